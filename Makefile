@@ -1,0 +1,36 @@
+# Velmora: make run | make test | make bench
+BUILD ?= build
+JOBS ?= $(shell nproc)
+DATA ?= $(BUILD)/data
+
+.PHONY: all deps build run test bench demo clean
+
+all: build
+
+deps:
+	@./scripts/install-deps.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS)
+
+demo: build
+	@if [ ! -d "$(DATA)" ]; then \
+	  if [ -x $(BUILD)/velmora_demo ]; then $(BUILD)/velmora_demo "$(DATA)"; else mkdir -p "$(DATA)"; fi; \
+	fi
+
+run: demo
+	cd "$(DATA)" && "$(CURDIR)/$(BUILD)/velmora"
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+bench: deps
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON
+	cmake --build $(BUILD)-bench -j$(JOBS)
+	@for b in $(BUILD)-bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench

@@ -1,0 +1,40 @@
+#pragma once
+// One service for message boxes, input prompts and file dialogs.
+// Widgets and core code use it, never QMessageBox directly; tests script it.
+#include <optional>
+#include <string>
+
+namespace platform {
+
+enum class DialogResult { Yes, No, Cancel, Ok };
+
+struct DialogPos { int x = -1, y = -1; };  // -1: centred
+
+struct DialogService {
+  virtual ~DialogService() = default;
+  virtual DialogResult ConfirmYesNo(const std::string& text, const std::string& caption, DialogPos pos) = 0;
+  virtual DialogResult ConfirmYesNoCancel(const std::string& text, const std::string& caption, DialogPos pos) = 0;
+  virtual void Information(const std::string& text, const std::string& caption, DialogPos pos) = 0;
+  virtual void Warning(const std::string& text, const std::string& caption, DialogPos pos) = 0;
+  // Input prompt: Cancel returns the default text.
+  virtual std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) = 0;
+  // File dialogs: empty optional when cancelled.
+  virtual std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) = 0;
+  virtual std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) = 0;
+};
+
+DialogService& Dialogs();
+void SetDialogService(DialogService* service);  // nullptr: a service that answers No/Cancel silently
+
+// Short forms.
+inline bool AskYesNo(const std::string& text, const std::string& caption = "", DialogPos pos = {}) {
+  return Dialogs().ConfirmYesNo(text, caption, pos) == DialogResult::Yes;
+}
+inline void ShowMessage(const std::string& text, const std::string& caption = "", DialogPos pos = {}) {
+  Dialogs().Information(text, caption, pos);
+}
+inline void ShowWarning(const std::string& text, const std::string& caption = "", DialogPos pos = {}) {
+  Dialogs().Warning(text, caption, pos);
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+
+using namespace platform;
+using velmora_test::TempDir;
+
+TEST(Files, RecordFileReadsFailPastEndAndWritesGrow) {
+  TempDir dir;
+  RecordFile f(4);
+  ASSERT_TRUE(f.OpenOrCreate(dir / "r.dat"));
+  uint32_t v = 0x11223344, got = 0;
+  EXPECT_FALSE(f.Read(0, &got));
+  ASSERT_TRUE(f.Write(3, &v));
+  EXPECT_EQ(f.RecordCount(), 4);
+  ASSERT_TRUE(f.Read(1, &got));
+  EXPECT_EQ(got, 0u);
+  ASSERT_TRUE(f.Read(3, &got));
+  EXPECT_EQ(got, v);
+  EXPECT_FALSE(f.Read(4, &got));
+}
+
+TEST(Files, ExistingFileIsFoundWhateverTheCase) {
+  TempDir dir;
+  ASSERT_TRUE(WriteWholeFile(dir / "Y231215.DAY", "x"));
+  EXPECT_TRUE(FileExists(dir / "y231215.day"));
+  EXPECT_EQ(ResolvePath(dir / "Y231215.Day"), dir / "Y231215.DAY");
+  EXPECT_EQ(FirstMatch(dir.path(), "*.day"), "Y231215.DAY");
+}
+
+TEST(Files, FailedAtomicWriteLeavesOldFile) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileAtomic(dir / "s.dat", "old contents"));
+  FailNextAtomicWriteAfter(3);
+  EXPECT_FALSE(WriteFileAtomic(dir / "s.dat", "new contents!"));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(dir / "s.dat", bytes));
+  EXPECT_EQ(bytes, "old contents");
+  EXPECT_TRUE(FindFiles(dir.path(), "*tmp*").empty());
+}
+
+TEST(Files, TextLinesAreShiftJisWithCrLf) {
+  TempDir dir;
+  ASSERT_TRUE(WriteTextLines(dir / "t.txt", {"株価", "abc"}));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(dir / "t.txt", bytes));
+  EXPECT_EQ(bytes, "\x8a\x94\x89\xbf\r\nabc\r\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadTextLines(dir / "t.txt", lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"株価", "abc"}));
+}
+
+TEST(CodePage, CutsOnCharacterBoundary) {
+  EXPECT_EQ(SjisLength("株価A"), 5u);
+  EXPECT_EQ(CutToSjisBytes("株価A", 3), "株");
+  EXPECT_EQ(CutToSjisBytes("株価A", 5), "株価A");
+  EXPECT_EQ(Utf8ToSjis("\xef\xbd\x9e"), "\x81\x60");  // fullwidth tilde
+}

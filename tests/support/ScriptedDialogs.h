@@ -1,0 +1,68 @@
+#pragma once
+// Scripted dialog service for tests: answers are queued, every shown text is
+// recorded, and a dialog with no queued answer fails the test.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+
+namespace velmora_test {
+
+struct ShownDialog {
+  std::string kind;  // "yesno", "yesnocancel", "info", "warning", "input", "open", "save"
+  std::string text;
+  std::string caption;
+  platform::DialogPos pos;
+};
+
+class ScriptedDialogs : public platform::DialogService {
+ public:
+  ScriptedDialogs();   // installs itself
+  ~ScriptedDialogs() override;  // uninstalls; fails when answers are left over
+
+  // Queue answers in the order the dialogs will appear.
+  ScriptedDialogs& Answer(platform::DialogResult r);
+  ScriptedDialogs& Yes() { return Answer(platform::DialogResult::Yes); }
+  ScriptedDialogs& No() { return Answer(platform::DialogResult::No); }
+  ScriptedDialogs& Cancel() { return Answer(platform::DialogResult::Cancel); }
+  ScriptedDialogs& Input(const std::string& text);  // input prompt answer
+  ScriptedDialogs& InputCancel();                     // prompt cancelled: default returned
+  ScriptedDialogs& File(const std::string& path);     // file dialog answer ("" = cancelled)
+  // Information and warning boxes need no answer; they are only recorded.
+  // With AllowUnexpected(true), unanswered questions get No / Cancel / default.
+  void AllowUnexpected(bool allow) { allowUnexpected_ = allow; }
+
+  const std::vector<ShownDialog>& Shown() const { return shown_; }
+  std::vector<std::string> Texts() const;
+  bool Saw(const std::string& fragment) const;
+  void Clear() { shown_.clear(); }
+
+  platform::DialogResult ConfirmYesNo(const std::string& text, const std::string& caption, platform::DialogPos pos) override;
+  platform::DialogResult ConfirmYesNoCancel(const std::string& text, const std::string& caption, platform::DialogPos pos) override;
+  void Information(const std::string& text, const std::string& caption, platform::DialogPos pos) override;
+  void Warning(const std::string& text, const std::string& caption, platform::DialogPos pos) override;
+  std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
+  std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
+  std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
+
+ private:
+  struct Answer_ {
+    enum Kind { Result, Text, TextCancel, FilePath } kind;
+    platform::DialogResult result{};
+    std::string text;
+  };
+  bool Take(const char* kind, Answer_& out);
+  std::deque<Answer_> answers_;
+  std::vector<ShownDialog> shown_;
+  bool allowUnexpected_ = false;
+};
+
+// Installed by the test main: restores the silent dialog service after each test.
+class DialogGuardListener : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo&) override { platform::SetDialogService(nullptr); }
+};
+
+}  // namespace velmora_test
