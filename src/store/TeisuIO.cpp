@@ -410,7 +410,11 @@ void TeisuLoad(const std::string& path) {
   if (platform::FileExists(path)) {
     platform::RecordFile f(TeisuRecordSize);
     TeisuRecordType rec;
-    if (f.OpenRead(path) && f.Read(1, &rec)) TeisuRec = rec;
+    if (!f.OpenRead(path)) {
+      platform::ShowWarning("設定ファイルを開けませんでした。\n" + path, "Velmora");
+      return;
+    }
+    if (f.Read(1, &rec)) TeisuRec = rec;  // a short file leaves the record as it was
     f.Close();
   } else {
     TeisuDefaultSet();

@@ -473,7 +473,8 @@ void TeisuRecReset();
 
 // Loads record 1 of the file at path into TeisuRec. A missing file is replaced
 // by the defaults, saved at once. A record that cannot be read leaves TeisuRec
-// as it was. A background colour of 0 becomes system colour 4 and is saved.
+// as it was; a file that cannot be opened also leaves it, with a warning.
+// A background colour of 0 becomes system colour 4 and is saved.
 void TeisuLoad(const std::string& path);
 
 // Writes TeisuRec as record 1 of the file at path (record 0 and anything after
