@@ -231,7 +231,12 @@ TEST_F(StoreTest, PairSettingsDefaultsKeepPresetNames) {
   EXPECT_EQ(SayaTeisu.Preset1Name.Get(), "順張り");
   EXPECT_EQ(SayaTeisu.Preset2Name.Get(), "逆張り");
   EXPECT_EQ(SayaTeisu.Val316, static_cast<int32_t>(0xCCCCCCCC));
-  struct Case { const char* name; double got, want; };
+  struct Case {
+    template <class G, class W>
+    Case(const char* n, G g, W w) : name(n), got(static_cast<double>(g)), want(static_cast<double>(w)) {}
+    const char* name;
+    double got, want;
+  };
   const auto& t = SayaTeisu;
   for (auto c : std::vector<Case>{{"RecordNo", t.RecordNo, 1}, {"DispFlags", t.DispFlags, 7}, {"HeikinSelect", t.HeikinSelect, 2},
                                   {"QvzUltraShort", t.QvzUltraShort, 5}, {"QvzUltraLong", t.QvzUltraLong, 250},
