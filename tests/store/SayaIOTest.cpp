@@ -231,27 +231,23 @@ TEST_F(StoreTest, PairSettingsDefaultsKeepPresetNames) {
   EXPECT_EQ(SayaTeisu.Preset1Name.Get(), "順張り");
   EXPECT_EQ(SayaTeisu.Preset2Name.Get(), "逆張り");
   EXPECT_EQ(SayaTeisu.Val316, static_cast<int32_t>(0xCCCCCCCC));
-  struct Case {
-    template <class G, class W>
-    Case(const char* n, G g, W w) : name(n), got(static_cast<double>(g)), want(static_cast<double>(w)) {}
-    const char* name;
-    double got, want;
-  };
+  struct Case { const char* name; double got, want; };
+  auto D = [](double v) { return v; };
   const auto& t = SayaTeisu;
-  for (auto c : std::vector<Case>{{"RecordNo", t.RecordNo, 1}, {"DispFlags", t.DispFlags, 7}, {"HeikinSelect", t.HeikinSelect, 2},
-                                  {"QvzUltraShort", t.QvzUltraShort, 5}, {"QvzUltraLong", t.QvzUltraLong, 250},
-                                  {"StcasFlags", t.StcasFlags, 11}, {"StcasLong", t.StcasLong, 65},
-                                  {"BollingerFactor", t.BollingerFactor, 1.0}, {"BollingerLong", t.BollingerLong, 104},
-                                  {"MacdFlags", t.MacdFlags, 11}, {"MacdSignal", t.MacdSignal, 9},
-                                  {"TorikumiDays", t.TorikumiDays, 65}, {"KotenKikan", t.KotenKikan, 260},
-                                  {"Nenri1", t.Nenri1, 300}, {"SayaRangeRatioMax", t.SayaRangeRatioMax, 15},
-                                  {"KumiawaseHou", t.KumiawaseHou, 1}, {"TekikakuUniverse", t.TekikakuUniverse, 1},
-                                  {"Val272", t.Val272, 93}, {"TaniKingakuClass", t.TaniKingakuClass, 5},
-                                  {"Val280", t.Val280, 2.0}, {"TouhiBairitsu", t.TouhiBairitsu, 100},
-                                  {"Val308[0]", t.Val308[0], 200}, {"Val308[1]", t.Val308[1], 15},
-                                  {"StopLossOrderRatio", t.StopLossOrderRatio, 10}, {"RciShort", t.RciShort, 7},
-                                  {"RciLong", t.RciLong, 52}, {"Texts372[4]", t.Texts372[4].Len, 0},
-                                  {"OutputFlags", t.OutputFlags, 0}, {"Gap5", t.Gap5[10], 0}})
+  for (auto c : std::vector<Case>{{"RecordNo", D(t.RecordNo), 1}, {"DispFlags", D(t.DispFlags), 7}, {"HeikinSelect", D(t.HeikinSelect), 2},
+                                  {"QvzUltraShort", D(t.QvzUltraShort), 5}, {"QvzUltraLong", D(t.QvzUltraLong), 250},
+                                  {"StcasFlags", D(t.StcasFlags), 11}, {"StcasLong", D(t.StcasLong), 65},
+                                  {"BollingerFactor", D(t.BollingerFactor), 1.0}, {"BollingerLong", D(t.BollingerLong), 104},
+                                  {"MacdFlags", D(t.MacdFlags), 11}, {"MacdSignal", D(t.MacdSignal), 9},
+                                  {"TorikumiDays", D(t.TorikumiDays), 65}, {"KotenKikan", D(t.KotenKikan), 260},
+                                  {"Nenri1", D(t.Nenri1), 300}, {"SayaRangeRatioMax", D(t.SayaRangeRatioMax), 15},
+                                  {"KumiawaseHou", D(t.KumiawaseHou), 1}, {"TekikakuUniverse", D(t.TekikakuUniverse), 1},
+                                  {"Val272", D(t.Val272), 93}, {"TaniKingakuClass", D(t.TaniKingakuClass), 5},
+                                  {"Val280", D(t.Val280), 2.0}, {"TouhiBairitsu", D(t.TouhiBairitsu), 100},
+                                  {"Val308[0]", D(t.Val308[0]), 200}, {"Val308[1]", D(t.Val308[1]), 15},
+                                  {"StopLossOrderRatio", D(t.StopLossOrderRatio), 10}, {"RciShort", D(t.RciShort), 7},
+                                  {"RciLong", D(t.RciLong), 52}, {"Texts372[4]", D(t.Texts372[4].Len), 0},
+                                  {"OutputFlags", D(t.OutputFlags), 0}, {"Gap5", D(t.Gap5[10]), 0}})
     EXPECT_EQ(c.got, c.want) << c.name;
 }
 
