@@ -163,10 +163,19 @@ QtCanvas::QtCanvas(QPaintDevice* device) : device_(device) {
   Begin();
 }
 
+QtCanvas::QtCanvas(QPainter* painter) : device_(painter->device()), painter_(painter) {
+  ppi_ = device_ && device_->logicalDpiY() > 0 ? device_->logicalDpiY() : 96;
+  fontHeight_ = -std::lround(9.0 * ppi_ / 72);
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  painter_->setRenderHint(QPainter::TextAntialiasing, true);
+  ApplyFont();
+}
+
 QtCanvas::~QtCanvas() { End(); }
 
 void QtCanvas::Begin() {
-  painter_ = std::make_unique<QPainter>();
+  ownPainter_ = std::make_unique<QPainter>();
+  painter_ = ownPainter_.get();
   if (ownsImage_)
     painter_->begin(&image_);
   else
@@ -177,7 +186,20 @@ void QtCanvas::Begin() {
 }
 
 void QtCanvas::End() {
-  if (painter_ && painter_->isActive()) painter_->end();
+  if (ownPainter_ && ownPainter_->isActive()) ownPainter_->end();
+}
+
+void QtCanvas::SetPixelsPerInch(int ppi) {
+  if (!ownsImage_ || ppi <= 0) return;
+  bool points = fontHeight_ < 0;
+  int size = FontSize();
+  End();
+  int dpm = static_cast<int>(std::lround(ppi / 0.0254));
+  image_.setDotsPerMeterX(dpm);
+  image_.setDotsPerMeterY(dpm);
+  ppi_ = ppi;
+  Begin();
+  if (points) SetFontSize(size);
 }
 
 void QtCanvas::Resize(int w, int h) {
@@ -206,8 +228,8 @@ void QtCanvas::Clear() {
   Changed();
 }
 
-int QtCanvas::Width() const { return ownsImage_ ? image_.width() : device_->width(); }
-int QtCanvas::Height() const { return ownsImage_ ? image_.height() : device_->height(); }
+int QtCanvas::Width() const { return ownsImage_ ? image_.width() : device_ ? device_->width() : 0; }
+int QtCanvas::Height() const { return ownsImage_ ? image_.height() : device_ ? device_->height() : 0; }
 
 // ---- font ----
 

@@ -32,7 +32,11 @@ class QtCanvas : public Canvas {
   // Back buffer of w x h pixels, filled with background.
   QtCanvas(int w, int h, Color background = clWhite);
   // Draws on a device the caller keeps alive (a printer page, a widget, a picture).
+  // Devices other than images cannot do the inverting pen modes; print such
+  // drawings into a back buffer at the printer's resolution and draw the image.
   explicit QtCanvas(QPaintDevice* device);
+  // Draws with a painter the caller has begun and keeps alive.
+  explicit QtCanvas(QPainter* painter);
   ~QtCanvas() override;
   QtCanvas(const QtCanvas&) = delete;
   QtCanvas& operator=(const QtCanvas&) = delete;
@@ -41,11 +45,14 @@ class QtCanvas : public Canvas {
   // the rest is filled with the background colour.
   void Resize(int w, int h);
   void SetBackground(Color c) { background_ = c; }
+  // Back buffer only: the resolution font sizes in points refer to (default 96).
+  void SetPixelsPerInch(int ppi);
   Color Background() const { return background_; }
   void Clear();  // fill the whole surface with the background colour
   bool HasImage() const { return ownsImage_; }
   const QImage& Image() const { return image_; }
   QPainter& Painter() { return *painter_; }
+  QPaintDevice* Device() const { return painter_->device(); }
   // Ends painting on a wrapped device (a printer page is complete then).
   void End();
   // Called after every drawing operation (the widget schedules a repaint).
@@ -109,7 +116,8 @@ class QtCanvas : public Canvas {
   QImage image_;
   bool ownsImage_ = false;
   QPaintDevice* device_ = nullptr;
-  std::unique_ptr<QPainter> painter_;
+  std::unique_ptr<QPainter> ownPainter_;
+  QPainter* painter_ = nullptr;
   QVector<QPoint> points_;  // scratch for thin lines
   std::function<void()> changed_;
   Color background_ = clWhite;

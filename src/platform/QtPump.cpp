@@ -47,18 +47,31 @@ bool QtPump::eventFilter(QObject* watched, QEvent* event) {
 }
 
 namespace {
+// Watches key presses on the window and all its children.
 class RunFlagKeyFilter : public QObject {
  public:
-  using QObject::QObject;
+  explicit RunFlagKeyFilter(QWidget* window) : QObject(window), window_(window) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) RunFlagKeyCheck(QtKeyToVk(*static_cast<QKeyEvent*>(event)));
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window_)
+      RunFlagKeyCheck(QtKeyToVk(*static_cast<QKeyEvent*>(event)));
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  QWidget* window_;
 };
 }  // namespace
 
-void WatchRunFlagKeys(QWidget* widget) { widget->installEventFilter(new RunFlagKeyFilter(widget)); }
+void WatchRunFlagKeys(QWidget* widget) {
+  QWidget* window = widget->window();
+  auto* filter = new RunFlagKeyFilter(window);
+  if (QCoreApplication::instance())
+    QCoreApplication::instance()->installEventFilter(filter);
+  else
+    window->installEventFilter(filter);
+}
 
 }  // namespace platform

@@ -30,8 +30,9 @@ class QtPump : public QObject, public EventPump {
   bool installed_ = false;
 };
 
-// Clears RunFlag on Esc and Pause pressed in the widget (see RunFlagKeyCheck);
-// the widget still receives the keys. The filter is owned by the widget.
+// Clears RunFlag on Esc and Pause pressed in the widget's window or any of its
+// children (see RunFlagKeyCheck); the keys still reach their handlers. The
+// watch ends with the window.
 void WatchRunFlagKeys(QWidget* widget);
 
 }  // namespace platform

@@ -114,8 +114,16 @@ TEST(RunFlagKeys, EscAndPauseClearTheRunFlag) {
   EXPECT_EQ(RunFlag, 1);
 
   QWidget w;
+  QWidget* child = new QWidget(&w);
+  QWidget other;
   WatchRunFlagKeys(&w);
   auto esc = VkToQKeyEvent(VK_ESCAPE, 0);
+  auto pause = VkToQKeyEvent(VK_PAUSE, 0);
+  QApplication::sendEvent(&other, esc.get());
+  EXPECT_EQ(RunFlag, 1);  // another window
+  QApplication::sendEvent(child, pause.get());
+  EXPECT_EQ(RunFlag, 0);
+  RunFlag = 1;
   QApplication::sendEvent(&w, esc.get());
   EXPECT_EQ(RunFlag, 0);
   ResetRunState();

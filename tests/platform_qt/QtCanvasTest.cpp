@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -298,6 +302,48 @@ TEST(QtCanvasColours, SystemColoursAndResize) {
   EXPECT_EQ(c.GetPixel(15, 2), 0xF0F0F0u);  // new area in the background
   EXPECT_EQ(c.GetPixel(20, 0), clInvalid);
   EXPECT_EQ(c.ClipRect().right, 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtCanvasDevices, WrapsAPainterAPrinterAndAHighResolutionBuffer) {
+  QImage im(20, 20, QImage::Format_RGB32);
+  im.fill(Qt::white);
+  {
+    QPainter p(&im);
+    QtCanvas c(&p);
+    c.MoveTo(2, 2);
+    c.LineTo(6, 2);
+    EXPECT_EQ(c.Width(), 20);
+  }
+  EXPECT_EQ(im.pixel(5, 2), qRgb(0, 0, 0));
+  EXPECT_EQ(im.pixel(6, 2), qRgb(255, 255, 255));
+
+  velmora_test::TempDir tmp;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(tmp / "page.pdf"));
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  {
+    QtCanvas c(&printer);
+    EXPECT_EQ(c.PixelsPerInch(), printer.logicalDpiY());
+    c.SetFontName("HG正楷書体-PRO");
+    c.SetFontSize(10);
+    EXPECT_EQ(c.FontHeight(), -static_cast<int>(std::lround(10.0 * printer.logicalDpiY() / 72)));
+    c.TextOut(100, 100, "株式売買発注");
+    c.Rectangle(100, 300, 900, 600);
+    c.End();
+  }
+  EXPECT_GT(QFileInfo(QString::fromStdString(tmp / "page.pdf")).size(), 1000);
+
+  QtCanvas hi(100, 100);
+  hi.SetFontSize(10);
+  hi.SetPixelsPerInch(300);
+  EXPECT_EQ(hi.PixelsPerInch(), 300);
+  EXPECT_EQ(hi.FontSize(), 10);
+  EXPECT_EQ(hi.FontHeight(), -42);  // 10 pt at 300 ppi
 }
 
 }  // namespace
