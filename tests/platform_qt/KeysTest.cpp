@@ -92,8 +92,9 @@ TEST(Keys, VirtualKeysRoundTripThroughKeyEvents) {
       auto e = VkToQKeyEvent(vk, shift);
       EXPECT_EQ(QtKeyToVk(*e), vk) << "vk " << vk << " shift " << int(shift);
       // Qt reports a modifier key's own bit flipped: the state after the press
-      if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU)
+      if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
         EXPECT_EQ(ShiftStateOf(e->modifiers()), shift) << "vk " << vk;
+      }
     }
 }
 
