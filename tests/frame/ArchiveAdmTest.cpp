@@ -95,7 +95,9 @@ TEST_F(ArchiveAdmTest, ExtractNeverWritesOutsideItsFolder) {
   for (const char* file : {"Y231215-traversal.lzh", "Y231215-backslash.lzh", "Y231215-absolute.lzh"}) {
     SCOPED_TRACE(file);
     TempDir root;
-    ArchiveExtract(FixturePath(std::string("lzh/") + file), root / "a/b/c");
+    const std::string archive = tmp / file;  // a copy: extraction may delete what it is given
+    fs::copy_file(FixturePath(std::string("lzh/") + file), archive);
+    ArchiveExtract(archive, root / "a/b/c");
     EXPECT_TRUE(FilesUnder(root.path()).empty());
     EXPECT_FALSE(fs::exists("/tmp/velmora-evil.csv"));
   }
