@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/AppGlobals.h"
+#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "prices/KabukaDayFile.h"

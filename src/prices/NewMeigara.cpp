@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/AppGlobals.h"
+#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "prices/KabukaGt.h"
 #include "store/FreeLineIO.h"
