@@ -407,6 +407,15 @@ void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
 
 void KabukaShutokuStop() { RunFlag = 0; }
 
+void KabukaShutokuPrepare() {
+  KabukaFileSetOpen();
+  KabukaRingPosRebuild();
+  KabukaFileSetClose();
+  CurAshi = "Day";
+  HiashiGeneration = -1;
+  ShuashiGeneration = -1;
+}
+
 void KabukaShutokuRun() {
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   KabukaAutoShutoku();

@@ -77,6 +77,9 @@ extern std::function<void(int32_t date, uint8_t& stopFlag)> KabukaCollectorLink;
 void KabukaReadStatusDisp(int32_t x, int32_t y);
 
 // Window commands (core part).
+// Ring-header upkeep before the window opens: set opened, header repaired and
+// read into memory, set closed; daily bars of the live folder.
+void KabukaShutokuPrepare();
 void KabukaShutokuRun();
 void KabukaAutoShutoku();
 void KabukaShutokuStop();
