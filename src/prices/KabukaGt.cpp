@@ -364,11 +364,14 @@ void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
       if (!ExistingFile(dayFile).empty()) {
         const KabukaImportResult r = KabukaDayFileImport(startDate, 1, dayFile, newListings);
         if (r != KabukaImportResult::Interrupted) KabukaReadDone |= 1;
-        const bool windowGone = KabuGetWindow.Exists && !KabuGetWindow.Exists();
-        if (windowGone || KabukaStopFlag == 1) {
-          ReadEnd();
-          return;
-        }
+      }
+      // A collector that was stopped, or a window that is gone, ends the read.
+      const bool windowGone = KabuGetWindow.Exists && !KabuGetWindow.Exists();
+      if (windowGone || KabukaStopFlag == 1) {
+        if (KabukaStopFlag == 1) KabukaReadDone = 0;
+        InterruptedText();
+        ReadEnd();
+        return;
       }
       KabukaReadStatusDisp(1, o.AreaTop);
       if (RunFlag == 0) {

@@ -1,6 +1,9 @@
 #include "prices/KabukaImport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -35,8 +38,73 @@ int32_t MonthIndex(int32_t d) { return YearOf(d) * 12 + MonthOf(d); }
 
 const int32_t kDay19861227 = EncodeDay(1986, 12, 27);
 
+// Direct positioned reads and writes on the files of the open price-file set,
+// one system call per record: the import touches six records of every stock
+// line. The set's own buffers are flushed before and dropped after (the set
+// is reopened), so both views agree.
+class SetFile {
+ public:
+  ~SetFile() { Close(); }
+  void Bind(const std::string& path) {
+    Close();
+    path_ = path;
+    fd_ = ::open(path.c_str(), O_RDWR);
+    if (fd_ < 0) throw std::runtime_error("cannot open " + path);
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+  int64_t ReadMany(int64_t n, void* buf, int64_t count) {
+    if (n < 0 || count <= 0) return 0;
+    const ssize_t got = ::pread(fd_, buf, size_t(count) * kRec, off_t(n) * kRec);
+    return got < 0 ? 0 : got / kRec;
+  }
+  bool Read(int64_t n, void* buf) { return ReadMany(n, buf, 1) == 1; }
+  bool WriteMany(int64_t n, const void* buf, int64_t count) {
+    if (n < 0 || count <= 0) return false;
+    const size_t want = size_t(count) * kRec;
+    return ::pwrite(fd_, buf, want, off_t(n) * kRec) == static_cast<ssize_t>(want);
+  }
+  bool Write(int64_t n, const void* buf) { return WriteMany(n, buf, 1); }
+
+ private:
+  static constexpr int64_t kRec = KabukaRecordSize;
+  int fd_ = -1;
+  std::string path_;
+};
+
+SetFile Direct[4][10];
+
+SetFile& DirectFile(int32_t kind, int32_t g) {
+  SetFile& f = Direct[kind][g];
+  if (!f.IsOpen()) {
+    platform::RecordFile& r = KabukaFileSet[kind][g];
+    if (!r.IsOpen()) throw std::runtime_error("price file set is not open");
+    f.Bind(platform::ResolvePath(r.Path()));
+  }
+  return f;
+}
+
+// Pushes what the set has buffered to the files.
+void SetFlush() {
+  for (int32_t k = 1; k <= 3; ++k)
+    for (int32_t g = 1; g <= 9; ++g)
+      if (KabukaFileSet[k][g].IsOpen()) KabukaFileSet[k][g].Flush();
+}
+
+// Closes the direct handles and reopens the set, so no stale buffer remains.
+void DirectEnd() {
+  for (auto& row : Direct)
+    for (auto& f : row) f.Close();
+  KabukaFileSetClose();
+  KabukaFileSetOpen();
+}
+
 // Writes empty records over a stock's daily block, positions 0..LoadedBarCount.
-void DailyBlockBlank(platform::RecordFile& f, int32_t slot) {
+void DailyBlockBlank(SetFile& f, int32_t slot) {
   std::vector<KabukaDiskRecordType> empty(size_t(LoadedBarCount) + 1);
   std::memset(empty.data(), 0, empty.size() * sizeof(KabukaDiskRecordType));
   if (!f.WriteMany(BlockBase(slot, 1000), empty.data(), int64_t(empty.size())))
@@ -45,7 +113,7 @@ void DailyBlockBlank(platform::RecordFile& f, int32_t slot) {
 
 // Sum of the daily volumes of a stock dated from..to, read back from the ring
 // before position pd.
-float DailyVolumeSum(platform::RecordFile& f, int32_t slot, int32_t pd, int32_t from, int32_t to) {
+float DailyVolumeSum(SetFile& f, int32_t slot, int32_t pd, int32_t from, int32_t to) {
   float sum = 0;
   int32_t q = pd;
   for (int32_t k = 0; k < 1000; ++k) {
@@ -61,6 +129,7 @@ float DailyVolumeSum(platform::RecordFile& f, int32_t slot, int32_t pd, int32_t 
 
 struct LineContext {
   int32_t D;
+  int32_t weekFirst, weekLast, monthFirst, monthLast;
   int32_t reReadStart;
   int32_t g;
   int32_t slot;
@@ -72,13 +141,13 @@ struct LineContext {
 
 // Merges the line (bar 0) into the stock's current weekly or monthly record.
 void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
-  platform::RecordFile& f = KabukaFileSet[kind][c.g];
+  SetFile& f = DirectFile(kind, c.g);
   const int64_t rec = BlockBase(c.slot, 1000) + pos;
   KabukaBarRecordType& line = BarArray[0];
   KabukaBarRecordType& per = BarArray[1002];
   const bool week = kind == kWeek;
-  const int32_t first = week ? WeekFirstTradingDay(c.D) : MonthFirstTradingDay(c.D);
-  const int32_t last = week ? WeekLastTradingDay(c.D) : MonthLastTradingDay(c.D);
+  const int32_t first = week ? c.weekFirst : c.monthFirst;
+  const int32_t last = week ? c.weekLast : c.monthLast;
   bool fresh = first == c.D;
   if (!fresh) {
     KabukaDiskRecordType r{};
@@ -90,7 +159,8 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
   }
   if (fresh) {
     per = line;
-    per.Date = static_cast<uint16_t>(week ? WeekLastTradingDay(line.Date) : MonthLastTradingDay(line.Date));
+    if (line.Date == c.D) per.Date = static_cast<uint16_t>(last);
+    else per.Date = static_cast<uint16_t>(week ? WeekLastTradingDay(line.Date) : MonthLastTradingDay(line.Date));
   } else {
     if (per.Date != last) per.Date = static_cast<uint16_t>(last);
     const int32_t f1 = line.SplitFactor;
@@ -107,7 +177,7 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
       const int32_t w = per.SplitFactor;
       per.SplitFactor = static_cast<int16_t>(w != 0 ? std::trunc(w * 0.001 * f1 * 0.001 * 1000) : f1);
     } else if (f1 == 0 && c.reReadStart != 0 && c.D == c.reReadStart) {
-      per.Volume = DailyVolumeSum(KabukaFileSet[kDay][c.g], c.slot, c.pd, first, PrevTradingDay(c.D));
+      per.Volume = DailyVolumeSum(DirectFile(kDay, c.g), c.slot, c.pd, first, PrevTradingDay(c.D));
     }
     if (per.Open == 0) per.Open = line.Open;
     if (line.High > per.High) per.High = line.High;
@@ -190,10 +260,32 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
   if (!platform::ReadTextLines(ExistingFile(path).empty() ? path : ExistingFile(path), lines))
     throw std::runtime_error("cannot read " + path);
   KabukaChartHandOverCode = 0;
+  SetFlush();
+  struct DirectGuard {
+    bool done = false;
+    void End() {
+      if (!done) DirectEnd();
+      done = true;
+    }
+    ~DirectGuard() {
+      if (!done) {
+        for (auto& row : Direct)
+          for (auto& f : row) f.Close();
+      }
+    }
+  } direct;
 
-  // The stock data file, read for the dividend yield.
-  platform::RecordFile dataFile(sizeof(MeigaraDataRecordType));
-  const bool dataOpen = dataFile.OpenRead(MeigaraDataPath());
+  // The stock data file, read once for the dividend yields.
+  std::vector<MeigaraDataRecordType> stockData;
+  {
+    platform::RecordFile dataFile(sizeof(MeigaraDataRecordType));
+    if (dataFile.OpenRead(MeigaraDataPath())) {
+      stockData.resize(static_cast<size_t>(std::max<int64_t>(0, dataFile.RecordCount())));
+      stockData.resize(static_cast<size_t>(dataFile.ReadMany(0, stockData.data(), int64_t(stockData.size()))));
+    }
+  }
+  const int32_t weekFirst = WeekFirstTradingDay(D), weekLast = WeekLastTradingDay(D);
+  const int32_t monthFirst = MonthFirstTradingDay(D), monthLast = MonthLastTradingDay(D);
   const char letter = pass == 8 ? 'N' : 'Y';
   bool anyLine = false;
 
@@ -202,7 +294,10 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       platform::ProcessMessages();
       continue;
     }
-    if (RunFlag == 0) return KabukaImportResult::Interrupted;
+    if (RunFlag == 0) {
+      direct.End();
+      return KabukaImportResult::Interrupted;
+    }
     anyLine = true;
     BarArrayClear(0, 0);
     std::string name, dateText, market, reason, prices;
@@ -224,7 +319,10 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     KabukaText(o.Left + 135, o.TextTop + 150, name + std::string(20, ' '));
 
     if (CurMeigaraIndex == MeigaraNotFound) {
-      if (pass == 8) return KabukaImportResult::Ended;
+      if (pass == 8) {
+        direct.End();
+        return KabukaImportResult::Ended;
+      }
       if (BarArray[0].Date < EncodeDay(2017, 1, 1)) {
         KabukaText(o.Left + 500, o.TextTop + 150,
                    "上場廃止  = " + IntToStrRight(code, 4) + "  " + name + std::string(20, ' '));
@@ -239,6 +337,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       KabukaText(o.Left + 550, y, name + std::string(20, ' '));
       BarArray[1004] = BarArray[0];
       NewMeigaraRegister(code, name);
+      SetFlush();
       BarArray[0] = BarArray[1004];
       const std::string folder = DataFolder + "ＮＥＷ/";
       platform::ForceDirectories(folder);
@@ -246,7 +345,10 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
                                std::to_string(newListings) + "," + std::to_string(code) + "," + name + "," +
                                    market + "," + DateToYymmdd(D));
       CurMeigaraIndex = MeigaraIndexFind(code);
-      if (CurMeigaraIndex == MeigaraNotFound) return KabukaImportResult::Ended;
+      if (CurMeigaraIndex == MeigaraNotFound) {
+        direct.End();
+        return KabukaImportResult::Ended;
+      }
       auto& r = MeigaraList[CurMeigaraIndex];
       r.RecNo = static_cast<uint16_t>(CurMeigaraIndex);
       r.Torihiki |= 1;
@@ -257,10 +359,10 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     const int32_t g = code / 1000;
     CurMeigaraSlot = rec.Slot;
     SplitAdjustOff = 1;
-    LineContext c{D, reReadStart, g, rec.Slot, pos.Day, false, 0, 0};
+    LineContext c{D, weekFirst, weekLast, monthFirst, monthLast, reReadStart, g, rec.Slot, pos.Day, false, 0, 0};
 
     if (pos.Day != 0 && rec.Slot >= 1) {
-      platform::RecordFile& f = KabukaFileSet[kDay][g];
+      SetFile& f = DirectFile(kDay, g);
       const int64_t base = BlockBase(rec.Slot, 1000);
       KabukaDiskRecordType r{};
       int32_t prev = pos.Day - 1 == 0 ? 1000 : pos.Day - 1;
@@ -271,7 +373,17 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
           std::memset(&r, 0, sizeof r);
         }
       };
-      readAt(prev);
+      // The previous record and the one this day goes to, in one read when adjacent.
+      KabukaDiskRecordType pair[2];
+      bool oldKnown = false;
+      KabukaDiskRecordType old{};
+      if (prev + 1 == pos.Day && f.ReadMany(base + prev, pair, 2) == 2) {
+        r = pair[0];
+        old = pair[1];
+        oldKnown = true;
+      } else {
+        readAt(prev);
+      }
       if (r.Date == 0) {
         int32_t q = prev;
         for (int32_t k = 0; k < 1000; ++k) {
@@ -303,8 +415,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
         b.Open = b.High = b.Low = b.Close = BarArray[1001].Close;
         b.SplitFactor = 0;
       }
-      KabukaDiskRecordType old{};
-      if (f.Read(base + pos.Day, &old) && old.Date != 0 && old.Date == b.Date) {
+      if (!oldKnown && !f.Read(base + pos.Day, &old)) std::memset(&old, 0, sizeof old);
+      if (old.Date != 0 && old.Date == b.Date) {
         c.reImport = true;
         c.reImportSplit = old.SplitFactor;
         c.reImportVolume = old.Volume;
@@ -313,19 +425,21 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       if (!f.Write(base + pos.Day, &KabukaDiskRec[0])) throw std::runtime_error("cannot write " + f.Path());
 
       if (pass == 1) {
-        const std::string cut = platform::CutToSjisBytes(name, 46);
-        if (rec.Name.Get() != cut) {
+        const std::string cut = platform::CutSjisBytes(platform::Utf8ToSjis(name), 46);
+        if (rec.Name.Raw() != cut) {
           MeigaraDataLoad(code);
-          rec.Name.Set(cut);
-          MeigaraData.Name.Set(cut);
+          rec.Name.SetRaw(cut);
+          MeigaraData.Name.SetRaw(cut);
           MeigaraDataSave(code);
         }
       }
       rec.Jika = b.Close;
       float haitou = 0;
-      MeigaraDataRecordType dr;
-      if (dataOpen && dataFile.Read(code - 1000, &dr) && dr.Code == code) {
-        haitou = dr.Haitou;
+      // A record of another code counts as empty; one beyond the end of the
+      // file is made by the loader.
+      const size_t dataRec = static_cast<size_t>(code - 1000);
+      if (dataRec < stockData.size()) {
+        if (stockData[dataRec].Code == code) haitou = stockData[dataRec].Haitou;
       } else {
         MeigaraDataLoad(code);
         haitou = MeigaraData.Haitou;
@@ -338,8 +452,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     }
     ElapsedDisp();
   }
-  dataFile.Close();
   (void)anyLine;
+  direct.End();
 
   MeigaraListSave();
   if (CurMeigaraCode < 9997) {

@@ -62,6 +62,22 @@ TEST_F(ReadDriverTest, StopBeforeADayClosesTheSet) {
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 13));
 }
 
+// A collector stopped by the user ends the read like Esc does.
+TEST_F(ReadDriverTest, StoppedCollectorClosesTheSetAndSavesTheList) {
+  platform::DeleteFile(DayFile(Day(2023, 12, 14)));
+  std::vector<int32_t> asked;
+  KabukaCollectorLink = [&](int32_t date, uint8_t& stop) {
+    asked.push_back(date);
+    stop = 1;
+  };
+  HiashiKabukaRead(0, 0, 0);
+  EXPECT_EQ(asked, std::vector<int32_t>{Day(2023, 12, 14)});
+  EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
+  EXPECT_EQ(JikaOnDisk(1301), 205);
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 13));
+  EXPECT_EQ(KabukaReadDone, 0);
+}
+
 // The scheduled read releases the window and never touches it afterwards.
 TEST_F(ReadDriverTest, ScheduledReadLeavesTheReleasedWindowAlone) {
   bool exists = true, released = false;
