@@ -12,16 +12,17 @@
 #if __has_include("util/DateCalc.h")
 #include "util/DateCalc.h"
 #else
-// Trading calendar (util/DateCalc).
-bool IsTradingDay(int32_t d);
-int32_t NextTradingDay(int32_t d);
-int32_t PrevTradingDay(int32_t d);
-int32_t TradingDayOnOrAfter(int32_t d);
-int32_t WeekFriday(int32_t d);
-int32_t WeekLastTradingDay(int32_t d);
-int32_t MonthLastDay(int32_t d);
-int32_t MonthLastTradingDay(int32_t d);
-int32_t StrToDay(const std::string& text);
+// Trading calendar (util/DateCalc), until that unit is built in.
+#define KABUKA_CAL __attribute__((weak))
+KABUKA_CAL bool IsTradingDay(int32_t d);
+KABUKA_CAL int32_t NextTradingDay(int32_t d);
+KABUKA_CAL int32_t PrevTradingDay(int32_t d);
+KABUKA_CAL int32_t TradingDayOnOrAfter(int32_t d);
+KABUKA_CAL int32_t WeekFriday(int32_t d);
+KABUKA_CAL int32_t WeekLastTradingDay(int32_t d);
+KABUKA_CAL int32_t MonthLastDay(int32_t d);
+KABUKA_CAL int32_t MonthLastTradingDay(int32_t d);
+KABUKA_CAL int32_t StrToDay(const std::string& text);
 #endif
 
 namespace kabuka_detail {
