@@ -7,7 +7,7 @@ using namespace kabuka_test;
 
 namespace {
 
-class BarIndexTest : public StoreTest {
+class KabukaBarIndexTest : public KabukaStoreTest {
  protected:
   std::vector<int32_t> days;
   void LoadDaily() {
@@ -34,7 +34,7 @@ class BarIndexTest : public StoreTest {
 
 }  // namespace
 
-TEST_F(BarIndexTest, BarFindInsideAndOutsideTheLoadedBars) {
+TEST_F(KabukaBarIndexTest, BarFindInsideAndOutsideTheLoadedBars) {
   LoadDaily();
   int32_t date = Day(2024, 6, 17), found = 9;
   EXPECT_EQ(KabukaBarFind("", date, found), 1001);
@@ -59,7 +59,7 @@ TEST_F(BarIndexTest, BarFindInsideAndOutsideTheLoadedBars) {
   EXPECT_EQ(found, 0);
 }
 
-TEST_F(BarIndexTest, DailyDateToIndex) {
+TEST_F(KabukaBarIndexTest, DailyDateToIndex) {
   LoadDaily();
   struct { int32_t date; int32_t index; } cases[] = {
       {days[499], 500},
@@ -83,7 +83,7 @@ TEST_F(BarIndexTest, DailyDateToIndex) {
   EXPECT_EQ(BarIndexToDateText(10), "");
 }
 
-TEST_F(BarIndexTest, PeriodDateToIndex) {
+TEST_F(KabukaBarIndexTest, PeriodDateToIndex) {
   LoadPeriods("Week");
   EXPECT_EQ(DateToBarIndex(Day(2024, 6, 12)), 1000);  // inside the newest week
   EXPECT_EQ(DateToBarIndex(Day(2024, 6, 4)), 999);
@@ -103,7 +103,7 @@ TEST_F(BarIndexTest, PeriodDateToIndex) {
   EXPECT_EQ(DateToBarIndex(Day(2020, 7, 10)), 9999);
 }
 
-TEST_F(BarIndexTest, SpreadSeriesUsesItsOwnRows) {
+TEST_F(KabukaBarIndexTest, SpreadSeriesUsesItsOwnRows) {
   CurAshi = "Day";
   std::vector<int32_t> rows(1001, 0);
   rows[1000] = Day(2024, 6, 14);

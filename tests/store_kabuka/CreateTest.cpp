@@ -13,12 +13,12 @@ const char* const kDone = "株式データー格納領域の作成が終了し�
 const char* const kStopped = "株式データー格納領域の作成が中断されました。メニューに戻ります。";
 constexpr int kCodes = 9999 - 1001 + 1;
 
-class CreateTest : public StoreTest {
+class KabukaCreateTest : public KabukaStoreTest {
  protected:
   std::vector<std::pair<int32_t, int32_t>> current;
   int reopened = 0;
   void SetUp() override {
-    StoreTest::SetUp();
+    KabukaStoreTest::SetUp();
     KabukaListLink.MasterListLoad = [](std::vector<KabukaStockRef>& out) {
       out = {{1301, 1, "極洋"}, {7203, 1, "トヨタ"}, {7267, 2, "ホンダ"}};
       return true;
@@ -48,7 +48,7 @@ class CreateTest : public StoreTest {
 
 }  // namespace
 
-TEST_F(CreateTest, FullRunWritesEmptyBlocksHeadersAndSideFiles) {
+TEST_F(KabukaCreateTest, FullRunWritesEmptyBlocksHeadersAndSideFiles) {
   ASSERT_TRUE(platform::WriteWholeFile(Path("RegFreeLine.dat"), "my lines"));
   ASSERT_TRUE(platform::WriteWholeFile(Path("売買.dat"), "old"));
   ScriptedDialogs dialogs;
@@ -97,7 +97,7 @@ TEST_F(CreateTest, FullRunWritesEmptyBlocksHeadersAndSideFiles) {
   EXPECT_EQ(current.back(), std::make_pair(7267, 2));
 }
 
-TEST_F(CreateTest, FirstStartUpAfterCreationSetsTheHeaderInMemory) {
+TEST_F(KabukaCreateTest, FirstStartUpAfterCreationSetsTheHeaderInMemory) {
   {
     ScriptedDialogs dialogs;
     dialogs.Yes().Yes().Yes();
@@ -120,7 +120,7 @@ TEST_F(CreateTest, FirstStartUpAfterCreationSetsTheHeaderInMemory) {
   EXPECT_EQ(h.PeriodDate, ShuashiLastDate);
 }
 
-TEST_F(CreateTest, RingUpkeepFindsTheNewestWeekAndMonthInTheRings) {
+TEST_F(KabukaCreateTest, RingUpkeepFindsTheNewestWeekAndMonthInTheRings) {
   const int32_t last = Day(2024, 6, 12);
   PutHeader("株日_1.DAY", 812, 300, uint16_t(last), Day(2024, 6, 7));
   PutHeader("株月_1.MON", 0, 90, 0, Day(2024, 5, 31));
@@ -143,7 +143,7 @@ TEST_F(CreateTest, RingUpkeepFindsTheNewestWeekAndMonthInTheRings) {
   EXPECT_EQ(GetHeader("株日_1.DAY").PeriodDate, Day(2024, 6, 7));
 }
 
-TEST_F(CreateTest, EveryStopLeavesTheOldFilesAndNoOpenFiles) {
+TEST_F(KabukaCreateTest, EveryStopLeavesTheOldFilesAndNoOpenFiles) {
   struct Case {
     const char* what;
     int escAfter;  // Esc is seen after this many key tests
@@ -182,7 +182,7 @@ TEST_F(CreateTest, EveryStopLeavesTheOldFilesAndNoOpenFiles) {
   }
 }
 
-TEST_F(CreateTest, NoToTheFirstQuestionsDoesNothing) {
+TEST_F(KabukaCreateTest, NoToTheFirstQuestionsDoesNothing) {
   for (int yes = 0; yes <= 1; ++yes) {
     ScriptedDialogs dialogs;
     if (yes) dialogs.Yes();

@@ -49,7 +49,7 @@ struct FakePump : platform::EventPump {
   bool EscapePressed() override { return escAfter >= 0 && ++calls > escAfter; }
 };
 
-class StoreTest : public ::testing::Test {
+class KabukaStoreTest : public ::testing::Test {
  protected:
   velmora_test::TempDir dir;
   FakePump pump;

@@ -19,7 +19,7 @@ std::vector<int32_t> TradingDays(int32_t last, int n) {
   return d;
 }
 
-class RingDataTest : public StoreTest {
+class KabukaRingDataTest : public KabukaStoreTest {
  protected:
   // Writes ring position p = k (ring position 1000 in the header) with bar k.
   void PutBar(const std::string& file, int32_t slot, int32_t pos, const KabukaBarRecordType& b) {
@@ -38,7 +38,7 @@ class RingDataTest : public StoreTest {
 
 }  // namespace
 
-TEST_F(RingDataTest, SaveLinesTheNewestBarUpWithTheReference) {
+TEST_F(KabukaRingDataTest, SaveLinesTheNewestBarUpWithTheReference) {
   // Reference code 1001 slot 1: newest bar at position 1000 dated Friday 2024-06-14.
   const int32_t fri = Day(2024, 6, 14);
   struct { int32_t newest; int32_t pos; } cases[] = {
@@ -61,7 +61,7 @@ TEST_F(RingDataTest, SaveLinesTheNewestBarUpWithTheReference) {
   }
 }
 
-TEST_F(RingDataTest, StaleTailEndsTheLoadAndLeavesTheLiveQuoteAlone) {
+TEST_F(KabukaRingDataTest, StaleTailEndsTheLoadAndLeavesTheLiveQuoteAlone) {
   PutHeader("株日_1.DAY", 1000, 0);
   const std::vector<int32_t> days = TradingDays(Day(2024, 6, 14), 1000);
   WriteFreshRing("株日_7.DAY", 1, days);
@@ -88,7 +88,7 @@ TEST_F(RingDataTest, StaleTailEndsTheLoadAndLeavesTheLiveQuoteAlone) {
   EXPECT_EQ(std::memcmp(&BarArray[1001], &quote, sizeof quote), 0);
 }
 
-TEST_F(RingDataTest, EmptyDaysAndSingleStaleRecordsBecomeFillers) {
+TEST_F(KabukaRingDataTest, EmptyDaysAndSingleStaleRecordsBecomeFillers) {
   PutHeader("株日_1.DAY", 1000, 0);
   const std::vector<int32_t> days = TradingDays(Day(2024, 6, 14), 1000);
   WriteFreshRing("株日_7.DAY", 1, days);
@@ -108,7 +108,7 @@ TEST_F(RingDataTest, EmptyDaysAndSingleStaleRecordsBecomeFillers) {
   EXPECT_EQ(ValidBarCount, 1000);
 }
 
-TEST_F(RingDataTest, StaleHeadOfTheRingIsCleared) {
+TEST_F(KabukaRingDataTest, StaleHeadOfTheRingIsCleared) {
   PutHeader("株日_1.DAY", 1000, 0);
   const std::vector<int32_t> days = TradingDays(Day(2024, 6, 14), 1000);
   WriteFreshRing("株日_7.DAY", 1, days);
@@ -120,7 +120,7 @@ TEST_F(RingDataTest, StaleHeadOfTheRingIsCleared) {
   EXPECT_EQ(BarArray[1000].Date, days[999]);
 }
 
-TEST_F(RingDataTest, CloseAtDateLeavesTheCallersBarsAndGeneration) {
+TEST_F(KabukaRingDataTest, CloseAtDateLeavesTheCallersBarsAndGeneration) {
   const std::vector<int32_t> days = TradingDays(Day(2024, 6, 14), 1000);
   PutHeader("株日_1.DAY", 1000, 0);
   WriteFreshRing("株日_7.DAY", 1, days);
@@ -152,7 +152,7 @@ TEST_F(RingDataTest, CloseAtDateLeavesTheCallersBarsAndGeneration) {
   EXPECT_EQ(SplitEventTable[1].Factor, 2000);
 }
 
-TEST_F(RingDataTest, GeneratedStoreReadsBackAndRewritesByteForByte) {
+TEST_F(KabukaRingDataTest, GeneratedStoreReadsBackAndRewritesByteForByte) {
   struct Stock { int32_t code, slot; };
   const Stock stocks[] = {{1001, 1}, {1301, 2}, {3401, 1}, {3402, 2}, {7203, 5}, {9984, 3}};
   const std::vector<int32_t> days = TradingDays(Day(2024, 6, 14), 1000);

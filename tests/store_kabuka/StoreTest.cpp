@@ -11,7 +11,7 @@ namespace {
 
 // A ring of 1000 daily records for slot `slot` of group 7 whose oldest bar sits
 // right after header position `pos`: bar k (oldest first) has date base + k and low = its position.
-class RingTest : public StoreTest {
+class KabukaRingTest : public KabukaStoreTest {
  protected:
   void WriteMarkedRing(int32_t pos, int32_t slot = 1, int32_t m = 1000,
                        const std::string& file = "株日_7.DAY") {
@@ -26,7 +26,7 @@ class RingTest : public StoreTest {
 
 }  // namespace
 
-TEST_F(RingTest, LoadReadsTheRingFromTheOldestPositionOn) {
+TEST_F(KabukaRingTest, LoadReadsTheRingFromTheOldestPositionOn) {
   struct { int32_t pos; int32_t firstPos, lastPos; } cases[] = {
       {1000, 1, 1000}, {1, 2, 1}, {500, 501, 500}};
   for (auto c : cases) {
@@ -44,7 +44,7 @@ TEST_F(RingTest, LoadReadsTheRingFromTheOldestPositionOn) {
   }
 }
 
-TEST_F(RingTest, RingDateAndCloseOfTheKthBar) {
+TEST_F(KabukaRingTest, RingDateAndCloseOfTheKthBar) {
   PutHeader("株日_1.DAY", 1, 0);
   WriteMarkedRing(1, 2);
   const int32_t base = Day(2020, 1, 1);
@@ -59,7 +59,7 @@ TEST_F(RingTest, RingDateAndCloseOfTheKthBar) {
   EXPECT_EQ(KabukaRingDateGet(5001, 2, 1), 0);  // no such file
 }
 
-TEST_F(RingTest, PartialAndYearlyLoadsTouchOnlyTheirBars) {
+TEST_F(KabukaRingTest, PartialAndYearlyLoadsTouchOnlyTheirBars) {
   PutHeader("株日_1.DAY", 1000, 0);
   WriteMarkedRing(1000, 1);
   BarArray[900] = Bar(111, 1, 1, 1, 1);
@@ -81,7 +81,7 @@ TEST_F(RingTest, PartialAndYearlyLoadsTouchOnlyTheirBars) {
   EXPECT_EQ(BarArray[100].Low, 100);
 }
 
-TEST_F(RingTest, MissingFileClearsTheRequestedBarsOnly) {
+TEST_F(KabukaRingTest, MissingFileClearsTheRequestedBarsOnly) {
   for (int i = 1; i <= 1001; ++i) BarArray[i] = Bar(5, 5, 5, 5, 5);
   KabukaLoad(4001, 1, 500, 1000);
   EXPECT_EQ(BarArray[500].Date, 5);
@@ -90,7 +90,7 @@ TEST_F(RingTest, MissingFileClearsTheRequestedBarsOnly) {
   EXPECT_EQ(BarArray[1001].Date, 5);
 }
 
-TEST_F(RingTest, UnreadableRecordsAreRewrittenAsZeros) {
+TEST_F(KabukaRingTest, UnreadableRecordsAreRewrittenAsZeros) {
   PutHeader("株日_1.DAY", 1000, 0);
   // Slot 1 holds only positions 1..10; the rest of the ring lies past the end of the file.
   for (int32_t q = 1; q <= 10; ++q) {
@@ -104,7 +104,7 @@ TEST_F(RingTest, UnreadableRecordsAreRewrittenAsZeros) {
   EXPECT_EQ(platform::FileSize(Path("株日_7.DAY")), (RecNo(1, 1000) + 1) * 24);
 }
 
-TEST_F(RingTest, SplitsPutEarlierBarsOnTheNewShareBasis) {
+TEST_F(KabukaRingTest, SplitsPutEarlierBarsOnTheNewShareBasis) {
   PutHeader("株日_1.DAY", 1000, 0);
   const int32_t base = Day(2020, 1, 1);
   for (int32_t q = 1; q <= 1000; ++q) {
@@ -135,7 +135,7 @@ TEST_F(RingTest, SplitsPutEarlierBarsOnTheNewShareBasis) {
   EXPECT_EQ(SplitEventCount, 0);
 }
 
-TEST_F(StoreTest, FolderAndRingPositionFollowTheGeneration) {
+TEST_F(KabukaStoreTest, FolderAndRingPositionFollowTheGeneration) {
   struct { const char* ashi; int32_t gen; const char* folder; } cases[] = {
       {"Day", -1, ""}, {"Day", 0, ""}, {"Day", 5, "日足05/"}, {"Day", 23, "日足23/"},
       {"Week", 9, "週足09/"}, {"Week", 10, "週足10/"}, {"Month", 23, ""}, {"Year", 5, ""}};
@@ -161,7 +161,7 @@ TEST_F(StoreTest, FolderAndRingPositionFollowTheGeneration) {
   EXPECT_TRUE(platform::DirectoryExists(DataFolder));
 }
 
-TEST_F(StoreTest, RingPositionIsReadFromTheHeaderOfEachKind) {
+TEST_F(KabukaStoreTest, RingPositionIsReadFromTheHeaderOfEachKind) {
   PutHeader("株日_1.DAY", 321, 654);
   PutHeader("株月_1.MON", 1, 77);
   PutHeader("株年_1.NEN", 1000, 42);
@@ -173,7 +173,7 @@ TEST_F(StoreTest, RingPositionIsReadFromTheHeaderOfEachKind) {
   }
 }
 
-TEST_F(StoreTest, SaveIsRefusedWhileSplitAdjustmentIsOn) {
+TEST_F(KabukaStoreTest, SaveIsRefusedWhileSplitAdjustmentIsOn) {
   velmora_test::ScriptedDialogs dialogs;
   PutHeader("株日_1.DAY", 1000, 0);
   const std::string before = Bytes("株日_1.DAY");
@@ -184,7 +184,7 @@ TEST_F(StoreTest, SaveIsRefusedWhileSplitAdjustmentIsOn) {
   EXPECT_EQ(Bytes("株日_1.DAY"), before);
 }
 
-TEST_F(StoreTest, SaveUpdatesItsBlockInPlace) {
+TEST_F(KabukaStoreTest, SaveUpdatesItsBlockInPlace) {
   PutHeader("株日_1.DAY", 1000, 0);
   // Three slots of group 2 with distinct contents.
   for (int32_t slot = 1; slot <= 3; ++slot)
@@ -210,7 +210,7 @@ TEST_F(StoreTest, SaveUpdatesItsBlockInPlace) {
   EXPECT_NE(now.substr(blockStart, blockEnd - blockStart), old.substr(blockStart, blockEnd - blockStart));
 }
 
-TEST_F(StoreTest, AdvanceDeclineFileIsCreatedWithThousandAndOneRecords) {
+TEST_F(KabukaStoreTest, AdvanceDeclineFileIsCreatedWithThousandAndOneRecords) {
   ASSERT_TRUE(TourakuFileOpen());
   TourakuFile.Close();
   EXPECT_EQ(platform::FileSize(Path("騰落.day")), 32032);
@@ -224,7 +224,7 @@ TEST_F(StoreTest, AdvanceDeclineFileIsCreatedWithThousandAndOneRecords) {
   TeiiFile.Close();
 }
 
-TEST_F(StoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAtThePosition) {
+TEST_F(KabukaStoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAtThePosition) {
   KabukaFileSetOpen();
   for (int g = 1; g <= 9; ++g) {
     for (int k = 1; k <= 4; ++k) EXPECT_TRUE(KabukaFileSet[k][g].IsOpen());
@@ -275,7 +275,7 @@ TEST_F(StoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAtThePos
   EXPECT_EQ(SinyouZanTable[5].Date, 0);
 }
 
-TEST_F(StoreTest, BarArraySortOrdersByDate) {
+TEST_F(KabukaStoreTest, BarArraySortOrdersByDate) {
   const uint16_t dates[] = {5, 3, 9, 1, 7, 2, 8, 6, 4, 10, 12, 11};
   for (int i = 0; i < 12; ++i) BarArray[i + 1] = Bar(dates[i], i, i, i, i);
   BarArraySort(1, 12, 1);
@@ -284,7 +284,7 @@ TEST_F(StoreTest, BarArraySortOrdersByDate) {
   for (int i = 1; i <= 12; ++i) EXPECT_EQ(BarArray[i].Date, 13 - i);
 }
 
-TEST_F(StoreTest, YearAverageVolumeAndHalfYearRatio) {
+TEST_F(KabukaStoreTest, YearAverageVolumeAndHalfYearRatio) {
   const int32_t newest = Day(2024, 6, 14);
   BarArrayClear(-4, 1004);
   LoadedBarCount = 1000;
