@@ -1,0 +1,35 @@
+#include <QApplication>
+
+#include "platform/Dialogs.h"
+#include "platform/Pump.h"
+#include "platform/QtDialogs.h"
+#include "platform/QtPlatform.h"
+#include "platform/QtPump.h"
+#include "platform/Shell.h"
+
+namespace platform {
+namespace {
+QtDialogs* dialogs = nullptr;
+QtPump* pump = nullptr;
+}  // namespace
+
+void InstallQtPlatform() {
+  if (!dialogs) dialogs = new QtDialogs;
+  if (!pump) pump = new QtPump;
+  pump->InstallFilter();
+  SetDialogService(dialogs);
+  SetEventPump(pump);
+  InstallQtShell();
+}
+
+void UninstallQtPlatform() {
+  SetDialogService(nullptr);
+  SetEventPump(nullptr);
+  SetShellService(nullptr);
+  delete pump;
+  pump = nullptr;
+  delete dialogs;
+  dialogs = nullptr;
+}
+
+}  // namespace platform
