@@ -1,7 +1,5 @@
-#if __has_include("util/DateCalc.h")  // these cases need the trading calendar
-#include "util/DateCalc.h"
-
 #include "KabukaTestUtil.h"
+#include "util/DateCalc.h"
 
 using namespace kabuka_test;
 
@@ -113,5 +111,3 @@ TEST_F(KabukaBarIndexTest, SpreadSeriesUsesItsOwnRows) {
   EXPECT_EQ(SayaDateToBarIndex(rows[700]), 700);
   EXPECT_EQ(SayaDateToBarIndex(Day(2024, 6, 17)), 1001);
 }
-
-#endif

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "KabukaTestUtil.h"
+#include "store/ListIO.h"
 
 using namespace kabuka_test;
 
@@ -83,12 +84,11 @@ TEST(KabukaCodec, CappedFieldsAreMarkedAndLoggedOncePerField) {
   platform::SetFixedClock(kabuka_test::Day(2024, 6, 17));
   KabukaIOReset();
   CurAshi = "Day";
-  KabukaListLink.CurIndex = [] { return 3; };
-  KabukaListLink.Entry = [](int32_t idx, KabukaStockRef& s) {
-    if (idx != 3) return false;
-    s = {7203, 12, "トヨタ"};
-    return true;
-  };
+  ResetListIO();
+  MeigaraCount = 3;
+  MeigaraList[3].Code = 7203;
+  MeigaraList[3].Name.Set("トヨタ");
+  CurMeigaraIndex = 3;
   // Open and high above the cap, close exactly at the cap.
   BarArray[5] = Bar(kabuka_test::Day(2024, 6, 14), 400000, 327771, 100, 100 + 327670, 10);
   KabukaRecPack(5);
@@ -108,6 +108,7 @@ TEST(KabukaCodec, CappedFieldsAreMarkedAndLoggedOncePerField) {
   EXPECT_EQ(lines[1], "7203,トヨタ,Day,上限超過,2024/06/14,400000,327771,100,327770");
   EXPECT_EQ(lines[2], lines[1]);
   KabukaIOReset();
+  ResetListIO();
   platform::SetClock(nullptr);
   ResetAppGlobals();
 }

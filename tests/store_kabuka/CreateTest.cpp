@@ -1,8 +1,8 @@
-#if __has_include("util/DateCalc.h")  // these cases need the trading calendar
-#include "util/DateCalc.h"
-
 #include "KabukaTestUtil.h"
 #include "ScriptedDialogs.h"
+#include "store/GyosekIO.h"
+#include "store/ListIO.h"
+#include "util/DateCalc.h"
 
 using namespace kabuka_test;
 using velmora_test::ScriptedDialogs;
@@ -15,15 +15,26 @@ constexpr int kCodes = 9999 - 1001 + 1;
 
 class KabukaCreateTest : public KabukaStoreTest {
  protected:
-  std::vector<std::pair<int32_t, int32_t>> current;
   int reopened = 0;
   void SetUp() override {
     KabukaStoreTest::SetUp();
-    KabukaListLink.MasterListLoad = [](std::vector<KabukaStockRef>& out) {
-      out = {{1301, 1, "極洋"}, {7203, 1, "トヨタ"}, {7267, 2, "ホンダ"}};
-      return true;
-    };
-    KabukaListLink.SetCurrent = [this](int32_t c, int32_t s) { current.emplace_back(c, s); };
+    // The master list, out of code order.
+    ResetListIO();
+    const struct { uint16_t code, slot; const char* name; } list[] = {
+        {7267, 2, "ホンダ"}, {1301, 1, "極洋"}, {7203, 1, "トヨタ"}};
+    int i = 0;
+    for (auto& l : list) {
+      ++i;
+      MeigaraList[i] = {};
+      MeigaraList[i].Code = l.code;
+      MeigaraList[i].Slot = l.slot;
+      MeigaraList[i].Name.Set(l.name);
+    }
+    MeigaraList[4] = {};
+    MeigaraList[4].Code = 9999;
+    MeigaraCount = 3;
+    MeigaraListFileSave(MeigaraListPath());
+    ResetListIO();
     ASSERT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     ASSERT_TRUE(platform::WriteWholeFile(TamaKirokuFolder + "売買070920.dat", "user trades"));
   }
@@ -41,7 +52,7 @@ class KabukaCreateTest : public KabukaStoreTest {
     for (int g = 1; g <= 9; ++g) {
       for (int k = 1; k <= 4; ++k) EXPECT_FALSE(KabukaFileSet[k][g].IsOpen());
       EXPECT_FALSE(SinyouZanFileSet[g].IsOpen());
-      EXPECT_FALSE(GyosekiFileSet[g].IsOpen());
+      EXPECT_FALSE(GyosekiFiles[g].IsOpen());
     }
   }
 };
@@ -93,8 +104,9 @@ TEST_F(KabukaCreateTest, FullRunWritesEmptyBlocksHeadersAndSideFiles) {
   EXPECT_EQ(platform::FileSize(Path("信週_7.WEK")), (RecNo(2, 1000) + 1) * 12);
   EXPECT_EQ(platform::FileSize(Path("業績_7.DAT")), (int64_t(1) * 201 + 2 + 200 + 1) * 52);
   EXPECT_EQ(CurAshi, "Week");
-  ASSERT_EQ(current.size(), 3u);
-  EXPECT_EQ(current.back(), std::make_pair(7267, 2));
+  EXPECT_EQ(CurMeigaraCode, 7267);
+  EXPECT_EQ(CurMeigaraSlot, 2);
+  EXPECT_EQ(MeigaraList[1].Code, 1301);
 }
 
 TEST_F(KabukaCreateTest, FirstStartUpAfterCreationSetsTheHeaderInMemory) {
@@ -163,7 +175,7 @@ TEST_F(KabukaCreateTest, EveryStopLeavesTheOldFilesAndNoOpenFiles) {
     pump.calls = 0;
     RunFlag = 1;
     reopened = 0;
-    current.clear();
+    CurMeigaraCode = 0;
     {
       ScriptedDialogs dialogs;
       for (int i = 0; i < c.yes; ++i) dialogs.Yes();
@@ -176,7 +188,8 @@ TEST_F(KabukaCreateTest, EveryStopLeavesTheOldFilesAndNoOpenFiles) {
     EXPECT_FALSE(platform::FileExists(Path("RegFreeLine.dat")));
     EXPECT_EQ(platform::FileExists(Path("株日_1.DAY")), c.pricesStarted);
     if (c.pricesStarted) {
-      EXPECT_EQ(current.size(), 1u);  // the loop ended after the first stock
+      EXPECT_EQ(CurMeigaraCode, 1301);  // the loop ended after the first stock
+      EXPECT_EQ(platform::FileSize(Path("株日_7.DAY")), 0);
       EXPECT_EQ(reopened, 1);
     }
   }
@@ -193,5 +206,3 @@ TEST_F(KabukaCreateTest, NoToTheFirstQuestionsDoesNothing) {
   ExpectNothingLeftBehind();
   EXPECT_TRUE(platform::FindFiles(DataFolder, "株*").empty());
 }
-
-#endif

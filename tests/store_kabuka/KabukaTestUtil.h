@@ -13,7 +13,10 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
+#include "store/GyosekIO.h"
 #include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
 
 namespace kabuka_test {
 
@@ -55,6 +58,9 @@ class KabukaStoreTest : public ::testing::Test {
   FakePump pump;
   void SetUp() override {
     KabukaIOReset();
+    ResetListIO();
+    ResetGyosekIO();
+    ResetMeigaraData();
     ResetAppGlobals();
     SetDataFolder(dir.path());
     CurAshi = "Day";
@@ -64,6 +70,9 @@ class KabukaStoreTest : public ::testing::Test {
   }
   void TearDown() override {
     KabukaIOReset();
+    ResetListIO();
+    ResetGyosekIO();
+    ResetMeigaraData();
     platform::SetEventPump(nullptr);
     platform::SetClock(nullptr);
     ResetAppGlobals();

@@ -1,11 +1,9 @@
 // Loads that meet stale and empty records, private close look-ups, and a whole
 // generated store written, read back and written again.
-#if __has_include("util/DateCalc.h")  // these cases need the trading calendar
-#include "util/DateCalc.h"
-
 #include <cstring>
 
 #include "KabukaTestUtil.h"
+#include "util/DateCalc.h"
 
 using namespace kabuka_test;
 
@@ -207,5 +205,3 @@ TEST_F(KabukaRingDataTest, GeneratedStoreReadsBackAndRewritesByteForByte) {
   KabukaLoad(7203, 5, 1000, 1000);
   EXPECT_EQ(BarArray[399].Low, halfLow);
 }
-
-#endif

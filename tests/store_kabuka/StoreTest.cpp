@@ -4,6 +4,7 @@
 
 #include "KabukaTestUtil.h"
 #include "ScriptedDialogs.h"
+#include "store/GyosekIO.h"
 
 using namespace kabuka_test;
 
@@ -229,7 +230,7 @@ TEST_F(KabukaStoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAt
   for (int g = 1; g <= 9; ++g) {
     for (int k = 1; k <= 4; ++k) EXPECT_TRUE(KabukaFileSet[k][g].IsOpen());
     EXPECT_TRUE(SinyouZanFileSet[g].IsOpen());
-    EXPECT_TRUE(GyosekiFileSet[g].IsOpen());
+    EXPECT_TRUE(GyosekiFiles[g].IsOpen());
   }
   KabukaHeaderRecordType h{};
   h.DayRingPos = 700;
