@@ -320,3 +320,19 @@ TEST_F(KabukaStoreTest, YearAverageVolumeAndHalfYearRatio) {
     EXPECT_EQ(KabukaRingCapacity(), c.cap);
   }
 }
+
+TEST_F(KabukaRingTest, SlotZeroTakesTheStockFromTheCurrentListEntry) {
+  PutHeader("株日_1.DAY", 1000, 0);
+  WriteMarkedRing(1000, 3);
+  MeigaraCount = 2;
+  MeigaraList[2].Code = 7203;
+  MeigaraList[2].Slot = 3;
+  CurMeigaraIndex = 2;
+  KabukaLoad(1301, 0, 1000, 1000);
+  EXPECT_EQ(ValidBarCount, 1000);
+  EXPECT_EQ(BarArray[1000].Low, 1000);
+  CurMeigaraIndex = 9999;  // no current entry: nothing to read for slot 0
+  KabukaLoad(7203, 0, 1000, 1000);
+  EXPECT_EQ(ValidBarCount, 0);
+  EXPECT_EQ(BarArray[1000].Date, 0);
+}
