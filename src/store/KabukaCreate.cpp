@@ -175,8 +175,9 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
   try {
     KabukaFileSetOpen();
     WriteSetHeader(1, 1000, 1000);  // daily and weekly positions
-    WriteSetHeader(3, 1000, 1000);  // monthly position at +4
-    WriteSetHeader(4, 1000, 100);   // yearly position at +4 (ring of 100)
+    // Monthly and yearly: 1000 at +2, position 0 at +4 (taken like the ring's last).
+    WriteSetHeader(3, 1000, 0);
+    WriteSetHeader(4, 1000, 0);
     BarArrayClear(0, 1000);
     SinyouZanTableClear(0, 1000);
     GyosekiClear(0, 200);
