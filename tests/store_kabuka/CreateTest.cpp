@@ -200,6 +200,34 @@ TEST_F(KabukaCreateTest, EveryStopLeavesTheOldFilesAndNoOpenFiles) {
   }
 }
 
+TEST_F(KabukaCreateTest, EscInTheStockLoopLeavesTheOldHeadersWithTheStocksNotReached) {
+  // An existing store: header at daily position 500, and 7203's newest day there.
+  PutHeader("株日_1.DAY", 500, 200, uint16_t(Day(2024, 6, 14)), Day(2024, 6, 14));
+  PutHeader("株月_1.MON", 1000, 6, 0, Day(2024, 5, 31));
+  PutHeader("株年_1.NEN", 1000, 40, 0, Day(2024, 5, 31));
+  KabukaDiskRecordType newest = Rec(Bar(Day(2024, 6, 14), 2500, 2600, 2400, 2550, 1000));
+  PutRecord("株日_7.DAY", RecNo(1, 500), &newest);
+  auto headers = [&] {
+    return Bytes("株日_1.DAY").substr(0, 48) + Bytes("株月_1.MON").substr(0, 48) +
+           Bytes("株年_1.NEN").substr(0, 48);
+  };
+  const std::string oldHeaders = headers();
+  const std::string toyota = Bytes("株日_7.DAY");
+  pump.escAfter = 2 * kCodes;  // Esc after the first stock (1301)
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Yes().Yes().Yes();
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(dialogs.Saw(kStopped));
+  }
+  EXPECT_EQ(CurMeigaraCode, 1301);
+  EXPECT_TRUE(headers() == oldHeaders);
+  EXPECT_TRUE(Bytes("株日_7.DAY") == toyota);
+  CurAshi = "Day";
+  KabukaLoad(7203, 1, 1000, 1000);
+  EXPECT_EQ(BarArray[1000].Close, 2550);
+}
+
 TEST_F(KabukaCreateTest, NoToTheFirstQuestionsDoesNothing) {
   for (int yes = 0; yes <= 1; ++yes) {
     ScriptedDialogs dialogs;
