@@ -1,10 +1,28 @@
+// The program: fixes the mode and version values, creates the main window and
+// runs the message loop. The data folder is the current directory.
 #include <QApplication>
-#include <QLabel>
+
+#include "frame/AppGlobals.h"
+#include "frame/Velmora.h"
+#if __has_include("platform/QtPlatform.h")
+#include "platform/QtPlatform.h"
+#define VELMORA_HAS_QTPLATFORM 1
+#endif
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QLabel label("Velmora");
-  label.resize(400, 200);
-  label.show();
-  return app.exec();
+#ifdef VELMORA_HAS_QTPLATFORM
+  InstallQtPlatform();
+#endif
+  AppMode = 1;
+  VersionNo = 231001;
+  VersionSubNo = 0;
+  BuildDateNo = 1001;
+  EditionCaption = "個人投資家版";
+  QApplication::setApplicationName("Velmora");
+  QApplication::setQuitOnLastWindowClosed(false);
+  new TVelmoraForm;
+  int rc = app.exec();
+  delete VelmoraForm.data();
+  return rc;
 }
