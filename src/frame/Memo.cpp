@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
+#include "platform/Shell.h"
 #include "store/WebHosts.h"
 
 QPointer<TMemoForm> MemoForm;
@@ -129,7 +130,7 @@ void TMemoForm::HelpClick() {
     platform::ShowMessage("ヘルプページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
     return;
   }
-  OpenWebPage(url);
+  platform::OpenWebPage(url);
 }
 
 void TMemoForm::IndivClick() {

@@ -4,16 +4,13 @@
 
 #include "frame/AppGlobals.h"
 #include "frame/Velmora.h"
-#if __has_include("platform/QtPlatform.h")
 #include "platform/QtPlatform.h"
-#define VELMORA_HAS_QTPLATFORM 1
-#endif
+#include "platform/Shell.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-#ifdef VELMORA_HAS_QTPLATFORM
-  InstallQtPlatform();
-#endif
+  platform::InstallQtPlatform();
+  platform::InstallQtShell();
   AppMode = 1;
   VersionNo = 231001;
   VersionSubNo = 0;

@@ -4,6 +4,8 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "store/HttpGet.h"
+#include "store/ListIO.h"
 #include "store/WebHosts.h"
 
 int32_t MainFormHeight = 0, MainFormWidth = 0, MainFormTop = 0, MainFormLeft = 0;
@@ -16,7 +18,11 @@ uint8_t PrevDayWarned = 0;
 const char* const GuardText1 = "「Velmora」を一旦終了し、";
 const char* const GuardText2 = "株価蓄積ファイルをインストールしてください。";
 
-FetchFn NewsletterFetch;
+// The shared fetch leaves no file unless the server answered with success.
+FetchFn NewsletterFetch = [](const std::string& url, const std::string& path) {
+  UrlDownload(url, path);
+  return platform::FileExists(path);
+};
 
 void ResetFrameState() {
   MainFormHeight = MainFormWidth = MainFormTop = MainFormLeft = 0;
@@ -215,7 +221,7 @@ void DeliveredTakeOver(StartUpView& view) {
   view.SetCanvasFontSize(keep);
   InstallFilesMake();
   view.SetCanvasFontSize(12);
-  FirstInstallStores(df);
+  FirstInstallStores(df, view.MainCanvas());
   view.SetCanvasFontSize(16);
   view.CanvasTextOut(x, y, "インストールが終了しました。" + std::string(50, ' '));
   const int x2 = static_cast<int>(view.FormWidth() * 0.5 - 50);

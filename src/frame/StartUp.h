@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace platform { class Canvas; }
+
 struct FormBounds {
   int top = 0, left = 0, width = 0, height = 0;
   bool operator==(const FormBounds&) const = default;
@@ -20,7 +22,6 @@ extern std::string TeisuOpener;   // "初期画面", "Chart", "玉帳"
 extern std::string ScratchText;   // the V-E-R key sequence
 extern std::string MenuCheckPath;
 extern uint8_t PrevDayWarned;
-extern std::string ListTitle;    // title of the current stock list
 void ResetFrameState();
 
 // Bounds of the main window at every creation: remembered values where not 0,
@@ -78,6 +79,8 @@ struct StartUpView {
   virtual std::string CanvasFontName() = 0;
   virtual void SetCanvasFontName(const std::string& name) = 0;
   virtual void CanvasTextOut(int x, int y, const std::string& text) = 0;
+  // The canvas the store creation draws its progress on (may be null).
+  virtual platform::Canvas* MainCanvas() = 0;
   // LabelFont / LabelSeikaishotai of a first installation.
   virtual void ShowFontHint(const std::string& fontName) = 0;
   // The newsletter in a message box.
@@ -95,7 +98,8 @@ void InstallFilesMake();
 // Steps that go through the stores (StartUpStores.cpp).
 void SettingsLoadAtStart();            // the settings file when it exists
 void TakeOverStores(const std::string& dataFolder);     // delivered settings, pair settings, list; forced values
-void FirstInstallStores(const std::string& dataFolder);  // trade-record and free-line files when missing
+void FirstInstallStores(const std::string& dataFolder, platform::Canvas* canvas);  // trade-record and free-line files
 void StartValuesSet();                 // chart-state defaults, forced settings, ring upkeep
-void EveryRunStores();                 // bars of code 1001, pair settings
+void EveryRunStores();                 // bars of code 1001
+void PairSettingsEveryRun();           // pair settings loaded, display flags 7, saved
 void StartScreenSave(int screen);      // the settings' start screen (1 stock, 2 pairs), saved

@@ -17,6 +17,10 @@
 #include "frame/AppGlobals.h"
 #include "frame/SeasonPictures.h"
 #include "platform/Canvas.h"
+#include "platform/Keys.h"
+#include "platform/QtCanvas.h"
+#include "platform/Shell.h"
+#include "frame/ArchiveAdm.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -33,26 +37,6 @@ QString Q(const char* s) { return QString::fromUtf8(s); }
 
 QColor FromBgr(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-int QtKeyToVk(int key) {
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
-  switch (key) {
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Pause: return 19;
-    default: return 0;
-  }
-}
 
 void SetFontSize(QLabel* l, int points) {
   QFont f = l->font();
@@ -71,51 +55,24 @@ void SetFontColor(QLabel* l, uint32_t bgr) {
 
 // ---------------------------------------------------------------- canvas
 
-TitleCanvasWidget::TitleCanvasWidget(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+TitleCanvasWidget::TitleCanvasWidget(QWidget* parent) : platform::CanvasWidget(parent, platform::clWhite) {
+  setFocusPolicy(Qt::NoFocus);
+  platform::Canvas& c = Canvas();
+  c.SetFontName(kTitleFont);
+  c.SetFontHeight(19);
+  c.SetFontBold(true);
+  c.SetFontColor(platform::clTeal);
+  c.SetBrushColor(platform::clWhite);
 }
 
 QString TitleCanvasWidget::ResolvedFontName() const {
-  QFont f(fontName_);
-  return QFontInfo(f).family();
+  return QFontInfo(platform::MakeQFont(FontName().toStdString(), 0)).family();
 }
 
 void TitleCanvasWidget::TextOut(int x, int y, const QString& text) {
-  if (image_.isNull()) return;
-  QPainter p(&image_);
-  QFont f(fontName_);
-  f.setPointSize(fontSize_);
-  f.setBold(true);
-  p.setFont(f);
-  QFontMetrics fm(f);
-  QRect r(x, y, fm.horizontalAdvance(text), fm.height());
-  p.fillRect(r, Qt::white);
-  p.setPen(FromBgr(platform::clTeal));
-  p.drawText(r, Qt::AlignLeft | Qt::AlignTop, text);
-  p.end();
-  update(r);
-}
-
-void TitleCanvasWidget::ClearCanvas() {
-  image_.fill(Qt::white);
-  update();
-}
-
-void TitleCanvasWidget::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.drawImage(0, 0, image_);
-}
-
-void TitleCanvasWidget::resizeEvent(QResizeEvent*) {
-  QSize s = size().expandedTo(QSize(1, 1));
-  if (image_.size() == s) return;
-  QImage next(s, QImage::Format_RGB32);
-  next.fill(Qt::white);
-  if (!image_.isNull()) {
-    QPainter p(&next);
-    p.drawImage(0, 0, image_);
-  }
-  image_ = next;
+  Canvas().SetBrushStyle(platform::BrushStyle::Solid);
+  Canvas().SetBrushColor(platform::clWhite);
+  Canvas().TextOut(x, y, text.toStdString());
 }
 
 // ---------------------------------------------------------------- helpers
@@ -162,10 +119,6 @@ void AppShutDown() {
   QCoreApplication::quit();
 }
 
-bool OpenWebPage(const std::string& url) {
-  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return false;
-  return QDesktopServices::openUrl(QUrl(Q(url)));
-}
 
 namespace {
 
@@ -399,7 +352,10 @@ void TVelmoraForm::BuildMenus() {
   SayatoriHelp = Item(p, nullptr, "SayatoriHelp", "F12Help", "F12", "", &F::SayatoriHelpClick);
   VelmoraBuckUp = Item(p, nullptr, "VelmoraBuckUp", "Cntl+Insバックアップ", "", "", &F::VelmoraBuckUpClick);
   MainMenuSaya->hide();
-  for (QMenuBar* bar : {MainMenuKabu, MainMenuSaya}) bar->setFont(QApplication::font());
+  QFont menuFont(QStringLiteral("IPAPGothic"));
+  menuFont.setPixelSize(13);
+  menuFont.setBold(false);
+  for (QMenuBar* bar : {MainMenuKabu, MainMenuSaya}) bar->setFont(menuFont);
 }
 
 QLabel* TVelmoraForm::MakeLabel(const char* name) {
@@ -500,7 +456,12 @@ void TVelmoraForm::FormCreate() {
     QSize scr = ScreenSize();
     FormBounds b = MainFormStartBounds(scr.width(), scr.height());
     resize(b.width, b.height);  // the install texts are placed by the window size
-    StartUpOnce(QDir::currentPath().toStdString(), *this);
+    try {
+      StartUpOnce(QDir::currentPath().toStdString(), *this);
+    } catch (const std::exception& ex) {
+      // the window still comes up, as after any failed creation step
+      platform::ShowWarning(ex.what());
+    }
   }
   EveryRunBlock();
 }
@@ -514,12 +475,17 @@ void TVelmoraForm::EveryRunBlock() {
   LabelVer->setText(Q(VersionText));
   LabelVer->adjustSize();
   LabelVer->show();
-  EveryRunStores();
+  try {
+    EveryRunStores();
+  } catch (const std::exception& ex) {
+    platform::ShowWarning(ex.what());
+  }
   SetFontSize(LabelEdition, 20);
   b = MainFormStartBounds(scr.width(), scr.height());
   setGeometry(b.left, b.top, b.width, b.height);
   TitleCompose(this);
   setWindowTitle(Q(AppFolderName + VersionText));
+  PairSettingsEveryRun();
 }
 
 // ---------------------------------------------------------------- StartUpView
@@ -540,6 +506,8 @@ void TVelmoraForm::ShowFontHint(const std::string& fontName) {
   LabelSeikaishotai->move(275, 70);
   LabelSeikaishotai->show();
 }
+
+platform::Canvas* TVelmoraForm::MainCanvas() { return &canvas_->Canvas(); }
 
 void TVelmoraForm::ShowNewsletter(const std::string& text) { platform::ShowMessage(text); }
 
@@ -666,7 +634,7 @@ void OpenHelpPage(const std::string& page) {
     platform::ShowMessage("ヘルプページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
     return;
   }
-  OpenWebPage(url);
+  platform::OpenWebPage(url);
 }
 
 }  // namespace
@@ -675,7 +643,7 @@ void TVelmoraForm::HelpClick() { OpenHelpPage(AppMode == 1 ? "saya/index.html" :
 void TVelmoraForm::SayatoriHelpClick() { HelpClick(); }
 void TVelmoraForm::ButtonYoboIkenClick() { OpenHelpPage("mailformreqst/request.html"); }
 
-void TVelmoraForm::VelmoraBuckUpClick() {}
+void TVelmoraForm::VelmoraBuckUpClick() { UserDataBackup(); }
 
 void TVelmoraForm::ButtonQVZTsusinClick() {
   ScratchText = NewsletterButtonText(DataFolder);
@@ -687,7 +655,7 @@ void TVelmoraForm::ButtonChartShowClick() { MenuChartDirectClick(); }
 // ---------------------------------------------------------------- keys
 
 void TVelmoraForm::keyPressEvent(QKeyEvent* e) {
-  int vk = QtKeyToVk(e->key());
+  int vk = platform::QtKeyToVk(*e);
   if (vk == 0) {
     QWidget::keyPressEvent(e);
     return;

@@ -10,32 +10,23 @@
 #include <string>
 
 #include "frame/StartUp.h"
+#include "platform/CanvasWidget.h"
 #include "frame/TitleDeco.h"
 
 class QAction;
 class QMenu;
 
-// The client area under the menu: keeps what is drawn on the window's canvas.
-class TitleCanvasWidget : public QWidget {
+// The client area under the menu: its canvas keeps what is drawn on the window.
+class TitleCanvasWidget : public platform::CanvasWidget {
  public:
   explicit TitleCanvasWidget(QWidget* parent);
   void TextOut(int x, int y, const QString& text);
-  void SetFontSize(int size) { fontSize_ = size; }
-  int FontSize() const { return fontSize_; }
-  void SetFontName(const QString& name) { fontName_ = name; }
-  QString FontName() const { return fontName_; }
+  void SetFontSize(int size) { Canvas().SetFontSize(size); }
+  int FontSize() const { return const_cast<TitleCanvasWidget*>(this)->Canvas().FontSize(); }
+  void SetFontName(const QString& name) { Canvas().SetFontName(name.toStdString()); }
+  QString FontName() const { return QString::fromStdString(const_cast<TitleCanvasWidget*>(this)->Canvas().FontName()); }
   // The family the canvas font really resolves to.
   QString ResolvedFontName() const;
-  void ClearCanvas();
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void resizeEvent(QResizeEvent*) override;
-
- private:
-  QImage image_;
-  int fontSize_ = 14;
-  QString fontName_ = QStringLiteral("HG正楷書体-PRO");
 };
 
 class TVelmoraForm : public QWidget, public StartUpView, public DecoTarget {
@@ -88,6 +79,7 @@ class TVelmoraForm : public QWidget, public StartUpView, public DecoTarget {
   void SetCanvasFontName(const std::string& name) override;
   void CanvasTextOut(int x, int y, const std::string& text) override;
   void ShowFontHint(const std::string& fontName) override;
+  platform::Canvas* MainCanvas() override;
   void ShowNewsletter(const std::string& text) override;
 
   // DecoTarget
@@ -189,5 +181,3 @@ void TitleDisp();
 void SayaTitleDisp();
 // Screen size used for the window bounds.
 QSize ScreenSize();
-// Opens a web page in the user's browser; false when the URL is empty or not http(s).
-bool OpenWebPage(const std::string& url);
