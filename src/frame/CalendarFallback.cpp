@@ -33,3 +33,4 @@ __attribute__((weak)) int32_t MonthLastDay(int32_t d) {
 }
 __attribute__((weak)) int32_t MonthLastTradingDay(int32_t d) { int32_t x = MonthLastDay(d); while (Weekend(x)) --x; return x; }
 __attribute__((weak)) int32_t StrToDay(const std::string&) { return 0; }
+__attribute__((weak)) int32_t TradingDayOnOrBefore(int32_t d) { while (Weekend(d)) --d; return d; }

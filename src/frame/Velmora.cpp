@@ -24,6 +24,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
+#include "store/KabukaIO.h"
 #include "store/WebHosts.h"
 
 QPointer<TVelmoraForm> VelmoraForm;
@@ -620,7 +621,7 @@ bool TVelmoraForm::PriceGuard() {
 }
 
 bool TVelmoraForm::PriceGuardB() {
-  if (platform::FileExists(platform::ResolvePath(DataFolder + "株日_1.DAY"))) return true;
+  if (platform::FileExists(platform::ResolvePath(KabukaFolderGet() + "株日_1.DAY"))) return true;
   canvas_->SetFontSize(16);
   canvas_->TextOut(100, 100, Q(GuardText1));
   canvas_->TextOut(100, 120, Q(GuardText2));

@@ -108,6 +108,28 @@ TEST_F(FrameState, PriceGuardNeedsANonEmptyNinthDailyFile) {
   EXPECT_TRUE(InstalledPricesReady(df));
 }
 
+TEST(QuoteMode, LiveQuoteAfterNineWhenTodayIsNotRead) {
+  const int32_t wed = 45210, tue = 45209, mon = 45208;  // 2023-10-11, -10, -09
+  struct Case { int32_t latest; int minutes; bool live, warn; };
+  const Case cases[] = {
+      {tue, 540, false, false},  // 9:00 exactly
+      {tue, 541, true, false},   // 9:01
+      {wed, 600, false, false},  // today already read
+      {mon, 600, false, true},   // yesterday missing
+  };
+  for (const Case& c : cases) {
+    bool warn = false;
+    EXPECT_EQ(c.live, QuoteModeDecide(wed, c.minutes, c.latest, warn)) << c.latest << " " << c.minutes;
+    EXPECT_EQ(c.warn, warn) << c.latest << " " << c.minutes;
+  }
+  // Saturday: Friday's prices are the previous day's; no live quote at the weekend
+  bool warn = false;
+  EXPECT_FALSE(QuoteModeDecide(45213, 600, 45211, warn));
+  EXPECT_TRUE(warn);
+  EXPECT_FALSE(QuoteModeDecide(45213, 600, 45212, warn));
+  EXPECT_FALSE(warn);
+}
+
 TEST(Newsletter, ChangeIgnoresOuterBlanksOnly) {
   EXPECT_FALSE(NewsletterChanged("\rお知らせ\r", "\r\rお知らせ  \r"));
   EXPECT_TRUE(NewsletterChanged("\rお知らせ", "\rお知らせ２"));
