@@ -85,11 +85,13 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* e) {
                 static_cast<int>(e->position().y()));
 }
 
+// The second press of a double click: the double-click hook first, then a
+// mouse-down carrying ssDouble, as the forms expect.
 void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-  if (onDoubleClick)
-    onDoubleClick(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
-  else
-    mousePressEvent(e);
+  int x = static_cast<int>(e->position().x()), y = static_cast<int>(e->position().y());
+  if (onDoubleClick) onDoubleClick(x, y);
+  if (onMouseDown)
+    onMouseDown(MouseButtonBit(e->button()), ShiftStateOf(e->modifiers(), e->buttons()) | ssDouble, x, y);
 }
 
 }  // namespace platform

@@ -29,6 +29,7 @@ class CanvasWidget : public QWidget {
   std::function<void(int button, uint8_t shift, int x, int y)> onMouseDown;
   std::function<void(int button, uint8_t shift, int x, int y)> onMouseUp;
   std::function<void(uint8_t shift, int x, int y)> onMouseMove;
+  // A double click: onDoubleClick, then onMouseDown with ssDouble in the state.
   std::function<void(int x, int y)> onDoubleClick;
 
  protected:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 
 #include "platform/CanvasWidget.h"
@@ -91,8 +92,9 @@ TEST(Keys, VirtualKeysRoundTripThroughKeyEvents) {
       auto e = VkToQKeyEvent(vk, shift);
       EXPECT_EQ(QtKeyToVk(*e), vk) << "vk " << vk << " shift " << int(shift);
       // Qt reports a modifier key's own bit flipped: the state after the press
-      if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU)
+      if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
         EXPECT_EQ(ShiftStateOf(e->modifiers()), shift) << "vk " << vk;
+      }
     }
 }
 
@@ -188,6 +190,17 @@ TEST(CanvasWidgetTest, BufferFollowsSizeAndPaintHookRunsOnRepaint) {
   auto bar = VkToQKeyEvent(VK_OEM_5, ssShift);
   QApplication::sendEvent(&w, bar.get());
   EXPECT_EQ(keys, 1);
+
+  std::vector<std::string> mouse;
+  w.onMouseDown = [&](int button, uint8_t shift, int x, int y) {
+    mouse.push_back("down " + std::to_string(button) + " " + std::to_string(shift) + " " + std::to_string(x) + "," +
+                    std::to_string(y));
+  };
+  w.onDoubleClick = [&](int x, int y) { mouse.push_back("dbl " + std::to_string(x) + "," + std::to_string(y)); };
+  QTest::mouseClick(&w, Qt::RightButton, Qt::ShiftModifier, QPoint(30, 20));
+  QTest::mouseDClick(&w, Qt::LeftButton, Qt::NoModifier, QPoint(7, 9));
+  std::vector<std::string> expected{"down 16 17 30,20", "dbl 7,9", "down 8 72 7,9"};
+  EXPECT_EQ(mouse, expected);
 }
 
 }  // namespace
