@@ -18,9 +18,8 @@
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
+#include "util/DateCalc.h"
 
-int32_t PrevTradingDay(int32_t d);
-bool IsTradingDay(int32_t d);
 
 namespace {
 

@@ -13,9 +13,7 @@
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "trade/BaibaiIO.h"
-
-int32_t PrevTradingDay(int32_t d);
-int32_t TradingDayOnOrBefore(int32_t d);
+#include "util/DateCalc.h"
 
 uint8_t CurrentQuoteMode = 0;
 

@@ -671,6 +671,8 @@ void TVelmoraForm::SoukanKeisuuMeigaraClick() { PairListItem("鞘相関.TRY", fa
 
 void TVelmoraForm::SayaChartSlctClick() {
   if (!PriceGuard()) return;
+  HiashiGeneration = -1;
+  ShuashiGeneration = -1;
   CurAshi = "Day";
   AppMode = 1;
   StartScreenSave(2);
