@@ -292,6 +292,25 @@ TEST_F(FrameEndToEnd, MenusCarryEveryItem) {
   EXPECT_FALSE(VelmoraForm->Install->isEnabled());
 }
 
+TEST_F(FrameEndToEnd, SeasonalTitleScreens) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  const struct { int32_t day; const char* file; const char* picture; } cases[] = {
+      {44928, "title-20230102.png", "ImageUsagi"},  // New Year 2023
+      {45284, "title-20231224.png", "ImageNoel"},
+      {45158, "title-20230820.png", "ImageTaki"},
+  };
+  for (const auto& c : cases) {
+    ResetAll();
+    platform::SetFixedClock(c.day, 10, 0);
+    EditionCaption = "個人投資家版";
+    new TVelmoraForm;
+    EXPECT_TRUE(VelmoraForm->Component(c.picture)->isVisible()) << c.file;
+    Shot(c.file);
+    delete VelmoraForm.data();
+  }
+}
+
 // The memo window on a stock memo.
 TEST_F(FrameEndToEnd, MemoDeleteEditsAndSaveStampsOnce) {
   ScriptedDialogs dialogs;
@@ -344,6 +363,37 @@ TEST_F(FrameEndToEnd, MemoOnATargetFileSavesUnchanged) {
   platform::ReadTextLines(MemoTargetFile, lines);
   EXPECT_EQ((std::vector<std::string>{"2023/10/10", "一覧", "追加"}), lines);
   MemoTargetFile.clear();
+}
+
+}  // namespace
+
+#include <QPainter>
+
+#include "frame/SeasonPictures.h"
+#include "frame/TitleDeco.h"
+
+namespace {
+
+TEST(SeasonPictures, EveryPictureIsDrawn) {
+  QImage gallery(6 * 270, 5 * 270, QImage::Format_ARGB32);
+  gallery.fill(Qt::white);
+  QPainter g(&gallery);
+  for (int i = 0; i < SeasonPictureCount; ++i) {
+    QPixmap pm = SeasonPicture(SeasonPictureNames[i]);
+    ASSERT_FALSE(pm.isNull()) << SeasonPictureNames[i];
+    QImage img = pm.toImage();
+    // the emoji glyph drew coloured pixels in the middle of the picture
+    int coloured = 0;
+    for (int y = img.height() / 4; y < img.height() * 3 / 4; y += 2)
+      for (int x = img.width() / 4; x < img.width() * 3 / 4; x += 2) {
+        QColor c = img.pixelColor(x, y);
+        if (c.alpha() > 0 && c.saturation() > 60) ++coloured;
+      }
+    EXPECT_GT(coloured, 20) << SeasonPictureNames[i];
+    g.drawPixmap((i % 6) * 270, (i / 6) * 270, pm);
+  }
+  g.end();
+  gallery.save(QString::fromStdString(velmora_test::OutputDir() + "/season-pictures.png"));
 }
 
 }  // namespace
