@@ -9,20 +9,9 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "store/KabukaIO.h"
-#if __has_include("util/DateCalc.h")
+#include "store/ListIO.h"
+#include "store/StoreCommon.h"
 #include "util/DateCalc.h"
-#else
-// Trading calendar (util/DateCalc).
-bool IsTradingDay(int32_t d);
-int32_t NextTradingDay(int32_t d);
-int32_t PrevTradingDay(int32_t d);
-int32_t TradingDayOnOrAfter(int32_t d);
-int32_t WeekFriday(int32_t d);
-int32_t WeekLastTradingDay(int32_t d);
-int32_t MonthLastDay(int32_t d);
-int32_t MonthLastTradingDay(int32_t d);
-int32_t StrToDay(const std::string& text);
-#endif
 
 namespace kabuka_detail {
 extern int32_t PackCode;
@@ -70,13 +59,9 @@ KabukaDiskRecordType RingBuf[1001];
 
 void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   if (code == 9999) return;
-  if (slot == 0 && KabukaListLink.CurIndex && KabukaListLink.Entry) {
-    const int32_t idx = KabukaListLink.CurIndex();
-    KabukaStockRef e;
-    if (idx != 0 && KabukaListLink.Entry(idx, e)) {
-      code = e.Code;
-      slot = e.Slot;
-    }
+  if (slot == 0 && CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
+    code = MeigaraList[CurMeigaraIndex].Code;
+    slot = MeigaraList[CurMeigaraIndex].Slot;
   }
   const int32_t m = KabukaRingCapacity();
   LoadedBarCount = m;
@@ -219,7 +204,7 @@ void KabukaSave(int32_t code, int32_t slot) {
   const bool ok = KabukaFile.WriteMany(BlockBase(slot, m), RingBuf, m + 1);
   const std::string path = KabukaFile.Path();
   KabukaFile.Close();
-  if (!ok) throw std::runtime_error("cannot write " + path);
+  if (!ok) throw store::EInOutError("cannot write " + path);
 }
 
 // ---- date look-ups ------------------------------------------------------------------------
@@ -422,7 +407,7 @@ KabukaHeaderRecordType HeaderRead(platform::RecordFile& f) {
   return h;
 }
 void HeaderWrite(platform::RecordFile& f, const KabukaHeaderRecordType& h) {
-  if (!f.Write(1, &h)) throw std::runtime_error("cannot write " + f.Path());
+  if (!f.Write(1, &h)) throw store::EInOutError("cannot write " + f.Path());
 }
 // Position of the first record of slot 1's ring that holds `date`; 0 when none.
 int32_t RingSearch(platform::RecordFile& f, int32_t m, int32_t date) {
@@ -449,6 +434,7 @@ void KabukaRingPosRebuild() {
   const int32_t f = WeekFriday(HiashiLastDate);
   if (f != ShuashiLastDate && weekFile.IsOpen() && weekFile.RecordCount() > 0) {
     ShuashiLastDate = f;
+    CurMeigaraSlot = 1;
     if (int32_t p = RingSearch(weekFile, 1000, f)) ShuashiRingPos = p;
   }
   if (HiashiLastDate < 30000) {
