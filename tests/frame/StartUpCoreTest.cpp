@@ -208,3 +208,35 @@ TEST_F(NewsletterCheckTest, ButtonShowsOnlyTheFreshIssue) {
 }
 
 }  // namespace
+
+#include "store/KabukaIO.h"
+#include "store/TeisuIO.h"
+
+namespace {
+
+// The ring upkeep runs only when the first daily file has grown past 10,000 bytes.
+TEST(StartValues, RingUpkeepAboveTenThousandBytes) {
+  for (int64_t size : {10000, 10001}) {
+    ResetAppGlobals();
+    KabukaIOReset();
+    TeisuRecReset();
+    velmora_test::TempDir dir;
+    SetDataFolder(dir.path());
+    std::string bytes(static_cast<size_t>(size), '\0');
+    const uint16_t date = 45210;
+    bytes[24] = static_cast<char>(date & 0xFF);
+    bytes[25] = static_cast<char>(date >> 8);
+    platform::WriteWholeFile(DataFolder + "株日_1.DAY", bytes);
+    LatestDataDate = 0;
+    StartValuesSet();
+    EXPECT_EQ(size > 10000 ? 45210 : 0, LatestDataDate) << size;
+    EXPECT_EQ(-1, HiashiGeneration);
+    EXPECT_EQ(1000, CurBarIndex);
+    // the start screen is chosen and saved once
+    EXPECT_EQ(2, TeisuRec.StartScreen);
+    EXPECT_EQ(4, TeisuRec.GraphType);
+    KabukaIOReset();
+  }
+}
+
+}  // namespace
