@@ -30,6 +30,16 @@ void OpenOrThrow(platform::RecordFile& f, const std::string& path) {
 
 bool IsEnd(const MeigaraRecordType& r) { return r.Code == 0 || r.Code > 9998; }
 
+// Reads record i into entry i. Where the file ends (or the record cannot be
+// read) entry i becomes an end record, so that the list in memory ends there
+// and not at whatever a longer list left behind.
+bool ReadOrEnd(platform::RecordFile& f, int32_t i) {
+  if (f.Read(i, &MeigaraList[i])) return true;
+  MeigaraList[i] = MeigaraRecordType{};
+  MeigaraList[i].Code = 9999;
+  return false;
+}
+
 template <class Less>
 void SortList(int32_t a, int32_t b, Less outOfOrder) {
   if (a < 1) a = 1;
@@ -63,7 +73,7 @@ void MeigaraListLoad() {
   OpenOrThrow(f, MeigaraListPath());
   int32_t i = 1;
   // The end record, when present, lands in entry count+1.
-  while (i <= MeigaraListMax + 1 && f.Read(i, &MeigaraList[i])) {
+  while (i <= MeigaraListMax + 1 && ReadOrEnd(f, i)) {
     const auto& r = MeigaraList[i];
     if (r.Code >= 9999 || r.Code < 1000) break;
     if (i == MeigaraListMax + 1) break;  // the list is full
@@ -105,7 +115,7 @@ void MeigaraListFileLoad(const std::string& path) {
   platform::RecordFile f;
   OpenOrThrow(f, path);
   int32_t i = 1;
-  while (i <= MeigaraListMax + 1 && f.Read(i, &MeigaraList[i])) {
+  while (i <= MeigaraListMax + 1 && ReadOrEnd(f, i)) {
     const auto& r = MeigaraList[i];
     if (r.Code > 9998 || r.Code < 1000) break;
     if (i == MeigaraListMax + 1) break;

@@ -57,6 +57,30 @@ TEST_F(StoreTest, StockListLoadStopsAtEndRecordBadCodeOrEndOfFile) {
   }
 }
 
+TEST_F(StoreTest, ListLoadedWithoutEndRecordSavesOnlyItsStocks) {
+  // A file that ends without an end record, or inside a record, after a
+  // longer list was in memory: saving the loaded list keeps only its stocks.
+  WriteListFile(MeigaraListPath(), Master({1001, 1301, 7203}, false));
+  std::string cut = dir / "cut.dat";
+  WriteListFile(cut, Master({1001, 1301, 7203, 9984}, false));
+  ASSERT_TRUE(platform::WriteWholeFile(cut, Bytes(cut).substr(0, 176 * 4 + 10)));
+  struct Case { const char* what; void (*load)(const std::string&); std::string path; };
+  std::vector<Case> cases = {
+      {"master list", [](const std::string&) { MeigaraListLoad(); }, MeigaraListPath()},
+      {"named list cut short", [](const std::string& p) { MeigaraListFileLoad(p); }, cut},
+  };
+  for (const auto& c : cases) {
+    WriteListFile(dir / "long.dat", Master({1001, 1301, 2914, 6758, 7203, 9984}));
+    MeigaraListFileLoad(dir / "long.dat");
+    c.load(c.path);
+    ASSERT_EQ(Codes(), (std::vector<int>{1001, 1301, 7203})) << c.what;
+    MeigaraListFileSave(TempListPath());
+    EXPECT_EQ(MeigaraCount, 3) << c.what;
+    MeigaraListFileLoad(TempListPath());
+    EXPECT_EQ(Codes(), (std::vector<int>{1001, 1301, 7203})) << c.what;
+  }
+}
+
 TEST_F(StoreTest, StockListLoadOfMissingFileCreatesItEmpty) {
   MeigaraCount = 7;
   MeigaraListLoad();
