@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame/AppGlobals.h"
+#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "store/CombSort.h"
@@ -56,12 +57,17 @@ std::string TrimmedName(const MeigaraRecordType& r) {
     if (b + 1 < e && static_cast<unsigned char>(s[b]) == 0x81 && static_cast<unsigned char>(s[b + 1]) == 0x40) { b += 2; continue; }
     break;
   }
-  for (;;) {
-    if (e > b && s[e - 1] == ' ') { --e; continue; }
-    if (e >= b + 2 && static_cast<unsigned char>(s[e - 2]) == 0x81 && static_cast<unsigned char>(s[e - 1]) == 0x40) { e -= 2; continue; }
-    break;
+  // Trailing blanks: walk the characters so that a trail byte is never taken
+  // for the start of a full-width blank.
+  size_t end = b;
+  for (size_t i = b; i < e;) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t step = platform::IsSjisLead(c) && i + 1 < e ? 2 : 1;
+    bool blank = c == ' ' || (step == 2 && c == 0x81 && static_cast<unsigned char>(s[i + 1]) == 0x40);
+    i += step;
+    if (!blank) end = i;
   }
-  return s.substr(b, e - b);
+  return s.substr(b, end - b);
 }
 }  // namespace
 

@@ -238,6 +238,12 @@ TEST_F(StoreTest, NameFindMatchesTrimmedNamesAndKeepsCodeOrder) {
   EXPECT_EQ(MeigaraNameFind("ソフトバンクＧ"), 9984);
   EXPECT_EQ(MeigaraNameFind("任天堂"), 9999);
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203, 9984}));
+
+  // "刀" ends in the byte 0x81: with "@" after it the name has no trailing blank.
+  WriteListFile(MeigaraListPath(), {Stock(1301, "刀@"), Stock(2914, "吹@　"), End()});
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraNameFind("刀@"), 1301);
+  EXPECT_EQ(MeigaraNameFind("吹@"), 2914);
 }
 
 TEST_F(StoreTest, ListSortsOrderByTheirKeys) {
