@@ -373,11 +373,14 @@ void MeigaraListMigrate() {
       platform::ProcessMessages();
     }
     f.Close();
-    if (!platform::RenameFile(masterPath, oldPath)) throw store::EInOutError("cannot rename " + masterPath);
+    // The merged list is written first and the old master is kept as a copy
+    // before the new one replaces it, so a failure at any step leaves the
+    // master list (and the marks a later start migrates) in place.
     MeigaraList[n + 1] = MeigaraRecordType{};
     MeigaraList[n + 1].Code = 9999;
     MeigaraListFileSave(newPath);
-    if (!platform::RenameFile(newPath, masterPath)) throw store::EInOutError("cannot rename " + newPath);
+    if (!platform::CopyFile(masterPath, oldPath)) throw store::EInOutError("cannot copy " + masterPath);
+    if (!platform::RenameFile(newPath, platform::ResolvePath(masterPath))) throw store::EInOutError("cannot rename " + newPath);
   } else {
     for (int32_t i = 1; i <= n; ++i) {
       auto& e = MeigaraList[i];

@@ -402,6 +402,30 @@ TEST_F(StoreTest, MigrationCarriesUserMarksIntoTheNewList) {
   EXPECT_EQ(MeigaraList[2].Hoyu, 0);
 }
 
+TEST_F(StoreTest, FailedMigrationKeepsTheUserMarksForTheNextStart) {
+  auto old = Master({1301, 7203});
+  old[1].Hoyu = 1;
+  old[1].UserList = 4;
+  WriteListFile(MeigaraListPath(), old);
+  WriteListFile(DataFolder + "銘柄New.dat", Master({1301, 4385, 7203}));
+  std::string masterBefore = Bytes(MeigaraListPath());
+
+  // Writing the merged list fails (disk full): the master list stays where it was.
+  platform::FailNextAtomicWriteAfter(100);
+  EXPECT_THROW(MeigaraListMigrate(), store::EInOutError);
+  platform::FailNextAtomicWriteAfter(-1);
+  EXPECT_EQ(Bytes(MeigaraListPath()), masterBefore);
+
+  // The next start migrates again and still finds the marks.
+  MeigaraListMigrate();
+  EXPECT_FALSE(platform::FileExists(DataFolder + "銘柄New.dat"));
+  EXPECT_EQ(Bytes(DataFolder + "銘柄ListOld.dat"), masterBefore);
+  MeigaraListLoad();
+  ASSERT_EQ(Codes(), (std::vector<int>{1301, 4385, 7203}));
+  EXPECT_EQ(MeigaraList[3].Hoyu, 1);
+  EXPECT_EQ(MeigaraList[3].UserList, 4);
+}
+
 TEST_F(StoreTest, MigrationWithoutMasterClearsMarksAndNumbersRecords) {
   auto fresh = std::vector<MeigaraRecordType>{Stock(7203, "", 3, 30), Stock(1301, "", 1, 10), End()};
   fresh[0].Hoyu = 1;
