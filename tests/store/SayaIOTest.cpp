@@ -262,6 +262,13 @@ TEST_F(StoreTest, PairSettingsLoadFallsBackToDefaultsAndSavesThem) {
   EXPECT_EQ(SayaTeisu.QvzMedium, 52);
   EXPECT_EQ(platform::FileSize(SayaTeisuPath), 856);
   EXPECT_EQ(Bytes(SayaTeisuPath).substr(0, 428), std::string(428, '\x01'));
+  // Cut inside the preset names: the names in memory stay as they were.
+  ASSERT_TRUE(platform::WriteWholeFile(SayaTeisuPath, std::string(700, '\x01')));
+  SayaTeisu.Preset1Name.Set("順張り");
+  SayaTeisu.Preset2Name.Set("逆張り");
+  SayaTeisuLoad();
+  EXPECT_EQ(SayaTeisu.Preset1Name.Get(), "順張り");
+  EXPECT_EQ(SayaTeisu.Preset2Name.Get(), "逆張り");
 }
 
 TEST_F(StoreTest, PairSettingsSurviveSaveAndLoadByteForByte) {
