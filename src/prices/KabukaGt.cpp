@@ -17,6 +17,7 @@
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
+#include "store/WebHosts.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -145,7 +146,10 @@ void InterruptedText() {
 
 // ---- price-sharing service ------------------------------------------------------
 
-std::string KabukaShareBaseUrl() { return KabukaShareBaseUrlOverride; }
+std::string KabukaShareBaseUrl() {
+  if (!KabukaShareBaseUrlOverride.empty()) return KabukaShareBaseUrlOverride;
+  return WebHost(webhost::PriceShare);
+}
 
 void KabukaArchiveDownload(uint8_t source, int32_t, int32_t) {
   const auto& o = KabukaStatus;

@@ -85,9 +85,10 @@ void KabukaAutoShutoku();
 void KabukaShutokuStop();
 
 // ---- archives and checks --------------------------------------------------------
-// Base URL of the price-sharing service's web folder ("" = not configured).
+// Base URL of the price-sharing service's web folder: the "PriceShare" web
+// host, or the override when one is set (tests); "" = not configured, no fetch.
 std::string KabukaShareBaseUrl();
-extern std::string KabukaShareBaseUrlOverride;  // tests and settings: used when not empty
+extern std::string KabukaShareBaseUrlOverride;
 void KabukaArchiveDownload(uint8_t source, int32_t unused1 = 0, int32_t unused2 = 0);
 // The archive test: true when the file at path was deleted as no archive.
 bool KabukaArchiveReject(uint8_t source, const std::string& path);

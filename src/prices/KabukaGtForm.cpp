@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "frame/StartUp.h"
 #include "platform/Pump.h"
 #include "platform/QtPump.h"
 #include "platform/VirtualKeys.h"
@@ -117,6 +118,7 @@ void TKabuGetForm::EscKabukaGetClick() {
 void TKabuGetForm::HiasiKabukaLoadClick() {
   ButtonAutoReadSet->hide();
   KabukaShutokuRun();
+  CurrentQuoteMode = 0;
   KabukaStopFlag = 0;
 }
 

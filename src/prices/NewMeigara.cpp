@@ -56,7 +56,7 @@ void SinyouZanBlockInit(int32_t slot, int32_t m, int32_t group) {
 
 void GyosekiBlockInit(int32_t slot, int32_t group) {
   const uint16_t s = static_cast<uint16_t>(slot);
-  WriteEmptyBlock<GyosekiRecordType>(GyosekiFileSet[group], int64_t(slot - 1) * 201 + 2, 201, 0, &s, sizeof s,
+  WriteEmptyBlock<GyosekiRecordType>(GyosekiFiles[group], int64_t(slot - 1) * 201 + 2, 201, 0, &s, sizeof s,
                                      "results file");
 }
 

@@ -4,6 +4,7 @@
 #include "LoopbackServer.h"
 #include "PriceFixture.h"
 #include "platform/QtCanvas.h"
+#include "store/WebHosts.h"
 
 using namespace prices_test;
 
@@ -106,6 +107,18 @@ TEST_F(ArchiveDownloadTest, DamagedArchiveIsDeletedAndTheReadGoesOn) {
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 15));
   EXPECT_EQ(Bar(1, 1301, 3, 502).Close, 4125);  // two trading days on
+}
+
+TEST_F(ArchiveDownloadTest, HostComesFromTheWebHostsFile) {
+  KabukaShareBaseUrlOverride.clear();
+  WebHostsParse({"PriceShare = " + server.Url("/share")});
+  KabukaYomikomiDate = Day(2023, 12, 15);
+  KabukaArchiveDownload(1);
+  EXPECT_EQ(Targets().front(), "/share/KabukaY/2023/Y231215.lzh");
+  WebHostsParse({"PriceShare ="});  // not configured: no request
+  KabukaArchiveDownload(1);
+  EXPECT_EQ(Targets().size(), 3u);
+  WebHostsReset();
 }
 
 TEST_F(ArchiveDownloadTest, NoRequestBeforeTheFirstServedDays) {
