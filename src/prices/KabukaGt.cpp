@@ -302,8 +302,31 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
   for (int32_t r : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + r, 200);
 }
 
+namespace {
+bool ReadListLoaded = false;
+void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate);
+}
+
 void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
+  try {
+    HiashiKabukaReadRun(mode, startDate, endDate);
+  } catch (...) {
+    // An error ends the read; the price files are still closed and the list kept.
+    try {
+      KabukaFileSetClose();
+      if (ReadListLoaded) MeigaraListSave();
+    } catch (...) {
+    }
+    Running(false);
+    throw;
+  }
+}
+
+namespace {
+void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
+  ReadListLoaded = false;
   MeigaraListLoad();
+  ReadListLoaded = true;
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   const int32_t today = platform::Today();
   const int32_t E = (endDate != 0 && today > endDate) ? endDate : today;
@@ -409,6 +432,7 @@ void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
   }
   ReadEnd();
 }
+}  // namespace
 
 // ---- window commands (core part) ----------------------------------------------------
 
