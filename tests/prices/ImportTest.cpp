@@ -171,6 +171,14 @@ TEST_F(ImportTest, MissingCodeBeforeAndAfter2017) {
   EXPECT_EQ(lines, std::vector<std::string>{"1,1400,新顔,東証GRT,170104"});
   EXPECT_EQ(Bar(1, 1400, 3, 502).Close, 305);
   EXPECT_EQ(Rec(1, 1400, 3, 0).Volume, 3.0f);
+
+  // In the N pass an unknown code ends the import without a header move.
+  const int32_t n = Day(2017, 1, 5);
+  EXPECT_EQ(Import(n, {L(n, 1301, "1,1,1,1,1"), L(n, 1500, "1,1,1,1,1"), L(n, 9997, "1,1,1,1,1")}, 8),
+            KabukaImportResult::Ended);
+  EXPECT_EQ(Header(1).LastDate, d);
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraIndexSearch(1500), MeigaraNotFound);
 }
 
 TEST_F(ImportTest, IncompleteFileLeavesHeaderAndFiles) {

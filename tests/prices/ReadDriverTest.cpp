@@ -78,6 +78,22 @@ TEST_F(ReadDriverTest, StoppedCollectorClosesTheSetAndSavesTheList) {
   EXPECT_EQ(KabukaReadDone, 0);
 }
 
+// An error inside the read still closes the price files and keeps the list.
+TEST_F(ReadDriverTest, ErrorInsideTheReadClosesTheSet) {
+  struct Fail : platform::EventPump {
+    int n = 2;
+    void ProcessMessages() override {
+      if (--n == 0) throw std::runtime_error("disk gone");
+    }
+    bool EscapePressed() override { return false; }
+  } pump;
+  platform::SetEventPump(&pump);
+  EXPECT_THROW(HiashiKabukaRead(0, 0, 0), std::runtime_error);
+  platform::SetEventPump(nullptr);
+  EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
+  EXPECT_EQ(JikaOnDisk(1001), 105);
+}
+
 // The scheduled read releases the window and never touches it afterwards.
 TEST_F(ReadDriverTest, ScheduledReadLeavesTheReleasedWindowAlone) {
   bool exists = true, released = false;
