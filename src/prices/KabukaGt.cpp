@@ -118,11 +118,6 @@ std::string ExistingFile(const std::string& path) {
 }
 
 namespace {
-void DeleteIfPresent(const std::string& path) {
-  const std::string p = ExistingFile(path);
-  if (!p.empty()) platform::DeleteFile(p);
-}
-
 // The first line of a file (bytes up to the first CR or LF); false when unreadable.
 bool FirstLine(const std::string& path, std::string& line) {
   std::string bytes;
