@@ -385,10 +385,20 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
         readAt(prev);
       }
       if (r.Date == 0) {
+        // The search back reads the block once; positions past the end of
+        // the file read as failed, as one by one.
+        static std::vector<KabukaDiskRecordType> ring(1001);
+        int64_t have = f.ReadMany(base + 1, &ring[1], 1000);
         int32_t q = prev;
         for (int32_t k = 0; k < 1000; ++k) {
           q = q - 1 < 1 ? 1000 : q - 1;
-          readAt(q);
+          if (q <= have) {
+            r = ring[q];
+          } else {
+            readAt(q);
+            have = 1000;
+            std::memset(&ring[1], 0, 1000 * sizeof(KabukaDiskRecordType));
+          }
           lastPos = q;
           if (r.Date != 0) {
             const uint16_t d = r.Date;
