@@ -1,0 +1,1171 @@
+#include "chart/ChartCal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/AppGlobals.h"
+#include "store/KabukaIO.h"
+#include "store/TeisuIO.h"
+
+IndicatorRecordType IndicatorTable[IndicatorLastRow + 1];
+AverageRecordType AverageTable[IndicatorLastRow + 1];
+MacdRecordType MacdTable[MacdLastRow + 1];
+RciRecordType RciTable[IndicatorLastRow + 1];
+IchimokuRecordType IchimokuTable[IndicatorLastRow + 1];
+RatiocatorRecordType RatiocatorTable[IndicatorLastRow + 1];
+uint8_t CalcWholeRange = 0;
+
+int32_t ViewFirstBar = 1;
+int32_t ViewLastBar = 1000;
+int32_t QvzLinePeriods[7] = {};
+uint8_t QvzLineFlags = 0;
+uint8_t DeviationLineFlags = 0;
+uint8_t QvzLineKindFlags = 0;
+uint8_t QvzLineUltraKindFlags = 0;
+uint8_t MacdShortPeriod = 12;
+uint8_t MacdLongPeriod = 26;
+
+namespace {
+
+const KabukaBarRecordType kNoBar{};
+
+// Bars outside the array read as empty bars.
+inline const KabukaBarRecordType& Bar(int32_t i) {
+  return (i >= BarArrayFirst && i <= BarArrayLast) ? BarArray[i] : kNoBar;
+}
+inline bool Dated(int32_t i) { return Bar(i).Date != 0; }
+
+struct Rows {
+  int32_t first;
+  int32_t last;
+};
+
+// Rows of a kernel: all loaded bars when CalcWholeRange is 1, else from the
+// kernel's view start to the last bar in view.
+Rows RowsFrom(int32_t viewStart) {
+  Rows r{};
+  if (CalcWholeRange == 1) {
+    r.first = 1;
+    r.last = LoadedBarCount;
+  } else {
+    r.first = viewStart;
+    r.last = ViewLastBar;
+  }
+  r.first = std::max(r.first, 1);
+  r.last = std::min(r.last, IndicatorLastRow);
+  return r;
+}
+
+// Scale of a split factor: old prices times this give prices on the new basis.
+// The 1000 that split-adjusted loads leave at a split changes nothing.
+bool SplitScale(int16_t f, double& s) {
+  if (f == 0 || f == 1000) return false;
+  s = f > 0 ? 1.0 / (f / 1000.0) : 1.0 / -f;
+  return true;
+}
+
+// Seeded exponential average: 0 for the first n-1 values, the mean of the
+// first n at the n-th, then prev + 2/(n+1) x (x - prev).
+struct SeededEma {
+  int32_t n;
+  int32_t i = 0;
+  float sum = 0.0f;
+  float prev = 0.0f;
+  explicit SeededEma(int32_t period) : n(period) {}
+  float Step(double x) {
+    ++i;
+    if (i < n) {
+      sum = static_cast<float>(sum + x);
+      return 0.0f;
+    }
+    if (i == n) {
+      sum = static_cast<float>(sum + x);
+      prev = static_cast<float>(static_cast<double>(sum) / n);
+      return prev;
+    }
+    prev = static_cast<float>(prev + 2.0 / (n + 1) * (x - prev));
+    return prev;
+  }
+};
+
+// Sliding extremes over windows of n bars ending at r, for r in [r0, r1]:
+// the largest hiOf(i) over bars with useHi(i), the smallest loOf(i) over bars
+// with useLo(i), and how many bars each saw. Results are indexed r - r0.
+constexpr int32_t kSlideMax = 1100;
+struct Extremes {
+  int32_t hi[kSlideMax];
+  int32_t lo[kSlideMax];
+  int32_t hiCount[kSlideMax];
+  int32_t loCount[kSlideMax];
+};
+
+template <class UseHi, class HiOf, class UseLo, class LoOf>
+void SlideExtremes(int32_t r0, int32_t r1, int32_t n, UseHi useHi, HiOf hiOf, UseLo useLo,
+                   LoOf loOf, Extremes& out) {
+  static int32_t dqHi[2 * kSlideMax + 32];
+  static int32_t dqLo[2 * kSlideMax + 32];
+  // Bars outside the array are empty, so a longer window sees nothing more.
+  n = std::min(n, 1010);
+  int32_t hh = 0, ht = 0, lh = 0, lt = 0;
+  int32_t cntHi = 0, cntLo = 0;
+  const int32_t from = std::max(r0 - n + 1, BarArrayFirst);
+  const int32_t to = std::min(r1, BarArrayLast);
+  for (int32_t i = from; i <= r1; ++i) {
+    if (i <= to) {
+      if (useHi(i)) {
+        const int32_t v = hiOf(i);
+        while (ht > hh && hiOf(dqHi[ht - 1]) <= v) --ht;
+        dqHi[ht++] = i;
+        ++cntHi;
+      }
+      if (useLo(i)) {
+        const int32_t v = loOf(i);
+        while (lt > lh && loOf(dqLo[lt - 1]) >= v) --lt;
+        dqLo[lt++] = i;
+        ++cntLo;
+      }
+    }
+    const int32_t gone = i - n;  // bar leaving the window ending at i
+    if (gone >= from) {
+      if (gone <= to) {
+        if (useHi(gone)) --cntHi;
+        if (useLo(gone)) --cntLo;
+      }
+      while (ht > hh && dqHi[hh] <= gone) ++hh;
+      while (lt > lh && dqLo[lh] <= gone) ++lh;
+    }
+    if (i >= r0) {
+      const int32_t k = i - r0;
+      out.hiCount[k] = cntHi;
+      out.loCount[k] = cntLo;
+      out.hi[k] = ht > hh ? hiOf(dqHi[hh]) : 0;
+      out.lo[k] = lt > lh ? loOf(dqLo[lh]) : 0;
+    }
+  }
+}
+
+float* AverageCell(int32_t line, int32_t r) {
+  AverageRecordType& a = AverageTable[r];
+  switch (line) {
+    case 1: return &a.Average1;
+    case 2: return &a.Average2;
+    case 3: return &a.Average3;
+    case 4: return &a.Average4;
+    case 5: return &a.Average5;
+    case 6: return &a.Average6;
+    default: return &IndicatorTable[r].ExtraAverage;
+  }
+}
+
+float* DeviationCell(int32_t line, int32_t r) {
+  AverageRecordType& a = AverageTable[r];
+  switch (line) {
+    case 1: return &a.Deviation1;
+    case 2: return &a.Deviation2;
+    case 3: return &a.Deviation3;
+    case 4: return &a.Deviation4;
+    case 5: return &a.Deviation5;
+    case 6: return &a.Deviation6;
+    default: return &IndicatorTable[r].ExtraDeviation;
+  }
+}
+
+int32_t BasisPrice(int32_t i, int32_t basis) {
+  const KabukaBarRecordType& b = Bar(i);
+  return basis == 1 ? b.High : basis == 2 ? b.Low : b.Close;
+}
+
+// Day numbers count from 1899-12-30.
+constexpr int64_t kDayZero = -25569;  // 1899-12-30 in days from 1970-01-01
+
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = yoe + era * 400;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp + (mp < 10 ? 3 : -9);
+  y += m <= 2;
+}
+
+// The same month and day `years` years away (29 February falls on the 28th).
+int32_t ShiftYears(int32_t dayNo, int32_t years) {
+  int64_t y, m, d;
+  CivilFromDays(dayNo + kDayZero, y, m, d);
+  y += years;
+  if (m == 2 && d == 29) {
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (!leap) d = 28;
+  }
+  return static_cast<int32_t>(DaysFromCivil(y, m, d) - kDayZero);
+}
+
+}  // namespace
+
+void ChartCalReset() {
+  std::memset(IndicatorTable, 0, sizeof IndicatorTable);
+  std::memset(AverageTable, 0, sizeof AverageTable);
+  std::memset(MacdTable, 0, sizeof MacdTable);
+  std::memset(RciTable, 0, sizeof RciTable);
+  std::memset(IchimokuTable, 0, sizeof IchimokuTable);
+  std::memset(RatiocatorTable, 0, sizeof RatiocatorTable);
+  CalcWholeRange = 0;
+  ViewFirstBar = 1;
+  ViewLastBar = 1000;
+  std::memset(QvzLinePeriods, 0, sizeof QvzLinePeriods);
+  QvzLineFlags = 0;
+  DeviationLineFlags = 0;
+  QvzLineKindFlags = 0;
+  QvzLineUltraKindFlags = 0;
+  MacdShortPeriod = 12;
+  MacdLongPeriod = 26;
+}
+
+void IndicatorTableClear(int32_t start, int32_t end) {
+  if (start < 0) start = 1;
+  if (end > 1000) end = 1000;
+  for (int32_t r = start; r <= end; ++r) {
+    IndicatorRecordType& t = IndicatorTable[r];
+    const IndicatorRecordType keep = t;
+    t = IndicatorRecordType{};
+    t.Vr = keep.Vr;
+    t.HighLine = keep.HighLine;
+    t.LowLine = keep.LowLine;
+    t.Dx = keep.Dx;
+    t.SeiryokuRaw = keep.SeiryokuRaw;
+    t.SeiryokuLineShort = keep.SeiryokuLineShort;
+    t.Mfi = keep.Mfi;
+    t.AdPercent = keep.AdPercent;
+    t.Adx = keep.Adx;
+    t.SafeZone = keep.SafeZone;
+  }
+}
+
+// ---- single-bar kernels ----------------------------------------------------------
+
+double AdPercentCalc(int32_t a, int32_t n) {
+  long double t = 0.0L, v = 0.0L;
+  for (int32_t i = a - n + 1; i <= a; ++i) {
+    const KabukaBarRecordType& b = Bar(i);
+    if (b.Close == 0) return 0.0;
+    if (b.High == b.Low) continue;  // no range: the bar adds nothing
+    t += static_cast<long double>(b.Close - b.Open) / (b.High - b.Low) * b.Volume;
+    v += b.Volume;
+  }
+  if (v == 0.0L) return 0.0;
+  return static_cast<double>(t / v);
+}
+
+double MfiCalc(int32_t a, int32_t n) {
+  long double pos = 0.0L, neg = 0.0L, prevP = 0.0L;
+  for (int32_t i = a - n + 1; i <= a; ++i) {
+    const KabukaBarRecordType& b = Bar(i);
+    if (b.Close == 0) return 0.0;
+    const long double p = (static_cast<long double>(b.High) + b.Low + b.Close) / 3.0L;
+    if (i > a - n + 1) {
+      if (p > prevP)
+        pos += p * b.Volume;
+      else if (p < prevP)
+        neg += p * b.Volume;
+    }
+    prevP = p;
+  }
+  if (neg == 0.0L) return 0.0;
+  return static_cast<double>(100.0L - 100.0L / (1.0L + pos / neg));
+}
+
+double BollingerSigmaCalc(int32_t a, int32_t n, float& mean) {
+  mean = 0.0f;
+  if (n <= 0) return 0.0;
+  long double sum = 0.0L;
+  for (int32_t i = a - n + 1; i <= a; ++i) {
+    const int32_t c = Bar(i).Close;
+    if (c == 0) return 0.0;
+    sum += c;
+  }
+  mean = static_cast<float>(sum / n);
+  long double sq = 0.0L;
+  for (int32_t i = a - n + 1; i <= a; ++i) {
+    const long double d = Bar(i).Close - static_cast<long double>(mean);
+    sq += d * d;
+  }
+  return static_cast<double>(std::sqrt(sq / n));
+}
+
+// ---- power line --------------------------------------------------------------------
+
+void SeiryokuEmaCalc(int32_t n) {
+  if (n <= 0) return;
+  const Rows rg = RowsFrom(std::max(n, ViewFirstBar - n));
+  SeededEma ema(n);
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    if (!Dated(r)) continue;
+    IndicatorTable[r].WorkAverage = ema.Step(IndicatorTable[r].SeiryokuRaw);
+  }
+}
+
+void SeiryokuLineCalc(int32_t s, int32_t l) {
+  for (int32_t r = 0; r <= IndicatorLastRow; ++r) {
+    IndicatorTable[r].WorkAverage = 0.0f;
+    IndicatorTable[r].SeiryokuRaw = 0.0f;
+  }
+  const Rows rg = RowsFrom(ViewFirstBar - 1);
+  int32_t counted = 0;
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    const KabukaBarRecordType& b = Bar(r);
+    if (b.Date == 0 || b.Close == 0) continue;
+    if (++counted >= 2)
+      IndicatorTable[r].SeiryokuRaw =
+          static_cast<float>(static_cast<double>(b.Close - Bar(r - 1).Close) * b.Volume);
+  }
+  SeiryokuEmaCalc(s);
+  for (int32_t r = rg.first; r <= rg.last; ++r)
+    IndicatorTable[r].SeiryokuLineShort = IndicatorTable[r].WorkAverage;
+  for (int32_t r = 0; r <= 1000; ++r) IndicatorTable[r].WorkAverage = 0.0f;
+  SeiryokuEmaCalc(l);
+  for (int32_t r = rg.first; r <= rg.last; ++r)
+    IndicatorTable[r].SeiryokuLineLong = IndicatorTable[r].WorkAverage;
+}
+
+// ---- S-ROC ----------------------------------------------------------------------------
+
+void SRocCalc(int32_t n, int32_t k) {
+  if (n <= 0 || k <= 0) return;
+  const Rows rg = RowsFrom(ViewFirstBar >= n + k ? ViewFirstBar - n - k : ViewFirstBar);
+  int32_t i = 0;
+  float sum = 0.0f, prev = 0.0f, prev2 = 0.0f;
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    const KabukaBarRecordType& b = Bar(r);
+    if (b.Date == 0) continue;
+    ++i;
+    double s = 1.0;
+    const bool split = SplitScale(b.SplitFactor, s);
+    float v;
+    if (i <= n) {
+      if (split) sum = static_cast<float>(sum * s);
+      sum = static_cast<float>(sum + static_cast<double>(b.Close));
+      v = i == n ? static_cast<float>(static_cast<double>(sum) / n) : 0.0f;
+    } else {
+      const double base = split ? prev2 * s : prev;
+      v = static_cast<float>(base + 2.0 / (n + 1) * (b.Close - base));
+    }
+    IndicatorTable[r].WorkAverage = v;
+    prev2 = prev;
+    prev = v;
+    if (i > n + k) {
+      const float earlier = IndicatorTable[r - k + 1].WorkAverage;
+      if (earlier != 0.0f)
+        IndicatorTable[r].SRoc = static_cast<float>((static_cast<double>(v) / earlier - 1.0) * 100.0);
+    } else if (i > n) {
+      IndicatorTable[r].SRoc = 0.0f;
+    }
+  }
+}
+
+// ---- moving-average lines ------------------------------------------------------------
+
+void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
+  if (line < 1 || line > 7 || n <= 0) return;
+  const Rows rg = RowsFrom(std::max(1, ViewFirstBar - 2 * n - 1));
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    *AverageCell(line, r) = 0.0f;
+    *DeviationCell(line, r) = 0.0f;
+  }
+  // Basis prices in a work copy: a split rescales the copy, never the bars.
+  static int32_t price[BarArrayLast - BarArrayFirst + 1];
+  auto P = [](int32_t i) -> int32_t& { return price[i - BarArrayFirst]; };
+  for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i) P(i) = BasisPrice(i, basis);
+  auto priceAt = [&](int32_t i) -> int32_t {
+    return (i >= BarArrayFirst && i <= BarArrayLast) ? P(i) : 0;
+  };
+
+  int32_t i = 0;
+  float sum = 0.0f, v = 0.0f, vPrev = 0.0f, vPrev2 = 0.0f;
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    const KabukaBarRecordType& b = Bar(r);
+    if (b.Date == 0) {
+      sum = 0.0f;
+      i = 0;
+      continue;
+    }
+    ++i;
+    double s = 1.0;
+    const bool split = SplitScale(b.SplitFactor, s);
+    const int32_t x = P(r);
+    if (exponential) {
+      if (i <= n) {
+        if (split) sum = static_cast<float>(sum * s);
+        sum = static_cast<float>(sum + static_cast<double>(x));
+        v = i == n ? static_cast<float>(static_cast<double>(sum) / n) : 0.0f;
+      } else {
+        const double base = split ? vPrev2 * s : vPrev;
+        v = static_cast<float>(base + 2.0 / (n + 1) * (x - base));
+      }
+      vPrev2 = vPrev;
+      vPrev = v;
+    } else {
+      if (split) {
+        sum = static_cast<float>(sum * s);
+        for (int32_t q = std::max(r - n, 1); q <= r - 1; ++q)
+          P(q) = static_cast<int32_t>(std::trunc(P(q) * s));
+      }
+      sum = static_cast<float>(sum + static_cast<double>(x));
+      if (i > n) {
+        sum = static_cast<float>(sum - static_cast<double>(priceAt(r - n)));
+        v = static_cast<float>(static_cast<double>(sum) / n);
+      }
+    }
+    if (v != 0.0f) {
+      *AverageCell(line, r) = v;
+      *DeviationCell(line, r) = static_cast<float>((x - static_cast<double>(v)) / v * 100.0);
+    }
+  }
+}
+
+namespace {
+// Price basis from a pair of bits: the first gives highs, else the second lows, else closes.
+int32_t BasisFromBits(uint8_t flags, int32_t pairShift) {
+  if (flags & (1u << pairShift)) return 1;
+  if (flags & (2u << pairShift)) return 2;
+  return 0;
+}
+}  // namespace
+
+void QvzLinesCalc() {
+  if (CurAshi == "Day" || CurAshi == "Week" || CurAshi == "Month") {
+    for (int32_t k = 1; k <= 6; ++k) {
+      const uint8_t bit = static_cast<uint8_t>(1u << (k - 1));
+      const bool wanted = (QvzLineFlags & bit) || (k >= 2 && k <= 5 && (DeviationLineFlags & bit));
+      if (!wanted) continue;
+      int32_t n = QvzLinePeriods[k];
+      if (TeisuRec.OwarineChart == 1 && k <= 3) n = k == 1 ? 5 : k == 2 ? 13 : 20;
+      if (n == 0) continue;
+      const int32_t exponential = (TeisuRec.MvaEmaFlags & bit) ? 1 : 0;
+      int32_t basis;
+      if (k == 1)
+        basis = BasisFromBits(QvzLineUltraKindFlags, 0);
+      else if (k == 6)
+        basis = BasisFromBits(QvzLineUltraKindFlags, 2);
+      else
+        basis = BasisFromBits(QvzLineKindFlags, 2 * (k - 2));
+      QvzLineCalc(k, n, basis, exponential);
+    }
+  } else if (CurAshi == "Year") {
+    if ((TeisuRec.Ashi[2].OscFlags & 64) && TeisuRec.MvaYear != 0)
+      QvzLineCalc(1, TeisuRec.MvaYear, BasisFromBits(QvzLineKindFlags, 0),
+                  (TeisuRec.QvzLineParam & 1) ? 1 : 0);
+  }
+}
+
+// ---- MACD ----------------------------------------------------------------------------
+
+void MacdCalc(int32_t s, int32_t l) {
+  const int32_t last = std::min(ViewLastBar, MacdLastRow);
+  for (int32_t r = 0; r <= last; ++r) MacdTable[r] = MacdRecordType{};
+  if (s <= 0 || l <= 0) return;
+  const int32_t g = TeisuRec.MacdSignal;
+  const int32_t h = TeisuRec.MacdHistSignal;
+  const int32_t first = std::max(1, ViewFirstBar - l - 7 - g - h);
+  // Seed sums of very high prices run in hundreds.
+  const int32_t e = Bar(first).Close > 1000000 ? 100 : 1;
+  int32_t j = 0, k = 0, m = 0;
+  float sumS = 0.0f, sumL = 0.0f, aveS = 0.0f, aveL = 0.0f, sig = 0.0f, hist = 0.0f;
+  for (int32_t r = first; r <= last; ++r) {
+    const int32_t c = Bar(r).Close;
+    if (c <= 0) continue;
+    ++j;
+    MacdRecordType& t = MacdTable[r];
+    if (j <= s) {
+      sumS = static_cast<float>(sumS + static_cast<double>(c / e));
+      if (j == s) aveS = static_cast<float>(static_cast<double>(sumS) / s * e);
+    } else {
+      aveS = static_cast<float>(aveS + 2.0 / (s + 1) * (c - static_cast<double>(aveS)));
+    }
+    if (j >= s) t.MacdShortAverage = aveS;
+    if (j <= l) {
+      sumL = static_cast<float>(sumL + static_cast<double>(c / e));
+      if (j == l) aveL = static_cast<float>(static_cast<double>(sumL) / l * e);
+    } else {
+      aveL = static_cast<float>(aveL + 2.0 / (l + 1) * (c - static_cast<double>(aveL)));
+    }
+    if (j >= l) t.MacdLongAverage = aveL;
+    if (j <= l) continue;
+    ++k;
+    const float value = static_cast<float>(static_cast<double>(aveS) - aveL);
+    t.MacdValue = value;
+    if (g <= 0) {
+      t.MacdSignalLine = 0.0f;
+    } else {
+      sig = static_cast<float>(sig + static_cast<double>(value));
+      if (k < g) continue;
+      if (k > g) sig = static_cast<float>(sig - static_cast<double>(MacdTable[r - g].MacdValue));
+      t.MacdSignalLine = static_cast<float>(static_cast<double>(sig) / g);
+    }
+    t.MacdHistogram = static_cast<float>(static_cast<double>(value) - t.MacdSignalLine);
+    ++m;
+    hist = static_cast<float>(hist + static_cast<double>(t.MacdHistogram));
+    if (h > 0) {
+      if (m > h) hist = static_cast<float>(hist - static_cast<double>(MacdTable[r - h].MacdHistogram));
+      if (m >= h) t.MacdHistogramAverage = static_cast<float>(static_cast<double>(hist) / h);
+    }
+  }
+}
+
+void MacdRangeGet(float& max, float& min) {
+  MacdCalc(MacdShortPeriod, MacdLongPeriod);
+  max = 0.0f;
+  min = 0.0f;
+  const int32_t last = std::min(ViewLastBar, MacdLastRow);
+  for (int32_t r = std::max(ViewFirstBar, 0); r <= last; ++r) {
+    if (!Dated(r)) continue;
+    const MacdRecordType& t = MacdTable[r];
+    max = std::max({max, t.MacdValue, t.MacdSignalLine});
+    if (min == 0.0f) min = t.MacdValue;
+    min = std::min({min, t.MacdValue, t.MacdSignalLine});
+  }
+}
+
+// ---- momentum and ROC -----------------------------------------------------------------
+
+void MomentumRocCalc(int32_t n, int32_t a, int32_t kind) {
+  if (n <= 0 || (kind != 1 && kind != 2)) return;
+  const Rows rg = RowsFrom(std::max(n, ViewFirstBar - n));
+  float IndicatorRecordType::*valCol =
+      kind == 1 ? &IndicatorRecordType::Momentum : &IndicatorRecordType::Roc;
+  float IndicatorRecordType::*aveCol =
+      kind == 1 ? &IndicatorRecordType::MomentumAverage : &IndicatorRecordType::RocAverage;
+  int32_t j = 0;
+  float seed = 0.0f, ave = 0.0f;
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    const KabukaBarRecordType& b = Bar(r);
+    if (b.Date == 0 || b.Close == 0) continue;
+    ++j;
+    IndicatorRecordType& t = IndicatorTable[r];
+    if (j < n) {
+      t.*valCol = 0.0f;
+      t.*aveCol = 0.0f;
+      continue;
+    }
+    const int32_t ref = Bar(r - n + 1).Close;
+    if (kind == 1)
+      t.*valCol = static_cast<float>(b.Close - ref);
+    else if (ref != 0)
+      t.*valCol = static_cast<float>((static_cast<double>(b.Close) / ref - 1.0) * 100.0);
+    const float v = t.*valCol;
+    if (a <= 0) {
+      t.*aveCol = 0.0f;
+      continue;
+    }
+    // The seed is the mean of the a values ending at the (n+a)-th counted bar.
+    if (j < n + a) {
+      if (j > n) seed = static_cast<float>(seed + static_cast<double>(v));
+      ave = 0.0f;
+    } else if (j == n + a) {
+      seed = static_cast<float>(seed + static_cast<double>(v));
+      ave = static_cast<float>(static_cast<double>(seed) / a);
+    } else {
+      ave = static_cast<float>(ave + 2.0 / (a + 1) * (static_cast<double>(v) - ave));
+    }
+    t.*aveCol = ave;
+  }
+}
+
+// ---- parabolic --------------------------------------------------------------------------
+
+void ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
+  trend = 1;
+  previousTrend = 1;
+  const Rows rg = RowsFrom(ViewFirstBar);
+  for (int32_t r = rg.first; r <= rg.last; ++r) IndicatorTable[r].ParabolicSar = 0.0f;
+  // Leading bars without a date have no price to start from.
+  int32_t f = rg.first;
+  while (f <= rg.last && !Dated(f)) ++f;
+  if (f > rg.last) return;
+  const int32_t stepUnits = TeisuRec.ParabolicStep;        // thousandths
+  const int32_t limitUnits = TeisuRec.ParabolicLimit * 10;  // thousandths
+  const double step = stepUnits * 0.001;
+  int32_t afSteps = 1;  // af = afSteps x step
+  bool up = true, prevUp = true;
+  double sar = Bar(f).Low;
+  double ep = Bar(f).Low;
+  IndicatorTable[f].ParabolicSar = static_cast<float>(sar);
+  float next = static_cast<float>(sar + afSteps * step * (ep - sar));
+  if (f + 1 <= IndicatorLastRow) IndicatorTable[f + 1].ParabolicSar = next;
+  for (int32_t r = f + 1; r <= rg.last; ++r) {
+    const KabukaBarRecordType& b = Bar(r);
+    sar = next;
+    if (b.SplitFactor != 0) {
+      const double div = b.SplitFactor > 0 ? b.SplitFactor / 1000.0 : -b.SplitFactor;
+      sar /= div;
+      ep /= div;
+    }
+    prevUp = up;
+    if (up) {
+      if (b.Low < sar) {
+        up = false;
+        afSteps = 1;
+        sar = ep;
+        ep = b.Low;
+      } else if (b.High > ep) {
+        ep = b.High;
+        if ((afSteps + 1) * stepUnits <= limitUnits) ++afSteps;
+      }
+    } else {
+      if (b.High > sar) {
+        up = true;
+        afSteps = 1;
+        sar = ep;
+        ep = b.High;
+      } else if (b.Low < ep) {
+        ep = b.Low;
+        if ((afSteps + 1) * stepUnits <= limitUnits) ++afSteps;
+      }
+    }
+    IndicatorTable[r].ParabolicSar = static_cast<float>(sar);
+    next = static_cast<float>(sar + afSteps * step * (ep - sar));
+    if (r + 1 <= IndicatorLastRow) IndicatorTable[r + 1].ParabolicSar = next;
+  }
+  trend = up ? 1 : 0;
+  previousTrend = prevUp ? 1 : 0;
+}
+
+// ---- DMI ------------------------------------------------------------------------------
+
+void AdxCalc(int32_t kind, int32_t n) {
+  if (n <= 0) return;
+  const Rows rg = RowsFrom(std::max(n, ViewFirstBar - n));
+  SeededEma ema(n);
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    IndicatorRecordType& t = IndicatorTable[r];
+    if (kind == 1)
+      t.Adx = ema.Step(t.Dx);
+    else
+      t.Adxr = ema.Step(t.Adx);
+  }
+}
+
+void DmiCalc(int32_t n) {
+  if (n <= 0) return;
+  const Rows rg = RowsFrom(std::max(n, ViewFirstBar - n));
+  int32_t j = 0;
+  float sumP = 0.0f, sumM = 0.0f;
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    IndicatorRecordType& t = IndicatorTable[r];
+    const KabukaBarRecordType& b = Bar(r);
+    if (b.Date == 0) {
+      // No bar: no value (the ADX counts this row).
+      t.DiPlus = t.DiMinus = t.Dx = 0.0f;
+      continue;
+    }
+    ++j;
+    const KabukaBarRecordType& p = Bar(r - 1);
+    if (p.Date == 0) {
+      // Nothing before this bar to move from.
+      t.DmPlusRatio = t.DmMinusRatio = 0.0f;
+    } else {
+      int64_t plus = static_cast<int64_t>(b.High) - p.High;
+      int64_t minus = static_cast<int64_t>(p.Low) - b.Low;
+      if ((plus < 0 && minus < 0) || plus == minus)
+        plus = minus = 0;
+      else if (plus < minus)
+        plus = 0;
+      else
+        minus = 0;
+      const int64_t tr = std::max({std::llabs(static_cast<int64_t>(b.High) - b.Low),
+                                   std::llabs(static_cast<int64_t>(b.High) - p.Close),
+                                   std::llabs(static_cast<int64_t>(p.Close) - b.Low)});
+      if (tr != 0) {
+        t.DmPlusRatio = static_cast<float>(static_cast<double>(plus) / tr);
+        t.DmMinusRatio = static_cast<float>(static_cast<double>(minus) / tr);
+      }
+    }
+    sumP = static_cast<float>(sumP + static_cast<double>(t.DmPlusRatio));
+    sumM = static_cast<float>(sumM + static_cast<double>(t.DmMinusRatio));
+    if (j > n) {
+      sumP = static_cast<float>(sumP - static_cast<double>(IndicatorTable[r - n].DmPlusRatio));
+      sumM = static_cast<float>(sumM - static_cast<double>(IndicatorTable[r - n].DmMinusRatio));
+    }
+    if (j < n) {
+      t.DiPlus = t.DiMinus = t.Dx = 0.0f;
+    } else {
+      t.DiPlus = static_cast<float>(static_cast<double>(sumP) / n);
+      t.DiMinus = static_cast<float>(static_cast<double>(sumM) / n);
+      const double total = static_cast<double>(t.DiPlus) + t.DiMinus;
+      t.Dx = total != 0.0
+                 ? static_cast<float>(std::fabs(static_cast<double>(t.DiPlus) - t.DiMinus) / total * 100.0)
+                 : 0.0f;
+    }
+  }
+  AdxCalc(1, n);
+  AdxCalc(2, n);
+}
+
+// ---- stochastics ------------------------------------------------------------------------
+
+void StochasticsCalc(int32_t kind, int32_t n) {
+  if (n <= 0 || (kind != 16 && kind != 18)) return;
+  float IndicatorRecordType::*fastCol =
+      kind == 16 ? &IndicatorRecordType::StcasShortFast : &IndicatorRecordType::StcasLongFast;
+  float IndicatorRecordType::*slowCol =
+      kind == 16 ? &IndicatorRecordType::StcasShortSlow : &IndicatorRecordType::StcasLongSlow;
+  Rows rg = RowsFrom(std::max(n + 4, ViewFirstBar));
+  if (CalcWholeRange == 1) {
+    // Rows whose three windows do not all lie within the bars hold no value.
+    const int32_t upto = std::min(n + 3, rg.last);
+    for (int32_t r = rg.first; r <= upto; ++r) {
+      IndicatorTable[r].*fastCol = 0.0f;
+      IndicatorTable[r].*slowCol = 0.0f;
+    }
+    rg.first = std::max(rg.first, n + 4);
+  }
+  if (rg.first > rg.last) return;
+  // Fast values of the two rows before the first are computed too, so the
+  // first slow values do not depend on earlier calls.
+  const int32_t fastFirst = std::max(rg.first - 2, n + 2);
+  const int32_t w0 = fastFirst - 2;  // first window end needed
+  static Extremes ex;
+  SlideExtremes(
+      w0, rg.last, n, [](int32_t i) { return Dated(i); },
+      [](int32_t i) { return std::max(Bar(i).High, -1000000); }, [](int32_t i) { return Dated(i); },
+      [](int32_t i) { return std::min(Bar(i).Low, 1000000); }, ex);
+  for (int32_t r = fastFirst; r <= rg.last; ++r) {
+    IndicatorRecordType& t = IndicatorTable[r];
+    if (!Dated(r)) {
+      t.*fastCol = 0.0f;
+      if (r >= rg.first) t.*slowCol = 0.0f;
+      continue;
+    }
+    int64_t num = 0, den = 0;
+    bool empty = false;
+    for (int32_t w = 0; w <= 2; ++w) {
+      const int32_t k = r - w - w0;
+      if (ex.hiCount[k] == 0) {
+        empty = true;
+        break;
+      }
+      const int64_t hi = std::max(ex.hi[k], -1000000);
+      const int64_t lo = std::min(ex.lo[k], 1000000);
+      num += Bar(r - w).Close - lo;
+      den += hi - lo;
+    }
+    t.*fastCol = (!empty && den != 0)
+                     ? static_cast<float>(static_cast<double>(num) / static_cast<double>(den) * 100.0)
+                     : 0.0f;
+    if (r >= rg.first)
+      t.*slowCol = static_cast<float>(
+          (static_cast<double>(IndicatorTable[r - 2].*fastCol) + IndicatorTable[r - 1].*fastCol +
+           t.*fastCol) /
+          3.0);
+  }
+}
+
+// ---- high/low lines -----------------------------------------------------------------------
+
+void HighLowCloseCalc(int32_t n) {
+  if (n <= 0) return;
+  const Rows rg = RowsFrom(ViewFirstBar);
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    IndicatorTable[r].HighLine = 0.0f;
+    IndicatorTable[r].LowLine = 0.0f;
+  }
+  const int32_t first = std::max(rg.first, n + 1);
+  if (first > rg.last) return;
+  static Extremes ex;
+  // Windows of bars r-n..r-1, i.e. ending at r-1.
+  SlideExtremes(
+      first - 1, rg.last - 1, n, [](int32_t i) { return Dated(i); },
+      [](int32_t i) { return std::max(Bar(i).Close, 0); },
+      [](int32_t i) { return Dated(i) && Bar(i).Close != 0; },
+      [](int32_t i) { return std::min(Bar(i).Close, 1000000); }, ex);
+  for (int32_t r = first; r <= rg.last; ++r) {
+    const int32_t k = r - first;
+    IndicatorTable[r].HighLine = ex.hiCount[k] ? static_cast<float>(ex.hi[k]) : 0.0f;
+    IndicatorTable[r].LowLine = ex.loCount[k] ? static_cast<float>(ex.lo[k]) : 0.0f;
+  }
+}
+
+// ---- Ichimoku --------------------------------------------------------------------------------
+
+void IchimokuCalc(int32_t a, int32_t b, int32_t c) {
+  const Rows rg = RowsFrom(std::max(1, ViewFirstBar - 50 - c + 1));
+  if (rg.first > rg.last) return;
+  static Extremes exA, exB, exC;
+  auto useHi = [](int32_t i) { return Dated(i); };
+  auto hiOf = [](int32_t i) { return std::max(Bar(i).High, 0); };
+  auto useLo = [](int32_t i) { return Dated(i) && Bar(i).Low != 0; };
+  auto loOf = [](int32_t i) { return std::min(Bar(i).Low, 1000000); };
+  if (a > 0) SlideExtremes(rg.first, rg.last, a, useHi, hiOf, useLo, loOf, exA);
+  if (b > 0) SlideExtremes(rg.first, rg.last, b, useHi, hiOf, useLo, loOf, exB);
+  if (c > 0) SlideExtremes(rg.first, rg.last, c, useHi, hiOf, useLo, loOf, exC);
+  // Mid value of a window; a window without prices has none.
+  auto mid = [](const Extremes& e, int32_t k) -> float {
+    if (e.hiCount[k] == 0 || e.loCount[k] == 0) return 0.0f;
+    return static_cast<float>((static_cast<double>(e.hi[k]) + e.lo[k]) / 2.0);
+  };
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    const int32_t k = r - rg.first;
+    IchimokuRecordType& t = IchimokuTable[r];
+    t.IchimokuConversion = (a > 0 && r >= a) ? mid(exA, k) : 0.0f;
+    if (b > 0 && r >= b) {
+      t.IchimokuBase = mid(exB, k);
+      t.IchimokuSpanA = (t.IchimokuConversion != 0.0f && t.IchimokuBase != 0.0f)
+                            ? static_cast<float>((static_cast<double>(t.IchimokuConversion) +
+                                                  t.IchimokuBase) /
+                                                 2.0)
+                            : 0.0f;
+    } else {
+      t.IchimokuBase = 0.0f;
+      t.IchimokuSpanA = 0.0f;
+    }
+    t.IchimokuSpanB = (c > 0 && r >= c) ? mid(exC, k) : 0.0f;
+  }
+}
+
+// ---- ratiocator -------------------------------------------------------------------------------
+
+void RatiocatorCalc(float& averageRatio) {
+  averageRatio = 0.0f;
+  int32_t first = ViewFirstBar, last = ViewLastBar;
+  if (CalcWholeRange == 1) {
+    first = 1;
+    last = LoadedBarCount;
+  }
+  first = std::max(first, 1);
+  last = std::min(last, IndicatorLastRow);
+  if (first > last) return;
+
+  // Base: the year of bars before the first bar, or else the first year of the data.
+  int32_t baseFrom = 0, baseTo = first - 1, writeFrom = first;
+  double sum = 0.0;
+  int32_t count = 0;
+  {
+    int32_t limit = 0;
+    bool met = false, ended = false;
+    int32_t i = first - 1;
+    for (; i >= 1; --i) {
+      const KabukaBarRecordType& b = Bar(i);
+      if (b.Date == 0) continue;
+      if (!met) {
+        met = true;
+        limit = ShiftYears(b.Date, -1);
+      }
+      if (b.Date >= limit) {
+        sum += b.Close;
+        ++count;
+      } else {
+        ended = true;
+        break;
+      }
+    }
+    if (met) {
+      baseFrom = ended ? i + 1 : 1;
+      writeFrom = ended ? i + 1 : first;
+    } else {
+      int32_t fd = 1;
+      while (fd <= last && !Dated(fd)) ++fd;
+      if (fd > last) return;
+      const int32_t yearEnd = ShiftYears(Bar(fd).Date, 1);
+      int32_t lastIn = fd;
+      bool beyond = false;
+      for (int32_t q = fd; q <= last; ++q) {
+        if (!Dated(q)) continue;
+        if (Bar(q).Date < yearEnd)
+          lastIn = q;
+        else {
+          beyond = true;
+          break;
+        }
+      }
+      if (!beyond) return;
+      baseFrom = fd;
+      baseTo = lastIn;
+      writeFrom = fd;
+      for (int32_t q = fd; q <= lastIn; ++q)
+        if (Dated(q)) {
+          sum += Bar(q).Close;
+          ++count;
+        }
+    }
+  }
+  const double stockBase = count ? sum / count : 0.0;
+
+  // The index's closes, read without disturbing the current stock's bars.
+  static BarArrayType savedBars;
+  static SplitEventRecordType savedEvents[SplitEventMax + 1];
+  static int32_t indexClose[IndicatorLastRow + 1];
+  static uint16_t indexDate[IndicatorLastRow + 1];
+  savedBars = BarArray;
+  std::memcpy(savedEvents, SplitEventTable, sizeof savedEvents);
+  const int32_t savedLoaded = LoadedBarCount, savedValid = ValidBarCount,
+                savedEventCount = SplitEventCount;
+  KabukaLoad(1001, 1, 1000, 1000);
+  for (int32_t r = 0; r <= IndicatorLastRow; ++r) {
+    const bool loaded = r >= 1 && r <= LoadedBarCount;
+    indexClose[r] = loaded ? BarArray[r].Close : 0;
+    indexDate[r] = loaded ? BarArray[r].Date : 0;
+  }
+  BarArray = savedBars;
+  std::memcpy(SplitEventTable, savedEvents, sizeof savedEvents);
+  LoadedBarCount = savedLoaded;
+  ValidBarCount = savedValid;
+  SplitEventCount = savedEventCount;
+
+  double isum = 0.0;
+  int32_t icount = 0;
+  for (int32_t q = std::max(baseFrom, 1); q <= baseTo; ++q)
+    if (indexDate[q] != 0) {
+      isum += indexClose[q];
+      ++icount;
+    }
+  const double indexBase = icount ? isum / icount : 0.0;
+
+  double ratioSum = 0.0;
+  int32_t ratioCount = 0;
+  for (int32_t r = writeFrom; r <= last; ++r) {
+    RatiocatorRecordType& t = RatiocatorTable[r];
+    t = RatiocatorRecordType{};
+    if (indexBase != 0.0) t.IndexRelative = static_cast<float>(indexClose[r] / indexBase);
+    if (!Dated(r)) continue;
+    if (stockBase != 0.0) t.StockRelative = static_cast<float>(Bar(r).Close / stockBase);
+    if (t.IndexRelative != 0.0f) {
+      t.RelativeRatio = static_cast<float>(static_cast<double>(t.StockRelative) / t.IndexRelative);
+      ratioSum += t.RelativeRatio;
+      ++ratioCount;
+    }
+  }
+  if (ratioCount) averageRatio = static_cast<float>(ratioSum / ratioCount);
+}
+
+// ---- energy ratio ----------------------------------------------------------------------------
+
+void EnergyCalc(int32_t kind, int32_t n) {
+  if (n <= 0 || (kind != 1 && kind != 2)) return;
+  float IndicatorRecordType::*col =
+      kind == 1 ? &IndicatorRecordType::EnergyRatioShort : &IndicatorRecordType::EnergyRatioLong;
+  const Rows rg = RowsFrom(std::max(n, ViewFirstBar - n));
+  int32_t j = 0;
+  float s = 0.0f, a = 0.0f;
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    const KabukaBarRecordType& b = Bar(r);
+    if (b.Date == 0 || b.Close == 0) continue;
+    ++j;
+    const double d = static_cast<double>(b.Close) - b.Open;
+    s = static_cast<float>(s + d * b.Volume);
+    a = static_cast<float>(a + std::fabs(d) * b.Volume);
+    if (j > n) {
+      const KabukaBarRecordType& o = Bar(r - n);
+      const double od = static_cast<double>(o.Close) - o.Open;
+      s = static_cast<float>(s - od * o.Volume);
+      a = static_cast<float>(a - std::fabs(od) * o.Volume);
+      if (a != 0.0f)
+        IndicatorTable[r].*col = static_cast<float>(static_cast<double>(s) / a * 100.0);
+    }
+  }
+}
+
+// ---- volume ratio -------------------------------------------------------------------------------
+
+void VrCalc(int32_t n) {
+  if (n <= 0) return;
+  const int32_t start = CalcWholeRange == 1 ? 1 : std::max(n, ViewFirstBar - n + 1);
+  const int32_t last = std::min(CalcWholeRange == 1 ? LoadedBarCount : ViewLastBar, IndicatorLastRow);
+  for (int32_t r = std::max(1, start - n + 1); r <= last; ++r) IndicatorTable[r].Vr = 0.0f;
+  for (int32_t r = std::max(start, 1); r <= last; ++r) {
+    float up = 0.0f, down = 0.0f;
+    for (int32_t q = r - n + 1; q <= r; ++q) {
+      const KabukaBarRecordType& b = Bar(q);
+      if (b.Date == 0 || b.Close == 0) continue;
+      const int32_t pc = Bar(q - 1).Close;
+      if (pc == 0) continue;  // no earlier price to compare with
+      if (b.Close > pc) {
+        up += b.Volume;
+      } else if (b.Close < pc) {
+        down += b.Volume;
+      } else {
+        up = static_cast<float>(up + b.Volume * 0.5);
+        down = static_cast<float>(down + b.Volume * 0.5);
+      }
+    }
+    if (down != 0.0f) IndicatorTable[r].Vr = static_cast<float>(static_cast<double>(up) / down * 100.0);
+  }
+}
+
+// ---- RSI ----------------------------------------------------------------------------------------
+
+void RsiCalc(int32_t n) {
+  if (n <= 0) return;
+  const int32_t start = std::max(CalcWholeRange == 1 ? 1 : std::max(n, ViewFirstBar - n + 1), 1);
+  const int32_t last = std::min(CalcWholeRange == 1 ? LoadedBarCount : ViewLastBar, IndicatorLastRow);
+  for (int32_t r = start; r <= last; ++r) IndicatorTable[r].Rsi = 0.0f;
+  // Integer sums over the window, kept sliding (exact, so the same as fresh sums).
+  auto change = [](int32_t q, int64_t& gain, int64_t& total) {
+    gain = 0;
+    total = 0;
+    const KabukaBarRecordType& b = Bar(q);
+    if (b.Date == 0) return;
+    const int32_t pc = Bar(q - 1).Close;
+    if (pc == 0) return;  // no earlier price to compare with
+    const int64_t c = static_cast<int64_t>(b.Close) - pc;
+    if (c > 0) gain = c;
+    total = c < 0 ? -c : c;
+  };
+  int64_t gains = 0, total = 0, g, t;
+  for (int32_t q = start - n + 1; q <= start - 1; ++q) {
+    change(q, g, t);
+    gains += g;
+    total += t;
+  }
+  for (int32_t r = start; r <= last; ++r) {
+    change(r, g, t);
+    gains += g;
+    total += t;
+    if (total != 0)
+      IndicatorTable[r].Rsi = static_cast<float>(static_cast<double>(gains) / total * 100.0);
+    change(r - n + 1, g, t);
+    gains -= g;
+    total -= t;
+  }
+}
+
+// ---- RCI ----------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kRciMax = 150;
+
+struct RciEntry {
+  int32_t close;
+  int32_t bar;
+};
+
+// Spearman value of a window sorted by close; time rank = bar - base.
+double RciValue(const RciEntry* sorted, int32_t n, int32_t base) {
+  double d = 0.0;
+  int32_t p = 0;
+  while (p < n) {
+    int32_t q = p;
+    while (q + 1 < n && sorted[q + 1].close == sorted[p].close) ++q;
+    const double rank = (p + 1 + q + 1) * 0.5;  // equal closes share their mean position
+    for (int32_t i = p; i <= q; ++i) {
+      const double diff = (sorted[i].bar - base) - rank;
+      d += diff * diff;
+    }
+    p = q + 1;
+  }
+  const double nn = static_cast<double>(n);
+  return (1.0 - 6.0 * d / (nn * nn * nn - nn)) * 100.0;
+}
+
+// Comb sort by close, ascending.
+void RciCombSort(RciEntry* e, int32_t n) {
+  int32_t gap = n;
+  bool swapped = true;
+  while (gap > 1 || swapped) {
+    gap = gap * 3 / 4;
+    if (gap == 0) gap = 1;
+    if (gap == 9 || gap == 10) gap = 11;
+    swapped = false;
+    for (int32_t i = 0; i + gap < n; ++i) {
+      if (e[i + gap].close < e[i].close) {
+        std::swap(e[i], e[i + gap]);
+        swapped = true;
+      }
+    }
+  }
+}
+
+bool RciSplitActive(int16_t f) { return f != 0 && f != 1000 && f > -30000; }
+
+}  // namespace
+
+void RciCalc(int32_t column, int32_t n) {
+  if (n == 0 || column < 1 || column > 4) return;
+  float RciRecordType::*col = column == 1   ? &RciRecordType::RciLineShort
+                              : column == 2 ? &RciRecordType::RciLineMiddle
+                              : column == 3 ? &RciRecordType::RciLineLong
+                                            : &RciRecordType::RciLineSuper;
+  for (int32_t r = 1; r <= IndicatorLastRow; ++r) RciTable[r].*col = 0.0f;
+  if (n < 2 || n > kRciMax) return;
+  const Rows rg = RowsFrom(ViewFirstBar);
+
+  // Bars whose split factor rescales earlier closes, as a running count.
+  static int32_t splitsUpTo[BarArrayLast - BarArrayFirst + 2];
+  {
+    int32_t c = 0;
+    splitsUpTo[0] = 0;
+    for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i) {
+      if (RciSplitActive(BarArray[i].SplitFactor)) ++c;
+      splitsUpTo[i - BarArrayFirst + 1] = c;
+    }
+  }
+  auto splitsIn = [&](int32_t lo, int32_t hi) {
+    lo = std::max(lo, BarArrayFirst);
+    hi = std::min(hi, BarArrayLast);
+    if (lo > hi) return 0;
+    return splitsUpTo[hi - BarArrayFirst + 1] - splitsUpTo[lo - BarArrayFirst];
+  };
+
+  RciEntry sorted[kRciMax];
+  int32_t winLo = 0, winHi = -1;  // bars held in `sorted`; empty when winHi < winLo
+  auto insert = [&](int32_t bar, int32_t size) {
+    const int32_t c = Bar(bar).Close;
+    int32_t pos = static_cast<int32_t>(
+        std::upper_bound(sorted, sorted + size, c, [](int32_t v, const RciEntry& e) { return v < e.close; }) -
+        sorted);
+    std::memmove(sorted + pos + 1, sorted + pos, (size - pos) * sizeof(RciEntry));
+    sorted[pos] = RciEntry{c, bar};
+  };
+  auto remove = [&](int32_t bar, int32_t size) {
+    const int32_t c = Bar(bar).Close;
+    int32_t pos = static_cast<int32_t>(
+        std::lower_bound(sorted, sorted + size, c, [](const RciEntry& e, int32_t v) { return e.close < v; }) -
+        sorted);
+    while (pos < size && sorted[pos].bar != bar) ++pos;
+    std::memmove(sorted + pos, sorted + pos + 1, (size - pos - 1) * sizeof(RciEntry));
+  };
+
+  for (int32_t r = std::max(rg.first, n); r <= rg.last; ++r) {
+    if (!Dated(r)) continue;
+    const int32_t lo = r - n + 1;
+    if (splitsIn(lo, r) > 0) {
+      // Closes before a split are put on the newest basis, then sorted afresh.
+      RciEntry e[kRciMax];
+      for (int32_t k = 0; k < n; ++k) e[k] = RciEntry{Bar(lo + k).Close, lo + k};
+      for (int32_t k = 0; k < n; ++k) {
+        double s = 1.0;
+        const int16_t f = Bar(lo + k).SplitFactor;
+        if (!RciSplitActive(f) || !SplitScale(f, s)) continue;
+        for (int32_t q = 0; q < k; ++q) e[q].close = static_cast<int32_t>(std::trunc(e[q].close * s));
+      }
+      RciCombSort(e, n);
+      RciTable[r].*col = static_cast<float>(RciValue(e, n, lo - 1));
+      winHi = winLo - 1;
+      continue;
+    }
+    if (winHi < winLo || lo > winHi || lo < winLo) {
+      for (int32_t k = 0; k < n; ++k) sorted[k] = RciEntry{Bar(lo + k).Close, lo + k};
+      std::sort(sorted, sorted + n, [](const RciEntry& x, const RciEntry& y) { return x.close < y.close; });
+    } else {
+      int32_t size = n;
+      for (int32_t b = winLo; b < lo; ++b) remove(b, size--);
+      for (int32_t b = winHi + 1; b <= r; ++b) insert(b, size++);
+    }
+    winLo = lo;
+    winHi = r;
+    RciTable[r].*col = static_cast<float>(RciValue(sorted, n, lo - 1));
+  }
+}

@@ -1,0 +1,497 @@
+// Loading and saving a stock's ring, date look-ups among the loaded bars,
+// the bar index <-> date mapping and the start-up ring upkeep.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "frame/AppGlobals.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "store/KabukaIO.h"
+#if __has_include("util/DateCalc.h")
+#include "util/DateCalc.h"
+#else
+// Trading calendar (util/DateCalc).
+bool IsTradingDay(int32_t d);
+int32_t NextTradingDay(int32_t d);
+int32_t PrevTradingDay(int32_t d);
+int32_t TradingDayOnOrAfter(int32_t d);
+int32_t WeekFriday(int32_t d);
+int32_t WeekLastTradingDay(int32_t d);
+int32_t MonthLastDay(int32_t d);
+int32_t MonthLastTradingDay(int32_t d);
+int32_t StrToDay(const std::string& text);
+#endif
+
+namespace kabuka_detail {
+extern int32_t PackCode;
+}
+
+namespace {
+
+using namespace std::chrono;
+
+year_month_day CivilOf(int32_t day) {
+  return year_month_day{sys_days{year{1899} / December / 30} + days{day}};
+}
+
+int32_t DayOfCivil(int y, unsigned m, unsigned d) {
+  const sys_days base{year{1899} / December / 30};
+  return static_cast<int32_t>((sys_days{year{y} / month{m} / day{d}} - base).count());
+}
+
+// First calendar day of the month `months` away from day's month.
+int32_t MonthStartShifted(int32_t day, int months) {
+  auto ymd = CivilOf(day);
+  int total = int(ymd.year()) * 12 + int(unsigned(ymd.month())) - 1 + months;
+  int y = total / 12;
+  int m = total % 12;
+  if (m < 0) {
+    m += 12;
+    --y;
+  }
+  return DayOfCivil(y, unsigned(m + 1), 1);
+}
+
+int32_t YearStartShifted(int32_t day, int years) {
+  auto ymd = CivilOf(day);
+  return DayOfCivil(int(ymd.year()) + years, unsigned(ymd.month()), 1);
+}
+
+inline int64_t BlockBase(int32_t slot, int32_t m) { return int64_t(slot - 1) * (m + 1) + 2; }
+
+// Ring block of the stock being loaded or saved (header + up to 1000 records).
+KabukaDiskRecordType RingBuf[1001];
+
+}  // namespace
+
+// ---- load ------------------------------------------------------------------------------
+
+void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
+  if (code == 9999) return;
+  if (slot == 0 && KabukaListLink.CurIndex && KabukaListLink.Entry) {
+    const int32_t idx = KabukaListLink.CurIndex();
+    KabukaStockRef e;
+    if (idx != 0 && KabukaListLink.Entry(idx, e)) {
+      code = e.Code;
+      slot = e.Slot;
+    }
+  }
+  const int32_t m = KabukaRingCapacity();
+  LoadedBarCount = m;
+  if (end > m) end = m;
+  if (n > m) n = m;
+  if (n > end + 4) n = end + 4;  // never below bar -4
+  if (n <= 0) return;
+  const int32_t first = end - n + 1;
+  BarArrayClear(first, end);
+
+  int32_t p = KabukaRingPosGet(0);
+  if (KabukaFileOpen(code) == 0) return;
+  if (p > m) p -= m;
+  p = p - (m - end) - n;
+  if (p <= 0) p += m;
+  ValidBarCount = 0;
+  SplitEventCount = 0;
+
+  // The whole ring in one read; records past the end of the file count as unreadable.
+  const int64_t base = BlockBase(slot, m);
+  int64_t got = slot >= 1 ? KabukaFile.ReadMany(base + 1, &RingBuf[1], m) : 0;
+  if (got < 0) got = 0;
+  const KabukaDiskRecordType zero{};
+
+  for (int32_t i = first; i <= end; ++i) {
+    p = p + 1 > m ? 1 : p + 1;
+    if (p <= got) {
+      KabukaDiskRec[0] = RingBuf[p];
+      KabukaRecUnpack(i);
+    } else if (slot >= 1) {
+      KabukaFile.Write(base + p, &zero);
+    }
+    KabukaBarRecordType& bar = BarArray[i];
+    if (bar.Date == 0) continue;
+    ++ValidBarCount;
+    const KabukaBarRecordType& prev = BarArray[i - 1];
+
+    if (bar.Volume == 0 && bar.Open == 0 && bar.High == 0 && bar.Low == 0 && bar.Close == 0 &&
+        bar.Date == NextTradingDay(prev.Date)) {
+      // Empty day: carry the previous close.
+      bar.Open = bar.High = bar.Low = bar.Close = prev.Close;
+      bar.SplitFactor = 0;
+    } else if (bar.Date < prev.Date) {
+      // Stale record: look at the next ring record without keeping it in the array.
+      const int32_t q = p + 1 > m ? 1 : p + 1;
+      const KabukaBarRecordType keep = BarArray[i + 1];
+      if (q <= got) {
+        KabukaDiskRec[0] = RingBuf[q];
+        KabukaRecUnpack(i + 1);
+      }
+      const int32_t nextDate = BarArray[i + 1].Date;
+      BarArray[i + 1] = keep;
+      const int32_t after = NextTradingDay(prev.Date);
+      if (NextTradingDay(after) == nextDate) {
+        bar.Date = static_cast<uint16_t>(after);
+        bar.Open = bar.High = bar.Low = bar.Close = prev.Close;
+        bar.Volume = 0;
+      }
+    }
+
+    if (ValidBarCount > end - 100 && bar.Date < prev.Date) {
+      // Ring end: the rest of the ring is left from the previous cycle.
+      bar.Date = 0;
+      bar.Open = bar.High = bar.Low = bar.Close = 0;
+      bar.Volume = 0;
+      break;
+    }
+    if (ValidBarCount >= 2 && ValidBarCount <= 9 && bar.Date < prev.Date) {
+      // Ring start: the few bars before were stale.
+      for (int32_t j = first; j <= i - 1; ++j) {
+        KabukaBarRecordType& b = BarArray[j];
+        b.Date = 0;
+        b.Open = b.High = b.Low = b.Close = 0;
+        b.Volume = 0;
+      }
+    }
+    if (SplitAdjustOff == 0 && bar.SplitFactor != 0) {
+      const int32_t f = bar.SplitFactor;
+      for (int32_t j = first; j <= i - 1; ++j) {
+        KabukaBarRecordType& b = BarArray[j];
+        if (f > 0) {
+          const double r = f / 1000.0;
+          b.Open = static_cast<int32_t>(b.Open / r);
+          b.High = static_cast<int32_t>(b.High / r);
+          b.Low = static_cast<int32_t>(b.Low / r);
+          b.Close = static_cast<int32_t>(b.Close / r);
+          b.Volume = b.Volume * f / 1000;
+        } else {
+          b.Open /= -f;
+          b.High /= -f;
+          b.Low /= -f;
+          b.Close /= -f;
+          b.Volume = b.Volume * -f;
+        }
+      }
+      if (SplitEventCount < SplitEventMax) {
+        ++SplitEventCount;
+        SplitEventTable[SplitEventCount].Date = bar.Date;
+        SplitEventTable[SplitEventCount].Factor = static_cast<int16_t>(f);
+      }
+      bar.SplitFactor = 1000;
+    }
+  }
+  KabukaFile.Close();
+}
+
+// ---- save ------------------------------------------------------------------------------
+
+void KabukaSave(int32_t code, int32_t slot) {
+  if (SplitAdjustOff == 0) {
+    platform::ShowMessage("Ｓａｖｅできません。株式分割割戻し中です。");
+    return;
+  }
+  const int32_t m = KabukaRingCapacity();
+  LoadedBarCount = m;
+  int32_t p = KabukaRingPosGet(0);
+  CurBarIndex = 1000;
+  const int32_t d = KabukaRingDateGet(1001, 1, 1000);
+  const int32_t e = BarArray[m].Date;
+  if (e != 0 && e != d) {
+    int32_t c = 0;
+    for (int32_t t = e; t <= d; ++t)
+      if (IsTradingDay(t)) ++c;
+    p = p - c + 1;
+    if (p <= 0) p += m;
+  }
+  if (slot < 1) return;
+  if (KabukaFileOpen(code) == 0) return;
+  if (p > m) p -= m;
+  kabuka_detail::PackCode = code;
+  for (int32_t i = 1; i <= m; ++i) {
+    p = p + 1 > m ? 1 : p + 1;
+    std::memset(&KabukaDiskRec[0], 0, sizeof(KabukaDiskRecordType));
+    KabukaRecPack(i);
+    RingBuf[p] = KabukaDiskRec[0];
+  }
+  std::memset(&RingBuf[0], 0, sizeof(KabukaDiskRecordType));
+  RingBuf[0].Date = static_cast<uint16_t>(code);
+  RingBuf[0].OpenDelta = static_cast<int16_t>(slot);
+  const bool ok = KabukaFile.WriteMany(BlockBase(slot, m), RingBuf, m + 1);
+  const std::string path = KabukaFile.Path();
+  KabukaFile.Close();
+  if (!ok) throw std::runtime_error("cannot write " + path);
+}
+
+// ---- date look-ups ------------------------------------------------------------------------
+
+namespace {
+int32_t NextPeriodDate(int32_t t) {
+  if (CurAshi == "Week") return t + 7;
+  if (CurAshi == "Month") return TradingDayOnOrAfter(MonthStartShifted(t, 1));
+  if (CurAshi == "Year") return TradingDayOnOrAfter(YearStartShifted(t, 1));
+  return NextTradingDay(t);
+}
+int32_t PrevPeriodDate(int32_t t) {
+  if (CurAshi == "Week") return t - 7;
+  if (CurAshi == "Month") return TradingDayOnOrAfter(MonthStartShifted(t, -1));
+  if (CurAshi == "Year") return TradingDayOnOrAfter(YearStartShifted(t, -1));
+  return PrevTradingDay(t);
+}
+constexpr int32_t StepLimit = 200000;  // a guard against dates far outside the calendar
+}  // namespace
+
+int32_t KabukaBarFind(const std::string& dateText, int32_t& date, int32_t& found) {
+  if (!dateText.empty()) date = StrToDay(dateText);
+  found = 0;
+  int32_t lo = 0, hi = 0;
+  for (int32_t i = 1; i <= LoadedBarCount && i <= BarArrayLast; ++i) {
+    if (BarArray[i].Date == 0) continue;
+    if (lo == 0) lo = i;
+    hi = i;
+  }
+  if (lo == 0) return 0;
+  const int32_t newest = BarArray[hi].Date;
+  const int32_t oldest = BarArray[lo].Date;
+  if (date > newest) {
+    int32_t r = hi, t = newest;
+    for (int32_t s = 0; t < date && s < StepLimit; ++s) {
+      ++r;
+      t = NextPeriodDate(t);
+    }
+    return r;
+  }
+  if (date >= oldest) {
+    for (int32_t i = lo; i <= hi; ++i)
+      if (BarArray[i].Date != 0 && BarArray[i].Date >= date) {
+        found = 1;
+        return i;
+      }
+    return hi;
+  }
+  int32_t r = lo, t = oldest;
+  for (int32_t s = 0; t > date && s < StepLimit; ++s) {
+    --r;
+    t = PrevPeriodDate(t);
+  }
+  return r;
+}
+
+int32_t KabukaDateCloseGet(int32_t code, int32_t slot, int32_t date) {
+  // Works on a private load: the caller's bars and generation are put back.
+  static BarArrayType savedBars;
+  static SplitEventRecordType savedSplits[SplitEventMax + 1];
+  savedBars = BarArray;
+  std::memcpy(savedSplits, SplitEventTable, sizeof savedSplits);
+  const int32_t savedLoaded = LoadedBarCount, savedValid = ValidBarCount,
+                savedSplitCount = SplitEventCount, savedGen = HiashiGeneration;
+
+  auto tryGeneration = [&](int32_t gen, int32_t& close) {
+    HiashiGeneration = gen;
+    KabukaLoad(code, slot, 1000, 1000);
+    if (ValidBarCount == 0) return false;
+    int32_t d = date, found = 0;
+    const int32_t idx = KabukaBarFind("", d, found);
+    if (found != 1) return false;
+    close = BarArray[idx].Close;
+    return true;
+  };
+
+  int32_t close = 0;
+  if (!tryGeneration(-1, close)) {
+    const int32_t y = int(CivilOf(date).year());
+    const int32_t d = y % 3 == 0 ? 1 : (y % 3 == 1 ? 0 : 2);
+    int32_t g1 = y % 100 + 3 + d;
+    if (g1 > 99) g1 -= 100;
+    int32_t g2 = y % 100 + d;
+    if (g2 > 99) g2 -= 100;
+    if (!tryGeneration(g1, close) && !tryGeneration(g2, close)) close = 0;
+  }
+
+  BarArray = savedBars;
+  std::memcpy(SplitEventTable, savedSplits, sizeof savedSplits);
+  LoadedBarCount = savedLoaded;
+  ValidBarCount = savedValid;
+  SplitEventCount = savedSplitCount;
+  HiashiGeneration = savedGen;
+  return close;
+}
+
+// ---- bar index and date ---------------------------------------------------------------------
+
+int32_t BarIndexToDate(int32_t i) {
+  const int32_t m = KabukaRingCapacity();
+  if (i <= m) return i >= BarArrayFirst ? BarArray[i].Date : 0;
+  int32_t t = BarArray[m].Date;
+  for (int32_t s = 0; s < i - m && s < StepLimit; ++s) {
+    if (CurAshi == "Week") t += 7;
+    else if (CurAshi == "Month") t = MonthStartShifted(t, 1);
+    else if (CurAshi == "Year") t = YearStartShifted(t, 1);
+    else t = NextTradingDay(t);
+  }
+  return t;
+}
+
+std::string BarIndexToDateText(int32_t i) {
+  const int32_t d = BarIndexToDate(i);
+  if (d == 0) return "";
+  auto ymd = CivilOf(d);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d/%u/%u", (int(ymd.year()) % 100 + 100) % 100,
+                unsigned(ymd.month()), unsigned(ymd.day()));
+  return buf;
+}
+
+namespace {
+// Date-to-index over dates dateAt(lo..hi); anchorDate is the date at index 1000.
+template <typename DateAt>
+int32_t DateToIndexScan(DateAt dateAt, int32_t lo, int32_t hi, int32_t anchorDate, int32_t d) {
+  const bool day = CurAshi == "Day", week = CurAshi == "Week";
+  const bool monthly = CurAshi == "Month" || CurAshi == "Year";
+  const bool yearly = CurAshi == "Year";
+  if (day) d = TradingDayOnOrAfter(d);
+  else if (week) d = WeekLastTradingDay(d);
+  else if (monthly) d = MonthLastTradingDay(d);
+
+  int32_t oldest = 0, o = 0, latest = 0;
+  int32_t before = dateAt(lo - 1);
+  for (int32_t i = lo; i <= hi; ++i) {
+    const int32_t di = dateAt(i);
+    const bool part = di > 0 && di > before;
+    before = di;
+    if (!part) continue;
+    if (oldest == 0 || di < oldest) {
+      oldest = di;
+      o = i;
+    }
+    if (di > latest) latest = di;
+    int32_t key = di;
+    if (week) key = WeekLastTradingDay(di);
+    else if (monthly) key = MonthLastTradingDay(di);
+    if (key == d) return i;
+  }
+  if (latest == 0) return 9999;  // nothing loaded
+  if (d > latest) {
+    if (yearly) return 9999;
+    if (week) return 1000 + (WeekFriday(d) - WeekFriday(anchorDate)) / 7;
+    if (monthly) {
+      auto a = CivilOf(d), b = CivilOf(anchorDate);
+      return 1000 + 12 * (int(a.year()) - int(b.year())) + (int(unsigned(a.month())) - int(unsigned(b.month())));
+    }
+    int32_t r = 1000, t = latest;
+    for (int32_t s = 0; t < d && s < StepLimit; ++s) {
+      t = NextTradingDay(t);
+      ++r;
+    }
+    return r;
+  }
+  if (d < oldest) {
+    if (yearly) return 9999;
+    if (week) return o - (WeekFriday(oldest) - WeekFriday(d)) / 7;
+    if (monthly) {
+      auto a = CivilOf(d), b = CivilOf(oldest);
+      return o + int(unsigned(a.month())) - 12 * (int(b.year()) - int(a.year())) - int(unsigned(b.month()));
+    }
+    int32_t r = o, t = oldest;
+    for (int32_t s = 0; t > d && s < StepLimit; ++s) {
+      t = PrevTradingDay(t);
+      --r;
+    }
+    return r;
+  }
+  return 9999;
+}
+}  // namespace
+
+int32_t DateToBarIndex(int32_t d) {
+  return DateToIndexScan([](int32_t i) -> int32_t { return BarArray[i].Date; }, 2, 1001,
+                         BarArray[1000].Date, d);
+}
+
+int32_t SayaDateToBarIndex(int32_t d) {
+  if (!SayaBarDateLink) return 9999;
+  return DateToIndexScan([](int32_t i) -> int32_t { return SayaBarDateLink(i); }, 2, 1000,
+                         SayaBarDateLink(1000), d);
+}
+
+// ---- start-up ring upkeep ---------------------------------------------------------------------
+
+namespace {
+KabukaHeaderRecordType HeaderRead(platform::RecordFile& f) {
+  KabukaHeaderRecordType h{};
+  if (!f.IsOpen() || !f.Read(1, &h)) std::memset(&h, 0, sizeof h);
+  return h;
+}
+void HeaderWrite(platform::RecordFile& f, const KabukaHeaderRecordType& h) {
+  if (!f.Write(1, &h)) throw std::runtime_error("cannot write " + f.Path());
+}
+// Position of the first record of slot 1's ring that holds `date`; 0 when none.
+int32_t RingSearch(platform::RecordFile& f, int32_t m, int32_t date) {
+  const int64_t got = f.ReadMany(2 + 1, &RingBuf[1], m);
+  for (int32_t p = 1; p <= got; ++p)
+    if (RingBuf[p].Date == date) return p;
+  return 0;
+}
+}  // namespace
+
+void KabukaRingPosRebuild() {
+  platform::RecordFile& dayFile = KabukaFileSet[1][1];
+  platform::RecordFile& weekFile = KabukaFileSet[2][1];
+  platform::RecordFile& monthFile = KabukaFileSet[3][1];
+  platform::RecordFile& yearFile = KabukaFileSet[4][1];
+
+  KabukaHeaderRecordType h = HeaderRead(dayFile);
+  HiashiLastDate = h.LastDate;
+  HiashiRingPos = h.DayRingPos;
+  ShuashiRingPos = h.RingPos;
+  ShuashiLastDate = h.PeriodDate;
+  LatestDataDate = HiashiLastDate;
+
+  const int32_t f = WeekFriday(HiashiLastDate);
+  if (f != ShuashiLastDate && weekFile.IsOpen() && weekFile.RecordCount() > 0) {
+    ShuashiLastDate = f;
+    if (int32_t p = RingSearch(weekFile, 1000, f)) ShuashiRingPos = p;
+  }
+  if (HiashiLastDate < 30000) {
+    const int y = int(CivilOf(platform::Today()).year());
+    if (y >= 2017 && y <= 2019) HiashiLastDate = DayOfCivil(2016, 12, 30);
+    else if (y >= 2020 && y <= 2023) HiashiLastDate = DayOfCivil(2019, 12, 30);
+    else if (y >= 2024 && y <= 2027) HiashiLastDate = DayOfCivil(2023, 12, 30);
+    HiashiRingPos = 1000;
+    h = HeaderRead(dayFile);
+    h.LastDate = static_cast<uint16_t>(HiashiLastDate);
+    h.DayRingPos = static_cast<int16_t>(HiashiRingPos);
+    HeaderWrite(dayFile, h);
+    LatestDataDate = HiashiLastDate;
+  }
+  if (ShuashiLastDate < 30000) {
+    ShuashiRingPos = 1000;
+    ShuashiLastDate = WeekLastTradingDay(HiashiLastDate);
+    h = HeaderRead(dayFile);
+    h.RingPos = static_cast<int16_t>(ShuashiRingPos);
+    h.PeriodDate = ShuashiLastDate;
+    HeaderWrite(dayFile, h);
+  }
+
+  auto period = [&](platform::RecordFile& file, int32_t m, int32_t& pos, int32_t& last) {
+    if (file.IsOpen() && file.RecordCount() > 0) {
+      const KabukaHeaderRecordType ph = HeaderRead(file);
+      pos = ph.RingPos;
+      last = ph.PeriodDate;
+      const int32_t e = MonthLastDay(HiashiLastDate);
+      if (e != last) {
+        last = e;
+        if (int32_t p = RingSearch(file, m, e)) pos = p;
+      }
+    }
+    if (last < 30000) {
+      pos = m;
+      last = MonthLastTradingDay(HiashiLastDate);
+      KabukaHeaderRecordType ph = HeaderRead(file);
+      ph.RingPos = static_cast<int16_t>(pos);
+      ph.PeriodDate = last;
+      HeaderWrite(file, ph);
+    }
+  };
+  period(monthFile, 1000, TukiashiRingPos, TukiashiLastDate);
+  period(yearFile, 100, NenashiRingPos, NenashiLastDate);
+}

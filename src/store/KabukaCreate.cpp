@@ -1,0 +1,231 @@
+// The data-store creation: empty trade-record and free-line files, and an empty
+// price, margin and results block for every stock of the master list.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "frame/AppGlobals.h"
+#include "platform/Canvas.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Pump.h"
+#include "store/KabukaIO.h"
+
+namespace {
+
+std::string TimeText(double t) {
+  double frac = t - std::floor(t);
+  int secs = static_cast<int>(std::lround(frac * 86400.0));
+  if (secs >= 86400) secs = 86399;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d:%02d:%02d", secs / 3600, secs / 60 % 60, secs % 60);
+  return buf;
+}
+
+std::string ElapsedText(double from, double to) {
+  double d = to - from;
+  if (d < 0) d += 1;  // past midnight
+  int secs = static_cast<int>(std::lround(d * 86400.0));
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%d:%02d:%02d", secs / 3600, secs / 60 % 60, secs % 60);
+  return buf;
+}
+
+struct Progress {
+  platform::Canvas* c;
+  int L = 0, T = 0, lineX = 0, lineY = 0;
+  double start = 0;
+
+  explicit Progress(platform::Canvas* canvas) : c(canvas) {
+    start = platform::Now();
+    if (!c) return;
+    const int w = c->Width(), h = c->Height();
+    const int rw = w * 7 / 8, rh = h * 7 / 8;
+    L = (w - rw) / 2;
+    T = (h - rh) / 2 - 15;
+    lineX = (w - 400) / 2 + 20;
+    lineY = (h - 150) / 2 + 120;
+    c->SetBrushStyle(platform::BrushStyle::Solid);
+    c->SetBrushColor(platform::clWhite);
+    c->Rectangle(L, T, L + rw, T + rh);
+    Text(L + 200, T + 20, "株式データー格納領域の作成。");
+    Text(L + 550, T + 40, "開始時刻：" + TimeText(start));
+  }
+  void Text(int x, int y, const std::string& s) {
+    if (c) c->TextOut(x, y, s);
+  }
+  void Times() {
+    const double now = platform::Now();
+    Text(L + 550, T + 55, "現在時刻：" + TimeText(now));
+    Text(L + 550, T + 70, "所要時刻：" + ElapsedText(start, now) + " ");
+  }
+};
+
+// True when the user asked the run to stop.
+bool Stopped() {
+  if (platform::EscapePressed()) RunFlag = 0;
+  return RunFlag == 0;
+}
+
+// Writes an empty trade-record file (14 records per code, the code in the
+// owning-code field of the 14th) to `path`. False when stopped or failed.
+bool WriteEmptyTradeRecords(const std::string& path) {
+  platform::RecordFile f(BaibaiRecordSize);
+  if (!f.Create(path)) return false;
+  std::vector<uint8_t> block(size_t(14) * BaibaiRecordSize, 0);
+  for (int32_t code = 1001; code <= 9999; ++code) {
+    const uint16_t c = static_cast<uint16_t>(code);
+    std::memcpy(&block[size_t(13) * BaibaiRecordSize], &c, 2);
+    if (!f.WriteMany(int64_t(code - 1001) * 14 + 1, block.data(), 14)) return false;
+    if (Stopped()) return false;
+  }
+  return f.Flush();
+}
+
+// Writes an empty free-line file (50 records per code) to `path`.
+bool WriteEmptyFreeLines(const std::string& path, Progress& prog) {
+  platform::RecordFile f(FreeLineRecordSize);
+  if (!f.Create(path)) return false;
+  std::vector<uint8_t> block(size_t(50) * FreeLineRecordSize, 0);
+  for (int32_t code = 1001; code <= 9999; ++code) {
+    if (!f.WriteMany(int64_t(code - 1001) * 50 + 1, block.data(), 50)) return false;
+    if (code % 100 == 0) prog.Times();
+    if (Stopped()) return false;
+  }
+  return f.Flush();
+}
+
+void WriteSetHeader(int32_t kind, int16_t at2, int16_t at4) {
+  platform::RecordFile& f = KabukaFileSet[kind][1];
+  KabukaHeaderRecordType h{};
+  h.DayRingPos = at2;
+  h.RingPos = at4;
+  if (!f.Write(1, &h) || !f.Flush()) throw std::runtime_error("cannot write " + f.Path());
+}
+
+// Results block of a new stock: 200 empty rows.
+void GyosekiEmptyBlockWrite(int32_t code, int32_t slot) {
+  const int32_t group = code / 1000;
+  if (group < 1 || group > 9 || slot < 1) return;
+  platform::RecordFile& f = GyosekiFileSet[group];
+  static const std::vector<uint8_t> zeros(size_t(200) * GyosekiRecordSize, 0);
+  if (!f.WriteMany(int64_t(slot - 1) * 201 + 3, zeros.data(), 200))
+    throw std::runtime_error("cannot write " + f.Path());
+}
+
+const char* const DoneText = "株式データー格納領域の作成が終了しました。メニューに戻ります。";
+const char* const StopText = "株式データー格納領域の作成が中断されました。メニューに戻ります。";
+
+}  // namespace
+
+bool KabukaStoreCreate(const KabukaCreateView& view) {
+  if (!platform::AskYesNo("新規に株式データー格納領域を作成します。")) return false;
+  RunFlag = 1;
+  if (!platform::AskYesNo(
+          "全ての株価データは初期化されて無くなり,空白のデーターファイルが作成されます。\r\r"
+          "データーのバックアップを取るなど、実行は十分確認の上行なってください。"))
+    return false;
+  if (view.HideWindows) view.HideWindows();
+  Progress prog(view.canvas);
+  HiashiGeneration = -1;
+  ShuashiGeneration = -1;
+  if (!platform::DirectoryExists(DataFolder)) platform::ForceDirectories(DataFolder);
+
+  // The trade-record and free-line files are written beside the live ones and
+  // replace them only when the whole creation has run, so a stop keeps them.
+  std::vector<std::pair<std::string, std::string>> staged;  // (new file, target)
+  auto dropStaged = [&] {
+    for (auto& s : staged) platform::DeleteFile(s.first);
+    staged.clear();
+  };
+  auto stop = [&] {
+    dropStaged();
+    platform::ShowMessage(StopText);
+    return false;
+  };
+
+  // Trade records.
+  const std::string oldTrade = DataFolder + "売買.dat";
+  if (platform::FileExists(oldTrade)) platform::DeleteFile(oldTrade);
+  if (!platform::FileExists(oldTrade)) {
+    prog.Text(prog.L + 100, prog.T + 100, "売買データーＦｉｌｅの作成。");
+    platform::ForceDirectories(TamaKirokuFolder);
+    const std::string target = TamaKirokuFolder + "売買070920.dat";
+    staged.emplace_back(target + ".new~", target);
+    if (!WriteEmptyTradeRecords(staged.back().first)) return stop();
+  }
+
+  // Free lines, unless the user already has a free-line file.
+  prog.Text(prog.L + 100, prog.T + 100, "任意線データーＦｉｌｅの作成。");
+  const std::string freeLines = DataFolder + "RegFreeLine.dat";
+  if (!platform::FileExists(freeLines)) {
+    staged.emplace_back(freeLines + ".new~", freeLines);
+    if (!WriteEmptyFreeLines(staged.back().first, prog)) return stop();
+  }
+
+  prog.Text(prog.L + 100, prog.T + 100, "銘柄Ｆｉｌｅの作成。     　　　　 ");
+  if (!platform::AskYesNo("銘柄リストを指定\r\r読込銘柄リスト(銘柄List070615.dat)を「Velmora」\r"
+                          "フォルダーに入れてください。"))
+    return stop();
+  std::vector<KabukaStockRef> stocks;
+  if (!KabukaListLink.MasterListLoad || !KabukaListLink.MasterListLoad(stocks)) return stop();
+
+  prog.Text(prog.L + 100, prog.T + 100, "株価データＦｉｌｅの作成。              ");
+  try {
+    KabukaFileSetOpen();
+    WriteSetHeader(1, 1000, 1000);  // daily and weekly positions
+    WriteSetHeader(3, 1000, 1000);  // monthly position at +4
+    WriteSetHeader(4, 1000, 100);   // yearly position at +4 (ring of 100)
+    BarArrayClear(0, 1000);
+    SinyouZanTableClear(0, 1000);
+    prog.Text(prog.lineX, prog.lineY, std::string(100, ' '));
+
+    int32_t entry = 0;
+    for (const KabukaStockRef& s : stocks) {
+      ++entry;
+      if (RunFlag == 0) break;
+      if (KabukaListLink.SetCurrent) KabukaListLink.SetCurrent(s.Code, s.Slot);
+      prog.Text(prog.lineX + 60, prog.lineY, std::to_string(entry));
+      prog.Text(prog.lineX + 100, prog.lineY, std::to_string(s.Code));
+      prog.Text(prog.lineX + 150, prog.lineY, std::to_string(s.Slot));
+      prog.Text(prog.lineX + 200, prog.lineY, s.Name);
+      for (const char* kind : {"Day", "Week", "Month", "Year"}) {
+        CurAshi = kind;
+        KabukaBlockWrite(s.Code, s.Slot);
+      }
+      CurAshi = "Week";
+      SinyouZanBlockWrite(s.Code, s.Slot);
+      GyosekiEmptyBlockWrite(s.Code, s.Slot);
+      if (Stopped()) break;
+      prog.Times();
+      platform::ProcessMessages();
+    }
+    KabukaFileSetClose();
+  } catch (...) {
+    try {
+      KabukaFileSetClose();
+    } catch (...) {
+    }
+    dropStaged();
+    throw;
+  }
+  const double end = platform::Now();
+  prog.Text(prog.L + 550, prog.T + 40, "終了時刻：" + TimeText(end));
+  prog.Text(prog.L + 550, prog.T + 70, "所要時刻：" + ElapsedText(prog.start, end) + " ");
+
+  const bool done = RunFlag == 1;
+  if (done) {
+    for (auto& s : staged) {
+      if (!platform::RenameFile(s.first, platform::ResolvePath(s.second)))
+        throw std::runtime_error("cannot replace " + s.second);
+    }
+    staged.clear();
+  } else {
+    dropStaged();
+  }
+  if (view.ReopenPriceRead) view.ReopenPriceRead();
+  platform::ShowMessage(done ? DoneText : StopText);
+  return done;
+}

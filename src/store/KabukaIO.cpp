@@ -1,0 +1,584 @@
+#include "store/KabukaIO.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "frame/AppGlobals.h"
+#include "platform/Clock.h"
+
+BarArrayType BarArray{};
+int32_t LoadedBarCount = 1000;
+int32_t ValidBarCount = 0;
+uint8_t SplitAdjustOff = 1;
+SplitEventRecordType SplitEventTable[SplitEventMax + 1]{};
+int32_t SplitEventCount = 0;
+int32_t CurBarIndex = 1000;
+int32_t HiashiGeneration = -1;
+int32_t ShuashiGeneration = -1;
+int32_t HiashiLastDate = 0;
+int32_t HiashiRingPos = 0;
+int32_t ShuashiLastDate = 0;
+int32_t ShuashiRingPos = 0;
+int32_t TukiashiLastDate = 0;
+int32_t TukiashiRingPos = 0;
+int32_t NenashiLastDate = 0;
+int32_t NenashiRingPos = 0;
+int32_t LatestDataDate = 0;
+KabukaDiskRecordType KabukaDiskRec[2]{};
+platform::RecordFile KabukaFile(KabukaRecordSize);
+platform::RecordFile KabukaFileSet[5][10];
+platform::RecordFile SinyouZanFileSet[10];
+platform::RecordFile GyosekiFileSet[10];
+SinyouZanRecordType SinyouZanTable[1001]{};
+TeiiRecordType TeiiTable[1001]{};
+platform::RecordFile SinyouZanFile(SinyouZanRecordSize);
+platform::RecordFile TeiiFile(sizeof(TeiiRecordType));
+platform::RecordFile TourakuFile(TourakuRecordSize);
+KabukaListLinkType KabukaListLink;
+std::function<int32_t(int32_t)> SayaBarDateLink;
+
+namespace kabuka_detail {
+// Code whose bars the codec is writing; names the stock in the anomaly log
+// when the list cannot.
+int32_t PackCode = 0;
+}  // namespace kabuka_detail
+
+void KabukaIOReset() {
+  std::memset(&BarArray, 0, sizeof(BarArray));
+  LoadedBarCount = 1000;
+  ValidBarCount = 0;
+  SplitAdjustOff = 1;
+  std::memset(SplitEventTable, 0, sizeof(SplitEventTable));
+  SplitEventCount = 0;
+  CurBarIndex = 1000;
+  HiashiGeneration = -1;
+  ShuashiGeneration = -1;
+  HiashiLastDate = HiashiRingPos = ShuashiLastDate = ShuashiRingPos = 0;
+  TukiashiLastDate = TukiashiRingPos = NenashiLastDate = NenashiRingPos = 0;
+  LatestDataDate = 0;
+  std::memset(KabukaDiskRec, 0, sizeof(KabukaDiskRec));
+  KabukaFile.Close();
+  for (auto& row : KabukaFileSet)
+    for (auto& f : row) f.Close();
+  for (auto& f : SinyouZanFileSet) f.Close();
+  for (auto& f : GyosekiFileSet) f.Close();
+  std::memset(SinyouZanTable, 0, sizeof(SinyouZanTable));
+  std::memset(TeiiTable, 0, sizeof(TeiiTable));
+  SinyouZanFile.Close();
+  TeiiFile.Close();
+  TourakuFile.Close();
+  KabukaListLink = KabukaListLinkType{};
+  SayaBarDateLink = nullptr;
+  kabuka_detail::PackCode = 0;
+}
+
+// ---- record codec --------------------------------------------------------------
+
+namespace {
+
+struct Band {
+  int64_t fine, coarse, sw, cap;
+};
+
+inline Band BandOf(int32_t low) {
+  if (low < 30000) return {1, 10, 30000, 327670};
+  if (low < 300000) return {10, 100, 300000, 3276700};
+  if (low < 3000000) return {100, 1000, 3000000, 32767000};
+  if (low < 30000000) return {1000, 10000, 30000000, 327670000};
+  return {10000, 100000, 300000000, 327670000};
+}
+
+constexpr int16_t CapMarker = -32767;  // 0x8001
+
+// Returns true when the difference was capped.
+inline bool EncodeDelta(int64_t d, const Band& b, int16_t& v) {
+  if (d > b.cap) {
+    v = CapMarker;
+    return true;
+  }
+  int64_t q = d > b.sw ? -(d / b.coarse) : d / b.fine;
+  if (q < -32767) q = -32767;
+  if (q > 32767) q = 32767;
+  v = static_cast<int16_t>(q);
+  return false;
+}
+
+inline int32_t DecodeDelta(int32_t low, int16_t v, const Band& b) {
+  int64_t p;
+  if (v == CapMarker) p = int64_t(low) + b.cap;
+  else if (v >= 0) p = int64_t(low) + v * b.fine;
+  else p = int64_t(low) + int64_t(-v) * b.coarse;
+  if (p > INT32_MAX) p = INT32_MAX;
+  if (p < INT32_MIN) p = INT32_MIN;
+  return static_cast<int32_t>(p);
+}
+
+// Civil date of a day number (days since 1899-12-30).
+std::chrono::year_month_day CivilOf(int32_t day) {
+  using namespace std::chrono;
+  return year_month_day{sys_days{year{1899} / December / 30} + days{day}};
+}
+
+std::string ShortDateText(int32_t day) {
+  auto ymd = CivilOf(day);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d/%02u/%02u", int(ymd.year()), unsigned(ymd.month()),
+                unsigned(ymd.day()));
+  return buf;
+}
+
+std::string YymmddText(int32_t day) {
+  auto ymd = CivilOf(day);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d%02u%02u", (int(ymd.year()) % 100 + 100) % 100,
+                unsigned(ymd.month()), unsigned(ymd.day()));
+  return buf;
+}
+
+}  // namespace
+
+int32_t KabukaRecEncode(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec) {
+  rec.Date = bar.Date;
+  rec.Low = bar.Low;
+  rec.Volume = bar.Volume;
+  rec.SplitFactor = bar.SplitFactor;
+  rec.Flag = 0;
+  const Band b = BandOf(bar.Low);
+  int32_t capped = 0;
+  capped += EncodeDelta(int64_t(bar.Open) - bar.Low, b, rec.OpenDelta);
+  capped += EncodeDelta(int64_t(bar.High) - bar.Low, b, rec.HighDelta);
+  capped += EncodeDelta(int64_t(bar.Close) - bar.Low, b, rec.CloseDelta);
+  return capped;
+}
+
+void KabukaRecDecode(const KabukaDiskRecordType& rec, KabukaBarRecordType& bar) {
+  bar.Date = rec.Date;
+  bar.Flag1 = 0;
+  bar.Flag2 = 0;
+  bar.Low = rec.Low;
+  bar.Volume = rec.Volume;
+  bar.SplitFactor = rec.SplitFactor;
+  const Band b = BandOf(rec.Low);
+  bar.Open = DecodeDelta(rec.Low, rec.OpenDelta, b);
+  bar.High = DecodeDelta(rec.Low, rec.HighDelta, b);
+  bar.Close = DecodeDelta(rec.Low, rec.CloseDelta, b);
+}
+
+void KabukaRecPack(int32_t i) {
+  const KabukaBarRecordType& bar = BarArray[i];
+  KabukaDiskRecordType& rec = KabukaDiskRec[0];
+  if (KabukaRecEncode(bar, rec) == 0) return;
+  // Log each capped field.
+  const Band b = BandOf(bar.Low);
+  const int32_t idx = KabukaListLink.CurIndex ? KabukaListLink.CurIndex() : 0;
+  for (int32_t price : {bar.Open, bar.High, bar.Close})
+    if (int64_t(price) - bar.Low > b.cap) IjouKabukaLogWrite(idx, i, CurAshi, "上限超過");
+}
+
+void KabukaRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], BarArray[i]); }
+
+void IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& ashi,
+                        const std::string& reason) {
+  KabukaStockRef stock;
+  if (!(KabukaListLink.Entry && KabukaListLink.Entry(listIndex, stock)))
+    stock.Code = kabuka_detail::PackCode;
+  const std::string folder = DataFolder + "株価ＩＲＥＧ/";
+  if (!platform::DirectoryExists(folder) && !platform::ForceDirectories(folder))
+    throw std::runtime_error("cannot create " + folder);
+  const std::string path = folder + "異常株価" + YymmddText(platform::Today()) + ".csv";
+  if (!platform::FileExists(path) &&
+      !platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"))
+    throw std::runtime_error("cannot write " + path);
+  const KabukaBarRecordType& bar = BarArray[barIndex];
+  std::string line = std::to_string(stock.Code) + "," + stock.Name + "," + ashi + "," + reason + "," +
+                     ShortDateText(bar.Date) + "," + std::to_string(bar.Open) + "," +
+                     std::to_string(bar.High) + "," + std::to_string(bar.Low) + "," +
+                     std::to_string(bar.Close);
+  if (!platform::AppendTextLine(path, line)) throw std::runtime_error("cannot write " + path);
+}
+
+// ---- layout ---------------------------------------------------------------------
+
+int32_t KabukaRingCapacity() { return CurAshi == "Year" ? 100 : 1000; }
+int32_t AshiCapacity() { return CurAshi == "Year" ? 100 : 1000; }
+
+std::string KabukaFolderGet() {
+  int32_t* gen = nullptr;
+  const char* base = nullptr;
+  if (CurAshi == "Day") {
+    gen = &HiashiGeneration;
+    base = "日足";
+  } else if (CurAshi == "Week") {
+    gen = &ShuashiGeneration;
+    base = "週足";
+  } else {
+    return DataFolder;
+  }
+  if (*gen == 0) *gen = -1;
+  if (*gen == -1) return DataFolder;
+  char num[16];
+  if (*gen >= 1 && *gen <= 9) std::snprintf(num, sizeof num, "%02d", *gen);
+  else std::snprintf(num, sizeof num, "%d", *gen);
+  return DataFolder + base + num + "/";
+}
+
+std::string KabukaFileName(const std::string& ashi, int32_t group) {
+  const std::string n = std::to_string(group);
+  if (ashi == "Week") return "株週_" + n + ".WEK";
+  if (ashi == "Month") return "株月_" + n + ".MON";
+  if (ashi == "Year") return "株年_" + n + ".NEN";
+  return "株日_" + n + ".DAY";
+}
+
+int32_t KabukaFileOpen(int32_t code) {
+  KabukaFile.Close();
+  KabukaFile.SetRecordSize(KabukaRecordSize);
+  const std::string path = KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000);
+  if (!platform::FileExists(path)) return 0;
+  return KabukaFile.Open(path) ? 1 : 0;
+}
+
+int32_t KabukaFileOpenPath(const std::string& path) {
+  KabukaFile.Close();
+  KabukaFile.SetRecordSize(KabukaRecordSize);
+  return KabukaFile.OpenOrCreate(path) ? 1 : 0;
+}
+
+namespace {
+// Record 1 of a group-1 file; zeros when it cannot be read.
+KabukaHeaderRecordType ReadHeader(const std::string& path) {
+  KabukaHeaderRecordType h{};
+  platform::RecordFile f(KabukaRecordSize);
+  if (f.OpenRead(path) && !f.Read(1, &h)) std::memset(&h, 0, sizeof h);
+  return h;
+}
+}  // namespace
+
+int32_t KabukaRingPosGet(int32_t create) {
+  const std::string folder = KabukaFolderGet();
+  const int32_t m = KabukaRingCapacity();
+  if (folder.find("日足") != std::string::npos || folder.find("週足") != std::string::npos)
+    return 1000;
+  if (platform::DirectoryExists(folder)) {
+    if (CurAshi == "Day") return ReadHeader(folder + "株日_1.DAY").DayRingPos;
+    if (CurAshi == "Week") return ReadHeader(folder + "株日_1.DAY").RingPos;
+    if (CurAshi == "Month") return ReadHeader(folder + "株月_1.MON").RingPos;
+    if (CurAshi == "Year") return ReadHeader(folder + "株年_1.NEN").RingPos;
+    return 0;
+  }
+  if (create == 1) {
+    platform::ForceDirectories(folder);
+    return m;
+  }
+  return 0;
+}
+
+namespace {
+inline int64_t BlockBase(int32_t slot, int32_t m) { return int64_t(slot - 1) * (m + 1) + 2; }
+inline int32_t Wrap(int32_t p, int32_t m) {
+  p = (p - 1) % m;
+  if (p < 0) p += m;
+  return p + 1;
+}
+
+// Reads the k-th bar (oldest first) of a ring into KabukaDiskRec[0].
+bool RingRecordRead(int32_t code, int32_t slot, int32_t k) {
+  const int32_t p = KabukaRingPosGet(0);
+  if (KabukaFileOpen(code) == 0) return false;
+  const int32_t m = KabukaRingCapacity();
+  if (k == 0) k = m;
+  const int32_t q = Wrap(k + p - m, m);
+  const bool ok = KabukaFile.Read(BlockBase(slot, m) + q, &KabukaDiskRec[0]);
+  KabukaFile.Close();
+  return ok;
+}
+}  // namespace
+
+int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k) {
+  if (!RingRecordRead(code, slot, k)) return 0;
+  return KabukaDiskRec[0].Date;
+}
+
+int32_t KabukaRingCloseGet(int32_t code, int32_t slot, int32_t k) {
+  if (k == 1001) return BarArray[1001].Close;
+  if (!RingRecordRead(code, slot, k)) return 0;
+  KabukaRecUnpack(0);
+  return BarArray[0].Close;
+}
+
+// ---- clears and sort ----------------------------------------------------------------
+
+void BarArrayClear(int32_t start, int32_t end) {
+  if (start < BarArrayFirst) start = BarArrayFirst;
+  if (end > BarArrayLast) end = BarArrayLast;
+  for (int32_t i = start; i <= end; ++i) {
+    KabukaBarRecordType& b = BarArray[i];
+    b.Date = 0;
+    b.Flag1 = b.Flag2 = 0;
+    b.Open = b.High = b.Low = b.Close = 0;
+    b.Volume = 0;
+    b.SplitFactor = 0;
+  }
+}
+
+void KabukaBarClear(int32_t start, int32_t end) {
+  if (start < BarArrayFirst) start = BarArrayFirst;
+  if (end > BarArrayLast) end = BarArrayLast;
+  for (int32_t i = start; i <= end; ++i) {
+    KabukaBarRecordType& b = BarArray[i];
+    b.Date = 0;
+    b.Open = b.High = b.Low = b.Close = 0;
+    b.Volume = 0;
+    b.SplitFactor = 0;
+  }
+}
+
+void KabukaRecClear(int32_t a, int32_t b) {
+  if (a < 0) a = 0;
+  if (b > 1) b = 1;
+  for (int32_t i = a; i <= b; ++i) std::memset(&KabukaDiskRec[i], 0, sizeof(KabukaDiskRecordType));
+}
+
+void BarArraySort(int32_t a, int32_t b, int32_t ascending) {
+  if (a < BarArrayFirst) a = BarArrayFirst;
+  if (b > BarArrayLast) b = BarArrayLast;
+  if (b <= a) return;
+  int32_t gap = b - a + 1;
+  bool swapped = true;
+  while (gap > 1 || swapped) {
+    gap = gap * 3 / 4;
+    if (gap == 9 || gap == 10) gap = 11;
+    if (gap == 0) gap = 1;
+    swapped = false;
+    for (int32_t j = a; j + gap <= b; ++j) {
+      KabukaBarRecordType& x = BarArray[j];
+      KabukaBarRecordType& y = BarArray[j + gap];
+      const bool out = ascending == 1 ? x.Date > y.Date : x.Date < y.Date;
+      if (out) {
+        std::swap(x, y);
+        swapped = true;
+      }
+    }
+  }
+}
+
+namespace {
+template <typename T>
+void ClearRows(T* table, int32_t start, int32_t end) {
+  if (start < 0) start = 1;
+  if (end > 1000) end = 1000;
+  for (int32_t i = start; i <= end; ++i) std::memset(&table[i], 0, sizeof(T));
+}
+}  // namespace
+
+void TeiiTableClear(int32_t start, int32_t end) { ClearRows(TeiiTable, start, end); }
+void SinyouZanTableClear(int32_t start, int32_t end) { ClearRows(SinyouZanTable, start, end); }
+
+// ---- block writers and side files ------------------------------------------------------
+
+namespace {
+int32_t AshiKind(const std::string& ashi) {
+  if (ashi == "Week") return 2;
+  if (ashi == "Month") return 3;
+  if (ashi == "Year") return 4;
+  return 1;
+}
+
+// Scratch block buffer: header + up to 1000 ring records.
+KabukaDiskRecordType BlockBuf[1001];
+}  // namespace
+
+void KabukaBlockWrite(int32_t code, int32_t slot) {
+  const int32_t m = KabukaRingCapacity();
+  const int32_t group = code / 1000;
+  if (group < 1 || group > 9 || slot < 1) return;
+  platform::RecordFile& f = KabukaFileSet[AshiKind(CurAshi)][group];
+  if (!f.IsOpen()) throw std::runtime_error("price file set is not open");
+  const int32_t p = KabukaRingPosGet(0);
+  kabuka_detail::PackCode = code;
+  std::memset(&BlockBuf[0], 0, sizeof(KabukaDiskRecordType));
+  BlockBuf[0].Date = static_cast<uint16_t>(code);
+  BlockBuf[0].OpenDelta = static_cast<int16_t>(slot);
+  BlockBuf[0].HighDelta = static_cast<int16_t>(group);
+  for (int32_t i = 1; i <= m; ++i) {
+    KabukaDiskRecordType& rec = BlockBuf[Wrap(p + i, m)];
+    std::memset(&KabukaDiskRec[0], 0, sizeof(KabukaDiskRecordType));
+    KabukaRecPack(i);
+    rec = KabukaDiskRec[0];
+  }
+  if (!f.WriteMany(BlockBase(slot, m), BlockBuf, m + 1))
+    throw std::runtime_error("cannot write " + f.Path());
+}
+
+void SinyouZanBlockWrite(int32_t code, int32_t slot) {
+  const int32_t group = code / 1000;
+  if (group < 1 || group > 9 || slot < 1) return;
+  platform::RecordFile& f = SinyouZanFileSet[group];
+  if (!f.IsOpen()) throw std::runtime_error("margin file set is not open");
+  if (!f.WriteMany(BlockBase(slot, 1000) + 1, &SinyouZanTable[1], 1000))
+    throw std::runtime_error("cannot write " + f.Path());
+}
+
+int32_t SinyouZanFileOpen(int32_t code) {
+  SinyouZanFile.Close();
+  SinyouZanFile.SetRecordSize(SinyouZanRecordSize);
+  const std::string path = KabukaFolderGet() + "信週_" + std::to_string(code / 1000) + ".WEK";
+  if (!platform::FileExists(path)) return 0;
+  return SinyouZanFile.Open(path) ? 1 : 0;
+}
+
+void SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
+  std::memset(SinyouZanTable, 0, sizeof(SinyouZanTable));
+  int32_t p = KabukaRingPosGet(0);
+  if (SinyouZanFileOpen(code) == 0) return;
+  const int32_t m = KabukaRingCapacity();
+  LoadedBarCount = m;
+  if (end > 1000) end = 1000;
+  if (n > end) n = end;
+  if (p > m) p -= m;
+  p -= n;
+  if (p < 1) p += m;
+  for (int32_t i = end - n + 1; i <= end; ++i) {
+    p = p + 1 > m ? 1 : p + 1;
+    const int64_t rec = BlockBase(slot, m) + p;
+    if (!SinyouZanFile.Read(rec, &SinyouZanTable[i])) {
+      std::memset(&SinyouZanTable[i], 0, sizeof(SinyouZanRecordType));
+      SinyouZanFile.Write(rec, &SinyouZanTable[i]);
+    }
+  }
+  SinyouZanFile.Close();
+}
+
+bool TeiiFileOpen(const std::string& path) {
+  TeiiFile.Close();
+  TeiiFile.SetRecordSize(sizeof(TeiiRecordType));
+  return TeiiFile.OpenOrCreate(path);
+}
+
+bool TourakuFileOpen() {
+  TourakuFile.Close();
+  TourakuFile.SetRecordSize(TourakuRecordSize);
+  const std::string path = DataFolder + "騰落.day";
+  if (platform::FileExists(path)) return TourakuFile.Open(path);
+  if (!TourakuFile.Create(path)) return false;
+  std::vector<char> zeros(size_t(1001) * TourakuRecordSize, 0);
+  return TourakuFile.WriteMany(0, zeros.data(), 1001);
+}
+
+// ---- price-file set ----------------------------------------------------------------------
+
+void AshiFileOpen(int32_t kind, int32_t group) {
+  static const char* const names[5] = {"", "株日_", "株週_", "株月_", "株年_"};
+  static const char* const exts[5] = {"", ".DAY", ".WEK", ".MON", ".NEN"};
+  if (kind < 1 || kind > 4 || group < 1 || group > 9) return;
+  platform::RecordFile& f = KabukaFileSet[kind][group];
+  f.Close();
+  f.SetRecordSize(KabukaRecordSize);
+  const std::string path = DataFolder + names[kind] + std::to_string(group) + exts[kind];
+  if (!f.OpenOrCreate(path)) throw std::runtime_error("cannot open " + path);
+}
+
+void SinyouZanFileForceOpen(int32_t group) {
+  if (group < 1 || group > 9) return;
+  platform::RecordFile& f = SinyouZanFileSet[group];
+  f.Close();
+  f.SetRecordSize(SinyouZanRecordSize);
+  const std::string path = DataFolder + "信週_" + std::to_string(group) + ".WEK";
+  if (!f.OpenOrCreate(path)) throw std::runtime_error("cannot open " + path);
+}
+
+namespace {
+void GyosekiFileForceOpen(int32_t group) {
+  platform::RecordFile& f = GyosekiFileSet[group];
+  f.Close();
+  f.SetRecordSize(GyosekiRecordSize);
+  const std::string path = DataFolder + "業績_" + std::to_string(group) + ".DAT";
+  if (!f.OpenOrCreate(path)) throw std::runtime_error("cannot open " + path);
+}
+}  // namespace
+
+void KabukaFileSetOpen() {
+  try {
+    for (int32_t g = 1; g <= 9; ++g) {
+      for (int32_t k = 1; k <= 4; ++k) AshiFileOpen(k, g);
+      GyosekiFileForceOpen(g);
+      SinyouZanFileForceOpen(g);
+    }
+  } catch (...) {
+    for (auto& row : KabukaFileSet)
+      for (auto& f : row) f.Close();
+    for (auto& f : SinyouZanFileSet) f.Close();
+    for (auto& f : GyosekiFileSet) f.Close();
+    throw;
+  }
+}
+
+void KabukaFileSetClose() {
+  bool ok = true;
+  std::string bad;
+  auto close = [&](platform::RecordFile& f) {
+    if (!f.IsOpen()) return;
+    if (!f.Flush()) {
+      ok = false;
+      bad = f.Path();
+    }
+    f.Close();
+  };
+  for (int32_t g = 1; g <= 9; ++g) {
+    for (int32_t k = 1; k <= 4; ++k) close(KabukaFileSet[k][g]);
+    close(SinyouZanFileSet[g]);
+    close(GyosekiFileSet[g]);
+  }
+  if (!ok) throw std::runtime_error("I/O error closing " + bad);
+}
+
+// ---- statistics -------------------------------------------------------------------------
+
+namespace {
+// First bar from `start` dated on or after the newest bar's date less `span`;
+// LoadedBarCount + 1 when none.
+int32_t FirstWithin(int32_t start, double span) {
+  const int32_t last = LoadedBarCount;
+  if (last < BarArrayFirst || last > BarArrayLast) return last + 1;
+  const double from = double(BarArray[last].Date) - span;
+  for (int32_t i = start; i <= last; ++i)
+    if (double(BarArray[i].Date) >= from) return i;
+  return last + 1;
+}
+}  // namespace
+
+float DekidakaYearAvg() {
+  int32_t start;
+  if (CurAshi == "Day") start = 700;
+  else if (CurAshi == "Week") start = 940;
+  else if (CurAshi == "Month") start = 988;
+  else if (CurAshi == "Year") start = 80;
+  else return 0;
+  float sum = 0;
+  int32_t count = 0;
+  for (int32_t i = FirstWithin(start, 365.25); i <= LoadedBarCount; ++i) {
+    if (BarArray[i].Date == 0) continue;
+    sum += BarArray[i].Volume;
+    ++count;
+  }
+  if (count == 0) return 0;
+  return static_cast<float>(static_cast<int64_t>(sum / count));
+}
+
+float TouhiBairituHalfYear(int32_t& highest, int32_t& lowest) {
+  highest = 0;
+  lowest = 214783647;
+  int32_t start;
+  if (CurAshi == "Day") start = 860;
+  else if (CurAshi == "Week") start = 970;
+  else if (CurAshi == "Month") start = 990;
+  else return 0;
+  for (int32_t i = FirstWithin(start, 182.625); i <= LoadedBarCount; ++i) {
+    const int32_t c = BarArray[i].Close;
+    if (c > highest) highest = c;
+    if (c != 0 && c < lowest) lowest = c;
+  }
+  return static_cast<float>(highest) / static_cast<float>(lowest);
+}

@@ -1,0 +1,228 @@
+#pragma once
+// Price store: the 24-byte price record and its codec, the per-group price
+// files with one ring of bars per stock, the bar array of the current stock,
+// the margin-balance rings, the side files beside the price files, store
+// creation and the start-up ring upkeep, and the bar index <-> date mapping.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace platform { class Canvas; }
+
+#pragma pack(push, 1)
+
+// One bar as stored in the price files (also the layout of the file header
+// record and of a stock's block header).
+struct KabukaDiskRecordType {
+  uint16_t Date;         // day number; 0 = empty slot
+  int16_t OpenDelta;     // open above the low, encoded
+  int16_t HighDelta;     // high above the low, encoded
+  uint8_t Reserved6[2];
+  int32_t Low;           // low price, plain
+  int16_t CloseDelta;    // close above the low, encoded
+  uint8_t Reserved14[2];
+  float Volume;          // bit for bit
+  int16_t SplitFactor;   // 0 none, >0 per mille, <0 plain ratio
+  uint8_t Flag;          // written 0
+  uint8_t Reserved23;
+};
+static_assert(sizeof(KabukaDiskRecordType) == 24);
+
+// Record 1 of the group-1 price files ("株日_1.DAY", "株月_1.MON", "株年_1.NEN").
+struct KabukaHeaderRecordType {
+  uint16_t LastDate;     // +0 daily file: newest stored day
+  int16_t DayRingPos;    // +2 daily file: daily ring position
+  int16_t RingPos;       // +4 daily file: weekly ring position; monthly/yearly file: its ring position
+  uint8_t Reserved6[2];
+  int32_t PeriodDate;    // +8 date of the newest week / month / year
+  uint8_t Reserved12[12];
+};
+static_assert(sizeof(KabukaHeaderRecordType) == 24);
+
+// One bar in memory.
+struct KabukaBarRecordType {
+  uint16_t Date;
+  uint8_t Flag1;
+  uint8_t Flag2;
+  int32_t Open;
+  int32_t High;
+  int32_t Low;
+  int32_t Close;
+  float Volume;
+  int16_t SplitFactor;
+  uint8_t Reserved26[2];
+};
+static_assert(sizeof(KabukaBarRecordType) == 28);
+
+// A split met by the last load.
+struct SplitEventRecordType {
+  uint16_t Date;
+  int16_t Factor;
+};
+static_assert(sizeof(SplitEventRecordType) == 4);
+
+// Weekly margin balances ("信週_N.WEK").
+struct SinyouZanRecordType {
+  int32_t Date;   // week date; 0 = empty
+  float KaiZan;   // buy-side balance
+  float UriZan;   // sell-side balance
+};
+static_assert(sizeof(SinyouZanRecordType) == 12);
+
+// Low-priced-stock files ("低位_1.Day" / "低位_1.Wek"); contents belong to the price tables.
+struct TeiiRecordType {
+  uint8_t Raw[8];
+};
+static_assert(sizeof(TeiiRecordType) == 8);
+
+#pragma pack(pop)
+
+constexpr int32_t KabukaRecordSize = 24;
+constexpr int32_t SinyouZanRecordSize = 12;
+constexpr int32_t TourakuRecordSize = 32;
+constexpr int32_t GyosekiRecordSize = 52;
+constexpr int32_t BaibaiRecordSize = 48;
+constexpr int32_t FreeLineRecordSize = 28;
+
+// Bars -4..1004 of the current stock: newest stored bar at 1000 (years 100),
+// live quote at 1001, bar 0 a decode scratch, 1004 a work bar.
+constexpr int32_t BarArrayFirst = -4;
+constexpr int32_t BarArrayLast = 1004;
+struct BarArrayType {
+  KabukaBarRecordType Bars[BarArrayLast - BarArrayFirst + 1];
+  KabukaBarRecordType& operator[](int32_t i) { return Bars[i - BarArrayFirst]; }
+  const KabukaBarRecordType& operator[](int32_t i) const { return Bars[i - BarArrayFirst]; }
+};
+
+// ---- process-wide state ----------------------------------------------------
+extern BarArrayType BarArray;
+extern int32_t LoadedBarCount;      // the ring capacity after every load and save
+extern int32_t ValidBarCount;       // bars with a date met by the last load
+extern uint8_t SplitAdjustOff;      // 0: loads adjust for splits (and saves are refused)
+constexpr int32_t SplitEventMax = 1000;
+extern SplitEventRecordType SplitEventTable[SplitEventMax + 1];  // 1..SplitEventCount
+extern int32_t SplitEventCount;
+extern int32_t CurBarIndex;         // the chart's reference bar; a save sets 1000
+
+extern int32_t HiashiGeneration;    // -1 live files, else a past daily generation
+extern int32_t ShuashiGeneration;   // -1 live files, else a past weekly generation
+
+// Store header in memory.
+extern int32_t HiashiLastDate;
+extern int32_t HiashiRingPos;
+extern int32_t ShuashiLastDate;
+extern int32_t ShuashiRingPos;
+extern int32_t TukiashiLastDate;
+extern int32_t TukiashiRingPos;
+extern int32_t NenashiLastDate;
+extern int32_t NenashiRingPos;
+extern int32_t LatestDataDate;
+
+extern KabukaDiskRecordType KabukaDiskRec[2];  // record buffer (the codec uses entry 0)
+extern platform::RecordFile KabukaFile;        // the one price file open at a time
+
+// The price-file set: [kind 1 Day, 2 Week, 3 Month, 4 Year][group 1..9],
+// with the margin-balance and results files of each group.
+extern platform::RecordFile KabukaFileSet[5][10];
+extern platform::RecordFile SinyouZanFileSet[10];
+extern platform::RecordFile GyosekiFileSet[10];
+
+extern SinyouZanRecordType SinyouZanTable[1001];  // row 0 the record buffer
+extern TeiiRecordType TeiiTable[1001];
+extern platform::RecordFile SinyouZanFile;
+extern platform::RecordFile TeiiFile;
+extern platform::RecordFile TourakuFile;
+
+// Everything above back to its start-up value (tests).
+void KabukaIOReset();
+
+// ---- links to neighbours ----------------------------------------------------
+// A stock as the store creation walks the master list.
+struct KabukaStockRef {
+  int32_t Code = 0;
+  int32_t Slot = 0;
+  std::string Name;
+};
+
+// The stock list store installs these; unset members mean "no list".
+struct KabukaListLinkType {
+  // CurMeigaraIndex (0 or 9999 = none).
+  std::function<int32_t()> CurIndex;
+  // Code, slot and name of entry `index` of the current list.
+  std::function<bool(int32_t index, KabukaStockRef& out)> Entry;
+  // CurMeigaraCode / CurMeigaraSlot := code, slot.
+  std::function<void(int32_t code, int32_t slot)> SetCurrent;
+  // The master list "銘柄List070615.dat" loaded as the list and sorted by code.
+  std::function<bool(std::vector<KabukaStockRef>& out)> MasterListLoad;
+};
+extern KabukaListLinkType KabukaListLink;
+
+// Spread series dates for SayaDateToBarIndex: row 1..1000 of SayaBarTable.
+extern std::function<int32_t(int32_t row)> SayaBarDateLink;
+
+// ---- record codec ------------------------------------------------------------
+void KabukaRecPack(int32_t i);     // bar i -> KabukaDiskRec[0]
+void KabukaRecUnpack(int32_t i);   // KabukaDiskRec[0] -> bar i
+// Pure forms of the codec (no log, no shared buffer). Pack returns the number of capped fields.
+int32_t KabukaRecEncode(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec);
+void KabukaRecDecode(const KabukaDiskRecordType& rec, KabukaBarRecordType& bar);
+void IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& ashi,
+                        const std::string& reason);
+
+// ---- layout, load and save ---------------------------------------------------
+int32_t KabukaRingCapacity();
+int32_t AshiCapacity();
+std::string KabukaFolderGet();                       // ends with "/"
+std::string KabukaFileName(const std::string& ashi, int32_t group);  // "株日_1.DAY", ...
+int32_t KabukaFileOpen(int32_t code);                 // 1 opened, 0 missing
+int32_t KabukaFileOpenPath(const std::string& path);  // creates when missing
+int32_t KabukaRingPosGet(int32_t create);
+void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
+void KabukaSave(int32_t code, int32_t slot);
+int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k);
+int32_t KabukaRingCloseGet(int32_t code, int32_t slot, int32_t k);
+int32_t KabukaBarFind(const std::string& dateText, int32_t& date, int32_t& found);
+int32_t KabukaDateCloseGet(int32_t code, int32_t slot, int32_t date);
+void BarArrayClear(int32_t start, int32_t end);
+void KabukaBarClear(int32_t start, int32_t end);
+void KabukaRecClear(int32_t a, int32_t b);
+void BarArraySort(int32_t a, int32_t b, int32_t ascending);
+void TeiiTableClear(int32_t start, int32_t end);
+void SinyouZanTableClear(int32_t start, int32_t end);
+
+// ---- creation, side files and ring upkeep --------------------------------------
+void KabukaBlockWrite(int32_t code, int32_t slot);
+void SinyouZanBlockWrite(int32_t code, int32_t slot);
+int32_t SinyouZanFileOpen(int32_t code);
+void SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
+bool TeiiFileOpen(const std::string& path);
+bool TourakuFileOpen();
+void KabukaRingPosRebuild();
+
+// What the store creation needs of its window (all optional).
+struct KabukaCreateView {
+  platform::Canvas* canvas = nullptr;       // the price-acquisition window's canvas
+  std::function<void()> HideWindows;        // hide the read panel and the settings window
+  std::function<void()> ReopenPriceRead;    // when the price-acquisition window exists
+};
+// The data-store creation. Returns true when it ran to the end.
+bool KabukaStoreCreate(const KabukaCreateView& view);
+
+// ---- price-file set ------------------------------------------------------------
+void AshiFileOpen(int32_t kind, int32_t group);
+void SinyouZanFileForceOpen(int32_t group);
+void KabukaFileSetOpen();
+void KabukaFileSetClose();   // throws std::runtime_error on a close error
+
+// ---- statistics over the loaded bars -------------------------------------------
+float DekidakaYearAvg();
+float TouhiBairituHalfYear(int32_t& highest, int32_t& lowest);
+
+// ---- bar index and date --------------------------------------------------------
+int32_t BarIndexToDate(int32_t i);
+std::string BarIndexToDateText(int32_t i);
+int32_t DateToBarIndex(int32_t d);
+int32_t SayaDateToBarIndex(int32_t d);
