@@ -40,17 +40,27 @@ class Canvas {
   virtual void SetPenMode(PenMode m) = 0;
   virtual Color PenColor() const = 0;
   virtual int PenWidth() const = 0;
+  virtual PenStyle GetPenStyle() const = 0;
+  virtual PenMode GetPenMode() const = 0;
   // brush
   virtual void SetBrushColor(Color c) = 0;
   virtual void SetBrushStyle(BrushStyle s) = 0;
   virtual Color BrushColor() const = 0;
-  // font
+  virtual BrushStyle GetBrushStyle() const = 0;
+  // font. The height value follows the old convention: negative = character
+  // height in pixels (what a size in points gives: -size * ppi / 72), positive =
+  // cell height including the internal leading.
   virtual void SetFontName(const std::string& name) = 0;
   virtual void SetFontSize(int points) = 0;
-  virtual void SetFontHeight(int pixels) = 0;  // negative-height style: character height in pixels
+  virtual void SetFontHeight(int height) = 0;
   virtual void SetFontColor(Color c) = 0;
   virtual void SetFontBold(bool bold) = 0;
   virtual Color FontColor() const = 0;
+  virtual std::string FontName() const = 0;  // as set, before any substitution
+  virtual int FontSize() const = 0;          // points
+  virtual int FontHeight() const = 0;        // see above; negative after SetFontSize
+  virtual bool FontBold() const = 0;
+  virtual int PixelsPerInch() const = 0;     // of the device (96 for screen buffers)
 
   // lines: LineTo draws from the pen position and, as on the old platform,
   // does not draw the last pixel.
@@ -58,6 +68,7 @@ class Canvas {
   virtual void LineTo(int x, int y) = 0;
   virtual Point PenPos() const = 0;
   virtual void SetPixel(int x, int y, Color c) = 0;
+  // 0xFFFFFFFF outside the surface or on a device that cannot be read back.
   virtual Color GetPixel(int x, int y) const = 0;
   // shapes (right/bottom exclusive, outlined with the pen, filled with the brush)
   virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
@@ -74,6 +85,9 @@ class Canvas {
 
   virtual int Width() const = 0;
   virtual int Height() const = 0;
+  Rect ClipRect() const { return Rect{0, 0, Width(), Height()}; }
 };
+
+constexpr Color clInvalid = 0xFFFFFFFFu;
 
 }  // namespace platform

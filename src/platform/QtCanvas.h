@@ -1,0 +1,140 @@
+#pragma once
+// Canvas over QPainter. By default it draws into its own RGB32 back buffer
+// (a QImage); it can also wrap any paint device, a printer for example.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+class QPaintDevice;
+
+namespace platform {
+
+QColor ToQColor(Color c);               // system colours resolved
+Color FromQColor(const QColor& c);      // 0x00BBGGRR
+
+// Installed family for a font name the program uses (Windows Japanese fonts
+// and a few Latin ones map to the IPA fonts); installed names pass through.
+QString SubstituteFontFamily(const std::string& name);
+// A widget font the old way: height < 0 character height in pixels,
+// height > 0 cell height, 0 the default size.
+QFont MakeQFont(const std::string& name, int height, bool bold = false);
+
+class QtCanvas : public Canvas {
+ public:
+  // Back buffer of w x h pixels, filled with background.
+  QtCanvas(int w, int h, Color background = clWhite);
+  // Draws on a device the caller keeps alive (a printer page, a widget, a picture).
+  // Devices other than images cannot do the inverting pen modes; print such
+  // drawings into a back buffer at the printer's resolution and draw the image.
+  explicit QtCanvas(QPaintDevice* device);
+  // Draws with a painter the caller has begun and keeps alive.
+  explicit QtCanvas(QPainter* painter);
+  ~QtCanvas() override;
+  QtCanvas(const QtCanvas&) = delete;
+  QtCanvas& operator=(const QtCanvas&) = delete;
+
+  // Back buffer only: new size; the old picture is kept at the top left and
+  // the rest is filled with the background colour.
+  void Resize(int w, int h);
+  void SetBackground(Color c) { background_ = c; }
+  // Back buffer only: the resolution font sizes in points refer to (default 96).
+  void SetPixelsPerInch(int ppi);
+  Color Background() const { return background_; }
+  void Clear();  // fill the whole surface with the background colour
+  bool HasImage() const { return ownsImage_; }
+  const QImage& Image() const { return image_; }
+  QPainter& Painter() { return *painter_; }
+  QPaintDevice* Device() const { return painter_->device(); }
+  // Ends painting on a wrapped device (a printer page is complete then).
+  void End();
+  // Called after every drawing operation (the widget schedules a repaint).
+  void SetChangedCallback(std::function<void()> cb) { changed_ = std::move(cb); }
+
+  // pen
+  void SetPenColor(Color c) override { penColor_ = c; }
+  void SetPenWidth(int w) override { penWidth_ = w < 1 ? 1 : w; }
+  void SetPenStyle(PenStyle s) override { penStyle_ = s; }
+  void SetPenMode(PenMode m) override { penMode_ = m; }
+  Color PenColor() const override { return penColor_; }
+  int PenWidth() const override { return penWidth_; }
+  PenStyle GetPenStyle() const override { return penStyle_; }
+  PenMode GetPenMode() const override { return penMode_; }
+  // brush
+  void SetBrushColor(Color c) override { brushColor_ = c; }
+  void SetBrushStyle(BrushStyle s) override { brushStyle_ = s; }
+  Color BrushColor() const override { return brushColor_; }
+  BrushStyle GetBrushStyle() const override { return brushStyle_; }
+  // font
+  void SetFontName(const std::string& name) override;
+  void SetFontSize(int points) override;
+  void SetFontHeight(int height) override;
+  void SetFontColor(Color c) override { fontColor_ = c; }
+  void SetFontBold(bool bold) override;
+  Color FontColor() const override { return fontColor_; }
+  std::string FontName() const override { return fontName_; }
+  int FontSize() const override;
+  int FontHeight() const override { return fontHeight_; }
+  bool FontBold() const override { return fontBold_; }
+  int PixelsPerInch() const override { return ppi_; }
+
+  void MoveTo(int x, int y) override { pos_ = {x, y}; }
+  void LineTo(int x, int y) override;
+  Point PenPos() const override { return pos_; }
+  void SetPixel(int x, int y, Color c) override;
+  Color GetPixel(int x, int y) const override;
+  void Rectangle(int x1, int y1, int x2, int y2) override;
+  void FillRect(const Rect& r) override;
+  void FrameRect(const Rect& r) override;
+  void Ellipse(int x1, int y1, int x2, int y2) override;
+  void Polygon(const std::vector<Point>& pts) override;
+  void Polyline(const std::vector<Point>& pts) override;
+
+  void TextOut(int x, int y, const std::string& utf8) override;
+  int TextWidth(const std::string& utf8) override;
+  int TextHeight(const std::string& utf8) override;
+
+  int Width() const override;
+  int Height() const override;
+
+ private:
+  void Begin();
+  void ApplyFont();
+  void ApplyMode();                     // composition mode of the pen mode
+  void PenLine(int x1, int y1, int x2, int y2);  // last pixel excluded
+  void Changed() {
+    if (changed_) changed_();
+  }
+
+  QImage image_;
+  bool ownsImage_ = false;
+  QPaintDevice* device_ = nullptr;
+  std::unique_ptr<QPainter> ownPainter_;
+  QPainter* painter_ = nullptr;
+  QVector<QPoint> points_;  // scratch for thin lines
+  std::function<void()> changed_;
+  Color background_ = clWhite;
+  int ppi_ = 96;
+
+  Color penColor_ = clBlack;
+  int penWidth_ = 1;
+  PenStyle penStyle_ = PenStyle::Solid;
+  PenMode penMode_ = PenMode::Copy;
+  Color brushColor_ = clWhite;
+  BrushStyle brushStyle_ = BrushStyle::Solid;
+  std::string fontName_ = "ＭＳ Ｐゴシック";
+  int fontHeight_ = -12;
+  bool fontBold_ = false;
+  Color fontColor_ = clBlack;
+  QFont qfont_;
+  Point pos_;
+};
+
+}  // namespace platform

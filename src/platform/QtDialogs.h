@@ -1,0 +1,24 @@
+#pragma once
+// Message boxes, input prompts and file dialogs with Qt, Japanese button texts.
+#include <QString>
+
+#include "platform/Dialogs.h"
+
+namespace platform {
+
+class QtDialogs : public DialogService {
+ public:
+  DialogResult ConfirmYesNo(const std::string& text, const std::string& caption, DialogPos pos) override;
+  DialogResult ConfirmYesNoCancel(const std::string& text, const std::string& caption, DialogPos pos) override;
+  void Information(const std::string& text, const std::string& caption, DialogPos pos) override;
+  void Warning(const std::string& text, const std::string& caption, DialogPos pos) override;
+  std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
+  std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
+  std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
+};
+
+// "Text files (*.txt)|*.txt|All|*.*" (the old form) to Qt's "Text files (*.txt);;All (*.*)";
+// a filter already in Qt's form passes through.
+QString ToQtFileFilter(const std::string& filter);
+
+}  // namespace platform

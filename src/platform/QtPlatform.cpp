@@ -1,0 +1,32 @@
+#include <QApplication>
+
+#include "platform/Dialogs.h"
+#include "platform/Pump.h"
+#include "platform/QtDialogs.h"
+#include "platform/QtPlatform.h"
+#include "platform/QtPump.h"
+
+namespace platform {
+namespace {
+QtDialogs* dialogs = nullptr;
+QtPump* pump = nullptr;
+}  // namespace
+
+void InstallQtPlatform() {
+  if (!dialogs) dialogs = new QtDialogs;
+  if (!pump) pump = new QtPump;
+  pump->InstallFilter();
+  SetDialogService(dialogs);
+  SetEventPump(pump);
+}
+
+void UninstallQtPlatform() {
+  SetDialogService(nullptr);
+  SetEventPump(nullptr);
+  delete pump;
+  pump = nullptr;
+  delete dialogs;
+  dialogs = nullptr;
+}
+
+}  // namespace platform
