@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -176,6 +177,9 @@ void DremaltLinkInstall() {
       if (auto* a = f->MenuItem("MenuNil")) a->setText(QString::fromUtf8("縮小"));
       f->setGeometry(0, 0, scr.width(), scr.height());
     }
+    // The back buffer takes the client size now, before the first layout.
+    f->show();
+    if (f->layout()) f->layout()->activate();
   };
   l.KeepOnScreen = [] {
     if (!DremaltForm) return;
@@ -191,6 +195,7 @@ void DremaltLinkInstall() {
   l.Show = [] {
     if (!DremaltForm) return;
     DremaltForm->show();
+    if (DremaltForm->layout()) DremaltForm->layout()->activate();
     DremaltForm->Surface()->setAttribute(Qt::WA_InputMethodEnabled, false);
     ChartCanvas = &DremaltForm->Surface()->Canvas();
   };

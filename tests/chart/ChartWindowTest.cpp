@@ -55,12 +55,13 @@ TEST_F(WindowTest, ChartDispOpensTheWindowAndDrawsTheStock) {
   EXPECT_EQ(Caption("SyoyuGroupA"), "長期解除");
   EXPECT_EQ(Caption("SyoyuGroupB"), TeisuRec.MeigaraGroupName[2].Get() + "登録");
   EXPECT_NE(DremaltForm->windowTitle().toStdString().find("7203"), std::string::npos);
-  DremaltForm->Surface()->Canvas().Image().save(QString::fromStdString(velmora_test::OutputDir() + "/chart_window.png"));
 }
 
 TEST_F(WindowTest, LoadReloadsOnlyWhatChanged) {
   ChartDisp();
   ASSERT_EQ(ChartDrawDone, 1);
+  DremaltForm->Surface()->Canvas().Image().save(QString::fromStdString(velmora_test::OutputDir() + "/chart_window.png"));
+  EXPECT_GT(ViewHigh, 0);
   // same code, same kind: the bars in memory are drawn as they are
   BarArray[1000].Close += 7;
   const int32_t kept = BarArray[1000].Close;
