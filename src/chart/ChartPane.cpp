@@ -149,6 +149,26 @@ struct ZoneLine {
 
 }  // namespace
 
+// ---- mappings -------------------------------------------------------------------------------------
+
+int32_t PercentBandY(int32_t b, int32_t h, double v) { return ChartTrunc(b - h * v / 100); }
+
+int32_t CentredY(int32_t b, int32_t h, double v, double top) {
+  const int32_t half = ChartTrunc(h * 0.5), c = b - half;
+  return ChartTrunc(c - half * v / top);
+}
+
+int32_t RsiPaneY(int32_t b, int32_t h, double v, int32_t lower, int32_t upper) {
+  const int32_t hp = ChartTrunc(h * 0.5), bp = b - ChartTrunc(hp * 0.55);
+  return ChartTrunc(bp - (v - lower) * hp / (upper - lower));
+}
+
+double VrDisplayValue(double v) { return v > 500 ? 500 + (v - 500) * 0.1 : v; }
+
+int32_t VrPaneY(int32_t b, int32_t h, double v, int32_t lower, int32_t upper) {
+  return ChartTrunc(b - (VrDisplayValue(v) - lower) * h / (upper - lower));
+}
+
 // ---- zone colouring ----------------------------------------------------------------------------
 
 int32_t ZoneOf(const ZoneLevels& z, double v) {
@@ -660,8 +680,7 @@ void RsiPaneDraw(int32_t b, int32_t h, int32_t, Color line, int32_t) {
   RsiCalc(RsiPeriod);
   const int32_t L = TeisuRec.RsiShitaMrgn, U = TeisuRec.RsiUeMrgn;
   if (U == L) return;
-  const int32_t hp = ChartTrunc(h * 0.5), bp = b - ChartTrunc(hp * 0.55);
-  auto Y = [&](double v) { return ChartTrunc(bp - (v - L) * hp / (U - L)); };
+  auto Y = [&](double v) { return RsiPaneY(b, h, v, L, U); };
   const int32_t q = Q();
   const int32_t yu = Y(U), yl = Y(L);
   Dashed(yu, line);
@@ -850,8 +869,8 @@ void VrPaneDraw(int32_t b, int32_t h, Color text) {
   if (std::abs((b - h) - PriceAreaBottom) <= 2) h = b - PriceAreaBottom;
   const int32_t L = TeisuRec.VrShitaMrgn, U = TeisuRec.VrUeMrgn;
   if (U == L) return;
-  auto comp = [](double v) { return v > 500 ? 500 + (v - 500) * 0.1 : v; };
-  auto Y = [&](double v) { return ChartTrunc(b - (comp(v) - L) * h / (U - L)); };
+  auto comp = [](double v) { return VrDisplayValue(v); };
+  auto Y = [&](double v) { return VrPaneY(b, h, v, L, U); };
   const int32_t q = Q();
   const int32_t yu = Y(U), yl = Y(L);
   if (!(PanelFlagsB & 16)) {

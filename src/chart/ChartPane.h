@@ -30,6 +30,13 @@ void AshiLabel(const std::string& ashi, std::string& label);
 // Overlays on the price area and the indicator panes, in their fixed order.
 void ChartOverlaysDraw();
 
+// Value-to-y mappings of the panes.
+int32_t PercentBandY(int32_t b, int32_t h, double v);                 // stochastics
+int32_t CentredY(int32_t b, int32_t h, double v, double top);          // RCI, energy (100), deviation (T)
+int32_t RsiPaneY(int32_t b, int32_t h, double v, int32_t lower, int32_t upper);  // middle half of the panel
+double VrDisplayValue(double v);                                       // above 500 compressed
+int32_t VrPaneY(int32_t b, int32_t h, double v, int32_t lower, int32_t upper);
+
 // Zone colouring: the colour piece by piece of a segment from value v1 to v2
 // across levels (upper levels count a value on them as inside, lower ones too).
 struct ZoneLevels {
