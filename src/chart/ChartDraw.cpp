@@ -17,6 +17,8 @@
 #include "store/TeisuIO.h"
 #include "trade/BaibaiIO.h"
 #include "platform/Files.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include <cstdio>
 
 uint8_t ChartDrawDone = 0, ChartPaintReady = 0, ChartDrawing = 0, ChartClearOnDraw = 1, SavedScaleMode = 0;
@@ -788,5 +790,194 @@ void NenAshiToggle() {
     TukiashiSelect();
   } else {
     NenashiSelect();
+  }
+}
+
+// ---- overlay toggles, currency view, first use, temporary list, statistics ------------------------------
+
+uint8_t PrevCurrencyMode = 0;
+std::string ListSortName;
+uint8_t JyotaiSortMode = 0;
+int32_t ChartFirstUseDate = 0;
+
+void PointFigureCycle() {
+  const uint8_t pf = OverlayFlags & 12;
+  OverlayFlags &= uint8_t(~12);
+  if (pf == 0) OverlayFlags |= 4;
+  else if (pf == 4) OverlayFlags |= 8;
+  ChartDraw();
+}
+
+void ParabolicToggle() {
+  TeisuRec.SystemLineFlags ^= 16;
+  ChartDraw();
+}
+
+void SafeZoneToggle() {
+  TeisuRec.SystemLineFlags ^= 32;
+  ChartOpen();
+}
+
+void ChandelierToggle() {
+  TeisuRec.SystemLineFlags ^= 64;
+  ChartOpen();
+}
+
+void CurrencyModeCycle() {
+  if (CurrencyMode == 0) CurrencyMode = 1;
+  else if (CurrencyMode == 1) CurrencyMode = 2;
+  else if (CurrencyMode == 2) CurrencyMode = 0;
+  ChartOpen();
+}
+
+void ChartCurrencyConv() {
+  const int32_t code = CurMeigaraCode, slot = CurMeigaraSlot;
+  if (CurrencyMode == 1 || CurrencyMode == 2) {
+    ChartCaption = ChartCaptionBase + (CurrencyMode == 1 ? " ＵＳＤ" : " Ｅｕｒ");
+    if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ChartCaption);
+    const int32_t rateCode = CurrencyMode == 1 ? 1003 : 1008, rateSlot = CurrencyMode == 1 ? 3 : 8;
+    const int32_t first = std::max(ViewFirstBar - 131, BarArrayFirst + 1), last = std::min(ViewLastBar, 1001);
+    static int32_t rate[1010];
+    KabukaLoad(rateCode, rateSlot, VisibleBarCount + 131, ViewLastBar);
+    for (int32_t i = first; i <= last; ++i) rate[i - BarArrayFirst] = BarArray[i].Close;
+    KabukaLoad(code, slot, VisibleBarCount + 131, ViewLastBar);
+    CurMeigaraCode = code;
+    CurMeigaraSlot = slot;
+    if (rate[last - BarArrayFirst] != 0) {
+      for (int32_t i = first; i <= last; ++i) {
+        const double r = rate[i - BarArrayFirst] * 0.01;
+        if (r == 0) continue;
+        auto& b = BarArray[i];
+        b.Open = ChartTrunc(b.Open / r * 100);
+        b.High = ChartTrunc(b.High / r * 100);
+        b.Low = ChartTrunc(b.Low / r * 100);
+        b.Close = ChartTrunc(b.Close / r * 100);
+      }
+    }
+  } else if (PrevCurrencyMode != 0) {
+    ChartCaption = ChartCaptionBase;
+    if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ChartCaption);
+    if (code == PrevMeigaraCode) KabukaLoad(code, slot, LoadedBarCount, LoadedBarCount);
+  }
+  PrevMeigaraCode = code;
+  PrevCurrencyMode = CurrencyMode;
+}
+
+void ChartFirstUseSetup() {
+  LowCoefSkip = 0;
+  ListSortName.clear();
+  JyotaiSortMode = 1;
+  PrevMeigaraCode = 0;
+  PrevCurrencyMode = 0;
+  TeisuRec.ChartToolFlags = 0;
+  ChartClearOnDraw = 1;
+  SyoyuListMake();
+  if (ListTitle != "無保有銘柄") MeigaraJyotaiSort(MeigaraCount, JyotaiSortMode);
+  HiashiGeneration = -1;
+  ShuashiGeneration = -1;
+  ChartKind = "株価";
+  CurMeigaraIndex = 1;
+  TeisuRec.VolDispFlags |= 1;
+  PlanPanelFlags = 7;
+  TeisuRec.SimDispFlags = uint8_t((TeisuRec.SimDispFlags | 1) & ~32);
+  auto& r = TeisuRec.RosokuFlags;
+  if (r & 128) {
+    r = uint8_t((r & ~(1 | 8 | 16)) | 2 | 32 | 64);
+    RenkouTimeMode = 1;
+    TeisuRec.NakanukiFlags |= 1;
+    SplitAdjustOff = 0;
+    if (TeisuRec.GraphType & 2) TeisuRec.GraphType = uint8_t((TeisuRec.GraphType & ~2) | 4);
+  } else {
+    r = uint8_t((r & ~(2 | 8 | 16 | 32 | 64)) | 1);
+    RenkouTimeMode = 0;
+    if (TeisuRec.GraphType & 4) TeisuRec.GraphType = uint8_t((TeisuRec.GraphType & ~4) | 2);
+  }
+  if (TeisuRec.DayAsiCount < 30 || TeisuRec.DayAsiCount > 1000) TeisuRec.DayAsiCount = 242;
+  VisibleBarCount = TeisuRec.DayAsiCount;
+  if (TeisuRec.WeekAsiCount < 30 || TeisuRec.WeekAsiCount > 1000) TeisuRec.WeekAsiCount = 105;
+  ChartFirstUseDate = platform::Today();
+  TeisuRec.Day5QvzFlags = 0;
+  ChartKind = "株価";
+  HiashiSelect();
+  if (ListTitle == "無保有銘柄") {
+    ListTitle = "有効銘柄参考表示(新規ユーザーの方へ：最初に保有銘柄登録を行ってください)";
+    platform::ShowMessage(
+        "　　      　　 　　「Velmora」 初使用の方へ\r\r実際に取引を行っている保有銘柄を前以て保有登録しておくと、\r"
+        "「Velmora」の立ち上げ時に優先してチャートが表示されます。\r\r取引銘柄以外でも、日経平均等の指標銘柄や注目銘柄などを\r"
+        "保有登録しておくと、優先表示され、「Velmora」を効率的に活用できます。\r\r銘柄の保有登録は、チャート画面で「Ｆ１」Ｋｅｙ、"
+        "次に表示された売買画面\rで「Ｆ４」Ｋｅｙ、を押すだけで簡単に行えます。\r\r或はチャート画面で「Ｓ（所有のＳ）」ＫＥＹで実行できます。"
+        "\r\r詳しくは、マニュアルの保有登録を参照してください。\r\r「ＯＫ」ボタンを押すと、インターネトからマニュアル「保有登録」を呼び出します。"
+        "\r\r銘柄の保有登録を行うとこの画面は表示されなくなります。");
+    if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ListTitle);
+  }
+}
+
+void MeigaraListTempSave() {
+  if (!platform::AskYesNo("銘柄リストの仮置き保存")) return;
+  const std::string temp = TempListPath();
+  MeigaraListFileSave(temp);
+  MeigaraListLoad();
+  for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Jyotai &= uint8_t(~128);
+  MeigaraListSave();
+  MeigaraListFileLoad(temp);
+  std::remove(temp.c_str());
+  for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    MeigaraList[i].Jyotai |= 128;
+    MeigaraRecSave(i);
+  }
+  ListTitle = "仮置銘柄";
+}
+
+void YearHighLowCalc(int32_t& highBar, int32_t& lowBar, int32_t& volMaxBar, int32_t& volMinBar,
+                     int32_t& noTradeDays) {
+  const int32_t last = LoadedBarCount;
+  int32_t s = CurAshi == "Week" ? last - 55 : CurAshi == "Month" ? last - 15 : CurAshi == "Year" ? 80 : last - 364;
+  if (s < 1) s = 1;
+  const int32_t lastDate = BarArray[last].Date;
+  while (s < last && BarArray[s].Date != 0 && lastDate - BarArray[s].Date > 365.25) ++s;
+  int32_t H = 0, L = 214783647;
+  double V = 0;
+  float W = 214783639552.0f;
+  noTradeDays = volMaxBar = volMinBar = 0;
+  int32_t missing = 0;
+  for (int32_t i = s; i <= last; ++i) {
+    const auto& b = BarArray[i];
+    if (b.Date == 0) {
+      ++missing;
+      continue;
+    }
+    if (H != 0 && b.SplitFactor != 0) {
+      const double f = b.SplitFactor > 0 ? b.SplitFactor * 0.001 : -double(b.SplitFactor);
+      if (f != 0) {
+        H = ChartTrunc(H / f);
+        L = ChartTrunc(L / f);
+        V = std::trunc(V * f);
+        W = float(std::trunc(double(W) * f));
+      }
+    }
+    if (b.Volume != 0) {
+      if (b.High > H) {
+        H = b.High;
+        highBar = i;
+      }
+      if (b.Low != 0 && b.Low < L) {
+        L = b.Low;
+        lowBar = i;
+      }
+      if (b.Volume > V) {
+        V = b.Volume;
+        volMaxBar = i;
+      }
+      if (b.Volume < W) {
+        W = b.Volume;
+        volMinBar = i;
+      }
+    } else {
+      ++noTradeDays;
+    }
+  }
+  if (missing > 0) {
+    const int32_t n = last - s + 1;
+    noTradeDays = missing == n ? missing : ChartTrunc(double(n) * noTradeDays / (n - missing));
   }
 }

@@ -100,3 +100,20 @@ void MeigaraPrevDisp();
 void MeigaraNextDisp();
 // Yearly bars on and off (the year item of the menu).
 void NenAshiToggle();
+
+// ---- overlay toggles, currency view, first use, temporary list, statistics ------------------------------
+extern uint8_t PrevCurrencyMode;
+extern std::string ListSortName;
+extern uint8_t JyotaiSortMode;
+extern int32_t ChartFirstUseDate;
+void PointFigureCycle();
+void ParabolicToggle();
+void SafeZoneToggle();
+void ChandelierToggle();
+void CurrencyModeCycle();
+void ChartCurrencyConv();
+// Prepares the chart when the main window opens it, then shows the held stocks.
+void ChartFirstUseSetup();
+void MeigaraListTempSave();
+void YearHighLowCalc(int32_t& highBar, int32_t& lowBar, int32_t& volMaxBar, int32_t& volMinBar,
+                     int32_t& noTradeDays);
