@@ -78,15 +78,20 @@ TDremaltForm::TDremaltForm() {
   if (ChartKind.empty()) ChartKind = "株価";
   canvas_->setAttribute(Qt::WA_InputMethodEnabled, false);
 
+  // Bounds saved under "チャート"; without a left edge the window is centred.
   const QSize scr = Screen();
-  int32_t h = scr.height(), w = scr.width(), l = 0, t = 0;
-  if (FormPositionLoad("チャート", h, w, l, t) && w > 0 && h > 0) {
-    resize(w, h);
-    move(l, t);
-  } else {
-    resize(scr.width(), scr.height());
-    move(0, 0);
+  int32_t h = height(), w = width(), l = x(), t = y();
+  FormPositionLoad("チャート", h, w, l, t);
+  if (h <= 0 || w <= 0) {
+    h = scr.height();
+    w = scr.width();
   }
+  if (l == 0) {
+    w = int32_t(scr.height() * 1.3);
+    l = int32_t((scr.width() - w) * 0.5);
+  }
+  setGeometry(l, t, w, h);
+  if (auto* a = MenuItem("MenuNil")) a->setText(QString::fromUtf8(int(scr.width() * 0.9) < w ? "縮小" : "左辺"));
   DremaltForm = this;
 }
 
@@ -217,6 +222,11 @@ void DremaltLinkInstall() {
     if (DremaltForm) QCursor::setPos(DremaltForm->Surface()->mapToGlobal(QPoint(x, y)));
   };
   l.ChartDispHook = [] { ChartDisp(); };
+}
+
+void ChartFirstOpen() {
+  DremaltLinkInstall();
+  ChartFirstUseSetup();
 }
 
 void ChartDisp() {

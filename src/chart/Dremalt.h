@@ -51,6 +51,9 @@ extern QPointer<TDremaltForm> DremaltForm;
 
 // Shows the current list entry CurMeigaraIndex on the chart, creating the window.
 void ChartDisp();
+// The chart opened from the main window: first-use preparation, the held
+// stocks, daily bars (ChartFirstUseSetup with the window's link installed).
+void ChartFirstOpen();
 // Closes the chart: saves the settings and the window bounds, releases the
 // window and gives the screen back to the window named by ChartReturnTo.
 void CloseChart();

@@ -132,6 +132,26 @@ TEST_F(WindowTest, CloseChartWithoutAStockDoesNothing) {
   EXPECT_FALSE(DremaltForm.isNull());
 }
 
+TEST_F(WindowTest, FirstOpenFromTheMainWindowCreatesTheChart) {
+  MeigaraList[1].RecNo = 1;
+  MeigaraList[2].RecNo = 2;
+  MeigaraList[2].Hoyu = 1;
+  MeigaraListSave();
+  ChartFirstOpen();
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_TRUE(DremaltForm->isVisible());
+  EXPECT_EQ(ChartDrawDone, 1);
+  EXPECT_EQ(ListTitle, "保有銘柄");
+  EXPECT_EQ(CurMeigaraCode, 6758);
+  EXPECT_EQ(Caption("MigiYa"), "週足");
+  // the year item and back
+  DremaltForm->NenAshiClick();
+  EXPECT_EQ(CurAshi, "Year");
+  EXPECT_EQ(Caption("NenAshi"), "月足");
+  DremaltForm->NenAshiClick();
+  EXPECT_EQ(CurAshi, "Month");
+}
+
 class PresetTest : public ChartTest {};
 
 TEST_F(PresetTest, PresetBitsAndBarKindValues) {
