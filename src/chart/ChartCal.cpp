@@ -1102,21 +1102,26 @@ void RciCalc(int32_t column, int32_t n) {
   if (n < 2 || n > kRciMax) return;
   const Rows rg = RowsFrom(ViewFirstBar);
 
-  // Bars whose split factor rescales earlier closes, as a running count.
+  // Running counts of bars with a date and of bars whose split factor
+  // rescales earlier closes.
   static int32_t splitsUpTo[BarArrayLast - BarArrayFirst + 2];
+  static int32_t datedUpTo[BarArrayLast - BarArrayFirst + 2];
   {
-    int32_t c = 0;
+    int32_t c = 0, d = 0;
     splitsUpTo[0] = 0;
+    datedUpTo[0] = 0;
     for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i) {
       if (RciSplitActive(BarArray[i].SplitFactor)) ++c;
+      if (BarArray[i].Date != 0) ++d;
       splitsUpTo[i - BarArrayFirst + 1] = c;
+      datedUpTo[i - BarArrayFirst + 1] = d;
     }
   }
-  auto splitsIn = [&](int32_t lo, int32_t hi) {
+  auto countIn = [&](const int32_t* upTo, int32_t lo, int32_t hi) {
     lo = std::max(lo, BarArrayFirst);
     hi = std::min(hi, BarArrayLast);
     if (lo > hi) return 0;
-    return splitsUpTo[hi - BarArrayFirst + 1] - splitsUpTo[lo - BarArrayFirst];
+    return upTo[hi - BarArrayFirst + 1] - upTo[lo - BarArrayFirst];
   };
 
   RciEntry sorted[kRciMax];
@@ -1141,7 +1146,9 @@ void RciCalc(int32_t column, int32_t n) {
   for (int32_t r = std::max(rg.first, n); r <= rg.last; ++r) {
     if (!Dated(r)) continue;
     const int32_t lo = r - n + 1;
-    if (splitsIn(lo, r) > 0) {
+    // A window that reaches bars without a date is not a complete period.
+    if (countIn(datedUpTo, lo, r) < n) continue;
+    if (countIn(splitsUpTo, lo, r) > 0) {
       // Closes before a split are put on the newest basis, then sorted afresh.
       RciEntry e[kRciMax];
       for (int32_t k = 0; k < n; ++k) e[k] = RciEntry{Bar(lo + k).Close, lo + k};
