@@ -1,6 +1,7 @@
 #include "chart/ChartCal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,7 @@ struct SeededEma {
 // Sliding extremes over windows of n bars ending at r, for r in [r0, r1]:
 // the largest hiOf(i) over bars with useHi(i), the smallest loOf(i) over bars
 // with useLo(i), and how many bars each saw. Results are indexed r - r0.
+// Block prefix/suffix extremes: three comparisons per bar whatever n is.
 constexpr int32_t kSlideMax = 1100;
 struct Extremes {
   int32_t hi[kSlideMax];
@@ -104,45 +106,48 @@ struct Extremes {
 template <class UseHi, class HiOf, class UseLo, class LoOf>
 void SlideExtremes(int32_t r0, int32_t r1, int32_t n, UseHi useHi, HiOf hiOf, UseLo useLo,
                    LoOf loOf, Extremes& out) {
-  static int32_t dqHi[2 * kSlideMax + 32];
-  static int32_t dqLo[2 * kSlideMax + 32];
+  constexpr int32_t kWork = 2 * kSlideMax + 32;
+  constexpr int32_t kNone = INT32_MIN, kNoneLo = INT32_MAX;
+  static int32_t vh[kWork], vl[kWork], gh[kWork], gl[kWork], hh[kWork], hl[kWork];
+  static int32_t ch[kWork + 1], cl[kWork + 1];
   // Bars outside the array are empty, so a longer window sees nothing more.
   n = std::min(n, 1010);
-  int32_t hh = 0, ht = 0, lh = 0, lt = 0;
-  int32_t cntHi = 0, cntLo = 0;
-  const int32_t from = std::max(r0 - n + 1, BarArrayFirst);
-  const int32_t to = std::min(r1, BarArrayLast);
-  for (int32_t i = from; i <= r1; ++i) {
-    if (i <= to) {
-      if (useHi(i)) {
-        const int32_t v = hiOf(i);
-        while (ht > hh && hiOf(dqHi[ht - 1]) <= v) --ht;
-        dqHi[ht++] = i;
-        ++cntHi;
-      }
-      if (useLo(i)) {
-        const int32_t v = loOf(i);
-        while (lt > lh && loOf(dqLo[lt - 1]) >= v) --lt;
-        dqLo[lt++] = i;
-        ++cntLo;
-      }
+  const int32_t from = r0 - n + 1;  // bar of work index 0
+  const int32_t m = r1 - from + 1;
+  ch[0] = cl[0] = 0;
+  for (int32_t k = 0; k < m; ++k) {
+    const int32_t i = from + k;
+    const bool inArray = i >= BarArrayFirst && i <= BarArrayLast;
+    const bool uh = inArray && useHi(i), ul = inArray && useLo(i);
+    vh[k] = uh ? hiOf(i) : kNone;
+    vl[k] = ul ? loOf(i) : kNoneLo;
+    ch[k + 1] = ch[k] + uh;
+    cl[k + 1] = cl[k] + ul;
+  }
+  for (int32_t k0 = 0; k0 < m; k0 += n) {  // blocks of n
+    const int32_t k1 = std::min(k0 + n, m) - 1;
+    gh[k0] = vh[k0];
+    gl[k0] = vl[k0];
+    for (int32_t k = k0 + 1; k <= k1; ++k) {
+      gh[k] = std::max(gh[k - 1], vh[k]);
+      gl[k] = std::min(gl[k - 1], vl[k]);
     }
-    const int32_t gone = i - n;  // bar leaving the window ending at i
-    if (gone >= from) {
-      if (gone <= to) {
-        if (useHi(gone)) --cntHi;
-        if (useLo(gone)) --cntLo;
-      }
-      while (ht > hh && dqHi[hh] <= gone) ++hh;
-      while (lt > lh && dqLo[lh] <= gone) ++lh;
+    hh[k1] = vh[k1];
+    hl[k1] = vl[k1];
+    for (int32_t k = k1 - 1; k >= k0; --k) {
+      hh[k] = std::max(hh[k + 1], vh[k]);
+      hl[k] = std::min(hl[k + 1], vl[k]);
     }
-    if (i >= r0) {
-      const int32_t k = i - r0;
-      out.hiCount[k] = cntHi;
-      out.loCount[k] = cntLo;
-      out.hi[k] = ht > hh ? hiOf(dqHi[hh]) : 0;
-      out.lo[k] = lt > lh ? loOf(dqLo[lh]) : 0;
-    }
+  }
+  for (int32_t r = r0; r <= r1; ++r) {
+    const int32_t e = r - from, s0 = e - n + 1;  // window s0..e (s0 >= 0)
+    const int32_t k = r - r0;
+    out.hiCount[k] = ch[e + 1] - ch[s0];
+    out.loCount[k] = cl[e + 1] - cl[s0];
+    const int32_t hv = std::max(hh[s0], gh[e]);
+    const int32_t lv = std::min(hl[s0], gl[e]);
+    out.hi[k] = out.hiCount[k] ? hv : 0;
+    out.lo[k] = out.loCount[k] ? lv : 0;
   }
 }
 
@@ -257,53 +262,100 @@ void IndicatorTableClear(int32_t start, int32_t end) {
 
 // ---- single-bar kernels ----------------------------------------------------------
 
+// The three single-bar kernels run once per bar of a pane, so they are kept
+// to plain double arithmetic: sums of closes are exact integers, and the other
+// sums are exact in double while price x volume stays below 2^53.
+
+namespace {
+// The n bars ending at a as one run of the bar array, or null when the
+// window leaves the array (those windows go the slow way through Bar()).
+inline const KabukaBarRecordType* Window(int32_t a, int32_t n) {
+  if (n <= 0 || a - n + 1 < BarArrayFirst || a > BarArrayLast) return nullptr;
+  return &BarArray[a - n + 1];
+}
+}  // namespace
+
 double AdPercentCalc(int32_t a, int32_t n) {
-  long double t = 0.0L, v = 0.0L;
-  for (int32_t i = a - n + 1; i <= a; ++i) {
-    const KabukaBarRecordType& b = Bar(i);
+  static KabukaBarRecordType copy[2048];
+  const KabukaBarRecordType* w = Window(a, n);
+  if (!w) {
+    if (n <= 0 || n > 2048) return 0.0;
+    for (int32_t k = 0; k < n; ++k) copy[k] = Bar(a - n + 1 + k);
+    w = copy;
+  }
+  double t = 0.0, v = 0.0;
+  for (int32_t k = 0; k < n; ++k) {
+    const KabukaBarRecordType& b = w[k];
     if (b.Close == 0) return 0.0;
     if (b.High == b.Low) continue;  // no range: the bar adds nothing
-    t += static_cast<long double>(b.Close - b.Open) / (b.High - b.Low) * b.Volume;
+    t += static_cast<double>(b.Close - b.Open) / (b.High - b.Low) * b.Volume;
     v += b.Volume;
   }
-  if (v == 0.0L) return 0.0;
-  return static_cast<double>(t / v);
+  if (v == 0.0) return 0.0;
+  return t / v;
 }
 
 double MfiCalc(int32_t a, int32_t n) {
-  long double pos = 0.0L, neg = 0.0L, prevP = 0.0L;
-  for (int32_t i = a - n + 1; i <= a; ++i) {
-    const KabukaBarRecordType& b = Bar(i);
-    if (b.Close == 0) return 0.0;
-    const long double p = (static_cast<long double>(b.High) + b.Low + b.Close) / 3.0L;
-    if (i > a - n + 1) {
-      if (p > prevP)
-        pos += p * b.Volume;
-      else if (p < prevP)
-        neg += p * b.Volume;
-    }
-    prevP = p;
+  static KabukaBarRecordType copy[2048];
+  const KabukaBarRecordType* w = Window(a, n);
+  if (!w) {
+    if (n <= 0 || n > 2048) return 0.0;
+    for (int32_t k = 0; k < n; ++k) copy[k] = Bar(a - n + 1 + k);
+    w = copy;
   }
-  if (neg == 0.0L) return 0.0;
-  return static_cast<double>(100.0L - 100.0L / (1.0L + pos / neg));
+  // Typical price p = (high + low + close) / 3; the sums run on 3p, which
+  // orders the same and leaves P / N unchanged.
+  double pos = 0.0, neg = 0.0;
+  if (w[0].Close == 0) return 0.0;
+  int64_t prevP3 = static_cast<int64_t>(w[0].High) + w[0].Low + w[0].Close;
+  for (int32_t k = 1; k < n; ++k) {
+    const KabukaBarRecordType& b = w[k];
+    if (b.Close == 0) return 0.0;
+    const int64_t p3 = static_cast<int64_t>(b.High) + b.Low + b.Close;
+    // Branch-free (the direction is a coin toss on real prices): weights by
+    // the sign of the change; an equal p adds nothing.
+    static constexpr double kRise[3] = {0.0, 0.0, 1.0};
+    static constexpr double kFall[3] = {1.0, 0.0, 0.0};
+    const int32_t dir = (p3 > prevP3) - (p3 < prevP3) + 1;
+    const double flow = static_cast<double>(p3) * b.Volume;
+    pos += flow * kRise[dir];
+    neg += flow * kFall[dir];
+    prevP3 = p3;
+  }
+  if (neg == 0.0) return 0.0;
+  return 100.0 - 100.0 / (1.0 + pos / neg);
 }
 
 double BollingerSigmaCalc(int32_t a, int32_t n, float& mean) {
   mean = 0.0f;
   if (n <= 0) return 0.0;
-  long double sum = 0.0L;
-  for (int32_t i = a - n + 1; i <= a; ++i) {
-    const int32_t c = Bar(i).Close;
+  static KabukaBarRecordType copy[2048];
+  const KabukaBarRecordType* w = Window(a, n);
+  if (!w) {
+    if (n > 2048) return 0.0;
+    for (int32_t k = 0; k < n; ++k) copy[k] = Bar(a - n + 1 + k);
+    w = copy;
+  }
+  int64_t sum = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t c = w[k].Close;
     if (c == 0) return 0.0;
     sum += c;
   }
-  mean = static_cast<float>(sum / n);
-  long double sq = 0.0L;
-  for (int32_t i = a - n + 1; i <= a; ++i) {
-    const long double d = Bar(i).Close - static_cast<long double>(mean);
-    sq += d * d;
+  mean = static_cast<float>(static_cast<double>(sum) / n);
+  const double m = mean;
+  double sq0 = 0.0, sq1 = 0.0;
+  int32_t k = 0;
+  for (; k + 1 < n; k += 2) {
+    const double d0 = w[k].Close - m, d1 = w[k + 1].Close - m;
+    sq0 += d0 * d0;
+    sq1 += d1 * d1;
   }
-  return static_cast<double>(std::sqrt(sq / n));
+  if (k < n) {
+    const double d = w[k].Close - m;
+    sq0 += d * d;
+  }
+  return std::sqrt((sq0 + sq1) / n);
 }
 
 // ---- power line --------------------------------------------------------------------
@@ -381,22 +433,32 @@ void SRocCalc(int32_t n, int32_t k) {
 void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
   if (line < 1 || line > 7 || n <= 0) return;
   const Rows rg = RowsFrom(std::max(1, ViewFirstBar - 2 * n - 1));
+  if (rg.first > rg.last) return;
+  // The line's two columns as a base and a stride in floats.
+  float* avg = AverageCell(line, 0);
+  float* dev = DeviationCell(line, 0);
+  const int32_t stride = line == 7 ? static_cast<int32_t>(sizeof(IndicatorRecordType) / sizeof(float))
+                                   : static_cast<int32_t>(sizeof(AverageRecordType) / sizeof(float));
   for (int32_t r = rg.first; r <= rg.last; ++r) {
-    *AverageCell(line, r) = 0.0f;
-    *DeviationCell(line, r) = 0.0f;
+    avg[r * stride] = 0.0f;
+    dev[r * stride] = 0.0f;
   }
   // Basis prices in a work copy: a split rescales the copy, never the bars.
-  static int32_t price[BarArrayLast - BarArrayFirst + 1];
-  auto P = [](int32_t i) -> int32_t& { return price[i - BarArrayFirst]; };
-  for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i) P(i) = BasisPrice(i, basis);
-  auto priceAt = [&](int32_t i) -> int32_t {
-    return (i >= BarArrayFirst && i <= BarArrayLast) ? P(i) : 0;
-  };
+  static int32_t priceBuf[BarArrayLast - BarArrayFirst + 1];
+  int32_t* const price = priceBuf - BarArrayFirst;
+  const int32_t copyFrom = std::max(rg.first - n, BarArrayFirst);
+  bool exactFloats = true;
+  for (int32_t i = copyFrom; i <= rg.last; ++i) {
+    price[i] = BasisPrice(i, basis);
+    exactFloats = exactFloats && price[i] < (1 << 24) && price[i] > -(1 << 24);
+  }
+  auto priceAt = [&](int32_t i) -> int32_t { return i >= copyFrom ? price[i] : 0; };
 
   int32_t i = 0;
   float sum = 0.0f, v = 0.0f, vPrev = 0.0f, vPrev2 = 0.0f;
+  const double alpha = 2.0 / (n + 1);
   for (int32_t r = rg.first; r <= rg.last; ++r) {
-    const KabukaBarRecordType& b = Bar(r);
+    const KabukaBarRecordType& b = BarArray[r];
     if (b.Date == 0) {
       sum = 0.0f;
       i = 0;
@@ -404,8 +466,8 @@ void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
     }
     ++i;
     double s = 1.0;
-    const bool split = SplitScale(b.SplitFactor, s);
-    const int32_t x = P(r);
+    const bool split = b.SplitFactor != 0 && SplitScale(b.SplitFactor, s);
+    const int32_t x = price[r];
     if (exponential) {
       if (i <= n) {
         if (split) sum = static_cast<float>(sum * s);
@@ -413,25 +475,37 @@ void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
         v = i == n ? static_cast<float>(static_cast<double>(sum) / n) : 0.0f;
       } else {
         const double base = split ? vPrev2 * s : vPrev;
-        v = static_cast<float>(base + 2.0 / (n + 1) * (x - base));
+        v = static_cast<float>(base + alpha * (x - base));
       }
       vPrev2 = vPrev;
       vPrev = v;
     } else {
       if (split) {
         sum = static_cast<float>(sum * s);
-        for (int32_t q = std::max(r - n, 1); q <= r - 1; ++q)
-          P(q) = static_cast<int32_t>(std::trunc(P(q) * s));
+        for (int32_t q = std::max(r - n, std::max(1, copyFrom)); q <= r - 1; ++q) {
+          price[q] = static_cast<int32_t>(std::trunc(price[q] * s));
+          exactFloats = exactFloats && price[q] < (1 << 24) && price[q] > -(1 << 24);
+        }
       }
-      sum = static_cast<float>(sum + static_cast<double>(x));
-      if (i > n) {
-        sum = static_cast<float>(sum - static_cast<double>(priceAt(r - n)));
-        v = static_cast<float>(static_cast<double>(sum) / n);
+      // Prices below 2^24 are exact floats, so float adds round the same as
+      // double adds stored back to single precision.
+      if (exactFloats) {
+        sum += static_cast<float>(x);
+        if (i > n) {
+          sum -= static_cast<float>(priceAt(r - n));
+          v = static_cast<float>(static_cast<double>(sum) / n);
+        }
+      } else {
+        sum = static_cast<float>(sum + static_cast<double>(x));
+        if (i > n) {
+          sum = static_cast<float>(sum - static_cast<double>(priceAt(r - n)));
+          v = static_cast<float>(static_cast<double>(sum) / n);
+        }
       }
     }
     if (v != 0.0f) {
-      *AverageCell(line, r) = v;
-      *DeviationCell(line, r) = static_cast<float>((x - static_cast<double>(v)) / v * 100.0);
+      avg[r * stride] = v;
+      dev[r * stride] = static_cast<float>((x - static_cast<double>(v)) / v * 100.0);
     }
   }
 }
@@ -981,26 +1055,45 @@ void EnergyCalc(int32_t kind, int32_t n) {
 
 void VrCalc(int32_t n) {
   if (n <= 0) return;
-  const int32_t start = CalcWholeRange == 1 ? 1 : std::max(n, ViewFirstBar - n + 1);
+  const int32_t start = std::max(CalcWholeRange == 1 ? 1 : std::max(n, ViewFirstBar - n + 1), 1);
   const int32_t last = std::min(CalcWholeRange == 1 ? LoadedBarCount : ViewLastBar, IndicatorLastRow);
   for (int32_t r = std::max(1, start - n + 1); r <= last; ++r) IndicatorTable[r].Vr = 0.0f;
-  for (int32_t r = std::max(start, 1); r <= last; ++r) {
-    float up = 0.0f, down = 0.0f;
-    for (int32_t q = r - n + 1; q <= r; ++q) {
-      const KabukaBarRecordType& b = Bar(q);
-      if (b.Date == 0 || b.Close == 0) continue;
-      const int32_t pc = Bar(q - 1).Close;
-      if (pc == 0) continue;  // no earlier price to compare with
-      if (b.Close > pc) {
-        up += b.Volume;
-      } else if (b.Close < pc) {
-        down += b.Volume;
-      } else {
-        up = static_cast<float>(up + b.Volume * 0.5);
-        down = static_cast<float>(down + b.Volume * 0.5);
-      }
-    }
-    if (down != 0.0f) IndicatorTable[r].Vr = static_cast<float>(static_cast<double>(up) / down * 100.0);
+  // Rising and falling volume of one bar against the close before it.
+  auto part = [](int32_t q, double& up, double& down, int32_t& falls) {
+    up = down = 0.0;
+    falls = 0;
+    const KabukaBarRecordType& b = Bar(q);
+    if (b.Date == 0 || b.Close == 0) return;
+    const int32_t pc = Bar(q - 1).Close;
+    if (pc == 0) return;  // no earlier price to compare with
+    // Branch-free weights by the direction of the close: rise, unchanged, fall.
+    static constexpr double kUp[3] = {0.0, 0.5, 1.0};
+    static constexpr double kDown[3] = {1.0, 0.5, 0.0};
+    const int32_t dir = (b.Close > pc) - (b.Close < pc) + 1;
+    up = b.Volume * kUp[dir];
+    down = b.Volume * kDown[dir];
+    falls = dir < 2 && b.Volume != 0.0f;
+  };
+  // Window sums kept sliding in double: the same as fresh sums while volumes
+  // are whole numbers.
+  double up = 0.0, down = 0.0, u, d;
+  int32_t fallBars = 0, f;  // bars adding to the falling side: none means no value
+  for (int32_t q = start - n + 1; q <= start - 1; ++q) {
+    part(q, u, d, f);
+    up += u;
+    down += d;
+    fallBars += f;
+  }
+  for (int32_t r = start; r <= last; ++r) {
+    part(r, u, d, f);
+    up += u;
+    down += d;
+    fallBars += f;
+    if (fallBars > 0 && down != 0.0) IndicatorTable[r].Vr = static_cast<float>(up / down * 100.0);
+    part(r - n + 1, u, d, f);
+    up -= u;
+    down -= d;
+    fallBars -= f;
   }
 }
 
@@ -1090,6 +1183,91 @@ void RciCombSort(RciEntry* e, int32_t n) {
 
 bool RciSplitActive(int16_t f) { return f != 0 && f != 1000 && f > -30000; }
 
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define RCI_SCAN_ATTR __attribute__((target_clones("avx2", "default")))
+#else
+#define RCI_SCAN_ATTR
+#endif
+
+// Counts and bar sums of the staying bars below / above / equal to vo and
+// to vi (int32 lanes: bars are at most 1004 and windows at most 150 long).
+RCI_SCAN_ATTR void RciScan(const int32_t* close, int32_t from, int32_t to, int32_t vo, int32_t vi,
+                 int32_t* o, int32_t* in) {
+  int32_t bo = 0, ao = 0, eo = 0, so = 0, bi = 0, ai = 0, ei = 0, si = 0;
+  for (int32_t b = from; b <= to; ++b) {
+    const int32_t c = close[b];
+    const int32_t ltO = -static_cast<int32_t>(c < vo), gtO = -static_cast<int32_t>(c > vo);
+    const int32_t ltI = -static_cast<int32_t>(c < vi), gtI = -static_cast<int32_t>(c > vi);
+    const int32_t eqO = ~(ltO | gtO), eqI = ~(ltI | gtI);
+    bo -= ltO;
+    ao += b & gtO;
+    eo -= eqO;
+    so += b & eqO;
+    bi -= ltI;
+    ai += b & gtI;
+    ei -= eqI;
+    si += b & eqI;
+  }
+  o[0] = bo; o[1] = ao; o[2] = eo; o[3] = so;
+  in[0] = bi; in[1] = ai; in[2] = ei; in[3] = si;
+}
+
+// Rank sums of a sliding window, kept exact in integers. For entry k (bar b_k)
+// with L_k closes below it and E_k equal to it (itself included) its price rank
+// is L_k + (E_k + 1) / 2. Kept: A1 = sum b_k L_k, AE = sum b_k E_k,
+// SE = sum E_k (= sum of t^2 over runs of t equal closes), Q = sum (t^3 - t).
+struct RciWindow {
+  int64_t a1 = 0, ae = 0, se = 0, q = 0;
+
+  // Twelve times D = sum (time rank - price rank)^2 for the window lo..lo+n-1.
+  int64_t TwelveD(int32_t lo, int32_t n) const {
+    const int64_t base = lo - 1;
+    const int64_t nn = n;
+    const int64_t sumL = (nn * nn - se) / 2;
+    const int64_t kl = a1 - base * sumL;  // sum k L_k
+    const int64_t ke = ae - base * se;    // sum k E_k
+    const int64_t sk = nn * (nn + 1) / 2;
+    const int64_t sk2 = nn * (nn + 1) * (2 * nn + 1) / 6;
+    return 24 * sk2 - 24 * kl - 12 * ke - 12 * sk - q;
+  }
+
+  void Build(const int32_t* close, int32_t lo, int32_t n) {
+    a1 = ae = se = q = 0;
+    int64_t runCube = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t v = close[lo + k];
+      int64_t below = 0, equal = 0;
+      for (int32_t j = 0; j < n; ++j) {
+        below += close[lo + j] < v;
+        equal += close[lo + j] == v;
+      }
+      a1 += static_cast<int64_t>(lo + k) * below;
+      ae += static_cast<int64_t>(lo + k) * equal;
+      se += equal;
+      runCube += equal * equal - 1;  // summed over the t entries of a run: t^3 - t
+    }
+    q = runCube;
+  }
+
+  // Bar `out` leaves and bar `in` joins; the entries staying are bars from..to.
+  void Slide(const int32_t* close, int32_t out, int32_t in, int32_t from, int32_t to) {
+    int32_t so[4], si[4];
+    RciScan(close, from, to, close[out], close[in], so, si);
+    const int64_t belowO = so[0], aboveSumO = so[1], eqO = so[2], eqSumO = so[3];
+    const int64_t belowI = si[0], aboveSumI = si[1], eqI = si[2], eqSumI = si[3];
+    // out leaves: its run shrinks from eqO + 1 to eqO
+    a1 -= static_cast<int64_t>(out) * belowO + aboveSumO;
+    ae -= static_cast<int64_t>(out) * (eqO + 1) + eqSumO;
+    se -= 2 * eqO + 1;
+    q -= 3 * eqO * eqO + 3 * eqO;  // ((e+1)^3 - (e+1)) - (e^3 - e)
+    // in joins: its run grows from eqI to eqI + 1
+    a1 += static_cast<int64_t>(in) * belowI + aboveSumI;
+    ae += static_cast<int64_t>(in) * (eqI + 1) + eqSumI;
+    se += 2 * eqI + 1;
+    q += 3 * eqI * eqI + 3 * eqI;
+  }
+};
+
 }  // namespace
 
 void RciCalc(int32_t column, int32_t n) {
@@ -1102,49 +1280,44 @@ void RciCalc(int32_t column, int32_t n) {
   if (n < 2 || n > kRciMax) return;
   const Rows rg = RowsFrom(ViewFirstBar);
 
-  // Bars whose split factor rescales earlier closes, as a running count.
+  // Closes by bar index, and running counts of bars with a date and of bars
+  // whose split factor rescales earlier closes.
+  static int32_t closeBuf[BarArrayLast - BarArrayFirst + 1];
   static int32_t splitsUpTo[BarArrayLast - BarArrayFirst + 2];
+  static int32_t datedUpTo[BarArrayLast - BarArrayFirst + 2];
+  int32_t* const close = closeBuf - BarArrayFirst;
   {
-    int32_t c = 0;
+    int32_t c = 0, d = 0;
     splitsUpTo[0] = 0;
+    datedUpTo[0] = 0;
     for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i) {
-      if (RciSplitActive(BarArray[i].SplitFactor)) ++c;
+      const KabukaBarRecordType& b = BarArray[i];
+      close[i] = b.Close;
+      if (RciSplitActive(b.SplitFactor)) ++c;
+      if (b.Date != 0) ++d;
       splitsUpTo[i - BarArrayFirst + 1] = c;
+      datedUpTo[i - BarArrayFirst + 1] = d;
     }
   }
-  auto splitsIn = [&](int32_t lo, int32_t hi) {
+  auto countIn = [&](const int32_t* upTo, int32_t lo, int32_t hi) {
     lo = std::max(lo, BarArrayFirst);
     hi = std::min(hi, BarArrayLast);
     if (lo > hi) return 0;
-    return splitsUpTo[hi - BarArrayFirst + 1] - splitsUpTo[lo - BarArrayFirst];
+    return upTo[hi - BarArrayFirst + 1] - upTo[lo - BarArrayFirst];
   };
 
-  RciEntry sorted[kRciMax];
-  int32_t winLo = 0, winHi = -1;  // bars held in `sorted`; empty when winHi < winLo
-  auto insert = [&](int32_t bar, int32_t size) {
-    const int32_t c = Bar(bar).Close;
-    int32_t pos = static_cast<int32_t>(
-        std::upper_bound(sorted, sorted + size, c, [](int32_t v, const RciEntry& e) { return v < e.close; }) -
-        sorted);
-    std::memmove(sorted + pos + 1, sorted + pos, (size - pos) * sizeof(RciEntry));
-    sorted[pos] = RciEntry{c, bar};
-  };
-  auto remove = [&](int32_t bar, int32_t size) {
-    const int32_t c = Bar(bar).Close;
-    int32_t pos = static_cast<int32_t>(
-        std::lower_bound(sorted, sorted + size, c, [](const RciEntry& e, int32_t v) { return e.close < v; }) -
-        sorted);
-    while (pos < size && sorted[pos].bar != bar) ++pos;
-    std::memmove(sorted + pos, sorted + pos + 1, (size - pos - 1) * sizeof(RciEntry));
-  };
-
+  const double invScale = 1.0 / (2.0 * (static_cast<double>(n) * n * n - n));  // 6D/(n^3-n) = 12D x this
+  RciWindow win;
+  int32_t winEnd = -1;  // the row the window state belongs to; -1 none
   for (int32_t r = std::max(rg.first, n); r <= rg.last; ++r) {
     if (!Dated(r)) continue;
     const int32_t lo = r - n + 1;
-    if (splitsIn(lo, r) > 0) {
+    // A window that reaches bars without a date is not a complete period.
+    if (lo < BarArrayFirst || countIn(datedUpTo, lo, r) < n) continue;
+    if (countIn(splitsUpTo, lo, r) > 0) {
       // Closes before a split are put on the newest basis, then sorted afresh.
       RciEntry e[kRciMax];
-      for (int32_t k = 0; k < n; ++k) e[k] = RciEntry{Bar(lo + k).Close, lo + k};
+      for (int32_t k = 0; k < n; ++k) e[k] = RciEntry{close[lo + k], lo + k};
       for (int32_t k = 0; k < n; ++k) {
         double s = 1.0;
         const int16_t f = Bar(lo + k).SplitFactor;
@@ -1153,19 +1326,14 @@ void RciCalc(int32_t column, int32_t n) {
       }
       RciCombSort(e, n);
       RciTable[r].*col = static_cast<float>(RciValue(e, n, lo - 1));
-      winHi = winLo - 1;
+      winEnd = -1;
       continue;
     }
-    if (winHi < winLo || lo > winHi || lo < winLo) {
-      for (int32_t k = 0; k < n; ++k) sorted[k] = RciEntry{Bar(lo + k).Close, lo + k};
-      std::sort(sorted, sorted + n, [](const RciEntry& x, const RciEntry& y) { return x.close < y.close; });
-    } else {
-      int32_t size = n;
-      for (int32_t b = winLo; b < lo; ++b) remove(b, size--);
-      for (int32_t b = winHi + 1; b <= r; ++b) insert(b, size++);
-    }
-    winLo = lo;
-    winHi = r;
-    RciTable[r].*col = static_cast<float>(RciValue(sorted, n, lo - 1));
+    if (winEnd == r - 1)
+      win.Slide(close, lo - 1, r, lo, r - 1);
+    else
+      win.Build(close, lo, n);
+    winEnd = r;
+    RciTable[r].*col = static_cast<float>((1.0 - static_cast<double>(win.TwelveD(lo, n)) * invScale) * 100.0);
   }
 }

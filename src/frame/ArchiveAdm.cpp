@@ -121,13 +121,18 @@ void UserDataBackup() {
   }
 
   const std::string folder = platform::ExtractFileDir(archive);
+  bool madeFolder = false;
   auto fail = [&](const std::string& why) {
     std::error_code e;
-    fs::remove(archive, e);
-    fs::remove(folder, e);  // only when empty
+    if (madeFolder) {
+      fs::remove(archive, e);
+      if (fs::is_directory(folder, e) && fs::is_empty(folder, e)) fs::remove(folder, e);
+    }
     platform::ShowWarning("バックアップに失敗しました。\n" + why);
   };
-  if (!platform::ForceDirectories(folder)) return fail("フォルダーを作れません: " + folder);
+  if (!platform::ForceDirectories(folder) || !platform::DirectoryExists(folder))
+    return fail("フォルダーを作れません: " + folder);
+  madeFolder = true;
   platform::LzhResult packed = platform::LzhPack(archive, sources);
   if (!packed.ok) return fail(packed.error);
   std::vector<platform::LzhEntry> entries;

@@ -12,6 +12,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/Shell.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
 #include "store/WebHosts.h"
 
 QPointer<TMemoForm> MemoForm;
@@ -134,8 +136,20 @@ void TMemoForm::HelpClick() {
 }
 
 void TMemoForm::IndivClick() {
-  // the pair legs' memos: switched once the pair lists are loaded
   MemoSaveWithDate();
+  if (CurSayaIndex < 1 || CurSayaIndex > SayaListCount) return;
+  const int32_t pair = SayaListTable[CurSayaIndex].PairCode;
+  const int codeA = pair / 10000, codeB = pair % 10000;
+  const int code = MemoIndivCode(ChartKind, MemoFile, codeA, codeB);
+  std::string name;
+  int32_t i = MeigaraIndexSearch(code);
+  if (i != MeigaraNotFound) name = MeigaraList[i].Name.Get();
+  MemoFile = MemoPathOf(code);
+  setWindowTitle(Q(std::to_string(code) + " " + name));
+  // a leg without a memo starts empty rather than showing the other leg's text
+  MemoText->clear();
+  LoadMemoFile();
+  show();
 }
 
 bool TMemoForm::FormKeyDown(int vk) {

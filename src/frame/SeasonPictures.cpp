@@ -1,6 +1,7 @@
 #include "frame/SeasonPictures.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -72,7 +73,7 @@ QPixmap SeasonPicture(const std::string& name) {
       QColor sky((s.sky >> 16) & 0xFF, (s.sky >> 8) & 0xFF, s.sky & 0xFF);
       QLinearGradient g(0, 0, 0, s.height);
       g.setColorAt(0, sky);
-      g.setColorAt(1, Qt::white);
+      g.setColorAt(1, sky.lightness() < 100 ? sky.lighter(160) : QColor(Qt::white));
       QPainterPath path;
       path.addRoundedRect(QRectF(1, 1, s.width - 2, s.height - 2), 12, 12);
       p.fillPath(path, g);
@@ -88,8 +89,10 @@ QPixmap SeasonPicture(const std::string& name) {
     p.drawText(glyphArea, Qt::AlignCenter, glyphs);
     if (!caption.isEmpty()) {
       QFont cf("IPAPMincho");
-      cf.setPixelSize(captionH * 8 / 10);
       cf.setBold(true);
+      int cpx = captionH * 8 / 10;
+      cf.setPixelSize(cpx);
+      while (cpx > 8 && QFontMetrics(cf).horizontalAdvance(caption) > s.width - 8) cf.setPixelSize(--cpx);
       p.setFont(cf);
       p.setPen(s.sky && (s.sky & 0xFF) < 0x80 ? QColor(Qt::white) : QColor(0x80, 0x20, 0x20));
       p.drawText(QRect(0, s.height - captionH - 4, s.width, captionH), Qt::AlignCenter, caption);

@@ -66,6 +66,14 @@ std::string NewsletterCheck(const std::string& dataFolder);
 // text when nothing could be fetched.
 std::string NewsletterButtonText(const std::string& dataFolder);
 
+// Whether the chart shows today's live quote: sets CurrentQuoteMode. Warns
+// once per run when the previous trading day's prices are not read yet.
+extern uint8_t CurrentQuoteMode;
+bool QuoteModeCheck();
+// The same decision for a day, a time of day (minutes) and the newest stored day.
+// warn: set when the missing-prices message is due.
+bool QuoteModeDecide(int32_t today, int minutes, int32_t latestDataDate, bool& warn);
+
 // Sub-folders created when a delivered distribution is taken over.
 const std::vector<std::string>& InstallSubFolders();
 

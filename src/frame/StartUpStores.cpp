@@ -3,6 +3,8 @@
 
 #include "frame/AppGlobals.h"
 #include "frame/StartUp.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "store/FreeLineIO.h"
 #include "store/HttpGet.h"
@@ -11,6 +13,30 @@
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "trade/BaibaiIO.h"
+#include "util/DateCalc.h"
+
+uint8_t CurrentQuoteMode = 0;
+
+bool QuoteModeDecide(int32_t today, int minutes, int32_t latest, bool& warn) {
+  warn = false;
+  if (PrevTradingDay(today) > latest) {
+    warn = true;
+    return false;
+  }
+  return TradingDayOnOrBefore(today) > latest && minutes > 540;
+}
+
+bool QuoteModeCheck() {
+  CurrentQuoteMode = 0;
+  bool warn = false;
+  bool live = QuoteModeDecide(platform::Today(), platform::TimeOfDaySeconds() / 60, LatestDataDate, warn);
+  if (warn && PrevDayWarned == 0) {
+    PrevDayWarned = 1;
+    platform::ShowMessage("前日株価が未だ読み込まれていません。");
+  }
+  if (live) CurrentQuoteMode = 1;
+  return live;
+}
 
 namespace {
 bool Exists(const std::string& path) { return platform::FileExists(platform::ResolvePath(path)); }

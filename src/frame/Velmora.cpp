@@ -24,6 +24,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
+#include "store/KabukaIO.h"
 #include "store/WebHosts.h"
 
 QPointer<TVelmoraForm> VelmoraForm;
@@ -69,6 +70,13 @@ QString TitleCanvasWidget::ResolvedFontName() const {
   return QFontInfo(platform::MakeQFont(FontName().toStdString(), 0)).family();
 }
 
+void TitleCanvasWidget::ClearCanvas() {
+  platform::Canvas& c = Canvas();
+  c.SetBrushStyle(platform::BrushStyle::Solid);
+  c.SetBrushColor(platform::clWhite);
+  c.FillRect({0, 0, c.Width(), c.Height()});
+}
+
 void TitleCanvasWidget::TextOut(int x, int y, const QString& text) {
   Canvas().SetBrushStyle(platform::BrushStyle::Solid);
   Canvas().SetBrushColor(platform::clWhite);
@@ -94,7 +102,8 @@ void HideMainForm() {
   if (!FormExists(VelmoraForm)) return;
   TVelmoraForm* f = VelmoraForm;
   QSize scr = ScreenSize();
-  MainFormRemember({f->y(), f->x(), f->width(), f->height()}, scr.width(), scr.height());
+  QRect g = f->geometry();
+  MainFormRemember({g.y(), g.x(), g.width(), g.height()}, scr.width(), scr.height());
   f->hide();
 }
 
@@ -172,6 +181,7 @@ void TitleModeLabels(TVelmoraForm* f, bool setSayaText) {
 
 void TitleCompose(TVelmoraForm* f) {
   f->LayoutClient();
+  f->Canvas()->ClearCanvas();
   TitleModeLabels(f, true);
   TitleLayout(f);
   const int W = f->Canvas()->width(), H = f->Canvas()->height();
@@ -231,7 +241,49 @@ TVelmoraForm::TVelmoraForm(QWidget* parent) : QWidget(parent) {
 
 TVelmoraForm::~TVelmoraForm() = default;
 
-QAction* TVelmoraForm::Item(QMenuBar* bar, QMenu* menu, const char* name, const char* caption,
+MainMenuBar::MainMenuBar(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+  setPalette(p);
+}
+
+void MainMenuBar::Rebuild() {
+  for (QWidget* b : buttons_) delete b;
+  buttons_.clear();
+  for (QAction* a : actions()) {
+    if (!a->isVisible()) continue;
+    auto* b = new QToolButton(this);
+    b->setDefaultAction(a);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFont(font());
+    if (a->menu()) {
+      b->setPopupMode(QToolButton::InstantPopup);
+      b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    }
+    buttons_.push_back(b);
+  }
+}
+
+int MainMenuBar::Arrange(int width) {
+  int x = 0, y = 0, rowH = 0;
+  for (QWidget* b : buttons_) {
+    QSize sz = b->sizeHint();
+    if (x > 0 && x + sz.width() > width) {
+      x = 0;
+      y += rowH;
+    }
+    b->setGeometry(x, y, sz.width(), sz.height());
+    b->show();
+    x += sz.width();
+    rowH = std::max(rowH, sz.height());
+  }
+  return y + rowH;
+}
+
+QAction* TVelmoraForm::Item(MainMenuBar* bar, QMenu* menu, const char* name, const char* caption,
                             const char* shortcut, const char* hint, void (TVelmoraForm::*handler)()) {
   QAction* a = new QAction(Q(caption), this);
   a->setObjectName(name);
@@ -249,12 +301,28 @@ QAction* TVelmoraForm::Item(QMenuBar* bar, QMenu* menu, const char* name, const 
   return a;
 }
 
+namespace {
+
+QMenu* SubMenu(MainMenuBar* bar, QWidget* owner, const char* name, const char* caption, const char* hint) {
+  QMenu* m = new QMenu(QString::fromUtf8(caption), owner);
+  m->setObjectName(name);
+  m->menuAction()->setObjectName(name);
+  if (hint && *hint) {
+    m->menuAction()->setToolTip(QString::fromUtf8(hint));
+    m->menuAction()->setStatusTip(QString::fromUtf8(hint));
+  }
+  bar->addAction(m->menuAction());
+  return m;
+}
+
+}  // namespace
+
+
 void TVelmoraForm::BuildMenus() {
   using F = TVelmoraForm;
-  MainMenuKabu = new QMenuBar(this);
+  MainMenuKabu = new MainMenuBar(this);
   MainMenuKabu->setObjectName("MainMenuKabu");
-  MainMenuKabu->setNativeMenuBar(false);
-  QMenuBar* k = MainMenuKabu;
+  MainMenuBar* k = MainMenuKabu;
   ExitFinal = Item(k, nullptr, "ExitFinal", "Esc終了", "", "「Velmora」終了", &F::ExitFinalClick);
   ChartDisplay = Item(k, nullptr, "ChartDisplay", "F7チャート", "F7", "チャートを表示", &F::MenuChartDirectClick);
   MenuSayaChartDirect = Item(k, nullptr, "MenuSayaChartDirect", "F8鞘チャート", "F8", "", &F::MenuSayaChartDirectClick);
@@ -263,11 +331,7 @@ void TVelmoraForm::BuildMenus() {
   TamaDisp = Item(k, nullptr, "TamaDisp", "F3玉帳", "F3", "", &F::TamaDispClick);
   PortFolioShow = Item(k, nullptr, "PortFolioShow", "F4ポートフォリオ", "F4", "", &F::PortFolioShowClick);
   MeigaraSakusei = Item(k, nullptr, "MeigaraSakusei", "F5ﾘｽﾄ作成", "F5", "銘柄リスト作成", &F::MeigaraSakuseiClick);
-  MenuSimltion = k->addMenu(Q("F6シミュレーション"));
-  MenuSimltion->setObjectName("MenuSimltion");
-  MenuSimltion->menuAction()->setObjectName("MenuSimltion");
-  MenuSimltion->menuAction()->setToolTip(Q("足分析"));
-  MenuSimltion->menuAction()->setStatusTip(Q("足分析"));
+  MenuSimltion = SubMenu(k, this, "MenuSimltion", "F6シミュレーション", "足分析");
   QMenu* s = MenuSimltion;
   HiAsiBunseki = Item(k, s, "HiAsiBunseki", "日足分析", "Shift+F6", "", &F::HiAsiBunsekiClick);
   ShuAsiBunseki = Item(k, s, "ShuAsiBunseki", "週足分析", "", "", &F::ShuAsiBunsekiClick);
@@ -299,17 +363,12 @@ void TVelmoraForm::BuildMenus() {
   BackTestMeigaraKensaku = hidden("BackTestMeigaraKensaku", "F7バックテスト/銘柄検索", "", false);
   BachoDispPrint = hidden("BachoDispPrint", "場帳", "", true);
   MeigaraSentaku = hidden("MeigaraSentaku", "銘柄選択", "", false);
-  StcasMeigaraSelect = k->addMenu(Q("ｽﾄｷｬｽ選択"));
-  StcasMeigaraSelect->setObjectName("StcasMeigaraSelect");
-  StcasMeigaraSelect->menuAction()->setObjectName("StcasMeigaraSelect");
-  StcasMeigaraSelect->menuAction()->setToolTip(Q("ストキャス分析"));
+  StcasMeigaraSelect = SubMenu(k, this, "StcasMeigaraSelect", "ｽﾄｷｬｽ選択", "ストキャス分析");
   StcasMeigaraSelect->addAction(Q("ストキャス銘柄選択"));
   StcasMeigaraSelect->menuAction()->setVisible(false);
   StcasMeigaraSelect->menuAction()->setEnabled(false);
   QVZSimltn = hidden("QVZSimltn", "QVZ", "", false);
-  F81 = k->addMenu(Q("出来高"));
-  F81->setObjectName("F81");
-  F81->menuAction()->setObjectName("F81");
+  F81 = SubMenu(k, this, "F81", "出来高", "");
   F81->addAction(Q("出来高"));
   F81->addAction(Q("シミュレーション実行"));
   F81->menuAction()->setVisible(false);
@@ -319,17 +378,14 @@ void TVelmoraForm::BuildMenus() {
   GyosekiRenewal = hidden("GyosekiRenewal", "業績転記", "", false);
   MenuMeigaraListTenki = hidden("MenuMeigaraListTenki", "銘柄LIST転記", "", true);
 
-  MainMenuSaya = new QMenuBar(this);
+  MainMenuSaya = new MainMenuBar(this);
   MainMenuSaya->setObjectName("MainMenuSaya");
-  MainMenuSaya->setNativeMenuBar(false);
-  QMenuBar* p = MainMenuSaya;
+  MainMenuBar* p = MainMenuSaya;
   ExitSaya = Item(p, nullptr, "ExitSaya", "Esc終了", "", "", &F::ExitSayaClick);
   MenuChartDirect = Item(p, nullptr, "MenuChartDirect", "F7チャート直行", "F7", "", &F::MenuChartDirectClick);
   ChatSayaDisply = Item(p, nullptr, "ChatSayaDisply", "F8鞘チャート", "F8", "", &F::MenuSayaChartDirectClick);
   MenuItem1 = Item(p, nullptr, "MenuItem1", "F1株価読込", "F1", "", &F::KabukaShutokuClick);
-  N1 = p->addMenu(Q("F2鞘適格銘柄"));
-  N1->setObjectName("N1");
-  N1->menuAction()->setObjectName("N1");
+  N1 = SubMenu(p, this, "N1", "F2鞘適格銘柄", "");
   SayaTekikakuMeigara = Item(p, N1, "SayaTekikakuMeigara", "F2鞘適格銘柄", "F2", "", &F::SayaTekikakuMeigaraClick);
   SayaKumiawase = Item(p, N1, "SayaKumiawase", "鞘組合", "Shift+F2", "", &F::SayaKumiawaseClick);
   SayaTamaDisp = Item(p, nullptr, "SayaTamaDisp", "F3鞘玉帳", "F3", "", &F::SayaTamaDispClick);
@@ -355,7 +411,10 @@ void TVelmoraForm::BuildMenus() {
   QFont menuFont(QStringLiteral("IPAPGothic"));
   menuFont.setPixelSize(13);
   menuFont.setBold(false);
-  for (QMenuBar* bar : {MainMenuKabu, MainMenuSaya}) bar->setFont(menuFont);
+  for (MainMenuBar* bar : {MainMenuKabu, MainMenuSaya}) {
+    bar->setFont(menuFont);
+    bar->Rebuild();
+  }
 }
 
 QLabel* TVelmoraForm::MakeLabel(const char* name) {
@@ -424,7 +483,7 @@ QWidget* TVelmoraForm::Component(const std::string& name) const {
   return it == components_.end() ? nullptr : it->second;
 }
 
-QMenuBar* TVelmoraForm::AppModeMenu() const { return AppMode == 1 ? MainMenuSaya : MainMenuKabu; }
+MainMenuBar* TVelmoraForm::AppModeMenu() const { return AppMode == 1 ? MainMenuSaya : MainMenuKabu; }
 
 void TVelmoraForm::AttachMenu() {
   MainMenuKabu->setVisible(AppMode != 1);
@@ -433,8 +492,7 @@ void TVelmoraForm::AttachMenu() {
 }
 
 void TVelmoraForm::LayoutClient() {
-  QMenuBar* bar = AppModeMenu();
-  int mh = bar->sizeHint().height();
+  int mh = AppModeMenu()->Arrange(width());
   MainMenuKabu->setGeometry(0, 0, width(), mh);
   MainMenuSaya->setGeometry(0, 0, width(), mh);
   canvas_->setGeometry(0, mh, width(), std::max(1, height() - mh));
@@ -563,7 +621,7 @@ bool TVelmoraForm::PriceGuard() {
 }
 
 bool TVelmoraForm::PriceGuardB() {
-  if (platform::FileExists(platform::ResolvePath(DataFolder + "株日_1.DAY"))) return true;
+  if (platform::FileExists(platform::ResolvePath(KabukaFolderGet() + "株日_1.DAY"))) return true;
   canvas_->SetFontSize(16);
   canvas_->TextOut(100, 100, Q(GuardText1));
   canvas_->TextOut(100, 120, Q(GuardText2));
@@ -613,6 +671,8 @@ void TVelmoraForm::SoukanKeisuuMeigaraClick() { PairListItem("鞘相関.TRY", fa
 
 void TVelmoraForm::SayaChartSlctClick() {
   if (!PriceGuard()) return;
+  HiashiGeneration = -1;
+  ShuashiGeneration = -1;
   CurAshi = "Day";
   AppMode = 1;
   StartScreenSave(2);

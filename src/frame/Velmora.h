@@ -2,7 +2,9 @@
 // The main window: title screen of the current mode and launcher.
 #include <QImage>
 #include <QLabel>
-#include <QMenuBar>
+#include <QMenu>
+#include <QToolButton>
+#include <vector>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -27,6 +29,22 @@ class TitleCanvasWidget : public platform::CanvasWidget {
   QString FontName() const { return QString::fromStdString(const_cast<TitleCanvasWidget*>(this)->Canvas().FontName()); }
   // The family the canvas font really resolves to.
   QString ResolvedFontName() const;
+  // Paints the canvas white (what was drawn on it goes).
+  void ClearCanvas();
+};
+
+// A main menu that wraps its items onto more rows when the window is narrow.
+// Its actions are the menu's items in order (submenus by their menu action).
+class MainMenuBar : public QWidget {
+ public:
+  explicit MainMenuBar(QWidget* parent);
+  // Creates the item buttons (after all items were added).
+  void Rebuild();
+  // Places the buttons for the width; returns the height used.
+  int Arrange(int width);
+
+ private:
+  std::vector<QWidget*> buttons_;
 };
 
 class TVelmoraForm : public QWidget, public StartUpView, public DecoTarget {
@@ -36,8 +54,8 @@ class TVelmoraForm : public QWidget, public StartUpView, public DecoTarget {
   ~TVelmoraForm() override;
 
   // menus
-  QMenuBar* MainMenuKabu = nullptr;
-  QMenuBar* MainMenuSaya = nullptr;
+  MainMenuBar* MainMenuKabu = nullptr;
+  MainMenuBar* MainMenuSaya = nullptr;
   // stock-mode items
   QAction *ExitFinal, *ChartDisplay, *MenuSayaChartDirect, *KabukaShutoku, *Gyoseki, *TamaDisp, *PortFolioShow,
       *MeigaraSakusei, *SayaChartSlct, *TeisuSet, *KabukaSettei, *Help, *VelmoraBuckUp1;
@@ -61,8 +79,7 @@ class TVelmoraForm : public QWidget, public StartUpView, public DecoTarget {
 
   TitleCanvasWidget* Canvas() const { return canvas_; }
   QWidget* Component(const std::string& name) const;
-  QMenuBar* AttachedMenu() const { return AppModeMenu(); }
-  QMenuBar* AppModeMenu() const;
+  MainMenuBar* AppModeMenu() const;
 
   // Shows the menu of the current mode.
   void AttachMenu();
@@ -153,7 +170,7 @@ class TVelmoraForm : public QWidget, public StartUpView, public DecoTarget {
   void BuildComponents();
   void EveryRunBlock();
   void PairListItem(const char* fileName, bool releaseShikake, bool hideMain);
-  QAction* Item(QMenuBar* bar, QMenu* menu, const char* name, const char* caption, const char* shortcut,
+  QAction* Item(MainMenuBar* bar, QMenu* menu, const char* name, const char* caption, const char* shortcut,
                 const char* hint, void (TVelmoraForm::*handler)());
   QLabel* MakeLabel(const char* name);
 

@@ -20,6 +20,11 @@ uint16_t LzhCrc16(const void* data, size_t size, uint16_t crc = 0);
 // codes). Empty input gives an empty stream.
 std::string Lh5Encode(std::string_view data);
 
+// Huffman code lengths for symbol frequencies (0 for unused symbols), at most
+// 16 bits and forming a complete code; needs two used symbols at least.
+// Part of the encoder, open for tests.
+std::vector<uint8_t> Lh5CodeLengths(const std::vector<uint32_t>& freq);
+
 struct LzhSource {
   std::string path;        // file on disk
   std::string memberName;  // name in the archive, UTF-8, "/" between folders

@@ -322,6 +322,8 @@ class Matcher {
 
 }  // namespace
 
+std::vector<uint8_t> Lh5CodeLengths(const std::vector<uint32_t>& freq) { return CodeLengths(freq); }
+
 std::string Lh5Encode(std::string_view data) {
   BitWriter w;
   std::vector<Token> tokens;

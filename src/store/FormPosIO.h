@@ -1,5 +1,6 @@
 #pragma once
 // Window bounds kept from run to run under a text key ("FormPostn.Dat").
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,11 @@ struct FormPositionRecordType {
 };
 #pragma pack(pop)
 static_assert(sizeof(FormPositionRecordType) == 68);
+static_assert(offsetof(FormPositionRecordType, FormKey) == 0);
+static_assert(offsetof(FormPositionRecordType, Height) == 52);
+static_assert(offsetof(FormPositionRecordType, Width) == 56);
+static_assert(offsetof(FormPositionRecordType, Top) == 60);
+static_assert(offsetof(FormPositionRecordType, Left) == 64);
 
 // Screen size the bounds are fitted to; the UI sets it at start-up.
 extern int32_t ScreenWidth;

@@ -1,5 +1,6 @@
 #pragma once
 // Free-line file "RegFreeLine.dat": 50 lines per stock code.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,13 @@ struct FreeLineRecordType {
 };
 #pragma pack(pop)
 static_assert(sizeof(FreeLineRecordType) == 28);
+static_assert(offsetof(FreeLineRecordType, DrawDate) == 0);
+static_assert(offsetof(FreeLineRecordType, StartDate) == 4);
+static_assert(offsetof(FreeLineRecordType, StartPrice) == 8);
+static_assert(offsetof(FreeLineRecordType, EndDate) == 12);
+static_assert(offsetof(FreeLineRecordType, EndPrice) == 16);
+static_assert(offsetof(FreeLineRecordType, Color) == 20);
+static_assert(offsetof(FreeLineRecordType, Width) == 24);
 
 constexpr int FreeLineMax = 50;
 // Entry 0 is the scratch and swap record, 1..50 the lines of one code.

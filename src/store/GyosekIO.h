@@ -1,5 +1,6 @@
 #pragma once
 // Company results files "業績_N.DAT": 200 result rows per stock slot.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,20 @@ struct GyosekiRecordType {
 };
 #pragma pack(pop)
 static_assert(sizeof(GyosekiRecordType) == 52);
+static_assert(offsetof(GyosekiRecordType, Kessanki) == 0);
+static_assert(offsetof(GyosekiRecordType, Kubun) == 2);
+static_assert(offsetof(GyosekiRecordType, Uriage) == 4);
+static_assert(offsetof(GyosekiRecordType, Keijo) == 8);
+static_assert(offsetof(GyosekiRecordType, Rieki) == 12);
+static_assert(offsetof(GyosekiRecordType, Eps) == 16);
+static_assert(offsetof(GyosekiRecordType, Haitou) == 20);
+static_assert(offsetof(GyosekiRecordType, Renpi) == 24);
+static_assert(offsetof(GyosekiRecordType, Bps) == 28);
+static_assert(offsetof(GyosekiRecordType, Seiseki) == 33);
+static_assert(offsetof(GyosekiRecordType, Shihonkin) == 36);
+static_assert(offsetof(GyosekiRecordType, YomikomiKubun) == 40);
+static_assert(offsetof(GyosekiRecordType, Shainsu) == 40);
+static_assert(offsetof(GyosekiRecordType, JikoShihonHi) == 48);
 
 // Entries 1..100 non-consolidated, 101..200 consolidated; 0 the swap slot.
 extern GyosekiRecordType GyosekiBuf[201];

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame/AppGlobals.h"
+#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "store/CombSort.h"
@@ -30,6 +31,16 @@ void OpenOrThrow(platform::RecordFile& f, const std::string& path) {
 
 bool IsEnd(const MeigaraRecordType& r) { return r.Code == 0 || r.Code > 9998; }
 
+// Reads record i into entry i. Where the file ends (or the record cannot be
+// read) entry i becomes an end record, so that the list in memory ends there
+// and not at whatever a longer list left behind.
+bool ReadOrEnd(platform::RecordFile& f, int32_t i) {
+  if (f.Read(i, &MeigaraList[i])) return true;
+  MeigaraList[i] = MeigaraRecordType{};
+  MeigaraList[i].Code = 9999;
+  return false;
+}
+
 template <class Less>
 void SortList(int32_t a, int32_t b, Less outOfOrder) {
   if (a < 1) a = 1;
@@ -46,12 +57,17 @@ std::string TrimmedName(const MeigaraRecordType& r) {
     if (b + 1 < e && static_cast<unsigned char>(s[b]) == 0x81 && static_cast<unsigned char>(s[b + 1]) == 0x40) { b += 2; continue; }
     break;
   }
-  for (;;) {
-    if (e > b && s[e - 1] == ' ') { --e; continue; }
-    if (e >= b + 2 && static_cast<unsigned char>(s[e - 2]) == 0x81 && static_cast<unsigned char>(s[e - 1]) == 0x40) { e -= 2; continue; }
-    break;
+  // Trailing blanks: walk the characters so that a trail byte is never taken
+  // for the start of a full-width blank.
+  size_t end = b;
+  for (size_t i = b; i < e;) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t step = platform::IsSjisLead(c) && i + 1 < e ? 2 : 1;
+    bool blank = c == ' ' || (step == 2 && c == 0x81 && static_cast<unsigned char>(s[i + 1]) == 0x40);
+    i += step;
+    if (!blank) end = i;
   }
-  return s.substr(b, e - b);
+  return s.substr(b, end - b);
 }
 }  // namespace
 
@@ -63,7 +79,7 @@ void MeigaraListLoad() {
   OpenOrThrow(f, MeigaraListPath());
   int32_t i = 1;
   // The end record, when present, lands in entry count+1.
-  while (i <= MeigaraListMax + 1 && f.Read(i, &MeigaraList[i])) {
+  while (i <= MeigaraListMax + 1 && ReadOrEnd(f, i)) {
     const auto& r = MeigaraList[i];
     if (r.Code >= 9999 || r.Code < 1000) break;
     if (i == MeigaraListMax + 1) break;  // the list is full
@@ -105,7 +121,7 @@ void MeigaraListFileLoad(const std::string& path) {
   platform::RecordFile f;
   OpenOrThrow(f, path);
   int32_t i = 1;
-  while (i <= MeigaraListMax + 1 && f.Read(i, &MeigaraList[i])) {
+  while (i <= MeigaraListMax + 1 && ReadOrEnd(f, i)) {
     const auto& r = MeigaraList[i];
     if (r.Code > 9998 || r.Code < 1000) break;
     if (i == MeigaraListMax + 1) break;
@@ -357,11 +373,14 @@ void MeigaraListMigrate() {
       platform::ProcessMessages();
     }
     f.Close();
-    if (!platform::RenameFile(masterPath, oldPath)) throw store::EInOutError("cannot rename " + masterPath);
+    // The merged list is written first and the old master is kept as a copy
+    // before the new one replaces it, so a failure at any step leaves the
+    // master list (and the marks a later start migrates) in place.
     MeigaraList[n + 1] = MeigaraRecordType{};
     MeigaraList[n + 1].Code = 9999;
     MeigaraListFileSave(newPath);
-    if (!platform::RenameFile(newPath, masterPath)) throw store::EInOutError("cannot rename " + newPath);
+    if (!platform::CopyFile(masterPath, oldPath)) throw store::EInOutError("cannot copy " + masterPath);
+    if (!platform::RenameFile(newPath, platform::ResolvePath(masterPath))) throw store::EInOutError("cannot rename " + newPath);
   } else {
     for (int32_t i = 1; i <= n; ++i) {
       auto& e = MeigaraList[i];

@@ -1,5 +1,6 @@
 #pragma once
 // Master stock list, named list files and the current list in memory.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -71,6 +72,53 @@ struct MeigaraRecordType {
 };
 #pragma pack(pop)
 static_assert(sizeof(MeigaraRecordType) == 176);
+static_assert(offsetof(MeigaraRecordType, Code) == 0);
+static_assert(offsetof(MeigaraRecordType, Name) == 2);
+static_assert(offsetof(MeigaraRecordType, Slot) == 50);
+static_assert(offsetof(MeigaraRecordType, RecNo) == 52);
+static_assert(offsetof(MeigaraRecordType, Torihiki) == 54);
+static_assert(offsetof(MeigaraRecordType, Shijo) == 55);
+static_assert(offsetof(MeigaraRecordType, Jyotai) == 56);
+static_assert(offsetof(MeigaraRecordType, Hoyu) == 57);
+static_assert(offsetof(MeigaraRecordType, UserList) == 58);
+static_assert(offsetof(MeigaraRecordType, Flags59) == 59);
+static_assert(offsetof(MeigaraRecordType, Tani) == 60);
+static_assert(offsetof(MeigaraRecordType, SayaNo) == 62);
+static_assert(offsetof(MeigaraRecordType, Jika) == 64);
+static_assert(offsetof(MeigaraRecordType, GyosekiKubun) == 68);
+static_assert(offsetof(MeigaraRecordType, Kouho) == 69);
+static_assert(offsetof(MeigaraRecordType, ScreenMark) == 70);
+static_assert(offsetof(MeigaraRecordType, Flags73) == 73);
+static_assert(offsetof(MeigaraRecordType, Flags74) == 74);
+static_assert(offsetof(MeigaraRecordType, Flags75) == 75);
+static_assert(offsetof(MeigaraRecordType, Trend) == 79);
+static_assert(offsetof(MeigaraRecordType, CalcDate) == 80);
+static_assert(offsetof(MeigaraRecordType, HeikinTrend) == 82);
+static_assert(offsetof(MeigaraRecordType, SihyoDay) == 85);
+static_assert(offsetof(MeigaraRecordType, SihyoWeek) == 87);
+static_assert(offsetof(MeigaraRecordType, SihyoMonth) == 89);
+static_assert(offsetof(MeigaraRecordType, HeikinTurnDay) == 91);
+static_assert(offsetof(MeigaraRecordType, Parabolic) == 92);
+static_assert(offsetof(MeigaraRecordType, Flags93) == 93);
+static_assert(offsetof(MeigaraRecordType, SayaFlag) == 95);
+static_assert(offsetof(MeigaraRecordType, QvzSignal) == 96);
+static_assert(offsetof(MeigaraRecordType, Val98) == 98);
+static_assert(offsetof(MeigaraRecordType, DekizuNissu) == 102);
+static_assert(offsetof(MeigaraRecordType, Val108) == 108);
+static_assert(offsetof(MeigaraRecordType, SoutaiValue) == 112);
+static_assert(offsetof(MeigaraRecordType, SafetyBairitu) == 116);
+static_assert(offsetof(MeigaraRecordType, HeikinTurnWeek) == 121);
+static_assert(offsetof(MeigaraRecordType, YutaiMonths) == 124);
+static_assert(offsetof(MeigaraRecordType, SortKey) == 136);
+static_assert(offsetof(MeigaraRecordType, KairiDay) == 140);
+static_assert(offsetof(MeigaraRecordType, HeikinTurnMonth) == 141);
+static_assert(offsetof(MeigaraRecordType, KairiWeek) == 144);
+static_assert(offsetof(MeigaraRecordType, KairiMonth) == 148);
+static_assert(offsetof(MeigaraRecordType, RecioValue) == 152);
+static_assert(offsetof(MeigaraRecordType, PBR) == 160);
+static_assert(offsetof(MeigaraRecordType, PER) == 164);
+static_assert(offsetof(MeigaraRecordType, HaitouRimawari) == 168);
+static_assert(offsetof(MeigaraRecordType, Val172) == 172);
 
 // The current list: entries 1..MeigaraCount; entry 0 is the sorts' swap slot,
 // entry MeigaraCount+1 usually the end record.

@@ -1,5 +1,6 @@
 #pragma once
 // Stock data file "銘柄Data.dat": one 380-byte record per stock code.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -72,6 +73,60 @@ struct MeigaraDataRecordType {
 };
 #pragma pack(pop)
 static_assert(sizeof(MeigaraDataRecordType) == 380);
+static_assert(offsetof(MeigaraDataRecordType, Code) == 0);
+static_assert(offsetof(MeigaraDataRecordType, Name) == 2);
+static_assert(offsetof(MeigaraDataRecordType, Gyosyu) == 51);
+static_assert(offsetof(MeigaraDataRecordType, Gakumen) == 52);
+static_assert(offsetof(MeigaraDataRecordType, Shihonkin) == 56);
+static_assert(offsetof(MeigaraDataRecordType, HakkoKabusu) == 60);
+static_assert(offsetof(MeigaraDataRecordType, SouShisanCur) == 64);
+static_assert(offsetof(MeigaraDataRecordType, KabunushiShihonCur) == 68);
+static_assert(offsetof(MeigaraDataRecordType, RiekiJouyoCur) == 72);
+static_assert(offsetof(MeigaraDataRecordType, YuurishiFusaiCur) == 76);
+static_assert(offsetof(MeigaraDataRecordType, RoeCur) == 80);
+static_assert(offsetof(MeigaraDataRecordType, RoaCur) == 84);
+static_assert(offsetof(MeigaraDataRecordType, CfCur) == 88);
+static_assert(offsetof(MeigaraDataRecordType, GenkinCur) == 100);
+static_assert(offsetof(MeigaraDataRecordType, SetubiCur) == 104);
+static_assert(offsetof(MeigaraDataRecordType, SouShisanNext) == 116);
+static_assert(offsetof(MeigaraDataRecordType, KabunushiShihonNext) == 120);
+static_assert(offsetof(MeigaraDataRecordType, RiekiJouyoNext) == 124);
+static_assert(offsetof(MeigaraDataRecordType, YuurishiFusaiNext) == 128);
+static_assert(offsetof(MeigaraDataRecordType, RoeNext) == 132);
+static_assert(offsetof(MeigaraDataRecordType, RoaNext) == 136);
+static_assert(offsetof(MeigaraDataRecordType, CfNext) == 140);
+static_assert(offsetof(MeigaraDataRecordType, GenkinNext) == 152);
+static_assert(offsetof(MeigaraDataRecordType, SetubiNext) == 156);
+static_assert(offsetof(MeigaraDataRecordType, FudoKabuHi) == 168);
+static_assert(offsetof(MeigaraDataRecordType, TokuteiKabuHi) == 172);
+static_assert(offsetof(MeigaraDataRecordType, GaikokuHi) == 176);
+static_assert(offsetof(MeigaraDataRecordType, ToushinHi) == 180);
+static_assert(offsetof(MeigaraDataRecordType, JikoShihonHi) == 184);
+static_assert(offsetof(MeigaraDataRecordType, PncrPoint) == 190);
+static_assert(offsetof(MeigaraDataRecordType, Eps) == 192);
+static_assert(offsetof(MeigaraDataRecordType, Haitou) == 196);
+static_assert(offsetof(MeigaraDataRecordType, Bps) == 200);
+static_assert(offsetof(MeigaraDataRecordType, UriageZou) == 204);
+static_assert(offsetof(MeigaraDataRecordType, Shikake1Baibai) == 224);
+static_assert(offsetof(MeigaraDataRecordType, SinyouUriZan) == 228);
+static_assert(offsetof(MeigaraDataRecordType, SinyouKaiZan) == 232);
+static_assert(offsetof(MeigaraDataRecordType, ShinanDate) == 238);
+static_assert(offsetof(MeigaraDataRecordType, ShinanKabuka) == 240);
+static_assert(offsetof(MeigaraDataRecordType, ShinanBaibai) == 244);
+static_assert(offsetof(MeigaraDataRecordType, ShinanKabusu) == 248);
+static_assert(offsetof(MeigaraDataRecordType, GyosekiKoshinbi) == 254);
+static_assert(offsetof(MeigaraDataRecordType, KohoNyuryokubi) == 276);
+static_assert(offsetof(MeigaraDataRecordType, GyosekiNyuryokubi) == 278);
+static_assert(offsetof(MeigaraDataRecordType, JikaSogakuBase) == 292);
+static_assert(offsetof(MeigaraDataRecordType, YosoKabuka) == 296);
+static_assert(offsetof(MeigaraDataRecordType, HikakuRatio) == 300);
+static_assert(offsetof(MeigaraDataRecordType, Shikake1Date) == 324);
+static_assert(offsetof(MeigaraDataRecordType, Shikake1Kabuka) == 328);
+static_assert(offsetof(MeigaraDataRecordType, Shikake1Kabusu) == 332);
+static_assert(offsetof(MeigaraDataRecordType, Shikake2Baibai) == 364);
+static_assert(offsetof(MeigaraDataRecordType, Shikake2Date) == 368);
+static_assert(offsetof(MeigaraDataRecordType, Shikake2Kabuka) == 372);
+static_assert(offsetof(MeigaraDataRecordType, Shikake2Kabusu) == 376);
 
 extern MeigaraDataRecordType MeigaraData;
 extern const char* const MeigaraDataFileName;  // "銘柄Data.dat"

@@ -132,7 +132,10 @@ void SayaTeisuLoad() {
   if (platform::FileExists(SayaTeisuPath)) {
     platform::RecordFile f(sizeof(SayaTeisuRecordType));
     if (!f.Open(SayaTeisuPath)) throw store::EInOutError("cannot open " + SayaTeisuPath);
-    ok = f.Read(1, &SayaTeisu);
+    // A short record must not leave part of itself in memory.
+    SayaTeisuRecordType rec;
+    ok = f.Read(1, &rec);
+    if (ok) SayaTeisu = rec;
   }
   if (!ok) {
     SayaTeisuDefault();

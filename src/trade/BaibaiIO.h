@@ -1,5 +1,6 @@
 #pragma once
 // Trade record file "売買070920.dat" in the book folder: 14 records per code.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,21 @@ struct BaibaiRecordType {
 };
 #pragma pack(pop)
 static_assert(sizeof(BaibaiRecordType) == 48);
+static_assert(offsetof(BaibaiRecordType, Hizuke) == 0);
+static_assert(offsetof(BaibaiRecordType, Kabuka) == 4);
+static_assert(offsetof(BaibaiRecordType, Kabusu) == 8);
+static_assert(offsetof(BaibaiRecordType, Kubun) == 10);
+static_assert(offsetof(BaibaiRecordType, Yobi11) == 11);
+static_assert(offsetof(BaibaiRecordType, Yobi12) == 12);
+static_assert(offsetof(BaibaiRecordType, SetteiMei) == 16);
+static_assert(offsetof(BaibaiRecordType, SetteiMei2) == 29);
+static_assert(offsetof(BaibaiRecordType, Koza) == 36);
+static_assert(offsetof(BaibaiRecordType, Syukei) == 37);
+static_assert(offsetof(BaibaiRecordType, Kabuka2) == 40);
+static_assert(offsetof(BaibaiRecordType, Kityo) == 44);
+static_assert(offsetof(BaibaiRecordType, Yobi45) == 45);
+static_assert(offsetof(BaibaiRecordType, Senbiki) == 46);
+static_assert(offsetof(BaibaiRecordType, Yobi47) == 47);
 
 constexpr int BaibaiBlockSize = 14;
 constexpr uint32_t BaibaiMaxKabusu = 65535;

@@ -18,11 +18,28 @@ bool IsAscii(const std::string& s) {
   return true;
 }
 
+bool IsValidUtf8(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+// Texts whose positions are plain bytes: ASCII, and byte strings that are not
+// UTF-8 (Shift-JIS bytes of a page).
+bool BytePositions(const std::string& s) { return IsAscii(s) || !IsValidUtf8(s); }
+
 // UTF-8 offset where the first p Shift-JIS bytes of s end. A count that ends
 // inside a double-byte character takes the whole character.
 size_t SjisPrefixEnd(const std::string& s, long p) {
   if (p <= 0) return 0;
-  if (IsAscii(s)) return std::min(static_cast<size_t>(p), s.size());
+  if (BytePositions(s)) return std::min(static_cast<size_t>(p), s.size());
   size_t i = 0;
   long w = 0;
   while (i < s.size() && w < p) {
@@ -35,7 +52,7 @@ size_t SjisPrefixEnd(const std::string& s, long p) {
 
 // 1-based Shift-JIS position of the byte at UTF-8 offset off.
 long SjisPosAt(const std::string& s, size_t off) {
-  if (IsAscii(s)) return static_cast<long>(off) + 1;
+  if (BytePositions(s)) return static_cast<long>(off) + 1;
   size_t i = 0;
   long w = 0;
   while (i < off && i < s.size()) {
@@ -217,7 +234,7 @@ std::string FormatCommaFloat(double x, int decimals) {
 
 std::string PadLeft(const std::string& s, int n) {
   std::string r = s;
-  size_t len = platform::SjisLength(r);
+  size_t len = BytePositions(r) ? r.size() : platform::SjisLength(r);
   if (static_cast<long>(len) < n + 1) r.insert(0, static_cast<size_t>(n + 1 - static_cast<long>(len)), ' ');
   return r;
 }
@@ -431,7 +448,11 @@ std::string ToHankaku(const std::string& s) {
 }
 
 std::string TrimHtmlHead(std::string& s) {
-  static const char* const kKeptMarks[] = {"<外国>", "<浮動株>", "<投信>", "<特定株>"};
+  // The marks, the full-width blank and "】" in UTF-8 and as Shift-JIS bytes.
+  static const std::string kKeptMarks[] = {"<外国>", "<浮動株>", "<投信>", "<特定株>",
+                                           platform::Utf8ToSjis("<外国>"), platform::Utf8ToSjis("<浮動株>"),
+                                           platform::Utf8ToSjis("<投信>"), platform::Utf8ToSjis("<特定株>")};
+  static const std::string kSjisBlank = "\x81\x40", kSjisBracket = "\x81\x7A";
   for (;;) {
     if (s.empty()) break;
     char c = s[0];
@@ -439,14 +460,16 @@ std::string TrimHtmlHead(std::string& s) {
       s.erase(0, 1);
     } else if (s.compare(0, 3, kWideBlank) == 0) {
       s.erase(0, 3);
+    } else if (s.compare(0, 2, kSjisBlank) == 0) {
+      s.erase(0, 2);
     } else if (s.compare(0, 4, "<!--") == 0 && s.find("-->") == std::string::npos) {
       s.clear();
     } else if (s.compare(0, 3, "-->") == 0 && s.find("<!--") == std::string::npos) {
       s.clear();
     } else if (c == '<') {
       bool kept = false;
-      for (const char* mark : kKeptMarks)
-        if (s.compare(0, std::strlen(mark), mark) == 0) kept = true;
+      for (const std::string& mark : kKeptMarks)
+        if (s.compare(0, mark.size(), mark) == 0) kept = true;
       if (kept) break;
       size_t gt = s.find('>');
       if (gt == std::string::npos) break;  // an unclosed tag stays
@@ -460,6 +483,8 @@ std::string TrimHtmlHead(std::string& s) {
       s.erase(0, 7);
     } else if (s.compare(0, 3, "】") == 0) {
       s.erase(0, 3);
+    } else if (s.compare(0, 2, kSjisBracket) == 0) {
+      s.erase(0, 2);
     } else {
       break;
     }

@@ -5,7 +5,9 @@
 //
 // Texts are UTF-8. Widths, positions and lengths count Shift-JIS bytes
 // (1-based positions; a full-width character counts 2), as in the fixed-width
-// columns and record fields the program writes.
+// columns and record fields the program writes. PadLeft and the token routines
+// take a text that is not valid UTF-8 as Shift-JIS bytes (a converted page):
+// there every byte is one position. TrimHtmlHead knows both forms.
 #include <cstdint>
 #include <stdexcept>
 #include <string>

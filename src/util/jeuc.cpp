@@ -102,8 +102,9 @@ std::string Utf8Decode(const std::string& in) {
         cp = (cp << 6) | (t & 0x3F);
       }
     }
-    // Code points that no character has (surrogates, beyond U+10FFFF, an encoded zero).
-    if (ok && (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) {
+    // Over-long forms, surrogates and code points beyond U+10FFFF name no character.
+    const char32_t shortest = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+    if (ok && (cp < shortest || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) {
       clean += '?';
       i += len;
       continue;

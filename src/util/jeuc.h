@@ -10,12 +10,13 @@
 // katakana byte c; a double-byte character is mapped by the JIS arithmetic.
 // A lead byte without a valid second byte gives "?" and the scan goes on.
 std::string EucToSjis(const std::string& euc);
-// UTF-8 to Shift-JIS (Utf8Decode).
+// UTF-8 to Shift-JIS (Utf8Decode). Not platform::Utf8ToSjis: this one stops at
+// a zero byte and takes a std::string.
 std::string Utf8ToSjis(const std::string& utf8);
 // UTF-8 to Shift-JIS. A byte that starts no valid UTF-8 sequence (a stray
 // continuation byte, a lead byte above 0xF7, a lead byte without its
-// continuation bytes) and a character Shift-JIS lacks become "?"; decoding
-// goes on. A zero byte ends the text.
+// continuation bytes), an over-long or surrogate form, and a character
+// Shift-JIS lacks become "?"; decoding goes on. A zero byte ends the text.
 std::string Utf8Decode(const std::string& utf8);
 // Converts a page given to it from UTF-8 to Shift-JIS into text. When page
 // is the path of an existing file, the file's contents are converted;

@@ -201,8 +201,12 @@ TEST(LzhPack, OwnArchivesExtractWithLiblhasaAndTheLhaCommand) {
     const std::string archive = tmp / "a.lzh";
     platform::LzhResult p = platform::LzhPack(archive, {{tmp / ("src/" + c.name), c.name}});
     ASSERT_TRUE(p.ok) << p.error;
-    if (c.name == "digits.csv" || c.name == "repeat.csv") EXPECT_LT(fs::file_size(archive), c.data.size() * 3 / 5);
-    if (c.name == "noise.bin") EXPECT_LT(fs::file_size(archive), c.data.size() + c.data.size() / 50);
+    if (c.name == "digits.csv" || c.name == "repeat.csv") {
+      EXPECT_LT(fs::file_size(archive), c.data.size() * 3 / 5);
+    }
+    if (c.name == "noise.bin") {
+      EXPECT_LT(fs::file_size(archive), c.data.size() + c.data.size() / 50);
+    }
 
     std::vector<platform::LzhEntry> entries;
     platform::LzhResult t = platform::LzhTest(archive, &entries);
@@ -272,4 +276,74 @@ TEST(LzhPack, FailureLeavesTheOldArchiveAsItWas) {
   // A damaged archive is not added to.
   fs::copy_file(FixturePath("lzh/Y231215-truncated.lzh"), tmp / "bad.lzh");
   EXPECT_FALSE(platform::LzhPack(tmp / "bad.lzh", {{tmp / "a.csv", "a.csv"}}).ok);
+}
+
+TEST(Lh5CodeLengths, StaysWithinSixteenBitsAndComplete) {
+  // Fibonacci frequencies push a plain Huffman code far past 16 bits.
+  std::vector<uint32_t> fib(30, 0);
+  uint32_t a = 1, b = 1;
+  for (auto& f : fib) {
+    f = a;
+    uint32_t c = a + b;
+    a = b;
+    b = c;
+  }
+  std::vector<uint32_t> sparse(510, 0);
+  sparse[3] = 1000;
+  sparse[300] = 1;
+  sparse[509] = 7;
+  for (const auto& freq : {fib, sparse, std::vector<uint32_t>(510, 5)}) {
+    std::vector<uint8_t> len = platform::Lh5CodeLengths(freq);
+    ASSERT_EQ(len.size(), freq.size());
+    uint64_t kraft = 0;
+    for (size_t i = 0; i < len.size(); ++i) {
+      EXPECT_EQ(len[i] == 0, freq[i] == 0) << i;
+      EXPECT_LE(len[i], 16);
+      if (len[i]) kraft += uint64_t{1} << (16 - len[i]);
+      for (size_t j = 0; j < len.size(); ++j)
+        if (freq[i] && freq[j] && freq[i] > freq[j]) {
+          EXPECT_LE(len[i], len[j]);
+        }
+    }
+    EXPECT_EQ(kraft, uint64_t{1} << 16);
+  }
+}
+
+// Mixed data with copies at every distance up to past the 8 KiB window,
+// long runs and noise, in sizes around the block boundaries.
+TEST(LzhPack, RandomMixturesRoundTrip) {
+  TempDir tmp;
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    std::string data;
+    const size_t target = round < 4 ? round * 3 : rng() % 200000;
+    while (data.size() < target) {
+      switch (rng() % 4) {
+        case 0:
+          for (int i = rng() % 300; i > 0; --i) data.push_back(static_cast<char>(rng()));
+          break;
+        case 1:
+          data.append(rng() % 600, static_cast<char>(rng() % 3));
+          break;
+        case 2:
+          if (!data.empty()) {
+            size_t dist = 1 + rng() % std::min<size_t>(data.size(), 8300);
+            if (rng() % 4 == 0) dist = std::min<size_t>(data.size(), 8190 + rng() % 4);
+            size_t len = 1 + rng() % 400;
+            for (size_t i = 0; i < len; ++i) data.push_back(data[data.size() - dist]);
+          }
+          break;
+        default:
+          data += "1301,極洋," + std::to_string(rng() % 9999) + "\r\n";
+      }
+    }
+    data.resize(target);
+    ASSERT_TRUE(platform::WriteWholeFile(tmp / "in.bin", data));
+    fs::remove(tmp / "r.lzh");
+    ASSERT_TRUE(platform::LzhPack(tmp / "r.lzh", {{tmp / "in.bin", "in.bin"}}).ok);
+    platform::LzhExtractResult r = platform::LzhExtract(tmp / "r.lzh", tmp / "out");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(Slurp(tmp / "out/in.bin") == data);
+  }
 }

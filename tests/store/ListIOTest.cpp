@@ -57,6 +57,30 @@ TEST_F(StoreTest, StockListLoadStopsAtEndRecordBadCodeOrEndOfFile) {
   }
 }
 
+TEST_F(StoreTest, ListLoadedWithoutEndRecordSavesOnlyItsStocks) {
+  // A file that ends without an end record, or inside a record, after a
+  // longer list was in memory: saving the loaded list keeps only its stocks.
+  WriteListFile(MeigaraListPath(), Master({1001, 1301, 7203}, false));
+  std::string cut = dir / "cut.dat";
+  WriteListFile(cut, Master({1001, 1301, 7203, 9984}, false));
+  ASSERT_TRUE(platform::WriteWholeFile(cut, Bytes(cut).substr(0, 176 * 4 + 10)));
+  struct Case { const char* what; void (*load)(const std::string&); std::string path; };
+  std::vector<Case> cases = {
+      {"master list", [](const std::string&) { MeigaraListLoad(); }, MeigaraListPath()},
+      {"named list cut short", [](const std::string& p) { MeigaraListFileLoad(p); }, cut},
+  };
+  for (const auto& c : cases) {
+    WriteListFile(dir / "long.dat", Master({1001, 1301, 2914, 6758, 7203, 9984}));
+    MeigaraListFileLoad(dir / "long.dat");
+    c.load(c.path);
+    ASSERT_EQ(Codes(), (std::vector<int>{1001, 1301, 7203})) << c.what;
+    MeigaraListFileSave(TempListPath());
+    EXPECT_EQ(MeigaraCount, 3) << c.what;
+    MeigaraListFileLoad(TempListPath());
+    EXPECT_EQ(Codes(), (std::vector<int>{1001, 1301, 7203})) << c.what;
+  }
+}
+
 TEST_F(StoreTest, StockListLoadOfMissingFileCreatesItEmpty) {
   MeigaraCount = 7;
   MeigaraListLoad();
@@ -214,6 +238,12 @@ TEST_F(StoreTest, NameFindMatchesTrimmedNamesAndKeepsCodeOrder) {
   EXPECT_EQ(MeigaraNameFind("ソフトバンクＧ"), 9984);
   EXPECT_EQ(MeigaraNameFind("任天堂"), 9999);
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203, 9984}));
+
+  // "刀" ends in the byte 0x81: with "@" after it the name has no trailing blank.
+  WriteListFile(MeigaraListPath(), {Stock(1301, "刀@"), Stock(2914, "吹@　"), End()});
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraNameFind("刀@"), 1301);
+  EXPECT_EQ(MeigaraNameFind("吹@"), 2914);
 }
 
 TEST_F(StoreTest, ListSortsOrderByTheirKeys) {
@@ -370,6 +400,30 @@ TEST_F(StoreTest, MigrationCarriesUserMarksIntoTheNewList) {
   EXPECT_EQ(e.Val132, 7);
   EXPECT_EQ(e.Jika, 600);  // delivered figures stay
   EXPECT_EQ(MeigaraList[2].Hoyu, 0);
+}
+
+TEST_F(StoreTest, FailedMigrationKeepsTheUserMarksForTheNextStart) {
+  auto old = Master({1301, 7203});
+  old[1].Hoyu = 1;
+  old[1].UserList = 4;
+  WriteListFile(MeigaraListPath(), old);
+  WriteListFile(DataFolder + "銘柄New.dat", Master({1301, 4385, 7203}));
+  std::string masterBefore = Bytes(MeigaraListPath());
+
+  // Writing the merged list fails (disk full): the master list stays where it was.
+  platform::FailNextAtomicWriteAfter(100);
+  EXPECT_THROW(MeigaraListMigrate(), store::EInOutError);
+  platform::FailNextAtomicWriteAfter(-1);
+  EXPECT_EQ(Bytes(MeigaraListPath()), masterBefore);
+
+  // The next start migrates again and still finds the marks.
+  MeigaraListMigrate();
+  EXPECT_FALSE(platform::FileExists(DataFolder + "銘柄New.dat"));
+  EXPECT_EQ(Bytes(DataFolder + "銘柄ListOld.dat"), masterBefore);
+  MeigaraListLoad();
+  ASSERT_EQ(Codes(), (std::vector<int>{1301, 4385, 7203}));
+  EXPECT_EQ(MeigaraList[3].Hoyu, 1);
+  EXPECT_EQ(MeigaraList[3].UserList, 4);
 }
 
 TEST_F(StoreTest, MigrationWithoutMasterClearsMarksAndNumbersRecords) {

@@ -28,8 +28,8 @@ namespace velmora_test {
 
 struct CannedResponse {
   int status = 200;
-  std::string body;
-  std::vector<std::pair<std::string, std::string>> headers;  // extra headers
+  std::string body{};
+  std::vector<std::pair<std::string, std::string>> headers{};  // extra headers
   int delayMs = 0;      // wait before answering
   long cutAfter = -1;   // >= 0: send only this many body bytes, then close
   std::string contentType = "application/octet-stream";
@@ -39,7 +39,7 @@ struct RecordedRequest {
   std::string method;   // "GET"
   std::string target;   // "/path?query" as sent
   std::map<std::string, std::string> headers;  // names in lower case
-  std::string body;
+  std::string body{};
   std::string Header(const std::string& lowerName) const {
     auto it = headers.find(lowerName);
     return it == headers.end() ? std::string() : it->second;

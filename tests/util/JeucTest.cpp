@@ -107,6 +107,8 @@ TEST(Jeuc, Utf8DecodeTable) {
       {Bytes({'a', 0xE6, 0xA0}), "a??"},     // truncated at the end
       {Bytes({0xF0, 0x9F, 0x98, 0x80}), "?"},  // no Shift-JIS form
       {Bytes({0xED, 0xA0, 0x80}), "?"},        // encoded surrogate
+      {Bytes({0xC0, 0xBC, 'b'}), "?b"},        // over-long "<"
+      {Bytes({0xE0, 0x80, 0xAF}), "?"},        // over-long "/"
       {Bytes({'a', 'b', 0x00, 'c'}), "ab"},    // a zero byte ends the text
       {"", ""},
   };

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "ScriptedDialogs.h"
+#include "platform/CodePage.h"
 #include "util/TextAdm.h"
+
+using platform::Utf8ToSjis;
 
 using velmora_test::ScriptedDialogs;
 
@@ -156,6 +159,21 @@ TEST(TextAdm, TrimHtmlHead) {
     EXPECT_EQ(TrimHtmlHead(s), c.want) << c.in;
     EXPECT_EQ(s, c.want) << c.in;
   }
+}
+
+TEST(TextAdm, PageTextAsShiftJisBytes) {
+  // A page line converted to Shift-JIS: the same cleaning and byte positions.
+  std::string s = Utf8ToSjis("\t　&nbsp;<b>】【1234】");
+  EXPECT_EQ(TrimHtmlHead(s), Utf8ToSjis("【1234】"));
+  s = Utf8ToSjis("<外国>1234");
+  EXPECT_EQ(TrimHtmlHead(s), Utf8ToSjis("<外国>1234"));
+
+  s = Utf8ToSjis("株価：123円");  // "：" at byte 5
+  std::string tok;
+  CutToken(s, Utf8ToSjis("："), -1, tok, 1);
+  EXPECT_EQ(tok, Utf8ToSjis("株価"));
+  EXPECT_EQ(s, Utf8ToSjis("123円"));
+  EXPECT_EQ(PadLeft(Utf8ToSjis("株価"), 5), "  " + Utf8ToSjis("株価"));
 }
 
 TEST(TextAdm, FileNames) {
