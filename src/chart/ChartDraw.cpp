@@ -30,7 +30,7 @@ int32_t ReturnMeigaraIndex = 0;
 uint8_t WatariMode = 0, MarkerVisible = 0, CrosshairDrawn = 0;
 int32_t MarkerDate = 0, MarkerBarIndex = 0, MarkerPrice = 0, SayaMarkerDate = 0;
 uint8_t MemoAutoDisplay = 0, MemoPopupPending = 0;
-uint8_t CurrentQuoteMode = 0, QuoteFetchPending = 0;
+uint8_t QuoteFetchPending = 0;  // CurrentQuoteMode belongs to the frame
 uint8_t FreeLineEditBusy = 0, RangeFirstPointSet = 0;
 uint8_t SimRecordLinked = 0;
 uint8_t SayaLegChartMode = 0;

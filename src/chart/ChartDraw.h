@@ -21,7 +21,8 @@ extern int32_t ReturnMeigaraIndex;
 extern uint8_t WatariMode, MarkerVisible, CrosshairDrawn;
 extern int32_t MarkerDate, MarkerBarIndex, MarkerPrice, SayaMarkerDate;
 extern uint8_t MemoAutoDisplay, MemoPopupPending;
-extern uint8_t CurrentQuoteMode, QuoteFetchPending;
+extern uint8_t CurrentQuoteMode;   // frame/StartUp.h
+extern uint8_t QuoteFetchPending;
 extern uint8_t FreeLineEditBusy, RangeFirstPointSet;
 extern uint8_t SimRecordLinked;
 extern uint8_t SayaLegChartMode;
