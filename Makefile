@@ -30,7 +30,7 @@ test: build
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON
 	cmake --build $(BUILD)-bench -j$(JOBS)
-	@for b in $(BUILD)-bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)-bench/bench_*; do [ -f "$$b" ] || continue; echo "== $$b"; $$b; done
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench

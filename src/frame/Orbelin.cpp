@@ -1,10 +1,25 @@
+// The program: fixes the mode and version values, creates the main window and
+// runs the message loop. The data folder is the current directory.
 #include <QApplication>
-#include <QLabel>
+
+#include "frame/AppGlobals.h"
+#include "frame/Velmora.h"
+#include "platform/QtPlatform.h"
+#include "platform/Shell.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QLabel label("Velmora");
-  label.resize(400, 200);
-  label.show();
-  return app.exec();
+  platform::InstallQtPlatform();
+  platform::InstallQtShell();
+  AppMode = 1;
+  VersionNo = 231001;
+  VersionSubNo = 0;
+  BuildDateNo = 1001;
+  EditionCaption = "個人投資家版";
+  QApplication::setApplicationName("Velmora");
+  QApplication::setQuitOnLastWindowClosed(false);
+  new TVelmoraForm;
+  int rc = app.exec();
+  delete VelmoraForm.data();
+  return rc;
 }

@@ -92,3 +92,137 @@ std::string CutToSjisBytes(std::string_view utf8, size_t maxBytes) {
 }
 
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Decodes one UTF-8 character at pos; returns its code point (U+FFFD for a bad
+// byte) and its length in n.
+char32_t DecodeAt(std::string_view s, size_t pos, size_t* n) {
+  unsigned char c = static_cast<unsigned char>(s[pos]);
+  size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+  if (len == 0 || pos + len > s.size()) {
+    *n = 1;
+    return c < 0x80 ? c : 0xFFFD;
+  }
+  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+  for (size_t i = 1; i < len; ++i) {
+    unsigned char t = static_cast<unsigned char>(s[pos + i]);
+    if ((t & 0xC0) != 0x80) {
+      *n = 1;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (t & 0x3F);
+  }
+  *n = len;
+  return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Half-width katakana U+FF61..U+FF9F in order, with their full-width forms.
+constexpr char32_t kKanaFull[63] = {
+    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2,                          // 。「」、・ヲ
+    0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30E3, 0x30E5, 0x30E7, 0x30C3,  // ァィゥェォャュョッ
+    0x30FC,                                                                  // ー
+    0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA,                                  // アイウエオ
+    0x30AB, 0x30AD, 0x30AF, 0x30B1, 0x30B3,                                  // カキクケコ
+    0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD,                                  // サシスセソ
+    0x30BF, 0x30C1, 0x30C4, 0x30C6, 0x30C8,                                  // タチツテト
+    0x30CA, 0x30CB, 0x30CC, 0x30CD, 0x30CE,                                  // ナニヌネノ
+    0x30CF, 0x30D2, 0x30D5, 0x30D8, 0x30DB,                                  // ハヒフヘホ
+    0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2,                                  // マミムメモ
+    0x30E4, 0x30E6, 0x30E8,                                                  // ヤユヨ
+    0x30E9, 0x30EA, 0x30EB, 0x30EC, 0x30ED,                                  // ラリルレロ
+    0x30EF, 0x30F3, 0x309B, 0x309C};                                         // ワン゛゜
+
+struct HalfKanaTable {
+  // For U+3000..U+30FF: half-width code point, and a voiced mark to follow (0, ﾞ or ﾟ).
+  char32_t half[256] = {};
+  char32_t mark[256] = {};
+  HalfKanaTable() {
+    for (int i = 0; i < 63; ++i) half[kKanaFull[i] - 0x3000] = 0xFF61 + i;
+    half[0] = 0x20;  // ideographic blank
+    // Voiced forms follow their plain form in the code chart: カ+1 = ガ, ハ+2 = パ.
+    for (char32_t base : {0x30AB, 0x30AD, 0x30AF, 0x30B1, 0x30B3, 0x30B5, 0x30B7, 0x30B9,
+                          0x30BB, 0x30BD, 0x30BF, 0x30C1, 0x30C4, 0x30C6, 0x30C8}) {
+      char32_t h = half[base - 0x3000];
+      half[base + 1 - 0x3000] = h;
+      mark[base + 1 - 0x3000] = 0xFF9E;
+    }
+    for (char32_t base : {0x30CF, 0x30D2, 0x30D5, 0x30D8, 0x30DB}) {
+      char32_t h = half[base - 0x3000];
+      half[base + 1 - 0x3000] = h;
+      mark[base + 1 - 0x3000] = 0xFF9E;
+      half[base + 2 - 0x3000] = h;
+      mark[base + 2 - 0x3000] = 0xFF9F;
+    }
+    half[0x30F4 - 0x3000] = 0xFF73;  // ヴ
+    mark[0x30F4 - 0x3000] = 0xFF9E;
+  }
+};
+
+const HalfKanaTable& HalfKana() {
+  static const HalfKanaTable table;
+  return table;
+}
+
+}  // namespace
+
+std::string ToHalfWidth(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  const HalfKanaTable& kana = HalfKana();
+  size_t i = 0;
+  while (i < utf8.size()) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    size_t n = 1;
+    char32_t cp = DecodeAt(utf8, i, &n);
+    if (cp >= 0xFF01 && cp <= 0xFF5E) {
+      out += static_cast<char>(cp - 0xFF01 + 0x21);
+    } else if (cp >= 0x3000 && cp <= 0x30FF && kana.half[cp - 0x3000] != 0) {
+      AppendUtf8(out, kana.half[cp - 0x3000]);
+      if (kana.mark[cp - 0x3000]) AppendUtf8(out, kana.mark[cp - 0x3000]);
+    } else {
+      out.append(utf8.substr(i, n));
+    }
+    i += n;
+  }
+  return out;
+}
+
+int SjisCharWidth(std::string_view utf8, size_t pos, size_t* len) {
+  size_t n = 1;
+  char32_t cp = DecodeAt(utf8, pos, &n);
+  if (len) *len = n;
+  if (cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F)) return 1;
+  return 2;
+}
+
+bool StartsWithDoubleByte(std::string_view utf8) {
+  if (utf8.empty()) return false;
+  return SjisCharWidth(utf8, 0, nullptr) == 2;
+}
+
+}  // namespace platform

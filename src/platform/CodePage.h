@@ -20,4 +20,17 @@ std::string CutSjisBytes(std::string_view sjis, size_t maxBytes);
 // True for a Shift-JIS lead byte.
 inline bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+// Full-width to half-width forms of a UTF-8 text, as the Japanese locale maps
+// them: full-width ASCII (U+FF01..U+FF5E), the ideographic blank, katakana
+// (voiced and semi-voiced ones become two half-width characters: "ガ" -> "ｶﾞ")
+// and the kana punctuation 。「」、・ー゛゜. Everything else is kept.
+// The Shift-JIS length never grows.
+std::string ToHalfWidth(std::string_view utf8);
+// True when the first character of a UTF-8 text is a double-byte character
+// in Shift-JIS (not ASCII and not half-width katakana).
+bool StartsWithDoubleByte(std::string_view utf8);
+// Shift-JIS byte width (1 or 2) of the UTF-8 character that starts at pos,
+// and its length in UTF-8 bytes in len.
+int SjisCharWidth(std::string_view utf8, size_t pos, size_t* len);
+
 }  // namespace platform

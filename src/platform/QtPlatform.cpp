@@ -5,6 +5,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtPump.h"
+#include "platform/Shell.h"
 
 namespace platform {
 namespace {
@@ -18,11 +19,13 @@ void InstallQtPlatform() {
   pump->InstallFilter();
   SetDialogService(dialogs);
   SetEventPump(pump);
+  InstallQtShell();
 }
 
 void UninstallQtPlatform() {
   SetDialogService(nullptr);
   SetEventPump(nullptr);
+  SetShellService(nullptr);
   delete pump;
   pump = nullptr;
   delete dialogs;

@@ -1,5 +1,5 @@
 #pragma once
-// Installs the Qt dialog service and event pump; the program calls it once,
+// Installs the Qt dialog service, event pump and browser opening; the program calls it once,
 // after creating the QApplication.
 namespace platform {
 

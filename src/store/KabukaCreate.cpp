@@ -11,7 +11,11 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
+#include "store/GyosekIO.h"
 #include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/StoreCommon.h"
 
 namespace {
 
@@ -102,17 +106,7 @@ void WriteSetHeader(int32_t kind, int16_t at2, int16_t at4) {
   KabukaHeaderRecordType h{};
   h.DayRingPos = at2;
   h.RingPos = at4;
-  if (!f.Write(1, &h) || !f.Flush()) throw std::runtime_error("cannot write " + f.Path());
-}
-
-// Results block of a new stock: 200 empty rows.
-void GyosekiEmptyBlockWrite(int32_t code, int32_t slot) {
-  const int32_t group = code / 1000;
-  if (group < 1 || group > 9 || slot < 1) return;
-  platform::RecordFile& f = GyosekiFileSet[group];
-  static const std::vector<uint8_t> zeros(size_t(200) * GyosekiRecordSize, 0);
-  if (!f.WriteMany(int64_t(slot - 1) * 201 + 3, zeros.data(), 200))
-    throw std::runtime_error("cannot write " + f.Path());
+  if (!f.Write(1, &h) || !f.Flush()) throw store::EInOutError("cannot write " + f.Path());
 }
 
 const char* const DoneText = "株式データー格納領域の作成が終了しました。メニューに戻ります。";
@@ -166,41 +160,52 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
   }
 
   prog.Text(prog.L + 100, prog.T + 100, "銘柄Ｆｉｌｅの作成。     　　　　 ");
+  MeigaraDataClear();
   if (!platform::AskYesNo("銘柄リストを指定\r\r読込銘柄リスト(銘柄List070615.dat)を「Velmora」\r"
                           "フォルダーに入れてください。"))
     return stop();
-  std::vector<KabukaStockRef> stocks;
-  if (!KabukaListLink.MasterListLoad || !KabukaListLink.MasterListLoad(stocks)) return stop();
+  try {
+    MeigaraListFileLoad(MeigaraListPath());
+  } catch (const store::EInOutError&) {
+    return stop();  // no master list to build from
+  }
+  MeigaraSortByCode(1, MeigaraCount);
 
   prog.Text(prog.L + 100, prog.T + 100, "株価データＦｉｌｅの作成。              ");
   try {
     KabukaFileSetOpen();
-    WriteSetHeader(1, 1000, 1000);  // daily and weekly positions
-    WriteSetHeader(3, 1000, 1000);  // monthly position at +4
-    WriteSetHeader(4, 1000, 100);   // yearly position at +4 (ring of 100)
     BarArrayClear(0, 1000);
     SinyouZanTableClear(0, 1000);
+    GyosekiClear(0, 200);
     prog.Text(prog.lineX, prog.lineY, std::string(100, ' '));
 
-    int32_t entry = 0;
-    for (const KabukaStockRef& s : stocks) {
-      ++entry;
+    for (int32_t i = 1; i <= MeigaraCount; ++i) {
       if (RunFlag == 0) break;
-      if (KabukaListLink.SetCurrent) KabukaListLink.SetCurrent(s.Code, s.Slot);
-      prog.Text(prog.lineX + 60, prog.lineY, std::to_string(entry));
+      const MeigaraRecordType& s = MeigaraList[i];
+      CurMeigaraCode = s.Code;
+      CurMeigaraSlot = s.Slot;
+      prog.Text(prog.lineX + 60, prog.lineY, std::to_string(i));
       prog.Text(prog.lineX + 100, prog.lineY, std::to_string(s.Code));
       prog.Text(prog.lineX + 150, prog.lineY, std::to_string(s.Slot));
-      prog.Text(prog.lineX + 200, prog.lineY, s.Name);
+      prog.Text(prog.lineX + 200, prog.lineY, s.Name.Get());
       for (const char* kind : {"Day", "Week", "Month", "Year"}) {
         CurAshi = kind;
         KabukaBlockWrite(s.Code, s.Slot);
       }
       CurAshi = "Week";
       SinyouZanBlockWrite(s.Code, s.Slot);
-      GyosekiEmptyBlockWrite(s.Code, s.Slot);
+      GyosekiBlockWrite(s.Code, s.Slot);
       if (Stopped()) break;
       prog.Times();
       platform::ProcessMessages();
+    }
+    // The headers go last: a stopped run leaves the old ring positions, which
+    // still fit the stocks it did not reach (empty blocks fit any position).
+    if (RunFlag == 1) {
+      WriteSetHeader(1, 1000, 1000);  // daily and weekly positions
+      // Monthly and yearly: 1000 at +2, position 0 at +4 (taken like the ring's last).
+      WriteSetHeader(3, 1000, 0);
+      WriteSetHeader(4, 1000, 0);
     }
     KabukaFileSetClose();
   } catch (...) {
@@ -219,7 +224,7 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
   if (done) {
     for (auto& s : staged) {
       if (!platform::RenameFile(s.first, platform::ResolvePath(s.second)))
-        throw std::runtime_error("cannot replace " + s.second);
+        throw store::EInOutError("cannot replace " + s.second);
     }
     staged.clear();
   } else {

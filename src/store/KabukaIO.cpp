@@ -7,6 +7,9 @@
 
 #include "frame/AppGlobals.h"
 #include "platform/Clock.h"
+#include "store/GyosekIO.h"
+#include "store/ListIO.h"
+#include "store/StoreCommon.h"
 
 BarArrayType BarArray{};
 int32_t LoadedBarCount = 1000;
@@ -30,13 +33,11 @@ KabukaDiskRecordType KabukaDiskRec[2]{};
 platform::RecordFile KabukaFile(KabukaRecordSize);
 platform::RecordFile KabukaFileSet[5][10];
 platform::RecordFile SinyouZanFileSet[10];
-platform::RecordFile GyosekiFileSet[10];
 SinyouZanRecordType SinyouZanTable[1001]{};
 TeiiRecordType TeiiTable[1001]{};
 platform::RecordFile SinyouZanFile(SinyouZanRecordSize);
 platform::RecordFile TeiiFile(sizeof(TeiiRecordType));
 platform::RecordFile TourakuFile(TourakuRecordSize);
-KabukaListLinkType KabukaListLink;
 std::function<int32_t(int32_t)> SayaBarDateLink;
 
 namespace kabuka_detail {
@@ -63,13 +64,12 @@ void KabukaIOReset() {
   for (auto& row : KabukaFileSet)
     for (auto& f : row) f.Close();
   for (auto& f : SinyouZanFileSet) f.Close();
-  for (auto& f : GyosekiFileSet) f.Close();
+  for (int g = 1; g <= 9; ++g) GyosekiFiles[g].Close();
   std::memset(SinyouZanTable, 0, sizeof(SinyouZanTable));
   std::memset(TeiiTable, 0, sizeof(TeiiTable));
   SinyouZanFile.Close();
   TeiiFile.Close();
   TourakuFile.Close();
-  KabukaListLink = KabukaListLinkType{};
   SayaBarDateLink = nullptr;
   kabuka_detail::PackCode = 0;
 }
@@ -172,7 +172,7 @@ void KabukaRecPack(int32_t i) {
   if (KabukaRecEncode(bar, rec) == 0) return;
   // Log each capped field.
   const Band b = BandOf(bar.Low);
-  const int32_t idx = KabukaListLink.CurIndex ? KabukaListLink.CurIndex() : 0;
+  const int32_t idx = CurMeigaraIndex;
   for (int32_t price : {bar.Open, bar.High, bar.Close})
     if (int64_t(price) - bar.Low > b.cap) IjouKabukaLogWrite(idx, i, CurAshi, "上限超過");
 }
@@ -181,22 +181,25 @@ void KabukaRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], BarArray[i])
 
 void IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& ashi,
                         const std::string& reason) {
-  KabukaStockRef stock;
-  if (!(KabukaListLink.Entry && KabukaListLink.Entry(listIndex, stock)))
-    stock.Code = kabuka_detail::PackCode;
+  int32_t code = kabuka_detail::PackCode;
+  std::string name;
+  if (listIndex >= 1 && listIndex <= MeigaraCount) {
+    code = MeigaraList[listIndex].Code;
+    name = MeigaraList[listIndex].Name.Get();
+  }
   const std::string folder = DataFolder + "株価ＩＲＥＧ/";
   if (!platform::DirectoryExists(folder) && !platform::ForceDirectories(folder))
-    throw std::runtime_error("cannot create " + folder);
+    throw store::EInOutError("cannot create " + folder);
   const std::string path = folder + "異常株価" + YymmddText(platform::Today()) + ".csv";
   if (!platform::FileExists(path) &&
       !platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"))
-    throw std::runtime_error("cannot write " + path);
+    throw store::EInOutError("cannot write " + path);
   const KabukaBarRecordType& bar = BarArray[barIndex];
-  std::string line = std::to_string(stock.Code) + "," + stock.Name + "," + ashi + "," + reason + "," +
+  std::string line = std::to_string(code) + "," + name + "," + ashi + "," + reason + "," +
                      ShortDateText(bar.Date) + "," + std::to_string(bar.Open) + "," +
                      std::to_string(bar.High) + "," + std::to_string(bar.Low) + "," +
                      std::to_string(bar.Close);
-  if (!platform::AppendTextLine(path, line)) throw std::runtime_error("cannot write " + path);
+  if (!platform::AppendTextLine(path, line)) throw store::EInOutError("cannot write " + path);
 }
 
 // ---- layout ---------------------------------------------------------------------
@@ -395,7 +398,7 @@ void KabukaBlockWrite(int32_t code, int32_t slot) {
   const int32_t group = code / 1000;
   if (group < 1 || group > 9 || slot < 1) return;
   platform::RecordFile& f = KabukaFileSet[AshiKind(CurAshi)][group];
-  if (!f.IsOpen()) throw std::runtime_error("price file set is not open");
+  if (!f.IsOpen()) throw store::EInOutError("price file set is not open");
   const int32_t p = KabukaRingPosGet(0);
   kabuka_detail::PackCode = code;
   std::memset(&BlockBuf[0], 0, sizeof(KabukaDiskRecordType));
@@ -409,16 +412,25 @@ void KabukaBlockWrite(int32_t code, int32_t slot) {
     rec = KabukaDiskRec[0];
   }
   if (!f.WriteMany(BlockBase(slot, m), BlockBuf, m + 1))
-    throw std::runtime_error("cannot write " + f.Path());
+    throw store::EInOutError("cannot write " + f.Path());
 }
 
 void SinyouZanBlockWrite(int32_t code, int32_t slot) {
   const int32_t group = code / 1000;
   if (group < 1 || group > 9 || slot < 1) return;
   platform::RecordFile& f = SinyouZanFileSet[group];
-  if (!f.IsOpen()) throw std::runtime_error("margin file set is not open");
+  if (!f.IsOpen()) throw store::EInOutError("margin file set is not open");
   if (!f.WriteMany(BlockBase(slot, 1000) + 1, &SinyouZanTable[1], 1000))
-    throw std::runtime_error("cannot write " + f.Path());
+    throw store::EInOutError("cannot write " + f.Path());
+}
+
+void GyosekiBlockWrite(int32_t code, int32_t slot) {
+  const int32_t group = code / 1000;
+  if (group < 1 || group > 9 || slot < 1) return;
+  platform::RecordFile& f = GyosekiFiles[group];
+  if (!f.IsOpen()) throw store::EInOutError("results file set is not open");
+  if (!f.WriteMany(int64_t(slot - 1) * 201 + 3, &GyosekiBuf[1], 200))
+    throw store::EInOutError("cannot write " + f.Path());
 }
 
 int32_t SinyouZanFileOpen(int32_t code) {
@@ -477,7 +489,7 @@ void AshiFileOpen(int32_t kind, int32_t group) {
   f.Close();
   f.SetRecordSize(KabukaRecordSize);
   const std::string path = DataFolder + names[kind] + std::to_string(group) + exts[kind];
-  if (!f.OpenOrCreate(path)) throw std::runtime_error("cannot open " + path);
+  if (!f.OpenOrCreate(path)) throw store::EInOutError("cannot open " + path);
 }
 
 void SinyouZanFileForceOpen(int32_t group) {
@@ -486,31 +498,21 @@ void SinyouZanFileForceOpen(int32_t group) {
   f.Close();
   f.SetRecordSize(SinyouZanRecordSize);
   const std::string path = DataFolder + "信週_" + std::to_string(group) + ".WEK";
-  if (!f.OpenOrCreate(path)) throw std::runtime_error("cannot open " + path);
+  if (!f.OpenOrCreate(path)) throw store::EInOutError("cannot open " + path);
 }
-
-namespace {
-void GyosekiFileForceOpen(int32_t group) {
-  platform::RecordFile& f = GyosekiFileSet[group];
-  f.Close();
-  f.SetRecordSize(GyosekiRecordSize);
-  const std::string path = DataFolder + "業績_" + std::to_string(group) + ".DAT";
-  if (!f.OpenOrCreate(path)) throw std::runtime_error("cannot open " + path);
-}
-}  // namespace
 
 void KabukaFileSetOpen() {
   try {
     for (int32_t g = 1; g <= 9; ++g) {
       for (int32_t k = 1; k <= 4; ++k) AshiFileOpen(k, g);
-      GyosekiFileForceOpen(g);
+      GyosekiFileOpenNo(g);
       SinyouZanFileForceOpen(g);
     }
   } catch (...) {
     for (auto& row : KabukaFileSet)
       for (auto& f : row) f.Close();
     for (auto& f : SinyouZanFileSet) f.Close();
-    for (auto& f : GyosekiFileSet) f.Close();
+    for (int g = 1; g <= 9; ++g) GyosekiFiles[g].Close();
     throw;
   }
 }
@@ -529,9 +531,9 @@ void KabukaFileSetClose() {
   for (int32_t g = 1; g <= 9; ++g) {
     for (int32_t k = 1; k <= 4; ++k) close(KabukaFileSet[k][g]);
     close(SinyouZanFileSet[g]);
-    close(GyosekiFileSet[g]);
+    close(GyosekiFiles[g]);
   }
-  if (!ok) throw std::runtime_error("I/O error closing " + bad);
+  if (!ok) throw store::EInOutError("I/O error closing " + bad);
 }
 
 // ---- statistics -------------------------------------------------------------------------

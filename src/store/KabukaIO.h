@@ -125,10 +125,10 @@ extern KabukaDiskRecordType KabukaDiskRec[2];  // record buffer (the codec uses 
 extern platform::RecordFile KabukaFile;        // the one price file open at a time
 
 // The price-file set: [kind 1 Day, 2 Week, 3 Month, 4 Year][group 1..9],
-// with the margin-balance and results files of each group.
+// with the margin-balance files of each group (the results files of the set
+// are GyosekiFiles[1..9] of the results store).
 extern platform::RecordFile KabukaFileSet[5][10];
 extern platform::RecordFile SinyouZanFileSet[10];
-extern platform::RecordFile GyosekiFileSet[10];
 
 extern SinyouZanRecordType SinyouZanTable[1001];  // row 0 the record buffer
 extern TeiiRecordType TeiiTable[1001];
@@ -140,26 +140,6 @@ extern platform::RecordFile TourakuFile;
 void KabukaIOReset();
 
 // ---- links to neighbours ----------------------------------------------------
-// A stock as the store creation walks the master list.
-struct KabukaStockRef {
-  int32_t Code = 0;
-  int32_t Slot = 0;
-  std::string Name;
-};
-
-// The stock list store installs these; unset members mean "no list".
-struct KabukaListLinkType {
-  // CurMeigaraIndex (0 or 9999 = none).
-  std::function<int32_t()> CurIndex;
-  // Code, slot and name of entry `index` of the current list.
-  std::function<bool(int32_t index, KabukaStockRef& out)> Entry;
-  // CurMeigaraCode / CurMeigaraSlot := code, slot.
-  std::function<void(int32_t code, int32_t slot)> SetCurrent;
-  // The master list "銘柄List070615.dat" loaded as the list and sorted by code.
-  std::function<bool(std::vector<KabukaStockRef>& out)> MasterListLoad;
-};
-extern KabukaListLinkType KabukaListLink;
-
 // Spread series dates for SayaDateToBarIndex: row 1..1000 of SayaBarTable.
 extern std::function<int32_t(int32_t row)> SayaBarDateLink;
 
@@ -196,6 +176,7 @@ void SinyouZanTableClear(int32_t start, int32_t end);
 // ---- creation, side files and ring upkeep --------------------------------------
 void KabukaBlockWrite(int32_t code, int32_t slot);
 void SinyouZanBlockWrite(int32_t code, int32_t slot);
+void GyosekiBlockWrite(int32_t code, int32_t slot);  // GyosekiBuf 1..200 into the open set
 int32_t SinyouZanFileOpen(int32_t code);
 void SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
 bool TeiiFileOpen(const std::string& path);
@@ -208,14 +189,14 @@ struct KabukaCreateView {
   std::function<void()> HideWindows;        // hide the read panel and the settings window
   std::function<void()> ReopenPriceRead;    // when the price-acquisition window exists
 };
-// The data-store creation. Returns true when it ran to the end.
+// The data-store creation (the button "初期ファイル構造設定"). Returns true when it ran to the end.
 bool KabukaStoreCreate(const KabukaCreateView& view);
 
 // ---- price-file set ------------------------------------------------------------
 void AshiFileOpen(int32_t kind, int32_t group);
 void SinyouZanFileForceOpen(int32_t group);
 void KabukaFileSetOpen();
-void KabukaFileSetClose();   // throws std::runtime_error on a close error
+void KabukaFileSetClose();   // raises store::EInOutError on a close error
 
 // ---- statistics over the loaded bars -------------------------------------------
 float DekidakaYearAvg();

@@ -1,0 +1,143 @@
+#include "frame/ArchiveAdm.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "frame/AppGlobals.h"
+#include "platform/Archive.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Yyyymmdd(int32_t day) {
+  using namespace std::chrono;
+  const year_month_day ymd{sys_days{1899y / December / 30} + days{day}};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()));
+  return buf;
+}
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// Day-price files and their archives: "Y" or "N", six digits, ".csv" or ".lzh".
+bool IsDayPriceFile(const std::string& name) {
+  if (name.size() != 11) return false;
+  const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  if (k != 'Y' && k != 'N') return false;
+  for (int i = 1; i <= 6; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  std::string ext = name.substr(7);
+  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".csv" || ext == ".lzh";
+}
+
+}  // namespace
+
+void ArchiveAdd(const std::string& file, const std::string& archive) {
+  std::vector<platform::LzhSource> sources;
+  const std::string name = platform::ExtractFileName(file);
+  if (HasWildcard(name)) {
+    const std::string dir = platform::ExtractFileDir(file);
+    const std::string folder = dir.empty() ? std::string() : dir + "/";
+    for (const std::string& n : platform::FindFiles(dir, name))
+      if (platform::FileExists(folder + n)) sources.push_back({folder + n, n});
+  } else if (platform::FileExists(file)) {
+    sources.push_back({platform::ResolvePath(file), name});
+  }
+  if (sources.empty()) throw std::runtime_error("ファイルがありません: " + file);
+  platform::LzhResult r = platform::LzhPack(archive, sources);
+  if (!r.ok) throw std::runtime_error(r.error);
+}
+
+void ArchiveExtract(const std::string& archive, const std::string& destFolder) {
+  bool ok = false;
+  try {
+    ok = platform::LzhExtract(archive, destFolder).ok;
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) {
+    std::error_code ec;
+    if (fs::is_regular_file(archive, ec)) fs::remove(archive, ec);
+  }
+}
+
+std::string BackupFolderOf(const std::string& dataFolder) {
+  std::string d = dataFolder;
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  std::string parent = platform::ExtractFileDir(d);
+  return platform::IncludeTrailingSlash(parent) + AppFolderName + "保存/";
+}
+
+std::string BackupArchiveName(const std::string& backupFolder, int32_t today) {
+  const std::string date = Yyyymmdd(today);
+  const std::string base = backupFolder + AppFolderName + "保存" + date;
+  std::string archive = base + "/" + date + ".lzh";
+  std::string candidate = base;
+  for (int n = 1; platform::DirectoryExists(candidate); ++n) {
+    const std::string suffix = "-" + std::to_string(n);
+    candidate = base + suffix;
+    archive = candidate + "/" + date + suffix + ".lzh";
+  }
+  return archive;
+}
+
+void UserDataBackup() {
+  const std::string data = platform::IncludeTrailingSlash(DataFolder.empty() ? fs::current_path().string() : DataFolder);
+  const std::string backupFolder = BackupFolderOf(data);
+  if (!platform::ForceDirectories(backupFolder)) {
+    platform::ShowWarning("バックアップ用フォルダーを作れません。\n" + backupFolder);
+    return;
+  }
+  const std::string archive = BackupArchiveName(backupFolder, platform::Today());
+  if (!platform::AskYesNo("「Velmora」データーを\n" + archive + "\nに圧縮保存します。")) return;
+
+  // Every file of the data folder, except the day-price files under 株価/.
+  std::vector<platform::LzhSource> sources;
+  std::error_code ec;
+  const fs::path root(data);
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string rel = fs::relative(it->path(), root, ec).generic_string();
+    if (ec || rel.empty()) continue;
+    if (rel.rfind("株価/", 0) == 0 && IsDayPriceFile(it->path().filename().string())) continue;
+    if ((data + rel).rfind(backupFolder, 0) == 0) continue;
+    sources.push_back({it->path().string(), rel});
+  }
+  if (ec) {
+    platform::ShowWarning("バックアップに失敗しました。\nデーターフォルダーを読めません: " + data);
+    return;
+  }
+
+  const std::string folder = platform::ExtractFileDir(archive);
+  bool madeFolder = false;
+  auto fail = [&](const std::string& why) {
+    std::error_code e;
+    if (madeFolder) {
+      fs::remove(archive, e);
+      if (fs::is_directory(folder, e) && fs::is_empty(folder, e)) fs::remove(folder, e);
+    }
+    platform::ShowWarning("バックアップに失敗しました。\n" + why);
+  };
+  if (!platform::ForceDirectories(folder) || !platform::DirectoryExists(folder))
+    return fail("フォルダーを作れません: " + folder);
+  madeFolder = true;
+  platform::LzhResult packed = platform::LzhPack(archive, sources);
+  if (!packed.ok) return fail(packed.error);
+  std::vector<platform::LzhEntry> entries;
+  platform::LzhResult check = platform::LzhTest(archive, &entries);
+  if (!check.ok) return fail("書庫の読み返しに失敗しました: " + check.error);
+  if (entries.size() != sources.size()) return fail("書庫の読み返しに失敗しました: ファイルの数が合いません");
+  platform::ShowMessage("終了したよ！！", "", platform::DialogPos{300, 250});
+}

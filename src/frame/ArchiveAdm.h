@@ -1,0 +1,36 @@
+#pragma once
+// Archive helpers over platform/Archive.h and the user-data backup command.
+#include <cstdint>
+#include <string>
+
+// Packs `file` into the LZH archive `archive` (created when missing; a member
+// of the same name is replaced) under its plain file name. The file-name part
+// of `file` may hold the wildcards * and ?; every match is packed.
+// Throws std::runtime_error when nothing matches or the archive cannot be written.
+void ArchiveAdd(const std::string& file, const std::string& archive);
+
+// Extracts every file of `archive` into `destFolder` under its plain file name
+// (folders inside the archive are dropped). Members named with an absolute
+// path or a ".." step are refused: nothing is ever written outside the folder.
+// Never throws. A damaged archive (truncated, CRC error, not an archive at all,
+// for example a saved error page) is deleted, so the next read fetches it
+// again; the caller sees the failure by the missing extracted file.
+void ArchiveExtract(const std::string& archive, const std::string& destFolder);
+
+// The folder that holds the backups of the data folder `dataFolder`:
+// on this system there is no drive, so the data folder's parent takes the
+// drive's place: "/home/u/Velmora/" -> "/home/u/" + AppFolderName + "保存/".
+std::string BackupFolderOf(const std::string& dataFolder);
+
+// The archive name proposed for a backup on day number `today` in
+// `backupFolder` (ends with "/"): backupFolder + AppFolderName + "保存" +
+// YYYYMMDD + "/" + YYYYMMDD + ".lzh", or, when that folder exists,
+// the first free "...YYYYMMDD-n/YYYYMMDD-n.lzh" (n = 1, 2, ...).
+std::string BackupArchiveName(const std::string& backupFolder, int32_t today);
+
+// The command "Cntl+Insバックアップ": asks, then packs the whole data folder
+// (except the day-price files and archives "Y"/"N" + YYMMDD + ".csv"/".lzh"
+// under "株価/", which can be fetched again) into the proposed archive, reads
+// the archive back and reports "終了したよ！！" only when that succeeded;
+// otherwise it says what failed.
+void UserDataBackup();

@@ -1,0 +1,139 @@
+#include "frame/MemoCore.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "frame/AppGlobals.h"
+#include "platform/Files.h"
+
+std::string MemoFile;
+int32_t MemoFormHeight = 0, MemoFormWidth = 0, MemoFormTop = 0, MemoFormLeft = 0;
+
+void ResetMemoState() {
+  MemoFile.clear();
+  MemoFormHeight = MemoFormWidth = MemoFormTop = MemoFormLeft = 0;
+}
+
+std::string ShortDateText(int32_t dayNumber) {
+  int64_t z = static_cast<int64_t>(dayNumber) - 25569 + 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  int y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d);
+  return buf;
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "YYYY/M/D" with one or two digits for month and day, blanks after it allowed.
+bool IsDateStamp(const std::string& s) {
+  size_t i = 0;
+  for (; i < 4; ++i)
+    if (i >= s.size() || !IsDigit(s[i])) return false;
+  for (int part = 0; part < 2; ++part) {
+    if (i >= s.size() || s[i] != '/') return false;
+    ++i;
+    size_t n = 0;
+    while (i < s.size() && IsDigit(s[i]) && n < 2) ++i, ++n;
+    if (n == 0) return false;
+  }
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\r')) ++i;
+  return i == s.size();
+}
+
+std::string ToLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string MemoDatedText(const std::string& textIn, const std::string& today) {
+  std::string text = ToLf(textIn);
+  size_t nl = text.find('\n');
+  std::string first = nl == std::string::npos ? text : text.substr(0, nl);
+  std::string rest = nl == std::string::npos ? "" : text.substr(nl + 1);
+  size_t slash = first.find('/');
+  if (slash != std::string::npos && slash >= 4 && IsDateStamp(first.substr(slash - 4))) {
+    std::string prefix = first.substr(0, slash - 4);
+    if (prefix.empty()) return today + "\n" + rest;
+    return today + "\n" + prefix + "\n" + rest;
+  }
+  return today + "\n" + text;
+}
+
+namespace {
+
+std::vector<std::string> SplitLf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string::npos) {
+      if (start < text.size()) lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool MemoSaveWithDate(const std::string& path, const std::string& text, const std::string& today) {
+  if (text.empty()) return true;
+  return platform::WriteTextLines(path, SplitLf(MemoDatedText(text, today)));
+}
+
+bool MemoSavePlain(const std::string& path, const std::string& text) {
+  return platform::WriteTextLines(path, SplitLf(ToLf(text)));
+}
+
+bool MemoLoad(const std::string& path, std::string& text) {
+  std::vector<std::string> lines;
+  std::string p = platform::ResolvePath(path);
+  if (!platform::FileExists(p) || !platform::ReadTextLines(p, lines)) return false;
+  text.clear();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += '\n';
+    text += lines[i];
+  }
+  return true;
+}
+
+FormBounds MemoFormShowBounds(int sw, int sh) {
+  FormBounds b;
+  b.height = (MemoFormHeight > 0 && MemoFormHeight < static_cast<int>(sh * 0.75)) ? MemoFormHeight
+                                                                                  : static_cast<int>(sh * 0.5);
+  b.width = (MemoFormWidth > 0 && MemoFormWidth < static_cast<int>(sw * 0.3)) ? MemoFormWidth
+                                                                             : static_cast<int>(sw * 0.26);
+  b.top = (MemoFormTop > 0 && MemoFormTop < sh - b.height) ? MemoFormTop : static_cast<int>(sh * 0.5);
+  b.left = (MemoFormLeft > 0 && MemoFormLeft < sw - b.width) ? MemoFormLeft : static_cast<int>(sw * 0.03);
+  return b;
+}
+
+std::string MemoPathOf(int code) { return DataFolder + "メモ/" + std::to_string(code) + ".mem"; }
+
+int MemoIndivCode(const std::string& chartKind, const std::string& memoFile, int codeA, int codeB) {
+  if (chartKind == "鞘ChartA") return codeA;
+  if (chartKind == "鞘ChartB") return codeB;
+  return memoFile == MemoPathOf(codeA) ? codeB : codeA;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Memo files: date stamp on save, the window's bounds, pair-leg memo paths.
+#include <cstdint>
+#include <string>
+
+#include "frame/StartUp.h"
+
+extern std::string MemoFile;  // the file shown and saved
+extern int32_t MemoFormHeight, MemoFormWidth, MemoFormTop, MemoFormLeft;
+void ResetMemoState();
+
+// Today in the short date format "YYYY/MM/DD".
+std::string ShortDateText(int32_t dayNumber);
+
+// The memo text with today's date as its first line. `text` uses LF or CR LF
+// line ends; the result uses LF. A first line made of an optional prefix and a
+// date ("YYYY/M/D") is a stamp: it is replaced by the date, and the prefix kept
+// on the next line when there is one. Any other first line is kept whole.
+std::string MemoDatedText(const std::string& text, const std::string& today);
+
+// Saves `text` to `path` with the date stamp (nothing when the text is empty);
+// false when the file could not be written.
+bool MemoSaveWithDate(const std::string& path, const std::string& text, const std::string& today);
+// Saves `text` unchanged.
+bool MemoSavePlain(const std::string& path, const std::string& text);
+// Reads a memo file into one text with LF line ends; false when missing.
+bool MemoLoad(const std::string& path, std::string& text);
+
+// Bounds of the memo window when shown.
+FormBounds MemoFormShowBounds(int screenWidth, int screenHeight);
+
+// Memo path of a stock code.
+std::string MemoPathOf(int code);
+// The leg memo the Shift+Ins item switches to: by ChartKind ("鞘ChartA" → A,
+// "鞘ChartB" → B), else the other leg of the one shown (A when neither).
+int MemoIndivCode(const std::string& chartKind, const std::string& memoFile, int codeA, int codeB);

@@ -1,0 +1,255 @@
+#include "frame/StartUp.h"
+
+#include "frame/AppGlobals.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "store/HttpGet.h"
+#include "store/ListIO.h"
+#include "store/WebHosts.h"
+
+int32_t MainFormHeight = 0, MainFormWidth = 0, MainFormTop = 0, MainFormLeft = 0;
+std::string ChartKind;
+std::string TeisuOpener;
+std::string ScratchText;
+std::string MenuCheckPath;
+uint8_t PrevDayWarned = 0;
+
+const char* const GuardText1 = "「Velmora」を一旦終了し、";
+const char* const GuardText2 = "株価蓄積ファイルをインストールしてください。";
+
+// The shared fetch leaves no file unless the server answered with success.
+FetchFn NewsletterFetch = [](const std::string& url, const std::string& path) {
+  UrlDownload(url, path);
+  return platform::FileExists(path);
+};
+
+void ResetFrameState() {
+  MainFormHeight = MainFormWidth = MainFormTop = MainFormLeft = 0;
+  ChartKind.clear();
+  TeisuOpener.clear();
+  ScratchText.clear();
+  MenuCheckPath.clear();
+  PrevDayWarned = 0;
+}
+
+FormBounds MainFormStartBounds(int screenWidth, int screenHeight) {
+  FormBounds b;
+  b.height = MainFormHeight != 0 ? MainFormHeight
+                                 : (screenHeight >= 768 ? 748 : static_cast<int>(screenHeight * 0.975));
+  b.width = MainFormWidth != 0 ? MainFormWidth : (screenHeight >= 768 ? 1024 : static_cast<int>(b.height * 1.3));
+  b.top = MainFormTop != 0 ? MainFormTop : static_cast<int>((screenHeight - b.height) * 0.5 * 0.8);
+  b.left = MainFormLeft != 0 ? MainFormLeft : static_cast<int>((screenWidth - b.width) * 0.5);
+  return b;
+}
+
+bool MainFormRemember(const FormBounds& cur, int screenWidth, int screenHeight) {
+  if (cur.height == 0 || cur.width == 0 || cur.left == 0) return false;
+  MainFormHeight = cur.height;
+  MainFormWidth = cur.width;
+  if (cur.top < screenHeight && cur.left > 0) {
+    MainFormTop = cur.top;
+    MainFormLeft = cur.left;
+  } else {
+    MainFormTop = static_cast<int>((screenHeight - cur.height) * 0.5);
+    MainFormLeft = static_cast<int>((screenWidth - cur.width) * 0.5);
+  }
+  return true;
+}
+
+FormBounds MainFormRestoreBounds(int screenWidth, int screenHeight) {
+  FormBounds b;
+  b.height = MainFormHeight != 0 ? MainFormHeight : 756;
+  b.width = MainFormWidth != 0 ? MainFormWidth : 1032;
+  b.top = MainFormTop != 0 ? MainFormTop : static_cast<int>((screenHeight - b.height) * 0.5 * 0.8);
+  b.left = MainFormLeft != 0 ? MainFormLeft : static_cast<int>((screenWidth - b.width) * 0.5);
+  return b;
+}
+
+bool InstalledPricesReady(const std::string& dataFolder) {
+  MenuCheckPath = dataFolder + "株日_9.DAY";
+  std::string p = platform::ResolvePath(MenuCheckPath);
+  return platform::FileExists(p) && platform::FileSize(p) != 0;
+}
+
+bool VerKeyFeed(std::string& scratch, int vk) {
+  switch (vk) {
+    case 'V': scratch = "V"; break;
+    case 'E': if (scratch == "V") scratch = "Ve"; break;
+    case 'R':
+      if (scratch.empty()) scratch = "R";
+      else if (scratch == "Ve") scratch = "Ver";
+      break;
+    default: return false;
+  }
+  if (scratch == "Ver") {
+    scratch.clear();
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string> VersionLines(uint8_t appMode, const std::string& versionText, int32_t buildDateNo) {
+  return {"Ver          : " + versionText, appMode == 1 ? "鞘取法" : "Velmora法",
+          "製作期日　： " + std::to_string(buildDateNo)};
+}
+
+std::string MakeVersionText(int32_t versionNo, int32_t subNo) {
+  std::string t = "Ver" + std::to_string(versionNo);
+  if (subNo > 0) t += "-" + std::to_string(subNo);
+  return t;
+}
+
+std::string NewsletterText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += "\r" + l;
+  return text;
+}
+
+namespace {
+
+std::string TrimCtl(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+  return s.substr(b, e - b);
+}
+
+}  // namespace
+
+bool NewsletterChanged(const std::string& text, const std::string& previous) {
+  return TrimCtl(text) != TrimCtl(previous);
+}
+
+std::string NewsletterUrl() { return WebUrl(webhost::Newsletter, "Kabuka/QVZTushin"); }
+
+namespace {
+
+// Fetches the newsletter into `path`; false (and no file) when not configured or failed.
+bool FetchNewsletter(const std::string& path) {
+  if (platform::FileExists(path)) platform::DeleteFile(path);
+  std::string url = NewsletterUrl();
+  if (url.empty() || !NewsletterFetch) return false;
+  if (!NewsletterFetch(url, path)) {
+    // an error page is no newsletter
+    if (platform::FileExists(path)) platform::DeleteFile(path);
+    return false;
+  }
+  return platform::FileExists(path);
+}
+
+}  // namespace
+
+std::string NewsletterCheck(const std::string& dataFolder) {
+  std::string former = dataFolder + "株価/QVZTushinFormer.txt";
+  std::string fresh = dataFolder + "株価/QVZTushin.txt";
+  std::string previous;
+  bool hadPrevious = false;
+  std::vector<std::string> lines;
+  std::string formerPath = platform::ResolvePath(former);
+  if (platform::FileExists(formerPath) && platform::ReadTextLines(formerPath, lines)) {
+    previous = NewsletterText(lines);
+    hadPrevious = true;
+  }
+  if (!FetchNewsletter(fresh)) return "";
+  lines.clear();
+  if (!platform::ReadTextLines(fresh, lines)) return "";
+  std::string text = NewsletterText(lines);
+  bool show = !hadPrevious || NewsletterChanged(text, previous);
+  if (platform::FileExists(formerPath)) platform::DeleteFile(formerPath);
+  platform::RenameFile(fresh, former);
+  return show ? text : "";
+}
+
+std::string NewsletterButtonText(const std::string& dataFolder) {
+  if (NewsletterUrl().empty())
+    return "QVZ通信の接続先が設定されていません。（" + std::string(WebHostsFileName) + "）";
+  std::string fresh = dataFolder + "株価/QVZTushin.txt";
+  if (!FetchNewsletter(fresh)) return "QVZ通信を取得できませんでした。";
+  std::vector<std::string> lines;
+  platform::ReadTextLines(fresh, lines);
+  return NewsletterText(lines);
+}
+
+const std::vector<std::string>& InstallSubFolders() {
+  static const std::vector<std::string> folders = {
+      "玉帳記録", "玉帳原稿",   "メモ",       "株価",       "フリーライン保存", "ＳＩＭ成績",
+      "ＳＩＭ成績Ｂ", "ＳＩＭ成績Ｄ", "ＳＩＭ成績Ｇ", "ＳＩＭ成績Ｗ", "鞘",               "鞘成績",
+      "鞘成績Ｂ", "鞘成績Ｄ",   "鞘成績Ｇ",   "鞘成績Ｗ"};
+  return folders;
+}
+
+void InstallFilesMake() {
+  const std::string zeros8(8, '\0'), zeros32(32, '\0');
+  for (const char* name : {"低位_1.Day", "低位_1.Wek"}) {
+    platform::RecordFile f(8);
+    if (!f.OpenOrCreate(platform::ResolvePath(DataFolder + name))) continue;
+    for (int r = 0; r <= 1000; ++r) f.Write(r, zeros8.data());
+    f.Close();
+  }
+  platform::RecordFile t(32);
+  if (t.OpenOrCreate(platform::ResolvePath(DataFolder + "騰落.day"))) {
+    for (int r = 0; r <= 1000; ++r) t.Write(r, zeros32.data());
+    t.Close();
+  }
+}
+
+void DeliveredTakeOver(StartUpView& view) {
+  const std::string& df = DataFolder;
+  // delivered settings and pair settings, the new master list, forced values
+  TakeOverStores(df);
+  ListTitle = "活動銘柄";
+  for (const std::string& sub : InstallSubFolders()) {
+    if (!platform::DirectoryExists(platform::ResolvePath(df + sub))) platform::ForceDirectories(df + sub);
+  }
+  std::string basicNew = platform::ResolvePath(df + "鞘基本New.dat");
+  if (platform::FileExists(basicNew) && !platform::FileExists(platform::ResolvePath(SayaFolder + "鞘基本.TRY")))
+    platform::RenameFile(basicNew, SayaFolder + "鞘基本.TRY");
+  if (platform::FileExists(platform::ResolvePath(df + "低位_1.Day"))) return;
+
+  // first installation
+  platform::Dialogs().ConfirmYesNo(
+      "新規に「Velmora」をインストールする時に、株式データーの格納領域を作成します。\r\r"
+      "（作成は新規インストール時にのみ一回だけ実行します。）\r\r"
+      "インストールが完了して、表紙画面が立ち上がるまで少し時間が掛かる場合があります。",
+      "", {});
+  const int x = static_cast<int>(view.FormWidth() * 0.5 - 100);
+  const int y = static_cast<int>(view.FormHeight() * 0.07);
+  int keep = view.CanvasFontSize();
+  view.SetCanvasFontSize(16);
+  view.CanvasTextOut(x, y, "「Fenwarp」新規インストール。");
+  view.SetCanvasFontSize(keep);
+  InstallFilesMake();
+  view.SetCanvasFontSize(12);
+  FirstInstallStores(df, view.MainCanvas());
+  view.SetCanvasFontSize(16);
+  view.CanvasTextOut(x, y, "インストールが終了しました。" + std::string(50, ' '));
+  const int x2 = static_cast<int>(view.FormWidth() * 0.5 - 50);
+  const int h = view.FormHeight();
+  view.CanvasTextOut(x2, static_cast<int>(h * 0.15), std::string(150, ' '));
+  view.CanvasTextOut(x2, static_cast<int>(h * 0.15 + 20), std::string(50, ' '));
+  view.CanvasTextOut(x2, static_cast<int>(h * 0.15 + 50), std::string(50, ' '));
+  std::string font = view.CanvasFontName();
+  if (font != "HG正楷書体-PRO") {
+    view.ShowFontHint(font);
+    view.SetCanvasFontName("有澤楷書 標準");
+  }
+}
+
+void StartUpOnce(const std::string& currentDir, StartUpView& view) {
+  if (StartupDone == 1) return;
+  SetDataFolder(currentDir);
+  AppDrive.clear();  // no drive letters here
+  SettingsLoadAtStart();
+  WorkFileName = DataFolder + "銘柄New.dat";
+  if (platform::FileExists(platform::ResolvePath(WorkFileName))) DeliveredTakeOver(view);
+  if (!platform::DirectoryExists(DataFolder)) platform::ForceDirectories(DataFolder);
+  VersionText = MakeVersionText(VersionNo, VersionSubNo);
+  TodayDate = platform::Today();
+  CurAshi = "Day";
+  StartValuesSet();
+  WebHostsLoad(DataFolder);
+  std::string news = NewsletterCheck(DataFolder);
+  if (!news.empty()) view.ShowNewsletter(news);
+  StartupDone = 1;
+}

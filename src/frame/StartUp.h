@@ -1,0 +1,113 @@
+#pragma once
+// Start-up and main-window logic that needs no widgets: window bounds, the
+// installed-prices guard, the V-E-R key sequence, the newsletter check and
+// the take-over of a delivered distribution.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform { class Canvas; }
+
+struct FormBounds {
+  int top = 0, left = 0, width = 0, height = 0;
+  bool operator==(const FormBounds&) const = default;
+};
+
+// Main-window bounds remembered in memory while it is hidden (0 = none).
+extern int32_t MainFormHeight, MainFormWidth, MainFormTop, MainFormLeft;
+// Opener tags and shared texts of the frame.
+extern std::string ChartKind;     // "株価", "鞘", "鞘ChartA", ...
+extern std::string TeisuOpener;   // "初期画面", "Chart", "玉帳"
+extern std::string ScratchText;   // the V-E-R key sequence
+extern std::string MenuCheckPath;
+extern uint8_t PrevDayWarned;
+void ResetFrameState();
+
+// Bounds of the main window at every creation: remembered values where not 0,
+// else the defaults for the screen.
+FormBounds MainFormStartBounds(int screenWidth, int screenHeight);
+// What HideMainForm remembers for a window at `current`; returns false when
+// nothing is remembered (height, width or left is 0).
+bool MainFormRemember(const FormBounds& current, int screenWidth, int screenHeight);
+// Bounds the main window gets back at MainFormRestore.
+FormBounds MainFormRestoreBounds(int screenWidth, int screenHeight);
+
+// Installed-prices guard: true when "株日_9.DAY" exists in the data folder and is not empty.
+bool InstalledPricesReady(const std::string& dataFolder);
+// The two refusal texts of the guard.
+extern const char* const GuardText1;  // "「Velmora」を一旦終了し、"
+extern const char* const GuardText2;  // "株価蓄積ファイルをインストールしてください。"
+
+// Feeds one key (virtual-key code) to the V-E-R sequence kept in `scratch`;
+// true when "Ver" was completed (the text is then cleared).
+bool VerKeyFeed(std::string& scratch, int vk);
+// The three lines shown for the version.
+std::vector<std::string> VersionLines(uint8_t appMode, const std::string& versionText, int32_t buildDateNo);
+
+// "Ver" + VersionNo (with "-" + sub number when above 0).
+std::string MakeVersionText(int32_t versionNo, int32_t subNo);
+
+// Text of a newsletter file as the program shows it: each line preceded by CR.
+std::string NewsletterText(const std::vector<std::string>& lines);
+// Trimmed texts differ (blanks and line breaks at either end do not count).
+bool NewsletterChanged(const std::string& text, const std::string& previous);
+
+// Fetches a URL into a file; true only when the server answered with success
+// and the file was written. Replaced by tests.
+using FetchFn = std::function<bool(const std::string& url, const std::string& path)>;
+extern FetchFn NewsletterFetch;
+// The newsletter URL, "" when its host is not configured.
+std::string NewsletterUrl();
+// Start-up newsletter check. Returns the text to show ("" when nothing is shown).
+// Only a successful fetch replaces the previous issue.
+std::string NewsletterCheck(const std::string& dataFolder);
+// The newsletter button: fetches and returns the text to show, or a status
+// text when nothing could be fetched.
+std::string NewsletterButtonText(const std::string& dataFolder);
+
+// Whether the chart shows today's live quote: sets CurrentQuoteMode. Warns
+// once per run when the previous trading day's prices are not read yet.
+extern uint8_t CurrentQuoteMode;
+bool QuoteModeCheck();
+// The same decision for a day, a time of day (minutes) and the newest stored day.
+// warn: set when the missing-prices message is due.
+bool QuoteModeDecide(int32_t today, int minutes, int32_t latestDataDate, bool& warn);
+
+// Sub-folders created when a delivered distribution is taken over.
+const std::vector<std::string>& InstallSubFolders();
+
+// What start-up needs of the main window.
+struct StartUpView {
+  virtual ~StartUpView() = default;
+  virtual int FormWidth() = 0;
+  virtual int FormHeight() = 0;
+  virtual int CanvasFontSize() = 0;
+  virtual void SetCanvasFontSize(int size) = 0;
+  virtual std::string CanvasFontName() = 0;
+  virtual void SetCanvasFontName(const std::string& name) = 0;
+  virtual void CanvasTextOut(int x, int y, const std::string& text) = 0;
+  // The canvas the store creation draws its progress on (may be null).
+  virtual platform::Canvas* MainCanvas() = 0;
+  // LabelFont / LabelSeikaishotai of a first installation.
+  virtual void ShowFontHint(const std::string& fontName) = 0;
+  // The newsletter in a message box.
+  virtual void ShowNewsletter(const std::string& text) = 0;
+};
+
+// The once-per-run block of the main window's creation. `currentDir` is the
+// data folder.
+void StartUpOnce(const std::string& currentDir, StartUpView& view);
+// Take-over of a delivered distribution (runs when "銘柄New.dat" lies in the data folder).
+void DeliveredTakeOver(StartUpView& view);
+// First-install side files: "低位_1.Day", "低位_1.Wek", "騰落.day".
+void InstallFilesMake();
+
+// Steps that go through the stores (StartUpStores.cpp).
+void SettingsLoadAtStart();            // the settings file when it exists
+void TakeOverStores(const std::string& dataFolder);     // delivered settings, pair settings, list; forced values
+void FirstInstallStores(const std::string& dataFolder, platform::Canvas* canvas);  // trade-record and free-line files
+void StartValuesSet();                 // chart-state defaults, forced settings, ring upkeep
+void EveryRunStores();                 // bars of code 1001
+void PairSettingsEveryRun();           // pair settings loaded, display flags 7, saved
+void StartScreenSave(int screen);      // the settings' start screen (1 stock, 2 pairs), saved

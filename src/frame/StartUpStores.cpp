@@ -1,0 +1,110 @@
+// Start-up steps that read and write the data stores.
+#include <string>
+
+#include "frame/AppGlobals.h"
+#include "frame/StartUp.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "store/FreeLineIO.h"
+#include "store/HttpGet.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "trade/BaibaiIO.h"
+#include "util/DateCalc.h"
+
+uint8_t CurrentQuoteMode = 0;
+
+bool QuoteModeDecide(int32_t today, int minutes, int32_t latest, bool& warn) {
+  warn = false;
+  if (PrevTradingDay(today) > latest) {
+    warn = true;
+    return false;
+  }
+  return TradingDayOnOrBefore(today) > latest && minutes > 540;
+}
+
+bool QuoteModeCheck() {
+  CurrentQuoteMode = 0;
+  bool warn = false;
+  bool live = QuoteModeDecide(platform::Today(), platform::TimeOfDaySeconds() / 60, LatestDataDate, warn);
+  if (warn && PrevDayWarned == 0) {
+    PrevDayWarned = 1;
+    platform::ShowMessage("前日株価が未だ読み込まれていません。");
+  }
+  if (live) CurrentQuoteMode = 1;
+  return live;
+}
+
+namespace {
+bool Exists(const std::string& path) { return platform::FileExists(platform::ResolvePath(path)); }
+}  // namespace
+
+void SettingsLoadAtStart() {
+  if (Exists(TeisuFilePath)) TeisuLoad(platform::ResolvePath(TeisuFilePath));
+}
+
+void TakeOverStores(const std::string& df) {
+  if (Exists(df + "定数New.dat")) TeisuLoad(platform::ResolvePath(df + "定数New.dat"));
+  if (Exists(df + "鞘定数New.Dat")) {
+    SayaTeisuDefault();
+    SayaTeisuSave();
+    platform::DeleteFile(platform::ResolvePath(df + "鞘定数New.Dat"));
+  }
+  MeigaraListMigrate();
+  TeisuRec.RosokuFlags |= 128;
+  TeisuRec.KabukaSource = 1;
+  TeisuRec.DayAsiCount = 242;
+  TeisuRec.WeekAsiCount = 105;
+  TeisuRec.NakanukiFlags = 1;
+  TeisuRec.GraphType = 4;
+  TeisuRec.TouhiBairitu[0] = 30.0f;
+  TeisuRec.TouhiBairitu[1] = 25.0f;
+  TeisuRec.TouhiBairitu[2] = 10.0f;
+  TeisuSave(TeisuFilePath);
+}
+
+void FirstInstallStores(const std::string& df, platform::Canvas* canvas) {
+  if (!Exists(TamaKirokuFolder + "売買070920.dat")) BaibaiFileMake(canvas);
+  if (!Exists(df + "RegFreeLine.dat")) FreeLineFileCreate(canvas);
+}
+
+void StartValuesSet() {
+  TeisuRec.SimDispFlags &= static_cast<uint8_t>(~16);
+  TeisuRec.KabukaSource = 1;
+  HiashiGeneration = -1;
+  ShuashiGeneration = -1;
+  CurBarIndex = AshiCapacity();
+  if (TeisuRec.GraphType == 0) TeisuRec.GraphType = 4;
+  PrintScale = 1.0f;
+  MemoTargetFile.clear();
+  if (TeisuRec.StartScreen == 0) {
+    TeisuRec.StartScreen = static_cast<uint8_t>(AppMode + 1);
+    TeisuSave(TeisuFilePath);
+  }
+  // ring upkeep once the daily file holds more than its header
+  if (FileSizeOf(DataFolder + "株日_1.DAY") > 10000) {
+    KabukaFileSetOpen();
+    KabukaRingPosRebuild();
+    KabukaFileSetClose();
+  }
+}
+
+void EveryRunStores() {
+  CurMeigaraCode = 1001;
+  CurMeigaraSlot = 1;
+  KabukaLoad(1001, 1, 1000, 1000);
+}
+
+void PairSettingsEveryRun() {
+  SayaTeisuLoad();
+  SayaTeisu.DispFlags = 7;
+  SayaTeisuSave();
+}
+
+void StartScreenSave(int screen) {
+  TeisuRec.StartScreen = static_cast<uint8_t>(screen);
+  TeisuSave(TeisuFilePath);
+}

@@ -1,0 +1,494 @@
+#include "platform/Archive.h"
+
+extern "C" {
+#include <lhasa.h>
+}
+#include <sys/stat.h>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Get32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+void Put16(std::string& s, uint16_t v) {
+  s.push_back(static_cast<char>(v & 0xFF));
+  s.push_back(static_cast<char>(v >> 8));
+}
+void Put32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// One member as laid out in the file, read from its header only.
+struct RawMember {
+  long offset = 0;
+  long size = 0;        // header and packed data
+  std::string name;     // raw Shift-JIS, folders joined with "/" (level 0: as stored)
+  std::string method;
+};
+
+bool ReadAt(std::FILE* f, long off, void* buf, size_t n) {
+  return std::fseek(f, off, SEEK_SET) == 0 && std::fread(buf, 1, n, f) == n;
+}
+
+// Walks the extended headers starting at `off` with first size `size`;
+// collects the file name (type 1) and folder (type 2). Returns false when
+// they run past `limit`.
+bool WalkExtended(std::FILE* f, long off, uint16_t size, long limit, std::string* file, std::string* dir) {
+  while (size != 0) {
+    if (size < 3 || off + size > limit) return false;
+    std::string ext(size, '\0');
+    if (!ReadAt(f, off, ext.data(), size)) return false;
+    unsigned char type = static_cast<unsigned char>(ext[0]);
+    std::string data = ext.substr(1, size - 3);
+    if (type == 0x01) *file = data;
+    if (type == 0x02) {
+      for (char& c : data)
+        if (static_cast<unsigned char>(c) == 0xFF) c = '/';
+      if (!data.empty() && data.back() != '/') data.push_back('/');
+      *dir = data;
+    }
+    off += size;
+    size = Get16(reinterpret_cast<const unsigned char*>(ext.data()) + size - 2);
+  }
+  return true;
+}
+
+// Lists the members of an archive from their headers. False with `error` when
+// the layout is broken (truncated, unknown header level, not an archive).
+bool WalkArchive(std::FILE* f, std::vector<RawMember>& out, std::string& error) {
+  std::fseek(f, 0, SEEK_END);
+  const long fileSize = std::ftell(f);
+  long pos = 0;
+  while (pos < fileSize) {
+    unsigned char h[26];
+    unsigned char first;
+    if (!ReadAt(f, pos, &first, 1)) break;
+    if (first == 0) return true;  // end mark
+    if (pos + 22 > fileSize || !ReadAt(f, pos, h, 22)) {
+      error = "書庫のヘッダーが途中で切れています";
+      return false;
+    }
+    if (h[2] != '-' || h[6] != '-') {
+      error = "LZH書庫ではありません";
+      return false;
+    }
+    RawMember m;
+    m.offset = pos;
+    m.method.assign(reinterpret_cast<char*>(h + 2), 5);
+    const uint32_t packed = Get32(h + 7);
+    const int level = h[20];
+    if (level == 0 || level == 1) {
+      const long headerSize = h[0] + 2L;
+      if (pos + headerSize > fileSize) {
+        error = "書庫のヘッダーが途中で切れています";
+        return false;
+      }
+      std::string head(headerSize, '\0');
+      ReadAt(f, pos, head.data(), headerSize);
+      const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+      const int nameLen = p[21];
+      if (22 + nameLen + 2 > headerSize) {
+        error = "書庫のヘッダーが壊れています";
+        return false;
+      }
+      std::string file = head.substr(22, nameLen), dir;
+      m.size = headerSize + static_cast<long>(packed);
+      if (level == 1) {
+        if (headerSize < 22 + nameLen + 5) {
+          error = "書庫のヘッダーが壊れています";
+          return false;
+        }
+        if (!WalkExtended(f, pos + headerSize, Get16(p + headerSize - 2), pos + m.size, &file, &dir)) {
+          error = "書庫の拡張ヘッダーが壊れています";
+          return false;
+        }
+      }
+      m.name = dir + file;
+    } else if (level == 2) {
+      if (!ReadAt(f, pos, h, 26)) {
+        error = "書庫のヘッダーが途中で切れています";
+        return false;
+      }
+      const long headerSize = Get16(h);
+      if (headerSize < 26 || pos + headerSize > fileSize) {
+        error = "書庫のヘッダーが途中で切れています";
+        return false;
+      }
+      std::string file, dir;
+      if (!WalkExtended(f, pos + 26, Get16(h + 24), pos + headerSize, &file, &dir)) {
+        error = "書庫の拡張ヘッダーが壊れています";
+        return false;
+      }
+      m.name = dir + file;
+      m.size = headerSize + static_cast<long>(packed);
+    } else {
+      error = "未対応のヘッダーレベルです: " + std::to_string(level);
+      return false;
+    }
+    if (pos + m.size > fileSize) {
+      error = "書庫のデータが途中で切れています";
+      return false;
+    }
+    out.push_back(m);
+    pos += m.size;
+  }
+  return true;
+}
+
+bool IsDirectoryMethod(const std::string& method) { return method == "-lhd-"; }
+
+// Runs over an archive with liblhasa. For each member `sink` is asked for a
+// destination (nullptr: skip the data); the data is decoded, counted and
+// checked against the header's length and CRC.
+struct MemberVisit {
+  const RawMember* raw;
+  LHAFileHeader* header;
+};
+template <class BeginFn, class ChunkFn, class EndFn>
+LzhResult ReadMembers(const std::string& archive, std::vector<RawMember>& raws, BeginFn begin, ChunkFn chunk,
+                      EndFn end) {
+  LzhResult r;
+  {
+    FilePtr f(std::fopen(archive.c_str(), "rb"));
+    if (!f) {
+      r.error = "書庫を開けません: " + archive;
+      return r;
+    }
+    if (!WalkArchive(f.get(), raws, r.error)) return r;
+  }
+  if (raws.empty()) {
+    r.error = "書庫にファイルがありません";
+    return r;
+  }
+  std::FILE* f = std::fopen(archive.c_str(), "rb");
+  if (!f) {
+    r.error = "書庫を開けません: " + archive;
+    return r;
+  }
+  LHAInputStream* stream = lha_input_stream_from_FILE(f);
+  LHAReader* reader = stream ? lha_reader_new(stream) : nullptr;
+  if (!reader) {
+    if (stream) lha_input_stream_free(stream);
+    std::fclose(f);
+    r.error = "書庫を読めません: " + archive;
+    return r;
+  }
+  lha_reader_set_dir_policy(reader, LHA_READER_DIR_PLAIN);
+  size_t index = 0;
+  std::vector<char> buf(16384);
+  bool ok = true;
+  while (LHAFileHeader* h = lha_reader_next_file(reader)) {
+    if (index >= raws.size()) {
+      ok = false;
+      r.error = "書庫のヘッダーが壊れています";
+      break;
+    }
+    MemberVisit v{&raws[index++], h};
+    const bool isFile = !IsDirectoryMethod(h->compress_method) && h->symlink_target == nullptr;
+    if (!begin(v, isFile)) continue;
+    uint16_t crc = 0;
+    uint64_t total = 0;
+    bool good = true;
+    for (;;) {
+      size_t n = lha_reader_read(reader, buf.data(), buf.size());
+      if (n == 0) break;
+      crc = LzhCrc16(buf.data(), n, crc);
+      total += n;
+      if (total > h->length || !chunk(buf.data(), n)) {
+        good = false;
+        break;
+      }
+    }
+    if (good && total != h->length) {
+      good = false;
+      r.error = "データが足りません: " + SjisToUtf8(v.raw->name);
+    } else if (good && crc != h->crc) {
+      good = false;
+      r.error = "CRCエラー: " + SjisToUtf8(v.raw->name);
+    } else if (!good && r.error.empty()) {
+      r.error = "書き込めません: " + SjisToUtf8(v.raw->name);
+    }
+    end(v, good);
+    if (!good) {
+      ok = false;
+      break;
+    }
+  }
+  if (ok && index != raws.size()) {
+    ok = false;
+    r.error = "書庫のヘッダーが壊れています";
+  }
+  lha_reader_free(reader);
+  lha_input_stream_free(stream);
+  std::fclose(f);
+  r.ok = ok;
+  return r;
+}
+
+// Level-2 header for one member; `name` is Shift-JIS with "/" between folders.
+std::string Level2Header(const std::string& name, uint32_t packed, uint32_t length, uint32_t mtime, uint16_t crc) {
+  std::string file = name, dir;
+  if (size_t slash = name.find_last_of('/'); slash != std::string::npos) {
+    file = name.substr(slash + 1);
+    dir = name.substr(0, slash + 1);
+    for (char& c : dir)
+      if (c == '/') c = static_cast<char>(0xFF);
+  }
+  std::string h;
+  Put16(h, 0);  // total size, filled below
+  h += "-lh5-";
+  Put32(h, packed);
+  Put32(h, length);
+  Put32(h, mtime);
+  h.push_back(0x20);  // attribute
+  h.push_back(2);     // header level
+  Put16(h, crc);
+  h.push_back('U');   // OS id
+  // Extended headers, each: type, data, size of the next one.
+  std::vector<std::pair<unsigned char, std::string>> ext;
+  ext.push_back({0x00, std::string(2, '\0')});  // header CRC, filled below
+  ext.push_back({0x01, file});
+  if (!dir.empty()) ext.push_back({0x02, dir});
+  Put16(h, static_cast<uint16_t>(ext[0].second.size() + 3));
+  size_t crcAt = 0;
+  for (size_t i = 0; i < ext.size(); ++i) {
+    h.push_back(static_cast<char>(ext[i].first));
+    if (ext[i].first == 0x00) crcAt = h.size();
+    h += ext[i].second;
+    Put16(h, i + 1 < ext.size() ? static_cast<uint16_t>(ext[i + 1].second.size() + 3) : 0);
+  }
+  // A header size whose low byte is 0 would read as the end mark.
+  if ((h.size() & 0xFF) == 0) h.push_back('\0');
+  h[0] = static_cast<char>(h.size() & 0xFF);
+  h[1] = static_cast<char>(h.size() >> 8);
+  uint16_t hcrc = LzhCrc16(h.data(), h.size());
+  h[crcAt] = static_cast<char>(hcrc & 0xFF);
+  h[crcAt + 1] = static_cast<char>(hcrc >> 8);
+  return h;
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (IsSjisLead(x) && i + 1 < a.size()) {  // compare double-byte characters exactly
+      if (x != y || a[i + 1] != b[i + 1]) return false;
+      ++i;
+      continue;
+    }
+    if (std::tolower(x) != std::tolower(y)) return false;
+  }
+  return true;
+}
+
+std::string NormalisedMemberName(const std::string& raw) {
+  // Level-0 names may use "\"; compare with "/".
+  std::string s;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(raw[i]);
+    if (IsSjisLead(c) && i + 1 < raw.size()) {
+      s += raw.substr(i, 2);
+      ++i;
+    } else {
+      s.push_back(c == '\\' ? '/' : static_cast<char>(c));
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+uint16_t LzhCrc16(const void* data, size_t size, uint16_t crc) {
+  static const auto table = [] {
+    std::array<uint16_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+      unsigned r = i;
+      for (int k = 0; k < 8; ++k) r = (r & 1) ? (r >> 1) ^ 0xA001 : r >> 1;
+      t[i] = static_cast<uint16_t>(r);
+    }
+    return t;
+  }();
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) crc = static_cast<uint16_t>(table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8));
+  return crc;
+}
+
+std::string LzhSafeName(std::string_view p) {
+  if (p.empty()) return "";
+  if (p[0] == '/' || p[0] == '\\') return "";
+  if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') return "";
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < p.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(p[i]);
+    if (IsSjisLead(c) && i + 1 < p.size()) {
+      parts.back() += p.substr(i, 2);
+      ++i;
+    } else if (c == '/' || c == '\\' || c == 0xFF) {
+      parts.emplace_back();
+    } else {
+      parts.back().push_back(static_cast<char>(c));
+    }
+  }
+  for (const std::string& s : parts)
+    if (s == "..") return "";
+  const std::string& last = parts.back();
+  if (last.empty() || last == ".") return "";
+  return last;
+}
+
+LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& files) {
+  LzhResult r;
+  std::vector<std::string> names;
+  for (const LzhSource& s : files) names.push_back(Utf8ToSjis(s.memberName));
+
+  // Members of an existing archive that stay.
+  std::vector<RawMember> keep;
+  if (FileExists(archive)) {
+    FilePtr old(std::fopen(archive.c_str(), "rb"));
+    std::vector<RawMember> raws;
+    if (!old || !WalkArchive(old.get(), raws, r.error)) {
+      r.error = archive + ": " + (r.error.empty() ? "読めません" : r.error);
+      return r;
+    }
+    for (const RawMember& m : raws) {
+      bool replaced = false;
+      for (const std::string& n : names) replaced = replaced || SameNameIgnoringCase(NormalisedMemberName(m.name), n);
+      if (!replaced) keep.push_back(m);
+    }
+  }
+
+  const std::string temp = archive + ".packing";
+  FilePtr out(std::fopen(temp.c_str(), "wb"));
+  if (!out) {
+    r.error = "書庫を書き込めません: " + archive;
+    return r;
+  }
+  auto fail = [&](const std::string& why) {
+    out.reset();
+    std::error_code ec;
+    fs::remove(temp, ec);
+    r.error = why;
+    return r;
+  };
+  if (!keep.empty()) {
+    FilePtr old(std::fopen(archive.c_str(), "rb"));
+    std::vector<char> buf;
+    for (const RawMember& m : keep) {
+      buf.resize(static_cast<size_t>(m.size));
+      if (!old || !ReadAt(old.get(), m.offset, buf.data(), buf.size())) return fail("書庫を読めません: " + archive);
+      if (std::fwrite(buf.data(), 1, buf.size(), out.get()) != buf.size()) return fail("書庫を書き込めません: " + archive);
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string data;
+    if (!ReadWholeFile(files[i].path, data)) return fail("ファイルを読めません: " + files[i].path);
+    if (data.size() > 0xFFFFFFFFu) return fail("ファイルが大きすぎます: " + files[i].path);
+    struct stat st{};
+    uint32_t mtime = ::stat(files[i].path.c_str(), &st) == 0 ? static_cast<uint32_t>(st.st_mtime) : 0;
+    const std::string packed = Lh5Encode(data);
+    const std::string head = Level2Header(names[i], static_cast<uint32_t>(packed.size()),
+                                          static_cast<uint32_t>(data.size()), mtime,
+                                          LzhCrc16(data.data(), data.size()));
+    if (std::fwrite(head.data(), 1, head.size(), out.get()) != head.size() ||
+        std::fwrite(packed.data(), 1, packed.size(), out.get()) != packed.size())
+      return fail("書庫を書き込めません: " + archive);
+    ProcessMessages();
+  }
+  if (std::fputc(0, out.get()) == EOF) return fail("書庫を書き込めません: " + archive);
+  if (std::fclose(out.release()) != 0) return fail("書庫を書き込めません: " + archive);
+  std::error_code ec;
+  fs::rename(temp, archive, ec);
+  if (ec) return fail("書庫を書き込めません: " + archive);
+  r.ok = true;
+  return r;
+}
+
+LzhResult LzhTest(const std::string& archive, std::vector<LzhEntry>* entries) {
+  std::vector<RawMember> raws;
+  if (entries) entries->clear();
+  return ReadMembers(
+      archive, raws,
+      [&](const MemberVisit& v, bool) {
+        if (entries) {
+          LzhEntry e;
+          e.name = SjisToUtf8(NormalisedMemberName(v.raw->name));
+          e.method = v.header->compress_method;
+          e.length = v.header->length;
+          e.packed = v.header->compressed_length;
+          e.crc = v.header->crc;
+          e.headerLevel = v.header->header_level;
+          entries->push_back(e);
+        }
+        return !IsDirectoryMethod(v.header->compress_method);
+      },
+      [](const char*, size_t) { return true; }, [](const MemberVisit&, bool) {});
+}
+
+LzhExtractResult LzhExtract(const std::string& archive, const std::string& destFolder) {
+  LzhExtractResult r;
+  const std::string dest = IncludeTrailingSlash(destFolder);
+  ForceDirectories(dest);
+  std::vector<RawMember> raws;
+  FilePtr out;
+  std::string target, temp;
+  bool writeFailed = false;
+  LzhResult rr = ReadMembers(
+      archive, raws,
+      [&](const MemberVisit& v, bool isFile) {
+        if (!isFile) return false;
+        std::string safe = LzhSafeName(v.raw->name);
+        if (safe.empty()) {
+          r.refused.push_back(SjisToUtf8(v.raw->name));
+          return false;
+        }
+        target = dest + SjisToUtf8(safe);
+        temp = target + ".extracting";
+        out.reset(std::fopen(temp.c_str(), "wb"));
+        if (!out) writeFailed = true;
+        return true;
+      },
+      [&](const char* p, size_t n) { return out && std::fwrite(p, 1, n, out.get()) == n; },
+      [&](const MemberVisit&, bool good) {
+        bool closed = out && std::fclose(out.release()) == 0;
+        std::error_code ec;
+        if (good && closed) {
+          fs::rename(temp, target, ec);
+          if (!ec) {
+            r.written.push_back(ExtractFileName(target));
+            return;
+          }
+        }
+        if (good) writeFailed = true;
+        fs::remove(temp, ec);
+      });
+  r.ok = rr.ok && !writeFailed;
+  r.error = rr.error;
+  if (rr.ok && writeFailed) r.error = "書き込めません: " + dest;
+  return r;
+}
+
+}  // namespace platform

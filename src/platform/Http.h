@@ -1,0 +1,42 @@
+#pragma once
+// HTTP(S) download to a file and FTP upload, on libcurl.
+// Both run on the calling (GUI) thread and call platform::ProcessMessages()
+// between chunks of data. The system proxy settings come from the usual
+// environment variables (http_proxy, https_proxy, no_proxy); loopback hosts
+// are always reached directly.
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct HttpGetResult {
+  bool responded = false;  // the server answered with a status line
+  long status = 0;         // final HTTP status after redirects (0 without answer)
+  bool complete = false;   // the whole body arrived without a transfer error
+  int64_t bytes = 0;       // body bytes written
+  std::string error;       // libcurl's message when something failed
+  bool Ok() const { return responded && complete && status >= 200 && status < 300; }
+};
+
+// GET `url` (http or https only) and write the body to `path`.
+// Asks for a fresh copy (no cache), follows redirects, sends our user agent.
+// The file is created (or truncated) only once the server has answered;
+// when there is no answer (no network, refused, unknown host) `path` is not
+// touched. On a failure after the answer the file may hold a partial body:
+// the caller decides what to keep (see Ok()).
+HttpGetResult HttpGetToFile(const std::string& url, const std::string& path);
+
+// The user-agent text sent with every request.
+const std::string& HttpUserAgent();
+
+struct FtpUploadResult {
+  bool ok = false;
+  std::string error;
+};
+
+// Uploads the local file to `url` ("ftp://host[:port]/dir/name"), creating
+// missing remote folders. The password is passed to libcurl only, never logged.
+FtpUploadResult FtpUpload(const std::string& localPath, const std::string& url,
+                          const std::string& user, const std::string& password);
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// Window bounds kept from run to run under a text key ("FormPostn.Dat").
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "store/StoreCommon.h"
+
+#pragma pack(push, 1)
+struct FormPositionRecordType {
+  store::ShortStr<50> FormKey;  // 0: empty = free record
+  uint8_t Gap51;                // 51
+  int32_t Height;               // 52
+  int32_t Width;                // 56
+  int32_t Top;                  // 60
+  int32_t Left;                 // 64
+};
+#pragma pack(pop)
+static_assert(sizeof(FormPositionRecordType) == 68);
+static_assert(offsetof(FormPositionRecordType, FormKey) == 0);
+static_assert(offsetof(FormPositionRecordType, Height) == 52);
+static_assert(offsetof(FormPositionRecordType, Width) == 56);
+static_assert(offsetof(FormPositionRecordType, Top) == 60);
+static_assert(offsetof(FormPositionRecordType, Left) == 64);
+
+// Screen size the bounds are fitted to; the UI sets it at start-up.
+extern int32_t ScreenWidth;
+extern int32_t ScreenHeight;
+
+extern const char* const FormPositionFileName;  // "FormPostn.Dat"
+std::string FormPositionPath();
+
+// height and width hold the window's current size on entry; the four hold the
+// bounds to use on return. True when the key was stored.
+bool FormPositionLoad(const std::string& key, int32_t& height, int32_t& width, int32_t& left, int32_t& top);
+void FormPositionSave(const std::string& key, int32_t height, int32_t width, int32_t left, int32_t top);
+
+void ResetFormPosIO();  // tests: screen 1920 x 1080

@@ -1,0 +1,115 @@
+#include "store/FreeLineIO.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "frame/AppGlobals.h"
+#include "platform/Pump.h"
+#include "store/CombSort.h"
+#include "store/StoreCommon.h"
+
+FreeLineRecordType FreeLineTable[FreeLineMax + 1];
+FreeLineRecordType FreeLineTable2[FreeLineMax + 1];
+platform::RecordFile FreeLineFile;
+platform::RecordFile FreeLineFile2;
+const char* const FreeLineFileName = "RegFreeLine.dat";
+
+namespace {
+constexpr size_t kRec = sizeof(FreeLineRecordType);
+
+void OpenInto(platform::RecordFile& f) {
+  f.SetRecordSize(kRec);
+  if (!f.OpenOrCreate(FreeLinePath())) throw store::EInOutError("cannot open " + FreeLinePath());
+}
+
+int64_t RecNo(int32_t code, int32_t i) { return static_cast<int64_t>(code - 1001) * FreeLineMax + i; }
+
+void SaveTable(platform::RecordFile& f, const FreeLineRecordType* table, int32_t code) {
+  if (!f.WriteMany(RecNo(code, 1), &table[1], FreeLineMax)) throw store::EInOutError("cannot write " + f.Path());
+  f.Close();
+}
+
+int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+}  // namespace
+
+std::string FreeLinePath() { return DataFolder + FreeLineFileName; }
+
+void FreeLineFileOpen() { OpenInto(FreeLineFile); }
+void FreeLineFileOpen2() { OpenInto(FreeLineFile2); }
+
+void FreeLineClear(int32_t a, int32_t b) {
+  if (a < 0) a = 0;
+  if (b > FreeLineMax) b = FreeLineMax;
+  for (int32_t i = a; i <= b; ++i) std::memset(static_cast<void*>(&FreeLineTable[i]), 0, kRec);
+}
+
+void FreeLineLoad(int32_t code) {
+  FreeLineClear(0, FreeLineMax);
+  FreeLineFileOpen();
+  for (int32_t i = 1; i <= FreeLineMax; ++i) {
+    if (!FreeLineFile.Read(RecNo(code, i), &FreeLineTable[i])) {
+      std::memset(static_cast<void*>(&FreeLineTable[i]), 0, kRec);
+      if (!FreeLineFile.Write(RecNo(code, i), &FreeLineTable[i])) throw store::EInOutError("cannot write " + FreeLineFile.Path());
+    }
+  }
+  FreeLineFile.Close();
+}
+
+void FreeLineSave(int32_t code) {
+  FreeLineFileOpen();
+  SaveTable(FreeLineFile, FreeLineTable, code);
+}
+
+void FreeLineTable2Save(int32_t code) {
+  FreeLineFileOpen2();
+  SaveTable(FreeLineFile2, FreeLineTable2, code);
+}
+
+void FreeLineSort(int32_t a, int32_t b) {
+  for (int32_t i = 1; i <= FreeLineMax; ++i) {
+    const auto& l = FreeLineTable[i];
+    if (l.StartDate == l.EndDate && l.StartPrice == l.EndPrice)
+      std::memset(static_cast<void*>(&FreeLineTable[i]), 0, kRec);
+  }
+  if (a < 1) a = 1;
+  if (b > FreeLineMax) b = FreeLineMax;
+  store::CombSort(FreeLineTable, a, b, FreeLineTable[0],
+                  [](const FreeLineRecordType& x, const FreeLineRecordType& y) { return y.DrawDate > x.DrawDate; });
+}
+
+void FreeLineFileCreate(platform::Canvas* canvas) {
+  int x = 0, y = 0, cx = 0, cy = 0;
+  if (canvas) {
+    const double W = canvas->Width(), H = canvas->Height();
+    x = RoundHalfEven(0.5 * W - 50);
+    y = RoundHalfEven(0.15 * H);
+    canvas->TextOut(x, y, "ファイル構造を作成しています");
+    canvas->TextOut(x, RoundHalfEven(0.15 * H + 20), "任意線データーＦｉｌｅの作成。　　　　　　");
+    cx = RoundHalfEven(0.5 * W);
+    cy = RoundHalfEven(0.15 * H + 50);
+  }
+  std::memset(static_cast<void*>(&FreeLineTable[0]), 0, kRec);
+  RunFlag = 1;
+  FreeLineFileOpen();
+  FreeLineRecordType empty[FreeLineMax];
+  std::memset(static_cast<void*>(empty), 0, sizeof(empty));
+  for (int32_t code = 1001; code <= 9999; ++code) {
+    if (!FreeLineFile.WriteMany(RecNo(code, 1), empty, FreeLineMax)) throw store::EInOutError("cannot write " + FreeLineFile.Path());
+    if (canvas) {
+      char buf[8];
+      std::snprintf(buf, sizeof(buf), "%4d", code);
+      canvas->TextOut(cx, cy, buf);
+    }
+    if (RunFlag == 0) break;
+    platform::ProcessMessages();
+  }
+  FreeLineFile.Close();
+}
+
+void ResetFreeLineIO() {
+  std::memset(static_cast<void*>(FreeLineTable), 0, sizeof(FreeLineTable));
+  std::memset(static_cast<void*>(FreeLineTable2), 0, sizeof(FreeLineTable2));
+  FreeLineFile.Close();
+  FreeLineFile2.Close();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Free-line file "RegFreeLine.dat": 50 lines per stock code.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/Canvas.h"
+#include "platform/Files.h"
+
+#pragma pack(push, 1)
+struct FreeLineRecordType {
+  int32_t DrawDate;    // 0: 0 = empty slot
+  int32_t StartDate;   // 4
+  int32_t StartPrice;  // 8
+  int32_t EndDate;     // 12
+  int32_t EndPrice;    // 16
+  uint32_t Color;      // 20
+  int32_t Width;       // 24
+};
+#pragma pack(pop)
+static_assert(sizeof(FreeLineRecordType) == 28);
+static_assert(offsetof(FreeLineRecordType, DrawDate) == 0);
+static_assert(offsetof(FreeLineRecordType, StartDate) == 4);
+static_assert(offsetof(FreeLineRecordType, StartPrice) == 8);
+static_assert(offsetof(FreeLineRecordType, EndDate) == 12);
+static_assert(offsetof(FreeLineRecordType, EndPrice) == 16);
+static_assert(offsetof(FreeLineRecordType, Color) == 20);
+static_assert(offsetof(FreeLineRecordType, Width) == 24);
+
+constexpr int FreeLineMax = 50;
+// Entry 0 is the scratch and swap record, 1..50 the lines of one code.
+extern FreeLineRecordType FreeLineTable[FreeLineMax + 1];
+extern FreeLineRecordType FreeLineTable2[FreeLineMax + 1];
+extern platform::RecordFile FreeLineFile;
+extern platform::RecordFile FreeLineFile2;
+
+extern const char* const FreeLineFileName;  // "RegFreeLine.dat"
+std::string FreeLinePath();
+
+void FreeLineFileOpen();
+void FreeLineFileOpen2();
+void FreeLineLoad(int32_t code);
+void FreeLineSave(int32_t code);
+void FreeLineTable2Save(int32_t code);
+void FreeLineClear(int32_t a, int32_t b);
+void FreeLineSort(int32_t a, int32_t b);
+// First installation: 50 empty lines for every code 1001..9999. Progress is
+// drawn on the given canvas (the main window's); nullptr draws nothing.
+void FreeLineFileCreate(platform::Canvas* canvas);
+
+void ResetFreeLineIO();  // tests

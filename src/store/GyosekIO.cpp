@@ -1,0 +1,179 @@
+#include "store/GyosekIO.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "frame/AppGlobals.h"
+#include "store/CombSort.h"
+#include "store/StoreCommon.h"
+
+GyosekiRecordType GyosekiBuf[201];
+platform::RecordFile GyosekiFiles[10];
+
+namespace {
+constexpr size_t kRec = sizeof(GyosekiRecordType);
+
+void OpenInto(platform::RecordFile& f, int32_t groupNo) {
+  f.SetRecordSize(kRec);
+  std::string path = GyosekiFilePath(groupNo);
+  if (!f.OpenOrCreate(path)) throw store::EInOutError("cannot open " + path);
+}
+
+int64_t RowRecNo(int32_t slot, int32_t i) { return static_cast<int64_t>(slot - 1) * 201 + 2 + i; }
+
+bool Settled(uint16_t kind) { return kind == 2 || kind == 4; }
+int32_t Eps10(float eps) { return static_cast<int32_t>(std::trunc(static_cast<double>(eps) * 10.0)); }
+}  // namespace
+
+std::string GyosekiFilePath(int32_t groupNo) { return DataFolder + "業績_" + std::to_string(groupNo) + ".DAT"; }
+
+void GyosekiFileOpen(int32_t code) { OpenInto(GyosekiFiles[0], code / 1000); }
+
+void GyosekiFileOpenNo(int32_t groupNo) { OpenInto(GyosekiFiles[groupNo], groupNo); }
+
+void GyosekiRecClear(int32_t i) {
+  auto& r = GyosekiBuf[i];
+  uint8_t gap34[2], gap46[2];
+  std::memcpy(gap34, r.Gap34, 2);
+  std::memcpy(gap46, r.Gap46, 2);
+  std::memset(static_cast<void*>(&r), 0, kRec);
+  std::memcpy(r.Gap34, gap34, 2);
+  std::memcpy(r.Gap46, gap46, 2);
+}
+
+void GyosekiClear(int32_t a, int32_t b) {
+  for (int32_t i = a; i <= b; ++i) GyosekiRecClear(i);
+}
+
+void GyosekiRead(int32_t code, int32_t slot, uint8_t& flags) {
+  if (code == 9999) return;
+  GyosekiFileOpen(code);
+  auto& f = GyosekiFiles[0];
+  flags = 0;
+  for (int32_t i = 1; i <= 200; ++i) {
+    if (!f.Read(RowRecNo(slot, i), &GyosekiBuf[i])) {
+      GyosekiRecClear(i);
+      if (!f.Write(RowRecNo(slot, i), &GyosekiBuf[i])) throw store::EInOutError("cannot write " + f.Path());
+    }
+    if (GyosekiBuf[i].Kessanki != 0) flags |= (i <= 100) ? 1 : 2;
+  }
+  f.Close();
+  GyosekiTidy(0);
+  GyosekiTidy(100);
+}
+
+void GyosekiWrite(int32_t code, int32_t slot) {
+  GyosekiFileOpen(code);
+  auto& f = GyosekiFiles[0];
+  for (int32_t i = 1; i <= 200; ++i)
+    if (!f.Write(RowRecNo(slot, i), &GyosekiBuf[i])) throw store::EInOutError("cannot write " + f.Path());
+  f.Close();
+}
+
+void GyosekiSortByDate(int32_t a, int32_t b) {
+  store::CombSort(GyosekiBuf, a, b, GyosekiBuf[0],
+                  [](const GyosekiRecordType& x, const GyosekiRecordType& y) { return x.Kessanki > y.Kessanki; });
+}
+
+void GyosekiSortByKind(int32_t a, int32_t b) {
+  auto raise = [](uint16_t k) -> uint16_t { return (k == 2 || k == 4 || k == 6) ? static_cast<uint16_t>(60000 + k) : k; };
+  auto lower = [](uint16_t k) -> uint16_t { return (k == 60002 || k == 60004 || k == 60006) ? static_cast<uint16_t>(k - 60000) : k; };
+  for (int32_t i = a; i <= b; ++i)
+    if (GyosekiBuf[i].Kessanki != 0) GyosekiBuf[i].Kubun = raise(GyosekiBuf[i].Kubun);
+  store::CombSort(GyosekiBuf, a, b, GyosekiBuf[0],
+                  [](const GyosekiRecordType& x, const GyosekiRecordType& y) { return x.Kubun > y.Kubun; });
+  for (int32_t i = a; i <= b; ++i)
+    if (GyosekiBuf[i].Kessanki != 0) GyosekiBuf[i].Kubun = lower(GyosekiBuf[i].Kubun);
+}
+
+void GyosekiSort(int32_t a, int32_t b) {
+  GyosekiSortByDate(a, b);
+  int32_t i = a;
+  while (i <= b) {
+    int32_t j = i;
+    while (j + 1 <= b && GyosekiBuf[j + 1].Kessanki == GyosekiBuf[i].Kessanki) ++j;
+    if (GyosekiBuf[i].Kessanki != 0 && j > i) GyosekiSortByKind(i, j);
+    i = j + 1;
+  }
+}
+
+void GyosekiDupePick(int32_t a, int32_t b) {
+  const auto& A = GyosekiBuf[a];
+  const auto& B = GyosekiBuf[b];
+  const int32_t pa = A.Bps, pb = B.Bps, qa = A.Shihonkin, qb = B.Shihonkin;
+  int32_t victim = a;
+  if (pa == pb) {
+    if (qa == qb) victim = a;
+    else if (qa == 0 && qb != 0) victim = a;
+    else if (qa != 0 && qb == 0) victim = b;
+    else victim = a;
+  } else if (qa == qb) {
+    if (pa == 0 && pb != 0) victim = a;
+    else if (pa != 0 && pb == 0) victim = b;
+    else victim = a;
+  } else {
+    if (pa == 0 && qa == 0) victim = a;
+    else if (pb == 0 && qb == 0) victim = b;
+    else if (pa == 0) victim = a;
+    else if (pb == 0) victim = b;
+    else if (qa == 0) victim = a;
+    else if (qb == 0) victim = b;
+    else victim = a;
+  }
+  GyosekiRecClear(victim);
+}
+
+void GyosekiTidy(int32_t base) {
+  const int32_t first = base + 1, last = base + 100;
+  GyosekiSort(first, last);
+  bool latestMet = false;
+  for (int32_t d = last; d >= first; --d) {
+    auto& D = GyosekiBuf[d];
+    if (D.Uriage == 0) GyosekiRecClear(d);
+    if (!latestMet) {
+      if (D.Kubun == 4) latestMet = true;
+      else if (D.Kubun == 2) { D.Kubun = 4; latestMet = true; }
+    } else if (D.Kubun == 4) {
+      D.Kubun = 2;
+    }
+    if (D.Kessanki == 0) {
+      GyosekiRecClear(d);
+      continue;
+    }
+    for (int32_t f = d - 1; f >= first; --f) {
+      auto& F = GyosekiBuf[f];
+      if (F.Kessanki == 0 || F.Kessanki == 1) {
+        GyosekiRecClear(f);
+        continue;
+      }
+      if (D.Kubun == F.Kubun && D.Kessanki == F.Kessanki && F.Eps == 0 && F.Haitou == 0) {
+        GyosekiRecClear(f);
+        continue;
+      }
+      if (D.Kessanki != F.Kessanki || D.Uriage != F.Uriage || D.Keijo != F.Keijo || D.Rieki != F.Rieki) continue;
+      const bool epsEqual = Eps10(D.Eps) == Eps10(F.Eps);
+      if (D.Kubun == F.Kubun) {
+        if (epsEqual) {
+          if (D.Haitou == F.Haitou) GyosekiDupePick(d, f);
+          else if (D.Haitou == 0) GyosekiRecClear(d);
+          else if (F.Haitou == 0) GyosekiRecClear(f);
+          else GyosekiDupePick(d, f);
+        } else {
+          if (D.Eps == 0) GyosekiRecClear(d);
+          else if (F.Eps == 0) GyosekiRecClear(f);
+          else GyosekiDupePick(d, f);
+        }
+      } else if (epsEqual && D.Haitou == F.Haitou) {
+        if (Settled(D.Kubun)) GyosekiRecClear(f);
+        else if (Settled(F.Kubun)) GyosekiRecClear(d);
+        else GyosekiDupePick(d, f);
+      }
+    }
+  }
+  GyosekiSort(first, last);
+}
+
+void ResetGyosekIO() {
+  std::memset(static_cast<void*>(GyosekiBuf), 0, sizeof(GyosekiBuf));
+  for (auto& f : GyosekiFiles) f.Close();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The shared HTTP fetch and two small file helpers.
+#include <cstdint>
+#include <string>
+
+// Downloads `url` (http or https) into the file `path`. Reports nothing:
+// callers test the file afterwards.
+// - Success (a 2xx answer received whole): the file holds the body.
+// - No answer (no network, unknown host, refused connection): the file at
+//   `path`, if any, is left as it was.
+// - An answer that is not a success (404, 500 ...) or a transfer that breaks
+//   off midway: no file is left at `path` (an older file there is removed too),
+//   so a caller never mistakes an error page or a partial body for the resource.
+// The body is written to a temporary file beside `path` and moved into place
+// when complete. Messages are pumped between 1 KB chunks. RunFlag is not
+// touched: a stop the user asked for stays asked for.
+void UrlDownload(const std::string& url, const std::string& path);
+
+// Copies `source` into `folder` under its own file name, overwriting; the
+// result is not reported. "x/y" and "x/y/" name the same folder.
+void CopyFileToFolder(const std::string& source, const std::string& folder);
+
+// Size in bytes of a file; 0 when it does not exist (or is a folder).
+int32_t FileSizeOf(const std::string& path);

@@ -1,0 +1,412 @@
+#include "store/ListIO.h"
+
+#include <cstring>
+
+#include "frame/AppGlobals.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "store/CombSort.h"
+
+store::OffsetArray<MeigaraRecordType, -1, MeigaraListMax + 1> MeigaraList;
+int32_t MeigaraCount = 0;
+std::string ListTitle = "活動銘柄";
+std::string PrevListTitle;
+int32_t CurMeigaraCode = 0;
+int32_t CurMeigaraIndex = MeigaraNotFound;
+int32_t CurMeigaraSlot = 0;
+
+const char* const MeigaraListFileName = "銘柄List070615.dat";
+const char* const MeigaraNewFileName = "銘柄New.dat";
+const char* const MeigaraOldFileName = "銘柄ListOld.dat";
+const char* const TempListFileName = "Temp.Dat";
+
+namespace {
+constexpr size_t kRec = sizeof(MeigaraRecordType);
+
+void OpenOrThrow(platform::RecordFile& f, const std::string& path) {
+  f.SetRecordSize(kRec);
+  if (!f.OpenOrCreate(path)) throw store::EInOutError("cannot open " + path);
+}
+
+bool IsEnd(const MeigaraRecordType& r) { return r.Code == 0 || r.Code > 9998; }
+
+// Reads record i into entry i. Where the file ends (or the record cannot be
+// read) entry i becomes an end record, so that the list in memory ends there
+// and not at whatever a longer list left behind.
+bool ReadOrEnd(platform::RecordFile& f, int32_t i) {
+  if (f.Read(i, &MeigaraList[i])) return true;
+  MeigaraList[i] = MeigaraRecordType{};
+  MeigaraList[i].Code = 9999;
+  return false;
+}
+
+template <class Less>
+void SortList(int32_t a, int32_t b, Less outOfOrder) {
+  if (a < 1) a = 1;
+  if (b > MeigaraListMax) b = MeigaraListMax;
+  store::CombSort(MeigaraList, a, b, MeigaraList[0], outOfOrder);
+}
+
+// Shift-JIS bytes of the name without surrounding blanks (ASCII and full-width).
+std::string TrimmedName(const MeigaraRecordType& r) {
+  std::string s(r.Name.Raw());
+  size_t b = 0, e = s.size();
+  for (;;) {
+    if (b < e && s[b] == ' ') { ++b; continue; }
+    if (b + 1 < e && static_cast<unsigned char>(s[b]) == 0x81 && static_cast<unsigned char>(s[b + 1]) == 0x40) { b += 2; continue; }
+    break;
+  }
+  // Trailing blanks: walk the characters so that a trail byte is never taken
+  // for the start of a full-width blank.
+  size_t end = b;
+  for (size_t i = b; i < e;) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t step = platform::IsSjisLead(c) && i + 1 < e ? 2 : 1;
+    bool blank = c == ' ' || (step == 2 && c == 0x81 && static_cast<unsigned char>(s[i + 1]) == 0x40);
+    i += step;
+    if (!blank) end = i;
+  }
+  return s.substr(b, end - b);
+}
+}  // namespace
+
+std::string MeigaraListPath() { return DataFolder + MeigaraListFileName; }
+std::string TempListPath() { return DataFolder + TempListFileName; }
+
+void MeigaraListLoad() {
+  platform::RecordFile f;
+  OpenOrThrow(f, MeigaraListPath());
+  int32_t i = 1;
+  // The end record, when present, lands in entry count+1.
+  while (i <= MeigaraListMax + 1 && ReadOrEnd(f, i)) {
+    const auto& r = MeigaraList[i];
+    if (r.Code >= 9999 || r.Code < 1000) break;
+    if (i == MeigaraListMax + 1) break;  // the list is full
+    ++i;
+  }
+  MeigaraCount = i - 1;
+  if (MeigaraCount > MeigaraListMax) MeigaraCount = MeigaraListMax;
+}
+
+void MeigaraListSave() {
+  store::FileImage img(MeigaraListPath());
+  int32_t last = MeigaraCount;
+  if (last > MeigaraListMax + 1) last = MeigaraListMax + 1;
+  for (int32_t i = 0; i <= last; ++i) {
+    img.Put(MeigaraList[i].RecNo, kRec, &MeigaraList[i]);
+    // Entry 0 is only the sorts' swap slot: it never ends the list.
+    if (i > 0 && MeigaraList[i].Code >= 9999) {
+      MeigaraCount = i - 1;
+      break;
+    }
+  }
+  img.Commit();
+}
+
+void MeigaraRecSave(int32_t i) {
+  platform::RecordFile f;
+  OpenOrThrow(f, MeigaraListPath());
+  if (!f.Write(MeigaraList[i].RecNo, &MeigaraList[i])) throw store::EInOutError("cannot write " + f.Path());
+}
+
+void MeigaraRecLoad(int32_t i) {
+  platform::RecordFile f;
+  OpenOrThrow(f, MeigaraListPath());
+  MeigaraRecordType r;
+  if (f.Read(MeigaraList[i].RecNo, &r)) MeigaraList[i] = r;
+}
+
+void MeigaraListFileLoad(const std::string& path) {
+  platform::RecordFile f;
+  OpenOrThrow(f, path);
+  int32_t i = 1;
+  while (i <= MeigaraListMax + 1 && ReadOrEnd(f, i)) {
+    const auto& r = MeigaraList[i];
+    if (r.Code > 9998 || r.Code < 1000) break;
+    if (i == MeigaraListMax + 1) break;
+    ++i;
+  }
+  MeigaraCount = i - 1;
+  if (MeigaraCount > MeigaraListMax) MeigaraCount = MeigaraListMax;
+}
+
+void MeigaraListFileSave(const std::string& path) {
+  PrevListTitle = ListTitle;
+  store::FileImage img(path);
+  int32_t i = 1;
+  for (; i <= MeigaraListMax + 1; ++i) {
+    if (i == MeigaraListMax + 1 && !IsEnd(MeigaraList[i])) {
+      // A full list without an end record: end it rather than run on.
+      MeigaraRecordType end{};
+      end.Code = 9999;
+      img.Put(i, kRec, &end);
+      break;
+    }
+    img.Put(i, kRec, &MeigaraList[i]);
+    if (IsEnd(MeigaraList[i])) break;
+  }
+  MeigaraCount = i - 1;
+  img.Commit();
+}
+
+int32_t MeigaraIndexSearch(int32_t code) {
+  int32_t low = 1, high = MeigaraCount;
+  if (high < 1) return MeigaraNotFound;
+  for (;;) {
+    if (high == low + 1) {
+      if (MeigaraList[low].Code == code) return low;
+      if (MeigaraList[high].Code == code) return high;
+      return MeigaraNotFound;
+    }
+    if (low >= high) return MeigaraList[low].Code == code ? low : MeigaraNotFound;
+    int32_t mid = (low + high) / 2;
+    int32_t c = MeigaraList[mid].Code;
+    if (c == code) return mid;
+    if (c > code) high = mid;
+    else low = mid;
+  }
+}
+
+int32_t MeigaraIndexFind(int32_t code) {
+  if (code < 1001 || code > 9998) return MeigaraNotFound;
+  int32_t idx = MeigaraIndexSearch(code);
+  if (idx != MeigaraNotFound) return idx;
+  // Look in the master list, keeping the current list in "Temp.Dat".
+  if (MeigaraCount < 0) MeigaraCount = 0;
+  MeigaraList[MeigaraCount + 1] = MeigaraRecordType{};
+  MeigaraList[MeigaraCount + 1].Code = 9999;
+  MeigaraListFileSave(TempListPath());
+  MeigaraListLoad();
+  MeigaraIndexSearch(code);
+  MeigaraListFileLoad(TempListPath());
+  // The callers index the current list, which does not hold the code.
+  return MeigaraNotFound;
+}
+
+int32_t MeigaraNameFind(const std::string& name) {
+  std::string key = store::Utf8ToSjisField(name, 255);
+  MeigaraSortByName(1, MeigaraCount);
+  int32_t result = MeigaraNotFound;
+  int32_t low = 1, high = MeigaraCount;
+  auto match = [&](int32_t i) { return TrimmedName(MeigaraList[i]) == key; };
+  if (high >= 1) {
+    for (;;) {
+      if (high == low + 1) {
+        if (match(low)) result = MeigaraList[low].Code;
+        else if (match(high)) result = MeigaraList[high].Code;
+        break;
+      }
+      if (low >= high) {
+        if (match(low)) result = MeigaraList[low].Code;
+        break;
+      }
+      int32_t mid = (low + high) / 2;
+      std::string m = TrimmedName(MeigaraList[mid]);
+      if (m == key) { result = MeigaraList[mid].Code; break; }
+      if (m > key) high = mid;
+      else low = mid;
+    }
+  }
+  MeigaraSortByCode(1, MeigaraCount);
+  return result;
+}
+
+void MeigaraSortByName(int32_t a, int32_t b) {
+  SortList(a, b, [](const MeigaraRecordType& x, const MeigaraRecordType& y) { return x.Name.Raw() > y.Name.Raw(); });
+}
+
+void MeigaraSortByCode(int32_t a, int32_t b) {
+  SortList(a, b, [](const MeigaraRecordType& x, const MeigaraRecordType& y) { return x.Code > y.Code; });
+}
+
+void MeigaraSortBySayaNo(int32_t a, int32_t b, uint8_t flag) {
+  if (flag == 1) SortList(a, b, [](const auto& x, const auto& y) { return x.SayaNo < y.SayaNo; });
+  else SortList(a, b, [](const auto& x, const auto& y) { return x.SayaNo > y.SayaNo; });
+}
+
+void MeigaraSortByRimawari(int32_t a, int32_t b, uint8_t flag) {
+  if (flag == 1) SortList(a, b, [](const auto& x, const auto& y) { return x.HaitouRimawari < y.HaitouRimawari; });
+  else SortList(a, b, [](const auto& x, const auto& y) { return x.HaitouRimawari > y.HaitouRimawari; });
+}
+
+void MeigaraSortBySoutai(int32_t a, int32_t b, uint8_t flag) {
+  if (flag == 1) SortList(a, b, [](const auto& x, const auto& y) { return x.SoutaiValue < y.SoutaiValue; });
+  else SortList(a, b, [](const auto& x, const auto& y) { return x.SoutaiValue > y.SoutaiValue; });
+}
+
+void MeigaraSortByRecio(int32_t a, int32_t b, uint8_t flag) {
+  if (flag == 1) {
+    SortList(a, b, [](const auto& x, const auto& y) { return x.RecioValue < y.RecioValue; });
+    return;
+  }
+  if (a < 1) a = 1;
+  if (b > MeigaraListMax) b = MeigaraListMax;
+  // Entries without a value go to the back first.
+  int32_t back = b;
+  for (int32_t i = a; i < back; ++i) {
+    if (MeigaraList[i].RecioValue == 0) {
+      MeigaraList[0] = MeigaraList[i];
+      MeigaraList[i] = MeigaraList[back];
+      MeigaraList[back] = MeigaraList[0];
+      --back;
+    }
+  }
+  SortList(a, b, [](const auto& x, const auto& y) { return y.RecioValue != 0 && y.RecioValue < x.RecioValue; });
+}
+
+void MeigaraSortByKey(int32_t a, int32_t b, uint8_t flag) {
+  if (flag == 1) SortList(a, b, [](const auto& x, const auto& y) { return x.SortKey > y.SortKey; });
+  else SortList(a, b, [](const auto& x, const auto& y) { return x.SortKey < y.SortKey; });
+}
+
+void MeigaraSortByGroupSlot(int32_t a, int32_t n) {
+  if (a < 1) a = 1;
+  if (n > MeigaraListMax) n = MeigaraListMax;
+  MeigaraSortByCode(a, n);
+  for (int32_t i = a; i <= n; ++i) MeigaraList[i].SortKey = 0;
+  int32_t start = a;
+  while (start <= n) {
+    int32_t end = start;
+    while (end + 1 <= n && MeigaraList[end + 1].Code / 1000 == MeigaraList[start].Code / 1000) ++end;
+    SortList(start, end, [](const auto& x, const auto& y) { return x.Slot > y.Slot; });
+    start = end + 1;
+  }
+  // A slot used twice within one thousand marks both entries.
+  for (int32_t i = 1; i < n; ++i) {
+    const auto& x = MeigaraList[i];
+    const auto& y = MeigaraList[i + 1];
+    if (x.Slot == y.Slot && x.Code / 1000 == y.Code / 1000) {
+      MeigaraList[i].SortKey = 10000;
+      MeigaraList[i + 1].SortKey = 10000;
+    }
+  }
+}
+
+void MeigaraRecClear(int32_t i) {
+  auto* p = reinterpret_cast<uint8_t*>(&MeigaraList[i]);
+  std::memset(p + 0, 0, 2);      // code
+  std::memset(p + 2, 0, 47);     // name
+  std::memset(p + 50, 0, 41);    // slot .. offset 90
+  for (int off : {91, 92, 93, 95, 96, 100, 105, 121, 141}) p[off] = 0;
+  for (int off : {98, 102, 132}) std::memset(p + off, 0, 2);
+  for (int off : {108, 112, 116, 128}) std::memset(p + off, 0, 4);
+  std::memset(p + 152, 0, 24);
+}
+
+std::string GyosyuName(int32_t number) {
+  switch (number) {
+    case 10: return "国内指数";
+    case 11: return "外国為替";
+    case 12: return "ETF";
+    case 13: return "REIT";
+    case 21: return "水産農林業";
+    case 22: return "鉱業";
+    case 23: return "建設業";
+    case 24: return "食料品";
+    case 25: return "繊維製品";
+    case 26: return "パルプ紙";
+    case 27: return "化学";
+    case 28: return "医薬品";
+    case 29: return "石油石炭製品";
+    case 30: return "ゴム製品";
+    case 31: return "ガラス土石製品";
+    case 32: return "鉄鋼";
+    case 33: return "非鉄金属";
+    case 34: return "金属製品";
+    case 35: return "機械";
+    case 36: return "電気機器";
+    case 37: return "輸送用機器";
+    case 38: return "精密機器";
+    case 39: return "その他製品";
+    case 40: return "電気ガス業";
+    case 51: return "陸運業";
+    case 52: return "海運業";
+    case 53: return "空運業";
+    case 54: return "倉庫運輸関連業";
+    case 55: return "情報通信";
+    case 56: return "通信業";
+    case 61: return "卸売業";
+    case 62: return "小売業";
+    case 71: return "銀行業";
+    case 72: return "証券業";
+    case 73: return "保険業";
+    case 74: return "その他金融業";
+    case 81: return "不動産";
+    case 91: return "サービス業";
+    default: return "";
+  }
+}
+
+void MeigaraListMigrate() {
+  const std::string oldPath = DataFolder + MeigaraOldFileName;
+  const std::string newPath = DataFolder + MeigaraNewFileName;
+  const std::string masterPath = MeigaraListPath();
+  if (platform::FileExists(oldPath)) platform::DeleteFile(oldPath);
+  if (!platform::FileExists(newPath)) return;
+
+  MeigaraListFileLoad(newPath);
+  MeigaraSortByCode(1, MeigaraCount);
+  const int32_t n = MeigaraCount;
+
+  if (platform::FileExists(masterPath)) {
+    platform::RecordFile f;
+    OpenOrThrow(f, masterPath);
+    MeigaraRecordType old;
+    for (int32_t k = 1; k <= 9999 && f.Read(k, &old); ++k) {
+      if (old.Code > 9998 || old.Code < 1000) break;
+      int32_t idx = MeigaraIndexSearch(old.Code);
+      if (idx != MeigaraNotFound) {
+        auto& e = MeigaraList[idx];
+        e.Jyotai = static_cast<uint8_t>((e.Jyotai & ~(1 | 16)) | (old.Jyotai & (1 | 16)));
+        e.Hoyu = old.Hoyu;
+        e.Kouho = old.Kouho;
+        e.SayaFlag = old.SayaFlag & (1 | 2);
+        e.Val98 = old.Val98;
+        e.UserList = old.UserList;
+        e.Flags59 = old.Flags59;
+        e.CalcDate = old.CalcDate;
+        e.YutaiMonths = old.YutaiMonths;
+        e.Val128 = old.Val128;
+        e.Val132 = old.Val132;
+      }
+      platform::ProcessMessages();
+    }
+    f.Close();
+    // The merged list is written first and the old master is kept as a copy
+    // before the new one replaces it, so a failure at any step leaves the
+    // master list (and the marks a later start migrates) in place.
+    MeigaraList[n + 1] = MeigaraRecordType{};
+    MeigaraList[n + 1].Code = 9999;
+    MeigaraListFileSave(newPath);
+    if (!platform::CopyFile(masterPath, oldPath)) throw store::EInOutError("cannot copy " + masterPath);
+    if (!platform::RenameFile(newPath, platform::ResolvePath(masterPath))) throw store::EInOutError("cannot rename " + newPath);
+  } else {
+    for (int32_t i = 1; i <= n; ++i) {
+      auto& e = MeigaraList[i];
+      e.RecNo = static_cast<uint16_t>(i);
+      e.Jyotai &= static_cast<uint8_t>(~(1 | 16));
+      e.Hoyu = 0;
+      e.Kouho = 0;
+      e.SayaFlag = 0;
+      e.Val98 = 0;
+      e.UserList = 0;
+      e.Flags59 = 0;
+      e.CalcDate = 0;
+      e.Val128 = 0;
+      e.Val132 = 0;
+    }
+    if (!platform::RenameFile(newPath, masterPath)) throw store::EInOutError("cannot rename " + newPath);
+    MeigaraListSave();
+  }
+}
+
+void ResetListIO() {
+  std::memset(static_cast<void*>(&MeigaraList), 0, sizeof(MeigaraList));
+  MeigaraCount = 0;
+  ListTitle = "活動銘柄";
+  PrevListTitle.clear();
+  CurMeigaraCode = 0;
+  CurMeigaraIndex = MeigaraNotFound;
+  CurMeigaraSlot = 0;
+}

@@ -1,0 +1,168 @@
+#pragma once
+// Master stock list, named list files and the current list in memory.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "store/StoreCommon.h"
+
+#pragma pack(push, 1)
+struct MeigaraRecordType {
+  uint16_t Code;              // 0: 9999 ends a list
+  store::ShortStr<46> Name;   // 2
+  uint8_t Gap49;              // 49
+  uint16_t Slot;              // 50: slot in the price, margin and results files
+  uint16_t RecNo;             // 52: record number in the master list
+  uint8_t Torihiki;           // 54: 1 現物 2 貸借 4 信用, 8/16/32 exchange, 64 TOPIX, 128 日経225
+  uint8_t Shijo;              // 55: market segment
+  uint8_t Jyotai;             // 56: 1 発注 4 低位 8 上場停止 16 除外 32 出来申さず 64 表示保留 128 仮置
+  uint8_t Hoyu;               // 57: 1 保有 2 信売 4 信買 8 元保有 16 過去保有 32/64/128 groups
+  uint8_t UserList;           // 58
+  uint8_t Flags59;            // 59: 1 待機 4 表示 released 8 刮目銘柄
+  uint16_t Tani;              // 60: trading unit
+  uint16_t SayaNo;            // 62
+  int32_t Jika;               // 64: latest close
+  uint8_t GyosekiKubun;       // 68
+  uint8_t Kouho;              // 69: 4 売候補 8 買候補 64 注目 128 表示
+  uint8_t ScreenMark;         // 70
+  uint8_t Val71[2];           // 71
+  uint8_t Flags73;            // 73
+  uint8_t Flags74;            // 74
+  uint8_t Flags75;            // 75
+  uint8_t Val76[3];           // 76
+  uint8_t Trend;              // 79
+  uint16_t CalcDate;          // 80
+  uint8_t HeikinTrend[3];     // 82: Day, Week, Month
+  uint8_t SihyoDay[2];        // 85
+  uint8_t SihyoWeek[2];       // 87
+  uint8_t SihyoMonth[2];      // 89
+  uint8_t HeikinTurnDay;      // 91
+  uint8_t Parabolic;          // 92
+  uint8_t Flags93;            // 93
+  uint8_t Val94;              // 94
+  uint8_t SayaFlag;           // 95: 1 pair candidate, 2 leg of a held pair
+  uint8_t QvzSignal;          // 96
+  uint8_t Val97;              // 97
+  int16_t Val98;              // 98: own channel width %
+  uint8_t Val100[2];          // 100
+  int16_t DekizuNissu;        // 102
+  uint8_t Val104[4];          // 104
+  int32_t Val108;             // 108: linear target price
+  float SoutaiValue;          // 112
+  int32_t SafetyBairitu;      // 116
+  uint8_t Val120;             // 120
+  uint8_t HeikinTurnWeek;     // 121
+  uint8_t Val122[2];          // 122
+  int32_t YutaiMonths;        // 124
+  int32_t Val128;             // 128
+  uint16_t Val132;            // 132
+  uint8_t Val134[2];          // 134
+  int32_t SortKey;            // 136
+  uint8_t KairiDay;           // 140
+  uint8_t HeikinTurnMonth;    // 141
+  uint8_t Val142[2];          // 142
+  uint32_t KairiWeek;         // 144
+  uint32_t KairiMonth;        // 148
+  float RecioValue;           // 152
+  uint8_t Val156[4];          // 156
+  float PBR;                  // 160
+  float PER;                  // 164
+  float HaitouRimawari;       // 168
+  float Val172;               // 172
+};
+#pragma pack(pop)
+static_assert(sizeof(MeigaraRecordType) == 176);
+static_assert(offsetof(MeigaraRecordType, Code) == 0);
+static_assert(offsetof(MeigaraRecordType, Name) == 2);
+static_assert(offsetof(MeigaraRecordType, Slot) == 50);
+static_assert(offsetof(MeigaraRecordType, RecNo) == 52);
+static_assert(offsetof(MeigaraRecordType, Torihiki) == 54);
+static_assert(offsetof(MeigaraRecordType, Shijo) == 55);
+static_assert(offsetof(MeigaraRecordType, Jyotai) == 56);
+static_assert(offsetof(MeigaraRecordType, Hoyu) == 57);
+static_assert(offsetof(MeigaraRecordType, UserList) == 58);
+static_assert(offsetof(MeigaraRecordType, Flags59) == 59);
+static_assert(offsetof(MeigaraRecordType, Tani) == 60);
+static_assert(offsetof(MeigaraRecordType, SayaNo) == 62);
+static_assert(offsetof(MeigaraRecordType, Jika) == 64);
+static_assert(offsetof(MeigaraRecordType, GyosekiKubun) == 68);
+static_assert(offsetof(MeigaraRecordType, Kouho) == 69);
+static_assert(offsetof(MeigaraRecordType, ScreenMark) == 70);
+static_assert(offsetof(MeigaraRecordType, Flags73) == 73);
+static_assert(offsetof(MeigaraRecordType, Flags74) == 74);
+static_assert(offsetof(MeigaraRecordType, Flags75) == 75);
+static_assert(offsetof(MeigaraRecordType, Trend) == 79);
+static_assert(offsetof(MeigaraRecordType, CalcDate) == 80);
+static_assert(offsetof(MeigaraRecordType, HeikinTrend) == 82);
+static_assert(offsetof(MeigaraRecordType, SihyoDay) == 85);
+static_assert(offsetof(MeigaraRecordType, SihyoWeek) == 87);
+static_assert(offsetof(MeigaraRecordType, SihyoMonth) == 89);
+static_assert(offsetof(MeigaraRecordType, HeikinTurnDay) == 91);
+static_assert(offsetof(MeigaraRecordType, Parabolic) == 92);
+static_assert(offsetof(MeigaraRecordType, Flags93) == 93);
+static_assert(offsetof(MeigaraRecordType, SayaFlag) == 95);
+static_assert(offsetof(MeigaraRecordType, QvzSignal) == 96);
+static_assert(offsetof(MeigaraRecordType, Val98) == 98);
+static_assert(offsetof(MeigaraRecordType, DekizuNissu) == 102);
+static_assert(offsetof(MeigaraRecordType, Val108) == 108);
+static_assert(offsetof(MeigaraRecordType, SoutaiValue) == 112);
+static_assert(offsetof(MeigaraRecordType, SafetyBairitu) == 116);
+static_assert(offsetof(MeigaraRecordType, HeikinTurnWeek) == 121);
+static_assert(offsetof(MeigaraRecordType, YutaiMonths) == 124);
+static_assert(offsetof(MeigaraRecordType, SortKey) == 136);
+static_assert(offsetof(MeigaraRecordType, KairiDay) == 140);
+static_assert(offsetof(MeigaraRecordType, HeikinTurnMonth) == 141);
+static_assert(offsetof(MeigaraRecordType, KairiWeek) == 144);
+static_assert(offsetof(MeigaraRecordType, KairiMonth) == 148);
+static_assert(offsetof(MeigaraRecordType, RecioValue) == 152);
+static_assert(offsetof(MeigaraRecordType, PBR) == 160);
+static_assert(offsetof(MeigaraRecordType, PER) == 164);
+static_assert(offsetof(MeigaraRecordType, HaitouRimawari) == 168);
+static_assert(offsetof(MeigaraRecordType, Val172) == 172);
+
+// The current list: entries 1..MeigaraCount; entry 0 is the sorts' swap slot,
+// entry MeigaraCount+1 usually the end record.
+constexpr int MeigaraListMax = 5500;
+constexpr int MeigaraNotFound = 9999;
+extern store::OffsetArray<MeigaraRecordType, -1, MeigaraListMax + 1> MeigaraList;
+extern int32_t MeigaraCount;
+extern std::string ListTitle;       // "活動銘柄" after start-up
+extern std::string PrevListTitle;   // title of the list saved to "Temp.Dat"
+extern int32_t CurMeigaraCode;
+extern int32_t CurMeigaraIndex;     // 9999: none
+extern int32_t CurMeigaraSlot;
+
+// File names in the data folder.
+extern const char* const MeigaraListFileName;   // "銘柄List070615.dat"
+extern const char* const MeigaraNewFileName;    // "銘柄New.dat"
+extern const char* const MeigaraOldFileName;    // "銘柄ListOld.dat"
+extern const char* const TempListFileName;      // "Temp.Dat"
+std::string MeigaraListPath();
+std::string TempListPath();
+
+void MeigaraListLoad();
+void MeigaraListSave();
+void MeigaraRecSave(int32_t i);
+void MeigaraRecLoad(int32_t i);
+void MeigaraListFileLoad(const std::string& path);
+void MeigaraListFileSave(const std::string& path);
+
+int32_t MeigaraIndexSearch(int32_t code);
+int32_t MeigaraIndexFind(int32_t code);
+int32_t MeigaraNameFind(const std::string& name);
+
+void MeigaraSortByName(int32_t a, int32_t b);
+void MeigaraSortByCode(int32_t a, int32_t b);
+void MeigaraSortBySayaNo(int32_t a, int32_t b, uint8_t flag);
+void MeigaraSortByRimawari(int32_t a, int32_t b, uint8_t flag);
+void MeigaraSortBySoutai(int32_t a, int32_t b, uint8_t flag);
+void MeigaraSortByRecio(int32_t a, int32_t b, uint8_t flag);
+void MeigaraSortByKey(int32_t a, int32_t b, uint8_t flag);
+void MeigaraSortByGroupSlot(int32_t a, int32_t n);
+
+void MeigaraRecClear(int32_t i);
+std::string GyosyuName(int32_t number);
+void MeigaraListMigrate();
+
+// Tests: empty list, default titles and current stock.
+void ResetListIO();

@@ -1,0 +1,56 @@
+#include "store/MeigaraDataIO.h"
+
+#include <cstring>
+
+#include "frame/AppGlobals.h"
+#include "platform/Files.h"
+#include "store/ListIO.h"
+
+MeigaraDataRecordType MeigaraData{};
+const char* const MeigaraDataFileName = "銘柄Data.dat";
+
+std::string MeigaraDataPath() { return DataFolder + MeigaraDataFileName; }
+
+namespace {
+void OpenOrThrow(platform::RecordFile& f) {
+  f.SetRecordSize(sizeof(MeigaraDataRecordType));
+  if (!f.OpenOrCreate(MeigaraDataPath())) throw store::EInOutError("cannot open " + MeigaraDataPath());
+}
+}  // namespace
+
+void MeigaraDataClear() {
+  auto* p = reinterpret_cast<uint8_t*>(&MeigaraData);
+  std::memset(p + 51, 0, 224 - 51);
+  std::memset(p + 228, 0, 248 - 228);
+  std::memset(p + 252, 0, 290 - 252);
+  std::memset(p + 292, 0, 356 - 292);
+}
+
+void MeigaraDataLoad(int32_t code) {
+  if (code >= 9999 || code < 1000) return;
+  platform::RecordFile f;
+  OpenOrThrow(f);
+  const int64_t recNo = code - 1000;
+  if (!f.Read(recNo, &MeigaraData)) {
+    // An unreadable record is replaced by an empty one in its place.
+    std::memset(static_cast<void*>(&MeigaraData), 0, sizeof(MeigaraData));
+    if (!f.Write(recNo, &MeigaraData)) throw store::EInOutError("cannot write " + f.Path());
+  }
+  if (MeigaraData.Code != code) {
+    // Another stock's record: nothing of it, its plans included, may stay.
+    std::memset(static_cast<void*>(&MeigaraData), 0, sizeof(MeigaraData));
+    MeigaraData.Code = static_cast<uint16_t>(code);
+    if (CurMeigaraIndex >= MeigaraList.Low && CurMeigaraIndex <= MeigaraList.High &&
+        MeigaraList[CurMeigaraIndex].Code == code)
+      MeigaraData.Name.SetRaw(MeigaraList[CurMeigaraIndex].Name.Raw().substr(0, 46));
+  }
+}
+
+void MeigaraDataSave(int32_t code) {
+  if (code < 1000) throw store::EInOutError("invalid stock code");
+  platform::RecordFile f;
+  OpenOrThrow(f);
+  if (!f.Write(code - 1000, &MeigaraData)) throw store::EInOutError("cannot write " + f.Path());
+}
+
+void ResetMeigaraData() { std::memset(static_cast<void*>(&MeigaraData), 0, sizeof(MeigaraData)); }

@@ -1,0 +1,139 @@
+#pragma once
+// Stock data file "銘柄Data.dat": one 380-byte record per stock code.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "store/StoreCommon.h"
+
+#pragma pack(push, 1)
+struct MeigaraDataRecordType {
+  uint16_t Code;                 // 0
+  store::ShortStr<48> Name;      // 2
+  uint8_t Gyosyu;                // 51: industry number
+  int32_t Gakumen;               // 52
+  int32_t Shihonkin;             // 56
+  int32_t HakkoKabusu;           // 60
+  int32_t SouShisanCur;          // 64
+  int32_t KabunushiShihonCur;    // 68
+  int32_t RiekiJouyoCur;         // 72
+  int32_t YuurishiFusaiCur;      // 76
+  float RoeCur;                  // 80
+  float RoaCur;                  // 84
+  int32_t CfCur[3];              // 88
+  int32_t GenkinCur;             // 100
+  int32_t SetubiCur[3];          // 104: expenditure, depreciation, R&D
+  int32_t SouShisanNext;         // 116
+  int32_t KabunushiShihonNext;   // 120
+  int32_t RiekiJouyoNext;        // 124
+  int32_t YuurishiFusaiNext;     // 128
+  float RoeNext;                 // 132
+  float RoaNext;                 // 136
+  int32_t CfNext[3];             // 140
+  int32_t GenkinNext;            // 152
+  int32_t SetubiNext[3];         // 156
+  float FudoKabuHi;              // 168
+  float TokuteiKabuHi;           // 172
+  float GaikokuHi;               // 176
+  float ToushinHi;               // 180
+  float JikoShihonHi;            // 184
+  uint16_t Val188;               // 188
+  uint16_t PncrPoint;            // 190
+  float Eps;                     // 192
+  float Haitou;                  // 196
+  int32_t Bps;                   // 200
+  float UriageZou[3];            // 204: sales, ordinary profit, profit
+  uint8_t Val216[8];             // 216
+  int32_t Shikake1Baibai;        // 224
+  float SinyouUriZan;            // 228
+  float SinyouKaiZan;            // 232
+  uint8_t PlanFlags[2];          // 236
+  uint16_t ShinanDate;           // 238
+  int32_t ShinanKabuka;          // 240
+  int32_t ShinanBaibai;          // 244
+  int32_t ShinanKabusu;          // 248
+  uint16_t Val252;               // 252
+  uint16_t GyosekiKoshinbi;      // 254
+  uint8_t Val256[20];            // 256
+  uint16_t KohoNyuryokubi;       // 276
+  uint16_t GyosekiNyuryokubi;    // 278
+  uint8_t Val280[10];            // 280
+  uint8_t Gap290[2];             // 290
+  int32_t JikaSogakuBase;        // 292
+  int32_t YosoKabuka;            // 296
+  int32_t HikakuRatio[6];        // 300
+  int32_t Shikake1Date;          // 324
+  int32_t Shikake1Kabuka;        // 328
+  int32_t Shikake1Kabusu;        // 332
+  uint8_t Val336[28];            // 336
+  int32_t Shikake2Baibai;        // 364
+  int32_t Shikake2Date;          // 368
+  int32_t Shikake2Kabuka;        // 372
+  int32_t Shikake2Kabusu;        // 376
+};
+#pragma pack(pop)
+static_assert(sizeof(MeigaraDataRecordType) == 380);
+static_assert(offsetof(MeigaraDataRecordType, Code) == 0);
+static_assert(offsetof(MeigaraDataRecordType, Name) == 2);
+static_assert(offsetof(MeigaraDataRecordType, Gyosyu) == 51);
+static_assert(offsetof(MeigaraDataRecordType, Gakumen) == 52);
+static_assert(offsetof(MeigaraDataRecordType, Shihonkin) == 56);
+static_assert(offsetof(MeigaraDataRecordType, HakkoKabusu) == 60);
+static_assert(offsetof(MeigaraDataRecordType, SouShisanCur) == 64);
+static_assert(offsetof(MeigaraDataRecordType, KabunushiShihonCur) == 68);
+static_assert(offsetof(MeigaraDataRecordType, RiekiJouyoCur) == 72);
+static_assert(offsetof(MeigaraDataRecordType, YuurishiFusaiCur) == 76);
+static_assert(offsetof(MeigaraDataRecordType, RoeCur) == 80);
+static_assert(offsetof(MeigaraDataRecordType, RoaCur) == 84);
+static_assert(offsetof(MeigaraDataRecordType, CfCur) == 88);
+static_assert(offsetof(MeigaraDataRecordType, GenkinCur) == 100);
+static_assert(offsetof(MeigaraDataRecordType, SetubiCur) == 104);
+static_assert(offsetof(MeigaraDataRecordType, SouShisanNext) == 116);
+static_assert(offsetof(MeigaraDataRecordType, KabunushiShihonNext) == 120);
+static_assert(offsetof(MeigaraDataRecordType, RiekiJouyoNext) == 124);
+static_assert(offsetof(MeigaraDataRecordType, YuurishiFusaiNext) == 128);
+static_assert(offsetof(MeigaraDataRecordType, RoeNext) == 132);
+static_assert(offsetof(MeigaraDataRecordType, RoaNext) == 136);
+static_assert(offsetof(MeigaraDataRecordType, CfNext) == 140);
+static_assert(offsetof(MeigaraDataRecordType, GenkinNext) == 152);
+static_assert(offsetof(MeigaraDataRecordType, SetubiNext) == 156);
+static_assert(offsetof(MeigaraDataRecordType, FudoKabuHi) == 168);
+static_assert(offsetof(MeigaraDataRecordType, TokuteiKabuHi) == 172);
+static_assert(offsetof(MeigaraDataRecordType, GaikokuHi) == 176);
+static_assert(offsetof(MeigaraDataRecordType, ToushinHi) == 180);
+static_assert(offsetof(MeigaraDataRecordType, JikoShihonHi) == 184);
+static_assert(offsetof(MeigaraDataRecordType, PncrPoint) == 190);
+static_assert(offsetof(MeigaraDataRecordType, Eps) == 192);
+static_assert(offsetof(MeigaraDataRecordType, Haitou) == 196);
+static_assert(offsetof(MeigaraDataRecordType, Bps) == 200);
+static_assert(offsetof(MeigaraDataRecordType, UriageZou) == 204);
+static_assert(offsetof(MeigaraDataRecordType, Shikake1Baibai) == 224);
+static_assert(offsetof(MeigaraDataRecordType, SinyouUriZan) == 228);
+static_assert(offsetof(MeigaraDataRecordType, SinyouKaiZan) == 232);
+static_assert(offsetof(MeigaraDataRecordType, ShinanDate) == 238);
+static_assert(offsetof(MeigaraDataRecordType, ShinanKabuka) == 240);
+static_assert(offsetof(MeigaraDataRecordType, ShinanBaibai) == 244);
+static_assert(offsetof(MeigaraDataRecordType, ShinanKabusu) == 248);
+static_assert(offsetof(MeigaraDataRecordType, GyosekiKoshinbi) == 254);
+static_assert(offsetof(MeigaraDataRecordType, KohoNyuryokubi) == 276);
+static_assert(offsetof(MeigaraDataRecordType, GyosekiNyuryokubi) == 278);
+static_assert(offsetof(MeigaraDataRecordType, JikaSogakuBase) == 292);
+static_assert(offsetof(MeigaraDataRecordType, YosoKabuka) == 296);
+static_assert(offsetof(MeigaraDataRecordType, HikakuRatio) == 300);
+static_assert(offsetof(MeigaraDataRecordType, Shikake1Date) == 324);
+static_assert(offsetof(MeigaraDataRecordType, Shikake1Kabuka) == 328);
+static_assert(offsetof(MeigaraDataRecordType, Shikake1Kabusu) == 332);
+static_assert(offsetof(MeigaraDataRecordType, Shikake2Baibai) == 364);
+static_assert(offsetof(MeigaraDataRecordType, Shikake2Date) == 368);
+static_assert(offsetof(MeigaraDataRecordType, Shikake2Kabuka) == 372);
+static_assert(offsetof(MeigaraDataRecordType, Shikake2Kabusu) == 376);
+
+extern MeigaraDataRecordType MeigaraData;
+extern const char* const MeigaraDataFileName;  // "銘柄Data.dat"
+std::string MeigaraDataPath();
+
+void MeigaraDataLoad(int32_t code);
+void MeigaraDataSave(int32_t code);
+void MeigaraDataClear();
+
+void ResetMeigaraData();  // tests

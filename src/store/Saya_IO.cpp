@@ -1,0 +1,300 @@
+#include "store/Saya_IO.h"
+
+#include <cstring>
+
+#include "frame/AppGlobals.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "store/CombSort.h"
+
+SayaTeisuRecordType SayaTeisu{};
+store::OffsetArray<SayaPairRecordType, -2, SayaListMax + 2> SayaListTable;
+int32_t SayaListCount = 0;
+int32_t CurSayaIndex = 0;
+std::string SayaListPath;
+
+namespace {
+constexpr size_t kPair = sizeof(SayaPairRecordType);
+constexpr size_t kOldPair = 408;
+
+bool IsDeleted(int32_t c) { return c == 0 || c == SayaDeletedCode; }
+bool IsValid(int32_t c) { return c >= SayaPairCodeMin && c <= SayaPairCodeMax; }
+
+void SetHeader() {
+  auto& h = SayaListTable[0];
+  std::memset(static_cast<void*>(&h), 0, kPair);
+  h.Number = SayaListCount;
+  h.TamaNo = platform::Today();
+  h.PairCode = SayaDeletedCode;
+  h.Flags = 128;
+}
+
+int32_t I32At(const uint8_t* p, size_t off) {
+  int32_t v;
+  std::memcpy(&v, p + off, 4);
+  return v;
+}
+float F32At(const uint8_t* p, size_t off) {
+  float v;
+  std::memcpy(&v, p + off, 4);
+  return v;
+}
+
+std::string WithoutExtension(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+  return path.substr(0, dot);
+}
+}  // namespace
+
+void SayaTeisuDefault() {
+  auto& t = SayaTeisu;
+  t.RecordNo = 1;
+  t.DispFlags = 7;
+  std::memset(t.Gap5, 0, sizeof(t.Gap5));
+  t.HeikinSelect = 2;
+  t.QvzUltraShort = 5;
+  t.QvzShort = 12;
+  t.QvzMedium = 52;
+  t.QvzLong = 130;
+  t.QvzUltraLong = 250;
+  t.ChartKindFlags = 3;
+  t.ParabolicFlags = 3;
+  t.StcasFlags = 11;
+  t.RciFlags = 0;
+  t.StcasShort = 7;
+  t.StcasLong = 65;
+  t.BollingerFlags = 0;
+  t.BollingerShort = 26;
+  t.BollingerFactor = 1.0f;
+  t.BollingerLong = 104;
+  t.ListFlags = 0;
+  t.MacdFlags = 11;
+  t.MacdShort = 12;
+  t.MacdLong = 26;
+  t.MacdSignal = 9;
+  t.Val84 = 0;
+  t.OutputFlags = 0;
+  t.ShikakeFlags = 0;
+  t.RecordKind = 0;
+  t.MasiDamaFlags = 0;
+  t.KessaiFlags = 0;
+  t.TettaiFlags = 0;
+  t.SimStartDate = 0;
+  t.SimEndDate = 0;
+  t.TenpaiDate = 0;
+  t.TorikumiDays = 65;
+  t.KotenKikan = 260;
+  t.LossRecoverDays = 30;
+  t.MokuhyoRatio = 10;
+  t.Teiri1 = 5;
+  t.Teiri2 = 8;
+  t.Nenri1 = 300;
+  t.Nenri2 = 100;
+  t.MasiDamaRatio = 10;
+  t.SongiriRatio = 5;
+  t.MasiDamaCount = 0;
+  t.SayaRangeRatioMax = 15;
+  t.ParabolicStep = 20;
+  t.ParabolicLimit = 20;
+  t.RecordOptions = 0;
+  t.TenpaiOptions = 0;
+  t.KensyutuLists = 0;
+  t.KensyutuShikakeFlags = 0;
+  t.KumiawaseHou = 1;
+  t.TekikakuUniverse = 1;
+  t.Val270[0] = t.Val270[1] = 0;
+  t.Val272 = 93;
+  t.TaniKingakuClass = 5;
+  t.Val280 = 2.0f;
+  t.TouhiBairitsu = 100;
+  t.Val288 = 0;
+  t.Val292[0] = 20;
+  t.Val292[1] = 15;
+  t.Val300[0] = 20;
+  t.Val300[1] = 15;
+  t.Val308[0] = 200;
+  t.Val308[1] = 15;
+  t.Val320 = 0;
+  t.StopLossOrderRatio = 10;
+  for (auto& v : t.Val328) v = 0;
+  t.Val344 = 0;
+  t.RciShort = 7;
+  t.RciLong = 52;
+  t.Val348 = 0;
+  for (auto& v : t.Val352) v = 0;
+  for (auto& s : t.Texts372) s.Clear();
+}
+
+void SayaTeisuLoad() {
+  bool ok = false;
+  if (platform::FileExists(SayaTeisuPath)) {
+    platform::RecordFile f(sizeof(SayaTeisuRecordType));
+    if (!f.Open(SayaTeisuPath)) throw store::EInOutError("cannot open " + SayaTeisuPath);
+    // A short record must not leave part of itself in memory.
+    SayaTeisuRecordType rec;
+    ok = f.Read(1, &rec);
+    if (ok) SayaTeisu = rec;
+  }
+  if (!ok) {
+    SayaTeisuDefault();
+    SayaTeisuSave();
+  }
+}
+
+void SayaTeisuSave() {
+  store::FileImage img(SayaTeisuPath);
+  img.Put(1, sizeof(SayaTeisuRecordType), &SayaTeisu);
+  img.Commit();
+}
+
+void SayaListClear(int32_t a, int32_t b) {
+  if (a < SayaListTable.Low) a = SayaListTable.Low;
+  if (b > SayaListTable.High) b = SayaListTable.High;
+  for (int32_t i = a; i <= b; ++i) {
+    auto& s = SayaListTable[i];
+    std::memset(static_cast<void*>(&s), 0, kPair);
+    s.UnitA = 1;
+    s.UnitB = 1;
+  }
+}
+
+void SayaListLoad() {
+  platform::RecordFile f(kPair);
+  if (!f.OpenOrCreate(SayaListPath)) throw store::EInOutError("cannot open " + SayaListPath);
+  if (!f.Read(0, &SayaListTable[0])) {
+    SayaListCount = 0;
+    return;
+  }
+  if (SayaListTable[0].Flags != 128) SayaListTable[0].Flags = 128;
+  int32_t n = SayaListTable[0].Number;
+  if (n < 1) n = 1;
+  // A deleted pair anywhere in the file is skipped; the pairs after it move
+  // up so that slots 1..count hold every live pair.
+  int32_t next = 1;
+  SayaPairRecordType rec;
+  for (int32_t i = 1; i <= n && next <= SayaListMax; ++i) {
+    if (!f.Read(i, &rec)) break;
+    if (IsDeleted(rec.PairCode)) continue;
+    if (!IsValid(rec.PairCode)) {
+      SayaListCount = 0;
+      f.Close();
+      SayaListOldConv();
+      if (CurSayaIndex <= 0) CurSayaIndex = 1;
+      return;
+    }
+    SayaListTable[next++] = rec;
+  }
+  f.Close();
+  SayaListCount = next - 1;
+  auto& end = SayaListTable[SayaListCount + 1];
+  std::memset(static_cast<void*>(&end), 0, kPair);
+  end.Number = SayaListCount;
+  end.PairCode = SayaDeletedCode;
+  if (CurSayaIndex <= 0) CurSayaIndex = 1;
+}
+
+void SayaListSave() {
+  if (SayaListCount < 0) SayaListCount = 0;
+  if (SayaListCount > SayaListMax) SayaListCount = SayaListMax;
+  store::FileImage img(SayaListPath);
+  for (int32_t i = 1; i <= SayaListCount; ++i) img.Put(i, kPair, &SayaListTable[i]);
+  SetHeader();
+  img.Put(0, kPair, &SayaListTable[0]);
+  img.Put(SayaListCount + 1, kPair, &SayaListTable[0]);
+  img.Commit();
+}
+
+void SayaListSaveToEnd() {
+  store::FileImage img(SayaListPath);
+  int32_t i = 1;
+  for (; i <= SayaListMax; ++i) {
+    img.Put(i, kPair, &SayaListTable[i]);
+    int32_t c = SayaListTable[i].PairCode;
+    if (c == 0 || c > 99999998) break;
+  }
+  // Without an end slot the list ends at the table's capacity.
+  SayaListCount = i > SayaListMax ? SayaListMax : i - 1;
+  SetHeader();
+  img.Put(0, kPair, &SayaListTable[0]);
+  img.Put(SayaListCount + 1, kPair, &SayaListTable[0]);
+  img.Commit();
+}
+
+void SayaListOldConv() {
+  const std::string listPath = SayaListPath;
+  const std::string stem = WithoutExtension(listPath);
+  std::string target = stem + "-1.Try";
+  for (int k = 2; platform::FileExists(target); ++k) target = stem + std::to_string(k) + ".Try";
+  if (!platform::RenameFile(listPath, target)) throw store::EInOutError("cannot rename " + listPath);
+
+  platform::RecordFile f(kOldPair);
+  if (!f.Open(target)) throw store::EInOutError("cannot open " + target);
+  uint8_t old[kOldPair];
+  if (!f.Read(0, old)) return;
+  int32_t n = I32At(old, 0);
+  if (n <= 0) return;
+  if (n > SayaListMax) n = SayaListMax;
+  int32_t count = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (!f.Read(i, old)) break;
+    auto& s = SayaListTable[i];
+    std::memset(static_cast<void*>(&s), 0, kPair);
+    s.Number = I32At(old, 0);
+    s.TamaNo = I32At(old, 4);
+    s.PairCode = I32At(old, 8);
+    s.Flags = old[16];
+    s.UnitA = I32At(old, 132);
+    s.UnitB = I32At(old, 136);
+    s.ShikakeDate = I32At(old, 152);
+    s.ShikakeKabukaA = I32At(old, 156);
+    s.ShikakeKabukaB = I32At(old, 160);
+    s.KessaiDate = I32At(old, 164);
+    s.KessaiKabukaA = I32At(old, 168);
+    s.KessaiKabukaB = I32At(old, 172);
+    s.TanriBairitsu = F32At(old, 240);
+    s.FukuriBairitsu = F32At(old, 244);
+    s.SortKey = I32At(old, 248);
+    s.GyoshuCode = old[228];
+    s.Soukan = F32At(old, 116);
+    s.KumiawaseScore = F32At(old, 252);
+    count = i;
+  }
+  f.Close();
+  SayaListCount = count;
+  SayaListPath = listPath;
+  SayaListSave();
+}
+
+void SayaListCodeSort() {
+  store::CombSort(SayaListTable, 1, SayaListCount, SayaListTable[0],
+                  [](const SayaPairRecordType& x, const SayaPairRecordType& y) { return x.PairCode > y.PairCode; });
+}
+
+void SayaListDateSort(int32_t a, int32_t b) {
+  store::CombSort(SayaListTable, a, b, SayaListTable[0],
+                  [](const SayaPairRecordType& x, const SayaPairRecordType& y) { return x.ShikakeDate > y.ShikakeDate; });
+}
+
+void SayaListKeySort(int32_t a, int32_t b, uint8_t flag) {
+  if (flag == 1)
+    store::CombSort(SayaListTable, a, b, SayaListTable[0], [](const auto& x, const auto& y) { return x.SortKey > y.SortKey; });
+  else
+    store::CombSort(SayaListTable, a, b, SayaListTable[0], [](const auto& x, const auto& y) { return x.SortKey < y.SortKey; });
+}
+
+void SayaListSoukanSort(uint8_t flag) {
+  if (flag == 1)
+    store::CombSort(SayaListTable, 1, SayaListCount, SayaListTable[0], [](const auto& x, const auto& y) { return x.Soukan < y.Soukan; });
+  else
+    store::CombSort(SayaListTable, 1, SayaListCount, SayaListTable[0], [](const auto& x, const auto& y) { return x.Soukan > y.Soukan; });
+}
+
+void ResetSayaIO() {
+  std::memset(static_cast<void*>(&SayaTeisu), 0, sizeof(SayaTeisu));
+  std::memset(static_cast<void*>(&SayaListTable), 0, sizeof(SayaListTable));
+  SayaListCount = 0;
+  CurSayaIndex = 0;
+  SayaListPath.clear();
+}

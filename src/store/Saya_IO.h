@@ -1,0 +1,271 @@
+#pragma once
+// Pair settings "鞘定数180101.Dat" and pair-list files (".TRY" in the pair folder).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "store/StoreCommon.h"
+
+#pragma pack(push, 1)
+struct SayaTeisuRecordType {
+  int32_t RecordNo;                 // 0
+  uint8_t DispFlags;                // 4
+  uint8_t Gap5[11];                 // 5
+  uint8_t HeikinSelect;             // 16
+  uint8_t Gap17[3];                 // 17
+  int32_t QvzUltraShort;            // 20
+  int32_t QvzShort;                 // 24
+  int32_t QvzMedium;                // 28
+  int32_t QvzLong;                  // 32
+  int32_t QvzUltraLong;             // 36
+  uint8_t ChartKindFlags;           // 40
+  uint8_t ParabolicFlags;           // 41
+  uint8_t StcasFlags;               // 42
+  uint8_t RciFlags;                 // 43
+  int32_t StcasShort;               // 44
+  int32_t StcasLong;                // 48
+  uint8_t BollingerFlags;           // 52
+  uint8_t Gap53[3];                 // 53
+  int32_t BollingerShort;           // 56
+  float BollingerFactor;            // 60
+  int32_t BollingerLong;            // 64
+  uint8_t ListFlags;                // 68
+  uint8_t MacdFlags;                // 69
+  uint8_t Gap70[2];                 // 70
+  int32_t MacdShort;                // 72
+  int32_t MacdLong;                 // 76
+  int32_t MacdSignal;               // 80
+  int32_t Val84;                    // 84
+  uint8_t OutputFlags;              // 88
+  uint8_t ShikakeFlags;             // 89
+  uint8_t RecordKind;               // 90
+  uint8_t MasiDamaFlags;            // 91
+  uint8_t KessaiFlags;              // 92
+  uint8_t TettaiFlags;              // 93
+  uint8_t Gap94[2];                 // 94
+  int32_t SimStartDate;             // 96
+  int32_t SimEndDate;               // 100
+  int32_t TenpaiDate;               // 104
+  int32_t TorikumiDays;             // 108
+  int32_t KotenKikan;               // 112
+  int32_t LossRecoverDays;          // 116
+  int32_t MokuhyoRatio;             // 120
+  int32_t Teiri1;                   // 124
+  int32_t Teiri2;                   // 128
+  int32_t Nenri1;                   // 132
+  int32_t Nenri2;                   // 136
+  int32_t MasiDamaRatio;            // 140
+  int32_t SongiriRatio;             // 144
+  uint8_t MasiDamaCount;            // 148
+  store::ShortStr<50> Preset1Name;  // 149
+  store::ShortStr<50> Preset2Name;  // 200
+  uint8_t Gap251;                   // 251
+  int32_t SayaRangeRatioMax;        // 252
+  int32_t ParabolicStep;            // 256
+  int32_t ParabolicLimit;           // 260
+  uint8_t RecordOptions;            // 264
+  uint8_t TenpaiOptions;            // 265
+  uint8_t KensyutuLists;            // 266
+  uint8_t KensyutuShikakeFlags;     // 267
+  uint8_t KumiawaseHou;             // 268
+  uint8_t TekikakuUniverse;         // 269
+  uint8_t Val270[2];                // 270
+  int32_t Val272;                   // 272
+  int32_t TaniKingakuClass;         // 276
+  float Val280;                     // 280
+  int32_t TouhiBairitsu;            // 284
+  int32_t Val288;                   // 288
+  int32_t Val292[2];                // 292
+  int32_t Val300[2];                // 300
+  int32_t Val308[2];                // 308
+  int32_t Val316;                   // 316
+  int32_t Val320;                   // 320
+  int32_t StopLossOrderRatio;       // 324
+  int32_t Val328[3];                // 328
+  uint8_t Unused340[4];             // 340
+  uint8_t Val344;                   // 344
+  uint8_t Unused345;                // 345
+  uint8_t RciShort;                 // 346
+  uint8_t RciLong;                  // 347
+  uint8_t Val348;                   // 348
+  uint8_t Gap349[3];                // 349
+  int32_t Val352[5];                // 352
+  store::ShortStr<10> Texts372[5];  // 372
+  uint8_t Gap427;                   // 427
+};
+
+// Record 0 of a pair-list file, written again after the last pair.
+struct SayaListHeaderRecordType {
+  int32_t Count;       // 0
+  int32_t SaveDate;    // 4
+  int32_t EndCode;     // 8: 99999999
+  uint8_t Mark;        // 12: 128
+  uint8_t Rest[87];
+};
+
+struct SayaPairRecordType {
+  int32_t Number;                // 0
+  int32_t TamaNo;                // 4: year x 1000 + n
+  int32_t PairCode;              // 8: code A x 10000 + code B; 0 or 99999999 deleted
+  uint8_t Flags;                 // 12: 1 legs swapped, 2 entry reversed, 4 provisional reversed, 64 fixed
+  uint8_t Gap13[3];              // 13
+  int32_t UnitA;                 // 16
+  int32_t UnitB;                 // 20
+  int32_t ShikakeDate;           // 24
+  int32_t ShikakeKabukaA;        // 28
+  int32_t ShikakeKabukaB;        // 32
+  int32_t KessaiDate;            // 36
+  int32_t KessaiKabukaA;         // 40
+  int32_t KessaiKabukaB;         // 44
+  int32_t KariShikakeDate;       // 48
+  int32_t KariShikakeKabukaA;    // 52
+  int32_t KariShikakeKabukaB;    // 56
+  int32_t KariKessaiDate;        // 60
+  int32_t KariKessaiKabukaA;     // 64
+  int32_t KariKessaiKabukaB;     // 68
+  int32_t SimDate;               // 72
+  float TanriBairitsu;           // 76
+  float FukuriBairitsu;          // 80
+  int32_t SortKey;               // 84
+  uint8_t GyoshuCode;            // 88
+  uint8_t Gap89[3];              // 89
+  float Soukan;                  // 92
+  float KumiawaseScore;          // 96
+};
+#pragma pack(pop)
+static_assert(sizeof(SayaTeisuRecordType) == 428);
+static_assert(offsetof(SayaTeisuRecordType, RecordNo) == 0);
+static_assert(offsetof(SayaTeisuRecordType, DispFlags) == 4);
+static_assert(offsetof(SayaTeisuRecordType, HeikinSelect) == 16);
+static_assert(offsetof(SayaTeisuRecordType, QvzUltraShort) == 20);
+static_assert(offsetof(SayaTeisuRecordType, QvzShort) == 24);
+static_assert(offsetof(SayaTeisuRecordType, QvzMedium) == 28);
+static_assert(offsetof(SayaTeisuRecordType, QvzLong) == 32);
+static_assert(offsetof(SayaTeisuRecordType, QvzUltraLong) == 36);
+static_assert(offsetof(SayaTeisuRecordType, ChartKindFlags) == 40);
+static_assert(offsetof(SayaTeisuRecordType, ParabolicFlags) == 41);
+static_assert(offsetof(SayaTeisuRecordType, StcasFlags) == 42);
+static_assert(offsetof(SayaTeisuRecordType, RciFlags) == 43);
+static_assert(offsetof(SayaTeisuRecordType, StcasShort) == 44);
+static_assert(offsetof(SayaTeisuRecordType, StcasLong) == 48);
+static_assert(offsetof(SayaTeisuRecordType, BollingerFlags) == 52);
+static_assert(offsetof(SayaTeisuRecordType, BollingerShort) == 56);
+static_assert(offsetof(SayaTeisuRecordType, BollingerFactor) == 60);
+static_assert(offsetof(SayaTeisuRecordType, BollingerLong) == 64);
+static_assert(offsetof(SayaTeisuRecordType, ListFlags) == 68);
+static_assert(offsetof(SayaTeisuRecordType, MacdFlags) == 69);
+static_assert(offsetof(SayaTeisuRecordType, MacdShort) == 72);
+static_assert(offsetof(SayaTeisuRecordType, MacdLong) == 76);
+static_assert(offsetof(SayaTeisuRecordType, MacdSignal) == 80);
+static_assert(offsetof(SayaTeisuRecordType, Val84) == 84);
+static_assert(offsetof(SayaTeisuRecordType, OutputFlags) == 88);
+static_assert(offsetof(SayaTeisuRecordType, ShikakeFlags) == 89);
+static_assert(offsetof(SayaTeisuRecordType, RecordKind) == 90);
+static_assert(offsetof(SayaTeisuRecordType, MasiDamaFlags) == 91);
+static_assert(offsetof(SayaTeisuRecordType, KessaiFlags) == 92);
+static_assert(offsetof(SayaTeisuRecordType, TettaiFlags) == 93);
+static_assert(offsetof(SayaTeisuRecordType, SimStartDate) == 96);
+static_assert(offsetof(SayaTeisuRecordType, SimEndDate) == 100);
+static_assert(offsetof(SayaTeisuRecordType, TenpaiDate) == 104);
+static_assert(offsetof(SayaTeisuRecordType, TorikumiDays) == 108);
+static_assert(offsetof(SayaTeisuRecordType, KotenKikan) == 112);
+static_assert(offsetof(SayaTeisuRecordType, LossRecoverDays) == 116);
+static_assert(offsetof(SayaTeisuRecordType, MokuhyoRatio) == 120);
+static_assert(offsetof(SayaTeisuRecordType, Teiri1) == 124);
+static_assert(offsetof(SayaTeisuRecordType, Teiri2) == 128);
+static_assert(offsetof(SayaTeisuRecordType, Nenri1) == 132);
+static_assert(offsetof(SayaTeisuRecordType, Nenri2) == 136);
+static_assert(offsetof(SayaTeisuRecordType, MasiDamaRatio) == 140);
+static_assert(offsetof(SayaTeisuRecordType, SongiriRatio) == 144);
+static_assert(offsetof(SayaTeisuRecordType, MasiDamaCount) == 148);
+static_assert(offsetof(SayaTeisuRecordType, Preset1Name) == 149);
+static_assert(offsetof(SayaTeisuRecordType, Preset2Name) == 200);
+static_assert(offsetof(SayaTeisuRecordType, SayaRangeRatioMax) == 252);
+static_assert(offsetof(SayaTeisuRecordType, ParabolicStep) == 256);
+static_assert(offsetof(SayaTeisuRecordType, ParabolicLimit) == 260);
+static_assert(offsetof(SayaTeisuRecordType, RecordOptions) == 264);
+static_assert(offsetof(SayaTeisuRecordType, TenpaiOptions) == 265);
+static_assert(offsetof(SayaTeisuRecordType, KensyutuLists) == 266);
+static_assert(offsetof(SayaTeisuRecordType, KensyutuShikakeFlags) == 267);
+static_assert(offsetof(SayaTeisuRecordType, KumiawaseHou) == 268);
+static_assert(offsetof(SayaTeisuRecordType, TekikakuUniverse) == 269);
+static_assert(offsetof(SayaTeisuRecordType, Val270) == 270);
+static_assert(offsetof(SayaTeisuRecordType, Val272) == 272);
+static_assert(offsetof(SayaTeisuRecordType, TaniKingakuClass) == 276);
+static_assert(offsetof(SayaTeisuRecordType, Val280) == 280);
+static_assert(offsetof(SayaTeisuRecordType, TouhiBairitsu) == 284);
+static_assert(offsetof(SayaTeisuRecordType, Val288) == 288);
+static_assert(offsetof(SayaTeisuRecordType, Val292) == 292);
+static_assert(offsetof(SayaTeisuRecordType, Val300) == 300);
+static_assert(offsetof(SayaTeisuRecordType, Val308) == 308);
+static_assert(offsetof(SayaTeisuRecordType, Val316) == 316);
+static_assert(offsetof(SayaTeisuRecordType, Val320) == 320);
+static_assert(offsetof(SayaTeisuRecordType, StopLossOrderRatio) == 324);
+static_assert(offsetof(SayaTeisuRecordType, Val328) == 328);
+static_assert(offsetof(SayaTeisuRecordType, Val344) == 344);
+static_assert(offsetof(SayaTeisuRecordType, RciShort) == 346);
+static_assert(offsetof(SayaTeisuRecordType, RciLong) == 347);
+static_assert(offsetof(SayaTeisuRecordType, Val348) == 348);
+static_assert(offsetof(SayaTeisuRecordType, Val352) == 352);
+static_assert(offsetof(SayaTeisuRecordType, Texts372) == 372);
+static_assert(sizeof(SayaListHeaderRecordType) == 100);
+static_assert(offsetof(SayaListHeaderRecordType, Count) == 0);
+static_assert(offsetof(SayaListHeaderRecordType, SaveDate) == 4);
+static_assert(offsetof(SayaListHeaderRecordType, EndCode) == 8);
+static_assert(offsetof(SayaListHeaderRecordType, Mark) == 12);
+static_assert(sizeof(SayaPairRecordType) == 100);
+static_assert(offsetof(SayaPairRecordType, Number) == 0);
+static_assert(offsetof(SayaPairRecordType, TamaNo) == 4);
+static_assert(offsetof(SayaPairRecordType, PairCode) == 8);
+static_assert(offsetof(SayaPairRecordType, Flags) == 12);
+static_assert(offsetof(SayaPairRecordType, UnitA) == 16);
+static_assert(offsetof(SayaPairRecordType, UnitB) == 20);
+static_assert(offsetof(SayaPairRecordType, ShikakeDate) == 24);
+static_assert(offsetof(SayaPairRecordType, ShikakeKabukaA) == 28);
+static_assert(offsetof(SayaPairRecordType, ShikakeKabukaB) == 32);
+static_assert(offsetof(SayaPairRecordType, KessaiDate) == 36);
+static_assert(offsetof(SayaPairRecordType, KessaiKabukaA) == 40);
+static_assert(offsetof(SayaPairRecordType, KessaiKabukaB) == 44);
+static_assert(offsetof(SayaPairRecordType, KariShikakeDate) == 48);
+static_assert(offsetof(SayaPairRecordType, KariShikakeKabukaA) == 52);
+static_assert(offsetof(SayaPairRecordType, KariShikakeKabukaB) == 56);
+static_assert(offsetof(SayaPairRecordType, KariKessaiDate) == 60);
+static_assert(offsetof(SayaPairRecordType, KariKessaiKabukaA) == 64);
+static_assert(offsetof(SayaPairRecordType, KariKessaiKabukaB) == 68);
+static_assert(offsetof(SayaPairRecordType, SimDate) == 72);
+static_assert(offsetof(SayaPairRecordType, TanriBairitsu) == 76);
+static_assert(offsetof(SayaPairRecordType, FukuriBairitsu) == 80);
+static_assert(offsetof(SayaPairRecordType, SortKey) == 84);
+static_assert(offsetof(SayaPairRecordType, GyoshuCode) == 88);
+static_assert(offsetof(SayaPairRecordType, Soukan) == 92);
+static_assert(offsetof(SayaPairRecordType, KumiawaseScore) == 96);
+
+constexpr int32_t SayaDeletedCode = 99999999;
+constexpr int32_t SayaPairCodeMin = 10021001;
+constexpr int32_t SayaPairCodeMax = 99979998;
+// Pairs a list holds at most (the pair combination writes at most 2000).
+constexpr int SayaListMax = 5000;
+
+extern SayaTeisuRecordType SayaTeisu;
+// Slot 0 the header and swap slot, 1..SayaListCount the pairs, count+1 the end
+// marker, count+2 and -1, -2 work slots.
+extern store::OffsetArray<SayaPairRecordType, -2, SayaListMax + 2> SayaListTable;
+extern int32_t SayaListCount;
+extern int32_t CurSayaIndex;
+extern std::string SayaListPath;
+
+void SayaTeisuDefault();
+void SayaTeisuLoad();
+void SayaTeisuSave();
+
+void SayaListLoad();
+void SayaListSave();
+void SayaListSaveToEnd();
+void SayaListOldConv();
+void SayaListClear(int32_t a, int32_t b);
+void SayaListCodeSort();
+void SayaListDateSort(int32_t a, int32_t b);
+void SayaListKeySort(int32_t a, int32_t b, uint8_t flag);
+void SayaListSoukanSort(uint8_t flag);
+
+void ResetSayaIO();  // tests: zeroed settings and table, count 0

@@ -1,0 +1,38 @@
+#include "store/StoreCommon.h"
+
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+
+namespace store {
+
+std::string SjisFieldToUtf8(std::string_view sjis) { return platform::SjisToUtf8(sjis); }
+
+std::string Utf8ToSjisField(std::string_view utf8, size_t maxBytes) {
+  return platform::Utf8ToSjis(platform::CutToSjisBytes(utf8, maxBytes));
+}
+
+std::string CutSjisField(std::string_view sjis, size_t maxBytes) { return platform::CutSjisBytes(sjis, maxBytes); }
+
+FileImage::FileImage(std::string path) : path_(std::move(path)) {
+  if (platform::FileExists(path_) && !platform::ReadWholeFile(path_, bytes_))
+    throw EInOutError("cannot read " + path_);
+}
+
+void FileImage::Put(int64_t recNo, size_t recSize, const void* rec) {
+  size_t off = static_cast<size_t>(recNo) * recSize;
+  if (bytes_.size() < off + recSize) bytes_.resize(off + recSize, '\0');
+  std::memcpy(bytes_.data() + off, rec, recSize);
+}
+
+bool FileImage::Get(int64_t recNo, size_t recSize, void* rec) const {
+  size_t off = static_cast<size_t>(recNo) * recSize;
+  if (recNo < 0 || off + recSize > bytes_.size()) return false;
+  std::memcpy(rec, bytes_.data() + off, recSize);
+  return true;
+}
+
+void FileImage::Commit() const {
+  if (!platform::WriteFileAtomic(path_, bytes_)) throw EInOutError("cannot write " + path_);
+}
+
+}  // namespace store

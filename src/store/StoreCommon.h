@@ -1,0 +1,78 @@
+#pragma once
+// Pieces shared by the record stores: short strings inside records, arrays
+// indexed from a lower bound other than 0, the I/O error, and the in-memory
+// image used to rewrite a whole file through a temporary file.
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace store {
+
+// Raised when a store file cannot be opened, written or renamed.
+class EInOutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+#pragma pack(push, 1)
+// A length byte and up to N bytes of Shift-JIS text. Set() cuts on a
+// character boundary and leaves the bytes beyond the new length as they were.
+template <int N>
+struct ShortStr {
+  uint8_t Len;
+  char Bytes[N];
+
+  std::string_view Raw() const { return std::string_view(Bytes, Len <= N ? Len : N); }
+  std::string Get() const;               // UTF-8
+  void Set(std::string_view utf8);       // from UTF-8
+  void SetRaw(std::string_view sjis);    // Shift-JIS bytes, cut to N
+  void Clear() { Len = 0; }
+};
+#pragma pack(pop)
+
+std::string SjisFieldToUtf8(std::string_view sjis);
+std::string Utf8ToSjisField(std::string_view utf8, size_t maxBytes);
+std::string CutSjisField(std::string_view sjis, size_t maxBytes);
+
+template <int N>
+std::string ShortStr<N>::Get() const { return SjisFieldToUtf8(Raw()); }
+template <int N>
+void ShortStr<N>::Set(std::string_view utf8) { SetRaw(Utf8ToSjisField(utf8, N)); }
+template <int N>
+void ShortStr<N>::SetRaw(std::string_view sjis) {
+  std::string cut = CutSjisField(sjis, N);
+  Len = static_cast<uint8_t>(cut.size());
+  std::memcpy(Bytes, cut.data(), cut.size());
+}
+
+// Fixed array with indexes Lo..Hi.
+template <class T, int Lo, int Hi>
+struct OffsetArray {
+  static constexpr int Low = Lo;
+  static constexpr int High = Hi;
+  T data[Hi - Lo + 1];
+  T& operator[](int i) { return data[i - Lo]; }
+  const T& operator[](int i) const { return data[i - Lo]; }
+};
+
+// The bytes of a file, changed record by record in memory and written back
+// whole to a temporary file that replaces the old one (so a failed save
+// leaves the previous file intact). Bytes not overwritten keep their values.
+class FileImage {
+ public:
+  // Loads the file when it exists; a missing file starts empty.
+  explicit FileImage(std::string path);
+  void Put(int64_t recNo, size_t recSize, const void* rec);
+  bool Get(int64_t recNo, size_t recSize, void* rec) const;  // false past the end
+  int64_t Size() const { return static_cast<int64_t>(bytes_.size()); }
+  // Writes the image; raises EInOutError when the save fails.
+  void Commit() const;
+
+ private:
+  std::string path_;
+  std::string bytes_;
+};
+
+}  // namespace store

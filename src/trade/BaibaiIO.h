@@ -1,0 +1,81 @@
+#pragma once
+// Trade record file "売買070920.dat" in the book folder: 14 records per code.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/Canvas.h"
+#include "platform/Files.h"
+#include "store/StoreCommon.h"
+
+#pragma pack(push, 1)
+struct BaibaiRecordType {
+  union {                        // 0: trade date; record 14: owner code
+    uint16_t Hizuke;
+    uint16_t Kijitu;
+  };
+  uint8_t Pad2[2];               // 2
+  int32_t Kabuka;                // 4: hundredths of yen
+  uint16_t Kabusu;               // 8
+  uint8_t Kubun;                 // 10: bit flags
+  uint8_t Yobi11;                // 11
+  int32_t Yobi12;                // 12
+  store::ShortStr<12> SetteiMei; // 16
+  store::ShortStr<6> SetteiMei2; // 29
+  uint8_t Koza;                  // 36
+  union {                        // 37: 1 = counted in the totals
+    uint8_t Syukei;
+    uint8_t Kasan;
+  };
+  uint8_t Pad38[2];              // 38
+  int32_t Kabuka2;               // 40: whole yen
+  uint8_t Kityo;                 // 44
+  uint8_t Yobi45;                // 45
+  union {                        // 46: 1 solid line, 2 partial dotted line
+    uint8_t Senbiki;
+    uint8_t LineFlags;
+  };
+  uint8_t Yobi47;                // 47
+};
+#pragma pack(pop)
+static_assert(sizeof(BaibaiRecordType) == 48);
+static_assert(offsetof(BaibaiRecordType, Hizuke) == 0);
+static_assert(offsetof(BaibaiRecordType, Kabuka) == 4);
+static_assert(offsetof(BaibaiRecordType, Kabusu) == 8);
+static_assert(offsetof(BaibaiRecordType, Kubun) == 10);
+static_assert(offsetof(BaibaiRecordType, Yobi11) == 11);
+static_assert(offsetof(BaibaiRecordType, Yobi12) == 12);
+static_assert(offsetof(BaibaiRecordType, SetteiMei) == 16);
+static_assert(offsetof(BaibaiRecordType, SetteiMei2) == 29);
+static_assert(offsetof(BaibaiRecordType, Koza) == 36);
+static_assert(offsetof(BaibaiRecordType, Syukei) == 37);
+static_assert(offsetof(BaibaiRecordType, Kabuka2) == 40);
+static_assert(offsetof(BaibaiRecordType, Kityo) == 44);
+static_assert(offsetof(BaibaiRecordType, Yobi45) == 45);
+static_assert(offsetof(BaibaiRecordType, Senbiki) == 46);
+static_assert(offsetof(BaibaiRecordType, Yobi47) == 47);
+
+constexpr int BaibaiBlockSize = 14;
+constexpr uint32_t BaibaiMaxKabusu = 65535;
+// [0] the sort's swap slot, [1..5] buys, [6..10] sells, [11..14] order targets.
+extern BaibaiRecordType BaibaiBlock[BaibaiBlockSize + 1];
+extern platform::RecordFile BaibaiFile;
+
+extern const char* const BaibaiFileName;  // "売買070920.dat"
+std::string BaibaiPath();                 // in TamaKirokuFolder
+
+void BaibaiFileOpen();
+void BaibaiClear(int32_t first, int32_t last);
+uint16_t BaibaiRead(int32_t code);
+// False when the block belongs to another code: nothing is written and the
+// user is told.
+bool BaibaiWrite(int32_t code);
+void BaibaiSort(int32_t first, int32_t last);
+void BaibaiDupClear();
+bool BaibaiSave();
+void BaibaiFileMake(platform::Canvas* canvas);
+// Stores a share count; a count outside 0..65535 is refused with a message
+// and leaves the record as it was.
+bool BaibaiKabusuSet(BaibaiRecordType& rec, int64_t shares);
+
+void ResetBaibaiIO();  // tests

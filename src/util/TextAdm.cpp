@@ -1,0 +1,559 @@
+#include "util/TextAdm.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+
+namespace {
+
+const char kWideBlank[] = "\xE3\x80\x80";  // "　"
+
+bool IsAscii(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+bool IsValidUtf8(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+// Texts whose positions are plain bytes: ASCII, and byte strings that are not
+// UTF-8 (Shift-JIS bytes of a page).
+bool BytePositions(const std::string& s) { return IsAscii(s) || !IsValidUtf8(s); }
+
+// UTF-8 offset where the first p Shift-JIS bytes of s end. A count that ends
+// inside a double-byte character takes the whole character.
+size_t SjisPrefixEnd(const std::string& s, long p) {
+  if (p <= 0) return 0;
+  if (BytePositions(s)) return std::min(static_cast<size_t>(p), s.size());
+  size_t i = 0;
+  long w = 0;
+  while (i < s.size() && w < p) {
+    size_t n = 1;
+    w += platform::SjisCharWidth(s, i, &n);
+    i += n;
+  }
+  return i;
+}
+
+// 1-based Shift-JIS position of the byte at UTF-8 offset off.
+long SjisPosAt(const std::string& s, size_t off) {
+  if (BytePositions(s)) return static_cast<long>(off) + 1;
+  size_t i = 0;
+  long w = 0;
+  while (i < off && i < s.size()) {
+    size_t n = 1;
+    w += platform::SjisCharWidth(s, i, &n);
+    i += n;
+  }
+  return w + 1;
+}
+
+std::string ConvertErrorText(const std::string& s, const char* what) {
+  return "'" + s + "' is not a valid " + what + " value";
+}
+
+// Decimal digits of |x| rounded half away from zero to `decimals` places,
+// taken from its 15 significant digits. Returns integer and fraction digits.
+void DecimalDigits(double x, int decimals, std::string& intPart, std::string& frac) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
+  std::string t(buf, r.ptr);
+  size_t e = t.find('e');
+  int exp10 = std::atoi(t.c_str() + e + 1);
+  std::string digits;
+  for (size_t i = 0; i < e; ++i)
+    if (t[i] != '.') digits += t[i];
+  // value = 0.digits x 10^(exp10 + 1)
+  int point = exp10 + 1;  // digits before the decimal point
+  int keep = point + decimals;
+  if (keep < 0) {
+    intPart = "0";
+    frac.clear();
+    return;
+  }
+  if (keep < static_cast<int>(digits.size())) {
+    bool up = digits[keep] >= '5';
+    digits.resize(keep);
+    if (up) {
+      int i = keep - 1;
+      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+      if (i >= 0) {
+        ++digits[i];
+      } else {
+        digits.insert(digits.begin(), '1');
+        ++point;
+      }
+    }
+  }
+  while (static_cast<int>(digits.size()) < point + decimals) digits += '0';
+  if (point <= 0) {
+    intPart = "0";
+    frac = std::string(-point, '0') + digits;
+  } else {
+    intPart = digits.substr(0, point);
+    frac = digits.substr(point);
+  }
+  frac.resize(decimals, '0');
+  size_t nz = intPart.find_first_not_of('0');
+  intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
+}
+
+std::string InsertThousands(const std::string& digits) {
+  std::string out;
+  int n = static_cast<int>(digits.size());
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads an integer the way the run-time library does: leading blanks, sign,
+// optional "$" hexadecimal prefix, digits. Returns the position where reading
+// stopped and whether any digit was read; the value is clamped to 32 bits.
+size_t ReadInt(const std::string& s, int64_t& value, bool& anyDigit, bool& overflow) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  bool hex = false;
+  if (i < s.size() && s[i] == '$') {
+    hex = true;
+    ++i;
+  }
+  int64_t v = 0;
+  anyDigit = false;
+  overflow = false;
+  const int64_t limit = hex ? 0xFFFFFFFFLL : (neg ? 2147483648LL : 2147483647LL);
+  for (; i < s.size(); ++i) {
+    int dv = hex ? HexValue(s[i]) : (IsDigit(s[i]) ? s[i] - '0' : -1);
+    if (dv < 0) break;
+    int64_t nv = v * (hex ? 16 : 10) + dv;
+    if (nv > limit) {
+      overflow = true;
+      break;
+    }
+    v = nv;
+    anyDigit = true;
+  }
+  if (hex) v = static_cast<int32_t>(static_cast<uint32_t>(v));
+  value = neg ? -v : v;
+  return i;
+}
+
+// Longest prefix of s (after leading blanks) that reads as a decimal number.
+size_t FloatPrefix(const std::string& s, size_t start, bool& anyDigit) {
+  size_t i = start;
+  anyDigit = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  while (i < s.size() && IsDigit(s[i])) {
+    ++i;
+    anyDigit = true;
+  }
+  if (i < s.size() && s[i] == '.') {
+    size_t j = i + 1;
+    bool fracDigit = false;
+    while (j < s.size() && IsDigit(s[j])) {
+      ++j;
+      fracDigit = true;
+    }
+    if (anyDigit || fracDigit) {
+      i = j;
+      anyDigit = true;
+    }
+  }
+  if (anyDigit && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < s.size() && IsDigit(s[j])) {
+      while (j < s.size() && IsDigit(s[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
+
+double ParseFloat(const std::string& s, size_t from, size_t to) {
+  std::string t = s.substr(from, to - from);
+  bool neg = false;
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+    neg = t[0] == '-';
+    t.erase(0, 1);
+  }
+  if (!t.empty() && t[0] == '.') t.insert(t.begin(), '0');
+  double v = 0;
+  std::from_chars(t.data(), t.data() + t.size(), v);
+  return neg ? -v : v;
+}
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
+// --- number to text -------------------------------------------------------
+
+std::string FormatCommaFloat(double x, int decimals) {
+  if (std::isnan(x)) return "NAN";
+  if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
+  std::string intPart, frac;
+  DecimalDigits(x, decimals, intPart, frac);
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  std::string out = InsertThousands(intPart);
+  if (!frac.empty()) out += "." + frac;
+  if (x < 0 && out != "0") out.insert(out.begin(), '-');
+  return out;
+}
+
+std::string PadLeft(const std::string& s, int n) {
+  std::string r = s;
+  size_t len = BytePositions(r) ? r.size() : platform::SjisLength(r);
+  if (static_cast<long>(len) < n + 1) r.insert(0, static_cast<size_t>(n + 1 - static_cast<long>(len)), ' ');
+  return r;
+}
+
+std::string FormatNum2(double x, int n) { return PadLeft(FormatCommaFloat(x, 2), n); }
+
+std::string FormatNum2R(double x, int n) {
+  double r = std::nearbyint(x * 100.0);
+  return PadLeft(FormatCommaFloat(r * 0.01, 2), n);
+}
+
+std::string FormatNum1R(double x, int n) {
+  double r = std::nearbyint(x * 10.0);
+  return PadLeft(FormatCommaFloat(r * 0.1, 1), n);
+}
+
+std::string FormatNum0(double x, int n) { return PadLeft(FormatCommaFloat(x, 0), n); }
+
+std::string IntToStrRight(int64_t i, int n) {
+  std::string t = std::to_string(i);
+  if (static_cast<int>(t.size()) < n) t.insert(0, n - t.size(), ' ');
+  return t;
+}
+
+std::string ZeroPad2(int64_t i) {
+  std::string t = std::to_string(i);
+  return t.size() == 1 ? "0" + t : t;
+}
+
+std::string ZeroPad3(int64_t i) {
+  std::string t = std::to_string(i);
+  if (t.size() == 1) return "00" + t;
+  if (t.size() == 2) return "0" + t;
+  return t;
+}
+
+std::string Spaces(int n) { return n > 0 ? std::string(n, ' ') : std::string(); }
+
+std::string FloatToStrE(float x) {
+  double v = x;
+  if (std::isnan(v)) return " Nan";
+  if (std::isinf(v)) return v > 0 ? " +Inf" : " -Inf";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+  std::string t(buf, r.ptr);  // d.ddddddddddddddde+XX
+  size_t e = t.find('e');
+  int exp10 = std::atoi(t.c_str() + e + 1);
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "E%c%04d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+  std::string mant = t.substr(0, e);
+  for (char& c : mant)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return std::string(std::signbit(v) ? "-" : " ") + mant + tail;
+}
+
+std::string AddComma(const std::string& src) {
+  if (!IsNumeric(src)) return src;
+  std::string s = Trim(src);
+  std::string intPart;
+  if (s.find('.') != std::string::npos) {
+    CutToken(s, ".", -1, intPart, -1);
+  } else {
+    intPart = s;
+    s.clear();
+  }
+  bool neg = false;
+  if (intPart.find('-') != std::string::npos) {
+    neg = true;
+    intPart = DelSubStr(intPart, "-");
+  }
+  intPart = Trim(intPart);
+  long len = static_cast<long>(intPart.size());
+  while (len > 3) {
+    intPart.insert(static_cast<size_t>(len - 3), ",");
+    len -= 3;
+  }
+  if (neg) intPart.insert(intPart.begin(), '-');
+  return intPart + s;
+}
+
+// --- text to number -------------------------------------------------------
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+bool TryStrToInt(const std::string& s, int32_t& v) {
+  int64_t value = 0;
+  bool any = false, overflow = false;
+  size_t end = ReadInt(s, value, any, overflow);
+  if (!any || overflow || end != s.size()) return false;
+  v = static_cast<int32_t>(value);
+  return true;
+}
+
+int32_t StrToIntStrict(const std::string& s) {
+  int32_t v = 0;
+  if (!TryStrToInt(s, v)) throw EConvertError(ConvertErrorText(s, "integer"));
+  return v;
+}
+
+bool TryStrToFloat(const std::string& s, double& v) {
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  bool any = false;
+  size_t end = FloatPrefix(s, b, any);
+  if (!any || end != e) return false;
+  v = ParseFloat(s, b, end);
+  return std::isfinite(v);
+}
+
+double StrToFloatStrict(const std::string& s) {
+  double v = 0;
+  if (!TryStrToFloat(s, v)) throw EConvertError(ConvertErrorText(s, "floating point"));
+  return v;
+}
+
+bool IsNumeric(const std::string& s) {
+  std::string t;
+  t.reserve(s.size());
+  for (char c : s)
+    if (c != ',' && c != '.' && c != '/') t += c;
+  int32_t v = 0;
+  return TryStrToInt(Trim(t), v);
+}
+
+int32_t PriceTextToInt100(const std::string& s) {
+  if (s.empty() || s == "0") return 0;
+  std::string t = LowerAscii(DelComma(Trim(DelBlank(s))));
+  if (!IsNumeric(t)) t = ToHankaku(t);
+  if (t.find('.') != std::string::npos) {
+    float v = static_cast<float>(StrToFloatStrict(t));
+    double b = static_cast<double>(v) * 100.0;
+    double r = std::trunc(v > 0 ? b + 0.5 : b - 0.5);
+    if (r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min())
+      throw EConvertError(ConvertErrorText(s, "price"));
+    return static_cast<int32_t>(r);
+  }
+  int64_t r = static_cast<int64_t>(StrToIntStrict(t)) * 100;
+  if (r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min())
+    throw EConvertError(ConvertErrorText(s, "price"));
+  return static_cast<int32_t>(r);
+}
+
+int32_t TextToIntRound(const std::string& s) {
+  if (s.empty()) return 0;
+  if (s.find('.') != std::string::npos) {
+    double r = std::trunc(StrToFloatStrict(DelComma(s)) + 0.5);
+    if (r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min())
+      throw EConvertError(ConvertErrorText(s, "integer"));
+    return static_cast<int32_t>(r);
+  }
+  return StrToIntStrict(DelComma(DelBlank(s)));
+}
+
+int32_t CommaTextToInt(const std::string& s) {
+  std::string t = DelComma(Trim(s));
+  int64_t value = 0;
+  bool any = false, overflow = false;
+  ReadInt(t, value, any, overflow);
+  return static_cast<int32_t>(value);
+}
+
+double CommaTextToFloat(const std::string& s) {
+  std::string t = DelComma(s);
+  size_t b = 0;
+  while (b < t.size() && t[b] == ' ') ++b;
+  bool any = false;
+  size_t end = FloatPrefix(t, b, any);
+  if (!any) return 0;
+  return ParseFloat(t, b, end);
+}
+
+double Power(double base, double exponent) {
+  if (base == 0) return 0;
+  long double r = expl(static_cast<long double>(exponent) * logl(fabsl(static_cast<long double>(base))));
+  if (!std::isfinite(static_cast<double>(r)) || r == 0) return static_cast<double>(r);
+  // 48-bit real: 40 significant bits.
+  int e = 0;
+  long double m = frexpl(r, &e);
+  m = roundl(ldexpl(m, 40));
+  return static_cast<double>(ldexpl(m, e - 40));
+}
+
+// --- text editing ---------------------------------------------------------
+
+std::string DelSubStr(const std::string& s, const std::string& sub) {
+  if (sub.empty()) return s;
+  std::string r = s;
+  size_t p;
+  while ((p = r.find(sub)) != std::string::npos) r.erase(p, sub.size());
+  return r;
+}
+
+std::string DelComma(const std::string& s) { return DelSubStr(s, ","); }
+
+std::string DelBlank(const std::string& s) { return DelSubStr(DelSubStr(s, " "), kWideBlank); }
+
+std::string DelQuote(const std::string& s) { return DelSubStr(s, "\""); }
+
+std::string ToHankaku(const std::string& s) {
+  if (!platform::StartsWithDoubleByte(s)) return s;
+  std::string r = platform::ToHalfWidth(s);
+  size_t z = r.find('\0');  // the mapping stops at a zero
+  if (z != std::string::npos) r.resize(z);
+  return r;
+}
+
+std::string TrimHtmlHead(std::string& s) {
+  // The marks, the full-width blank and "】" in UTF-8 and as Shift-JIS bytes.
+  static const std::string kKeptMarks[] = {"<外国>", "<浮動株>", "<投信>", "<特定株>",
+                                           platform::Utf8ToSjis("<外国>"), platform::Utf8ToSjis("<浮動株>"),
+                                           platform::Utf8ToSjis("<投信>"), platform::Utf8ToSjis("<特定株>")};
+  static const std::string kSjisBlank = "\x81\x40", kSjisBracket = "\x81\x7A";
+  for (;;) {
+    if (s.empty()) break;
+    char c = s[0];
+    if (c == '\t' || c == ' ' || c == '@' || c == '\n') {
+      s.erase(0, 1);
+    } else if (s.compare(0, 3, kWideBlank) == 0) {
+      s.erase(0, 3);
+    } else if (s.compare(0, 2, kSjisBlank) == 0) {
+      s.erase(0, 2);
+    } else if (s.compare(0, 4, "<!--") == 0 && s.find("-->") == std::string::npos) {
+      s.clear();
+    } else if (s.compare(0, 3, "-->") == 0 && s.find("<!--") == std::string::npos) {
+      s.clear();
+    } else if (c == '<') {
+      bool kept = false;
+      for (const std::string& mark : kKeptMarks)
+        if (s.compare(0, mark.size(), mark) == 0) kept = true;
+      if (kept) break;
+      size_t gt = s.find('>');
+      if (gt == std::string::npos) break;  // an unclosed tag stays
+      s.erase(0, gt + 1);
+    } else if (c == '\r') {
+      size_t lf = s.find('\n');
+      s.erase(0, lf == std::string::npos ? 1 : lf + 1);
+    } else if (s.compare(0, 6, "&nbsp;") == 0) {
+      s.erase(0, 6);
+    } else if (s.compare(0, 7, "-&nbsp;") == 0) {
+      s.erase(0, 7);
+    } else if (s.compare(0, 3, "】") == 0) {
+      s.erase(0, 3);
+    } else if (s.compare(0, 2, kSjisBracket) == 0) {
+      s.erase(0, 2);
+    } else {
+      break;
+    }
+  }
+  return s;
+}
+
+std::string InputNormalized(const std::string& caption, const std::string& prompt, const std::string& def) {
+  std::string r = DelBlank(platform::Dialogs().InputBox(caption, prompt, def));
+  if (!IsNumeric(r)) r = ToHankaku(r);
+  return r;
+}
+
+void WarnMessage(const std::string& s) { platform::ShowWarning(s); }
+
+// --- file names -----------------------------------------------------------
+
+std::string StripFolder(const std::string& path) {
+  size_t p = path.rfind('/');
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string DelExt(const std::string& path) {
+  size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+  return path.substr(0, dot);
+}
+
+std::string BareFileName(const std::string& path) { return DelExt(StripFolder(path)); }
+
+std::string FolderOf(const std::string& path) {
+  size_t p = path.rfind('/');
+  return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+// --- tokens ---------------------------------------------------------------
+
+void CutToken(std::string& s, const std::string& delim, int keepAdj, std::string& token, int delAdj) {
+  size_t at = delim.empty() ? std::string::npos : s.find(delim);
+  if (at == std::string::npos) {
+    token = s;
+    s.clear();
+    return;
+  }
+  long pos = SjisPosAt(s, at);
+  size_t keepEnd = SjisPrefixEnd(s, pos + keepAdj);
+  size_t delEnd = SjisPrefixEnd(s, pos + delAdj);
+  token = s.substr(0, keepEnd);
+  s.erase(0, delEnd);
+}
+
+void CopyToken(std::string& s, const std::string& delim, int adj, std::string& head) {
+  size_t at = delim.empty() ? std::string::npos : s.find(delim);
+  if (at == std::string::npos) {
+    head = s;
+    s.clear();
+    return;
+  }
+  head = s.substr(0, SjisPrefixEnd(s, SjisPosAt(s, at) + adj));
+}
+
+void DropToken(std::string& s, const std::string& delim, int adj, std::string& rest) {
+  size_t at = delim.empty() ? std::string::npos : s.find(delim);
+  if (at == std::string::npos) {
+    rest = s;
+    s.clear();
+    return;
+  }
+  s.erase(0, SjisPrefixEnd(s, SjisPosAt(s, at) + adj));
+  rest = s;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// Shared text routines: number columns, comma and blank removal, numeric
+// tests and conversions, file-name pieces, tokens, half-width conversion and
+// the cleaner for text cut out of web pages.
+//
+// Texts are UTF-8. Widths, positions and lengths count Shift-JIS bytes
+// (1-based positions; a full-width character counts 2), as in the fixed-width
+// columns and record fields the program writes. PadLeft and the token routines
+// take a text that is not valid UTF-8 as Shift-JIS bytes (a converted page):
+// there every byte is one position. TrimHtmlHead knows both forms.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// The conversion error of the strict conversions (a text that is not a number).
+struct EConvertError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// --- number to text -------------------------------------------------------
+std::string FormatNum2(double x, int n);   // "#,##0.##" in a field of n + 1
+std::string FormatNum2R(double x, int n);  // x rounded to 0.01 (ties to even) first
+std::string FormatNum1R(double x, int n);  // x rounded to 0.1 (ties to even), "#,##0.#"
+std::string FormatNum0(double x, int n);   // "#,##0"
+// Blanks in front while the width is below n + 1; a longer text is unchanged.
+std::string PadLeft(const std::string& s, int n);
+// Decimal text of i with blanks in front up to exactly n characters.
+std::string IntToStrRight(int64_t i, int n);
+std::string ZeroPad2(int64_t i);  // "05"; "-5" stays
+std::string ZeroPad3(int64_t i);  // "007", "042"
+std::string Spaces(int n);
+// x as single precision in the long scientific form: " 1.00000000000000E+0003".
+std::string FloatToStrE(float x);
+// Thousands separators: "1234567.891" -> "1,234,567.891"; a text that is not
+// numeric comes back unchanged.
+std::string AddComma(const std::string& s);
+// Formats x with a "#,##0.##"-style pattern of up to `decimals` optional decimals
+// (half away from zero on the decimal value).
+std::string FormatCommaFloat(double x, int decimals);
+
+// --- text to number -------------------------------------------------------
+// True when s, without ",", "." and "/" and trimmed, is a 32-bit integer
+// (optional sign, optional "$" hexadecimal prefix).
+bool IsNumeric(const std::string& s);
+// Price text to yen x 100, half away from zero on the single-precision value.
+// Throws EConvertError for a text that is not a number.
+int32_t PriceTextToInt100(const std::string& s);
+// "" -> 0; with "." Trunc(value + 0.5); else an integer. Throws EConvertError.
+int32_t TextToIntRound(const std::string& s);
+// Lenient: the value read up to the first invalid character; never throws.
+int32_t CommaTextToInt(const std::string& s);
+double CommaTextToFloat(const std::string& s);
+// |base| ^ exponent (0 for base 0) at 48-bit real precision (about 11 digits).
+double Power(double base, double exponent);
+// Strict conversions of the run-time library (leading blanks allowed).
+int32_t StrToIntStrict(const std::string& s);       // throws EConvertError
+bool TryStrToInt(const std::string& s, int32_t& v);
+double StrToFloatStrict(const std::string& s);      // throws EConvertError
+bool TryStrToFloat(const std::string& s, double& v);
+// Blanks and control characters (<= ' ') removed at both ends.
+std::string Trim(const std::string& s);
+
+// --- text editing ---------------------------------------------------------
+std::string DelComma(const std::string& s);
+std::string DelSubStr(const std::string& s, const std::string& sub);
+std::string DelBlank(const std::string& s);  // " " and "　"
+std::string DelQuote(const std::string& s);
+// Full-width to half-width when the text starts with a double-byte character;
+// otherwise the text unchanged.
+std::string ToHankaku(const std::string& s);
+// Strips tabs, blanks, tags, "&nbsp;", line ends and "】" from the head of a
+// cut-out page text; the marks "<外国>", "<浮動株>", "<投信>", "<特定株>" stay.
+// A head "<" without a closing ">" is left as it is.
+std::string TrimHtmlHead(std::string& s);
+// Input prompt; the answer without blanks, made half-width when not numeric.
+std::string InputNormalized(const std::string& caption, const std::string& prompt,
+                            const std::string& def);
+void WarnMessage(const std::string& s);
+
+// --- file names ("/" separates folders) -----------------------------------
+std::string StripFolder(const std::string& path);   // "a/b/c.txt" -> "c.txt"
+std::string BareFileName(const std::string& path);  // "a/b/c.txt" -> "c"
+std::string DelExt(const std::string& path);        // "a/b/c.txt" -> "a/b/c"
+std::string FolderOf(const std::string& path);      // "a/b/c.txt" -> "a/b/"; "" without "/"
+
+// --- tokens ---------------------------------------------------------------
+// pos is the Shift-JIS position of the first delim. A cut that would fall
+// inside a double-byte character takes the whole character.
+// token := s[1 .. pos + keepAdj]; s loses s[1 .. pos + delAdj]. No delim:
+// token := s, s := "".
+void CutToken(std::string& s, const std::string& delim, int keepAdj, std::string& token, int delAdj);
+// head := s[1 .. pos + adj], s unchanged. No delim: head := s, s := "".
+void CopyToken(std::string& s, const std::string& delim, int adj, std::string& head);
+// s loses s[1 .. pos + adj] and rest := s. No delim: rest := s, s := "".
+void DropToken(std::string& s, const std::string& delim, int adj, std::string& rest);

@@ -1,0 +1,133 @@
+#include "util/jeuc.h"
+
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+
+namespace {
+
+bool IsEucLead(unsigned char b) {
+  return b > 0x8D && (b == 0x8E || (b >= 0x90 && b <= 0x9F) || (b >= 0xA1 && b <= 0xFE));
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string EucToSjis(const std::string& euc) {
+  std::string out;
+  out.reserve(euc.size());
+  size_t i = 0;
+  const size_t n = euc.size();
+  while (i < n) {
+    unsigned char b = static_cast<unsigned char>(euc[i]);
+    if (!IsEucLead(b)) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    if (i + 1 >= n) {  // lead byte at the end
+      out += '?';
+      ++i;
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(euc[i + 1]);
+    if (b == 0x8E) {
+      out += static_cast<char>(c);
+      i += 2;
+      continue;
+    }
+    if (c < 0xA1 || c > 0xFE) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    unsigned j1 = b & 0x7F, j2 = c & 0x7F;
+    unsigned s1 = (j1 + 1) / 2 + 0x70;
+    if (s1 >= 0xA0) s1 += 0x40;
+    unsigned s2;
+    if (j1 & 1) {
+      s2 = j2 + 0x1F;
+      if (s2 >= 0x7F) ++s2;
+    } else {
+      s2 = j2 + 0x7E;
+    }
+    out += static_cast<char>(s1);
+    out += static_cast<char>(s2);
+    i += 2;
+  }
+  return out;
+}
+
+std::string Utf8Decode(const std::string& in) {
+  // Decode to well-formed UTF-8 with "?" for every bad byte, then map to CP932.
+  std::string clean;
+  clean.reserve(in.size());
+  const size_t n = in.size();
+  size_t i = 0;
+  while (i < n) {
+    unsigned char b0 = static_cast<unsigned char>(in[i]);
+    if (b0 == 0) break;
+    if (b0 < 0x80) {
+      clean += static_cast<char>(b0);
+      ++i;
+      continue;
+    }
+    size_t len = (b0 >= 0xC0 && b0 <= 0xDF) ? 2 : (b0 >= 0xE0 && b0 <= 0xEF) ? 3 : (b0 >= 0xF0 && b0 <= 0xF7) ? 4 : 0;
+    char32_t cp = 0;
+    bool ok = len != 0 && i + len <= n;
+    if (ok) {
+      cp = len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+      for (size_t k = 1; k < len; ++k) {
+        unsigned char t = static_cast<unsigned char>(in[i + k]);
+        if ((t & 0xC0) != 0x80) {
+          ok = false;
+          break;
+        }
+        cp = (cp << 6) | (t & 0x3F);
+      }
+    }
+    // Over-long forms, surrogates and code points beyond U+10FFFF name no character.
+    const char32_t shortest = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+    if (ok && (cp < shortest || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) {
+      clean += '?';
+      i += len;
+      continue;
+    }
+    if (!ok) {
+      clean += '?';
+      ++i;
+      continue;
+    }
+    AppendUtf8(clean, cp);
+    i += len;
+  }
+  return platform::Utf8ToSjis(clean);
+}
+
+std::string Utf8ToSjis(const std::string& utf8) { return Utf8Decode(utf8); }
+
+void Utf8ConvStub(const std::string& page, std::string& text) {
+  std::string bytes;
+  if (!page.empty() && page.find('\n') == std::string::npos && platform::FileExists(page) &&
+      platform::ReadWholeFile(page, bytes)) {
+    text = Utf8Decode(bytes);
+    return;
+  }
+  text = Utf8Decode(page);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Downloaded pages to Shift-JIS for the page parsers.
+//
+// Every text here is a byte string: the inputs are the page bytes as they
+// arrived (EUC-JP or UTF-8) and the results are Shift-JIS (code page 932)
+// bytes, not UTF-8. Use platform::SjisToUtf8 to bring a result inside.
+#include <string>
+
+// EUC-JP to Shift-JIS. Single bytes are copied; 0x8E c gives the half-width
+// katakana byte c; a double-byte character is mapped by the JIS arithmetic.
+// A lead byte without a valid second byte gives "?" and the scan goes on.
+std::string EucToSjis(const std::string& euc);
+// UTF-8 to Shift-JIS (Utf8Decode). Not platform::Utf8ToSjis: this one stops at
+// a zero byte and takes a std::string.
+std::string Utf8ToSjis(const std::string& utf8);
+// UTF-8 to Shift-JIS. A byte that starts no valid UTF-8 sequence (a stray
+// continuation byte, a lead byte above 0xF7, a lead byte without its
+// continuation bytes), an over-long or surrogate form, and a character
+// Shift-JIS lacks become "?"; decoding goes on. A zero byte ends the text.
+std::string Utf8Decode(const std::string& utf8);
+// Converts a page given to it from UTF-8 to Shift-JIS into text. When page
+// is the path of an existing file, the file's contents are converted;
+// otherwise page is taken as the page text itself.
+void Utf8ConvStub(const std::string& page, std::string& text);

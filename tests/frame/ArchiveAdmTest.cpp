@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "frame/AppGlobals.h"
+#include "frame/ArchiveAdm.h"
+#include "platform/Archive.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+
+namespace fs = std::filesystem;
+using velmora_test::FixturePath;
+using velmora_test::ScriptedDialogs;
+using velmora_test::TempDir;
+
+namespace {
+
+constexpr int32_t kDay20231011 = 45210;
+
+std::string Slurp(const std::string& path) {
+  std::string s;
+  platform::ReadWholeFile(path, s);
+  return s;
+}
+
+void Spit(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  ASSERT_TRUE(platform::WriteWholeFile(path, bytes)) << path;
+}
+
+std::vector<std::string> FilesUnder(const std::string& dir) {
+  std::vector<std::string> out;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) out.push_back(fs::relative(e.path(), dir).generic_string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class ArchiveAdmTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAppGlobals();
+    AppFolderName = "Velmora";
+  }
+  void TearDown() override {
+    ResetAppGlobals();
+    platform::SetClock(nullptr);
+  }
+  TempDir tmp;
+};
+
+}  // namespace
+
+TEST_F(ArchiveAdmTest, AddThenExtractRoundTripsWithWildcards) {
+  Spit(tmp / "day/Y231215.csv", Slurp(FixturePath("lzh/Y231215.csv")));
+  Spit(tmp / "day/N231215.csv", "1301,a\r\n");
+  Spit(tmp / "day/note.txt", "not packed");
+  ArchiveAdd(tmp / "day/*.csv", tmp / "Y231215.lzh");
+  ArchiveExtract(tmp / "Y231215.lzh", tmp / "out");
+  EXPECT_EQ(FilesUnder(tmp / "out"), (std::vector<std::string>{"N231215.csv", "Y231215.csv"}));
+  EXPECT_EQ(Slurp(tmp / "out/Y231215.csv"), Slurp(FixturePath("lzh/Y231215.csv")));
+  EXPECT_TRUE(fs::exists(tmp / "Y231215.lzh"));  // a good archive stays
+
+  ArchiveAdd(tmp / "day/note.txt", tmp / "Y231215.lzh");  // added to the same archive
+  std::vector<platform::LzhEntry> entries;
+  ASSERT_TRUE(platform::LzhTest(tmp / "Y231215.lzh", &entries).ok);
+  EXPECT_EQ(entries.size(), 3u);
+
+  EXPECT_THROW(ArchiveAdd(tmp / "day/*.xls", tmp / "x.lzh"), std::runtime_error);
+  EXPECT_THROW(ArchiveAdd(tmp / "day/none.csv", tmp / "x.lzh"), std::runtime_error);
+  EXPECT_FALSE(fs::exists(tmp / "x.lzh"));
+}
+
+// A damaged download is deleted so that the next read fetches it again.
+TEST_F(ArchiveAdmTest, ExtractDeletesDamagedArchivesWithoutThrowing) {
+  for (const char* file : {"Y231215-truncated.lzh", "Y231215-badcrc.lzh", "Y231216-errorpage.lzh"}) {
+    SCOPED_TRACE(file);
+    fs::create_directories(tmp / "in");
+    const std::string archive = tmp / (std::string("in/") + file);
+    fs::copy_file(FixturePath(std::string("lzh/") + file), archive, fs::copy_options::overwrite_existing);
+    EXPECT_NO_THROW(ArchiveExtract(archive, tmp / "out"));
+    EXPECT_FALSE(fs::exists(archive));
+    EXPECT_TRUE(FilesUnder(tmp / "out").empty());
+  }
+  EXPECT_NO_THROW(ArchiveExtract(tmp / "in/missing.lzh", tmp / "out"));
+}
+
+TEST_F(ArchiveAdmTest, ExtractNeverWritesOutsideItsFolder) {
+  for (const char* file : {"Y231215-traversal.lzh", "Y231215-backslash.lzh", "Y231215-absolute.lzh"}) {
+    SCOPED_TRACE(file);
+    TempDir root;
+    const std::string archive = tmp / file;  // a copy: extraction may delete what it is given
+    fs::copy_file(FixturePath(std::string("lzh/") + file), archive);
+    ArchiveExtract(archive, root / "a/b/c");
+    EXPECT_TRUE(FilesUnder(root.path()).empty());
+    EXPECT_FALSE(fs::exists("/tmp/velmora-evil.csv"));
+  }
+}
+
+TEST_F(ArchiveAdmTest, BackupNamesFollowTheDateAndSkipUsedFolders) {
+  // No drive letters here: the data folder's parent holds the backup folder.
+  const std::string data = tmp / "Velmora/";
+  const std::string backup = BackupFolderOf(data);
+  EXPECT_EQ(backup, tmp / "Velmora保存/");
+  EXPECT_EQ(BackupFolderOf(tmp / "Velmora"), backup);
+
+  EXPECT_EQ(BackupArchiveName(backup, kDay20231011), backup + "Velmora保存20231011/20231011.lzh");
+  fs::create_directories(backup + "Velmora保存20231011");
+  EXPECT_EQ(BackupArchiveName(backup, kDay20231011), backup + "Velmora保存20231011-1/20231011-1.lzh");
+  fs::create_directories(backup + "Velmora保存20231011-1");
+  EXPECT_EQ(BackupArchiveName(backup, kDay20231011), backup + "Velmora保存20231011-2/20231011-2.lzh");
+}
+
+namespace {
+
+void MakeDataFolder(const std::string& data) {
+  Spit(data + "定数List141129.Dat", std::string(3628, '\x01'));
+  Spit(data + "株日_1.DAY", std::string(100000, '\x07'));
+  Spit(data + "玉帳記録/玉帳List.TAM", std::string(248 * 3, 'T'));
+  Spit(data + "株価/QVZTushin.txt", "通信\r\n");
+  Spit(data + "株価/1301.txt", "<html>quote</html>");
+  Spit(data + "株価/Y231215.csv", "day file");
+  Spit(data + "株価/Y231215.lzh", "day archive");
+  Spit(data + "株価/n231214.CSV", "day file");
+  Spit(data + "鞘/鞘基本.TRY", std::string(300, 'S'));
+}
+
+}  // namespace
+
+TEST_F(ArchiveAdmTest, BackupWritesTheWholeDataFolderAndReadsItBack) {
+  const std::string data = tmp / "Velmora/";
+  MakeDataFolder(data);
+  SetDataFolder(data);
+  platform::SetFixedClock(kDay20231011);
+  const std::string archive = tmp / "Velmora保存/Velmora保存20231011/20231011.lzh";
+
+  ScriptedDialogs dialogs;
+  dialogs.Yes();
+  UserDataBackup();
+  ASSERT_EQ(dialogs.Shown().size(), 2u);
+  EXPECT_EQ(dialogs.Shown()[0].kind, "yesno");
+  EXPECT_EQ(dialogs.Shown()[0].text, "「Velmora」データーを\n" + archive + "\nに圧縮保存します。");
+  EXPECT_EQ(dialogs.Shown()[1].kind, "info");
+  EXPECT_EQ(dialogs.Shown()[1].text, "終了したよ！！");
+  EXPECT_EQ(dialogs.Shown()[1].pos.x, 300);
+  EXPECT_EQ(dialogs.Shown()[1].pos.y, 250);
+
+  std::vector<platform::LzhEntry> entries;
+  ASSERT_TRUE(platform::LzhTest(archive, &entries).ok);
+  std::set<std::string> names;
+  for (auto& e : entries) names.insert(e.name);
+  EXPECT_EQ(names, (std::set<std::string>{"定数List141129.Dat", "株日_1.DAY", "玉帳記録/玉帳List.TAM",
+                                          "株価/QVZTushin.txt", "株価/1301.txt", "鞘/鞘基本.TRY"}));
+  ArchiveExtract(archive, tmp / "restore");
+  EXPECT_EQ(Slurp(tmp / "restore/株日_1.DAY"), Slurp(data + "株日_1.DAY"));
+  EXPECT_EQ(Slurp(tmp / "restore/玉帳List.TAM"), Slurp(data + "玉帳記録/玉帳List.TAM"));
+
+  // A second backup on the same day goes to the next free folder.
+  dialogs.Clear();
+  dialogs.Yes();
+  UserDataBackup();
+  EXPECT_TRUE(dialogs.Saw("終了したよ！！"));
+  EXPECT_TRUE(platform::LzhTest(tmp / "Velmora保存/Velmora保存20231011-1/20231011-1.lzh").ok);
+}
+
+TEST_F(ArchiveAdmTest, BackupAnsweredNoWritesNothing) {
+  const std::string data = tmp / "Velmora/";
+  MakeDataFolder(data);
+  SetDataFolder(data);
+  platform::SetFixedClock(kDay20231011);
+  ScriptedDialogs dialogs;
+  dialogs.No();
+  UserDataBackup();
+  EXPECT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_TRUE(FilesUnder(tmp / "Velmora保存").empty());
+}
+
+TEST_F(ArchiveAdmTest, BackupThatCannotWriteSaysSoInsteadOfDone) {
+  const std::string data = tmp / "Velmora/";
+  MakeDataFolder(data);
+  SetDataFolder(data);
+  platform::SetFixedClock(kDay20231011);
+  // A plain file where the backup's folder would go.
+  Spit(tmp / "Velmora保存/Velmora保存20231011", "in the way");
+  ScriptedDialogs dialogs;
+  dialogs.Yes();
+  UserDataBackup();
+  EXPECT_FALSE(dialogs.Saw("終了したよ！！"));
+  ASSERT_EQ(dialogs.Shown().size(), 2u);
+  EXPECT_EQ(dialogs.Shown()[1].kind, "warning");
+  EXPECT_NE(dialogs.Shown()[1].text.find("バックアップに失敗しました"), std::string::npos);
+  EXPECT_EQ(Slurp(tmp / "Velmora保存/Velmora保存20231011"), "in the way");
+}

@@ -1,0 +1,90 @@
+// Memo files: date stamp, bounds, leg memos.
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "frame/AppGlobals.h"
+#include "frame/MemoCore.h"
+#include "platform/Files.h"
+
+namespace {
+
+using velmora_test::TempDir;
+
+TEST(MemoStamp, DatedTextTable) {
+  struct Case { const char* text; const char* today; const char* want; };
+  const Case cases[] = {
+      {"買い候補", "2023/10/11", "2023/10/11\n買い候補"},
+      // saving again replaces the stamp, with no empty line added
+      {"2023/10/11\n買い候補", "2023/10/12", "2023/10/12\n買い候補"},
+      {"2023/10/11\r\n買い候補\r\n", "2023/10/12", "2023/10/12\n買い候補\n"},
+      // text before the date is kept on its own line
+      {"メモ 2023/10/11\n本文", "2023/10/12", "2023/10/12\nメモ \n本文"},
+      {"2023/1/5", "2023/10/12", "2023/10/12\n"},
+      // a first line that is not a stamp is never dropped
+      {"A/B テスト\n本文", "2023/10/12", "2023/10/12\nA/B テスト\n本文"},
+      {"2023/10/11 決算前に売る\n本文", "2023/10/12", "2023/10/12\n2023/10/11 決算前に売る\n本文"},
+      {"10/11 メモ", "2023/10/12", "2023/10/12\n10/11 メモ"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.want, MemoDatedText(c.text, c.today)) << c.text;
+}
+
+TEST(MemoStamp, RepeatedSavesKeepTheTextStable) {
+  TempDir dir;
+  std::string path = dir / "1301.mem";
+  std::string text = "メモ 2023/10/10\n買い候補\n2行目";
+  for (const char* day : {"2023/10/11", "2023/10/12", "2023/10/13"}) {
+    ASSERT_TRUE(MemoSaveWithDate(path, text, day));
+    ASSERT_TRUE(MemoLoad(path, text));
+  }
+  EXPECT_EQ("2023/10/13\nメモ \n買い候補\n2行目", text);
+  std::string bytes;
+  platform::ReadWholeFile(path, bytes);
+  EXPECT_EQ("2023/10/13\r\n", bytes.substr(0, 12));
+}
+
+TEST(MemoStamp, EmptyMemoLeavesTheFile) {
+  TempDir dir;
+  std::string path = dir / "1301.mem";
+  platform::WriteTextLines(path, {"2023/10/11", "前の内容"});
+  ASSERT_TRUE(MemoSaveWithDate(path, "", "2023/10/12"));
+  std::string text;
+  MemoLoad(path, text);
+  EXPECT_EQ("2023/10/11\n前の内容", text);
+}
+
+TEST(MemoStamp, ShortDate) {
+  EXPECT_EQ("2023/10/11", ShortDateText(45210));
+  EXPECT_EQ("2024/02/29", ShortDateText(45351));
+}
+
+TEST(MemoBounds, RememberedOnlyWhenItFits) {
+  ResetMemoState();
+  FormBounds b = MemoFormShowBounds(1600, 1000);
+  EXPECT_EQ((FormBounds{500, 48, 416, 500}), b);
+  MemoFormHeight = 900;  // not below 750
+  MemoFormWidth = 400;
+  MemoFormTop = 100;
+  MemoFormLeft = 200;
+  b = MemoFormShowBounds(1600, 1000);
+  EXPECT_EQ(500, b.height);
+  EXPECT_EQ(400, b.width);
+  EXPECT_EQ(100, b.top);
+  EXPECT_EQ(200, b.left);
+  MemoFormTop = 600;  // would reach below the screen
+  EXPECT_EQ(500, MemoFormShowBounds(1600, 1000).top);
+  ResetMemoState();
+}
+
+TEST(MemoIndiv, LegByChartKindOrToggle) {
+  ResetAppGlobals();
+  SetDataFolder("/data");
+  EXPECT_EQ(1301, MemoIndivCode("鞘ChartA", MemoPathOf(7203), 1301, 7203));
+  EXPECT_EQ(7203, MemoIndivCode("鞘ChartB", MemoPathOf(1301), 1301, 7203));
+  EXPECT_EQ(7203, MemoIndivCode("鞘", MemoPathOf(1301), 1301, 7203));
+  EXPECT_EQ(1301, MemoIndivCode("鞘", MemoPathOf(7203), 1301, 7203));
+  EXPECT_EQ(1301, MemoIndivCode("鞘", "/data/メモ/13017203.mem", 1301, 7203));
+  EXPECT_EQ("/data/メモ/1301.mem", MemoPathOf(1301));
+  ResetAppGlobals();
+}
+
+}  // namespace

@@ -1,0 +1,399 @@
+// The program frame end to end on the offscreen platform: start-up on a fresh
+// data folder with a delivered distribution, mode switches, the end.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "frame/AppGlobals.h"
+#include "frame/Memo.h"
+#include "frame/MemoCore.h"
+#include "frame/StartUp.h"
+#include "frame/Velmora.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "store/WebHosts.h"
+
+namespace {
+
+using velmora_test::ScriptedDialogs;
+using velmora_test::TempDir;
+
+constexpr int32_t kDay20231011 = 45210;
+
+void ResetAll() {
+  ResetAppGlobals();
+  ResetFrameState();
+  ResetMemoState();
+  ResetListIO();
+  ResetSayaIO();
+  TeisuRecReset();
+  WebHostsReset();
+}
+
+class FrameEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAll();
+    oldDir_ = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir_.path()));
+    df_ = dir_.path() + "/";
+    platform::SetFixedClock(kDay20231011, 10, 0);
+  }
+  void TearDown() override {
+    if (MemoForm) delete MemoForm.data();
+    if (VelmoraForm) delete VelmoraForm.data();
+    QApplication::processEvents();
+    QDir::setCurrent(oldDir_);
+    platform::SetClock(nullptr);
+    ResetAll();
+  }
+
+  // A delivered distribution: new master list, settings, pair settings marker and basic pair list.
+  void Deliver() {
+    SetDataFolder(dir_.path());
+    const struct { uint16_t code; const char* name; } stocks[] = {{1001, "日経平均"}, {1301, "極洋水産"}, {7203, "東和自動車"}};
+    int i = 0;
+    for (auto s : stocks) {
+      ++i;
+      MeigaraList[i] = MeigaraRecordType{};
+      MeigaraList[i].Code = s.code;
+      MeigaraList[i].Name.Set(s.name);
+      MeigaraList[i].Slot = 1;
+      MeigaraList[i].Tani = 100;
+      MeigaraList[i].Hoyu = 1;  // a delivered list carries no user marks: cleared by the take-over
+    }
+    MeigaraList[i + 1] = MeigaraRecordType{};
+    MeigaraList[i + 1].Code = 9999;
+    MeigaraCount = i;
+    MeigaraListFileSave(df_ + "銘柄New.dat");
+    TeisuDefaultSet();
+    TeisuRec.DayAsiCount = 300;
+    TeisuRec.StartScreen = 0;
+    ASSERT_TRUE(TeisuSave(df_ + "定数New.dat"));
+    platform::WriteWholeFile(df_ + "鞘定数New.Dat", "x");
+    platform::WriteWholeFile(df_ + "鞘基本New.dat", std::string(200, '\0'));
+    ResetAll();
+  }
+
+  void InstallPrices() { platform::WriteWholeFile(df_ + "株日_9.DAY", std::string(24, '\1')); }
+
+  void Shot(const char* name) {
+    QApplication::processEvents();
+    VelmoraForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/" + name));
+  }
+
+  // Runs the message loop until the program ends (false after 10 s).
+  bool RunUntilQuit(std::function<void()> action) {
+    bool timedOut = false;
+    QTimer::singleShot(0, action);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      timedOut = true;
+      QCoreApplication::exit(99);
+    });
+    guard.start(10000);
+    QCoreApplication::exec();
+    return !timedOut;
+  }
+
+  TempDir dir_;
+  std::string df_;
+  QString oldDir_;
+};
+
+TEST_F(FrameEndToEnd, FreshFolderTakesTheDistributionOverAndShowsThePairTitle) {
+  Deliver();
+  ScriptedDialogs dialogs;
+  dialogs.Yes();  // the first-install confirmation
+  new TVelmoraForm;
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(dialogs.Saw("株式データーの格納領域を作成します"));
+
+  // the list became the master list, the delivered file is gone
+  EXPECT_FALSE(platform::FileExists(df_ + "銘柄New.dat"));
+  ASSERT_TRUE(platform::FileExists(df_ + "銘柄List070615.dat"));
+  MeigaraListLoad();
+  ASSERT_EQ(3, MeigaraCount);
+  EXPECT_EQ(7203, MeigaraList[3].Code);
+  EXPECT_EQ(0, MeigaraList[3].Hoyu);
+  EXPECT_EQ("活動銘柄", ListTitle);
+
+  // settings forced and saved
+  TeisuRecReset();
+  TeisuLoad(TeisuFilePath);
+  EXPECT_EQ(242, TeisuRec.DayAsiCount);
+  EXPECT_EQ(105, TeisuRec.WeekAsiCount);
+  EXPECT_EQ(4, TeisuRec.GraphType);
+  EXPECT_EQ(1, TeisuRec.NakanukiFlags);
+  EXPECT_EQ(1, TeisuRec.KabukaSource);
+  EXPECT_EQ(128, TeisuRec.RosokuFlags & 128);
+  EXPECT_FLOAT_EQ(30.0f, TeisuRec.TouhiBairitu[0]);
+  EXPECT_FLOAT_EQ(25.0f, TeisuRec.TouhiBairitu[1]);
+  EXPECT_FLOAT_EQ(10.0f, TeisuRec.TouhiBairitu[2]);
+  EXPECT_EQ(2, TeisuRec.StartScreen);
+
+  // folders and first-install files
+  for (const std::string& sub : InstallSubFolders()) EXPECT_TRUE(platform::DirectoryExists(df_ + sub)) << sub;
+  EXPECT_EQ(1001 * 8, platform::FileSize(df_ + "低位_1.Day"));
+  EXPECT_EQ(1001 * 8, platform::FileSize(df_ + "低位_1.Wek"));
+  EXPECT_EQ(1001 * 32, platform::FileSize(df_ + "騰落.day"));
+  EXPECT_TRUE(platform::FileExists(df_ + "玉帳記録/売買070920.dat"));
+  EXPECT_TRUE(platform::FileExists(df_ + "RegFreeLine.dat"));
+  EXPECT_TRUE(platform::FileExists(df_ + "鞘/鞘基本.TRY"));
+  EXPECT_FALSE(platform::FileExists(df_ + "鞘基本New.dat"));
+  EXPECT_FALSE(platform::FileExists(df_ + "鞘定数New.Dat"));
+  EXPECT_TRUE(platform::FileExists(df_ + "鞘定数180101.Dat"));
+  EXPECT_TRUE(platform::FileExists(df_ + "WebHosts.txt"));
+  EXPECT_EQ(7, SayaTeisu.DispFlags);
+
+  // the pair-trading title screen
+  EXPECT_EQ(1, StartupDone);
+  EXPECT_EQ(kDay20231011, TodayDate);
+  EXPECT_EQ(1, AppMode);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_TRUE(VelmoraForm->MainMenuSaya->isVisible());
+  EXPECT_FALSE(VelmoraForm->MainMenuKabu->isVisible());
+  EXPECT_EQ("Fenwarp", VelmoraForm->LabelTiTle->text());
+  EXPECT_TRUE(VelmoraForm->LabelSayaHyuji->isVisible());
+  EXPECT_EQ("VelmoraVer231001", VelmoraForm->windowTitle());
+  EXPECT_TRUE(VelmoraForm->Component("ImageKuri")->isVisible());  // October
+  Shot("title-install.png");
+}
+
+TEST_F(FrameEndToEnd, F10SwitchesModesAndEscEnds) {
+  Deliver();
+  ScriptedDialogs dialogs;
+  dialogs.Yes();
+  EditionCaption = "個人投資家版";
+  new TVelmoraForm;
+  VelmoraForm->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(VelmoraForm));
+
+  // without installed prices the switch refuses
+  QTest::keyClick(VelmoraForm, Qt::Key_F10);
+  EXPECT_EQ(1, AppMode);
+  Shot("title-guard.png");
+
+  InstallPrices();
+  QTest::keyClick(VelmoraForm, Qt::Key_F10);
+  EXPECT_EQ(0, AppMode);
+  EXPECT_TRUE(VelmoraForm->MainMenuKabu->isVisible());
+  EXPECT_FALSE(VelmoraForm->MainMenuSaya->isVisible());
+  EXPECT_EQ("Velmora", VelmoraForm->LabelTiTle->text());
+  EXPECT_FALSE(VelmoraForm->LabelSayaHyuji->isVisible());
+  TeisuRecReset();
+  TeisuLoad(TeisuFilePath);
+  EXPECT_EQ(1, TeisuRec.StartScreen);
+  VelmoraForm->Canvas()->ClearCanvas();
+  Shot("title-stock.png");
+
+  QTest::keyClick(VelmoraForm, Qt::Key_F10);
+  EXPECT_EQ(1, AppMode);
+  EXPECT_EQ("Fenwarp", VelmoraForm->LabelTiTle->text());
+  TeisuLoad(TeisuFilePath);
+  EXPECT_EQ(2, TeisuRec.StartScreen);
+  Shot("title-pair.png");
+
+  // V-E-R shows the version on the canvas
+  for (auto k : {Qt::Key_V, Qt::Key_E, Qt::Key_R}) QTest::keyClick(VelmoraForm, k);
+  EXPECT_EQ("", ScratchText);
+  Shot("title-version.png");
+
+  EXPECT_TRUE(RunUntilQuit([] { QTest::keyClick(VelmoraForm, Qt::Key_Escape); }));
+}
+
+TEST_F(FrameEndToEnd, ExitItemReleasesTheMainWindowAndEnds) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  RunFlag = 1;
+  EXPECT_TRUE(RunUntilQuit([] { VelmoraForm->ExitSaya->trigger(); }));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(VelmoraForm);
+  EXPECT_EQ(0, RunFlag);
+}
+
+TEST_F(FrameEndToEnd, MainWindowComesBackWithRememberedBoundsWithoutStartingAgain) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  VelmoraForm->setGeometry(120, 60, 900, 650);
+  HideMainForm();
+  EXPECT_FALSE(VelmoraForm->isVisible());
+  EXPECT_EQ(900, MainFormWidth);
+  EXPECT_EQ(120, MainFormLeft);
+  // a released main window is created again by the restore; start-up is not repeated
+  delete VelmoraForm.data();
+  TeisuRec.DayAsiCount = 777;
+  TitleDisp();
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_EQ(777, TeisuRec.DayAsiCount);
+  EXPECT_EQ(900, VelmoraForm->width());
+  EXPECT_EQ(650, VelmoraForm->height());
+  EXPECT_EQ(120, VelmoraForm->geometry().x());
+}
+
+TEST_F(FrameEndToEnd, GuardedItemsOnlyDrawTheRefusal) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  platform::WriteWholeFile(df_ + "株日_9.DAY", "");  // present but empty
+  VelmoraForm->Canvas()->ClearCanvas();
+  QApplication::processEvents();
+  QImage before = VelmoraForm->Canvas()->Canvas().Image().copy();
+  VelmoraForm->SayaTamaDisp->trigger();
+  QImage after = VelmoraForm->Canvas()->Canvas().Image();
+  EXPECT_NE(before, after);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_EQ(1, AppMode);
+  VelmoraForm->Velmora->trigger();
+  EXPECT_EQ(1, AppMode);
+}
+
+TEST_F(FrameEndToEnd, MenusCarryEveryItem) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  auto captions = [](QWidget* bar, bool visibleOnly) {
+    std::vector<std::string> out;
+    for (QAction* a : bar->actions())
+      if (!visibleOnly || a->isVisible()) out.push_back(a->text().toStdString());
+    return out;
+  };
+  EXPECT_EQ((std::vector<std::string>{"Esc終了", "F7チャート", "F8鞘チャート", "F1株価読込", "F2業績読込", "F3玉帳",
+                                      "F4ポートフォリオ", "F5ﾘｽﾄ作成", "F6シミュレーション", "F10Fenwarp",
+                                      "F11指標定数設定", "株価読込設定", "F12Help", "Cntl+Insバックアップ"}),
+            captions(VelmoraForm->MainMenuKabu, true));
+  EXPECT_EQ(24u, captions(VelmoraForm->MainMenuKabu, false).size());
+  EXPECT_EQ((std::vector<std::string>{"Esc終了", "F7チャート直行", "F8鞘チャート", "F1株価読込", "F2鞘適格銘柄",
+                                      "F3鞘玉帳", "F4基本鞘", "F5任意鞘", "F6注目鞘", "鞘買候補", "仕掛候補", "F9保有鞘",
+                                      "F10Velmora", "元保有鞘", "同業種鞘", "相関係数鞘銘柄", "F12Help",
+                                      "Cntl+Insバックアップ"}),
+            captions(VelmoraForm->MainMenuSaya, true));
+  EXPECT_EQ(QKeySequence("Shift+F6"), VelmoraForm->HiAsiBunseki->shortcut());
+  EXPECT_EQ(QKeySequence("Ctrl+F6"), VelmoraForm->WeekEnergy->shortcut());
+  EXPECT_EQ(QKeySequence("Shift+F2"), VelmoraForm->SayaKumiawase->shortcut());
+  EXPECT_EQ("「Velmora」終了", VelmoraForm->ExitFinal->toolTip().toStdString());
+  EXPECT_FALSE(VelmoraForm->TKhouSim->isVisible());
+  EXPECT_FALSE(VelmoraForm->TKhouSim->isEnabled());
+  EXPECT_FALSE(VelmoraForm->BachoDispPrint->isVisible());
+  EXPECT_FALSE(VelmoraForm->Install->isEnabled());
+}
+
+TEST_F(FrameEndToEnd, SeasonalTitleScreens) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  const struct { int32_t day; const char* file; const char* picture; } cases[] = {
+      {44928, "title-20230102.png", "ImageUsagi"},  // New Year 2023
+      {45284, "title-20231224.png", "ImageNoel"},
+      {45158, "title-20230820.png", "ImageTaki"},
+  };
+  for (const auto& c : cases) {
+    ResetAll();
+    platform::SetFixedClock(c.day, 10, 0);
+    EditionCaption = "個人投資家版";
+    new TVelmoraForm;
+    EXPECT_TRUE(VelmoraForm->Component(c.picture)->isVisible()) << c.file;
+    Shot(c.file);
+    delete VelmoraForm.data();
+  }
+}
+
+// The memo window on a stock memo.
+TEST_F(FrameEndToEnd, MemoDeleteEditsAndSaveStampsOnce) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  SetDataFolder(dir_.path());
+  platform::ForceDirectories(df_ + "メモ");
+  std::string file = MemoPathOf(1301);
+  platform::WriteTextLines(file, {"2023/10/10", "買い候補"});
+  MemoFormOpen(file, "1301 極洋水産");
+  ASSERT_TRUE(MemoForm);
+  EXPECT_EQ("2023/10/10\n買い候補", MemoForm->MemoText->toPlainText().toStdString());
+  MemoForm->activateWindow();
+  MemoForm->MemoText->setFocus();
+  MemoForm->MemoText->moveCursor(QTextCursor::End);
+  QTest::keyClick(MemoForm->MemoText, Qt::Key_Left);
+  QTest::keyClick(MemoForm->MemoText, Qt::Key_Delete);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(MemoForm);  // Delete edits; the window stays
+  EXPECT_EQ("2023/10/10\n買い候", MemoForm->MemoText->toPlainText().toStdString());
+  MemoForm->Save->trigger();
+  MemoForm->Save->trigger();
+  std::vector<std::string> lines;
+  platform::ReadTextLines(file, lines);
+  EXPECT_EQ((std::vector<std::string>{"2023/10/11", "買い候"}), lines);
+  // Esc leaves without saving
+  MemoForm->MemoText->setPlainText("捨てる");
+  QTest::keyClick(MemoForm->MemoText, Qt::Key_Escape);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(MemoForm);
+  platform::ReadTextLines(file, lines);
+  EXPECT_EQ((std::vector<std::string>{"2023/10/11", "買い候"}), lines);
+  EXPECT_EQ(1, SayaEscSkip);
+  EXPECT_GT(MemoFormWidth, 0);
+}
+
+TEST_F(FrameEndToEnd, MemoOnATargetFileSavesUnchanged) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  SetDataFolder(dir_.path());
+  MemoTargetFile = df_ + "list.txt";
+  platform::WriteTextLines(MemoTargetFile, {"2023/10/10", "一覧"});
+  MemoFormOpen(MemoTargetFile, "一覧");
+  EXPECT_EQ("Esc/F12:終了", MemoForm->Exitmemo->text().toStdString());
+  EXPECT_FALSE(MemoForm->Help->isEnabled());
+  EXPECT_FALSE(MemoForm->Ins->isEnabled());
+  EXPECT_FALSE(MemoForm->MenuReadFile->isVisible());
+  MemoForm->MemoText->setPlainText("2023/10/10\n一覧\n追加");
+  MemoForm->Save->trigger();
+  std::vector<std::string> lines;
+  platform::ReadTextLines(MemoTargetFile, lines);
+  EXPECT_EQ((std::vector<std::string>{"2023/10/10", "一覧", "追加"}), lines);
+  MemoTargetFile.clear();
+}
+
+}  // namespace
+
+#include <QPainter>
+
+#include "frame/SeasonPictures.h"
+#include "frame/TitleDeco.h"
+
+namespace {
+
+TEST(SeasonPictures, EveryPictureIsDrawn) {
+  QImage gallery(6 * 270, 5 * 270, QImage::Format_ARGB32);
+  gallery.fill(Qt::white);
+  QPainter g(&gallery);
+  for (int i = 0; i < SeasonPictureCount; ++i) {
+    QPixmap pm = SeasonPicture(SeasonPictureNames[i]);
+    ASSERT_FALSE(pm.isNull()) << SeasonPictureNames[i];
+    QImage img = pm.toImage();
+    // the emoji glyph drew coloured pixels in the middle of the picture
+    int coloured = 0;
+    for (int y = img.height() / 4; y < img.height() * 3 / 4; y += 2)
+      for (int x = img.width() / 4; x < img.width() * 3 / 4; x += 2) {
+        QColor c = img.pixelColor(x, y);
+        if (c.alpha() > 0 && c.saturation() > 60) ++coloured;
+      }
+    EXPECT_GT(coloured, 20) << SeasonPictureNames[i];
+    g.drawPixmap((i % 6) * 270, (i / 6) * 270, pm);
+  }
+  g.end();
+  gallery.save(QString::fromStdString(velmora_test::OutputDir() + "/season-pictures.png"));
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "LoopbackServer.h"
+#include "TempDir.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "store/HttpGet.h"
+
+namespace fs = std::filesystem;
+using velmora_test::CannedResponse;
+using velmora_test::LoopbackServer;
+using velmora_test::TempDir;
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::string s;
+  platform::ReadWholeFile(path, s);
+  return s;
+}
+
+std::string Bytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(rng() & 0xFF);
+  return s;
+}
+
+struct CountingPump : platform::EventPump {
+  int calls = 0;
+  bool clearRunFlag = false;
+  void ProcessMessages() override {
+    ++calls;
+    if (clearRunFlag) RunFlag = 0;
+  }
+  bool EscapePressed() override { return false; }
+};
+
+class UrlDownloadTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    platform::SetEventPump(nullptr);
+    platform::ResetRunState();
+  }
+  LoopbackServer server;
+  TempDir tmp;
+};
+
+}  // namespace
+
+// What is left at the path after a download, with and without an older file there.
+TEST_F(UrlDownloadTest, LeavesTheBodyOnlyForAWholeSuccessfulAnswer) {
+  const std::string exact1024 = Bytes(1024, 1);
+  const std::string big = Bytes(300000, 2);
+  server.Serve("/ok.csv", {200, "1301,極洋\r\n"});
+  server.Serve("/exact", {200, exact1024});
+  server.Serve("/empty", {200, ""});
+  server.Serve("/big", {200, big});
+  server.Serve("/missing", {404, "<html>404 Not Found</html>"});
+  server.Serve("/broken", {500, "<html>error</html>"});
+  server.Serve("/cut", {.body = big, .cutAfter = 100000});
+  server.Serve("/moved", {.status = 302, .headers = {{"Location", "/ok.csv"}}});
+  server.Serve("/slow", {.body = "late but whole", .delayMs = 300});
+  const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/x";
+
+  struct Case {
+    std::string url;
+    bool oldFile;            // a file is at the path before the call
+    bool expectFile;
+    std::string expectBody;  // when expectFile
+  } cases[] = {
+      {server.Url("/ok.csv"), false, true, "1301,極洋\r\n"},
+      {server.Url("/ok.csv"), true, true, "1301,極洋\r\n"},
+      {server.Url("/exact"), false, true, exact1024},
+      {server.Url("/empty"), true, true, ""},
+      {server.Url("/big"), false, true, big},
+      {server.Url("/moved"), false, true, "1301,極洋\r\n"},
+      {server.Url("/slow"), false, true, "late but whole"},
+      {server.Url("/missing"), false, false, ""},
+      {server.Url("/missing"), true, false, ""},
+      {server.Url("/broken"), true, false, ""},
+      {server.Url("/cut"), false, false, ""},
+      {server.Url("/cut"), true, false, ""},
+      {refused, true, true, "old contents"},  // never opened: the old file stays
+      {refused, false, false, ""},
+      {"http://no-such-host.invalid/x", true, true, "old contents"},
+      {"file:///etc/hostname", false, false, ""},  // not a web address
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url + (c.oldFile ? " over an old file" : ""));
+    const std::string path = tmp / ("f" + std::to_string(i++) + ".dat");
+    if (c.oldFile) {
+      ASSERT_TRUE(platform::WriteWholeFile(path, "old contents"));
+    }
+    UrlDownload(c.url, path);
+    ASSERT_EQ(fs::exists(path), c.expectFile);
+    if (c.expectFile) {
+      EXPECT_EQ(fs::file_size(path), c.expectBody.size());
+      EXPECT_TRUE(Slurp(path) == c.expectBody);
+    }
+  }
+  // No temporary files are left beside the targets.
+  for (auto& e : fs::directory_iterator(tmp.path())) EXPECT_EQ(e.path().extension(), ".dat") << e.path();
+}
+
+TEST_F(UrlDownloadTest, AsksForAFreshCopyWithOurUserAgent) {
+  server.Serve("/page", {200, "x"});
+  UrlDownload(server.Url("/page?code=1301"), tmp / "p.txt");
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].target, "/page?code=1301");
+  EXPECT_EQ(requests[0].Header("cache-control"), "no-cache");
+  EXPECT_EQ(requests[0].Header("pragma"), "no-cache");
+  EXPECT_NE(requests[0].Header("user-agent").find("Velmora"), std::string::npos);
+}
+
+// The download pumps messages between chunks, runs to its end even when a key
+// clears RunFlag meanwhile, and never sets a cleared RunFlag again.
+TEST_F(UrlDownloadTest, PumpsMessagesAndLeavesRunFlagAlone) {
+  const std::string body = Bytes(20 * 1024, 3);
+  server.Serve("/data", {200, body});
+  CountingPump pump;
+  platform::SetEventPump(&pump);
+
+  RunFlag = 0;
+  UrlDownload(server.Url("/data"), tmp / "a.bin");
+  EXPECT_EQ(RunFlag, 0);
+  EXPECT_GE(pump.calls, 10);
+  EXPECT_TRUE(Slurp(tmp / "a.bin") == body);
+
+  RunFlag = 1;
+  pump.clearRunFlag = true;
+  UrlDownload(server.Url("/data"), tmp / "b.bin");
+  EXPECT_EQ(RunFlag, 0);
+  EXPECT_TRUE(Slurp(tmp / "b.bin") == body);
+}
+
+TEST(CopyFileToFolder, CopiesUnderTheSameNameWithOrWithoutTrailingSlash) {
+  TempDir tmp;
+  fs::create_directories(tmp / "a");
+  fs::create_directories(tmp / "x");
+  ASSERT_TRUE(platform::WriteWholeFile(tmp / "a/b.txt", "bee"));
+  for (const std::string& folder : {tmp / "x", tmp / "x/"}) {
+    fs::remove(tmp / "x/b.txt");
+    CopyFileToFolder(tmp / "a/b.txt", folder);
+    EXPECT_EQ(Slurp(tmp / "x/b.txt"), "bee") << folder;
+  }
+  ASSERT_TRUE(platform::WriteWholeFile(tmp / "a/b.txt", "new"));
+  CopyFileToFolder(tmp / "a/b.txt", tmp / "x");
+  EXPECT_EQ(Slurp(tmp / "x/b.txt"), "new");
+  // A missing source or folder does nothing visible.
+  CopyFileToFolder(tmp / "a/none.txt", tmp / "x");
+  CopyFileToFolder(tmp / "a/b.txt", tmp / "nowhere");
+  EXPECT_FALSE(fs::exists(tmp / "x/none.txt"));
+  EXPECT_FALSE(fs::exists(tmp / "nowhere"));
+}
+
+TEST(FileSizeOf, GivesBytesAndZeroForMissingFilesAndFolders) {
+  TempDir tmp;
+  ASSERT_TRUE(platform::WriteWholeFile(tmp / "empty", ""));
+  ASSERT_TRUE(platform::WriteWholeFile(tmp / "some", std::string(1234, 'x')));
+  EXPECT_EQ(FileSizeOf(tmp / "missing"), 0);
+  EXPECT_EQ(FileSizeOf(tmp / "empty"), 0);
+  EXPECT_EQ(FileSizeOf(tmp / "some"), 1234);
+  EXPECT_EQ(FileSizeOf(tmp.path()), 0);
+}

@@ -1,0 +1,454 @@
+#include <cstring>
+#include <vector>
+
+#include "StoreFixture.h"
+
+namespace {
+
+MeigaraRecordType Stock(int code, const std::string& name = "", int slot = 0, int recNo = 0) {
+  MeigaraRecordType r;
+  std::memset(static_cast<void*>(&r), 0, sizeof(r));
+  r.Code = static_cast<uint16_t>(code);
+  r.Name.Set(name.empty() ? "銘柄" + std::to_string(code) : name);
+  r.Slot = static_cast<uint16_t>(slot);
+  r.RecNo = static_cast<uint16_t>(recNo);
+  return r;
+}
+
+MeigaraRecordType End() { return Stock(9999, "", 0, 0); }
+
+// Writes records 1.. of a list file (record 0 zero) from the given records.
+void WriteListFile(const std::string& path, const std::vector<MeigaraRecordType>& recs) {
+  std::string bytes(sizeof(MeigaraRecordType), '\0');
+  for (const auto& r : recs) bytes.append(reinterpret_cast<const char*>(&r), sizeof(r));
+  ASSERT_TRUE(platform::WriteWholeFile(path, bytes));
+}
+
+std::vector<MeigaraRecordType> Master(const std::vector<int>& codes, bool withEnd = true) {
+  std::vector<MeigaraRecordType> v;
+  int n = 0;
+  for (int c : codes) { ++n; v.push_back(Stock(c, "", n, n)); }
+  if (withEnd) v.push_back(End());
+  return v;
+}
+
+std::vector<int> Codes() {
+  std::vector<int> v;
+  for (int i = 1; i <= MeigaraCount; ++i) v.push_back(MeigaraList[i].Code);
+  return v;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, StockListLoadStopsAtEndRecordBadCodeOrEndOfFile) {
+  struct Case { const char* what; std::vector<MeigaraRecordType> recs; std::vector<int> want; };
+  std::vector<Case> cases = {
+      {"end record", Master({1001, 1301, 7203}), {1001, 1301, 7203}},
+      {"no end record", Master({1001, 1301, 7203}, false), {1001, 1301, 7203}},
+      {"code below 1000", {Stock(1301), Stock(999), Stock(7203)}, {1301}},
+      {"first code 0", {Stock(0), Stock(1301)}, {}},
+  };
+  for (const auto& c : cases) {
+    WriteListFile(MeigaraListPath(), c.recs);
+    MeigaraListLoad();
+    EXPECT_EQ(Codes(), c.want) << c.what;
+    MeigaraListFileLoad(MeigaraListPath());
+    EXPECT_EQ(Codes(), c.want) << c.what << " (named list)";
+  }
+}
+
+TEST_F(StoreTest, ListLoadedWithoutEndRecordSavesOnlyItsStocks) {
+  // A file that ends without an end record, or inside a record, after a
+  // longer list was in memory: saving the loaded list keeps only its stocks.
+  WriteListFile(MeigaraListPath(), Master({1001, 1301, 7203}, false));
+  std::string cut = dir / "cut.dat";
+  WriteListFile(cut, Master({1001, 1301, 7203, 9984}, false));
+  ASSERT_TRUE(platform::WriteWholeFile(cut, Bytes(cut).substr(0, 176 * 4 + 10)));
+  struct Case { const char* what; void (*load)(const std::string&); std::string path; };
+  std::vector<Case> cases = {
+      {"master list", [](const std::string&) { MeigaraListLoad(); }, MeigaraListPath()},
+      {"named list cut short", [](const std::string& p) { MeigaraListFileLoad(p); }, cut},
+  };
+  for (const auto& c : cases) {
+    WriteListFile(dir / "long.dat", Master({1001, 1301, 2914, 6758, 7203, 9984}));
+    MeigaraListFileLoad(dir / "long.dat");
+    c.load(c.path);
+    ASSERT_EQ(Codes(), (std::vector<int>{1001, 1301, 7203})) << c.what;
+    MeigaraListFileSave(TempListPath());
+    EXPECT_EQ(MeigaraCount, 3) << c.what;
+    MeigaraListFileLoad(TempListPath());
+    EXPECT_EQ(Codes(), (std::vector<int>{1001, 1301, 7203})) << c.what;
+  }
+}
+
+TEST_F(StoreTest, StockListLoadOfMissingFileCreatesItEmpty) {
+  MeigaraCount = 7;
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraCount, 0);
+  EXPECT_TRUE(platform::FileExists(MeigaraListPath()));
+  MeigaraListFileLoad(dir / "none.dat");
+  EXPECT_EQ(MeigaraCount, 0);
+  EXPECT_TRUE(platform::FileExists(dir / "none.dat"));
+}
+
+TEST_F(StoreTest, StockListLoadStopsAtCapacity) {
+  std::vector<int> codes;
+  for (int i = 0; i < MeigaraListMax + 100; ++i) codes.push_back(1001 + i);
+  WriteListFile(MeigaraListPath(), Master(codes));
+  MeigaraCount = 0;
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraCount, MeigaraListMax);
+  EXPECT_EQ(MeigaraList[MeigaraListMax].Code, 1001 + MeigaraListMax - 1);
+  MeigaraListFileLoad(MeigaraListPath());
+  EXPECT_EQ(MeigaraCount, MeigaraListMax);
+
+  // Saving a full list without an end record ends the file at capacity.
+  MeigaraListFileSave(dir / "full.dat");
+  EXPECT_EQ(MeigaraCount, MeigaraListMax);
+  EXPECT_EQ(platform::FileSize(dir / "full.dat"), static_cast<int64_t>(sizeof(MeigaraRecordType)) * (MeigaraListMax + 2));
+  MeigaraListFileLoad(dir / "full.dat");
+  EXPECT_EQ(MeigaraCount, MeigaraListMax);
+}
+
+TEST_F(StoreTest, StockListsSurviveSaveAndLoadByteForByte) {
+  WriteListFile(MeigaraListPath(), Master({1001, 1301, 2914, 7203, 9984}));
+  MeigaraListLoad();
+  MeigaraList[3].Hoyu = 1;
+  MeigaraList[4].Jika = 2345;
+  MeigaraList[4].PBR = 1.25f;
+  MeigaraList[5].Name.Set("ソフトバンクグループ");
+  MeigaraList[0] = MeigaraList[2];  // a stale swap slot is harmless
+  MeigaraListSave();
+  std::string first = Bytes(MeigaraListPath());
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraCount, 5);
+  EXPECT_EQ(MeigaraList[5].Name.Get(), "ソフトバンクグループ");
+  EXPECT_EQ(MeigaraList[4].Jika, 2345);
+  MeigaraListSave();
+  EXPECT_EQ(Bytes(MeigaraListPath()), first);
+
+  ListTitle = "保有銘柄";
+  MeigaraList[MeigaraCount + 1] = End();
+  MeigaraListFileSave(dir / "list.dat");
+  EXPECT_EQ(PrevListTitle, "保有銘柄");
+  EXPECT_EQ(platform::FileSize(dir / "list.dat"), 176 * 7);
+  std::string named = Bytes(dir / "list.dat");
+  MeigaraListFileLoad(dir / "list.dat");
+  MeigaraList[MeigaraCount + 1] = End();
+  MeigaraListFileSave(dir / "list.dat");
+  EXPECT_EQ(Bytes(dir / "list.dat"), named);
+  EXPECT_EQ(Codes(), (std::vector<int>{1001, 1301, 2914, 7203, 9984}));
+}
+
+TEST_F(StoreTest, StockListSaveStopsAtAnEndEntry) {
+  WriteListFile(MeigaraListPath(), Master({1001, 1301, 7203}));
+  MeigaraListLoad();
+  MeigaraList[2].Code = 9999;
+  MeigaraList[2].RecNo = 2;
+  MeigaraListSave();
+  EXPECT_EQ(MeigaraCount, 1);
+  MeigaraListLoad();
+  EXPECT_EQ(Codes(), std::vector<int>{1001});
+}
+
+TEST_F(StoreTest, FailedWholeListSaveLeavesOldFileReadable) {
+  WriteListFile(MeigaraListPath(), Master({1001, 1301, 7203}));
+  MeigaraListLoad();
+  MeigaraList[1].Hoyu = 1;
+  MeigaraList[4] = End();
+  MeigaraListFileSave(dir / "Temp.Dat");
+  std::string masterBefore = Bytes(MeigaraListPath());
+  std::string tempBefore = Bytes(dir / "Temp.Dat");
+
+  MeigaraList[2].Jika = 777;
+  platform::FailNextAtomicWriteAfter(200);
+  EXPECT_THROW(MeigaraListSave(), store::EInOutError);
+  EXPECT_EQ(Bytes(MeigaraListPath()), masterBefore);
+  platform::FailNextAtomicWriteAfter(10);
+  EXPECT_THROW(MeigaraListFileSave(dir / "Temp.Dat"), store::EInOutError);
+  EXPECT_EQ(Bytes(dir / "Temp.Dat"), tempBefore);
+
+  MeigaraListLoad();
+  EXPECT_EQ(Codes(), (std::vector<int>{1001, 1301, 7203}));
+  EXPECT_EQ(MeigaraList[2].Jika, 0);
+}
+
+TEST_F(StoreTest, SingleRecordSaveAndLoadUseTheRecordNumber) {
+  WriteListFile(MeigaraListPath(), Master({1001, 1301, 7203}));
+  MeigaraListLoad();
+  MeigaraSortByCode(1, 3);
+  MeigaraList[2].Kouho = 8;
+  MeigaraRecSave(2);
+  MeigaraList[2].Kouho = 0;
+  MeigaraRecLoad(2);
+  EXPECT_EQ(MeigaraList[2].Kouho, 8);
+  MeigaraList[3].RecNo = 40;  // beyond the end: the read fails and is ignored
+  MeigaraList[3].Kouho = 4;
+  std::string before = Bytes(MeigaraListPath());
+  MeigaraRecLoad(3);
+  EXPECT_EQ(MeigaraList[3].Kouho, 4);
+  EXPECT_EQ(Bytes(MeigaraListPath()), before);
+}
+
+TEST_F(StoreTest, IndexSearchFindsEveryCodeAndOnlyThose) {
+  std::vector<int> codes = {1001, 1301, 2000, 2914, 6758, 7203, 9984};
+  for (size_t n = 0; n <= codes.size(); ++n) {
+    std::vector<int> sub(codes.begin(), codes.begin() + static_cast<long>(n));
+    WriteListFile(MeigaraListPath(), Master(sub));
+    MeigaraListLoad();
+    for (size_t i = 0; i < sub.size(); ++i) EXPECT_EQ(MeigaraIndexSearch(sub[i]), static_cast<int>(i) + 1) << n;
+    for (int absent : {1000, 1002, 2500, 9985, 9999}) EXPECT_EQ(MeigaraIndexSearch(absent), 9999) << n << " " << absent;
+  }
+}
+
+TEST_F(StoreTest, IndexFindAnswersForTheCurrentList) {
+  WriteListFile(MeigaraListPath(), Master({1001, 1301, 2914, 7203}));
+  // Out-of-range codes touch no file.
+  EXPECT_EQ(MeigaraIndexFind(1000), 9999);
+  EXPECT_EQ(MeigaraIndexFind(9999), 9999);
+  EXPECT_FALSE(platform::FileExists(TempListPath()));
+
+  // The current list is a narrower one.
+  MeigaraListLoad();
+  MeigaraList[1] = MeigaraList[2];
+  MeigaraList[2] = MeigaraList[4];
+  MeigaraCount = 2;
+  ListTitle = "注目";
+  EXPECT_EQ(MeigaraIndexFind(7203), 2);
+  EXPECT_FALSE(platform::FileExists(TempListPath()));
+
+  // In the master list only: not an index of the current list.
+  EXPECT_EQ(MeigaraIndexFind(2914), 9999);
+  EXPECT_EQ(Codes(), (std::vector<int>{1301, 7203}));
+  EXPECT_TRUE(platform::FileExists(TempListPath()));
+  EXPECT_EQ(PrevListTitle, "注目");
+
+  // In neither list.
+  EXPECT_EQ(MeigaraIndexFind(4444), 9999);
+  EXPECT_EQ(Codes(), (std::vector<int>{1301, 7203}));
+}
+
+TEST_F(StoreTest, NameFindMatchesTrimmedNamesAndKeepsCodeOrder) {
+  WriteListFile(MeigaraListPath(), {Stock(1301, "極洋"), Stock(2914, "日本たばこ産業　"), Stock(7203, "トヨタ自動車  "),
+                                     Stock(9984, "ソフトバンクＧ"), End()});
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraNameFind("トヨタ自動車"), 7203);
+  EXPECT_EQ(MeigaraNameFind("日本たばこ産業"), 2914);
+  EXPECT_EQ(MeigaraNameFind("極洋"), 1301);
+  EXPECT_EQ(MeigaraNameFind("ソフトバンクＧ"), 9984);
+  EXPECT_EQ(MeigaraNameFind("任天堂"), 9999);
+  EXPECT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203, 9984}));
+
+  // "刀" ends in the byte 0x81: with "@" after it the name has no trailing blank.
+  WriteListFile(MeigaraListPath(), {Stock(1301, "刀@"), Stock(2914, "吹@　"), End()});
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraNameFind("刀@"), 1301);
+  EXPECT_EQ(MeigaraNameFind("吹@"), 2914);
+}
+
+TEST_F(StoreTest, ListSortsOrderByTheirKeys) {
+  auto load = [](const std::vector<float>& vals, auto set) {
+    MeigaraCount = static_cast<int32_t>(vals.size());
+    for (int i = 1; i <= MeigaraCount; ++i) {
+      MeigaraList[i] = Stock(1000 + i);
+      set(MeigaraList[i], vals[static_cast<size_t>(i - 1)]);
+    }
+  };
+  auto values = [](auto get) {
+    std::vector<float> v;
+    for (int i = 1; i <= MeigaraCount; ++i) v.push_back(get(MeigaraList[i]));
+    return v;
+  };
+  auto setRecio = [](MeigaraRecordType& r, float v) { r.RecioValue = v; };
+  auto getRecio = [](const MeigaraRecordType& r) { return r.RecioValue; };
+  auto setSayaNo = [](MeigaraRecordType& r, float v) { r.SayaNo = static_cast<uint16_t>(v); };
+  auto getSayaNo = [](const MeigaraRecordType& r) { return static_cast<float>(r.SayaNo); };
+  auto setKey = [](MeigaraRecordType& r, float v) { r.SortKey = static_cast<int32_t>(v); };
+  auto getKey = [](const MeigaraRecordType& r) { return static_cast<float>(r.SortKey); };
+  auto setRim = [](MeigaraRecordType& r, float v) { r.HaitouRimawari = v; };
+  auto getRim = [](const MeigaraRecordType& r) { return r.HaitouRimawari; };
+  auto setSoutai = [](MeigaraRecordType& r, float v) { r.SoutaiValue = v; };
+  auto getSoutai = [](const MeigaraRecordType& r) { return r.SoutaiValue; };
+
+  load({0, 3, 1, 0, 2}, setRecio);
+  MeigaraSortByRecio(1, 5, 0);
+  EXPECT_EQ(values(getRecio), (std::vector<float>{1, 2, 3, 0, 0}));
+  load({0, 0, 5}, setRecio);
+  MeigaraSortByRecio(1, 3, 0);
+  EXPECT_EQ(values(getRecio), (std::vector<float>{5, 0, 0}));
+  load({0, 3, 1, 0, 2}, setRecio);
+  MeigaraSortByRecio(1, 5, 1);
+  EXPECT_EQ(values(getRecio), (std::vector<float>{3, 2, 1, 0, 0}));
+
+  load({4, 9, 1, 7, 3, 3, 12, 0, 5, 6, 11, 2, 8}, setSayaNo);
+  MeigaraSortBySayaNo(1, 13, 1);
+  EXPECT_EQ(values(getSayaNo), (std::vector<float>{12, 11, 9, 8, 7, 6, 5, 4, 3, 3, 2, 1, 0}));
+  MeigaraSortBySayaNo(1, 13, 0);
+  EXPECT_EQ(values(getSayaNo), (std::vector<float>{0, 1, 2, 3, 3, 4, 5, 6, 7, 8, 9, 11, 12}));
+
+  load({5, -2, 10000, 7}, setKey);
+  MeigaraSortByKey(1, 4, 1);
+  EXPECT_EQ(values(getKey), (std::vector<float>{-2, 5, 7, 10000}));
+  MeigaraSortByKey(1, 4, 0);
+  EXPECT_EQ(values(getKey), (std::vector<float>{10000, 7, 5, -2}));
+
+  load({2.5f, 0.5f, 4.0f}, setRim);
+  MeigaraSortByRimawari(1, 3, 1);
+  EXPECT_EQ(values(getRim), (std::vector<float>{4.0f, 2.5f, 0.5f}));
+  load({0.1f, -0.3f, 0.2f}, setSoutai);
+  MeigaraSortBySoutai(1, 3, 0);
+  EXPECT_EQ(values(getSoutai), (std::vector<float>{-0.3f, 0.1f, 0.2f}));
+
+  // Only the given range moves.
+  load({5, 4, 3, 2, 1}, setKey);
+  MeigaraSortByKey(2, 4, 1);
+  EXPECT_EQ(values(getKey), (std::vector<float>{5, 2, 3, 4, 1}));
+
+  // Names sort as Shift-JIS byte strings.
+  MeigaraCount = 3;
+  MeigaraList[1] = Stock(1001, "ﾄﾖﾀ");
+  MeigaraList[2] = Stock(1002, "トヨタ");
+  MeigaraList[3] = Stock(1003, "ABC");
+  MeigaraSortByName(1, 3);
+  EXPECT_EQ(Codes(), (std::vector<int>{1003, 1002, 1001}));
+}
+
+TEST_F(StoreTest, GroupSlotSortMarksASlotUsedTwiceInOneThousand) {
+  MeigaraCount = 6;
+  MeigaraList[1] = Stock(2001, "", 7);
+  MeigaraList[2] = Stock(1301, "", 2);
+  MeigaraList[3] = Stock(1332, "", 7);
+  MeigaraList[4] = Stock(1305, "", 7);
+  MeigaraList[5] = Stock(1001, "", 1);
+  MeigaraList[6] = Stock(2002, "", 8);
+  for (int i = 1; i <= 6; ++i) MeigaraList[i].SortKey = 55;
+  MeigaraSortByGroupSlot(0, 6);
+  std::vector<std::pair<int, int>> got;
+  for (int i = 1; i <= 6; ++i) got.push_back({MeigaraList[i].Code, MeigaraList[i].SortKey});
+  // 1332 and 1305 share slot 7; 2001's slot 7 is in another thousand.
+  std::vector<std::pair<int, int>> want = {{1001, 0}, {1301, 0}, {1305, 10000}, {1332, 10000}, {2001, 0}, {2002, 0}};
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(StoreTest, RecordClearKeepsSortKeyAndBenefitMonths) {
+  MeigaraRecordType r;
+  std::memset(static_cast<void*>(&r), 0xAB, sizeof(r));
+  MeigaraList[1] = r;
+  MeigaraRecClear(1);
+  const auto* p = reinterpret_cast<const uint8_t*>(&MeigaraList[1]);
+  std::vector<int> cleared;
+  for (int i = 0; i < 176; ++i)
+    if (p[i] == 0) cleared.push_back(i);
+  std::vector<int> want;
+  for (int i = 0; i <= 48; ++i) want.push_back(i);
+  for (int i = 50; i <= 90; ++i) want.push_back(i);
+  for (int i : {91, 92, 93, 95, 96, 98, 99, 100, 102, 103, 105}) want.push_back(i);
+  for (int i = 108; i <= 119; ++i) want.push_back(i);
+  want.push_back(121);
+  for (int i = 128; i <= 133; ++i) want.push_back(i);
+  want.push_back(141);
+  for (int i = 152; i <= 175; ++i) want.push_back(i);
+  EXPECT_EQ(cleared, want);
+}
+
+TEST_F(StoreTest, IndustryNames) {
+  struct Case { int n; const char* name; };
+  for (auto c : std::vector<Case>{{10, "国内指数"}, {13, "REIT"}, {21, "水産農林業"}, {31, "ガラス土石製品"},
+                                  {40, "電気ガス業"}, {54, "倉庫運輸関連業"}, {74, "その他金融業"}, {81, "不動産"},
+                                  {91, "サービス業"}, {0, ""}, {14, ""}, {92, ""}})
+    EXPECT_EQ(GyosyuName(c.n), c.name) << c.n;
+}
+
+TEST_F(StoreTest, MigrationCarriesUserMarksIntoTheNewList) {
+  auto old = Master({1301, 2914, 7203});
+  old[0].Jyotai = 1 | 16 | 4;
+  old[0].Hoyu = 5;
+  old[0].Kouho = 64;
+  old[0].SayaFlag = 1 | 2 | 8;
+  old[0].Val98 = 12;
+  old[0].UserList = 3;
+  old[0].Flags59 = 8;
+  old[0].CalcDate = 45000;
+  old[0].YutaiMonths = 1 << 5;
+  old[0].Val128 = 99;
+  old[0].Val132 = 7;
+  old[0].Jika = 500;
+  WriteListFile(MeigaraListPath(), old);
+  // The delivered list: another order, a new listing, 2914 gone.
+  auto fresh = std::vector<MeigaraRecordType>{Stock(7203, "", 3, 3), Stock(1301, "", 1, 1), Stock(4385, "", 2, 2), End()};
+  fresh[1].Jyotai = 8;
+  fresh[1].Jika = 600;
+  WriteListFile(DataFolder + "銘柄New.dat", fresh);
+  std::string oldBytes = Bytes(MeigaraListPath());
+
+  MeigaraListMigrate();
+  EXPECT_FALSE(platform::FileExists(DataFolder + "銘柄New.dat"));
+  EXPECT_EQ(Bytes(DataFolder + "銘柄ListOld.dat"), oldBytes);
+  MeigaraListFileLoad(MeigaraListPath());
+  ASSERT_EQ(Codes(), (std::vector<int>{1301, 4385, 7203}));
+  const auto& e = MeigaraList[1];
+  EXPECT_EQ(e.Jyotai, 1 | 16 | 8);
+  EXPECT_EQ(e.Hoyu, 5);
+  EXPECT_EQ(e.Kouho, 64);
+  EXPECT_EQ(e.SayaFlag, 3);
+  EXPECT_EQ(e.Val98, 12);
+  EXPECT_EQ(e.UserList, 3);
+  EXPECT_EQ(e.Flags59, 8);
+  EXPECT_EQ(e.CalcDate, 45000);
+  EXPECT_EQ(e.YutaiMonths, 1 << 5);
+  EXPECT_EQ(e.Val128, 99);
+  EXPECT_EQ(e.Val132, 7);
+  EXPECT_EQ(e.Jika, 600);  // delivered figures stay
+  EXPECT_EQ(MeigaraList[2].Hoyu, 0);
+}
+
+TEST_F(StoreTest, FailedMigrationKeepsTheUserMarksForTheNextStart) {
+  auto old = Master({1301, 7203});
+  old[1].Hoyu = 1;
+  old[1].UserList = 4;
+  WriteListFile(MeigaraListPath(), old);
+  WriteListFile(DataFolder + "銘柄New.dat", Master({1301, 4385, 7203}));
+  std::string masterBefore = Bytes(MeigaraListPath());
+
+  // Writing the merged list fails (disk full): the master list stays where it was.
+  platform::FailNextAtomicWriteAfter(100);
+  EXPECT_THROW(MeigaraListMigrate(), store::EInOutError);
+  platform::FailNextAtomicWriteAfter(-1);
+  EXPECT_EQ(Bytes(MeigaraListPath()), masterBefore);
+
+  // The next start migrates again and still finds the marks.
+  MeigaraListMigrate();
+  EXPECT_FALSE(platform::FileExists(DataFolder + "銘柄New.dat"));
+  EXPECT_EQ(Bytes(DataFolder + "銘柄ListOld.dat"), masterBefore);
+  MeigaraListLoad();
+  ASSERT_EQ(Codes(), (std::vector<int>{1301, 4385, 7203}));
+  EXPECT_EQ(MeigaraList[3].Hoyu, 1);
+  EXPECT_EQ(MeigaraList[3].UserList, 4);
+}
+
+TEST_F(StoreTest, MigrationWithoutMasterClearsMarksAndNumbersRecords) {
+  auto fresh = std::vector<MeigaraRecordType>{Stock(7203, "", 3, 30), Stock(1301, "", 1, 10), End()};
+  fresh[0].Hoyu = 1;
+  fresh[0].Jyotai = 1 | 8;
+  fresh[0].YutaiMonths = 6;
+  WriteListFile(DataFolder + "銘柄New.dat", fresh);
+  MeigaraListMigrate();
+  EXPECT_FALSE(platform::FileExists(DataFolder + "銘柄New.dat"));
+  MeigaraListLoad();
+  ASSERT_EQ(Codes(), (std::vector<int>{1301, 7203}));
+  EXPECT_EQ(MeigaraList[1].RecNo, 1);
+  EXPECT_EQ(MeigaraList[2].RecNo, 2);
+  EXPECT_EQ(MeigaraList[2].Hoyu, 0);
+  EXPECT_EQ(MeigaraList[2].Jyotai, 8);
+  EXPECT_EQ(MeigaraList[2].YutaiMonths, 6);
+}
+
+TEST_F(StoreTest, ShortStringsAreShiftJisCutOnACharacterBoundary) {
+  MeigaraRecordType r{};
+  r.Name.Set(std::string(44, 'A') + "株価");  // 48 bytes: the second kanji does not fit
+  EXPECT_EQ(r.Name.Len, 46);
+  EXPECT_EQ(r.Name.Get(), std::string(44, 'A') + "株");
+  r.Name.Set("トヨタ");
+  EXPECT_EQ(r.Name.Len, 6);
+  EXPECT_EQ(std::string(r.Name.Raw()), "\x83\x67\x83\x88\x83\x5e");
+}

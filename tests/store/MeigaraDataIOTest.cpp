@@ -1,0 +1,97 @@
+#include <cstring>
+#include <vector>
+
+#include "StoreFixture.h"
+
+namespace {
+void Fill(MeigaraDataRecordType& r, uint8_t v) { std::memset(static_cast<void*>(&r), v, sizeof(r)); }
+const uint8_t* RawOf(const MeigaraDataRecordType& r) { return reinterpret_cast<const uint8_t*>(&r); }
+
+void SetCurrentStock(int code, const std::string& name) {
+  MeigaraCount = 1;
+  MeigaraList[1] = MeigaraRecordType{};
+  MeigaraList[1].Code = static_cast<uint16_t>(code);
+  MeigaraList[1].Name.Set(name);
+  CurMeigaraIndex = 1;
+}
+}  // namespace
+
+TEST_F(StoreTest, StockDataSaveThenLoadReproducesAllBytes) {
+  Fill(MeigaraData, 0x5A);
+  MeigaraData.Code = 7203;
+  MeigaraData.Name.Set("トヨタ自動車");
+  MeigaraData.Shikake2Kabuka = 123456;
+  MeigaraDataRecordType saved = MeigaraData;
+  MeigaraDataSave(7203);
+  EXPECT_EQ(platform::FileSize(MeigaraDataPath()), 380 * (7203 - 1000 + 1));
+  Fill(MeigaraData, 0);
+  MeigaraDataLoad(7203);
+  EXPECT_EQ(std::memcmp(&MeigaraData, &saved, sizeof(saved)), 0);
+  // Code 1001 is record 1.
+  MeigaraData.Code = 1001;
+  MeigaraDataSave(1001);
+  std::string bytes = Bytes(MeigaraDataPath());
+  EXPECT_EQ(static_cast<uint8_t>(bytes[380]), 1001 & 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[381]), 1001 >> 8);
+}
+
+TEST_F(StoreTest, StockDataOfAnotherCodeLoadsFullyCleared) {
+  Fill(MeigaraData, 0x77);
+  MeigaraData.Code = 1301;  // a foreign record stored at 7203's place
+  MeigaraDataSave(7203);
+  std::string fileBefore = Bytes(MeigaraDataPath());
+  SetCurrentStock(7203, "トヨタ自動車");
+  MeigaraDataLoad(7203);
+  EXPECT_EQ(MeigaraData.Code, 7203);
+  EXPECT_EQ(MeigaraData.Name.Get(), "トヨタ自動車");
+  // The plans of the other stock must not show up as this stock's.
+  EXPECT_EQ(MeigaraData.Shikake1Baibai, 0);
+  EXPECT_EQ(MeigaraData.ShinanKabusu, 0);
+  EXPECT_EQ(MeigaraData.Shikake2Baibai, 0);
+  EXPECT_EQ(MeigaraData.Shikake2Date, 0);
+  EXPECT_EQ(MeigaraData.Shikake2Kabuka, 0);
+  EXPECT_EQ(MeigaraData.Shikake2Kabusu, 0);
+  const uint8_t* p = RawOf(MeigaraData);
+  for (int i = 2 + 1 + MeigaraData.Name.Len; i < 380; ++i) ASSERT_EQ(p[i], 0) << "offset " << i;
+  // The correction reaches the file only with the next save.
+  EXPECT_EQ(Bytes(MeigaraDataPath()), fileBefore);
+
+  // A name is taken only from a list entry of that code.
+  SetCurrentStock(1301, "極洋");
+  MeigaraDataLoad(6758);
+  EXPECT_EQ(MeigaraData.Code, 6758);
+  EXPECT_EQ(MeigaraData.Name.Len, 0);
+}
+
+TEST_F(StoreTest, UnreadableStockDataRecordIsRewrittenEmpty) {
+  MeigaraData.Code = 1301;
+  MeigaraDataSave(1301);  // the file ends after record 301
+  SetCurrentStock(2914, "日本たばこ産業");
+  Fill(MeigaraData, 0x33);
+  MeigaraDataLoad(2914);
+  EXPECT_EQ(MeigaraData.Code, 2914);
+  EXPECT_EQ(MeigaraData.Name.Get(), "日本たばこ産業");
+  EXPECT_EQ(MeigaraData.Shikake1Kabusu, 0);
+  EXPECT_EQ(platform::FileSize(MeigaraDataPath()), 380 * (2914 - 1000 + 1));
+  std::string bytes = Bytes(MeigaraDataPath());
+  EXPECT_EQ(bytes.substr(380 * 1914), std::string(380, '\0'));
+}
+
+TEST_F(StoreTest, StockDataLoadIgnoresCodesOutsideTheFile) {
+  Fill(MeigaraData, 0x11);
+  for (int code : {9999, 999, 0}) {
+    MeigaraDataLoad(code);
+    EXPECT_EQ(MeigaraData.Gakumen, 0x11111111) << code;
+  }
+  EXPECT_FALSE(platform::FileExists(MeigaraDataPath()));
+}
+
+TEST_F(StoreTest, StockDataClearKeepsCodeNameAndThePlansItMustKeep) {
+  Fill(MeigaraData, 0xEE);
+  MeigaraDataClear();
+  const uint8_t* p = RawOf(MeigaraData);
+  auto kept = [](int i) {
+    return i < 51 || (i >= 224 && i < 228) || (i >= 248 && i < 252) || (i >= 290 && i < 292) || i >= 356;
+  };
+  for (int i = 0; i < 380; ++i) EXPECT_EQ(p[i], kept(i) ? 0xEE : 0) << "offset " << i;
+}

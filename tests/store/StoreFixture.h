@@ -1,0 +1,49 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TempDir.h"
+#include "frame/AppGlobals.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "store/FormPosIO.h"
+#include "store/FreeLineIO.h"
+#include "store/GyosekIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/Saya_IO.h"
+#include "trade/BaibaiIO.h"
+
+// A fresh data folder and reset store state for every test.
+class StoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAppGlobals();
+    SetDataFolder(dir.path());
+    platform::ForceDirectories(SayaFolder);
+    platform::ForceDirectories(TamaKirokuFolder);
+    platform::SetFixedClock(45000);
+    platform::ResetRunState();
+    ResetListIO();
+    ResetMeigaraData();
+    ResetFormPosIO();
+    ResetGyosekIO();
+    ResetSayaIO();
+    ResetFreeLineIO();
+    ResetBaibaiIO();
+  }
+  void TearDown() override {
+    platform::SetClock(nullptr);
+    platform::SetEventPump(nullptr);
+    platform::FailNextAtomicWriteAfter(-1);
+    ResetAppGlobals();
+  }
+  static std::string Bytes(const std::string& path) {
+    std::string b;
+    platform::ReadWholeFile(path, b);
+    return b;
+  }
+  velmora_test::TempDir dir;
+};

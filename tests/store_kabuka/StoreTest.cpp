@@ -1,0 +1,338 @@
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "KabukaTestUtil.h"
+#include "ScriptedDialogs.h"
+#include "store/GyosekIO.h"
+
+using namespace kabuka_test;
+
+namespace {
+
+// A ring of 1000 daily records for slot `slot` of group 7 whose oldest bar sits
+// right after header position `pos`: bar k (oldest first) has date base + k and low = its position.
+class KabukaRingTest : public KabukaStoreTest {
+ protected:
+  void WriteMarkedRing(int32_t pos, int32_t slot = 1, int32_t m = 1000,
+                       const std::string& file = "株日_7.DAY") {
+    const int32_t base = Day(2020, 1, 1);
+    for (int32_t k = 1; k <= m; ++k) {
+      int32_t q = (pos + k - 1) % m + 1;
+      KabukaDiskRecordType r = Rec(Bar(base + k, q + 5, q + 9, q, q + 3, float(k)));
+      PutRecord(file, RecNo(slot, q, m), &r);
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(KabukaRingTest, LoadReadsTheRingFromTheOldestPositionOn) {
+  struct { int32_t pos; int32_t firstPos, lastPos; } cases[] = {
+      {1000, 1, 1000}, {1, 2, 1}, {500, 501, 500}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.pos);
+    PutHeader("株日_1.DAY", int16_t(c.pos), 0);
+    WriteMarkedRing(c.pos, 3);
+    KabukaLoad(7203, 3, 1000, 1000);
+    EXPECT_EQ(LoadedBarCount, 1000);
+    EXPECT_EQ(ValidBarCount, 1000);
+    EXPECT_EQ(BarArray[1].Low, c.firstPos);
+    EXPECT_EQ(BarArray[1000].Low, c.lastPos);
+    EXPECT_EQ(BarArray[1].Date, Day(2020, 1, 1) + 1);
+    EXPECT_EQ(BarArray[1000].Date, Day(2020, 1, 1) + 1000);
+    EXPECT_EQ(BarArray[1000].Close, c.lastPos + 3);
+  }
+}
+
+TEST_F(KabukaRingTest, RingDateAndCloseOfTheKthBar) {
+  PutHeader("株日_1.DAY", 1, 0);
+  WriteMarkedRing(1, 2);
+  const int32_t base = Day(2020, 1, 1);
+  EXPECT_EQ(KabukaRingDateGet(7001, 2, 999), base + 999);  // position 1000
+  EXPECT_EQ(KabukaRingDateGet(7001, 2, 1000), base + 1000);  // position 1
+  EXPECT_EQ(KabukaRingDateGet(7001, 2, 0), base + 1000);
+  EXPECT_EQ(KabukaRingDateGet(7001, 2, 1), base + 1);  // position 2
+  EXPECT_EQ(KabukaRingCloseGet(7001, 2, 999), 1000 + 3);
+  EXPECT_EQ(BarArray[0].Low, 1000);  // decoded into bar 0
+  BarArray[1001].Close = 4321;
+  EXPECT_EQ(KabukaRingCloseGet(7001, 2, 1001), 4321);
+  EXPECT_EQ(KabukaRingDateGet(5001, 2, 1), 0);  // no such file
+}
+
+TEST_F(KabukaRingTest, PartialAndYearlyLoadsTouchOnlyTheirBars) {
+  PutHeader("株日_1.DAY", 1000, 0);
+  WriteMarkedRing(1000, 1);
+  BarArray[900] = Bar(111, 1, 1, 1, 1);
+  BarArray[1001] = Bar(222, 2, 2, 2, 2);
+  KabukaLoad(7001, 1, 100, 1000);
+  EXPECT_EQ(BarArray[900].Date, 111);
+  EXPECT_EQ(BarArray[901].Low, 901);
+  EXPECT_EQ(BarArray[1000].Low, 1000);
+  EXPECT_EQ(BarArray[1001].Date, 222);
+  EXPECT_EQ(ValidBarCount, 100);
+
+  CurAshi = "Year";
+  PutHeader("株年_1.NEN", 0, 100);
+  WriteMarkedRing(100, 1, 100, "株年_7.NEN");
+  KabukaLoad(7001, 1, 1000, 1000);
+  EXPECT_EQ(LoadedBarCount, 100);
+  EXPECT_EQ(ValidBarCount, 100);
+  EXPECT_EQ(BarArray[1].Low, 1);
+  EXPECT_EQ(BarArray[100].Low, 100);
+}
+
+TEST_F(KabukaRingTest, MissingFileClearsTheRequestedBarsOnly) {
+  for (int i = 1; i <= 1001; ++i) BarArray[i] = Bar(5, 5, 5, 5, 5);
+  KabukaLoad(4001, 1, 500, 1000);
+  EXPECT_EQ(BarArray[500].Date, 5);
+  EXPECT_EQ(BarArray[501].Date, 0);
+  EXPECT_EQ(BarArray[1000].Close, 0);
+  EXPECT_EQ(BarArray[1001].Date, 5);
+}
+
+TEST_F(KabukaRingTest, UnreadableRecordsAreRewrittenAsZeros) {
+  PutHeader("株日_1.DAY", 1000, 0);
+  // Slot 1 holds only positions 1..10; the rest of the ring lies past the end of the file.
+  for (int32_t q = 1; q <= 10; ++q) {
+    KabukaDiskRecordType r = Rec(Bar(Day(2024, 6, 3) + q, 100, 100, 100, 100, 1));
+    PutRecord("株日_7.DAY", RecNo(1, q), &r);
+  }
+  KabukaLoad(7001, 1, 1000, 1000);
+  EXPECT_EQ(ValidBarCount, 10);
+  EXPECT_EQ(BarArray[10].Date, Day(2024, 6, 3) + 10);
+  EXPECT_EQ(BarArray[11].Date, 0);
+  EXPECT_EQ(platform::FileSize(Path("株日_7.DAY")), (RecNo(1, 1000) + 1) * 24);
+}
+
+TEST_F(KabukaRingTest, SplitsPutEarlierBarsOnTheNewShareBasis) {
+  PutHeader("株日_1.DAY", 1000, 0);
+  const int32_t base = Day(2020, 1, 1);
+  for (int32_t q = 1; q <= 1000; ++q) {
+    int16_t split = q == 600 ? 2000 : (q == 800 ? -10 : 0);
+    KabukaDiskRecordType r = Rec(Bar(base + q, 1001, 1003, 999, 1001, 100, split));
+    PutRecord("株日_7.DAY", RecNo(1, q), &r);
+  }
+  SplitAdjustOff = 0;
+  KabukaLoad(7001, 1, 1000, 1000);
+  // Bars before 600 are divided by 2 and then by 10; bars 600..799 by 10.
+  EXPECT_EQ(BarArray[599].Open, 1001 / 2 / 10);
+  EXPECT_EQ(BarArray[599].Low, 999 / 2 / 10);
+  EXPECT_EQ(BarArray[599].Volume, 100.0f * 2 * 10);
+  EXPECT_EQ(BarArray[600].High, 1003 / 10);
+  EXPECT_EQ(BarArray[600].Volume, 1000.0f);
+  EXPECT_EQ(BarArray[600].SplitFactor, 1000);
+  EXPECT_EQ(BarArray[800].Open, 1001);
+  EXPECT_EQ(BarArray[800].SplitFactor, 1000);
+  ASSERT_EQ(SplitEventCount, 2);
+  EXPECT_EQ(SplitEventTable[1].Date, base + 600);
+  EXPECT_EQ(SplitEventTable[1].Factor, 2000);
+  EXPECT_EQ(SplitEventTable[2].Factor, -10);
+
+  SplitAdjustOff = 1;
+  KabukaLoad(7001, 1, 1000, 1000);
+  EXPECT_EQ(BarArray[599].Open, 1001);
+  EXPECT_EQ(BarArray[600].SplitFactor, 2000);
+  EXPECT_EQ(SplitEventCount, 0);
+}
+
+TEST_F(KabukaStoreTest, FolderAndRingPositionFollowTheGeneration) {
+  struct { const char* ashi; int32_t gen; const char* folder; } cases[] = {
+      {"Day", -1, ""}, {"Day", 0, ""}, {"Day", 5, "日足05/"}, {"Day", 23, "日足23/"},
+      {"Week", 9, "週足09/"}, {"Week", 10, "週足10/"}, {"Month", 23, ""}, {"Year", 5, ""}};
+  for (auto c : cases) {
+    SCOPED_TRACE(std::string(c.ashi) + " " + std::to_string(c.gen));
+    CurAshi = c.ashi;
+    HiashiGeneration = ShuashiGeneration = c.gen;
+    EXPECT_EQ(KabukaFolderGet(), DataFolder + c.folder);
+  }
+  CurAshi = "Day";
+  HiashiGeneration = 0;
+  KabukaFolderGet();
+  EXPECT_EQ(HiashiGeneration, -1);
+
+  HiashiGeneration = 20;
+  EXPECT_EQ(KabukaRingPosGet(0), 1000);  // past generations end at 1000
+  SetDataFolder(dir.path() + "/new");
+  HiashiGeneration = -1;
+  EXPECT_EQ(KabukaRingPosGet(0), 0);
+  EXPECT_FALSE(platform::DirectoryExists(DataFolder));
+  CurAshi = "Year";
+  EXPECT_EQ(KabukaRingPosGet(1), 100);
+  EXPECT_TRUE(platform::DirectoryExists(DataFolder));
+}
+
+TEST_F(KabukaStoreTest, RingPositionIsReadFromTheHeaderOfEachKind) {
+  PutHeader("株日_1.DAY", 321, 654);
+  PutHeader("株月_1.MON", 1, 77);
+  PutHeader("株年_1.NEN", 1000, 42);
+  struct { const char* ashi; int32_t pos; } cases[] = {
+      {"Day", 321}, {"Week", 654}, {"Month", 77}, {"Year", 42}, {"Minute", 0}};
+  for (auto c : cases) {
+    CurAshi = c.ashi;
+    EXPECT_EQ(KabukaRingPosGet(0), c.pos) << c.ashi;
+  }
+}
+
+TEST_F(KabukaStoreTest, SaveIsRefusedWhileSplitAdjustmentIsOn) {
+  velmora_test::ScriptedDialogs dialogs;
+  PutHeader("株日_1.DAY", 1000, 0);
+  const std::string before = Bytes("株日_1.DAY");
+  SplitAdjustOff = 0;
+  BarArray[1000] = Bar(Day(2024, 6, 14), 1, 1, 1, 1);
+  KabukaSave(1301, 1);
+  EXPECT_TRUE(dialogs.Saw("Ｓａｖｅできません。株式分割割戻し中です。"));
+  EXPECT_EQ(Bytes("株日_1.DAY"), before);
+}
+
+TEST_F(KabukaStoreTest, SaveUpdatesItsBlockInPlace) {
+  PutHeader("株日_1.DAY", 1000, 0);
+  // Three slots of group 2 with distinct contents.
+  for (int32_t slot = 1; slot <= 3; ++slot)
+    for (int32_t q = 0; q <= 1000; ++q) {
+      KabukaDiskRecordType r = Rec(Bar(slot * 100 + q % 7, slot, slot, slot, slot));
+      PutRecord("株日_2.DAY", RecNo(slot, q), &r);
+    }
+  struct stat before {};
+  ASSERT_EQ(stat(Path("株日_2.DAY").c_str(), &before), 0);
+  const std::string old = Bytes("株日_2.DAY");
+  BarArrayClear(1, 1000);
+  for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(Day(2020, 1, 1) + i, 9, 9, 9, 9);
+  // Reference ring is empty, so the save writes one position ahead; the block stays the same.
+  KabukaSave(2002, 2);
+  struct stat after {};
+  ASSERT_EQ(stat(Path("株日_2.DAY").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  const std::string now = Bytes("株日_2.DAY");
+  ASSERT_EQ(now.size(), old.size());
+  const size_t blockStart = RecNo(2, 0) * 24, blockEnd = (RecNo(2, 1000) + 1) * 24;
+  EXPECT_EQ(now.substr(0, blockStart), old.substr(0, blockStart));
+  EXPECT_EQ(now.substr(blockEnd), old.substr(blockEnd));
+  EXPECT_NE(now.substr(blockStart, blockEnd - blockStart), old.substr(blockStart, blockEnd - blockStart));
+}
+
+TEST_F(KabukaStoreTest, AdvanceDeclineFileIsCreatedWithThousandAndOneRecords) {
+  ASSERT_TRUE(TourakuFileOpen());
+  TourakuFile.Close();
+  EXPECT_EQ(platform::FileSize(Path("騰落.day")), 32032);
+  // An existing file is opened as it is.
+  ASSERT_TRUE(platform::WriteWholeFile(Path("騰落.day"), std::string(64, 'x')));
+  ASSERT_TRUE(TourakuFileOpen());
+  EXPECT_EQ(TourakuFile.RecordCount(), 2);
+  TourakuFile.Close();
+  ASSERT_TRUE(TeiiFileOpen(Path("低位_1.Day")));
+  EXPECT_EQ(TeiiFile.RecordSize(), 8u);
+  TeiiFile.Close();
+}
+
+TEST_F(KabukaStoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAtThePosition) {
+  KabukaFileSetOpen();
+  for (int g = 1; g <= 9; ++g) {
+    for (int k = 1; k <= 4; ++k) EXPECT_TRUE(KabukaFileSet[k][g].IsOpen());
+    EXPECT_TRUE(SinyouZanFileSet[g].IsOpen());
+    EXPECT_TRUE(GyosekiFiles[g].IsOpen());
+  }
+  KabukaHeaderRecordType h{};
+  h.DayRingPos = 700;
+  h.RingPos = 1000;
+  ASSERT_TRUE(KabukaFileSet[1][1].Write(1, &h));
+  KabukaFileSet[1][1].Flush();
+  h.RingPos = 40;
+  ASSERT_TRUE(KabukaFileSet[4][1].Write(1, &h));
+  KabukaFileSet[4][1].Flush();
+  BarArrayClear(0, 1000);
+  for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(Day(2020, 1, 1) + i, 20, 30, 10, 25, float(i));
+  CurAshi = "Day";
+  KabukaBlockWrite(6502, 4);
+  CurAshi = "Year";
+  KabukaBlockWrite(6502, 4);
+  for (int r = 0; r <= 1000; ++r) SinyouZanTable[r] = {Day(2020, 1, 3) + 7 * r, float(r), 2.0f * r};
+  SinyouZanBlockWrite(6502, 4);
+  KabukaFileSetClose();
+  for (int g = 1; g <= 9; ++g) EXPECT_FALSE(KabukaFileSet[1][g].IsOpen());
+  EXPECT_TRUE(platform::FileExists(Path("業績_9.DAT")));
+  EXPECT_TRUE(platform::FileExists(Path("信週_9.WEK")));
+  EXPECT_TRUE(platform::FileExists(Path("株年_9.NEN")));
+
+  KabukaDiskRecordType head = GetRecord("株日_6.DAY", RecNo(4, 0));
+  EXPECT_EQ(head.Date, 6502);
+  EXPECT_EQ(head.OpenDelta, 4);
+  EXPECT_EQ(head.HighDelta, 6);
+  EXPECT_EQ(GetRecord("株日_6.DAY", RecNo(4, 700)).Date, Day(2020, 1, 1) + 1000);
+  EXPECT_EQ(GetRecord("株日_6.DAY", RecNo(4, 701)).Date, Day(2020, 1, 1) + 1);
+  EXPECT_EQ(GetRecord("株年_6.NEN", RecNo(4, 40, 100)).Date, Day(2020, 1, 1) + 100);
+  EXPECT_EQ(GetRecord("株年_6.NEN", RecNo(4, 41, 100)).Date, Day(2020, 1, 1) + 1);
+
+  // Margin ring follows the weekly position (+4 of the daily header).
+  CurAshi = "Week";
+  SinyouZanLoad(6502, 4, 1000, 1000);
+  EXPECT_EQ(SinyouZanTable[1].Date, Day(2020, 1, 3) + 7);
+  EXPECT_EQ(SinyouZanTable[1000].UriZan, 2000.0f);
+  SinyouZanLoad(3301, 1, 1000, 1000);  // no margin data for that slot yet: rows rewritten as zeros
+  EXPECT_EQ(SinyouZanTable[1000].Date, 0);
+  platform::DeleteFile(Path("信週_6.WEK"));
+  SinyouZanTable[5].Date = 9;
+  SinyouZanLoad(6502, 4, 1000, 1000);
+  EXPECT_EQ(SinyouZanTable[5].Date, 0);
+}
+
+TEST_F(KabukaStoreTest, BarArraySortOrdersByDate) {
+  const uint16_t dates[] = {5, 3, 9, 1, 7, 2, 8, 6, 4, 10, 12, 11};
+  for (int i = 0; i < 12; ++i) BarArray[i + 1] = Bar(dates[i], i, i, i, i);
+  BarArraySort(1, 12, 1);
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(BarArray[i].Date, i);
+  BarArraySort(1, 12, 0);
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(BarArray[i].Date, 13 - i);
+}
+
+TEST_F(KabukaStoreTest, YearAverageVolumeAndHalfYearRatio) {
+  const int32_t newest = Day(2024, 6, 14);
+  BarArrayClear(-4, 1004);
+  LoadedBarCount = 1000;
+  BarArray[1000] = Bar(newest, 0, 0, 0, 650, 1000);
+  BarArray[999] = Bar(newest - 100, 0, 0, 0, 0, 2000);
+  BarArray[998] = Bar(0, 0, 0, 0, 0, 999999);  // empty bar
+  BarArray[997] = Bar(newest - 365, 0, 0, 0, 500, 4000);
+  BarArray[996] = Bar(newest - 366, 0, 0, 0, 9999, 8000);
+  CurAshi = "Day";
+  EXPECT_EQ(DekidakaYearAvg(), 2333.0f);
+  int32_t hi = 0, lo = 0;
+  BarArray[997].Date = static_cast<uint16_t>(newest - 150);
+  EXPECT_FLOAT_EQ(TouhiBairituHalfYear(hi, lo), 1.3f);
+  EXPECT_EQ(hi, 650);
+  EXPECT_EQ(lo, 500);
+
+  // Bars before the start index never count; with nothing in range the average is 0.
+  BarArrayClear(1, 1000);
+  BarArray[500] = Bar(newest - 1, 0, 0, 0, 0, 5000);
+  BarArray[1000] = Bar(newest, 0, 0, 0, 0, 0);
+  EXPECT_EQ(DekidakaYearAvg(), 0.0f);  // bar 1000 has a date but volume 0: one bar, average 0
+  BarArray[1000].Date = 0;
+  EXPECT_EQ(DekidakaYearAvg(), 0.0f);
+  EXPECT_EQ(TouhiBairituHalfYear(hi, lo), 0.0f);
+  EXPECT_EQ(hi, 0);
+  EXPECT_EQ(lo, 214783647);
+
+  struct { const char* ashi; int32_t cap; } caps[] = {{"Day", 1000}, {"Week", 1000}, {"Month", 1000}, {"Year", 100}};
+  for (auto c : caps) {
+    CurAshi = c.ashi;
+    EXPECT_EQ(AshiCapacity(), c.cap);
+    EXPECT_EQ(KabukaRingCapacity(), c.cap);
+  }
+}
+
+TEST_F(KabukaRingTest, SlotZeroTakesTheStockFromTheCurrentListEntry) {
+  PutHeader("株日_1.DAY", 1000, 0);
+  WriteMarkedRing(1000, 3);
+  MeigaraCount = 2;
+  MeigaraList[2].Code = 7203;
+  MeigaraList[2].Slot = 3;
+  CurMeigaraIndex = 2;
+  KabukaLoad(1301, 0, 1000, 1000);
+  EXPECT_EQ(ValidBarCount, 1000);
+  EXPECT_EQ(BarArray[1000].Low, 1000);
+  CurMeigaraIndex = 9999;  // no current entry: nothing to read for slot 0
+  KabukaLoad(7203, 0, 1000, 1000);
+  EXPECT_EQ(ValidBarCount, 0);
+  EXPECT_EQ(BarArray[1000].Date, 0);
+}

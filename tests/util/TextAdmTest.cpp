@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ScriptedDialogs.h"
+#include "platform/CodePage.h"
+#include "util/TextAdm.h"
+
+using platform::Utf8ToSjis;
+
+using velmora_test::ScriptedDialogs;
+
+namespace {
+
+struct TextCase {
+  std::string got, want;
+};
+
+void ExpectAll(const std::vector<TextCase>& cases) {
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].got, cases[i].want) << "case " << i;
+}
+
+}  // namespace
+
+TEST(TextAdm, NumberColumns) {
+  ExpectAll({
+      {PadLeft("12", 5), "    12"},
+      {PadLeft("1234567", 5), "1234567"},
+      {PadLeft("", 2), "   "},
+      {PadLeft("株価", 5), "  株価"},  // width in Shift-JIS bytes: 4
+      {IntToStrRight(7, 3), "  7"},
+      {IntToStrRight(-12345, 3), "-12345"},
+      {ZeroPad2(5), "05"},
+      {ZeroPad2(-5), "-5"},
+      {ZeroPad2(123), "123"},
+      {ZeroPad3(7), "007"},
+      {ZeroPad3(42), "042"},
+      {ZeroPad3(1234), "1234"},
+      {Spaces(3), "   "},
+      {Spaces(0), ""},
+      {FormatNum1R(2.25, 5), "   2.2"},   // 22.5 rounds to 22 (ties to even)
+      {FormatNum1R(2.35, 5), "   2.4"},
+      {FormatNum2R(0.125, 5), "  0.12"},  // 12.5 -> 12
+      {FormatNum2(1234567.891, 12), " 1,234,567.89"},
+      {FormatNum2(2.675, 5), "  2.68"},   // decimal half away from zero
+      {FormatNum2(1.5, 4), "  1.5"},      // optional decimals dropped
+      {FormatNum2(-0.001, 3), "   0"},
+      {FormatNum0(-1234.5, 5), "-1,235"},
+      {FormatNum0(999.5, 3), "1,000"},
+      {FormatNum0(0, 3), "   0"},
+      {FloatToStrE(1000.0f), " 1.00000000000000E+0003"},
+      {FloatToStrE(-0.5f), "-5.00000000000000E-0001"},
+      {FloatToStrE(0.1f), " 1.00000001490116E-0001"},
+  });
+}
+
+TEST(TextAdm, AddCommaInsertsSeparatorsOnlyIntoNumbers) {
+  ExpectAll({
+      {AddComma("1234567.891"), "1,234,567.891"},
+      {AddComma("-1234"), "-1,234"},
+      {AddComma("abc"), "abc"},
+      {AddComma("123"), "123"},
+      {AddComma(" 1000 "), "1,000"},
+      {AddComma("100000"), "100,000"},
+      {AddComma(""), ""},
+  });
+}
+
+TEST(TextAdm, NumericTest) {
+  EXPECT_TRUE(IsNumeric("1,234.5"));
+  EXPECT_TRUE(IsNumeric("23/4/1"));
+  EXPECT_TRUE(IsNumeric(" -12 "));
+  EXPECT_TRUE(IsNumeric("$1F"));
+  EXPECT_FALSE(IsNumeric("12a"));
+  EXPECT_FALSE(IsNumeric(""));
+  EXPECT_FALSE(IsNumeric("-"));
+  EXPECT_FALSE(IsNumeric("2147483648"));
+  EXPECT_TRUE(IsNumeric("-2147483648"));
+  EXPECT_FALSE(IsNumeric("１２３"));
+}
+
+TEST(TextAdm, PriceTextToInt100) {
+  struct Case {
+    const char* text;
+    int32_t want;
+  } cases[] = {
+      {"", 0},        {"0", 0},           {"１２３", 12300},  {"12.5", 1250},   {"12.345", 1235},
+      {"-1.255", -125}, {"1,234", 123400}, {" 5 ", 500},      {"１２．５", 1250}, {"0.005", 0},  // 0.005f lies below 0.005
+  };
+  for (const auto& c : cases) EXPECT_EQ(PriceTextToInt100(c.text), c.want) << c.text;
+  EXPECT_THROW(PriceTextToInt100("abc"), EConvertError);
+  EXPECT_THROW(PriceTextToInt100("1.2.3x"), EConvertError);
+}
+
+TEST(TextAdm, TextToIntRoundAndLenientConversions) {
+  EXPECT_EQ(TextToIntRound(""), 0);
+  EXPECT_EQ(TextToIntRound("2.5"), 3);
+  EXPECT_EQ(TextToIntRound("-1.7"), -1);
+  EXPECT_EQ(TextToIntRound("1,234.4"), 1234);
+  EXPECT_EQ(TextToIntRound("1 234"), 1234);
+  EXPECT_THROW(TextToIntRound("x1"), EConvertError);
+  EXPECT_THROW(TextToIntRound("1.x"), EConvertError);
+
+  EXPECT_EQ(CommaTextToInt(" 1,234円 "), 1234);
+  EXPECT_EQ(CommaTextToInt("-56abc"), -56);
+  EXPECT_EQ(CommaTextToInt("abc"), 0);
+  EXPECT_DOUBLE_EQ(CommaTextToFloat("1,234.5円"), 1234.5);
+  EXPECT_DOUBLE_EQ(CommaTextToFloat("-.5"), -0.5);
+  EXPECT_DOUBLE_EQ(CommaTextToFloat("x"), 0.0);
+}
+
+TEST(TextAdm, PowerDropsSignAndKeepsElevenDigits) {
+  EXPECT_EQ(Power(0, 0), 0);
+  EXPECT_EQ(Power(0, 5), 0);
+  EXPECT_NEAR(Power(-2, 2), 4, 1e-10);
+  EXPECT_NEAR(Power(2, 0.5), 1.4142135624, 1e-10);
+  EXPECT_NEAR(Power(-2, 3), 8, 1e-10);  // the sign of the base is dropped
+  // 48-bit real: the result carries 40 significant bits.
+  double p = Power(3, 0.5);
+  int e = 0;
+  double m = std::frexp(p, &e);
+  EXPECT_EQ(std::ldexp(m, 40), std::round(std::ldexp(m, 40)));
+}
+
+TEST(TextAdm, Editing) {
+  ExpectAll({
+      {DelBlank("1 000　株"), "1000株"},
+      {DelComma("1,234,567"), "1234567"},
+      {DelSubStr("aXXbXc", "X"), "abc"},
+      {DelSubStr("aabb", "ab"), ""},  // searched again from the start
+      {DelQuote("\"a\",\"b\""), "a,b"},
+      {ToHankaku("ＡＢＣ１２３"), "ABC123"},
+      {ToHankaku("ガパヴ　ーッ"), "ｶﾞﾊﾟｳﾞ ｰｯ"},
+      {ToHankaku("株ＡＢ－～"), "株AB-~"},
+      {ToHankaku("Aａ"), "Aａ"},  // starts half-width: not converted
+      {ToHankaku("ｱア"), "ｱア"},
+      {ToHankaku(""), ""},
+  });
+}
+
+TEST(TextAdm, TrimHtmlHead) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"&nbsp; <b>【1234】", "【1234】"},
+      {"<外国> 1234", "<外国> 1234"},
+      {"<br><浮動株>x", "<浮動株>x"},
+      {"<!-- x", ""},
+      {"<!-- x -->123", "123"},
+      {"--> rest", ""},
+      {"\t　 @-&nbsp;】12", "12"},
+      {"\r\n\n<td>5", "5"},
+      {"\r5", "5"},
+      {"<b unclosed", "<b unclosed"},
+      {"", ""},
+  };
+  for (auto& c : cases) {
+    std::string s = c.in;
+    EXPECT_EQ(TrimHtmlHead(s), c.want) << c.in;
+    EXPECT_EQ(s, c.want) << c.in;
+  }
+}
+
+TEST(TextAdm, PageTextAsShiftJisBytes) {
+  // A page line converted to Shift-JIS: the same cleaning and byte positions.
+  std::string s = Utf8ToSjis("\t　&nbsp;<b>】【1234】");
+  EXPECT_EQ(TrimHtmlHead(s), Utf8ToSjis("【1234】"));
+  s = Utf8ToSjis("<外国>1234");
+  EXPECT_EQ(TrimHtmlHead(s), Utf8ToSjis("<外国>1234"));
+
+  s = Utf8ToSjis("株価：123円");  // "：" at byte 5
+  std::string tok;
+  CutToken(s, Utf8ToSjis("："), -1, tok, 1);
+  EXPECT_EQ(tok, Utf8ToSjis("株価"));
+  EXPECT_EQ(s, Utf8ToSjis("123円"));
+  EXPECT_EQ(PadLeft(Utf8ToSjis("株価"), 5), "  " + Utf8ToSjis("株価"));
+}
+
+TEST(TextAdm, FileNames) {
+  ExpectAll({
+      {StripFolder("data/株価/1301.txt"), "1301.txt"},
+      {StripFolder("a.txt"), "a.txt"},
+      {BareFileName("data/株価/1301.txt"), "1301"},
+      {BareFileName("data.d/file"), "file"},
+      {DelExt("data/株価/1301.txt"), "data/株価/1301"},
+      {DelExt("data.d/file"), "data.d/file"},
+      {FolderOf("data/株価/1301.txt"), "data/株価/"},
+      {FolderOf("1301.txt"), ""},
+  });
+}
+
+TEST(TextAdm, TokensCountShiftJisBytes) {
+  std::string s = "abc,def", tok;
+  CutToken(s, ",", -1, tok, -1);
+  EXPECT_EQ(tok, "abc");
+  EXPECT_EQ(s, ",def");
+  s = "abc,def";
+  CutToken(s, ",", 0, tok, 0);
+  EXPECT_EQ(tok, "abc,");
+  EXPECT_EQ(s, "def");
+  s = "abc";
+  CutToken(s, ",", -1, tok, -1);
+  EXPECT_EQ(tok, "abc");
+  EXPECT_EQ(s, "");
+
+  // "株価" is 4 Shift-JIS bytes, "：" sits at position 5 and takes 2.
+  s = "株価：123円";
+  CutToken(s, "：", -1, tok, 1);
+  EXPECT_EQ(tok, "株価");
+  EXPECT_EQ(s, "123円");
+  s = "株価：123";
+  CutToken(s, "1", 0, tok, 0);
+  EXPECT_EQ(tok, "株価：1");
+  EXPECT_EQ(s, "23");
+
+  std::string head;
+  s = "始値<td>100";
+  CopyToken(s, "<td>", 3, head);
+  EXPECT_EQ(head, "始値<td>");
+  EXPECT_EQ(s, "始値<td>100");
+  CopyToken(s, "|", 0, head);
+  EXPECT_EQ(head, "始値<td>100");
+  EXPECT_EQ(s, "");
+
+  std::string rest;
+  s = "始値<td>100";
+  DropToken(s, "<td>", 3, rest);
+  EXPECT_EQ(rest, "100");
+  EXPECT_EQ(s, "100");
+  s = "xyz";
+  DropToken(s, "|", 0, rest);
+  EXPECT_EQ(rest, "xyz");
+  EXPECT_EQ(s, "");
+}
+
+TEST(TextAdm, InputNormalizedAndWarning) {
+  ScriptedDialogs dialogs;
+  dialogs.Input(" 1 234 ").Input("ＡＢ　Ｃ").Input("１２３");
+  EXPECT_EQ(InputNormalized("株価", "入力", ""), "1234");
+  EXPECT_EQ(InputNormalized("株価", "入力", ""), "ABC");
+  EXPECT_EQ(InputNormalized("株価", "入力", ""), "123");
+  WarnMessage("注意");
+  ASSERT_EQ(dialogs.Shown().size(), 4u);
+  EXPECT_EQ(dialogs.Shown()[3].kind, "warning");
+  EXPECT_EQ(dialogs.Shown()[3].text, "注意");
+}

@@ -1,0 +1,236 @@
+// Writes a delivered distribution into a fresh data folder for trying the
+// program: the master stock list "銘柄New.dat", the settings "定数New.dat",
+// a basic pair list "鞘基本New.dat" and three years of day price files
+// "株価/Y" + YYMMDD + ".csv" up to the last trading day before today.
+// Everything is made up: names, codes' companies and prices (seeded random walks).
+//
+//   velmora_demo <folder>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frame/AppGlobals.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+
+
+namespace {
+
+struct Stock {
+  int code = 0;
+  std::string name;
+  std::string market;  // market text of the day files
+  uint8_t torihiki = 0, shijo = 0;
+  int slot = 0;
+  int unit = 100;
+  double price = 0;    // current price (yen; rates in hundredths)
+  double vol = 0.02;   // daily volatility
+  double volume = 0;   // typical volume
+  int32_t listedFrom = 0;   // first day with prices (0: always)
+  int32_t splitDay = 0;     // a 2-for-1 split on this day (0: none)
+};
+
+void Civil(int32_t dn, int& y, int& m, int& d) {
+  int64_t z = static_cast<int64_t>(dn) - 25569 + 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+std::string Fmt(const char* f, int a, int b, int c) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, f, a, b, c);
+  return buf;
+}
+
+const char* const kHead[] = {"青葉", "北斗", "朝霧", "白峰", "若松", "東雲", "銀河", "紅葉", "大和", "明星",
+                             "瑞穂", "光陽", "清流", "富岳", "碧海", "旭日", "千歳", "常盤", "山吹", "飛鳥"};
+struct Trade { int thousand; const char* suffix; };
+const Trade kTrades[] = {{1, "水産"},   {1, "建設"},   {2, "食品"},     {2, "製菓"},   {3, "繊維"},
+                         {3, "製紙"},   {4, "化学"},   {4, "製薬"},     {5, "硝子"},   {5, "製鋼"},
+                         {6, "機械"},   {6, "工機"},   {7, "電機"},     {7, "自動車"}, {8, "商事"},
+                         {8, "銀行"},   {9, "電鉄"},   {9, "通信"}};
+
+std::vector<Stock> MakeStocks(int32_t firstDay, int32_t lastDay) {
+  std::vector<Stock> out;
+  auto index = [&](int code, const char* name, double price, double vol, double volume, bool rate) {
+    Stock s;
+    s.code = code;
+    s.name = name;
+    s.market = rate ? "外国為替" : "国内指数";
+    s.torihiki = 8;
+    s.shijo = rate ? 128 : 32;
+    s.slot = code - 1000;
+    s.unit = 1;
+    s.price = price;
+    s.vol = vol;
+    s.volume = volume;
+    out.push_back(s);
+  };
+  index(1001, "ベルモラ平均株価", 27000, 0.011, 1200000, false);
+  index(1002, "総合株価指数", 1950, 0.010, 1500000, false);
+  index(1003, "米ドル円", 13500, 0.004, 0, true);   // hundredths of a yen
+  index(1004, "新興市場指数", 800, 0.015, 90000, false);
+  index(1005, "英ポンド円", 16500, 0.005, 0, true);
+  index(1006, "小型株指数", 2400, 0.009, 300000, false);
+  index(1008, "ユーロ円", 14500, 0.004, 0, true);
+
+  std::mt19937 rng(20231011);
+  std::uniform_real_distribution<double> u(0, 1);
+  int slotOf[10] = {0, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+  const char* const markets[] = {"東証PRM", "東証STD", "東証GRT"};
+  int n = 0;
+  for (int t = 0; t < 18; ++t) {
+    for (int k = 0; k < 7 && n < 120; ++k, ++n) {
+      const Trade& tr = kTrades[t];
+      Stock s;
+      s.code = tr.thousand * 1000 + 301 + (t % 2) * 300 + k * 37;
+      s.name = std::string(kHead[(t * 7 + k) % 20]) + tr.suffix;
+      int m = (t + k) % 3;
+      s.market = markets[m];
+      s.torihiki = static_cast<uint8_t>(8 | (m == 0 ? 2 : 1));
+      s.shijo = static_cast<uint8_t>(1 << m);
+      s.slot = ++slotOf[tr.thousand];
+      s.unit = 100;
+      s.price = std::round(200 + u(rng) * 6000);
+      s.vol = 0.012 + u(rng) * 0.02;
+      s.volume = std::round(20000 + u(rng) * 3000000);
+      out.push_back(s);
+    }
+  }
+  // a few splits and a new listing
+  const int32_t span = lastDay - firstDay;
+  out[10].splitDay = firstDay + span / 3;
+  out[25].splitDay = firstDay + span / 2;
+  out[60].splitDay = firstDay + span * 4 / 5;
+  Stock fresh;
+  fresh.code = 9984 - 900 + 7;  // 9091
+  fresh.name = "星雲ロボティクス";
+  fresh.market = "東証GRT";
+  fresh.torihiki = 8 | 1;
+  fresh.shijo = 4;
+  fresh.slot = ++slotOf[9];
+  fresh.price = 1500;
+  fresh.vol = 0.035;
+  fresh.volume = 800000;
+  fresh.listedFrom = lastDay - 90;
+  out.push_back(fresh);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: velmora_demo <folder>\n");
+    return 2;
+  }
+  const std::string folder = platform::IncludeTrailingSlash(argv[1]);
+  if (!platform::ForceDirectories(folder + "株価")) {
+    std::fprintf(stderr, "cannot create %s\n", folder.c_str());
+    return 1;
+  }
+  SetDataFolder(folder);
+
+  // trading days: three years up to the last trading day before today
+  const int32_t last = PrevTradingDay(platform::Today());
+  std::vector<int32_t> days;
+  for (int32_t d = last - 3 * 365; d <= last; ++d)
+    if (IsTradingDay(d)) days.push_back(d);
+  std::vector<Stock> stocks = MakeStocks(days.front(), last);
+
+  // master list (sorted by code, as the list is searched by code)
+  std::sort(stocks.begin(), stocks.end(), [](const Stock& a, const Stock& b) { return a.code < b.code; });
+  int i = 0;
+  for (const Stock& s : stocks) {
+    ++i;
+    MeigaraList[i] = MeigaraRecordType{};
+    MeigaraList[i].Code = static_cast<uint16_t>(s.code);
+    MeigaraList[i].Name.Set(s.name);
+    MeigaraList[i].Slot = static_cast<uint16_t>(s.slot);
+    MeigaraList[i].RecNo = static_cast<uint16_t>(i);
+    MeigaraList[i].Torihiki = s.torihiki;
+    MeigaraList[i].Shijo = s.shijo;
+    MeigaraList[i].Tani = static_cast<uint16_t>(s.unit);
+  }
+  MeigaraList[i + 1] = MeigaraRecordType{};
+  MeigaraList[i + 1].Code = 9999;
+  MeigaraCount = i;
+  MeigaraListFileSave(folder + "銘柄New.dat");
+
+  // settings with their defaults
+  TeisuDefaultSet();
+  if (!TeisuSave(folder + "定数New.dat")) return 1;
+
+  // a few pairs of the same trade
+  ResetSayaIO();
+  SayaListPath = folder + "鞘基本New.dat";
+  const int pairs[][2] = {{1301, 1338}, {2301, 2338}, {4301, 4338}, {7301, 7338}, {8601, 8638}};
+  int p = 0;
+  for (auto& pr : pairs) {
+    ++p;
+    SayaListTable[p] = SayaPairRecordType{};
+    SayaListTable[p].Number = p;
+    SayaListTable[p].PairCode = pr[0] * 10000 + pr[1];
+    SayaListTable[p].UnitA = 1;
+    SayaListTable[p].UnitB = 1;
+  }
+  SayaListCount = p;
+  SayaListSave();
+
+  // day price files
+  std::mt19937 rng(7);
+  std::normal_distribution<double> z(0.0, 1.0);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int files = 0;
+  for (int32_t day : days) {
+    int y, m, d;
+    Civil(day, y, m, d);
+    const std::string date = Fmt("%04d%02d%02d", y, m, d);
+    std::vector<std::string> lines;
+    for (Stock& s : stocks) {
+      double drift = z(rng) * s.vol;
+      if (s.listedFrom && day < s.listedFrom) continue;
+      std::string split;
+      if (s.splitDay && day >= s.splitDay && s.splitDay > 0) {
+        s.price /= 2;
+        s.volume *= 2;
+        split = ",2000";
+        s.splitDay = -1;
+      }
+      double open = s.price;
+      double close = std::max(1.0, open * std::exp(drift));
+      double hi = std::max(open, close) * (1 + u(rng) * s.vol * 0.6);
+      double lo = std::min(open, close) * (1 - u(rng) * s.vol * 0.6);
+      s.price = close;
+      long vol = s.volume > 0 ? static_cast<long>(s.volume * (0.5 + u(rng))) : 0;
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "%s,%d,,%s,%s,%ld,%ld,%ld,%ld,%ld", date.c_str(), s.code, s.name.c_str(),
+                    s.market.c_str(), std::lround(open), std::lround(hi), std::lround(lo), std::lround(close), vol);
+      lines.push_back(std::string(buf) + split);
+    }
+    const std::string name = folder + "株価/Y" + Fmt("%02d%02d%02d", y % 100, m, d) + ".csv";
+    if (!platform::WriteTextLines(name, lines)) {
+      std::fprintf(stderr, "cannot write %s\n", name.c_str());
+      return 1;
+    }
+    ++files;
+  }
+  int ly, lm, ld;
+  Civil(last, ly, lm, ld);
+  std::printf("velmora_demo: %zu stocks, %d day files up to %s in %s\n", stocks.size(), files,
+              Fmt("%04d-%02d-%02d", ly, lm, ld).c_str(), folder.c_str());
+  return 0;
+}
