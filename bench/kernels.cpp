@@ -94,25 +94,58 @@ void RunAllKernels() {
   }
 }
 
-// All kernels but the ratiocator, which reads the index's price file.
-void BM_AllKernels4000Stocks(benchmark::State& state) {
+// Each kernel once per stock with the daily defaults (the multi-line kernels
+// once: RCI middle line, stochastics short, energy short, momentum, the
+// high/low line short; the moving averages as QvzLinesCalc picks them), the
+// single-bar kernels at every bar, and the ratiocator (its index load meets
+// no price file here, so disk reads are not part of the figure).
+void RunEveryKernelOnce() {
+  const AshiTeisuRecordType& day = TeisuRec.Ashi[0];
+  float a = 0, b = 0;
+  int32_t t = 0, p = 0;
+  SeiryokuLineCalc(TeisuRec.SeiryokuShort[0], TeisuRec.SeiryokuLong[0]);
+  SRocCalc(TeisuRec.SrocPeriod[0], TeisuRec.SrocEma[0]);
+  QvzLinesCalc();
+  MacdRangeGet(a, b);
+  MomentumRocCalc(TeisuRec.MomentumPeriod[0], TeisuRec.MomentumEma[0], 1);
+  ParabolicCalc(t, p);
+  DmiCalc(TeisuRec.DmiPeriod[0]);
+  StochasticsCalc(16, day.StcasShort);
+  HighLowCloseCalc(TeisuRec.HighLowShort[0]);
+  IchimokuCalc(9, 26, 52);
+  RatiocatorCalc(a);
+  EnergyCalc(1, day.EnergyShort);
+  VrCalc(day.VrPeriod);
+  RsiCalc(day.RsiPeriod);
+  RciCalc(2, day.RciMiddle);
+  const int32_t boll = TeisuRec.BollingerPeriod[0] ? TeisuRec.BollingerPeriod[0] : 20;
+  for (int32_t i = 1; i <= 1000; ++i) {
+    IndicatorTable[i].AdPercent = static_cast<float>(AdPercentCalc(i, 10));
+    IndicatorTable[i].Mfi = static_cast<float>(MfiCalc(i, 20));
+    IndicatorTable[i].BollBandWidth = static_cast<float>(BollingerSigmaCalc(i, boll, a));
+  }
+}
+
+void BM_EveryKernelOnce4000Stocks(benchmark::State& state) {
   const std::vector<BarArrayType> stocks = MakeStocks();
   SetUpChartState();
+  SetDataFolder("/nonexistent-velmora-bench");
   for (auto _ : state) {
     for (int s = 0; s < kStocks; ++s) {
       BarArray = stocks[s % kSeries];
       LoadedBarCount = 1000;
-      RunAllKernels();
+      RunEveryKernelOnce();
     }
     benchmark::DoNotOptimize(IndicatorTable[1000]);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_AllKernels4000Stocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryKernelOnce4000Stocks)->Unit(benchmark::kMillisecond);
 
-// The same with the ratiocator (its index load meets no price file here, so
-// this measures the kernel and the bar save/restore, not disk reads).
-void BM_AllKernelsWithRatiocator4000Stocks(benchmark::State& state) {
+// Everything a daily chart with the default settings can show: both
+// stochastics, both energy ratios, momentum and ROC, both high/low lines,
+// three RCI lines, the averages and line 7, plus the ratiocator.
+void BM_FullDefaultSet4000Stocks(benchmark::State& state) {
   const std::vector<BarArrayType> stocks = MakeStocks();
   SetUpChartState();
   SetDataFolder("/nonexistent-velmora-bench");
@@ -128,7 +161,7 @@ void BM_AllKernelsWithRatiocator4000Stocks(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_AllKernelsWithRatiocator4000Stocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullDefaultSet4000Stocks)->Unit(benchmark::kMillisecond);
 
 // One kernel at a time over 4,000 stocks, to see where the time goes.
 template <class F>
@@ -150,6 +183,10 @@ BENCHMARK_CAPTURE(PerKernel, Rci3Lines, [] {
 })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PerKernel, Rci9, [] { RciCalc(1, 9); })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PerKernel, Rci40, [] { RciCalc(3, 40); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PerKernel, Ratiocator, [] {
+  float r;
+  RatiocatorCalc(r);
+})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PerKernel, QvzLines, [] {
   QvzLinesCalc();
   QvzLineCalc(7, 26, 1, 0);

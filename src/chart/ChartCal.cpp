@@ -71,10 +71,11 @@ bool SplitScale(int16_t f, double& s) {
 // first n at the n-th, then prev + 2/(n+1) x (x - prev).
 struct SeededEma {
   int32_t n;
+  double alpha;
   int32_t i = 0;
   float sum = 0.0f;
   float prev = 0.0f;
-  explicit SeededEma(int32_t period) : n(period) {}
+  explicit SeededEma(int32_t period) : n(period), alpha(2.0 / (period + 1)) {}
   float Step(double x) {
     ++i;
     if (i < n) {
@@ -86,7 +87,7 @@ struct SeededEma {
       prev = static_cast<float>(static_cast<double>(sum) / n);
       return prev;
     }
-    prev = static_cast<float>(prev + 2.0 / (n + 1) * (x - prev));
+    prev = static_cast<float>(prev + alpha * (x - prev));
     return prev;
   }
 };
@@ -103,52 +104,70 @@ struct Extremes {
   int32_t loCount[kSlideMax];
 };
 
+// The bars of the windows, read once: values (or "none") and running counts.
+struct SlideInput {
+  static constexpr int32_t kWork = 2 * kSlideMax + 32;
+  int32_t from = 0;  // bar of work index 0
+  int32_t m = 0;
+  int32_t vh[kWork], vl[kWork];
+  int32_t ch[kWork + 1], cl[kWork + 1];
+};
+
 template <class UseHi, class HiOf, class UseLo, class LoOf>
-void SlideExtremes(int32_t r0, int32_t r1, int32_t n, UseHi useHi, HiOf hiOf, UseLo useLo,
-                   LoOf loOf, Extremes& out) {
-  constexpr int32_t kWork = 2 * kSlideMax + 32;
-  constexpr int32_t kNone = INT32_MIN, kNoneLo = INT32_MAX;
-  static int32_t vh[kWork], vl[kWork], gh[kWork], gl[kWork], hh[kWork], hl[kWork];
-  static int32_t ch[kWork + 1], cl[kWork + 1];
-  // Bars outside the array are empty, so a longer window sees nothing more.
-  n = std::min(n, 1010);
-  const int32_t from = r0 - n + 1;  // bar of work index 0
-  const int32_t m = r1 - from + 1;
-  ch[0] = cl[0] = 0;
-  for (int32_t k = 0; k < m; ++k) {
+void SlidePrepare(int32_t from, int32_t last, UseHi useHi, HiOf hiOf, UseLo useLo, LoOf loOf,
+                  SlideInput& in) {
+  in.from = from;
+  in.m = last - from + 1;
+  in.ch[0] = in.cl[0] = 0;
+  for (int32_t k = 0; k < in.m; ++k) {
     const int32_t i = from + k;
     const bool inArray = i >= BarArrayFirst && i <= BarArrayLast;
     const bool uh = inArray && useHi(i), ul = inArray && useLo(i);
-    vh[k] = uh ? hiOf(i) : kNone;
-    vl[k] = ul ? loOf(i) : kNoneLo;
-    ch[k + 1] = ch[k] + uh;
-    cl[k + 1] = cl[k] + ul;
+    in.vh[k] = uh ? hiOf(i) : INT32_MIN;
+    in.vl[k] = ul ? loOf(i) : INT32_MAX;
+    in.ch[k + 1] = in.ch[k] + uh;
+    in.cl[k + 1] = in.cl[k] + ul;
   }
+}
+
+// Windows of n bars ending at r0..r1 (r0 - n + 1 must not lie before in.from).
+void SlideRun(const SlideInput& in, int32_t r0, int32_t r1, int32_t n, Extremes& out) {
+  static int32_t gh[SlideInput::kWork], gl[SlideInput::kWork], hh[SlideInput::kWork],
+      hl[SlideInput::kWork];
+  const int32_t m = r1 - in.from + 1;
   for (int32_t k0 = 0; k0 < m; k0 += n) {  // blocks of n
     const int32_t k1 = std::min(k0 + n, m) - 1;
-    gh[k0] = vh[k0];
-    gl[k0] = vl[k0];
+    gh[k0] = in.vh[k0];
+    gl[k0] = in.vl[k0];
     for (int32_t k = k0 + 1; k <= k1; ++k) {
-      gh[k] = std::max(gh[k - 1], vh[k]);
-      gl[k] = std::min(gl[k - 1], vl[k]);
+      gh[k] = std::max(gh[k - 1], in.vh[k]);
+      gl[k] = std::min(gl[k - 1], in.vl[k]);
     }
-    hh[k1] = vh[k1];
-    hl[k1] = vl[k1];
+    hh[k1] = in.vh[k1];
+    hl[k1] = in.vl[k1];
     for (int32_t k = k1 - 1; k >= k0; --k) {
-      hh[k] = std::max(hh[k + 1], vh[k]);
-      hl[k] = std::min(hl[k + 1], vl[k]);
+      hh[k] = std::max(hh[k + 1], in.vh[k]);
+      hl[k] = std::min(hl[k + 1], in.vl[k]);
     }
   }
   for (int32_t r = r0; r <= r1; ++r) {
-    const int32_t e = r - from, s0 = e - n + 1;  // window s0..e (s0 >= 0)
+    const int32_t e = r - in.from, s0 = e - n + 1;
     const int32_t k = r - r0;
-    out.hiCount[k] = ch[e + 1] - ch[s0];
-    out.loCount[k] = cl[e + 1] - cl[s0];
-    const int32_t hv = std::max(hh[s0], gh[e]);
-    const int32_t lv = std::min(hl[s0], gl[e]);
-    out.hi[k] = out.hiCount[k] ? hv : 0;
-    out.lo[k] = out.loCount[k] ? lv : 0;
+    out.hiCount[k] = in.ch[e + 1] - in.ch[s0];
+    out.loCount[k] = in.cl[e + 1] - in.cl[s0];
+    out.hi[k] = out.hiCount[k] ? std::max(hh[s0], gh[e]) : 0;
+    out.lo[k] = out.loCount[k] ? std::min(hl[s0], gl[e]) : 0;
   }
+}
+
+template <class UseHi, class HiOf, class UseLo, class LoOf>
+void SlideExtremes(int32_t r0, int32_t r1, int32_t n, UseHi useHi, HiOf hiOf, UseLo useLo,
+                   LoOf loOf, Extremes& out) {
+  static SlideInput in;
+  // Bars outside the array are empty, so a longer window sees nothing more.
+  n = std::min(n, 1010);
+  SlidePrepare(r0 - n + 1, r1, useHi, hiOf, useLo, loOf, in);
+  SlideRun(in, r0, r1, n, out);
 }
 
 float* AverageCell(int32_t line, int32_t r) {
@@ -400,6 +419,7 @@ void SRocCalc(int32_t n, int32_t k) {
   const Rows rg = RowsFrom(ViewFirstBar >= n + k ? ViewFirstBar - n - k : ViewFirstBar);
   int32_t i = 0;
   float sum = 0.0f, prev = 0.0f, prev2 = 0.0f;
+  const double alpha = 2.0 / (n + 1);
   for (int32_t r = rg.first; r <= rg.last; ++r) {
     const KabukaBarRecordType& b = Bar(r);
     if (b.Date == 0) continue;
@@ -413,7 +433,7 @@ void SRocCalc(int32_t n, int32_t k) {
       v = i == n ? static_cast<float>(static_cast<double>(sum) / n) : 0.0f;
     } else {
       const double base = split ? prev2 * s : prev;
-      v = static_cast<float>(base + 2.0 / (n + 1) * (b.Close - base));
+      v = static_cast<float>(base + alpha * (b.Close - base));
     }
     IndicatorTable[r].WorkAverage = v;
     prev2 = prev;
@@ -558,6 +578,7 @@ void MacdCalc(int32_t s, int32_t l) {
   const int32_t e = Bar(first).Close > 1000000 ? 100 : 1;
   int32_t j = 0, k = 0, m = 0;
   float sumS = 0.0f, sumL = 0.0f, aveS = 0.0f, aveL = 0.0f, sig = 0.0f, hist = 0.0f;
+  const double alphaS = 2.0 / (s + 1), alphaL = 2.0 / (l + 1);
   for (int32_t r = first; r <= last; ++r) {
     const int32_t c = Bar(r).Close;
     if (c <= 0) continue;
@@ -567,14 +588,14 @@ void MacdCalc(int32_t s, int32_t l) {
       sumS = static_cast<float>(sumS + static_cast<double>(c / e));
       if (j == s) aveS = static_cast<float>(static_cast<double>(sumS) / s * e);
     } else {
-      aveS = static_cast<float>(aveS + 2.0 / (s + 1) * (c - static_cast<double>(aveS)));
+      aveS = static_cast<float>(aveS + alphaS * (c - static_cast<double>(aveS)));
     }
     if (j >= s) t.MacdShortAverage = aveS;
     if (j <= l) {
       sumL = static_cast<float>(sumL + static_cast<double>(c / e));
       if (j == l) aveL = static_cast<float>(static_cast<double>(sumL) / l * e);
     } else {
-      aveL = static_cast<float>(aveL + 2.0 / (l + 1) * (c - static_cast<double>(aveL)));
+      aveL = static_cast<float>(aveL + alphaL * (c - static_cast<double>(aveL)));
     }
     if (j >= l) t.MacdLongAverage = aveL;
     if (j <= l) continue;
@@ -624,6 +645,7 @@ void MomentumRocCalc(int32_t n, int32_t a, int32_t kind) {
       kind == 1 ? &IndicatorRecordType::MomentumAverage : &IndicatorRecordType::RocAverage;
   int32_t j = 0;
   float seed = 0.0f, ave = 0.0f;
+  const double alpha = a > 0 ? 2.0 / (a + 1) : 0.0;
   for (int32_t r = rg.first; r <= rg.last; ++r) {
     const KabukaBarRecordType& b = Bar(r);
     if (b.Date == 0 || b.Close == 0) continue;
@@ -652,7 +674,7 @@ void MomentumRocCalc(int32_t n, int32_t a, int32_t kind) {
       seed = static_cast<float>(seed + static_cast<double>(v));
       ave = static_cast<float>(static_cast<double>(seed) / a);
     } else {
-      ave = static_cast<float>(ave + 2.0 / (a + 1) * (static_cast<double>(v) - ave));
+      ave = static_cast<float>(ave + alpha * (static_cast<double>(v) - ave));
     }
     t.*aveCol = ave;
   }
@@ -753,12 +775,13 @@ void DmiCalc(int32_t n) {
     } else {
       int64_t plus = static_cast<int64_t>(b.High) - p.High;
       int64_t minus = static_cast<int64_t>(p.Low) - b.Low;
-      if ((plus < 0 && minus < 0) || plus == minus)
-        plus = minus = 0;
-      else if (plus < minus)
-        plus = 0;
-      else
-        minus = 0;
+      // Only the larger move counts; both negative or equal: neither
+      // (written without branches: the larger one is a coin toss).
+      const bool none = (plus < 0 && minus < 0) || plus == minus;
+      const bool plusWins = !none && plus > minus;
+      const bool minusWins = !none && minus > plus;
+      plus = plusWins ? plus : 0;
+      minus = minusWins ? minus : 0;
       const int64_t tr = std::max({std::llabs(static_cast<int64_t>(b.High) - b.Low),
                                    std::llabs(static_cast<int64_t>(b.High) - p.Close),
                                    std::llabs(static_cast<int64_t>(p.Close) - b.Low)});
@@ -882,9 +905,13 @@ void IchimokuCalc(int32_t a, int32_t b, int32_t c) {
   auto hiOf = [](int32_t i) { return std::max(Bar(i).High, 0); };
   auto useLo = [](int32_t i) { return Dated(i) && Bar(i).Low != 0; };
   auto loOf = [](int32_t i) { return std::min(Bar(i).Low, 1000000); };
-  if (a > 0) SlideExtremes(rg.first, rg.last, a, useHi, hiOf, useLo, loOf, exA);
-  if (b > 0) SlideExtremes(rg.first, rg.last, b, useHi, hiOf, useLo, loOf, exB);
-  if (c > 0) SlideExtremes(rg.first, rg.last, c, useHi, hiOf, useLo, loOf, exC);
+  // One read of the bars serves the three windows.
+  static SlideInput in;
+  const int32_t longest = std::min(std::max({a, b, c, 1}), 1010);
+  SlidePrepare(rg.first - longest + 1, rg.last, useHi, hiOf, useLo, loOf, in);
+  if (a > 0) SlideRun(in, rg.first, rg.last, std::min(a, 1010), exA);
+  if (b > 0) SlideRun(in, rg.first, rg.last, std::min(b, 1010), exB);
+  if (c > 0) SlideRun(in, rg.first, rg.last, std::min(c, 1010), exC);
   // Mid value of a window; a window without prices has none.
   auto mid = [](const Extremes& e, int32_t k) -> float {
     if (e.hiCount[k] == 0 || e.loCount[k] == 0) return 0.0f;
@@ -1184,7 +1211,7 @@ void RciCombSort(RciEntry* e, int32_t n) {
 bool RciSplitActive(int16_t f) { return f != 0 && f != 1000 && f > -30000; }
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
-#define RCI_SCAN_ATTR __attribute__((target_clones("avx2", "default")))
+#define RCI_SCAN_ATTR inline
 #else
 #define RCI_SCAN_ATTR
 #endif
@@ -1280,41 +1307,35 @@ void RciCalc(int32_t column, int32_t n) {
   if (n < 2 || n > kRciMax) return;
   const Rows rg = RowsFrom(ViewFirstBar);
 
-  // Closes by bar index, and running counts of bars with a date and of bars
-  // whose split factor rescales earlier closes.
+  // Closes by bar index (the scan reads them as one run).
   static int32_t closeBuf[BarArrayLast - BarArrayFirst + 1];
-  static int32_t splitsUpTo[BarArrayLast - BarArrayFirst + 2];
-  static int32_t datedUpTo[BarArrayLast - BarArrayFirst + 2];
   int32_t* const close = closeBuf - BarArrayFirst;
-  {
-    int32_t c = 0, d = 0;
-    splitsUpTo[0] = 0;
-    datedUpTo[0] = 0;
-    for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i) {
-      const KabukaBarRecordType& b = BarArray[i];
-      close[i] = b.Close;
-      if (RciSplitActive(b.SplitFactor)) ++c;
-      if (b.Date != 0) ++d;
-      splitsUpTo[i - BarArrayFirst + 1] = c;
-      datedUpTo[i - BarArrayFirst + 1] = d;
-    }
+  const int32_t first = std::max(rg.first, n);
+  if (first > rg.last) return;
+  const int32_t from = std::max(first - n + 1, BarArrayFirst);
+  for (int32_t i = from; i <= rg.last; ++i) close[i] = BarArray[i].Close;
+  // Bars with a date and bars whose split factor rescales earlier closes in
+  // the window lo..r, kept as running counts.
+  int32_t dated = 0, splits = 0;
+  for (int32_t i = from; i < first; ++i) {
+    dated += BarArray[i].Date != 0;
+    splits += RciSplitActive(BarArray[i].SplitFactor);
   }
-  auto countIn = [&](const int32_t* upTo, int32_t lo, int32_t hi) {
-    lo = std::max(lo, BarArrayFirst);
-    hi = std::min(hi, BarArrayLast);
-    if (lo > hi) return 0;
-    return upTo[hi - BarArrayFirst + 1] - upTo[lo - BarArrayFirst];
-  };
-
   const double invScale = 1.0 / (2.0 * (static_cast<double>(n) * n * n - n));  // 6D/(n^3-n) = 12D x this
   RciWindow win;
   int32_t winEnd = -1;  // the row the window state belongs to; -1 none
-  for (int32_t r = std::max(rg.first, n); r <= rg.last; ++r) {
-    if (!Dated(r)) continue;
+  for (int32_t r = first; r <= rg.last; ++r) {
     const int32_t lo = r - n + 1;
+    dated += BarArray[r].Date != 0;
+    splits += RciSplitActive(BarArray[r].SplitFactor);
+    if (lo - 1 >= from) {
+      dated -= BarArray[lo - 1].Date != 0;
+      splits -= RciSplitActive(BarArray[lo - 1].SplitFactor);
+    }
+    if (BarArray[r].Date == 0) continue;
     // A window that reaches bars without a date is not a complete period.
-    if (lo < BarArrayFirst || countIn(datedUpTo, lo, r) < n) continue;
-    if (countIn(splitsUpTo, lo, r) > 0) {
+    if (lo < BarArrayFirst || dated < n) continue;
+    if (splits > 0) {
       // Closes before a split are put on the newest basis, then sorted afresh.
       RciEntry e[kRciMax];
       for (int32_t k = 0; k < n; ++k) e[k] = RciEntry{close[lo + k], lo + k};

@@ -276,6 +276,38 @@ TEST_F(CrossCheck, Ichimoku) {
   }
 }
 
+TEST_F(CrossCheck, SingleBarKernels) {
+  for (int a = 25; a <= N; ++a) {
+    // Bollinger: two-pass sigma around the single-precision mean
+    double sum = 0;
+    for (int q = a - 19; q <= a; ++q) sum += s.close[q];
+    const float m = static_cast<float>(sum / 20);
+    double sq = 0;
+    for (int q = a - 19; q <= a; ++q) sq += (s.close[q] - double(m)) * (s.close[q] - double(m));
+    float gotMean = 0;
+    const double sigma = BollingerSigmaCalc(a, 20, gotMean);
+    ASSERT_EQ(gotMean, m) << a;
+    ASSERT_NEAR(sigma, std::sqrt(sq / 20), 1e-9 * std::max(1.0, sigma)) << a;
+    // MFI over 20 bars
+    double pos = 0, neg = 0;
+    for (int q = a - 18; q <= a; ++q) {
+      const double p = (double(s.high[q]) + s.low[q] + s.close[q]) / 3.0;
+      const double pp = (double(s.high[q - 1]) + s.low[q - 1] + s.close[q - 1]) / 3.0;
+      if (p > pp) pos += p * s.volume[q];
+      if (p < pp) neg += p * s.volume[q];
+    }
+    ASSERT_NEAR(MfiCalc(a, 20), neg != 0 ? 100.0 - 100.0 / (1.0 + pos / neg) : 0.0, 1e-9) << a;
+    // AD% over 10 bars; flat bars add nothing
+    double t = 0, v = 0;
+    for (int q = a - 9; q <= a; ++q) {
+      if (s.high[q] == s.low[q]) continue;
+      t += double(s.close[q] - s.open[q]) / (s.high[q] - s.low[q]) * s.volume[q];
+      v += s.volume[q];
+    }
+    ASSERT_NEAR(AdPercentCalc(a, 10), v != 0 ? t / v : 0.0, 1e-12) << a;
+  }
+}
+
 // A view computes the same values in its rows as the whole series, for every
 // kernel whose look-back covers its period.
 TEST_F(CrossCheck, ViewRowsMatchWholeSeries) {
