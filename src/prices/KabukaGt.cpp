@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "chart/ChartCal.h"
 #include "frame/AppGlobals.h"
 #include "frame/ArchiveAdm.h"
 #include "platform/Clock.h"
@@ -411,6 +412,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     }
     KabukaText(o.Left + 50, o.TextTop + 130, "日足データ読込終了          ");
     for (int32_t r : {70, 90, 110}) KabukaBlank(o.Left + 50, o.TextTop + r, 37);
+    ViewLastBar = 1000;
   }
 
   for (int32_t r : {50, 70, 90, 110}) KabukaBlank(o.Left + 50, o.TextTop + r, 37);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "chart/ChartDraw.h"
 #include "frame/AppGlobals.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -15,8 +16,6 @@
 #include "store/MeigaraDataIO.h"
 #include "trade/BaibaiIO.h"
 #include "util/DateCalc.h"
-
-int32_t PrevMeigaraCode = 0;
 
 namespace {
 template <typename Rec>

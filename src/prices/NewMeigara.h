@@ -13,6 +13,3 @@ void NewMeigaraRegister(int32_t code, const std::string& name);
 void KabukaBlockInit(int32_t slot, int32_t m, int32_t kind, int32_t group);
 void SinyouZanBlockInit(int32_t slot, int32_t m, int32_t group);
 void GyosekiBlockInit(int32_t slot, int32_t group);
-
-// Chart state the registration resets (owned by the chart; kept here until the chart links it).
-extern int32_t PrevMeigaraCode;
