@@ -242,7 +242,12 @@ void StartUpOnce(const std::string& currentDir, StartUpView& view) {
   AppDrive.clear();  // no drive letters here
   SettingsLoadAtStart();
   WorkFileName = DataFolder + "銘柄New.dat";
-  if (platform::FileExists(platform::ResolvePath(WorkFileName))) DeliveredTakeOver(view);
+  if (platform::FileExists(platform::ResolvePath(WorkFileName))) {
+    if (DeliveredListTakeable(DataFolder))
+      DeliveredTakeOver(view);
+    else
+      platform::ShowWarning(WorkFileName + " に銘柄がありません。\r銘柄リストと設定は今のまま使います。");
+  }
   if (!platform::DirectoryExists(DataFolder)) platform::ForceDirectories(DataFolder);
   VersionText = MakeVersionText(VersionNo, VersionSubNo);
   TodayDate = platform::Today();

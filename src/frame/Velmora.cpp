@@ -543,7 +543,12 @@ void TVelmoraForm::EveryRunBlock() {
   setGeometry(b.left, b.top, b.width, b.height);
   TitleCompose(this);
   setWindowTitle(Q(AppFolderName + VersionText));
-  PairSettingsEveryRun();
+  try {
+    PairSettingsEveryRun();
+  } catch (const std::exception& ex) {
+    // an unreadable or unwritable pair settings file must not stop the window
+    platform::ShowWarning(ex.what());
+  }
 }
 
 // ---------------------------------------------------------------- StartUpView
