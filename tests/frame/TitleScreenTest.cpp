@@ -365,6 +365,29 @@ TEST_F(FrameEndToEnd, MemoOnATargetFileSavesUnchanged) {
   MemoTargetFile.clear();
 }
 
+// The refusal text written on the window shows over the season's picture.
+TEST_F(FrameEndToEnd, RefusalTextShowsOverTheSeasonPicture) {
+  platform::SetFixedClock(45272, 10, 0);  // 2023-12-12: the picture at the top left
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  TitleCanvasWidget* c = VelmoraForm->Canvas();
+  QWidget* pic = VelmoraForm->Component("ImageC11");
+  ASSERT_TRUE(pic->isVisible());
+  EXPECT_FALSE(VelmoraForm->PriceGuard());
+  QApplication::processEvents();
+  const QImage shown = c->grab().toImage();
+  const QImage& drawn = c->Canvas().Image();
+  const QRect over = QRect(200, 100, 300, 40) & pic->geometry();
+  ASSERT_FALSE(over.isEmpty());
+  int differ = 0;
+  for (int y = over.top(); y <= over.bottom(); ++y)
+    for (int x = over.left(); x <= over.right(); ++x)
+      if ((shown.pixel(x, y) & 0xFFFFFF) != (drawn.pixel(x, y) & 0xFFFFFF)) ++differ;
+  EXPECT_EQ(0, differ);
+  Shot("title-refusal.png");
+}
+
 // An empty delivered list is not taken over while the user's master list has
 // stocks: the list, its marks and the settings stay as they are.
 TEST_F(FrameEndToEnd, EmptyDeliveredListLeavesTheUserListAlone) {
