@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "chart/Dremalt.h"
 #include "frame/AppGlobals.h"
 #include "frame/SeasonPictures.h"
 #include "platform/Canvas.h"
@@ -687,7 +688,12 @@ void TVelmoraForm::ExitSayaClick() { AppShutDown(); }
 
 // The windows these items open are not part of this build yet: after the
 // guard they do nothing.
-void TVelmoraForm::MenuChartDirectClick() { PriceGuard(); }
+void TVelmoraForm::MenuChartDirectClick() {
+  if (!PriceGuard()) return;
+  HideMainForm();
+  QuoteModeCheck();
+  ChartFirstOpen();
+}
 void TVelmoraForm::MenuSayaChartDirectClick() { PriceGuard(); }
 void TVelmoraForm::KabukaShutokuClick() {}
 void TVelmoraForm::GyosekiClick() { PriceGuard(); }

@@ -50,6 +50,13 @@ int32_t YearStartShifted(int32_t day, int years) {
 
 inline int64_t BlockBase(int32_t slot, int32_t m) { return int64_t(slot - 1) * (m + 1) + 2; }
 
+// A ring position at or below 0 brought back into 1..m.
+inline int32_t WrapLow(int32_t p, int32_t m) {
+  if (p > 0) return p;
+  p = p % m + m;
+  return p;
+}
+
 // Ring block of the stock being loaded or saved (header + up to 1000 records).
 KabukaDiskRecordType RingBuf[1001];
 
@@ -73,12 +80,11 @@ void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   BarArrayClear(first, end);
 
   int32_t p = KabukaRingPosGet(0);
-  if (KabukaFileOpen(code) == 0) return;
-  if (p > m) p -= m;
-  p = p - (m - end) - n;
-  if (p <= 0) p += m;
   ValidBarCount = 0;
   SplitEventCount = 0;
+  if (KabukaFileOpen(code) == 0) return;
+  if (p > m) p -= m;
+  p = WrapLow(p - (m - end) - n, m);
 
   // The whole ring in one read; records past the end of the file count as unreadable.
   const int64_t base = BlockBase(slot, m);
@@ -143,11 +149,11 @@ void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
       for (int32_t j = first; j <= i - 1; ++j) {
         KabukaBarRecordType& b = BarArray[j];
         if (f > 0) {
-          const double r = f / 1000.0;
-          b.Open = static_cast<int32_t>(b.Open / r);
-          b.High = static_cast<int32_t>(b.High / r);
-          b.Low = static_cast<int32_t>(b.Low / r);
-          b.Close = static_cast<int32_t>(b.Close / r);
+          // price / (f / 1000) in whole numbers, so exact quotients stay exact
+          b.Open = static_cast<int32_t>(int64_t(b.Open) * 1000 / f);
+          b.High = static_cast<int32_t>(int64_t(b.High) * 1000 / f);
+          b.Low = static_cast<int32_t>(int64_t(b.Low) * 1000 / f);
+          b.Close = static_cast<int32_t>(int64_t(b.Close) * 1000 / f);
           b.Volume = b.Volume * f / 1000;
         } else {
           b.Open /= -f;
@@ -186,17 +192,22 @@ void KabukaSave(int32_t code, int32_t slot) {
     for (int32_t t = e; t <= d; ++t)
       if (IsTradingDay(t)) ++c;
     p = p - c + 1;
-    if (p <= 0) p += m;
   }
+  p = WrapLow(p, m);  // far behind the reference, or an unset position
   if (slot < 1) return;
   if (KabukaFileOpen(code) == 0) return;
   if (p > m) p -= m;
   kabuka_detail::PackCode = code;
-  for (int32_t i = 1; i <= m; ++i) {
-    p = p + 1 > m ? 1 : p + 1;
-    std::memset(&KabukaDiskRec[0], 0, sizeof(KabukaDiskRecordType));
-    KabukaRecPack(i);
-    RingBuf[p] = KabukaDiskRec[0];
+  try {
+    for (int32_t i = 1; i <= m; ++i) {
+      p = p + 1 > m ? 1 : p + 1;
+      std::memset(&KabukaDiskRec[0], 0, sizeof(KabukaDiskRecordType));
+      KabukaRecPack(i);  // may throw when the anomaly log cannot be written
+      RingBuf[p] = KabukaDiskRec[0];
+    }
+  } catch (...) {
+    KabukaFile.Close();
+    throw;
   }
   std::memset(&RingBuf[0], 0, sizeof(KabukaDiskRecordType));
   RingBuf[0].Date = static_cast<uint16_t>(code);

@@ -174,9 +174,6 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
   prog.Text(prog.L + 100, prog.T + 100, "株価データＦｉｌｅの作成。              ");
   try {
     KabukaFileSetOpen();
-    WriteSetHeader(1, 1000, 1000);  // daily and weekly positions
-    WriteSetHeader(3, 1000, 1000);  // monthly position at +4
-    WriteSetHeader(4, 1000, 100);   // yearly position at +4 (ring of 100)
     BarArrayClear(0, 1000);
     SinyouZanTableClear(0, 1000);
     GyosekiClear(0, 200);
@@ -201,6 +198,14 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
       if (Stopped()) break;
       prog.Times();
       platform::ProcessMessages();
+    }
+    // The headers go last: a stopped run leaves the old ring positions, which
+    // still fit the stocks it did not reach (empty blocks fit any position).
+    if (RunFlag == 1) {
+      WriteSetHeader(1, 1000, 1000);  // daily and weekly positions
+      // Monthly and yearly: 1000 at +2, position 0 at +4 (taken like the ring's last).
+      WriteSetHeader(3, 1000, 0);
+      WriteSetHeader(4, 1000, 0);
     }
     KabukaFileSetClose();
   } catch (...) {

@@ -84,11 +84,16 @@ TEST_F(KabukaCreateTest, FullRunWritesEmptyBlocksHeadersAndSideFiles) {
   ASSERT_TRUE(platform::ReadWholeFile(Path("RegFreeLine.dat"), lines));
   EXPECT_EQ(lines, "my lines");
 
-  // Headers: daily and weekly at 1000, monthly 1000 and yearly 100 at +4.
+  // Headers: daily and weekly at 1000; monthly and yearly 1000 at +2 and 0 at +4.
   EXPECT_EQ(GetHeader("株日_1.DAY").DayRingPos, 1000);
   EXPECT_EQ(GetHeader("株日_1.DAY").RingPos, 1000);
-  EXPECT_EQ(GetHeader("株月_1.MON").RingPos, 1000);
-  EXPECT_EQ(GetHeader("株年_1.NEN").RingPos, 100);
+  for (const char* file : {"株月_1.MON", "株年_1.NEN"}) {
+    SCOPED_TRACE(file);
+    KabukaDiskRecordType head = GetRecord(file, 1);
+    KabukaDiskRecordType expected{};
+    expected.OpenDelta = 1000;
+    EXPECT_EQ(std::memcmp(&head, &expected, sizeof head), 0);
+  }
   // Blocks of every stock in every kind.
   struct { const char* file; int32_t m; } kinds[] = {
       {"株日_7.DAY", 1000}, {"株週_7.WEK", 1000}, {"株月_7.MON", 1000}, {"株年_7.NEN", 100}};
@@ -124,9 +129,9 @@ TEST_F(KabukaCreateTest, FirstStartUpAfterCreationSetsTheHeaderInMemory) {
   EXPECT_EQ(ShuashiRingPos, 1000);
   EXPECT_EQ(ShuashiLastDate, WeekLastTradingDay(Day(2023, 12, 30)));
   EXPECT_EQ(TukiashiLastDate, Day(2023, 12, 31));
-  EXPECT_EQ(TukiashiRingPos, 1000);
+  EXPECT_EQ(TukiashiRingPos, 0);  // the empty rings hold no such month
   EXPECT_EQ(NenashiLastDate, Day(2023, 12, 31));
-  EXPECT_EQ(NenashiRingPos, 100);
+  EXPECT_EQ(NenashiRingPos, 0);
   KabukaHeaderRecordType h = GetHeader("株日_1.DAY");
   EXPECT_EQ(h.LastDate, Day(2023, 12, 30));
   EXPECT_EQ(h.PeriodDate, ShuashiLastDate);
@@ -193,6 +198,34 @@ TEST_F(KabukaCreateTest, EveryStopLeavesTheOldFilesAndNoOpenFiles) {
       EXPECT_EQ(reopened, 1);
     }
   }
+}
+
+TEST_F(KabukaCreateTest, EscInTheStockLoopLeavesTheOldHeadersWithTheStocksNotReached) {
+  // An existing store: header at daily position 500, and 7203's newest day there.
+  PutHeader("株日_1.DAY", 500, 200, uint16_t(Day(2024, 6, 14)), Day(2024, 6, 14));
+  PutHeader("株月_1.MON", 1000, 6, 0, Day(2024, 5, 31));
+  PutHeader("株年_1.NEN", 1000, 40, 0, Day(2024, 5, 31));
+  KabukaDiskRecordType newest = Rec(Bar(Day(2024, 6, 14), 2500, 2600, 2400, 2550, 1000));
+  PutRecord("株日_7.DAY", RecNo(1, 500), &newest);
+  auto headers = [&] {
+    return Bytes("株日_1.DAY").substr(0, 48) + Bytes("株月_1.MON").substr(0, 48) +
+           Bytes("株年_1.NEN").substr(0, 48);
+  };
+  const std::string oldHeaders = headers();
+  const std::string toyota = Bytes("株日_7.DAY");
+  pump.escAfter = 2 * kCodes;  // Esc after the first stock (1301)
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Yes().Yes().Yes();
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(dialogs.Saw(kStopped));
+  }
+  EXPECT_EQ(CurMeigaraCode, 1301);
+  EXPECT_TRUE(headers() == oldHeaders);
+  EXPECT_TRUE(Bytes("株日_7.DAY") == toyota);
+  CurAshi = "Day";
+  KabukaLoad(7203, 1, 1000, 1000);
+  EXPECT_EQ(BarArray[1000].Close, 2550);
 }
 
 TEST_F(KabukaCreateTest, NoToTheFirstQuestionsDoesNothing) {

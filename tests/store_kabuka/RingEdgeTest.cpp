@@ -1,0 +1,121 @@
+// Ring arithmetic at its edges, split quotients, and what a load or save
+// leaves behind when it cannot finish.
+#include <cstring>
+#include <set>
+
+#include "KabukaTestUtil.h"
+#include "util/DateCalc.h"
+
+using namespace kabuka_test;
+
+namespace {
+
+std::vector<int32_t> TradingDaysTo(int32_t last, int n) {
+  std::vector<int32_t> d(n);
+  d[n - 1] = TradingDayOnOrBefore(last);
+  for (int i = n - 2; i >= 0; --i) d[i] = PrevTradingDay(d[i + 1]);
+  return d;
+}
+
+}  // namespace
+
+TEST_F(KabukaStoreTest, LoadReachingBelowBarOneStaysInsideTheRing) {
+  // A monthly store straight after creation: ring position 0. A save of another
+  // stock leaves its block header in the save buffer first.
+  CurAshi = "Month";
+  PutHeader("株月_1.MON", 1000, 0);
+  BarArrayClear(-4, 1004);
+  KabukaDiskRecordType any{};
+  PutRecord("株月_7.MON", RecNo(2, 1000), &any);
+  KabukaSave(7002, 2);
+  // Slot 1 holds ten months at positions 1..10; the rest of its ring is empty.
+  const int32_t base = Day(2023, 1, 31);
+  for (int32_t q = 1; q <= 1000; ++q) {
+    KabukaDiskRecordType r{};
+    if (q <= 10) r = Rec(Bar(base + 31 * q, 100 + q, 100 + q, 100 + q, 100 + q, 1));
+    PutRecord("株月_7.MON", RecNo(1, q), &r);
+  }
+  KabukaLoad(7001, 1, 14, 10);  // bars -3..10
+  EXPECT_EQ(ValidBarCount, 10);
+  for (int i = -3; i <= 0; ++i) EXPECT_EQ(BarArray[i].Date, 0) << i;
+  EXPECT_EQ(BarArray[1].Date, base + 31);
+  EXPECT_EQ(BarArray[10].Close, 110);
+}
+
+TEST_F(KabukaStoreTest, SaveFarBehindTheReferenceWritesTheWholeRing) {
+  // Reference 1001: newest day at ring position 1. The stock's bars end five
+  // years earlier, more trading days back than the ring holds.
+  PutHeader("株日_1.DAY", 1, 0);
+  KabukaDiskRecordType ref = Rec(Bar(Day(2024, 6, 14), 10, 10, 10, 10));
+  PutRecord("株日_1.DAY", RecNo(1, 1), &ref);
+  KabukaDiskRecordType any{};
+  PutRecord("株日_4.DAY", RecNo(2, 1000), &any);
+  const std::vector<int32_t> days = TradingDaysTo(Day(2019, 6, 14), 1000);
+  BarArrayClear(-4, 1004);
+  for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(days[i - 1], 50, 50, 50, 50, 1);
+  KabukaSave(4005, 2);
+
+  std::set<int32_t> stored;
+  int32_t newestPos = 0;
+  for (int32_t q = 1; q <= 1000; ++q) {
+    const int32_t d = GetRecord("株日_4.DAY", RecNo(2, q)).Date;
+    stored.insert(d);
+    if (d == days[999]) newestPos = q;
+  }
+  EXPECT_EQ(stored, std::set<int32_t>(days.begin(), days.end()));
+  ASSERT_NE(newestPos, 0);
+  // Oldest right after the newest, as in every ring.
+  EXPECT_EQ(GetRecord("株日_4.DAY", RecNo(2, newestPos % 1000 + 1)).Date, days[0]);
+  EXPECT_EQ(GetRecord("株日_4.DAY", RecNo(2, 0)).Date, 4005);
+}
+
+TEST_F(KabukaStoreTest, SplitQuotientsAreExactToTheYen) {
+  PutHeader("株日_1.DAY", 1000, 0);
+  const std::vector<int32_t> days = TradingDaysTo(Day(2024, 6, 14), 1000);
+  for (int32_t q = 1; q <= 1000; ++q) {
+    // 1-for-1.1 on bar 600; bars before it at prices that divide exactly.
+    KabukaDiskRecordType r = q == 600 ? Rec(Bar(days[q - 1], 1000, 1000, 1000, 1000, 10, 1100))
+                                      : Rec(Bar(days[q - 1], 550, 1100, 33, 1001, 10));
+    PutRecord("株日_7.DAY", RecNo(1, q), &r);
+  }
+  SplitAdjustOff = 0;
+  KabukaLoad(7001, 1, 1000, 1000);
+  SplitAdjustOff = 1;
+  EXPECT_EQ(BarArray[599].Open, 500);
+  EXPECT_EQ(BarArray[599].High, 1000);
+  EXPECT_EQ(BarArray[599].Low, 30);
+  EXPECT_EQ(BarArray[599].Close, 910);
+  EXPECT_EQ(BarArray[601].High, 1100);  // after the split: as stored
+}
+
+TEST_F(KabukaStoreTest, LoadOfAMissingFileReportsNoBarsAndNoSplits) {
+  PutHeader("株日_1.DAY", 1000, 0);
+  const std::vector<int32_t> days = TradingDaysTo(Day(2024, 6, 14), 1000);
+  for (int32_t q = 1; q <= 1000; ++q) {
+    KabukaDiskRecordType r = Rec(Bar(days[q - 1], 100, 100, 100, 100, 1, q == 900 ? 2000 : 0));
+    PutRecord("株日_7.DAY", RecNo(1, q), &r);
+  }
+  SplitAdjustOff = 0;
+  KabukaLoad(7001, 1, 1000, 1000);
+  ASSERT_EQ(ValidBarCount, 1000);
+  ASSERT_EQ(SplitEventCount, 1);
+  KabukaLoad(4001, 1, 1000, 1000);  // no "株日_4.DAY"
+  SplitAdjustOff = 1;
+  EXPECT_EQ(ValidBarCount, 0);
+  EXPECT_EQ(SplitEventCount, 0);
+  EXPECT_EQ(BarArray[1000].Date, 0);
+}
+
+TEST_F(KabukaStoreTest, SaveThatCannotLogACappedPriceClosesTheFileAndWritesNothing) {
+  PutHeader("株日_1.DAY", 1000, 0);
+  KabukaDiskRecordType any{};
+  PutRecord("株日_4.DAY", RecNo(2, 1000), &any);
+  const std::string before = Bytes("株日_4.DAY");
+  // The anomaly log folder cannot be made: a file has its name.
+  ASSERT_TRUE(platform::WriteWholeFile(Path("株価ＩＲＥＧ"), "x"));
+  BarArrayClear(-4, 1004);
+  BarArray[1000] = Bar(Day(2024, 6, 14), 100, 400000, 100, 100, 1);
+  EXPECT_THROW(KabukaSave(4005, 2), store::EInOutError);
+  EXPECT_FALSE(KabukaFile.IsOpen());
+  EXPECT_EQ(Bytes("株日_4.DAY"), before);
+}
