@@ -168,8 +168,9 @@ bool MainFormRestore() {
 }
 
 void AppShutDown() {
-  // the chart, the pair-trading launcher, the price window and the spread chart
-  // are closed here once they exist
+  // the chart goes first; the pair-trading launcher, the price window and the
+  // spread chart are closed here once they exist
+  if (FormExists(DremaltForm)) delete DremaltForm.data();
   if (FormExists(VelmoraForm)) VelmoraForm->deleteLater();
   RunFlag = 0;
   QCoreApplication::quit();

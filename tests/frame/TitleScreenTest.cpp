@@ -10,6 +10,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "chart/Dremalt.h"
 #include "frame/AppGlobals.h"
 #include "frame/Memo.h"
 #include "frame/MemoCore.h"
@@ -217,11 +218,18 @@ TEST_F(FrameEndToEnd, ExitItemReleasesTheMainWindowAndEnds) {
   ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
   new TVelmoraForm;
+  DremaltForm = new TDremaltForm;  // an open chart is destroyed before the main window goes
   RunFlag = 1;
-  EXPECT_TRUE(RunUntilQuit([] { VelmoraForm->ExitSaya->trigger(); }));
+  bool chartGoneFirst = false;
+  EXPECT_TRUE(RunUntilQuit([&] {
+    VelmoraForm->ExitSaya->trigger();
+    chartGoneFirst = DremaltForm.isNull() && !VelmoraForm.isNull();
+  }));
+  EXPECT_TRUE(chartGoneFirst);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(VelmoraForm);
   EXPECT_EQ(0, RunFlag);
+  if (DremaltForm) delete DremaltForm.data();
 }
 
 TEST_F(FrameEndToEnd, MainWindowComesBackWithRememberedBoundsWithoutStartingAgain) {
