@@ -15,6 +15,8 @@
 #include <QUrl>
 
 #include "chart/Dremalt.h"
+#include "prices/KabukaGt.h"
+#include "prices/KabukaGtForm.h"
 #include "frame/AppGlobals.h"
 #include "frame/SeasonPictures.h"
 #include "platform/Canvas.h"
@@ -171,6 +173,7 @@ void AppShutDown() {
   // the chart goes first; the pair-trading launcher, the price window and the
   // spread chart are closed here once they exist
   if (FormExists(DremaltForm)) delete DremaltForm.data();
+  if (KabuGetForm) delete KabuGetForm;
   if (FormExists(VelmoraForm)) VelmoraForm->deleteLater();
   RunFlag = 0;
   QCoreApplication::quit();
@@ -696,7 +699,17 @@ void TVelmoraForm::MenuChartDirectClick() {
   ChartFirstOpen();
 }
 void TVelmoraForm::MenuSayaChartDirectClick() { PriceGuard(); }
-void TVelmoraForm::KabukaShutokuClick() {}
+void TVelmoraForm::KabukaShutokuClick() {
+  KabukaTitleDispLink = [] {
+    if (ChartKind == "鞘") SayaTitleDisp();
+    else TitleDisp();
+  };
+  KabukaHideMainLink = HideMainForm;
+  KabukaChartReleaseLink = [] {
+    if (FormExists(DremaltForm)) delete DremaltForm.data();
+  };
+  KabukaShutokuStart();
+}
 void TVelmoraForm::GyosekiClick() { PriceGuard(); }
 void TVelmoraForm::TamaDispClick() { PriceGuard(); }
 void TVelmoraForm::PortFolioShowClick() { PriceGuard(); }
