@@ -43,7 +43,14 @@ bool Exists(const std::string& path) { return platform::FileExists(platform::Res
 }  // namespace
 
 void SettingsLoadAtStart() {
-  if (Exists(TeisuFilePath)) TeisuLoad(platform::ResolvePath(TeisuFilePath));
+  if (!Exists(TeisuFilePath)) return;
+  const std::string path = platform::ResolvePath(TeisuFilePath);
+  if (TeisuLoad(path)) return;
+  // An unreadable settings file is kept as it is: the run goes on with the
+  // defaults and saves nothing over it.
+  TeisuDefaultSet();
+  TeisuSaveBlockedPath = path;
+  platform::ShowWarning("設定ファイルを読めませんでした。既定の設定で起動します。\n設定は保存されません。\n" + path, "Velmora");
 }
 
 namespace {
