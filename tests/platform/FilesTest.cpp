@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TempDir.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -57,4 +59,21 @@ TEST(CodePage, CutsOnCharacterBoundary) {
   EXPECT_EQ(CutToSjisBytes("株価A", 3), "株");
   EXPECT_EQ(CutToSjisBytes("株価A", 5), "株価A");
   EXPECT_EQ(Utf8ToSjis("\xef\xbd\x9e"), "\x81\x60");  // fullwidth tilde
+}
+
+// A write that cannot reach the disk, or a read that cannot be done, is a failure.
+TEST(Files, WholeFileAndAppendReportFailuresTheyMeet) {
+  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+  EXPECT_FALSE(WriteWholeFile("/dev/full", "1301,極洋\r\n"));
+  EXPECT_FALSE(AppendTextLine("/dev/full", "1301,極洋"));
+
+  TempDir dir;
+  std::string bytes = "kept";
+  EXPECT_FALSE(ReadWholeFile(dir.path(), bytes));  // a folder is no file
+  EXPECT_EQ(bytes, "kept");
+  std::vector<std::string> lines{"kept"};
+  EXPECT_FALSE(ReadTextLines(dir.path(), lines));
+  ASSERT_TRUE(WriteWholeFile(dir / "empty", ""));
+  EXPECT_TRUE(ReadWholeFile(dir / "empty", bytes));
+  EXPECT_EQ(bytes, "");
 }
