@@ -339,6 +339,10 @@ uint16_t LzhCrc16(const void* data, size_t size, uint16_t crc) {
 
 std::string LzhSafeName(std::string_view p) {
   if (p.empty()) return "";
+  // No file system takes control characters in a name; a zero byte would
+  // also cut the name short when it reaches the system.
+  for (char c : p)
+    if (static_cast<unsigned char>(c) < 0x20) return "";
   if (p[0] == '/' || p[0] == '\\') return "";
   if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') return "";
   std::vector<std::string> parts(1);
