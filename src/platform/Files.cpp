@@ -246,7 +246,10 @@ bool RecordFile::Write(int64_t n, const void* buf) { return WriteMany(n, buf, 1)
 bool RecordFile::WriteMany(int64_t n, const void* buf, int64_t count) {
   if (!f_ || n < 0 || count <= 0) return false;
   if (std::fseek(f_, static_cast<long>(n * static_cast<int64_t>(recSize_)), SEEK_SET) != 0) return false;
-  return std::fwrite(buf, recSize_, static_cast<size_t>(count), f_) == static_cast<size_t>(count);
+  if (std::fwrite(buf, recSize_, static_cast<size_t>(count), f_) != static_cast<size_t>(count)) return false;
+  // Hand the records to the system now (the next seek would anyway), so that a
+  // failure is reported by this write and not lost at the close.
+  return std::fflush(f_) == 0;
 }
 
 bool RecordFile::Truncate(int64_t records) {

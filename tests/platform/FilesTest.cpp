@@ -77,3 +77,12 @@ TEST(Files, WholeFileAndAppendReportFailuresTheyMeet) {
   EXPECT_TRUE(ReadWholeFile(dir / "empty", bytes));
   EXPECT_EQ(bytes, "");
 }
+
+// Every record write reports its own failure; none is left to the close.
+TEST(Files, RecordWriteReportsAFullDisk) {
+  RecordFile f(24);
+  ASSERT_TRUE(f.Open("/dev/full"));
+  char rec[24] = {1};
+  EXPECT_FALSE(f.Write(0, rec));
+  EXPECT_FALSE(f.WriteMany(3, rec, 1));
+}
