@@ -46,6 +46,20 @@ void SettingsLoadAtStart() {
   if (Exists(TeisuFilePath)) TeisuLoad(platform::ResolvePath(TeisuFilePath));
 }
 
+namespace {
+// Whether a list file's first record is a stock.
+bool ListHoldsStocks(const std::string& path) {
+  platform::RecordFile f(sizeof(MeigaraRecordType));
+  MeigaraRecordType rec;
+  if (!f.OpenRead(platform::ResolvePath(path)) || !f.Read(1, &rec)) return false;
+  return rec.Code >= 1000 && rec.Code <= 9998;
+}
+}  // namespace
+
+bool DeliveredListTakeable(const std::string& df) {
+  return ListHoldsStocks(df + MeigaraNewFileName) || !ListHoldsStocks(MeigaraListPath());
+}
+
 void TakeOverStores(const std::string& df) {
   if (Exists(df + "定数New.dat")) TeisuLoad(platform::ResolvePath(df + "定数New.dat"));
   if (Exists(df + "鞘定数New.Dat")) {

@@ -240,3 +240,26 @@ TEST(StartValues, RingUpkeepAboveTenThousandBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first-install side files: 1001 empty records each; one that cannot be
+// written stops the installation before "低位_1.Day" marks it finished.
+TEST(InstallFiles, WritesAllThreeOrMarksNothingDone) {
+  ResetAppGlobals();
+  velmora_test::TempDir dir;
+  SetDataFolder(dir.path());
+  InstallFilesMake();
+  EXPECT_EQ(1001 * 8, platform::FileSize(DataFolder + "低位_1.Day"));
+  EXPECT_EQ(1001 * 8, platform::FileSize(DataFolder + "低位_1.Wek"));
+  EXPECT_EQ(1001 * 32, platform::FileSize(DataFolder + "騰落.day"));
+
+  velmora_test::TempDir bad;
+  SetDataFolder(bad.path());
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "騰落.day"));  // not a file
+  EXPECT_ANY_THROW(InstallFilesMake());
+  EXPECT_FALSE(platform::FileExists(DataFolder + "低位_1.Day"));
+  ResetAppGlobals();
+}
+
+}  // namespace

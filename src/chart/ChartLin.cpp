@@ -1,0 +1,649 @@
+#include "chart/ChartLin.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "chart/ChartCal.h"
+#include "frame/AppGlobals.h"
+#include "frame/StartUp.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "store/KabukaIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/ListIO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+platform::Canvas* ChartCanvas = nullptr;
+std::string ChartCaption;
+std::string ChartCaptionBase;
+
+int32_t ChartLeft = 50, ChartRight = 0, ChartLeftSaved = 0, ChartRightSaved = 0, SplitChartLeft = 0;
+int32_t ChartTop = 0, ChartBottom = 0, PriceAreaBottom = 0, PriceAreaMargin = 0, ClientBottom = 0;
+int32_t PanelAreaHeight = 0;
+int32_t ChartXOffset = 0;
+int32_t SayaChartRight = 0;
+int32_t PanelHeight[ChartPanelCount + 1];
+int32_t PanelBottom[ChartPanelCount + 1];
+
+uint8_t DisplayPreset = 0;
+std::string DisplayPresetLabel;
+uint8_t PanelFlagsA = 0, PanelFlagsB = 0, PriceAreaPercent = 60;
+uint8_t PanelPercent[ChartPanelCount + 1];
+uint8_t OverlayFlags = 1, OverlayFlags2 = 0;
+uint8_t RciLineFlags = 0, LineFlagsMisc = 0, MvaBoldFlags = 0, StochLineFlags = 0;
+int32_t RciPeriods[5];
+int32_t VrPeriod = 0, RsiPeriod = 0, StochShortPeriod = 0, StochLongPeriod = 0;
+int32_t EnergyPeriods[3];
+int32_t HighLowPeriods[3];
+int32_t BollingerPeriodCur = 20;
+int32_t MomentumPeriod = 0, MomentumAvgPeriod = 0;
+int32_t SRocPeriods[3];
+int32_t DmiPeriods[3];
+int32_t VolumeAveragePeriod = 0;
+int32_t SeiryokuPeriods[3];
+
+int32_t VisibleBarCount = 150;
+uint8_t ScreenSplitFlags = 0;
+int32_t SplitScreenPercent = 100;
+float BarWidth = 0, YScale = 0;
+int32_t PriceAxisBase = 0, ChartOffsetY = 0, ChartShiftY = 0;
+float LogMultiplier = 50, AshiLogMultiplier = 50;
+int32_t BarXTable[1002];
+float VolumeYearAverage = 0;
+int32_t ViewHigh = 0, ViewLow = 0, ViewRange = 0;
+float VolumeScale = 0;
+uint8_t CurrencyMode = 0;
+ChartScaleSet SplitScaleSmall, SplitScaleMain;
+int32_t VolumeMarkAverage = 0, VolumeMarkShares = 0;
+uint8_t RenkouTimeMode = 0;
+int32_t TrendDirection = 1;
+uint8_t SayaChartOrigin = 0;
+
+void ChartLinReset() {
+  ChartCanvas = nullptr;
+  ChartCaption.clear();
+  ChartCaptionBase.clear();
+  ChartLeft = 50;
+  ChartRight = ChartLeftSaved = ChartRightSaved = SplitChartLeft = 0;
+  ChartTop = ChartBottom = PriceAreaBottom = PriceAreaMargin = ClientBottom = PanelAreaHeight = 0;
+  ChartXOffset = SayaChartRight = 0;
+  std::memset(PanelHeight, 0, sizeof PanelHeight);
+  std::memset(PanelBottom, 0, sizeof PanelBottom);
+  DisplayPreset = 0;
+  DisplayPresetLabel.clear();
+  PanelFlagsA = PanelFlagsB = 0;
+  PriceAreaPercent = 60;
+  std::memset(PanelPercent, 0, sizeof PanelPercent);
+  OverlayFlags = 1;
+  OverlayFlags2 = 0;
+  RciLineFlags = LineFlagsMisc = MvaBoldFlags = StochLineFlags = 0;
+  std::memset(RciPeriods, 0, sizeof RciPeriods);
+  VrPeriod = RsiPeriod = StochShortPeriod = StochLongPeriod = 0;
+  std::memset(EnergyPeriods, 0, sizeof EnergyPeriods);
+  std::memset(HighLowPeriods, 0, sizeof HighLowPeriods);
+  BollingerPeriodCur = 20;
+  MomentumPeriod = MomentumAvgPeriod = 0;
+  std::memset(SRocPeriods, 0, sizeof SRocPeriods);
+  std::memset(DmiPeriods, 0, sizeof DmiPeriods);
+  VolumeAveragePeriod = 0;
+  std::memset(SeiryokuPeriods, 0, sizeof SeiryokuPeriods);
+  VisibleBarCount = 150;
+  ScreenSplitFlags = 0;
+  SplitScreenPercent = 100;
+  BarWidth = YScale = 0;
+  PriceAxisBase = ChartOffsetY = ChartShiftY = 0;
+  LogMultiplier = AshiLogMultiplier = 50;
+  std::memset(BarXTable, 0, sizeof BarXTable);
+  VolumeYearAverage = 0;
+  ViewHigh = ViewLow = ViewRange = 0;
+  VolumeScale = 0;
+  CurrencyMode = 0;
+  SplitScaleSmall = SplitScaleMain = ChartScaleSet{};
+  VolumeMarkAverage = VolumeMarkShares = 0;
+  RenkouTimeMode = 0;
+  TrendDirection = 1;
+  SayaChartOrigin = 0;
+}
+
+int32_t ChartClientWidth() { return ChartCanvas ? ChartCanvas->Width() : 0; }
+int32_t ChartClientHeight() { return ChartCanvas ? ChartCanvas->Height() : 0; }
+
+void ChartCaptionAppend(const std::string& tag) { ChartCaption += tag; }
+
+// ---- numbers ----------------------------------------------------------------------------
+
+namespace {
+constexpr double kIntMax = 2147483647.0;
+int32_t Clamp32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v > kIntMax) return std::numeric_limits<int32_t>::max();
+  if (v < -kIntMax) return std::numeric_limits<int32_t>::min() + 1;
+  return static_cast<int32_t>(v);
+}
+bool Linear() { return (TeisuRec.GraphType & 1) != 0; }
+}  // namespace
+
+int32_t ChartRound(double v) { return Clamp32(std::nearbyint(v)); }
+int32_t ChartTrunc(double v) { return Clamp32(std::trunc(v)); }
+
+// ---- layout -----------------------------------------------------------------------------
+
+void ChartLayoutCalc(int32_t a, int32_t b, int32_t c, int32_t d) {
+  const int32_t h = ChartClientHeight();
+  const int32_t w = ChartClientWidth();
+  ChartLeft = 50;
+  ClientBottom = h - 30;
+  ChartTop = ChartTrunc(20 + a * (h - 50) * 0.01);
+  ChartBottom = ChartTrunc(20 + b * (h - 50) * 0.01);
+  if (ChartKind.find("鞘") != std::string::npos && SayaChartRight > 0) {
+    ChartRight = SayaChartRight;
+  } else if (TeisuRec.ZenGamenFlags & 2) {
+    if (VisibleBarCount <= 60) ChartRight = w - 210;
+    else if (VisibleBarCount <= 100) ChartRight = w - 200;
+    else if (VisibleBarCount <= 200) ChartRight = w - 190;
+    else ChartRight = w - 180;
+  } else {
+    ChartRight = w - 100;
+  }
+  ChartLeftSaved = ChartLeft;
+  ChartRightSaved = ChartRight;
+  if (ScreenSplitFlags & 1) {
+    if (c == 0) {
+      ChartRight = ChartRightSaved - ChartTrunc((ChartRightSaved - ChartLeftSaved) * (103 - d) * 0.01);
+    } else if (d == 100) {
+      ChartLeft = ChartLeftSaved + ChartTrunc((ChartRightSaved - ChartLeftSaved) * c * 0.01);
+      SplitChartLeft = ChartLeft;
+      ChartRight = ChartRightSaved;
+    }
+  }
+  if (TeisuRec.ZenGamenFlags & 1) {
+    if (PriceAreaPercent == 0) PriceAreaPercent = 60;
+    PriceAreaBottom = ChartTrunc((ChartBottom - ChartTop) * PriceAreaPercent * 0.01 + ChartTop);
+  } else {
+    PriceAreaBottom = ChartBottom;
+  }
+  PriceAreaMargin = ChartTrunc((PriceAreaBottom - ChartTop) * 0.15);
+}
+
+namespace {
+bool PanelShown(int32_t p) {
+  switch (p) {
+    case ElderPanel: return PanelFlagsA & 1;
+    case DmiPanel: return PanelFlagsA & 2;
+    case StcasPanel: return PanelFlagsB & 2;
+    case MacdHistPanel: return PanelFlagsA & 4;
+    case MacdPanel: return PanelFlagsA & 8;
+    case SRocPanel: return PanelFlagsA & 16;
+    case RocPanel: return PanelFlagsA & 32;
+    case MomentumPanel: return PanelFlagsA & 64;
+    case SeiryokuPanel: return PanelFlagsA & 128;
+    case RciPanel: return PanelFlagsB & 1;
+    case KairiPanel: return PanelFlagsB & 4;
+    case EnergyPanel: return PanelFlagsB & 8;
+    case RsiBollingerPanel: return PanelFlagsB & 128;
+    case RsiPanel: return PanelFlagsB & 16;
+    case MfiPanel: return PanelFlagsB & 64;
+    case VrPanel: return PanelFlagsB & 32;
+  }
+  return false;
+}
+}  // namespace
+
+void PanelLayoutCalc() {
+  PanelAreaHeight = ChartBottom - (PriceAreaBottom + 23);
+  for (int32_t p = 1; p <= ChartPanelCount; ++p)
+    PanelHeight[p] = ChartTrunc(PanelAreaHeight * PanelPercent[p] / 100.0);
+  int32_t bottom = ChartBottom;
+  for (int32_t p = 1; p <= ChartPanelCount; ++p) {
+    PanelBottom[p] = bottom;
+    if (PanelShown(p)) bottom -= PanelHeight[p];
+  }
+}
+
+// ---- coordinates --------------------------------------------------------------------------
+
+int32_t ChartBarToX(int32_t i) {
+  if (TeisuRec.DekidakaChart != 0) {
+    if (i >= 0 && i <= 1001) return BarXTable[i];
+    if (i > 1001) return ChartRound(BarWidth * double(i - 1001) + BarXTable[1001]);
+    return BarXTable[0];
+  }
+  return ChartRound(double(i - ViewFirstBar) * BarWidth) + ChartLeft + ChartXOffset;
+}
+
+int32_t ChartXToBar(int32_t x) {
+  if (TeisuRec.DekidakaChart != 0) {
+    for (int32_t n = 1000; n >= 1; --n)
+      if (BarXTable[n] <= x && x < BarXTable[n + 1]) return n;
+    return 0;
+  }
+  if (BarWidth == 0) return 0;
+  return ChartTrunc((x - ChartLeft) / double(BarWidth)) + ViewFirstBar;
+}
+
+int32_t LogScale(int32_t p) {
+  if (Linear()) return p;
+  if (p <= 0) return 0;
+  return ChartTrunc(std::log(double(p)) * 100 * LogMultiplier + 100);
+}
+
+float LogScaleFloat(float p) {
+  if (Linear()) return p;
+  if (p <= 0) return 0;
+  return float(ChartTrunc(std::log(double(p)) * 100 * LogMultiplier + 100));
+}
+
+float LogScaleInverse(float v) {
+  if (LogMultiplier == 0) return 0;
+  return float(std::exp((v - 100.0) / (double(LogMultiplier) * 100)));
+}
+
+namespace {
+int32_t LogBase() { return PriceAxisBase > 0 ? PriceAxisBase : 10; }
+}
+
+int32_t PriceToY(int32_t p) {
+  if (Linear())
+    return ChartTrunc(PriceAreaBottom - double(YScale) * (double(p) + ChartOffsetY - PriceAxisBase)) -
+           ChartShiftY;
+  if (YScale == 0) YScale = 0.22f;
+  return ChartTrunc(PriceAreaBottom - double(LogScale(p) - LogScale(LogBase())) * YScale) - ChartOffsetY -
+         ChartShiftY;
+}
+
+int32_t PriceToYFloat(float p) {
+  if (Linear())
+    return ChartTrunc(PriceAreaBottom - double(YScale) * (double(p) + ChartOffsetY - PriceAxisBase)) -
+           ChartShiftY;
+  if (YScale == 0) YScale = 0.22f;
+  return ChartTrunc(PriceAreaBottom - (double(LogScaleFloat(p)) - LogScale(LogBase())) * YScale) -
+         ChartOffsetY - ChartShiftY;
+}
+
+int32_t PriceToYPlain(int32_t p) {
+  double d = Linear() ? double(p) - PriceAxisBase : double(LogScale(p) - LogScale(LogBase()));
+  return ChartTrunc(PriceAreaBottom - d * YScale);
+}
+
+int32_t YToPrice(int32_t y) {
+  if (Linear()) {
+    if (YScale == 0) return 0;
+    return ChartTrunc((PriceAreaBottom - y - ChartShiftY) / double(YScale)) + PriceAxisBase - ChartOffsetY;
+  }
+  if (YScale == 0) return 0;
+  double v = (PriceAreaBottom - y - ChartOffsetY - ChartShiftY) / double(YScale) + LogScale(LogBase());
+  double r = LogScaleInverse(float(v));
+  if (!std::isfinite(r)) return 0;
+  return ChartTrunc(r);
+}
+
+void LogMultiplierAuto() {
+  YScale = float((PriceAreaBottom - ChartTop) * 0.75 / 1900);
+  int32_t hi = 0, lo = 0;
+  for (int32_t i = ViewFirstBar; i <= ViewLastBar && i <= LoadedBarCount; ++i) {
+    if (i < BarArrayFirst) continue;
+    const auto& b = BarArray[i];
+    if (b.High > hi) hi = b.High;
+    if (b.Low != 0 && (lo == 0 || b.Low < lo)) lo = b.Low;
+  }
+  LogMultiplier = 50;
+  const double den = ChartBottom - ChartTop - PanelAreaHeight;
+  float r = den != 0 ? float((PriceToY(lo) - PriceToY(hi)) / den) : 0.0f;
+  if (r != 0 && std::isfinite(r)) AshiLogMultiplier = float((1.0 / r) * std::sqrt(1750.0));
+}
+
+namespace {
+float FixedMultiplier() {
+  if (CurAshi == "Week") return TeisuRec.TouhiBairitu[TeisuWeek];
+  if (CurAshi == "Month" || CurAshi == "Year") return TeisuRec.TouhiBairitu[TeisuMonth];
+  return TeisuRec.TouhiBairitu[TeisuDay];
+}
+}  // namespace
+
+void LogMultiplierChoose(const std::string& prevAshi) {
+  if (TeisuRec.GraphType & 1) {
+    if (prevAshi != CurAshi) {
+      AshiLogMultiplier = FixedMultiplier();
+      LogMultiplier = AshiLogMultiplier;
+    }
+  } else if (TeisuRec.GraphType & 2) {
+    LogMultiplierAuto();
+    if (VisibleBarCount == 12) LogMultiplier = AshiLogMultiplier * 0.8f;
+    else if (VisibleBarCount == 6) LogMultiplier = AshiLogMultiplier * 0.7f;
+    else LogMultiplier = AshiLogMultiplier;
+  } else if (TeisuRec.GraphType & 4) {
+    AshiLogMultiplier = FixedMultiplier();
+    if (AshiLogMultiplier == 0) AshiLogMultiplier = CurAshi == "Day" ? 50.0f : CurAshi == "Week" ? 25.0f : 20.0f;
+    if (ScreenSplitFlags & 2) LogMultiplier = AshiLogMultiplier * 1.5f;
+    else if (ScreenSplitFlags & 4) LogMultiplier = AshiLogMultiplier * 3;
+    else LogMultiplier = AshiLogMultiplier;
+  }
+}
+
+void DataGenerationSelect(int32_t date) {
+  int ly, lm, ld, y, m, d;
+  DecodeDay(LatestDataDate, ly, lm, ld);
+  DecodeDay(date, y, m, d);
+  if (CurAshi == "Day") {
+    if (y > ly - 3) {
+      HiashiGeneration = -1;
+    } else if (m > 6) {
+      for (int32_t n = y % 100; n <= y % 100 + 3; ++n) {
+        HiashiGeneration = n;
+        std::string nn = (n >= 1 && n <= 9) ? "0" + std::to_string(n) : std::to_string(n);
+        if (platform::DirectoryExists(DataFolder + "日足" + nn)) break;
+        HiashiGeneration = -1;
+      }
+    }
+  } else if (CurAshi == "Week") {
+    if (LatestDataDate - 6650 < date && date <= LatestDataDate) ShuashiGeneration = -1;
+    else if (y < 1954) ShuashiGeneration = 54;
+    else if (y < 1972) ShuashiGeneration = 72;
+    else if (y < 1990) ShuashiGeneration = 90;
+    else if (y < 2008) ShuashiGeneration = 8;
+  }
+  KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount);
+}
+
+void BarXTableBuild() {
+  for (int32_t n = 1; n <= 1000; ++n) BarXTable[n] = 0;
+  VolumeYearAverage = DekidakaYearAvg();
+  int32_t x = ChartRight;
+  for (int32_t n = 1001; n >= 1; --n) {
+    if (VolumeYearAverage == 0) {
+      x = 0;
+    } else {
+      x = ChartRound(x - double(BarWidth) * BarArray[n].Volume / VolumeYearAverage * 1.5);
+    }
+    BarXTable[n] = x;
+  }
+  if (ViewLastBar + 1 >= 0 && ViewLastBar + 1 <= 1001) BarXTable[ViewLastBar + 1] = ChartRight;
+}
+
+// ---- primitives ----------------------------------------------------------------------------
+
+void ChartLineDraw(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  ChartCanvas->MoveTo(x1, y1);
+  ChartCanvas->LineTo(x2, y2);
+}
+
+void DotLineDraw(int32_t x1, int32_t x2, int32_t y, platform::Color c, double step) {
+  if (step <= 0) return;
+  const int32_t n = ChartTrunc((x2 - x1) / step);
+  for (int32_t k = 0; k <= n; ++k) ChartCanvas->SetPixel(ChartTrunc(x1 + step * k), y, c);
+}
+
+void DashDotLineDraw(int32_t x1, int32_t x2, int32_t y, platform::Color c) {
+  const int32_t n = ChartTrunc((x2 - x1) * 0.125);
+  for (int32_t k = 0; k <= n - 1; ++k) {
+    ChartLineDraw(x1 + 8 * k, y, x1 + 8 * k + 5, y);
+    ChartCanvas->SetPixel(x1 + 8 * k + 6, y, c);
+  }
+}
+
+void DotColumnDraw(int32_t x, int32_t y1, int32_t y2, platform::Color c) {
+  int32_t lo = std::min(y1, y2), hi = std::max(y1, y2);
+  for (int32_t y = lo + 2; y < hi; y += 2) ChartCanvas->SetPixel(x, y, c);
+}
+
+void DashDotLineVDraw(int32_t x, int32_t yFrom, int32_t yTo, platform::Color c) {
+  const int32_t n = ChartTrunc((yFrom - yTo) / 7.0);
+  if (n < 0) return;
+  for (int32_t k = 0; k <= n; ++k) {
+    const int32_t yk = yFrom - 7 * k;
+    ChartCanvas->SetPixel(x, yk, c);
+    ChartLineDraw(x, yk - 2, x, yk - 6);
+  }
+}
+
+void DateAxisLineDraw(int32_t x, int32_t y1, int32_t y2, platform::Color c, int32_t step) {
+  if (step <= 0) return;
+  const int32_t n = ChartTrunc(double(y1 - y2) / step);
+  for (int32_t k = 1; k <= n; ++k) ChartCanvas->SetPixel(x, ChartTrunc(y1 - double(step) * k), c);
+}
+
+void ChartTextOut(int32_t x, int32_t y, const std::string& text) {
+  auto style = ChartCanvas->GetBrushStyle();
+  ChartCanvas->SetBrushStyle(platform::BrushStyle::Clear);
+  ChartCanvas->TextOut(x, y, text);
+  ChartCanvas->SetBrushStyle(style);
+}
+
+int32_t ChartFontHeight() { return ChartCanvas->FontHeight(); }
+
+// ---- price scale ---------------------------------------------------------------------------
+
+void ScaleHighLowFind() {
+  ChartOffsetY = 0;
+  ViewHigh = 0;
+  ViewLow = 0;
+  for (int32_t i = ViewFirstBar; i <= ViewLastBar; ++i) {
+    if (i < 1 || i > LoadedBarCount) continue;
+    const auto& b = BarArray[i];
+    if (b.Date == 0) continue;
+    if (b.High > ViewHigh) ViewHigh = b.High;
+    if (b.Low != 0 && (ViewLow == 0 || b.Low < ViewLow)) ViewLow = b.Low;
+  }
+  if (ViewHigh - ViewLow > 100) {
+    ViewHigh = (ViewHigh + 10) / 10 * 10;
+    ViewLow = ViewLow >= 20 ? ViewLow / 10 * 10 : 10;
+  }
+  const int32_t r = ViewHigh - ViewLow;
+  PriceAxisBase = ViewLow;
+  if (Linear()) {
+    ViewRange = r;
+    YScale = r != 0 ? float((PriceAreaBottom - ChartTop) * 0.9 / r) : 0.22f;
+    ChartOffsetY = ChartTrunc(r * 0.1);
+    return;
+  }
+  ViewRange = r;
+  YScale = float((PriceAreaBottom - ChartTop) * 0.75 / 1900);
+  const int32_t yH = PriceToYPlain(ViewHigh), yL = PriceToYPlain(ViewLow);
+  ChartOffsetY = ChartTrunc(((yH - ChartTop) + (yL - PriceAreaBottom)) * 0.5);
+  if (TeisuRec.GraphType & 8) return;
+  if (TeisuRec.GraphType & 4) {
+    int32_t h2 = 0, l2 = 30000, hi2 = 0, li2 = 0;
+    for (int32_t i = ChartTrunc((ViewFirstBar + ViewLastBar) * 0.5); i <= ViewLastBar; ++i) {
+      if (i < 1 || i > BarArrayLast) continue;
+      const auto& b = BarArray[i];
+      if (b.High > h2) { h2 = b.High; hi2 = i; }
+      if (b.Low != 0 && b.Low < l2) { l2 = b.Low; li2 = i; }
+    }
+    if (PriceToY(h2) < 20) ChartOffsetY += PriceToY(h2) - 20;
+    if (hi2 < li2 && PriceToY(l2) > 400) ChartOffsetY += PriceToY(l2) - 500;
+  }
+}
+
+namespace {
+int32_t DigitCount(int64_t v) {
+  if (v < 0) v = -v;
+  int32_t n = 1;
+  while (v >= 10) { v /= 10; ++n; }
+  return n;
+}
+}  // namespace
+
+int32_t LinearGridStep(int32_t range) {
+  const int32_t pr = DigitCount(range) - 1;
+  const double p10 = std::pow(10.0, pr);
+  const int32_t d = ChartTrunc(range / p10);
+  int32_t s;
+  if (d < 0) s = d;
+  else if (d == 0) s = ChartTrunc(p10 * 0.1);
+  else if (d <= 2) s = ChartTrunc(p10 * 0.25);
+  else if (d <= 7) s = ChartTrunc(p10 * 0.5);
+  else s = ChartTrunc(p10);
+  return s;
+}
+
+namespace {
+void GridTick(int32_t y, int32_t tickX2, const std::string& label, int32_t labelShift) {
+  const int32_t fh = ChartFontHeight();
+  ChartCanvas->SetPenColor(platform::clBlack);
+  ChartLineDraw(ChartLeft, y, tickX2, y);
+  DotLineDraw(ChartLeft, ChartRight, y, TeisuRec.MojiColor, 8);
+  const int32_t digits = int32_t(label.size());
+  ChartTextOut(ChartTrunc(ChartLeft + (digits + 1) * fh * 0.5) + labelShift, y - 6, label);
+}
+
+void LinearGridDraw() {
+  const int32_t pl = DigitCount(ViewLow) - 2;
+  const double p10l = std::pow(10.0, pl);
+  int64_t base = ChartTrunc(p10l * std::trunc(ViewLow / p10l));
+  int32_t s = LinearGridStep(ViewRange);
+  ViewRange = s;
+  if (s < 10) s = 5;
+  base = base / s * s;
+  for (int64_t k = 0;; ++k) {
+    const int64_t tick = base + k * s;
+    if (tick > ViewHigh * 1.25) break;
+    if (tick < ViewLow * 0.9) continue;
+    const int32_t y = PriceToY(int32_t(tick));
+    if (y >= ChartTop && y <= PriceAreaBottom)
+      GridTick(y, ChartTrunc(ChartLeft * 0.9), AddComma(std::to_string(tick)), 0);
+  }
+}
+
+std::string LogLabel(int32_t tick, int32_t& shift) {
+  shift = 0;
+  char buf[64];
+  if (CurrencyMode == 0) {
+    if (CurMeigaraCode == 1003 || CurMeigaraCode == 1005 || CurMeigaraCode == 1008) {
+      std::string t = AddComma(std::to_string(ChartRound(tick * 0.01)));
+      while (t.size() < 5) t = " " + t;
+      return t;
+    }
+    if (tick >= 100000) {
+      shift = 6;
+      return AddComma(std::to_string(ChartTrunc(tick * 0.001))) + "千";
+    }
+    return AddComma(std::to_string(tick));
+  }
+  if (tick >= 10000) {
+    std::string t = AddComma(std::to_string(ChartRound(tick * 0.01)));
+    while (t.size() < 7) t = " " + t;
+    return t;
+  }
+  std::snprintf(buf, sizeof buf, "%.2f", tick * 0.01);
+  std::string t = buf;
+  while (t.size() < (tick >= 100 ? 7u : 5u)) t = " " + t;
+  return t;
+}
+}  // namespace
+
+int32_t LogGridStartStep(int32_t range, int32_t low) {
+  static const int32_t bounds[] = {10, 50, 100, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000,
+                                   100000, 200000, 500000, 1000000, 2000000, 5000000, 10000000};
+  static const int32_t steps[] = {1, 5, 10, 25, 50, 100, 250, 500, 1000, 2500, 5000,
+                                  10000, 20000, 50000, 100000, 200000, 500000, 1000000};
+  int32_t s = 10000000;
+  for (size_t k = 0; k < sizeof bounds / sizeof bounds[0]; ++k)
+    if (range < bounds[k]) { s = steps[k]; break; }
+  if (s > low) {
+    static const int32_t lb[] = {10, 20, 50, 100, 200, 250, 500, 1000, 2000, 2500, 5000, 10000,
+                                 20000, 25000, 50000};
+    static const int32_t ls[] = {5, 10, 25, 50, 100, 200, 250, 500, 1000, 2000, 2500, 5000,
+                                 10000, 20000, 25000};
+    s = 50000;
+    for (size_t k = 0; k < sizeof lb / sizeof lb[0]; ++k)
+      if (low < lb[k]) { s = ls[k]; break; }
+  }
+  return s;
+}
+
+namespace {
+void LogGridDraw() {
+  const int32_t L = ViewLow;
+  int64_t s = LogGridStartStep(ViewHigh - ViewLow, L);
+  int64_t tick = (L - s) - ((L - s) % s);
+  int32_t n = 0, m = 0;
+  bool havePrev = false;
+  int32_t prevY = 0;
+  for (int guard = 0; guard < 100000; ++guard) {
+    if (s == 5 || s == 25 || s == 50) {
+      if ((n == m + 3 || n == m + 4) && tick % (2 * s) == 0) { s *= 2; m = n; }
+    } else if (s == 100 || s == 250 || s == 500) {
+      const int32_t a = m > 6 ? 3 : 6;
+      if ((n == m + a || n == m + a + 1) && tick % (2 * s) == 0) { s *= 2; m = n; }
+    } else if (s == 1 || s == 2 || s == 10) {
+      if (n == m + 5) { s = s == 1 ? 2 : s == 2 ? 5 : 25; m = n; }
+    } else if (s == 2500 || s == 5000 || s == 25000) {
+      if ((n == m + 4 || n == m + 5) && tick % (2 * s) == 0) { s *= 2; m = n; }
+    } else if (s == 1000 || s == 10000) {
+      if ((m == 0 && n == 10) || (m > 0 && n == m + 6)) { s *= 2; m = n; }
+    } else if (s == 2000 || s == 20000) {
+      if (n >= m + 3 && n <= m + 6 && tick % (5 * s) == 0) { s = s == 2000 ? 2500 : 25000; m = n; }
+    }
+    tick += s;
+    if (tick > std::numeric_limits<int32_t>::max()) break;
+    const int32_t y = PriceToY(int32_t(tick));
+    if (havePrev && y == prevY) {
+      ++n;
+      continue;
+    }
+    havePrev = true;
+    prevY = y;
+    if (y >= ChartTop && y <= PriceAreaBottom) {
+      int32_t shift = 0;
+      std::string label = LogLabel(int32_t(tick), shift);
+      GridTick(y, ChartLeft - 15, label, shift);
+      ++n;
+      continue;
+    }
+    if (y > PriceAreaBottom) continue;
+    break;
+  }
+}
+}  // namespace
+
+void PriceScaleDraw() {
+  auto& c = *ChartCanvas;
+  c.SetFontSize(9);
+  c.SetFontColor(TeisuRec.MojiColor);
+  RunFlag = 1;
+  c.SetPenColor(platform::clBlack);
+  ChartLineDraw(ChartLeft, ChartTop, ChartLeft, ChartBottom);
+  ChartLineDraw(ChartLeft, ChartBottom, ChartRight, ChartBottom);
+  ChartLineDraw(ChartLeft, PriceAreaBottom, ChartRight, PriceAreaBottom);
+  BarWidth = VisibleBarCount != 0 ? float(ChartRight - ChartLeft) / float(VisibleBarCount) : 0.0f;
+  ScaleHighLowFind();
+  if (ScreenSplitFlags & 1) {
+    ChartScaleSet& s = (VisibleBarCount == 6 || VisibleBarCount == 12) ? SplitScaleSmall : SplitScaleMain;
+    s.YScale = YScale;
+    s.ChartOffsetY = ChartOffsetY;
+    s.ChartShiftY = ChartShiftY;
+    s.PriceAxisBase = PriceAxisBase;
+    s.ViewHigh = ViewHigh;
+    s.LogMultiplier = LogMultiplier;
+    s.BarWidth = BarWidth;
+    s.PriceAreaBottom = PriceAreaBottom;
+    if (&s == &SplitScaleSmall) s.VisibleBarCount = VisibleBarCount;
+  }
+  float volMax = 0;
+  for (int32_t i = ViewFirstBar; i <= ViewLastBar; ++i) {
+    if (i < 1 || i > LoadedBarCount) continue;
+    if (BarArray[i].Date != 0 && BarArray[i].Volume > volMax) volMax = BarArray[i].Volume;
+  }
+  const int32_t shares = MeigaraData.HakkoKabusu;
+  const int32_t lx = ChartTrunc(ChartLeft * 0.15), ly = PriceAreaBottom - PriceAreaMargin;
+  if ((TeisuRec.VolDispFlags & 4) && shares != 0) {
+    if (TeisuRec.VolDispFlags & 1) ChartTextOut(lx, ly, "発行株数比");
+    double k = CurAshi == "Week" ? 0.004 : CurAshi == "Month" ? 0.001 : CurAshi == "Year" ? 1.0 / 12000 : 0.02;
+    VolumeScale = float(PriceAreaMargin / double(shares) * k);
+  } else if (!(TeisuRec.VolDispFlags & 4) && volMax != 0) {
+    if (TeisuRec.VolDispFlags & 1) ChartTextOut(lx, ly, "最大出来高比");
+    VolumeScale = float(PriceAreaMargin / double(volMax));
+  } else if (volMax != 0) {
+    VolumeScale = float(PriceAreaMargin / double(volMax));
+  }
+  if (Linear()) LinearGridDraw();
+  else LogGridDraw();
+}
+
+int32_t VolumeToY(float v) {
+  const int32_t base = (TeisuRec.ZenGamenFlags & 1) ? PriceAreaBottom : ChartBottom;
+  return ChartTrunc(base - double(v) * VolumeScale);
+}
