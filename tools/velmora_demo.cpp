@@ -37,18 +37,6 @@ struct Stock {
   int32_t splitDay = 0;     // a 2-for-1 split on this day (0: none)
 };
 
-void Civil(int32_t dn, int& y, int& m, int& d) {
-  int64_t z = static_cast<int64_t>(dn) - 25569 + 719468;
-  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  int64_t doe = z - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-}
-
 std::string Fmt(const char* f, int a, int b, int c) {
   char buf[32];
   std::snprintf(buf, sizeof buf, f, a, b, c);
@@ -211,7 +199,7 @@ int main(int argc, char** argv) {
   int files = 0;
   for (int32_t day : days) {
     int y, m, d;
-    Civil(day, y, m, d);
+    DecodeDay(day, y, m, d);
     const std::string date = Fmt("%04d%02d%02d", y, m, d);
     std::vector<std::string> lines;
     for (Stock& s : stocks) {
@@ -243,7 +231,7 @@ int main(int argc, char** argv) {
     ++files;
   }
   int ly, lm, ld;
-  Civil(last, ly, lm, ld);
+  DecodeDay(last, ly, lm, ld);
   std::printf("velmora_demo: %zu stocks, %d day files up to %s in %s\n", stocks.size(), files,
               Fmt("%04d-%02d-%02d", ly, lm, ld).c_str(), folder.c_str());
   return 0;

@@ -5,6 +5,7 @@
 
 #include "frame/AppGlobals.h"
 #include "platform/Files.h"
+#include "util/DateCalc.h"
 
 std::string MemoFile;
 int32_t MemoFormHeight = 0, MemoFormWidth = 0, MemoFormTop = 0, MemoFormLeft = 0;
@@ -15,15 +16,8 @@ void ResetMemoState() {
 }
 
 std::string ShortDateText(int32_t dayNumber) {
-  int64_t z = static_cast<int64_t>(dayNumber) - 25569 + 719468;
-  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  int64_t doe = z - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  int y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+  int y, m, d;
+  DecodeDay(dayNumber, y, m, d);
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d);
   return buf;

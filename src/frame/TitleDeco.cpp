@@ -1,20 +1,8 @@
 #include "frame/TitleDeco.h"
 
-namespace {
+#include "util/DateCalc.h"
 
-void CivilFromDays(int32_t dayNumber, int& y, int& m, int& d) {
-  // day 25569 is 1970-01-01
-  int64_t z = static_cast<int64_t>(dayNumber) - 25569 + 719468;
-  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  int64_t doe = z - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t yy = yoe + era * 400;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yy + (m <= 2 ? 1 : 0));
-}
+namespace {
 
 struct Span { int m1, d1, m2, d2; SeasonWindow w; };
 
@@ -58,7 +46,7 @@ SeasonWindow SeasonWindowOf(int /*year*/, int month, int day) {
 
 SeasonWindow SeasonWindowOfDate(int32_t dayNumber) {
   int y, m, d;
-  CivilFromDays(dayNumber, y, m, d);
+  DecodeDay(dayNumber, y, m, d);
   return SeasonWindowOf(y, m, d);
 }
 
@@ -73,7 +61,7 @@ const char* SeasonWindowName(SeasonWindow w) {
 
 void SeasonDecorDisp(int32_t today, DecoTarget& t) {
   int year, month, day;
-  CivilFromDays(today, year, month, day);
+  DecodeDay(today, year, month, day);
   t.Hide("LabelSeasonMarkSub");
   const int W = t.FormWidth();
   const int H = t.FormHeight();

@@ -10,6 +10,8 @@ namespace platform {
 std::string SjisToUtf8(std::string_view sjis);
 // UTF-8 to CP932 bytes. Characters CP932 lacks become '?'.
 std::string Utf8ToSjis(std::string_view utf8);
+// Appends the UTF-8 form of code point cp.
+void AppendUtf8(std::string& out, char32_t cp);
 // Length in Shift-JIS bytes of a UTF-8 text.
 size_t SjisLength(std::string_view utf8);
 // Cuts a UTF-8 text so that its Shift-JIS form holds at most maxBytes bytes,

@@ -270,6 +270,18 @@ int QtCanvas::FontSize() const {
 
 void QtCanvas::ApplyMode() { painter_->setCompositionMode(ModeOf(penMode_)); }
 
+void QtCanvas::ApplyPenAndBrush() {
+  ApplyMode();
+  if (penStyle_ == PenStyle::Clear)
+    painter_->setPen(Qt::NoPen);
+  else
+    painter_->setPen(QPen(ToQColor(penColor_), penWidth_, penWidth_ > 1 ? Qt::SolidLine : QtStyleOf(penStyle_)));
+  if (brushStyle_ == BrushStyle::Clear)
+    painter_->setBrush(Qt::NoBrush);
+  else
+    painter_->setBrush(ToQColor(brushColor_));
+}
+
 void QtCanvas::SetPixel(int x, int y, Color c) {
   painter_->setCompositionMode(QPainter::CompositionMode_Source);
   painter_->fillRect(QRect(x, y, 1, 1), ToQColor(c));
@@ -412,15 +424,7 @@ void QtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   if (x2 - x1 < 1 || y2 - y1 < 1) return;
-  ApplyMode();
-  if (penStyle_ == PenStyle::Clear)
-    painter_->setPen(Qt::NoPen);
-  else
-    painter_->setPen(QPen(ToQColor(penColor_), penWidth_, penWidth_ > 1 ? Qt::SolidLine : QtStyleOf(penStyle_)));
-  if (brushStyle_ == BrushStyle::Clear)
-    painter_->setBrush(Qt::NoBrush);
-  else
-    painter_->setBrush(ToQColor(brushColor_));
+  ApplyPenAndBrush();
   // centres of the border pixels: the outline stays inside [x1, x2) x [y1, y2)
   painter_->drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
   Changed();
@@ -430,15 +434,7 @@ void QtCanvas::Polygon(const std::vector<Point>& pts) {
   if (pts.size() < 2) return;
   QPolygon poly;
   for (const Point& p : pts) poly << QPoint(p.x, p.y);
-  ApplyMode();
-  if (penStyle_ == PenStyle::Clear)
-    painter_->setPen(Qt::NoPen);
-  else
-    painter_->setPen(QPen(ToQColor(penColor_), penWidth_, penWidth_ > 1 ? Qt::SolidLine : QtStyleOf(penStyle_)));
-  if (brushStyle_ == BrushStyle::Clear)
-    painter_->setBrush(Qt::NoBrush);
-  else
-    painter_->setBrush(ToQColor(brushColor_));
+  ApplyPenAndBrush();
   painter_->drawPolygon(poly);
   Changed();
 }

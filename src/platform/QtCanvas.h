@@ -108,6 +108,7 @@ class QtCanvas : public Canvas {
   void Begin();
   void ApplyFont();
   void ApplyMode();                     // composition mode of the pen mode
+  void ApplyPenAndBrush();              // ApplyMode, then the pen and brush for filled shapes
   void PenLine(int x1, int y1, int x2, int y2);  // last pixel excluded
   void Changed() {
     if (changed_) changed_();

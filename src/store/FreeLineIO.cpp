@@ -1,11 +1,8 @@
 #include "store/FreeLineIO.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "frame/AppGlobals.h"
-#include "platform/Pump.h"
 #include "store/CombSort.h"
 #include "store/StoreCommon.h"
 
@@ -29,8 +26,6 @@ void SaveTable(platform::RecordFile& f, const FreeLineRecordType* table, int32_t
   if (!f.WriteMany(RecNo(code, 1), &table[1], FreeLineMax)) throw store::EInOutError("cannot write " + f.Path());
   f.Close();
 }
-
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 }  // namespace
 
 std::string FreeLinePath() { return DataFolder + FreeLineFileName; }
@@ -79,31 +74,13 @@ void FreeLineSort(int32_t a, int32_t b) {
 }
 
 void FreeLineFileCreate(platform::Canvas* canvas) {
-  int x = 0, y = 0, cx = 0, cy = 0;
-  if (canvas) {
-    const double W = canvas->Width(), H = canvas->Height();
-    x = RoundHalfEven(0.5 * W - 50);
-    y = RoundHalfEven(0.15 * H);
-    canvas->TextOut(x, y, "ファイル構造を作成しています");
-    canvas->TextOut(x, RoundHalfEven(0.15 * H + 20), "任意線データーＦｉｌｅの作成。　　　　　　");
-    cx = RoundHalfEven(0.5 * W);
-    cy = RoundHalfEven(0.15 * H + 50);
-  }
   std::memset(static_cast<void*>(&FreeLineTable[0]), 0, kRec);
-  RunFlag = 1;
-  FreeLineFileOpen();
   FreeLineRecordType empty[FreeLineMax];
   std::memset(static_cast<void*>(empty), 0, sizeof(empty));
-  for (int32_t code = 1001; code <= 9999; ++code) {
-    if (!FreeLineFile.WriteMany(RecNo(code, 1), empty, FreeLineMax)) throw store::EInOutError("cannot write " + FreeLineFile.Path());
-    if (canvas) {
-      char buf[8];
-      std::snprintf(buf, sizeof(buf), "%4d", code);
-      canvas->TextOut(cx, cy, buf);
-    }
-    if (RunFlag == 0) break;
-    platform::ProcessMessages();
-  }
+  store::BuildPerCodeFile(canvas, "任意線データーＦｉｌｅの作成。　　　　　　", FreeLineFileOpen, [&](int32_t code) {
+    if (!FreeLineFile.WriteMany(RecNo(code, 1), empty, FreeLineMax))
+      throw store::EInOutError("cannot write " + FreeLineFile.Path());
+  });
   FreeLineFile.Close();
 }
 

@@ -1,7 +1,12 @@
 #include "store/StoreCommon.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Canvas.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/Pump.h"
 
 namespace store {
 
@@ -33,6 +38,32 @@ bool FileImage::Get(int64_t recNo, size_t recSize, void* rec) const {
 
 void FileImage::Commit() const {
   if (!platform::WriteFileAtomic(path_, bytes_)) throw EInOutError("cannot write " + path_);
+}
+
+void BuildPerCodeFile(platform::Canvas* canvas, const std::string& label, const std::function<void()>& open,
+                      const std::function<void(int32_t code)>& writeCode) {
+  auto round = [](double v) { return static_cast<int>(std::nearbyint(v)); };
+  int cx = 0, cy = 0;
+  if (canvas) {
+    const double W = canvas->Width(), H = canvas->Height();
+    const int x = round(0.5 * W - 50);
+    canvas->TextOut(x, round(0.15 * H), "ファイル構造を作成しています");
+    canvas->TextOut(x, round(0.15 * H + 20), label);
+    cx = round(0.5 * W);
+    cy = round(0.15 * H + 50);
+  }
+  RunFlag = 1;
+  open();
+  for (int32_t code = 1001; code <= 9999; ++code) {
+    writeCode(code);
+    if (canvas) {
+      char buf[8];
+      std::snprintf(buf, sizeof(buf), "%4d", code);
+      canvas->TextOut(cx, cy, buf);
+    }
+    if (RunFlag == 0) break;
+    platform::ProcessMessages();
+  }
 }
 
 }  // namespace store

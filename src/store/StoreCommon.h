@@ -1,12 +1,18 @@
 #pragma once
 // Pieces shared by the record stores: short strings inside records, arrays
-// indexed from a lower bound other than 0, the I/O error, and the in-memory
-// image used to rewrite a whole file through a temporary file.
+// indexed from a lower bound other than 0, the I/O error, the in-memory
+// image used to rewrite a whole file through a temporary file, and the run
+// that builds a new file block by block for every stock code.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+namespace platform {
+class Canvas;
+}
 
 namespace store {
 
@@ -74,5 +80,12 @@ class FileImage {
   std::string path_;
   std::string bytes_;
 };
+
+// Builds a new file for codes 1001..9999: shows "ファイル構造を作成しています"
+// and label on canvas (when given), sets RunFlag, calls open, then writeCode
+// for each code with the code counting on screen and messages pumped after it.
+// Stops early when RunFlag is cleared. The caller closes the file.
+void BuildPerCodeFile(platform::Canvas* canvas, const std::string& label, const std::function<void()>& open,
+                      const std::function<void(int32_t code)>& writeCode);
 
 }  // namespace store

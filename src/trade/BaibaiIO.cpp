@@ -1,12 +1,9 @@
 #include "trade/BaibaiIO.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "frame/AppGlobals.h"
 #include "platform/Dialogs.h"
-#include "platform/Pump.h"
 #include "store/CombSort.h"
 #include "store/ListIO.h"
 
@@ -19,8 +16,6 @@ constexpr size_t kRec = sizeof(BaibaiRecordType);
 constexpr const char* kCaption = "売買データー";
 
 int64_t RecNo(int32_t code, int32_t i) { return static_cast<int64_t>(code - 1001) * BaibaiBlockSize + i; }
-
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 void ClearRecord(BaibaiRecordType& r) {
   r.Hizuke = 0;
@@ -116,28 +111,10 @@ bool BaibaiSave() {
 
 void BaibaiFileMake(platform::Canvas* canvas) {
   BaibaiClear(0, BaibaiBlockSize);
-  int cx = 0, cy = 0;
-  if (canvas) {
-    const double W = canvas->Width(), H = canvas->Height();
-    int x = RoundHalfEven(W * 0.5 - 50);
-    canvas->TextOut(x, RoundHalfEven(H * 0.15), "ファイル構造を作成しています");
-    canvas->TextOut(x, RoundHalfEven(H * 0.15 + 20), "売買データーＦｉｌｅの作成。");
-    cx = RoundHalfEven(W * 0.5);
-    cy = RoundHalfEven(H * 0.15 + 50);
-  }
-  RunFlag = 1;
-  BaibaiFileOpen();
-  for (int32_t code = 1001; code <= 9999; ++code) {
+  store::BuildPerCodeFile(canvas, "売買データーＦｉｌｅの作成。", BaibaiFileOpen, [](int32_t code) {
     BaibaiBlock[14].Hizuke = static_cast<uint16_t>(code);
     WriteBlock(code);
-    if (canvas) {
-      char buf[8];
-      std::snprintf(buf, sizeof(buf), "%4d", code);
-      canvas->TextOut(cx, cy, buf);
-    }
-    if (RunFlag == 0) break;
-    platform::ProcessMessages();
-  }
+  });
   BaibaiFile.Close();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "frame/AppGlobals.h"
@@ -15,32 +16,16 @@
 #include "platform/Files.h"
 
 namespace fs = std::filesystem;
+using velmora_test::FilesUnder;
 using velmora_test::FixturePath;
 using velmora_test::ScriptedDialogs;
+using velmora_test::Slurp;
+using velmora_test::Spit;
 using velmora_test::TempDir;
 
 namespace {
 
 constexpr int32_t kDay20231011 = 45210;
-
-std::string Slurp(const std::string& path) {
-  std::string s;
-  platform::ReadWholeFile(path, s);
-  return s;
-}
-
-void Spit(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  ASSERT_TRUE(platform::WriteWholeFile(path, bytes)) << path;
-}
-
-std::vector<std::string> FilesUnder(const std::string& dir) {
-  std::vector<std::string> out;
-  for (auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) out.push_back(fs::relative(e.path(), dir).generic_string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 class ArchiveAdmTest : public testing::Test {
  protected:

@@ -5,18 +5,9 @@
 #include <set>
 
 #include "frame/TitleDeco.h"
+#include "util/DateCalc.h"
 
 namespace {
-
-int32_t DayNumber(int y, int m, int d) {
-  // days since 1899-12-30
-  y -= m <= 2;
-  int era = (y >= 0 ? y : y - 399) / 400;
-  int yoe = y - era * 400;
-  int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 + 25569;
-}
 
 TEST(SeasonWindows, DateTable) {
   using W = SeasonWindow;
@@ -37,13 +28,13 @@ TEST(SeasonWindows, DateTable) {
       {12, 23, W::Noel},       {12, 25, W::Noel},      {12, 26, W::Kutsushita}, {12, 31, W::Kutsushita},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SeasonWindowName(c.w), SeasonWindowName(SeasonWindowOfDate(DayNumber(2023, c.m, c.d))))
+    EXPECT_EQ(SeasonWindowName(c.w), SeasonWindowName(SeasonWindowOfDate(EncodeDay(2023, c.m, c.d))))
         << c.m << "/" << c.d;
   }
   // the leap day belongs to the socks window
-  EXPECT_EQ(SeasonWindow::Kutsushita, SeasonWindowOfDate(DayNumber(2024, 2, 29)));
+  EXPECT_EQ(SeasonWindow::Kutsushita, SeasonWindowOfDate(EncodeDay(2024, 2, 29)));
   // every day of a year has a picture
-  for (int32_t d = DayNumber(2024, 1, 1); d < DayNumber(2025, 1, 1); ++d)
+  for (int32_t d = EncodeDay(2024, 1, 1); d < EncodeDay(2025, 1, 1); ++d)
     EXPECT_NE(SeasonWindow::None, SeasonWindowOfDate(d)) << d;
 }
 
@@ -72,13 +63,13 @@ struct FakeTarget : DecoTarget {
 
 TEST(SeasonDecor, EveTextsOnlyOnTheirFourDays) {
   std::set<int32_t> eves;
-  for (int32_t dn = DayNumber(2023, 1, 1); dn <= DayNumber(2023, 12, 31); ++dn) {
+  for (int32_t dn = EncodeDay(2023, 1, 1); dn <= EncodeDay(2023, 12, 31); ++dn) {
     FakeTarget t;
     SeasonDecorDisp(dn, t);
     if (t.c["LabelSeasonMarkSub"].shown && t.c["LabelSeasonMarkSub"].text == "明日は") eves.insert(dn);
   }
-  EXPECT_EQ((std::set<int32_t>{DayNumber(2023, 2, 2), DayNumber(2023, 2, 10), DayNumber(2023, 2, 13),
-                               DayNumber(2023, 3, 2)}),
+  EXPECT_EQ((std::set<int32_t>{EncodeDay(2023, 2, 2), EncodeDay(2023, 2, 10), EncodeDay(2023, 2, 13),
+                               EncodeDay(2023, 3, 2)}),
             eves);
 }
 
@@ -86,7 +77,7 @@ TEST(SeasonDecor, NewYearOf2023AndOfOtherYears) {
   FakeTarget t;
   t.c["ImageKadomatsuRight"].w = 120;
   t.c["LabelTiTle"] = {0, 0, 400, 100, false, ""};
-  SeasonDecorDisp(DayNumber(2023, 1, 7), t);
+  SeasonDecorDisp(EncodeDay(2023, 1, 7), t);
   EXPECT_TRUE(t.c["ImageUsagi"].shown);
   EXPECT_EQ(204, t.c["ImageUsagi"].w);
   EXPECT_EQ(204, t.c["ImageUsagi"].h);
@@ -99,7 +90,7 @@ TEST(SeasonDecor, NewYearOf2023AndOfOtherYears) {
 
   FakeTarget u;
   u.c["LabelTiTle"] = {0, 0, 400, 100, false, ""};
-  SeasonDecorDisp(DayNumber(2024, 1, 2), u);
+  SeasonDecorDisp(EncodeDay(2024, 1, 2), u);
   EXPECT_FALSE(u.c["ImageUsagi"].shown);
   EXPECT_FALSE(u.c["ButtonQVZTsusin"].shown);
   EXPECT_EQ(250, u.c["LabelTiTle"].t);
@@ -108,7 +99,7 @@ TEST(SeasonDecor, NewYearOf2023AndOfOtherYears) {
 
 TEST(SeasonDecor, PicturesAndGreetings) {
   FakeTarget t;
-  SeasonDecorDisp(DayNumber(2023, 8, 20), t);
+  SeasonDecorDisp(EncodeDay(2023, 8, 20), t);
   EXPECT_EQ((std::set<std::string>{"ImageTaki", "LabelGreetng1"}), t.Shown());
   EXPECT_EQ("夏を涼しく！", t.c["LabelGreetng1"].text);
   EXPECT_EQ(50, t.c["LabelGreetng1"].l);
@@ -116,7 +107,7 @@ TEST(SeasonDecor, PicturesAndGreetings) {
   EXPECT_EQ(120, t.c["LabelSayaHyuji"].l);  // the picture's right edge
 
   FakeTarget n;
-  SeasonDecorDisp(DayNumber(2023, 12, 24), n);
+  SeasonDecorDisp(EncodeDay(2023, 12, 24), n);
   for (int i = 1; i <= 4; ++i) {
     auto& g = n.c["LabelGreetng" + std::to_string(i)];
     EXPECT_TRUE(g.shown);
@@ -126,14 +117,14 @@ TEST(SeasonDecor, PicturesAndGreetings) {
   EXPECT_EQ("Ｍｅｒｒｙ　ＣｈｒｉｓｔＭａｓ", n.c["LabelGreetng1"].text);
 
   FakeTarget v;
-  SeasonDecorDisp(DayNumber(2023, 2, 13), v);
+  SeasonDecorDisp(EncodeDay(2023, 2, 13), v);
   EXPECT_EQ(226, v.c["ImageValentine1"].w);
   EXPECT_EQ(1024 - 100 - 20, v.c["ImageValentine1"].l);  // placed by its natural width
   EXPECT_EQ(-10, v.c["ImageValentine3"].l);
 
   FakeTarget m;
   m.c["LabelQVZ"].l = 333;
-  SeasonDecorDisp(DayNumber(2023, 1, 8), m);
+  SeasonDecorDisp(EncodeDay(2023, 1, 8), m);
   EXPECT_EQ(333, m.c["LabelQVZ"].l);
   EXPECT_EQ(5 + 80 + 10, m.c["LabelQVZ"].t);
 }

@@ -6,35 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "TempDir.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 
 namespace fs = std::filesystem;
+using velmora_test::FilesUnder;
 using velmora_test::FixturePath;
+using velmora_test::Slurp;
+using velmora_test::Spit;
 using velmora_test::TempDir;
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::string s;
-  EXPECT_TRUE(platform::ReadWholeFile(path, s)) << path;
-  return s;
-}
-
-void Spit(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  ASSERT_TRUE(platform::WriteWholeFile(path, bytes)) << path;
-}
-
-std::vector<std::string> FilesUnder(const std::string& dir) {
-  std::vector<std::string> out;
-  for (auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) out.push_back(fs::relative(e.path(), dir).generic_string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // The command-line extractor of the lhasa package, "" when missing.
 std::string LhaCommand() {

@@ -19,15 +19,6 @@ BaibaiRecordType Entry(uint16_t date, int32_t price, uint16_t shares) {
 }
 
 int64_t BlockOffset(int code) { return ((code - 1001) * 14 + 1) * 48LL; }
-
-struct StopAfter : platform::EventPump {
-  int left;
-  explicit StopAfter(int n) : left(n) {}
-  void ProcessMessages() override {
-    if (--left <= 0) RunFlag = 0;
-  }
-  bool EscapePressed() override { return false; }
-};
 }  // namespace
 
 TEST_F(StoreTest, TradeBlockBeyondTheFileIsAddedEmptyAndUnowned) {

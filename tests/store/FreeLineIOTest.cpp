@@ -7,16 +7,6 @@ namespace {
 FreeLineRecordType Line(int32_t drawn, int32_t d1, int32_t p1, int32_t d2, int32_t p2) {
   return FreeLineRecordType{drawn, d1, p1, d2, p2, 0x0000FF, 2};
 }
-
-// Clears RunFlag after a number of pump calls.
-struct StopAfter : platform::EventPump {
-  int left;
-  explicit StopAfter(int n) : left(n) {}
-  void ProcessMessages() override {
-    if (--left <= 0) RunFlag = 0;
-  }
-  bool EscapePressed() override { return false; }
-};
 }  // namespace
 
 TEST_F(StoreTest, FreeLinesOfACodeSurviveSaveAndLoad) {

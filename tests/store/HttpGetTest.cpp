@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "FileHelpers.h"
 #include "LoopbackServer.h"
 #include "TempDir.h"
 #include "platform/Files.h"
@@ -13,15 +14,10 @@
 namespace fs = std::filesystem;
 using velmora_test::CannedResponse;
 using velmora_test::LoopbackServer;
+using velmora_test::Slurp;
 using velmora_test::TempDir;
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::string s;
-  platform::ReadWholeFile(path, s);
-  return s;
-}
 
 std::string Bytes(size_t n, unsigned seed) {
   std::mt19937 rng(seed);

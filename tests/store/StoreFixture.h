@@ -16,6 +16,16 @@
 #include "store/Saya_IO.h"
 #include "trade/BaibaiIO.h"
 
+// Clears RunFlag after a number of pump calls.
+struct StopAfter : platform::EventPump {
+  int left;
+  explicit StopAfter(int n) : left(n) {}
+  void ProcessMessages() override {
+    if (--left <= 0) RunFlag = 0;
+  }
+  bool EscapePressed() override { return false; }
+};
+
 // A fresh data folder and reset store state for every test.
 class StoreTest : public testing::Test {
  protected:

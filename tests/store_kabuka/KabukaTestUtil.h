@@ -17,12 +17,21 @@
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
+#include "util/DateCalc.h"
 
 namespace kabuka_test {
 
 inline int32_t Day(int y, unsigned m, unsigned d) {
   using namespace std::chrono;
   return int32_t((sys_days{year{y} / month{m} / day{d}} - sys_days{year{1899} / December / 30}).count());
+}
+
+// n trading days ending on the last one on or before `last`, oldest first.
+inline std::vector<int32_t> TradingDays(int32_t last, int n) {
+  std::vector<int32_t> d(n);
+  d[n - 1] = TradingDayOnOrBefore(last);
+  for (int i = n - 2; i >= 0; --i) d[i] = PrevTradingDay(d[i + 1]);
+  return d;
 }
 
 inline KabukaBarRecordType Bar(int32_t date, int32_t o, int32_t h, int32_t l, int32_t c,

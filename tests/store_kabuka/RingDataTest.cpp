@@ -9,14 +9,6 @@ using namespace kabuka_test;
 
 namespace {
 
-// Trading days ending at `last`, oldest first.
-std::vector<int32_t> TradingDays(int32_t last, int n) {
-  std::vector<int32_t> d(n);
-  d[n - 1] = TradingDayOnOrBefore(last);
-  for (int i = n - 2; i >= 0; --i) d[i] = PrevTradingDay(d[i + 1]);
-  return d;
-}
-
 class KabukaRingDataTest : public KabukaStoreTest {
  protected:
   // Writes ring position p = k (ring position 1000 in the header) with bar k.

@@ -8,17 +8,6 @@
 
 using namespace kabuka_test;
 
-namespace {
-
-std::vector<int32_t> TradingDaysTo(int32_t last, int n) {
-  std::vector<int32_t> d(n);
-  d[n - 1] = TradingDayOnOrBefore(last);
-  for (int i = n - 2; i >= 0; --i) d[i] = PrevTradingDay(d[i + 1]);
-  return d;
-}
-
-}  // namespace
-
 TEST_F(KabukaStoreTest, LoadReachingBelowBarOneStaysInsideTheRing) {
   // A monthly store straight after creation: ring position 0. A save of another
   // stock leaves its block header in the save buffer first.
@@ -50,7 +39,7 @@ TEST_F(KabukaStoreTest, SaveFarBehindTheReferenceWritesTheWholeRing) {
   PutRecord("株日_1.DAY", RecNo(1, 1), &ref);
   KabukaDiskRecordType any{};
   PutRecord("株日_4.DAY", RecNo(2, 1000), &any);
-  const std::vector<int32_t> days = TradingDaysTo(Day(2019, 6, 14), 1000);
+  const std::vector<int32_t> days = TradingDays(Day(2019, 6, 14), 1000);
   BarArrayClear(-4, 1004);
   for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(days[i - 1], 50, 50, 50, 50, 1);
   KabukaSave(4005, 2);
@@ -71,7 +60,7 @@ TEST_F(KabukaStoreTest, SaveFarBehindTheReferenceWritesTheWholeRing) {
 
 TEST_F(KabukaStoreTest, SplitQuotientsAreExactToTheYen) {
   PutHeader("株日_1.DAY", 1000, 0);
-  const std::vector<int32_t> days = TradingDaysTo(Day(2024, 6, 14), 1000);
+  const std::vector<int32_t> days = TradingDays(Day(2024, 6, 14), 1000);
   for (int32_t q = 1; q <= 1000; ++q) {
     // 1-for-1.1 on bar 600; bars before it at prices that divide exactly.
     KabukaDiskRecordType r = q == 600 ? Rec(Bar(days[q - 1], 1000, 1000, 1000, 1000, 10, 1100))
@@ -90,7 +79,7 @@ TEST_F(KabukaStoreTest, SplitQuotientsAreExactToTheYen) {
 
 TEST_F(KabukaStoreTest, LoadOfAMissingFileReportsNoBarsAndNoSplits) {
   PutHeader("株日_1.DAY", 1000, 0);
-  const std::vector<int32_t> days = TradingDaysTo(Day(2024, 6, 14), 1000);
+  const std::vector<int32_t> days = TradingDays(Day(2024, 6, 14), 1000);
   for (int32_t q = 1; q <= 1000; ++q) {
     KabukaDiskRecordType r = Rec(Bar(days[q - 1], 100, 100, 100, 100, 1, q == 900 ? 2000 : 0));
     PutRecord("株日_7.DAY", RecNo(1, q), &r);

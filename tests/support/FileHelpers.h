@@ -1,0 +1,36 @@
+#pragma once
+// Whole-file reads and writes and folder listings for tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace velmora_test {
+
+// The bytes of a file; a failed read fails the test and gives "".
+inline std::string Slurp(const std::string& path) {
+  std::string s;
+  EXPECT_TRUE(platform::ReadWholeFile(path, s)) << path;
+  return s;
+}
+
+// Writes a file, making its folder first.
+inline void Spit(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  ASSERT_TRUE(platform::WriteWholeFile(path, bytes)) << path;
+}
+
+// Paths of the files below dir, relative to it, sorted.
+inline std::vector<std::string> FilesUnder(const std::string& dir) {
+  std::vector<std::string> out;
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) out.push_back(std::filesystem::relative(e.path(), dir).generic_string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace velmora_test
