@@ -437,7 +437,12 @@ void KabukaShutokuStop() { RunFlag = 0; }
 
 void KabukaShutokuPrepare() {
   KabukaFileSetOpen();
-  KabukaRingPosRebuild();
+  try {
+    KabukaRingPosRebuild();
+  } catch (...) {
+    KabukaFileSetClose();
+    throw;
+  }
   KabukaFileSetClose();
   CurAshi = "Day";
   HiashiGeneration = -1;
