@@ -260,6 +260,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
   if (!platform::ReadTextLines(ExistingFile(path).empty() ? path : ExistingFile(path), lines))
     throw std::runtime_error("cannot read " + path);
   KabukaChartHandOverCode = 0;
+  // Completeness is judged by the last code of this file, not of an earlier one.
+  CurMeigaraCode = 0;
   SetFlush();
   struct DirectGuard {
     bool done = false;

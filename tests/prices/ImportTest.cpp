@@ -297,3 +297,23 @@ TEST_F(ImportTest, AshiWindowStartTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Completeness is judged by the lines of this file only: an empty file, or one
+// without a stock line, after a complete day neither moves the header nor is kept.
+TEST_F(ImportTest, FileWithoutStockLinesIsNotComplete) {
+  const int32_t d0 = Day(2023, 12, 12), d1 = Day(2023, 12, 13), d2 = Day(2023, 12, 14);
+  WriteHeader(d0, 500, 300, 200, 50);
+  ASSERT_EQ(Import(d1, {L(d1, 1301, "1,1,1,1,1"), L(d1, 9997, "1,1,1,1,1")}), KabukaImportResult::Complete);
+  for (const std::vector<std::string>& lines :
+       {std::vector<std::string>{}, std::vector<std::string>{"", "\t,1301,,x,東証PRM,1,1,1,1,1"}}) {
+    SCOPED_TRACE(lines.size());
+    EXPECT_EQ(Import(d2, lines), KabukaImportResult::Incomplete);
+    EXPECT_EQ(Header(1).LastDate, d1);
+    EXPECT_EQ(HiashiLastDate, d1);
+    EXPECT_TRUE(platform::FileExists(DayFile(d2)));
+  }
+}
+
+}  // namespace
