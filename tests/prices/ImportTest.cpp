@@ -317,3 +317,29 @@ TEST_F(ImportTest, FileWithoutStockLinesIsNotComplete) {
 }
 
 }  // namespace
+
+namespace {
+
+// The low is the base of the stored deltas: a price under it cannot be stored
+// and the line is refused and logged. A line with open and volume 0 is a day
+// without trading and still takes the previous close.
+TEST_F(ImportTest, PriceUnderTheLowIsRefused) {
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  Put(1, 1001, 1, 500, B(d0, 28000, 28100, 27900, 28050, 5));
+  platform::SetFixedClock(d, 18, 0);
+  const auto r = Import(d, {L(d, 1001, "0,28100,27900,28000,0", "国内指数"), L(d, 1301, "-,210,190,205,6"),
+                            L(d, 1301, "200,210,190,150,6"), L(d, 9997, "640,650,630,645,90")});
+  EXPECT_EQ(r, KabukaImportResult::Complete);
+  EXPECT_EQ(Rec(1, 1301, 2, 501).Date, 0);
+  const KabukaBarRecordType idx = Bar(1, 1001, 1, 501);
+  EXPECT_EQ(idx.Open, 28050);
+  EXPECT_EQ(idx.Close, 28050);
+  std::vector<std::string> log;
+  ASSERT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/異常株価231213.csv", log));
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1], "1301,銘柄,Day,安値不整合,2023/12/13,-,210,190,205");
+  EXPECT_EQ(log[2], "1301,銘柄,Day,安値不整合,2023/12/13,200,210,190,150");
+}
+
+}  // namespace
