@@ -343,3 +343,25 @@ TEST_F(ImportTest, PriceUnderTheLowIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full master list takes no new listing: nothing is written for it and the
+// import ends as for a code that cannot be registered.
+TEST_F(ImportTest, NoNewListingIntoAFullList) {
+  std::vector<StockDef> stocks;
+  for (int32_t c = 1001; stocks.size() + 1 < size_t(MeigaraListMax); ++c) stocks.push_back({c, c % 1000 + 1, "株"});
+  stocks.push_back({9997, 1, "ベルーナ"});
+  WriteList(stocks);
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  EXPECT_EQ(Import(d, {L(d, 9000, "300,310,290,305,1000", "東証GRT", "新顔"), L(d, 9997, "1,1,1,1,1")}),
+            KabukaImportResult::Ended);
+  EXPECT_EQ(Rec(1, 9000, 2, 0).Volume, 0.0f);
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraCount, MeigaraListMax);
+  EXPECT_EQ(MeigaraIndexSearch(9000), MeigaraNotFound);
+  EXPECT_EQ(Header(1).LastDate, d0);
+}
+
+}  // namespace
