@@ -175,7 +175,9 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
       per.Low = static_cast<int32_t>(std::trunc(per.Low / r));
       per.Volume = static_cast<float>(std::trunc(r * per.Volume));
       const int32_t w = per.SplitFactor;
-      per.SplitFactor = static_cast<int16_t>(w != 0 ? std::trunc(w * 0.001 * f1 * 0.001 * 1000) : f1);
+      // Two splits in one period: the product, held to the 16-bit field.
+      const double both = w != 0 ? std::trunc(w * 0.001 * f1 * 0.001 * 1000) : f1;
+      per.SplitFactor = static_cast<int16_t>(std::clamp(both, -32767.0, 32767.0));
     } else if (f1 == 0 && c.reReadStart != 0 && c.D == c.reReadStart) {
       per.Volume = DailyVolumeSum(DirectFile(kDay, c.g), c.slot, c.pd, first, PrevTradingDay(c.D));
     }
