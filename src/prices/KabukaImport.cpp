@@ -203,8 +203,8 @@ void MoveToFolder(const std::string& file, const std::string& folder) {
   const std::string src = ExistingFile(file);
   if (src.empty()) return;
   platform::ForceDirectories(folder);
-  platform::CopyFile(src, folder + platform::ExtractFileName(src));
-  platform::DeleteFile(src);
+  // Deleted only once the copy is in place.
+  if (platform::CopyFile(src, folder + platform::ExtractFileName(src))) platform::DeleteFile(src);
 }
 
 void ElapsedDisp() {

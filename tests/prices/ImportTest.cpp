@@ -368,3 +368,21 @@ TEST_F(ImportTest, NoNewListingIntoAFullList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A day file or archive that cannot be copied into its keeping folder stays
+// where it is.
+TEST_F(ImportTest, KeepingNeverDeletesWhatItCouldNotCopy) {
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価/Y231213.lzh", "archive"));
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価解凍", "not a folder"));
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価待避", "not a folder"));
+  EXPECT_EQ(Import(d, {L(d, 1301, "1,1,1,1,1"), L(d, 9997, "1,1,1,1,1")}), KabukaImportResult::Complete);
+  EXPECT_EQ(Header(1).LastDate, d);
+  EXPECT_TRUE(platform::FileExists(DayFile(d)));
+  EXPECT_TRUE(platform::FileExists(df + "株価/Y231213.lzh"));
+}
+
+}  // namespace
