@@ -438,7 +438,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       KabukaRecPack(0);
       if (!f.Write(base + pos.Day, &KabukaDiskRec[0])) throw std::runtime_error("cannot write " + f.Path());
 
-      if (pass == 1) {
+      // An empty name field is no new name.
+      if (pass == 1 && !Trim(name).empty()) {
         const std::string cut = platform::CutSjisBytes(platform::Utf8ToSjis(name), 46);
         if (rec.Name.Raw() != cut) {
           MeigaraDataLoad(code);

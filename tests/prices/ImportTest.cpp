@@ -386,3 +386,21 @@ TEST_F(ImportTest, KeepingNeverDeletesWhatItCouldNotCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Y line renames the stock in the list and its data record; a line whose
+// name field is empty leaves the name as it is.
+TEST_F(ImportTest, NameChangeAndEmptyName) {
+  const int32_t d0 = Day(2023, 12, 12), d1 = Day(2023, 12, 13), d2 = Day(2023, 12, 14);
+  WriteHeader(d0, 500, 300, 200, 50);
+  Import(d1, {L(d1, 1301, "1,1,1,1,1", "東証PRM", "マルハ極洋"), L(d1, 9997, "1,1,1,1,1", "東証STD", "ベルーナ")});
+  Import(d2, {L(d2, 1301, "2,2,2,2,2", "東証PRM", ""), L(d2, 9997, "1,1,1,1,1", "東証STD", "ベルーナ")});
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1301)].Name.Get(), "マルハ極洋");
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1301)].Jika, 2);
+  MeigaraDataLoad(1301);
+  EXPECT_EQ(MeigaraData.Name.Get(), "マルハ極洋");
+}
+
+}  // namespace
