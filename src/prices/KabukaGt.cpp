@@ -301,9 +301,21 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
 namespace {
 bool ReadListLoaded = false;
 void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate);
-}
+
+// A read (or the command that waits for it) started again from the message
+// loop of a running one is ignored: the running read holds the price files.
+bool ReadBusy = false;
+bool RunBusy = false;
+struct BusyScope {
+  bool& flag;
+  explicit BusyScope(bool& f) : flag(f) { flag = true; }
+  ~BusyScope() { flag = false; }
+};
+}  // namespace
 
 void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
+  if (ReadBusy) return;
+  BusyScope busy(ReadBusy);
   try {
     HiashiKabukaReadRun(mode, startDate, endDate);
   } catch (...) {
@@ -450,6 +462,8 @@ void KabukaShutokuPrepare() {
 }
 
 void KabukaShutokuRun() {
+  if (RunBusy || ReadBusy) return;
+  BusyScope busy(RunBusy);
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   KabukaAutoShutoku();
   if (KabukaStopFlag != 1 && SplitAdjustOff != 1) {
