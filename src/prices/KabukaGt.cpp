@@ -119,11 +119,12 @@ std::string ExistingFile(const std::string& path) {
 }
 
 namespace {
-// The first line of a file (bytes up to the first CR or LF); false when unreadable.
+// The first line of a file (bytes up to the first CR; a line feed byte may be
+// part of an archive's header); false when unreadable.
 bool FirstLine(const std::string& path, std::string& line) {
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) return false;
-  const size_t e = bytes.find_first_of("\r\n");
+  const size_t e = bytes.find('\r');
   line = bytes.substr(0, e);
   return true;
 }

@@ -151,6 +151,8 @@ TEST_F(DayFileTest, ArchiveTestTable) {
       {1, "<html>", true},          {1, "", true},        {1, "$\r\nxx", true},
       {1, "x Not Found y", true},   {8, "$\r\nxx", false}, {8, "x 404 Not Found", true},
       {8, "x Not Found", false},    {1, "-lh5-\x01\x02", false},
+      {1, "$\n-lh5-\x01", false},  // a level-1 header whose checksum byte is a line feed
+      {1, "$\r-lh5-\x01", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
