@@ -28,9 +28,11 @@ constexpr int32_t kDay = 1, kWeek = 2, kMonth = 3;
 
 inline int64_t BlockBase(int32_t slot, int32_t m) { return int64_t(slot - 1) * (m + 1) + 2; }
 
+// Into 1..m; more than one turn away still lands inside the stock's block.
 inline int32_t WrapOnce(int32_t p, int32_t m) {
   if (p > m) p -= m;
   else if (p < 1) p += m;
+  if (p < 1 || p > m) p = ((p - 1) % m + m) % m + 1;
   return p;
 }
 

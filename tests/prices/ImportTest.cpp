@@ -77,6 +77,12 @@ TEST_F(ImportTest, RingPositions) {
   EXPECT_EQ(KabukaImportPositionsGet(Day(1987, 1, 6)).Week, 13);
   HiashiLastDate = ShuashiLastDate = Day(1986, 12, 19);
   EXPECT_EQ(KabukaImportPositionsGet(Day(1986, 12, 26)).Week, 11);
+
+  // More than a whole ring away the position still lies in the ring.
+  HiashiLastDate = ShuashiLastDate = Day(2003, 12, 12);
+  ShuashiRingPos = 10;
+  EXPECT_EQ(KabukaImportPositionsGet(Day(2023, 12, 15)).Week, (10 + 1044 - 1) % 1000 + 1);
+  EXPECT_EQ(KabukaImportPositionsGet(Day(1983, 12, 9)).Week, 967);  // 10 - 1044, + 1 across 1986-12-27
 }
 
 TEST_F(ImportTest, WeekStartsAndSplits) {
