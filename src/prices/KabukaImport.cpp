@@ -342,6 +342,9 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       KabukaText(o.Left + 460, y, market + std::string(20, ' '));
       KabukaText(o.Left + 550, y, name + std::string(20, ' '));
       BarArray[1004] = BarArray[0];
+      // The registration reloads the master list: what the lines before set
+      // in it is saved first.
+      MeigaraListSave();
       NewMeigaraRegister(code, name);
       SetFlush();
       BarArray[0] = BarArray[1004];

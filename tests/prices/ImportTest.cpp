@@ -410,3 +410,24 @@ TEST_F(ImportTest, NameChangeAndEmptyName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new listing in the middle of a file keeps what the lines before it set in
+// the list (latest close, market flags).
+TEST_F(ImportTest, NewListingKeepsTheEarlierLinesOfTheFile) {
+  WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+  const int32_t d = Day(2023, 12, 13);
+  Import(d, {L(d, 1001, "100,110,90,105,5", "国内指数", "日経平均"), L(d, 1301, "200,210,190,205,6", "東証PRM", "極洋"),
+             L(d, 1400, "300,310,290,305,7", "東証GRT", "新顔"), L(d, 9997, "640,650,630,645,8", "東証STD", "ベルーナ")});
+  MeigaraListLoad();
+  ASSERT_EQ(MeigaraCount, 4);
+  const auto& r1301 = MeigaraList[MeigaraIndexSearch(1301)];
+  EXPECT_EQ(r1301.Jika, 205);
+  EXPECT_EQ(r1301.Shijo, 1);
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1001)].Jika, 105);
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1400)].Jika, 305);
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(9997)].Jika, 645);
+}
+
+}  // namespace
