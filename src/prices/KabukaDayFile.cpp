@@ -168,6 +168,10 @@ void KabukaDayLineParse(int32_t readDate, std::string& line, std::string& name, 
   b.Close = static_cast<int32_t>(p[3]);
   b.Volume = static_cast<float>(vol);
   b.SplitFactor = static_cast<int16_t>(factor);
+  // The low is the base of the stored deltas: a price under it has no
+  // encoding. Open and volume 0 is a day without trading, filled by the import.
+  if (!(b.Open == 0 && b.Volume == 0) && (b.Open < b.Low || b.High < b.Low || b.Close < b.Low))
+    return refuse("安値不整合");
   KabukaDiskRecordType probe;
   if (KabukaRecEncode(b, probe) != 0) return refuse("上限超過");
   bar = b;

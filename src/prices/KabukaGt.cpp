@@ -119,11 +119,12 @@ std::string ExistingFile(const std::string& path) {
 }
 
 namespace {
-// The first line of a file (bytes up to the first CR or LF); false when unreadable.
+// The first line of a file (bytes up to the first CR; a line feed byte may be
+// part of an archive's header); false when unreadable.
 bool FirstLine(const std::string& path, std::string& line) {
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) return false;
-  const size_t e = bytes.find_first_of("\r\n");
+  const size_t e = bytes.find('\r');
   line = bytes.substr(0, e);
   return true;
 }
@@ -301,9 +302,21 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
 namespace {
 bool ReadListLoaded = false;
 void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate);
-}
+
+// A read (or the command that waits for it) started again from the message
+// loop of a running one is ignored: the running read holds the price files.
+bool ReadBusy = false;
+bool RunBusy = false;
+struct BusyScope {
+  bool& flag;
+  explicit BusyScope(bool& f) : flag(f) { flag = true; }
+  ~BusyScope() { flag = false; }
+};
+}  // namespace
 
 void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
+  if (ReadBusy) return;
+  BusyScope busy(ReadBusy);
   try {
     HiashiKabukaReadRun(mode, startDate, endDate);
   } catch (...) {
@@ -437,7 +450,12 @@ void KabukaShutokuStop() { RunFlag = 0; }
 
 void KabukaShutokuPrepare() {
   KabukaFileSetOpen();
-  KabukaRingPosRebuild();
+  try {
+    KabukaRingPosRebuild();
+  } catch (...) {
+    KabukaFileSetClose();
+    throw;
+  }
   KabukaFileSetClose();
   CurAshi = "Day";
   HiashiGeneration = -1;
@@ -445,6 +463,8 @@ void KabukaShutokuPrepare() {
 }
 
 void KabukaShutokuRun() {
+  if (RunBusy || ReadBusy) return;
+  BusyScope busy(RunBusy);
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   KabukaAutoShutoku();
   if (KabukaStopFlag != 1 && SplitAdjustOff != 1) {

@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <exception>
 
 #include "frame/StartUp.h"
+#include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/QtPump.h"
 #include "platform/VirtualKeys.h"
@@ -27,6 +29,19 @@ void ReleaseForm() {
   KabuGetForm = nullptr;
   f->hide();
   f->deleteLater();
+}
+
+// An error inside a command ends that command with its message; the program
+// and the window go on (the read has already closed its files).
+template <typename F>
+void Guarded(F&& run) {
+  try {
+    run();
+  } catch (const std::exception& ex) {
+    platform::ShowWarning(ex.what());
+  } catch (...) {
+    platform::ShowWarning("処理中にエラーが発生しました。");
+  }
 }
 }  // namespace
 
@@ -117,7 +132,7 @@ void TKabuGetForm::EscKabukaGetClick() {
 
 void TKabuGetForm::HiasiKabukaLoadClick() {
   ButtonAutoReadSet->hide();
-  KabukaShutokuRun();
+  Guarded([] { KabukaShutokuRun(); });
   CurrentQuoteMode = 0;
   KabukaStopFlag = 0;
 }
@@ -126,14 +141,16 @@ void TKabuGetForm::HiasiKabukaLoadAgainClick() {
   SplitAdjustOff = 1;
   KabukaChartHandOverCode = 0;
   KabukaSaiYomikomiMode = 1;
-  if (KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp) KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp(1);
+  if (KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp)
+    Guarded([] { KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp(1); });
   KabukaSaiYomikomiMode = 0;
   KabukaStopFlag = 0;
 }
 
 void TKabuGetForm::KabukaGetAdmClick() {
   KabukaSaiYomikomiMode = 0;
-  if (KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp) KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp(0);
+  if (KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp)
+    Guarded([] { KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp(0); });
 }
 
 void TKabuGetForm::closeEvent(QCloseEvent* e) {
@@ -190,17 +207,19 @@ void KabuGetFormInstall() {
 
 void KabukaShutokuStart() {
   KabuGetFormInstall();
-  KabukaShutokuPrepare();
-  if (KabukaChartReleaseLink) KabukaChartReleaseLink();
-  if (!KabuGetForm) KabuGetForm = new TKabuGetForm();
-  if (KabukaHideMainLink) KabukaHideMainLink();
-  KabuGetForm->show();
-  KabuGetForm->raise();
-  KabuGetForm->activateWindow();
-  if (TeisuRec.KabukaGetFlags & 32) {
-    KabukaShutokuRun();
-    return;
-  }
-  if (TeisuRec.KabukaAutoGet == 2) TeisuRec.KabukaAutoGet &= static_cast<uint8_t>(~2);
-  KabukaReadStatusDisp(1, KabukaStatus.AreaTop);
+  Guarded([] {
+    KabukaShutokuPrepare();
+    if (KabukaChartReleaseLink) KabukaChartReleaseLink();
+    if (!KabuGetForm) KabuGetForm = new TKabuGetForm();
+    if (KabukaHideMainLink) KabukaHideMainLink();
+    KabuGetForm->show();
+    KabuGetForm->raise();
+    KabuGetForm->activateWindow();
+    if (TeisuRec.KabukaGetFlags & 32) {
+      KabukaShutokuRun();
+      return;
+    }
+    if (TeisuRec.KabukaAutoGet == 2) TeisuRec.KabukaAutoGet &= static_cast<uint8_t>(~2);
+    KabukaReadStatusDisp(1, KabukaStatus.AreaTop);
+  });
 }

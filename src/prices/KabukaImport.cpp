@@ -28,9 +28,11 @@ constexpr int32_t kDay = 1, kWeek = 2, kMonth = 3;
 
 inline int64_t BlockBase(int32_t slot, int32_t m) { return int64_t(slot - 1) * (m + 1) + 2; }
 
+// Into 1..m; more than one turn away still lands inside the stock's block.
 inline int32_t WrapOnce(int32_t p, int32_t m) {
   if (p > m) p -= m;
   else if (p < 1) p += m;
+  if (p < 1 || p > m) p = ((p - 1) % m + m) % m + 1;
   return p;
 }
 
@@ -175,7 +177,9 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
       per.Low = static_cast<int32_t>(std::trunc(per.Low / r));
       per.Volume = static_cast<float>(std::trunc(r * per.Volume));
       const int32_t w = per.SplitFactor;
-      per.SplitFactor = static_cast<int16_t>(w != 0 ? std::trunc(w * 0.001 * f1 * 0.001 * 1000) : f1);
+      // Two splits in one period: the product, held to the 16-bit field.
+      const double both = w != 0 ? std::trunc(w * 0.001 * f1 * 0.001 * 1000) : f1;
+      per.SplitFactor = static_cast<int16_t>(std::clamp(both, -32767.0, 32767.0));
     } else if (f1 == 0 && c.reReadStart != 0 && c.D == c.reReadStart) {
       per.Volume = DailyVolumeSum(DirectFile(kDay, c.g), c.slot, c.pd, first, PrevTradingDay(c.D));
     }
@@ -201,8 +205,8 @@ void MoveToFolder(const std::string& file, const std::string& folder) {
   const std::string src = ExistingFile(file);
   if (src.empty()) return;
   platform::ForceDirectories(folder);
-  platform::CopyFile(src, folder + platform::ExtractFileName(src));
-  platform::DeleteFile(src);
+  // Deleted only once the copy is in place.
+  if (platform::CopyFile(src, folder + platform::ExtractFileName(src))) platform::DeleteFile(src);
 }
 
 void ElapsedDisp() {
@@ -260,6 +264,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
   if (!platform::ReadTextLines(ExistingFile(path).empty() ? path : ExistingFile(path), lines))
     throw std::runtime_error("cannot read " + path);
   KabukaChartHandOverCode = 0;
+  // Completeness is judged by the last code of this file, not of an earlier one.
+  CurMeigaraCode = 0;
   SetFlush();
   struct DirectGuard {
     bool done = false;
@@ -336,6 +342,9 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       KabukaText(o.Left + 460, y, market + std::string(20, ' '));
       KabukaText(o.Left + 550, y, name + std::string(20, ' '));
       BarArray[1004] = BarArray[0];
+      // The registration reloads the master list: what the lines before set
+      // in it is saved first.
+      MeigaraListSave();
       NewMeigaraRegister(code, name);
       SetFlush();
       BarArray[0] = BarArray[1004];
@@ -434,7 +443,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       KabukaRecPack(0);
       if (!f.Write(base + pos.Day, &KabukaDiskRec[0])) throw std::runtime_error("cannot write " + f.Path());
 
-      if (pass == 1) {
+      // An empty name field is no new name.
+      if (pass == 1 && !Trim(name).empty()) {
         const std::string cut = platform::CutSjisBytes(platform::Utf8ToSjis(name), 46);
         if (rec.Name.Raw() != cut) {
           MeigaraDataLoad(code);

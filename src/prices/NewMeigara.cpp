@@ -61,6 +61,9 @@ void GyosekiBlockInit(int32_t slot, int32_t group) {
 
 void NewMeigaraRegister(int32_t code, const std::string& name) {
   MeigaraListLoad();
+  // A full list has no entry for it (nor for the end record after it): the
+  // code stays unlisted and the import ends.
+  if (MeigaraCount >= MeigaraListMax) return;
   PrevMeigaraCode = code;
   const int32_t g = code / 1000;
   int32_t top = 0;

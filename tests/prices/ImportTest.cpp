@@ -77,6 +77,12 @@ TEST_F(ImportTest, RingPositions) {
   EXPECT_EQ(KabukaImportPositionsGet(Day(1987, 1, 6)).Week, 13);
   HiashiLastDate = ShuashiLastDate = Day(1986, 12, 19);
   EXPECT_EQ(KabukaImportPositionsGet(Day(1986, 12, 26)).Week, 11);
+
+  // More than a whole ring away the position still lies in the ring.
+  HiashiLastDate = ShuashiLastDate = Day(2003, 12, 12);
+  ShuashiRingPos = 10;
+  EXPECT_EQ(KabukaImportPositionsGet(Day(2023, 12, 15)).Week, (10 + 1044 - 1) % 1000 + 1);
+  EXPECT_EQ(KabukaImportPositionsGet(Day(1983, 12, 9)).Week, 967);  // 10 - 1044, + 1 across 1986-12-27
 }
 
 TEST_F(ImportTest, WeekStartsAndSplits) {
@@ -102,6 +108,9 @@ TEST_F(ImportTest, WeekStartsAndSplits) {
       {"2000 on a week holding 2000 gives 4000", Day(2023, 12, 13), Day(2023, 12, 14),
        B(Day(2023, 12, 15), 2000, 2100, 1900, 2050, 300, 2000), "1010,1030,1000,1020,40,2000",
        B(Day(2023, 12, 15), 1000, 1050, 950, 1020, 640, 4000)},
+      {"a product beyond the 16-bit field is held at its top", Day(2023, 12, 14), Day(2023, 12, 15),
+       B(Day(2023, 12, 15), 20000, 21000, 19000, 20500, 300, 20000), "1010,1030,1000,1020,40,2000",
+       B(Day(2023, 12, 15), 10000, 10500, 1000, 1020, 640, 32767)},
       {"an earlier week is not merged into", Day(2023, 12, 12), wed, B(Day(2003, 1, 10), 5, 99999, 1, 7, 123),
        "1010,1030,1000,1020,40", B(Day(2023, 12, 15), 1010, 1030, 1000, 1020, 40)},
   };
@@ -294,6 +303,131 @@ TEST_F(ImportTest, AshiWindowStartTable) {
   EXPECT_EQ(AshiWindowStart(Day(2023, 2, 10), 3), Day(2022, 12, 30));
   CurAshi = "Year";
   EXPECT_EQ(AshiWindowStart(wed, 2), Day(2022, 12, 30));
+}
+
+}  // namespace
+
+namespace {
+
+// Completeness is judged by the lines of this file only: an empty file, or one
+// without a stock line, after a complete day neither moves the header nor is kept.
+TEST_F(ImportTest, FileWithoutStockLinesIsNotComplete) {
+  const int32_t d0 = Day(2023, 12, 12), d1 = Day(2023, 12, 13), d2 = Day(2023, 12, 14);
+  WriteHeader(d0, 500, 300, 200, 50);
+  ASSERT_EQ(Import(d1, {L(d1, 1301, "1,1,1,1,1"), L(d1, 9997, "1,1,1,1,1")}), KabukaImportResult::Complete);
+  for (const std::vector<std::string>& lines :
+       {std::vector<std::string>{}, std::vector<std::string>{"", "\t,1301,,x,東証PRM,1,1,1,1,1"}}) {
+    SCOPED_TRACE(lines.size());
+    EXPECT_EQ(Import(d2, lines), KabukaImportResult::Incomplete);
+    EXPECT_EQ(Header(1).LastDate, d1);
+    EXPECT_EQ(HiashiLastDate, d1);
+    EXPECT_TRUE(platform::FileExists(DayFile(d2)));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The low is the base of the stored deltas: a price under it cannot be stored
+// and the line is refused and logged. A line with open and volume 0 is a day
+// without trading and still takes the previous close.
+TEST_F(ImportTest, PriceUnderTheLowIsRefused) {
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  Put(1, 1001, 1, 500, B(d0, 28000, 28100, 27900, 28050, 5));
+  platform::SetFixedClock(d, 18, 0);
+  const auto r = Import(d, {L(d, 1001, "0,28100,27900,28000,0", "国内指数"), L(d, 1301, "-,210,190,205,6"),
+                            L(d, 1301, "200,210,190,150,6"), L(d, 9997, "640,650,630,645,90")});
+  EXPECT_EQ(r, KabukaImportResult::Complete);
+  EXPECT_EQ(Rec(1, 1301, 2, 501).Date, 0);
+  const KabukaBarRecordType idx = Bar(1, 1001, 1, 501);
+  EXPECT_EQ(idx.Open, 28050);
+  EXPECT_EQ(idx.Close, 28050);
+  std::vector<std::string> log;
+  ASSERT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/異常株価231213.csv", log));
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1], "1301,銘柄,Day,安値不整合,2023/12/13,-,210,190,205");
+  EXPECT_EQ(log[2], "1301,銘柄,Day,安値不整合,2023/12/13,200,210,190,150");
+}
+
+}  // namespace
+
+namespace {
+
+// A full master list takes no new listing: nothing is written for it and the
+// import ends as for a code that cannot be registered.
+TEST_F(ImportTest, NoNewListingIntoAFullList) {
+  std::vector<StockDef> stocks;
+  for (int32_t c = 1001; stocks.size() + 1 < size_t(MeigaraListMax); ++c) stocks.push_back({c, c % 1000 + 1, "株"});
+  stocks.push_back({9997, 1, "ベルーナ"});
+  WriteList(stocks);
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  EXPECT_EQ(Import(d, {L(d, 9000, "300,310,290,305,1000", "東証GRT", "新顔"), L(d, 9997, "1,1,1,1,1")}),
+            KabukaImportResult::Ended);
+  EXPECT_EQ(Rec(1, 9000, 2, 0).Volume, 0.0f);
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraCount, MeigaraListMax);
+  EXPECT_EQ(MeigaraIndexSearch(9000), MeigaraNotFound);
+  EXPECT_EQ(Header(1).LastDate, d0);
+}
+
+}  // namespace
+
+namespace {
+
+// A day file or archive that cannot be copied into its keeping folder stays
+// where it is.
+TEST_F(ImportTest, KeepingNeverDeletesWhatItCouldNotCopy) {
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価/Y231213.lzh", "archive"));
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価解凍", "not a folder"));
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価待避", "not a folder"));
+  EXPECT_EQ(Import(d, {L(d, 1301, "1,1,1,1,1"), L(d, 9997, "1,1,1,1,1")}), KabukaImportResult::Complete);
+  EXPECT_EQ(Header(1).LastDate, d);
+  EXPECT_TRUE(platform::FileExists(DayFile(d)));
+  EXPECT_TRUE(platform::FileExists(df + "株価/Y231213.lzh"));
+}
+
+}  // namespace
+
+namespace {
+
+// A Y line renames the stock in the list and its data record; a line whose
+// name field is empty leaves the name as it is.
+TEST_F(ImportTest, NameChangeAndEmptyName) {
+  const int32_t d0 = Day(2023, 12, 12), d1 = Day(2023, 12, 13), d2 = Day(2023, 12, 14);
+  WriteHeader(d0, 500, 300, 200, 50);
+  Import(d1, {L(d1, 1301, "1,1,1,1,1", "東証PRM", "マルハ極洋"), L(d1, 9997, "1,1,1,1,1", "東証STD", "ベルーナ")});
+  Import(d2, {L(d2, 1301, "2,2,2,2,2", "東証PRM", ""), L(d2, 9997, "1,1,1,1,1", "東証STD", "ベルーナ")});
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1301)].Name.Get(), "マルハ極洋");
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1301)].Jika, 2);
+  MeigaraDataLoad(1301);
+  EXPECT_EQ(MeigaraData.Name.Get(), "マルハ極洋");
+}
+
+}  // namespace
+
+namespace {
+
+// A new listing in the middle of a file keeps what the lines before it set in
+// the list (latest close, market flags).
+TEST_F(ImportTest, NewListingKeepsTheEarlierLinesOfTheFile) {
+  WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+  const int32_t d = Day(2023, 12, 13);
+  Import(d, {L(d, 1001, "100,110,90,105,5", "国内指数", "日経平均"), L(d, 1301, "200,210,190,205,6", "東証PRM", "極洋"),
+             L(d, 1400, "300,310,290,305,7", "東証GRT", "新顔"), L(d, 9997, "640,650,630,645,8", "東証STD", "ベルーナ")});
+  MeigaraListLoad();
+  ASSERT_EQ(MeigaraCount, 4);
+  const auto& r1301 = MeigaraList[MeigaraIndexSearch(1301)];
+  EXPECT_EQ(r1301.Jika, 205);
+  EXPECT_EQ(r1301.Shijo, 1);
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1001)].Jika, 105);
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1400)].Jika, 305);
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(9997)].Jika, 645);
 }
 
 }  // namespace

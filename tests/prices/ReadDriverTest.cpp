@@ -147,3 +147,38 @@ TEST_F(ReadDriverTest, ScheduledReadOnAHoliday) {
 }
 
 }  // namespace
+
+namespace {
+
+// F2 pressed again while a read runs (its message loop) starts no second read
+// inside the first: the open files stay open for the running read.
+TEST_F(ReadDriverTest, NoSecondReadInsideARunningRead) {
+  struct Again : platform::EventPump {
+    int calls = 0;
+    bool stillOpen = false;
+    void ProcessMessages() override {
+      if (++calls != 1) return;
+      KabukaShutokuRun();
+      HiashiKabukaRead(0, 0, 0);
+      stillOpen = KabukaFileSet[1][1].IsOpen();
+    }
+    bool EscapePressed() override { return false; }
+  } pump;
+  platform::SetEventPump(&pump);
+  KabukaShutokuRun();
+  platform::SetEventPump(nullptr);
+  EXPECT_TRUE(pump.stillOpen);
+  EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
+  EXPECT_EQ(KabukaReadDone, 1);
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
+  EXPECT_EQ(JikaOnDisk(9997), 1);
+
+  // Once it has ended a new read runs again.
+  platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
+  const int32_t d = Day(2023, 12, 15);
+  WriteDayFile(d, {L(d, 1301, "300,310,290,305,6"), L(d, 9997, "2,2,2,2,2")});
+  KabukaShutokuRun();
+  EXPECT_EQ(Header(1).LastDate, d);
+}
+
+}  // namespace
