@@ -495,8 +495,16 @@ void IchimokuDraw(int32_t, int32_t, int32_t) {
         c.SetPenWidth(1);
         const int32_t yA = PriceToYFloat(r.IchimokuSpanA);
         seg(spanAPrev, ax, ay, fx, yA, platform::clLime);
-        if (BarArray[i].Close != 0 && (!lagPrev || gx0 >= ChartLeft))
-          seg(lagPrev, gx0, gy0, gx, PriceToY(BarArray[i].Close), platform::clGreen);
+        if (BarArray[i].Close != 0) {
+          // the lagging line: a segment only from a point inside the chart area
+          const int32_t gy = PriceToY(BarArray[i].Close);
+          c.SetPenColor(platform::clGreen);
+          if (lagPrev && gx0 >= ChartLeft) ChartLineDraw(gx0, gy0, gx, gy);
+          else if (!lagPrev && gx >= ChartLeft) c.SetPixel(gx, gy, platform::clGreen);
+          lagPrev = true;
+          gx0 = gx;
+          gy0 = gy;
+        }
         if (r.IchimokuSpanB != 0) {
           const int32_t yB = PriceToYFloat(r.IchimokuSpanB);
           seg(spanBPrev, sx, sy, fx, yB, platform::clBlue);
@@ -505,6 +513,7 @@ void IchimokuDraw(int32_t, int32_t, int32_t) {
       }
     }
     platform::ProcessMessages();
+    if (ChartCanvas != &c) return;  // the window went away meanwhile
     if (RunFlag == 0) {
       RunFlag = 1;
       break;

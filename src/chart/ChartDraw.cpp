@@ -462,7 +462,16 @@ void ChartDraw() {
   c.SetBrushColor(TeisuRec.GamenColor);
   c.SetPenWidth(1);
   c.SetPenMode(platform::PenMode::Copy);
-  if (HiashiGeneration == -1 && QuoteFetchPending == 0 && CurrentQuoteMode == 1) CurrentQuoteMerge();
+  // Steps that pump messages may see the window closed; the draw then ends there.
+  auto windowGone = [&c] {
+    if (ChartCanvas == &c) return false;
+    ChartDrawing = 0;
+    return true;
+  };
+  if (HiashiGeneration == -1 && QuoteFetchPending == 0 && CurrentQuoteMode == 1) {
+    CurrentQuoteMerge();
+    if (windowGone()) return;
+  }
   const bool small = VisibleBarCount == 12 || VisibleBarCount == 6;
   if (!small) ChartCaptionSet();
   CrosshairDrawn = 0;
@@ -477,6 +486,7 @@ void ChartDraw() {
     if (CurAshi == "Day" || CurAshi == "Week" || CurAshi == "Month") {
       IchimokuCalc(9, 26, 52);
       IchimokuDraw(9, 26, 52);
+      if (windowGone()) return;
     }
     if (TeisuRec.SystemLineFlags & 16) ParabolicDraw(ParabolicPosition, ParabolicPositionPrev);
   }

@@ -51,7 +51,7 @@ int32_t SplitScreenPercent = 100;
 float BarWidth = 0, YScale = 0;
 int32_t PriceAxisBase = 0, ChartOffsetY = 0, ChartShiftY = 0;
 float LogMultiplier = 50, AshiLogMultiplier = 50;
-int32_t BarXTable[1002];
+int32_t BarXTable[1003];
 float VolumeYearAverage = 0;
 int32_t ViewHigh = 0, ViewLow = 0, ViewRange = 0;
 float VolumeScale = 0;
@@ -360,7 +360,9 @@ void BarXTableBuild() {
     }
     BarXTable[n] = x;
   }
-  if (ViewLastBar + 1 >= 0 && ViewLastBar + 1 <= 1001) BarXTable[ViewLastBar + 1] = ChartRight;
+  // bar 1001 ends where the table started
+  BarXTable[1002] = ChartRight;
+  if (ViewLastBar + 1 >= 0 && ViewLastBar + 1 <= 1002) BarXTable[ViewLastBar + 1] = ChartRight;
 }
 
 // ---- primitives ----------------------------------------------------------------------------

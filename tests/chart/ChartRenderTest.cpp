@@ -166,6 +166,45 @@ TEST_F(RenderTest, BarWithoutTradingShowsATickAtTheLastClose) {
   EXPECT_EQ(BarArray[995].Close, 0);
 }
 
+TEST_F(RenderTest, IchimokuDrawsTheLaggingLineAcrossTheView) {
+  TeisuRec.HitomeKinko = 1;
+  TeisuRec.RosokuFlags = 8;  // a thin close line keeps the price area clear
+  DrawDaily(150);
+  Save("chart_ichimoku_lagging.png");
+  // the close 25 bars back, in green, from the left edge to 25 bars short of the right one
+  const int32_t xFrom = ChartLeft + 2, xTo = ChartBarToX(1000 - 25) - 2;
+  int columns = 0;
+  for (int32_t x = xFrom; x < xTo; ++x)
+    if (Count(x, ChartTop, x + 1, PriceAreaBottom, platform::clGreen) > 0) ++columns;
+  EXPECT_GT(columns, (xTo - xFrom) * 9 / 10);
+  EXPECT_EQ(Count(ChartBarToX(1000 - 23), ChartTop, ChartRight, PriceAreaBottom, platform::clGreen), 0);
+}
+
+TEST_F(RenderTest, VolumeBoxOfTheLiveQuoteEndsAtTheRightEdge) {
+  TeisuRec.DekidakaChart = 1;
+  TeisuRec.VolDispFlags = 8;
+  TeisuRec.RosokuFlags = 1;
+  TeisuRec.NakanukiFlags = 0;
+  auto& q = BarArray[1001];
+  q = BarArray[1000];
+  q.Date = static_cast<uint16_t>(NextTradingDay(BarArray[1000].Date));
+  q.Open = q.Low = BarArray[1000].Close;
+  q.Close = q.High = q.Open + 30;
+  q.Volume = 3.0e6f;  // a wide box
+  VisibleBarCount = 100;
+  ViewLastBar = 1001;
+  DisplayPresetApply();
+  ChartOpen();
+  Save("chart_volume_live_quote.png");
+  ASSERT_EQ(ChartDrawDone, 1);
+  const int32_t x = BarXTable[1001];
+  ASSERT_LT(x, ChartRight - 4);
+  const int32_t yMid = (PriceToY(q.High) + PriceToY(q.Low)) / 2;
+  // filled from its left edge to the right edge of the chart, nothing beyond
+  EXPECT_EQ(Count(x + 1, yMid, ChartRight - 1, yMid + 1, TeisuRec.MojiColor), ChartRight - 2 - x);
+  EXPECT_EQ(Ink(ChartRight + 1, ChartTop + 30, ChartRight + 60, PriceAreaBottom - PriceAreaMargin), 0);
+}
+
 TEST_F(RenderTest, PaintDrawsOnlyAfterAFinishedDraw) {
   DrawDaily(100);
   ChartCanvas->SetBrushColor(platform::clWhite);

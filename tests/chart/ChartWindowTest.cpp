@@ -7,6 +7,7 @@
 
 #include "chart/Dremalt.h"
 #include "platform/Files.h"
+#include "platform/Pump.h"
 #include "store/FormPosIO.h"
 
 namespace chart_test {
@@ -123,6 +124,33 @@ TEST_F(WindowTest, CloseChartSavesSettingsAndBoundsAndReleasesTheWindow) {
   EXPECT_GT(w, 0);
   // A paint after closing draws nothing.
   ChartPaint();
+}
+
+// Esc or the close box while Ichimoku pumps messages ends the draw without a crash.
+TEST_F(WindowTest, ClosingTheWindowDuringADrawEndsTheDraw) {
+  struct ClosingPump : platform::EventPump {
+    int calls = 0;
+    void ProcessMessages() override {
+      if (++calls == 3) {
+        if (DremaltForm) DremaltForm->close();
+        QApplication::processEvents();  // the deferred delete may run here
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      }
+    }
+    bool EscapePressed() override { return false; }
+  } pump;
+  ChartDisp();
+  ASSERT_EQ(ChartDrawDone, 1);
+  TeisuRec.HitomeKinko = 1;
+  platform::SetEventPump(&pump);
+  ChartOpen();
+  platform::SetEventPump(nullptr);
+  EXPECT_GE(pump.calls, 3);
+  EXPECT_TRUE(DremaltForm.isNull());
+  EXPECT_EQ(ChartCanvas, nullptr);
+  EXPECT_EQ(ChartDrawDone, 0);
+  EXPECT_EQ(ChartDrawing, 0);
+  ChartPaint();  // nothing left to paint on
 }
 
 TEST_F(WindowTest, CloseChartWithoutAStockDoesNothing) {
