@@ -387,18 +387,18 @@ void RenkouAshiDraw(int32_t mode) {
       break;
     }
   if (start == 0) return;
-  int32_t L = BarArray[start].Close;
+  int64_t L = BarArray[start].Close;  // L + 2d may pass the 32-bit range near the top prices
   TrendDirection = (BarArray[start + 1].Close < L && BarArray[start + 1].Close != 0) ? -1 : 1;
   c.SetPenColor(TrendDirection < 0 ? TeisuRec.MojiColor : TeisuRec.RosokuColor);
   int32_t left = ChartBarToX(start + 1), right = left;
-  int32_t prevY = PriceToY(L) + 100;
+  int32_t prevY = PriceToY(int32_t(L)) + 100;
   int32_t k = start;
   auto brick = [&]() {
     right = mode == 1 ? ChartBarToX(k + 1) : left + ChartTrunc(BarWidth * 0.5);
-    int32_t y = PriceToY(L) + 100;
+    int32_t y = PriceToY(int32_t(L)) + 100;
     if (y == prevY) y += 1;
     c.Rectangle(right, y, left, prevY);
-    prevY = PriceToY(L) + 100;
+    prevY = PriceToY(int32_t(L)) + 100;
     if (mode == 0) left = right;
   };
   for (k = std::max(ViewFirstBar, start + 1); k <= ViewLastBar && k <= 1001; ++k) {

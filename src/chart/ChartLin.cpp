@@ -430,7 +430,7 @@ void ScaleHighLowFind() {
     if (b.Low != 0 && (ViewLow == 0 || b.Low < ViewLow)) ViewLow = b.Low;
   }
   if (ViewHigh - ViewLow > 100) {
-    ViewHigh = (ViewHigh + 10) / 10 * 10;
+    ViewHigh = int32_t(std::min<int64_t>((int64_t(ViewHigh) + 10) / 10 * 10, std::numeric_limits<int32_t>::max()));
     ViewLow = ViewLow >= 20 ? ViewLow / 10 * 10 : 10;
   }
   const int32_t r = ViewHigh - ViewLow;
@@ -482,19 +482,19 @@ int32_t LinearGridStep(int32_t range) {
 }
 
 namespace {
-void GridTick(int32_t y, int32_t tickX2, const std::string& label, int32_t labelShift) {
+// The label starts by the digit count of the tick (the font height is negative).
+void GridTick(int32_t y, int32_t tickX2, int64_t tick, const std::string& label, int32_t labelShift) {
   const int32_t fh = ChartFontHeight();
   ChartCanvas->SetPenColor(platform::clBlack);
   ChartLineDraw(ChartLeft, y, tickX2, y);
   DotLineDraw(ChartLeft, ChartRight, y, TeisuRec.MojiColor, 8);
-  const int32_t digits = int32_t(label.size());
+  const int32_t digits = DigitCount(tick);
   ChartTextOut(ChartTrunc(ChartLeft + (digits + 1) * fh * 0.5) + labelShift, y - 6, label);
 }
 
 void LinearGridDraw() {
-  const int32_t pl = DigitCount(ViewLow) - 2;
-  const double p10l = std::pow(10.0, pl);
-  int64_t base = ChartTrunc(p10l * std::trunc(ViewLow / p10l));
+  // 10^pl x (low / 10^pl) with pl = digits of the low - 2 is the low itself
+  int64_t base = ViewLow;
   int32_t s = LinearGridStep(ViewRange);
   ViewRange = s;
   if (s < 10) s = 5;
@@ -505,7 +505,7 @@ void LinearGridDraw() {
     if (tick < ViewLow * 0.9) continue;
     const int32_t y = PriceToY(int32_t(tick));
     if (y >= ChartTop && y <= PriceAreaBottom)
-      GridTick(y, ChartTrunc(ChartLeft * 0.9), AddComma(std::to_string(tick)), 0);
+      GridTick(y, ChartTrunc(ChartLeft * 0.9), tick, AddComma(std::to_string(tick)), 0);
   }
 }
 
@@ -591,7 +591,7 @@ void LogGridDraw() {
     if (y >= ChartTop && y <= PriceAreaBottom) {
       int32_t shift = 0;
       std::string label = LogLabel(int32_t(tick), shift);
-      GridTick(y, ChartLeft - 15, label, shift);
+      GridTick(y, ChartLeft - 15, tick, label, shift);
       ++n;
       continue;
     }

@@ -79,9 +79,9 @@ const std::vector<Stock>& Stocks() {
          for (int32_t i = 1; i <= 1000; ++i) {
            auto& b = BarArray[i];
            b.Open = 2147000000 + (b.Open % 400000);
-           b.High = 2147483000;
+           b.High = 2147483645;
            b.Low = 2146000000;
-           b.Close = 2147000000 + (b.Close % 400000);
+           b.Close = i % 50 == 0 ? 2147483600 : 2147000000 + (b.Close % 400000);
          }
        }},
       {"dates without prices",

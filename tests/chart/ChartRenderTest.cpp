@@ -205,6 +205,41 @@ TEST_F(RenderTest, VolumeBoxOfTheLiveQuoteEndsAtTheRightEdge) {
   EXPECT_EQ(Ink(ChartRight + 1, ChartTop + 30, ChartRight + 60, PriceAreaBottom - PriceAreaMargin), 0);
 }
 
+TEST_F(RenderTest, LinearGridStartsAtTheLowAndPlacesLabelsByDigits) {
+  TeisuRec.GraphType = 1;
+  TeisuRec.VolDispFlags = 0;
+  for (int32_t i = 1; i <= 1000; ++i) {
+    auto& b = BarArray[i];
+    b.Open = b.Close = 1350;
+    b.High = 1400;
+    b.Low = 1300;
+  }
+  BarArray[1000].Low = 1250;
+  BarArray[999].High = 1525;
+  DrawDaily(150);
+  Save("chart_linear_grid.png");
+  ASSERT_EQ(ViewLow, 1250);
+  ASSERT_EQ(ViewHigh, 1530);
+  ASSERT_EQ(ViewRange, 25);
+  // the grid runs 1250, 1275, ...: no line at 1225, though that lies inside the area
+  const int32_t y1225 = PriceToY(1225), y1250 = PriceToY(1250), y1275 = PriceToY(1275);
+  ASSERT_LT(y1225, PriceAreaBottom);
+  const int32_t x = ChartLeft + 8 * 20;
+  EXPECT_EQ(Pixel(x, y1250), TeisuRec.MojiColor);
+  EXPECT_EQ(Pixel(x, y1275), TeisuRec.MojiColor);
+  EXPECT_NE(Pixel(x, y1225), TeisuRec.MojiColor);
+  // "1,275" starts at ChartLeft + (4 + 1) x font height / 2, font height negative
+  const int32_t labelX = ChartTrunc(ChartLeft + 5 * ChartCanvas->FontHeight() * 0.5);
+  int32_t leftmost = ChartLeft;
+  for (int32_t px = 0; px < ChartLeft - 6; ++px)
+    if (Ink(px, y1275 - 6, px + 1, y1275 + 8) > 0) {
+      leftmost = px;
+      break;
+    }
+  EXPECT_GE(leftmost, labelX);
+  EXPECT_LE(leftmost, labelX + 3);
+}
+
 TEST_F(RenderTest, PaintDrawsOnlyAfterAFinishedDraw) {
   DrawDaily(100);
   ChartCanvas->SetBrushColor(platform::clWhite);
