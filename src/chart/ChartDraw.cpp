@@ -944,7 +944,8 @@ void YearHighLowCalc(int32_t& highBar, int32_t& lowBar, int32_t& volMaxBar, int3
   int32_t s = CurAshi == "Week" ? last - 55 : CurAshi == "Month" ? last - 15 : CurAshi == "Year" ? 80 : last - 364;
   if (s < 1) s = 1;
   const int32_t lastDate = BarArray[last].Date;
-  while (s < last && BarArray[s].Date != 0 && lastDate - BarArray[s].Date > 365.25) ++s;
+  // bars older than a year and empty slots before a young stock's first bar are passed over
+  while (s < last && lastDate - BarArray[s].Date > 365.25) ++s;
   int32_t H = 0, L = 214783647;
   double V = 0;
   float W = 214783639552.0f;
