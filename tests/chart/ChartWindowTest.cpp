@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <map>
 
 #include "chart/Dremalt.h"
 #include "platform/Files.h"
@@ -178,6 +179,27 @@ TEST_F(WindowTest, FirstOpenFromTheMainWindowCreatesTheChart) {
   EXPECT_EQ(Caption("NenAshi"), "月足");
   DremaltForm->NenAshiClick();
   EXPECT_EQ(CurAshi, "Month");
+}
+
+// Each bar-kind item goes to the kind its caption names.
+TEST_F(WindowTest, BarKindItemsGoWhereTheirCaptionsSay) {
+  ChartDisp();
+  const struct {
+    void (*to)();
+    const char* item;
+  } cases[] = {{HiashiSelect, "HidariYa"}, {HiashiSelect, "MigiYa"},    {ShuashiSelect, "HidariYa"},
+               {ShuashiSelect, "MigiYa"},  {TukiashiSelect, "HidariYa"}, {TukiashiSelect, "MigiYa"},
+               {NenashiSelect, "HidariYa"}, {NenashiSelect, "MigiYa"}};
+  const std::map<std::string, std::string> kindOf = {{"日足", "Day"}, {"週足", "Week"}, {"月足", "Month"}};
+  for (const auto& c : cases) {
+    c.to();
+    const std::string from = CurAshi, caption = Caption(c.item);
+    AshiLogMultiplier = 7.5f;
+    if (std::string(c.item) == "HidariYa") DremaltForm->HidariYaClick();
+    else DremaltForm->MigiYaClick();
+    EXPECT_EQ(CurAshi, kindOf.at(caption)) << from << " " << c.item;
+    if (from == "Year") EXPECT_EQ(YearLogMultiplier, 7.5f) << c.item;
+  }
 }
 
 class PresetTest : public ChartTest {};
