@@ -260,6 +260,12 @@ void CandleDraw(int32_t i) {
   if ((TeisuRec.VolDispFlags & 1) && b.Volume != 0) VolumeBarDraw(centre, i, false);
   c.SetPenColor(penStart);
   c.SetPenWidth((TeisuRec.LineBoldFlags & 1) ? 2 : 1);
+  if (TeisuRec.OwarineChart == 1) {
+    CloseStepDraw(x, right - x, i);
+    c.SetBrushColor(brushStart);
+    c.SetPenWidth(1);
+    return;
+  }
   if (b.Close == 0 && b.Volume == 0) {
     // A bar without trading: a short tick at the last close.
     const int32_t pc = (CurMeigaraCode != 1003 && CurMeigaraCode != 1008 && i > 1) ? CarriedClose(i) : 0;
@@ -268,12 +274,6 @@ void CandleDraw(int32_t i) {
       const int32_t d = ChartTrunc((PriceAreaBottom - ChartTop) * 0.01);
       ChartLineDraw(centre, y + d, centre, y - d);
     }
-    c.SetPenWidth(1);
-    return;
-  }
-  if (TeisuRec.OwarineChart == 1) {
-    CloseStepDraw(x, right - x, i);
-    c.SetBrushColor(brushStart);
     c.SetPenWidth(1);
     return;
   }

@@ -240,6 +240,19 @@ TEST_F(RenderTest, LinearGridStartsAtTheLowAndPlacesLabelsByDigits) {
   EXPECT_LE(leftmost, labelX + 3);
 }
 
+TEST_F(RenderTest, CloseStepChartDrawsNoTickForABarWithoutTrading) {
+  TeisuRec.RosokuFlags = 1;
+  TeisuRec.OwarineChart = 1;
+  auto& b = BarArray[995];
+  b.Open = b.High = b.Low = b.Close = 0;
+  b.Volume = 0;
+  DrawDaily(60);
+  const int32_t x = ChartBarToX(995) + ChartRound(BarWidth * 0.5);
+  const int32_t y = PriceToY(BarArray[994].Close);
+  const int32_t d = ChartTrunc((PriceAreaBottom - ChartTop) * 0.01);
+  EXPECT_LE(Ink(x, y - d, x + 1, y + d + 1), 2);
+}
+
 TEST_F(RenderTest, PaintDrawsOnlyAfterAFinishedDraw) {
   DrawDaily(100);
   ChartCanvas->SetBrushColor(platform::clWhite);
