@@ -371,10 +371,17 @@ void ChartMeigaraLoad() {
   if (codeChanged) {
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
-    MeigaraDataLoad(code);
-    BaibaiRead(code);
-    uint8_t flags = 0;
-    GyosekiRead(code, slot, flags);
+    if (code != 0) {
+      MeigaraDataLoad(code);
+      BaibaiRead(code);
+      uint8_t flags = 0;
+      GyosekiRead(code, slot, flags);
+    } else {
+      // no stock (an empty list): nothing to read, nothing of the last stock kept
+      MeigaraData = MeigaraDataRecordType{};
+      BaibaiClear(0, BaibaiBlockSize);
+      std::memset(GyosekiBuf, 0, sizeof GyosekiBuf);
+    }
     HoyuCaptionsSet(CurMeigaraIndex);
   }
   PanelLayoutCalc();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/ChartPane.h"
+#include "platform/Files.h"
 
 namespace chart_test {
 namespace {
@@ -233,6 +234,19 @@ TEST_F(HostileDataTest, EmptyListDrawsAnEmptyChart) {
     MeigaraPrevDisp();
     Check("previous from " + std::to_string(index));
   }
+  // no stock at all: nothing to read for code 0
+  platform::ForceDirectories(TamaKirokuFolder);
+  CurMeigaraCode = 0;
+  CurMeigaraSlot = 0;
+  PrevMeigaraCode = 7203;
+  CurMeigaraIndex = 9999;
+  MeigaraData.Shikake1Date = 45000;  // the last stock's plan is not drawn on the empty chart
+  DrawDaily();
+  Check("no stock");
+  EXPECT_EQ(CurMeigaraCode, 0);
+  EXPECT_EQ(ViewHigh, 0);
+  EXPECT_EQ(MeigaraData.Shikake1Date, 0);
+  EXPECT_FALSE(platform::FileExists(TamaKirokuFolder + "売買070920.dat"));
 }
 
 }  // namespace
