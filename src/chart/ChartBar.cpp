@@ -348,6 +348,8 @@ void KabukaBarDraw() {
   if (!SayaChartOrigin) c.SetPenColor(TeisuRec.MojiColor);
   Axis = DateAxisState{};
   Axis.yearShown = !(CurAshi == "Day" || (CurAshi == "Week" && VisibleBarCount <= 200));
+  // the first bar in view compares with the bar before it
+  Axis.prevDate = BarArray[std::max(ViewFirstBar, 1) - 1].Date;
   bool havePoint = false;
   int32_t px = 0, py = 0;
   for (int32_t i = std::max(ViewFirstBar, 1); i <= ViewLastBar && i <= 1001; ++i) {

@@ -221,6 +221,25 @@ TEST_F(HostileDataTest, TinyViewsAndTheLiveQuoteBar) {
   }
 }
 
+TEST_F(HostileDataTest, TinyWindowsDraw) {
+  for (int w : {1, 60, 160}) {
+    for (int h : {1, 45, 120}) {
+      for (uint8_t graph : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
+        Canvas(w, h);
+        MakeStock();
+        TeisuRec.GraphType = graph;
+        TeisuRec.HitomeKinko = graph == 4;
+        TeisuRec.RosokuFlags = graph == 2 ? 1 | 64 : 1;
+        DisplayPresetApply();
+        VisibleBarCount = 150;
+        ViewLastBar = 1000;
+        ChartOpen();
+        Check(std::to_string(w) + "x" + std::to_string(h) + " scale " + std::to_string(graph));
+      }
+    }
+  }
+}
+
 TEST_F(HostileDataTest, EmptyListDrawsAnEmptyChart) {
   MeigaraCount = 0;
   MeigaraList[1] = MeigaraRecordType{};

@@ -253,6 +253,23 @@ TEST_F(RenderTest, CloseStepChartDrawsNoTickForABarWithoutTrading) {
   EXPECT_LE(Ink(x, y - d, x + 1, y + d + 1), 2);
 }
 
+// A view that starts on a month's first bar labels that month at its first bar.
+TEST_F(RenderTest, DateAxisLabelsAMonthStartingAtTheFirstBarInView) {
+  TeisuRec.ZenGamenFlags |= 1;
+  int32_t first = 0;
+  for (int32_t i = 800; i > 700 && first == 0; --i)
+    if (MonthOf(BarArray[i].Date) != MonthOf(BarArray[i - 1].Date)) first = i;
+  ASSERT_NE(first, 0);
+  VisibleBarCount = 200;
+  ViewLastBar = first + 199;
+  DisplayPresetApply();
+  ChartOpen();
+  ASSERT_EQ(ViewFirstBar, first);
+  const int32_t x = ChartBarToX(first);
+  // "YY/M" centred on the bar, in the second row under the price area
+  EXPECT_GT(Ink(x - 14, PriceAreaBottom + 11, x - 2, PriceAreaBottom + 23), 0);
+}
+
 TEST_F(RenderTest, PaintDrawsOnlyAfterAFinishedDraw) {
   DrawDaily(100);
   ChartCanvas->SetBrushColor(platform::clWhite);
