@@ -349,7 +349,8 @@ void KabukaBarDraw() {
   Axis = DateAxisState{};
   Axis.yearShown = !(CurAshi == "Day" || (CurAshi == "Week" && VisibleBarCount <= 200));
   // the first bar in view compares with the bar before it
-  Axis.prevDate = BarArray[std::max(ViewFirstBar, 1) - 1].Date;
+  const int32_t before = std::max(ViewFirstBar, 1) - 1;
+  Axis.prevDate = before <= 1001 ? BarArray[before].Date : 0;
   bool havePoint = false;
   int32_t px = 0, py = 0;
   for (int32_t i = std::max(ViewFirstBar, 1); i <= ViewLastBar && i <= 1001; ++i) {

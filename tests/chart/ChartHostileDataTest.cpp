@@ -221,6 +221,21 @@ TEST_F(HostileDataTest, TinyViewsAndTheLiveQuoteBar) {
   }
 }
 
+// Bar counts from a damaged settings record: nothing is read outside the tables.
+TEST_F(HostileDataTest, OddBarCountsFromTheSettings) {
+  for (int32_t count : {-5, 1, 1001, 5000}) {
+    MakeStock();
+    TeisuRec.DayAsiCount = count;
+    TeisuRec.WeekAsiCount = count;
+    TeisuRec.HitomeKinko = 1;
+    TeisuRec.Day5QvzFlags = 8 | 16;
+    HiashiSelect();
+    EXPECT_EQ(ChartDrawDone, 1) << count;
+    ShuashiSelect();
+    EXPECT_EQ(ChartDrawDone, 1) << count;
+  }
+}
+
 TEST_F(HostileDataTest, TinyWindowsDraw) {
   for (int w : {1, 60, 160}) {
     for (int h : {1, 45, 120}) {
