@@ -127,6 +127,18 @@ std::vector<Stock> MakeStocks(int32_t firstDay, int32_t lastDay) {
   fresh.volume = 800000;
   fresh.listedFrom = lastDay - 90;
   out.push_back(fresh);
+  // A day file is complete when its last line carries code 9997.
+  Stock last;
+  last.code = 9997;
+  last.name = "若葉ストア";
+  last.market = "東証PRM";
+  last.torihiki = 8 | 2;
+  last.shijo = 1;
+  last.slot = ++slotOf[9];
+  last.price = 820;
+  last.vol = 0.015;
+  last.volume = 150000;
+  out.push_back(last);
   return out;
 }
 
@@ -151,10 +163,12 @@ int main(int argc, char** argv) {
     if (IsTradingDay(d)) days.push_back(d);
   std::vector<Stock> stocks = MakeStocks(days.front(), last);
 
-  // master list (sorted by code, as the list is searched by code)
+  // master list (sorted by code, as the list is searched by code); the new
+  // listing is not in it: the price read registers it
   std::sort(stocks.begin(), stocks.end(), [](const Stock& a, const Stock& b) { return a.code < b.code; });
   int i = 0;
   for (const Stock& s : stocks) {
+    if (s.listedFrom) continue;
     ++i;
     MeigaraList[i] = MeigaraRecordType{};
     MeigaraList[i].Code = static_cast<uint16_t>(s.code);

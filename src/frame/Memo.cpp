@@ -63,13 +63,16 @@ TMemoForm::~TMemoForm() {
 }
 
 void TMemoForm::FormCreate() {
-  if (!MemoTargetFile.empty()) {
-    Exitmemo->setText(Q("Esc/F12:終了"));
-    Help->setEnabled(false);
-    Ins->setEnabled(false);
-  }
+  MenuFollowTarget();
   for (QAction* a : {Save, Exitmemo, Help, Indiv, Ins}) a->setVisible(true);
   MenuReadFile->setVisible(false);
+}
+
+void TMemoForm::MenuFollowTarget() {
+  const bool target = !MemoTargetFile.empty();
+  Exitmemo->setText(Q(target ? "Esc/F12:終了" : "Esc:終了"));
+  Help->setEnabled(!target);
+  Ins->setEnabled(!target);
 }
 
 void TMemoForm::showEvent(QShowEvent* e) {
@@ -190,8 +193,16 @@ bool TMemoForm::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void MemoFormOpen(const std::string& file, const std::string& caption) {
+  const bool otherFile = file != MemoFile;
   MemoFile = file;
-  if (!FormExists(MemoForm)) new TMemoForm;
+  if (!FormExists(MemoForm)) {
+    new TMemoForm;
+  } else {
+    // an open window takes the items of this opening and drops the other
+    // file's text, so that it is never saved under this file's name
+    MemoForm->MenuFollowTarget();
+    if (otherFile) MemoForm->MemoText->clear();
+  }
   MemoForm->LoadMemoFile();
   MemoForm->setWindowTitle(Q(caption));
   MemoForm->show();

@@ -20,6 +20,8 @@ class TMemoForm : public QWidget {
 
   // Loads MemoFile into the text when the file exists.
   void LoadMemoFile();
+  // Caption of the exit item and Help / Ins by MemoTargetFile.
+  void MenuFollowTarget();
   // Saves the text to MemoFile with the date stamp; false when it could not be written.
   bool MemoSaveWithDate();
 

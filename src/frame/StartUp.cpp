@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "store/HttpGet.h"
 #include "store/ListIO.h"
+#include "store/StoreCommon.h"
 #include "store/WebHosts.h"
 
 int32_t MainFormHeight = 0, MainFormWidth = 0, MainFormTop = 0, MainFormLeft = 0;
@@ -180,18 +181,19 @@ const std::vector<std::string>& InstallSubFolders() {
 }
 
 void InstallFilesMake() {
-  const std::string zeros8(8, '\0'), zeros32(32, '\0');
-  for (const char* name : {"低位_1.Day", "低位_1.Wek"}) {
-    platform::RecordFile f(8);
-    if (!f.OpenOrCreate(platform::ResolvePath(DataFolder + name))) continue;
-    for (int r = 0; r <= 1000; ++r) f.Write(r, zeros8.data());
+  // 1001 empty records each; a file that cannot be written stops the installation
+  auto make = [](const std::string& path, size_t recSize) {
+    const std::string zeros(recSize, '\0');
+    platform::RecordFile f(recSize);
+    bool ok = f.OpenOrCreate(platform::ResolvePath(path));
+    for (int r = 0; ok && r <= 1000; ++r) ok = f.Write(r, zeros.data());
     f.Close();
-  }
-  platform::RecordFile t(32);
-  if (t.OpenOrCreate(platform::ResolvePath(DataFolder + "騰落.day"))) {
-    for (int r = 0; r <= 1000; ++r) t.Write(r, zeros32.data());
-    t.Close();
-  }
+    if (!ok) throw store::EInOutError("cannot write " + path);
+  };
+  // "低位_1.Day" marks a finished installation: it is written last
+  make(DataFolder + "低位_1.Wek", 8);
+  make(DataFolder + "騰落.day", 32);
+  make(DataFolder + "低位_1.Day", 8);
 }
 
 void DeliveredTakeOver(StartUpView& view) {
@@ -242,7 +244,12 @@ void StartUpOnce(const std::string& currentDir, StartUpView& view) {
   AppDrive.clear();  // no drive letters here
   SettingsLoadAtStart();
   WorkFileName = DataFolder + "銘柄New.dat";
-  if (platform::FileExists(platform::ResolvePath(WorkFileName))) DeliveredTakeOver(view);
+  if (platform::FileExists(platform::ResolvePath(WorkFileName))) {
+    if (DeliveredListTakeable(DataFolder))
+      DeliveredTakeOver(view);
+    else
+      platform::ShowWarning(WorkFileName + " に銘柄がありません。\r銘柄リストと設定は今のまま使います。");
+  }
   if (!platform::DirectoryExists(DataFolder)) platform::ForceDirectories(DataFolder);
   VersionText = MakeVersionText(VersionNo, VersionSubNo);
   TodayDate = platform::Today();

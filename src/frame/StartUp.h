@@ -106,6 +106,9 @@ void InstallFilesMake();
 // Steps that go through the stores (StartUpStores.cpp).
 void SettingsLoadAtStart();            // the settings file when it exists
 void TakeOverStores(const std::string& dataFolder);     // delivered settings, pair settings, list; forced values
+// False when the delivered list holds no stock while the master list holds some:
+// taking it over would leave the user with an empty list.
+bool DeliveredListTakeable(const std::string& dataFolder);
 void FirstInstallStores(const std::string& dataFolder, platform::Canvas* canvas);  // trade-record and free-line files
 void StartValuesSet();                 // chart-state defaults, forced settings, ring upkeep
 void EveryRunStores();                 // bars of code 1001

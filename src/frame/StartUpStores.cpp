@@ -43,7 +43,28 @@ bool Exists(const std::string& path) { return platform::FileExists(platform::Res
 }  // namespace
 
 void SettingsLoadAtStart() {
-  if (Exists(TeisuFilePath)) TeisuLoad(platform::ResolvePath(TeisuFilePath));
+  if (!Exists(TeisuFilePath)) return;
+  const std::string path = platform::ResolvePath(TeisuFilePath);
+  if (TeisuLoad(path)) return;
+  // An unreadable settings file is kept as it is: the run goes on with the
+  // defaults and saves nothing over it.
+  TeisuDefaultSet();
+  TeisuSaveBlockedPath = path;
+  platform::ShowWarning("設定ファイルを読めませんでした。既定の設定で起動します。\n設定は保存されません。\n" + path, "Velmora");
+}
+
+namespace {
+// Whether a list file's first record is a stock.
+bool ListHoldsStocks(const std::string& path) {
+  platform::RecordFile f(sizeof(MeigaraRecordType));
+  MeigaraRecordType rec;
+  if (!f.OpenRead(platform::ResolvePath(path)) || !f.Read(1, &rec)) return false;
+  return rec.Code >= 1000 && rec.Code <= 9998;
+}
+}  // namespace
+
+bool DeliveredListTakeable(const std::string& df) {
+  return ListHoldsStocks(df + MeigaraNewFileName) || !ListHoldsStocks(MeigaraListPath());
 }
 
 void TakeOverStores(const std::string& df) {

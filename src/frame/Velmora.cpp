@@ -15,6 +15,8 @@
 #include <QUrl>
 
 #include "chart/Dremalt.h"
+#include "prices/KabukaGt.h"
+#include "prices/KabukaGtForm.h"
 #include "frame/AppGlobals.h"
 #include "frame/SeasonPictures.h"
 #include "platform/Canvas.h"
@@ -57,7 +59,26 @@ void SetFontColor(QLabel* l, uint32_t bgr) {
 
 // ---------------------------------------------------------------- canvas
 
+// Texts written on the window show over its pictures, as drawing on a window
+// does; the layer holds them above the picture components.
+class TitleTextLayer : public QWidget {
+ public:
+  explicit TitleTextLayer(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  QImage image;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, image);
+  }
+};
+
 TitleCanvasWidget::TitleCanvasWidget(QWidget* parent) : platform::CanvasWidget(parent, platform::clWhite) {
+  layer_ = new TitleTextLayer(this);
   setFocusPolicy(Qt::NoFocus);
   platform::Canvas& c = Canvas();
   c.SetFontName(kTitleFont);
@@ -76,12 +97,39 @@ void TitleCanvasWidget::ClearCanvas() {
   c.SetBrushStyle(platform::BrushStyle::Solid);
   c.SetBrushColor(platform::clWhite);
   c.FillRect({0, 0, c.Width(), c.Height()});
+  layer_->image.fill(Qt::transparent);
+  layer_->update();
+}
+
+void TitleCanvasWidget::RaiseTextLayer() { layer_->raise(); }
+
+void TitleCanvasWidget::CanvasResize(int w, int h) {
+  QImage img(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  if (!layer_->image.isNull()) {
+    QPainter p(&img);
+    p.drawImage(0, 0, layer_->image);
+  }
+  layer_->image = img;
+  layer_->setGeometry(0, 0, w, h);
+  platform::CanvasWidget::CanvasResize(w, h);
 }
 
 void TitleCanvasWidget::TextOut(int x, int y, const QString& text) {
-  Canvas().SetBrushStyle(platform::BrushStyle::Solid);
-  Canvas().SetBrushColor(platform::clWhite);
-  Canvas().TextOut(x, y, text.toStdString());
+  platform::Canvas& c = Canvas();
+  c.SetBrushStyle(platform::BrushStyle::Solid);
+  c.SetBrushColor(platform::clWhite);
+  const std::string s = text.toStdString();
+  c.TextOut(x, y, s);
+  // the same pixels on the layer above the pictures (glyphs may reach a pixel
+  // or two around the text's cell)
+  const QRect r = QRect(x - 2, y - 2, c.TextWidth(s) + 4, c.TextHeight(s) + 4) & layer_->image.rect();
+  if (r.isEmpty()) return;
+  QPainter p(&layer_->image);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(r, Canvas().Image(), r);
+  p.end();
+  layer_->update(r);
 }
 
 // ---------------------------------------------------------------- helpers
@@ -122,8 +170,10 @@ bool MainFormRestore() {
 }
 
 void AppShutDown() {
-  // the chart, the pair-trading launcher, the price window and the spread chart
-  // are closed here once they exist
+  // the chart goes first; the pair-trading launcher, the price window and the
+  // spread chart are closed here once they exist
+  if (FormExists(DremaltForm)) delete DremaltForm.data();
+  if (KabuGetForm) delete KabuGetForm;
   if (FormExists(VelmoraForm)) VelmoraForm->deleteLater();
   RunFlag = 0;
   QCoreApplication::quit();
@@ -476,6 +526,7 @@ void TVelmoraForm::BuildComponents() {
   ButtonQVZTsusin = button("ButtonQVZTsusin", "QVZ通信表示", &TVelmoraForm::ButtonQVZTsusinClick);
   ButtonYoboIken = button("ButtonYoboIken", "要望質問発信", &TVelmoraForm::ButtonYoboIkenClick);
   ButtonChartShow = button("ButtonChartShow", "↓チャート表示", &TVelmoraForm::ButtonChartShowClick);
+  canvas_->RaiseTextLayer();
   LayoutClient();
 }
 
@@ -544,7 +595,12 @@ void TVelmoraForm::EveryRunBlock() {
   setGeometry(b.left, b.top, b.width, b.height);
   TitleCompose(this);
   setWindowTitle(Q(AppFolderName + VersionText));
-  PairSettingsEveryRun();
+  try {
+    PairSettingsEveryRun();
+  } catch (const std::exception& ex) {
+    // an unreadable or unwritable pair settings file must not stop the window
+    platform::ShowWarning(ex.what());
+  }
 }
 
 // ---------------------------------------------------------------- StartUpView
@@ -643,7 +699,17 @@ void TVelmoraForm::MenuChartDirectClick() {
   ChartFirstOpen();
 }
 void TVelmoraForm::MenuSayaChartDirectClick() { PriceGuard(); }
-void TVelmoraForm::KabukaShutokuClick() {}
+void TVelmoraForm::KabukaShutokuClick() {
+  KabukaTitleDispLink = [] {
+    if (ChartKind == "鞘") SayaTitleDisp();
+    else TitleDisp();
+  };
+  KabukaHideMainLink = HideMainForm;
+  KabukaChartReleaseLink = [] {
+    if (FormExists(DremaltForm)) delete DremaltForm.data();
+  };
+  KabukaShutokuStart();
+}
 void TVelmoraForm::GyosekiClick() { PriceGuard(); }
 void TVelmoraForm::TamaDispClick() { PriceGuard(); }
 void TVelmoraForm::PortFolioShowClick() { PriceGuard(); }

@@ -17,11 +17,14 @@
 
 class QAction;
 class QMenu;
+class TitleTextLayer;
 
 // The client area under the menu: its canvas keeps what is drawn on the window.
 class TitleCanvasWidget : public platform::CanvasWidget {
  public:
   explicit TitleCanvasWidget(QWidget* parent);
+  // Puts the layer that shows TextOut texts above the pictures and labels.
+  void RaiseTextLayer();
   void TextOut(int x, int y, const QString& text);
   void SetFontSize(int size) { Canvas().SetFontSize(size); }
   int FontSize() const { return const_cast<TitleCanvasWidget*>(this)->Canvas().FontSize(); }
@@ -31,6 +34,12 @@ class TitleCanvasWidget : public platform::CanvasWidget {
   QString ResolvedFontName() const;
   // Paints the canvas white (what was drawn on it goes).
   void ClearCanvas();
+
+ protected:
+  void CanvasResize(int w, int h) override;
+
+ private:
+  TitleTextLayer* layer_ = nullptr;
 };
 
 // A main menu that wraps its items onto more rows when the window is narrow.

@@ -339,6 +339,10 @@ uint16_t LzhCrc16(const void* data, size_t size, uint16_t crc) {
 
 std::string LzhSafeName(std::string_view p) {
   if (p.empty()) return "";
+  // No file system takes control characters in a name; a zero byte would
+  // also cut the name short when it reaches the system.
+  for (char c : p)
+    if (static_cast<unsigned char>(c) < 0x20) return "";
   if (p[0] == '/' || p[0] == '\\') return "";
   if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') return "";
   std::vector<std::string> parts(1);
@@ -406,7 +410,8 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
   for (size_t i = 0; i < files.size(); ++i) {
     std::string data;
     if (!ReadWholeFile(files[i].path, data)) return fail("ファイルを読めません: " + files[i].path);
-    if (data.size() > 0xFFFFFFFFu) return fail("ファイルが大きすぎます: " + files[i].path);
+    // The encoder counts positions in an int.
+    if (data.size() > static_cast<size_t>(INT32_MAX)) return fail("ファイルが大きすぎます: " + files[i].path);
     struct stat st{};
     uint32_t mtime = ::stat(files[i].path.c_str(), &st) == 0 ? static_cast<uint32_t>(st.st_mtime) : 0;
     const std::string packed = Lh5Encode(data);

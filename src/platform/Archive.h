@@ -63,7 +63,8 @@ struct LzhExtractResult : LzhResult {
 
 // Extracts every file member into `destFolder` (created when missing) under
 // its plain file name: folders inside the archive are dropped. A member whose
-// name is absolute or climbs with ".." ("/" or "\") is refused and skipped.
+// name is absolute, climbs with ".." ("/" or "\") or holds a control character
+// is refused and skipped.
 // Each member goes to a temporary file first and replaces an existing file of
 // its name only when its length and CRC are right. ok is false when the
 // archive is damaged (members extracted before the damage stay).
@@ -71,7 +72,7 @@ LzhExtractResult LzhExtract(const std::string& archive, const std::string& destF
 
 // The plain file name under which a member of raw Shift-JIS path `sjisPath`
 // is extracted (still Shift-JIS); "" when the member is refused (absolute,
-// a ".." step, a drive prefix) or names no file.
+// a ".." step, a drive prefix, a control character) or names no file.
 std::string LzhSafeName(std::string_view sjisPath);
 
 }  // namespace platform

@@ -28,12 +28,16 @@ std::string Convert(const char* to, const char* from, std::string_view in, size_
       dstLeft = out.size() - used;
       continue;
     }
-    // EILSEQ or EINVAL: skip one unit of input and put '?'.
+    // EILSEQ or EINVAL: skip one unit of input and put '?'. A unit is a lead
+    // byte with the bytes that can belong to it: an ASCII byte after a broken
+    // lead byte (a comma, a line end) is kept.
     size_t step = badStep;
-    if (badStep == 0) {  // UTF-8 input: skip the whole sequence
-      unsigned char c = static_cast<unsigned char>(*src);
-      step = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    } else if (IsSjisLead(static_cast<unsigned char>(*src)) && srcLeft >= 2) {
+    const auto* u = reinterpret_cast<const unsigned char*>(src);
+    if (badStep == 0) {  // UTF-8 input: the lead byte and its continuation bytes
+      const size_t want = u[0] >= 0xF0 ? 4 : u[0] >= 0xE0 ? 3 : u[0] >= 0xC0 ? 2 : 1;
+      step = 1;
+      while (step < want && step < srcLeft && (u[step] & 0xC0) == 0x80) ++step;
+    } else if (IsSjisLead(u[0]) && srcLeft >= 2 && IsSjisTrail(u[1])) {
       step = 2;
     }
     if (step > srcLeft) step = srcLeft;

@@ -19,6 +19,8 @@ std::string CutToSjisBytes(std::string_view utf8, size_t maxBytes);
 std::string CutSjisBytes(std::string_view sjis, size_t maxBytes);
 // True for a Shift-JIS lead byte.
 inline bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// True for a byte that can follow a Shift-JIS lead byte.
+inline bool IsSjisTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 // Full-width to half-width forms of a UTF-8 text, as the Japanese locale maps
 // them: full-width ASCII (U+FF01..U+FF5E), the ideographic blank, katakana

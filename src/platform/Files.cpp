@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/CodePage.h"
 
@@ -124,11 +123,17 @@ std::string IncludeTrailingSlash(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(ResolvePath(path), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  bytes = ss.str();
+  std::FILE* f = std::fopen(ResolvePath(path).c_str(), "rb");
+  if (!f) return false;
+  std::string data;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  // A read error (or a folder) is a failure, not a short file.
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return false;
+  bytes = std::move(data);
   return true;
 }
 
@@ -136,7 +141,8 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(ResolvePath(path), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  out.close();  // the last buffer reaches the disk only here
+  return !out.fail();
 }
 
 void FailNextAtomicWriteAfter(int64_t n) { failAfter = n; }
@@ -240,7 +246,10 @@ bool RecordFile::Write(int64_t n, const void* buf) { return WriteMany(n, buf, 1)
 bool RecordFile::WriteMany(int64_t n, const void* buf, int64_t count) {
   if (!f_ || n < 0 || count <= 0) return false;
   if (std::fseek(f_, static_cast<long>(n * static_cast<int64_t>(recSize_)), SEEK_SET) != 0) return false;
-  return std::fwrite(buf, recSize_, static_cast<size_t>(count), f_) == static_cast<size_t>(count);
+  if (std::fwrite(buf, recSize_, static_cast<size_t>(count), f_) != static_cast<size_t>(count)) return false;
+  // Hand the records to the system now (the next seek would anyway), so that a
+  // failure is reported by this write and not lost at the close.
+  return std::fflush(f_) == 0;
 }
 
 bool RecordFile::Truncate(int64_t records) {
@@ -292,7 +301,8 @@ bool AppendTextLine(const std::string& path, const std::string& line) {
   if (!out) return false;
   std::string b = Utf8ToSjis(line) + "\r\n";
   out.write(b.data(), static_cast<std::streamsize>(b.size()));
-  return static_cast<bool>(out);
+  out.close();
+  return !out.fail();
 }
 
 }  // namespace platform

@@ -66,6 +66,7 @@ class RecordFile {
   // Reads count records starting at n; returns how many were read whole.
   int64_t ReadMany(int64_t n, void* buf, int64_t count);
   // Writes record n; writing past the end grows the file (gap filled with zeros).
+  // The records reach the system before it returns: false when they did not.
   bool Write(int64_t n, const void* buf);
   bool WriteMany(int64_t n, const void* buf, int64_t count);
   bool Truncate(int64_t records);

@@ -8,7 +8,12 @@
 
 TeisuRecordType TeisuRec{};
 
-void TeisuRecReset() { std::memset(&TeisuRec, 0, sizeof TeisuRec); }
+std::string TeisuSaveBlockedPath;
+
+void TeisuRecReset() {
+  std::memset(&TeisuRec, 0, sizeof TeisuRec);
+  TeisuSaveBlockedPath.clear();
+}
 
 namespace {
 
@@ -406,15 +411,16 @@ void TeisuDefaultSet() {
 
 // ---- File
 
-void TeisuLoad(const std::string& path) {
+bool TeisuLoad(const std::string& path) {
   if (platform::FileExists(path)) {
     platform::RecordFile f(TeisuRecordSize);
     TeisuRecordType rec;
     if (!f.OpenRead(path)) {
       platform::ShowWarning("設定ファイルを開けませんでした。\n" + path, "Velmora");
-      return;
+      return false;
     }
-    if (f.Read(1, &rec)) TeisuRec = rec;  // a short file leaves the record as it was
+    if (!f.Read(1, &rec)) return false;  // a short file leaves the record as it was
+    TeisuRec = rec;
     f.Close();
   } else {
     TeisuDefaultSet();
@@ -424,9 +430,12 @@ void TeisuLoad(const std::string& path) {
     TeisuRec.GamenColor = TeisuBtnFaceColor;
     TeisuSave(path);
   }
+  return true;
 }
 
 bool TeisuSave(const std::string& path) {
+  if (!TeisuSaveBlockedPath.empty() && platform::ResolvePath(path) == platform::ResolvePath(TeisuSaveBlockedPath))
+    return false;
   // The whole file is rebuilt in memory and replaced in one step.
   std::string bytes;
   if (platform::FileExists(path)) platform::ReadWholeFile(path, bytes);

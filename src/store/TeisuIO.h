@@ -468,14 +468,19 @@ static_assert(offsetof(AshiTeisuRecordType, KairiFlags) == 57);
 // The live settings record of the process.
 extern TeisuRecordType TeisuRec;
 
-// Back to all zeros, as at process start (tests).
+// Back to all zeros, as at process start, with no save blocked (tests).
 void TeisuRecReset();
 
 // Loads record 1 of the file at path into TeisuRec. A missing file is replaced
 // by the defaults, saved at once. A record that cannot be read leaves TeisuRec
 // as it was; a file that cannot be opened also leaves it, with a warning.
 // A background colour of 0 becomes system colour 4 and is saved.
-void TeisuLoad(const std::string& path);
+// False when an existing file could not be opened or its record 1 not read.
+bool TeisuLoad(const std::string& path);
+
+// A settings file that exists but could not be read is never written over:
+// TeisuSave refuses this path (set by the start-up after a failed load).
+extern std::string TeisuSaveBlockedPath;
 
 // Writes TeisuRec as record 1 of the file at path (record 0 and anything after
 // record 1 are kept; a new file gets a zero record 0). The file is replaced

@@ -1,10 +1,14 @@
 // Window bounds, the V-E-R keys, the prices guard and the newsletter check.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "frame/AppGlobals.h"
 #include "frame/StartUp.h"
 #include "platform/Files.h"
+#include "store/TeisuIO.h"
 #include "store/WebHosts.h"
 
 namespace {
@@ -237,6 +241,58 @@ TEST(StartValues, RingUpkeepAboveTenThousandBytes) {
     EXPECT_EQ(4, TeisuRec.GraphType);
     KabukaIOReset();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The first-install side files: 1001 empty records each; one that cannot be
+// written stops the installation before "低位_1.Day" marks it finished.
+TEST(InstallFiles, WritesAllThreeOrMarksNothingDone) {
+  ResetAppGlobals();
+  velmora_test::TempDir dir;
+  SetDataFolder(dir.path());
+  InstallFilesMake();
+  EXPECT_EQ(1001 * 8, platform::FileSize(DataFolder + "低位_1.Day"));
+  EXPECT_EQ(1001 * 8, platform::FileSize(DataFolder + "低位_1.Wek"));
+  EXPECT_EQ(1001 * 32, platform::FileSize(DataFolder + "騰落.day"));
+
+  velmora_test::TempDir bad;
+  SetDataFolder(bad.path());
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "騰落.day"));  // not a file
+  EXPECT_ANY_THROW(InstallFilesMake());
+  EXPECT_FALSE(platform::FileExists(DataFolder + "低位_1.Day"));
+  ResetAppGlobals();
+}
+
+}  // namespace
+
+namespace {
+
+// A settings file that exists but cannot be read is never saved over: the run
+// uses the defaults and every save of that file is refused.
+TEST(SettingsAtStart, UnreadableFileIsKeptAndNotSavedOver) {
+  TempDir dir;
+  ResetAppGlobals();
+  TeisuRecReset();
+  SetDataFolder(dir.path());
+  const std::string damaged(5000, '\xAB');  // shorter than two records
+  ASSERT_TRUE(platform::WriteWholeFile(TeisuFilePath, damaged));
+  TeisuDefaultSet();
+  const TeisuRecordType defaults = TeisuRec;
+  TeisuRecReset();
+  velmora_test::ScriptedDialogs dialogs;
+  SettingsLoadAtStart();
+  EXPECT_TRUE(dialogs.Saw("設定ファイルを読めませんでした"));
+  EXPECT_EQ(0, std::memcmp(&defaults, &TeisuRec, sizeof TeisuRec));
+  TeisuRec.StartScreen = 2;
+  EXPECT_FALSE(TeisuSave(TeisuFilePath));
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, bytes));
+  EXPECT_TRUE(bytes == damaged);
+  TeisuRecReset();
+  ResetAppGlobals();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "chart/Dremalt.h"
 #include "frame/AppGlobals.h"
 #include "frame/Memo.h"
 #include "frame/MemoCore.h"
@@ -217,11 +218,18 @@ TEST_F(FrameEndToEnd, ExitItemReleasesTheMainWindowAndEnds) {
   ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
   new TVelmoraForm;
+  DremaltForm = new TDremaltForm;  // an open chart is destroyed before the main window goes
   RunFlag = 1;
-  EXPECT_TRUE(RunUntilQuit([] { VelmoraForm->ExitSaya->trigger(); }));
+  bool chartGoneFirst = false;
+  EXPECT_TRUE(RunUntilQuit([&] {
+    VelmoraForm->ExitSaya->trigger();
+    chartGoneFirst = DremaltForm.isNull() && !VelmoraForm.isNull();
+  }));
+  EXPECT_TRUE(chartGoneFirst);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(VelmoraForm);
   EXPECT_EQ(0, RunFlag);
+  if (DremaltForm) delete DremaltForm.data();
 }
 
 TEST_F(FrameEndToEnd, MainWindowComesBackWithRememberedBoundsWithoutStartingAgain) {
@@ -363,6 +371,113 @@ TEST_F(FrameEndToEnd, MemoOnATargetFileSavesUnchanged) {
   platform::ReadTextLines(MemoTargetFile, lines);
   EXPECT_EQ((std::vector<std::string>{"2023/10/10", "一覧", "追加"}), lines);
   MemoTargetFile.clear();
+}
+
+// The refusal text written on the window shows over the season's picture.
+TEST_F(FrameEndToEnd, RefusalTextShowsOverTheSeasonPicture) {
+  platform::SetFixedClock(45272, 10, 0);  // 2023-12-12: the picture at the top left
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  TitleCanvasWidget* c = VelmoraForm->Canvas();
+  QWidget* pic = VelmoraForm->Component("ImageC11");
+  ASSERT_TRUE(pic->isVisible());
+  EXPECT_FALSE(VelmoraForm->PriceGuard());
+  QApplication::processEvents();
+  const QImage shown = c->grab().toImage();
+  const QImage& drawn = c->Canvas().Image();
+  const QRect over = QRect(200, 100, 300, 40) & pic->geometry();
+  ASSERT_FALSE(over.isEmpty());
+  int differ = 0;
+  for (int y = over.top(); y <= over.bottom(); ++y)
+    for (int x = over.left(); x <= over.right(); ++x)
+      if ((shown.pixel(x, y) & 0xFFFFFF) != (drawn.pixel(x, y) & 0xFFFFFF)) ++differ;
+  EXPECT_EQ(0, differ);
+  Shot("title-refusal.png");
+}
+
+// An empty delivered list is not taken over while the user's master list has
+// stocks: the list, its marks and the settings stay as they are.
+TEST_F(FrameEndToEnd, EmptyDeliveredListLeavesTheUserListAlone) {
+  SetDataFolder(dir_.path());
+  const uint16_t codes[] = {1001, 1301, 7203};
+  int i = 0;
+  for (uint16_t c : codes) {
+    ++i;
+    MeigaraList[i] = MeigaraRecordType{};
+    MeigaraList[i].Code = c;
+    MeigaraList[i].RecNo = static_cast<uint16_t>(i);
+    MeigaraList[i].Slot = 1;
+    MeigaraList[i].Hoyu = 1;
+  }
+  MeigaraList[i + 1] = MeigaraRecordType{};
+  MeigaraList[i + 1].Code = 9999;
+  MeigaraCount = i;
+  MeigaraListFileSave(df_ + "銘柄List070615.dat");
+  TeisuDefaultSet();
+  TeisuRec.DayAsiCount = 300;
+  ASSERT_TRUE(TeisuSave(df_ + "定数List141129.Dat"));
+  // the delivered file: record 0 and an end record only
+  MeigaraRecordType recs[2] = {};
+  recs[1].Code = 9999;
+  platform::WriteWholeFile(df_ + "銘柄New.dat", std::string(reinterpret_cast<const char*>(recs), sizeof recs));
+  ResetAll();
+
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(dialogs.Saw("に銘柄がありません"));
+  MeigaraListLoad();
+  ASSERT_EQ(3, MeigaraCount);
+  EXPECT_EQ(1, MeigaraList[2].Hoyu);
+  TeisuRecReset();
+  TeisuLoad(TeisuFilePath);
+  EXPECT_EQ(300, TeisuRec.DayAsiCount);
+  EXPECT_TRUE(platform::FileExists(df_ + "銘柄New.dat"));
+
+  // with no master list there is nothing to lose: the delivery is taken over
+  EXPECT_FALSE(DeliveredListTakeable(df_));
+  platform::DeleteFile(df_ + "銘柄List070615.dat");
+  EXPECT_TRUE(DeliveredListTakeable(df_));
+}
+
+// A pair settings file that cannot be written is reported; the window still comes up.
+TEST_F(FrameEndToEnd, UnwritablePairSettingsDoNotStopTheMainWindow) {
+  ASSERT_TRUE(platform::ForceDirectories(df_ + "鞘定数180101.Dat"));
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_TRUE(dialogs.Saw("鞘定数180101.Dat"));
+}
+
+// The memo window opened again on another stock shows that stock's memo only.
+TEST_F(FrameEndToEnd, MemoReopenedOnAnotherStockDropsTheOtherText) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  SetDataFolder(dir_.path());
+  platform::ForceDirectories(df_ + "メモ");
+  MemoTargetFile = df_ + "help.txt";
+  platform::WriteTextLines(MemoTargetFile, {"使い方"});
+  MemoFormOpen(MemoTargetFile, "ＨＥＬＰ");
+  MemoTargetFile.clear();
+  std::string a = MemoPathOf(1301), b = MemoPathOf(7203);
+  platform::WriteTextLines(a, {"2023/10/10", "買い候補"});
+  MemoFormOpen(a, "1301 極洋水産");
+  EXPECT_EQ("Esc:終了", MemoForm->Exitmemo->text().toStdString());
+  EXPECT_TRUE(MemoForm->Ins->isEnabled());
+  EXPECT_TRUE(MemoForm->Help->isEnabled());
+  EXPECT_EQ("2023/10/10\n買い候補", MemoForm->MemoText->toPlainText().toStdString());
+  MemoFormOpen(b, "7203 東和自動車");
+  EXPECT_EQ("", MemoForm->MemoText->toPlainText().toStdString());
+  MemoForm->Save->trigger();
+  EXPECT_FALSE(platform::FileExists(b));
+  // the same file opened again keeps what is being typed when it has no file yet
+  MemoForm->MemoText->setPlainText("様子見");
+  MemoFormOpen(b, "7203 東和自動車");
+  EXPECT_EQ("様子見", MemoForm->MemoText->toPlainText().toStdString());
 }
 
 }  // namespace

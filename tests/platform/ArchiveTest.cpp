@@ -70,6 +70,8 @@ TEST(LzhSafeName, FlattensPlainNamesAndRefusesEscapes) {
       {"", ""},
       {hyo, hyo},
       {"sub/" + hyo, hyo},
+      {std::string("a.csv\0x", 7), ""},
+      {"a\tb.csv", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::LzhSafeName(c.in), c.out) << c.in;
 }
@@ -128,6 +130,54 @@ TEST(LzhExtract, ClimbingAndAbsoluteMembersWriteNothingAnywhere) {
     EXPECT_TRUE(FilesUnder(tmp.path()).empty()) << FilesUnder(tmp.path()).front();
     EXPECT_FALSE(fs::exists(absoluteTarget));
   }
+}
+
+namespace {
+
+// A one-member level-0 archive stored with -lh0-, its name and CRC as given.
+std::string Level0Archive(const std::string& name, const std::string& data, uint16_t crc) {
+  std::string h = "  -lh0-";
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) h.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  put32(static_cast<uint32_t>(data.size()));
+  put32(static_cast<uint32_t>(data.size()));
+  put32(0x57A10000u);  // DOS time stamp
+  h.push_back(0x20);
+  h.push_back(0);  // header level
+  h.push_back(static_cast<char>(name.size()));
+  h += name;
+  h.push_back(static_cast<char>(crc & 0xFF));
+  h.push_back(static_cast<char>(crc >> 8));
+  h[0] = static_cast<char>(h.size() - 2);
+  unsigned sum = 0;
+  for (size_t i = 2; i < h.size(); ++i) sum += static_cast<unsigned char>(h[i]);
+  h[1] = static_cast<char>(sum & 0xFF);
+  return h + data + std::string(1, '\0');
+}
+
+}  // namespace
+
+// A zero byte in a member name must not turn "a.csv<0>x" into "a.csv": the
+// member would skip its temporary file, and a bad one would delete the file.
+TEST(LzhExtract, NameWithAZeroByteIsRefusedAndTouchesNoFile) {
+  TempDir tmp;
+  const std::string name("a.csv\0x", 7);
+  const uint16_t goodCrc = platform::LzhCrc16("new", 3);
+  for (uint16_t crc : {goodCrc, static_cast<uint16_t>(goodCrc ^ 1)}) {
+    SCOPED_TRACE(crc == goodCrc ? "good CRC" : "bad CRC");
+    Spit(tmp / "out/a.csv", "old");
+    Spit(tmp / "zero.lzh", Level0Archive(name, "new", crc));
+    platform::LzhExtractResult r = platform::LzhExtract(tmp / "zero.lzh", tmp / "out");
+    EXPECT_TRUE(r.written.empty());
+    EXPECT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(Slurp(tmp / "out/a.csv"), "old");
+    EXPECT_EQ(FilesUnder(tmp / "out"), std::vector<std::string>{"a.csv"});
+  }
+  // The same archive with a plain name extracts.
+  Spit(tmp / "plain.lzh", Level0Archive("b.csv", "new", goodCrc));
+  EXPECT_TRUE(platform::LzhExtract(tmp / "plain.lzh", tmp / "out").ok);
+  EXPECT_EQ(Slurp(tmp / "out/b.csv"), "new");
 }
 
 TEST(LzhExtract, DamagedArchivesFailAndLeaveNoMemberFile) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TempDir.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -57,4 +59,51 @@ TEST(CodePage, CutsOnCharacterBoundary) {
   EXPECT_EQ(CutToSjisBytes("株価A", 3), "株");
   EXPECT_EQ(CutToSjisBytes("株価A", 5), "株価A");
   EXPECT_EQ(Utf8ToSjis("\xef\xbd\x9e"), "\x81\x60");  // fullwidth tilde
+}
+
+// A write that cannot reach the disk, or a read that cannot be done, is a failure.
+TEST(Files, WholeFileAndAppendReportFailuresTheyMeet) {
+  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+  EXPECT_FALSE(WriteWholeFile("/dev/full", "1301,極洋\r\n"));
+  EXPECT_FALSE(AppendTextLine("/dev/full", "1301,極洋"));
+
+  TempDir dir;
+  std::string bytes = "kept";
+  EXPECT_FALSE(ReadWholeFile(dir.path(), bytes));  // a folder is no file
+  EXPECT_EQ(bytes, "kept");
+  std::vector<std::string> lines{"kept"};
+  EXPECT_FALSE(ReadTextLines(dir.path(), lines));
+  ASSERT_TRUE(WriteWholeFile(dir / "empty", ""));
+  EXPECT_TRUE(ReadWholeFile(dir / "empty", bytes));
+  EXPECT_EQ(bytes, "");
+}
+
+// Every record write reports its own failure; none is left to the close.
+TEST(Files, RecordWriteReportsAFullDisk) {
+  RecordFile f(24);
+  ASSERT_TRUE(f.Open("/dev/full"));
+  char rec[24] = {1};
+  EXPECT_FALSE(f.Write(0, rec));
+  EXPECT_FALSE(f.WriteMany(3, rec, 1));
+}
+
+// A broken character costs one "?" and never the separator after it.
+TEST(CodePage, BrokenBytesKeepTheAsciiAfterThem) {
+  struct Case {
+    std::string got, want;
+  } cases[] = {
+      {SjisToUtf8("1301,\x8a,100"), "1301,?,100"},       // lead byte cut off before a comma
+      {SjisToUtf8("\x8a\x94\x8a"), "株?"},                // lead byte at the end
+      {SjisToUtf8("\x85\x40,1"), "?,1"},                 // a whole unassigned character
+      {Utf8ToSjis("a\xe6,b,c"), "a?,b,c"},                // UTF-8 lead without its bytes
+      {Utf8ToSjis("\xe6\xa0,x"), "?,x"},
+      {Utf8ToSjis("\xed\xa0\x80;"), "?;"},                // one "?" for a whole bad sequence
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].got, cases[i].want) << "case " << i;
+
+  TempDir dir;
+  ASSERT_TRUE(WriteWholeFile(dir / "cut.csv", "1301,\x8b\xc9\x97,3520\r\n"));  // "極" then half of "洋"
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadTextLines(dir / "cut.csv", lines));
+  EXPECT_EQ(lines, std::vector<std::string>{"1301,極?,3520"});
 }

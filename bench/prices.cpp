@@ -1,0 +1,152 @@
+// Day-file import into a store of 4,000 stocks, and a read of 250 days.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/AppGlobals.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "prices/KabukaGt.h"
+#include "prices/KabukaImport.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+
+namespace {
+
+constexpr int kStocks = 4000;
+
+std::vector<int32_t> Codes() {
+  // 1001, then 3999 stock codes spread over the groups 1..9.
+  std::vector<int32_t> codes{1001};
+  for (int32_t c = 1301; static_cast<int>(codes.size()) < kStocks - 1; c += 2) codes.push_back(c);
+  codes.push_back(9997);
+  return codes;
+}
+
+std::string Line(int32_t date, int32_t code, int k) {
+  char buf[160];
+  const int o = 1000 + (code * 7 + k * 13) % 500;
+  std::snprintf(buf, sizeof buf, "%s,%d,,銘柄%d,東証PRM,%d,%d,%d,%d,%d", DateToYyyymmdd(date).c_str(), code, code, o,
+                o + 20, o - 15, o + 5, 10000 + k * 3 + code % 1000);
+  return buf;
+}
+
+void WriteDay(int32_t date, int k) {
+  std::vector<std::string> lines;
+  lines.reserve(kStocks);
+  for (int32_t c : Codes()) lines.push_back(Line(date, c, k));
+  platform::WriteTextLines(DataFolder + "株価/Y" + DateToYymmdd(date) + ".csv", lines);
+}
+
+// A fresh data folder with the master list, an empty store and a header.
+std::string MakeStore(int32_t lastDate) {
+  char tmpl[] = "/tmp/velmora-bench-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  ResetAppGlobals();
+  KabukaIOReset();
+  ResetListIO();
+  ResetKabukaGt();
+  TeisuRecReset();
+  SetDataFolder(dir);
+  CurAshi = "Day";
+  platform::ForceDirectories(DataFolder + "株価");
+  TeisuRec.KabukaSource = 1;
+  TeisuRec.KabukaGetFlags = 8;
+  MeigaraCount = 0;
+  int slots[10] = {};
+  for (int32_t c : Codes()) {
+    const int32_t i = ++MeigaraCount;
+    std::memset(static_cast<void*>(&MeigaraList[i]), 0, sizeof(MeigaraRecordType));
+    MeigaraList[i].Code = static_cast<uint16_t>(c);
+    MeigaraList[i].Slot = static_cast<uint16_t>(++slots[c / 1000]);
+    MeigaraList[i].RecNo = static_cast<uint16_t>(i);
+    MeigaraList[i].Name.Set("銘柄" + std::to_string(c));
+  }
+  MeigaraListSave();
+  {
+    std::vector<MeigaraDataRecordType> data(9000);
+    std::memset(static_cast<void*>(data.data()), 0, data.size() * sizeof(MeigaraDataRecordType));
+    for (int32_t c : Codes()) {
+      data[size_t(c - 1000)].Code = static_cast<uint16_t>(c);
+      data[size_t(c - 1000)].Haitou = 12.5f;
+    }
+    platform::RecordFile f(sizeof(MeigaraDataRecordType));
+    f.Create(MeigaraDataPath());
+    f.WriteMany(0, data.data(), int64_t(data.size()));
+  }
+  HiashiLastDate = LatestDataDate = lastDate;
+  HiashiRingPos = 500;
+  ShuashiLastDate = WeekLastTradingDay(lastDate);
+  ShuashiRingPos = 300;
+  TukiashiLastDate = MonthLastTradingDay(lastDate);
+  TukiashiRingPos = 200;
+  NenashiLastDate = TukiashiLastDate;
+  NenashiRingPos = 50;
+  return dir;
+}
+
+void ImportOne(int32_t date, int k) {
+  WriteDay(date, k);
+  MeigaraListLoad();
+  KabukaYomikomiDate = date;
+  RunFlag = 1;
+  int32_t n = 0;
+  KabukaDayFileImport(0, 1, "株価/Y" + DateToYymmdd(date) + ".csv", n);
+}
+
+void BM_ImportDayFile4000(benchmark::State& state) {
+  const int32_t d0 = EncodeDay(2023, 12, 1);
+  const std::string dir = MakeStore(PrevTradingDay(d0));
+  KabukaFileSetOpen();
+  ImportOne(d0, 0);  // the store holds the previous day (first touch of every block)
+  const int32_t d1 = NextTradingDay(d0);
+  ImportOne(d1, 1);  // warm cache
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteDay(d1, 2);
+    MeigaraListLoad();
+    KabukaYomikomiDate = d1;
+    RunFlag = 1;
+    int32_t n = 0;
+    state.ResumeTiming();
+    KabukaDayFileImport(0, 1, "株価/Y" + DateToYymmdd(d1) + ".csv", n);
+  }
+  KabukaFileSetClose();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ImportDayFile4000)->Unit(benchmark::kMillisecond);
+
+void BM_Read250Days4000(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int32_t d0 = EncodeDay(2022, 12, 1);
+    const std::string dir = MakeStore(PrevTradingDay(d0));
+    KabukaFileSetOpen();
+    ImportOne(d0, 0);  // every block touched once
+    KabukaFileSetClose();
+    int32_t d = d0;
+    for (int k = 1; k <= 250; ++k) {
+      d = NextTradingDay(d);
+      WriteDay(d, k);
+    }
+    platform::SetFixedClock(d, 18, 0);
+    state.ResumeTiming();
+    HiashiKabukaRead(0, 0, 0);
+    state.PauseTiming();
+    if (HiashiLastDate != d) state.SkipWithError("the read did not reach the last day");
+    platform::SetClock(nullptr);
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Read250Days4000)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

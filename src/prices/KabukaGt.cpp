@@ -1,0 +1,512 @@
+#include "prices/KabukaGt.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+#include "chart/ChartCal.h"
+#include "frame/AppGlobals.h"
+#include "frame/ArchiveAdm.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "prices/KabukaDayFile.h"
+#include "prices/KabukaImport.h"
+#include "store/HttpGet.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/TeisuIO.h"
+#include "store/WebHosts.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+int32_t KabukaYomikomiDate = 0;
+int32_t NikeiLastReadDate = 0;
+std::string KabukaArchivePath;
+std::string KabukaDayFilePath;
+uint8_t KabukaStopFlag = 0;
+int32_t KabukaReadDone = 0;
+uint8_t KabukaSaiYomikomiMode = 0;
+int32_t KabukaChartHandOverCode = 0;
+float JobStartTime = 0;
+int32_t WorkDate = 0;
+KabukaStatusOriginType KabukaStatus;
+KabuGetWindowLink KabuGetWindow;
+std::function<void()> KabukaTitleDispLink;
+std::function<void()> KabukaHideMainLink;
+std::function<void()> KabukaChartReleaseLink;
+std::function<void(int32_t, uint8_t&)> KabukaCollectorLink;
+std::string KabukaShareBaseUrlOverride;
+
+void ResetKabukaGt() {
+  KabukaYomikomiDate = NikeiLastReadDate = 0;
+  KabukaArchivePath.clear();
+  KabukaDayFilePath.clear();
+  KabukaStopFlag = 0;
+  KabukaReadDone = 0;
+  KabukaSaiYomikomiMode = 0;
+  KabukaChartHandOverCode = 0;
+  JobStartTime = 0;
+  WorkDate = 0;
+  KabukaStatus = KabukaStatusOriginType{};
+  KabuGetWindow = KabuGetWindowLink{};
+  KabukaTitleDispLink = nullptr;
+  KabukaHideMainLink = nullptr;
+  KabukaChartReleaseLink = nullptr;
+  KabukaCollectorLink = nullptr;
+  KabukaShareBaseUrlOverride.clear();
+}
+
+void KabukaStatusOriginSet(int32_t windowWidth, int32_t windowHeight, int32_t clientHeight) {
+  auto& o = KabukaStatus;
+  o.AreaWidth = static_cast<int32_t>(std::trunc(windowWidth * 7 * 0.125));
+  o.AreaHeight = static_cast<int32_t>(std::trunc(clientHeight * 7 * 0.125));
+  o.Left = static_cast<int32_t>(std::trunc((windowWidth - o.AreaWidth) * 0.5));
+  o.AreaTop = static_cast<int32_t>(std::trunc((windowHeight - o.AreaHeight) * 0.5 - 5));
+}
+
+bool KabuGetFormExists() { return KabuGetWindow.Exists && KabuGetWindow.Exists(); }
+
+namespace {
+platform::Canvas* Cv() {
+  if (!KabuGetFormExists() || !KabuGetWindow.Canvas) return nullptr;
+  return KabuGetWindow.Canvas();
+}
+void Running(bool on) {
+  if (KabuGetFormExists() && KabuGetWindow.SetRunning) KabuGetWindow.SetRunning(on);
+}
+}  // namespace
+
+void KabukaText(int32_t x, int32_t y, const std::string& text, platform::Color color) {
+  platform::Canvas* c = Cv();
+  if (!c) return;
+  c->SetFontColor(color);
+  c->SetBrushColor(platform::clBtnFace);
+  c->SetBrushStyle(platform::BrushStyle::Solid);
+  c->TextOut(x, y, text);
+  if (color != platform::clBlack) c->SetFontColor(platform::clBlack);
+}
+
+void KabukaBlank(int32_t x, int32_t y, int32_t count) { KabukaText(x, y, std::string(size_t(count), ' ')); }
+
+double TimeOfDayNow() {
+  const double n = platform::Now();
+  return n - std::floor(n);
+}
+
+std::string TimeText(double t) {
+  int32_t s = static_cast<int32_t>(std::lround(t * 86400.0)) % 86400;
+  if (s < 0) s += 86400;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+  return buf;
+}
+
+void KabukaElapsedDisp(const char* label, int32_t row) {
+  if (!Cv()) return;
+  const auto& o = KabukaStatus;
+  double d = TimeOfDayNow() - JobStartTime;
+  if (d <= 0) d += 1;
+  KabukaText(o.Left + 700, o.TextTop + row, label);
+  KabukaText(o.Left + 780, o.TextTop + row, TimeText(d) + " ");
+}
+
+std::string ExistingFile(const std::string& path) {
+  if (!platform::FileExists(path)) return {};
+  return platform::ResolvePath(path);
+}
+
+namespace {
+// The first line of a file (bytes up to the first CR or LF); false when unreadable.
+bool FirstLine(const std::string& path, std::string& line) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes)) return false;
+  const size_t e = bytes.find_first_of("\r\n");
+  line = bytes.substr(0, e);
+  return true;
+}
+
+// The read's end: the set closed and the list saved, menus back.
+void ReadEnd() {
+  KabukaFileSetClose();
+  MeigaraListSave();
+  Running(false);
+}
+
+void InterruptedText() {
+  KabukaText(100, KabukaStatus.TextTop + 130, "株価読み込みが中断されました。", platform::clRed);
+}
+}  // namespace
+
+// ---- price-sharing service ------------------------------------------------------
+
+std::string KabukaShareBaseUrl() {
+  if (!KabukaShareBaseUrlOverride.empty()) return KabukaShareBaseUrlOverride;
+  return WebHost(webhost::PriceShare);
+}
+
+void KabukaArchiveDownload(uint8_t source, int32_t, int32_t) {
+  const auto& o = KabukaStatus;
+  const int32_t low = source & 15;
+  char letter;
+  int32_t firstDate;
+  if (low == 1) {
+    letter = 'Y';
+    firstDate = EncodeDay(2008, 1, 1);
+  } else if (low == 8) {
+    letter = 'N';
+    firstDate = EncodeDay(2009, 11, 27);
+    KabukaText(o.Left + 150, o.TextTop + 300, "日経マネー株価データのダウンロード　　　　　　　　　　　　　　　");
+  } else {
+    return;
+  }
+  const int32_t D = KabukaYomikomiDate;
+  const std::string name = std::string(1, letter) + DateToYymmdd(D);
+  KabukaArchivePath = DataFolder + "株価/" + name + ".lzh";
+  const std::string base = KabukaShareBaseUrl();
+  if (D >= firstDate && !base.empty()) {
+    std::string folder = base;
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    folder += std::string("/Kabuka") + letter + "/" + DateToYyyy(D) + "/";
+    std::string url = folder + name + ".lzh";
+    if (ExistingFile(KabukaArchivePath).empty()) UrlDownload(url, KabukaArchivePath);
+    if (ExistingFile(KabukaArchivePath).empty()) UrlDownload(url, KabukaArchivePath);
+    if (ExistingFile(KabukaArchivePath).empty()) {
+      if (letter == 'Y') {
+        KabukaArchivePath = DataFolder + "株価/" + name + ".LZH";
+        url = folder + name + ".LZH";
+      }
+      UrlDownload(url, KabukaArchivePath);
+    }
+  }
+  KabukaBlank(o.Left + 100, o.TextTop + 190, 100);
+  KabukaBlank(o.Left + 50, o.TextTop + 200, 100);
+  for (int32_t r = 210; r <= 260; r += 10) KabukaBlank(o.Left + 100, o.TextTop + r, 100);
+  KabukaBlank(o.Left + 150, o.TextTop + 500, 100);
+  KabukaBlank(o.Left + 150, o.TextTop + 520, 100);
+  KabukaBlank(o.Left + 150, o.AreaTop + 535, 100);
+}
+
+bool KabukaArchiveReject(uint8_t source, const std::string& path) {
+  const std::string p = ExistingFile(path);
+  if (p.empty()) return false;
+  std::string line;
+  const bool ok = FirstLine(p, line);
+  bool bad;
+  if ((source & 15) == 8)
+    bad = !ok || line.empty() || line[0] == '<' || line.find("404 Not Found") != std::string::npos;
+  else
+    bad = !ok || line.empty() || line[0] == '<' || line == "$" || line.find("Not Found") != std::string::npos;
+  if (bad) platform::DeleteFile(p);
+  return bad;
+}
+
+bool DayFileCheck(int32_t firstCode, const std::string& path) {
+  const std::string p = ExistingFile(path);
+  std::vector<std::string> lines;
+  if (p.empty() || !platform::ReadTextLines(p, lines)) return false;
+  int32_t first = 0, last = 0;
+  for (const std::string& l : lines) {
+    if (RunFlag == 0) return false;
+    std::string rest = l;
+    const size_t c1 = rest.find(',');
+    std::string field = c1 == std::string::npos ? std::string() : rest.substr(c1 + 1);
+    const size_t c2 = field.find(',');
+    if (c2 != std::string::npos) field.resize(c2);
+    int32_t code;
+    // A line without a numeric code field counts as code 0.
+    if (!TryStrToInt(Trim(field), code)) code = 0;
+    last = code;
+    if (code >= 1001 && code <= 9998 && first == 0) {
+      first = code;
+      if (first != firstCode) break;
+    }
+    platform::ProcessMessages();
+  }
+  if (first == firstCode && last == 9997) return true;
+  platform::DeleteFile(p);
+  return false;
+}
+
+// ---- the read ---------------------------------------------------------------------
+
+void KabukaReadStatusDisp(int32_t x, int32_t y) {
+  platform::Canvas* c = Cv();
+  if (!c) return;
+  KabukaText(x + 300, y + 20, "日足・週足・月足・年足株価データー読込作成　　　　");
+  KabukaBlank(150, 270, 60);
+  for (int32_t r : {40, 50, 60, 70, 80, 120}) KabukaBlank(x + 50, y + r, 60);
+  c->SetFontSize(10);
+  const int32_t r = y + 60;
+  KabukaText(x + 50, r, "読込済株価期日    ");
+  KabukaText(x + 150, r, DateToYmd(HiashiLastDate) + "    ");
+  KabukaText(x + 220, r, "日足位置 " + IntToStrRight(HiashiRingPos, 4) + "  ");
+  KabukaText(x + 320, r, "週足位置  ");
+  KabukaText(x + 390, r, IntToStrRight(ShuashiRingPos, 4) + "  ");
+  KabukaText(x + 420, r, "(" + DateToYmd(ShuashiLastDate) + ")  ");
+  KabukaText(x + 490, r, "月足位置 ");
+  KabukaText(x + 560, r, IntToStrRight(TukiashiRingPos, 4) + "  ");
+  KabukaText(x + 590, r, "(" + DateToYmd(TukiashiLastDate) + ")  ");
+  KabukaText(x + 680, r, "年足位置 ");
+  KabukaText(x + 750, r, IntToStrRight(NenashiRingPos, 4) + "  ");
+  KabukaText(x + 780, r, "(" + DateToYmd(NenashiLastDate) + ")  ");
+}
+
+void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
+  const auto& o = KabukaStatus;
+  KabukaStopFlag = 0;
+  const int32_t D = KabukaYomikomiDate;
+  const int32_t today = platform::Today();
+  const int32_t t = platform::TimeOfDaySeconds() / 60;
+  const char letter = pass == 8 ? 'N' : 'Y';
+  KabukaDayFilePath = DataFolder + DayFileName(letter, D);
+  if (IsTradingDay(D)) {
+    WorkDate = PrevTradingDay(today);
+    if (pass != 8 && IsTradingDay(today) && D == today && t < 930) {
+      platform::Dialogs().Information(
+          "ＹＡＨＯＯファイナンスの本日(" + DateToYymmdd(D) + ")の\r終値ベース株価は未だ作成されていません。\r" +
+              "１５時３０分以降に株価収集が可能となります。\r\r後程、もう一度株価読込をやり直して下さい。\r\r" +
+              "昨日以前の株/価の場合は、過去株価を選んで\r期日指定をして下さい。",
+          "", {});
+      return;
+    }
+    if (D > today) {
+      offerUpload = 0;
+    } else if (KabukaCollectorLink) {
+      // Collection from quote pages: not part of this build unless installed.
+      KabukaCollectorLink(D, KabukaStopFlag);
+      if (KabukaStopFlag == 1) return;
+    }
+    KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
+  }
+  if (ExistingFile(KabukaDayFilePath).empty()) {
+    if (pass == 8)
+      KabukaText(o.Left + 100, o.TextTop + 260,
+                 "本日の日経マネー株価ファイル「N" + DateToYymmdd(D) + ".csv」は作られていません。");
+    else
+      KabukaText(o.Left + 100, o.TextTop + 260,
+                 "本日のＹＡＨＯＯ株価ファイル「Y" + DateToYymmdd(D) + ".csv」は作られていません。");
+    return;
+  }
+  if (DayFileCheck(1001, KabukaDayFilePath)) {
+    ArchiveAdd(KabukaDayFilePath, KabukaArchivePath);
+    (void)offerUpload;  // the upload offer belongs to another area
+  }
+  KabukaText(o.Left + 150, o.TextTop + 20, "株価データー読込" + std::string(50, ' '));
+  for (int32_t r : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + r, 200);
+}
+
+namespace {
+bool ReadListLoaded = false;
+void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate);
+}
+
+void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
+  try {
+    HiashiKabukaReadRun(mode, startDate, endDate);
+  } catch (...) {
+    // An error ends the read; the price files are still closed and the list kept.
+    try {
+      KabukaFileSetClose();
+      if (ReadListLoaded) MeigaraListSave();
+    } catch (...) {
+    }
+    Running(false);
+    throw;
+  }
+}
+
+namespace {
+void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
+  ReadListLoaded = false;
+  MeigaraListLoad();
+  ReadListLoaded = true;
+  if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
+  const int32_t today = platform::Today();
+  const int32_t E = (endDate != 0 && today > endDate) ? endDate : today;
+  platform::ForceDirectories(DataFolder + "株価");
+  KabukaReadDone = 0;
+  RunFlag = 1;
+  Running(true);
+  if (KabuGetFormExists()) {
+    if (KabuGetWindow.Show) KabuGetWindow.Show();
+    if (KabuGetWindow.HideAutoGet) KabuGetWindow.HideAutoGet();
+  }
+  if (platform::Canvas* c = Cv()) {
+    c->SetBrushColor(platform::clBtnFace);
+    c->FillRect({0, KabukaStatus.AreaTop - 10, c->Width(), c->Height()});
+  }
+  auto& o = KabukaStatus;
+  o.TextTop = 300;
+  JobStartTime = static_cast<float>(TimeOfDayNow());
+  KabukaText(o.Left + 700, o.TextTop, "開始時刻：");
+  KabukaText(o.Left + 780, o.TextTop, TimeText(JobStartTime));
+  KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
+  KabukaText(o.Left + 700, o.TextTop + 30, "経過時間：");
+  KabukaText(o.Left + 300, o.TextTop + 20,
+             (TeisuRec.KabukaGetFlags & 128) == 0 ? "日足株価データーのみ連続読込　　　　"
+                                                  : "日足・週足・月足・年足株価データー読込作成　　　　");
+  KabukaFileSetOpen();
+  KabukaReadStatusDisp(1, o.AreaTop);
+  if (TeisuRec.KabukaSource == 0) TeisuRec.KabukaSource = 1;
+
+  if (TeisuRec.KabukaSource & 1) {
+    int32_t newListings = 0;
+    KabukaText(o.Left + 50, o.TextTop + 5, "日足データ読込          ");
+    int32_t D = mode == 1 ? startDate : HiashiLastDate + 1;
+    while (D <= E) {
+      if (RunFlag == 0) {
+        InterruptedText();
+        ReadEnd();
+        return;
+      }
+      while (!IsTradingDay(D)) ++D;
+      KabukaYomikomiDate = D;
+      if (D > E) break;
+      const std::string dayFile = DataFolder + DayFileName('Y', D);
+      KabukaDayFilePath = dayFile;
+      KabukaArchivePath = DataFolder + DayArchiveName('Y', D);
+      // A day file or archive already in the prices folder is imported as it is.
+      if (ExistingFile(dayFile).empty() && ExistingFile(KabukaArchivePath).empty()) {
+        if (TeisuRec.KabukaGetFlags & 8) {
+          KabukaText(o.Left + 50, o.TextTop + 50, "Ｙａｈｏｏファイナンス株価データーを収集します。");
+        } else {
+          KabukaText(o.Left + 100, o.TextTop + 70, "株価データーを自動ダウンロードします。");
+          KabukaArchiveDownload(1);
+        }
+      }
+      KabukaArchiveReject(1, KabukaArchivePath);
+      const std::string archive = ExistingFile(KabukaArchivePath);
+      if (!archive.empty()) {
+        if (ExistingFile(dayFile).empty()) ArchiveExtract(archive, DataFolder + "株価/");
+      } else if (ExistingFile(dayFile).empty()) {
+        KabukaSourceSelect(1, 1);
+      }
+      if (!ExistingFile(dayFile).empty()) {
+        const KabukaImportResult r = KabukaDayFileImport(startDate, 1, dayFile, newListings);
+        if (r != KabukaImportResult::Interrupted) KabukaReadDone |= 1;
+      }
+      // A collector that was stopped, or a window that is gone, ends the read.
+      const bool windowGone = KabuGetWindow.Exists && !KabuGetWindow.Exists();
+      if (windowGone || KabukaStopFlag == 1) {
+        if (KabukaStopFlag == 1) KabukaReadDone = 0;
+        InterruptedText();
+        ReadEnd();
+        return;
+      }
+      KabukaReadStatusDisp(1, o.AreaTop);
+      if (RunFlag == 0) {
+        KabukaReadDone = 0;
+        InterruptedText();
+        ReadEnd();
+        return;
+      }
+      D = NextTradingDay(D);
+      KabukaYomikomiDate = D;
+      KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
+      KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
+      KabukaElapsedDisp("所要時刻：", 30);
+      platform::ProcessMessages();
+    }
+    KabukaText(o.Left + 50, o.TextTop + 130, "日足データ読込終了          ");
+    for (int32_t r : {70, 90, 110}) KabukaBlank(o.Left + 50, o.TextTop + r, 37);
+    ViewLastBar = 1000;
+  }
+
+  for (int32_t r : {50, 70, 90, 110}) KabukaBlank(o.Left + 50, o.TextTop + r, 37);
+  KabukaText(o.Left + 50, o.TextTop + 130, "株価読込終了                         ", platform::clRed);
+  KabukaText(o.Left + 700, o.TextTop + 15, "終了時刻：");
+  KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
+  KabukaElapsedDisp("所要時刻：", 30);
+  if (KabukaReadDone != 0) {
+    KabukaBlank(o.Left + 50, o.TextTop + 120, 37);
+    KabukaBlank(o.Left + 50, o.TextTop + 140, 37);
+    KabukaText(o.Left + 50, o.TextTop + 130, "株価データは取得・読込済みです。                 ");
+    KabukaBlank(o.Left + 50, o.TextTop + 170, 37);
+    KabukaBlank(o.Left + 50, o.TextTop + 190, 37);
+  }
+  ReadEnd();
+}
+}  // namespace
+
+// ---- window commands (core part) ----------------------------------------------------
+
+void KabukaShutokuStop() { RunFlag = 0; }
+
+void KabukaShutokuPrepare() {
+  KabukaFileSetOpen();
+  KabukaRingPosRebuild();
+  KabukaFileSetClose();
+  CurAshi = "Day";
+  HiashiGeneration = -1;
+  ShuashiGeneration = -1;
+}
+
+void KabukaShutokuRun() {
+  if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
+  KabukaAutoShutoku();
+  if (KabukaStopFlag != 1 && SplitAdjustOff != 1) {
+    if (KabukaTitleDispLink) KabukaTitleDispLink();
+    if (KabuGetFormExists() && KabuGetWindow.Release) KabuGetWindow.Release();
+  }
+}
+
+void KabukaAutoShutoku() {
+  RunFlag = 1;
+  auto& w = KabuGetWindow;
+  bool released = false;
+  if ((TeisuRec.KabukaAutoGet & 1) == 0) {
+    if (KabuGetFormExists() && w.HideAutoGet) w.HideAutoGet();
+    HiashiKabukaRead(KabukaSaiYomikomiMode, 0, 0);
+  } else {
+    if (TeisuRec.KabukaAutoGetTime == 0) {
+      TeisuRec.KabukaAutoGet &= static_cast<uint8_t>(~1);
+      return;
+    }
+    const double setTime = TeisuRec.KabukaAutoGetTime;
+    if (KabuGetFormExists()) {
+      if (w.AutoGetButton) w.AutoGetButton(280, 200, 250, "株価自動ＤＬ取得");
+      if (w.AutoGetLabels)
+        w.AutoGetLabels("読込済最新株価期日：     " + DateToKanji(LatestDataDate),
+                        "株価読込開始設定時刻：  " + TimeText(setTime));
+      if (w.Show) w.Show();
+    }
+    const int32_t today = platform::Today();
+    if (!IsTradingDay(today)) {
+      if (KabuGetFormExists() && w.AutoGetButton) w.AutoGetButton(50, 200, 250, "本日は株式市場休日です。");
+    } else {
+      TeisuRec.KabukaAutoGet |= 2;
+      const double target = NextTradingDay(LatestDataDate) + setTime;
+      while (platform::Now() < target) {
+        if (RunFlag == 0) return;
+        if (KabuGetFormExists() && w.AutoGetButton)
+          w.AutoGetButton(280, 200, 250, "指定時刻株価読込実行：　未だよ　" + TimeText(TimeOfDayNow()));
+        platform::ProcessMessages();
+      }
+      if (KabuGetFormExists() && w.AutoGetButton)
+        w.AutoGetButton(280, 200, 250, "指定時刻株価読込実行：  時間だよ  " + TimeText(TimeOfDayNow()));
+      KabukaSaiYomikomiMode = 0;
+      HiashiKabukaRead(0, 0, 0);
+      if (KabuGetFormExists()) {
+        if (w.Release) w.Release();
+        released = true;
+        if (KabukaTitleDispLink) KabukaTitleDispLink();
+      }
+    }
+  }
+  // The window is not touched once the scheduled read has released it.
+  if (!released && KabuGetFormExists() && w.HideAutoGet) w.HideAutoGet();
+  SplitAdjustOff = 1;
+  KabukaChartHandOverCode = 0;
+  KabukaSaiYomikomiMode = 0;
+  const bool pbr = (TeisuRec.KabukaGetFlags & 4) != 0;
+  TeisuRec.KabukaGetFlags &= static_cast<uint8_t>(~(1 | 2 | 4 | 8));
+  if (!released) Running(false);
+  if ((KabukaReadDone & 1) && (TeisuRec.AfterLoadRunFlags & 1) && w.AfterReadScreens) {
+    RunFlag = 1;
+    w.AfterReadScreens();
+  }
+  if (pbr && w.PbrScreen) w.PbrScreen();
+}

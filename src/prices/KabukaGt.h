@@ -1,0 +1,101 @@
+#pragma once
+// The daily price read: state shared by the read driver, the day-file import
+// and the price-acquisition window, the status drawing on that window's
+// canvas, the day-archive download and the day-file checks.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/Canvas.h"
+
+// ---- process-wide state of the read ----------------------------------------
+extern int32_t KabukaYomikomiDate;     // the trading day being read
+extern int32_t NikeiLastReadDate;      // day before the first day of the N pass
+extern std::string KabukaArchivePath;  // archive of the day being read
+extern std::string KabukaDayFilePath;  // day file being collected or tested
+extern uint8_t KabukaStopFlag;         // 1: a collector was stopped or failed
+extern int32_t KabukaReadDone;         // 1: a Y day file imported, 8: an N day file
+extern uint8_t KabukaSaiYomikomiMode;  // 1 while a re-read runs
+extern int32_t KabukaChartHandOverCode;  // lines of this code are skipped while not 0
+extern float JobStartTime;             // time of day (fraction) the run started
+extern int32_t WorkDate;               // shared scratch date
+
+// Status origin of the price-acquisition window.
+struct KabukaStatusOriginType {
+  int32_t Left = 0;
+  int32_t AreaTop = 0;
+  int32_t AreaWidth = 0;
+  int32_t AreaHeight = 0;
+  int32_t TextTop = 300;
+};
+extern KabukaStatusOriginType KabukaStatus;
+// Sets the origin from the window's outer width/height and client height.
+void KabukaStatusOriginSet(int32_t windowWidth, int32_t windowHeight, int32_t clientHeight);
+
+// What the read needs of the price-acquisition window. The window installs
+// these; with nothing installed the read runs headless and draws nothing.
+struct KabuGetWindowLink {
+  std::function<bool()> Exists;              // the window instance exists
+  std::function<void()> Create;              // creates it when absent
+  std::function<void()> Show;
+  std::function<void()> Release;             // releases (destroys) it
+  std::function<platform::Canvas*()> Canvas; // its canvas, nullptr when none
+  std::function<void(bool running)> SetRunning;  // swaps "F1ESC:終了" / "ESC"
+  std::function<void()> HideAutoGet;         // hides the scheduled-read button and labels
+  // Scheduled read: the button at (top, left, width) with a caption, and the two labels.
+  std::function<void(int32_t top, int32_t left, int32_t width, const std::string& caption)> AutoGetButton;
+  std::function<void(const std::string& label1, const std::string& label2)> AutoGetLabels;
+  std::function<void()> AfterReadScreens;    // screens chained to a read (another area)
+  std::function<void()> PbrScreen;           // PBR screen after a read (another area)
+};
+extern KabuGetWindowLink KabuGetWindow;
+bool KabuGetFormExists();
+
+// Shows the main window's title screen again after the window closes (the
+// frame installs it: SayaTitleDisp when ChartKind is "鞘", else TitleDisp).
+extern std::function<void()> KabukaTitleDispLink;
+// Hides the main window when the price-acquisition window opens (HideMainForm).
+extern std::function<void()> KabukaHideMainLink;
+// Releases the chart window when it exists (the chart area installs it).
+extern std::function<void()> KabukaChartReleaseLink;
+
+// ---- drawing on the window's canvas (no-ops without a window) ----------------
+void KabukaText(int32_t x, int32_t y, const std::string& text,
+                platform::Color color = platform::clBlack);
+void KabukaBlank(int32_t x, int32_t y, int32_t count);  // count half-width blanks
+std::string TimeText(double dayFraction);                // "H:MM:SS"
+double TimeOfDayNow();                                   // fraction of a day
+void KabukaElapsedDisp(const char* label, int32_t row);  // "所要時刻：" etc. at text top + row
+
+// ---- the read ----------------------------------------------------------------
+// The daily read: mode 1 = re-read over startDate..endDate (0 = today).
+void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate);
+// The source choice for the day being read: checks and packs a collected day
+// file. Collectors from quote pages are installed by their own area.
+void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload);
+extern std::function<void(int32_t date, uint8_t& stopFlag)> KabukaCollectorLink;
+void KabukaReadStatusDisp(int32_t x, int32_t y);
+
+// Window commands (core part).
+// Ring-header upkeep before the window opens: set opened, header repaired and
+// read into memory, set closed; daily bars of the live folder.
+void KabukaShutokuPrepare();
+void KabukaShutokuRun();
+void KabukaAutoShutoku();
+void KabukaShutokuStop();
+
+// ---- archives and checks --------------------------------------------------------
+// Base URL of the price-sharing service's web folder: the "PriceShare" web
+// host, or the override when one is set (tests); "" = not configured, no fetch.
+std::string KabukaShareBaseUrl();
+extern std::string KabukaShareBaseUrlOverride;
+void KabukaArchiveDownload(uint8_t source, int32_t unused1 = 0, int32_t unused2 = 0);
+// The archive test: true when the file at path was deleted as no archive.
+bool KabukaArchiveReject(uint8_t source, const std::string& path);
+bool DayFileCheck(int32_t firstCode, const std::string& path);
+
+// Path of an existing file whatever the case of its name, "" when missing.
+std::string ExistingFile(const std::string& path);
+
+// Tests: everything above back to its start value.
+void ResetKabukaGt();

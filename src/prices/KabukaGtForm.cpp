@@ -1,0 +1,206 @@
+#include "prices/KabukaGtForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "frame/StartUp.h"
+#include "platform/Pump.h"
+#include "platform/QtPump.h"
+#include "platform/VirtualKeys.h"
+#include "prices/KabukaGt.h"
+#include "store/FormPosIO.h"
+#include "store/KabukaIO.h"
+#include "store/TeisuIO.h"
+
+TKabuGetForm* KabuGetForm = nullptr;
+KabuGetFormCommands KabuGetFormCommandLinks;
+
+namespace {
+const char* const kPosKey = "株価取得";
+
+void ReleaseForm() {
+  if (!KabuGetForm) return;
+  TKabuGetForm* f = KabuGetForm;
+  KabuGetForm = nullptr;
+  f->hide();
+  f->deleteLater();
+}
+}  // namespace
+
+TKabuGetForm::TKabuGetForm(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(QString::fromUtf8("株価取得"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  canvas_ = new platform::CanvasWidget(this);
+  canvas_->setFocusPolicy(Qt::StrongFocus);
+  setCentralWidget(canvas_);
+
+  QMenuBar* bar = menuBar();
+  auto add = [&](const char* text, int key, void (TKabuGetForm::*slot)()) {
+    QAction* a = bar->addAction(QString::fromUtf8(text));
+    if (key) a->setShortcut(QKeySequence(key));
+    if (slot) connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  EscKabukaGet = add("F1ESC:終了", Qt::Key_F1, &TKabuGetForm::EscKabukaGetClick);
+  ESCKabukaGetActn = add("ESC", 0, &TKabuGetForm::EscKabukaGetClick);
+  HiasiKabukaLoad = add("F2 株価データー読込", Qt::Key_F2, &TKabuGetForm::HiasiKabukaLoadClick);
+  TRYKBKDL = add("F3特定日株価読込", Qt::Key_F3, nullptr);
+  connect(TRYKBKDL, &QAction::triggered, this, [] {
+    if (KabuGetFormCommandLinks.SpecificDayRead) KabuGetFormCommandLinks.SpecificDayRead();
+  });
+  HiasiKabukaLoadAgain = add("F4株価データー再読込", Qt::Key_F4, &TKabuGetForm::HiasiKabukaLoadAgainClick);
+  KabukaGetAdm = add("F11株価読込設定", Qt::Key_F11, &TKabuGetForm::KabukaGetAdmClick);
+  KabukaGetHelp = add("F12Help", Qt::Key_F12, nullptr);
+  connect(KabukaGetHelp, &QAction::triggered, this, [] {
+    if (KabuGetFormCommandLinks.Help) KabuGetFormCommandLinks.Help();
+  });
+
+  ButtonkabukaAutoGet = new QPushButton(QString::fromUtf8("株価自動ＤＬ取得"), canvas_);
+  ButtonAutoReadSet = new QPushButton(QString::fromUtf8("株価定刻読込設定"), canvas_);
+  LabelkabukaAutoGet = new QLabel(canvas_);
+  LabelkabukaAutoGet2 = new QLabel(canvas_);
+  CheckBoxMeigaraData = new QCheckBox(QString::fromUtf8("銘柄詳細情報取得"), canvas_);
+  CheckBoxMeigaraData->move(20, 60);
+  // The scheduled read is switched off by its button.
+  connect(ButtonkabukaAutoGet, &QPushButton::clicked, this, [] {
+    TeisuRec.KabukaAutoGet &= static_cast<uint8_t>(~1);
+    RunFlag = 0;
+  });
+  canvas_->onKeyDown = [this](int& vk, uint8_t) {
+    if (vk == platform::VK_ESCAPE) {
+      vk = 0;
+      EscKabukaGetClick();
+    } else if (vk == platform::VK_PAUSE) {
+      RunFlag = 0;
+    }
+  };
+  platform::WatchRunFlagKeys(this);
+  FormCreate();
+}
+
+TKabuGetForm::~TKabuGetForm() {
+  if (KabuGetForm == this) KabuGetForm = nullptr;
+}
+
+void TKabuGetForm::FormCreate() {
+  int32_t h = 784, w = 1111, l = -109, t = 146;
+  if (!FormPositionLoad(kPosKey, h, w, l, t)) {
+    h = 784, w = 1111, l = 0, t = 146;
+  }
+  resize(w, h);
+  move(l, t);
+  KabukaStatusOriginSet(w, h, h - menuBar()->sizeHint().height());
+  ButtonkabukaAutoGet->hide();
+  ButtonkabukaAutoGet->setGeometry(20, 20, 150, ButtonkabukaAutoGet->sizeHint().height());
+  ButtonAutoReadSet->setGeometry(170, 20, ButtonAutoReadSet->sizeHint().width(), ButtonAutoReadSet->sizeHint().height());
+  ButtonAutoReadSet->hide();
+  LabelkabukaAutoGet->hide();
+  LabelkabukaAutoGet2->hide();
+  EscKabukaGet->setEnabled(true);
+  EscKabukaGet->setVisible(true);
+  ESCKabukaGetActn->setEnabled(false);
+  ESCKabukaGetActn->setVisible(false);
+  CheckBoxMeigaraData->setChecked((TeisuRec.KabukaGetFlags & 2) != 0);
+}
+
+void TKabuGetForm::EscKabukaGetClick() {
+  RunFlag = 0;
+  FormPositionSave(kPosKey, height(), width(), x(), y());
+  if (KabukaStopFlag != 1) {
+    ReleaseForm();
+    if (KabukaTitleDispLink) KabukaTitleDispLink();
+  }
+}
+
+void TKabuGetForm::HiasiKabukaLoadClick() {
+  ButtonAutoReadSet->hide();
+  KabukaShutokuRun();
+  CurrentQuoteMode = 0;
+  KabukaStopFlag = 0;
+}
+
+void TKabuGetForm::HiasiKabukaLoadAgainClick() {
+  SplitAdjustOff = 1;
+  KabukaChartHandOverCode = 0;
+  KabukaSaiYomikomiMode = 1;
+  if (KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp) KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp(1);
+  KabukaSaiYomikomiMode = 0;
+  KabukaStopFlag = 0;
+}
+
+void TKabuGetForm::KabukaGetAdmClick() {
+  KabukaSaiYomikomiMode = 0;
+  if (KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp) KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp(0);
+}
+
+void TKabuGetForm::closeEvent(QCloseEvent* e) {
+  // Closing the window stops a read; the exit command releases it.
+  KabukaShutokuStop();
+  e->ignore();
+  EscKabukaGetClick();
+}
+
+void KabuGetFormInstall() {
+  auto& w = KabuGetWindow;
+  w.Exists = [] { return KabuGetForm != nullptr; };
+  w.Create = [] {
+    if (!KabuGetForm) KabuGetForm = new TKabuGetForm();
+  };
+  w.Show = [] {
+    if (!KabuGetForm) return;
+    KabuGetForm->show();
+    KabuGetForm->raise();
+  };
+  w.Release = [] { ReleaseForm(); };
+  w.Canvas = []() -> platform::Canvas* { return KabuGetForm ? &KabuGetForm->Canvas()->Canvas() : nullptr; };
+  w.SetRunning = [](bool running) {
+    if (!KabuGetForm) return;
+    KabuGetForm->EscKabukaGet->setEnabled(!running);
+    KabuGetForm->EscKabukaGet->setVisible(!running);
+    KabuGetForm->ESCKabukaGetActn->setEnabled(running);
+    KabuGetForm->ESCKabukaGetActn->setVisible(running);
+  };
+  w.HideAutoGet = [] {
+    if (!KabuGetForm) return;
+    KabuGetForm->ButtonkabukaAutoGet->hide();
+    KabuGetForm->LabelkabukaAutoGet->hide();
+    KabuGetForm->LabelkabukaAutoGet2->hide();
+  };
+  w.AutoGetButton = [](int32_t top, int32_t left, int32_t width, const std::string& caption) {
+    if (!KabuGetForm) return;
+    QPushButton* b = KabuGetForm->ButtonkabukaAutoGet;
+    b->setGeometry(left, top, width, b->sizeHint().height());
+    b->setText(QString::fromStdString(caption));
+    b->show();
+  };
+  w.AutoGetLabels = [](const std::string& l1, const std::string& l2) {
+    if (!KabuGetForm) return;
+    const QRect g = KabuGetForm->ButtonkabukaAutoGet->geometry();
+    KabuGetForm->LabelkabukaAutoGet->setGeometry(g.left(), g.top() - 40, 300, 18);
+    KabuGetForm->LabelkabukaAutoGet->setText(QString::fromStdString(l1));
+    KabuGetForm->LabelkabukaAutoGet->show();
+    KabuGetForm->LabelkabukaAutoGet2->setGeometry(g.left(), g.top() - 20, 300, 18);
+    KabuGetForm->LabelkabukaAutoGet2->setText(QString::fromStdString(l2));
+    KabuGetForm->LabelkabukaAutoGet2->show();
+  };
+}
+
+void KabukaShutokuStart() {
+  KabuGetFormInstall();
+  KabukaShutokuPrepare();
+  if (KabukaChartReleaseLink) KabukaChartReleaseLink();
+  if (!KabuGetForm) KabuGetForm = new TKabuGetForm();
+  if (KabukaHideMainLink) KabukaHideMainLink();
+  KabuGetForm->show();
+  KabuGetForm->raise();
+  KabuGetForm->activateWindow();
+  if (TeisuRec.KabukaGetFlags & 32) {
+    KabukaShutokuRun();
+    return;
+  }
+  if (TeisuRec.KabukaAutoGet == 2) TeisuRec.KabukaAutoGet &= static_cast<uint8_t>(~2);
+  KabukaReadStatusDisp(1, KabukaStatus.AreaTop);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The price-acquisition window "株価取得": the daily read runs in it and draws
+// its progress on its canvas.
+#include <QMainWindow>
+#include <functional>
+#include <string>
+
+#include "platform/CanvasWidget.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+class TKabuGetForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TKabuGetForm(QWidget* parent = nullptr);
+  ~TKabuGetForm() override;
+
+  platform::CanvasWidget* Canvas() { return canvas_; }
+
+  // Menu and controls, named as the form description names them.
+  QAction* EscKabukaGet = nullptr;
+  QAction* ESCKabukaGetActn = nullptr;
+  QAction* HiasiKabukaLoad = nullptr;
+  QAction* HiasiKabukaLoadAgain = nullptr;
+  QAction* TRYKBKDL = nullptr;
+  QAction* KabukaGetAdm = nullptr;
+  QAction* KabukaGetHelp = nullptr;
+  QPushButton* ButtonkabukaAutoGet = nullptr;
+  QPushButton* ButtonAutoReadSet = nullptr;
+  QLabel* LabelkabukaAutoGet = nullptr;
+  QLabel* LabelkabukaAutoGet2 = nullptr;
+  QCheckBox* CheckBoxMeigaraData = nullptr;
+
+  void FormCreate();
+  void EscKabukaGetClick();
+  void HiasiKabukaLoadClick();
+  void HiasiKabukaLoadAgainClick();
+  void KabukaGetAdmClick();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  platform::CanvasWidget* canvas_ = nullptr;
+};
+
+// The window instance; nullptr when it does not exist.
+extern TKabuGetForm* KabuGetForm;
+
+// The main menu's "F1株価読込" (both modes): opens the window and starts the
+// read when the settings ask for it.
+void KabukaShutokuStart();
+// Installs the window into the read (KabuGetWindow); KabukaShutokuStart does it too.
+void KabuGetFormInstall();
+// Commands of the window that belong to other areas (re-read settings window,
+// specific-day read, price-loading settings, help); unset ones do nothing.
+struct KabuGetFormCommands {
+  std::function<void(int mode)> KabukaSyutokuSetteiDisp;  // 1 re-read, 0 settings
+  std::function<void()> SpecificDayRead;
+  std::function<void()> Help;
+};
+extern KabuGetFormCommands KabuGetFormCommandLinks;

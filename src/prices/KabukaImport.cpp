@@ -1,0 +1,632 @@
+#include "prices/KabukaImport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "frame/AppGlobals.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "prices/KabukaDayFile.h"
+#include "prices/KabukaGt.h"
+#include "prices/NewMeigara.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+constexpr int32_t kDay = 1, kWeek = 2, kMonth = 3;
+
+inline int64_t BlockBase(int32_t slot, int32_t m) { return int64_t(slot - 1) * (m + 1) + 2; }
+
+inline int32_t WrapOnce(int32_t p, int32_t m) {
+  if (p > m) p -= m;
+  else if (p < 1) p += m;
+  return p;
+}
+
+int32_t MonthIndex(int32_t d) { return YearOf(d) * 12 + MonthOf(d); }
+
+const int32_t kDay19861227 = EncodeDay(1986, 12, 27);
+
+// Direct positioned reads and writes on the files of the open price-file set,
+// one system call per record: the import touches six records of every stock
+// line. The set's own buffers are flushed before and dropped after (the set
+// is reopened), so both views agree.
+class SetFile {
+ public:
+  ~SetFile() { Close(); }
+  void Bind(const std::string& path) {
+    Close();
+    path_ = path;
+    fd_ = ::open(path.c_str(), O_RDWR);
+    if (fd_ < 0) throw std::runtime_error("cannot open " + path);
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+  int64_t ReadMany(int64_t n, void* buf, int64_t count) {
+    if (n < 0 || count <= 0) return 0;
+    const ssize_t got = ::pread(fd_, buf, size_t(count) * kRec, off_t(n) * kRec);
+    return got < 0 ? 0 : got / kRec;
+  }
+  bool Read(int64_t n, void* buf) { return ReadMany(n, buf, 1) == 1; }
+  bool WriteMany(int64_t n, const void* buf, int64_t count) {
+    if (n < 0 || count <= 0) return false;
+    const size_t want = size_t(count) * kRec;
+    return ::pwrite(fd_, buf, want, off_t(n) * kRec) == static_cast<ssize_t>(want);
+  }
+  bool Write(int64_t n, const void* buf) { return WriteMany(n, buf, 1); }
+
+ private:
+  static constexpr int64_t kRec = KabukaRecordSize;
+  int fd_ = -1;
+  std::string path_;
+};
+
+SetFile Direct[4][10];
+
+SetFile& DirectFile(int32_t kind, int32_t g) {
+  SetFile& f = Direct[kind][g];
+  if (!f.IsOpen()) {
+    platform::RecordFile& r = KabukaFileSet[kind][g];
+    if (!r.IsOpen()) throw std::runtime_error("price file set is not open");
+    f.Bind(platform::ResolvePath(r.Path()));
+  }
+  return f;
+}
+
+// Pushes what the set has buffered to the files.
+void SetFlush() {
+  for (int32_t k = 1; k <= 3; ++k)
+    for (int32_t g = 1; g <= 9; ++g)
+      if (KabukaFileSet[k][g].IsOpen()) KabukaFileSet[k][g].Flush();
+}
+
+// Closes the direct handles and reopens the set, so no stale buffer remains.
+void DirectEnd() {
+  for (auto& row : Direct)
+    for (auto& f : row) f.Close();
+  KabukaFileSetClose();
+  KabukaFileSetOpen();
+}
+
+// Writes empty records over a stock's daily block, positions 0..LoadedBarCount.
+void DailyBlockBlank(SetFile& f, int32_t slot) {
+  std::vector<KabukaDiskRecordType> empty(size_t(LoadedBarCount) + 1);
+  std::memset(empty.data(), 0, empty.size() * sizeof(KabukaDiskRecordType));
+  if (!f.WriteMany(BlockBase(slot, 1000), empty.data(), int64_t(empty.size())))
+    throw std::runtime_error("cannot write " + f.Path());
+}
+
+// Sum of the daily volumes of a stock dated from..to, read back from the ring
+// before position pd.
+float DailyVolumeSum(SetFile& f, int32_t slot, int32_t pd, int32_t from, int32_t to) {
+  float sum = 0;
+  int32_t q = pd;
+  for (int32_t k = 0; k < 1000; ++k) {
+    q = q - 1 < 1 ? 1000 : q - 1;
+    KabukaDiskRecordType r;
+    if (!f.Read(BlockBase(slot, 1000) + q, &r)) break;
+    if (r.Date == 0) continue;
+    if (r.Date < from) break;
+    if (r.Date <= to) sum += r.Volume;
+  }
+  return sum;
+}
+
+struct LineContext {
+  int32_t D;
+  int32_t weekFirst, weekLast, monthFirst, monthLast;
+  int32_t reReadStart;
+  int32_t g;
+  int32_t slot;
+  int32_t pd;
+  bool reImport;           // this day's record was already written by an earlier import
+  int16_t reImportSplit;   // the split factor it carried
+  float reImportVolume;    // the volume it carried
+};
+
+// Merges the line (bar 0) into the stock's current weekly or monthly record.
+void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
+  SetFile& f = DirectFile(kind, c.g);
+  const int64_t rec = BlockBase(c.slot, 1000) + pos;
+  KabukaBarRecordType& line = BarArray[0];
+  KabukaBarRecordType& per = BarArray[1002];
+  const bool week = kind == kWeek;
+  const int32_t first = week ? c.weekFirst : c.monthFirst;
+  const int32_t last = week ? c.weekLast : c.monthLast;
+  bool fresh = first == c.D;
+  if (!fresh) {
+    KabukaDiskRecordType r{};
+    if (!f.Read(rec, &r)) std::memset(&r, 0, sizeof r);
+    KabukaRecDecode(r, per);
+    // A record of an earlier period (its first days were never imported)
+    // is not merged into: the period starts again from this day.
+    if (per.Date != 0 && per.Date < first) fresh = true;
+  }
+  if (fresh) {
+    per = line;
+    if (line.Date == c.D) per.Date = static_cast<uint16_t>(last);
+    else per.Date = static_cast<uint16_t>(week ? WeekLastTradingDay(line.Date) : MonthLastTradingDay(line.Date));
+  } else {
+    if (per.Date != last) per.Date = static_cast<uint16_t>(last);
+    const int32_t f1 = line.SplitFactor;
+    if (c.reImport) {
+      // The earlier import of this day is already in the record.
+      per.Volume = std::max(0.0f, per.Volume - c.reImportVolume);
+    }
+    if (f1 != 0 && !(c.reImport && c.reImportSplit == f1)) {
+      const double r = f1 * 0.001;
+      per.Open = static_cast<int32_t>(std::trunc(per.Open / r));
+      per.High = static_cast<int32_t>(std::trunc(per.High / r));
+      per.Low = static_cast<int32_t>(std::trunc(per.Low / r));
+      per.Volume = static_cast<float>(std::trunc(r * per.Volume));
+      const int32_t w = per.SplitFactor;
+      per.SplitFactor = static_cast<int16_t>(w != 0 ? std::trunc(w * 0.001 * f1 * 0.001 * 1000) : f1);
+    } else if (f1 == 0 && c.reReadStart != 0 && c.D == c.reReadStart) {
+      per.Volume = DailyVolumeSum(DirectFile(kDay, c.g), c.slot, c.pd, first, PrevTradingDay(c.D));
+    }
+    if (per.Open == 0) per.Open = line.Open;
+    if (line.High > per.High) per.High = line.High;
+    if (per.Low == 0 || (line.Low < per.Low && line.Low != 0)) per.Low = line.Low;
+    per.Close = line.Close;
+    per.Volume += line.Volume;
+  }
+  KabukaRecPack(1002);
+  f.Write(rec, &KabukaDiskRec[0]);  // a write error is ignored
+}
+
+void HeaderUpdate(int32_t kind, const std::function<void(KabukaHeaderRecordType&)>& change) {
+  platform::RecordFile& f = KabukaFileSet[kind][1];
+  KabukaHeaderRecordType h{};
+  if (!f.Read(1, &h)) std::memset(&h, 0, sizeof h);
+  change(h);
+  if (!f.Write(1, &h)) throw std::runtime_error("cannot write " + f.Path());
+}
+
+void MoveToFolder(const std::string& file, const std::string& folder) {
+  const std::string src = ExistingFile(file);
+  if (src.empty()) return;
+  platform::ForceDirectories(folder);
+  platform::CopyFile(src, folder + platform::ExtractFileName(src));
+  platform::DeleteFile(src);
+}
+
+void ElapsedDisp() {
+  KabukaElapsedDisp("所要時刻：", 30);
+  platform::ProcessMessages();
+}
+
+}  // namespace
+
+void KabukaMarketFlags(const std::string& m, uint8_t& torihiki, uint8_t& shijo) {
+  struct Row { const char* text; uint8_t t, s; };
+  static const Row rows[] = {
+      {"東証PRM", 8, 1},     {"東証STD", 8, 2},     {"東証GRT", 8, 4},      {"東証", 8, 0},
+      {"マザーズ", 8, 0},    {"東証PRM外国", 8, 65}, {"東証STD外国", 8, 66}, {"東証GRT外国", 8, 68},
+      {"国内指数", 8, 32},   {"指数銘柄", 8, 32},   {"外国為替", 8, 128},
+  };
+  for (const Row& r : rows)
+    if (m == r.text) {
+      torihiki |= r.t;
+      shijo |= r.s;
+      return;
+    }
+}
+
+KabukaImportPositions KabukaImportPositionsGet(int32_t D) {
+  KabukaImportPositions p;
+  const int32_t n = TradingDayDiff(D, HiashiLastDate);
+  p.Day = (n < -1000 || n >= 1000) ? 0 : WrapOnce(HiashiRingPos + n, 1000);
+  int32_t w = (WeekFriday(D) - WeekFriday(ShuashiLastDate)) / 7 + ShuashiRingPos;
+  if ((D > kDay19861227) != (HiashiLastDate > kDay19861227)) w += 1;
+  p.Week = WrapOnce(w, 1000);
+  p.Month = WrapOnce(MonthIndex(D) - MonthIndex(TukiashiLastDate) + TukiashiRingPos, 1000);
+  p.Year = WrapOnce(YearOf(D) - YearOf(NenashiLastDate) + NenashiRingPos, 100);
+  return p;
+}
+
+KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const std::string& dayFile,
+                                       int32_t& newListings) {
+  auto& o = KabukaStatus;
+  const int32_t D = KabukaYomikomiDate;
+  o.TextTop = 300;
+  JobStartTime = static_cast<float>(TimeOfDayNow());
+  KabukaText(o.Left + 700, o.TextTop, "開始時刻：");
+  KabukaText(o.Left + 780, o.TextTop, TimeText(JobStartTime));
+  KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
+  KabukaText(o.Left + 700, o.TextTop + 30, "経過時間：");
+  KabukaText(o.Left + 50, o.TextTop + 190, dayFile + "   ");
+
+  const KabukaImportPositions pos = KabukaImportPositionsGet(D);
+  TeisuRec.KabukaGetFlags &= static_cast<uint8_t>(~16);
+  if (ValidBarCount < 1) ValidBarCount = 1;
+
+  const std::string path = dayFile.empty() || dayFile[0] == '/' ? dayFile : DataFolder + dayFile;
+  std::vector<std::string> lines;
+  if (!platform::ReadTextLines(ExistingFile(path).empty() ? path : ExistingFile(path), lines))
+    throw std::runtime_error("cannot read " + path);
+  KabukaChartHandOverCode = 0;
+  SetFlush();
+  struct DirectGuard {
+    bool done = false;
+    void End() {
+      if (!done) DirectEnd();
+      done = true;
+    }
+    ~DirectGuard() {
+      if (!done) {
+        for (auto& row : Direct)
+          for (auto& f : row) f.Close();
+      }
+    }
+  } direct;
+
+  // The stock data file, read once for the dividend yields.
+  std::vector<MeigaraDataRecordType> stockData;
+  {
+    platform::RecordFile dataFile(sizeof(MeigaraDataRecordType));
+    if (dataFile.OpenRead(MeigaraDataPath())) {
+      stockData.resize(static_cast<size_t>(std::max<int64_t>(0, dataFile.RecordCount())));
+      stockData.resize(static_cast<size_t>(dataFile.ReadMany(0, stockData.data(), int64_t(stockData.size()))));
+    }
+  }
+  const int32_t weekFirst = WeekFirstTradingDay(D), weekLast = WeekLastTradingDay(D);
+  const int32_t monthFirst = MonthFirstTradingDay(D), monthLast = MonthLastTradingDay(D);
+  const char letter = pass == 8 ? 'N' : 'Y';
+  bool anyLine = false;
+
+  for (std::string& raw : lines) {
+    if (raw.empty()) {
+      platform::ProcessMessages();
+      continue;
+    }
+    if (RunFlag == 0) {
+      direct.End();
+      return KabukaImportResult::Interrupted;
+    }
+    anyLine = true;
+    BarArrayClear(0, 0);
+    std::string name, dateText, market, reason, prices;
+    int32_t status = 0;
+    std::string line = raw;
+    KabukaDayLineParse(D, line, name, CurMeigaraCode, status, dateText, market, &reason, &prices);
+    const int32_t code = CurMeigaraCode;
+    if (status == DayLineRefused) {
+      KabukaAnomalyWrite(code, name, "Day", reason, StrToDay(Trim(dateText)), prices);
+      continue;
+    }
+    if (status == DayLineSkipped) {
+      CurMeigaraIndex = MeigaraIndexFind(code);
+      if (CurMeigaraIndex != MeigaraNotFound && market == "上場停止") MeigaraList[CurMeigaraIndex].Jyotai = 8;
+      continue;
+    }
+    CurMeigaraIndex = MeigaraIndexFind(code);
+    KabukaText(o.Left + 90, o.TextTop + 150, std::to_string(code));
+    KabukaText(o.Left + 135, o.TextTop + 150, name + std::string(20, ' '));
+
+    if (CurMeigaraIndex == MeigaraNotFound) {
+      if (pass == 8) {
+        direct.End();
+        return KabukaImportResult::Ended;
+      }
+      if (BarArray[0].Date < EncodeDay(2017, 1, 1)) {
+        KabukaText(o.Left + 500, o.TextTop + 150,
+                   "上場廃止  = " + IntToStrRight(code, 4) + "  " + name + std::string(20, ' '));
+        continue;
+      }
+      ++newListings;
+      KabukaText(o.Left + 400, o.TextTop + 200, "新規銘柄   ");
+      const int32_t y = newListings % 10 == 0 ? o.TextTop + 330 : o.TextTop + 200 + (newListings % 10) * 13;
+      KabukaText(o.Left + 400, y, IntToStrRight(newListings, 4) + "   ");
+      KabukaText(o.Left + 430, y, std::to_string(code));
+      KabukaText(o.Left + 460, y, market + std::string(20, ' '));
+      KabukaText(o.Left + 550, y, name + std::string(20, ' '));
+      BarArray[1004] = BarArray[0];
+      NewMeigaraRegister(code, name);
+      SetFlush();
+      BarArray[0] = BarArray[1004];
+      const std::string folder = DataFolder + "ＮＥＷ/";
+      platform::ForceDirectories(folder);
+      platform::AppendTextLine(folder + "新規銘柄" + DateToYymmdd(D) + ".txt",
+                               std::to_string(newListings) + "," + std::to_string(code) + "," + name + "," +
+                                   market + "," + DateToYymmdd(D));
+      CurMeigaraIndex = MeigaraIndexFind(code);
+      if (CurMeigaraIndex == MeigaraNotFound) {
+        direct.End();
+        return KabukaImportResult::Ended;
+      }
+      auto& r = MeigaraList[CurMeigaraIndex];
+      r.RecNo = static_cast<uint16_t>(CurMeigaraIndex);
+      r.Torihiki |= 1;
+      r.Shijo = 0;
+    }
+    MeigaraRecordType& rec = MeigaraList[CurMeigaraIndex];
+    KabukaMarketFlags(market, rec.Torihiki, rec.Shijo);
+    const int32_t g = code / 1000;
+    CurMeigaraSlot = rec.Slot;
+    SplitAdjustOff = 1;
+    LineContext c{D, weekFirst, weekLast, monthFirst, monthLast, reReadStart, g, rec.Slot, pos.Day, false, 0, 0};
+
+    if (pos.Day != 0 && rec.Slot >= 1) {
+      SetFile& f = DirectFile(kDay, g);
+      const int64_t base = BlockBase(rec.Slot, 1000);
+      KabukaDiskRecordType r{};
+      int32_t prev = pos.Day - 1 == 0 ? 1000 : pos.Day - 1;
+      int32_t lastPos = prev;
+      auto readAt = [&](int32_t q) {
+        if (!f.Read(base + q, &r)) {
+          DailyBlockBlank(f, rec.Slot);
+          std::memset(&r, 0, sizeof r);
+        }
+      };
+      // The previous record and the one this day goes to, in one read when adjacent.
+      KabukaDiskRecordType pair[2];
+      bool oldKnown = false;
+      KabukaDiskRecordType old{};
+      if (prev + 1 == pos.Day && f.ReadMany(base + prev, pair, 2) == 2) {
+        r = pair[0];
+        old = pair[1];
+        oldKnown = true;
+      } else {
+        readAt(prev);
+      }
+      if (r.Date == 0) {
+        // The search back reads the block once; positions past the end of
+        // the file read as failed, as one by one.
+        static std::vector<KabukaDiskRecordType> ring(1001);
+        int64_t have = f.ReadMany(base + 1, &ring[1], 1000);
+        int32_t q = prev;
+        for (int32_t k = 0; k < 1000; ++k) {
+          q = q - 1 < 1 ? 1000 : q - 1;
+          if (q <= have) {
+            r = ring[q];
+          } else {
+            readAt(q);
+            have = 1000;
+            std::memset(&ring[1], 0, 1000 * sizeof(KabukaDiskRecordType));
+          }
+          lastPos = q;
+          if (r.Date != 0) {
+            const uint16_t d = r.Date;
+            std::memset(&r, 0, sizeof r);
+            r.Date = d;
+            int32_t w = q + 1 > 1000 ? 1 : q + 1;
+            while (w < HiashiRingPos) {
+              r.Date = static_cast<uint16_t>(NextTradingDay(r.Date));
+              if (!f.Write(base + w, &r)) throw std::runtime_error("cannot write " + f.Path());
+              lastPos = w;
+              w = w + 1 > 1000 ? 1 : w + 1;
+            }
+            break;
+          }
+        }
+      }
+      KabukaRecDecode(r, BarArray[1001]);
+      KabukaBarRecordType& b = BarArray[0];
+      if (pass == 1 && (code == 1001 || code == 1002 || code == 1005) && b.Volume == 0) {
+        KabukaDiskRecordType again{};
+        if (f.Read(base + lastPos, &again) && again.Date == b.Date && again.Volume != 0) b.Volume = again.Volume;
+      }
+      if (b.Open == 0 && b.Volume == 0) {
+        b.Open = b.High = b.Low = b.Close = BarArray[1001].Close;
+        b.SplitFactor = 0;
+      }
+      if (!oldKnown && !f.Read(base + pos.Day, &old)) std::memset(&old, 0, sizeof old);
+      if (old.Date != 0 && old.Date == b.Date) {
+        c.reImport = true;
+        c.reImportSplit = old.SplitFactor;
+        c.reImportVolume = old.Volume;
+      }
+      KabukaRecPack(0);
+      if (!f.Write(base + pos.Day, &KabukaDiskRec[0])) throw std::runtime_error("cannot write " + f.Path());
+
+      if (pass == 1) {
+        const std::string cut = platform::CutSjisBytes(platform::Utf8ToSjis(name), 46);
+        if (rec.Name.Raw() != cut) {
+          MeigaraDataLoad(code);
+          rec.Name.SetRaw(cut);
+          MeigaraData.Name.SetRaw(cut);
+          MeigaraDataSave(code);
+        }
+      }
+      rec.Jika = b.Close;
+      float haitou = 0;
+      // A record of another code counts as empty; one beyond the end of the
+      // file is made by the loader.
+      const size_t dataRec = static_cast<size_t>(code - 1000);
+      if (dataRec < stockData.size()) {
+        if (stockData[dataRec].Code == code) haitou = stockData[dataRec].Haitou;
+      } else {
+        MeigaraDataLoad(code);
+        haitou = MeigaraData.Haitou;
+      }
+      rec.HaitouRimawari = rec.Jika == 0 ? 0.0f : static_cast<float>(haitou / rec.Jika * 100);
+    }
+    if (rec.Slot >= 1) {
+      PeriodMerge(kWeek, pos.Week, c);
+      PeriodMerge(kMonth, pos.Month, c);
+    }
+    ElapsedDisp();
+  }
+  (void)anyLine;
+  direct.End();
+
+  MeigaraListSave();
+  if (CurMeigaraCode < 9997) {
+    for (int32_t row : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + row, 200);
+    return KabukaImportResult::Incomplete;
+  }
+
+  // Header.
+  if (D >= HiashiLastDate) {
+    const int32_t wl = WeekLastTradingDay(D), ml = MonthLastTradingDay(D);
+    HeaderUpdate(kDay, [&](KabukaHeaderRecordType& h) {
+      h.LastDate = static_cast<uint16_t>(D);
+      h.DayRingPos = static_cast<int16_t>(pos.Day);
+      h.RingPos = static_cast<int16_t>(pos.Week);
+      h.PeriodDate = wl;
+    });
+    HeaderUpdate(kWeek, [&](KabukaHeaderRecordType& h) {
+      h.LastDate = static_cast<uint16_t>(wl);
+      h.DayRingPos = static_cast<int16_t>(pos.Week);
+    });
+    HeaderUpdate(kMonth, [&](KabukaHeaderRecordType& h) {
+      h.LastDate = static_cast<uint16_t>(ml);
+      h.DayRingPos = static_cast<int16_t>(pos.Month);
+      h.RingPos = static_cast<int16_t>(pos.Month);
+      h.PeriodDate = ml;
+    });
+    HeaderUpdate(4, [&](KabukaHeaderRecordType& h) {
+      h.RingPos = static_cast<int16_t>(pos.Year);
+      h.PeriodDate = ml;
+    });
+    HiashiLastDate = D;
+    if (D > LatestDataDate) LatestDataDate = D;
+    HiashiRingPos = pos.Day;
+    ShuashiRingPos = pos.Week;
+    ShuashiLastDate = wl;
+    TukiashiLastDate = ml;
+    TukiashiRingPos = pos.Month;
+    NenashiRingPos = pos.Year;
+    NenashiLastDate = ml;
+  }
+
+  // Keeping folders.
+  const std::string yy = DateToYy(D);
+  KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
+  MoveToFolder(path, DataFolder + (pass == 8 ? "株価解凍/Ｎ" : "株価解凍/Ｙ") + yy + "/");
+  MoveToFolder(KabukaArchivePath, DataFolder + (pass == 8 ? "株価待避/ＬＺＨＮ" : "株価待避/ＬＺＨＹ") + yy + "/");
+  for (const char* leftover : {"株価/ZDayStock.txt", "ZDayStock.txt", "株価/株価日経1.txt"}) {
+    const std::string p = ExistingFile(DataFolder + leftover);
+    if (!p.empty()) platform::DeleteFile(p);
+  }
+
+  // Past-year copies.
+  if (pass == 1 && MonthOf(D) == 12 && D == YearLastTradingDay(D)) {
+    const int32_t y = YearOf(D);
+    if (y % 3 == 1) {
+      CurAshi = "Day";
+      HiashiGeneration = y % 100;
+      const std::string folder = KabukaFolderGet();
+      platform::ForceDirectories(folder);
+      KabukaText(o.Left + 50, o.TextTop + 545, "３年経ちました。  過去の" + yy + "日足Dirを作成します。");
+      KabukaText(o.Left + 50, o.TextTop + 560, "対象：" + folder);
+      KabukaKakoArchive(HiashiRingPos, ShuashiRingPos, AddTradingDays(D, -1000), folder, pass, D);
+      KabukaText(o.Left + 50, o.TextTop + 575, "日足Dir作成終了　　　　　　　　");
+      HiashiGeneration = -1;
+    }
+    if (y % 18 == 10) {
+      CurAshi = "Week";
+      ShuashiGeneration = y % 100;
+      const std::string folder = KabukaFolderGet();
+      platform::ForceDirectories(folder);
+      KabukaText(o.Left + 50, o.TextTop + 545, "１８年経ちました。  過去の" + yy + "週足Dirを作成します。");
+      KabukaText(o.Left + 50, o.TextTop + 560, "対象：" + folder);
+      const int32_t toDate = WeekLastTradingDay(D);
+      int32_t fromDate = WeekLastTradingDay(toDate - 7000);
+      if (fromDate < kDay19861227 && kDay19861227 <= toDate) fromDate = WeekLastTradingDay(fromDate - 7);
+      KabukaKakoArchive(HiashiRingPos, ShuashiRingPos, fromDate, folder, pass, toDate);
+      KabukaText(o.Left + 50, o.TextTop + 575, "週足Dir作成終了　　　　　　　　");
+      ShuashiGeneration = -1;
+    }
+    // The live files again before anything reads bars.
+    HiashiGeneration = -1;
+    ShuashiGeneration = -1;
+    CurAshi = "Day";
+  }
+  for (int32_t row : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + row, 200);
+  return KabukaImportResult::Complete;
+}
+
+void KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate, const std::string& folder,
+                       uint8_t /*pass*/, int32_t toDate) {
+  const int32_t D = KabukaYomikomiDate;
+  const bool week = CurAshi == "Week";
+  const int32_t kind = week ? kWeek : kDay;
+  const int32_t newest = week ? weekRingPos : dayRingPos;
+  auto& o = KabukaStatus;
+  platform::RecordFile out(KabukaRecordSize);
+  int32_t openGroup = 0;
+  std::vector<KabukaDiskRecordType> live(1001), block(1001);
+  for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    const MeigaraRecordType& m = MeigaraList[i];
+    CurMeigaraIndex = i;
+    CurMeigaraCode = m.Code;
+    CurMeigaraSlot = m.Slot;
+    const int32_t g = m.Code / 1000;
+    if (g < 1 || g > 9 || m.Slot < 1) continue;
+    KabukaText(o.Left + 50, o.TextTop + 180, IntToStrRight(i, 4) + "   ");
+    KabukaText(o.Left + 90, o.TextTop + 180, std::to_string(m.Code));
+    KabukaText(o.Left + 130, o.TextTop + 180, m.Name.Get() + std::string(26, ' '));
+    if (g != openGroup) {
+      out.Close();
+      const std::string path = folder + KabukaFileName(week ? "Week" : "Day", g);
+      KabukaDayFilePath = path;
+      if (platform::FileExists(path)) {
+        if (!out.Open(platform::ResolvePath(path))) throw std::runtime_error("cannot open " + path);
+      } else {
+        if (!out.Create(path)) throw std::runtime_error("cannot create " + path);
+        KabukaHeaderRecordType h{};
+        h.LastDate = static_cast<uint16_t>(D);
+        h.DayRingPos = 1000;
+        if (!out.Write(1, &h)) throw std::runtime_error("cannot write " + path);
+      }
+      openGroup = g;
+    }
+    const int64_t base = BlockBase(m.Slot, 1000);
+    std::memset(live.data(), 0, live.size() * sizeof(KabukaDiskRecordType));
+    KabukaFileSet[kind][g].ReadMany(base, live.data(), 1001);
+    std::memset(block.data(), 0, block.size() * sizeof(KabukaDiskRecordType));
+    KabukaHeaderRecordType& h = reinterpret_cast<KabukaHeaderRecordType&>(block[0]);
+    h.LastDate = m.Code;
+    h.DayRingPos = static_cast<int16_t>(m.Slot);
+    h.RingPos = 1000;
+    h.PeriodDate = D;
+    for (int32_t k = 1; k <= 1000; ++k) {
+      const int32_t p = (newest + k - 1) % 1000 + 1;
+      const KabukaDiskRecordType& r = live[p];
+      if (r.Date != 0 && r.Date >= fromDate && r.Date <= toDate) block[k] = r;
+    }
+    if (!out.WriteMany(base, block.data(), 1001)) throw std::runtime_error("cannot write " + out.Path());
+    platform::ProcessMessages();
+  }
+  out.Close();
+}
+
+int32_t AshiWindowStart(int32_t date, int32_t n) {
+  int32_t y = YearOf(date), mo = MonthOf(date);
+  const int32_t fri1986 = WeekFriday(kDay19861227);
+  for (int32_t k = 1; k < n; ++k) {
+    if (CurAshi == "Day") {
+      date = PrevTradingDay(date);
+    } else if (CurAshi == "Week") {
+      date -= 7;
+      if (WeekFriday(date) == fri1986) date -= 7;
+    } else if (CurAshi == "Month") {
+      if (--mo < 1) {
+        mo += 12;
+        --y;
+      }
+    } else {
+      --y;
+    }
+  }
+  if (CurAshi == "Day") return date;
+  if (CurAshi == "Week") return WeekLastTradingDay(date);
+  if (CurAshi == "Month") return MonthLastTradingDay(EncodeDay(y, mo, 1));
+  return MonthLastTradingDay(EncodeDay(y, 12, 1));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Day-file import into the price store, past-year copies and the n-bars-back
+// date arithmetic of the period-bar synthesis.
+#include <cstdint>
+#include <string>
+
+// Ring positions of the day being read, from the header values in memory.
+struct KabukaImportPositions {
+  int32_t Day = 0;    // 0: too far from the stored day, no daily record
+  int32_t Week = 0;
+  int32_t Month = 0;
+  int32_t Year = 0;
+};
+KabukaImportPositions KabukaImportPositionsGet(int32_t date);
+
+// Outcome of one import.
+enum class KabukaImportResult {
+  Complete,     // last line 9997 or above: header moved, files kept
+  Incomplete,   // every line written, header and files untouched
+  Interrupted,  // RunFlag cleared
+  Ended,        // a code missing in the N pass, or a new listing not found
+};
+
+// Imports one day file (path relative to the data folder or absolute).
+// Expects the price-file set open, KabukaYomikomiDate = the file's day and the
+// master list as the current list.
+KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const std::string& dayFile,
+                                       int32_t& newListings);
+
+// Copies the live daily ("Day") or weekly ("Week") rings of every listed stock
+// into the past-year folder, newest record at position 1000.
+void KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate,
+                       const std::string& folder, uint8_t pass, int32_t toDate);
+
+// The date n bars back from date for the bar kind in CurAshi.
+int32_t AshiWindowStart(int32_t date, int32_t n);
+
+// Market flags of a market text: adds to torihiki / shijo.
+void KabukaMarketFlags(const std::string& market, uint8_t& torihiki, uint8_t& shijo);

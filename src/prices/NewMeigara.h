@@ -1,0 +1,15 @@
+#pragma once
+// Registration of a new listing met by the day-file import: the next free slot
+// of the code group, empty blocks in every slot- or code-addressed file, a
+// stock data record and the code in the sorted master list.
+#include <cstdint>
+#include <string>
+
+void NewMeigaraRegister(int32_t code, const std::string& name);
+
+// Empty blocks of a slot in the open price-file set; the block header holds
+// the slot in its volume field (price files), its field at +4 (margin file) or
+// its first 16-bit field (results file).
+void KabukaBlockInit(int32_t slot, int32_t m, int32_t kind, int32_t group);
+void SinyouZanBlockInit(int32_t slot, int32_t m, int32_t group);
+void GyosekiBlockInit(int32_t slot, int32_t group);

@@ -1,0 +1,140 @@
+// Day archives fetched from the price-sharing service over a loopback server.
+#include <gtest/gtest.h>
+
+#include "LoopbackServer.h"
+#include "PriceFixture.h"
+#include "platform/QtCanvas.h"
+#include "store/WebHosts.h"
+
+using namespace prices_test;
+
+namespace {
+
+struct RecordingCanvas : platform::QtCanvas {
+  std::vector<std::string> texts;
+  RecordingCanvas() : platform::QtCanvas(1200, 900) {}
+  void TextOut(int x, int y, const std::string& s) override {
+    texts.push_back(s);
+    platform::QtCanvas::TextOut(x, y, s);
+  }
+  bool Saw(const std::string& part) const {
+    for (const auto& t : texts)
+      if (t.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+std::string Fixture(const std::string& name) {
+  std::string bytes;
+  EXPECT_TRUE(platform::ReadWholeFile(velmora_test::FixturePath("lzh/" + name), bytes)) << name;
+  return bytes;
+}
+
+class ArchiveDownloadTest : public PriceStoreTest {
+ protected:
+  velmora_test::LoopbackServer server;
+  RecordingCanvas canvas;
+
+  void SetUp() override {
+    PriceStoreTest::SetUp();
+    WriteList({{1001, 1, "日経平均"}, {1003, 2, "米ドル/円"}, {1301, 3, "極洋"}, {1332, 4, "ニッスイ"},
+               {2914, 1, "ＪＴ"}, {6758, 1, "ソニーＧ"}, {7203, 1, "トヨタ"}, {8035, 1, "東エレク"},
+               {9432, 1, "ＮＴＴ"}, {9997, 2, "ベルーナ"}});
+    TeisuRec.KabukaGetFlags = 0;  // downloads allowed
+    KabukaShareBaseUrlOverride = server.Url("");
+    KabuGetWindow.Exists = [] { return true; };
+    KabuGetWindow.Canvas = [this]() -> platform::Canvas* { return &canvas; };
+  }
+  std::vector<std::string> Targets() const {
+    std::vector<std::string> t;
+    for (const auto& r : server.Requests()) t.push_back(r.target);
+    return t;
+  }
+  void Read(int32_t stored, int32_t today) {
+    WriteHeader(stored, 500, 300, 200, 50);
+    platform::SetFixedClock(today, 18, 0);
+    HiashiKabukaRead(0, 0, 0);
+  }
+};
+
+TEST_F(ArchiveDownloadTest, FetchesAndImportsTheArchiveOfAMissingDay) {
+  server.Serve("/KabukaY/2023/Y231215.lzh", {200, Fixture("Y231215-lh5-h2.lzh")});
+  Read(Day(2023, 12, 14), Day(2023, 12, 15));
+  EXPECT_EQ(Targets(), std::vector<std::string>{"/KabukaY/2023/Y231215.lzh"});
+  EXPECT_EQ(KabukaReadDone, 1);
+  EXPECT_EQ(Bar(1, 1301, 3, 501).Close, 4125);
+  EXPECT_EQ(Bar(1, 9432, 1, 501).Close, 173);
+  EXPECT_EQ(Bar(1, 8035, 1, 501).SplitFactor, 2000);
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 15));
+  EXPECT_TRUE(platform::FileExists(df + "株価待避/ＬＺＨＹ23/Y231215.lzh"));
+  EXPECT_TRUE(platform::FileExists(df + "株価解凍/Ｙ23/Y231215.csv"));
+  EXPECT_TRUE(platform::FindFiles(df + "株価", "*").empty());
+  EXPECT_TRUE(canvas.Saw("株価読込終了"));
+}
+
+TEST_F(ArchiveDownloadTest, NotFoundTriesThreeTimesThenTheUpperCaseName) {
+  Read(Day(2023, 12, 14), Day(2023, 12, 15));
+  EXPECT_EQ(Targets(), (std::vector<std::string>{"/KabukaY/2023/Y231215.lzh", "/KabukaY/2023/Y231215.lzh",
+                                                 "/KabukaY/2023/Y231215.LZH"}));
+  EXPECT_EQ(KabukaReadDone, 0);
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
+  EXPECT_TRUE(canvas.Saw("「Y231215.csv」は作られていません。"));
+}
+
+TEST_F(ArchiveDownloadTest, UpperCaseArchiveIsImportedMovedAndDeleted) {
+  server.Serve("/KabukaY/2023/Y231215.LZH", {200, Fixture("Y231215-lh6-h1.lzh")});
+  Read(Day(2023, 12, 14), Day(2023, 12, 15));
+  EXPECT_EQ(Targets().size(), 3u);
+  EXPECT_EQ(Bar(1, 1301, 3, 501).Close, 4125);
+  EXPECT_TRUE(platform::FileExists(df + "株価待避/ＬＺＨＹ23/Y231215.LZH"));
+  EXPECT_TRUE(platform::FindFiles(df + "株価", "*").empty());
+}
+
+TEST_F(ArchiveDownloadTest, ErrorPageIsDeletedAfterOneRequest) {
+  server.Serve("/KabukaY/2023/Y231215.lzh", {200, Fixture("Y231216-errorpage.lzh"), {}, 0, -1, "text/html"});
+  Read(Day(2023, 12, 14), Day(2023, 12, 15));
+  EXPECT_EQ(Targets().size(), 1u);
+  EXPECT_FALSE(platform::FileExists(df + "株価/Y231215.lzh"));
+  EXPECT_EQ(KabukaReadDone, 0);
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
+}
+
+TEST_F(ArchiveDownloadTest, DamagedArchiveIsDeletedAndTheReadGoesOn) {
+  server.Serve("/KabukaY/2023/Y231214.lzh", {200, Fixture("Y231215-truncated.lzh")});
+  server.Serve("/KabukaY/2023/Y231215.lzh", {200, Fixture("Y231215-lh7-h0.lzh")});
+  Read(Day(2023, 12, 13), Day(2023, 12, 15));
+  EXPECT_FALSE(platform::FileExists(df + "株価/Y231214.lzh"));
+  EXPECT_EQ(KabukaReadDone, 1);
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 15));
+  EXPECT_EQ(Bar(1, 1301, 3, 502).Close, 4125);  // two trading days on
+}
+
+TEST_F(ArchiveDownloadTest, HostComesFromTheWebHostsFile) {
+  KabukaShareBaseUrlOverride.clear();
+  WebHostsParse({"PriceShare = " + server.Url("/share")});
+  KabukaYomikomiDate = Day(2023, 12, 15);
+  KabukaArchiveDownload(1);
+  EXPECT_EQ(Targets().front(), "/share/KabukaY/2023/Y231215.lzh");
+  WebHostsParse({"PriceShare ="});  // not configured: no request
+  KabukaArchiveDownload(1);
+  EXPECT_EQ(Targets().size(), 3u);
+  WebHostsReset();
+}
+
+TEST_F(ArchiveDownloadTest, NoRequestBeforeTheFirstServedDays) {
+  const struct {
+    uint8_t source;
+    int32_t date;
+    size_t requests;
+  } cases[] = {{1, Day(2007, 12, 28), 0}, {1, Day(2008, 1, 4), 3}, {8, Day(2009, 11, 26), 0}, {8, Day(2009, 11, 27), 3}};
+  size_t seen = 0;
+  for (const auto& c : cases) {
+    KabukaYomikomiDate = c.date;
+    KabukaArchiveDownload(c.source);
+    EXPECT_EQ(server.Requests().size() - seen, c.requests) << c.date;
+    seen = server.Requests().size();
+  }
+  EXPECT_EQ(server.Requests().back().target, "/KabukaN/2009/N091127.lzh");  // the N name keeps its case
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// Day-file import: ring positions, period records, new listings, headers,
+// past-year copies and the lines that cannot be stored.
+#include <gtest/gtest.h>
+
+#include "PriceFixture.h"
+#include "prices/KabukaDayFile.h"
+#include "prices/KabukaImport.h"
+
+using namespace prices_test;
+
+namespace {
+
+std::string L(int32_t date, int32_t code, const std::string& prices, const std::string& market = "東証PRM",
+              const std::string& name = "銘柄") {
+  return DateToYyyymmdd(date) + "," + std::to_string(code) + ",," + name + "," + market + "," + prices;
+}
+
+class ImportTest : public PriceStoreTest {
+ protected:
+  void SetUp() override {
+    PriceStoreTest::SetUp();
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+  }
+  KabukaImportResult Import(int32_t date, const std::vector<std::string>& lines, uint8_t pass = 1,
+                            int32_t reReadStart = 0) {
+    const std::string path = df + (pass == 8 ? "株価/N" : "株価/Y") + DateToYymmdd(date) + ".csv";
+    EXPECT_TRUE(platform::WriteTextLines(path, lines));
+    MeigaraListLoad();
+    KabukaFileSetOpen();
+    KabukaYomikomiDate = date;
+    RunFlag = 1;
+    int32_t n = 0;
+    const KabukaImportResult r = KabukaDayFileImport(reReadStart, pass, path, n);
+    KabukaFileSetClose();
+    return r;
+  }
+  // A record written straight into a ring.
+  void Put(int32_t kind, int32_t code, int32_t slot, int32_t pos, const KabukaBarRecordType& b) {
+    static const char* names[] = {"", "株日_", "株週_", "株月_", "株年_"};
+    static const char* exts[] = {"", ".DAY", ".WEK", ".MON", ".NEN"};
+    platform::RecordFile f(24);
+    ASSERT_TRUE(f.OpenOrCreate(df + names[kind] + std::to_string(code / 1000) + exts[kind]));
+    KabukaDiskRecordType r{};
+    KabukaRecEncode(b, r);
+    ASSERT_TRUE(f.Write(int64_t(slot - 1) * 1001 + 2 + pos, &r));
+  }
+  static KabukaBarRecordType B(int32_t date, int32_t o, int32_t h, int32_t l, int32_t c, float v, int16_t f = 0) {
+    KabukaBarRecordType b{};
+    b.Date = static_cast<uint16_t>(date);
+    b.Open = o, b.High = h, b.Low = l, b.Close = c, b.Volume = v, b.SplitFactor = f;
+    return b;
+  }
+};
+
+TEST_F(ImportTest, RingPositions) {
+  // Daily: 1000 wraps to 1; 999 trading days away still has a position, 1000 has none.
+  HiashiLastDate = Day(2023, 12, 15);
+  HiashiRingPos = 1000;
+  ShuashiLastDate = Day(2023, 12, 15);
+  ShuashiRingPos = 7;
+  TukiashiLastDate = Day(2023, 12, 29);
+  TukiashiRingPos = 1000;
+  NenashiLastDate = Day(2023, 12, 29);
+  NenashiRingPos = 100;
+  const int32_t next = NextTradingDay(HiashiLastDate);
+  EXPECT_EQ(KabukaImportPositionsGet(next).Day, 1);
+  EXPECT_EQ(KabukaImportPositionsGet(AddTradingDays(HiashiLastDate, 999)).Day, 999);
+  EXPECT_EQ(KabukaImportPositionsGet(AddTradingDays(HiashiLastDate, 1000)).Day, 0);
+  const auto p = KabukaImportPositionsGet(Day(2024, 1, 4));
+  EXPECT_EQ(p.Week, 10);  // three Fridays on
+  EXPECT_EQ(p.Month, 1);
+  EXPECT_EQ(p.Year, 1);
+
+  // Across 1986-12-27 the weekly position is one higher than the Fridays say.
+  HiashiLastDate = ShuashiLastDate = Day(1986, 12, 26);
+  ShuashiRingPos = 10;
+  EXPECT_EQ(KabukaImportPositionsGet(Day(1987, 1, 6)).Week, 13);
+  HiashiLastDate = ShuashiLastDate = Day(1986, 12, 19);
+  EXPECT_EQ(KabukaImportPositionsGet(Day(1986, 12, 26)).Week, 11);
+}
+
+TEST_F(ImportTest, WeekStartsAndSplits) {
+  struct Case {
+    const char* what;
+    int32_t stored, day;     // newest stored day, the day imported
+    KabukaBarRecordType week;  // stored weekly record at the day's position
+    std::string line;          // open,high,low,close,volume[,split]
+    KabukaBarRecordType want;
+  };
+  const int32_t tue = Day(2023, 9, 19);  // Monday 9-18 a holiday
+  const int32_t mon = Day(2023, 5, 8);   // after the Golden Week holidays
+  const int32_t wed = Day(2023, 12, 13);
+  const Case cases[] = {
+      {"Tuesday after a Monday holiday starts a week", Day(2023, 9, 15), tue,
+       B(Day(2023, 9, 15), 900, 990, 880, 950, 777), "1000,1010,990,1005,50",
+       B(Day(2023, 9, 22), 1000, 1010, 990, 1005, 50)},
+      {"Monday after a holiday week starts a week", Day(2023, 5, 2), mon, B(Day(2023, 5, 2), 900, 990, 880, 950, 777),
+       "1000,1010,990,1005,50", B(Day(2023, 5, 12), 1000, 1010, 990, 1005, 50)},
+      {"split 2000 halves the week before merging", Day(2023, 12, 12), wed,
+       B(Day(2023, 12, 15), 2000, 2100, 1900, 2050, 300), "1010,1030,1000,1020,40,2000",
+       B(Day(2023, 12, 15), 1000, 1050, 950, 1020, 640, 2000)},
+      {"2000 on a week holding 2000 gives 4000", Day(2023, 12, 13), Day(2023, 12, 14),
+       B(Day(2023, 12, 15), 2000, 2100, 1900, 2050, 300, 2000), "1010,1030,1000,1020,40,2000",
+       B(Day(2023, 12, 15), 1000, 1050, 950, 1020, 640, 4000)},
+      {"an earlier week is not merged into", Day(2023, 12, 12), wed, B(Day(2003, 1, 10), 5, 99999, 1, 7, 123),
+       "1010,1030,1000,1020,40", B(Day(2023, 12, 15), 1010, 1030, 1000, 1020, 40)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteHeader(c.stored, 500, 300, 200, 50);
+    const int32_t wpos = KabukaImportPositionsGet(c.day).Week;
+    Put(2, 1301, 2, wpos, c.week);
+    Import(c.day, {L(c.day, 1301, c.line), L(c.day, 9997, "1,1,1,1,1")});
+    const KabukaBarRecordType got = Bar(2, 1301, 2, wpos);
+    EXPECT_EQ(got.Date, c.want.Date);
+    EXPECT_EQ(got.Open, c.want.Open);
+    EXPECT_EQ(got.High, c.want.High);
+    EXPECT_EQ(got.Low, c.want.Low);
+    EXPECT_EQ(got.Close, c.want.Close);
+    EXPECT_EQ(got.Volume, c.want.Volume);
+    EXPECT_EQ(got.SplitFactor, c.want.SplitFactor);
+  }
+}
+
+TEST_F(ImportTest, DayWithoutTradingAndGapFill) {
+  const int32_t d0 = Day(2023, 12, 12);
+  WriteHeader(d0, 500, 300, 200, 50);
+  // 1301 has its last prices two positions back; positions 499 and 500 are empty.
+  Put(1, 1301, 2, 1000, B(0, 0, 0, 0, 0, 0));  // the whole block exists
+  Put(1, 1301, 2, 498, B(Day(2023, 12, 8), 700, 720, 690, 710, 9));
+  const int32_t d = Day(2023, 12, 13);
+  Import(d, {L(d, 1001, "0,0,0,0,0"), L(d, 1301, "0,0,0,0,0"), L(d, 9997, "1,1,1,1,1")});
+  // The record two back keeps its prices, the gap before the stored day gets a date only.
+  EXPECT_EQ(Bar(1, 1301, 2, 498).Close, 710);
+  const KabukaBarRecordType gap = Bar(1, 1301, 2, 499);
+  EXPECT_EQ(gap.Date, Day(2023, 12, 11));
+  EXPECT_EQ(gap.Close, 0);
+  EXPECT_EQ(Rec(1, 1301, 2, 500).Date, 0);
+  // The previous record had no prices, so the day without trading carries 0.
+  EXPECT_EQ(Bar(1, 1301, 2, 501).Close, 0);
+
+  // With a previous close: open, high, low and close all become it.
+  Put(1, 1001, 1, 501, B(d, 28000, 28100, 27900, 28050, 5));
+  const int32_t d2 = Day(2023, 12, 14);
+  Import(d2, {L(d2, 1001, "0,0,0,0,0", "国内指数"), L(d2, 9997, "1,1,1,1,1")});
+  const KabukaBarRecordType b = Bar(1, 1001, 1, 502);
+  EXPECT_EQ(b.Date, d2);
+  EXPECT_EQ(b.Open, 28050);
+  EXPECT_EQ(b.High, 28050);
+  EXPECT_EQ(b.Low, 28050);
+  EXPECT_EQ(b.Close, 28050);
+}
+
+TEST_F(ImportTest, MissingCodeBeforeAndAfter2017) {
+  WriteHeader(Day(2016, 12, 29), 500, 300, 200, 50);
+  const int32_t old = Day(2016, 12, 30);
+  Import(old, {L(old, 1400, "1,1,1,1,1"), L(old, 9997, "1,1,1,1,1")});
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraIndexSearch(1400), MeigaraNotFound);
+  EXPECT_FALSE(platform::FileExists(df + "ＮＥＷ/新規銘柄161230.txt"));
+
+  const int32_t d = Day(2017, 1, 4);
+  Import(d, {L(d, 1400, "300,310,290,305,1000", "東証GRT", "新顔"), L(d, 9997, "1,1,1,1,1")});
+  MeigaraListLoad();
+  const int32_t i = MeigaraIndexSearch(1400);
+  ASSERT_NE(i, MeigaraNotFound);
+  EXPECT_EQ(MeigaraList[i].Slot, 3);
+  EXPECT_EQ(MeigaraList[i].Jika, 305);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(platform::ReadTextLines(df + "ＮＥＷ/新規銘柄170104.txt", lines));
+  EXPECT_EQ(lines, std::vector<std::string>{"1,1400,新顔,東証GRT,170104"});
+  EXPECT_EQ(Bar(1, 1400, 3, 502).Close, 305);
+  EXPECT_EQ(Rec(1, 1400, 3, 0).Volume, 3.0f);
+
+  // In the N pass an unknown code ends the import without a header move.
+  const int32_t n = Day(2017, 1, 5);
+  EXPECT_EQ(Import(n, {L(n, 1301, "1,1,1,1,1"), L(n, 1500, "1,1,1,1,1"), L(n, 9997, "1,1,1,1,1")}, 8),
+            KabukaImportResult::Ended);
+  EXPECT_EQ(Header(1).LastDate, d);
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraIndexSearch(1500), MeigaraNotFound);
+}
+
+TEST_F(ImportTest, IncompleteFileLeavesHeaderAndFiles) {
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  EXPECT_EQ(Import(d, {L(d, 1301, "1,1,1,1,1"), L(d, 9996, "1,1,1,1,1")}), KabukaImportResult::Incomplete);
+  EXPECT_EQ(Header(1).LastDate, d0);
+  EXPECT_EQ(HiashiLastDate, d0);
+  EXPECT_TRUE(platform::FileExists(DayFile(d)));
+  EXPECT_EQ(Bar(1, 1301, 2, 501).Close, 1);  // the lines were written
+}
+
+// An import of the same day after an incomplete file counts the day once.
+TEST_F(ImportTest, ReimportDoesNotCountTwice) {
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  const int32_t wpos = KabukaImportPositionsGet(d).Week, mpos = KabukaImportPositionsGet(d).Month;
+  Put(2, 1301, 2, wpos, B(Day(2023, 12, 15), 1000, 1100, 900, 1050, 300));
+  Put(3, 1301, 2, mpos, B(Day(2023, 12, 29), 800, 1100, 700, 1050, 5000));
+  const std::string line = L(d, 1301, "1010,1030,1000,1020,40,2000");
+  Import(d, {line});  // cut short
+  Import(d, {line, L(d, 9997, "1,1,1,1,1")});
+  const KabukaBarRecordType w = Bar(2, 1301, 2, wpos);
+  EXPECT_EQ(w.Volume, 640.0f);
+  EXPECT_EQ(w.Open, 500);
+  EXPECT_EQ(w.SplitFactor, 2000);
+  const KabukaBarRecordType m = Bar(3, 1301, 2, mpos);
+  EXPECT_EQ(m.Volume, 10040.0f);
+  EXPECT_EQ(m.Open, 400);
+}
+
+TEST_F(ImportTest, BadLinesAreLoggedAndTheRestImported) {
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  platform::SetFixedClock(Day(2023, 12, 13), 18, 0);
+  const auto r = Import(d, {L(d, 1001, "28000,28100,27900,28050,5", "国内指数"),
+                            L(d, 1301, "10x0,1030,1000,1020,40"), L(d, 5, "1,1,1,1,1"),
+                            L(d, 1301, "1000,1030,-1000,1020,40"), L(d, 1301, "100,400000,100,200,5"),
+                            L(d, 9997, "640,650,630,645,90")});
+  EXPECT_EQ(r, KabukaImportResult::Complete);
+  EXPECT_EQ(Bar(1, 1001, 1, 501).Close, 28050);
+  EXPECT_EQ(Bar(1, 9997, 1, 501).Close, 645);
+  EXPECT_EQ(Rec(1, 1301, 2, 501).Date, 0);
+  EXPECT_EQ(Header(1).LastDate, d);
+  std::vector<std::string> log;
+  ASSERT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/異常株価231213.csv", log));
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0], "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値");
+  EXPECT_EQ(log[1], "1301,銘柄,Day,数値不正,2023/12/13,10x0,1030,1000,1020");
+  EXPECT_EQ(log[2], "5,銘柄,Day,コード範囲外,2023/12/13,1,1,1,1");
+  EXPECT_EQ(log[3], "1301,銘柄,Day,負の株価,2023/12/13,1000,1030,-1000,1020");
+  EXPECT_EQ(log[4], "1301,銘柄,Day,上限超過,2023/12/13,100,400000,100,200");
+}
+
+TEST_F(ImportTest, HeaderAndKeepingAfterACompleteFile) {
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価/Y231213.LZH", "archive"));
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価/ZDayStock.txt", "x"));
+  Import(d, {L(d, 1301, "1,1,1,1,1"), L(d, 9997, "1,1,1,1,1")});
+  const auto h = Header(1);
+  EXPECT_EQ(h.LastDate, d);
+  EXPECT_EQ(h.DayRingPos, 501);
+  EXPECT_EQ(h.RingPos, 300);
+  EXPECT_EQ(h.PeriodDate, Day(2023, 12, 15));
+  EXPECT_EQ(Header(3).RingPos, 200);
+  EXPECT_EQ(Header(3).DayRingPos, 200);
+  EXPECT_EQ(Header(4).PeriodDate, Day(2023, 12, 29));
+  EXPECT_TRUE(platform::FileExists(df + "株価解凍/Ｙ23/Y231213.csv"));
+  EXPECT_TRUE(platform::FileExists(df + "株価待避/ＬＺＨＹ23/Y231213.LZH"));
+  EXPECT_FALSE(platform::FileExists(df + "株価/Y231213.LZH"));
+  EXPECT_FALSE(platform::FileExists(df + "株価/ZDayStock.txt"));
+}
+
+TEST_F(ImportTest, PastYearCopyAtTheEndOf2023) {
+  const int32_t d0 = Day(2023, 12, 28), d = Day(2023, 12, 29);
+  WriteHeader(d0, 500, 300, 200, 50);
+  Put(1, 1301, 2, 500, B(d0, 10, 12, 9, 11, 3));
+  Import(d, {L(d, 1301, "20,22,19,21,4"), L(d, 9997, "1,1,1,1,1")});
+  EXPECT_EQ(HiashiGeneration, -1);
+  EXPECT_EQ(ShuashiGeneration, -1);
+  EXPECT_EQ(CurAshi, "Day");
+  platform::RecordFile f(24);
+  ASSERT_TRUE(f.OpenRead(df + "日足23/株日_1.DAY"));
+  KabukaDiskRecordType r{};
+  ASSERT_TRUE(f.Read(1001 + 2 + 1000, &r));
+  EXPECT_EQ(r.Date, d);
+  ASSERT_TRUE(f.Read(1001 + 2 + 999, &r));
+  EXPECT_EQ(r.Date, d0);
+  ASSERT_TRUE(f.Read(1001 + 2, &r));  // block header: code, slot
+  EXPECT_EQ(r.Date, 1301);
+  EXPECT_EQ(r.OpenDelta, 2);
+
+  // The N pass makes none.
+  platform::ForceDirectories(df + "N");
+  WriteHeader(d0, 500, 300, 200, 50);
+  platform::DeleteFile(df + "日足23/株日_1.DAY");
+  Import(d, {L(d, 1301, "20,22,19,21,4"), L(d, 9997, "1,1,1,1,1")}, 8);
+  EXPECT_FALSE(platform::FileExists(df + "日足23/株日_1.DAY"));
+}
+
+TEST_F(ImportTest, AshiWindowStartTable) {
+  const int32_t wed = Day(2023, 12, 13);
+  CurAshi = "Day";
+  EXPECT_EQ(AshiWindowStart(wed, 1), wed);
+  EXPECT_EQ(AshiWindowStart(wed, 3), Day(2023, 12, 11));
+  CurAshi = "Week";
+  EXPECT_EQ(AshiWindowStart(wed, 1), Day(2023, 12, 15));
+  EXPECT_EQ(AshiWindowStart(wed, 2), Day(2023, 12, 8));
+  EXPECT_EQ(AshiWindowStart(Day(1987, 1, 2), 2), Day(1986, 12, 19));  // the week of 1986-12-26 is stepped over
+  CurAshi = "Month";
+  EXPECT_EQ(AshiWindowStart(wed, 1), Day(2023, 12, 29));
+  EXPECT_EQ(AshiWindowStart(Day(2023, 2, 10), 3), Day(2022, 12, 30));
+  CurAshi = "Year";
+  EXPECT_EQ(AshiWindowStart(wed, 2), Day(2022, 12, 30));
+}
+
+}  // namespace

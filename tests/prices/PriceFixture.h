@@ -1,0 +1,161 @@
+#pragma once
+// A data folder with a master list, settings, a price store header and day
+// files, for the price-read tests.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "frame/AppGlobals.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "prices/KabukaGt.h"
+#include "store/FreeLineIO.h"
+#include "store/GyosekIO.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/TeisuIO.h"
+#include "trade/BaibaiIO.h"
+#include "util/DateCalc.h"
+
+namespace prices_test {
+
+inline int32_t Day(int y, int m, int d) { return EncodeDay(y, m, d); }
+
+inline void ResetAll() {
+  ResetAppGlobals();
+  KabukaIOReset();
+  ResetListIO();
+  ResetMeigaraData();
+  ResetFreeLineIO();
+  ResetBaibaiIO();
+  ResetGyosekIO();
+  ResetKabukaGt();
+  TeisuRecReset();
+  platform::ResetRunState();
+  platform::SetEventPump(nullptr);
+  CurAshi = "Day";
+}
+
+struct StockDef {
+  int32_t code;
+  int32_t slot;
+  std::string name;
+};
+
+class PriceStoreTest : public ::testing::Test {
+ protected:
+  velmora_test::TempDir dir;
+  std::string df;  // data folder with "/"
+
+  void SetUp() override {
+    ResetAll();
+    SetDataFolder(dir.path());
+    df = DataFolder;
+    platform::ForceDirectories(df + "株価");
+    platform::ForceDirectories(TamaKirokuFolder);
+    TeisuRec.KabukaSource = 1;
+    TeisuRec.KabukaGetFlags = 8;  // no download unless a test asks for it
+  }
+  void TearDown() override {
+    KabukaFileSetClose();
+    platform::SetEventPump(nullptr);
+    platform::SetClock(nullptr);
+    ResetAll();
+  }
+
+  // Master list file with the given stocks (sorted by code), RecNo 1..n.
+  void WriteList(const std::vector<StockDef>& stocks) {
+    MeigaraCount = 0;
+    for (const auto& s : stocks) {
+      const int32_t i = ++MeigaraCount;
+      std::memset(static_cast<void*>(&MeigaraList[i]), 0, sizeof(MeigaraRecordType));
+      MeigaraList[i].Code = static_cast<uint16_t>(s.code);
+      MeigaraList[i].Slot = static_cast<uint16_t>(s.slot);
+      MeigaraList[i].RecNo = static_cast<uint16_t>(i);
+      MeigaraList[i].Name.Set(s.name);
+    }
+    std::memset(static_cast<void*>(&MeigaraList[0]), 0, sizeof(MeigaraRecordType));
+    MeigaraListSave();
+  }
+
+  // Store header on disk and in memory.
+  void WriteHeader(int32_t lastDate, int32_t dayPos, int32_t weekPos, int32_t monthPos, int32_t yearPos) {
+    KabukaFileSetOpen();
+    KabukaHeaderRecordType h{};
+    h.LastDate = static_cast<uint16_t>(lastDate);
+    h.DayRingPos = static_cast<int16_t>(dayPos);
+    h.RingPos = static_cast<int16_t>(weekPos);
+    h.PeriodDate = WeekLastTradingDay(lastDate);
+    KabukaFileSet[1][1].Write(1, &h);
+    KabukaHeaderRecordType w{};
+    w.LastDate = static_cast<uint16_t>(WeekLastTradingDay(lastDate));
+    w.DayRingPos = static_cast<int16_t>(weekPos);
+    KabukaFileSet[2][1].Write(1, &w);
+    KabukaHeaderRecordType m{};
+    m.LastDate = static_cast<uint16_t>(MonthLastTradingDay(lastDate));
+    m.DayRingPos = m.RingPos = static_cast<int16_t>(monthPos);
+    m.PeriodDate = MonthLastTradingDay(lastDate);
+    KabukaFileSet[3][1].Write(1, &m);
+    KabukaHeaderRecordType y{};
+    y.RingPos = static_cast<int16_t>(yearPos);
+    y.PeriodDate = MonthLastTradingDay(lastDate);
+    KabukaFileSet[4][1].Write(1, &y);
+    KabukaFileSetClose();
+    HiashiLastDate = LatestDataDate = lastDate;
+    HiashiRingPos = dayPos;
+    ShuashiRingPos = weekPos;
+    ShuashiLastDate = WeekLastTradingDay(lastDate);
+    TukiashiRingPos = monthPos;
+    TukiashiLastDate = MonthLastTradingDay(lastDate);
+    NenashiRingPos = yearPos;
+    NenashiLastDate = MonthLastTradingDay(lastDate);
+  }
+
+  std::string DayFile(int32_t date) const { return df + "株価/Y" + DateToYymmdd(date) + ".csv"; }
+  void WriteDayFile(int32_t date, const std::vector<std::string>& lines) {
+    ASSERT_TRUE(platform::WriteTextLines(DayFile(date), lines));
+  }
+
+  // Record at ring position pos of a stock's block (kind 1 day .. 4 year).
+  KabukaDiskRecordType Rec(int32_t kind, int32_t code, int32_t slot, int32_t pos) const {
+    static const char* names[] = {"", "株日_", "株週_", "株月_", "株年_"};
+    static const char* exts[] = {"", ".DAY", ".WEK", ".MON", ".NEN"};
+    const int32_t m = kind == 4 ? 100 : 1000;
+    platform::RecordFile f(24);
+    KabukaDiskRecordType r{};
+    const std::string path = df + names[kind] + std::to_string(code / 1000) + exts[kind];
+    if (!f.OpenRead(path) || !f.Read(int64_t(slot - 1) * (m + 1) + 2 + pos, &r)) std::memset(&r, 0, sizeof r);
+    return r;
+  }
+  KabukaBarRecordType Bar(int32_t kind, int32_t code, int32_t slot, int32_t pos) const {
+    KabukaBarRecordType b{};
+    KabukaRecDecode(Rec(kind, code, slot, pos), b);
+    return b;
+  }
+  // Record 1 of the group-1 file of a kind.
+  KabukaHeaderRecordType Header(int32_t kind) const {
+    static const char* names[] = {"", "株日_1.DAY", "株週_1.WEK", "株月_1.MON", "株年_1.NEN"};
+    platform::RecordFile f(24);
+    KabukaHeaderRecordType h{};
+    if (!f.OpenRead(df + names[kind]) || !f.Read(1, &h)) std::memset(&h, 0, sizeof h);
+    return h;
+  }
+};
+
+// A pump that clears RunFlag after n calls.
+struct StopAfter : platform::EventPump {
+  int n;
+  explicit StopAfter(int calls) : n(calls) {}
+  void ProcessMessages() override {
+    if (--n == 0) RunFlag = 0;
+  }
+  bool EscapePressed() override { return false; }
+};
+
+}  // namespace prices_test
