@@ -60,9 +60,9 @@ void VolumeBarDraw(int32_t centre, int32_t i, bool marksShares) {
 void CandleDrawVolumeMode(int32_t i) {
   auto& c = *ChartCanvas;
   const int32_t x = BarXTable[i];
+  if (x < ChartLeft) return;
   const int32_t w = BarXTable[i + 1] - x - 1;
   const int32_t centre = x + ChartTrunc(w * 0.5);
-  if (x < ChartLeft) return;
   const Color penStart = c.PenColor(), brushStart = c.BrushColor();
   if ((TeisuRec.VolDispFlags & 8) && BarArray[i].Volume != 0) {
     VolumeBarDraw(centre, i, true);

@@ -356,7 +356,9 @@ void BarXTableBuild() {
     if (VolumeYearAverage == 0) {
       x = 0;
     } else {
-      x = ChartRound(x - double(BarWidth) * BarArray[n].Volume / VolumeYearAverage * 1.5);
+      // a damaged volume (negative, infinite, not a number) takes no width
+      const float v = BarArray[n].Volume;
+      x = ChartRound(x - double(BarWidth) * (std::isfinite(v) && v > 0 ? v : 0) / VolumeYearAverage * 1.5);
     }
     BarXTable[n] = x;
   }

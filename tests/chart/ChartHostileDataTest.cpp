@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "chart/ChartPane.h"
@@ -89,6 +90,16 @@ const std::vector<Stock>& Stocks() {
        [] {
          MakeStock();
          for (int32_t i = 1; i <= 1000; ++i) Bar(i, BarArray[i].Date, 0, 0, 0, 0, 0);
+       }},
+      {"damaged records: negative prices, odd volumes",
+       [] {
+         MakeStock();
+         for (int32_t i = 1; i <= 1000; i += 7) {
+           auto& b = BarArray[i];
+           b.Low = -b.Low;
+           b.Close = i % 2 ? -3 : b.Close;
+           b.Volume = i % 3 == 0 ? std::nanf("") : i % 3 == 1 ? -1.0e30f : std::numeric_limits<float>::infinity();
+         }
        }},
       {"empty stock", [] { ClearBars(); }},
   };
