@@ -247,6 +247,28 @@ TEST_F(HostileDataTest, OddBarCountsFromTheSettings) {
   }
 }
 
+// Crossing mode after a bar-kind switch, with more bars in view than loaded.
+TEST_F(HostileDataTest, CrossingModeAfterABarKindSwitch) {
+  for (int32_t marker : {0, EncodeDay(2021, 6, 1), EncodeDay(1990, 8, 1)}) {
+    for (const char* ashi : {"Day", "Week", "Year"}) {
+      MakeStock();
+      WatariMode = 1;
+      MarkerDate = marker;
+      MarkerPrice = 2500;
+      TeisuRec.HitomeKinko = 1;
+      CurAshi = ashi;
+      PrevAshi = "Month";  // the bars are read again (no files here: an empty ring)
+      VisibleBarCount = 150;
+      ViewLastBar = 1000;
+      LoadedBarCount = 0;
+      DisplayPresetApply();
+      ChartOpen();
+      EXPECT_EQ(ChartDrawDone, 1) << ashi << " " << marker;
+      EXPECT_LE(ViewLastBar, LoadedBarCount) << ashi << " " << marker;
+    }
+  }
+}
+
 TEST_F(HostileDataTest, TinyWindowsDraw) {
   for (int w : {1, 60, 160}) {
     for (int h : {1, 45, 120}) {
