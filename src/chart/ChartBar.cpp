@@ -60,9 +60,9 @@ void VolumeBarDraw(int32_t centre, int32_t i, bool marksShares) {
 void CandleDrawVolumeMode(int32_t i) {
   auto& c = *ChartCanvas;
   const int32_t x = BarXTable[i];
+  if (x < ChartLeft) return;
   const int32_t w = BarXTable[i + 1] - x - 1;
   const int32_t centre = x + ChartTrunc(w * 0.5);
-  if (x < ChartLeft) return;
   const Color penStart = c.PenColor(), brushStart = c.BrushColor();
   if ((TeisuRec.VolDispFlags & 8) && BarArray[i].Volume != 0) {
     VolumeBarDraw(centre, i, true);
@@ -260,6 +260,12 @@ void CandleDraw(int32_t i) {
   if ((TeisuRec.VolDispFlags & 1) && b.Volume != 0) VolumeBarDraw(centre, i, false);
   c.SetPenColor(penStart);
   c.SetPenWidth((TeisuRec.LineBoldFlags & 1) ? 2 : 1);
+  if (TeisuRec.OwarineChart == 1) {
+    CloseStepDraw(x, right - x, i);
+    c.SetBrushColor(brushStart);
+    c.SetPenWidth(1);
+    return;
+  }
   if (b.Close == 0 && b.Volume == 0) {
     // A bar without trading: a short tick at the last close.
     const int32_t pc = (CurMeigaraCode != 1003 && CurMeigaraCode != 1008 && i > 1) ? CarriedClose(i) : 0;
@@ -268,12 +274,6 @@ void CandleDraw(int32_t i) {
       const int32_t d = ChartTrunc((PriceAreaBottom - ChartTop) * 0.01);
       ChartLineDraw(centre, y + d, centre, y - d);
     }
-    c.SetPenWidth(1);
-    return;
-  }
-  if (TeisuRec.OwarineChart == 1) {
-    CloseStepDraw(x, right - x, i);
-    c.SetBrushColor(brushStart);
     c.SetPenWidth(1);
     return;
   }
@@ -348,6 +348,9 @@ void KabukaBarDraw() {
   if (!SayaChartOrigin) c.SetPenColor(TeisuRec.MojiColor);
   Axis = DateAxisState{};
   Axis.yearShown = !(CurAshi == "Day" || (CurAshi == "Week" && VisibleBarCount <= 200));
+  // the first bar in view compares with the bar before it
+  const int32_t before = std::max(ViewFirstBar, 1) - 1;
+  Axis.prevDate = before <= 1001 ? BarArray[before].Date : 0;
   bool havePoint = false;
   int32_t px = 0, py = 0;
   for (int32_t i = std::max(ViewFirstBar, 1); i <= ViewLastBar && i <= 1001; ++i) {
@@ -387,18 +390,18 @@ void RenkouAshiDraw(int32_t mode) {
       break;
     }
   if (start == 0) return;
-  int32_t L = BarArray[start].Close;
+  int64_t L = BarArray[start].Close;  // L + 2d may pass the 32-bit range near the top prices
   TrendDirection = (BarArray[start + 1].Close < L && BarArray[start + 1].Close != 0) ? -1 : 1;
   c.SetPenColor(TrendDirection < 0 ? TeisuRec.MojiColor : TeisuRec.RosokuColor);
   int32_t left = ChartBarToX(start + 1), right = left;
-  int32_t prevY = PriceToY(L) + 100;
+  int32_t prevY = PriceToY(int32_t(L)) + 100;
   int32_t k = start;
   auto brick = [&]() {
     right = mode == 1 ? ChartBarToX(k + 1) : left + ChartTrunc(BarWidth * 0.5);
-    int32_t y = PriceToY(L) + 100;
+    int32_t y = PriceToY(int32_t(L)) + 100;
     if (y == prevY) y += 1;
     c.Rectangle(right, y, left, prevY);
-    prevY = PriceToY(L) + 100;
+    prevY = PriceToY(int32_t(L)) + 100;
     if (mode == 0) left = right;
   };
   for (k = std::max(ViewFirstBar, start + 1); k <= ViewLastBar && k <= 1001; ++k) {
@@ -495,8 +498,16 @@ void IchimokuDraw(int32_t, int32_t, int32_t) {
         c.SetPenWidth(1);
         const int32_t yA = PriceToYFloat(r.IchimokuSpanA);
         seg(spanAPrev, ax, ay, fx, yA, platform::clLime);
-        if (BarArray[i].Close != 0 && (!lagPrev || gx0 >= ChartLeft))
-          seg(lagPrev, gx0, gy0, gx, PriceToY(BarArray[i].Close), platform::clGreen);
+        if (BarArray[i].Close != 0) {
+          // the lagging line: a segment only from a point inside the chart area
+          const int32_t gy = PriceToY(BarArray[i].Close);
+          c.SetPenColor(platform::clGreen);
+          if (lagPrev && gx0 >= ChartLeft) ChartLineDraw(gx0, gy0, gx, gy);
+          else if (!lagPrev && gx >= ChartLeft) c.SetPixel(gx, gy, platform::clGreen);
+          lagPrev = true;
+          gx0 = gx;
+          gy0 = gy;
+        }
         if (r.IchimokuSpanB != 0) {
           const int32_t yB = PriceToYFloat(r.IchimokuSpanB);
           seg(spanBPrev, sx, sy, fx, yB, platform::clBlue);
@@ -505,6 +516,7 @@ void IchimokuDraw(int32_t, int32_t, int32_t) {
       }
     }
     platform::ProcessMessages();
+    if (ChartCanvas != &c) return;  // the window went away meanwhile
     if (RunFlag == 0) {
       RunFlag = 1;
       break;

@@ -371,10 +371,17 @@ void ChartMeigaraLoad() {
   if (codeChanged) {
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
-    MeigaraDataLoad(code);
-    BaibaiRead(code);
-    uint8_t flags = 0;
-    GyosekiRead(code, slot, flags);
+    if (code != 0) {
+      MeigaraDataLoad(code);
+      BaibaiRead(code);
+      uint8_t flags = 0;
+      GyosekiRead(code, slot, flags);
+    } else {
+      // no stock (an empty list): nothing to read, nothing of the last stock kept
+      MeigaraData = MeigaraDataRecordType{};
+      BaibaiClear(0, BaibaiBlockSize);
+      std::memset(GyosekiBuf, 0, sizeof GyosekiBuf);
+    }
     HoyuCaptionsSet(CurMeigaraIndex);
   }
   PanelLayoutCalc();
@@ -462,7 +469,16 @@ void ChartDraw() {
   c.SetBrushColor(TeisuRec.GamenColor);
   c.SetPenWidth(1);
   c.SetPenMode(platform::PenMode::Copy);
-  if (HiashiGeneration == -1 && QuoteFetchPending == 0 && CurrentQuoteMode == 1) CurrentQuoteMerge();
+  // Steps that pump messages may see the window closed; the draw then ends there.
+  auto windowGone = [&c] {
+    if (ChartCanvas == &c) return false;
+    ChartDrawing = 0;
+    return true;
+  };
+  if (HiashiGeneration == -1 && QuoteFetchPending == 0 && CurrentQuoteMode == 1) {
+    CurrentQuoteMerge();
+    if (windowGone()) return;
+  }
   const bool small = VisibleBarCount == 12 || VisibleBarCount == 6;
   if (!small) ChartCaptionSet();
   CrosshairDrawn = 0;
@@ -477,6 +493,7 @@ void ChartDraw() {
     if (CurAshi == "Day" || CurAshi == "Week" || CurAshi == "Month") {
       IchimokuCalc(9, 26, 52);
       IchimokuDraw(9, 26, 52);
+      if (windowGone()) return;
     }
     if (TeisuRec.SystemLineFlags & 16) ParabolicDraw(ParabolicPosition, ParabolicPositionPrev);
   }
@@ -934,7 +951,8 @@ void YearHighLowCalc(int32_t& highBar, int32_t& lowBar, int32_t& volMaxBar, int3
   int32_t s = CurAshi == "Week" ? last - 55 : CurAshi == "Month" ? last - 15 : CurAshi == "Year" ? 80 : last - 364;
   if (s < 1) s = 1;
   const int32_t lastDate = BarArray[last].Date;
-  while (s < last && BarArray[s].Date != 0 && lastDate - BarArray[s].Date > 365.25) ++s;
+  // bars older than a year and empty slots before a young stock's first bar are passed over
+  while (s < last && lastDate - BarArray[s].Date > 365.25) ++s;
   int32_t H = 0, L = 214783647;
   double V = 0;
   float W = 214783639552.0f;

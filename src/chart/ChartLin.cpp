@@ -51,7 +51,7 @@ int32_t SplitScreenPercent = 100;
 float BarWidth = 0, YScale = 0;
 int32_t PriceAxisBase = 0, ChartOffsetY = 0, ChartShiftY = 0;
 float LogMultiplier = 50, AshiLogMultiplier = 50;
-int32_t BarXTable[1002];
+int32_t BarXTable[1003];
 float VolumeYearAverage = 0;
 int32_t ViewHigh = 0, ViewLow = 0, ViewRange = 0;
 float VolumeScale = 0;
@@ -356,11 +356,15 @@ void BarXTableBuild() {
     if (VolumeYearAverage == 0) {
       x = 0;
     } else {
-      x = ChartRound(x - double(BarWidth) * BarArray[n].Volume / VolumeYearAverage * 1.5);
+      // a damaged volume (negative, infinite, not a number) takes no width
+      const float v = BarArray[n].Volume;
+      x = ChartRound(x - double(BarWidth) * (std::isfinite(v) && v > 0 ? v : 0) / VolumeYearAverage * 1.5);
     }
     BarXTable[n] = x;
   }
-  if (ViewLastBar + 1 >= 0 && ViewLastBar + 1 <= 1001) BarXTable[ViewLastBar + 1] = ChartRight;
+  // bar 1001 ends where the table started
+  BarXTable[1002] = ChartRight;
+  if (ViewLastBar + 1 >= 0 && ViewLastBar + 1 <= 1002) BarXTable[ViewLastBar + 1] = ChartRight;
 }
 
 // ---- primitives ----------------------------------------------------------------------------
@@ -428,7 +432,7 @@ void ScaleHighLowFind() {
     if (b.Low != 0 && (ViewLow == 0 || b.Low < ViewLow)) ViewLow = b.Low;
   }
   if (ViewHigh - ViewLow > 100) {
-    ViewHigh = (ViewHigh + 10) / 10 * 10;
+    ViewHigh = int32_t(std::min<int64_t>((int64_t(ViewHigh) + 10) / 10 * 10, std::numeric_limits<int32_t>::max()));
     ViewLow = ViewLow >= 20 ? ViewLow / 10 * 10 : 10;
   }
   const int32_t r = ViewHigh - ViewLow;
@@ -480,19 +484,19 @@ int32_t LinearGridStep(int32_t range) {
 }
 
 namespace {
-void GridTick(int32_t y, int32_t tickX2, const std::string& label, int32_t labelShift) {
+// The label starts by the digit count of the tick (the font height is negative).
+void GridTick(int32_t y, int32_t tickX2, int64_t tick, const std::string& label, int32_t labelShift) {
   const int32_t fh = ChartFontHeight();
   ChartCanvas->SetPenColor(platform::clBlack);
   ChartLineDraw(ChartLeft, y, tickX2, y);
   DotLineDraw(ChartLeft, ChartRight, y, TeisuRec.MojiColor, 8);
-  const int32_t digits = int32_t(label.size());
+  const int32_t digits = DigitCount(tick);
   ChartTextOut(ChartTrunc(ChartLeft + (digits + 1) * fh * 0.5) + labelShift, y - 6, label);
 }
 
 void LinearGridDraw() {
-  const int32_t pl = DigitCount(ViewLow) - 2;
-  const double p10l = std::pow(10.0, pl);
-  int64_t base = ChartTrunc(p10l * std::trunc(ViewLow / p10l));
+  // 10^pl x (low / 10^pl) with pl = digits of the low - 2 is the low itself
+  int64_t base = ViewLow;
   int32_t s = LinearGridStep(ViewRange);
   ViewRange = s;
   if (s < 10) s = 5;
@@ -503,7 +507,7 @@ void LinearGridDraw() {
     if (tick < ViewLow * 0.9) continue;
     const int32_t y = PriceToY(int32_t(tick));
     if (y >= ChartTop && y <= PriceAreaBottom)
-      GridTick(y, ChartTrunc(ChartLeft * 0.9), AddComma(std::to_string(tick)), 0);
+      GridTick(y, ChartTrunc(ChartLeft * 0.9), tick, AddComma(std::to_string(tick)), 0);
   }
 }
 
@@ -589,7 +593,7 @@ void LogGridDraw() {
     if (y >= ChartTop && y <= PriceAreaBottom) {
       int32_t shift = 0;
       std::string label = LogLabel(int32_t(tick), shift);
-      GridTick(y, ChartLeft - 15, label, shift);
+      GridTick(y, ChartLeft - 15, tick, label, shift);
       ++n;
       continue;
     }

@@ -60,7 +60,8 @@ extern int32_t SplitScreenPercent;
 extern float BarWidth, YScale;
 extern int32_t PriceAxisBase, ChartOffsetY, ChartShiftY;
 extern float LogMultiplier, AshiLogMultiplier;
-extern int32_t BarXTable[1002];
+// Left x of bars 0..1001 by volume; entry 1002 is the right edge of bar 1001.
+extern int32_t BarXTable[1003];
 extern float VolumeYearAverage;
 extern int32_t ViewHigh, ViewLow, ViewRange;
 extern float VolumeScale;

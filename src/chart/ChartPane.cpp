@@ -712,26 +712,31 @@ void RsiPaneDraw(int32_t b, int32_t h, int32_t, Color line, int32_t) {
 }
 
 void RsiBollingerPaneDraw(int32_t rsiBottom, int32_t rsiHeight, int32_t bollBottom, int32_t bollHeight) {
-  const int32_t n = BollingerPeriodCur > 0 ? BollingerPeriodCur : 20;
+  // Bands of the last 50 RSI values (mean and 2.1 sample standard deviations), from bar 50 on.
+  constexpr int32_t n = 50;
+  // The window reaches 49 bars before the view: the RSI of every loaded bar
+  // (plain sums, so the view's values stay what they were).
+  const uint8_t whole = CalcWholeRange;
+  CalcWholeRange = 1;
   RsiCalc(RsiPeriod);
+  CalcWholeRange = whole;
   double pmax = -30000, pmin = 30000;
-  for (int32_t i = std::max(First(), 50); i <= Last(); ++i) {
+  for (int32_t i = std::max(First(), n); i <= Last(); ++i) {
     auto& r = IndicatorTable[i];
     r.RsiBandUpper = r.RsiBandLower = r.RsiPercentB = 0;
-    if (!HasDate(i) || r.Rsi == 0) continue;
+    if (!HasDate(i)) continue;
     double s = 0, s2 = 0;
-    int32_t cnt = 0;
     for (int32_t k = i - n + 1; k <= i; ++k) {
-      if (k < 1 || IndicatorTable[k].Rsi == 0) continue;
       s += IndicatorTable[k].Rsi;
       s2 += double(IndicatorTable[k].Rsi) * IndicatorTable[k].Rsi;
-      ++cnt;
     }
-    if (cnt < n) continue;
-    const double mean = s / cnt, sd = std::sqrt(std::max(0.0, s2 / cnt - mean * mean));
-    r.RsiBandUpper = float(mean + 2 * sd);
-    r.RsiBandLower = float(mean - 2 * sd);
-    if (sd != 0) r.RsiPercentB = float((r.Rsi - r.RsiBandLower) / (4 * sd));
+    const double mean = s / n;
+    if (mean == 0) continue;
+    const double sd = std::sqrt(std::max(0.0, (s2 - n * mean * mean) / (n - 1)));
+    r.RsiBandUpper = float(mean + 2.1 * sd);
+    r.RsiBandLower = float(mean - 2.1 * sd);
+    if (r.RsiBandUpper != r.RsiBandLower)
+      r.RsiPercentB = float((r.Rsi - r.RsiBandLower) / (double(r.RsiBandUpper) - r.RsiBandLower));
     pmax = std::max(pmax, double(r.RsiPercentB));
     pmin = std::min(pmin, double(r.RsiPercentB));
   }
@@ -739,12 +744,13 @@ void RsiBollingerPaneDraw(int32_t rsiBottom, int32_t rsiHeight, int32_t bollBott
   if (U != L) {
     auto Y = [&](double v) { return ChartTrunc(rsiBottom - (v - L) * rsiHeight / (U - L)); };
     C().SetPenWidth(1);
-    PlainLine up{TeisuRec.ClrRsiBollinger}, lo{TeisuRec.ClrRsiBollinger};
-    for (int32_t i = std::max(First(), 50); i <= Last(); ++i) {
+    PlainLine up{TeisuRec.ClrRsiBollinger}, mid{TeisuRec.ClrRsiBollinger}, lo{TeisuRec.ClrRsiBollinger};
+    for (int32_t i = std::max(First(), n); i <= Last(); ++i) {
       const auto& r = IndicatorTable[i];
-      if (r.RsiBandUpper == 0) continue;
+      if (r.RsiBandUpper == 0 && r.RsiBandLower == 0) continue;
       const int32_t x = MidX(i);
       up.Point(x, Y(r.RsiBandUpper));
+      mid.Point(x, Y((double(r.RsiBandUpper) + r.RsiBandLower) * 0.5));
       lo.Point(x, Y(r.RsiBandLower));
     }
   }
@@ -758,8 +764,9 @@ void RsiBollingerPaneDraw(int32_t rsiBottom, int32_t rsiHeight, int32_t bollBott
   Text(x0, mm.Y(0), "%b:" + FormatN(0, 5, 1), TeisuRec.ClrRsiPercentB);
   C().SetPenWidth(LineWidth());
   PlainLine pb{TeisuRec.ClrRsiPercentB};
-  for (int32_t i = std::max(First(), 50); i <= Last(); ++i)
-    if (IndicatorTable[i].RsiBandUpper != 0) pb.Point(MidX(i), mm.Y(IndicatorTable[i].RsiPercentB));
+  for (int32_t i = std::max(First(), n); i <= Last(); ++i)
+    if (IndicatorTable[i].RsiBandUpper != 0 || IndicatorTable[i].RsiBandLower != 0)
+      pb.Point(MidX(i), mm.Y(IndicatorTable[i].RsiPercentB));
   C().SetPenWidth(1);
   C().SetPenColor(0);
 }

@@ -128,16 +128,18 @@ void TDremaltForm::PreviousCodeClick() { MeigaraPrevDisp(); }
 void TDremaltForm::NextCodeClick() { MeigaraNextDisp(); }
 void TDremaltForm::NenAshiClick() { NenAshiToggle(); }
 
-// The arrows name the kind they switch to.
+// The arrows name the kind they switch to; leaving yearly bars keeps their multiplier.
 void TDremaltForm::HidariYaClick() {
   const std::string k = CurAshi;
-  if (k == "Day" || k == "Year") TukiashiSelect();
-  else if (k == "Week") HiashiSelect();
+  if (k == "Year") YearLogMultiplier = AshiLogMultiplier;
+  if (k == "Day") TukiashiSelect();
+  else if (k == "Week" || k == "Year") HiashiSelect();
   else ShuashiSelect();
 }
 void TDremaltForm::MigiYaClick() {
   GensunPrintMode.clear();
   const std::string k = CurAshi;
+  if (k == "Year") YearLogMultiplier = AshiLogMultiplier;
   if (k == "Day") ShuashiSelect();
   else if (k == "Week") TukiashiSelect();
   else if (k == "Month") HiashiSelect();

@@ -1,6 +1,8 @@
 // Pane mappings and zone colouring.
 #include "ChartFixture.h"
 
+#include <cmath>
+
 #include "chart/ChartPane.h"
 
 namespace chart_test {
@@ -120,6 +122,44 @@ TEST_F(PaneTest, YearlyBarsGetNoPanes) {
   // the MACD and stochastics colours never appear
   EXPECT_EQ(Count(0, PriceAreaBottom + 25, 1400, 1000, TeisuRec.ClrMacdSignal), 0);
   EXPECT_EQ(Count(0, PriceAreaBottom + 25, 1400, 1000, TeisuRec.ClrStcas[1]), 0);
+}
+
+// RSI-Bollinger: mean +- 2.1 sample standard deviations of the last 50 RSI values,
+// also for the first bars in view, whose window starts before the view.
+TEST_F(PaneTest, RsiBollingerBandsOfFiftyRsiValues) {
+  TeisuRec.ZenGamenFlags |= 1;
+  TeisuRec.ActivePreset[TeisuDay] = 1;
+  TeisuRec.PanelFlagsA[0] = 16 | 128;  // the chart's RSI and RSI-Bollinger panes
+  TeisuRec.PanelFlagsB[0] = 0;
+  TeisuRec.RsiPct[0] = 25;
+  TeisuRec.RsiBollingerPct[0] = 25;
+  TeisuRec.Ashi[TeisuDay].RsiPeriod = 14;
+  DisplayPreset = 0;
+  DrawDaily(150);
+  ASSERT_EQ(ChartDrawDone, 1);
+  ASSERT_EQ(ViewFirstBar, 851);
+  const int32_t n = 14;
+  auto rsi = [&](int32_t r) {
+    double gains = 0, total = 0;
+    for (int32_t q = r - n + 1; q <= r; ++q) {
+      const double c = double(BarArray[q].Close) - BarArray[q - 1].Close;
+      if (c > 0) gains += c;
+      total += std::fabs(c);
+    }
+    return total != 0 ? gains / total * 100 : 0.0;
+  };
+  for (int32_t i : {851, 900, 1000}) {
+    double s = 0, s2 = 0;
+    for (int32_t k = i - 49; k <= i; ++k) {
+      const double v = float(rsi(k));
+      s += v;
+      s2 += v * v;
+    }
+    const double mean = s / 50, sd = std::sqrt((s2 - 50 * mean * mean) / 49);
+    EXPECT_NEAR(IndicatorTable[i].RsiBandUpper, mean + 2.1 * sd, 1e-3) << i;
+    EXPECT_NEAR(IndicatorTable[i].RsiBandLower, mean - 2.1 * sd, 1e-3) << i;
+    EXPECT_NEAR(IndicatorTable[i].RsiPercentB, (rsi(i) - (mean - 2.1 * sd)) / (4.2 * sd), 1e-4) << i;
+  }
 }
 
 }  // namespace

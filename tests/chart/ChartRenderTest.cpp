@@ -166,6 +166,110 @@ TEST_F(RenderTest, BarWithoutTradingShowsATickAtTheLastClose) {
   EXPECT_EQ(BarArray[995].Close, 0);
 }
 
+TEST_F(RenderTest, IchimokuDrawsTheLaggingLineAcrossTheView) {
+  TeisuRec.HitomeKinko = 1;
+  TeisuRec.RosokuFlags = 8;  // a thin close line keeps the price area clear
+  DrawDaily(150);
+  Save("chart_ichimoku_lagging.png");
+  // the close 25 bars back, in green, from the left edge to 25 bars short of the right one
+  const int32_t xFrom = ChartLeft + 2, xTo = ChartBarToX(1000 - 25) - 2;
+  int columns = 0;
+  for (int32_t x = xFrom; x < xTo; ++x)
+    if (Count(x, ChartTop, x + 1, PriceAreaBottom, platform::clGreen) > 0) ++columns;
+  EXPECT_GT(columns, (xTo - xFrom) * 9 / 10);
+  EXPECT_EQ(Count(ChartBarToX(1000 - 23), ChartTop, ChartRight, PriceAreaBottom, platform::clGreen), 0);
+}
+
+TEST_F(RenderTest, VolumeBoxOfTheLiveQuoteEndsAtTheRightEdge) {
+  TeisuRec.DekidakaChart = 1;
+  TeisuRec.VolDispFlags = 8;
+  TeisuRec.RosokuFlags = 1;
+  TeisuRec.NakanukiFlags = 0;
+  auto& q = BarArray[1001];
+  q = BarArray[1000];
+  q.Date = static_cast<uint16_t>(NextTradingDay(BarArray[1000].Date));
+  q.Open = q.Low = BarArray[1000].Close;
+  q.Close = q.High = q.Open + 30;
+  q.Volume = 3.0e6f;  // a wide box
+  VisibleBarCount = 100;
+  ViewLastBar = 1001;
+  DisplayPresetApply();
+  ChartOpen();
+  Save("chart_volume_live_quote.png");
+  ASSERT_EQ(ChartDrawDone, 1);
+  const int32_t x = BarXTable[1001];
+  ASSERT_LT(x, ChartRight - 4);
+  const int32_t yMid = (PriceToY(q.High) + PriceToY(q.Low)) / 2;
+  // filled from its left edge to the right edge of the chart, nothing beyond
+  EXPECT_EQ(Count(x + 1, yMid, ChartRight - 1, yMid + 1, TeisuRec.MojiColor), ChartRight - 2 - x);
+  EXPECT_EQ(Ink(ChartRight + 1, ChartTop + 30, ChartRight + 60, PriceAreaBottom - PriceAreaMargin), 0);
+}
+
+TEST_F(RenderTest, LinearGridStartsAtTheLowAndPlacesLabelsByDigits) {
+  TeisuRec.GraphType = 1;
+  TeisuRec.VolDispFlags = 0;
+  for (int32_t i = 1; i <= 1000; ++i) {
+    auto& b = BarArray[i];
+    b.Open = b.Close = 1350;
+    b.High = 1400;
+    b.Low = 1300;
+  }
+  BarArray[1000].Low = 1250;
+  BarArray[999].High = 1525;
+  DrawDaily(150);
+  Save("chart_linear_grid.png");
+  ASSERT_EQ(ViewLow, 1250);
+  ASSERT_EQ(ViewHigh, 1530);
+  ASSERT_EQ(ViewRange, 25);
+  // the grid runs 1250, 1275, ...: no line at 1225, though that lies inside the area
+  const int32_t y1225 = PriceToY(1225), y1250 = PriceToY(1250), y1275 = PriceToY(1275);
+  ASSERT_LT(y1225, PriceAreaBottom);
+  const int32_t x = ChartLeft + 8 * 20;
+  EXPECT_EQ(Pixel(x, y1250), TeisuRec.MojiColor);
+  EXPECT_EQ(Pixel(x, y1275), TeisuRec.MojiColor);
+  EXPECT_NE(Pixel(x, y1225), TeisuRec.MojiColor);
+  // "1,275" starts at ChartLeft + (4 + 1) x font height / 2, font height negative
+  const int32_t labelX = ChartTrunc(ChartLeft + 5 * ChartCanvas->FontHeight() * 0.5);
+  int32_t leftmost = ChartLeft;
+  for (int32_t px = 0; px < ChartLeft - 6; ++px)
+    if (Ink(px, y1275 - 6, px + 1, y1275 + 8) > 0) {
+      leftmost = px;
+      break;
+    }
+  EXPECT_GE(leftmost, labelX);
+  EXPECT_LE(leftmost, labelX + 3);
+}
+
+TEST_F(RenderTest, CloseStepChartDrawsNoTickForABarWithoutTrading) {
+  TeisuRec.RosokuFlags = 1;
+  TeisuRec.OwarineChart = 1;
+  auto& b = BarArray[995];
+  b.Open = b.High = b.Low = b.Close = 0;
+  b.Volume = 0;
+  DrawDaily(60);
+  const int32_t x = ChartBarToX(995) + ChartRound(BarWidth * 0.5);
+  const int32_t y = PriceToY(BarArray[994].Close);
+  const int32_t d = ChartTrunc((PriceAreaBottom - ChartTop) * 0.01);
+  EXPECT_LE(Ink(x, y - d, x + 1, y + d + 1), 2);
+}
+
+// A view that starts on a month's first bar labels that month at its first bar.
+TEST_F(RenderTest, DateAxisLabelsAMonthStartingAtTheFirstBarInView) {
+  TeisuRec.ZenGamenFlags |= 1;
+  int32_t first = 0;
+  for (int32_t i = 800; i > 700 && first == 0; --i)
+    if (MonthOf(BarArray[i].Date) != MonthOf(BarArray[i - 1].Date)) first = i;
+  ASSERT_NE(first, 0);
+  VisibleBarCount = 200;
+  ViewLastBar = first + 199;
+  DisplayPresetApply();
+  ChartOpen();
+  ASSERT_EQ(ViewFirstBar, first);
+  const int32_t x = ChartBarToX(first);
+  // "YY/M" centred on the bar, in the second row under the price area
+  EXPECT_GT(Ink(x - 14, PriceAreaBottom + 11, x - 2, PriceAreaBottom + 23), 0);
+}
+
 TEST_F(RenderTest, PaintDrawsOnlyAfterAFinishedDraw) {
   DrawDaily(100);
   ChartCanvas->SetBrushColor(platform::clWhite);

@@ -106,5 +106,22 @@ TEST_F(ServicesTest, YearStatisticsOverTheLastYear) {
   EXPECT_GT(vmin, 700);
 }
 
+TEST_F(ServicesTest, YearStatisticsOfAYoungStockCountItsOwnBars) {
+  // listed 100 bars ago: the empty slots before its first bar are not missing days
+  for (int32_t i = 1; i <= 900; ++i) BarArray[i] = KabukaBarRecordType{};
+  for (int32_t i = 901; i <= 1000; ++i) BarArray[i].SplitFactor = 0;
+  BarArray[950].Volume = 0;
+  BarArray[960].Volume = 0;
+  int32_t hi = -1, lo = -1, vmax = -1, vmin = -1, none = -1;
+  YearHighLowCalc(hi, lo, vmax, vmin, none);
+  EXPECT_EQ(none, 2);
+  EXPECT_GT(hi, 900);
+  EXPECT_GT(lo, 900);
+  // a gap inside the year still counts: 99 bars with a date, one without
+  BarArray[970].Date = 0;
+  YearHighLowCalc(hi, lo, vmax, vmin, none);
+  EXPECT_EQ(none, 2);  // Trunc(100 x 2 / 99)
+}
+
 }  // namespace
 }  // namespace chart_test

@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <map>
 
 #include "chart/Dremalt.h"
 #include "platform/Files.h"
+#include "platform/Pump.h"
 #include "store/FormPosIO.h"
 
 namespace chart_test {
@@ -125,6 +127,33 @@ TEST_F(WindowTest, CloseChartSavesSettingsAndBoundsAndReleasesTheWindow) {
   ChartPaint();
 }
 
+// Esc or the close box while Ichimoku pumps messages ends the draw without a crash.
+TEST_F(WindowTest, ClosingTheWindowDuringADrawEndsTheDraw) {
+  struct ClosingPump : platform::EventPump {
+    int calls = 0;
+    void ProcessMessages() override {
+      if (++calls == 3) {
+        if (DremaltForm) DremaltForm->close();
+        QApplication::processEvents();  // the deferred delete may run here
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      }
+    }
+    bool EscapePressed() override { return false; }
+  } pump;
+  ChartDisp();
+  ASSERT_EQ(ChartDrawDone, 1);
+  TeisuRec.HitomeKinko = 1;
+  platform::SetEventPump(&pump);
+  ChartOpen();
+  platform::SetEventPump(nullptr);
+  EXPECT_GE(pump.calls, 3);
+  EXPECT_TRUE(DremaltForm.isNull());
+  EXPECT_EQ(ChartCanvas, nullptr);
+  EXPECT_EQ(ChartDrawDone, 0);
+  EXPECT_EQ(ChartDrawing, 0);
+  ChartPaint();  // nothing left to paint on
+}
+
 TEST_F(WindowTest, CloseChartWithoutAStockDoesNothing) {
   ChartDisp();
   CurMeigaraCode = 0;
@@ -150,6 +179,27 @@ TEST_F(WindowTest, FirstOpenFromTheMainWindowCreatesTheChart) {
   EXPECT_EQ(Caption("NenAshi"), "月足");
   DremaltForm->NenAshiClick();
   EXPECT_EQ(CurAshi, "Month");
+}
+
+// Each bar-kind item goes to the kind its caption names.
+TEST_F(WindowTest, BarKindItemsGoWhereTheirCaptionsSay) {
+  ChartDisp();
+  const struct {
+    void (*to)();
+    const char* item;
+  } cases[] = {{HiashiSelect, "HidariYa"}, {HiashiSelect, "MigiYa"},    {ShuashiSelect, "HidariYa"},
+               {ShuashiSelect, "MigiYa"},  {TukiashiSelect, "HidariYa"}, {TukiashiSelect, "MigiYa"},
+               {NenashiSelect, "HidariYa"}, {NenashiSelect, "MigiYa"}};
+  const std::map<std::string, std::string> kindOf = {{"日足", "Day"}, {"週足", "Week"}, {"月足", "Month"}};
+  for (const auto& c : cases) {
+    c.to();
+    const std::string from = CurAshi, caption = Caption(c.item);
+    AshiLogMultiplier = 7.5f;
+    if (std::string(c.item) == "HidariYa") DremaltForm->HidariYaClick();
+    else DremaltForm->MigiYaClick();
+    EXPECT_EQ(CurAshi, kindOf.at(caption)) << from << " " << c.item;
+    if (from == "Year") EXPECT_EQ(YearLogMultiplier, 7.5f) << c.item;
+  }
 }
 
 class PresetTest : public ChartTest {};
