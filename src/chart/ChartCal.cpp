@@ -403,13 +403,33 @@ void SeiryokuLineCalc(int32_t s, int32_t l) {
       IndicatorTable[r].SeiryokuRaw =
           static_cast<float>(static_cast<double>(b.Close - Bar(r - 1).Close) * b.Volume);
   }
-  SeiryokuEmaCalc(s);
-  for (int32_t r = rg.first; r <= rg.last; ++r)
-    IndicatorTable[r].SeiryokuLineShort = IndicatorTable[r].WorkAverage;
-  for (int32_t r = 0; r <= 1000; ++r) IndicatorTable[r].WorkAverage = 0.0f;
-  SeiryokuEmaCalc(l);
-  for (int32_t r = rg.first; r <= rg.last; ++r)
+  // The two averages in one pass, as SeiryokuEmaCalc (s) and then (l) would
+  // leave them: the short one in SeiryokuLineShort, the long one in
+  // WorkAverage (row 1001 keeps the short one's value unless the long one runs there).
+  static float shortAve[IndicatorLastRow + 1], longAve[IndicatorLastRow + 1];
+  std::memset(shortAve, 0, sizeof shortAve);
+  std::memset(longAve, 0, sizeof longAve);
+  const Rows none{1, 0};
+  const Rows rs = s > 0 ? RowsFrom(std::max(s, ViewFirstBar - s)) : none;
+  const Rows rl = l > 0 ? RowsFrom(std::max(l, ViewFirstBar - l)) : none;
+  SeededEma es(std::max(s, 1)), el(std::max(l, 1));
+  bool longAtLastRow = false;
+  for (int32_t r = std::min(rs.first, rl.first); r <= std::max(rs.last, rl.last); ++r) {
+    if (!Dated(r)) continue;
+    const float x = IndicatorTable[r].SeiryokuRaw;
+    if (r >= rs.first && r <= rs.last) shortAve[r] = es.Step(x);
+    if (r >= rl.first && r <= rl.last) {
+      longAve[r] = el.Step(x);
+      longAtLastRow = longAtLastRow || r == IndicatorLastRow;
+    }
+  }
+  for (int32_t r = 0; r <= 1000; ++r) IndicatorTable[r].WorkAverage = longAve[r];
+  IndicatorTable[IndicatorLastRow].WorkAverage =
+      longAtLastRow ? longAve[IndicatorLastRow] : shortAve[IndicatorLastRow];
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    IndicatorTable[r].SeiryokuLineShort = shortAve[r];
     IndicatorTable[r].SeiryokuLineLong = IndicatorTable[r].WorkAverage;
+  }
 }
 
 // ---- S-ROC ----------------------------------------------------------------------------
@@ -759,12 +779,17 @@ void DmiCalc(int32_t n) {
   const Rows rg = RowsFrom(std::max(n, ViewFirstBar - n));
   int32_t j = 0;
   float sumP = 0.0f, sumM = 0.0f;
+  // ADX and ADXR run over the same rows: their averages step along here
+  // (as AdxCalc (1, n) and AdxCalc (2, n) would after the loop).
+  SeededEma adx(n), adxr(n);
   for (int32_t r = rg.first; r <= rg.last; ++r) {
     IndicatorRecordType& t = IndicatorTable[r];
     const KabukaBarRecordType& b = Bar(r);
     if (b.Date == 0) {
       // No bar: no value (the ADX counts this row).
       t.DiPlus = t.DiMinus = t.Dx = 0.0f;
+      t.Adx = adx.Step(t.Dx);
+      t.Adxr = adxr.Step(t.Adx);
       continue;
     }
     ++j;
@@ -806,9 +831,9 @@ void DmiCalc(int32_t n) {
                  ? static_cast<float>(std::fabs(static_cast<double>(t.DiPlus) - t.DiMinus) / total * 100.0)
                  : 0.0f;
     }
+    t.Adx = adx.Step(t.Dx);
+    t.Adxr = adxr.Step(t.Adx);
   }
-  AdxCalc(1, n);
-  AdxCalc(2, n);
 }
 
 // ---- stochastics ------------------------------------------------------------------------
