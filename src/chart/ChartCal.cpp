@@ -1235,33 +1235,38 @@ void RciCombSort(RciEntry* e, int32_t n) {
 
 bool RciSplitActive(int16_t f) { return f != 0 && f != 1000 && f > -30000; }
 
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
-#define RCI_SCAN_ATTR inline
-#else
-#define RCI_SCAN_ATTR
-#endif
+// Counts and bar sums of the staying bars from..to below / equal to vo and
+// to vi. Each lane adds 65536 + (bar - from) under a mask, so one int32 sum
+// holds a count (high half) and a bar sum (low half): windows of at most 150
+// bars keep the bar sums below 65536.
+struct RciCounts {
+  int64_t below, aboveSum, equal, equalSum;
+};
 
-// Counts and bar sums of the staying bars below / above / equal to vo and
-// to vi (int32 lanes: bars are at most 1004 and windows at most 150 long).
-RCI_SCAN_ATTR void RciScan(const int32_t* close, int32_t from, int32_t to, int32_t vo, int32_t vi,
-                 int32_t* o, int32_t* in) {
-  int32_t bo = 0, ao = 0, eo = 0, so = 0, bi = 0, ai = 0, ei = 0, si = 0;
+inline void RciScan(const int32_t* close, int32_t from, int32_t to, int32_t vo, int32_t vi,
+                    RciCounts& o, RciCounts& in) {
+  int32_t ltO = 0, eqO = 0, ltI = 0, eqI = 0;
   for (int32_t b = from; b <= to; ++b) {
     const int32_t c = close[b];
-    const int32_t ltO = -static_cast<int32_t>(c < vo), gtO = -static_cast<int32_t>(c > vo);
-    const int32_t ltI = -static_cast<int32_t>(c < vi), gtI = -static_cast<int32_t>(c > vi);
-    const int32_t eqO = ~(ltO | gtO), eqI = ~(ltI | gtI);
-    bo -= ltO;
-    ao += b & gtO;
-    eo -= eqO;
-    so += b & eqO;
-    bi -= ltI;
-    ai += b & gtI;
-    ei -= eqI;
-    si += b & eqI;
+    const int32_t w = 65536 + (b - from);
+    const int32_t mLtO = -static_cast<int32_t>(c < vo), mLeO = -static_cast<int32_t>(c <= vo);
+    const int32_t mLtI = -static_cast<int32_t>(c < vi), mLeI = -static_cast<int32_t>(c <= vi);
+    ltO += w & mLtO;
+    eqO += w & (mLeO & ~mLtO);
+    ltI += w & mLtI;
+    eqI += w & (mLeI & ~mLtI);
   }
-  o[0] = bo; o[1] = ao; o[2] = eo; o[3] = so;
-  in[0] = bi; in[1] = ai; in[2] = ei; in[3] = si;
+  const int64_t m = to - from + 1;
+  const int64_t total = m * (m - 1) / 2;  // sum of bar - from over the staying bars
+  auto unpack = [&](int32_t lt, int32_t eq, RciCounts& r) {
+    const int64_t nLt = lt >> 16, sLt = lt & 0xFFFF, nEq = eq >> 16, sEq = eq & 0xFFFF;
+    r.below = nLt;
+    r.equal = nEq;
+    r.equalSum = sEq + nEq * from;
+    r.aboveSum = (total - sLt - sEq) + (m - nLt - nEq) * from;
+  };
+  unpack(ltO, eqO, o);
+  unpack(ltI, eqI, in);
 }
 
 // Rank sums of a sliding window, kept exact in integers. For entry k (bar b_k)
@@ -1303,10 +1308,10 @@ struct RciWindow {
 
   // Bar `out` leaves and bar `in` joins; the entries staying are bars from..to.
   void Slide(const int32_t* close, int32_t out, int32_t in, int32_t from, int32_t to) {
-    int32_t so[4], si[4];
-    RciScan(close, from, to, close[out], close[in], so, si);
-    const int64_t belowO = so[0], aboveSumO = so[1], eqO = so[2], eqSumO = so[3];
-    const int64_t belowI = si[0], aboveSumI = si[1], eqI = si[2], eqSumI = si[3];
+    RciCounts co, ci;
+    RciScan(close, from, to, close[out], close[in], co, ci);
+    const int64_t belowO = co.below, aboveSumO = co.aboveSum, eqO = co.equal, eqSumO = co.equalSum;
+    const int64_t belowI = ci.below, aboveSumI = ci.aboveSum, eqI = ci.equal, eqSumI = ci.equalSum;
     // out leaves: its run shrinks from eqO + 1 to eqO
     a1 -= static_cast<int64_t>(out) * belowO + aboveSumO;
     ae -= static_cast<int64_t>(out) * (eqO + 1) + eqSumO;
