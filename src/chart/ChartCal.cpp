@@ -390,18 +390,16 @@ void SeiryokuEmaCalc(int32_t n) {
 }
 
 void SeiryokuLineCalc(int32_t s, int32_t l) {
-  for (int32_t r = 0; r <= IndicatorLastRow; ++r) {
-    IndicatorTable[r].WorkAverage = 0.0f;
-    IndicatorTable[r].SeiryokuRaw = 0.0f;
-  }
+  // SeiryokuRaw of rows 0..1001: the change x volume from the second counted
+  // bar of the rows on, else 0 (WorkAverage is written whole below).
   const Rows rg = RowsFrom(ViewFirstBar - 1);
   int32_t counted = 0;
-  for (int32_t r = rg.first; r <= rg.last; ++r) {
+  for (int32_t r = 0; r <= IndicatorLastRow; ++r) {
+    float raw = 0.0f;
     const KabukaBarRecordType& b = Bar(r);
-    if (b.Date == 0 || b.Close == 0) continue;
-    if (++counted >= 2)
-      IndicatorTable[r].SeiryokuRaw =
-          static_cast<float>(static_cast<double>(b.Close - Bar(r - 1).Close) * b.Volume);
+    if (r >= rg.first && r <= rg.last && b.Date != 0 && b.Close != 0 && ++counted >= 2)
+      raw = static_cast<float>(static_cast<double>(b.Close - Bar(r - 1).Close) * b.Volume);
+    IndicatorTable[r].SeiryokuRaw = raw;
   }
   // The two averages in one pass, as SeiryokuEmaCalc (s) and then (l) would
   // leave them: the short one in SeiryokuLineShort, the long one in
@@ -479,10 +477,7 @@ void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
   float* dev = DeviationCell(line, 0);
   const int32_t stride = line == 7 ? static_cast<int32_t>(sizeof(IndicatorRecordType) / sizeof(float))
                                    : static_cast<int32_t>(sizeof(AverageRecordType) / sizeof(float));
-  for (int32_t r = rg.first; r <= rg.last; ++r) {
-    avg[r * stride] = 0.0f;
-    dev[r * stride] = 0.0f;
-  }
+  // Every row of the range is written once: the line's values, or zeros.
   // Basis prices in a work copy: a split rescales the copy, never the bars.
   static int32_t priceBuf[BarArrayLast - BarArrayFirst + 1];
   int32_t* const price = priceBuf - BarArrayFirst;
@@ -502,6 +497,8 @@ void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
     if (b.Date == 0) {
       sum = 0.0f;
       i = 0;
+      avg[r * stride] = 0.0f;
+      dev[r * stride] = 0.0f;
       continue;
     }
     ++i;
@@ -546,6 +543,9 @@ void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
     if (v != 0.0f) {
       avg[r * stride] = v;
       dev[r * stride] = static_cast<float>((x - static_cast<double>(v)) / v * 100.0);
+    } else {
+      avg[r * stride] = 0.0f;
+      dev[r * stride] = 0.0f;
     }
   }
 }
@@ -706,10 +706,11 @@ void ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
   trend = 1;
   previousTrend = 1;
   const Rows rg = RowsFrom(ViewFirstBar);
-  for (int32_t r = rg.first; r <= rg.last; ++r) IndicatorTable[r].ParabolicSar = 0.0f;
-  // Leading bars without a date have no price to start from.
+  // Leading bars without a date have no price to start from; every row from
+  // the first dated one on is written below.
   int32_t f = rg.first;
   while (f <= rg.last && !Dated(f)) ++f;
+  for (int32_t r = rg.first; r < f; ++r) IndicatorTable[r].ParabolicSar = 0.0f;
   if (f > rg.last) return;
   const int32_t stepUnits = TeisuRec.ParabolicStep;        // thousandths
   const int32_t limitUnits = TeisuRec.ParabolicLimit * 10;  // thousandths
@@ -900,11 +901,11 @@ void StochasticsCalc(int32_t kind, int32_t n) {
 void HighLowCloseCalc(int32_t n) {
   if (n <= 0) return;
   const Rows rg = RowsFrom(ViewFirstBar);
-  for (int32_t r = rg.first; r <= rg.last; ++r) {
+  const int32_t first = std::max(rg.first, n + 1);
+  for (int32_t r = rg.first; r <= std::min(first - 1, rg.last); ++r) {
     IndicatorTable[r].HighLine = 0.0f;
     IndicatorTable[r].LowLine = 0.0f;
   }
-  const int32_t first = std::max(rg.first, n + 1);
   if (first > rg.last) return;
   static Extremes ex;
   // Windows of bars r-n..r-1, i.e. ending at r-1.
@@ -1109,7 +1110,7 @@ void VrCalc(int32_t n) {
   if (n <= 0) return;
   const int32_t start = std::max(CalcWholeRange == 1 ? 1 : std::max(n, ViewFirstBar - n + 1), 1);
   const int32_t last = std::min(CalcWholeRange == 1 ? LoadedBarCount : ViewLastBar, IndicatorLastRow);
-  for (int32_t r = std::max(1, start - n + 1); r <= last; ++r) IndicatorTable[r].Vr = 0.0f;
+  for (int32_t r = std::max(1, start - n + 1); r <= std::min(start - 1, last); ++r) IndicatorTable[r].Vr = 0.0f;
   // Rising and falling volume of one bar against the close before it.
   auto part = [](int32_t q, double& up, double& down, int32_t& falls) {
     up = down = 0.0;
@@ -1141,7 +1142,7 @@ void VrCalc(int32_t n) {
     up += u;
     down += d;
     fallBars += f;
-    if (fallBars > 0 && down != 0.0) IndicatorTable[r].Vr = static_cast<float>(up / down * 100.0);
+    IndicatorTable[r].Vr = (fallBars > 0 && down != 0.0) ? static_cast<float>(up / down * 100.0) : 0.0f;
     part(r - n + 1, u, d, f);
     up -= u;
     down -= d;
@@ -1155,7 +1156,6 @@ void RsiCalc(int32_t n) {
   if (n <= 0) return;
   const int32_t start = std::max(CalcWholeRange == 1 ? 1 : std::max(n, ViewFirstBar - n + 1), 1);
   const int32_t last = std::min(CalcWholeRange == 1 ? LoadedBarCount : ViewLastBar, IndicatorLastRow);
-  for (int32_t r = start; r <= last; ++r) IndicatorTable[r].Rsi = 0.0f;
   // Integer sums over the window, kept sliding (exact, so the same as fresh sums).
   auto change = [](int32_t q, int64_t& gain, int64_t& total) {
     gain = 0;
@@ -1178,8 +1178,8 @@ void RsiCalc(int32_t n) {
     change(r, g, t);
     gains += g;
     total += t;
-    if (total != 0)
-      IndicatorTable[r].Rsi = static_cast<float>(static_cast<double>(gains) / total * 100.0);
+    IndicatorTable[r].Rsi =
+        total != 0 ? static_cast<float>(static_cast<double>(gains) / total * 100.0) : 0.0f;
     change(r - n + 1, g, t);
     gains -= g;
     total -= t;
