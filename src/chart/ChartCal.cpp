@@ -1245,17 +1245,17 @@ struct RciCounts {
 
 inline void RciScan(const int32_t* close, int32_t from, int32_t to, int32_t vo, int32_t vi,
                     RciCounts& o, RciCounts& in) {
-  int32_t ltO = 0, eqO = 0, ltI = 0, eqI = 0;
+  int32_t ltO = 0, leO = 0, ltI = 0, leI = 0;
   for (int32_t b = from; b <= to; ++b) {
     const int32_t c = close[b];
     const int32_t w = 65536 + (b - from);
-    const int32_t mLtO = -static_cast<int32_t>(c < vo), mLeO = -static_cast<int32_t>(c <= vo);
-    const int32_t mLtI = -static_cast<int32_t>(c < vi), mLeI = -static_cast<int32_t>(c <= vi);
-    ltO += w & mLtO;
-    eqO += w & (mLeO & ~mLtO);
-    ltI += w & mLtI;
-    eqI += w & (mLeI & ~mLtI);
+    ltO += w & -static_cast<int32_t>(c < vo);
+    leO += w & -static_cast<int32_t>(c <= vo);
+    ltI += w & -static_cast<int32_t>(c < vi);
+    leI += w & -static_cast<int32_t>(c <= vi);
   }
+  // Both halves of "at most" hold at least those of "below": no borrow.
+  const int32_t eqO = leO - ltO, eqI = leI - ltI;
   const int64_t m = to - from + 1;
   const int64_t total = m * (m - 1) / 2;  // sum of bar - from over the staying bars
   auto unpack = [&](int32_t lt, int32_t eq, RciCounts& r) {
