@@ -865,6 +865,16 @@ void StochasticsCalc(int32_t kind, int32_t n) {
       w0, rg.last, n, [](int32_t i) { return Dated(i); },
       [](int32_t i) { return std::max(Bar(i).High, -1000000); }, [](int32_t i) { return Dated(i); },
       [](int32_t i) { return std::min(Bar(i).Low, 1000000); }, ex);
+  // Each window's terms once: close at its end - L, and H - L.
+  static int64_t numTerm[kSlideMax], denTerm[kSlideMax];
+  static bool hasBars[kSlideMax];
+  for (int32_t k = 0; k <= rg.last - w0; ++k) {
+    const int64_t hi = std::max(ex.hi[k], -1000000);
+    const int64_t lo = std::min(ex.lo[k], 1000000);
+    hasBars[k] = ex.hiCount[k] != 0;
+    numTerm[k] = Bar(w0 + k).Close - lo;
+    denTerm[k] = hi - lo;
+  }
   for (int32_t r = fastFirst; r <= rg.last; ++r) {
     IndicatorRecordType& t = IndicatorTable[r];
     if (!Dated(r)) {
@@ -872,19 +882,11 @@ void StochasticsCalc(int32_t kind, int32_t n) {
       if (r >= rg.first) t.*slowCol = 0.0f;
       continue;
     }
-    int64_t num = 0, den = 0;
-    bool empty = false;
-    for (int32_t w = 0; w <= 2; ++w) {
-      const int32_t k = r - w - w0;
-      if (ex.hiCount[k] == 0) {
-        empty = true;
-        break;
-      }
-      const int64_t hi = std::max(ex.hi[k], -1000000);
-      const int64_t lo = std::min(ex.lo[k], 1000000);
-      num += Bar(r - w).Close - lo;
-      den += hi - lo;
-    }
+    // The windows ending at r, r - 1 and r - 2.
+    const int32_t k = r - w0;
+    const bool empty = !(hasBars[k] && hasBars[k - 1] && hasBars[k - 2]);
+    const int64_t num = numTerm[k] + numTerm[k - 1] + numTerm[k - 2];
+    const int64_t den = denTerm[k] + denTerm[k - 1] + denTerm[k - 2];
     t.*fastCol = (!empty && den != 0)
                      ? static_cast<float>(static_cast<double>(num) / static_cast<double>(den) * 100.0)
                      : 0.0f;
