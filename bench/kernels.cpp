@@ -171,6 +171,7 @@ void PerKernel(benchmark::State& state, F f) {
   for (auto _ : state) {
     for (int s = 0; s < kStocks; ++s) {
       BarArray = stocks[s % kSeries];
+      LoadedBarCount = 1000;
       f();
     }
     benchmark::ClobberMemory();
@@ -210,5 +211,21 @@ BENCHMARK_CAPTURE(PerKernel, StochIchimokuHighLow, [] {
   HighLowCloseCalc(20);
   HighLowCloseCalc(50);
 })->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(PerKernel, SeiryokuSRoc, [] {
+  SeiryokuLineCalc(2, 13);
+  SRocCalc(13, 21);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PerKernel, MacdRange, [] {
+  float a, b;
+  MacdRangeGet(a, b);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PerKernel, MomentumParabolic, [] {
+  int32_t t, p;
+  MomentumRocCalc(7, 7, 1);
+  ParabolicCalc(t, p);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PerKernel, Dmi, [] { DmiCalc(13); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PerKernel, Energy, [] { EnergyCalc(1, 20); })->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -390,26 +390,44 @@ void SeiryokuEmaCalc(int32_t n) {
 }
 
 void SeiryokuLineCalc(int32_t s, int32_t l) {
-  for (int32_t r = 0; r <= IndicatorLastRow; ++r) {
-    IndicatorTable[r].WorkAverage = 0.0f;
-    IndicatorTable[r].SeiryokuRaw = 0.0f;
-  }
+  // SeiryokuRaw of rows 0..1001: the change x volume from the second counted
+  // bar of the rows on, else 0 (WorkAverage is written whole below).
   const Rows rg = RowsFrom(ViewFirstBar - 1);
   int32_t counted = 0;
-  for (int32_t r = rg.first; r <= rg.last; ++r) {
+  for (int32_t r = 0; r <= IndicatorLastRow; ++r) {
+    float raw = 0.0f;
     const KabukaBarRecordType& b = Bar(r);
-    if (b.Date == 0 || b.Close == 0) continue;
-    if (++counted >= 2)
-      IndicatorTable[r].SeiryokuRaw =
-          static_cast<float>(static_cast<double>(b.Close - Bar(r - 1).Close) * b.Volume);
+    if (r >= rg.first && r <= rg.last && b.Date != 0 && b.Close != 0 && ++counted >= 2)
+      raw = static_cast<float>(static_cast<double>(b.Close - Bar(r - 1).Close) * b.Volume);
+    IndicatorTable[r].SeiryokuRaw = raw;
   }
-  SeiryokuEmaCalc(s);
-  for (int32_t r = rg.first; r <= rg.last; ++r)
-    IndicatorTable[r].SeiryokuLineShort = IndicatorTable[r].WorkAverage;
-  for (int32_t r = 0; r <= 1000; ++r) IndicatorTable[r].WorkAverage = 0.0f;
-  SeiryokuEmaCalc(l);
-  for (int32_t r = rg.first; r <= rg.last; ++r)
+  // The two averages in one pass, as SeiryokuEmaCalc (s) and then (l) would
+  // leave them: the short one in SeiryokuLineShort, the long one in
+  // WorkAverage (row 1001 keeps the short one's value unless the long one runs there).
+  static float shortAve[IndicatorLastRow + 1], longAve[IndicatorLastRow + 1];
+  std::memset(shortAve, 0, sizeof shortAve);
+  std::memset(longAve, 0, sizeof longAve);
+  const Rows none{1, 0};
+  const Rows rs = s > 0 ? RowsFrom(std::max(s, ViewFirstBar - s)) : none;
+  const Rows rl = l > 0 ? RowsFrom(std::max(l, ViewFirstBar - l)) : none;
+  SeededEma es(std::max(s, 1)), el(std::max(l, 1));
+  bool longAtLastRow = false;
+  for (int32_t r = std::min(rs.first, rl.first); r <= std::max(rs.last, rl.last); ++r) {
+    if (!Dated(r)) continue;
+    const float x = IndicatorTable[r].SeiryokuRaw;
+    if (r >= rs.first && r <= rs.last) shortAve[r] = es.Step(x);
+    if (r >= rl.first && r <= rl.last) {
+      longAve[r] = el.Step(x);
+      longAtLastRow = longAtLastRow || r == IndicatorLastRow;
+    }
+  }
+  for (int32_t r = 0; r <= 1000; ++r) IndicatorTable[r].WorkAverage = longAve[r];
+  IndicatorTable[IndicatorLastRow].WorkAverage =
+      longAtLastRow ? longAve[IndicatorLastRow] : shortAve[IndicatorLastRow];
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    IndicatorTable[r].SeiryokuLineShort = shortAve[r];
     IndicatorTable[r].SeiryokuLineLong = IndicatorTable[r].WorkAverage;
+  }
 }
 
 // ---- S-ROC ----------------------------------------------------------------------------
@@ -459,10 +477,7 @@ void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
   float* dev = DeviationCell(line, 0);
   const int32_t stride = line == 7 ? static_cast<int32_t>(sizeof(IndicatorRecordType) / sizeof(float))
                                    : static_cast<int32_t>(sizeof(AverageRecordType) / sizeof(float));
-  for (int32_t r = rg.first; r <= rg.last; ++r) {
-    avg[r * stride] = 0.0f;
-    dev[r * stride] = 0.0f;
-  }
+  // Every row of the range is written once: the line's values, or zeros.
   // Basis prices in a work copy: a split rescales the copy, never the bars.
   static int32_t priceBuf[BarArrayLast - BarArrayFirst + 1];
   int32_t* const price = priceBuf - BarArrayFirst;
@@ -482,6 +497,8 @@ void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
     if (b.Date == 0) {
       sum = 0.0f;
       i = 0;
+      avg[r * stride] = 0.0f;
+      dev[r * stride] = 0.0f;
       continue;
     }
     ++i;
@@ -526,6 +543,9 @@ void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
     if (v != 0.0f) {
       avg[r * stride] = v;
       dev[r * stride] = static_cast<float>((x - static_cast<double>(v)) / v * 100.0);
+    } else {
+      avg[r * stride] = 0.0f;
+      dev[r * stride] = 0.0f;
     }
   }
 }
@@ -686,10 +706,11 @@ void ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
   trend = 1;
   previousTrend = 1;
   const Rows rg = RowsFrom(ViewFirstBar);
-  for (int32_t r = rg.first; r <= rg.last; ++r) IndicatorTable[r].ParabolicSar = 0.0f;
-  // Leading bars without a date have no price to start from.
+  // Leading bars without a date have no price to start from; every row from
+  // the first dated one on is written below.
   int32_t f = rg.first;
   while (f <= rg.last && !Dated(f)) ++f;
+  for (int32_t r = rg.first; r < f; ++r) IndicatorTable[r].ParabolicSar = 0.0f;
   if (f > rg.last) return;
   const int32_t stepUnits = TeisuRec.ParabolicStep;        // thousandths
   const int32_t limitUnits = TeisuRec.ParabolicLimit * 10;  // thousandths
@@ -759,12 +780,17 @@ void DmiCalc(int32_t n) {
   const Rows rg = RowsFrom(std::max(n, ViewFirstBar - n));
   int32_t j = 0;
   float sumP = 0.0f, sumM = 0.0f;
+  // ADX and ADXR run over the same rows: their averages step along here
+  // (as AdxCalc (1, n) and AdxCalc (2, n) would after the loop).
+  SeededEma adx(n), adxr(n);
   for (int32_t r = rg.first; r <= rg.last; ++r) {
     IndicatorRecordType& t = IndicatorTable[r];
     const KabukaBarRecordType& b = Bar(r);
     if (b.Date == 0) {
       // No bar: no value (the ADX counts this row).
       t.DiPlus = t.DiMinus = t.Dx = 0.0f;
+      t.Adx = adx.Step(t.Dx);
+      t.Adxr = adxr.Step(t.Adx);
       continue;
     }
     ++j;
@@ -806,9 +832,9 @@ void DmiCalc(int32_t n) {
                  ? static_cast<float>(std::fabs(static_cast<double>(t.DiPlus) - t.DiMinus) / total * 100.0)
                  : 0.0f;
     }
+    t.Adx = adx.Step(t.Dx);
+    t.Adxr = adxr.Step(t.Adx);
   }
-  AdxCalc(1, n);
-  AdxCalc(2, n);
 }
 
 // ---- stochastics ------------------------------------------------------------------------
@@ -839,6 +865,16 @@ void StochasticsCalc(int32_t kind, int32_t n) {
       w0, rg.last, n, [](int32_t i) { return Dated(i); },
       [](int32_t i) { return std::max(Bar(i).High, -1000000); }, [](int32_t i) { return Dated(i); },
       [](int32_t i) { return std::min(Bar(i).Low, 1000000); }, ex);
+  // Each window's terms once: close at its end - L, and H - L.
+  static int64_t numTerm[kSlideMax], denTerm[kSlideMax];
+  static bool hasBars[kSlideMax];
+  for (int32_t k = 0; k <= rg.last - w0; ++k) {
+    const int64_t hi = std::max(ex.hi[k], -1000000);
+    const int64_t lo = std::min(ex.lo[k], 1000000);
+    hasBars[k] = ex.hiCount[k] != 0;
+    numTerm[k] = Bar(w0 + k).Close - lo;
+    denTerm[k] = hi - lo;
+  }
   for (int32_t r = fastFirst; r <= rg.last; ++r) {
     IndicatorRecordType& t = IndicatorTable[r];
     if (!Dated(r)) {
@@ -846,19 +882,11 @@ void StochasticsCalc(int32_t kind, int32_t n) {
       if (r >= rg.first) t.*slowCol = 0.0f;
       continue;
     }
-    int64_t num = 0, den = 0;
-    bool empty = false;
-    for (int32_t w = 0; w <= 2; ++w) {
-      const int32_t k = r - w - w0;
-      if (ex.hiCount[k] == 0) {
-        empty = true;
-        break;
-      }
-      const int64_t hi = std::max(ex.hi[k], -1000000);
-      const int64_t lo = std::min(ex.lo[k], 1000000);
-      num += Bar(r - w).Close - lo;
-      den += hi - lo;
-    }
+    // The windows ending at r, r - 1 and r - 2.
+    const int32_t k = r - w0;
+    const bool empty = !(hasBars[k] && hasBars[k - 1] && hasBars[k - 2]);
+    const int64_t num = numTerm[k] + numTerm[k - 1] + numTerm[k - 2];
+    const int64_t den = denTerm[k] + denTerm[k - 1] + denTerm[k - 2];
     t.*fastCol = (!empty && den != 0)
                      ? static_cast<float>(static_cast<double>(num) / static_cast<double>(den) * 100.0)
                      : 0.0f;
@@ -875,11 +903,11 @@ void StochasticsCalc(int32_t kind, int32_t n) {
 void HighLowCloseCalc(int32_t n) {
   if (n <= 0) return;
   const Rows rg = RowsFrom(ViewFirstBar);
-  for (int32_t r = rg.first; r <= rg.last; ++r) {
+  const int32_t first = std::max(rg.first, n + 1);
+  for (int32_t r = rg.first; r <= std::min(first - 1, rg.last); ++r) {
     IndicatorTable[r].HighLine = 0.0f;
     IndicatorTable[r].LowLine = 0.0f;
   }
-  const int32_t first = std::max(rg.first, n + 1);
   if (first > rg.last) return;
   static Extremes ex;
   // Windows of bars r-n..r-1, i.e. ending at r-1.
@@ -1084,7 +1112,7 @@ void VrCalc(int32_t n) {
   if (n <= 0) return;
   const int32_t start = std::max(CalcWholeRange == 1 ? 1 : std::max(n, ViewFirstBar - n + 1), 1);
   const int32_t last = std::min(CalcWholeRange == 1 ? LoadedBarCount : ViewLastBar, IndicatorLastRow);
-  for (int32_t r = std::max(1, start - n + 1); r <= last; ++r) IndicatorTable[r].Vr = 0.0f;
+  for (int32_t r = std::max(1, start - n + 1); r <= std::min(start - 1, last); ++r) IndicatorTable[r].Vr = 0.0f;
   // Rising and falling volume of one bar against the close before it.
   auto part = [](int32_t q, double& up, double& down, int32_t& falls) {
     up = down = 0.0;
@@ -1116,7 +1144,7 @@ void VrCalc(int32_t n) {
     up += u;
     down += d;
     fallBars += f;
-    if (fallBars > 0 && down != 0.0) IndicatorTable[r].Vr = static_cast<float>(up / down * 100.0);
+    IndicatorTable[r].Vr = (fallBars > 0 && down != 0.0) ? static_cast<float>(up / down * 100.0) : 0.0f;
     part(r - n + 1, u, d, f);
     up -= u;
     down -= d;
@@ -1130,7 +1158,6 @@ void RsiCalc(int32_t n) {
   if (n <= 0) return;
   const int32_t start = std::max(CalcWholeRange == 1 ? 1 : std::max(n, ViewFirstBar - n + 1), 1);
   const int32_t last = std::min(CalcWholeRange == 1 ? LoadedBarCount : ViewLastBar, IndicatorLastRow);
-  for (int32_t r = start; r <= last; ++r) IndicatorTable[r].Rsi = 0.0f;
   // Integer sums over the window, kept sliding (exact, so the same as fresh sums).
   auto change = [](int32_t q, int64_t& gain, int64_t& total) {
     gain = 0;
@@ -1153,8 +1180,8 @@ void RsiCalc(int32_t n) {
     change(r, g, t);
     gains += g;
     total += t;
-    if (total != 0)
-      IndicatorTable[r].Rsi = static_cast<float>(static_cast<double>(gains) / total * 100.0);
+    IndicatorTable[r].Rsi =
+        total != 0 ? static_cast<float>(static_cast<double>(gains) / total * 100.0) : 0.0f;
     change(r - n + 1, g, t);
     gains -= g;
     total -= t;
@@ -1210,33 +1237,38 @@ void RciCombSort(RciEntry* e, int32_t n) {
 
 bool RciSplitActive(int16_t f) { return f != 0 && f != 1000 && f > -30000; }
 
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
-#define RCI_SCAN_ATTR inline
-#else
-#define RCI_SCAN_ATTR
-#endif
+// Counts and bar sums of the staying bars from..to below / equal to vo and
+// to vi. Each lane adds 65536 + (bar - from) under a mask, so one int32 sum
+// holds a count (high half) and a bar sum (low half): windows of at most 150
+// bars keep the bar sums below 65536.
+struct RciCounts {
+  int64_t below, aboveSum, equal, equalSum;
+};
 
-// Counts and bar sums of the staying bars below / above / equal to vo and
-// to vi (int32 lanes: bars are at most 1004 and windows at most 150 long).
-RCI_SCAN_ATTR void RciScan(const int32_t* close, int32_t from, int32_t to, int32_t vo, int32_t vi,
-                 int32_t* o, int32_t* in) {
-  int32_t bo = 0, ao = 0, eo = 0, so = 0, bi = 0, ai = 0, ei = 0, si = 0;
+inline void RciScan(const int32_t* close, int32_t from, int32_t to, int32_t vo, int32_t vi,
+                    RciCounts& o, RciCounts& in) {
+  int32_t ltO = 0, leO = 0, ltI = 0, leI = 0;
   for (int32_t b = from; b <= to; ++b) {
     const int32_t c = close[b];
-    const int32_t ltO = -static_cast<int32_t>(c < vo), gtO = -static_cast<int32_t>(c > vo);
-    const int32_t ltI = -static_cast<int32_t>(c < vi), gtI = -static_cast<int32_t>(c > vi);
-    const int32_t eqO = ~(ltO | gtO), eqI = ~(ltI | gtI);
-    bo -= ltO;
-    ao += b & gtO;
-    eo -= eqO;
-    so += b & eqO;
-    bi -= ltI;
-    ai += b & gtI;
-    ei -= eqI;
-    si += b & eqI;
+    const int32_t w = 65536 + (b - from);
+    ltO += w & -static_cast<int32_t>(c < vo);
+    leO += w & -static_cast<int32_t>(c <= vo);
+    ltI += w & -static_cast<int32_t>(c < vi);
+    leI += w & -static_cast<int32_t>(c <= vi);
   }
-  o[0] = bo; o[1] = ao; o[2] = eo; o[3] = so;
-  in[0] = bi; in[1] = ai; in[2] = ei; in[3] = si;
+  // Both halves of "at most" hold at least those of "below": no borrow.
+  const int32_t eqO = leO - ltO, eqI = leI - ltI;
+  const int64_t m = to - from + 1;
+  const int64_t total = m * (m - 1) / 2;  // sum of bar - from over the staying bars
+  auto unpack = [&](int32_t lt, int32_t eq, RciCounts& r) {
+    const int64_t nLt = lt >> 16, sLt = lt & 0xFFFF, nEq = eq >> 16, sEq = eq & 0xFFFF;
+    r.below = nLt;
+    r.equal = nEq;
+    r.equalSum = sEq + nEq * from;
+    r.aboveSum = (total - sLt - sEq) + (m - nLt - nEq) * from;
+  };
+  unpack(ltO, eqO, o);
+  unpack(ltI, eqI, in);
 }
 
 // Rank sums of a sliding window, kept exact in integers. For entry k (bar b_k)
@@ -1278,10 +1310,10 @@ struct RciWindow {
 
   // Bar `out` leaves and bar `in` joins; the entries staying are bars from..to.
   void Slide(const int32_t* close, int32_t out, int32_t in, int32_t from, int32_t to) {
-    int32_t so[4], si[4];
-    RciScan(close, from, to, close[out], close[in], so, si);
-    const int64_t belowO = so[0], aboveSumO = so[1], eqO = so[2], eqSumO = so[3];
-    const int64_t belowI = si[0], aboveSumI = si[1], eqI = si[2], eqSumI = si[3];
+    RciCounts co, ci;
+    RciScan(close, from, to, close[out], close[in], co, ci);
+    const int64_t belowO = co.below, aboveSumO = co.aboveSum, eqO = co.equal, eqSumO = co.equalSum;
+    const int64_t belowI = ci.below, aboveSumI = ci.aboveSum, eqI = ci.equal, eqSumI = ci.equalSum;
     // out leaves: its run shrinks from eqO + 1 to eqO
     a1 -= static_cast<int64_t>(out) * belowO + aboveSumO;
     ae -= static_cast<int64_t>(out) * (eqO + 1) + eqSumO;
