@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Spec {
+struct PictureDef {
   const char* name;
   const char* glyphs;  // emoji, drawn side by side
   int width, height;   // natural size
@@ -17,7 +17,7 @@ struct Spec {
   unsigned sky;        // background 0xRRGGBB, 0 = transparent
 };
 
-const Spec kSpecs[] = {
+const PictureDef kPictures[] = {
     {"ImageKadomatsuLeft", "🎍", 120, 160, "", 0},
     {"ImageKadomatsuRight", "🎍", 120, 160, "", 0},
     {"ImageUsagi", "🐇", 160, 160, "", 0},
@@ -59,7 +59,7 @@ QFont EmojiFont(int pixels) {
 }  // namespace
 
 QPixmap SeasonPicture(const std::string& name) {
-  for (const Spec& s : kSpecs) {
+  for (const PictureDef& s : kPictures) {
     if (name != s.name) continue;
     QPixmap pm(s.width, s.height);
     pm.fill(Qt::transparent);
