@@ -99,14 +99,19 @@ TEST_F(RenderTest, EveryChartTypeDraws) {
     ASSERT_EQ(ChartDrawDone, 1);
     EXPECT_GT(BarsInk(), 500);
     EXPECT_EQ(TeisuRec.RosokuFlags, t.rosoku);  // an unset type is read as candles, not stored
-    if (std::string(t.name) == "volume_boxes") EXPECT_NE(ChartCaption.find("出来高チャート"), std::string::npos);
-    if (std::string(t.name) == "close_steps") EXPECT_NE(ChartCaption.find("終値チャート"), std::string::npos);
+    if (std::string(t.name) == "volume_boxes") {
+      EXPECT_NE(ChartCaption.find("出来高チャート"), std::string::npos);
+    }
+    if (std::string(t.name) == "close_steps") {
+      EXPECT_NE(ChartCaption.find("終値チャート"), std::string::npos);
+    }
     if (std::string(t.name) == "ichimoku") {
       EXPECT_NE(ChartCaption.find("人目均衡線"), std::string::npos);
       EXPECT_GT(Count(ChartLeft, ChartTop, ChartRight, PriceAreaBottom, platform::clYellow), 50);
     }
-    if (std::string(t.name) == "bricks")  // bricks stand 100 px below their prices
+    if (std::string(t.name) == "bricks") {  // bricks stand 100 px below their prices
       EXPECT_GT(Ink(ChartLeft + 1, ChartTop + 100, ChartRight, PriceAreaBottom), 1000);
+    }
   }
 }
 

@@ -198,7 +198,9 @@ TEST_F(WindowTest, BarKindItemsGoWhereTheirCaptionsSay) {
     if (std::string(c.item) == "HidariYa") DremaltForm->HidariYaClick();
     else DremaltForm->MigiYaClick();
     EXPECT_EQ(CurAshi, kindOf.at(caption)) << from << " " << c.item;
-    if (from == "Year") EXPECT_EQ(YearLogMultiplier, 7.5f) << c.item;
+    if (from == "Year") {
+      EXPECT_EQ(YearLogMultiplier, 7.5f) << c.item;
+    }
   }
 }
 
@@ -251,7 +253,9 @@ TEST_F(PresetTest, BarKindSwitchesSetViewAndReload) {
     EXPECT_EQ(ViewFirstBar, c.last - c.bars + 1) << c.ashi;
     EXPECT_EQ(ChartDrawDone, 1) << c.ashi;
     EXPECT_EQ(LoadedBarCount, c.last) << c.ashi;
-    if (std::string(c.ashi) == "Week") EXPECT_EQ(DisplayPreset, 2);  // the weekly preset
+    if (std::string(c.ashi) == "Week") {
+      EXPECT_EQ(DisplayPreset, 2);  // the weekly preset
+    }
     before = c.ashi;
   }
   EXPECT_EQ(DisplayPreset, TeisuRec.ActivePreset[TeisuMonth]);  // the daily switch keeps the last one

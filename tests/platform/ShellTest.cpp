@@ -44,7 +44,9 @@ TEST(OpenWebPage, OpensOnlyHttpAndHttpsAddresses) {
     EXPECT_EQ(platform::OpenWebPage(c.url), c.opens);
     EXPECT_EQ(shell.opened.size(), c.opens ? 1u : 0u);
     EXPECT_EQ(dialogs.Shown().size(), c.opens ? 0u : 1u);
-    if (!c.opens) EXPECT_EQ(dialogs.Shown()[0].kind, "warning");
+    if (!c.opens) {
+      EXPECT_EQ(dialogs.Shown()[0].kind, "warning");
+    }
   }
   platform::SetShellService(nullptr);
 }
