@@ -407,58 +407,28 @@ void RenkouAshiDraw(int32_t mode) {
   for (k = std::max(ViewFirstBar, start + 1); k <= ViewLastBar && k <= 1001; ++k) {
     const int32_t C = BarArray[k].Close;
     if (C <= 0) continue;
-    if (TrendDirection > 0) {
-      if (C >= L + d) {
-        while (C >= L + d) {
-          L += d;
-          brick();
-        }
-        if (L < C) {
-          L = C;
-          brick();
-        }
-      } else if (C <= L - 2 * d) {
-        c.SetPenColor(TeisuRec.MojiColor);
-        L -= 2 * d;
-        TrendDirection = -1;
-        brick();
-        while (C <= L - d) {
-          L -= d;
-          brick();
-        }
-        if (C < L) {
-          L = C;
-          brick();
-        }
-      } else if (mode == 1) {
+    // Bricks with the trend while the close runs on, the last one to the close.
+    auto run = [&](int64_t s) {
+      while (s * (C - L) >= d) {
+        L += s * d;
         brick();
       }
-    } else {
-      if (C <= L - d) {
-        while (C <= L - d) {
-          L -= d;
-          brick();
-        }
-        if (C < L) {
-          L = C;
-          brick();
-        }
-      } else if (C >= L + 2 * d) {
-        c.SetPenColor(TeisuRec.RosokuColor);
-        L += 2 * d;
-        TrendDirection = 1;
-        brick();
-        while (C >= L + d) {
-          L += d;
-          brick();
-        }
-        if (L < C) {
-          L = C;
-          brick();
-        }
-      } else if (mode == 1) {
+      if (s * (C - L) > 0) {
+        L = C;
         brick();
       }
+    };
+    const int64_t s = TrendDirection > 0 ? 1 : -1;
+    if (s * (C - L) >= d) {
+      run(s);
+    } else if (-s * (C - L) >= 2 * d) {  // a turn takes two bricks against the trend
+      c.SetPenColor(s > 0 ? TeisuRec.MojiColor : TeisuRec.RosokuColor);
+      L -= s * 2 * d;
+      TrendDirection = static_cast<int32_t>(-s);
+      brick();
+      run(-s);
+    } else if (mode == 1) {
+      brick();
     }
     if (mode == 1) left = right;
   }

@@ -9,6 +9,7 @@
 #include "frame/AppGlobals.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
+#include "util/DateCalc.h"
 
 IndicatorRecordType IndicatorTable[IndicatorLastRow + 1];
 AverageRecordType AverageTable[IndicatorLastRow + 1];
@@ -201,41 +202,14 @@ int32_t BasisPrice(int32_t i, int32_t basis) {
   return basis == 1 ? b.High : basis == 2 ? b.Low : b.Close;
 }
 
-// Day numbers count from 1899-12-30.
-constexpr int64_t kDayZero = -25569;  // 1899-12-30 in days from 1970-01-01
-
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  y = yoe + era * 400;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp + (mp < 10 ? 3 : -9);
-  y += m <= 2;
-}
-
 // The same month and day `years` years away (29 February falls on the 28th).
-int32_t ShiftYears(int32_t dayNo, int32_t years) {
-  int64_t y, m, d;
-  CivilFromDays(dayNo + kDayZero, y, m, d);
+// Bar dates are 16-bit day numbers, so the year stays well inside EncodeDay's.
+int32_t ShiftYears(uint16_t dayNo, int32_t years) {
+  int y, m, d;
+  DecodeDay(dayNo, y, m, d);
   y += years;
-  if (m == 2 && d == 29) {
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (!leap) d = 28;
-  }
-  return static_cast<int32_t>(DaysFromCivil(y, m, d) - kDayZero);
+  if (m == 2 && d == 29 && EncodeDay(y, 2, 29) == 0) d = 28;
+  return EncodeDay(y, m, d);
 }
 
 }  // namespace

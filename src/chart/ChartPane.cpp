@@ -147,6 +147,23 @@ struct ZoneLine {
   }
 };
 
+// An upper and a lower level: zones above, between and below them.
+ZoneLevels TwoLevels(double upper, int32_t yUpper, double lower, int32_t yLower, Color above,
+                     Color between, Color below) {
+  ZoneLevels z;
+  z.count = 2;
+  z.value[0] = upper;
+  z.y[0] = yUpper;
+  z.upper[0] = true;
+  z.value[1] = lower;
+  z.y[1] = yLower;
+  z.upper[1] = false;
+  z.colour[0] = above;
+  z.colour[1] = between;
+  z.colour[2] = below;
+  return z;
+}
+
 }  // namespace
 
 // ---- mappings -------------------------------------------------------------------------------------
@@ -367,17 +384,7 @@ void StcasPaneDraw(int32_t b, int32_t h, Color text) {
     }
   }
   auto draw = [&](float IndicatorRecordType::*col, Color line, Color zone, int32_t width) {
-    ZoneLevels z;
-    z.count = 2;
-    z.value[0] = m;
-    z.y[0] = yu;
-    z.upper[0] = true;
-    z.value[1] = 100 - m;
-    z.y[1] = yl;
-    z.upper[1] = false;
-    z.colour[0] = zone;
-    z.colour[1] = line;
-    z.colour[2] = zone;
+    const ZoneLevels z = TwoLevels(m, yu, 100 - m, yl, zone, line, zone);
     C().SetPenWidth(width);
     ZoneLine zl{&z};
     zl.laterBarSplit = true;
@@ -647,15 +654,7 @@ void RciPaneDraw(int32_t b, int32_t h) {
   }
   static float RciRecordType::*cols[4] = {&RciRecordType::RciLineShort, &RciRecordType::RciLineMiddle,
                                          &RciRecordType::RciLineLong, &RciRecordType::RciLineSuper};
-  ZoneLevels z;
-  z.count = 2;
-  z.value[0] = m;
-  z.y[0] = yu;
-  z.upper[0] = true;
-  z.value[1] = -m;
-  z.y[1] = yl;
-  z.colour[0] = TeisuRec.ClrRciMrgn[0];
-  z.colour[2] = TeisuRec.ClrRciMrgn[1];
+  ZoneLevels z = TwoLevels(m, yu, -m, yl, TeisuRec.ClrRciMrgn[0], 0, TeisuRec.ClrRciMrgn[1]);
   C().SetPenWidth(LineWidth());
   for (int32_t k = 1; k <= 4; ++k) {
     if (!(RciLineFlags & (1 << (k - 1)))) continue;
@@ -689,16 +688,7 @@ void RsiPaneDraw(int32_t b, int32_t h, int32_t, Color line, int32_t) {
     Text(Margin(), yu + q, "RSI " + std::to_string(U) + "%", line);
     Text(Margin(), yl + q, "RSI " + std::to_string(L) + "%", line);
   }
-  ZoneLevels z;
-  z.count = 2;
-  z.value[0] = U;
-  z.y[0] = yu;
-  z.upper[0] = true;
-  z.value[1] = L;
-  z.y[1] = yl;
-  z.colour[0] = TeisuRec.ClrRsiMrgn[0];
-  z.colour[1] = TeisuRec.ClrRsi;
-  z.colour[2] = TeisuRec.ClrRsiMrgn[1];
+  const ZoneLevels z = TwoLevels(U, yu, L, yl, TeisuRec.ClrRsiMrgn[0], TeisuRec.ClrRsi, TeisuRec.ClrRsiMrgn[1]);
   C().SetPenWidth(LineWidth());
   ZoneLine zl{&z, true};
   for (int32_t i = First(); i <= Last(); ++i) {
@@ -841,15 +831,7 @@ void EnergyPaneDraw(int32_t h, int32_t b, Color text) {
     Text(Margin(), yl + q, "ｴﾈ-" + std::to_string(m) + "%", text);
     Text(Margin(), c + q, "ｴﾈ 50%", text);
   }
-  ZoneLevels z;
-  z.count = 2;
-  z.value[0] = m;
-  z.y[0] = yu;
-  z.upper[0] = true;
-  z.value[1] = -m;
-  z.y[1] = yl;
-  z.colour[0] = TeisuRec.ClrEnergyMrgn[0];
-  z.colour[2] = TeisuRec.ClrEnergyMrgn[1];
+  ZoneLevels z = TwoLevels(m, yu, -m, yl, TeisuRec.ClrEnergyMrgn[0], 0, TeisuRec.ClrEnergyMrgn[1]);
   C().SetPenWidth(LineWidth());
   for (int32_t kind = 1; kind <= 2; ++kind) {
     if (!(LineFlagsMisc & (kind == 1 ? 4 : 8))) continue;
@@ -893,16 +875,7 @@ void VrPaneDraw(int32_t b, int32_t h, Color text) {
   }
   if (!(LineFlagsMisc & 1)) return;
   VrCalc(VrPeriod);
-  ZoneLevels z;
-  z.count = 2;
-  z.value[0] = U;
-  z.y[0] = yu;
-  z.upper[0] = true;
-  z.value[1] = L;
-  z.y[1] = yl;
-  z.colour[0] = TeisuRec.ClrVrMrgn[0];
-  z.colour[1] = TeisuRec.ClrVr;
-  z.colour[2] = TeisuRec.ClrVrMrgn[1];
+  const ZoneLevels z = TwoLevels(U, yu, L, yl, TeisuRec.ClrVrMrgn[0], TeisuRec.ClrVr, TeisuRec.ClrVrMrgn[1]);
   C().SetPenWidth(LineWidth());
   ZoneLine zl{&z, true};
   for (int32_t i = First(); i <= Last(); ++i) {

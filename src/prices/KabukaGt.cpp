@@ -104,6 +104,16 @@ std::string TimeText(double t) {
   return buf;
 }
 
+void KabukaJobStart() {
+  auto& o = KabukaStatus;
+  o.TextTop = 300;
+  JobStartTime = static_cast<float>(TimeOfDayNow());
+  KabukaText(o.Left + 700, o.TextTop, "開始時刻：");
+  KabukaText(o.Left + 780, o.TextTop, TimeText(JobStartTime));
+  KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
+  KabukaText(o.Left + 700, o.TextTop + 30, "経過時間：");
+}
+
 void KabukaElapsedDisp(const char* label, int32_t row) {
   if (!Cv()) return;
   const auto& o = KabukaStatus;
@@ -352,12 +362,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     c->FillRect({0, KabukaStatus.AreaTop - 10, c->Width(), c->Height()});
   }
   auto& o = KabukaStatus;
-  o.TextTop = 300;
-  JobStartTime = static_cast<float>(TimeOfDayNow());
-  KabukaText(o.Left + 700, o.TextTop, "開始時刻：");
-  KabukaText(o.Left + 780, o.TextTop, TimeText(JobStartTime));
-  KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
-  KabukaText(o.Left + 700, o.TextTop + 30, "経過時間：");
+  KabukaJobStart();
   KabukaText(o.Left + 300, o.TextTop + 20,
              (TeisuRec.KabukaGetFlags & 128) == 0 ? "日足株価データーのみ連続読込　　　　"
                                                   : "日足・週足・月足・年足株価データー読込作成　　　　");

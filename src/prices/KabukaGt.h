@@ -66,6 +66,8 @@ void KabukaBlank(int32_t x, int32_t y, int32_t count);  // count half-width blan
 std::string TimeText(double dayFraction);                // "H:MM:SS"
 double TimeOfDayNow();                                   // fraction of a day
 void KabukaElapsedDisp(const char* label, int32_t row);  // "所要時刻：" etc. at text top + row
+// Starts the run's clock (JobStartTime) and writes the start/now/elapsed status lines.
+void KabukaJobStart();
 
 // ---- the read ----------------------------------------------------------------
 // The daily read: mode 1 = re-read over startDate..endDate (0 = today).

@@ -247,12 +247,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
                                        int32_t& newListings) {
   auto& o = KabukaStatus;
   const int32_t D = KabukaYomikomiDate;
-  o.TextTop = 300;
-  JobStartTime = static_cast<float>(TimeOfDayNow());
-  KabukaText(o.Left + 700, o.TextTop, "開始時刻：");
-  KabukaText(o.Left + 780, o.TextTop, TimeText(JobStartTime));
-  KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
-  KabukaText(o.Left + 700, o.TextTop + 30, "経過時間：");
+  KabukaJobStart();
   KabukaText(o.Left + 50, o.TextTop + 190, dayFile + "   ");
 
   const KabukaImportPositions pos = KabukaImportPositionsGet(D);
@@ -528,30 +523,25 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
   // Past-year copies.
   if (pass == 1 && MonthOf(D) == 12 && D == YearLastTradingDay(D)) {
     const int32_t y = YearOf(D);
-    if (y % 3 == 1) {
-      CurAshi = "Day";
-      HiashiGeneration = y % 100;
+    // One past generation of the bar kind: its folder filled with fromDate..toDate.
+    auto pastCopy = [&](const char* ashi, int32_t& generation, const std::string& age,
+                        const std::string& kind, int32_t fromDate, int32_t toDate) {
+      CurAshi = ashi;
+      generation = y % 100;
       const std::string folder = KabukaFolderGet();
       platform::ForceDirectories(folder);
-      KabukaText(o.Left + 50, o.TextTop + 545, "３年経ちました。  過去の" + yy + "日足Dirを作成します。");
+      KabukaText(o.Left + 50, o.TextTop + 545, age + "経ちました。  過去の" + yy + kind + "Dirを作成します。");
       KabukaText(o.Left + 50, o.TextTop + 560, "対象：" + folder);
-      KabukaKakoArchive(HiashiRingPos, ShuashiRingPos, AddTradingDays(D, -1000), folder, pass, D);
-      KabukaText(o.Left + 50, o.TextTop + 575, "日足Dir作成終了　　　　　　　　");
-      HiashiGeneration = -1;
-    }
+      KabukaKakoArchive(HiashiRingPos, ShuashiRingPos, fromDate, folder, pass, toDate);
+      KabukaText(o.Left + 50, o.TextTop + 575, kind + "Dir作成終了　　　　　　　　");
+      generation = -1;
+    };
+    if (y % 3 == 1) pastCopy("Day", HiashiGeneration, "３年", "日足", AddTradingDays(D, -1000), D);
     if (y % 18 == 10) {
-      CurAshi = "Week";
-      ShuashiGeneration = y % 100;
-      const std::string folder = KabukaFolderGet();
-      platform::ForceDirectories(folder);
-      KabukaText(o.Left + 50, o.TextTop + 545, "１８年経ちました。  過去の" + yy + "週足Dirを作成します。");
-      KabukaText(o.Left + 50, o.TextTop + 560, "対象：" + folder);
       const int32_t toDate = WeekLastTradingDay(D);
       int32_t fromDate = WeekLastTradingDay(toDate - 7000);
       if (fromDate < kDay19861227 && kDay19861227 <= toDate) fromDate = WeekLastTradingDay(fromDate - 7);
-      KabukaKakoArchive(HiashiRingPos, ShuashiRingPos, fromDate, folder, pass, toDate);
-      KabukaText(o.Left + 50, o.TextTop + 575, "週足Dir作成終了　　　　　　　　");
-      ShuashiGeneration = -1;
+      pastCopy("Week", ShuashiGeneration, "１８年", "週足", fromDate, toDate);
     }
     // The live files again before anything reads bars.
     HiashiGeneration = -1;
