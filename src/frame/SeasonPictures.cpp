@@ -17,6 +17,10 @@ struct PictureDef {
   unsigned sky;        // background 0xRRGGBB, 0 = transparent
 };
 
+// Sizes fit the title screen at the default window size (1024 x 748): the
+// spring pair ends above its caption, the December picture leaves room for
+// the pair-trading label at its right before "ベルモラ工房" and ends high
+// enough for that label to stay above the title.
 const PictureDef kPictures[] = {
     {"ImageKadomatsuLeft", "🎍", 120, 160, "", 0},
     {"ImageKadomatsuRight", "🎍", 120, 160, "", 0},
@@ -30,8 +34,8 @@ const PictureDef kPictures[] = {
     {"ImageValentine3", "💕", 265, 160, "Happy Valentine", 0},
     {"ImageHinamaturi", "🎎", 240, 170, "ひなまつり", 0xFFE8F0},
     {"ImageMomo", "🌸🌸", 240, 200, "桃の花", 0},
-    {"ImageSyunbunnohi", "🌷🌱", 220, 120, "春分の日", 0},
-    {"ImageSunBun", "☀️", 120, 80, "", 0},
+    {"ImageSyunbunnohi", "🌷🌱", 220, 110, "春分の日", 0},
+    {"ImageSunBun", "☀️", 110, 70, "", 0},
     {"ImageFuji", "🗻", 300, 250, "", 0xDDEEFF},
     {"ImageSyowanohi", "🌿", 200, 150, "", 0},
     {"ImageKoinobori", "🎏", 220, 180, "こどもの日", 0xDDEEFF},
@@ -45,7 +49,7 @@ const PictureDef kPictures[] = {
     {"ImageTsukimi", "🎑", 200, 180, "お月見", 0x203050},
     {"ImageKuri", "🌰", 160, 150, "実りの秋", 0},
     {"ImageBansuu", "🍁🍂", 220, 150, "晩秋", 0},
-    {"ImageC11", "🚂", 240, 160, "", 0xF0F0F0},
+    {"ImageC11", "🚂", 200, 150, "", 0xF0F0F0},
     {"ImageNoel", "🎄", 240, 230, "", 0},
     {"ImageKutsushita", "🧦", 110, 110, "", 0},
 };

@@ -1,5 +1,7 @@
 #include "frame/Velmora.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -186,15 +188,21 @@ namespace {
 void TitleLayout(TVelmoraForm* f) {
   const int W = f->Canvas()->width(), H = f->Canvas()->height();
   QLabel* sub = f->LabelTiTleSub;
-  sub->adjustSize();
-  f->LabelTiTle->adjustSize();
+  // The title's box ends above the version line 100 px below its top (the
+  // spare room under the letters is cut).
+  for (QLabel* l : {sub, f->LabelTiTle}) {
+    l->adjustSize();
+    l->resize(l->width(), std::min(l->height(), 100));
+  }
   int sl = (W - sub->width()) / 2 + 30;
   int st = (H - sub->height()) / 2 - 50;
   sub->move(sl, st);
   SetFontColor(sub, platform::clBlack);
   f->LabelTiTle->move(sl - 3, st - 1);
   SetFontColor(f->LabelTiTle, 0x00FFFF0A);  // RGB(10, 255, 255)
-  f->LabelQVZ->setGeometry(sl - 10, st - 50, 230, 50);
+  // Ends above the title; wide enough that a label placed 10 px right of it
+  // clears the title.
+  f->LabelQVZ->setGeometry(sl - 10, st - 50, 280, 48);
   SetFontColor(f->LabelQVZ, platform::clNavy);
   f->LabelVer->move(sl + 7, st + 100);
   SetFontColor(f->LabelVer, platform::clNavy);
@@ -215,8 +223,7 @@ void TitleModeLabels(TVelmoraForm* f, bool setSayaText) {
       SetFontSize(l, 48);
     }
     if (setSayaText) f->LabelSayaHyuji->setText("Velmora");
-    SetFontSize(f->LabelSayaHyuji, 30);
-    f->LabelSayaHyuji->resize(400, f->LabelSayaHyuji->height());
+    SetFontSize(f->LabelSayaHyuji, 30);  // sized to its text
     f->LabelSayaHyuji->show();
   } else {
     for (QLabel* l : {f->LabelTiTle, f->LabelTiTleSub}) {

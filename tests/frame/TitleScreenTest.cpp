@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <set>
+#include <sstream>
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -15,6 +18,7 @@
 #include "frame/Memo.h"
 #include "frame/MemoCore.h"
 #include "frame/StartUp.h"
+#include "frame/TitleDeco.h"
 #include "frame/Velmora.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -23,6 +27,7 @@
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
+#include "util/DateCalc.h"
 
 namespace {
 
@@ -478,6 +483,89 @@ TEST_F(FrameEndToEnd, MemoReopenedOnAnotherStockDropsTheOtherText) {
   MemoForm->MemoText->setPlainText("様子見");
   MemoFormOpen(b, "7203 東和自動車");
   EXPECT_EQ("様子見", MemoForm->MemoText->toPlainText().toStdString());
+}
+
+// The title screen at the default window size (1024 x 748 on a 1366 x 768
+// screen): in every season and both modes no text covers another text or a
+// picture.
+struct Item {
+  QString name;
+  QRect box;
+};
+
+std::string Describe(const Item& a) {
+  std::ostringstream s;
+  s << a.name.toStdString() << " (" << a.box.x() << "," << a.box.y() << " " << a.box.width() << "x"
+    << a.box.height() << ")";
+  return s.str();
+}
+
+// The main window on `day` in `mode`, its title laid out at the default bounds.
+TVelmoraForm* TitleOn(int32_t day, uint8_t mode) {
+  if (VelmoraForm) delete VelmoraForm.data();
+  ResetAll();
+  platform::SetFixedClock(day, 10, 0);
+  EditionCaption = "個人投資家版";
+  new TVelmoraForm;
+  TVelmoraForm* f = VelmoraForm;
+  AppMode = mode;
+  const FormBounds b = MainFormStartBounds(1366, 768);
+  f->setGeometry(b.left, b.top, b.width, b.height);
+  TitleCompose(f);
+  QApplication::processEvents();
+  return f;
+}
+
+TEST_F(FrameEndToEnd, NoTextCoversAnotherTextOrAPictureAtTheDefaultSize) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  // One date in each season window; the eve of a holiday adds its "明日は" text.
+  const struct { int y, m, d; } dates[] = {
+      {2023, 1, 2},  {2024, 1, 3},   {2023, 1, 20}, {2023, 2, 2},   {2023, 2, 10},  {2023, 2, 13},
+      {2023, 3, 2},  {2023, 3, 10},  {2023, 3, 20}, {2023, 4, 10},  {2023, 4, 28},  {2023, 5, 3},
+      {2023, 5, 20}, {2023, 6, 5},   {2023, 6, 20}, {2023, 7, 5},   {2023, 7, 25},  {2023, 8, 15},
+      {2023, 8, 25}, {2023, 9, 15},  {2023, 10, 11}, {2023, 11, 15}, {2023, 12, 12}, {2023, 12, 24},
+      {2023, 2, 20}, {2023, 12, 28},
+  };
+  std::set<std::string> windows;
+  for (const auto& dt : dates) {
+    const int32_t day = EncodeDay(dt.y, dt.m, dt.d);
+    windows.insert(SeasonWindowName(SeasonWindowOfDate(day)));
+    for (uint8_t mode : {uint8_t(1), uint8_t(0)}) {
+      TVelmoraForm* f = TitleOn(day, mode);
+      const std::string what = std::to_string(dt.y) + "-" + std::to_string(dt.m) + "-" + std::to_string(dt.d) +
+                               (mode == 1 ? " pair" : " stock");
+      ASSERT_EQ(QSize(1024, 748), f->size()) << what;
+      std::vector<Item> texts, pictures;
+      for (QLabel* l : f->Canvas()->findChildren<QLabel*>()) {
+        if (!l->isVisible()) continue;
+        if (!l->text().isEmpty()) texts.push_back({l->objectName(), l->geometry()});
+        else if (!l->pixmap().isNull()) pictures.push_back({l->objectName(), l->geometry()});
+      }
+      ASSERT_GE(texts.size(), 4u) << what;
+      ASSERT_GE(pictures.size(), 1u) << what;
+      for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+          // the title and its shadow are one text
+          const QString a = texts[i].name, b = texts[j].name;
+          if (a.startsWith("LabelTiTle") && b.startsWith("LabelTiTle")) continue;
+          EXPECT_FALSE(texts[i].box.intersects(texts[j].box))
+              << what << ": " << Describe(texts[i]) << " ~ " << Describe(texts[j]);
+        }
+        for (const Item& p : pictures) {
+          // A season's caption placed on its picture's corner ("明日は",
+          // "昭和の日"): the picture starts inside the caption whatever its size.
+          if (texts[i].name == "LabelSeasonMarkSub" && texts[i].box.contains(p.box.topLeft())) continue;
+          EXPECT_FALSE(texts[i].box.intersects(p.box)) << what << ": " << Describe(texts[i]) << " ~ " << Describe(p);
+        }
+      }
+      if (dt.m == 12 && dt.d == 12) {
+        f->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/title-layout-december-" +
+                                              (mode == 1 ? "pair" : "stock") + ".png"));
+      }
+    }
+  }
+  EXPECT_EQ(24u, windows.size());  // every window but None
 }
 
 }  // namespace
