@@ -1,14 +1,13 @@
 // The program: fixes the mode and version values, creates the main window and
 // runs the message loop. The data folder is the current directory.
-#include <QApplication>
-
 #include "frame/AppGlobals.h"
 #include "frame/Velmora.h"
+#include "platform/QtApplication.h"
 #include "platform/QtPlatform.h"
 #include "platform/Shell.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  platform::VelmoraApplication app(argc, argv);
   platform::InstallQtPlatform();
   platform::InstallQtShell();
   AppMode = 1;

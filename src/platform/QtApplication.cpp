@@ -1,0 +1,29 @@
+#include "platform/QtApplication.h"
+
+#include <QEvent>
+
+#include <exception>
+#include <string>
+
+#include "platform/Dialogs.h"
+
+namespace platform {
+
+bool RunGuarded(const std::function<bool()>& handler) {
+  std::string message;
+  try {
+    return handler();
+  } catch (const std::exception& ex) {
+    message = ex.what();
+  } catch (...) {
+    message = "予期しないエラーが発生しました。";
+  }
+  ShowWarning(message, "Velmora");
+  return false;
+}
+
+bool VelmoraApplication::notify(QObject* receiver, QEvent* event) {
+  return RunGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+}  // namespace platform

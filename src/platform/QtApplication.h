@@ -1,0 +1,20 @@
+#pragma once
+// The program's application object. An exception that escapes an event
+// handler ends that handler only: its message is shown as a warning and the
+// program goes on, as the old class library's default handler did.
+#include <QApplication>
+
+#include <functional>
+
+namespace platform {
+
+class VelmoraApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Runs one handler; an exception is reported with a warning and gives false.
+bool RunGuarded(const std::function<bool()>& handler);
+
+}  // namespace platform
