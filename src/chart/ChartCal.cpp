@@ -753,7 +753,12 @@ void DmiCalc(int32_t n) {
   if (n <= 0) return;
   const Rows rg = RowsFrom(std::max(n, ViewFirstBar - n));
   int32_t j = 0;
-  float sumP = 0.0f, sumM = 0.0f;
+  // Window sums in double, where the float ratios add and drop out exactly:
+  // single-precision sums would keep a residue once the moves leave the
+  // window (a trading halt gave DX far outside 0..100). A side whose window
+  // holds no non-zero ratio sums to exactly 0.
+  double sumP = 0.0, sumM = 0.0;
+  int32_t liveP = 0, liveM = 0;
   // ADX and ADXR run over the same rows: their averages step along here
   // (as AdxCalc (1, n) and AdxCalc (2, n) would after the loop).
   SeededEma adx(n), adxr(n);
@@ -790,12 +795,19 @@ void DmiCalc(int32_t n) {
         t.DmMinusRatio = static_cast<float>(static_cast<double>(minus) / tr);
       }
     }
-    sumP = static_cast<float>(sumP + static_cast<double>(t.DmPlusRatio));
-    sumM = static_cast<float>(sumM + static_cast<double>(t.DmMinusRatio));
+    sumP += t.DmPlusRatio;
+    sumM += t.DmMinusRatio;
+    liveP += t.DmPlusRatio != 0.0f;
+    liveM += t.DmMinusRatio != 0.0f;
     if (j > n) {
-      sumP = static_cast<float>(sumP - static_cast<double>(IndicatorTable[r - n].DmPlusRatio));
-      sumM = static_cast<float>(sumM - static_cast<double>(IndicatorTable[r - n].DmMinusRatio));
+      const IndicatorRecordType& o = IndicatorTable[r - n];
+      sumP -= o.DmPlusRatio;
+      sumM -= o.DmMinusRatio;
+      liveP -= o.DmPlusRatio != 0.0f;
+      liveM -= o.DmMinusRatio != 0.0f;
     }
+    if (liveP == 0) sumP = 0.0;
+    if (liveM == 0) sumM = 0.0;
     if (j < n) {
       t.DiPlus = t.DiMinus = t.Dx = 0.0f;
     } else {
@@ -1060,22 +1072,27 @@ void EnergyCalc(int32_t kind, int32_t n) {
   float IndicatorRecordType::*col =
       kind == 1 ? &IndicatorRecordType::EnergyRatioShort : &IndicatorRecordType::EnergyRatioLong;
   const Rows rg = RowsFrom(std::max(n, ViewFirstBar - n));
-  int32_t j = 0;
-  float s = 0.0f, a = 0.0f;
+  // Window sums in double: price change x volume adds and drops out exactly,
+  // so a window without a moved, traded bar sums to 0 and gets no value
+  // (single-precision sums kept a residue through a trading halt).
+  int32_t j = 0, live = 0;
+  double s = 0.0, a = 0.0;
   for (int32_t r = rg.first; r <= rg.last; ++r) {
     const KabukaBarRecordType& b = Bar(r);
     if (b.Date == 0 || b.Close == 0) continue;
     ++j;
     const double d = static_cast<double>(b.Close) - b.Open;
-    s = static_cast<float>(s + d * b.Volume);
-    a = static_cast<float>(a + std::fabs(d) * b.Volume);
+    s += d * b.Volume;
+    a += std::fabs(d) * b.Volume;
+    live += d * b.Volume != 0.0;
     if (j > n) {
       const KabukaBarRecordType& o = Bar(r - n);
       const double od = static_cast<double>(o.Close) - o.Open;
-      s = static_cast<float>(s - od * o.Volume);
-      a = static_cast<float>(a - std::fabs(od) * o.Volume);
-      if (a != 0.0f)
-        IndicatorTable[r].*col = static_cast<float>(static_cast<double>(s) / a * 100.0);
+      s -= od * o.Volume;
+      a -= std::fabs(od) * o.Volume;
+      live -= od * o.Volume != 0.0;
+      if (live == 0) s = a = 0.0;
+      if (a != 0.0) IndicatorTable[r].*col = static_cast<float>(s / a * 100.0);
     }
   }
 }

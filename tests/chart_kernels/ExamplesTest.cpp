@@ -448,4 +448,35 @@ TEST_F(Examples, DmiOfAPlainUpMove) {
   EXPECT_FLOAT_EQ(IndicatorTable[4].Dx, 100.0f);
 }
 
+// Through a trading halt (no trade, every price the close before) the DMI
+// and energy windows empty out: DX goes to 0, never out of 0..100, and the
+// energy ratio gets no value, whatever the moves before the halt.
+TEST_F(Examples, DmiAndEnergyThroughATradingHalt) {
+  CalcWholeRange = 1;
+  LoadSeries(MakeSeries(99));
+  const int32_t c = BarArray[499].Close;
+  for (int32_t i = 500; i < 540; ++i) SetBar(i, static_cast<uint16_t>(40000 + i), c, c, c, c, 0.0f);
+  DmiCalc(13);
+  EnergyCalc(1, 20);
+  for (int32_t r = 14; r <= 1000; ++r) {
+    const IndicatorRecordType& t = IndicatorTable[r];
+    ASSERT_GE(t.Dx, 0.0f) << r;
+    ASSERT_LE(t.Dx, 100.0f) << r;
+    ASSERT_GE(t.DiPlus, 0.0f) << r;
+    ASSERT_GE(t.DiMinus, 0.0f) << r;
+    ASSERT_GE(t.Adx, 0.0f) << r;
+    ASSERT_LE(t.Adx, 100.0f) << r;
+    ASSERT_GE(t.EnergyRatioShort, -100.0f) << r;
+    ASSERT_LE(t.EnergyRatioShort, 100.0f) << r;
+  }
+  // 13 halted bars: no directional move left in the window
+  for (int32_t r = 513; r < 540; ++r) {
+    ASSERT_EQ(IndicatorTable[r].DiPlus, 0.0f) << r;
+    ASSERT_EQ(IndicatorTable[r].DiMinus, 0.0f) << r;
+    ASSERT_EQ(IndicatorTable[r].Dx, 0.0f) << r;
+  }
+  // 20 halted bars: no traded move in the window, so no energy value
+  for (int32_t r = 520; r < 540; ++r) ASSERT_EQ(IndicatorTable[r].EnergyRatioShort, 0.0f) << r;
+}
+
 }  // namespace
