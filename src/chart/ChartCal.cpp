@@ -791,8 +791,10 @@ void DmiCalc(int32_t n) {
                                    std::llabs(static_cast<int64_t>(b.High) - p.Close),
                                    std::llabs(static_cast<int64_t>(p.Close) - b.Low)});
       if (tr != 0) {
-        t.DmPlusRatio = static_cast<float>(static_cast<double>(plus) / tr);
-        t.DmMinusRatio = static_cast<float>(static_cast<double>(minus) / tr);
+        // At most one side is non-zero, and 0 / tr is +0: one division serves both.
+        const float ratio = static_cast<float>(static_cast<double>(plus + minus) / tr);
+        t.DmPlusRatio = plusWins ? ratio : 0.0f;
+        t.DmMinusRatio = minusWins ? ratio : 0.0f;
       }
     }
     sumP += t.DmPlusRatio;
