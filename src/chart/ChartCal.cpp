@@ -1230,62 +1230,28 @@ void RciCombSort(RciEntry* e, int32_t n) {
 
 bool RciSplitActive(int16_t f) { return f != 0 && f != 1000 && f > -30000; }
 
-// Counts and bar sums of the staying bars from..to below / equal to vo and
-// to vi. Each lane adds 65536 + (bar - from) under a mask, so one int32 sum
-// holds a count (high half) and a bar sum (low half): windows of at most 150
-// bars keep the bar sums below 65536.
-struct RciCounts {
-  int64_t below, aboveSum, equal, equalSum;
-};
-
-inline void RciScan(const int32_t* close, int32_t from, int32_t to, int32_t vo, int32_t vi,
-                    RciCounts& o, RciCounts& in) {
-  int32_t ltO = 0, leO = 0, ltI = 0, leI = 0;
-  for (int32_t b = from; b <= to; ++b) {
-    const int32_t c = close[b];
-    const int32_t w = 65536 + (b - from);
-    ltO += w & -static_cast<int32_t>(c < vo);
-    leO += w & -static_cast<int32_t>(c <= vo);
-    ltI += w & -static_cast<int32_t>(c < vi);
-    leI += w & -static_cast<int32_t>(c <= vi);
-  }
-  // Both halves of "at most" hold at least those of "below": no borrow.
-  const int32_t eqO = leO - ltO, eqI = leI - ltI;
-  const int64_t m = to - from + 1;
-  const int64_t total = m * (m - 1) / 2;  // sum of bar - from over the staying bars
-  auto unpack = [&](int32_t lt, int32_t eq, RciCounts& r) {
-    const int64_t nLt = lt >> 16, sLt = lt & 0xFFFF, nEq = eq >> 16, sEq = eq & 0xFFFF;
-    r.below = nLt;
-    r.equal = nEq;
-    r.equalSum = sEq + nEq * from;
-    r.aboveSum = (total - sLt - sEq) + (m - nLt - nEq) * from;
-  };
-  unpack(ltO, eqO, o);
-  unpack(ltI, eqI, in);
-}
-
 // Rank sums of a sliding window, kept exact in integers. For entry k (bar b_k)
 // with L_k closes below it and E_k equal to it (itself included) its price rank
-// is L_k + (E_k + 1) / 2. Kept: A1 = sum b_k L_k, AE = sum b_k E_k,
-// SE = sum E_k (= sum of t^2 over runs of t equal closes), Q = sum (t^3 - t).
+// is L_k + (E_k + 1) / 2. Kept: A1 = sum b_k L_k, AE = sum b_k E_k and
+// Q = sum (t^3 - t) over runs of t equal closes. With base = lo - 1,
+// 12 D = 24 sum k^2 - 12 sum k + 12 base n^2 - 24 A1 - 12 AE - Q.
 struct RciWindow {
-  int64_t a1 = 0, ae = 0, se = 0, q = 0;
+  int64_t a1 = 0, ae = 0, q = 0;
+  int64_t n = 0, fixed = 0;  // window length; the part of 12 D fixed by n
 
-  // Twelve times D = sum (time rank - price rank)^2 for the window lo..lo+n-1.
-  int64_t TwelveD(int32_t lo, int32_t n) const {
-    const int64_t base = lo - 1;
-    const int64_t nn = n;
-    const int64_t sumL = (nn * nn - se) / 2;
-    const int64_t kl = a1 - base * sumL;  // sum k L_k
-    const int64_t ke = ae - base * se;    // sum k E_k
-    const int64_t sk = nn * (nn + 1) / 2;
-    const int64_t sk2 = nn * (nn + 1) * (2 * nn + 1) / 6;
-    return 24 * sk2 - 24 * kl - 12 * ke - 12 * sk - q;
+  explicit RciWindow(int32_t length) : n(length) {
+    const int64_t sk = n * (n + 1) / 2;
+    const int64_t sk2 = n * (n + 1) * (2 * n + 1) / 6;
+    fixed = 24 * sk2 - 12 * sk;
   }
 
-  void Build(const int32_t* close, int32_t lo, int32_t n) {
-    a1 = ae = se = q = 0;
-    int64_t runCube = 0;
+  // Twelve times D = sum (time rank - price rank)^2 for the window lo..lo+n-1.
+  int64_t TwelveD(int32_t lo) const {
+    return fixed + 12 * static_cast<int64_t>(lo - 1) * n * n - 24 * a1 - 12 * ae - q;
+  }
+
+  void Build(const int32_t* close, int32_t lo) {
+    a1 = ae = q = 0;
     for (int32_t k = 0; k < n; ++k) {
       const int32_t v = close[lo + k];
       int64_t below = 0, equal = 0;
@@ -1295,28 +1261,39 @@ struct RciWindow {
       }
       a1 += static_cast<int64_t>(lo + k) * below;
       ae += static_cast<int64_t>(lo + k) * equal;
-      se += equal;
-      runCube += equal * equal - 1;  // summed over the t entries of a run: t^3 - t
+      q += equal * equal - 1;  // summed over the t entries of a run: t^3 - t
     }
-    q = runCube;
   }
 
-  // Bar `out` leaves and bar `in` joins; the entries staying are bars from..to.
-  void Slide(const int32_t* close, int32_t out, int32_t in, int32_t from, int32_t to) {
-    RciCounts co, ci;
-    RciScan(close, from, to, close[out], close[in], co, ci);
-    const int64_t belowO = co.below, aboveSumO = co.aboveSum, eqO = co.equal, eqSumO = co.equalSum;
-    const int64_t belowI = ci.below, aboveSumI = ci.aboveSum, eqI = ci.equal, eqSumI = ci.equalSum;
-    // out leaves: its run shrinks from eqO + 1 to eqO
-    a1 -= static_cast<int64_t>(out) * belowO + aboveSumO;
-    ae -= static_cast<int64_t>(out) * (eqO + 1) + eqSumO;
-    se -= 2 * eqO + 1;
-    q -= 3 * eqO * eqO + 3 * eqO;  // ((e+1)^3 - (e+1)) - (e^3 - e)
-    // in joins: its run grows from eqI to eqI + 1
-    a1 += static_cast<int64_t>(in) * belowI + aboveSumI;
-    ae += static_cast<int64_t>(in) * (eqI + 1) + eqSumI;
-    se += 2 * eqI + 1;
-    q += 3 * eqI * eqI + 3 * eqI;
+  // Bar lo - 1 leaves and bar lo + n - 1 joins; bars lo..lo + n - 2 stay.
+  void Slide(const int32_t* close, int32_t lo) {
+    const int32_t out = lo - 1, in = lo + static_cast<int32_t>(n) - 1;
+    const int32_t vo = close[out], vi = close[in];
+    // Each lane adds 65536 + (bar - lo) under a mask, so one int32 sum holds a
+    // count (high half) and a bar sum (low half): windows of at most 150 bars
+    // keep the bar sums below 65536.
+    int32_t ltO = 0, leO = 0, ltI = 0, leI = 0;
+    for (int32_t b = lo; b < in; ++b) {
+      const int32_t c = close[b];
+      const int32_t w = 65536 + (b - lo);
+      ltO += w & -static_cast<int32_t>(c < vo);
+      leO += w & -static_cast<int32_t>(c <= vo);
+      ltI += w & -static_cast<int32_t>(c < vi);
+      leI += w & -static_cast<int32_t>(c <= vi);
+    }
+    // "At most" holds at least what "below" holds in both halves: no borrow.
+    const int64_t nLtO = ltO >> 16, nLeO = leO >> 16, sLeO = leO & 0xFFFF;
+    const int64_t nLtI = ltI >> 16, nLeI = leI >> 16, sLeI = leI & 0xFFFF;
+    const int64_t nEqO = nLeO - nLtO, sEqO = sLeO - (ltO & 0xFFFF);
+    const int64_t nEqI = nLeI - nLtI, sEqI = sLeI - (ltI & 0xFFFF);
+    // A bar above v adds its bar number to A1 (its L grows by one); the staying
+    // bars' bar numbers sum the same for both values, so only the "at most"
+    // parts differ. The entry itself adds bar x L (and bar x E to AE).
+    a1 += static_cast<int64_t>(in) * nLtI - static_cast<int64_t>(out) * nLtO + (sLeO - sLeI) +
+          (nLeO - nLeI) * lo;
+    ae += static_cast<int64_t>(in) * (nEqI + 1) - static_cast<int64_t>(out) * (nEqO + 1) +
+          (sEqI - sEqO) + (nEqI - nEqO) * lo;
+    q += 3 * (nEqI * nEqI + nEqI) - 3 * (nEqO * nEqO + nEqO);
   }
 };
 
@@ -1347,7 +1324,7 @@ void RciCalc(int32_t column, int32_t n) {
     splits += RciSplitActive(BarArray[i].SplitFactor);
   }
   const double invScale = 1.0 / (2.0 * (static_cast<double>(n) * n * n - n));  // 6D/(n^3-n) = 12D x this
-  RciWindow win;
+  RciWindow win(n);
   int32_t winEnd = -1;  // the row the window state belongs to; -1 none
   for (int32_t r = first; r <= rg.last; ++r) {
     const int32_t lo = r - n + 1;
@@ -1376,10 +1353,10 @@ void RciCalc(int32_t column, int32_t n) {
       continue;
     }
     if (winEnd == r - 1)
-      win.Slide(close, lo - 1, r, lo, r - 1);
+      win.Slide(close, lo);
     else
-      win.Build(close, lo, n);
+      win.Build(close, lo);
     winEnd = r;
-    RciTable[r].*col = static_cast<float>((1.0 - static_cast<double>(win.TwelveD(lo, n)) * invScale) * 100.0);
+    RciTable[r].*col = static_cast<float>((1.0 - static_cast<double>(win.TwelveD(lo)) * invScale) * 100.0);
   }
 }
