@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "frame/AppGlobals.h"
 #include "store/KabukaIO.h"
@@ -1273,6 +1276,37 @@ struct RciWindow {
     // count (high half) and a bar sum (low half): windows of at most 150 bars
     // keep the bar sums below 65536.
     int32_t ltO = 0, leO = 0, ltI = 0, leI = 0;
+#if defined(__SSE2__)
+    // Four bars a step; the last step masks the lanes past the window (the
+    // close buffer reaches past the newest row, so the load stays inside it).
+    const __m128i o = _mm_set1_epi32(vo), i = _mm_set1_epi32(vi);
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3), four = _mm_set1_epi32(4);
+    __m128i w = _mm_add_epi32(lane, _mm_set1_epi32(65536));
+    __m128i aLtO = _mm_setzero_si128(), aLeO = aLtO, aLtI = aLtO, aLeI = aLtO;
+    auto step = [&](int32_t b, __m128i wv) {
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(close + b));
+      aLtO = _mm_add_epi32(aLtO, _mm_and_si128(_mm_cmplt_epi32(c, o), wv));
+      aLeO = _mm_add_epi32(aLeO, _mm_andnot_si128(_mm_cmpgt_epi32(c, o), wv));
+      aLtI = _mm_add_epi32(aLtI, _mm_and_si128(_mm_cmplt_epi32(c, i), wv));
+      aLeI = _mm_add_epi32(aLeI, _mm_andnot_si128(_mm_cmpgt_epi32(c, i), wv));
+    };
+    int32_t b = lo;
+    for (; b + 4 <= in; b += 4) {
+      step(b, w);
+      w = _mm_add_epi32(w, four);
+    }
+    if (b < in) step(b, _mm_and_si128(w, _mm_cmpgt_epi32(_mm_set1_epi32(in - b), lane)));
+    // The four sums side by side.
+    const __m128i s1 = _mm_add_epi32(_mm_unpacklo_epi32(aLtO, aLeO), _mm_unpackhi_epi32(aLtO, aLeO));
+    const __m128i s2 = _mm_add_epi32(_mm_unpacklo_epi32(aLtI, aLeI), _mm_unpackhi_epi32(aLtI, aLeI));
+    alignas(16) int32_t sums[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums),
+                    _mm_add_epi32(_mm_unpacklo_epi64(s1, s2), _mm_unpackhi_epi64(s1, s2)));
+    ltO = sums[0];
+    leO = sums[1];
+    ltI = sums[2];
+    leI = sums[3];
+#else
     for (int32_t b = lo; b < in; ++b) {
       const int32_t c = close[b];
       const int32_t w = 65536 + (b - lo);
@@ -1281,6 +1315,7 @@ struct RciWindow {
       ltI += w & -static_cast<int32_t>(c < vi);
       leI += w & -static_cast<int32_t>(c <= vi);
     }
+#endif
     // "At most" holds at least what "below" holds in both halves: no borrow.
     const int64_t nLtO = ltO >> 16, nLeO = leO >> 16, sLeO = leO & 0xFFFF;
     const int64_t nLtI = ltI >> 16, nLeI = leI >> 16, sLeI = leI & 0xFFFF;
