@@ -154,7 +154,29 @@ void SlideRun(const SlideInput& in, int32_t r0, int32_t r1, int32_t n, Extremes&
       hl[k] = std::min(hl[k + 1], in.vl[k]);
     }
   }
-  for (int32_t r = r0; r <= r1; ++r) {
+  const int32_t rows = r1 - r0 + 1;
+  int32_t k0 = 0;
+#if defined(__SSE2__)
+  // Four windows a step (the same sums and extremes as the loop below).
+  auto load = [](const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto store = [](int32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+  const __m128i zero = _mm_setzero_si128();
+  for (; k0 + 4 <= rows; k0 += 4) {
+    const int32_t e = r0 + k0 - in.from, s0 = e - n + 1;
+    const __m128i hc = _mm_sub_epi32(load(in.ch + e + 1), load(in.ch + s0));
+    const __m128i lc = _mm_sub_epi32(load(in.cl + e + 1), load(in.cl + s0));
+    const __m128i ha = load(hh + s0), hb = load(gh + e);
+    const __m128i la = load(hl + s0), lb = load(gl + e);
+    const __m128i hGt = _mm_cmpgt_epi32(ha, hb), lLt = _mm_cmplt_epi32(la, lb);
+    const __m128i hi = _mm_or_si128(_mm_and_si128(hGt, ha), _mm_andnot_si128(hGt, hb));
+    const __m128i lo = _mm_or_si128(_mm_and_si128(lLt, la), _mm_andnot_si128(lLt, lb));
+    store(out.hiCount + k0, hc);
+    store(out.loCount + k0, lc);
+    store(out.hi + k0, _mm_andnot_si128(_mm_cmpeq_epi32(hc, zero), hi));
+    store(out.lo + k0, _mm_andnot_si128(_mm_cmpeq_epi32(lc, zero), lo));
+  }
+#endif
+  for (int32_t r = r0 + k0; r <= r1; ++r) {
     const int32_t e = r - in.from, s0 = e - n + 1;
     const int32_t k = r - r0;
     out.hiCount[k] = in.ch[e + 1] - in.ch[s0];
