@@ -126,19 +126,26 @@ void RunEveryKernelOnce() {
   }
 }
 
-void BM_EveryKernelOnce4000Stocks(benchmark::State& state) {
+// Runs f once for each of 4,000 stocks per iteration. With a folder, the data
+// folder is set to it (a missing one keeps disk reads out of the figure).
+template <class F>
+void OverStocks(benchmark::State& state, F f, const char* folder = nullptr) {
   const std::vector<BarArrayType> stocks = MakeStocks();
   SetUpChartState();
-  SetDataFolder("/nonexistent-velmora-bench");
+  if (folder) SetDataFolder(folder);
   for (auto _ : state) {
     for (int s = 0; s < kStocks; ++s) {
       BarArray = stocks[s % kSeries];
       LoadedBarCount = 1000;
-      RunEveryKernelOnce();
+      f();
     }
     benchmark::DoNotOptimize(IndicatorTable[1000]);
     benchmark::ClobberMemory();
   }
+}
+
+void BM_EveryKernelOnce4000Stocks(benchmark::State& state) {
+  OverStocks(state, RunEveryKernelOnce, "/nonexistent-velmora-bench");
 }
 BENCHMARK(BM_EveryKernelOnce4000Stocks)->Unit(benchmark::kMillisecond);
 
@@ -146,36 +153,22 @@ BENCHMARK(BM_EveryKernelOnce4000Stocks)->Unit(benchmark::kMillisecond);
 // stochastics, both energy ratios, momentum and ROC, both high/low lines,
 // three RCI lines, the averages and line 7, plus the ratiocator.
 void BM_FullDefaultSet4000Stocks(benchmark::State& state) {
-  const std::vector<BarArrayType> stocks = MakeStocks();
-  SetUpChartState();
-  SetDataFolder("/nonexistent-velmora-bench");
-  for (auto _ : state) {
-    for (int s = 0; s < kStocks; ++s) {
-      BarArray = stocks[s % kSeries];
-      LoadedBarCount = 1000;
-      RunAllKernels();
-      float ratio = 0;
-      RatiocatorCalc(ratio);
-      benchmark::DoNotOptimize(ratio);
-    }
-    benchmark::ClobberMemory();
-  }
+  OverStocks(
+      state,
+      [] {
+        RunAllKernels();
+        float ratio = 0;
+        RatiocatorCalc(ratio);
+        benchmark::DoNotOptimize(ratio);
+      },
+      "/nonexistent-velmora-bench");
 }
 BENCHMARK(BM_FullDefaultSet4000Stocks)->Unit(benchmark::kMillisecond);
 
 // One kernel at a time over 4,000 stocks, to see where the time goes.
 template <class F>
 void PerKernel(benchmark::State& state, F f) {
-  const std::vector<BarArrayType> stocks = MakeStocks();
-  SetUpChartState();
-  for (auto _ : state) {
-    for (int s = 0; s < kStocks; ++s) {
-      BarArray = stocks[s % kSeries];
-      LoadedBarCount = 1000;
-      f();
-    }
-    benchmark::ClobberMemory();
-  }
+  OverStocks(state, f);
 }
 BENCHMARK_CAPTURE(PerKernel, Rci3Lines, [] {
   RciCalc(1, 9);
