@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DATA ?= $(BUILD)/data
 
-.PHONY: all deps build run test bench demo clean
+.PHONY: all deps config build app run test test-sanitize bench demo clean
 
 all: build
 
@@ -13,10 +13,17 @@ deps:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: deps $(BUILD)/CMakeCache.txt
+config: deps $(BUILD)/CMakeCache.txt
+
+# Everything: the program, the tools and every test.
+build: config
 	cmake --build $(BUILD) -j$(JOBS)
 
-demo: build
+# Only what `make run` needs: the program and the demo tool.
+app: config
+	cmake --build $(BUILD) -j$(JOBS) --target velmora velmora_demo
+
+demo: app
 	@if [ ! -d "$(DATA)" ]; then \
 	  if [ -x $(BUILD)/velmora_demo ]; then $(BUILD)/velmora_demo "$(DATA)"; else mkdir -p "$(DATA)"; fi; \
 	fi

@@ -17,7 +17,7 @@ class TempDir {
   std::string path_;
 };
 
-// Path of a file in ../shared/fixtures.
+// Path of a file in tests/fixtures.
 std::string FixturePath(const std::string& rel);
 // A folder under the build tree for images and other output a person may look at.
 std::string OutputDir();
