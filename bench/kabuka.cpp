@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 
 namespace {

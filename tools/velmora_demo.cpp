@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "store/ListIO.h"

@@ -1,4 +1,4 @@
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 
 uint8_t AppMode = 1;
 int32_t VersionNo = 231001;

@@ -6,7 +6,7 @@
 
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/StartUp.h"
 #include "platform/Pump.h"
 #include "store/KabukaIO.h"

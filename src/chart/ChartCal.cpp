@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"

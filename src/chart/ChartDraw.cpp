@@ -7,7 +7,7 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
 #include "chart/ChartPending.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/StartUp.h"
 #include "platform/Pump.h"
 #include "store/GyosekIO.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "chart/ChartCal.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/StartUp.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"

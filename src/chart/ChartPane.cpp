@@ -7,7 +7,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPending.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/StartUp.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"

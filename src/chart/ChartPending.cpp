@@ -2,7 +2,7 @@
 
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/ListIO.h"
 
 int16_t ChannelWidthPercent = 0;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Files.h"
 #include "util/DateCalc.h"
 

@@ -1,7 +1,7 @@
 // Start-up steps that read and write the data stores.
 #include <string>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/StartUp.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"

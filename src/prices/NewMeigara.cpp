@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "chart/ChartDraw.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "prices/KabukaGt.h"

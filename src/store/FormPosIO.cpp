@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 
 int32_t ScreenWidth = 1920;
 int32_t ScreenHeight = 1080;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/CombSort.h"
 #include "store/StoreCommon.h"
 

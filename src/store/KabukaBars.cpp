@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "store/KabukaIO.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "store/GyosekIO.h"
 #include "store/ListIO.h"

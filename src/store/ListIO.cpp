@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"

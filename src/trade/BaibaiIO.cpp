@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Dialogs.h"
 #include "store/CombSort.h"
 #include "store/ListIO.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart/ChartCal.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
 

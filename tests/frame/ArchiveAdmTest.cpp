@@ -9,7 +9,7 @@
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/ArchiveAdm.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"

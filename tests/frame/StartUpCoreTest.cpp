@@ -5,7 +5,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/StartUp.h"
 #include "platform/Files.h"
 #include "store/TeisuIO.h"

@@ -6,13 +6,13 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "chart/Dremalt.h"
+#include "chart/ui/Dremalt.h"
 
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/StartUp.h"
-#include "frame/Velmora.h"
+#include "frame/ui/Velmora.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "store/FormPosIO.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/CanvasWidget.h"
+#include "platform/ui/CanvasWidget.h"
 
 class QAction;
 class QMenu;

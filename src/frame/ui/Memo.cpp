@@ -1,13 +1,13 @@
-#include "frame/Memo.h"
+#include "frame/ui/Memo.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/MemoCore.h"
-#include "frame/Velmora.h"
+#include "frame/ui/Velmora.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"

@@ -1,15 +1,13 @@
 // The program: fixes the mode and version values, creates the main window and
 // runs the message loop. The data folder is the current directory.
-#include "frame/AppGlobals.h"
-#include "frame/Velmora.h"
-#include "platform/QtApplication.h"
-#include "platform/QtPlatform.h"
-#include "platform/Shell.h"
+#include "app/AppState.h"
+#include "frame/ui/Velmora.h"
+#include "platform/ui/QtApplication.h"
+#include "platform/ui/QtPlatform.h"
 
 int main(int argc, char** argv) {
   platform::VelmoraApplication app(argc, argv);
   platform::InstallQtPlatform();
-  platform::InstallQtShell();
   AppMode = 1;
   VersionNo = 231001;
   VersionSubNo = 0;

@@ -1,4 +1,4 @@
-#include "frame/SeasonPictures.h"
+#include "frame/ui/SeasonPictures.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "frame/Velmora.h"
+#include "frame/ui/Velmora.h"
 
 #include <algorithm>
 
@@ -16,14 +16,14 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "chart/Dremalt.h"
+#include "chart/ui/Dremalt.h"
 #include "prices/KabukaGt.h"
-#include "prices/KabukaGtForm.h"
-#include "frame/AppGlobals.h"
-#include "frame/SeasonPictures.h"
+#include "prices/ui/KabukaGtForm.h"
+#include "app/AppState.h"
+#include "frame/ui/SeasonPictures.h"
 #include "platform/Canvas.h"
-#include "platform/Keys.h"
-#include "platform/QtCanvas.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/Shell.h"
 #include "frame/ArchiveAdm.h"
 #include "platform/Dialogs.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "frame/StartUp.h"
-#include "platform/CanvasWidget.h"
+#include "platform/ui/CanvasWidget.h"
 #include "frame/TitleDeco.h"
 
 class QAction;

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "platform/CanvasWidget.h"
-#include "platform/Keys.h"
+#include "platform/ui/CanvasWidget.h"
+#include "platform/ui/Keys.h"
 #include "platform/VirtualKeys.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/QtCanvas.h"
+#include "platform/ui/QtCanvas.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include <QKeyEvent>
 #include <QString>
 
-#include "platform/Keys.h"
+#include "platform/ui/Keys.h"
 #include "platform/VirtualKeys.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/QtApplication.h"
+#include "platform/ui/QtApplication.h"
 
 #include <QEvent>
 

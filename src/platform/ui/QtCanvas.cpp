@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/QtCanvas.h"
+#include "platform/ui/QtCanvas.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "platform/QtDialogs.h"
+#include "platform/ui/QtDialogs.h"
 
 namespace platform {
 namespace {

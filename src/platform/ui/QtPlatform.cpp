@@ -2,9 +2,9 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
-#include "platform/QtDialogs.h"
-#include "platform/QtPlatform.h"
-#include "platform/QtPump.h"
+#include "platform/ui/QtDialogs.h"
+#include "platform/ui/QtPlatform.h"
+#include "platform/ui/QtPump.h"
 #include "platform/Shell.h"
 
 namespace platform {

@@ -5,5 +5,7 @@ namespace platform {
 
 void InstallQtPlatform();
 void UninstallQtPlatform();  // back to the silent stand-ins
+// The browser opening alone (InstallQtPlatform installs it too).
+void InstallQtShell();
 
 }  // namespace platform

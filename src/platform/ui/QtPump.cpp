@@ -2,8 +2,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "platform/Keys.h"
-#include "platform/QtPump.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/QtPump.h"
 #include "platform/VirtualKeys.h"
 
 namespace platform {

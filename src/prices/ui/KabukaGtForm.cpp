@@ -1,4 +1,4 @@
-#include "prices/KabukaGtForm.h"
+#include "prices/ui/KabukaGtForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,7 +10,7 @@
 #include "frame/StartUp.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
-#include "platform/QtPump.h"
+#include "platform/ui/QtPump.h"
 #include "platform/VirtualKeys.h"
 #include "prices/KabukaGt.h"
 #include "store/FormPosIO.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/CanvasWidget.h"
+#include "platform/ui/CanvasWidget.h"
 
 class QAction;
 class QCheckBox;

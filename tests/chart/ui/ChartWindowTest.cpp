@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <map>
 
-#include "chart/Dremalt.h"
+#include "chart/ui/Dremalt.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "store/FormPosIO.h"

@@ -13,13 +13,13 @@
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
-#include "chart/Dremalt.h"
-#include "frame/AppGlobals.h"
-#include "frame/Memo.h"
+#include "chart/ui/Dremalt.h"
+#include "app/AppState.h"
+#include "frame/ui/Memo.h"
 #include "frame/MemoCore.h"
 #include "frame/StartUp.h"
 #include "frame/TitleDeco.h"
-#include "frame/Velmora.h"
+#include "frame/ui/Velmora.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -572,7 +572,7 @@ TEST_F(FrameEndToEnd, NoTextCoversAnotherTextOrAPictureAtTheDefaultSize) {
 
 #include <QPainter>
 
-#include "frame/SeasonPictures.h"
+#include "frame/ui/SeasonPictures.h"
 #include "frame/TitleDeco.h"
 
 namespace {

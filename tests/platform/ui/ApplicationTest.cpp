@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "ScriptedDialogs.h"
-#include "platform/QtApplication.h"
+#include "platform/ui/QtApplication.h"
 
 // An exception out of an event handler is shown as a warning and the program
 // goes on.

@@ -5,12 +5,12 @@
 #include <QTest>
 #include <QWidget>
 
-#include "platform/CanvasWidget.h"
-#include "platform/Keys.h"
+#include "platform/ui/CanvasWidget.h"
+#include "platform/ui/Keys.h"
 #include "platform/Pump.h"
-#include "platform/QtDialogs.h"
-#include "platform/QtPlatform.h"
-#include "platform/QtPump.h"
+#include "platform/ui/QtDialogs.h"
+#include "platform/ui/QtPlatform.h"
+#include "platform/ui/QtPump.h"
 #include "platform/VirtualKeys.h"
 
 using namespace platform;

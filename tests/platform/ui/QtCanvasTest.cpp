@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "TempDir.h"
-#include "platform/QtCanvas.h"
+#include "platform/ui/QtCanvas.h"
 
 using namespace platform;
 

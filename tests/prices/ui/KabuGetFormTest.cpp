@@ -7,7 +7,7 @@
 
 #include "PriceFixture.h"
 #include "ScriptedDialogs.h"
-#include "prices/KabukaGtForm.h"
+#include "prices/ui/KabukaGtForm.h"
 
 using namespace prices_test;
 

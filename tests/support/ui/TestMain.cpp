@@ -1,14 +1,11 @@
-#include <gtest/gtest.h>
-
+// Main of the UI test programs: the application object, headless by default.
 #include <QApplication>
 #include <cstdlib>
 
-#include "ScriptedDialogs.h"
+#include "TestMain.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  testing::UnitTest::GetInstance()->listeners().Append(new velmora_test::DialogGuardListener);
-  return RUN_ALL_TESTS();
+  return velmora_test::RunAllTests(argc, argv);
 }
