@@ -5,9 +5,6 @@
 #include "app/AppState.h"
 #include "store/ListIO.h"
 
-int16_t ChannelWidthPercent = 0;
-uint8_t ParabolicPosition = 0, ParabolicPositionPrev = 0;
-
 void FiveMonthLineDraw() {}
 void QvzLineDraw(int32_t) {}
 void ChannelDraw(int32_t, int32_t) {}

@@ -15,8 +15,6 @@
 #include "trade/BaibaiIO.h"
 #include "util/DateCalc.h"
 
-uint8_t CurrentQuoteMode = 0;
-
 bool QuoteModeDecide(int32_t today, int minutes, int32_t latest, bool& warn) {
   warn = false;
   if (PrevTradingDay(today) > latest) {

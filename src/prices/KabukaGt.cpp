@@ -22,43 +22,6 @@
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
-int32_t KabukaYomikomiDate = 0;
-int32_t NikeiLastReadDate = 0;
-std::string KabukaArchivePath;
-std::string KabukaDayFilePath;
-uint8_t KabukaStopFlag = 0;
-int32_t KabukaReadDone = 0;
-uint8_t KabukaSaiYomikomiMode = 0;
-int32_t KabukaChartHandOverCode = 0;
-float JobStartTime = 0;
-int32_t WorkDate = 0;
-KabukaStatusOriginType KabukaStatus;
-KabuGetWindowLink KabuGetWindow;
-std::function<void()> KabukaTitleDispLink;
-std::function<void()> KabukaHideMainLink;
-std::function<void()> KabukaChartReleaseLink;
-std::function<void(int32_t, uint8_t&)> KabukaCollectorLink;
-std::string KabukaShareBaseUrlOverride;
-
-void ResetKabukaGt() {
-  KabukaYomikomiDate = NikeiLastReadDate = 0;
-  KabukaArchivePath.clear();
-  KabukaDayFilePath.clear();
-  KabukaStopFlag = 0;
-  KabukaReadDone = 0;
-  KabukaSaiYomikomiMode = 0;
-  KabukaChartHandOverCode = 0;
-  JobStartTime = 0;
-  WorkDate = 0;
-  KabukaStatus = KabukaStatusOriginType{};
-  KabuGetWindow = KabuGetWindowLink{};
-  KabukaTitleDispLink = nullptr;
-  KabukaHideMainLink = nullptr;
-  KabukaChartReleaseLink = nullptr;
-  KabukaCollectorLink = nullptr;
-  KabukaShareBaseUrlOverride.clear();
-}
-
 void KabukaStatusOriginSet(int32_t windowWidth, int32_t windowHeight, int32_t clientHeight) {
   auto& o = KabukaStatus;
   o.AreaWidth = static_cast<int32_t>(std::trunc(windowWidth * 7 * 0.125));
@@ -462,7 +425,7 @@ void KabukaShutokuPrepare() {
     throw;
   }
   KabukaFileSetClose();
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   HiashiGeneration = -1;
   ShuashiGeneration = -1;
 }

@@ -6,10 +6,6 @@
 #include "store/CombSort.h"
 #include "store/StoreCommon.h"
 
-FreeLineRecordType FreeLineTable[FreeLineMax + 1];
-FreeLineRecordType FreeLineTable2[FreeLineMax + 1];
-platform::RecordFile FreeLineFile;
-platform::RecordFile FreeLineFile2;
 const char* const FreeLineFileName = "RegFreeLine.dat";
 
 namespace {
@@ -82,11 +78,4 @@ void FreeLineFileCreate(platform::Canvas* canvas) {
       throw store::EInOutError("cannot write " + FreeLineFile.Path());
   });
   FreeLineFile.Close();
-}
-
-void ResetFreeLineIO() {
-  std::memset(static_cast<void*>(FreeLineTable), 0, sizeof(FreeLineTable));
-  std::memset(static_cast<void*>(FreeLineTable2), 0, sizeof(FreeLineTable2));
-  FreeLineFile.Close();
-  FreeLineFile2.Close();
 }

@@ -8,13 +8,6 @@
 #include "platform/Pump.h"
 #include "store/CombSort.h"
 
-store::OffsetArray<MeigaraRecordType, -1, MeigaraListMax + 1> MeigaraList;
-int32_t MeigaraCount = 0;
-std::string ListTitle = "活動銘柄";
-std::string PrevListTitle;
-int32_t CurMeigaraCode = 0;
-int32_t CurMeigaraIndex = MeigaraNotFound;
-int32_t CurMeigaraSlot = 0;
 
 const char* const MeigaraListFileName = "銘柄List070615.dat";
 const char* const MeigaraNewFileName = "銘柄New.dat";
@@ -399,14 +392,4 @@ void MeigaraListMigrate() {
     if (!platform::RenameFile(newPath, masterPath)) throw store::EInOutError("cannot rename " + newPath);
     MeigaraListSave();
   }
-}
-
-void ResetListIO() {
-  std::memset(static_cast<void*>(&MeigaraList), 0, sizeof(MeigaraList));
-  MeigaraCount = 0;
-  ListTitle = "活動銘柄";
-  PrevListTitle.clear();
-  CurMeigaraCode = 0;
-  CurMeigaraIndex = MeigaraNotFound;
-  CurMeigaraSlot = 0;
 }

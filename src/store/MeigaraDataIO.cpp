@@ -6,7 +6,6 @@
 #include "platform/Files.h"
 #include "store/ListIO.h"
 
-MeigaraDataRecordType MeigaraData{};
 const char* const MeigaraDataFileName = "銘柄Data.dat";
 
 std::string MeigaraDataPath() { return DataFolder + MeigaraDataFileName; }
@@ -52,5 +51,3 @@ void MeigaraDataSave(int32_t code) {
   OpenOrThrow(f);
   if (!f.Write(code - 1000, &MeigaraData)) throw store::EInOutError("cannot write " + f.Path());
 }
-
-void ResetMeigaraData() { std::memset(static_cast<void*>(&MeigaraData), 0, sizeof(MeigaraData)); }

@@ -30,13 +30,10 @@ constexpr int32_t kDay20231011 = 45210;
 class ArchiveAdmTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetAppGlobals();
+    app::ResetAllState();
     AppFolderName = "Velmora";
   }
-  void TearDown() override {
-    ResetAppGlobals();
-    platform::SetClock(nullptr);
-  }
+  void TearDown() override { platform::SetClock(nullptr); }
   TempDir tmp;
 };
 

@@ -11,7 +11,6 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
-#include "frame/StartUp.h"
 #include "frame/ui/Velmora.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
@@ -75,7 +74,7 @@ TDremaltForm::TDremaltForm() {
   canvas_->onKeyDown = [this](int& vk, uint8_t shift) { KeyDown(vk, shift); };
   canvas_->onMouseDown = [](int, uint8_t, int, int y) { ChartLastMouseY = y; };
   ChartCanvas = &canvas_->Canvas();
-  if (ChartKind.empty()) ChartKind = "株価";
+  if (ChartKind == ChartKindType::None) ChartKind = ChartKindType::Kabuka;
   canvas_->setAttribute(Qt::WA_InputMethodEnabled, false);
 
   // Bounds saved under "チャート"; without a left edge the window is centred.
@@ -130,19 +129,19 @@ void TDremaltForm::NenAshiClick() { NenAshiToggle(); }
 
 // The arrows name the kind they switch to; leaving yearly bars keeps their multiplier.
 void TDremaltForm::HidariYaClick() {
-  const std::string k = CurAshi;
-  if (k == "Year") YearLogMultiplier = AshiLogMultiplier;
-  if (k == "Day") TukiashiSelect();
-  else if (k == "Week" || k == "Year") HiashiSelect();
+  const AshiType k = CurAshi;
+  if (k == AshiType::Year) YearLogMultiplier = AshiLogMultiplier;
+  if (k == AshiType::Day) TukiashiSelect();
+  else if (k == AshiType::Week || k == AshiType::Year) HiashiSelect();
   else ShuashiSelect();
 }
 void TDremaltForm::MigiYaClick() {
   GensunPrintMode.clear();
-  const std::string k = CurAshi;
-  if (k == "Year") YearLogMultiplier = AshiLogMultiplier;
-  if (k == "Day") ShuashiSelect();
-  else if (k == "Week") TukiashiSelect();
-  else if (k == "Month") HiashiSelect();
+  const AshiType k = CurAshi;
+  if (k == AshiType::Year) YearLogMultiplier = AshiLogMultiplier;
+  if (k == AshiType::Day) ShuashiSelect();
+  else if (k == AshiType::Week) TukiashiSelect();
+  else if (k == AshiType::Month) HiashiSelect();
   else ShuashiSelect();
 }
 
@@ -240,8 +239,8 @@ void CloseChart() {
   SayaLegChartMode = 0;
   RunFlag = 0;
   if (SayaChartOrigin == 1) {
-    if (ChartKind.find("鞘") == std::string::npos) return;
-    ChartKind = "鞘";
+    if (!IsSayaKind(ChartKind)) return;
+    ChartKind = ChartKindType::Saya;
     ChartDrawDone = 0;
     if (DremaltForm) DremaltForm->deleteLater();
     DremaltForm = nullptr;
@@ -251,7 +250,7 @@ void CloseChart() {
   }
   if (CurMeigaraCode == 0) return;
   TeisuRec.SimDispFlags = 0;
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   TeisuRec.ChartToolFlags &= uint8_t(~4);
   // The forced scale of the index chart is not kept.
   if (CurMeigaraCode == 1001 && SavedScaleMode != 0 && (SavedScaleMode & 4)) TeisuRec.GraphType = SavedScaleMode;
@@ -265,8 +264,8 @@ void CloseChart() {
     f->deleteLater();
     DremaltForm = nullptr;
   }
-  if (ChartReturnTo == "RtDaylyKabuka") return;
-  if (ChartReturnTo == "SayaChart" || ChartReturnTo == "TamaCho" || ChartReturnTo == "OrderForm") {
+  if (ChartReturnTo == OpenerTag::RtDaylyKabuka) return;
+  if (ChartReturnTo == OpenerTag::SayaChart || ChartReturnTo == OpenerTag::TamaCho || ChartReturnTo == OpenerTag::OrderForm) {
     // Those windows are not built yet: the title screen takes their place.
   }
   ChartDrawDone = 0;

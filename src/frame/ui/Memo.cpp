@@ -17,7 +17,6 @@
 #include "store/WebHosts.h"
 
 QPointer<TMemoForm> MemoForm;
-uint8_t SayaEscSkip = 0;
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }

@@ -50,7 +50,6 @@ class TMemoForm : public QWidget {
 };
 
 extern QPointer<TMemoForm> MemoForm;
-extern uint8_t SayaEscSkip;  // set by the memo's exit so the spread chart ignores that Esc
 
 // Opens the memo window on `file` (MemoFile) with the caption; creates the
 // window when absent.

@@ -268,7 +268,7 @@ void SayaTitleDisp() {
   f->MainMenuKabu->hide();
   f->MainMenuSaya->show();
   f->show();
-  ChartKind = "鞘";
+  ChartKind = ChartKindType::Saya;
 }
 
 // ---------------------------------------------------------------- the window
@@ -708,7 +708,7 @@ void TVelmoraForm::MenuChartDirectClick() {
 void TVelmoraForm::MenuSayaChartDirectClick() { PriceGuard(); }
 void TVelmoraForm::KabukaShutokuClick() {
   KabukaTitleDispLink = [] {
-    if (ChartKind == "鞘") SayaTitleDisp();
+    if (ChartKind == ChartKindType::Saya) SayaTitleDisp();
     else TitleDisp();
   };
   KabukaHideMainLink = HideMainForm;
@@ -752,7 +752,7 @@ void TVelmoraForm::SayaChartSlctClick() {
   if (!PriceGuard()) return;
   HiashiGeneration = -1;
   ShuashiGeneration = -1;
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   AppMode = 1;
   StartScreenSave(2);
   TitleDisp();
@@ -805,11 +805,11 @@ void TVelmoraForm::keyPressEvent(QKeyEvent* e) {
 void TVelmoraForm::FormKeyDown(int vk) {
   switch (vk) {
     case 13: case 32: case 34: case 40:
-      if (ChartKind.find("鞘Chart") != std::string::npos) MenuSayaChartDirectClick();
+      if (IsSayaLegKind(ChartKind)) MenuSayaChartDirectClick();
       else MenuChartDirectClick();
       return;
     case 38:
-      if (ChartKind.find("鞘Chart") != std::string::npos) MenuChartDirectClick();
+      if (IsSayaLegKind(ChartKind)) MenuChartDirectClick();
       else MenuSayaChartDirectClick();
       return;
     case 27:

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <exception>
 
-#include "frame/StartUp.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/ui/QtPump.h"

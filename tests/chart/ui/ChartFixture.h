@@ -26,16 +26,16 @@
 namespace chart_test {
 
 // A random walk over trading days ending at bar `last`; the same every run.
-inline void MakeStock(int32_t last = 1000, int32_t start = 2500, uint32_t seed = 7, const char* ashi = "Day") {
-  const std::string kind = ashi;
+inline void MakeStock(int32_t last = 1000, int32_t start = 2500, uint32_t seed = 7, AshiType kind = AshiType::Day) {
   uint32_t x = seed;
   auto next = [&x] {
     x = x * 1664525u + 1013904223u;
     return x >> 8;
   };
-  int32_t d = kind == "Day" ? TradingDayOnOrAfter(EncodeDay(2019, 1, 7))
-              : kind == "Week" ? EncodeDay(2006, 1, 6)
-              : kind == "Month" ? EncodeDay(1960, 1, 31) : EncodeDay(1925, 12, 30);
+  int32_t d = kind == AshiType::Day     ? TradingDayOnOrAfter(EncodeDay(2019, 1, 7))
+              : kind == AshiType::Week  ? EncodeDay(2006, 1, 6)
+              : kind == AshiType::Month ? EncodeDay(1960, 1, 31)
+                                        : EncodeDay(1925, 12, 30);
   int32_t prev = start;
   for (int32_t i = 1; i <= last; ++i) {
     auto& b = BarArray[i];
@@ -49,7 +49,9 @@ inline void MakeStock(int32_t last = 1000, int32_t start = 2500, uint32_t seed =
     b.Low = std::min(open, close) - static_cast<int32_t>(next() % 25);
     b.Volume = static_cast<float>(50000 + next() % 400000);
     prev = close;
-    d = kind == "Day" ? NextTradingDay(d) : kind == "Week" ? d + 7 : AddMonths(kind == "Month" ? 1 : 12, d);
+    d = kind == AshiType::Day    ? NextTradingDay(d)
+        : kind == AshiType::Week ? d + 7
+                                 : AddMonths(kind == AshiType::Month ? 1 : 12, d);
   }
   LoadedBarCount = last;
 }
@@ -57,18 +59,12 @@ inline void MakeStock(int32_t last = 1000, int32_t start = 2500, uint32_t seed =
 class ChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TeisuRecReset();
+    app::ResetAllState();
     TeisuDefaultSet();
-    KabukaIOReset();
-    ChartCalReset();
-    ChartDrawReset();
-    ResetListIO();
-    ResetMeigaraData();
-    ResetFrameState();
     SetDataFolder(dir_.path());
-    CurAshi = "Day";
-    PrevAshi = "Day";
-    ChartKind = "株価";
+    CurAshi = AshiType::Day;
+    PrevAshi = AshiType::Day;
+    ChartKind = ChartKindType::Kabuka;
     MeigaraCount = 1;
     MeigaraList[1] = MeigaraRecordType{};
     MeigaraList[1].Code = 7203;

@@ -184,15 +184,15 @@ TEST_F(HostileDataTest, EveryStockDrawsInEveryLookAndEveryBarKind) {
   TeisuRecordType base = TeisuRec;
   for (const auto& look : Looks()) {
     for (const auto& stock : Stocks()) {
-      for (const char* ashi : {"Day", "Week", "Month", "Year"}) {
-        const std::string what = std::string(look.name) + " / " + stock.name + " / " + ashi;
+      for (AshiType ashi : {AshiType::Day, AshiType::Week, AshiType::Month, AshiType::Year}) {
+        const std::string what = std::string(look.name) + " / " + stock.name + " / " + AshiText(ashi);
         TeisuRec = base;
         stock.make();
         look.set();
         CurAshi = ashi;
         PrevAshi = ashi;
-        LoadedBarCount = std::string(ashi) == "Year" ? 100 : 1000;
-        VisibleBarCount = std::string(ashi) == "Year" ? 60 : 242;
+        LoadedBarCount = ashi == AshiType::Year ? 100 : 1000;
+        VisibleBarCount = ashi == AshiType::Year ? 60 : 242;
         ViewLastBar = LoadedBarCount;
         DisplayPreset = 0;
         DisplayPresetApply();
@@ -250,21 +250,21 @@ TEST_F(HostileDataTest, OddBarCountsFromTheSettings) {
 // Crossing mode after a bar-kind switch, with more bars in view than loaded.
 TEST_F(HostileDataTest, CrossingModeAfterABarKindSwitch) {
   for (int32_t marker : {0, EncodeDay(2021, 6, 1), EncodeDay(1990, 8, 1)}) {
-    for (const char* ashi : {"Day", "Week", "Year"}) {
+    for (AshiType ashi : {AshiType::Day, AshiType::Week, AshiType::Year}) {
       MakeStock();
       WatariMode = 1;
       MarkerDate = marker;
       MarkerPrice = 2500;
       TeisuRec.HitomeKinko = 1;
       CurAshi = ashi;
-      PrevAshi = "Month";  // the bars are read again (no files here: an empty ring)
+      PrevAshi = AshiType::Month;  // the bars are read again (no files here: an empty ring)
       VisibleBarCount = 150;
       ViewLastBar = 1000;
       LoadedBarCount = 0;
       DisplayPresetApply();
       ChartOpen();
-      EXPECT_EQ(ChartDrawDone, 1) << ashi << " " << marker;
-      EXPECT_LE(ViewLastBar, LoadedBarCount) << ashi << " " << marker;
+      EXPECT_EQ(ChartDrawDone, 1) << AshiText(ashi) << " " << marker;
+      EXPECT_LE(ViewLastBar, LoadedBarCount) << AshiText(ashi) << " " << marker;
     }
   }
 }

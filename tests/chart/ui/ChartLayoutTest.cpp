@@ -220,13 +220,14 @@ TEST_F(LayoutTest, BrickSize) {
 TEST_F(LayoutTest, VolumeReferencesByBarKind) {
   MeigaraData.HakkoKabusu = 400000000;
   MeigaraData.Shihonkin = 5000;
-  const struct { const char* ashi; int32_t avg, shares; } cases[] = {
-      {"Day", 1095890, 500}, {"Week", 5479452, 2500}, {"Month", 21917808, 10000}, {"Year", 263013698, 120000}};
+  using enum AshiType;
+  const struct { AshiType ashi; int32_t avg, shares; } cases[] = {
+      {Day, 1095890, 500}, {Week, 5479452, 2500}, {Month, 21917808, 10000}, {Year, 263013698, 120000}};
   for (const auto& c : cases) {
     CurAshi = c.ashi;
     VolumeMarkSet();
-    EXPECT_EQ(VolumeMarkAverage, c.avg) << c.ashi;
-    EXPECT_EQ(VolumeMarkShares, c.shares) << c.ashi;
+    EXPECT_EQ(VolumeMarkAverage, c.avg) << AshiText(c.ashi);
+    EXPECT_EQ(VolumeMarkShares, c.shares) << AshiText(c.ashi);
   }
   // No issued shares: nothing changes.
   MeigaraData.HakkoKabusu = 0;

@@ -83,9 +83,7 @@ TEST_F(PaneTest, WorkedMappings) {
   // stochastics: percent of the band
   EXPECT_EQ(PercentBandY(b, h, 88), ChartTrunc(b - h * 0.88));
   std::string label = "x";
-  AshiLabel("Week", label);
-  EXPECT_EQ(label, "週足");
-  AshiLabel("Hour", label);
+  AshiLabel(AshiType::Week, label);
   EXPECT_EQ(label, "週足");
 }
 
@@ -113,8 +111,9 @@ TEST_F(PaneTest, NegativeHistogramHangsFromTheTopOfItsBand) {
 }
 
 TEST_F(PaneTest, YearlyBarsGetNoPanes) {
-  CurAshi = PrevAshi = "Year";
-  MakeStock(100, 900, 3, "Year");
+  CurAshi = AshiType::Year;
+  PrevAshi = AshiType::Year;
+  MakeStock(100, 900, 3, AshiType::Year);
   DisplayPresetApply();
   VisibleBarCount = 60;
   ViewLastBar = 100;

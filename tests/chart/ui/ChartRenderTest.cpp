@@ -60,10 +60,11 @@ TEST_F(RenderTest, DefaultDailyChartPutsBarsVolumeAndPanesInTheirBands) {
 }
 
 TEST_F(RenderTest, EveryBarKindDraws) {
-  const struct { const char* ashi; int32_t last, bars; } kinds[] = {
-      {"Day", 1000, 150}, {"Week", 1000, 150}, {"Month", 1000, 100}, {"Year", 100, 60}};
+  using enum AshiType;
+  const struct { AshiType ashi; int32_t last, bars; } kinds[] = {
+      {Day, 1000, 150}, {Week, 1000, 150}, {Month, 1000, 100}, {Year, 100, 60}};
   for (const auto& k : kinds) {
-    SCOPED_TRACE(k.ashi);
+    SCOPED_TRACE(AshiText(k.ashi));
     CurAshi = k.ashi;
     PrevAshi = k.ashi;
     MakeStock(k.last, 900, 11, k.ashi);
@@ -72,11 +73,11 @@ TEST_F(RenderTest, EveryBarKindDraws) {
     VisibleBarCount = k.bars;
     ViewLastBar = k.last;
     ChartOpen();
-    Save(std::string("chart_kind_") + k.ashi + ".png");
+    Save(std::string("chart_kind_") + AshiText(k.ashi) + ".png");
     ASSERT_EQ(ChartDrawDone, 1);
     EXPECT_GT(BarsInk(), 800);
     EXPECT_GT(VolumeInk(), 100);
-    if (std::string(k.ashi) != "Year") ExpectPanesInked(k.ashi);
+    if (k.ashi != Year) ExpectPanesInked(AshiText(k.ashi));
   }
 }
 

@@ -35,7 +35,7 @@ TEST_F(ServicesTest, FirstUseShowsTheHeldStocksAsCandles) {
   EXPECT_EQ(ListTitle, "保有銘柄");
   EXPECT_EQ(MeigaraCount, 1);
   EXPECT_EQ(CurMeigaraCode, 6758);
-  EXPECT_EQ(CurAshi, "Day");
+  EXPECT_EQ(CurAshi, AshiType::Day);
   EXPECT_EQ(TeisuRec.RosokuFlags, 1);
   EXPECT_EQ(TeisuRec.GraphType, 2);
   EXPECT_EQ(TeisuRec.DayAsiCount, 242);

@@ -19,7 +19,7 @@ class WindowTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     ChartCanvas = nullptr;  // the window's buffer
-    ChartReturnTo = "RtDaylyKabuka";
+    ChartReturnTo = OpenerTag::RtDaylyKabuka;
     TeisuFilePath = dir_ / "定数List141129.Dat";
     MeigaraCount = 2;
     MeigaraList[2] = MeigaraList[1];
@@ -44,7 +44,7 @@ TEST_F(WindowTest, ChartDispOpensTheWindowAndDrawsTheStock) {
   MeigaraList[1].Hoyu = 1 | 32;
   TeisuRec.MeigaraGroupName[1].Set("長期");
   PrevMeigaraCode = 0;        // first show: stock data, trade records and results are read
-  PrevAshi = "Day";           // same kind: the bars in memory stay
+  PrevAshi = AshiType::Day;           // same kind: the bars in memory stay
   ChartDisp();
   ASSERT_TRUE(DremaltForm);
   EXPECT_EQ(ChartDrawDone, 1);
@@ -70,7 +70,7 @@ TEST_F(WindowTest, LoadReloadsOnlyWhatChanged) {
   ChartOpen();
   EXPECT_EQ(BarArray[1000].Close, kept);
   // another kind: the bars are read again (no price files here: an empty ring)
-  PrevAshi = "Week";
+  PrevAshi = AshiType::Week;
   ChartOpen();
   EXPECT_EQ(BarArray[1000].Date, 0);
   EXPECT_EQ(ChartDrawDone, 1);  // an empty chart draws all the same
@@ -109,14 +109,14 @@ TEST_F(WindowTest, PagingGivesTheParkedListBack) {
 
 TEST_F(WindowTest, CloseChartSavesSettingsAndBoundsAndReleasesTheWindow) {
   ChartDisp();
-  CurAshi = "Week";
+  CurAshi = AshiType::Week;
   TeisuRec.ChartToolFlags = 4 | 1;
   TeisuRec.SimDispFlags = 3;
   CloseChart();
   QApplication::processEvents();
   EXPECT_TRUE(DremaltForm.isNull());
   EXPECT_EQ(ChartCanvas, nullptr);
-  EXPECT_EQ(CurAshi, "Day");
+  EXPECT_EQ(CurAshi, AshiType::Day);
   EXPECT_EQ(TeisuRec.ChartToolFlags, 1);
   EXPECT_EQ(TeisuRec.SimDispFlags, 0);
   EXPECT_TRUE(platform::FileExists(TeisuFilePath));
@@ -175,10 +175,10 @@ TEST_F(WindowTest, FirstOpenFromTheMainWindowCreatesTheChart) {
   EXPECT_EQ(Caption("MigiYa"), "週足");
   // the year item and back
   DremaltForm->NenAshiClick();
-  EXPECT_EQ(CurAshi, "Year");
+  EXPECT_EQ(CurAshi, AshiType::Year);
   EXPECT_EQ(Caption("NenAshi"), "月足");
   DremaltForm->NenAshiClick();
-  EXPECT_EQ(CurAshi, "Month");
+  EXPECT_EQ(CurAshi, AshiType::Month);
 }
 
 // Each bar-kind item goes to the kind its caption names.
@@ -190,15 +190,17 @@ TEST_F(WindowTest, BarKindItemsGoWhereTheirCaptionsSay) {
   } cases[] = {{HiashiSelect, "HidariYa"}, {HiashiSelect, "MigiYa"},    {ShuashiSelect, "HidariYa"},
                {ShuashiSelect, "MigiYa"},  {TukiashiSelect, "HidariYa"}, {TukiashiSelect, "MigiYa"},
                {NenashiSelect, "HidariYa"}, {NenashiSelect, "MigiYa"}};
-  const std::map<std::string, std::string> kindOf = {{"日足", "Day"}, {"週足", "Week"}, {"月足", "Month"}};
+  const std::map<std::string, AshiType> kindOf = {
+      {"日足", AshiType::Day}, {"週足", AshiType::Week}, {"月足", AshiType::Month}};
   for (const auto& c : cases) {
     c.to();
-    const std::string from = CurAshi, caption = Caption(c.item);
+    const AshiType from = CurAshi;
+    const std::string caption = Caption(c.item);
     AshiLogMultiplier = 7.5f;
     if (std::string(c.item) == "HidariYa") DremaltForm->HidariYaClick();
     else DremaltForm->MigiYaClick();
-    EXPECT_EQ(CurAshi, kindOf.at(caption)) << from << " " << c.item;
-    if (from == "Year") {
+    EXPECT_EQ(CurAshi, kindOf.at(caption)) << AshiText(from) << " " << c.item;
+    if (from == AshiType::Year) {
       EXPECT_EQ(YearLogMultiplier, 7.5f) << c.item;
     }
   }
@@ -212,7 +214,7 @@ TEST_F(PresetTest, PresetBitsAndBarKindValues) {
   TeisuRec.KabukaAreaPct[2] = 0;
   TeisuRec.MacdShort[TeisuWeek] = 9;
   DisplayPreset = 4;  // preset 3
-  CurAshi = "Week";
+  CurAshi = AshiType::Week;
   DisplayPresetApply();
   EXPECT_EQ(PanelFlagsB, 0x55);  // the record's first flag byte is the chart's second
   EXPECT_EQ(PanelFlagsA, 0x0A);
@@ -239,21 +241,22 @@ TEST_F(PresetTest, BarKindSwitchesSetViewAndReload) {
   TeisuRec.ActivePreset[TeisuWeek] = 2;
   const struct {
     void (*sw)();
-    const char* ashi;
+    AshiType ashi;
     int32_t bars, last;
-  } cases[] = {{ShuashiSelect, "Week", 105, 1000}, {TukiashiSelect, "Month", 100, 1000},
-               {NenashiSelect, "Year", 60, 100},   {HiashiSelect, "Day", 242, 1000}};
-  std::string before = CurAshi;
+  } cases[] = {{ShuashiSelect, AshiType::Week, 105, 1000}, {TukiashiSelect, AshiType::Month, 100, 1000},
+               {NenashiSelect, AshiType::Year, 60, 100},   {HiashiSelect, AshiType::Day, 242, 1000}};
+  AshiType before = CurAshi;
   for (const auto& c : cases) {
+    SCOPED_TRACE(AshiText(c.ashi));
     c.sw();
     EXPECT_EQ(CurAshi, c.ashi);
     EXPECT_EQ(PrevAshi, before);
-    EXPECT_EQ(VisibleBarCount, c.bars) << c.ashi;
-    EXPECT_EQ(ViewLastBar, c.last) << c.ashi;
-    EXPECT_EQ(ViewFirstBar, c.last - c.bars + 1) << c.ashi;
-    EXPECT_EQ(ChartDrawDone, 1) << c.ashi;
-    EXPECT_EQ(LoadedBarCount, c.last) << c.ashi;
-    if (std::string(c.ashi) == "Week") {
+    EXPECT_EQ(VisibleBarCount, c.bars);
+    EXPECT_EQ(ViewLastBar, c.last);
+    EXPECT_EQ(ViewFirstBar, c.last - c.bars + 1);
+    EXPECT_EQ(ChartDrawDone, 1);
+    EXPECT_EQ(LoadedBarCount, c.last);
+    if (c.ashi == AshiType::Week) {
       EXPECT_EQ(DisplayPreset, 2);  // the weekly preset
     }
     before = c.ashi;

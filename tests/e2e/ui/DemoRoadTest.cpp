@@ -97,7 +97,7 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
     CurMeigaraIndex = idx;
     CurMeigaraCode = l.code;
     CurMeigaraSlot = MeigaraList[idx].Slot;
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     KabukaLoad(l.code, MeigaraList[idx].Slot, 1000, 1000);
     const KabukaBarRecordType& b = BarArray[1000];
     EXPECT_EQ(lastDay, b.Date) << l.code;

@@ -36,20 +36,10 @@ using velmora_test::TempDir;
 
 constexpr int32_t kDay20231011 = 45210;
 
-void ResetAll() {
-  ResetAppGlobals();
-  ResetFrameState();
-  ResetMemoState();
-  ResetListIO();
-  ResetSayaIO();
-  TeisuRecReset();
-  WebHostsReset();
-}
-
 class FrameEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAll();
+    app::ResetAllState();
     oldDir_ = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir_.path()));
     df_ = dir_.path() + "/";
@@ -61,7 +51,7 @@ class FrameEndToEnd : public ::testing::Test {
     QApplication::processEvents();
     QDir::setCurrent(oldDir_);
     platform::SetClock(nullptr);
-    ResetAll();
+    app::ResetAllState();
   }
 
   // A delivered distribution: new master list, settings, pair settings marker and basic pair list.
@@ -88,7 +78,7 @@ class FrameEndToEnd : public ::testing::Test {
     ASSERT_TRUE(TeisuSave(df_ + "定数New.dat"));
     platform::WriteWholeFile(df_ + "鞘定数New.Dat", "x");
     platform::WriteWholeFile(df_ + "鞘基本New.dat", std::string(200, '\0'));
-    ResetAll();
+    app::ResetAllState();
   }
 
   void InstallPrices() { platform::WriteWholeFile(df_ + "株日_9.DAY", std::string(24, '\1')); }
@@ -136,7 +126,7 @@ TEST_F(FrameEndToEnd, FreshFolderTakesTheDistributionOverAndShowsThePairTitle) {
   EXPECT_EQ("活動銘柄", ListTitle);
 
   // settings forced and saved
-  TeisuRecReset();
+  app::Renew(TeisuState);
   TeisuLoad(TeisuFilePath);
   EXPECT_EQ(242, TeisuRec.DayAsiCount);
   EXPECT_EQ(105, TeisuRec.WeekAsiCount);
@@ -198,7 +188,7 @@ TEST_F(FrameEndToEnd, F10SwitchesModesAndEscEnds) {
   EXPECT_FALSE(VelmoraForm->MainMenuSaya->isVisible());
   EXPECT_EQ("Velmora", VelmoraForm->LabelTiTle->text());
   EXPECT_FALSE(VelmoraForm->LabelSayaHyuji->isVisible());
-  TeisuRecReset();
+  app::Renew(TeisuState);
   TeisuLoad(TeisuFilePath);
   EXPECT_EQ(1, TeisuRec.StartScreen);
   VelmoraForm->Canvas()->ClearCanvas();
@@ -314,7 +304,7 @@ TEST_F(FrameEndToEnd, SeasonalTitleScreens) {
       {45158, "title-20230820.png", "ImageTaki"},
   };
   for (const auto& c : cases) {
-    ResetAll();
+    app::ResetAllState();
     platform::SetFixedClock(c.day, 10, 0);
     EditionCaption = "個人投資家版";
     new TVelmoraForm;
@@ -426,7 +416,7 @@ TEST_F(FrameEndToEnd, EmptyDeliveredListLeavesTheUserListAlone) {
   MeigaraRecordType recs[2] = {};
   recs[1].Code = 9999;
   platform::WriteWholeFile(df_ + "銘柄New.dat", std::string(reinterpret_cast<const char*>(recs), sizeof recs));
-  ResetAll();
+  app::ResetAllState();
 
   ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
@@ -436,7 +426,7 @@ TEST_F(FrameEndToEnd, EmptyDeliveredListLeavesTheUserListAlone) {
   MeigaraListLoad();
   ASSERT_EQ(3, MeigaraCount);
   EXPECT_EQ(1, MeigaraList[2].Hoyu);
-  TeisuRecReset();
+  app::Renew(TeisuState);
   TeisuLoad(TeisuFilePath);
   EXPECT_EQ(300, TeisuRec.DayAsiCount);
   EXPECT_TRUE(platform::FileExists(df_ + "銘柄New.dat"));
@@ -503,7 +493,7 @@ std::string Describe(const Item& a) {
 // The main window on `day` in `mode`, its title laid out at the default bounds.
 TVelmoraForm* TitleOn(int32_t day, uint8_t mode) {
   if (VelmoraForm) delete VelmoraForm.data();
-  ResetAll();
+  app::ResetAllState();
   platform::SetFixedClock(day, 10, 0);
   EditionCaption = "個人投資家版";
   new TVelmoraForm;

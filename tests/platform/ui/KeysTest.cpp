@@ -128,7 +128,6 @@ TEST(RunFlagKeys, EscAndPauseClearTheRunFlag) {
   RunFlag = 1;
   QApplication::sendEvent(&w, esc.get());
   EXPECT_EQ(RunFlag, 0);
-  ResetRunState();
 }
 
 TEST(QtPump, EscapeStateComesFromTheApplicationFilter) {
