@@ -47,6 +47,15 @@ struct AppStateType {
   OpenerTag TeisuOpener = OpenerTag::None;     // where the settings window returns
   OpenerTag ChartReturnTo = OpenerTag::None;   // where the chart returns
   OpenerTag ListMakeCaller = OpenerTag::None;  // the list maker's part that opened the chart
+  OpenerTag TamaCallerName = OpenerTag::None;       // where the position book returns
+  OpenerTag PortFolioCallerName = OpenerTag::None;  // where the portfolio returns
+  // what the main menu hands the position book and the spread chart
+  int32_t CurAccountNo = 0;  // the book's account, 1..7
+  uint8_t SayaTamaMode = 0;  // 1: the book as the pair book
+  std::string SayaListPathPrev;  // the pair list to go back to when one opened empty
+  std::string SayaListTitle;     // shown before the list name in the spread chart's caption
+  uint8_t SayaBlindMode = 0;     // 1: the spread chart hides the bars right of the cursor
+  uint8_t SayaTouhiMode = 0;     // 1: the spread chart's ratio scale
 };
 
 inline AppStateType AppState;
@@ -83,6 +92,14 @@ inline ChartKindType& ChartKind = AppState.ChartKind;
 inline OpenerTag& TeisuOpener = AppState.TeisuOpener;
 inline OpenerTag& ChartReturnTo = AppState.ChartReturnTo;
 inline OpenerTag& ListMakeCaller = AppState.ListMakeCaller;
+inline OpenerTag& TamaCallerName = AppState.TamaCallerName;
+inline OpenerTag& PortFolioCallerName = AppState.PortFolioCallerName;
+inline int32_t& CurAccountNo = AppState.CurAccountNo;
+inline uint8_t& SayaTamaMode = AppState.SayaTamaMode;
+inline std::string& SayaListPathPrev = AppState.SayaListPathPrev;
+inline std::string& SayaListTitle = AppState.SayaListTitle;
+inline uint8_t& SayaBlindMode = AppState.SayaBlindMode;
+inline uint8_t& SayaTouhiMode = AppState.SayaTouhiMode;
 
 // Sets DataFolder (a trailing "/" is added) and the paths derived from it.
 void SetDataFolder(const std::string& folder);

@@ -8,6 +8,7 @@
 #include "chart/ChartCal.h"
 #include "app/AppState.h"
 #include "frame/ArchiveAdm.h"
+#include "frame/Navigator.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -228,6 +229,13 @@ void KabukaReadStatusDisp(int32_t x, int32_t y) {
   KabukaText(x + 780, r, "(" + DateToYmd(NenashiLastDate) + ")  ");
 }
 
+void KabukaTitleBack() {
+  if (ChartKind == ChartKindType::Saya) nav::Call(nav::SayaTitleDisp);
+  else nav::Call(nav::TitleDisp);
+}
+
+void KabukaNotice(const std::string& line) { KabukaText(KabukaStatus.Left + 50, KabukaStatus.AreaTop + 100, line); }
+
 void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
   const auto& o = KabukaStatus;
   KabukaStopFlag = 0;
@@ -436,7 +444,7 @@ void KabukaShutokuRun() {
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   KabukaAutoShutoku();
   if (KabukaStopFlag != 1 && SplitAdjustOff != 1) {
-    if (KabukaTitleDispLink) KabukaTitleDispLink();
+    KabukaTitleBack();
     if (KabuGetFormExists() && KabuGetWindow.Release) KabuGetWindow.Release();
   }
 }
@@ -480,7 +488,7 @@ void KabukaAutoShutoku() {
       if (KabuGetFormExists()) {
         if (w.Release) w.Release();
         released = true;
-        if (KabukaTitleDispLink) KabukaTitleDispLink();
+        KabukaTitleBack();
       }
     }
   }

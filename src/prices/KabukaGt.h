@@ -52,13 +52,6 @@ struct KabukaGtStateType {
   float JobStartTime = 0;             // time of day (fraction) the run started
   KabukaStatusOriginType KabukaStatus;
   KabuGetWindowLink KabuGetWindow;
-  // Shows the main window's title screen again after the window closes (the
-  // frame installs it: SayaTitleDisp when ChartKind is "鞘", else TitleDisp).
-  std::function<void()> KabukaTitleDispLink;
-  // Hides the main window when the price-acquisition window opens (HideMainForm).
-  std::function<void()> KabukaHideMainLink;
-  // Releases the chart window when it exists (the chart area installs it).
-  std::function<void()> KabukaChartReleaseLink;
   // Collectors from quote pages, installed by their own area.
   std::function<void(int32_t date, uint8_t& stopFlag)> KabukaCollectorLink;
   // Replaces the price-sharing service's base URL (tests).
@@ -77,9 +70,6 @@ inline int32_t& KabukaChartHandOverCode = KabukaGtState.KabukaChartHandOverCode;
 inline float& JobStartTime = KabukaGtState.JobStartTime;
 inline KabukaStatusOriginType& KabukaStatus = KabukaGtState.KabukaStatus;
 inline KabuGetWindowLink& KabuGetWindow = KabukaGtState.KabuGetWindow;
-inline std::function<void()>& KabukaTitleDispLink = KabukaGtState.KabukaTitleDispLink;
-inline std::function<void()>& KabukaHideMainLink = KabukaGtState.KabukaHideMainLink;
-inline std::function<void()>& KabukaChartReleaseLink = KabukaGtState.KabukaChartReleaseLink;
 inline auto& KabukaCollectorLink = KabukaGtState.KabukaCollectorLink;
 inline std::string& KabukaShareBaseUrlOverride = KabukaGtState.KabukaShareBaseUrlOverride;
 
@@ -100,6 +90,11 @@ void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate);
 // file. Collectors from quote pages are installed by their own area.
 void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload);
 void KabukaReadStatusDisp(int32_t x, int32_t y);
+// The main window's title screen again when the price window closes: of the
+// pair mode when the read was started in pair context.
+void KabukaTitleBack();
+// One line in the status area: a command that is not available.
+void KabukaNotice(const std::string& line);
 
 // Window commands (core part).
 // Ring-header upkeep before the window opens: set opened, header repaired and

@@ -18,6 +18,7 @@
 #include "chart/ChartPane.h"
 #include "chart/ChartPending.h"
 #include "frame/MemoCore.h"
+#include "frame/Navigator.h"
 #include "frame/StartUp.h"
 #include "prices/KabukaGt.h"
 #include "store/FormPosIO.h"
@@ -54,6 +55,7 @@ std::vector<AreaCase> Areas() {
        [] { return ChartLeft == 50 && BarXTable[500] == 0 && OverlayFlags == 1; }},
       {"chart/ChartPane", [] { SavedPenColor = 0xFF; }, [] { return SavedPenColor == 0; }},
       {"chart/ChartPending", [] { ChannelWidthPercent = 5; }, [] { return ChannelWidthPercent == 0; }},
+      {"frame/Navigator", [] { nav::Register(nav::TitleDisp, [] {}); }, [] { return !nav::Registered(nav::TitleDisp); }},
       {"frame/MemoCore", [] { MemoFile = "m"; SayaEscSkip = 1; }, [] { return MemoFile.empty() && SayaEscSkip == 0; }},
       {"frame/StartUp", [] { MainFormLeft = 4; NewsletterFetch = nullptr; },
        [] { return MainFormLeft == 0 && NewsletterFetch != nullptr; }},

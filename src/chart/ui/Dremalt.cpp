@@ -11,7 +11,8 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
-#include "frame/ui/Velmora.h"
+#include "frame/Navigator.h"
+#include "platform/ui/QtApplication.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "store/FormPosIO.h"
@@ -264,10 +265,29 @@ void CloseChart() {
     f->deleteLater();
     DremaltForm = nullptr;
   }
-  if (ChartReturnTo == OpenerTag::RtDaylyKabuka) return;
-  if (ChartReturnTo == OpenerTag::SayaChart || ChartReturnTo == OpenerTag::TamaCho || ChartReturnTo == OpenerTag::OrderForm) {
-    // Those windows are not built yet: the title screen takes their place.
+  // Back to the window that opened the chart (the title screen when that one
+  // is not there).
+  switch (ChartReturnTo) {
+    case OpenerTag::OrderForm:
+      ReturnMeigaraIndex = CurMeigaraIndex;
+      PrevListTitle = ListTitle;
+      break;
+    case OpenerTag::SayaChart:
+    case OpenerTag::TamaCho:
+    case OpenerTag::RtDaylyKabuka:
+      break;
+    default:
+      ChartDrawDone = 0;
+      nav::Call(nav::KabuGetFormRelease);
+      break;
   }
-  ChartDrawDone = 0;
-  if (MainFormRestore()) TitleDisp();
+  nav::ReturnTo(ChartReturnTo);
+}
+
+void RegisterChartWindows() {
+  nav::Register(nav::ChartFirstUseSetup, ChartFirstOpen);
+  nav::Register(nav::ChartDisp, ChartDisp);
+  nav::Register(nav::DremaltFormRelease, [] {
+    if (FormExists(DremaltForm)) delete DremaltForm.data();
+  });
 }

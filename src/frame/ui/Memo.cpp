@@ -7,7 +7,7 @@
 
 #include "app/AppState.h"
 #include "frame/MemoCore.h"
-#include "frame/ui/Velmora.h"
+#include "platform/ui/QtApplication.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"

@@ -16,10 +16,11 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "chart/ui/Dremalt.h"
-#include "prices/KabukaGt.h"
-#include "prices/ui/KabukaGtForm.h"
 #include "app/AppState.h"
+#include "chart/ChartDraw.h"
+#include "frame/Navigator.h"
+#include "frame/ui/Memo.h"
+#include "prices/KabukaGt.h"
 #include "frame/ui/SeasonPictures.h"
 #include "platform/Canvas.h"
 #include "platform/ui/Keys.h"
@@ -29,7 +30,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
+#include "platform/ui/QtApplication.h"
 #include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
 #include "store/WebHosts.h"
 
 QPointer<TVelmoraForm> VelmoraForm;
@@ -136,19 +141,6 @@ void TitleCanvasWidget::TextOut(int x, int y, const QString& text) {
 
 // ---------------------------------------------------------------- helpers
 
-QSize ScreenSize() {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->geometry().size() : QSize(1024, 768);
-}
-
-bool FormExists(const QWidget* form) {
-  if (!form) return false;
-  const auto list = QApplication::topLevelWidgets();
-  for (const QWidget* w : list)
-    if (w == form) return true;
-  return false;
-}
-
 void HideMainForm() {
   if (!FormExists(VelmoraForm)) return;
   TVelmoraForm* f = VelmoraForm;
@@ -172,10 +164,11 @@ bool MainFormRestore() {
 }
 
 void AppShutDown() {
-  // the chart goes first; the pair-trading launcher, the price window and the
-  // spread chart are closed here once they exist
-  if (FormExists(DremaltForm)) delete DremaltForm.data();
-  if (KabuGetForm) delete KabuGetForm;
+  // the chart, the pair-trading launcher, the price window and the spread chart first
+  nav::Call(nav::DremaltFormRelease);
+  nav::Call(nav::SayaToriFormRelease);
+  nav::Call(nav::KabuGetFormRelease);
+  nav::Call(nav::SayaChartFormRelease);
   if (FormExists(VelmoraForm)) VelmoraForm->deleteLater();
   RunFlag = 0;
   QCoreApplication::quit();
@@ -269,6 +262,31 @@ void SayaTitleDisp() {
   f->MainMenuSaya->show();
   f->show();
   ChartKind = ChartKindType::Saya;
+}
+
+void SayaChartOpenFirstList() {
+  SayaLegChartMode = 0;
+  ChartKind = ChartKindType::Saya;
+  SayaListTitle.clear();
+  MeigaraListLoad();
+  SayaBlindMode = 0;
+  SayaListCount = 0;
+  SayaTouhiMode = 0;
+  for (const char* name : {"鞘保有.TRY", "鞘仕掛.TRY", "鞘買候補.TRY", "鞘注目.TRY", "鞘任意.TRY", "鞘元保有.TRY",
+                           "鞘成績.TRY", "鞘同業種.TRY", "鞘相関.TRY", "鞘基本.TRY"}) {
+    SayaListPath = SayaFolder + name;
+    nav::Call(nav::SayaListOpen, 0);
+    if (SayaListCount > 0) return;
+  }
+  platform::ShowMessage("鞘取銘柄は未だ作成されていません。");
+  if (!nav::Call(nav::SayaChartClose)) TitleDisp();
+}
+
+void RegisterFrameWindows() {
+  nav::Register(nav::TitleDisp, TitleDisp);
+  nav::Register(nav::SayaTitleDisp, SayaTitleDisp);
+  nav::Register(nav::HideMainForm, HideMainForm);
+  nav::Register(nav::MemoFormOpen, MemoFormOpen);
 }
 
 // ---------------------------------------------------------------- the window
@@ -697,47 +715,239 @@ bool TVelmoraForm::PriceGuardB() {
 void TVelmoraForm::ExitFinalClick() { AppShutDown(); }
 void TVelmoraForm::ExitSayaClick() { AppShutDown(); }
 
-// The windows these items open are not part of this build yet: after the
-// guard they do nothing.
+// Each item asks the navigator whether the window it opens is there before it
+// prepares anything: a window not built yet leaves one line on this window.
+
+void TVelmoraForm::Notice(const std::string& line) {
+  canvas_->SetFontSize(16);
+  canvas_->TextOut(200, 140, Q(line));
+}
+
+nav::Tell TVelmoraForm::Tell() {
+  QPointer<TVelmoraForm> self(this);
+  return [self](const std::string& line) {
+    if (self) self->Notice(line);
+  };
+}
+
+namespace {
+
+// The live price files and daily bars.
+void LiveDailyBars() {
+  HiashiGeneration = -1;
+  ShuashiGeneration = -1;
+  CurAshi = AshiType::Day;
+}
+
+}  // namespace
+
 void TVelmoraForm::MenuChartDirectClick() {
-  if (!PriceGuard()) return;
+  if (!PriceGuard() || !nav::Ready(nav::ChartFirstUseSetup, Tell())) return;
   HideMainForm();
   QuoteModeCheck();
-  ChartFirstOpen();
+  nav::Call(nav::ChartFirstUseSetup);
 }
-void TVelmoraForm::MenuSayaChartDirectClick() { PriceGuard(); }
-void TVelmoraForm::KabukaShutokuClick() {
-  KabukaTitleDispLink = [] {
-    if (ChartKind == ChartKindType::Saya) SayaTitleDisp();
-    else TitleDisp();
-  };
-  KabukaHideMainLink = HideMainForm;
-  KabukaChartReleaseLink = [] {
-    if (FormExists(DremaltForm)) delete DremaltForm.data();
-  };
-  KabukaShutokuStart();
-}
-void TVelmoraForm::GyosekiClick() { PriceGuard(); }
-void TVelmoraForm::TamaDispClick() { PriceGuard(); }
-void TVelmoraForm::PortFolioShowClick() { PriceGuard(); }
-void TVelmoraForm::MeigaraSakuseiClick() { PriceGuard(); }
-void TVelmoraForm::TeisuSetClick() { PriceGuard(); }
-void TVelmoraForm::KabukaSetteiClick() {}
-void TVelmoraForm::HiAsiBunsekiClick() { PriceGuard(); }
-void TVelmoraForm::ShuAsiBunsekiClick() { PriceGuard(); }
-void TVelmoraForm::TukiAsiBunsekiClick() { PriceGuard(); }
-void TVelmoraForm::SantenChrgClick() { PriceGuard(); }
-void TVelmoraForm::WeekEnergyClick() { PriceGuard(); }
-void TVelmoraForm::DayQVZSihyoSimClick() { PriceGuard(); }
-void TVelmoraForm::WeekQVZSihyoSimClick() { PriceGuard(); }
-void TVelmoraForm::TKhouSimClick() {}
-void TVelmoraForm::AshibunsekiRenzokuClick() { PriceGuard(); }
-void TVelmoraForm::PointFigureSimClick() { PriceGuardB(); }
-void TVelmoraForm::SayaTekikakuMeigaraClick() { PriceGuardB(); }
-void TVelmoraForm::SayaKumiawaseClick() { PriceGuardB(); }
-void TVelmoraForm::SayaTamaDispClick() { PriceGuard(); }
 
-void TVelmoraForm::PairListItem(const char*, bool, bool) { PriceGuard(); }
+void TVelmoraForm::MenuSayaChartDirectClick() {
+  if (!PriceGuard() || !nav::Ready(nav::SayaListOpen, Tell())) return;
+  SayaTeisu.OutputFlags &= static_cast<uint8_t>(~2);
+  HideMainForm();
+  QuoteModeCheck();
+  SayaChartOpenFirstList();
+}
+
+void TVelmoraForm::KabukaShutokuClick() { nav::Open(nav::KabukaShutokuStart, Tell()); }
+
+void TVelmoraForm::GyosekiClick() {
+  if (!PriceGuard() || !nav::Ready(nav::GyskGetForm, Tell())) return;
+  HideMainForm();
+  LiveDailyBars();
+  nav::Call(nav::GyskGetForm);
+}
+
+void TVelmoraForm::TamaDispClick() {
+  if (!PriceGuard() || !nav::Ready(nav::TamaChoOpen, Tell())) return;
+  LiveDailyBars();
+  TamaCallerName = OpenerTag::Title;
+  if (CurAccountNo == 0) CurAccountNo = 1;
+  SayaTamaMode = 0;
+  // the book's exit creates the main window again (MainFormRestore)
+  deleteLater();
+  MeigaraListLoad();
+  nav::Call(nav::TamaChoOpen, 1);
+  HideMainForm();
+}
+
+void TVelmoraForm::PortFolioShowClick() {
+  if (!PriceGuard()) return;
+  if (nav::Ask(nav::SayaShikakeFormExists).value_or(false)) return;
+  if (!nav::Ready(nav::PortFolioDisp, Tell())) return;
+  LiveDailyBars();
+  PrevAshi = AshiType::Day;
+  if (CurBarIndex == 0) CurBarIndex = 1000;
+  ReturnMeigaraIndex = CurMeigaraIndex;
+  PrevListTitle = ListTitle;
+  HideMainForm();
+  PortFolioCallerName = OpenerTag::Title;
+  nav::Call(nav::PortFolioDisp);
+}
+
+void TVelmoraForm::MeigaraSakuseiClick() {
+  if (!PriceGuard() || !nav::Ready(nav::ListMakeForm, Tell())) return;
+  LiveDailyBars();
+  ListTitle = "初期画面";
+  TeisuOpener = OpenerTag::Title;
+  MeigaraCount = 0;
+  HideMainForm();
+  nav::Call(nav::ListMakeForm);
+}
+
+void TVelmoraForm::TeisuSetClick() {
+  if (!PriceGuard() || !nav::Ready(nav::TeisuSetForm, Tell())) return;
+  TeisuOpener = OpenerTag::Title;
+  nav::Call(nav::TeisuSetForm);  // the main window stays visible
+}
+
+void TVelmoraForm::KabukaSetteiClick() {
+  if (!nav::Ready(nav::KabukaSyutokuSetteiDisp, Tell())) return;
+  LiveDailyBars();
+  KabukaSaiYomikomiMode = 0;
+  nav::Call(nav::KabukaSyutokuSetteiDisp, KabukaSaiYomikomiMode);
+}
+
+// The screens of the simulation menu: the item's bit of the chained-run flags
+// and bit 1 are off in the settings file for the run and back in memory after it.
+void TVelmoraForm::SimulationItem(uint8_t bit, AshiType ashi, bool preset, const nav::Key<void(uint8_t)>& run) {
+  if (!PriceGuard() || !nav::Ready(run, Tell())) return;
+  LiveDailyBars();
+  HideMainForm();
+  const uint8_t keep = TeisuRec.AfterLoadRunFlags;
+  TeisuRec.AfterLoadRunFlags &= static_cast<uint8_t>(~(1 | bit));
+  CurAshi = ashi;
+  if (preset) DisplayPresetApply();
+  TeisuSave(TeisuFilePath);
+  RunFlag = 1;
+  nav::Call(run, 0);
+  TeisuRec.AfterLoadRunFlags = keep;
+}
+
+void TVelmoraForm::HiAsiBunsekiClick() {
+  if (width() == 123 && height() == 34) {
+    if (PriceGuard()) nav::Open(nav::ChymokuListClick, Tell());
+    return;
+  }
+  SimulationItem(16, AshiType::Day, false, nav::AshiBunsekiSimRun);
+}
+void TVelmoraForm::ShuAsiBunsekiClick() { SimulationItem(8, AshiType::Week, false, nav::AshiBunsekiSimRun); }
+void TVelmoraForm::TukiAsiBunsekiClick() { SimulationItem(4, AshiType::Month, false, nav::AshiBunsekiSimRun); }
+void TVelmoraForm::SantenChrgClick() { SimulationItem(2, AshiType::Day, false, nav::SantenChrgSimRun); }
+void TVelmoraForm::DayQVZSihyoSimClick() { SimulationItem(32, AshiType::Day, true, nav::QVZSihyoSimRun); }
+void TVelmoraForm::WeekQVZSihyoSimClick() { SimulationItem(64, AshiType::Week, true, nav::QVZSihyoSimRun); }
+
+// A screen without chained-run bit of its own: bits 1 and 128 are off for the run.
+void TVelmoraForm::PlainSimulationItem(const std::function<void()>& run) {
+  HideMainForm();
+  const uint8_t keep = TeisuRec.AfterLoadRunFlags;
+  TeisuRec.AfterLoadRunFlags &= static_cast<uint8_t>(~(1 | 128));
+  RunFlag = 1;
+  run();
+  TeisuRec.AfterLoadRunFlags = keep;
+}
+
+void TVelmoraForm::WeekEnergyClick() {
+  if (!PriceGuard() || !nav::Ready(nav::WeekEnergySimRun, Tell())) return;
+  LiveDailyBars();
+  PlainSimulationItem([] { nav::Call(nav::WeekEnergySimRun); });
+}
+
+void TVelmoraForm::PointFigureSimClick() {
+  if (!PriceGuardB() || !nav::Ready(nav::PointFigureSimRun, Tell())) return;
+  LiveDailyBars();
+  PlainSimulationItem([] { nav::Call(nav::PointFigureSimRun, 1000); });
+}
+
+void TVelmoraForm::TKhouSimClick() {
+  if (!nav::Ready(nav::TKhouSimRun, Tell())) return;
+  HideMainForm();
+  RunFlag = 1;
+  LiveDailyBars();
+  nav::Call(nav::TKhouSimRun);
+}
+
+// Three-point charge, the bar analysis of days, weeks and months and the two
+// QVZ screens in one run, on the simulation date.
+void TVelmoraForm::AshibunsekiRenzokuClick() {
+  if (!PriceGuard()) return;
+  for (const char* name : {nav::SimultnForm.name, nav::SimKijituInput.name, nav::SantenChrgSimRun.name,
+                           nav::AshiBunsekiSimRun.name, nav::QVZSihyoSimRun.name}) {
+    if (!nav::Registered(name)) {
+      Notice(nav::NotAvailableText);
+      return;
+    }
+  }
+  LiveDailyBars();
+  HideMainForm();
+  nav::Call(nav::SimultnForm);
+  MeigaraListLoad();
+  const uint8_t flags = TeisuRec.AfterLoadRunFlags;
+  int32_t bar = KabukaRingCapacity();  // settings asking for chained runs: the newest bar
+  if (!((flags & 1) && (flags & 0xFE))) bar = nav::Ask(nav::SimKijituInput, 0).value_or(0);
+  if (bar == 0) {  // the date prompt was cancelled: nothing runs
+    TitleDisp();
+    return;
+  }
+  CurBarIndex = bar;
+  WorkDate = BarArray[CurBarIndex].Date;
+  TeisuRec.AfterLoadRunFlags = 255;
+  RunFlag = 1;
+  CurAshi = AshiType::Day;
+  nav::Call(nav::SantenChrgSimRun, 0);
+  for (AshiType a : {AshiType::Day, AshiType::Week, AshiType::Month}) {
+    CurAshi = a;
+    nav::Call(nav::AshiBunsekiSimRun, 1);
+  }
+  for (AshiType a : {AshiType::Day, AshiType::Week}) {
+    CurAshi = a;
+    DisplayPresetApply();
+    nav::Call(nav::QVZSihyoSimRun, 1);
+  }
+  TeisuRec.AfterLoadRunFlags = flags;
+  RunFlag = 1;
+}
+
+void TVelmoraForm::SayaTekikakuMeigaraClick() {
+  if (!PriceGuardB() || !nav::Ready(nav::SayaTekikakuSet, Tell())) return;
+  HideMainForm();
+  nav::Call(nav::SayaTekikakuSet);
+}
+
+void TVelmoraForm::SayaKumiawaseClick() {
+  if (!PriceGuardB() || !nav::Ready(nav::SayaKumiawaseSet, Tell())) return;
+  HideMainForm();
+  nav::Call(nav::SayaKumiawaseSet);
+}
+
+void TVelmoraForm::SayaTamaDispClick() {
+  if (!PriceGuard() || !nav::Ready(nav::TamaChoOpen, Tell())) return;
+  LiveDailyBars();
+  TamaCallerName = OpenerTag::SayaTitle;
+  if (CurAccountNo == 0) CurAccountNo = 1;
+  SayaTamaMode = 1;
+  nav::Call(nav::TamaChoOpen, 1);
+  HideMainForm();
+}
+
+// A pair list opened in the spread chart; the main window is hidden once the
+// list holds pairs.
+void TVelmoraForm::PairListItem(const char* fileName, bool releaseShikake, bool hideMain) {
+  if (!PriceGuard() || !nav::Ready(nav::SayaListOpen, Tell())) return;
+  SayaTeisu.OutputFlags &= static_cast<uint8_t>(~2);
+  if (releaseShikake) nav::Call(nav::SayaShikakeFormRelease);
+  SayaListPathPrev.clear();
+  SayaListPath = SayaFolder + fileName;
+  nav::Call(nav::SayaListOpen, 1);
+  if (hideMain && SayaListCount > 0) HideMainForm();
+}
 void TVelmoraForm::SayaKihonKumiawaseClick() { PairListItem("鞘基本.TRY", true, true); }
 void TVelmoraForm::NiniMeigaraSayaClick() { PairListItem("鞘任意.TRY", true, true); }
 void TVelmoraForm::MenuSayaTyumokuClick() { PairListItem("鞘注目.TRY", true, true); }
@@ -762,6 +972,7 @@ void TVelmoraForm::VelmoraClick() {
   if (!PriceGuard()) return;
   StartScreenSave(1);
   AppMode = 0;
+  nav::Call(nav::SayaShikakeFormRelease);
   TitleDisp();
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "frame/Navigator.h"
 #include "frame/StartUp.h"
 #include "platform/ui/CanvasWidget.h"
 #include "frame/TitleDeco.h"
@@ -173,12 +174,18 @@ class TVelmoraForm : public QWidget, public StartUpView, public DecoTarget {
   void LayoutClient();
   // Virtual-key handling of the window (tests call it with a code).
   void FormKeyDown(int vk);
+  // One line on the canvas, below the guard texts: a command that is not available.
+  void Notice(const std::string& line);
 
  private:
   void BuildMenus();
   void BuildComponents();
   void EveryRunBlock();
   void PairListItem(const char* fileName, bool releaseShikake, bool hideMain);
+  void SimulationItem(uint8_t bit, AshiType ashi, bool preset, const nav::Key<void(uint8_t)>& run);
+  void PlainSimulationItem(const std::function<void()>& run);
+  // Notice on this window while it exists.
+  nav::Tell Tell();
   QAction* Item(MainMenuBar* bar, QMenu* menu, const char* name, const char* caption, const char* shortcut,
                 const char* hint, void (TVelmoraForm::*handler)());
   QLabel* MakeLabel(const char* name);
@@ -191,8 +198,6 @@ class TVelmoraForm : public QWidget, public StartUpView, public DecoTarget {
 // The main window instance (null when released).
 extern QPointer<TVelmoraForm> VelmoraForm;
 
-// True when the window is one of the application's open windows.
-bool FormExists(const QWidget* form);
 // Remembers the main window's bounds and hides it.
 void HideMainForm();
 // Brings the main window back, creating it again when it was released.
@@ -205,5 +210,6 @@ void TitleCompose(TVelmoraForm* f);
 // Title screen of the current mode, and of the pair mode.
 void TitleDisp();
 void SayaTitleDisp();
-// Screen size used for the window bounds.
-QSize ScreenSize();
+// The spread chart on the first pair list that holds pairs (the stock menu's
+// "F8鞘チャート"); the title screen again when there is none.
+void SayaChartOpenFirstList();

@@ -1,6 +1,8 @@
 #include "platform/ui/QtApplication.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <exception>
 #include <string>
@@ -27,3 +29,16 @@ bool VelmoraApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 }  // namespace platform
+
+bool FormExists(const QWidget* form) {
+  if (!form) return false;
+  const auto list = QApplication::topLevelWidgets();
+  for (const QWidget* w : list)
+    if (w == form) return true;
+  return false;
+}
+
+QSize ScreenSize() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().size() : QSize(1024, 768);
+}

@@ -18,3 +18,8 @@ class VelmoraApplication : public QApplication {
 bool RunGuarded(const std::function<bool()>& handler);
 
 }  // namespace platform
+
+// True when the window is one of the application's open windows.
+bool FormExists(const QWidget* form);
+// Size of the primary screen (1024 x 768 without one), for window bounds.
+QSize ScreenSize();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <exception>
 
+#include "frame/Navigator.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/ui/QtPump.h"
@@ -64,12 +65,14 @@ TKabuGetForm::TKabuGetForm(QWidget* parent) : QMainWindow(parent) {
   TRYKBKDL = add("F3特定日株価読込", Qt::Key_F3, nullptr);
   connect(TRYKBKDL, &QAction::triggered, this, [] {
     if (KabuGetFormCommandLinks.SpecificDayRead) KabuGetFormCommandLinks.SpecificDayRead();
+    else KabukaNotice(nav::NotAvailableText);
   });
   HiasiKabukaLoadAgain = add("F4株価データー再読込", Qt::Key_F4, &TKabuGetForm::HiasiKabukaLoadAgainClick);
   KabukaGetAdm = add("F11株価読込設定", Qt::Key_F11, &TKabuGetForm::KabukaGetAdmClick);
   KabukaGetHelp = add("F12Help", Qt::Key_F12, nullptr);
   connect(KabukaGetHelp, &QAction::triggered, this, [] {
     if (KabuGetFormCommandLinks.Help) KabuGetFormCommandLinks.Help();
+    else KabukaNotice(nav::NotAvailableText);
   });
 
   ButtonkabukaAutoGet = new QPushButton(QString::fromUtf8("株価自動ＤＬ取得"), canvas_);
@@ -125,7 +128,7 @@ void TKabuGetForm::EscKabukaGetClick() {
   FormPositionSave(kPosKey, height(), width(), x(), y());
   if (KabukaStopFlag != 1) {
     ReleaseForm();
-    if (KabukaTitleDispLink) KabukaTitleDispLink();
+    KabukaTitleBack();
   }
 }
 
@@ -140,16 +143,14 @@ void TKabuGetForm::HiasiKabukaLoadAgainClick() {
   SplitAdjustOff = 1;
   KabukaChartHandOverCode = 0;
   KabukaSaiYomikomiMode = 1;
-  if (KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp)
-    Guarded([] { KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp(1); });
+  Guarded([] { nav::Open(nav::KabukaSyutokuSetteiDisp, KabukaNotice, 1); });
   KabukaSaiYomikomiMode = 0;
   KabukaStopFlag = 0;
 }
 
 void TKabuGetForm::KabukaGetAdmClick() {
   KabukaSaiYomikomiMode = 0;
-  if (KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp)
-    Guarded([] { KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp(0); });
+  Guarded([] { nav::Open(nav::KabukaSyutokuSetteiDisp, KabukaNotice, 0); });
 }
 
 void TKabuGetForm::closeEvent(QCloseEvent* e) {
@@ -208,9 +209,9 @@ void KabukaShutokuStart() {
   KabuGetFormInstall();
   Guarded([] {
     KabukaShutokuPrepare();
-    if (KabukaChartReleaseLink) KabukaChartReleaseLink();
+    nav::Call(nav::DremaltFormRelease);
     if (!KabuGetForm) KabuGetForm = new TKabuGetForm();
-    if (KabukaHideMainLink) KabukaHideMainLink();
+    nav::Call(nav::HideMainForm);
     KabuGetForm->show();
     KabuGetForm->raise();
     KabuGetForm->activateWindow();
@@ -221,4 +222,9 @@ void KabukaShutokuStart() {
     if (TeisuRec.KabukaAutoGet == 2) TeisuRec.KabukaAutoGet &= static_cast<uint8_t>(~2);
     KabukaReadStatusDisp(1, KabukaStatus.AreaTop);
   });
+}
+
+void RegisterPricesWindows() {
+  nav::Register(nav::KabukaShutokuStart, KabukaShutokuStart);
+  nav::Register(nav::KabuGetFormRelease, [] { delete KabuGetForm; });
 }

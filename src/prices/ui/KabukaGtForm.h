@@ -55,10 +55,9 @@ extern TKabuGetForm* KabuGetForm;
 void KabukaShutokuStart();
 // Installs the window into the read (KabuGetWindow); KabukaShutokuStart does it too.
 void KabuGetFormInstall();
-// Commands of the window that belong to other areas (re-read settings window,
-// specific-day read, price-loading settings, help); unset ones do nothing.
+// Commands of the window built in later steps (specific-day read, help); an
+// unset one says on the window that it is not available yet.
 struct KabuGetFormCommands {
-  std::function<void(int mode)> KabukaSyutokuSetteiDisp;  // 1 re-read, 0 settings
   std::function<void()> SpecificDayRead;
   std::function<void()> Help;
 };

@@ -77,6 +77,9 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
   ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
   dialogs.Yes();  // the first-install confirmation
+  RegisterFrameWindows();
+  RegisterChartWindows();
+  RegisterPricesWindows();
   new TVelmoraForm;
   ASSERT_TRUE(VelmoraForm);
   EXPECT_TRUE(platform::FileExists(df + "銘柄List070615.dat"));

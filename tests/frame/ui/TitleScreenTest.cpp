@@ -18,6 +18,7 @@
 #include "frame/ui/Memo.h"
 #include "frame/MemoCore.h"
 #include "frame/StartUp.h"
+#include "frame/Navigator.h"
 #include "frame/TitleDeco.h"
 #include "frame/ui/Velmora.h"
 #include "platform/Clock.h"
@@ -40,6 +41,10 @@ class FrameEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     app::ResetAllState();
+    // the windows the program registers at start
+    RegisterFrameWindows();
+    RegisterChartWindows();
+    RegisterPricesWindows();
     oldDir_ = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir_.path()));
     df_ = dir_.path() + "/";
@@ -263,6 +268,136 @@ TEST_F(FrameEndToEnd, GuardedItemsOnlyDrawTheRefusal) {
   EXPECT_EQ(1, AppMode);
   VelmoraForm->Velmora->trigger();
   EXPECT_EQ(1, AppMode);
+}
+
+// Ink in the band of the line the main window writes for a command that is not available.
+bool NoticeShown() {
+  const QImage img = VelmoraForm->Canvas()->Canvas().Image();
+  for (int y = 140; y < 160; ++y)
+    for (int x = 200; x < 400; ++x)
+      if (img.pixel(x, y) != qRgb(255, 255, 255)) return true;
+  return false;
+}
+
+// Every item whose window is not built yet tells so in one line and prepares
+// nothing: the main window stays, no setting is saved.
+TEST_F(FrameEndToEnd, ItemsOfWindowsNotBuiltYetSaySoAndDoNothingElse) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  InstallPrices();
+  platform::WriteWholeFile(df_ + "株日_1.DAY", std::string(24, '\1'));  // the pair-screening guard
+  nav::Unregister(nav::ChartFirstUseSetup.name);
+  nav::Unregister(nav::KabukaShutokuStart.name);
+  platform::DeleteFile(TeisuFilePath);
+  TVelmoraForm* f = VelmoraForm;
+  const std::vector<QAction*> items = {
+      f->ChartDisplay,    f->MenuSayaChartDirect, f->KabukaShutoku,    f->Gyoseki,           f->TamaDisp,
+      f->PortFolioShow,   f->MeigaraSakusei,      f->TeisuSet,         f->KabukaSettei,      f->HiAsiBunseki,
+      f->ShuAsiBunseki,   f->TukiAsiBunseki,      f->SantenChrg,       f->WeekEnergy,        f->DayQVZSihyoSim,
+      f->WeekQVZSihyoSim, f->AshibunsekiRenzoku,  f->PointFigureSim,   f->SayaTekikakuMeigara, f->SayaKumiawase,
+      f->SayaTamaDisp,    f->SayaKihonKumiawase,  f->NiniMeigaraSaya,  f->MenuSayaTyumoku,   f->SayaKaikouhoList,
+      f->SayaShikake,     f->SyoyuSaya,           f->MotoSyoyuSaya,    f->Dougyoshu,         f->SoukanKeisuuMeigara};
+  for (QAction* item : items) {
+    SCOPED_TRACE(item->objectName().toStdString());
+    f->Canvas()->ClearCanvas();
+    ASSERT_FALSE(NoticeShown());
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(VelmoraForm);
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_TRUE(VelmoraForm->isVisible());
+  }
+  f->TKhouSimClick();  // hidden and disabled in the menu
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_FALSE(platform::FileExists(TeisuFilePath));
+  EXPECT_EQ(1, AppMode);
+}
+
+// Once its area registers the window, an item opens it after the menu's own
+// steps, without a change to the main window.
+TEST_F(FrameEndToEnd, ItemsOpenRegisteredWindowsAfterTheirOwnSteps) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  InstallPrices();
+  TVelmoraForm* f = VelmoraForm;
+  std::vector<std::string> opened;
+  auto mark = [&](const char* what) { opened.push_back(what); };
+
+  // the settings window: the main window stays visible
+  nav::Register(nav::TeisuSetForm, [&] { mark("settings"); });
+  f->TeisuSet->trigger();
+  EXPECT_EQ(TeisuOpener, OpenerTag::Title);
+  EXPECT_TRUE(f->isVisible());
+
+  // the price-loading settings in settings mode
+  nav::Register(nav::KabukaSyutokuSetteiDisp, [&](uint8_t mode) { mark(mode == 0 ? "loading 0" : "loading 1"); });
+  CurAshi = AshiType::Week;
+  f->KabukaSettei->trigger();
+  EXPECT_EQ(CurAshi, AshiType::Day);
+
+  // the pair book from the pair menu
+  nav::Register(nav::TamaChoOpen, [&](int32_t) { mark("book"); });
+  f->SayaTamaDisp->trigger();
+  EXPECT_EQ(TamaCallerName, OpenerTag::SayaTitle);
+  EXPECT_EQ(CurAccountNo, 1);
+  EXPECT_EQ(SayaTamaMode, 1);
+  EXPECT_FALSE(f->isVisible());
+  f->show();
+
+  // a screen: the chained-run bits are off in the file for the run, back in memory after it
+  TeisuRec.AfterLoadRunFlags = 1 | 2 | 16;
+  uint8_t during = 0;
+  nav::Register(nav::AshiBunsekiSimRun, [&](uint8_t chained) {
+    during = TeisuRec.AfterLoadRunFlags;
+    mark(chained == 0 ? "bar analysis" : "chained");
+  });
+  f->HiAsiBunseki->trigger();
+  EXPECT_EQ(during, 2);
+  EXPECT_EQ(TeisuRec.AfterLoadRunFlags, 1 | 2 | 16);
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, bytes));
+  EXPECT_EQ(static_cast<uint8_t>(bytes.at(TeisuRecordSize + 2397)), 2);
+  EXPECT_EQ(RunFlag, 1);
+  f->show();
+
+  // pair lists: the spread chart opens the list, the pair set-up window goes
+  // for most of them, the main window hides when the list holds pairs
+  int released = 0;
+  nav::Register(nav::SayaShikakeFormRelease, [&] { ++released; });
+  nav::Register(nav::SayaListOpen, [&](uint8_t report) {
+    mark(report == 1 ? "list" : "first list");
+    SayaListCount = SayaListPath.ends_with("鞘注目.TRY") ? 2 : 0;
+  });
+  f->SoukanKeisuuMeigara->trigger();
+  EXPECT_EQ(SayaListPath, SayaFolder + "鞘相関.TRY");
+  EXPECT_EQ(released, 0);
+  EXPECT_TRUE(f->isVisible());  // an empty list
+  f->MenuSayaTyumoku->trigger();
+  EXPECT_EQ(released, 1);
+  EXPECT_FALSE(f->isVisible());
+  f->show();
+
+  // the stock menu's spread chart: the first list with pairs
+  ChartKind = ChartKindType::Kabuka;
+  opened.clear();
+  f->MenuSayaChartDirect->trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{"first list", "first list", "first list", "first list"}));
+  EXPECT_EQ(SayaListPath, SayaFolder + "鞘注目.TRY");
+  EXPECT_EQ(ChartKind, ChartKindType::Saya);
+  EXPECT_FALSE(f->isVisible());
+  f->show();
+
+  // the portfolio does nothing while the pair set-up window is open
+  nav::Register(nav::SayaShikakeFormExists, [] { return true; });
+  nav::Register(nav::PortFolioDisp, [&] { mark("portfolio"); });
+  opened.clear();
+  f->Canvas()->ClearCanvas();
+  f->PortFolioShow->trigger();
+  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(NoticeShown());
+  EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(FrameEndToEnd, MenusCarryEveryItem) {

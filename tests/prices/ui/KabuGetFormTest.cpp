@@ -7,6 +7,7 @@
 
 #include "PriceFixture.h"
 #include "ScriptedDialogs.h"
+#include "frame/Navigator.h"
 #include "prices/ui/KabukaGtForm.h"
 
 using namespace prices_test;
@@ -30,8 +31,8 @@ TEST_F(KabuGetFormTest, OpensReadsAndReturnsToTheTitle) {
   WriteDayFile(d, {DateToYyyymmdd(d) + ",1301,,極洋,東証PRM,200,210,190,205,6",
                    DateToYyyymmdd(d) + ",9997,,ベルーナ,東証PRM,1,1,1,1,1"});
   int hidden = 0, titles = 0;
-  KabukaHideMainLink = [&] { ++hidden; };
-  KabukaTitleDispLink = [&] { ++titles; };
+  nav::Register(nav::HideMainForm, [&] { ++hidden; });
+  nav::Register(nav::TitleDisp, [&] { ++titles; });
 
   KabukaShutokuStart();
   ASSERT_NE(KabuGetForm, nullptr);
