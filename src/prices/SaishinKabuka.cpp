@@ -56,8 +56,8 @@ std::string Stripped(std::string s) {
 
 QuoteVerdict PortalQuoteParse(int32_t code, const std::string& firstLine, QuotePage& q) {
   q = QuotePage{};
-  if (ErrorPageCheck(code, firstLine, "")) return QuoteVerdict::ErrorPage;
   if (TitleNamesOtherCode(TitleBracket(firstLine), code, PortalSymbol(code))) return QuoteVerdict::OtherCode;
+  if (ErrorPageCheck(code, firstLine, "")) return QuoteVerdict::ErrorPage;
   std::string s = firstLine;
   if (CutPast(s, "<title>")) {
     if (s.rfind("【", 0) == 0) {
@@ -323,8 +323,10 @@ struct DetailItem {
 
 // One value: false when the parse stops here.
 bool DetailValue(std::string& s, const DetailItem& it, std::string& value) {
-  if (!CutTo(s, it.label)) return false;
-  if (s.find("</a>") != std::string::npos) CutTo(s, "</a>");
+  if (!CutPast(s, it.label)) return false;
+  // The label's help link, when it has one, ends before the value's cell.
+  const size_t a = s.find("</a>"), cell = s.find("<span");
+  if (a != std::string::npos && a < cell) CutTo(s, "</a>");
   TrimHtmlHead(s);
   if (s.find("</span>") == std::string::npos) return false;
   value = CleanNumber(TextBefore(s, "</span>"));
