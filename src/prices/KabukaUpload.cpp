@@ -28,7 +28,7 @@ namespace {
 // Kept for the run: a password asked for (no keyring) and the user's consent
 // to plain FTP with a server that offers no TLS.
 std::string g_runPassword;
-bool g_plainAgreed = false;
+int g_plain = 0;  // 1 agreed, -1 declined, 0 not asked yet
 
 char LetterOf(uint8_t source) { return (source & 8) ? 'N' : 'Y'; }
 
@@ -44,13 +44,15 @@ platform::FtpUploadResult FtpSession(const std::function<platform::FtpUploadResu
   platform::FtpOptions opt;
   opt.caFile = ShareFtpCaFile;
   opt.createDirs = false;
-  opt.tls = !g_plainAgreed;
+  opt.tls = g_plain != 1;
   platform::FtpUploadResult r = run(opt);
-  if (r.failure == platform::FtpFailure::NoTls && !g_plainAgreed) {
-    g_plainAgreed = platform::AskYesNo(
-        "株価Corvalleのサーバーは暗号化（TLS）に対応していません。\r\r"
-        "アカウント・パスワードと株価ファイルが暗号化されずに送られます。\r送信しますか？");
-    if (!g_plainAgreed) return r;
+  if (r.failure == platform::FtpFailure::NoTls && g_plain == 0) {
+    g_plain = platform::AskYesNo(
+                  "株価Corvalleのサーバーは暗号化（TLS）に対応していません。\r\r"
+                  "アカウント・パスワードと株価ファイルが暗号化されずに送られます。\r送信しますか？")
+                  ? 1
+                  : -1;
+    if (g_plain != 1) return r;
     opt.tls = false;
     r = run(opt);
   }
@@ -82,7 +84,7 @@ void ResetKabukaUpload() {
   ShareAccount = ShareAccountType{};
   ShareFtpCaFile.clear();
   g_runPassword.clear();
-  g_plainAgreed = false;
+  g_plain = 0;
 }
 
 // ---- account ------------------------------------------------------------------------
