@@ -69,6 +69,16 @@ bool PageFetch(const std::string& url, const std::string& path) {
   return platform::FileExists(path);
 }
 
+bool PortalFirstLine(const std::string& url, const std::string& path, PagePacer& pacer, std::string& first) {
+  pacer.Before();
+  if (!PageFetch(url, path)) PageFetch(url, path);
+  pacer.Done();
+  std::string bytes;
+  if (!PageLoad(path, bytes)) return false;
+  first = PageFirstLine(bytes);
+  return first.find("ご覧になろうとしているページは現在表示できません。") == std::string::npos;
+}
+
 bool CutTo(std::string& s, std::string_view m) {
   const size_t p = s.find(m);
   if (p == std::string::npos) {

@@ -21,6 +21,12 @@ bool PageLoad(const std::string& path, std::string& bytes);
 // when a page file is there afterwards.
 bool PageFetch(const std::string& url, const std::string& path);
 
+// The portal's page of a stock, paced, fetched twice when the first fetch
+// leaves no file: its first line, or false when the portal has no usable
+// page (none saved, or its "page cannot be shown" text).
+struct PagePacer;
+bool PortalFirstLine(const std::string& url, const std::string& path, PagePacer& pacer, std::string& first);
+
 // ---- cutting ---------------------------------------------------------------------
 // s := s from the marker on / from just after it; "" and false when missing.
 bool CutTo(std::string& s, std::string_view marker);

@@ -244,15 +244,7 @@ void KakoKabukaShutoku(int32_t date, uint8_t& stop) {
       const std::string url = CollectUrl(webhost::QuotePortal, "/quote/" + symbol + "/history?from=" +
                                                                    DateToYyyymmdd(date) + "&to=" +
                                                                    DateToYyyymmdd(date) + "&timeFrame=d");
-      pacer.Before();
-      if (!PageFetch(url, pagePath)) PageFetch(url, pagePath);
-      pacer.Done();
-      std::string bytes;
-      failed = !PageLoad(pagePath, bytes);
-      if (!failed) {
-        first = PageFirstLine(bytes);
-        failed = first.find("ご覧になろうとしているページは現在表示できません。") != std::string::npos;
-      }
+      failed = !PortalFirstLine(url, pagePath, pacer, first);
     }
     HistoryRow r;
     HistoryVerdict v;

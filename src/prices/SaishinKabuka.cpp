@@ -456,18 +456,7 @@ void SaishinKabukaShutoku(uint8_t& stop) {
     pagePath = DataFolder + "株価/" + std::to_string(code) + ".txt";
     bool failed = !portal;
     std::string first;
-    if (portal) {
-      pacer.Before();
-      const std::string url = CollectUrl(webhost::QuotePortal, path);
-      if (!PageFetch(url, pagePath)) PageFetch(url, pagePath);
-      pacer.Done();
-      std::string bytes;
-      failed = !PageLoad(pagePath, bytes);
-      if (!failed) {
-        first = PageFirstLine(bytes);
-        failed = first.find("ご覧になろうとしているページは現在表示できません。") != std::string::npos;
-      }
-    }
+    if (portal) failed = !PortalFirstLine(CollectUrl(webhost::QuotePortal, path), pagePath, pacer, first);
     QuotePage q;
     QuoteVerdict verdict;
     if (!failed) {

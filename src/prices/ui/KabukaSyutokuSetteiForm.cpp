@@ -497,10 +497,7 @@ void TKabukaSyutokuSetteiForm::GamenSetteiHyujunnSetteiClick() {
   EditKabukaGetStrtHr->setText(QStringLiteral("16"));
   EditKabukaGetStrtMin->setText(QStringLiteral("30"));
   if (TeisuRec.KabukaAutoGet == 1) TeisuRec.KabukaAutoGet = 0;
-  if (!RadioButtonKabukaGetStrtX->isChecked()) {
-    RadioButtonKabukaGetStrtX->setChecked(true);
-    RadioButtonKabukaGetStrtXClick();
-  }
+  ScheduleOff();
   show();
 }
 
@@ -536,10 +533,7 @@ void TKabukaSyutokuSetteiForm::EditKabukaGetStrtHrMouseDown() {
   EditKabukaGetStrtHr->setText(QString::number(h));
   const int32_t m = EditKabukaGetStrtMin->text().toInt();
   EditKabukaGetStrtMin->setText(QString::number(SetteiMinuteFor(h, m)));
-  if (!RadioButtonKabukaGetStrtX->isChecked()) {
-    RadioButtonKabukaGetStrtX->setChecked(true);
-    RadioButtonKabukaGetStrtXClick();
-  }
+  ScheduleOff();
 }
 
 void TKabukaSyutokuSetteiForm::EditKabukaGetStrtMinMouseDown() {
@@ -547,10 +541,14 @@ void TKabukaSyutokuSetteiForm::EditKabukaGetStrtMinMouseDown() {
   int32_t m = 0;
   if (!AskTime(EditKabukaGetStrtMin, "分を記入", false, m)) return;
   EditKabukaGetStrtMin->setText(QString::number(SetteiMinuteFor(EditKabukaGetStrtHr->text().toInt(), m)));
-  if (!RadioButtonKabukaGetStrtX->isChecked()) {
-    RadioButtonKabukaGetStrtX->setChecked(true);
-    RadioButtonKabukaGetStrtXClick();
-  }
+  ScheduleOff();
+}
+
+// Selects "解除" as a click does: the time is stored and the schedule is off.
+void TKabukaSyutokuSetteiForm::ScheduleOff() {
+  if (RadioButtonKabukaGetStrtX->isChecked()) return;
+  RadioButtonKabukaGetStrtX->setChecked(true);
+  RadioButtonKabukaGetStrtXClick();
 }
 
 void TKabukaSyutokuSetteiForm::RadioButtonKabukaGetStrtClick() {

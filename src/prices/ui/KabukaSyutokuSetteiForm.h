@@ -102,6 +102,7 @@ class TKabukaSyutokuSetteiForm : public QMainWindow {
  private:
   void DrawExplanation();
   void SetSchedule(bool on);
+  void ScheduleOff();
   platform::CanvasWidget* canvas_ = nullptr;
   bool closing_ = false;
 };
