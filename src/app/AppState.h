@@ -40,6 +40,7 @@ struct AppStateType {
   int32_t CurMeigaraCode = 0;
   int32_t CurMeigaraIndex = 9999;  // index in the current list; 9999: none
   int32_t CurMeigaraSlot = 0;
+  std::string CurMeigaraName;  // as the page in hand gave it (price collection)
   int32_t ReturnMeigaraIndex = 0;  // list index a window returning to the chart restores
   uint8_t CurrentQuoteMode = 0;    // 1 while the chart shows today's live quote
   // opener tags
@@ -86,6 +87,7 @@ inline AshiType& CurAshi = AppState.CurAshi;
 inline int32_t& CurMeigaraCode = AppState.CurMeigaraCode;
 inline int32_t& CurMeigaraIndex = AppState.CurMeigaraIndex;
 inline int32_t& CurMeigaraSlot = AppState.CurMeigaraSlot;
+inline std::string& CurMeigaraName = AppState.CurMeigaraName;
 inline int32_t& ReturnMeigaraIndex = AppState.ReturnMeigaraIndex;
 inline uint8_t& CurrentQuoteMode = AppState.CurrentQuoteMode;
 inline ChartKindType& ChartKind = AppState.ChartKind;

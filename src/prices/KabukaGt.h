@@ -36,8 +36,20 @@ struct KabuGetWindowLink {
   std::function<void(const std::string& label1, const std::string& label2)> AutoGetLabels;
   std::function<void()> AfterReadScreens;    // screens chained to a read (another area)
   std::function<void()> PbrScreen;           // PBR screen after a read (another area)
+  // The upload panel: shown with its message and note, or hidden.
+  std::function<void(bool show, const std::string& message, const std::string& note)> UploadPanel;
+  std::function<void(const std::string& caption)> SetCaption;
 };
 bool KabuGetFormExists();
+
+// The collectors of a day's prices from web pages (tests replace them).
+struct KabukaCollectorSet {
+  std::function<void(uint8_t& stop)> Latest;
+  std::function<void(int32_t date, uint8_t& stop)> Past;
+  std::function<void(int32_t date, uint8_t& stop)> News;
+};
+// Latest prices from quote pages, past prices from history pages, market news.
+KabukaCollectorSet KabukaRealCollectors();
 
 // ---- process-wide state of the read (the shared scratch date WorkDate is in app/AppState.h)
 struct KabukaGtStateType {
@@ -52,8 +64,7 @@ struct KabukaGtStateType {
   float JobStartTime = 0;             // time of day (fraction) the run started
   KabukaStatusOriginType KabukaStatus;
   KabuGetWindowLink KabuGetWindow;
-  // Collectors from quote pages, installed by their own area.
-  std::function<void(int32_t date, uint8_t& stopFlag)> KabukaCollectorLink;
+  KabukaCollectorSet KabukaCollectors = KabukaRealCollectors();
   // Replaces the price-sharing service's base URL (tests).
   std::string KabukaShareBaseUrlOverride;
 };
@@ -70,7 +81,7 @@ inline int32_t& KabukaChartHandOverCode = KabukaGtState.KabukaChartHandOverCode;
 inline float& JobStartTime = KabukaGtState.JobStartTime;
 inline KabukaStatusOriginType& KabukaStatus = KabukaGtState.KabukaStatus;
 inline KabuGetWindowLink& KabuGetWindow = KabukaGtState.KabuGetWindow;
-inline auto& KabukaCollectorLink = KabukaGtState.KabukaCollectorLink;
+inline KabukaCollectorSet& KabukaCollectors = KabukaGtState.KabukaCollectors;
 inline std::string& KabukaShareBaseUrlOverride = KabukaGtState.KabukaShareBaseUrlOverride;
 
 // ---- drawing on the window's canvas (no-ops without a window) ----------------
@@ -86,8 +97,19 @@ void KabukaJobStart();
 // ---- the read ----------------------------------------------------------------
 // The daily read: mode 1 = re-read over startDate..endDate (0 = today).
 void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate);
-// The source choice for the day being read: checks and packs a collected day
-// file. Collectors from quote pages are installed by their own area.
+// Which collection the source choice makes for the day being read.
+enum class KabukaCollect {
+  Latest,      // latest prices from quote pages
+  Past,        // past prices from history pages
+  News,        // market-news pages (N pass)
+  LaterToday,  // today before 15:30: the user is told to read again later
+  Future,      // a day after today: nothing
+};
+// The choice by pass (1 Y, 8 N), the day being read, today and the minutes
+// since midnight.
+KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t date, int32_t today, int32_t minutes);
+// The source choice for the day being read: collects, checks, packs and
+// offers the upload of the day file.
 void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload);
 void KabukaReadStatusDisp(int32_t x, int32_t y);
 // The main window's title screen again when the price window closes: of the

@@ -21,6 +21,8 @@
 #include "frame/Navigator.h"
 #include "frame/StartUp.h"
 #include "prices/KabukaGt.h"
+#include "prices/KabukaPage.h"
+#include "prices/KabukaUpload.h"
 #include "store/FormPosIO.h"
 #include "store/FreeLineIO.h"
 #include "store/GyosekIO.h"
@@ -61,6 +63,10 @@ std::vector<AreaCase> Areas() {
        [] { return MainFormLeft == 0 && NewsletterFetch != nullptr; }},
       {"prices/KabukaGt", [] { KabukaStopFlag = 1; KabukaStatus.TextTop = 0; },
        [] { return KabukaStopFlag == 0 && KabukaStatus.TextTop == 300; }},
+      {"prices/KabukaPage", [] { DayFileOpened = 1; CollectWaitLink = nullptr; },
+       [] { return DayFileOpened == 0 && CollectWaitLink != nullptr; }},
+      {"prices/KabukaUpload", [] { ShareAccount.FtpUser = "u"; ShareFtpCaFile = "ca"; },
+       [] { return ShareAccount.FtpUser.empty() && ShareFtpCaFile.empty(); }},
       {"store/FormPosIO", [] { ScreenWidth = 5; }, [] { return ScreenWidth == 1920; }},
       {"store/FreeLineIO", [] { FreeLineTable[3].DrawDate = 9; }, [] { return FreeLineTable[3].DrawDate == 0; }},
       {"store/GyosekIO", [] { GyosekiBuf[7].Kubun = 2; }, [] { return GyosekiBuf[7].Kubun == 0; }},

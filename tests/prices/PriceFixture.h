@@ -27,7 +27,6 @@ namespace prices_test {
 
 inline int32_t Day(int y, int m, int d) { return EncodeDay(y, m, d); }
 
-
 struct StockDef {
   int32_t code;
   int32_t slot;

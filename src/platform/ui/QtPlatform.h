@@ -7,5 +7,7 @@ void InstallQtPlatform();
 void UninstallQtPlatform();  // back to the silent stand-ins
 // The browser opening alone (InstallQtPlatform installs it too).
 void InstallQtShell();
+// The desktop keyring (QtKeychain) alone (InstallQtPlatform installs it too).
+void InstallQtSecrets();
 
 }  // namespace platform

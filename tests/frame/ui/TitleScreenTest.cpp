@@ -293,7 +293,7 @@ TEST_F(FrameEndToEnd, ItemsOfWindowsNotBuiltYetSaySoAndDoNothingElse) {
   TVelmoraForm* f = VelmoraForm;
   const std::vector<QAction*> items = {
       f->ChartDisplay,    f->MenuSayaChartDirect, f->KabukaShutoku,    f->Gyoseki,           f->TamaDisp,
-      f->PortFolioShow,   f->MeigaraSakusei,      f->TeisuSet,         f->KabukaSettei,      f->HiAsiBunseki,
+      f->PortFolioShow,   f->MeigaraSakusei,      f->TeisuSet,         f->HiAsiBunseki,
       f->ShuAsiBunseki,   f->TukiAsiBunseki,      f->SantenChrg,       f->WeekEnergy,        f->DayQVZSihyoSim,
       f->WeekQVZSihyoSim, f->AshibunsekiRenzoku,  f->PointFigureSim,   f->SayaTekikakuMeigara, f->SayaKumiawase,
       f->SayaTamaDisp,    f->SayaKihonKumiawase,  f->NiniMeigaraSaya,  f->MenuSayaTyumoku,   f->SayaKaikouhoList,
