@@ -101,6 +101,9 @@ void ReturnTo(OpenerTag tag);
 inline constexpr Key<void()> TitleDisp{"TitleDisp"};          // title screen of the current mode
 inline constexpr Key<void()> SayaTitleDisp{"SayaTitleDisp"};  // pair-mode title screen, ChartKind pair context
 inline constexpr Key<void()> HideMainForm{"HideMainForm"};    // remembers the main window's bounds, hides it
+// Shows the main window again; false when it had to be created anew (its
+// creation shows the title screen).
+inline constexpr Key<bool()> MainFormRestore{"MainFormRestore"};
 inline constexpr Key<void(const std::string& file, const std::string& caption)> MemoFormOpen{"MemoFormOpen"};
 
 // The stock chart (RegisterChartWindows).

@@ -286,6 +286,7 @@ void RegisterFrameWindows() {
   nav::Register(nav::TitleDisp, TitleDisp);
   nav::Register(nav::SayaTitleDisp, SayaTitleDisp);
   nav::Register(nav::HideMainForm, HideMainForm);
+  nav::Register(nav::MainFormRestore, MainFormRestore);
   nav::Register(nav::MemoFormOpen, MemoFormOpen);
 }
 

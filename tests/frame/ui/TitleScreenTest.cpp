@@ -237,10 +237,13 @@ TEST_F(FrameEndToEnd, MainWindowComesBackWithRememberedBoundsWithoutStartingAgai
   dialogs.AllowUnexpected(true);
   new TVelmoraForm;
   VelmoraForm->setGeometry(120, 60, 900, 650);
-  HideMainForm();
+  nav::Call(nav::HideMainForm);
   EXPECT_FALSE(VelmoraForm->isVisible());
   EXPECT_EQ(900, MainFormWidth);
   EXPECT_EQ(120, MainFormLeft);
+  EXPECT_EQ(nav::Ask(nav::MainFormRestore), true);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  HideMainForm();
   // a released main window is created again by the restore; start-up is not repeated
   delete VelmoraForm.data();
   TeisuRec.DayAsiCount = 777;
