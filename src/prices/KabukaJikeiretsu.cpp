@@ -157,7 +157,8 @@ int32_t Forward(const std::string& ashi, int32_t T, int32_t R, int32_t P, int32_
 struct BackTable {
   std::string ashi;
   int32_t R = -1, m = 0;
-  std::vector<int32_t> dates;  // dates[k]: after k steps back (k = 1..m + 1), descending
+  std::vector<int32_t> dates;  // dates[k]: after k steps back (k = 1..m + 1)
+  bool descending = true;      // the week rule of 1986 can break the order
   void Build(const std::string& a, int32_t r, int32_t cap) {
     if (a == ashi && r == R && cap == m) return;
     ashi = a;
@@ -165,10 +166,19 @@ struct BackTable {
     m = cap;
     dates.assign(static_cast<size_t>(m) + 2, 0);
     int32_t d = r;
-    for (int32_t k = 1; k <= m + 1; ++k) dates[static_cast<size_t>(k)] = d = StepBack(a, d);
+    descending = true;
+    for (int32_t k = 1; k <= m + 1; ++k) {
+      dates[static_cast<size_t>(k)] = d = StepBack(a, d);
+      if (k > 1 && d >= dates[static_cast<size_t>(k - 1)]) descending = false;
+    }
   }
   // Steps k of the first date at or before T; m + 2 when none.
   int32_t FirstAtOrBefore(int32_t T) const {
+    if (!descending) {
+      for (int32_t k = 1; k <= m + 1; ++k)
+        if (dates[static_cast<size_t>(k)] <= T) return k;
+      return m + 2;
+    }
     // dates[1..m+1] descending: the first k with dates[k] <= T.
     int32_t lo = 1, hi = m + 2;
     while (lo < hi) {
@@ -275,6 +285,7 @@ void AshiRingWrite(int32_t n, int32_t group, int32_t& newestDate, int32_t clearF
 }
 
 void AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, int32_t slot) {
+  (void)code;  // the slot and group name the block
   const std::string ashi = CurAshi;
   const bool day = ashi == "Day";
   if (n <= 0 || (!day && ashi != "Week") || group < 1 || group > 9 || slot < 1) return;
@@ -326,7 +337,9 @@ void AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, in
         block[static_cast<size_t>(p)] = KabukaDiskRec[0];
       }
     }
-    const bool ok = f.WriteMany(RecNo(slot, m, 1), &block[1], m);
+    // A block that is neither new, cleared nor written to is left as it was.
+    const bool untouched = k == 0 && existed && clearFlag != 1;
+    const bool ok = untouched || f.WriteMany(RecNo(slot, m, 1), &block[1], m);
     f.Close();
     if (!ok) throw store::EInOutError("cannot write " + path);
     if (ended) break;

@@ -161,6 +161,10 @@ JikeiretuRunResult KabukaTougou(const TougouParams& p);
 JikeiretuRunResult KabukaPurize(const std::string& mainDir);
 
 // ---- daily-history download -------------------------------------------------------------
+// The code of a run's start text (the part before a ".") stepped up to a
+// listed code, and of its end text stepped down, never past the start code.
+int32_t JikeiretuStartCode(const std::string& text);
+int32_t JikeiretuEndCode(const std::string& text, int32_t startCode);
 // Page symbol of the history pages for a code; "" for a code that has none (1007).
 std::string HistoryPageSymbol(int32_t code);
 // Internal code text of a page symbol, by the list position of the stock in hand.
@@ -168,19 +172,31 @@ void HistorySymbolMap(int32_t listPos, const std::string& symbol, std::string& r
 // Split notice ("分割: 1株→2株") to the stored factor; false when it holds no number.
 bool SplitNoticeFactor(const std::string& notice, int16_t& factor);
 
-// One history page parsed (the page's first line, UTF-8).
-struct HistoryPageResult {
-  std::vector<KabukaBarRecordType> bars;  // in page order
-  std::vector<std::string> dateTexts;
-  bool tableFound = false;
-  bool stopDateSeen = false;
-  // Page 1 header
+// Page cutting: drop the text before a marker (false when absent), the text
+// before a marker (all of it when absent), and a saved page's first line
+// (pages are read up to the first carriage return).
+bool PageDropBefore(std::string& text, const std::string& marker);
+std::string PageBefore(const std::string& text, const std::string& marker);
+bool PageFirstLine(const std::string& path, std::string& line);
+
+// The history pages of one stock, read page by page.
+struct HistoryParser {
+  int32_t code = 0;
+  std::string stopDateText;  // "YYYY年M月D日" of the first trading day asked for
+  std::string folder;        // download folder (temporary pages of the index volume)
   std::string name, symbol, market;
-  bool nameFound = false;
+  bool regional = false;     // listed on a regional market only: no output
+  std::string lastDateText;
+  std::vector<KabukaBarRecordType> bars;  // page order (newest first)
+
+  // Page 1: name, symbol text and market text.
+  void Header(std::string text);
+  enum class TableEnd { NextPage, StockEnd };
+  // Rows of page `page`; pageLimit drops to the page when the stop date was met.
+  TableEnd Table(std::string text, int32_t page, int32_t& pageLimit);
+  // The "K.txt" file: heading, then the bars oldest first.
+  std::vector<std::string> FileLines();
 };
-// Parses the header (page 1) and the table of a history page.
-void HistoryPageParse(int32_t code, std::string text, bool firstPage, const std::string& stopDateText,
-                      HistoryPageResult& out);
 
 // The error-page test of the quote sites; the collectors install the shared
 // one. Returns true for an error page (the page file may be deleted).
