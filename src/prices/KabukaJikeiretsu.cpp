@@ -193,9 +193,9 @@ BackTable Back;
 
 int32_t Backward(const std::string& ashi, int32_t T, int32_t R, int32_t P, int32_t m) {
   Back.Build(ashi, R, m);
+  // m periods back is the newest bar's own position: a ring holds m - 1 older bars.
   const int32_t k = Back.FirstAtOrBefore(T);
-  if (k > m + 1) return NoRingPos;
-  if (Back.dates[static_cast<size_t>(k)] != T && k > m) return NoRingPos;
+  if (k >= m) return NoRingPos;
   int32_t pos = (P - 1 - k) % m;
   if (pos < 0) pos += m;
   return pos + 1;
