@@ -1,6 +1,7 @@
 // Downloaded-folder merge (two downloads of per-stock files joined stock by
 // stock) and purification (each file sorted, repeated dates removed, files
 // with remarks or without data set aside).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -230,6 +231,7 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
     const std::string heading = lines.empty() ? std::string() : lines[0];
     JText(250, 240, heading + std::string(60, ' '));
     bool written = true;
+    std::vector<KabukaBarRecordType> bars;
     if (lines.size() <= 1) {
       invalid = true;
     } else {
@@ -258,17 +260,19 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
         }
         if (!dated) bar = KabukaBarRecordType{};
         JikeiretuBarArray[++count] = bar;
+        bars.push_back(bar);
       }
       if (count == 0) {
         invalid = true;
       } else {
-        KabukaSortByDate(1, count, 1);
+        // In date order; of one date twice, the line further down the file wins.
+        std::stable_sort(bars.begin(), bars.end(),
+                         [](const KabukaBarRecordType& a, const KabukaBarRecordType& b) { return a.Date < b.Date; });
         std::vector<std::string> out{heading};
-        for (int32_t i = 1; i <= count; ++i) {
-          const KabukaBarRecordType& b = JikeiretuBarArray[i];
+        for (size_t i = 0; i < bars.size(); ++i) {
+          const KabukaBarRecordType& b = bars[i];
           if (b.Date == 0) continue;
-          // Of several bars of one date the last in sorted order; every date kept.
-          if (i < count && JikeiretuBarArray[i + 1].Date == b.Date) continue;
+          if (i + 1 < bars.size() && bars[i + 1].Date == b.Date) continue;
           out.push_back(ShortDateText(b.Date) + "," + std::to_string(b.Open) + "," + std::to_string(b.High) + "," +
                         std::to_string(b.Low) + "," + std::to_string(b.Close) + "," + VolumeText(b.Volume) + "," +
                         std::to_string(b.SplitFactor));
