@@ -243,7 +243,16 @@ int32_t PriceCell(int32_t code, const std::string& cell) {
   if (t.empty() || t == "---") return 0;
   double v;
   if (!TryStrToFloat(t, v) || !std::isfinite(v)) return 0;
-  if (code == 1003 || code == 1005 || code == 1008) return static_cast<int32_t>(std::trunc(v * 100));
+  if (code == 1003 || code == 1005 || code == 1008) {
+    // Hundredths from the digits themselves: 160.81 is 16081, not a binary 16080.99.
+    const size_t dot = t.find('.');
+    std::string frac = dot == std::string::npos ? std::string() : t.substr(dot + 1);
+    frac = (frac + "00").substr(0, 2);
+    int32_t whole = 0, hundredths = 0;
+    if (TryStrToInt(dot == std::string::npos ? t : t.substr(0, dot), whole) && TryStrToInt(frac, hundredths))
+      return whole < 0 || t[0] == '-' ? whole * 100 - hundredths : whole * 100 + hundredths;
+    return static_cast<int32_t>(std::trunc(v * 100));
+  }
   return static_cast<int32_t>(std::trunc(v + 0.5));
 }
 
