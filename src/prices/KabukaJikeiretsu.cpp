@@ -86,6 +86,23 @@ void JikeiretuRecPack(int32_t i) {
 
 void JikeiretuRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], JikeiretuBarArray[i]); }
 
+std::vector<int32_t> JikeiretuFileCodes(const std::string& folder, const std::string& suffix) {
+  std::vector<int32_t> codes;
+  for (const std::string& name : platform::FindFiles(folder, "*" + suffix)) {
+    if (name.size() != 4 + suffix.size()) continue;
+    int32_t code = 0;
+    bool digits = true;
+    for (size_t i = 0; i < 4; ++i) {
+      digits &= name[i] >= '0' && name[i] <= '9';
+      code = code * 10 + (name[i] - '0');
+    }
+    if (digits && code >= 1001 && code <= 9997) codes.push_back(code);
+  }
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  return codes;
+}
+
 // ---- window link ---------------------------------------------------------------------
 
 void JikeiretuFrameSet(int32_t W, int32_t H) {

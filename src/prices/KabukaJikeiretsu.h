@@ -63,6 +63,9 @@ struct JikeiretuWindowLink {
 };
 extern JikeiretuWindowLink JikeiretuWindow;
 
+// Codes whose per-stock file (code + suffix, "K.txt") lies in the folder.
+std::vector<int32_t> JikeiretuFileCodes(const std::string& folder, const std::string& suffix = "K.txt");
+
 // Drawing on the window's canvas (nothing without one).
 void JText(int32_t x, int32_t y, const std::string& text);
 // Blanks the progress frame: rectangle (X0, Y0 - 10) .. (X0 + W, Y0 + H - 15).

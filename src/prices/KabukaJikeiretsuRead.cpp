@@ -171,9 +171,8 @@ bool JikeiretuLineParse(const std::string& line, std::string& sep, KabukaBarReco
 }
 
 int32_t JikeiretuLastFileCode(const std::string& folder, int32_t from) {
-  for (int32_t c = 9997; c >= from && c >= 1001; --c)
-    if (platform::FileExists(folder + std::to_string(c) + "K.txt")) return c;
-  return 0;
+  const std::vector<int32_t> codes = JikeiretuFileCodes(folder);
+  return codes.empty() || codes.back() < from ? 0 : codes.back();
 }
 
 // ---- the run ----------------------------------------------------------------------------------
@@ -249,7 +248,8 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
   LatestDataDate = KabukaFileHeaderInit(LatestDataDate != 0 ? 0 : WorkDate, pos);
   int32_t counter = 0;
   std::string sep = ",";
-  for (int32_t c = p.startCode; c <= p.endCode; ++c) {
+  for (int32_t c : JikeiretuFileCodes(p.folder)) {
+    if (c < p.startCode || c > p.endCode) continue;
     CurMeigaraCode = c;
     if (RunFlag == 0) {
       RunFlag = 1;

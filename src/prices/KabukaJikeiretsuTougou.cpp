@@ -111,7 +111,11 @@ JikeiretuRunResult KabukaTougou(const TougouParams& p) {
   for (const std::string& d : {saveDir, mainDone, subDone})
     if (!platform::DirectoryExists(d)) platform::ForceDirectories(d);
   MeigaraListLoad();
-  for (int32_t code = 1001; code <= 9997; ++code) {
+  std::vector<int32_t> codes = JikeiretuFileCodes(mainDir);
+  for (int32_t c : JikeiretuFileCodes(subDir)) codes.push_back(c);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  for (int32_t code : codes) {
     if (RunFlag == 0) {
       RunFlag = 1;
       return JikeiretuRunResult::Stopped;
@@ -215,7 +219,7 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
   for (const std::string& d : {saveDir, doneDir, badDir})
     if (!platform::DirectoryExists(d)) platform::ForceDirectories(d);
   MeigaraListLoad();
-  for (int32_t code = 1001; code <= 9997; ++code) {
+  for (int32_t code : JikeiretuFileCodes(mainDir)) {
     KabukaSeriesClear(0, JikeiretuBarArray.Used());
     JikeiretuBarArray.Forget();
     int32_t count = 0;
