@@ -9,6 +9,8 @@
 
 #include "frame/AppGlobals.h"
 #include "platform/Files.h"
+#include "platform/Pump.h"
+#include "prices/KabukaGt.h"
 #include "prices/KabukaImport.h"
 #include "store/CombSort.h"
 #include "store/ListIO.h"
@@ -133,6 +135,42 @@ void JikeiretuFrameClear() {
   c->SetBrushColor(platform::clBtnFace);
   c->SetPenColor(platform::clBlack);
   c->Rectangle(f.X0, f.Y0 - 10, f.X0 + f.W, f.Y0 + f.H - 15);
+}
+
+void KabukaFileSetScope::Open() {
+  KabukaFileSetOpen();
+  open = true;
+}
+void KabukaFileSetScope::Close() {
+  if (!open) return;
+  open = false;
+  KabukaFileSetClose();
+}
+KabukaFileSetScope::~KabukaFileSetScope() {
+  if (!open) return;
+  try {
+    KabukaFileSetClose();
+  } catch (...) {
+  }
+}
+
+void JikeiretuClockStart() {
+  const auto& fr = JikeiretuFrame;
+  JikeiretuFrameClear();
+  JobStartTime = static_cast<float>(TimeOfDayNow());
+  JText(fr.X0 + 700, fr.Y0 + 20, "開始時刻：");
+  JText(fr.X0 + 780, fr.Y0 + 20, TimeText(JobStartTime));
+  JText(fr.X0 + 700, fr.Y0 + 35, "現在時刻：");
+  JText(fr.X0 + 700, fr.Y0 + 50, "経過時間：");
+}
+
+void JikeiretuTimesDraw(int32_t x, int32_t yNow, int32_t yElapsed, const char* nowLabel, const char* elapsedLabel) {
+  const auto& f = JikeiretuFrame;
+  double d = TimeOfDayNow() - JobStartTime;
+  if (d <= 0) d += 1;
+  JText(f.X0 + x, f.Y0 + yNow, (nowLabel ? nowLabel : "") + TimeText(TimeOfDayNow()));
+  JText(f.X0 + x, f.Y0 + yElapsed, (elapsedLabel ? elapsedLabel : "") + TimeText(d) + " ");
+  platform::ProcessMessages();
 }
 
 // ---- ring positions -------------------------------------------------------------------

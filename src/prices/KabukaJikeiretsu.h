@@ -66,10 +66,31 @@ extern JikeiretuWindowLink JikeiretuWindow;
 // Codes whose per-stock file (code + suffix, "K.txt") lies in the folder.
 std::vector<int32_t> JikeiretuFileCodes(const std::string& folder, const std::string& suffix = "K.txt");
 
+// The price-file set of a run: opened by Open, closed by Close or on every
+// other way out of the run (a failed close there is not reported again).
+struct KabukaFileSetScope {
+  bool open = false;
+  void Open();
+  void Close();
+  ~KabukaFileSetScope();
+};
+// Clears JikeiretuBusy when a download run ends, however it ends.
+struct JikeiretuBusyScope {
+  ~JikeiretuBusyScope() { JikeiretuBusy = 0; }
+};
+
 // Drawing on the window's canvas (nothing without one).
 void JText(int32_t x, int32_t y, const std::string& text);
 // Blanks the progress frame: rectangle (X0, Y0 - 10) .. (X0 + W, Y0 + H - 15).
 void JikeiretuFrameClear();
+// A download run's clock: the frame cleared, JobStartTime set, the start time
+// and the labels of the time rows drawn.
+void JikeiretuClockStart();
+// The time of day and the time since JobStartTime (a day added past
+// midnight) at (x, yNow) and (x, yElapsed) of the frame, with their labels
+// when given; then messages are pumped.
+void JikeiretuTimesDraw(int32_t x, int32_t yNow, int32_t yElapsed, const char* nowLabel = nullptr,
+                        const char* elapsedLabel = nullptr);
 
 // Clears, sorts and encodes entries of the work series.
 void KabukaSeriesClear(int32_t a, int32_t b);  // a > b does nothing; b is held to the series

@@ -382,20 +382,7 @@ void Paced() {
     std::this_thread::sleep_for(std::chrono::milliseconds(JikeiretuPageWaitMs));
 }
 
-struct BusyGuard {
-  ~BusyGuard() { JikeiretuBusy = 0; }
-};
-
 std::string Ymd8(int32_t d) { return DateToYyyymmdd(d); }
-
-void TimesDraw() {
-  const auto& f = JikeiretuFrame;
-  double d = TimeOfDayNow() - JobStartTime;
-  if (d <= 0) d += 1;
-  JText(f.X0 + 780, f.Y0 + 35, TimeText(TimeOfDayNow()));
-  JText(f.X0 + 780, f.Y0 + 50, TimeText(d) + " ");
-  platform::ProcessMessages();
-}
 
 }  // namespace
 
@@ -413,14 +400,9 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
   }
   const std::string oldHost = WebHost(webhost::QuoteHistory);
   JikeiretuBusy = 1;
-  BusyGuard busy;
+  JikeiretuBusyScope busy;
   const auto& fr = JikeiretuFrame;
-  JikeiretuFrameClear();
-  JobStartTime = static_cast<float>(TimeOfDayNow());
-  JText(fr.X0 + 700, fr.Y0 + 20, "開始時刻：");
-  JText(fr.X0 + 780, fr.Y0 + 20, TimeText(JobStartTime));
-  JText(fr.X0 + 700, fr.Y0 + 35, "現在時刻：");
-  JText(fr.X0 + 700, fr.Y0 + 50, "経過時間：");
+  JikeiretuClockStart();
 
   const int32_t startCode = JikeiretuStartCode(p.startCodeText);
   const int32_t endCode = JikeiretuEndCode(p.endCodeText, startCode);
@@ -514,7 +496,7 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
       if (!platform::WriteTextLines(file, parser.FileLines())) throw store::EInOutError("cannot write " + file);
     }
     JikeiretuBarCount = static_cast<int32_t>(parser.bars.size());
-    TimesDraw();
+    JikeiretuTimesDraw(780, 35, 50);
   }
   platform::DeleteFile(pageFile);
   JText(100, 120, "最新株価取得終了");

@@ -360,32 +360,14 @@ void ElapsedDraw(int32_t x, int32_t y) {
   JText(x, y, "所要時刻：" + TimeText(d) + " ");
 }
 
-// Closes the file set on every way out of the run.
-struct SetGuard {
-  bool open = true;
-  void Close() {
-    if (open) {
-      open = false;
-      KabukaFileSetClose();
-    }
-  }
-  ~SetGuard() {
-    if (!open) return;
-    try {
-      KabukaFileSetClose();
-    } catch (...) {
-    }
-  }
-};
-
 }  // namespace
 
 bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& prm) {
   RunFlag = 1;
   SplitAdjustOff = 1;
   const std::string ashi = CurAshi;
-  KabukaFileSetOpen();
-  SetGuard set;
+  KabukaFileSetScope set;
+  set.Open();
   const KabukaHeaderRecordType dh = HeaderRead(1);
   LatestDataDate = dh.LastDate;
   HiashiRingPos = dh.DayRingPos;

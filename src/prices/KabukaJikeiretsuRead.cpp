@@ -191,36 +191,6 @@ std::string NameOf(int32_t code) {
   return i == MeigaraNotFound ? std::string() : MeigaraList[i].Name.Get();
 }
 
-void TimesDraw() {
-  const auto& f = JikeiretuFrame;
-  double d = TimeOfDayNow() - JobStartTime;
-  if (d <= 0) d += 1;
-  JText(f.X0 + 600, f.Y0 + 45, "現在時刻：" + TimeText(TimeOfDayNow()));
-  JText(f.X0 + 600, f.Y0 + 60, "所要時刻：" + TimeText(d) + " ");
-  platform::ProcessMessages();
-}
-
-// The file set, closed on every way out.
-struct OpenSet {
-  bool open = false;
-  void Open() {
-    KabukaFileSetOpen();
-    open = true;
-  }
-  void Close() {
-    if (!open) return;
-    open = false;
-    KabukaFileSetClose();
-  }
-  ~OpenSet() {
-    if (!open) return;
-    try {
-      KabukaFileSetClose();
-    } catch (...) {
-    }
-  }
-};
-
 }  // namespace
 
 JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
@@ -242,7 +212,7 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
   if (JikeiretuWindow.SetCaption) JikeiretuWindow.SetCaption(caption);
   if (!platform::AskYesNo(caption)) return JikeiretuRunResult::Cancelled;
 
-  OpenSet set;
+  KabukaFileSetScope set;
   set.Open();
   int32_t pos = 0;
   LatestDataDate = KabukaFileHeaderInit(LatestDataDate != 0 ? 0 : WorkDate, pos);
@@ -322,7 +292,7 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
     AshiRingWrite(n, group, LatestDataDate, p.clearFlag, dayPos);
     AshiKakoWrite(c, n, p.clearFlag, group, rec.Slot);
     HiashiGeneration = -1;
-    TimesDraw();
+    JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
     MoveInto(file, p.folder + ((rec.Jyotai & 8) ? "読込終了(上場停止)銘柄/" : "読込終了銘柄/"));
   }
   set.Close();

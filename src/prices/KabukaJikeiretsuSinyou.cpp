@@ -71,27 +71,6 @@ void Category(int32_t pos, uint8_t value) {
   t = static_cast<uint8_t>((t & ~7) | value);
 }
 
-struct BusyGuard {
-  ~BusyGuard() { JikeiretuBusy = 0; }
-};
-
-// The price-file set of the direct mode, closed on every way out.
-struct DirectSet {
-  bool open = false;
-  void Close() {
-    if (!open) return;
-    open = false;
-    KabukaFileSetClose();
-  }
-  ~DirectSet() {
-    if (!open) return;
-    try {
-      KabukaFileSetClose();
-    } catch (...) {
-    }
-  }
-};
-
 // A stock's text file, written whole when the stock ends (also after a stop).
 struct StockText {
   std::string path;
@@ -125,18 +104,13 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
     return JikeiretuRunResult::Cancelled;
   }
   JikeiretuBusy = 1;
-  BusyGuard busy;
+  JikeiretuBusyScope busy;
   RunFlag = 1;
   LoadedBarCount = 1000;
   constexpr int32_t kPages = 50;
   platform::ForceDirectories(DataFolder + "Ｙａｈｏｏ信用残Ｄ／Ｌ");
   const auto& fr = JikeiretuFrame;
-  JikeiretuFrameClear();
-  JobStartTime = static_cast<float>(TimeOfDayNow());
-  JText(fr.X0 + 700, fr.Y0 + 20, "開始時刻：");
-  JText(fr.X0 + 780, fr.Y0 + 20, TimeText(JobStartTime));
-  JText(fr.X0 + 700, fr.Y0 + 35, "現在時刻：");
-  JText(fr.X0 + 700, fr.Y0 + 50, "経過時間：");
+  JikeiretuClockStart();
 
   const int32_t startCode = JikeiretuStartCode(prm.startCodeText);
   const int32_t endCode = JikeiretuEndCode(prm.endCodeText, startCode);
@@ -160,11 +134,10 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
   if (!platform::DirectoryExists(folder)) platform::ForceDirectories(folder);
   const std::string pageFile = folder + "ZDayStock.txt";
 
-  DirectSet set;
+  KabukaFileSetScope set;
   if (prm.directRead) {
     CurAshi = "Week";
-    KabukaFileSetOpen();
-    set.open = true;
+    set.Open();
     KabukaHeaderRecordType h{};
     if (KabukaFileSet[1][1].Read(1, &h)) {
       LatestDataDate = h.LastDate;
@@ -318,11 +291,7 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
       } else if (Has(lastRow, "前へ") || Has(lastRow, "<td align=center>")) {
         return StockEnd::Next;
       }
-      double d = TimeOfDayNow() - JobStartTime;
-      if (d <= 0) d += 1;
-      JText(fr.X0 + 780, fr.Y0 + 35, TimeText(TimeOfDayNow()));
-      JText(fr.X0 + 780, fr.Y0 + 50, TimeText(d));
-      platform::ProcessMessages();
+      JikeiretuTimesDraw(780, 35, 50);
     }
     return StockEnd::Next;
   };

@@ -89,15 +89,6 @@ void MoveInto(const std::string& file, const std::string& folder) {
   if (CopyInto(file, folder)) platform::DeleteFile(file);
 }
 
-void TimesDraw() {
-  const auto& f = JikeiretuFrame;
-  double d = TimeOfDayNow() - JobStartTime;
-  if (d <= 0) d += 1;
-  JText(f.X0 + 600, f.Y0 + 45, "現在時刻：" + TimeText(TimeOfDayNow()));
-  JText(f.X0 + 600, f.Y0 + 60, "所要時刻：" + TimeText(d) + " ");
-  platform::ProcessMessages();
-}
-
 std::string WithSlash(const std::string& dir) {
   return dir.empty() || dir.back() == '/' ? dir : dir + "/";
 }
@@ -131,7 +122,7 @@ JikeiretuRunResult KabukaTougou(const TougouParams& p) {
       if (!m.Open(M) || !s.Open(S)) throw store::EInOutError("cannot read " + (m.lines.empty() ? M : S));
       const bool mData = m.Read(), sData = s.Read();
       if (!mData && !sData) {
-        TimesDraw();
+        JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
         continue;
       }
       if (!mData || !sData) {
@@ -187,7 +178,7 @@ JikeiretuRunResult KabukaTougou(const TougouParams& p) {
       if (!platform::CopyFile(only, R)) throw store::EInOutError("cannot write " + R);
       MoveInto(only, hasM ? mainDone : subDone);
     }
-    TimesDraw();
+    JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
   }
   platform::ShowMessage("終わったよ！！");
   return JikeiretuRunResult::Done;
@@ -288,7 +279,7 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
     bool kept = written && CopyInto(F, doneDir);
     if (invalid) kept = CopyInto(F, badDir) && kept;
     if (kept) platform::DeleteFile(F);
-    TimesDraw();
+    JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
   }
   platform::ShowMessage("終わったよ！！");
   return JikeiretuRunResult::Done;
