@@ -50,14 +50,6 @@ class DownloadTest : public prices_test::PriceStoreTest {
     ResetJikeiretsu();
     WebHostsReset();
   }
-  bool AnySetFileOpen() const {
-    for (auto& row : KabukaFileSet)
-      for (auto& f : row)
-        if (f.IsOpen()) return true;
-    for (auto& f : SinyouZanFileSet)
-      if (f.IsOpen()) return true;
-    return false;
-  }
 };
 
 TEST_F(DownloadTest, DailyHistoryOverSeveralPagesImportsToTheFixtureValues) {

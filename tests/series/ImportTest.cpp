@@ -49,14 +49,6 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
     p.clearFlag = clear;
     return JikeiretuKabukaRead(p);
   }
-  bool AnySetFileOpen() const {
-    for (auto& row : KabukaFileSet)
-      for (auto& f : row)
-        if (f.IsOpen()) return true;
-    for (auto& f : SinyouZanFileSet)
-      if (f.IsOpen()) return true;
-    return false;
-  }
   // The stored daily bars of a generation (-1 live) read back through the loader.
   std::vector<KabukaBarRecordType> Loaded(int32_t code, int32_t slot, int32_t generation) {
     CurAshi = "Day";

@@ -93,6 +93,16 @@ std::vector<KabukaBarRecordType> NaivePeriods(std::vector<KabukaBarRecordType> d
 // Year bars from month bars.
 std::vector<KabukaBarRecordType> NaiveYears(const std::vector<KabukaBarRecordType>& months, bool alwaysMerge);
 
+// True while any file of the price-file set is open.
+inline bool AnySetFileOpen() {
+  for (auto& row : KabukaFileSet)
+    for (auto& f : row)
+      if (f.IsOpen()) return true;
+  for (auto& f : SinyouZanFileSet)
+    if (f.IsOpen()) return true;
+  return false;
+}
+
 // Loads the work series with bars (entries 1..n).
 inline void LoadSeries(const std::vector<KabukaBarRecordType>& bars) {
   JikeiretuBarArray.Reset();
