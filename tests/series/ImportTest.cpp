@@ -65,8 +65,8 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
 
 // Code 1001 from 1950 to 2024: more days than the old fixed work series held.
 TEST_F(SeriesImportTest, LongHistoryFillsTheRingAndEveryGeneration) {
-  DailySpec spec{Day(1950, 1, 4), Day(2024, 6, 28), 3, 100};
-  const auto days = MakeDaily(spec);
+  DailyPlan plan{Day(1950, 1, 4), Day(2024, 6, 28), 3, 100};
+  const auto days = MakeDaily(plan);
   ASSERT_GT(days.size(), 20000u);
   WriteFile(1001, days);
   velmora_test::ScriptedDialogs dialogs;
@@ -179,9 +179,9 @@ TEST_F(SeriesImportTest, EmptyFolderAsksAndNoConfirmationRunsNothing) {
 
 // Imported days, then weeks, months and years synthesized from them.
 TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
-  DailySpec spec{Day(2014, 1, 6), Day(2024, 6, 28), 5, 2000};
-  spec.splits = {{Day(2019, 3, 13), 2000}};
-  const auto days = MakeDaily(spec);
+  DailyPlan plan{Day(2014, 1, 6), Day(2024, 6, 28), 5, 2000};
+  plan.splits = {{Day(2019, 3, 13), 2000}};
+  const auto days = MakeDaily(plan);
   WriteFile(1301, days);
   velmora_test::ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);

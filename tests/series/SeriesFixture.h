@@ -39,7 +39,7 @@ inline std::string BarText(const KabukaBarRecordType& b) {
 
 // Every trading day from..to with a seeded random walk; options add trading
 // halts (flat days at the last close, volume 0), splits and a zero close.
-struct DailySpec {
+struct DailyPlan {
   int32_t from, to;
   uint32_t seed = 1;
   int32_t price = 1500;
@@ -48,7 +48,7 @@ struct DailySpec {
   int32_t zeroClose = 0;                             // a day whose close field is 0
 };
 
-inline std::vector<KabukaBarRecordType> MakeDaily(const DailySpec& s) {
+inline std::vector<KabukaBarRecordType> MakeDaily(const DailyPlan& s) {
   std::vector<KabukaBarRecordType> out;
   uint32_t x = s.seed * 2654435761u + 12345;
   auto rnd = [&x](int32_t n) {

@@ -168,14 +168,14 @@ TEST_F(SynthesisTest, BarMergeRules) {
 // halts (one spanning whole weeks, one starting a week), splits and a day
 // without a close, for a stock and for the index (which always merges).
 TEST_F(SynthesisTest, PeriodsEqualADirectComputation) {
-  DailySpec spec;
-  spec.from = Day(2015, 1, 7);  // a Wednesday: the first week starts the week after
-  spec.to = Day(2019, 12, 30);
-  spec.splits = {{Day(2016, 3, 16), 2000}, {Day(2016, 3, 17), 2000}, {Day(2017, 6, 7), 1500},
+  DailyPlan plan;
+  plan.from = Day(2015, 1, 7);  // a Wednesday: the first week starts the week after
+  plan.to = Day(2019, 12, 30);
+  plan.splits = {{Day(2016, 3, 16), 2000}, {Day(2016, 3, 17), 2000}, {Day(2017, 6, 7), 1500},
                  {Day(2018, 9, 3), -3},    {Day(2019, 2, 1), 2000}};
-  spec.halts = {{Day(2016, 7, 11), Day(2016, 7, 29)}, {Day(2017, 10, 2), Day(2017, 10, 3)}};
-  spec.zeroClose = Day(2018, 1, 10);
-  const std::vector<KabukaBarRecordType> days = MakeDaily(spec);
+  plan.halts = {{Day(2016, 7, 11), Day(2016, 7, 29)}, {Day(2017, 10, 2), Day(2017, 10, 3)}};
+  plan.zeroClose = Day(2018, 1, 10);
+  const std::vector<KabukaBarRecordType> days = MakeDaily(plan);
   for (int32_t code : {1301, 1001}) {
     SCOPED_TRACE(code);
     const bool always = code == 1001;
@@ -209,11 +209,11 @@ TEST_F(SynthesisTest, PeriodsEqualADirectComputation) {
 TEST_F(SynthesisTest, WeeksAroundHaltsAndStarts) {
   // A week of halted days only is flat at the last close with volume 0; a
   // week whose first days are halted opens at its first traded day.
-  DailySpec spec;
-  spec.from = Day(2023, 1, 4);
-  spec.to = Day(2023, 3, 31);
-  spec.halts = {{Day(2023, 2, 6), Day(2023, 2, 15)}};
-  const auto days = MakeDaily(spec);
+  DailyPlan plan;
+  plan.from = Day(2023, 1, 4);
+  plan.to = Day(2023, 3, 31);
+  plan.halts = {{Day(2023, 2, 6), Day(2023, 2, 15)}};
+  const auto days = MakeDaily(plan);
   LoadSeries(days);
   const int32_t g = ShuashiGouseiSeries(JikeiretuBarArray, int32_t(days.size()), 0, 1301, nullptr);
   int32_t lastClose = 0;
@@ -240,8 +240,8 @@ TEST_F(SynthesisTest, WeeksAroundHaltsAndStarts) {
 }
 
 TEST_F(SynthesisTest, StopKeepsTheBarsBuiltSoFar) {
-  DailySpec spec{Day(2023, 1, 2), Day(2023, 12, 29)};
-  const auto days = MakeDaily(spec);
+  DailyPlan plan{Day(2023, 1, 2), Day(2023, 12, 29)};
+  const auto days = MakeDaily(plan);
   LoadSeries(days);
   prices_test::StopAfter pump(30);
   platform::SetEventPump(&pump);
