@@ -196,12 +196,11 @@ void HistorySymbolMap(int32_t listPos, const std::string& symbol, std::string& r
 // Split notice ("分割: 1株→2株") to the stored factor; false when it holds no number.
 bool SplitNoticeFactor(const std::string& notice, int16_t& factor);
 
-// Page cutting: drop the text before a marker (false when absent), the text
-// before a marker (all of it when absent), and a saved page's first line
-// (pages are read up to the first carriage return).
+// Page cutting that leaves the text as it is when the marker is missing:
+// drop the text before a marker (false when absent), the text before a
+// marker (all of it when absent).
 bool PageDropBefore(std::string& text, const std::string& marker);
 std::string PageBefore(const std::string& text, const std::string& marker);
-bool PageFirstLine(const std::string& path, std::string& line);
 
 // The history pages of one stock, read page by page.
 struct HistoryParser {
@@ -222,14 +221,6 @@ struct HistoryParser {
   std::vector<std::string> FileLines();
 };
 
-// The error-page test of the quote sites; the collectors install the shared
-// one. Returns true for an error page (the page file may be deleted).
-extern std::function<bool(int32_t code, const std::string& text, const std::string& pageFile)>
-    JikeiretuErrorPageLink;
-bool JikeiretuErrorPageCheck(int32_t code, const std::string& text, const std::string& pageFile);
-// Index volume of a date (thousands of shares) for code 1001; unset: none.
-extern std::function<void(int32_t date, const std::string& folder, std::string& volume)> JikeiretuIndexVolumeLink;
-
 struct HistoryDownloadParams {
   std::string startCodeText, endCodeText;
   int32_t firstDate = 0, lastDate = 0;
@@ -238,8 +229,6 @@ struct HistoryDownloadParams {
 JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p);
 // Download folder of today: data folder + "時系列株価" + YYMMDD + "/".
 std::string JikeiretuKabukaFolder();
-// Pause between pages (ms) and the minimum gap before it applies (s); tests shorten them.
-extern int32_t JikeiretuPageWaitMs;
 
 // ---- margin-balance history download ---------------------------------------------------
 struct SinyouZanParams {

@@ -1,9 +1,7 @@
 // Daily-history download: each stock's history pages on the quote portal,
 // page by page, into one per-stock file ("K.txt") of a dated folder.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "frame/AppGlobals.h"
 #include "frame/MemoCore.h"
@@ -13,15 +11,14 @@
 #include "platform/Pump.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaJikeiretsu.h"
+#include "prices/KabukaPage.h"
+#include "prices/KakoKabuka.h"
 #include "store/HttpGet.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
-std::function<bool(int32_t, const std::string&, const std::string&)> JikeiretuErrorPageLink;
-std::function<void(int32_t, const std::string&, std::string&)> JikeiretuIndexVolumeLink;
-int32_t JikeiretuPageWaitMs = 500;
 
 // ---- page cutting ------------------------------------------------------------------------
 
@@ -35,13 +32,6 @@ bool PageDropBefore(std::string& text, const std::string& marker) {
 std::string PageBefore(const std::string& text, const std::string& marker) {
   const size_t p = text.find(marker);
   return p == std::string::npos ? text : text.substr(0, p);
-}
-
-bool PageFirstLine(const std::string& path, std::string& line) {
-  std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return false;
-  line = bytes.substr(0, bytes.find('\r'));
-  return true;
 }
 
 // ---- symbols -------------------------------------------------------------------------------
@@ -135,39 +125,6 @@ int32_t JikeiretuEndCode(const std::string& text, int32_t start) {
     if (MeigaraIndexSearch(c) != MeigaraNotFound) return c;
   }
   return start;
-}
-
-// ---- error pages ------------------------------------------------------------------------------
-
-bool JikeiretuErrorPageCheck(int32_t code, const std::string& text, const std::string& pageFile) {
-  if (JikeiretuErrorPageLink) return JikeiretuErrorPageLink(code, text, pageFile);
-  struct Row {
-    const char* text;
-    bool remove;
-  };
-  static const Row rows[] = {{"指定されたページは表示できません。", true},
-                             {"ご覧になろうとしているページは現在表示できません。", true},
-                             {"【】：", true},
-                             {"該当する銘柄は見つかりませんでした", true},
-                             {"指定されたページまたは銘柄は存在しません", true},
-                             {"一致する銘柄は見つかりませんでした", true},
-                             {"時系列情報がありません", true},
-                             {"該当する期間のデータはありません。", true},
-                             {"この検索期間の価格データはありません。", true},
-                             {"障害が発生しているため", false},
-                             {"ページが表示できません", false},
-                             {"【お知らせ】市場統合により、旧大証銘柄は更新されません", false}};
-  for (const Row& r : rows)
-    if (text.find(r.text) != std::string::npos) {
-      if (r.remove) platform::DeleteFile(pageFile);
-      return true;
-    }
-  // A stock page that does not name the stock asked for is another stock's page.
-  if (code >= 1300 && text.find(std::to_string(code)) == std::string::npos) {
-    platform::DeleteFile(pageFile);
-    return true;
-  }
-  return false;
 }
 
 // ---- page parser ---------------------------------------------------------------------------------
@@ -316,10 +273,10 @@ HistoryParser::TableEnd HistoryParser::Table(std::string text, int32_t page, int
     }
     if (complete) {
       if (code == 1001) {
-        if (bars.size() < 300 && JikeiretuIndexVolumeLink) {
+        if (bars.size() < 300) {
           std::string volume;
           WorkDate = bar.Date;
-          JikeiretuIndexVolumeLink(bar.Date, folder, volume);
+          IndexHistoryGet(bar.Date, folder, volume);
           double x;
           if (TryStrToFloat(DelComma(Trim(volume)), x)) bar.Volume = static_cast<float>(std::trunc(x));
         }
@@ -373,15 +330,6 @@ std::string JikeiretuKabukaFolder() { return DataFolder + "時系列株価" + Da
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-Clock::time_point LastPageEnd{};
-
-void Paced() {
-  if (LastPageEnd != Clock::time_point{} && Clock::now() - LastPageEnd < std::chrono::milliseconds(432) &&
-      JikeiretuPageWaitMs > 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(JikeiretuPageWaitMs));
-}
-
 std::string Ymd8(int32_t d) { return DateToYyyymmdd(d); }
 
 }  // namespace
@@ -416,6 +364,7 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
   const std::string folder = JikeiretuKabukaFolder();
   if (!platform::DirectoryExists(folder)) platform::ForceDirectories(folder);
   const std::string pageFile = folder + "ZDayStock.txt";
+  PagePacer pacer{500};
   int y1, m1, d1, y2, m2, d2;
   DecodeDay(p.firstDate, y1, m1, d1);
   DecodeDay(p.lastDate, y2, m2, d2);
@@ -456,11 +405,11 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
         return JikeiretuRunResult::Stopped;
       }
       platform::DeleteFile(pageFile);
-      Paced();
+      pacer.Before();
       UrlDownload(host + (host.back() == '/' ? "" : "/") + "quote/" + pageSymbol + "/history?" + range +
                       "&timeFrame=d&page=" + std::to_string(n),
                   pageFile);
-      LastPageEnd = Clock::now();
+      pacer.Done();
       if (!platform::FileExists(pageFile)) {
         std::string again;
         if (code < 1300)
@@ -472,9 +421,10 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
         if (!again.empty()) UrlDownload(again, pageFile);
         if (!platform::FileExists(pageFile)) break;
       }
-      std::string text;
-      if (!PageFirstLine(pageFile, text)) break;
-      if (JikeiretuErrorPageCheck(code, text, pageFile)) {
+      std::string bytes;
+      if (!PageLoad(pageFile, bytes)) break;
+      const std::string text = PageFirstLine(bytes);
+      if (ErrorPageCheck(code, text, pageFile)) {
         limit = n;
         JText(fr.X0 + 285, fr.Y0 + 290, std::to_string(code) + "  " + CurMeigaraName + std::string(51, ' '));
         break;

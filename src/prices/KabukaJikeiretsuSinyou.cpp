@@ -11,6 +11,7 @@
 #include "platform/Pump.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaJikeiretsu.h"
+#include "prices/KabukaPage.h"
 #include "store/HttpGet.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
@@ -41,6 +42,11 @@ std::string MarginSymbol(int32_t code) {
 }
 
 bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+std::string FirstLineOf(const std::string& pageFile) {
+  std::string bytes;
+  return PageLoad(pageFile, bytes) ? PageFirstLine(bytes) : std::string();
+}
 
 std::string LogPath() {
   return DataFolder + "Ｙａｈｏｏ信用残Ｄ／Ｌ/時系列信用残イレギュラー" + DateToYymmdd(platform::Today()) + ".csv";
@@ -179,13 +185,12 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
         LogLine(codeText + "," + listName + ",ＤｏｗｎＬｏａｄファイル無し：Ｎｏ．" + std::to_string(n));
         return StockEnd::Next;
       }
-      std::string page;
-      PageFirstLine(pageFile, page);
+      std::string page = FirstLineOf(pageFile);
       if (Has(page, "<title>【】：")) {
         symbol = codeText;
         platform::DeleteFile(pageFile);
         if (!Fetch(address(n), pageFile)) return StockEnd::EndRunAfter;
-        PageFirstLine(pageFile, page);
+        page = FirstLineOf(pageFile);
       }
       if (Has(page, "一致する銘柄は見つかりませんでした。")) {
         platform::DeleteFile(pageFile);
@@ -231,7 +236,7 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
       if (!Has(page, "信用倍率")) {
         platform::DeleteFile(pageFile);
         if (!Fetch(address(n), pageFile)) return StockEnd::EndRunAfter;
-        PageFirstLine(pageFile, page);
+        page = FirstLineOf(pageFile);
         if (!Has(page, "信用倍率")) return StockEnd::Next;
       }
       page.erase(0, page.find("信用倍率") + std::string("信用倍率").size());

@@ -157,7 +157,4 @@ void ResetJikeiretsu() {
   JikeiretuFrame = JikeiretuFrameType{};
   JikeiretuWindow = JikeiretuWindowLink{};
   JikeiretuChartLink = nullptr;
-  JikeiretuErrorPageLink = nullptr;
-  JikeiretuIndexVolumeLink = nullptr;
-  JikeiretuPageWaitMs = 500;
 }

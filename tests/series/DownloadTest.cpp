@@ -9,6 +9,7 @@
 #include "LoopbackServer.h"
 #include "ScriptedDialogs.h"
 #include "SeriesFixture.h"
+#include "prices/KabukaPage.h"
 #include "store/WebHosts.h"
 
 using namespace series_test;
@@ -40,7 +41,7 @@ class DownloadTest : public prices_test::PriceStoreTest {
   void SetUp() override {
     PriceStoreTest::SetUp();
     ResetJikeiretsu();
-    JikeiretuPageWaitMs = 0;
+    CollectWaitLink = [](int) {};
     platform::SetFixedClock(Day(2024, 6, 28), 23, 0);
     WriteList({{1301, 1, "極洋"}, {1332, 2, "日本水産"}, {1333, 3, "他社"}, {1334, 4, "無信用"}});
     WebHostsParse({"QuotePortal = " + server.Url("/"), "QuoteHistory = " + server.Url("/old")});
@@ -153,15 +154,6 @@ TEST_F(DownloadTest, HistoryParserCutsIndexAndSplitNotices) {
   EXPECT_EQ(mapped, "9984");
   HistorySymbolMap(20, "8642.t", mapped);
   EXPECT_EQ(mapped, "8642");
-}
-
-TEST_F(DownloadTest, AnotherStocksPageIsAnErrorPage) {
-  const std::string file = df + "page.txt";
-  velmora_test::Spit(file, "x");
-  EXPECT_TRUE(JikeiretuErrorPageCheck(1301, "<title>他社【1302】</title>", file));
-  EXPECT_FALSE(platform::FileExists(file));
-  EXPECT_FALSE(JikeiretuErrorPageCheck(1301, "<title>極洋【1301】</title>", file));
-  EXPECT_TRUE(JikeiretuErrorPageCheck(1301, "時系列情報がありません 1301", file));
 }
 
 TEST_F(DownloadTest, MarginHistoryTextFilesRingRecordsAndListFlags) {
