@@ -11,6 +11,7 @@
 #include "platform/Pump.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaJikeiretsu.h"
+#include "prices/KabukaPage.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
 #include "util/DateCalc.h"

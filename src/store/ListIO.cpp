@@ -15,7 +15,6 @@ std::string PrevListTitle;
 int32_t CurMeigaraCode = 0;
 int32_t CurMeigaraIndex = MeigaraNotFound;
 int32_t CurMeigaraSlot = 0;
-std::string CurMeigaraName;
 
 const char* const MeigaraListFileName = "銘柄List070615.dat";
 const char* const MeigaraNewFileName = "銘柄New.dat";
@@ -410,5 +409,4 @@ void ResetListIO() {
   CurMeigaraCode = 0;
   CurMeigaraIndex = MeigaraNotFound;
   CurMeigaraSlot = 0;
-  CurMeigaraName.clear();
 }

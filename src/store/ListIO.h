@@ -131,7 +131,6 @@ extern std::string PrevListTitle;   // title of the list saved to "Temp.Dat"
 extern int32_t CurMeigaraCode;
 extern int32_t CurMeigaraIndex;     // 9999: none
 extern int32_t CurMeigaraSlot;
-extern std::string CurMeigaraName;  // name of the stock a run works on
 
 // File names in the data folder.
 extern const char* const MeigaraListFileName;   // "銘柄List070615.dat"

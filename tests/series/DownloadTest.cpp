@@ -121,7 +121,9 @@ TEST_F(DownloadTest, HistoryParserCutsIndexAndSplitNotices) {
   for (const Case& c : cases) {
     int16_t f = 0;
     EXPECT_EQ(SplitNoticeFactor(c.notice, f), c.ok) << c.notice;
-    if (c.ok) EXPECT_EQ(f, c.factor) << c.notice;
+    if (c.ok) {
+      EXPECT_EQ(f, c.factor) << c.notice;
+    }
   }
   // An index page: market in an h3, symbol and name in the lines after it,
   // rows in td cells, rates in hundredths.
@@ -225,7 +227,9 @@ TEST_F(DownloadTest, MarginHistoryTextFilesRingRecordsAndListFlags) {
   ASSERT_TRUE(f.OpenRead(df + "信週_1.WEK"));
   for (int32_t pos = 1; pos <= 1000; ++pos) {
     SinyouZanRecordType r{};
-    if (f.Read(int64_t(3 - 1) * 1001 + pos + 2, &r)) ASSERT_EQ(r.Date, 0) << pos;
+    if (f.Read(int64_t(3 - 1) * 1001 + pos + 2, &r)) {
+      ASSERT_EQ(r.Date, 0) << pos;
+    }
   }
 }
 

@@ -133,7 +133,9 @@ TEST_F(RingTest, RatesSkipClosedDaysAndClearEmptiesTheBlock) {
   EXPECT_EQ(Rec(1, 1003, 2, 490).Date, 0);  // cleared
   EXPECT_EQ(Bar(1, 1003, 2, 496).Close, 14650);
   for (int32_t p = 1; p <= 1000; ++p)
-    if (p != 496) ASSERT_EQ(Rec(1, 1003, 2, p).Date, 0) << p;  // the Saturday is not written
+    if (p != 496) {
+      ASSERT_EQ(Rec(1, 1003, 2, p).Date, 0) << p;  // the Saturday is not written
+    }
   EXPECT_EQ(date, newest);
 }
 

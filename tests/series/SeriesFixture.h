@@ -43,8 +43,8 @@ struct DailyPlan {
   int32_t from, to;
   uint32_t seed = 1;
   int32_t price = 1500;
-  std::vector<std::pair<int32_t, int16_t>> splits;   // date, factor
-  std::vector<std::pair<int32_t, int32_t>> halts;    // first, last date without trading
+  std::vector<std::pair<int32_t, int16_t>> splits{};  // date, factor
+  std::vector<std::pair<int32_t, int32_t>> halts{};   // first, last date without trading
   int32_t zeroClose = 0;                             // a day whose close field is 0
 };
 

@@ -8,6 +8,7 @@
 
 #include "SeriesFixture.h"
 #include "platform/Files.h"
+#include "prices/KabukaPage.h"
 
 using namespace series_test;
 
