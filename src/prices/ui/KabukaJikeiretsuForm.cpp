@@ -292,12 +292,8 @@ void TKabukaJikeiretuForm::FormCreate() {
   move(0, 0);
   GroupBoxJikeiretuSinyoZan->hide();
   GroupBoxJikeiretuSinyoZan->setEnabled(false);
-  if (KabuGetForm) {
-    KabuGetForm->EscKabukaGet->setEnabled(true);
-    KabuGetForm->EscKabukaGet->setVisible(true);
-    KabuGetForm->ESCKabukaGetActn->setEnabled(false);
-    KabuGetForm->ESCKabukaGetActn->setVisible(false);
-  }
+  // The price window's idle menu: "F1ESC:終了" shown, "ESC" hidden.
+  if (KabuGetFormExists() && KabuGetWindow.SetRunning) KabuGetWindow.SetRunning(false);
   // The history's last date: today from 22:00, else yesterday, back to a trading day.
   const int32_t today = platform::Today();
   SetDay(DateTimePickerYahooJiteiretuEnd, platform::TimeOfDaySeconds() >= 22 * 3600 ? today : today - 1);
