@@ -109,6 +109,7 @@ inline constexpr Key<void(const std::string& file, const std::string& caption)> 
 // The stock chart (RegisterChartWindows).
 inline constexpr Key<void()> ChartFirstUseSetup{"ChartFirstUseSetup"};  // the chart from the main menu
 inline constexpr Key<void()> ChartDisp{"ChartDisp"};                    // the current list entry on the chart
+inline constexpr Key<void()> HiashiSelect{"HiashiSelect"};              // the chart window on daily bars
 inline constexpr Key<void()> DremaltFormRelease{"DremaltFormRelease"};  // the chart window released when open
 inline constexpr Key<void()> ChymokuListClick{"ChymokuListClick"};      // the chart's attention list
 

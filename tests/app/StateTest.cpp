@@ -21,6 +21,7 @@
 #include "frame/Navigator.h"
 #include "frame/StartUp.h"
 #include "prices/KabukaGt.h"
+#include "prices/KabukaJikeiretsu.h"
 #include "prices/KabukaPage.h"
 #include "prices/KabukaUpload.h"
 #include "store/FormPosIO.h"
@@ -63,6 +64,8 @@ std::vector<AreaCase> Areas() {
        [] { return MainFormLeft == 0 && NewsletterFetch != nullptr; }},
       {"prices/KabukaGt", [] { KabukaStopFlag = 1; KabukaStatus.TextTop = 0; },
        [] { return KabukaStopFlag == 0 && KabukaStatus.TextTop == 300; }},
+      {"prices/KabukaJikeiretsu", [] { JikeiretuBarArray[5].Close = 7; JikeiretuBusy = 1; },
+       [] { return JikeiretuBarArray.Last() == 0 && JikeiretuBusy == 0; }},
       {"prices/KabukaPage", [] { DayFileOpened = 1; CollectWaitLink = nullptr; },
        [] { return DayFileOpened == 0 && CollectWaitLink != nullptr; }},
       {"prices/KabukaUpload", [] { ShareAccount.FtpUser = "u"; ShareFtpCaFile = "ca"; },

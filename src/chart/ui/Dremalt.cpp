@@ -287,6 +287,10 @@ void CloseChart() {
 void RegisterChartWindows() {
   nav::Register(nav::ChartFirstUseSetup, ChartFirstOpen);
   nav::Register(nav::ChartDisp, ChartDisp);
+  nav::Register(nav::HiashiSelect, [] {
+    DremaltLinkInstall();
+    HiashiSelect();
+  });
   nav::Register(nav::DremaltFormRelease, [] {
     if (FormExists(DremaltForm)) delete DremaltForm.data();
   });
