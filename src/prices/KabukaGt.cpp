@@ -210,7 +210,7 @@ bool KabukaArchiveReject(uint8_t source, const std::string& path) {
     bad = !ok || line.empty() || line[0] == '<' || line.find("404 Not Found") != std::string::npos;
   else
     bad = !ok || line.empty() || line[0] == '<' || line == "$" || line.find("Not Found") != std::string::npos;
-  if (bad) platform::DeleteFile(p);
+  if (bad) platform::ThrowIfFailed(platform::DeleteFile(p));
   return bad;
 }
 
@@ -237,7 +237,7 @@ bool DayFileCheck(int32_t firstCode, const std::string& path) {
     platform::ProcessMessages();
   }
   if (first == firstCode && last == 9997) return true;
-  platform::DeleteFile(p);
+  platform::ThrowIfFailed(platform::DeleteFile(p));
   return false;
 }
 
@@ -310,7 +310,6 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
 }
 
 namespace {
-bool ReadListLoaded = false;
 void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate);
 
 // A read (or the command that waits for it) started again from the message
@@ -330,12 +329,10 @@ void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
   try {
     HiashiKabukaReadRun(mode, startDate, endDate);
   } catch (...) {
-    // An error ends the read; the price files are still closed and the list kept.
-    try {
-      KabukaFileSetClose();
-      if (ReadListLoaded) MeigaraListSave();
-    } catch (...) {
-    }
+    // An error ends the read and the price files are closed. Every day read
+    // to its end saved the list with its records; the list in memory may hold
+    // changes of the day the error dropped, so it is not saved.
+    KabukaFileSetClose();
     Running(false);
     throw;
   }
@@ -343,13 +340,11 @@ void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
 
 namespace {
 void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
-  ReadListLoaded = false;
   MeigaraListLoad();
-  ReadListLoaded = true;
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   const int32_t today = platform::Today();
   const int32_t E = (endDate != 0 && today > endDate) ? endDate : today;
-  platform::ForceDirectories(DataFolder + "株価");
+  platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + "株価"));
   KabukaReadDone = 0;
   RunFlag = 1;
   Running(true);

@@ -89,7 +89,7 @@ void NewMeigaraRegister(int32_t code, const std::string& name) {
   KabukaBlockInit(s, 100, 4, g);
   GyosekiBlockInit(s, g);
 
-  platform::ForceDirectories(TamaKirokuFolder);
+  platform::ThrowIfFailed(platform::ForceDirectories(TamaKirokuFolder));
   BaibaiClear(0, 14);
   BaibaiWrite(code);
   FreeLineClear(0, 50);

@@ -282,9 +282,9 @@ TEST_F(ImportTest, PastYearCopyAtTheEndOf2023) {
   EXPECT_EQ(r.OpenDelta, 2);
 
   // The N pass makes none.
-  platform::ForceDirectories(df + "N");
+  EXPECT_TRUE(platform::ForceDirectories(df + "N"));
   WriteHeader(d0, 500, 300, 200, 50);
-  platform::DeleteFile(df + "日足23/株日_1.DAY");
+  EXPECT_TRUE(platform::DeleteFile(df + "日足23/株日_1.DAY"));
   Import(d, {L(d, 1301, "20,22,19,21,4"), L(d, 9997, "1,1,1,1,1")}, 8);
   EXPECT_FALSE(platform::FileExists(df + "日足23/株日_1.DAY"));
 }

@@ -64,7 +64,7 @@ TEST_F(ReadDriverTest, StopBeforeADayClosesTheSet) {
 
 // A collector stopped by the user ends the read like Esc does.
 TEST_F(ReadDriverTest, StoppedCollectorClosesTheSetAndSavesTheList) {
-  platform::DeleteFile(DayFile(Day(2023, 12, 14)));
+  EXPECT_TRUE(platform::DeleteFile(DayFile(Day(2023, 12, 14))));
   std::vector<int32_t> asked;
   KabukaCollectorLink = [&](int32_t date, uint8_t& stop) {
     asked.push_back(date);
