@@ -1,5 +1,6 @@
 #include "prices/KabukaGt.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -139,10 +140,12 @@ bool FirstLine(const std::string& path, std::string& line) {
   return true;
 }
 
-// The read's end: the set closed and the list saved, menus back.
-void ReadEnd() {
-  KabukaFileSetClose();
+// The read's end: the list saved, what the read holds committed, the set
+// closed, menus back.
+void ReadEnd(platform::Transaction& batch) {
   MeigaraListSave();
+  platform::ThrowIfFailed(batch.Commit());
+  KabukaFileSetClose();
   Running(false);
 }
 
@@ -329,11 +332,17 @@ void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
   try {
     HiashiKabukaReadRun(mode, startDate, endDate);
   } catch (...) {
-    // An error ends the read and the price files are closed. Every day read
-    // to its end saved the list with its records; the list in memory may hold
-    // changes of the day the error dropped, so it is not saved.
+    // An error ends the read and the price files are closed. The days the
+    // error dropped are dropped from the list in memory too: it is read again
+    // from its file (should that fail as well, the first error is the one the
+    // user is told about, and the list is loaded anew by the next window).
     KabukaFileSetClose();
     Running(false);
+    try {
+      MeigaraListLoad();
+    } catch (const std::exception&) {
+      MeigaraCount = 0;
+    }
     throw;
   }
 }
@@ -362,6 +371,18 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
              (TeisuRec.KabukaGetFlags & 128) == 0 ? "日足株価データーのみ連続読込　　　　"
                                                   : "日足・週足・月足・年足株価データー読込作成　　　　");
   KabukaFileSetOpen();
+  // The days are committed in batches of whole days: a day never reaches the
+  // files in part, and the flushes of a commit are shared by the days of about
+  // a second (a failure or the end of the process drops the open batch, whose
+  // day files stay in place to be read again).
+  platform::Transaction batch;
+  auto lastCommit = std::chrono::steady_clock::now();
+  auto commitBatch = [&](bool now) {
+    const auto t = std::chrono::steady_clock::now();
+    if (!now && t - lastCommit < std::chrono::seconds(1) && batch.PendingBytes() < (int64_t(32) << 20)) return;
+    platform::ThrowIfFailed(batch.Commit());
+    lastCommit = t;
+  };
   KabukaReadStatusDisp(1, o.AreaTop);
   if (TeisuRec.KabukaSource == 0) TeisuRec.KabukaSource = 1;
 
@@ -372,7 +393,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     while (D <= E) {
       if (RunFlag == 0) {
         InterruptedText();
-        ReadEnd();
+        ReadEnd(batch);
         return;
       }
       while (!IsTradingDay(D)) ++D;
@@ -400,20 +421,21 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       if (!ExistingFile(dayFile).empty()) {
         const KabukaImportResult r = KabukaDayFileImport(startDate, 1, dayFile, newListings);
         if (r != KabukaImportResult::Interrupted) KabukaReadDone |= 1;
+        commitBatch(false);
       }
       // A collector that was stopped, or a window that is gone, ends the read.
       const bool windowGone = KabuGetWindow.Exists && !KabuGetWindow.Exists();
       if (windowGone || KabukaStopFlag == 1) {
         if (KabukaStopFlag == 1) KabukaReadDone = 0;
         InterruptedText();
-        ReadEnd();
+        ReadEnd(batch);
         return;
       }
       KabukaReadStatusDisp(1, o.AreaTop);
       if (RunFlag == 0) {
         KabukaReadDone = 0;
         InterruptedText();
-        ReadEnd();
+        ReadEnd(batch);
         return;
       }
       D = NextTradingDay(D);
@@ -440,7 +462,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     KabukaBlank(o.Left + 50, o.TextTop + 170, 37);
     KabukaBlank(o.Left + 50, o.TextTop + 190, 37);
   }
-  ReadEnd();
+  ReadEnd(batch);
 }
 }  // namespace
 

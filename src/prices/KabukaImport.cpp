@@ -142,13 +142,24 @@ void HeaderUpdate(int32_t kind, const std::function<void(KabukaHeaderRecordType&
   platform::ThrowIfFailed(f.Write(1, &h));
 }
 
+// A read file that cannot be kept or removed stays where it is (the day is
+// read all the same); the window says why.
+void KeepingFailed(const platform::Status& st) {
+  if (st) return;
+  const auto& o = KabukaStatus;
+  KabukaText(o.Left + 50, o.TextTop + 250, "読込済みファイルを保管できません。" + st.Detail() + "    ",
+             platform::clRed);
+}
+
+// Moves a read file into its keeping folder.
 void MoveToFolder(const std::string& file, const std::string& folder) {
   const std::string src = ExistingFile(file);
   if (src.empty()) return;
-  platform::ThrowIfFailed(platform::ForceDirectories(folder));
+  platform::Status st = platform::ForceDirectories(folder);
   // Deleted only once the copy is in place.
-  platform::ThrowIfFailed(platform::CopyFile(src, folder + platform::ExtractFileName(src)));
-  platform::ThrowIfFailed(platform::DeleteFile(src));
+  if (st) st = platform::CopyFile(src, folder + platform::ExtractFileName(src));
+  if (st) st = platform::DeleteFile(src);
+  KeepingFailed(st);
 }
 
 void ElapsedDisp() {
@@ -470,17 +481,19 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     ShuashiGeneration = -1;
     CurAshi = "Day";
   }
-  platform::ThrowIfFailed(day.Commit());
-
-  // Keeping folders: only once the day is in the files, so that a day that
-  // did not reach them is read again from its file.
+  // Keeping folders: only once the day is in the files (after the commit of
+  // the read's transaction that holds it), so that a day that did not reach
+  // them is read again from its file.
   KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
-  MoveToFolder(path, DataFolder + (pass == 8 ? "株価解凍/Ｎ" : "株価解凍/Ｙ") + yy + "/");
-  MoveToFolder(KabukaArchivePath, DataFolder + (pass == 8 ? "株価待避/ＬＺＨＮ" : "株価待避/ＬＺＨＹ") + yy + "/");
-  for (const char* leftover : {"株価/ZDayStock.txt", "ZDayStock.txt", "株価/株価日経1.txt"}) {
-    const std::string p = ExistingFile(DataFolder + leftover);
-    if (!p.empty()) platform::ThrowIfFailed(platform::DeleteFile(p));
-  }
+  day.AfterCommit([path, archive = KabukaArchivePath, pass, yy] {
+    MoveToFolder(path, DataFolder + (pass == 8 ? "株価解凍/Ｎ" : "株価解凍/Ｙ") + yy + "/");
+    MoveToFolder(archive, DataFolder + (pass == 8 ? "株価待避/ＬＺＨＮ" : "株価待避/ＬＺＨＹ") + yy + "/");
+    for (const char* leftover : {"株価/ZDayStock.txt", "ZDayStock.txt", "株価/株価日経1.txt"}) {
+      const std::string p = ExistingFile(DataFolder + leftover);
+      if (!p.empty()) KeepingFailed(platform::DeleteFile(p));
+    }
+  });
+  platform::ThrowIfFailed(day.Commit());
 
   for (int32_t row : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + row, 200);
   return KabukaImportResult::Complete;

@@ -1,6 +1,7 @@
 #include "store/ListIO.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "frame/AppGlobals.h"
 #include "platform/CodePage.h"
@@ -93,16 +94,22 @@ void MeigaraListLoad() {
 }
 
 namespace {
+bool IsStock(uint16_t code) { return code >= 1000 && code <= 9998; }
+
 // The master record an entry is saved at: its record number, unless that
-// record holds another stock; then the record of its own code, or -1 when the
-// file has none (the entry is not written rather than written over another).
-int64_t SaveTarget(const store::FileImage& img, const MeigaraRecordType& e) {
+// record holds another stock that this save does not write elsewhere (`moved`:
+// code -> record number of the entries saved); then the record of its own
+// code, or -1 when the file has none: the entry is not written rather than
+// written over another stock.
+int64_t SaveTarget(const store::FileImage& img, const MeigaraRecordType& e,
+                   const std::unordered_map<uint16_t, int64_t>& moved) {
   MeigaraRecordType at;
-  if (!img.Get(e.RecNo, kRec, &at) || at.Code == e.Code || at.Code < 1000 || at.Code > 9998) return e.RecNo;
-  for (int64_t k = 1; img.Get(k, kRec, &at); ++k) {
+  // An end record goes where it says: it shortens the list.
+  if (!IsStock(e.Code) || !img.Get(e.RecNo, kRec, &at) || at.Code == e.Code || !IsStock(at.Code)) return e.RecNo;
+  const auto m = moved.find(at.Code);
+  if (m != moved.end() && m->second != e.RecNo) return e.RecNo;
+  for (int64_t k = 1; img.Get(k, kRec, &at) && IsStock(at.Code); ++k)
     if (at.Code == e.Code) return k;
-    if (at.Code < 1000 || at.Code > 9998) break;
-  }
   return -1;
 }
 }  // namespace
@@ -111,9 +118,12 @@ void MeigaraListSave() {
   store::FileImage img(MeigaraListPath());
   int32_t last = MeigaraCount;
   if (last > MeigaraListMax + 1) last = MeigaraListMax + 1;
+  std::unordered_map<uint16_t, int64_t> moved;
+  for (int32_t i = 1; i <= last && MeigaraList[i].Code < 9999; ++i)
+    moved.emplace(MeigaraList[i].Code, MeigaraList[i].RecNo);
   for (int32_t i = 0; i <= last; ++i) {
     MeigaraRecordType& e = MeigaraList[i];
-    const int64_t at = SaveTarget(img, e);
+    const int64_t at = SaveTarget(img, e, moved);
     if (at >= 0) {
       if (i > 0) e.RecNo = static_cast<uint16_t>(at);
       img.Put(at, kRec, &e);
@@ -133,10 +143,10 @@ void MeigaraRecSave(int32_t i) {
   MeigaraRecordType& e = MeigaraList[i];
   MeigaraRecordType at;
   int64_t target = e.RecNo;
-  if (f.Read(target, &at) && at.Code != e.Code && at.Code >= 1000 && at.Code <= 9998) {
+  if (f.Read(target, &at) && at.Code != e.Code && IsStock(at.Code)) {
     // The number points at another stock: the entry goes to its own record, or nowhere.
     target = -1;
-    for (int64_t k = 1; f.Read(k, &at) && at.Code >= 1000 && at.Code <= 9998; ++k) {
+    for (int64_t k = 1; f.Read(k, &at) && IsStock(at.Code); ++k) {
       if (at.Code == e.Code) {
         target = k;
         break;

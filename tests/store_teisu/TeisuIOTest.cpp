@@ -448,12 +448,12 @@ TEST_F(TeisuTest, ZeroBackgroundColourIsReplacedAndSaved) {
 }
 
 TEST_F(TeisuTest, UnreadableRecordLeavesMemoryAsItWas) {
-  // Only record 0 in the file: the read of record 1 fails silently.
+  // Only record 0 in the file: the read of record 1 fails and says so.
   ASSERT_TRUE(platform::WriteWholeFile(path, PatternRecord(1)));
   TeisuDefaultSet();
   TeisuRec.StartScreen = 1;
   TeisuRecordType before = TeisuRec;
-  EXPECT_TRUE(TeisuLoad(path));
+  EXPECT_FALSE(TeisuLoad(path));
   EXPECT_EQ(std::memcmp(&before, &TeisuRec, TeisuRecordSize), 0);
   EXPECT_EQ(FileBytes(path), PatternRecord(1));  // nothing to repair, nothing written
 }
@@ -473,7 +473,6 @@ TEST_F(TeisuTest, FileIsFoundWhateverTheCaseOfItsName) {
 }
 
 TEST_F(TeisuTest, FailedSaveLeavesThePreviousFileReadable) {
-  velmora_test::ScriptedDialogs dialogs;
   TeisuDefaultSet();
   TeisuRec.MeigaraGroupName[0].Set("旧名");
   ASSERT_TRUE(TeisuSave(path));
@@ -482,11 +481,13 @@ TEST_F(TeisuTest, FailedSaveLeavesThePreviousFileReadable) {
   for (int64_t cut : {0, 100, 3628 + 50, 7255}) {
     TeisuRec.MeigaraGroupName[0].Set("新名");
     platform::FailNextAtomicWriteAfter(cut);
-    EXPECT_FALSE(TeisuSave(path)) << cut;
+    const platform::Status st = TeisuSave(path);
+    EXPECT_FALSE(st) << cut;
+    EXPECT_EQ(st.Message(), "設定ファイルを保存できませんでした。");
+    EXPECT_NE(st.Detail().find("定数List141129.Dat"), std::string::npos) << st.Detail();
+    EXPECT_NE(st.Detail().find("ディスクの空きがありません"), std::string::npos) << st.Detail();
     EXPECT_EQ(FileBytes(path), before) << cut;
   }
-  EXPECT_EQ(dialogs.Shown().size(), 4u);
-  EXPECT_TRUE(dialogs.Saw("定数List141129.Dat"));
   EXPECT_TRUE(platform::FindFiles(dir.path(), "*tmp*").empty());
 
   TeisuRecReset();
