@@ -153,7 +153,9 @@ class NewsletterCheckTest : public FrameState {
       lastUrl_ = url;
       // the shared fetch leaves no file when the server did not answer with success
       if (!ok_) {
-        if (platform::FileExists(path)) EXPECT_TRUE(platform::DeleteFile(path));
+        if (platform::FileExists(path)) {
+          EXPECT_TRUE(platform::DeleteFile(path));
+        }
         return false;
       }
       return static_cast<bool>(platform::WriteTextLines(path, body_));
