@@ -18,6 +18,7 @@
 #include "store/StoreCommon.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
+#include "util/NumCast.h"
 #include "util/TextAdm.h"
 
 namespace {
@@ -112,14 +113,27 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
     }
     if (f1 != 0 && !(c.reImport && c.reImportSplit == f1)) {
       const double r = f1 * 0.001;
-      per.Open = static_cast<int32_t>(std::trunc(per.Open / r));
-      per.High = static_cast<int32_t>(std::trunc(per.High / r));
-      per.Low = static_cast<int32_t>(std::trunc(per.Low / r));
-      per.Volume = static_cast<float>(std::trunc(r * per.Volume));
-      const int32_t w = per.SplitFactor;
-      // Two splits in one period: the product, held to the 16-bit field.
-      const double both = w != 0 ? std::trunc(w * 0.001 * f1 * 0.001 * 1000) : f1;
-      per.SplitFactor = static_cast<int16_t>(std::clamp(both, -32767.0, 32767.0));
+      int32_t open, high, low;
+      if (TruncToInt32(per.Open / r, open) && TruncToInt32(per.High / r, high) && TruncToInt32(per.Low / r, low)) {
+        per.Open = open;
+        per.High = high;
+        per.Low = low;
+        per.Volume = static_cast<float>(std::trunc(r * per.Volume));
+        const int32_t w = per.SplitFactor;
+        // Two splits in one period: the product, held to the 16-bit field.
+        const double both = w != 0 ? std::trunc(w * 0.001 * f1 * 0.001 * 1000) : f1;
+        per.SplitFactor = static_cast<int16_t>(std::clamp(both, -32767.0, 32767.0));
+      } else {
+        // The period's prices on the new share basis do not fit a price
+        // field (a tiny factor, or one met twice): they stay as they are, and
+        // the anomaly log says so.
+        const std::string name = CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount
+                                     ? MeigaraList[CurMeigaraIndex].Name.Get()
+                                     : std::string();
+        KabukaAnomalyWrite(CurMeigaraCode, name, week ? "Week" : "Month", "分割調整範囲外", line.Date,
+                           std::to_string(per.Open) + "," + std::to_string(per.High) + "," +
+                               std::to_string(per.Low) + "," + std::to_string(per.Close));
+      }
     } else if (f1 == 0 && c.reReadStart != 0 && c.D == c.reReadStart) {
       per.Volume = DailyVolumeSum(SetFile(kDay, c.g), c.slot, c.pd, first, PrevTradingDay(c.D));
     }

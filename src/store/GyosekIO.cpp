@@ -22,7 +22,9 @@ void OpenInto(platform::RecordFile& f, int32_t groupNo) {
 int64_t RowRecNo(int32_t slot, int32_t i) { return static_cast<int64_t>(slot - 1) * 201 + 2 + i; }
 
 bool Settled(uint16_t kind) { return kind == 2 || kind == 4; }
-int32_t Eps10(float eps) { return static_cast<int32_t>(std::trunc(static_cast<double>(eps) * 10.0)); }
+// Trunc(EPS x 10), compared as a double: a damaged EPS (not a number, or far
+// out of range) has no integer form and compares unequal to everything.
+double Eps10(float eps) { return std::trunc(static_cast<double>(eps) * 10.0); }
 }  // namespace
 
 std::string GyosekiFilePath(int32_t groupNo) { return DataFolder + "業績_" + std::to_string(groupNo) + ".DAT"; }

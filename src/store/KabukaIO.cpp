@@ -1,6 +1,7 @@
 #include "store/KabukaIO.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -546,12 +547,14 @@ float DekidakaYearAvg() {
   float sum = 0;
   int32_t count = 0;
   for (int32_t i = FirstWithin(start, 365.25); i <= LoadedBarCount; ++i) {
-    if (BarArray[i].Date == 0) continue;
+    // A damaged volume (not a number, infinite) is no volume.
+    if (BarArray[i].Date == 0 || !std::isfinite(BarArray[i].Volume)) continue;
     sum += BarArray[i].Volume;
     ++count;
   }
-  if (count == 0) return 0;
-  return static_cast<float>(static_cast<int64_t>(sum / count));
+  const float avg = count == 0 ? 0.0f : sum / count;
+  // The whole part, as a float: no integer conversion that could overflow.
+  return std::isfinite(avg) ? std::trunc(avg) : 0.0f;
 }
 
 float TouhiBairituHalfYear(int32_t& highest, int32_t& lowest) {
