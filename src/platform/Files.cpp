@@ -265,7 +265,13 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
 RecordFile::~RecordFile() { Close(); }
 
 RecordFile::RecordFile(RecordFile&& o) noexcept
-    : fd_(o.fd_), dev_(o.dev_), ino_(o.ino_), writable_(o.writable_), recSize_(o.recSize_), path_(std::move(o.path_)) {
+    : fd_(o.fd_),
+      dev_(o.dev_),
+      ino_(o.ino_),
+      writable_(o.writable_),
+      regular_(o.regular_),
+      recSize_(o.recSize_),
+      path_(std::move(o.path_)) {
   o.fd_ = -1;
 }
 
@@ -273,6 +279,7 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
   if (this != &o) {
     Close();
     fd_ = o.fd_;
+    regular_ = o.regular_;
     dev_ = o.dev_;
     ino_ = o.ino_;
     writable_ = o.writable_;
@@ -289,14 +296,15 @@ Status RecordFile::OpenMode(const std::string& path, int flags) {
   if (Status st = Recovered(path_); !st) return st;
   fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0644);
   if (fd_ < 0) return (flags & O_CREAT) ? CannotCreate(path_) : CannotOpen(path_);
-  pending::FileKey key;
-  if (!pending::KeyOf(fd_, key)) {
+  struct stat sb;
+  if (::fstat(fd_, &sb) != 0) {
     const Status st = CannotOpen(path_);
     Close();
     return st;
   }
-  dev_ = key.dev;
-  ino_ = key.ino;
+  dev_ = static_cast<uint64_t>(sb.st_dev);
+  ino_ = static_cast<uint64_t>(sb.st_ino);
+  regular_ = S_ISREG(sb.st_mode);
   writable_ = (flags & O_ACCMODE) != O_RDONLY;
   return {};
 }
@@ -357,6 +365,11 @@ Status RecordFile::WriteMany(int64_t n, const void* buf, int64_t count) {
   if (fd_ < 0 || !writable_) return CannotWrite(path_, EBADF);
   if (n < 0 || count <= 0) return Status::Error("ファイルに書き込めません。", path_ + "（レコード番号 " + std::to_string(n) + "）");
   const int64_t rec = static_cast<int64_t>(recSize_);
+  if (!regular_) {
+    const ssize_t want = static_cast<ssize_t>(count * rec);
+    if (::pwrite(fd_, buf, static_cast<size_t>(want), n * rec) != want) return CannotWrite(path_);
+    return {};
+  }
   const pending::FileKey key{dev_, ino_};
   if (Transaction::Active()) {
     pending::Write(fd_, key, path_, n * rec, buf, count * rec);

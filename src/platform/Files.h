@@ -84,6 +84,7 @@ class RecordFile {
   int fd_ = -1;
   uint64_t dev_ = 0, ino_ = 0;  // the file's identity, for the writes a transaction holds
   bool writable_ = false;
+  bool regular_ = true;  // a device is written directly: it has nothing to roll back
   size_t recSize_ = 1;
   std::string path_;
 };
