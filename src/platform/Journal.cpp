@@ -588,6 +588,14 @@ Status Transaction::Commit() {
   return DoCommit();
 }
 
+Status Transaction::CommitIfDue(std::chrono::milliseconds every, int64_t bytes) {
+  if (!outermost_) return {};
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastCommit_ < every && S.bytes <= bytes) return {};
+  lastCommit_ = now;
+  return DoCommit();
+}
+
 void Transaction::Rollback() {
   if (outermost_) Drop();
   else S.doomed = true;

@@ -27,6 +27,7 @@
 // held writes and ended without Commit() makes the outermost Commit() fail. Commit() leaves the
 // transaction open for more writes (a long run commits in batches).
 // One thread writes: the held writes are not shared between threads.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +47,10 @@ class Transaction {
   // On failure nothing was written (or everything was written back) and the
   // held writes are dropped.
   Status Commit();
+  // Commits when the last commit (or the start) is at least `every` ago, or
+  // more than `bytes` are held: a long run commits in batches this way, each
+  // batch whole. Nested: does nothing.
+  Status CommitIfDue(std::chrono::milliseconds every = std::chrono::seconds(1), int64_t bytes = int64_t(32) << 20);
   // Drops the writes held so far; the transaction stays open.
   void Rollback();
   // Bytes held in memory so far.
@@ -61,6 +66,7 @@ class Transaction {
   bool outermost_;
   bool done_ = false;
   int64_t writesAtStart_;
+  std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
 };
 
 // Rolls back every journal left in `folder` and removes it. Journals that

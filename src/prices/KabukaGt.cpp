@@ -1,7 +1,6 @@
 #include "prices/KabukaGt.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -420,13 +419,6 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
   // a second (a failure or the end of the process drops the open batch, whose
   // day files stay in place to be read again).
   platform::Transaction batch;
-  auto lastCommit = std::chrono::steady_clock::now();
-  auto commitBatch = [&](bool now) {
-    const auto t = std::chrono::steady_clock::now();
-    if (!now && t - lastCommit < std::chrono::seconds(1) && batch.PendingBytes() < (int64_t(32) << 20)) return;
-    platform::ThrowIfFailed(batch.Commit());
-    lastCommit = t;
-  };
   KabukaReadStatusDisp(1, o.AreaTop);
   if (TeisuRec.KabukaSource == 0) TeisuRec.KabukaSource = 1;
 
@@ -465,7 +457,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       if (!ExistingFile(dayFile).empty()) {
         const KabukaImportResult r = KabukaDayFileImport(startDate, 1, dayFile, newListings);
         if (r != KabukaImportResult::Interrupted) KabukaReadDone |= 1;
-        commitBatch(false);
+        platform::ThrowIfFailed(batch.CommitIfDue());
       }
       // A collector that was stopped, or a window that is gone, ends the read.
       const bool windowGone = KabuGetWindow.Exists && !KabuGetWindow.Exists();
@@ -545,7 +537,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
           return;
         }
         KabukaReadDone |= 8;
-        commitBatch(false);
+        platform::ThrowIfFailed(batch.CommitIfDue());
       }
       KabukaReadStatusDisp(1, o.AreaTop);
       D = NextTradingDay(D);

@@ -189,7 +189,6 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
     // Each stock's blocks are written whole or not at all; the run commits in
     // batches so that the held writes stay small.
     platform::Transaction tx;
-    constexpr int64_t kBatchBytes = 16 << 20;
     BarArrayClear(0, 1000);
     SinyouZanTableClear(0, 1000);
     GyosekiClear(0, 200);
@@ -211,7 +210,7 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
       CurAshi = "Week";
       SinyouZanBlockWrite(s.Code, s.Slot);
       GyosekiBlockWrite(s.Code, s.Slot);
-      if (tx.PendingBytes() > kBatchBytes) platform::ThrowIfFailed(tx.Commit());
+      platform::ThrowIfFailed(tx.CommitIfDue());
       if (Stopped()) break;
       prog.Times();
       platform::ProcessMessages();
