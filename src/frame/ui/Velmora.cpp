@@ -826,7 +826,7 @@ void TVelmoraForm::SimulationItem(uint8_t bit, AshiType ashi, bool preset, const
   TeisuRec.AfterLoadRunFlags &= static_cast<uint8_t>(~(1 | bit));
   CurAshi = ashi;
   if (preset) DisplayPresetApply();
-  TeisuSave(TeisuFilePath);
+  TeisuSaveOrWarn(TeisuFilePath);
   RunFlag = 1;
   nav::Call(run, 0);
   TeisuRec.AfterLoadRunFlags = keep;
