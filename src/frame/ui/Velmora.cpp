@@ -9,11 +9,9 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QScreen>
 #include <QUrl>
 
 #include "app/AppState.h"
