@@ -7,6 +7,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartOverlay.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
 
@@ -32,6 +33,15 @@ void ChartMarksDraw() {
   // lines 2, 3, 4, 5 as state bits 1, 2, 4, 8
   static constexpr float AverageRecordType::*kLines[4] = {&AverageRecordType::Average2, &AverageRecordType::Average3,
                                                           &AverageRecordType::Average4, &AverageRecordType::Average5};
+  // Lines 2..5 exist for days, weeks and months only; they are computed here
+  // when the display does not show them.
+  if (CurAshi != AshiType::Day && CurAshi != AshiType::Week && CurAshi != AshiType::Month) return;
+  const uint8_t shown = QvzLineFlags;
+  QvzLineFlags = uint8_t(shown | 0x1E);
+  QvzLinesCalc();
+  QvzLineFlags = shown;
+  bool computed[4];
+  for (int k = 0; k < 4; ++k) computed[k] = QvzLinePeriodInForce(k + 2) != 0;
   auto& c = C();
   uint8_t P = 0;
   for (int32_t i = std::max(ViewFirstBar - 1, 1); i <= std::min(ViewLastBar, IndicatorLastRow); ++i) {
@@ -41,7 +51,7 @@ void ChartMarksDraw() {
     if (x >= ChartLeft) {
       int32_t y[4];
       for (int k = 0; k < 4; ++k) {
-        const float cur = AverageTable[i].*kLines[k], prev = AverageTable[i - 1].*kLines[k];
+        const float cur = computed[k] ? AverageTable[i].*kLines[k] : 0, prev = AverageTable[i - 1].*kLines[k];
         y[k] = PriceToY(ChartTrunc(cur));
         const uint8_t bit = uint8_t(1 << k);
         // a flat stretch continues a rise

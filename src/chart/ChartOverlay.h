@@ -27,6 +27,9 @@ inline uint8_t& ParabolicPositionPrev = ChartOverlayState.ParabolicPositionPrev;
 int32_t BarCentreX(int32_t i);
 
 // ---- lines -------------------------------------------------------------------------
+// Period of moving-average line k as the display computes it; 0 when the
+// line is not computed (its column then holds no values of it).
+int32_t QvzLinePeriodInForce(int32_t k);
 // Moving-average line k (1..6); the caller sets the pen width.
 void QvzLineDraw(int32_t k);
 // Factors of the channel of width a percent: (200 + a) / (200 - a) and its

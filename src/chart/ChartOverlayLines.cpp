@@ -65,10 +65,18 @@ struct LinePoint {
 
 int32_t BarCentreX(int32_t i) { return ChartTrunc((ChartBarToX(i) + ChartBarToX(i + 1)) * 0.5); }
 
+int32_t QvzLinePeriodInForce(int32_t k) {
+  if (CurAshi == AshiType::Year) return k == 1 && (TeisuRec.Ashi[TeisuMonth].OscFlags & 64) ? TeisuRec.MvaYear : 0;
+  if (k < 1 || k > 6) return 0;
+  if (TeisuRec.OwarineChart == 1 && k <= 3) return k == 1 ? 5 : k == 2 ? 13 : 20;
+  return QvzLinePeriods[k];
+}
+
 // ---- moving averages and the channel ----------------------------------------------------
 
 void QvzLineDraw(int32_t k) {
-  if (k < 1 || k > 6) return;
+  // a line of period 0 is not computed: its column holds nothing of it
+  if (k < 1 || k > 6 || QvzLinePeriodInForce(k) == 0) return;
   Color up = 0, down = 0;
   AverageColours(k, up, down);
   Color remembered = platform::clBlack;  // until the line first rises or falls
@@ -108,7 +116,7 @@ bool ChannelFactors(int32_t a, float& up, float& down) {
 
 void ChannelDraw(int32_t k, int32_t a) {
   float up = 0, down = 0;
-  if (k < 1 || k > 6 || !ChannelFactors(a, up, down)) return;
+  if (k < 1 || k > 6 || QvzLinePeriodInForce(k) == 0 || !ChannelFactors(a, up, down)) return;
   const int32_t entry = std::clamp(k, 1, 4) - 1;  // Short, Middle, Long, Super
   Color remembered = platform::clBlack;
   LinePoint upper, lower;

@@ -948,6 +948,7 @@ void ChartOverlaysDraw() {
   } else if (CurAshi == AshiType::Year) {
     if ((OverlayFlags & 0x20) && (LineFlagsMisc & 0x40)) {
       c.SetPenWidth((TeisuRec.LineBoldFlags & 2) ? 2 : 1);
+      QvzLinesCalc();  // the yearly line, computed like the others before it is drawn
       QvzLineDraw(1);
     }
   }
