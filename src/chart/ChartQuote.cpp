@@ -180,6 +180,7 @@ void KabukaJikaGet() {
     QuoteNotice = " 現在値:ページ無し";
     return;
   }
+  if (verdict == QuoteVerdict::NoPrice && CleanNumber(page.close) != "---") verdict = QuoteVerdict::ErrorPage;  // no price where the page keeps it
   if (verdict != QuoteVerdict::Ok) {
     QuoteNotice = Notice(verdict);
     return;
