@@ -1,0 +1,319 @@
+// The kernel object itself, the single-bar kernels (AD%, money flow,
+// Bollinger sigma) with the sliding Bollinger run, and the ratiocator.
+#include <cmath>
+#include <cstring>
+
+#include "chart/ChartCalWork.h"
+#include "util/DateCalc.h"
+
+using namespace chartcal;
+
+namespace {
+// Bars of a series without bars.
+const BarArrayType kEmptyBars{};
+}  // namespace
+
+void IndicatorTables::Clear() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
+
+IndicatorKernels::IndicatorKernels() : bars_(&kEmptyBars), work_(std::make_unique<Work>()) {}
+IndicatorKernels::~IndicatorKernels() = default;
+
+void IndicatorKernels::Bind(const KernelSeries& series, const KernelParams& params,
+                            IndicatorTables& tables) {
+  series_ = series;
+  bars_ = series.Bars ? series.Bars : &kEmptyBars;
+  params_ = params;
+  tables_ = &tables;
+}
+
+void IndicatorKernels::BindIndex(const KernelSeries& index) { index_ = index; }
+
+// ---- single-bar kernels ----------------------------------------------------------
+// Sums of closes are exact integers, and the other sums are exact in double
+// while price x volume stays below 2^53. A window that leaves the bar array
+// holds an empty bar, whose close of 0 makes each of them 0.
+
+namespace {
+
+// The n bars ending at a as one run of the bar array, or null when the
+// window is empty or leaves the array.
+inline const KabukaBarRecordType* Window(const BarArrayType& bars, int32_t a, int32_t n) {
+  if (n <= 0 || a - n + 1 < BarArrayFirst || a > BarArrayLast) return nullptr;
+  return &bars[a - n + 1];
+}
+
+// Branch-free weights by the sign of a change (the direction is a coin toss
+// on real prices): fall, unchanged, rise.
+constexpr double kRise[3] = {0.0, 0.0, 1.0};
+constexpr double kFall[3] = {1.0, 0.0, 0.0};
+
+}  // namespace
+
+double IndicatorKernels::AdPercentCalc(int32_t a, int32_t n) const {
+  const KabukaBarRecordType* w = Window(*bars_, a, n);
+  if (!w) return 0.0;
+  double t = 0.0, v = 0.0;
+  for (int32_t k = 0; k < n; ++k) {
+    const KabukaBarRecordType& b = w[k];
+    if (b.Close == 0) return 0.0;
+    if (b.High == b.Low) continue;  // no range: the bar adds nothing
+    t += static_cast<double>(b.Close - b.Open) / (b.High - b.Low) * b.Volume;
+    v += b.Volume;
+  }
+  if (v == 0.0) return 0.0;
+  return t / v;
+}
+
+double IndicatorKernels::MfiCalc(int32_t a, int32_t n) const {
+  const KabukaBarRecordType* w = Window(*bars_, a, n);
+  if (!w) return 0.0;
+  // Typical price p = (high + low + close) / 3; the sums run on 3p, which
+  // orders the same and leaves P / N unchanged.
+  double pos = 0.0, neg = 0.0;
+  if (w[0].Close == 0) return 0.0;
+  int64_t prevP3 = static_cast<int64_t>(w[0].High) + w[0].Low + w[0].Close;
+  for (int32_t k = 1; k < n; ++k) {
+    const KabukaBarRecordType& b = w[k];
+    if (b.Close == 0) return 0.0;
+    const int64_t p3 = static_cast<int64_t>(b.High) + b.Low + b.Close;
+    // An equal p adds nothing.
+    const int32_t dir = (p3 > prevP3) - (p3 < prevP3) + 1;
+    const double flow = static_cast<double>(p3) * b.Volume;
+    pos += flow * kRise[dir];
+    neg += flow * kFall[dir];
+    prevP3 = p3;
+  }
+  if (neg == 0.0) return 0.0;
+  return 100.0 - 100.0 / (1.0 + pos / neg);
+}
+
+double IndicatorKernels::BollingerSigmaCalc(int32_t a, int32_t n, float& mean) const {
+  mean = 0.0f;
+  const KabukaBarRecordType* w = Window(*bars_, a, n);
+  if (!w) return 0.0;
+  int64_t sum = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t c = w[k].Close;
+    if (c == 0) return 0.0;
+    sum += c;
+  }
+  mean = static_cast<float>(static_cast<double>(sum) / n);
+  const double m = mean;
+  double sq0 = 0.0, sq1 = 0.0;
+  int32_t k = 0;
+  for (; k + 1 < n; k += 2) {
+    const double d0 = w[k].Close - m, d1 = w[k + 1].Close - m;
+    sq0 += d0 * d0;
+    sq1 += d1 * d1;
+  }
+  if (k < n) {
+    const double d = w[k].Close - m;
+    sq0 += d * d;
+  }
+  return std::sqrt((sq0 + sq1) / n);
+}
+
+// The sliding form keeps exact integer sums of the closes and their squares.
+// With the single-precision mean m = M / 2^k (M an integer), the squared
+// deviations are D^2 / 2^2k with D = close x 2^k - M, and
+//   sum D^2 = 2^2k sum c^2 - 2^(k+1) M sum c + n M^2   (exact in 128 bits).
+// While sum D^2 <= 2^53 every square and partial sum of BollingerSigmaCalc is
+// exact too, so both give the same double; a larger sum (or a mean too fine
+// for the bounds below) takes the plain window loop.
+void IndicatorKernels::BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, double* sigma,
+                                         float* mean) {
+  if (a1 < a0) return;
+  if (n <= 0 || n > BarArrayLast - BarArrayFirst + 1) {
+    for (int32_t a = a0; a <= a1; ++a) {
+      sigma[a - a0] = 0.0;
+      mean[a - a0] = 0.0f;
+    }
+    return;
+  }
+  const BarArrayType& B = *bars_;
+  // Window sums for the window ending at a, kept while it lies in the array.
+  int64_t sum = 0;
+  __int128 sumSq = 0;
+  int32_t zeros = 0;
+  int32_t have = INT32_MIN;  // the window end the sums belong to
+  for (int32_t a = a0; a <= a1; ++a) {
+    double& s = sigma[a - a0];
+    float& mu = mean[a - a0];
+    s = 0.0;
+    mu = 0.0f;
+    const int32_t lo = a - n + 1;
+    if (lo < BarArrayFirst || a > BarArrayLast) {
+      have = INT32_MIN;
+      continue;
+    }
+    if (have == a - 1) {
+      const int32_t ci = B[a].Close, co = B[lo - 1].Close;
+      sum += static_cast<int64_t>(ci) - co;
+      sumSq += static_cast<__int128>(static_cast<int64_t>(ci) * ci) -
+               static_cast<__int128>(static_cast<int64_t>(co) * co);
+      zeros += (ci == 0) - (co == 0);
+    } else {
+      sum = 0;
+      sumSq = 0;
+      zeros = 0;
+      for (int32_t i = lo; i <= a; ++i) {
+        const int64_t c = B[i].Close;
+        sum += c;
+        sumSq += static_cast<__int128>(c * c);
+        zeros += c == 0;
+      }
+    }
+    have = a;
+    if (zeros != 0) continue;
+    const float m = static_cast<float>(static_cast<double>(sum) / n);
+    mu = m;
+    // m = M / 2^k from the bits of the float.
+    uint32_t bits;
+    std::memcpy(&bits, &m, sizeof bits);
+    const int32_t e = static_cast<int32_t>((bits >> 23) & 0xFF);
+    int64_t M = 0;
+    int32_t k = 0;
+    bool fast = e != 0xFF;
+    if (fast && (bits & 0x7FFFFFFFu) != 0) {
+      int64_t mant = (bits & 0x7FFFFF) | (e ? 0x800000 : 0);
+      const int32_t shift = (e ? e : 1) - 150;  // m = mant x 2^shift
+      if (shift >= 0) {
+        fast = shift <= 30;
+        mant <<= fast ? shift : 0;
+      } else {
+        k = -shift;
+        const int32_t tz = std::min(__builtin_ctzll(static_cast<unsigned long long>(mant)), k);
+        mant >>= tz;
+        k -= tz;
+      }
+      M = (bits >> 31) ? -mant : mant;
+    }
+    // |c| < 2^31 and k <= 20 keep every product below 2^120.
+    if (fast && k <= 20) {
+      const __int128 d2 = (sumSq << (2 * k)) - ((static_cast<__int128>(M) * sum) << (k + 1)) +
+                          static_cast<__int128>(n) * M * M;
+      if (d2 <= (static_cast<__int128>(1) << 53)) {
+        s = std::sqrt(std::ldexp(static_cast<double>(static_cast<int64_t>(d2)), -2 * k) / n);
+        continue;
+      }
+    }
+    float unused;
+    s = BollingerSigmaCalc(a, n, unused);
+  }
+}
+
+// ---- ratiocator -------------------------------------------------------------------------------
+
+namespace {
+// The same month and day `years` years away (29 February falls on the 28th).
+// Bar dates are 16-bit day numbers, so the year stays well inside EncodeDay's.
+int32_t ShiftYears(uint16_t dayNo, int32_t years) {
+  int y, m, d;
+  DecodeDay(dayNo, y, m, d);
+  y += years;
+  if (m == 2 && d == 29 && EncodeDay(y, 2, 29) == 0) d = 28;
+  return EncodeDay(y, m, d);
+}
+}  // namespace
+
+void IndicatorKernels::RatiocatorCalc(float& averageRatio) {
+  averageRatio = 0.0f;
+  int32_t first = params_.ViewFirstBar, last = params_.ViewLastBar;
+  if (params_.CalcWholeRange == 1) {
+    first = 1;
+    last = series_.LoadedBarCount;
+  }
+  first = std::max(first, 1);
+  last = std::min(last, IndicatorLastRow);
+  if (first > last) return;
+
+  // Base: the year of bars before the first bar, or else the first year of the data.
+  int32_t baseFrom = 0, baseTo = first - 1, writeFrom = first;
+  double sum = 0.0;
+  int32_t count = 0;
+  {
+    int32_t limit = 0;
+    bool met = false, ended = false;
+    int32_t i = first - 1;
+    for (; i >= 1; --i) {
+      const KabukaBarRecordType& b = Bar(i);
+      if (b.Date == 0) continue;
+      if (!met) {
+        met = true;
+        limit = ShiftYears(b.Date, -1);
+      }
+      if (b.Date >= limit) {
+        sum += b.Close;
+        ++count;
+      } else {
+        ended = true;
+        break;
+      }
+    }
+    if (met) {
+      baseFrom = ended ? i + 1 : 1;
+      writeFrom = ended ? i + 1 : first;
+    } else {
+      int32_t fd = 1;
+      while (fd <= last && !Dated(fd)) ++fd;
+      if (fd > last) return;
+      const int32_t yearEnd = ShiftYears(Bar(fd).Date, 1);
+      int32_t lastIn = fd;
+      bool beyond = false;
+      for (int32_t q = fd; q <= last; ++q) {
+        if (!Dated(q)) continue;
+        if (Bar(q).Date < yearEnd)
+          lastIn = q;
+        else {
+          beyond = true;
+          break;
+        }
+      }
+      if (!beyond) return;
+      baseFrom = fd;
+      baseTo = lastIn;
+      writeFrom = fd;
+      for (int32_t q = fd; q <= lastIn; ++q)
+        if (Dated(q)) {
+          sum += Bar(q).Close;
+          ++count;
+        }
+    }
+  }
+  const double stockBase = count ? sum / count : 0.0;
+
+  // The index's closes and dates by row (rows its load did not fill hold none).
+  int32_t* const indexClose = work_->indexClose;
+  uint16_t* const indexDate = work_->indexDate;
+  for (int32_t r = 0; r <= IndicatorLastRow; ++r) {
+    const bool loaded = index_.Bars && r >= 1 && r <= index_.LoadedBarCount;
+    indexClose[r] = loaded ? (*index_.Bars)[r].Close : 0;
+    indexDate[r] = loaded ? (*index_.Bars)[r].Date : 0;
+  }
+
+  double isum = 0.0;
+  int32_t icount = 0;
+  for (int32_t q = std::max(baseFrom, 1); q <= baseTo; ++q)
+    if (indexDate[q] != 0) {
+      isum += indexClose[q];
+      ++icount;
+    }
+  const double indexBase = icount ? isum / icount : 0.0;
+
+  double ratioSum = 0.0;
+  int32_t ratioCount = 0;
+  RatiocatorRecordType* const table = tables_->RatiocatorTable;
+  for (int32_t r = writeFrom; r <= last; ++r) {
+    RatiocatorRecordType& t = table[r];
+    t = RatiocatorRecordType{};
+    if (indexBase != 0.0) t.IndexRelative = static_cast<float>(indexClose[r] / indexBase);
+    if (!Dated(r)) continue;
+    if (stockBase != 0.0) t.StockRelative = static_cast<float>(Bar(r).Close / stockBase);
+    if (t.IndexRelative != 0.0f) {
+      t.RelativeRatio = static_cast<float>(static_cast<double>(t.StockRelative) / t.IndexRelative);
+      ratioSum += t.RelativeRatio;
+      ++ratioCount;
+    }
+  }
+  if (ratioCount) averageRatio = static_cast<float>(ratioSum / ratioCount);
+}
