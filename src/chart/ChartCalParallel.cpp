@@ -1,0 +1,216 @@
+#include "chart/ChartCalParallel.h"
+
+#include <tbb/concurrent_queue.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "store/KabukaIO.h"
+#include "store/TeisuIO.h"
+
+namespace {
+
+// One thread's kernels and tables, reused from stock to stock.
+struct Worker {
+  IndicatorKernels kernels;
+  std::unique_ptr<IndicatorTables> tables = std::make_unique<IndicatorTables>();
+};
+
+void ComputeOne(Worker& w, int32_t i, const KernelSeries& series, const KernelParams& params,
+                const KernelSeries* index, const StockCompute& compute) {
+  // Cleared for every stock, so no value of an earlier stock on this thread shows.
+  w.tables->Clear();
+  w.kernels.Bind(series, params, *w.tables);
+  w.kernels.BindIndex(index ? *index : KernelSeries{});
+  compute(i, w.kernels);
+}
+
+// A loaded stock on its way from the loader to a computation.
+struct Slot {
+  int32_t i = 0;
+  int32_t loaded = 0;
+  BarArrayType bars;
+};
+
+}  // namespace
+
+int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
+                             const StockCompute& compute, const KernelSeries* index) {
+  if (count <= 0) return 0;
+  tbb::enumerable_thread_specific<Worker> workers;
+  // Enough stocks in flight to keep every core busy while the next ones load.
+  const size_t tokens = static_cast<size_t>(2 * tbb::this_task_arena::max_concurrency());
+  std::vector<std::unique_ptr<Slot>> slots;
+  tbb::concurrent_queue<Slot*> free;
+  for (size_t k = 0; k < tokens; ++k) {
+    slots.push_back(std::make_unique<Slot>());
+    free.push(slots.back().get());
+  }
+  int32_t next = 0;
+  std::atomic<int32_t> computed{0};
+  tbb::parallel_pipeline(
+      tokens,
+      tbb::make_filter<void, Slot*>(tbb::filter_mode::serial_in_order,
+                                    [&](tbb::flow_control& fc) -> Slot* {
+                                      Slot* s = nullptr;
+                                      while (next < count) {
+                                        // At most `tokens` stocks are in flight, so a slot is
+                                        // free; should none be, a new one serves.
+                                        if (!s && !free.try_pop(s)) {
+                                          slots.push_back(std::make_unique<Slot>());
+                                          s = slots.back().get();
+                                        }
+                                        s->i = next++;
+                                        s->loaded = 0;
+                                        if (load(s->i, s->bars, s->loaded)) return s;
+                                      }
+                                      if (s) free.push(s);
+                                      fc.stop();
+                                      return nullptr;
+                                    }) &
+          tbb::make_filter<Slot*, void>(tbb::filter_mode::parallel, [&](Slot* s) {
+            ComputeOne(workers.local(), s->i, KernelSeries{&s->bars, s->loaded}, params, index, compute);
+            computed.fetch_add(1, std::memory_order_relaxed);
+            free.push(s);
+          }));
+  return computed.load();
+}
+
+void ForEachSeriesParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
+                           const StockCompute& compute, const KernelSeries* index) {
+  if (count <= 0) return;
+  tbb::enumerable_thread_specific<Worker> workers;
+  tbb::parallel_for(tbb::blocked_range<int32_t>(0, count), [&](const tbb::blocked_range<int32_t>& r) {
+    Worker& w = workers.local();
+    for (int32_t i = r.begin(); i != r.end(); ++i) ComputeOne(w, i, series(i), params, index, compute);
+  });
+}
+
+// ---- loading from the price store ---------------------------------------------------------
+
+struct KabukaSeriesLoader::Saved {
+  BarArrayType bars;
+  SplitEventRecordType events[SplitEventMax + 1];
+  int32_t loaded = 0, valid = 0, eventCount = 0;
+};
+
+KabukaSeriesLoader::KabukaSeriesLoader() : saved_(new Saved) {
+  saved_->bars = BarArray;
+  std::memcpy(saved_->events, SplitEventTable, sizeof saved_->events);
+  saved_->loaded = LoadedBarCount;
+  saved_->valid = ValidBarCount;
+  saved_->eventCount = SplitEventCount;
+}
+
+KabukaSeriesLoader::~KabukaSeriesLoader() {
+  BarArray = saved_->bars;
+  std::memcpy(SplitEventTable, saved_->events, sizeof saved_->events);
+  LoadedBarCount = saved_->loaded;
+  ValidBarCount = saved_->valid;
+  SplitEventCount = saved_->eventCount;
+  delete saved_;
+}
+
+bool KabukaSeriesLoader::Load(int32_t code, int32_t slot, BarArrayType& bars, int32_t& loaded) {
+  KabukaLoad(code, slot, 1000, 1000);
+  loaded = LoadedBarCount;
+  // Only the loaded rows: the live quote and the work bars belong to the chart.
+  bars = BarArrayType{};
+  const int32_t last = std::min(loaded, 1000);
+  if (last >= 1) std::memcpy(&bars[1], &BarArray[1], sizeof(KabukaBarRecordType) * static_cast<size_t>(last));
+  return ValidBarCount > 0;
+}
+
+// ---- parameters and the default set -----------------------------------------------------------
+
+KernelParams KernelParamsFromSettings(const TeisuRecordType& t, KernelBarKind kind) {
+  KernelParams p;
+  p.CalcWholeRange = 1;
+  p.ViewFirstBar = 1;
+  p.ViewLastBar = 1000;
+  p.BarKind = kind;
+  p.OwarineChart = t.OwarineChart;
+  p.MvaEmaFlags = t.MvaEmaFlags;
+  p.YearLineFlags = t.Ashi[TeisuMonth].OscFlags;
+  p.QvzLineParam = t.QvzLineParam;
+  p.MvaYear = t.MvaYear;
+  p.MacdSignal = t.MacdSignal;
+  p.MacdHistSignal = t.MacdHistSignal;
+  p.ParabolicStep = t.ParabolicStep;
+  p.ParabolicLimit = t.ParabolicLimit;
+  if (kind == KernelBarKind::Year) {
+    p.QvzLinePeriods[2] = t.MvaYear;
+    p.QvzLineKindFlags = t.MvaBasisYear;
+    p.ViewLastBar = 100;
+    return p;
+  }
+  const int k = kind == KernelBarKind::Week ? TeisuWeek : kind == KernelBarKind::Month ? TeisuMonth : TeisuDay;
+  const AshiTeisuRecordType& a = t.Ashi[k];
+  p.QvzLinePeriods[1] = t.MvaUltraShort[k];
+  p.QvzLinePeriods[2] = a.MvaShort;
+  p.QvzLinePeriods[3] = a.MvaMiddle;
+  p.QvzLinePeriods[4] = a.MvaLong;
+  p.QvzLinePeriods[5] = a.MvaSuper;
+  p.QvzLinePeriods[6] = t.MvaUltraLong[k];
+  p.QvzLineKindFlags = t.MvaBasis[k];
+  p.QvzLineFlags = k == TeisuDay ? t.MvaFlagsDay : k == TeisuWeek ? t.MvaFlagsWeek : t.MvaFlagsMonth;
+  p.DeviationLineFlags = a.KairiFlags;
+  p.QvzLineUltraKindFlags = k == TeisuMonth ? t.MvaUltraBasisMonth : t.MvaUltraBasis[k];
+  p.MacdShortPeriod = t.MacdShort[k];
+  p.MacdLongPeriod = t.MacdLong[k];
+  return p;
+}
+
+void DefaultKernelSetCalc(IndicatorKernels& k, const TeisuRecordType& t, KernelBarKind kind) {
+  const int x = kind == KernelBarKind::Day ? TeisuDay : kind == KernelBarKind::Week ? TeisuWeek : TeisuMonth;
+  const AshiTeisuRecordType& a = t.Ashi[x];
+  float mx = 0, mn = 0;
+  int32_t trend = 0, previous = 0;
+  k.SeiryokuLineCalc(t.SeiryokuShort[x], t.SeiryokuLong[x]);
+  k.SRocCalc(t.SrocPeriod[x], t.SrocEma[x]);
+  k.QvzLinesCalc();
+  k.QvzLineCalc(7, t.SantenMaPeriod, 1, 0);
+  k.MacdRangeGet(mx, mn);
+  k.MomentumRocCalc(t.MomentumPeriod[x], t.MomentumEma[x], 1);
+  k.MomentumRocCalc(t.MomentumPeriod[x], t.MomentumEma[x], 2);
+  k.ParabolicCalc(trend, previous);
+  k.DmiCalc(t.DmiPeriod[x]);
+  k.StochasticsCalc(16, a.StcasShort);
+  k.StochasticsCalc(18, a.StcasLong);
+  k.HighLowCloseCalc(t.HighLowShort[x]);
+  k.HighLowCloseCalc(t.HighLowLong[x]);
+  k.IchimokuCalc(9, 26, 52);
+  k.RatiocatorCalc(mx);
+  k.EnergyCalc(1, a.EnergyShort);
+  k.EnergyCalc(2, a.EnergyLong);
+  k.VrCalc(a.VrPeriod);
+  k.RsiCalc(a.RsiPeriod);
+  k.RciCalc(1, a.RciShort);
+  k.RciCalc(2, a.RciMiddle);
+  k.RciCalc(3, a.RciLong);
+  k.RciCalc(4, a.RciSuper);
+  // Per bar: AD% and MFI over their fixed windows, the Bollinger %b and band width.
+  const int32_t last = std::min(k.Series().LoadedBarCount, IndicatorLastRow);
+  if (last < 1 || !k.Series().Bars) return;
+  const int32_t n = t.BollingerPeriod[x] != 0 ? t.BollingerPeriod[x] : 20;
+  double sigma[IndicatorLastRow + 1];
+  float mean[IndicatorLastRow + 1];
+  k.BollingerSigmaRun(1, last, n, sigma, mean);
+  const BarArrayType& bars = *k.Series().Bars;
+  IndicatorRecordType* const table = k.Tables().IndicatorTable;
+  for (int32_t i = 1; i <= last; ++i) {
+    IndicatorRecordType& r = table[i];
+    r.AdPercent = static_cast<float>(k.AdPercentCalc(i, 10));
+    r.Mfi = static_cast<float>(k.MfiCalc(i, 20));
+    const double m = mean[i - 1], s = sigma[i - 1];
+    if (m == 0.0) continue;
+    const double lower = m - 2 * s, upper = m + 2 * s;
+    if (upper - lower != 0.0) r.BollPercentB = static_cast<float>((bars[i].Close - lower) / (upper - lower));
+    r.BollBandWidth = static_cast<float>((upper - lower) / m);
+  }
+}
