@@ -90,39 +90,40 @@ void IndicatorKernels::StochasticsCalc(int32_t kind, int32_t n) {
   const int32_t fastFirst = std::max(rg.first - 2, n + 2);
   const int32_t w0 = fastFirst - 2;  // first window end needed
   Work& w = *work_;
+  // The extremes start beyond every price a bar can hold; only windows whose
+  // n bars all have a date and whose last bar has a close give a value, so a
+  // close of 0 never enters a sum.
   const int32_t len = std::min(n, kSlideLongest);
   auto dated = [](const KabukaBarRecordType& b) { return b.Date != 0; };
   SlidePrepare(
-      *bars_, w0 - len + 1, rg.last, dated, [](const KabukaBarRecordType& b) { return std::max(b.High, -1000000); },
-      dated, [](const KabukaBarRecordType& b) { return std::min(b.Low, 1000000); }, w.slide);
+      *bars_, w0 - len + 1, rg.last, dated, [](const KabukaBarRecordType& b) { return b.High; }, dated,
+      [](const KabukaBarRecordType& b) { return b.Low; }, w.slide);
   SlideRun(w.slide, w0, rg.last, len, w.exA);
   const Extremes& ex = w.exA;
   // Each window's terms once: close at its end - L, and H - L.
   for (int32_t k = 0; k <= rg.last - w0; ++k) {
-    const int64_t hi = std::max(ex.hi[k], -1000000);
-    const int64_t lo = std::min(ex.lo[k], 1000000);
-    w.complete[k] = ex.hiCount[k] != 0;
-    w.numTerm[k] = Bar(w0 + k).Close - lo;
-    w.denTerm[k] = hi - lo;
+    w.complete[k] = ex.hiCount[k] == n && Bar(w0 + k).Close != 0;
+    w.numTerm[k] = static_cast<int64_t>(Bar(w0 + k).Close) - ex.lo[k];
+    w.denTerm[k] = static_cast<int64_t>(ex.hi[k]) - ex.lo[k];
   }
+  // A row has a value when its three windows are complete; the slow line
+  // when the rows r - 2, r - 1 and r all have one.
   for (int32_t r = fastFirst; r <= rg.last; ++r) {
     IndicatorRecordType& t = table[r];
-    if (!Dated(r)) {
-      t.*fastCol = 0.0f;
-      if (r >= rg.first) t.*slowCol = 0.0f;
-      continue;
-    }
-    // The windows ending at r, r - 1 and r - 2.
     const int32_t k = r - w0;
-    const bool empty = !(w.complete[k] && w.complete[k - 1] && w.complete[k - 2]);
+    const bool complete = w.complete[k] && w.complete[k - 1] && w.complete[k - 2];
+    w.rowComplete[k] = complete;
     const int64_t num = w.numTerm[k] + w.numTerm[k - 1] + w.numTerm[k - 2];
     const int64_t den = w.denTerm[k] + w.denTerm[k - 1] + w.denTerm[k - 2];
-    t.*fastCol = (!empty && den != 0)
+    t.*fastCol = (complete && den != 0)
                      ? static_cast<float>(static_cast<double>(num) / static_cast<double>(den) * 100.0)
                      : 0.0f;
-    if (r >= rg.first)
-      t.*slowCol = static_cast<float>(
-          (static_cast<double>(table[r - 2].*fastCol) + table[r - 1].*fastCol + t.*fastCol) / 3.0);
+    if (r < rg.first) continue;
+    t.*slowCol = (complete && w.rowComplete[k - 1] && w.rowComplete[k - 2])
+                     ? static_cast<float>((static_cast<double>(table[r - 2].*fastCol) + table[r - 1].*fastCol +
+                                           t.*fastCol) /
+                                          3.0)
+                     : 0.0f;
   }
 }
 
@@ -139,13 +140,14 @@ void IndicatorKernels::HighLowCloseCalc(int32_t n) {
   }
   if (first > rg.last) return;
   Work& w = *work_;
-  // Windows of bars r-n..r-1, i.e. ending at r-1.
+  // Windows of bars r-n..r-1, i.e. ending at r-1; the lowest close starts
+  // above every price a bar can hold.
   const int32_t len = std::min(n, kSlideLongest);
   SlidePrepare(
       *bars_, first - 1 - len + 1, rg.last - 1, [](const KabukaBarRecordType& b) { return b.Date != 0; },
       [](const KabukaBarRecordType& b) { return std::max(b.Close, 0); },
       [](const KabukaBarRecordType& b) { return b.Date != 0 && b.Close != 0; },
-      [](const KabukaBarRecordType& b) { return std::min(b.Close, 1000000); }, w.slide);
+      [](const KabukaBarRecordType& b) { return b.Close; }, w.slide);
   SlideRun(w.slide, first - 1, rg.last - 1, len, w.exA);
   const Extremes& ex = w.exA;
   for (int32_t r = first; r <= rg.last; ++r) {
@@ -161,13 +163,14 @@ void IndicatorKernels::IchimokuCalc(int32_t a, int32_t b, int32_t c) {
   const Rows rg = RowsFrom(params_, series_.LoadedBarCount, std::max(1, params_.ViewFirstBar - 50 - c + 1));
   if (rg.first > rg.last) return;
   Work& w = *work_;
-  // One read of the bars serves the three windows.
+  // One read of the bars serves the three windows; the lowest low starts
+  // above every price a bar can hold.
   const int32_t longest = std::min(std::max({a, b, c, 1}), kSlideLongest);
   SlidePrepare(
       *bars_, rg.first - longest + 1, rg.last, [](const KabukaBarRecordType& x) { return x.Date != 0; },
       [](const KabukaBarRecordType& x) { return std::max(x.High, 0); },
       [](const KabukaBarRecordType& x) { return x.Date != 0 && x.Low != 0; },
-      [](const KabukaBarRecordType& x) { return std::min(x.Low, 1000000); }, w.slide);
+      [](const KabukaBarRecordType& x) { return x.Low; }, w.slide);
   if (a > 0) SlideRun(w.slide, rg.first, rg.last, std::min(a, kSlideLongest), w.exA);
   if (b > 0) SlideRun(w.slide, rg.first, rg.last, std::min(b, kSlideLongest), w.exB);
   if (c > 0) SlideRun(w.slide, rg.first, rg.last, std::min(c, kSlideLongest), w.exC);
