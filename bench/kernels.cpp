@@ -1,6 +1,7 @@
 // Indicator kernels over 4,000 stocks x 1,000 bars per iteration: each
 // kernel alone (SMA, EMA, Bollinger, ADX and parabolic beside a plain C-style
-// baseline of the same indicator, bench/reference_indicators.h), the chart's
+// baseline of the same indicator, bench/reference_indicators.h; the moving
+// averages also beside a baseline with the deviation they give too), the chart's
 // default kernel set on one core and on every core, and a whole-list run that
 // loads every stock from a price store.
 #include <benchmark/benchmark.h>
@@ -129,6 +130,16 @@ void BM_Sma(benchmark::State& state) {
 void BM_SmaBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { reference::Sma(d.close[s].data(), kBars, 20, a); });
 }
+void BM_SmaDeviationBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double* b, double*) {
+    reference::SmaDeviation(d.close[s].data(), kBars, 20, a, b);
+  });
+}
+void BM_EmaDeviationBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double* b, double*) {
+    reference::EmaDeviation(d.close[s].data(), kBars, 20, a, b);
+  });
+}
 void BM_Ema(benchmark::State& state) {
   OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 1); });
 }
@@ -170,8 +181,10 @@ void BM_ParabolicBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_Sma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmaBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ema)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bollinger)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BollingerBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Adx)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,36 @@ inline void Sma(const double* x, int len, int n, double* out) {
   }
 }
 
+// The simple average with the percent deviation of the price from it (the
+// outputs of the chart's moving-average line).
+inline void SmaDeviation(const double* x, int len, int n, double* out, double* deviation) {
+  double total = 0.0;
+  for (int i = 0; i < n - 1 && i < len; ++i) total += x[i];
+  for (int i = n - 1; i < len; ++i) {
+    total += x[i];
+    const double v = total / n;
+    out[i] = v;
+    deviation[i] = (x[i] - v) / v * 100.0;
+    total -= x[i - n + 1];
+  }
+}
+
+// The exponential average with the percent deviation of the price from it.
+inline void EmaDeviation(const double* x, int len, int n, double* out, double* deviation) {
+  if (len < n) return;
+  const double k = 2.0 / (n + 1);
+  double prev = 0.0;
+  for (int i = 0; i < n; ++i) prev += x[i];
+  prev /= n;
+  out[n - 1] = prev;
+  deviation[n - 1] = (x[n - 1] - prev) / prev * 100.0;
+  for (int i = n; i < len; ++i) {
+    prev = (x[i] - prev) * k + prev;
+    out[i] = prev;
+    deviation[i] = (x[i] - prev) / prev * 100.0;
+  }
+}
+
 // Exponential moving average seeded with the simple average of the first n.
 inline void Ema(const double* x, int len, int n, double* out) {
   if (len < n) return;

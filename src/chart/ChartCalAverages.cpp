@@ -1,6 +1,11 @@
 // Averaging kernels: power line, S-ROC, moving-average lines, MACD, momentum and ROC.
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "chart/ChartCalWork.h"
 
@@ -125,13 +130,27 @@ void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32
   // Basis prices in a work copy: a split rescales the copy, never the bars.
   int32_t* const price = work_->priceBuf - BarArrayFirst;
   const int32_t copyFrom = std::max(rg.first - n, BarArrayFirst);
-  bool exactFloats = true;
+  // One read of the bars: the prices, whether they are exact floats, and
+  // whether the rows are plain (every bar dated, no split) with their largest price.
+  const size_t column = basis == 1 ? offsetof(KabukaBarRecordType, High)
+                        : basis == 2 ? offsetof(KabukaBarRecordType, Low)
+                                     : offsetof(KabukaBarRecordType, Close);
+  int64_t most = 0;
+  int32_t odd = 0;  // rows with no date or a split
   for (int32_t i = copyFrom; i <= rg.last; ++i) {
     const KabukaBarRecordType& b = B[i];
-    price[i] = basis == 1 ? b.High : basis == 2 ? b.Low : b.Close;
-    exactFloats = exactFloats && price[i] < (1 << 24) && price[i] > -(1 << 24);
+    int32_t x;
+    std::memcpy(&x, reinterpret_cast<const char*>(&b) + column, sizeof x);
+    price[i] = x;
+    most = std::max(most, std::abs(static_cast<int64_t>(x)));
+    odd += i >= rg.first && (b.Date == 0 || (b.SplitFactor != 0 && b.SplitFactor != 1000));
   }
+  bool exactFloats = most < (1 << 24);
   auto priceAt = [&](int32_t i) -> int32_t { return i >= copyFrom ? price[i] : 0; };
+  if (odd == 0 && (n + 1) * most < (int64_t{1} << 24)) {
+    QvzLinePlain(rg.first, rg.last, n, exponential, price, avg, dev, stride);
+    return;
+  }
 
   int32_t i = 0;
   float sum = 0.0f, v = 0.0f, vPrev = 0.0f, vPrev2 = 0.0f;
@@ -191,6 +210,82 @@ void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32
       avg[r * stride] = 0.0f;
       dev[r * stride] = 0.0f;
     }
+  }
+}
+
+// The common case of a moving-average line, in passes: every bar of the rows
+// has a date and no split, and the window sums (at most n + 1 prices) stay
+// below 2^24, where the single-precision sums of the general loop are exact
+// integers. The averages come from 64-bit sums, the divisions two at a time
+// (packed IEEE operations round as the single ones do).
+void IndicatorKernels::QvzLinePlain(int32_t first, int32_t last, int32_t n, int32_t exponential,
+                                    const int32_t* price, float* avg, float* dev, int32_t stride) {
+  Work& w = *work_;
+  const int32_t rows = last - first + 1;
+  float* const v = w.lineAvg;
+  if (!exponential) {
+    // The first value at the (n + 1)-th bar: the sum of bars r - n + 1 .. r.
+    double* const sums = w.lineSum;
+    int64_t sum = 0;
+    for (int32_t j = 0; j < rows; ++j) {
+      sum += price[first + j];
+      if (j >= n) sum -= price[first + j - n];
+      sums[j] = j >= n ? static_cast<double>(sum) : 0.0;
+    }
+    int32_t j = 0;
+#if defined(__SSE2__)
+    const __m128d nn = _mm_set1_pd(static_cast<double>(n));
+    for (; j + 2 <= rows; j += 2) {
+      const __m128 q = _mm_cvtpd_ps(_mm_div_pd(_mm_loadu_pd(sums + j), nn));
+      _mm_storel_pi(reinterpret_cast<__m64*>(v + j), q);
+    }
+#endif
+    for (; j < rows; ++j) v[j] = static_cast<float>(sums[j] / n);
+  } else {
+    // 0 before the n-th bar, the mean at it, then the average step by step.
+    int64_t sum = 0;
+    const int32_t seed = std::min(n, rows);
+    for (int32_t j = 0; j < seed; ++j) {
+      sum += price[first + j];
+      v[j] = 0.0f;
+    }
+    if (n <= rows) {
+      v[n - 1] = static_cast<float>(static_cast<double>(sum) / n);
+      const double alpha = 2.0 / (n + 1);
+      double base = v[n - 1];
+      for (int32_t j = n; j < rows; ++j) {
+        const float x = static_cast<float>(base + alpha * (price[first + j] - base));
+        v[j] = x;
+        base = x;
+      }
+    }
+  }
+  // Deviations, and both columns of every row (zeros where there is no average).
+  int32_t j = 0;
+#if defined(__SSE2__)
+  const __m128d hundred = _mm_set1_pd(100.0);
+  for (; j + 2 <= rows; j += 2) {
+    const __m128d a = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(v + j))));
+    const __m128d x = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(price + first + j)));
+    const __m128 d = _mm_cvtpd_ps(_mm_mul_pd(_mm_div_pd(_mm_sub_pd(x, a), a), hundred));
+    // Rows without an average (0) take 0, not the quotient by 0.
+    const __m128 vs = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(v + j)));
+    const __m128 none = _mm_cmpeq_ps(vs, _mm_setzero_ps());
+    alignas(16) float out[4], ave[4];
+    _mm_store_ps(out, _mm_andnot_ps(none, d));
+    _mm_store_ps(ave, _mm_andnot_ps(none, vs));
+    const int32_t r = first + j;
+    avg[r * stride] = ave[0];
+    avg[(r + 1) * stride] = ave[1];
+    dev[r * stride] = out[0];
+    dev[(r + 1) * stride] = out[1];
+  }
+#endif
+  for (; j < rows; ++j) {
+    const int32_t r = first + j;
+    const float a = v[j];
+    avg[r * stride] = a != 0.0f ? a : 0.0f;
+    dev[r * stride] = a != 0.0f ? static_cast<float>((price[r] - static_cast<double>(a)) / a * 100.0) : 0.0f;
   }
 }
 

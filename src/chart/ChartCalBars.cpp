@@ -2,6 +2,9 @@
 // Bollinger sigma) with the sliding Bollinger run, and the ratiocator.
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "chart/ChartCalWork.h"
 #include "util/DateCalc.h"
@@ -113,73 +116,80 @@ double IndicatorKernels::BollingerSigmaCalc(int32_t a, int32_t n, float& mean) c
   return std::sqrt((sq0 + sq1) / n);
 }
 
-// The sliding form keeps exact integer sums of the closes and their squares.
-// With the single-precision mean m = M / 2^k (M an integer), the squared
-// deviations are D^2 / 2^2k with D = close x 2^k - M, and
-//   sum D^2 = 2^2k sum c^2 - 2^(k+1) M sum c + n M^2   (exact in 128 bits).
-// While sum D^2 <= 2^53 every square and partial sum of BollingerSigmaCalc is
-// exact too, so both give the same double; a larger sum (or a mean too fine
-// for the bounds below) takes the plain window loop.
-void IndicatorKernels::BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, double* sigma,
-                                         float* mean) {
+// The sliding form keeps integer sums of the closes and their squares (the
+// squares modulo 2^64). With the single-precision mean m = M / 2^k (M an
+// integer) and q = floor(m), D0 = M - q 2^k, T = sum (c - q)^2 and
+// U = sum (c - q), the squared deviations in units of 2^-2k sum to
+//   d2 = 2^2k T - 2^(k+1) D0 U + n D0^2,
+// exact in 64 bits under the bounds below. While d2 <= 2^53 every square and
+// partial sum of BollingerSigmaCalc is exact too, so both give the same
+// double; other windows take the plain window loop. The divisions and roots
+// run two at a time in a pass of their own (packed IEEE operations round as
+// the single ones do).
+void IndicatorKernels::BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, double* sigma, float* mean) {
   if (a1 < a0) return;
-  if (n <= 0 || n > BarArrayLast - BarArrayFirst + 1) {
-    for (int32_t a = a0; a <= a1; ++a) {
-      sigma[a - a0] = 0.0;
-      mean[a - a0] = 0.0f;
-    }
-    return;
-  }
-  const BarArrayType& B = *bars_;
-  // Window sums for the window ending at a, kept while it lies in the array.
-  int64_t sum = 0;
-  __int128 sumSq = 0;
-  int32_t zeros = 0;
-  int32_t have = INT32_MIN;  // the window end the sums belong to
   for (int32_t a = a0; a <= a1; ++a) {
-    double& s = sigma[a - a0];
-    float& mu = mean[a - a0];
-    s = 0.0;
-    mu = 0.0f;
-    const int32_t lo = a - n + 1;
-    if (lo < BarArrayFirst || a > BarArrayLast) {
-      have = INT32_MIN;
-      continue;
+    sigma[a - a0] = 0.0;
+    mean[a - a0] = 0.0f;
+  }
+  // Windows that leave the bar array hold an empty bar: 0.
+  if (n <= 0) return;
+  const int32_t lo = std::max(a0, BarArrayFirst + n - 1), hi = std::min(a1, BarArrayLast);
+  if (lo > hi) return;
+  const BarArrayType& B = *bars_;
+  Work& w = *work_;
+  const int32_t rows = hi - lo + 1;
+  double* const sig = sigma + (lo - a0);
+  float* const mu = mean + (lo - a0);
+  // Window sums, sliding; closes within +-2^25 keep every true T below 2^63.
+  bool small = true;
+  {
+    int64_t sum = 0;
+    uint64_t sq = 0;
+    int32_t zeros = 0;
+    for (int32_t i = lo - n + 1; i <= lo; ++i) {
+      const int64_t c = B[i].Close;
+      sum += c;
+      sq += static_cast<uint64_t>(c * c);
+      zeros += c == 0;
+      small = small && c < (1 << 25) && c > -(1 << 25);
     }
-    if (have == a - 1) {
-      const int32_t ci = B[a].Close, co = B[lo - 1].Close;
-      sum += static_cast<int64_t>(ci) - co;
-      sumSq += static_cast<__int128>(static_cast<int64_t>(ci) * ci) -
-               static_cast<__int128>(static_cast<int64_t>(co) * co);
+    for (int32_t j = 0;; ++j) {
+      w.bollSum[j] = sum;
+      w.bollSq[j] = sq;
+      w.bollZeros[j] = zeros;
+      if (j + 1 == rows) break;
+      const int64_t ci = B[lo + j + 1].Close, co = B[lo + j + 1 - n].Close;
+      sum += ci - co;
+      sq += static_cast<uint64_t>(ci * ci) - static_cast<uint64_t>(co * co);
       zeros += (ci == 0) - (co == 0);
-    } else {
-      sum = 0;
-      sumSq = 0;
-      zeros = 0;
-      for (int32_t i = lo; i <= a; ++i) {
-        const int64_t c = B[i].Close;
-        sum += c;
-        sumSq += static_cast<__int128>(c * c);
-        zeros += c == 0;
-      }
+      small = small && ci < (1 << 25) && ci > -(1 << 25);
     }
-    have = a;
-    if (zeros != 0) continue;
-    const float m = static_cast<float>(static_cast<double>(sum) / n);
-    mu = m;
-    // m = M / 2^k from the bits of the float.
+  }
+  // Means.
+  for (int32_t j = 0; j < rows; ++j) {
+    const double s = static_cast<double>(w.bollSum[j]);
+    mu[j] = w.bollZeros[j] ? 0.0f : static_cast<float>(s / n);
+  }
+  // Squared deviation sums, exact; -1 where the window loop must do it.
+  const uint64_t un = static_cast<uint64_t>(n);
+  for (int32_t j = 0; j < rows; ++j) {
+    double& dev = w.bollDev[j];
+    dev = 0.0;
+    if (w.bollZeros[j]) continue;
+    dev = -1.0;
+    if (!small) continue;
+    // m = M / 2^k from the bits of the float (|m| < 2^25: a normal number or 0).
     uint32_t bits;
-    std::memcpy(&bits, &m, sizeof bits);
+    std::memcpy(&bits, &mu[j], sizeof bits);
     const int32_t e = static_cast<int32_t>((bits >> 23) & 0xFF);
     int64_t M = 0;
     int32_t k = 0;
-    bool fast = e != 0xFF;
-    if (fast && (bits & 0x7FFFFFFFu) != 0) {
-      int64_t mant = (bits & 0x7FFFFF) | (e ? 0x800000 : 0);
-      const int32_t shift = (e ? e : 1) - 150;  // m = mant x 2^shift
+    if (e != 0) {
+      int64_t mant = (bits & 0x7FFFFF) | 0x800000;
+      const int32_t shift = e - 150;  // m = mant x 2^shift
       if (shift >= 0) {
-        fast = shift <= 30;
-        mant <<= fast ? shift : 0;
+        mant <<= shift;
       } else {
         k = -shift;
         const int32_t tz = std::min(__builtin_ctzll(static_cast<unsigned long long>(mant)), k);
@@ -188,17 +198,33 @@ void IndicatorKernels::BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, doub
       }
       M = (bits >> 31) ? -mant : mant;
     }
-    // |c| < 2^31 and k <= 20 keep every product below 2^120.
-    if (fast && k <= 20) {
-      const __int128 d2 = (sumSq << (2 * k)) - ((static_cast<__int128>(M) * sum) << (k + 1)) +
-                          static_cast<__int128>(n) * M * M;
-      if (d2 <= (static_cast<__int128>(1) << 53)) {
-        s = std::sqrt(std::ldexp(static_cast<double>(static_cast<int64_t>(d2)), -2 * k) / n);
-        continue;
-      }
-    }
+    if (k > 20) continue;
+    const int64_t q = M >> k;  // floor (m)
+    const int64_t d0 = M - (q << k);
+    const uint64_t uq = static_cast<uint64_t>(q), us = static_cast<uint64_t>(w.bollSum[j]);
+    const uint64_t T = w.bollSq[j] - 2 * uq * us + un * uq * uq;  // exact: the true T is below 2^63
+    if (T > (uint64_t{1} << (50 - 2 * k))) continue;
+    const int64_t U = w.bollSum[j] - n * q;
+    const int64_t d2 = static_cast<int64_t>(T << (2 * k)) - ((d0 * U) << (k + 1)) + n * d0 * d0;
+    if (d2 > (int64_t{1} << 53)) continue;
+    // d2 / 2^2k: exact (2^-2k as the bits of a double).
+    const uint64_t scaleBits = static_cast<uint64_t>(1023 - 2 * k) << 52;
+    double scale;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    dev = static_cast<double>(d2) * scale;
+  }
+  // Roots.
+  int32_t j = 0;
+#if defined(__SSE2__)
+  const __m128d nn = _mm_set1_pd(static_cast<double>(n));
+  for (; j + 2 <= rows; j += 2)
+    _mm_storeu_pd(sig + j, _mm_sqrt_pd(_mm_div_pd(_mm_loadu_pd(w.bollDev + j), nn)));
+#endif
+  for (; j < rows; ++j) sig[j] = std::sqrt(w.bollDev[j] / n);
+  for (j = 0; j < rows; ++j) {
+    if (w.bollDev[j] >= 0.0) continue;
     float unused;
-    s = BollingerSigmaCalc(a, n, unused);
+    sig[j] = BollingerSigmaCalc(lo + j, n, unused);
   }
 }
 

@@ -128,6 +128,14 @@ struct IndicatorKernels::Work {
   int32_t priceBuf[BarArrayLast - BarArrayFirst + 1];
   // the two power-line averages
   float shortAve[IndicatorLastRow + 1], longAve[IndicatorLastRow + 1];
+  // sliding Bollinger sums by window end, and the exact squared deviations
+  int64_t bollSum[chartcal::kSlideMax];
+  uint64_t bollSq[chartcal::kSlideMax];
+  int32_t bollZeros[chartcal::kSlideMax];
+  double bollDev[chartcal::kSlideMax];
+  // a moving-average line's values by row
+  double lineSum[chartcal::kSlideMax];
+  float lineAvg[chartcal::kSlideMax];
   // the ratiocator's index closes and dates by row
   int32_t indexClose[IndicatorLastRow + 1];
   uint16_t indexDate[IndicatorLastRow + 1];

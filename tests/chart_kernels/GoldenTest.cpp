@@ -465,3 +465,48 @@ TEST_F(GoldenTest, EveryKernelMatchesTheRecordedTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sliding Bollinger run against the window kernel, bit for bit, over the
+// recorded scenarios and over prices that take its exact shortcut's fallback
+// (tiny means, huge spreads), at every window end including the array's edges.
+TEST_F(GoldenTest, BollingerRunMatchesTheWindowKernel) {
+  auto check = [](const char* what) {
+    for (const int32_t n : {1, 2, 3, 20, 60, 1009, 1010}) {
+      const int32_t a0 = -10, a1 = 1010;
+      std::vector<double> sigma(a1 - a0 + 1);
+      std::vector<float> mean(a1 - a0 + 1);
+      ChartKernels().BollingerSigmaRun(a0, a1, n, sigma.data(), mean.data());
+      for (int32_t a = a0; a <= a1; ++a) {
+        float m = -1;
+        const double s = BollingerSigmaCalc(a, n, m);
+        ASSERT_EQ(std::memcmp(&s, &sigma[a - a0], sizeof s), 0) << what << " n " << n << " a " << a;
+        ASSERT_EQ(std::memcmp(&m, &mean[a - a0], sizeof m), 0) << what << " n " << n << " a " << a;
+      }
+    }
+  };
+  for (const Scenario& sc : kScenarios) {
+    MakeBars(sc.kind, sc.seed);
+    check(sc.name);
+  }
+  uint32_t x = 99;
+  auto next = [&x]() {
+    x = x * 1664525u + 1013904223u;
+    return x >> 8;
+  };
+  BarArray = BarArrayType{};
+  for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i) {
+    BarArray[i].Date = 1;
+    BarArray[i].Close = 1 + static_cast<int32_t>(next() % 3);  // means with fine fractions
+  }
+  check("small");
+  for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i)
+    BarArray[i].Close = 1500000000 + static_cast<int32_t>(next() % 600000000) * (i % 2 ? 1 : -1);
+  check("huge");
+  for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i)
+    BarArray[i].Close = -2000 + static_cast<int32_t>(next() % 4001);  // damaged: negative and zero closes
+  check("signed");
+}
+
+}  // namespace
