@@ -3,9 +3,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "chart/ChartCalWork.h"
 
@@ -232,15 +229,7 @@ void IndicatorKernels::QvzLinePlain(int32_t first, int32_t last, int32_t n, int3
       if (j >= n) sum -= price[first + j - n];
       sums[j] = j >= n ? static_cast<double>(sum) : 0.0;
     }
-    int32_t j = 0;
-#if defined(__SSE2__)
-    const __m128d nn = _mm_set1_pd(static_cast<double>(n));
-    for (; j + 2 <= rows; j += 2) {
-      const __m128 q = _mm_cvtpd_ps(_mm_div_pd(_mm_loadu_pd(sums + j), nn));
-      _mm_storel_pi(reinterpret_cast<__m64*>(v + j), q);
-    }
-#endif
-    for (; j < rows; ++j) v[j] = static_cast<float>(sums[j] / n);
+    DivideToFloat(sums, static_cast<double>(n), v, rows);
   } else {
     // 0 before the n-th bar, the mean at it, then the average step by step.
     int64_t sum = 0;
@@ -261,31 +250,10 @@ void IndicatorKernels::QvzLinePlain(int32_t first, int32_t last, int32_t n, int3
     }
   }
   // Deviations, and both columns of every row (zeros where there is no average).
-  int32_t j = 0;
-#if defined(__SSE2__)
-  const __m128d hundred = _mm_set1_pd(100.0);
-  for (; j + 2 <= rows; j += 2) {
-    const __m128d a = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(v + j))));
-    const __m128d x = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(price + first + j)));
-    const __m128 d = _mm_cvtpd_ps(_mm_mul_pd(_mm_div_pd(_mm_sub_pd(x, a), a), hundred));
-    // Rows without an average (0) take 0, not the quotient by 0.
-    const __m128 vs = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(v + j)));
-    const __m128 none = _mm_cmpeq_ps(vs, _mm_setzero_ps());
-    alignas(16) float out[4], ave[4];
-    _mm_store_ps(out, _mm_andnot_ps(none, d));
-    _mm_store_ps(ave, _mm_andnot_ps(none, vs));
-    const int32_t r = first + j;
-    avg[r * stride] = ave[0];
-    avg[(r + 1) * stride] = ave[1];
-    dev[r * stride] = out[0];
-    dev[(r + 1) * stride] = out[1];
-  }
-#endif
-  for (; j < rows; ++j) {
-    const int32_t r = first + j;
-    const float a = v[j];
-    avg[r * stride] = a != 0.0f ? a : 0.0f;
-    dev[r * stride] = a != 0.0f ? static_cast<float>((price[r] - static_cast<double>(a)) / a * 100.0) : 0.0f;
+  DeviationPercent(price + first, v, w.lineAve, w.lineDev, rows);
+  for (int32_t j = 0; j < rows; ++j) {
+    avg[(first + j) * stride] = w.lineAve[j];
+    dev[(first + j) * stride] = w.lineDev[j];
   }
 }
 

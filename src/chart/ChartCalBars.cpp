@@ -2,9 +2,6 @@
 // Bollinger sigma) with the sliding Bollinger run, and the ratiocator.
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "chart/ChartCalWork.h"
 #include "util/DateCalc.h"
@@ -156,6 +153,7 @@ void IndicatorKernels::BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, doub
     }
     for (int32_t j = 0;; ++j) {
       w.bollSum[j] = sum;
+      w.bollSumD[j] = static_cast<double>(sum);
       w.bollSq[j] = sq;
       w.bollZeros[j] = zeros;
       if (j + 1 == rows) break;
@@ -166,11 +164,10 @@ void IndicatorKernels::BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, doub
       small = small && ci < (1 << 25) && ci > -(1 << 25);
     }
   }
-  // Means.
-  for (int32_t j = 0; j < rows; ++j) {
-    const double s = static_cast<double>(w.bollSum[j]);
-    mu[j] = w.bollZeros[j] ? 0.0f : static_cast<float>(s / n);
-  }
+  // Means (0 for a window with a close of 0).
+  DivideToFloat(w.bollSumD, static_cast<double>(n), mu, rows);
+  for (int32_t j = 0; j < rows; ++j)
+    if (w.bollZeros[j]) mu[j] = 0.0f;
   // Squared deviation sums, exact; -1 where the window loop must do it.
   const uint64_t un = static_cast<uint64_t>(n);
   for (int32_t j = 0; j < rows; ++j) {
@@ -214,14 +211,8 @@ void IndicatorKernels::BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, doub
     dev = static_cast<double>(d2) * scale;
   }
   // Roots.
-  int32_t j = 0;
-#if defined(__SSE2__)
-  const __m128d nn = _mm_set1_pd(static_cast<double>(n));
-  for (; j + 2 <= rows; j += 2)
-    _mm_storeu_pd(sig + j, _mm_sqrt_pd(_mm_div_pd(_mm_loadu_pd(w.bollDev + j), nn)));
-#endif
-  for (; j < rows; ++j) sig[j] = std::sqrt(w.bollDev[j] / n);
-  for (j = 0; j < rows; ++j) {
+  RootOfQuotient(w.bollDev, static_cast<double>(n), sig, rows);
+  for (int32_t j = 0; j < rows; ++j) {
     if (w.bollDev[j] >= 0.0) continue;
     float unused;
     sig[j] = BollingerSigmaCalc(lo + j, n, unused);

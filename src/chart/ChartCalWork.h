@@ -113,6 +113,14 @@ void SlidePrepare(const Bars& bars, int32_t from, int32_t last, UseHi useHi, HiO
 // Windows of n bars ending at r0..r1 (r0 - n + 1 must not lie before in.from).
 void SlideRun(SlideInput& in, int32_t r0, int32_t r1, int32_t n, Extremes& out);
 
+// ---- element-wise passes (ChartCalSimd.cpp) -----------------------------------------------------
+// out[j] = float (num[j] / den)
+void DivideToFloat(const double* num, double den, float* out, int32_t count);
+// ave[j] = v[j] and dev[j] = float ((price[j] - v[j]) / v[j] x 100), both 0 where v[j] is 0
+void DeviationPercent(const int32_t* price, const float* v, float* ave, float* dev, int32_t count);
+// out[j] = sqrt (x[j] / den)
+void RootOfQuotient(const double* x, double den, double* out, int32_t count);
+
 // ---- work space ------------------------------------------------------------------------------
 
 }  // namespace chartcal
@@ -130,12 +138,13 @@ struct IndicatorKernels::Work {
   float shortAve[IndicatorLastRow + 1], longAve[IndicatorLastRow + 1];
   // sliding Bollinger sums by window end, and the exact squared deviations
   int64_t bollSum[chartcal::kSlideMax];
+  double bollSumD[chartcal::kSlideMax];
   uint64_t bollSq[chartcal::kSlideMax];
   int32_t bollZeros[chartcal::kSlideMax];
   double bollDev[chartcal::kSlideMax];
   // a moving-average line's values by row
   double lineSum[chartcal::kSlideMax];
-  float lineAvg[chartcal::kSlideMax];
+  float lineAvg[chartcal::kSlideMax], lineAve[chartcal::kSlideMax], lineDev[chartcal::kSlideMax];
   // the ratiocator's index closes and dates by row
   int32_t indexClose[IndicatorLastRow + 1];
   uint16_t indexDate[IndicatorLastRow + 1];
