@@ -87,6 +87,76 @@ double IndicatorKernels::MfiCalc(int32_t a, int32_t n) const {
   return 100.0 - 100.0 / (1.0 + pos / neg);
 }
 
+// The sliding form sums each bar's rising and falling flow (3p x volume
+// against the bar before) in 64-bit integers. Where every flow of a window is
+// a whole number below 2^42 (whole volumes, ordinary prices), each partial
+// sum of MfiCalc is an exact whole number below 2^53, so both give the same
+// double; other windows take the window loop.
+void IndicatorKernels::MfiRun(int32_t a0, int32_t a1, int32_t n, double* out) {
+  if (a1 < a0) return;
+  for (int32_t a = a0; a <= a1; ++a) out[a - a0] = 0.0;
+  if (n <= 0) return;
+  const int32_t lo = std::max(a0, BarArrayFirst + n - 1), hi = std::min(a1, BarArrayLast);
+  if (lo > hi) return;
+  const BarArrayType& B = *bars_;
+  // Per bar i (as the later bar of a pair): its flows, whether they are exact, a close of 0.
+  auto flows = [&B](int32_t i, int64_t& up, int64_t& down, int32_t& odd) {
+    const KabukaBarRecordType& b = B[i];
+    const KabukaBarRecordType& p = B[i - 1];
+    const int64_t p3 = static_cast<int64_t>(b.High) + b.Low + b.Close;
+    const int64_t q3 = static_cast<int64_t>(p.High) + p.Low + p.Close;
+    const float v = b.Volume;
+    const bool whole = v >= 0.0f && v < 2147483648.0f && v == static_cast<float>(static_cast<int64_t>(v));
+    const int64_t vol = whole ? static_cast<int64_t>(v) : 0;
+    const int64_t mag = p3 < 0 ? -p3 : p3;
+    odd = !whole || mag >= (int64_t{1} << 34) || (vol != 0 && mag > ((int64_t{1} << 42) - 1) / vol);
+    const int64_t flow = odd ? 0 : p3 * vol;
+    up = p3 > q3 ? flow : 0;
+    down = p3 < q3 ? flow : 0;
+  };
+  int64_t pos = 0, neg = 0;
+  int32_t odd = 0, zeros = 0;
+  // The window ending at lo: bars lo - n + 1 .. lo; flows of its bars after the first.
+  for (int32_t i = lo - n + 1; i <= lo; ++i) {
+    zeros += B[i].Close == 0;
+    if (i == lo - n + 1) continue;
+    int64_t u, d;
+    int32_t o;
+    flows(i, u, d, o);
+    pos += u;
+    neg += d;
+    odd += o;
+  }
+  for (int32_t a = lo;; ++a) {
+    double& r = out[a - a0];
+    if (zeros != 0) {
+      r = 0.0;
+    } else if (odd != 0) {
+      r = MfiCalc(a, n);
+    } else if (neg == 0) {
+      r = 0.0;
+    } else {
+      r = 100.0 - 100.0 / (1.0 + static_cast<double>(pos) / static_cast<double>(neg));
+    }
+    if (a == hi) break;
+    // Bar a + 1 joins; bar a - n + 1 leaves, and bar a - n + 2 becomes the
+    // first (its flow leaves). A window of one bar has no flow.
+    zeros += (B[a + 1].Close == 0) - (B[a - n + 1].Close == 0);
+    if (n >= 2) {
+      int64_t u, d;
+      int32_t o;
+      flows(a + 1, u, d, o);
+      pos += u;
+      neg += d;
+      odd += o;
+      flows(a - n + 2, u, d, o);
+      pos -= u;
+      neg -= d;
+      odd -= o;
+    }
+  }
+}
+
 double IndicatorKernels::BollingerSigmaCalc(int32_t a, int32_t n, float& mean) const {
   mean = 0.0f;
   const KabukaBarRecordType* w = Window(*bars_, a, n);

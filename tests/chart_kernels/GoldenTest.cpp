@@ -468,21 +468,25 @@ TEST_F(GoldenTest, EveryKernelMatchesTheRecordedTables) {
 
 namespace {
 
-// The sliding Bollinger run against the window kernel, bit for bit, over the
-// recorded scenarios and over prices that take its exact shortcut's fallback
-// (tiny means, huge spreads), at every window end including the array's edges.
-TEST_F(GoldenTest, BollingerRunMatchesTheWindowKernel) {
+// The sliding Bollinger and money-flow runs against their window kernels, bit
+// for bit, over the recorded scenarios and over prices that take the exact
+// shortcuts' fallbacks (tiny means, huge spreads, fractional volumes), at every
+// window end including the array's edges.
+TEST_F(GoldenTest, SlidingRunsMatchTheWindowKernels) {
   auto check = [](const char* what) {
     for (const int32_t n : {1, 2, 3, 20, 60, 1009, 1010}) {
       const int32_t a0 = -10, a1 = 1010;
-      std::vector<double> sigma(a1 - a0 + 1);
+      std::vector<double> sigma(a1 - a0 + 1), mfi(a1 - a0 + 1);
       std::vector<float> mean(a1 - a0 + 1);
       ChartKernels().BollingerSigmaRun(a0, a1, n, sigma.data(), mean.data());
+      ChartKernels().MfiRun(a0, a1, n, mfi.data());
       for (int32_t a = a0; a <= a1; ++a) {
         float m = -1;
         const double s = BollingerSigmaCalc(a, n, m);
         ASSERT_EQ(std::memcmp(&s, &sigma[a - a0], sizeof s), 0) << what << " n " << n << " a " << a;
         ASSERT_EQ(std::memcmp(&m, &mean[a - a0], sizeof m), 0) << what << " n " << n << " a " << a;
+        const double f = MfiCalc(a, n);
+        ASSERT_EQ(std::memcmp(&f, &mfi[a - a0], sizeof f), 0) << what << " n " << n << " a " << a;
       }
     }
   };
@@ -499,8 +503,16 @@ TEST_F(GoldenTest, BollingerRunMatchesTheWindowKernel) {
   for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i) {
     BarArray[i].Date = 1;
     BarArray[i].Close = 1 + static_cast<int32_t>(next() % 3);  // means with fine fractions
+    BarArray[i].High = BarArray[i].Close + 1;
+    BarArray[i].Low = 1;
+    BarArray[i].Volume = static_cast<float>(next() % 1000) * (i % 5 ? 1.0f : 0.37f);  // some fractional
   }
   check("small");
+  for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i) {
+    BarArray[i].High = 2000000000;  // 3p beyond 2^34 on every other bar
+    BarArray[i].Low = i % 2 ? 1500000000 : 1000;
+    BarArray[i].Volume = static_cast<float>(next() % 5000000);
+  }
   for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i)
     BarArray[i].Close = 1500000000 + static_cast<int32_t>(next() % 600000000) * (i % 2 ? 1 : -1);
   check("huge");
