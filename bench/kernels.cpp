@@ -271,11 +271,12 @@ void BM_DefaultSetAllCores(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(BM_DefaultSetAllCores)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Process CPU time beside the real time: with every thread's time counted, a
+// CPU time near the one-thread figure means the run scales with the free cores.
+BENCHMARK(BM_DefaultSetAllCores)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// 4,000 stocks loaded from a daily price store (four group files of 1,000
-// stocks) one at a time while the loaded ones compute on every core.
-void BM_DefaultSetFromPriceStore(benchmark::State& state) {
+// A daily price store of four group files of 1,000 stocks each.
+std::string MakePriceStore(benchmark::State& state) {
   const Data& d = TheData();
   const std::string folder = (std::filesystem::temp_directory_path() / "velmora-bench-store").string();
   std::filesystem::remove_all(folder);
@@ -284,7 +285,7 @@ void BM_DefaultSetFromPriceStore(benchmark::State& state) {
     platform::RecordFile f(KabukaRecordSize);
     if (!f.OpenOrCreate(folder + "/" + KabukaFileName("Day", g))) {
       state.SkipWithError("cannot write the price store");
-      return;
+      return "";
     }
     KabukaHeaderRecordType h{};
     h.DayRingPos = 1000;
@@ -299,6 +300,33 @@ void BM_DefaultSetFromPriceStore(benchmark::State& state) {
     f.Close();
   }
   SetDataFolder(folder + "/");
+  return folder;
+}
+
+// Codes and slots of the store's stocks.
+int32_t StoreCode(int32_t s) { return 1000 * (1 + s / 1000) + s % 1000; }
+int32_t StoreSlot(int32_t s) { return 1 + s % 1000; }
+
+// The loads alone, one stock after another.
+void BM_LoadFromPriceStore(benchmark::State& state) {
+  const std::string folder = MakePriceStore(state);
+  if (folder.empty()) return;
+  auto bars = std::make_unique<BarArrayType>();
+  for (auto _ : state) {
+    KabukaSeriesLoader loader;
+    int32_t loaded = 0;
+    for (int32_t s = 0; s < kStocks; ++s) loader.Load(StoreCode(s), StoreSlot(s), *bars, loaded);
+    benchmark::DoNotOptimize(bars.get());
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadFromPriceStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 4,000 stocks loaded from the price store one at a time while the loaded
+// ones compute on every core.
+void BM_DefaultSetFromPriceStore(benchmark::State& state) {
+  const std::string folder = MakePriceStore(state);
+  if (folder.empty()) return;
   const KernelParams& p = DailyParams();
   tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(state.range(0)));
   std::vector<float> out(kStocks);
@@ -311,7 +339,7 @@ void BM_DefaultSetFromPriceStore(benchmark::State& state) {
     ForEachStockParallel(
         kStocks,
         [&](int32_t s, BarArrayType& bars, int32_t& loaded) {
-          return loader.Load(1000 * (1 + s / 1000) + s % 1000, 1 + s % 1000, bars, loaded);
+          return loader.Load(StoreCode(s), StoreSlot(s), bars, loaded);
         },
         p,
         [&](int32_t s, IndicatorKernels& k) {
@@ -323,6 +351,12 @@ void BM_DefaultSetFromPriceStore(benchmark::State& state) {
   }
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_DefaultSetFromPriceStore)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DefaultSetFromPriceStore)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
 }  // namespace

@@ -89,9 +89,9 @@ double IndicatorKernels::MfiCalc(int32_t a, int32_t n) const {
 
 // The sliding form sums each bar's rising and falling flow (3p x volume
 // against the bar before) in 64-bit integers. Where every flow of a window is
-// a whole number below 2^42 (whole volumes, ordinary prices), each partial
-// sum of MfiCalc is an exact whole number below 2^53, so both give the same
-// double; other windows take the window loop.
+// a whole number below 2^42 in size (whole volumes, ordinary prices), each
+// partial sum of MfiCalc is an exact whole number below 2^52, so both give
+// the same double; other windows take the window loop.
 void IndicatorKernels::MfiRun(int32_t a0, int32_t a1, int32_t n, double* out) {
   if (a1 < a0) return;
   for (int32_t a = a0; a <= a1; ++a) out[a - a0] = 0.0;
@@ -99,8 +99,14 @@ void IndicatorKernels::MfiRun(int32_t a0, int32_t a1, int32_t n, double* out) {
   const int32_t lo = std::max(a0, BarArrayFirst + n - 1), hi = std::min(a1, BarArrayLast);
   if (lo > hi) return;
   const BarArrayType& B = *bars_;
-  // Per bar i (as the later bar of a pair): its flows, whether they are exact, a close of 0.
-  auto flows = [&B](int32_t i, int64_t& up, int64_t& down, int32_t& odd) {
+  Work& w = *work_;
+  // Per bar i of lo - n + 2 .. hi, as the later bar of a pair: its rising and
+  // falling flow, and whether they are not exact; per bar a close of 0.
+  const int32_t from = lo - n + 1;
+  int64_t* const up = w.mfiUp - from;
+  int64_t* const down = w.mfiDown - from;
+  int32_t* const odd = w.mfiOdd - from;
+  for (int32_t i = from + 1; i <= hi; ++i) {
     const KabukaBarRecordType& b = B[i];
     const KabukaBarRecordType& p = B[i - 1];
     const int64_t p3 = static_cast<int64_t>(b.High) + b.Low + b.Close;
@@ -108,30 +114,27 @@ void IndicatorKernels::MfiRun(int32_t a0, int32_t a1, int32_t n, double* out) {
     const float v = b.Volume;
     const bool whole = v >= 0.0f && v < 2147483648.0f && v == static_cast<float>(static_cast<int64_t>(v));
     const int64_t vol = whole ? static_cast<int64_t>(v) : 0;
-    const int64_t mag = p3 < 0 ? -p3 : p3;
-    odd = !whole || mag >= (int64_t{1} << 34) || (vol != 0 && mag > ((int64_t{1} << 42) - 1) / vol);
-    const int64_t flow = odd ? 0 : p3 * vol;
-    up = p3 > q3 ? flow : 0;
-    down = p3 < q3 ? flow : 0;
-  };
+    const __int128 flow = static_cast<__int128>(p3) * vol;  // |p3| < 2^33, vol < 2^31
+    odd[i] = !whole || flow >= (int64_t{1} << 42) || flow <= -(int64_t{1} << 42);
+    const int64_t f = odd[i] ? 0 : static_cast<int64_t>(flow);
+    up[i] = p3 > q3 ? f : 0;
+    down[i] = p3 < q3 ? f : 0;
+  }
   int64_t pos = 0, neg = 0;
-  int32_t odd = 0, zeros = 0;
+  int32_t bad = 0, zeros = 0;
   // The window ending at lo: bars lo - n + 1 .. lo; flows of its bars after the first.
-  for (int32_t i = lo - n + 1; i <= lo; ++i) {
+  for (int32_t i = from; i <= lo; ++i) {
     zeros += B[i].Close == 0;
-    if (i == lo - n + 1) continue;
-    int64_t u, d;
-    int32_t o;
-    flows(i, u, d, o);
-    pos += u;
-    neg += d;
-    odd += o;
+    if (i == from) continue;
+    pos += up[i];
+    neg += down[i];
+    bad += odd[i];
   }
   for (int32_t a = lo;; ++a) {
     double& r = out[a - a0];
     if (zeros != 0) {
       r = 0.0;
-    } else if (odd != 0) {
+    } else if (bad != 0) {
       r = MfiCalc(a, n);
     } else if (neg == 0) {
       r = 0.0;
@@ -143,16 +146,9 @@ void IndicatorKernels::MfiRun(int32_t a0, int32_t a1, int32_t n, double* out) {
     // first (its flow leaves). A window of one bar has no flow.
     zeros += (B[a + 1].Close == 0) - (B[a - n + 1].Close == 0);
     if (n >= 2) {
-      int64_t u, d;
-      int32_t o;
-      flows(a + 1, u, d, o);
-      pos += u;
-      neg += d;
-      odd += o;
-      flows(a - n + 2, u, d, o);
-      pos -= u;
-      neg -= d;
-      odd -= o;
+      pos += up[a + 1] - up[a - n + 2];
+      neg += down[a + 1] - down[a - n + 2];
+      bad += odd[a + 1] - odd[a - n + 2];
     }
   }
 }

@@ -145,6 +145,9 @@ struct IndicatorKernels::Work {
   // a moving-average line's values by row
   double lineSum[chartcal::kSlideMax];
   float lineAvg[chartcal::kSlideMax], lineAve[chartcal::kSlideMax], lineDev[chartcal::kSlideMax];
+  // money flows by bar: rising, falling, not exact
+  int64_t mfiUp[BarArrayLast - BarArrayFirst + 1], mfiDown[BarArrayLast - BarArrayFirst + 1];
+  int32_t mfiOdd[BarArrayLast - BarArrayFirst + 1];
   // the ratiocator's index closes and dates by row
   int32_t indexClose[IndicatorLastRow + 1];
   uint16_t indexDate[IndicatorLastRow + 1];
