@@ -7,6 +7,8 @@ pkgs=(
   libcurl4-openssl-dev
   liblhasa-dev lhasa
   libtbb-dev
+  qtkeychain-qt6-dev
+  python3-pyftpdlib python3-openssl openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-color-emoji
   xvfb
