@@ -55,27 +55,20 @@ bool KnownBarKind(KernelBarKind& kind) {
 }  // namespace
 
 IndicatorKernels& ChartKernels() {
-  KernelParams p;
+  // The settings' values, then the chart state the display preset filled.
+  KernelBarKind kind = KernelBarKind::Day;
+  KnownBarKind(kind);
+  KernelParams p = KernelParamsFromSettings(TeisuRec, kind);
   p.CalcWholeRange = CalcWholeRange;
   p.ViewFirstBar = ViewFirstBar;
   p.ViewLastBar = ViewLastBar;
-  KnownBarKind(p.BarKind);
   std::memcpy(p.QvzLinePeriods, QvzLinePeriods, sizeof p.QvzLinePeriods);
   p.QvzLineFlags = QvzLineFlags;
   p.DeviationLineFlags = DeviationLineFlags;
   p.QvzLineKindFlags = QvzLineKindFlags;
   p.QvzLineUltraKindFlags = QvzLineUltraKindFlags;
-  p.OwarineChart = TeisuRec.OwarineChart;
-  p.MvaEmaFlags = TeisuRec.MvaEmaFlags;
-  p.YearLineFlags = TeisuRec.Ashi[TeisuMonth].OscFlags;
-  p.QvzLineParam = TeisuRec.QvzLineParam;
-  p.MvaYear = TeisuRec.MvaYear;
   p.MacdShortPeriod = MacdShortPeriod;
   p.MacdLongPeriod = MacdLongPeriod;
-  p.MacdSignal = TeisuRec.MacdSignal;
-  p.MacdHistSignal = TeisuRec.MacdHistSignal;
-  p.ParabolicStep = TeisuRec.ParabolicStep;
-  p.ParabolicLimit = TeisuRec.ParabolicLimit;
   IndicatorKernels& k = State().kernels;
   k.Bind(KernelSeries{&BarArray, LoadedBarCount}, p, ChartTables);
   return k;

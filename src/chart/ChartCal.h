@@ -16,7 +16,6 @@ extern RciRecordType (&RciTable)[IndicatorLastRow + 1];
 extern IchimokuRecordType (&IchimokuTable)[IndicatorLastRow + 1];
 extern RatiocatorRecordType (&RatiocatorTable)[IndicatorLastRow + 1];
 
-
 // 1: kernels compute rows 1..LoadedBarCount; 0: the view plus its look-back.
 extern uint8_t CalcWholeRange;
 
@@ -45,38 +44,29 @@ IndicatorKernels& ChartKernels();
 // SeiryokuRaw, SeiryokuLineShort, Mfi, AdPercent, Adx and SafeZone are kept.
 void IndicatorTableClear(int32_t start, int32_t end);
 
-// ---- single-bar kernels ----------------------------------------------------------
-// AD% over the n bars ending at a: sum of (close-open)/(high-low) x volume over
-// the sum of volumes; a bar with high = low adds nothing; a close of 0 gives 0.
+// ---- the chart's kernels ------------------------------------------------------------
+// The kernels of IndicatorKernels (ChartCalKernels.h, where each is described)
+// on ChartKernels (). RatiocatorCalc first loads the market index (code 1001)
+// through the bar array and gives the bar array back as it was.
 double AdPercentCalc(int32_t a, int32_t n);
-// Money flow index over the n bars ending at a (0 when there is no falling flow).
 double MfiCalc(int32_t a, int32_t n);
-// Population standard deviation of the close over the n bars ending at a; the
-// mean (single precision) in `mean`.
 double BollingerSigmaCalc(int32_t a, int32_t n, float& mean);
-
-// ---- table kernels ----------------------------------------------------------------
-void SeiryokuLineCalc(int32_t s, int32_t l);     // SeiryokuRaw, SeiryokuLineShort/Long
-void SeiryokuEmaCalc(int32_t n);                 // SeiryokuRaw -> WorkAverage
-void SRocCalc(int32_t n, int32_t k);             // SRoc (WorkAverage as work column)
-// Moving-average line 1..6 (AverageN/DeviationN) or 7 (ExtraAverage/ExtraDeviation);
-// basis 0 close, 1 high, 2 low; exponential 1 or simple 0.
+void SeiryokuLineCalc(int32_t s, int32_t l);
+void SeiryokuEmaCalc(int32_t n);
+void SRocCalc(int32_t n, int32_t k);
 void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential);
-void QvzLinesCalc();                             // the lines the display needs
-void MacdCalc(int32_t s, int32_t l);             // all MacdTable columns (view rows)
+void QvzLinesCalc();  // nothing for a bar kind other than Day, Week, Month, Year
+void MacdCalc(int32_t s, int32_t l);
 void MacdRangeGet(float& max, float& min);
-void MomentumRocCalc(int32_t n, int32_t a, int32_t kind);  // kind 1 momentum, 2 ROC
-// trend 1 up / 0 down at the last bar, previousTrend the one before it.
+void MomentumRocCalc(int32_t n, int32_t a, int32_t kind);
 void ParabolicCalc(int32_t& trend, int32_t& previousTrend);
-void DmiCalc(int32_t n);                         // ratios, DI+, DI-, DX, ADX, ADXR
-void AdxCalc(int32_t kind, int32_t n);           // 1: Dx -> Adx, 2: Adx -> Adxr
-void StochasticsCalc(int32_t kind, int32_t n);   // kind 16 short, 18 long
+void DmiCalc(int32_t n);
+void AdxCalc(int32_t kind, int32_t n);
+void StochasticsCalc(int32_t kind, int32_t n);
 void HighLowCloseCalc(int32_t n);
 void IchimokuCalc(int32_t a, int32_t b, int32_t c);
-// RatiocatorTable against the market index (code 1001); averageRatio := the
-// mean RelativeRatio. The bar array is the same after the call as before it.
 void RatiocatorCalc(float& averageRatio);
-void EnergyCalc(int32_t kind, int32_t n);        // kind 1 short, 2 long
+void EnergyCalc(int32_t kind, int32_t n);
 void VrCalc(int32_t n);
 void RsiCalc(int32_t n);
-void RciCalc(int32_t column, int32_t n);         // column 1..4, n <= 150
+void RciCalc(int32_t column, int32_t n);
