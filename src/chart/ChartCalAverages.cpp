@@ -144,8 +144,10 @@ void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32
   }
   bool exactFloats = most < (1 << 24);
   auto priceAt = [&](int32_t i) -> int32_t { return i >= copyFrom ? price[i] : 0; };
-  if (odd == 0 && (n + 1) * most < (int64_t{1} << 24)) {
-    QvzLinePlain(rg.first, rg.last, n, exponential, price, avg, dev, stride);
+  // Exponential lines stay in the loop below: their step-by-step chain
+  // hides its other work, which a pass of its own would add to.
+  if (!exponential && odd == 0 && (n + 1) * most < (int64_t{1} << 24)) {
+    QvzLinePlain(rg.first, rg.last, n, price, avg, dev, stride);
     return;
   }
 
@@ -210,45 +212,25 @@ void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32
   }
 }
 
-// The common case of a moving-average line, in passes: every bar of the rows
-// has a date and no split, and the window sums (at most n + 1 prices) stay
-// below 2^24, where the single-precision sums of the general loop are exact
-// integers. The averages come from 64-bit sums, the divisions two at a time
-// (packed IEEE operations round as the single ones do).
-void IndicatorKernels::QvzLinePlain(int32_t first, int32_t last, int32_t n, int32_t exponential,
-                                    const int32_t* price, float* avg, float* dev, int32_t stride) {
+// The common case of a simple moving-average line, in passes: every bar of
+// the rows has a date and no split, and the window sums (at most n + 1
+// prices) stay below 2^24, where the single-precision sums of the general
+// loop are exact integers. The averages come from 64-bit sums, the divisions
+// several at a time (packed IEEE operations round as the single ones do).
+void IndicatorKernels::QvzLinePlain(int32_t first, int32_t last, int32_t n, const int32_t* price, float* avg,
+                                    float* dev, int32_t stride) {
   Work& w = *work_;
   const int32_t rows = last - first + 1;
   float* const v = w.lineAvg;
-  if (!exponential) {
-    // The first value at the (n + 1)-th bar: the sum of bars r - n + 1 .. r.
-    double* const sums = w.lineSum;
-    int64_t sum = 0;
-    for (int32_t j = 0; j < rows; ++j) {
-      sum += price[first + j];
-      if (j >= n) sum -= price[first + j - n];
-      sums[j] = j >= n ? static_cast<double>(sum) : 0.0;
-    }
-    DivideToFloat(sums, static_cast<double>(n), v, rows);
-  } else {
-    // 0 before the n-th bar, the mean at it, then the average step by step.
-    int64_t sum = 0;
-    const int32_t seed = std::min(n, rows);
-    for (int32_t j = 0; j < seed; ++j) {
-      sum += price[first + j];
-      v[j] = 0.0f;
-    }
-    if (n <= rows) {
-      v[n - 1] = static_cast<float>(static_cast<double>(sum) / n);
-      const double alpha = 2.0 / (n + 1);
-      double base = v[n - 1];
-      for (int32_t j = n; j < rows; ++j) {
-        const float x = static_cast<float>(base + alpha * (price[first + j] - base));
-        v[j] = x;
-        base = x;
-      }
-    }
+  // The first value at the (n + 1)-th bar: the sum of bars r - n + 1 .. r.
+  double* const sums = w.lineSum;
+  int64_t sum = 0;
+  for (int32_t j = 0; j < rows; ++j) {
+    sum += price[first + j];
+    if (j >= n) sum -= price[first + j - n];
+    sums[j] = j >= n ? static_cast<double>(sum) : 0.0;
   }
+  DivideToFloat(sums, static_cast<double>(n), v, rows);
   // Deviations, and both columns of every row (zeros where there is no average).
   DeviationPercent(price + first, v, w.lineAve, w.lineDev, rows);
   for (int32_t j = 0; j < rows; ++j) {

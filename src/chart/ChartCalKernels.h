@@ -118,8 +118,8 @@ class IndicatorKernels {
 
  private:
   const KabukaBarRecordType& Bar(int32_t i) const;
-  void QvzLinePlain(int32_t first, int32_t last, int32_t n, int32_t exponential, const int32_t* price,
-                    float* avg, float* dev, int32_t stride);
+  void QvzLinePlain(int32_t first, int32_t last, int32_t n, const int32_t* price, float* avg, float* dev,
+                    int32_t stride);
   bool Dated(int32_t i) const { return Bar(i).Date != 0; }
 
   KernelSeries series_;
