@@ -29,8 +29,9 @@ void IndicatorKernels::ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
   table[f].ParabolicSar = static_cast<float>(sar);
   float next = static_cast<float>(sar + afSteps * step * (ep - sar));
   if (f + 1 <= IndicatorLastRow) table[f + 1].ParabolicSar = next;
+  const BarArrayType& B = *bars_;  // rows lie in the array
   for (int32_t r = f + 1; r <= rg.last; ++r) {
-    const KabukaBarRecordType& b = Bar(r);
+    const KabukaBarRecordType& b = B[r];
     sar = next;
     if (b.SplitFactor != 0) {
       const double div = b.SplitFactor > 0 ? b.SplitFactor / 1000.0 : -b.SplitFactor;
@@ -87,6 +88,7 @@ void IndicatorKernels::DmiCalc(int32_t n) {
   if (n <= 0) return;
   const Rows rg = RowsFrom(params_, series_.LoadedBarCount, std::max(n, params_.ViewFirstBar - n));
   IndicatorRecordType* const table = tables_->IndicatorTable;
+  const BarArrayType& B = *bars_;  // rows and the bars before them lie in the array
   int32_t j = 0;
   // Window sums in double, where the float ratios add and drop out exactly:
   // single-precision sums would keep a residue once the moves leave the
@@ -99,7 +101,7 @@ void IndicatorKernels::DmiCalc(int32_t n) {
   SeededEma adx(n), adxr(n);
   for (int32_t r = rg.first; r <= rg.last; ++r) {
     IndicatorRecordType& t = table[r];
-    const KabukaBarRecordType& b = Bar(r);
+    const KabukaBarRecordType& b = B[r];
     if (b.Date == 0) {
       // No bar: no value (the ADX counts this row).
       t.DiPlus = t.DiMinus = t.Dx = 0.0f;
@@ -108,7 +110,7 @@ void IndicatorKernels::DmiCalc(int32_t n) {
       continue;
     }
     ++j;
-    const KabukaBarRecordType& p = Bar(r - 1);
+    const KabukaBarRecordType& p = B[r - 1];
     if (p.Date == 0) {
       // Nothing before this bar to move from.
       t.DmPlusRatio = t.DmMinusRatio = 0.0f;
