@@ -130,7 +130,9 @@ class IndicatorKernels {
   std::unique_ptr<Work> work_;
 };
 
+// What a kernel reads for a bar outside the bar array.
+inline constexpr KabukaBarRecordType kNoKernelBar{};
+
 inline const KabukaBarRecordType& IndicatorKernels::Bar(int32_t i) const {
-  static constexpr KabukaBarRecordType kNoBar{};
-  return (i >= BarArrayFirst && i <= BarArrayLast) ? (*bars_)[i] : kNoBar;
+  return (i >= BarArrayFirst && i <= BarArrayLast) ? (*bars_)[i] : kNoKernelBar;
 }

@@ -94,14 +94,13 @@ struct SlideInput {
 template <class Bars, class UseHi, class HiOf, class UseLo, class LoOf>
 void SlidePrepare(const Bars& bars, int32_t from, int32_t last, UseHi useHi, HiOf hiOf, UseLo useLo,
                   LoOf loOf, SlideInput& in) {
-  static constexpr KabukaBarRecordType kNoBar{};
   in.from = from;
   in.m = last - from + 1;
   in.ch[0] = in.cl[0] = 0;
   for (int32_t k = 0; k < in.m; ++k) {
     const int32_t i = from + k;
     const bool inArray = i >= BarArrayFirst && i <= BarArrayLast;
-    const KabukaBarRecordType& b = inArray ? bars[i] : kNoBar;
+    const KabukaBarRecordType& b = inArray ? bars[i] : kNoKernelBar;
     const bool uh = inArray && useHi(b), ul = inArray && useLo(b);
     in.vh[k] = uh ? hiOf(b) : INT32_MIN;
     in.vl[k] = ul ? loOf(b) : INT32_MAX;
