@@ -120,9 +120,10 @@ bool KabukaSeriesLoader::Load(int32_t code, int32_t slot, BarArrayType& bars, in
   KabukaLoad(code, slot, 1000, 1000);
   loaded = LoadedBarCount;
   // Only the loaded rows: the live quote and the work bars belong to the chart.
-  bars = BarArrayType{};
-  const int32_t last = std::min(loaded, 1000);
-  if (last >= 1) std::memcpy(&bars[1], &BarArray[1], sizeof(KabukaBarRecordType) * static_cast<size_t>(last));
+  bars = BarArray;
+  const int32_t last = std::max(0, std::min(loaded, 1000));
+  for (int32_t i = BarArrayFirst; i < 1; ++i) bars[i] = KabukaBarRecordType{};
+  for (int32_t i = last + 1; i <= BarArrayLast; ++i) bars[i] = KabukaBarRecordType{};
   return ValidBarCount > 0;
 }
 
