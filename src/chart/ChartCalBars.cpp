@@ -64,6 +64,41 @@ double IndicatorKernels::AdPercentCalc(int32_t a, int32_t n) const {
   return t / v;
 }
 
+void IndicatorKernels::AdPercentRun(int32_t a0, int32_t a1, int32_t n, double* out) {
+  if (a1 < a0) return;
+  for (int32_t a = a0; a <= a1; ++a) out[a - a0] = 0.0;
+  if (n <= 0) return;
+  const int32_t lo = std::max(a0, BarArrayFirst + n - 1), hi = std::min(a1, BarArrayLast);
+  if (lo > hi) return;
+  const BarArrayType& B = *bars_;
+  Work& w = *work_;
+  const int32_t from = lo - n + 1;
+  double* const term = w.adTerm - from;
+  double* const vol = w.adVol - from;
+  uint8_t* const kind = w.adKind - from;
+  for (int32_t i = from; i <= hi; ++i) {
+    const KabukaBarRecordType& b = B[i];
+    kind[i] = b.Close == 0 ? 1 : b.High == b.Low ? 2 : 0;
+    term[i] = kind[i] ? 0.0 : static_cast<double>(b.Close - b.Open) / (b.High - b.Low) * b.Volume;
+    vol[i] = b.Volume;
+  }
+  int32_t zeros = 0;  // closes of 0 in the window
+  for (int32_t i = from; i < lo; ++i) zeros += kind[i] == 1;
+  for (int32_t a = lo; a <= hi; ++a) {
+    zeros += kind[a] == 1;
+    if (a - n >= from) zeros -= kind[a - n] == 1;
+    if (zeros != 0) continue;
+    // The sums in the window's order, as AdPercentCalc adds them.
+    double t = 0.0, v = 0.0;
+    for (int32_t i = a - n + 1; i <= a; ++i) {
+      if (kind[i] == 2) continue;
+      t += term[i];
+      v += vol[i];
+    }
+    out[a - a0] = v == 0.0 ? 0.0 : t / v;
+  }
+}
+
 double IndicatorKernels::MfiCalc(int32_t a, int32_t n) const {
   const KabukaBarRecordType* w = Window(*bars_, a, n);
   if (!w) return 0.0;

@@ -82,6 +82,9 @@ class IndicatorKernels {
   // Population standard deviation of the close over the n bars ending at a; the
   // mean (single precision) in `mean`.
   double BollingerSigmaCalc(int32_t a, int32_t n, float& mean) const;
+  // AdPercentCalc (a, n) for every a in a0..a1, each bar's term computed once:
+  // out[a - a0], bit for bit the same.
+  void AdPercentRun(int32_t a0, int32_t a1, int32_t n, double* out);
   // MfiCalc (a, n) for every a in a0..a1 in one sliding pass: out[a - a0],
   // bit for bit the same.
   void MfiRun(int32_t a0, int32_t a1, int32_t n, double* out);

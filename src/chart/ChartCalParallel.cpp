@@ -199,15 +199,16 @@ void DefaultKernelSetCalc(IndicatorKernels& k, const TeisuRecordType& t, KernelB
   const int32_t last = std::min(k.Series().LoadedBarCount, IndicatorLastRow);
   if (last < 1 || !k.Series().Bars) return;
   const int32_t n = t.BollingerPeriod[x] != 0 ? t.BollingerPeriod[x] : 20;
-  double sigma[IndicatorLastRow + 1], mfi[IndicatorLastRow + 1];
+  double sigma[IndicatorLastRow + 1], mfi[IndicatorLastRow + 1], ad[IndicatorLastRow + 1];
   float mean[IndicatorLastRow + 1];
   k.BollingerSigmaRun(1, last, n, sigma, mean);
   k.MfiRun(1, last, 20, mfi);
+  k.AdPercentRun(1, last, 10, ad);
   const BarArrayType& bars = *k.Series().Bars;
   IndicatorRecordType* const table = k.Tables().IndicatorTable;
   for (int32_t i = 1; i <= last; ++i) {
     IndicatorRecordType& r = table[i];
-    r.AdPercent = static_cast<float>(k.AdPercentCalc(i, 10));
+    r.AdPercent = static_cast<float>(ad[i - 1]);
     r.Mfi = static_cast<float>(mfi[i - 1]);
     const double m = mean[i - 1], s = sigma[i - 1];
     if (m == 0.0) continue;

@@ -144,6 +144,10 @@ struct IndicatorKernels::Work {
   // a moving-average line's values by row
   double lineSum[chartcal::kSlideMax];
   float lineAvg[chartcal::kSlideMax], lineAve[chartcal::kSlideMax], lineDev[chartcal::kSlideMax];
+  // AD% terms by bar: (close - open) / (high - low) x volume, the volume, and
+  // 1 for a close of 0, 2 for a bar without range
+  double adTerm[BarArrayLast - BarArrayFirst + 1], adVol[BarArrayLast - BarArrayFirst + 1];
+  uint8_t adKind[BarArrayLast - BarArrayFirst + 1];
   // money flows by bar: rising, falling, not exact
   int64_t mfiUp[BarArrayLast - BarArrayFirst + 1], mfiDown[BarArrayLast - BarArrayFirst + 1];
   int32_t mfiOdd[BarArrayLast - BarArrayFirst + 1];

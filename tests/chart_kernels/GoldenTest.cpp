@@ -468,7 +468,7 @@ TEST_F(GoldenTest, EveryKernelMatchesTheRecordedTables) {
 
 namespace {
 
-// The sliding Bollinger and money-flow runs against their window kernels, bit
+// The Bollinger, money-flow and AD% runs against their window kernels, bit
 // for bit, over the recorded scenarios and over prices that take the exact
 // shortcuts' fallbacks (tiny means, huge spreads, fractional volumes), at every
 // window end including the array's edges.
@@ -476,10 +476,11 @@ TEST_F(GoldenTest, SlidingRunsMatchTheWindowKernels) {
   auto check = [](const char* what) {
     for (const int32_t n : {1, 2, 3, 20, 60, 1009, 1010}) {
       const int32_t a0 = -10, a1 = 1010;
-      std::vector<double> sigma(a1 - a0 + 1), mfi(a1 - a0 + 1);
+      std::vector<double> sigma(a1 - a0 + 1), mfi(a1 - a0 + 1), ad(a1 - a0 + 1);
       std::vector<float> mean(a1 - a0 + 1);
       ChartKernels().BollingerSigmaRun(a0, a1, n, sigma.data(), mean.data());
       ChartKernels().MfiRun(a0, a1, n, mfi.data());
+      ChartKernels().AdPercentRun(a0, a1, n, ad.data());
       for (int32_t a = a0; a <= a1; ++a) {
         float m = -1;
         const double s = BollingerSigmaCalc(a, n, m);
@@ -487,6 +488,8 @@ TEST_F(GoldenTest, SlidingRunsMatchTheWindowKernels) {
         ASSERT_EQ(std::memcmp(&m, &mean[a - a0], sizeof m), 0) << what << " n " << n << " a " << a;
         const double f = MfiCalc(a, n);
         ASSERT_EQ(std::memcmp(&f, &mfi[a - a0], sizeof f), 0) << what << " n " << n << " a " << a;
+        const double d = AdPercentCalc(a, n);
+        ASSERT_EQ(std::memcmp(&d, &ad[a - a0], sizeof d), 0) << what << " n " << n << " a " << a;
       }
     }
   };
