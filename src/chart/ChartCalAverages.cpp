@@ -1,6 +1,5 @@
 // Averaging kernels: power line, S-ROC, moving-average lines, MACD, momentum and ROC.
 #include <cmath>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -127,28 +126,35 @@ void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32
   // Basis prices in a work copy: a split rescales the copy, never the bars.
   int32_t* const price = work_->priceBuf - BarArrayFirst;
   const int32_t copyFrom = std::max(rg.first - n, BarArrayFirst);
-  // One read of the bars: the prices, whether they are exact floats, and
-  // whether the rows are plain (every bar dated, no split) with their largest price.
-  const size_t column = basis == 1 ? offsetof(KabukaBarRecordType, High)
-                        : basis == 2 ? offsetof(KabukaBarRecordType, Low)
-                                     : offsetof(KabukaBarRecordType, Close);
-  int64_t most = 0;
-  int32_t odd = 0;  // rows with no date or a split
-  for (int32_t i = copyFrom; i <= rg.last; ++i) {
-    const KabukaBarRecordType& b = B[i];
-    int32_t x;
-    std::memcpy(&x, reinterpret_cast<const char*>(&b) + column, sizeof x);
-    price[i] = x;
-    most = std::max(most, std::abs(static_cast<int64_t>(x)));
-    odd += i >= rg.first && (b.Date == 0 || (b.SplitFactor != 0 && b.SplitFactor != 1000));
-  }
-  bool exactFloats = most < (1 << 24);
+  int32_t KabukaBarRecordType::*const col = basis == 1   ? &KabukaBarRecordType::High
+                                            : basis == 2 ? &KabukaBarRecordType::Low
+                                                         : &KabukaBarRecordType::Close;
+  bool exactFloats = true;
   auto priceAt = [&](int32_t i) -> int32_t { return i >= copyFrom ? price[i] : 0; };
-  // Exponential lines stay in the loop below: their step-by-step chain
-  // hides its other work, which a pass of its own would add to.
-  if (!exponential && odd == 0 && (n + 1) * most < (int64_t{1} << 24)) {
-    QvzLinePlain(rg.first, rg.last, n, price, avg, dev, stride);
-    return;
+  if (exponential) {
+    // Exponential lines run in the loop below: their step-by-step chain
+    // hides its other work, which passes of their own would add to.
+    for (int32_t i = copyFrom; i <= rg.last; ++i) {
+      price[i] = B[i].*col;
+      exactFloats = exactFloats && price[i] < (1 << 24) && price[i] > -(1 << 24);
+    }
+  } else {
+    // One read of the bars: the prices, and whether the rows are plain (every
+    // bar dated, no split) with their largest price.
+    int64_t most = 0;
+    int32_t odd = 0;  // rows with no date or a split
+    for (int32_t i = copyFrom; i <= rg.last; ++i) {
+      const KabukaBarRecordType& b = B[i];
+      const int32_t x = b.*col;
+      price[i] = x;
+      most = std::max(most, std::abs(static_cast<int64_t>(x)));
+      odd += i >= rg.first && (b.Date == 0 || (b.SplitFactor != 0 && b.SplitFactor != 1000));
+    }
+    if (odd == 0 && (n + 1) * most < (int64_t{1} << 24)) {
+      QvzLinePlain(rg.first, rg.last, n, price, avg, dev, stride);
+      return;
+    }
+    exactFloats = most < (1 << 24);
   }
 
   int32_t i = 0;
