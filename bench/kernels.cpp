@@ -289,15 +289,19 @@ std::string MakePriceStore(benchmark::State& state) {
     }
     KabukaHeaderRecordType h{};
     h.DayRingPos = 1000;
-    f.Write(1, &h);
+    bool ok = f.Write(1, &h).Ok();
     std::vector<KabukaDiskRecordType> block(1001);
-    for (int slot = 1; slot <= 1000; ++slot) {
+    for (int slot = 1; slot <= 1000 && ok; ++slot) {
       const BarArrayType& bars = *d.bars[(g * 1000 + slot) % kSeries];
       block[0] = KabukaDiskRecordType{};
       for (int i = 1; i <= 1000; ++i) KabukaRecEncode(bars[i], block[i]);
-      f.WriteMany(int64_t(slot - 1) * 1001 + 2, block.data(), 1001);
+      ok = f.WriteMany(int64_t(slot - 1) * 1001 + 2, block.data(), 1001).Ok();
     }
     f.Close();
+    if (!ok) {
+      state.SkipWithError("cannot write the price store");
+      return "";
+    }
   }
   SetDataFolder(folder + "/");
   return folder;

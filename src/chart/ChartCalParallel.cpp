@@ -3,11 +3,14 @@
 #include <tbb/concurrent_queue.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
-#include <tbb/parallel_pipeline.h>
+#include <tbb/task_group.h>
 #include <tbb/task_arena.h>
 
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "store/KabukaIO.h"
@@ -42,7 +45,10 @@ struct Slot {
 int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
                              const StockCompute& compute, const KernelSeries* index) {
   if (count <= 0) return 0;
+  // The loads run here, on the calling thread (the store and its journal
+  // belong to it); the computations run as tasks on the other cores.
   tbb::enumerable_thread_specific<Worker> workers;
+  tbb::task_group tasks;
   // Enough stocks in flight to keep every core busy while the next ones load.
   const size_t tokens = static_cast<size_t>(2 * tbb::this_task_arena::max_concurrency());
   std::vector<std::unique_ptr<Slot>> slots;
@@ -51,33 +57,44 @@ int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const Kerne
     slots.push_back(std::make_unique<Slot>());
     free.push(slots.back().get());
   }
-  int32_t next = 0;
   std::atomic<int32_t> computed{0};
-  tbb::parallel_pipeline(
-      tokens,
-      tbb::make_filter<void, Slot*>(tbb::filter_mode::serial_in_order,
-                                    [&](tbb::flow_control& fc) -> Slot* {
-                                      Slot* s = nullptr;
-                                      while (next < count) {
-                                        // At most `tokens` stocks are in flight, so a slot is
-                                        // free; should none be, a new one serves.
-                                        if (!s && !free.try_pop(s)) {
-                                          slots.push_back(std::make_unique<Slot>());
-                                          s = slots.back().get();
-                                        }
-                                        s->i = next++;
-                                        s->loaded = 0;
-                                        if (load(s->i, s->bars, s->loaded)) return s;
-                                      }
-                                      if (s) free.push(s);
-                                      fc.stop();
-                                      return nullptr;
-                                    }) &
-          tbb::make_filter<Slot*, void>(tbb::filter_mode::parallel, [&](Slot* s) {
-            ComputeOne(workers.local(), s->i, KernelSeries{&s->bars, s->loaded}, params, index, compute);
-            computed.fetch_add(1, std::memory_order_relaxed);
-            free.push(s);
-          }));
+  // The first error of a computation; it ends the loads and reaches the caller.
+  std::mutex errorLock;
+  std::exception_ptr error;
+  std::atomic<bool> failed{false};
+  try {
+    for (int32_t i = 0; i < count && !failed.load(std::memory_order_relaxed); ++i) {
+      Slot* s = nullptr;
+      if (!free.try_pop(s)) {
+        // Every slot is in a computation: this thread helps finish them.
+        tasks.wait();
+        free.try_pop(s);
+      }
+      s->i = i;
+      s->loaded = 0;
+      if (!load(i, s->bars, s->loaded)) {
+        free.push(s);
+        continue;
+      }
+      tasks.run([&, s] {
+        try {
+          ComputeOne(workers.local(), s->i, KernelSeries{&s->bars, s->loaded}, params, index, compute);
+          computed.fetch_add(1, std::memory_order_relaxed);
+        } catch (...) {
+          const std::lock_guard<std::mutex> hold(errorLock);
+          if (!error) error = std::current_exception();
+          failed.store(true, std::memory_order_relaxed);
+        }
+        free.push(s);
+      });
+    }
+  } catch (...) {
+    // A load failed: the computations under way use the slots, so they end first.
+    tasks.wait();
+    throw;
+  }
+  tasks.wait();
+  if (error) std::rethrow_exception(error);
   return computed.load();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// Whole-list indicator runs on every core. Each stock's bars are loaded one
-// stock at a time, in list order (the price store reads through the
-// process-wide bar array), while the stocks already loaded are computed in
-// parallel with one IndicatorKernels object and one IndicatorTables per
-// thread. A list maker over the price store:
+// Whole-list indicator runs on every core. Each stock's bars are loaded on
+// the calling thread, one stock at a time and in list order (the price store
+// reads through the process-wide bar array), while the stocks already loaded
+// are computed on the other cores with one IndicatorKernels object and one
+// IndicatorTables per thread. A list maker over the price store:
 //
 //   KabukaSeriesLoader loader;                 // keeps the chart's bars meanwhile
 //   BarArrayType index;
@@ -28,7 +28,7 @@
 #include "chart/ChartCalKernels.h"
 
 // Fills the bars of stock i (and their LoadedBarCount); false: the stock is
-// skipped. Called for one stock at a time, in the order of i.
+// skipped. Called on the calling thread, in the order of i.
 using StockLoader = std::function<bool(int32_t i, BarArrayType& bars, int32_t& loaded)>;
 // Stock i with the kernels bound to its bars, the run's parameters, the index
 // and tables cleared to 0. Runs on any thread, several stocks at once: it may

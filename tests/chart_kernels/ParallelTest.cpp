@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -168,6 +169,45 @@ TEST_F(ParallelTest, WholeListRunMatchesTheSerialRun) {
       },
       &indexSeries);
   EXPECT_EQ(inMemory, want);
+}
+
+TEST_F(ParallelTest, AnErrorOfALoadOrAComputationReachesTheCaller) {
+  const KernelParams p = DailyParams();
+  const auto bars = MakeBars(11);
+  auto loadAll = [&](int32_t, BarArrayType& out, int32_t& loaded) {
+    out = *bars;
+    loaded = 1000;
+    return true;
+  };
+  std::atomic<int32_t> done{0};
+  auto rsi = [&](int32_t, IndicatorKernels& k) {
+    k.RsiCalc(14);
+    done.fetch_add(1);
+  };
+  // A computation that fails.
+  EXPECT_THROW(ForEachStockParallel(
+                   200, loadAll, p,
+                   [&](int32_t i, IndicatorKernels& k) {
+                     if (i == 7) throw std::runtime_error("計算できません");
+                     rsi(i, k);
+                   }),
+               std::runtime_error);
+  // A load that fails: no more loads, and the run ends before the error goes on.
+  std::vector<int32_t> loads;
+  EXPECT_THROW(ForEachStockParallel(
+                   200,
+                   [&](int32_t i, BarArrayType& out, int32_t& loaded) {
+                     loads.push_back(i);
+                     if (i == 50) throw std::runtime_error("読めません");
+                     return loadAll(i, out, loaded);
+                   },
+                   p, rsi),
+               std::runtime_error);
+  EXPECT_EQ(loads.back(), 50);
+  // Runs go on working after a failed one.
+  done = 0;
+  EXPECT_EQ(ForEachStockParallel(30, loadAll, p, rsi), 30);
+  EXPECT_EQ(done.load(), 30);
 }
 
 // Bars of a stock written into its ring of the daily group file, newest at 1000.
