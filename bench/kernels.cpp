@@ -275,6 +275,32 @@ void BM_DefaultSetAllCores(benchmark::State& state) {
 // CPU time near the one-thread figure means the run scales with the free cores.
 BENCHMARK(BM_DefaultSetAllCores)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+// The loading runner over bars copied from memory (no price file read).
+void BM_DefaultSetLoadedFromMemory(benchmark::State& state) {
+  const Data& d = TheData();
+  const KernelParams& p = DailyParams();
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(state.range(0)));
+  const KernelSeries index{d.index.get(), kBars};
+  std::vector<float> out(kStocks);
+  for (auto _ : state) {
+    ForEachStockParallel(
+        kStocks,
+        [&](int32_t s, BarArrayType& bars, int32_t& loaded) {
+          bars = *d.bars[s % kSeries];
+          loaded = kBars;
+          return true;
+        },
+        p,
+        [&](int32_t s, IndicatorKernels& k) {
+          DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+          out[s] = k.Tables().IndicatorTable[1000].Rsi;
+        },
+        &index);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_DefaultSetLoadedFromMemory)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
 // A daily price store of four group files of 1,000 stocks each.
 std::string MakePriceStore(benchmark::State& state) {
   const Data& d = TheData();

@@ -1,15 +1,18 @@
 #include "chart/ChartCalParallel.h"
 
-#include <tbb/concurrent_queue.h>
 #include <tbb/enumerable_thread_specific.h>
+#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_group.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -45,47 +48,77 @@ struct Slot {
 int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
                              const StockCompute& compute, const KernelSeries* index) {
   if (count <= 0) return 0;
-  // The loads run here, on the calling thread (the store and its journal
-  // belong to it); the computations run as tasks on the other cores.
   tbb::enumerable_thread_specific<Worker> workers;
-  tbb::task_group tasks;
-  // Enough stocks in flight to keep every core busy while the next ones load.
-  const size_t tokens = static_cast<size_t>(2 * tbb::this_task_arena::max_concurrency());
-  std::vector<std::unique_ptr<Slot>> slots;
-  tbb::concurrent_queue<Slot*> free;
-  for (size_t k = 0; k < tokens; ++k) {
-    slots.push_back(std::make_unique<Slot>());
-    free.push(slots.back().get());
+  const int32_t cores = static_cast<int32_t>(
+      std::min<size_t>(static_cast<size_t>(tbb::this_task_arena::max_concurrency()),
+                       tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism)));
+  if (cores <= 1) {
+    // One core: load and compute in turn.
+    auto slot = std::make_unique<Slot>();
+    int32_t computed = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      slot->loaded = 0;
+      if (!load(i, slot->bars, slot->loaded)) continue;
+      ComputeOne(workers.local(), i, KernelSeries{&slot->bars, slot->loaded}, params, index, compute);
+      ++computed;
+    }
+    return computed;
   }
-  std::atomic<int32_t> computed{0};
-  // The first error of a computation; it ends the loads and reaches the caller.
-  std::mutex errorLock;
-  std::exception_ptr error;
-  std::atomic<bool> failed{false};
+  // The loads run here, on the calling thread (the store and its journal
+  // belong to it); the computations run as tasks on the other cores. Enough
+  // stocks are in flight to keep them busy while the next ones load.
+  std::vector<std::unique_ptr<Slot>> slots;
+  std::vector<Slot*> free;
+  for (int32_t k = 0; k < 4 * cores; ++k) {
+    slots.push_back(std::make_unique<Slot>());
+    free.push_back(slots.back().get());
+  }
+  std::mutex lock;
+  std::condition_variable freed;
+  std::exception_ptr error;  // the first error of a computation: it ends the loads
+  int32_t computed = 0;
+  tbb::task_group tasks;
+  auto release = [&](Slot* s) {
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      free.push_back(s);
+    }
+    freed.notify_one();
+  };
   try {
-    for (int32_t i = 0; i < count && !failed.load(std::memory_order_relaxed); ++i) {
+    for (int32_t i = 0; i < count; ++i) {
       Slot* s = nullptr;
-      if (!free.try_pop(s)) {
-        // Every slot is in a computation: this thread helps finish them.
+      for (;;) {
+        std::unique_lock<std::mutex> hold(lock);
+        if (freed.wait_for(hold, std::chrono::milliseconds(2), [&] { return !free.empty() || error; })) {
+          if (!error) {
+            s = free.back();
+            free.pop_back();
+          }
+          break;
+        }
+        // No core has freed a slot for a while (none may be free to run the
+        // computations): this thread finishes them itself.
+        hold.unlock();
         tasks.wait();
-        free.try_pop(s);
       }
+      if (!s) break;  // a computation failed
       s->i = i;
       s->loaded = 0;
       if (!load(i, s->bars, s->loaded)) {
-        free.push(s);
+        release(s);
         continue;
       }
       tasks.run([&, s] {
         try {
           ComputeOne(workers.local(), s->i, KernelSeries{&s->bars, s->loaded}, params, index, compute);
-          computed.fetch_add(1, std::memory_order_relaxed);
+          const std::lock_guard<std::mutex> hold(lock);
+          ++computed;
         } catch (...) {
-          const std::lock_guard<std::mutex> hold(errorLock);
+          const std::lock_guard<std::mutex> hold(lock);
           if (!error) error = std::current_exception();
-          failed.store(true, std::memory_order_relaxed);
         }
-        free.push(s);
+        release(s);
       });
     }
   } catch (...) {
@@ -95,7 +128,7 @@ int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const Kerne
   }
   tasks.wait();
   if (error) std::rethrow_exception(error);
-  return computed.load();
+  return computed;
 }
 
 void ForEachSeriesParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
