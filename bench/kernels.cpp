@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
+#include "app/State.h"
 #include "chart/ChartCalParallel.h"
-#include "frame/AppGlobals.h"
 #include "platform/Files.h"
 #include "reference_indicators.h"
 #include "store/KabukaIO.h"
@@ -82,7 +83,7 @@ const Data& TheData() {
 // The daily defaults of the settings.
 const KernelParams& DailyParams() {
   static const KernelParams p = [] {
-    TeisuRecReset();
+    app::ResetAllState();
     TeisuDefaultSet();
     return KernelParamsFromSettings(TeisuRec, KernelBarKind::Day);
   }();

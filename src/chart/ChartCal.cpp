@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
 
@@ -42,23 +42,11 @@ ChartKernelState gChart;
 
 ChartKernelState& State() { return gChart; }
 
-// Kernels for the current bar kind; a bar kind the chart does not know computes no lines.
-bool KnownBarKind(KernelBarKind& kind) {
-  if (CurAshi == "Day") kind = KernelBarKind::Day;
-  else if (CurAshi == "Week") kind = KernelBarKind::Week;
-  else if (CurAshi == "Month") kind = KernelBarKind::Month;
-  else if (CurAshi == "Year") kind = KernelBarKind::Year;
-  else return false;
-  return true;
-}
-
 }  // namespace
 
 IndicatorKernels& ChartKernels() {
   // The settings' values, then the chart state the display preset filled.
-  KernelBarKind kind = KernelBarKind::Day;
-  KnownBarKind(kind);
-  KernelParams p = KernelParamsFromSettings(TeisuRec, kind);
+  KernelParams p = KernelParamsFromSettings(TeisuRec, CurAshi);
   p.CalcWholeRange = CalcWholeRange;
   p.ViewFirstBar = ViewFirstBar;
   p.ViewLastBar = ViewLastBar;
@@ -122,8 +110,7 @@ void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
   ChartKernels().QvzLineCalc(line, n, basis, exponential);
 }
 void QvzLinesCalc() {
-  KernelBarKind kind;
-  if (KnownBarKind(kind)) ChartKernels().QvzLinesCalc();
+  ChartKernels().QvzLinesCalc();
 }
 void MacdCalc(int32_t s, int32_t l) { ChartKernels().MacdCalc(s, l); }
 void MacdRangeGet(float& max, float& min) { ChartKernels().MacdRangeGet(max, min); }

@@ -5,6 +5,7 @@
 // the bar array, the settings record or the current stock.
 #include <cstdint>
 
+#include "app/State.h"
 #include "chart/ChartCalKernels.h"
 
 // The chart's tables, under the names the panes, overlays and read-outs use.
@@ -34,6 +35,7 @@ extern uint8_t MacdLongPeriod;
 
 // Tables zeroed and chart state back to its start values (tests).
 void ChartCalReset();
+inline const app::StateReset ChartCalStateReset{"chart/ChartCal", ChartCalReset};
 
 // The chart's kernel object, bound to the bar array, LoadedBarCount, the
 // chart state above and the settings record as they stand at this call.
@@ -55,7 +57,7 @@ void SeiryokuLineCalc(int32_t s, int32_t l);
 void SeiryokuEmaCalc(int32_t n);
 void SRocCalc(int32_t n, int32_t k);
 void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential);
-void QvzLinesCalc();  // nothing for a bar kind other than Day, Week, Month, Year
+void QvzLinesCalc();
 void MacdCalc(int32_t s, int32_t l);
 void MacdRangeGet(float& max, float& min);
 void MomentumRocCalc(int32_t n, int32_t a, int32_t kind);

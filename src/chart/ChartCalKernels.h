@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/Kinds.h"
 #include "chart/ChartCalTables.h"
 #include "store/KabukaIO.h"
 
@@ -20,7 +21,8 @@ struct KernelSeries {
   int32_t LoadedBarCount = 0;
 };
 
-enum class KernelBarKind : uint8_t { Day, Week, Month, Year };
+// The bar kinds (Day, Week, Month, Year).
+using KernelBarKind = AshiType;
 
 // The chart state and settings the kernels read.
 struct KernelParams {

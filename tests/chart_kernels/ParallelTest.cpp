@@ -10,6 +10,7 @@
 
 #include "KernelFixture.h"
 #include "TempDir.h"
+#include "app/State.h"
 #include "chart/ChartCalParallel.h"
 #include "platform/Files.h"
 
@@ -36,7 +37,7 @@ std::unique_ptr<BarArrayType> MakeBars(uint32_t seed) {
 }
 
 KernelParams DailyParams() {
-  TeisuRecReset();
+  app::ResetAllState();
   TeisuDefaultSet();
   return KernelParamsFromSettings(TeisuRec, KernelBarKind::Day);
 }
@@ -96,7 +97,7 @@ TEST_F(ParallelTest, ChartKernelsAreTheObjectKernelsOnTheBarArray) {
   // The chart's tables through the chart's names, with the same state.
   BarArray = *a;
   LoadedBarCount = 1000;
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   CalcWholeRange = 1;
   ViewFirstBar = 1;
   ViewLastBar = 1000;
