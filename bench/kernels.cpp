@@ -310,7 +310,7 @@ std::string MakePriceStore(benchmark::State& state) {
   std::filesystem::create_directories(folder);
   for (int g = 1; g <= 4; ++g) {
     platform::RecordFile f(KabukaRecordSize);
-    if (!f.OpenOrCreate(folder + "/" + KabukaFileName("Day", g))) {
+    if (!f.OpenOrCreate(folder + "/" + KabukaFileName(AshiType::Day, g))) {
       state.SkipWithError("cannot write the price store");
       return "";
     }
