@@ -1,6 +1,7 @@
 #pragma once
 // One service for message boxes, input prompts and file dialogs.
 // Widgets and core code use it, never QMessageBox directly; tests script it.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,11 @@ struct DialogService {
   // File dialogs: empty optional when cancelled.
   virtual std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) = 0;
   virtual std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) = 0;
+  // The desktop's colour dialog, opened on `initial` (0x00BBGGRR); empty when cancelled.
+  virtual std::optional<uint32_t> ChooseColor(uint32_t initial) {
+    (void)initial;
+    return std::nullopt;
+  }
 };
 
 DialogService& Dialogs();

@@ -15,6 +15,7 @@ class QtDialogs : public DialogService {
   std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
+  std::optional<uint32_t> ChooseColor(uint32_t initial) override;
 };
 
 // "Text files (*.txt)|*.txt|All|*.*" (the old form) to Qt's "Text files (*.txt);;All (*.*)";

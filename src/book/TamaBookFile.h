@@ -1,0 +1,87 @@
+#pragma once
+// Account book files (".TAM"): 248-byte records, record 0 the header. This
+// module resolves an account's book file, creates a missing one with a fresh
+// header, reads the header and renames its display name, renames and lists
+// the files. Every write replaces the whole file in one step.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/TeisuIO.h"
+
+constexpr size_t TamaRecordSize = 248;
+constexpr int32_t TamaBookFormatDate = 41275;  // 2013-01-01: the format marker of a book header
+constexpr int TamaAccountCount = 7;            // 1 本口座, 2..7 Ａ..Ｆ口座
+
+#pragma pack(push, 1)
+// Record 0 of a book file; only these fields carry meaning.
+struct TamaHeaderRecordType {
+  uint8_t Gap0[18];
+  uint16_t Count;            // 18: number of entries
+  TeisuStr<46> FileName;     // 20: the book's name (the settings window keeps the account name here)
+  uint8_t Gap67[5];
+  int32_t FormatDate;        // 72
+  int32_t SaveDate;          // 76
+  uint8_t Gap80[168];
+};
+#pragma pack(pop)
+static_assert(sizeof(TamaHeaderRecordType) == TamaRecordSize);
+static_assert(offsetof(TamaHeaderRecordType, Count) == 18);
+static_assert(offsetof(TamaHeaderRecordType, FileName) == 20);
+static_assert(offsetof(TamaHeaderRecordType, FormatDate) == 72);
+static_assert(offsetof(TamaHeaderRecordType, SaveDate) == 76);
+
+// Shared state of the book (the position book window reads and sets it too).
+extern uint8_t CurAccountNo;       // 1..7; 0 = none chosen
+extern std::string TamaFilePath;   // the current book file
+extern int32_t TamaFileSize;       // byte size of the open book file; -1 for a path without ".TAM"
+extern int32_t TamaRecCount;       // entries of the loaded book
+extern TamaHeaderRecordType TamaHeader;  // the header slot of the book in memory
+void TamaBookStateReset();
+
+// "玉帳List.TAM" for account 1, "玉帳List_A.TAM" .. "玉帳List_F.TAM" for 2..7.
+std::string TamaDefaultFileName(int account);
+
+// The account's book file from its settings field. A slot outside 1..7 is
+// taken as 1 (and set so). A field without a file name gets the default name
+// in its folder; a field without a folder gets the default file in the book
+// folder. The result is written back into the settings record in memory.
+std::string TamaKozaFileGet(uint8_t& account);
+std::string TamaKozaFileGet(int account);
+
+// True for a path that names a book file (holds ".TAM").
+bool IsTamaPath(const std::string& path);
+
+// Makes sure the book file exists with a header: a missing file (and its
+// folder) or an empty file gets a fresh header (no entries, the format
+// marker, today, its own name). Sets TamaFileSize (-1 for a path without
+// ".TAM", which is not touched). False when the file could not be written.
+bool TamaBookFileEnsure(const std::string& path);
+
+// Reads record 0 of a book file. False when it cannot be read whole.
+bool TamaHeaderRead(const std::string& path, TamaHeaderRecordType& header);
+
+// Writes `name` (cut to `maxBytes` Shift-JIS bytes) into the header's name
+// field; the rest of the file is kept. False when the file could not be
+// read or replaced (it is then unchanged).
+bool TamaHeaderNameWrite(const std::string& path, const std::string& name, size_t maxBytes);
+
+// Renames a book file; never replaces an existing file. False when the
+// target exists or the rename failed (nothing changed).
+bool TamaBookRename(const std::string& from, const std::string& to);
+
+// One account's book as the account page shows it.
+struct TamaAccountBook {
+  int account = 0;          // 1..7
+  std::string path;         // its book file
+  bool exists = false;
+  bool headerRead = false;
+  std::string name;         // the name in the header ("" when unread)
+  uint16_t count = 0;       // entries
+};
+// The seven account books, creating the missing files.
+std::vector<TamaAccountBook> TamaAccountBooksList();
+// The other account (1..7) whose book file is `path`, 0 when none. `except`
+// is the account that is asking.
+int TamaAccountUsingFile(const std::string& path, int except);
