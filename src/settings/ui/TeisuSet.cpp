@@ -257,31 +257,31 @@ void TTeisuSetForm::BuildShihyo1(QWidget* page) {
   for (int r = 0; r < 6; ++r) {
     const MvaRow& w = kMvaRows[r];
     const int y = RowY(r);
-    m.Check(w.check, w.caption, 4, y, 60);
-    m.Edit(w.edit, 66, y, 32);
-    m.Label(w.label, "", 100, y, 46);
-    m.Button(w.ema, "EMA", 148, y, 36);
-    m.Button(w.basis, "終値", 186, y, 44);
-    m.Colour(w.up, "昇色", 232, y);
-    m.Colour(w.down, "降色", 262, y);
-    m.Button(w.thick, "太線", 292, y, 32);
+    m.Check(w.check, w.caption, 4, y, 62);
+    m.Edit(w.edit, 68, y, 32);
+    m.Label(w.label, "", 102, y, 46);
+    m.Button(w.ema, "EMA", 150, y, 36);
+    m.Button(w.basis, "終値", 188, y, 44);
+    m.Colour(w.up, "昇色", 234, y);
+    m.Colour(w.down, "降色", 264, y);
+    m.Button(w.thick, "太線", 294, y, 32);
   }
-  m.Check("CheckBoxVol", "出来高", 4, RowY(6), 60);
-  m.Edit("EditVol", 66, RowY(6), 32);
-  m.Label("LabelVolAvg", "", 100, RowY(6), 46);
-  m.Colour("ClrVolAv", "線色", 232, RowY(6));
+  m.Check("CheckBoxVol", "出来高", 4, RowY(6), 62);
+  m.Edit("EditVol", 68, RowY(6), 32);
+  m.Label("LabelVolAvg", "", 102, RowY(6), 46);
+  m.Colour("ClrVolAv", "線色", 234, RowY(6));
 
   // left column
   int y = kTabBar + GroupH(7) + 2;
   Lay k{pg.Group("KairiBox", "乖離率", 4, y, 200, 4), reg};
-  k.Check("CheckKairiShort", "短期", 4, RowY(0), 46);
-  k.Colour("ClrKairiShort", "線色", 52, RowY(0));
-  k.Check("CheckKairiMiddle", "中期", 100, RowY(0), 46);
-  k.Colour("ClrKairiMiddle", "線色", 148, RowY(0));
-  k.Check("CheckKairiLong", "長期", 4, RowY(1), 46);
-  k.Colour("ClrKairiLong", "線色", 52, RowY(1));
-  k.Check("CheckKairiSuper", "超期", 100, RowY(1), 46);
-  k.Colour("ClrKairiSuper", "線色", 148, RowY(1));
+  k.Check("CheckKairiShort", "短期", 4, RowY(0), 50);
+  k.Colour("ClrKairiShort", "線色", 56, RowY(0));
+  k.Check("CheckKairiMiddle", "中期", 100, RowY(0), 50);
+  k.Colour("ClrKairiMiddle", "線色", 152, RowY(0));
+  k.Check("CheckKairiLong", "長期", 4, RowY(1), 50);
+  k.Colour("ClrKairiLong", "線色", 56, RowY(1));
+  k.Check("CheckKairiSuper", "超期", 100, RowY(1), 50);
+  k.Colour("ClrKairiSuper", "線色", 152, RowY(1));
   auto margin = [](Lay& l, int row, int x, const char* mark, const char* edit, const char* colour) {
     l.Label(nullptr, mark, x, RowY(row), 14);
     l.Edit(edit, x + 16, RowY(row), 32);
@@ -294,30 +294,30 @@ void TTeisuSetForm::BuildShihyo1(QWidget* page) {
   y += GroupH(4) + 2;
 
   Lay s{pg.Group("StcasBox", "ストキャスティク", 4, y, 200, 5), reg};
-  s.Check("CheckStcasShort", "短期", 4, RowY(0), 46);
-  s.Edit("StcasShort", 52, RowY(0), 30);
-  s.Label("Label1Short", "", 84, RowY(0), 44);
-  s.Check("CheckStcasShortFast", "Fast", 4, RowY(1), 50);
-  s.Colour("ClrStcasShortFast", "線色", 56, RowY(1));
-  s.Check("CheckStcasShortSlow", "Slow", 100, RowY(1), 50);
-  s.Colour("ClrStcasShortSlow", "線色", 152, RowY(1));
-  s.Check("CheckStcasLong", "長期", 4, RowY(2), 46);
-  s.Edit("StcasLong", 52, RowY(2), 30);
-  s.Label("Label2Long", "", 84, RowY(2), 44);
-  s.Check("CheckStcasLongFast", "Fast", 4, RowY(3), 50);
-  s.Colour("ClrStcasLongFast", "線色", 56, RowY(3));
-  s.Check("CheckStcasLongSlow", "Slow", 100, RowY(3), 50);
-  s.Colour("ClrStcasLongSlow", "線色", 152, RowY(3));
+  s.Check("CheckStcasShort", "短期", 4, RowY(0), 50);
+  s.Edit("StcasShort", 56, RowY(0), 30);
+  s.Label("Label1Short", "", 88, RowY(0), 44);
+  s.Check("CheckStcasShortFast", "Fast", 4, RowY(1), 52);
+  s.Colour("ClrStcasShortFast", "線色", 58, RowY(1));
+  s.Check("CheckStcasShortSlow", "Slow", 100, RowY(1), 54);
+  s.Colour("ClrStcasShortSlow", "線色", 156, RowY(1));
+  s.Check("CheckStcasLong", "長期", 4, RowY(2), 50);
+  s.Edit("StcasLong", 56, RowY(2), 30);
+  s.Label("Label2Long", "", 88, RowY(2), 44);
+  s.Check("CheckStcasLongFast", "Fast", 4, RowY(3), 52);
+  s.Colour("ClrStcasLongFast", "線色", 58, RowY(3));
+  s.Check("CheckStcasLongSlow", "Slow", 100, RowY(3), 54);
+  s.Colour("ClrStcasLongSlow", "線色", 156, RowY(3));
   margin(s, 4, 4, "上", "StcasUemrgnEdt", "ClrStcasUeMrgn");
   margin(s, 4, 100, "下", "StcasShitamrgnEdt", "ClrStcasShitaMrgn");
   y += GroupH(5) + 2;
 
   auto periodRow = [](Lay& l, int row, const char* check, const char* caption, const char* edit, const char* label,
                       const char* colour) {
-    l.Check(check, caption, 4, RowY(row), 46);
-    l.Edit(edit, 52, RowY(row), 30);
-    l.Label(label, "", 84, RowY(row), 46);
-    if (colour) l.Colour(colour, "線色", 132, RowY(row));
+    l.Check(check, caption, 4, RowY(row), 50);
+    l.Edit(edit, 56, RowY(row), 30);
+    l.Label(label, "", 88, RowY(row), 46);
+    if (colour) l.Colour(colour, "線色", 136, RowY(row));
   };
   Lay e{pg.Group("EnergyBox", "エネルギーレイシオ", 4, y, 200, 3), reg};
   periodRow(e, 0, "CheckEnergyShort", "短期", "EnergyShort", "LabelEnergyShort", "ClrEnergyShort");
@@ -384,9 +384,9 @@ void TTeisuSetForm::BuildShihyo2(QWidget* page) {
   connect(TabControl2, &QTabBar::currentChanged, this, [this] { TabControl2Change(); });
   Lay pg{page, reg};
   auto period = [](Lay& l, int row, const char* caption, const char* edit, const char* label) {
-    l.Label(nullptr, caption, 4, RowY(row), 96);
-    l.Edit(edit, 100, RowY(row), 30);
-    if (label) l.Label(label, "", 132, RowY(row), 64);
+    l.Label(nullptr, caption, 4, RowY(row), 98);
+    l.Edit(edit, 104, RowY(row), 28);
+    if (label) l.Label(label, "", 134, RowY(row), 62);
   };
   auto colours = [](Lay& l, int row, const char* caption, int labelW, std::initializer_list<std::pair<const char*, const char*>> boxes) {
     if (caption) l.Label(nullptr, caption, 4, RowY(row), labelW);
@@ -413,24 +413,24 @@ void TTeisuSetForm::BuildShihyo2(QWidget* page) {
   period(ma, 0, "短期期間", "MACDShortEdit", "LabelMacdShort");
   period(ma, 1, "長期期間", "MACDLongEdit", "LabelMacdLong");
   period(ma, 2, "シグナル計算期間", "MACDSgnlEdit", "LabelMacdSgnl");
-  int x = colours(ma, 3, "MACD", 34, {{"ClrMACDUp", "昇色"}, {"ClrMACDDown", "降色"}});
+  int x = colours(ma, 3, "MACD", 40, {{"ClrMACDUp", "昇色"}, {"ClrMACDDown", "降色"}});
   ma.Label(nullptr, "シグナル", x + 4, RowY(3), 46);
   ma.Colour("ClrMACDSgnl", "線色", x + 52, RowY(3));
-  x = colours(ma, 4, "MACDヒストグラム", 96, {{"ClrMACDHistUp", "昇色"}, {"ClrMACDHistDown", "降色"}});
-  ma.Button("ButtonMACDHistBold", "太線", x, RowY(4), 32);
+  x = colours(ma, 4, "MACDヒストグラム", 100, {{"ClrMACDHistUp", "昇色"}, {"ClrMACDHistDown", "降色"}});
+  ma.Button("ButtonMACDHistBold", "太線", x, RowY(4), 30);
   period(ma, 5, "シグナル計算期間", "MACDhistSgnlEdit", "LabelMacdHistSgnl");
   y += GroupH(6) + 2;
 
   Lay dm{pg.Group("DMIBox", "DMI", 4, y, 200, 3), reg};
   period(dm, 0, "計算期間", "DMIEdit", "LabelDMI");
-  dm.Check("CheckDIPlus", "ＤＩ＋", 4, RowY(1), 56);
-  dm.Colour("ClrDIPlus", "線色", 62, RowY(1));
-  dm.Check("CheckDIMins", "ＤＩ-", 100, RowY(1), 56);
-  dm.Colour("ClrDIMins", "線色", 158, RowY(1));
-  dm.Check("CheckADX", "ADX", 4, RowY(2), 56);
-  dm.Colour("ClrADX", "線色", 62, RowY(2));
-  dm.Check("CheckADXR", "ADXR", 100, RowY(2), 56);
-  dm.Colour("ClrADXR", "線色", 158, RowY(2));
+  dm.Check("CheckDIPlus", "ＤＩ＋", 4, RowY(1), 60);
+  dm.Colour("ClrDIPlus", "線色", 66, RowY(1));
+  dm.Check("CheckDIMins", "ＤＩ-", 100, RowY(1), 60);
+  dm.Colour("ClrDIMins", "線色", 162, RowY(1));
+  dm.Check("CheckADX", "ADX", 4, RowY(2), 60);
+  dm.Colour("ClrADX", "線色", 66, RowY(2));
+  dm.Check("CheckADXR", "ADXR", 100, RowY(2), 60);
+  dm.Colour("ClrADXR", "線色", 162, RowY(2));
   y += GroupH(3) + 2;
 
   Lay el{pg.Group("GroupBoxElderLine", "エルダーライン", 4, y, 200, 2), reg};
@@ -450,10 +450,10 @@ void TTeisuSetForm::BuildShihyo2(QWidget* page) {
   Lay pa{pg.Group("ParabolicBox", "パラボリックライン", 208, y, 200, 3), reg};
   pa.Label(nullptr, "AFｽﾃｯﾌﾟ(15-25)", 4, RowY(0), 96);
   pa.Edit("ParabolicStep", 100, RowY(0), 34);
-  pa.Label(nullptr, "/1000", 136, RowY(0), 34);
+  pa.Label(nullptr, "/1000", 136, RowY(0), 42);
   pa.Label(nullptr, "AFリミット(18-23)", 4, RowY(1), 96);
   pa.Edit("ParabolicLimit", 100, RowY(1), 34);
-  pa.Label(nullptr, "/100", 136, RowY(1), 34);
+  pa.Label(nullptr, "/100", 136, RowY(1), 42);
   pa.Label(nullptr, "表示", 4, RowY(2), 26);
   pa.Button("ButnParabolicLine", " (点)", 32, RowY(2), 44);
   pa.Button("ButnParabolicLine2", " (線)", 78, RowY(2), 44);
@@ -597,21 +597,21 @@ void TTeisuSetForm::BuildGamen(QWidget* page) {
            radios_);
   y += GroupH(3) + 2;
   Lay mu{pg.Group("GroupBox12", "等比倍率指定", 4, y, 200, 1), reg};
-  mu.Label(nullptr, "日足", 4, RowY(0), 24);
-  mu.Edit("EditDayBauritu", 30, RowY(0), 36);
-  mu.Label(nullptr, "週足", 70, RowY(0), 24);
+  mu.Label(nullptr, "日足", 4, RowY(0), 26);
+  mu.Edit("EditDayBauritu", 31, RowY(0), 36);
+  mu.Label(nullptr, "週足", 69, RowY(0), 26);
   mu.Edit("EditWeekBauritu", 96, RowY(0), 36);
-  mu.Label(nullptr, "月足", 136, RowY(0), 24);
-  mu.Edit("EditMonthBauritu", 162, RowY(0), 34);
+  mu.Label(nullptr, "月足", 134, RowY(0), 26);
+  mu.Edit("EditMonthBauritu", 160, RowY(0), 36);
   y += GroupH(1) + 2;
   Lay bc{pg.Group("GroupBox1", "表示足数指定", 4, y, 200, 1), reg};
-  bc.Label(nullptr, "日足", 4, RowY(0), 24);
-  bc.Edit("EditDayAsi", 30, RowY(0), 40);
-  bc.Label(nullptr, "週足", 80, RowY(0), 24);
-  bc.Edit("EditWeekAsi", 106, RowY(0), 40);
+  bc.Label(nullptr, "日足", 4, RowY(0), 26);
+  bc.Edit("EditDayAsi", 32, RowY(0), 40);
+  bc.Label(nullptr, "週足", 80, RowY(0), 26);
+  bc.Edit("EditWeekAsi", 108, RowY(0), 40);
   y += GroupH(1) + 2;
-  pg.Radio("RadioGroupRosoku", "ローソク足", 4, y, 200, {"４本値足", "平均足", "終値折線"}, 3, 64, radios_);
-  y += GroupH(1) + 2;
+  pg.Radio("RadioGroupRosoku", "ローソク足", 4, y, 200, {"４本値足", "平均足", "終値折線"}, 2, 96, radios_);
+  y += GroupH(2) + 2;
   pg.Radio("RadioGrouprosokudisp", "ローソク足表示", 4, y, 200, {"太線", "細線"}, 2, 64, radios_);
   y += GroupH(1) + 2;
   pg.Radio("RadioGroupNakanukiSitei", "ローソク足表示指定", 4, y, 200,
