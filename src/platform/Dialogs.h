@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-enum class DialogResult { Yes, No, Cancel, Ok };
+enum class DialogResult { Yes, No, Cancel, Ok, Abort };
 
 struct DialogPos { int x = -1, y = -1; };  // -1: centred
 
@@ -27,6 +28,12 @@ struct DialogService {
     (void)initial;
     return std::nullopt;
   }
+  // A question with the given buttons in this order (the first is the default,
+  // the last answers Esc). The base asks nothing and gives the last button.
+  virtual DialogResult Choose(const std::string& text, const std::string& caption, DialogPos pos,
+                              const std::vector<DialogResult>& buttons);
+  // A masked password prompt: empty optional when cancelled. The base asks nothing.
+  virtual std::optional<std::string> PasswordBox(const std::string& caption, const std::string& prompt);
 };
 
 DialogService& Dialogs();
