@@ -63,24 +63,24 @@ std::string HeaderBytes(const TamaHeaderRecordType& h) {
 
 }  // namespace
 
-bool TamaBookFileEnsure(const std::string& path) {
+platform::Status TamaBookFileEnsure(const std::string& path) {
   if (!IsTamaPath(path)) {
     TamaFileSize = -1;
-    return false;
+    return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
   }
   const int64_t size = platform::FileSize(path);
   if (size > 0) {
     TamaFileSize = static_cast<int32_t>(size);
-    return true;
+    return {};
   }
+  TamaFileSize = 0;
   const std::string folder = FolderOf(path);
-  if (!folder.empty() && !platform::DirectoryExists(folder) && !platform::ForceDirectories(folder)) {
-    TamaFileSize = 0;
-    return false;
-  }
-  const bool ok = platform::WriteFileAtomic(path, HeaderBytes(FreshHeader(path)));
-  TamaFileSize = ok ? static_cast<int32_t>(TamaRecordSize) : 0;
-  return ok;
+  if (!folder.empty() && !platform::DirectoryExists(folder))
+    if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
+  if (platform::Status st = platform::WriteFileAtomic(path, HeaderBytes(FreshHeader(path))); !st)
+    return platform::Status::Error("玉帳ファイルを作成できませんでした。", st.Detail());
+  TamaFileSize = static_cast<int32_t>(TamaRecordSize);
+  return {};
 }
 
 bool TamaHeaderRead(const std::string& path, TamaHeaderRecordType& header) {
@@ -92,9 +92,10 @@ bool TamaHeaderRead(const std::string& path, TamaHeaderRecordType& header) {
   return true;
 }
 
-bool TamaHeaderNameWrite(const std::string& path, const std::string& name, size_t maxBytes) {
+platform::Status TamaHeaderNameWrite(const std::string& path, const std::string& name, size_t maxBytes) {
   std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes) || bytes.size() < TamaRecordSize) return false;
+  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+  if (bytes.size() < TamaRecordSize) return platform::Status::Error("玉帳ファイルに見出しがありません。", path);
   TamaHeaderRecordType h;
   std::memcpy(&h, bytes.data(), sizeof h);
   h.FileName.Set(platform::CutToSjisBytes(name, maxBytes));
@@ -102,33 +103,16 @@ bool TamaHeaderNameWrite(const std::string& path, const std::string& name, size_
   return platform::WriteFileAtomic(path, bytes);
 }
 
-bool TamaBookRename(const std::string& from, const std::string& to) {
+platform::Status TamaBookRename(const std::string& from, const std::string& to) {
   const std::string src = platform::ResolvePath(from);
-  if (platform::FileExists(to)) return false;
+  if (platform::FileExists(to)) return platform::Status::Error("同じ名前の玉帳ファイルがあります。", to);
   // The kernel refuses to replace an existing target; where it cannot be asked
   // to, the test above is the guard.
-  if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  return ::rename(src.c_str(), to.c_str()) == 0;
-}
-
-std::vector<TamaAccountBook> TamaAccountBooksList() {
-  std::vector<TamaAccountBook> out;
-  for (int k = 1; k <= TamaAccountCount; ++k) {
-    TamaAccountBook b;
-    b.account = k;
-    b.path = TamaKozaFileGet(k);
-    TamaBookFileEnsure(b.path);
-    b.exists = platform::FileExists(b.path);
-    TamaHeaderRecordType h;
-    if (b.exists && TamaHeaderRead(b.path, h)) {
-      b.headerRead = true;
-      b.name = h.FileName.Get();
-      b.count = h.Count;
-    }
-    out.push_back(b);
+  if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno == EINVAL || errno == ENOSYS) {
+    if (::rename(src.c_str(), to.c_str()) == 0) return {};
   }
-  return out;
+  return platform::Status::FileError("玉帳ファイルの名前を変更できませんでした。", from + " → " + to);
 }
 
 namespace {

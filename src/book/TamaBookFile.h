@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Status.h"
 #include "store/TeisuIO.h"
 
 constexpr size_t TamaRecordSize = 248;
@@ -56,32 +57,21 @@ bool IsTamaPath(const std::string& path);
 // Makes sure the book file exists with a header: a missing file (and its
 // folder) or an empty file gets a fresh header (no entries, the format
 // marker, today, its own name). Sets TamaFileSize (-1 for a path without
-// ".TAM", which is not touched). False when the file could not be written.
-bool TamaBookFileEnsure(const std::string& path);
+// ".TAM", which is not touched). Fails when the file could not be written.
+platform::Status TamaBookFileEnsure(const std::string& path);
 
 // Reads record 0 of a book file. False when it cannot be read whole.
 bool TamaHeaderRead(const std::string& path, TamaHeaderRecordType& header);
 
 // Writes `name` (cut to `maxBytes` Shift-JIS bytes) into the header's name
-// field; the rest of the file is kept. False when the file could not be
+// field; the rest of the file is kept. Fails when the file could not be
 // read or replaced (it is then unchanged).
-bool TamaHeaderNameWrite(const std::string& path, const std::string& name, size_t maxBytes);
+platform::Status TamaHeaderNameWrite(const std::string& path, const std::string& name, size_t maxBytes);
 
-// Renames a book file; never replaces an existing file. False when the
+// Renames a book file; never replaces an existing file. Fails when the
 // target exists or the rename failed (nothing changed).
-bool TamaBookRename(const std::string& from, const std::string& to);
+platform::Status TamaBookRename(const std::string& from, const std::string& to);
 
-// One account's book as the account page shows it.
-struct TamaAccountBook {
-  int account = 0;          // 1..7
-  std::string path;         // its book file
-  bool exists = false;
-  bool headerRead = false;
-  std::string name;         // the name in the header ("" when unread)
-  uint16_t count = 0;       // entries
-};
-// The seven account books, creating the missing files.
-std::vector<TamaAccountBook> TamaAccountBooksList();
 // The other account (1..7) whose book file is `path`, 0 when none. `except`
 // is the account that is asking.
 int TamaAccountUsingFile(const std::string& path, int except);

@@ -51,9 +51,9 @@ std::vector<KouzaBoxes> KouzaCreateFill() {
   return rows;
 }
 
-std::string KouzaNameLoad(int k) {
+std::string KouzaNameLoad(int k, platform::Status& status) {
   TamaFilePath = TamaKozaFileGet(k);
-  TamaBookFileEnsure(TamaFilePath);
+  status = TamaBookFileEnsure(TamaFilePath);
   TamaRecCount = 0;
   if (TamaFileSize > 0) {
     TamaHeaderRecordType h;
@@ -66,6 +66,17 @@ std::string KouzaNameLoad(int k) {
   }
   if (!platform::FileExists(TamaFilePath)) return std::string();
   return TamaHeader.FileName.Get();
+}
+
+std::vector<std::string> KouzaNamesLoad(platform::Status& status) {
+  std::vector<std::string> names;
+  status = {};
+  for (int k = 1; k <= TamaAccountCount; ++k) {
+    platform::Status st;
+    names.push_back(KouzaNameLoad(k, st));
+    status.Keep(st);
+  }
+  return names;
 }
 
 std::string KouzaFileSafeName(const std::string& name) {
@@ -117,10 +128,12 @@ std::string KouzaNameSet(uint8_t k, const std::string& current) {
         TamaFilePath = from;
         return shownBefore;
       }
-      if (platform::FileExists(from) && !TamaBookRename(from, to)) {
-        platform::ShowWarning("玉帳ファイルの名前を変更できませんでした。\n" + from + "\n→ " + to);
-        TamaFilePath = from;
-        return shownBefore;
+      if (platform::FileExists(from)) {
+        if (platform::Status st = TamaBookRename(from, to); !st) {
+          platform::ShowWarning(st.Text());
+          TamaFilePath = from;
+          return shownBefore;
+        }
       }
       TamaFilePath = to;
     } else {
@@ -128,19 +141,21 @@ std::string KouzaNameSet(uint8_t k, const std::string& current) {
     }
     field.Set(TamaFilePath);
   }
-  TeisuSave(TeisuFilePath);
+  TeisuSaveOrWarn(TeisuFilePath);
 
   if (!TamaFilePath.empty()) {
     TamaFilePath = TamaKozaFileGet(k);
     TamaRecCount = 0;
-    if (TamaBookFileEnsure(TamaFilePath)) {
-      TamaHeaderRecordType h;
-      if (TamaHeaderRead(TamaFilePath, h)) {
-        TamaRecCount = h.Count;
-        if (TamaHeaderNameWrite(TamaFilePath, n, kNameBytes)) h.FileName.Set(n);
-        TamaHeader = h;
-      }
+    platform::Status st = TamaBookFileEnsure(TamaFilePath);
+    TamaHeaderRecordType h;
+    if (st && TamaHeaderRead(TamaFilePath, h)) {
+      TamaRecCount = h.Count;
+      st = TamaHeaderNameWrite(TamaFilePath, n, kNameBytes);
+      if (st) h.FileName.Set(n);
+      TamaHeader = h;
     }
+    // the account is renamed all the same; the book keeps its old name inside
+    if (!st) platform::ShowWarning(st.Text());
   }
   return n;
 }
@@ -152,7 +167,8 @@ std::string KouzaFileBoxText(const std::string& path) {
 
 std::string KouzaFileSelect(const std::string& current) {
   if (TeisuDialogFolder.empty()) TeisuDialogFolder = TamaKirokuFolder;
-  if (!platform::DirectoryExists(TeisuDialogFolder)) platform::ForceDirectories(TeisuDialogFolder);
+  // a folder that cannot be made leaves the dialog to start elsewhere
+  if (!platform::DirectoryExists(TeisuDialogFolder)) (void)platform::ForceDirectories(TeisuDialogFolder);
   auto chosen = platform::Dialogs().OpenFileName("玉帳ファイルの選択", TeisuDialogFolder,
                                                  "玉帳ファイル (*.TAM)|*.TAM|すべてのファイル (*.*)|*.*");
   if (!chosen || chosen->empty()) return current;
@@ -186,7 +202,7 @@ std::optional<KouzaBoxes> KouzaFileChoose(int k) {
   if (!KouzaFileNameCheck()) return std::nullopt;
   if (!BookFree(TamaFilePath, k)) return std::nullopt;
   TeisuRec.Kouza[k - 1].KouzaFile.Set(TamaFilePath);
-  TeisuSave(TeisuFilePath);
+  TeisuSaveOrWarn(TeisuFilePath);
   CurAccountNo = static_cast<uint8_t>(k);
   return KouzaBoxes{KouzaFileBoxText(TamaFilePath), BareFileName(TamaFilePath)};
 }
@@ -201,7 +217,7 @@ bool BrokerEdit(const std::string& caption, const std::string& prompt, std::stri
   if (answer == box) return false;
   box = answer;
   field.Set(platform::CutToSjisBytes(box, N));
-  TeisuSave(TeisuFilePath);
+  TeisuSaveOrWarn(TeisuFilePath);
   return true;
 }
 
@@ -242,7 +258,7 @@ MeigaraGroupEnd MeigaraGroupEdit(int i, std::string& box) {
   auto& w = ChartWindowLink;
   if (w.Exists && w.Exists() && w.SetMenuCaption)
     for (const char* item : MeigaraGroupMenuItems(i)) w.SetMenuCaption(item, box);
-  TeisuSave(TeisuFilePath);
+  TeisuSaveOrWarn(TeisuFilePath);
   if (i == 9) return MeigaraGroupEnd::Release;
   if (i == 10) return MeigaraGroupEnd::ReleaseReload;
   return MeigaraGroupEnd::Front;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Status.h"
+
 // What an account row shows: its book file (within the book folder) and name.
 struct KouzaBoxes {
   std::string file;
@@ -16,8 +18,10 @@ struct KouzaBoxes {
 // The account rows at window creation: the book files' names.
 std::vector<KouzaBoxes> KouzaCreateFill();
 // The name kept in account k's book header (the page is visited); a missing
-// book file is created first.
-std::string KouzaNameLoad(int k);
+// book file is created first (`status` fails when it could not be).
+std::string KouzaNameLoad(int k, platform::Status& status);
+// The same for the seven accounts; `status` keeps the first failure.
+std::vector<std::string> KouzaNamesLoad(platform::Status& status);
 
 // Asks for account k's name and renames its book file to that name + ".TAM".
 // `current` is what the name box shows. Returns the name the box shows

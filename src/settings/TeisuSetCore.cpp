@@ -545,7 +545,7 @@ bool TeisuSyokiGamenClick(bool ticked) {
     RenkouTimeMode = 0;
   }
   TeisuFilePath = DataFolder + kSettingsFileName;
-  TeisuSave(TeisuFilePath);
+  TeisuSaveOrWarn(TeisuFilePath);
   if (ChartWindowOpen()) ChartDraw();
   return true;
 }
@@ -602,7 +602,7 @@ void TeisuShihyo2Standard(int tab) {
 
 void TeisuBaibaiStandard() { BaibaiDefaultSet(); }
 
-bool TeisuGamenStandard(bool syokiTicked) {
+platform::Status TeisuGamenStandard(bool syokiTicked) {
   auto& r = TeisuRec;
   r.GamenColor = TeisuBtnFaceColor;
   r.MojiColor = platform::clBlack;
@@ -705,7 +705,8 @@ bool TeisuTouroku(TeisuSetView& view) {
   else if (saya == 1) TeisuRec.StartScreen = 2;
   Bits(TeisuRec.RosokuFlags, view.SyokiGamenTicked() ? 128 : 0, view.SyokiGamenTicked() ? 0 : 128);
   TeisuFilePath = DataFolder + kSettingsFileName;
-  if (!TeisuSave(TeisuFilePath)) {
+  if (platform::Status st = TeisuSave(TeisuFilePath); !st) {
+    platform::ShowWarning(st.Text());
     ChartDrawDone = drawDone;
     return false;
   }
@@ -731,7 +732,10 @@ bool TeisuEscape(TeisuSetView& view) {
   TeisuFormLeft = b.left;
   TeisuFormHeight = b.height;
   TeisuFormWidth = b.width;
-  if (!TeisuSave(TeisuFilePath)) return false;
+  if (platform::Status st = TeisuSave(TeisuFilePath); !st) {
+    platform::ShowWarning(st.Text());
+    return false;
+  }
   view.Release();
   if (TeisuOpener == "Chart") ReturnToChart();
   return true;

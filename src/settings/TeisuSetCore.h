@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Status.h"
+
 enum TeisuPage : uint8_t {
   PageShihyo1 = 1,  // 指標１
   PageShihyo2 = 2,  // 指標２
@@ -165,8 +167,8 @@ void TeisuShihyo1Standard(int tab);    // tab 0..3
 void TeisuShihyo2Standard(int tab);    // tab 0..2
 void TeisuBaibaiStandard();
 // The screen page's standard values; `syokiTicked` is the "設定画面適用" box
-// before the button. Saves the record; false when that failed.
-bool TeisuGamenStandard(bool syokiTicked);
+// before the button. Saves the record.
+platform::Status TeisuGamenStandard(bool syokiTicked);
 
 // ---- opening and leaving ---------------------------------------------------------------------
 // The four ways in: sets the opener tag and the page as each opener does.

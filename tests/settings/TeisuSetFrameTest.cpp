@@ -132,7 +132,7 @@ TEST_F(Frame, EscAndTheCloseBoxSaveAndRememberThePlace) {
 
 TEST_F(Frame, AFailedSaveKeepsTheWindow) {
   Open();
-  platform::ForceDirectories(TeisuFilePath);  // a folder where the file should be
+  ASSERT_TRUE(platform::ForceDirectories(TeisuFilePath));  // a folder where the file should be
   velmora_test::ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
   F()->Esc->trigger();
@@ -201,7 +201,7 @@ TEST_F(Frame, EscKeyLeavesFromAnyControl) {
 TEST_F(Frame, DirSetteiMovesTheDataFolderAndHelpOpensOnlyAConfiguredPage) {
   Open();
   const std::string other = dir_ / "other";
-  platform::ForceDirectories(other);
+  ASSERT_TRUE(platform::ForceDirectories(other));
   velmora_test::ScriptedDialogs dialogs;
   dialogs.File(other + "/x.dat");
   F()->DirSettei->trigger();

@@ -903,7 +903,7 @@ void TTeisuSetForm::Bind() {
     BaibaiShihyoDisp();
   });
   connect(C<QPushButton>("GamenSetteiHyujunnSettei"), &QPushButton::clicked, this, [this, syoki] {
-    TeisuGamenStandard(syoki->isChecked());
+    if (platform::Status st = TeisuGamenStandard(syoki->isChecked()); !st) platform::ShowWarning(st.Text());
     syoki->setChecked(true);
     syoki->setText(QString::fromStdString(TeisuSyokiGamenCaption(true)));
     GamenSetteiDisp();
@@ -966,7 +966,8 @@ void TTeisuSetForm::Bind() {
         return;
       }
       Release();
-      if (end == MeigaraGroupEnd::ReleaseReload) TeisuLoad(TeisuFilePath);
+      if (end != MeigaraGroupEnd::ReleaseReload) return;
+      if (platform::Status st = TeisuLoad(TeisuFilePath); !st) platform::ShowWarning(st.Text());
     });
   }
 }
@@ -1156,8 +1157,11 @@ void TTeisuSetForm::BaibaiShihyoDisp() {
 }
 
 void TTeisuSetForm::KouzaNameLoadAll() {
-  const char* names[7] = {"HonKouza", "AKouza", "BKouza", "Ckouza", "Dkouza", "Ekouza", "Fkouza"};
-  for (int k = 1; k <= 7; ++k) C<QLineEdit>(names[k - 1])->setText(QString::fromStdString(KouzaNameLoad(k)));
+  const char* boxes[7] = {"HonKouza", "AKouza", "BKouza", "Ckouza", "Dkouza", "Ekouza", "Fkouza"};
+  platform::Status st;
+  const std::vector<std::string> names = KouzaNamesLoad(st);
+  for (int k = 0; k < 7; ++k) C<QLineEdit>(boxes[k])->setText(QString::fromStdString(names[k]));
+  if (!st) platform::ShowWarning(st.Text());
 }
 
 // ---- opening and leaving ------------------------------------------------------------------------
