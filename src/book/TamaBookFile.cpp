@@ -5,31 +5,17 @@
 #include <cstring>
 #include <fcntl.h>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "util/TextAdm.h"
-
-uint8_t CurAccountNo = 0;
-std::string TamaFilePath;
-int32_t TamaFileSize = 0;
-int32_t TamaRecCount = 0;
-TamaHeaderRecordType TamaHeader{};
-
-void TamaBookStateReset() {
-  CurAccountNo = 0;
-  TamaFilePath.clear();
-  TamaFileSize = 0;
-  TamaRecCount = 0;
-  TamaHeader = TamaHeaderRecordType{};
-}
 
 std::string TamaDefaultFileName(int account) {
   if (account <= 1 || account > TamaAccountCount) return "玉帳List.TAM";
   return std::string("玉帳List_") + char('A' + account - 2) + ".TAM";
 }
 
-std::string TamaKozaFileGet(uint8_t& account) {
+std::string TamaKozaFileGet(int account) {
   if (account < 1 || account > TamaAccountCount) account = 1;
   TeisuStr<100>& field = TeisuRec.Kouza[account - 1].KouzaFile;
   std::string p = field.Get();
@@ -37,11 +23,6 @@ std::string TamaKozaFileGet(uint8_t& account) {
   if (FolderOf(p).empty()) p = TamaKirokuFolder + TamaDefaultFileName(account);
   field.Set(p);
   return field.Get();
-}
-
-std::string TamaKozaFileGet(int account) {
-  uint8_t k = static_cast<uint8_t>(account < 0 || account > 255 ? 1 : account);
-  return TamaKozaFileGet(k);
 }
 
 bool IsTamaPath(const std::string& path) { return !path.empty() && path.find(".TAM") != std::string::npos; }

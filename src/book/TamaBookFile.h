@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/State.h"
 #include "platform/Status.h"
 #include "store/TeisuIO.h"
 
@@ -33,22 +34,28 @@ static_assert(offsetof(TamaHeaderRecordType, FileName) == 20);
 static_assert(offsetof(TamaHeaderRecordType, FormatDate) == 72);
 static_assert(offsetof(TamaHeaderRecordType, SaveDate) == 76);
 
-// Shared state of the book (the position book window reads and sets it too).
-extern uint8_t CurAccountNo;       // 1..7; 0 = none chosen
-extern std::string TamaFilePath;   // the current book file
-extern int32_t TamaFileSize;       // byte size of the open book file; -1 for a path without ".TAM"
-extern int32_t TamaRecCount;       // entries of the loaded book
-extern TamaHeaderRecordType TamaHeader;  // the header slot of the book in memory
-void TamaBookStateReset();
+// Shared state of the book (the position book window reads and sets it too;
+// the current account CurAccountNo is in app/AppState.h).
+struct TamaBookStateType {
+  std::string TamaFilePath;         // the current book file
+  int32_t TamaFileSize = 0;         // byte size of the open book file; -1 for a path without ".TAM"
+  int32_t TamaRecCount = 0;         // entries of the loaded book
+  TamaHeaderRecordType TamaHeader{};  // the header slot of the book in memory
+};
+inline TamaBookStateType TamaBookState;
+inline const app::StateReset TamaBookStateReset{"book/TamaBookFile", [] { app::Renew(TamaBookState); }};
+inline std::string& TamaFilePath = TamaBookState.TamaFilePath;
+inline int32_t& TamaFileSize = TamaBookState.TamaFileSize;
+inline int32_t& TamaRecCount = TamaBookState.TamaRecCount;
+inline TamaHeaderRecordType& TamaHeader = TamaBookState.TamaHeader;
 
 // "玉帳List.TAM" for account 1, "玉帳List_A.TAM" .. "玉帳List_F.TAM" for 2..7.
 std::string TamaDefaultFileName(int account);
 
 // The account's book file from its settings field. A slot outside 1..7 is
-// taken as 1 (and set so). A field without a file name gets the default name
-// in its folder; a field without a folder gets the default file in the book
-// folder. The result is written back into the settings record in memory.
-std::string TamaKozaFileGet(uint8_t& account);
+// taken as 1. A field without a file name gets the default name in its
+// folder; a field without a folder gets the default file in the book folder.
+// The result is written back into the settings record in memory.
 std::string TamaKozaFileGet(int account);
 
 // True for a path that names a book file (holds ".TAM").

@@ -2,7 +2,7 @@
 
 #include "book/TamaBookFile.h"
 #include "chart/ChartDraw.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"

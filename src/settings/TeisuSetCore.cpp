@@ -9,8 +9,8 @@
 #include "book/TamaBookFile.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "frame/AppGlobals.h"
-#include "frame/StartUp.h"
+#include "app/AppState.h"
+#include "frame/Navigator.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -21,20 +21,6 @@
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
 #include "util/TextAdm.h"
-
-uint8_t TeisuSetPage = 0;
-int32_t TeisuFormHeight = 0, TeisuFormWidth = 0, TeisuFormTop = 0, TeisuFormLeft = 0;
-uint8_t SavedNakanukiFlags = 0;
-std::string TeisuDialogFolder;
-TeisuSetLinks TeisuSetLink;
-
-void TeisuSetStateReset() {
-  TeisuSetPage = 0;
-  TeisuFormHeight = TeisuFormWidth = TeisuFormTop = TeisuFormLeft = 0;
-  SavedNakanukiFlags = 0;
-  TeisuDialogFolder.clear();
-  TeisuSetLink = TeisuSetLinks{};
-}
 
 namespace {
 
@@ -637,11 +623,11 @@ platform::Status TeisuGamenStandard(bool syokiTicked) {
 
 void TeisuSetOpenerApply(TeisuOpenerKind opener) {
   switch (opener) {
-    case TeisuOpenerKind::MainMenu: TeisuOpener = "初期画面"; break;
-    case TeisuOpenerKind::Chart: TeisuOpener = "Chart"; break;
+    case TeisuOpenerKind::MainMenu: TeisuOpener = OpenerTag::Title; break;
+    case TeisuOpenerKind::Chart: TeisuOpener = OpenerTag::Chart; break;
     case TeisuOpenerKind::ListMaker: TeisuSetPage = PageMeigara; break;
     case TeisuOpenerKind::TamaCho:
-      TeisuOpener = "玉帳";
+      TeisuOpener = OpenerTag::TamaCho;
       TeisuSetPage = PageKouza;
       break;
   }
@@ -650,10 +636,12 @@ void TeisuSetOpenerApply(TeisuOpenerKind opener) {
 void TeisuChartDrawHold(bool hold) { ChartDrawDone = hold ? 0 : 1; }
 
 int TeisuAshiTab(int tabs) {
-  if (CurAshi == "Day") return 0;
-  if (CurAshi == "Week") return 1;
-  if (CurAshi == "Month") return 2;
-  if (CurAshi == "Year" && tabs > 3) return 3;
+  switch (CurAshi) {
+    case AshiType::Day: return 0;
+    case AshiType::Week: return 1;
+    case AshiType::Month: return 2;
+    case AshiType::Year: return tabs > 3 ? 3 : -1;
+  }
   return -1;
 }
 
@@ -672,13 +660,14 @@ TeisuBounds TeisuFormBounds(int screenWidth, int screenHeight) {
 
 namespace {
 
+// The chart is shown again, drawn with the settings as they now are.
 void ReturnToChart() {
   if (ChartWindowOpen() && ChartCanvas) {
     ChartCanvas->SetBrushColor(TeisuRec.GamenColor);
     ChartCanvas->SetFontColor(TeisuRec.MojiColor);
   }
   ChartDrawDone = 1;
-  ChartDispAny();
+  nav::Call(nav::ChartDisp);
 }
 
 }  // namespace
@@ -687,7 +676,7 @@ bool TeisuTouroku(TeisuSetView& view) {
   const uint8_t drawDone = ChartDrawDone;
   ChartDrawDone = 0;
   if (view.ActivePage() == PageHyoji && Trim(view.TotalText()) != "0") {
-    const int kind = CurAshi == "Day" ? 0 : CurAshi == "Week" ? 1 : CurAshi == "Month" ? 2 : -1;
+    const int kind = CurAshi == AshiType::Day ? 0 : CurAshi == AshiType::Week ? 1 : CurAshi == AshiType::Month ? 2 : -1;
     static const char* const asks[] = {"日足チェックボックスをクリックしてください。",
                                        "週足チェックボックスをクリックしてください。",
                                        "月足チェックボックスをクリックしてください。"};
@@ -712,15 +701,15 @@ bool TeisuTouroku(TeisuSetView& view) {
   }
   RunFlag = 0;
   view.Release();
-  if (TeisuSetLink.MemoRelease) TeisuSetLink.MemoRelease();
-  if (TeisuOpener == "Chart") {
+  nav::Call(nav::MemoFormRelease);
+  if (TeisuOpener == OpenerTag::Chart) {
     ReturnToChart();
-  } else if (TeisuOpener == "玉帳") {
+  } else if (TeisuOpener == OpenerTag::TamaCho) {
     if (CurAccountNo == 0) {
       CurAccountNo = 1;
-      if (TeisuSetLink.TamaLoad) TeisuSetLink.TamaLoad();
+      nav::Call(nav::TamaLoad);
     }
-    if (TeisuSetLink.TamaGridDisp) TeisuSetLink.TamaGridDisp();
+    nav::Call(nav::TamaGridDisp);
   }
   return true;
 }
@@ -737,7 +726,7 @@ bool TeisuEscape(TeisuSetView& view) {
     return false;
   }
   view.Release();
-  if (TeisuOpener == "Chart") ReturnToChart();
+  if (TeisuOpener == OpenerTag::Chart) ReturnToChart();
   return true;
 }
 

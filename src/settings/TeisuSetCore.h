@@ -8,12 +8,12 @@
 // tab of its page: 0 日足, 1 週足, 2 月足, 3 年足 on 指標１ and 指標２, the
 // preset 0..7 (表示１..表示８) on 表示設定, 0 elsewhere.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/State.h"
 #include "platform/Status.h"
 
 enum TeisuPage : uint8_t {
@@ -27,19 +27,22 @@ enum TeisuPage : uint8_t {
 };
 
 // ---- state of the window (memory only) -----------------------------------------------------
-extern uint8_t TeisuSetPage;  // page shown when the window is created; other values: 表示設定
-extern int32_t TeisuFormHeight, TeisuFormWidth, TeisuFormTop, TeisuFormLeft;  // bounds left by Esc
-extern uint8_t SavedNakanukiFlags;  // candle fill before "平均足" was last chosen
-extern std::string TeisuDialogFolder;  // start folder of the window's file dialog ("" = none yet)
-void TeisuSetStateReset();
-
-// Neighbours the window hands back to (unset = not there).
-struct TeisuSetLinks {
-  std::function<void()> TamaLoad;       // position book: load the current account
-  std::function<void()> TamaGridDisp;   // position book: redraw its grid
-  std::function<void()> MemoRelease;    // the memo window, when it exists
+struct TeisuSetStateType {
+  uint8_t TeisuSetPage = 0;  // page shown when the window is created; other values: 表示設定
+  // bounds left by Esc (0 = none yet)
+  int32_t TeisuFormHeight = 0, TeisuFormWidth = 0, TeisuFormTop = 0, TeisuFormLeft = 0;
+  uint8_t SavedNakanukiFlags = 0;  // candle fill before "平均足" was last chosen
+  std::string TeisuDialogFolder;   // start folder of the window's file dialog ("" = none yet)
 };
-extern TeisuSetLinks TeisuSetLink;
+inline TeisuSetStateType TeisuSetState;
+inline const app::StateReset TeisuSetStateReset{"settings/TeisuSetCore", [] { app::Renew(TeisuSetState); }};
+inline uint8_t& TeisuSetPage = TeisuSetState.TeisuSetPage;
+inline int32_t& TeisuFormHeight = TeisuSetState.TeisuFormHeight;
+inline int32_t& TeisuFormWidth = TeisuSetState.TeisuFormWidth;
+inline int32_t& TeisuFormTop = TeisuSetState.TeisuFormTop;
+inline int32_t& TeisuFormLeft = TeisuSetState.TeisuFormLeft;
+inline uint8_t& SavedNakanukiFlags = TeisuSetState.SavedNakanukiFlags;
+inline std::string& TeisuDialogFolder = TeisuSetState.TeisuDialogFolder;
 
 // ---- field tables -------------------------------------------------------------------------
 enum class TeisuCtlKind : uint8_t {

@@ -19,11 +19,11 @@
 #include "settings/ui/TeisuSet.h"
 
 #include "book/TamaBookFile.h"
-#include "frame/AppGlobals.h"
-#include "frame/StartUp.h"
+#include "app/AppState.h"
+#include "frame/Navigator.h"
 #include "platform/Dialogs.h"
-#include "platform/Keys.h"
-#include "platform/QtCanvas.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/QtCanvas.h"
 #include "settings/KouzaSet.h"
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
@@ -1303,10 +1303,16 @@ void TTeisuSetForm::Release() {
   if (TeisuSetForm == this) TeisuSetForm = nullptr;
 }
 
-void TeisuSetShow(TeisuOpenerKind opener) {
-  TeisuSetOpenerApply(opener);
+void TeisuSetFormShow() {
   if (!TeisuSetForm) new TTeisuSetForm;
   TeisuSetForm->show();
   TeisuSetForm->raise();
   TeisuSetForm->activateWindow();
 }
+
+void TeisuSetShow(TeisuOpenerKind opener) {
+  TeisuSetOpenerApply(opener);
+  TeisuSetFormShow();
+}
+
+void RegisterSettingsWindows() { nav::Register(nav::TeisuSetForm, TeisuSetFormShow); }
