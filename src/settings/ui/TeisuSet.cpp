@@ -111,6 +111,11 @@ struct Lay {
     c->setText(QString::fromUtf8(text));
     return c;
   }
+  // A line's check box with its colour box right after it.
+  void CheckColour(const char* check, const char* caption, const char* colour, int x, int row, int checkW) {
+    Check(check, caption, x, RowY(row), checkW);
+    Colour(colour, "線色", x + checkW + 2, RowY(row));
+  }
   QPushButton* Button(const char* name, const char* text, int x, int y, int w, int h = kH) {
     return Named(new QPushButton(QString::fromUtf8(text), p), name, x, y, w, h);
   }
@@ -153,6 +158,12 @@ const MvaRow kMvaRows[6] = {
      "ButtonMVAUltraLong", "ClrMVAUltraLongUp", "ClrMVAUltraLongDown", "ButtonLineFutoUltraLong"},
 };
 const char* const kVolRow[4] = {"CheckBoxVol", "EditVol", "LabelVolAvg", "ClrVolAv"};
+// The account name boxes (their file boxes add "File"), the group boxes, the multiplier boxes.
+const char* const kAccountBoxes[7] = {"HonKouza", "AKouza", "BKouza", "Ckouza", "Dkouza", "Ekouza", "Fkouza"};
+const char* const kGroupBoxes[11] = {"EditMaigaraA",  "EditMaigaraB",  "EditMaigaraC",   "EditMaigaraLI",
+                                     "EditMaigaraLO", "EditMaigaraLP", "EditMaigaraLK",  "EditMaigaraLre",
+                                     "EditMaigaraLne", "EditMaigaraLru", "EditMaigaraLme"};
+const char* const kMultiplierBoxes[3] = {"EditDayBauritu", "EditWeekBauritu", "EditMonthBauritu"};
 const char* const kOscBoxes[7] = {"KairiBox", "VRBox", "RSIBox", "EnergyBox", "SeiryokuBox", "StcasBox", "RCIBox"};
 
 }  // namespace
@@ -274,14 +285,10 @@ void TTeisuSetForm::BuildShihyo1(QWidget* page) {
   // left column
   int y = kTabBar + GroupH(7) + 2;
   Lay k{pg.Group("KairiBox", "乖離率", 4, y, 200, 4), reg};
-  k.Check("CheckKairiShort", "短期", 4, RowY(0), 50);
-  k.Colour("ClrKairiShort", "線色", 56, RowY(0));
-  k.Check("CheckKairiMiddle", "中期", 100, RowY(0), 50);
-  k.Colour("ClrKairiMiddle", "線色", 152, RowY(0));
-  k.Check("CheckKairiLong", "長期", 4, RowY(1), 50);
-  k.Colour("ClrKairiLong", "線色", 56, RowY(1));
-  k.Check("CheckKairiSuper", "超期", 100, RowY(1), 50);
-  k.Colour("ClrKairiSuper", "線色", 152, RowY(1));
+  k.CheckColour("CheckKairiShort", "短期", "ClrKairiShort", 4, 0, 50);
+  k.CheckColour("CheckKairiMiddle", "中期", "ClrKairiMiddle", 100, 0, 50);
+  k.CheckColour("CheckKairiLong", "長期", "ClrKairiLong", 4, 1, 50);
+  k.CheckColour("CheckKairiSuper", "超期", "ClrKairiSuper", 100, 1, 50);
   auto margin = [](Lay& l, int row, int x, const char* mark, const char* edit, const char* colour) {
     l.Label(nullptr, mark, x, RowY(row), 14);
     l.Edit(edit, x + 16, RowY(row), 32);
@@ -297,17 +304,13 @@ void TTeisuSetForm::BuildShihyo1(QWidget* page) {
   s.Check("CheckStcasShort", "短期", 4, RowY(0), 50);
   s.Edit("StcasShort", 56, RowY(0), 30);
   s.Label("Label1Short", "", 88, RowY(0), 44);
-  s.Check("CheckStcasShortFast", "Fast", 4, RowY(1), 52);
-  s.Colour("ClrStcasShortFast", "線色", 58, RowY(1));
-  s.Check("CheckStcasShortSlow", "Slow", 100, RowY(1), 54);
-  s.Colour("ClrStcasShortSlow", "線色", 156, RowY(1));
+  s.CheckColour("CheckStcasShortFast", "Fast", "ClrStcasShortFast", 4, 1, 52);
+  s.CheckColour("CheckStcasShortSlow", "Slow", "ClrStcasShortSlow", 100, 1, 54);
   s.Check("CheckStcasLong", "長期", 4, RowY(2), 50);
   s.Edit("StcasLong", 56, RowY(2), 30);
   s.Label("Label2Long", "", 88, RowY(2), 44);
-  s.Check("CheckStcasLongFast", "Fast", 4, RowY(3), 52);
-  s.Colour("ClrStcasLongFast", "線色", 58, RowY(3));
-  s.Check("CheckStcasLongSlow", "Slow", 100, RowY(3), 54);
-  s.Colour("ClrStcasLongSlow", "線色", 156, RowY(3));
+  s.CheckColour("CheckStcasLongFast", "Fast", "ClrStcasLongFast", 4, 3, 52);
+  s.CheckColour("CheckStcasLongSlow", "Slow", "ClrStcasLongSlow", 100, 3, 54);
   margin(s, 4, 4, "上", "StcasUemrgnEdt", "ClrStcasUeMrgn");
   margin(s, 4, 100, "下", "StcasShitamrgnEdt", "ClrStcasShitaMrgn");
   y += GroupH(5) + 2;
@@ -423,14 +426,10 @@ void TTeisuSetForm::BuildShihyo2(QWidget* page) {
 
   Lay dm{pg.Group("DMIBox", "DMI", 4, y, 200, 3), reg};
   period(dm, 0, "計算期間", "DMIEdit", "LabelDMI");
-  dm.Check("CheckDIPlus", "ＤＩ＋", 4, RowY(1), 60);
-  dm.Colour("ClrDIPlus", "線色", 66, RowY(1));
-  dm.Check("CheckDIMins", "ＤＩ-", 100, RowY(1), 60);
-  dm.Colour("ClrDIMins", "線色", 162, RowY(1));
-  dm.Check("CheckADX", "ADX", 4, RowY(2), 60);
-  dm.Colour("ClrADX", "線色", 66, RowY(2));
-  dm.Check("CheckADXR", "ADXR", 100, RowY(2), 60);
-  dm.Colour("ClrADXR", "線色", 162, RowY(2));
+  dm.CheckColour("CheckDIPlus", "ＤＩ＋", "ClrDIPlus", 4, 1, 60);
+  dm.CheckColour("CheckDIMins", "ＤＩ-", "ClrDIMins", 100, 1, 60);
+  dm.CheckColour("CheckADX", "ADX", "ClrADX", 4, 2, 60);
+  dm.CheckColour("CheckADXR", "ADXR", "ClrADXR", 100, 2, 60);
   y += GroupH(3) + 2;
 
   Lay el{pg.Group("GroupBoxElderLine", "エルダーライン", 4, y, 200, 2), reg};
@@ -466,14 +465,11 @@ void TTeisuSetForm::BuildShihyo2(QWidget* page) {
   bo.Label("BolingerLbl", "", 66, RowY(0), 64);
   bo.Check("CheckBolinger0", "基本線", 4, RowY(1), 62);
   bo.Colour("ClrBolinger0", "線色", 66, RowY(1));
-  bo.Check("CheckBolinger1", "σ１", 100, RowY(1), 50);
-  bo.Colour("ClrBolinger1", "線色", 152, RowY(1));
+  bo.CheckColour("CheckBolinger1", "σ１", "ClrBolinger1", 100, 1, 50);
   bo.Check("CheckBolingerHalf", "σ０．５", 4, RowY(2), 62);
   bo.Colour("ClrBolingerHalf", "線色", 66, RowY(2));
-  bo.Check("CheckBolinger2", "σ２", 100, RowY(2), 50);
-  bo.Colour("ClrBolinger2", "線色", 152, RowY(2));
-  bo.Check("CheckBolinger3", "σ３", 100, RowY(3), 50);
-  bo.Colour("ClrBolinger3", "線色", 152, RowY(3));
+  bo.CheckColour("CheckBolinger2", "σ２", "ClrBolinger2", 100, 2, 50);
+  bo.CheckColour("CheckBolinger3", "σ３", "ClrBolinger3", 100, 3, 50);
   bo.Label(nullptr, "補助線", 4, RowY(3), 50);
   bo.Label(nullptr, "％ｂ", 4, RowY(4), 46);
   bo.Colour("ClrBolingerHojyo1", "線色", 52, RowY(4));
@@ -850,21 +846,11 @@ void TTeisuSetForm::Bind() {
     const std::string n = name;
     connect(group, &QButtonGroup::idClicked, this, [this, n](int id) {
       TeisuRadioClick(n, id);
-      const TeisuScreenItems s = TeisuScreenFill();
-      SetRadio("RadioGroupTouhi", s.touhi);
-      SetRadio("RadioGroupZenGamen", s.zenGamen);
-      SetRadio("RadioGroupRosoku", s.rosoku);
-      SetRadio("RadioGroupNakanukiSitei", s.nakanuki);
-      SetRadio("RadioGrouprosokudisp", s.rosokuDisp);
-      SetRadio("RadioGroupVolLine", s.volLine);
-      SetRadio("RadioGroupVolDisp", s.volDisp);
-      SetRadio("RadioGroup3TenDisp", s.santen);
-      SetRadio("KabukaHyojiJun", s.hyojiJun);
+      ScreenRadiosShow(false);  // a candle style also chooses fill and width
     });
   }
-  const char* multipliers[3] = {"EditDayBauritu", "EditWeekBauritu", "EditMonthBauritu"};
   for (int k = 0; k < 3; ++k) {
-    auto* e = C<QLineEdit>(multipliers[k]);
+    auto* e = C<QLineEdit>(kMultiplierBoxes[k]);
     connect(e, &QLineEdit::textEdited, this,
             [this, k, e](const QString& t) { ApplyOutcome(e, TeisuMultiplierChange(k, t.toStdString())); });
   }
@@ -918,10 +904,9 @@ void TTeisuSetForm::Bind() {
   });
 
   // 口座管理
-  const char* names[7] = {"HonKouza", "AKouza", "BKouza", "Ckouza", "Dkouza", "Ekouza", "Fkouza"};
   for (int k = 1; k <= 7; ++k) {
-    auto* nameBox = qobject_cast<TeisuClickEdit*>(Component(names[k - 1]));
-    auto* fileBox = qobject_cast<TeisuClickEdit*>(Component(std::string(names[k - 1]) + "File"));
+    auto* nameBox = qobject_cast<TeisuClickEdit*>(Component(kAccountBoxes[k - 1]));
+    auto* fileBox = qobject_cast<TeisuClickEdit*>(Component(std::string(kAccountBoxes[k - 1]) + "File"));
     connect(nameBox, &TeisuClickEdit::clicked, this, [k, nameBox, fileBox] {
       CurAccountNo = static_cast<uint8_t>(k);
       const std::string n = KouzaNameSet(static_cast<uint8_t>(k), nameBox->text().toStdString());
@@ -951,11 +936,8 @@ void TTeisuSetForm::Bind() {
   }
 
   // 銘柄リスト
-  const char* groups[11] = {"EditMaigaraA",  "EditMaigaraB",   "EditMaigaraC",   "EditMaigaraLI",
-                            "EditMaigaraLO", "EditMaigaraLP",  "EditMaigaraLK",  "EditMaigaraLre",
-                            "EditMaigaraLne", "EditMaigaraLru", "EditMaigaraLme"};
   for (int i = 0; i < 11; ++i) {
-    auto* box = qobject_cast<TeisuClickEdit*>(Component(groups[i]));
+    auto* box = qobject_cast<TeisuClickEdit*>(Component(kGroupBoxes[i]));
     connect(box, &TeisuClickEdit::clicked, this, [this, i, box] {
       std::string b = box->text().toStdString();
       const MeigaraGroupEnd end = MeigaraGroupEdit(i, b);
@@ -1126,8 +1108,7 @@ int TTeisuSetForm::Radio(const char* group) const {
   return it == radios_.end() ? -1 : it->second->checkedId();
 }
 
-void TTeisuSetForm::GamenSetteiDisp() {
-  FillPage(PageGamen);
+void TTeisuSetForm::ScreenRadiosShow(bool withStartScreen) {
   const TeisuScreenItems s = TeisuScreenFill();
   SetRadio("RadioGroupZenGamen", s.zenGamen);
   SetRadio("RadioGroupTouhi", s.touhi);
@@ -1138,10 +1119,15 @@ void TTeisuSetForm::GamenSetteiDisp() {
   SetRadio("RadioGroupVolLine", s.volLine);
   SetRadio("RadioGroupVolDisp", s.volDisp);
   SetRadio("KabukaHyojiJun", s.hyojiJun);
-  SetRadio("RadioGroupSayaShitei", s.sayaShitei);
-  const char* multipliers[3] = {"EditDayBauritu", "EditWeekBauritu", "EditMonthBauritu"};
+  // the start screen is stored by F1登録 only: a choice not yet stored stays
+  if (withStartScreen) SetRadio("RadioGroupSayaShitei", s.sayaShitei);
+}
+
+void TTeisuSetForm::GamenSetteiDisp() {
+  FillPage(PageGamen);
+  ScreenRadiosShow(true);
   for (int k = 0; k < 3; ++k)
-    C<QLineEdit>(multipliers[k])->setText(QString::fromStdString(TeisuMultiplierText(TeisuRec.TouhiBairitu[k])));
+    C<QLineEdit>(kMultiplierBoxes[k])->setText(QString::fromStdString(TeisuMultiplierText(TeisuRec.TouhiBairitu[k])));
   C<QLineEdit>("EditDayAsi")->setText(QString::number(TeisuRec.DayAsiCount));
   C<QLineEdit>("EditWeekAsi")->setText(QString::number(TeisuRec.WeekAsiCount));
   const bool syoki = (TeisuRec.RosokuFlags & 128) != 0;
@@ -1157,10 +1143,9 @@ void TTeisuSetForm::BaibaiShihyoDisp() {
 }
 
 void TTeisuSetForm::KouzaNameLoadAll() {
-  const char* boxes[7] = {"HonKouza", "AKouza", "BKouza", "Ckouza", "Dkouza", "Ekouza", "Fkouza"};
   platform::Status st;
   const std::vector<std::string> names = KouzaNamesLoad(st);
-  for (int k = 0; k < 7; ++k) C<QLineEdit>(boxes[k])->setText(QString::fromStdString(names[k]));
+  for (int k = 0; k < 7; ++k) C<QLineEdit>(kAccountBoxes[k])->setText(QString::fromStdString(names[k]));
   if (!st) platform::ShowWarning(st.Text());
 }
 
@@ -1193,11 +1178,10 @@ void TTeisuSetForm::FormCreate() {
   const QString folder = QString::fromStdString(TamaKirokuFolder);
   dir->setText(dir->fontMetrics().elidedText(folder, Qt::ElideMiddle, dir->width()));
   dir->setToolTip(folder);
-  const char* names[7] = {"HonKouza", "AKouza", "BKouza", "Ckouza", "Dkouza", "Ekouza", "Fkouza"};
   const std::vector<KouzaBoxes> rows = KouzaCreateFill();
   for (int k = 0; k < 7; ++k) {
-    C<QLineEdit>(std::string(names[k]) + "File")->setText(QString::fromStdString(rows[k].file));
-    C<QLineEdit>(names[k])->setText(QString::fromStdString(rows[k].name));
+    C<QLineEdit>(std::string(kAccountBoxes[k]) + "File")->setText(QString::fromStdString(rows[k].file));
+    C<QLineEdit>(kAccountBoxes[k])->setText(QString::fromStdString(rows[k].name));
   }
   for (int i = 0; i < 8; ++i) {
     C<QLineEdit>(std::string("Syoken") + char('A' + i))->setText(QString::fromStdString(TeisuRec.SyokenName[i].Get()));
@@ -1206,11 +1190,8 @@ void TTeisuSetForm::FormCreate() {
     SyokenUrlMark(url);
   }
   BaibaiShihyoDisp();
-  const char* groups[11] = {"EditMaigaraA",  "EditMaigaraB",   "EditMaigaraC",   "EditMaigaraLI",
-                            "EditMaigaraLO", "EditMaigaraLP",  "EditMaigaraLK",  "EditMaigaraLre",
-                            "EditMaigaraLne", "EditMaigaraLru", "EditMaigaraLme"};
   for (int i = 0; i < 11; ++i)
-    C<QLineEdit>(groups[i])->setText(QString::fromStdString(TeisuRec.MeigaraGroupName[i].Get()));
+    C<QLineEdit>(kGroupBoxes[i])->setText(QString::fromStdString(TeisuRec.MeigaraGroupName[i].Get()));
 }
 
 void TTeisuSetForm::FormShow() {

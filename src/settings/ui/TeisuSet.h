@@ -129,6 +129,7 @@ class TTeisuSetForm : public QWidget, public TeisuSetView {
   void Shihyo1Layout(int tab);
   void FillLabels(int page, int tab);
   void SetRadio(const char* group, int item);
+  void ScreenRadiosShow(bool withStartScreen);
   int Radio(const char* group) const;
   void ApplyOutcome(QLineEdit* box, const TeisuEditOutcome& out);
   void ChooseColour(const TeisuControlDef& def);
