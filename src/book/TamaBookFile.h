@@ -1,12 +1,11 @@
 #pragma once
 // Account book files (".TAM"): 248-byte records, record 0 the header. This
 // module resolves an account's book file, creates a missing one with a fresh
-// header, reads the header and renames its display name, renames and lists
-// the files. Every write replaces the whole file in one step.
+// header, reads the header and writes the name kept in it, and renames the
+// file. Every write replaces the whole file in one step.
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "app/State.h"
 #include "platform/Status.h"

@@ -6,15 +6,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "book/TamaBookFile.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
 #include "frame/Navigator.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/Pump.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
 #include "store/KabukaIO.h"

@@ -9,6 +9,8 @@
 
 #include "platform/ui/QtDialogs.h"
 
+#include "platform/Canvas.h"
+
 namespace platform {
 namespace {
 
@@ -130,7 +132,7 @@ std::optional<std::string> QtDialogs::SaveFileName(const std::string& caption, c
 }
 
 std::optional<uint32_t> QtDialogs::ChooseColor(uint32_t initial) {
-  const uint32_t rgb = initial & 0x80000000u ? 0xFFFFFFu : initial;
+  const uint32_t rgb = SystemColorToRgb(initial);
   const QColor start(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
   const QColor c = QColorDialog::getColor(start, Parent(), QStringLiteral("色の設定"));
   if (!c.isValid()) return std::nullopt;
