@@ -43,7 +43,7 @@ void WriteDay(int32_t date, int k) {
   std::vector<std::string> lines;
   lines.reserve(kStocks);
   for (int32_t c : Codes()) lines.push_back(Line(date, c, k));
-  platform::WriteTextLines(DataFolder + "株価/Y" + DateToYymmdd(date) + ".csv", lines);
+  platform::ThrowIfFailed(platform::WriteTextLines(DataFolder + "株価/Y" + DateToYymmdd(date) + ".csv", lines));
 }
 
 // A fresh data folder with the master list, an empty store and a header.
@@ -57,7 +57,7 @@ std::string MakeStore(int32_t lastDate) {
   TeisuRecReset();
   SetDataFolder(dir);
   CurAshi = "Day";
-  platform::ForceDirectories(DataFolder + "株価");
+  platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + "株価"));
   TeisuRec.KabukaSource = 1;
   TeisuRec.KabukaGetFlags = 8;
   MeigaraCount = 0;
@@ -79,8 +79,8 @@ std::string MakeStore(int32_t lastDate) {
       data[size_t(c - 1000)].Haitou = 12.5f;
     }
     platform::RecordFile f(sizeof(MeigaraDataRecordType));
-    f.Create(MeigaraDataPath());
-    f.WriteMany(0, data.data(), int64_t(data.size()));
+    platform::ThrowIfFailed(f.Create(MeigaraDataPath()));
+    platform::ThrowIfFailed(f.WriteMany(0, data.data(), int64_t(data.size())));
   }
   HiashiLastDate = LatestDataDate = lastDate;
   HiashiRingPos = 500;

@@ -163,12 +163,13 @@ bool FirstLine(const std::string& path, std::string& line) {
   return true;
 }
 
-// The read's end: what it could not take in shown, the set closed and the
-// list saved, menus back.
-void ReadEnd() {
+// The read's end: what it could not take in shown, the list saved, what the
+// read holds committed, the set closed, menus back.
+void ReadEnd(platform::Transaction& batch) {
   KabukaReadReportDisp();
-  KabukaFileSetClose();
   MeigaraListSave();
+  platform::ThrowIfFailed(batch.Commit());
+  KabukaFileSetClose();
   Running(false);
 }
 
@@ -248,7 +249,7 @@ bool KabukaArchiveReject(uint8_t source, const std::string& path) {
     bad = !ok || line.empty() || line[0] == '<' || line.find("404 Not Found") != std::string::npos;
   else
     bad = !ok || line.empty() || line[0] == '<' || line == "$" || line.find("Not Found") != std::string::npos;
-  if (bad) platform::DeleteFile(p);
+  if (bad) platform::ThrowIfFailed(platform::DeleteFile(p));
   return bad;
 }
 
@@ -275,7 +276,7 @@ bool DayFileCheck(int32_t firstCode, const std::string& path) {
     platform::ProcessMessages();
   }
   if (first == firstCode && last == 9997) return true;
-  platform::DeleteFile(p);
+  platform::ThrowIfFailed(platform::DeleteFile(p));
   return false;
 }
 
@@ -298,11 +299,9 @@ void KabukaDayNotRead(int32_t date, const std::string& file, const std::string& 
   KabukaText(o.Left + 50, o.TextTop + 240, "読み込めません：" + file + "　" + reason, platform::clRed);
   const std::string folder = DataFolder + "株価ＩＲＥＧ/";
   r.DaysLog = folder + "読込失敗" + DateToYymmdd(platform::Today()) + ".csv";
-  if (!platform::ForceDirectories(folder)) throw std::runtime_error("cannot create " + folder);
-  if (!platform::FileExists(r.DaysLog) && !platform::AppendTextLine(r.DaysLog, "期日,ファイル,理由"))
-    throw std::runtime_error("cannot write " + r.DaysLog);
-  if (!platform::AppendTextLine(r.DaysLog, DateToYmdPad(date) + "," + file + "," + reason))
-    throw std::runtime_error("cannot write " + r.DaysLog);
+  platform::ThrowIfFailed(platform::ForceDirectories(folder));
+  if (!platform::FileExists(r.DaysLog)) platform::ThrowIfFailed(platform::AppendTextLine(r.DaysLog, "期日,ファイル,理由"));
+  platform::ThrowIfFailed(platform::AppendTextLine(r.DaysLog, DateToYmdPad(date) + "," + file + "," + reason));
 }
 
 void KabukaLineRefused(int32_t date, int32_t code, const std::string& reason, const std::string& log) {
@@ -477,7 +476,6 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
 }
 
 namespace {
-bool ReadListLoaded = false;
 void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate);
 
 // A read (or the command that waits for it) started again from the message
@@ -502,26 +500,28 @@ void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
   try {
     HiashiKabukaReadRun(mode, startDate, endDate);
   } catch (...) {
-    // An error ends the read; the price files are still closed and the list kept.
-    try {
-      KabukaFileSetClose();
-      if (ReadListLoaded) MeigaraListSave();
-    } catch (...) {
-    }
+    // An error ends the read and the price files are closed. The days the
+    // error dropped are dropped from the list in memory too: it is read again
+    // from its file (should that fail as well, the first error is the one the
+    // user is told about, and the list is loaded anew by the next window).
+    KabukaFileSetClose();
     Running(false);
+    try {
+      MeigaraListLoad();
+    } catch (const std::exception&) {
+      MeigaraCount = 0;
+    }
     throw;
   }
 }
 
 namespace {
 void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
-  ReadListLoaded = false;
   MeigaraListLoad();
-  ReadListLoaded = true;
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   const int32_t today = platform::Today();
   const int32_t E = (endDate != 0 && today > endDate) ? endDate : today;
-  platform::ForceDirectories(DataFolder + "株価");
+  platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + "株価"));
   KabukaReadDone = 0;
   KabukaReadReport = KabukaReadReportType{};
   RunFlag = 1;
@@ -540,6 +540,11 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
              (TeisuRec.KabukaGetFlags & 128) == 0 ? "日足株価データーのみ連続読込　　　　"
                                                   : "日足・週足・月足・年足株価データー読込作成　　　　");
   KabukaFileSetOpen();
+  // The days are committed in batches of whole days: a day never reaches the
+  // files in part, and the flushes of a commit are shared by the days of about
+  // a second (a failure or the end of the process drops the open batch, whose
+  // day files stay in place to be read again).
+  platform::Transaction batch;
   KabukaReadStatusDisp(1, o.AreaTop);
   if (TeisuRec.KabukaSource == 0) TeisuRec.KabukaSource = 1;
 
@@ -550,7 +555,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     while (D <= E) {
       if (RunFlag == 0) {
         InterruptedText();
-        ReadEnd();
+        ReadEnd(batch);
         return;
       }
       while (!IsTradingDay(D)) ++D;
@@ -579,6 +584,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
         KabukaImportNote note;
         const KabukaImportResult r = KabukaDayFileImport(startDate, 1, dayFile, newListings, &note);
         DayOutcome(D, dayFile, r, note, 1);
+        platform::ThrowIfFailed(batch.CommitIfDue());
       } else if (KabukaStopFlag != 1 && RunFlag != 0) {
         KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
       }
@@ -587,14 +593,14 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       if (windowGone || KabukaStopFlag == 1) {
         if (KabukaStopFlag == 1) KabukaReadDone = 0;
         InterruptedText();
-        ReadEnd();
+        ReadEnd(batch);
         return;
       }
       KabukaReadStatusDisp(1, o.AreaTop);
       if (RunFlag == 0) {
         KabukaReadDone = 0;
         InterruptedText();
-        ReadEnd();
+        ReadEnd(batch);
         return;
       }
       D = NextTradingDay(D);
@@ -619,7 +625,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     while (D <= EN) {
       if (RunFlag == 0) {
         InterruptedText();
-        ReadEnd();
+        ReadEnd(batch);
         return;
       }
       while (!IsTradingDay(D)) ++D;
@@ -630,7 +636,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       KabukaArchivePath = DataFolder + DayArchiveName('N', D);
       for (const std::string& f : {dayFile, KabukaArchivePath}) {
         const std::string p = ExistingFile(f);
-        if (!p.empty()) platform::DeleteFile(p);
+        if (!p.empty()) platform::ThrowIfFailed(platform::DeleteFile(p));
       }
       const int32_t t = platform::TimeOfDaySeconds() / 60;
       // Today's archive is on the service from 15:21 on.
@@ -647,7 +653,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
         if (KabukaStopFlag == 1) {
           KabukaReadDone = 0;
           InterruptedText();
-          ReadEnd();
+          ReadEnd(batch);
           return;
         }
       }
@@ -657,10 +663,11 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
         if (RunFlag == 0 || r == KabukaImportResult::Interrupted) {
           KabukaReadDone = 0;
           InterruptedText();
-          ReadEnd();
+          ReadEnd(batch);
           return;
         }
         DayOutcome(D, dayFile, r, note, 8);
+        platform::ThrowIfFailed(batch.CommitIfDue());
       } else if (fetch) {
         KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
       }
@@ -685,7 +692,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     KabukaBlank(o.Left + 50, o.TextTop + 170, 37);
     KabukaBlank(o.Left + 50, o.TextTop + 190, 37);
   }
-  ReadEnd();
+  ReadEnd(batch);
 }
 }  // namespace
 

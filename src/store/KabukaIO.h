@@ -182,8 +182,8 @@ void SinyouZanBlockWrite(int32_t code, int32_t slot);
 void GyosekiBlockWrite(int32_t code, int32_t slot);  // GyosekiBuf 1..200 into the open set
 int32_t SinyouZanFileOpen(int32_t code);
 void SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
-bool TeiiFileOpen(const std::string& path);
-bool TourakuFileOpen();
+platform::Status TeiiFileOpen(const std::string& path);
+platform::Status TourakuFileOpen();
 void KabukaRingPosRebuild();
 // The day an empty store counts as read up to (the upkeep writes it into the
 // header), by the year of today; 0 for a year without one.
@@ -202,7 +202,7 @@ bool KabukaStoreCreate(const KabukaCreateView& view);
 void AshiFileOpen(int32_t kind, int32_t group);
 void SinyouZanFileForceOpen(int32_t group);
 void KabukaFileSetOpen();
-void KabukaFileSetClose();   // raises store::EInOutError on a close error
+void KabukaFileSetClose();
 
 // ---- statistics over the loaded bars -------------------------------------------
 float DekidakaYearAvg();

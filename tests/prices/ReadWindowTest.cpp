@@ -91,7 +91,7 @@ class ReadWindowTest : public PriceStoreTest {
   }
   std::vector<std::string> DaysLog(int32_t today) {
     std::vector<std::string> lines;
-    platform::ReadTextLines(df + "株価ＩＲＥＧ/読込失敗" + DateToYymmdd(today) + ".csv", lines);
+    EXPECT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/読込失敗" + DateToYymmdd(today) + ".csv", lines));
     return lines;
   }
   const KabukaStatusOriginType& o() const { return KabukaStatus; }
