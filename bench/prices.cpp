@@ -1,7 +1,11 @@
-// Day-file import into a store of 4,000 stocks, and a read of 250 days.
+// Day-file import into a store of 4,000 stocks, and the whole read driver
+// over 250 day files of 4,000 stocks, drawing its status as in the price
+// window (a back buffer of the window's size).
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
+#include "platform/QtCanvas.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaImport.h"
 #include "store/KabukaIO.h"
@@ -61,12 +66,12 @@ std::string MakeStore(int32_t lastDate) {
   TeisuRec.KabukaSource = 1;
   TeisuRec.KabukaGetFlags = 8;
   MeigaraCount = 0;
-  int slots[10] = {};
+  int slotOf[10] = {};
   for (int32_t c : Codes()) {
     const int32_t i = ++MeigaraCount;
     std::memset(static_cast<void*>(&MeigaraList[i]), 0, sizeof(MeigaraRecordType));
     MeigaraList[i].Code = static_cast<uint16_t>(c);
-    MeigaraList[i].Slot = static_cast<uint16_t>(++slots[c / 1000]);
+    MeigaraList[i].Slot = static_cast<uint16_t>(++slotOf[c / 1000]);
     MeigaraList[i].RecNo = static_cast<uint16_t>(i);
     MeigaraList[i].Name.Set("銘柄" + std::to_string(c));
   }
@@ -138,10 +143,16 @@ void BM_Read250Days4000(benchmark::State& state) {
       WriteDay(d, k);
     }
     platform::SetFixedClock(d, 18, 0);
+    platform::QtCanvas window(1111, 760, platform::clBtnFace);
+    KabukaStatusOriginSet(1111, 784, 760);
+    KabuGetWindow.Exists = [] { return true; };
+    KabuGetWindow.Canvas = [&window]() -> platform::Canvas* { return &window; };
     state.ResumeTiming();
     HiashiKabukaRead(0, 0, 0);
     state.PauseTiming();
-    if (HiashiLastDate != d) state.SkipWithError("the read did not reach the last day");
+    if (HiashiLastDate != d || KabukaReadReport.DaysRead != 250 || !KabukaReadReport.Days.empty())
+      state.SkipWithError("the read did not take in every day");
+    KabuGetWindow = KabuGetWindowLink{};
     platform::SetClock(nullptr);
     std::filesystem::remove_all(dir);
     state.ResumeTiming();
@@ -150,3 +161,12 @@ void BM_Read250Days4000(benchmark::State& state) {
 BENCHMARK(BM_Read250Days4000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -565,16 +565,17 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       KabukaDayFilePath = dayFile;
       KabukaArchivePath = DataFolder + DayArchiveName('Y', D);
       // A day file or archive already in the prices folder is imported as it is.
-      if (ExistingFile(dayFile).empty() && ExistingFile(KabukaArchivePath).empty()) {
+      std::string archive = ExistingFile(KabukaArchivePath);
+      if (archive.empty() && ExistingFile(dayFile).empty()) {
         if (TeisuRec.KabukaGetFlags & 8) {
           KabukaText(o.Left + 50, o.TextTop + 50, "Ｙａｈｏｏファイナンス株価データーを収集します。");
         } else {
           KabukaText(o.Left + 100, o.TextTop + 70, "株価データーを自動ダウンロードします。");
           KabukaArchiveDownload(1);
+          archive = ExistingFile(KabukaArchivePath);
         }
       }
-      KabukaArchiveReject(1, KabukaArchivePath);
-      const std::string archive = ExistingFile(KabukaArchivePath);
+      if (!archive.empty() && KabukaArchiveReject(1, archive)) archive.clear();
       if (!archive.empty()) {
         if (ExistingFile(dayFile).empty()) ArchiveExtract(archive, DataFolder + "株価/");
       } else if (ExistingFile(dayFile).empty()) {

@@ -182,9 +182,13 @@ void MoveToFolder(const std::string& file, const std::string& folder) {
   const std::string src = ExistingFile(file);
   if (src.empty()) return;
   platform::Status st = platform::ForceDirectories(folder);
-  // Deleted only once the copy is in place.
-  if (st) st = platform::CopyFile(src, folder + platform::ExtractFileName(src));
-  if (st) st = platform::DeleteFile(src);
+  // A rename within the data folder replaces a kept copy of the same name in
+  // one step; where it cannot (another file system), copy and then delete.
+  const std::string dest = platform::ResolvePath(folder + platform::ExtractFileName(src));
+  if (st && !platform::RenameFile(src, dest)) {
+    st = platform::CopyFile(src, dest);
+    if (st) st = platform::DeleteFile(src);
+  }
   KeepingFailed(st);
 }
 
