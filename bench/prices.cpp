@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
-#include "platform/QtCanvas.h"
+#include "platform/ui/QtCanvas.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaImport.h"
 #include "store/KabukaIO.h"
@@ -55,13 +55,9 @@ void WriteDay(int32_t date, int k) {
 std::string MakeStore(int32_t lastDate) {
   char tmpl[] = "/tmp/velmora-bench-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
-  ResetAppGlobals();
-  KabukaIOReset();
-  ResetListIO();
-  ResetKabukaGt();
-  TeisuRecReset();
+  app::ResetAllState();
   SetDataFolder(dir);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + "株価"));
   TeisuRec.KabukaSource = 1;
   TeisuRec.KabukaGetFlags = 8;

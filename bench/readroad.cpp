@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/Velmora.h"
+#include "frame/ui/Velmora.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "prices/KabukaGt.h"
-#include "prices/KabukaGtForm.h"
+#include "prices/ui/KabukaGtForm.h"
 #include "store/KabukaIO.h"
 #include "util/DateCalc.h"
 
