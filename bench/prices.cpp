@@ -3,7 +3,6 @@
 // window (a back buffer of the window's size).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "QtMain.h"
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -158,11 +158,4 @@ BENCHMARK(BM_Read250Days4000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+VELMORA_QT_BENCHMARK_MAIN()

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "QtMain.h"
+#include "frame/Navigator.h"
 #include "frame/ui/Velmora.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -43,6 +45,9 @@ struct YesDialogs : platform::DialogService {
 void BM_DemoRoadRead(benchmark::State& state) {
   YesDialogs dialogs;
   platform::SetDialogService(&dialogs);
+  RegisterFrameWindows();
+  RegisterChartWindows();
+  RegisterPricesWindows();
   const QString oldDir = QDir::currentPath();
   for (auto _ : state) {
     state.PauseTiming();
@@ -82,11 +87,4 @@ BENCHMARK(BM_DemoRoadRead)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+VELMORA_QT_BENCHMARK_MAIN()
