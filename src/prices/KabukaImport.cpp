@@ -147,7 +147,7 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
                            std::to_string(per.Open) + "," + std::to_string(per.High) + "," +
                                std::to_string(per.Low) + "," + std::to_string(per.Close));
       }
-    } else if (f1 == 0 && c.reReadStart != 0 && c.D == c.reReadStart) {
+    } else if (f1 == 0 && !c.again && c.reReadStart != 0 && c.D == c.reReadStart) {
       per.Volume = DailyVolumeSum(SetFile(kDay, c.g), c.slot, c.pd, first, PrevTradingDay(c.D));
     }
     if (per.Open == 0) per.Open = line.Open;

@@ -509,27 +509,34 @@ TEST_F(ImportTest, TwoLinesOfOneCodeInOneFile) {
     const char* what;
     int32_t stored, day;
     float weekBefore;  // volume stored for the week before this day
+    bool reRead;       // the first day of a re-read: the period volumes are summed again from the days
+    float weekWant, monthWant;
   } cases[] = {
-      {"in the middle of a week", Day(2023, 12, 12), Day(2023, 12, 13), 300},
-      {"on the first day of a week", Day(2023, 12, 8), Day(2023, 12, 11), 0},
+      {"in the middle of a week", Day(2023, 12, 12), Day(2023, 12, 13), 300, false, 400, 7100},
+      {"on the first day of a week", Day(2023, 12, 8), Day(2023, 12, 11), 0, false, 100, 7100},
+      {"on the first day of a re-read", Day(2023, 12, 12), Day(2023, 12, 13), 999, true, 250, 250},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteHeader(c.stored, 500, 300, 200, 50);
     const auto pos = KabukaImportPositionsGet(c.day);
+    Put(1, 1301, 2, 499, B(Day(2023, 12, 11), 990, 1000, 980, 995, 70));
+    Put(1, 1301, 2, 500, B(Day(2023, 12, 12), 995, 1000, 980, 1000, 80));
     Put(2, 1301, 2, pos.Week, B(WeekLastTradingDay(c.day), 1000, 1010, 980, 1000, c.weekBefore));
     Put(3, 1301, 2, pos.Month, B(Day(2023, 12, 29), 900, 1010, 880, 1000, 7000));
-    Import(c.day, {L(c.day, 1301, "1000,1030,990,1005,40"), L(c.day, 1301, "1006,1040,1001,1020,60"),
-                   L(c.day, 9997, "1,1,1,1,1")});
+    Import(c.day,
+           {L(c.day, 1301, "1000,1030,990,1005,40"), L(c.day, 1301, "1006,1040,1001,1020,60"),
+            L(c.day, 9997, "1,1,1,1,1")},
+           1, c.reRead ? c.day : 0);
     const KabukaBarRecordType day = Bar(1, 1301, 2, pos.Day);
     EXPECT_EQ(day.Open, 1006);
     EXPECT_EQ(day.Close, 1020);
     EXPECT_EQ(day.Volume, 60.0f);
     const KabukaBarRecordType week = Bar(2, 1301, 2, pos.Week);
-    EXPECT_EQ(week.Volume, c.weekBefore + 100);
+    EXPECT_EQ(week.Volume, c.weekWant);
     EXPECT_EQ(week.High, 1040);
     EXPECT_EQ(week.Close, 1020);
-    EXPECT_EQ(Bar(3, 1301, 2, pos.Month).Volume, 7100.0f);
+    EXPECT_EQ(Bar(3, 1301, 2, pos.Month).Volume, c.monthWant);
   }
 }
 
