@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "QtMain.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
@@ -155,11 +156,4 @@ BENCHMARK(BM_ChartDrawDailyAllOverlays)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+VELMORA_QT_BENCHMARK_MAIN()
