@@ -3,11 +3,13 @@
 // average of a young stock; and what a draw with every overlay on must leave
 // alone.
 #include <QImage>
+#include <cmath>
 #include <cstring>
 
 #include "OverlayFixture.h"
 #include "chart/ChartPointFigure.h"
 #include "chart/ChartQuote.h"
+#include "chart/ChartStops.h"
 #include "store/ListIO.h"
 
 namespace chart_test {
@@ -171,6 +173,63 @@ TEST_F(OverlayBehaviourTest, VolumeAverageOfAYoungStockDrawsNothing) {
   TeisuRec.VolAvPeriod[TeisuDay] = 5;  // a period the stock has
   Draw(60);
   EXPECT_GT(Count(0, 0, 1400, 1000, ink::VolAv), 20);
+}
+
+// Each chandelier segment joins the previous stop to the bar's own at the
+// bars' right edges, from the third bar of its pass on, and only while the
+// close stays beyond the previous stop: above it for the long stop, below it
+// for the short one.
+TEST_F(OverlayBehaviourTest, ChandelierSegmentsStandOnTheStopsWhileTheCloseStaysBeyondThem) {
+  // Cycles of 22 bars round 1000: ten small rises, a fall of 80, ten small
+  // falls, a rise of 80; only the big moves cross the stops. One wide bar at
+  // the start of the view widens the price scale to hold every stop.
+  int32_t close = 1000;
+  for (int32_t i = 1; i <= 1000; ++i) {
+    const int32_t k = i % 22;
+    const int32_t move = k < 10 ? 3 : k == 10 ? -80 : k < 21 ? -3 : 80;
+    auto& b = BarArray[i];
+    b.Open = close;
+    close += move;
+    b.Close = close;
+    b.High = std::max(b.Open, b.Close) + 5;
+    b.Low = std::min(b.Open, b.Close) - 5;
+  }
+  BarArray[881].High = 1400;
+  BarArray[881].Low = 600;
+  BareLayout(120);
+  ASSERT_EQ(ViewFirstBar, 881);
+  TeisuRec.SystemLineFlags = 64;
+  TeisuRec.ClrChandelier[0] = kUp;
+  TeisuRec.ClrChandelier[1] = kDown;
+  int32_t shortStop = -1, longStop = -1;
+  ChandelierDraw(shortStop, longStop);
+  Save("overlay_chandelier.png");
+  const int32_t P = TeisuRec.ChandelierPeriod, M = TeisuRec.ChandelierBairitu;
+  ASSERT_LT(P, ViewFirstBar);
+  for (const bool isLong : {true, false}) {
+    SCOPED_TRACE(isLong ? "long" : "short");
+    const Color c = isLong ? kUp : kDown;
+    int32_t prev = 0, drawn = 0, gaps = 0;
+    for (int32_t i = ViewFirstBar; i <= ViewLastBar; ++i) {
+      const auto& b = BarArray[i];
+      const double range = double(AverageTrueRange(i, P)) * M;
+      const int32_t stop = int32_t(std::trunc(isLong ? b.High - range : range + b.Low));
+      if (i >= ViewFirstBar + 2 && prev > 0) {
+        const bool beyond = isLong ? b.Close > prev : b.Close < prev;
+        const int32_t x = (ChartBarToX(i) + ChartBarToX(i + 1)) / 2;
+        const int32_t y = (PriceToY(prev) + PriceToY(stop)) / 2;
+        EXPECT_EQ(Near(x, y, c), beyond) << i;
+        ++(beyond ? drawn : gaps);
+      }
+      prev = stop;
+    }
+    EXPECT_GT(drawn, 80);
+    EXPECT_GE(gaps, 4);
+    EXPECT_EQ(isLong ? longStop : shortStop, prev);
+  }
+  // the two bars that start each pass draw nothing
+  EXPECT_EQ(Count(0, 0, ChartBarToX(ViewFirstBar + 2), 1000, kUp), 0);
+  EXPECT_EQ(Count(0, 0, ChartBarToX(ViewFirstBar + 2), 1000, kDown), 0);
 }
 
 // Drawing with every overlay on leaves the stock, its name, the bars and the
