@@ -38,24 +38,33 @@ struct AuxPane {
   }
 };
 
-void MfiDraw(const AuxPane& pane, int32_t t) {
-  auto& c = C();
+// A line of the pane through the dated bars on the chart from bar `first`
+// to the view's end; yOf(i) gives bar i's y.
+template <class YOf>
+void PaneLineDraw(int32_t first, Color colour, YOf yOf) {
   bool have = false;
   int32_t px = 0, py = 0;
-  for (int32_t i = std::max({ViewFirstBar, 20, 1}); i <= LastRow(); ++i) {
+  for (int32_t i = first; i <= LastRow(); ++i) {
     if (!Dated(i)) continue;
     const int32_t x = BarCentreX(i);
     if (x < ChartLeft) continue;
-    IndicatorTable[i].Mfi = float(MfiCalc(i, 20));
-    const int32_t y = pane.PercentB(IndicatorTable[i].Mfi * 0.01);
+    const int32_t y = yOf(i);
     if (have) {
-      c.SetPenColor(TeisuRec.ClrBollingerHojyo[2]);
+      C().SetPenColor(colour);
       ChartLineDraw(px, py, x, y);
     }
     have = true;
     px = x;
     py = y;
   }
+}
+
+void MfiDraw(const AuxPane& pane, int32_t t) {
+  auto& c = C();
+  PaneLineDraw(std::max({ViewFirstBar, 20, 1}), TeisuRec.ClrBollingerHojyo[2], [&](int32_t i) {
+    IndicatorTable[i].Mfi = float(MfiCalc(i, 20));
+    return pane.PercentB(IndicatorTable[i].Mfi * 0.01);
+  });
   const int32_t x3 = ChartTrunc(ChartLeft * 1.4);
   c.SetPenWidth(1);
   c.SetFontColor(TeisuRec.ClrBollingerHojyo[2]);
@@ -81,21 +90,7 @@ void AdPercentDraw(const AuxPane& pane, int32_t t) {
   }
   if (aMax <= aMin) return;
   auto y = [&](double v) { return ChartTrunc(pane.b - (v - aMin) / (aMax - aMin) * pane.h * 0.5); };
-  bool have = false;
-  int32_t px = 0, py = 0;
-  for (int32_t i = first; i <= LastRow(); ++i) {
-    if (!Dated(i)) continue;
-    const int32_t x = BarCentreX(i);
-    if (x < ChartLeft) continue;
-    const int32_t yi = y(IndicatorTable[i].AdPercent);
-    if (have) {
-      c.SetPenColor(TeisuRec.ClrBollingerHojyo[3]);
-      ChartLineDraw(px, py, x, yi);
-    }
-    have = true;
-    px = x;
-    py = yi;
-  }
+  PaneLineDraw(first, TeisuRec.ClrBollingerHojyo[3], [&](int32_t i) { return y(IndicatorTable[i].AdPercent); });
   const int32_t x3 = ChartTrunc(ChartLeft * 1.4);
   c.SetPenWidth(1);
   c.SetFontColor(TeisuRec.ClrBollingerHojyo[3]);

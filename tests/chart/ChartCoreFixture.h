@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "RecordingCanvas.h"
 #include "TempDir.h"
@@ -41,6 +42,24 @@ inline void MakeBars(int32_t last, const std::function<int32_t(int32_t)>& price,
   LoadedBarCount = 1000;
 }
 
+// Default settings in a fresh data folder; stock 7203 alone in the list and
+// in hand on a daily stock chart, its bars counting as loaded.
+inline void OneStockChartSetUp(const std::string& folder) {
+  app::ResetAllState();
+  TeisuDefaultSet();
+  SetDataFolder(folder);
+  CurAshi = AshiType::Day;
+  PrevAshi = AshiType::Day;
+  ChartKind = ChartKindType::Kabuka;
+  MeigaraCount = 1;
+  MeigaraList[1] = MeigaraRecordType{};
+  MeigaraList[1].Code = 7203;
+  MeigaraList[1].Slot = 1;
+  CurMeigaraIndex = 1;
+  CurMeigaraCode = PrevMeigaraCode = 7203;
+  CurMeigaraSlot = 1;
+}
+
 // A random walk that is the same every run.
 inline int32_t Walk(int32_t i) {
   uint32_t x = 12345;
@@ -58,19 +77,7 @@ class ChartCoreTest : public ::testing::Test {
   velmora_test::RecordingCanvas canvas_{1400, 1000};
 
   void SetUp() override {
-    app::ResetAllState();
-    TeisuDefaultSet();
-    SetDataFolder(dir_.path());
-    CurAshi = AshiType::Day;
-    PrevAshi = AshiType::Day;
-    ChartKind = ChartKindType::Kabuka;
-    MeigaraCount = 1;
-    MeigaraList[1] = MeigaraRecordType{};
-    MeigaraList[1].Code = 7203;
-    MeigaraList[1].Slot = 1;
-    CurMeigaraIndex = 1;
-    CurMeigaraCode = PrevMeigaraCode = 7203;  // the bars made here count as loaded
-    CurMeigaraSlot = 1;
+    OneStockChartSetUp(dir_.path());
     ChartCanvas = &canvas_;
   }
   void TearDown() override { ChartCanvas = nullptr; }

@@ -174,7 +174,9 @@ TEST(OverlayExamples, QuotePricesAndSymbols) {
     SCOPED_TRACE(p.text);
     int32_t yen = 0;
     EXPECT_EQ(QuotePriceRead(p.text, yen), p.ok);
-    if (p.ok) EXPECT_EQ(yen, p.yen);
+    if (p.ok) {
+      EXPECT_EQ(yen, p.yen);
+    }
   }
   EXPECT_EQ(ChartQuoteSymbol(1001), "998407");
   EXPECT_EQ(ChartQuoteSymbol(1002), "998405");
