@@ -4,6 +4,7 @@
 #include "platform/Pump.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPlatform.h"
+#include "platform/QtPrinter.h"
 #include "platform/QtPump.h"
 #include "platform/Shell.h"
 
@@ -20,12 +21,14 @@ void InstallQtPlatform() {
   SetDialogService(dialogs);
   SetEventPump(pump);
   InstallQtShell();
+  InstallQtPrinter();
 }
 
 void UninstallQtPlatform() {
   SetDialogService(nullptr);
   SetEventPump(nullptr);
   SetShellService(nullptr);
+  SetPrinterService(nullptr);
   delete pump;
   pump = nullptr;
   delete dialogs;

@@ -29,7 +29,7 @@ class ScriptedDialogs : public platform::DialogService {
   ScriptedDialogs& No() { return Answer(platform::DialogResult::No); }
   ScriptedDialogs& Cancel() { return Answer(platform::DialogResult::Cancel); }
   ScriptedDialogs& Input(const std::string& text);  // input prompt answer
-  ScriptedDialogs& InputCancel();                     // prompt cancelled: default returned
+  ScriptedDialogs& InputCancel();  // prompt cancelled: InputBox returns the default, InputQuery nothing
   ScriptedDialogs& File(const std::string& path);     // file dialog answer ("" = cancelled)
   // Information and warning boxes need no answer; they are only recorded.
   // With AllowUnexpected(true), unanswered questions get No / Cancel / default.
@@ -45,6 +45,7 @@ class ScriptedDialogs : public platform::DialogService {
   void Information(const std::string& text, const std::string& caption, platform::DialogPos pos) override;
   void Warning(const std::string& text, const std::string& caption, platform::DialogPos pos) override;
   std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt, const std::string& def) override;
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
 
