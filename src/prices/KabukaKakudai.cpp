@@ -84,14 +84,14 @@ void KabukaKakudaiDraw(platform::Canvas& c, int32_t width, int32_t height) {
     c.SetFontSize(15);
     const int32_t s = KakudaiStartBar >= BarArrayFirst && KakudaiStartBar <= BarArrayLast ? KakudaiStartBar : 1;
     Text(600, 75, "チャート開始期日：" + DateToYmd(BarArray[s].Date));
-    if (mm != 0) {
-      Text(650, 120, "チャート左端から");
-      Text(950, 145, "mm");
-    }
   }
   if (mm != 0) {
+    // The figure first, so that its background does not cover the unit.
     c.SetFontSize(50);
     Text(800, 100, IntToStrRight(int64_t(b - KakudaiStartBar) * mm, 4));
+    c.SetFontSize(15);
+    Text(650, 120, "チャート左端から");
+    Text(950, 145, "mm");
   }
 
   const int32_t large = bar.High >= 10000 ? 70 : 90;
