@@ -184,6 +184,7 @@ void KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
       if (RunFlag == 0) return;
       if (line.empty()) continue;
       platform::ProcessMessages();
+      const bool noDelisting = line.find("上場廃止銘柄情報がありません") != std::string::npos;
       size_t p = line.find("<strong>");
       if (p == std::string::npos) continue;
       line.erase(0, p + 8);
@@ -197,7 +198,7 @@ void KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
       line.erase(0, p == std::string::npos ? line.size() : p);
       p = line.find("</tr>");
       if (p == std::string::npos) {
-        if (item == 4 && line.find("上場廃止銘柄情報がありません") == std::string::npos) break;
+        if (item == 4 && !noDelisting) break;
         continue;
       }
       line.erase(0, p + 5);
