@@ -1,0 +1,249 @@
+// Further commands of the price-acquisition window: the specific-day panel's
+// dates, the margin publish date, the help page and the scheduled-read
+// switch; and the window's menu, keys and control groups.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ScriptedDialogs.h"
+#include "TableFixture.h"
+#include "platform/Shell.h"
+#include "platform/VirtualKeys.h"
+#include "prices/KabukaGtCommands.h"
+#include "prices/KabukaGtForm.h"
+#include "prices/ui/KabuGetGroups.h"
+#include "store/WebHosts.h"
+
+using namespace prices_test;
+
+namespace {
+
+TEST(SpecificDayTest, SuggestedDatesByCalendarAndHour) {
+  struct Case {
+    const char* what;
+    int32_t today;
+    int hour;
+    int32_t latest, start;
+  };
+  const int32_t fri = EncodeDay(2023, 10, 27), thu = EncodeDay(2023, 10, 26);
+  const Case cases[] = {
+      {"trading day at 22", fri, 22, fri, fri},
+      {"trading day at 21", fri, 21, fri, thu},
+      {"trading day at 15", fri, 15, fri, thu},
+      {"trading day before 15", fri, 14, thu, thu},
+      {"Saturday", EncodeDay(2023, 10, 28), 10, fri, fri},
+      {"Saturday after a Friday holiday", EncodeDay(2023, 11, 4), 23, EncodeDay(2023, 11, 2), EncodeDay(2023, 11, 2)},
+      {"Monday after a Monday holiday", EncodeDay(2023, 9, 18), 23, EncodeDay(2023, 9, 15), EncodeDay(2023, 9, 15)},
+  };
+  for (const Case& c : cases) {
+    int32_t latest = 0, start = 0;
+    SpecificDaySuggest(c.today, c.hour, latest, start);
+    EXPECT_EQ(latest, c.latest) << c.what;
+    EXPECT_EQ(start, c.start) << c.what;
+  }
+}
+
+TEST(SpecificDayTest, MarginPublishDate) {
+  struct Case {
+    int32_t date;
+    int hour;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {EncodeDay(2023, 10, 24), 22, EncodeDay(2023, 10, 13)},  // Tuesday 22:59: 11 days earlier
+      {EncodeDay(2023, 10, 24), 23, EncodeDay(2023, 10, 20)},  // Tuesday 23:00: 4 days earlier
+      {EncodeDay(2023, 10, 25), 9, EncodeDay(2023, 10, 20)},   // Wednesday
+      {EncodeDay(2023, 10, 28), 9, EncodeDay(2023, 10, 20)},   // Saturday
+      {EncodeDay(2023, 10, 27), 9, EncodeDay(2023, 10, 20)},   // Friday: one week earlier
+      {EncodeDay(2023, 10, 22), 23, EncodeDay(2023, 10, 13)},  // Sunday
+      {EncodeDay(2023, 10, 23), 23, EncodeDay(2023, 10, 13)},  // Monday
+  };
+  for (const Case& c : cases) {
+    platform::SetFixedClock(c.date, c.hour, c.hour == 22 ? 59 : 0);
+    EXPECT_EQ(SinyouZanPublishDate(c.date), c.want) << DateToYmd(c.date) << " " << c.hour;
+  }
+  platform::SetClock(nullptr);
+}
+
+TEST(KabuGetHelpTest, HelpAddress) {
+  WebHostsParse({"Help = https://help.invalid/velmora/"});
+  EXPECT_EQ(KabukaGetHelpUrl(),
+            "https://help.invalid/velmora/index.php?%E5%B0%8E%E5%85%A5%E5%9F%BA%E7%A4%8E%E7%B7%A8%28%E7%9B%AE%E6%AC%A1"
+            "%29#content_2_27");
+  WebHostsParse({"Help ="});
+  EXPECT_EQ(KabukaGetHelpUrl(), "");
+  WebHostsReset();
+}
+
+class KabuGetWindowTest : public TableStoreTest {
+ protected:
+  void SetUp() override {
+    TableStoreTest::SetUp();
+    WriteList({{1301, 2, "極洋"}, {1332, 3, "日本水産"}, {9997, 1, "ベルーナ"}});
+    WriteHeader(Day(2023, 10, 27), dayPos, weekPos, monthPos, yearPos);
+    platform::SetFixedClock(Day(2023, 10, 27), 16, 0);
+    KabukaShutokuStart();
+    ASSERT_NE(KabuGetForm, nullptr);
+  }
+  void TearDown() override {
+    if (KabuGetForm) delete KabuGetForm;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::SetClock(nullptr);
+    WebHostsReset();
+    TableStoreTest::TearDown();
+  }
+  QAction* Action(const char* name) { return KabuGetForm->findChild<QAction*>(name); }
+};
+
+TEST_F(KabuGetWindowTest, MenuItemsAsTheWindowShowsThem) {
+  struct Item {
+    const char* name;
+    const char* caption;
+    bool visible;
+  };
+  const Item items[] = {
+      {"EscKabukaGet", "F1ESC:終了", true},       {"HiasiKabukaLoad", "F2 株価データー読込", true},
+      {"TRYKBKDL", "F3特定日株価読込", true},     {"HiasiKabukaLoadAgain", "F4株価データー再読込", true},
+      {"YahooJikeiretuKabuka", "F5Yahoo時系列株価Ｄ／Ｌ", true},
+      {"YahooKabukaRead", "Yahoo時系列株価読込", true},
+      {"YahooFileTougou", "Yahoo時系列株価File統合", true},
+      {"YahooSinyouZanndakaSyutoku", "Yahoo信用残高取得", true},
+      {"YahooSinyouZannJikeiretuSyutoku", "Yahoo時系列信用残高Ｄ／Ｌ", true},
+      {"ToyoCDRMRead", "東洋経済ＣＤ－ＲＯＭ読込", true}, {"PanCDRMRead", "ＰＡＮ ＣＤ－ＲＯＭ読込", true},
+      {"OrbelinBunkatuDL", "株式分割読込", true},  {"KabukaGetAdm", "F11株価読込設定", true},
+      {"KabukaGetHelp", "F12Help", true},           {"IndvMeigaraReadFrmMujinzou", "個別銘柄日足読込", true},
+      {"BuckUp2", "Cnt+Insバックアップ", true},     {"IndvKabukaread", "個別銘柄株価読込", false},
+      {"PanLoad", "Ｐａｎ株価ダウンロード", false}, {"NikeiKabuka", "日経日足読込", false},
+      {"TachiaiKakunin", "立会確認", false},        {"MenuRealSayaKabukaGet", "リアル鞘株価取得", false},
+      {"ESCKabukaGetActn", "ESC", false},
+  };
+  for (const Item& i : items) {
+    QAction* a = Action(i.name);
+    ASSERT_NE(a, nullptr) << i.name;
+    EXPECT_EQ(a->text().toStdString(), i.caption) << i.name;
+    EXPECT_EQ(a->isVisible(), i.visible) << i.name;
+  }
+  EXPECT_FALSE(Action("ShuashiSyusei")->isEnabled());
+}
+
+TEST_F(KabuGetWindowTest, CorporateActionGroupOpensOnKeyZero) {
+  auto* g = KabuGetForm->GroupBoxOrbelinBunkatu;
+  EXPECT_FALSE(g->isVisible());
+  KabuGetForm->FormKeyDown('0', 0);
+  EXPECT_TRUE(g->isVisible());
+  EXPECT_EQ(g->pos(), QPoint(KabukaStatus.Left + 100, KabukaStatus.AreaTop + 100));
+  EXPECT_EQ(g->EditOrbelinBunkatuYear->text(), "2023");
+  EXPECT_EQ(g->EditCodeStart->text(), "1301");
+  EXPECT_EQ(g->EditCoNameStart->text().toStdString(), "極洋");
+  EXPECT_EQ(g->EditCodeEnd->text(), "9997");
+  EXPECT_EQ(g->EditCoNameEnd->text().toStdString(), "ベルーナ");
+  EXPECT_TRUE(g->CheckBoxKabuBunkatuUnique->isChecked());
+  // The read button only for the categories that are read.
+  for (int item = 0; item < 5; ++item) {
+    g->SetKubun(item);
+    EXPECT_EQ(g->ButtonOrbelinBunkatuDo->isVisibleTo(g), item >= 2) << item;
+  }
+  g->ButtonNextYear->click();
+  EXPECT_EQ(g->EditOrbelinBunkatuYear->text(), "2024");
+  g->ButtonFormerYear->click();
+  g->ButtonFormerYear->click();
+  EXPECT_EQ(g->EditOrbelinBunkatuYear->text(), "2022");
+  g->ButtonThisYear->click();
+  EXPECT_EQ(g->EditOrbelinBunkatuYear->text(), "2023");
+  // A code typed into the start with the single-stock box ticked fills both ends.
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Input("1302");
+    g->EditCodeStartMouseUp();
+  }
+  EXPECT_EQ(g->EditCodeStart->text(), "1332");
+  EXPECT_EQ(g->EditCoNameEnd->text().toStdString(), "日本水産");
+  // The period buttons.
+  PickerSet(g->Period.Start, Day(2023, 10, 27));
+  g->Period.StartYearMinus->click();
+  EXPECT_EQ(PickerDay(g->Period.Start), Day(2022, 10, 1));
+  g->Period.Today->click();
+  EXPECT_EQ(PickerDay(g->Period.Finish), Day(2023, 10, 1));
+  g->ButtonOrbelinBunkatuEnd->click();
+  EXPECT_FALSE(g->isVisible());
+}
+
+TEST_F(KabuGetWindowTest, SpecificDayPanelSuggestsAndItsButtonsMoveItsOwnDates) {
+  auto* p = KabuGetForm->GroupBoxMeigarOudan;
+  KabuGetForm->GroupBoxOrbelinBunkatu->show();
+  KabukaStopFlag = 1;
+  KabuGetForm->TRYKBKDL->trigger();
+  EXPECT_TRUE(p->isVisible());
+  EXPECT_FALSE(KabuGetForm->GroupBoxOrbelinBunkatu->isVisible());
+  EXPECT_EQ(p->pos(), QPoint(100, 65));
+  EXPECT_EQ(KabukaStopFlag, 0);
+  EXPECT_EQ(p->EditYahooSaisinDate->text(), "2023/10/27");  // a trading day at 16:00
+  EXPECT_EQ(PickerDay(p->Period.Start), Day(2023, 10, 26));
+  EXPECT_TRUE(p->ItemMujinzo->isChecked());
+  p->Period.DouNenGetu->click();
+  EXPECT_EQ(PickerDay(p->Period.Start), PickerDay(p->Period.Finish));
+  p->Period.EndYearPlus->click();
+  EXPECT_EQ(PickerDay(p->Period.Finish), Day(YearOf(PickerDay(p->Period.Start)) + 1, 1, 1));
+  p->ButtonYahoKabukaOudanSyutoku->click();  // no action
+  p->ButtonYahooKabukaSyutokuEnd->click();
+  EXPECT_TRUE(p->isVisible());
+  // The daily read hides it.
+  KabuGetForm->HiasiKabukaLoad->trigger();
+  EXPECT_FALSE(p->isVisible());
+}
+
+TEST_F(KabuGetWindowTest, AutoReadButtonSwitchesTheScheduleOffInTheFile) {
+  TeisuRec.KabukaAutoGet = 3;
+  ASSERT_TRUE(TeisuSave(TeisuFilePath));
+  RunFlag = 1;
+  KabuGetForm->ButtonkabukaAutoGet->show();
+  KabuGetForm->ButtonkabukaAutoGet->click();
+  EXPECT_FALSE(KabuGetForm->ButtonkabukaAutoGet->isVisible());
+  EXPECT_EQ(RunFlag, 1);  // the wait under way goes on
+  TeisuRec.KabukaAutoGet = 9;
+  ASSERT_TRUE(TeisuLoad(TeisuFilePath));
+  EXPECT_EQ(TeisuRec.KabukaAutoGet, 0);
+}
+
+TEST_F(KabuGetWindowTest, CommandsThatHandOverOrPresetFields) {
+  struct Shell : platform::ShellService {
+    std::vector<std::string> opened;
+    bool OpenUrl(const std::string& url) override {
+      opened.push_back(url);
+      return true;
+    }
+  } shell;
+  platform::SetShellService(&shell);
+  WebHostsParse({"Help = https://help.invalid/"});
+  KabuGetForm->KabukaGetHelp->trigger();
+  platform::SetShellService(nullptr);
+  ASSERT_EQ(shell.opened.size(), 1u);
+  EXPECT_EQ(shell.opened[0].rfind("https://help.invalid/index.php?", 0), 0u);
+
+  KabukaStopFlag = 1;
+  KabuGetForm->YahooSinyouZanndakaSyutoku->trigger();
+  EXPECT_EQ(KabukaStopFlag, 0);
+  EXPECT_EQ(KabuGetForm->GroupBoxSinyouZan->EditDate->text(), "23/10/20");
+  EXPECT_EQ(KabuGetForm->GroupBoxSinyouZan->EditCodeStart->text(), "1301");
+  EXPECT_EQ(KabuGetForm->GroupBoxSinyouZan->EditCodeEnd->text(), "9997");
+  EXPECT_FALSE(KabuGetForm->GroupBoxSinyouZan->isVisible());
+
+  // Keys: Pause stops a run, Esc up stops it too, Esc closes the window.
+  RunFlag = 1;
+  KabuGetForm->FormKeyDown(platform::VK_PAUSE, 0);
+  EXPECT_EQ(RunFlag, 0);
+  RunFlag = 1;
+  KabuGetForm->FormKeyUp(platform::VK_ESCAPE);
+  EXPECT_EQ(RunFlag, 0);
+  KabuGetForm->FormKeyDown(platform::VK_ESCAPE, 0);
+  EXPECT_EQ(KabuGetForm, nullptr);
+}
+
+}  // namespace
