@@ -11,12 +11,13 @@
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/QtPump.h"
+#include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
+#include "prices/Guarded.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaGtCommands.h"
 #include "prices/ui/KabuGetGroups.h"
 #include "prices/ui/PricesOpen.h"
-#include "platform/Shell.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
 #include "store/FormPosIO.h"
@@ -37,18 +38,6 @@ void ReleaseForm() {
   f->deleteLater();
 }
 
-// An error inside a command ends that command with its message; the program
-// and the window go on (the read has already closed its files).
-template <typename F>
-void Guarded(F&& run) {
-  try {
-    run();
-  } catch (const std::exception& ex) {
-    platform::ShowWarning(ex.what());
-  } catch (...) {
-    platform::ShowWarning("処理中にエラーが発生しました。");
-  }
-}
 }  // namespace
 
 TKabuGetForm::TKabuGetForm(QWidget* parent) : QMainWindow(parent) {

@@ -53,18 +53,19 @@ bool KabukaOutPutFolderMake() {
   return platform::DirectoryExists(OutPutFolder) || platform::ForceDirectories(OutPutFolder);
 }
 
-namespace {
-
-std::string CurrentCode() {
+std::string KabukaOutPutCode() {
   return CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount ? std::to_string(MeigaraList[CurMeigaraIndex].Code)
                                                                   : "";
 }
-std::string CurrentName() {
+
+std::string KabukaOutPutName() {
   return CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount ? MeigaraList[CurMeigaraIndex].Name.Get() : "";
 }
 
+namespace {
+
 std::string SeriesName(int32_t from, int32_t to) {
-  return OutPutNamePart(CurrentCode() + CurrentName() + KabukaOutPutLabel() + DateToYymmdd(from) + "_" +
+  return OutPutNamePart(KabukaOutPutCode() + KabukaOutPutName() + KabukaOutPutLabel() + DateToYymmdd(from) + "_" +
                         DateToYymmdd(to)) + ".txt";
 }
 std::string ListName(int32_t date) {
@@ -151,7 +152,7 @@ void SeriesFile(int32_t f, int32_t l, const std::string& sep) {
   const std::string path = FileNameConfirm(OutPutFileName);
   if (path.empty()) return;
   OutPutFileName = path;
-  std::vector<std::string> lines{CurrentCode() + "," + CurrentName() + "," + KabukaOutPutLabel()};
+  std::vector<std::string> lines{KabukaOutPutCode() + "," + KabukaOutPutName() + "," + KabukaOutPutLabel()};
   for (int32_t j = f; f != 0 && j <= l; ++j) {
     const KabukaBarRecordType& b = BarArray[j];
     lines.push_back(DateToYmd(b.Date) + sep + FileFields(b, sep));
@@ -188,8 +189,8 @@ void SeriesPrint(int32_t f, int32_t l, bool newestFirst) {
   int32_t y = 3 * h;
   auto header = [&] {
     p.Text(200, y, KabukaOutPutLabel());
-    p.Text(350, y, CurrentCode());
-    p.Text(500, y, CurrentName());
+    p.Text(350, y, KabukaOutPutCode());
+    p.Text(500, y, KabukaOutPutName());
     y += 2 * h;
     const std::pair<int32_t, const char*> heads[] = {{400, "期日"}, {850, "始値"}, {1150, "高値"}, {1450, "安値"},
                                                       {1750, "終値"}, {2050, "出来高"}, {2350, "株式分割"}};

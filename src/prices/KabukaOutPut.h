@@ -26,6 +26,9 @@ struct KabukaOutPutChoice {
   bool NewestFirst = true;   // print order 遡及 (else 時系列)
 };
 
+// Code and name of the current list entry ("" when there is none).
+std::string KabukaOutPutCode();
+std::string KabukaOutPutName();
 // "日足", "週足", "月足", "年足" for the current bar kind.
 std::string KabukaOutPutLabel();
 // A piece of a file name made safe: path separators, "..", ":" and control

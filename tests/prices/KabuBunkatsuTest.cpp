@@ -4,9 +4,9 @@
 
 #include "FileHelpers.h"
 #include "LoopbackServer.h"
+#include "RecordingShell.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
-#include "platform/Shell.h"
 #include "prices/KabuBunkatsu.h"
 #include "store/WebHosts.h"
 
@@ -153,17 +153,9 @@ TEST_F(KabuBunkatsuTest, WhatIsNotFetched) {
 }
 
 TEST_F(KabuBunkatsuTest, SiteShowOpensTheCategorysPage) {
-  struct Shell : platform::ShellService {
-    std::vector<std::string> opened;
-    bool OpenUrl(const std::string& url) override {
-      opened.push_back(url);
-      return true;
-    }
-  } shell;
-  platform::SetShellService(&shell);
+  velmora_test::RecordingShell shell;
   KabuBunkatsuSiteShow(0, "2005");
   KabuBunkatsuSiteShow(4, "2023");
-  platform::SetShellService(nullptr);
   EXPECT_EQ(shell.opened, (std::vector<std::string>{server.Url("/mst/servlet/ITS/info/StockSplit?searchYear=2005"),
                                                     server.Url(delistPath + "2023")}));
 }

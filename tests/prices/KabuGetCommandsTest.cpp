@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "RecordingShell.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
-#include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
 #include "prices/KabukaGtCommands.h"
 #include "prices/KabukaGtForm.h"
@@ -213,17 +213,9 @@ TEST_F(KabuGetWindowTest, AutoReadButtonSwitchesTheScheduleOffInTheFile) {
 }
 
 TEST_F(KabuGetWindowTest, CommandsThatHandOverOrPresetFields) {
-  struct Shell : platform::ShellService {
-    std::vector<std::string> opened;
-    bool OpenUrl(const std::string& url) override {
-      opened.push_back(url);
-      return true;
-    }
-  } shell;
-  platform::SetShellService(&shell);
+  velmora_test::RecordingShell shell;
   WebHostsParse({"Help = https://help.invalid/"});
   KabuGetForm->KabukaGetHelp->trigger();
-  platform::SetShellService(nullptr);
   ASSERT_EQ(shell.opened.size(), 1u);
   EXPECT_EQ(shell.opened[0].rfind("https://help.invalid/index.php?", 0), 0u);
 

@@ -91,7 +91,7 @@ TEST_F(KakudaiTest, LargeTypeAndColoursByTheBar) {
                         {1100, 1100, 9000, qRgb(0, 128, 0), 90}};
   LoadedBarCount = 1000;
   KakudaiRow = 1;
-  int prevHeight = 0;
+  std::vector<int> heights;
   for (const Case& k : cases) {
     BarArray[1000] = MakeBar(Day(2023, 10, 27), k.open, k.high, 1000, k.close, 5000);
     platform::QtCanvas c(1032, 776);
@@ -113,10 +113,10 @@ TEST_F(KakudaiTest, LargeTypeAndColoursByTheBar) {
           top = std::min(top, y);
           bottom = std::max(bottom, y);
         }
-    const int inkHeight = bottom - top;
-    if (prevHeight != 0) EXPECT_NE(inkHeight > prevHeight, k.points == 70) << k.points;
-    prevHeight = inkHeight;
+    heights.push_back(bottom - top);
   }
+  EXPECT_GT(heights[0], heights[1]);
+  EXPECT_EQ(heights[0], heights[2]);
 }
 
 TEST_F(KakudaiTest, StepsThroughTheBars) {

@@ -179,8 +179,11 @@ TEST_F(PriceOutPutTest, PrintedSeriesRowsAndPages) {
   EXPECT_EQ(TextsAt(pages[1], 8 * h)[1], "23/10/2");
   EXPECT_TRUE(TextsAt(pages[1], 9 * h).empty());
   // x = Trunc(N x width / 2878): the date at 400.
-  for (const auto& t : pages[0])
-    if (t.text == "23/10/6") EXPECT_EQ(t.x, 400);
+  for (const auto& t : pages[0]) {
+    if (t.text == "23/10/6") {
+      EXPECT_EQ(t.x, 400);
+    }
+  }
 
   // Oldest first.
   KabukaOutPutChoice c = Series_();

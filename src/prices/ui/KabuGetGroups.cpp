@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
+#include "prices/Guarded.h"
 #include "prices/KabuBunkatsu.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaGtCommands.h"
@@ -54,14 +55,6 @@ QDateEdit* Picker(QWidget* parent, const char* name, int x, int y) {
   return d;
 }
 
-template <typename F>
-void Guarded(F&& run) {
-  try {
-    run();
-  } catch (const std::exception& ex) {
-    platform::ShowWarning(ex.what());
-  }
-}
 
 }  // namespace
 

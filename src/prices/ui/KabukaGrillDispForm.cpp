@@ -15,6 +15,7 @@
 #include "platform/Pump.h"
 #include "platform/QtCanvas.h"
 #include "platform/VirtualKeys.h"
+#include "prices/Guarded.h"
 #include "prices/KabukaAd.h"
 #include "prices/SayaKabukaPrint.h"
 #include "prices/ui/KabukaKakudaiDispForm.h"
@@ -23,19 +24,6 @@
 #include "store/TeisuIO.h"
 
 QPointer<TKabukaGrillDispForm> KabukaGrillDispForm;
-
-namespace {
-
-template <typename F>
-void Guarded(F&& run) {
-  try {
-    run();
-  } catch (const std::exception& ex) {
-    platform::ShowWarning(ex.what());
-  }
-}
-
-}  // namespace
 
 TKabukaGrillDispForm::TKabukaGrillDispForm() {
   setObjectName("KabukaGrillDispForm");

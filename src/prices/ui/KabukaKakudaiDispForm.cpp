@@ -10,22 +10,12 @@
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
+#include "prices/Guarded.h"
 #include "prices/KabukaKakudai.h"
 #include "prices/Kabudisp.h"
 #include "prices/ui/KabukaGrillDispForm.h"
 
 QPointer<TKabukaKakudaiDispForm> KabukaKakudaiDispForm;
-
-namespace {
-template <typename F>
-void Guarded(F&& run) {
-  try {
-    run();
-  } catch (const std::exception& ex) {
-    platform::ShowWarning(ex.what());
-  }
-}
-}  // namespace
 
 TKabukaKakudaiDispForm::TKabukaKakudaiDispForm() {
   setObjectName("KabukaKakudaiDispForm");

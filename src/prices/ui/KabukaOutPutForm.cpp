@@ -34,14 +34,6 @@ int32_t FromQDate(const QDate& q) { return static_cast<int32_t>(kDayZero.daysTo(
 QString Q(const char* s) { return QString::fromUtf8(s); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string CurrentCode() {
-  return CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount ? std::to_string(MeigaraList[CurMeigaraIndex].Code)
-                                                                  : "";
-}
-std::string CurrentName() {
-  return CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount ? MeigaraList[CurMeigaraIndex].Name.Get() : "";
-}
-
 const char* const kHintSeries = "銘柄・足を前以てチャート画面で選んでください。";
 const char* const kHintList = "銘柄リスト・足を前以てチャート画面で選んでください。";
 
@@ -193,8 +185,8 @@ void TKabukaOutPutForm::KabukaTextOutPutClick() {
   OutPutToPrinter = 0;
   if (!KabukaOutPutFolderMake()) platform::ShowWarning("フォルダー" + OutPutFolder + "を作成できません。");
   FileNameShow();
-  Edit2->setText(Q(CurrentCode()));
-  Edit3->setText(Q(CurrentName()));
+  Edit2->setText(Q(KabukaOutPutCode()));
+  Edit3->setText(Q(KabukaOutPutName()));
 }
 
 void TKabukaOutPutForm::KabukaPrintClick() {
@@ -223,8 +215,8 @@ void TKabukaOutPutForm::RadioGroupKabukaShuruiClick() {
   Edit3->setVisible(series);
   Label6->setVisible(series);
   if (series) {
-    Edit2->setText(Q(CurrentCode()));
-    Edit3->setText(Q(CurrentName()));
+    Edit2->setText(Q(KabukaOutPutCode()));
+    Edit3->setText(Q(KabukaOutPutName()));
     Label5->setText(Q("コード"));
     if (!RadioButtonJikeiretu->isChecked() && !RadioButtonSokyu->isChecked()) RadioButtonSokyu->setChecked(true);
   } else {
