@@ -6,6 +6,7 @@
 #include "platform/QtPlatform.h"
 #include "platform/QtPrinter.h"
 #include "platform/QtPump.h"
+#include "platform/Secrets.h"
 #include "platform/Shell.h"
 
 namespace platform {
@@ -21,6 +22,7 @@ void InstallQtPlatform() {
   SetDialogService(dialogs);
   SetEventPump(pump);
   InstallQtShell();
+  InstallQtSecrets();
   InstallQtPrinter();
 }
 
@@ -28,6 +30,7 @@ void UninstallQtPlatform() {
   SetDialogService(nullptr);
   SetEventPump(nullptr);
   SetShellService(nullptr);
+  SetSecretStore(nullptr);
   SetPrinterService(nullptr);
   delete pump;
   pump = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "prices/KabukaGt.h"
 #include "prices/KabukaGtCommands.h"
 #include "prices/ui/KabuGetGroups.h"
+#include "prices/ui/KabukaSyutokuSetteiForm.h"
 #include "prices/ui/PricesOpen.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
@@ -106,6 +108,20 @@ TKabuGetForm::TKabuGetForm(QWidget* parent) : QMainWindow(parent) {
   LabelkabukaAutoGet2 = new QLabel(canvas_);
   CheckBoxMeigaraData = new QCheckBox(QString::fromUtf8("銘柄詳細情報取得"), canvas_);
   CheckBoxMeigaraData->move(20, 60);
+  PanelKabukaUpLoad = new QFrame(canvas_);
+  PanelKabukaUpLoad->setFrameShape(QFrame::Panel);
+  PanelKabukaUpLoad->setAutoFillBackground(true);
+  auto* title = new QLabel(QString::fromUtf8("株価Corvalleアップロード"), PanelKabukaUpLoad);
+  title->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  title->move(10, 6);
+  Label22 = new QLabel(PanelKabukaUpLoad);
+  Label22->setWordWrap(true);
+  Label22->setGeometry(10, 28, 370, 150);
+  Label17 = new QLabel(PanelKabukaUpLoad);
+  Label17->setWordWrap(true);
+  Label17->setGeometry(10, 180, 370, 36);
+  PanelKabukaUpLoad->hide();
+  PanelKabukaUpLoad->setEnabled(false);
   connect(ButtonkabukaAutoGet, &QPushButton::clicked, this, [this] { ButtonkabukaAutoGetClick(); });
   GroupBoxOrbelinBunkatu = new KabuBunkatsuGroup(canvas_);
   GroupBoxMeigarOudan = new MeigarOudanPanel(canvas_);
@@ -262,13 +278,36 @@ void TKabuGetForm::FormKeyUp(int vk) {
 
 void TKabuGetForm::closeEvent(QCloseEvent* e) {
   // Closing the window stops a read; the exit command releases it.
+  PanelKabukaUpLoad->hide();
+  PanelKabukaUpLoad->setEnabled(false);
   KabukaShutokuStop();
   e->ignore();
   EscKabukaGetClick();
 }
 
 void KabuGetFormInstall() {
+  if (!KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp) KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp = KabukaSyutokuSetteiDisp;
   auto& w = KabuGetWindow;
+  w.UploadPanel = [](bool show, const std::string& message, const std::string& note) {
+    if (!KabuGetForm) return;
+    QFrame* p = KabuGetForm->PanelKabukaUpLoad;
+    if (!show) {
+      p->hide();
+      p->setEnabled(false);
+      return;
+    }
+    p->setGeometry(374, 280, 390, 220);
+    KabuGetForm->Label17->move(10, 180);
+    auto q = [](const std::string& t) { return QString::fromStdString(t).replace(QLatin1Char('\r'), QLatin1Char('\n')); };
+    KabuGetForm->Label22->setText(q(message));
+    KabuGetForm->Label17->setText(q(note));
+    p->setEnabled(true);
+    p->show();
+    p->raise();
+  };
+  w.SetCaption = [](const std::string& caption) {
+    if (KabuGetForm) KabuGetForm->setWindowTitle(QString::fromStdString(caption));
+  };
   w.Exists = [] { return KabuGetForm != nullptr; };
   w.Create = [] {
     if (!KabuGetForm) KabuGetForm = new TKabuGetForm();
