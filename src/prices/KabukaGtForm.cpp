@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <exception>
@@ -18,8 +19,8 @@
 #include "prices/KabukaGt.h"
 #include "prices/KabukaGtCommands.h"
 #include "prices/ui/KabuGetGroups.h"
+#include "prices/ui/KabukaJikeiretsuForm.h"
 #include "prices/ui/KabukaSyutokuSetteiForm.h"
-#include "prices/ui/PricesOpen.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
 #include "store/FormPosIO.h"
@@ -81,11 +82,11 @@ TKabuGetForm::TKabuGetForm(QWidget* parent) : QMainWindow(parent) {
                                    &TKabuGetForm::YahooSinyouZanndakaSyutokuClick);
   YahooSinyouZannJikeiretuSyutoku = add(YahooJikeiretu, "YahooSinyouZannJikeiretuSyutoku", "Yahoo時系列信用残高Ｄ／Ｌ",
                                         {}, &TKabuGetForm::YahooSinyouZannJikeiretuSyutokuClick);
-  GouseiAshiMake = bar->addMenu(QString::fromUtf8("F6週月年足作成"));
-  GouseiAshiMake->setObjectName("GouseiAshiMake");
-  GouseiAshiMakeRun = add(GouseiAshiMake, "GouseiAshiMakeRun", "週月年足作成", Qt::Key_F6, &TKabuGetForm::GouseiAshiMakeClick);
-  ShuashiSyusei = add(GouseiAshiMake, "ShuashiSyusei", "週足修正", Qt::SHIFT | Qt::Key_F6, nullptr);
+  GouseiAshiMake = add(nullptr, "GouseiAshiMake", "F6週月年足作成", Qt::Key_F6, &TKabuGetForm::GouseiAshiMakeClick);
+  auto* gousei = new QMenu(bar);
+  ShuashiSyusei = add(gousei, "ShuashiSyusei", "週足修正", Qt::SHIFT | Qt::Key_F6, nullptr);
   ShuashiSyusei->setEnabled(false);
+  GouseiAshiMake->setMenu(gousei);
   N1 = bar->addMenu(QString::fromUtf8("ＣＤ－ＲＯＭ読込"));
   N1->setObjectName("N1");
   ToyoCDRMRead = add(N1, "ToyoCDRMRead", "東洋経済ＣＤ－ＲＯＭ読込", {}, nullptr);
@@ -217,28 +218,29 @@ void TKabuGetForm::OrbelinBunkatuDLClick() {
   GroupBoxOrbelinBunkatu->Open(KabukaStatus.Left + 100, KabukaStatus.AreaTop + 100);
 }
 
-// The time-series window in one of its modes takes the window's place.
+// The time-series window in one of its modes takes the window's place; no
+// collector stop is pending after the hand-over.
 void TKabuGetForm::YahooJikeiretuKabukaClick() {
-  PricesOpen("JikeiretuKabukaDLOpen");
+  JikeiretuKabukaDLOpen();
   KabukaStopFlag = 0;
 }
 
 void TKabuGetForm::YahooKabukaReadClick() {
-  PricesOpen("JikeiretuKabukaReadOpen");
+  JikeiretuKabukaReadOpen();
   KabukaStopFlag = 0;
 }
 
 void TKabuGetForm::YahooFileTougouClick() {
-  PricesOpen("JikeiretuTougouOpen");
+  JikeiretuTougouOpen();
   KabukaStopFlag = 0;
 }
 
 void TKabuGetForm::YahooSinyouZannJikeiretuSyutokuClick() {
-  PricesOpen("JikeiretuSinyouZanDLOpen");
+  JikeiretuSinyouZanDLOpen();
   KabukaStopFlag = 0;
 }
 
-void TKabuGetForm::GouseiAshiMakeClick() { PricesOpen("JikeiretuGouseiOpen"); }
+void TKabuGetForm::GouseiAshiMakeClick() { JikeiretuGouseiOpen(); }
 
 // Sets up the margin-balance fields; their panel stays hidden, so what shows
 // is the cleared status area.

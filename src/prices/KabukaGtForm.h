@@ -40,8 +40,7 @@ class TKabuGetForm : public QMainWindow {
   QAction* YahooFileTougou = nullptr;
   QAction* YahooSinyouZanndakaSyutoku = nullptr;
   QAction* YahooSinyouZannJikeiretuSyutoku = nullptr;
-  QMenu* GouseiAshiMake = nullptr;
-  QAction* GouseiAshiMakeRun = nullptr;
+  QAction* GouseiAshiMake = nullptr;
   QAction* ShuashiSyusei = nullptr;
   QMenu* N1 = nullptr;
   QAction* ToyoCDRMRead = nullptr;

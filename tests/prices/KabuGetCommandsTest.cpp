@@ -116,6 +116,7 @@ TEST_F(KabuGetWindowTest, MenuItemsAsTheWindowShowsThem) {
       {"YahooFileTougou", "Yahoo時系列株価File統合", true},
       {"YahooSinyouZanndakaSyutoku", "Yahoo信用残高取得", true},
       {"YahooSinyouZannJikeiretuSyutoku", "Yahoo時系列信用残高Ｄ／Ｌ", true},
+      {"GouseiAshiMake", "F6週月年足作成", true},
       {"ToyoCDRMRead", "東洋経済ＣＤ－ＲＯＭ読込", true}, {"PanCDRMRead", "ＰＡＮ ＣＤ－ＲＯＭ読込", true},
       {"OrbelinBunkatuDL", "株式分割読込", true},  {"KabukaGetAdm", "F11株価読込設定", true},
       {"KabukaGetHelp", "F12Help", true},           {"IndvMeigaraReadFrmMujinzou", "個別銘柄日足読込", true},
