@@ -163,9 +163,11 @@ void KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
   StatusText(700, 30, "経過時間：");
   RunFlag = 1;
   const std::string folder = DataFolder + "株式分割/";
-  if (!platform::DirectoryExists(folder)) platform::ForceDirectories(folder);
   const std::string temp = KabuBunkatsuTempPath();
-  platform::DeleteFile(temp);
+  platform::Status ready = platform::ForceDirectories(folder);
+  // A page left from an earlier download must not be read as this one.
+  if (ready && platform::FileExists(temp)) ready = platform::DeleteFile(temp);
+  if (!ready) return platform::ShowWarning(ready.Text());
   const KabuBunkatsuKubunType& kubun = KabuBunkatsuKubun(item);
   if (!kubun.Download) return;
   if (!WebHostConfigured(webhost::Broker))
@@ -211,12 +213,12 @@ void KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
       }
     }
   } catch (const EConvertError& e) {
-    platform::DeleteFile(temp);
+    (void)platform::DeleteFile(temp);  // a page that stays is removed before the next download
     MeigaraListLoad();
     return platform::ShowWarning("ページの数値が読めないため、読込を中止しました。（" + std::string(e.what()) + "）");
   }
   StatusText(780, 15, TimeText(TimeOfDayNow()));
-  platform::DeleteFile(temp);
+  (void)platform::DeleteFile(temp);  // a page that stays is removed before the next download
   double elapsed = TimeOfDayNow() - JobStartTime;
   if (elapsed <= 0) elapsed += 1;
   StatusText(780, 30, TimeText(elapsed));

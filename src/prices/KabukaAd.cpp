@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Dialogs.h"
+#include "platform/Journal.h"
 #include "prices/Kabudisp.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -31,11 +32,10 @@ bool StoredRecordGet(int32_t code, int32_t slot, int32_t b, KabukaDiskRecordType
 // Writes a record at bar b of the current kind's file.
 void StoredRecordPut(int32_t code, int32_t slot, int32_t b, const KabukaDiskRecordType& rec) {
   if (KabukaFileOpen(code) == 0)
-    throw store::EInOutError("株価ファイル " + KabukaFileName(CurAshi, code / 1000) + " がありません。");
-  const bool ok = KabukaFile.Write(KabukaBarRecordNo(slot, b), &rec);
-  const std::string path = KabukaFile.Path();
+    throw platform::IoError(platform::Status::Error("株価ファイルがありません。", KabukaFileName(CurAshi, code / 1000)));
+  const platform::Status written = KabukaFile.Write(KabukaBarRecordNo(slot, b), &rec);
   KabukaFile.Close();
-  if (!ok) throw store::EInOutError("株価ファイル " + path + " に書き込めません。");
+  platform::ThrowIfFailed(written);
 }
 
 void BarStore(int32_t code, int32_t slot, int32_t b) {
@@ -137,21 +137,27 @@ void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
   }
   const int32_t factor = x > 32.0 ? -static_cast<int32_t>(std::trunc(x)) : static_cast<int32_t>(std::trunc(x * 1000));
   const int32_t code = CurMeigaraCode, slot = CurMeigaraSlot;
+  // The daily bars come back from the files whatever happens below.
+  struct DailyBarsBack {
+    int32_t code, slot;
+    ~DailyBarsBack() {
+      CurAshi = "Day";
+      KabukaLoad(code, slot, 1000, 1000);
+    }
+  } back{code, slot};
+  // The day's factor and the week and the month that hold the day are stored
+  // together or not at all.
+  platform::Transaction tx;
   BarArray[b].SplitFactor = static_cast<int16_t>(factor);
   BarStore(code, slot, b);
   std::string missing;
   for (const char* target : {"Week", "Month"}) {
     CurAshi = target;
-    try {
-      if (!BunkatuAshiCarry(b)) missing += CurAshi == "Week" ? "週足" : "月足";
-    } catch (...) {
-      CurAshi = "Day";
-      KabukaLoad(code, slot, 1000, 1000);
-      throw;
-    }
+    if (!BunkatuAshiCarry(b)) missing += CurAshi == "Week" ? "週足" : "月足";
     CurAshi = "Day";
     KabukaLoad(code, slot, 1000, 1000);
   }
+  platform::ThrowIfFailed(tx.Commit());
   g.Cell(col, row) = answer;
   if (!missing.empty()) Say(missing + "に分割日の足が無いため、" + missing + "は修正していません。");
 }
@@ -170,10 +176,9 @@ void MarginCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const
     Say("信用残ファイルが無いため、記録できませんでした。");
     return;
   }
-  const bool ok = SinyouZanFile.Write(KabukaBarRecordNo(CurMeigaraSlot, b), &z);
-  const std::string path = SinyouZanFile.Path();
+  const platform::Status written = SinyouZanFile.Write(KabukaBarRecordNo(CurMeigaraSlot, b), &z);
   SinyouZanFile.Close();
-  if (!ok) throw store::EInOutError("信用残ファイル " + path + " に書き込めません。");
+  platform::ThrowIfFailed(written);
   g.Cell(col, row) = answer;
 }
 

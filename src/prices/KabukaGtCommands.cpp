@@ -2,6 +2,7 @@
 
 #include "frame/AppGlobals.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "prices/KabukaGt.h"
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
@@ -56,8 +57,13 @@ std::string KabukaGetHelpUrl() {
   return WebUrl(webhost::Help, "index.php?" + PercentEncode("導入基礎編(目次)") + "#content_2_27");
 }
 
-bool KabukaAutoGetOff() {
-  TeisuLoad(TeisuFilePath);
+platform::Status KabukaAutoGetOff() {
+  // The file's settings are the ones switched off; a file that cannot be read
+  // is not written over with the settings in memory.
+  if (platform::FileExists(TeisuFilePath)) {
+    const platform::Status loaded = TeisuLoad(TeisuFilePath);
+    if (!loaded) return loaded;
+  }
   TeisuRec.KabukaAutoGet = 0;
   return TeisuSave(TeisuFilePath);
 }

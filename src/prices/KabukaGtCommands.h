@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Status.h"
+
 // Clears the status area of the window's canvas with its current pen and brush.
 void KabukaStatusAreaClear();
 
@@ -22,5 +24,5 @@ std::string KabukaGetHelpUrl();
 std::string PercentEncode(const std::string& text);
 
 // "株価自動ＤＬ取得": the settings reloaded, the scheduled read switched off and
-// the settings saved. False when the settings could not be saved.
-bool KabukaAutoGetOff();
+// the settings saved; the failure when they could not be read or saved.
+platform::Status KabukaAutoGetOff();

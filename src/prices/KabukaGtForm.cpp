@@ -264,7 +264,8 @@ void TKabuGetForm::KabukaGetHelpClick() {
 }
 
 void TKabuGetForm::ButtonkabukaAutoGetClick() {
-  if (!KabukaAutoGetOff()) platform::ShowWarning("設定ファイルに書き込めませんでした。");
+  const platform::Status off = KabukaAutoGetOff();
+  if (!off) platform::ShowWarning(off.Text());
   ButtonkabukaAutoGet->hide();
 }
 

@@ -114,10 +114,8 @@ std::string FileNameConfirm(std::string path) {
 }
 
 void FileWrite(const std::string& path, const std::vector<std::string>& lines) {
-  if (!platform::WriteTextLines(path, lines)) {
-    platform::ShowWarning("株価ファイル" + path + "を作成できませんでした。");
-    return;
-  }
+  const platform::Status written = platform::WriteTextLines(path, lines);
+  if (!written) platform::ShowWarning("株価ファイル" + path + "を作成できませんでした。\n" + written.Text());
 }
 
 // The current stock and its bars, put back after a run over the list.

@@ -101,7 +101,7 @@ TEST(QtPrinterTest, PdfPagesAndAnAbortedDocumentLeavesNoFile) {
   const std::string bytes = velmora_test::Slurp(pdf);
   const std::regex page("/Type\\s*/Page[^s]");
   EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 2);
-  CopyFile(pdf, velmora_test::OutputDir() + "/printer_two_pages.pdf");
+  ASSERT_TRUE(CopyFile(pdf, velmora_test::OutputDir() + "/printer_two_pages.pdf"));
 
   const std::string dropped = dir / "dropped.pdf";
   p.PrintToPdf(dropped);

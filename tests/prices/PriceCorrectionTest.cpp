@@ -5,6 +5,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
+#include "platform/Journal.h"
 #include "prices/KabukaAd.h"
 
 using namespace prices_test;
@@ -109,6 +110,26 @@ TEST_F(PriceCorrectionTest, SplitCarriedIntoWeekAndMonthEqualsAPlainRecomputatio
     EXPECT_EQ(BarArray[1000].Date, last);
     EXPECT_EQ(BarArray[s].SplitFactor, 2000);
   }
+}
+
+// A split whose writes cannot all be made leaves the day, the week and the
+// month as they were, and the grid shows the stored bars.
+TEST_F(PriceCorrectionTest, SplitCarryIsStoredWholeOrNotAtAll) {
+  Open();
+  const int32_t s = BarOf(Day(2023, 10, 25));
+  const KabukaBarRecordType week = Stored(2, 1301, 2, 1000), month = Stored(3, 1301, 2, 1000);
+  platform::FailNextCommitApplyAfter(30);
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Input("2");
+    EXPECT_THROW(KabukaGridMouseUp(g, 8, KabukaGridBarRow(s)), platform::IoError);
+  }
+  platform::ResetJournalState();
+  ExpectBar(Stored(1, 1301, 2, s), days[size_t(s)]);
+  ExpectBar(Stored(2, 1301, 2, 1000), week);
+  ExpectBar(Stored(3, 1301, 2, 1000), month);
+  EXPECT_EQ(CurAshi, "Day");
+  EXPECT_EQ(BarArray[s].SplitFactor, 0);
 }
 
 TEST_F(PriceCorrectionTest, SplitAnswers) {
@@ -251,7 +272,7 @@ TEST_F(PriceCorrectionTest, MarginBalancesOfTheWeeklyGrid) {
   EXPECT_EQ(g.Cell(14, 1), "2500");
   f.Close();
 
-  platform::DeleteFile(df + "信週_1.WEK");
+  ASSERT_TRUE(platform::DeleteFile(df + "信週_1.WEK"));
   Click(13, 999, "7000", d);
   EXPECT_TRUE(d.Saw("信用残ファイルが無い"));
   EXPECT_EQ(g.Cell(13, 2), "        0");

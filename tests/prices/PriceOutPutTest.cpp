@@ -249,7 +249,7 @@ TEST_F(PriceOutPutTest, PrintsToPageImagesAndToAPdf) {
   EXPECT_EQ(ink(p, 0, int(150 * u), 7 * h, 81 * h), 0);
 
   const std::string pdf = velmora_test::OutputDir() + "/price_series.pdf";
-  platform::DeleteFile(pdf);
+  if (platform::FileExists(pdf)) ASSERT_TRUE(platform::DeleteFile(pdf));
   printer.PrintToPdf(pdf);
   KabukaOutPutRun(Series_(Day(2023, 5, 1), Day(2023, 12, 31)));
   platform::SetPrinterService(nullptr);

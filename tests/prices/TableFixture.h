@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PriceFixture.h"
+#include "platform/Journal.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
@@ -100,6 +101,7 @@ class TableStoreTest : public PriceStoreTest {
     static const char* names[] = {"", "株日_", "株週_", "株月_", "株年_"};
     static const char* exts[] = {"", ".DAY", ".WEK", ".MON", ".NEN"};
     const int32_t m = kind == 4 ? 100 : 1000;
+    platform::Transaction tx;  // one commit for the whole ring
     platform::RecordFile f(24);
     ASSERT_TRUE(f.OpenOrCreate(df + names[kind] + std::to_string(code / 1000) + exts[kind]));
     for (int32_t i = 1; i <= m && i < int32_t(s.size()); ++i) {
@@ -108,6 +110,7 @@ class TableStoreTest : public PriceStoreTest {
       const int32_t p = (RingPos(kind) + i - 1) % m + 1;
       ASSERT_TRUE(f.Write(int64_t(slot - 1) * (m + 1) + 2 + p, &r));
     }
+    ASSERT_TRUE(tx.Commit());
   }
   // The stored bar i (in load order) of a stock's ring.
   KabukaBarRecordType Stored(int32_t kind, int32_t code, int32_t slot, int32_t i) const {
