@@ -5,8 +5,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "frame/AppGlobals.h"
-#include "frame/StartUp.h"
+#include "app/AppState.h"
 #include "platform/Dialogs.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -14,16 +13,6 @@
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
-
-uint8_t KabukaCrrctnAllowed = 0;
-int32_t KakudaiRow = 1;
-int32_t KakudaiStartBar = 1;
-
-void ResetKabudisp() {
-  KabukaCrrctnAllowed = 0;
-  KakudaiRow = 1;
-  KakudaiStartBar = 1;
-}
 
 KabukaGridType::KabukaGridType() : Cells(size_t(KabukaGridRowMax) * KabukaGridColMax) {
   for (int32_t& w : ColWidths) w = 64;
@@ -34,13 +23,12 @@ namespace {
 std::string PriceText(int64_t v) { return PadLeft(AddComma(std::to_string(v)), 8); }
 
 std::string KindMark() {
-  if (CurAshi == "Day")
+  if (CurAshi == AshiType::Day)
     return HiashiGeneration == -1 ? " [日足]" : " [" + std::to_string(HiashiGeneration) + "年:日足]";
-  if (CurAshi == "Week")
+  if (CurAshi == AshiType::Week)
     return ShuashiGeneration == -1 ? " [週足]" : " [" + std::to_string(ShuashiGeneration) + "年:週足]";
-  if (CurAshi == "Month") return " [月足]";
-  if (CurAshi == "Year") return " [年足]";
-  return " " + CurAshi + "[足]";
+  if (CurAshi == AshiType::Month) return " [月足]";
+  return " [年足]";
 }
 
 // "YYYY/MM/DD", the short date form of the margin dates.
@@ -60,17 +48,17 @@ void Shape(KabukaGridType& g) {
     for (int32_t c = 0; c <= 12; ++c) g.Cell(c, r).clear();
   static const char* const heads[] = {"", "", "初値", "高値", "安値", "終値", "前日比", "出来高", "増資"};
   for (int32_t c = 2; c <= 8; ++c) g.Cell(c, 0) = heads[c];
-  g.Cell(1, 0) = CurAshi;
+  g.Cell(1, 0) = AshiText(CurAshi);
   if (TeisuRec.SantenSignDisp != 0) {
     g.Cell(9, 0) = "乖離率";
     g.Cell(10, 0) = "ＶＲ";
     g.Cell(11, 0) = "ＲＳＩ";
     g.Cell(12, 0) = "サイン";
   }
-  if (CurAshi == "Day") {
+  if (CurAshi == AshiType::Day) {
     g.GridWidth = 645;
     g.ColCount = 13;
-  } else if (CurAshi == "Week") {
+  } else if (CurAshi == AshiType::Week) {
     g.GridWidth = 863;
     g.ColCount = 17;
     g.ColWidths[12] = 40;
@@ -79,7 +67,7 @@ void Shape(KabukaGridType& g) {
     g.Cell(14, 0) = "信用売残";
     g.Cell(15, 0) = "信用倍率";
     g.Cell(16, 0) = "信用月日";
-  } else if (CurAshi == "Month") {
+  } else if (CurAshi == AshiType::Month) {
     g.GridWidth = 730;
     g.ColCount = 16;
     g.ColWidths[7] = 60;
@@ -88,7 +76,7 @@ void Shape(KabukaGridType& g) {
     for (int32_t c = 10; c <= 15; ++c) g.ColWidths[c] = 35;
     static const char* const mh[] = {"５月高値平均", "1月前", "2月前", "3月前", "4月前", "5月前", "6月前"};
     for (int32_t c = 9; c <= 15; ++c) g.Cell(c, 0) = mh[c - 9];
-  } else if (CurAshi == "Year") {
+  } else {
     g.GridWidth = 480;
     g.ColCount = 9;
   }
@@ -111,14 +99,14 @@ void Row(KabukaGridType& g, int32_t i, int32_t r) {
     g.Cell(11, r) = PadLeft(FormatFixed(rsi, 5, 1), 6);
     g.Cell(12, r) = KabukaSantenSign(d, v, rsi);
   }
-  if (CurAshi == "Week" && i <= 1000) {
+  if (CurAshi == AshiType::Week && i <= 1000) {
     const SinyouZanRecordType& z = SinyouZanTable[i];
     g.Cell(13, r) = PadLeft(AddComma(FormatFixed(z.KaiZan, 5, 0)), 8);
     g.Cell(14, r) = PadLeft(AddComma(FormatFixed(z.UriZan, 5, 0)), 8);
     if (z.UriZan != 0) g.Cell(15, r) = PadLeft(FormatFixed(double(z.KaiZan) / z.UriZan, 3, 2), 8);
     g.Cell(16, r) = ShortDate(z.Date);
   }
-  if (CurAshi == "Month") {
+  if (CurAshi == AshiType::Month) {
     // The average needs five months; the first four bars have no such figure.
     if (i >= 5) {
       int64_t sum = 0;
@@ -191,7 +179,7 @@ std::string KabukaCrrctnToggle() {
 }
 
 void KabukaGridReverse(KabukaGridType& g) {
-  BarArraySort(1, CurAshi == "Year" ? 100 : 1000, 1);
+  BarArraySort(1, CurAshi == AshiType::Year ? 100 : 1000, 1);
   TeisuRec.KabukaHyojiJun = static_cast<uint8_t>(1 - TeisuRec.KabukaHyojiJun);
   KabukaGridFill(g);
 }
@@ -226,8 +214,8 @@ void KabukaGridDelete(KabukaGridType& g) {
 }
 
 void KabukaGridSpaceKey(KabukaGridType& g) {
-  if (CurAshi == "Week") g.Row -= 1;
-  else if (CurAshi == "Month") g.Row -= 2;
+  if (CurAshi == AshiType::Week) g.Row -= 1;
+  else if (CurAshi == AshiType::Month) g.Row -= 2;
   if (g.Row < 0) g.Row = 0;
 }
 

@@ -7,11 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "app/State.h"
+
 // ---- process-wide state ------------------------------------------------------
-extern uint8_t KabukaCrrctnAllowed;  // 1: cell corrections and the delete command allowed
-extern int32_t KakudaiRow;           // bar of the enlarged view, counted back from the newest
-extern int32_t KakudaiStartBar;      // bar of the chart start date in the enlarged view
-void ResetKabudisp();                // tests
+struct KabudispStateType {
+  uint8_t KabukaCrrctnAllowed = 0;  // 1: cell corrections and the delete command allowed
+  int32_t KakudaiRow = 1;           // bar of the enlarged view, counted back from the newest
+  int32_t KakudaiStartBar = 1;      // bar of the chart start date in the enlarged view
+  // Name drawn for the stock on the enlarged view when it is not in the
+  // current list (a stock chosen with F2 from the master list).
+  std::string KakudaiMeigaraName;
+};
+inline KabudispStateType KabudispState;
+inline const app::StateReset KabudispStateReset{"prices/Kabudisp", [] { app::Renew(KabudispState); }};
+inline uint8_t& KabukaCrrctnAllowed = KabudispState.KabukaCrrctnAllowed;
+inline int32_t& KakudaiRow = KabudispState.KakudaiRow;
+inline int32_t& KakudaiStartBar = KabudispState.KakudaiStartBar;
+inline std::string& KakudaiMeigaraName = KabudispState.KakudaiMeigaraName;
 
 // ---- the table ---------------------------------------------------------------
 constexpr int32_t KabukaGridRowMax = 1010;

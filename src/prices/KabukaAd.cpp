@@ -11,7 +11,7 @@
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -127,7 +127,7 @@ void VolumeCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const
 
 void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
   if (SplitAdjustOff == 0) return Say("株価平滑表示を解除（Ｆ７）して下さい。");
-  if (CurAshi != "Day") return Say("増資・株式分割データーは\n日足株価で記録して下さい。");
+  if (CurAshi != AshiType::Day) return Say("増資・株式分割データーは\n日足株価で記録して下さい。");
   const std::string answer = Trim(platform::Dialogs().InputBox("株式分割訂正", "少数(XX．XX)で記入。 解除は「１」", t));
   if (answer.empty()) return;
   double x = 0;
@@ -141,7 +141,7 @@ void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
   struct DailyBarsBack {
     int32_t code, slot;
     ~DailyBarsBack() {
-      CurAshi = "Day";
+      CurAshi = AshiType::Day;
       KabukaLoad(code, slot, 1000, 1000);
     }
   } back{code, slot};
@@ -151,10 +151,10 @@ void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
   BarArray[b].SplitFactor = static_cast<int16_t>(factor);
   BarStore(code, slot, b);
   std::string missing;
-  for (const char* target : {"Week", "Month"}) {
+  for (AshiType target : {AshiType::Week, AshiType::Month}) {
     CurAshi = target;
-    if (!BunkatuAshiCarry(b)) missing += CurAshi == "Week" ? "週足" : "月足";
-    CurAshi = "Day";
+    if (!BunkatuAshiCarry(b)) missing += CurAshi == AshiType::Week ? "週足" : "月足";
+    CurAshi = AshiType::Day;
     KabukaLoad(code, slot, 1000, 1000);
   }
   platform::ThrowIfFailed(tx.Commit());
@@ -210,7 +210,7 @@ void KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row) {
   else if (col >= 2 && col <= 5) PriceCorrect(g, col, row, b, t);
   else if (col == 7) VolumeCorrect(g, col, row, b, t);
   else if (col == 8) SplitCorrect(g, col, row, b, t);
-  else if (CurAshi == "Week" && (col == 13 || col == 14)) MarginCorrect(g, col, row, b, t);
+  else if (CurAshi == AshiType::Week && (col == 13 || col == 14)) MarginCorrect(g, col, row, b, t);
 }
 
 void BunkatuAshiBuild(int32_t s) {
@@ -225,7 +225,7 @@ void BunkatuAshiBuild(int32_t s) {
   // The period's days: after the previous week's last trading day up to this
   // week's, or the trading days of the month.
   int32_t from, to;
-  if (CurAshi == "Week") {
+  if (CurAshi == AshiType::Week) {
     from = WeekLastTradingDay(d.Date - 7) + 1;
     to = WeekLastTradingDay(d.Date);
   } else {
@@ -266,7 +266,7 @@ void BunkatuAshiBuild(int32_t s) {
 }
 
 bool BunkatuAshiCarry(int32_t s) {
-  const std::string target = CurAshi;
+  const AshiType target = CurAshi;
   BunkatuAshiBuild(s);
   const KabukaBarRecordType w = BarArray[1004];
   const int32_t cap = KabukaRingCapacity();
@@ -274,7 +274,7 @@ bool BunkatuAshiCarry(int32_t s) {
   BarArray[1004] = w;
   int32_t g = 0;
   for (int32_t i = 1; i <= cap; ++i)
-    if (BarArray[i].Date != 0 && (target == "Week" ? WeekLastTradingDay(BarArray[i].Date)
+    if (BarArray[i].Date != 0 && (target == AshiType::Week ? WeekLastTradingDay(BarArray[i].Date)
                                                    : MonthLastTradingDay(BarArray[i].Date)) == w.Date)
       g = i;
   if (g == 0) return false;

@@ -1,6 +1,6 @@
 #include "prices/KabukaGtCommands.h"
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "prices/KabukaGt.h"

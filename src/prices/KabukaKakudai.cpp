@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "chart/ChartLin.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Dialogs.h"
 #include "prices/KabukaGt.h"
 #include "prices/Kabudisp.h"
@@ -13,10 +13,6 @@
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
-std::string KakudaiMeigaraName;
-
-void ResetKabukaKakudai() { KakudaiMeigaraName.clear(); }
-
 int32_t KakudaiBar() {
   int32_t b = LoadedBarCount - KakudaiRow + 1;
   if (b > LoadedBarCount) b = LoadedBarCount;
@@ -25,8 +21,8 @@ int32_t KakudaiBar() {
 }
 
 int32_t KakudaiMmPerBar() {
-  if (CurAshi == "Day") return 2;
-  if (CurAshi == "Month") return 3;
+  if (CurAshi == AshiType::Day) return 2;
+  if (CurAshi == AshiType::Month) return 3;
   return 0;
 }
 
@@ -68,8 +64,8 @@ void KabukaKakudaiDraw(platform::Canvas& c, int32_t width, int32_t height) {
 
   c.SetFontSize(50);
   c.TextOut(Y(10), 0, Spaces(70));
-  const char* label = CurAshi == "Day" ? "日足" : CurAshi == "Week" ? "週足" : CurAshi == "Month" ? "月足"
-                      : CurAshi == "Year" ? "年足" : "";
+  const char* label = CurAshi == AshiType::Day ? "日足" : CurAshi == AshiType::Week ? "週足"
+                      : CurAshi == AshiType::Month ? "月足" : "年足";
   Text(10, 0, label);
   Text(200, 0, std::to_string(CurMeigaraCode));
   Text(350, 0, ShownName());

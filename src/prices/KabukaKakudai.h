@@ -7,11 +7,6 @@
 
 #include "platform/Canvas.h"
 
-// Name drawn for the stock on the view when it is not in the current list
-// (a stock chosen with F2 from the master list).
-extern std::string KakudaiMeigaraName;
-void ResetKabukaKakudai();  // tests
-
 // The bar shown: LoadedBarCount - KakudaiRow + 1 kept within 1..LoadedBarCount.
 int32_t KakudaiBar();
 // Millimetres per bar on the chart paper; 0 for kinds without a scale.

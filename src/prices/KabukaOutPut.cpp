@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -15,27 +15,11 @@
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
-uint8_t OutPutToPrinter = 0;
-int32_t OutPutLineCount = 75;
-std::string OutPutFolder;
-std::string OutPutFileName;
-int32_t OutPutStartDate = 0;
-int32_t OutPutEndDate = 0;
-
-void ResetKabukaOutPut() {
-  OutPutToPrinter = 0;
-  OutPutLineCount = 75;
-  OutPutFolder.clear();
-  OutPutFileName.clear();
-  OutPutStartDate = OutPutEndDate = 0;
-}
-
 std::string KabukaOutPutLabel() {
-  if (CurAshi == "Day") return "日足";
-  if (CurAshi == "Week") return "週足";
-  if (CurAshi == "Month") return "月足";
-  if (CurAshi == "Year") return "年足";
-  return "";
+  if (CurAshi == AshiType::Day) return "日足";
+  if (CurAshi == AshiType::Week) return "週足";
+  if (CurAshi == AshiType::Month) return "月足";
+  return "年足";
 }
 
 std::string OutPutNamePart(const std::string& text) {

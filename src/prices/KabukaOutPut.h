@@ -6,16 +6,26 @@
 #include <memory>
 #include <string>
 
+#include "app/State.h"
 #include "platform/Printer.h"
 
 // ---- state of the output window ----------------------------------------------
-extern uint8_t OutPutToPrinter;       // 1 print, 0 file
-extern int32_t OutPutLineCount;       // data rows per printed page
-extern std::string OutPutFolder;      // DataFolder + "ＣＳＶ/"
-extern std::string OutPutFileName;    // the name last built
-extern int32_t OutPutStartDate;
-extern int32_t OutPutEndDate;
-void ResetKabukaOutPut();  // tests
+struct KabukaOutPutStateType {
+  uint8_t OutPutToPrinter = 0;   // 1 print, 0 file
+  int32_t OutPutLineCount = 75;  // data rows per printed page
+  std::string OutPutFolder;      // DataFolder + "ＣＳＶ/"
+  std::string OutPutFileName;    // the name last built
+  int32_t OutPutStartDate = 0;
+  int32_t OutPutEndDate = 0;
+};
+inline KabukaOutPutStateType KabukaOutPutState;
+inline const app::StateReset KabukaOutPutStateReset{"prices/KabukaOutPut", [] { app::Renew(KabukaOutPutState); }};
+inline uint8_t& OutPutToPrinter = KabukaOutPutState.OutPutToPrinter;
+inline int32_t& OutPutLineCount = KabukaOutPutState.OutPutLineCount;
+inline std::string& OutPutFolder = KabukaOutPutState.OutPutFolder;
+inline std::string& OutPutFileName = KabukaOutPutState.OutPutFileName;
+inline int32_t& OutPutStartDate = KabukaOutPutState.OutPutStartDate;
+inline int32_t& OutPutEndDate = KabukaOutPutState.OutPutEndDate;
 
 // What the run reads of the window's controls.
 struct KabukaOutPutChoice {

@@ -1,16 +1,15 @@
 #include "prices/SayaKabukaPrint.h"
 
+#include "frame/Navigator.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "prices/KabukaOutPut.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
-std::function<bool(SayaPrintSourceType&)> SayaPrintSourceLink;
-
 void SayaKabukaPrint() {
   SayaPrintSourceType source;
-  if (!SayaPrintSourceLink || !SayaPrintSourceLink(source) || !source.Bar)
+  if (!nav::Ask(nav::SayaPrintSource, source).value_or(false) || !source.Bar)
     return platform::ShowMessage("鞘の株価がありません。");
   SayaKabukaPrint(source);
 }

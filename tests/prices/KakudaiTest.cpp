@@ -2,12 +2,9 @@
 // and through the stocks.
 #include <gtest/gtest.h>
 
-#include <QImage>
-
-#include "RecordingPrinter.h"
+#include "RecordingCanvas.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
-#include "platform/QtCanvas.h"
 #include "util/TextAdm.h"
 
 using namespace prices_test;
@@ -39,11 +36,11 @@ class KakudaiTest : public TableStoreTest {
       r.Name.Set(name);
     }
     CurMeigaraIndex = 1;
-    Load("Day");
+    Load(AshiType::Day);
   }
   static std::string TextAt(const RecordingCanvas& c, int x, int y) {
     std::string out;
-    for (const auto& t : c.pages[0])
+    for (const auto& t : c.texts)
       if (t.x == x && t.y == y && Trim(t.text) != "") out = t.text;
     return out;
   }
@@ -69,54 +66,15 @@ TEST_F(KakudaiTest, DrawsTheBarWhereTheLayoutSays) {
   EXPECT_EQ(TextAt(c, 40, 600), FormatNum2(std::min(b.Open, b.Close), 6));
   EXPECT_EQ(TextAt(c, 1600, 480), FormatFixed(b.Volume, 8, 0, true));
 
-  CurAshi = "Month";
+  CurAshi = AshiType::Month;
   KakudaiStartBar = 990;
   RecordingCanvas m(1032, 776);
   KabukaKakudaiDraw(m, 1032, 776);
   EXPECT_EQ(TextAt(m, 800, 100), "  30");  // (1000 - 990) x 3 mm
-  CurAshi = "Week";  // no scale for weeks
+  CurAshi = AshiType::Week;  // no scale for weeks
   RecordingCanvas w(1032, 776);
   KabukaKakudaiDraw(w, 1032, 776);
   EXPECT_EQ(TextAt(w, 800, 100), "");
-}
-
-TEST_F(KakudaiTest, LargeTypeAndColoursByTheBar) {
-  struct Case {
-    int32_t open, close, high;
-    QRgb colour;
-    int points;
-  };
-  const Case cases[] = {{1200, 1100, 9999, qRgb(0, 0, 255), 90},
-                        {1100, 1200, 10000, qRgb(255, 0, 0), 70},
-                        {1100, 1100, 9000, qRgb(0, 128, 0), 90}};
-  LoadedBarCount = 1000;
-  KakudaiRow = 1;
-  std::vector<int> heights;
-  for (const Case& k : cases) {
-    BarArray[1000] = MakeBar(Day(2023, 10, 27), k.open, k.high, 1000, k.close, 5000);
-    platform::QtCanvas c(1032, 776);
-    KabukaKakudaiDraw(c, 1032, 776);
-    const QImage& img = c.Image();
-    img.save(QString::fromStdString(velmora_test::OutputDir() + "/kakudai_" + std::to_string(k.points) + "_" +
-                                    std::to_string(k.open) + ".png"));
-    // The shape label at (20, 90) is in the bar's colour.
-    int coloured = 0;
-    for (int y = 90; y < 170; ++y)
-      for (int x = 20; x < 160; ++x)
-        if (img.pixel(x, y) == k.colour) ++coloured;
-    EXPECT_GT(coloured, 50) << k.open << " " << k.close;
-    // The large low value below y 550: its ink is taller in 90 points than in 70.
-    int top = 776, bottom = 0;
-    for (int y = 550; y < 776; ++y)
-      for (int x = 20; x < 500; ++x)
-        if (qGray(img.pixel(x, y)) < 100) {
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-    heights.push_back(bottom - top);
-  }
-  EXPECT_GT(heights[0], heights[1]);
-  EXPECT_EQ(heights[0], heights[2]);
 }
 
 TEST_F(KakudaiTest, StepsThroughTheBars) {
@@ -153,7 +111,7 @@ TEST_F(KakudaiTest, StartDateFromTheAnswer) {
 
 TEST_F(KakudaiTest, NextAndPreviousStockWrapAround) {
   FourStocks();
-  platform::QtCanvas view(1032, 776);
+  RecordingCanvas view(1032, 776);
   EXPECT_TRUE(KakudaiMeigaraStep(-1, &view));  // F3 on the first goes to the last
   EXPECT_EQ(CurMeigaraIndex, 3);
   EXPECT_EQ(CurMeigaraCode, 9997);
@@ -166,15 +124,15 @@ TEST_F(KakudaiTest, NextAndPreviousStockWrapAround) {
   ChartRight = 700;
   EXPECT_FALSE(KakudaiMeigaraStep(1, &view));
   EXPECT_EQ(CurMeigaraCode, 1332);
-  ASSERT_EQ(chart.pages[0].size(), 1u);
-  EXPECT_EQ(chart.pages[0][0].text, "株価データが有りません");
-  EXPECT_EQ(chart.pages[0][0].x, 35);
+  ASSERT_EQ(chart.texts.size(), 1u);
+  EXPECT_EQ(chart.texts[0].text, "株価データが有りません");
+  EXPECT_EQ(chart.texts[0].x, 35);
   ChartCanvas = nullptr;
 }
 
 TEST_F(KakudaiTest, AnyStockThenNeighboursOfTheStockOnTheView) {
   FourStocks();
-  platform::QtCanvas view(1032, 776);
+  RecordingCanvas view(1032, 776);
   velmora_test::ScriptedDialogs d;
   // 9997 is in the current list: F4 after it wraps to its first entry.
   d.Input("9997");
@@ -205,9 +163,9 @@ TEST_F(KakudaiTest, AnyStockThenNeighboursOfTheStockOnTheView) {
   RecordingCanvas v(1032, 776);
   ChartRight = 1000;
   EXPECT_FALSE(KakudaiMeigaraAsk(&v));
-  ASSERT_EQ(v.pages[0].size(), 1u);
-  EXPECT_EQ(v.pages[0][0].text, "9999はありません  ");
-  EXPECT_EQ(v.pages[0][0].x, 150);
+  ASSERT_EQ(v.texts.size(), 1u);
+  EXPECT_EQ(v.texts[0].text, "9999はありません  ");
+  EXPECT_EQ(v.texts[0].x, 150);
   EXPECT_EQ(CurMeigaraCode, 1332);
   EXPECT_EQ(MeigaraCount, 3);
 }

@@ -23,7 +23,7 @@ class PriceCorrectionTest : public TableStoreTest {
     ListTitle = "活動銘柄";
     days = DailySeries(last);
   }
-  void Open(const char* ashi = "Day") {
+  void Open(AshiType ashi = AshiType::Day) {
     MakeStore(1301, 2, days, {{1001, 1, "日経平均"}});
     Load(ashi);
     KabukaGridFill(g);
@@ -106,7 +106,7 @@ TEST_F(PriceCorrectionTest, SplitCarriedIntoWeekAndMonthEqualsAPlainRecomputatio
     // The week before is untouched.
     ExpectBar(Stored(2, 1301, 2, 999), PeriodSeries(days, true)[999]);
     // The daily bars are back in the array.
-    EXPECT_EQ(CurAshi, "Day");
+    EXPECT_EQ(CurAshi, AshiType::Day);
     EXPECT_EQ(BarArray[1000].Date, last);
     EXPECT_EQ(BarArray[s].SplitFactor, 2000);
   }
@@ -128,7 +128,7 @@ TEST_F(PriceCorrectionTest, SplitCarryIsStoredWholeOrNotAtAll) {
   ExpectBar(Stored(1, 1301, 2, s), days[size_t(s)]);
   ExpectBar(Stored(2, 1301, 2, 1000), week);
   ExpectBar(Stored(3, 1301, 2, 1000), month);
-  EXPECT_EQ(CurAshi, "Day");
+  EXPECT_EQ(CurAshi, AshiType::Day);
   EXPECT_EQ(BarArray[s].SplitFactor, 0);
 }
 
@@ -189,7 +189,7 @@ TEST_F(PriceCorrectionTest, RefusedCorrectionsChangeNothing) {
     EXPECT_TRUE(d.Saw("株価平滑表示を解除（Ｆ７）して下さい。"));
   }
   SplitAdjustOff = 1;
-  Load("Week");
+  Load(AshiType::Week);
   KabukaGridFill(g);
   {
     velmora_test::ScriptedDialogs d;
@@ -235,7 +235,7 @@ TEST_F(PriceCorrectionTest, CorrectionInTheSplitAdjustedDisplayStoresTheRawPrice
   days[size_t(split)].SplitFactor = 2000;
   MakeStore(1301, 2, days);
   SplitAdjustOff = 0;
-  Load("Day");
+  Load(AshiType::Day);
   ASSERT_EQ(BarArray[800].Close, days[800].Close / 2);
   ASSERT_EQ(BarArray[split].SplitFactor, 1000);
   KabukaGridFill(g);
@@ -250,14 +250,14 @@ TEST_F(PriceCorrectionTest, CorrectionInTheSplitAdjustedDisplayStoresTheRawPrice
   EXPECT_EQ(Stored(1, 1301, 2, split).Close, 1234);
   EXPECT_EQ(Stored(1, 1301, 2, split).SplitFactor, 2000);  // the split stays recorded
 
-  Load("Day");  // adjusted once
+  Load(AshiType::Day);  // adjusted once
   EXPECT_EQ(BarArray[800].Close, days[800].Close / 2 + 10);
   EXPECT_EQ(BarArray[800].Volume, 3000);
   EXPECT_EQ(BarArray[split].Close, 1234);
 }
 
 TEST_F(PriceCorrectionTest, MarginBalancesOfTheWeeklyGrid) {
-  Open("Week");
+  Open(AshiType::Week);
   SinyouZanLoad(1301, 2, 1000, 1000);
   KabukaGridFill(g);
   velmora_test::ScriptedDialogs d;

@@ -98,7 +98,7 @@ TEST_F(PriceGridTest, LiveQuoteRowIsNewestAndTheLoadedCountIsKept) {
 }
 
 TEST_F(PriceGridTest, WeeklyMarginColumnsAndPastGeneration) {
-  CurAshi = "Week";
+  CurAshi = AshiType::Week;
   ShuashiGeneration = 23;
   BarArray[999] = MakeBar(Day(2023, 9, 29), 100, 110, 90, 100, 5);
   BarArray[1000] = MakeBar(Day(2023, 10, 6), 100, 110, 90, 100, 5);
@@ -124,7 +124,7 @@ TEST_F(PriceGridTest, WeeklyMarginColumnsAndPastGeneration) {
 }
 
 TEST_F(PriceGridTest, MonthlyAverageAndComparisons) {
-  CurAshi = "Month";
+  CurAshi = AshiType::Month;
   // Closes of bars 1..10 and highs 100, 200, .. 1000.
   const int32_t closes[] = {0, 50, 0, 70, 60, 80, 90, 85, 85, 95, 60};
   int32_t d = Day(2023, 1, 31);
@@ -157,7 +157,7 @@ TEST_F(PriceGridTest, MonthlyAverageAndComparisons) {
 }
 
 TEST_F(PriceGridTest, YearlyShape) {
-  CurAshi = "Year";
+  CurAshi = AshiType::Year;
   LoadedBarCount = 100;
   BarArray[100] = MakeBar(Day(2022, 12, 30), 100, 110, 90, 100, 5);
   KabukaGridFill(g);
@@ -207,13 +207,13 @@ TEST_F(PriceGridTest, SpaceStepsAndEnlargedViewHandOver) {
   BarArray[1000] = MakeBar(Day(2023, 10, 6), 100, 110, 90, 100, 5);
   KabukaGridFill(g);
   g.Row = 5;
-  CurAshi = "Month";
+  CurAshi = AshiType::Month;
   KabukaGridSpaceKey(g);
   EXPECT_EQ(g.Row, 3);
-  CurAshi = "Week";
+  CurAshi = AshiType::Week;
   KabukaGridSpaceKey(g);
   EXPECT_EQ(g.Row, 2);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   KabukaGridSpaceKey(g);
   EXPECT_EQ(g.Row, 2);
   KabukaGridKakudaiSet(g);  // row 2 shows bar 999
@@ -229,7 +229,7 @@ TEST_F(PriceGridTest, SpaceStepsAndEnlargedViewHandOver) {
 TEST_F(PriceGridTest, DeleteNeedsPermissionAndTwoAnswers) {
   const Series days = DailySeries(Day(2023, 10, 6));
   MakeStore(1301, 2, days);
-  Load("Day");
+  Load(AshiType::Day);
   ASSERT_EQ(BarArray[1000].Date, Day(2023, 10, 6));
 
   KabukaGridDelete(g);  // corrections not allowed: nothing at all
@@ -246,14 +246,14 @@ TEST_F(PriceGridTest, DeleteNeedsPermissionAndTwoAnswers) {
   EXPECT_EQ(g.Cell(1, 1), "");
   EXPECT_EQ(Stored(1, 1301, 2, 1000).Date, Day(2023, 10, 6));  // the store is untouched
 
-  Load("Day");
+  Load(AshiType::Day);
   {
     velmora_test::ScriptedDialogs dialogs;
     dialogs.Input("").Input("");
     KabukaGridDelete(g);
   }
   EXPECT_EQ(SplitAdjustOff, 1);
-  Load("Day");
+  Load(AshiType::Day);
   EXPECT_EQ(ValidBarCount, 0);
   EXPECT_EQ(KabukaCrrctnToggle(), "F1修正不可");
 }

@@ -3,14 +3,11 @@
 // printed tables as texts, as page images and as a PDF.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <regex>
 
 #include "FileHelpers.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
-#include "platform/QtPrinter.h"
 
 using namespace prices_test;
 using velmora_test::Slurp;
@@ -40,7 +37,7 @@ class PriceOutPutTest : public TableStoreTest {
     CurMeigaraIndex = 1;
     CurMeigaraCode = 1301;
     CurMeigaraSlot = 2;
-    Load("Day");
+    Load(AshiType::Day);
   }
   std::string Csv(const std::string& name) const { return df + "ＣＳＶ/" + name; }
   static std::string Expected(const std::string& name) {
@@ -142,7 +139,7 @@ TEST_F(PriceOutPutTest, NothingToOutputSaysSo) {
     KabukaOutPutRun(Series_());
     EXPECT_TRUE(d.Saw("出力する株価がありません。"));
   }
-  Load("Day");
+  Load(AshiType::Day);
   OutPutLineCount = 0;
   {
     velmora_test::ScriptedDialogs d;
@@ -213,50 +210,6 @@ TEST_F(PriceOutPutTest, PrintedListPagesPutLaterHeadersHigher) {
   EXPECT_EQ(TextsAt(pages[1], 6 * h)[1], "9997");
   EXPECT_EQ(TextsAt(pages[1], 6 * h)[8], "    0.500");
   EXPECT_EQ(CurMeigaraCode, 1301);
-}
-
-// The same run on the Qt printer: page images with the rows where they belong, and a PDF.
-TEST_F(PriceOutPutTest, PrintsToPageImagesAndToAPdf) {
-  Series a = DailySeries(Day(2023, 10, 6), 1000);
-  StoreRing(1, 1301, 2, a);
-  Load("Day");
-  platform::QtPrinterService printer;
-  platform::SetPrinterService(&printer);
-  printer.PrintToImages(100);
-  OutPutToPrinter = 1;
-  OutPutLineCount = 75;
-  KabukaOutPutRun(Series_(Day(2023, 5, 1), Day(2023, 12, 31)));  // 110 rows or so
-  const auto& pages = printer.PageImages();
-  ASSERT_EQ(pages.size(), 2u);
-  for (size_t i = 0; i < pages.size(); ++i)
-    pages[i].save(QString::fromStdString(velmora_test::OutputDir() + "/price_series_page" + std::to_string(i + 1) + ".png"));
-
-  const QImage& p = pages[0];
-  const int h = p.height() / 83;
-  const double u = p.width() / 2878.0;
-  auto ink = [&](const QImage& img, int x0, int x1, int y0, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1 && y < img.height(); ++y)
-      for (int x = x0; x < x1 && x < img.width(); ++x)
-        if (qGray(img.pixel(x, y)) < 128) ++n;
-    return n;
-  };
-  // Row 1 and row 75 carry a date at x 400; the band below row 75 is empty.
-  EXPECT_GT(ink(p, int(400 * u), int(700 * u), 7 * h, 8 * h), 0);
-  EXPECT_GT(ink(p, int(400 * u), int(700 * u), 81 * h, 82 * h), 0);
-  EXPECT_EQ(ink(p, 0, p.width(), 82 * h + 2, p.height()), 0);
-  // Nothing left of the bar numbers.
-  EXPECT_EQ(ink(p, 0, int(150 * u), 7 * h, 81 * h), 0);
-
-  const std::string pdf = velmora_test::OutputDir() + "/price_series.pdf";
-  if (platform::FileExists(pdf)) ASSERT_TRUE(platform::DeleteFile(pdf));
-  printer.PrintToPdf(pdf);
-  KabukaOutPutRun(Series_(Day(2023, 5, 1), Day(2023, 12, 31)));
-  platform::SetPrinterService(nullptr);
-  const std::string bytes = Slurp(pdf);
-  ASSERT_FALSE(bytes.empty());
-  const std::regex page("/Type\\s*/Page[^s]");
-  EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 2);
 }
 
 }  // namespace

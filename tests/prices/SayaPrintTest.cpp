@@ -4,6 +4,7 @@
 
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
+#include "frame/Navigator.h"
 #include "prices/SayaKabukaPrint.h"
 #include "util/DateCalc.h"
 
@@ -48,7 +49,7 @@ TEST(SayaPrintTest, PagesOfAHundredBarsWithHeaders) {
     EXPECT_EQ(TextsAt(p, h).front(), "No");
     EXPECT_EQ(TextsAt(p, h).back(), "ＭＡ２６");
   }
-  auto rows = [&](const std::vector<velmora_test::PrintedText>& p) {
+  auto rows = [&](const velmora_test::PrintedPage& p) {
     int n = 0;
     for (const auto& t : p) n += t.x == 80;
     return n;
@@ -80,6 +81,18 @@ TEST(SayaPrintTest, AverageChangeColumns) {
   EXPECT_EQ(cells(4), (std::vector<std::string>{"102", "-", "-49"}));
 }
 
+TEST(SayaPrintTest, TheSeriesComesFromTheSpreadChart) {
+  velmora_test::RecordingPrinter printer(2878, 1020);
+  nav::Register(nav::SayaPrintSource, [](SayaPrintSourceType& s) {
+    s = Source(1, 3);
+    return true;
+  });
+  SayaKabukaPrint();
+  nav::Unregister(nav::SayaPrintSource.name);
+  ASSERT_EQ(printer.documents.size(), 1u);
+  EXPECT_EQ(velmora_test::TextsAt(printer.documents[0].pages[0], 40)[0], "   3");
+}
+
 TEST(SayaPrintTest, EmptyRangePrintsTheHeadersAndNoSeriesSaysSo) {
   velmora_test::RecordingPrinter printer(2878, 1020);
   SayaKabukaPrint(Source(5, 4));
@@ -88,8 +101,7 @@ TEST(SayaPrintTest, EmptyRangePrintsTheHeadersAndNoSeriesSaysSo) {
   EXPECT_EQ(printer.documents[0].pages[0].size(), 14u);  // 3 header texts, 11 headings
 
   velmora_test::ScriptedDialogs d;
-  SayaPrintSourceLink = nullptr;
-  SayaKabukaPrint();
+  SayaKabukaPrint();  // no spread chart offers a series
   EXPECT_TRUE(d.Saw("鞘の株価がありません。"));
   EXPECT_EQ(printer.begun, 1);
 }

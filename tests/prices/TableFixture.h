@@ -11,7 +11,6 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "frame/StartUp.h"
 #include "prices/KabukaKakudai.h"
 #include "prices/KabukaOutPut.h"
 #include "prices/Kabudisp.h"
@@ -75,22 +74,7 @@ class TableStoreTest : public PriceStoreTest {
 
   void SetUp() override {
     PriceStoreTest::SetUp();
-    ChartCalReset();
-    ChartDrawReset();
-    ChartLinReset();
-    ResetFrameState();
-    ResetKabudisp();
-    ResetKabukaKakudai();
-    ResetKabukaOutPut();
     TeisuRec.KabukaHyojiJun = 1;
-  }
-  void TearDown() override {
-    ResetKabudisp();
-    ResetKabukaKakudai();
-    ResetKabukaOutPut();
-    ChartCalReset();
-    ChartDrawReset();
-    PriceStoreTest::TearDown();
   }
 
   int32_t RingPos(int32_t kind) const {
@@ -132,7 +116,7 @@ class TableStoreTest : public PriceStoreTest {
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
   }
-  void Load(const char* ashi) {
+  void Load(AshiType ashi) {
     CurAshi = ashi;
     KabukaLoad(CurMeigaraCode, CurMeigaraSlot, 1000, 1000);
   }

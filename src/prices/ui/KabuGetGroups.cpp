@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <exception>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
@@ -156,7 +156,7 @@ void KabuBunkatsuGroup::Open(int left, int top) {
   raise();
   EditOrbelinBunkatuYear->setText(QString::number(YearOf(platform::Today())));
   Guarded([this] {
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     KabukaLoad(CurMeigaraCode, CurMeigaraSlot, 1000, 1000);
     PickerSet(Period.Finish, BarArray[1000].Date);
     RadioGroupKabuBunkatsuKubunClick();

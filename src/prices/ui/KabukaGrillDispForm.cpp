@@ -9,18 +9,18 @@
 #include <QTableWidget>
 #include <exception>
 
-#include "frame/StartUp.h"
+#include "app/AppState.h"
+#include "frame/Navigator.h"
 #include "platform/Dialogs.h"
-#include "platform/Keys.h"
+#include "platform/ui/Keys.h"
 #include "platform/Pump.h"
-#include "platform/QtCanvas.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/VirtualKeys.h"
 #include "prices/Guarded.h"
 #include "prices/KabukaAd.h"
 #include "prices/SayaKabukaPrint.h"
 #include "prices/ui/KabukaKakudaiDispForm.h"
 #include "prices/ui/KabukaOutPutForm.h"
-#include "prices/ui/PricesOpen.h"
 #include "store/TeisuIO.h"
 
 QPointer<TKabukaGrillDispForm> KabukaGrillDispForm;
@@ -160,6 +160,14 @@ void TKabukaGrillDispForm::KabukaGridMouseUp(int col, int row) {
   GridShow();
 }
 
+// Home and Ctrl+Left go on to the stock's results (not in the pair context);
+// End and Ctrl+Right only leave.
+void TKabukaGrillDispForm::Leave(bool toResults) {
+  close();
+  if (toResults && ChartKind != ChartKindType::Saya)
+    nav::Open(nav::GyosekiHyojiOpen, [](const std::string& line) { platform::ShowMessage(line); });
+}
+
 void TKabukaGrillDispForm::FormKeyDown(int vk, uint8_t shift) {
   using namespace platform;
   const bool ctrl = (shift & ssCtrl) != 0;
@@ -175,16 +183,11 @@ void TKabukaGrillDispForm::FormKeyDown(int vk, uint8_t shift) {
       break;
     case VK_HOME:
     case VK_END:
-      // Home goes on to the stock's results (not from the spread chart).
-      close();
-      if (vk == VK_HOME && ChartKind != "鞘") PricesOpen("GyosekiHyojiOpen");
+      Leave(vk == VK_HOME);
       break;
     case VK_LEFT:
     case VK_RIGHT:
-      if (ctrl) {
-        close();
-        if (vk == VK_LEFT && ChartKind != "鞘") PricesOpen("GyosekiHyojiOpen");
-      }
+      if (ctrl) Leave(vk == VK_LEFT);
       break;
     case VK_F1: KabukaCrrctnAuth->trigger(); break;
     case VK_F5: Kakudai->trigger(); break;

@@ -53,6 +53,7 @@ class TKabukaGrillDispForm : public QMainWindow {
 
  private:
   void CrrctnShow();
+  void Leave(bool toResults);
   KabukaGridType grid_;
 };
 

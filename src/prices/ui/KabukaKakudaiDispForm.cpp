@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <exception>
 
-#include "chart/ChartDraw.h"
+#include "frame/Navigator.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
@@ -16,6 +16,13 @@
 #include "prices/ui/KabukaGrillDispForm.h"
 
 QPointer<TKabukaKakudaiDispForm> KabukaKakudaiDispForm;
+
+namespace {
+// The chart window takes the screen back.
+void ChartOpen() {
+  nav::Open(nav::ChartDisp, [](const std::string& line) { platform::ShowMessage(line); });
+}
+}  // namespace
 
 TKabukaKakudaiDispForm::TKabukaKakudaiDispForm() {
   setObjectName("KabukaKakudaiDispForm");
@@ -69,7 +76,7 @@ void TKabukaKakudaiDispForm::FormKeyDown(int vk, uint8_t shift) {
     case VK_ESCAPE:
       RunFlag = 0;
       close();
-      ChartDispAny();
+      ChartOpen();
       break;
     case VK_SPACE:
       if (KakudaiStep((shift & ssShift) ? 1 : -1, false)) KabukaKakudaiDraw();
@@ -90,7 +97,7 @@ void TKabukaKakudaiDispForm::FormKeyDown(int vk, uint8_t shift) {
     case VK_OEM_COPY:
       close();
       KabukaGrillRelease();
-      ChartDispAny();
+      ChartOpen();
       break;
     case VK_F1: TokuteiBiClick(); break;
     case VK_F2: KobetuMeigaraClick(); break;

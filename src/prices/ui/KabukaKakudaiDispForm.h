@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "platform/CanvasWidget.h"
+#include "platform/ui/CanvasWidget.h"
 
 class QAction;
 

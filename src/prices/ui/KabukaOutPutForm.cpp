@@ -13,9 +13,9 @@
 #include <QRadioButton>
 #include <exception>
 
-#include "frame/StartUp.h"
+#include "app/AppState.h"
 #include "platform/Dialogs.h"
-#include "platform/Keys.h"
+#include "platform/ui/Keys.h"
 #include "platform/Printer.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
