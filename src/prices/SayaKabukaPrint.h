@@ -24,9 +24,7 @@ struct SayaPrintSourceType {
   std::function<SayaPrintBarType(int32_t k)> Bar;  // bar k (k - 1 is read for the change)
 };
 
-// The spread chart installs it; false when there is no spread series.
-extern std::function<bool(SayaPrintSourceType&)> SayaPrintSourceLink;
-
-// Prints the table (the grid window's "F11鞘株価印刷").
+// Prints the table (the grid window's "F11鞘株価印刷") from the series the
+// spread chart offers through the navigator (nav::SayaPrintSource).
 void SayaKabukaPrint();
 void SayaKabukaPrint(const SayaPrintSourceType& source);
