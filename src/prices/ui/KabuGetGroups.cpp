@@ -25,7 +25,6 @@
 
 namespace {
 
-const QDate kDayZero(1899, 12, 30);
 QString Q(const char* s) { return QString::fromUtf8(s); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -57,9 +56,6 @@ QDateEdit* Picker(QWidget* parent, const char* name, int x, int y) {
 
 
 }  // namespace
-
-int32_t PickerDay(const QDateEdit* picker) { return static_cast<int32_t>(kDayZero.daysTo(picker->date())); }
-void PickerSet(QDateEdit* picker, int32_t day) { picker->setDate(kDayZero.addDays(day)); }
 
 void PeriodButtons::Build(QWidget* parent, int x, int y) {
   Today = Button(parent, "ButtonToday", "本日", x, y, 45);

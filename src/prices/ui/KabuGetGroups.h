@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <cstdint>
 
+#include "prices/ui/DayPicker.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
@@ -78,7 +80,3 @@ class SinyouZanFields : public QGroupBox {
             *EditNameEnd = nullptr;
   void Preset();
 };
-
-// Day numbers and the pickers.
-int32_t PickerDay(const QDateEdit* picker);
-void PickerSet(QDateEdit* picker, int32_t day);

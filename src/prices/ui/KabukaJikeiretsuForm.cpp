@@ -20,6 +20,7 @@
 #include "platform/ui/QtPump.h"
 #include "platform/Shell.h"
 #include "prices/KabukaGt.h"
+#include "prices/ui/DayPicker.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
@@ -33,23 +34,20 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-const QDate kDayZero(1899, 12, 30);
 // "～最新株価期日" beside the start-date picker.
 constexpr int kLabel12Left = 460;
-int32_t DayOf(const QDateEdit* e) { return static_cast<int32_t>(kDayZero.daysTo(e->date())); }
-void SetDay(QDateEdit* e, int32_t d) { e->setDate(kDayZero.addDays(d)); }
 
 // Same month and day n years on; a 29 February that does not exist is refused.
 bool YearStep(QDateEdit* e, int n) {
   int y, m, d;
-  DecodeDay(DayOf(e), y, m, d);
+  DecodeDay(PickerDay(e), y, m, d);
   const int32_t to = EncodeDay(y + n, m, d);
   if (to == 0) {
     platform::ShowWarning(std::to_string(y + n) + "年" + std::to_string(m) + "月" + std::to_string(d) +
                           "日は日付ではありません。");
     return false;
   }
-  SetDay(e, to);
+  PickerSet(e, to);
   return true;
 }
 
@@ -142,10 +140,10 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
     Label11->move(250, 100);
     Label11->adjustSize();
     DateTimePickerAshiGouseiStart = Picker(b, 320, 96);
-    SetDay(DateTimePickerAshiGouseiStart, EncodeDay(2017, 1, 1));
+    PickerSet(DateTimePickerAshiGouseiStart, EncodeDay(2017, 1, 1));
     GouseiStartDate = EncodeDay(2017, 1, 1);
     connect(DateTimePickerAshiGouseiStart, &QDateEdit::dateChanged, this,
-            [this] { GouseiStartDate = DayOf(DateTimePickerAshiGouseiStart); });
+            [this] { GouseiStartDate = PickerDay(DateTimePickerAshiGouseiStart); });
     Label12 = new QLabel(QString::fromUtf8("～最新株価期日"), b);
     Label12->move(kLabel12Left, 100);
     Label12->adjustSize();
@@ -160,8 +158,8 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
       Label12->move(kLabel12Left, Label12->y());
       Label11->setText(QString::fromUtf8("開始期日"));
       DateTimePickerAshiGouseiStart->show();
-      SetDay(DateTimePickerAshiGouseiStart, YearFirstDay(platform::Today()));
-      GouseiStartDate = DayOf(DateTimePickerAshiGouseiStart);
+      PickerSet(DateTimePickerAshiGouseiStart, YearFirstDay(platform::Today()));
+      GouseiStartDate = PickerDay(DateTimePickerAshiGouseiStart);
     });
     connect(ButtonAshiGouseiFullKikan, &QPushButton::clicked, this, [this] {
       Label11->setText(QString::fromUtf8("最ＯＬＤ株価期日"));
@@ -214,22 +212,22 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
     click(ButtonJikeiretuDo, &TKabukaJikeiretuForm::ButtonJikeiretuDoClick);
     endButton(b, 110, 130);
     connect(ButtonYear83, &QPushButton::clicked, this,
-            [this] { SetDay(DateTimePickerYahooJiteiretuStart, EncodeDay(2019, 1, 1)); });
+            [this] { PickerSet(DateTimePickerYahooJiteiretuStart, EncodeDay(2019, 1, 1)); });
     connect(ButtonThisYear, &QPushButton::clicked, this,
-            [this] { SetDay(DateTimePickerYahooJiteiretuStart, YearFirstDay(platform::Today())); });
+            [this] { PickerSet(DateTimePickerYahooJiteiretuStart, YearFirstDay(platform::Today())); });
     connect(ButtonPrevYear, &QPushButton::clicked, this, [this] { YearStep(DateTimePickerYahooJiteiretuStart, -1); });
     connect(DateTimePickerYahooJiteiretuStart, &QDateEdit::dateChanged, this, [this] {
-      const int32_t s = DayOf(DateTimePickerYahooJiteiretuStart);
-      if (s > DayOf(DateTimePickerYahooJiteiretuEnd)) SetDay(DateTimePickerYahooJiteiretuEnd, s);
+      const int32_t s = PickerDay(DateTimePickerYahooJiteiretuStart);
+      if (s > PickerDay(DateTimePickerYahooJiteiretuEnd)) PickerSet(DateTimePickerYahooJiteiretuEnd, s);
       WorkDate = TradingDayOnOrAfter(s);
-      if (WorkDate != s) SetDay(DateTimePickerYahooJiteiretuStart, WorkDate);
+      if (WorkDate != s) PickerSet(DateTimePickerYahooJiteiretuStart, WorkDate);
     });
     connect(DateTimePickerYahooJiteiretuEnd, &QDateEdit::dateChanged, this, [this] {
-      const int32_t s = DayOf(DateTimePickerYahooJiteiretuStart), e = DayOf(DateTimePickerYahooJiteiretuEnd);
-      if (s > e) SetDay(DateTimePickerYahooJiteiretuEnd, s);
-      const int32_t end = DayOf(DateTimePickerYahooJiteiretuEnd);
+      const int32_t s = PickerDay(DateTimePickerYahooJiteiretuStart), e = PickerDay(DateTimePickerYahooJiteiretuEnd);
+      if (s > e) PickerSet(DateTimePickerYahooJiteiretuEnd, s);
+      const int32_t end = PickerDay(DateTimePickerYahooJiteiretuEnd);
       WorkDate = TradingDayOnOrBefore(end);
-      if (WorkDate != end) SetDay(DateTimePickerYahooJiteiretuEnd, WorkDate);
+      if (WorkDate != end) PickerSet(DateTimePickerYahooJiteiretuEnd, WorkDate);
       CheckBoxJyojyoTeishi->hide();
       CheckBoxSinkiJyojo->hide();
     });
@@ -296,9 +294,9 @@ void TKabukaJikeiretuForm::FormCreate() {
   if (KabuGetFormExists() && KabuGetWindow.SetRunning) KabuGetWindow.SetRunning(false);
   // The history's last date: today from 22:00, else yesterday, back to a trading day.
   const int32_t today = platform::Today();
-  SetDay(DateTimePickerYahooJiteiretuEnd, platform::TimeOfDaySeconds() >= 22 * 3600 ? today : today - 1);
-  WorkDate = TradingDayOnOrBefore(DayOf(DateTimePickerYahooJiteiretuEnd));
-  SetDay(DateTimePickerYahooJiteiretuEnd, WorkDate);
+  PickerSet(DateTimePickerYahooJiteiretuEnd, platform::TimeOfDaySeconds() >= 22 * 3600 ? today : today - 1);
+  WorkDate = TradingDayOnOrBefore(PickerDay(DateTimePickerYahooJiteiretuEnd));
+  PickerSet(DateTimePickerYahooJiteiretuEnd, WorkDate);
   CheckBoxJyojyoTeishi->hide();
   CheckBoxSinkiJyojo->hide();
 }
@@ -513,8 +511,8 @@ void TKabukaJikeiretuForm::ButtonJikeiretuDoClick() {
   HistoryDownloadParams p;
   p.startCodeText = S(EditJikeiretuCodeStart->text());
   p.endCodeText = S(EditJikeiretuCodeEnd->text());
-  p.firstDate = DayOf(DateTimePickerYahooJiteiretuStart);
-  p.lastDate = DayOf(DateTimePickerYahooJiteiretuEnd);
+  p.firstDate = PickerDay(DateTimePickerYahooJiteiretuStart);
+  p.lastDate = PickerDay(DateTimePickerYahooJiteiretuEnd);
   p.unique = CheckBoxJikeiretuUnique->isChecked();
   Run([&] { JikeiretuKabukaDownload(p); });
 }
@@ -523,8 +521,8 @@ void TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick() {
   SinyouZanParams p;
   p.startCodeText = S(EditSinyouZanCodeStart->text());
   p.endCodeText = S(EditSinyouZanCodeEnd->text());
-  p.firstDate = DayOf(DateTimePickerYahooSinyoZanStart);
-  p.lastDate = DayOf(DateTimePickerYahooSinyoZanEnd);
+  p.firstDate = PickerDay(DateTimePickerYahooSinyoZanStart);
+  p.lastDate = PickerDay(DateTimePickerYahooSinyoZanEnd);
   p.includeSuspended = CheckBoxSinyoZanJyojyoTeishi->isChecked();
   p.textOut = CheckBoxSiyoZanTextOut->isChecked();
   p.directRead = CheckBoxSinyopZanDirectRead->isChecked();
@@ -579,7 +577,7 @@ TKabukaJikeiretuForm* Open() {
     if (KabukaJikeiretuForm) KabukaJikeiretuForm->EditHozonDir->setText(Q(d));
   };
   JikeiretuWindow.SetSinyouStartDate = [](int32_t d) {
-    if (KabukaJikeiretuForm) SetDay(KabukaJikeiretuForm->DateTimePickerYahooSinyoZanStart, d);
+    if (KabukaJikeiretuForm) PickerSet(KabukaJikeiretuForm->DateTimePickerYahooSinyoZanStart, d);
   };
   f->show();
   f->raise();
@@ -623,8 +621,8 @@ void JikeiretuKabukaDLOpen() {
   FrameDraw();
   f->ShowOnly(f->GroupBoxJikeiretu, 100, 100);
   const int32_t today = platform::Today();
-  SetDay(f->DateTimePickerYahooJiteiretuEnd, platform::TimeOfDaySeconds() >= 22 * 3600 ? today : today - 1);
-  SetDay(f->DateTimePickerYahooJiteiretuStart, EncodeDay(2019, 7, 3));
+  PickerSet(f->DateTimePickerYahooJiteiretuEnd, platform::TimeOfDaySeconds() >= 22 * 3600 ? today : today - 1);
+  PickerSet(f->DateTimePickerYahooJiteiretuStart, EncodeDay(2019, 7, 3));
   if (MeigaraCount >= 1) {
     const int32_t first = JikeiretuStartCode("6087");
     f->EditJikeiretuCodeStart->setText(Q(std::to_string(first)));
@@ -659,8 +657,8 @@ void JikeiretuSinyouZanDLOpen() {
   MeigaraListLoad();
   FrameDraw();
   f->ShowOnly(f->GroupBoxJikeiretuSinyoZan, 100, 100);
-  SetDay(f->DateTimePickerYahooSinyoZanStart, EncodeDay(1999, 3, 1));
-  SetDay(f->DateTimePickerYahooSinyoZanEnd, platform::Today());
+  PickerSet(f->DateTimePickerYahooSinyoZanStart, EncodeDay(1999, 3, 1));
+  PickerSet(f->DateTimePickerYahooSinyoZanEnd, platform::Today());
   f->EditSinyouZanCodeStart->setText("1001");
   f->EditSinyouZanConameStart->setText(Q(ListName(1001)));
   f->EditSinyouZanCodeEnd->setText("9997");

@@ -20,16 +20,13 @@
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "prices/Kabudisp.h"
+#include "prices/ui/DayPicker.h"
 #include "store/ListIO.h"
 #include "util/TextAdm.h"
 
 QPointer<TKabukaOutPutForm> KabukaOutPutForm;
 
 namespace {
-
-const QDate kDayZero(1899, 12, 30);
-QDate ToQDate(int32_t d) { return kDayZero.addDays(d); }
-int32_t FromQDate(const QDate& q) { return static_cast<int32_t>(kDayZero.daysTo(q)); }
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -156,16 +153,16 @@ TKabukaOutPutForm::~TKabukaOutPutForm() {
 }
 
 void TKabukaOutPutForm::SetPeriod(int32_t start, int32_t end) {
-  DateTimePickerStart->setDate(ToQDate(start));
-  DateTimePickerEnd->setDate(ToQDate(end));
+  PickerSet(DateTimePickerStart, start);
+  PickerSet(DateTimePickerEnd, end);
   FileNameShow();
 }
 
 KabukaOutPutChoice TKabukaOutPutForm::Choice() const {
   KabukaOutPutChoice c;
   c.Kind = KindList->isChecked() ? 1 : 0;
-  c.StartDate = FromQDate(DateTimePickerStart->date());
-  c.EndDate = FromQDate(DateTimePickerEnd->date());
+  c.StartDate = PickerDay(DateTimePickerStart);
+  c.EndDate = PickerDay(DateTimePickerEnd);
   c.Tab = RadioButtonTub->isChecked();
   c.NewestFirst = !RadioButtonJikeiretu->isChecked();
   return c;
