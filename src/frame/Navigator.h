@@ -107,6 +107,7 @@ inline constexpr Key<void()> HideMainForm{"HideMainForm"};    // remembers the m
 // creation shows the title screen).
 inline constexpr Key<bool()> MainFormRestore{"MainFormRestore"};
 inline constexpr Key<void(const std::string& file, const std::string& caption)> MemoFormOpen{"MemoFormOpen"};
+inline constexpr Key<void()> MemoFormRelease{"MemoFormRelease"};  // the memo window released when open
 
 // The stock chart (RegisterChartWindows).
 inline constexpr Key<void()> ChartFirstUseSetup{"ChartFirstUseSetup"};  // the chart from the main menu
@@ -125,6 +126,8 @@ inline constexpr Key<void(uint8_t mode)> KabukaSyutokuSetteiDisp{"KabukaSyutokuS
 inline constexpr Key<void()> KabukaGrillDisp{"KabukaGrillDisp"};
 
 // Settings window: created when absent and shown; returns by TeisuOpener.
+// The opener sets TeisuOpener first, and TeisuSetPage (settings/TeisuSetCore.h)
+// for the page it wants shown (TeisuSetOpenerApply does both).
 inline constexpr Key<void()> TeisuSetForm{"TeisuSetForm"};
 
 // Stock lists and screens.
@@ -144,6 +147,8 @@ inline constexpr Key<void()> WeekEnergySimRun{"WeekEnergySimRun"};  // the weekl
 inline constexpr Key<void(int32_t unused)> TamaChoOpen{"TamaChoOpen"};  // returns by TamaCallerName
 inline constexpr Key<void()> OrderDisp{"OrderDisp"};
 inline constexpr Key<void()> PortFolioDisp{"PortFolioDisp"};  // returns by PortFolioCallerName
+inline constexpr Key<void()> TamaLoad{"TamaLoad"};          // the book of CurAccountNo loaded
+inline constexpr Key<void()> TamaGridDisp{"TamaGridDisp"};  // the position book's grid drawn again
 
 // Company results.
 inline constexpr Key<void()> GyskGetForm{"GyskGetForm"};  // results import window, created when absent, shown
@@ -171,3 +176,4 @@ inline constexpr Key<bool(SayaPrintSourceType& source)> SayaPrintSource{"SayaPri
 void RegisterFrameWindows();
 void RegisterChartWindows();
 void RegisterPricesWindows();
+void RegisterSettingsWindows();
