@@ -22,11 +22,11 @@
 #include "prices/ui/KabukaGrillDispForm.h"
 #include "prices/ui/KabukaJikeiretsuForm.h"
 #include "prices/ui/KabukaSyutokuSetteiForm.h"
-#include "store/ListIO.h"
-#include "store/WebHosts.h"
 #include "store/FormPosIO.h"
 #include "store/KabukaIO.h"
+#include "store/ListIO.h"
 #include "store/TeisuIO.h"
+#include "store/WebHosts.h"
 
 TKabuGetForm* KabuGetForm = nullptr;
 
