@@ -24,8 +24,8 @@ namespace {
 
 const KabuBunkatsuKubunType kKubun[KabuBunkatsuKubunCount] = {
     {"株式分割　(～２００６)", "株式分割等", "/mst/servlet/ITS/info/StockSplit?searchYear=", false},
-    {"合併併合　(～２００６)", "合併、株式移転、株式交換、株式併合", "/mst/servlet/ITS/info/CorporateAction?searchYear=",
-     false},
+    {"合併併合　(～２００６)", "合併、株式移転、株式交換、株式併合",
+     "/mst/servlet/ITS/info/CorporateAction?searchYear=", false},
     {"上場市場変更（過去3年）", "上場市場変更", "/mst/servlet/ITS/info/CaRelocation?searchYear=", true},
     {"売買単位変更（過去3年）", "売買単位変更", "/mst/servlet/ITS/info/CaChangeUnit?searchYear=", true},
     {"上場廃止（過去3年）", "上場廃止", "/mst/servlet/ITS/info/CaDelisting?searchYear=", true},
@@ -45,9 +45,12 @@ std::string Untagged(const std::string& s) {
   std::string out;
   bool tag = false;
   for (char ch : s) {
-    if (ch == '<') tag = true;
-    else if (ch == '>') tag = false;
-    else if (!tag) out += ch;
+    if (ch == '<')
+      tag = true;
+    else if (ch == '>')
+      tag = false;
+    else if (!tag)
+      out += ch;
   }
   return Trim(out);
 }
@@ -108,7 +111,8 @@ std::string KabuBunkatsuTempPath() { return DataFolder + "株式分割/株式分
 
 void KabuBunkatsuSiteShow(int32_t item, const std::string& yearText) {
   if (!WebHostConfigured(webhost::Broker))
-    return platform::ShowMessage("証券会社のページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
+    return platform::ShowMessage("証券会社のページの接続先が設定されていません。（" + std::string(WebHostsFileName) +
+                                 "）");
   const std::string url = KabuBunkatsuUrl(item, yearText);
   if (url.empty()) return platform::ShowMessage(kNoPage);
   platform::OpenWebPage(url);
@@ -171,7 +175,8 @@ void KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
   const KabuBunkatsuKubunType& kubun = KabuBunkatsuKubun(item);
   if (!kubun.Download) return;
   if (!WebHostConfigured(webhost::Broker))
-    return platform::ShowMessage("証券会社のページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
+    return platform::ShowMessage("証券会社のページの接続先が設定されていません。（" + std::string(WebHostsFileName) +
+                                 "）");
   const std::string year = Trim(yearText);
   const std::string url = KabuBunkatsuUrl(item, year);
   if (url.empty()) return platform::ShowMessage(kNoPage);
@@ -207,9 +212,12 @@ void KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
       while ((p = line.find("</tr>")) != std::string::npos) {
         const std::string row = line.substr(0, p + 5);
         line.erase(0, p + 5);
-        if (item == 2) KabuBunkatsuMarketRow(row);
-        else if (item == 3) KabuBunkatsuUnitRow(row);
-        else KabuBunkatsuDelistRow(row);
+        if (item == 2)
+          KabuBunkatsuMarketRow(row);
+        else if (item == 3)
+          KabuBunkatsuUnitRow(row);
+        else
+          KabuBunkatsuDelistRow(row);
       }
     }
   } catch (const EConvertError& e) {
@@ -224,7 +232,8 @@ void KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
   StatusText(780, 30, TimeText(elapsed));
   MeigaraListLoad();
   if (!found)
-    return platform::ShowMessage("ページに" + year + "年の「" + kubun.Heading + "」の表がありませんでした。何も読んでいません。");
+    return platform::ShowMessage("ページに" + year + "年の「" + kubun.Heading +
+                                 "」の表がありませんでした。何も読んでいません。");
   platform::ShowMessage("終わったよ！");
 }
 

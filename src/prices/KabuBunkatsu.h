@@ -43,6 +43,6 @@ struct KabuCodeName {
 KabuCodeName KabuBunkatsuRangeStock(int32_t code, bool start);
 
 // The period buttons (day numbers).
-int32_t PeriodThisMonth(int32_t today);        // "本日": first day of the month
-int32_t PeriodYearBack(int32_t date);          // "前年": first of the month a year earlier
-int32_t PeriodYearOn(int32_t date);            // "次年": 1 January of the next year
+int32_t PeriodThisMonth(int32_t today);  // "本日": first day of the month
+int32_t PeriodYearBack(int32_t date);    // "前年": first of the month a year earlier
+int32_t PeriodYearOn(int32_t date);      // "次年": 1 January of the next year

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "app/AppState.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "app/AppState.h"
 #include "platform/Dialogs.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -145,8 +145,7 @@ void KabukaGridFill(KabukaGridType& g) {
   const int32_t n = LoadedBarCount;
   const bool newestFirst = TeisuRec.KabukaHyojiJun == 1;
   Shape(g);
-  for (int32_t r = 1; r <= n && r <= 1001; ++r)
-    g.Cell(0, r) = PadLeft(std::to_string(newestFirst ? n - r + 1 : r), 5);
+  for (int32_t r = 1; r <= n && r <= 1001; ++r) g.Cell(0, r) = PadLeft(std::to_string(newestFirst ? n - r + 1 : r), 5);
   g.RowCount = 2;
   for (int32_t i = n; i >= 1; --i) {
     ++g.RowCount;
@@ -214,8 +213,10 @@ void KabukaGridDelete(KabukaGridType& g) {
 }
 
 void KabukaGridSpaceKey(KabukaGridType& g) {
-  if (CurAshi == AshiType::Week) g.Row -= 1;
-  else if (CurAshi == AshiType::Month) g.Row -= 2;
+  if (CurAshi == AshiType::Week)
+    g.Row -= 1;
+  else if (CurAshi == AshiType::Month)
+    g.Row -= 2;
   if (g.Row < 0) g.Row = 0;
 }
 

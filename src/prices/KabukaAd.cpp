@@ -5,13 +5,13 @@
 #include <cmath>
 #include <string>
 
+#include "app/AppState.h"
 #include "platform/Dialogs.h"
 #include "platform/Journal.h"
 #include "prices/Kabudisp.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
-#include "app/AppState.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -32,7 +32,8 @@ bool StoredRecordGet(int32_t code, int32_t slot, int32_t b, KabukaDiskRecordType
 // Writes a record at bar b of the current kind's file.
 void StoredRecordPut(int32_t code, int32_t slot, int32_t b, const KabukaDiskRecordType& rec) {
   if (KabukaFileOpen(code) == 0)
-    throw platform::IoError(platform::Status::Error("株価ファイルがありません。", KabukaFileName(CurAshi, code / 1000)));
+    throw platform::IoError(
+        platform::Status::Error("株価ファイルがありません。", KabukaFileName(CurAshi, code / 1000)));
   const platform::Status written = KabukaFile.Write(KabukaBarRecordNo(slot, b), &rec);
   KabukaFile.Close();
   platform::ThrowIfFailed(written);
@@ -58,10 +59,14 @@ double AdjustRatio(int32_t date) {
 // Price fields by grid column.
 int32_t KabukaBarRecordType::*PriceField(int32_t col) {
   switch (col) {
-    case 2: return &KabukaBarRecordType::Open;
-    case 3: return &KabukaBarRecordType::High;
-    case 4: return &KabukaBarRecordType::Low;
-    default: return &KabukaBarRecordType::Close;
+    case 2:
+      return &KabukaBarRecordType::Open;
+    case 3:
+      return &KabukaBarRecordType::High;
+    case 4:
+      return &KabukaBarRecordType::Low;
+    default:
+      return &KabukaBarRecordType::Close;
   }
 }
 
@@ -206,11 +211,16 @@ void KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row) {
     CurMeigaraCode = MeigaraList[CurMeigaraIndex].Code;
     CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
   }
-  if (col == 1) DateCorrect(g, col, row, b, t);
-  else if (col >= 2 && col <= 5) PriceCorrect(g, col, row, b, t);
-  else if (col == 7) VolumeCorrect(g, col, row, b, t);
-  else if (col == 8) SplitCorrect(g, col, row, b, t);
-  else if (CurAshi == AshiType::Week && (col == 13 || col == 14)) MarginCorrect(g, col, row, b, t);
+  if (col == 1)
+    DateCorrect(g, col, row, b, t);
+  else if (col >= 2 && col <= 5)
+    PriceCorrect(g, col, row, b, t);
+  else if (col == 7)
+    VolumeCorrect(g, col, row, b, t);
+  else if (col == 8)
+    SplitCorrect(g, col, row, b, t);
+  else if (CurAshi == AshiType::Week && (col == 13 || col == 14))
+    MarginCorrect(g, col, row, b, t);
 }
 
 void BunkatuAshiBuild(int32_t s) {
@@ -275,7 +285,7 @@ bool BunkatuAshiCarry(int32_t s) {
   int32_t g = 0;
   for (int32_t i = 1; i <= cap; ++i)
     if (BarArray[i].Date != 0 && (target == AshiType::Week ? WeekLastTradingDay(BarArray[i].Date)
-                                                   : MonthLastTradingDay(BarArray[i].Date)) == w.Date)
+                                                           : MonthLastTradingDay(BarArray[i].Date)) == w.Date)
       g = i;
   if (g == 0) return false;
   KabukaBarRecordType& bar = BarArray[g];

@@ -40,8 +40,8 @@ std::string PercentEncode(const std::string& text) {
   static const char* const hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char ch : text) {
-    const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
-                       ch == '-' || ch == '.' || ch == '_' || ch == '~';
+    const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+                       ch == '.' || ch == '_' || ch == '~';
     if (plain) {
       out += static_cast<char>(ch);
     } else {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "chart/ChartLin.h"
 #include "app/AppState.h"
+#include "chart/ChartLin.h"
 #include "platform/Dialogs.h"
-#include "prices/KabukaGt.h"
 #include "prices/Kabudisp.h"
+#include "prices/KabukaGt.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -64,8 +64,10 @@ void KabukaKakudaiDraw(platform::Canvas& c, int32_t width, int32_t height) {
 
   c.SetFontSize(50);
   c.TextOut(Y(10), 0, Spaces(70));
-  const char* label = CurAshi == AshiType::Day ? "日足" : CurAshi == AshiType::Week ? "週足"
-                      : CurAshi == AshiType::Month ? "月足" : "年足";
+  const char* label = CurAshi == AshiType::Day     ? "日足"
+                      : CurAshi == AshiType::Week  ? "週足"
+                      : CurAshi == AshiType::Month ? "月足"
+                                                   : "年足";
   Text(10, 0, label);
   Text(200, 0, std::to_string(CurMeigaraCode));
   Text(350, 0, ShownName());
@@ -143,8 +145,7 @@ bool KakudaiStep(int32_t delta, bool needDate) {
 
 bool KakudaiStartDateAsk() {
   const int32_t s = KakudaiStartBar >= BarArrayFirst && KakudaiStartBar <= BarArrayLast ? KakudaiStartBar : 1;
-  const std::string answer =
-      platform::Dialogs().InputBox("チャート開始行指定", "YYMMDD", DateToYmd(BarArray[s].Date));
+  const std::string answer = platform::Dialogs().InputBox("チャート開始行指定", "YYMMDD", DateToYmd(BarArray[s].Date));
   const int32_t d = StrToDay(Trim(answer));
   if (d == 0) return false;
   WorkDate = d;

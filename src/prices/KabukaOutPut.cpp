@@ -39,7 +39,7 @@ bool KabukaOutPutFolderMake() {
 
 std::string KabukaOutPutCode() {
   return CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount ? std::to_string(MeigaraList[CurMeigaraIndex].Code)
-                                                                  : "";
+                                                                 : "";
 }
 
 std::string KabukaOutPutName() {
@@ -50,7 +50,8 @@ namespace {
 
 std::string SeriesName(int32_t from, int32_t to) {
   return OutPutNamePart(KabukaOutPutCode() + KabukaOutPutName() + KabukaOutPutLabel() + DateToYymmdd(from) + "_" +
-                        DateToYymmdd(to)) + ".txt";
+                        DateToYymmdd(to)) +
+         ".txt";
 }
 std::string ListName(int32_t date) {
   return OutPutNamePart(ListTitle + KabukaOutPutLabel() + DateToYymmdd(date)) + ".txt";
@@ -174,8 +175,9 @@ void SeriesPrint(int32_t f, int32_t l, bool newestFirst) {
     p.Text(350, y, KabukaOutPutCode());
     p.Text(500, y, KabukaOutPutName());
     y += 2 * h;
-    const std::pair<int32_t, const char*> heads[] = {{400, "期日"}, {850, "始値"}, {1150, "高値"}, {1450, "安値"},
-                                                      {1750, "終値"}, {2050, "出来高"}, {2350, "株式分割"}};
+    const std::pair<int32_t, const char*> heads[] = {{400, "期日"},     {850, "始値"},  {1150, "高値"},
+                                                     {1450, "安値"},    {1750, "終値"}, {2050, "出来高"},
+                                                     {2350, "株式分割"}};
     for (const auto& [x, t] : heads) p.Text(x, y, t);
     y += h;
   };
@@ -213,9 +215,9 @@ void ListPrint(int32_t l) {
     p.Text(180, y, DateToYmd(date));
     p.Text(400, y, ListTitle);
     y += 2 * h;
-    const std::pair<int32_t, const char*> heads[] = {{200, "Ｃｏｄｅ"}, {330, "銘柄"}, {850, "始値"},
-                                                      {1150, "高値"}, {1450, "安値"}, {1750, "終値"},
-                                                      {2050, "出来高"}, {2350, "株式分割"}};
+    const std::pair<int32_t, const char*> heads[] = {{200, "Ｃｏｄｅ"}, {330, "銘柄"},     {850, "始値"},
+                                                     {1150, "高値"},    {1450, "安値"},    {1750, "終値"},
+                                                     {2050, "出来高"},  {2350, "株式分割"}};
     for (const auto& [x, t] : heads) p.Text(x, y, t);
     y += h;
   };
@@ -260,12 +262,16 @@ void KabukaOutPutRun(const KabukaOutPutChoice& c) {
     // Nothing to print, or no rows on a page: no job at all.
     if (OutPutLineCount < 1) return platform::ShowMessage("印刷行数は１以上にして下さい。");
     if (l == 0) return platform::ShowMessage("出力する株価がありません。");
-    if (c.Kind == 0) SeriesPrint(f, l, c.NewestFirst);
-    else ListPrint(l);
+    if (c.Kind == 0)
+      SeriesPrint(f, l, c.NewestFirst);
+    else
+      ListPrint(l);
     return;
   }
-  if (c.Kind == 0) SeriesFile(f, l, sep);
-  else ListFile(l, sep);
+  if (c.Kind == 0)
+    SeriesFile(f, l, sep);
+  else
+    ListFile(l, sep);
 }
 
 // ---- printed tables ----------------------------------------------------------------

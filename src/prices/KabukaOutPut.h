@@ -29,11 +29,11 @@ inline int32_t& OutPutEndDate = KabukaOutPutState.OutPutEndDate;
 
 // What the run reads of the window's controls.
 struct KabukaOutPutChoice {
-  int32_t Kind = 0;          // 0 series of the current stock, 1 one date of the whole list
-  int32_t StartDate = 0;     // start picker
-  int32_t EndDate = 0;       // end picker
-  bool Tab = false;          // tab separator (else comma)
-  bool NewestFirst = true;   // print order 遡及 (else 時系列)
+  int32_t Kind = 0;         // 0 series of the current stock, 1 one date of the whole list
+  int32_t StartDate = 0;    // start picker
+  int32_t EndDate = 0;      // end picker
+  bool Tab = false;         // tab separator (else comma)
+  bool NewestFirst = true;  // print order 遡及 (else 時系列)
 };
 
 // Code and name of the current list entry ("" when there is none).

@@ -25,9 +25,10 @@ void SayaKabukaPrint(const SayaPrintSourceType& s) {
     const std::string names = platform::CutToSjisBytes(s.NameA + "   ", 49) + s.NameB;
     p.Text(600, y, platform::CutToSjisBytes(names, 95));
     y = h;
-    const std::pair<int32_t, const char*> heads[] = {
-        {170, "No"},         {350, "期日"},   {550, "Ａ初値"},  {750, "Ａ終値"},    {900, "Ａ理論株価"}, {1150, "Ｂ初値"},
-        {1350, "Ｂ終値"},    {1500, "Ｂ理論株価"}, {1720, "始値鞘"}, {1920, "終値鞘"}, {2150, "ＭＡ２６"}};
+    const std::pair<int32_t, const char*> heads[] = {{170, "No"},      {350, "期日"},        {550, "Ａ初値"},
+                                                     {750, "Ａ終値"},  {900, "Ａ理論株価"},  {1150, "Ｂ初値"},
+                                                     {1350, "Ｂ終値"}, {1500, "Ｂ理論株価"}, {1720, "始値鞘"},
+                                                     {1920, "終値鞘"}, {2150, "ＭＡ２６"}};
     for (const auto& [x, t] : heads) p.Text(x, y, t);
   };
   header();

@@ -17,10 +17,10 @@ struct SayaPrintBarType {
 
 // What the table reads of the spread chart.
 struct SayaPrintSourceType {
-  int32_t SayaIndex = 0;     // the current pair's place in the pair list
+  int32_t SayaIndex = 0;  // the current pair's place in the pair list
   int32_t PairCode = 0;
   std::string NameA, NameB;
-  int32_t FirstBar = 0, LastBar = -1;  // the bars the spread chart shows
+  int32_t FirstBar = 0, LastBar = -1;              // the bars the spread chart shows
   std::function<SayaPrintBarType(int32_t k)> Bar;  // bar k (k - 1 is read for the change)
 };
 

@@ -34,7 +34,11 @@ class KabuBunkatsuTest : public TableStoreTest {
     TableStoreTest::TearDown();
   }
   void Serve(const std::string& path, const std::string& fixture) {
-    server.Serve(path, {200, velmora_test::Slurp(velmora_test::FixturePath("broker/" + fixture)), {}, 0, -1,
+    server.Serve(path, {200,
+                        velmora_test::Slurp(velmora_test::FixturePath("broker/" + fixture)),
+                        {},
+                        0,
+                        -1,
                         "text/html; charset=UTF-8"});
   }
   // The stock list as stored: code -> (unit, state).
@@ -107,7 +111,8 @@ TEST_F(KabuBunkatsuTest, PagesThatHoldNothingForTheYearSaySo) {
     velmora_test::ScriptedDialogs d;
     KabuBunkatsuDownload(3, year);
     ASSERT_EQ(d.Texts().size(), 1u) << year;
-    EXPECT_EQ(d.Texts()[0], "ページに" + std::string(year) + "年の「売買単位変更」の表がありませんでした。何も読んでいません。");
+    EXPECT_EQ(d.Texts()[0],
+              "ページに" + std::string(year) + "年の「売買単位変更」の表がありませんでした。何も読んでいません。");
   }
   EXPECT_EQ(Stored()[1301].first, 1000);
 

@@ -71,7 +71,7 @@ TEST_F(KakudaiTest, DrawsTheBarWhereTheLayoutSays) {
   RecordingCanvas m(1032, 776);
   KabukaKakudaiDraw(m, 1032, 776);
   EXPECT_EQ(TextAt(m, 800, 100), "  30");  // (1000 - 990) x 3 mm
-  CurAshi = AshiType::Week;  // no scale for weeks
+  CurAshi = AshiType::Week;                // no scale for weeks
   RecordingCanvas w(1032, 776);
   KabukaKakudaiDraw(w, 1032, 776);
   EXPECT_EQ(TextAt(w, 800, 100), "");
@@ -85,7 +85,7 @@ TEST_F(KakudaiTest, StepsThroughTheBars) {
   EXPECT_EQ(KakudaiRow, 1);
   EXPECT_TRUE(KakudaiStep(1, false));
   EXPECT_EQ(KakudaiBar(), 999);
-  KakudaiRow = 998;  // bar 3, the oldest dated bar
+  KakudaiRow = 998;                    // bar 3, the oldest dated bar
   EXPECT_FALSE(KakudaiStep(1, true));  // bar 2 is empty: no step
   EXPECT_EQ(KakudaiBar(), 3);
   KakudaiRow = 990;  // bar 11: 12 older would be bar 1 (clamped), which is empty

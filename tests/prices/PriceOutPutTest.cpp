@@ -3,7 +3,6 @@
 // printed tables as texts, as page images and as a PDF.
 #include <gtest/gtest.h>
 
-
 #include "FileHelpers.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
@@ -168,7 +167,7 @@ TEST_F(PriceOutPutTest, PrintedSeriesRowsAndPages) {
   EXPECT_EQ(TextsAt(pages[0], 5 * h),
             (std::vector<std::string>{"期日", "始値", "高値", "安値", "終値", "出来高", "株式分割"}));
   EXPECT_EQ(TextsAt(pages[0], 7 * h), (std::vector<std::string>{"  1000", "23/10/6", "        755", "        770",
-                                                                 "        750", "        765", "180,500", "    0.000"}));
+                                                                "        750", "        765", "180,500", "    0.000"}));
   EXPECT_EQ(TextsAt(pages[0], 9 * h)[1], "23/10/4");
   EXPECT_EQ(TextsAt(pages[0], 9 * h)[7], "    2.000");
   EXPECT_EQ(TextsAt(pages[1], 3 * h)[0], "日足");  // the page header again
@@ -203,9 +202,8 @@ TEST_F(PriceOutPutTest, PrintedListPagesPutLaterHeadersHigher) {
   ASSERT_EQ(pages.size(), 2u);
   const int h = 1000 / 10;
   EXPECT_EQ(TextsAt(pages[0], 3 * h), (std::vector<std::string>{"日足", "23/10/6", "活動銘柄"}));
-  EXPECT_EQ(TextsAt(pages[0], 7 * h),
-            (std::vector<std::string>{"     1", "1301", "極洋", "        755", "        770", "        750", "        765",
-                                      "180,500", "    0.000"}));
+  EXPECT_EQ(TextsAt(pages[0], 7 * h), (std::vector<std::string>{"     1", "1301", "極洋", "        755", "        770",
+                                                                "        750", "        765", "180,500", "    0.000"}));
   EXPECT_EQ(TextsAt(pages[1], 2 * h)[2], "活動銘柄");
   EXPECT_EQ(TextsAt(pages[1], 6 * h)[1], "9997");
   EXPECT_EQ(TextsAt(pages[1], 6 * h)[8], "    0.500");

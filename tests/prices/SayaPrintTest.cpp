@@ -61,9 +61,20 @@ TEST(SayaPrintTest, PagesOfAHundredBarsWithHeaders) {
   EXPECT_EQ(TextsAt(pages[2], 51 * h)[0], " 250");
 
   const auto row = TextsAt(pages[0], 2 * h);  // bar 1
-  const std::vector<std::string> want = {"   1",     "     1",    DateToYmd(EncodeDay(2023, 1, 5)), "    123,450",
-                                         "    123,500", "    1,234.5", "     98,000", "     98,100", "        981",
-                                         "     25,450", "     25,400", "101", "+", "1"};
+  const std::vector<std::string> want = {"   1",
+                                         "     1",
+                                         DateToYmd(EncodeDay(2023, 1, 5)),
+                                         "    123,450",
+                                         "    123,500",
+                                         "    1,234.5",
+                                         "     98,000",
+                                         "     98,100",
+                                         "        981",
+                                         "     25,450",
+                                         "     25,400",
+                                         "101",
+                                         "+",
+                                         "1"};
   EXPECT_EQ(row, want);
 }
 

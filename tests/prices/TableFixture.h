@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "PriceFixture.h"
-#include "platform/Journal.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
+#include "platform/Journal.h"
+#include "prices/Kabudisp.h"
 #include "prices/KabukaKakudai.h"
 #include "prices/KabukaOutPut.h"
-#include "prices/Kabudisp.h"
 
 namespace prices_test {
 

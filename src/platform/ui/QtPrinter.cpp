@@ -13,21 +13,31 @@ namespace {
 
 QPageSize::PageSizeId PageId(PaperSize p) {
   switch (p) {
-    case PaperSize::A3: return QPageSize::A3;
-    case PaperSize::B4: return QPageSize::B4;
-    case PaperSize::B5: return QPageSize::B5;
-    case PaperSize::Letter: return QPageSize::Letter;
-    default: return QPageSize::A4;
+    case PaperSize::A3:
+      return QPageSize::A3;
+    case PaperSize::B4:
+      return QPageSize::B4;
+    case PaperSize::B5:
+      return QPageSize::B5;
+    case PaperSize::Letter:
+      return QPageSize::Letter;
+    default:
+      return QPageSize::A4;
   }
 }
 
 PaperSize PaperOf(QPageSize::PageSizeId id) {
   switch (id) {
-    case QPageSize::A3: return PaperSize::A3;
-    case QPageSize::B4: return PaperSize::B4;
-    case QPageSize::B5: return PaperSize::B5;
-    case QPageSize::Letter: return PaperSize::Letter;
-    default: return PaperSize::A4;
+    case QPageSize::A3:
+      return PaperSize::A3;
+    case QPageSize::B4:
+      return PaperSize::B4;
+    case QPageSize::B5:
+      return PaperSize::B5;
+    case QPageSize::Letter:
+      return PaperSize::Letter;
+    default:
+      return PaperSize::A4;
   }
 }
 
@@ -150,8 +160,10 @@ bool QtPrinterService::EndDoc() {
   canvas_.reset();
   printer_.reset();
   page_ = 0;
-  if (ok) ++ended_;
-  else error_ = "印刷データを書き出せませんでした。";
+  if (ok)
+    ++ended_;
+  else
+    error_ = "印刷データを書き出せませんでした。";
   return ok;
 }
 

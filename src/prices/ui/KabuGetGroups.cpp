@@ -54,7 +54,6 @@ QDateEdit* Picker(QWidget* parent, const char* name, int x, int y) {
   return d;
 }
 
-
 }  // namespace
 
 void PeriodButtons::Build(QWidget* parent, int x, int y) {
@@ -215,8 +214,10 @@ void KabuBunkatsuGroup::EditCodeEndMouseUp() {
 
 bool KabuBunkatsuGroup::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched == EditCodeStart) EditCodeStartMouseUp();
-    else if (watched == EditCodeEnd) EditCodeEndMouseUp();
+    if (watched == EditCodeStart)
+      EditCodeStartMouseUp();
+    else if (watched == EditCodeEnd)
+      EditCodeEndMouseUp();
   }
   return QGroupBox::eventFilter(watched, event);
 }

@@ -12,10 +12,10 @@
 #include "app/AppState.h"
 #include "frame/Navigator.h"
 #include "platform/Dialogs.h"
-#include "platform/ui/Keys.h"
 #include "platform/Pump.h"
-#include "platform/ui/QtCanvas.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/QtCanvas.h"
 #include "prices/Guarded.h"
 #include "prices/KabukaAd.h"
 #include "prices/SayaKabukaPrint.h"
@@ -68,8 +68,7 @@ TKabukaGrillDispForm::TKabukaGrillDispForm() {
   KabukaGrid->installEventFilter(this);
   KabukaGrid->viewport()->installEventFilter(this);
   setCentralWidget(KabukaGrid);
-  connect(KabukaGrid, &QTableWidget::currentCellChanged, this,
-          [this](int row, int, int, int) { grid_.Row = row + 1; });
+  connect(KabukaGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { grid_.Row = row + 1; });
 
   // Grid 650 x 600 at (10, 10); the window 30 wider and 100 higher.
   setGeometry(10, 100, 650 + 30, 600 + 100);
@@ -118,7 +117,8 @@ void TKabukaGrillDispForm::GridShow() {
 
 void TKabukaGrillDispForm::SetCurrentRow(int32_t row) {
   grid_.Row = row;
-  if (row >= 1 && row <= KabukaGrid->rowCount()) KabukaGrid->setCurrentCell(row - 1, std::max(0, KabukaGrid->currentColumn()));
+  if (row >= 1 && row <= KabukaGrid->rowCount())
+    KabukaGrid->setCurrentCell(row - 1, std::max(0, KabukaGrid->currentColumn()));
 }
 
 void TKabukaGrillDispForm::KabukaCrrctnAuthClick() {
@@ -153,7 +153,9 @@ void TKabukaGrillDispForm::KabukaOutPutClick() {
   KabukaOutPutOpen(start, end);
 }
 
-void TKabukaGrillDispForm::MenuSayaPrintClick() { Guarded([] { SayaKabukaPrint(); }); }
+void TKabukaGrillDispForm::MenuSayaPrintClick() {
+  Guarded([] { SayaKabukaPrint(); });
+}
 
 void TKabukaGrillDispForm::KabukaGridMouseUp(int col, int row) {
   Guarded([&] { ::KabukaGridMouseUp(grid_, col, row); });
@@ -172,7 +174,9 @@ void TKabukaGrillDispForm::FormKeyDown(int vk, uint8_t shift) {
   using namespace platform;
   const bool ctrl = (shift & ssCtrl) != 0;
   switch (vk) {
-    case VK_PAUSE: RunFlag = 0; break;
+    case VK_PAUSE:
+      RunFlag = 0;
+      break;
     case VK_ESCAPE:
       RunFlag = 0;
       close();
@@ -189,18 +193,29 @@ void TKabukaGrillDispForm::FormKeyDown(int vk, uint8_t shift) {
     case VK_RIGHT:
       if (ctrl) Leave(vk == VK_LEFT);
       break;
-    case VK_F1: KabukaCrrctnAuth->trigger(); break;
-    case VK_F5: Kakudai->trigger(); break;
-    case VK_F6: Reverse->trigger(); break;
-    case VK_F7: ZousiWarimodosi->trigger(); break;
+    case VK_F1:
+      KabukaCrrctnAuth->trigger();
+      break;
+    case VK_F5:
+      Kakudai->trigger();
+      break;
+    case VK_F6:
+      Reverse->trigger();
+      break;
+    case VK_F7:
+      ZousiWarimodosi->trigger();
+      break;
     case VK_F10:
       if (KabukaSakujyo->isVisible()) KabukaSakujyo->trigger();
       break;
     case VK_F11:
-      if (MenuSayaPrint->isVisible()) MenuSayaPrint->trigger();
-      else if (KabukaOutPut->isVisible() && KabukaOutPut->isEnabled()) KabukaOutPut->trigger();
+      if (MenuSayaPrint->isVisible())
+        MenuSayaPrint->trigger();
+      else if (KabukaOutPut->isVisible() && KabukaOutPut->isEnabled())
+        KabukaOutPut->trigger();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

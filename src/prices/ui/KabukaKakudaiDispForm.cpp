@@ -11,8 +11,8 @@
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "prices/Guarded.h"
-#include "prices/KabukaKakudai.h"
 #include "prices/Kabudisp.h"
+#include "prices/KabukaKakudai.h"
 #include "prices/ui/KabukaGrillDispForm.h"
 
 QPointer<TKabukaKakudaiDispForm> KabukaKakudaiDispForm;
@@ -72,7 +72,9 @@ void TKabukaKakudaiDispForm::KabukaKakudaiDraw() {
 void TKabukaKakudaiDispForm::FormKeyDown(int vk, uint8_t shift) {
   using namespace platform;
   switch (vk) {
-    case VK_PAUSE: RunFlag = 0; break;
+    case VK_PAUSE:
+      RunFlag = 0;
+      break;
     case VK_ESCAPE:
       RunFlag = 0;
       close();
@@ -99,11 +101,20 @@ void TKabukaKakudaiDispForm::FormKeyDown(int vk, uint8_t shift) {
       KabukaGrillRelease();
       ChartOpen();
       break;
-    case VK_F1: TokuteiBiClick(); break;
-    case VK_F2: KobetuMeigaraClick(); break;
-    case VK_F3: PrevMeigaraClick(); break;
-    case VK_F4: NextMeigaraClick(); break;
-    default: break;
+    case VK_F1:
+      TokuteiBiClick();
+      break;
+    case VK_F2:
+      KobetuMeigaraClick();
+      break;
+    case VK_F3:
+      PrevMeigaraClick();
+      break;
+    case VK_F4:
+      NextMeigaraClick();
+      break;
+    default:
+      break;
   }
 }
 

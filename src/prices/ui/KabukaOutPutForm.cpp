@@ -15,10 +15,10 @@
 
 #include "app/AppState.h"
 #include "platform/Dialogs.h"
-#include "platform/ui/Keys.h"
 #include "platform/Printer.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
 #include "prices/Kabudisp.h"
 #include "prices/ui/DayPicker.h"
 #include "store/ListIO.h"
@@ -248,8 +248,10 @@ void TKabukaOutPutForm::ButtonOutPutDoClick() {
 }
 
 void TKabukaOutPutForm::FormKeyDown(int vk) {
-  if (vk == platform::VK_PAUSE) RunFlag = 0;
-  else if (vk == platform::VK_ESCAPE) close();
+  if (vk == platform::VK_PAUSE)
+    RunFlag = 0;
+  else if (vk == platform::VK_ESCAPE)
+    close();
 }
 
 bool TKabukaOutPutForm::eventFilter(QObject* watched, QEvent* event) {

@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "TableFixture.h"
 #include "RecordingShell.h"
 #include "ScriptedDialogs.h"
+#include "TableFixture.h"
 #include "platform/VirtualKeys.h"
 #include "prices/KabukaGtCommands.h"
 #include "prices/ui/KabuGetGroups.h"
@@ -50,20 +50,28 @@ TEST_F(KabuGetWindowTest, MenuItemsAsTheWindowShowsThem) {
     bool visible;
   };
   const Item items[] = {
-      {"EscKabukaGet", "F1ESC:終了", true},       {"HiasiKabukaLoad", "F2 株価データー読込", true},
-      {"TRYKBKDL", "F3特定日株価読込", true},     {"HiasiKabukaLoadAgain", "F4株価データー再読込", true},
+      {"EscKabukaGet", "F1ESC:終了", true},
+      {"HiasiKabukaLoad", "F2 株価データー読込", true},
+      {"TRYKBKDL", "F3特定日株価読込", true},
+      {"HiasiKabukaLoadAgain", "F4株価データー再読込", true},
       {"YahooJikeiretuKabuka", "F5Yahoo時系列株価Ｄ／Ｌ", true},
       {"YahooKabukaRead", "Yahoo時系列株価読込", true},
       {"YahooFileTougou", "Yahoo時系列株価File統合", true},
       {"YahooSinyouZanndakaSyutoku", "Yahoo信用残高取得", true},
       {"YahooSinyouZannJikeiretuSyutoku", "Yahoo時系列信用残高Ｄ／Ｌ", true},
       {"GouseiAshiMake", "F6週月年足作成", true},
-      {"ToyoCDRMRead", "東洋経済ＣＤ－ＲＯＭ読込", true}, {"PanCDRMRead", "ＰＡＮ ＣＤ－ＲＯＭ読込", true},
-      {"OrbelinBunkatuDL", "株式分割読込", true},  {"KabukaGetAdm", "F11株価読込設定", true},
-      {"KabukaGetHelp", "F12Help", true},           {"IndvMeigaraReadFrmMujinzou", "個別銘柄日足読込", true},
-      {"BuckUp2", "Cnt+Insバックアップ", true},     {"IndvKabukaread", "個別銘柄株価読込", false},
-      {"PanLoad", "Ｐａｎ株価ダウンロード", false}, {"NikeiKabuka", "日経日足読込", false},
-      {"TachiaiKakunin", "立会確認", false},        {"MenuRealSayaKabukaGet", "リアル鞘株価取得", false},
+      {"ToyoCDRMRead", "東洋経済ＣＤ－ＲＯＭ読込", true},
+      {"PanCDRMRead", "ＰＡＮ ＣＤ－ＲＯＭ読込", true},
+      {"OrbelinBunkatuDL", "株式分割読込", true},
+      {"KabukaGetAdm", "F11株価読込設定", true},
+      {"KabukaGetHelp", "F12Help", true},
+      {"IndvMeigaraReadFrmMujinzou", "個別銘柄日足読込", true},
+      {"BuckUp2", "Cnt+Insバックアップ", true},
+      {"IndvKabukaread", "個別銘柄株価読込", false},
+      {"PanLoad", "Ｐａｎ株価ダウンロード", false},
+      {"NikeiKabuka", "日経日足読込", false},
+      {"TachiaiKakunin", "立会確認", false},
+      {"MenuRealSayaKabukaGet", "リアル鞘株価取得", false},
       {"ESCKabukaGetActn", "ESC", false},
   };
   for (const Item& i : items) {

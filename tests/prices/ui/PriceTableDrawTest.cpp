@@ -79,7 +79,8 @@ TEST_F(PriceOutPutTest, PrintsToPageImagesAndToAPdf) {
   const auto& pages = printer.PageImages();
   ASSERT_EQ(pages.size(), 2u);
   for (size_t i = 0; i < pages.size(); ++i)
-    pages[i].save(QString::fromStdString(velmora_test::OutputDir() + "/price_series_page" + std::to_string(i + 1) + ".png"));
+    pages[i].save(
+        QString::fromStdString(velmora_test::OutputDir() + "/price_series_page" + std::to_string(i + 1) + ".png"));
 
   const QImage& p = pages[0];
   const int h = p.height() / 83;
@@ -99,7 +100,9 @@ TEST_F(PriceOutPutTest, PrintsToPageImagesAndToAPdf) {
   EXPECT_EQ(ink(p, 0, int(150 * u), 7 * h, 81 * h), 0);
 
   const std::string pdf = velmora_test::OutputDir() + "/price_series.pdf";
-  if (platform::FileExists(pdf)) ASSERT_TRUE(platform::DeleteFile(pdf));
+  if (platform::FileExists(pdf)) {
+    ASSERT_TRUE(platform::DeleteFile(pdf));
+  }
   printer.PrintToPdf(pdf);
   KabukaOutPutRun(Series_(Day(2023, 5, 1), Day(2023, 12, 31)));
   platform::SetPrinterService(nullptr);
