@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <cstdint>
 
-#include "prices/ui/DayPicker.h"
+#include "prices/ui/FormParts.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -19,6 +19,7 @@
 #include "prices/Guarded.h"
 #include "prices/KabukaAd.h"
 #include "prices/SayaKabukaPrint.h"
+#include "prices/ui/FormParts.h"
 #include "prices/ui/KabukaKakudaiDispForm.h"
 #include "prices/ui/KabukaOutPutForm.h"
 #include "store/TeisuIO.h"
@@ -31,12 +32,8 @@ TKabukaGrillDispForm::TKabukaGrillDispForm() {
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setWindowTitle(QString::fromUtf8("株価表示"));
 
-  QMenuBar* bar = menuBar();
-  auto item = [&](const char* name, const char* caption, void (TKabukaGrillDispForm::*slot)()) {
-    QAction* a = bar->addAction(QString::fromUtf8(caption));
-    a->setObjectName(name);
-    if (slot) connect(a, &QAction::triggered, this, slot);
-    return a;
+  auto item = [this](const char* name, const char* caption, void (TKabukaGrillDispForm::*slot)()) {
+    return MenuBarItem(this, name, caption, slot);
   };
   Exit1 = item("Exit1", "Esc:終了", nullptr);
   connect(Exit1, &QAction::triggered, this, [this] { close(); });

@@ -20,7 +20,7 @@
 #include "platform/ui/QtPump.h"
 #include "platform/Shell.h"
 #include "prices/KabukaGt.h"
-#include "prices/ui/DayPicker.h"
+#include "prices/ui/FormParts.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"

@@ -13,6 +13,7 @@
 #include "prices/Guarded.h"
 #include "prices/Kabudisp.h"
 #include "prices/KabukaKakudai.h"
+#include "prices/ui/FormParts.h"
 #include "prices/ui/KabukaGrillDispForm.h"
 
 QPointer<TKabukaKakudaiDispForm> KabukaKakudaiDispForm;
@@ -29,12 +30,8 @@ TKabukaKakudaiDispForm::TKabukaKakudaiDispForm() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setWindowTitle(QString::fromUtf8("株価拡大表示"));
-  QMenuBar* bar = menuBar();
-  auto item = [&](const char* name, const char* caption, void (TKabukaKakudaiDispForm::*slot)()) {
-    QAction* a = bar->addAction(QString::fromUtf8(caption));
-    a->setObjectName(name);
-    if (slot) connect(a, &QAction::triggered, this, slot);
-    return a;
+  auto item = [this](const char* name, const char* caption, void (TKabukaKakudaiDispForm::*slot)()) {
+    return MenuBarItem(this, name, caption, slot);
   };
   ExitKabuka1 = item("ExitKabuka1", "Esc終了", &TKabukaKakudaiDispForm::ExitKabuka1Click);
   TokuteiBi = item("TokuteiBi", "F1チャート開始日指定", &TKabukaKakudaiDispForm::TokuteiBiClick);

@@ -20,7 +20,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "prices/Kabudisp.h"
-#include "prices/ui/DayPicker.h"
+#include "prices/ui/FormParts.h"
 #include "store/ListIO.h"
 #include "util/TextAdm.h"
 
@@ -41,12 +41,8 @@ TKabukaOutPutForm::TKabukaOutPutForm() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setWindowTitle(Q("株価出力"));
-  QMenuBar* bar = menuBar();
-  auto item = [&](const char* name, const char* caption, void (TKabukaOutPutForm::*slot)()) {
-    QAction* a = bar->addAction(Q(caption));
-    a->setObjectName(name);
-    if (slot) connect(a, &QAction::triggered, this, slot);
-    return a;
+  auto item = [this](const char* name, const char* caption, void (TKabukaOutPutForm::*slot)()) {
+    return MenuBarItem(this, name, caption, slot);
   };
   Owari = item("Owari", "Ｅｓｃ終了", nullptr);
   connect(Owari, &QAction::triggered, this, [this] { close(); });

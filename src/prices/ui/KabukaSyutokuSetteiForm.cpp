@@ -25,7 +25,7 @@
 #include "platform/VirtualKeys.h"
 #include "prices/Guarded.h"
 #include "prices/KabukaGt.h"
-#include "prices/ui/DayPicker.h"
+#include "prices/ui/FormParts.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "prices/KabukaUpload.h"
 #include "store/KabukaIO.h"
