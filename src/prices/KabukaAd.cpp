@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "app/AppState.h"
@@ -20,6 +21,12 @@ namespace {
 void Say(const std::string& text) { platform::ShowMessage(text); }
 
 std::string NotNumber(const std::string& answer) { return "「" + answer + "」は数値ではありません。"; }
+
+// A correction prompt preset with the cell's text; nothing when cancelled, so
+// a cancelled prompt writes nothing back.
+std::optional<std::string> Ask(const char* caption, const char* prompt, const std::string& preset) {
+  return platform::Dialogs().InputQuery(caption, prompt, preset);
+}
 
 // The stored record of bar b of the current kind; false when it cannot be read.
 bool StoredRecordGet(int32_t code, int32_t slot, int32_t b, KabukaDiskRecordType& rec) {
@@ -91,7 +98,9 @@ void CorrectedBarStore(int32_t b, Change change) {
 }
 
 void DateCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
-  const std::string answer = platform::Dialogs().InputBox("日付訂正", "YY/MM/DD", t);
+  const auto asked = Ask("日付訂正", "YY/MM/DD", t);
+  if (!asked) return;
+  const std::string& answer = *asked;
   const int32_t d = StrToDay(Trim(answer));
   if (d <= 0 || d > 65535) {
     Say("「" + answer + "」は日付ではありません。修正しませんでした。");
@@ -102,13 +111,18 @@ void DateCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const s
 }
 
 void PriceCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
-  const std::string answer = Trim(DelComma(platform::Dialogs().InputBox("株価訂正", "株価", t)));
+  const auto asked = Ask("株価訂正", "株価", t);
+  if (!asked) return;
+  const std::string answer = Trim(DelComma(*asked));
   int32_t v = 0;
   if (!TryStrToInt(answer, v)) {
     Say(NotNumber(answer));
     return;
   }
   const KabukaBarRecordType& bar = BarArray[b];
+  // An adjusted price left as it was is not written back: scaled up again it
+  // could differ from the stored price by the rounding.
+  if (SplitAdjustOff == 0 && v == bar.*PriceField(col)) return;
   if (col == 2 && v < bar.Low) return Say("始値が安値より低いです。");
   if (col == 3 && v < bar.Low) return Say("高値が安値より低いです。");
   if (col == 5 && v < bar.Low) return Say("終値が安値より低いです。");
@@ -120,7 +134,9 @@ void PriceCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
 }
 
 void VolumeCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
-  const std::string answer = platform::Dialogs().InputBox("出来高訂正", "出来高", t);
+  const auto asked = Ask("出来高訂正", "出来高", t);
+  if (!asked) return;
+  const std::string& answer = *asked;
   double v = 0;
   if (!TryStrToFloat(answer, v)) {
     Say(NotNumber(answer));
@@ -133,7 +149,9 @@ void VolumeCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const
 void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
   if (SplitAdjustOff == 0) return Say("株価平滑表示を解除（Ｆ７）して下さい。");
   if (CurAshi != AshiType::Day) return Say("増資・株式分割データーは\n日足株価で記録して下さい。");
-  const std::string answer = Trim(platform::Dialogs().InputBox("株式分割訂正", "少数(XX．XX)で記入。 解除は「１」", t));
+  const auto asked = Ask("株式分割訂正", "少数(XX．XX)で記入。 解除は「１」", t);
+  if (!asked) return;
+  const std::string answer = Trim(*asked);
   if (answer.empty()) return;
   double x = 0;
   if (!TryStrToFloat(answer, x) || x < 0 || x > 32767) {
@@ -168,7 +186,9 @@ void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
 }
 
 void MarginCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
-  const std::string answer = platform::Dialogs().InputBox("信用残訂正", col == 13 ? "信用買い残高" : "信用売り残高", t);
+  const auto asked = Ask("信用残訂正", col == 13 ? "信用買い残高" : "信用売り残高", t);
+  if (!asked) return;
+  const std::string& answer = *asked;
   int32_t v = 0;
   if (!TryStrToInt(Trim(answer), v)) {
     Say(NotNumber(answer));

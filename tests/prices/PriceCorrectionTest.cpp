@@ -233,6 +233,8 @@ TEST_F(PriceCorrectionTest, CorrectionInTheSplitAdjustedDisplayStoresTheRawPrice
     x.Open *= 2, x.High *= 2, x.Low *= 2, x.Close *= 2;
   }
   days[size_t(split)].SplitFactor = 2000;
+  KabukaBarRecordType& odd = days[801];  // halved and doubled again it would lose a yen
+  odd.Close = odd.High = odd.High + 1;
   MakeStore(1301, 2, days);
   SplitAdjustOff = 0;
   Load(AshiType::Day);
@@ -254,6 +256,15 @@ TEST_F(PriceCorrectionTest, CorrectionInTheSplitAdjustedDisplayStoresTheRawPrice
   EXPECT_EQ(BarArray[800].Close, days[800].Close / 2 + 10);
   EXPECT_EQ(BarArray[800].Volume, 3000);
   EXPECT_EQ(BarArray[split].Close, 1234);
+
+  // Cancelled prompts, and an adjusted price answered as it was, write nothing.
+  KabukaGridFill(g);
+  for (int32_t col : {1, 2, 5, 7}) {
+    d.InputCancel();
+    KabukaGridMouseUp(g, col, KabukaGridBarRow(801));
+  }
+  Click(5, 801, std::to_string(BarArray[801].Close), d);
+  ExpectBar(Stored(1, 1301, 2, 801), days[801]);
 }
 
 TEST_F(PriceCorrectionTest, MarginBalancesOfTheWeeklyGrid) {

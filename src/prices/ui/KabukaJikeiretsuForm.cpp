@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ui/QtPump.h"
 #include "platform/Shell.h"
+#include "prices/Guarded.h"
 #include "prices/KabukaGt.h"
 #include "prices/ui/FormParts.h"
 #include "prices/ui/KabukaGtForm.h"
@@ -370,13 +371,7 @@ template <typename F>
 void TKabukaJikeiretuForm::Run(F&& run) {
   if (running_) return;
   running_ = true;
-  try {
-    run();
-  } catch (const std::exception& ex) {
-    platform::ShowWarning(ex.what());
-  } catch (...) {
-    platform::ShowWarning("処理中にエラーが発生しました。");
-  }
+  Guarded(std::forward<F>(run));
   running_ = false;
   if (exitPending_) Exit();
 }
