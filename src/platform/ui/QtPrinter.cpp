@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <cmath>
 
+#include "platform/Files.h"
+
 namespace platform {
 namespace {
 
@@ -108,7 +110,9 @@ bool QtPrinterService::BeginDoc(const std::string& title) {
   printer_->setDocName(QString::fromStdString(title));
   if (target_ == Target::Pdf) {
     printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(QString::fromStdString(pdfPath_));
+    // Written beside the target and renamed over it at the end, so a dropped
+    // or failed document leaves an earlier file of that name as it was.
+    printer_->setOutputFileName(QString::fromStdString(PdfPartPath()));
     printer_->setResolution(dpi_);
     ApplySetup(*printer_);
   } else {
@@ -154,8 +158,12 @@ bool QtPrinterService::EndDoc() {
     pages_.push_back(canvas_->Image().copy());
   } else {
     canvas_->End();
-    if (target_ == Target::Pdf) ok = QFile(QString::fromStdString(pdfPath_)).size() > 0;
+    if (target_ == Target::Pdf) ok = QFile(QString::fromStdString(PdfPartPath())).size() > 0;
     if (printer_->printerState() == QPrinter::Error) ok = false;
+    if (target_ == Target::Pdf) {
+      if (ok) ok = static_cast<bool>(RenameFile(PdfPartPath(), pdfPath_));
+      if (!ok) QFile::remove(QString::fromStdString(PdfPartPath()));
+    }
   }
   canvas_.reset();
   printer_.reset();
@@ -174,7 +182,7 @@ void QtPrinterService::Abort() {
   printer_.reset();
   pages_.clear();
   page_ = 0;
-  if (target_ == Target::Pdf) QFile::remove(QString::fromStdString(pdfPath_));
+  if (target_ == Target::Pdf) QFile::remove(QString::fromStdString(PdfPartPath()));
 }
 
 void QtPrinterService::Drop() {

@@ -45,6 +45,7 @@ class QtPrinterService : public PrinterService {
   void ApplySetup(QPrinter& p) const;
   void ReadSetup(const QPrinter& p);
   void Drop();
+  std::string PdfPartPath() const { return pdfPath_ + ".part"; }
 
   Target target_ = Target::Desktop;
   std::string pdfPath_;

@@ -83,7 +83,7 @@ TEST(QtPrinterTest, PagesBreakAndKeepTheFont) {
   SetPrinterService(nullptr);
 }
 
-TEST(QtPrinterTest, PdfPagesAndAnAbortedDocumentLeavesNoFile) {
+TEST(QtPrinterTest, PdfPagesAndADroppedDocumentWritesNothing) {
   velmora_test::TempDir dir;
   QtPrinterService p;
   SetPrinterService(&p);
@@ -111,6 +111,16 @@ TEST(QtPrinterTest, PdfPagesAndAnAbortedDocumentLeavesNoFile) {
     doc.Page().TextOut(10, 10, "x");
   }  // not finished: dropped
   EXPECT_FALSE(FileExists(dropped));
+  EXPECT_FALSE(FileExists(dropped + ".part"));
+
+  // A dropped document leaves an earlier file of the same name whole.
+  p.PrintToPdf(pdf, 150);
+  {
+    PrintDocument doc("again", Orientation::Portrait);
+    ASSERT_TRUE(doc.Begun());
+    doc.Page().TextOut(10, 10, "x");
+  }
+  EXPECT_EQ(velmora_test::Slurp(pdf), bytes);
   SetPrinterService(nullptr);
 }
 
