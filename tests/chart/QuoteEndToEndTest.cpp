@@ -9,13 +9,13 @@
 #include "../prices/PriceFixture.h"
 #include "LoopbackServer.h"
 #include "RecordingCanvas.h"
+#include "RecordingShell.h"
 #include "ScriptedDialogs.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartQuote.h"
 #include "platform/CodePage.h"
-#include "platform/Shell.h"
 #include "prices/KabukaGt.h"
 #include "store/WebHosts.h"
 
@@ -329,29 +329,21 @@ TEST_F(QuoteEndToEnd, CodesWithoutAQuoteFetchNothing) {
 // The browser page of the stock in hand: the portal's quote path with the
 // page symbol; no portal set, nothing opened and the user told where to set it.
 TEST_F(QuoteEndToEnd, QuotePageOpensThePortalsPageOfTheStock) {
-  struct Shell : platform::ShellService {
-    std::vector<std::string> urls;
-    bool OpenUrl(const std::string& url) override {
-      urls.push_back(url);
-      return true;
-    }
-  } shell;
-  platform::SetShellService(&shell);
+  velmora_test::RecordingShell shell;
   velmora_test::ScriptedDialogs dialogs;
   for (const auto& [code, path] : {std::pair{7203, "/quote/7203"}, std::pair{1001, "/quote/998407"},
                                    std::pair{1003, "/quote/USDJPY=X"}}) {
     CurMeigaraCode = code;
     QuotePageOpen();
-    ASSERT_FALSE(shell.urls.empty());
-    EXPECT_EQ(shell.urls.back(), server.Url(path));
+    ASSERT_FALSE(shell.opened.empty());
+    EXPECT_EQ(shell.opened.back(), server.Url(path));
   }
   WebHostsReset();
-  shell.urls.clear();
+  shell.opened.clear();
   QuotePageOpen();
-  EXPECT_TRUE(shell.urls.empty());
+  EXPECT_TRUE(shell.opened.empty());
   EXPECT_TRUE(dialogs.Saw("WebHosts.txt")) << testing::PrintToString(dialogs.Texts());
   EXPECT_TRUE(server.Requests().empty());  // the page goes to the browser, not through the fetch
-  platform::SetShellService(nullptr);
 }
 
 }  // namespace
