@@ -130,12 +130,17 @@ std::string ExistingFile(const std::string& path) {
 
 namespace {
 // The first line of a file (bytes up to the first CR; a line feed byte may be
-// part of an archive's header); false when unreadable.
+// part of an archive's header), looked for in the first 64 KiB only: the file
+// may be anything a server sent; false when unreadable.
 bool FirstLine(const std::string& path, std::string& line) {
-  std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return false;
-  const size_t e = bytes.find('\r');
-  line = bytes.substr(0, e);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string bytes(64 * 1024, '\0');
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return false;
+  line = bytes.substr(0, bytes.find('\r'));
   return true;
 }
 
@@ -217,7 +222,12 @@ bool KabukaArchiveReject(uint8_t source, const std::string& path) {
 bool DayFileCheck(int32_t firstCode, const std::string& path) {
   const std::string p = ExistingFile(path);
   std::vector<std::string> lines;
-  if (p.empty() || !platform::ReadTextLines(p, lines)) return false;
+  if (p.empty()) return false;
+  if (platform::FileSize(p) > DayFileMaxBytes) {  // no day file is that long
+    platform::DeleteFile(p);
+    return false;
+  }
+  if (!platform::ReadTextLines(p, lines)) return false;
   int32_t first = 0, last = 0;
   for (const std::string& l : lines) {
     if (RunFlag == 0) return false;
@@ -398,7 +408,19 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       KabukaArchiveReject(1, KabukaArchivePath);
       const std::string archive = ExistingFile(KabukaArchivePath);
       if (!archive.empty()) {
-        if (ExistingFile(dayFile).empty()) ArchiveExtract(archive, DataFolder + "株価/");
+        if (ExistingFile(dayFile).empty()) {
+          const platform::LzhExtractResult x = ArchiveExtract(archive, DataFolder + "株価/", DayFileMaxBytes);
+          // A failure on our side (a full disk, a member over the size limit)
+          // keeps the archive, and the read stops here so that the next read
+          // starts again at this day instead of passing it by.
+          if (!x.ok && !x.damaged && ExistingFile(dayFile).empty()) {
+            KabukaText(o.Left + 50, o.TextTop + 110,
+                       platform::ExtractFileName(archive) + "を展開できません: " + x.error, platform::clRed);
+            InterruptedText();
+            ReadEnd();
+            return;
+          }
+        }
       } else if (ExistingFile(dayFile).empty()) {
         KabukaSourceSelect(1, 1);
       }

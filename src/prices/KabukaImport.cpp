@@ -256,8 +256,10 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
 
   const std::string path = dayFile.empty() || dayFile[0] == '/' ? dayFile : DataFolder + dayFile;
   std::vector<std::string> lines;
-  if (!platform::ReadTextLines(ExistingFile(path).empty() ? path : ExistingFile(path), lines))
-    throw std::runtime_error("cannot read " + path);
+  const std::string existing = ExistingFile(path).empty() ? path : ExistingFile(path);
+  if (platform::FileSize(existing) > DayFileMaxBytes)
+    throw std::runtime_error("日足株価ファイルが大きすぎるため読み込みません: " + path);
+  if (!platform::ReadTextLines(existing, lines)) throw std::runtime_error("cannot read " + path);
   KabukaChartHandOverCode = 0;
   // Completeness is judged by the last code of this file, not of an earlier one.
   CurMeigaraCode = 0;
