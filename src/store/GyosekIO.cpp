@@ -1,6 +1,7 @@
 #include "store/GyosekIO.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "frame/AppGlobals.h"
@@ -22,7 +23,12 @@ void OpenInto(platform::RecordFile& f, int32_t groupNo) {
 int64_t RowRecNo(int32_t slot, int32_t i) { return static_cast<int64_t>(slot - 1) * 201 + 2 + i; }
 
 bool Settled(uint16_t kind) { return kind == 2 || kind == 4; }
-int32_t Eps10(float eps) { return static_cast<int32_t>(std::trunc(static_cast<double>(eps) * 10.0)); }
+// A damaged row's EPS (out of range, NaN) compares by its clamped value.
+int32_t Eps10(float eps) {
+  const double v = std::trunc(static_cast<double>(eps) * 10.0);
+  if (!(v > INT32_MIN)) return INT32_MIN;
+  return v < INT32_MAX ? static_cast<int32_t>(v) : INT32_MAX;
+}
 }  // namespace
 
 std::string GyosekiFilePath(int32_t groupNo) { return DataFolder + "業績_" + std::to_string(groupNo) + ".DAT"; }

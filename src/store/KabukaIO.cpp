@@ -1,6 +1,7 @@
 #include "store/KabukaIO.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -566,7 +567,9 @@ float DekidakaYearAvg() {
     ++count;
   }
   if (count == 0) return 0;
-  return static_cast<float>(static_cast<int64_t>(sum / count));
+  // Whole shares; a damaged volume (NaN, infinite) gives no average.
+  const float avg = sum / count;
+  return std::isfinite(avg) ? std::trunc(avg) : 0;
 }
 
 float TouhiBairituHalfYear(int32_t& highest, int32_t& lowest) {

@@ -16,18 +16,20 @@ namespace fuzz {
 // A data folder of this process under the system's temporary folder, made on
 // first use and removed at exit; DataFolder points at it.
 inline const std::string& ScratchFolder() {
-  static const std::string folder = [] {
-    const std::string f = (std::filesystem::temp_directory_path() /
-                           ("velmora-fuzz-" + std::to_string(::getpid()))).string() + "/";
-    std::filesystem::create_directories(f);
+  // Kept for the whole run: the exit handler still needs it after the
+  // statics are gone.
+  static const std::string* const folder = [] {
+    const auto* f = new std::string((std::filesystem::temp_directory_path() /
+                                     ("velmora-fuzz-" + std::to_string(::getpid()))).string() + "/");
+    std::filesystem::create_directories(*f);
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all(ScratchFolder(), ec);
+      std::filesystem::remove_all(*folder, ec);
     });
     return f;
   }();
-  if (DataFolder != folder) SetDataFolder(folder);
-  return folder;
+  if (DataFolder != *folder) SetDataFolder(*folder);
+  return *folder;
 }
 
 // Empties the scratch folder (files that runs append to must not grow forever).
