@@ -19,6 +19,7 @@
 #include "chart/Dremalt.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaGtForm.h"
+#include "prices/ui/KabukaSyutokuSetteiForm.h"
 #include "frame/AppGlobals.h"
 #include "frame/SeasonPictures.h"
 #include "platform/Canvas.h"
@@ -722,7 +723,7 @@ void TVelmoraForm::TamaDispClick() { PriceGuard(); }
 void TVelmoraForm::PortFolioShowClick() { PriceGuard(); }
 void TVelmoraForm::MeigaraSakuseiClick() { PriceGuard(); }
 void TVelmoraForm::TeisuSetClick() { PriceGuard(); }
-void TVelmoraForm::KabukaSetteiClick() {}
+void TVelmoraForm::KabukaSetteiClick() { KabukaSyutokuSetteiDisp(0); }
 void TVelmoraForm::HiAsiBunsekiClick() { PriceGuard(); }
 void TVelmoraForm::ShuAsiBunsekiClick() { PriceGuard(); }
 void TVelmoraForm::TukiAsiBunsekiClick() { PriceGuard(); }

@@ -15,6 +15,12 @@ SilentDialogs silent;
 DialogService* current = &silent;
 }  // namespace
 
+DialogResult DialogService::Choose(const std::string&, const std::string&, DialogPos,
+                                   const std::vector<DialogResult>& buttons) {
+  return buttons.empty() ? DialogResult::Cancel : buttons.back();
+}
+std::optional<std::string> DialogService::PasswordBox(const std::string&, const std::string&) { return std::nullopt; }
+
 DialogService& Dialogs() { return *current; }
 void SetDialogService(DialogService* service) { current = service ? service : &silent; }
 

@@ -3,10 +3,11 @@
 // Widgets and core code use it, never QMessageBox directly; tests script it.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-enum class DialogResult { Yes, No, Cancel, Ok };
+enum class DialogResult { Yes, No, Cancel, Ok, Abort };
 
 struct DialogPos { int x = -1, y = -1; };  // -1: centred
 
@@ -21,6 +22,12 @@ struct DialogService {
   // File dialogs: empty optional when cancelled.
   virtual std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) = 0;
   virtual std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) = 0;
+  // A question with the given buttons in this order (the first is the default,
+  // the last answers Esc). The base asks nothing and gives the last button.
+  virtual DialogResult Choose(const std::string& text, const std::string& caption, DialogPos pos,
+                              const std::vector<DialogResult>& buttons);
+  // A masked password prompt: empty optional when cancelled. The base asks nothing.
+  virtual std::optional<std::string> PasswordBox(const std::string& caption, const std::string& prompt);
 };
 
 DialogService& Dialogs();

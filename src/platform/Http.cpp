@@ -135,42 +135,119 @@ HttpGetResult HttpGetToFile(const std::string& url, const std::string& path) {
   return r;
 }
 
-FtpUploadResult FtpUpload(const std::string& localPath, const std::string& url,
-                          const std::string& user, const std::string& password) {
+namespace {
+
+FtpFailure FailureOf(CURLcode rc) {
+  switch (rc) {
+    case CURLE_OK: return FtpFailure::None;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_WEIRD_SERVER_REPLY:
+      return FtpFailure::NoConnection;
+    case CURLE_LOGIN_DENIED: return FtpFailure::LoginRefused;
+    case CURLE_USE_SSL_FAILED: return FtpFailure::NoTls;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+      return FtpFailure::TlsPeer;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_QUOTE_ERROR:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+    case CURLE_REMOTE_DISK_FULL:
+      return FtpFailure::Refused;
+    default: return FtpFailure::Dropped;
+  }
+}
+
+// Runs one FTP session set up by `setup` and fills the result.
+template <typename Setup>
+FtpUploadResult FtpRun(const std::string& url, const std::string& user, const std::string& password,
+                       const FtpOptions& options, Setup&& setup) {
   GlobalInit();
   FtpUploadResult r;
-  std::FILE* f = std::fopen(localPath.c_str(), "rb");
-  if (!f) {
-    r.error = "cannot read " + localPath;
-    return r;
-  }
-  std::fseek(f, 0, SEEK_END);
-  long size = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
   CURL* c = curl_easy_init();
   if (!c) {
-    std::fclose(f);
+    r.failure = FtpFailure::NoConnection;
     r.error = "libcurl could not start";
     return r;
   }
   std::string noProxy = NoProxyList();
   char errbuf[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
-  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_READDATA, f);
-  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-  curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str());
   curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(options.tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+  curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, options.caFile.c_str());
+  curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, 30L);
   CommonOptions(c, noProxy);
+  setup(c);
   CURLcode rc = curl_easy_perform(c);
   r.ok = rc == CURLE_OK;
+  r.failure = FailureOf(rc);
+  // A session that got past the TLS step was encrypted when TLS was asked for.
+  r.tls = options.tls && r.failure != FtpFailure::NoTls && r.failure != FtpFailure::NoConnection &&
+          r.failure != FtpFailure::TlsPeer;
   if (!r.ok) r.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
   curl_easy_cleanup(c);
+  return r;
+}
+
+}  // namespace
+
+FtpUploadResult FtpUpload(const std::string& localPath, const std::string& url, const std::string& user,
+                          const std::string& password, const FtpOptions& options) {
+  std::FILE* f = std::fopen(localPath.c_str(), "rb");
+  if (!f) {
+    FtpUploadResult r;
+    r.failure = FtpFailure::LocalFile;
+    r.error = "cannot read " + localPath;
+    return r;
+  }
+  std::fseek(f, 0, SEEK_END);
+  long size = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  FtpUploadResult r = FtpRun(url, user, password, options, [&](CURL* c) {
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READDATA, f);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS,
+                     static_cast<long>(options.createDirs ? CURLFTP_CREATE_DIR_RETRY : CURLFTP_CREATE_DIR_NONE));
+  });
   std::fclose(f);
   return r;
+}
+
+FtpUploadResult FtpMakeDir(const std::string& serverUrl, const std::string& path, const std::string& user,
+                           const std::string& password, const FtpOptions& options) {
+  std::string url = serverUrl;
+  if (url.empty() || url.back() != '/') url += '/';
+  curl_slist* cmds = curl_slist_append(nullptr, ("MKD " + path).c_str());
+  FtpUploadResult r = FtpRun(url, user, password, options, [&](CURL* c) {
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_QUOTE, cmds);
+  });
+  curl_slist_free_all(cmds);
+  return r;
+}
+
+FtpUploadResult FtpFileExists(const std::string& url, const std::string& user, const std::string& password,
+                              const FtpOptions& options) {
+  return FtpRun(url, user, password, options, [](CURL* c) {
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_FILETIME, 0L);
+  });
 }
 
 }  // namespace platform

@@ -29,14 +29,44 @@ HttpGetResult HttpGetToFile(const std::string& url, const std::string& path);
 // The user-agent text sent with every request.
 const std::string& HttpUserAgent();
 
+// FTP transfers. By default the session is encrypted with explicit TLS
+// (AUTH TLS, protected data channel) and the server's certificate is checked;
+// a server that offers no TLS gives FtpFailure::NoTls and nothing is sent,
+// so the caller can tell the user before it tries plain FTP. Passive mode.
+struct FtpOptions {
+  bool tls = true;          // false: plain FTP (only after the user agreed)
+  bool createDirs = true;   // create missing remote folders on upload
+  std::string caFile;       // extra CA certificates (PEM); "" = the system's
+};
+
+enum class FtpFailure {
+  None,
+  LocalFile,     // the local file cannot be read
+  NoConnection,  // host unknown, refused, timed out before login
+  LoginRefused,  // user or password refused
+  NoTls,         // the server offers no TLS
+  TlsPeer,       // TLS failed (certificate not trusted, handshake)
+  Dropped,       // the connection broke off during the session
+  Refused,       // the server refused the command (no such folder, no permission, exists)
+};
+
 struct FtpUploadResult {
   bool ok = false;
+  FtpFailure failure = FtpFailure::None;
+  bool tls = false;  // the session was encrypted
   std::string error;
 };
 
-// Uploads the local file to `url` ("ftp://host[:port]/dir/name"), creating
-// missing remote folders. The password is passed to libcurl only, never logged.
-FtpUploadResult FtpUpload(const std::string& localPath, const std::string& url,
-                          const std::string& user, const std::string& password);
+// Uploads the local file to `url` ("ftp://host[:port]/dir/name"). The
+// password is passed to libcurl only, never logged.
+FtpUploadResult FtpUpload(const std::string& localPath, const std::string& url, const std::string& user,
+                          const std::string& password, const FtpOptions& options = {});
+// Creates the remote folder `path` ("/a/b") on the server of `serverUrl`
+// ("ftp://host[:port]"). Refused when it exists already.
+FtpUploadResult FtpMakeDir(const std::string& serverUrl, const std::string& path, const std::string& user,
+                           const std::string& password, const FtpOptions& options = {});
+// Whether the remote file `url` exists: Ok (failure None) = yes; Refused = no.
+FtpUploadResult FtpFileExists(const std::string& url, const std::string& user, const std::string& password,
+                              const FtpOptions& options = {});
 
 }  // namespace platform

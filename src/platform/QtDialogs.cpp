@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -20,7 +21,7 @@ QWidget* Parent() { return QApplication::activeWindow(); }
 
 // Runs a message box with the given buttons (in order) and returns the chosen one.
 DialogResult RunBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption, DialogPos pos,
-                    std::initializer_list<DialogResult> buttons, DialogResult escape) {
+                    const std::vector<DialogResult>& buttons, DialogResult escape) {
   QMessageBox box(icon, Caption(caption), QString::fromStdString(text), QMessageBox::NoButton, Parent());
   QList<QPair<QAbstractButton*, DialogResult>> map;
   for (DialogResult r : buttons) {
@@ -31,6 +32,7 @@ DialogResult RunBox(QMessageBox::Icon icon, const std::string& text, const std::
       case DialogResult::No: label = QStringLiteral("いいえ"); role = QMessageBox::NoRole; break;
       case DialogResult::Cancel: label = QStringLiteral("キャンセル"); role = QMessageBox::RejectRole; break;
       case DialogResult::Ok: label = QStringLiteral("OK"); role = QMessageBox::AcceptRole; break;
+      case DialogResult::Abort: label = QStringLiteral("中止"); role = QMessageBox::RejectRole; break;
     }
     QPushButton* b = box.addButton(label, role);
     map.append({b, r});
@@ -80,6 +82,23 @@ void QtDialogs::Information(const std::string& text, const std::string& caption,
 
 void QtDialogs::Warning(const std::string& text, const std::string& caption, DialogPos pos) {
   RunBox(QMessageBox::Warning, text, caption, pos, {DialogResult::Ok}, DialogResult::Ok);
+}
+
+DialogResult QtDialogs::Choose(const std::string& text, const std::string& caption, DialogPos pos,
+                               const std::vector<DialogResult>& buttons) {
+  if (buttons.empty()) return DialogResult::Cancel;
+  return RunBox(QMessageBox::Question, text, caption, pos, buttons, buttons.back());
+}
+
+std::optional<std::string> QtDialogs::PasswordBox(const std::string& caption, const std::string& prompt) {
+  QInputDialog dlg(Parent());
+  dlg.setWindowTitle(Caption(caption));
+  dlg.setLabelText(QString::fromStdString(prompt));
+  dlg.setTextEchoMode(QLineEdit::Password);
+  dlg.setOkButtonText(QStringLiteral("OK"));
+  dlg.setCancelButtonText(QStringLiteral("キャンセル"));
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  return dlg.textValue().toStdString();
 }
 
 std::string QtDialogs::InputBox(const std::string& caption, const std::string& prompt, const std::string& def) {

@@ -5,6 +5,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtPump.h"
+#include "platform/Secrets.h"
 #include "platform/Shell.h"
 
 namespace platform {
@@ -20,12 +21,14 @@ void InstallQtPlatform() {
   SetDialogService(dialogs);
   SetEventPump(pump);
   InstallQtShell();
+  InstallQtSecrets();
 }
 
 void UninstallQtPlatform() {
   SetDialogService(nullptr);
   SetEventPump(nullptr);
   SetShellService(nullptr);
+  SetSecretStore(nullptr);
   delete pump;
   pump = nullptr;
   delete dialogs;

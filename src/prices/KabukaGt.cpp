@@ -1,5 +1,6 @@
 #include "prices/KabukaGt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -14,6 +15,11 @@
 #include "platform/Pump.h"
 #include "prices/KabukaDayFile.h"
 #include "prices/KabukaImport.h"
+#include "prices/KabukaPage.h"
+#include "prices/KabukaUpload.h"
+#include "prices/KakoKabuka.h"
+#include "prices/NewsKabuka.h"
+#include "prices/SaishinKabuka.h"
 #include "store/HttpGet.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -37,7 +43,12 @@ KabuGetWindowLink KabuGetWindow;
 std::function<void()> KabukaTitleDispLink;
 std::function<void()> KabukaHideMainLink;
 std::function<void()> KabukaChartReleaseLink;
-std::function<void(int32_t, uint8_t&)> KabukaCollectorLink;
+namespace {
+KabukaCollectorSet RealCollectors() {
+  return {SaishinKabukaShutoku, KakoKabukaShutoku, NewsKabukaShutoku};
+}
+}  // namespace
+KabukaCollectorSet KabukaCollectors = RealCollectors();
 std::string KabukaShareBaseUrlOverride;
 
 void ResetKabukaGt() {
@@ -55,7 +66,9 @@ void ResetKabukaGt() {
   KabukaTitleDispLink = nullptr;
   KabukaHideMainLink = nullptr;
   KabukaChartReleaseLink = nullptr;
-  KabukaCollectorLink = nullptr;
+  KabukaCollectors = RealCollectors();
+  ResetKabukaPage();
+  ResetKabukaUpload();
   KabukaShareBaseUrlOverride.clear();
 }
 
@@ -275,6 +288,16 @@ void KabukaReadStatusDisp(int32_t x, int32_t y) {
   KabukaText(x + 780, r, "(" + DateToYmd(NenashiLastDate) + ")  ");
 }
 
+KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t D, int32_t today, int32_t t) {
+  if (D > today) return KabukaCollect::Future;
+  if (pass == 8) return KabukaCollect::News;
+  const int32_t prev = PrevTradingDay(today);
+  if (!IsTradingDay(today)) return D == prev ? KabukaCollect::Latest : KabukaCollect::Past;
+  if (D == today) return t >= 930 ? KabukaCollect::Latest : KabukaCollect::LaterToday;
+  if (D == prev) return t < 480 ? KabukaCollect::Latest : KabukaCollect::Past;
+  return KabukaCollect::Past;
+}
+
 void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
   const auto& o = KabukaStatus;
   KabukaStopFlag = 0;
@@ -283,23 +306,32 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
   const int32_t t = platform::TimeOfDaySeconds() / 60;
   const char letter = pass == 8 ? 'N' : 'Y';
   KabukaDayFilePath = DataFolder + DayFileName(letter, D);
+  KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
   if (IsTradingDay(D)) {
     WorkDate = PrevTradingDay(today);
-    if (pass != 8 && IsTradingDay(today) && D == today && t < 930) {
-      platform::Dialogs().Information(
-          "ＹＡＨＯＯファイナンスの本日(" + DateToYymmdd(D) + ")の\r終値ベース株価は未だ作成されていません。\r" +
-              "１５時３０分以降に株価収集が可能となります。\r\r後程、もう一度株価読込をやり直して下さい。\r\r" +
-              "昨日以前の株/価の場合は、過去株価を選んで\r期日指定をして下さい。",
-          "", {});
-      return;
+    switch (KabukaSourceChoice(pass, D, today, t)) {
+      case KabukaCollect::LaterToday:
+        platform::Dialogs().Information(
+            "ＹＡＨＯＯファイナンスの本日(" + DateToYymmdd(D) + ")の\r終値ベース株価は未だ作成されていません。\r" +
+                "１５時３０分以降に株価収集が可能となります。\r\r後程、もう一度株価読込をやり直して下さい。\r\r" +
+                "昨日以前の株/価の場合は、過去株価を選んで\r期日指定をして下さい。",
+            "", {});
+        return;
+      case KabukaCollect::Future:
+        offerUpload = 0;
+        break;
+      case KabukaCollect::Latest:
+        if (KabukaCollectors.Latest) KabukaCollectors.Latest(KabukaStopFlag);
+        break;
+      case KabukaCollect::Past:
+        if (KabukaCollectors.Past) KabukaCollectors.Past(D, KabukaStopFlag);
+        break;
+      case KabukaCollect::News:
+        if (KabukaCollectors.News) KabukaCollectors.News(D, KabukaStopFlag);
+        break;
     }
-    if (D > today) {
-      offerUpload = 0;
-    } else if (KabukaCollectorLink) {
-      // Collection from quote pages: not part of this build unless installed.
-      KabukaCollectorLink(D, KabukaStopFlag);
-      if (KabukaStopFlag == 1) return;
-    }
+    if (KabukaStopFlag == 1) return;
+    KabukaDayFilePath = DataFolder + DayFileName(letter, D);
     KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
   }
   if (ExistingFile(KabukaDayFilePath).empty()) {
@@ -311,11 +343,23 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
                  "本日のＹＡＨＯＯ株価ファイル「Y" + DateToYymmdd(D) + ".csv」は作られていません。");
     return;
   }
-  if (DayFileCheck(1001, KabukaDayFilePath)) {
+  const int32_t half = (o.AreaWidth + 2 * o.Left) / 2;  // the window's middle
+  // An N file starts where the market-news collection starts.
+  const int32_t firstCode = pass == 8 ? NewsFirstCode() : 1001;
+  if (firstCode != 0 && DayFileCheck(firstCode, KabukaDayFilePath)) {
     ArchiveAdd(KabukaDayFilePath, KabukaArchivePath);
-    (void)offerUpload;  // the upload offer belongs to another area
+    if (offerUpload == 1) {
+      ShareAccountLoad();
+      if (!ShareUploadConfigured())
+        KabukaText(o.Left + 50, o.TextTop + 40, "株価Corvalleへのアップロード先が設定されていません（株価読込設定）。");
+      else if (VersionFileCheck())
+        KabukaUploadOffer(pass, D, KabukaArchivePath);
+    }
+      KabukaBlank(half - 200, o.TextTop + 20, 30);
   }
-  KabukaText(o.Left + 150, o.TextTop + 20, "株価データー読込" + std::string(50, ' '));
+  KabukaBlank(half - 200, o.TextTop + 20, 48);
+  KabukaText(half - 100, o.TextTop + 20,
+             "株価データー読込" + std::string(50, ' '));
   for (int32_t r : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + r, 200);
 }
 
@@ -453,6 +497,67 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     KabukaText(o.Left + 50, o.TextTop + 130, "日足データ読込終了          ");
     for (int32_t r : {70, 90, 110}) KabukaBlank(o.Left + 50, o.TextTop + r, 37);
     ViewLastBar = 1000;
+  }
+
+  // N pass (re-read only): the service's N archive when it may have one, the
+  // market-news collection otherwise; a collected file is imported.
+  if (mode == 1 && (TeisuRec.KabukaSource & 8)) {
+    int32_t newListings = 0;
+    KabukaText(o.Left + 50, o.TextTop + 20, "日経マネーデータ読込                  ");
+    const int32_t EN = std::min(E, today);
+    int32_t D = NikeiLastReadDate + 1;
+    while (D <= EN) {
+      if (RunFlag == 0) {
+        InterruptedText();
+        ReadEnd();
+        return;
+      }
+      while (!IsTradingDay(D)) ++D;
+      KabukaYomikomiDate = D;
+      if (D > EN) break;
+      const std::string dayFile = DataFolder + DayFileName('N', D);
+      KabukaDayFilePath = dayFile;
+      KabukaArchivePath = DataFolder + DayArchiveName('N', D);
+      for (const std::string& f : {dayFile, KabukaArchivePath}) {
+        const std::string p = ExistingFile(f);
+        if (!p.empty()) platform::DeleteFile(p);
+      }
+      const int32_t t = platform::TimeOfDaySeconds() / 60;
+      // Today's archive is on the service from 15:21 on.
+      const bool fetch = D < EN || D != today || t > 920;
+      if (fetch && (TeisuRec.KabukaGetFlags & 8) == 0) {
+        KabukaText(o.Left + 100, o.TextTop + 70, "株価データーを自動ダウンロードします。");
+        KabukaArchiveDownload(8);
+        KabukaArchiveReject(8, KabukaArchivePath);
+        const std::string archive = ExistingFile(KabukaArchivePath);
+        if (!archive.empty()) ArchiveExtract(archive, DataFolder + "株価/");
+      }
+      if (ExistingFile(dayFile).empty()) {
+        KabukaSourceSelect(8, 1);
+        if (KabukaStopFlag == 1) {
+          KabukaReadDone = 0;
+          InterruptedText();
+          ReadEnd();
+          return;
+        }
+      }
+      if (!ExistingFile(dayFile).empty()) {
+        const KabukaImportResult r = KabukaDayFileImport(startDate, 8, dayFile, newListings);
+        if (RunFlag == 0 || r == KabukaImportResult::Interrupted) {
+          KabukaReadDone = 0;
+          InterruptedText();
+          ReadEnd();
+          return;
+        }
+        KabukaReadDone |= 8;
+      }
+      KabukaReadStatusDisp(1, o.AreaTop);
+      D = NextTradingDay(D);
+      KabukaYomikomiDate = D;
+      platform::ProcessMessages();
+      if (!fetch) break;  // today before 15:21: nothing later to read
+    }
+    KabukaText(o.Left + 50, o.TextTop + 130, "日経マネーデータ読込終了                  ");
   }
 
   for (int32_t r : {50, 70, 90, 110}) KabukaBlank(o.Left + 50, o.TextTop + r, 37);

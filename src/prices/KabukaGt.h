@@ -47,6 +47,9 @@ struct KabuGetWindowLink {
   std::function<void(const std::string& label1, const std::string& label2)> AutoGetLabels;
   std::function<void()> AfterReadScreens;    // screens chained to a read (another area)
   std::function<void()> PbrScreen;           // PBR screen after a read (another area)
+  // The upload panel: shown with its message and note, or hidden.
+  std::function<void(bool show, const std::string& message, const std::string& note)> UploadPanel;
+  std::function<void(const std::string& caption)> SetCaption;
 };
 extern KabuGetWindowLink KabuGetWindow;
 bool KabuGetFormExists();
@@ -72,10 +75,27 @@ void KabukaJobStart();
 // ---- the read ----------------------------------------------------------------
 // The daily read: mode 1 = re-read over startDate..endDate (0 = today).
 void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate);
-// The source choice for the day being read: checks and packs a collected day
-// file. Collectors from quote pages are installed by their own area.
+// Which collection the source choice makes for the day being read.
+enum class KabukaCollect {
+  Latest,      // latest prices from quote pages
+  Past,        // past prices from history pages
+  News,        // market-news pages (N pass)
+  LaterToday,  // today before 15:30: the user is told to read again later
+  Future,      // a day after today: nothing
+};
+// The choice by pass (1 Y, 8 N), the day being read, today and the minutes
+// since midnight.
+KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t date, int32_t today, int32_t minutes);
+// The source choice for the day being read: collects, checks, packs and
+// offers the upload of the day file.
 void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload);
-extern std::function<void(int32_t date, uint8_t& stopFlag)> KabukaCollectorLink;
+// The collectors (tests replace them).
+struct KabukaCollectorSet {
+  std::function<void(uint8_t& stop)> Latest;
+  std::function<void(int32_t date, uint8_t& stop)> Past;
+  std::function<void(int32_t date, uint8_t& stop)> News;
+};
+extern KabukaCollectorSet KabukaCollectors;
 void KabukaReadStatusDisp(int32_t x, int32_t y);
 
 // Window commands (core part).

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "platform/QtPump.h"
 #include "platform/VirtualKeys.h"
 #include "prices/KabukaGt.h"
+#include "prices/ui/KabukaSyutokuSetteiForm.h"
 #include "store/FormPosIO.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
@@ -79,6 +81,20 @@ TKabuGetForm::TKabuGetForm(QWidget* parent) : QMainWindow(parent) {
   LabelkabukaAutoGet2 = new QLabel(canvas_);
   CheckBoxMeigaraData = new QCheckBox(QString::fromUtf8("銘柄詳細情報取得"), canvas_);
   CheckBoxMeigaraData->move(20, 60);
+  PanelKabukaUpLoad = new QFrame(canvas_);
+  PanelKabukaUpLoad->setFrameShape(QFrame::Panel);
+  PanelKabukaUpLoad->setAutoFillBackground(true);
+  auto* title = new QLabel(QString::fromUtf8("株価Corvalleアップロード"), PanelKabukaUpLoad);
+  title->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  title->move(10, 6);
+  Label22 = new QLabel(PanelKabukaUpLoad);
+  Label22->setWordWrap(true);
+  Label22->setGeometry(10, 28, 370, 150);
+  Label17 = new QLabel(PanelKabukaUpLoad);
+  Label17->setWordWrap(true);
+  Label17->setGeometry(10, 180, 370, 36);
+  PanelKabukaUpLoad->hide();
+  PanelKabukaUpLoad->setEnabled(false);
   // The scheduled read is switched off by its button.
   connect(ButtonkabukaAutoGet, &QPushButton::clicked, this, [] {
     TeisuRec.KabukaAutoGet &= static_cast<uint8_t>(~1);
@@ -161,7 +177,28 @@ void TKabuGetForm::closeEvent(QCloseEvent* e) {
 }
 
 void KabuGetFormInstall() {
+  if (!KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp) KabuGetFormCommandLinks.KabukaSyutokuSetteiDisp = KabukaSyutokuSetteiDisp;
   auto& w = KabuGetWindow;
+  w.UploadPanel = [](bool show, const std::string& message, const std::string& note) {
+    if (!KabuGetForm) return;
+    QFrame* p = KabuGetForm->PanelKabukaUpLoad;
+    if (!show) {
+      p->hide();
+      p->setEnabled(false);
+      return;
+    }
+    p->setGeometry(374, 280, 390, 220);
+    KabuGetForm->Label17->move(10, 180);
+    auto q = [](const std::string& t) { return QString::fromStdString(t).replace(QLatin1Char('\r'), QLatin1Char('\n')); };
+    KabuGetForm->Label22->setText(q(message));
+    KabuGetForm->Label17->setText(q(note));
+    p->setEnabled(true);
+    p->show();
+    p->raise();
+  };
+  w.SetCaption = [](const std::string& caption) {
+    if (KabuGetForm) KabuGetForm->setWindowTitle(QString::fromStdString(caption));
+  };
   w.Exists = [] { return KabuGetForm != nullptr; };
   w.Create = [] {
     if (!KabuGetForm) KabuGetForm = new TKabuGetForm();

@@ -9,6 +9,7 @@
 
 class QAction;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -33,6 +34,10 @@ class TKabuGetForm : public QMainWindow {
   QLabel* LabelkabukaAutoGet = nullptr;
   QLabel* LabelkabukaAutoGet2 = nullptr;
   QCheckBox* CheckBoxMeigaraData = nullptr;
+  // The upload offer: title, message (Label22) and note (Label17).
+  QFrame* PanelKabukaUpLoad = nullptr;
+  QLabel* Label22 = nullptr;
+  QLabel* Label17 = nullptr;
 
   void FormCreate();
   void EscKabukaGetClick();

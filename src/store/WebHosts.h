@@ -11,6 +11,7 @@ inline constexpr const char* PriceShare = "PriceShare";        // price-sharing 
 inline constexpr const char* QuotePortal = "QuotePortal";      // quote portal
 inline constexpr const char* QuoteFallback = "QuoteFallback";  // fallback quote site
 inline constexpr const char* MarketNews = "MarketNews";        // market news
+inline constexpr const char* StockInfo = "StockInfo";          // stock-information site (index volume)
 inline constexpr const char* Broker = "Broker";                // broker pages
 inline constexpr const char* Archive = "Archive";              // free price-archive site
 inline constexpr const char* Newsletter = "Newsletter";        // newsletter endpoint

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "LocalFtpServer.h"
 #include "LoopbackServer.h"
 #include "TempDir.h"
 #include "platform/Files.h"
@@ -39,7 +40,7 @@ TEST(HttpGetToFile, ReportsStatusAndCompleteness) {
   EXPECT_FALSE(fs::exists(tmp / "d"));
 }
 
-// No FTP server runs here: an upload to a closed port fails cleanly.
+// An upload to a closed port fails cleanly.
 TEST(FtpUpload, FailsCleanlyWithoutAServer) {
   TempDir tmp;
   ASSERT_TRUE(platform::WriteWholeFile(tmp / "up.txt", "data"));
@@ -47,19 +48,77 @@ TEST(FtpUpload, FailsCleanlyWithoutAServer) {
                                "ftp://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/a/b/up.txt",
                                "user", "secret");
   EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failure, platform::FtpFailure::NoConnection);
   EXPECT_FALSE(r.error.empty());
   EXPECT_EQ(r.error.find("secret"), std::string::npos);
   EXPECT_FALSE(platform::FtpUpload(tmp / "missing.txt", "ftp://127.0.0.1/x", "u", "p").ok);
 }
 
-// Tried only when VELMORA_TEST_FTP_URL names a writable FTP location.
-TEST(FtpUpload, CreatesMissingFoldersOnALocalServer) {
+// Against a real FTP server started here on a free loopback port.
+class LocalFtp : public ::testing::Test {
+ protected:
   TempDir tmp;
-  ASSERT_TRUE(platform::WriteWholeFile(tmp / "up.txt", "data"));
-  const char* url = std::getenv("VELMORA_TEST_FTP_URL");
-  if (!url) GTEST_SKIP() << "no local FTP server (set VELMORA_TEST_FTP_URL to try one)";
-  auto up = platform::FtpUpload(tmp / "up.txt", std::string(url) + "/velmora-test/sub/up.txt",
-                                std::getenv("VELMORA_TEST_FTP_USER") ? std::getenv("VELMORA_TEST_FTP_USER") : "anonymous",
-                                std::getenv("VELMORA_TEST_FTP_PASS") ? std::getenv("VELMORA_TEST_FTP_PASS") : "");
+  void SetUp() override {
+    if (!velmora_test::LocalFtpServer::Available()) GTEST_SKIP() << "python3-pyftpdlib is not installed";
+    ASSERT_TRUE(platform::WriteWholeFile(tmp / "up.txt", "data"));
+  }
+  std::string Remote(const std::string& rel) const { return tmp.path() + "/ftp/" + rel; }
+};
+
+TEST_F(LocalFtp, PlainUploadFolderCreationAndRefusals) {
+  velmora_test::LocalFtpServer ftp({.root = tmp / "ftp"});
+  platform::FtpOptions plain;
+  plain.tls = false;
+  // A server without TLS: nothing goes out until plain FTP is asked for.
+  auto noTls = platform::FtpUpload(tmp / "up.txt", ftp.Url() + "/a/up.txt", "velmora", "s3cret-pass");
+  EXPECT_EQ(noTls.failure, platform::FtpFailure::NoTls);
+  EXPECT_FALSE(fs::exists(Remote("a/up.txt")));
+
+  auto up = platform::FtpUpload(tmp / "up.txt", ftp.Url() + "/a/b/up.txt", "velmora", "s3cret-pass", plain);
   EXPECT_TRUE(up.ok) << up.error;
+  EXPECT_FALSE(up.tls);
+  std::string got;
+  ASSERT_TRUE(platform::ReadWholeFile(Remote("a/b/up.txt"), got));
+  EXPECT_EQ(got, "data");
+
+  plain.createDirs = false;
+  EXPECT_EQ(platform::FtpUpload(tmp / "up.txt", ftp.Url() + "/x/up.txt", "velmora", "s3cret-pass", plain).failure,
+            platform::FtpFailure::Refused);
+  auto login = platform::FtpUpload(tmp / "up.txt", ftp.Url() + "/a/up2.txt", "velmora", "wrong", plain);
+  EXPECT_EQ(login.failure, platform::FtpFailure::LoginRefused);
+  EXPECT_EQ(login.error.find("wrong"), std::string::npos);
+
+  EXPECT_TRUE(platform::FtpMakeDir(ftp.Url(), "/x", "velmora", "s3cret-pass", plain).ok);
+  EXPECT_TRUE(fs::is_directory(Remote("x")));
+  EXPECT_EQ(platform::FtpMakeDir(ftp.Url(), "/x", "velmora", "s3cret-pass", plain).failure,
+            platform::FtpFailure::Refused);
+  EXPECT_TRUE(platform::FtpFileExists(ftp.Url() + "/a/b/up.txt", "velmora", "s3cret-pass", plain).ok);
+  EXPECT_EQ(platform::FtpFileExists(ftp.Url() + "/a/b/none.txt", "velmora", "s3cret-pass", plain).failure,
+            platform::FtpFailure::Refused);
+}
+
+TEST_F(LocalFtp, DroppedConnectionIsNoSuccess) {
+  velmora_test::LocalFtpServer ftp({.root = tmp / "ftp", .dropOn = "cut"});
+  platform::FtpOptions plain;
+  plain.tls = false;
+  ASSERT_TRUE(platform::WriteWholeFile(tmp / "cut.txt", std::string(200000, 'x')));
+  auto r = platform::FtpUpload(tmp / "cut.txt", ftp.Url() + "/cut.txt", "velmora", "s3cret-pass", plain);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failure, platform::FtpFailure::Dropped) << r.error;
+}
+
+TEST_F(LocalFtp, ExplicitTlsWithACheckedCertificate) {
+  std::string cert, key;
+  if (!velmora_test::MakeTestCertificate(tmp / "tls", cert, key)) GTEST_SKIP() << "openssl is not installed";
+  velmora_test::LocalFtpServer ftp({.root = tmp / "ftp", .certFile = cert, .keyFile = key});
+  platform::FtpOptions tls;
+  tls.caFile = cert;
+  auto up = platform::FtpUpload(tmp / "up.txt", ftp.Url() + "/s/up.txt", "velmora", "s3cret-pass", tls);
+  EXPECT_TRUE(up.ok) << up.error;
+  EXPECT_TRUE(up.tls);
+  EXPECT_TRUE(fs::exists(Remote("s/up.txt")));
+  // An untrusted certificate is refused before the password is sent.
+  auto untrusted = platform::FtpUpload(tmp / "up.txt", ftp.Url() + "/s/up2.txt", "velmora", "s3cret-pass");
+  EXPECT_EQ(untrusted.failure, platform::FtpFailure::TlsPeer) << untrusted.error;
+  EXPECT_FALSE(fs::exists(Remote("s/up2.txt")));
 }

@@ -66,7 +66,8 @@ TEST_F(ReadDriverTest, StopBeforeADayClosesTheSet) {
 TEST_F(ReadDriverTest, StoppedCollectorClosesTheSetAndSavesTheList) {
   platform::DeleteFile(DayFile(Day(2023, 12, 14)));
   std::vector<int32_t> asked;
-  KabukaCollectorLink = [&](int32_t date, uint8_t& stop) {
+  KabukaCollectors.Latest = [&](uint8_t& stop) {
+    const int32_t date = KabukaYomikomiDate;
     asked.push_back(date);
     stop = 1;
   };

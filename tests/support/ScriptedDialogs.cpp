@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include <algorithm>
+
 namespace velmora_test {
 
 ScriptedDialogs::ScriptedDialogs() { platform::SetDialogService(this); }
@@ -92,6 +94,25 @@ std::optional<std::string> ScriptedDialogs::SaveFileName(const std::string& capt
   shown_.push_back({"save", caption, caption, {}});
   Answer_ a;
   if (!Take("save-file", a) || a.text.empty()) return std::nullopt;
+  return a.text;
+}
+
+platform::DialogResult ScriptedDialogs::Choose(const std::string& text, const std::string& caption,
+                                               platform::DialogPos pos,
+                                               const std::vector<platform::DialogResult>& buttons) {
+  shown_.push_back({"choose", text, caption, pos});
+  Answer_ a;
+  if (!Take("choose", a)) return buttons.empty() ? platform::DialogResult::Cancel : buttons.back();
+  EXPECT_EQ(a.kind, Answer_::Result) << "choice got a non-button answer: " << text;
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), a.result), buttons.end()) << "no such button: " << text;
+  return a.result;
+}
+
+std::optional<std::string> ScriptedDialogs::PasswordBox(const std::string& caption, const std::string& prompt) {
+  shown_.push_back({"password", prompt, caption, {}});
+  Answer_ a;
+  if (!Take("password", a) || a.kind == Answer_::TextCancel) return std::nullopt;
+  EXPECT_EQ(a.kind, Answer_::Text) << "password prompt got a non-text answer: " << prompt;
   return a.text;
 }
 

@@ -12,7 +12,7 @@
 namespace velmora_test {
 
 struct ShownDialog {
-  std::string kind;  // "yesno", "yesnocancel", "info", "warning", "input", "open", "save"
+  std::string kind;  // "yesno", "yesnocancel", "choose", "info", "warning", "input", "password", "open", "save"
   std::string text;
   std::string caption;
   platform::DialogPos pos;
@@ -47,6 +47,13 @@ class ScriptedDialogs : public platform::DialogService {
   std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
+  // Takes a queued button answer (recorded as "choose"); a password prompt
+  // takes a queued Input text or InputCancel (recorded as "password").
+  platform::DialogResult Choose(const std::string& text, const std::string& caption, platform::DialogPos pos,
+                                const std::vector<platform::DialogResult>& buttons) override;
+  std::optional<std::string> PasswordBox(const std::string& caption, const std::string& prompt) override;
+  ScriptedDialogs& Abort() { return Answer(platform::DialogResult::Abort); }
+  ScriptedDialogs& Ok() { return Answer(platform::DialogResult::Ok); }
 
  private:
   struct Answer_ {

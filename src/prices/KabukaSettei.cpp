@@ -1,0 +1,123 @@
+#include "prices/KabukaSettei.h"
+
+#include <cmath>
+
+#include "frame/AppGlobals.h"
+#include "platform/Dialogs.h"
+#include "platform/CodePage.h"
+#include "platform/Pump.h"
+#include "prices/KabukaGt.h"
+#include "store/KabukaIO.h"
+#include "store/TeisuIO.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+void Bit(uint8_t& field, uint8_t bit, bool on) {
+  if (on) field |= bit;
+  else field &= static_cast<uint8_t>(~bit);
+}
+
+bool ParseInRange(const std::string& answer, int32_t low, int32_t high, int32_t& v, std::string& why,
+                  const char* what) {
+  std::string t = DelBlank(answer);
+  t = platform::ToHalfWidth(t);
+  t = DelComma(t);
+  if (t.empty()) {
+    why.clear();
+    return false;
+  }
+  if (!TryStrToInt(t, v) || v < low || v > high) {
+    why = std::string(what) + "は" + std::to_string(low) + "～" + std::to_string(high) + "の数字で入力して下さい。";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SetteiHourParse(const std::string& answer, int32_t& hour, std::string& why) {
+  return ParseInRange(answer, 0, 23, hour, why, "時間");
+}
+
+bool SetteiMinuteParse(const std::string& answer, int32_t& minute, std::string& why) {
+  return ParseInRange(answer, 0, 59, minute, why, "分");
+}
+
+int32_t SetteiMinuteFor(int32_t hour, int32_t minute) { return hour == 15 && minute < 30 ? 30 : minute; }
+
+float SetteiTimeOfDay(int32_t hour, int32_t minute) {
+  return static_cast<float>((hour * 3600.0 + minute * 60.0) / 86400.0);
+}
+
+void SetteiTimeSplit(float time, int32_t& hour, int32_t& minute) {
+  const int32_t s = static_cast<int32_t>(std::lround(static_cast<double>(time) * 86400.0)) % 86400;
+  hour = s / 3600;
+  minute = s / 60 % 60;
+}
+
+bool SetteiAutoGetSet(bool on, int32_t hour, int32_t minute) {
+  TeisuRec.KabukaAutoGet = on ? 1 : 0;
+  TeisuRec.KabukaAutoGetTime = SetteiTimeOfDay(hour, minute);
+  return TeisuSave(TeisuFilePath);
+}
+
+bool SetteiSourceSet(int32_t item) {
+  // The yearly header is read once, as a check that the price files open.
+  KabukaFileSetOpen();
+  KabukaHeaderRecordType h{};
+  KabukaFileSet[4][1].Read(1, &h);
+  KabukaFileSetClose();
+  if (item == 0) TeisuRec.KabukaSource = 1;
+  if (item == 1) TeisuRec.KabukaSource = 8;
+  return TeisuSave(TeisuFilePath);
+}
+
+bool SetteiEscSave(const SetteiControls& c) {
+  RunFlag = 0;
+  auto& t = TeisuRec;
+  Bit(t.KabukaGetFlags, 1, c.NewMeigara);
+  Bit(t.KabukaGetFlags, 16, false);
+  Bit(t.KabukaGetFlags, 128, true);
+  Bit(t.AfterLoadRunFlags, 128, false);
+  t.KabukaSource = c.Source == 1 ? 8 : 1;
+  Bit(t.KabukaGetFlags, 32, c.AutoRun);
+  Bit(t.AfterLoadRunFlags, 1, c.Simultn);
+  Bit(t.AfterLoadRunFlags, 2, c.Santen);
+  Bit(t.AfterLoadRunFlags, 4, c.Month);
+  Bit(t.AfterLoadRunFlags, 8, c.Week);
+  Bit(t.AfterLoadRunFlags, 16, c.Day);
+  Bit(t.AfterLoadRunFlags, 32, c.QvzDay);
+  Bit(t.AfterLoadRunFlags, 64, c.QvzWeek);
+  Bit(t.KabukaGetFlags, 4, c.Pbr);
+  return TeisuSave(TeisuFilePath);
+}
+
+bool SetteiReRead(int32_t start, int32_t end, const SetteiControls& c) {
+  if (end < start) {
+    platform::ShowMessage("開始期日・終了期日を正しく指定して下さい。");
+    return false;
+  }
+  auto& t = TeisuRec;
+  Bit(t.KabukaGetFlags, 16, false);
+  Bit(t.KabukaGetFlags, 64, true);
+  Bit(t.KabukaGetFlags, 128, true);
+  Bit(t.AfterLoadRunFlags, 128, false);
+  if (c.Source == 1) {
+    t.KabukaSource = 8;
+    NikeiLastReadDate = start - 1;
+    if (!platform::AskYesNo("日経マネー株価データーは最新期日のみＤＬ可能です。\r\r実行しますか？（期日訂正の場合は「Ｎｏ」）"))
+      return false;
+  } else {
+    t.KabukaSource = 1;
+  }
+  Bit(t.KabukaGetFlags, 1, c.NewMeigara);
+  Bit(t.KabukaGetFlags, 2, c.MeigaraData);
+  struct Mode {
+    Mode() { KabukaSaiYomikomiMode = 1; }
+    ~Mode() { KabukaSaiYomikomiMode = 0; }
+  } mode;
+  HiashiKabukaRead(1, start, end);
+  Bit(t.KabukaGetFlags, 8, false);
+  return true;
+}

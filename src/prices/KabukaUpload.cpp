@@ -1,0 +1,429 @@
+#include "prices/KabukaUpload.h"
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "frame/AppGlobals.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Http.h"
+#include "platform/Secrets.h"
+#include "platform/Shell.h"
+#include "prices/KabukaGt.h"
+#include "prices/KabukaPage.h"
+#include "store/HttpGet.h"
+#include "store/WebHosts.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+ShareAccountType ShareAccount;
+const char* const ShareAccountFileName = "ShareAccount.txt";
+std::string ShareFtpCaFile;
+
+namespace {
+
+// Kept for the run: a password asked for (no keyring) and the user's consent
+// to plain FTP with a server that offers no TLS.
+std::string g_runPassword;
+int g_plain = 0;  // 1 agreed, -1 declined, 0 not asked yet
+
+char LetterOf(uint8_t source) { return (source & 8) ? 'N' : 'Y'; }
+
+std::string FirstLineOf(const std::string& path) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes)) return {};
+  const size_t e = bytes.find_first_of("\r\n");
+  return platform::SjisToUtf8(bytes.substr(0, e));
+}
+
+// One FTP session: TLS first; plain only after the user agreed once this run.
+platform::FtpUploadResult FtpSession(const std::function<platform::FtpUploadResult(const platform::FtpOptions&)>& run) {
+  platform::FtpOptions opt;
+  opt.caFile = ShareFtpCaFile;
+  opt.createDirs = false;
+  opt.tls = g_plain != 1;
+  platform::FtpUploadResult r = run(opt);
+  if (r.failure == platform::FtpFailure::NoTls && g_plain == 0) {
+    g_plain = platform::AskYesNo(
+                  "株価Corvalleのサーバーは暗号化（TLS）に対応していません。\r\r"
+                  "アカウント・パスワードと株価ファイルが暗号化されずに送られます。\r送信しますか？")
+                  ? 1
+                  : -1;
+    if (g_plain != 1) return r;
+    opt.tls = false;
+    r = run(opt);
+  }
+  return r;
+}
+
+std::string ServerUrl() {
+  std::string s = Trim(ShareAccount.FtpServer);
+  while (!s.empty() && s.back() == '/') s.pop_back();
+  return s;
+}
+
+platform::FtpUploadResult FtpPut(const std::string& server, const std::string& user, const std::string& password,
+                                 const std::string& localFile, const std::string& remotePath) {
+  return FtpSession([&](const platform::FtpOptions& opt) {
+    return platform::FtpUpload(localFile, server + remotePath, user, password, opt);
+  });
+}
+
+void Wait(int ms) {
+  if (CollectWaitLink) CollectWaitLink(ms);
+}
+
+std::string Cut20(const std::string& s) { return platform::CutToSjisBytes(Trim(s), 20); }
+
+}  // namespace
+
+void ResetKabukaUpload() {
+  ShareAccount = ShareAccountType{};
+  ShareFtpCaFile.clear();
+  g_runPassword.clear();
+  g_plain = 0;
+}
+
+// ---- account ------------------------------------------------------------------------
+
+void ShareAccountLoad() {
+  ShareAccount = ShareAccountType{};
+  std::vector<std::string> lines;
+  const std::string path = platform::ResolvePath(DataFolder + ShareAccountFileName);
+  if (!platform::FileExists(path) || !platform::ReadTextLines(path, lines)) return;
+  for (const std::string& raw : lines) {
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string k = Trim(line.substr(0, eq)), v = Trim(line.substr(eq + 1));
+    if (k == "FtpServer") ShareAccount.FtpServer = v;
+    else if (k == "FtpUser") ShareAccount.FtpUser = v;
+    else if (k == "UserName") ShareAccount.UserName = v;
+    else if (k == "Mail") ShareAccount.Mail = v;
+    else if (k == "Publish") ShareAccount.Publish = v == "1";
+  }
+}
+
+bool ShareAccountSave() {
+  const auto& a = ShareAccount;
+  return platform::WriteTextLines(DataFolder + ShareAccountFileName,
+                                  {"# 株価Corvalle アップロード用アカウント（パスワードはキーリングに保存）",
+                                   "FtpServer = " + a.FtpServer, "FtpUser = " + a.FtpUser,
+                                   "UserName = " + a.UserName, "Mail = " + a.Mail,
+                                   std::string("Publish = ") + (a.Publish ? "1" : "0")});
+}
+
+std::string SharePasswordKey() { return "price-share:" + ShareAccount.FtpUser + "@" + ServerUrl(); }
+
+bool SharePasswordStore(const std::string& password) {
+  g_runPassword = password;
+  return platform::Secrets().Write(SharePasswordKey(), password) == platform::SecretStatus::Ok;
+}
+
+bool SharePassword(std::string& password) {
+  if (!g_runPassword.empty()) {
+    password = g_runPassword;
+    return true;
+  }
+  std::string v;
+  if (platform::Secrets().Read(SharePasswordKey(), v) == platform::SecretStatus::Ok && !v.empty()) {
+    password = g_runPassword = v;
+    return true;
+  }
+  auto answer = platform::Dialogs().PasswordBox("株価Corvalle", "アカウント「" + ShareAccount.FtpUser +
+                                                                       "」のパスワードを入力して下さい。");
+  if (!answer || answer->empty()) return false;
+  password = g_runPassword = *answer;
+  return true;
+}
+
+bool ShareUploadConfigured() {
+  const std::string s = ServerUrl();
+  return !KabukaShareBaseUrl().empty() && s.rfind("ftp://", 0) == 0 && s.size() > 6 &&
+         !Trim(ShareAccount.FtpUser).empty();
+}
+
+// ---- version --------------------------------------------------------------------------
+
+bool VersionOutdated(const std::string& distributed, const std::string& ours) {
+  if (distributed == ours) return false;
+  auto split = [](const std::string& v, std::string& base, int64_t& rev) {
+    const size_t d = v.find('-');
+    base = Trim(v.substr(0, d));
+    rev = 0;
+    if (d != std::string::npos) {
+      int32_t r = 0;
+      if (TryStrToInt(Trim(v.substr(d + 1)), r)) rev = r;
+    }
+  };
+  std::string b1, b2;
+  int64_t r1, r2;
+  split(distributed, b1, r1);
+  split(ours, b2, r2);
+  if (b1 == b2) return r1 > r2;
+  double n1 = 0, n2 = 0;
+  // A version that is no number is not taken as newer.
+  if (!TryStrToFloat(b1, n1) || !TryStrToFloat(b2, n2)) return false;
+  return n1 >= n2;
+}
+
+bool VersionFileCheck() {
+  const std::string local = DataFolder + "株価/VerData.txt";
+  if (platform::FileExists(local) && !platform::DeleteFile(local)) return true;
+  const std::string base = KabukaShareBaseUrl();
+  if (base.empty()) return true;
+  UrlDownload((base.back() == '/' ? base.substr(0, base.size() - 1) : base) + "/Kabuka/VerData.txt", local);
+  if (!platform::FileExists(local)) return true;
+  std::string line = FirstLineOf(local);
+  platform::DeleteFile(local);
+  const size_t p = line.find("配信");
+  if (p == std::string::npos) return true;
+  line.erase(0, p + std::string("配信").size());
+  const size_t comma = line.find(',');
+  const std::string distributed = Trim(line.substr(0, comma));
+  const std::string label = comma == std::string::npos ? std::string() : line.substr(comma + 1);
+  if (distributed.empty()) return true;
+  const size_t r = VersionText.find('r');
+  const std::string ours = r == std::string::npos ? VersionText : VersionText.substr(r + 1);
+  if (!VersionOutdated(distributed, ours)) return true;
+  platform::ShowMessage("最新の「Velmora」は、ＶＥＲ" + distributed + "「" + label + "」です。\r\r貴方の「Velmora」は" +
+                        ours + "「" + EditionCaption + "」です。\r\r必須更新で、最新の「Velmora」にバージョンアップを行ってください。");
+  platform::ShowMessage("株価ファイルの株価CorvalleへのＵＰ－ＬＯＡＤは行わずに \r株価データーの読込みに進みます。");
+  return false;
+}
+
+// ---- record and offer -------------------------------------------------------------------
+
+std::string UploadRecordLine() {
+  const auto& a = ShareAccount;
+  std::string name, mail;
+  if (a.Publish) {
+    name = Cut20(a.UserName);
+    const std::string m = Trim(a.Mail);
+    const size_t at = m.find('@');
+    if (at != std::string::npos) mail = Cut20(m.substr(0, at)) + "@" + Cut20(m.substr(at + 1));
+    else mail = Cut20(m);
+  }
+  const size_t r = VersionText.find('r');
+  const std::string ver = r == std::string::npos ? VersionText : VersionText.substr(r + 1);
+  const double now = platform::Now();
+  const int32_t today = static_cast<int32_t>(now);
+  const int32_t secs = platform::TimeOfDaySeconds();
+  char hm[8];
+  std::snprintf(hm, sizeof hm, "%02d:%02d", secs / 3600 % 24, secs / 60 % 60);
+  return name + ",　" + mail + ",  VelmoraＶＥＲ" + ver + ",　Ｕ／Ｌ日時：" + DateToYy(today) + "/" +
+         DateToMm(today) + "/" + ZeroPad2(DayOf(today)) + "/" + hm;
+}
+
+void KabukaUploadOffer(uint8_t source, int32_t date, const std::string& archivePath) {
+  const auto& o = KabukaStatus;
+  auto& w = KabuGetWindow;
+  for (int32_t r : {200, 215, 230, 245, 260, 275, 280}) KabukaBlank(o.Left + 50, o.TextTop + r, 87);
+  KabukaText(o.Left + 50, o.TextTop + 20, "株価アップロード");
+  const std::string note = "（株価Corvalleへ株価をＵＰ－Ｌｏａｄする時は、\r最新Ｖｅｒの「Velmora」をご使用下さい。）";
+  const bool exists = platform::FileExists(archivePath);
+  if (!exists) {
+    if (KabuGetFormExists() && w.UploadPanel) w.UploadPanel(true, "", note);
+    if (KabuGetFormExists() && w.UploadPanel) w.UploadPanel(false, "", "");
+    return;
+  }
+  const std::string caption = (source & 8) ? "日経マネー日足株価" : "日足Ｙ株価";
+  if (KabuGetFormExists() && w.SetCaption) w.SetCaption(caption);
+  const std::string m = "貴方が、本日(" + DateToYymmdd(date) + ")の" + caption + "収集の第一番でした。\r\r株価Corvalleに本日の「" +
+                        caption + "」のＵＰＬＯＡＤをお願いします。\r\rＵｐＬｏａｄは、「はい(Ｙ)」ボタンで自動で行われます。\r\r";
+  // What goes out with the archive, shown before the user agrees.
+  const std::string published = "公開される内容：\r" + UploadRecordLine() + "\r\r";
+  if (KabuGetFormExists() && w.UploadPanel)
+    w.UploadPanel(true,
+                  m + published + "ご使用の機材環境によっては、セキュリティソフトの一時待避を\r必要とされる場合があります。",
+                  note);
+  const platform::DialogResult a = platform::Dialogs().Choose(
+      m + published + "マニュアルを参照してからＵＰＬＯＡＤする時は「ＯＫ」ボタンを押して下さい。\r\r" +
+          "（株価CorvalleへＹ株価をＵＰ－Ｌｏａｄする時は、\r最新Ｖｅｒの「Velmora」をご使用下さい。）",
+      "株価Corvalleアップロード", {},
+      {platform::DialogResult::Yes, platform::DialogResult::Ok, platform::DialogResult::Abort});
+  if (a == platform::DialogResult::Yes) {
+    if (platform::FileExists(archivePath)) {
+      KabukaArchiveUpload(source, archivePath);
+      Wait(2000);
+    }
+  } else if (a == platform::DialogResult::Ok) {
+    const std::string help = WebUrl(webhost::Help, "upload.html");
+    if (!help.empty()) platform::OpenWebPage(help);
+    const platform::DialogResult b = platform::Dialogs().Choose(
+        "株価CorvalleにＵＰＬＯＡＤをお願いします。\rＵｐＬｏａｄは、「ＯＫ」ボタンで自動で行われます。\r\r" + note,
+        "株価Corvalleアップロード", {}, {platform::DialogResult::Ok, platform::DialogResult::Abort});
+    if (b == platform::DialogResult::Ok && platform::FileExists(archivePath)) {
+      KabukaArchiveUpload(source, archivePath);
+      Wait(2000);
+    }
+  }
+  if (KabuGetFormExists() && w.UploadPanel) w.UploadPanel(false, "", "");
+}
+
+// ---- upload --------------------------------------------------------------------------------
+
+bool FtpFileUpload(const std::string& server, const std::string& user, const std::string& password,
+                   const std::string& localFile, const std::string& remotePath) {
+  return FtpPut(server, user, password, localFile, remotePath).ok;
+}
+
+bool FtpDirMake(const std::string& server, const std::string& user, const std::string& password,
+                const std::string& remoteDir) {
+  const platform::FtpUploadResult r = FtpSession([&](const platform::FtpOptions& opt) {
+    return platform::FtpMakeDir(server, remoteDir, user, password, opt);
+  });
+  if (!r.ok) return false;
+  platform::ShowMessage(remoteDir + "\rディレクトリの作成が終了しました．", "", {50, 300});
+  // The index page comes from the data folder only.
+  const std::string index = platform::ResolvePath(DataFolder + "Tarnisk/index.html");
+  if (platform::FileExists(index)) FtpFileUpload(server, user, password, index, remoteDir + "/index.html");
+  return true;
+}
+
+namespace {
+
+enum class Probe { Free, Taken, Unknown };
+
+Probe ProbeName(const std::string& url, const std::string& probePath) {
+  if (platform::FileExists(probePath)) platform::DeleteFile(probePath);
+  const platform::HttpGetResult r = platform::HttpGetToFile(url, probePath);
+  Probe p = Probe::Unknown;
+  if (!r.responded) {
+    p = Probe::Unknown;
+  } else if (r.status == 404 || r.status == 410) {
+    p = Probe::Free;
+  } else if (r.Ok()) {
+    const std::string line = FirstLineOf(probePath);
+    p = line.empty() || line.find("404 Not Found") != std::string::npos ? Probe::Free : Probe::Taken;
+  }
+  if (platform::FileExists(probePath)) platform::DeleteFile(probePath);
+  return p;
+}
+
+void StatusBlank() {
+  const auto& o = KabukaStatus;
+  for (int32_t r : {100, 120, 140, 160}) KabukaBlank(o.Left + 50, o.AreaTop + r, 120);
+  KabukaBlank(o.Left + 50, o.AreaTop + 180, 110);
+}
+
+}  // namespace
+
+void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
+  const auto& o = KabukaStatus;
+  if (!ShareUploadConfigured()) {
+    platform::ShowMessage("株価Corvalleのアカウントが設定されていません。\r「株価読込設定」で設定して下さい。");
+    return;
+  }
+  std::string password;
+  if (!SharePassword(password)) return;
+  const char letter = LetterOf(source);
+  const std::string year = DateToYyyy(KabukaYomikomiDate);
+  const std::string server = ServerUrl();
+  const std::string bare = DelExt(archivePath);
+  const std::string recordPath = bare + "Upload.Txt";
+
+  // 1. the record
+  if (platform::FileExists(recordPath)) platform::DeleteFile(recordPath);
+  if (!platform::WriteTextLines(recordPath, {UploadRecordLine()})) {
+    platform::ShowWarning("アップロード記録「" + StripFolder(recordPath) + "」を書き込めません。");
+    return;
+  }
+  // 2. free names on the service
+  std::string base = KabukaShareBaseUrl();
+  if (!base.empty() && base.back() == '/') base.pop_back();
+  const std::string folder = std::string("/Kabuka") + letter + "/" + year + "/";
+  std::string archiveName = StripFolder(archivePath), recordName = StripFolder(recordPath);
+  std::string remoteArchive, remoteRecord;
+  const std::string probePath = DataFolder + "株価/Upload.Txt";
+  for (int n = 0;; ++n) {
+    if (n > 0) {
+      archiveName = StripFolder(bare) + "-" + std::to_string(n) + ".lzh";
+      recordName = StripFolder(bare) + "-" + std::to_string(n) + "Upload.Txt";
+    }
+    const Probe p = n > 99 ? Probe::Unknown : ProbeName(base + folder + archiveName, probePath);
+    StatusBlank();
+    if (p == Probe::Unknown) {
+      // A name that cannot be checked is never taken as free.
+      platform::DeleteFile(recordPath);
+      platform::ShowWarning("株価Corvalleに接続できないため、同じ名前のファイルがあるか確かめられません。\r"
+                            "アップロードは行いませんでした。");
+      return;
+    }
+    if (p == Probe::Free) break;
+  }
+  remoteArchive = "/public_html" + folder + archiveName;
+  remoteRecord = "/public_html" + folder + recordName;
+  const std::string localArchive = FolderOf(archivePath) + archiveName;
+  const std::string localRecord = FolderOf(archivePath) + recordName;
+  if (localArchive != archivePath) platform::RenameFile(archivePath, localArchive);
+  if (localRecord != recordPath) platform::RenameFile(recordPath, localRecord);
+
+  // 3. upload
+  KabukaText(o.Left + 50, o.AreaTop + 120, "株価ファイルのアップロード中です。");
+  KabukaText(o.Left + 50, o.AreaTop + 140, "このまま、暫くお待ち下さい。");
+  // The year folder is made whenever it is missing (it is refused when it exists).
+  FtpDirMake(server, ShareAccount.FtpUser, password, "/public_html/Kabuka" + std::string(1, letter) + "/" + year);
+  const std::vector<platform::DialogResult> yesOkAbort = {platform::DialogResult::Yes, platform::DialogResult::Ok,
+                                                          platform::DialogResult::Abort};
+  bool archiveUp = false;
+  for (;;) {
+    if (!archiveUp) {
+      const platform::FtpUploadResult r = FtpPut(server, ShareAccount.FtpUser, password, localArchive, remoteArchive);
+      KabukaBlank(o.Left + 50, o.AreaTop + 140, 140);
+      if (r.ok) {
+        archiveUp = true;
+      } else if (r.failure == platform::FtpFailure::LoginRefused) {
+        g_runPassword.clear();
+        KabukaText(o.Left + 50, o.AreaTop + 120, "株価ファイルのアップロードに失敗しました。", platform::clRed);
+        platform::ShowWarning("株価Corvalleのアカウントまたはパスワードが受け付けられませんでした。\r"
+                              "「株価読込設定」で確かめて下さい。");
+        break;
+      } else if (r.failure == platform::FtpFailure::NoTls) {
+        break;  // the user did not agree to plain FTP
+      } else {
+        KabukaText(o.Left + 50, o.AreaTop + 120, "株価ファイルのアップロードに失敗しました。", platform::clRed);
+        KabukaText(o.Left + 50, o.AreaTop + 140, "セキュリティーソフトがＵｐＬｏａｄを妨げている場合があります。", platform::clNavy);
+        KabukaText(o.Left + 50, o.AreaTop + 160, "セキュリティーソフトの設定を一時解除してもう一度試してみて下さい。", platform::clNavy);
+        KabukaText(o.Left + 50, o.AreaTop + 180, "セキュリティーソフトの一時解除についてはマニュアルを参照下さい。", platform::clNavy);
+        const platform::DialogResult a = platform::Dialogs().Choose(
+            "株価ファイルのＵＰＬＯＡＤの再実行を行います。\r\rセキュリティーソフトの解除を行ってください。\r\r"
+            "マニュアルを参照してからＵＰＬＯＡＤする時は「ＯＫ」ボタンを押して下さい。",
+            "株価Corvalleアップロード", {}, yesOkAbort);
+        StatusBlank();
+        if (a == platform::DialogResult::Abort) break;
+        if (a == platform::DialogResult::Ok) {
+          const std::string help = WebUrl(webhost::Help, "upload.html");
+          if (!help.empty()) platform::OpenWebPage(help);
+          const platform::DialogResult b = platform::Dialogs().Choose(
+              "株価Corvalleに本日の「Ｙ株価」のＵＰＬＯＡＤをお願いします。\rＵｐＬｏａｄは、「ＯＫ」ボタンで自動で行われます。\r\r"
+              "（株価CorvalleへＹ株価をＵＰ－Ｌｏａｄする時は、\r最新Ｖｅｒの「Velmora」をご使用下さい。）",
+              "株価Corvalleアップロード", {}, {platform::DialogResult::Ok, platform::DialogResult::Abort});
+          if (b == platform::DialogResult::Abort) break;
+          KabukaText(o.Left + 50, o.AreaTop + 100, "株価ファイルのアップロード中です。");
+          KabukaText(o.Left + 50, o.AreaTop + 120, "このまま、暫くお待ち下さい。");
+        }
+        continue;
+      }
+    }
+    const platform::FtpUploadResult rr = FtpPut(server, ShareAccount.FtpUser, password, localRecord, remoteRecord);
+    KabukaBlank(o.Left + 50, o.AreaTop + 120, 60);
+    if (rr.ok) {
+      KabukaText(o.Left + 50, o.AreaTop + 120, "アップロードが終了しました。          ", platform::clGreen);
+      KabukaBlank(o.Left + 50, o.AreaTop + 20, 39);
+      break;
+    }
+    // The archive is up, its record is not: the user decides whether to try again.
+    const platform::DialogResult a = platform::Dialogs().Choose(
+        "株価ファイルはアップロードしましたが、アップロード記録のＵＰＬＯＡＤに失敗しました。\r\r再実行しますか？",
+        "株価Corvalleアップロード", {}, {platform::DialogResult::Yes, platform::DialogResult::Abort});
+    if (a != platform::DialogResult::Yes) break;
+  }
+  // 4. the archive keeps its own name; the record is not kept
+  if (localArchive != archivePath) platform::RenameFile(localArchive, archivePath);
+  if (platform::FileExists(localRecord)) platform::DeleteFile(localRecord);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Upload of collected day archives to the price-sharing service: the version
+// check, the offer, the free remote names, the upload record and the FTP
+// transfers. The FTP account is the user's own (ShareAccount.txt in the data
+// folder); its password lives in the desktop keyring, never in a file.
+#include <cstdint>
+#include <string>
+
+// The user's account with the service and what the upload record publishes.
+struct ShareAccountType {
+  std::string FtpServer;  // "ftp://host[:port]"
+  std::string FtpUser;
+  std::string UserName;   // published only with Publish
+  std::string Mail;       // published only with Publish
+  bool Publish = false;
+};
+extern ShareAccountType ShareAccount;
+extern const char* const ShareAccountFileName;  // "ShareAccount.txt"
+// Reads the account file of the data folder (empty values when missing).
+void ShareAccountLoad();
+// Writes it; false when it could not be written.
+bool ShareAccountSave();
+// The keyring entry of the account's password.
+std::string SharePasswordKey();
+// Stores the password in the keyring; false when there is no keyring (it is
+// then kept for this run only).
+bool SharePasswordStore(const std::string& password);
+// The password for this run: the keyring's, or the one asked once per run.
+// False when the user gave none.
+bool SharePassword(std::string& password);
+// Whether an upload can be made: the service's web folder, the FTP server and
+// the account are set.
+bool ShareUploadConfigured();
+
+// CA certificates for the FTP server's certificate ("" = the system's; tests).
+extern std::string ShareFtpCaFile;
+
+// The version the service distributes against ours: false (after telling the
+// user) when this program is outdated.
+bool VersionFileCheck();
+// Whether distributed is newer than ours (both "digits[-revision]").
+bool VersionOutdated(const std::string& distributed, const std::string& ours);
+
+// The line of the upload record (what is published with an archive).
+std::string UploadRecordLine();
+void KabukaUploadOffer(uint8_t source, int32_t date, const std::string& archivePath);
+void KabukaArchiveUpload(uint8_t source, const std::string& archivePath);
+
+// FTP primitives: remote paths are "/dir/name" on the account's server.
+bool FtpFileUpload(const std::string& server, const std::string& user, const std::string& password,
+                   const std::string& localFile, const std::string& remotePath);
+// Creates the remote folder; when created, tells the user and puts the index
+// page from the data folder ("Tarnisk/index.html") into it. True when created.
+bool FtpDirMake(const std::string& server, const std::string& user, const std::string& password,
+                const std::string& remoteDir);
+
+void ResetKabukaUpload();

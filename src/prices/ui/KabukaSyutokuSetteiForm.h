@@ -1,0 +1,113 @@
+#pragma once
+// The price-loading settings window "株価読込設定" (re-read face "株価データ再読込",
+// initial face for creating an empty store), with the account for uploads
+// to the price-sharing service.
+#include <QMainWindow>
+#include <functional>
+#include <vector>
+
+#include "platform/CanvasWidget.h"
+#include "prices/KabukaSettei.h"
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// A group of radio buttons with an item index; setting the index from code
+// runs the click handler when the index changes, as a user's click does.
+struct SetteiRadioGroup {
+  QGroupBox* Box = nullptr;
+  QButtonGroup* Buttons = nullptr;
+  std::function<void()> OnClick;
+  int ItemIndex() const;
+  void SetItemIndex(int i);
+};
+
+class TKabukaSyutokuSetteiForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TKabukaSyutokuSetteiForm(QWidget* parent = nullptr);
+  ~TKabukaSyutokuSetteiForm() override;
+
+  platform::CanvasWidget* Canvas() { return canvas_; }
+
+  QAction* Esc = nullptr;
+  QAction* ShokiSettei = nullptr;
+  QAction* F12Help1 = nullptr;
+  SetteiRadioGroup RadioGroupKabukSource, RadioGroupAutoActn, RadioGroupSimultn, RadioGroupAsiSakusei;
+  QWidget* Panel1 = nullptr;
+  SetteiRadioGroup RadioGroupDay, RadioGroupWeek, RadioGroupMonth, RadioGroup3TenChrg, RadioGroupQVZHIstDay,
+      RadioGroupQVZHIstWeek, RadioGroupPBR;
+  QCheckBox* CheckBoxNewMeigara = nullptr;
+  QCheckBox* CheckBoxMeigaraData = nullptr;
+  QCheckBox* CheckBoxNoDL = nullptr;
+  QGroupBox* GroupBoxKabukaAutoDL = nullptr;
+  QLineEdit* EditKabukaGetStrtHr = nullptr;
+  QLineEdit* EditKabukaGetStrtMin = nullptr;
+  QRadioButton* RadioButtonKabukaGetStrt = nullptr;
+  QRadioButton* RadioButtonKabukaGetStrtX = nullptr;
+  QGroupBox* GroupBoxKijituSitei = nullptr;
+  QLabel* Label1 = nullptr;
+  QDateEdit* DateTimePickeStart = nullptr;
+  QDateEdit* DateTimePickerEnd = nullptr;
+  QPushButton* ButtonToday = nullptr;
+  QPushButton* ButtonStartYearMinus = nullptr;
+  QPushButton* ButtonStartYearPlus = nullptr;
+  QPushButton* ButtonDouNenGetu = nullptr;
+  QPushButton* ButtonEndYearMinus = nullptr;
+  QPushButton* ButtonEndYearPlus = nullptr;
+  QPushButton* ButtonKabukaSaiYomikomi = nullptr;
+  QPushButton* GamenSetteiHyujunnSettei = nullptr;
+  QPushButton* ButtonOriginFileStrctureMake = nullptr;
+  // The account with the price-sharing service.
+  QGroupBox* GroupBoxCorvalle = nullptr;
+  QLineEdit* EditFtpServer = nullptr;
+  QLineEdit* EditFtpUser = nullptr;
+  QLineEdit* EditFtpPassword = nullptr;
+  QLineEdit* EditUserName = nullptr;
+  QLineEdit* EditMail = nullptr;
+  QCheckBox* CheckBoxPublish = nullptr;
+  QPushButton* ButtonAccountSave = nullptr;
+  QLabel* LabelAccountState = nullptr;
+
+  void FormCreate();
+  void Open(int mode);  // 1 re-read, otherwise settings
+  void EscClick();
+  void ShokiSetteiClick();
+  void GamenSetteiHyujunnSetteiClick();
+  void ButtonKabukaSaiYomikomiClick();
+  void EditKabukaGetStrtHrMouseDown();
+  void EditKabukaGetStrtMinMouseDown();
+  void RadioButtonKabukaGetStrtClick();
+  void RadioButtonKabukaGetStrtXClick();
+  void DateTimePickerEndClick();
+  void ButtonAccountSaveClick();
+  SetteiControls Controls() const;
+  int32_t StartDate() const;
+  int32_t EndDate() const;
+  void SetStartDate(int32_t d);
+  void SetEndDate(int32_t d);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void DrawExplanation();
+  void SetSchedule(bool on);
+  void ScheduleOff();
+  platform::CanvasWidget* canvas_ = nullptr;
+  bool closing_ = false;
+};
+
+// The window instance; nullptr when it does not exist.
+extern TKabukaSyutokuSetteiForm* KabukaSyutokuSetteiForm;
+// Opens the window: mode 1 the re-read face, any other value the settings.
+void KabukaSyutokuSetteiDisp(int mode);
