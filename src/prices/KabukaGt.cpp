@@ -167,6 +167,19 @@ void ReadEnd() {
 void InterruptedText() {
   KabukaText(100, KabukaStatus.TextTop + 130, "株価読み込みが中断されました。", platform::clRed);
 }
+
+// Extracts a day archive into 株価/. False, with the reason on the window,
+// when the day file could not be extracted through no damage of the archive
+// (a full disk, a member over the size limit): the archive stays, and the
+// caller ends the read so that the next read starts again at this day
+// instead of passing it by. A damaged archive is deleted by the extraction.
+bool DayArchiveExtract(const std::string& archive, const std::string& dayFile) {
+  const platform::LzhExtractResult x = ArchiveExtract(archive, DataFolder + "株価/", DayFileMaxBytes);
+  if (x.ok || x.damaged || !ExistingFile(dayFile).empty()) return true;
+  KabukaText(KabukaStatus.Left + 50, KabukaStatus.TextTop + 110,
+             platform::ExtractFileName(archive) + "を展開できません: " + x.error, platform::clRed);
+  return false;
+}
 }  // namespace
 
 // ---- price-sharing service ------------------------------------------------------
@@ -452,18 +465,10 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       KabukaArchiveReject(1, KabukaArchivePath);
       const std::string archive = ExistingFile(KabukaArchivePath);
       if (!archive.empty()) {
-        if (ExistingFile(dayFile).empty()) {
-          const platform::LzhExtractResult x = ArchiveExtract(archive, DataFolder + "株価/", DayFileMaxBytes);
-          // A failure on our side (a full disk, a member over the size limit)
-          // keeps the archive, and the read stops here so that the next read
-          // starts again at this day instead of passing it by.
-          if (!x.ok && !x.damaged && ExistingFile(dayFile).empty()) {
-            KabukaText(o.Left + 50, o.TextTop + 110,
-                       platform::ExtractFileName(archive) + "を展開できません: " + x.error, platform::clRed);
-            InterruptedText();
-            ReadEnd();
-            return;
-          }
+        if (ExistingFile(dayFile).empty() && !DayArchiveExtract(archive, dayFile)) {
+          InterruptedText();
+          ReadEnd();
+          return;
         }
       } else if (ExistingFile(dayFile).empty()) {
         KabukaSourceSelect(1, 1);
@@ -530,7 +535,12 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
         KabukaArchiveDownload(8);
         KabukaArchiveReject(8, KabukaArchivePath);
         const std::string archive = ExistingFile(KabukaArchivePath);
-        if (!archive.empty()) ArchiveExtract(archive, DataFolder + "株価/");
+        if (!archive.empty() && !DayArchiveExtract(archive, dayFile)) {
+          KabukaReadDone = 0;
+          InterruptedText();
+          ReadEnd();
+          return;
+        }
       }
       if (ExistingFile(dayFile).empty()) {
         KabukaSourceSelect(8, 1);
