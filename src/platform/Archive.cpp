@@ -172,19 +172,7 @@ std::string NormalisedMemberName(const std::string& raw);
 
 // Why a write failed, for the user.
 std::string WriteErrorText(int err) {
-  switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-      return "ディスクの空きがありません";
-    case EFBIG:
-      return "ファイルが大きすぎます";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return "書き込みが許されていません";
-    default:
-      return "書き込めません";
-  }
+  return err != 0 ? "書き込めません（" + SystemReason(err) + "）" : std::string("書き込めません");
 }
 
 // Creates `path` as a new file: a file or a symbolic link left under that name
@@ -530,8 +518,8 @@ LzhResult LzhTest(const std::string& archive, std::vector<LzhEntry>* entries, ui
 LzhExtractResult LzhExtract(const std::string& archive, const std::string& destFolder, uint64_t maxBytes) {
   LzhExtractResult r;
   const std::string dest = IncludeTrailingSlash(destFolder);
-  if (!ForceDirectories(dest)) {
-    r.error = "フォルダーを作れません: " + dest;
+  if (Status st = ForceDirectories(dest); !st) {
+    r.error = st.Text();
     return r;
   }
   FilePtr out;

@@ -133,7 +133,9 @@ TEST_F(ArchiveDownloadTest, ArchiveThatCannotBeExtractedHereStopsTheReadAndStays
     canvas.texts.clear();
     const std::string archive = df + "株価/Y231215.lzh";
     ASSERT_TRUE(platform::WriteWholeFile(archive, c.archive));
-    if (c.folderInTheWay) platform::ForceDirectories(DayFile(Day(2023, 12, 15)) + "/x");
+    if (c.folderInTheWay) {
+      ASSERT_TRUE(platform::ForceDirectories(DayFile(Day(2023, 12, 15)) + "/x"));
+    }
     WriteDayFile(Day(2023, 12, 18), {"20231218,1301,,極洋,東証Ｐ,4100,4150,4090,4125,35000"});
     Read(Day(2023, 12, 14), Day(2023, 12, 18));
     EXPECT_TRUE(server.Requests().empty());

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ScratchFolder();
   TeisuSaveBlockedPath.clear();
   fuzz::PutFile(TeisuFilePath, data, size);
-  TeisuLoad(TeisuFilePath);
+  (void)TeisuLoad(TeisuFilePath);  // a refused file is a reported failure, not a finding
   fuzz::PutFile(SayaTeisuPath, data, size);
   SayaTeisuLoad();
   return 0;
