@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 
 namespace {
@@ -35,7 +35,7 @@ struct GeneratedStore {
     char tmpl[] = "/tmp/velmora_bench_XXXXXX";
     folder = mkdtemp(tmpl);
     SetDataFolder(folder);
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     HiashiGeneration = -1;
     KabukaFileSetOpen();
     KabukaHeaderRecordType h{};
@@ -77,7 +77,7 @@ BENCHMARK(BM_PackUnpack4MillionBars)->Unit(benchmark::kMillisecond);
 void BM_Load1000DailyBarsOf4000Stocks(benchmark::State& state) {
   static GeneratedStore store;
   SetDataFolder(store.folder);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   SplitAdjustOff = 1;
   auto loadAll = [] {
     int64_t valid = 0;
