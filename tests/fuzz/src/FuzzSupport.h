@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 
 namespace fuzz {
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const char* const kinds[] = {"Day", "Week", "Month", "Year"};
+  static const AshiType kinds[] = {AshiType::Day, AshiType::Week, AshiType::Month, AshiType::Year};
   const std::string& folder = fuzz::ScratchFolder();
   fuzz::Bytes in{data, size};
   CurAshi = kinds[in.Take(1) % 4];
@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HiashiGeneration = ShuashiGeneration = -1;
   SplitAdjustOff = n % 2 == 0 ? 0 : 1;
   fuzz::ClearScratch();
-  fuzz::PutFile(folder + KabukaFileName(CurAshi == "Week" ? "Day" : CurAshi, 1), in.p, in.n);
-  if (CurAshi == "Week") fuzz::PutFile(folder + KabukaFileName("Week", 1), in.p, in.n);
+  // Weekly positions live in the daily file's header.
+  if (CurAshi == AshiType::Week) fuzz::PutFile(folder + KabukaFileName(AshiType::Day, 1), in.p, in.n);
+  fuzz::PutFile(folder + KabukaFileName(CurAshi, 1), in.p, in.n);
   KabukaLoad(1301, slot, n, KabukaRingCapacity());
   return 0;
 }

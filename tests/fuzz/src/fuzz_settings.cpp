@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 
