@@ -9,6 +9,7 @@
 #include "chart/Dremalt.h"
 
 #include "chart/ChartDraw.h"
+#include "chart/ChartHandoff.h"
 #include "chart/ChartLin.h"
 #include "frame/AppGlobals.h"
 #include "frame/StartUp.h"
@@ -247,6 +248,7 @@ void CloseChart() {
     DremaltForm = nullptr;
     ChartCanvas = nullptr;
     SayaChartOrigin = 0;
+    SayaChartResume();
     return;
   }
   if (CurMeigaraCode == 0) return;
@@ -265,10 +267,6 @@ void CloseChart() {
     f->deleteLater();
     DremaltForm = nullptr;
   }
-  if (ChartReturnTo == "RtDaylyKabuka") return;
-  if (ChartReturnTo == "SayaChart" || ChartReturnTo == "TamaCho" || ChartReturnTo == "OrderForm") {
-    // Those windows are not built yet: the title screen takes their place.
-  }
-  ChartDrawDone = 0;
+  if (ChartCloseReturn()) return;
   if (MainFormRestore()) TitleDisp();
 }
