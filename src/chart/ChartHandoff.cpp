@@ -185,6 +185,13 @@ void SayaChartABDisp() {
   TeisuRec.ZenGamenFlags |= 2;
 }
 
+void RedrawByKind() {
+  if (ChartKind == "鞘ChartA") SayaChartADisp();
+  else if (ChartKind == "鞘ChartB") SayaChartBDisp();
+  else if (ChartKind == "鞘ChartAB") SayaChartABDisp();
+  else ChartDraw();
+}
+
 // ---- closing ---------------------------------------------------------------------------------------
 
 void SayaChartResume() {

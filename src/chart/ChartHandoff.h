@@ -69,6 +69,9 @@ void SayaChartABDisp();
 int32_t SayaLegCodeOf(int32_t pairCode, uint8_t flags, bool legA);
 void SayaLegColorsSet(int32_t index, bool bothLegs);
 
+// Redraw by chart kind: a leg chart shows its leg(s) again, any other chart is drawn.
+void RedrawByKind();
+
 // The last step of closing the chart: the screen goes back to the window that
 // opened it (the list maker, the spread chart, the position book, the order
 // window, the time-series window) or to the title screen. False when the

@@ -47,6 +47,13 @@ void ListEndAt(int32_t n) {
   MeigaraList[n + 1].Code = 9999;
 }
 
+void ListKeepFound(const std::vector<int32_t>& indexes) {
+  int32_t k = 0;
+  for (int32_t i : indexes)
+    if (++k != i) MeigaraList[k] = MeigaraList[i];
+  ListEndAt(k);
+}
+
 // ---- the list kept while a maker runs ----------------------------------------------------
 
 ListKeep::ListKeep() {

@@ -47,6 +47,8 @@ bool IsActiveRec(const MeigaraRecordType& r);  // none of 8, 16, 32, 64 in Jyota
 void NoStockMessage(const std::string& caption = "銘柄検索");
 // Ends the current list after n entries (code 9999 at n + 1).
 void ListEndAt(int32_t n);
+// Keeps the entries at the given ascending indexes, in order, and ends the list there.
+void ListKeepFound(const std::vector<int32_t>& indexes);
 
 // The current list (entries, count, title, sub-title, sort name) kept while a
 // command builds another; given back by Restore, or when the keeper goes

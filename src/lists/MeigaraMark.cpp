@@ -6,6 +6,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPending.h"
+#include "chart/KeyPrefix.h"
 #include "frame/AppGlobals.h"
 #include "frame/StartUp.h"
 #include "lists/ListMake.h"
@@ -18,11 +19,9 @@
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
 
-std::string KeyPrefixMode;
 MarkLinkType MarkLink;
 
 void MeigaraMarkReset() {
-  KeyPrefixMode.clear();
   MarkLink = MarkLinkType{};
 }
 

@@ -8,10 +8,6 @@
 #include <functional>
 #include <string>
 
-// ---- the key prefix ------------------------------------------------------------------
-// "" none, "L" list-membership mode, "F" list-building mode.
-extern std::string KeyPrefixMode;
-
 // Neighbour windows the mark commands touch (empty: not there yet).
 struct MarkLinkType {
   std::function<bool()> BaibaiFormExists;

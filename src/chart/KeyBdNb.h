@@ -1,0 +1,45 @@
+#pragma once
+// The digit keys of the chart and the two key windows. With the number-key
+// window closed, digits type a stock code (four digits open that stock; 1000
+// asks for a code or a company name); with it open, each digit (alone or with
+// Shift) narrows the current list after a question. K cycles the key windows:
+// the key map, the number-key window, none.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+extern int32_t CodeInputBuffer;  // the digits typed so far, 0 when empty
+
+// Bounds of the last closed key window, shared by both for the run (0: default).
+struct KeyRefWindowPosType {
+  int32_t Top = 0, Left = 0, Height = 0, Width = 0;
+};
+extern KeyRefWindowPosType KeyRefWindowPos;
+
+// The two key windows as the core sees them (installed by their UI).
+struct KeyRefWindowLinkType {
+  std::function<bool()> NumeroExists, AlfabtExists;
+  std::function<void()> NumeroOpen, NumeroRelease, AlfabtOpen, AlfabtRelease;
+};
+extern KeyRefWindowLinkType KeyRefWindowLink;
+void KeyBdReset();
+
+// key: the virtual-key code (numeric-pad digits are taken as digits), shift:
+// the shift-state byte, code: the current stock code.
+void NumberKeyCommand(int key, uint8_t shift, int32_t code);
+void MeigaraCodeInput(int32_t code);
+// Bisection over the current list (sorted by code): the position, or 9999.
+int32_t MeigaraCodeSearch(int32_t code);
+
+void KeyRefWindowToggle();
+bool KeyRefNumeroOpen();
+void KeyRefAlfabtRelease();
+
+// Creation bounds of the key windows on a screen of the given width.
+struct KeyWindowBounds {
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+KeyWindowBounds KeyRefNumeroBounds(int32_t screenWidth);
+KeyWindowBounds KeyRefAlfabtBounds(int32_t screenWidth);
+// Bounds stored when a key window closes.
+void KeyRefWindowStore(int32_t left, int32_t top, int32_t width, int32_t height);
