@@ -14,6 +14,7 @@
 #include "platform/QtPump.h"
 #include "platform/VirtualKeys.h"
 #include "prices/KabukaGt.h"
+#include "prices/ui/KabukaJikeiretsuForm.h"
 #include "prices/ui/KabukaSyutokuSetteiForm.h"
 #include "store/FormPosIO.h"
 #include "store/KabukaIO.h"
@@ -69,6 +70,7 @@ TKabuGetForm::TKabuGetForm(QWidget* parent) : QMainWindow(parent) {
     if (KabuGetFormCommandLinks.SpecificDayRead) KabuGetFormCommandLinks.SpecificDayRead();
   });
   HiasiKabukaLoadAgain = add("F4株価データー再読込", Qt::Key_F4, &TKabuGetForm::HiasiKabukaLoadAgainClick);
+  JikeiretuMenuAdd(bar);
   KabukaGetAdm = add("F11株価読込設定", Qt::Key_F11, &TKabuGetForm::KabukaGetAdmClick);
   KabukaGetHelp = add("F12Help", Qt::Key_F12, nullptr);
   connect(KabukaGetHelp, &QAction::triggered, this, [] {

@@ -181,6 +181,11 @@ void KabukaRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], BarArray[i])
 
 void IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& ashi,
                         const std::string& reason) {
+  IjouKabukaLogWriteBar(listIndex, BarArray[barIndex], ashi, reason);
+}
+
+void IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, const std::string& ashi,
+                           const std::string& reason) {
   int32_t code = kabuka_detail::PackCode;
   std::string name;
   if (listIndex >= 1 && listIndex <= MeigaraCount) {
@@ -194,7 +199,6 @@ void IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& 
   if (!platform::FileExists(path) &&
       !platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"))
     throw store::EInOutError("cannot write " + path);
-  const KabukaBarRecordType& bar = BarArray[barIndex];
   std::string line = std::to_string(code) + "," + name + "," + ashi + "," + reason + "," +
                      ShortDateText(bar.Date) + "," + std::to_string(bar.Open) + "," +
                      std::to_string(bar.High) + "," + std::to_string(bar.Low) + "," +

@@ -151,6 +151,9 @@ int32_t KabukaRecEncode(const KabukaBarRecordType& bar, KabukaDiskRecordType& re
 void KabukaRecDecode(const KabukaDiskRecordType& rec, KabukaBarRecordType& bar);
 void IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& ashi,
                         const std::string& reason);
+// The same line for a bar held elsewhere (the time-series work series).
+void IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, const std::string& ashi,
+                           const std::string& reason);
 
 // ---- layout, load and save ---------------------------------------------------
 int32_t KabukaRingCapacity();

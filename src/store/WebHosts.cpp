@@ -24,8 +24,9 @@ bool IsWebUrl(const std::string& v) {
 }  // namespace
 
 const std::vector<std::string>& WebHostKeys() {
-  static const std::vector<std::string> keys = {webhost::PriceShare, webhost::QuotePortal, webhost::QuoteFallback,
-                                                webhost::MarketNews, webhost::StockInfo,   webhost::Broker,      webhost::Archive,
+  static const std::vector<std::string> keys = {webhost::PriceShare, webhost::QuotePortal, webhost::QuoteHistory,
+                                                webhost::QuoteFallback, webhost::MarketNews, webhost::StockInfo,
+                                                webhost::Broker,     webhost::Archive,
                                                 webhost::Newsletter, webhost::Help};
   return keys;
 }
@@ -56,7 +57,8 @@ bool WebHostsLoad(const std::string& folder) {
   }
   g_hosts.clear();
   lines = {"# Velmora の Web 接続先 (キー = URL)。空欄の接続先は使いません。",
-           "# PriceShare: 株価共有サービス / QuotePortal: 株価ポータル / QuoteFallback: 予備の株価サイト",
+           "# PriceShare: 株価共有サービス / QuotePortal: 株価ポータル / QuoteHistory: 株価ポータルの旧時系列ページ",
+           "# QuoteFallback: 予備の株価サイト",
            "# MarketNews: 市況ニュース / StockInfo: 株式情報サイト（指数出来高） / Broker: 証券会社ページ / Archive: 株価アーカイブ",
            "# Newsletter: QVZ通信 / Help: ヘルプページ"};
   for (const std::string& k : WebHostKeys()) lines.push_back(k + " =");

@@ -9,6 +9,7 @@ namespace webhost {
 // Keys of the file.
 inline constexpr const char* PriceShare = "PriceShare";        // price-sharing service
 inline constexpr const char* QuotePortal = "QuotePortal";      // quote portal
+inline constexpr const char* QuoteHistory = "QuoteHistory";    // quote portal's older history pages
 inline constexpr const char* QuoteFallback = "QuoteFallback";  // fallback quote site
 inline constexpr const char* MarketNews = "MarketNews";        // market news
 inline constexpr const char* StockInfo = "StockInfo";          // stock-information site (index volume)

@@ -1,0 +1,302 @@
+// Per-stock price file import: one "K.txt" file per stock into the live daily
+// ring and every daily past generation the history reaches.
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "frame/AppGlobals.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "prices/KabukaGt.h"
+#include "prices/KabukaJikeiretsu.h"
+#include "prices/KabukaPage.h"
+#include "store/ListIO.h"
+#include "store/StoreCommon.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+// A 24-byte header record as raw fields.
+struct RawHeader {
+  uint8_t b[KabukaRecordSize];
+  void Put16(int off, int32_t v) {
+    const int16_t x = static_cast<int16_t>(v);
+    std::memcpy(b + off, &x, 2);
+  }
+  void Put32(int off, int32_t v) { std::memcpy(b + off, &v, 4); }
+  int32_t U16(int off) const {
+    uint16_t x;
+    std::memcpy(&x, b + off, 2);
+    return x;
+  }
+  int32_t I16(int off) const {
+    int16_t x;
+    std::memcpy(&x, b + off, 2);
+    return x;
+  }
+  int32_t I32(int off) const {
+    int32_t x;
+    std::memcpy(&x, b + off, 4);
+    return x;
+  }
+};
+
+platform::RecordFile& HeaderFile(int32_t kind) {
+  platform::RecordFile& f = KabukaFileSet[kind][1];
+  if (!f.IsOpen()) throw store::EInOutError("price file set is not open");
+  return f;
+}
+
+RawHeader HeaderRead(int32_t kind) {
+  // What the record buffer holds stays where the record cannot be read.
+  RawHeader h;
+  std::memcpy(h.b, &KabukaDiskRec[1], sizeof h.b);
+  HeaderFile(kind).Read(1, h.b);
+  return h;
+}
+
+void HeaderWrite(int32_t kind, const RawHeader& h) {
+  platform::RecordFile& f = HeaderFile(kind);
+  if (!f.Write(1, h.b)) throw store::EInOutError("cannot write " + f.Path());
+}
+
+}  // namespace
+
+int32_t KabukaFileHeaderInit(int32_t d, int32_t& ringPos) {
+  RawHeader day = HeaderRead(1);
+  if (day.U16(0) == 0) {
+    day.Put16(0, d);
+    day.Put16(2, 1000);
+    day.Put16(4, 1000);
+    day.Put32(8, WeekLastTradingDay(d));
+    day.Put16(12, 0);
+    day.Put32(16, 0);
+    day.Put16(20, 0);
+    HeaderWrite(1, day);
+    const struct {
+      int32_t kind, pos4, date8;
+    } rest[] = {{2, 1000, d}, {3, 1000, MonthLastTradingDay(d)}, {4, 100, MonthLastTradingDay(d)}};
+    for (const auto& r : rest) {
+      RawHeader h = HeaderRead(r.kind);
+      h.Put16(0, d);
+      h.Put16(2, 1000);
+      h.Put16(4, r.pos4);
+      h.Put32(8, r.date8);
+      h.Put16(12, 0);
+      HeaderWrite(r.kind, h);
+    }
+  }
+  if (CurAshi == "Day") {
+    ringPos = HiashiRingPos = day.I16(2);
+    return day.U16(0);
+  }
+  if (CurAshi == "Week") {
+    ringPos = ShuashiRingPos = day.I16(4);
+    ShuashiLastDate = day.I32(8);
+    return WeekFriday(ShuashiLastDate);
+  }
+  if (CurAshi == "Month" || CurAshi == "Year") {
+    const bool month = CurAshi == "Month";
+    const RawHeader h = HeaderRead(month ? 3 : 4);
+    ringPos = h.I16(4);
+    (month ? TukiashiRingPos : NenashiRingPos) = ringPos;
+    (month ? TukiashiLastDate : NenashiLastDate) = h.I32(8);
+    return MonthLastDay(h.I32(8));
+  }
+  return 0;
+}
+
+// ---- line parser ---------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> SplitFields(const std::string& line, char sep) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (;;) {
+    const size_t p = line.find(sep, from);
+    out.push_back(Trim(line.substr(from, p == std::string::npos ? std::string::npos : p - from)));
+    if (p == std::string::npos) break;
+    from = p + 1;
+  }
+  return out;
+}
+
+[[noreturn]] void NotANumber(const std::string& text) {
+  throw EConvertError("「" + text + "」は数値ではありません。");
+}
+
+int32_t WholeYen(const std::string& s) {
+  int32_t v;
+  if (!TryStrToInt(s, v)) NotANumber(s);
+  return v;
+}
+
+double Decimal(const std::string& s) {
+  double v;
+  if (!TryStrToFloat(s, v) || !std::isfinite(v)) NotANumber(s);
+  return v;
+}
+
+}  // namespace
+
+bool JikeiretuLineParse(const std::string& line, std::string& sep, KabukaBarRecordType& bar, std::string* dateText) {
+  if (line.find(',') != std::string::npos) sep = ",";
+  else if (line.find('\t') != std::string::npos) sep = "\t";
+  const std::vector<std::string> f = SplitFields(line, sep.empty() ? ',' : sep[0]);
+  if (dateText) *dateText = f[0];
+  const int32_t date = StrToDay(f[0]);
+  if (date <= 0 || date > 65535) return false;
+  auto field = [&](size_t i) -> const std::string& {
+    static const std::string none;
+    return i < f.size() ? f[i] : none;
+  };
+  bar = KabukaBarRecordType{};
+  bar.Date = static_cast<uint16_t>(date);
+  bar.Open = WholeYen(field(1));
+  bar.High = WholeYen(field(2));
+  bar.Low = WholeYen(field(3));
+  bar.Close = WholeYen(field(4));
+  bar.Volume = static_cast<float>(Decimal(field(5)));
+  // Per mille, or a plain ratio above 32 written negative; empty is none.
+  const std::string& split = field(6);
+  if (!split.empty()) {
+    const double s = std::trunc(Decimal(split));
+    if (s < -32767 || s > 32767) NotANumber(split);
+    bar.SplitFactor = static_cast<int16_t>(s);
+  }
+  return true;
+}
+
+int32_t JikeiretuLastFileCode(const std::string& folder, int32_t from) {
+  const std::vector<int32_t> codes = JikeiretuFileCodes(folder);
+  return codes.empty() || codes.back() < from ? 0 : codes.back();
+}
+
+// ---- the run ----------------------------------------------------------------------------------
+
+namespace {
+
+// Copies a file into a folder of the import folder, then removes it; it stays
+// when the copy failed.
+void MoveInto(const std::string& file, const std::string& folder) {
+  if (!platform::DirectoryExists(folder)) platform::ForceDirectories(folder);
+  if (platform::CopyFile(file, folder + platform::ExtractFileName(file))) platform::DeleteFile(file);
+}
+
+std::string NameOf(int32_t code) {
+  const int32_t i = MeigaraIndexSearch(code);
+  return i == MeigaraNotFound ? std::string() : MeigaraList[i].Name.Get();
+}
+
+}  // namespace
+
+JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
+  CurAshi = "Day";
+  HiashiGeneration = -1;
+  MeigaraListLoad();
+  if (p.folder.empty()) {
+    platform::AskYesNo("時系列株価フォルダー指定してください。");
+    return JikeiretuRunResult::Cancelled;
+  }
+  RunFlag = 1;
+  auto& fr = JikeiretuFrame;
+  fr.Y0 = 40;
+  SplitAdjustOff = 1;
+  JText(fr.X0 + 600, fr.Y0 + 30, "開始時刻：" + TimeText(TimeOfDayNow()));
+  std::string caption = std::to_string(p.startCode) + ":" + NameOf(p.startCode) + "から" + std::to_string(p.endCode);
+  if (MeigaraIndexSearch(p.endCode) != MeigaraNotFound) caption += ":" + NameOf(p.endCode);
+  caption += "までのＹＡＨＯＯ株価ファイルを読み込みます。";
+  if (JikeiretuWindow.SetCaption) JikeiretuWindow.SetCaption(caption);
+  if (!platform::AskYesNo(caption)) return JikeiretuRunResult::Cancelled;
+
+  KabukaFileSetScope set;
+  set.Open();
+  int32_t pos = 0;
+  LatestDataDate = KabukaFileHeaderInit(LatestDataDate != 0 ? 0 : WorkDate, pos);
+  int32_t counter = 0;
+  std::string sep = ",";
+  for (int32_t c : JikeiretuFileCodes(p.folder)) {
+    if (c < p.startCode || c > p.endCode) continue;
+    CurMeigaraCode = c;
+    if (RunFlag == 0) {
+      RunFlag = 1;
+      set.Close();
+      return JikeiretuRunResult::Stopped;
+    }
+    const std::string file = platform::ResolvePath(p.folder + std::to_string(c) + "K.txt");
+    if (!platform::FileExists(file)) continue;
+    JText(100, fr.Y0 + 250, file);
+    const int32_t idx = MeigaraIndexSearch(c);
+    if (idx == MeigaraNotFound) {
+      MoveInto(file, p.folder + "新規上場銘柄/");
+      continue;
+    }
+    std::vector<std::string> lines;
+    if (!platform::ReadTextLines(file, lines)) throw store::EInOutError("cannot read " + file);
+    const MeigaraRecordType& rec = MeigaraList[idx];
+    CurMeigaraIndex = idx;
+    CurMeigaraSlot = rec.Slot;
+    CurMeigaraName = rec.Name.Get();
+    const int32_t group = c / 1000;
+    ++counter;
+    JText(fr.X0 + 100, fr.Y0 + 270, std::to_string(counter) + std::string(180, ' '));
+    JText(fr.X0 + 130, fr.Y0 + 270, std::to_string(c) + std::string(180, ' '));
+    JText(fr.X0 + 200, fr.Y0 + 270, CurMeigaraName + std::string(16, ' '));
+
+    JikeiretuBarCount = 0;
+    KabukaSeriesClear(0, JikeiretuBarArray.Used());
+    JikeiretuBarArray.Forget();
+    int32_t n = 0;
+    for (size_t li = 1; li < lines.size(); ++li) {
+      if (RunFlag == 0) {
+        RunFlag = 1;
+        set.Close();
+        return JikeiretuRunResult::Stopped;
+      }
+      const std::string& line = lines[li];
+      if (Trim(line).empty()) continue;
+      KabukaBarRecordType bar;
+      std::string dateText;
+      bool ok;
+      try {
+        ok = JikeiretuLineParse(line, sep, bar, &dateText);
+      } catch (const EConvertError& e) {
+        // The file stays in the folder; what was imported before stays imported.
+        set.Close();
+        platform::ShowWarning(platform::ExtractFileName(file) + " " + std::to_string(li + 1) + "行目：" + e.what());
+        return JikeiretuRunResult::Failed;
+      }
+      JText(fr.X0 + 200, fr.Y0 + 300, dateText + std::string(16, ' '));
+      if (!ok) continue;
+      if (n >= 1) {
+        const KabukaBarRecordType prev = JikeiretuBarArray[n];
+        for (int32_t t = NextTradingDay(prev.Date); t < bar.Date; t = NextTradingDay(t)) {
+          KabukaBarRecordType& gap = JikeiretuBarArray[++n];
+          gap = KabukaBarRecordType{};
+          gap.Date = static_cast<uint16_t>(t);
+          gap.Open = gap.High = gap.Low = gap.Close = prev.Close;
+        }
+      }
+      JikeiretuBarArray[++n] = bar;
+      platform::ProcessMessages();
+    }
+    JikeiretuBarCount = n;
+    KabukaSortByDate(1, n, 1);
+
+    CurAshi = "Day";
+    HiashiGeneration = -1;
+    int32_t dayPos = KabukaRingPosGet(0);
+    AshiRingWrite(n, group, LatestDataDate, p.clearFlag, dayPos);
+    AshiKakoWrite(c, n, p.clearFlag, group, rec.Slot);
+    HiashiGeneration = -1;
+    JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
+    MoveInto(file, p.folder + ((rec.Jyotai & 8) ? "読込終了(上場停止)銘柄/" : "読込終了銘柄/"));
+  }
+  set.Close();
+  platform::ShowMessage("終わったよ！");
+  return JikeiretuRunResult::Done;
+}

@@ -1,0 +1,316 @@
+// Margin-balance history download: each stock's weekly margin balances from
+// the portal's older history pages, into a per-stock text file ("S.txt"),
+// straight into the weekly margin-balance rings, or both.
+#include <cstring>
+
+#include "frame/AppGlobals.h"
+#include "frame/MemoCore.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "prices/KabukaGt.h"
+#include "prices/KabukaJikeiretsu.h"
+#include "prices/KabukaPage.h"
+#include "store/HttpGet.h"
+#include "store/ListIO.h"
+#include "store/StoreCommon.h"
+#include "store/WebHosts.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+std::string JikeiretuSinyouZanFolder() {
+  return DataFolder + "時系列信用残" + DateToYymmdd(platform::Today()) + "/";
+}
+
+void SinyouZanFileSetClose() {
+  for (int32_t g = 1; g <= 9; ++g) SinyouZanFileSet[g].Close();
+}
+
+namespace {
+
+std::string MarginSymbol(int32_t code) {
+  switch (code) {
+    case 1308: return "1308.t";
+    case 8642: return "8642.t";
+    case 8678: return "8678.o";
+    case 8681: return "8681.o";
+    case 8682: return "8682.o";
+    case 8683: return "8683.o";
+    default: return std::to_string(code);
+  }
+}
+
+bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+std::string FirstLineOf(const std::string& pageFile) {
+  std::string bytes;
+  return PageLoad(pageFile, bytes) ? PageFirstLine(bytes) : std::string();
+}
+
+std::string LogPath() {
+  return DataFolder + "Ｙａｈｏｏ信用残Ｄ／Ｌ/時系列信用残イレギュラー" + DateToYymmdd(platform::Today()) + ".csv";
+}
+
+void LogLine(const std::string& rest) {
+  const std::string line = DateToYmdPad(platform::Today()) + "," + TimeText(TimeOfDayNow()) + "," + rest;
+  if (!platform::AppendTextLine(LogPath(), line)) throw store::EInOutError("cannot write " + LogPath());
+}
+
+// Downloads a page, up to three attempts; true when a file was saved.
+bool Fetch(const std::string& url, const std::string& file) {
+  for (int k = 0; k < 3 && !platform::FileExists(file); ++k) UrlDownload(url, file);
+  return platform::FileExists(file);
+}
+
+// The text before the next "<", after the head of the text is cleared.
+std::string NextCell(std::string& row) {
+  TrimHtmlHead(row);
+  const std::string v = PageBefore(row, "<");
+  PageDropBefore(row, "<");
+  return v;
+}
+
+// Sets the trading category (low three bits of Torihiki): 1 現物, 4 信用.
+void Category(int32_t pos, uint8_t value) {
+  uint8_t& t = MeigaraList[pos].Torihiki;
+  t = static_cast<uint8_t>((t & ~7) | value);
+}
+
+// A stock's text file, written whole when the stock ends (also after a stop).
+struct StockText {
+  std::string path;
+  std::vector<std::string> lines;
+  bool open = false;
+  void Flush() {
+    if (!open) return;
+    open = false;
+    if (!platform::WriteTextLines(path, lines)) throw store::EInOutError("cannot write " + path);
+  }
+  ~StockText() {
+    try {
+      Flush();
+    } catch (...) {
+    }
+  }
+};
+
+enum class StockEnd { Next, StopRun, EndRunAfter };
+
+}  // namespace
+
+JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
+  if (JikeiretuBusy == 1) {
+    platform::ShowMessage("信用残データー取得中です。\r中断は「終了ボタン」");
+    return JikeiretuRunResult::Cancelled;
+  }
+  const std::string host = WebHost(webhost::QuoteHistory);
+  if (host.empty()) {
+    platform::ShowMessage("株価ポータルの旧時系列ページの接続先が WebHosts.txt に設定されていません。");
+    return JikeiretuRunResult::Cancelled;
+  }
+  JikeiretuBusy = 1;
+  JikeiretuBusyScope busy;
+  RunFlag = 1;
+  LoadedBarCount = 1000;
+  constexpr int32_t kPages = 50;
+  platform::ForceDirectories(DataFolder + "Ｙａｈｏｏ信用残Ｄ／Ｌ");
+  const auto& fr = JikeiretuFrame;
+  JikeiretuClockStart();
+
+  const int32_t startCode = JikeiretuStartCode(prm.startCodeText);
+  const int32_t endCode = JikeiretuEndCode(prm.endCodeText, startCode);
+  const int32_t startPos = MeigaraIndexSearch(startCode), endPos = MeigaraIndexSearch(endCode);
+  if (startPos == MeigaraNotFound || endPos == MeigaraNotFound || startPos > endPos) {
+    platform::ShowMessage("銘柄の指定順序が間違っています。");
+    return JikeiretuRunResult::Cancelled;
+  }
+  int32_t first = prm.firstDate;
+  if (const int32_t floor = EncodeDay(1999, 3, 5); first < floor) {
+    first = floor;
+    if (JikeiretuWindow.SetSinyouStartDate) JikeiretuWindow.SetSinyouStartDate(first);
+  }
+  int y1, m1, d1, y2, m2, d2;
+  DecodeDay(first, y1, m1, d1);
+  DecodeDay(prm.lastDate, y2, m2, d2);
+  const std::string keys = "&sy=" + std::to_string(y1) + "&sm=" + std::to_string(m1) + "&sd=" + std::to_string(d1) +
+                           "&ey=" + std::to_string(y2) + "&em=" + std::to_string(m2) + "&ed=" + std::to_string(d2);
+  const std::string base = host.back() == '/' ? host.substr(0, host.size() - 1) : host;
+  const std::string folder = JikeiretuSinyouZanFolder();
+  if (!platform::DirectoryExists(folder)) platform::ForceDirectories(folder);
+  const std::string pageFile = folder + "ZDayStock.txt";
+
+  KabukaFileSetScope set;
+  if (prm.directRead) {
+    CurAshi = "Week";
+    set.Open();
+    KabukaHeaderRecordType h{};
+    if (KabukaFileSet[1][1].Read(1, &h)) {
+      LatestDataDate = h.LastDate;
+      HiashiRingPos = h.DayRingPos;
+      ShuashiRingPos = h.RingPos;
+      ShuashiLastDate = WeekLastTradingDay(h.PeriodDate);
+    }
+  }
+
+  std::string carried;  // date prefix of the last row read while text output was off
+  auto doStock = [&](int32_t pos) -> StockEnd {
+    MeigaraRecordType& rec = MeigaraList[pos];
+    const int32_t code = rec.Code;
+    if (((rec.Jyotai & 8) && !prm.includeSuspended) || code < 1012) return StockEnd::Next;
+    CurMeigaraCode = code;
+    CurMeigaraSlot = rec.Slot;
+    CurMeigaraIndex = pos;
+    const std::string listName = rec.Name.Get();
+    const int32_t group = code / 1000;
+    std::string codeText = std::to_string(code);
+    std::string symbol = MarginSymbol(code);
+    bool dataSeen = false;
+    StockText text;
+    text.path = folder + codeText + "S.txt";
+    auto address = [&](int32_t n) {
+      if (n == 1) return base + "/history/margin//?code=" + symbol + keys;
+      return base + "/history/margin/?code=" + symbol + keys + "&tm=d&p=" + std::to_string(n);
+    };
+    for (int32_t n = 1; n <= kPages; ++n) {
+      if (RunFlag == 0) {
+        RunFlag = 1;
+        return StockEnd::StopRun;
+      }
+      platform::DeleteFile(pageFile);
+      JText(fr.X0 + 70, fr.Y0 + 270,
+            std::to_string(pos) + "-" + std::to_string(n) + "   " + codeText + "  " + listName + std::string(30, ' '));
+      if (!Fetch(address(n), pageFile)) {
+        if (n < kPages) continue;
+        LogLine(codeText + "," + listName + ",ＤｏｗｎＬｏａｄファイル無し：Ｎｏ．" + std::to_string(n));
+        return StockEnd::Next;
+      }
+      std::string page = FirstLineOf(pageFile);
+      if (Has(page, "<title>【】：")) {
+        symbol = codeText;
+        platform::DeleteFile(pageFile);
+        if (!Fetch(address(n), pageFile)) return StockEnd::EndRunAfter;
+        page = FirstLineOf(pageFile);
+      }
+      if (Has(page, "一致する銘柄は見つかりませんでした。")) {
+        platform::DeleteFile(pageFile);
+        LogLine(carried + ",Ｄ／Ｌファイルに " + codeText + " 銘柄無し：Ｎｏ．" + std::to_string(n));
+        return StockEnd::Next;
+      }
+      if (Has(page, "この検索期間の信用残データはありません。")) {
+        if (!dataSeen) return StockEnd::Next;
+        continue;
+      }
+      if (Has(page, "該当する期間のデータはありません。")) return StockEnd::Next;
+      if (Has(page, "信用残データはありません。")) {
+        LogLine(carried + "," + std::to_string(code) + " " + listName + " ：信用残データーは有りません。");
+        Category(pos, 1);
+        return StockEnd::Next;
+      }
+      if (n == 1) {
+        dataSeen = true;
+        Category(pos, 4);
+        if (!PageDropBefore(page, "<title>")) return StockEnd::Next;
+        TrimHtmlHead(page);
+        std::string title = PageBefore(page, "<");
+        const size_t open = title.find("【");
+        if (open == std::string::npos) continue;
+        CurMeigaraName = title.substr(0, open);
+        title.erase(0, open + std::string("【").size());
+        title = PageBefore(title, "】");
+        if (const size_t colon = title.find(':'); colon != std::string::npos) title.erase(0, colon + 1);
+        const std::string unmapped = Trim(PageBefore(title, "."));
+        std::string pageCode;
+        HistorySymbolMap(pos, unmapped, pageCode);
+        if (pageCode != std::to_string(code)) {
+          // The page is another stock's: nothing of it is taken.
+          LogLine(carried + "," + std::to_string(code) + " " + listName + " ：ページの銘柄が違います（" + title + "）");
+          return StockEnd::Next;
+        }
+        codeText = unmapped;
+        if (prm.textOut && !text.open) {
+          text.open = true;
+          text.lines = {CurMeigaraName + " : " + title};
+        }
+      }
+      if (!Has(page, "信用倍率")) {
+        platform::DeleteFile(pageFile);
+        if (!Fetch(address(n), pageFile)) return StockEnd::EndRunAfter;
+        page = FirstLineOf(pageFile);
+        if (!Has(page, "信用倍率")) return StockEnd::Next;
+      }
+      page.erase(0, page.find("信用倍率") + std::string("信用倍率").size());
+      if (const size_t tr = page.find("</tr>"); tr != std::string::npos) page.erase(0, tr + 5);
+      TrimHtmlHead(page);
+      int32_t rows = 0;
+      bool last = false;
+      std::string lastRow;
+      for (;;) {
+        const size_t tr = page.find("</tr>");
+        if (tr == std::string::npos) break;
+        std::string row = page.substr(0, tr + 5);
+        page.erase(0, tr + 5);
+        lastRow = row;
+        if (Has(row, "<!--/ページング-->")) {
+          last = true;
+          break;
+        }
+        if (Has(row, "次へ") || Has(row, "前へ") || Has(row, "<td align=center>")) break;
+        TrimHtmlHead(row);
+        const int32_t date = KanjiToDay(PageBefore(row, "<"));
+        if (Has(row, "</table>")) break;
+        PageDropBefore(row, "<");
+        const std::string first = DelComma(NextCell(row));
+        const std::string second = DelComma(NextCell(row));
+        for (int k = 0; k < 3; ++k) NextCell(row);
+        ++rows;
+        const std::string prefix = DateToYyyymmdd(date) + ",";
+        if (!prm.textOut) carried = prefix;
+        if (prm.textOut && text.open) text.lines.push_back(prefix + first + "," + second);
+        if (prm.directRead) {
+          double kai, uri;
+          const bool numbers = TryStrToFloat(Trim(second), kai) && TryStrToFloat(Trim(first), uri);
+          const int32_t idx = AshiRingPosCalc(date, ShuashiLastDate, ShuashiRingPos, 1000);
+          if (!numbers) {
+            LogLine(prefix + std::to_string(code) + " " + listName + " ：信用残が数値ではありません。");
+          } else if (idx == NoRingPos || date <= 0 || CurMeigaraSlot < 1 || group < 1 || group > 9) {
+            // A week the ring does not hold has no record of this stock.
+            LogLine(prefix + std::to_string(code) + " " + listName + " ：週足の保持期間外です。");
+          } else {
+            platform::RecordFile& f = SinyouZanFileSet[group];
+            const int64_t recNo = idx + int64_t(CurMeigaraSlot - 1) * 1001 + 2;
+            SinyouZanRecordType r{};
+            f.Read(recNo, &r);
+            r.Date = date;
+            r.KaiZan = static_cast<float>(kai);
+            r.UriZan = static_cast<float>(uri);
+            if (!f.Write(recNo, &r)) throw store::EInOutError("cannot write " + f.Path());
+          }
+        }
+        JText(fr.X0 + 70, fr.Y0 + 300, PadLeft(ShortDateText(date), 6));
+        JText(fr.X0 + 150, fr.Y0 + 300, PadLeft(first, 10) + "   ");
+        JText(fr.X0 + 230, fr.Y0 + 300, PadLeft(second, 10) + "   ");
+      }
+      if (last || rows == 0) return StockEnd::Next;
+      if (Has(lastRow, "次へ")) {
+      } else if (Has(lastRow, "前へ") || Has(lastRow, "<td align=center>")) {
+        return StockEnd::Next;
+      }
+      JikeiretuTimesDraw(780, 35, 50);
+    }
+    return StockEnd::Next;
+  };
+
+  for (int32_t pos = startPos; pos <= endPos; ++pos) {
+    const StockEnd e = doStock(pos);
+    platform::ProcessMessages();
+    if (e == StockEnd::StopRun) return JikeiretuRunResult::Stopped;
+    if (e == StockEnd::EndRunAfter) break;
+  }
+  set.Close();
+  platform::DeleteFile(pageFile);
+  JText(fr.X0 + 100, fr.Y0 + 120, "時系列信用残取得終了");
+  JText(fr.X0 + 700, fr.Y0 + 35, "終了時刻：");
+  platform::ShowMessage("終わったよ！");
+  return JikeiretuRunResult::Done;
+}

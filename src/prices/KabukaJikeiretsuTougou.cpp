@@ -1,0 +1,286 @@
+// Downloaded-folder merge (two downloads of per-stock files joined stock by
+// stock) and purification (each file sorted, repeated dates removed, files
+// with remarks or without data set aside).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "frame/AppGlobals.h"
+#include "frame/MemoCore.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "prices/KabukaGt.h"
+#include "prices/KabukaJikeiretsu.h"
+#include "store/ListIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+std::string CodeFile(const std::string& folder, int32_t code) { return folder + std::to_string(code) + "K.txt"; }
+
+bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// Reads the data lines of a per-stock file one by one (TougouMainLineRead /
+// TougouSubLineRead): remarks, headings, repeats and lines without a date
+// are passed over; TAB lines come out in comma form.
+struct LineReader {
+  std::vector<std::string> lines;
+  size_t next = 0;
+  std::string heading, remainder;  // remainder: the heading after its first "."
+  std::string current, previous;
+  int32_t date = 0;
+
+  bool Open(const std::string& path) {
+    if (!platform::ReadTextLines(path, lines)) return false;
+    next = 0;
+    if (!lines.empty()) heading = lines[next++];
+    const size_t dot = heading.find('.');
+    remainder = dot == std::string::npos ? std::string() : heading.substr(dot + 1);
+    return true;
+  }
+
+  static std::string CommaForm(const std::string& line, std::string& dateText) {
+    if (line.find('\t') == std::string::npos) {
+      dateText = Trim(line.substr(0, line.find(',')));
+      return line;
+    }
+    std::string rest = line;
+    auto cut = [&rest]() {
+      const size_t t = rest.find('\t');
+      std::string f = rest.substr(0, t);
+      rest = t == std::string::npos ? std::string() : rest.substr(t + 1);
+      return Trim(f);
+    };
+    dateText = cut();
+    std::string out = dateText;
+    for (int k = 0; k < 6; ++k) out += "," + cut();
+    if (const std::string seventh = Trim(rest); !seventh.empty()) out += "," + seventh;
+    return out;
+  }
+
+  bool Read() {
+    while (next < lines.size()) {
+      const std::string& line = lines[next++];
+      if (line.empty()) continue;
+      std::string dateText;
+      const std::string comma = CommaForm(line, dateText);
+      if (comma == previous) continue;
+      if (Has(line, "分割") || Has(line, "日付") || Has(line, "?")) continue;
+      const int32_t d = dateText.empty() ? 0 : StrToDay(dateText);
+      if (d <= 0) continue;
+      previous = current = comma;
+      date = d;
+      return true;
+    }
+    return false;
+  }
+};
+
+// Copies a file into a folder under its own name; false when that failed.
+bool CopyInto(const std::string& file, const std::string& folder) {
+  if (!platform::DirectoryExists(folder)) platform::ForceDirectories(folder);
+  return platform::CopyFile(file, folder + platform::ExtractFileName(file));
+}
+
+void MoveInto(const std::string& file, const std::string& folder) {
+  if (CopyInto(file, folder)) platform::DeleteFile(file);
+}
+
+std::string WithSlash(const std::string& dir) {
+  return dir.empty() || dir.back() == '/' ? dir : dir + "/";
+}
+
+}  // namespace
+
+JikeiretuRunResult KabukaTougou(const TougouParams& p) {
+  RunFlag = 1;
+  const std::string mainDir = WithSlash(p.mainDir), subDir = WithSlash(p.subDir), saveDir = WithSlash(p.saveDir);
+  const std::string mainDone = mainDir + "株価合成済み主銘柄/", subDone = subDir + "株価合成済み従銘柄/";
+  for (const std::string& d : {saveDir, mainDone, subDone})
+    if (!platform::DirectoryExists(d)) platform::ForceDirectories(d);
+  MeigaraListLoad();
+  std::vector<int32_t> codes = JikeiretuFileCodes(mainDir);
+  for (int32_t c : JikeiretuFileCodes(subDir)) codes.push_back(c);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  for (int32_t code : codes) {
+    if (RunFlag == 0) {
+      RunFlag = 1;
+      return JikeiretuRunResult::Stopped;
+    }
+    const std::string M = platform::ResolvePath(CodeFile(mainDir, code));
+    const std::string S = platform::ResolvePath(CodeFile(subDir, code));
+    const bool hasM = platform::FileExists(M), hasS = platform::FileExists(S);
+    if (!hasM && !hasS) continue;
+    const std::string R = CodeFile(saveDir, code);
+    JText(250, 260, R);
+    if (hasM && hasS) {
+      LineReader m, s;
+      if (!m.Open(M) || !s.Open(S)) throw store::EInOutError("cannot read " + (m.lines.empty() ? M : S));
+      const bool mData = m.Read(), sData = s.Read();
+      if (!mData && !sData) {
+        JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
+        continue;
+      }
+      if (!mData || !sData) {
+        if (!platform::CopyFile(mData ? M : S, R)) throw store::EInOutError("cannot write " + R);
+      } else {
+        std::vector<std::string> out{m.heading};
+        int32_t lastDate = 0;
+        auto put = [&](LineReader& r) {
+          out.push_back(r.current);
+          lastDate = r.date;
+        };
+        LineReader* rest = nullptr;
+        for (;;) {
+          if (m.date < s.date) {
+            put(m);
+            if (!m.Read()) {
+              rest = &s;
+              break;
+            }
+          } else if (s.date < m.date) {
+            put(s);
+            if (!s.Read()) {
+              rest = &m;
+              break;
+            }
+          } else {
+            put(m);
+            if (m.remainder != s.remainder) {
+              // Another listing behind the sub file: only the main file goes on.
+              rest = m.Read() ? &m : nullptr;
+              break;
+            }
+            const bool moreM = m.Read(), moreS = s.Read();
+            if (!moreM || !moreS) {
+              rest = moreM ? &m : moreS ? &s : nullptr;
+              break;
+            }
+          }
+        }
+        if (rest) {
+          const int32_t between = NextTradingDay(lastDate);
+          if (between < rest->date && NextTradingDay(between) == rest->date)
+            out.push_back(ShortDateText(between) + ",0,0,0,0,0,0,0");
+          do out.push_back(rest->current);
+          while (rest->Read());
+        }
+        if (!platform::WriteTextLines(R, out)) throw store::EInOutError("cannot write " + R);
+      }
+      MoveInto(M, mainDone);
+      MoveInto(S, subDone);
+    } else {
+      const std::string& only = hasM ? M : S;
+      if (!platform::CopyFile(only, R)) throw store::EInOutError("cannot write " + R);
+      MoveInto(only, hasM ? mainDone : subDone);
+    }
+    JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
+  }
+  platform::ShowMessage("終わったよ！！");
+  return JikeiretuRunResult::Done;
+}
+
+// ---- purification ---------------------------------------------------------------------------
+
+namespace {
+
+std::string VolumeText(float v) {
+  char buf[64];
+  if (std::fabs(v) < 1e15 && v == std::trunc(v)) std::snprintf(buf, sizeof buf, "%.0f", double(v));
+  else std::snprintf(buf, sizeof buf, "%.9g", double(v));
+  return buf;
+}
+
+}  // namespace
+
+JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
+  RunFlag = 1;
+  const std::string mainDir = WithSlash(mainEdit);
+  if (mainDir.empty() || platform::ResolvePath(mainDir) == platform::ResolvePath(DataFolder)) {
+    platform::ShowMessage("対象フォルダーを指定して下さい。");
+    return JikeiretuRunResult::Cancelled;
+  }
+  const std::string saveDir = mainDir + "株価純正銘柄/", doneDir = mainDir + "株価純正済正銘柄/",
+                    badDir = mainDir + "株価不正銘柄/";
+  if (JikeiretuWindow.SetSaveFolder) JikeiretuWindow.SetSaveFolder(saveDir);
+  for (const std::string& d : {saveDir, doneDir, badDir})
+    if (!platform::DirectoryExists(d)) platform::ForceDirectories(d);
+  MeigaraListLoad();
+  for (int32_t code : JikeiretuFileCodes(mainDir)) {
+    KabukaSeriesClear(0, JikeiretuBarArray.Used());
+    JikeiretuBarArray.Forget();
+    int32_t count = 0;
+    bool invalid = false;
+    if (RunFlag == 0) {
+      RunFlag = 1;
+      return JikeiretuRunResult::Stopped;
+    }
+    const std::string F = platform::ResolvePath(CodeFile(mainDir, code));
+    if (!platform::FileExists(F)) continue;
+    std::vector<std::string> lines;
+    if (!platform::ReadTextLines(F, lines)) throw store::EInOutError("cannot read " + F);
+    const std::string heading = lines.empty() ? std::string() : lines[0];
+    JText(250, 240, heading + std::string(60, ' '));
+    bool written = true;
+    std::vector<KabukaBarRecordType> bars;
+    if (lines.size() <= 1) {
+      invalid = true;
+    } else {
+      const std::string P = CodeFile(saveDir, code);
+      JText(100, 260, P);
+      std::string sep = ",";
+      for (size_t li = 1; li < lines.size(); ++li) {
+        const std::string& line = lines[li];
+        if (Has(line, "分割") || Has(line, "?") || Has(line, "日付")) {
+          invalid = true;
+          continue;
+        }
+        // A blank line is no bar (a file may end with one).
+        if (Trim(line).empty()) continue;
+        sep = line.find(',') != std::string::npos ? "," : "\t";
+        KabukaBarRecordType bar;
+        std::string s = sep;
+        bool dated;
+        try {
+          dated = JikeiretuLineParse(line, s, bar);
+        } catch (const EConvertError& e) {
+          // The source stays in the folder; the purified file holds the heading only.
+          platform::WriteTextLines(P, {heading});
+          platform::ShowWarning(platform::ExtractFileName(F) + " " + std::to_string(li + 1) + "行目：" + e.what());
+          return JikeiretuRunResult::Failed;
+        }
+        if (!dated) bar = KabukaBarRecordType{};
+        JikeiretuBarArray[++count] = bar;
+        bars.push_back(bar);
+      }
+      if (count == 0) {
+        invalid = true;
+      } else {
+        // In date order; of one date twice, the line further down the file wins.
+        std::stable_sort(bars.begin(), bars.end(),
+                         [](const KabukaBarRecordType& a, const KabukaBarRecordType& b) { return a.Date < b.Date; });
+        std::vector<std::string> out{heading};
+        for (size_t i = 0; i < bars.size(); ++i) {
+          const KabukaBarRecordType& b = bars[i];
+          if (b.Date == 0) continue;
+          if (i + 1 < bars.size() && bars[i + 1].Date == b.Date) continue;
+          out.push_back(ShortDateText(b.Date) + "," + std::to_string(b.Open) + "," + std::to_string(b.High) + "," +
+                        std::to_string(b.Low) + "," + std::to_string(b.Close) + "," + VolumeText(b.Volume) + "," +
+                        std::to_string(b.SplitFactor));
+        }
+        written = platform::WriteTextLines(P, out);
+      }
+    }
+    // The source leaves the folder only when every copy of it is in place.
+    bool kept = written && CopyInto(F, doneDir);
+    if (invalid) kept = CopyInto(F, badDir) && kept;
+    if (kept) platform::DeleteFile(F);
+    JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
+  }
+  platform::ShowMessage("終わったよ！！");
+  return JikeiretuRunResult::Done;
+}

@@ -1,0 +1,692 @@
+#include "prices/ui/KabukaJikeiretsuForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <exception>
+
+#include "frame/AppGlobals.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/QtPump.h"
+#include "platform/Shell.h"
+#include "prices/KabukaGt.h"
+#include "prices/KabukaGtForm.h"
+#include "store/ListIO.h"
+#include "store/WebHosts.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+TKabukaJikeiretuForm* KabukaJikeiretuForm = nullptr;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+const QDate kDayZero(1899, 12, 30);
+// "～最新株価期日" beside the start-date picker.
+constexpr int kLabel12Left = 460;
+int32_t DayOf(const QDateEdit* e) { return static_cast<int32_t>(kDayZero.daysTo(e->date())); }
+void SetDay(QDateEdit* e, int32_t d) { e->setDate(kDayZero.addDays(d)); }
+
+// Same month and day n years on; a 29 February that does not exist is refused.
+bool YearStep(QDateEdit* e, int n) {
+  int y, m, d;
+  DecodeDay(DayOf(e), y, m, d);
+  const int32_t to = EncodeDay(y + n, m, d);
+  if (to == 0) {
+    platform::ShowWarning(std::to_string(y + n) + "年" + std::to_string(m) + "月" + std::to_string(d) +
+                          "日は日付ではありません。");
+    return false;
+  }
+  SetDay(e, to);
+  return true;
+}
+
+void Release() {
+  if (!KabukaJikeiretuForm) return;
+  TKabukaJikeiretuForm* f = KabukaJikeiretuForm;
+  KabukaJikeiretuForm = nullptr;
+  JikeiretuWindow = JikeiretuWindowLink{};
+  f->hide();
+  f->deleteLater();
+}
+
+QLineEdit* Edit(QWidget* parent, int x, int y, int w, const char* text = "", bool readOnly = true) {
+  auto* e = new QLineEdit(QString::fromUtf8(text), parent);
+  e->setGeometry(x, y, w, 24);
+  e->setReadOnly(readOnly);
+  return e;
+}
+QPushButton* Button(QWidget* parent, int x, int y, int w, const char* text) {
+  auto* b = new QPushButton(QString::fromUtf8(text), parent);
+  b->setGeometry(x, y, w, 28);
+  return b;
+}
+QCheckBox* Check(QWidget* parent, int x, int y, const char* text) {
+  auto* c = new QCheckBox(QString::fromUtf8(text), parent);
+  c->move(x, y);
+  c->adjustSize();
+  return c;
+}
+QDateEdit* Picker(QWidget* parent, int x, int y) {
+  auto* p = new QDateEdit(parent);
+  p->setGeometry(x, y, 130, 24);
+  p->setDisplayFormat("yyyy/MM/dd");
+  p->setCalendarPopup(true);
+  return p;
+}
+
+// The code and name edits of a box as the core's code field.
+JikeiretuCodeField Field(QLineEdit* code, QLineEdit* name) { return {S(code->text()), S(name->text())}; }
+void Put(QLineEdit* code, QLineEdit* name, const JikeiretuCodeField& f) {
+  code->setText(Q(f.code));
+  name->setText(Q(f.name));
+}
+
+std::string ListName(int32_t code) {
+  const int32_t i = MeigaraIndexSearch(code);
+  return i == MeigaraNotFound ? std::string() : MeigaraList[i].Name.Get();
+}
+
+}  // namespace
+
+TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(QString::fromUtf8("株価更新"));
+  canvas_ = new platform::CanvasWidget(this);
+  canvas_->setFocusPolicy(Qt::StrongFocus);
+  setCentralWidget(canvas_);
+  QMenuBar* bar = menuBar();
+  MenuItem1 = bar->addAction(QString::fromUtf8("ESC:終了"));
+  MenuItem1->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(MenuItem1, &QAction::triggered, this, &TKabukaJikeiretuForm::EscKabukaGet2Click);
+  JIkeiretsuHelp = bar->addAction(QString::fromUtf8("F12Help"));
+  JIkeiretsuHelp->setShortcut(QKeySequence(Qt::Key_F12));
+  connect(JIkeiretsuHelp, &QAction::triggered, this, &TKabukaJikeiretuForm::JIkeiretsuHelpClick);
+  auto click = [this](QPushButton* b, void (TKabukaJikeiretuForm::*h)()) { connect(b, &QPushButton::clicked, this, h); };
+  auto endButton = [&](QGroupBox* box, int x, int y) {
+    click(Button(box, x, y, 90, "終了"), &TKabukaJikeiretuForm::ButtonJIkeiretuEndClick);
+  };
+
+  // Synthesis.
+  GroupBoxGouseAshiMake = new QGroupBox(QString::fromUtf8("合成足作成"), canvas_);
+  GroupBoxGouseAshiMake->resize(760, 250);
+  {
+    QGroupBox* b = GroupBoxGouseAshiMake;
+    auto* kinds = new QGroupBox(QString::fromUtf8("足指定"), b);
+    kinds->setGeometry(10, 25, 235, 110);
+    const char* items[] = {"週足", "月足", "年足（月足作成後に実行）"};
+    for (int i = 0; i < 3; ++i) {
+      RadioGroupAshiSitei[i] = new QRadioButton(QString::fromUtf8(items[i]), kinds);
+      RadioGroupAshiSitei[i]->move(10, 22 + 28 * i);
+      RadioGroupAshiSitei[i]->adjustSize();
+    }
+    RadioGroupAshiSitei[0]->setChecked(true);
+    EditAshiGouseiCodeStart = Edit(b, 250, 30, 70, "1001");
+    EditAshiGouseiConameStart = Edit(b, 325, 30, 220, "日経平均株価");
+    EditAshiGouseiCodeEnd = Edit(b, 250, 60, 70, "9997");
+    EditAshiGouseiConameEnd = Edit(b, 325, 60, 220);
+    CheckBoxAshiGouseiUnique = Check(b, 560, 30, "単一銘柄");
+    CheckBox1 = Check(b, 560, 60, "ＦＩＬＥ更新");
+    Label11 = new QLabel(QString::fromUtf8("開始期日"), b);
+    Label11->move(250, 100);
+    Label11->adjustSize();
+    DateTimePickerAshiGouseiStart = Picker(b, 320, 96);
+    SetDay(DateTimePickerAshiGouseiStart, EncodeDay(2017, 1, 1));
+    GouseiStartDate = EncodeDay(2017, 1, 1);
+    connect(DateTimePickerAshiGouseiStart, &QDateEdit::dateChanged, this,
+            [this] { GouseiStartDate = DayOf(DateTimePickerAshiGouseiStart); });
+    Label12 = new QLabel(QString::fromUtf8("～最新株価期日"), b);
+    Label12->move(kLabel12Left, 100);
+    Label12->adjustSize();
+    ButtonAshiGouseiFullKikan = Button(b, 250, 140, 90, "全期間");
+    ButtonAshiGouseiThisYear = Button(b, 345, 140, 90, "本年01/01");
+    ButtonFormerYear = Button(b, 440, 140, 70, "前年");
+    ButtonNextYear = Button(b, 515, 140, 70, "次年");
+    ButtonGouseiAshiMake = Button(b, 250, 200, 90, "実行");
+    click(ButtonGouseiAshiMake, &TKabukaJikeiretuForm::ButtonGouseiAshiMakeClick);
+    endButton(b, 350, 200);
+    connect(ButtonAshiGouseiThisYear, &QPushButton::clicked, this, [this] {
+      Label12->move(kLabel12Left, Label12->y());
+      Label11->setText(QString::fromUtf8("開始期日"));
+      DateTimePickerAshiGouseiStart->show();
+      SetDay(DateTimePickerAshiGouseiStart, YearFirstDay(platform::Today()));
+      GouseiStartDate = DayOf(DateTimePickerAshiGouseiStart);
+    });
+    connect(ButtonAshiGouseiFullKikan, &QPushButton::clicked, this, [this] {
+      Label11->setText(QString::fromUtf8("最ＯＬＤ株価期日"));
+      Label11->adjustSize();
+      Label12->move(Label11->x() + Label11->width(), Label12->y());
+      DateTimePickerAshiGouseiStart->hide();
+      GouseiStartDate = 0;
+    });
+    connect(ButtonFormerYear, &QPushButton::clicked, this, [this] { YearStep(DateTimePickerAshiGouseiStart, -1); });
+    connect(ButtonNextYear, &QPushButton::clicked, this, [this] { YearStep(DateTimePickerAshiGouseiStart, 1); });
+  }
+
+  // Per-stock import.
+  GroupBoxJikeiretuKabukaRead = new QGroupBox(QString::fromUtf8("時系列株価読込"), canvas_);
+  GroupBoxJikeiretuKabukaRead->resize(760, 170);
+  {
+    QGroupBox* b = GroupBoxJikeiretuKabukaRead;
+    ButtonJIkeiretuFolderShitei = Button(b, 10, 25, 200, "時系列株価フォルダー指定");
+    click(ButtonJIkeiretuFolderShitei, &TKabukaJikeiretuForm::ButtonJIkeiretuFolderShiteiClick);
+    EditJikeiretuKabukaFolder = Edit(b, 215, 27, 530, "", false);
+    EditYomikomiCodeStart = Edit(b, 10, 65, 70, "1001");
+    EditYomikomiConameStart = Edit(b, 85, 65, 220, "日経平均株価");
+    EditYomikomiCodeEnd = Edit(b, 10, 95, 70, "9997");
+    EditYomikomiConameEnd = Edit(b, 85, 95, 220);
+    CheckBoxYomikomiUnique = Check(b, 320, 65, "単一銘柄");
+    CheckBoxFileKousin = Check(b, 320, 95, "ＦＩＬＥ更新");
+    ButtonJikeiretsuKabukaYomikomi = Button(b, 10, 130, 90, "実行");
+    click(ButtonJikeiretsuKabukaYomikomi, &TKabukaJikeiretuForm::ButtonJikeiretsuKabukaYomikomiClick);
+    endButton(b, 110, 130);
+  }
+
+  // History download.
+  GroupBoxJikeiretu = new QGroupBox(QString::fromUtf8("Ｙａｈｏｏ株価時系列取得"), canvas_);
+  GroupBoxJikeiretu->resize(760, 170);
+  {
+    QGroupBox* b = GroupBoxJikeiretu;
+    EditJikeiretuCodeStart = Edit(b, 10, 30, 90);
+    EditJikeiretuConameStart = Edit(b, 105, 30, 220);
+    EditJikeiretuCodeEnd = Edit(b, 10, 60, 90);
+    EditJikeiretuConameEnd = Edit(b, 105, 60, 220);
+    CheckBoxJikeiretuUnique = Check(b, 340, 30, "単一銘柄");
+    DateTimePickerYahooJiteiretuStart = Picker(b, 340, 60);
+    DateTimePickerYahooJiteiretuEnd = Picker(b, 480, 60);
+    CheckBoxJyojyoTeishi = Check(b, 620, 30, "上場停止含む");
+    CheckBoxSinkiJyojo = Check(b, 620, 60, "新規上場含む");
+    ButtonYear83 = Button(b, 340, 95, 90, "20/01/01");
+    ButtonThisYear = Button(b, 435, 95, 90, "本年01/01");
+    ButtonPrevYear = Button(b, 530, 95, 70, "前年");
+    ButtonJikeiretuDo = Button(b, 10, 130, 90, "実行");
+    click(ButtonJikeiretuDo, &TKabukaJikeiretuForm::ButtonJikeiretuDoClick);
+    endButton(b, 110, 130);
+    connect(ButtonYear83, &QPushButton::clicked, this,
+            [this] { SetDay(DateTimePickerYahooJiteiretuStart, EncodeDay(2019, 1, 1)); });
+    connect(ButtonThisYear, &QPushButton::clicked, this,
+            [this] { SetDay(DateTimePickerYahooJiteiretuStart, YearFirstDay(platform::Today())); });
+    connect(ButtonPrevYear, &QPushButton::clicked, this, [this] { YearStep(DateTimePickerYahooJiteiretuStart, -1); });
+    connect(DateTimePickerYahooJiteiretuStart, &QDateEdit::dateChanged, this, [this] {
+      const int32_t s = DayOf(DateTimePickerYahooJiteiretuStart);
+      if (s > DayOf(DateTimePickerYahooJiteiretuEnd)) SetDay(DateTimePickerYahooJiteiretuEnd, s);
+      WorkDate = TradingDayOnOrAfter(s);
+      if (WorkDate != s) SetDay(DateTimePickerYahooJiteiretuStart, WorkDate);
+    });
+    connect(DateTimePickerYahooJiteiretuEnd, &QDateEdit::dateChanged, this, [this] {
+      const int32_t s = DayOf(DateTimePickerYahooJiteiretuStart), e = DayOf(DateTimePickerYahooJiteiretuEnd);
+      if (s > e) SetDay(DateTimePickerYahooJiteiretuEnd, s);
+      const int32_t end = DayOf(DateTimePickerYahooJiteiretuEnd);
+      WorkDate = TradingDayOnOrBefore(end);
+      if (WorkDate != end) SetDay(DateTimePickerYahooJiteiretuEnd, WorkDate);
+      CheckBoxJyojyoTeishi->hide();
+      CheckBoxSinkiJyojo->hide();
+    });
+  }
+
+  // Margin-history download.
+  GroupBoxJikeiretuSinyoZan = new QGroupBox(QString::fromUtf8("Ｙａｈｏｏ時系列信用残取得"), canvas_);
+  GroupBoxJikeiretuSinyoZan->resize(760, 170);
+  {
+    QGroupBox* b = GroupBoxJikeiretuSinyoZan;
+    EditSinyouZanCodeStart = Edit(b, 10, 30, 90);
+    EditSinyouZanConameStart = Edit(b, 105, 30, 220);
+    EditSinyouZanCodeEnd = Edit(b, 10, 60, 90);
+    EditSinyouZanConameEnd = Edit(b, 105, 60, 220);
+    CheckBoxSinyouZanUnique = Check(b, 340, 30, "単一銘柄");
+    DateTimePickerYahooSinyoZanStart = Picker(b, 340, 60);
+    DateTimePickerYahooSinyoZanEnd = Picker(b, 480, 60);
+    CheckBoxSinyoZanJyojyoTeishi = Check(b, 620, 30, "上場停止含む");
+    CheckBoxSiyoZanTextOut = Check(b, 620, 60, "テキスト出力");
+    CheckBoxSinyopZanDirectRead = Check(b, 620, 90, "直接読込");
+    ButtonSinyouZanSyutoku = Button(b, 10, 130, 90, "実行");
+    click(ButtonSinyouZanSyutoku, &TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick);
+    endButton(b, 110, 130);
+  }
+
+  // Folder merge and purification.
+  GroupBoxDLFileTougou = new QGroupBox(QString::fromUtf8("ＤＬファイル統合"), canvas_);
+  GroupBoxDLFileTougou->resize(760, 170);
+  {
+    QGroupBox* b = GroupBoxDLFileTougou;
+    ButtonMainDirSitei = Button(b, 10, 25, 120, "主ＤＩＲ指定");
+    ButtonSubDirSitei = Button(b, 10, 57, 120, "従ＤＩＲ指定");
+    ButtonHozonDirSitei = Button(b, 10, 89, 120, "保存ＤＩＲ指定");
+    EditMainDir = Edit(b, 135, 27, 610);
+    EditSubDir = Edit(b, 135, 59, 610);
+    EditHozonDir = Edit(b, 135, 91, 610);
+    connect(ButtonMainDirSitei, &QPushButton::clicked, this, [this] { DirPick(EditMainDir, true); });
+    connect(ButtonSubDirSitei, &QPushButton::clicked, this, [this] { DirPick(EditSubDir, false); });
+    connect(ButtonHozonDirSitei, &QPushButton::clicked, this, [this] { DirPick(EditHozonDir, false); });
+    ButtonKabukaTougoDo = Button(b, 10, 130, 90, "実行");
+    click(ButtonKabukaTougoDo, &TKabukaJikeiretuForm::ButtonKabukaTougoDoClick);
+    ButtonKabukaPurize = Button(b, 110, 130, 120, "データー純正化");
+    click(ButtonKabukaPurize, &TKabukaJikeiretuForm::ButtonKabukaPurizeClick);
+    endButton(b, 240, 130);
+  }
+
+  for (QLineEdit* e : {EditAshiGouseiCodeStart, EditAshiGouseiCodeEnd, EditYomikomiCodeStart, EditYomikomiCodeEnd,
+                       EditJikeiretuCodeStart, EditJikeiretuCodeEnd, EditSinyouZanCodeStart, EditSinyouZanCodeEnd})
+    e->installEventFilter(this);
+  platform::WatchRunFlagKeys(this);
+  FormCreate();
+}
+
+TKabukaJikeiretuForm::~TKabukaJikeiretuForm() {
+  if (KabukaJikeiretuForm == this) KabukaJikeiretuForm = nullptr;
+}
+
+void TKabukaJikeiretuForm::FormCreate() {
+  resize(1032, 776);
+  move(0, 0);
+  GroupBoxJikeiretuSinyoZan->hide();
+  GroupBoxJikeiretuSinyoZan->setEnabled(false);
+  // The price window's idle menu: "F1ESC:終了" shown, "ESC" hidden.
+  if (KabuGetFormExists() && KabuGetWindow.SetRunning) KabuGetWindow.SetRunning(false);
+  // The history's last date: today from 22:00, else yesterday, back to a trading day.
+  const int32_t today = platform::Today();
+  SetDay(DateTimePickerYahooJiteiretuEnd, platform::TimeOfDaySeconds() >= 22 * 3600 ? today : today - 1);
+  WorkDate = TradingDayOnOrBefore(DayOf(DateTimePickerYahooJiteiretuEnd));
+  SetDay(DateTimePickerYahooJiteiretuEnd, WorkDate);
+  CheckBoxJyojyoTeishi->hide();
+  CheckBoxSinkiJyojo->hide();
+}
+
+void TKabukaJikeiretuForm::ShowOnly(QGroupBox* box, int left, int top) {
+  for (QGroupBox* b :
+       {GroupBoxGouseAshiMake, GroupBoxJikeiretuKabukaRead, GroupBoxJikeiretu, GroupBoxJikeiretuSinyoZan, GroupBoxDLFileTougou}) {
+    b->setVisible(b == box);
+    b->setEnabled(b == box);
+  }
+  box->move(left, top);
+}
+
+bool TKabukaJikeiretuForm::eventFilter(QObject* watched, QEvent* event) {
+  struct EditKind {
+    QLineEdit* edit;
+    CodePromptKind kind;
+  };
+  const EditKind edits[] = {{EditAshiGouseiCodeStart, CodePromptKind::GouseiStart},
+                            {EditAshiGouseiCodeEnd, CodePromptKind::GouseiEnd},
+                            {EditYomikomiCodeStart, CodePromptKind::ReadStart},
+                            {EditYomikomiCodeEnd, CodePromptKind::ReadEnd},
+                            {EditJikeiretuCodeStart, CodePromptKind::HistoryStart},
+                            {EditJikeiretuCodeEnd, CodePromptKind::HistoryEnd},
+                            {EditSinyouZanCodeStart, CodePromptKind::SinyouStart},
+                            {EditSinyouZanCodeEnd, CodePromptKind::SinyouEnd}};
+  if (event->type() == QEvent::MouseButtonRelease)
+    for (const EditKind& e : edits)
+      if (watched == e.edit) {
+        CodeEdit(e.kind);
+        return true;
+      }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TKabukaJikeiretuForm::CodeEdit(CodePromptKind kind) {
+  struct Box {
+    QLineEdit *code1, *name1, *code2, *name2;
+    QCheckBox* unique;
+  };
+  Box b;
+  switch (kind) {
+    case CodePromptKind::GouseiStart:
+    case CodePromptKind::GouseiEnd:
+      b = {EditAshiGouseiCodeStart, EditAshiGouseiConameStart, EditAshiGouseiCodeEnd, EditAshiGouseiConameEnd,
+           CheckBoxAshiGouseiUnique};
+      break;
+    case CodePromptKind::ReadStart:
+    case CodePromptKind::ReadEnd:
+      b = {EditYomikomiCodeStart, EditYomikomiConameStart, EditYomikomiCodeEnd, EditYomikomiConameEnd,
+           CheckBoxYomikomiUnique};
+      break;
+    case CodePromptKind::HistoryStart:
+    case CodePromptKind::HistoryEnd:
+      b = {EditJikeiretuCodeStart, EditJikeiretuConameStart, EditJikeiretuCodeEnd, EditJikeiretuConameEnd,
+           CheckBoxJikeiretuUnique};
+      break;
+    default:
+      b = {EditSinyouZanCodeStart, EditSinyouZanConameStart, EditSinyouZanCodeEnd, EditSinyouZanConameEnd,
+           CheckBoxSinyouZanUnique};
+  }
+  JikeiretuCodeField start = Field(b.code1, b.name1), end = Field(b.code2, b.name2);
+  // The click first: in single-stock mode the end follows the start.
+  if (b.unique->isChecked()) end = start;
+  JikeiretuCodePrompt(kind, b.unique->isChecked(), start, end);
+  Put(b.code1, b.name1, start);
+  Put(b.code2, b.name2, end);
+}
+
+template <typename F>
+void TKabukaJikeiretuForm::Run(F&& run) {
+  if (running_) return;
+  running_ = true;
+  try {
+    run();
+  } catch (const std::exception& ex) {
+    platform::ShowWarning(ex.what());
+  } catch (...) {
+    platform::ShowWarning("処理中にエラーが発生しました。");
+  }
+  running_ = false;
+  if (exitPending_) Exit();
+}
+
+void TKabukaJikeiretuForm::ButtonGouseiAshiMakeClick() {
+  SplitAdjustOff = 1;
+  const int item = RadioGroupAshiSitei[1]->isChecked() ? 1 : RadioGroupAshiSitei[2]->isChecked() ? 2 : 0;
+  static const char* const kinds[] = {"Week", "Month", "Year"};
+  static const char* const captions[] = {"日足から週足の作成を\r\r", "日足から月足の作成を\r\r", "月足から年足の作成を\r\r"};
+  static const char* const titles[] = {"週足株価作成", "月足株価作成", "年足株価作成"};
+  CurAshi = kinds[item];
+  platform::Canvas& c = canvas_->Canvas();
+  c.SetFontSize(12);
+  c.TextOut(width() / 2 - 100, 70, titles[item]);
+  c.SetFontSize(10);
+  int32_t start = 0, end = 0;
+  TryStrToInt(Trim(S(EditAshiGouseiCodeStart->text())), start);
+  TryStrToInt(Trim(S(EditAshiGouseiCodeEnd->text())), end);
+  const std::string caption = std::string(captions[item]) + std::to_string(start) + ":" +
+                              S(EditAshiGouseiConameStart->text()) + "-" + std::to_string(end) + ":" +
+                              S(EditAshiGouseiConameEnd->text()) + "までの銘柄を実行します。";
+  setWindowTitle(Q(caption));
+  if (!platform::AskYesNo(caption)) return;
+  bool finished = false;
+  Run([&] {
+    AshiGouseiParams p;
+    p.startDate = GouseiStartDate;
+    p.clearFlag = CheckBox1->isChecked() ? 1 : 0;
+    finished = AshiGouseiRun(start, end, p);
+  });
+  if (!finished) {
+    // A stopped run leaves the window.
+    if (KabukaJikeiretuForm == this) Exit();
+    return;
+  }
+  platform::ShowMessage("終わったよ！");
+  if (KabukaJikeiretuForm != this || !CheckBoxAshiGouseiUnique->isChecked()) return;
+  if (!platform::AskYesNo(std::to_string(start) + ":" + S(EditAshiGouseiConameStart->text()) + "\r" +
+                          "（Yes）： チャート表示に戻ります。" + "\r" + "（No） ： 終了。"))
+    return;
+  Release();
+  JikeiretuChartReturn(start);
+}
+
+void TKabukaJikeiretuForm::Exit() {
+  exitPending_ = false;
+  RunFlag = 0;
+  JikeiretuBusy = 0;
+  if (KabukaTitleDispLink) KabukaTitleDispLink();
+  Release();
+  KabukaShutokuStart();
+}
+
+void TKabukaJikeiretuForm::ButtonJIkeiretuEndClick() {
+  RunFlag = 0;
+  JikeiretuBusy = 0;
+  // A run going on sees the stop first; the window goes when it has ended.
+  if (running_) {
+    exitPending_ = true;
+    return;
+  }
+  Exit();
+}
+
+void TKabukaJikeiretuForm::EscKabukaGet2Click() {
+  if (running_) {
+    RunFlag = 0;
+    JikeiretuBusy = 0;
+    exitPending_ = true;
+    return;
+  }
+  Exit();
+}
+
+void TKabukaJikeiretuForm::JIkeiretsuHelpClick() {
+  std::string page;
+  if (GroupBoxJikeiretu->isVisible()) page = "jikeiretu.html";
+  else if (GroupBoxGouseAshiMake->isVisible()) page = "gouseiashi.html";
+  if (page.empty()) return;
+  const std::string url = WebUrl(webhost::Help, page);
+  if (url.empty()) {
+    platform::ShowMessage("ヘルプページの接続先が WebHosts.txt に設定されていません。");
+    return;
+  }
+  platform::OpenWebPage(url);
+}
+
+void TKabukaJikeiretuForm::ButtonJIkeiretuFolderShiteiClick() {
+  const auto picked = platform::Dialogs().OpenFileName("時系列株価フォルダー指定", DataFolder, "*.txt");
+  if (!picked || picked->empty()) return;
+  const std::string file = *picked;
+  EditJikeiretuKabukaFolder->setText(Q(FolderOf(file)));
+  const std::string name = StripFolder(file);
+  const size_t k = name.find("K.txt");
+  if (k != std::string::npos && k >= 4) EditYomikomiCodeStart->setText(Q(name.substr(k - 4, 4)));
+  MeigaraListLoad();
+  int32_t start = 0;
+  TryStrToInt(Trim(S(EditYomikomiCodeStart->text())), start);
+  if (MeigaraIndexSearch(start) == MeigaraNotFound) {
+    EditYomikomiConameStart->setText(QString::fromUtf8("新規銘柄"));
+  } else {
+    EditYomikomiCodeStart->setText(Q(std::to_string(start)));
+    EditYomikomiConameStart->setText(Q(ListName(start)));
+  }
+  if (CheckBoxYomikomiUnique->isChecked()) {
+    EditYomikomiCodeEnd->setText(EditYomikomiCodeStart->text());
+    EditYomikomiConameEnd->setText(EditYomikomiConameStart->text());
+    return;
+  }
+  const int32_t last = JikeiretuLastFileCode(S(EditJikeiretuKabukaFolder->text()), start);
+  EditYomikomiCodeEnd->setText(Q(std::to_string(last)));
+  EditYomikomiConameEnd->setText(MeigaraIndexSearch(last) == MeigaraNotFound ? QString::fromUtf8("新規銘柄")
+                                                                               : Q(ListName(last)));
+}
+
+void TKabukaJikeiretuForm::ButtonJikeiretsuKabukaYomikomiClick() {
+  JikeiretuReadParams p;
+  p.folder = S(EditJikeiretuKabukaFolder->text());
+  if (!p.folder.empty() && p.folder.back() != '/') p.folder += "/";
+  TryStrToInt(Trim(S(EditYomikomiCodeStart->text())), p.startCode);
+  TryStrToInt(Trim(S(EditYomikomiCodeEnd->text())), p.endCode);
+  p.clearFlag = CheckBoxFileKousin->isChecked() ? 1 : 0;
+  JikeiretuRunResult r = JikeiretuRunResult::Cancelled;
+  Run([&] { r = JikeiretuKabukaRead(p); });
+  if (r == JikeiretuRunResult::Done && KabukaJikeiretuForm == this) {
+    Release();
+    KabukaShutokuStart();
+  }
+}
+
+void TKabukaJikeiretuForm::ButtonJikeiretuDoClick() {
+  HistoryDownloadParams p;
+  p.startCodeText = S(EditJikeiretuCodeStart->text());
+  p.endCodeText = S(EditJikeiretuCodeEnd->text());
+  p.firstDate = DayOf(DateTimePickerYahooJiteiretuStart);
+  p.lastDate = DayOf(DateTimePickerYahooJiteiretuEnd);
+  p.unique = CheckBoxJikeiretuUnique->isChecked();
+  Run([&] { JikeiretuKabukaDownload(p); });
+}
+
+void TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick() {
+  SinyouZanParams p;
+  p.startCodeText = S(EditSinyouZanCodeStart->text());
+  p.endCodeText = S(EditSinyouZanCodeEnd->text());
+  p.firstDate = DayOf(DateTimePickerYahooSinyoZanStart);
+  p.lastDate = DayOf(DateTimePickerYahooSinyoZanEnd);
+  p.includeSuspended = CheckBoxSinyoZanJyojyoTeishi->isChecked();
+  p.textOut = CheckBoxSiyoZanTextOut->isChecked();
+  p.directRead = CheckBoxSinyopZanDirectRead->isChecked();
+  Run([&] { JikeiretuSinyouZanDownload(p); });
+}
+
+void TKabukaJikeiretuForm::ButtonKabukaTougoDoClick() {
+  TougouParams p{S(EditMainDir->text()), S(EditSubDir->text()), S(EditHozonDir->text())};
+  Run([&] { KabukaTougou(p); });
+}
+
+void TKabukaJikeiretuForm::ButtonKabukaPurizeClick() {
+  const std::string mainDir = S(EditMainDir->text());
+  Run([&] { KabukaPurize(mainDir); });
+}
+
+void TKabukaJikeiretuForm::DirPick(QLineEdit* edit, bool main) {
+  const auto picked = platform::Dialogs().OpenFileName("フォルダー指定", DataFolder, "*.txt");
+  if (!picked || picked->empty()) return;
+  const std::string folder = FolderOf(*picked);
+  edit->setText(Q(folder));
+  if (main) {
+    setWindowTitle(Q(folder));
+    EditHozonDir->setText(Q(folder + "株価合成銘柄/"));
+  }
+}
+
+void TKabukaJikeiretuForm::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  EscKabukaGet2Click();
+}
+
+// ---- entry points ----------------------------------------------------------------------------
+
+namespace {
+
+// Creates the window when absent, releases the price-acquisition window and
+// installs the window into the runs.
+TKabukaJikeiretuForm* Open() {
+  if (!KabukaJikeiretuForm) KabukaJikeiretuForm = new TKabukaJikeiretuForm();
+  TKabukaJikeiretuForm* f = KabukaJikeiretuForm;
+  const int w = KabuGetForm ? KabuGetForm->width() : 1111, h = KabuGetForm ? KabuGetForm->height() : 784;
+  if (KabuGetWindow.Release && KabuGetFormExists()) KabuGetWindow.Release();
+  JikeiretuFrameSet(w, h);
+  JikeiretuWindow.Canvas = [] {
+    return KabukaJikeiretuForm ? &KabukaJikeiretuForm->Canvas()->Canvas() : static_cast<platform::Canvas*>(nullptr);
+  };
+  JikeiretuWindow.SetCaption = [](const std::string& c) {
+    if (KabukaJikeiretuForm) KabukaJikeiretuForm->setWindowTitle(Q(c));
+  };
+  JikeiretuWindow.SetSaveFolder = [](const std::string& d) {
+    if (KabukaJikeiretuForm) KabukaJikeiretuForm->EditHozonDir->setText(Q(d));
+  };
+  JikeiretuWindow.SetSinyouStartDate = [](int32_t d) {
+    if (KabukaJikeiretuForm) SetDay(KabukaJikeiretuForm->DateTimePickerYahooSinyoZanStart, d);
+  };
+  f->show();
+  f->raise();
+  return f;
+}
+
+void FrameDraw() { JikeiretuFrameClear(); }
+
+}  // namespace
+
+void JikeiretuGouseiOpen() {
+  MeigaraListLoad();
+  TKabukaJikeiretuForm* f = Open();
+  f->ShowOnly(f->GroupBoxGouseAshiMake, 100, 200);
+  f->Label12->move(kLabel12Left, f->Label12->y());
+  f->Label11->setText(QString::fromUtf8("開始期日"));
+  f->DateTimePickerAshiGouseiStart->show();
+  FrameDraw();
+  const int item = f->RadioGroupAshiSitei[1]->isChecked() ? 1 : f->RadioGroupAshiSitei[2]->isChecked() ? 2 : 0;
+  static const char* const titles[] = {"週足株価作成", "月足株価作成", "年足株価作成"};
+  platform::Canvas& c = f->Canvas()->Canvas();
+  const int size = c.FontSize();
+  c.SetFontSize(12);
+  c.TextOut(f->width() / 2 - 100, 70, titles[item]);
+  c.SetFontSize(size);
+}
+
+void JikeiretuKabukaReadOpen() {
+  TKabukaJikeiretuForm* f = Open();
+  MeigaraListLoad();
+  f->ShowOnly(f->GroupBoxJikeiretuKabukaRead, 100, 100);
+  f->move(0, 0);
+  FrameDraw();
+  JobStartTime = static_cast<float>(TimeOfDayNow());
+  JText(100, 70, "個別銘柄ＹＡＨＯＯ株価フィルの連続読込");
+}
+
+void JikeiretuKabukaDLOpen() {
+  TKabukaJikeiretuForm* f = Open();
+  MeigaraListLoad();
+  FrameDraw();
+  f->ShowOnly(f->GroupBoxJikeiretu, 100, 100);
+  const int32_t today = platform::Today();
+  SetDay(f->DateTimePickerYahooJiteiretuEnd, platform::TimeOfDaySeconds() >= 22 * 3600 ? today : today - 1);
+  SetDay(f->DateTimePickerYahooJiteiretuStart, EncodeDay(2019, 7, 3));
+  if (MeigaraCount >= 1) {
+    const int32_t first = JikeiretuStartCode("6087");
+    f->EditJikeiretuCodeStart->setText(Q(std::to_string(first)));
+    f->EditJikeiretuConameStart->setText(Q(ListName(first)));
+    int32_t last = JikeiretuEndCode("3000", first);
+    if (last < first) last = first;
+    f->EditJikeiretuCodeEnd->setText(Q(std::to_string(last)));
+    f->EditJikeiretuConameEnd->setText(Q(ListName(last)));
+  }
+  FrameDraw();
+}
+
+void JikeiretuTougouOpen() {
+  TKabukaJikeiretuForm* f = Open();
+  f->ShowOnly(f->GroupBoxDLFileTougou, 130, 300);
+  f->EditMainDir->setText(Q(DataFolder));
+  f->EditSubDir->setText(Q(DataFolder));
+  f->EditHozonDir->setText(Q(DataFolder + "株価合成銘柄/"));
+  f->move(0, 0);
+  JobStartTime = static_cast<float>(TimeOfDayNow());
+  FrameDraw();
+  const auto& fr = JikeiretuFrame;
+  JText(270, 50, "ＹＡＨＯＯ株価フィルの統合");
+  JText(fr.X0 + 600, fr.Y0 + 30, "開始時刻：" + TimeText(JobStartTime));
+  JText(100, 150, "２つの時期の整形済みＹＡＨＯＯ読み込み株価ファイルを統合します。");
+  JText(100, 170, "主ＤＩＲに無い従ＤＩＲの銘柄・株価を主ＤＩＲに追記します。");
+  JText(100, 190, "統合実施済み株価ファイルは夫々の統合済みフォルダーに移動保管されます。");
+}
+
+void JikeiretuSinyouZanDLOpen() {
+  TKabukaJikeiretuForm* f = Open();
+  MeigaraListLoad();
+  FrameDraw();
+  f->ShowOnly(f->GroupBoxJikeiretuSinyoZan, 100, 100);
+  SetDay(f->DateTimePickerYahooSinyoZanStart, EncodeDay(1999, 3, 1));
+  SetDay(f->DateTimePickerYahooSinyoZanEnd, platform::Today());
+  f->EditSinyouZanCodeStart->setText("1001");
+  f->EditSinyouZanConameStart->setText(Q(ListName(1001)));
+  f->EditSinyouZanCodeEnd->setText("9997");
+  f->EditSinyouZanConameEnd->setText(Q(ListName(9997)));
+  FrameDraw();
+}
+
+void JikeiretuMenuAdd(QMenuBar* bar) {
+  // After the hand-over no collector stop is pending.
+  auto add = [](QMenu* menu, const char* name, const char* caption, int key, void (*open)()) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(name);
+    if (key) a->setShortcut(QKeySequence(key));
+    QObject::connect(a, &QAction::triggered, [open] {
+      open();
+      KabukaStopFlag = 0;
+    });
+  };
+  QMenu* yahoo = bar->addMenu(QString::fromUtf8("F5Yａｈｏｏ時系列株価読込"));
+  yahoo->menuAction()->setObjectName("YahooJikeiretu");
+  add(yahoo, "YahooJikeiretuKabuka", "F5Yahoo時系列株価Ｄ／Ｌ", Qt::Key_F5, JikeiretuKabukaDLOpen);
+  add(yahoo, "YahooKabukaRead", "Yahoo時系列株価読込", 0, JikeiretuKabukaReadOpen);
+  add(yahoo, "YahooFileTougou", "Yahoo時系列株価File統合", 0, JikeiretuTougouOpen);
+  add(yahoo, "YahooSinyouZannJikeiretuSyutoku", "Yahoo時系列信用残高Ｄ／Ｌ", 0, JikeiretuSinyouZanDLOpen);
+  QAction* gousei = bar->addAction(QString::fromUtf8("F6週月年足作成"));
+  gousei->setObjectName("GouseiAshiMake");
+  gousei->setShortcut(QKeySequence(Qt::Key_F6));
+  QObject::connect(gousei, &QAction::triggered, [] { JikeiretuGouseiOpen(); });
+}

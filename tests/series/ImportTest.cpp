@@ -1,0 +1,230 @@
+// Per-stock price file import and the synthesis run over the store it fills.
+#include <gtest/gtest.h>
+
+#include "FileHelpers.h"
+#include "ScriptedDialogs.h"
+#include "SeriesFixture.h"
+
+using namespace series_test;
+
+namespace {
+
+std::string Line(const KabukaBarRecordType& b, const char* sep = ",") {
+  int y, m, d;
+  DecodeDay(b.Date, y, m, d);
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d/%02d/%02d", y, m, d);
+  std::string s = date;
+  for (int64_t v : {int64_t(b.Open), int64_t(b.High), int64_t(b.Low), int64_t(b.Close), int64_t(b.Volume),
+                    int64_t(b.SplitFactor)})
+    s += sep + std::to_string(v);
+  return s;
+}
+
+class SeriesImportTest : public prices_test::PriceStoreTest {
+ protected:
+  std::string in;  // import folder
+  void SetUp() override {
+    PriceStoreTest::SetUp();
+    ResetJikeiretsu();
+    in = df + "時系列株価240628/";
+    platform::ForceDirectories(in);
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {1332, 3, "日本水産"}, {2001, 1, "日本製粉"}});
+    WorkDate = Day(2024, 6, 28);
+  }
+  void TearDown() override {
+    PriceStoreTest::TearDown();
+    ResetJikeiretsu();
+  }
+  void WriteFile(int32_t code, const std::vector<KabukaBarRecordType>& bars, const char* sep = ",") {
+    std::vector<std::string> lines{"銘柄 :" + std::to_string(code) + ".T, 東証PRM 自）～至）"};
+    for (const auto& b : bars) lines.push_back(Line(b, sep));
+    ASSERT_TRUE(platform::WriteTextLines(in + std::to_string(code) + "K.txt", lines));
+  }
+  JikeiretuRunResult Run(int32_t from, int32_t to, int32_t clear = 1) {
+    JikeiretuReadParams p;
+    p.folder = in;
+    p.startCode = from;
+    p.endCode = to;
+    p.clearFlag = clear;
+    return JikeiretuKabukaRead(p);
+  }
+  // The stored daily bars of a generation (-1 live) read back through the loader.
+  std::vector<KabukaBarRecordType> Loaded(int32_t code, int32_t slot, int32_t generation) {
+    CurAshi = "Day";
+    HiashiGeneration = generation;
+    SplitAdjustOff = 1;
+    KabukaLoad(code, slot, 1000, 1000);
+    HiashiGeneration = -1;
+    std::vector<KabukaBarRecordType> out;
+    for (int32_t i = 1; i <= 1000; ++i)
+      if (BarArray[i].Date != 0) out.push_back(BarArray[i]);
+    return out;
+  }
+};
+
+// Code 1001 from 1950 to 2024: more days than the old fixed work series held.
+TEST_F(SeriesImportTest, LongHistoryFillsTheRingAndEveryGeneration) {
+  DailyPlan plan{Day(1950, 1, 4), Day(2024, 6, 28), 3, 100};
+  const auto days = MakeDaily(plan);
+  ASSERT_GT(days.size(), 20000u);
+  WriteFile(1001, days);
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Yes();
+  ASSERT_EQ(Run(1001, 1001), JikeiretuRunResult::Done);
+  EXPECT_TRUE(dialogs.Saw("終わったよ！"));
+  EXPECT_EQ(JikeiretuBarCount, int32_t(days.size()));
+  EXPECT_FALSE(AnySetFileOpen());
+  EXPECT_EQ(Header(1).LastDate, Day(2024, 6, 28));
+  EXPECT_EQ(Header(1).DayRingPos, 1000);
+
+  auto expectWindow = [&](int32_t generation, int32_t E) {
+    const auto got = Loaded(1001, 1, generation);
+    const int32_t S = AddTradingDays(E, -999);
+    std::vector<KabukaBarRecordType> want;
+    for (const auto& d : days)
+      if (d.Date >= S && d.Date <= E) want.push_back(d);
+    ASSERT_EQ(got.size(), want.size()) << generation;
+    for (size_t i = 0; i < want.size(); ++i)
+      ASSERT_TRUE(SameBar(got[i], want[i])) << generation << ": " << BarText(got[i]) << " want " << BarText(want[i]);
+  };
+  expectWindow(-1, Day(2024, 6, 28));
+  int generations = 0;
+  for (int y = 1951; y < 2024; y += 3, ++generations) {
+    SCOPED_TRACE(y);
+    expectWindow(y % 100, YearLastTradingDay(Day(y, 12, 31)));
+  }
+  EXPECT_EQ(generations, 25);
+  // The file has left the import folder for the done folder.
+  EXPECT_FALSE(platform::FileExists(in + "1001K.txt"));
+  EXPECT_TRUE(platform::FileExists(in + "読込終了銘柄/1001K.txt"));
+}
+
+TEST_F(SeriesImportTest, FieldsGapsOrderAndFolders) {
+  // 1301: ascending with a missing week, a TAB line after comma lines, a
+  // negative split field (a plain ratio above 32) and an empty split field.
+  const int32_t d0 = Day(2024, 6, 3);
+  std::vector<std::string> lines{"極洋 :1301.T, 東証PRM",
+                                 "2024/06/03,1000,1010,990,1005,5000,0",
+                                 "2024/06/04,1005,1020,1000,1015,6000,",
+                                 "2024/06/12\t1015\t1030\t1010\t1025\t7000\t-100",
+                                 "",
+                                 "no date,1,2,3,4,5,6"};
+  ASSERT_TRUE(platform::WriteTextLines(in + "1301K.txt", lines));
+  // 1332: newest first; sorted, no gap bars.
+  WriteFile(1332, {B(Day(2024, 6, 28), 500, 510, 490, 505, 10), B(Day(2024, 6, 20), 480, 500, 470, 495, 20)});
+  // 2001 is listed but suspended; 1333 is not listed.
+  MeigaraListLoad();
+  MeigaraList[4].Jyotai = 8;
+  MeigaraListSave();
+  WriteFile(2001, {B(Day(2024, 6, 27), 1, 1, 1, 1, 1), B(Day(2024, 6, 28), 2, 2, 2, 2, 2)});
+  WriteFile(1333, {B(Day(2024, 6, 28), 3, 3, 3, 3, 3)});
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Yes();
+  ASSERT_EQ(Run(1001, 9997), JikeiretuRunResult::Done);
+
+  const auto a = Loaded(1301, 2, -1);
+  ASSERT_EQ(a.size(), 8u);  // 6/3, 6/4, five gap days 6/5..6/11, 6/12
+  EXPECT_TRUE(SameBar(a[0], B(d0, 1000, 1010, 990, 1005, 5000)));
+  for (int i = 2; i <= 6; ++i) EXPECT_TRUE(SameBar(a[size_t(i)], B(AddTradingDays(d0, i), 1015, 1015, 1015, 1015, 0)));
+  EXPECT_TRUE(SameBar(a[7], B(Day(2024, 6, 12), 1015, 1030, 1010, 1025, 7000, -100)));
+  const auto b = Loaded(1332, 3, -1);
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[0].Date, Day(2024, 6, 20));
+  EXPECT_TRUE(platform::FileExists(in + "読込終了(上場停止)銘柄/2001K.txt"));
+  EXPECT_TRUE(platform::FileExists(in + "新規上場銘柄/1333K.txt"));
+  EXPECT_EQ(velmora_test::FilesUnder(in).size(), 4u);
+}
+
+TEST_F(SeriesImportTest, StopMidRunClosesEveryFile) {
+  const auto days = MakeDaily({Day(2024, 1, 4), Day(2024, 6, 28)});
+  WriteFile(1301, days);
+  WriteFile(1332, days);
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Yes();
+  // The pump is called once per bar: the stop lands inside the second file.
+  prices_test::StopAfter pump(int(days.size()) + 20);
+  platform::SetEventPump(&pump);
+  EXPECT_EQ(Run(1001, 9997), JikeiretuRunResult::Stopped);
+  platform::SetEventPump(nullptr);
+  EXPECT_FALSE(AnySetFileOpen());
+  EXPECT_FALSE(KabukaFile.IsOpen());
+  EXPECT_EQ(RunFlag, 1);
+  EXPECT_TRUE(platform::FileExists(in + "読込終了銘柄/1301K.txt"));
+  EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));  // started again, it goes on here
+}
+
+TEST_F(SeriesImportTest, AFieldThatIsNoNumberStopsWithTheFileInPlace) {
+  WriteFile(1301, {B(Day(2024, 6, 27), 1, 1, 1, 1, 1)});
+  ASSERT_TRUE(platform::WriteTextLines(in + "1332K.txt", {"h", "2024/06/28,5x0,510,490,505,10,0"}));
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Yes();
+  EXPECT_EQ(Run(1001, 9997), JikeiretuRunResult::Failed);
+  EXPECT_TRUE(dialogs.Saw("1332K.txt 2行目：「5x0」は数値ではありません。"));
+  EXPECT_FALSE(AnySetFileOpen());
+  EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));
+  EXPECT_TRUE(platform::FileExists(in + "読込終了銘柄/1301K.txt"));
+}
+
+TEST_F(SeriesImportTest, EmptyFolderAsksAndNoConfirmationRunsNothing) {
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.No();
+  JikeiretuReadParams p;
+  EXPECT_EQ(JikeiretuKabukaRead(p), JikeiretuRunResult::Cancelled);
+  EXPECT_TRUE(dialogs.Saw("時系列株価フォルダー指定してください。"));
+  dialogs.No();
+  EXPECT_EQ(Run(1001, 9997), JikeiretuRunResult::Cancelled);
+  EXPECT_FALSE(AnySetFileOpen());
+}
+
+// Imported days, then weeks, months and years synthesized from them.
+TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
+  DailyPlan plan{Day(2014, 1, 6), Day(2024, 6, 28), 5, 2000};
+  plan.splits = {{Day(2019, 3, 13), 2000}};
+  const auto days = MakeDaily(plan);
+  WriteFile(1301, days);
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  dialogs.Yes();
+  ASSERT_EQ(Run(1301, 1301), JikeiretuRunResult::Done);
+  MeigaraListLoad();
+
+  // The whole history comes back from the generations and the live ring.
+  KabukaFileSetOpen();
+  int32_t F = 0;
+  const int32_t n = HiashiSeriesCollect(1301, 1, 2, 1983, 2024, 1000, F);
+  KabukaFileSetClose();
+  ASSERT_EQ(n, int32_t(days.size()));
+  EXPECT_EQ(F, days.front().Date);
+  for (int32_t i = 1; i <= n; ++i) ASSERT_TRUE(SameBar(JikeiretuBarArray[i], days[size_t(i - 1)])) << i;
+
+  for (const char* kind : {"Week", "Month", "Year"}) {
+    SCOPED_TRACE(kind);
+    CurAshi = kind;
+    AshiGouseiParams prm;
+    prm.clearFlag = 1;
+    ASSERT_TRUE(AshiGouseiRun(1301, 1301, prm));
+  }
+  EXPECT_FALSE(AnySetFileOpen());
+  const auto weeks = NaivePeriods(days, "Week", false);
+  const auto months = NaivePeriods(days, "Month", false);
+  const auto years = NaiveYears(months, false);
+  // Newest period at its header position, older ones one position back each.
+  auto check = [&](int32_t kind, int32_t pos, int32_t m, const std::vector<KabukaBarRecordType>& want) {
+    for (size_t k = 0; k < want.size() && k < size_t(m - 1); ++k) {
+      const auto& w = want[want.size() - 1 - k];
+      const int32_t p = ((pos - 1 - int32_t(k)) % m + m) % m + 1;
+      ASSERT_TRUE(SameBar(Bar(kind, 1301, 2, p), w)) << kind << " " << BarText(Bar(kind, 1301, 2, p)) << " want "
+                                                     << BarText(w);
+    }
+  };
+  EXPECT_EQ(Header(1).PeriodDate, Day(2024, 6, 28));
+  check(2, Header(1).RingPos, 1000, weeks);
+  check(3, Header(3).RingPos, 1000, months);
+  check(4, Header(4).RingPos, 100, years);
+  EXPECT_TRUE(platform::FileExists(df + "ＤＬＭ/週足作成.CSV"));
+  // Weekly past generation 2008 holds the weeks up to the end of 2008; the history starts 2014.
+  EXPECT_FALSE(platform::FileExists(df + "週足08/株週_1.WEK"));
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Downloaded-folder merge and purification.
+#include <gtest/gtest.h>
+
+#include "FileHelpers.h"
+#include "ScriptedDialogs.h"
+#include "SeriesFixture.h"
+
+using namespace series_test;
+
+namespace {
+
+std::string L(int32_t d, int32_t close) {
+  int y, m, dd;
+  DecodeDay(d, y, m, dd);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d,%d,%d,%d,%d,100,0", y, m, dd, close, close + 5, close - 5, close);
+  return buf;
+}
+
+// Lines of every trading day from..to, closes counting up from c.
+std::vector<std::string> Days(int32_t from, int32_t to, int32_t c) {
+  std::vector<std::string> out;
+  for (int32_t d = TradingDayOnOrAfter(from); d <= to; d = NextTradingDay(d)) out.push_back(L(d, c++));
+  return out;
+}
+
+class TougouTest : public prices_test::PriceStoreTest {
+ protected:
+  std::string mainDir, subDir, saveDir;
+  void SetUp() override {
+    PriceStoreTest::SetUp();
+    ResetJikeiretsu();
+    mainDir = df + "時系列株価101230/";
+    subDir = df + "時系列株価231229/";
+    saveDir = df + "株価合成銘柄/";
+    WriteList({{1301, 1, "極洋"}});
+  }
+  void Write(const std::string& path, const std::string& heading, const std::vector<std::string>& lines) {
+    std::vector<std::string> all{heading};
+    all.insert(all.end(), lines.begin(), lines.end());
+    velmora_test::Spit(path, "");
+    ASSERT_TRUE(platform::WriteTextLines(path, all));
+  }
+  std::vector<std::string> Read(const std::string& path) {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(platform::ReadTextLines(path, lines)) << path;
+    return lines;
+  }
+  JikeiretuRunResult Merge() { return KabukaTougou({mainDir, subDir, saveDir}); }
+};
+
+TEST_F(TougouTest, OverlappingDownloadsGiveEveryDateOnce) {
+  const auto m = Days(Day(2000, 1, 4), Day(2010, 12, 30), 1000);
+  const auto s = Days(Day(2008, 1, 4), Day(2023, 12, 29), 50000);
+  Write(mainDir + "1301K.txt", "極洋 :1301.T, 東証PRM 自）", m);
+  Write(subDir + "1301K.txt", "極洋 :1301.T, 東証PRM 自）", s);
+  velmora_test::ScriptedDialogs dialogs;
+  ASSERT_EQ(Merge(), JikeiretuRunResult::Done);
+  EXPECT_TRUE(dialogs.Saw("終わったよ！！"));
+  const auto r = Read(saveDir + "1301K.txt");
+  std::vector<std::string> want{"極洋 :1301.T, 東証PRM 自）"};
+  want.insert(want.end(), m.begin(), m.end());
+  for (const auto& line : s)
+    if (StrToDay(line.substr(0, 10)) > Day(2010, 12, 30)) want.push_back(line);
+  EXPECT_EQ(r, want);
+  EXPECT_TRUE(platform::FileExists(mainDir + "株価合成済み主銘柄/1301K.txt"));
+  EXPECT_TRUE(platform::FileExists(subDir + "株価合成済み従銘柄/1301K.txt"));
+  EXPECT_FALSE(platform::FileExists(mainDir + "1301K.txt"));
+}
+
+TEST_F(TougouTest, AnotherListingBehindTheSubFileStopsAtTheFirstCommonDate) {
+  const auto m = Days(Day(2000, 1, 4), Day(2010, 12, 30), 1000);
+  const auto s = Days(Day(2008, 1, 4), Day(2023, 12, 29), 50000);
+  Write(mainDir + "1301K.txt", "極洋 :1301.T, 東証PRM 自）2000年", m);
+  Write(subDir + "1301K.txt", "極洋 :1301.T, 東証PRM 自）2008年", s);
+  velmora_test::ScriptedDialogs dialogs;
+  ASSERT_EQ(Merge(), JikeiretuRunResult::Done);
+  const auto r = Read(saveDir + "1301K.txt");
+  ASSERT_EQ(r.size(), m.size() + 1);
+  EXPECT_EQ(r.back(), m.back());
+}
+
+TEST_F(TougouTest, OneMissingDayBetweenTheFilesGetsAZeroLineAndSingleFilesAreCopied) {
+  Write(mainDir + "1301K.txt", "h.x", Days(Day(2023, 12, 4), Day(2023, 12, 13), 10));  // ends on a Wednesday
+  Write(subDir + "1301K.txt", "h.x", Days(Day(2023, 12, 15), Day(2023, 12, 20), 20));  // resumes on the Friday
+  Write(subDir + "1332K.txt", "only sub", {L(Day(2023, 12, 1), 5)});
+  Write(mainDir + "1333K.txt", "only main", {L(Day(2023, 12, 1), 6)});
+  // Heading and remarks only: nothing is written and both stay.
+  Write(mainDir + "1334K.txt", "h", {"日付,始値", "分割 1株→2株"});
+  Write(subDir + "1334K.txt", "h", {"?"});
+  velmora_test::ScriptedDialogs dialogs;
+  ASSERT_EQ(Merge(), JikeiretuRunResult::Done);
+  const auto r = Read(saveDir + "1301K.txt");
+  ASSERT_EQ(r.size(), 1u + 8 + 1 + 4);
+  EXPECT_EQ(r[9], "2023/12/14,0,0,0,0,0,0,0");
+  EXPECT_EQ(Read(saveDir + "1332K.txt")[0], "only sub");
+  EXPECT_EQ(Read(saveDir + "1333K.txt")[0], "only main");
+  EXPECT_FALSE(platform::FileExists(saveDir + "1334K.txt"));
+  EXPECT_TRUE(platform::FileExists(mainDir + "1334K.txt"));
+  EXPECT_TRUE(platform::FileExists(subDir + "1334K.txt"));
+}
+
+TEST_F(TougouTest, MergeReadsTabLinesAndSkipsRepeats) {
+  Write(mainDir + "1301K.txt", "h", {"2023/12/04\t10\t11\t9\t10\t100\t0", "2023/12/04\t10\t11\t9\t10\t100\t0",
+                                     "2023/12/05\t11\t12\t10\t11\t100\t0\t"});
+  Write(subDir + "1301K.txt", "h", {"2023/12/06,12,13,11,12,100,0"});
+  velmora_test::ScriptedDialogs dialogs;
+  ASSERT_EQ(Merge(), JikeiretuRunResult::Done);
+  EXPECT_EQ(Read(saveDir + "1301K.txt"),
+            (std::vector<std::string>{"h", "2023/12/04,10,11,9,10,100,0", "2023/12/05,11,12,10,11,100,0",
+                                      "2023/12/06,12,13,11,12,100,0"}));
+}
+
+TEST_F(TougouTest, PurificationKeepsEveryDateAndEveryBarBeforeAGap) {
+  // Out of order, one date twice (the later line wins), a gap of a week,
+  // a remark line that makes the file invalid, a blank line.
+  Write(mainDir + "1301K.txt", "極洋",
+        {L(Day(2023, 12, 12), 30), L(Day(2023, 12, 4), 10), L(Day(2023, 12, 5), 11), L(Day(2023, 12, 4), 12),
+         "", L(Day(2023, 12, 13), 31), "2023/12/13 分割 1株→2株"});
+  Write(mainDir + "1332K.txt", "日本水産", {L(Day(2023, 12, 4), 7), "2023/12/05\t8\t9\t7\t8\t1500000000\t-100"});
+  Write(mainDir + "1333K.txt", "heading only", {});
+  velmora_test::ScriptedDialogs dialogs;
+  ASSERT_EQ(KabukaPurize(mainDir), JikeiretuRunResult::Done);
+  const std::string pure = mainDir + "株価純正銘柄/";
+  EXPECT_EQ(Read(pure + "1301K.txt"), (std::vector<std::string>{"極洋", L(Day(2023, 12, 4), 12), L(Day(2023, 12, 5), 11),
+                                                                L(Day(2023, 12, 12), 30), L(Day(2023, 12, 13), 31)}));
+  EXPECT_EQ(Read(pure + "1332K.txt"),
+            (std::vector<std::string>{"日本水産", L(Day(2023, 12, 4), 7), "2023/12/05,8,9,7,8,1500000000,-100"}));
+  // Invalid files are set aside; every source keeps a copy before it leaves.
+  EXPECT_TRUE(platform::FileExists(mainDir + "株価不正銘柄/1301K.txt"));
+  EXPECT_TRUE(platform::FileExists(mainDir + "株価不正銘柄/1333K.txt"));
+  EXPECT_FALSE(platform::FileExists(mainDir + "株価不正銘柄/1332K.txt"));
+  for (const char* f : {"1301K.txt", "1332K.txt", "1333K.txt"}) {
+    EXPECT_TRUE(platform::FileExists(mainDir + "株価純正済正銘柄/" + f)) << f;
+    EXPECT_FALSE(platform::FileExists(mainDir + f)) << f;
+  }
+}
+
+TEST_F(TougouTest, PurificationKeepsTheSourceWhenItsPurifiedFileCannotBeWritten) {
+  Write(mainDir + "1301K.txt", "極洋", {L(Day(2023, 12, 4), 10)});
+  velmora_test::ScriptedDialogs dialogs;
+  platform::FailNextAtomicWriteAfter(0);
+  ASSERT_EQ(KabukaPurize(mainDir), JikeiretuRunResult::Done);
+  platform::FailNextAtomicWriteAfter(-1);
+  EXPECT_TRUE(platform::FileExists(mainDir + "1301K.txt"));
+}
+
+TEST_F(TougouTest, PurificationWithoutAFolderAsksForOne) {
+  velmora_test::ScriptedDialogs dialogs;
+  EXPECT_EQ(KabukaPurize(DataFolder), JikeiretuRunResult::Cancelled);
+  EXPECT_TRUE(dialogs.Saw("対象フォルダーを指定して下さい。"));
+  EXPECT_FALSE(platform::DirectoryExists(DataFolder + "株価純正銘柄"));
+}
+
+}  // namespace
