@@ -38,4 +38,3 @@ void PlanPanelHoverDraw(int32_t) {}
 void FreeLineDraw(int32_t) {}
 void ChartMemoDisp() {}
 
-void MeigaraJyotaiSort(int32_t, uint8_t) {}

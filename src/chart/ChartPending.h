@@ -3,6 +3,7 @@
 // pipeline but not drawn yet: each does nothing for now.
 #include <cstdint>
 
+#include "lists/MeigaraSort.h"
 #include "platform/Canvas.h"
 
 extern int16_t ChannelWidthPercent;
@@ -33,5 +34,3 @@ void PlanPanelHoverDraw(int32_t barIndex);
 // free lines and the memo
 void FreeLineDraw(int32_t code);
 void ChartMemoDisp();
-// list sorts of the stock list
-void MeigaraJyotaiSort(int32_t count, uint8_t mode);
