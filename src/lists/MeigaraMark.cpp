@@ -39,6 +39,12 @@ bool SaveCurrent(const MeigaraRecordType& before) {
   return false;
 }
 
+// The stock data record in memory is the stock's own before it is changed and
+// written (never another stock's record under this code).
+void StockDataOf(uint16_t code) {
+  if (MeigaraData.Code != code) MeigaraDataLoad(code);
+}
+
 struct Text {
   int32_t x;
   std::string text;
@@ -169,6 +175,7 @@ void Designation(Desig d) {
   if (d == Desig::Chyumoku || d == Desig::Hyoji) CurMeigaraCode = r.Code;
   if (!SaveCurrent(before)) return;
   if (d == Desig::Kai || d == Desig::Uri || d == Desig::Order) {
+    StockDataOf(r.Code);
     if (candidate && CurBarIndex >= BarArrayFirst && CurBarIndex <= BarArrayLast)
       MeigaraData.KohoNyuryokubi = BarArray[CurBarIndex].Date;
     MeigaraDataSave(r.Code);
@@ -208,6 +215,7 @@ void MenuKatumokuSiteiClick() {
   const MeigaraRecordType before = r;
   r.Flags59 ^= 8;
   if (!SaveCurrent(before)) return;
+  StockDataOf(r.Code);
   MeigaraDataSave(r.Code);
   ListStatusTextColor(ChartTrunc(ListChartWidth() * 0.35), 0, (r.Flags59 & 8) ? "刮目銘柄 　  " : "刮目解除  ", kRed);
   KatumokuResort();

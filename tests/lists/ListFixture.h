@@ -184,6 +184,8 @@ class ListTest : public ::testing::Test {
   void SetUp() override {
     ResetAppGlobals();
     SetDataFolder(dir_.path());
+    platform::ForceDirectories(SayaFolder);
+    platform::ForceDirectories(TamaKirokuFolder);
     ResetFrameState();
     ResetListIO();
     ResetMeigaraData();
