@@ -10,6 +10,9 @@
 
 #include "chart/ChartDraw.h"
 #include "chart/ChartHandoff.h"
+#include "chart/KeyBdNb.h"
+#include "chart/ui/ChartListMenu.h"
+#include "chart/ui/KeyBdAlfForm.h"
 #include "chart/ChartLin.h"
 #include "frame/AppGlobals.h"
 #include "frame/StartUp.h"
@@ -94,6 +97,7 @@ TDremaltForm::TDremaltForm() {
   setGeometry(l, t, w, h);
   if (auto* a = MenuItem("MenuNil")) a->setText(QString::fromUtf8(int(scr.width() * 0.9) < w ? "縮小" : "左辺"));
   DremaltForm = this;
+  ChartListMenusBuild(*this);
 }
 
 TDremaltForm::~TDremaltForm() {
@@ -165,17 +169,18 @@ void TDremaltForm::closeEvent(QCloseEvent* e) {
 }
 
 // Paging and leaving until the key dispatcher takes the keys over.
-void TDremaltForm::KeyDown(int& vk, uint8_t) {
+void TDremaltForm::KeyDown(int& vk, uint8_t shift) {
   if (vk == platform::VK_UP) MeigaraPrevDisp();
   else if (vk == platform::VK_DOWN) MeigaraNextDisp();
   else if (vk == platform::VK_ESCAPE) CloseChart();
-  else return;
+  else KeyWindowKey(vk, shift);
   vk = 0;
 }
 
 // ---- the core's view of the window ----------------------------------------------------------------
 
 void DremaltLinkInstall() {
+  KeyRefWindowsInstall();
   auto& l = ChartWindowLink;
   l.Exists = [] { return !DremaltForm.isNull(); };
   l.Create = [] {

@@ -4,6 +4,8 @@
 
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
+#include "chart/KeyPrefix.h"
+#include "lists/MeigaraMark.h"
 #include "frame/AppGlobals.h"
 #include "lists/ListMake.h"
 #include "lists/ListText.h"
@@ -19,11 +21,27 @@
 int32_t CodeInputBuffer = 0;
 KeyRefWindowPosType KeyRefWindowPos;
 KeyRefWindowLinkType KeyRefWindowLink;
+std::function<void(int& key, uint8_t shift)> ChartKeyCommandLink;
 
 void KeyBdReset() {
   CodeInputBuffer = 0;
   KeyRefWindowPos = KeyRefWindowPosType{};
   KeyRefWindowLink = KeyRefWindowLinkType{};
+  ChartKeyCommandLink = nullptr;
+}
+
+void KeyWindowKey(int& key, uint8_t shift) {
+  if (ChartKeyCommandLink) {
+    ChartKeyCommandLink(key, shift);
+    return;
+  }
+  if (KeyPrefixKey(key, shift)) return;
+  if ((key >= '0' && key <= '9') || (key >= platform::VK_NUMPAD0 && key <= platform::VK_NUMPAD0 + 9))
+    NumberKeyCommand(key, shift, CurMeigaraCode);
+  else if (key == 'K' && shift == 0)
+    KeyRefWindowToggle();
+  else if (key == 'S' && shift == 0)
+    HoldingCycle();
 }
 
 namespace {

@@ -32,6 +32,14 @@ void MeigaraCodeInput(int32_t code);
 int32_t MeigaraCodeSearch(int32_t code);
 
 void KeyRefWindowToggle();
+
+// The chart's key dispatcher, installed by it: the key windows hand it every
+// key they do not use themselves.
+extern std::function<void(int& key, uint8_t shift)> ChartKeyCommandLink;
+// A key for the chart: to the dispatcher when one is installed; before that,
+// to the prefix modes, the digit keys, the key-window toggle (K) and the
+// holding cycle (S).
+void KeyWindowKey(int& key, uint8_t shift);
 bool KeyRefNumeroOpen();
 void KeyRefAlfabtRelease();
 

@@ -382,19 +382,25 @@ const std::vector<ListMenuItem>& ListMenuItems() {
     add("MenuKatumoku", "MenuKatumokuFirst", "刮目候補先表示", "Ctrl+F11", Cmd(MenuKatumokuFirstClick));
     // 他
     add("Hoka", "JyogaiList", "除外銘柄リスト", "", Cmd(JyogaiListClick));
-    add("Hoka", "KobetuMeigaraSakjyo", "個別銘柄削除", "Ctrl+Del", Named("MeigaraSakujyoRun"));
+    add("Hoka", "KobetuMeigaraSakjyo", "個別銘柄削除", "Ctrl+Del", Named("MeigaraSakujyoRun"), false);
     return v;
   }();
   return items;
 }
 
-void ListMenuCaptionsSet() {
-  if (!ChartWindowLink.SetMenuCaption) return;
+std::vector<std::pair<std::string, std::string>> ListMenuGroupCaptions() {
   static const char* kAbc[] = {"Ａ:", "Ｂ:", "Ｃ:"};
   static const char* kItems[] = {"GroupA", "GroupB", "GroupC", "GroupLI", "GroupLO", "GroupLP",
                                  "GroupLK", "GroupLre", "GroupLne", "GroupLru", "GroupLme"};
+  std::vector<std::pair<std::string, std::string>> v;
   for (int32_t k = 0; k < 11; ++k) {
     const std::string name = TeisuRec.MeigaraGroupName[k].Get();
-    ChartWindowLink.SetMenuCaption(kItems[k], k < 3 ? kAbc[k] + name : name);
+    v.emplace_back(kItems[k], k < 3 ? kAbc[k] + name : name);
   }
+  return v;
+}
+
+void ListMenuCaptionsSet() {
+  if (!ChartWindowLink.SetMenuCaption) return;
+  for (const auto& [item, caption] : ListMenuGroupCaptions()) ChartWindowLink.SetMenuCaption(item, caption);
 }

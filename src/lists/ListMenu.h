@@ -78,5 +78,7 @@ struct ListMenuItem {
 // The top menus the table's items go into: component name and caption, in menu order.
 const std::vector<std::pair<std::string, std::string>>& ListTopMenus();
 const std::vector<ListMenuItem>& ListMenuItems();
-// Captions that follow the settings: the group and user-list items take their names.
+// Captions that follow the settings: the group and user-list items take their
+// names (item, caption); ListMenuCaptionsSet gives them to the chart window.
+std::vector<std::pair<std::string, std::string>> ListMenuGroupCaptions();
 void ListMenuCaptionsSet();
