@@ -744,7 +744,9 @@ void ChartResize(int32_t windowWidth, int32_t screenWidth) {
     for (int k = 0; k < 15; ++k) MenuCaption(names[k], wide ? wideCaps[k] : narrowCaps[k]);
     if (ChartTrunc(screenWidth * 0.9) < windowWidth) MenuCaption("MenuNil", "縮小");
     else if (screenWidth >= windowWidth) MenuCaption("MenuNil", "拡大");
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // A resize that cannot load the stock leaves the chart as it is and says why.
+    platform::ShowWarning(e.what());
   }
 }
 

@@ -262,7 +262,7 @@ void CloseChart() {
   TeisuRec.ChartToolFlags &= uint8_t(~4);
   // The forced scale of the index chart is not kept.
   if (CurMeigaraCode == 1001 && SavedScaleMode != 0 && (SavedScaleMode & 4)) TeisuRec.GraphType = SavedScaleMode;
-  TeisuSave(TeisuFilePath);
+  TeisuSaveOrWarn(TeisuFilePath);
   if (DremaltForm) {
     TDremaltForm* f = DremaltForm;
     FormPositionSave("チャート", f->height(), f->width(), f->x(), f->y());

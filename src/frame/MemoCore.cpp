@@ -92,12 +92,12 @@ std::vector<std::string> SplitLf(const std::string& text) {
 
 }  // namespace
 
-bool MemoSaveWithDate(const std::string& path, const std::string& text, const std::string& today) {
-  if (text.empty()) return true;
+platform::Status MemoSaveWithDate(const std::string& path, const std::string& text, const std::string& today) {
+  if (text.empty()) return {};
   return platform::WriteTextLines(path, SplitLf(MemoDatedText(text, today)));
 }
 
-bool MemoSavePlain(const std::string& path, const std::string& text) {
+platform::Status MemoSavePlain(const std::string& path, const std::string& text) {
   return platform::WriteTextLines(path, SplitLf(ToLf(text)));
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/StartUp.h"
+#include "platform/Status.h"
 
 extern std::string MemoFile;  // the file shown and saved
 extern int32_t MemoFormHeight, MemoFormWidth, MemoFormTop, MemoFormLeft;
@@ -18,11 +19,10 @@ std::string ShortDateText(int32_t dayNumber);
 // on the next line when there is one. Any other first line is kept whole.
 std::string MemoDatedText(const std::string& text, const std::string& today);
 
-// Saves `text` to `path` with the date stamp (nothing when the text is empty);
-// false when the file could not be written.
-bool MemoSaveWithDate(const std::string& path, const std::string& text, const std::string& today);
+// Saves `text` to `path` with the date stamp (nothing when the text is empty).
+platform::Status MemoSaveWithDate(const std::string& path, const std::string& text, const std::string& today);
 // Saves `text` unchanged.
-bool MemoSavePlain(const std::string& path, const std::string& text);
+platform::Status MemoSavePlain(const std::string& path, const std::string& text);
 // Reads a memo file into one text with LF line ends; false when missing.
 bool MemoLoad(const std::string& path, std::string& text);
 

@@ -128,12 +128,14 @@ namespace {
 
 // Fetches the newsletter into `path`; false (and no file) when not configured or failed.
 bool FetchNewsletter(const std::string& path) {
-  if (platform::FileExists(path)) platform::DeleteFile(path);
+  // an old copy that cannot be removed would pass for a fresh one
+  if (platform::FileExists(path) && !platform::DeleteFile(path)) return false;
   std::string url = NewsletterUrl();
   if (url.empty() || !NewsletterFetch) return false;
   if (!NewsletterFetch(url, path)) {
-    // an error page is no newsletter
-    if (platform::FileExists(path)) platform::DeleteFile(path);
+    // an error page is no newsletter (what stays of it is never read: the
+    // next fetch removes it first)
+    if (platform::FileExists(path)) (void)platform::DeleteFile(path);
     return false;
   }
   return platform::FileExists(path);
@@ -157,8 +159,10 @@ std::string NewsletterCheck(const std::string& dataFolder) {
   if (!platform::ReadTextLines(fresh, lines)) return "";
   std::string text = NewsletterText(lines);
   bool show = !hadPrevious || NewsletterChanged(text, previous);
-  if (platform::FileExists(formerPath)) platform::DeleteFile(formerPath);
-  platform::RenameFile(fresh, former);
+  // The rename replaces the former copy. When it fails the text counts as
+  // new again at the next start: it is shown once more, nothing is lost.
+  if (platform::FileExists(formerPath)) former = formerPath;
+  (void)platform::RenameFile(fresh, former);
   return show ? text : "";
 }
 
@@ -168,7 +172,7 @@ std::string NewsletterButtonText(const std::string& dataFolder) {
   std::string fresh = dataFolder + "株価/QVZTushin.txt";
   if (!FetchNewsletter(fresh)) return "QVZ通信を取得できませんでした。";
   std::vector<std::string> lines;
-  platform::ReadTextLines(fresh, lines);
+  if (!platform::ReadTextLines(fresh, lines)) return "QVZ通信を取得できませんでした。";
   return NewsletterText(lines);
 }
 
@@ -183,12 +187,10 @@ const std::vector<std::string>& InstallSubFolders() {
 void InstallFilesMake() {
   // 1001 empty records each; a file that cannot be written stops the installation
   auto make = [](const std::string& path, size_t recSize) {
-    const std::string zeros(recSize, '\0');
+    const std::string zeros(recSize * 1001, '\0');
     platform::RecordFile f(recSize);
-    bool ok = f.OpenOrCreate(platform::ResolvePath(path));
-    for (int r = 0; ok && r <= 1000; ++r) ok = f.Write(r, zeros.data());
-    f.Close();
-    if (!ok) throw store::EInOutError("cannot write " + path);
+    platform::ThrowIfFailed(f.OpenOrCreate(platform::ResolvePath(path)));
+    platform::ThrowIfFailed(f.WriteMany(0, zeros.data(), 1001));
   };
   // "低位_1.Day" marks a finished installation: it is written last
   make(DataFolder + "低位_1.Wek", 8);
@@ -202,11 +204,12 @@ void DeliveredTakeOver(StartUpView& view) {
   TakeOverStores(df);
   ListTitle = "活動銘柄";
   for (const std::string& sub : InstallSubFolders()) {
-    if (!platform::DirectoryExists(platform::ResolvePath(df + sub))) platform::ForceDirectories(df + sub);
+    if (!platform::DirectoryExists(platform::ResolvePath(df + sub)))
+      platform::ThrowIfFailed(platform::ForceDirectories(df + sub));
   }
   std::string basicNew = platform::ResolvePath(df + "鞘基本New.dat");
   if (platform::FileExists(basicNew) && !platform::FileExists(platform::ResolvePath(SayaFolder + "鞘基本.TRY")))
-    platform::RenameFile(basicNew, SayaFolder + "鞘基本.TRY");
+    platform::ThrowIfFailed(platform::RenameFile(basicNew, SayaFolder + "鞘基本.TRY"));
   if (platform::FileExists(platform::ResolvePath(df + "低位_1.Day"))) return;
 
   // first installation
@@ -242,6 +245,9 @@ void StartUpOnce(const std::string& currentDir, StartUpView& view) {
   if (StartupDone == 1) return;
   SetDataFolder(currentDir);
   AppDrive.clear();  // no drive letters here
+  // Saves that the end of the last run cut short are undone before any file is read.
+  if (platform::Status st = platform::JournalRecoverWithSubfolders(DataFolder); !st)
+    platform::ShowWarning(st.Text());
   SettingsLoadAtStart();
   WorkFileName = DataFolder + "銘柄New.dat";
   if (platform::FileExists(platform::ResolvePath(WorkFileName))) {
@@ -250,12 +256,13 @@ void StartUpOnce(const std::string& currentDir, StartUpView& view) {
     else
       platform::ShowWarning(WorkFileName + " に銘柄がありません。\r銘柄リストと設定は今のまま使います。");
   }
-  if (!platform::DirectoryExists(DataFolder)) platform::ForceDirectories(DataFolder);
+  if (!platform::DirectoryExists(DataFolder)) platform::ThrowIfFailed(platform::ForceDirectories(DataFolder));
   VersionText = MakeVersionText(VersionNo, VersionSubNo);
   TodayDate = platform::Today();
   CurAshi = "Day";
   StartValuesSet();
-  WebHostsLoad(DataFolder);
+  // Without the file every web source counts as not configured.
+  if (platform::Status st = WebHostsLoad(DataFolder); !st) platform::ShowWarning(st.Text());
   std::string news = NewsletterCheck(DataFolder);
   if (!news.empty()) view.ShowNewsletter(news);
   StartupDone = 1;

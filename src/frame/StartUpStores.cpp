@@ -68,11 +68,16 @@ bool DeliveredListTakeable(const std::string& df) {
 }
 
 void TakeOverStores(const std::string& df) {
-  if (Exists(df + "定数New.dat")) TeisuLoad(platform::ResolvePath(df + "定数New.dat"));
+  if (Exists(df + "定数New.dat")) {
+    // A delivered settings file that cannot be read: the settings stay as they are.
+    if (platform::Status st = TeisuLoad(platform::ResolvePath(df + "定数New.dat")); !st)
+      platform::ShowWarning(st.Text(), "Velmora");
+  }
   if (Exists(df + "鞘定数New.Dat")) {
     SayaTeisuDefault();
     SayaTeisuSave();
-    platform::DeleteFile(platform::ResolvePath(df + "鞘定数New.Dat"));
+    // Left in place it would reset the pair settings again at the next start.
+    platform::ThrowIfFailed(platform::DeleteFile(platform::ResolvePath(df + "鞘定数New.Dat")));
   }
   MeigaraListMigrate();
   TeisuRec.RosokuFlags |= 128;
@@ -84,7 +89,7 @@ void TakeOverStores(const std::string& df) {
   TeisuRec.TouhiBairitu[0] = 30.0f;
   TeisuRec.TouhiBairitu[1] = 25.0f;
   TeisuRec.TouhiBairitu[2] = 10.0f;
-  TeisuSave(TeisuFilePath);
+  TeisuSaveOrWarn(TeisuFilePath);
 }
 
 void FirstInstallStores(const std::string& df, platform::Canvas* canvas) {
@@ -103,7 +108,7 @@ void StartValuesSet() {
   MemoTargetFile.clear();
   if (TeisuRec.StartScreen == 0) {
     TeisuRec.StartScreen = static_cast<uint8_t>(AppMode + 1);
-    TeisuSave(TeisuFilePath);
+    TeisuSaveOrWarn(TeisuFilePath);
   }
   // ring upkeep once the daily file holds more than its header
   if (FileSizeOf(DataFolder + "株日_1.DAY") > 10000) {
@@ -127,5 +132,5 @@ void PairSettingsEveryRun() {
 
 void StartScreenSave(int screen) {
   TeisuRec.StartScreen = static_cast<uint8_t>(screen);
-  TeisuSave(TeisuFilePath);
+  TeisuSaveOrWarn(TeisuFilePath);
 }

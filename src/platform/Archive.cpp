@@ -456,7 +456,10 @@ LzhResult LzhTest(const std::string& archive, std::vector<LzhEntry>* entries) {
 LzhExtractResult LzhExtract(const std::string& archive, const std::string& destFolder) {
   LzhExtractResult r;
   const std::string dest = IncludeTrailingSlash(destFolder);
-  ForceDirectories(dest);
+  if (Status st = ForceDirectories(dest); !st) {
+    r.error = st.Text();
+    return r;
+  }
   std::vector<RawMember> raws;
   FilePtr out;
   std::string target, temp;

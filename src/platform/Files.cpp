@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -8,9 +9,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/CodePage.h"
+#include "platform/PendingWrites.h"
 
 namespace fs = std::filesystem;
 
@@ -62,23 +63,54 @@ bool DirectoryExists(const std::string& path) {
   return StatOk(ResolvePath(path), st) && S_ISDIR(st.st_mode);
 }
 
-bool ForceDirectories(const std::string& path) {
-  if (path.empty()) return false;
-  if (DirectoryExists(path)) return true;
+Status ForceDirectories(const std::string& path) {
+  if (path.empty()) return Status::Error("フォルダーを作成できません。", "（名前がありません）");
+  if (DirectoryExists(path)) return {};
   std::error_code ec;
   fs::create_directories(fs::path(path), ec);
-  return DirectoryExists(path);
+  if (DirectoryExists(path)) return {};
+  return Status::FileError("フォルダーを作成できません。", path, ec ? ec.value() : ENOTDIR);
 }
 
-bool DeleteFile(const std::string& path) { return ::unlink(ResolvePath(path).c_str()) == 0; }
+namespace {
+// Journals of the file's folder are rolled back before the file is used.
+Status Recovered(const std::string& path) { return JournalRecoverOnce(ExtractFileDir(path)); }
 
-bool RenameFile(const std::string& from, const std::string& to) {
-  return ::rename(ResolvePath(from).c_str(), to.c_str()) == 0;
+// A file whose writes an open transaction holds cannot be moved or replaced
+// until the transaction ends.
+Status NotHeld(const std::string& path) {
+  pending::FileKey key;
+  if (pending::Active() && pending::KeyOfPath(path, key) && pending::Holds(key))
+    return Status::Error("保存の途中のファイルは移動や削除ができません。", path);
+  return {};
+}
+}  // namespace
+
+Status DeleteFile(const std::string& path) {
+  const std::string p = ResolvePath(path);
+  if (Status st = NotHeld(p); !st) return st;
+  if (::unlink(p.c_str()) != 0) return Status::FileError("ファイルを削除できません。", path);
+  return {};
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
+Status RenameFile(const std::string& from, const std::string& to) {
+  const std::string src = ResolvePath(from);
+  if (Status st = NotHeld(src); !st) return st;
+  if (Status st = NotHeld(to); !st) return st;
+  if (Status st = Recovered(to); !st) return st;
+  if (::rename(src.c_str(), to.c_str()) != 0) return Status::FileError("ファイルの名前を変更できません。", from);
+  return {};
+}
+
+Status CopyFile(const std::string& from, const std::string& to) {
+  const std::string src = ResolvePath(from), dst = ResolvePath(to);
+  if (Status st = NotHeld(src); !st) return st;
+  if (Status st = NotHeld(dst); !st) return st;
+  if (Status st = Recovered(dst); !st) return st;
   std::error_code ec;
-  return fs::copy_file(ResolvePath(from), ResolvePath(to), fs::copy_options::overwrite_existing, ec);
+  if (!fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec))
+    return Status::FileError("ファイルをコピーできません。", from, ec ? ec.value() : EIO);
+  return {};
 }
 
 int64_t FileSize(const std::string& path) {
@@ -122,36 +154,76 @@ std::string IncludeTrailingSlash(const std::string& path) {
   return path + "/";
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::FILE* f = std::fopen(ResolvePath(path).c_str(), "rb");
-  if (!f) return false;
+Status ReadWholeFile(const std::string& path, std::string& bytes) {
+  const std::string p = ResolvePath(path);
+  if (Status st = Recovered(p); !st) return st;
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return CannotOpen(path);
   std::string data;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  // A read error (or a folder) is a failure, not a short file.
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) return false;
+  pending::FileKey key;
+  bool ok = true;
+  int err = 0;
+  if (pending::Active() && pending::KeyOf(fd, key) && pending::Holds(key)) {
+    data.resize(static_cast<size_t>(pending::Size(key)));
+    data.resize(static_cast<size_t>(pending::Read(fd, key, 0, data.data(), static_cast<int64_t>(data.size()))));
+  } else {
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      // A read error (or a folder) is a failure, not a short file.
+      if (n < 0) {
+        ok = false;
+        err = errno;
+        break;
+      }
+      if (n == 0) break;
+      data.append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (!ok) return CannotRead(path, err);
   bytes = std::move(data);
-  return true;
+  return {};
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(ResolvePath(path), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();  // the last buffer reaches the disk only here
-  return !out.fail();
+namespace {
+// Writes all of `bytes` to fd; false with errno set on a failure.
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+}  // namespace
+
+Status WriteWholeFile(const std::string& path, const std::string& bytes) {
+  const std::string p = ResolvePath(path);
+  if (Status st = Recovered(p); !st) return st;
+  if (Status st = NotHeld(p); !st) return st;
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return CannotCreate(path);
+  const bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  const int err = errno;
+  if (::close(fd) != 0 || !ok) return CannotWrite(path, ok ? errno : err);
+  return {};
 }
 
 void FailNextAtomicWriteAfter(int64_t n) { failAfter = n; }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  std::string target = ResolvePath(path);
-  std::string tmp = target + ".tmp~";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
+Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  const std::string target = ResolvePath(path);
+  if (Status st = Recovered(target); !st) return st;
+  if (pending::Active() && FileExists(target)) return pending::Replace(target, bytes);
+  const std::string tmp = target + ".tmp~";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return CannotCreate(path);
   size_t toWrite = bytes.size();
   bool simulateFail = false;
   if (failAfter >= 0) {
@@ -159,106 +231,167 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
     simulateFail = true;
     failAfter = -1;
   }
-  bool ok = std::fwrite(bytes.data(), 1, toWrite, f) == toWrite && !simulateFail;
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (::fsync(fileno(f)) == 0) && ok;
-  std::fclose(f);
+  bool ok = WriteAll(fd, bytes.data(), toWrite) && !simulateFail;
+  int err = simulateFail ? ENOSPC : errno;
+  if (ok && ::fdatasync(fd) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
   if (!ok) {
     ::unlink(tmp.c_str());
-    return false;
+    return CannotWrite(path, err);
   }
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    err = errno;
     ::unlink(tmp.c_str());
-    return false;
+    return CannotWrite(path, err);
   }
-  return true;
+  // The new name reaches the disk with the folder.
+  const std::string dir = ExtractFileDir(target);
+  const int d = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d >= 0) {
+    ::fsync(d);
+    ::close(d);
+  }
+  return {};
 }
 
 // ---- RecordFile
 
 RecordFile::~RecordFile() { Close(); }
 
-RecordFile::RecordFile(RecordFile&& o) noexcept : f_(o.f_), recSize_(o.recSize_), path_(std::move(o.path_)) {
-  o.f_ = nullptr;
+RecordFile::RecordFile(RecordFile&& o) noexcept
+    : fd_(o.fd_),
+      dev_(o.dev_),
+      ino_(o.ino_),
+      writable_(o.writable_),
+      regular_(o.regular_),
+      recSize_(o.recSize_),
+      path_(std::move(o.path_)) {
+  o.fd_ = -1;
 }
 
 RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
   if (this != &o) {
     Close();
-    f_ = o.f_;
+    fd_ = o.fd_;
+    regular_ = o.regular_;
+    dev_ = o.dev_;
+    ino_ = o.ino_;
+    writable_ = o.writable_;
     recSize_ = o.recSize_;
     path_ = std::move(o.path_);
-    o.f_ = nullptr;
+    o.fd_ = -1;
   }
   return *this;
 }
 
-bool RecordFile::Open(const std::string& path) {
+Status RecordFile::OpenMode(const std::string& path, int flags) {
   Close();
   path_ = ResolvePath(path);
-  f_ = std::fopen(path_.c_str(), "r+b");
-  return f_ != nullptr;
+  if (Status st = Recovered(path_); !st) return st;
+  fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd_ < 0) return (flags & O_CREAT) ? CannotCreate(path_) : CannotOpen(path_);
+  struct stat sb;
+  if (::fstat(fd_, &sb) != 0) {
+    const Status st = CannotOpen(path_);
+    Close();
+    return st;
+  }
+  dev_ = static_cast<uint64_t>(sb.st_dev);
+  ino_ = static_cast<uint64_t>(sb.st_ino);
+  regular_ = S_ISREG(sb.st_mode);
+  writable_ = (flags & O_ACCMODE) != O_RDONLY;
+  return {};
 }
 
-bool RecordFile::OpenRead(const std::string& path) {
-  Close();
-  path_ = ResolvePath(path);
-  f_ = std::fopen(path_.c_str(), "rb");
-  return f_ != nullptr;
-}
+Status RecordFile::Open(const std::string& path) { return OpenMode(path, O_RDWR); }
 
-bool RecordFile::OpenOrCreate(const std::string& path) {
-  if (FileExists(path)) return Open(path);
-  return Create(path);
-}
+Status RecordFile::OpenRead(const std::string& path) { return OpenMode(path, O_RDONLY); }
 
-bool RecordFile::Create(const std::string& path) {
-  Close();
-  path_ = ResolvePath(path);
-  f_ = std::fopen(path_.c_str(), "w+b");
-  return f_ != nullptr;
+Status RecordFile::OpenOrCreate(const std::string& path) { return OpenMode(path, O_RDWR | O_CREAT); }
+
+Status RecordFile::Create(const std::string& path) {
+  if (Status st = OpenMode(path, O_RDWR | O_CREAT); !st) return st;
+  struct stat sb;
+  if (::fstat(fd_, &sb) == 0 && sb.st_size == 0) return {};
+  return Truncate(0);
 }
 
 void RecordFile::Close() {
-  if (f_) std::fclose(f_);
-  f_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  writable_ = false;
 }
 
 int64_t RecordFile::RecordCount() const {
-  if (!f_ || recSize_ == 0) return 0;
+  if (fd_ < 0 || recSize_ == 0) return 0;
+  const pending::FileKey key{dev_, ino_};
+  if (pending::Holds(key)) return pending::Size(key) / static_cast<int64_t>(recSize_);
   struct stat st;
-  std::fflush(f_);
-  if (::fstat(fileno(f_), &st) != 0) return 0;
+  if (::fstat(fd_, &st) != 0) return 0;
   return st.st_size / static_cast<int64_t>(recSize_);
 }
 
 bool RecordFile::Read(int64_t n, void* buf) { return ReadMany(n, buf, 1) == 1; }
 
 int64_t RecordFile::ReadMany(int64_t n, void* buf, int64_t count) {
-  if (!f_ || n < 0 || count <= 0) return 0;
-  if (std::fseek(f_, static_cast<long>(n * static_cast<int64_t>(recSize_)), SEEK_SET) != 0) return 0;
-  size_t got = std::fread(buf, recSize_, static_cast<size_t>(count), f_);
-  return static_cast<int64_t>(got);
+  if (fd_ < 0 || n < 0 || count <= 0) return 0;
+  const int64_t rec = static_cast<int64_t>(recSize_);
+  const int64_t want = count * rec;
+  int64_t got = 0;
+  const pending::FileKey key{dev_, ino_};
+  if (pending::Holds(key)) {
+    got = pending::Read(fd_, key, n * rec, buf, want);
+  } else {
+    char* p = static_cast<char*>(buf);
+    while (got < want) {
+      const ssize_t r = ::pread(fd_, p + got, static_cast<size_t>(want - got), n * rec + got);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      got += r;
+    }
+  }
+  return got / rec;
 }
 
-bool RecordFile::Write(int64_t n, const void* buf) { return WriteMany(n, buf, 1); }
+Status RecordFile::Write(int64_t n, const void* buf) { return WriteMany(n, buf, 1); }
 
-bool RecordFile::WriteMany(int64_t n, const void* buf, int64_t count) {
-  if (!f_ || n < 0 || count <= 0) return false;
-  if (std::fseek(f_, static_cast<long>(n * static_cast<int64_t>(recSize_)), SEEK_SET) != 0) return false;
-  if (std::fwrite(buf, recSize_, static_cast<size_t>(count), f_) != static_cast<size_t>(count)) return false;
-  // Hand the records to the system now (the next seek would anyway), so that a
-  // failure is reported by this write and not lost at the close.
-  return std::fflush(f_) == 0;
+Status RecordFile::WriteMany(int64_t n, const void* buf, int64_t count) {
+  if (fd_ < 0 || !writable_) return CannotWrite(path_, EBADF);
+  if (n < 0 || count <= 0) return Status::Error("ファイルに書き込めません。", path_ + "（レコード番号 " + std::to_string(n) + "）");
+  const int64_t rec = static_cast<int64_t>(recSize_);
+  if (!regular_) {
+    const ssize_t want = static_cast<ssize_t>(count * rec);
+    if (::pwrite(fd_, buf, static_cast<size_t>(want), n * rec) != want) return CannotWrite(path_);
+    return {};
+  }
+  const pending::FileKey key{dev_, ino_};
+  if (Transaction::Active()) {
+    pending::Write(fd_, key, path_, n * rec, buf, count * rec);
+    return {};
+  }
+  Transaction tx;
+  pending::Write(fd_, key, path_, n * rec, buf, count * rec);
+  return tx.Commit();
 }
 
-bool RecordFile::Truncate(int64_t records) {
-  if (!f_) return false;
-  std::fflush(f_);
-  return ::ftruncate(fileno(f_), records * static_cast<int64_t>(recSize_)) == 0;
+Status RecordFile::Truncate(int64_t records) {
+  if (fd_ < 0 || !writable_) return CannotWrite(path_, EBADF);
+  const int64_t size = records * static_cast<int64_t>(recSize_);
+  const pending::FileKey key{dev_, ino_};
+  if (Transaction::Active()) {
+    pending::Resize(fd_, key, path_, size);
+    return {};
+  }
+  Transaction tx;
+  pending::Resize(fd_, key, path_, size);
+  return tx.Commit();
 }
-
-bool RecordFile::Flush() { return f_ && std::fflush(f_) == 0; }
 
 // ---- text files
 
@@ -279,15 +412,15 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
-bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
+Status ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (Status st = ReadWholeFile(path, bytes); !st) return st;
   lines.clear();
   for (auto& l : SplitLines(bytes)) lines.push_back(SjisToUtf8(l));
-  return true;
+  return {};
 }
 
-bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
   std::string bytes;
   for (auto& l : lines) {
     bytes += Utf8ToSjis(l);
@@ -296,13 +429,15 @@ bool WriteTextLines(const std::string& path, const std::vector<std::string>& lin
   return WriteFileAtomic(path, bytes);
 }
 
-bool AppendTextLine(const std::string& path, const std::string& line) {
-  std::ofstream out(ResolvePath(path), std::ios::binary | std::ios::app);
-  if (!out) return false;
-  std::string b = Utf8ToSjis(line) + "\r\n";
-  out.write(b.data(), static_cast<std::streamsize>(b.size()));
-  out.close();
-  return !out.fail();
+Status AppendTextLine(const std::string& path, const std::string& line) {
+  const int fd = ::open(ResolvePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return CannotOpen(path);
+  // One write call, so the line is not cut by an interruption.
+  const std::string b = Utf8ToSjis(line) + "\r\n";
+  const bool ok = WriteAll(fd, b.data(), b.size());
+  const int err = errno;
+  if (::close(fd) != 0 || !ok) return CannotWrite(path, ok ? errno : err);
+  return {};
 }
 
 }  // namespace platform

@@ -3,9 +3,11 @@
 // Opening an existing file finds it whatever the case of its name (the data
 // files were named on a case-insensitive system); creating uses the name as given.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/Journal.h"
+#include "platform/Status.h"
 
 namespace platform {
 
@@ -14,10 +16,11 @@ namespace platform {
 std::string ResolvePath(const std::string& path);
 bool FileExists(const std::string& path);      // a regular file
 bool DirectoryExists(const std::string& path);
-bool ForceDirectories(const std::string& path);  // creates all levels
-bool DeleteFile(const std::string& path);
-bool RenameFile(const std::string& from, const std::string& to);
-bool CopyFile(const std::string& from, const std::string& to);  // overwrites
+Status ForceDirectories(const std::string& path);  // creates all levels
+// The next three refuse a file with writes held by the open transaction.
+Status DeleteFile(const std::string& path);
+Status RenameFile(const std::string& from, const std::string& to);
+Status CopyFile(const std::string& from, const std::string& to);  // overwrites
 int64_t FileSize(const std::string& path);     // -1 when missing
 // Names (not paths) of the entries of `folder` matching a wildcard pattern
 // (* and ?, case-insensitive), sorted.
@@ -27,15 +30,21 @@ std::string ExtractFileName(const std::string& path);
 std::string ExtractFileDir(const std::string& path);  // without the trailing "/"
 std::string IncludeTrailingSlash(const std::string& path);
 
-// Whole-file I/O. WriteFileAtomic writes a temporary file beside the target and
-// renames it over the target, so a failed write leaves the old file intact.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
-bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+// Whole-file I/O. WriteFileAtomic writes a temporary file beside the target,
+// flushes it, renames it over the target and flushes the folder, so a failed
+// or interrupted write leaves the old file intact. Inside a Transaction the
+// save of an existing file is held with the transaction's other writes.
+// ReadWholeFile sees the writes an open transaction holds.
+Status ReadWholeFile(const std::string& path, std::string& bytes);
+Status WriteWholeFile(const std::string& path, const std::string& bytes);  // in place, not atomic
+Status WriteFileAtomic(const std::string& path, const std::string& bytes);
 // Tests: makes the next atomic write fail after n bytes (-1 turns it off).
 void FailNextAtomicWriteAfter(int64_t n);
 
-// A file of fixed-size records addressed by record number (from 0).
+// A file of fixed-size records addressed by record number (from 0). Every
+// write goes through a Transaction (Journal.h): the open one, or one of its
+// own, so a record is never left half written. Opening a file first rolls
+// back a journal left in its folder.
 class RecordFile {
  public:
   RecordFile() = default;
@@ -49,15 +58,15 @@ class RecordFile {
   void SetRecordSize(size_t size) { recSize_ = size; }
   size_t RecordSize() const { return recSize_; }
   // Opens an existing file for reading and writing.
-  bool Open(const std::string& path);
+  Status Open(const std::string& path);
   // Opens the file when it exists, creates it empty otherwise.
-  bool OpenOrCreate(const std::string& path);
-  // Creates (truncates) the file.
-  bool Create(const std::string& path);
+  Status OpenOrCreate(const std::string& path);
+  // Creates the file, or empties an existing one (through a transaction).
+  Status Create(const std::string& path);
   // Opens read-only.
-  bool OpenRead(const std::string& path);
+  Status OpenRead(const std::string& path);
   void Close();
-  bool IsOpen() const { return f_ != nullptr; }
+  bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
 
   int64_t RecordCount() const;
@@ -66,22 +75,25 @@ class RecordFile {
   // Reads count records starting at n; returns how many were read whole.
   int64_t ReadMany(int64_t n, void* buf, int64_t count);
   // Writes record n; writing past the end grows the file (gap filled with zeros).
-  // The records reach the system before it returns: false when they did not.
-  bool Write(int64_t n, const void* buf);
-  bool WriteMany(int64_t n, const void* buf, int64_t count);
-  bool Truncate(int64_t records);
-  bool Flush();
+  Status Write(int64_t n, const void* buf);
+  Status WriteMany(int64_t n, const void* buf, int64_t count);
+  Status Truncate(int64_t records);
 
  private:
-  std::FILE* f_ = nullptr;
+  Status OpenMode(const std::string& path, int flags);
+  int fd_ = -1;
+  uint64_t dev_ = 0, ino_ = 0;  // the file's identity, for the writes a transaction holds
+  bool writable_ = false;
+  bool regular_ = true;  // a device is written directly: it has nothing to roll back
   size_t recSize_ = 1;
   std::string path_;
 };
 
 // Shift-JIS text files with CR LF lines. Lines in and out are UTF-8.
-bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
-bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines);  // atomic
-bool AppendTextLine(const std::string& path, const std::string& line);
+Status ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines);  // atomic
+// Appends one line (logs); the line is written whole or not at all.
+Status AppendTextLine(const std::string& path, const std::string& line);
 // Splits raw bytes into lines at CR LF, LF or CR (no conversion).
 std::vector<std::string> SplitLines(const std::string& bytes);
 

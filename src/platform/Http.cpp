@@ -83,7 +83,7 @@ HttpGetResult HttpGetToFile(const std::string& url, const std::string& path) {
   HttpGetResult r;
   CURL* c = curl_easy_init();
   if (!c) {
-    r.error = "libcurl could not start";
+    r.error = "通信を開始できません（libcurl）。";
     return r;
   }
   std::string noProxy = NoProxyList();
@@ -114,12 +114,12 @@ HttpGetResult HttpGetToFile(const std::string& url, const std::string& path) {
   r.complete = rc == CURLE_OK && !sink.failed;
   r.bytes = sink.bytes;
   if (rc != CURLE_OK) r.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
-  if (sink.failed && r.error.empty()) r.error = "cannot write " + path;
+  if (sink.failed && r.error.empty()) r.error = "ファイルに書き込めません: " + path;
 
   if (sink.f) {
     if (std::fclose(sink.f) != 0) {
       r.complete = false;
-      if (r.error.empty()) r.error = "cannot write " + path;
+      if (r.error.empty()) r.error = "ファイルに書き込めません: " + path;
     }
   } else if (r.responded && rc == CURLE_OK) {
     // Empty body: the file still exists, empty.
@@ -127,7 +127,7 @@ HttpGetResult HttpGetToFile(const std::string& url, const std::string& path) {
       std::fclose(f);
     } else {
       r.complete = false;
-      r.error = "cannot write " + path;
+      r.error = "ファイルに書き込めません: " + path;
     }
   }
   curl_slist_free_all(headers);
@@ -175,7 +175,7 @@ FtpUploadResult FtpRun(const std::string& url, const std::string& user, const st
   CURL* c = curl_easy_init();
   if (!c) {
     r.failure = FtpFailure::NoConnection;
-    r.error = "libcurl could not start";
+    r.error = "通信を開始できません（libcurl）。";
     return r;
   }
   std::string noProxy = NoProxyList();
@@ -212,7 +212,7 @@ FtpUploadResult FtpUpload(const std::string& localPath, const std::string& url, 
   if (!f) {
     FtpUploadResult r;
     r.failure = FtpFailure::LocalFile;
-    r.error = "cannot read " + localPath;
+    r.error = "ファイルを読み込めません: " + localPath;
     return r;
   }
   std::fseek(f, 0, SEEK_END);

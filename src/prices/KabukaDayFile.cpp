@@ -58,10 +58,10 @@ std::string ShortDate(int32_t d) {
 
 void SplitLogWrite(int32_t code, const std::string& name, int32_t date, int32_t factor) {
   const std::string folder = DataFolder + "株式分割/";
-  platform::ForceDirectories(folder);
+  platform::ThrowIfFailed(platform::ForceDirectories(folder));
   const std::string path = folder + "株式分割" + DateToYymmdd(date) + ".txt";
   const std::string text = std::to_string(code) + "," + name + "," + ShortDate(date) + "," + FactorText(factor);
-  if (!platform::AppendTextLine(path, text)) throw std::runtime_error("cannot write " + path);
+  platform::ThrowIfFailed(platform::AppendTextLine(path, text));
   const auto& o = KabukaStatus;
   KabukaBlank(o.Left + 50, o.TextTop + 220, 100);
   KabukaText(o.Left + 50, o.TextTop + 220, "株式分割: ");
@@ -82,14 +82,13 @@ std::string DayArchiveName(char letter, int32_t date) {
 void KabukaAnomalyWrite(int32_t code, const std::string& name, const std::string& ashi,
                         const std::string& reason, int32_t date, const std::string& prices) {
   const std::string folder = DataFolder + "株価ＩＲＥＧ/";
-  if (!platform::ForceDirectories(folder)) throw std::runtime_error("cannot create " + folder);
+  platform::ThrowIfFailed(platform::ForceDirectories(folder));
   const std::string path = folder + "異常株価" + DateToYymmdd(platform::Today()) + ".csv";
-  if (!platform::FileExists(path) &&
-      !platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"))
-    throw std::runtime_error("cannot write " + path);
+  if (!platform::FileExists(path))
+    platform::ThrowIfFailed(platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"));
   const std::string line = std::to_string(code) + "," + name + "," + ashi + "," + reason + "," +
                            (date > 0 ? ShortDate(date) : std::string()) + "," + prices;
-  if (!platform::AppendTextLine(path, line)) throw std::runtime_error("cannot write " + path);
+  platform::ThrowIfFailed(platform::AppendTextLine(path, line));
 }
 
 void KabukaDayLineParse(int32_t readDate, std::string& line, std::string& name, int32_t& code,

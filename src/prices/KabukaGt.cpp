@@ -152,10 +152,12 @@ bool FirstLine(const std::string& path, std::string& line) {
   return true;
 }
 
-// The read's end: the set closed and the list saved, menus back.
-void ReadEnd() {
-  KabukaFileSetClose();
+// The read's end: the list saved, what the read holds committed, the set
+// closed, menus back.
+void ReadEnd(platform::Transaction& batch) {
   MeigaraListSave();
+  platform::ThrowIfFailed(batch.Commit());
+  KabukaFileSetClose();
   Running(false);
 }
 
@@ -223,7 +225,7 @@ bool KabukaArchiveReject(uint8_t source, const std::string& path) {
     bad = !ok || line.empty() || line[0] == '<' || line.find("404 Not Found") != std::string::npos;
   else
     bad = !ok || line.empty() || line[0] == '<' || line == "$" || line.find("Not Found") != std::string::npos;
-  if (bad) platform::DeleteFile(p);
+  if (bad) platform::ThrowIfFailed(platform::DeleteFile(p));
   return bad;
 }
 
@@ -250,7 +252,7 @@ bool DayFileCheck(int32_t firstCode, const std::string& path) {
     platform::ProcessMessages();
   }
   if (first == firstCode && last == 9997) return true;
-  platform::DeleteFile(p);
+  platform::ThrowIfFailed(platform::DeleteFile(p));
   return false;
 }
 
@@ -354,7 +356,6 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
 }
 
 namespace {
-bool ReadListLoaded = false;
 void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate);
 
 // A read (or the command that waits for it) started again from the message
@@ -374,26 +375,28 @@ void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
   try {
     HiashiKabukaReadRun(mode, startDate, endDate);
   } catch (...) {
-    // An error ends the read; the price files are still closed and the list kept.
-    try {
-      KabukaFileSetClose();
-      if (ReadListLoaded) MeigaraListSave();
-    } catch (...) {
-    }
+    // An error ends the read and the price files are closed. The days the
+    // error dropped are dropped from the list in memory too: it is read again
+    // from its file (should that fail as well, the first error is the one the
+    // user is told about, and the list is loaded anew by the next window).
+    KabukaFileSetClose();
     Running(false);
+    try {
+      MeigaraListLoad();
+    } catch (const std::exception&) {
+      MeigaraCount = 0;
+    }
     throw;
   }
 }
 
 namespace {
 void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
-  ReadListLoaded = false;
   MeigaraListLoad();
-  ReadListLoaded = true;
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   const int32_t today = platform::Today();
   const int32_t E = (endDate != 0 && today > endDate) ? endDate : today;
-  platform::ForceDirectories(DataFolder + "株価");
+  platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + "株価"));
   KabukaReadDone = 0;
   RunFlag = 1;
   Running(true);
@@ -411,6 +414,11 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
              (TeisuRec.KabukaGetFlags & 128) == 0 ? "日足株価データーのみ連続読込　　　　"
                                                   : "日足・週足・月足・年足株価データー読込作成　　　　");
   KabukaFileSetOpen();
+  // The days are committed in batches of whole days: a day never reaches the
+  // files in part, and the flushes of a commit are shared by the days of about
+  // a second (a failure or the end of the process drops the open batch, whose
+  // day files stay in place to be read again).
+  platform::Transaction batch;
   KabukaReadStatusDisp(1, o.AreaTop);
   if (TeisuRec.KabukaSource == 0) TeisuRec.KabukaSource = 1;
 
@@ -421,7 +429,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     while (D <= E) {
       if (RunFlag == 0) {
         InterruptedText();
-        ReadEnd();
+        ReadEnd(batch);
         return;
       }
       while (!IsTradingDay(D)) ++D;
@@ -449,20 +457,21 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       if (!ExistingFile(dayFile).empty()) {
         const KabukaImportResult r = KabukaDayFileImport(startDate, 1, dayFile, newListings);
         if (r != KabukaImportResult::Interrupted) KabukaReadDone |= 1;
+        platform::ThrowIfFailed(batch.CommitIfDue());
       }
       // A collector that was stopped, or a window that is gone, ends the read.
       const bool windowGone = KabuGetWindow.Exists && !KabuGetWindow.Exists();
       if (windowGone || KabukaStopFlag == 1) {
         if (KabukaStopFlag == 1) KabukaReadDone = 0;
         InterruptedText();
-        ReadEnd();
+        ReadEnd(batch);
         return;
       }
       KabukaReadStatusDisp(1, o.AreaTop);
       if (RunFlag == 0) {
         KabukaReadDone = 0;
         InterruptedText();
-        ReadEnd();
+        ReadEnd(batch);
         return;
       }
       D = NextTradingDay(D);
@@ -487,7 +496,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     while (D <= EN) {
       if (RunFlag == 0) {
         InterruptedText();
-        ReadEnd();
+        ReadEnd(batch);
         return;
       }
       while (!IsTradingDay(D)) ++D;
@@ -498,7 +507,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       KabukaArchivePath = DataFolder + DayArchiveName('N', D);
       for (const std::string& f : {dayFile, KabukaArchivePath}) {
         const std::string p = ExistingFile(f);
-        if (!p.empty()) platform::DeleteFile(p);
+        if (!p.empty()) platform::ThrowIfFailed(platform::DeleteFile(p));
       }
       const int32_t t = platform::TimeOfDaySeconds() / 60;
       // Today's archive is on the service from 15:21 on.
@@ -515,7 +524,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
         if (KabukaStopFlag == 1) {
           KabukaReadDone = 0;
           InterruptedText();
-          ReadEnd();
+          ReadEnd(batch);
           return;
         }
       }
@@ -524,10 +533,11 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
         if (RunFlag == 0 || r == KabukaImportResult::Interrupted) {
           KabukaReadDone = 0;
           InterruptedText();
-          ReadEnd();
+          ReadEnd(batch);
           return;
         }
         KabukaReadDone |= 8;
+        platform::ThrowIfFailed(batch.CommitIfDue());
       }
       KabukaReadStatusDisp(1, o.AreaTop);
       D = NextTradingDay(D);
@@ -550,7 +560,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     KabukaBlank(o.Left + 50, o.TextTop + 170, 37);
     KabukaBlank(o.Left + 50, o.TextTop + 190, 37);
   }
-  ReadEnd();
+  ReadEnd(batch);
 }
 }  // namespace
 

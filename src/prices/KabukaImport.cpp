@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "frame/AppGlobals.h"
@@ -18,8 +15,10 @@
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
+#include "store/StoreCommon.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
+#include "util/NumCast.h"
 #include "util/TextAdm.h"
 
 namespace {
@@ -40,82 +39,24 @@ int32_t MonthIndex(int32_t d) { return YearOf(d) * 12 + MonthOf(d); }
 
 const int32_t kDay19861227 = EncodeDay(1986, 12, 27);
 
-// Direct positioned reads and writes on the files of the open price-file set,
-// one system call per record: the import touches six records of every stock
-// line. The set's own buffers are flushed before and dropped after (the set
-// is reopened), so both views agree.
-class SetFile {
- public:
-  ~SetFile() { Close(); }
-  void Bind(const std::string& path) {
-    Close();
-    path_ = path;
-    fd_ = ::open(path.c_str(), O_RDWR);
-    if (fd_ < 0) throw std::runtime_error("cannot open " + path);
-  }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  bool IsOpen() const { return fd_ >= 0; }
-  const std::string& Path() const { return path_; }
-  int64_t ReadMany(int64_t n, void* buf, int64_t count) {
-    if (n < 0 || count <= 0) return 0;
-    const ssize_t got = ::pread(fd_, buf, size_t(count) * kRec, off_t(n) * kRec);
-    return got < 0 ? 0 : got / kRec;
-  }
-  bool Read(int64_t n, void* buf) { return ReadMany(n, buf, 1) == 1; }
-  bool WriteMany(int64_t n, const void* buf, int64_t count) {
-    if (n < 0 || count <= 0) return false;
-    const size_t want = size_t(count) * kRec;
-    return ::pwrite(fd_, buf, want, off_t(n) * kRec) == static_cast<ssize_t>(want);
-  }
-  bool Write(int64_t n, const void* buf) { return WriteMany(n, buf, 1); }
-
- private:
-  static constexpr int64_t kRec = KabukaRecordSize;
-  int fd_ = -1;
-  std::string path_;
-};
-
-SetFile Direct[4][10];
-
-SetFile& DirectFile(int32_t kind, int32_t g) {
-  SetFile& f = Direct[kind][g];
-  if (!f.IsOpen()) {
-    platform::RecordFile& r = KabukaFileSet[kind][g];
-    if (!r.IsOpen()) throw std::runtime_error("price file set is not open");
-    f.Bind(platform::ResolvePath(r.Path()));
-  }
+// A file of the open price-file set. The import reads and writes it record by
+// record; the day's transaction holds the writes (one journal for the day).
+platform::RecordFile& SetFile(int32_t kind, int32_t g) {
+  platform::RecordFile& f = KabukaFileSet[kind][g];
+  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
   return f;
 }
 
-// Pushes what the set has buffered to the files.
-void SetFlush() {
-  for (int32_t k = 1; k <= 3; ++k)
-    for (int32_t g = 1; g <= 9; ++g)
-      if (KabukaFileSet[k][g].IsOpen()) KabukaFileSet[k][g].Flush();
-}
-
-// Closes the direct handles and reopens the set, so no stale buffer remains.
-void DirectEnd() {
-  for (auto& row : Direct)
-    for (auto& f : row) f.Close();
-  KabukaFileSetClose();
-  KabukaFileSetOpen();
-}
-
 // Writes empty records over a stock's daily block, positions 0..LoadedBarCount.
-void DailyBlockBlank(SetFile& f, int32_t slot) {
+void DailyBlockBlank(platform::RecordFile& f, int32_t slot) {
   std::vector<KabukaDiskRecordType> empty(size_t(LoadedBarCount) + 1);
   std::memset(empty.data(), 0, empty.size() * sizeof(KabukaDiskRecordType));
-  if (!f.WriteMany(BlockBase(slot, 1000), empty.data(), int64_t(empty.size())))
-    throw std::runtime_error("cannot write " + f.Path());
+  platform::ThrowIfFailed(f.WriteMany(BlockBase(slot, 1000), empty.data(), int64_t(empty.size())));
 }
 
 // Sum of the daily volumes of a stock dated from..to, read back from the ring
 // before position pd.
-float DailyVolumeSum(SetFile& f, int32_t slot, int32_t pd, int32_t from, int32_t to) {
+float DailyVolumeSum(platform::RecordFile& f, int32_t slot, int32_t pd, int32_t from, int32_t to) {
   float sum = 0;
   int32_t q = pd;
   for (int32_t k = 0; k < 1000; ++k) {
@@ -143,7 +84,7 @@ struct LineContext {
 
 // Merges the line (bar 0) into the stock's current weekly or monthly record.
 void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
-  SetFile& f = DirectFile(kind, c.g);
+  platform::RecordFile& f = SetFile(kind, c.g);
   const int64_t rec = BlockBase(c.slot, 1000) + pos;
   KabukaBarRecordType& line = BarArray[0];
   KabukaBarRecordType& per = BarArray[1002];
@@ -172,16 +113,29 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
     }
     if (f1 != 0 && !(c.reImport && c.reImportSplit == f1)) {
       const double r = f1 * 0.001;
-      per.Open = static_cast<int32_t>(std::trunc(per.Open / r));
-      per.High = static_cast<int32_t>(std::trunc(per.High / r));
-      per.Low = static_cast<int32_t>(std::trunc(per.Low / r));
-      per.Volume = static_cast<float>(std::trunc(r * per.Volume));
-      const int32_t w = per.SplitFactor;
-      // Two splits in one period: the product, held to the 16-bit field.
-      const double both = w != 0 ? std::trunc(w * 0.001 * f1 * 0.001 * 1000) : f1;
-      per.SplitFactor = static_cast<int16_t>(std::clamp(both, -32767.0, 32767.0));
+      int32_t open, high, low;
+      if (TruncToInt32(per.Open / r, open) && TruncToInt32(per.High / r, high) && TruncToInt32(per.Low / r, low)) {
+        per.Open = open;
+        per.High = high;
+        per.Low = low;
+        per.Volume = static_cast<float>(std::trunc(r * per.Volume));
+        const int32_t w = per.SplitFactor;
+        // Two splits in one period: the product, held to the 16-bit field.
+        const double both = w != 0 ? std::trunc(w * 0.001 * f1 * 0.001 * 1000) : f1;
+        per.SplitFactor = static_cast<int16_t>(std::clamp(both, -32767.0, 32767.0));
+      } else {
+        // The period's prices on the new share basis do not fit a price
+        // field (a tiny factor, or one met twice): they stay as they are, and
+        // the anomaly log says so.
+        const std::string name = CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount
+                                     ? MeigaraList[CurMeigaraIndex].Name.Get()
+                                     : std::string();
+        KabukaAnomalyWrite(CurMeigaraCode, name, week ? "Week" : "Month", "分割調整範囲外", line.Date,
+                           std::to_string(per.Open) + "," + std::to_string(per.High) + "," +
+                               std::to_string(per.Low) + "," + std::to_string(per.Close));
+      }
     } else if (f1 == 0 && c.reReadStart != 0 && c.D == c.reReadStart) {
-      per.Volume = DailyVolumeSum(DirectFile(kDay, c.g), c.slot, c.pd, first, PrevTradingDay(c.D));
+      per.Volume = DailyVolumeSum(SetFile(kDay, c.g), c.slot, c.pd, first, PrevTradingDay(c.D));
     }
     if (per.Open == 0) per.Open = line.Open;
     if (line.High > per.High) per.High = line.High;
@@ -190,7 +144,8 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
     per.Volume += line.Volume;
   }
   KabukaRecPack(1002);
-  f.Write(rec, &KabukaDiskRec[0]);  // a write error is ignored
+  // Held by the day's transaction: a failure of the files shows at its commit.
+  platform::ThrowIfFailed(f.Write(rec, &KabukaDiskRec[0]));
 }
 
 void HeaderUpdate(int32_t kind, const std::function<void(KabukaHeaderRecordType&)>& change) {
@@ -198,15 +153,27 @@ void HeaderUpdate(int32_t kind, const std::function<void(KabukaHeaderRecordType&
   KabukaHeaderRecordType h{};
   if (!f.Read(1, &h)) std::memset(&h, 0, sizeof h);
   change(h);
-  if (!f.Write(1, &h)) throw std::runtime_error("cannot write " + f.Path());
+  platform::ThrowIfFailed(f.Write(1, &h));
 }
 
+// A read file that cannot be kept or removed stays where it is (the day is
+// read all the same); the window says why.
+void KeepingFailed(const platform::Status& st) {
+  if (st) return;
+  const auto& o = KabukaStatus;
+  KabukaText(o.Left + 50, o.TextTop + 250, "読込済みファイルを保管できません。" + st.Detail() + "    ",
+             platform::clRed);
+}
+
+// Moves a read file into its keeping folder.
 void MoveToFolder(const std::string& file, const std::string& folder) {
   const std::string src = ExistingFile(file);
   if (src.empty()) return;
-  platform::ForceDirectories(folder);
+  platform::Status st = platform::ForceDirectories(folder);
   // Deleted only once the copy is in place.
-  if (platform::CopyFile(src, folder + platform::ExtractFileName(src))) platform::DeleteFile(src);
+  if (st) st = platform::CopyFile(src, folder + platform::ExtractFileName(src));
+  if (st) st = platform::DeleteFile(src);
+  KeepingFailed(st);
 }
 
 void ElapsedDisp() {
@@ -256,25 +223,14 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
 
   const std::string path = dayFile.empty() || dayFile[0] == '/' ? dayFile : DataFolder + dayFile;
   std::vector<std::string> lines;
-  if (!platform::ReadTextLines(ExistingFile(path).empty() ? path : ExistingFile(path), lines))
-    throw std::runtime_error("cannot read " + path);
+  platform::ThrowIfFailed(platform::ReadTextLines(ExistingFile(path).empty() ? path : ExistingFile(path), lines));
   KabukaChartHandOverCode = 0;
   // Completeness is judged by the last code of this file, not of an earlier one.
   CurMeigaraCode = 0;
-  SetFlush();
-  struct DirectGuard {
-    bool done = false;
-    void End() {
-      if (!done) DirectEnd();
-      done = true;
-    }
-    ~DirectGuard() {
-      if (!done) {
-        for (auto& row : Direct)
-          for (auto& f : row) f.Close();
-      }
-    }
-  } direct;
+  // The day is one transaction: every record, the list and the header reach
+  // the files together at its commit, or (an error, the end of the process)
+  // none of them does.
+  platform::Transaction day;
 
   // The stock data file, read once for the dividend yields.
   std::vector<MeigaraDataRecordType> stockData;
@@ -296,7 +252,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       continue;
     }
     if (RunFlag == 0) {
-      direct.End();
+      // The lines done so far are kept, each stock whole.
+      platform::ThrowIfFailed(day.Commit());
       return KabukaImportResult::Interrupted;
     }
     anyLine = true;
@@ -321,7 +278,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
 
     if (CurMeigaraIndex == MeigaraNotFound) {
       if (pass == 8) {
-        direct.End();
+        platform::ThrowIfFailed(day.Commit());
         return KabukaImportResult::Ended;
       }
       if (BarArray[0].Date < EncodeDay(2017, 1, 1)) {
@@ -341,16 +298,15 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       // in it is saved first.
       MeigaraListSave();
       NewMeigaraRegister(code, name);
-      SetFlush();
       BarArray[0] = BarArray[1004];
       const std::string folder = DataFolder + "ＮＥＷ/";
-      platform::ForceDirectories(folder);
-      platform::AppendTextLine(folder + "新規銘柄" + DateToYymmdd(D) + ".txt",
-                               std::to_string(newListings) + "," + std::to_string(code) + "," + name + "," +
-                                   market + "," + DateToYymmdd(D));
+      platform::ThrowIfFailed(platform::ForceDirectories(folder));
+      platform::ThrowIfFailed(platform::AppendTextLine(folder + "新規銘柄" + DateToYymmdd(D) + ".txt",
+                                                       std::to_string(newListings) + "," + std::to_string(code) +
+                                                           "," + name + "," + market + "," + DateToYymmdd(D)));
       CurMeigaraIndex = MeigaraIndexFind(code);
       if (CurMeigaraIndex == MeigaraNotFound) {
-        direct.End();
+        platform::ThrowIfFailed(day.Commit());
         return KabukaImportResult::Ended;
       }
       auto& r = MeigaraList[CurMeigaraIndex];
@@ -366,7 +322,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     LineContext c{D, weekFirst, weekLast, monthFirst, monthLast, reReadStart, g, rec.Slot, pos.Day, false, 0, 0};
 
     if (pos.Day != 0 && rec.Slot >= 1) {
-      SetFile& f = DirectFile(kDay, g);
+      platform::RecordFile& f = SetFile(kDay, g);
       const int64_t base = BlockBase(rec.Slot, 1000);
       KabukaDiskRecordType r{};
       int32_t prev = pos.Day - 1 == 0 ? 1000 : pos.Day - 1;
@@ -411,7 +367,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
             int32_t w = q + 1 > 1000 ? 1 : q + 1;
             while (w < HiashiRingPos) {
               r.Date = static_cast<uint16_t>(NextTradingDay(r.Date));
-              if (!f.Write(base + w, &r)) throw std::runtime_error("cannot write " + f.Path());
+              platform::ThrowIfFailed(f.Write(base + w, &r));
               lastPos = w;
               w = w + 1 > 1000 ? 1 : w + 1;
             }
@@ -436,7 +392,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
         c.reImportVolume = old.Volume;
       }
       KabukaRecPack(0);
-      if (!f.Write(base + pos.Day, &KabukaDiskRec[0])) throw std::runtime_error("cannot write " + f.Path());
+      platform::ThrowIfFailed(f.Write(base + pos.Day, &KabukaDiskRec[0]));
 
       // An empty name field is no new name.
       if (pass == 1 && !Trim(name).empty()) {
@@ -468,10 +424,10 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     ElapsedDisp();
   }
   (void)anyLine;
-  direct.End();
 
   MeigaraListSave();
   if (CurMeigaraCode < 9997) {
+    platform::ThrowIfFailed(day.Commit());
     for (int32_t row : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + row, 200);
     return KabukaImportResult::Incomplete;
   }
@@ -510,16 +466,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     NenashiLastDate = ml;
   }
 
-  // Keeping folders.
   const std::string yy = DateToYy(D);
-  KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
-  MoveToFolder(path, DataFolder + (pass == 8 ? "株価解凍/Ｎ" : "株価解凍/Ｙ") + yy + "/");
-  MoveToFolder(KabukaArchivePath, DataFolder + (pass == 8 ? "株価待避/ＬＺＨＮ" : "株価待避/ＬＺＨＹ") + yy + "/");
-  for (const char* leftover : {"株価/ZDayStock.txt", "ZDayStock.txt", "株価/株価日経1.txt"}) {
-    const std::string p = ExistingFile(DataFolder + leftover);
-    if (!p.empty()) platform::DeleteFile(p);
-  }
-
   // Past-year copies.
   if (pass == 1 && MonthOf(D) == 12 && D == YearLastTradingDay(D)) {
     const int32_t y = YearOf(D);
@@ -529,7 +476,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       CurAshi = ashi;
       generation = y % 100;
       const std::string folder = KabukaFolderGet();
-      platform::ForceDirectories(folder);
+      platform::ThrowIfFailed(platform::ForceDirectories(folder));
       KabukaText(o.Left + 50, o.TextTop + 545, age + "経ちました。  過去の" + yy + kind + "Dirを作成します。");
       KabukaText(o.Left + 50, o.TextTop + 560, "対象：" + folder);
       KabukaKakoArchive(HiashiRingPos, ShuashiRingPos, fromDate, folder, pass, toDate);
@@ -548,6 +495,20 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     ShuashiGeneration = -1;
     CurAshi = "Day";
   }
+  // Keeping folders: only once the day is in the files (after the commit of
+  // the read's transaction that holds it), so that a day that did not reach
+  // them is read again from its file.
+  KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
+  day.AfterCommit([path, archive = KabukaArchivePath, pass, yy] {
+    MoveToFolder(path, DataFolder + (pass == 8 ? "株価解凍/Ｎ" : "株価解凍/Ｙ") + yy + "/");
+    MoveToFolder(archive, DataFolder + (pass == 8 ? "株価待避/ＬＺＨＮ" : "株価待避/ＬＺＨＹ") + yy + "/");
+    for (const char* leftover : {"株価/ZDayStock.txt", "ZDayStock.txt", "株価/株価日経1.txt"}) {
+      const std::string p = ExistingFile(DataFolder + leftover);
+      if (!p.empty()) KeepingFailed(platform::DeleteFile(p));
+    }
+  });
+  platform::ThrowIfFailed(day.Commit());
+
   for (int32_t row : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + row, 200);
   return KabukaImportResult::Complete;
 }
@@ -577,13 +538,13 @@ void KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate
       const std::string path = folder + KabukaFileName(week ? "Week" : "Day", g);
       KabukaDayFilePath = path;
       if (platform::FileExists(path)) {
-        if (!out.Open(platform::ResolvePath(path))) throw std::runtime_error("cannot open " + path);
+        platform::ThrowIfFailed(out.Open(platform::ResolvePath(path)));
       } else {
-        if (!out.Create(path)) throw std::runtime_error("cannot create " + path);
+        platform::ThrowIfFailed(out.Create(path));
         KabukaHeaderRecordType h{};
         h.LastDate = static_cast<uint16_t>(D);
         h.DayRingPos = 1000;
-        if (!out.Write(1, &h)) throw std::runtime_error("cannot write " + path);
+        platform::ThrowIfFailed(out.Write(1, &h));
       }
       openGroup = g;
     }
@@ -601,7 +562,7 @@ void KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate
       const KabukaDiskRecordType& r = live[p];
       if (r.Date != 0 && r.Date >= fromDate && r.Date <= toDate) block[k] = r;
     }
-    if (!out.WriteMany(base, block.data(), 1001)) throw std::runtime_error("cannot write " + out.Path());
+    platform::ThrowIfFailed(out.WriteMany(base, block.data(), 1001));
     platform::ProcessMessages();
   }
   out.Close();

@@ -140,18 +140,22 @@ void JikeiretuFrameClear() {
 void KabukaFileSetScope::Open() {
   KabukaFileSetOpen();
   open = true;
+  tx.emplace();
+}
+void KabukaFileSetScope::Tick() {
+  if (tx) platform::ThrowIfFailed(tx->CommitIfDue());
 }
 void KabukaFileSetScope::Close() {
   if (!open) return;
   open = false;
+  const platform::Status st = tx ? tx->Commit() : platform::Status();
+  tx.reset();
   KabukaFileSetClose();
+  platform::ThrowIfFailed(st);
 }
 KabukaFileSetScope::~KabukaFileSetScope() {
-  if (!open) return;
-  try {
-    KabukaFileSetClose();
-  } catch (...) {
-  }
+  tx.reset();
+  if (open) KabukaFileSetClose();
 }
 
 void JikeiretuClockStart() {
@@ -279,14 +283,14 @@ int32_t AshiKind(const std::string& ashi) {
 inline int64_t RecNo(int32_t slot, int32_t m, int32_t p) { return int64_t(slot - 1) * (m + 1) + p + 2; }
 
 void WriteOrThrow(platform::RecordFile& f, int64_t n, const void* rec, int64_t count = 1) {
-  if (!f.WriteMany(n, rec, count)) throw store::EInOutError("cannot write " + f.Path());
+  platform::ThrowIfFailed(f.WriteMany(n, rec, count));
 }
 
 // The header fields of the bar kind: newest date and ring position.
 void HeaderMove(const std::string& ashi, int32_t date, int32_t pos) {
   const int32_t kind = ashi == "Month" ? 3 : ashi == "Year" ? 4 : 1;
   platform::RecordFile& f = KabukaFileSet[kind][1];
-  if (!f.IsOpen()) throw store::EInOutError("price file set is not open");
+  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
   KabukaHeaderRecordType h{};
   if (!f.Read(1, &h)) std::memset(&h, 0, sizeof h);
   if (ashi == "Day") {
@@ -311,7 +315,7 @@ void AshiRingWrite(int32_t n, int32_t group, int32_t& newestDate, int32_t clearF
   const int32_t slot = CurMeigaraSlot;
   if (slot < 1) return;
   platform::RecordFile& f = KabukaFileSet[AshiKind(ashi)][group];
-  if (!f.IsOpen()) throw store::EInOutError("price file set is not open");
+  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
   const int32_t S = AshiWindowStart(newestDate, m);
   if (clearFlag == 1) {
     std::vector<KabukaDiskRecordType> zero(static_cast<size_t>(m));
@@ -367,14 +371,13 @@ void AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, in
       }
     generation = Y % 100;
     const std::string folder = KabukaFolderGet();
-    if (!platform::DirectoryExists(folder)) platform::ForceDirectories(folder);
+    platform::ThrowIfFailed(platform::ForceDirectories(folder));
     if (!platform::DirectoryExists(folder)) continue;
     const std::string path = folder + KabukaFileName(ashi, group);
     JText(fr.X0 + 200, fr.Y0 + 300, path + std::string(16, ' '));
     platform::RecordFile f(KabukaRecordSize);
     const bool existed = platform::FileExists(path);
-    if (!(existed ? f.Open(platform::ResolvePath(path)) : f.Create(path)))
-      throw store::EInOutError("cannot open " + path);
+    platform::ThrowIfFailed(existed ? f.Open(platform::ResolvePath(path)) : f.Create(path));
     // The block in memory: read once, written back once.
     std::fill(block.begin(), block.end(), KabukaDiskRecordType{});
     bool readable = false;
@@ -394,9 +397,9 @@ void AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, in
     }
     // A block that is neither new, cleared nor written to is left as it was.
     const bool untouched = k == 0 && existed && clearFlag != 1;
-    const bool ok = untouched || f.WriteMany(RecNo(slot, m, 1), &block[1], m);
+    const platform::Status st = untouched ? platform::Status() : f.WriteMany(RecNo(slot, m, 1), &block[1], m);
     f.Close();
-    if (!ok) throw store::EInOutError("cannot write " + path);
+    platform::ThrowIfFailed(st);
     if (ended) break;
   }
 }

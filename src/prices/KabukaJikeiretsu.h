@@ -7,10 +7,12 @@
 // what the runs report through JikeiretuWindow.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/Journal.h"
 #include "store/KabukaIO.h"
 
 // ---- work series ------------------------------------------------------------
@@ -68,9 +70,14 @@ std::vector<int32_t> JikeiretuFileCodes(const std::string& folder, const std::st
 
 // The price-file set of a run: opened by Open, closed by Close or on every
 // other way out of the run (a failed close there is not reported again).
+// The price-file set of a run over the stocks, with the run's writes in one
+// transaction that commits in batches (Tick after each stock) and at Close;
+// a run ended by an error drops the open batch.
 struct KabukaFileSetScope {
   bool open = false;
+  std::optional<platform::Transaction> tx;
   void Open();
+  void Tick();
   void Close();
   ~KabukaFileSetScope();
 };

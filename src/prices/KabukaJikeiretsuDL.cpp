@@ -362,7 +362,7 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
   const int32_t stop = TradingDayOnOrAfter(p.firstDate);
   const std::string stopText = DateToKanji(stop);
   const std::string folder = JikeiretuKabukaFolder();
-  if (!platform::DirectoryExists(folder)) platform::ForceDirectories(folder);
+  platform::ThrowIfFailed(platform::ForceDirectories(folder));
   const std::string pageFile = folder + "ZDayStock.txt";
   PagePacer pacer{500};
   int y1, m1, d1, y2, m2, d2;
@@ -404,7 +404,7 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
         RunFlag = 1;
         return JikeiretuRunResult::Stopped;
       }
-      platform::DeleteFile(pageFile);
+      (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
       pacer.Before();
       UrlDownload(host + (host.back() == '/' ? "" : "/") + "quote/" + pageSymbol + "/history?" + range +
                       "&timeFrame=d&page=" + std::to_string(n),
@@ -443,12 +443,12 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
     }
     if (output && parser.bars.size() > 1) {
       const std::string file = folder + std::to_string(code) + "K.txt";
-      if (!platform::WriteTextLines(file, parser.FileLines())) throw store::EInOutError("cannot write " + file);
+      platform::ThrowIfFailed(platform::WriteTextLines(file, parser.FileLines()));
     }
     JikeiretuBarCount = static_cast<int32_t>(parser.bars.size());
     JikeiretuTimesDraw(780, 35, 50);
   }
-  platform::DeleteFile(pageFile);
+  (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
   JText(100, 120, "最新株価取得終了");
   JText(fr.X0 + 100, fr.Y0 + 120, "最新株価取得終了");
   JText(fr.X0 + 700, fr.Y0 + 35, "終了時刻：");

@@ -206,9 +206,9 @@ std::string JikeiretuTraceFolder() { return DataFolder + "ＤＬＭ/"; }
 namespace {
 void TraceWrite(const char* file, const std::vector<std::string>& lines) {
   const std::string folder = JikeiretuTraceFolder();
-  if (!platform::DirectoryExists(folder)) platform::ForceDirectories(folder);
+  platform::ThrowIfFailed(platform::ForceDirectories(folder));
   // Diagnostic output: a failed write does not stop the synthesis.
-  platform::WriteTextLines(folder + file, lines);
+  platform::ThrowIfFailed(platform::WriteTextLines(folder + file, lines));
 }
 const char* const kColumns = "順番,期日,始値,高値,安値,終値,出来高,増資";
 }  // namespace
@@ -350,7 +350,7 @@ void HeaderWriteBack(int32_t kind, int32_t pos, int32_t date) {
   KabukaHeaderRecordType h = HeaderRead(kind);
   h.RingPos = static_cast<int16_t>(pos);
   h.PeriodDate = date;
-  if (!f.Write(1, &h)) throw store::EInOutError("cannot write " + f.Path());
+  platform::ThrowIfFailed(f.Write(1, &h));
 }
 
 std::string Now() { return TimeText(TimeOfDayNow()); }
@@ -457,6 +457,7 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
     }
     JText(800, 70, "現在時刻：" + Now());
     ElapsedDraw(800, 90);
+    set.Tick();
     platform::ProcessMessages();
   }
 

@@ -46,7 +46,7 @@ struct RawHeader {
 
 platform::RecordFile& HeaderFile(int32_t kind) {
   platform::RecordFile& f = KabukaFileSet[kind][1];
-  if (!f.IsOpen()) throw store::EInOutError("price file set is not open");
+  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
   return f;
 }
 
@@ -60,7 +60,7 @@ RawHeader HeaderRead(int32_t kind) {
 
 void HeaderWrite(int32_t kind, const RawHeader& h) {
   platform::RecordFile& f = HeaderFile(kind);
-  if (!f.Write(1, h.b)) throw store::EInOutError("cannot write " + f.Path());
+  platform::ThrowIfFailed(f.Write(1, h.b));
 }
 
 }  // namespace
@@ -183,8 +183,10 @@ namespace {
 // Copies a file into a folder of the import folder, then removes it; it stays
 // when the copy failed.
 void MoveInto(const std::string& file, const std::string& folder) {
-  if (!platform::DirectoryExists(folder)) platform::ForceDirectories(folder);
-  if (platform::CopyFile(file, folder + platform::ExtractFileName(file))) platform::DeleteFile(file);
+  platform::ThrowIfFailed(platform::ForceDirectories(folder));
+  // The file leaves only once its copy is in place.
+  platform::ThrowIfFailed(platform::CopyFile(file, folder + platform::ExtractFileName(file)));
+  platform::ThrowIfFailed(platform::DeleteFile(file));
 }
 
 std::string NameOf(int32_t code) {
@@ -236,7 +238,7 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
       continue;
     }
     std::vector<std::string> lines;
-    if (!platform::ReadTextLines(file, lines)) throw store::EInOutError("cannot read " + file);
+    platform::ThrowIfFailed(platform::ReadTextLines(file, lines));
     const MeigaraRecordType& rec = MeigaraList[idx];
     CurMeigaraIndex = idx;
     CurMeigaraSlot = rec.Slot;
@@ -282,6 +284,7 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
         }
       }
       JikeiretuBarArray[++n] = bar;
+      set.Tick();
       platform::ProcessMessages();
     }
     JikeiretuBarCount = n;

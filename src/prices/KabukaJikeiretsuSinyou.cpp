@@ -54,7 +54,7 @@ std::string LogPath() {
 
 void LogLine(const std::string& rest) {
   const std::string line = DateToYmdPad(platform::Today()) + "," + TimeText(TimeOfDayNow()) + "," + rest;
-  if (!platform::AppendTextLine(LogPath(), line)) throw store::EInOutError("cannot write " + LogPath());
+  platform::ThrowIfFailed(platform::AppendTextLine(LogPath(), line));
 }
 
 // Downloads a page, up to three attempts; true when a file was saved.
@@ -85,7 +85,7 @@ struct StockText {
   void Flush() {
     if (!open) return;
     open = false;
-    if (!platform::WriteTextLines(path, lines)) throw store::EInOutError("cannot write " + path);
+    platform::ThrowIfFailed(platform::WriteTextLines(path, lines));
   }
   ~StockText() {
     try {
@@ -114,7 +114,7 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
   RunFlag = 1;
   LoadedBarCount = 1000;
   constexpr int32_t kPages = 50;
-  platform::ForceDirectories(DataFolder + "Ｙａｈｏｏ信用残Ｄ／Ｌ");
+  platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + "Ｙａｈｏｏ信用残Ｄ／Ｌ"));
   const auto& fr = JikeiretuFrame;
   JikeiretuClockStart();
 
@@ -137,7 +137,7 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
                            "&ey=" + std::to_string(y2) + "&em=" + std::to_string(m2) + "&ed=" + std::to_string(d2);
   const std::string base = host.back() == '/' ? host.substr(0, host.size() - 1) : host;
   const std::string folder = JikeiretuSinyouZanFolder();
-  if (!platform::DirectoryExists(folder)) platform::ForceDirectories(folder);
+  platform::ThrowIfFailed(platform::ForceDirectories(folder));
   const std::string pageFile = folder + "ZDayStock.txt";
 
   KabukaFileSetScope set;
@@ -177,7 +177,7 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
         RunFlag = 1;
         return StockEnd::StopRun;
       }
-      platform::DeleteFile(pageFile);
+      (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
       JText(fr.X0 + 70, fr.Y0 + 270,
             std::to_string(pos) + "-" + std::to_string(n) + "   " + codeText + "  " + listName + std::string(30, ' '));
       if (!Fetch(address(n), pageFile)) {
@@ -188,12 +188,12 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
       std::string page = FirstLineOf(pageFile);
       if (Has(page, "<title>【】：")) {
         symbol = codeText;
-        platform::DeleteFile(pageFile);
+        (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
         if (!Fetch(address(n), pageFile)) return StockEnd::EndRunAfter;
         page = FirstLineOf(pageFile);
       }
       if (Has(page, "一致する銘柄は見つかりませんでした。")) {
-        platform::DeleteFile(pageFile);
+        (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
         LogLine(carried + ",Ｄ／Ｌファイルに " + codeText + " 銘柄無し：Ｎｏ．" + std::to_string(n));
         return StockEnd::Next;
       }
@@ -234,7 +234,7 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
         }
       }
       if (!Has(page, "信用倍率")) {
-        platform::DeleteFile(pageFile);
+        (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
         if (!Fetch(address(n), pageFile)) return StockEnd::EndRunAfter;
         page = FirstLineOf(pageFile);
         if (!Has(page, "信用倍率")) return StockEnd::Next;
@@ -284,7 +284,7 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
             r.Date = date;
             r.KaiZan = static_cast<float>(kai);
             r.UriZan = static_cast<float>(uri);
-            if (!f.Write(recNo, &r)) throw store::EInOutError("cannot write " + f.Path());
+            platform::ThrowIfFailed(f.Write(recNo, &r));
           }
         }
         JText(fr.X0 + 70, fr.Y0 + 300, PadLeft(ShortDateText(date), 6));
@@ -303,12 +303,13 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
 
   for (int32_t pos = startPos; pos <= endPos; ++pos) {
     const StockEnd e = doStock(pos);
+    set.Tick();
     platform::ProcessMessages();
     if (e == StockEnd::StopRun) return JikeiretuRunResult::Stopped;
     if (e == StockEnd::EndRunAfter) break;
   }
   set.Close();
-  platform::DeleteFile(pageFile);
+  (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
   JText(fr.X0 + 100, fr.Y0 + 120, "時系列信用残取得終了");
   JText(fr.X0 + 700, fr.Y0 + 35, "終了時刻：");
   platform::ShowMessage("終わったよ！");

@@ -81,12 +81,14 @@ struct LineReader {
 
 // Copies a file into a folder under its own name; false when that failed.
 bool CopyInto(const std::string& file, const std::string& folder) {
-  if (!platform::DirectoryExists(folder)) platform::ForceDirectories(folder);
-  return platform::CopyFile(file, folder + platform::ExtractFileName(file));
+  return platform::ForceDirectories(folder) && platform::CopyFile(file, folder + platform::ExtractFileName(file));
 }
 
+// The source is removed only once its copy is in place; a failure ends the run.
 void MoveInto(const std::string& file, const std::string& folder) {
-  if (CopyInto(file, folder)) platform::DeleteFile(file);
+  platform::ThrowIfFailed(platform::ForceDirectories(folder));
+  platform::ThrowIfFailed(platform::CopyFile(file, folder + platform::ExtractFileName(file)));
+  platform::ThrowIfFailed(platform::DeleteFile(file));
 }
 
 std::string WithSlash(const std::string& dir) {
@@ -100,7 +102,7 @@ JikeiretuRunResult KabukaTougou(const TougouParams& p) {
   const std::string mainDir = WithSlash(p.mainDir), subDir = WithSlash(p.subDir), saveDir = WithSlash(p.saveDir);
   const std::string mainDone = mainDir + "株価合成済み主銘柄/", subDone = subDir + "株価合成済み従銘柄/";
   for (const std::string& d : {saveDir, mainDone, subDone})
-    if (!platform::DirectoryExists(d)) platform::ForceDirectories(d);
+    platform::ThrowIfFailed(platform::ForceDirectories(d));
   MeigaraListLoad();
   std::vector<int32_t> codes = JikeiretuFileCodes(mainDir);
   for (int32_t c : JikeiretuFileCodes(subDir)) codes.push_back(c);
@@ -119,14 +121,15 @@ JikeiretuRunResult KabukaTougou(const TougouParams& p) {
     JText(250, 260, R);
     if (hasM && hasS) {
       LineReader m, s;
-      if (!m.Open(M) || !s.Open(S)) throw store::EInOutError("cannot read " + (m.lines.empty() ? M : S));
+      if (!m.Open(M) || !s.Open(S))
+        throw store::EInOutError(platform::Status::Error("ファイルを読み込めません。", m.lines.empty() ? M : S));
       const bool mData = m.Read(), sData = s.Read();
       if (!mData && !sData) {
         JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
         continue;
       }
       if (!mData || !sData) {
-        if (!platform::CopyFile(mData ? M : S, R)) throw store::EInOutError("cannot write " + R);
+        platform::ThrowIfFailed(platform::CopyFile(mData ? M : S, R));
       } else {
         std::vector<std::string> out{m.heading};
         int32_t lastDate = 0;
@@ -169,13 +172,13 @@ JikeiretuRunResult KabukaTougou(const TougouParams& p) {
           do out.push_back(rest->current);
           while (rest->Read());
         }
-        if (!platform::WriteTextLines(R, out)) throw store::EInOutError("cannot write " + R);
+        platform::ThrowIfFailed(platform::WriteTextLines(R, out));
       }
       MoveInto(M, mainDone);
       MoveInto(S, subDone);
     } else {
       const std::string& only = hasM ? M : S;
-      if (!platform::CopyFile(only, R)) throw store::EInOutError("cannot write " + R);
+      platform::ThrowIfFailed(platform::CopyFile(only, R));
       MoveInto(only, hasM ? mainDone : subDone);
     }
     JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
@@ -208,7 +211,7 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
                     badDir = mainDir + "株価不正銘柄/";
   if (JikeiretuWindow.SetSaveFolder) JikeiretuWindow.SetSaveFolder(saveDir);
   for (const std::string& d : {saveDir, doneDir, badDir})
-    if (!platform::DirectoryExists(d)) platform::ForceDirectories(d);
+    platform::ThrowIfFailed(platform::ForceDirectories(d));
   MeigaraListLoad();
   for (int32_t code : JikeiretuFileCodes(mainDir)) {
     KabukaSeriesClear(0, JikeiretuBarArray.Used());
@@ -222,7 +225,7 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
     const std::string F = platform::ResolvePath(CodeFile(mainDir, code));
     if (!platform::FileExists(F)) continue;
     std::vector<std::string> lines;
-    if (!platform::ReadTextLines(F, lines)) throw store::EInOutError("cannot read " + F);
+    platform::ThrowIfFailed(platform::ReadTextLines(F, lines));
     const std::string heading = lines.empty() ? std::string() : lines[0];
     JText(250, 240, heading + std::string(60, ' '));
     bool written = true;
@@ -249,7 +252,7 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
           dated = JikeiretuLineParse(line, s, bar);
         } catch (const EConvertError& e) {
           // The source stays in the folder; the purified file holds the heading only.
-          platform::WriteTextLines(P, {heading});
+          platform::ThrowIfFailed(platform::WriteTextLines(P, {heading}));
           platform::ShowWarning(platform::ExtractFileName(F) + " " + std::to_string(li + 1) + "行目：" + e.what());
           return JikeiretuRunResult::Failed;
         }
@@ -272,13 +275,13 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
                         std::to_string(b.Low) + "," + std::to_string(b.Close) + "," + VolumeText(b.Volume) + "," +
                         std::to_string(b.SplitFactor));
         }
-        written = platform::WriteTextLines(P, out);
+        written = static_cast<bool>(platform::WriteTextLines(P, out));
       }
     }
     // The source leaves the folder only when every copy of it is in place.
     bool kept = written && CopyInto(F, doneDir);
     if (invalid) kept = CopyInto(F, badDir) && kept;
-    if (kept) platform::DeleteFile(F);
+    if (kept) platform::ThrowIfFailed(platform::DeleteFile(F));
     JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
   }
   platform::ShowMessage("終わったよ！！");

@@ -64,7 +64,9 @@ bool PageLoad(const std::string& path, std::string& bytes) {
 }
 
 bool PageFetch(const std::string& url, const std::string& path) {
-  if (platform::FileExists(platform::ResolvePath(path))) platform::DeleteFile(platform::ResolvePath(path));
+  // A page left from before that cannot be removed would pass for the new one.
+  if (platform::FileExists(platform::ResolvePath(path)) && !platform::DeleteFile(platform::ResolvePath(path)))
+    return false;
   if (!url.empty()) UrlDownload(url, path);
   return platform::FileExists(path);
 }
@@ -176,7 +178,8 @@ bool ErrorPageCheck(int32_t code, const std::string& page, const std::string& pa
   };
   auto drop = [&] {
     const std::string p = platform::ResolvePath(pagePath);
-    if (!pagePath.empty() && platform::FileExists(p)) platform::DeleteFile(p);
+    // A page that stays is removed before the next fetch of that path.
+    if (!pagePath.empty() && platform::FileExists(p)) (void)platform::DeleteFile(p);
   };
   for (const Row& r : rows) {
     if (page.find(r.text) != std::string::npos) {
@@ -251,7 +254,8 @@ std::string CollectUrl(const char* hostKey, const std::string& path) { return We
 
 void CollectIrregularLog(const std::string& folder, const std::string& text, int32_t code, const std::string& what) {
   const std::string dir = DataFolder + folder;
-  platform::ForceDirectories(dir);
-  platform::AppendTextLine(dir + "株価イレギュラー" + DateToYymmdd(platform::Today()) + ".csv",
-                           DateToYmdPad(platform::Today()) + "," + text + "," + std::to_string(code) + " " + what);
+  platform::ThrowIfFailed(platform::ForceDirectories(dir));
+  platform::ThrowIfFailed(
+      platform::AppendTextLine(dir + "株価イレギュラー" + DateToYymmdd(platform::Today()) + ".csv",
+                               DateToYmdPad(platform::Today()) + "," + text + "," + std::to_string(code) + " " + what));
 }

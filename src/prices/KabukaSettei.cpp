@@ -56,13 +56,13 @@ void SetteiTimeSplit(float time, int32_t& hour, int32_t& minute) {
   minute = s / 60 % 60;
 }
 
-bool SetteiAutoGetSet(bool on, int32_t hour, int32_t minute) {
+void SetteiAutoGetSet(bool on, int32_t hour, int32_t minute) {
   TeisuRec.KabukaAutoGet = on ? 1 : 0;
   TeisuRec.KabukaAutoGetTime = SetteiTimeOfDay(hour, minute);
-  return TeisuSave(TeisuFilePath);
+  platform::ThrowIfFailed(TeisuSave(TeisuFilePath));
 }
 
-bool SetteiSourceSet(int32_t item) {
+void SetteiSourceSet(int32_t item) {
   // The yearly header is read once, as a check that the price files open.
   KabukaFileSetOpen();
   KabukaHeaderRecordType h{};
@@ -70,10 +70,10 @@ bool SetteiSourceSet(int32_t item) {
   KabukaFileSetClose();
   if (item == 0) TeisuRec.KabukaSource = 1;
   if (item == 1) TeisuRec.KabukaSource = 8;
-  return TeisuSave(TeisuFilePath);
+  platform::ThrowIfFailed(TeisuSave(TeisuFilePath));
 }
 
-bool SetteiEscSave(const SetteiControls& c) {
+void SetteiEscSave(const SetteiControls& c) {
   RunFlag = 0;
   auto& t = TeisuRec;
   Bit(t.KabukaGetFlags, 1, c.NewMeigara);
@@ -90,7 +90,7 @@ bool SetteiEscSave(const SetteiControls& c) {
   Bit(t.AfterLoadRunFlags, 32, c.QvzDay);
   Bit(t.AfterLoadRunFlags, 64, c.QvzWeek);
   Bit(t.KabukaGetFlags, 4, c.Pbr);
-  return TeisuSave(TeisuFilePath);
+  platform::ThrowIfFailed(TeisuSave(TeisuFilePath));
 }
 
 bool SetteiReRead(int32_t start, int32_t end, const SetteiControls& c) {

@@ -27,12 +27,13 @@ float SetteiTimeOfDay(int32_t hour, int32_t minute);
 void SetteiTimeSplit(float time, int32_t& hour, int32_t& minute);
 
 // "実行" (on) / "解除" (off): the schedule and its time into the live record,
-// which is saved; other fields are kept as they are in memory.
-bool SetteiAutoGetSet(bool on, int32_t hour, int32_t minute);
+// which is saved; other fields are kept as they are in memory. A failed save
+// raises platform::IoError (the window shows its text).
+void SetteiAutoGetSet(bool on, int32_t hour, int32_t minute);
 // The source group: 0 -> 1 (Y), 1 -> 8 (N); saved at once.
-bool SetteiSourceSet(int32_t item);
+void SetteiSourceSet(int32_t item);
 // The settings as the window leaves them (Esc, the close box); saved.
-bool SetteiEscSave(const SetteiControls& c);
+void SetteiEscSave(const SetteiControls& c);
 // The re-read over start..end: false when it was not started (end before
 // start, or the N question answered No).
 bool SetteiReRead(int32_t start, int32_t end, const SetteiControls& c);

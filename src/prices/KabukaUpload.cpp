@@ -108,7 +108,7 @@ void ShareAccountLoad() {
   }
 }
 
-bool ShareAccountSave() {
+platform::Status ShareAccountSave() {
   const auto& a = ShareAccount;
   return platform::WriteTextLines(DataFolder + ShareAccountFileName,
                                   {"# 株価Corvalle アップロード用アカウント（パスワードはキーリングに保存）",
@@ -179,7 +179,7 @@ bool VersionFileCheck() {
   UrlDownload((base.back() == '/' ? base.substr(0, base.size() - 1) : base) + "/Kabuka/VerData.txt", local);
   if (!platform::FileExists(local)) return true;
   std::string line = FirstLineOf(local);
-  platform::DeleteFile(local);
+  (void)platform::DeleteFile(local);  // a scratch copy: the next check replaces it
   const size_t p = line.find("配信");
   if (p == std::string::npos) return true;
   line.erase(0, p + std::string("配信").size());
@@ -290,7 +290,8 @@ namespace {
 enum class Probe { Free, Taken, Unknown };
 
 Probe ProbeName(const std::string& url, const std::string& probePath) {
-  if (platform::FileExists(probePath)) platform::DeleteFile(probePath);
+  // A probe left from before would be taken for the answer.
+  if (platform::FileExists(probePath) && !platform::DeleteFile(probePath)) return Probe::Unknown;
   const platform::HttpGetResult r = platform::HttpGetToFile(url, probePath);
   Probe p = Probe::Unknown;
   if (!r.responded) {
@@ -301,7 +302,7 @@ Probe ProbeName(const std::string& url, const std::string& probePath) {
     const std::string line = FirstLineOf(probePath);
     p = line.empty() || line.find("404 Not Found") != std::string::npos ? Probe::Free : Probe::Taken;
   }
-  if (platform::FileExists(probePath)) platform::DeleteFile(probePath);
+  if (platform::FileExists(probePath)) (void)platform::DeleteFile(probePath);  // removed before the next probe
   return p;
 }
 
@@ -328,7 +329,7 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
   const std::string recordPath = bare + "Upload.Txt";
 
   // 1. the record
-  if (platform::FileExists(recordPath)) platform::DeleteFile(recordPath);
+  // The record replaces one left from before.
   if (!platform::WriteTextLines(recordPath, {UploadRecordLine()})) {
     platform::ShowWarning("アップロード記録「" + StripFolder(recordPath) + "」を書き込めません。");
     return;
@@ -349,7 +350,7 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
     StatusBlank();
     if (p == Probe::Unknown) {
       // A name that cannot be checked is never taken as free.
-      platform::DeleteFile(recordPath);
+      (void)platform::DeleteFile(recordPath);  // rewritten by the next upload
       platform::ShowWarning("株価Corvalleに接続できないため、同じ名前のファイルがあるか確かめられません。\r"
                             "アップロードは行いませんでした。");
       return;
@@ -360,8 +361,17 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
   remoteRecord = "/public_html" + folder + recordName;
   const std::string localArchive = FolderOf(archivePath) + archiveName;
   const std::string localRecord = FolderOf(archivePath) + recordName;
-  if (localArchive != archivePath) platform::RenameFile(archivePath, localArchive);
-  if (localRecord != recordPath) platform::RenameFile(recordPath, localRecord);
+  // The files go up under their free names, renamed for the upload.
+  platform::Status renamed;
+  if (localArchive != archivePath) renamed = platform::RenameFile(archivePath, localArchive);
+  if (renamed && localRecord != recordPath) renamed = platform::RenameFile(recordPath, localRecord);
+  if (!renamed) {
+    StatusBlank();
+    if (localArchive != archivePath && platform::FileExists(localArchive))
+      (void)platform::RenameFile(localArchive, archivePath);
+    platform::ShowWarning(renamed.Text() + "\rアップロードは行いませんでした。");
+    return;
+  }
 
   // 3. upload
   KabukaText(o.Left + 50, o.AreaTop + 120, "株価ファイルのアップロード中です。");
@@ -424,6 +434,9 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
     if (a != platform::DialogResult::Yes) break;
   }
   // 4. the archive keeps its own name; the record is not kept
-  if (localArchive != archivePath) platform::RenameFile(localArchive, archivePath);
-  if (platform::FileExists(localRecord)) platform::DeleteFile(localRecord);
+  if (localArchive != archivePath) {
+    if (platform::Status st = platform::RenameFile(localArchive, archivePath); !st)
+      platform::ShowWarning(st.Text() + "\r株価ファイルは「" + StripFolder(localArchive) + "」の名前で残っています。");
+  }
+  if (platform::FileExists(localRecord)) (void)platform::DeleteFile(localRecord);  // the record is not kept
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Status.h"
+
 // The user's account with the service and what the upload record publishes.
 struct ShareAccountType {
   std::string FtpServer;  // "ftp://host[:port]"
@@ -19,7 +21,7 @@ extern const char* const ShareAccountFileName;  // "ShareAccount.txt"
 // Reads the account file of the data folder (empty values when missing).
 void ShareAccountLoad();
 // Writes it; false when it could not be written.
-bool ShareAccountSave();
+platform::Status ShareAccountSave();
 // The keyring entry of the account's password.
 std::string SharePasswordKey();
 // Stores the password in the keyring; false when there is no keyring (it is

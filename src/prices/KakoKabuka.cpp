@@ -189,7 +189,7 @@ void IndexHistoryGet(int32_t date, const std::string& folder, std::string& volum
     if (!PageFetch(url, path) && !PageFetch(url, path)) return;
     std::string bytes;
     PageLoad(path, bytes);
-    platform::DeleteFile(path);
+    (void)platform::DeleteFile(path);  // a page that stays is removed before the next fetch
     if (IndexPageVolume(PageLines(bytes), date, page == 1, volume)) return;
   }
   volume = "0";
@@ -199,7 +199,7 @@ void IndexHistoryGet(int32_t date, const std::string& folder, std::string& volum
 
 void KakoKabukaShutoku(int32_t date, uint8_t& stop) {
   const auto& o = KabukaStatus;
-  for (const char* f : {"株価", "ＹａｈｏｏＤ／Ｌ"}) platform::ForceDirectories(DataFolder + f);
+  for (const char* f : {"株価", "ＹａｈｏｏＤ／Ｌ"}) platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + f));
   KabukaJobStart();
   KabukaText(o.Left + 70, o.TextTop + 80, "過去足 " + DateToYymmdd(date) + " の株価収集");
   const bool portal = WebHostConfigured(webhost::QuotePortal);
@@ -207,7 +207,7 @@ void KakoKabukaShutoku(int32_t date, uint8_t& stop) {
   KabukaDayFilePath = DataFolder + DayFileName('Y', date);
   {
     const std::string old = ExistingFile(KabukaDayFilePath);
-    if (!old.empty()) platform::DeleteFile(old);
+    if (!old.empty()) platform::ThrowIfFailed(platform::DeleteFile(old));  // a new collection never adds to an old file
   }
   if (!portal && !fallback) {
     KabukaText(o.Left + 50, o.TextTop + 170, "株価ポータルの接続先が設定されていないため、過去株価は収集しません。");
@@ -217,7 +217,8 @@ void KakoKabukaShutoku(int32_t date, uint8_t& stop) {
   PagePacer pacer{500};
   std::string pagePath;
   auto dropPage = [&] {
-    if (!pagePath.empty() && platform::FileExists(pagePath)) platform::DeleteFile(pagePath);
+    // a page that stays is removed before the next fetch
+    if (!pagePath.empty() && platform::FileExists(pagePath)) (void)platform::DeleteFile(pagePath);
   };
   const std::string ymd = DateToYymmdd(date);
   for (int32_t i = 1; i <= MeigaraCount; ++i) {

@@ -1,7 +1,6 @@
 #include "prices/NewMeigara.h"
 
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "chart/ChartDraw.h"
@@ -14,29 +13,28 @@
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
+#include "store/StoreCommon.h"
 #include "trade/BaibaiIO.h"
 #include "util/DateCalc.h"
 
 namespace {
 template <typename Rec>
 void WriteEmptyBlock(platform::RecordFile& f, int64_t first, int64_t count, int64_t headerOffset,
-                     const void* headerField, size_t fieldSize, const char* what) {
-  if (!f.IsOpen()) throw std::runtime_error(std::string(what) + " is not open");
+                     const void* headerField, size_t fieldSize) {
+  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
   std::vector<Rec> recs(static_cast<size_t>(count));
   std::memset(static_cast<void*>(recs.data()), 0, recs.size() * sizeof(Rec));
   std::memcpy(reinterpret_cast<char*>(&recs[0]) + headerOffset, headerField, fieldSize);
-  if (!f.WriteMany(first, recs.data(), count)) throw std::runtime_error("cannot write " + f.Path());
+  platform::ThrowIfFailed(f.WriteMany(first, recs.data(), count));
 }
 
 // 1001 empty records of a slot in a past-year file, which is closed again.
 void PastYearBlank(const std::string& path, int32_t slot) {
   platform::RecordFile f(KabukaRecordSize);
-  if (!f.OpenOrCreate(platform::FileExists(path) ? platform::ResolvePath(path) : path))
-    throw std::runtime_error("cannot open " + path);
+  platform::ThrowIfFailed(f.OpenOrCreate(platform::FileExists(path) ? platform::ResolvePath(path) : path));
   std::vector<KabukaDiskRecordType> recs(1001);
   std::memset(recs.data(), 0, recs.size() * sizeof(KabukaDiskRecordType));
-  if (!f.WriteMany(int64_t(slot - 1) * 1001 + 2, recs.data(), 1001))
-    throw std::runtime_error("cannot write " + path);
+  platform::ThrowIfFailed(f.WriteMany(int64_t(slot - 1) * 1001 + 2, recs.data(), 1001));
   f.Close();
 }
 }  // namespace
@@ -44,19 +42,18 @@ void PastYearBlank(const std::string& path, int32_t slot) {
 void KabukaBlockInit(int32_t slot, int32_t m, int32_t kind, int32_t group) {
   const float s = static_cast<float>(slot);
   WriteEmptyBlock<KabukaDiskRecordType>(KabukaFileSet[kind][group], int64_t(slot - 1) * (m + 1) + 2, m + 1,
-                                        offsetof(KabukaDiskRecordType, Volume), &s, sizeof s, "price file");
+                                        offsetof(KabukaDiskRecordType, Volume), &s, sizeof s);
 }
 
 void SinyouZanBlockInit(int32_t slot, int32_t m, int32_t group) {
   const float s = static_cast<float>(slot);
   WriteEmptyBlock<SinyouZanRecordType>(SinyouZanFileSet[group], int64_t(slot - 1) * (m + 1) + 2, m + 1,
-                                       offsetof(SinyouZanRecordType, KaiZan), &s, sizeof s, "margin file");
+                                       offsetof(SinyouZanRecordType, KaiZan), &s, sizeof s);
 }
 
 void GyosekiBlockInit(int32_t slot, int32_t group) {
   const uint16_t s = static_cast<uint16_t>(slot);
-  WriteEmptyBlock<GyosekiRecordType>(GyosekiFiles[group], int64_t(slot - 1) * 201 + 2, 201, 0, &s, sizeof s,
-                                     "results file");
+  WriteEmptyBlock<GyosekiRecordType>(GyosekiFiles[group], int64_t(slot - 1) * 201 + 2, 201, 0, &s, sizeof s);
 }
 
 void NewMeigaraRegister(int32_t code, const std::string& name) {
@@ -89,7 +86,7 @@ void NewMeigaraRegister(int32_t code, const std::string& name) {
   KabukaBlockInit(s, 100, 4, g);
   GyosekiBlockInit(s, g);
 
-  platform::ForceDirectories(TamaKirokuFolder);
+  platform::ThrowIfFailed(platform::ForceDirectories(TamaKirokuFolder));
   BaibaiClear(0, 14);
   BaibaiWrite(code);
   FreeLineClear(0, 50);

@@ -156,7 +156,7 @@ void NewsKabukaShutoku(int32_t date, uint8_t& stop) {
   const auto& o = KabukaStatus;
   MeigaraListLoad();
   DayFileOpened = 0;
-  for (const char* f : {"株価", "日経マネーＤ／Ｌ"}) platform::ForceDirectories(DataFolder + f);
+  for (const char* f : {"株価", "日経マネーＤ／Ｌ"}) platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + f));
   KabukaJobStart();
   const std::string dayPath = DataFolder + DayFileName('N', date);
   KabukaDayFilePath = dayPath;
@@ -190,7 +190,7 @@ void NewsKabukaShutoku(int32_t date, uint8_t& stop) {
     KabukaBlank(o.Left + 70, o.TextTop + 70, 90);
     std::string bytes;
     PageLoad(page, bytes);
-    platform::DeleteFile(page);
+    (void)platform::DeleteFile(page);  // a page that stays is removed before the next fetch
     NewsPage p;
     const NewsVerdict v = NewsPageParse(code, PageLines(bytes), DayFileOpened == 0, p);
     if (DayFileOpened == 0 && p.date != 0) {
@@ -198,7 +198,7 @@ void NewsKabukaShutoku(int32_t date, uint8_t& stop) {
         // The site shows another day: nothing of this run is kept.
         stop = 1;
         const std::string old = ExistingFile(dayPath);
-        if (!old.empty()) platform::DeleteFile(old);
+        if (!old.empty()) platform::ThrowIfFailed(platform::DeleteFile(old));  // a new collection never adds to an old file
         KabukaText(o.Left + 70, o.TextTop + 90,
                    "日経マネーの株価は" + DateToYmd(p.date) + "のものです。" + DateToYmd(date) + "の株価は収集できません。");
         return;

@@ -405,7 +405,7 @@ void SaishinKabukaShutoku(uint8_t& stop) {
   const auto& o = KabukaStatus;
   DayFileOpened = 0;
   MeigaraListLoad();
-  for (const char* f : {"株価", "ＹａｈｏｏＤ／Ｌ", "ＮＥＷ"}) platform::ForceDirectories(DataFolder + f);
+  for (const char* f : {"株価", "ＹａｈｏｏＤ／Ｌ", "ＮＥＷ"}) platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + f));
   KabukaJobStart();
   const bool portal = WebHostConfigured(webhost::QuotePortal);
   const bool fallback = WebHostConfigured(webhost::QuoteFallback);
@@ -429,7 +429,8 @@ void SaishinKabukaShutoku(uint8_t& stop) {
   PagePacer pacer{300};
   std::string pagePath;
   auto dropPage = [&] {
-    if (!pagePath.empty() && platform::FileExists(pagePath)) platform::DeleteFile(pagePath);
+    // a page that stays is removed before the next fetch
+    if (!pagePath.empty() && platform::FileExists(pagePath)) (void)platform::DeleteFile(pagePath);
   };
   int32_t position = 0;
   for (int32_t code : codes) {
@@ -504,7 +505,7 @@ void SaishinKabukaShutoku(uint8_t& stop) {
     if (DayFileOpened == 0 && quoteDate != 0) {
       if (SaishinDateCheck(quoteDate)) {
         const std::string p = ExistingFile(DataFolder + DayFileName('Y', quoteDate));
-        if (!p.empty()) platform::DeleteFile(p);
+        if (!p.empty()) platform::ThrowIfFailed(platform::DeleteFile(p));  // a new collection never adds to an old file
         writeFile = true;
         DayFileOpened = 1;
       } else if (!details) {

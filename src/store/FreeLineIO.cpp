@@ -17,13 +17,13 @@ constexpr size_t kRec = sizeof(FreeLineRecordType);
 
 void OpenInto(platform::RecordFile& f) {
   f.SetRecordSize(kRec);
-  if (!f.OpenOrCreate(FreeLinePath())) throw store::EInOutError("cannot open " + FreeLinePath());
+  platform::ThrowIfFailed(f.OpenOrCreate(FreeLinePath()));
 }
 
 int64_t RecNo(int32_t code, int32_t i) { return static_cast<int64_t>(code - 1001) * FreeLineMax + i; }
 
 void SaveTable(platform::RecordFile& f, const FreeLineRecordType* table, int32_t code) {
-  if (!f.WriteMany(RecNo(code, 1), &table[1], FreeLineMax)) throw store::EInOutError("cannot write " + f.Path());
+  platform::ThrowIfFailed(f.WriteMany(RecNo(code, 1), &table[1], FreeLineMax));
   f.Close();
 }
 }  // namespace
@@ -42,12 +42,14 @@ void FreeLineClear(int32_t a, int32_t b) {
 void FreeLineLoad(int32_t code) {
   FreeLineClear(0, FreeLineMax);
   FreeLineFileOpen();
+  platform::Transaction repair;  // lines rewritten as empty, in one step
   for (int32_t i = 1; i <= FreeLineMax; ++i) {
     if (!FreeLineFile.Read(RecNo(code, i), &FreeLineTable[i])) {
       std::memset(static_cast<void*>(&FreeLineTable[i]), 0, kRec);
-      if (!FreeLineFile.Write(RecNo(code, i), &FreeLineTable[i])) throw store::EInOutError("cannot write " + FreeLineFile.Path());
+      platform::ThrowIfFailed(FreeLineFile.Write(RecNo(code, i), &FreeLineTable[i]));
     }
   }
+  platform::ThrowIfFailed(repair.Commit());
   FreeLineFile.Close();
 }
 
@@ -78,8 +80,7 @@ void FreeLineFileCreate(platform::Canvas* canvas) {
   FreeLineRecordType empty[FreeLineMax];
   std::memset(static_cast<void*>(empty), 0, sizeof(empty));
   store::BuildPerCodeFile(canvas, "任意線データーＦｉｌｅの作成。　　　　　　", FreeLineFileOpen, [&](int32_t code) {
-    if (!FreeLineFile.WriteMany(RecNo(code, 1), empty, FreeLineMax))
-      throw store::EInOutError("cannot write " + FreeLineFile.Path());
+    platform::ThrowIfFailed(FreeLineFile.WriteMany(RecNo(code, 1), empty, FreeLineMax));
   });
   FreeLineFile.Close();
 }

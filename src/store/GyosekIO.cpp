@@ -16,13 +16,15 @@ constexpr size_t kRec = sizeof(GyosekiRecordType);
 void OpenInto(platform::RecordFile& f, int32_t groupNo) {
   f.SetRecordSize(kRec);
   std::string path = GyosekiFilePath(groupNo);
-  if (!f.OpenOrCreate(path)) throw store::EInOutError("cannot open " + path);
+  platform::ThrowIfFailed(f.OpenOrCreate(path));
 }
 
 int64_t RowRecNo(int32_t slot, int32_t i) { return static_cast<int64_t>(slot - 1) * 201 + 2 + i; }
 
 bool Settled(uint16_t kind) { return kind == 2 || kind == 4; }
-int32_t Eps10(float eps) { return static_cast<int32_t>(std::trunc(static_cast<double>(eps) * 10.0)); }
+// Trunc(EPS x 10), compared as a double: a damaged EPS (not a number, or far
+// out of range) has no integer form and compares unequal to everything.
+double Eps10(float eps) { return std::trunc(static_cast<double>(eps) * 10.0); }
 }  // namespace
 
 std::string GyosekiFilePath(int32_t groupNo) { return DataFolder + "業績_" + std::to_string(groupNo) + ".DAT"; }
@@ -50,13 +52,15 @@ void GyosekiRead(int32_t code, int32_t slot, uint8_t& flags) {
   GyosekiFileOpen(code);
   auto& f = GyosekiFiles[0];
   flags = 0;
+  platform::Transaction repair;  // rows rewritten as cleared, in one step
   for (int32_t i = 1; i <= 200; ++i) {
     if (!f.Read(RowRecNo(slot, i), &GyosekiBuf[i])) {
       GyosekiRecClear(i);
-      if (!f.Write(RowRecNo(slot, i), &GyosekiBuf[i])) throw store::EInOutError("cannot write " + f.Path());
+      platform::ThrowIfFailed(f.Write(RowRecNo(slot, i), &GyosekiBuf[i]));
     }
     if (GyosekiBuf[i].Kessanki != 0) flags |= (i <= 100) ? 1 : 2;
   }
+  platform::ThrowIfFailed(repair.Commit());
   f.Close();
   GyosekiTidy(0);
   GyosekiTidy(100);
@@ -65,9 +69,10 @@ void GyosekiRead(int32_t code, int32_t slot, uint8_t& flags) {
 void GyosekiWrite(int32_t code, int32_t slot) {
   GyosekiFileOpen(code);
   auto& f = GyosekiFiles[0];
-  for (int32_t i = 1; i <= 200; ++i)
-    if (!f.Write(RowRecNo(slot, i), &GyosekiBuf[i])) throw store::EInOutError("cannot write " + f.Path());
+  // The 200 rows follow each other: one write, all of them or none.
+  const platform::Status st = f.WriteMany(RowRecNo(slot, 1), &GyosekiBuf[1], 200);
   f.Close();
+  platform::ThrowIfFailed(st);
 }
 
 void GyosekiSortByDate(int32_t a, int32_t b) {

@@ -25,9 +25,9 @@ void UrlDownload(const std::string& url, const std::string& path) {
   fs::remove(path, ec);
 }
 
-void CopyFileToFolder(const std::string& source, const std::string& folder) {
+platform::Status CopyFileToFolder(const std::string& source, const std::string& folder) {
   const std::string target = platform::IncludeTrailingSlash(folder) + platform::ExtractFileName(source);
-  platform::CopyFile(source, target);
+  return platform::CopyFile(source, target);
 }
 
 int32_t FileSizeOf(const std::string& path) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Status.h"
+
 // Downloads `url` (http or https) into the file `path`. Reports nothing:
 // callers test the file afterwards.
 // - Success (a 2xx answer received whole): the file holds the body.
@@ -16,9 +18,9 @@
 // touched: a stop the user asked for stays asked for.
 void UrlDownload(const std::string& url, const std::string& path);
 
-// Copies `source` into `folder` under its own file name, overwriting; the
-// result is not reported. "x/y" and "x/y/" name the same folder.
-void CopyFileToFolder(const std::string& source, const std::string& folder);
+// Copies `source` into `folder` under its own file name, overwriting.
+// "x/y" and "x/y/" name the same folder.
+platform::Status CopyFileToFolder(const std::string& source, const std::string& folder);
 
 // Size in bytes of a file; 0 when it does not exist (or is a folder).
 int32_t FileSizeOf(const std::string& path);

@@ -91,6 +91,8 @@ void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   int64_t got = slot >= 1 ? KabukaFile.ReadMany(base + 1, &RingBuf[1], m) : 0;
   if (got < 0) got = 0;
   const KabukaDiskRecordType zero{};
+  // The records rewritten as empty go to the file in one step.
+  platform::Transaction repair;
 
   for (int32_t i = first; i <= end; ++i) {
     p = p + 1 > m ? 1 : p + 1;
@@ -98,7 +100,7 @@ void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
       KabukaDiskRec[0] = RingBuf[p];
       KabukaRecUnpack(i);
     } else if (slot >= 1) {
-      KabukaFile.Write(base + p, &zero);
+      platform::ThrowIfFailed(KabukaFile.Write(base + p, &zero));
     }
     KabukaBarRecordType& bar = BarArray[i];
     if (bar.Date == 0) continue;
@@ -171,6 +173,7 @@ void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
       bar.SplitFactor = 1000;
     }
   }
+  platform::ThrowIfFailed(repair.Commit());
   KabukaFile.Close();
 }
 
@@ -212,10 +215,10 @@ void KabukaSave(int32_t code, int32_t slot) {
   std::memset(&RingBuf[0], 0, sizeof(KabukaDiskRecordType));
   RingBuf[0].Date = static_cast<uint16_t>(code);
   RingBuf[0].OpenDelta = static_cast<int16_t>(slot);
-  const bool ok = KabukaFile.WriteMany(BlockBase(slot, m), RingBuf, m + 1);
-  const std::string path = KabukaFile.Path();
+  // One write of the whole block: a transaction of its own.
+  const platform::Status st = KabukaFile.WriteMany(BlockBase(slot, m), RingBuf, m + 1);
   KabukaFile.Close();
-  if (!ok) throw store::EInOutError("cannot write " + path);
+  platform::ThrowIfFailed(st);
 }
 
 // ---- date look-ups ------------------------------------------------------------------------
@@ -418,7 +421,7 @@ KabukaHeaderRecordType HeaderRead(platform::RecordFile& f) {
   return h;
 }
 void HeaderWrite(platform::RecordFile& f, const KabukaHeaderRecordType& h) {
-  if (!f.Write(1, &h)) throw store::EInOutError("cannot write " + f.Path());
+  platform::ThrowIfFailed(f.Write(1, &h));
 }
 // Position of the first record of slot 1's ring that holds `date`; 0 when none.
 int32_t RingSearch(platform::RecordFile& f, int32_t m, int32_t date) {

@@ -74,31 +74,34 @@ bool Stopped() {
 }
 
 // Writes an empty trade-record file (14 records per code, the code in the
-// owning-code field of the 14th) to `path`. False when stopped or failed.
-bool WriteEmptyTradeRecords(const std::string& path) {
+// owning-code field of the 14th) to `path`, a new file. `stopped` tells a stop
+// by the user from a failure.
+platform::Status WriteEmptyTradeRecords(const std::string& path, bool& stopped) {
   platform::RecordFile f(BaibaiRecordSize);
-  if (!f.Create(path)) return false;
+  if (platform::Status st = f.Create(path); !st) return st;
+  platform::Transaction tx;
   std::vector<uint8_t> block(size_t(14) * BaibaiRecordSize, 0);
   for (int32_t code = 1001; code <= 9999; ++code) {
     const uint16_t c = static_cast<uint16_t>(code);
     std::memcpy(&block[size_t(13) * BaibaiRecordSize], &c, 2);
-    if (!f.WriteMany(int64_t(code - 1001) * 14 + 1, block.data(), 14)) return false;
-    if (Stopped()) return false;
+    if (platform::Status st = f.WriteMany(int64_t(code - 1001) * 14 + 1, block.data(), 14); !st) return st;
+    if ((stopped = Stopped())) return {};
   }
-  return f.Flush();
+  return tx.Commit();
 }
 
-// Writes an empty free-line file (50 records per code) to `path`.
-bool WriteEmptyFreeLines(const std::string& path, Progress& prog) {
+// Writes an empty free-line file (50 records per code) to `path`, a new file.
+platform::Status WriteEmptyFreeLines(const std::string& path, Progress& prog, bool& stopped) {
   platform::RecordFile f(FreeLineRecordSize);
-  if (!f.Create(path)) return false;
+  if (platform::Status st = f.Create(path); !st) return st;
+  platform::Transaction tx;
   std::vector<uint8_t> block(size_t(50) * FreeLineRecordSize, 0);
   for (int32_t code = 1001; code <= 9999; ++code) {
-    if (!f.WriteMany(int64_t(code - 1001) * 50 + 1, block.data(), 50)) return false;
+    if (platform::Status st = f.WriteMany(int64_t(code - 1001) * 50 + 1, block.data(), 50); !st) return st;
     if (code % 100 == 0) prog.Times();
-    if (Stopped()) return false;
+    if ((stopped = Stopped())) return {};
   }
-  return f.Flush();
+  return tx.Commit();
 }
 
 void WriteSetHeader(int32_t kind, int16_t at2, int16_t at4) {
@@ -106,7 +109,7 @@ void WriteSetHeader(int32_t kind, int16_t at2, int16_t at4) {
   KabukaHeaderRecordType h{};
   h.DayRingPos = at2;
   h.RingPos = at4;
-  if (!f.Write(1, &h) || !f.Flush()) throw store::EInOutError("cannot write " + f.Path());
+  platform::ThrowIfFailed(f.Write(1, &h));
 }
 
 const char* const DoneText = "株式データー格納領域の作成が終了しました。メニューに戻ります。";
@@ -125,14 +128,19 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
   Progress prog(view.canvas);
   HiashiGeneration = -1;
   ShuashiGeneration = -1;
-  if (!platform::DirectoryExists(DataFolder)) platform::ForceDirectories(DataFolder);
+  platform::ThrowIfFailed(platform::ForceDirectories(DataFolder));
 
   // The trade-record and free-line files are written beside the live ones and
   // replace them only when the whole creation has run, so a stop keeps them.
   std::vector<std::pair<std::string, std::string>> staged;  // (new file, target)
   auto dropStaged = [&] {
-    for (auto& s : staged) platform::DeleteFile(s.first);
+    // A copy that stays is emptied by the next creation before it is written.
+    for (auto& s : staged) (void)platform::DeleteFile(s.first);
     staged.clear();
+  };
+  auto fail = [&](const platform::Status& st) {
+    dropStaged();
+    throw store::EInOutError(st);
   };
   auto stop = [&] {
     dropStaged();
@@ -141,14 +149,16 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
   };
 
   // Trade records.
+  // An old file that cannot be deleted skips the step.
   const std::string oldTrade = DataFolder + "売買.dat";
-  if (platform::FileExists(oldTrade)) platform::DeleteFile(oldTrade);
-  if (!platform::FileExists(oldTrade)) {
+  if (!platform::FileExists(oldTrade) || platform::DeleteFile(oldTrade)) {
     prog.Text(prog.L + 100, prog.T + 100, "売買データーＦｉｌｅの作成。");
-    platform::ForceDirectories(TamaKirokuFolder);
+    platform::ThrowIfFailed(platform::ForceDirectories(TamaKirokuFolder));
     const std::string target = TamaKirokuFolder + "売買070920.dat";
     staged.emplace_back(target + ".new~", target);
-    if (!WriteEmptyTradeRecords(staged.back().first)) return stop();
+    bool stopped = false;
+    if (platform::Status st = WriteEmptyTradeRecords(staged.back().first, stopped); !st) fail(st);
+    if (stopped) return stop();
   }
 
   // Free lines, unless the user already has a free-line file.
@@ -156,7 +166,9 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
   const std::string freeLines = DataFolder + "RegFreeLine.dat";
   if (!platform::FileExists(freeLines)) {
     staged.emplace_back(freeLines + ".new~", freeLines);
-    if (!WriteEmptyFreeLines(staged.back().first, prog)) return stop();
+    bool stopped = false;
+    if (platform::Status st = WriteEmptyFreeLines(staged.back().first, prog, stopped); !st) fail(st);
+    if (stopped) return stop();
   }
 
   prog.Text(prog.L + 100, prog.T + 100, "銘柄Ｆｉｌｅの作成。     　　　　 ");
@@ -166,14 +178,17 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
     return stop();
   try {
     MeigaraListFileLoad(MeigaraListPath());
-  } catch (const store::EInOutError&) {
-    return stop();  // no master list to build from
+  } catch (const store::EInOutError& e) {
+    fail(e.status());  // no master list to build from
   }
   MeigaraSortByCode(1, MeigaraCount);
 
   prog.Text(prog.L + 100, prog.T + 100, "株価データＦｉｌｅの作成。              ");
   try {
     KabukaFileSetOpen();
+    // Each stock's blocks are written whole or not at all; the run commits in
+    // batches so that the held writes stay small.
+    platform::Transaction tx;
     BarArrayClear(0, 1000);
     SinyouZanTableClear(0, 1000);
     GyosekiClear(0, 200);
@@ -195,6 +210,7 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
       CurAshi = "Week";
       SinyouZanBlockWrite(s.Code, s.Slot);
       GyosekiBlockWrite(s.Code, s.Slot);
+      platform::ThrowIfFailed(tx.CommitIfDue());
       if (Stopped()) break;
       prog.Times();
       platform::ProcessMessages();
@@ -207,12 +223,10 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
       WriteSetHeader(3, 1000, 0);
       WriteSetHeader(4, 1000, 0);
     }
+    platform::ThrowIfFailed(tx.Commit());
     KabukaFileSetClose();
   } catch (...) {
-    try {
-      KabukaFileSetClose();
-    } catch (...) {
-    }
+    KabukaFileSetClose();
     dropStaged();
     throw;
   }
@@ -223,8 +237,7 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
   const bool done = RunFlag == 1;
   if (done) {
     for (auto& s : staged) {
-      if (!platform::RenameFile(s.first, platform::ResolvePath(s.second)))
-        throw store::EInOutError("cannot replace " + s.second);
+      platform::ThrowIfFailed(platform::RenameFile(s.first, platform::ResolvePath(s.second)));
     }
     staged.clear();
   } else {

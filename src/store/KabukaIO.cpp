@@ -1,6 +1,7 @@
 #include "store/KabukaIO.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -193,17 +194,15 @@ void IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, co
     name = MeigaraList[listIndex].Name.Get();
   }
   const std::string folder = DataFolder + "株価ＩＲＥＧ/";
-  if (!platform::DirectoryExists(folder) && !platform::ForceDirectories(folder))
-    throw store::EInOutError("cannot create " + folder);
+  platform::ThrowIfFailed(platform::ForceDirectories(folder));
   const std::string path = folder + "異常株価" + YymmddText(platform::Today()) + ".csv";
-  if (!platform::FileExists(path) &&
-      !platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"))
-    throw store::EInOutError("cannot write " + path);
+  if (!platform::FileExists(path))
+    platform::ThrowIfFailed(platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"));
   std::string line = std::to_string(code) + "," + name + "," + ashi + "," + reason + "," +
                      ShortDateText(bar.Date) + "," + std::to_string(bar.Open) + "," +
                      std::to_string(bar.High) + "," + std::to_string(bar.Low) + "," +
                      std::to_string(bar.Close);
-  if (!platform::AppendTextLine(path, line)) throw store::EInOutError("cannot write " + path);
+  platform::ThrowIfFailed(platform::AppendTextLine(path, line));
 }
 
 // ---- layout ---------------------------------------------------------------------
@@ -276,7 +275,7 @@ int32_t KabukaRingPosGet(int32_t create) {
     return 0;
   }
   if (create == 1) {
-    platform::ForceDirectories(folder);
+    platform::ThrowIfFailed(platform::ForceDirectories(folder));
     return m;
   }
   return 0;
@@ -402,7 +401,7 @@ void KabukaBlockWrite(int32_t code, int32_t slot) {
   const int32_t group = code / 1000;
   if (group < 1 || group > 9 || slot < 1) return;
   platform::RecordFile& f = KabukaFileSet[AshiKind(CurAshi)][group];
-  if (!f.IsOpen()) throw store::EInOutError("price file set is not open");
+  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
   const int32_t p = KabukaRingPosGet(0);
   kabuka_detail::PackCode = code;
   std::memset(&BlockBuf[0], 0, sizeof(KabukaDiskRecordType));
@@ -415,26 +414,23 @@ void KabukaBlockWrite(int32_t code, int32_t slot) {
     KabukaRecPack(i);
     rec = KabukaDiskRec[0];
   }
-  if (!f.WriteMany(BlockBase(slot, m), BlockBuf, m + 1))
-    throw store::EInOutError("cannot write " + f.Path());
+  platform::ThrowIfFailed(f.WriteMany(BlockBase(slot, m), BlockBuf, m + 1));
 }
 
 void SinyouZanBlockWrite(int32_t code, int32_t slot) {
   const int32_t group = code / 1000;
   if (group < 1 || group > 9 || slot < 1) return;
   platform::RecordFile& f = SinyouZanFileSet[group];
-  if (!f.IsOpen()) throw store::EInOutError("margin file set is not open");
-  if (!f.WriteMany(BlockBase(slot, 1000) + 1, &SinyouZanTable[1], 1000))
-    throw store::EInOutError("cannot write " + f.Path());
+  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
+  platform::ThrowIfFailed(f.WriteMany(BlockBase(slot, 1000) + 1, &SinyouZanTable[1], 1000));
 }
 
 void GyosekiBlockWrite(int32_t code, int32_t slot) {
   const int32_t group = code / 1000;
   if (group < 1 || group > 9 || slot < 1) return;
   platform::RecordFile& f = GyosekiFiles[group];
-  if (!f.IsOpen()) throw store::EInOutError("results file set is not open");
-  if (!f.WriteMany(int64_t(slot - 1) * 201 + 3, &GyosekiBuf[1], 200))
-    throw store::EInOutError("cannot write " + f.Path());
+  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
+  platform::ThrowIfFailed(f.WriteMany(int64_t(slot - 1) * 201 + 3, &GyosekiBuf[1], 200));
 }
 
 int32_t SinyouZanFileOpen(int32_t code) {
@@ -461,24 +457,24 @@ void SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
     const int64_t rec = BlockBase(slot, m) + p;
     if (!SinyouZanFile.Read(rec, &SinyouZanTable[i])) {
       std::memset(&SinyouZanTable[i], 0, sizeof(SinyouZanRecordType));
-      SinyouZanFile.Write(rec, &SinyouZanTable[i]);
+      platform::ThrowIfFailed(SinyouZanFile.Write(rec, &SinyouZanTable[i]));
     }
   }
   SinyouZanFile.Close();
 }
 
-bool TeiiFileOpen(const std::string& path) {
+platform::Status TeiiFileOpen(const std::string& path) {
   TeiiFile.Close();
   TeiiFile.SetRecordSize(sizeof(TeiiRecordType));
   return TeiiFile.OpenOrCreate(path);
 }
 
-bool TourakuFileOpen() {
+platform::Status TourakuFileOpen() {
   TourakuFile.Close();
   TourakuFile.SetRecordSize(TourakuRecordSize);
   const std::string path = DataFolder + "騰落.day";
   if (platform::FileExists(path)) return TourakuFile.Open(path);
-  if (!TourakuFile.Create(path)) return false;
+  if (platform::Status st = TourakuFile.Create(path); !st) return st;
   std::vector<char> zeros(size_t(1001) * TourakuRecordSize, 0);
   return TourakuFile.WriteMany(0, zeros.data(), 1001);
 }
@@ -493,7 +489,7 @@ void AshiFileOpen(int32_t kind, int32_t group) {
   f.Close();
   f.SetRecordSize(KabukaRecordSize);
   const std::string path = DataFolder + names[kind] + std::to_string(group) + exts[kind];
-  if (!f.OpenOrCreate(path)) throw store::EInOutError("cannot open " + path);
+  platform::ThrowIfFailed(f.OpenOrCreate(path));
 }
 
 void SinyouZanFileForceOpen(int32_t group) {
@@ -502,7 +498,7 @@ void SinyouZanFileForceOpen(int32_t group) {
   f.Close();
   f.SetRecordSize(SinyouZanRecordSize);
   const std::string path = DataFolder + "信週_" + std::to_string(group) + ".WEK";
-  if (!f.OpenOrCreate(path)) throw store::EInOutError("cannot open " + path);
+  platform::ThrowIfFailed(f.OpenOrCreate(path));
 }
 
 void KabukaFileSetOpen() {
@@ -522,22 +518,12 @@ void KabukaFileSetOpen() {
 }
 
 void KabukaFileSetClose() {
-  bool ok = true;
-  std::string bad;
-  auto close = [&](platform::RecordFile& f) {
-    if (!f.IsOpen()) return;
-    if (!f.Flush()) {
-      ok = false;
-      bad = f.Path();
-    }
-    f.Close();
-  };
+  // Every write was reported when it was made (or is held by a transaction).
   for (int32_t g = 1; g <= 9; ++g) {
-    for (int32_t k = 1; k <= 4; ++k) close(KabukaFileSet[k][g]);
-    close(SinyouZanFileSet[g]);
-    close(GyosekiFiles[g]);
+    for (int32_t k = 1; k <= 4; ++k) KabukaFileSet[k][g].Close();
+    SinyouZanFileSet[g].Close();
+    GyosekiFiles[g].Close();
   }
-  if (!ok) throw store::EInOutError("I/O error closing " + bad);
 }
 
 // ---- statistics -------------------------------------------------------------------------
@@ -565,12 +551,14 @@ float DekidakaYearAvg() {
   float sum = 0;
   int32_t count = 0;
   for (int32_t i = FirstWithin(start, 365.25); i <= LoadedBarCount; ++i) {
-    if (BarArray[i].Date == 0) continue;
+    // A damaged volume (not a number, infinite) is no volume.
+    if (BarArray[i].Date == 0 || !std::isfinite(BarArray[i].Volume)) continue;
     sum += BarArray[i].Volume;
     ++count;
   }
-  if (count == 0) return 0;
-  return static_cast<float>(static_cast<int64_t>(sum / count));
+  const float avg = count == 0 ? 0.0f : sum / count;
+  // The whole part, as a float: no integer conversion that could overflow.
+  return std::isfinite(avg) ? std::trunc(avg) : 0.0f;
 }
 
 float TouhiBairituHalfYear(int32_t& highest, int32_t& lowest) {

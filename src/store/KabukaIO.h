@@ -182,8 +182,8 @@ void SinyouZanBlockWrite(int32_t code, int32_t slot);
 void GyosekiBlockWrite(int32_t code, int32_t slot);  // GyosekiBuf 1..200 into the open set
 int32_t SinyouZanFileOpen(int32_t code);
 void SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
-bool TeiiFileOpen(const std::string& path);
-bool TourakuFileOpen();
+platform::Status TeiiFileOpen(const std::string& path);
+platform::Status TourakuFileOpen();
 void KabukaRingPosRebuild();
 
 // What the store creation needs of its window (all optional).
@@ -199,7 +199,7 @@ bool KabukaStoreCreate(const KabukaCreateView& view);
 void AshiFileOpen(int32_t kind, int32_t group);
 void SinyouZanFileForceOpen(int32_t group);
 void KabukaFileSetOpen();
-void KabukaFileSetClose();   // raises store::EInOutError on a close error
+void KabukaFileSetClose();
 
 // ---- statistics over the loaded bars -------------------------------------------
 float DekidakaYearAvg();

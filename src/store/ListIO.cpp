@@ -1,6 +1,7 @@
 #include "store/ListIO.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "frame/AppGlobals.h"
 #include "platform/CodePage.h"
@@ -26,7 +27,7 @@ constexpr size_t kRec = sizeof(MeigaraRecordType);
 
 void OpenOrThrow(platform::RecordFile& f, const std::string& path) {
   f.SetRecordSize(kRec);
-  if (!f.OpenOrCreate(path)) throw store::EInOutError("cannot open " + path);
+  platform::ThrowIfFailed(f.OpenOrCreate(path));
 }
 
 bool IsEnd(const MeigaraRecordType& r) { return r.Code == 0 || r.Code > 9998; }
@@ -87,14 +88,46 @@ void MeigaraListLoad() {
   }
   MeigaraCount = i - 1;
   if (MeigaraCount > MeigaraListMax) MeigaraCount = MeigaraListMax;
+  // Record i of the master list is entry i, whatever record number it carries:
+  // a wrong number would make a save write one stock over another.
+  for (int32_t k = 1; k <= MeigaraCount; ++k) MeigaraList[k].RecNo = static_cast<uint16_t>(k);
 }
+
+namespace {
+bool IsStock(uint16_t code) { return code >= 1000 && code <= 9998; }
+
+// The master record an entry is saved at: its record number, unless that
+// record holds another stock that this save does not write elsewhere (`moved`:
+// code -> record number of the entries saved); then the record of its own
+// code, or -1 when the file has none: the entry is not written rather than
+// written over another stock.
+int64_t SaveTarget(const store::FileImage& img, const MeigaraRecordType& e,
+                   const std::unordered_map<uint16_t, int64_t>& moved) {
+  MeigaraRecordType at;
+  // An end record goes where it says: it shortens the list.
+  if (!IsStock(e.Code) || !img.Get(e.RecNo, kRec, &at) || at.Code == e.Code || !IsStock(at.Code)) return e.RecNo;
+  const auto m = moved.find(at.Code);
+  if (m != moved.end() && m->second != e.RecNo) return e.RecNo;
+  for (int64_t k = 1; img.Get(k, kRec, &at) && IsStock(at.Code); ++k)
+    if (at.Code == e.Code) return k;
+  return -1;
+}
+}  // namespace
 
 void MeigaraListSave() {
   store::FileImage img(MeigaraListPath());
   int32_t last = MeigaraCount;
   if (last > MeigaraListMax + 1) last = MeigaraListMax + 1;
+  std::unordered_map<uint16_t, int64_t> moved;
+  for (int32_t i = 1; i <= last && MeigaraList[i].Code < 9999; ++i)
+    moved.emplace(MeigaraList[i].Code, MeigaraList[i].RecNo);
   for (int32_t i = 0; i <= last; ++i) {
-    img.Put(MeigaraList[i].RecNo, kRec, &MeigaraList[i]);
+    MeigaraRecordType& e = MeigaraList[i];
+    const int64_t at = SaveTarget(img, e, moved);
+    if (at >= 0) {
+      if (i > 0) e.RecNo = static_cast<uint16_t>(at);
+      img.Put(at, kRec, &e);
+    }
     // Entry 0 is only the sorts' swap slot: it never ends the list.
     if (i > 0 && MeigaraList[i].Code >= 9999) {
       MeigaraCount = i - 1;
@@ -107,7 +140,22 @@ void MeigaraListSave() {
 void MeigaraRecSave(int32_t i) {
   platform::RecordFile f;
   OpenOrThrow(f, MeigaraListPath());
-  if (!f.Write(MeigaraList[i].RecNo, &MeigaraList[i])) throw store::EInOutError("cannot write " + f.Path());
+  MeigaraRecordType& e = MeigaraList[i];
+  MeigaraRecordType at;
+  int64_t target = e.RecNo;
+  if (f.Read(target, &at) && at.Code != e.Code && IsStock(at.Code)) {
+    // The number points at another stock: the entry goes to its own record, or nowhere.
+    target = -1;
+    for (int64_t k = 1; f.Read(k, &at) && IsStock(at.Code); ++k) {
+      if (at.Code == e.Code) {
+        target = k;
+        break;
+      }
+    }
+    if (target < 0) return;
+    e.RecNo = static_cast<uint16_t>(target);
+  }
+  platform::ThrowIfFailed(f.Write(target, &e));
 }
 
 void MeigaraRecLoad(int32_t i) {
@@ -342,7 +390,7 @@ void MeigaraListMigrate() {
   const std::string oldPath = DataFolder + MeigaraOldFileName;
   const std::string newPath = DataFolder + MeigaraNewFileName;
   const std::string masterPath = MeigaraListPath();
-  if (platform::FileExists(oldPath)) platform::DeleteFile(oldPath);
+  if (platform::FileExists(oldPath)) platform::ThrowIfFailed(platform::DeleteFile(oldPath));
   if (!platform::FileExists(newPath)) return;
 
   MeigaraListFileLoad(newPath);
@@ -373,14 +421,16 @@ void MeigaraListMigrate() {
       platform::ProcessMessages();
     }
     f.Close();
+    // The merged list becomes the master list in this order.
+    for (int32_t i = 1; i <= n; ++i) MeigaraList[i].RecNo = static_cast<uint16_t>(i);
     // The merged list is written first and the old master is kept as a copy
     // before the new one replaces it, so a failure at any step leaves the
     // master list (and the marks a later start migrates) in place.
     MeigaraList[n + 1] = MeigaraRecordType{};
     MeigaraList[n + 1].Code = 9999;
     MeigaraListFileSave(newPath);
-    if (!platform::CopyFile(masterPath, oldPath)) throw store::EInOutError("cannot copy " + masterPath);
-    if (!platform::RenameFile(newPath, platform::ResolvePath(masterPath))) throw store::EInOutError("cannot rename " + newPath);
+    platform::ThrowIfFailed(platform::CopyFile(masterPath, oldPath));
+    platform::ThrowIfFailed(platform::RenameFile(newPath, platform::ResolvePath(masterPath)));
   } else {
     for (int32_t i = 1; i <= n; ++i) {
       auto& e = MeigaraList[i];
@@ -396,7 +446,7 @@ void MeigaraListMigrate() {
       e.Val128 = 0;
       e.Val132 = 0;
     }
-    if (!platform::RenameFile(newPath, masterPath)) throw store::EInOutError("cannot rename " + newPath);
+    platform::ThrowIfFailed(platform::RenameFile(newPath, masterPath));
     MeigaraListSave();
   }
 }

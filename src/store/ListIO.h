@@ -142,9 +142,13 @@ extern const char* const TempListFileName;      // "Temp.Dat"
 std::string MeigaraListPath();
 std::string TempListPath();
 
+// The master list: entry i is record i, and its record number is set to i.
 void MeigaraListLoad();
+// Writes each entry at its record number; an entry whose number points at
+// another stock's record is written at its own code's record instead, or not
+// at all when the file has none, so that no stock overwrites another.
 void MeigaraListSave();
-void MeigaraRecSave(int32_t i);
+void MeigaraRecSave(int32_t i);  // the same rule for one entry
 void MeigaraRecLoad(int32_t i);
 void MeigaraListFileLoad(const std::string& path);
 void MeigaraListFileSave(const std::string& path);

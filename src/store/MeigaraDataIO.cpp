@@ -14,7 +14,7 @@ std::string MeigaraDataPath() { return DataFolder + MeigaraDataFileName; }
 namespace {
 void OpenOrThrow(platform::RecordFile& f) {
   f.SetRecordSize(sizeof(MeigaraDataRecordType));
-  if (!f.OpenOrCreate(MeigaraDataPath())) throw store::EInOutError("cannot open " + MeigaraDataPath());
+  platform::ThrowIfFailed(f.OpenOrCreate(MeigaraDataPath()));
 }
 }  // namespace
 
@@ -34,7 +34,7 @@ void MeigaraDataLoad(int32_t code) {
   if (!f.Read(recNo, &MeigaraData)) {
     // An unreadable record is replaced by an empty one in its place.
     std::memset(static_cast<void*>(&MeigaraData), 0, sizeof(MeigaraData));
-    if (!f.Write(recNo, &MeigaraData)) throw store::EInOutError("cannot write " + f.Path());
+    platform::ThrowIfFailed(f.Write(recNo, &MeigaraData));
   }
   if (MeigaraData.Code != code) {
     // Another stock's record: nothing of it, its plans included, may stay.
@@ -47,10 +47,11 @@ void MeigaraDataLoad(int32_t code) {
 }
 
 void MeigaraDataSave(int32_t code) {
-  if (code < 1000) throw store::EInOutError("invalid stock code");
+  if (code < 1000)
+    throw store::EInOutError(platform::Status::Error("銘柄データを保存できません。", "銘柄コード " + std::to_string(code)));
   platform::RecordFile f;
   OpenOrThrow(f);
-  if (!f.Write(code - 1000, &MeigaraData)) throw store::EInOutError("cannot write " + f.Path());
+  platform::ThrowIfFailed(f.Write(code - 1000, &MeigaraData));
 }
 
 void ResetMeigaraData() { std::memset(static_cast<void*>(&MeigaraData), 0, sizeof(MeigaraData)); }

@@ -131,7 +131,7 @@ void SayaTeisuLoad() {
   bool ok = false;
   if (platform::FileExists(SayaTeisuPath)) {
     platform::RecordFile f(sizeof(SayaTeisuRecordType));
-    if (!f.Open(SayaTeisuPath)) throw store::EInOutError("cannot open " + SayaTeisuPath);
+    platform::ThrowIfFailed(f.Open(SayaTeisuPath));
     // A short record must not leave part of itself in memory.
     SayaTeisuRecordType rec;
     ok = f.Read(1, &rec);
@@ -162,7 +162,7 @@ void SayaListClear(int32_t a, int32_t b) {
 
 void SayaListLoad() {
   platform::RecordFile f(kPair);
-  if (!f.OpenOrCreate(SayaListPath)) throw store::EInOutError("cannot open " + SayaListPath);
+  platform::ThrowIfFailed(f.OpenOrCreate(SayaListPath));
   if (!f.Read(0, &SayaListTable[0])) {
     SayaListCount = 0;
     return;
@@ -227,10 +227,10 @@ void SayaListOldConv() {
   const std::string stem = WithoutExtension(listPath);
   std::string target = stem + "-1.Try";
   for (int k = 2; platform::FileExists(target); ++k) target = stem + std::to_string(k) + ".Try";
-  if (!platform::RenameFile(listPath, target)) throw store::EInOutError("cannot rename " + listPath);
+  platform::ThrowIfFailed(platform::RenameFile(listPath, target));
 
   platform::RecordFile f(kOldPair);
-  if (!f.Open(target)) throw store::EInOutError("cannot open " + target);
+  platform::ThrowIfFailed(f.Open(target));
   uint8_t old[kOldPair];
   if (!f.Read(0, old)) return;
   int32_t n = I32At(old, 0);

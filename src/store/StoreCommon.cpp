@@ -6,6 +6,7 @@
 #include "platform/Canvas.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
 #include "platform/Pump.h"
 
 namespace store {
@@ -19,8 +20,7 @@ std::string Utf8ToSjisField(std::string_view utf8, size_t maxBytes) {
 std::string CutSjisField(std::string_view sjis, size_t maxBytes) { return platform::CutSjisBytes(sjis, maxBytes); }
 
 FileImage::FileImage(std::string path) : path_(std::move(path)) {
-  if (platform::FileExists(path_) && !platform::ReadWholeFile(path_, bytes_))
-    throw EInOutError("cannot read " + path_);
+  if (platform::FileExists(path_)) platform::ThrowIfFailed(platform::ReadWholeFile(path_, bytes_));
 }
 
 void FileImage::Put(int64_t recNo, size_t recSize, const void* rec) {
@@ -37,7 +37,11 @@ bool FileImage::Get(int64_t recNo, size_t recSize, void* rec) const {
 }
 
 void FileImage::Commit() const {
-  if (!platform::WriteFileAtomic(path_, bytes_)) throw EInOutError("cannot write " + path_);
+  platform::ThrowIfFailed(platform::WriteFileAtomic(path_, bytes_));
+}
+
+platform::Status SetNotOpen(const platform::RecordFile& f) {
+  return platform::Status::Error("株価ファイル群が開かれていません。", f.Path());
 }
 
 void BuildPerCodeFile(platform::Canvas* canvas, const std::string& label, const std::function<void()>& open,
@@ -54,6 +58,9 @@ void BuildPerCodeFile(platform::Canvas* canvas, const std::string& label, const 
   }
   RunFlag = 1;
   open();
+  // One transaction for the whole file: a failure or the end of the process
+  // leaves it as it was; a stop keeps the codes written so far.
+  platform::Transaction tx;
   for (int32_t code = 1001; code <= 9999; ++code) {
     writeCode(code);
     if (canvas) {
@@ -64,6 +71,7 @@ void BuildPerCodeFile(platform::Canvas* canvas, const std::string& label, const 
     if (RunFlag == 0) break;
     platform::ProcessMessages();
   }
+  platform::ThrowIfFailed(tx.Commit());
 }
 
 }  // namespace store

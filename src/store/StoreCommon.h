@@ -10,17 +10,21 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Status.h"
+
 namespace platform {
 class Canvas;
+class RecordFile;
 }
 
 namespace store {
 
-// Raised when a store file cannot be opened, written or renamed.
-class EInOutError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// Raised when a store file cannot be opened, written or renamed; what() is
+// the Japanese text of the failure.
+using EInOutError = platform::IoError;
+
+// The failure of a write into a file of the price-file set while the set is closed.
+platform::Status SetNotOpen(const platform::RecordFile& f);
 
 #pragma pack(push, 1)
 // A length byte and up to N bytes of Shift-JIS text. Set() cuts on a
@@ -73,7 +77,8 @@ class FileImage {
   void Put(int64_t recNo, size_t recSize, const void* rec);
   bool Get(int64_t recNo, size_t recSize, void* rec) const;  // false past the end
   int64_t Size() const { return static_cast<int64_t>(bytes_.size()); }
-  // Writes the image; raises EInOutError when the save fails.
+  // Writes the image (held by an open transaction, else replacing the file
+  // atomically); raises EInOutError when the save fails.
   void Commit() const;
 
  private:
@@ -84,7 +89,8 @@ class FileImage {
 // Builds a new file for codes 1001..9999: shows "ファイル構造を作成しています"
 // and label on canvas (when given), sets RunFlag, calls open, then writeCode
 // for each code with the code counting on screen and messages pumped after it.
-// Stops early when RunFlag is cleared. The caller closes the file.
+// Stops early when RunFlag is cleared. The writes are one transaction (the
+// file changes at the end, all of it or nothing). The caller closes the file.
 void BuildPerCodeFile(platform::Canvas* canvas, const std::string& label, const std::function<void()>& open,
                       const std::function<void(int32_t code)>& writeCode);
 

@@ -411,37 +411,44 @@ void TeisuDefaultSet() {
 
 // ---- File
 
-bool TeisuLoad(const std::string& path) {
+platform::Status TeisuLoad(const std::string& path) {
   if (platform::FileExists(path)) {
     platform::RecordFile f(TeisuRecordSize);
     TeisuRecordType rec;
-    if (!f.OpenRead(path)) {
-      platform::ShowWarning("設定ファイルを開けませんでした。\n" + path, "Velmora");
-      return false;
-    }
-    if (!f.Read(1, &rec)) return false;  // a short file leaves the record as it was
+    if (platform::Status st = f.OpenRead(path); !st)
+      return platform::Status::Error("設定ファイルを開けませんでした。", st.Detail());
+    // a short file leaves the record as it was
+    if (!f.Read(1, &rec)) return platform::Status::Error("設定ファイルを読めませんでした。", path);
     TeisuRec = rec;
     f.Close();
   } else {
     TeisuDefaultSet();
-    TeisuSave(path);
+    TeisuSaveOrWarn(path);
   }
   if (TeisuRec.GamenColor == 0) {
     TeisuRec.GamenColor = TeisuBtnFaceColor;
-    TeisuSave(path);
+    TeisuSaveOrWarn(path);
   }
-  return true;
+  return {};
 }
 
-bool TeisuSave(const std::string& path) {
+platform::Status TeisuSave(const std::string& path) {
   if (!TeisuSaveBlockedPath.empty() && platform::ResolvePath(path) == platform::ResolvePath(TeisuSaveBlockedPath))
-    return false;
+    return platform::Status::Error("設定ファイルを読めなかったため、設定は保存しません。", path);
   // The whole file is rebuilt in memory and replaced in one step.
   std::string bytes;
-  if (platform::FileExists(path)) platform::ReadWholeFile(path, bytes);
+  if (platform::FileExists(path)) {
+    // What lies beyond record 1 is kept: a file that cannot be read is not written over.
+    if (platform::Status st = platform::ReadWholeFile(path, bytes); !st)
+      return platform::Status::Error("設定ファイルを保存できませんでした。", st.Detail());
+  }
   if (bytes.size() < 2 * TeisuRecordSize) bytes.resize(2 * TeisuRecordSize, '\0');
   std::memcpy(bytes.data() + TeisuRecordSize, &TeisuRec, TeisuRecordSize);
-  if (platform::WriteFileAtomic(path, bytes)) return true;
-  platform::ShowWarning("設定ファイルを保存できませんでした。\n" + path, "Velmora");
-  return false;
+  if (platform::Status st = platform::WriteFileAtomic(path, bytes); !st)
+    return platform::Status::Error("設定ファイルを保存できませんでした。", st.Detail());
+  return {};
+}
+
+void TeisuSaveOrWarn(const std::string& path) {
+  if (platform::Status st = TeisuSave(path); !st) platform::ShowWarning(st.Text(), "Velmora");
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/CodePage.h"
+#include "platform/Status.h"
 
 constexpr int TeisuDay = 0, TeisuWeek = 1, TeisuMonth = 2;
 constexpr size_t TeisuRecordSize = 3628;
@@ -475,8 +476,8 @@ void TeisuRecReset();
 // by the defaults, saved at once. A record that cannot be read leaves TeisuRec
 // as it was; a file that cannot be opened also leaves it, with a warning.
 // A background colour of 0 becomes system colour 4 and is saved.
-// False when an existing file could not be opened or its record 1 not read.
-bool TeisuLoad(const std::string& path);
+// Fails when an existing file could not be opened or its record 1 not read.
+platform::Status TeisuLoad(const std::string& path);
 
 // A settings file that exists but could not be read is never written over:
 // TeisuSave refuses this path (set by the start-up after a failed load).
@@ -484,9 +485,11 @@ extern std::string TeisuSaveBlockedPath;
 
 // Writes TeisuRec as record 1 of the file at path (record 0 and anything after
 // record 1 are kept; a new file gets a zero record 0). The file is replaced
-// whole, so a failed write leaves the previous file intact. On failure a
-// warning is shown and false is returned.
-bool TeisuSave(const std::string& path);
+// whole, so a failed write leaves the previous file intact.
+platform::Status TeisuSave(const std::string& path);
+// TeisuSave, with a warning to the user when it fails (for callers that go
+// on either way).
+void TeisuSaveOrWarn(const std::string& path);
 
 // Fills TeisuRec with the defaults. Does not save.
 void TeisuDefaultSet();

@@ -44,16 +44,16 @@ void WebHostsParse(const std::vector<std::string>& lines) {
   }
 }
 
-bool WebHostsLoad(const std::string& folder) {
+platform::Status WebHostsLoad(const std::string& folder) {
   std::string path = platform::IncludeTrailingSlash(folder) + WebHostsFileName;
   std::vector<std::string> lines;
   if (platform::FileExists(platform::ResolvePath(path))) {
-    if (!platform::ReadTextLines(platform::ResolvePath(path), lines)) {
+    if (platform::Status st = platform::ReadTextLines(platform::ResolvePath(path), lines); !st) {
       g_hosts.clear();
-      return false;
+      return st;
     }
     WebHostsParse(lines);
-    return true;
+    return {};
   }
   g_hosts.clear();
   lines = {"# Velmora の Web 接続先 (キー = URL)。空欄の接続先は使いません。",

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Status.h"
+
 namespace webhost {
 // Keys of the file.
 inline constexpr const char* PriceShare = "PriceShare";        // price-sharing service
@@ -24,8 +26,8 @@ extern const char* const WebHostsFileName;  // "WebHosts.txt"
 // Every key, in file order.
 const std::vector<std::string>& WebHostKeys();
 // Reads folder + "WebHosts.txt"; writes a template with every key empty when
-// the file is missing. Returns false when the file could not be read or written.
-bool WebHostsLoad(const std::string& folder);
+// the file is missing. Fails when the file could not be read or written.
+platform::Status WebHostsLoad(const std::string& folder);
 // Parses the lines of a hosts file into the table (replacing it).
 void WebHostsParse(const std::vector<std::string>& lines);
 // The configured host of a key, "" when not configured. Only http:// and

@@ -36,8 +36,7 @@ void ClearRecord(BaibaiRecordType& r) {
 }
 
 void WriteBlock(int32_t code) {
-  if (!BaibaiFile.WriteMany(RecNo(code, 1), &BaibaiBlock[1], BaibaiBlockSize))
-    throw store::EInOutError("cannot write " + BaibaiFile.Path());
+  platform::ThrowIfFailed(BaibaiFile.WriteMany(RecNo(code, 1), &BaibaiBlock[1], BaibaiBlockSize));
 }
 }  // namespace
 
@@ -45,7 +44,7 @@ std::string BaibaiPath() { return TamaKirokuFolder + BaibaiFileName; }
 
 void BaibaiFileOpen() {
   BaibaiFile.SetRecordSize(kRec);
-  if (!BaibaiFile.OpenOrCreate(BaibaiPath())) throw store::EInOutError("cannot open " + BaibaiPath());
+  platform::ThrowIfFailed(BaibaiFile.OpenOrCreate(BaibaiPath()));
 }
 
 void BaibaiClear(int32_t first, int32_t last) {
@@ -57,12 +56,14 @@ void BaibaiClear(int32_t first, int32_t last) {
 uint16_t BaibaiRead(int32_t code) {
   BaibaiFileOpen();
   BaibaiClear(0, BaibaiBlockSize);
+  platform::Transaction repair;  // records rewritten as empty, in one step
   for (int32_t i = 1; i <= BaibaiBlockSize; ++i) {
     if (!BaibaiFile.Read(RecNo(code, i), &BaibaiBlock[i])) {
       ClearRecord(BaibaiBlock[i]);
-      if (!BaibaiFile.Write(RecNo(code, i), &BaibaiBlock[i])) throw store::EInOutError("cannot write " + BaibaiFile.Path());
+      platform::ThrowIfFailed(BaibaiFile.Write(RecNo(code, i), &BaibaiBlock[i]));
     }
   }
+  platform::ThrowIfFailed(repair.Commit());
   BaibaiFile.Close();
   BaibaiSort(1, 5);
   BaibaiSort(6, 10);

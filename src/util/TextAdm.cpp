@@ -65,7 +65,7 @@ long SjisPosAt(const std::string& s, size_t off) {
 }
 
 std::string ConvertErrorText(const std::string& s, const char* what) {
-  return "'" + s + "' is not a valid " + what + " value";
+  return "「" + s + "」は" + what + "として正しい値ではありません。";
 }
 
 // Decimal digits of |x| rounded half away from zero to `decimals` places,
@@ -336,7 +336,7 @@ bool TryStrToInt(const std::string& s, int32_t& v) {
 
 int32_t StrToIntStrict(const std::string& s) {
   int32_t v = 0;
-  if (!TryStrToInt(s, v)) throw EConvertError(ConvertErrorText(s, "integer"));
+  if (!TryStrToInt(s, v)) throw EConvertError(ConvertErrorText(s, "整数"));
   return v;
 }
 
@@ -353,7 +353,7 @@ bool TryStrToFloat(const std::string& s, double& v) {
 
 double StrToFloatStrict(const std::string& s) {
   double v = 0;
-  if (!TryStrToFloat(s, v)) throw EConvertError(ConvertErrorText(s, "floating point"));
+  if (!TryStrToFloat(s, v)) throw EConvertError(ConvertErrorText(s, "数値"));
   return v;
 }
 

@@ -302,7 +302,7 @@ TEST_F(HostileDataTest, EmptyListDrawsAnEmptyChart) {
     Check("previous from " + std::to_string(index));
   }
   // no stock at all: nothing to read for code 0
-  platform::ForceDirectories(TamaKirokuFolder);
+  EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
   CurMeigaraCode = 0;
   CurMeigaraSlot = 0;
   PrevMeigaraCode = 7203;

@@ -11,7 +11,7 @@ namespace {
 class ServicesTest : public ChartTest {
  protected:
   void MasterList(uint8_t hoyu1, uint8_t hoyu2) {
-    platform::ForceDirectories(TamaKirokuFolder);
+    EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     MeigaraCount = 2;
     MeigaraList[2] = MeigaraList[1];
     MeigaraList[2].Code = 6758;

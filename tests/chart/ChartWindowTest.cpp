@@ -27,7 +27,7 @@ class WindowTest : public ChartTest {
     MeigaraList[2].Slot = 2;
     MeigaraList[3] = MeigaraRecordType{};
     MeigaraList[3].Code = 9999;
-    platform::ForceDirectories(TamaKirokuFolder);
+    EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
   }
   void TearDown() override {
     if (DremaltForm) delete DremaltForm.data();

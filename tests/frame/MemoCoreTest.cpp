@@ -38,14 +38,14 @@ TEST(MemoStamp, RepeatedSavesKeepTheTextStable) {
   }
   EXPECT_EQ("2023/10/13\nメモ \n買い候補\n2行目", text);
   std::string bytes;
-  platform::ReadWholeFile(path, bytes);
+  EXPECT_TRUE(platform::ReadWholeFile(path, bytes));
   EXPECT_EQ("2023/10/13\r\n", bytes.substr(0, 12));
 }
 
 TEST(MemoStamp, EmptyMemoLeavesTheFile) {
   TempDir dir;
   std::string path = dir / "1301.mem";
-  platform::WriteTextLines(path, {"2023/10/11", "前の内容"});
+  EXPECT_TRUE(platform::WriteTextLines(path, {"2023/10/11", "前の内容"}));
   ASSERT_TRUE(MemoSaveWithDate(path, "", "2023/10/12"));
   std::string text;
   MemoLoad(path, text);

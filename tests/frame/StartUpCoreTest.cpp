@@ -106,9 +106,9 @@ TEST_F(FrameState, PriceGuardNeedsANonEmptyNinthDailyFile) {
   std::string df = dir.path() + "/";
   EXPECT_FALSE(InstalledPricesReady(df));
   EXPECT_EQ(df + "株日_9.DAY", MenuCheckPath);
-  platform::WriteWholeFile(df + "株日_9.DAY", "");
+  EXPECT_TRUE(platform::WriteWholeFile(df + "株日_9.DAY", ""));
   EXPECT_FALSE(InstalledPricesReady(df));
-  platform::WriteWholeFile(df + "株日_9.DAY", std::string(24, 'x'));
+  EXPECT_TRUE(platform::WriteWholeFile(df + "株日_9.DAY", std::string(24, 'x')));
   EXPECT_TRUE(InstalledPricesReady(df));
 }
 
@@ -146,17 +146,19 @@ class NewsletterCheckTest : public FrameState {
   void SetUp() override {
     FrameState::SetUp();
     df_ = dir_.path() + "/";
-    platform::ForceDirectories(df_ + "株価");
+    EXPECT_TRUE(platform::ForceDirectories(df_ + "株価"));
     WebHostsParse({"Newsletter = http://news.invalid/"});
     NewsletterFetch = [this](const std::string& url, const std::string& path) {
       ++fetches_;
       lastUrl_ = url;
       // the shared fetch leaves no file when the server did not answer with success
       if (!ok_) {
-        platform::DeleteFile(path);
+        if (platform::FileExists(path)) {
+          EXPECT_TRUE(platform::DeleteFile(path));
+        }
         return false;
       }
-      return platform::WriteTextLines(path, body_);
+      return static_cast<bool>(platform::WriteTextLines(path, body_));
     };
   }
   std::string Former() {
@@ -180,7 +182,7 @@ TEST_F(NewsletterCheckTest, FirstIssueIsShownAndKept) {
 }
 
 TEST_F(NewsletterCheckTest, SameIssueWithOtherBlanksIsNotShownButReplaces) {
-  platform::WriteTextLines(df_ + "株価/QVZTushinFormer.txt", {"", "今週のお知らせ", "以上  "});
+  EXPECT_TRUE(platform::WriteTextLines(df_ + "株価/QVZTushinFormer.txt", {"", "今週のお知らせ", "以上  "}));
   EXPECT_EQ("", NewsletterCheck(df_));
   EXPECT_EQ("\r今週のお知らせ\r以上", Former());
   body_ = {"新しいお知らせ"};
@@ -188,8 +190,8 @@ TEST_F(NewsletterCheckTest, SameIssueWithOtherBlanksIsNotShownButReplaces) {
 }
 
 TEST_F(NewsletterCheckTest, FailedFetchShowsNothingAndKeepsThePreviousIssue) {
-  platform::WriteTextLines(df_ + "株価/QVZTushinFormer.txt", {"前号"});
-  platform::WriteTextLines(df_ + "株価/QVZTushin.txt", {"古い取得分"});
+  EXPECT_TRUE(platform::WriteTextLines(df_ + "株価/QVZTushinFormer.txt", {"前号"}));
+  EXPECT_TRUE(platform::WriteTextLines(df_ + "株価/QVZTushin.txt", {"古い取得分"}));
   ok_ = false;
   EXPECT_EQ("", NewsletterCheck(df_));
   EXPECT_EQ("\r前号", Former());
@@ -230,7 +232,7 @@ TEST(StartValues, RingUpkeepAboveTenThousandBytes) {
     const uint16_t date = 45210;
     bytes[24] = static_cast<char>(date & 0xFF);
     bytes[25] = static_cast<char>(date >> 8);
-    platform::WriteWholeFile(DataFolder + "株日_1.DAY", bytes);
+    EXPECT_TRUE(platform::WriteWholeFile(DataFolder + "株日_1.DAY", bytes));
     LatestDataDate = 0;
     StartValuesSet();
     EXPECT_EQ(size > 10000 ? 45210 : 0, LatestDataDate) << size;

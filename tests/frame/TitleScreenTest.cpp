@@ -86,12 +86,12 @@ class FrameEndToEnd : public ::testing::Test {
     TeisuRec.DayAsiCount = 300;
     TeisuRec.StartScreen = 0;
     ASSERT_TRUE(TeisuSave(df_ + "定数New.dat"));
-    platform::WriteWholeFile(df_ + "鞘定数New.Dat", "x");
-    platform::WriteWholeFile(df_ + "鞘基本New.dat", std::string(200, '\0'));
+    EXPECT_TRUE(platform::WriteWholeFile(df_ + "鞘定数New.Dat", "x"));
+    EXPECT_TRUE(platform::WriteWholeFile(df_ + "鞘基本New.dat", std::string(200, '\0')));
     ResetAll();
   }
 
-  void InstallPrices() { platform::WriteWholeFile(df_ + "株日_9.DAY", std::string(24, '\1')); }
+  void InstallPrices() { EXPECT_TRUE(platform::WriteWholeFile(df_ + "株日_9.DAY", std::string(24, '\1'))); }
 
   void Shot(const char* name) {
     QApplication::processEvents();
@@ -137,7 +137,7 @@ TEST_F(FrameEndToEnd, FreshFolderTakesTheDistributionOverAndShowsThePairTitle) {
 
   // settings forced and saved
   TeisuRecReset();
-  TeisuLoad(TeisuFilePath);
+  EXPECT_TRUE(TeisuLoad(TeisuFilePath));
   EXPECT_EQ(242, TeisuRec.DayAsiCount);
   EXPECT_EQ(105, TeisuRec.WeekAsiCount);
   EXPECT_EQ(4, TeisuRec.GraphType);
@@ -199,7 +199,7 @@ TEST_F(FrameEndToEnd, F10SwitchesModesAndEscEnds) {
   EXPECT_EQ("Velmora", VelmoraForm->LabelTiTle->text());
   EXPECT_FALSE(VelmoraForm->LabelSayaHyuji->isVisible());
   TeisuRecReset();
-  TeisuLoad(TeisuFilePath);
+  EXPECT_TRUE(TeisuLoad(TeisuFilePath));
   EXPECT_EQ(1, TeisuRec.StartScreen);
   VelmoraForm->Canvas()->ClearCanvas();
   Shot("title-stock.png");
@@ -207,7 +207,7 @@ TEST_F(FrameEndToEnd, F10SwitchesModesAndEscEnds) {
   QTest::keyClick(VelmoraForm, Qt::Key_F10);
   EXPECT_EQ(1, AppMode);
   EXPECT_EQ("Fenwarp", VelmoraForm->LabelTiTle->text());
-  TeisuLoad(TeisuFilePath);
+  EXPECT_TRUE(TeisuLoad(TeisuFilePath));
   EXPECT_EQ(2, TeisuRec.StartScreen);
   Shot("title-pair.png");
 
@@ -262,7 +262,7 @@ TEST_F(FrameEndToEnd, GuardedItemsOnlyDrawTheRefusal) {
   ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
   new TVelmoraForm;
-  platform::WriteWholeFile(df_ + "株日_9.DAY", "");  // present but empty
+  EXPECT_TRUE(platform::WriteWholeFile(df_ + "株日_9.DAY", ""));  // present but empty
   VelmoraForm->Canvas()->ClearCanvas();
   QApplication::processEvents();
   QImage before = VelmoraForm->Canvas()->Canvas().Image().copy();
@@ -329,9 +329,9 @@ TEST_F(FrameEndToEnd, MemoDeleteEditsAndSaveStampsOnce) {
   ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
   SetDataFolder(dir_.path());
-  platform::ForceDirectories(df_ + "メモ");
+  EXPECT_TRUE(platform::ForceDirectories(df_ + "メモ"));
   std::string file = MemoPathOf(1301);
-  platform::WriteTextLines(file, {"2023/10/10", "買い候補"});
+  EXPECT_TRUE(platform::WriteTextLines(file, {"2023/10/10", "買い候補"}));
   MemoFormOpen(file, "1301 極洋水産");
   ASSERT_TRUE(MemoForm);
   EXPECT_EQ("2023/10/10\n買い候補", MemoForm->MemoText->toPlainText().toStdString());
@@ -346,14 +346,14 @@ TEST_F(FrameEndToEnd, MemoDeleteEditsAndSaveStampsOnce) {
   MemoForm->Save->trigger();
   MemoForm->Save->trigger();
   std::vector<std::string> lines;
-  platform::ReadTextLines(file, lines);
+  EXPECT_TRUE(platform::ReadTextLines(file, lines));
   EXPECT_EQ((std::vector<std::string>{"2023/10/11", "買い候"}), lines);
   // Esc leaves without saving
   MemoForm->MemoText->setPlainText("捨てる");
   QTest::keyClick(MemoForm->MemoText, Qt::Key_Escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(MemoForm);
-  platform::ReadTextLines(file, lines);
+  EXPECT_TRUE(platform::ReadTextLines(file, lines));
   EXPECT_EQ((std::vector<std::string>{"2023/10/11", "買い候"}), lines);
   EXPECT_EQ(1, SayaEscSkip);
   EXPECT_GT(MemoFormWidth, 0);
@@ -364,7 +364,7 @@ TEST_F(FrameEndToEnd, MemoOnATargetFileSavesUnchanged) {
   dialogs.AllowUnexpected(true);
   SetDataFolder(dir_.path());
   MemoTargetFile = df_ + "list.txt";
-  platform::WriteTextLines(MemoTargetFile, {"2023/10/10", "一覧"});
+  EXPECT_TRUE(platform::WriteTextLines(MemoTargetFile, {"2023/10/10", "一覧"}));
   MemoFormOpen(MemoTargetFile, "一覧");
   EXPECT_EQ("Esc/F12:終了", MemoForm->Exitmemo->text().toStdString());
   EXPECT_FALSE(MemoForm->Help->isEnabled());
@@ -373,7 +373,7 @@ TEST_F(FrameEndToEnd, MemoOnATargetFileSavesUnchanged) {
   MemoForm->MemoText->setPlainText("2023/10/10\n一覧\n追加");
   MemoForm->Save->trigger();
   std::vector<std::string> lines;
-  platform::ReadTextLines(MemoTargetFile, lines);
+  EXPECT_TRUE(platform::ReadTextLines(MemoTargetFile, lines));
   EXPECT_EQ((std::vector<std::string>{"2023/10/10", "一覧", "追加"}), lines);
   MemoTargetFile.clear();
 }
@@ -425,7 +425,7 @@ TEST_F(FrameEndToEnd, EmptyDeliveredListLeavesTheUserListAlone) {
   // the delivered file: record 0 and an end record only
   MeigaraRecordType recs[2] = {};
   recs[1].Code = 9999;
-  platform::WriteWholeFile(df_ + "銘柄New.dat", std::string(reinterpret_cast<const char*>(recs), sizeof recs));
+  EXPECT_TRUE(platform::WriteWholeFile(df_ + "銘柄New.dat", std::string(reinterpret_cast<const char*>(recs), sizeof recs)));
   ResetAll();
 
   ScriptedDialogs dialogs;
@@ -437,13 +437,13 @@ TEST_F(FrameEndToEnd, EmptyDeliveredListLeavesTheUserListAlone) {
   ASSERT_EQ(3, MeigaraCount);
   EXPECT_EQ(1, MeigaraList[2].Hoyu);
   TeisuRecReset();
-  TeisuLoad(TeisuFilePath);
+  EXPECT_TRUE(TeisuLoad(TeisuFilePath));
   EXPECT_EQ(300, TeisuRec.DayAsiCount);
   EXPECT_TRUE(platform::FileExists(df_ + "銘柄New.dat"));
 
   // with no master list there is nothing to lose: the delivery is taken over
   EXPECT_FALSE(DeliveredListTakeable(df_));
-  platform::DeleteFile(df_ + "銘柄List070615.dat");
+  EXPECT_TRUE(platform::DeleteFile(df_ + "銘柄List070615.dat"));
   EXPECT_TRUE(DeliveredListTakeable(df_));
 }
 
@@ -463,13 +463,13 @@ TEST_F(FrameEndToEnd, MemoReopenedOnAnotherStockDropsTheOtherText) {
   ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
   SetDataFolder(dir_.path());
-  platform::ForceDirectories(df_ + "メモ");
+  EXPECT_TRUE(platform::ForceDirectories(df_ + "メモ"));
   MemoTargetFile = df_ + "help.txt";
-  platform::WriteTextLines(MemoTargetFile, {"使い方"});
+  EXPECT_TRUE(platform::WriteTextLines(MemoTargetFile, {"使い方"}));
   MemoFormOpen(MemoTargetFile, "ＨＥＬＰ");
   MemoTargetFile.clear();
   std::string a = MemoPathOf(1301), b = MemoPathOf(7203);
-  platform::WriteTextLines(a, {"2023/10/10", "買い候補"});
+  EXPECT_TRUE(platform::WriteTextLines(a, {"2023/10/10", "買い候補"}));
   MemoFormOpen(a, "1301 極洋水産");
   EXPECT_EQ("Esc:終了", MemoForm->Exitmemo->text().toStdString());
   EXPECT_TRUE(MemoForm->Ins->isEnabled());

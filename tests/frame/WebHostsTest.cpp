@@ -41,7 +41,7 @@ TEST(WebHosts, ReadsKeysValuesAndComments) {
   EXPECT_FALSE(WebHostConfigured(webhost::PriceShare));
   // the file is left as the user wrote it
   std::vector<std::string> lines;
-  platform::ReadTextLines(dir / "WebHosts.txt", lines);
+  EXPECT_TRUE(platform::ReadTextLines(dir / "WebHosts.txt", lines));
   EXPECT_EQ(7u, lines.size());
 }
 

@@ -160,7 +160,9 @@ TEST_F(DayFileTest, ArchiveTestTable) {
     ASSERT_TRUE(platform::WriteWholeFile(path, c.bytes));
     EXPECT_EQ(KabukaArchiveReject(c.source, path), c.deleted);
     EXPECT_EQ(platform::FileExists(path), !c.deleted);
-    platform::DeleteFile(path);
+    if (!c.deleted) {
+      EXPECT_TRUE(platform::DeleteFile(path));
+    }
   }
 }
 

@@ -131,6 +131,27 @@ TEST_F(ImportTest, WeekStartsAndSplits) {
   }
 }
 
+// A split factor whose adjusted prices leave the price range (a field "1.5"
+// gives factor 1, x1000, and a second line of the stock applies it again)
+// keeps the period's prices and logs the line; nothing wraps to INT_MIN.
+TEST_F(ImportTest, SplitBeyondThePriceRangeKeepsThePeriodAndIsLogged) {
+  const int32_t wed = Day(2023, 12, 13);
+  WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+  const int32_t wpos = KabukaImportPositionsGet(wed).Week;
+  Put(2, 1301, 2, wpos, B(Day(2023, 12, 15), 5000000, 5100000, 4900000, 5050000, 300));
+  Import(wed, {L(wed, 1301, "1010,1030,1000,1020,40,1.5"), L(wed, 1301, "1010,1030,1000,1020,40,1.5"),
+               L(wed, 9997, "1,1,1,1,1")});
+  const KabukaBarRecordType w = Bar(2, 1301, 2, wpos);
+  EXPECT_GT(w.Low, 0);
+  EXPECT_GT(w.Open, 0);
+  EXPECT_GE(w.High, w.Low);
+  std::vector<std::string> log;
+  ASSERT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/異常株価" + DateToYymmdd(platform::Today()) + ".csv", log));
+  bool logged = false;
+  for (const std::string& l : log) logged |= l.find("分割調整範囲外") != std::string::npos && l.rfind("1301,", 0) == 0;
+  EXPECT_TRUE(logged);
+}
+
 TEST_F(ImportTest, DayWithoutTradingAndGapFill) {
   const int32_t d0 = Day(2023, 12, 12);
   WriteHeader(d0, 500, 300, 200, 50);
@@ -282,9 +303,9 @@ TEST_F(ImportTest, PastYearCopyAtTheEndOf2023) {
   EXPECT_EQ(r.OpenDelta, 2);
 
   // The N pass makes none.
-  platform::ForceDirectories(df + "N");
+  EXPECT_TRUE(platform::ForceDirectories(df + "N"));
   WriteHeader(d0, 500, 300, 200, 50);
-  platform::DeleteFile(df + "日足23/株日_1.DAY");
+  EXPECT_TRUE(platform::DeleteFile(df + "日足23/株日_1.DAY"));
   Import(d, {L(d, 1301, "20,22,19,21,4"), L(d, 9997, "1,1,1,1,1")}, 8);
   EXPECT_FALSE(platform::FileExists(df + "日足23/株日_1.DAY"));
 }

@@ -57,8 +57,8 @@ class PriceStoreTest : public ::testing::Test {
     ResetAll();
     SetDataFolder(dir.path());
     df = DataFolder;
-    platform::ForceDirectories(df + "株価");
-    platform::ForceDirectories(TamaKirokuFolder);
+    EXPECT_TRUE(platform::ForceDirectories(df + "株価"));
+    EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     TeisuRec.KabukaSource = 1;
     TeisuRec.KabukaGetFlags = 8;  // no download unless a test asks for it
   }
@@ -92,20 +92,20 @@ class PriceStoreTest : public ::testing::Test {
     h.DayRingPos = static_cast<int16_t>(dayPos);
     h.RingPos = static_cast<int16_t>(weekPos);
     h.PeriodDate = WeekLastTradingDay(lastDate);
-    KabukaFileSet[1][1].Write(1, &h);
+    EXPECT_TRUE(KabukaFileSet[1][1].Write(1, &h));
     KabukaHeaderRecordType w{};
     w.LastDate = static_cast<uint16_t>(WeekLastTradingDay(lastDate));
     w.DayRingPos = static_cast<int16_t>(weekPos);
-    KabukaFileSet[2][1].Write(1, &w);
+    EXPECT_TRUE(KabukaFileSet[2][1].Write(1, &w));
     KabukaHeaderRecordType m{};
     m.LastDate = static_cast<uint16_t>(MonthLastTradingDay(lastDate));
     m.DayRingPos = m.RingPos = static_cast<int16_t>(monthPos);
     m.PeriodDate = MonthLastTradingDay(lastDate);
-    KabukaFileSet[3][1].Write(1, &m);
+    EXPECT_TRUE(KabukaFileSet[3][1].Write(1, &m));
     KabukaHeaderRecordType y{};
     y.RingPos = static_cast<int16_t>(yearPos);
     y.PeriodDate = MonthLastTradingDay(lastDate);
-    KabukaFileSet[4][1].Write(1, &y);
+    EXPECT_TRUE(KabukaFileSet[4][1].Write(1, &y));
     KabukaFileSetClose();
     HiashiLastDate = LatestDataDate = lastDate;
     HiashiRingPos = dayPos;

@@ -64,7 +64,7 @@ TEST_F(ReadDriverTest, StopBeforeADayClosesTheSet) {
 
 // A collector stopped by the user ends the read like Esc does.
 TEST_F(ReadDriverTest, StoppedCollectorClosesTheSetAndSavesTheList) {
-  platform::DeleteFile(DayFile(Day(2023, 12, 14)));
+  EXPECT_TRUE(platform::DeleteFile(DayFile(Day(2023, 12, 14))));
   std::vector<int32_t> asked;
   KabukaCollectors.Latest = [&](uint8_t& stop) {
     const int32_t date = KabukaYomikomiDate;
@@ -79,8 +79,11 @@ TEST_F(ReadDriverTest, StoppedCollectorClosesTheSetAndSavesTheList) {
   EXPECT_EQ(KabukaReadDone, 0);
 }
 
-// An error inside the read still closes the price files and keeps the list.
+// An error inside the read closes the price files and drops the day it was
+// reading: neither its records nor its list changes reach the files.
 TEST_F(ReadDriverTest, ErrorInsideTheReadClosesTheSet) {
+  const int32_t jikaBefore = JikaOnDisk(1001);
+  const uint16_t lastBefore = Header(1).LastDate;
   struct Fail : platform::EventPump {
     int n = 2;
     void ProcessMessages() override {
@@ -92,7 +95,8 @@ TEST_F(ReadDriverTest, ErrorInsideTheReadClosesTheSet) {
   EXPECT_THROW(HiashiKabukaRead(0, 0, 0), std::runtime_error);
   platform::SetEventPump(nullptr);
   EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
-  EXPECT_EQ(JikaOnDisk(1001), 105);
+  EXPECT_EQ(JikaOnDisk(1001), jikaBefore);
+  EXPECT_EQ(Header(1).LastDate, lastBefore);
 }
 
 // The scheduled read releases the window and never touches it afterwards.

@@ -31,7 +31,7 @@ class SetteiFormTest : public PriceStoreTest {
   }
   TeisuRecordType Saved() {
     const TeisuRecordType live = TeisuRec;
-    TeisuLoad(TeisuFilePath);
+    EXPECT_TRUE(TeisuLoad(TeisuFilePath));
     const TeisuRecordType saved = TeisuRec;
     TeisuRec = live;
     return saved;
@@ -93,7 +93,7 @@ TEST_F(SetteiFormTest, ScheduleOnDoesNotReloadTheSettings) {
   TeisuRec.KabukaAutoGet = 1;
   TeisuRec.KabukaAutoGetTime = SetteiTimeOfDay(16, 30);
   TeisuRec.KabukaGetFlags = 1 | 2;
-  TeisuSave(TeisuFilePath);
+  EXPECT_TRUE(TeisuSave(TeisuFilePath));
   TeisuRec.DayAsiCount = 321;  // an unsaved change of another window
   KabukaSyutokuSetteiDisp(0);
   auto* f = KabukaSyutokuSetteiForm;

@@ -28,7 +28,7 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
     PriceStoreTest::SetUp();
     ResetJikeiretsu();
     in = df + "時系列株価240628/";
-    platform::ForceDirectories(in);
+    EXPECT_TRUE(platform::ForceDirectories(in));
     WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {1332, 3, "日本水産"}, {2001, 1, "日本製粉"}});
     WorkDate = Day(2024, 6, 28);
   }

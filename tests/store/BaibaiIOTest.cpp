@@ -188,7 +188,7 @@ TEST_F(StoreTest, TradeFileCreationOwnsEveryBlockOrStopsWhenAsked) {
   for (int code : {1001, 5000, 9999}) EXPECT_EQ(BaibaiRead(code), code);
   EXPECT_EQ(BaibaiBlock[1].Kabuka, 0);
 
-  platform::DeleteFile(BaibaiPath());
+  EXPECT_TRUE(platform::DeleteFile(BaibaiPath()));
   StopAfter pump(5);
   platform::SetEventPump(&pump);
   BaibaiFileMake(nullptr);

@@ -19,7 +19,9 @@ Bounds Load(const std::string& key, int32_t h, int32_t w, bool* found = nullptr)
 TEST_F(StoreTest, FirstChartLoadGivesFixedBoundsAndStoresThem) {
   struct Case { int sw, sh; Bounds reloaded; };
   for (auto c : std::vector<Case>{{800, 600, {480, 640, 300, 5}}, {1920, 1080, {864, 1400, 300, 5}}}) {
-    platform::DeleteFile(FormPositionPath());
+    if (platform::FileExists(FormPositionPath())) {
+      EXPECT_TRUE(platform::DeleteFile(FormPositionPath()));
+    }
     ScreenWidth = c.sw;
     ScreenHeight = c.sh;
     bool found = true;

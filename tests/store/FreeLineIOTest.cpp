@@ -53,7 +53,7 @@ TEST_F(StoreTest, FreeLineFileCreationCoversEveryCodeOrStopsWhenAsked) {
   FreeLineFileCreate(nullptr);
   EXPECT_EQ(platform::FileSize(FreeLinePath()), 28LL * (449950 + 1));
 
-  platform::DeleteFile(FreeLinePath());
+  EXPECT_TRUE(platform::DeleteFile(FreeLinePath()));
   StopAfter pump(10);
   platform::SetEventPump(&pump);
   FreeLineFileCreate(nullptr);

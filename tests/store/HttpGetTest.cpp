@@ -144,15 +144,15 @@ TEST(CopyFileToFolder, CopiesUnderTheSameNameWithOrWithoutTrailingSlash) {
   ASSERT_TRUE(platform::WriteWholeFile(tmp / "a/b.txt", "bee"));
   for (const std::string& folder : {tmp / "x", tmp / "x/"}) {
     fs::remove(tmp / "x/b.txt");
-    CopyFileToFolder(tmp / "a/b.txt", folder);
+    EXPECT_TRUE(CopyFileToFolder(tmp / "a/b.txt", folder));
     EXPECT_EQ(Slurp(tmp / "x/b.txt"), "bee") << folder;
   }
   ASSERT_TRUE(platform::WriteWholeFile(tmp / "a/b.txt", "new"));
-  CopyFileToFolder(tmp / "a/b.txt", tmp / "x");
+  EXPECT_TRUE(CopyFileToFolder(tmp / "a/b.txt", tmp / "x"));
   EXPECT_EQ(Slurp(tmp / "x/b.txt"), "new");
-  // A missing source or folder does nothing visible.
-  CopyFileToFolder(tmp / "a/none.txt", tmp / "x");
-  CopyFileToFolder(tmp / "a/b.txt", tmp / "nowhere");
+  // A missing source or folder fails and makes nothing.
+  EXPECT_FALSE(CopyFileToFolder(tmp / "a/none.txt", tmp / "x"));
+  EXPECT_FALSE(CopyFileToFolder(tmp / "a/b.txt", tmp / "nowhere"));
   EXPECT_FALSE(fs::exists(tmp / "x/none.txt"));
   EXPECT_FALSE(fs::exists(tmp / "nowhere"));
 }

@@ -452,3 +452,63 @@ TEST_F(StoreTest, ShortStringsAreShiftJisCutOnACharacterBoundary) {
   EXPECT_EQ(r.Name.Len, 6);
   EXPECT_EQ(std::string(r.Name.Raw()), "\x83\x67\x83\x88\x83\x5e");
 }
+
+// Record numbers that disagree with the positions (a damaged or hand-made
+// list) are renumbered by the load and the migration, and no save writes one
+// stock over another.
+TEST_F(StoreTest, RecordNumbersAreRenumberedAndNeverOverwriteAnotherStock) {
+  struct Case {
+    const char* what;
+    std::vector<int> recNos;  // of 1301, 2914, 7203 in the file
+  };
+  for (const Case& c : std::vector<Case>{{"swapped", {2, 1, 3}},
+                                         {"all zero", {0, 0, 0}},
+                                         {"one past the end", {1, 2, 9}},
+                                         {"all on one record", {2, 2, 2}}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<MeigaraRecordType> recs = {Stock(1301, "", 1, c.recNos[0]), Stock(2914, "", 2, c.recNos[1]),
+                                           Stock(7203, "", 3, c.recNos[2]), End()};
+    WriteListFile(MeigaraListPath(), recs);
+    MeigaraListLoad();
+    ASSERT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203}));
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(MeigaraList[i].RecNo, i);
+    for (int i = 1; i <= 3; ++i) MeigaraList[i].Jika = 100 * i;
+    MeigaraListSave();
+    MeigaraListLoad();
+    ASSERT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203}));
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(MeigaraList[i].Jika, 100 * i);
+  }
+}
+
+// A narrowed list read from a list file keeps the numbers it was saved with;
+// when the master list has moved since, its save goes to each stock's own
+// record, and a stock the master does not hold is not written at all.
+TEST_F(StoreTest, StaleNumbersOfANamedListDoNotOverwriteTheMaster) {
+  WriteListFile(MeigaraListPath(), Master({1301, 2914, 7203}));
+  WriteListFile(DataFolder + "named.dat", {Stock(7203, "", 3, 1), Stock(4385, "", 4, 2), End()});
+  MeigaraListFileLoad(DataFolder + "named.dat");
+  MeigaraList[1].Jika = 777;
+  MeigaraList[2].Jika = 888;
+  MeigaraListSave();
+  MeigaraRecSave(2);
+  MeigaraListLoad();
+  ASSERT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203}));
+  EXPECT_EQ(MeigaraList[1].Jika, 0);
+  EXPECT_EQ(MeigaraList[2].Jika, 0);
+  EXPECT_EQ(MeigaraList[3].Jika, 777);
+}
+
+TEST_F(StoreTest, MigrationNumbersTheMergedListByPosition) {
+  WriteListFile(MeigaraListPath(), Master({1301, 7203}));
+  // The delivered list carries numbers of its own maker.
+  WriteListFile(DataFolder + "銘柄New.dat", {Stock(7203, "", 3, 1), Stock(1301, "", 1, 1), Stock(4385, "", 2, 7), End()});
+  MeigaraListMigrate();
+  MeigaraListLoad();
+  ASSERT_EQ(Codes(), (std::vector<int>{1301, 4385, 7203}));
+  std::string bytes = Bytes(MeigaraListPath());
+  for (int i = 1; i <= 3; ++i) {
+    MeigaraRecordType r;
+    std::memcpy(&r, bytes.data() + i * sizeof r, sizeof r);
+    EXPECT_EQ(r.RecNo, i) << r.Code;
+  }
+}

@@ -32,8 +32,8 @@ class StoreTest : public testing::Test {
   void SetUp() override {
     ResetAppGlobals();
     SetDataFolder(dir.path());
-    platform::ForceDirectories(SayaFolder);
-    platform::ForceDirectories(TamaKirokuFolder);
+    EXPECT_TRUE(platform::ForceDirectories(SayaFolder));
+    EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     platform::SetFixedClock(45000);
     platform::ResetRunState();
     ResetListIO();
@@ -52,7 +52,7 @@ class StoreTest : public testing::Test {
   }
   static std::string Bytes(const std::string& path) {
     std::string b;
-    platform::ReadWholeFile(path, b);
+    EXPECT_TRUE(platform::ReadWholeFile(path, b));
     return b;
   }
   velmora_test::TempDir dir;

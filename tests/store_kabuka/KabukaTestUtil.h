@@ -121,7 +121,7 @@ class KabukaStoreTest : public ::testing::Test {
   }
   std::string Bytes(const std::string& file) {
     std::string b;
-    platform::ReadWholeFile(Path(file), b);
+    EXPECT_TRUE(platform::ReadWholeFile(Path(file), b));
     return b;
   }
 };

@@ -161,7 +161,6 @@ TEST_F(KabukaRingDataTest, GeneratedStoreReadsBackAndRewritesByteForByte) {
   h.LastDate = static_cast<uint16_t>(days[999]);
   h.DayRingPos = 1000;
   ASSERT_TRUE(KabukaFileSet[1][1].Write(1, &h));
-  KabukaFileSet[1][1].Flush();
   fill(stocks[0]);
   KabukaBlockWrite(1001, 1);
   KabukaFileSetClose();

@@ -236,10 +236,8 @@ TEST_F(KabukaStoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAt
   h.DayRingPos = 700;
   h.RingPos = 1000;
   ASSERT_TRUE(KabukaFileSet[1][1].Write(1, &h));
-  KabukaFileSet[1][1].Flush();
   h.RingPos = 40;
   ASSERT_TRUE(KabukaFileSet[4][1].Write(1, &h));
-  KabukaFileSet[4][1].Flush();
   BarArrayClear(0, 1000);
   for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(Day(2020, 1, 1) + i, 20, 30, 10, 25, float(i));
   CurAshi = "Day";
@@ -270,7 +268,7 @@ TEST_F(KabukaStoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAt
   EXPECT_EQ(SinyouZanTable[1000].UriZan, 2000.0f);
   SinyouZanLoad(3301, 1, 1000, 1000);  // no margin data for that slot yet: rows rewritten as zeros
   EXPECT_EQ(SinyouZanTable[1000].Date, 0);
-  platform::DeleteFile(Path("信週_6.WEK"));
+  EXPECT_TRUE(platform::DeleteFile(Path("信週_6.WEK")));
   SinyouZanTable[5].Date = 9;
   SinyouZanLoad(6502, 4, 1000, 1000);
   EXPECT_EQ(SinyouZanTable[5].Date, 0);

@@ -303,7 +303,7 @@ int KindSize(Kind k) { return k == U8 || k == Raw ? 1 : 4; }
 
 std::string FileBytes(const std::string& path) {
   std::string b;
-  platform::ReadWholeFile(path, b);
+  EXPECT_TRUE(platform::ReadWholeFile(path, b));
   return b;
 }
 
@@ -411,19 +411,19 @@ TEST_F(TeisuTest, LoadSaveCycleKeepsTheFileByteForByte) {
   // Every byte set, gaps and record 0 included, and a trailing partial record.
   std::string original = PatternRecord(3) + PatternRecord(5) + "tail";
   ASSERT_TRUE(platform::WriteWholeFile(path, original));
-  TeisuLoad(path);
+  EXPECT_TRUE(TeisuLoad(path));
   EXPECT_EQ(std::memcmp(&TeisuRec, original.data() + TeisuRecordSize, TeisuRecordSize), 0);
   ASSERT_TRUE(TeisuSave(path));
   EXPECT_EQ(FileBytes(path), original);
   // A second cycle through memory changes nothing either.
   TeisuRecReset();
-  TeisuLoad(path);
+  EXPECT_TRUE(TeisuLoad(path));
   ASSERT_TRUE(TeisuSave(path));
   EXPECT_EQ(FileBytes(path), original);
 }
 
 TEST_F(TeisuTest, MissingFileIsCreatedWithTheDefaults) {
-  TeisuLoad(path);
+  EXPECT_TRUE(TeisuLoad(path));
   std::string bytes = FileBytes(path);
   ASSERT_EQ(bytes.size(), 7256u);
   TeisuRecordType loaded = TeisuRec;
@@ -440,7 +440,7 @@ TEST_F(TeisuTest, ZeroBackgroundColourIsReplacedAndSaved) {
   TeisuRec.StartScreen = 2;
   ASSERT_TRUE(TeisuSave(path));
   TeisuRecReset();
-  TeisuLoad(path);
+  EXPECT_TRUE(TeisuLoad(path));
   EXPECT_EQ(TeisuRec.GamenColor, 0x80000004u);
   EXPECT_EQ(TeisuRec.StartScreen, 2);
   EXPECT_EQ(ReadValue(reinterpret_cast<const uint8_t*>(FileBytes(path).data()) + TeisuRecordSize + 2000, Clr),
@@ -448,12 +448,12 @@ TEST_F(TeisuTest, ZeroBackgroundColourIsReplacedAndSaved) {
 }
 
 TEST_F(TeisuTest, UnreadableRecordLeavesMemoryAsItWas) {
-  // Only record 0 in the file: the read of record 1 fails silently.
+  // Only record 0 in the file: the read of record 1 fails and says so.
   ASSERT_TRUE(platform::WriteWholeFile(path, PatternRecord(1)));
   TeisuDefaultSet();
   TeisuRec.StartScreen = 1;
   TeisuRecordType before = TeisuRec;
-  TeisuLoad(path);
+  EXPECT_FALSE(TeisuLoad(path));
   EXPECT_EQ(std::memcmp(&before, &TeisuRec, TeisuRecordSize), 0);
   EXPECT_EQ(FileBytes(path), PatternRecord(1));  // nothing to repair, nothing written
 }
@@ -464,7 +464,7 @@ TEST_F(TeisuTest, FileIsFoundWhateverTheCaseOfItsName) {
   ASSERT_TRUE(TeisuSave(path));
   TeisuRecReset();
   std::string other = dir / "定数LIST141129.DAT";
-  TeisuLoad(other);
+  EXPECT_TRUE(TeisuLoad(other));
   EXPECT_EQ(TeisuRec.KabukaSource, 8);
   TeisuRec.KabukaSource = 1;
   ASSERT_TRUE(TeisuSave(other));
@@ -473,7 +473,6 @@ TEST_F(TeisuTest, FileIsFoundWhateverTheCaseOfItsName) {
 }
 
 TEST_F(TeisuTest, FailedSaveLeavesThePreviousFileReadable) {
-  velmora_test::ScriptedDialogs dialogs;
   TeisuDefaultSet();
   TeisuRec.MeigaraGroupName[0].Set("旧名");
   ASSERT_TRUE(TeisuSave(path));
@@ -482,15 +481,17 @@ TEST_F(TeisuTest, FailedSaveLeavesThePreviousFileReadable) {
   for (int64_t cut : {0, 100, 3628 + 50, 7255}) {
     TeisuRec.MeigaraGroupName[0].Set("新名");
     platform::FailNextAtomicWriteAfter(cut);
-    EXPECT_FALSE(TeisuSave(path)) << cut;
+    const platform::Status st = TeisuSave(path);
+    EXPECT_FALSE(st) << cut;
+    EXPECT_EQ(st.Message(), "設定ファイルを保存できませんでした。");
+    EXPECT_NE(st.Detail().find("定数List141129.Dat"), std::string::npos) << st.Detail();
+    EXPECT_NE(st.Detail().find("ディスクの空きがありません"), std::string::npos) << st.Detail();
     EXPECT_EQ(FileBytes(path), before) << cut;
   }
-  EXPECT_EQ(dialogs.Shown().size(), 4u);
-  EXPECT_TRUE(dialogs.Saw("定数List141129.Dat"));
   EXPECT_TRUE(platform::FindFiles(dir.path(), "*tmp*").empty());
 
   TeisuRecReset();
-  TeisuLoad(path);
+  EXPECT_TRUE(TeisuLoad(path));
   EXPECT_EQ(TeisuRec.MeigaraGroupName[0].Get(), "旧名");
   EXPECT_EQ(TeisuRec.GamenColor, 0x80000004u);
 }

@@ -151,7 +151,7 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
     c->adjustSize();
     connect(c, &QCheckBox::clicked, this, [c, bit, save] {
       Bit(TeisuRec.KabukaGetFlags, bit, c->isChecked());
-      if (save) TeisuSave(TeisuFilePath);
+      if (save) TeisuSaveOrWarn(TeisuFilePath);
     });
     return c;
   };
@@ -324,7 +324,7 @@ void TKabukaSyutokuSetteiForm::FormCreate() {
   CheckBoxMeigaraData->setChecked(t.KabukaGetFlags & 2);
   CheckBoxNewMeigara->setChecked(t.KabukaGetFlags & 1);
   CheckBoxNoDL->setChecked(t.KabukaGetFlags & 8);
-  TeisuSave(TeisuFilePath);
+  TeisuSaveOrWarn(TeisuFilePath);
   ShareAccountLoad();
   EditFtpServer->setText(Q(ShareAccount.FtpServer));
   EditFtpUser->setText(Q(ShareAccount.FtpUser));
@@ -577,8 +577,8 @@ void TKabukaSyutokuSetteiForm::ButtonAccountSaveClick() {
     platform::ShowWarning("FTPサーバーは「ftp://」で始まるアドレスで入力して下さい。");
     return;
   }
-  if (!ShareAccountSave()) {
-    platform::ShowWarning("アカウントを保存できませんでした。");
+  if (platform::Status st = ShareAccountSave(); !st) {
+    platform::ShowWarning("アカウントを保存できませんでした。\r" + st.Detail());
     return;
   }
   const std::string pass = EditFtpPassword->text().toStdString();

@@ -1,0 +1,752 @@
+#include "platform/Journal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/PendingWrites.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+using pending::FileKey;
+
+// One file with held writes.
+struct Held {
+  FileKey key;
+  std::string path;
+  int64_t diskSize = 0;  // size when the first write was held
+  int64_t size = 0;      // size with the held writes
+  int64_t zeroFrom = 0;  // disk bytes from here on read as zeros (a shortening)
+  std::map<int64_t, std::string> regions;  // neither overlapping nor touching
+};
+
+struct State {
+  int depth = 0;
+  int64_t writes = 0;   // writes held since the process started (a nested level's share)
+  bool doomed = false;  // a nested level ended without committing
+  std::vector<Held> files;
+  std::vector<std::function<void()>> after;
+  int64_t bytes = 0;
+};
+
+State S;
+std::atomic<bool> ActiveFlag{false};
+int64_t FailJournalAfter = -1;
+int64_t FailApplyAfter = -1;
+bool FailApplyCrash = false;
+
+std::mutex CheckedMutex;
+std::set<std::string> CheckedFolders;
+
+constexpr char kMagic[8] = {'V', 'M', 'R', 'J', 'N', 'L', '0', '1'};
+constexpr char kTrailer[8] = {'V', 'M', 'R', 'J', 'E', 'N', 'D', '!'};
+
+Held* Find(const FileKey& key) {
+  for (Held& h : S.files)
+    if (h.key == key) return &h;
+  return nullptr;
+}
+
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  const fs::path a = fs::absolute(path, ec);
+  return ec ? path : a.lexically_normal().string();
+}
+
+Held& Enrol(int fd, const FileKey& key, const std::string& path) {
+  ++S.writes;
+  if (Held* h = Find(key)) return *h;
+  struct stat st{};
+  ::fstat(fd, &st);
+  Held h;
+  h.key = key;
+  h.path = Absolute(path);
+  h.diskSize = h.size = h.zeroFrom = st.st_size;
+  S.files.push_back(std::move(h));
+  return S.files.back();
+}
+
+void Put(Held& h, int64_t off, const char* data, int64_t n) {
+  if (n <= 0) return;
+  const int64_t end = off + n;
+  auto it = h.regions.upper_bound(off);
+  if (it != h.regions.begin()) {
+    auto p = std::prev(it);
+    if (p->first + static_cast<int64_t>(p->second.size()) >= off) it = p;
+  }
+  auto last = it;
+  int64_t ns = off, ne = end;
+  int count = 0;
+  while (last != h.regions.end() && last->first <= end) {
+    ns = std::min(ns, last->first);
+    ne = std::max(ne, last->first + static_cast<int64_t>(last->second.size()));
+    ++last;
+    ++count;
+  }
+  if (count == 1 && it->first == ns) {
+    // Inside or at the end of one region: change it in place (a run of
+    // neighbouring writes grows one region without copying it each time).
+    std::string& r = it->second;
+    S.bytes -= static_cast<int64_t>(r.size());
+    if (static_cast<int64_t>(r.size()) < ne - ns) r.resize(static_cast<size_t>(ne - ns));
+    std::memcpy(r.data() + (off - ns), data, static_cast<size_t>(n));
+    S.bytes += static_cast<int64_t>(r.size());
+  } else {
+    std::string merged(static_cast<size_t>(ne - ns), '\0');
+    for (auto j = it; j != last; ++j) {
+      std::memcpy(merged.data() + (j->first - ns), j->second.data(), j->second.size());
+      S.bytes -= static_cast<int64_t>(j->second.size());
+    }
+    std::memcpy(merged.data() + (off - ns), data, static_cast<size_t>(n));
+    S.bytes += static_cast<int64_t>(merged.size());
+    h.regions.erase(it, last);
+    h.regions.emplace(ns, std::move(merged));
+  }
+  h.size = std::max(h.size, end);
+}
+
+void Shorten(Held& h, int64_t size) {
+  h.size = size;
+  h.zeroFrom = std::min(h.zeroFrom, size);
+  for (auto it = h.regions.begin(); it != h.regions.end();) {
+    const int64_t len = static_cast<int64_t>(it->second.size());
+    if (it->first >= size) {
+      S.bytes -= len;
+      it = h.regions.erase(it);
+      continue;
+    }
+    if (it->first + len > size) {
+      S.bytes -= len - (size - it->first);
+      it->second.resize(static_cast<size_t>(size - it->first));
+    }
+    ++it;
+  }
+}
+
+void Drop() {
+  S.files.clear();
+  S.after.clear();
+  S.bytes = 0;
+  S.doomed = false;
+}
+
+// ---- the journal's bytes
+
+void PutU32(std::string& b, uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); }
+void PutI64(std::string& b, int64_t v) { b.append(reinterpret_cast<const char*>(&v), 8); }
+
+uint64_t Fnv(const char* p, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; ++i) {
+    h ^= static_cast<unsigned char>(p[i]);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+struct Reader {
+  const std::string& b;
+  size_t pos = 0;
+  bool ok = true;
+  bool Take(void* out, size_t n) {
+    if (!ok || b.size() - pos < n) return ok = false;
+    std::memcpy(out, b.data() + pos, n);
+    pos += n;
+    return true;
+  }
+};
+
+struct JournalFile {
+  std::string path;
+  int64_t origSize = 0;
+};
+struct JournalRegion {
+  uint32_t file = 0;
+  int64_t offset = 0;
+  std::string bytes;
+};
+
+// Parses a journal; false when it is not a whole journal (it was never
+// completed, so no file was touched).
+bool ParseJournal(const std::string& b, std::vector<JournalFile>& files, std::vector<JournalRegion>& regions) {
+  if (b.size() < sizeof kMagic + 8 + 8) return false;
+  if (std::memcmp(b.data(), kMagic, 8) != 0) return false;
+  const size_t tail = b.size() - 16;
+  if (std::memcmp(b.data() + tail, kTrailer, 8) != 0) return false;
+  uint64_t sum;
+  std::memcpy(&sum, b.data() + tail + 8, 8);
+  if (Fnv(b.data(), tail) != sum) return false;
+  Reader r{b, 8};
+  uint32_t nf = 0;
+  r.Take(&nf, 4);
+  for (uint32_t i = 0; r.ok && i < nf; ++i) {
+    uint32_t len = 0;
+    JournalFile f;
+    if (!r.Take(&len, 4) || len > tail) return false;
+    f.path.resize(len);
+    r.Take(f.path.data(), len);
+    r.Take(&f.origSize, 8);
+    files.push_back(std::move(f));
+  }
+  uint32_t nr = 0;
+  r.Take(&nr, 4);
+  for (uint32_t i = 0; r.ok && i < nr; ++i) {
+    JournalRegion g;
+    uint32_t len = 0;
+    r.Take(&g.file, 4);
+    r.Take(&g.offset, 8);
+    if (!r.Take(&len, 4) || len > tail || g.file >= files.size() || g.offset < 0) return false;
+    g.bytes.resize(len);
+    r.Take(g.bytes.data(), len);
+    regions.push_back(std::move(g));
+  }
+  return r.ok && r.pos == tail;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t p = path.find_last_of('/');
+  if (p == std::string::npos) return ".";
+  if (p == 0) return "/";
+  return path.substr(0, p);
+}
+
+void SyncFolder(const std::string& folder) {
+  const int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d < 0) return;
+  ::fsync(d);
+  ::close(d);
+}
+
+bool PwriteAll(int fd, const char* p, int64_t n, int64_t off) {
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd, p, static_cast<size_t>(n), off);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= w;
+    off += w;
+  }
+  return true;
+}
+
+int64_t PreadAll(int fd, char* p, int64_t n, int64_t off) {
+  int64_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, p + got, static_cast<size_t>(n - got), off + got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    got += r;
+  }
+  return got;
+}
+
+// Writes the journal's old bytes back into its files.
+Status ApplyJournal(const std::string& folder, const std::vector<JournalFile>& files,
+                    const std::vector<JournalRegion>& regions) {
+  std::vector<int> fds(files.size(), -1);
+  Status st;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& p = files[i].path;
+    const std::string full = !p.empty() && p[0] == '/' ? p : folder + "/" + p;
+    fds[i] = ::open(full.c_str(), O_RDWR | O_CLOEXEC);
+    // A file removed since is left removed: there is nothing to restore.
+    if (fds[i] < 0 && errno != ENOENT) st.Keep(CannotOpen(full));
+  }
+  for (const JournalRegion& g : regions) {
+    const int fd = fds[g.file];
+    if (fd < 0) continue;
+    if (!PwriteAll(fd, g.bytes.data(), static_cast<int64_t>(g.bytes.size()), g.offset))
+      st.Keep(CannotWrite(files[g.file].path));
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (fds[i] < 0) continue;
+    if (::ftruncate(fds[i], files[i].origSize) != 0) st.Keep(CannotWrite(files[i].path));
+    if (::fdatasync(fds[i]) != 0) st.Keep(CannotWrite(files[i].path));
+    ::close(fds[i]);
+  }
+  return st;
+}
+
+Status RecoverOne(const std::string& folder, const std::string& journal) {
+  std::string bytes;
+  {
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? Status() : CannotOpen(journal);
+    struct stat st{};
+    ::fstat(fd, &st);
+    bytes.resize(static_cast<size_t>(st.st_size));
+    const int64_t got = PreadAll(fd, bytes.data(), st.st_size, 0);
+    ::close(fd);
+    if (got < 0) return CannotRead(journal);
+    bytes.resize(static_cast<size_t>(got));
+  }
+  std::vector<JournalFile> files;
+  std::vector<JournalRegion> regions;
+  if (ParseJournal(bytes, files, regions)) {
+    Status st = ApplyJournal(folder, files, regions);
+    if (!st)
+      return Status::Error("中断された保存を元に戻せません。", st.Detail());
+  }
+  if (::unlink(journal.c_str()) != 0 && errno != ENOENT) return Status::FileError("ファイルを削除できません。", journal);
+  SyncFolder(folder);
+  return {};
+}
+
+// The differing runs of `now` against `old` (same length), joined when close.
+std::vector<std::pair<int64_t, int64_t>> ChangedRuns(const char* old, const char* now, int64_t n) {
+  std::vector<std::pair<int64_t, int64_t>> runs;
+  constexpr int64_t kJoin = 64;
+  int64_t i = 0;
+  while (i < n) {
+    if (old[i] == now[i]) {
+      ++i;
+      continue;
+    }
+    int64_t j = i + 1;
+    int64_t lastDiff = i;
+    while (j < n && j - lastDiff <= kJoin) {
+      if (old[j] != now[j]) lastDiff = j;
+      ++j;
+    }
+    runs.emplace_back(i, lastDiff + 1 - i);
+    i = lastDiff + 1;
+  }
+  return runs;
+}
+
+// What a commit does to one file.
+struct Plan {
+  Held* held = nullptr;
+  int fd = -1;
+  int64_t origSize = 0;
+  bool shorten = false;                          // ftruncate to zeroFrom first
+  std::vector<std::pair<int64_t, std::string>> writes;  // new bytes
+  bool resize = false;                           // ftruncate to held size last
+};
+
+Status DoCommit() {
+  if (S.doomed) {
+    Drop();
+    return Status::Error("保存の途中で失敗したため、書き込みを取り消しました。");
+  }
+  std::vector<Plan> plans;
+  std::string journal(kMagic, 8);
+  std::string regionsPart;
+  uint32_t regionCount = 0;
+  Status st;
+  auto closeAll = [&] {
+    for (Plan& p : plans)
+      if (p.fd >= 0) ::close(p.fd);
+  };
+
+  std::string journalPath, journalFolder;
+  std::vector<JournalFile> jfiles;
+  for (Held& h : S.files) {
+    Plan p;
+    p.held = &h;
+    p.fd = ::open(h.path.c_str(), O_RDWR | O_CLOEXEC);
+    if (p.fd < 0) {
+      st = CannotOpen(h.path);
+      break;
+    }
+    struct stat sb{};
+    ::fstat(p.fd, &sb);
+    if (static_cast<uint64_t>(sb.st_dev) != h.key.dev || static_cast<uint64_t>(sb.st_ino) != h.key.ino) {
+      st = Status::Error("保存中のファイルが置き換えられました。", h.path);
+      ::close(p.fd);
+      break;
+    }
+    p.origSize = sb.st_size;
+    std::string olds;  // regions of this file for the journal
+    auto journalOld = [&](int64_t off, const char* bytes, int64_t n) {
+      PutU32(regionsPart, static_cast<uint32_t>(jfiles.size()));
+      PutI64(regionsPart, off);
+      PutU32(regionsPart, static_cast<uint32_t>(n));
+      regionsPart.append(bytes, static_cast<size_t>(n));
+      ++regionCount;
+    };
+    const int64_t keepLimit = std::min(h.zeroFrom, p.origSize);  // disk bytes below stay unless written
+    if (h.zeroFrom < p.origSize) {
+      p.shorten = true;
+      std::string old(static_cast<size_t>(p.origSize - h.zeroFrom), '\0');
+      if (PreadAll(p.fd, old.data(), p.origSize - h.zeroFrom, h.zeroFrom) < 0) {
+        st = CannotRead(h.path);
+        plans.push_back(p);
+        break;
+      }
+      journalOld(h.zeroFrom, old.data(), static_cast<int64_t>(old.size()));
+    }
+    for (const auto& [off, data] : h.regions) {
+      const int64_t len = static_cast<int64_t>(data.size());
+      const int64_t cmpEnd = std::min(off + len, keepLimit);
+      if (off < cmpEnd) {
+        std::string old(static_cast<size_t>(cmpEnd - off), '\0');
+        const int64_t got = PreadAll(p.fd, old.data(), cmpEnd - off, off);
+        if (got < 0) {
+          st = CannotRead(h.path);
+          break;
+        }
+        for (auto [a, n] : ChangedRuns(old.data(), data.data(), cmpEnd - off)) {
+          journalOld(off + a, old.data() + a, n);
+          p.writes.emplace_back(off + a, data.substr(static_cast<size_t>(a), static_cast<size_t>(n)));
+        }
+      }
+      const int64_t tailFrom = std::max(off, cmpEnd);
+      if (tailFrom < off + len) {
+        // Beyond the old end (or the shortening): no old bytes to keep.
+        p.writes.emplace_back(tailFrom, data.substr(static_cast<size_t>(tailFrom - off)));
+      }
+    }
+    if (!st) {
+      plans.push_back(p);
+      break;
+    }
+    p.resize = h.size != p.origSize;
+    if (p.shorten || p.resize || !p.writes.empty()) {
+      if (journalPath.empty()) {
+        journalPath = JournalPathOf(h.path);
+        journalFolder = FolderOf(h.path);
+      }
+      // Files in the journal's folder or below by their relative name, so a
+      // data folder moved with its journal still rolls back.
+      JournalFile jf;
+      const std::string rel = fs::path(h.path).lexically_relative(journalFolder).string();
+      jf.path = rel.empty() || rel.rfind("..", 0) == 0 ? h.path : rel;
+      jf.origSize = p.origSize;
+      jfiles.push_back(jf);
+    }
+    plans.push_back(p);
+  }
+  if (!st) {
+    closeAll();
+    Drop();
+    return st;
+  }
+  if (jfiles.empty()) {
+    closeAll();
+    auto after = std::move(S.after);
+    Drop();
+    for (auto& a : after) a();
+    return {};
+  }
+
+  PutU32(journal, static_cast<uint32_t>(jfiles.size()));
+  for (const JournalFile& f : jfiles) {
+    PutU32(journal, static_cast<uint32_t>(f.path.size()));
+    journal += f.path;
+    PutI64(journal, f.origSize);
+  }
+  PutU32(journal, regionCount);
+  journal += regionsPart;
+  const uint64_t sum = Fnv(journal.data(), journal.size());
+  journal.append(kTrailer, 8);
+  journal.append(reinterpret_cast<const char*>(&sum), 8);
+
+  // 1. The journal, flushed with its folder.
+  {
+    const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = jfd >= 0;
+    int err = errno;
+    if (ok) {
+      int64_t n = static_cast<int64_t>(journal.size());
+      bool fail = false;
+      if (FailJournalAfter >= 0) {
+        n = std::min(n, FailJournalAfter);
+        fail = true;
+        FailJournalAfter = -1;
+      }
+      ok = PwriteAll(jfd, journal.data(), n, 0) && !fail && ::fdatasync(jfd) == 0;
+      err = fail ? ENOSPC : errno;
+      ::close(jfd);
+    }
+    if (!ok) {
+      ::unlink(journalPath.c_str());
+      closeAll();
+      Drop();
+      return Status::FileError("保存用の控えファイルを書き込めません。保存は行われませんでした。", journalPath, err);
+    }
+    SyncFolder(journalFolder);
+  }
+
+  // 2. The files.
+  int64_t budget = FailApplyAfter;
+  const bool crash = FailApplyCrash;
+  FailApplyAfter = -1;
+  FailApplyCrash = false;
+  bool ok = true;
+  int err = 0;
+  std::string bad;
+  for (Plan& p : plans) {
+    if (!ok) break;
+    Held& h = *p.held;
+    if (p.shorten && ::ftruncate(p.fd, h.zeroFrom) != 0) {
+      ok = false;
+      err = errno;
+      bad = h.path;
+      break;
+    }
+    for (auto& [off, data] : p.writes) {
+      int64_t n = static_cast<int64_t>(data.size());
+      bool stop = false;
+      if (budget >= 0) {
+        if (n > budget) {
+          n = budget;
+          stop = true;
+        }
+        budget -= n;
+      }
+      if (!PwriteAll(p.fd, data.data(), n, off) || stop) {
+        ok = false;
+        err = stop ? EIO : errno;
+        bad = h.path;
+        break;
+      }
+    }
+    if (ok && p.resize && ::ftruncate(p.fd, h.size) != 0) {
+      ok = false;
+      err = errno;
+      bad = h.path;
+    }
+    if (ok && ::fdatasync(p.fd) != 0) {
+      ok = false;
+      err = errno;
+      bad = h.path;
+    }
+  }
+  closeAll();
+  if (!ok) {
+    Drop();
+    if (crash) return Status::Error("保存が中断されました（試験）。", bad);
+    Status undo = RecoverOne(journalFolder, journalPath);
+    if (!undo)
+      return Status::FileError("ファイルに書き込めず、元に戻すこともできませんでした。次の起動時に元に戻します。",
+                               bad, err);
+    return Status::FileError("ファイルに書き込めません。保存は行われませんでした。", bad, err);
+  }
+
+  // 3. The journal removed: the commit is done.
+  if (::unlink(journalPath.c_str()) != 0) {
+    // A journal left behind would undo this commit at the next start: spoil it.
+    const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const bool spoiled = jfd >= 0 && ::fdatasync(jfd) == 0;
+    if (jfd >= 0) ::close(jfd);
+    if (!spoiled) {
+      Drop();
+      return Status::FileError("保存用の控えファイルを削除できません。", journalPath);
+    }
+  }
+  auto after = std::move(S.after);
+  Drop();
+  for (auto& a : after) a();
+  return {};
+}
+
+}  // namespace
+
+// ---- Transaction
+
+Transaction::Transaction() : outermost_(S.depth == 0), writesAtStart_(S.writes) {
+  ++S.depth;
+  ActiveFlag = true;
+}
+
+Transaction::~Transaction() {
+  // A nested level that held writes and ended without committing (an error
+  // left it) spoils the whole save.
+  if (!done_ && !outermost_ && S.writes != writesAtStart_) S.doomed = true;
+  if (--S.depth == 0) {
+    Drop();
+    ActiveFlag = false;
+  }
+}
+
+Status Transaction::Commit() {
+  if (!outermost_) {
+    done_ = true;
+    return {};
+  }
+  return DoCommit();
+}
+
+Status Transaction::CommitIfDue(std::chrono::milliseconds every, int64_t bytes) {
+  if (!outermost_) return {};
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastCommit_ < every && S.bytes <= bytes) return {};
+  lastCommit_ = now;
+  return DoCommit();
+}
+
+void Transaction::Rollback() {
+  if (outermost_) Drop();
+  else S.doomed = true;
+}
+
+int64_t Transaction::PendingBytes() const { return S.bytes; }
+
+void Transaction::AfterCommit(std::function<void()> action) { S.after.push_back(std::move(action)); }
+
+bool Transaction::Active() { return ActiveFlag.load(std::memory_order_relaxed); }
+
+// ---- recovery
+
+std::string JournalPathOf(const std::string& filePath) { return filePath + ".jnl"; }
+
+Status JournalRecover(const std::string& folder) {
+  const std::string dir = folder.empty() ? "." : folder;
+  Status st;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return {};
+  std::vector<std::string> journals;
+  while (dirent* e = ::readdir(d)) {
+    const size_t n = std::strlen(e->d_name);
+    if (n > 4 && strcasecmp(e->d_name + n - 4, ".jnl") == 0) journals.push_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(journals.begin(), journals.end());
+  std::string base = dir;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  for (const std::string& j : journals) st.Keep(RecoverOne(base, base + "/" + j));
+  return st;
+}
+
+Status JournalRecoverWithSubfolders(const std::string& folder) {
+  const std::string dir = folder.empty() ? "." : folder;
+  Status st = JournalRecover(dir);
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e2;
+    if (it->is_directory(e2) && !it->is_symlink(e2)) st.Keep(JournalRecover(it->path().string()));
+  }
+  return st;
+}
+
+Status JournalRecoverOnce(const std::string& folder) {
+  std::string key = folder.empty() ? "." : folder;
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  {
+    std::lock_guard<std::mutex> lock(CheckedMutex);
+    if (CheckedFolders.count(key)) return {};
+  }
+  Status st = JournalRecover(key);
+  if (st) {
+    std::lock_guard<std::mutex> lock(CheckedMutex);
+    CheckedFolders.insert(key);
+  }
+  return st;
+}
+
+void FailNextJournalWriteAfter(int64_t n) { FailJournalAfter = n; }
+
+void FailNextCommitApplyAfter(int64_t n, bool crash) {
+  FailApplyAfter = n;
+  FailApplyCrash = crash;
+}
+
+void ResetJournalState() {
+  Drop();
+  S.depth = 0;
+  ActiveFlag = false;
+  FailJournalAfter = -1;
+  FailApplyAfter = -1;
+  FailApplyCrash = false;
+  std::lock_guard<std::mutex> lock(CheckedMutex);
+  CheckedFolders.clear();
+}
+
+// ---- the held writes, for the file helpers
+
+namespace pending {
+
+bool KeyOf(int fd, FileKey& key) {
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) return false;
+  key.dev = static_cast<uint64_t>(st.st_dev);
+  key.ino = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
+bool KeyOfPath(const std::string& path, FileKey& key) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  key.dev = static_cast<uint64_t>(st.st_dev);
+  key.ino = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
+bool Active() { return Transaction::Active(); }
+
+bool Holds(const FileKey& key) { return Active() && Find(key) != nullptr; }
+
+void Write(int fd, const FileKey& key, const std::string& path, int64_t offset, const void* data, int64_t n) {
+  Put(Enrol(fd, key, path), offset, static_cast<const char*>(data), n);
+}
+
+void Resize(int fd, const FileKey& key, const std::string& path, int64_t size) {
+  Held& h = Enrol(fd, key, path);
+  if (size < h.size) Shorten(h, size);
+  else h.size = size;
+}
+
+Status Replace(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return CannotOpen(path);
+  FileKey key;
+  Status st;
+  if (!KeyOf(fd, key)) {
+    st = CannotWrite(path);
+  } else {
+    Held& h = Enrol(fd, key, path);
+    Shorten(h, 0);
+    Put(h, 0, bytes.data(), static_cast<int64_t>(bytes.size()));
+  }
+  ::close(fd);
+  return st;
+}
+
+int64_t Size(const FileKey& key) {
+  const Held* h = Active() ? Find(key) : nullptr;
+  return h ? h->size : -1;
+}
+
+int64_t Read(int fd, const FileKey& key, int64_t offset, void* buf, int64_t n) {
+  const Held* h = Find(key);
+  if (!h || offset < 0) return 0;
+  const int64_t avail = std::max<int64_t>(0, std::min(n, h->size - offset));
+  char* out = static_cast<char*>(buf);
+  std::memset(out, 0, static_cast<size_t>(avail));
+  const int64_t diskEnd = std::min(offset + avail, h->zeroFrom);
+  if (offset < diskEnd && PreadAll(fd, out, diskEnd - offset, offset) < 0) return 0;
+  const int64_t end = offset + avail;
+  auto it = h->regions.upper_bound(offset);
+  if (it != h->regions.begin()) --it;
+  for (; it != h->regions.end() && it->first < end; ++it) {
+    const int64_t a = std::max(offset, it->first);
+    const int64_t b = std::min(end, it->first + static_cast<int64_t>(it->second.size()));
+    if (a < b) std::memcpy(out + (a - offset), it->second.data() + (a - it->first), static_cast<size_t>(b - a));
+  }
+  return avail;
+}
+
+}  // namespace pending
+
+}  // namespace platform

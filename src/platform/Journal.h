@@ -1,0 +1,95 @@
+#pragma once
+// All-or-nothing updates of records inside existing files.
+//
+// A Transaction holds every write made while it is open: record writes through
+// RecordFile, and whole-file saves (WriteFileAtomic) of files that exist. Reads
+// in this process see the held writes; the files on disk do not change. On
+// Commit() the writes go to the files in three steps:
+//   1. the old bytes of every region about to change, and the old size of each
+//      file, are written to a journal beside the first file written
+//      ("<file>.jnl") and flushed to the disk with its folder;
+//   2. the regions are written into the files and each file is flushed;
+//   3. the journal is removed.
+// A process that dies in step 2 leaves the journal; JournalRecover (run by the
+// start-up, and by the first open of any file of a folder) writes the old bytes
+// back, so every file is entirely as before or entirely as after the commit. A
+// process that dies before step 2 leaves the files untouched.
+//
+//   {
+//     platform::Transaction tx;             // one journal for the whole save
+//     for (...) ThrowIfFailed(file.Write(n, &rec));
+//     ThrowIfFailed(tx.Commit());
+//   }                                       // not committed: writes dropped
+//
+// A write outside any Transaction is a transaction of its own (three flushes):
+// open one around a loop of writes. A Transaction opened while another is open
+// joins it: its Commit() only marks it done and the outermost commits; one that
+// held writes and ended without Commit() makes the outermost Commit() fail. Commit() leaves the
+// transaction open for more writes (a long run commits in batches).
+// One thread writes: the held writes are not shared between threads.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/Status.h"
+
+namespace platform {
+
+class Transaction {
+ public:
+  Transaction();
+  ~Transaction();  // an outermost transaction not committed drops its writes
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // Makes the held writes durable (see above). Nested: marks this level done.
+  // On failure nothing was written (or everything was written back) and the
+  // held writes are dropped.
+  Status Commit();
+  // Commits when the last commit (or the start) is at least `every` ago, or
+  // more than `bytes` are held: a long run commits in batches this way, each
+  // batch whole. Nested: does nothing.
+  Status CommitIfDue(std::chrono::milliseconds every = std::chrono::seconds(1), int64_t bytes = int64_t(32) << 20);
+  // Drops the writes held so far; the transaction stays open.
+  void Rollback();
+  // Bytes held in memory so far.
+  int64_t PendingBytes() const;
+  // Runs `action` after the outermost commit that writes what is held now
+  // (dropped with the writes on rollback). For steps that must not happen
+  // unless the writes are in place, such as moving a day file away.
+  void AfterCommit(std::function<void()> action);
+  // True while any transaction is open in this process.
+  static bool Active();
+
+ private:
+  bool outermost_;
+  bool done_ = false;
+  int64_t writesAtStart_;
+  std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
+};
+
+// Rolls back every journal left in `folder` and removes it. Journals that
+// were never completed are removed without touching any file. A failure leaves
+// the journal for the next try.
+Status JournalRecover(const std::string& folder);
+// The same for the folder and each of its sub-folders (the start-up runs it on
+// the data folder before it opens any file).
+Status JournalRecoverWithSubfolders(const std::string& folder);
+// The same, once per folder and process: the file helpers call it before they
+// open a file of the folder.
+Status JournalRecoverOnce(const std::string& folder);
+// Name of the journal of a file.
+std::string JournalPathOf(const std::string& filePath);
+
+// Tests: the next commit's journal write fails after n bytes (-1: off). The
+// next commit stops after writing n bytes into the files (-1: off): as a write
+// error (the commit writes the old bytes back and fails), or with `crash` as if
+// the process died there (the journal and the torn files are left as they are).
+// ResetJournalState drops any open transaction's writes, turns the hooks off
+// and forgets which folders were checked.
+void FailNextJournalWriteAfter(int64_t n);
+void FailNextCommitApplyAfter(int64_t n, bool crash = false);
+void ResetJournalState();
+
+}  // namespace platform

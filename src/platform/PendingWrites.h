@@ -1,0 +1,39 @@
+#pragma once
+// The writes a Transaction holds, as the file helpers see them (internal to
+// the platform's file code: everything else goes through Files.h and Journal.h).
+#include <cstdint>
+#include <string>
+
+#include "platform/Status.h"
+
+namespace platform::pending {
+
+// Identity of a file, whatever the name it was opened by.
+struct FileKey {
+  uint64_t dev = 0;
+  uint64_t ino = 0;
+  bool operator==(const FileKey&) const = default;
+};
+bool KeyOf(int fd, FileKey& key);
+bool KeyOfPath(const std::string& path, FileKey& key);  // false when missing
+
+// A transaction is open.
+bool Active();
+// Writes held for the file (only while Active()).
+bool Holds(const FileKey& key);
+
+// Holds a write of n bytes at `offset` of the open file fd (named path, key
+// its identity).
+void Write(int fd, const FileKey& key, const std::string& path, int64_t offset, const void* data, int64_t n);
+// Holds a change of the file's length.
+void Resize(int fd, const FileKey& key, const std::string& path, int64_t size);
+// Holds the whole content of an existing file.
+Status Replace(const std::string& path, const std::string& bytes);
+
+// Size of the file as the held writes make it; -1 when nothing is held.
+int64_t Size(const FileKey& key);
+// Reads up to n bytes at offset of the file as the held writes make it
+// (only for a file Holds() is true of); returns the bytes read.
+int64_t Read(int fd, const FileKey& key, int64_t offset, void* buf, int64_t n);
+
+}  // namespace platform::pending

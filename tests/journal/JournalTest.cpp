@@ -1,0 +1,307 @@
+// The rollback journal: held writes, commit, rollback of a journal left by a
+// process that died, nested transactions and failures of the journal itself.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TempDir.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
+
+namespace {
+
+using platform::RecordFile;
+using platform::Transaction;
+
+std::string Bytes(const std::string& path) {
+  std::string b;
+  EXPECT_TRUE(platform::ReadWholeFile(path, b)) << path;
+  return b;
+}
+
+// Raw bytes on disk, past any transaction.
+std::string Disk(const std::string& path) {
+  std::string b;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "<missing>";
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) b.append(buf, n);
+  std::fclose(f);
+  return b;
+}
+
+class JournalTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetJournalState();
+    ASSERT_TRUE(platform::ForceDirectories(dir / "sub"));
+    a = dir / "a.dat";
+    b = dir / "sub/b.dat";
+    ASSERT_TRUE(platform::WriteWholeFile(a, std::string(40, 'a')));
+    ASSERT_TRUE(platform::WriteWholeFile(b, std::string(24, 'b')));
+  }
+  void TearDown() override { platform::ResetJournalState(); }
+
+  // Writes 8-byte records into both files: a's record 1 and 2, b's record 1
+  // and a new record 5 (b grows).
+  void WriteBoth(RecordFile& fa, RecordFile& fb) {
+    EXPECT_TRUE(fa.WriteMany(1, "AAAAAAAAAAAAAAAA", 2));
+    EXPECT_TRUE(fb.Write(1, "BBBBBBBB"));
+    EXPECT_TRUE(fb.Write(5, "CCCCCCCC"));
+  }
+  static std::string NewB() { return std::string(8, 'b') + "BBBBBBBB" + std::string(8, 'b') + std::string(16, '\0') + "CCCCCCCC"; }
+  static std::string NewA() { return std::string(8, 'a') + std::string(16, 'A') + std::string(16, 'a'); }
+
+  velmora_test::TempDir dir;
+  std::string a, b;
+};
+
+TEST_F(JournalTest, HeldWritesAreSeenInsideAndReachTheFilesAtCommit) {
+  RecordFile fa(8), fb(8);
+  ASSERT_TRUE(fa.Open(a));
+  ASSERT_TRUE(fb.Open(b));
+  {
+    Transaction tx;
+    WriteBoth(fa, fb);
+    // Inside: the new view, through every reader; on disk: nothing yet.
+    char rec[8];
+    ASSERT_TRUE(fb.Read(5, rec));
+    EXPECT_EQ(std::string(rec, 8), "CCCCCCCC");
+    EXPECT_EQ(fb.RecordCount(), 6);
+    EXPECT_EQ(Bytes(b), NewB());
+    EXPECT_EQ(Disk(a), std::string(40, 'a'));
+    EXPECT_EQ(Disk(b), std::string(24, 'b'));
+    ASSERT_TRUE(tx.Commit());
+  }
+  EXPECT_EQ(Disk(a), NewA());
+  EXPECT_EQ(Disk(b), NewB());
+  EXPECT_FALSE(platform::FileExists(platform::JournalPathOf(a)));
+}
+
+TEST_F(JournalTest, UncommittedWritesAreDropped) {
+  RecordFile fa(8), fb(8);
+  ASSERT_TRUE(fa.Open(a));
+  ASSERT_TRUE(fb.Open(b));
+  {
+    Transaction tx;
+    WriteBoth(fa, fb);
+  }
+  EXPECT_EQ(Disk(a), std::string(40, 'a'));
+  EXPECT_EQ(Disk(b), std::string(24, 'b'));
+  EXPECT_EQ(fb.RecordCount(), 3);
+}
+
+// A failed journal write stops the commit before any file is touched.
+TEST_F(JournalTest, JournalWriteFailureLeavesTheFilesUntouched) {
+  for (int64_t cut : {0, 5, 40}) {
+    RecordFile fa(8), fb(8);
+    ASSERT_TRUE(fa.Open(a));
+    ASSERT_TRUE(fb.Open(b));
+    Transaction tx;
+    WriteBoth(fa, fb);
+    platform::FailNextJournalWriteAfter(cut);
+    const platform::Status st = tx.Commit();
+    EXPECT_FALSE(st) << cut;
+    EXPECT_NE(st.Message().find("保存は行われませんでした"), std::string::npos) << st.Text();
+    EXPECT_NE(st.Detail().find("ディスクの空きがありません"), std::string::npos) << st.Text();
+    EXPECT_EQ(Disk(a), std::string(40, 'a')) << cut;
+    EXPECT_EQ(Disk(b), std::string(24, 'b')) << cut;
+    EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty()) << cut;
+    // The held writes are gone with the failed commit.
+    EXPECT_EQ(fb.RecordCount(), 3);
+  }
+}
+
+// A process that dies while the files are written leaves a journal; the next
+// start (or the first open of a file of the folder) writes the old bytes back,
+// in every file of the save and with every file's old length.
+TEST_F(JournalTest, JournalLeftByACrashIsRolledBack) {
+  for (int64_t written : {0, 3, 8, 17, 24, 31}) {
+    SCOPED_TRACE(written);
+    {
+      RecordFile fa(8), fb(8);
+      ASSERT_TRUE(fa.Open(a));
+      ASSERT_TRUE(fb.Open(b));
+      Transaction tx;
+      WriteBoth(fa, fb);
+      platform::FailNextCommitApplyAfter(written, true);
+      EXPECT_FALSE(tx.Commit());
+    }
+    ASSERT_TRUE(platform::FileExists(platform::JournalPathOf(a)));
+    if (written >= 24) {
+      EXPECT_NE(Disk(b), std::string(24, 'b'));  // torn on disk
+    }
+    // As at a new start: the folder is checked at its first use.
+    platform::ResetJournalState();
+    RecordFile fb(8);
+    ASSERT_TRUE(fb.Open(b));  // a file of another folder than the journal's
+    EXPECT_TRUE(platform::FileExists(platform::JournalPathOf(a)));
+    ASSERT_TRUE(platform::JournalRecoverWithSubfolders(dir.path()));
+    EXPECT_EQ(Disk(a), std::string(40, 'a'));
+    EXPECT_EQ(Disk(b), std::string(24, 'b'));
+    EXPECT_FALSE(platform::FileExists(platform::JournalPathOf(a)));
+  }
+}
+
+TEST_F(JournalTest, FirstOpenOfAFileOfTheFolderRollsBack) {
+  {
+    RecordFile fa(8);
+    ASSERT_TRUE(fa.Open(a));
+    Transaction tx;
+    EXPECT_TRUE(fa.WriteMany(0, std::string(40, 'z').data(), 5));
+    platform::FailNextCommitApplyAfter(20, true);
+    EXPECT_FALSE(tx.Commit());
+  }
+  EXPECT_EQ(Disk(a), std::string(20, 'z') + std::string(20, 'a'));
+  platform::ResetJournalState();
+  RecordFile fa(8);
+  ASSERT_TRUE(fa.OpenRead(a));
+  char rec[8];
+  ASSERT_TRUE(fa.Read(0, rec));
+  EXPECT_EQ(std::string(rec, 8), "aaaaaaaa");
+  EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
+}
+
+// A write error while the files are written: the commit puts the old bytes
+// back itself and fails.
+TEST_F(JournalTest, WriteErrorDuringCommitWritesTheOldBytesBack) {
+  RecordFile fa(8), fb(8);
+  ASSERT_TRUE(fa.Open(a));
+  ASSERT_TRUE(fb.Open(b));
+  Transaction tx;
+  WriteBoth(fa, fb);
+  platform::FailNextCommitApplyAfter(20, false);
+  const platform::Status st = tx.Commit();
+  EXPECT_FALSE(st);
+  EXPECT_EQ(st.Message(), "ファイルに書き込めません。保存は行われませんでした。");
+  EXPECT_EQ(Disk(a), std::string(40, 'a'));
+  EXPECT_EQ(Disk(b), std::string(24, 'b'));
+  EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
+}
+
+// Journals that were never completed were written before any file changed:
+// they are removed without touching a file.
+TEST_F(JournalTest, IncompleteOrForeignJournalIsRemovedWithoutEffect) {
+  for (const std::string& junk : {std::string(), std::string("VMRJNL01"), std::string("VMRJNL01\1\0\0\0garbage", 19),
+                                  std::string(200, 'x')}) {
+    ASSERT_TRUE(platform::WriteWholeFile(platform::JournalPathOf(a), junk));
+    ASSERT_TRUE(platform::JournalRecover(dir.path()));
+    EXPECT_FALSE(platform::FileExists(platform::JournalPathOf(a)));
+    EXPECT_EQ(Disk(a), std::string(40, 'a'));
+  }
+}
+
+TEST_F(JournalTest, NestedTransactionsCommitWithTheOutermost) {
+  RecordFile fa(8), fb(8);
+  ASSERT_TRUE(fa.Open(a));
+  ASSERT_TRUE(fb.Open(b));
+  {
+    Transaction outer;
+    EXPECT_TRUE(fa.WriteMany(1, "AAAAAAAAAAAAAAAA", 2));
+    {
+      Transaction inner;
+      EXPECT_TRUE(fb.Write(1, "BBBBBBBB"));
+      EXPECT_TRUE(fb.Write(5, "CCCCCCCC"));
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_EQ(Disk(b), std::string(24, 'b'));  // the inner commit writes nothing
+    ASSERT_TRUE(outer.Commit());
+  }
+  EXPECT_EQ(Disk(a), NewA());
+  EXPECT_EQ(Disk(b), NewB());
+
+  // An inner level that held writes and ended without committing (an error
+  // left it) spoils the whole save.
+  {
+    Transaction outer;
+    EXPECT_TRUE(fa.Write(0, "11111111"));
+    {
+      Transaction inner;
+      EXPECT_TRUE(fb.Write(0, "22222222"));
+    }
+    {
+      Transaction idle;  // one that wrote nothing changes nothing
+    }
+    EXPECT_FALSE(outer.Commit());
+  }
+  EXPECT_EQ(Disk(a), NewA());
+  EXPECT_EQ(Disk(b), NewB());
+}
+
+// A write outside any transaction is one of its own: whole or not at all.
+TEST_F(JournalTest, WriteOutsideATransactionIsItsOwnTransaction) {
+  RecordFile fa(8);
+  ASSERT_TRUE(fa.Open(a));
+  platform::FailNextCommitApplyAfter(4, true);
+  EXPECT_FALSE(fa.Write(2, "XXXXXXXX"));
+  EXPECT_EQ(Disk(a), std::string(16, 'a') + "XXXX" + std::string(20, 'a'));
+  ASSERT_TRUE(platform::JournalRecover(dir.path()));
+  EXPECT_EQ(Disk(a), std::string(40, 'a'));
+  EXPECT_TRUE(fa.Write(2, "XXXXXXXX"));
+  EXPECT_EQ(Disk(a), std::string(16, 'a') + "XXXXXXXX" + std::string(16, 'a'));
+}
+
+// Whole-file saves join an open transaction when the file exists; a new file
+// is made at once. A shortened file reads zeros where it grows again.
+TEST_F(JournalTest, WholeFileSavesAndLengthChangesJoinTheTransaction) {
+  const std::string fresh = dir / "fresh.txt";
+  {
+    Transaction tx;
+    EXPECT_TRUE(platform::WriteFileAtomic(a, "short"));
+    EXPECT_TRUE(platform::WriteFileAtomic(fresh, "new"));
+    EXPECT_EQ(Bytes(a), "short");
+    EXPECT_EQ(Disk(a), std::string(40, 'a'));
+    EXPECT_EQ(Disk(fresh), "new");
+    RecordFile fb(8);
+    ASSERT_TRUE(fb.Open(b));
+    EXPECT_TRUE(fb.Truncate(1));
+    EXPECT_TRUE(fb.Write(2, "CCCCCCCC"));
+    EXPECT_EQ(Bytes(b), std::string(8, 'b') + std::string(8, '\0') + "CCCCCCCC");
+    // A held file is not moved or removed behind the transaction's back.
+    EXPECT_FALSE(platform::DeleteFile(a));
+    EXPECT_FALSE(platform::RenameFile(b, dir / "c.dat"));
+    platform::FailNextCommitApplyAfter(3, true);
+    EXPECT_FALSE(tx.Commit());
+  }
+  platform::ResetJournalState();
+  ASSERT_TRUE(platform::JournalRecoverWithSubfolders(dir.path()));
+  EXPECT_EQ(Disk(a), std::string(40, 'a'));
+  EXPECT_EQ(Disk(b), std::string(24, 'b'));
+  {
+    Transaction tx;
+    EXPECT_TRUE(platform::WriteFileAtomic(a, "short"));
+    RecordFile fb(8);
+    ASSERT_TRUE(fb.Open(b));
+    EXPECT_TRUE(fb.Truncate(1));
+    EXPECT_TRUE(fb.Write(2, "CCCCCCCC"));
+    ASSERT_TRUE(tx.Commit());
+  }
+  EXPECT_EQ(Disk(a), "short");
+  EXPECT_EQ(Disk(b), std::string(8, 'b') + std::string(8, '\0') + "CCCCCCCC");
+}
+
+TEST_F(JournalTest, AfterCommitRunsOnlyOnceTheWritesAreIn) {
+  RecordFile fa(8);
+  ASSERT_TRUE(fa.Open(a));
+  int ran = 0;
+  {
+    Transaction tx;
+    EXPECT_TRUE(fa.Write(0, "11111111"));
+    tx.AfterCommit([&] { ++ran; });
+  }
+  EXPECT_EQ(ran, 0);
+  {
+    Transaction tx;
+    EXPECT_TRUE(fa.Write(0, "11111111"));
+    tx.AfterCommit([&] {
+      EXPECT_EQ(Disk(a).substr(0, 8), "11111111");
+      ++ran;
+    });
+    ASSERT_TRUE(tx.Commit());
+    EXPECT_TRUE(tx.Commit());  // nothing held: nothing runs again
+  }
+  EXPECT_EQ(ran, 1);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "util/NumCast.h"
+
+TEST(NumCast, TruncatesWhatFitsAndRefusesTheRest) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    double v;
+    bool fits32, fits64;
+    int64_t want;
+  };
+  const Case cases[] = {
+      {1.9, true, true, 1},
+      {-1.9, true, true, -1},
+      {2147483647.9, true, true, 2147483647},
+      {-2147483648.9, true, true, -2147483648LL},
+      {2147483648.0, false, true, 2147483648LL},
+      {-2147483649.0, false, true, -2147483649LL},
+      {9.3e18, false, false, 0},
+      {-9223372036854775808.0, false, true, std::numeric_limits<int64_t>::min()},
+      {inf, false, false, 0},
+      {-inf, false, false, 0},
+      {nan, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    int32_t a = 7;
+    int64_t b = 7;
+    EXPECT_EQ(TruncToInt32(c.v, a), c.fits32);
+    EXPECT_EQ(a, c.fits32 ? c.want : 7);
+    EXPECT_EQ(TruncToInt64(c.v, b), c.fits64);
+    EXPECT_EQ(b, c.fits64 ? c.want : 7);
+  }
+}
