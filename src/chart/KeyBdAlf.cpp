@@ -52,7 +52,7 @@ void CandleToggle() {
     r = uint8_t((r & ~(1 | 8 | 16 | 64)) | 2 | 32);
     TeisuRec.NakanukiFlags = 1;
   }
-  TeisuSave(TeisuFilePath);
+  TeisuSaveOrWarn(TeisuFilePath);
   RedrawByKind();
 }
 

@@ -155,14 +155,14 @@ void MeigaraCodeInput(int32_t code) {
     keep.Keep();
     CurMeigaraIndex = idx;
     if (inHand) {
-      platform::DeleteFile(TempDatPath);
+      (void)platform::DeleteFile(TempDatPath);  // a scratch file: nothing reads it back
       TempDatPath.clear();
     }
   } else {
     platform::ShowMessage(std::to_string(target) + " はありません  ");
     keep.Restore();
     CurMeigaraCode = code;
-    platform::DeleteFile(TempDatPath);
+    (void)platform::DeleteFile(TempDatPath);  // a scratch file: nothing reads it back
     TempDatPath.clear();
   }
   ChartClearOnDraw = 1;

@@ -176,7 +176,7 @@ bool SyoyuListMake() {
     ListEndAt(k);
     ListTitle = "保有銘柄";
     ListSubTitle.clear();
-    if (saved) platform::DeleteFile(TempDatPath);
+    if (saved) (void)platform::DeleteFile(TempDatPath);  // a scratch file: nothing reads it back
     TempDatPath.clear();
     return true;
   }
@@ -184,7 +184,7 @@ bool SyoyuListMake() {
     // The list saved for this command comes back.
     keep.Restore();
     NoStockMessage();
-    platform::DeleteFile(TempDatPath);
+    (void)platform::DeleteFile(TempDatPath);  // a scratch file: nothing reads it back
     TempDatPath.clear();
     return false;
   }

@@ -153,7 +153,7 @@ inline void WriteMaster(const std::vector<MeigaraRecordType>& stocks) {
 // The stocks of the master list file.
 inline std::vector<MeigaraRecordType> ReadMaster() {
   std::string bytes;
-  platform::ReadWholeFile(MeigaraListPath(), bytes);
+  EXPECT_TRUE(platform::ReadWholeFile(MeigaraListPath(), bytes));
   std::vector<MeigaraRecordType> out;
   for (size_t off = sizeof(MeigaraRecordType); off + sizeof(MeigaraRecordType) <= bytes.size();
        off += sizeof(MeigaraRecordType)) {
@@ -184,8 +184,8 @@ class ListTest : public ::testing::Test {
   void SetUp() override {
     ResetAppGlobals();
     SetDataFolder(dir_.path());
-    platform::ForceDirectories(SayaFolder);
-    platform::ForceDirectories(TamaKirokuFolder);
+    ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
+    ASSERT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     ResetFrameState();
     ResetListIO();
     ResetMeigaraData();

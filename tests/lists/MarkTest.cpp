@@ -158,11 +158,11 @@ TEST_F(MarkTest, GroupCommandsNameTheGroupInTextAndCaption) {
 TEST_F(MarkTest, AFailedSaveKeepsTheOldFileAndTheOldMarksAndSaysSo) {
   Current(5001);
   std::string before;
-  platform::ReadWholeFile(MeigaraListPath(), before);
+  ASSERT_TRUE(platform::ReadWholeFile(MeigaraListPath(), before));
   platform::FailNextAtomicWriteAfter(100);
   KaiSelctClick();
   std::string after;
-  platform::ReadWholeFile(MeigaraListPath(), after);
+  ASSERT_TRUE(platform::ReadWholeFile(MeigaraListPath(), after));
   EXPECT_EQ(after, before);
   EXPECT_EQ(Cur().Kouho, 0x40 | 0x80);
   EXPECT_TRUE(dialogs_.Saw("保存できませんでした"));

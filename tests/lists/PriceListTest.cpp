@@ -44,7 +44,7 @@ class PriceListTest : public ListTest {
     h.LastDate = 45000;
     h.DayRingPos = 1000;
     h.RingPos = 1000;
-    KabukaFileSet[1][1].Write(1, &h);
+    ASSERT_TRUE(KabukaFileSet[1][1].Write(1, &h));
     WriteBars(1002, 1, 2001);  // TOPIX: the threshold is 1000
     WriteBars(1301, 2, 500);
     WriteBars(1302, 3, 3000, 995);  // six quiet days
@@ -63,12 +63,12 @@ class PriceListTest : public ListTest {
 
 TEST_F(PriceListTest, LowPriceScreenAsksBeforeItClearsAnyMark) {
   std::string before;
-  platform::ReadWholeFile(MeigaraListPath(), before);
+  ASSERT_TRUE(platform::ReadWholeFile(MeigaraListPath(), before));
   dialogs_.No();
   EXPECT_FALSE(TeiiListMake());
   EXPECT_TRUE(dialogs_.Saw("ユーザーから低位株（Ｔｏｐｉｘの１／２以下1000）を抽出します。"));
   std::string after;
-  platform::ReadWholeFile(MeigaraListPath(), after);
+  ASSERT_TRUE(platform::ReadWholeFile(MeigaraListPath(), after));
   EXPECT_EQ(after, before);
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 1302, 1303, 1304}));
   EXPECT_EQ(ListTitle, "ユーザー");
