@@ -176,6 +176,11 @@ void KeyRefWindowStore(int32_t left, int32_t top, int32_t width, int32_t height)
   KeyRefWindowPos = {top, left, height, width};
 }
 
+void KeyRefWindowStorePlace(int32_t left, int32_t top) {
+  KeyRefWindowPos.Top = top;
+  KeyRefWindowPos.Left = left;
+}
+
 KeyWindowBounds KeyRefNumeroBounds(int32_t screenWidth) {
   KeyWindowBounds b;
   b.Height = 144;

@@ -49,5 +49,6 @@ struct KeyWindowBounds {
 };
 KeyWindowBounds KeyRefNumeroBounds(int32_t screenWidth);
 KeyWindowBounds KeyRefAlfabtBounds(int32_t screenWidth);
-// Bounds stored when a key window closes.
+// Bounds stored when the key map closes; the number-key window stores only its place.
 void KeyRefWindowStore(int32_t left, int32_t top, int32_t width, int32_t height);
+void KeyRefWindowStorePlace(int32_t left, int32_t top);

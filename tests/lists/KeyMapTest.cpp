@@ -126,6 +126,10 @@ TEST_F(ListTest, KeyWindowsCycleAndShareTheirBounds) {
   EXPECT_EQ(b.Top, 40);
   EXPECT_EQ(b.Width, 700);
   EXPECT_EQ(KeyRefNumeroBounds(1920).Top, 40);
+  // The number-key window keeps only its place for the next key window.
+  KeyRefWindowStorePlace(50, 60);
+  EXPECT_EQ(KeyRefAlfabtBounds(1920).Width, 700);
+  EXPECT_EQ(KeyRefAlfabtBounds(1920).Left, 50);
 }
 
 // ---- the prefix decision table ------------------------------------------------------------------

@@ -220,19 +220,23 @@ TEST_F(ScreenTest, DigitKeysWithTheWindowOpenAskThenNarrow) {
 
 TEST_F(ScreenTest, TypingFourDigitsOpensThatStock) {
   ChartRight = 1000;
-  for (int key : {'5', '0', '0'}) NumberKeyCommand(key, 0, 9501);
+  MeigaraList[2] = Rec(7203);
+  ListEndAt(2);  // 9501, 7203
+  for (int key : {'7', '2', '0'}) NumberKeyCommand(key, 0, 9501);
   std::vector<std::string> typed;
   for (const auto& t : canvas_.texts)
     if (t.x == 120) typed.push_back(t.text);
-  EXPECT_EQ(typed, (std::vector<std::string>{"5", "50", "500"}));
+  EXPECT_EQ(typed, (std::vector<std::string>{"7", "72", "720"}));
   EXPECT_TRUE(shown_.empty());
-  NumberKeyCommand(platform::VK_NUMPAD0 + 1, 0, 9501);  // the pad digits type too
+  NumberKeyCommand(platform::VK_NUMPAD0 + 3, 0, 9501);  // the pad digits type too
   EXPECT_EQ(CodeInputBuffer, 0);
-  // 5001 is in the user's list: the list stays (sorted by code) and shows it.
-  EXPECT_EQ(Codes(), (std::vector<int>{5001, 9501}));
-  EXPECT_EQ(MeigaraList[CurMeigaraIndex].Code, 5001);
+  // 7203 is in the list in hand: the list stays (sorted by code) and shows it.
+  EXPECT_EQ(Codes(), (std::vector<int>{7203, 9501}));
+  EXPECT_EQ(MeigaraList[CurMeigaraIndex].Code, 7203);
+  EXPECT_EQ(CurMeigaraCode, 7203);
   EXPECT_EQ(shown_.size(), 1u);
   EXPECT_TRUE(TempDatPath.empty());
+  EXPECT_FALSE(platform::FileExists(TempListPath()));
 }
 
 TEST_F(ScreenTest, ACodeOutsideTheListComesFromTheValidStocksOrIsReported) {

@@ -309,7 +309,7 @@ void TKeyRefNumero::keyPressEvent(QKeyEvent* e) {
   e->accept();
 }
 
-void TKeyRefNumero::StoreBounds() { KeyRefWindowStore(x(), y(), width(), height()); }
+void TKeyRefNumero::StoreBounds() { KeyRefWindowStorePlace(x(), y()); }
 
 void TKeyRefNumero::closeEvent(QCloseEvent* e) {
   StoreBounds();
