@@ -27,12 +27,14 @@ void ListMakeReset() {
 
 namespace {
 bool InList(int32_t i) { return i >= 1 && i <= MeigaraCount; }
-bool KinyuDenryoku(uint16_t code) { return (code >= 8301 && code <= 8562) || (code >= 9501 && code <= 9542); }
 bool Stock(const MeigaraRecordType& r) { return r.Code > 1299; }
 bool FirstSection(const MeigaraRecordType& r) { return r.Shijo & 1; }
-bool NonFinance(const MeigaraRecordType& r) { return !KinyuDenryoku(r.Code); }
+bool NonFinance(const MeigaraRecordType& r) { return !IsKinyuDenryokuCode(r.Code); }
 }  // namespace
 
+bool IsKinyuDenryokuCode(uint16_t code) {
+  return (code >= 8301 && code <= 8562) || (code >= 9501 && code <= 9542);
+}
 bool IsStockCode(int32_t index) { return InList(index) && Stock(MeigaraList[index]); }
 bool IsSinyoMeigara(int32_t index) { return InList(index) && (MeigaraList[index].Torihiki & 4); }
 bool IsKinyuDenryokuIgai(int32_t index) { return !InList(index) || NonFinance(MeigaraList[index]); }
@@ -94,16 +96,9 @@ int32_t Compact(const Test& pass) {
   return k;
 }
 
-struct Opts {
-  bool clearSortName = false;  // S: ListSortName cleared
-  bool index = false;          // CurMeigaraIndex := 1 on success
-  bool chart = false;          // and the chart shown
-  bool fromMaster = true;
-};
+}  // namespace
 
-// Runs a test over the master list (or the current list); on success the
-// list and the title are the new ones, else the list is given back.
-bool Make(const std::string& title, const Test& pass, Opts o = {}) {
+bool ListMakeRun(const std::string& title, const std::function<bool(MeigaraRecordType&)>& pass, ListMakeOpts o) {
   ListKeep keep;
   if (o.fromMaster) MeigaraListLoad();
   ListSubTitle = " ";
@@ -121,6 +116,11 @@ bool Make(const std::string& title, const Test& pass, Opts o = {}) {
   if (o.chart) ChartDispAny();
   return true;
 }
+
+namespace {
+
+using Opts = ListMakeOpts;
+bool Make(const std::string& title, const Test& pass, Opts o = {}) { return ListMakeRun(title, pass, o); }
 
 Opts S() { return Opts{.clearSortName = true}; }
 Opts Idx() { return Opts{.index = true}; }

@@ -40,6 +40,7 @@ constexpr int32_t ListCapacity = MeigaraListMax;  // 5,500 entries
 bool IsStockCode(int32_t index);            // code above 1299
 bool IsSinyoMeigara(int32_t index);         // Torihiki 4 (信用)
 bool IsKinyuDenryokuIgai(int32_t index);    // not 8301..8562 nor 9501..9542
+bool IsKinyuDenryokuCode(uint16_t code);    // banking and finance, electric power
 bool IsValidRec(const MeigaraRecordType& r);   // neither suspended nor excluded
 bool IsActiveRec(const MeigaraRecordType& r);  // none of 8, 16, 32, 64 in Jyotai
 
@@ -69,6 +70,18 @@ class ListKeep {
   std::string title_, subTitle_, sortName_;
   bool done_ = false;
 };
+
+// The skeleton of the makers: the master list (or the current list) narrowed
+// to the stocks that pass, in order, under the title; when none passes the
+// list before comes back and the user is told.
+struct ListMakeOpts {
+  bool clearSortName = false;  // ListSortName cleared
+  bool index = false;          // CurMeigaraIndex := 1 on success
+  bool chart = false;          // and the chart shown on it
+  bool fromMaster = true;      // false: the current list is narrowed
+};
+bool ListMakeRun(const std::string& title, const std::function<bool(MeigaraRecordType&)>& pass,
+                 ListMakeOpts o = {});
 
 // The message of a signal list that reached the list's capacity.
 void ListFullMessage();

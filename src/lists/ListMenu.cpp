@@ -55,28 +55,13 @@ namespace {
 // then stock 1 on the chart. The market tests (valid, first section, not
 // finance or power) come first unless `plain`.
 bool MenuMake(const char* title, const std::function<bool(const MeigaraRecordType&)>& test, bool plain = false) {
-  ListKeep keep;
-  MeigaraListLoad();
-  ListSubTitle = " ";
-  int32_t k = 0;
-  for (int32_t i = 1; i <= MeigaraCount; ++i) {
-    const auto& r = MeigaraList[i];
-    const bool market = plain || (IsValidRec(r) && (r.Shijo & 1) && IsKinyuDenryokuIgai(i));
-    if (!market || !test(r)) continue;
-    ++k;
-    if (k != i) MeigaraList[k] = MeigaraList[i];
-  }
-  if (k == 0) {
-    keep.Restore();
-    NoStockMessage();
-    return false;
-  }
-  keep.Keep();
-  ListEndAt(k);
-  ListTitle = title;
-  CurMeigaraIndex = 1;
-  ChartDispAny();
-  return true;
+  return ListMakeRun(
+      title,
+      [&](MeigaraRecordType& r) {
+        const bool market = plain || (IsValidRec(r) && (r.Shijo & 1) && !IsKinyuDenryokuCode(r.Code));
+        return market && test(r);
+      },
+      ListMakeOpts{.chart = true});
 }
 
 bool Class6to9(const MeigaraRecordType& r) { return r.GyosekiKubun >= 6 && r.GyosekiKubun <= 9; }

@@ -150,6 +150,16 @@ inline void WriteMaster(const std::vector<MeigaraRecordType>& stocks) {
   ASSERT_TRUE(platform::WriteWholeFile(MeigaraListPath(), bytes));
 }
 
+// The fixture's master list with nothing held (no holding mark, no standby).
+inline void WriteMasterNothingHeld() {
+  auto stocks = FixtureStocks();
+  for (auto& r : stocks) {
+    r.Hoyu &= uint8_t(~7);
+    r.Flags59 &= uint8_t(~1);
+  }
+  WriteMaster(stocks);
+}
+
 // The stocks of the master list file.
 inline std::vector<MeigaraRecordType> ReadMaster() {
   std::string bytes;

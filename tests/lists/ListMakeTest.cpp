@@ -125,12 +125,7 @@ TEST_F(ListTest, OrderListPutsBuyCandidatesFirstAndUnmarkedStocksLast) {
 }
 
 TEST_F(ListTest, HeldListFallsBackToTheValidStocksWhenNothingIsHeld) {
-  auto stocks = FixtureStocks();
-  for (auto& r : stocks) {
-    r.Hoyu &= uint8_t(~7);
-    r.Flags59 &= uint8_t(~1);
-  }
-  WriteMaster(stocks);
+  WriteMasterNothingHeld();
   EXPECT_FALSE(SyoyuListMake());
   EXPECT_EQ(ListTitle, "無保有銘柄");
   EXPECT_EQ(Codes(), (std::vector<int>{1002, 1301, 2001, 5001, 8306, 9001, 9501}));
@@ -138,12 +133,7 @@ TEST_F(ListTest, HeldListFallsBackToTheValidStocksWhenNothingIsHeld) {
 }
 
 TEST_F(ListTest, HeldListGivesBackTheListSavedForTheCommandWhenNothingIsHeld) {
-  auto stocks = FixtureStocks();
-  for (auto& r : stocks) {
-    r.Hoyu &= uint8_t(~7);
-    r.Flags59 &= uint8_t(~1);
-  }
-  WriteMaster(stocks);
+  WriteMasterNothingHeld();
   UserList();
   MeigaraListFileSave(TempListPath());
   TempDatPath = TempListPath();
@@ -157,12 +147,7 @@ TEST_F(ListTest, HeldListGivesBackTheListSavedForTheCommandWhenNothingIsHeld) {
 
 TEST_F(ListTest, AStaleTempDatIsNeverReadBack) {
   // A scratch file left by some other command (here with other stocks in it).
-  auto stocks = FixtureStocks();
-  for (auto& r : stocks) {
-    r.Hoyu &= uint8_t(~7);
-    r.Flags59 &= uint8_t(~1);
-  }
-  WriteMaster(stocks);
+  WriteMasterNothingHeld();
   ASSERT_TRUE(platform::WriteWholeFile(TempListPath(), std::string(176 * 3, '\x07')));
   EXPECT_FALSE(SyoyuListMake());
   EXPECT_EQ(ListTitle, "無保有銘柄");

@@ -233,12 +233,7 @@ TEST_F(MarkTest, PrefixFAndShiftInLBuildTheLists) {
 }
 
 TEST_F(MarkTest, PrefixFHoldingListSavesTheListFirstAndGivesItBackWhenNoneIsHeld) {
-  auto stocks = FixtureStocks();
-  for (auto& r : stocks) {
-    r.Hoyu &= uint8_t(~7);
-    r.Flags59 &= uint8_t(~1);
-  }
-  WriteMaster(stocks);
+  WriteMasterNothingHeld();
   UserList();
   KeyPrefixKey('F', 0);
   KeyPrefixKey('H', 0);
