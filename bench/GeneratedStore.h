@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 
 namespace bench_store {
@@ -37,7 +37,7 @@ struct GeneratedStore {
     char tmpl[] = "/tmp/velmora_bench_XXXXXX";
     folder = mkdtemp(tmpl);
     SetDataFolder(folder);
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     HiashiGeneration = -1;
     KabukaFileSetOpen();
     KabukaHeaderRecordType h{};

@@ -9,9 +9,9 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/StartUp.h"
-#include "platform/QtCanvas.h"
+#include "platform/ui/QtCanvas.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -21,15 +21,11 @@
 namespace {
 
 void Prepare(platform::QtCanvas& canvas) {
-  TeisuRecReset();
+  app::ResetAllState();
   TeisuDefaultSet();
-  KabukaIOReset();
-  ChartCalReset();
-  ChartDrawReset();
-  ResetListIO();
-  ResetMeigaraData();
-  CurAshi = PrevAshi = "Day";
-  ChartKind = "株価";
+  CurAshi = AshiType::Day;
+  PrevAshi = AshiType::Day;
+  ChartKind = ChartKindType::Kabuka;
   MeigaraCount = 1;
   MeigaraList[1].Code = 7203;
   MeigaraList[1].Slot = 1;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/AppGlobals.h"
 #include "GeneratedStore.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 
 namespace {
@@ -36,7 +36,7 @@ BENCHMARK(BM_PackUnpack4MillionBars)->Unit(benchmark::kMillisecond);
 void BM_Load1000DailyBarsOf4000Stocks(benchmark::State& state) {
   static GeneratedStore store;
   SetDataFolder(store.folder);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   SplitAdjustOff = 1;
   auto loadAll = [] {
     int64_t valid = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chart/ChartCal.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
 
@@ -41,10 +41,9 @@ std::vector<BarArrayType> MakeStocks() {
 
 // The chart state of a daily chart with the default settings.
 void SetUpChartState() {
-  TeisuRecReset();
+  app::ResetAllState();
   TeisuDefaultSet();
-  ChartCalReset();
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   CalcWholeRange = 1;
   ViewFirstBar = 1;
   ViewLastBar = 1000;

@@ -107,7 +107,7 @@ void Run(benchmark::State& state, const std::function<void()>& make) {
   Data();
   for (auto _ : state) {
     state.PauseTiming();
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     MeigaraListLoad();
     ListTitle = "有効銘柄";
     state.ResumeTiming();

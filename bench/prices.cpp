@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -50,13 +50,9 @@ void WriteDay(int32_t date, int k) {
 std::string MakeStore(int32_t lastDate) {
   char tmpl[] = "/tmp/velmora-bench-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
-  ResetAppGlobals();
-  KabukaIOReset();
-  ResetListIO();
-  ResetKabukaGt();
-  TeisuRecReset();
+  app::ResetAllState();
   SetDataFolder(dir);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   platform::ForceDirectories(DataFolder + "株価");
   TeisuRec.KabukaSource = 1;
   TeisuRec.KabukaGetFlags = 8;

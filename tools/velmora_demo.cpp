@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "store/ListIO.h"
@@ -177,7 +177,6 @@ int main(int argc, char** argv) {
   if (!TeisuSave(folder + "定数New.dat")) return 1;
 
   // a few pairs of the same trade
-  ResetSayaIO();
   SayaListPath = folder + "鞘基本New.dat";
   const int pairs[][2] = {{1301, 1338}, {2301, 2338}, {4301, 4338}, {7301, 7338}, {8601, 8638}};
   int p = 0;

@@ -6,8 +6,7 @@
 
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
-#include "frame/AppGlobals.h"
-#include "frame/StartUp.h"
+#include "app/AppState.h"
 #include "platform/Pump.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -137,7 +136,7 @@ void DateAxisApply(int32_t i) {
   Axis.prevDate = d;
   const int32_t mon = MonthOf(d);
 
-  if (CurAshi == "Day" && n <= 60) {
+  if (CurAshi == AshiType::Day && n <= 60) {
     if (d == WeekFirstTradingDay(d) && d != Axis.lastWeekStart) {
       AxisLine(x, black, 5);
       if (Axis.lastWeekStart != 0 && mon == Axis.lastWeekMonth) AxisLabel(x, 1, DateToD(d), 0.5);
@@ -151,7 +150,7 @@ void DateAxisApply(int32_t i) {
     }
     return;
   }
-  if (CurAshi == "Year") {
+  if (CurAshi == AshiType::Year) {
     if (prev != 0 && YearOf(d) == YearOf(prev) + 1) {
       if (n > 29) {
         if (YearOf(d) % 5 == 0) {
@@ -164,7 +163,7 @@ void DateAxisApply(int32_t i) {
     }
     return;
   }
-  if (CurAshi == "Day" && n <= 150) {
+  if (CurAshi == AshiType::Day && n <= 150) {
     if (!Axis.yearShown) {
       AxisLabel(x, 1, DateToYmd(d), 1);
       Axis.yearShown = true;
@@ -179,7 +178,7 @@ void DateAxisApply(int32_t i) {
   const int32_t pm = MonthOf(prev);
   const bool change = mon == pm + 1 || pm == mon + 11;
   if (!change) return;
-  const bool day = CurAshi == "Day", week = CurAshi == "Week", month = CurAshi == "Month";
+  const bool day = CurAshi == AshiType::Day, week = CurAshi == AshiType::Week, month = CurAshi == AshiType::Month;
   if (Axis.yearShown) {
     if (mon == 1) {
       if (month && n >= 400) {
@@ -322,7 +321,7 @@ void CandleDraw(int32_t i) {
   } else if (yo < yc) {
     c.SetPenColor(TeisuRec.MojiColor);
     if (Coloured()) c.SetBrushColor((TeisuRec.NakanukiFlags & 4) ? bg : TeisuRec.MojiColor);
-    else if (ChartKind == "鞘ChartAB") {
+    else if (ChartKind == ChartKindType::SayaChartAB) {
       c.SetBrushColor(TeisuRec.RosokuColor);
       c.SetPenColor(TeisuRec.RosokuColor);
     } else c.SetBrushColor(TeisuRec.MojiColor);
@@ -347,7 +346,7 @@ void KabukaBarDraw() {
   const uint8_t type = ChartTypeFlags();
   if (!SayaChartOrigin) c.SetPenColor(TeisuRec.MojiColor);
   Axis = DateAxisState{};
-  Axis.yearShown = !(CurAshi == "Day" || (CurAshi == "Week" && VisibleBarCount <= 200));
+  Axis.yearShown = !(CurAshi == AshiType::Day || (CurAshi == AshiType::Week && VisibleBarCount <= 200));
   // the first bar in view compares with the bar before it
   const int32_t before = std::max(ViewFirstBar, 1) - 1;
   Axis.prevDate = before <= 1001 ? BarArray[before].Date : 0;

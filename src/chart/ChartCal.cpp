@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
@@ -559,7 +559,7 @@ int32_t BasisFromBits(uint8_t flags, int32_t pairShift) {
 }  // namespace
 
 void QvzLinesCalc() {
-  if (CurAshi == "Day" || CurAshi == "Week" || CurAshi == "Month") {
+  if (CurAshi == AshiType::Day || CurAshi == AshiType::Week || CurAshi == AshiType::Month) {
     for (int32_t k = 1; k <= 6; ++k) {
       const uint8_t bit = static_cast<uint8_t>(1u << (k - 1));
       const bool wanted = (QvzLineFlags & bit) || (k >= 2 && k <= 5 && (DeviationLineFlags & bit));
@@ -577,7 +577,7 @@ void QvzLinesCalc() {
         basis = BasisFromBits(QvzLineKindFlags, 2 * (k - 2));
       QvzLineCalc(k, n, basis, exponential);
     }
-  } else if (CurAshi == "Year") {
+  } else if (CurAshi == AshiType::Year) {
     if ((TeisuRec.Ashi[2].OscFlags & 64) && TeisuRec.MvaYear != 0)
       QvzLineCalc(1, TeisuRec.MvaYear, BasisFromBits(QvzLineKindFlags, 0),
                   (TeisuRec.QvzLineParam & 1) ? 1 : 0);

@@ -5,6 +5,8 @@
 // the bar array, the settings record or the current stock.
 #include <cstdint>
 
+#include "app/State.h"
+
 // ---- tables ------------------------------------------------------------------
 
 struct IndicatorRecordType {
@@ -111,6 +113,7 @@ extern uint8_t MacdLongPeriod;
 
 // Tables zeroed and chart state back to its start values (tests).
 void ChartCalReset();
+inline const app::StateReset ChartCalStateReset{"chart/ChartCal", ChartCalReset};
 
 // Zeroes rows start..end of 28 of the 38 indicator columns (a start below 0
 // becomes 1, an end above 1000 becomes 1000). Vr, HighLine, LowLine, Dx,

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "app/State.h"
+#include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "store/TeisuIO.h"
 
@@ -10,7 +12,20 @@ std::map<std::string, std::function<void()>>& Table() {
   static std::map<std::string, std::function<void()>> table;
   return table;
 }
+// Tests start with nothing registered; the program registers once at start.
+const app::StateReset kChartCommandsReset{"chart/ChartCommands", [] { Table().clear(); }};
 }  // namespace
+
+nav::Tell ChartTell() {
+  return [](const std::string& line) {
+    if (!ChartCanvas) return;
+    ChartCanvas->SetBrushColor(TeisuRec.GamenColor);
+    ChartCanvas->SetBrushStyle(platform::BrushStyle::Solid);
+    ChartCanvas->SetFontColor(TeisuRec.MojiColor);
+    ChartCanvas->TextOut(50, 30, line);
+    if (ChartWindowLink.Refresh) ChartWindowLink.Refresh();
+  };
+}
 
 void ChartCommandRegister(const std::string& name, std::function<void()> command) {
   Table()[name] = std::move(command);
@@ -21,16 +36,10 @@ bool ChartCommandRegistered(const std::string& name) { return Table().count(name
 bool ChartCommandRun(const std::string& name) {
   auto it = Table().find(name);
   if (it == Table().end() || !it->second) {
-    if (ChartCanvas) {
-      ChartCanvas->SetBrushColor(TeisuRec.GamenColor);
-      ChartCanvas->SetFontColor(TeisuRec.MojiColor);
-      ChartCanvas->TextOut(50, 30, "この機能はまだ使えません（" + name + "）");
-    }
+    ChartTell()(nav::NotAvailableText);
     return false;
   }
   const auto command = it->second;  // the command may register others
   command();
   return true;
 }
-
-void ChartCommandsReset() { Table().clear(); }

@@ -7,9 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "frame/Navigator.h"
+
+// What a chart command tells the user (a window not there yet): a line on the chart.
+nav::Tell ChartTell();
+
 void ChartCommandRegister(const std::string& name, std::function<void()> command);
 bool ChartCommandRegistered(const std::string& name);
 // Runs the command; false when it is not registered.
 bool ChartCommandRun(const std::string& name);
-// Tests: forget every registration.
-void ChartCommandsReset();

@@ -7,8 +7,7 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
 #include "chart/ChartPending.h"
-#include "frame/AppGlobals.h"
-#include "frame/StartUp.h"
+#include "app/AppState.h"
 #include "lists/ListMake.h"
 #include "platform/Pump.h"
 #include "store/GyosekIO.h"
@@ -22,57 +21,6 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include <cstdio>
-
-uint8_t ChartDrawDone = 0, ChartPaintReady = 0, ChartDrawing = 0, ChartClearOnDraw = 1, SavedScaleMode = 0;
-int32_t PrevMeigaraCode = 0;
-std::string PrevAshi;
-std::string ChartReturnTo;
-std::string ListMakeCaller;
-int32_t ReturnMeigaraIndex = 0;
-uint8_t WatariMode = 0, MarkerVisible = 0, CrosshairDrawn = 0;
-int32_t MarkerDate = 0, MarkerBarIndex = 0, MarkerPrice = 0, SayaMarkerDate = 0;
-uint8_t MemoAutoDisplay = 0, MemoPopupPending = 0;
-uint8_t QuoteFetchPending = 0;  // CurrentQuoteMode belongs to the frame
-uint8_t FreeLineEditBusy = 0, RangeFirstPointSet = 0;
-uint8_t SimRecordLinked = 0;
-uint8_t SayaLegChartMode = 0;
-int32_t PrintBaseKabuka = 0, PrintPageNo = 0;
-std::string GensunPrintMode;
-uint8_t PlanPanelFlags = 0;
-uint8_t LowCoefSkip = 0;
-int32_t DayBarCount = 0, WeekBarCount = 0, MonthBarCount = 0;
-float DayLogMultiplier = 0, WeekLogMultiplier = 0, MonthLogMultiplier = 0, YearLogMultiplier = 0;
-int32_t ChartLastMouseY = 0;
-SikakeMarkRecordType SikakeMark;
-ChartWindowLinkType ChartWindowLink;
-
-void ChartDrawReset() {
-  ChartDrawDone = ChartPaintReady = ChartDrawing = 0;
-  ChartClearOnDraw = 1;
-  SavedScaleMode = 0;
-  PrevMeigaraCode = 0;
-  PrevAshi.clear();
-  ChartReturnTo.clear();
-  ListMakeCaller.clear();
-  ReturnMeigaraIndex = 0;
-  WatariMode = MarkerVisible = CrosshairDrawn = 0;
-  MarkerDate = MarkerBarIndex = MarkerPrice = SayaMarkerDate = 0;
-  MemoAutoDisplay = MemoPopupPending = 0;
-  CurrentQuoteMode = QuoteFetchPending = 0;
-  FreeLineEditBusy = RangeFirstPointSet = 0;
-  SimRecordLinked = SayaLegChartMode = 0;
-  PrintBaseKabuka = PrintPageNo = 0;
-  GensunPrintMode.clear();
-  PlanPanelFlags = 0;
-  LowCoefSkip = 0;
-  DayBarCount = WeekBarCount = MonthBarCount = 0;
-  DayLogMultiplier = WeekLogMultiplier = MonthLogMultiplier = YearLogMultiplier = 0;
-  ChartLastMouseY = 0;
-  SikakeMark = SikakeMarkRecordType{};
-  ChartWindowLink = ChartWindowLinkType{};
-  MacdPaneMode = 0;
-  ChartLinReset();
-}
 
 namespace {
 
@@ -91,7 +39,6 @@ void MenuCaption(const std::string& item, const std::string& caption) {
   if (ChartWindowLink.SetMenuCaption) ChartWindowLink.SetMenuCaption(item, caption);
 }
 
-bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 void ViewWindowSet() {
   if (LoadedBarCount == 0) LoadedBarCount = KabukaRingCapacity();
@@ -164,13 +111,13 @@ void DisplayPresetApply() {
   if (PriceAreaPercent == 0) PriceAreaPercent = 60;
 
   const auto& t = TeisuRec;
-  if (CurAshi == "Year") {
+  if (CurAshi == AshiType::Year) {
     QvzLinePeriods[2] = t.MvaYear;
     QvzLineKindFlags = t.MvaBasisYear;
     LineFlagsMisc = uint8_t(t.Ashi[TeisuMonth].OscFlags | (LineFlagsMisc & 16));
     return;
   }
-  const int k = CurAshi == "Week" ? TeisuWeek : CurAshi == "Month" ? TeisuMonth : TeisuDay;
+  const int k = CurAshi == AshiType::Week ? TeisuWeek : CurAshi == AshiType::Month ? TeisuMonth : TeisuDay;
   const auto& a = t.Ashi[k];
   QvzLinePeriods[1] = t.MvaUltraShort[k];
   QvzLinePeriods[2] = a.MvaShort;
@@ -216,7 +163,7 @@ void DisplayPresetApply() {
 // ---- bar-kind switches -------------------------------------------------------------------------
 
 namespace {
-void AshiSwitch(const char* kind, const char* left, const char* right, const char* year) {
+void AshiSwitch(AshiType kind, const char* left, const char* right, const char* year) {
   PrevAshi = CurAshi;
   CurAshi = kind;
   auto& q = BarArray[1001];
@@ -242,7 +189,7 @@ void HiashiSelect() {
                                                                : 150;
   AshiLogMultiplier = DayLogMultiplier > 0 ? DayLogMultiplier : TeisuRec.TouhiBairitu[TeisuDay];
   LoadedBarCount = 0;  // the ring of the new kind
-  AshiSwitch("Day", "月足", "週足", "年足");
+  AshiSwitch(AshiType::Day, "月足", "週足", "年足");
 }
 
 void ShuashiSelect() {
@@ -254,7 +201,7 @@ void ShuashiSelect() {
                                                                  : 150;
   AshiLogMultiplier = WeekLogMultiplier > 0 ? WeekLogMultiplier : TeisuRec.TouhiBairitu[TeisuWeek];
   LoadedBarCount = 0;
-  AshiSwitch("Week", "日足", "月足", "年足");
+  AshiSwitch(AshiType::Week, "日足", "月足", "年足");
 }
 
 void TukiashiSelect() {
@@ -264,7 +211,7 @@ void TukiashiSelect() {
   VisibleBarCount = (MonthBarCount >= 1 && MonthBarCount <= 1000) ? MonthBarCount : 100;
   AshiLogMultiplier = MonthLogMultiplier > 0 ? MonthLogMultiplier : TeisuRec.TouhiBairitu[TeisuMonth];
   LoadedBarCount = 0;
-  AshiSwitch("Month", "週足", "日足", "年足");
+  AshiSwitch(AshiType::Month, "週足", "日足", "年足");
 }
 
 void NenashiSelect() {
@@ -273,7 +220,7 @@ void NenashiSelect() {
   LoadedBarCount = 100;
   VisibleBarCount = 60;
   AshiLogMultiplier = YearLogMultiplier != 0 ? YearLogMultiplier : 5;
-  AshiSwitch("Year", "日足", "週足", "月足");
+  AshiSwitch(AshiType::Year, "日足", "週足", "月足");
 }
 
 // ---- show, lay out, load --------------------------------------------------------------------------
@@ -285,9 +232,9 @@ void ChartDispCore() {
   if (w.KeepOnScreen) w.KeepOnScreen();
   DisplayPresetLabel.clear();
   DisplayPresetApply();
-  if (MemoAutoDisplay == 1 && CurAshi == "Day") MemoPopupPending = 1;
+  if (MemoAutoDisplay == 1 && CurAshi == AshiType::Day) MemoPopupPending = 1;
   if (w.BaibaiFormExists && w.BaibaiFormExists()) BaibaiSave();
-  const bool leg = Contains(ChartKind, "鞘Chart");
+  const bool leg = IsSayaLegKind(ChartKind);
   MenuCaption("BaiBaiRecord", leg ? "銘柄Ａ・Ｂ" : "買売記録");
   if (w.SetMenuVisible) w.SetMenuVisible("BaiBaiRecord2", leg);
   ChartOpen();
@@ -317,8 +264,8 @@ void ChartOpen() {
   else VisibleBarCount = std::max(1, ChartTrunc(VisibleBarCount * 0.8));
   SavedScaleMode = TeisuRec.GraphType;
   if (TeisuRec.GraphType & 1) {
-    if (CurAshi == "Day" || CurAshi == "Week") LogMultiplier = AshiLogMultiplier * 3;
-    else if (CurAshi == "Month") LogMultiplier = AshiLogMultiplier * 2;
+    if (CurAshi == AshiType::Day || CurAshi == AshiType::Week) LogMultiplier = AshiLogMultiplier * 3;
+    else if (CurAshi == AshiType::Month) LogMultiplier = AshiLogMultiplier * 2;
     else LogMultiplier = TeisuRec.TouhiBairitu[TeisuMonth];
   }
   ChartLayoutCalc(0, 100, SplitScreenPercent, 100);
@@ -335,13 +282,13 @@ void VolumeMarkSet() {
   const long double k365 = 0.002739726027397260274L;
   const long double cap = MeigaraData.Shihonkin;
   long double a = shares * k365, s = cap * 0.01L * 10;
-  if (CurAshi == "Week") {
+  if (CurAshi == AshiType::Week) {
     a = a * 5;
     s = s * 5;
-  } else if (CurAshi == "Month") {
+  } else if (CurAshi == AshiType::Month) {
     a = a * 20;
     s = s * 20;
-  } else if (CurAshi == "Year") {
+  } else if (CurAshi == AshiType::Year) {
     a = a * 20 * 12;
     s = s * 20 * 12;
   }
@@ -411,7 +358,7 @@ void ChartMeigaraLoad() {
         ViewFirstBar = ViewLastBar - VisibleBarCount + 1;
         MarkerVisible = 1;
       }
-      if (CurAshi == "Week") SinyouZanLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount);
+      if (CurAshi == AshiType::Week) SinyouZanLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount);
     }
   }
   LogMultiplierChoose(PrevAshi);
@@ -481,7 +428,7 @@ void ChartDraw() {
   PriceScaleDraw();
   if (TeisuRec.HitomeKinko != 0 && TeisuRec.OwarineChart == 0) {
     ChartCaptionAppend(" 人目均衡線表示(ＨKey)");
-    if (CurAshi == "Day" || CurAshi == "Week" || CurAshi == "Month") {
+    if (CurAshi == AshiType::Day || CurAshi == AshiType::Week || CurAshi == AshiType::Month) {
       IchimokuCalc(9, 26, 52);
       IchimokuDraw(9, 26, 52);
       if (windowGone()) return;
@@ -503,7 +450,7 @@ void ChartDraw() {
     else if (TeisuRec.RosokuFlags & 1) ChartTextOut(w, 30, "ローソク足");
   }
   if (TeisuRec.HitomeKinko == 0) {
-    const bool leg = Contains(ChartKind, "鞘Chart");
+    const bool leg = IsSayaLegKind(ChartKind);
     if (!leg && (TeisuRec.ZenGamenFlags & 2)) {
       const bool plan = (TeisuRec.SimDispFlags & 1) &&
                         (SikakeMark.ShikakePrice != 0 || ((PlanPanelFlags & 2) && MeigaraData.Shikake1Date != 0) ||
@@ -517,11 +464,11 @@ void ChartDraw() {
     if (TeisuRec.SystemLineFlags & 16) ParabolicDraw(ParabolicPosition, ParabolicPositionPrev);
   }
   if (OverlayFlags2 & 1) ChartMarksDraw();
-  if (VolumeAveragePeriod != 0 && ((CurAshi == "Day" && (TeisuRec.VolAvFlags & 1)) ||
-                                   (CurAshi == "Week" && (TeisuRec.VolAvFlags & 2)) ||
-                                   (CurAshi == "Month" && (TeisuRec.VolAvFlags & 4))))
+  if (VolumeAveragePeriod != 0 && ((CurAshi == AshiType::Day && (TeisuRec.VolAvFlags & 1)) ||
+                                   (CurAshi == AshiType::Week && (TeisuRec.VolAvFlags & 2)) ||
+                                   (CurAshi == AshiType::Month && (TeisuRec.VolAvFlags & 4))))
     VolumeAverageLineDraw();
-  if ((CurAshi == "Day" || CurAshi == "Week") && TeisuRec.SantenSignDisp != 0) {
+  if ((CurAshi == AshiType::Day || CurAshi == AshiType::Week) && TeisuRec.SantenSignDisp != 0) {
     QvzLineCalc(7, TeisuRec.SantenMaPeriod, 1, 0);
     RsiCalc(TeisuRec.SantenRsiPeriod);
     VrCalc(TeisuRec.Ashi[TeisuDay].VrPeriod);
@@ -535,7 +482,7 @@ void ChartDraw() {
     c.SetPenColor(platform::clGreen);
     c.SetPenWidth(1);
     if (MarkerBarIndex >= BarArrayFirst && MarkerBarIndex <= BarArrayLast) MarkerDate = BarArray[MarkerBarIndex].Date;
-    if (ChartKind == "鞘ChartA" || ChartKind == "鞘ChartB") MarkerDate = SayaMarkerDate;
+    if (ChartKind == ChartKindType::SayaChartA || ChartKind == ChartKindType::SayaChartB) MarkerDate = SayaMarkerDate;
     int32_t d = MarkerDate, found = 0;
     MarkerBarIndex = KabukaBarFind("", d, found);
     const int32_t x = ChartTrunc((ChartBarToX(MarkerBarIndex) + ChartBarToX(MarkerBarIndex + 1)) * 0.5);
@@ -795,7 +742,7 @@ void MeigaraNextDisp() {
 
 void NenAshiToggle() {
   GensunPrintMode.clear();
-  if (CurAshi == "Year") {
+  if (CurAshi == AshiType::Year) {
     YearLogMultiplier = AshiLogMultiplier;
     TukiashiSelect();
   } else {
@@ -805,10 +752,6 @@ void NenAshiToggle() {
 
 // ---- overlay toggles, currency view, first use, temporary list, statistics ------------------------------
 
-uint8_t PrevCurrencyMode = 0;
-std::string ListSortName;
-uint8_t JyotaiSortMode = 0;
-int32_t ChartFirstUseDate = 0;
 
 void PointFigureCycle() {
   const uint8_t pf = OverlayFlags & 12;
@@ -885,7 +828,7 @@ void ChartFirstUseSetup() {
   if (ListTitle != "無保有銘柄") MeigaraJyotaiSort(MeigaraCount, JyotaiSortMode);
   HiashiGeneration = -1;
   ShuashiGeneration = -1;
-  ChartKind = "株価";
+  ChartKind = ChartKindType::Kabuka;
   CurMeigaraIndex = 1;
   TeisuRec.VolDispFlags |= 1;
   PlanPanelFlags = 7;
@@ -907,7 +850,7 @@ void ChartFirstUseSetup() {
   if (TeisuRec.WeekAsiCount < 30 || TeisuRec.WeekAsiCount > 1000) TeisuRec.WeekAsiCount = 105;
   ChartFirstUseDate = platform::Today();
   TeisuRec.Day5QvzFlags = 0;
-  ChartKind = "株価";
+  ChartKind = ChartKindType::Kabuka;
   HiashiSelect();
   if (ListTitle == "無保有銘柄") {
     ListTitle = "有効銘柄参考表示(新規ユーザーの方へ：最初に保有銘柄登録を行ってください)";
@@ -943,9 +886,12 @@ void YearHighLowCalc(int32_t& highBar, int32_t& lowBar, int32_t& volMaxBar, int3
   YearHighLowCalcOn(BarArray, LoadedBarCount, CurAshi, highBar, lowBar, volMaxBar, volMinBar, noTradeDays);
 }
 
-void YearHighLowCalcOn(const BarArrayType& bars, int32_t last, const std::string& ashi, int32_t& highBar,
-                       int32_t& lowBar, int32_t& volMaxBar, int32_t& volMinBar, int32_t& noTradeDays) {
-  int32_t s = ashi == "Week" ? last - 55 : ashi == "Month" ? last - 15 : ashi == "Year" ? 80 : last - 364;
+void YearHighLowCalcOn(const BarArrayType& bars, int32_t last, AshiType ashi, int32_t& highBar, int32_t& lowBar,
+                       int32_t& volMaxBar, int32_t& volMinBar, int32_t& noTradeDays) {
+  int32_t s = ashi == AshiType::Week    ? last - 55
+              : ashi == AshiType::Month ? last - 15
+              : ashi == AshiType::Year  ? 80
+                                        : last - 364;
   if (s < 1) s = 1;
   const int32_t lastDate = bars[last].Date;
   // bars older than a year and empty slots before a young stock's first bar are passed over

@@ -5,34 +5,11 @@
 // alone (tests, printing).
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
-// ---- state ----------------------------------------------------------------------------
-extern uint8_t ChartDrawDone;        // 1 once a full draw has finished
-extern uint8_t ChartPaintReady;
-extern uint8_t ChartDrawing;
-extern uint8_t ChartClearOnDraw;
-extern uint8_t SavedScaleMode;
-extern int32_t PrevMeigaraCode;
-extern std::string PrevAshi;
-extern std::string ChartReturnTo;    // who gets the screen back when the chart closes
-extern std::string ListMakeCaller;
-extern int32_t ReturnMeigaraIndex;
-extern uint8_t WatariMode, MarkerVisible, CrosshairDrawn;
-extern int32_t MarkerDate, MarkerBarIndex, MarkerPrice, SayaMarkerDate;
-extern uint8_t MemoAutoDisplay, MemoPopupPending;
-extern uint8_t CurrentQuoteMode;   // frame/StartUp.h
-extern uint8_t QuoteFetchPending;
-extern uint8_t FreeLineEditBusy, RangeFirstPointSet;
-extern uint8_t SimRecordLinked;
-extern uint8_t SayaLegChartMode;
-extern int32_t PrintBaseKabuka, PrintPageNo;
-extern std::string GensunPrintMode;
-extern uint8_t PlanPanelFlags;
-extern uint8_t LowCoefSkip;
-extern int32_t DayBarCount, WeekBarCount, MonthBarCount;
-extern float DayLogMultiplier, WeekLogMultiplier, MonthLogMultiplier, YearLogMultiplier;
-extern int32_t ChartLastMouseY;
+#include "app/AppState.h"
+#include "app/State.h"
 
 // What-if entry marker of the position plan (prices in hundredths of yen).
 struct SikakeMarkRecordType {
@@ -41,7 +18,6 @@ struct SikakeMarkRecordType {
   int32_t ExitDay = 0;
   int32_t Direction = 1;
 };
-extern SikakeMarkRecordType SikakeMark;
 
 // ---- the window as the core sees it ------------------------------------------------------
 struct ChartWindowLinkType {
@@ -61,10 +37,79 @@ struct ChartWindowLinkType {
   std::function<void()> SimRecordFormClose;
   std::function<void()> ChartDispHook;   // ChartDisp of the window
 };
-extern ChartWindowLinkType ChartWindowLink;
 
-// Everything above and the layout state back to the start (tests).
-void ChartDrawReset();
+// ---- state (the hand-off values, opener tags and CurrentQuoteMode are in app/AppState.h) ----
+struct ChartDrawStateType {
+  uint8_t ChartDrawDone = 0;  // 1 once a full draw has finished
+  uint8_t ChartPaintReady = 0;
+  uint8_t ChartDrawing = 0;
+  uint8_t ChartClearOnDraw = 1;
+  uint8_t SavedScaleMode = 0;
+  int32_t PrevMeigaraCode = 0;
+  std::optional<AshiType> PrevAshi;  // the bar kind shown last; none before the first load
+  uint8_t WatariMode = 0, MarkerVisible = 0, CrosshairDrawn = 0;
+  int32_t MarkerDate = 0, MarkerBarIndex = 0, MarkerPrice = 0, SayaMarkerDate = 0;
+  uint8_t MemoAutoDisplay = 0, MemoPopupPending = 0;
+  uint8_t QuoteFetchPending = 0;
+  uint8_t FreeLineEditBusy = 0, RangeFirstPointSet = 0;
+  uint8_t SimRecordLinked = 0;
+  uint8_t SayaLegChartMode = 0;
+  int32_t PrintBaseKabuka = 0, PrintPageNo = 0;
+  std::string GensunPrintMode;
+  uint8_t PlanPanelFlags = 0;
+  uint8_t LowCoefSkip = 0;
+  int32_t DayBarCount = 0, WeekBarCount = 0, MonthBarCount = 0;
+  float DayLogMultiplier = 0, WeekLogMultiplier = 0, MonthLogMultiplier = 0, YearLogMultiplier = 0;
+  int32_t ChartLastMouseY = 0;
+  SikakeMarkRecordType SikakeMark;
+  ChartWindowLinkType ChartWindowLink;
+  uint8_t PrevCurrencyMode = 0;
+  std::string ListSortName;
+  uint8_t JyotaiSortMode = 0;
+  int32_t ChartFirstUseDate = 0;
+};
+inline ChartDrawStateType ChartDrawState;
+inline const app::StateReset ChartDrawStateReset{"chart/ChartDraw", [] { app::Renew(ChartDrawState); }};
+inline uint8_t& ChartDrawDone = ChartDrawState.ChartDrawDone;
+inline uint8_t& ChartPaintReady = ChartDrawState.ChartPaintReady;
+inline uint8_t& ChartDrawing = ChartDrawState.ChartDrawing;
+inline uint8_t& ChartClearOnDraw = ChartDrawState.ChartClearOnDraw;
+inline uint8_t& SavedScaleMode = ChartDrawState.SavedScaleMode;
+inline int32_t& PrevMeigaraCode = ChartDrawState.PrevMeigaraCode;
+inline std::optional<AshiType>& PrevAshi = ChartDrawState.PrevAshi;
+inline uint8_t& WatariMode = ChartDrawState.WatariMode;
+inline uint8_t& MarkerVisible = ChartDrawState.MarkerVisible;
+inline uint8_t& CrosshairDrawn = ChartDrawState.CrosshairDrawn;
+inline int32_t& MarkerDate = ChartDrawState.MarkerDate;
+inline int32_t& MarkerBarIndex = ChartDrawState.MarkerBarIndex;
+inline int32_t& MarkerPrice = ChartDrawState.MarkerPrice;
+inline int32_t& SayaMarkerDate = ChartDrawState.SayaMarkerDate;
+inline uint8_t& MemoAutoDisplay = ChartDrawState.MemoAutoDisplay;
+inline uint8_t& MemoPopupPending = ChartDrawState.MemoPopupPending;
+inline uint8_t& QuoteFetchPending = ChartDrawState.QuoteFetchPending;
+inline uint8_t& FreeLineEditBusy = ChartDrawState.FreeLineEditBusy;
+inline uint8_t& RangeFirstPointSet = ChartDrawState.RangeFirstPointSet;
+inline uint8_t& SimRecordLinked = ChartDrawState.SimRecordLinked;
+inline uint8_t& SayaLegChartMode = ChartDrawState.SayaLegChartMode;
+inline int32_t& PrintBaseKabuka = ChartDrawState.PrintBaseKabuka;
+inline int32_t& PrintPageNo = ChartDrawState.PrintPageNo;
+inline std::string& GensunPrintMode = ChartDrawState.GensunPrintMode;
+inline uint8_t& PlanPanelFlags = ChartDrawState.PlanPanelFlags;
+inline uint8_t& LowCoefSkip = ChartDrawState.LowCoefSkip;
+inline int32_t& DayBarCount = ChartDrawState.DayBarCount;
+inline int32_t& WeekBarCount = ChartDrawState.WeekBarCount;
+inline int32_t& MonthBarCount = ChartDrawState.MonthBarCount;
+inline float& DayLogMultiplier = ChartDrawState.DayLogMultiplier;
+inline float& WeekLogMultiplier = ChartDrawState.WeekLogMultiplier;
+inline float& MonthLogMultiplier = ChartDrawState.MonthLogMultiplier;
+inline float& YearLogMultiplier = ChartDrawState.YearLogMultiplier;
+inline int32_t& ChartLastMouseY = ChartDrawState.ChartLastMouseY;
+inline SikakeMarkRecordType& SikakeMark = ChartDrawState.SikakeMark;
+inline ChartWindowLinkType& ChartWindowLink = ChartDrawState.ChartWindowLink;
+inline uint8_t& PrevCurrencyMode = ChartDrawState.PrevCurrencyMode;
+inline std::string& ListSortName = ChartDrawState.ListSortName;
+inline uint8_t& JyotaiSortMode = ChartDrawState.JyotaiSortMode;
+inline int32_t& ChartFirstUseDate = ChartDrawState.ChartFirstUseDate;
 
 // ---- the chart ------------------------------------------------------------------------------
 // ChartDisp without creating a window (the window's ChartDisp calls it).
@@ -103,10 +148,6 @@ void MeigaraNextDisp();
 void NenAshiToggle();
 
 // ---- overlay toggles, currency view, first use, temporary list, statistics ------------------------------
-extern uint8_t PrevCurrencyMode;
-extern std::string ListSortName;
-extern uint8_t JyotaiSortMode;
-extern int32_t ChartFirstUseDate;
 void PointFigureCycle();
 void ParabolicToggle();
 void SafeZoneToggle();
@@ -120,5 +161,5 @@ void YearHighLowCalc(int32_t& highBar, int32_t& lowBar, int32_t& volMaxBar, int3
                      int32_t& noTradeDays);
 // The same over given bars of the bar kind `ashi`, newest at `last`.
 struct BarArrayType;
-void YearHighLowCalcOn(const BarArrayType& bars, int32_t last, const std::string& ashi, int32_t& highBar,
+void YearHighLowCalcOn(const BarArrayType& bars, int32_t last, AshiType ashi, int32_t& highBar,
                        int32_t& lowBar, int32_t& volMaxBar, int32_t& volMinBar, int32_t& noTradeDays);

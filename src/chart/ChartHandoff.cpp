@@ -1,41 +1,26 @@
 #include "chart/ChartHandoff.h"
 
 #include "chart/ChartCommands.h"
+#include "frame/Navigator.h"
+#include "trade/BaibaiIO.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "frame/AppGlobals.h"
-#include "frame/StartUp.h"
+#include "app/AppState.h"
 #include "store/GyosekIO.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 
-HandoffLinkType HandoffLink;
-uint8_t GyosekiReadFlags = 0;
-uint8_t SayaChartResumed = 0;
-uint32_t LegAColor = 0xFF0000, LegBColor = 0x008000;
-int32_t SayaLegCode = 0;
-
-void ChartHandoffReset() {
-  HandoffLink = HandoffLinkType{};
-  GyosekiReadFlags = 0;
-  SayaChartResumed = 0;
-  LegAColor = 0xFF0000;
-  LegBColor = 0x008000;
-  SayaLegCode = 0;
-}
-
 namespace {
 constexpr uint32_t kBlue = 0xFF0000, kGreen = 0x008000;
 
 bool HasStock() { return CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount; }
-bool Exists(const std::function<bool()>& f) { return f && f(); }
-void Open(const char* name) { ChartCommandRun(name); }
-
-void OrderOpen(const char* command, bool keepIndex) {
+// An order command of the order window, which is opened first when it is not there.
+void OrderOpen(nav::Key<void()> command, bool keepIndex) {
+  if (!nav::Ready(command, ChartTell())) return;
   if (keepIndex) ReturnMeigaraIndex = CurMeigaraIndex;
-  if (!Exists(HandoffLink.OrderFormExists)) Open(handoff::OrderDisp);
-  Open(command);
+  if (!nav::Ask(nav::OrderFormExists).value_or(false)) nav::Call(nav::OrderDisp);
+  nav::Call(command);
 }
 }  // namespace
 
@@ -46,50 +31,55 @@ void GyosekiHyojiOpen() {
   }
   GyosekiReadFlags = 0;
   GyosekiRead(CurMeigaraCode, CurMeigaraSlot, GyosekiReadFlags);
-  Open(handoff::GyosekiDisp);
+  nav::Open(nav::GyosekiDisp, ChartTell());
 }
 
 void PortFolioClick() {
+  if (!nav::Ready(nav::PortFolioDisp, ChartTell())) return;
   ReturnMeigaraIndex = CurMeigaraIndex;
   PrevListTitle = ListTitle;
-  Open(handoff::PortFolioDisp);
+  PortFolioCallerName = OpenerTag::Chart;
+  nav::Call(nav::PortFolioDisp);
 }
 
 void TamaChoClick() {
+  if (!nav::Ready(nav::TamaChoOpen, ChartTell())) return;
   PrevListTitle = ListTitle;
+  TamaCallerName = OpenerTag::Chart;
   ReturnMeigaraIndex = CurMeigaraIndex;
-  if (HandoffLink.BaibaiSave && ChartWindowLink.BaibaiFormExists && ChartWindowLink.BaibaiFormExists())
-    HandoffLink.BaibaiSave();
+  if (ChartWindowLink.BaibaiFormExists && ChartWindowLink.BaibaiFormExists()) BaibaiSave();
   ChartDrawDone = 0;
-  Open(handoff::TamaChoOpen);
+  nav::Call(nav::TamaChoOpen, 1);
 }
 
-void GenbutuBuyClick() { OrderOpen(handoff::OrderGenbutuBuy, true); }
-void GenbutuSellClick() { OrderOpen(handoff::OrderGenbutuSell, false); }
-void SinyoBuyClick() { OrderOpen(handoff::OrderSinyoBuy, false); }
-void SinyoSellClick() { OrderOpen(handoff::OrderSinyoSell, false); }
-void SinyoSeisanClick() { OrderOpen(handoff::OrderSinyoSettle, false); }
+void GenbutuBuyClick() { OrderOpen(nav::OrderGenbutuBuy, true); }
+void GenbutuSellClick() { OrderOpen(nav::OrderGenbutuSell, false); }
+void SinyoBuyClick() { OrderOpen(nav::OrderSinyoBuy, false); }
+void SinyoSellClick() { OrderOpen(nav::OrderSinyoSell, false); }
+void SinyoSeisanClick() { OrderOpen(nav::OrderSinyoSettle, false); }
 
 void OrderHyoujiClick() {
+  if (!nav::Ready(nav::OrderDisp, ChartTell())) return;
   ReturnMeigaraIndex = CurMeigaraIndex;
   PrevListTitle = ListTitle;
-  Open(handoff::OrderDisp);
+  nav::Call(nav::OrderDisp);
 }
 
 void BaiBaiRecordClick() {
-  if (ChartKind == "鞘ChartA") SayaChartBDisp();
-  else if (ChartKind == "鞘ChartB" || ChartKind == "鞘ChartAB") SayaChartADisp();
-  else Open(handoff::BaibaiFormOpen);
+  if (ChartKind == ChartKindType::SayaChartA) SayaChartBDisp();
+  else if (ChartKind == ChartKindType::SayaChartB || ChartKind == ChartKindType::SayaChartAB) SayaChartADisp();
+  else nav::Open(nav::BaibaiFormOpen, ChartTell());
 }
 
 void BaiBaiRecord2Click() {
-  if (ChartKind == "鞘ChartA" || ChartKind == "鞘ChartB") SayaChartABDisp();
-  else if (ChartKind == "鞘ChartAB") SayaChartADisp();
+  if (ChartKind == ChartKindType::SayaChartA || ChartKind == ChartKindType::SayaChartB) SayaChartABDisp();
+  else if (ChartKind == ChartKindType::SayaChartAB) SayaChartADisp();
 }
 
 void SymRsltGridClick() {
+  if (!nav::Ready(nav::KabukaSimRecordOpen, ChartTell())) return;
   TeisuRec.SimDispFlags |= 4;
-  Open(handoff::KabukaSimRecordOpen);
+  nav::Call(nav::KabukaSimRecordOpen);
 }
 
 // ---- pair legs ------------------------------------------------------------------------------------
@@ -121,7 +111,7 @@ namespace {
 bool PairShown() { return CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount; }
 
 // Steps 1 to 3 shared by the leg displays.
-void LegChartPrepare(const char* kind) {
+void LegChartPrepare(ChartKindType kind) {
   SayaLegChartMode = 1;
   if (TeisuRec.RosokuFlags & 8) OverlayFlags &= uint8_t(~0x20);
   ChartKind = kind;
@@ -131,14 +121,14 @@ void LegChartPrepare(const char* kind) {
   RenkouTimeMode = 1;
   if (ChartWindowLink.Exists && !ChartWindowLink.Exists()) {
     if (ChartWindowLink.Create) ChartWindowLink.Create();
-    Open(handoff::SayaChartPosSave);
+    nav::Call(nav::SayaChartPosSave);
   }
   SayaChartOrigin = 1;
 }
 
 void LegShow(bool legA) {
   if (!PairShown()) return;
-  LegChartPrepare(legA ? "鞘ChartA" : "鞘ChartB");
+  LegChartPrepare(legA ? ChartKindType::SayaChartA : ChartKindType::SayaChartB);
   int32_t w = 0, h = 0;
   if (HandoffLink.ScreenSize) HandoffLink.ScreenSize(w, h);
   if (w > 0 && h > 0) {
@@ -164,7 +154,7 @@ void SayaChartBDisp() { LegShow(false); }
 
 void SayaChartABDisp() {
   if (!PairShown()) return;
-  LegChartPrepare("鞘ChartAB");
+  LegChartPrepare(ChartKindType::SayaChartAB);
   SayaLegColorsSet(CurSayaIndex, true);
   const auto& p = SayaListTable[CurSayaIndex];
   const uint8_t marker = MarkerVisible;
@@ -186,9 +176,9 @@ void SayaChartABDisp() {
 }
 
 void RedrawByKind() {
-  if (ChartKind == "鞘ChartA") SayaChartADisp();
-  else if (ChartKind == "鞘ChartB") SayaChartBDisp();
-  else if (ChartKind == "鞘ChartAB") SayaChartABDisp();
+  if (ChartKind == ChartKindType::SayaChartA) SayaChartADisp();
+  else if (ChartKind == ChartKindType::SayaChartB) SayaChartBDisp();
+  else if (ChartKind == ChartKindType::SayaChartAB) SayaChartABDisp();
   else ChartDraw();
 }
 
@@ -203,30 +193,4 @@ void SayaChartResume() {
     const int32_t width = ChartTrunc(h * 1.3);
     HandoffLink.SayaChartBounds(ChartTrunc((w - width) * 0.5), 0, width, ChartTrunc(h - 10.0));
   }
-}
-
-bool ChartCloseReturn() {
-  if (Exists(HandoffLink.ListMakeFormExists)) {
-    if ((ListMakeCaller == "ListSelct" || ListMakeCaller == "Liner") && HandoffLink.ListMakeFormReturn)
-      HandoffLink.ListMakeFormReturn(ListMakeCaller, ListTitle);
-    return true;
-  }
-  if (ChartReturnTo == "SayaChart") {
-    Open(handoff::SayaChartListOpen);
-    if (HandoffLink.SayaChartSizeItem) HandoffLink.SayaChartSizeItem("", true);
-    return true;
-  }
-  if (ChartReturnTo == "TamaCho") {
-    Open(handoff::TamaChoOpen);
-    return true;
-  }
-  if (ChartReturnTo == "OrderForm") {
-    ReturnMeigaraIndex = CurMeigaraIndex;
-    PrevListTitle = ListTitle;
-    Open(handoff::OrderDisp);
-    return true;
-  }
-  if (ChartReturnTo == "RtDaylyKabuka") return true;
-  ChartDrawDone = 0;
-  return false;
 }

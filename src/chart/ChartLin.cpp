@@ -5,8 +5,7 @@
 #include <limits>
 
 #include "chart/ChartCal.h"
-#include "frame/AppGlobals.h"
-#include "frame/StartUp.h"
+#include "app/AppState.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "store/KabukaIO.h"
@@ -15,98 +14,6 @@
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
-
-platform::Canvas* ChartCanvas = nullptr;
-std::string ChartCaption;
-std::string ChartCaptionBase;
-
-int32_t ChartLeft = 50, ChartRight = 0, ChartLeftSaved = 0, ChartRightSaved = 0, SplitChartLeft = 0;
-int32_t ChartTop = 0, ChartBottom = 0, PriceAreaBottom = 0, PriceAreaMargin = 0, ClientBottom = 0;
-int32_t PanelAreaHeight = 0;
-int32_t ChartXOffset = 0;
-int32_t SayaChartRight = 0;
-int32_t PanelHeight[ChartPanelCount + 1];
-int32_t PanelBottom[ChartPanelCount + 1];
-
-uint8_t DisplayPreset = 0;
-std::string DisplayPresetLabel;
-uint8_t PanelFlagsA = 0, PanelFlagsB = 0, PriceAreaPercent = 60;
-uint8_t PanelPercent[ChartPanelCount + 1];
-uint8_t OverlayFlags = 1, OverlayFlags2 = 0;
-uint8_t RciLineFlags = 0, LineFlagsMisc = 0, MvaBoldFlags = 0, StochLineFlags = 0;
-int32_t RciPeriods[5];
-int32_t VrPeriod = 0, RsiPeriod = 0, StochShortPeriod = 0, StochLongPeriod = 0;
-int32_t EnergyPeriods[3];
-int32_t HighLowPeriods[3];
-int32_t BollingerPeriodCur = 20;
-int32_t MomentumPeriod = 0, MomentumAvgPeriod = 0;
-int32_t SRocPeriods[3];
-int32_t DmiPeriods[3];
-int32_t VolumeAveragePeriod = 0;
-int32_t SeiryokuPeriods[3];
-
-int32_t VisibleBarCount = 150;
-uint8_t ScreenSplitFlags = 0;
-int32_t SplitScreenPercent = 100;
-float BarWidth = 0, YScale = 0;
-int32_t PriceAxisBase = 0, ChartOffsetY = 0, ChartShiftY = 0;
-float LogMultiplier = 50, AshiLogMultiplier = 50;
-int32_t BarXTable[1003];
-float VolumeYearAverage = 0;
-int32_t ViewHigh = 0, ViewLow = 0, ViewRange = 0;
-float VolumeScale = 0;
-uint8_t CurrencyMode = 0;
-ChartScaleSet SplitScaleSmall, SplitScaleMain;
-int32_t VolumeMarkAverage = 0, VolumeMarkShares = 0;
-uint8_t RenkouTimeMode = 0;
-int32_t TrendDirection = 1;
-uint8_t SayaChartOrigin = 0;
-
-void ChartLinReset() {
-  ChartCanvas = nullptr;
-  ChartCaption.clear();
-  ChartCaptionBase.clear();
-  ChartLeft = 50;
-  ChartRight = ChartLeftSaved = ChartRightSaved = SplitChartLeft = 0;
-  ChartTop = ChartBottom = PriceAreaBottom = PriceAreaMargin = ClientBottom = PanelAreaHeight = 0;
-  ChartXOffset = SayaChartRight = 0;
-  std::memset(PanelHeight, 0, sizeof PanelHeight);
-  std::memset(PanelBottom, 0, sizeof PanelBottom);
-  DisplayPreset = 0;
-  DisplayPresetLabel.clear();
-  PanelFlagsA = PanelFlagsB = 0;
-  PriceAreaPercent = 60;
-  std::memset(PanelPercent, 0, sizeof PanelPercent);
-  OverlayFlags = 1;
-  OverlayFlags2 = 0;
-  RciLineFlags = LineFlagsMisc = MvaBoldFlags = StochLineFlags = 0;
-  std::memset(RciPeriods, 0, sizeof RciPeriods);
-  VrPeriod = RsiPeriod = StochShortPeriod = StochLongPeriod = 0;
-  std::memset(EnergyPeriods, 0, sizeof EnergyPeriods);
-  std::memset(HighLowPeriods, 0, sizeof HighLowPeriods);
-  BollingerPeriodCur = 20;
-  MomentumPeriod = MomentumAvgPeriod = 0;
-  std::memset(SRocPeriods, 0, sizeof SRocPeriods);
-  std::memset(DmiPeriods, 0, sizeof DmiPeriods);
-  VolumeAveragePeriod = 0;
-  std::memset(SeiryokuPeriods, 0, sizeof SeiryokuPeriods);
-  VisibleBarCount = 150;
-  ScreenSplitFlags = 0;
-  SplitScreenPercent = 100;
-  BarWidth = YScale = 0;
-  PriceAxisBase = ChartOffsetY = ChartShiftY = 0;
-  LogMultiplier = AshiLogMultiplier = 50;
-  std::memset(BarXTable, 0, sizeof BarXTable);
-  VolumeYearAverage = 0;
-  ViewHigh = ViewLow = ViewRange = 0;
-  VolumeScale = 0;
-  CurrencyMode = 0;
-  SplitScaleSmall = SplitScaleMain = ChartScaleSet{};
-  VolumeMarkAverage = VolumeMarkShares = 0;
-  RenkouTimeMode = 0;
-  TrendDirection = 1;
-  SayaChartOrigin = 0;
-}
 
 int32_t ChartClientWidth() { return ChartCanvas ? ChartCanvas->Width() : 0; }
 int32_t ChartClientHeight() { return ChartCanvas ? ChartCanvas->Height() : 0; }
@@ -138,7 +45,7 @@ void ChartLayoutCalc(int32_t a, int32_t b, int32_t c, int32_t d) {
   ClientBottom = h - 30;
   ChartTop = ChartTrunc(20 + a * (h - 50) * 0.01);
   ChartBottom = ChartTrunc(20 + b * (h - 50) * 0.01);
-  if (ChartKind.find("鞘") != std::string::npos && SayaChartRight > 0) {
+  if (IsSayaKind(ChartKind) && SayaChartRight > 0) {
     ChartRight = SayaChartRight;
   } else if (TeisuRec.ZenGamenFlags & 2) {
     if (VisibleBarCount <= 60) ChartRight = w - 210;
@@ -297,13 +204,13 @@ void LogMultiplierAuto() {
 
 namespace {
 float FixedMultiplier() {
-  if (CurAshi == "Week") return TeisuRec.TouhiBairitu[TeisuWeek];
-  if (CurAshi == "Month" || CurAshi == "Year") return TeisuRec.TouhiBairitu[TeisuMonth];
+  if (CurAshi == AshiType::Week) return TeisuRec.TouhiBairitu[TeisuWeek];
+  if (CurAshi == AshiType::Month || CurAshi == AshiType::Year) return TeisuRec.TouhiBairitu[TeisuMonth];
   return TeisuRec.TouhiBairitu[TeisuDay];
 }
 }  // namespace
 
-void LogMultiplierChoose(const std::string& prevAshi) {
+void LogMultiplierChoose(std::optional<AshiType> prevAshi) {
   if (TeisuRec.GraphType & 1) {
     if (prevAshi != CurAshi) {
       AshiLogMultiplier = FixedMultiplier();
@@ -316,7 +223,7 @@ void LogMultiplierChoose(const std::string& prevAshi) {
     else LogMultiplier = AshiLogMultiplier;
   } else if (TeisuRec.GraphType & 4) {
     AshiLogMultiplier = FixedMultiplier();
-    if (AshiLogMultiplier == 0) AshiLogMultiplier = CurAshi == "Day" ? 50.0f : CurAshi == "Week" ? 25.0f : 20.0f;
+    if (AshiLogMultiplier == 0) AshiLogMultiplier = CurAshi == AshiType::Day ? 50.0f : CurAshi == AshiType::Week ? 25.0f : 20.0f;
     if (ScreenSplitFlags & 2) LogMultiplier = AshiLogMultiplier * 1.5f;
     else if (ScreenSplitFlags & 4) LogMultiplier = AshiLogMultiplier * 3;
     else LogMultiplier = AshiLogMultiplier;
@@ -327,7 +234,7 @@ void DataGenerationSelect(int32_t date) {
   int ly, lm, ld, y, m, d;
   DecodeDay(LatestDataDate, ly, lm, ld);
   DecodeDay(date, y, m, d);
-  if (CurAshi == "Day") {
+  if (CurAshi == AshiType::Day) {
     if (y > ly - 3) {
       HiashiGeneration = -1;
     } else if (m > 6) {
@@ -338,7 +245,7 @@ void DataGenerationSelect(int32_t date) {
         HiashiGeneration = -1;
       }
     }
-  } else if (CurAshi == "Week") {
+  } else if (CurAshi == AshiType::Week) {
     if (LatestDataDate - 6650 < date && date <= LatestDataDate) ShuashiGeneration = -1;
     else if (y < 1954) ShuashiGeneration = 54;
     else if (y < 1972) ShuashiGeneration = 72;
@@ -635,7 +542,7 @@ void PriceScaleDraw() {
   const int32_t lx = ChartTrunc(ChartLeft * 0.15), ly = PriceAreaBottom - PriceAreaMargin;
   if ((TeisuRec.VolDispFlags & 4) && shares != 0) {
     if (TeisuRec.VolDispFlags & 1) ChartTextOut(lx, ly, "発行株数比");
-    double k = CurAshi == "Week" ? 0.004 : CurAshi == "Month" ? 0.001 : CurAshi == "Year" ? 1.0 / 12000 : 0.02;
+    double k = CurAshi == AshiType::Week ? 0.004 : CurAshi == AshiType::Month ? 0.001 : CurAshi == AshiType::Year ? 1.0 / 12000 : 0.02;
     VolumeScale = float(PriceAreaMargin / double(shares) * k);
   } else if (!(TeisuRec.VolDispFlags & 4) && volMax != 0) {
     if (TeisuRec.VolDispFlags & 1) ChartTextOut(lx, ly, "最大出来高比");

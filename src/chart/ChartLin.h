@@ -3,25 +3,12 @@
 // draws on ChartCanvas (the chart window's back buffer, a test image or a
 // printer page); the client area is the canvas size.
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "app/AppState.h"
+#include "app/State.h"
 #include "platform/Canvas.h"
-
-// ---- canvas ------------------------------------------------------------------------
-extern platform::Canvas* ChartCanvas;
-int32_t ChartClientWidth();
-int32_t ChartClientHeight();
-// Window caption as the draw builds it (the window shows it after a draw).
-extern std::string ChartCaption;
-extern std::string ChartCaptionBase;
-void ChartCaptionAppend(const std::string& tag);
-
-// ---- layout -------------------------------------------------------------------------
-extern int32_t ChartLeft, ChartRight, ChartLeftSaved, ChartRightSaved, SplitChartLeft;
-extern int32_t ChartTop, ChartBottom, PriceAreaBottom, PriceAreaMargin, ClientBottom;
-extern int32_t PanelAreaHeight;
-extern int32_t ChartXOffset;
-extern int32_t SayaChartRight;  // right edge of the spread chart (pair-leg charts)
 
 // The 16 indicator panels, numbered from the bottom of the chart area.
 enum ChartPanel : int32_t {
@@ -29,43 +16,6 @@ enum ChartPanel : int32_t {
   MomentumPanel, SeiryokuPanel, RciPanel, KairiPanel, EnergyPanel, RsiBollingerPanel, RsiPanel,
   MfiPanel, VrPanel, ChartPanelCount = 16
 };
-extern int32_t PanelHeight[ChartPanelCount + 1];
-extern int32_t PanelBottom[ChartPanelCount + 1];
-
-// ---- display values (filled by DisplayPresetApply) -------------------------------------
-extern uint8_t DisplayPreset;           // one bit per preset 1..8
-extern std::string DisplayPresetLabel;
-extern uint8_t PanelFlagsA;             // 1 Elder 2 DMI 4 MACD hist 8 MACD 16 S-ROC 32 ROC 64 momentum 128 power line
-extern uint8_t PanelFlagsB;             // 1 RCI 2 stoch 4 deviation 8 energy 16 RSI 32 VR 64 %b/MFI 128 RSI-Bollinger
-extern uint8_t PriceAreaPercent;
-extern uint8_t PanelPercent[ChartPanelCount + 1];
-extern uint8_t OverlayFlags;
-extern uint8_t OverlayFlags2;
-extern uint8_t RciLineFlags, LineFlagsMisc, MvaBoldFlags, StochLineFlags;
-extern int32_t RciPeriods[5];           // 1..4
-extern int32_t VrPeriod, RsiPeriod, StochShortPeriod, StochLongPeriod;
-extern int32_t EnergyPeriods[3];        // 1..2
-extern int32_t HighLowPeriods[3];       // 1..2
-extern int32_t BollingerPeriodCur;      // the display's Bollinger period
-extern int32_t MomentumPeriod, MomentumAvgPeriod;
-extern int32_t SRocPeriods[3];          // 1..2
-extern int32_t DmiPeriods[3];           // 1..2
-extern int32_t VolumeAveragePeriod;
-extern int32_t SeiryokuPeriods[3];      // 1..2
-
-// ---- view and scale -----------------------------------------------------------------
-extern int32_t VisibleBarCount;         // 0 = 150
-extern uint8_t ScreenSplitFlags;        // 1 split, 2 small chart of 12, 4 small chart of 6
-extern int32_t SplitScreenPercent;
-extern float BarWidth, YScale;
-extern int32_t PriceAxisBase, ChartOffsetY, ChartShiftY;
-extern float LogMultiplier, AshiLogMultiplier;
-// Left x of bars 0..1001 by volume; entry 1002 is the right edge of bar 1001.
-extern int32_t BarXTable[1003];
-extern float VolumeYearAverage;
-extern int32_t ViewHigh, ViewLow, ViewRange;
-extern float VolumeScale;
-extern uint8_t CurrencyMode;            // 0 yen, 1 dollar, 2 euro
 
 struct ChartScaleSet {
   float YScale = 0;
@@ -73,17 +23,147 @@ struct ChartScaleSet {
   float LogMultiplier = 0, BarWidth = 0;
   int32_t PriceAreaBottom = 0, VisibleBarCount = 0;
 };
-extern ChartScaleSet SplitScaleSmall, SplitScaleMain;
 
-// Volume references of the volume bars (set when a stock is loaded).
-extern int32_t VolumeMarkAverage, VolumeMarkShares;
-// Brick chart: 1 bricks at their bars' x, 0 half a bar per brick.
-extern uint8_t RenkouTimeMode;
-extern int32_t TrendDirection;
-extern uint8_t SayaChartOrigin;         // the chart was opened from the spread chart
+struct ChartLinStateType {
+  // ---- canvas
+  platform::Canvas* ChartCanvas = nullptr;
+  // Window caption as the draw builds it (the window shows it after a draw).
+  std::string ChartCaption;
+  std::string ChartCaptionBase;
 
-// Back to the start values (tests).
-void ChartLinReset();
+  // ---- layout
+  int32_t ChartLeft = 50, ChartRight = 0, ChartLeftSaved = 0, ChartRightSaved = 0, SplitChartLeft = 0;
+  int32_t ChartTop = 0, ChartBottom = 0, PriceAreaBottom = 0, PriceAreaMargin = 0, ClientBottom = 0;
+  int32_t PanelAreaHeight = 0;
+  int32_t ChartXOffset = 0;
+  int32_t SayaChartRight = 0;  // right edge of the spread chart (pair-leg charts)
+  int32_t PanelHeight[ChartPanelCount + 1]{};
+  int32_t PanelBottom[ChartPanelCount + 1]{};
+
+  // ---- display values (filled by DisplayPresetApply)
+  uint8_t DisplayPreset = 0;  // one bit per preset 1..8
+  std::string DisplayPresetLabel;
+  uint8_t PanelFlagsA = 0;  // 1 Elder 2 DMI 4 MACD hist 8 MACD 16 S-ROC 32 ROC 64 momentum 128 power line
+  uint8_t PanelFlagsB = 0;  // 1 RCI 2 stoch 4 deviation 8 energy 16 RSI 32 VR 64 %b/MFI 128 RSI-Bollinger
+  uint8_t PriceAreaPercent = 60;
+  uint8_t PanelPercent[ChartPanelCount + 1]{};
+  uint8_t OverlayFlags = 1;
+  uint8_t OverlayFlags2 = 0;
+  uint8_t RciLineFlags = 0, LineFlagsMisc = 0, MvaBoldFlags = 0, StochLineFlags = 0;
+  int32_t RciPeriods[5]{};  // 1..4
+  int32_t VrPeriod = 0, RsiPeriod = 0, StochShortPeriod = 0, StochLongPeriod = 0;
+  int32_t EnergyPeriods[3]{};   // 1..2
+  int32_t HighLowPeriods[3]{};  // 1..2
+  int32_t BollingerPeriodCur = 20;  // the display's Bollinger period
+  int32_t MomentumPeriod = 0, MomentumAvgPeriod = 0;
+  int32_t SRocPeriods[3]{};  // 1..2
+  int32_t DmiPeriods[3]{};   // 1..2
+  int32_t VolumeAveragePeriod = 0;
+  int32_t SeiryokuPeriods[3]{};  // 1..2
+
+  // ---- view and scale
+  int32_t VisibleBarCount = 150;  // 0 = 150
+  uint8_t ScreenSplitFlags = 0;   // 1 split, 2 small chart of 12, 4 small chart of 6
+  int32_t SplitScreenPercent = 100;
+  float BarWidth = 0, YScale = 0;
+  int32_t PriceAxisBase = 0, ChartOffsetY = 0, ChartShiftY = 0;
+  float LogMultiplier = 50, AshiLogMultiplier = 50;
+  // Left x of bars 0..1001 by volume; entry 1002 is the right edge of bar 1001.
+  int32_t BarXTable[1003]{};
+  float VolumeYearAverage = 0;
+  int32_t ViewHigh = 0, ViewLow = 0, ViewRange = 0;
+  float VolumeScale = 0;
+  uint8_t CurrencyMode = 0;  // 0 yen, 1 dollar, 2 euro
+  ChartScaleSet SplitScaleSmall, SplitScaleMain;
+
+  // Volume references of the volume bars (set when a stock is loaded).
+  int32_t VolumeMarkAverage = 0, VolumeMarkShares = 0;
+  // Brick chart: 1 bricks at their bars' x, 0 half a bar per brick.
+  uint8_t RenkouTimeMode = 0;
+  int32_t TrendDirection = 1;
+  uint8_t SayaChartOrigin = 0;  // the chart was opened from the spread chart
+};
+inline ChartLinStateType ChartLinState;
+inline const app::StateReset ChartLinStateReset{"chart/ChartLin", [] { app::Renew(ChartLinState); }};
+
+// ---- canvas ------------------------------------------------------------------------
+inline platform::Canvas*& ChartCanvas = ChartLinState.ChartCanvas;
+int32_t ChartClientWidth();
+int32_t ChartClientHeight();
+inline std::string& ChartCaption = ChartLinState.ChartCaption;
+inline std::string& ChartCaptionBase = ChartLinState.ChartCaptionBase;
+void ChartCaptionAppend(const std::string& tag);
+
+// ---- layout -------------------------------------------------------------------------
+inline int32_t& ChartLeft = ChartLinState.ChartLeft;
+inline int32_t& ChartRight = ChartLinState.ChartRight;
+inline int32_t& ChartLeftSaved = ChartLinState.ChartLeftSaved;
+inline int32_t& ChartRightSaved = ChartLinState.ChartRightSaved;
+inline int32_t& SplitChartLeft = ChartLinState.SplitChartLeft;
+inline int32_t& ChartTop = ChartLinState.ChartTop;
+inline int32_t& ChartBottom = ChartLinState.ChartBottom;
+inline int32_t& PriceAreaBottom = ChartLinState.PriceAreaBottom;
+inline int32_t& PriceAreaMargin = ChartLinState.PriceAreaMargin;
+inline int32_t& ClientBottom = ChartLinState.ClientBottom;
+inline int32_t& PanelAreaHeight = ChartLinState.PanelAreaHeight;
+inline int32_t& ChartXOffset = ChartLinState.ChartXOffset;
+inline int32_t& SayaChartRight = ChartLinState.SayaChartRight;
+inline auto& PanelHeight = ChartLinState.PanelHeight;
+inline auto& PanelBottom = ChartLinState.PanelBottom;
+
+// ---- display values (filled by DisplayPresetApply) -------------------------------------
+inline uint8_t& DisplayPreset = ChartLinState.DisplayPreset;
+inline std::string& DisplayPresetLabel = ChartLinState.DisplayPresetLabel;
+inline uint8_t& PanelFlagsA = ChartLinState.PanelFlagsA;
+inline uint8_t& PanelFlagsB = ChartLinState.PanelFlagsB;
+inline uint8_t& PriceAreaPercent = ChartLinState.PriceAreaPercent;
+inline auto& PanelPercent = ChartLinState.PanelPercent;
+inline uint8_t& OverlayFlags = ChartLinState.OverlayFlags;
+inline uint8_t& OverlayFlags2 = ChartLinState.OverlayFlags2;
+inline uint8_t& RciLineFlags = ChartLinState.RciLineFlags;
+inline uint8_t& LineFlagsMisc = ChartLinState.LineFlagsMisc;
+inline uint8_t& MvaBoldFlags = ChartLinState.MvaBoldFlags;
+inline uint8_t& StochLineFlags = ChartLinState.StochLineFlags;
+inline auto& RciPeriods = ChartLinState.RciPeriods;
+inline int32_t& VrPeriod = ChartLinState.VrPeriod;
+inline int32_t& RsiPeriod = ChartLinState.RsiPeriod;
+inline int32_t& StochShortPeriod = ChartLinState.StochShortPeriod;
+inline int32_t& StochLongPeriod = ChartLinState.StochLongPeriod;
+inline auto& EnergyPeriods = ChartLinState.EnergyPeriods;
+inline auto& HighLowPeriods = ChartLinState.HighLowPeriods;
+inline int32_t& BollingerPeriodCur = ChartLinState.BollingerPeriodCur;
+inline int32_t& MomentumPeriod = ChartLinState.MomentumPeriod;
+inline int32_t& MomentumAvgPeriod = ChartLinState.MomentumAvgPeriod;
+inline auto& SRocPeriods = ChartLinState.SRocPeriods;
+inline auto& DmiPeriods = ChartLinState.DmiPeriods;
+inline int32_t& VolumeAveragePeriod = ChartLinState.VolumeAveragePeriod;
+inline auto& SeiryokuPeriods = ChartLinState.SeiryokuPeriods;
+
+// ---- view and scale -----------------------------------------------------------------
+inline int32_t& VisibleBarCount = ChartLinState.VisibleBarCount;
+inline uint8_t& ScreenSplitFlags = ChartLinState.ScreenSplitFlags;
+inline int32_t& SplitScreenPercent = ChartLinState.SplitScreenPercent;
+inline float& BarWidth = ChartLinState.BarWidth;
+inline float& YScale = ChartLinState.YScale;
+inline int32_t& PriceAxisBase = ChartLinState.PriceAxisBase;
+inline int32_t& ChartOffsetY = ChartLinState.ChartOffsetY;
+inline int32_t& ChartShiftY = ChartLinState.ChartShiftY;
+inline float& LogMultiplier = ChartLinState.LogMultiplier;
+inline float& AshiLogMultiplier = ChartLinState.AshiLogMultiplier;
+inline auto& BarXTable = ChartLinState.BarXTable;
+inline float& VolumeYearAverage = ChartLinState.VolumeYearAverage;
+inline int32_t& ViewHigh = ChartLinState.ViewHigh;
+inline int32_t& ViewLow = ChartLinState.ViewLow;
+inline int32_t& ViewRange = ChartLinState.ViewRange;
+inline float& VolumeScale = ChartLinState.VolumeScale;
+inline uint8_t& CurrencyMode = ChartLinState.CurrencyMode;
+inline ChartScaleSet& SplitScaleSmall = ChartLinState.SplitScaleSmall;
+inline ChartScaleSet& SplitScaleMain = ChartLinState.SplitScaleMain;
+inline int32_t& VolumeMarkAverage = ChartLinState.VolumeMarkAverage;
+inline int32_t& VolumeMarkShares = ChartLinState.VolumeMarkShares;
+inline uint8_t& RenkouTimeMode = ChartLinState.RenkouTimeMode;
+inline int32_t& TrendDirection = ChartLinState.TrendDirection;
+inline uint8_t& SayaChartOrigin = ChartLinState.SayaChartOrigin;
 
 // ---- numbers --------------------------------------------------------------------------
 // Round: nearest, halves to the even neighbour. Trunc: toward zero.
@@ -103,7 +183,7 @@ int32_t PriceToYFloat(float p);
 int32_t PriceToYPlain(int32_t p);
 int32_t YToPrice(int32_t y);
 void LogMultiplierAuto();
-void LogMultiplierChoose(const std::string& prevAshi);
+void LogMultiplierChoose(std::optional<AshiType> prevAshi);
 void DataGenerationSelect(int32_t date);
 // x of the newest bar when the table is built from bar 1001 at ChartRight.
 void BarXTableBuild();

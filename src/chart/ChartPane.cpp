@@ -7,16 +7,12 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPending.h"
-#include "frame/AppGlobals.h"
-#include "frame/StartUp.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 
 using platform::Color;
-
-uint8_t MacdPaneMode = 0;
-Color SavedPenColor = 0;
 
 namespace {
 
@@ -228,11 +224,13 @@ void ZoneSegmentDraw(const ZoneLevels& z, int32_t x1, int32_t y1, double v1, int
   ChartLineDraw(ax, ay, x2, y2);
 }
 
-void AshiLabel(const std::string& ashi, std::string& label) {
-  if (ashi == "Day") label = "日足";
-  else if (ashi == "Week") label = "週足";
-  else if (ashi == "Month") label = "月足";
-  else if (ashi == "Year") label = "年足";
+void AshiLabel(AshiType ashi, std::string& label) {
+  switch (ashi) {
+    case AshiType::Day: label = "日足"; break;
+    case AshiType::Week: label = "週足"; break;
+    case AshiType::Month: label = "月足"; break;
+    case AshiType::Year: label = "年足"; break;
+  }
 }
 
 // ---- MACD -----------------------------------------------------------------------------------------
@@ -371,7 +369,7 @@ void StcasPaneDraw(int32_t b, int32_t h, Color text) {
   const int32_t yu = ChartTrunc(b - h * m * 0.01), yl = ChartTrunc(b - h * (100 - m) * 0.01);
   const int32_t ym = ChartTrunc(b - h * 0.5);
   const int32_t q = Q();
-  if (CurAshi != "Year") {
+  if (CurAshi != AshiType::Year) {
     Dashed(yu, text);
     Dashed(yl, text);
     Solid(ym, text);
@@ -566,9 +564,9 @@ void SRocPaneDraw(int32_t b, int32_t h, int32_t n, int32_t k) {
 // ---- power line ----------------------------------------------------------------------------------
 
 void SeiryokuPaneDraw(int32_t b, int32_t h) {
-  const AshiTeisuRecordType* at = CurAshi == "Week" ? &TeisuRec.Ashi[TeisuWeek]
-                                  : CurAshi == "Month" ? &TeisuRec.Ashi[TeisuMonth]
-                                  : CurAshi == "Day" ? &TeisuRec.Ashi[TeisuDay] : nullptr;
+  const AshiTeisuRecordType* at = CurAshi == AshiType::Week ? &TeisuRec.Ashi[TeisuWeek]
+                                  : CurAshi == AshiType::Month ? &TeisuRec.Ashi[TeisuMonth]
+                                  : CurAshi == AshiType::Day ? &TeisuRec.Ashi[TeisuDay] : nullptr;
   const bool shortOn = at && (at->KairiFlags & 16), longOn = at && (at->KairiFlags & 32);
   int32_t z = ChartTrunc(b - h * 0.5);
   if (shortOn || longOn) {
@@ -818,7 +816,7 @@ void KairiPaneDraw(int32_t b, int32_t h, Color text) {
 // ---- energy ----------------------------------------------------------------------------------------
 
 void EnergyPaneDraw(int32_t h, int32_t b, Color text) {
-  if (CurAshi == "Year") return;
+  if (CurAshi == AshiType::Year) return;
   const int32_t half = ChartTrunc(h * 0.5), c = b - half;
   const int32_t m = TeisuRec.EnergyMrgn;
   const int32_t yu = ChartTrunc(c - half * m / 100.0), yl = ChartTrunc(c + half * m / 100.0);
@@ -893,7 +891,7 @@ void VrPaneDraw(int32_t b, int32_t h, Color text) {
 
 void ChartOverlaysDraw() {
   auto& c = C();
-  if (CurAshi == "Day" || CurAshi == "Week" || CurAshi == "Month") {
+  if (CurAshi == AshiType::Day || CurAshi == AshiType::Week || CurAshi == AshiType::Month) {
     if (OverlayFlags & 0x10) FiveMonthLineDraw();
     c.SetPenWidth((TeisuRec.LineBoldFlags & 2) ? 2 : 1);
     QvzLinesCalc();
@@ -947,7 +945,7 @@ void ChartOverlaysDraw() {
         RsiBollingerPaneDraw(PanelBottom[RsiPanel], PanelHeight[RsiPanel], PanelBottom[RsiBollingerPanel],
                              PanelHeight[RsiBollingerPanel]);
     }
-  } else if (CurAshi == "Year") {
+  } else if (CurAshi == AshiType::Year) {
     if ((OverlayFlags & 0x20) && (LineFlagsMisc & 0x40)) {
       c.SetPenWidth((TeisuRec.LineBoldFlags & 2) ? 2 : 1);
       QvzLineDraw(1);

@@ -5,10 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include "app/AppState.h"
+#include "app/State.h"
 #include "platform/Canvas.h"
 
-extern uint8_t MacdPaneMode;            // 1 histogram line, 2 histogram bars (0 counts as 1)
-extern platform::Color SavedPenColor;   // colour of the last MACD segment
+struct ChartPaneStateType {
+  uint8_t MacdPaneMode = 0;             // 1 histogram line, 2 histogram bars (0 counts as 1)
+  platform::Color SavedPenColor = 0;    // colour of the last MACD segment
+};
+inline ChartPaneStateType ChartPaneState;
+inline const app::StateReset ChartPaneStateReset{"chart/ChartPane", [] { app::Renew(ChartPaneState); }};
+inline uint8_t& MacdPaneMode = ChartPaneState.MacdPaneMode;
+inline platform::Color& SavedPenColor = ChartPaneState.SavedPenColor;
 
 void MacdPaneDraw(int32_t b, int32_t h);
 void MacdHistPaneDraw(int32_t b, int32_t h, int32_t visibleBars);
@@ -25,7 +33,7 @@ void KairiPaneDraw(int32_t b, int32_t h, platform::Color text);
 void EnergyPaneDraw(int32_t h, int32_t b, platform::Color text);
 void VrPaneDraw(int32_t b, int32_t h, platform::Color text);
 void RsiBollingerPaneDraw(int32_t rsiBottom, int32_t rsiHeight, int32_t bollBottom, int32_t bollHeight);
-void AshiLabel(const std::string& ashi, std::string& label);
+void AshiLabel(AshiType ashi, std::string& label);
 
 // Overlays on the price area and the indicator panes, in their fixed order.
 void ChartOverlaysDraw();

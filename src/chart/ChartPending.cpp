@@ -2,11 +2,8 @@
 
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/ListIO.h"
-
-int16_t ChannelWidthPercent = 0;
-uint8_t ParabolicPosition = 0, ParabolicPositionPrev = 0;
 
 void FiveMonthLineDraw() {}
 void QvzLineDraw(int32_t) {}

@@ -3,11 +3,19 @@
 // pipeline but not drawn yet: each does nothing for now.
 #include <cstdint>
 
+#include "app/State.h"
 #include "lists/MeigaraSort.h"
 #include "platform/Canvas.h"
 
-extern int16_t ChannelWidthPercent;
-extern uint8_t ParabolicPosition, ParabolicPositionPrev;
+struct ChartPendingStateType {
+  int16_t ChannelWidthPercent = 0;
+  uint8_t ParabolicPosition = 0, ParabolicPositionPrev = 0;
+};
+inline ChartPendingStateType ChartPendingState;
+inline const app::StateReset ChartPendingStateReset{"chart/ChartPending", [] { app::Renew(ChartPendingState); }};
+inline int16_t& ChannelWidthPercent = ChartPendingState.ChannelWidthPercent;
+inline uint8_t& ParabolicPosition = ChartPendingState.ParabolicPosition;
+inline uint8_t& ParabolicPositionPrev = ChartPendingState.ParabolicPositionPrev;
 
 // overlays on the price area
 void FiveMonthLineDraw();

@@ -10,7 +10,8 @@
 #include "chart/ChartPending.h"
 #include "chart/KeyBdNb.h"
 #include "chart/KeyPrefix.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
+#include "frame/Navigator.h"
 #include "frame/StartUp.h"
 #include "lists/ListMake.h"
 #include "lists/ListMenu.h"
@@ -31,6 +32,10 @@ namespace {
 std::function<void()> Named(const char* name) {
   return [name] { ChartCommandRun(name); };
 }
+std::function<void()> Window(nav::Key<void()> key) {
+  return [key] { nav::Open(key, ChartTell()); };
+}
+void PlannedEntry() { nav::Open(nav::SikakeFormDisp, ChartTell(), std::string("売買データー記録")); }
 std::function<void()> Then(std::function<void()> a, std::function<void()> b) {
   return [a, b] {
     a();
@@ -69,7 +74,7 @@ std::vector<KeyMapButton> MakeButtons() {
       {N, "MeigaraFile", "銘柄ABC", "", [] { GroupListCycleClick(); }},
       {N, "InsKey", "メモ", "Ｉｎｓ", ChartMemoDisp},
       {N, "GyosekiDisp", "業績表示", "Home", GyosekiHyojiOpen},
-      {N, "KabukaDisp", "株価表示", "End", Named("KabukaGrillDisp")},
+      {N, "KabukaDisp", "株価表示", "End", Window(nav::KabukaGrillDisp)},
       {N, "ScrollLeft", "ﾚﾊﾞﾀﾗ出消", "ＰｇＵｐ", Named("PlanPanelSwap")},
       {N, "ScrollRight", "練行足", "ＰｇＤｎ", Named("BrickChartToggle")},
       {N, "KariokiBtn", "仮置銘柄", "ほ", none},
@@ -93,9 +98,9 @@ std::vector<KeyMapButton> MakeButtons() {
          if (CurrentQuoteMode == 1) CurrentQuoteMode = 0;
          else QuoteModeCheck();
        }},
-      {N, "ButtonOrderMeigara", "発注指定", "Ｏ", Then(Named("SikakeFormDisp"), ChartDraw)},
+      {N, "ButtonOrderMeigara", "発注指定", "Ｏ", Then(PlannedEntry, ChartDraw)},
       {N, "PnFSpdBtn", "ﾊﾟﾗﾎﾞﾘｯｸ", "Ｐ", ParabolicToggle},
-      {N, "ParablicShow", "売買記録", "＠", Named("SikakeFormDisp")},
+      {N, "ParablicShow", "売買記録", "＠", PlannedEntry},
       {N, "kagi", "ｾｰﾌﾃｨｿﾞｰﾝ", "「", SafeZoneToggle},
       {N, "UpDown", "上昇下降", "Ａ", Named("TrendMarkCycle")},
       {N, "SinyoM", "信用銘柄", "Ｓ", [] { HoldingCycleAt(ChartTrunc(ListChartWidth() * 0.32), 15); }},
@@ -104,7 +109,7 @@ std::vector<KeyMapButton> MakeButtons() {
       {N, "HitomeKinkoSpdBtn", "一目均衡", "Ｈ", Named("HitomeKinkoToggle")},
       {N, "JyogesenSpdBtn", "上下線", "Ｊ", Named("JogeLineToggle")},
       {N, "KeyBoardRef", "ＫｅｙＲｅｆｅｒ", "Ｋ", KeyRefWindowToggle},
-      {N, "MeigarList", "銘柄リスト", "Ｌ", Named("MeigaraListDisp")},
+      {N, "MeigarList", "銘柄リスト", "Ｌ", Window(nav::MeigaraListDisp)},
       {N, "FreeLineSpdBtn", "任意線", "れ", Named("FreeLineModeCycle")},
       {N, "HigaraSpdBtn", "日柄", "け", Named("DayCountModeToggle")},
       {N, "ZoekiList", "増益銘柄", "Ｚ", Then(Named("SplitAdjustToggle"), ChartOpen)},
@@ -119,7 +124,7 @@ std::vector<KeyMapButton> MakeButtons() {
       {N, "WatarKikan", "", "ろ", none},
       {N, "Button10", "分割割戻", "無変換", Named("SplitAdjustToggle")},
       {N, "NextCode2", "レバタラ表示", "ＳＰＡＣＥ", Then(nextCode, ChartDraw)},
-      {N, "HenkanSpdBtn", "仕掛逆転", "変換", Named("SayaHoukouToggle")},
+      {N, "HenkanSpdBtn", "仕掛逆転", "変換", Window(nav::SayaHoukouToggle)},
       {N, "ButtonPrevCode", "前銘柄", "↑", Then(prevCode, ChartDraw)},
       {N, "ButtonNextCode", "次銘柄", "↓", Then(nextCode, ChartDraw)},
       {N, "ButtonLeftAshi", "日足", "←",
@@ -231,12 +236,12 @@ KeyMapLook KeyMapLookNow() {
   KeyMapLook l;
   auto& cap = l.captions;
   auto& on = l.pressed;
-  const bool month = CurAshi == "Month";
+  const bool month = CurAshi == AshiType::Month;
   cap["ButtonLeftAshi"] = month ? "週足" : "日足";
   cap["ButtonRightAshi"] = month ? "日足" : "週足";
   const int32_t v = VisibleBarCount;
-  if (CurAshi == "Day") cap["WatarKikan"] = v == 1000 ? "470足" : v == 470 ? "150足" : "1000足";
-  else if (CurAshi == "Week") cap["WatarKikan"] = v == 432 ? "150足" : "100足";
+  if (CurAshi == AshiType::Day) cap["WatarKikan"] = v == 1000 ? "470足" : v == 470 ? "150足" : "1000足";
+  else if (CurAshi == AshiType::Week) cap["WatarKikan"] = v == 432 ? "150足" : "100足";
   else if (month) cap["WatarKikan"] = v == 100 ? "150足" : "50足";
   else cap["WatarKikan"] = "";
   if (!(TeisuRec.LineBoldFlags & 3)) on["SpdBtnDekidakaHyojiBold"] = false;
@@ -291,7 +296,7 @@ void SyukuSyoClick() {
     ScreenSplitFlags &= uint8_t(~2);
   } else if (v == 100) {
     v = 150;
-  } else if (CurAshi == "Month") {
+  } else if (CurAshi == AshiType::Month) {
     v = v / 100 * 100 + 100;
   } else {
     v = v / 150 * 150 + 150;
@@ -304,7 +309,7 @@ void KakuDaiClick() {
     VisibleBarCount = n;
     ScreenSplitFlags = uint8_t((ScreenSplitFlags | 2) & ~4);
   };
-  if (CurAshi == "Day") {
+  if (CurAshi == AshiType::Day) {
     if (v > 487 && v <= 600) v = 487;
     else if (v > 300 && v <= 487) v = 300;
     else if (v > 250 && v <= 300) v = 242;
@@ -317,14 +322,14 @@ void KakuDaiClick() {
       ScreenSplitFlags = uint8_t((ScreenSplitFlags | 4) & ~2);
     } else if (v > 600) v -= 150;
     TeisuRec.DayAsiCount = v;
-  } else if (CurAshi == "Week") {
+  } else if (CurAshi == AshiType::Week) {
     if (v > 300) v -= 150;
     else if (v > 157) v = 157;
     else if (v > 105) v = 105;
     else if (v > 53) small(53);
     else if (v > 30) small(30);
     TeisuRec.WeekAsiCount = v;
-  } else if (CurAshi == "Month") {
+  } else if (CurAshi == AshiType::Month) {
     if (v > 150 && v <= 250) v = 150;
     else if (v > 100 && v <= 150) v = 100;
     else if (v > 60 && v <= 100) small(60);
@@ -332,7 +337,7 @@ void KakuDaiClick() {
     else if (v > 250) v = v / 100 * 100 - 100;
   }
   ViewFirstBar = ViewLastBar - VisibleBarCount + 1;
-  if (ChartKind.find("鞘Chart") != std::string::npos) ChartCommandRun("SayaChartReload");
+  if (IsSayaLegKind(ChartKind)) nav::Open(nav::SayaChartReload, ChartTell());
   else ChartOpen();
 }
 

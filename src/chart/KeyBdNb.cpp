@@ -6,7 +6,7 @@
 #include "chart/ChartLin.h"
 #include "chart/KeyPrefix.h"
 #include "lists/MeigaraMark.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "lists/ListMake.h"
 #include "lists/ListText.h"
 #include "lists/MasterList.h"
@@ -14,21 +14,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
-#include "prices/KabukaPage.h"
 #include "store/ListIO.h"
 #include "util/TextAdm.h"
 
-int32_t CodeInputBuffer = 0;
-KeyRefWindowPosType KeyRefWindowPos;
-KeyRefWindowLinkType KeyRefWindowLink;
-std::function<void(int& key, uint8_t shift)> ChartKeyCommandLink;
-
-void KeyBdReset() {
-  CodeInputBuffer = 0;
-  KeyRefWindowPos = KeyRefWindowPosType{};
-  KeyRefWindowLink = KeyRefWindowLinkType{};
-  ChartKeyCommandLink = nullptr;
-}
 
 void KeyWindowKey(int& key, uint8_t shift) {
   if (ChartKeyCommandLink) {

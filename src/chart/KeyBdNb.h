@@ -8,21 +8,33 @@
 #include <functional>
 #include <string>
 
-extern int32_t CodeInputBuffer;  // the digits typed so far, 0 when empty
+#include "app/State.h"
 
 // Bounds of the last closed key window, shared by both for the run (0: default).
 struct KeyRefWindowPosType {
   int32_t Top = 0, Left = 0, Height = 0, Width = 0;
 };
-extern KeyRefWindowPosType KeyRefWindowPos;
 
 // The two key windows as the core sees them (installed by their UI).
 struct KeyRefWindowLinkType {
   std::function<bool()> NumeroExists, AlfabtExists;
   std::function<void()> NumeroOpen, NumeroRelease, AlfabtOpen, AlfabtRelease;
 };
-extern KeyRefWindowLinkType KeyRefWindowLink;
-void KeyBdReset();
+
+struct KeyBdStateType {
+  int32_t CodeInputBuffer = 0;  // the digits typed so far, 0 when empty
+  KeyRefWindowPosType KeyRefWindowPos;
+  KeyRefWindowLinkType KeyRefWindowLink;
+  // The chart's key dispatcher, installed by it: the key windows hand it every
+  // key they do not use themselves.
+  std::function<void(int& key, uint8_t shift)> ChartKeyCommandLink;
+};
+inline KeyBdStateType KeyBdState;
+inline const app::StateReset KeyBdStateReset{"chart/KeyBdNb", [] { app::Renew(KeyBdState); }};
+inline int32_t& CodeInputBuffer = KeyBdState.CodeInputBuffer;
+inline KeyRefWindowPosType& KeyRefWindowPos = KeyBdState.KeyRefWindowPos;
+inline KeyRefWindowLinkType& KeyRefWindowLink = KeyBdState.KeyRefWindowLink;
+inline auto& ChartKeyCommandLink = KeyBdState.ChartKeyCommandLink;
 
 // key: the virtual-key code (numeric-pad digits are taken as digits), shift:
 // the shift-state byte, code: the current stock code.
@@ -33,9 +45,6 @@ int32_t MeigaraCodeSearch(int32_t code);
 
 void KeyRefWindowToggle();
 
-// The chart's key dispatcher, installed by it: the key windows hand it every
-// key they do not use themselves.
-extern std::function<void(int& key, uint8_t shift)> ChartKeyCommandLink;
 // A key for the chart: to the dispatcher when one is installed; before that,
 // to the prefix modes, the digit keys, the key-window toggle (K) and the
 // holding cycle (S).

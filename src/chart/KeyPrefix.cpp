@@ -7,21 +7,13 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartPending.h"
 #include "chart/KeyBdNb.h"
-#include "frame/StartUp.h"
+#include "frame/Navigator.h"
 #include "lists/ListMake.h"
 #include "lists/ListText.h"
 #include "lists/MasterList.h"
 #include "lists/MeigaraMark.h"
 #include "platform/VirtualKeys.h"
 #include "store/TeisuIO.h"
-
-std::string KeyPrefixMode;
-uint8_t ShiftHeld = 0, CtrlHeld = 0;
-
-void KeyPrefixReset() {
-  KeyPrefixMode.clear();
-  ShiftHeld = CtrlHeld = 0;
-}
 
 ListKey ListKeyOf(int vk) {
   switch (vk) {
@@ -50,8 +42,8 @@ ListKey ListKeyOf(int vk) {
 
 KeyContext KeyContextNow() {
   KeyContext c;
-  c.pair = ChartKind.find("鞘") != std::string::npos;
-  c.legChart = ChartKind.find("鞘Chart") != std::string::npos;
+  c.pair = IsSayaKind(ChartKind);
+  c.legChart = IsSayaLegKind(ChartKind);
   c.fromSpreadChart = SayaChartOrigin == 1;
   c.drawing = TeisuRec.ChartToolFlags & 4;
   return c;
@@ -253,7 +245,7 @@ bool KeyPrefixRun(const PrefixDecision& d) {
     case PrefixStep::ListWindow:
       KeyPrefixMode.clear();
       PromptClear(10);
-      ChartCommandRun("MeigaraListDisp");
+      nav::Open(nav::MeigaraListDisp, ChartTell());
       KeyRefAlfabtRelease();
       return true;
     case PrefixStep::Cancel:

@@ -8,11 +8,17 @@
 #include <cstdint>
 #include <string>
 
-// "" none, "L" list-membership mode, "F" list-building mode.
-extern std::string KeyPrefixMode;
-// 1 while Shift / Ctrl is down on the chart (the key map's page buttons set them too).
-extern uint8_t ShiftHeld, CtrlHeld;
-void KeyPrefixReset();
+#include "app/State.h"
+
+struct KeyPrefixStateType {
+  std::string KeyPrefixMode;      // "" none, "L" list-membership mode, "F" list-building mode
+  uint8_t ShiftHeld = 0, CtrlHeld = 0;  // 1 while Shift / Ctrl is down (the key map's page buttons set them too)
+};
+inline KeyPrefixStateType KeyPrefixState;
+inline const app::StateReset KeyPrefixStateReset{"chart/KeyPrefix", [] { app::Renew(KeyPrefixState); }};
+inline std::string& KeyPrefixMode = KeyPrefixState.KeyPrefixMode;
+inline uint8_t& ShiftHeld = KeyPrefixState.ShiftHeld;
+inline uint8_t& CtrlHeld = KeyPrefixState.CtrlHeld;
 
 // The list a list key stands for.
 struct ListKey {
@@ -43,9 +49,9 @@ struct PrefixDecision {
 
 // The chart's state that comes before the prefix for some keys.
 struct KeyContext {
-  bool pair = false;              // ChartKind contains "鞘"
+  bool pair = false;              // a pair context (IsSayaKind)
   bool fromSpreadChart = false;   // SayaChartOrigin = 1
-  bool legChart = false;          // ChartKind contains "鞘Chart"
+  bool legChart = false;          // a leg chart (IsSayaLegKind)
   bool drawing = false;           // free-line drawing (a colour key)
 };
 KeyContext KeyContextNow();

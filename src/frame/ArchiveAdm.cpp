@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

@@ -3,17 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Files.h"
 #include "util/DateCalc.h"
-
-std::string MemoFile;
-int32_t MemoFormHeight = 0, MemoFormWidth = 0, MemoFormTop = 0, MemoFormLeft = 0;
-
-void ResetMemoState() {
-  MemoFile.clear();
-  MemoFormHeight = MemoFormWidth = MemoFormTop = MemoFormLeft = 0;
-}
 
 std::string ShortDateText(int32_t dayNumber) {
   int y, m, d;
@@ -126,8 +118,8 @@ FormBounds MemoFormShowBounds(int sw, int sh) {
 
 std::string MemoPathOf(int code) { return DataFolder + "メモ/" + std::to_string(code) + ".mem"; }
 
-int MemoIndivCode(const std::string& chartKind, const std::string& memoFile, int codeA, int codeB) {
-  if (chartKind == "鞘ChartA") return codeA;
-  if (chartKind == "鞘ChartB") return codeB;
+int MemoIndivCode(ChartKindType chartKind, const std::string& memoFile, int codeA, int codeB) {
+  if (chartKind == ChartKindType::SayaChartA) return codeA;
+  if (chartKind == ChartKindType::SayaChartB) return codeB;
   return memoFile == MemoPathOf(codeA) ? codeB : codeA;
 }

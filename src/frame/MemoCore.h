@@ -3,12 +3,23 @@
 #include <cstdint>
 #include <string>
 
+#include "app/State.h"
 #include "frame/StartUp.h"
 #include "platform/Status.h"
 
-extern std::string MemoFile;  // the file shown and saved
-extern int32_t MemoFormHeight, MemoFormWidth, MemoFormTop, MemoFormLeft;
-void ResetMemoState();
+struct MemoStateType {
+  std::string MemoFile;  // the file shown and saved
+  int32_t MemoFormHeight = 0, MemoFormWidth = 0, MemoFormTop = 0, MemoFormLeft = 0;
+  uint8_t SayaEscSkip = 0;  // set by the memo's exit so the spread chart ignores that Esc
+};
+inline MemoStateType MemoState;
+inline const app::StateReset MemoStateReset{"frame/MemoCore", [] { app::Renew(MemoState); }};
+inline std::string& MemoFile = MemoState.MemoFile;
+inline int32_t& MemoFormHeight = MemoState.MemoFormHeight;
+inline int32_t& MemoFormWidth = MemoState.MemoFormWidth;
+inline int32_t& MemoFormTop = MemoState.MemoFormTop;
+inline int32_t& MemoFormLeft = MemoState.MemoFormLeft;
+inline uint8_t& SayaEscSkip = MemoState.SayaEscSkip;
 
 // Today in the short date format "YYYY/MM/DD".
 std::string ShortDateText(int32_t dayNumber);
@@ -31,6 +42,6 @@ FormBounds MemoFormShowBounds(int screenWidth, int screenHeight);
 
 // Memo path of a stock code.
 std::string MemoPathOf(int code);
-// The leg memo the Shift+Ins item switches to: by ChartKind ("鞘ChartA" → A,
-// "鞘ChartB" → B), else the other leg of the one shown (A when neither).
-int MemoIndivCode(const std::string& chartKind, const std::string& memoFile, int codeA, int codeB);
+// The leg memo the Shift+Ins item switches to: by ChartKind (leg A chart → A,
+// leg B chart → B), else the other leg of the one shown (A when neither).
+int MemoIndivCode(ChartKindType chartKind, const std::string& memoFile, int codeA, int codeB);

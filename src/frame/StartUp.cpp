@@ -1,6 +1,6 @@
 #include "frame/StartUp.h"
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -9,29 +9,12 @@
 #include "store/StoreCommon.h"
 #include "store/WebHosts.h"
 
-int32_t MainFormHeight = 0, MainFormWidth = 0, MainFormTop = 0, MainFormLeft = 0;
-std::string ChartKind;
-std::string TeisuOpener;
-std::string ScratchText;
-std::string MenuCheckPath;
-uint8_t PrevDayWarned = 0;
-
 const char* const GuardText1 = "「Velmora」を一旦終了し、";
 const char* const GuardText2 = "株価蓄積ファイルをインストールしてください。";
 
-// The shared fetch leaves no file unless the server answered with success.
-FetchFn NewsletterFetch = [](const std::string& url, const std::string& path) {
+bool NewsletterFetchDefault(const std::string& url, const std::string& path) {
   UrlDownload(url, path);
   return platform::FileExists(path);
-};
-
-void ResetFrameState() {
-  MainFormHeight = MainFormWidth = MainFormTop = MainFormLeft = 0;
-  ChartKind.clear();
-  TeisuOpener.clear();
-  ScratchText.clear();
-  MenuCheckPath.clear();
-  PrevDayWarned = 0;
 }
 
 FormBounds MainFormStartBounds(int screenWidth, int screenHeight) {
@@ -259,7 +242,7 @@ void StartUpOnce(const std::string& currentDir, StartUpView& view) {
   if (!platform::DirectoryExists(DataFolder)) platform::ThrowIfFailed(platform::ForceDirectories(DataFolder));
   VersionText = MakeVersionText(VersionNo, VersionSubNo);
   TodayDate = platform::Today();
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   StartValuesSet();
   // Without the file every web source counts as not configured.
   if (platform::Status st = WebHostsLoad(DataFolder); !st) platform::ShowWarning(st.Text());

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
+#include "app/State.h"
+
 namespace platform { class Canvas; }
 
 struct FormBounds {
@@ -14,15 +17,28 @@ struct FormBounds {
   bool operator==(const FormBounds&) const = default;
 };
 
-// Main-window bounds remembered in memory while it is hidden (0 = none).
-extern int32_t MainFormHeight, MainFormWidth, MainFormTop, MainFormLeft;
-// Opener tags and shared texts of the frame.
-extern std::string ChartKind;     // "株価", "鞘", "鞘ChartA", ...
-extern std::string TeisuOpener;   // "初期画面", "Chart", "玉帳"
-extern std::string ScratchText;   // the V-E-R key sequence
-extern std::string MenuCheckPath;
-extern uint8_t PrevDayWarned;
-void ResetFrameState();
+// Fetches a URL into a file; true only when the server answered with success
+// and the file was written. Replaced by tests.
+using FetchFn = std::function<bool(const std::string& url, const std::string& path)>;
+// The shared fetch leaves no file unless the server answered with success.
+bool NewsletterFetchDefault(const std::string& url, const std::string& path);
+
+struct StartUpStateType {
+  // Main-window bounds remembered in memory while it is hidden (0 = none).
+  int32_t MainFormHeight = 0, MainFormWidth = 0, MainFormTop = 0, MainFormLeft = 0;
+  std::string MenuCheckPath;  // the file the installed-prices guard tested last
+  uint8_t PrevDayWarned = 0;  // the missing-prices message was shown this run
+  FetchFn NewsletterFetch = NewsletterFetchDefault;
+};
+inline StartUpStateType StartUpState;
+inline const app::StateReset StartUpStateReset{"frame/StartUp", [] { app::Renew(StartUpState); }};
+inline int32_t& MainFormHeight = StartUpState.MainFormHeight;
+inline int32_t& MainFormWidth = StartUpState.MainFormWidth;
+inline int32_t& MainFormTop = StartUpState.MainFormTop;
+inline int32_t& MainFormLeft = StartUpState.MainFormLeft;
+inline std::string& MenuCheckPath = StartUpState.MenuCheckPath;
+inline uint8_t& PrevDayWarned = StartUpState.PrevDayWarned;
+inline FetchFn& NewsletterFetch = StartUpState.NewsletterFetch;
 
 // Bounds of the main window at every creation: remembered values where not 0,
 // else the defaults for the screen.
@@ -53,10 +69,6 @@ std::string NewsletterText(const std::vector<std::string>& lines);
 // Trimmed texts differ (blanks and line breaks at either end do not count).
 bool NewsletterChanged(const std::string& text, const std::string& previous);
 
-// Fetches a URL into a file; true only when the server answered with success
-// and the file was written. Replaced by tests.
-using FetchFn = std::function<bool(const std::string& url, const std::string& path)>;
-extern FetchFn NewsletterFetch;
 // The newsletter URL, "" when its host is not configured.
 std::string NewsletterUrl();
 // Start-up newsletter check. Returns the text to show ("" when nothing is shown).
@@ -68,7 +80,6 @@ std::string NewsletterButtonText(const std::string& dataFolder);
 
 // Whether the chart shows today's live quote: sets CurrentQuoteMode. Warns
 // once per run when the previous trading day's prices are not read yet.
-extern uint8_t CurrentQuoteMode;
 bool QuoteModeCheck();
 // The same decision for a day, a time of day (minutes) and the newest stored day.
 // warn: set when the missing-prices message is due.

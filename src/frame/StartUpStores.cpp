@@ -1,7 +1,7 @@
 // Start-up steps that read and write the data stores.
 #include <string>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/StartUp.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -14,8 +14,6 @@
 #include "store/TeisuIO.h"
 #include "trade/BaibaiIO.h"
 #include "util/DateCalc.h"
-
-uint8_t CurrentQuoteMode = 0;
 
 bool QuoteModeDecide(int32_t today, int minutes, int32_t latest, bool& warn) {
   warn = false;

@@ -6,7 +6,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPending.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "lists/ListBars.h"
 #include "lists/ListText.h"
 #include "lists/MasterList.h"
@@ -14,14 +14,6 @@
 #include "platform/Files.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
-
-ListMakeStateType ListMakeState;
-ListNeighbourLinkType ListNeighbourLink;
-
-void ListMakeReset() {
-  ListMakeState = ListMakeStateType{};
-  ListNeighbourLink = ListNeighbourLinkType{};
-}
 
 // ---- record tests ----------------------------------------------------------------------
 
@@ -368,7 +360,7 @@ bool UpMeigaraListMake() { return TrendMake("上昇銘柄", 1); }
 bool DownMeigaraListMake() { return TrendMake("下降銘柄", 2); }
 
 bool TKListMake() {
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   return Make("ＴＫ法", [](auto& r) { return (r.Parabolic & 64) && IsValidRec(r); });
 }
 
@@ -399,7 +391,7 @@ bool TeiiListMake() {
   const int32_t keptCode = CurMeigaraCode, keptIndex = CurMeigaraIndex, keptSlot = CurMeigaraSlot;
   PrevListTitle = ListTitle;
   // The threshold: half the newest TOPIX close of the daily ring.
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   int32_t topixSlot = 0;
   {
     ListKeep keep;
@@ -495,7 +487,7 @@ void ListFullMessage() {
 bool QvzHistListMake() {
   static const uint8_t dayBits[] = {1, 4, 2, 8};
   static const uint8_t weekBits[] = {16, 64, 32, 128};
-  const uint8_t* bits = CurAshi == "Day" ? dayBits : CurAshi == "Week" ? weekBits : nullptr;
+  const uint8_t* bits = CurAshi == AshiType::Day ? dayBits : CurAshi == AshiType::Week ? weekBits : nullptr;
   std::vector<MeigaraRecordType> out;
   bool full = false;
   for (int32_t i = 1; bits && i <= MeigaraCount && !full; ++i)
@@ -550,7 +542,7 @@ bool WeekVolumeRatioListMake() {
     return false;
   }
   ListTitle = "週足出来高加重平均レシオ";
-  CurAshi = "Week";
+  CurAshi = AshiType::Week;
   return true;
 }
 

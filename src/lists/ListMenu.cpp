@@ -4,8 +4,8 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartHandoff.h"
 #include "chart/ChartPending.h"
-#include "frame/AppGlobals.h"
-#include "frame/StartUp.h"
+#include "app/AppState.h"
+#include "frame/Navigator.h"
 #include "lists/ListMake.h"
 #include "lists/MeigaraMark.h"
 #include "store/ListIO.h"
@@ -188,6 +188,9 @@ std::function<void()> AShow(bool (*maker)()) {
 std::function<void()> Named(const char* name) {
   return [name] { ChartCommandRun(name); };
 }
+std::function<void()> Window(nav::Key<void()> key) {
+  return [key] { nav::Open(key, ChartTell()); };
+}
 }  // namespace
 
 const std::vector<ListMenuItem>& ListMenuItems() {
@@ -232,11 +235,11 @@ const std::vector<ListMenuItem>& ListMenuItems() {
     add("N20", "HyojiMeigara", "表示銘柄", "Shift+F7", Cmd(HyojiListClick));
     sub(L, "N21", "シミュレーション（現リストからの絞込み）");
     add("N21", "QVZHistDay", "日足QVZヒストグラム", "", [] {
-      CurAshi = "Day";
+      CurAshi = AshiType::Day;
       ListShowFirst(QvzHistListMake);
     });
     add("N21", "QVZHistWeek", "週足QVZヒストグラム", "", [] {
-      CurAshi = "Week";
+      CurAshi = AshiType::Week;
       ListShowFirst(QvzHistListMake);
     });
     sub("N21", "ThreeChrg", "３点チャージ");
@@ -299,19 +302,19 @@ const std::vector<ListMenuItem>& ListMenuItems() {
     add("N29", "N22", "  （除く上場停止・銘柄除外・表示保留）", "", {});
     add(L, "MeigaraHyo", "銘柄表(フルデータ)", "", [] {
       ListSubTitle = " ";
-      ChartCommandRun("ShosaiMeigaraListDisp");
+      nav::Open(nav::ShosaiMeigaraListDisp, ChartTell());
     });
     add(L, "MeigaraHyoFull", "銘柄表(FAIデータ)　", "", [] {
-      if (ChartKind == "鞘" || ChartKind == "鞘ChartB") {
-        ChartKind = "鞘ChartA";
-        ChartCommandRun("SayaChartAChart");
-      } else if (ChartKind == "鞘ChartA") {
-        ChartCommandRun("SayaChartReload");
+      if (ChartKind == ChartKindType::Saya || ChartKind == ChartKindType::SayaChartB) {
+        ChartKind = ChartKindType::SayaChartA;
+        nav::Open(nav::SayaChartAChart, ChartTell());
+      } else if (ChartKind == ChartKindType::SayaChartA) {
+        nav::Open(nav::SayaChartReload, ChartTell());
       } else {
-        ChartCommandRun("FaiListDisp");
+        nav::Open(nav::FaiListDisp, ChartTell());
       }
     });
-    add(L, "Meigaranomi", "銘柄表(銘柄のみ)", "Ctrl+L", Named("MeigaraListDisp"));
+    add(L, "Meigaranomi", "銘柄表(銘柄のみ)", "Ctrl+L", Window(nav::MeigaraListDisp));
     add(L, "SortCode2", "Code順ソート", "", Cmd(SortByCodeClick));
     add(L, "SortConame1", "銘柄名順ソート", "", Cmd(SortByNameClick));
     add(L, "SortSoutaiJun", "相対係数順ソート", "", Cmd(SortBySoutaiClick));
@@ -367,7 +370,7 @@ const std::vector<ListMenuItem>& ListMenuItems() {
     add("MenuKatumoku", "MenuKatumokuFirst", "刮目候補先表示", "Ctrl+F11", Cmd(MenuKatumokuFirstClick));
     // 他
     add("Hoka", "JyogaiList", "除外銘柄リスト", "", Cmd(JyogaiListClick));
-    add("Hoka", "KobetuMeigaraSakjyo", "個別銘柄削除", "Ctrl+Del", Named("MeigaraSakujyoRun"), false);
+    add("Hoka", "KobetuMeigaraSakjyo", "個別銘柄削除", "Ctrl+Del", Window(nav::MeigaraSakujyoRun), false);
     return v;
   }();
   return items;

@@ -6,9 +6,10 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPending.h"
+#include "chart/ChartCommands.h"
 #include "chart/KeyPrefix.h"
-#include "frame/AppGlobals.h"
-#include "frame/StartUp.h"
+#include "frame/Navigator.h"
+#include "app/AppState.h"
 #include "lists/ListMake.h"
 #include "lists/ListMenu.h"
 #include "lists/ListText.h"
@@ -19,11 +20,6 @@
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
 
-MarkLinkType MarkLink;
-
-void MeigaraMarkReset() {
-  MarkLink = MarkLinkType{};
-}
 
 namespace {
 
@@ -91,8 +87,8 @@ void Release(uint8_t& kouho, uint8_t mark, const char* text, int32_t x2, std::ve
 }
 
 void Designation(Desig d) {
-  if (ChartKind == "鞘ChartAB") {
-    if (ListNeighbourLink.SayaListMove) ListNeighbourLink.SayaListMove(SayaFolder + PairListFile(d));
+  if (ChartKind == ChartKindType::SayaChartAB) {
+    nav::Open(nav::SayaListMove, ChartTell(), SayaFolder + PairListFile(d));
     return;
   }
   if (KeyPrefixMode == "F") {
@@ -204,7 +200,7 @@ void KatumokuResort() {
 }
 
 void MenuKatumokuSiteiClick() {
-  if (ChartKind == "鞘ChartAB") return;
+  if (ChartKind == ChartKindType::SayaChartAB) return;
   if (KeyPrefixMode == "F") {
     MenuKatumokuListClick();
     KeyPrefixMode.clear();
@@ -327,8 +323,7 @@ void GroupToggle(int32_t g) {
     item = CutChars(std::string(kKey[g]) + "否" + n, 24);
   }
   MenuCaption(kMenu[g], caption);
-  if (MarkLink.BaibaiFormExists && MarkLink.BaibaiFormExists() && MarkLink.BaibaiItemCaption)
-    MarkLink.BaibaiItemCaption(kItem[g], item);
+  nav::Call(nav::BaibaiGroupItemCaption, std::string(kItem[g]), item);
   ListStatusText(ChartTrunc(ListChartWidth() * 0.8 * 0.255), 0, text);
 }
 }  // namespace

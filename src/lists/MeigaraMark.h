@@ -8,15 +8,6 @@
 #include <functional>
 #include <string>
 
-// Neighbour windows the mark commands touch (empty: not there yet).
-struct MarkLinkType {
-  std::function<bool()> BaibaiFormExists;
-  // Caption of the trade-record window's group item ("AMeigara", "BMeigara", "CMeigara").
-  std::function<void(const std::string& item, const std::string& caption)> BaibaiItemCaption;
-};
-extern MarkLinkType MarkLink;
-void MeigaraMarkReset();
-
 // ---- designation commands (F4, F5, F6, F7, F10, F11) ----------------------------------------
 void KaiSelctClick();         // F4 買候補
 void UriSelectClick();        // F5 売候補

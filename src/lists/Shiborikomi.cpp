@@ -3,19 +3,19 @@
 #include <vector>
 
 #include "chart/ChartDraw.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "lists/ListMake.h"
 #include "lists/MasterList.h"
 
-SignalFields SignalFieldsOf(const MeigaraRecordType& r, const std::string& ashi) {
+SignalFields SignalFieldsOf(const MeigaraRecordType& r, AshiType ashi) {
   SignalFields f;
-  if (ashi == "Day") {
+  if (ashi == AshiType::Day) {
     f = {true, r.HeikinTrend[0], r.HeikinTurnDay, r.SihyoDay[0], r.SihyoDay[1],
          uint32_t(r.KairiDay) | uint32_t(r.KairiDayHigh) << 8, uint8_t(r.Parabolic & 1), uint8_t(r.Parabolic & 2)};
-  } else if (ashi == "Week") {
+  } else if (ashi == AshiType::Week) {
     f = {true, r.HeikinTrend[1], r.HeikinTurnWeek, r.SihyoWeek[0], r.SihyoWeek[1],
          r.KairiWeek, uint8_t(r.Parabolic & 4), uint8_t(r.Parabolic & 8)};
-  } else if (ashi == "Month") {
+  } else if (ashi == AshiType::Month) {
     f = {true, r.HeikinTrend[2], r.HeikinTurnMonth, r.SihyoMonth[0], r.SihyoMonth[1],
          r.KairiMonth, uint8_t(r.Parabolic & 16), uint8_t(r.Parabolic & 32)};
   }
@@ -45,8 +45,8 @@ bool Pick(int32_t item, uint8_t field, uint8_t first, uint8_t second) {
 
 }  // namespace
 
-bool IndicatorScreenPass(const MeigaraRecordType& r, const IndicatorScreenChoice& c, const std::string& ashi) {
-  if (ashi == "Year") return true;
+bool IndicatorScreenPass(const MeigaraRecordType& r, const IndicatorScreenChoice& c, AshiType ashi) {
+  if (ashi == AshiType::Year) return true;
   const SignalFields f = SignalFieldsOf(r, ashi);
   if (!f.present) return false;
   for (int32_t line = 0; line < 4; ++line) {
@@ -77,7 +77,7 @@ bool IndicatorScreenPass(const MeigaraRecordType& r, const IndicatorScreenChoice
   if (!Pick(c.ShortMidleCrox, f.A, 4, 8) || !Pick(c.MidleLongCrox, f.B, 4, 8)) return false;
   if (c.Parablic == 1 && !f.ParabolicBuy) return false;
   if (c.Parablic == 2 && !f.ParabolicSell) return false;
-  const bool cumulative = ashi == "Day" && c.KairiSingleMode == 0;
+  const bool cumulative = ashi == AshiType::Day && c.KairiSingleMode == 0;
   const struct {
     int32_t item;
     std::vector<uint32_t> bands;

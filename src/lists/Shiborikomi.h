@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "app/Kinds.h"
 #include "store/ListIO.h"
 
-// The signal fields of one bar kind ("Day", "Week", "Month"); none for "Year".
+// The signal fields of one bar kind; none for yearly bars.
 struct SignalFields {
   bool present = false;
   uint8_t Trend = 0;     // average-line directions (short 1/2, middle 4/8, long 16/32, super-long 64/128)
@@ -17,7 +18,7 @@ struct SignalFields {
   uint32_t Kairi = 0;    // deviation bands 1 .. 2048
   uint8_t ParabolicBuy = 0, ParabolicSell = 0;  // this kind's two parabolic bits
 };
-SignalFields SignalFieldsOf(const MeigaraRecordType& r, const std::string& ashi);
+SignalFields SignalFieldsOf(const MeigaraRecordType& r, AshiType ashi);
 
 // ---- the indicator-condition screen -----------------------------------------------------
 // The choices as radio-group indexes; 0 (解除) or -1 (none chosen) adds no condition.
@@ -37,7 +38,7 @@ struct IndicatorScreenChoice {
   uint8_t KairiSingleMode = 0;   // 1 single band; 0 cumulative (daily bars)
 };
 
-bool IndicatorScreenPass(const MeigaraRecordType& r, const IndicatorScreenChoice& c, const std::string& ashi);
+bool IndicatorScreenPass(const MeigaraRecordType& r, const IndicatorScreenChoice& c, AshiType ashi);
 // Narrows the current list to the stocks that meet every chosen condition and
 // shows the first; with a target group the stocks found are marked in the
 // master list (and, in replace mode, the group's other members dropped). When

@@ -1,7 +1,5 @@
 #include "platform/Pump.h"
 
-uint8_t RunFlag = 0;
-
 namespace platform {
 namespace {
 struct NullPump : EventPump {
@@ -15,6 +13,5 @@ EventPump* current = &nullPump;
 void ProcessMessages() { current->ProcessMessages(); }
 bool EscapePressed() { return current->EscapePressed(); }
 void SetEventPump(EventPump* pump) { current = pump ? pump : &nullPump; }
-void ResetRunState() { RunFlag = 0; }
 
 }  // namespace platform

@@ -1,9 +1,10 @@
 #pragma once
-// Event pump and the process-wide run flag. The core calls ProcessMessages()
-// between items of a long run; the UI installs the real pump.
+// Event pump. The core calls ProcessMessages() between items of a long run
+// (which stops when RunFlag, app/AppState.h, is cleared); the UI installs the
+// real pump.
 #include <cstdint>
 
-extern uint8_t RunFlag;  // set when a long run starts, cleared by Esc / Pause
+#include "app/AppState.h"
 
 namespace platform {
 
@@ -16,6 +17,5 @@ struct EventPump {
 void ProcessMessages();
 bool EscapePressed();
 void SetEventPump(EventPump* pump);  // nullptr: a pump that does nothing
-void ResetRunState();                // tests
 
 }  // namespace platform

@@ -19,8 +19,6 @@ struct SecretStore {
 };
 
 SecretStore& Secrets();
-void SetSecretStore(SecretStore* store);  // nullptr: no keyring
-// Installs the desktop keyring (QtKeychain; defined in the UI library).
-void InstallQtSecrets();
+void SetSecretStore(SecretStore* store);  // nullptr: no keyring (InstallQtPlatform installs the desktop's)
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // Opening a web address in the user's browser. The UI installs the real
-// service (QtShell.cpp: InstallQtShell); without one nothing is opened.
+// service (InstallQtPlatform); without one nothing is opened.
 // Only http and https addresses are passed on; anything else (a file, a
 // program, another scheme) is refused with a warning.
 #include <string>
@@ -21,7 +21,5 @@ bool IsWebAddress(const std::string& url);
 bool OpenWebPage(const std::string& url);
 
 void SetShellService(ShellService* service);  // nullptr: opens nothing
-// Installs the Qt service (defined in the UI library).
-void InstallQtShell();
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "prices/KabukaGt.h"

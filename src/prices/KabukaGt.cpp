@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "chart/ChartCal.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/ArchiveAdm.h"
+#include "frame/Navigator.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -28,49 +29,7 @@
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
-int32_t KabukaYomikomiDate = 0;
-int32_t NikeiLastReadDate = 0;
-std::string KabukaArchivePath;
-std::string KabukaDayFilePath;
-uint8_t KabukaStopFlag = 0;
-int32_t KabukaReadDone = 0;
-uint8_t KabukaSaiYomikomiMode = 0;
-int32_t KabukaChartHandOverCode = 0;
-float JobStartTime = 0;
-int32_t WorkDate = 0;
-KabukaStatusOriginType KabukaStatus;
-KabuGetWindowLink KabuGetWindow;
-std::function<void()> KabukaTitleDispLink;
-std::function<void()> KabukaHideMainLink;
-std::function<void()> KabukaChartReleaseLink;
-namespace {
-KabukaCollectorSet RealCollectors() {
-  return {SaishinKabukaShutoku, KakoKabukaShutoku, NewsKabukaShutoku};
-}
-}  // namespace
-KabukaCollectorSet KabukaCollectors = RealCollectors();
-std::string KabukaShareBaseUrlOverride;
-
-void ResetKabukaGt() {
-  KabukaYomikomiDate = NikeiLastReadDate = 0;
-  KabukaArchivePath.clear();
-  KabukaDayFilePath.clear();
-  KabukaStopFlag = 0;
-  KabukaReadDone = 0;
-  KabukaSaiYomikomiMode = 0;
-  KabukaChartHandOverCode = 0;
-  JobStartTime = 0;
-  WorkDate = 0;
-  KabukaStatus = KabukaStatusOriginType{};
-  KabuGetWindow = KabuGetWindowLink{};
-  KabukaTitleDispLink = nullptr;
-  KabukaHideMainLink = nullptr;
-  KabukaChartReleaseLink = nullptr;
-  KabukaCollectors = RealCollectors();
-  ResetKabukaPage();
-  ResetKabukaUpload();
-  KabukaShareBaseUrlOverride.clear();
-}
+KabukaCollectorSet KabukaRealCollectors() { return {SaishinKabukaShutoku, KakoKabukaShutoku, NewsKabukaShutoku}; }
 
 void KabukaStatusOriginSet(int32_t windowWidth, int32_t windowHeight, int32_t clientHeight) {
   auto& o = KabukaStatus;
@@ -279,6 +238,13 @@ void KabukaReadStatusDisp(int32_t x, int32_t y) {
   KabukaText(x + 750, r, IntToStrRight(NenashiRingPos, 4) + "  ");
   KabukaText(x + 780, r, "(" + DateToYmd(NenashiLastDate) + ")  ");
 }
+
+void KabukaTitleBack() {
+  if (ChartKind == ChartKindType::Saya) nav::Call(nav::SayaTitleDisp);
+  else nav::Call(nav::TitleDisp);
+}
+
+void KabukaNotice(const std::string& line) { KabukaText(KabukaStatus.Left + 50, KabukaStatus.AreaTop + 100, line); }
 
 KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t D, int32_t today, int32_t t) {
   if (D > today) return KabukaCollect::Future;
@@ -577,7 +543,7 @@ void KabukaShutokuPrepare() {
     throw;
   }
   KabukaFileSetClose();
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   HiashiGeneration = -1;
   ShuashiGeneration = -1;
 }
@@ -588,7 +554,7 @@ void KabukaShutokuRun() {
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   KabukaAutoShutoku();
   if (KabukaStopFlag != 1 && SplitAdjustOff != 1) {
-    if (KabukaTitleDispLink) KabukaTitleDispLink();
+    KabukaTitleBack();
     if (KabuGetFormExists() && KabuGetWindow.Release) KabuGetWindow.Release();
   }
 }
@@ -632,7 +598,7 @@ void KabukaAutoShutoku() {
       if (KabuGetFormExists()) {
         if (w.Release) w.Release();
         released = true;
-        if (KabukaTitleDispLink) KabukaTitleDispLink();
+        KabukaTitleBack();
       }
     }
   }

@@ -6,19 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "app/AppState.h"
+#include "app/State.h"
 #include "platform/Canvas.h"
-
-// ---- process-wide state of the read ----------------------------------------
-extern int32_t KabukaYomikomiDate;     // the trading day being read
-extern int32_t NikeiLastReadDate;      // day before the first day of the N pass
-extern std::string KabukaArchivePath;  // archive of the day being read
-extern std::string KabukaDayFilePath;  // day file being collected or tested
-extern uint8_t KabukaStopFlag;         // 1: a collector was stopped or failed
-extern int32_t KabukaReadDone;         // 1: a Y day file imported, 8: an N day file
-extern uint8_t KabukaSaiYomikomiMode;  // 1 while a re-read runs
-extern int32_t KabukaChartHandOverCode;  // lines of this code are skipped while not 0
-extern float JobStartTime;             // time of day (fraction) the run started
-extern int32_t WorkDate;               // shared scratch date
 
 // Status origin of the price-acquisition window.
 struct KabukaStatusOriginType {
@@ -28,7 +18,6 @@ struct KabukaStatusOriginType {
   int32_t AreaHeight = 0;
   int32_t TextTop = 300;
 };
-extern KabukaStatusOriginType KabukaStatus;
 // Sets the origin from the window's outer width/height and client height.
 void KabukaStatusOriginSet(int32_t windowWidth, int32_t windowHeight, int32_t clientHeight);
 
@@ -51,16 +40,49 @@ struct KabuGetWindowLink {
   std::function<void(bool show, const std::string& message, const std::string& note)> UploadPanel;
   std::function<void(const std::string& caption)> SetCaption;
 };
-extern KabuGetWindowLink KabuGetWindow;
 bool KabuGetFormExists();
 
-// Shows the main window's title screen again after the window closes (the
-// frame installs it: SayaTitleDisp when ChartKind is "鞘", else TitleDisp).
-extern std::function<void()> KabukaTitleDispLink;
-// Hides the main window when the price-acquisition window opens (HideMainForm).
-extern std::function<void()> KabukaHideMainLink;
-// Releases the chart window when it exists (the chart area installs it).
-extern std::function<void()> KabukaChartReleaseLink;
+// The collectors of a day's prices from web pages (tests replace them).
+struct KabukaCollectorSet {
+  std::function<void(uint8_t& stop)> Latest;
+  std::function<void(int32_t date, uint8_t& stop)> Past;
+  std::function<void(int32_t date, uint8_t& stop)> News;
+};
+// Latest prices from quote pages, past prices from history pages, market news.
+KabukaCollectorSet KabukaRealCollectors();
+
+// ---- process-wide state of the read (the shared scratch date WorkDate is in app/AppState.h)
+struct KabukaGtStateType {
+  int32_t KabukaYomikomiDate = 0;     // the trading day being read
+  int32_t NikeiLastReadDate = 0;      // day before the first day of the N pass
+  std::string KabukaArchivePath;      // archive of the day being read
+  std::string KabukaDayFilePath;      // day file being collected or tested
+  uint8_t KabukaStopFlag = 0;         // 1: a collector was stopped or failed
+  int32_t KabukaReadDone = 0;         // 1: a Y day file imported, 8: an N day file
+  uint8_t KabukaSaiYomikomiMode = 0;  // 1 while a re-read runs
+  int32_t KabukaChartHandOverCode = 0;  // lines of this code are skipped while not 0
+  float JobStartTime = 0;             // time of day (fraction) the run started
+  KabukaStatusOriginType KabukaStatus;
+  KabuGetWindowLink KabuGetWindow;
+  KabukaCollectorSet KabukaCollectors = KabukaRealCollectors();
+  // Replaces the price-sharing service's base URL (tests).
+  std::string KabukaShareBaseUrlOverride;
+};
+inline KabukaGtStateType KabukaGtState;
+inline const app::StateReset KabukaGtStateReset{"prices/KabukaGt", [] { app::Renew(KabukaGtState); }};
+inline int32_t& KabukaYomikomiDate = KabukaGtState.KabukaYomikomiDate;
+inline int32_t& NikeiLastReadDate = KabukaGtState.NikeiLastReadDate;
+inline std::string& KabukaArchivePath = KabukaGtState.KabukaArchivePath;
+inline std::string& KabukaDayFilePath = KabukaGtState.KabukaDayFilePath;
+inline uint8_t& KabukaStopFlag = KabukaGtState.KabukaStopFlag;
+inline int32_t& KabukaReadDone = KabukaGtState.KabukaReadDone;
+inline uint8_t& KabukaSaiYomikomiMode = KabukaGtState.KabukaSaiYomikomiMode;
+inline int32_t& KabukaChartHandOverCode = KabukaGtState.KabukaChartHandOverCode;
+inline float& JobStartTime = KabukaGtState.JobStartTime;
+inline KabukaStatusOriginType& KabukaStatus = KabukaGtState.KabukaStatus;
+inline KabuGetWindowLink& KabuGetWindow = KabukaGtState.KabuGetWindow;
+inline KabukaCollectorSet& KabukaCollectors = KabukaGtState.KabukaCollectors;
+inline std::string& KabukaShareBaseUrlOverride = KabukaGtState.KabukaShareBaseUrlOverride;
 
 // ---- drawing on the window's canvas (no-ops without a window) ----------------
 void KabukaText(int32_t x, int32_t y, const std::string& text,
@@ -89,14 +111,12 @@ KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t date, int32_t today, int3
 // The source choice for the day being read: collects, checks, packs and
 // offers the upload of the day file.
 void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload);
-// The collectors (tests replace them).
-struct KabukaCollectorSet {
-  std::function<void(uint8_t& stop)> Latest;
-  std::function<void(int32_t date, uint8_t& stop)> Past;
-  std::function<void(int32_t date, uint8_t& stop)> News;
-};
-extern KabukaCollectorSet KabukaCollectors;
 void KabukaReadStatusDisp(int32_t x, int32_t y);
+// The main window's title screen again when the price window closes: of the
+// pair mode when the read was started in pair context.
+void KabukaTitleBack();
+// One line in the status area: a command that is not available.
+void KabukaNotice(const std::string& line);
 
 // Window commands (core part).
 // Ring-header upkeep before the window opens: set opened, header repaired and
@@ -110,7 +130,6 @@ void KabukaShutokuStop();
 // Base URL of the price-sharing service's web folder: the "PriceShare" web
 // host, or the override when one is set (tests); "" = not configured, no fetch.
 std::string KabukaShareBaseUrl();
-extern std::string KabukaShareBaseUrlOverride;
 void KabukaArchiveDownload(uint8_t source, int32_t unused1 = 0, int32_t unused2 = 0);
 // The archive test: true when the file at path was deleted as no archive.
 bool KabukaArchiveReject(uint8_t source, const std::string& path);
@@ -118,6 +137,3 @@ bool DayFileCheck(int32_t firstCode, const std::string& path);
 
 // Path of an existing file whatever the case of its name, "" when missing.
 std::string ExistingFile(const std::string& path);
-
-// Tests: everything above back to its start value.
-void ResetKabukaGt();

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -471,7 +471,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
   if (pass == 1 && MonthOf(D) == 12 && D == YearLastTradingDay(D)) {
     const int32_t y = YearOf(D);
     // One past generation of the bar kind: its folder filled with fromDate..toDate.
-    auto pastCopy = [&](const char* ashi, int32_t& generation, const std::string& age,
+    auto pastCopy = [&](AshiType ashi, int32_t& generation, const std::string& age,
                         const std::string& kind, int32_t fromDate, int32_t toDate) {
       CurAshi = ashi;
       generation = y % 100;
@@ -483,17 +483,17 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       KabukaText(o.Left + 50, o.TextTop + 575, kind + "Dir作成終了　　　　　　　　");
       generation = -1;
     };
-    if (y % 3 == 1) pastCopy("Day", HiashiGeneration, "３年", "日足", AddTradingDays(D, -1000), D);
+    if (y % 3 == 1) pastCopy(AshiType::Day, HiashiGeneration, "３年", "日足", AddTradingDays(D, -1000), D);
     if (y % 18 == 10) {
       const int32_t toDate = WeekLastTradingDay(D);
       int32_t fromDate = WeekLastTradingDay(toDate - 7000);
       if (fromDate < kDay19861227 && kDay19861227 <= toDate) fromDate = WeekLastTradingDay(fromDate - 7);
-      pastCopy("Week", ShuashiGeneration, "１８年", "週足", fromDate, toDate);
+      pastCopy(AshiType::Week, ShuashiGeneration, "１８年", "週足", fromDate, toDate);
     }
     // The live files again before anything reads bars.
     HiashiGeneration = -1;
     ShuashiGeneration = -1;
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
   }
   // Keeping folders: only once the day is in the files (after the commit of
   // the read's transaction that holds it), so that a day that did not reach
@@ -516,7 +516,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
 void KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate, const std::string& folder,
                        uint8_t /*pass*/, int32_t toDate) {
   const int32_t D = KabukaYomikomiDate;
-  const bool week = CurAshi == "Week";
+  const bool week = CurAshi == AshiType::Week;
   const int32_t kind = week ? kWeek : kDay;
   const int32_t newest = week ? weekRingPos : dayRingPos;
   auto& o = KabukaStatus;
@@ -535,7 +535,7 @@ void KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate
     KabukaText(o.Left + 130, o.TextTop + 180, m.Name.Get() + std::string(26, ' '));
     if (g != openGroup) {
       out.Close();
-      const std::string path = folder + KabukaFileName(week ? "Week" : "Day", g);
+      const std::string path = folder + KabukaFileName(week ? AshiType::Week : AshiType::Day, g);
       KabukaDayFilePath = path;
       if (platform::FileExists(path)) {
         platform::ThrowIfFailed(out.Open(platform::ResolvePath(path)));
@@ -572,12 +572,12 @@ int32_t AshiWindowStart(int32_t date, int32_t n) {
   int32_t y = YearOf(date), mo = MonthOf(date);
   const int32_t fri1986 = WeekFriday(kDay19861227);
   for (int32_t k = 1; k < n; ++k) {
-    if (CurAshi == "Day") {
+    if (CurAshi == AshiType::Day) {
       date = PrevTradingDay(date);
-    } else if (CurAshi == "Week") {
+    } else if (CurAshi == AshiType::Week) {
       date -= 7;
       if (WeekFriday(date) == fri1986) date -= 7;
-    } else if (CurAshi == "Month") {
+    } else if (CurAshi == AshiType::Month) {
       if (--mo < 1) {
         mo += 12;
         --y;
@@ -586,8 +586,8 @@ int32_t AshiWindowStart(int32_t date, int32_t n) {
       --y;
     }
   }
-  if (CurAshi == "Day") return date;
-  if (CurAshi == "Week") return WeekLastTradingDay(date);
-  if (CurAshi == "Month") return MonthLastTradingDay(EncodeDay(y, mo, 1));
+  if (CurAshi == AshiType::Day) return date;
+  if (CurAshi == AshiType::Week) return WeekLastTradingDay(date);
+  if (CurAshi == AshiType::Month) return MonthLastTradingDay(EncodeDay(y, mo, 1));
   return MonthLastTradingDay(EncodeDay(y, 12, 1));
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "prices/KabukaGt.h"
@@ -17,14 +17,6 @@
 #include "store/StoreCommon.h"
 #include "util/DateCalc.h"
 
-JikeiretuSeries JikeiretuBarArray;
-int32_t JikeiretuBarCount = 0;
-int32_t GouseiBarCount = 0;
-int32_t JikeiretuMaxPrice = 0;
-uint8_t JikeiretuBusy = 0;
-std::string JikeiretuUniqueSymbol;
-JikeiretuFrameType JikeiretuFrame;
-JikeiretuWindowLink JikeiretuWindow;
 
 // ---- work series ------------------------------------------------------------------
 
@@ -83,7 +75,7 @@ void JikeiretuRecPack(int32_t i) {
   KabukaDiskRecordType& rec = KabukaDiskRec[0];
   const int32_t capped = KabukaRecEncode(bar, rec);
   // One line per field that the codec had to cap.
-  for (int32_t k = 0; k < capped; ++k) IregKabukaLog(CurMeigaraIndex, i, CurAshi, "上限超過");
+  for (int32_t k = 0; k < capped; ++k) IregKabukaLog(CurMeigaraIndex, i, AshiText(CurAshi), "上限超過");
 }
 
 void JikeiretuRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], JikeiretuBarArray[i]); }
@@ -185,24 +177,24 @@ const int32_t kDay19861227 = EncodeDay(1986, 12, 27);
 
 int32_t WeekFix(int32_t d) { return d == kDay19861227 ? WeekLastTradingDay(d + 7) : d; }
 
-int32_t StepBack(const std::string& ashi, int32_t d) {
-  if (ashi == "Week") return WeekFix(WeekLastTradingDay(d - 7));
-  if (ashi == "Month") return MonthLastTradingDay(MonthFirstDay(MonthFirstDay(d) - 1));
-  if (ashi == "Year") return YearLastTradingDay(YearFirstDay(d) - 1);
+int32_t StepBack(AshiType ashi, int32_t d) {
+  if (ashi == AshiType::Week) return WeekFix(WeekLastTradingDay(d - 7));
+  if (ashi == AshiType::Month) return MonthLastTradingDay(MonthFirstDay(MonthFirstDay(d) - 1));
+  if (ashi == AshiType::Year) return YearLastTradingDay(YearFirstDay(d) - 1);
   return PrevTradingDay(d);
 }
 
-int32_t StepForward(const std::string& ashi, int32_t d) {
-  if (ashi == "Week") return WeekFix(WeekLastTradingDay(d + 7));
-  if (ashi == "Month") return MonthLastTradingDay(MonthLastDay(d) + 1);
-  if (ashi == "Year") return YearLastTradingDay(YearLastDay(d) + 1);
+int32_t StepForward(AshiType ashi, int32_t d) {
+  if (ashi == AshiType::Week) return WeekFix(WeekLastTradingDay(d + 7));
+  if (ashi == AshiType::Month) return MonthLastTradingDay(MonthLastDay(d) + 1);
+  if (ashi == AshiType::Year) return YearLastTradingDay(YearLastDay(d) + 1);
   return NextTradingDay(d);
 }
 
 inline int32_t Down(int32_t p, int32_t m) { return p - 1 < 1 ? m : p - 1; }
 inline int32_t Up(int32_t p, int32_t m) { return p + 1 > m ? 1 : p + 1; }
 
-int32_t Forward(const std::string& ashi, int32_t T, int32_t R, int32_t P, int32_t m) {
+int32_t Forward(AshiType ashi, int32_t T, int32_t R, int32_t P, int32_t m) {
   int32_t d = R, pos = P;
   for (int32_t k = 1;; ++k) {
     d = StepForward(ashi, d);
@@ -214,11 +206,11 @@ int32_t Forward(const std::string& ashi, int32_t T, int32_t R, int32_t P, int32_
 // The dates met stepping back from a reference, kept while the reference
 // stays: a series is placed against one newest date bar after bar.
 struct BackTable {
-  std::string ashi;
+  AshiType ashi = AshiType::Day;
   int32_t R = -1, m = 0;
   std::vector<int32_t> dates;  // dates[k]: after k steps back (k = 1..m + 1)
   bool descending = true;      // the week rule of 1986 can break the order
-  void Build(const std::string& a, int32_t r, int32_t cap) {
+  void Build(AshiType a, int32_t r, int32_t cap) {
     if (a == ashi && r == R && cap == m) return;
     ashi = a;
     R = r;
@@ -250,7 +242,7 @@ struct BackTable {
 };
 BackTable Back;
 
-int32_t Backward(const std::string& ashi, int32_t T, int32_t R, int32_t P, int32_t m) {
+int32_t Backward(AshiType ashi, int32_t T, int32_t R, int32_t P, int32_t m) {
   Back.Build(ashi, R, m);
   // m periods back is the newest bar's own position: a ring holds m - 1 older bars.
   const int32_t k = Back.FirstAtOrBefore(T);
@@ -273,10 +265,10 @@ int32_t AshiRingPosCalc(int32_t T, int32_t R, int32_t P, int32_t m) {
 
 namespace {
 
-int32_t AshiKind(const std::string& ashi) {
-  if (ashi == "Week") return 2;
-  if (ashi == "Month") return 3;
-  if (ashi == "Year") return 4;
+int32_t AshiKind(AshiType ashi) {
+  if (ashi == AshiType::Week) return 2;
+  if (ashi == AshiType::Month) return 3;
+  if (ashi == AshiType::Year) return 4;
   return 1;
 }
 
@@ -287,13 +279,13 @@ void WriteOrThrow(platform::RecordFile& f, int64_t n, const void* rec, int64_t c
 }
 
 // The header fields of the bar kind: newest date and ring position.
-void HeaderMove(const std::string& ashi, int32_t date, int32_t pos) {
-  const int32_t kind = ashi == "Month" ? 3 : ashi == "Year" ? 4 : 1;
+void HeaderMove(AshiType ashi, int32_t date, int32_t pos) {
+  const int32_t kind = ashi == AshiType::Month ? 3 : ashi == AshiType::Year ? 4 : 1;
   platform::RecordFile& f = KabukaFileSet[kind][1];
   if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
   KabukaHeaderRecordType h{};
   if (!f.Read(1, &h)) std::memset(&h, 0, sizeof h);
-  if (ashi == "Day") {
+  if (ashi == AshiType::Day) {
     h.LastDate = static_cast<uint16_t>(date);
     h.DayRingPos = static_cast<int16_t>(pos);
   } else {
@@ -308,8 +300,8 @@ bool ExchangeRate(int32_t code) { return code == 1003 || code == 1008; }
 }  // namespace
 
 void AshiRingWrite(int32_t n, int32_t group, int32_t& newestDate, int32_t clearFlag, int32_t& ringPos) {
-  const std::string ashi = CurAshi;
-  const int32_t m = ashi == "Year" ? 100 : 1000;
+  const AshiType ashi = CurAshi;
+  const int32_t m = ashi == AshiType::Year ? 100 : 1000;
   LoadedBarCount = m;
   if (group < 1 || group > 9) return;
   const int32_t slot = CurMeigaraSlot;
@@ -345,9 +337,9 @@ void AshiRingWrite(int32_t n, int32_t group, int32_t& newestDate, int32_t clearF
 
 void AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, int32_t slot) {
   (void)code;  // the slot and group name the block
-  const std::string ashi = CurAshi;
-  const bool day = ashi == "Day";
-  if (n <= 0 || (!day && ashi != "Week") || group < 1 || group > 9 || slot < 1) return;
+  const AshiType ashi = CurAshi;
+  const bool day = ashi == AshiType::Day;
+  if (n <= 0 || (!day && ashi != AshiType::Week) || group < 1 || group > 9 || slot < 1) return;
   constexpr int32_t m = 1000;
   int32_t first = 1;
   while (first <= n && JikeiretuBarArray[first].Date == 0) ++first;

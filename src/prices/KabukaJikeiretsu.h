@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
+#include "app/State.h"
 #include "platform/Canvas.h"
 #include "platform/Journal.h"
 #include "store/KabukaIO.h"
@@ -41,18 +43,10 @@ class JikeiretuSeries {
   int32_t used_ = 0;
 };
 
-extern JikeiretuSeries JikeiretuBarArray;
-extern int32_t JikeiretuBarCount;   // bars of the series read or collected
-extern int32_t GouseiBarCount;      // period bars built by the last synthesis
-extern int32_t JikeiretuMaxPrice;   // highest high written by AshiRingWrite in a run
-extern uint8_t JikeiretuBusy;       // 1 while a history or margin download runs
-extern std::string JikeiretuUniqueSymbol;  // page symbol typed in single-stock mode
-
 // Progress frame of the time-series window: texts are placed relative to X0, Y0.
 struct JikeiretuFrameType {
   int32_t X0 = 0, Y0 = 0, W = 0, H = 0;
 };
-extern JikeiretuFrameType JikeiretuFrame;
 // From the size of the price-acquisition window the time-series window replaces.
 void JikeiretuFrameSet(int32_t windowWidth, int32_t windowHeight);
 
@@ -63,7 +57,27 @@ struct JikeiretuWindowLink {
   std::function<void(const std::string&)> SetSaveFolder;  // the merge box's save edit
   std::function<void(int32_t)> SetSinyouStartDate;       // the margin box's start picker
 };
-extern JikeiretuWindowLink JikeiretuWindow;
+
+struct JikeiretsuStateType {
+  JikeiretuSeries JikeiretuBarArray;
+  int32_t JikeiretuBarCount = 0;   // bars of the series read or collected
+  int32_t GouseiBarCount = 0;      // period bars built by the last synthesis
+  int32_t JikeiretuMaxPrice = 0;   // highest high written by AshiRingWrite in a run
+  uint8_t JikeiretuBusy = 0;       // 1 while a history or margin download runs
+  std::string JikeiretuUniqueSymbol;  // page symbol typed in single-stock mode
+  JikeiretuFrameType JikeiretuFrame;
+  JikeiretuWindowLink JikeiretuWindow;
+};
+inline JikeiretsuStateType JikeiretsuState;
+inline const app::StateReset JikeiretsuStateReset{"prices/KabukaJikeiretsu", [] { app::Renew(JikeiretsuState); }};
+inline JikeiretuSeries& JikeiretuBarArray = JikeiretsuState.JikeiretuBarArray;
+inline int32_t& JikeiretuBarCount = JikeiretsuState.JikeiretuBarCount;
+inline int32_t& GouseiBarCount = JikeiretsuState.GouseiBarCount;
+inline int32_t& JikeiretuMaxPrice = JikeiretsuState.JikeiretuMaxPrice;
+inline uint8_t& JikeiretuBusy = JikeiretsuState.JikeiretuBusy;
+inline std::string& JikeiretuUniqueSymbol = JikeiretsuState.JikeiretuUniqueSymbol;
+inline JikeiretuFrameType& JikeiretuFrame = JikeiretsuState.JikeiretuFrame;
+inline JikeiretuWindowLink& JikeiretuWindow = JikeiretsuState.JikeiretuWindow;
 
 // Codes whose per-stock file (code + suffix, "K.txt") lies in the folder.
 std::vector<int32_t> JikeiretuFileCodes(const std::string& folder, const std::string& suffix = "K.txt");
@@ -126,7 +140,7 @@ void AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, in
 std::string JikeiretuTraceFolder();
 
 // Merges entry j into period entry k of `series` (split carry, zero-volume copy rule).
-void AshiBarMerge(JikeiretuSeries& series, int32_t k, int32_t j, int32_t code, const std::string& ashi);
+void AshiBarMerge(JikeiretuSeries& series, int32_t k, int32_t j, int32_t code, AshiType ashi);
 // The same on the process-wide series for the current stock and bar kind.
 void AshiBarMerge(int32_t k, int32_t j);
 
@@ -265,9 +279,5 @@ enum class CodePromptKind {
 void JikeiretuCodePrompt(CodePromptKind kind, bool unique, JikeiretuCodeField& start, JikeiretuCodeField& end);
 
 // Return to the chart after a single-stock synthesis: current stock and chart
-// state; the chart opens through JikeiretuChartLink.
+// state, then the chart's daily bars (nav::HiashiSelect).
 void JikeiretuChartReturn(int32_t code);
-extern std::function<void()> JikeiretuChartLink;  // shows the chart on daily bars
-
-// Tests: everything above back to its start value.
-void ResetJikeiretsu();

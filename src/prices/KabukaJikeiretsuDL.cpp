@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/MemoCore.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "chart/ChartDraw.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "prices/KabukaGt.h"
@@ -34,7 +34,7 @@ int32_t Div(int32_t value, double r) { return static_cast<int32_t>(std::trunc(va
 
 }  // namespace
 
-void AshiBarMerge(JikeiretuSeries& series, int32_t k, int32_t j, int32_t code, const std::string& ashi) {
+void AshiBarMerge(JikeiretuSeries& series, int32_t k, int32_t j, int32_t code, AshiType ashi) {
   const KabukaBarRecordType S = series[j];
   KabukaBarRecordType& P = series[k];
   if (S.Date == 0) return;
@@ -71,8 +71,8 @@ void AshiBarMerge(JikeiretuSeries& series, int32_t k, int32_t j, int32_t code, c
   if (P.Volume == 0.0f && !AlwaysMerges(code)) {
     // A period whose first days had no trading starts again at this day.
     P = S;
-    if (ashi == "Week") P.Date = static_cast<uint16_t>(WeekLastTradingDay(S.Date));
-    else if (ashi == "Month") P.Date = static_cast<uint16_t>(MonthLastTradingDay(S.Date));
+    if (ashi == AshiType::Week) P.Date = static_cast<uint16_t>(WeekLastTradingDay(S.Date));
+    else if (ashi == AshiType::Month) P.Date = static_cast<uint16_t>(MonthLastTradingDay(S.Date));
     return;
   }
   if (P.Open == 0) P.Open = S.Open;
@@ -127,7 +127,7 @@ int32_t ShuashiGouseiSeries(JikeiretuSeries& s, int32_t n, int32_t startDate, in
       open = WeekFirstTradingDay(day.Date) == day.Date;
       if (!open) continue;
     } else if (fri == week) {
-      AshiBarMerge(s, g, i, code, "Week");
+      AshiBarMerge(s, g, i, code, AshiType::Week);
       continue;
     } else if (fri > week) {
       if (trace) trace->lines.push_back(TraceLine(g, s[g]));
@@ -156,7 +156,7 @@ int32_t TukiashiGouseiSeries(JikeiretuSeries& s, int32_t n, int32_t startDate, i
     if (month == 0) {
       if (MonthFirstTradingDay(day.Date) != day.Date) continue;
     } else if (mi == month) {
-      AshiBarMerge(s, g, i, code, "Month");
+      AshiBarMerge(s, g, i, code, AshiType::Month);
       continue;
     } else if (mi != month + 1) {
       continue;
@@ -184,7 +184,7 @@ int32_t NenashiGouseiSeries(const KabukaBarRecordType* months, int32_t n, int32_
       if (MonthOf(mo.Date) != 1) continue;
     } else if (y == year) {
       out[g + 1] = mo;
-      AshiBarMerge(out, g, g + 1, code, "Year");
+      AshiBarMerge(out, g, g + 1, code, AshiType::Year);
       out[g].Date = mo.Date;
       continue;
     } else if (y < year) {
@@ -275,7 +275,7 @@ int32_t HiashiSeriesCollect(int32_t code, int32_t group, int32_t slot, int32_t s
                             int32_t dayRingPos, int32_t& firstDate) {
   (void)code;
   LoadedBarCount = 1000;
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   Collector c;
   firstDate = 0;
   if (group < 1 || group > 9 || slot < 1) return 0;
@@ -287,7 +287,7 @@ int32_t HiashiSeriesCollect(int32_t code, int32_t group, int32_t slot, int32_t s
     if (Y < latestYear) {
       HiashiGeneration = Y % 100;
       const std::string folder = KabukaFolderGet();
-      const std::string path = folder + KabukaFileName("Day", group);
+      const std::string path = folder + KabukaFileName(AshiType::Day, group);
       if (!platform::DirectoryExists(folder) || !platform::FileExists(path)) {
         ++Y;
         continue;
@@ -312,7 +312,7 @@ int32_t HiashiSeriesCollect(int32_t code, int32_t group, int32_t slot, int32_t s
         got = live.ReadMany(DayRecNo(slot, 1), &ring[1], 1000);
       } else {
         platform::RecordFile f(KabukaRecordSize);
-        if (f.OpenRead(platform::ResolvePath(DataFolder + KabukaFileName("Day", group))))
+        if (f.OpenRead(platform::ResolvePath(DataFolder + KabukaFileName(AshiType::Day, group))))
           got = f.ReadMany(DayRecNo(slot, 1), &ring[1], 1000);
       }
       int32_t p = dayRingPos;
@@ -366,20 +366,20 @@ void ElapsedDraw(int32_t x, int32_t y) {
 bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& prm) {
   RunFlag = 1;
   SplitAdjustOff = 1;
-  const std::string ashi = CurAshi;
+  const AshiType ashi = CurAshi;
   KabukaFileSetScope set;
   set.Open();
   const KabukaHeaderRecordType dh = HeaderRead(1);
   LatestDataDate = dh.LastDate;
   HiashiRingPos = dh.DayRingPos;
-  if (ashi == "Week") {
+  if (ashi == AshiType::Week) {
     ShuashiRingPos = dh.RingPos;
     ShuashiLastDate = WeekLastTradingDay(dh.PeriodDate);
-  } else if (ashi == "Month") {
+  } else if (ashi == AshiType::Month) {
     const KabukaHeaderRecordType mh = HeaderRead(3);
     TukiashiRingPos = mh.RingPos;
     TukiashiLastDate = MonthLastTradingDay(mh.PeriodDate);
-  } else if (ashi == "Year") {
+  } else if (ashi == AshiType::Year) {
     const KabukaHeaderRecordType yh = HeaderRead(4);
     NenashiRingPos = yh.RingPos;
     NenashiLastDate = MonthLastTradingDay(yh.PeriodDate);
@@ -391,8 +391,8 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
 
   int32_t startYear;
   if (const int32_t d = prm.startDate; d != 0) {
-    if (ashi == "Week") startYear = YearOf(WeekFirstTradingDay(d));
-    else if (ashi == "Month") startYear = YearOf(MonthFirstTradingDay(d));
+    if (ashi == AshiType::Week) startYear = YearOf(WeekFirstTradingDay(d));
+    else if (ashi == AshiType::Month) startYear = YearOf(MonthFirstTradingDay(d));
     else startYear = YearOf(YearFirstTradingDay(d));
   } else {
     startYear = startCode == 1001 ? 1950 : 1983;
@@ -416,7 +416,7 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
     CurMeigaraName = rec.Name.Get();
     CurMeigaraIndex = i;
     const int32_t code = rec.Code, group = code / 1000, slot = rec.Slot;
-    JText(60, 130, ashi == "Week" ? "週足" : ashi == "Month" ? "月足" : "年足");
+    JText(60, 130, ashi == AshiType::Week ? "週足" : ashi == AshiType::Month ? "月足" : "年足");
     JText(60, 150, std::to_string(i));
     JText(100, 150, std::to_string(code));
     JText(150, 150, CurMeigaraName + std::string(40, ' '));
@@ -425,13 +425,13 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
     JikeiretuBarArray.Forget();
     GouseiBarCount = 0;
 
-    if (ashi == "Week" || ashi == "Month") {
+    if (ashi == AshiType::Week || ashi == AshiType::Month) {
       int32_t F = 0;
       const int32_t n = HiashiSeriesCollect(code, group, slot, startYear, latestYear, HiashiRingPos, F);
       CurAshi = ashi;
       maxBars = std::max(maxBars, n);
       if (n > 0) {
-        if (ashi == "Week") {
+        if (ashi == AshiType::Week) {
           ShuashiGousei(n, F);
           if (ShuashiRingPos < 1 || ShuashiRingPos > 1000) ShuashiRingPos = 1000;
           AshiKakoWrite(code, GouseiBarCount, prm.clearFlag, group, slot);
@@ -443,10 +443,10 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
         }
       }
     } else {
-      CurAshi = "Month";
+      CurAshi = AshiType::Month;
       KabukaLoad(code, slot, 1000, 1000);
       maxBars = std::max(maxBars, ValidBarCount);
-      CurAshi = "Year";
+      CurAshi = AshiType::Year;
       if (ValidBarCount > 0) {
         int32_t F = 0;
         for (int32_t k = 1; k <= 1000 && F == 0; ++k) F = BarArray[k].Date;
@@ -462,9 +462,9 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
   }
 
   JText(800, 70, "終了時刻：" + Now());
-  if (ashi == "Week") HeaderWriteBack(1, ShuashiRingPos, ShuashiLastDate);
-  else if (ashi == "Month") HeaderWriteBack(3, TukiashiRingPos, TukiashiLastDate);
-  else if (ashi == "Year") HeaderWriteBack(4, NenashiRingPos, NenashiLastDate);
+  if (ashi == AshiType::Week) HeaderWriteBack(1, ShuashiRingPos, ShuashiLastDate);
+  else if (ashi == AshiType::Month) HeaderWriteBack(3, TukiashiRingPos, TukiashiLastDate);
+  else if (ashi == AshiType::Year) HeaderWriteBack(4, NenashiRingPos, NenashiLastDate);
   set.Close();
   JText(100, 100, "最大株価：" + std::to_string(JikeiretuMaxPrice));
   JText(100, 120, "最大株数：" + std::to_string(maxBars));

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -89,17 +89,17 @@ int32_t KabukaFileHeaderInit(int32_t d, int32_t& ringPos) {
       HeaderWrite(r.kind, h);
     }
   }
-  if (CurAshi == "Day") {
+  if (CurAshi == AshiType::Day) {
     ringPos = HiashiRingPos = day.I16(2);
     return day.U16(0);
   }
-  if (CurAshi == "Week") {
+  if (CurAshi == AshiType::Week) {
     ringPos = ShuashiRingPos = day.I16(4);
     ShuashiLastDate = day.I32(8);
     return WeekFriday(ShuashiLastDate);
   }
-  if (CurAshi == "Month" || CurAshi == "Year") {
-    const bool month = CurAshi == "Month";
+  if (CurAshi == AshiType::Month || CurAshi == AshiType::Year) {
+    const bool month = CurAshi == AshiType::Month;
     const RawHeader h = HeaderRead(month ? 3 : 4);
     ringPos = h.I16(4);
     (month ? TukiashiRingPos : NenashiRingPos) = ringPos;
@@ -197,7 +197,7 @@ std::string NameOf(int32_t code) {
 }  // namespace
 
 JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   HiashiGeneration = -1;
   MeigaraListLoad();
   if (p.folder.empty()) {
@@ -290,7 +290,7 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
     JikeiretuBarCount = n;
     KabukaSortByDate(1, n, 1);
 
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     HiashiGeneration = -1;
     int32_t dayPos = KabukaRingPosGet(0);
     AshiRingWrite(n, group, LatestDataDate, p.clearFlag, dayPos);

@@ -3,7 +3,7 @@
 // straight into the weekly margin-balance rings, or both.
 #include <cstring>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/MemoCore.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -142,7 +142,7 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
 
   KabukaFileSetScope set;
   if (prm.directRead) {
-    CurAshi = "Week";
+    CurAshi = AshiType::Week;
     set.Open();
     KabukaHeaderRecordType h{};
     if (KabukaFileSet[1][1].Read(1, &h)) {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/MemoCore.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"

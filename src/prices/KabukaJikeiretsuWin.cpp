@@ -2,8 +2,8 @@
 // the return to the chart after a single-stock synthesis, and the reset.
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "frame/AppGlobals.h"
-#include "frame/StartUp.h"
+#include "app/AppState.h"
+#include "frame/Navigator.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "prices/KabukaGt.h"
@@ -11,8 +11,6 @@
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
-
-std::function<void()> JikeiretuChartLink;
 
 namespace {
 
@@ -125,10 +123,10 @@ void JikeiretuChartReturn(int32_t code) {
     CurMeigaraCode = code;
     CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
   }
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   HiashiGeneration = -1;
   ShuashiGeneration = -1;
-  ChartKind = "株価";
+  ChartKind = ChartKindType::Kabuka;
   PlanPanelFlags = 1;
   ChartClearOnDraw = 1;
   LowCoefSkip = 0;
@@ -143,18 +141,6 @@ void JikeiretuChartReturn(int32_t code) {
   if (t.WeekAsiCount < 30 || t.WeekAsiCount > 1000) t.WeekAsiCount = 105;
   t.Day5QvzFlags = 0;
   ChartFirstUseDate = platform::Today();
-  if (JikeiretuChartLink) JikeiretuChartLink();
-  else HiashiSelect();
-}
-
-void ResetJikeiretsu() {
-  JikeiretuBarArray.Reset();
-  JikeiretuBarCount = 0;
-  GouseiBarCount = 0;
-  JikeiretuMaxPrice = 0;
-  JikeiretuBusy = 0;
-  JikeiretuUniqueSymbol.clear();
-  JikeiretuFrame = JikeiretuFrameType{};
-  JikeiretuWindow = JikeiretuWindowLink{};
-  JikeiretuChartLink = nullptr;
+  // the chart window's daily bars; without the chart area, the chart state alone
+  if (!nav::Call(nav::HiashiSelect)) HiashiSelect();
 }

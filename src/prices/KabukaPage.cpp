@@ -4,7 +4,7 @@
 #include <cmath>
 #include <thread>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -14,31 +14,19 @@
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
-uint8_t DayFileOpened = 0;
-std::string JikaChangeText;
-std::string CurMeigaraName;
-
-namespace {
-void DefaultWait(int ms) {
+void CollectWaitDefault(int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) {
     platform::ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
+
+namespace {
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
-
-std::function<void(int)> CollectWaitLink = DefaultWait;
-
-void ResetKabukaPage() {
-  DayFileOpened = 0;
-  JikaChangeText.clear();
-  CurMeigaraName.clear();
-  CollectWaitLink = DefaultWait;
-}
 
 std::vector<std::string> PageLines(std::string_view b) {
   std::vector<std::string> out;

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/AppState.h"
+#include "app/State.h"
+
 // ---- pages ------------------------------------------------------------------
 // Lines of a page: a line ends at CR, a LF right after the CR is skipped, a
 // LF without CR stays inside the line (a page of LF line ends is one line).
@@ -65,9 +68,9 @@ bool QuotePriceField(int32_t code, const std::string& text, std::string& field);
 std::string FallbackMarket(int32_t code, const std::string& text, size_t skip, std::string* labelCode = nullptr);
 
 // ---- pacing ---------------------------------------------------------------------------
-// The wait between pages of one site (tests replace it; the default sleeps in
-// short steps and lets the message loop run).
-extern std::function<void(int ms)> CollectWaitLink;
+// The wait between pages of one site: sleeps in short steps and lets the
+// message loop run (tests replace it: CollectWaitLink below).
+void CollectWaitDefault(int ms);
 // Waits `ms` when the previous page of this pacer ended less than 0.432 s ago.
 struct PagePacer {
   int waitMs;
@@ -83,9 +86,15 @@ std::string CollectUrl(const char* hostKey, const std::string& path);
 // the data folder, made when missing): today, the text, the code.
 void CollectIrregularLog(const std::string& folder, const std::string& text, int32_t code, const std::string& what);
 
-// Shared state of a collection run.
-extern uint8_t DayFileOpened;      // 1 once the run's day is settled
-extern std::string JikaChangeText; // the day's change of the last fallback page
-extern std::string CurMeigaraName; // name of the stock in hand, as the page gave it
-
-void ResetKabukaPage();
+// Shared state of a collection run (the name of the stock in hand,
+// CurMeigaraName, is in app/AppState.h).
+struct KabukaPageStateType {
+  uint8_t DayFileOpened = 0;   // 1 once the run's day is settled
+  std::string JikaChangeText;  // the day's change of the last fallback page
+  std::function<void(int ms)> CollectWaitLink = CollectWaitDefault;
+};
+inline KabukaPageStateType KabukaPageState;
+inline const app::StateReset KabukaPageStateReset{"prices/KabukaPage", [] { app::Renew(KabukaPageState); }};
+inline uint8_t& DayFileOpened = KabukaPageState.DayFileOpened;
+inline std::string& JikaChangeText = KabukaPageState.JikaChangeText;
+inline std::function<void(int ms)>& CollectWaitLink = KabukaPageState.CollectWaitLink;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Dialogs.h"
 #include "platform/CodePage.h"
 #include "platform/Pump.h"

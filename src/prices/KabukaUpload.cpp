@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/State.h"
 #include "platform/Status.h"
 
 // The user's account with the service and what the upload record publishes.
@@ -56,4 +57,7 @@ bool FtpFileUpload(const std::string& server, const std::string& user, const std
 bool FtpDirMake(const std::string& server, const std::string& user, const std::string& password,
                 const std::string& remoteDir);
 
+// The account, the CA file, a password asked this run and the consent to plain
+// FTP back to none.
 void ResetKabukaUpload();
+inline const app::StateReset KabukaUploadReset{"prices/KabukaUpload", ResetKabukaUpload};

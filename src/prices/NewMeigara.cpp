@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "chart/ChartDraw.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "prices/KabukaGt.h"
@@ -99,21 +99,21 @@ void NewMeigaraRegister(int32_t code, const std::string& name) {
   // Past-year blocks in the generation folders that exist. A generation of
   // 0 (the year 2000) would name the live folder and is skipped.
   const int32_t Y = YearOf(KabukaYomikomiDate > 0 ? KabukaYomikomiDate : WorkDate);
-  const std::string keep = CurAshi;
+  const AshiType keep = CurAshi;
   for (int32_t y = 1951; y <= Y - 1; ++y) {
     if (y % 3 != 1 || y % 100 == 0) continue;
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     HiashiGeneration = y % 100;
     const std::string folder = KabukaFolderGet();
-    if (platform::DirectoryExists(folder)) PastYearBlank(folder + KabukaFileName("Day", g), s);
+    if (platform::DirectoryExists(folder)) PastYearBlank(folder + KabukaFileName(AshiType::Day, g), s);
   }
   HiashiGeneration = -1;
   for (int32_t y = 1951; y <= Y - 1; ++y) {
     if (y % 100 == 0) continue;
-    CurAshi = "Week";
+    CurAshi = AshiType::Week;
     ShuashiGeneration = y % 100;
     const std::string folder = KabukaFolderGet();
-    if (platform::DirectoryExists(folder)) PastYearBlank(folder + KabukaFileName("Week", g), s);
+    if (platform::DirectoryExists(folder)) PastYearBlank(folder + KabukaFileName(AshiType::Week, g), s);
   }
   ShuashiGeneration = -1;
   CurAshi = keep;

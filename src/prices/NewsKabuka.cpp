@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"

@@ -3,10 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 
-int32_t ScreenWidth = 1920;
-int32_t ScreenHeight = 1080;
 const char* const FormPositionFileName = "FormPostn.Dat";
 
 std::string FormPositionPath() { return DataFolder + FormPositionFileName; }
@@ -101,9 +99,4 @@ void FormPositionSave(const std::string& key, int32_t height, int32_t width, int
   if (left < 0) left = 0;
   else if (left > W) left = W - width;
   Store(img, k, key, height, width, left, top);
-}
-
-void ResetFormPosIO() {
-  ScreenWidth = 1920;
-  ScreenHeight = 1080;
 }

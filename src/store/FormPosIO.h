@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/State.h"
 #include "store/StoreCommon.h"
 
 #pragma pack(push, 1)
@@ -24,8 +25,14 @@ static_assert(offsetof(FormPositionRecordType, Top) == 60);
 static_assert(offsetof(FormPositionRecordType, Left) == 64);
 
 // Screen size the bounds are fitted to; the UI sets it at start-up.
-extern int32_t ScreenWidth;
-extern int32_t ScreenHeight;
+struct FormPosStateType {
+  int32_t ScreenWidth = 1920;
+  int32_t ScreenHeight = 1080;
+};
+inline FormPosStateType FormPosState;
+inline const app::StateReset FormPosStateReset{"store/FormPosIO", [] { app::Renew(FormPosState); }};
+inline int32_t& ScreenWidth = FormPosState.ScreenWidth;
+inline int32_t& ScreenHeight = FormPosState.ScreenHeight;
 
 extern const char* const FormPositionFileName;  // "FormPostn.Dat"
 std::string FormPositionPath();
@@ -34,5 +41,3 @@ std::string FormPositionPath();
 // bounds to use on return. True when the key was stored.
 bool FormPositionLoad(const std::string& key, int32_t& height, int32_t& width, int32_t& left, int32_t& top);
 void FormPositionSave(const std::string& key, int32_t height, int32_t width, int32_t left, int32_t top);
-
-void ResetFormPosIO();  // tests: screen 1920 x 1080

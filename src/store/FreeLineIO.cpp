@@ -2,14 +2,10 @@
 
 #include <cstring>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/CombSort.h"
 #include "store/StoreCommon.h"
 
-FreeLineRecordType FreeLineTable[FreeLineMax + 1];
-FreeLineRecordType FreeLineTable2[FreeLineMax + 1];
-platform::RecordFile FreeLineFile;
-platform::RecordFile FreeLineFile2;
 const char* const FreeLineFileName = "RegFreeLine.dat";
 
 namespace {
@@ -83,11 +79,4 @@ void FreeLineFileCreate(platform::Canvas* canvas) {
     platform::ThrowIfFailed(FreeLineFile.WriteMany(RecNo(code, 1), empty, FreeLineMax));
   });
   FreeLineFile.Close();
-}
-
-void ResetFreeLineIO() {
-  std::memset(static_cast<void*>(FreeLineTable), 0, sizeof(FreeLineTable));
-  std::memset(static_cast<void*>(FreeLineTable2), 0, sizeof(FreeLineTable2));
-  FreeLineFile.Close();
-  FreeLineFile2.Close();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/State.h"
 #include "platform/Canvas.h"
 #include "platform/Files.h"
 
@@ -28,11 +29,19 @@ static_assert(offsetof(FreeLineRecordType, Color) == 20);
 static_assert(offsetof(FreeLineRecordType, Width) == 24);
 
 constexpr int FreeLineMax = 50;
-// Entry 0 is the scratch and swap record, 1..50 the lines of one code.
-extern FreeLineRecordType FreeLineTable[FreeLineMax + 1];
-extern FreeLineRecordType FreeLineTable2[FreeLineMax + 1];
-extern platform::RecordFile FreeLineFile;
-extern platform::RecordFile FreeLineFile2;
+struct FreeLineStateType {
+  // Entry 0 is the scratch and swap record, 1..50 the lines of one code.
+  FreeLineRecordType FreeLineTable[FreeLineMax + 1];
+  FreeLineRecordType FreeLineTable2[FreeLineMax + 1];
+  platform::RecordFile FreeLineFile;
+  platform::RecordFile FreeLineFile2;
+};
+inline FreeLineStateType FreeLineState;
+inline const app::StateReset FreeLineStateReset{"store/FreeLineIO", [] { app::Renew(FreeLineState); }};
+inline auto& FreeLineTable = FreeLineState.FreeLineTable;
+inline auto& FreeLineTable2 = FreeLineState.FreeLineTable2;
+inline platform::RecordFile& FreeLineFile = FreeLineState.FreeLineFile;
+inline platform::RecordFile& FreeLineFile2 = FreeLineState.FreeLineFile2;
 
 extern const char* const FreeLineFileName;  // "RegFreeLine.dat"
 std::string FreeLinePath();
@@ -47,5 +56,3 @@ void FreeLineSort(int32_t a, int32_t b);
 // First installation: 50 empty lines for every code 1001..9999. Progress is
 // drawn on the given canvas (the main window's); nullptr draws nothing.
 void FreeLineFileCreate(platform::Canvas* canvas);
-
-void ResetFreeLineIO();  // tests

@@ -3,12 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/CombSort.h"
 #include "store/StoreCommon.h"
 
-GyosekiRecordType GyosekiBuf[201];
-platform::RecordFile GyosekiFiles[10];
 
 namespace {
 constexpr size_t kRec = sizeof(GyosekiRecordType);
@@ -176,9 +174,4 @@ void GyosekiTidy(int32_t base) {
     }
   }
   GyosekiSort(first, last);
-}
-
-void ResetGyosekIO() {
-  std::memset(static_cast<void*>(GyosekiBuf), 0, sizeof(GyosekiBuf));
-  for (auto& f : GyosekiFiles) f.Close();
 }

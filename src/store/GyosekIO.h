@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/State.h"
 #include "platform/Files.h"
 
 #pragma pack(push, 1)
@@ -46,10 +47,16 @@ static_assert(offsetof(GyosekiRecordType, YomikomiKubun) == 40);
 static_assert(offsetof(GyosekiRecordType, Shainsu) == 40);
 static_assert(offsetof(GyosekiRecordType, JikoShihonHi) == 48);
 
-// Entries 1..100 non-consolidated, 101..200 consolidated; 0 the swap slot.
-extern GyosekiRecordType GyosekiBuf[201];
-// [0] the file of the current code, [1..9] the nine files opened together.
-extern platform::RecordFile GyosekiFiles[10];
+struct GyosekiStateType {
+  // Entries 1..100 non-consolidated, 101..200 consolidated; 0 the swap slot.
+  GyosekiRecordType GyosekiBuf[201];
+  // [0] the file of the current code, [1..9] the nine files opened together.
+  platform::RecordFile GyosekiFiles[10];
+};
+inline GyosekiStateType GyosekiState;
+inline const app::StateReset GyosekiStateReset{"store/GyosekIO", [] { app::Renew(GyosekiState); }};
+inline auto& GyosekiBuf = GyosekiState.GyosekiBuf;
+inline auto& GyosekiFiles = GyosekiState.GyosekiFiles;
 
 std::string GyosekiFilePath(int32_t groupNo);  // "業績_" + N + ".DAT"
 void GyosekiFileOpen(int32_t code);
@@ -65,5 +72,3 @@ void GyosekiSortByKind(int32_t a, int32_t b);
 void GyosekiSort(int32_t a, int32_t b);
 void GyosekiDupePick(int32_t a, int32_t b);
 void GyosekiTidy(int32_t base);
-
-void ResetGyosekIO();  // tests

@@ -5,17 +5,13 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
 #include "util/DateCalc.h"
-
-namespace kabuka_detail {
-extern int32_t PackCode;
-}
 
 namespace {
 
@@ -225,15 +221,15 @@ void KabukaSave(int32_t code, int32_t slot) {
 
 namespace {
 int32_t NextPeriodDate(int32_t t) {
-  if (CurAshi == "Week") return t + 7;
-  if (CurAshi == "Month") return TradingDayOnOrAfter(MonthStartShifted(t, 1));
-  if (CurAshi == "Year") return TradingDayOnOrAfter(YearStartShifted(t, 1));
+  if (CurAshi == AshiType::Week) return t + 7;
+  if (CurAshi == AshiType::Month) return TradingDayOnOrAfter(MonthStartShifted(t, 1));
+  if (CurAshi == AshiType::Year) return TradingDayOnOrAfter(YearStartShifted(t, 1));
   return NextTradingDay(t);
 }
 int32_t PrevPeriodDate(int32_t t) {
-  if (CurAshi == "Week") return t - 7;
-  if (CurAshi == "Month") return TradingDayOnOrAfter(MonthStartShifted(t, -1));
-  if (CurAshi == "Year") return TradingDayOnOrAfter(YearStartShifted(t, -1));
+  if (CurAshi == AshiType::Week) return t - 7;
+  if (CurAshi == AshiType::Month) return TradingDayOnOrAfter(MonthStartShifted(t, -1));
+  if (CurAshi == AshiType::Year) return TradingDayOnOrAfter(YearStartShifted(t, -1));
   return PrevTradingDay(t);
 }
 constexpr int32_t StepLimit = 200000;  // a guard against dates far outside the calendar
@@ -322,9 +318,9 @@ int32_t BarIndexToDate(int32_t i) {
   if (i <= m) return i >= BarArrayFirst ? BarArray[i].Date : 0;
   int32_t t = BarArray[m].Date;
   for (int32_t s = 0; s < i - m && s < StepLimit; ++s) {
-    if (CurAshi == "Week") t += 7;
-    else if (CurAshi == "Month") t = MonthStartShifted(t, 1);
-    else if (CurAshi == "Year") t = YearStartShifted(t, 1);
+    if (CurAshi == AshiType::Week) t += 7;
+    else if (CurAshi == AshiType::Month) t = MonthStartShifted(t, 1);
+    else if (CurAshi == AshiType::Year) t = YearStartShifted(t, 1);
     else t = NextTradingDay(t);
   }
   return t;
@@ -344,9 +340,9 @@ namespace {
 // Date-to-index over dates dateAt(lo..hi); anchorDate is the date at index 1000.
 template <typename DateAt>
 int32_t DateToIndexScan(DateAt dateAt, int32_t lo, int32_t hi, int32_t anchorDate, int32_t d) {
-  const bool day = CurAshi == "Day", week = CurAshi == "Week";
-  const bool monthly = CurAshi == "Month" || CurAshi == "Year";
-  const bool yearly = CurAshi == "Year";
+  const bool day = CurAshi == AshiType::Day, week = CurAshi == AshiType::Week;
+  const bool monthly = CurAshi == AshiType::Month || CurAshi == AshiType::Year;
+  const bool yearly = CurAshi == AshiType::Year;
   if (day) d = TradingDayOnOrAfter(d);
   else if (week) d = WeekLastTradingDay(d);
   else if (monthly) d = MonthLastTradingDay(d);

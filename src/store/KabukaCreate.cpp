@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -203,11 +203,11 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
       prog.Text(prog.lineX + 100, prog.lineY, std::to_string(s.Code));
       prog.Text(prog.lineX + 150, prog.lineY, std::to_string(s.Slot));
       prog.Text(prog.lineX + 200, prog.lineY, s.Name.Get());
-      for (const char* kind : {"Day", "Week", "Month", "Year"}) {
+      for (AshiType kind : {AshiType::Day, AshiType::Week, AshiType::Month, AshiType::Year}) {
         CurAshi = kind;
         KabukaBlockWrite(s.Code, s.Slot);
       }
-      CurAshi = "Week";
+      CurAshi = AshiType::Week;
       SinyouZanBlockWrite(s.Code, s.Slot);
       GyosekiBlockWrite(s.Code, s.Slot);
       platform::ThrowIfFailed(tx.CommitIfDue());

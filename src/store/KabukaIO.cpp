@@ -6,74 +6,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "store/GyosekIO.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
-
-BarArrayType BarArray{};
-int32_t LoadedBarCount = 1000;
-int32_t ValidBarCount = 0;
-uint8_t SplitAdjustOff = 1;
-SplitEventRecordType SplitEventTable[SplitEventMax + 1]{};
-int32_t SplitEventCount = 0;
-int32_t CurBarIndex = 1000;
-int32_t HiashiGeneration = -1;
-int32_t ShuashiGeneration = -1;
-int32_t HiashiLastDate = 0;
-int32_t HiashiRingPos = 0;
-int32_t ShuashiLastDate = 0;
-int32_t ShuashiRingPos = 0;
-int32_t TukiashiLastDate = 0;
-int32_t TukiashiRingPos = 0;
-int32_t NenashiLastDate = 0;
-int32_t NenashiRingPos = 0;
-int32_t LatestDataDate = 0;
-KabukaDiskRecordType KabukaDiskRec[2]{};
-platform::RecordFile KabukaFile(KabukaRecordSize);
-platform::RecordFile KabukaFileSet[5][10];
-platform::RecordFile SinyouZanFileSet[10];
-SinyouZanRecordType SinyouZanTable[1001]{};
-TeiiRecordType TeiiTable[1001]{};
-platform::RecordFile SinyouZanFile(SinyouZanRecordSize);
-platform::RecordFile TeiiFile(sizeof(TeiiRecordType));
-platform::RecordFile TourakuFile(TourakuRecordSize);
-std::function<int32_t(int32_t)> SayaBarDateLink;
-
-namespace kabuka_detail {
-// Code whose bars the codec is writing; names the stock in the anomaly log
-// when the list cannot.
-int32_t PackCode = 0;
-}  // namespace kabuka_detail
-
-void KabukaIOReset() {
-  std::memset(&BarArray, 0, sizeof(BarArray));
-  LoadedBarCount = 1000;
-  ValidBarCount = 0;
-  SplitAdjustOff = 1;
-  std::memset(SplitEventTable, 0, sizeof(SplitEventTable));
-  SplitEventCount = 0;
-  CurBarIndex = 1000;
-  HiashiGeneration = -1;
-  ShuashiGeneration = -1;
-  HiashiLastDate = HiashiRingPos = ShuashiLastDate = ShuashiRingPos = 0;
-  TukiashiLastDate = TukiashiRingPos = NenashiLastDate = NenashiRingPos = 0;
-  LatestDataDate = 0;
-  std::memset(KabukaDiskRec, 0, sizeof(KabukaDiskRec));
-  KabukaFile.Close();
-  for (auto& row : KabukaFileSet)
-    for (auto& f : row) f.Close();
-  for (auto& f : SinyouZanFileSet) f.Close();
-  for (int g = 1; g <= 9; ++g) GyosekiFiles[g].Close();
-  std::memset(SinyouZanTable, 0, sizeof(SinyouZanTable));
-  std::memset(TeiiTable, 0, sizeof(TeiiTable));
-  SinyouZanFile.Close();
-  TeiiFile.Close();
-  TourakuFile.Close();
-  SayaBarDateLink = nullptr;
-  kabuka_detail::PackCode = 0;
-}
 
 // ---- record codec --------------------------------------------------------------
 
@@ -175,7 +112,7 @@ void KabukaRecPack(int32_t i) {
   const Band b = BandOf(bar.Low);
   const int32_t idx = CurMeigaraIndex;
   for (int32_t price : {bar.Open, bar.High, bar.Close})
-    if (int64_t(price) - bar.Low > b.cap) IjouKabukaLogWrite(idx, i, CurAshi, "上限超過");
+    if (int64_t(price) - bar.Low > b.cap) IjouKabukaLogWrite(idx, i, AshiText(CurAshi), "上限超過");
 }
 
 void KabukaRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], BarArray[i]); }
@@ -207,16 +144,16 @@ void IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, co
 
 // ---- layout ---------------------------------------------------------------------
 
-int32_t KabukaRingCapacity() { return CurAshi == "Year" ? 100 : 1000; }
-int32_t AshiCapacity() { return CurAshi == "Year" ? 100 : 1000; }
+int32_t KabukaRingCapacity() { return CurAshi == AshiType::Year ? 100 : 1000; }
+int32_t AshiCapacity() { return CurAshi == AshiType::Year ? 100 : 1000; }
 
 std::string KabukaFolderGet() {
   int32_t* gen = nullptr;
   const char* base = nullptr;
-  if (CurAshi == "Day") {
+  if (CurAshi == AshiType::Day) {
     gen = &HiashiGeneration;
     base = "日足";
-  } else if (CurAshi == "Week") {
+  } else if (CurAshi == AshiType::Week) {
     gen = &ShuashiGeneration;
     base = "週足";
   } else {
@@ -230,11 +167,14 @@ std::string KabukaFolderGet() {
   return DataFolder + base + num + "/";
 }
 
-std::string KabukaFileName(const std::string& ashi, int32_t group) {
+std::string KabukaFileName(AshiType ashi, int32_t group) {
   const std::string n = std::to_string(group);
-  if (ashi == "Week") return "株週_" + n + ".WEK";
-  if (ashi == "Month") return "株月_" + n + ".MON";
-  if (ashi == "Year") return "株年_" + n + ".NEN";
+  switch (ashi) {
+    case AshiType::Week: return "株週_" + n + ".WEK";
+    case AshiType::Month: return "株月_" + n + ".MON";
+    case AshiType::Year: return "株年_" + n + ".NEN";
+    case AshiType::Day: break;
+  }
   return "株日_" + n + ".DAY";
 }
 
@@ -268,10 +208,10 @@ int32_t KabukaRingPosGet(int32_t create) {
   if (folder.find("日足") != std::string::npos || folder.find("週足") != std::string::npos)
     return 1000;
   if (platform::DirectoryExists(folder)) {
-    if (CurAshi == "Day") return ReadHeader(folder + "株日_1.DAY").DayRingPos;
-    if (CurAshi == "Week") return ReadHeader(folder + "株日_1.DAY").RingPos;
-    if (CurAshi == "Month") return ReadHeader(folder + "株月_1.MON").RingPos;
-    if (CurAshi == "Year") return ReadHeader(folder + "株年_1.NEN").RingPos;
+    if (CurAshi == AshiType::Day) return ReadHeader(folder + "株日_1.DAY").DayRingPos;
+    if (CurAshi == AshiType::Week) return ReadHeader(folder + "株日_1.DAY").RingPos;
+    if (CurAshi == AshiType::Month) return ReadHeader(folder + "株月_1.MON").RingPos;
+    if (CurAshi == AshiType::Year) return ReadHeader(folder + "株年_1.NEN").RingPos;
     return 0;
   }
   if (create == 1) {
@@ -385,12 +325,8 @@ void SinyouZanTableClear(int32_t start, int32_t end) { ClearRows(SinyouZanTable,
 // ---- block writers and side files ------------------------------------------------------
 
 namespace {
-int32_t AshiKind(const std::string& ashi) {
-  if (ashi == "Week") return 2;
-  if (ashi == "Month") return 3;
-  if (ashi == "Year") return 4;
-  return 1;
-}
+// Index of the bar kind in KabukaFileSet: 1 Day, 2 Week, 3 Month, 4 Year.
+int32_t AshiKind(AshiType ashi) { return static_cast<int32_t>(ashi) + 1; }
 
 // Scratch block buffer: header + up to 1000 ring records.
 KabukaDiskRecordType BlockBuf[1001];
@@ -543,10 +479,10 @@ int32_t FirstWithin(int32_t start, double span) {
 
 float DekidakaYearAvg() {
   int32_t start;
-  if (CurAshi == "Day") start = 700;
-  else if (CurAshi == "Week") start = 940;
-  else if (CurAshi == "Month") start = 988;
-  else if (CurAshi == "Year") start = 80;
+  if (CurAshi == AshiType::Day) start = 700;
+  else if (CurAshi == AshiType::Week) start = 940;
+  else if (CurAshi == AshiType::Month) start = 988;
+  else if (CurAshi == AshiType::Year) start = 80;
   else return 0;
   float sum = 0;
   int32_t count = 0;
@@ -565,9 +501,9 @@ float TouhiBairituHalfYear(int32_t& highest, int32_t& lowest) {
   highest = 0;
   lowest = 214783647;
   int32_t start;
-  if (CurAshi == "Day") start = 860;
-  else if (CurAshi == "Week") start = 970;
-  else if (CurAshi == "Month") start = 990;
+  if (CurAshi == AshiType::Day) start = 860;
+  else if (CurAshi == AshiType::Week) start = 970;
+  else if (CurAshi == AshiType::Month) start = 990;
   else return 0;
   for (int32_t i = FirstWithin(start, 182.625); i <= LoadedBarCount; ++i) {
     const int32_t c = BarArray[i].Close;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Kinds.h"
+#include "app/State.h"
 #include "platform/Files.h"
 
 namespace platform { class Canvas; }
@@ -98,50 +100,86 @@ struct BarArrayType {
 };
 
 // ---- process-wide state ----------------------------------------------------
-extern BarArrayType BarArray;
-extern int32_t LoadedBarCount;      // the ring capacity after every load and save
-extern int32_t ValidBarCount;       // bars with a date met by the last load
-extern uint8_t SplitAdjustOff;      // 0: loads adjust for splits (and saves are refused)
 constexpr int32_t SplitEventMax = 1000;
-extern SplitEventRecordType SplitEventTable[SplitEventMax + 1];  // 1..SplitEventCount
-extern int32_t SplitEventCount;
-extern int32_t CurBarIndex;         // the chart's reference bar; a save sets 1000
 
-extern int32_t HiashiGeneration;    // -1 live files, else a past daily generation
-extern int32_t ShuashiGeneration;   // -1 live files, else a past weekly generation
+struct KabukaStateType {
+  BarArrayType BarArray{};
+  int32_t LoadedBarCount = 1000;  // the ring capacity after every load and save
+  int32_t ValidBarCount = 0;      // bars with a date met by the last load
+  uint8_t SplitAdjustOff = 1;     // 0: loads adjust for splits (and saves are refused)
+  SplitEventRecordType SplitEventTable[SplitEventMax + 1]{};  // 1..SplitEventCount
+  int32_t SplitEventCount = 0;
+  int32_t CurBarIndex = 1000;     // the chart's reference bar; a save sets 1000
 
-// Store header in memory.
-extern int32_t HiashiLastDate;
-extern int32_t HiashiRingPos;
-extern int32_t ShuashiLastDate;
-extern int32_t ShuashiRingPos;
-extern int32_t TukiashiLastDate;
-extern int32_t TukiashiRingPos;
-extern int32_t NenashiLastDate;
-extern int32_t NenashiRingPos;
-extern int32_t LatestDataDate;
+  int32_t HiashiGeneration = -1;  // -1 live files, else a past daily generation
+  int32_t ShuashiGeneration = -1;  // -1 live files, else a past weekly generation
 
-extern KabukaDiskRecordType KabukaDiskRec[2];  // record buffer (the codec uses entry 0)
-extern platform::RecordFile KabukaFile;        // the one price file open at a time
+  // Store header in memory.
+  int32_t HiashiLastDate = 0;
+  int32_t HiashiRingPos = 0;
+  int32_t ShuashiLastDate = 0;
+  int32_t ShuashiRingPos = 0;
+  int32_t TukiashiLastDate = 0;
+  int32_t TukiashiRingPos = 0;
+  int32_t NenashiLastDate = 0;
+  int32_t NenashiRingPos = 0;
+  int32_t LatestDataDate = 0;
 
-// The price-file set: [kind 1 Day, 2 Week, 3 Month, 4 Year][group 1..9],
-// with the margin-balance files of each group (the results files of the set
-// are GyosekiFiles[1..9] of the results store).
-extern platform::RecordFile KabukaFileSet[5][10];
-extern platform::RecordFile SinyouZanFileSet[10];
+  KabukaDiskRecordType KabukaDiskRec[2]{};  // record buffer (the codec uses entry 0)
+  platform::RecordFile KabukaFile{KabukaRecordSize};  // the one price file open at a time
 
-extern SinyouZanRecordType SinyouZanTable[1001];  // row 0 the record buffer
-extern TeiiRecordType TeiiTable[1001];
-extern platform::RecordFile SinyouZanFile;
-extern platform::RecordFile TeiiFile;
-extern platform::RecordFile TourakuFile;
+  // The price-file set: [kind 1 Day, 2 Week, 3 Month, 4 Year][group 1..9],
+  // with the margin-balance files of each group (the results files of the set
+  // are GyosekiFiles[1..9] of the results store).
+  platform::RecordFile KabukaFileSet[5][10];
+  platform::RecordFile SinyouZanFileSet[10];
 
-// Everything above back to its start-up value (tests).
-void KabukaIOReset();
+  SinyouZanRecordType SinyouZanTable[1001]{};  // row 0 the record buffer
+  TeiiRecordType TeiiTable[1001]{};
+  platform::RecordFile SinyouZanFile{SinyouZanRecordSize};
+  platform::RecordFile TeiiFile{sizeof(TeiiRecordType)};
+  platform::RecordFile TourakuFile{TourakuRecordSize};
 
-// ---- links to neighbours ----------------------------------------------------
-// Spread series dates for SayaDateToBarIndex: row 1..1000 of SayaBarTable.
-extern std::function<int32_t(int32_t row)> SayaBarDateLink;
+  // Spread series dates for SayaDateToBarIndex: row 1..1000 of SayaBarTable
+  // (the spread chart installs it).
+  std::function<int32_t(int32_t row)> SayaBarDateLink;
+  // Code whose bars the codec is writing; names the stock in the anomaly log
+  // when the list cannot.
+  int32_t PackCode = 0;
+};
+inline KabukaStateType KabukaState;
+inline const app::StateReset KabukaStateReset{"store/KabukaIO", [] { app::Renew(KabukaState); }};
+inline BarArrayType& BarArray = KabukaState.BarArray;
+inline int32_t& LoadedBarCount = KabukaState.LoadedBarCount;
+inline int32_t& ValidBarCount = KabukaState.ValidBarCount;
+inline uint8_t& SplitAdjustOff = KabukaState.SplitAdjustOff;
+inline auto& SplitEventTable = KabukaState.SplitEventTable;
+inline int32_t& SplitEventCount = KabukaState.SplitEventCount;
+inline int32_t& CurBarIndex = KabukaState.CurBarIndex;
+inline int32_t& HiashiGeneration = KabukaState.HiashiGeneration;
+inline int32_t& ShuashiGeneration = KabukaState.ShuashiGeneration;
+inline int32_t& HiashiLastDate = KabukaState.HiashiLastDate;
+inline int32_t& HiashiRingPos = KabukaState.HiashiRingPos;
+inline int32_t& ShuashiLastDate = KabukaState.ShuashiLastDate;
+inline int32_t& ShuashiRingPos = KabukaState.ShuashiRingPos;
+inline int32_t& TukiashiLastDate = KabukaState.TukiashiLastDate;
+inline int32_t& TukiashiRingPos = KabukaState.TukiashiRingPos;
+inline int32_t& NenashiLastDate = KabukaState.NenashiLastDate;
+inline int32_t& NenashiRingPos = KabukaState.NenashiRingPos;
+inline int32_t& LatestDataDate = KabukaState.LatestDataDate;
+inline auto& KabukaDiskRec = KabukaState.KabukaDiskRec;
+inline platform::RecordFile& KabukaFile = KabukaState.KabukaFile;
+inline auto& KabukaFileSet = KabukaState.KabukaFileSet;
+inline auto& SinyouZanFileSet = KabukaState.SinyouZanFileSet;
+inline auto& SinyouZanTable = KabukaState.SinyouZanTable;
+inline auto& TeiiTable = KabukaState.TeiiTable;
+inline platform::RecordFile& SinyouZanFile = KabukaState.SinyouZanFile;
+inline platform::RecordFile& TeiiFile = KabukaState.TeiiFile;
+inline platform::RecordFile& TourakuFile = KabukaState.TourakuFile;
+inline std::function<int32_t(int32_t row)>& SayaBarDateLink = KabukaState.SayaBarDateLink;
+namespace kabuka_detail {
+inline int32_t& PackCode = KabukaState.PackCode;
+}
 
 // ---- record codec ------------------------------------------------------------
 void KabukaRecPack(int32_t i);     // bar i -> KabukaDiskRec[0]
@@ -159,7 +197,7 @@ void IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, co
 int32_t KabukaRingCapacity();
 int32_t AshiCapacity();
 std::string KabukaFolderGet();                       // ends with "/"
-std::string KabukaFileName(const std::string& ashi, int32_t group);  // "株日_1.DAY", ...
+std::string KabukaFileName(AshiType ashi, int32_t group);  // "株日_1.DAY", ...
 int32_t KabukaFileOpen(int32_t code);                 // 1 opened, 0 missing
 int32_t KabukaFileOpenPath(const std::string& path);  // creates when missing
 int32_t KabukaRingPosGet(int32_t create);

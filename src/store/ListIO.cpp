@@ -3,19 +3,12 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "store/CombSort.h"
 
-store::OffsetArray<MeigaraRecordType, -1, MeigaraListMax + 1> MeigaraList;
-int32_t MeigaraCount = 0;
-std::string ListTitle = "活動銘柄";
-std::string PrevListTitle;
-int32_t CurMeigaraCode = 0;
-int32_t CurMeigaraIndex = MeigaraNotFound;
-int32_t CurMeigaraSlot = 0;
 
 const char* const MeigaraListFileName = "銘柄List070615.dat";
 const char* const MeigaraNewFileName = "銘柄New.dat";
@@ -449,14 +442,4 @@ void MeigaraListMigrate() {
     platform::ThrowIfFailed(platform::RenameFile(newPath, masterPath));
     MeigaraListSave();
   }
-}
-
-void ResetListIO() {
-  std::memset(static_cast<void*>(&MeigaraList), 0, sizeof(MeigaraList));
-  MeigaraCount = 0;
-  ListTitle = "活動銘柄";
-  PrevListTitle.clear();
-  CurMeigaraCode = 0;
-  CurMeigaraIndex = MeigaraNotFound;
-  CurMeigaraSlot = 0;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/AppState.h"
+#include "app/State.h"
 #include "store/StoreCommon.h"
 
 #pragma pack(push, 1)
@@ -122,17 +124,25 @@ static_assert(offsetof(MeigaraRecordType, PER) == 164);
 static_assert(offsetof(MeigaraRecordType, HaitouRimawari) == 168);
 static_assert(offsetof(MeigaraRecordType, Val172) == 172);
 
-// The current list: entries 1..MeigaraCount; entry 0 is the sorts' swap slot,
-// entry MeigaraCount+1 usually the end record.
 constexpr int MeigaraListMax = 5500;
 constexpr int MeigaraNotFound = 9999;
-extern store::OffsetArray<MeigaraRecordType, -1, MeigaraListMax + 1> MeigaraList;
-extern int32_t MeigaraCount;
-extern std::string ListTitle;       // "活動銘柄" after start-up
-extern std::string PrevListTitle;   // title of the list saved to "Temp.Dat"
-extern int32_t CurMeigaraCode;
-extern int32_t CurMeigaraIndex;     // 9999: none
-extern int32_t CurMeigaraSlot;
+
+// The current list; the current stock (CurMeigaraCode, CurMeigaraIndex,
+// CurMeigaraSlot) is in app/AppState.h.
+struct ListStateType {
+  // Entries 1..MeigaraCount; entry 0 is the sorts' swap slot, entry
+  // MeigaraCount+1 usually the end record.
+  store::OffsetArray<MeigaraRecordType, -1, MeigaraListMax + 1> MeigaraList;
+  int32_t MeigaraCount = 0;
+  std::string ListTitle = "活動銘柄";
+  std::string PrevListTitle;  // title of the list saved to "Temp.Dat"
+};
+inline ListStateType ListState;
+inline const app::StateReset ListStateReset{"store/ListIO", [] { app::Renew(ListState); }};
+inline auto& MeigaraList = ListState.MeigaraList;
+inline int32_t& MeigaraCount = ListState.MeigaraCount;
+inline std::string& ListTitle = ListState.ListTitle;
+inline std::string& PrevListTitle = ListState.PrevListTitle;
 
 // File names in the data folder.
 extern const char* const MeigaraListFileName;   // "銘柄List070615.dat"
@@ -169,6 +179,3 @@ void MeigaraSortByGroupSlot(int32_t a, int32_t n);
 void MeigaraRecClear(int32_t i);
 std::string GyosyuName(int32_t number);
 void MeigaraListMigrate();
-
-// Tests: empty list, default titles and current stock.
-void ResetListIO();

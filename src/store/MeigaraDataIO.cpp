@@ -2,11 +2,10 @@
 
 #include <cstring>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Files.h"
 #include "store/ListIO.h"
 
-MeigaraDataRecordType MeigaraData{};
 const char* const MeigaraDataFileName = "銘柄Data.dat";
 
 std::string MeigaraDataPath() { return DataFolder + MeigaraDataFileName; }
@@ -53,5 +52,3 @@ void MeigaraDataSave(int32_t code) {
   OpenOrThrow(f);
   platform::ThrowIfFailed(f.Write(code - 1000, &MeigaraData));
 }
-
-void ResetMeigaraData() { std::memset(static_cast<void*>(&MeigaraData), 0, sizeof(MeigaraData)); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/State.h"
 #include "store/StoreCommon.h"
 
 #pragma pack(push, 1)
@@ -128,12 +129,12 @@ static_assert(offsetof(MeigaraDataRecordType, Shikake2Date) == 368);
 static_assert(offsetof(MeigaraDataRecordType, Shikake2Kabuka) == 372);
 static_assert(offsetof(MeigaraDataRecordType, Shikake2Kabusu) == 376);
 
-extern MeigaraDataRecordType MeigaraData;
+// The current stock's record.
+inline MeigaraDataRecordType MeigaraData{};
+inline const app::StateReset MeigaraDataReset{"store/MeigaraDataIO", [] { app::Renew(MeigaraData); }};
 extern const char* const MeigaraDataFileName;  // "銘柄Data.dat"
 std::string MeigaraDataPath();
 
 void MeigaraDataLoad(int32_t code);
 void MeigaraDataSave(int32_t code);
 void MeigaraDataClear();
-
-void ResetMeigaraData();  // tests

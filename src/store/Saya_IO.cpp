@@ -2,16 +2,11 @@
 
 #include <cstring>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "store/CombSort.h"
 
-SayaTeisuRecordType SayaTeisu{};
-store::OffsetArray<SayaPairRecordType, -2, SayaListMax + 2> SayaListTable;
-int32_t SayaListCount = 0;
-int32_t CurSayaIndex = 0;
-std::string SayaListPath;
 
 namespace {
 constexpr size_t kPair = sizeof(SayaPairRecordType);
@@ -289,12 +284,4 @@ void SayaListSoukanSort(uint8_t flag) {
     store::CombSort(SayaListTable, 1, SayaListCount, SayaListTable[0], [](const auto& x, const auto& y) { return x.Soukan < y.Soukan; });
   else
     store::CombSort(SayaListTable, 1, SayaListCount, SayaListTable[0], [](const auto& x, const auto& y) { return x.Soukan > y.Soukan; });
-}
-
-void ResetSayaIO() {
-  std::memset(static_cast<void*>(&SayaTeisu), 0, sizeof(SayaTeisu));
-  std::memset(static_cast<void*>(&SayaListTable), 0, sizeof(SayaListTable));
-  SayaListCount = 0;
-  CurSayaIndex = 0;
-  SayaListPath.clear();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/State.h"
 #include "store/StoreCommon.h"
 
 #pragma pack(push, 1)
@@ -246,13 +247,22 @@ constexpr int32_t SayaPairCodeMax = 99979998;
 // Pairs a list holds at most (the pair combination writes at most 2000).
 constexpr int SayaListMax = 5000;
 
-extern SayaTeisuRecordType SayaTeisu;
-// Slot 0 the header and swap slot, 1..SayaListCount the pairs, count+1 the end
-// marker, count+2 and -1, -2 work slots.
-extern store::OffsetArray<SayaPairRecordType, -2, SayaListMax + 2> SayaListTable;
-extern int32_t SayaListCount;
-extern int32_t CurSayaIndex;
-extern std::string SayaListPath;
+struct SayaStateType {
+  SayaTeisuRecordType SayaTeisu{};
+  // Slot 0 the header and swap slot, 1..SayaListCount the pairs, count+1 the end
+  // marker, count+2 and -1, -2 work slots.
+  store::OffsetArray<SayaPairRecordType, -2, SayaListMax + 2> SayaListTable;
+  int32_t SayaListCount = 0;
+  int32_t CurSayaIndex = 0;
+  std::string SayaListPath;
+};
+inline SayaStateType SayaState;
+inline const app::StateReset SayaStateReset{"store/Saya_IO", [] { app::Renew(SayaState); }};
+inline SayaTeisuRecordType& SayaTeisu = SayaState.SayaTeisu;
+inline auto& SayaListTable = SayaState.SayaListTable;
+inline int32_t& SayaListCount = SayaState.SayaListCount;
+inline int32_t& CurSayaIndex = SayaState.CurSayaIndex;
+inline std::string& SayaListPath = SayaState.SayaListPath;
 
 void SayaTeisuDefault();
 void SayaTeisuLoad();
@@ -267,5 +277,3 @@ void SayaListCodeSort();
 void SayaListDateSort(int32_t a, int32_t b);
 void SayaListKeySort(int32_t a, int32_t b, uint8_t flag);
 void SayaListSoukanSort(uint8_t flag);
-
-void ResetSayaIO();  // tests: zeroed settings and table, count 0

@@ -6,14 +6,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 
-TeisuRecordType TeisuRec{};
-
-std::string TeisuSaveBlockedPath;
-
-void TeisuRecReset() {
-  std::memset(&TeisuRec, 0, sizeof TeisuRec);
-  TeisuSaveBlockedPath.clear();
-}
 
 namespace {
 

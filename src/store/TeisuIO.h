@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/State.h"
 #include "platform/CodePage.h"
 #include "platform/Status.h"
 
@@ -466,11 +467,17 @@ static_assert(offsetof(TeisuRecordType, RebtaraMemo16) == 3345);
 static_assert(offsetof(KouzaRecordType, KouzaGenkin) == 124);
 static_assert(offsetof(AshiTeisuRecordType, KairiFlags) == 57);
 
-// The live settings record of the process.
-extern TeisuRecordType TeisuRec;
-
-// Back to all zeros, as at process start, with no save blocked (tests).
-void TeisuRecReset();
+struct TeisuStateType {
+  // The live settings record of the process.
+  TeisuRecordType TeisuRec{};
+  // A settings file that exists but could not be read is never written over:
+  // TeisuSave refuses this path (set by the start-up after a failed load).
+  std::string TeisuSaveBlockedPath;
+};
+inline TeisuStateType TeisuState;
+inline const app::StateReset TeisuStateReset{"store/TeisuIO", [] { app::Renew(TeisuState); }};
+inline TeisuRecordType& TeisuRec = TeisuState.TeisuRec;
+inline std::string& TeisuSaveBlockedPath = TeisuState.TeisuSaveBlockedPath;
 
 // Loads record 1 of the file at path into TeisuRec. A missing file is replaced
 // by the defaults, saved at once. A record that cannot be read leaves TeisuRec
@@ -478,10 +485,6 @@ void TeisuRecReset();
 // A background colour of 0 becomes system colour 4 and is saved.
 // Fails when an existing file could not be opened or its record 1 not read.
 platform::Status TeisuLoad(const std::string& path);
-
-// A settings file that exists but could not be read is never written over:
-// TeisuSave refuses this path (set by the start-up after a failed load).
-extern std::string TeisuSaveBlockedPath;
 
 // Writes TeisuRec as record 1 of the file at path (record 0 and anything after
 // record 1 are kept; a new file gets a zero record 0). The file is replaced

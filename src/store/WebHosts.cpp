@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/State.h"
 #include "platform/Files.h"
 
 const char* const WebHostsFileName = "WebHosts.txt";
@@ -85,3 +86,7 @@ std::string WebUrl(const std::string& key, const std::string& path) {
 }
 
 void WebHostsReset() { g_hosts.clear(); }
+
+namespace {
+const app::StateReset kWebHostsReset{"store/WebHosts", WebHostsReset};
+}  // namespace

@@ -36,4 +36,5 @@ std::string WebHost(const std::string& key);
 bool WebHostConfigured(const std::string& key);
 // Host joined with a path ("a/" + "b" or "a" + "/b" both give "a/b"); "" when not configured.
 std::string WebUrl(const std::string& key, const std::string& path);
+// Empties the table (every source not configured).
 void WebHostsReset();

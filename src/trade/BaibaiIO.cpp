@@ -2,13 +2,11 @@
 
 #include <cstring>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Dialogs.h"
 #include "store/CombSort.h"
 #include "store/ListIO.h"
 
-BaibaiRecordType BaibaiBlock[BaibaiBlockSize + 1];
-platform::RecordFile BaibaiFile;
 const char* const BaibaiFileName = "売買070920.dat";
 
 namespace {
@@ -126,9 +124,4 @@ bool BaibaiKabusuSet(BaibaiRecordType& rec, int64_t shares) {
   }
   rec.Kabusu = static_cast<uint16_t>(shares);
   return true;
-}
-
-void ResetBaibaiIO() {
-  std::memset(static_cast<void*>(BaibaiBlock), 0, sizeof(BaibaiBlock));
-  BaibaiFile.Close();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/State.h"
 #include "platform/Canvas.h"
 #include "platform/Files.h"
 #include "store/StoreCommon.h"
@@ -57,9 +58,15 @@ static_assert(offsetof(BaibaiRecordType, Yobi47) == 47);
 
 constexpr int BaibaiBlockSize = 14;
 constexpr uint32_t BaibaiMaxKabusu = 65535;
-// [0] the sort's swap slot, [1..5] buys, [6..10] sells, [11..14] order targets.
-extern BaibaiRecordType BaibaiBlock[BaibaiBlockSize + 1];
-extern platform::RecordFile BaibaiFile;
+struct BaibaiStateType {
+  // [0] the sort's swap slot, [1..5] buys, [6..10] sells, [11..14] order targets.
+  BaibaiRecordType BaibaiBlock[BaibaiBlockSize + 1];
+  platform::RecordFile BaibaiFile;
+};
+inline BaibaiStateType BaibaiState;
+inline const app::StateReset BaibaiStateReset{"trade/BaibaiIO", [] { app::Renew(BaibaiState); }};
+inline auto& BaibaiBlock = BaibaiState.BaibaiBlock;
+inline platform::RecordFile& BaibaiFile = BaibaiState.BaibaiFile;
 
 extern const char* const BaibaiFileName;  // "売買070920.dat"
 std::string BaibaiPath();                 // in TamaKirokuFolder
@@ -77,5 +84,3 @@ void BaibaiFileMake(platform::Canvas* canvas);
 // Stores a share count; a count outside 0..65535 is refused with a message
 // and leaves the record as it was.
 bool BaibaiKabusuSet(BaibaiRecordType& rec, int64_t shares);
-
-void ResetBaibaiIO();  // tests

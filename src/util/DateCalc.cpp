@@ -8,16 +8,6 @@
 #include "platform/CodePage.h"
 #include "util/TextAdm.h"
 
-std::string_view HolidayReason;
-uint16_t ScratchYear = 0;
-uint16_t ScratchMonth = 0;
-uint16_t ScratchDay = 0;
-
-void ResetDateCalc() {
-  HolidayReason = {};
-  ScratchYear = ScratchMonth = ScratchDay = 0;
-}
-
 namespace {
 
 constexpr int32_t kUnixEpochDay = 25569;  // 1970-01-01

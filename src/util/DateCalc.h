@@ -8,15 +8,23 @@
 #include <string>
 #include <string_view>
 
-// Reason the last IsTradingDay call gave ("日曜日", ..., "市場立会日" for a
-// trading day). Points to a fixed text.
-extern std::string_view HolidayReason;
-// Year, month and day the last AddMonths worked with; other code uses them as scratch.
-extern uint16_t ScratchYear;
-extern uint16_t ScratchMonth;
-extern uint16_t ScratchDay;
-// Clears HolidayReason and the scratch words (tests).
-void ResetDateCalc();
+#include "app/State.h"
+
+struct DateCalcStateType {
+  // Reason the last IsTradingDay call gave ("日曜日", ..., "市場立会日" for a
+  // trading day). Points to a fixed text.
+  std::string_view HolidayReason;
+  // Year, month and day the last AddMonths worked with; other code uses them as scratch.
+  uint16_t ScratchYear = 0;
+  uint16_t ScratchMonth = 0;
+  uint16_t ScratchDay = 0;
+};
+inline DateCalcStateType DateCalcState;
+inline const app::StateReset DateCalcStateReset{"util/DateCalc", [] { app::Renew(DateCalcState); }};
+inline std::string_view& HolidayReason = DateCalcState.HolidayReason;
+inline uint16_t& ScratchYear = DateCalcState.ScratchYear;
+inline uint16_t& ScratchMonth = DateCalcState.ScratchMonth;
+inline uint16_t& ScratchDay = DateCalcState.ScratchDay;
 
 // --- day numbers ------------------------------------------------------------
 // True and the day number when (y, m, d) is a date of years 1..9999.

@@ -32,7 +32,7 @@ TEST_F(Examples, RciOfRisingFallingEqualAndTiedCloses) {
       {{20, 10, 30, 50, 40}, 80.0},
   };
   for (const Case& c : cases) {
-    KabukaIOReset();
+    app::Renew(KabukaState);
     ChartCalReset();
     CalcWholeRange = 1;
     const int32_t n = static_cast<int32_t>(c.closes.size());
@@ -395,7 +395,7 @@ TEST_F(Examples, LinesChosenByTheDisplayValues) {
   // yearly bars: only line 1, from the yearly period and the monthly switch
   ChartCalReset();
   CalcWholeRange = 1;
-  CurAshi = "Year";
+  CurAshi = AshiType::Year;
   TeisuRec.MvaYear = 5;
   QvzLineFlags = 63;
   QvzLinePeriods[2] = 7;

@@ -165,7 +165,7 @@ void RunAll(const Periods& p, std::vector<uint64_t>& out) {
   mark();
   QvzLineCalc(7, p.ma[4], 0, 1);
   mark();
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   QvzLinePeriods[1] = p.ma[0];
   QvzLinePeriods[2] = p.ma[1] + 1;
   QvzLinePeriods[3] = p.ma[2];
@@ -415,9 +415,7 @@ TEST_F(GoldenTest, EveryKernelMatchesTheRecordedTables) {
   for (int s = 0; s < kScenarioCount; ++s) {
     const Scenario& sc = kScenarios[s];
     SCOPED_TRACE(sc.name);
-    KabukaIOReset();
-    ChartCalReset();
-    TeisuRecReset();
+    app::ResetAllState();
     TeisuRec.ParabolicStep = 20;
     TeisuRec.ParabolicLimit = 20;
     TeisuRec.MacdSignal = 9;

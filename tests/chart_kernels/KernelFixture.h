@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart/ChartCal.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
 
@@ -78,22 +78,15 @@ inline void LoadSeries(const Series& s) {
 class KernelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KabukaIOReset();
-    ChartCalReset();
-    TeisuRecReset();
+    app::ResetAllState();
     TeisuRec.ParabolicStep = 20;
     TeisuRec.ParabolicLimit = 20;
     TeisuRec.MacdSignal = 9;
     TeisuRec.MacdHistSignal = 9;
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     LoadedBarCount = 1000;
     ViewFirstBar = 1;
     ViewLastBar = 1000;
-  }
-  void TearDown() override {
-    KabukaIOReset();
-    ChartCalReset();
-    TeisuRecReset();
   }
 };
 

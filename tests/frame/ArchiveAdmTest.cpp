@@ -9,7 +9,7 @@
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/ArchiveAdm.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
@@ -30,13 +30,10 @@ constexpr int32_t kDay20231011 = 45210;
 class ArchiveAdmTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetAppGlobals();
+    app::ResetAllState();
     AppFolderName = "Velmora";
   }
-  void TearDown() override {
-    ResetAppGlobals();
-    platform::SetClock(nullptr);
-  }
+  void TearDown() override { platform::SetClock(nullptr); }
   TempDir tmp;
 };
 

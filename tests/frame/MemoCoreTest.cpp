@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/MemoCore.h"
 #include "platform/Files.h"
 
@@ -58,7 +58,6 @@ TEST(MemoStamp, ShortDate) {
 }
 
 TEST(MemoBounds, RememberedOnlyWhenItFits) {
-  ResetMemoState();
   FormBounds b = MemoFormShowBounds(1600, 1000);
   EXPECT_EQ((FormBounds{500, 48, 416, 500}), b);
   MemoFormHeight = 900;  // not below 750
@@ -72,19 +71,16 @@ TEST(MemoBounds, RememberedOnlyWhenItFits) {
   EXPECT_EQ(200, b.left);
   MemoFormTop = 600;  // would reach below the screen
   EXPECT_EQ(500, MemoFormShowBounds(1600, 1000).top);
-  ResetMemoState();
 }
 
 TEST(MemoIndiv, LegByChartKindOrToggle) {
-  ResetAppGlobals();
   SetDataFolder("/data");
-  EXPECT_EQ(1301, MemoIndivCode("鞘ChartA", MemoPathOf(7203), 1301, 7203));
-  EXPECT_EQ(7203, MemoIndivCode("鞘ChartB", MemoPathOf(1301), 1301, 7203));
-  EXPECT_EQ(7203, MemoIndivCode("鞘", MemoPathOf(1301), 1301, 7203));
-  EXPECT_EQ(1301, MemoIndivCode("鞘", MemoPathOf(7203), 1301, 7203));
-  EXPECT_EQ(1301, MemoIndivCode("鞘", "/data/メモ/13017203.mem", 1301, 7203));
+  EXPECT_EQ(1301, MemoIndivCode(ChartKindType::SayaChartA, MemoPathOf(7203), 1301, 7203));
+  EXPECT_EQ(7203, MemoIndivCode(ChartKindType::SayaChartB, MemoPathOf(1301), 1301, 7203));
+  EXPECT_EQ(7203, MemoIndivCode(ChartKindType::Saya, MemoPathOf(1301), 1301, 7203));
+  EXPECT_EQ(1301, MemoIndivCode(ChartKindType::Saya, MemoPathOf(7203), 1301, 7203));
+  EXPECT_EQ(1301, MemoIndivCode(ChartKindType::Saya, "/data/メモ/13017203.mem", 1301, 7203));
   EXPECT_EQ("/data/メモ/1301.mem", MemoPathOf(1301));
-  ResetAppGlobals();
 }
 
 }  // namespace

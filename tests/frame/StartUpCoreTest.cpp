@@ -5,7 +5,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "frame/StartUp.h"
 #include "platform/Files.h"
 #include "store/TeisuIO.h"
@@ -17,16 +17,7 @@ using velmora_test::TempDir;
 
 class FrameState : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetAppGlobals();
-    ResetFrameState();
-    WebHostsReset();
-  }
-  void TearDown() override {
-    NewsletterFetch = saved_;
-    WebHostsReset();
-  }
-  FetchFn saved_ = NewsletterFetch;
+  void SetUp() override { app::ResetAllState(); }
 };
 
 using MainBounds = FrameState;
@@ -223,9 +214,7 @@ namespace {
 // The ring upkeep runs only when the first daily file has grown past 10,000 bytes.
 TEST(StartValues, RingUpkeepAboveTenThousandBytes) {
   for (int64_t size : {10000, 10001}) {
-    ResetAppGlobals();
-    KabukaIOReset();
-    TeisuRecReset();
+    app::ResetAllState();
     velmora_test::TempDir dir;
     SetDataFolder(dir.path());
     std::string bytes(static_cast<size_t>(size), '\0');
@@ -241,7 +230,6 @@ TEST(StartValues, RingUpkeepAboveTenThousandBytes) {
     // the start screen is chosen and saved once
     EXPECT_EQ(2, TeisuRec.StartScreen);
     EXPECT_EQ(4, TeisuRec.GraphType);
-    KabukaIOReset();
   }
 }
 
@@ -252,7 +240,6 @@ namespace {
 // The first-install side files: 1001 empty records each; one that cannot be
 // written stops the installation before "低位_1.Day" marks it finished.
 TEST(InstallFiles, WritesAllThreeOrMarksNothingDone) {
-  ResetAppGlobals();
   velmora_test::TempDir dir;
   SetDataFolder(dir.path());
   InstallFilesMake();
@@ -265,7 +252,6 @@ TEST(InstallFiles, WritesAllThreeOrMarksNothingDone) {
   ASSERT_TRUE(platform::ForceDirectories(DataFolder + "騰落.day"));  // not a file
   EXPECT_ANY_THROW(InstallFilesMake());
   EXPECT_FALSE(platform::FileExists(DataFolder + "低位_1.Day"));
-  ResetAppGlobals();
 }
 
 }  // namespace
@@ -276,14 +262,12 @@ namespace {
 // uses the defaults and every save of that file is refused.
 TEST(SettingsAtStart, UnreadableFileIsKeptAndNotSavedOver) {
   TempDir dir;
-  ResetAppGlobals();
-  TeisuRecReset();
   SetDataFolder(dir.path());
   const std::string damaged(5000, '\xAB');  // shorter than two records
   ASSERT_TRUE(platform::WriteWholeFile(TeisuFilePath, damaged));
   TeisuDefaultSet();
   const TeisuRecordType defaults = TeisuRec;
-  TeisuRecReset();
+  app::Renew(TeisuState);
   velmora_test::ScriptedDialogs dialogs;
   SettingsLoadAtStart();
   EXPECT_TRUE(dialogs.Saw("設定ファイルを読めませんでした"));
@@ -293,8 +277,6 @@ TEST(SettingsAtStart, UnreadableFileIsKeptAndNotSavedOver) {
   std::string bytes;
   ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, bytes));
   EXPECT_TRUE(bytes == damaged);
-  TeisuRecReset();
-  ResetAppGlobals();
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "store/FreeLineIO.h"
@@ -69,9 +69,9 @@ void SaveAll(uint32_t g, bool together) {
 }
 
 void UseFolder(const std::string& dir) {
-  ResetAppGlobals();
+  app::Renew(AppState);
   SetDataFolder(dir);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   SplitAdjustOff = 1;
 }
 

@@ -1,7 +1,9 @@
 // The key map's own commands and looks, the key windows' cycle and bounds,
 // the prefix decision table, and the chart's hand-offs to other windows.
 #include "ListFixture.h"
+#include "chart/ChartCal.h"
 #include "chart/KeyBdAlf.h"
+#include "frame/Navigator.h"
 #include "chart/KeyPrefix.h"
 #include "platform/VirtualKeys.h"
 #include "store/Saya_IO.h"
@@ -15,15 +17,15 @@ using platform::ssShift;
 
 TEST_F(ListTest, LongerPeriodSteps) {
   const struct {
-    const char* ashi;
+    AshiType ashi;
     int32_t from, to;
-  } cases[] = {{"Day", 150, 300}, {"Month", 150, 200}, {"Day", 30, 60},   {"Week", 60, 100},
-               {"Day", 100, 150}, {"Week", 242, 300}, {"Month", 250, 300}};
+  } cases[] = {{AshiType::Day, 150, 300}, {AshiType::Month, 150, 200}, {AshiType::Day, 30, 60},   {AshiType::Week, 60, 100},
+               {AshiType::Day, 100, 150}, {AshiType::Week, 242, 300}, {AshiType::Month, 250, 300}};
   for (const auto& c : cases) {
     CurAshi = c.ashi;
     VisibleBarCount = c.from;
     SyukuSyoClick();
-    EXPECT_EQ(VisibleBarCount, c.to) << c.ashi << " " << c.from;
+    EXPECT_EQ(VisibleBarCount, c.to) << AshiText(c.ashi) << " " << c.from;
   }
   ScreenSplitFlags = 4;
   VisibleBarCount = 30;
@@ -33,23 +35,23 @@ TEST_F(ListTest, LongerPeriodSteps) {
 
 TEST_F(ListTest, ShorterPeriodStepsByBarKindAndStoresTheDailyCount) {
   const struct {
-    const char* ashi;
+    AshiType ashi;
     int32_t from, to;
     uint8_t split;  // split-screen flags after, from 0
-  } cases[] = {{"Day", 700, 550, 0},  {"Day", 550, 487, 0},  {"Day", 280, 242, 0}, {"Day", 80, 63, 2},
-               {"Day", 40, 30, 4},    {"Day", 30, 30, 0},    {"Week", 400, 250, 0}, {"Week", 200, 157, 0},
-               {"Week", 40, 30, 2},   {"Month", 300, 200, 0}, {"Month", 90, 60, 2},  {"Year", 100, 100, 0}};
+  } cases[] = {{AshiType::Day, 700, 550, 0},  {AshiType::Day, 550, 487, 0},  {AshiType::Day, 280, 242, 0}, {AshiType::Day, 80, 63, 2},
+               {AshiType::Day, 40, 30, 4},    {AshiType::Day, 30, 30, 0},    {AshiType::Week, 400, 250, 0}, {AshiType::Week, 200, 157, 0},
+               {AshiType::Week, 40, 30, 2},   {AshiType::Month, 300, 200, 0}, {AshiType::Month, 90, 60, 2},  {AshiType::Year, 100, 100, 0}};
   for (const auto& c : cases) {
     CurAshi = c.ashi;
     VisibleBarCount = c.from;
     ScreenSplitFlags = 0;
     ViewLastBar = 1000;
     KakuDaiClick();
-    EXPECT_EQ(VisibleBarCount, c.to) << c.ashi << " " << c.from;
-    EXPECT_EQ(ScreenSplitFlags, c.split) << c.ashi << " " << c.from;
+    EXPECT_EQ(VisibleBarCount, c.to) << AshiText(c.ashi) << " " << c.from;
+    EXPECT_EQ(ScreenSplitFlags, c.split) << AshiText(c.ashi) << " " << c.from;
     EXPECT_EQ(ViewFirstBar, 1000 - c.to + 1);
   }
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   VisibleBarCount = 280;
   KakuDaiClick();
   EXPECT_EQ(TeisuRec.DayAsiCount, 242);
@@ -81,7 +83,7 @@ TEST_F(ListTest, HelpPageTitleIsPercentEncodedInEucJp) {
 }
 
 TEST_F(ListTest, KeyMapLookFollowsTheChartState) {
-  CurAshi = "Month";
+  CurAshi = AshiType::Month;
   VisibleBarCount = 100;
   ListTitle = "信用銘柄";
   SantenChargeKind = 4;
@@ -200,10 +202,9 @@ class HandoffTest : public ListTest {
  protected:
   void SetUp() override {
     ListTest::SetUp();
-    ResetSayaIO();
-    for (const char* name : {"PortFolioDisp", "TamaChoOpen", "OrderDisp", "TOrderForm.GenbutuBuyClick",
-                             "BaibaiFormOpen", "GyosekiDisp", "SayaChartListOpen"})
-      ChartCommandRegister(name, [this, name] { opened_.push_back(name); });
+    for (nav::Key<void()> key : {nav::PortFolioDisp, nav::OrderDisp, nav::OrderGenbutuBuy, nav::BaibaiFormOpen,
+                                 nav::GyosekiDisp})
+      nav::Register(key, [this, key] { opened_.push_back(key.name); });
   }
   void Pair(int32_t code, uint8_t flags, int32_t entryA = 0, int32_t entryB = 0) {
     SayaListCount = 1;
@@ -222,23 +223,24 @@ TEST_F(HandoffTest, HandOffsKeepTheListTitleAndIndexToComeBackTo) {
   EXPECT_EQ(ReturnMeigaraIndex, 2);
   EXPECT_EQ(PrevListTitle, "ユーザー");
   GenbutuBuyClick();  // the order window is opened first when it is not there
+  EXPECT_EQ(PortFolioCallerName, OpenerTag::Chart);
   EXPECT_EQ(opened_, (std::vector<std::string>{"PortFolioDisp", "OrderDisp", "TOrderForm.GenbutuBuyClick"}));
   BaiBaiRecordClick();
   EXPECT_EQ(opened_.back(), "BaibaiFormOpen");
   GyosekiHyojiOpen();
   EXPECT_EQ(CurMeigaraCode, 5001);
   EXPECT_EQ(opened_.back(), "GyosekiDisp");
-  // A window not built yet says so on the chart.
+  // A window not built yet says so on the chart, and nothing is prepared for it.
   SymRsltGridClick();
-  EXPECT_TRUE(canvas_.Saw("まだ使えません"));
-  EXPECT_EQ(TeisuRec.SimDispFlags & 4, 4);
+  EXPECT_TRUE(canvas_.Saw(nav::NotAvailableText));
+  EXPECT_EQ(TeisuRec.SimDispFlags & 4, 0);
 }
 
 TEST_F(HandoffTest, LegChartsShowTheLegsCodeAndColours) {
   MeigaraListLoad();
   Pair(20015001, 0, 100, 200);
   SayaChartADisp();
-  EXPECT_EQ(ChartKind, "鞘ChartA");
+  EXPECT_EQ(ChartKind, ChartKindType::SayaChartA);
   EXPECT_EQ(CurMeigaraCode, 2001);
   EXPECT_EQ(MeigaraList[CurMeigaraIndex].Code, 2001);
   EXPECT_EQ(SayaLegChartMode, 1);
@@ -259,7 +261,7 @@ TEST_F(HandoffTest, LegChartsShowTheLegsCodeAndColours) {
   EXPECT_EQ(LegAColor, 0x008000u);
   // F1 switches between the legs.
   BaiBaiRecordClick();
-  EXPECT_EQ(ChartKind, "鞘ChartA");
+  EXPECT_EQ(ChartKind, ChartKindType::SayaChartA);
   EXPECT_EQ(CurMeigaraCode, 1301);
 }
 
@@ -267,37 +269,12 @@ TEST_F(HandoffTest, BothLegsDrawLegBOverLegA) {
   MeigaraListLoad();
   Pair(20015001, 0, 100, 200);
   SayaChartABDisp();
-  EXPECT_EQ(ChartKind, "鞘ChartAB");
+  EXPECT_EQ(ChartKind, ChartKindType::SayaChartAB);
   EXPECT_EQ(SayaLegCode, 2001);
   EXPECT_EQ(CurMeigaraCode, 5001);
   EXPECT_EQ(LegAColor, 0xFF0000u);
   EXPECT_EQ(LegBColor, 0x008000u);
   EXPECT_EQ(ChartClearOnDraw, 1);
-}
-
-TEST_F(HandoffTest, ClosingReturnsToTheWindowThatOpenedTheChart) {
-  ChartReturnTo = "TamaCho";
-  EXPECT_TRUE(ChartCloseReturn());
-  EXPECT_EQ(opened_.back(), "TamaChoOpen");
-  ChartReturnTo = "OrderForm";
-  CurMeigaraIndex = 2;
-  EXPECT_TRUE(ChartCloseReturn());
-  EXPECT_EQ(ReturnMeigaraIndex, 2);
-  EXPECT_EQ(opened_.back(), "OrderDisp");
-  ChartReturnTo = "RtDaylyKabuka";
-  const size_t n = opened_.size();
-  EXPECT_TRUE(ChartCloseReturn());
-  EXPECT_EQ(opened_.size(), n);
-  ChartReturnTo.clear();
-  EXPECT_FALSE(ChartCloseReturn());  // the title screen
-  // The list maker window open: it gets the list title back.
-  std::string caller, title;
-  HandoffLink.ListMakeFormExists = [] { return true; };
-  HandoffLink.ListMakeFormReturn = [&](const std::string& c, const std::string& t) { caller = c, title = t; };
-  ListMakeCaller = "Liner";
-  EXPECT_TRUE(ChartCloseReturn());
-  EXPECT_EQ(caller, "Liner");
-  EXPECT_EQ(title, "ユーザー");
 }
 
 }  // namespace

@@ -12,15 +12,13 @@
 #include "RecordingCanvas.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
-#include "chart/ChartCal.h"
 #include "chart/ChartCommands.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartHandoff.h"
 #include "chart/ChartLin.h"
 #include "chart/KeyBdNb.h"
 #include "chart/KeyPrefix.h"
-#include "frame/AppGlobals.h"
-#include "frame/StartUp.h"
+#include "app/AppState.h"
 #include "lists/ListMake.h"
 #include "lists/MeigaraMark.h"
 #include "platform/Clock.h"
@@ -192,27 +190,14 @@ inline std::vector<int> Codes() {
 class ListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppGlobals();
+    // Every area's state is back at its start (the test main resets it).
     SetDataFolder(dir_.path());
     ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
     ASSERT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
-    ResetFrameState();
-    ResetListIO();
-    ResetMeigaraData();
-    TeisuRecReset();
     TeisuDefaultSet();
-    KabukaIOReset();
-    ChartCalReset();
-    ChartDrawReset();
-    ListMakeReset();
-    MeigaraMarkReset();
-    KeyPrefixReset();
-    KeyBdReset();
-    ChartHandoffReset();
-    ChartCommandsReset();
     platform::SetFixedClock(45000);
-    CurAshi = "Day";
-    ChartKind = "株価";
+    CurAshi = AshiType::Day;
+    ChartKind = ChartKindType::Kabuka;
     ChartCanvas = &canvas_;
     // The chart is "shown" by recording the stock it would open on.
     ChartWindowLink.ChartDispHook = [this] { shown_.push_back(CurMeigaraIndex); };

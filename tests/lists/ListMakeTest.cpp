@@ -174,12 +174,12 @@ TEST_F(ListTest, MakersThatShowTheChartDoSoOnTheirFirstStock) {
 }
 
 TEST_F(ListTest, TkListLeavesTheBarKindAtDayEvenWhenNothingPasses) {
-  CurAshi = "Week";
+  CurAshi = AshiType::Week;
   auto stocks = FixtureStocks();
   for (auto& r : stocks) r.Parabolic = 0;
   WriteMaster(stocks);
   EXPECT_FALSE(TKListMake());
-  EXPECT_EQ(CurAshi, "Day");
+  EXPECT_EQ(CurAshi, AshiType::Day);
 }
 
 TEST_F(ListTest, SortNameIsClearedByTheSortingMakersAndBackWhenNothingIsFound) {
@@ -198,12 +198,12 @@ TEST_F(ListTest, SortNameIsClearedByTheSortingMakersAndBackWhenNothingIsFound) {
 TEST_F(ListTest, QvzHistogramListsAStockOncePerSignalInTheKindsBitOrder) {
   MeigaraListLoad();
   MeigaraList[3].QvzSignal = 8 | 2;  // 2001: buy, then sell
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   ASSERT_TRUE(QvzHistListMake());
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 1301, 2001, 2001}));
   EXPECT_EQ(ListTitle, "ＱＶＺヒストグラム");
   MeigaraListLoad();
-  CurAshi = "Month";
+  CurAshi = AshiType::Month;
   EXPECT_FALSE(QvzHistListMake());
   EXPECT_EQ(MeigaraCount, 9);
 }
@@ -245,7 +245,7 @@ TEST_F(ListTest, WeekRatioListTakesTheWeeklyBarsAndListsBothSignals) {
   MeigaraListLoad();
   ASSERT_TRUE(WeekVolumeRatioListMake());
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 1301}));
-  EXPECT_EQ(CurAshi, "Week");
+  EXPECT_EQ(CurAshi, AshiType::Week);
   EXPECT_EQ(ListTitle, "週足出来高加重平均レシオ");
 }
 

@@ -3,6 +3,7 @@
 // writes on the chart.
 #include "ListFixture.h"
 #include "chart/ChartCommands.h"
+#include "frame/Navigator.h"
 #include "chart/KeyPrefix.h"
 #include "lists/ListMenu.h"
 #include "lists/MeigaraMark.h"
@@ -102,8 +103,8 @@ TEST_F(MarkTest, PrefixFBuildsTheListAndAPairOnScreenIsFiledInstead) {
   EXPECT_EQ(MasterRec(5001).Kouho, 0x40 | 0x80);
   // Both legs on screen: the pair goes to 鞘基本.TRY.
   std::string filed;
-  ListNeighbourLink.SayaListMove = [&](const std::string& path) { filed = path; };
-  ChartKind = "鞘ChartAB";
+  nav::Register(nav::SayaListMove, [&](const std::string& path) { filed = path; });
+  ChartKind = ChartKindType::SayaChartAB;
   KeyPrefixMode.clear();
   KaiSelctClick();
   EXPECT_EQ(filed, SayaFolder + "鞘基本.TRY");
@@ -260,7 +261,7 @@ TEST_F(MarkTest, HoldingCycleWalksTheStates) {
 
 TEST_F(MarkTest, PrefixSequences) {
   int listWindow = 0;
-  ChartCommandRegister("MeigaraListDisp", [&] { ++listWindow; });
+  nav::Register(nav::MeigaraListDisp, [&] { ++listWindow; });
   int released = 0;
   KeyRefWindowLink.AlfabtExists = [] { return true; };
   KeyRefWindowLink.AlfabtRelease = [&] { ++released; };

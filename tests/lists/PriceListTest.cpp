@@ -37,7 +37,7 @@ class PriceListTest : public ListTest {
         rec(1304, 5, [](auto& r) { r.Shijo = 1, r.Torihiki = 2 | 8, r.Jyotai = 8; }),
     };
     WriteMaster(stocks);
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     HiashiGeneration = -1;
     KabukaFileSetOpen();
     KabukaHeaderRecordType h{};

@@ -98,7 +98,7 @@ TEST_F(ScreenTest, ConditionsOfEachGroupReadTheirBits) {
     List({t.sig});
     IndicatorScreenChoice c;
     t.choose(c);
-    EXPECT_EQ(IndicatorScreenPass(MeigaraList[1], c, "Day"), t.pass) << &t - cases;
+    EXPECT_EQ(IndicatorScreenPass(MeigaraList[1], c, AshiType::Day), t.pass) << &t - cases;
   }
 }
 
@@ -106,10 +106,10 @@ TEST_F(ScreenTest, WeeklyDeviationIsASingleBandAndYearlyBarsPassEverything) {
   List({{1301, 0, 0, 0, 0, 2, 0, 0, 2}});
   IndicatorScreenChoice c;
   c.ShortKairiMinus = 2;  // -10 %
-  EXPECT_FALSE(IndicatorScreenPass(MeigaraList[1], c, "Week"));
-  EXPECT_TRUE(IndicatorScreenPass(MeigaraList[1], c, "Day"));
+  EXPECT_FALSE(IndicatorScreenPass(MeigaraList[1], c, AshiType::Week));
+  EXPECT_TRUE(IndicatorScreenPass(MeigaraList[1], c, AshiType::Day));
   c.Rci = 1;
-  EXPECT_TRUE(IndicatorScreenPass(MeigaraList[1], c, "Year"));
+  EXPECT_TRUE(IndicatorScreenPass(MeigaraList[1], c, AshiType::Year));
 }
 
 TEST_F(ScreenTest, ScreenNarrowsTheListAndShowsItsFirstStock) {
@@ -147,7 +147,7 @@ TEST_F(ScreenTest, ReplaceModeEmptiesTheGroupOnlyWhenStocksAreFound) {
 
 TEST_F(ScreenTest, AddModeKeepsTheGroupsMembersAndYearlyBarsMarkEveryStock) {
   List({{1301}, {2001}});
-  CurAshi = "Year";
+  CurAshi = AshiType::Year;
   IndicatorScreenChoice c;
   c.Rci = 1;
   c.Target = 4;  // user list に
@@ -195,7 +195,7 @@ TEST_F(ScreenTest, NarrowingAppendsItsTextEachTimeAndFindsNothingOnYearlyBars) {
   ASSERT_TRUE(ShiborikomiMiddleRed());
   EXPECT_EQ(ListSubTitle, " ,　（長期赤線）,　（中期赤線）");
   EXPECT_EQ(Codes(), (std::vector<int>{1301}));
-  CurAshi = "Year";
+  CurAshi = AshiType::Year;
   EXPECT_FALSE(ShiborikomiLongRed());
   EXPECT_EQ(Codes(), (std::vector<int>{1301}));
   EXPECT_TRUE(dialogs_.Saw("該当銘柄が有りません"));

@@ -3,26 +3,12 @@
 
 #include "LoopbackServer.h"
 #include "PriceFixture.h"
-#include "platform/QtCanvas.h"
+#include "RecordingCanvas.h"
 #include "store/WebHosts.h"
 
 using namespace prices_test;
 
 namespace {
-
-struct RecordingCanvas : platform::QtCanvas {
-  std::vector<std::string> texts;
-  RecordingCanvas() : platform::QtCanvas(1200, 900) {}
-  void TextOut(int x, int y, const std::string& s) override {
-    texts.push_back(s);
-    platform::QtCanvas::TextOut(x, y, s);
-  }
-  bool Saw(const std::string& part) const {
-    for (const auto& t : texts)
-      if (t.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
 
 std::string Fixture(const std::string& name) {
   std::string bytes;
@@ -33,7 +19,7 @@ std::string Fixture(const std::string& name) {
 class ArchiveDownloadTest : public PriceStoreTest {
  protected:
   velmora_test::LoopbackServer server;
-  RecordingCanvas canvas;
+  velmora_test::RecordingCanvas canvas{1200, 900};
 
   void SetUp() override {
     PriceStoreTest::SetUp();

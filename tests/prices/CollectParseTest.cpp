@@ -125,7 +125,7 @@ TEST(CollectPages, DayLineValues) {
 
 TEST(CollectPages, StockDetails) {
   PriceStoreTest::SetUpTestSuite();
-  ResetAll();
+  app::ResetAllState();
   MeigaraCount = 1;
   MeigaraList[1] = MeigaraRecordType{};
   MeigaraList[1].Code = 1301;
@@ -162,7 +162,7 @@ TEST(CollectPages, StockDetails) {
   EXPECT_EQ(MeigaraData.JikaSogakuBase, 1200);
   EXPECT_FLOAT_EQ(MeigaraList[1].HaitouRimawari, 3.1f);
   EXPECT_EQ(MeigaraList[1].Tani, 10);
-  ResetAll();
+  app::ResetAllState();
 }
 
 TEST(CollectPages, HistoryPages) {

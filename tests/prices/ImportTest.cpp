@@ -290,7 +290,7 @@ TEST_F(ImportTest, PastYearCopyAtTheEndOf2023) {
   Import(d, {L(d, 1301, "20,22,19,21,4"), L(d, 9997, "1,1,1,1,1")});
   EXPECT_EQ(HiashiGeneration, -1);
   EXPECT_EQ(ShuashiGeneration, -1);
-  EXPECT_EQ(CurAshi, "Day");
+  EXPECT_EQ(CurAshi, AshiType::Day);
   platform::RecordFile f(24);
   ASSERT_TRUE(f.OpenRead(df + "日足23/株日_1.DAY"));
   KabukaDiskRecordType r{};
@@ -312,17 +312,17 @@ TEST_F(ImportTest, PastYearCopyAtTheEndOf2023) {
 
 TEST_F(ImportTest, AshiWindowStartTable) {
   const int32_t wed = Day(2023, 12, 13);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   EXPECT_EQ(AshiWindowStart(wed, 1), wed);
   EXPECT_EQ(AshiWindowStart(wed, 3), Day(2023, 12, 11));
-  CurAshi = "Week";
+  CurAshi = AshiType::Week;
   EXPECT_EQ(AshiWindowStart(wed, 1), Day(2023, 12, 15));
   EXPECT_EQ(AshiWindowStart(wed, 2), Day(2023, 12, 8));
   EXPECT_EQ(AshiWindowStart(Day(1987, 1, 2), 2), Day(1986, 12, 19));  // the week of 1986-12-26 is stepped over
-  CurAshi = "Month";
+  CurAshi = AshiType::Month;
   EXPECT_EQ(AshiWindowStart(wed, 1), Day(2023, 12, 29));
   EXPECT_EQ(AshiWindowStart(Day(2023, 2, 10), 3), Day(2022, 12, 30));
-  CurAshi = "Year";
+  CurAshi = AshiType::Year;
   EXPECT_EQ(AshiWindowStart(wed, 2), Day(2022, 12, 30));
 }
 

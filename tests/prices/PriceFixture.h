@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -27,21 +27,6 @@ namespace prices_test {
 
 inline int32_t Day(int y, int m, int d) { return EncodeDay(y, m, d); }
 
-inline void ResetAll() {
-  ResetAppGlobals();
-  KabukaIOReset();
-  ResetListIO();
-  ResetMeigaraData();
-  ResetFreeLineIO();
-  ResetBaibaiIO();
-  ResetGyosekIO();
-  ResetKabukaGt();
-  TeisuRecReset();
-  platform::ResetRunState();
-  platform::SetEventPump(nullptr);
-  CurAshi = "Day";
-}
-
 struct StockDef {
   int32_t code;
   int32_t slot;
@@ -54,7 +39,7 @@ class PriceStoreTest : public ::testing::Test {
   std::string df;  // data folder with "/"
 
   void SetUp() override {
-    ResetAll();
+    app::ResetAllState();
     SetDataFolder(dir.path());
     df = DataFolder;
     EXPECT_TRUE(platform::ForceDirectories(df + "株価"));
@@ -66,7 +51,7 @@ class PriceStoreTest : public ::testing::Test {
     KabukaFileSetClose();
     platform::SetEventPump(nullptr);
     platform::SetClock(nullptr);
-    ResetAll();
+    app::ResetAllState();
   }
 
   // Master list file with the given stocks (sorted by code), RecNo 1..n.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PriceFixture.h"
+#include "frame/Navigator.h"
 
 using namespace prices_test;
 
@@ -120,7 +121,7 @@ TEST_F(ReadDriverTest, ScheduledReadLeavesTheReleasedWindowAlone) {
     touch();
     return nullptr;
   };
-  KabukaTitleDispLink = [&] { ++titles; };
+  nav::Register(nav::TitleDisp, [&] { ++titles; });
   TeisuRec.KabukaAutoGet = 1;
   TeisuRec.KabukaAutoGetTime = 0.5f;  // 12:00, already past
   TeisuRec.KabukaGetFlags = 8 | 4 | 2 | 1;

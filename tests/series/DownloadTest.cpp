@@ -40,7 +40,6 @@ class DownloadTest : public prices_test::PriceStoreTest {
   velmora_test::LoopbackServer server;
   void SetUp() override {
     PriceStoreTest::SetUp();
-    ResetJikeiretsu();
     CollectWaitLink = [](int) {};
     platform::SetFixedClock(Day(2024, 6, 28), 23, 0);
     WriteList({{1301, 1, "極洋"}, {1332, 2, "日本水産"}, {1333, 3, "他社"}, {1334, 4, "無信用"}});
@@ -48,7 +47,6 @@ class DownloadTest : public prices_test::PriceStoreTest {
   }
   void TearDown() override {
     PriceStoreTest::TearDown();
-    ResetJikeiretsu();
     WebHostsReset();
   }
 };
@@ -89,7 +87,7 @@ TEST_F(DownloadTest, DailyHistoryOverSeveralPagesImportsToTheFixtureValues) {
   ASSERT_EQ(JikeiretuKabukaRead(rp), JikeiretuRunResult::Done);
   for (int32_t code : {1301, 1332}) {
     SCOPED_TRACE(code);
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     SplitAdjustOff = 1;
     KabukaLoad(code, code == 1301 ? 1 : 2, 1000, 1000);
     const auto want = Csv("history_" + std::to_string(code) + "_expected.csv");
@@ -103,7 +101,7 @@ TEST_F(DownloadTest, DailyHistoryOverSeveralPagesImportsToTheFixtureValues) {
     }
   }
   // The split row gives the factor of its day.
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   KabukaLoad(1301, 1, 1000, 1000);
   bool split = false;
   for (int32_t i = 1; i <= 1000; ++i) split |= BarArray[i].Date == Day(2024, 6, 10) && BarArray[i].SplitFactor == 2000;
@@ -203,7 +201,7 @@ TEST_F(DownloadTest, MarginHistoryTextFilesRingRecordsAndListFlags) {
       const int32_t d = IsoDay(w[1]);
       ASSERT_LT(row, lines.size());
       EXPECT_EQ(lines[row++], DateToYyyymmdd(d) + "," + w[2] + "," + w[3]);
-      CurAshi = "Week";
+      CurAshi = AshiType::Week;
       const int32_t pos = AshiRingPosCalc(d, Day(2024, 6, 28), 1000, 1000);
       SinyouZanRecordType r{};
       ASSERT_TRUE(f.Read(int64_t(slot - 1) * 1001 + pos + 2, &r));

@@ -26,16 +26,12 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
   std::string in;  // import folder
   void SetUp() override {
     PriceStoreTest::SetUp();
-    ResetJikeiretsu();
     in = df + "時系列株価240628/";
     EXPECT_TRUE(platform::ForceDirectories(in));
     WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {1332, 3, "日本水産"}, {2001, 1, "日本製粉"}});
     WorkDate = Day(2024, 6, 28);
   }
-  void TearDown() override {
-    PriceStoreTest::TearDown();
-    ResetJikeiretsu();
-  }
+  void TearDown() override { PriceStoreTest::TearDown(); }
   void WriteFile(int32_t code, const std::vector<KabukaBarRecordType>& bars, const char* sep = ",") {
     std::vector<std::string> lines{"銘柄 :" + std::to_string(code) + ".T, 東証PRM 自）～至）"};
     for (const auto& b : bars) lines.push_back(Line(b, sep));
@@ -51,7 +47,7 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
   }
   // The stored daily bars of a generation (-1 live) read back through the loader.
   std::vector<KabukaBarRecordType> Loaded(int32_t code, int32_t slot, int32_t generation) {
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     HiashiGeneration = generation;
     SplitAdjustOff = 1;
     KabukaLoad(code, slot, 1000, 1000);
@@ -198,16 +194,16 @@ TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
   EXPECT_EQ(F, days.front().Date);
   for (int32_t i = 1; i <= n; ++i) ASSERT_TRUE(SameBar(JikeiretuBarArray[i], days[size_t(i - 1)])) << i;
 
-  for (const char* kind : {"Week", "Month", "Year"}) {
-    SCOPED_TRACE(kind);
+  for (AshiType kind : {AshiType::Week, AshiType::Month, AshiType::Year}) {
+    SCOPED_TRACE(AshiText(kind));
     CurAshi = kind;
     AshiGouseiParams prm;
     prm.clearFlag = 1;
     ASSERT_TRUE(AshiGouseiRun(1301, 1301, prm));
   }
   EXPECT_FALSE(AnySetFileOpen());
-  const auto weeks = NaivePeriods(days, "Week", false);
-  const auto months = NaivePeriods(days, "Month", false);
+  const auto weeks = NaivePeriods(days, AshiType::Week, false);
+  const auto months = NaivePeriods(days, AshiType::Month, false);
   const auto years = NaiveYears(months, false);
   // Newest period at its header position, older ones one position back each.
   auto check = [&](int32_t kind, int32_t pos, int32_t m, const std::vector<KabukaBarRecordType>& want) {

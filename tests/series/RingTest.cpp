@@ -9,17 +9,17 @@ using namespace series_test;
 namespace {
 
 // The position stepping one period at a time, as the ring is laid out.
-int32_t NaivePos(const std::string& ashi, int32_t T, int32_t R, int32_t P, int32_t m) {
+int32_t NaivePos(AshiType ashi, int32_t T, int32_t R, int32_t P, int32_t m) {
   auto back = [&](int32_t d) {
-    if (ashi == "Week") return WeekLastTradingDay(d - 7);
-    if (ashi == "Month") return MonthLastTradingDay(MonthFirstDay(MonthFirstDay(d) - 1));
-    if (ashi == "Year") return YearLastTradingDay(YearFirstDay(d) - 1);
+    if (ashi == AshiType::Week) return WeekLastTradingDay(d - 7);
+    if (ashi == AshiType::Month) return MonthLastTradingDay(MonthFirstDay(MonthFirstDay(d) - 1));
+    if (ashi == AshiType::Year) return YearLastTradingDay(YearFirstDay(d) - 1);
     return PrevTradingDay(d);
   };
   auto fwd = [&](int32_t d) {
-    if (ashi == "Week") return WeekLastTradingDay(d + 7);
-    if (ashi == "Month") return MonthLastTradingDay(MonthLastDay(d) + 1);
-    if (ashi == "Year") return YearLastTradingDay(YearLastDay(d) + 1);
+    if (ashi == AshiType::Week) return WeekLastTradingDay(d + 7);
+    if (ashi == AshiType::Month) return MonthLastTradingDay(MonthLastDay(d) + 1);
+    if (ashi == AshiType::Year) return YearLastTradingDay(YearLastDay(d) + 1);
     return NextTradingDay(d);
   };
   if (T == R) return P;
@@ -43,15 +43,11 @@ class RingTest : public prices_test::PriceStoreTest {
  protected:
   void SetUp() override {
     PriceStoreTest::SetUp();
-    ResetJikeiretsu();
     RunFlag = 1;
     WriteList({{1001, 1, "日経平均"}, {1003, 2, "米ドル"}, {1301, 3, "極洋"}});
     MeigaraListLoad();
   }
-  void TearDown() override {
-    PriceStoreTest::TearDown();
-    ResetJikeiretsu();
-  }
+  void TearDown() override { PriceStoreTest::TearDown(); }
   void Current(int32_t code) {
     CurMeigaraIndex = MeigaraIndexSearch(code);
     CurMeigaraCode = code;
@@ -61,36 +57,36 @@ class RingTest : public prices_test::PriceStoreTest {
 
 TEST_F(RingTest, PositionsStepOnePeriodAtATime) {
   struct Case {
-    const char* ashi;
+    AshiType ashi;
     int32_t T, R, P, m, want;
   };
   const int32_t R = Day(2023, 12, 15);
   const Case cases[] = {
-      {"Day", R, R, 10, 1000, 10},
-      {"Day", Day(2023, 12, 14), R, 10, 1000, 9},
-      {"Day", Day(2023, 12, 14), R, 1, 1000, 1000},
-      {"Day", Day(2023, 12, 9), R, 10, 1000, 5},  // a Saturday: the trading day before it
-      {"Day", AddTradingDays(R, -999), R, 10, 1000, 11},
+      {AshiType::Day, R, R, 10, 1000, 10},
+      {AshiType::Day, Day(2023, 12, 14), R, 10, 1000, 9},
+      {AshiType::Day, Day(2023, 12, 14), R, 1, 1000, 1000},
+      {AshiType::Day, Day(2023, 12, 9), R, 10, 1000, 5},  // a Saturday: the trading day before it
+      {AshiType::Day, AddTradingDays(R, -999), R, 10, 1000, 11},
       // A whole ring back would be the newest bar's own position: no position.
-      {"Day", AddTradingDays(R, -1000), R, 10, 1000, 9999},
-      {"Day", AddTradingDays(R, -1001), R, 10, 1000, 9999},
-      {"Day", Day(2023, 12, 18), R, 1000, 1000, 1},
-      {"Week", Day(2023, 12, 8), R, 5, 1000, 4},
-      {"Month", Day(2023, 11, 30), Day(2023, 12, 29), 1, 1000, 1000},
-      {"Year", Day(2022, 12, 30), Day(2023, 12, 29), 100, 100, 99},
-      {"Year", Day(1900, 12, 28), Day(2023, 12, 29), 100, 100, 9999},
+      {AshiType::Day, AddTradingDays(R, -1000), R, 10, 1000, 9999},
+      {AshiType::Day, AddTradingDays(R, -1001), R, 10, 1000, 9999},
+      {AshiType::Day, Day(2023, 12, 18), R, 1000, 1000, 1},
+      {AshiType::Week, Day(2023, 12, 8), R, 5, 1000, 4},
+      {AshiType::Month, Day(2023, 11, 30), Day(2023, 12, 29), 1, 1000, 1000},
+      {AshiType::Year, Day(2022, 12, 30), Day(2023, 12, 29), 100, 100, 99},
+      {AshiType::Year, Day(1900, 12, 28), Day(2023, 12, 29), 100, 100, 9999},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.ashi) + " " + DateToIso(c.T));
+    SCOPED_TRACE(std::string(AshiText(c.ashi)) + " " + DateToIso(c.T));
     CurAshi = c.ashi;
     EXPECT_EQ(AshiRingPosCalc(c.T, c.R, c.P, c.m), c.want);
     EXPECT_EQ(NaivePos(c.ashi, c.T, c.R, c.P, c.m), c.want);
   }
   // The remembered steps agree with stepping afresh over a spread of dates.
-  for (const char* ashi : {"Day", "Week", "Month"}) {
+  for (AshiType ashi : {AshiType::Day, AshiType::Week, AshiType::Month}) {
     CurAshi = ashi;
     for (int32_t T = Day(2000, 1, 1); T <= Day(2024, 3, 1); T += 37)
-      ASSERT_EQ(AshiRingPosCalc(T, R, 321, 1000), NaivePos(ashi, T, R, 321, 1000)) << ashi << " " << DateToIso(T);
+      ASSERT_EQ(AshiRingPosCalc(T, R, 321, 1000), NaivePos(ashi, T, R, 321, 1000)) << AshiText(ashi) << " " << DateToIso(T);
   }
 }
 
@@ -99,7 +95,7 @@ TEST_F(RingTest, LiveWriterMovesTheHeaderAndKeepsToTheWindow) {
   WriteHeader(newest, 500, 300, 200, 50);
   KabukaFileSetOpen();
   Current(1301);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   const int32_t tooOld = AddTradingDays(newest, -1000);
   LoadSeries({B(tooOld, 1, 1, 1, 1, 1), B(Day(2023, 12, 14), 100, 110, 90, 105, 10),
               B(Day(2023, 12, 18), 106, 120, 100, 118, 20), B(Day(2023, 12, 19), 118, 125, 110, 120, 30)});
@@ -122,7 +118,7 @@ TEST_F(RingTest, RatesSkipClosedDaysAndClearEmptiesTheBlock) {
   WriteHeader(newest, 500, 300, 200, 50);
   KabukaFileSetOpen();
   Current(1003);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   // Something old in the block first.
   LoadSeries({B(Day(2023, 12, 1), 5, 5, 5, 5, 0)});
   int32_t date = newest, pos = 500;
@@ -147,7 +143,7 @@ TEST_F(RingTest, PastGenerationsTakeTheirOwnWindow) {
   const auto days = MakeDaily({Day(1983, 1, 4), Day(2023, 12, 29), 7});
   LoadSeries(days);
   Current(1301);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   AshiKakoWrite(1301, int32_t(days.size()), 1, 1, 3);
   EXPECT_FALSE(platform::DirectoryExists(df + "日足81"));
   EXPECT_FALSE(platform::DirectoryExists(df + "日足23"));
@@ -193,7 +189,7 @@ TEST_F(RingTest, OverflowingBarsAreWrittenAndLoggedPerField) {
   WriteHeader(Day(2023, 12, 15), 500, 300, 200, 50);
   KabukaFileSetOpen();
   Current(1301);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   LoadSeries({B(Day(2023, 12, 15), 400000, 500000, 10, 20, 1)});
   int32_t date = Day(2023, 12, 15), pos = 500;
   AshiRingWrite(1, 1, date, 0, pos);

@@ -14,11 +14,6 @@ namespace series_test {
 
 using prices_test::Day;
 
-inline void ResetSeries() {
-  prices_test::ResetAll();
-  ResetJikeiretsu();
-}
-
 inline KabukaBarRecordType B(int32_t date, int32_t o, int32_t h, int32_t l, int32_t c, float v, int16_t f = 0) {
   KabukaBarRecordType b{};
   b.Date = static_cast<uint16_t>(date);
@@ -87,9 +82,8 @@ inline std::vector<KabukaBarRecordType> MakeDaily(const DailyPlan& s) {
 }
 
 // Period bars computed directly: group the days, then fold each group.
-// kind: "Week" or "Month"; `alwaysMerge` for the index and rate codes.
-std::vector<KabukaBarRecordType> NaivePeriods(std::vector<KabukaBarRecordType> days, const std::string& kind,
-                                              bool alwaysMerge);
+// kind: weeks or months; `alwaysMerge` for the index and rate codes.
+std::vector<KabukaBarRecordType> NaivePeriods(std::vector<KabukaBarRecordType> days, AshiType kind, bool alwaysMerge);
 // Year bars from month bars.
 std::vector<KabukaBarRecordType> NaiveYears(const std::vector<KabukaBarRecordType>& months, bool alwaysMerge);
 

@@ -68,9 +68,8 @@ KabukaBarRecordType Fold(const std::vector<KabukaBarRecordType>& g, int32_t date
 
 }  // namespace
 
-std::vector<KabukaBarRecordType> NaivePeriods(std::vector<KabukaBarRecordType> days, const std::string& kind,
-                                              bool alwaysMerge) {
-  const bool week = kind == "Week";
+std::vector<KabukaBarRecordType> NaivePeriods(std::vector<KabukaBarRecordType> days, AshiType kind, bool alwaysMerge) {
+  const bool week = kind == AshiType::Week;
   // A day without a close is a day at the last close without trading (weeks only).
   if (week)
     for (size_t i = 1; i < days.size(); ++i)
@@ -111,10 +110,9 @@ namespace {
 class SynthesisTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSeries();
+    app::ResetAllState();
     RunFlag = 1;
   }
-  void TearDown() override { ResetSeries(); }
 };
 
 TEST_F(SynthesisTest, BarMergeRules) {
@@ -122,37 +120,37 @@ TEST_F(SynthesisTest, BarMergeRules) {
   struct Case {
     const char* what;
     int32_t code;
-    const char* ashi;
+    AshiType ashi;
     KabukaBarRecordType period, day, want;
   };
   const Case cases[] = {
-      {"plain merge: open kept, high up, low down, close taken, volume added", 1301, "Week",
+      {"plain merge: open kept, high up, low down, close taken, volume added", 1301, AshiType::Week,
        B(fri, 1000, 1050, 990, 1020, 100), B(thu, 1015, 1080, 980, 1060, 50), B(fri, 1000, 1080, 980, 1060, 150)},
-      {"a source low of 0 and close of 0 change nothing", 1301, "Week", B(fri, 1000, 1050, 990, 1020, 100),
+      {"a source low of 0 and close of 0 change nothing", 1301, AshiType::Week, B(fri, 1000, 1050, 990, 1020, 100),
        B(thu, 0, 0, 0, 0, 0), B(fri, 1000, 1050, 990, 1020, 100)},
-      {"split 2000 halves what came before and doubles its volume", 1301, "Week",
+      {"split 2000 halves what came before and doubles its volume", 1301, AshiType::Week,
        B(fri, 2000, 2100, 1901, 2050, 300), B(thu, 1010, 1030, 1000, 1020, 40, 2000),
        B(fri, 1000, 1050, 950, 1020, 640, 2000)},
-      {"two splits of 2000 give 4000", 1301, "Week", B(fri, 2000, 2100, 1900, 2050, 300, 2000),
+      {"two splits of 2000 give 4000", 1301, AshiType::Week, B(fri, 2000, 2100, 1900, 2050, 300, 2000),
        B(thu, 1010, 1030, 1000, 1020, 40, 2000), B(fri, 1000, 1050, 950, 1020, 640, 4000)},
-      {"a product above 32000 per mille is stored as a negative ratio", 1301, "Week",
+      {"a product above 32000 per mille is stored as a negative ratio", 1301, AshiType::Week,
        B(fri, 20000, 21000, 19000, 20500, 300, 20000), B(thu, 1010, 1030, 1000, 1020, 40, 2000),
        B(fri, 10000, 10500, 1000, 1020, 640, -40)},
-      {"a plain ratio -3 divides by 3", 1301, "Month", B(fri, 3000, 3300, 2999, 3150, 10),
+      {"a plain ratio -3 divides by 3", 1301, AshiType::Month, B(fri, 3000, 3300, 2999, 3150, 10),
        B(thu, 1000, 1010, 990, 1005, 5, -3), B(fri, 1000, 1100, 990, 1005, 35, -3)},
-      {"ratio 1500 onto a ratio -50 gives -75", 1301, "Month", B(fri, 7500, 7500, 7500, 7500, 10, -50),
+      {"ratio 1500 onto a ratio -50 gives -75", 1301, AshiType::Month, B(fri, 7500, 7500, 7500, 7500, 10, -50),
        B(thu, 100, 110, 90, 105, 5, 1500), B(fri, 5000, 5000, 90, 105, 20, -75)},
-      {"ratio -2 onto 2000 per mille gives 4000", 1301, "Month", B(fri, 400, 420, 380, 400, 10, 2000),
+      {"ratio -2 onto 2000 per mille gives 4000", 1301, AshiType::Month, B(fri, 400, 420, 380, 400, 10, 2000),
        B(thu, 200, 210, 190, 205, 5, -2), B(fri, 200, 210, 190, 205, 25, 4000)},
-      {"factor 1000 is no split", 1301, "Week", B(fri, 1000, 1050, 990, 1020, 100),
+      {"factor 1000 is no split", 1301, AshiType::Week, B(fri, 1000, 1050, 990, 1020, 100),
        B(thu, 1015, 1080, 980, 1060, 50, 1000), B(fri, 1000, 1080, 980, 1060, 150)},
-      {"a period without volume starts again at the traded day", 1301, "Week", B(fri, 700, 700, 700, 700, 0),
+      {"a period without volume starts again at the traded day", 1301, AshiType::Week, B(fri, 700, 700, 700, 700, 0),
        B(wed, 720, 760, 715, 750, 30), B(fri, 720, 760, 715, 750, 30)},
-      {"the monthly copy takes the month's last trading day", 1301, "Month", B(Day(2023, 12, 29), 700, 700, 700, 700, 0),
+      {"the monthly copy takes the month's last trading day", 1301, AshiType::Month, B(Day(2023, 12, 29), 700, 700, 700, 700, 0),
        B(wed, 720, 760, 715, 750, 30, 2000), B(Day(2023, 12, 29), 720, 760, 715, 750, 30, 2000)},
-      {"the index codes always merge", 1001, "Week", B(fri, 700, 700, 700, 700, 0), B(wed, 720, 760, 715, 750, 30),
+      {"the index codes always merge", 1001, AshiType::Week, B(fri, 700, 700, 700, 700, 0), B(wed, 720, 760, 715, 750, 30),
        B(fri, 700, 760, 700, 750, 30)},
-      {"a source without a date is passed over", 1301, "Week", B(fri, 700, 700, 700, 700, 0),
+      {"a source without a date is passed over", 1301, AshiType::Week, B(fri, 700, 700, 700, 700, 0),
        B(0, 720, 760, 715, 750, 30), B(fri, 700, 700, 700, 700, 0)},
   };
   for (const Case& c : cases) {
@@ -180,19 +178,19 @@ TEST_F(SynthesisTest, PeriodsEqualADirectComputation) {
   for (int32_t code : {1301, 1001}) {
     SCOPED_TRACE(code);
     const bool always = code == 1001;
-    for (const char* kind : {"Week", "Month"}) {
-      SCOPED_TRACE(kind);
+    for (AshiType kind : {AshiType::Week, AshiType::Month}) {
+      SCOPED_TRACE(AshiText(kind));
       LoadSeries(days);
       const int32_t n = static_cast<int32_t>(days.size());
-      const int32_t g = std::string(kind) == "Week"
+      const int32_t g = kind == AshiType::Week
                             ? ShuashiGouseiSeries(JikeiretuBarArray, n, 0, code, nullptr)
                             : TukiashiGouseiSeries(JikeiretuBarArray, n, 0, code);
       const std::vector<KabukaBarRecordType> want = NaivePeriods(days, kind, always);
       ASSERT_EQ(g, static_cast<int32_t>(want.size()));
       for (int32_t k = 1; k <= g; ++k)
         ASSERT_TRUE(SameBar(JikeiretuBarArray[k], want[size_t(k - 1)]))
-            << kind << " bar " << k << ": " << BarText(JikeiretuBarArray[k]) << " want " << BarText(want[size_t(k - 1)]);
-      if (std::string(kind) == "Month") {
+            << AshiText(kind) << " bar " << k << ": " << BarText(JikeiretuBarArray[k]) << " want " << BarText(want[size_t(k - 1)]);
+      if (kind == AshiType::Month) {
         std::vector<KabukaBarRecordType> months(want);
         months.insert(months.begin(), KabukaBarRecordType{});  // entries from 1
         JikeiretuSeries years;

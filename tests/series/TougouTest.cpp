@@ -29,7 +29,6 @@ class TougouTest : public prices_test::PriceStoreTest {
   std::string mainDir, subDir, saveDir;
   void SetUp() override {
     PriceStoreTest::SetUp();
-    ResetJikeiretsu();
     mainDir = df + "時系列株価101230/";
     subDir = df + "時系列株価231229/";
     saveDir = df + "株価合成銘柄/";

@@ -21,7 +21,7 @@ TEST_F(StoreTest, YearVolumeAverageSkipsDamagedVolumes) {
                         Case{"minus infinite", 100, -kInf, 150}, Case{"a sum beyond the float range", 3e38f, 3e38f, 0}}) {
     SCOPED_TRACE(c.what);
     BarArrayClear(-4, 1004);
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     LoadedBarCount = 1000;
     for (int i = 998; i <= 1000; ++i) BarArray[i].Date = static_cast<uint16_t>(45000 + i - 1000);
     BarArray[998].Volume = c.first;

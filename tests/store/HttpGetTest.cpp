@@ -38,10 +38,7 @@ struct CountingPump : platform::EventPump {
 
 class UrlDownloadTest : public testing::Test {
  protected:
-  void TearDown() override {
-    platform::SetEventPump(nullptr);
-    platform::ResetRunState();
-  }
+  void TearDown() override { platform::SetEventPump(nullptr); }
   LoopbackServer server;
   TempDir tmp;
 };

@@ -4,24 +4,7 @@
 #include <vector>
 
 #include "StoreFixture.h"
-#include "platform/QtCanvas.h"
-
-namespace {
-struct Shown {
-  int x, y;
-  std::string text;
-  bool operator==(const Shown&) const = default;
-};
-
-struct RecordingCanvas : platform::QtCanvas {
-  std::vector<Shown> shown;
-  RecordingCanvas() : platform::QtCanvas(1201, 901) {}
-  void TextOut(int x, int y, const std::string& s) override {
-    shown.push_back({x, y, s});
-    platform::QtCanvas::TextOut(x, y, s);
-  }
-};
-}  // namespace
+#include "RecordingCanvas.h"
 
 TEST_F(StoreTest, NewPerCodeFilesShowTheirLabelAndCountTheCodes) {
   struct Case {
@@ -34,13 +17,13 @@ TEST_F(StoreTest, NewPerCodeFilesShowTheirLabelAndCountTheCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RecordingCanvas canvas;
+    velmora_test::RecordingCanvas canvas(1201, 901);
     StopAfter pump(3);
     platform::SetEventPump(&pump);
     c.build(&canvas);
     platform::SetEventPump(nullptr);
     // 1201 x 901: x = 550.5 -> 550 and 600.5 -> 600 (to even), y = 135.15 -> 135
-    const std::vector<Shown> expected = {
+    const std::vector<velmora_test::RecordingCanvas::Text> expected = {
         {550, 135, "ファイル構造を作成しています"},
         {550, 155, c.label},
         {600, 185, "1001"},
@@ -48,7 +31,7 @@ TEST_F(StoreTest, NewPerCodeFilesShowTheirLabelAndCountTheCodes) {
         {600, 185, "1003"},
         {600, 185, "1004"},
     };
-    EXPECT_EQ(canvas.shown, expected);
+    EXPECT_EQ(canvas.texts, expected);
     EXPECT_EQ(RunFlag, 0);
   }
 }

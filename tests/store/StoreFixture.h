@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TempDir.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -30,25 +30,17 @@ struct StopAfter : platform::EventPump {
 class StoreTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetAppGlobals();
+    app::ResetAllState();
     SetDataFolder(dir.path());
     EXPECT_TRUE(platform::ForceDirectories(SayaFolder));
     EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     platform::SetFixedClock(45000);
-    platform::ResetRunState();
-    ResetListIO();
-    ResetMeigaraData();
-    ResetFormPosIO();
-    ResetGyosekIO();
-    ResetSayaIO();
-    ResetFreeLineIO();
-    ResetBaibaiIO();
   }
   void TearDown() override {
     platform::SetClock(nullptr);
     platform::SetEventPump(nullptr);
     platform::FailNextAtomicWriteAfter(-1);
-    ResetAppGlobals();
+    app::ResetAllState();  // closes the files a test left open
   }
   static std::string Bytes(const std::string& path) {
     std::string b;

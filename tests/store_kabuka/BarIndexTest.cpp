@@ -9,7 +9,7 @@ class KabukaBarIndexTest : public KabukaStoreTest {
  protected:
   std::vector<int32_t> days;
   void LoadDaily() {
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     BarArrayClear(-4, 1004);
     LoadedBarCount = 1000;
     days.assign(1000, 0);
@@ -18,12 +18,12 @@ class KabukaBarIndexTest : public KabukaStoreTest {
     for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(days[i - 1], 1, 1, 1, 1);
   }
   // Weekly bars 990..1000 (bar 1000 the week of 2024-06-14), monthly bars 990..1000 (May 2024 newest).
-  void LoadPeriods(const char* ashi) {
+  void LoadPeriods(AshiType ashi) {
     CurAshi = ashi;
     BarArrayClear(-4, 1004);
     LoadedBarCount = 1000;
     for (int j = 0; j <= 10; ++j) {
-      const int32_t d = CurAshi == "Week" ? WeekLastTradingDay(Day(2024, 6, 14) - 7 * j)
+      const int32_t d = CurAshi == AshiType::Week ? WeekLastTradingDay(Day(2024, 6, 14) - 7 * j)
                                           : MonthLastTradingDay(AddMonths(-j, Day(2024, 5, 15)));
       BarArray[1000 - j] = Bar(d, 1, 1, 1, 1);
     }
@@ -48,7 +48,7 @@ TEST_F(KabukaBarIndexTest, BarFindInsideAndOutsideTheLoadedBars) {
   EXPECT_EQ(date, Day(2024, 6, 7));
   EXPECT_EQ(found, 1);
 
-  LoadPeriods("Week");
+  LoadPeriods(AshiType::Week);
   date = Day(2024, 6, 5);  // between the weekly bars of 5/31 and 6/7
   EXPECT_EQ(KabukaBarFind("", date, found), 999);
   EXPECT_EQ(found, 1);
@@ -82,7 +82,7 @@ TEST_F(KabukaBarIndexTest, DailyDateToIndex) {
 }
 
 TEST_F(KabukaBarIndexTest, PeriodDateToIndex) {
-  LoadPeriods("Week");
+  LoadPeriods(AshiType::Week);
   EXPECT_EQ(DateToBarIndex(Day(2024, 6, 12)), 1000);  // inside the newest week
   EXPECT_EQ(DateToBarIndex(Day(2024, 6, 4)), 999);
   EXPECT_EQ(DateToBarIndex(Day(2024, 6, 19)), 1001);  // the week after
@@ -90,19 +90,19 @@ TEST_F(KabukaBarIndexTest, PeriodDateToIndex) {
   EXPECT_EQ(DateToBarIndex(Day(2024, 3, 18)), 990 - 2);
   EXPECT_EQ(BarIndexToDate(1002), BarArray[1000].Date + 14);
 
-  LoadPeriods("Month");
+  LoadPeriods(AshiType::Month);
   EXPECT_EQ(DateToBarIndex(Day(2024, 5, 2)), 1000);
   EXPECT_EQ(DateToBarIndex(Day(2024, 7, 10)), 1002);
   EXPECT_EQ(DateToBarIndex(Day(2023, 5, 10)), 990 - 2);
   EXPECT_EQ(BarIndexToDate(1001), Day(2024, 6, 1));
 
-  LoadPeriods("Year");
+  LoadPeriods(AshiType::Year);
   EXPECT_EQ(DateToBarIndex(Day(2025, 7, 10)), 9999);
   EXPECT_EQ(DateToBarIndex(Day(2020, 7, 10)), 9999);
 }
 
 TEST_F(KabukaBarIndexTest, SpreadSeriesUsesItsOwnRows) {
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   std::vector<int32_t> rows(1001, 0);
   rows[1000] = Day(2024, 6, 14);
   for (int i = 999; i >= 1; --i) rows[i] = PrevTradingDay(rows[i + 1]);

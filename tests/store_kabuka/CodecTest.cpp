@@ -82,9 +82,6 @@ TEST(KabukaCodec, CappedFieldsAreMarkedAndLoggedOncePerField) {
   velmora_test::TempDir dir;
   SetDataFolder(dir.path());
   platform::SetFixedClock(kabuka_test::Day(2024, 6, 17));
-  KabukaIOReset();
-  CurAshi = "Day";
-  ResetListIO();
   MeigaraCount = 3;
   MeigaraList[3].Code = 7203;
   MeigaraList[3].Name.Set("トヨタ");
@@ -107,10 +104,7 @@ TEST(KabukaCodec, CappedFieldsAreMarkedAndLoggedOncePerField) {
   EXPECT_EQ(lines[0], "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値");
   EXPECT_EQ(lines[1], "7203,トヨタ,Day,上限超過,2024/06/14,400000,327771,100,327770");
   EXPECT_EQ(lines[2], lines[1]);
-  KabukaIOReset();
-  ResetListIO();
   platform::SetClock(nullptr);
-  ResetAppGlobals();
 }
 
 TEST(KabukaCodec, RoundTripKeepsExactFieldsAndLosesLessThanTheUnit) {

@@ -19,7 +19,7 @@ class KabukaCreateTest : public KabukaStoreTest {
   void SetUp() override {
     KabukaStoreTest::SetUp();
     // The master list, out of code order.
-    ResetListIO();
+    app::Renew(ListState);
     const struct { uint16_t code, slot; const char* name; } list[] = {
         {7267, 2, "ホンダ"}, {1301, 1, "極洋"}, {7203, 1, "トヨタ"}};
     int i = 0;
@@ -34,7 +34,7 @@ class KabukaCreateTest : public KabukaStoreTest {
     MeigaraList[4].Code = 9999;
     MeigaraCount = 3;
     MeigaraListFileSave(MeigaraListPath());
-    ResetListIO();
+    app::Renew(ListState);
     ASSERT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     ASSERT_TRUE(platform::WriteWholeFile(TamaKirokuFolder + "売買070920.dat", "user trades"));
   }
@@ -108,7 +108,7 @@ TEST_F(KabukaCreateTest, FullRunWritesEmptyBlocksHeadersAndSideFiles) {
   }
   EXPECT_EQ(platform::FileSize(Path("信週_7.WEK")), (RecNo(2, 1000) + 1) * 12);
   EXPECT_EQ(platform::FileSize(Path("業績_7.DAT")), (int64_t(1) * 201 + 2 + 200 + 1) * 52);
-  EXPECT_EQ(CurAshi, "Week");
+  EXPECT_EQ(CurAshi, AshiType::Week);
   EXPECT_EQ(CurMeigaraCode, 7267);
   EXPECT_EQ(CurMeigaraSlot, 2);
   EXPECT_EQ(MeigaraList[1].Code, 1301);
@@ -223,7 +223,7 @@ TEST_F(KabukaCreateTest, EscInTheStockLoopLeavesTheOldHeadersWithTheStocksNotRea
   EXPECT_EQ(CurMeigaraCode, 1301);
   EXPECT_TRUE(headers() == oldHeaders);
   EXPECT_TRUE(Bytes("株日_7.DAY") == toyota);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   KabukaLoad(7203, 1, 1000, 1000);
   EXPECT_EQ(BarArray[1000].Close, 2550);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -66,25 +66,17 @@ class KabukaStoreTest : public ::testing::Test {
   velmora_test::TempDir dir;
   FakePump pump;
   void SetUp() override {
-    KabukaIOReset();
-    ResetListIO();
-    ResetGyosekIO();
-    ResetMeigaraData();
-    ResetAppGlobals();
+    app::ResetAllState();
     SetDataFolder(dir.path());
-    CurAshi = "Day";
+    CurAshi = AshiType::Day;
     platform::SetFixedClock(Day(2024, 6, 17), 18, 0);
     platform::SetEventPump(&pump);
     RunFlag = 1;
   }
   void TearDown() override {
-    KabukaIOReset();
-    ResetListIO();
-    ResetGyosekIO();
-    ResetMeigaraData();
+    app::ResetAllState();  // closes the files a test left open
     platform::SetEventPump(nullptr);
     platform::SetClock(nullptr);
-    ResetAppGlobals();
   }
   std::string Path(const std::string& name) const { return DataFolder + name; }
 

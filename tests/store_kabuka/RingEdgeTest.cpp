@@ -11,7 +11,7 @@ using namespace kabuka_test;
 TEST_F(KabukaStoreTest, LoadReachingBelowBarOneStaysInsideTheRing) {
   // A monthly store straight after creation: ring position 0. A save of another
   // stock leaves its block header in the save buffer first.
-  CurAshi = "Month";
+  CurAshi = AshiType::Month;
   PutHeader("株月_1.MON", 1000, 0);
   BarArrayClear(-4, 1004);
   KabukaDiskRecordType any{};

@@ -72,7 +72,7 @@ TEST_F(KabukaRingTest, PartialAndYearlyLoadsTouchOnlyTheirBars) {
   EXPECT_EQ(BarArray[1001].Date, 222);
   EXPECT_EQ(ValidBarCount, 100);
 
-  CurAshi = "Year";
+  CurAshi = AshiType::Year;
   PutHeader("株年_1.NEN", 0, 100);
   WriteMarkedRing(100, 1, 100, "株年_7.NEN");
   KabukaLoad(7001, 1, 1000, 1000);
@@ -137,16 +137,17 @@ TEST_F(KabukaRingTest, SplitsPutEarlierBarsOnTheNewShareBasis) {
 }
 
 TEST_F(KabukaStoreTest, FolderAndRingPositionFollowTheGeneration) {
-  struct { const char* ashi; int32_t gen; const char* folder; } cases[] = {
-      {"Day", -1, ""}, {"Day", 0, ""}, {"Day", 5, "日足05/"}, {"Day", 23, "日足23/"},
-      {"Week", 9, "週足09/"}, {"Week", 10, "週足10/"}, {"Month", 23, ""}, {"Year", 5, ""}};
+  using enum AshiType;
+  struct { AshiType ashi; int32_t gen; const char* folder; } cases[] = {
+      {Day, -1, ""}, {Day, 0, ""}, {Day, 5, "日足05/"}, {Day, 23, "日足23/"},
+      {Week, 9, "週足09/"}, {Week, 10, "週足10/"}, {Month, 23, ""}, {Year, 5, ""}};
   for (auto c : cases) {
-    SCOPED_TRACE(std::string(c.ashi) + " " + std::to_string(c.gen));
+    SCOPED_TRACE(std::string(AshiText(c.ashi)) + " " + std::to_string(c.gen));
     CurAshi = c.ashi;
     HiashiGeneration = ShuashiGeneration = c.gen;
     EXPECT_EQ(KabukaFolderGet(), DataFolder + c.folder);
   }
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   HiashiGeneration = 0;
   KabukaFolderGet();
   EXPECT_EQ(HiashiGeneration, -1);
@@ -157,7 +158,7 @@ TEST_F(KabukaStoreTest, FolderAndRingPositionFollowTheGeneration) {
   HiashiGeneration = -1;
   EXPECT_EQ(KabukaRingPosGet(0), 0);
   EXPECT_FALSE(platform::DirectoryExists(DataFolder));
-  CurAshi = "Year";
+  CurAshi = AshiType::Year;
   EXPECT_EQ(KabukaRingPosGet(1), 100);
   EXPECT_TRUE(platform::DirectoryExists(DataFolder));
 }
@@ -166,11 +167,11 @@ TEST_F(KabukaStoreTest, RingPositionIsReadFromTheHeaderOfEachKind) {
   PutHeader("株日_1.DAY", 321, 654);
   PutHeader("株月_1.MON", 1, 77);
   PutHeader("株年_1.NEN", 1000, 42);
-  struct { const char* ashi; int32_t pos; } cases[] = {
-      {"Day", 321}, {"Week", 654}, {"Month", 77}, {"Year", 42}, {"Minute", 0}};
+  using enum AshiType;
+  struct { AshiType ashi; int32_t pos; } cases[] = {{Day, 321}, {Week, 654}, {Month, 77}, {Year, 42}};
   for (auto c : cases) {
     CurAshi = c.ashi;
-    EXPECT_EQ(KabukaRingPosGet(0), c.pos) << c.ashi;
+    EXPECT_EQ(KabukaRingPosGet(0), c.pos) << AshiText(c.ashi);
   }
 }
 
@@ -240,9 +241,9 @@ TEST_F(KabukaStoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAt
   ASSERT_TRUE(KabukaFileSet[4][1].Write(1, &h));
   BarArrayClear(0, 1000);
   for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(Day(2020, 1, 1) + i, 20, 30, 10, 25, float(i));
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   KabukaBlockWrite(6502, 4);
-  CurAshi = "Year";
+  CurAshi = AshiType::Year;
   KabukaBlockWrite(6502, 4);
   for (int r = 0; r <= 1000; ++r) SinyouZanTable[r] = {Day(2020, 1, 3) + 7 * r, float(r), 2.0f * r};
   SinyouZanBlockWrite(6502, 4);
@@ -262,7 +263,7 @@ TEST_F(KabukaStoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAt
   EXPECT_EQ(GetRecord("株年_6.NEN", RecNo(4, 41, 100)).Date, Day(2020, 1, 1) + 1);
 
   // Margin ring follows the weekly position (+4 of the daily header).
-  CurAshi = "Week";
+  CurAshi = AshiType::Week;
   SinyouZanLoad(6502, 4, 1000, 1000);
   EXPECT_EQ(SinyouZanTable[1].Date, Day(2020, 1, 3) + 7);
   EXPECT_EQ(SinyouZanTable[1000].UriZan, 2000.0f);
@@ -292,7 +293,7 @@ TEST_F(KabukaStoreTest, YearAverageVolumeAndHalfYearRatio) {
   BarArray[998] = Bar(0, 0, 0, 0, 0, 999999);  // empty bar
   BarArray[997] = Bar(newest - 365, 0, 0, 0, 500, 4000);
   BarArray[996] = Bar(newest - 366, 0, 0, 0, 9999, 8000);
-  CurAshi = "Day";
+  CurAshi = AshiType::Day;
   EXPECT_EQ(DekidakaYearAvg(), 2333.0f);
   int32_t hi = 0, lo = 0;
   BarArray[997].Date = static_cast<uint16_t>(newest - 150);
@@ -311,7 +312,8 @@ TEST_F(KabukaStoreTest, YearAverageVolumeAndHalfYearRatio) {
   EXPECT_EQ(hi, 0);
   EXPECT_EQ(lo, 214783647);
 
-  struct { const char* ashi; int32_t cap; } caps[] = {{"Day", 1000}, {"Week", 1000}, {"Month", 1000}, {"Year", 100}};
+  using enum AshiType;
+  struct { AshiType ashi; int32_t cap; } caps[] = {{Day, 1000}, {Week, 1000}, {Month, 1000}, {Year, 100}};
   for (auto c : caps) {
     CurAshi = c.ashi;
     EXPECT_EQ(AshiCapacity(), c.cap);

@@ -309,11 +309,8 @@ std::string FileBytes(const std::string& path) {
 
 class TeisuTest : public ::testing::Test {
  protected:
-  void SetUp() override { TeisuRecReset(); }
-  void TearDown() override {
-    TeisuRecReset();
-    platform::FailNextAtomicWriteAfter(-1);
-  }
+  void SetUp() override { app::ResetAllState(); }
+  void TearDown() override { platform::FailNextAtomicWriteAfter(-1); }
   TempDir dir;
   std::string path = dir / "定数List141129.Dat";
 };
@@ -416,7 +413,7 @@ TEST_F(TeisuTest, LoadSaveCycleKeepsTheFileByteForByte) {
   ASSERT_TRUE(TeisuSave(path));
   EXPECT_EQ(FileBytes(path), original);
   // A second cycle through memory changes nothing either.
-  TeisuRecReset();
+  app::Renew(TeisuState);
   EXPECT_TRUE(TeisuLoad(path));
   ASSERT_TRUE(TeisuSave(path));
   EXPECT_EQ(FileBytes(path), original);
@@ -427,7 +424,7 @@ TEST_F(TeisuTest, MissingFileIsCreatedWithTheDefaults) {
   std::string bytes = FileBytes(path);
   ASSERT_EQ(bytes.size(), 7256u);
   TeisuRecordType loaded = TeisuRec;
-  TeisuRecReset();
+  app::Renew(TeisuState);
   TeisuDefaultSet();
   EXPECT_EQ(std::memcmp(&loaded, &TeisuRec, TeisuRecordSize), 0);
   EXPECT_EQ(bytes.substr(TeisuRecordSize), std::string(reinterpret_cast<const char*>(&TeisuRec), TeisuRecordSize));
@@ -439,7 +436,7 @@ TEST_F(TeisuTest, ZeroBackgroundColourIsReplacedAndSaved) {
   TeisuRec.GamenColor = 0;
   TeisuRec.StartScreen = 2;
   ASSERT_TRUE(TeisuSave(path));
-  TeisuRecReset();
+  app::Renew(TeisuState);
   EXPECT_TRUE(TeisuLoad(path));
   EXPECT_EQ(TeisuRec.GamenColor, 0x80000004u);
   EXPECT_EQ(TeisuRec.StartScreen, 2);
@@ -462,7 +459,7 @@ TEST_F(TeisuTest, FileIsFoundWhateverTheCaseOfItsName) {
   TeisuDefaultSet();
   TeisuRec.KabukaSource = 8;
   ASSERT_TRUE(TeisuSave(path));
-  TeisuRecReset();
+  app::Renew(TeisuState);
   std::string other = dir / "定数LIST141129.DAT";
   EXPECT_TRUE(TeisuLoad(other));
   EXPECT_EQ(TeisuRec.KabukaSource, 8);
@@ -490,7 +487,7 @@ TEST_F(TeisuTest, FailedSaveLeavesThePreviousFileReadable) {
   }
   EXPECT_TRUE(platform::FindFiles(dir.path(), "*tmp*").empty());
 
-  TeisuRecReset();
+  app::Renew(TeisuState);
   EXPECT_TRUE(TeisuLoad(path));
   EXPECT_EQ(TeisuRec.MeigaraGroupName[0].Get(), "旧名");
   EXPECT_EQ(TeisuRec.GamenColor, 0x80000004u);

@@ -1,14 +1,4 @@
-#include <gtest/gtest.h>
+// Main of the core test programs (no application object, no Qt).
+#include "TestMain.h"
 
-#include <QApplication>
-#include <cstdlib>
-
-#include "ScriptedDialogs.h"
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  testing::UnitTest::GetInstance()->listeners().Append(new velmora_test::DialogGuardListener);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return velmora_test::RunAllTests(argc, argv); }

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "chart/Dremalt.h"
+#include "chart/ui/Dremalt.h"
 #include "lists/ListMenu.h"
 
 void ChartListMenusBuild(TDremaltForm& form) {

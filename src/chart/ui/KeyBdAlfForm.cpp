@@ -13,7 +13,7 @@
 #include "chart/KeyBdNb.h"
 #include "chart/KeyPrefix.h"
 #include "chart/ui/KeyBdNbForm.h"
-#include "platform/Keys.h"
+#include "platform/ui/Keys.h"
 #include "platform/VirtualKeys.h"
 
 QPointer<TKeyRefAlfabt> KeyRefAlfabt;

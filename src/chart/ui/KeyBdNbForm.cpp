@@ -18,7 +18,7 @@
 #include "chart/KeyBdNb.h"
 #include "lists/ListMake.h"
 #include "lists/Shiborikomi.h"
-#include "platform/Keys.h"
+#include "platform/ui/Keys.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
 #include "store/ListIO.h"

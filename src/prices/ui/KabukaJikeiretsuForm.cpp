@@ -14,13 +14,13 @@
 #include <QRadioButton>
 #include <exception>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/QtPump.h"
+#include "platform/ui/QtPump.h"
 #include "platform/Shell.h"
 #include "prices/KabukaGt.h"
-#include "prices/KabukaGtForm.h"
+#include "prices/ui/KabukaGtForm.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
@@ -386,7 +386,7 @@ void TKabukaJikeiretuForm::Run(F&& run) {
 void TKabukaJikeiretuForm::ButtonGouseiAshiMakeClick() {
   SplitAdjustOff = 1;
   const int item = RadioGroupAshiSitei[1]->isChecked() ? 1 : RadioGroupAshiSitei[2]->isChecked() ? 2 : 0;
-  static const char* const kinds[] = {"Week", "Month", "Year"};
+  static const AshiType kinds[] = {AshiType::Week, AshiType::Month, AshiType::Year};
   static const char* const captions[] = {"日足から週足の作成を\r\r", "日足から月足の作成を\r\r", "月足から年足の作成を\r\r"};
   static const char* const titles[] = {"週足株価作成", "月足株価作成", "年足株価作成"};
   CurAshi = kinds[item];
@@ -427,7 +427,7 @@ void TKabukaJikeiretuForm::Exit() {
   exitPending_ = false;
   RunFlag = 0;
   JikeiretuBusy = 0;
-  if (KabukaTitleDispLink) KabukaTitleDispLink();
+  KabukaTitleBack();
   Release();
   KabukaShutokuStart();
 }

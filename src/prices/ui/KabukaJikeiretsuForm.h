@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <string>
 
-#include "platform/CanvasWidget.h"
+#include "platform/ui/CanvasWidget.h"
 #include "prices/KabukaJikeiretsu.h"
 
 class QAction;

@@ -17,14 +17,14 @@
 #include <QGuiApplication>
 #include <exception>
 
-#include "frame/AppGlobals.h"
+#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
 #include "prices/KabukaGt.h"
-#include "prices/KabukaGtForm.h"
+#include "prices/ui/KabukaGtForm.h"
 #include "prices/KabukaUpload.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/CanvasWidget.h"
+#include "platform/ui/CanvasWidget.h"
 #include "prices/KabukaSettei.h"
 
 class QAction;

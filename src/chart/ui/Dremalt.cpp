@@ -1,0 +1,309 @@
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "chart/ui/Dremalt.h"
+
+#include "chart/ChartDraw.h"
+#include "chart/ChartHandoff.h"
+#include "chart/KeyBdNb.h"
+#include "chart/ui/ChartListMenu.h"
+#include "chart/ui/KeyBdAlfForm.h"
+#include "lists/ListMenu.h"
+#include "chart/ChartLin.h"
+#include "app/AppState.h"
+#include "frame/Navigator.h"
+#include "platform/ui/QtApplication.h"
+#include "platform/Pump.h"
+#include "platform/VirtualKeys.h"
+#include "store/FormPosIO.h"
+#include "store/ListIO.h"
+#include "store/TeisuIO.h"
+
+QPointer<TDremaltForm> DremaltForm;
+
+namespace {
+QSize Screen() {
+  if (auto* s = QGuiApplication::primaryScreen()) return s->size();
+  return QSize(1920, 1080);
+}
+}  // namespace
+
+TDremaltForm::TDremaltForm() {
+  setObjectName("DremaltForm");
+  setAttribute(Qt::WA_DeleteOnClose);
+  ChartDrawDone = 0;
+  ChartMenu = new QMenuBar(this);
+  ChartMenu->setObjectName("ChartMenu");
+  setMenuBar(ChartMenu);
+
+  QMenu* m = TopMenu("DataRecord", "F1記入");
+  Item(m, "BaiBaiRecord", "買売記録");
+  Item(m, "BaiBaiRecord2", "買売記録")->setVisible(false);
+  m->addSeparator();
+  Item(m, "SyoyuGenbutu", "保有登録");
+  Item(m, "SyoyuSinyoUri", "信用売登録");
+  Item(m, "SyoyuSinyoKai", "信用買登録");
+  Item(m, "SyoyuMoto", "元保有登録");
+  Item(m, "SyoyuKako", "過去保有登録");
+  Item(m, "SyoyuGroupA", "登録");
+  Item(m, "SyoyuGroupB", "登録");
+  Item(m, "SyoyuGroupC", "登録");
+  TopMenu("MeigaraListKubun", "F2銘柄区分");
+  TopMenu("TamaShow", "F3玉帳");
+  TopMenu("KaiKouhoMeigara", "F4買");
+  TopMenu("UriKouhoMeigara", "F5売");
+  TopMenu("ChumokuMeigara", "F6注目");
+  TopMenu("Hyouji", "F7表示");
+  TopMenu("ChrtUpDown", "F8下");
+  TopMenu("TouhiTousa", "F9拡大");
+  TopMenu("Order", "F10発注");
+  TopMenu("Printitm", "F11印刷設定");
+  Item(nullptr, "MemoShow", "Insﾒﾓ");
+  Item(nullptr, "PreviousCode", "前", &TDremaltForm::PreviousCodeClick)->setToolTip("前銘柄（↑と同じ）");
+  Item(nullptr, "NextCode", "次", &TDremaltForm::NextCodeClick);
+  Item(nullptr, "HidariYa", "月足", &TDremaltForm::HidariYaClick);
+  Item(nullptr, "MigiYa", "週足", &TDremaltForm::MigiYaClick);
+  Item(nullptr, "NenAshi", "年足", &TDremaltForm::NenAshiClick)->setToolTip("年足表示（Ｓｈｉｆｔ＋→と同じ）");
+  Item(nullptr, "MenuNil", "拡縮", &TDremaltForm::MenuNilClick);
+  Item(nullptr, "Owari", "Esc", &TDremaltForm::OwariClick);
+
+  canvas_ = new platform::CanvasWidget(this, TeisuRec.GamenColor != 0 ? TeisuRec.GamenColor : platform::clBtnFace);
+  canvas_->setObjectName("ChartCanvas");
+  setCentralWidget(canvas_);
+  canvas_->onPaint = [this] { FormPaint(); };
+  canvas_->onResize = [this](int, int) { FormResize(); };
+  canvas_->onKeyDown = [this](int& vk, uint8_t shift) { KeyDown(vk, shift); };
+  canvas_->onMouseDown = [](int, uint8_t, int, int y) { ChartLastMouseY = y; };
+  ChartCanvas = &canvas_->Canvas();
+  if (ChartKind == ChartKindType::None) ChartKind = ChartKindType::Kabuka;
+  canvas_->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+  // Bounds saved under "チャート"; without a left edge the window is centred.
+  const QSize scr = Screen();
+  int32_t h = height(), w = width(), l = x(), t = y();
+  FormPositionLoad("チャート", h, w, l, t);
+  if (h <= 0 || w <= 0) {
+    h = scr.height();
+    w = scr.width();
+  }
+  if (l == 0) {
+    w = int32_t(scr.height() * 1.3);
+    l = int32_t((scr.width() - w) * 0.5);
+  }
+  setGeometry(l, t, w, h);
+  if (auto* a = MenuItem("MenuNil")) a->setText(QString::fromUtf8(int(scr.width() * 0.9) < w ? "縮小" : "左辺"));
+  DremaltForm = this;
+  ChartListMenusBuild(*this);
+}
+
+TDremaltForm::~TDremaltForm() {
+  if (ChartCanvas == &canvas_->Canvas()) ChartCanvas = nullptr;
+  ChartDrawDone = 0;
+}
+
+QMenu* TDremaltForm::TopMenu(const char* name, const char* caption) {
+  QMenu* m = ChartMenu->addMenu(QString::fromUtf8(caption));
+  m->setObjectName(name);
+  items_[name] = m->menuAction();
+  return m;
+}
+
+QAction* TDremaltForm::Item(QMenu* menu, const char* name, const char* caption, void (TDremaltForm::*handler)()) {
+  QAction* a = menu ? menu->addAction(QString::fromUtf8(caption)) : ChartMenu->addAction(QString::fromUtf8(caption));
+  a->setObjectName(name);
+  if (handler) connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  items_[name] = a;
+  return a;
+}
+
+QAction* TDremaltForm::MenuItem(const std::string& name) const {
+  auto it = items_.find(name);
+  return it == items_.end() ? nullptr : it->second;
+}
+
+void TDremaltForm::FormPaint() { ChartPaint(); }
+
+void TDremaltForm::FormResize() { ChartResize(width(), Screen().width()); }
+
+void TDremaltForm::PreviousCodeClick() { MeigaraPrevDisp(); }
+void TDremaltForm::NextCodeClick() { MeigaraNextDisp(); }
+void TDremaltForm::NenAshiClick() { NenAshiToggle(); }
+
+// The arrows name the kind they switch to; leaving yearly bars keeps their multiplier.
+void TDremaltForm::HidariYaClick() {
+  const AshiType k = CurAshi;
+  if (k == AshiType::Year) YearLogMultiplier = AshiLogMultiplier;
+  if (k == AshiType::Day) TukiashiSelect();
+  else if (k == AshiType::Week || k == AshiType::Year) HiashiSelect();
+  else ShuashiSelect();
+}
+void TDremaltForm::MigiYaClick() {
+  GensunPrintMode.clear();
+  const AshiType k = CurAshi;
+  if (k == AshiType::Year) YearLogMultiplier = AshiLogMultiplier;
+  if (k == AshiType::Day) ShuashiSelect();
+  else if (k == AshiType::Week) TukiashiSelect();
+  else if (k == AshiType::Month) HiashiSelect();
+  else ShuashiSelect();
+}
+
+void TDremaltForm::OwariClick() { CloseChart(); }
+
+void TDremaltForm::MenuNilClick() {
+  const QSize scr = Screen();
+  if (width() >= scr.width() * 0.9) {
+    const int w = int(scr.height() * 1.3);
+    setGeometry((scr.width() - w) / 2, 0, w, scr.height());
+  } else {
+    setGeometry(0, 0, scr.width(), scr.height());
+  }
+}
+
+void TDremaltForm::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  CloseChart();
+}
+
+// Paging and leaving until the key dispatcher takes the keys over.
+void TDremaltForm::KeyDown(int& vk, uint8_t shift) {
+  if (vk == platform::VK_UP) MeigaraPrevDisp();
+  else if (vk == platform::VK_DOWN) MeigaraNextDisp();
+  else if (vk == platform::VK_ESCAPE) CloseChart();
+  else KeyWindowKey(vk, shift);
+  vk = 0;
+}
+
+// ---- the core's view of the window ----------------------------------------------------------------
+
+void DremaltLinkInstall() {
+  KeyRefWindowsInstall();
+  auto& l = ChartWindowLink;
+  l.Exists = [] { return !DremaltForm.isNull(); };
+  l.Create = [] {
+    auto* f = new TDremaltForm;
+    const QSize scr = Screen();
+    if (f->width() < scr.width()) {
+      if (auto* a = f->MenuItem("MenuNil")) a->setText(QString::fromUtf8("縮小"));
+      f->setGeometry(0, 0, scr.width(), scr.height());
+    }
+    // The back buffer takes the client size now, before the first layout.
+    f->show();
+    if (f->layout()) f->layout()->activate();
+  };
+  l.KeepOnScreen = [] {
+    if (!DremaltForm) return;
+    TDremaltForm* f = DremaltForm;
+    const QSize scr = Screen();
+    QRect g = f->geometry();
+    if (g.width() > scr.width()) g.setWidth(scr.width());
+    if (g.height() > scr.height()) g.setHeight(scr.height());
+    if (g.top() > scr.height() * 0.8 || g.top() < -scr.height() * 0.8) g.moveTop(0);
+    if (g.left() > scr.width() * 0.8 || g.left() < -scr.width() * 0.8) g.moveLeft(0);
+    if (g != f->geometry()) f->setGeometry(g);
+  };
+  l.Show = [] {
+    if (!DremaltForm) return;
+    DremaltForm->show();
+    if (DremaltForm->layout()) DremaltForm->layout()->activate();
+    DremaltForm->Surface()->setAttribute(Qt::WA_InputMethodEnabled, false);
+    ChartCanvas = &DremaltForm->Surface()->Canvas();
+  };
+  l.SetMenuCaption = [](const std::string& item, const std::string& caption) {
+    if (!DremaltForm) return;
+    if (auto* a = DremaltForm->MenuItem(item)) a->setText(QString::fromStdString(caption));
+  };
+  l.SetMenuVisible = [](const std::string& item, bool v) {
+    if (!DremaltForm) return;
+    if (auto* a = DremaltForm->MenuItem(item)) a->setVisible(v);
+  };
+  l.SetCaption = [](const std::string& caption) {
+    if (DremaltForm) DremaltForm->setWindowTitle(QString::fromStdString(caption));
+  };
+  l.Refresh = [] {
+    if (DremaltForm) DremaltForm->Surface()->update();
+  };
+  l.MoveCursor = [](int x, int y) {
+    if (DremaltForm) QCursor::setPos(DremaltForm->Surface()->mapToGlobal(QPoint(x, y)));
+  };
+  l.ChartDispHook = [] { ChartDisp(); };
+}
+
+void ChartFirstOpen() {
+  DremaltLinkInstall();
+  ChartFirstUseSetup();
+}
+
+void ChartDisp() {
+  DremaltLinkInstall();
+  ChartDispCore();
+}
+
+void CloseChart() {
+  SayaLegChartMode = 0;
+  RunFlag = 0;
+  if (SayaChartOrigin == 1) {
+    if (!IsSayaKind(ChartKind)) return;
+    ChartKind = ChartKindType::Saya;
+    ChartDrawDone = 0;
+    if (DremaltForm) DremaltForm->deleteLater();
+    DremaltForm = nullptr;
+    ChartCanvas = nullptr;
+    SayaChartOrigin = 0;
+    SayaChartResume();
+    return;
+  }
+  if (CurMeigaraCode == 0) return;
+  TeisuRec.SimDispFlags = 0;
+  CurAshi = AshiType::Day;
+  TeisuRec.ChartToolFlags &= uint8_t(~4);
+  // The forced scale of the index chart is not kept.
+  if (CurMeigaraCode == 1001 && SavedScaleMode != 0 && (SavedScaleMode & 4)) TeisuRec.GraphType = SavedScaleMode;
+  TeisuSaveOrWarn(TeisuFilePath);
+  if (DremaltForm) {
+    TDremaltForm* f = DremaltForm;
+    FormPositionSave("チャート", f->height(), f->width(), f->x(), f->y());
+    ChartDrawDone = 0;
+    ChartCanvas = nullptr;
+    f->hide();
+    f->deleteLater();
+    DremaltForm = nullptr;
+  }
+  // Back to the window that opened the chart (the title screen when that one
+  // is not there).
+  switch (ChartReturnTo) {
+    case OpenerTag::OrderForm:
+      ReturnMeigaraIndex = CurMeigaraIndex;
+      PrevListTitle = ListTitle;
+      break;
+    case OpenerTag::SayaChart:
+    case OpenerTag::TamaCho:
+    case OpenerTag::RtDaylyKabuka:
+      break;
+    default:
+      ChartDrawDone = 0;
+      nav::Call(nav::KabuGetFormRelease);
+      break;
+  }
+  nav::ReturnTo(ChartReturnTo);
+}
+
+void RegisterChartWindows() {
+  nav::Register(nav::ChartFirstUseSetup, ChartFirstOpen);
+  nav::Register(nav::ChartDisp, ChartDisp);
+  nav::Register(nav::HiashiSelect, [] {
+    DremaltLinkInstall();
+    HiashiSelect();
+  });
+  nav::Register(nav::DremaltFormRelease, [] {
+    if (FormExists(DremaltForm)) delete DremaltForm.data();
+  });
+  nav::Register(nav::ChymokuListClick, [] {
+    DremaltLinkInstall();
+    ChymokuListClick();
+  });
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The stock chart window: its menu ChartMenu and a back-buffer canvas that
+// the draw pipeline paints. Opened by ChartDisp, closed by CloseChart.
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <string>
+
+#include "platform/ui/CanvasWidget.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+class TDremaltForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  TDremaltForm();
+  ~TDremaltForm() override;
+
+  platform::CanvasWidget* Surface() { return canvas_; }
+  QMenuBar* ChartMenu = nullptr;
+  // Menu item by component name (nullptr when there is none).
+  QAction* MenuItem(const std::string& name) const;
+  // Makes an item added from outside findable by its name.
+  void RegisterItem(const std::string& name, QAction* item) { items_[name] = item; }
+
+  // handlers
+  void FormPaint();
+  void FormResize();
+  void PreviousCodeClick();
+  void NextCodeClick();
+  void NenAshiClick();
+  void HidariYaClick();
+  void MigiYaClick();
+  void OwariClick();
+  void MenuNilClick();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  QAction* Item(QMenu* menu, const char* name, const char* caption, void (TDremaltForm::*handler)() = nullptr);
+  QMenu* TopMenu(const char* name, const char* caption);
+  void KeyDown(int& vk, uint8_t shift);
+
+  platform::CanvasWidget* canvas_ = nullptr;
+  std::map<std::string, QAction*> items_;
+};
+
+// The chart window instance (null when there is none).
+extern QPointer<TDremaltForm> DremaltForm;
+
+// Shows the current list entry CurMeigaraIndex on the chart, creating the window.
+void ChartDisp();
+// The chart opened from the main window: first-use preparation, the held
+// stocks, daily bars (ChartFirstUseSetup with the window's link installed).
+void ChartFirstOpen();
+// Closes the chart: saves the settings and the window bounds, releases the
+// window and gives the screen back to the window named by ChartReturnTo.
+void CloseChart();
+// The window's link for the core, installed by ChartDisp (tests may call it).
+void DremaltLinkInstall();

@@ -1,0 +1,77 @@
+#include "frame/Navigator.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "app/State.h"
+
+namespace nav {
+namespace {
+
+struct Entry {
+  const std::type_info* sig = nullptr;
+  std::shared_ptr<void> fn;
+};
+
+std::map<std::string, Entry, std::less<>>& Entries() {
+  static std::map<std::string, Entry, std::less<>> entries;
+  return entries;
+}
+
+// Tests start with nothing registered; the program registers once at start.
+const app::StateReset kNavigatorReset{"frame/Navigator", [] { Entries().clear(); }};
+
+}  // namespace
+
+namespace detail {
+
+void Put(const char* name, const std::type_info& sig, std::shared_ptr<void> fn) {
+  Entries()[name] = Entry{&sig, std::move(fn)};
+}
+
+std::shared_ptr<void> Get(const char* name, const std::type_info& sig) {
+  auto it = Entries().find(std::string_view(name));
+  if (it == Entries().end()) return nullptr;
+  if (*it->second.sig != sig) throw std::logic_error(std::string("navigator: ") + name + " called with another signature");
+  // a copy: the opener may replace or remove registrations while it runs
+  return it->second.fn;
+}
+
+}  // namespace detail
+
+void Unregister(const char* name) {
+  auto it = Entries().find(std::string_view(name));
+  if (it != Entries().end()) Entries().erase(it);
+}
+
+bool Registered(const char* name) { return Entries().find(std::string_view(name)) != Entries().end(); }
+
+void ReturnTo(OpenerTag tag) {
+  switch (tag) {
+    case OpenerTag::Chart:
+      if (Call(ChartDisp)) return;
+      break;
+    case OpenerTag::SayaChart:
+      if (Call(SayaChartListOpen)) return;
+      break;
+    case OpenerTag::TamaCho:
+      if (Call(TamaChoOpen, 1)) return;
+      break;
+    case OpenerTag::OrderForm:
+      if (Call(OrderDisp)) return;
+      break;
+    case OpenerTag::ListSelct:
+    case OpenerTag::Liner:
+      if (Call(ListMakeForm)) return;
+      break;
+    case OpenerTag::RtDaylyKabuka:
+      return;  // the time-series window stays open behind the one closing
+    case OpenerTag::None:
+    case OpenerTag::Title:
+    case OpenerTag::SayaTitle:
+      break;
+  }
+  Call(TitleDisp);
+}
+
+}  // namespace nav

@@ -1,0 +1,209 @@
+#include "frame/ui/Memo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "app/AppState.h"
+#include "frame/MemoCore.h"
+#include "platform/ui/QtApplication.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Pump.h"
+#include "platform/Shell.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "store/WebHosts.h"
+
+QPointer<TMemoForm> MemoForm;
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const char* s) { return QString::fromUtf8(s); }
+}  // namespace
+
+TMemoForm::TMemoForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+  MemoForm = this;
+  setObjectName("MemoForm");
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName("MainMenu1");
+  MainMenu1->setNativeMenuBar(false);
+  auto item = [&](const char* name, const char* caption, const char* shortcut, void (TMemoForm::*handler)()) {
+    QAction* a = MainMenu1->addAction(Q(caption));
+    a->setObjectName(name);
+    if (shortcut && *shortcut) a->setShortcut(QKeySequence(Q(shortcut)));
+    if (handler) connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  Exitmemo = item("Exitmemo", "Esc:終了", "", &TMemoForm::ExitmemoClick);
+  MenuReadFile = item("MenuReadFile", "F1:ＦＩＬＥ読出", "F1", nullptr);
+  Save = item("Save", "F2:Save", "F2", &TMemoForm::SaveClick);
+  Help = item("Help", "F12:Help", "F12", &TMemoForm::HelpClick);
+  Ins = item("Ins", "Ins:終了", "Ins", &TMemoForm::InsClick);
+  Indiv = item("Indiv", "Shift+Ins個別銘柄", "Shift+Ins", &TMemoForm::IndivClick);
+  MemoText = new QPlainTextEdit(this);
+  MemoText->setObjectName("MemoText");
+  MemoText->installEventFilter(this);
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  lay->setMenuBar(MainMenu1);
+  lay->addWidget(MemoText);
+  FormCreate();
+}
+
+TMemoForm::~TMemoForm() {
+  // the bounds are kept for the next opening
+  MemoFormHeight = height();
+  MemoFormWidth = width();
+  MemoFormTop = y();
+  MemoFormLeft = x();
+}
+
+void TMemoForm::FormCreate() {
+  MenuFollowTarget();
+  for (QAction* a : {Save, Exitmemo, Help, Indiv, Ins}) a->setVisible(true);
+  MenuReadFile->setVisible(false);
+}
+
+void TMemoForm::MenuFollowTarget() {
+  const bool target = !MemoTargetFile.empty();
+  Exitmemo->setText(Q(target ? "Esc/F12:終了" : "Esc:終了"));
+  Help->setEnabled(!target);
+  Ins->setEnabled(!target);
+}
+
+void TMemoForm::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    FormShow();
+  }
+}
+
+void TMemoForm::FormShow() {
+  QSize scr = ScreenSize();
+  FormBounds b = MemoFormShowBounds(scr.width(), scr.height());
+  setGeometry(b.left, b.top, b.width, b.height);
+}
+
+void TMemoForm::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
+
+void TMemoForm::LoadMemoFile() {
+  std::string text;
+  if (MemoLoad(MemoFile, text)) MemoText->setPlainText(Q(text));
+}
+
+bool TMemoForm::MemoSaveWithDate() {
+  std::string text = MemoText->toPlainText().toStdString();
+  if (text.empty()) return true;
+  std::string dated = MemoDatedText(text, ShortDateText(platform::Today()));
+  if (!::MemoSaveWithDate(MemoFile, text, ShortDateText(platform::Today()))) {
+    platform::ShowWarning(MemoFile + " に保存できませんでした。");
+    return false;
+  }
+  MemoText->setPlainText(Q(dated));
+  return true;
+}
+
+void TMemoForm::ExitmemoClick() {
+  SayaEscSkip = 1;
+  deleteLater();
+}
+
+void TMemoForm::SaveClick() {
+  if (!MemoTargetFile.empty()) {
+    MemoFile = MemoTargetFile;
+    if (!MemoSavePlain(MemoFile, MemoText->toPlainText().toStdString()))
+      platform::ShowWarning(MemoFile + " に保存できませんでした。");
+    return;
+  }
+  MemoSaveWithDate();
+}
+
+void TMemoForm::InsClick() {
+  if (!Ins->isEnabled()) return;
+  SaveClick();
+}
+
+void TMemoForm::HelpClick() {
+  if (!Help->isEnabled()) return;
+  std::string url = WebUrl(webhost::Help, "index.php?go=7FUVv0");
+  if (url.empty()) {
+    platform::ShowMessage("ヘルプページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
+    return;
+  }
+  platform::OpenWebPage(url);
+}
+
+void TMemoForm::IndivClick() {
+  MemoSaveWithDate();
+  if (CurSayaIndex < 1 || CurSayaIndex > SayaListCount) return;
+  const int32_t pair = SayaListTable[CurSayaIndex].PairCode;
+  const int codeA = pair / 10000, codeB = pair % 10000;
+  const int code = MemoIndivCode(ChartKind, MemoFile, codeA, codeB);
+  std::string name;
+  int32_t i = MeigaraIndexSearch(code);
+  if (i != MeigaraNotFound) name = MeigaraList[i].Name.Get();
+  MemoFile = MemoPathOf(code);
+  setWindowTitle(Q(std::to_string(code) + " " + name));
+  // a leg without a memo starts empty rather than showing the other leg's text
+  MemoText->clear();
+  LoadMemoFile();
+  show();
+}
+
+bool TMemoForm::FormKeyDown(int vk) {
+  if (vk == 19) {
+    RunFlag = 0;
+    return true;
+  }
+  if (vk == 27) {
+    ExitmemoClick();
+    return true;
+  }
+  return false;
+}
+
+bool TMemoForm::MemoTextKeyDown(int vk) {
+  if (vk == 27) {
+    deleteLater();
+    return true;
+  }
+  // Delete edits the text as usual; it never closes the window.
+  return false;
+}
+
+void TMemoForm::keyPressEvent(QKeyEvent* e) {
+  int vk = e->key() == Qt::Key_Escape ? 27 : e->key() == Qt::Key_Pause ? 19 : 0;
+  if (vk && FormKeyDown(vk)) return;
+  QWidget::keyPressEvent(e);
+}
+
+bool TMemoForm::eventFilter(QObject* obj, QEvent* e) {
+  if (obj == MemoText && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    int vk = k->key() == Qt::Key_Escape ? 27 : k->key() == Qt::Key_Pause ? 19 : 0;
+    // the window sees its keys first
+    if (vk && FormKeyDown(vk)) return true;
+  }
+  return QWidget::eventFilter(obj, e);
+}
+
+void MemoFormOpen(const std::string& file, const std::string& caption) {
+  const bool otherFile = file != MemoFile;
+  MemoFile = file;
+  if (!FormExists(MemoForm)) {
+    new TMemoForm;
+  } else {
+    // an open window takes the items of this opening and drops the other
+    // file's text, so that it is never saved under this file's name
+    MemoForm->MenuFollowTarget();
+    if (otherFile) MemoForm->MemoText->clear();
+  }
+  MemoForm->LoadMemoFile();
+  MemoForm->setWindowTitle(Q(caption));
+  MemoForm->show();
+  MemoForm->raise();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The memo window: a small text editor on a memo, help or list text file.
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QWidget>
+#include <string>
+
+class QAction;
+
+class TMemoForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TMemoForm(QWidget* parent = nullptr);
+  ~TMemoForm() override;
+
+  QMenuBar* MainMenu1;
+  QAction *Exitmemo, *MenuReadFile, *Save, *Help, *Ins, *Indiv;
+  QPlainTextEdit* MemoText;
+
+  // Loads MemoFile into the text when the file exists.
+  void LoadMemoFile();
+  // Caption of the exit item and Help / Ins by MemoTargetFile.
+  void MenuFollowTarget();
+  // Saves the text to MemoFile with the date stamp; false when it could not be written.
+  bool MemoSaveWithDate();
+
+ public slots:
+  void FormCreate();
+  void ExitmemoClick();
+  void SaveClick();
+  void HelpClick();
+  void InsClick();
+  void IndivClick();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* obj, QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ public:
+  // Keys of the window (key preview) and of the text; true when handled.
+  bool FormKeyDown(int vk);
+  bool MemoTextKeyDown(int vk);
+  void FormShow();
+
+ private:
+  bool shownOnce_ = false;
+};
+
+extern QPointer<TMemoForm> MemoForm;
+
+// Opens the memo window on `file` (MemoFile) with the caption; creates the
+// window when absent.
+void MemoFormOpen(const std::string& file, const std::string& caption);

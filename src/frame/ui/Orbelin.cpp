@@ -1,0 +1,27 @@
+// The program: fixes the mode and version values, lets every area register
+// its windows with the navigator, creates the main window and runs the
+// message loop. The data folder is the current directory.
+#include "app/AppState.h"
+#include "frame/Navigator.h"
+#include "frame/ui/Velmora.h"
+#include "platform/ui/QtApplication.h"
+#include "platform/ui/QtPlatform.h"
+
+int main(int argc, char** argv) {
+  platform::VelmoraApplication app(argc, argv);
+  platform::InstallQtPlatform();
+  AppMode = 1;
+  VersionNo = 231001;
+  VersionSubNo = 0;
+  BuildDateNo = 1001;
+  EditionCaption = "個人投資家版";
+  QApplication::setApplicationName("Velmora");
+  QApplication::setQuitOnLastWindowClosed(false);
+  RegisterFrameWindows();
+  RegisterChartWindows();
+  RegisterPricesWindows();
+  new TVelmoraForm;
+  int rc = app.exec();
+  delete VelmoraForm.data();
+  return rc;
+}

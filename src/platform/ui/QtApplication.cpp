@@ -1,0 +1,44 @@
+#include "platform/ui/QtApplication.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <exception>
+#include <string>
+
+#include "platform/Dialogs.h"
+
+namespace platform {
+
+bool RunGuarded(const std::function<bool()>& handler) {
+  std::string message;
+  try {
+    return handler();
+  } catch (const std::exception& ex) {
+    message = ex.what();
+  } catch (...) {
+    message = "予期しないエラーが発生しました。";
+  }
+  ShowWarning(message, "Velmora");
+  return false;
+}
+
+bool VelmoraApplication::notify(QObject* receiver, QEvent* event) {
+  return RunGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+}  // namespace platform
+
+bool FormExists(const QWidget* form) {
+  if (!form) return false;
+  const auto list = QApplication::topLevelWidgets();
+  for (const QWidget* w : list)
+    if (w == form) return true;
+  return false;
+}
+
+QSize ScreenSize() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().size() : QSize(1024, 768);
+}

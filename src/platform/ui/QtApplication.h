@@ -1,0 +1,25 @@
+#pragma once
+// The program's application object. An exception that escapes an event
+// handler ends that handler only: its message is shown as a warning and the
+// program goes on, as the old class library's default handler did.
+#include <QApplication>
+
+#include <functional>
+
+namespace platform {
+
+class VelmoraApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Runs one handler; an exception is reported with a warning and gives false.
+bool RunGuarded(const std::function<bool()>& handler);
+
+}  // namespace platform
+
+// True when the window is one of the application's open windows.
+bool FormExists(const QWidget* form);
+// Size of the primary screen (1024 x 768 without one), for window bounds.
+QSize ScreenSize();

@@ -1,0 +1,465 @@
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPen>
+#include <QPolygon>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/ui/QtCanvas.h"
+
+namespace platform {
+
+QColor ToQColor(Color c) {
+  Color rgb = SystemColorToRgb(c);
+  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+Color FromQColor(const QColor& c) {
+  return static_cast<Color>(c.red()) | (static_cast<Color>(c.green()) << 8) |
+         (static_cast<Color>(c.blue()) << 16);
+}
+
+namespace {
+
+// Names with the ideographic space folded to an ASCII one and Latin letters lowered.
+QString FoldName(const QString& s) {
+  QString out;
+  for (QChar ch : s) {
+    if (ch == QChar(0x3000)) ch = QChar(' ');
+    out += ch.toLower();
+  }
+  return out.simplified();
+}
+
+struct Substitute {
+  const char* name;
+  const char* family;
+};
+
+// Fonts the program names that this system does not have.
+const Substitute kSubstitutes[] = {
+    {"ＭＳ ゴシック", "IPAGothic"},        {"ms gothic", "IPAGothic"},
+    {"ＭＳ ｺﾞｼｯｸ", "IPAGothic"},          {"osaka－等幅", "IPAGothic"},
+    {"courier new", "IPAGothic"},          {"courier", "IPAGothic"},
+    {"terminal", "IPAGothic"},             {"fixedsys", "IPAGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},      {"ms pgothic", "IPAPGothic"},
+    {"ms ui gothic", "IPAPGothic"},        {"メイリオ", "IPAPGothic"},
+    {"meiryo", "IPAPGothic"},              {"meiryo ui", "IPAPGothic"},
+    {"arial", "IPAPGothic"},               {"tahoma", "IPAPGothic"},
+    {"verdana", "IPAPGothic"},             {"ms sans serif", "IPAPGothic"},
+    {"system", "IPAPGothic"},              {"ＭＳ 明朝", "IPAMincho"},
+    {"ms mincho", "IPAMincho"},            {"ＭＳ Ｐ明朝", "IPAPMincho"},
+    {"ms pmincho", "IPAPMincho"},          {"times new roman", "IPAPMincho"},
+    {"century", "IPAPMincho"},             {"ms serif", "IPAPMincho"},
+    {"hg正楷書体-pro", "IPAPMincho"},      {"hg正楷書体", "IPAPMincho"},
+    {"有澤楷書 標準", "IPAPMincho"},        {"有澤楷書", "IPAPMincho"},
+    {"hg教科書体", "IPAPMincho"},          {"hg行書体", "IPAPMincho"},
+    {"hg明朝e", "IPAPMincho"},             {"hgp明朝e", "IPAPMincho"},
+    {"hgゴシックm", "IPAGothic"},          {"hgpゴシックm", "IPAPGothic"},
+    {"hg丸ｺﾞｼｯｸm-pro", "IPAPGothic"},     {"hg創英角ｺﾞｼｯｸub", "IPAPGothic"},
+};
+
+bool Installed(const QString& family) {
+  static const QStringList families = QFontDatabase::families();
+  for (const QString& f : families)
+    if (f.compare(family, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+QString FallbackFamily() {
+  for (const char* f : {"IPAPGothic", "IPAGothic", "DejaVu Sans"})
+    if (Installed(QString::fromLatin1(f))) return QString::fromLatin1(f);
+  return QString();
+}
+
+// Pixel size of a font for an old-style height value.
+int PixelSizeFor(const QFont& base, int height) {
+  if (height < 0) return -height;
+  if (height == 0) return 12;
+  QFont f(base);
+  f.setPixelSize(100);
+  QFontMetrics fm(f);
+  int cell = fm.ascent() + fm.descent();
+  if (cell <= 0) return height;
+  return std::max(1, static_cast<int>(std::lround(height * 100.0 / cell)));
+}
+
+QPainter::CompositionMode ModeOf(PenMode m) {
+  switch (m) {
+    case PenMode::Not: return QPainter::RasterOp_NotDestination;
+    case PenMode::Xor: return QPainter::RasterOp_SourceXorDestination;
+    case PenMode::NotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    case PenMode::MergePen: return QPainter::RasterOp_SourceOrDestination;
+    case PenMode::MaskPen: return QPainter::RasterOp_SourceAndDestination;
+    case PenMode::Copy: break;
+  }
+  return QPainter::CompositionMode_Source;
+}
+
+Qt::PenStyle QtStyleOf(PenStyle s) {
+  switch (s) {
+    case PenStyle::Dash: return Qt::DashLine;
+    case PenStyle::Dot: return Qt::DotLine;
+    case PenStyle::DashDot: return Qt::DashDotLine;
+    case PenStyle::DashDotDot: return Qt::DashDotDotLine;
+    case PenStyle::Clear: return Qt::NoPen;
+    case PenStyle::Solid: break;
+  }
+  return Qt::SolidLine;
+}
+
+// On/off run lengths in pixels of the styled thin pens.
+const std::vector<int>& PatternOf(PenStyle s) {
+  static const std::vector<int> solid, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
+      dashDotDot{9, 3, 3, 3, 3, 3};
+  switch (s) {
+    case PenStyle::Dash: return dash;
+    case PenStyle::Dot: return dot;
+    case PenStyle::DashDot: return dashDot;
+    case PenStyle::DashDotDot: return dashDotDot;
+    default: return solid;
+  }
+}
+
+}  // namespace
+
+QString SubstituteFontFamily(const std::string& name) {
+  QString q = QString::fromStdString(name);
+  QString folded = FoldName(q);
+  for (const Substitute& s : kSubstitutes) {
+    if (FoldName(QString::fromUtf8(s.name)) == folded) {
+      QString fam = QString::fromLatin1(s.family);
+      if (Installed(fam)) return fam;
+      return FallbackFamily();
+    }
+  }
+  if (!q.isEmpty() && Installed(q)) return q;
+  return FallbackFamily();
+}
+
+QFont MakeQFont(const std::string& name, int height, bool bold) {
+  QFont f(SubstituteFontFamily(name));
+  f.setPixelSize(PixelSizeFor(f, height));
+  f.setBold(bold);
+  return f;
+}
+
+QtCanvas::QtCanvas(int w, int h, Color background) : background_(background) {
+  ownsImage_ = true;
+  image_ = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+  image_.setDotsPerMeterX(3780);  // 96 ppi
+  image_.setDotsPerMeterY(3780);
+  image_.fill(ToQColor(background_));
+  ppi_ = 96;
+  Begin();
+}
+
+QtCanvas::QtCanvas(QPaintDevice* device) : device_(device) {
+  ppi_ = device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
+  fontHeight_ = -std::lround(9.0 * ppi_ / 72);
+  Begin();
+}
+
+QtCanvas::QtCanvas(QPainter* painter) : device_(painter->device()), painter_(painter) {
+  ppi_ = device_ && device_->logicalDpiY() > 0 ? device_->logicalDpiY() : 96;
+  fontHeight_ = -std::lround(9.0 * ppi_ / 72);
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  painter_->setRenderHint(QPainter::TextAntialiasing, true);
+  ApplyFont();
+}
+
+QtCanvas::~QtCanvas() { End(); }
+
+void QtCanvas::Begin() {
+  ownPainter_ = std::make_unique<QPainter>();
+  painter_ = ownPainter_.get();
+  if (ownsImage_)
+    painter_->begin(&image_);
+  else
+    painter_->begin(device_);
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  painter_->setRenderHint(QPainter::TextAntialiasing, true);
+  ApplyFont();
+}
+
+void QtCanvas::End() {
+  if (ownPainter_ && ownPainter_->isActive()) ownPainter_->end();
+}
+
+void QtCanvas::SetPixelsPerInch(int ppi) {
+  if (!ownsImage_ || ppi <= 0) return;
+  bool points = fontHeight_ < 0;
+  int size = FontSize();
+  End();
+  int dpm = static_cast<int>(std::lround(ppi / 0.0254));
+  image_.setDotsPerMeterX(dpm);
+  image_.setDotsPerMeterY(dpm);
+  ppi_ = ppi;
+  Begin();
+  if (points) SetFontSize(size);
+}
+
+void QtCanvas::Resize(int w, int h) {
+  if (!ownsImage_) return;
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  if (w == image_.width() && h == image_.height()) return;
+  End();
+  QImage next(w, h, QImage::Format_RGB32);
+  next.setDotsPerMeterX(image_.dotsPerMeterX());
+  next.setDotsPerMeterY(image_.dotsPerMeterY());
+  next.fill(ToQColor(background_));
+  {
+    QPainter p(&next);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, image_);
+  }
+  image_ = next;
+  Begin();
+  Changed();
+}
+
+void QtCanvas::Clear() {
+  painter_->setCompositionMode(QPainter::CompositionMode_Source);
+  painter_->fillRect(QRect(0, 0, Width(), Height()), ToQColor(background_));
+  Changed();
+}
+
+int QtCanvas::Width() const { return ownsImage_ ? image_.width() : device_ ? device_->width() : 0; }
+int QtCanvas::Height() const { return ownsImage_ ? image_.height() : device_ ? device_->height() : 0; }
+
+// ---- font ----
+
+void QtCanvas::ApplyFont() {
+  qfont_ = QFont(SubstituteFontFamily(fontName_));
+  qfont_.setPixelSize(PixelSizeFor(qfont_, fontHeight_));
+  qfont_.setBold(fontBold_);
+  qfont_.setStyleStrategy(QFont::PreferDefault);
+  if (painter_ && painter_->isActive()) painter_->setFont(qfont_);
+}
+
+void QtCanvas::SetFontName(const std::string& name) {
+  fontName_ = name;
+  ApplyFont();
+}
+
+void QtCanvas::SetFontSize(int points) {
+  fontHeight_ = -static_cast<int>(std::lround(points * static_cast<double>(ppi_) / 72.0));
+  ApplyFont();
+}
+
+void QtCanvas::SetFontHeight(int height) {
+  fontHeight_ = height;
+  ApplyFont();
+}
+
+void QtCanvas::SetFontBold(bool bold) {
+  fontBold_ = bold;
+  ApplyFont();
+}
+
+int QtCanvas::FontSize() const {
+  int px = fontHeight_ < 0 ? -fontHeight_ : PixelSizeFor(qfont_, fontHeight_);
+  return static_cast<int>(std::lround(px * 72.0 / ppi_));
+}
+
+// ---- pixels and lines ----
+
+void QtCanvas::ApplyMode() { painter_->setCompositionMode(ModeOf(penMode_)); }
+
+void QtCanvas::ApplyPenAndBrush() {
+  ApplyMode();
+  if (penStyle_ == PenStyle::Clear)
+    painter_->setPen(Qt::NoPen);
+  else
+    painter_->setPen(QPen(ToQColor(penColor_), penWidth_, penWidth_ > 1 ? Qt::SolidLine : QtStyleOf(penStyle_)));
+  if (brushStyle_ == BrushStyle::Clear)
+    painter_->setBrush(Qt::NoBrush);
+  else
+    painter_->setBrush(ToQColor(brushColor_));
+}
+
+void QtCanvas::SetPixel(int x, int y, Color c) {
+  painter_->setCompositionMode(QPainter::CompositionMode_Source);
+  painter_->fillRect(QRect(x, y, 1, 1), ToQColor(c));
+  Changed();
+}
+
+Color QtCanvas::GetPixel(int x, int y) const {
+  if (!ownsImage_ || x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return clInvalid;
+  QRgb p = image_.pixel(x, y);
+  return static_cast<Color>(qRed(p)) | (static_cast<Color>(qGreen(p)) << 8) |
+         (static_cast<Color>(qBlue(p)) << 16);
+}
+
+void QtCanvas::PenLine(int x1, int y1, int x2, int y2) {
+  if (penStyle_ == PenStyle::Clear) return;
+  if (x1 == x2 && y1 == y2) return;
+  QColor col = ToQColor(penColor_);
+  ApplyMode();
+  if (penWidth_ > 1) {
+    // Wide pens are solid with round ends, as on the old platform.
+    QPen pen(col, penWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter_->setPen(pen);
+    painter_->drawLine(x1, y1, x2, y2);
+    return;
+  }
+  const std::vector<int>& pattern = PatternOf(penStyle_);
+  if (pattern.empty() && (x1 == x2 || y1 == y2)) {
+    // straight runs as one rectangle
+    QRect r = x1 == x2 ? (y2 > y1 ? QRect(x1, y1, 1, y2 - y1) : QRect(x1, y2 + 1, 1, y1 - y2))
+                       : (x2 > x1 ? QRect(x1, y1, x2 - x1, 1) : QRect(x2 + 1, y1, x1 - x2, 1));
+    painter_->fillRect(r, col);
+    return;
+  }
+  // Bresenham from (x1, y1) up to but not including (x2, y2).
+  points_.clear();
+  int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx - dy;
+  int x = x1, y = y1;
+  size_t seg = 0;
+  int left = pattern.empty() ? 0 : pattern[0];
+  while (x != x2 || y != y2) {
+    bool on = pattern.empty() || seg % 2 == 0;
+    if (on) points_.append(QPoint(x, y));
+    if (!pattern.empty() && --left == 0) {
+      seg = (seg + 1) % pattern.size();
+      left = pattern[seg];
+    }
+    int e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  if (points_.isEmpty()) return;
+  painter_->setPen(QPen(col, 1));
+  painter_->setBrush(Qt::NoBrush);
+  painter_->drawPoints(points_.constData(), static_cast<int>(points_.size()));
+}
+
+void QtCanvas::LineTo(int x, int y) {
+  PenLine(pos_.x, pos_.y, x, y);
+  pos_ = {x, y};
+  Changed();
+}
+
+void QtCanvas::Polyline(const std::vector<Point>& pts) {
+  for (size_t i = 1; i < pts.size(); ++i) PenLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y);
+  Changed();
+}
+
+// ---- shapes ----
+
+void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  ApplyMode();
+  QColor brush = ToQColor(brushColor_);
+  bool fill = brushStyle_ != BrushStyle::Clear;
+  if (penStyle_ == PenStyle::Clear) {
+    // no outline: the filled area is one pixel smaller
+    if (fill && x2 - x1 > 1 && y2 - y1 > 1) painter_->fillRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), brush);
+    Changed();
+    return;
+  }
+  if (x2 - x1 < 1 || y2 - y1 < 1) return;
+  // Outline ring centred on the one-pixel border [x1, x2) x [y1, y2), drawn as
+  // four bands that do not overlap, so the inverting modes stay reversible.
+  int w = penWidth_;
+  int lo = (w - 1) / 2, hi = w - 1 - lo;
+  int ox1 = x1 - lo, oy1 = y1 - lo, ox2 = x2 - 1 + hi, oy2 = y2 - 1 + hi;  // inclusive outer
+  int ix1 = x1 + 1 + hi, iy1 = y1 + 1 + hi, ix2 = x2 - 2 - lo, iy2 = y2 - 2 - lo;  // inclusive inner
+  if (fill && ix1 <= ix2 && iy1 <= iy2) painter_->fillRect(QRect(ix1, iy1, ix2 - ix1 + 1, iy2 - iy1 + 1), brush);
+  QColor pen = ToQColor(penColor_);
+  if (penStyle_ != PenStyle::Solid && w == 1) {
+    PenLine(x1, y1, x2 - 1, y1);
+    PenLine(x2 - 1, y1, x2 - 1, y2 - 1);
+    PenLine(x2 - 1, y2 - 1, x1, y2 - 1);
+    PenLine(x1, y2 - 1, x1, y1);
+    Changed();
+    return;
+  }
+  if (ix1 > ix2 || iy1 > iy2) {
+    painter_->fillRect(QRect(ox1, oy1, ox2 - ox1 + 1, oy2 - oy1 + 1), pen);
+  } else {
+    painter_->fillRect(QRect(ox1, oy1, ox2 - ox1 + 1, iy1 - oy1), pen);          // top
+    painter_->fillRect(QRect(ox1, iy2 + 1, ox2 - ox1 + 1, oy2 - iy2), pen);      // bottom
+    painter_->fillRect(QRect(ox1, iy1, ix1 - ox1, iy2 - iy1 + 1), pen);          // left
+    painter_->fillRect(QRect(ix2 + 1, iy1, ox2 - ix2, iy2 - iy1 + 1), pen);      // right
+  }
+  Changed();
+}
+
+void QtCanvas::FillRect(const Rect& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  painter_->setCompositionMode(QPainter::CompositionMode_Source);
+  painter_->fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), ToQColor(brushColor_));
+  Changed();
+}
+
+void QtCanvas::FrameRect(const Rect& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  painter_->setCompositionMode(QPainter::CompositionMode_Source);
+  QColor c = ToQColor(brushColor_);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  painter_->fillRect(QRect(r.left, r.top, w, 1), c);
+  if (h > 1) painter_->fillRect(QRect(r.left, r.bottom - 1, w, 1), c);
+  if (h > 2) {
+    painter_->fillRect(QRect(r.left, r.top + 1, 1, h - 2), c);
+    if (w > 1) painter_->fillRect(QRect(r.right - 1, r.top + 1, 1, h - 2), c);
+  }
+  Changed();
+}
+
+void QtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x2 - x1 < 1 || y2 - y1 < 1) return;
+  ApplyPenAndBrush();
+  // centres of the border pixels: the outline stays inside [x1, x2) x [y1, y2)
+  painter_->drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
+  Changed();
+}
+
+void QtCanvas::Polygon(const std::vector<Point>& pts) {
+  if (pts.size() < 2) return;
+  QPolygon poly;
+  for (const Point& p : pts) poly << QPoint(p.x, p.y);
+  ApplyPenAndBrush();
+  painter_->drawPolygon(poly);
+  Changed();
+}
+
+// ---- text ----
+
+void QtCanvas::TextOut(int x, int y, const std::string& utf8) {
+  QString s = QString::fromStdString(utf8);
+  QFontMetrics fm(qfont_, painter_->device());
+  painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (brushStyle_ != BrushStyle::Clear) {
+    int w = fm.horizontalAdvance(s);
+    painter_->fillRect(QRect(x, y, w, fm.height()), ToQColor(brushColor_));
+  }
+  painter_->setFont(qfont_);
+  painter_->setPen(ToQColor(fontColor_));
+  painter_->drawText(QPoint(x, y + fm.ascent()), s);
+  pos_ = {x + fm.horizontalAdvance(s), y};
+  Changed();
+}
+
+int QtCanvas::TextWidth(const std::string& utf8) {
+  return QFontMetrics(qfont_, painter_->device()).horizontalAdvance(QString::fromStdString(utf8));
+}
+
+int QtCanvas::TextHeight(const std::string&) { return QFontMetrics(qfont_, painter_->device()).height(); }
+
+}  // namespace platform

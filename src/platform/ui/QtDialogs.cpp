@@ -1,0 +1,131 @@
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+#include "platform/ui/QtDialogs.h"
+
+namespace platform {
+namespace {
+
+QString Caption(const std::string& caption) {
+  if (!caption.empty()) return QString::fromStdString(caption);
+  QString app = QGuiApplication::applicationDisplayName();
+  return app.isEmpty() ? QStringLiteral("Velmora") : app;
+}
+
+QWidget* Parent() { return QApplication::activeWindow(); }
+
+// Runs a message box with the given buttons (in order) and returns the chosen one.
+DialogResult RunBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption, DialogPos pos,
+                    const std::vector<DialogResult>& buttons, DialogResult escape) {
+  QMessageBox box(icon, Caption(caption), QString::fromStdString(text), QMessageBox::NoButton, Parent());
+  QList<QPair<QAbstractButton*, DialogResult>> map;
+  for (DialogResult r : buttons) {
+    QString label;
+    QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+    switch (r) {
+      case DialogResult::Yes: label = QStringLiteral("はい"); role = QMessageBox::YesRole; break;
+      case DialogResult::No: label = QStringLiteral("いいえ"); role = QMessageBox::NoRole; break;
+      case DialogResult::Cancel: label = QStringLiteral("キャンセル"); role = QMessageBox::RejectRole; break;
+      case DialogResult::Ok: label = QStringLiteral("OK"); role = QMessageBox::AcceptRole; break;
+      case DialogResult::Abort: label = QStringLiteral("中止"); role = QMessageBox::RejectRole; break;
+    }
+    QPushButton* b = box.addButton(label, role);
+    map.append({b, r});
+    if (r == escape) box.setEscapeButton(b);
+  }
+  if (!map.isEmpty()) box.setDefaultButton(static_cast<QPushButton*>(map.first().first));
+  if (pos.x >= 0 && pos.y >= 0) {
+    box.adjustSize();
+    box.move(pos.x, pos.y);
+  }
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  for (const auto& [b, r] : map)
+    if (b == clicked) return r;
+  return escape;
+}
+
+}  // namespace
+
+QString ToQtFileFilter(const std::string& filter) {
+  QString f = QString::fromStdString(filter);
+  if (!f.contains('|')) return f;
+  QStringList parts = f.split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i].trimmed();
+    QString pat = parts[i + 1].trimmed();
+    pat.replace(';', ' ');
+    out << (desc + " (" + pat + ")");
+  }
+  if (parts.size() % 2 == 1 && !parts.last().trimmed().isEmpty()) out << parts.last().trimmed();
+  return out.join(";;");
+}
+
+DialogResult QtDialogs::ConfirmYesNo(const std::string& text, const std::string& caption, DialogPos pos) {
+  return RunBox(QMessageBox::Question, text, caption, pos, {DialogResult::Yes, DialogResult::No}, DialogResult::No);
+}
+
+DialogResult QtDialogs::ConfirmYesNoCancel(const std::string& text, const std::string& caption, DialogPos pos) {
+  return RunBox(QMessageBox::Question, text, caption, pos,
+                {DialogResult::Yes, DialogResult::No, DialogResult::Cancel}, DialogResult::Cancel);
+}
+
+void QtDialogs::Information(const std::string& text, const std::string& caption, DialogPos pos) {
+  RunBox(QMessageBox::Information, text, caption, pos, {DialogResult::Ok}, DialogResult::Ok);
+}
+
+void QtDialogs::Warning(const std::string& text, const std::string& caption, DialogPos pos) {
+  RunBox(QMessageBox::Warning, text, caption, pos, {DialogResult::Ok}, DialogResult::Ok);
+}
+
+DialogResult QtDialogs::Choose(const std::string& text, const std::string& caption, DialogPos pos,
+                               const std::vector<DialogResult>& buttons) {
+  if (buttons.empty()) return DialogResult::Cancel;
+  return RunBox(QMessageBox::Question, text, caption, pos, buttons, buttons.back());
+}
+
+std::optional<std::string> QtDialogs::PasswordBox(const std::string& caption, const std::string& prompt) {
+  QInputDialog dlg(Parent());
+  dlg.setWindowTitle(Caption(caption));
+  dlg.setLabelText(QString::fromStdString(prompt));
+  dlg.setTextEchoMode(QLineEdit::Password);
+  dlg.setOkButtonText(QStringLiteral("OK"));
+  dlg.setCancelButtonText(QStringLiteral("キャンセル"));
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  return dlg.textValue().toStdString();
+}
+
+std::string QtDialogs::InputBox(const std::string& caption, const std::string& prompt, const std::string& def) {
+  QInputDialog dlg(Parent());
+  dlg.setWindowTitle(Caption(caption));
+  dlg.setLabelText(QString::fromStdString(prompt));
+  dlg.setTextValue(QString::fromStdString(def));
+  dlg.setOkButtonText(QStringLiteral("OK"));
+  dlg.setCancelButtonText(QStringLiteral("キャンセル"));
+  if (dlg.exec() != QDialog::Accepted) return def;
+  return dlg.textValue().toStdString();
+}
+
+std::optional<std::string> QtDialogs::OpenFileName(const std::string& caption, const std::string& folder,
+                                                   const std::string& filter) {
+  QString path = QFileDialog::getOpenFileName(Parent(), Caption(caption), QString::fromStdString(folder),
+                                              ToQtFileFilter(filter));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+std::optional<std::string> QtDialogs::SaveFileName(const std::string& caption, const std::string& folder,
+                                                   const std::string& filter) {
+  QString path = QFileDialog::getSaveFileName(Parent(), Caption(caption), QString::fromStdString(folder),
+                                              ToQtFileFilter(filter));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+}  // namespace platform

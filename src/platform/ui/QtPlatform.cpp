@@ -1,0 +1,38 @@
+#include <QApplication>
+
+#include "platform/Dialogs.h"
+#include "platform/Pump.h"
+#include "platform/ui/QtDialogs.h"
+#include "platform/ui/QtPlatform.h"
+#include "platform/ui/QtPump.h"
+#include "platform/Secrets.h"
+#include "platform/Shell.h"
+
+namespace platform {
+namespace {
+QtDialogs* dialogs = nullptr;
+QtPump* pump = nullptr;
+}  // namespace
+
+void InstallQtPlatform() {
+  if (!dialogs) dialogs = new QtDialogs;
+  if (!pump) pump = new QtPump;
+  pump->InstallFilter();
+  SetDialogService(dialogs);
+  SetEventPump(pump);
+  InstallQtShell();
+  InstallQtSecrets();
+}
+
+void UninstallQtPlatform() {
+  SetDialogService(nullptr);
+  SetEventPump(nullptr);
+  SetShellService(nullptr);
+  SetSecretStore(nullptr);
+  delete pump;
+  pump = nullptr;
+  delete dialogs;
+  dialogs = nullptr;
+}
+
+}  // namespace platform

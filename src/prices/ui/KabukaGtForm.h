@@ -1,0 +1,69 @@
+#pragma once
+// The price-acquisition window "株価取得": the daily read runs in it and draws
+// its progress on its canvas.
+#include <QMainWindow>
+#include <functional>
+#include <string>
+
+#include "platform/ui/CanvasWidget.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+class TKabuGetForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TKabuGetForm(QWidget* parent = nullptr);
+  ~TKabuGetForm() override;
+
+  platform::CanvasWidget* Canvas() { return canvas_; }
+
+  // Menu and controls, named as the form description names them.
+  QAction* EscKabukaGet = nullptr;
+  QAction* ESCKabukaGetActn = nullptr;
+  QAction* HiasiKabukaLoad = nullptr;
+  QAction* HiasiKabukaLoadAgain = nullptr;
+  QAction* TRYKBKDL = nullptr;
+  QAction* KabukaGetAdm = nullptr;
+  QAction* KabukaGetHelp = nullptr;
+  QPushButton* ButtonkabukaAutoGet = nullptr;
+  QPushButton* ButtonAutoReadSet = nullptr;
+  QLabel* LabelkabukaAutoGet = nullptr;
+  QLabel* LabelkabukaAutoGet2 = nullptr;
+  QCheckBox* CheckBoxMeigaraData = nullptr;
+  // The upload offer: title, message (Label22) and note (Label17).
+  QFrame* PanelKabukaUpLoad = nullptr;
+  QLabel* Label22 = nullptr;
+  QLabel* Label17 = nullptr;
+
+  void FormCreate();
+  void EscKabukaGetClick();
+  void HiasiKabukaLoadClick();
+  void HiasiKabukaLoadAgainClick();
+  void KabukaGetAdmClick();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  platform::CanvasWidget* canvas_ = nullptr;
+};
+
+// The window instance; nullptr when it does not exist.
+extern TKabuGetForm* KabuGetForm;
+
+// The main menu's "F1株価読込" (both modes): opens the window and starts the
+// read when the settings ask for it.
+void KabukaShutokuStart();
+// Installs the window into the read (KabuGetWindow); KabukaShutokuStart does it too.
+void KabuGetFormInstall();
+// Commands of the window built in later steps (specific-day read, help); an
+// unset one says on the window that it is not available yet.
+struct KabuGetFormCommands {
+  std::function<void()> SpecificDayRead;
+  std::function<void()> Help;
+};
+extern KabuGetFormCommands KabuGetFormCommandLinks;

@@ -1,0 +1,165 @@
+// Pane mappings and zone colouring.
+#include "ChartFixture.h"
+
+#include <cmath>
+
+#include "chart/ChartPane.h"
+
+namespace chart_test {
+namespace {
+
+class PaneTest : public ChartTest {
+ protected:
+  ZoneLevels RciLevels(int32_t m, int32_t b, int32_t h) {
+    ZoneLevels z;
+    z.count = 2;
+    z.value[0] = m;
+    z.y[0] = CentredY(b, h, m, 100);
+    z.upper[0] = true;
+    z.value[1] = -m;
+    z.y[1] = CentredY(b, h, -m, 100);
+    z.colour[0] = platform::clRed;
+    z.colour[1] = platform::clGreen;
+    z.colour[2] = platform::clBlue;
+    return z;
+  }
+};
+
+TEST_F(PaneTest, ValueOnTheMarginCountsAsInside) {
+  const ZoneLevels z = RciLevels(80, 300, 100);
+  EXPECT_EQ(ZoneOf(z, 80), 1);
+  EXPECT_EQ(ZoneOf(z, 80.01), 0);
+  EXPECT_EQ(ZoneOf(z, -80), 1);
+  EXPECT_EQ(ZoneOf(z, -80.01), 2);
+}
+
+TEST_F(PaneTest, SegmentCrossingAMarginChangesColourAtTheMiddleOfItsSpan) {
+  Canvas(200, 400);
+  const int32_t b = 300, h = 200;
+  const ZoneLevels z = RciLevels(80, b, h);
+  // 85 -> 75: upper zone colour up to x 50, then the line colour
+  ZoneSegmentDraw(z, 0, CentredY(b, h, 85, 100), 85, 100, CentredY(b, h, 75, 100), 75);
+  EXPECT_GT(Count(0, 0, 48, 400, platform::clRed), 10);
+  EXPECT_EQ(Count(0, 0, 48, 400, platform::clGreen), 0);
+  EXPECT_GT(Count(52, 0, 100, 400, platform::clGreen), 10);
+  EXPECT_EQ(Count(52, 0, 100, 400, platform::clRed), 0);
+  // the pieces meet on the margin line
+  EXPECT_EQ(Pixel(50, z.y[0]), platform::clGreen);
+}
+
+TEST_F(PaneTest, StochasticsSplitAtTheLaterBarAndTwoLevelCrossingsInThirds) {
+  Canvas(300, 400);
+  const int32_t b = 300, h = 200;
+  ZoneLevels z = RciLevels(80, b, h);
+  ZoneSegmentDraw(z, 0, CentredY(b, h, 90, 100), 90, 100, CentredY(b, h, 70, 100), 70, 80);
+  EXPECT_EQ(Count(0, 0, 78, 400, platform::clGreen), 0);
+  EXPECT_GT(Count(82, 0, 100, 400, platform::clGreen), 3);
+  // 90 -> -90 across both levels: above, inside, below by thirds of the span
+  Canvas(300, 400);
+  ZoneSegmentDraw(z, 0, CentredY(b, h, 90, 100), 90, 300, CentredY(b, h, -90, 100), -90);
+  EXPECT_GT(Count(0, 0, 98, 400, platform::clRed), 0);
+  EXPECT_EQ(Count(0, 0, 98, 400, platform::clBlue), 0);
+  EXPECT_GT(Count(102, 0, 198, 400, platform::clGreen), 0);
+  EXPECT_GT(Count(202, 0, 300, 400, platform::clBlue), 0);
+  EXPECT_EQ(Count(202, 0, 300, 400, platform::clRed), 0);
+}
+
+TEST_F(PaneTest, WorkedMappings) {
+  // RSI 75 with margins 30/70: above the upper margin, inside the panel's top quarter
+  const int32_t b = 400, h = 200;
+  const int32_t y75 = RsiPaneY(b, h, 75, 30, 70), y70 = RsiPaneY(b, h, 70, 30, 70);
+  EXPECT_LT(y75, y70);
+  EXPECT_GT(y75, b - h);
+  EXPECT_LT(y75, b - h + h / 4);
+  EXPECT_EQ(RsiPaneY(b, h, 30, 30, 70), b - ChartTrunc(100 * 0.55));
+  // VR 800 with margins 70/250 is drawn as 530
+  EXPECT_DOUBLE_EQ(VrDisplayValue(800), 530);
+  EXPECT_DOUBLE_EQ(VrDisplayValue(400), 400);
+  EXPECT_EQ(VrPaneY(b, h, 800, 70, 250), ChartTrunc(b - (530.0 - 70) * h / 180));
+  // deviation with the three-point sign: 15 % on the band's top edge, 12 % inside
+  EXPECT_EQ(CentredY(b, h, 15, 15), b - h);
+  EXPECT_EQ(CentredY(b, h, -15, 15), b);
+  EXPECT_GT(CentredY(b, h, 12, 15), b - h);
+  // stochastics: percent of the band
+  EXPECT_EQ(PercentBandY(b, h, 88), ChartTrunc(b - h * 0.88));
+  std::string label = "x";
+  AshiLabel(AshiType::Week, label);
+  EXPECT_EQ(label, "週足");
+}
+
+TEST_F(PaneTest, NegativeHistogramHangsFromTheTopOfItsBand) {
+  Canvas(300, 400);
+  ChartLeft = 50;
+  ChartRight = 250;
+  ViewFirstBar = 1;
+  ViewLastBar = 10;
+  VisibleBarCount = 10;
+  BarWidth = 10;
+  MacdPaneMode = 2;
+  for (int32_t i = 1; i <= 10; ++i) {
+    BarArray[i].Date = uint16_t(44000 + i);
+    BarArray[i].Open = 100;
+    MacdTable[i].MacdHistogram = float(-i);
+    MacdTable[i].MacdHistogramAverage = 0;
+  }
+  MacdHistPaneDraw(300, 100, 10);
+  const int32_t xm = ChartBarToX(5) + 5;
+  // falling below zero: the falling colour, from the band's top (200) down to the value
+  EXPECT_EQ(Pixel(xm, 210), TeisuRec.ClrMacdHist[1]);
+  EXPECT_EQ(Pixel(xm, 260), platform::SystemColorToRgb(0xFFFFFF));  // below -5 nothing
+  EXPECT_EQ(Pixel(ChartBarToX(10) + 5, 295), TeisuRec.ClrMacdHist[1]);
+}
+
+TEST_F(PaneTest, YearlyBarsGetNoPanes) {
+  CurAshi = AshiType::Year;
+  PrevAshi = AshiType::Year;
+  MakeStock(100, 900, 3, AshiType::Year);
+  DisplayPresetApply();
+  VisibleBarCount = 60;
+  ViewLastBar = 100;
+  ChartOpen();
+  // the MACD and stochastics colours never appear
+  EXPECT_EQ(Count(0, PriceAreaBottom + 25, 1400, 1000, TeisuRec.ClrMacdSignal), 0);
+  EXPECT_EQ(Count(0, PriceAreaBottom + 25, 1400, 1000, TeisuRec.ClrStcas[1]), 0);
+}
+
+// RSI-Bollinger: mean +- 2.1 sample standard deviations of the last 50 RSI values,
+// also for the first bars in view, whose window starts before the view.
+TEST_F(PaneTest, RsiBollingerBandsOfFiftyRsiValues) {
+  TeisuRec.ZenGamenFlags |= 1;
+  TeisuRec.ActivePreset[TeisuDay] = 1;
+  TeisuRec.PanelFlagsA[0] = 16 | 128;  // the chart's RSI and RSI-Bollinger panes
+  TeisuRec.PanelFlagsB[0] = 0;
+  TeisuRec.RsiPct[0] = 25;
+  TeisuRec.RsiBollingerPct[0] = 25;
+  TeisuRec.Ashi[TeisuDay].RsiPeriod = 14;
+  DisplayPreset = 0;
+  DrawDaily(150);
+  ASSERT_EQ(ChartDrawDone, 1);
+  ASSERT_EQ(ViewFirstBar, 851);
+  const int32_t n = 14;
+  auto rsi = [&](int32_t r) {
+    double gains = 0, total = 0;
+    for (int32_t q = r - n + 1; q <= r; ++q) {
+      const double c = double(BarArray[q].Close) - BarArray[q - 1].Close;
+      if (c > 0) gains += c;
+      total += std::fabs(c);
+    }
+    return total != 0 ? gains / total * 100 : 0.0;
+  };
+  for (int32_t i : {851, 900, 1000}) {
+    double s = 0, s2 = 0;
+    for (int32_t k = i - 49; k <= i; ++k) {
+      const double v = float(rsi(k));
+      s += v;
+      s2 += v * v;
+    }
+    const double mean = s / 50, sd = std::sqrt((s2 - 50 * mean * mean) / 49);
+    EXPECT_NEAR(IndicatorTable[i].RsiBandUpper, mean + 2.1 * sd, 1e-3) << i;
+    EXPECT_NEAR(IndicatorTable[i].RsiBandLower, mean - 2.1 * sd, 1e-3) << i;
+    EXPECT_NEAR(IndicatorTable[i].RsiPercentB, (rsi(i) - (mean - 2.1 * sd)) / (4.2 * sd), 1e-4) << i;
+  }
+}
+
+}  // namespace
+}  // namespace chart_test

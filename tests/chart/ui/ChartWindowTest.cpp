@@ -1,0 +1,268 @@
+// The chart window offscreen: opening, what a load reloads, paging, the
+// display presets and bar-kind switches, and closing.
+#include "ChartFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <map>
+
+#include "chart/ui/Dremalt.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "store/FormPosIO.h"
+
+namespace chart_test {
+namespace {
+
+class WindowTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    ChartCanvas = nullptr;  // the window's buffer
+    ChartReturnTo = OpenerTag::RtDaylyKabuka;
+    TeisuFilePath = dir_ / "定数List141129.Dat";
+    MeigaraCount = 2;
+    MeigaraList[2] = MeigaraList[1];
+    MeigaraList[2].Code = 6758;
+    MeigaraList[2].Slot = 2;
+    MeigaraList[3] = MeigaraRecordType{};
+    MeigaraList[3].Code = 9999;
+    EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
+  }
+  void TearDown() override {
+    if (DremaltForm) delete DremaltForm.data();
+    QApplication::processEvents();
+    ChartTest::TearDown();
+  }
+  std::string Caption(const char* item) {
+    QAction* a = DremaltForm ? DremaltForm->MenuItem(item) : nullptr;
+    return a ? a->text().toStdString() : "<none>";
+  }
+};
+
+TEST_F(WindowTest, ChartDispOpensTheWindowAndDrawsTheStock) {
+  MeigaraList[1].Hoyu = 1 | 32;
+  TeisuRec.MeigaraGroupName[0].Set("長期");  // group A is the first name
+  PrevMeigaraCode = 0;        // first show: stock data, trade records and results are read
+  PrevAshi = AshiType::Day;           // same kind: the bars in memory stay
+  ChartDisp();
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_EQ(ChartDrawDone, 1);
+  EXPECT_EQ(ChartCanvas, &DremaltForm->Surface()->Canvas());
+  EXPECT_EQ(CurMeigaraCode, 7203);
+  EXPECT_EQ(Caption("BaiBaiRecord"), "買売記録");
+  EXPECT_FALSE(DremaltForm->MenuItem("BaiBaiRecord2")->isVisible());
+  EXPECT_EQ(Caption("SyoyuGenbutu"), "保有解除");
+  EXPECT_EQ(Caption("SyoyuSinyoUri"), "信用売登録");
+  EXPECT_EQ(Caption("SyoyuGroupA"), "長期解除");
+  EXPECT_EQ(Caption("SyoyuGroupB"), TeisuRec.MeigaraGroupName[1].Get() + "登録");
+  EXPECT_NE(DremaltForm->windowTitle().toStdString().find("7203"), std::string::npos);
+}
+
+TEST_F(WindowTest, LoadReloadsOnlyWhatChanged) {
+  ChartDisp();
+  ASSERT_EQ(ChartDrawDone, 1);
+  DremaltForm->Surface()->Canvas().Image().save(QString::fromStdString(velmora_test::OutputDir() + "/chart_window.png"));
+  EXPECT_GT(ViewHigh, 0);
+  // same code, same kind: the bars in memory are drawn as they are
+  BarArray[1000].Close += 7;
+  const int32_t kept = BarArray[1000].Close;
+  ChartOpen();
+  EXPECT_EQ(BarArray[1000].Close, kept);
+  // another kind: the bars are read again (no price files here: an empty ring)
+  PrevAshi = AshiType::Week;
+  ChartOpen();
+  EXPECT_EQ(BarArray[1000].Date, 0);
+  EXPECT_EQ(ChartDrawDone, 1);  // an empty chart draws all the same
+}
+
+TEST_F(WindowTest, PagingWrapsAroundTheList) {
+  ChartDisp();
+  MeigaraNextDisp();
+  EXPECT_EQ(CurMeigaraIndex, 2);
+  EXPECT_EQ(CurMeigaraCode, 6758);
+  EXPECT_EQ(PrevMeigaraCode, 7203);
+  MeigaraNextDisp();
+  EXPECT_EQ(CurMeigaraIndex, 1);
+  MeigaraPrevDisp();
+  EXPECT_EQ(CurMeigaraIndex, 2);
+  LowCoefSkip = 1;  // every stock below the coefficient: runs off the end and wraps
+  MeigaraList[1].SoutaiValue = MeigaraList[2].SoutaiValue = 0.5f;
+  CurMeigaraIndex = 1;
+  MeigaraNextDisp();
+  EXPECT_EQ(CurMeigaraIndex, 1);
+  MeigaraPrevDisp();
+  EXPECT_EQ(CurMeigaraIndex, 2);
+  EXPECT_EQ(ChartDrawDone, 1);
+}
+
+TEST_F(WindowTest, PagingGivesTheParkedListBack) {
+  ChartDisp();
+  MeigaraListFileSave(TempListPath());  // the two-stock list parked
+  MeigaraCount = 1;                      // narrowed to one
+  CurMeigaraIndex = 1;
+  MeigaraNextDisp();
+  EXPECT_EQ(MeigaraCount, 2);
+  EXPECT_EQ(CurMeigaraIndex, 2);
+  EXPECT_FALSE(platform::FileExists(TempListPath()));
+}
+
+TEST_F(WindowTest, CloseChartSavesSettingsAndBoundsAndReleasesTheWindow) {
+  ChartDisp();
+  CurAshi = AshiType::Week;
+  TeisuRec.ChartToolFlags = 4 | 1;
+  TeisuRec.SimDispFlags = 3;
+  CloseChart();
+  QApplication::processEvents();
+  EXPECT_TRUE(DremaltForm.isNull());
+  EXPECT_EQ(ChartCanvas, nullptr);
+  EXPECT_EQ(CurAshi, AshiType::Day);
+  EXPECT_EQ(TeisuRec.ChartToolFlags, 1);
+  EXPECT_EQ(TeisuRec.SimDispFlags, 0);
+  EXPECT_TRUE(platform::FileExists(TeisuFilePath));
+  int32_t h = 0, w = 0, l = 0, t = 0;
+  EXPECT_TRUE(FormPositionLoad("チャート", h, w, l, t));
+  EXPECT_GT(w, 0);
+  // A paint after closing draws nothing.
+  ChartPaint();
+}
+
+// Esc or the close box while Ichimoku pumps messages ends the draw without a crash.
+TEST_F(WindowTest, ClosingTheWindowDuringADrawEndsTheDraw) {
+  struct ClosingPump : platform::EventPump {
+    int calls = 0;
+    void ProcessMessages() override {
+      if (++calls == 3) {
+        if (DremaltForm) DremaltForm->close();
+        QApplication::processEvents();  // the deferred delete may run here
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      }
+    }
+    bool EscapePressed() override { return false; }
+  } pump;
+  ChartDisp();
+  ASSERT_EQ(ChartDrawDone, 1);
+  TeisuRec.HitomeKinko = 1;
+  platform::SetEventPump(&pump);
+  ChartOpen();
+  platform::SetEventPump(nullptr);
+  EXPECT_GE(pump.calls, 3);
+  EXPECT_TRUE(DremaltForm.isNull());
+  EXPECT_EQ(ChartCanvas, nullptr);
+  EXPECT_EQ(ChartDrawDone, 0);
+  EXPECT_EQ(ChartDrawing, 0);
+  ChartPaint();  // nothing left to paint on
+}
+
+TEST_F(WindowTest, CloseChartWithoutAStockDoesNothing) {
+  ChartDisp();
+  CurMeigaraCode = 0;
+  CloseChart();
+  EXPECT_FALSE(DremaltForm.isNull());
+}
+
+TEST_F(WindowTest, FirstOpenFromTheMainWindowCreatesTheChart) {
+  MeigaraList[1].RecNo = 1;
+  MeigaraList[2].RecNo = 2;
+  MeigaraList[2].Hoyu = 1;
+  MeigaraListSave();
+  ChartFirstOpen();
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_TRUE(DremaltForm->isVisible());
+  EXPECT_EQ(ChartDrawDone, 1);
+  EXPECT_EQ(ListTitle, "保有銘柄");
+  EXPECT_EQ(CurMeigaraCode, 6758);
+  EXPECT_EQ(Caption("MigiYa"), "週足");
+  // the year item and back
+  DremaltForm->NenAshiClick();
+  EXPECT_EQ(CurAshi, AshiType::Year);
+  EXPECT_EQ(Caption("NenAshi"), "月足");
+  DremaltForm->NenAshiClick();
+  EXPECT_EQ(CurAshi, AshiType::Month);
+}
+
+// Each bar-kind item goes to the kind its caption names.
+TEST_F(WindowTest, BarKindItemsGoWhereTheirCaptionsSay) {
+  ChartDisp();
+  const struct {
+    void (*to)();
+    const char* item;
+  } cases[] = {{HiashiSelect, "HidariYa"}, {HiashiSelect, "MigiYa"},    {ShuashiSelect, "HidariYa"},
+               {ShuashiSelect, "MigiYa"},  {TukiashiSelect, "HidariYa"}, {TukiashiSelect, "MigiYa"},
+               {NenashiSelect, "HidariYa"}, {NenashiSelect, "MigiYa"}};
+  const std::map<std::string, AshiType> kindOf = {
+      {"日足", AshiType::Day}, {"週足", AshiType::Week}, {"月足", AshiType::Month}};
+  for (const auto& c : cases) {
+    c.to();
+    const AshiType from = CurAshi;
+    const std::string caption = Caption(c.item);
+    AshiLogMultiplier = 7.5f;
+    if (std::string(c.item) == "HidariYa") DremaltForm->HidariYaClick();
+    else DremaltForm->MigiYaClick();
+    EXPECT_EQ(CurAshi, kindOf.at(caption)) << AshiText(from) << " " << c.item;
+    if (from == AshiType::Year) {
+      EXPECT_EQ(YearLogMultiplier, 7.5f) << c.item;
+    }
+  }
+}
+
+class PresetTest : public ChartTest {};
+
+TEST_F(PresetTest, PresetBitsAndBarKindValues) {
+  TeisuRec.PanelFlagsA[2] = 0x55;
+  TeisuRec.PanelFlagsB[2] = 0x0A;
+  TeisuRec.KabukaAreaPct[2] = 0;
+  TeisuRec.MacdShort[TeisuWeek] = 9;
+  DisplayPreset = 4;  // preset 3
+  CurAshi = AshiType::Week;
+  DisplayPresetApply();
+  EXPECT_EQ(PanelFlagsB, 0x55);  // the record's first flag byte is the chart's second
+  EXPECT_EQ(PanelFlagsA, 0x0A);
+  EXPECT_EQ(PriceAreaPercent, 60);
+  EXPECT_EQ(MacdShortPeriod, 9);
+  EXPECT_TRUE(OverlayFlags & 1);
+  // two bits: no preset is copied, the bar kind's values are
+  PanelFlagsA = 0x77;
+  DisplayPreset = 3;
+  TeisuRec.MacdShort[TeisuWeek] = 11;
+  DisplayPresetApply();
+  EXPECT_EQ(PanelFlagsA, 0x77);
+  EXPECT_EQ(MacdShortPeriod, 11);
+  // a Bollinger period of 0 stands for 20 and stays 0 in the settings
+  TeisuRec.BollingerPeriod[TeisuWeek] = 0;
+  DisplayPresetApply();
+  EXPECT_EQ(BollingerPeriodCur, 20);
+  EXPECT_EQ(TeisuRec.BollingerPeriod[TeisuWeek], 0);
+}
+
+TEST_F(PresetTest, BarKindSwitchesSetViewAndReload) {
+  TeisuRec.DayAsiCount = 242;
+  TeisuRec.WeekAsiCount = 105;
+  TeisuRec.ActivePreset[TeisuWeek] = 2;
+  const struct {
+    void (*sw)();
+    AshiType ashi;
+    int32_t bars, last;
+  } cases[] = {{ShuashiSelect, AshiType::Week, 105, 1000}, {TukiashiSelect, AshiType::Month, 100, 1000},
+               {NenashiSelect, AshiType::Year, 60, 100},   {HiashiSelect, AshiType::Day, 242, 1000}};
+  AshiType before = CurAshi;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(AshiText(c.ashi));
+    c.sw();
+    EXPECT_EQ(CurAshi, c.ashi);
+    EXPECT_EQ(PrevAshi, before);
+    EXPECT_EQ(VisibleBarCount, c.bars);
+    EXPECT_EQ(ViewLastBar, c.last);
+    EXPECT_EQ(ViewFirstBar, c.last - c.bars + 1);
+    EXPECT_EQ(ChartDrawDone, 1);
+    EXPECT_EQ(LoadedBarCount, c.last);
+    if (c.ashi == AshiType::Week) {
+      EXPECT_EQ(DisplayPreset, 2);  // the weekly preset
+    }
+    before = c.ashi;
+  }
+  EXPECT_EQ(DisplayPreset, TeisuRec.ActivePreset[TeisuMonth]);  // the daily switch keeps the last one
+}
+
+}  // namespace
+}  // namespace chart_test

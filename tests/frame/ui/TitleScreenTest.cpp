@@ -1,0 +1,730 @@
+// The program frame end to end on the offscreen platform: start-up on a fresh
+// data folder with a delivered distribution, mode switches, the end.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <set>
+#include <sstream>
+
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "chart/ui/Dremalt.h"
+#include "app/AppState.h"
+#include "frame/ui/Memo.h"
+#include "frame/MemoCore.h"
+#include "frame/StartUp.h"
+#include "frame/Navigator.h"
+#include "frame/TitleDeco.h"
+#include "frame/ui/Velmora.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "store/WebHosts.h"
+#include "util/DateCalc.h"
+
+namespace {
+
+using velmora_test::ScriptedDialogs;
+using velmora_test::TempDir;
+
+constexpr int32_t kDay20231011 = 45210;
+
+class FrameEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::ResetAllState();
+    // the windows the program registers at start
+    RegisterFrameWindows();
+    RegisterChartWindows();
+    RegisterPricesWindows();
+    oldDir_ = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir_.path()));
+    df_ = dir_.path() + "/";
+    platform::SetFixedClock(kDay20231011, 10, 0);
+  }
+  void TearDown() override {
+    if (MemoForm) delete MemoForm.data();
+    if (VelmoraForm) delete VelmoraForm.data();
+    QApplication::processEvents();
+    QDir::setCurrent(oldDir_);
+    platform::SetClock(nullptr);
+    app::ResetAllState();
+  }
+
+  // A delivered distribution: new master list, settings, pair settings marker and basic pair list.
+  void Deliver() {
+    SetDataFolder(dir_.path());
+    const struct { uint16_t code; const char* name; } stocks[] = {{1001, "日経平均"}, {1301, "極洋水産"}, {7203, "東和自動車"}};
+    int i = 0;
+    for (auto s : stocks) {
+      ++i;
+      MeigaraList[i] = MeigaraRecordType{};
+      MeigaraList[i].Code = s.code;
+      MeigaraList[i].Name.Set(s.name);
+      MeigaraList[i].Slot = 1;
+      MeigaraList[i].Tani = 100;
+      MeigaraList[i].Hoyu = 1;  // a delivered list carries no user marks: cleared by the take-over
+    }
+    MeigaraList[i + 1] = MeigaraRecordType{};
+    MeigaraList[i + 1].Code = 9999;
+    MeigaraCount = i;
+    MeigaraListFileSave(df_ + "銘柄New.dat");
+    TeisuDefaultSet();
+    TeisuRec.DayAsiCount = 300;
+    TeisuRec.StartScreen = 0;
+    ASSERT_TRUE(TeisuSave(df_ + "定数New.dat"));
+    EXPECT_TRUE(platform::WriteWholeFile(df_ + "鞘定数New.Dat", "x"));
+    EXPECT_TRUE(platform::WriteWholeFile(df_ + "鞘基本New.dat", std::string(200, '\0')));
+    app::ResetAllState();
+  }
+
+  void InstallPrices() { EXPECT_TRUE(platform::WriteWholeFile(df_ + "株日_9.DAY", std::string(24, '\1'))); }
+
+  void Shot(const char* name) {
+    QApplication::processEvents();
+    VelmoraForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/" + name));
+  }
+
+  // Runs the message loop until the program ends (false after 10 s).
+  bool RunUntilQuit(std::function<void()> action) {
+    bool timedOut = false;
+    QTimer::singleShot(0, action);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      timedOut = true;
+      QCoreApplication::exit(99);
+    });
+    guard.start(10000);
+    QCoreApplication::exec();
+    return !timedOut;
+  }
+
+  TempDir dir_;
+  std::string df_;
+  QString oldDir_;
+};
+
+TEST_F(FrameEndToEnd, FreshFolderTakesTheDistributionOverAndShowsThePairTitle) {
+  Deliver();
+  ScriptedDialogs dialogs;
+  dialogs.Yes();  // the first-install confirmation
+  new TVelmoraForm;
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(dialogs.Saw("株式データーの格納領域を作成します"));
+
+  // the list became the master list, the delivered file is gone
+  EXPECT_FALSE(platform::FileExists(df_ + "銘柄New.dat"));
+  ASSERT_TRUE(platform::FileExists(df_ + "銘柄List070615.dat"));
+  MeigaraListLoad();
+  ASSERT_EQ(3, MeigaraCount);
+  EXPECT_EQ(7203, MeigaraList[3].Code);
+  EXPECT_EQ(0, MeigaraList[3].Hoyu);
+  EXPECT_EQ("活動銘柄", ListTitle);
+
+  // settings forced and saved
+  app::Renew(TeisuState);
+  EXPECT_TRUE(TeisuLoad(TeisuFilePath));
+  EXPECT_EQ(242, TeisuRec.DayAsiCount);
+  EXPECT_EQ(105, TeisuRec.WeekAsiCount);
+  EXPECT_EQ(4, TeisuRec.GraphType);
+  EXPECT_EQ(1, TeisuRec.NakanukiFlags);
+  EXPECT_EQ(1, TeisuRec.KabukaSource);
+  EXPECT_EQ(128, TeisuRec.RosokuFlags & 128);
+  EXPECT_FLOAT_EQ(30.0f, TeisuRec.TouhiBairitu[0]);
+  EXPECT_FLOAT_EQ(25.0f, TeisuRec.TouhiBairitu[1]);
+  EXPECT_FLOAT_EQ(10.0f, TeisuRec.TouhiBairitu[2]);
+  EXPECT_EQ(2, TeisuRec.StartScreen);
+
+  // folders and first-install files
+  for (const std::string& sub : InstallSubFolders()) EXPECT_TRUE(platform::DirectoryExists(df_ + sub)) << sub;
+  EXPECT_EQ(1001 * 8, platform::FileSize(df_ + "低位_1.Day"));
+  EXPECT_EQ(1001 * 8, platform::FileSize(df_ + "低位_1.Wek"));
+  EXPECT_EQ(1001 * 32, platform::FileSize(df_ + "騰落.day"));
+  EXPECT_TRUE(platform::FileExists(df_ + "玉帳記録/売買070920.dat"));
+  EXPECT_TRUE(platform::FileExists(df_ + "RegFreeLine.dat"));
+  EXPECT_TRUE(platform::FileExists(df_ + "鞘/鞘基本.TRY"));
+  EXPECT_FALSE(platform::FileExists(df_ + "鞘基本New.dat"));
+  EXPECT_FALSE(platform::FileExists(df_ + "鞘定数New.Dat"));
+  EXPECT_TRUE(platform::FileExists(df_ + "鞘定数180101.Dat"));
+  EXPECT_TRUE(platform::FileExists(df_ + "WebHosts.txt"));
+  EXPECT_EQ(7, SayaTeisu.DispFlags);
+
+  // the pair-trading title screen
+  EXPECT_EQ(1, StartupDone);
+  EXPECT_EQ(kDay20231011, TodayDate);
+  EXPECT_EQ(1, AppMode);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_TRUE(VelmoraForm->MainMenuSaya->isVisible());
+  EXPECT_FALSE(VelmoraForm->MainMenuKabu->isVisible());
+  EXPECT_EQ("Fenwarp", VelmoraForm->LabelTiTle->text());
+  EXPECT_TRUE(VelmoraForm->LabelSayaHyuji->isVisible());
+  EXPECT_EQ("VelmoraVer231001", VelmoraForm->windowTitle());
+  EXPECT_TRUE(VelmoraForm->Component("ImageKuri")->isVisible());  // October
+  Shot("title-install.png");
+}
+
+TEST_F(FrameEndToEnd, F10SwitchesModesAndEscEnds) {
+  Deliver();
+  ScriptedDialogs dialogs;
+  dialogs.Yes();
+  EditionCaption = "個人投資家版";
+  new TVelmoraForm;
+  VelmoraForm->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(VelmoraForm));
+
+  // without installed prices the switch refuses
+  QTest::keyClick(VelmoraForm, Qt::Key_F10);
+  EXPECT_EQ(1, AppMode);
+  Shot("title-guard.png");
+
+  InstallPrices();
+  QTest::keyClick(VelmoraForm, Qt::Key_F10);
+  EXPECT_EQ(0, AppMode);
+  EXPECT_TRUE(VelmoraForm->MainMenuKabu->isVisible());
+  EXPECT_FALSE(VelmoraForm->MainMenuSaya->isVisible());
+  EXPECT_EQ("Velmora", VelmoraForm->LabelTiTle->text());
+  EXPECT_FALSE(VelmoraForm->LabelSayaHyuji->isVisible());
+  app::Renew(TeisuState);
+  EXPECT_TRUE(TeisuLoad(TeisuFilePath));
+  EXPECT_EQ(1, TeisuRec.StartScreen);
+  VelmoraForm->Canvas()->ClearCanvas();
+  Shot("title-stock.png");
+
+  QTest::keyClick(VelmoraForm, Qt::Key_F10);
+  EXPECT_EQ(1, AppMode);
+  EXPECT_EQ("Fenwarp", VelmoraForm->LabelTiTle->text());
+  EXPECT_TRUE(TeisuLoad(TeisuFilePath));
+  EXPECT_EQ(2, TeisuRec.StartScreen);
+  Shot("title-pair.png");
+
+  // V-E-R shows the version on the canvas
+  for (auto k : {Qt::Key_V, Qt::Key_E, Qt::Key_R}) QTest::keyClick(VelmoraForm, k);
+  EXPECT_EQ("", ScratchText);
+  Shot("title-version.png");
+
+  EXPECT_TRUE(RunUntilQuit([] { QTest::keyClick(VelmoraForm, Qt::Key_Escape); }));
+}
+
+TEST_F(FrameEndToEnd, ExitItemReleasesTheMainWindowAndEnds) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  DremaltForm = new TDremaltForm;  // an open chart is destroyed before the main window goes
+  RunFlag = 1;
+  bool chartGoneFirst = false;
+  EXPECT_TRUE(RunUntilQuit([&] {
+    VelmoraForm->ExitSaya->trigger();
+    chartGoneFirst = DremaltForm.isNull() && !VelmoraForm.isNull();
+  }));
+  EXPECT_TRUE(chartGoneFirst);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(VelmoraForm);
+  EXPECT_EQ(0, RunFlag);
+  if (DremaltForm) delete DremaltForm.data();
+}
+
+TEST_F(FrameEndToEnd, MainWindowComesBackWithRememberedBoundsWithoutStartingAgain) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  VelmoraForm->setGeometry(120, 60, 900, 650);
+  nav::Call(nav::HideMainForm);
+  EXPECT_FALSE(VelmoraForm->isVisible());
+  EXPECT_EQ(900, MainFormWidth);
+  EXPECT_EQ(120, MainFormLeft);
+  EXPECT_EQ(nav::Ask(nav::MainFormRestore), true);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  HideMainForm();
+  // a released main window is created again by the restore; start-up is not repeated
+  delete VelmoraForm.data();
+  TeisuRec.DayAsiCount = 777;
+  TitleDisp();
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_EQ(777, TeisuRec.DayAsiCount);
+  EXPECT_EQ(900, VelmoraForm->width());
+  EXPECT_EQ(650, VelmoraForm->height());
+  EXPECT_EQ(120, VelmoraForm->geometry().x());
+}
+
+TEST_F(FrameEndToEnd, GuardedItemsOnlyDrawTheRefusal) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  EXPECT_TRUE(platform::WriteWholeFile(df_ + "株日_9.DAY", ""));  // present but empty
+  VelmoraForm->Canvas()->ClearCanvas();
+  QApplication::processEvents();
+  QImage before = VelmoraForm->Canvas()->Canvas().Image().copy();
+  VelmoraForm->SayaTamaDisp->trigger();
+  QImage after = VelmoraForm->Canvas()->Canvas().Image();
+  EXPECT_NE(before, after);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_EQ(1, AppMode);
+  VelmoraForm->Velmora->trigger();
+  EXPECT_EQ(1, AppMode);
+}
+
+// Ink in the band of the line the main window writes for a command that is not available.
+bool NoticeShown() {
+  const QImage img = VelmoraForm->Canvas()->Canvas().Image();
+  for (int y = 140; y < 160; ++y)
+    for (int x = 200; x < 400; ++x)
+      if (img.pixel(x, y) != qRgb(255, 255, 255)) return true;
+  return false;
+}
+
+// Every item whose window is not built yet tells so in one line and prepares
+// nothing: the main window stays, no setting is saved.
+TEST_F(FrameEndToEnd, ItemsOfWindowsNotBuiltYetSaySoAndDoNothingElse) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  InstallPrices();
+  ASSERT_TRUE(platform::WriteWholeFile(df_ + "株日_1.DAY", std::string(24, '\1')));  // the pair-screening guard
+  nav::Unregister(nav::ChartFirstUseSetup.name);
+  nav::Unregister(nav::KabukaShutokuStart.name);
+  ASSERT_TRUE(platform::DeleteFile(TeisuFilePath));
+  TVelmoraForm* f = VelmoraForm;
+  const std::vector<QAction*> items = {
+      f->ChartDisplay,    f->MenuSayaChartDirect, f->KabukaShutoku,    f->Gyoseki,           f->TamaDisp,
+      f->PortFolioShow,   f->MeigaraSakusei,      f->TeisuSet,         f->HiAsiBunseki,
+      f->ShuAsiBunseki,   f->TukiAsiBunseki,      f->SantenChrg,       f->WeekEnergy,        f->DayQVZSihyoSim,
+      f->WeekQVZSihyoSim, f->AshibunsekiRenzoku,  f->PointFigureSim,   f->SayaTekikakuMeigara, f->SayaKumiawase,
+      f->SayaTamaDisp,    f->SayaKihonKumiawase,  f->NiniMeigaraSaya,  f->MenuSayaTyumoku,   f->SayaKaikouhoList,
+      f->SayaShikake,     f->SyoyuSaya,           f->MotoSyoyuSaya,    f->Dougyoshu,         f->SoukanKeisuuMeigara};
+  for (QAction* item : items) {
+    SCOPED_TRACE(item->objectName().toStdString());
+    f->Canvas()->ClearCanvas();
+    ASSERT_FALSE(NoticeShown());
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(VelmoraForm);
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_TRUE(VelmoraForm->isVisible());
+  }
+  f->TKhouSimClick();  // hidden and disabled in the menu
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_FALSE(platform::FileExists(TeisuFilePath));
+  EXPECT_EQ(1, AppMode);
+}
+
+// Once its area registers the window, an item opens it after the menu's own
+// steps, without a change to the main window.
+TEST_F(FrameEndToEnd, ItemsOpenRegisteredWindowsAfterTheirOwnSteps) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  InstallPrices();
+  TVelmoraForm* f = VelmoraForm;
+  std::vector<std::string> opened;
+  auto mark = [&](const char* what) { opened.push_back(what); };
+
+  // the settings window: the main window stays visible
+  nav::Register(nav::TeisuSetForm, [&] { mark("settings"); });
+  f->TeisuSet->trigger();
+  EXPECT_EQ(TeisuOpener, OpenerTag::Title);
+  EXPECT_TRUE(f->isVisible());
+
+  // the price-loading settings in settings mode
+  nav::Register(nav::KabukaSyutokuSetteiDisp, [&](uint8_t mode) { mark(mode == 0 ? "loading 0" : "loading 1"); });
+  CurAshi = AshiType::Week;
+  f->KabukaSettei->trigger();
+  EXPECT_EQ(CurAshi, AshiType::Day);
+
+  // the pair book from the pair menu
+  nav::Register(nav::TamaChoOpen, [&](int32_t) { mark("book"); });
+  f->SayaTamaDisp->trigger();
+  EXPECT_EQ(TamaCallerName, OpenerTag::SayaTitle);
+  EXPECT_EQ(CurAccountNo, 1);
+  EXPECT_EQ(SayaTamaMode, 1);
+  EXPECT_FALSE(f->isVisible());
+  f->show();
+
+  // a screen: the chained-run bits are off in the file for the run, back in memory after it
+  TeisuRec.AfterLoadRunFlags = 1 | 2 | 16;
+  uint8_t during = 0;
+  nav::Register(nav::AshiBunsekiSimRun, [&](uint8_t chained) {
+    during = TeisuRec.AfterLoadRunFlags;
+    mark(chained == 0 ? "bar analysis" : "chained");
+  });
+  f->HiAsiBunseki->trigger();
+  EXPECT_EQ(during, 2);
+  EXPECT_EQ(TeisuRec.AfterLoadRunFlags, 1 | 2 | 16);
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, bytes));
+  EXPECT_EQ(static_cast<uint8_t>(bytes.at(TeisuRecordSize + 2397)), 2);
+  EXPECT_EQ(RunFlag, 1);
+  f->show();
+
+  // pair lists: the spread chart opens the list, the pair set-up window goes
+  // for most of them, the main window hides when the list holds pairs
+  int released = 0;
+  nav::Register(nav::SayaShikakeFormRelease, [&] { ++released; });
+  nav::Register(nav::SayaListOpen, [&](uint8_t report) {
+    mark(report == 1 ? "list" : "first list");
+    SayaListCount = SayaListPath.ends_with("鞘注目.TRY") ? 2 : 0;
+  });
+  f->SoukanKeisuuMeigara->trigger();
+  EXPECT_EQ(SayaListPath, SayaFolder + "鞘相関.TRY");
+  EXPECT_EQ(released, 0);
+  EXPECT_TRUE(f->isVisible());  // an empty list
+  f->MenuSayaTyumoku->trigger();
+  EXPECT_EQ(released, 1);
+  EXPECT_FALSE(f->isVisible());
+  f->show();
+
+  // the stock menu's spread chart: the first list with pairs
+  ChartKind = ChartKindType::Kabuka;
+  opened.clear();
+  f->MenuSayaChartDirect->trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{"first list", "first list", "first list", "first list"}));
+  EXPECT_EQ(SayaListPath, SayaFolder + "鞘注目.TRY");
+  EXPECT_EQ(ChartKind, ChartKindType::Saya);
+  EXPECT_FALSE(f->isVisible());
+  f->show();
+
+  // the portfolio does nothing while the pair set-up window is open
+  nav::Register(nav::SayaShikakeFormExists, [] { return true; });
+  nav::Register(nav::PortFolioDisp, [&] { mark("portfolio"); });
+  opened.clear();
+  f->Canvas()->ClearCanvas();
+  f->PortFolioShow->trigger();
+  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(NoticeShown());
+  EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(FrameEndToEnd, MenusCarryEveryItem) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  auto captions = [](QWidget* bar, bool visibleOnly) {
+    std::vector<std::string> out;
+    for (QAction* a : bar->actions())
+      if (!visibleOnly || a->isVisible()) out.push_back(a->text().toStdString());
+    return out;
+  };
+  EXPECT_EQ((std::vector<std::string>{"Esc終了", "F7チャート", "F8鞘チャート", "F1株価読込", "F2業績読込", "F3玉帳",
+                                      "F4ポートフォリオ", "F5ﾘｽﾄ作成", "F6シミュレーション", "F10Fenwarp",
+                                      "F11指標定数設定", "株価読込設定", "F12Help", "Cntl+Insバックアップ"}),
+            captions(VelmoraForm->MainMenuKabu, true));
+  EXPECT_EQ(24u, captions(VelmoraForm->MainMenuKabu, false).size());
+  EXPECT_EQ((std::vector<std::string>{"Esc終了", "F7チャート直行", "F8鞘チャート", "F1株価読込", "F2鞘適格銘柄",
+                                      "F3鞘玉帳", "F4基本鞘", "F5任意鞘", "F6注目鞘", "鞘買候補", "仕掛候補", "F9保有鞘",
+                                      "F10Velmora", "元保有鞘", "同業種鞘", "相関係数鞘銘柄", "F12Help",
+                                      "Cntl+Insバックアップ"}),
+            captions(VelmoraForm->MainMenuSaya, true));
+  EXPECT_EQ(QKeySequence("Shift+F6"), VelmoraForm->HiAsiBunseki->shortcut());
+  EXPECT_EQ(QKeySequence("Ctrl+F6"), VelmoraForm->WeekEnergy->shortcut());
+  EXPECT_EQ(QKeySequence("Shift+F2"), VelmoraForm->SayaKumiawase->shortcut());
+  EXPECT_EQ("「Velmora」終了", VelmoraForm->ExitFinal->toolTip().toStdString());
+  EXPECT_FALSE(VelmoraForm->TKhouSim->isVisible());
+  EXPECT_FALSE(VelmoraForm->TKhouSim->isEnabled());
+  EXPECT_FALSE(VelmoraForm->BachoDispPrint->isVisible());
+  EXPECT_FALSE(VelmoraForm->Install->isEnabled());
+}
+
+TEST_F(FrameEndToEnd, SeasonalTitleScreens) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  const struct { int32_t day; const char* file; const char* picture; } cases[] = {
+      {44928, "title-20230102.png", "ImageUsagi"},  // New Year 2023
+      {45284, "title-20231224.png", "ImageNoel"},
+      {45158, "title-20230820.png", "ImageTaki"},
+  };
+  for (const auto& c : cases) {
+    app::ResetAllState();
+    platform::SetFixedClock(c.day, 10, 0);
+    EditionCaption = "個人投資家版";
+    new TVelmoraForm;
+    EXPECT_TRUE(VelmoraForm->Component(c.picture)->isVisible()) << c.file;
+    Shot(c.file);
+    delete VelmoraForm.data();
+  }
+}
+
+// The memo window on a stock memo.
+TEST_F(FrameEndToEnd, MemoDeleteEditsAndSaveStampsOnce) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  SetDataFolder(dir_.path());
+  EXPECT_TRUE(platform::ForceDirectories(df_ + "メモ"));
+  std::string file = MemoPathOf(1301);
+  EXPECT_TRUE(platform::WriteTextLines(file, {"2023/10/10", "買い候補"}));
+  MemoFormOpen(file, "1301 極洋水産");
+  ASSERT_TRUE(MemoForm);
+  EXPECT_EQ("2023/10/10\n買い候補", MemoForm->MemoText->toPlainText().toStdString());
+  MemoForm->activateWindow();
+  MemoForm->MemoText->setFocus();
+  MemoForm->MemoText->moveCursor(QTextCursor::End);
+  QTest::keyClick(MemoForm->MemoText, Qt::Key_Left);
+  QTest::keyClick(MemoForm->MemoText, Qt::Key_Delete);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(MemoForm);  // Delete edits; the window stays
+  EXPECT_EQ("2023/10/10\n買い候", MemoForm->MemoText->toPlainText().toStdString());
+  MemoForm->Save->trigger();
+  MemoForm->Save->trigger();
+  std::vector<std::string> lines;
+  EXPECT_TRUE(platform::ReadTextLines(file, lines));
+  EXPECT_EQ((std::vector<std::string>{"2023/10/11", "買い候"}), lines);
+  // Esc leaves without saving
+  MemoForm->MemoText->setPlainText("捨てる");
+  QTest::keyClick(MemoForm->MemoText, Qt::Key_Escape);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(MemoForm);
+  EXPECT_TRUE(platform::ReadTextLines(file, lines));
+  EXPECT_EQ((std::vector<std::string>{"2023/10/11", "買い候"}), lines);
+  EXPECT_EQ(1, SayaEscSkip);
+  EXPECT_GT(MemoFormWidth, 0);
+}
+
+TEST_F(FrameEndToEnd, MemoOnATargetFileSavesUnchanged) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  SetDataFolder(dir_.path());
+  MemoTargetFile = df_ + "list.txt";
+  EXPECT_TRUE(platform::WriteTextLines(MemoTargetFile, {"2023/10/10", "一覧"}));
+  MemoFormOpen(MemoTargetFile, "一覧");
+  EXPECT_EQ("Esc/F12:終了", MemoForm->Exitmemo->text().toStdString());
+  EXPECT_FALSE(MemoForm->Help->isEnabled());
+  EXPECT_FALSE(MemoForm->Ins->isEnabled());
+  EXPECT_FALSE(MemoForm->MenuReadFile->isVisible());
+  MemoForm->MemoText->setPlainText("2023/10/10\n一覧\n追加");
+  MemoForm->Save->trigger();
+  std::vector<std::string> lines;
+  EXPECT_TRUE(platform::ReadTextLines(MemoTargetFile, lines));
+  EXPECT_EQ((std::vector<std::string>{"2023/10/10", "一覧", "追加"}), lines);
+  MemoTargetFile.clear();
+}
+
+// The refusal text written on the window shows over the season's picture.
+TEST_F(FrameEndToEnd, RefusalTextShowsOverTheSeasonPicture) {
+  platform::SetFixedClock(45272, 10, 0);  // 2023-12-12: the picture at the top left
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  TitleCanvasWidget* c = VelmoraForm->Canvas();
+  QWidget* pic = VelmoraForm->Component("ImageC11");
+  ASSERT_TRUE(pic->isVisible());
+  EXPECT_FALSE(VelmoraForm->PriceGuard());
+  QApplication::processEvents();
+  const QImage shown = c->grab().toImage();
+  const QImage& drawn = c->Canvas().Image();
+  const QRect over = QRect(200, 100, 300, 40) & pic->geometry();
+  ASSERT_FALSE(over.isEmpty());
+  int differ = 0;
+  for (int y = over.top(); y <= over.bottom(); ++y)
+    for (int x = over.left(); x <= over.right(); ++x)
+      if ((shown.pixel(x, y) & 0xFFFFFF) != (drawn.pixel(x, y) & 0xFFFFFF)) ++differ;
+  EXPECT_EQ(0, differ);
+  Shot("title-refusal.png");
+}
+
+// An empty delivered list is not taken over while the user's master list has
+// stocks: the list, its marks and the settings stay as they are.
+TEST_F(FrameEndToEnd, EmptyDeliveredListLeavesTheUserListAlone) {
+  SetDataFolder(dir_.path());
+  const uint16_t codes[] = {1001, 1301, 7203};
+  int i = 0;
+  for (uint16_t c : codes) {
+    ++i;
+    MeigaraList[i] = MeigaraRecordType{};
+    MeigaraList[i].Code = c;
+    MeigaraList[i].RecNo = static_cast<uint16_t>(i);
+    MeigaraList[i].Slot = 1;
+    MeigaraList[i].Hoyu = 1;
+  }
+  MeigaraList[i + 1] = MeigaraRecordType{};
+  MeigaraList[i + 1].Code = 9999;
+  MeigaraCount = i;
+  MeigaraListFileSave(df_ + "銘柄List070615.dat");
+  TeisuDefaultSet();
+  TeisuRec.DayAsiCount = 300;
+  ASSERT_TRUE(TeisuSave(df_ + "定数List141129.Dat"));
+  // the delivered file: record 0 and an end record only
+  MeigaraRecordType recs[2] = {};
+  recs[1].Code = 9999;
+  EXPECT_TRUE(platform::WriteWholeFile(df_ + "銘柄New.dat", std::string(reinterpret_cast<const char*>(recs), sizeof recs)));
+  app::ResetAllState();
+
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(dialogs.Saw("に銘柄がありません"));
+  MeigaraListLoad();
+  ASSERT_EQ(3, MeigaraCount);
+  EXPECT_EQ(1, MeigaraList[2].Hoyu);
+  app::Renew(TeisuState);
+  EXPECT_TRUE(TeisuLoad(TeisuFilePath));
+  EXPECT_EQ(300, TeisuRec.DayAsiCount);
+  EXPECT_TRUE(platform::FileExists(df_ + "銘柄New.dat"));
+
+  // with no master list there is nothing to lose: the delivery is taken over
+  EXPECT_FALSE(DeliveredListTakeable(df_));
+  EXPECT_TRUE(platform::DeleteFile(df_ + "銘柄List070615.dat"));
+  EXPECT_TRUE(DeliveredListTakeable(df_));
+}
+
+// A pair settings file that cannot be written is reported; the window still comes up.
+TEST_F(FrameEndToEnd, UnwritablePairSettingsDoNotStopTheMainWindow) {
+  ASSERT_TRUE(platform::ForceDirectories(df_ + "鞘定数180101.Dat"));
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_TRUE(dialogs.Saw("鞘定数180101.Dat"));
+}
+
+// The memo window opened again on another stock shows that stock's memo only.
+TEST_F(FrameEndToEnd, MemoReopenedOnAnotherStockDropsTheOtherText) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  SetDataFolder(dir_.path());
+  EXPECT_TRUE(platform::ForceDirectories(df_ + "メモ"));
+  MemoTargetFile = df_ + "help.txt";
+  EXPECT_TRUE(platform::WriteTextLines(MemoTargetFile, {"使い方"}));
+  MemoFormOpen(MemoTargetFile, "ＨＥＬＰ");
+  MemoTargetFile.clear();
+  std::string a = MemoPathOf(1301), b = MemoPathOf(7203);
+  EXPECT_TRUE(platform::WriteTextLines(a, {"2023/10/10", "買い候補"}));
+  MemoFormOpen(a, "1301 極洋水産");
+  EXPECT_EQ("Esc:終了", MemoForm->Exitmemo->text().toStdString());
+  EXPECT_TRUE(MemoForm->Ins->isEnabled());
+  EXPECT_TRUE(MemoForm->Help->isEnabled());
+  EXPECT_EQ("2023/10/10\n買い候補", MemoForm->MemoText->toPlainText().toStdString());
+  MemoFormOpen(b, "7203 東和自動車");
+  EXPECT_EQ("", MemoForm->MemoText->toPlainText().toStdString());
+  MemoForm->Save->trigger();
+  EXPECT_FALSE(platform::FileExists(b));
+  // the same file opened again keeps what is being typed when it has no file yet
+  MemoForm->MemoText->setPlainText("様子見");
+  MemoFormOpen(b, "7203 東和自動車");
+  EXPECT_EQ("様子見", MemoForm->MemoText->toPlainText().toStdString());
+}
+
+// The title screen at the default window size (1024 x 748 on a 1366 x 768
+// screen): in every season and both modes no text covers another text or a
+// picture.
+struct Item {
+  QString name;
+  QRect box;
+};
+
+std::string Describe(const Item& a) {
+  std::ostringstream s;
+  s << a.name.toStdString() << " (" << a.box.x() << "," << a.box.y() << " " << a.box.width() << "x"
+    << a.box.height() << ")";
+  return s.str();
+}
+
+// The main window on `day` in `mode`, its title laid out at the default bounds.
+TVelmoraForm* TitleOn(int32_t day, uint8_t mode) {
+  if (VelmoraForm) delete VelmoraForm.data();
+  app::ResetAllState();
+  platform::SetFixedClock(day, 10, 0);
+  EditionCaption = "個人投資家版";
+  new TVelmoraForm;
+  TVelmoraForm* f = VelmoraForm;
+  AppMode = mode;
+  const FormBounds b = MainFormStartBounds(1366, 768);
+  f->setGeometry(b.left, b.top, b.width, b.height);
+  TitleCompose(f);
+  QApplication::processEvents();
+  return f;
+}
+
+TEST_F(FrameEndToEnd, NoTextCoversAnotherTextOrAPictureAtTheDefaultSize) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  // One date in each season window; the eve of a holiday adds its "明日は" text.
+  const struct { int y, m, d; } dates[] = {
+      {2023, 1, 2},  {2024, 1, 3},   {2023, 1, 20}, {2023, 2, 2},   {2023, 2, 10},  {2023, 2, 13},
+      {2023, 3, 2},  {2023, 3, 10},  {2023, 3, 20}, {2023, 4, 10},  {2023, 4, 28},  {2023, 5, 3},
+      {2023, 5, 20}, {2023, 6, 5},   {2023, 6, 20}, {2023, 7, 5},   {2023, 7, 25},  {2023, 8, 15},
+      {2023, 8, 25}, {2023, 9, 15},  {2023, 10, 11}, {2023, 11, 15}, {2023, 12, 12}, {2023, 12, 24},
+      {2023, 2, 20}, {2023, 12, 28},
+  };
+  std::set<std::string> windows;
+  for (const auto& dt : dates) {
+    const int32_t day = EncodeDay(dt.y, dt.m, dt.d);
+    windows.insert(SeasonWindowName(SeasonWindowOfDate(day)));
+    for (uint8_t mode : {uint8_t(1), uint8_t(0)}) {
+      TVelmoraForm* f = TitleOn(day, mode);
+      const std::string what = std::to_string(dt.y) + "-" + std::to_string(dt.m) + "-" + std::to_string(dt.d) +
+                               (mode == 1 ? " pair" : " stock");
+      ASSERT_EQ(QSize(1024, 748), f->size()) << what;
+      std::vector<Item> texts, pictures;
+      for (QLabel* l : f->Canvas()->findChildren<QLabel*>()) {
+        if (!l->isVisible()) continue;
+        if (!l->text().isEmpty()) texts.push_back({l->objectName(), l->geometry()});
+        else if (!l->pixmap().isNull()) pictures.push_back({l->objectName(), l->geometry()});
+      }
+      ASSERT_GE(texts.size(), 4u) << what;
+      ASSERT_GE(pictures.size(), 1u) << what;
+      for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+          // the title and its shadow are one text
+          const QString a = texts[i].name, b = texts[j].name;
+          if (a.startsWith("LabelTiTle") && b.startsWith("LabelTiTle")) continue;
+          EXPECT_FALSE(texts[i].box.intersects(texts[j].box))
+              << what << ": " << Describe(texts[i]) << " ~ " << Describe(texts[j]);
+        }
+        for (const Item& p : pictures) {
+          // A season's caption placed on its picture's corner ("明日は",
+          // "昭和の日"): the picture starts inside the caption whatever its size.
+          if (texts[i].name == "LabelSeasonMarkSub" && texts[i].box.contains(p.box.topLeft())) continue;
+          EXPECT_FALSE(texts[i].box.intersects(p.box)) << what << ": " << Describe(texts[i]) << " ~ " << Describe(p);
+        }
+      }
+      if (dt.m == 12 && dt.d == 12) {
+        f->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/title-layout-december-" +
+                                              (mode == 1 ? "pair" : "stock") + ".png"));
+      }
+    }
+  }
+  EXPECT_EQ(24u, windows.size());  // every window but None
+}
+
+}  // namespace
+
+#include <QPainter>
+
+#include "frame/ui/SeasonPictures.h"
+#include "frame/TitleDeco.h"
+
+namespace {
+
+TEST(SeasonPictures, EveryPictureIsDrawn) {
+  QImage gallery(6 * 270, 5 * 270, QImage::Format_ARGB32);
+  gallery.fill(Qt::white);
+  QPainter g(&gallery);
+  for (int i = 0; i < SeasonPictureCount; ++i) {
+    QPixmap pm = SeasonPicture(SeasonPictureNames[i]);
+    ASSERT_FALSE(pm.isNull()) << SeasonPictureNames[i];
+    QImage img = pm.toImage();
+    // the emoji glyph drew coloured pixels in the middle of the picture
+    int coloured = 0;
+    for (int y = img.height() / 4; y < img.height() * 3 / 4; y += 2)
+      for (int x = img.width() / 4; x < img.width() * 3 / 4; x += 2) {
+        QColor c = img.pixelColor(x, y);
+        if (c.alpha() > 0 && c.saturation() > 60) ++coloured;
+      }
+    EXPECT_GT(coloured, 20) << SeasonPictureNames[i];
+    g.drawPixmap((i % 6) * 270, (i / 6) * 270, pm);
+  }
+  g.end();
+  gallery.save(QString::fromStdString(velmora_test::OutputDir() + "/season-pictures.png"));
+}
+
+}  // namespace

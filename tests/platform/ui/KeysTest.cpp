@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/ui/CanvasWidget.h"
+#include "platform/ui/Keys.h"
+#include "platform/Pump.h"
+#include "platform/ui/QtDialogs.h"
+#include "platform/ui/QtPlatform.h"
+#include "platform/ui/QtPump.h"
+#include "platform/VirtualKeys.h"
+
+using namespace platform;
+
+namespace {
+
+TEST(Keys, QtKeysMapToVirtualKeys) {
+  struct Case {
+    int qt;
+    Qt::KeyboardModifiers mods;
+    quint32 scan;
+    int vk;
+  };
+  const Case cases[] = {
+      {Qt::Key_A, Qt::NoModifier, 0, 'A'},
+      {Qt::Key_Z, Qt::ShiftModifier, 0, 'Z'},
+      {Qt::Key_5, Qt::NoModifier, 0, '5'},
+      {Qt::Key_Percent, Qt::ShiftModifier, 0, '5'},
+      {Qt::Key_5, Qt::KeypadModifier, 0, VK_NUMPAD0 + 5},
+      {Qt::Key_Asterisk, Qt::KeypadModifier, 0, VK_MULTIPLY},
+      {Qt::Key_Asterisk, Qt::ShiftModifier, 0, 186},
+      {Qt::Key_Colon, Qt::NoModifier, 0, 186},
+      {Qt::Key_Semicolon, Qt::NoModifier, 0, 187},
+      {Qt::Key_Plus, Qt::ShiftModifier, 0, 187},
+      {Qt::Key_Comma, Qt::ControlModifier, 0, 188},
+      {Qt::Key_Less, Qt::ShiftModifier, 0, 188},
+      {Qt::Key_Minus, Qt::NoModifier, 0, 189},
+      {Qt::Key_Equal, Qt::ShiftModifier, 0, 189},
+      {Qt::Key_Period, Qt::NoModifier, 0, 190},
+      {Qt::Key_Slash, Qt::NoModifier, 0, 191},
+      {Qt::Key_At, Qt::NoModifier, 0, 192},
+      {Qt::Key_BracketLeft, Qt::NoModifier, 0, 219},
+      {Qt::Key_yen, Qt::NoModifier, 0, 220},
+      {Qt::Key_Backslash, Qt::NoModifier, 132, 220},  // yen key
+      {Qt::Key_Backslash, Qt::NoModifier, 97, 226},   // ろ key
+      {Qt::Key_Underscore, Qt::ShiftModifier, 97, 226},
+      {Qt::Key_Bar, Qt::ShiftModifier, 0, 220},
+      {Qt::Key_BracketRight, Qt::NoModifier, 0, 221},
+      {Qt::Key_AsciiCircum, Qt::NoModifier, 0, 222},
+      {Qt::Key_Henkan, Qt::NoModifier, 0, 28},
+      {Qt::Key_Muhenkan, Qt::NoModifier, 0, 29},
+      {Qt::Key_Escape, Qt::NoModifier, 0, 27},
+      {Qt::Key_Pause, Qt::NoModifier, 0, 19},
+      {Qt::Key_F1, Qt::NoModifier, 0, 112},
+      {Qt::Key_F12, Qt::NoModifier, 0, 123},
+      {Qt::Key_Insert, Qt::NoModifier, 0, 45},
+      {Qt::Key_Delete, Qt::NoModifier, 0, 46},
+      {Qt::Key_Home, Qt::NoModifier, 0, 36},
+      {Qt::Key_End, Qt::NoModifier, 0, 35},
+      {Qt::Key_PageUp, Qt::ShiftModifier, 0, 33},
+      {Qt::Key_PageDown, Qt::NoModifier, 0, 34},
+      {Qt::Key_Left, Qt::NoModifier, 0, 37},
+      {Qt::Key_Up, Qt::NoModifier, 0, 38},
+      {Qt::Key_Right, Qt::ControlModifier, 0, 39},
+      {Qt::Key_Down, Qt::NoModifier, 0, 40},
+      {Qt::Key_Home, Qt::KeypadModifier, 0, 36},  // pad with NumLock off
+      {Qt::Key_Shift, Qt::ShiftModifier, 0, 16},
+      {Qt::Key_Control, Qt::ControlModifier, 0, 17},
+      {Qt::Key_Menu, Qt::NoModifier, 0, 93},
+      {Qt::Key_Space, Qt::NoModifier, 0, 32},
+      {Qt::Key_Backspace, Qt::NoModifier, 0, 8},
+      {Qt::Key_Return, Qt::NoModifier, 0, 13},
+      {Qt::Key_unknown, Qt::NoModifier, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QtKeyToVk(c.qt, c.mods, c.scan), c.vk) << std::hex << c.qt;
+}
+
+TEST(Keys, VirtualKeysRoundTripThroughKeyEvents) {
+  std::vector<int> vks;
+  for (int v = 'A'; v <= 'Z'; ++v) vks.push_back(v);
+  for (int v = '0'; v <= '9'; ++v) vks.push_back(v);
+  for (int v = VK_NUMPAD0; v <= VK_NUMPAD0 + 9; ++v) vks.push_back(v);
+  for (int v = VK_F1; v <= VK_F12; ++v) vks.push_back(v);
+  for (int v : {8, 9, 13, 16, 17, 18, 19, 27, 28, 29, 32, 33, 34, 35, 36, 37, 38, 39, 40, 45, 46, 93, 106, 107, 109,
+                110, 111, 186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222, 226, 240, 242, 244})
+    vks.push_back(v);
+  for (int vk : vks)
+    for (uint8_t shift : {uint8_t(0), ssShift, ssCtrl, ssAlt, uint8_t(ssShift | ssCtrl)}) {
+      auto e = VkToQKeyEvent(vk, shift);
+      EXPECT_EQ(QtKeyToVk(*e), vk) << "vk " << vk << " shift " << int(shift);
+      // Qt reports a modifier key's own bit flipped: the state after the press
+      if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
+        EXPECT_EQ(ShiftStateOf(e->modifiers()), shift) << "vk " << vk;
+      }
+    }
+}
+
+TEST(Keys, ShiftStateBits) {
+  EXPECT_EQ(ShiftStateOf(Qt::ShiftModifier | Qt::ControlModifier), ssShift | ssCtrl);
+  EXPECT_EQ(ShiftStateOf(Qt::AltModifier, Qt::LeftButton | Qt::RightButton), ssAlt | ssLeft | ssRight);
+  EXPECT_EQ(ShiftStateOf(Qt::KeypadModifier), 0);
+  EXPECT_EQ(MouseButtonBit(Qt::MiddleButton), ssMiddle);
+}
+
+TEST(RunFlagKeys, EscAndPauseClearTheRunFlag) {
+  for (int vk : {VK_ESCAPE, VK_PAUSE}) {
+    RunFlag = 1;
+    EXPECT_TRUE(RunFlagKeyCheck(vk));
+    EXPECT_EQ(RunFlag, 0);
+  }
+  RunFlag = 1;
+  EXPECT_FALSE(RunFlagKeyCheck('A'));
+  EXPECT_EQ(RunFlag, 1);
+
+  QWidget w;
+  QWidget* child = new QWidget(&w);
+  QWidget other;
+  WatchRunFlagKeys(&w);
+  auto esc = VkToQKeyEvent(VK_ESCAPE, 0);
+  auto pause = VkToQKeyEvent(VK_PAUSE, 0);
+  QApplication::sendEvent(&other, esc.get());
+  EXPECT_EQ(RunFlag, 1);  // another window
+  QApplication::sendEvent(child, pause.get());
+  EXPECT_EQ(RunFlag, 0);
+  RunFlag = 1;
+  QApplication::sendEvent(&w, esc.get());
+  EXPECT_EQ(RunFlag, 0);
+}
+
+TEST(QtPump, EscapeStateComesFromTheApplicationFilter) {
+  InstallQtPlatform();
+  EXPECT_NE(dynamic_cast<QtDialogs*>(&Dialogs()), nullptr);
+  QWidget w;
+  EXPECT_FALSE(EscapePressed());
+  auto down = VkToQKeyEvent(VK_ESCAPE, 0, QEvent::KeyPress);
+  auto up = VkToQKeyEvent(VK_ESCAPE, 0, QEvent::KeyRelease);
+  QApplication::sendEvent(&w, down.get());
+  EXPECT_TRUE(EscapePressed());
+  EXPECT_TRUE(EscapePressed());  // still down
+  QApplication::sendEvent(&w, up.get());
+  EXPECT_FALSE(EscapePressed());
+  // a short press between two queries is not lost
+  QApplication::sendEvent(&w, down.get());
+  QApplication::sendEvent(&w, up.get());
+  EXPECT_TRUE(EscapePressed());
+  EXPECT_FALSE(EscapePressed());
+  ProcessMessages();
+  UninstallQtPlatform();
+  EXPECT_EQ(dynamic_cast<QtDialogs*>(&Dialogs()), nullptr);
+}
+
+TEST(QtDialogsFilter, OldFilterFormBecomesQtForm) {
+  EXPECT_EQ(ToQtFileFilter("CSV (*.csv)|*.csv|全て|*.*").toStdString(), "CSV (*.csv) (*.csv);;全て (*.*)");
+  EXPECT_EQ(ToQtFileFilter("テキスト|*.txt;*.csv").toStdString(), "テキスト (*.txt *.csv)");
+  EXPECT_EQ(ToQtFileFilter("Images (*.png)").toStdString(), "Images (*.png)");
+}
+
+TEST(CanvasWidgetTest, BufferFollowsSizeAndPaintHookRunsOnRepaint) {
+  CanvasWidget w;
+  int paints = 0;
+  int keys = 0;
+  w.onPaint = [&] {
+    ++paints;
+    w.Canvas().SetBrushColor(clRed);
+    w.Canvas().FillRect({0, 0, 10, 10});
+  };
+  w.onKeyDown = [&](int& vk, uint8_t shift) {
+    if (vk == VK_OEM_5 && shift == ssShift) ++keys;
+  };
+  w.resize(120, 80);
+  w.show();
+  QApplication::processEvents();
+  EXPECT_EQ(w.Canvas().Width(), 120);
+  EXPECT_EQ(w.Canvas().Height(), 80);
+  w.repaint();
+  EXPECT_GE(paints, 1);
+  EXPECT_EQ(w.Canvas().GetPixel(5, 5), clRed);
+  int before = paints;
+  w.repaint();  // a plain repaint shows the buffer without redrawing
+  EXPECT_EQ(paints, before);
+  w.Invalidate();
+  w.repaint();
+  EXPECT_EQ(paints, before + 1);
+  QImage shown = w.grab().toImage();
+  EXPECT_EQ(shown.pixelColor(5, 5), QColor(255, 0, 0));
+  auto bar = VkToQKeyEvent(VK_OEM_5, ssShift);
+  QApplication::sendEvent(&w, bar.get());
+  EXPECT_EQ(keys, 1);
+
+  std::vector<std::string> mouse;
+  w.onMouseDown = [&](int button, uint8_t shift, int x, int y) {
+    mouse.push_back("down " + std::to_string(button) + " " + std::to_string(shift) + " " + std::to_string(x) + "," +
+                    std::to_string(y));
+  };
+  w.onDoubleClick = [&](int x, int y) { mouse.push_back("dbl " + std::to_string(x) + "," + std::to_string(y)); };
+  QTest::mouseClick(&w, Qt::RightButton, Qt::ShiftModifier, QPoint(30, 20));
+  QTest::mouseDClick(&w, Qt::LeftButton, Qt::NoModifier, QPoint(7, 9));
+  std::vector<std::string> expected{"down 16 17 30,20", "dbl 7,9", "down 8 72 7,9"};
+  EXPECT_EQ(mouse, expected);
+}
+
+}  // namespace

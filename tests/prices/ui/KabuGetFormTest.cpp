@@ -1,0 +1,105 @@
+// The price-acquisition window: opening, the read from its menu and the exit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+
+#include "PriceFixture.h"
+#include "ScriptedDialogs.h"
+#include "frame/Navigator.h"
+#include "prices/ui/KabukaGtForm.h"
+
+using namespace prices_test;
+
+namespace {
+
+class KabuGetFormTest : public PriceStoreTest {
+ protected:
+  void TearDown() override {
+    if (KabuGetForm) delete KabuGetForm;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PriceStoreTest::TearDown();
+  }
+};
+
+TEST_F(KabuGetFormTest, OpensReadsAndReturnsToTheTitle) {
+  WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+  WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+  platform::SetFixedClock(Day(2023, 12, 13), 18, 0);
+  const int32_t d = Day(2023, 12, 13);
+  WriteDayFile(d, {DateToYyyymmdd(d) + ",1301,,極洋,東証PRM,200,210,190,205,6",
+                   DateToYyyymmdd(d) + ",9997,,ベルーナ,東証PRM,1,1,1,1,1"});
+  int hidden = 0, titles = 0;
+  nav::Register(nav::HideMainForm, [&] { ++hidden; });
+  nav::Register(nav::TitleDisp, [&] { ++titles; });
+
+  KabukaShutokuStart();
+  ASSERT_NE(KabuGetForm, nullptr);
+  EXPECT_EQ(hidden, 1);
+  EXPECT_TRUE(KabuGetForm->isVisible());
+  EXPECT_TRUE(KabuGetForm->EscKabukaGet->isEnabled());
+  EXPECT_EQ(Header(1).LastDate, d - 1);
+
+  KabuGetForm->HiasiKabukaLoad->trigger();
+  EXPECT_EQ(Header(1).LastDate, d);
+  ASSERT_NE(KabuGetForm, nullptr);  // a read leaves the window open with its status
+  EXPECT_TRUE(KabuGetForm->EscKabukaGet->isVisible());
+  EXPECT_FALSE(KabuGetForm->ESCKabukaGetActn->isVisible());
+  const QImage shot = KabuGetForm->Canvas()->Canvas().Image();
+  shot.save(QString::fromStdString(velmora_test::OutputDir() + "/kabuget_after_read.png"));
+
+  KabuGetForm->EscKabukaGet->trigger();
+  EXPECT_EQ(KabuGetForm, nullptr);
+  EXPECT_EQ(titles, 1);
+  EXPECT_EQ(RunFlag, 0);
+}
+
+TEST_F(KabuGetFormTest, StartsTheReadAtOnceWhenTheSettingsSaySo) {
+  WriteList({{1301, 1, "極洋"}, {9997, 1, "ベルーナ"}});
+  WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+  platform::SetFixedClock(Day(2023, 12, 13), 18, 0);
+  const int32_t d = Day(2023, 12, 13);
+  WriteDayFile(d, {DateToYyyymmdd(d) + ",9997,,ベルーナ,東証PRM,1,1,1,1,1"});
+  TeisuRec.KabukaGetFlags = 32 | 8;
+  KabukaShutokuStart();
+  EXPECT_EQ(Header(1).LastDate, d);
+  EXPECT_EQ(TeisuRec.KabukaGetFlags, 32);
+}
+
+}  // namespace
+
+namespace {
+
+// An error inside the read (here: the anomaly folder cannot be made) is
+// reported; it never escapes the window's command, and the files are closed.
+TEST_F(KabuGetFormTest, ErrorInsideTheReadIsReportedAndTheWindowStays) {
+  WriteList({{1301, 1, "極洋"}, {9997, 1, "ベルーナ"}});
+  WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+  platform::SetFixedClock(Day(2023, 12, 13), 18, 0);
+  const int32_t d = Day(2023, 12, 13);
+  WriteDayFile(d, {DateToYyyymmdd(d) + ",1301,,極洋,東証PRM,2x0,210,190,205,6",
+                   DateToYyyymmdd(d) + ",9997,,ベルーナ,東証PRM,1,1,1,1,1"});
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価ＩＲＥＧ", "not a folder"));
+  velmora_test::ScriptedDialogs dialogs;
+  KabukaShutokuStart();
+  ASSERT_NE(KabuGetForm, nullptr);
+  EXPECT_NO_THROW(KabuGetForm->HiasiKabukaLoad->trigger());
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].kind, "warning");
+  ASSERT_NE(KabuGetForm, nullptr);
+  EXPECT_TRUE(KabuGetForm->EscKabukaGet->isVisible());
+  for (int k = 1; k <= 4; ++k)
+    for (int g = 1; g <= 9; ++g) EXPECT_FALSE(KabukaFileSet[k][g].IsOpen());
+  EXPECT_EQ(Header(1).LastDate, d - 1);
+
+  // The same when the read starts as the window opens.
+  delete KabuGetForm;
+  dialogs.Clear();
+  TeisuRec.KabukaGetFlags = 32 | 8;
+  EXPECT_NO_THROW(KabukaShutokuStart());
+  EXPECT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The time-series window: its modes from the price window's menu, the code
+// prompts, the synthesis run with its return to the chart, and the exit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "ScriptedDialogs.h"
+#include "SeriesFixture.h"
+#include "chart/ChartLin.h"
+#include "frame/Navigator.h"
+#include "prices/ui/KabukaGtForm.h"
+#include "prices/ui/KabukaJikeiretsuForm.h"
+#include "store/TeisuIO.h"
+
+using namespace series_test;
+
+namespace {
+
+class SeriesFormTest : public prices_test::PriceStoreTest {
+ protected:
+  void SetUp() override {
+    PriceStoreTest::SetUp();
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {1332, 3, "日本水産"}, {1380, 4, "秋川牧園"}});
+    WriteHeader(Day(2024, 6, 28), 1000, 1000, 1000, 100);
+    platform::SetFixedClock(Day(2024, 7, 1), 10, 0);
+    nav::Register(nav::TitleDisp, [this] { ++titles; });
+  }
+  void TearDown() override {
+    if (KabukaJikeiretuForm) delete KabukaJikeiretuForm;
+    if (KabuGetForm) delete KabuGetForm;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PriceStoreTest::TearDown();
+  }
+  QAction* MenuAction(const char* name) {
+    for (QAction* a : KabuGetForm->menuBar()->findChildren<QAction*>())
+      if (a->objectName() == name) return a;
+    return nullptr;
+  }
+  void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  int titles = 0;
+};
+
+TEST_F(SeriesFormTest, EveryModeFromThePriceWindowMenu) {
+  const struct {
+    const char* action;
+    QGroupBox* TKabukaJikeiretuForm::*box;
+    QPoint at;
+  } modes[] = {{"GouseiAshiMake", &TKabukaJikeiretuForm::GroupBoxGouseAshiMake, {100, 200}},
+               {"YahooKabukaRead", &TKabukaJikeiretuForm::GroupBoxJikeiretuKabukaRead, {100, 100}},
+               {"YahooJikeiretuKabuka", &TKabukaJikeiretuForm::GroupBoxJikeiretu, {100, 100}},
+               {"YahooFileTougou", &TKabukaJikeiretuForm::GroupBoxDLFileTougou, {130, 300}},
+               {"YahooSinyouZannJikeiretuSyutoku", &TKabukaJikeiretuForm::GroupBoxJikeiretuSinyoZan, {100, 100}}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.action);
+    KabukaShutokuStart();
+    ASSERT_NE(KabuGetForm, nullptr);
+    QAction* a = MenuAction(m.action);
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    Settle();
+    ASSERT_NE(KabukaJikeiretuForm, nullptr);
+    EXPECT_EQ(KabuGetForm, nullptr);  // the time-series window takes its place
+    QGroupBox* box = KabukaJikeiretuForm->*m.box;
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->pos(), m.at);
+    int shown = 0;
+    for (QGroupBox* b : KabukaJikeiretuForm->findChildren<QGroupBox*>()) shown += b->isVisible() && b->parent() == KabukaJikeiretuForm->Canvas();
+    EXPECT_EQ(shown, 1);
+    // Its exit brings the title screen and the price window back.
+    KabukaJikeiretuForm->ButtonJIkeiretuEndClick();
+    Settle();
+    EXPECT_EQ(KabukaJikeiretuForm, nullptr);
+    ASSERT_NE(KabuGetForm, nullptr);
+    delete KabuGetForm;
+    Settle();
+  }
+  EXPECT_EQ(titles, 5);
+}
+
+TEST_F(SeriesFormTest, CodePrompts) {
+  MeigaraListLoad();
+  struct Case {
+    const char* what;
+    CodePromptKind kind;
+    bool unique;
+    const char* answer;
+    JikeiretuCodeField start, end;  // after
+  };
+  const JikeiretuCodeField s0{"1001", "日経平均"}, e0{"9997", "x"};
+  const Case cases[] = {
+      {"a listed code with a market suffix", CodePromptKind::ReadStart, false, "1301.T", {"1301.T", "極洋"}, e0},
+      {"an unlisted code steps up", CodePromptKind::ReadStart, false, "1302", {" 1332", "日本水産"}, e0},
+      {"beyond the list: its last code", CodePromptKind::ReadStart, false, "5000", {" 1380", "秋川牧園"}, e0},
+      {"1000 changes nothing in the import box", CodePromptKind::ReadStart, false, "1000", s0, e0},
+      {"1000 gives 1001 in the synthesis box", CodePromptKind::GouseiStart, false, "1000", {" 1001", "日経平均"}, e0},
+      {"no number changes nothing", CodePromptKind::ReadStart, false, "abc", s0, e0},
+      {"single stock copies start to end", CodePromptKind::ReadStart, true, "1332", {" 1332", "日本水産"}, {" 1332", "日本水産"}},
+      {"the end steps down", CodePromptKind::ReadEnd, false, "1370", s0, {" 1332", "日本水産"}},
+      {"the synthesis end above 9997 is the list's last", CodePromptKind::GouseiEnd, false, "9999", s0, {" 1380", "秋川牧園"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    velmora_test::ScriptedDialogs dialogs;
+    dialogs.Input(c.answer);
+    JikeiretuCodeField start = s0, end = e0;
+    JikeiretuCodePrompt(c.kind, c.unique, start, end);
+    EXPECT_EQ(start.code, c.start.code);
+    EXPECT_EQ(start.name, c.start.name);
+    EXPECT_EQ(end.code, c.end.code);
+    EXPECT_EQ(end.name, c.end.name);
+  }
+  // The history box keeps a typed symbol in single-stock mode.
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Input("1301.T");
+  JikeiretuCodeField start = s0, end = e0;
+  JikeiretuCodePrompt(CodePromptKind::HistoryStart, true, start, end);
+  EXPECT_EQ(JikeiretuUniqueSymbol, "1301.T");
+  EXPECT_EQ(end.name, "極洋");
+}
+
+TEST_F(SeriesFormTest, SingleStockSynthesisReturnsToTheChart) {
+  TeisuRec.DayAsiCount = 5;
+  int charts = 0;
+  nav::Register(nav::HiashiSelect, [&] { ++charts; });
+  JikeiretuGouseiOpen();
+  ASSERT_NE(KabukaJikeiretuForm, nullptr);
+  TKabukaJikeiretuForm* f = KabukaJikeiretuForm;
+  f->CheckBoxAshiGouseiUnique->setChecked(true);
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Input("1301");
+  f->CodeEdit(CodePromptKind::GouseiStart);
+  EXPECT_EQ(f->EditAshiGouseiCodeEnd->text().trimmed(), "1301");
+  dialogs.Yes().Yes();
+  f->ButtonGouseiAshiMakeClick();
+  Settle();
+  EXPECT_TRUE(dialogs.Saw("終わったよ！"));
+  EXPECT_TRUE(dialogs.Saw("（Yes）： チャート表示に戻ります。"));
+  EXPECT_EQ(charts, 1);
+  EXPECT_EQ(KabukaJikeiretuForm, nullptr);
+  EXPECT_EQ(CurMeigaraIndex, 2);
+  EXPECT_EQ(CurAshi, AshiType::Day);
+  EXPECT_EQ(TeisuRec.DayAsiCount, 242);
+  EXPECT_EQ(VisibleBarCount, 242);
+  EXPECT_EQ(HiashiGeneration, -1);
+  EXPECT_EQ(ShuashiGeneration, -1);
+}
+
+TEST_F(SeriesFormTest, WindowPicture) {
+  JikeiretuGouseiOpen();
+  ASSERT_NE(KabukaJikeiretuForm, nullptr);
+  KabukaJikeiretuForm->resize(1032, 776);
+  const QImage img = KabukaJikeiretuForm->grab().toImage();
+  EXPECT_EQ(img.width(), 1032);
+  img.save(QString::fromStdString(velmora_test::OutputDir() + "/series_synthesis_window.png"));
+}
+
+}  // namespace

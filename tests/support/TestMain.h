@@ -1,0 +1,8 @@
+#pragma once
+// What every test program's main runs: Google Test with every area's state
+// reset before each test (app::ResetAllState) and the dialog guard.
+namespace velmora_test {
+
+int RunAllTests(int argc, char** argv);
+
+}  // namespace velmora_test
