@@ -9,6 +9,7 @@
 #include "chart/ChartPending.h"
 #include "app/AppState.h"
 #include "lists/ListMake.h"
+#include "lists/MeigaraSort.h"
 #include "platform/Pump.h"
 #include "store/GyosekIO.h"
 #include "store/KabukaIO.h"

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "app/State.h"
-#include "lists/MeigaraSort.h"
 #include "platform/Canvas.h"
 
 struct ChartPendingStateType {

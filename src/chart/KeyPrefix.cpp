@@ -9,6 +9,7 @@
 #include "chart/KeyBdNb.h"
 #include "frame/Navigator.h"
 #include "lists/ListMake.h"
+#include "lists/MeigaraSort.h"
 #include "lists/ListText.h"
 #include "lists/MasterList.h"
 #include "lists/MeigaraMark.h"

@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "frame/Navigator.h"
 #include "lists/ListMake.h"
+#include "lists/MeigaraSort.h"
 #include "lists/MeigaraMark.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"

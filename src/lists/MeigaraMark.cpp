@@ -11,6 +11,7 @@
 #include "frame/Navigator.h"
 #include "app/AppState.h"
 #include "lists/ListMake.h"
+#include "lists/MeigaraSort.h"
 #include "lists/ListMenu.h"
 #include "lists/ListText.h"
 #include "lists/MasterList.h"

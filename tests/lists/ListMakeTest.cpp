@@ -77,6 +77,8 @@ std::vector<MakerCase> MakerCases() {
   };
 }
 
+void PrintTo(const MakerCase& c, std::ostream* os) { *os << c.name; }
+
 class MakerTableTest : public ListTest, public ::testing::WithParamInterface<MakerCase> {};
 
 TEST_P(MakerTableTest, KeepsTheStocksThatPassInCodeOrder) {
