@@ -105,6 +105,7 @@ inline constexpr Key<void()> HideMainForm{"HideMainForm"};    // remembers the m
 // creation shows the title screen).
 inline constexpr Key<bool()> MainFormRestore{"MainFormRestore"};
 inline constexpr Key<void(const std::string& file, const std::string& caption)> MemoFormOpen{"MemoFormOpen"};
+inline constexpr Key<void()> MemoFormRelease{"MemoFormRelease"};  // the memo window released when open
 
 // The stock chart (RegisterChartWindows).
 inline constexpr Key<void()> ChartFirstUseSetup{"ChartFirstUseSetup"};  // the chart from the main menu
@@ -120,6 +121,8 @@ inline constexpr Key<void()> KabuGetFormRelease{"KabuGetFormRelease"};  // the p
 inline constexpr Key<void(uint8_t mode)> KabukaSyutokuSetteiDisp{"KabukaSyutokuSetteiDisp"};
 
 // Settings window: created when absent and shown; returns by TeisuOpener.
+// The opener sets TeisuOpener first, and TeisuSetPage (settings/TeisuSetCore.h)
+// for the page it wants shown (TeisuSetOpenerApply does both).
 inline constexpr Key<void()> TeisuSetForm{"TeisuSetForm"};
 
 // Stock lists and screens.
@@ -158,6 +161,8 @@ inline constexpr Key<void(const std::string& item, const std::string& caption)> 
 inline constexpr Key<void(const std::string& caption)> SikakeFormDisp{"SikakeFormDisp"};
 inline constexpr Key<void()> KabukaSimRecordOpen{"KabukaSimRecordOpen"};  // results book in stock mode
 inline constexpr Key<void()> PortFolioDisp{"PortFolioDisp"};  // returns by PortFolioCallerName
+inline constexpr Key<void()> TamaLoad{"TamaLoad"};          // the book of CurAccountNo loaded
+inline constexpr Key<void()> TamaGridDisp{"TamaGridDisp"};  // the position book's grid drawn again
 
 // Company results.
 inline constexpr Key<void()> GyskGetForm{"GyskGetForm"};  // results import window, created when absent, shown
@@ -192,3 +197,4 @@ inline constexpr Key<void()> SayaHoukouToggle{"SayaHoukouToggle"};
 void RegisterFrameWindows();
 void RegisterChartWindows();
 void RegisterPricesWindows();
+void RegisterSettingsWindows();

@@ -18,6 +18,7 @@
 #include "app/AppState.h"
 #include "frame/Navigator.h"
 #include "platform/ui/QtApplication.h"
+#include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "store/FormPosIO.h"
@@ -63,6 +64,7 @@ TDremaltForm::TDremaltForm() {
   TopMenu("TouhiTousa", "F9拡大");
   TopMenu("Order", "F10発注");
   TopMenu("Printitm", "F11印刷設定");
+  Item(TopMenu("Sonota", "他"), "tei1", "定数設定　　　　　　　　T", &TDremaltForm::tei1Click);
   Item(nullptr, "MemoShow", "Insﾒﾓ");
   Item(nullptr, "PreviousCode", "前", &TDremaltForm::PreviousCodeClick)->setToolTip("前銘柄（↑と同じ）");
   Item(nullptr, "NextCode", "次", &TDremaltForm::NextCodeClick);
@@ -153,6 +155,12 @@ void TDremaltForm::MigiYaClick() {
 }
 
 void TDremaltForm::OwariClick() { CloseChart(); }
+
+// The settings window, which comes back here when it is left.
+void TDremaltForm::tei1Click() {
+  TeisuOpener = OpenerTag::Chart;
+  nav::Open(nav::TeisuSetForm, [](const std::string& line) { platform::ShowMessage(line); });
+}
 
 void TDremaltForm::MenuNilClick() {
   const QSize scr = Screen();

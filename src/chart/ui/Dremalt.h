@@ -35,6 +35,7 @@ class TDremaltForm : public QMainWindow {
   void MigiYaClick();
   void OwariClick();
   void MenuNilClick();
+  void tei1Click();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
