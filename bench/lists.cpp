@@ -49,8 +49,8 @@ struct Fixture {
   YesDialogs dialogs;
   Fixture() {
     platform::SetDialogService(&dialogs);
-    platform::ForceDirectories(TamaKirokuFolder);
-    platform::ForceDirectories(SayaFolder);
+    platform::ThrowIfFailed(platform::ForceDirectories(TamaKirokuFolder));
+    platform::ThrowIfFailed(platform::ForceDirectories(SayaFolder));
     TeisuDefaultSet();
     uint32_t x = 12345;
     auto next = [&x] {
