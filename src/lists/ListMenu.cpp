@@ -170,7 +170,7 @@ const std::vector<std::pair<std::string, std::string>>& ListTopMenus() {
       {"MeigaraSentaku", "List"},        {"DataRecord", "F1記入"},      {"MeigaraListKubun", "F2銘柄区分"},
       {"TamaShow", "F3玉帳"},            {"KaiKouhoMeigara", "F4買"},   {"UriKouhoMeigara", "F5売"},
       {"ChumokuMeigara", "F6注目"},      {"Hyouji", "F7表示"},          {"Order", "F10発注"},
-      {"MenuKatumoku", "F11 刮目銘柄"},  {"Hoka", "他"},
+      {"MenuKatumoku", "F11 刮目銘柄"},  {"Sonota", "他"},
   };
   return menus;
 }
@@ -370,8 +370,8 @@ const std::vector<ListMenuItem>& ListMenuItems() {
     add("MenuKatumoku", "MenuKatumokuList", "刮目候補リスト", "Shift+F11", Cmd(MenuKatumokuListClick));
     add("MenuKatumoku", "MenuKatumokuFirst", "刮目候補先表示", "Ctrl+F11", Cmd(MenuKatumokuFirstClick));
     // 他
-    add("Hoka", "JyogaiList", "除外銘柄リスト", "", Cmd(JyogaiListClick));
-    add("Hoka", "KobetuMeigaraSakjyo", "個別銘柄削除", "Ctrl+Del", Window(nav::MeigaraSakujyoRun), false);
+    add("Sonota", "JyogaiList", "除外銘柄リスト", "", Cmd(JyogaiListClick));
+    add("Sonota", "KobetuMeigaraSakjyo", "個別銘柄削除", "Ctrl+Del", Window(nav::MeigaraSakujyoRun), false);
     return v;
   }();
   return items;
