@@ -7,7 +7,7 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartPending.h"
 #include "app/AppState.h"
-#include "lists/ListBars.h"
+#include "chart/ChartCalParallel.h"
 #include "lists/ListText.h"
 #include "lists/MasterList.h"
 #include "platform/Dialogs.h"
@@ -206,27 +206,55 @@ bool GenbutuListMake() {
 }
 
 bool TaisyakuKatsudouListMake() {
-  // Days without trades in the last year are written to the master list for
-  // every stock looked at; a stock with any is not listed.
+  // Days without trades in the last year, from every candidate's bars (loaded
+  // in list order, counted on every core); a stock with any is not listed, and
+  // its count goes into the master list.
+  ListKeep keep;
+  MeigaraListLoad();
+  std::vector<int32_t> candidates;
+  for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    const auto& r = MeigaraList[i];
+    if (!(r.Jyotai & (8 | 16 | 64)) && (r.Torihiki & 8) && (r.Torihiki & 2) && FirstSection(r)) candidates.push_back(i);
+  }
+  std::vector<int32_t> days(candidates.size(), 0);
+  const AshiType ashi = CurAshi;
+  {
+    KabukaSeriesLoader loader;
+    ForEachStockParallel(
+        static_cast<int32_t>(candidates.size()),
+        [&](int32_t j, BarArrayType& bars, int32_t& loaded) {
+          const auto& r = MeigaraList[candidates[j]];
+          loader.Load(r.Code, r.Slot, bars, loaded);
+          return true;  // no bars at all count too: a year without trades
+        },
+        KernelParamsFromSettings(TeisuRec, ashi),
+        [&](int32_t j, IndicatorKernels& k) {
+          int32_t high = 0, low = 0, volMax = 0, volMin = 0;
+          YearHighLowCalcOn(*k.Series().Bars, k.Series().LoadedBarCount, ashi, high, low, volMax, volMin, days[j]);
+        });
+  }
+  std::vector<int8_t> quiet(MeigaraCount + 1, -1);  // -1 not a candidate
   std::vector<MeigaraRecordType> counted;
-  ListBarLoader loader;
-  auto bars = std::make_unique<BarArrayType>();
-  const bool found = Make("貸借活動銘柄", [&](MeigaraRecordType& r) {
-    if ((r.Jyotai & (8 | 16 | 64)) || !(r.Torihiki & 8) || !(r.Torihiki & 2) || !FirstSection(r)) return false;
-    int32_t loaded = 0, high = 0, low = 0, volMax = 0, volMin = 0, days = 0;
-    loader.Load(r.Code, r.Slot, *bars, loaded);
-    YearHighLowCalcOn(*bars, loaded, CurAshi, high, low, volMax, volMin, days);
-    r.DekizuNissu = static_cast<int16_t>(days);
-    if (days == 0) return true;
-    counted.push_back(r);
-    return false;
-  });
+  for (size_t j = 0; j < candidates.size(); ++j) {
+    auto& r = MeigaraList[candidates[j]];
+    r.DekizuNissu = static_cast<int16_t>(days[j]);
+    quiet[candidates[j]] = days[j] != 0;
+    if (days[j] != 0) counted.push_back(r);
+  }
   if (!counted.empty()) {
     MasterListChange([&](MasterListImage& img) {
       for (const auto& r : counted) img.Put(r);
     });
   }
-  return found;
+  const bool found = ListMakeRun(
+      "貸借活動銘柄", [&](MeigaraRecordType& r) { return quiet[&r - &MeigaraList[0]] == 0; },
+      ListMakeOpts{.fromMaster = false});
+  if (!found) {
+    keep.Restore();
+    return false;
+  }
+  keep.Keep();
+  return true;
 }
 
 bool Nikei225ListMake() {
