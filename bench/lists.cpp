@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GeneratedStore.h"
+#include "YesDialogs.h"
 #include "chart/ChartDraw.h"
 #include "lists/ListMake.h"
 #include "lists/ListMenu.h"
@@ -23,25 +24,7 @@ namespace {
 using bench_store::CodeOf;
 using bench_store::kStocks;
 using bench_store::SlotOf;
-
-// Every question answered Yes, every message taken silently.
-struct YesDialogs : platform::DialogService {
-  platform::DialogResult ConfirmYesNo(const std::string&, const std::string&, platform::DialogPos) override {
-    return platform::DialogResult::Yes;
-  }
-  platform::DialogResult ConfirmYesNoCancel(const std::string&, const std::string&, platform::DialogPos) override {
-    return platform::DialogResult::Yes;
-  }
-  void Information(const std::string&, const std::string&, platform::DialogPos) override {}
-  void Warning(const std::string&, const std::string&, platform::DialogPos) override {}
-  std::string InputBox(const std::string&, const std::string&, const std::string& def) override { return def; }
-  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
-    return {};
-  }
-  std::optional<std::string> SaveFileName(const std::string&, const std::string&, const std::string&) override {
-    return {};
-  }
-};
+using bench_dialogs::YesDialogs;
 
 // The store, and a master list over it whose flags spread over every test.
 struct Fixture {

@@ -252,7 +252,7 @@ const std::vector<ListMenuItem>& ListMenuItems() {
     add("N21", "KindTeii", "低位銘柄", "", Cmd(KindTeiiClick));
     add("N21", "UpMeigara", "上昇銘柄", "", Cmd(UpMeigaraClick));
     add("N21", "DownMeigara", "下降銘柄", "", Cmd(DownMeigaraClick));
-    add("N21", "TKMeigara", "Ｔ Ｋ法", "", Cmd(TKMeigaraClick), false);
+    add("N21", "TKMeigara", "Ｔ Ｋ法", "", Cmd(TKMeigaraClick));
     add(L, "ThreeChrgOnce", "３点チャージ一括", "", {}, false);
     add(L, "N14", "低位銘柄（呼出）", "", {}, false);
     add(L, "WeekKijunDekidaka", "週足基準出来高", "Ctrl+K", {}, false);
