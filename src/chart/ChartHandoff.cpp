@@ -31,7 +31,7 @@ void GyosekiHyojiOpen() {
   }
   GyosekiReadFlags = 0;
   GyosekiRead(CurMeigaraCode, CurMeigaraSlot, GyosekiReadFlags);
-  nav::Open(nav::GyosekiDisp, ChartTell());
+  nav::Open(nav::GyosekiHyojiOpen, ChartTell());
 }
 
 void PortFolioClick() {

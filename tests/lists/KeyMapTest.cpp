@@ -203,7 +203,7 @@ class HandoffTest : public ListTest {
   void SetUp() override {
     ListTest::SetUp();
     for (nav::Key<void()> key : {nav::PortFolioDisp, nav::OrderDisp, nav::OrderGenbutuBuy, nav::BaibaiFormOpen,
-                                 nav::GyosekiDisp})
+                                 nav::GyosekiHyojiOpen})
       nav::Register(key, [this, key] { opened_.push_back(key.name); });
   }
   void Pair(int32_t code, uint8_t flags, int32_t entryA = 0, int32_t entryB = 0) {
@@ -229,7 +229,7 @@ TEST_F(HandoffTest, HandOffsKeepTheListTitleAndIndexToComeBackTo) {
   EXPECT_EQ(opened_.back(), "BaibaiFormOpen");
   GyosekiHyojiOpen();
   EXPECT_EQ(CurMeigaraCode, 5001);
-  EXPECT_EQ(opened_.back(), "GyosekiDisp");
+  EXPECT_EQ(opened_.back(), "GyosekiHyojiOpen");
   // A window not built yet says so on the chart, and nothing is prepared for it.
   SymRsltGridClick();
   EXPECT_TRUE(canvas_.Saw(nav::NotAvailableText));
