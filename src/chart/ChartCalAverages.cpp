@@ -191,9 +191,10 @@ void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32
     // One read of the bars: the prices, the window sums, and whether the rows
     // are plain (every bar dated, no split) with their largest price.
     float* const sums = work_->lineSumF;
-    const PriceScan scan = basis == 1   ? ScanPrices<&KabukaBarRecordType::High>(B, copyFrom, rg.first, rg.last, n, price, sums)
-                           : basis == 2 ? ScanPrices<&KabukaBarRecordType::Low>(B, copyFrom, rg.first, rg.last, n, price, sums)
-                                        : ScanPrices<&KabukaBarRecordType::Close>(B, copyFrom, rg.first, rg.last, n, price, sums);
+    const PriceScan scan =
+        basis == 1   ? ScanPrices<&KabukaBarRecordType::High>(B, copyFrom, rg.first, rg.last, n, price, sums)
+        : basis == 2 ? ScanPrices<&KabukaBarRecordType::Low>(B, copyFrom, rg.first, rg.last, n, price, sums)
+                     : ScanPrices<&KabukaBarRecordType::Close>(B, copyFrom, rg.first, rg.last, n, price, sums);
     const int64_t most = std::max(scan.most, -scan.least);
     if (!scan.odd && (n + 1) * most < (int64_t{1} << 24)) {
       QvzLinePlain(rg.first, rg.last, n, price, avg, dev, stride);
