@@ -223,4 +223,39 @@ TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
   EXPECT_FALSE(platform::FileExists(df + "週足08/株週_1.WEK"));
 }
 
+// A stop inside a stock's synthesis ends the run and leaves that stock's
+// stored bars (rings, generations, headers) exactly as they were.
+TEST_F(SeriesImportTest, StopInsideAStockLeavesItsStoredBarsAsTheyWere) {
+  const auto days = MakeDaily({Day(2014, 1, 6), Day(2024, 6, 28), 5, 2000});
+  WriteFile(1301, days);
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  dialogs.Yes();
+  ASSERT_EQ(Run(1301, 1301), JikeiretuRunResult::Done);
+  MeigaraListLoad();
+  auto stored = [&] {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& f : velmora_test::FilesUnder(df))
+      if (f.rfind("ＤＬＭ/", 0) != 0) out.emplace_back(f, velmora_test::Slurp(df + f));
+    return out;
+  };
+  for (AshiType kind : {AshiType::Week, AshiType::Month, AshiType::Year}) {
+    SCOPED_TRACE(AshiText(kind));
+    AshiGouseiParams prm;
+    prm.clearFlag = 1;
+    CurAshi = kind;
+    ASSERT_TRUE(AshiGouseiRun(1301, 1301, prm));
+    const auto before = stored();
+    prices_test::StopAfter pump(30);
+    platform::SetEventPump(&pump);
+    CurAshi = kind;
+    EXPECT_FALSE(AshiGouseiRun(1301, 1301, prm));
+    platform::SetEventPump(nullptr);
+    EXPECT_LE(pump.n, 0);  // the stop came inside the stock
+    EXPECT_EQ(RunFlag, 1);
+    EXPECT_FALSE(AnySetFileOpen());
+    EXPECT_TRUE(stored() == before);
+  }
+}
+
 }  // namespace
