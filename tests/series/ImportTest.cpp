@@ -1,6 +1,8 @@
 // Per-stock price file import and the synthesis run over the store it fills.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "SeriesFixture.h"
@@ -221,6 +223,34 @@ TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
   EXPECT_TRUE(platform::FileExists(df + "ＤＬＭ/週足作成.CSV"));
   // Weekly past generation 2008 holds the weeks up to the end of 2008; the history starts 2014.
   EXPECT_FALSE(platform::FileExists(df + "週足08/株週_1.WEK"));
+}
+
+// A failure on a later stock drops the writes not yet committed; a stock
+// whose file has left the import folder must have its bars stored.
+TEST_F(SeriesImportTest, FailureOnALaterStockLeavesNoMovedStockUnstored) {
+  const auto days = MakeDaily({Day(2023, 1, 4), Day(2024, 6, 28), 7, 800});
+  WriteFile(1301, days);
+  WriteFile(1332, days);
+  struct FailOn1332 : platform::EventPump {
+    void ProcessMessages() override {
+      if (CurMeigaraCode == 1332) throw std::runtime_error("disk gone");
+    }
+    bool EscapePressed() override { return false; }
+  } pump;
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Yes();
+  platform::SetEventPump(&pump);
+  EXPECT_THROW(Run(1001, 9997), std::runtime_error);
+  platform::SetEventPump(nullptr);
+  EXPECT_FALSE(AnySetFileOpen());
+  EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));
+  const bool moved = platform::FileExists(in + "読込終了銘柄/1301K.txt");
+  EXPECT_NE(moved, platform::FileExists(in + "1301K.txt"));
+  if (moved) {
+    const auto got = Loaded(1301, 2, -1);
+    ASSERT_FALSE(got.empty());
+    EXPECT_TRUE(SameBar(got.back(), days.back()));
+  }
 }
 
 // A stop inside a stock's synthesis ends the run and leaves that stock's
