@@ -102,6 +102,9 @@ class IndicatorKernels {
   // basis 0 close, 1 high, 2 low; exponential 1 or simple 0.
   void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential);
   void QvzLinesCalc();                             // the lines the parameters ask for
+  // Line k (days, weeks, months) with its period, basis and kind in force,
+  // whether or not it is shown; true when it has a period.
+  bool QvzLineOfKindCalc(int32_t k);
   void MacdCalc(int32_t s, int32_t l);             // all MacdTable columns (view rows)
   void MacdRangeGet(float& max, float& min);
   void MomentumRocCalc(int32_t n, int32_t a, int32_t kind);  // kind 1 momentum, 2 ROC
