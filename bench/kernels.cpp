@@ -144,6 +144,31 @@ void BM_EmaDeviationBaseline(benchmark::State& state) {
 void BM_Ema(benchmark::State& state) {
   OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 1); });
 }
+// The same lines through the batch entry point, 16 stocks per call (each
+// with its own tables), as a whole-list run computes them.
+void BM_EmaBatch(benchmark::State& state) {
+  const Data& d = TheData();
+  const KernelParams& p = DailyParams();
+  constexpr int kBatch = 16;
+  std::vector<std::unique_ptr<IndicatorKernels>> kernels;
+  std::vector<std::unique_ptr<IndicatorTables>> tables;
+  std::vector<IndicatorKernels*> batch;
+  for (int b = 0; b < kBatch; ++b) {
+    kernels.push_back(std::make_unique<IndicatorKernels>());
+    tables.push_back(std::make_unique<IndicatorTables>());
+    tables.back()->Clear();
+    batch.push_back(kernels.back().get());
+  }
+  for (auto _ : state) {
+    for (int s = 0; s < kStocks; s += kBatch) {
+      for (int b = 0; b < kBatch; ++b)
+        kernels[b]->Bind(KernelSeries{d.bars[(s + b) % kSeries].get(), kBars}, p, *tables[b]);
+      IndicatorKernels::QvzLineCalcBatch(batch.data(), kBatch, 2, 20, 0, 1);
+    }
+    benchmark::DoNotOptimize(tables[0]->AverageTable[1000]);
+    benchmark::ClobberMemory();
+  }
+}
 void BM_EmaBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { reference::Ema(d.close[s].data(), kBars, 20, a); });
 }
@@ -184,6 +209,7 @@ BENCHMARK(BM_Sma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmaBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ema)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bollinger)->Unit(benchmark::kMillisecond);
