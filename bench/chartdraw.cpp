@@ -1,10 +1,15 @@
 // ChartDraw of the default daily layout (242 bars, price area, volume and
-// the four panes of the first display preset) into a 1400 x 1000 back buffer.
+// the four panes of the first display preset) into a 1400 x 1000 back buffer;
+// the same with every overlay of the price area on (the five-month line and
+// the ratiocator reading their bars from price files).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "QtMain.h"
 #include "chart/ChartCal.h"
@@ -12,6 +17,7 @@
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
 #include "frame/StartUp.h"
+#include "platform/Files.h"
 #include "platform/ui/QtCanvas.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -20,6 +26,38 @@
 #include "util/DateCalc.h"
 
 namespace {
+
+// Bars 1..m of a random walk of the given kind.
+void Walk(AshiType kind, int32_t m, uint32_t seed) {
+  uint32_t x = seed;
+  auto next = [&x] {
+    x = x * 1664525u + 1013904223u;
+    return x >> 8;
+  };
+  int32_t d = kind == AshiType::Day ? TradingDayOnOrAfter(EncodeDay(2019, 1, 7)) : EncodeDay(1940, 1, 31);
+  int32_t prev = 2500;
+  for (int32_t i = 1; i <= m; ++i) {
+    auto& b = BarArray[i];
+    b = KabukaBarRecordType{};
+    b.Date = uint16_t(d);
+    b.Open = std::max(50, prev + int32_t(next() % 41) - 20);
+    b.Close = std::max(50, b.Open + int32_t(next() % 81) - 40);
+    b.High = std::max(b.Open, b.Close) + int32_t(next() % 25);
+    b.Low = std::min(b.Open, b.Close) - int32_t(next() % 25);
+    b.Volume = float(50000 + next() % 400000);
+    prev = b.Close;
+    d = kind == AshiType::Day ? NextTradingDay(d) : AddMonths(1, d);
+  }
+}
+
+// The bar array as a stock's ring in the data folder (bar i at ring position i).
+void WriteRing(AshiType kind, int32_t code) {
+  platform::RecordFile f(KabukaRecordSize);
+  if (!f.OpenOrCreate(DataFolder + KabukaFileName(kind, code / 1000))) std::abort();
+  std::vector<KabukaDiskRecordType> recs(1000);
+  for (int32_t i = 1; i <= 1000; ++i) KabukaRecEncode(BarArray[i], recs[i - 1]);
+  if (!f.WriteMany(2 + 1, recs.data(), 1000)) std::abort();
+}
 
 void Prepare(platform::QtCanvas& canvas) {
   app::ResetAllState();
@@ -71,6 +109,50 @@ void BM_ChartDrawDaily(benchmark::State& state) {
   ChartCanvas = nullptr;
 }
 BENCHMARK(BM_ChartDrawDaily)->Unit(benchmark::kMillisecond);
+
+// Every overlay of the price area: moving averages 1..6, channel, Bollinger
+// bands with the %b / MFI pane, high/low close lines, five-month line,
+// ratiocator, turn marks, volume average, three-point sign.
+void BM_ChartDrawDailyAllOverlays(benchmark::State& state) {
+  char folder[] = "/tmp/velmora-bench-XXXXXX";
+  if (!mkdtemp(folder)) std::abort();
+  platform::QtCanvas canvas(1400, 1000);
+  Prepare(canvas);
+  SetDataFolder(folder);
+  CurAshi = AshiType::Month;
+  Walk(AshiType::Month, 1000, 11);
+  WriteRing(AshiType::Month, 7203);
+  CurAshi = AshiType::Day;
+  Walk(AshiType::Day, 1000, 5);
+  WriteRing(AshiType::Day, 1001);
+  Walk(AshiType::Day, 1000, 7);
+  auto& t = TeisuRec;
+  for (auto& f : t.OverlayFlags) f = 2 | 0x10 | 0x20 | 0x40;
+  for (auto& f : t.TenSokoHanten) f = 1;
+  for (auto& f : t.PanelFlagsA) f |= 0x40;
+  for (auto& p : t.BollingerAuxPct) p = 20;
+  t.MvaFlagsDay = 0x3F;
+  t.MvaUltraShort[0] = 3;
+  t.MvaUltraLong[0] = 150;
+  t.Ashi[0].MvaSuper = 100;
+  t.RosokuFlags |= 0x10;
+  t.HighLowFlags = 3;
+  t.BaiBaiLineFlags |= 0x20;
+  t.BollingerFlags = 31;
+  t.VolAvFlags = 7;
+  t.SantenSignDisp = 1;
+  DisplayPreset = 0;
+  DisplayPresetApply();
+  ChartOpen();
+  for (auto _ : state) {
+    ChartDraw();
+    benchmark::DoNotOptimize(canvas.GetPixel(700, 500));
+  }
+  ChartCanvas = nullptr;
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_ChartDrawDailyAllOverlays)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -40,7 +40,8 @@ struct AppStateType {
   int32_t CurMeigaraCode = 0;
   int32_t CurMeigaraIndex = 9999;  // index in the current list; 9999: none
   int32_t CurMeigaraSlot = 0;
-  std::string CurMeigaraName;  // as the page in hand gave it (price collection)
+  std::string CurMeigaraName;  // as the page in hand gave it (price collection, live quote)
+  std::string JikaChangeText = "---";  // shown with the live price; "---" when none was read
   int32_t ReturnMeigaraIndex = 0;  // list index a window returning to the chart restores
   uint8_t CurrentQuoteMode = 0;    // 1 while the chart shows today's live quote
   // opener tags
@@ -88,6 +89,7 @@ inline int32_t& CurMeigaraCode = AppState.CurMeigaraCode;
 inline int32_t& CurMeigaraIndex = AppState.CurMeigaraIndex;
 inline int32_t& CurMeigaraSlot = AppState.CurMeigaraSlot;
 inline std::string& CurMeigaraName = AppState.CurMeigaraName;
+inline std::string& JikaChangeText = AppState.JikaChangeText;
 inline int32_t& ReturnMeigaraIndex = AppState.ReturnMeigaraIndex;
 inline uint8_t& CurrentQuoteMode = AppState.CurrentQuoteMode;
 inline ChartKindType& ChartKind = AppState.ChartKind;

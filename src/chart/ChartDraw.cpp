@@ -6,7 +6,9 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
+#include "chart/ChartOverlay.h"
 #include "chart/ChartPending.h"
+#include "chart/ChartQuote.h"
 #include "app/AppState.h"
 #include "lists/ListMake.h"
 #include "lists/MeigaraSort.h"
@@ -417,9 +419,14 @@ void ChartDraw() {
   if (HiashiGeneration == -1 && QuoteFetchPending == 0 && CurrentQuoteMode == 1) {
     CurrentQuoteMerge();
     if (windowGone()) return;
+  } else if (QuoteFetchPending == 0) {
+    CurrentQuoteUnfold();
   }
   const bool small = VisibleBarCount == 12 || VisibleBarCount == 6;
-  if (!small) ChartCaptionSet();
+  if (!small) {
+    ChartCaptionSet();
+    if (CurrentQuoteMode == 1) ChartCaptionAppend(QuoteNotice);
+  }
   CrosshairDrawn = 0;
   c.SetFontSize(9);
   if (TeisuRec.DekidakaChart != 0) {
@@ -468,7 +475,7 @@ void ChartDraw() {
   if (VolumeAveragePeriod != 0 && ((CurAshi == AshiType::Day && (TeisuRec.VolAvFlags & 1)) ||
                                    (CurAshi == AshiType::Week && (TeisuRec.VolAvFlags & 2)) ||
                                    (CurAshi == AshiType::Month && (TeisuRec.VolAvFlags & 4))))
-    VolumeAverageLineDraw();
+    VolumeAverageDraw(VolumeAveragePeriod);
   if ((CurAshi == AshiType::Day || CurAshi == AshiType::Week) && TeisuRec.SantenSignDisp != 0) {
     QvzLineCalc(7, TeisuRec.SantenMaPeriod, 1, 0);
     RsiCalc(TeisuRec.SantenRsiPeriod);

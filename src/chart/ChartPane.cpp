@@ -6,7 +6,8 @@
 
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
-#include "chart/ChartPending.h"
+#include "chart/ChartOverlay.h"
+#include "chart/ChartPointFigure.h"
 #include "app/AppState.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -43,29 +44,6 @@ void Text(int32_t x, int32_t y, const std::string& s, Color c) {
   ChartTextOut(x, y, s);
 }
 void Text(int32_t x, int32_t y, const std::string& s) { Text(x, y, s, TeisuRec.MojiColor); }
-
-// "%w.dn": thousands separators, d decimals, right-aligned in w characters.
-std::string FormatN(double v, int w, int d) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", d, std::fabs(v));
-  std::string s = buf;
-  std::string frac;
-  const size_t dot = s.find('.');
-  if (dot != std::string::npos) {
-    frac = s.substr(dot);
-    s = s.substr(0, dot);
-  }
-  std::string out;
-  int n = 0;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    if (n && n % 3 == 0) out.insert(out.begin(), ',');
-    out.insert(out.begin(), *it);
-    ++n;
-  }
-  out = (v < 0 && std::nearbyint(v * std::pow(10, d)) != 0 ? "-" : "") + out + frac;
-  while (int(out.size()) < w) out = " " + out;
-  return out;
-}
 
 std::string Ashi() {
   std::string l;
@@ -163,6 +141,28 @@ ZoneLevels TwoLevels(double upper, int32_t yUpper, double lower, int32_t yLower,
 }  // namespace
 
 // ---- mappings -------------------------------------------------------------------------------------
+
+std::string FormatN(double v, int w, int d) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", d, std::fabs(v));
+  std::string s = buf;
+  std::string frac;
+  const size_t dot = s.find('.');
+  if (dot != std::string::npos) {
+    frac = s.substr(dot);
+    s = s.substr(0, dot);
+  }
+  std::string out;
+  int n = 0;
+  for (auto it = s.rbegin(); it != s.rend(); ++it) {
+    if (n && n % 3 == 0) out.insert(out.begin(), ',');
+    out.insert(out.begin(), *it);
+    ++n;
+  }
+  out = (v < 0 && std::nearbyint(v * std::pow(10, d)) != 0 ? "-" : "") + out + frac;
+  while (int(out.size()) < w) out = " " + out;
+  return out;
+}
 
 int32_t PercentBandY(int32_t b, int32_t h, double v) { return ChartTrunc(b - h * v / 100); }
 
@@ -957,6 +957,7 @@ void ChartOverlaysDraw() {
   } else if (CurAshi == AshiType::Year) {
     if ((OverlayFlags & 0x20) && (LineFlagsMisc & 0x40)) {
       c.SetPenWidth((TeisuRec.LineBoldFlags & 2) ? 2 : 1);
+      QvzLinesCalc();  // the yearly line, computed like the others before it is drawn
       QvzLineDraw(1);
     }
   }

@@ -38,6 +38,9 @@ void AshiLabel(AshiType ashi, std::string& label);
 // Overlays on the price area and the indicator panes, in their fixed order.
 void ChartOverlaysDraw();
 
+// "%w.dn": thousands separators, d decimals, right-aligned in w characters.
+std::string FormatN(double v, int w, int d);
+
 // Value-to-y mappings of the panes.
 int32_t PercentBandY(int32_t b, int32_t h, double v);                 // stochastics
 int32_t CentredY(int32_t b, int32_t h, double v, double top);          // RCI, energy (100), deviation (T)

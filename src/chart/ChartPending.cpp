@@ -5,19 +5,6 @@
 #include "app/AppState.h"
 #include "store/ListIO.h"
 
-void FiveMonthLineDraw() {}
-void QvzLineDraw(int32_t) {}
-void ChannelDraw(int32_t, int32_t) {}
-void HighLowLineDraw(int32_t, platform::Color) {}
-void BollingerDraw(int32_t, int32_t, int32_t) {}
-void PointFigureOverlayDraw() {}
-void PointFigureLinearDraw() {}
-void RatiocatorDraw() {}
-void ParabolicDraw(uint8_t&, uint8_t&) {}
-void ChartMarksDraw() {}
-void VolumeAverageLineDraw() {}
-void SantenSignDraw() {}
-void CurrentQuoteMerge() {}
 // A plain caption until the caption line is drawn: list, code, name, bar kind.
 void ChartCaptionSet() {
   std::string ashi;

@@ -22,18 +22,6 @@ namespace {
 
 const char* const kLogFolder = "ＹａｈｏｏＤ／Ｌ/";
 
-// The stock part of a portal page begins at a div whose id starts with "ad_".
-const char* const kAdDiv = "<div id=\"ad_";
-
-// A cell after its label: cut past the label, then past `sub` (the help
-// link's text), skip tags, the text before `end`.
-std::string Cell(std::string& s, const char* label, const char* sub, const char* end) {
-  if (!CutPast(s, label)) return {};
-  if (sub) CutPast(s, sub);
-  TrimHtmlHead(s);
-  return CleanNumber(TextBefore(s, end));
-}
-
 bool ReadMonthDay(const std::string& md, int& month, int& day) {
   const size_t slash = md.find('/');
   if (slash == std::string::npos) return false;
@@ -53,160 +41,6 @@ std::string Stripped(std::string s) {
 }  // namespace
 
 // ---- pages -----------------------------------------------------------------------
-
-QuoteVerdict PortalQuoteParse(int32_t code, const std::string& firstLine, QuotePage& q) {
-  q = QuotePage{};
-  if (TitleNamesOtherCode(TitleBracket(firstLine), code, PortalSymbol(code))) return QuoteVerdict::OtherCode;
-  if (ErrorPageCheck(code, firstLine, "")) return QuoteVerdict::ErrorPage;
-  std::string s = firstLine;
-  if (CutPast(s, "<title>")) {
-    if (s.rfind("【", 0) == 0) {
-      q.name = TextBefore(s.substr(3), "】");
-    } else {
-      q.name = TextBefore(s, "：");
-      const size_t b = q.name.find("【");
-      if (b != std::string::npos) q.name.resize(b);
-    }
-  }
-  q.name = Trim(q.name);
-  s = firstLine;
-  CutTo(s, "<body>");
-  {
-    std::string ind = s;
-    if (CutPast(ind, "/industry/") && CutPast(ind, ">")) q.industry = Trim(TextBefore(ind, "</a>"));
-  }
-  auto pastName = [&] {
-    if (!q.name.empty()) CutPast(s, q.name);
-    TrimHtmlHead(s);
-  };
-  if (code > 1300) {
-    CutTo(s, kAdDiv);
-    TrimHtmlHead(s);
-    const size_t a = s.find("</span>"), b = s.find("<span");
-    const size_t e = std::min(a, b);
-    q.market = e == std::string::npos ? std::string() : s.substr(0, e);
-    pastName();
-    q.close = CleanNumber(TextBefore(s, "</span>"));
-  } else if (code == 1001 || code == 1002) {
-    CutTo(s, "国内指数");
-    q.market = TextBefore(s, "</h3>");
-    CutPast(s, code == 1001 ? "20分ディレイ株価" : "リアルタイム株価");
-    pastName();
-    q.close = CleanNumber(TextBefore(s, "</span>"));
-  } else if (code == 1003 || code == 1008) {
-    CutTo(s, "外国為替");
-    q.market = TextBefore(s, "</span>");
-    pastName();
-    q.close = CleanNumber(TextBefore(s, "</span>"));
-  }
-  q.market = Trim(q.market);
-  if (q.close.empty() || q.close == "---") return QuoteVerdict::NoPrice;
-  if (code == 1003 || code == 1008) {
-    q.open = q.high = q.low = q.close;
-    q.volume = "0";
-    return QuoteVerdict::Ok;
-  }
-  const char* label = code == 1001 || code == 1002 ? "値段" : "用語";
-  q.open = Cell(s, "始値", label, "</span>");
-  if (!CutPast(s, "高値")) return QuoteVerdict::Ok;
-  {
-    const size_t stop = s.find("ストップ高"), next = s.find("安値");
-    CutPast(s, stop != std::string::npos && stop < next ? "ストップ高" : label);
-    TrimHtmlHead(s);
-    q.high = CleanNumber(TextBefore(s, "</span>"));
-  }
-  if (!CutPast(s, "安値")) return QuoteVerdict::Ok;
-  {
-    const size_t stop = s.find("ストップ安"), next = s.find("出来高");
-    CutPast(s, stop != std::string::npos && stop < next ? "ストップ安" : label);
-    TrimHtmlHead(s);
-    q.low = CleanNumber(TextBefore(s, "</span>"));
-  }
-  if (code != 1001 && code != 1002) {
-    q.volume = Cell(s, "出来高", label, "</span>");
-    const size_t e = s.find("</span>");
-    q.rest = e == std::string::npos ? std::string() : s.substr(e);
-  }
-  return QuoteVerdict::Ok;
-}
-
-QuoteVerdict FallbackQuoteParse(int32_t code, const std::vector<std::string>& lines, QuotePage& q) {
-  q = QuotePage{};
-  static const std::string kName = "<span class=\"md_stockBoard_stockName\">";
-  static const std::string kLabel = "<div class=\"stock_label\">";
-  bool notFound = false;
-  for (const std::string& line : lines) {
-    if (line.find("ページが見つかりませんでした。") != std::string::npos) {
-      notFound = true;
-      continue;
-    }
-    const bool hasLabel = line.find(kLabel) != std::string::npos;
-    if (!hasLabel && line.find(kName) == std::string::npos) continue;
-    std::string s = line;
-    std::string rawMarket;
-    if (hasLabel) {
-      CutTo(s, kLabel);
-      TrimHtmlHead(s);
-      rawMarket = TextBefore(s, "</div>");
-      CutTo(s, "</div>");
-      TrimHtmlHead(s);
-      q.name = Trim(TextBefore(s, "</p>"));
-    } else {
-      CutTo(s, kName);
-      TrimHtmlHead(s);
-      q.name = Trim(TextBefore(s, "</p>"));
-      CutTo(s, "</p>");
-      TrimHtmlHead(s);
-      rawMarket = TextBefore(s, "</div>");
-    }
-    {
-      std::string c = line;
-      if (CutPast(c, "<span class=\"fsm\">") && CutPast(c, "(")) JikaChangeText = TextBefore(c, ")");
-    }
-    {
-      std::string c = line;
-      if (CutPast(c, "<div class=\"stock_price\">")) {
-        TrimHtmlHead(c);
-        q.close = CleanNumber(TextBefore(c, "<span"));
-        if (q.close != "---") {
-          CutTo(c, "<span");
-          TrimHtmlHead(c);
-          q.close += CleanNumber(TextBefore(c, "</span>"));
-        }
-      }
-    }
-    std::string labelCode;
-    q.market = Trim(FallbackMarket(code, rawMarket, 11, &labelCode));
-    if (code > 1300 && !labelCode.empty() && labelCode != std::to_string(code)) return QuoteVerdict::OtherCode;
-    if (q.market.find("名証") != std::string::npos) return QuoteVerdict::NotFound;
-    auto td = [&](const char* label) {
-      std::string c = line;
-      if (!CutPast(c, label)) return std::string();
-      TrimHtmlHead(c);
-      std::string v = CleanNumber(TextBefore(c, "</td>"));
-      const size_t yen = v.find("円");
-      if (yen != std::string::npos) v = Trim(v.substr(0, yen));
-      return v;
-    };
-    q.open = td("始値");
-    q.high = td("高値");
-    q.low = td("安値");
-    if (code != 1001) {
-      std::string c = line;
-      if (CutPast(c, "出来高")) {
-        TrimHtmlHead(c);
-        std::string v = TextBefore(c, "</td>");
-        size_t u = v.find("株");
-        if (u == std::string::npos) u = v.find("口");
-        if (u != std::string::npos) v.resize(u);
-        q.volume = CleanNumber(v);
-      }
-    }
-    if (q.close.empty() || q.close == "---") return QuoteVerdict::NoPrice;
-    return QuoteVerdict::Ok;
-  }
-  return notFound ? QuoteVerdict::NotFound : QuoteVerdict::NoPrice;
-}
 
 bool PortalPrevCloseDate(const std::string& firstLine, int& month, int& day) {
   std::string s = firstLine;
@@ -493,6 +327,7 @@ void SaishinKabukaShutoku(uint8_t& stop) {
         if (FallbackPrevCloseDate(lines, m, d)) quoteDate = QuoteDateOf(m, d, today);
       }
       verdict = FallbackQuoteParse(code, lines, q);
+      if (q.changeFound) JikaChangeText = q.change;
       if (code == 1001 && verdict == QuoteVerdict::Ok && quoteDate != 0) {
         WorkDate = quoteDate;
         IndexHistoryGet(quoteDate, DataFolder + "株価/", q.volume);

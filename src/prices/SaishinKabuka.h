@@ -1,31 +1,13 @@
 #pragma once
 // Latest-price collection from quote pages: the quote portal's page of each
 // stock (the fallback site's page when the portal has none), one day-file
-// line per stock for the quote date, and the stock details on request.
+// line per stock for the quote date, and the stock details on request. The
+// pages are parsed by store/QuotePage.h.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// What a quote page gave for one stock (texts as cut from the page).
-struct QuotePage {
-  std::string name, market, open, high, low, close, volume;
-  std::string industry;  // industry link text, when the page has one
-  std::string rest;      // the page text after the volume cell (details)
-};
-
-enum class QuoteVerdict {
-  Ok,
-  ErrorPage,  // an error page of the site
-  OtherCode,  // a page for another stock
-  NoPrice,    // no close on the page
-  NotFound,   // the fallback site has no page for it
-};
-
-// The quote portal's page (its first line). The volume of 1001 is left empty
-// (it comes from the index pages).
-QuoteVerdict PortalQuoteParse(int32_t code, const std::string& firstLine, QuotePage& q);
-// The fallback site's page, line by line.
-QuoteVerdict FallbackQuoteParse(int32_t code, const std::vector<std::string>& lines, QuotePage& q);
+#include "store/QuotePage.h"
 
 // The previous close's month and day ("MM/DD") on a page; false when the
 // page settles nothing (no marker, "---", a part that is no number).

@@ -17,7 +17,9 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
-#include "chart/ChartPending.h"
+#include "chart/ChartOverlay.h"
+#include "chart/ChartQuote.h"
+#include "chart/ChartStops.h"
 #include "frame/MemoCore.h"
 #include "frame/Navigator.h"
 #include "frame/StartUp.h"
@@ -61,7 +63,12 @@ std::vector<AreaCase> Areas() {
       {"chart/ChartLin", [] { ChartLeft = 3; BarXTable[500] = 9; OverlayFlags = 0; },
        [] { return ChartLeft == 50 && BarXTable[500] == 0 && OverlayFlags == 1; }},
       {"chart/ChartPane", [] { SavedPenColor = 0xFF; }, [] { return SavedPenColor == 0; }},
-      {"chart/ChartPending", [] { ChannelWidthPercent = 5; }, [] { return ChannelWidthPercent == 0; }},
+      {"chart/ChartOverlay", [] { ChannelWidthPercent = 5; ParabolicPosition = 1; },
+       [] { return ChannelWidthPercent == 0 && ParabolicPosition == 0; }},
+      {"chart/ChartQuote", [] { MergeSavedClose = 5; QuoteNotice = "x"; },
+       [] { return MergeSavedClose == 0 && QuoteNotice.empty(); }},
+      {"chart/ChartStops", [] { ChandelierLongStop = 5; SafeZoneShortStop = 6; },
+       [] { return ChandelierLongStop == 0 && SafeZoneShortStop == 0; }},
       {"frame/Navigator", [] { nav::Register(nav::TitleDisp, [] {}); }, [] { return !nav::Registered(nav::TitleDisp); }},
       {"frame/MemoCore", [] { MemoFile = "m"; SayaEscSkip = 1; }, [] { return MemoFile.empty() && SayaEscSkip == 0; }},
       {"frame/StartUp", [] { MainFormLeft = 4; NewsletterFetch = nullptr; },

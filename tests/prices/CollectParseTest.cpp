@@ -88,11 +88,12 @@ TEST(CollectPages, FallbackQuotePages) {
     EXPECT_EQ(FallbackQuoteParse(1301, PageLines(FallbackQuote(kKyokuyo, "12/14", c.market)), q), c.verdict);
     if (c.verdict != QuoteVerdict::Ok) continue;
     EXPECT_EQ(q.market, c.written);
+    EXPECT_TRUE(q.changeFound);
+    EXPECT_EQ(q.change, "+25");
     std::string line;
     ASSERT_TRUE(SaishinDayLine(Day(2023, 12, 15), 1301, q, line));
     EXPECT_EQ(line, "20231215,1301,,極洋(株)," + c.written + ",4100,4150,4080,4125,52300");
   }
-  EXPECT_EQ(JikaChangeText, "+25");
   QuotePage q;
   EXPECT_EQ(FallbackQuoteParse(1301, PageLines(FallbackQuote({1332, "ニッスイ", "", "1", "1", "1", "1", "1"}, "12/14",
                                                               "東証プライム")),

@@ -298,6 +298,41 @@ Color QtCanvas::GetPixel(int x, int y) const {
 void QtCanvas::PenLine(int x1, int y1, int x2, int y2) {
   if (penStyle_ == PenStyle::Clear) return;
   if (x1 == x2 && y1 == y2) return;
+  // A line reaching far outside the surface is cut to a box a little larger
+  // than it, so that a damaged value cannot make it step through billions of
+  // pixels; a pattern keeps its phase.
+  int64_t skipped = 0;
+  {
+    const double m = 16 + penWidth_;
+    const double left = -m, top = -m, right = Width() + m, bottom = Height() + m;
+    auto inside = [&](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; };
+    if (!inside(x1, y1) || !inside(x2, y2)) {
+      const double dx = double(x2) - x1, dy = double(y2) - y1;
+      double t0 = 0, t1 = 1;
+      auto clip = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double r = q / p;
+        if (p < 0) {
+          if (r > t1) return false;
+          t0 = std::max(t0, r);
+        } else {
+          if (r < t0) return false;
+          t1 = std::min(t1, r);
+        }
+        return true;
+      };
+      if (!clip(-dx, x1 - left) || !clip(dx, right - x1) || !clip(-dy, y1 - top) || !clip(dy, bottom - y1)) return;
+      const double steps = std::max(std::fabs(dx), std::fabs(dy));
+      skipped = static_cast<int64_t>(t0 * steps);
+      const int nx1 = static_cast<int>(std::lround(x1 + t0 * dx)), ny1 = static_cast<int>(std::lround(y1 + t0 * dy));
+      const int nx2 = static_cast<int>(std::lround(x1 + t1 * dx)), ny2 = static_cast<int>(std::lround(y1 + t1 * dy));
+      x1 = nx1;
+      y1 = ny1;
+      x2 = nx2;
+      y2 = ny2;
+      if (x1 == x2 && y1 == y2) return;
+    }
+  }
   QColor col = ToQColor(penColor_);
   ApplyMode();
   if (penWidth_ > 1) {
@@ -323,6 +358,16 @@ void QtCanvas::PenLine(int x1, int y1, int x2, int y2) {
   int x = x1, y = y1;
   size_t seg = 0;
   int left = pattern.empty() ? 0 : pattern[0];
+  if (!pattern.empty() && skipped > 0) {
+    int64_t period = 0;
+    for (int p : pattern) period += p;
+    for (int64_t k = skipped % period; k > 0; --k) {
+      if (--left == 0) {
+        seg = (seg + 1) % pattern.size();
+        left = pattern[seg];
+      }
+    }
+  }
   while (x != x2 || y != y2) {
     bool on = pattern.empty() || seg % 2 == 0;
     if (on) points_.append(QPoint(x, y));

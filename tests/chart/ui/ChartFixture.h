@@ -22,6 +22,7 @@
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
 #include "TempDir.h"
+#include "../ChartCoreFixture.h"
 
 namespace chart_test {
 
@@ -59,21 +60,8 @@ inline void MakeStock(int32_t last = 1000, int32_t start = 2500, uint32_t seed =
 class ChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllState();
-    TeisuDefaultSet();
-    SetDataFolder(dir_.path());
-    CurAshi = AshiType::Day;
-    PrevAshi = AshiType::Day;
-    ChartKind = ChartKindType::Kabuka;
-    MeigaraCount = 1;
-    MeigaraList[1] = MeigaraRecordType{};
-    MeigaraList[1].Code = 7203;
-    MeigaraList[1].Slot = 1;
+    chart_core_test::OneStockChartSetUp(dir_.path());
     MeigaraList[1].Name.Set("テスト自動車");
-    CurMeigaraIndex = 1;
-    CurMeigaraCode = 7203;
-    CurMeigaraSlot = 1;
-    PrevMeigaraCode = 7203;  // the bars below count as loaded
     MeigaraData.HakkoKabusu = 10000;  // thousands of shares
     MeigaraData.Shihonkin = 100000;
     MakeStock();

@@ -175,6 +175,9 @@ TEST_F(RenderTest, BarWithoutTradingShowsATickAtTheLastClose) {
 TEST_F(RenderTest, IchimokuDrawsTheLaggingLineAcrossTheView) {
   TeisuRec.HitomeKinko = 1;
   TeisuRec.RosokuFlags = 8;  // a thin close line keeps the price area clear
+  // no overlay of its own colours (averages, three-point sign) over the lines
+  for (auto& f : TeisuRec.OverlayFlags) f = 0;
+  TeisuRec.SantenSignDisp = 0;
   DrawDaily(150);
   Save("chart_ichimoku_lagging.png");
   // the close 25 bars back, in green, from the left edge to 25 bars short of the right one
