@@ -144,12 +144,13 @@ void BM_EmaDeviationBaseline(benchmark::State& state) {
 void BM_Ema(benchmark::State& state) {
   OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 1); });
 }
-// The same lines through the batch entry point, 16 stocks per call (each
-// with its own tables), as a whole-list run computes them.
-void BM_EmaBatch(benchmark::State& state) {
+// A batch entry point over the same 4,000 stocks, 16 per call (each with its
+// own tables), as a whole-list run in batches computes them.
+template <class F>
+void OverBatches(benchmark::State& state, F f) {
   const Data& d = TheData();
   const KernelParams& p = DailyParams();
-  constexpr int kBatch = 16;
+  constexpr int kBatch = kStockBatch;
   std::vector<std::unique_ptr<IndicatorKernels>> kernels;
   std::vector<std::unique_ptr<IndicatorTables>> tables;
   std::vector<IndicatorKernels*> batch;
@@ -163,11 +164,17 @@ void BM_EmaBatch(benchmark::State& state) {
     for (int s = 0; s < kStocks; s += kBatch) {
       for (int b = 0; b < kBatch; ++b)
         kernels[b]->Bind(KernelSeries{d.bars[(s + b) % kSeries].get(), kBars}, p, *tables[b]);
-      IndicatorKernels::QvzLineCalcBatch(batch.data(), kBatch, 2, 20, 0, 1);
+      f(batch.data(), kBatch);
     }
     benchmark::DoNotOptimize(tables[0]->AverageTable[1000]);
+    benchmark::DoNotOptimize(tables[0]->IndicatorTable[1000]);
     benchmark::ClobberMemory();
   }
+}
+void BM_EmaBatch(benchmark::State& state) {
+  OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
+    IndicatorKernels::QvzLineCalcBatch(k, count, 2, 20, 0, 1);
+  });
 }
 void BM_EmaBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { reference::Ema(d.close[s].data(), kBars, 20, a); });
@@ -200,6 +207,12 @@ void BM_Parabolic(benchmark::State& state) {
     k.ParabolicCalc(t, p);
   });
 }
+void BM_ParabolicBatch(benchmark::State& state) {
+  OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
+    int32_t t[kStockBatch], p[kStockBatch];
+    IndicatorKernels::ParabolicCalcBatch(k, count, t, p);
+  });
+}
 void BM_ParabolicBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
     reference::Parabolic(d.high[s].data(), d.low[s].data(), kBars, 0.02, 0.2, a);
@@ -217,6 +230,7 @@ BENCHMARK(BM_BollingerBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Adx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdxBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parabolic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParabolicBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParabolicBaseline)->Unit(benchmark::kMillisecond);
 
 // ---- the other kernels, to see where the time goes -------------------------------------------

@@ -113,6 +113,10 @@ class IndicatorKernels {
   void MomentumRocCalc(int32_t n, int32_t a, int32_t kind);  // kind 1 momentum, 2 ROC
   // trend 1 up / 0 down at the last bar, previousTrend the one before it.
   void ParabolicCalc(int32_t& trend, int32_t& previousTrend);
+  // ParabolicCalc on each of count kernels (trend[s], previousTrend[s]), bit
+  // for bit the same, several stocks side by side.
+  static void ParabolicCalcBatch(IndicatorKernels* const* kernels, int32_t count, int32_t* trend,
+                                 int32_t* previousTrend);
   void DmiCalc(int32_t n);                         // ratios, DI+, DI-, DX, ADX, ADXR
   void AdxCalc(int32_t kind, int32_t n);           // 1: Dx -> Adx, 2: Adx -> Adxr
   void StochasticsCalc(int32_t kind, int32_t n);   // kind 16 short, 18 long
@@ -129,6 +133,9 @@ class IndicatorKernels {
 
  private:
   const KabukaBarRecordType& Bar(int32_t i) const;
+  // The parabolic's rows (0 before the first dated one): its first dated row
+  // and last row; false when none is dated.
+  bool ParabolicRows(int32_t& first, int32_t& last);
   // Column bases and stride (in floats) of moving-average line 1..7.
   void LineColumns(int32_t line, float*& avg, float*& dev, int32_t& stride) const;
   void QvzLinePlain(int32_t first, int32_t last, int32_t n, const int32_t* price, float* avg, float* dev,

@@ -172,12 +172,13 @@ TEST_F(ParallelTest, WholeListRunMatchesTheSerialRun) {
   EXPECT_EQ(inMemory, want);
 }
 
-TEST_F(ParallelTest, BatchedLinesGiveTheOneStockTables) {
+TEST_F(ParallelTest, BatchedKernelsGiveTheOneStockTables) {
   KernelParams p = DailyParams();
-  // 21 stocks: most with every bar dated (they run side by side), some with
-  // undated bars, splits or a short history (they take the one-stock path),
-  // and loaded counts that end the side-by-side rows at different places.
-  constexpr int32_t kCount = 21;
+  // 40 stocks: most with every bar dated (their lines run side by side),
+  // some with undated bars, splits or a short history (their lines take the
+  // one-stock path), and loaded counts that end the side-by-side rows at
+  // different places; the parabolic runs side by side through all of them.
+  constexpr int32_t kCount = 40;
   std::vector<std::unique_ptr<BarArrayType>> stocks;
   std::vector<int32_t> loaded;
   for (int32_t i = 0; i < kCount; ++i) {
@@ -192,8 +193,10 @@ TEST_F(ParallelTest, BatchedLinesGiveTheOneStockTables) {
     if (i % 7 == 3) (*bars)[400 + i].SplitFactor = 2000;
     if (i % 7 == 5) (*bars)[650].SplitFactor = -3;
     if (i == 8) (*bars)[300].SplitFactor = 1000;  // no rescaling: still side by side
+    if (i == 2)
+      for (int32_t r = 1; r <= 3; ++r) (*bars)[r] = KabukaBarRecordType{};  // a later first dated bar
     stocks.push_back(std::move(bars));
-    loaded.push_back(i == 4 ? 12 : i == 9 ? 0 : 1000 - 37 * (i % 4));
+    loaded.push_back(i == 12 ? 12 : i == 9 ? 0 : 1000 - 37 * (i % 4));
   }
   struct Line {
     int32_t line, n, basis, exponential;
@@ -204,12 +207,14 @@ TEST_F(ParallelTest, BatchedLinesGiveTheOneStockTables) {
     p.ViewFirstBar = whole ? 1 : 700;
     p.ViewLastBar = 1000;
     std::vector<std::unique_ptr<IndicatorTables>> want;
+    std::vector<int32_t> trend(kCount), previousTrend(kCount);
     for (int32_t i = 0; i < kCount; ++i) {
       want.push_back(std::make_unique<IndicatorTables>());
       want.back()->Clear();
       IndicatorKernels k;
       k.Bind(KernelSeries{stocks[i].get(), loaded[i]}, p, *want.back());
       for (const Line& l : lines) k.QvzLineCalc(l.line, l.n, l.basis, l.exponential);
+      k.ParabolicCalc(trend[i], previousTrend[i]);
     }
     std::vector<int32_t> seen(kCount, 0);
     ForEachSeriesBatchParallel(
@@ -217,8 +222,12 @@ TEST_F(ParallelTest, BatchedLinesGiveTheOneStockTables) {
         [&](const int32_t* stock, IndicatorKernels* const* kernels, int32_t count) {
           for (const Line& l : lines)
             IndicatorKernels::QvzLineCalcBatch(kernels, count, l.line, l.n, l.basis, l.exponential);
+          int32_t t[kStockBatch], pt[kStockBatch];
+          IndicatorKernels::ParabolicCalcBatch(kernels, count, t, pt);
           for (int32_t b = 0; b < count; ++b) {
             ++seen[stock[b]];
+            EXPECT_EQ(t[b], trend[stock[b]]);
+            EXPECT_EQ(pt[b], previousTrend[stock[b]]);
             EXPECT_TRUE(SameTables(kernels[b]->Tables(), *want[stock[b]])) << "stock " << stock[b] << " whole " << whole;
           }
         });
