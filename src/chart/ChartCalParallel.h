@@ -48,7 +48,7 @@ void ForEachSeriesParallel(int32_t count, const SeriesSource& series, const Kern
 
 // Up to kStockBatch stocks at once, each with its own kernels bound as for
 // StockCompute: stock[b] on kernels[b] for b < count. For the batch entry
-// points of the kernels (IndicatorKernels::QvzLineCalcBatch).
+// points of the kernels (QvzLineCalcBatch, ParabolicCalcBatch).
 constexpr int32_t kStockBatch = 16;
 using StockBatchCompute =
     std::function<void(const int32_t* stock, IndicatorKernels* const* kernels, int32_t count)>;

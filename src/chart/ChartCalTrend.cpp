@@ -70,8 +70,7 @@ struct SarChain {
 constexpr int32_t kSarLanes = 8;
 }  // namespace
 
-// Rows before the first dated one are 0 (they have no price to start from);
-// false when no row is dated, else the chain started at its first row.
+// Rows before the first dated one have no price to start from: 0.
 bool IndicatorKernels::ParabolicRows(int32_t& first, int32_t& last) {
   const Rows rg = RowsFrom(params_, series_.LoadedBarCount, params_.ViewFirstBar);
   IndicatorRecordType* const table = tables_->IndicatorTable;
