@@ -18,6 +18,7 @@
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
+#include "util/NumCast.h"
 
 
 // ---- page cutting ------------------------------------------------------------------------
@@ -208,9 +209,9 @@ int32_t PriceCell(int32_t code, const std::string& cell) {
     int32_t whole = 0, hundredths = 0;
     if (TryStrToInt(dot == std::string::npos ? t : t.substr(0, dot), whole) && TryStrToInt(frac, hundredths))
       return whole < 0 || t[0] == '-' ? whole * 100 - hundredths : whole * 100 + hundredths;
-    return static_cast<int32_t>(std::trunc(v * 100));
+    return TruncSaturateInt32(v * 100);
   }
-  return static_cast<int32_t>(std::trunc(v + 0.5));
+  return TruncSaturateInt32(v + 0.5);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "chart/ChartDraw.h"
+#include "util/NumCast.h"
 #include "app/AppState.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -27,10 +28,10 @@ bool AlwaysMerges(int32_t code) {
 
 int16_t StoredRatio(float v) {
   // A product above 32 as a plain ratio (negative), else per mille.
-  return static_cast<int16_t>(v > 32 ? std::trunc(-v) : std::trunc(v * 1000));
+  return TruncSaturateInt16(v > 32 ? -v : v * 1000);
 }
 
-int32_t Div(int32_t value, double r) { return static_cast<int32_t>(std::trunc(value / r)); }
+int32_t Div(int32_t value, double r) { return TruncSaturateInt32(value / r); }
 
 }  // namespace
 
@@ -52,7 +53,7 @@ void AshiBarMerge(JikeiretuSeries& series, int32_t k, int32_t j, int32_t code, A
         P.SplitFactor = static_cast<int16_t>(f);
       } else if (q > 0) {
         const float v = static_cast<float>((q / 1000.0) * (f / 1000.0) * 1000.0);
-        P.SplitFactor = static_cast<int16_t>(v <= 32000 ? std::trunc(v) : std::trunc(-0.001 * v));
+        P.SplitFactor = TruncSaturateInt16(v <= 32000 ? v : -0.001 * v);
       } else {
         P.SplitFactor = StoredRatio(static_cast<float>(-q * f / 1000.0));
       }

@@ -17,6 +17,7 @@
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
+#include "util/NumCast.h"
 
 namespace {
 
@@ -206,10 +207,10 @@ void MeigaraDetailParse(const std::string& rest, int32_t listIndex, int32_t gyos
     switch (it.target) {
       case Target::Jika: {
         const double w = num ? std::trunc(x) : 0;
-        MeigaraData.JikaSogakuBase = static_cast<int32_t>(w < 0 || w <= 3000000 ? w : -std::trunc(w * 0.01));
+        MeigaraData.JikaSogakuBase = TruncSaturateInt32(w < 0 || w <= 3000000 ? w : -std::trunc(w * 0.01));
         break;
       }
-      case Target::Hakko: MeigaraData.HakkoKabusu = num ? static_cast<int32_t>(std::trunc(std::trunc(x) * 0.001)) : 0; break;
+      case Target::Hakko: MeigaraData.HakkoKabusu = num ? TruncSaturateInt32(std::trunc(x) * 0.001) : 0; break;
       case Target::Rimawari:
         if (num && listed) MeigaraList[listIndex].HaitouRimawari = static_cast<float>(x);
         break;
@@ -224,7 +225,7 @@ void MeigaraDetailParse(const std::string& rest, int32_t listIndex, int32_t gyos
         if (listed) MeigaraList[listIndex].PBR = num ? static_cast<float>(x) : 0.0f;
         break;
       case Target::Eps: MeigaraData.Eps = num ? static_cast<float>(x) : 0.0f; break;
-      case Target::Bps: MeigaraData.Bps = num ? static_cast<int32_t>(std::trunc(x)) : 0; break;
+      case Target::Bps: MeigaraData.Bps = num ? TruncSaturateInt32(x) : 0; break;
       case Target::None: break;
       case Target::Tani:
         if (listed) MeigaraList[listIndex].Tani = static_cast<uint16_t>(num && x >= 1 && x <= 65535 ? x : 1);

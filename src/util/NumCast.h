@@ -26,3 +26,22 @@ inline bool TruncToInt64(double v, int64_t& out) {
   out = static_cast<int64_t>(t);
   return true;
 }
+
+// Trunc(v) held to the int32 range (NaN gives 0): for values computed from
+// stored fields where an extreme input must not make the conversion undefined.
+inline int32_t TruncSaturateInt32(double v) {
+  if (std::isnan(v)) return 0;
+  const double t = std::trunc(v);
+  if (t <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (t >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(t);
+}
+
+// Trunc(v) held to the int16 range (NaN gives 0).
+inline int16_t TruncSaturateInt16(double v) {
+  if (std::isnan(v)) return 0;
+  const double t = std::trunc(v);
+  if (t <= -32768.0) return -32768;
+  if (t >= 32767.0) return 32767;
+  return static_cast<int16_t>(t);
+}

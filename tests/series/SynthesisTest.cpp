@@ -152,6 +152,13 @@ TEST_F(SynthesisTest, BarMergeRules) {
        B(fri, 700, 760, 700, 750, 30)},
       {"a source without a date is passed over", 1301, AshiType::Week, B(fri, 700, 700, 700, 700, 0),
        B(0, 720, 760, 715, 750, 30), B(fri, 700, 700, 700, 700, 0)},
+      // Damaged factors from a file: the prices and the stored ratio are held to
+      // their fields' ranges instead of converting out of range.
+      {"a factor of 1 per mille on a high price holds to the largest price", 1301, AshiType::Week,
+       B(fri, 9000000, 9000000, 9000000, 9000000, 1000), B(thu, 100, 110, 90, 105, 5, 1),
+       B(fri, 2147483647, 2147483647, 90, 105, 6, 1)},
+      {"two large plain ratios hold to the ratio field", 1301, AshiType::Month, B(fri, 30000, 30000, 30000, 30000, 10, -30000),
+       B(thu, 1, 1, 1, 1, 5, -30000), B(fri, 1, 1, 1, 1, 300005, -32768)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

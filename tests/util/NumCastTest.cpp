@@ -35,3 +35,22 @@ TEST(NumCast, TruncatesWhatFitsAndRefusesTheRest) {
     EXPECT_EQ(b, c.fits64 ? c.want : 7);
   }
 }
+
+TEST(NumCast, SaturatingTruncHoldsToTheRange) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    double v;
+    int32_t want32;
+    int16_t want16;
+  };
+  const Case cases[] = {
+      {1.9, 1, 1},       {-1.9, -1, -1},       {32767.9, 32767, 32767},  {-32768.9, -32768, -32768},
+      {40000, 40000, 32767}, {-40000, -40000, -32768}, {9e12, 2147483647, 32767}, {-9e12, -2147483647 - 1, -32768},
+      {inf, 2147483647, 32767}, {-inf, -2147483647 - 1, -32768}, {nan, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    EXPECT_EQ(TruncSaturateInt32(c.v), c.want32);
+    EXPECT_EQ(TruncSaturateInt16(c.v), c.want16);
+  }
+}
