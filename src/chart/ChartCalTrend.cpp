@@ -67,7 +67,7 @@ struct SarChain {
   }
 };
 
-constexpr int32_t kSarLanes = 8;
+constexpr int32_t kSarLanes = 4;
 }  // namespace
 
 // Rows before the first dated one have no price to start from: 0.
@@ -115,7 +115,7 @@ void IndicatorKernels::ParabolicCalcBatch(IndicatorKernels* const* kernels, int3
     int32_t done = 0;
     if (lanes == kSarLanes && std::all_of(live, live + lanes, [](bool b) { return b; })) {
       for (; done < common; ++done) {
-#pragma GCC unroll 8
+#pragma GCC unroll 4
         for (int32_t l = 0; l < kSarLanes; ++l) c[l].Row(from[l] + done);
       }
     }
