@@ -1,7 +1,8 @@
 // Indicator kernels over 4,000 stocks x 1,000 bars per iteration: each
 // kernel alone (SMA, EMA, Bollinger, ADX and parabolic beside a plain C-style
 // baseline of the same indicator, bench/reference_indicators.h; the moving
-// averages also beside a baseline with the deviation they give too), the chart's
+// averages also beside a baseline with the deviation they give too; EMA and
+// parabolic also through their batch entry points), the chart's
 // default kernel set on one core and on every core, and a whole-list run that
 // loads every stock from a price store.
 #include <benchmark/benchmark.h>
