@@ -47,6 +47,12 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
     p.clearFlag = clear;
     return JikeiretuKabukaRead(p);
   }
+  // One stock's file imported alone (the caller answers the confirmation).
+  void ImportOne(int32_t code, const std::vector<KabukaBarRecordType>& days) {
+    WriteFile(code, days);
+    ASSERT_EQ(Run(code, code), JikeiretuRunResult::Done);
+    MeigaraListLoad();
+  }
   // The stored daily bars of a generation (-1 live) read back through the loader.
   std::vector<KabukaBarRecordType> Loaded(int32_t code, int32_t slot, int32_t generation) {
     CurAshi = AshiType::Day;
@@ -180,12 +186,10 @@ TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
   DailyPlan plan{Day(2014, 1, 6), Day(2024, 6, 28), 5, 2000};
   plan.splits = {{Day(2019, 3, 13), 2000}};
   const auto days = MakeDaily(plan);
-  WriteFile(1301, days);
   velmora_test::ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
   dialogs.Yes();
-  ASSERT_EQ(Run(1301, 1301), JikeiretuRunResult::Done);
-  MeigaraListLoad();
+  ASSERT_NO_FATAL_FAILURE(ImportOne(1301, days));
 
   // The whole history comes back from the generations and the live ring.
   KabukaFileSetOpen();
@@ -257,12 +261,10 @@ TEST_F(SeriesImportTest, FailureOnALaterStockLeavesNoMovedStockUnstored) {
 // stored bars (rings, generations, headers) exactly as they were.
 TEST_F(SeriesImportTest, StopInsideAStockLeavesItsStoredBarsAsTheyWere) {
   const auto days = MakeDaily({Day(2014, 1, 6), Day(2024, 6, 28), 5, 2000});
-  WriteFile(1301, days);
   velmora_test::ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
   dialogs.Yes();
-  ASSERT_EQ(Run(1301, 1301), JikeiretuRunResult::Done);
-  MeigaraListLoad();
+  ASSERT_NO_FATAL_FAILURE(ImportOne(1301, days));
   auto stored = [&] {
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& f : velmora_test::FilesUnder(df))
