@@ -112,6 +112,7 @@ void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
 void QvzLinesCalc() {
   ChartKernels().QvzLinesCalc();
 }
+void QvzLineOfKindCalc(int32_t k) { (void)ChartKernels().QvzLineOfKindCalc(k); }
 void MacdCalc(int32_t s, int32_t l) { ChartKernels().MacdCalc(s, l); }
 void MacdRangeGet(float& max, float& min) { ChartKernels().MacdRangeGet(max, min); }
 void MomentumRocCalc(int32_t n, int32_t a, int32_t kind) { ChartKernels().MomentumRocCalc(n, a, kind); }

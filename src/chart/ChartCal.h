@@ -58,6 +58,7 @@ void SeiryokuEmaCalc(int32_t n);
 void SRocCalc(int32_t n, int32_t k);
 void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential);
 void QvzLinesCalc();
+void QvzLineOfKindCalc(int32_t k);  // line k as shown, whether or not it is shown
 void MacdCalc(int32_t s, int32_t l);
 void MacdRangeGet(float& max, float& min);
 void MomentumRocCalc(int32_t n, int32_t a, int32_t kind);

@@ -401,25 +401,32 @@ int32_t BasisFromBits(uint8_t flags, int32_t pairShift) {
 }
 }  // namespace
 
+bool IndicatorKernels::QvzLineOfKindCalc(int32_t k) {
+  const KernelParams& p = params_;
+  if (k < 1 || k > 6) return false;
+  const uint8_t bit = static_cast<uint8_t>(1u << (k - 1));
+  int32_t n = p.QvzLinePeriods[k];
+  if (p.OwarineChart == 1 && k <= 3) n = k == 1 ? 5 : k == 2 ? 13 : 20;
+  if (n == 0) return false;
+  const int32_t exponential = (p.MvaEmaFlags & bit) ? 1 : 0;
+  int32_t basis;
+  if (k == 1)
+    basis = BasisFromBits(p.QvzLineUltraKindFlags, 0);
+  else if (k == 6)
+    basis = BasisFromBits(p.QvzLineUltraKindFlags, 2);
+  else
+    basis = BasisFromBits(p.QvzLineKindFlags, 2 * (k - 2));
+  QvzLineCalc(k, n, basis, exponential);
+  return true;
+}
+
 void IndicatorKernels::QvzLinesCalc() {
   const KernelParams& p = params_;
   if (p.BarKind != KernelBarKind::Year) {
     for (int32_t k = 1; k <= 6; ++k) {
       const uint8_t bit = static_cast<uint8_t>(1u << (k - 1));
       const bool wanted = (p.QvzLineFlags & bit) || (k >= 2 && k <= 5 && (p.DeviationLineFlags & bit));
-      if (!wanted) continue;
-      int32_t n = p.QvzLinePeriods[k];
-      if (p.OwarineChart == 1 && k <= 3) n = k == 1 ? 5 : k == 2 ? 13 : 20;
-      if (n == 0) continue;
-      const int32_t exponential = (p.MvaEmaFlags & bit) ? 1 : 0;
-      int32_t basis;
-      if (k == 1)
-        basis = BasisFromBits(p.QvzLineUltraKindFlags, 0);
-      else if (k == 6)
-        basis = BasisFromBits(p.QvzLineUltraKindFlags, 2);
-      else
-        basis = BasisFromBits(p.QvzLineKindFlags, 2 * (k - 2));
-      QvzLineCalc(k, n, basis, exponential);
+      if (wanted) QvzLineOfKindCalc(k);
     }
   } else {
     if ((p.YearLineFlags & 64) && p.MvaYear != 0)

@@ -108,6 +108,9 @@ class IndicatorKernels {
   static void QvzLineCalcBatch(IndicatorKernels* const* kernels, int32_t count, int32_t line, int32_t n,
                                int32_t basis, int32_t exponential);
   void QvzLinesCalc();                             // the lines the parameters ask for
+  // Line k (days, weeks, months) with its period, basis and kind in force,
+  // whether or not it is shown; true when it has a period.
+  bool QvzLineOfKindCalc(int32_t k);
   void MacdCalc(int32_t s, int32_t l);             // all MacdTable columns (view rows)
   void MacdRangeGet(float& max, float& min);
   void MomentumRocCalc(int32_t n, int32_t a, int32_t kind);  // kind 1 momentum, 2 ROC

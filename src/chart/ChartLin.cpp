@@ -301,8 +301,9 @@ void DotColumnDraw(int32_t x, int32_t y1, int32_t y2, platform::Color c) {
 }
 
 void DashDotLineVDraw(int32_t x, int32_t yFrom, int32_t yTo, platform::Color c) {
+  // Truncation toward zero would give a dash for yFrom just above yTo.
+  if (yFrom < yTo) return;
   const int32_t n = ChartTrunc((yFrom - yTo) / 7.0);
-  if (n < 0) return;
   for (int32_t k = 0; k <= n; ++k) {
     const int32_t yk = yFrom - 7 * k;
     ChartCanvas->SetPixel(x, yk, c);

@@ -117,6 +117,12 @@ bool ChannelFactors(int32_t a, float& up, float& down) {
 void ChannelDraw(int32_t k, int32_t a) {
   float up = 0, down = 0;
   if (k < 1 || k > 6 || QvzLinePeriodInForce(k) == 0 || !ChannelFactors(a, up, down)) return;
+  // A centre line that its own display did not compute holds stale values
+  // (another stock's, or the five-month lines'): compute it here as that
+  // display would.
+  const uint8_t bit = uint8_t(1u << (k - 1));
+  if (CurAshi != AshiType::Year && !(QvzLineFlags & bit) && !(k >= 2 && k <= 5 && (DeviationLineFlags & bit)))
+    QvzLineOfKindCalc(k);
   const int32_t entry = std::clamp(k, 1, 4) - 1;  // Short, Middle, Long, Super
   Color remembered = platform::clBlack;
   LinePoint upper, lower;

@@ -58,7 +58,7 @@ bool QuotePageRead(int32_t code, const std::string& path, QuotePage& page, Quote
     if (read) {
       const std::string first = PageFirstLine(bytes);
       if (first.find(PortalUnavailableText) == std::string::npos) {
-        verdict = PortalQuoteParse(code, first, page);
+        verdict = PortalQuoteParse(code, first, page, QuoteReader::LiveQuote);
         return true;
       }
     }

@@ -206,6 +206,8 @@ JikeiretuRunResult KabukaTougou(const TougouParams& p);
 JikeiretuRunResult KabukaPurize(const std::string& mainDir);
 
 // ---- daily-history download -------------------------------------------------------------
+// The code of a code edit's text: the part before a "." ("1301.T" is 1301); 0 when none.
+int32_t JikeiretuTypedCode(const std::string& text);
 // The code of a run's start text (the part before a ".") stepped up to a
 // listed code, and of its end text stepped down, never past the start code.
 int32_t JikeiretuStartCode(const std::string& text);

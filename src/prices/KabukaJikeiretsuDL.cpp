@@ -102,7 +102,7 @@ bool SplitNoticeFactor(const std::string& notice, int16_t& factor) {
 
 // ---- code range -----------------------------------------------------------------------------
 
-static int32_t TypedCode(const std::string& text) {
+int32_t JikeiretuTypedCode(const std::string& text) {
   int32_t code = 0;
   TryStrToInt(Trim(PageBefore(text, ".")), code);
   return code;
@@ -112,7 +112,7 @@ static int32_t TypedCode(const std::string& text) {
 int32_t JikeiretuStartCode(const std::string& text) {
   if (MeigaraCount < 1) return 0;
   const int32_t lastCode = MeigaraList[MeigaraCount].Code;
-  for (int32_t c = TypedCode(text); c < lastCode; ++c)
+  for (int32_t c = JikeiretuTypedCode(text); c < lastCode; ++c)
     if (MeigaraIndexSearch(c) != MeigaraNotFound) return c;
   return lastCode;
 }
@@ -120,7 +120,7 @@ int32_t JikeiretuStartCode(const std::string& text) {
 // The end code stepped down to a listed code; stepping onto the start code stops there.
 int32_t JikeiretuEndCode(const std::string& text, int32_t start) {
   if (MeigaraCount < 1) return 0;
-  const int32_t typed = std::min<int32_t>(TypedCode(text), MeigaraList[MeigaraCount].Code);
+  const int32_t typed = std::min<int32_t>(JikeiretuTypedCode(text), MeigaraList[MeigaraCount].Code);
   for (int32_t c = typed; c >= 1001; --c) {
     if (c == start) return start;
     if (MeigaraIndexSearch(c) != MeigaraNotFound) return c;

@@ -89,12 +89,11 @@ void AshiBarMerge(int32_t k, int32_t j) { AshiBarMerge(JikeiretuBarArray, k, j, 
 
 namespace {
 
-// A stop asked for between bars: RunFlag is set again and the stock's synthesis ends.
+// A stop asked for between bars ends the stock's synthesis. RunFlag stays cleared so
+// the run sees the stop and writes none of the stock's truncated bars.
 bool StopAsked() {
   platform::ProcessMessages();
-  if (RunFlag != 0) return false;
-  RunFlag = 1;
-  return true;
+  return RunFlag == 0;
 }
 
 std::string TraceLine(int32_t k, const KabukaBarRecordType& b) {
@@ -405,12 +404,14 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
   int32_t last = MeigaraIndexFind(endCode);
   if (last == MeigaraNotFound || last > MeigaraCount) last = MeigaraCount;
   const bool listed = first != MeigaraNotFound && first <= MeigaraCount;
+  // A stop (an exit from the window) ends the run without the header write-back.
+  auto stopped = [&set] {
+    RunFlag = 1;
+    set.Close();
+    return false;
+  };
   for (int32_t i = listed ? first : 1; listed && i <= last; ++i) {
-    if (RunFlag == 0) {
-      RunFlag = 1;
-      set.Close();
-      return false;
-    }
+    if (RunFlag == 0) return stopped();
     const MeigaraRecordType& rec = MeigaraList[i];
     CurMeigaraCode = rec.Code;
     CurMeigaraSlot = rec.Slot;
@@ -434,11 +435,13 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
       if (n > 0) {
         if (ashi == AshiType::Week) {
           ShuashiGousei(n, F);
+          if (RunFlag == 0) return stopped();
           if (ShuashiRingPos < 1 || ShuashiRingPos > 1000) ShuashiRingPos = 1000;
           AshiKakoWrite(code, GouseiBarCount, prm.clearFlag, group, slot);
           AshiRingWrite(GouseiBarCount, group, ShuashiLastDate, prm.clearFlag, ShuashiRingPos);
         } else {
           TukiashiGousei(n, F);
+          if (RunFlag == 0) return stopped();
           if (TukiashiRingPos < 1 || TukiashiRingPos > 1000) TukiashiRingPos = 1000;
           AshiRingWrite(GouseiBarCount, group, TukiashiLastDate, prm.clearFlag, TukiashiRingPos);
         }
@@ -452,6 +455,7 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
         int32_t F = 0;
         for (int32_t k = 1; k <= 1000 && F == 0; ++k) F = BarArray[k].Date;
         NenashiGousei(1000, F);
+        if (RunFlag == 0) return stopped();
         if (NenashiRingPos < 1 || NenashiRingPos > 100) NenashiRingPos = 100;
         AshiRingWrite(GouseiBarCount, group, NenashiLastDate, prm.clearFlag, NenashiRingPos);
       }

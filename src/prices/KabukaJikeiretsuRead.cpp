@@ -297,7 +297,11 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
     AshiKakoWrite(c, n, p.clearFlag, group, rec.Slot);
     HiashiGeneration = -1;
     JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
-    MoveInto(file, p.folder + ((rec.Jyotai & 8) ? "読込終了(上場停止)銘柄/" : "読込終了銘柄/"));
+    // The file leaves the import folder only once its bars are committed: a
+    // later failure drops uncommitted writes, and a rerun must import it again.
+    set.tx->AfterCommit([file, done = p.folder + ((rec.Jyotai & 8) ? "読込終了(上場停止)銘柄/" : "読込終了銘柄/")] {
+      MoveInto(file, done);
+    });
   }
   set.Close();
   platform::ShowMessage("終わったよ！");

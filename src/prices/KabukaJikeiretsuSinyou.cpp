@@ -305,7 +305,11 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
     const StockEnd e = doStock(pos);
     set.Tick();
     platform::ProcessMessages();
-    if (e == StockEnd::StopRun) return JikeiretuRunResult::Stopped;
+    if (e == StockEnd::StopRun) {
+      // Records already written stay: the held writes are committed.
+      set.Close();
+      return JikeiretuRunResult::Stopped;
+    }
     if (e == StockEnd::EndRunAfter) break;
   }
   set.Close();

@@ -210,7 +210,7 @@ std::string FallbackMarket(int32_t code, const std::string& text, size_t skip, s
 
 // ---- quote pages ------------------------------------------------------------------------
 
-QuoteVerdict PortalQuoteParse(int32_t code, const std::string& firstLine, QuotePage& q) {
+QuoteVerdict PortalQuoteParse(int32_t code, const std::string& firstLine, QuotePage& q, QuoteReader reader) {
   q = QuotePage{};
   if (TitleNamesOtherCode(TitleBracket(firstLine), code, PortalSymbol(code))) return QuoteVerdict::OtherCode;
   if (ErrorPageCheck(code, firstLine, "")) return QuoteVerdict::ErrorPage;
@@ -235,12 +235,7 @@ QuoteVerdict PortalQuoteParse(int32_t code, const std::string& firstLine, QuoteP
     if (!q.name.empty()) CutPast(s, q.name);
     TrimHtmlHead(s);
   };
-  if (code > 1300) {
-    CutTo(s, kAdDiv);
-    TrimHtmlHead(s);
-    const size_t a = s.find("</span>"), b = s.find("<span");
-    const size_t e = std::min(a, b);
-    q.market = e == std::string::npos ? std::string() : s.substr(0, e);
+  auto priceAndChange = [&] {
     pastName();
     q.close = CleanNumber(TextBefore(s, "</span>"));
     std::string t = s;
@@ -248,6 +243,14 @@ QuoteVerdict PortalQuoteParse(int32_t code, const std::string& firstLine, QuoteP
       q.change = TextBefore(t, "</time>");
       q.changeFound = true;
     }
+  };
+  if (code > 1300) {
+    CutTo(s, kAdDiv);
+    TrimHtmlHead(s);
+    const size_t a = s.find("</span>"), b = s.find("<span");
+    const size_t e = std::min(a, b);
+    q.market = e == std::string::npos ? std::string() : s.substr(0, e);
+    priceAndChange();
   } else if (code == 1001 || code == 1002) {
     CutTo(s, "国内指数");
     q.market = TextBefore(s, "</h3>");
@@ -264,6 +267,8 @@ QuoteVerdict PortalQuoteParse(int32_t code, const std::string& firstLine, QuoteP
     q.market = TextBefore(s, "</span>");
     pastName();
     q.close = CleanNumber(TextBefore(s, "</span>"));
+  } else if (reader == QuoteReader::LiveQuote) {
+    priceAndChange();
   }
   q.market = Trim(q.market);
   if (q.close.empty() || q.close == "---") return QuoteVerdict::NoPrice;

@@ -76,8 +76,13 @@ enum class QuoteVerdict {
   NotFound,   // the fallback site has no page for it
 };
 
+// Who reads a quote page: the price collectors take no price from index pages
+// other than 1001, 1002, 1003 and 1008; the chart's live quote reads those as
+// it reads a stock's page (the price after the name, the change in <time>).
+enum class QuoteReader { Collector, LiveQuote };
 // The quote portal's page (its first line). The volume of 1001 is left empty
 // (it comes from the index pages).
-QuoteVerdict PortalQuoteParse(int32_t code, const std::string& firstLine, QuotePage& q);
+QuoteVerdict PortalQuoteParse(int32_t code, const std::string& firstLine, QuotePage& q,
+                              QuoteReader reader = QuoteReader::Collector);
 // The fallback site's page, line by line.
 QuoteVerdict FallbackQuoteParse(int32_t code, const std::vector<std::string>& lines, QuotePage& q);

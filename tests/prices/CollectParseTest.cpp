@@ -58,6 +58,22 @@ TEST(CollectPages, PortalQuotePages) {
   }
 }
 
+// Index pages other than 1001, 1002, 1003 and 1008: no price for the
+// collectors, while the chart's live quote reads them as a stock's page.
+TEST(CollectPages, OtherIndexPagesHaveAPriceOnlyForTheLiveQuote) {
+  for (int32_t code : {1007, 1009, 1100, 1300}) {
+    SCOPED_TRACE(code);
+    const std::string page = PortalQuote({code, "業種別指数", "", "1,230", "1,240", "1,220", "1,234.5", "0"}, "12/14");
+    QuotePage q;
+    EXPECT_EQ(PortalQuoteParse(code, PageFirstLine(page), q), QuoteVerdict::NoPrice);
+    ASSERT_EQ(PortalQuoteParse(code, PageFirstLine(page), q, QuoteReader::LiveQuote), QuoteVerdict::Ok);
+    EXPECT_EQ(q.close, "1234.5");
+    EXPECT_EQ(q.open, "1230");
+    EXPECT_EQ(q.high, "1240");
+    EXPECT_EQ(q.low, "1220");
+  }
+}
+
 TEST(CollectPages, QuoteDateFromThePreviousClose) {
   int m = 0, d = 0;
   ASSERT_TRUE(PortalPrevCloseDate(PortalQuote(kKyokuyo, "12/14"), m, d));

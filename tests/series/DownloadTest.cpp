@@ -236,7 +236,7 @@ TEST_F(DownloadTest, StopDuringTheMarginRunClosesTheFileSet) {
   const std::string keys = "&sy=2024&sm=1&sd=5&ey=2024&em=6&ed=28";
   server.Serve("/old/history/margin//?code=1301" + keys, {200, Page("margin_1301_p1.html")});
   MeigaraListLoad();
-  SinyouZanParams p{"1301", "1334", Day(2024, 1, 5), Day(2024, 6, 28), false, false, true};
+  SinyouZanParams p{"1301", "1334", Day(2024, 1, 5), Day(2024, 6, 28), false, true, true};
   prices_test::StopAfter pump(3);
   platform::SetEventPump(&pump);
   velmora_test::ScriptedDialogs dialogs;
@@ -245,6 +245,22 @@ TEST_F(DownloadTest, StopDuringTheMarginRunClosesTheFileSet) {
   EXPECT_FALSE(AnySetFileOpen());
   EXPECT_EQ(JikeiretuBusy, 0);
   EXPECT_TRUE(dialogs.Shown().empty());
+  // The rows of the page read before the stop are in the text file and in
+  // the weekly margin ring alike.
+  std::vector<std::string> lines;
+  ASSERT_TRUE(platform::ReadTextLines(df + "時系列信用残240628/1301S.txt", lines));
+  ASSERT_GT(lines.size(), 1u);
+  platform::RecordFile f(12);
+  ASSERT_TRUE(f.OpenRead(df + "信週_1.WEK"));
+  CurAshi = AshiType::Week;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    const std::string d8 = lines[i].substr(0, 8);
+    const int32_t d = EncodeDay(std::stoi(d8.substr(0, 4)), std::stoi(d8.substr(4, 2)), std::stoi(d8.substr(6, 2)));
+    SinyouZanRecordType r{};
+    ASSERT_TRUE(f.Read(AshiRingPosCalc(d, Day(2024, 6, 28), 1000, 1000) + 2, &r));
+    EXPECT_EQ(r.Date, d);
+  }
 }
 
 TEST_F(DownloadTest, WithoutAHostTheRunsSaySo) {

@@ -1,6 +1,8 @@
 // Per-stock price file import and the synthesis run over the store it fills.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "SeriesFixture.h"
@@ -44,6 +46,12 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
     p.endCode = to;
     p.clearFlag = clear;
     return JikeiretuKabukaRead(p);
+  }
+  // One stock's file imported alone (the caller answers the confirmation).
+  void ImportOne(int32_t code, const std::vector<KabukaBarRecordType>& days) {
+    WriteFile(code, days);
+    ASSERT_EQ(Run(code, code), JikeiretuRunResult::Done);
+    MeigaraListLoad();
   }
   // The stored daily bars of a generation (-1 live) read back through the loader.
   std::vector<KabukaBarRecordType> Loaded(int32_t code, int32_t slot, int32_t generation) {
@@ -178,12 +186,10 @@ TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
   DailyPlan plan{Day(2014, 1, 6), Day(2024, 6, 28), 5, 2000};
   plan.splits = {{Day(2019, 3, 13), 2000}};
   const auto days = MakeDaily(plan);
-  WriteFile(1301, days);
   velmora_test::ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
   dialogs.Yes();
-  ASSERT_EQ(Run(1301, 1301), JikeiretuRunResult::Done);
-  MeigaraListLoad();
+  ASSERT_NO_FATAL_FAILURE(ImportOne(1301, days));
 
   // The whole history comes back from the generations and the live ring.
   KabukaFileSetOpen();
@@ -221,6 +227,67 @@ TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
   EXPECT_TRUE(platform::FileExists(df + "ＤＬＭ/週足作成.CSV"));
   // Weekly past generation 2008 holds the weeks up to the end of 2008; the history starts 2014.
   EXPECT_FALSE(platform::FileExists(df + "週足08/株週_1.WEK"));
+}
+
+// A failure on a later stock drops the writes not yet committed; a stock
+// whose file has left the import folder must have its bars stored.
+TEST_F(SeriesImportTest, FailureOnALaterStockLeavesNoMovedStockUnstored) {
+  const auto days = MakeDaily({Day(2023, 1, 4), Day(2024, 6, 28), 7, 800});
+  WriteFile(1301, days);
+  WriteFile(1332, days);
+  struct FailOn1332 : platform::EventPump {
+    void ProcessMessages() override {
+      if (CurMeigaraCode == 1332) throw std::runtime_error("disk gone");
+    }
+    bool EscapePressed() override { return false; }
+  } pump;
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Yes();
+  platform::SetEventPump(&pump);
+  EXPECT_THROW(Run(1001, 9997), std::runtime_error);
+  platform::SetEventPump(nullptr);
+  EXPECT_FALSE(AnySetFileOpen());
+  EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));
+  const bool moved = platform::FileExists(in + "読込終了銘柄/1301K.txt");
+  EXPECT_NE(moved, platform::FileExists(in + "1301K.txt"));
+  if (moved) {
+    const auto got = Loaded(1301, 2, -1);
+    ASSERT_FALSE(got.empty());
+    EXPECT_TRUE(SameBar(got.back(), days.back()));
+  }
+}
+
+// A stop inside a stock's synthesis ends the run and leaves that stock's
+// stored bars (rings, generations, headers) exactly as they were.
+TEST_F(SeriesImportTest, StopInsideAStockLeavesItsStoredBarsAsTheyWere) {
+  const auto days = MakeDaily({Day(2014, 1, 6), Day(2024, 6, 28), 5, 2000});
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  dialogs.Yes();
+  ASSERT_NO_FATAL_FAILURE(ImportOne(1301, days));
+  auto stored = [&] {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& f : velmora_test::FilesUnder(df))
+      if (f.rfind("ＤＬＭ/", 0) != 0) out.emplace_back(f, velmora_test::Slurp(df + f));
+    return out;
+  };
+  for (AshiType kind : {AshiType::Week, AshiType::Month, AshiType::Year}) {
+    SCOPED_TRACE(AshiText(kind));
+    AshiGouseiParams prm;
+    prm.clearFlag = 1;
+    CurAshi = kind;
+    ASSERT_TRUE(AshiGouseiRun(1301, 1301, prm));
+    const auto before = stored();
+    prices_test::StopAfter pump(30);
+    platform::SetEventPump(&pump);
+    CurAshi = kind;
+    EXPECT_FALSE(AshiGouseiRun(1301, 1301, prm));
+    platform::SetEventPump(nullptr);
+    EXPECT_LE(pump.n, 0);  // the stop came inside the stock
+    EXPECT_EQ(RunFlag, 1);
+    EXPECT_FALSE(AnySetFileOpen());
+    EXPECT_TRUE(stored() == before);
+  }
 }
 
 }  // namespace

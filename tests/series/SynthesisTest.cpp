@@ -245,7 +245,9 @@ TEST_F(SynthesisTest, WeeksAroundHaltsAndStarts) {
   EXPECT_EQ(JikeiretuBarArray[1].Date, Day(2023, 1, 6));
 }
 
-TEST_F(SynthesisTest, StopKeepsTheBarsBuiltSoFar) {
+// The run writes nothing of a stock whose synthesis was stopped: the step
+// leaves RunFlag cleared for the run to see (ImportTest has the run).
+TEST_F(SynthesisTest, StopEndsTheStepAndLeavesTheFlagForTheRun) {
   DailyPlan plan{Day(2023, 1, 2), Day(2023, 12, 29)};
   const auto days = MakeDaily(plan);
   LoadSeries(days);
@@ -254,7 +256,7 @@ TEST_F(SynthesisTest, StopKeepsTheBarsBuiltSoFar) {
   RunFlag = 1;
   const int32_t g = ShuashiGouseiSeries(JikeiretuBarArray, int32_t(days.size()), 0, 1301, nullptr);
   platform::SetEventPump(nullptr);
-  EXPECT_EQ(RunFlag, 1);  // set again for the next stock
+  EXPECT_EQ(RunFlag, 0);
   EXPECT_GT(g, 3);
   EXPECT_LT(g, 10);
 }

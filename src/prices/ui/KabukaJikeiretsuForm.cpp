@@ -491,8 +491,9 @@ void TKabukaJikeiretuForm::ButtonJikeiretsuKabukaYomikomiClick() {
   JikeiretuReadParams p;
   p.folder = S(EditJikeiretuKabukaFolder->text());
   if (!p.folder.empty() && p.folder.back() != '/') p.folder += "/";
-  TryStrToInt(Trim(S(EditYomikomiCodeStart->text())), p.startCode);
-  TryStrToInt(Trim(S(EditYomikomiCodeEnd->text())), p.endCode);
+  // The start edit keeps a code as typed, market suffix and all ("1301.T").
+  p.startCode = JikeiretuTypedCode(S(EditYomikomiCodeStart->text()));
+  p.endCode = JikeiretuTypedCode(S(EditYomikomiCodeEnd->text()));
   p.clearFlag = CheckBoxFileKousin->isChecked() ? 1 : 0;
   JikeiretuRunResult r = JikeiretuRunResult::Cancelled;
   Run([&] { r = JikeiretuKabukaRead(p); });

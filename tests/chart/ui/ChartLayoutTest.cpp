@@ -242,8 +242,12 @@ TEST_F(LayoutTest, DashDotAndDotPrimitives) {
   DashDotLineVDraw(10, 50, 50, platform::clRed);  // one pixel and one dash
   EXPECT_EQ(Pixel(10, 50), platform::clRed);
   EXPECT_EQ(Pixel(10, 46), platform::clBlack);
-  DashDotLineVDraw(20, 40, 50, platform::clRed);  // upward from below: nothing
-  EXPECT_EQ(Count(20, 30, 21, 60, platform::clRed) + Count(20, 30, 21, 60, platform::clBlack), 0);
+  // Upward from below draws nothing, however short the way.
+  for (int32_t d : {1, 2, 3, 6, 7, 10}) {
+    const int32_t x = 20 + 2 * d;
+    DashDotLineVDraw(x, 40, 40 + d, platform::clRed);
+    EXPECT_EQ(Count(x, 20, x + 1, 60, platform::clRed) + Count(x, 20, x + 1, 60, platform::clBlack), 0) << d;
+  }
   DotLineDraw(0, 16, 5, platform::clBlue, 8);     // x 0, 8, 16
   EXPECT_EQ(Count(0, 5, 30, 6, platform::clBlue), 3);
   DotColumnDraw(30, 10, 20, platform::clLime);    // 12, 14, 16, 18

@@ -87,6 +87,7 @@ TEST_F(OverlayBehaviourTest, ChannelLinesStandAtTheirFactorsAndFollowTheUpperLin
   TeisuRec.ClrMvaDown[1] = kDown;
   auto value = [](int32_t i) -> float { return i < 950 ? 1000 : 1000 - (i - 949); };
   for (int32_t i = ViewFirstBar - 1; i <= 1000; ++i) AverageTable[i].Average2 = value(i);
+  QvzLineFlags |= 2;  // line 2 shown: the table holds its values
   ChannelDraw(2, 10);
   Save("overlay_channel.png");
   float up = 0, down = 0;
@@ -104,6 +105,32 @@ TEST_F(OverlayBehaviourTest, ChannelLinesStandAtTheirFactorsAndFollowTheUpperLin
     EXPECT_TRUE(SegmentIs(i, value(i) * up, value(i + 1) * up, kDown)) << i;
     EXPECT_TRUE(SegmentIs(i, value(i) * down, value(i + 1) * down, kDown)) << i;
   }
+}
+
+// With line 2 not shown the table still holds older values (another
+// stock's line, the five-month lines): the channel centres on this stock's.
+TEST_F(OverlayBehaviourTest, ChannelWithLineTwoHiddenCentresOnTheStocksOwnAverage) {
+  GraphTypeLinearRange(850, 1200);
+  BareLayout(100);
+  QvzLineFlags = 0;
+  DeviationLineFlags = 0;
+  QvzLinePeriods[2] = 13;
+  TeisuRec.OwarineChart = 0;
+  for (int32_t i = 1; i <= 1000; ++i) AverageTable[i].Average2 = 1050;
+  ChannelDraw(2, 10);
+  Save("overlay_channel_line2_hidden.png");
+  float up = 0, down = 0;
+  ASSERT_TRUE(ChannelFactors(10, up, down));
+  const int32_t yU = PriceToYFloat(1000 * up), yL = PriceToYFloat(1000 * down);
+  const int32_t yStale = PriceToYFloat(1050 * up);
+  ASSERT_GT(std::abs(yStale - yU), 3);
+  for (int32_t i = 915; i < 998; i += 6) {
+    const int32_t x = (BarCentreX(i) + BarCentreX(i + 1)) / 2;
+    EXPECT_EQ(Pixel(x, yU), platform::clBlack) << i;
+    EXPECT_EQ(Pixel(x, yL), platform::clBlack) << i;
+    EXPECT_NE(Pixel(x, yStale), platform::clBlack) << i;
+  }
+  EXPECT_FLOAT_EQ(AverageTable[990].Average2, 1000);
 }
 
 TEST_F(OverlayBehaviourTest, TurnMarksCircleEveryRisingLineAtTheFirstBarAndTheTurnsAfter) {

@@ -151,6 +151,33 @@ TEST_F(SeriesFormTest, SingleStockSynthesisReturnsToTheChart) {
   EXPECT_EQ(ShuashiGeneration, -1);
 }
 
+// A start code typed with its market suffix stays so in the edit; the run
+// imports that stock (and in single-stock mode that stock only).
+TEST_F(SeriesFormTest, ImportStartTypedWithASuffixImportsThatStock) {
+  const std::string in = df + "時系列株価240628/";
+  ASSERT_TRUE(platform::ForceDirectories(in));
+  for (int32_t code : {1001, 1301, 1332})
+    ASSERT_TRUE(platform::WriteTextLines(in + std::to_string(code) + "K.txt",
+                                         {"銘柄 :" + std::to_string(code) + ".T", "2024/06/28,500,510,490,505,10,0"}));
+  JikeiretuKabukaReadOpen();
+  ASSERT_NE(KabukaJikeiretuForm, nullptr);
+  TKabukaJikeiretuForm* f = KabukaJikeiretuForm;
+  f->EditJikeiretuKabukaFolder->setText(QString::fromStdString(in));
+  f->CheckBoxYomikomiUnique->setChecked(true);
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  dialogs.Input("1301.T");
+  f->CodeEdit(CodePromptKind::ReadStart);
+  ASSERT_EQ(f->EditYomikomiCodeStart->text(), "1301.T");
+  dialogs.Yes();
+  f->ButtonJikeiretsuKabukaYomikomiClick();
+  Settle();
+  EXPECT_TRUE(dialogs.Saw("1301:極洋から1301:極洋までのＹＡＨＯＯ株価ファイルを読み込みます。"));
+  EXPECT_TRUE(platform::FileExists(in + "読込終了銘柄/1301K.txt"));
+  EXPECT_TRUE(platform::FileExists(in + "1001K.txt"));
+  EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));
+}
+
 TEST_F(SeriesFormTest, WindowPicture) {
   JikeiretuGouseiOpen();
   ASSERT_NE(KabukaJikeiretuForm, nullptr);
