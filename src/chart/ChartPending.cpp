@@ -32,8 +32,10 @@ void PlanPanelDraw(int32_t, int32_t, int32_t, int32_t&) {}
 void TargetsPanelDraw() {}
 void TradeSystemLinesDraw(int32_t, int32_t, int32_t, int32_t&) {}
 void PlanPanelHoverDraw(int32_t) {}
-void FreeLineDraw(int32_t) {}
-void ChartMemoDisp() {}
+void YamaTaniDraw(int32_t, int32_t, float& rate, int32_t& count) {
+  rate = 0;
+  count = 0;
+}
 
 // The held stocks of the master list (or every listed stock when none is held).
 void SyoyuListMake() {

@@ -9,12 +9,15 @@
 struct ChartPendingStateType {
   int16_t ChannelWidthPercent = 0;
   uint8_t ParabolicPosition = 0, ParabolicPositionPrev = 0;
+  // Peak/trough display: 1 marks, 2 excess marks, 4 decision levels, 8 statistics.
+  uint8_t YamaTaniMode = 0;
 };
 inline ChartPendingStateType ChartPendingState;
 inline const app::StateReset ChartPendingStateReset{"chart/ChartPending", [] { app::Renew(ChartPendingState); }};
 inline int16_t& ChannelWidthPercent = ChartPendingState.ChannelWidthPercent;
 inline uint8_t& ParabolicPosition = ChartPendingState.ParabolicPosition;
 inline uint8_t& ParabolicPositionPrev = ChartPendingState.ParabolicPositionPrev;
+inline uint8_t& YamaTaniMode = ChartPendingState.YamaTaniMode;
 
 // overlays on the price area
 void FiveMonthLineDraw();
@@ -38,9 +41,12 @@ void PlanPanelDraw(int32_t x, int32_t columnWidth, int32_t lineHeight, int32_t& 
 void TargetsPanelDraw();
 void TradeSystemLinesDraw(int32_t x, int32_t columnWidth, int32_t lineHeight, int32_t& offset);
 void PlanPanelHoverDraw(int32_t barIndex);
-// free lines and the memo
+// Peak/trough analysis: bar 0 over the visible bars, else that bar alone;
+// rate the average swing rate, count the swings (0: nothing scanned).
+void YamaTaniDraw(int32_t bar, int32_t span, float& rate, int32_t& count);
+// free lines (FreeLineShow.cpp draws them plainly until their own drawing comes)
+int32_t FreeLineBarToX(int32_t index);
 void FreeLineDraw(int32_t code);
-void ChartMemoDisp();
 // list makers and list sorts of the stock list
 void SyoyuListMake();
 void MeigaraJyotaiSort(int32_t count, uint8_t mode);
