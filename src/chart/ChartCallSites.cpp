@@ -2,6 +2,7 @@
 
 #include "chart/ChartCommand.h"
 #include "frame/Navigator.h"
+#include "platform/Dialogs.h"
 
 namespace callsite {
 namespace {
@@ -49,7 +50,9 @@ void SikakeFormDisp(const std::string& caption) {
 }
 bool OrderFormExists() { return nav::Ask(nav::Key<bool()>{"OrderFormExists"}).value_or(false); }
 void OrderDisp() { nav::Open(nav::OrderDisp, ChartTell); }
-void SettingsWindowOpen() { nav::Open(nav::TeisuSetForm, ChartTell); }
+void SettingsWindowOpen() {
+  nav::Open(nav::TeisuSetForm, [](const std::string& line) { platform::ShowMessage(line); });
+}
 void KabukaGrillDisp() { Run(Void{"KabukaGrillDisp"}); }
 void QuotePageOpen() { Run(Void{"QuotePageOpen"}); }
 void ChartLineFormRelease() { nav::Call(Void{"ChartLineFormRelease"}); }

@@ -567,7 +567,7 @@ void SeiryokuPaneDraw(int32_t b, int32_t h) {
   const AshiTeisuRecordType* at = CurAshi == AshiType::Week ? &TeisuRec.Ashi[TeisuWeek]
                                   : CurAshi == AshiType::Month ? &TeisuRec.Ashi[TeisuMonth]
                                   : CurAshi == AshiType::Day ? &TeisuRec.Ashi[TeisuDay] : nullptr;
-  const bool shortOn = at && (at->KairiFlags & 16), longOn = at && (at->KairiFlags & 32);
+  const bool shortOn = at && SeiryokuShortShown(at->KairiFlags), longOn = at && (at->KairiFlags & 32);
   int32_t z = ChartTrunc(b - h * 0.5);
   if (shortOn || longOn) {
     SeiryokuLineCalc(SeiryokuPeriods[1], SeiryokuPeriods[2]);

@@ -105,6 +105,7 @@ inline constexpr Key<void()> HideMainForm{"HideMainForm"};    // remembers the m
 // creation shows the title screen).
 inline constexpr Key<bool()> MainFormRestore{"MainFormRestore"};
 inline constexpr Key<void(const std::string& file, const std::string& caption)> MemoFormOpen{"MemoFormOpen"};
+inline constexpr Key<void()> MemoFormRelease{"MemoFormRelease"};  // the memo window released when open
 
 // The stock chart (RegisterChartWindows).
 inline constexpr Key<void()> ChartFirstUseSetup{"ChartFirstUseSetup"};  // the chart from the main menu
@@ -120,6 +121,8 @@ inline constexpr Key<void()> KabuGetFormRelease{"KabuGetFormRelease"};  // the p
 inline constexpr Key<void(uint8_t mode)> KabukaSyutokuSetteiDisp{"KabukaSyutokuSetteiDisp"};
 
 // Settings window: created when absent and shown; returns by TeisuOpener.
+// The opener sets TeisuOpener first, and TeisuSetPage (settings/TeisuSetCore.h)
+// for the page it wants shown (TeisuSetOpenerApply does both).
 inline constexpr Key<void()> TeisuSetForm{"TeisuSetForm"};
 
 // Stock lists and screens.
@@ -139,6 +142,8 @@ inline constexpr Key<void()> WeekEnergySimRun{"WeekEnergySimRun"};  // the weekl
 inline constexpr Key<void(int32_t unused)> TamaChoOpen{"TamaChoOpen"};  // returns by TamaCallerName
 inline constexpr Key<void()> OrderDisp{"OrderDisp"};
 inline constexpr Key<void()> PortFolioDisp{"PortFolioDisp"};  // returns by PortFolioCallerName
+inline constexpr Key<void()> TamaLoad{"TamaLoad"};          // the book of CurAccountNo loaded
+inline constexpr Key<void()> TamaGridDisp{"TamaGridDisp"};  // the position book's grid drawn again
 
 // Company results.
 inline constexpr Key<void()> GyskGetForm{"GyskGetForm"};  // results import window, created when absent, shown
@@ -162,3 +167,4 @@ inline constexpr Key<void()> SayaShikakeFormRelease{"SayaShikakeFormRelease"};
 void RegisterFrameWindows();
 void RegisterChartWindows();
 void RegisterPricesWindows();
+void RegisterSettingsWindows();

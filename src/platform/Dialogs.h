@@ -1,6 +1,7 @@
 #pragma once
 // One service for message boxes, input prompts and file dialogs.
 // Widgets and core code use it, never QMessageBox directly; tests script it.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ struct DialogService {
   // File dialogs: empty optional when cancelled.
   virtual std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) = 0;
   virtual std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) = 0;
+  // The desktop's colour dialog, opened on `initial` (0x00BBGGRR); empty when cancelled.
+  virtual std::optional<uint32_t> ChooseColor(uint32_t initial) {
+    (void)initial;
+    return std::nullopt;
+  }
   // A question with the given buttons in this order (the first is the default,
   // the last answers Esc). The base asks nothing and gives the last button.
   virtual DialogResult Choose(const std::string& text, const std::string& caption, DialogPos pos,

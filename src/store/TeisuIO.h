@@ -467,6 +467,11 @@ static_assert(offsetof(TeisuRecordType, RebtaraMemo16) == 3345);
 static_assert(offsetof(KouzaRecordType, KouzaGenkin) == 124);
 static_assert(offsetof(AshiTeisuRecordType, KairiFlags) == 57);
 
+// Bit 16 of a bar kind's AshiTeisuRecordType.KairiFlags shows the deviation
+// super-long line; the 勢力線 short line is shown when bit 16 and bit 64
+// differ. Files written before bit 64 was taken keep both lines on one switch.
+inline bool SeiryokuShortShown(uint8_t kairiFlags) { return (((kairiFlags >> 4) ^ (kairiFlags >> 6)) & 1) != 0; }
+
 struct TeisuStateType {
   // The live settings record of the process.
   TeisuRecordType TeisuRec{};

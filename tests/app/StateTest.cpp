@@ -12,6 +12,7 @@
 
 #include "app/AppState.h"
 #include "app/State.h"
+#include "book/TamaBookFile.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
@@ -24,6 +25,7 @@
 #include "prices/KabukaJikeiretsu.h"
 #include "prices/KabukaPage.h"
 #include "prices/KabukaUpload.h"
+#include "settings/TeisuSetCore.h"
 #include "store/FormPosIO.h"
 #include "store/FreeLineIO.h"
 #include "store/GyosekIO.h"
@@ -50,6 +52,8 @@ std::vector<AreaCase> Areas() {
       {"app", [] { DataFolder = "/x/"; CurAshi = AshiType::Year; RunFlag = 1; ChartKind = ChartKindType::Saya; },
        [] { return DataFolder.empty() && CurAshi == AshiType::Day && RunFlag == 0 && ChartKind == ChartKindType::None &&
                    AppMode == 1 && CurMeigaraIndex == 9999; }},
+      {"book/TamaBookFile", [] { TamaFilePath = "x.TAM"; TamaRecCount = 3; },
+       [] { return TamaFilePath.empty() && TamaRecCount == 0; }},
       {"chart/ChartCal", [] { ViewLastBar = 7; MacdShortPeriod = 3; },
        [] { return ViewLastBar == 1000 && MacdShortPeriod == 12; }},
       {"chart/ChartDraw", [] { ChartDrawDone = 1; PrevAshi = AshiType::Week; ChartClearOnDraw = 0; },
@@ -70,6 +74,8 @@ std::vector<AreaCase> Areas() {
        [] { return DayFileOpened == 0 && CollectWaitLink != nullptr; }},
       {"prices/KabukaUpload", [] { ShareAccount.FtpUser = "u"; ShareFtpCaFile = "ca"; },
        [] { return ShareAccount.FtpUser.empty() && ShareFtpCaFile.empty(); }},
+      {"settings/TeisuSetCore", [] { TeisuSetPage = 5; TeisuDialogFolder = "d/"; SavedNakanukiFlags = 7; },
+       [] { return TeisuSetPage == 0 && TeisuDialogFolder.empty() && SavedNakanukiFlags == 0; }},
       {"store/FormPosIO", [] { ScreenWidth = 5; }, [] { return ScreenWidth == 1920; }},
       {"store/FreeLineIO", [] { FreeLineTable[3].DrawDate = 9; }, [] { return FreeLineTable[3].DrawDate == 0; }},
       {"store/GyosekIO", [] { GyosekiBuf[7].Kubun = 2; }, [] { return GyosekiBuf[7].Kubun == 0; }},

@@ -28,6 +28,15 @@ ScriptedDialogs& ScriptedDialogs::File(const std::string& path) {
   return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::Colour(uint32_t colour) {
+  answers_.push_back({Answer_::Color, {}, {}, colour});
+  return *this;
+}
+ScriptedDialogs& ScriptedDialogs::ColourCancel() {
+  answers_.push_back({Answer_::ColorCancel, {}, {}, 0});
+  return *this;
+}
+
 std::vector<std::string> ScriptedDialogs::Texts() const {
   std::vector<std::string> v;
   for (auto& d : shown_) v.push_back(d.text);
@@ -95,6 +104,14 @@ std::optional<std::string> ScriptedDialogs::SaveFileName(const std::string& capt
   Answer_ a;
   if (!Take("save-file", a) || a.text.empty()) return std::nullopt;
   return a.text;
+}
+
+std::optional<uint32_t> ScriptedDialogs::ChooseColor(uint32_t initial) {
+  shown_.push_back({"colour", std::to_string(initial), "", {}});
+  Answer_ a;
+  if (!Take("colour", a) || a.kind == Answer_::ColorCancel) return std::nullopt;
+  EXPECT_EQ(a.kind, Answer_::Color) << "colour dialog got a non-colour answer";
+  return a.colour;
 }
 
 platform::DialogResult ScriptedDialogs::Choose(const std::string& text, const std::string& caption,

@@ -12,7 +12,7 @@
 namespace velmora_test {
 
 struct ShownDialog {
-  std::string kind;  // "yesno", "yesnocancel", "choose", "info", "warning", "input", "password", "open", "save"
+  std::string kind;  // "yesno", "yesnocancel", "choose", "info", "warning", "input", "password", "open", "save", "colour"
   std::string text;
   std::string caption;
   platform::DialogPos pos;
@@ -31,6 +31,8 @@ class ScriptedDialogs : public platform::DialogService {
   ScriptedDialogs& Input(const std::string& text);  // input prompt answer
   ScriptedDialogs& InputCancel();                     // prompt cancelled: default returned
   ScriptedDialogs& File(const std::string& path);     // file dialog answer ("" = cancelled)
+  ScriptedDialogs& Colour(uint32_t colour);           // colour dialog answer (0x00BBGGRR)
+  ScriptedDialogs& ColourCancel();
   // Information and warning boxes need no answer; they are only recorded.
   // With AllowUnexpected(true), unanswered questions get No / Cancel / default.
   void AllowUnexpected(bool allow) { allowUnexpected_ = allow; }
@@ -47,6 +49,7 @@ class ScriptedDialogs : public platform::DialogService {
   std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
+  std::optional<uint32_t> ChooseColor(uint32_t initial) override;
   // Takes a queued button answer (recorded as "choose"); a password prompt
   // takes a queued Input text or InputCancel (recorded as "password").
   platform::DialogResult Choose(const std::string& text, const std::string& caption, platform::DialogPos pos,
@@ -57,9 +60,10 @@ class ScriptedDialogs : public platform::DialogService {
 
  private:
   struct Answer_ {
-    enum Kind { Result, Text, TextCancel, FilePath } kind;
+    enum Kind { Result, Text, TextCancel, FilePath, Color, ColorCancel } kind;
     platform::DialogResult result{};
     std::string text;
+    uint32_t colour = 0;
   };
   bool Take(const char* kind, Answer_& out);
   std::deque<Answer_> answers_;

@@ -20,6 +20,7 @@
 #include "app/AppState.h"
 #include "frame/Navigator.h"
 #include "platform/ui/QtApplication.h"
+#include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "store/FormPosIO.h"
@@ -65,6 +66,7 @@ TDremaltForm::TDremaltForm() {
   TopMenu("TouhiTousa", "F9拡大");
   TopMenu("Order", "F10発注");
   TopMenu("Printitm", "F11印刷設定");
+  Item(TopMenu("Sonota", "他"), "tei1", "定数設定　　　　　　　　T", &TDremaltForm::tei1Click);
   Item(nullptr, "MemoShow", "Insﾒﾓ");
   Item(nullptr, "PreviousCode", "前", &TDremaltForm::PreviousCodeClick)->setToolTip("前銘柄（↑と同じ）");
   Item(nullptr, "NextCode", "次", &TDremaltForm::NextCodeClick);
@@ -155,6 +157,9 @@ void TDremaltForm::MigiYaClick() { ::MigiYaClick(); }
 
 void TDremaltForm::OwariClick() { CloseChart(); }
 
+// The settings window, which comes back here when it is left.
+void TDremaltForm::tei1Click() { SettingsWindowOpen(); }
+
 void TDremaltForm::MenuNilClick() { ::MenuNilClick(); }
 
 void TDremaltForm::closeEvent(QCloseEvent* e) {
@@ -226,7 +231,7 @@ void TDremaltForm::CommandMenusBuild() {
   Command(view, "ThreePointSign2", "３点チャージサイン表示", SantenSignToggle);
   if (QMenu* kubun = menu("MeigaraListKubun"))
     connect(kubun, &QMenu::aboutToShow, this, [] { MeigaraListKubunClick(); });
-  QMenu* other = TopMenu("Hoka", "他");
+  QMenu* other = menu("Sonota");
   Command(other, "Memo", "メモ自動表示設定", MemoAutoToggle);
   Command(other, "HyojiHoryu", "銘柄否有効", HyojiHoryuClick);
   Command(other, "JYoJyoTeishi", "銘柄上場停止", nullptr, "Shift+Ins");
@@ -237,7 +242,6 @@ void TDremaltForm::CommandMenusBuild() {
   Command(groups, "GroupAChng", "GroupＡ銘柄", [] { GroupNameChange(1); });
   Command(groups, "GroupBChng", "GroupＢ銘柄", [] { GroupNameChange(2); });
   Command(groups, "GroupCChng", "GroupＣ銘柄", [] { GroupNameChange(3); });
-  Command(other, "tei1", "定数設定　　　　　　　　T", SettingsWindowOpen);
   Command(nullptr, "MenuDentaku", "電卓", [] { MenuDentakuClick(); });
   Command(nullptr, "Help", "Help", ChartHelpClick);
   if (QAction* memo = MenuItem("MemoShow")) {

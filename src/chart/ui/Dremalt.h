@@ -40,6 +40,7 @@ class TDremaltForm : public QMainWindow {
   void FormMouseUp(int button, uint8_t shift, int x, int y);
   void FormMouseMove(uint8_t shift, int x, int y);
   void FormDblClick();
+  void tei1Click();
 
  protected:
   void closeEvent(QCloseEvent* e) override;

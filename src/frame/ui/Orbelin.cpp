@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   RegisterFrameWindows();
   RegisterChartWindows();
   RegisterPricesWindows();
+  RegisterSettingsWindows();
   new TVelmoraForm;
   int rc = app.exec();
   delete VelmoraForm.data();

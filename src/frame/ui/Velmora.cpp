@@ -286,6 +286,9 @@ void RegisterFrameWindows() {
   nav::Register(nav::HideMainForm, HideMainForm);
   nav::Register(nav::MainFormRestore, MainFormRestore);
   nav::Register(nav::MemoFormOpen, MemoFormOpen);
+  nav::Register(nav::MemoFormRelease, [] {
+    if (MemoForm) MemoForm->deleteLater();
+  });
 }
 
 // ---------------------------------------------------------------- the window

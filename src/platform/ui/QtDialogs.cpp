@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -7,6 +8,8 @@
 #include <QStringList>
 
 #include "platform/ui/QtDialogs.h"
+
+#include "platform/Canvas.h"
 
 namespace platform {
 namespace {
@@ -126,6 +129,14 @@ std::optional<std::string> QtDialogs::SaveFileName(const std::string& caption, c
                                               ToQtFileFilter(filter));
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
+}
+
+std::optional<uint32_t> QtDialogs::ChooseColor(uint32_t initial) {
+  const uint32_t rgb = SystemColorToRgb(initial);
+  const QColor start(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+  const QColor c = QColorDialog::getColor(start, Parent(), QStringLiteral("色の設定"));
+  if (!c.isValid()) return std::nullopt;
+  return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@ class QtDialogs : public DialogService {
   std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
+  std::optional<uint32_t> ChooseColor(uint32_t initial) override;
   DialogResult Choose(const std::string& text, const std::string& caption, DialogPos pos,
                       const std::vector<DialogResult>& buttons) override;
   std::optional<std::string> PasswordBox(const std::string& caption, const std::string& prompt) override;

@@ -1,0 +1,112 @@
+#include "book/TamaBookFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+
+#include "app/AppState.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "util/TextAdm.h"
+
+std::string TamaDefaultFileName(int account) {
+  if (account <= 1 || account > TamaAccountCount) return "玉帳List.TAM";
+  return std::string("玉帳List_") + char('A' + account - 2) + ".TAM";
+}
+
+std::string TamaKozaFileGet(int account) {
+  if (account < 1 || account > TamaAccountCount) account = 1;
+  TeisuStr<100>& field = TeisuRec.Kouza[account - 1].KouzaFile;
+  std::string p = field.Get();
+  if (BareFileName(p).empty()) p = FolderOf(p) + TamaDefaultFileName(account);
+  if (FolderOf(p).empty()) p = TamaKirokuFolder + TamaDefaultFileName(account);
+  field.Set(p);
+  return field.Get();
+}
+
+bool IsTamaPath(const std::string& path) { return !path.empty() && path.find(".TAM") != std::string::npos; }
+
+namespace {
+
+TamaHeaderRecordType FreshHeader(const std::string& path) {
+  TamaHeaderRecordType h{};
+  h.Count = 0;
+  h.FormatDate = TamaBookFormatDate;
+  h.SaveDate = platform::Today();
+  h.FileName.Set(BareFileName(path));
+  return h;
+}
+
+std::string HeaderBytes(const TamaHeaderRecordType& h) {
+  return std::string(reinterpret_cast<const char*>(&h), sizeof h);
+}
+
+}  // namespace
+
+platform::Status TamaBookFileEnsure(const std::string& path) {
+  if (!IsTamaPath(path)) {
+    TamaFileSize = -1;
+    return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
+  }
+  const int64_t size = platform::FileSize(path);
+  if (size > 0) {
+    TamaFileSize = static_cast<int32_t>(size);
+    return {};
+  }
+  TamaFileSize = 0;
+  const std::string folder = FolderOf(path);
+  if (!folder.empty() && !platform::DirectoryExists(folder))
+    if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
+  if (platform::Status st = platform::WriteFileAtomic(path, HeaderBytes(FreshHeader(path))); !st)
+    return platform::Status::Error("玉帳ファイルを作成できませんでした。", st.Detail());
+  TamaFileSize = static_cast<int32_t>(TamaRecordSize);
+  return {};
+}
+
+bool TamaHeaderRead(const std::string& path, TamaHeaderRecordType& header) {
+  platform::RecordFile f(TamaRecordSize);
+  if (!f.OpenRead(path)) return false;
+  TamaHeaderRecordType h;
+  if (!f.Read(0, &h)) return false;
+  header = h;
+  return true;
+}
+
+platform::Status TamaHeaderNameWrite(const std::string& path, const std::string& name, size_t maxBytes) {
+  std::string bytes;
+  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+  if (bytes.size() < TamaRecordSize) return platform::Status::Error("玉帳ファイルに見出しがありません。", path);
+  TamaHeaderRecordType h;
+  std::memcpy(&h, bytes.data(), sizeof h);
+  h.FileName.Set(platform::CutToSjisBytes(name, maxBytes));
+  std::memcpy(bytes.data(), &h, sizeof h);
+  return platform::WriteFileAtomic(path, bytes);
+}
+
+platform::Status TamaBookRename(const std::string& from, const std::string& to) {
+  const std::string src = platform::ResolvePath(from);
+  if (platform::FileExists(to)) return platform::Status::Error("同じ名前の玉帳ファイルがあります。", to);
+  // The kernel refuses to replace an existing target; where it cannot be asked
+  // to, the test above is the guard.
+  if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno == EINVAL || errno == ENOSYS) {
+    if (::rename(src.c_str(), to.c_str()) == 0) return {};
+  }
+  return platform::Status::FileError("玉帳ファイルの名前を変更できませんでした。", from + " → " + to);
+}
+
+namespace {
+// Two paths name the same file: equal after resolving the case of existing parts.
+bool SameFile(const std::string& a, const std::string& b) {
+  return platform::ResolvePath(a) == platform::ResolvePath(b);
+}
+}  // namespace
+
+int TamaAccountUsingFile(const std::string& path, int except) {
+  for (int k = 1; k <= TamaAccountCount; ++k) {
+    if (k == except) continue;
+    if (SameFile(TamaKozaFileGet(k), path)) return k;
+  }
+  return 0;
+}

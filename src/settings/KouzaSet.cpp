@@ -1,0 +1,265 @@
+#include "settings/KouzaSet.h"
+
+#include "book/TamaBookFile.h"
+#include "chart/ChartDraw.h"
+#include "app/AppState.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Shell.h"
+#include "settings/TeisuSetCore.h"
+#include "store/TeisuIO.h"
+#include "util/TextAdm.h"
+
+const char* const SyokenUrlNotice = "http:// か https:// で始まるアドレスだけがブラウザで開けます。";
+
+namespace {
+
+constexpr size_t kNameBytes = 20;      // account and group names
+constexpr size_t kBareNameBytes = 20;  // a book file's name without folder and extension
+constexpr size_t kFolderBytes = 80;    // its folder and extension
+
+const char* const kLetters[8] = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ"};
+
+bool SameFile(const std::string& a, const std::string& b) {
+  return platform::ResolvePath(a) == platform::ResolvePath(b);
+}
+
+// Whether a book path may become account k's book; says why not.
+bool BookFree(const std::string& path, int k) {
+  if (TamaAccountUsingFile(path, k) != 0) {
+    platform::ShowMessage(path + "は他の口座の玉帳です。別の名前を指定してください。");
+    return false;
+  }
+  return true;
+}
+
+void WithTam(std::string& path) {
+  if (path.find(".TAM") == std::string::npos) path += ".TAM";
+}
+
+}  // namespace
+
+std::vector<KouzaBoxes> KouzaCreateFill() {
+  std::vector<KouzaBoxes> rows;
+  for (int k = 1; k <= TamaAccountCount; ++k) {
+    CurAccountNo = static_cast<uint8_t>(k);
+    const std::string file = StripFolder(TamaKozaFileGet(k));
+    rows.push_back({file, BareFileName(file)});
+  }
+  CurAccountNo = 0;
+  return rows;
+}
+
+std::string KouzaNameLoad(int k, platform::Status& status) {
+  TamaFilePath = TamaKozaFileGet(k);
+  status = TamaBookFileEnsure(TamaFilePath);
+  TamaRecCount = 0;
+  if (TamaFileSize > 0) {
+    TamaHeaderRecordType h;
+    if (TamaHeaderRead(TamaFilePath, h)) {
+      TamaHeader = h;
+      TamaRecCount = h.Count;
+    } else {
+      TamaHeader.FileName.Set("");
+    }
+  }
+  if (!platform::FileExists(TamaFilePath)) return std::string();
+  return TamaHeader.FileName.Get();
+}
+
+std::vector<std::string> KouzaNamesLoad(platform::Status& status) {
+  std::vector<std::string> names;
+  status = {};
+  for (int k = 1; k <= TamaAccountCount; ++k) {
+    platform::Status st;
+    names.push_back(KouzaNameLoad(k, st));
+    status.Keep(st);
+  }
+  return names;
+}
+
+std::string KouzaFileSafeName(const std::string& name) {
+  std::string s;
+  for (char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    s += (ch == '/' || ch == '\\' || ch == ':' || c < 0x20 || c == 0x7F) ? '_' : ch;
+  }
+  for (size_t p = s.find(".."); p != std::string::npos; p = s.find("..")) s.replace(p, 2, "__");
+  return s;
+}
+
+std::string KouzaNameSet(uint8_t k, const std::string& current) {
+  if (k < 1 || k > TamaAccountCount) k = 1;
+  TeisuStr<100>& field = TeisuRec.Kouza[k - 1].KouzaFile;
+  std::string proposed = current;
+  if (proposed.empty()) {
+    if (!field.Empty()) {
+      proposed = BareFileName(field.Get());
+    } else {
+      field.Set(TamaKirokuFolder + TamaDefaultFileName(k));
+      proposed = BareFileName(TamaDefaultFileName(k));
+    }
+  }
+  const std::string answer = platform::Dialogs().InputBox("玉帳口座名記入", "口座名を記入(全角１０文字以内)", proposed);
+  const std::string n = platform::CutToSjisBytes(answer, kNameBytes);
+  const std::string shownBefore = current.empty() ? proposed : current;
+
+  const std::string oldField = field.Get();
+  if (n.empty()) {
+    // back to the default book, unless another account has taken it
+    if (!BookFree(TamaKirokuFolder + TamaDefaultFileName(k), k)) {
+      field.Set(oldField);
+      TamaFilePath = TamaKozaFileGet(k);
+      return shownBefore;
+    }
+    field.Set("");
+    TamaFilePath.clear();
+  } else {
+    const std::string from = TamaKozaFileGet(k);
+    const std::string to = FolderOf(from) + KouzaFileSafeName(n) + ".TAM";
+    if (!SameFile(from, to)) {
+      if (platform::FileExists(to)) {
+        platform::ShowMessage(to + "は存在します。口座名設定で指定してください。");
+        TamaFilePath = from;
+        return shownBefore;
+      }
+      if (!BookFree(to, k)) {
+        TamaFilePath = from;
+        return shownBefore;
+      }
+      if (platform::FileExists(from)) {
+        if (platform::Status st = TamaBookRename(from, to); !st) {
+          platform::ShowWarning(st.Text());
+          TamaFilePath = from;
+          return shownBefore;
+        }
+      }
+      TamaFilePath = to;
+    } else {
+      TamaFilePath = from;
+    }
+    field.Set(TamaFilePath);
+  }
+  TeisuSaveOrWarn(TeisuFilePath);
+
+  if (!TamaFilePath.empty()) {
+    TamaFilePath = TamaKozaFileGet(k);
+    TamaRecCount = 0;
+    platform::Status st = TamaBookFileEnsure(TamaFilePath);
+    TamaHeaderRecordType h;
+    if (st && TamaHeaderRead(TamaFilePath, h)) {
+      TamaRecCount = h.Count;
+      st = TamaHeaderNameWrite(TamaFilePath, n, kNameBytes);
+      if (st) h.FileName.Set(n);
+      TamaHeader = h;
+    }
+    // the account is renamed all the same; the book keeps its old name inside
+    if (!st) platform::ShowWarning(st.Text());
+  }
+  return n;
+}
+
+std::string KouzaFileBoxText(const std::string& path) {
+  if (!TamaKirokuFolder.empty() && path.rfind(TamaKirokuFolder, 0) == 0) return path.substr(TamaKirokuFolder.size());
+  return path;
+}
+
+std::string KouzaFileSelect(const std::string& current) {
+  if (TeisuDialogFolder.empty()) TeisuDialogFolder = TamaKirokuFolder;
+  // a folder that cannot be made leaves the dialog to start elsewhere
+  if (!platform::DirectoryExists(TeisuDialogFolder)) (void)platform::ForceDirectories(TeisuDialogFolder);
+  auto chosen = platform::Dialogs().OpenFileName("玉帳ファイルの選択", TeisuDialogFolder,
+                                                 "玉帳ファイル (*.TAM)|*.TAM|すべてのファイル (*.*)|*.*");
+  if (!chosen || chosen->empty()) return current;
+  TeisuDialogFolder = FolderOf(*chosen);
+  return *chosen;
+}
+
+bool KouzaFileNameCheck() {
+  for (;;) {
+    const std::string bare = BareFileName(TamaFilePath);
+    const size_t bareLen = platform::SjisLength(bare);
+    std::string question;
+    if (bareLen > kBareNameBytes) {
+      question = bare + "\nファイル名文字数: " + std::to_string(platform::SjisLength(StripFolder(TamaFilePath))) +
+                 "\nファイル名：全角１０文字半角２０文字以内に変更して下さい。";
+    } else {
+      const size_t rest = platform::SjisLength(TamaFilePath) - bareLen;
+      if (rest <= kFolderBytes) return true;
+      question = "フォルダー名の長さ: " + std::to_string(rest) + "\nフォルダー:全角１０文字半角８０文字以内に変更して下さい。";
+    }
+    if (!platform::AskYesNo(question)) return false;
+    TamaFilePath = KouzaFileSelect(TamaFilePath);
+    WithTam(TamaFilePath);  // every choice names a book file
+  }
+}
+
+std::optional<KouzaBoxes> KouzaFileChoose(int k) {
+  if (k < 1 || k > TamaAccountCount) return std::nullopt;
+  TamaFilePath = KouzaFileSelect(TamaKozaFileGet(k));
+  WithTam(TamaFilePath);
+  if (!KouzaFileNameCheck()) return std::nullopt;
+  if (!BookFree(TamaFilePath, k)) return std::nullopt;
+  TeisuRec.Kouza[k - 1].KouzaFile.Set(TamaFilePath);
+  TeisuSaveOrWarn(TeisuFilePath);
+  CurAccountNo = static_cast<uint8_t>(k);
+  return KouzaBoxes{KouzaFileBoxText(TamaFilePath), BareFileName(TamaFilePath)};
+}
+
+// ---- brokers ---------------------------------------------------------------------------------
+
+namespace {
+
+template <int N>
+bool BrokerEdit(const std::string& caption, const std::string& prompt, std::string& box, TeisuStr<N>& field) {
+  const std::string answer = platform::Dialogs().InputBox(caption, prompt, box);
+  if (answer == box) return false;
+  box = answer;
+  field.Set(platform::CutToSjisBytes(box, N));
+  TeisuSaveOrWarn(TeisuFilePath);
+  return true;
+}
+
+}  // namespace
+
+bool SyokenNameEdit(int i, std::string& box) {
+  if (i < 0 || i > 7) return false;
+  return BrokerEdit("証券会社名記入", std::string(kLetters[i]) + "証券を記入", box, TeisuRec.SyokenName[i]);
+}
+
+bool SyokenUrlEdit(int i, std::string& box) {
+  if (i < 0 || i > 7) return false;
+  return BrokerEdit("証券会社ＵＲＬ名記入", std::string(kLetters[i]) + "証券ＵＲＬを記入", box, TeisuRec.SyokenUrl[i]);
+}
+
+bool SyokenUrlRefused(const std::string& url) {
+  const std::string t = Trim(url);
+  if (t.empty() || t == "http://" || t == "https://") return false;
+  return !platform::IsWebAddress(t);
+}
+
+// ---- stock-list groups ---------------------------------------------------------------------
+
+const std::vector<const char*>& MeigaraGroupMenuItems(int i) {
+  static const std::vector<std::vector<const char*>> items = {
+      {"GroupAChng", "GroupA", "SyoyuGroupA"}, {"GroupBChng", "GroupB", "SyoyuGroupB"},
+      {"GroupCChng", "GroupC", "SyoyuGroupC"}, {"GroupLI"}, {"GroupLO"}, {"GroupLP"}, {"GroupLK"},
+      {"GroupLre"}, {"GroupLne"}, {"GroupLru"}, {"GroupLme"}};
+  static const std::vector<const char*> none;
+  return i >= 0 && i < static_cast<int>(items.size()) ? items[i] : none;
+}
+
+MeigaraGroupEnd MeigaraGroupEdit(int i, std::string& box) {
+  if (i < 0 || i > 10) return MeigaraGroupEnd::Front;
+  const std::string answer = platform::Dialogs().InputBox("銘柄グループ名の変更", "銘柄グループ名を記入", box);
+  TeisuRec.MeigaraGroupName[i].Set(platform::CutToSjisBytes(answer, kNameBytes));
+  box = TeisuRec.MeigaraGroupName[i].Get();
+  auto& w = ChartWindowLink;
+  if (w.Exists && w.Exists() && w.SetMenuCaption)
+    for (const char* item : MeigaraGroupMenuItems(i)) w.SetMenuCaption(item, box);
+  TeisuSaveOrWarn(TeisuFilePath);
+  if (i == 9) return MeigaraGroupEnd::Release;
+  if (i == 10) return MeigaraGroupEnd::ReleaseReload;
+  return MeigaraGroupEnd::Front;
+}
