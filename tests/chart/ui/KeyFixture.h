@@ -10,6 +10,7 @@
 #include "ChartFixture.h"
 #include "chart/ChartKey.h"
 #include "frame/Navigator.h"
+#include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 
 namespace chart_test {
@@ -79,6 +80,7 @@ class KeyTest : public ChartTest {
     MeigaraList[4] = MeigaraRecordType{};
     MeigaraList[4].Code = 9999;
     MeigaraListSave();
+    EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     CurMeigaraIndex = 2;
     CurMeigaraCode = 7203;
     PrevMeigaraCode = 7203;
