@@ -491,7 +491,9 @@ int32_t DateAtX(int32_t x) { return ChartXToBar(x) < 1 ? BarArray[1].Date : Char
 
 void FreeLineFinish(int32_t x, int32_t y) {
   auto& e = FreeLineTable[std::clamp(FreeLineSelected, 0, FreeLineMax)];
-  const bool still = std::abs(x - DragAnchor.x) < 5 && std::abs(y - DragAnchor.y) < 5;
+  // Let go where it was pressed: a click, not a drag (the anchor of a picked
+  // end is the other end, so the press point tells a click on a line apart).
+  const bool still = std::abs(x - MouseDownX) < 5 && std::abs(y - PointerLabelY) < 5;
   if (still) {
     e.DrawDate = 0;  // a click on a line deletes it; a click on nothing makes nothing
   } else {
