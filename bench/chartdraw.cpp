@@ -1,5 +1,6 @@
 // ChartDraw of the default daily layout (242 bars, price area, volume and
-// the four panes of the first display preset) into a 1400 x 1000 back buffer.
+// the four panes of the first display preset) into a 1400 x 1000 back buffer,
+// a key that pages the view by one bar, and a pointer move.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,9 +10,12 @@
 #include "QtMain.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartKey.h"
+#include "chart/ChartPointer.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
 #include "frame/StartUp.h"
+#include "platform/VirtualKeys.h"
 #include "platform/ui/QtCanvas.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -71,6 +75,38 @@ void BM_ChartDrawDaily(benchmark::State& state) {
   ChartCanvas = nullptr;
 }
 BENCHMARK(BM_ChartDrawDaily)->Unit(benchmark::kMillisecond);
+
+// A key that only moves the view: Shift+Left and Shift+Right, one bar each,
+// through the key dispatcher (the redraw and the key's status text).
+void BM_ChartKeyOneBar(benchmark::State& state) {
+  platform::QtCanvas canvas(1400, 1000);
+  Prepare(canvas);
+  ViewLastBar = 900;
+  ChartOpen();
+  bool back = true;
+  for (auto _ : state) {
+    int key = back ? platform::VK_LEFT : platform::VK_RIGHT;
+    ChartKeyCommand(key, platform::ssShift);
+    back = !back;
+    benchmark::DoNotOptimize(canvas.GetPixel(700, 500));
+  }
+  ChartCanvas = nullptr;
+}
+BENCHMARK(BM_ChartKeyOneBar)->Unit(benchmark::kMillisecond);
+
+// A pointer move: the crosshair moved and the read-out line written.
+void BM_ChartPointerMove(benchmark::State& state) {
+  platform::QtCanvas canvas(1400, 1000);
+  Prepare(canvas);
+  int x = 400;
+  for (auto _ : state) {
+    ChartMouseMove(0, x, 300);
+    x = x == 400 ? 404 : 400;
+    benchmark::DoNotOptimize(canvas.GetPixel(700, 500));
+  }
+  ChartCanvas = nullptr;
+}
+BENCHMARK(BM_ChartPointerMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
