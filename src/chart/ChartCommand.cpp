@@ -29,23 +29,22 @@ void ChartStatusText(int32_t x, int32_t y, const std::string& text, platform::Co
 
 void ChartTell(const std::string& line) { ChartStatusText(ChartPromptX(), 0, line, platform::clRed); }
 
-int32_t ChartWindowWidth() {
+namespace {
+// The window's outer width or height; the client area's before the window is there.
+int32_t WindowExtent(bool width) {
   if (ChartWindowLink.GetBounds) {
     int32_t l = 0, t = 0, w = 0, h = 0;
     ChartWindowLink.GetBounds(l, t, w, h);
-    if (w > 0) return w;
+    const int32_t v = width ? w : h;
+    if (v > 0) return v;
   }
-  return ChartClientWidth();
+  return width ? ChartClientWidth() : ChartClientHeight();
 }
+}  // namespace
 
-int32_t ChartWindowHeight() {
-  if (ChartWindowLink.GetBounds) {
-    int32_t l = 0, t = 0, w = 0, h = 0;
-    ChartWindowLink.GetBounds(l, t, w, h);
-    if (h > 0) return h;
-  }
-  return ChartClientHeight();
-}
+int32_t ChartWindowWidth() { return WindowExtent(true); }
+
+int32_t ChartWindowHeight() { return WindowExtent(false); }
 
 int32_t ChartPromptX() { return ChartTrunc(ChartWindowWidth() * 0.8 * 0.315); }
 
