@@ -190,7 +190,20 @@ void MeigaraJyogaiClick() { StatusMarkToggle(16, "銘柄除外　　　", "銘�
 // ---- price volatility -----------------------------------------------------------------------------
 
 void KabukaHendouRituClick() {
-  KabukaHendouRituRun([](float& rate, int32_t& count) { YamaTaniDraw(1000, 65, rate, count); });
+  // The swings over the stock's loaded bars: the detector scans the view, so
+  // the view spans them while it runs (one bar alone would scan nothing).
+  KabukaHendouRituRun([](float& rate, int32_t& count) {
+    struct ViewKept {
+      int32_t first = ViewFirstBar, last = ViewLastBar;
+      ~ViewKept() {
+        ViewFirstBar = first;
+        ViewLastBar = last;
+      }
+    } kept;
+    ViewFirstBar = 1;
+    ViewLastBar = LoadedBarCount;
+    YamaTaniDraw(0, 65, rate, count);
+  });
 }
 
 void KabukaHendouRituRun(const SwingRateDetector& detect) {
