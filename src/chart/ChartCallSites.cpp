@@ -41,7 +41,7 @@ void MeigaraJyotaiSort(int32_t count, uint8_t mode) {
 
 // ---- hand-offs ---------------------------------------------------------------------------
 
-void GyosekiHyojiOpen() { Run(Void{"GyosekiHyojiOpen"}); }
+void GyosekiHyojiOpen() { Run(nav::GyosekiHyojiOpen); }
 void SayaChartADisp() { Run(Void{"SayaChartADisp"}); }
 void SayaChartBDisp() { Run(Void{"SayaChartBDisp"}); }
 void SayaChartABDisp() { Run(Void{"SayaChartABDisp"}); }
@@ -53,7 +53,9 @@ void OrderDisp() { nav::Open(nav::OrderDisp, ChartTell); }
 void SettingsWindowOpen() {
   nav::Open(nav::TeisuSetForm, [](const std::string& line) { platform::ShowMessage(line); });
 }
-void KabukaGrillDisp() { Run(Void{"KabukaGrillDisp"}); }
+void KabukaGrillDisp() {
+  nav::Open(nav::KabukaGrillDisp, [](const std::string& line) { platform::ShowMessage(line); });
+}
 void QuotePageOpen() { Run(Void{"QuotePageOpen"}); }
 void ChartLineFormRelease() { nav::Call(Void{"ChartLineFormRelease"}); }
 void MeigaraTextoutIn() { Run(Void{"MeigaraTextoutIn"}); }
