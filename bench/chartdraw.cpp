@@ -4,8 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "QtMain.h"
 #include "chart/ChartCal.h"
@@ -25,8 +28,24 @@
 
 namespace {
 
+// A data folder of its own: drawing reads the stock's free lines, and the
+// free-line file is made where it is missing.
+struct BenchDataFolder {
+  std::string folder;
+  BenchDataFolder() {
+    char tmpl[] = "/tmp/velmora_chartbench_XXXXXX";
+    folder = mkdtemp(tmpl);
+  }
+  ~BenchDataFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+
 void Prepare(platform::QtCanvas& canvas) {
+  static BenchDataFolder data;
   app::ResetAllState();
+  SetDataFolder(data.folder);
   TeisuDefaultSet();
   CurAshi = AshiType::Day;
   PrevAshi = AshiType::Day;
