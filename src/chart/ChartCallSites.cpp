@@ -1,6 +1,8 @@
 #include "chart/ChartCallSites.h"
 
 #include "chart/ChartCommand.h"
+#include "chart/KeyBdNb.h"
+#include "lists/MeigaraSort.h"
 #include "frame/Navigator.h"
 #include "platform/Dialogs.h"
 
@@ -25,9 +27,13 @@ void NumberKeyCommand(int key, uint8_t shift, int32_t code) {
 }
 
 void KeyRefWindowToggle() { Run(Void{"KeyRefWindowToggle"}); }
-void KeyRefAlfabtRelease() { nav::Call(Void{"KeyRefAlfabtRelease"}); }
+void KeyRefAlfabtRelease() { ::KeyRefAlfabtRelease(); }
 
-bool CodeInputBufferClear() { return nav::Ask(nav::Key<bool()>{"CodeInputBufferClear"}).value_or(false); }
+bool CodeInputBufferClear() {
+  if (CodeInputBuffer == 0) return false;
+  CodeInputBuffer = 0;
+  return true;
+}
 
 void HoldingCycle() { Run(Void{"HoldingCycle"}); }
 
@@ -35,9 +41,7 @@ std::optional<bool> ListMake(const char* name) { return nav::Ask(nav::Key<bool()
 
 bool ListMakerReady(const char* name) { return nav::Ready(nav::Key<bool()>{name}, ChartTell); }
 
-void MeigaraJyotaiSort(int32_t count, uint8_t mode) {
-  nav::Call(nav::Key<void(int32_t, uint8_t)>{"MeigaraJyotaiSort"}, count, mode);
-}
+void MeigaraJyotaiSort(int32_t count, uint8_t mode) { ::MeigaraJyotaiSort(count, mode); }
 
 // ---- hand-offs ---------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/State.h"
+#include "lists/ListMake.h"
 
 namespace callsite {
 
@@ -28,15 +28,7 @@ bool ListMakerReady(const char* name);
 void MeigaraJyotaiSort(int32_t count, uint8_t mode);
 
 // State of the list makers the chart's list cycles read and write.
-struct ListMakerStateType {
-  std::string ListSubTitle;
-  std::string TempDatPath;
-  uint8_t TrendListMode = 0;     // 1 rising list, 2 falling list
-  uint8_t SantenChargeKind = 0;  // the three-point list shown last
-  uint8_t QvzSignalKind = 0;     // the QVZ signal the list was narrowed to
-};
-inline ListMakerStateType ListMakerState;
-inline const app::StateReset ListMakerStateReset{"chart/ChartCallSites", [] { app::Renew(ListMakerState); }};
+inline ListMakeStateType& ListMakerState = ::ListMakeState;
 
 // ---- hand-offs from the chart ------------------------------------------------------------
 void GyosekiHyojiOpen();

@@ -1,12 +1,18 @@
 // The chart's commands by name: the key windows' buttons and the list menus
-// call them through the navigator. A command that is a key of the chart
-// presses that key, so that it does what the key does.
+// call them through the chart's command table. A command that is a key of the
+// chart presses that key, so that it does what the key does. The stock-list
+// commands the keys reach by name are bound here to the list code.
+#include "chart/ChartCommands.h"
 #include "chart/ChartDisplayKeys.h"
 #include "chart/ChartKey.h"
 #include "chart/ChartMenuCmds.h"
 #include "chart/ChartModeCmds.h"
 #include "chart/ChartPointer.h"
 #include "chart/ChartViewKeys.h"
+#include "chart/KeyBdNb.h"
+#include "chart/KeyPrefix.h"
+#include "lists/ListMake.h"
+#include "lists/MeigaraMark.h"
 #include "frame/Navigator.h"
 #include "platform/VirtualKeys.h"
 
@@ -18,7 +24,21 @@ void Press(int key, uint8_t shift) { ChartKeyCommand(key, shift); }
 
 void RegisterChartCommands() {
   using Void = nav::Key<void()>;
-  nav::Register(nav::Key<void(int, uint8_t)>{"ChartKeyCommand"}, Press);
+  nav::Register(nav::Key<bool(int, uint8_t)>{"KeyPrefixKey"}, KeyPrefixKey);
+  nav::Register(nav::Key<void(int, uint8_t, int32_t)>{"NumberKeyCommand"}, NumberKeyCommand);
+  nav::Register(Void{"KeyRefWindowToggle"}, KeyRefWindowToggle);
+  nav::Register(Void{"HoldingCycle"}, HoldingCycle);
+  const struct {
+    const char* name;
+    bool (*make)();
+  } makers[] = {
+      {"KakoSyoyuListMake", KakoSyoyuListMake},
+      {"KariokiListMake", KariokiListMake},
+      {"OrderMeigaraListMake", OrderMeigaraListMake},
+      {"UpMeigaraListMake", UpMeigaraListMake},
+      {"QvzSignalListFilter", QvzSignalListFilter},
+  };
+  for (const auto& m : makers) nav::Register(nav::Key<bool()>{m.name}, m.make);
   const struct {
     const char* name;
     void (*run)();
@@ -65,7 +85,7 @@ void RegisterChartCommands() {
       {"YamaTaniModeCycle", YamaTaniModeCycle},
       {"ZenGamenCycle", ZenGamenCycle},
   };
-  for (const auto& c : commands) nav::Register(Void{c.name}, c.run);
+  for (const auto& c : commands) ChartCommandRegister(c.name, c.run);
   // Commands that are a key of the chart in a given state.
   const struct {
     const char* name;
@@ -83,10 +103,10 @@ void RegisterChartCommands() {
       {"WhatIfSpaceBack", platform::VK_SPACE, platform::ssShift},
       {"SayaChartLineBoldStep", platform::VK_OEM_7, platform::ssShift},
   };
-  for (const auto& k : keys) nav::Register(Void{k.name}, [key = k.key, shift = k.shift] { Press(key, shift); });
+  for (const auto& k : keys) ChartCommandRegister(k.name, [key = k.key, shift = k.shift] { Press(key, shift); });
   for (const char* list : {"鞘基本", "鞘任意", "鞘注目", "鞘買候補", "鞘仕掛"}) {
     // named as the menu item calls it: "PairListStockList(鞘基本)"
     const std::string name = std::string("PairListStockList(") + list + ")";
-    nav::Register(Void{name.c_str()}, [list] { PairListStockList(list); });
+    ChartCommandRegister(name, [list] { PairListStockList(list); });
   }
 }

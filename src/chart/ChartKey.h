@@ -8,10 +8,9 @@
 #include <string>
 
 #include "app/State.h"
+#include "chart/KeyPrefix.h"  // the prefix mode and the held Shift / Ctrl
 
 struct ChartKeyStateType {
-  std::string KeyPrefixMode;        // "" none, "L" list membership, "F" list building
-  uint8_t ShiftHeld = 0, CtrlHeld = 0;  // 1 while Shift / Ctrl is down on the chart
   uint8_t PlanPanelFlagsSaved = 0;  // plan switches parked by PageUp and Apps
   std::string ChartModeText;        // the last mode text of the U key
   int32_t YamaTaniBairitu = 0;      // reversal percent of the peak/trough detection
@@ -25,9 +24,6 @@ struct ChartKeyStateType {
 };
 inline ChartKeyStateType ChartKeyState;
 inline const app::StateReset ChartKeyStateReset{"chart/ChartKey", [] { app::Renew(ChartKeyState); }};
-inline std::string& KeyPrefixMode = ChartKeyState.KeyPrefixMode;
-inline uint8_t& ShiftHeld = ChartKeyState.ShiftHeld;
-inline uint8_t& CtrlHeld = ChartKeyState.CtrlHeld;
 inline uint8_t& PlanPanelFlagsSaved = ChartKeyState.PlanPanelFlagsSaved;
 inline std::string& ChartModeText = ChartKeyState.ChartModeText;
 inline int32_t& YamaTaniBairitu = ChartKeyState.YamaTaniBairitu;

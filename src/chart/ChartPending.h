@@ -47,6 +47,4 @@ void YamaTaniDraw(int32_t bar, int32_t span, float& rate, int32_t& count);
 // free lines (FreeLineShow.cpp draws them plainly until their own drawing comes)
 int32_t FreeLineBarToX(int32_t index);
 void FreeLineDraw(int32_t code);
-// list makers and list sorts of the stock list
-void SyoyuListMake();
-void MeigaraJyotaiSort(int32_t count, uint8_t mode);
+void ChartMemoDisp();

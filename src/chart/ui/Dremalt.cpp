@@ -13,6 +13,11 @@
 #include "chart/ChartDisplayKeys.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
+#include "chart/ChartHandoff.h"
+#include "chart/KeyBdNb.h"
+#include "chart/ui/ChartListMenu.h"
+#include "chart/ui/KeyBdAlfForm.h"
+#include "lists/ListMenu.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartMenuCmds.h"
 #include "chart/ChartModeCmds.h"
@@ -117,6 +122,7 @@ TDremaltForm::TDremaltForm() {
         a->setText(QString::fromStdString(kMarks[g] + TeisuRec.MeigaraGroupName[g + 1].Get()));
   KeyPrefixMode.clear();
   DremaltForm = this;
+  ChartListMenusBuild(*this);
 }
 
 TDremaltForm::~TDremaltForm() {
@@ -253,6 +259,7 @@ void TDremaltForm::CommandMenusBuild() {
 // ---- the core's view of the window ----------------------------------------------------------------
 
 void DremaltLinkInstall() {
+  KeyRefWindowsInstall();
   auto& l = ChartWindowLink;
   l.Exists = [] { return !DremaltForm.isNull(); };
   l.Create = [] {
@@ -354,6 +361,7 @@ void CloseChart() {
     DremaltForm = nullptr;
     ChartCanvas = nullptr;
     SayaChartOrigin = 0;
+    SayaChartResume();
     return;
   }
   if (CurMeigaraCode == 0) return;
@@ -401,5 +409,9 @@ void RegisterChartWindows() {
   });
   nav::Register(nav::DremaltFormRelease, [] {
     if (FormExists(DremaltForm)) delete DremaltForm.data();
+  });
+  nav::Register(nav::ChymokuListClick, [] {
+    DremaltLinkInstall();
+    ChymokuListClick();
   });
 }

@@ -1,0 +1,32 @@
+#include "chart/ChartCommands.h"
+
+#include <map>
+
+#include "app/State.h"
+#include "frame/Navigator.h"
+
+namespace {
+std::map<std::string, std::function<void()>>& Table() {
+  static std::map<std::string, std::function<void()>> table;
+  return table;
+}
+// Tests start with nothing registered; the program registers once at start.
+const app::StateReset kChartCommandsReset{"chart/ChartCommands", [] { Table().clear(); }};
+}  // namespace
+
+void ChartCommandRegister(const std::string& name, std::function<void()> command) {
+  Table()[name] = std::move(command);
+}
+
+bool ChartCommandRegistered(const std::string& name) { return Table().count(name) != 0; }
+
+bool ChartCommandRun(const std::string& name) {
+  auto it = Table().find(name);
+  if (it == Table().end() || !it->second) {
+    ChartTell(nav::NotAvailableText);
+    return false;
+  }
+  const auto command = it->second;  // the command may register others
+  command();
+  return true;
+}
