@@ -5,6 +5,7 @@
 
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartMenuCmds.h"
 #include "chart/ChartPane.h"
 #include "chart/ChartOverlay.h"
 #include "chart/ChartPending.h"
@@ -725,7 +726,7 @@ void PageTo(int32_t step) {
   ChartClearOnDraw = 1;
   SikakeMark.ShikakeDay = 0;
   SikakeMark.ShikakePrice = 0;
-  SikakeMark.ExitDay = 0;
+  SikakeMark.KessaiDay = 0;
   ChartOpen();
 }
 }  // namespace

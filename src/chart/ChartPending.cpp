@@ -19,6 +19,8 @@ void PlanPanelDraw(int32_t, int32_t, int32_t, int32_t&) {}
 void TargetsPanelDraw() {}
 void TradeSystemLinesDraw(int32_t, int32_t, int32_t, int32_t&) {}
 void PlanPanelHoverDraw(int32_t) {}
-void FreeLineDraw(int32_t) {}
-void ChartMemoDisp() {}
+void YamaTaniDraw(int32_t, int32_t, float& rate, int32_t& count) {
+  rate = 0;
+  count = 0;
+}
 

@@ -246,7 +246,7 @@ bool KeyPrefixRun(const PrefixDecision& d) {
     case PrefixStep::ListWindow:
       KeyPrefixMode.clear();
       PromptClear(10);
-      nav::Open(nav::MeigaraListDisp, ChartTell());
+      nav::Open(nav::MeigaraListDisp, ChartTell);
       KeyRefAlfabtRelease();
       return true;
     case PrefixStep::Cancel:

@@ -3,7 +3,9 @@
 #include <map>
 
 #include "app/State.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Shell.h"
 
 const char* const WebHostsFileName = "WebHosts.txt";
 
@@ -90,3 +92,12 @@ void WebHostsReset() { g_hosts.clear(); }
 namespace {
 const app::StateReset kWebHostsReset{"store/WebHosts", WebHostsReset};
 }  // namespace
+
+void HelpPageOpen(const std::string& page) {
+  const std::string url = WebUrl(webhost::Help, page);
+  if (url.empty()) {
+    platform::ShowMessage("ヘルプページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
+    return;
+  }
+  platform::OpenWebPage(url);
+}

@@ -38,3 +38,5 @@ bool WebHostConfigured(const std::string& key);
 std::string WebUrl(const std::string& key, const std::string& path);
 // Empties the table (every source not configured).
 void WebHostsReset();
+// Opens a page of the help host in the browser; says so when no host is set.
+void HelpPageOpen(const std::string& page);

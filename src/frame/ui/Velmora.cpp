@@ -978,22 +978,9 @@ void TVelmoraForm::VelmoraClick() {
   TitleDisp();
 }
 
-namespace {
-
-void OpenHelpPage(const std::string& page) {
-  std::string url = WebUrl(webhost::Help, page);
-  if (url.empty()) {
-    platform::ShowMessage("ヘルプページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
-    return;
-  }
-  platform::OpenWebPage(url);
-}
-
-}  // namespace
-
-void TVelmoraForm::HelpClick() { OpenHelpPage(AppMode == 1 ? "saya/index.html" : "qvz/index.html"); }
+void TVelmoraForm::HelpClick() { HelpPageOpen(AppMode == 1 ? "saya/index.html" : "qvz/index.html"); }
 void TVelmoraForm::SayatoriHelpClick() { HelpClick(); }
-void TVelmoraForm::ButtonYoboIkenClick() { OpenHelpPage("mailformreqst/request.html"); }
+void TVelmoraForm::ButtonYoboIkenClick() { HelpPageOpen("mailformreqst/request.html"); }
 
 void TVelmoraForm::VelmoraBuckUpClick() { UserDataBackup(); }
 
