@@ -14,25 +14,12 @@ void PointFigureOverlayDraw() {}
 void PointFigureLinearDraw() {}
 void RatiocatorDraw() {}
 void ParabolicDraw(uint8_t&, uint8_t&) {}
+void ChandelierDraw(int32_t&, int32_t&) {}
+void SafeZoneLineDraw(int32_t, int32_t&, int32_t&) {}
 void ChartMarksDraw() {}
 void VolumeAverageLineDraw() {}
 void SantenSignDraw() {}
 void CurrentQuoteMerge() {}
-// A plain caption until the caption line is drawn: list, code, name, bar kind.
-void ChartCaptionSet() {
-  std::string ashi;
-  AshiLabel(CurAshi, ashi);
-  std::string name;
-  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) name = MeigaraList[CurMeigaraIndex].Name.Get();
-  ChartCaption = DisplayPresetLabel + ListTitle + "  " + std::to_string(CurMeigaraCode) + " " + name + "  " + ashi;
-}
-void RightSideTextsDraw(int32_t, int32_t&) {}
-void InfoPanelDraw(int32_t, int32_t, int32_t, int32_t&) {}
-void PlanPanelDraw(int32_t, int32_t, int32_t, int32_t&) {}
-void TargetsPanelDraw() {}
-void TradeSystemLinesDraw(int32_t, int32_t, int32_t, int32_t&) {}
-void PlanPanelHoverDraw(int32_t) {}
-void FreeLineDraw(int32_t) {}
 void ChartMemoDisp() {}
 
 // The held stocks of the master list (or every listed stock when none is held).

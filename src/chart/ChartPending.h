@@ -9,12 +9,18 @@
 struct ChartPendingStateType {
   int16_t ChannelWidthPercent = 0;
   uint8_t ParabolicPosition = 0, ParabolicPositionPrev = 0;
+  int32_t ChandelierLongStop = 0, ChandelierShortStop = 0;
+  int32_t SafeZoneLongStop = 0, SafeZoneShortStop = 0;
 };
 inline ChartPendingStateType ChartPendingState;
 inline const app::StateReset ChartPendingStateReset{"chart/ChartPending", [] { app::Renew(ChartPendingState); }};
 inline int16_t& ChannelWidthPercent = ChartPendingState.ChannelWidthPercent;
 inline uint8_t& ParabolicPosition = ChartPendingState.ParabolicPosition;
 inline uint8_t& ParabolicPositionPrev = ChartPendingState.ParabolicPositionPrev;
+inline int32_t& ChandelierLongStop = ChartPendingState.ChandelierLongStop;
+inline int32_t& ChandelierShortStop = ChartPendingState.ChandelierShortStop;
+inline int32_t& SafeZoneLongStop = ChartPendingState.SafeZoneLongStop;
+inline int32_t& SafeZoneShortStop = ChartPendingState.SafeZoneShortStop;
 
 // overlays on the price area
 void FiveMonthLineDraw();
@@ -26,20 +32,15 @@ void PointFigureOverlayDraw();
 void PointFigureLinearDraw();
 void RatiocatorDraw();
 void ParabolicDraw(uint8_t& position, uint8_t& previous);
+// trailing stops: the newest short and long stops left in the last two
+void ChandelierDraw(int32_t& shortStop, int32_t& longStop);
+void SafeZoneLineDraw(int32_t m, int32_t& shortStop, int32_t& longStop);
 void ChartMarksDraw();
 void VolumeAverageLineDraw();
 void SantenSignDraw();
-// current quote, caption, right-hand texts and panels
+// current quote
 void CurrentQuoteMerge();
-void ChartCaptionSet();
-void RightSideTextsDraw(int32_t x, int32_t& offset);
-void InfoPanelDraw(int32_t x, int32_t columnWidth, int32_t lineHeight, int32_t& offset);
-void PlanPanelDraw(int32_t x, int32_t columnWidth, int32_t lineHeight, int32_t& offset);
-void TargetsPanelDraw();
-void TradeSystemLinesDraw(int32_t x, int32_t columnWidth, int32_t lineHeight, int32_t& offset);
-void PlanPanelHoverDraw(int32_t barIndex);
-// free lines and the memo
-void FreeLineDraw(int32_t code);
+// the memo shown by itself on daily charts
 void ChartMemoDisp();
 // list makers and list sorts of the stock list
 void SyoyuListMake();

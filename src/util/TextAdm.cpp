@@ -1,5 +1,6 @@
 #include "util/TextAdm.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -229,6 +230,40 @@ std::string FormatCommaFloat(double x, int decimals) {
   std::string out = InsertThousands(intPart);
   if (!frac.empty()) out += "." + frac;
   if (x < 0 && out != "0") out.insert(out.begin(), '-');
+  return out;
+}
+
+size_t CharCount(const std::string& utf8) {
+  size_t n = 0;
+  for (unsigned char c : utf8)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string FirstChars(const std::string& utf8, size_t n) {
+  size_t chars = 0, i = 0;
+  for (; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+      if (chars == n) break;
+      ++chars;
+    }
+  }
+  return utf8.substr(0, i);
+}
+
+std::string FormatFixed(double x, int width, int decimals, bool thousands) {
+  std::string out;
+  if (std::isnan(x)) out = "NAN";
+  else if (std::isinf(x)) out = x > 0 ? "INF" : "-INF";
+  else {
+    std::string intPart, frac;
+    DecimalDigits(x, decimals, intPart, frac);
+    frac.resize(static_cast<size_t>(std::max(decimals, 0)), '0');
+    out = thousands ? InsertThousands(intPart) : intPart;
+    if (decimals > 0) out += "." + frac;
+    if (x < 0 && out.find_first_not_of("0.,") != std::string::npos) out.insert(out.begin(), '-');
+  }
+  if (static_cast<int>(out.size()) < width) out.insert(0, static_cast<size_t>(width) - out.size(), ' ');
   return out;
 }
 

@@ -37,6 +37,10 @@ std::string AddComma(const std::string& s);
 // Formats x with a "#,##0.##"-style pattern of up to `decimals` optional decimals
 // (half away from zero on the decimal value).
 std::string FormatCommaFloat(double x, int decimals);
+// The run-time library's Format for "%w.df" (thousands false) and "%w.dn"
+// (thousands true): `decimals` fixed decimals, half away from zero, blanks in
+// front up to `width` characters.
+std::string FormatFixed(double x, int width, int decimals, bool thousands);
 
 // --- text to number -------------------------------------------------------
 // True when s, without ",", "." and "/" and trimmed, is a 32-bit integer
@@ -60,6 +64,10 @@ bool TryStrToFloat(const std::string& s, double& v);
 // Blanks and control characters (<= ' ') removed at both ends.
 std::string Trim(const std::string& s);
 
+// --- characters -------------------------------------------------------------
+// Characters (code points) of a UTF-8 text, and its first n characters.
+size_t CharCount(const std::string& utf8);
+std::string FirstChars(const std::string& utf8, size_t n);
 // --- text editing ---------------------------------------------------------
 std::string DelComma(const std::string& s);
 std::string DelSubStr(const std::string& s, const std::string& sub);

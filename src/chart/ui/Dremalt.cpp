@@ -8,6 +8,8 @@
 
 #include "chart/ui/Dremalt.h"
 
+#include "chart/ui/ChartLine.h"
+
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
@@ -302,4 +304,5 @@ void RegisterChartWindows() {
   nav::Register(nav::DremaltFormRelease, [] {
     if (FormExists(DremaltForm)) delete DremaltForm.data();
   });
+  RegisterChartLineWindow();
 }
