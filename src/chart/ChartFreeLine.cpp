@@ -29,11 +29,13 @@ int32_t FreeLineProjection(int32_t iQ, int32_t pQ, int32_t iP, int32_t pP, int32
 
 namespace {
 
-// A date on the bar kind's period end; 0 when it has none.
+// A date on the bar kind's period end; 0 when it has none (no calendar date).
 int32_t ForBarKind(int32_t d) {
+  if (CurAshi == AshiType::Day) return d;
+  static const int32_t first = EncodeDay(1, 1, 1), last = EncodeDay(9999, 12, 31);
+  if (d < first || d > last) return 0;
   if (CurAshi == AshiType::Week) return WeekLastTradingDay(d);
-  if (CurAshi == AshiType::Month || CurAshi == AshiType::Year) return MonthLastTradingDay(d);
-  return d;
+  return MonthLastTradingDay(d);
 }
 
 void Circle(int32_t x, int32_t y) { ChartCanvas->Ellipse(x - 2, y - 2, x + 2, y + 2); }

@@ -649,6 +649,12 @@ void PlanPanelHoverDraw(int32_t bar) {
   if (ChartCanvas == nullptr || bar < 0 || bar > ViewLastBar || !PanelOn()) return;
   LayoutSet();
   PanelClear();
+  if (ChartPlanState.PlanCapitalMissing) {
+    PlanTextY = 0;
+    CapitalMissingSay();
+    Finish();
+    return;
+  }
   if (PlanBlockBottom == 0) PlanBlockBottom = 161;
   Cv().SetPenWidth(1);
   if (SikakeMark.ShikakePrice <= 0) {

@@ -434,7 +434,9 @@ void WhatIfMarkDraw(int32_t date, int32_t price, int32_t direction) {
 bool WhatIfLinesDraw() {
   ChartCaptionAppend(" レバタラ売買線表示(U Key)");
   Cv().SetPenWidth(1);
-  const std::string path = WorkFolder + std::to_string(CurMeigaraCode) + "B.CSV";
+  // before the results book has named its folder, the folder of the base B
+  const std::string folder = WorkFolder.empty() ? DataFolder + "ＳＩＭ成績Ｂ/" : WorkFolder;
+  const std::string path = folder + std::to_string(CurMeigaraCode) + "B.CSV";
   std::vector<std::string> lines;
   const SimFileRead read = SimSeisekiLines(path, lines);
   if (read == SimFileRead::Missing) return true;
