@@ -21,7 +21,7 @@
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
-#include "ChartSeries.h"
+#include "../ChartSeries.h"
 #include "TempDir.h"
 
 namespace chart_test {
