@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "QtMain.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
@@ -73,11 +74,4 @@ BENCHMARK(BM_ChartDrawDaily)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+VELMORA_QT_BENCHMARK_MAIN()

@@ -42,8 +42,7 @@ struct GeneratedStore {
     h.LastDate = 41000;
     h.DayRingPos = 1000;
     h.RingPos = 1000;
-    KabukaFileSet[1][1].Write(1, &h);
-    KabukaFileSet[1][1].Flush();
+    platform::ThrowIfFailed(KabukaFileSet[1][1].Write(1, &h));
     for (int n = 0; n < kStocks; ++n) {
       const int32_t code = (n / kPerGroup + 1) * 1000 + n % kPerGroup + 1;
       FillBars(code);

@@ -1,12 +1,26 @@
-// Every indicator kernel over 1,000 bars, for 4,000 stocks per iteration.
+// Indicator kernels over 4,000 stocks x 1,000 bars per iteration: each
+// kernel alone (SMA, EMA, Bollinger, ADX and parabolic beside a plain C-style
+// baseline of the same indicator, bench/reference_indicators.h; the moving
+// averages also beside a baseline with the deviation they give too), the chart's
+// default kernel set on one core and on every core, and a whole-list run that
+// loads every stock from a price store.
 #include <benchmark/benchmark.h>
+
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include "chart/ChartCal.h"
 #include "app/AppState.h"
+#include "app/State.h"
+#include "chart/ChartCalParallel.h"
+#include "platform/Files.h"
+#include "reference_indicators.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
 
@@ -14,210 +28,366 @@ namespace {
 
 constexpr int kStocks = 4000;
 constexpr int kSeries = 16;
+constexpr int kBars = 1000;
 
-std::vector<BarArrayType> MakeStocks() {
-  std::vector<BarArrayType> out(kSeries);
-  uint32_t x = 777;
-  auto next = [&x]() {
-    x = x * 1664525u + 1013904223u;
-    return x >> 8;
-  };
-  for (BarArrayType& bars : out) {
-    bars = BarArrayType{};
-    int32_t prev = 200 + static_cast<int32_t>(next() % 5000);
-    for (int32_t i = 1; i <= 1000; ++i) {
-      KabukaBarRecordType& b = bars[i];
-      b.Date = static_cast<uint16_t>(40000 + i);
-      b.Open = std::max(50, prev + static_cast<int32_t>(next() % 21) - 10);
-      b.Close = std::max(50, b.Open + static_cast<int32_t>(next() % 61) - 30);
-      b.High = std::max(b.Open, b.Close) + static_cast<int32_t>(next() % 15);
-      b.Low = std::max(1, std::min(b.Open, b.Close) - static_cast<int32_t>(next() % 15));
-      b.Volume = static_cast<float>(1000 + next() % 500000);
-      prev = b.Close;
+// kSeries different random walks; stock s uses series s % kSeries.
+struct Data {
+  std::vector<std::unique_ptr<BarArrayType>> bars;
+  // The same prices as double arrays (index 0 = bar 1), as a general library takes them.
+  std::vector<std::vector<double>> high, low, close;
+  std::unique_ptr<BarArrayType> index;
+};
+
+const Data& TheData() {
+  static const Data data = [] {
+    Data d;
+    uint32_t x = 777;
+    auto next = [&x]() {
+      x = x * 1664525u + 1013904223u;
+      return x >> 8;
+    };
+    for (int s = 0; s <= kSeries; ++s) {
+      auto bars = std::make_unique<BarArrayType>();
+      *bars = BarArrayType{};
+      int32_t prev = 200 + static_cast<int32_t>(next() % 5000);
+      for (int32_t i = 1; i <= kBars; ++i) {
+        KabukaBarRecordType& b = (*bars)[i];
+        b.Date = static_cast<uint16_t>(40000 + i);
+        b.Open = std::max(50, prev + static_cast<int32_t>(next() % 21) - 10);
+        b.Close = std::max(50, b.Open + static_cast<int32_t>(next() % 61) - 30);
+        b.High = std::max(b.Open, b.Close) + static_cast<int32_t>(next() % 15);
+        b.Low = std::max(1, std::min(b.Open, b.Close) - static_cast<int32_t>(next() % 15));
+        b.Volume = static_cast<float>(1000 + next() % 500000);
+        prev = b.Close;
+      }
+      if (s == kSeries) {
+        d.index = std::move(bars);
+        break;
+      }
+      std::vector<double> h(kBars), l(kBars), c(kBars);
+      for (int32_t i = 1; i <= kBars; ++i) {
+        h[i - 1] = (*bars)[i].High;
+        l[i - 1] = (*bars)[i].Low;
+        c[i - 1] = (*bars)[i].Close;
+      }
+      d.high.push_back(std::move(h));
+      d.low.push_back(std::move(l));
+      d.close.push_back(std::move(c));
+      d.bars.push_back(std::move(bars));
     }
-  }
-  return out;
+    return d;
+  }();
+  return data;
 }
 
-// The chart state of a daily chart with the default settings.
-void SetUpChartState() {
-  app::ResetAllState();
-  TeisuDefaultSet();
-  CurAshi = AshiType::Day;
-  CalcWholeRange = 1;
-  ViewFirstBar = 1;
-  ViewLastBar = 1000;
-  const AshiTeisuRecordType& day = TeisuRec.Ashi[0];
-  QvzLinePeriods[2] = day.MvaShort;
-  QvzLinePeriods[3] = day.MvaMiddle;
-  QvzLinePeriods[4] = day.MvaLong;
-  QvzLinePeriods[5] = day.MvaSuper;
-  QvzLineFlags = TeisuRec.MvaFlagsDay;
-  DeviationLineFlags = day.KairiFlags;
-  QvzLineKindFlags = TeisuRec.MvaBasis[0];
-  MacdShortPeriod = TeisuRec.MacdShort[0];
-  MacdLongPeriod = TeisuRec.MacdLong[0];
+// The daily defaults of the settings.
+const KernelParams& DailyParams() {
+  static const KernelParams p = [] {
+    app::ResetAllState();
+    TeisuDefaultSet();
+    return KernelParamsFromSettings(TeisuRec, KernelBarKind::Day);
+  }();
+  return p;
 }
 
-void RunAllKernels() {
-  const AshiTeisuRecordType& day = TeisuRec.Ashi[0];
-  float a = 0, b = 0;
-  int32_t t = 0, p = 0;
-  SeiryokuLineCalc(TeisuRec.SeiryokuShort[0], TeisuRec.SeiryokuLong[0]);
-  SRocCalc(TeisuRec.SrocPeriod[0], TeisuRec.SrocEma[0]);
-  QvzLinesCalc();
-  QvzLineCalc(7, TeisuRec.SantenMaPeriod, 1, 0);
-  MacdRangeGet(a, b);
-  MomentumRocCalc(TeisuRec.MomentumPeriod[0], TeisuRec.MomentumEma[0], 1);
-  MomentumRocCalc(TeisuRec.MomentumPeriod[0], TeisuRec.MomentumEma[0], 2);
-  ParabolicCalc(t, p);
-  DmiCalc(TeisuRec.DmiPeriod[0]);
-  StochasticsCalc(16, day.StcasShort);
-  StochasticsCalc(18, day.StcasLong);
-  HighLowCloseCalc(TeisuRec.HighLowShort[0]);
-  HighLowCloseCalc(TeisuRec.HighLowLong[0]);
-  IchimokuCalc(9, 26, 52);
-  EnergyCalc(1, day.EnergyShort);
-  EnergyCalc(2, day.EnergyLong);
-  VrCalc(day.VrPeriod);
-  RsiCalc(day.RsiPeriod);
-  RciCalc(1, day.RciShort);
-  RciCalc(2, day.RciMiddle);
-  RciCalc(3, day.RciLong);
-  RciCalc(4, day.RciSuper);
-  const int32_t boll = TeisuRec.BollingerPeriod[0] ? TeisuRec.BollingerPeriod[0] : 20;
-  for (int32_t i = 1; i <= 1000; ++i) {
-    IndicatorTable[i].AdPercent = static_cast<float>(AdPercentCalc(i, 10));
-    IndicatorTable[i].Mfi = static_cast<float>(MfiCalc(i, 20));
-    IndicatorTable[i].BollBandWidth = static_cast<float>(BollingerSigmaCalc(i, boll, a));
-  }
-}
-
-// Each kernel once per stock with the daily defaults (the multi-line kernels
-// once: RCI middle line, stochastics short, energy short, momentum, the
-// high/low line short; the moving averages as QvzLinesCalc picks them), the
-// single-bar kernels at every bar, and the ratiocator (its index load meets
-// no price file here, so disk reads are not part of the figure).
-void RunEveryKernelOnce() {
-  const AshiTeisuRecordType& day = TeisuRec.Ashi[0];
-  float a = 0, b = 0;
-  int32_t t = 0, p = 0;
-  SeiryokuLineCalc(TeisuRec.SeiryokuShort[0], TeisuRec.SeiryokuLong[0]);
-  SRocCalc(TeisuRec.SrocPeriod[0], TeisuRec.SrocEma[0]);
-  QvzLinesCalc();
-  MacdRangeGet(a, b);
-  MomentumRocCalc(TeisuRec.MomentumPeriod[0], TeisuRec.MomentumEma[0], 1);
-  ParabolicCalc(t, p);
-  DmiCalc(TeisuRec.DmiPeriod[0]);
-  StochasticsCalc(16, day.StcasShort);
-  HighLowCloseCalc(TeisuRec.HighLowShort[0]);
-  IchimokuCalc(9, 26, 52);
-  RatiocatorCalc(a);
-  EnergyCalc(1, day.EnergyShort);
-  VrCalc(day.VrPeriod);
-  RsiCalc(day.RsiPeriod);
-  RciCalc(2, day.RciMiddle);
-  const int32_t boll = TeisuRec.BollingerPeriod[0] ? TeisuRec.BollingerPeriod[0] : 20;
-  for (int32_t i = 1; i <= 1000; ++i) {
-    IndicatorTable[i].AdPercent = static_cast<float>(AdPercentCalc(i, 10));
-    IndicatorTable[i].Mfi = static_cast<float>(MfiCalc(i, 20));
-    IndicatorTable[i].BollBandWidth = static_cast<float>(BollingerSigmaCalc(i, boll, a));
-  }
-}
-
-// Runs f once for each of 4,000 stocks per iteration. With a folder, the data
-// folder is set to it (a missing one keeps disk reads out of the figure).
+// One kernel object over 4,000 stocks on this thread.
 template <class F>
-void OverStocks(benchmark::State& state, F f, const char* folder = nullptr) {
-  const std::vector<BarArrayType> stocks = MakeStocks();
-  SetUpChartState();
-  if (folder) SetDataFolder(folder);
+void OverStocks(benchmark::State& state, F f) {
+  const Data& d = TheData();
+  const KernelParams& p = DailyParams();
+  IndicatorKernels k;
+  auto tables = std::make_unique<IndicatorTables>();
+  tables->Clear();
+  const KernelSeries index{d.index.get(), kBars};
+  k.BindIndex(index);
   for (auto _ : state) {
     for (int s = 0; s < kStocks; ++s) {
-      BarArray = stocks[s % kSeries];
-      LoadedBarCount = 1000;
-      f();
+      k.Bind(KernelSeries{d.bars[s % kSeries].get(), kBars}, p, *tables);
+      f(k);
     }
-    benchmark::DoNotOptimize(IndicatorTable[1000]);
+    benchmark::DoNotOptimize(tables->IndicatorTable[1000]);
     benchmark::ClobberMemory();
   }
 }
 
-void BM_EveryKernelOnce4000Stocks(benchmark::State& state) {
-  OverStocks(state, RunEveryKernelOnce, "/nonexistent-velmora-bench");
+// A baseline over the same 4,000 stocks.
+template <class F>
+void OverArrays(benchmark::State& state, F f) {
+  const Data& d = TheData();
+  std::vector<double> a(kBars), b(kBars), c(kBars);
+  for (auto _ : state) {
+    for (int s = 0; s < kStocks; ++s) f(d, s % kSeries, a.data(), b.data(), c.data());
+    benchmark::DoNotOptimize(a.data());
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
 }
-BENCHMARK(BM_EveryKernelOnce4000Stocks)->Unit(benchmark::kMillisecond);
 
-// Everything a daily chart with the default settings can show: both
-// stochastics, both energy ratios, momentum and ROC, both high/low lines,
-// three RCI lines, the averages and line 7, plus the ratiocator.
-void BM_FullDefaultSet4000Stocks(benchmark::State& state) {
-  OverStocks(
-      state,
-      [] {
-        RunAllKernels();
-        float ratio = 0;
-        RatiocatorCalc(ratio);
-        benchmark::DoNotOptimize(ratio);
-      },
-      "/nonexistent-velmora-bench");
+// ---- five kernels beside their baselines ----------------------------------------------------
+
+void BM_Sma(benchmark::State& state) {
+  OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 0); });
 }
-BENCHMARK(BM_FullDefaultSet4000Stocks)->Unit(benchmark::kMillisecond);
+void BM_SmaBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { reference::Sma(d.close[s].data(), kBars, 20, a); });
+}
+void BM_SmaDeviationBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double* b, double*) {
+    reference::SmaDeviation(d.close[s].data(), kBars, 20, a, b);
+  });
+}
+void BM_EmaDeviationBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double* b, double*) {
+    reference::EmaDeviation(d.close[s].data(), kBars, 20, a, b);
+  });
+}
+void BM_Ema(benchmark::State& state) {
+  OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 1); });
+}
+void BM_EmaBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { reference::Ema(d.close[s].data(), kBars, 20, a); });
+}
+void BM_Bollinger(benchmark::State& state) {
+  std::vector<double> sigma(kBars);
+  std::vector<float> mean(kBars);
+  OverStocks(state, [&](IndicatorKernels& k) {
+    k.BollingerSigmaRun(1, kBars, 20, sigma.data(), mean.data());
+    benchmark::DoNotOptimize(sigma.data());
+  });
+}
+void BM_BollingerBaseline(benchmark::State& state) {
+  std::vector<double> m(kBars);
+  OverArrays(state, [&](const Data& d, int s, double* a, double* b, double*) {
+    reference::Bollinger(d.close[s].data(), kBars, 20, 2.0, m.data(), a, b);
+  });
+}
+void BM_Adx(benchmark::State& state) {
+  OverStocks(state, [](IndicatorKernels& k) { k.DmiCalc(14); });
+}
+void BM_AdxBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
+    reference::Adx(d.high[s].data(), d.low[s].data(), d.close[s].data(), kBars, 14, a);
+  });
+}
+void BM_Parabolic(benchmark::State& state) {
+  OverStocks(state, [](IndicatorKernels& k) {
+    int32_t t, p;
+    k.ParabolicCalc(t, p);
+  });
+}
+void BM_ParabolicBaseline(benchmark::State& state) {
+  OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
+    reference::Parabolic(d.high[s].data(), d.low[s].data(), kBars, 0.02, 0.2, a);
+  });
+}
+BENCHMARK(BM_Sma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmaBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmaDeviationBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ema)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaDeviationBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bollinger)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BollingerBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Adx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdxBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parabolic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParabolicBaseline)->Unit(benchmark::kMillisecond);
 
-// One kernel at a time over 4,000 stocks, to see where the time goes.
+// ---- the other kernels, to see where the time goes -------------------------------------------
+
 template <class F>
 void PerKernel(benchmark::State& state, F f) {
   OverStocks(state, f);
 }
-BENCHMARK_CAPTURE(PerKernel, Rci3Lines, [] {
-  RciCalc(1, 9);
-  RciCalc(2, 35);
-  RciCalc(3, 40);
+BENCHMARK_CAPTURE(PerKernel, Rci3Lines, [](IndicatorKernels& k) {
+  k.RciCalc(1, 9);
+  k.RciCalc(2, 35);
+  k.RciCalc(3, 40);
 })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PerKernel, Rci9, [] { RciCalc(1, 9); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PerKernel, Rci40, [] { RciCalc(3, 40); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PerKernel, Ratiocator, [] {
+BENCHMARK_CAPTURE(PerKernel, Ratiocator, [](IndicatorKernels& k) {
   float r;
-  RatiocatorCalc(r);
+  k.RatiocatorCalc(r);
 })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PerKernel, QvzLines, [] {
-  QvzLinesCalc();
-  QvzLineCalc(7, 26, 1, 0);
+BENCHMARK_CAPTURE(PerKernel, QvzLines, [](IndicatorKernels& k) {
+  k.QvzLinesCalc();
+  k.QvzLineCalc(7, 26, 1, 0);
 })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PerKernel, SingleBarKernels, [] {
-  float m;
-  for (int32_t i = 1; i <= 1000; ++i) {
-    benchmark::DoNotOptimize(AdPercentCalc(i, 10));
-    benchmark::DoNotOptimize(MfiCalc(i, 20));
-    benchmark::DoNotOptimize(BollingerSigmaCalc(i, 20, m));
+BENCHMARK_CAPTURE(PerKernel, AdMfi, [](IndicatorKernels& k) {
+  for (int32_t i = 1; i <= kBars; ++i) {
+    benchmark::DoNotOptimize(k.AdPercentCalc(i, 10));
+    benchmark::DoNotOptimize(k.MfiCalc(i, 20));
   }
 })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PerKernel, VrRsi, [] {
-  VrCalc(25);
-  RsiCalc(14);
+BENCHMARK_CAPTURE(PerKernel, VrRsi, [](IndicatorKernels& k) {
+  k.VrCalc(25);
+  k.RsiCalc(14);
 })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PerKernel, StochIchimokuHighLow, [] {
-  StochasticsCalc(16, 13);
-  StochasticsCalc(18, 50);
-  IchimokuCalc(9, 26, 52);
-  HighLowCloseCalc(20);
-  HighLowCloseCalc(50);
+BENCHMARK_CAPTURE(PerKernel, StochIchimokuHighLow, [](IndicatorKernels& k) {
+  k.StochasticsCalc(16, 13);
+  k.StochasticsCalc(18, 50);
+  k.IchimokuCalc(9, 26, 52);
+  k.HighLowCloseCalc(20);
+  k.HighLowCloseCalc(50);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PerKernel, SeiryokuSRoc, [](IndicatorKernels& k) {
+  k.SeiryokuLineCalc(2, 13);
+  k.SRocCalc(13, 21);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PerKernel, MacdRange, [](IndicatorKernels& k) {
+  float a, b;
+  k.MacdRangeGet(a, b);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PerKernel, MomentumRoc, [](IndicatorKernels& k) {
+  k.MomentumRocCalc(7, 7, 1);
+  k.MomentumRocCalc(7, 7, 2);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PerKernel, Energy, [](IndicatorKernels& k) {
+  k.EnergyCalc(1, 20);
+  k.EnergyCalc(2, 130);
 })->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(PerKernel, SeiryokuSRoc, [] {
-  SeiryokuLineCalc(2, 13);
-  SRocCalc(13, 21);
-})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PerKernel, MacdRange, [] {
-  float a, b;
-  MacdRangeGet(a, b);
-})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PerKernel, MomentumParabolic, [] {
-  int32_t t, p;
-  MomentumRocCalc(7, 7, 1);
-  ParabolicCalc(t, p);
-})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PerKernel, Dmi, [] { DmiCalc(13); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PerKernel, Energy, [] { EnergyCalc(1, 20); })->Unit(benchmark::kMillisecond);
+// ---- the default set ---------------------------------------------------------------------------
+
+// Everything a daily chart with the default settings can show, one stock after another.
+void BM_DefaultSetOneCore(benchmark::State& state) {
+  OverStocks(state, [](IndicatorKernels& k) { DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day); });
+}
+BENCHMARK(BM_DefaultSetOneCore)->Unit(benchmark::kMillisecond);
+
+// The same on every core (or on state.range(0) threads), tables cleared per stock.
+void BM_DefaultSetAllCores(benchmark::State& state) {
+  const Data& d = TheData();
+  const KernelParams& p = DailyParams();
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(state.range(0)));
+  const KernelSeries index{d.index.get(), kBars};
+  std::vector<float> out(kStocks);
+  for (auto _ : state) {
+    ForEachSeriesParallel(
+        kStocks, [&](int32_t s) { return KernelSeries{d.bars[s % kSeries].get(), kBars}; }, p,
+        [&](int32_t s, IndicatorKernels& k) {
+          DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+          out[s] = k.Tables().IndicatorTable[1000].Rsi;
+        },
+        &index);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+// Process CPU time beside the real time: with every thread's time counted, a
+// CPU time near the one-thread figure means the run scales with the free cores.
+BENCHMARK(BM_DefaultSetAllCores)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The loading runner over bars copied from memory (no price file read).
+void BM_DefaultSetLoadedFromMemory(benchmark::State& state) {
+  const Data& d = TheData();
+  const KernelParams& p = DailyParams();
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(state.range(0)));
+  const KernelSeries index{d.index.get(), kBars};
+  std::vector<float> out(kStocks);
+  for (auto _ : state) {
+    ForEachStockParallel(
+        kStocks,
+        [&](int32_t s, BarArrayType& bars, int32_t& loaded) {
+          bars = *d.bars[s % kSeries];
+          loaded = kBars;
+          return true;
+        },
+        p,
+        [&](int32_t s, IndicatorKernels& k) {
+          DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+          out[s] = k.Tables().IndicatorTable[1000].Rsi;
+        },
+        &index);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_DefaultSetLoadedFromMemory)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// A daily price store of four group files of 1,000 stocks each.
+std::string MakePriceStore(benchmark::State& state) {
+  const Data& d = TheData();
+  const std::string folder = (std::filesystem::temp_directory_path() / "velmora-bench-store").string();
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  for (int g = 1; g <= 4; ++g) {
+    platform::RecordFile f(KabukaRecordSize);
+    if (!f.OpenOrCreate(folder + "/" + KabukaFileName(AshiType::Day, g))) {
+      state.SkipWithError("cannot write the price store");
+      return "";
+    }
+    KabukaHeaderRecordType h{};
+    h.DayRingPos = 1000;
+    bool ok = f.Write(1, &h).Ok();
+    std::vector<KabukaDiskRecordType> block(1001);
+    for (int slot = 1; slot <= 1000 && ok; ++slot) {
+      const BarArrayType& bars = *d.bars[(g * 1000 + slot) % kSeries];
+      block[0] = KabukaDiskRecordType{};
+      for (int i = 1; i <= 1000; ++i) KabukaRecEncode(bars[i], block[i]);
+      ok = f.WriteMany(int64_t(slot - 1) * 1001 + 2, block.data(), 1001).Ok();
+    }
+    f.Close();
+    if (!ok) {
+      state.SkipWithError("cannot write the price store");
+      return "";
+    }
+  }
+  SetDataFolder(folder + "/");
+  return folder;
+}
+
+// Codes and slots of the store's stocks.
+int32_t StoreCode(int32_t s) { return 1000 * (1 + s / 1000) + s % 1000; }
+int32_t StoreSlot(int32_t s) { return 1 + s % 1000; }
+
+// The loads alone, one stock after another.
+void BM_LoadFromPriceStore(benchmark::State& state) {
+  const std::string folder = MakePriceStore(state);
+  if (folder.empty()) return;
+  auto bars = std::make_unique<BarArrayType>();
+  for (auto _ : state) {
+    KabukaSeriesLoader loader;
+    int32_t loaded = 0;
+    for (int32_t s = 0; s < kStocks; ++s) loader.Load(StoreCode(s), StoreSlot(s), *bars, loaded);
+    benchmark::DoNotOptimize(bars.get());
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadFromPriceStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 4,000 stocks loaded from the price store one at a time while the loaded
+// ones compute on every core.
+void BM_DefaultSetFromPriceStore(benchmark::State& state) {
+  const std::string folder = MakePriceStore(state);
+  if (folder.empty()) return;
+  const KernelParams& p = DailyParams();
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(state.range(0)));
+  std::vector<float> out(kStocks);
+  for (auto _ : state) {
+    KabukaSeriesLoader loader;
+    BarArrayType index;
+    int32_t indexLoaded = 0;
+    loader.Load(1001, 1, index, indexLoaded);
+    const KernelSeries indexSeries{&index, indexLoaded};
+    ForEachStockParallel(
+        kStocks,
+        [&](int32_t s, BarArrayType& bars, int32_t& loaded) {
+          return loader.Load(StoreCode(s), StoreSlot(s), bars, loaded);
+        },
+        p,
+        [&](int32_t s, IndicatorKernels& k) {
+          DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
+          out[s] = k.Tables().IndicatorTable[1000].Rsi;
+        },
+        &indexSeries);
+    benchmark::DoNotOptimize(out.data());
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_DefaultSetFromPriceStore)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
 }  // namespace

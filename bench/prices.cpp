@@ -1,16 +1,21 @@
-// Day-file import into a store of 4,000 stocks, and a read of 250 days.
+// Day-file import into a store of 4,000 stocks, and the whole read driver
+// over 250 day files of 4,000 stocks, drawing its status as in the price
+// window (a back buffer of the window's size).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "QtMain.h"
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
+#include "platform/ui/QtCanvas.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaImport.h"
 #include "store/KabukaIO.h"
@@ -43,7 +48,7 @@ void WriteDay(int32_t date, int k) {
   std::vector<std::string> lines;
   lines.reserve(kStocks);
   for (int32_t c : Codes()) lines.push_back(Line(date, c, k));
-  platform::WriteTextLines(DataFolder + "株価/Y" + DateToYymmdd(date) + ".csv", lines);
+  platform::ThrowIfFailed(platform::WriteTextLines(DataFolder + "株価/Y" + DateToYymmdd(date) + ".csv", lines));
 }
 
 // A fresh data folder with the master list, an empty store and a header.
@@ -53,16 +58,16 @@ std::string MakeStore(int32_t lastDate) {
   app::ResetAllState();
   SetDataFolder(dir);
   CurAshi = AshiType::Day;
-  platform::ForceDirectories(DataFolder + "株価");
+  platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + "株価"));
   TeisuRec.KabukaSource = 1;
   TeisuRec.KabukaGetFlags = 8;
   MeigaraCount = 0;
-  int slots[10] = {};
+  int slotOf[10] = {};
   for (int32_t c : Codes()) {
     const int32_t i = ++MeigaraCount;
     std::memset(static_cast<void*>(&MeigaraList[i]), 0, sizeof(MeigaraRecordType));
     MeigaraList[i].Code = static_cast<uint16_t>(c);
-    MeigaraList[i].Slot = static_cast<uint16_t>(++slots[c / 1000]);
+    MeigaraList[i].Slot = static_cast<uint16_t>(++slotOf[c / 1000]);
     MeigaraList[i].RecNo = static_cast<uint16_t>(i);
     MeigaraList[i].Name.Set("銘柄" + std::to_string(c));
   }
@@ -75,8 +80,8 @@ std::string MakeStore(int32_t lastDate) {
       data[size_t(c - 1000)].Haitou = 12.5f;
     }
     platform::RecordFile f(sizeof(MeigaraDataRecordType));
-    f.Create(MeigaraDataPath());
-    f.WriteMany(0, data.data(), int64_t(data.size()));
+    platform::ThrowIfFailed(f.Create(MeigaraDataPath()));
+    platform::ThrowIfFailed(f.WriteMany(0, data.data(), int64_t(data.size())));
   }
   HiashiLastDate = LatestDataDate = lastDate;
   HiashiRingPos = 500;
@@ -134,10 +139,16 @@ void BM_Read250Days4000(benchmark::State& state) {
       WriteDay(d, k);
     }
     platform::SetFixedClock(d, 18, 0);
+    platform::QtCanvas window(1111, 760, platform::clBtnFace);
+    KabukaStatusOriginSet(1111, 784, 760);
+    KabuGetWindow.Exists = [] { return true; };
+    KabuGetWindow.Canvas = [&window]() -> platform::Canvas* { return &window; };
     state.ResumeTiming();
     HiashiKabukaRead(0, 0, 0);
     state.PauseTiming();
-    if (HiashiLastDate != d) state.SkipWithError("the read did not reach the last day");
+    if (HiashiLastDate != d || KabukaReadReport.DaysRead != 250 || !KabukaReadReport.Days.empty())
+      state.SkipWithError("the read did not take in every day");
+    KabuGetWindow = KabuGetWindowLink{};
     platform::SetClock(nullptr);
     std::filesystem::remove_all(dir);
     state.ResumeTiming();
@@ -146,3 +157,5 @@ void BM_Read250Days4000(benchmark::State& state) {
 BENCHMARK(BM_Read250Days4000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+VELMORA_QT_BENCHMARK_MAIN()

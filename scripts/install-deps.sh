@@ -6,6 +6,7 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev
   liblhasa-dev lhasa
+  libtbb-dev
   qtkeychain-qt6-dev
   python3-pyftpdlib python3-openssl openssl
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,7 +1,8 @@
 // Writes a delivered distribution into a fresh data folder for trying the
 // program: the master stock list "銘柄New.dat", the settings "定数New.dat",
-// a basic pair list "鞘基本New.dat" and three years of day price files
-// "株価/Y" + YYMMDD + ".csv" up to the last trading day before today.
+// a basic pair list "鞘基本New.dat" and the day price files
+// "株価/Y" + YYMMDD + ".csv" the first read takes in: every trading day after
+// the day an empty store counts as read, up to the last one before today.
 // Everything is made up: names, codes' companies and prices (seeded random walks).
 //
 //   velmora_demo <folder>
@@ -15,6 +16,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
@@ -144,11 +146,18 @@ int main(int argc, char** argv) {
   }
   SetDataFolder(folder);
 
-  // trading days: three years up to the last trading day before today
+  // trading days up to the last trading day before today, from the first day
+  // after the one an empty store counts as read (the read starts there), or
+  // three years when there is none
   const int32_t last = PrevTradingDay(platform::Today());
+  const int32_t start = KabukaStoreStartDate(platform::Today());
   std::vector<int32_t> days;
-  for (int32_t d = last - 3 * 365; d <= last; ++d)
+  for (int32_t d = start != 0 ? start + 1 : last - 3 * 365; d <= last; ++d)
     if (IsTradingDay(d)) days.push_back(d);
+  if (days.empty()) {
+    std::fprintf(stderr, "no trading day to write files for\n");
+    return 1;
+  }
   std::vector<Stock> stocks = MakeStocks(days.front(), last);
 
   // master list (sorted by code, as the list is searched by code); the new

@@ -281,7 +281,9 @@ void MacdHistPaneDraw(int32_t b, int32_t h, int32_t) {
     if (!HasDate(i) || BarArray[i].Open == 0) continue;
     const double v = MacdTable[i].MacdHistogram;
     if (!firstSet) {
-      mm.max = v;
+      // Both extremes start at the first value (histograms of high-priced
+      // stocks can lie wholly above 30,000).
+      mm.max = mm.min = v;
       firstSet = true;
     }
     mm.max = std::max(mm.max, v);
@@ -410,12 +412,19 @@ void StcasPaneDraw(int32_t b, int32_t h, Color text) {
 
 void ElderPaneDraw(int32_t b, int32_t h) {
   QvzLineCalc(7, 13, 0, 1);
+  // The first value starts both extremes, so powers of high-priced stocks
+  // beyond +-30,000 keep their own range.
   double mx = -30000, mn = 30000;
+  bool any = false;
   for (int32_t i = First(); i <= Last(); ++i) {
     if (!HasDate(i)) continue;
     const double a = IndicatorTable[i].ExtraAverage;
     if (a == 0) continue;
     const double bull = BarArray[i].High - a, bear = BarArray[i].Low - a;
+    if (!any) {
+      mx = mn = bull;
+      any = true;
+    }
     mx = std::max({mx, bull, bear});
     mn = std::min({mn, bull, bear});
   }

@@ -8,10 +8,30 @@
 namespace platform {
 namespace {
 
+// A converter opened once per thread and direction: opening one costs far
+// more than converting a name. Its shift state is reset before each use.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (Ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t Fresh() {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    return cd_;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
 // Converts with iconv, replacing what cannot be converted by '?' and going on.
-std::string Convert(const char* to, const char* from, std::string_view in, size_t badStep) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+std::string Convert(Converter& conv, std::string_view in, size_t badStep) {
+  if (!conv.Ok()) return std::string(in);
+  iconv_t cd = conv.Fresh();
   std::string out;
   out.resize(in.size() * 4 + 16);
   char* src = const_cast<char*>(in.data());
@@ -53,7 +73,6 @@ std::string Convert(const char* to, const char* from, std::string_view in, size_
     --dstLeft;
   }
   out.resize(dst - out.data());
-  iconv_close(cd);
   return out;
 }
 
@@ -67,12 +86,14 @@ bool IsAscii(std::string_view s) {
 
 std::string SjisToUtf8(std::string_view sjis) {
   if (IsAscii(sjis)) return std::string(sjis);
-  return Convert("UTF-8", "CP932", sjis, 1);
+  thread_local Converter toUtf8("UTF-8", "CP932");
+  return Convert(toUtf8, sjis, 1);
 }
 
 std::string Utf8ToSjis(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  return Convert("CP932", "UTF-8", utf8, 0);
+  thread_local Converter toSjis("CP932", "UTF-8");
+  return Convert(toSjis, utf8, 0);
 }
 
 size_t SjisLength(std::string_view utf8) {

@@ -435,7 +435,7 @@ Status DoCommit() {
       jf.origSize = p.origSize;
       jfiles.push_back(jf);
     }
-    plans.push_back(p);
+    plans.push_back(std::move(p));
   }
   if (!st) {
     closeAll();
@@ -733,6 +733,18 @@ int64_t Read(int fd, const FileKey& key, int64_t offset, void* buf, int64_t n) {
   if (!h || offset < 0) return 0;
   const int64_t avail = std::max<int64_t>(0, std::min(n, h->size - offset));
   char* out = static_cast<char*>(buf);
+  // Inside one held region (a record written earlier in the transaction and
+  // read again): the disk has nothing to add.
+  if (avail > 0) {
+    auto in = h->regions.upper_bound(offset);
+    if (in != h->regions.begin()) {
+      --in;
+      if (in->first <= offset && offset + avail <= in->first + static_cast<int64_t>(in->second.size())) {
+        std::memcpy(out, in->second.data() + (offset - in->first), static_cast<size_t>(avail));
+        return avail;
+      }
+    }
+  }
   std::memset(out, 0, static_cast<size_t>(avail));
   const int64_t diskEnd = std::min(offset + avail, h->zeroFrom);
   if (offset < diskEnd && PreadAll(fd, out, diskEnd - offset, offset) < 0) return 0;

@@ -79,11 +79,15 @@ std::string DayArchiveName(char letter, int32_t date) {
   return std::string("株価/") + letter + DateToYymmdd(date) + ".lzh";
 }
 
+std::string KabukaAnomalyPath() {
+  return DataFolder + "株価ＩＲＥＧ/異常株価" + DateToYymmdd(platform::Today()) + ".csv";
+}
+
 void KabukaAnomalyWrite(int32_t code, const std::string& name, const std::string& ashi,
                         const std::string& reason, int32_t date, const std::string& prices) {
   const std::string folder = DataFolder + "株価ＩＲＥＧ/";
   platform::ThrowIfFailed(platform::ForceDirectories(folder));
-  const std::string path = folder + "異常株価" + DateToYymmdd(platform::Today()) + ".csv";
+  const std::string path = KabukaAnomalyPath();
   if (!platform::FileExists(path))
     platform::ThrowIfFailed(platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"));
   const std::string line = std::to_string(code) + "," + name + "," + ashi + "," + reason + "," +
@@ -171,8 +175,8 @@ void KabukaDayLineParse(int32_t readDate, std::string& line, std::string& name, 
   // encoding. Open and volume 0 is a day without trading, filled by the import.
   if (!(b.Open == 0 && b.Volume == 0) && (b.Open < b.Low || b.High < b.Low || b.Close < b.Low))
     return refuse("安値不整合");
-  KabukaDiskRecordType probe;
-  if (KabukaRecEncode(b, probe) != 0) return refuse("上限超過");
+  // A move beyond what a record can hold is stored with the cap marker by
+  // the import (and logged there); the line is not refused for it.
   bar = b;
   if (factor != 0) SplitLogWrite(code, name, date, factor);
 }

@@ -61,7 +61,16 @@ void KabukaText(int32_t x, int32_t y, const std::string& text, platform::Color c
   if (color != platform::clBlack) c->SetFontColor(platform::clBlack);
 }
 
-void KabukaBlank(int32_t x, int32_t y, int32_t count) { KabukaText(x, y, std::string(size_t(count), ' ')); }
+// Blanks are half-width cells: a blank in the window's proportional font is
+// much narrower than a character, and a line of them would erase only the
+// start of the text it is meant to clear.
+void KabukaBlank(int32_t x, int32_t y, int32_t count) {
+  platform::Canvas* c = Cv();
+  if (!c || count <= 0) return;
+  c->SetBrushColor(platform::clBtnFace);
+  c->SetBrushStyle(platform::BrushStyle::Solid);
+  c->FillRect({x, y, x + count * c->TextWidth("0"), y + c->TextHeight("0")});
+}
 
 double TimeOfDayNow() {
   const double n = platform::Now();
@@ -111,13 +120,26 @@ bool FirstLine(const std::string& path, std::string& line) {
   return true;
 }
 
-// The read's end: the list saved, what the read holds committed, the set
-// closed, menus back.
+// The read's end: what it could not take in shown, the list saved, what the
+// read holds committed, the set closed, menus back.
 void ReadEnd(platform::Transaction& batch) {
+  KabukaReadReportDisp();
   MeigaraListSave();
   platform::ThrowIfFailed(batch.Commit());
   KabukaFileSetClose();
   Running(false);
+}
+
+// A day's import: a whole day counts as read; any other outcome but a stop
+// is a day not read, with its reason.
+void DayOutcome(int32_t D, const std::string& dayFile, KabukaImportResult r, const KabukaImportNote& note,
+                uint8_t pass) {
+  if (r == KabukaImportResult::Complete) {
+    KabukaReadDone |= pass;
+    ++KabukaReadReport.DaysRead;
+  } else if (r != KabukaImportResult::Interrupted) {
+    KabukaDayNotRead(D, platform::ExtractFileName(dayFile), KabukaImportReason(r, note, pass));
+  }
 }
 
 void InterruptedText() {
@@ -215,6 +237,91 @@ bool DayFileCheck(int32_t firstCode, const std::string& path) {
   return false;
 }
 
+// ---- what the read could not take in -----------------------------------------------
+
+namespace {
+constexpr size_t kRefusedKept = 50;
+}  // namespace
+
+std::string KabukaShownPath(const std::string& path) {
+  return !DataFolder.empty() && path.compare(0, DataFolder.size(), DataFolder) == 0 ? path.substr(DataFolder.size())
+                                                                                   : path;
+}
+
+void KabukaDayNotRead(int32_t date, const std::string& file, const std::string& reason) {
+  auto& r = KabukaReadReport;
+  r.Days.push_back({date, file, reason});
+  const auto& o = KabukaStatus;
+  KabukaBlank(o.Left + 50, o.TextTop + 240, 120);
+  KabukaText(o.Left + 50, o.TextTop + 240, "読み込めません：" + file + "　" + reason, platform::clRed);
+  const std::string folder = DataFolder + "株価ＩＲＥＧ/";
+  r.DaysLog = folder + "読込失敗" + DateToYymmdd(platform::Today()) + ".csv";
+  platform::ThrowIfFailed(platform::ForceDirectories(folder));
+  if (!platform::FileExists(r.DaysLog)) platform::ThrowIfFailed(platform::AppendTextLine(r.DaysLog, "期日,ファイル,理由"));
+  platform::ThrowIfFailed(platform::AppendTextLine(r.DaysLog, DateToYmdPad(date) + "," + file + "," + reason));
+}
+
+void KabukaLineRefused(int32_t date, int32_t code, const std::string& reason, const std::string& log) {
+  auto& r = KabukaReadReport;
+  ++r.RefusedCount;
+  if (r.Refused.size() < kRefusedKept) r.Refused.push_back({date, code, reason});
+  r.RefusedLog = log;
+}
+
+void KabukaReadReportDisp() {
+  const auto& r = KabukaReadReport;
+  platform::Canvas* c = Cv();
+  if (!c || (r.Days.empty() && r.RefusedCount == 0)) return;
+  const auto& o = KabukaStatus;
+  if (!r.Days.empty()) {
+    KabukaBlank(o.Left + 50, o.TextTop + 130, 60);
+    KabukaText(o.Left + 50, o.TextTop + 130,
+               r.DaysRead > 0 ? "株価データを読み込みました（" + std::to_string(r.DaysRead) +
+                                    "日分）。読み込めなかった日があります。"
+                              : "株価データを読み込めませんでした。",
+               platform::clRed);
+  }
+  // The report takes the lower part of the status area.
+  const int32_t top = o.TextTop + 145;
+  c->SetBrushColor(platform::clBtnFace);
+  c->SetBrushStyle(platform::BrushStyle::Solid);
+  c->FillRect({0, top, c->Width(), c->Height()});
+  const int32_t step = std::max(16, c->TextHeight("日") + 3);
+  int32_t rows = std::max(4, (c->Height() - (top + 5)) / step);
+  int32_t y = top + 5;
+  auto line = [&](const std::string& text, platform::Color color = platform::clBlack) {
+    KabukaText(o.Left + 50, y, text, color);
+    y += step;
+    --rows;
+  };
+  // Headings and the closing hint take their rows first; the lists share the rest.
+  const int32_t fixed = (r.Days.empty() ? 0 : 1) + (r.RefusedCount == 0 ? 0 : 1) + 1;
+  const int32_t free = std::max(0, rows - fixed);
+  const int32_t dayRows = r.Days.empty() ? 0 : r.RefusedCount == 0 ? free : std::max(1, free / 2);
+  // n entries in at most `avail` rows, the last row saying how many more there are.
+  auto list = [&](int32_t n, int32_t held, int32_t avail, const std::function<std::string(size_t)>& item,
+                  const char* unit) {
+    const int32_t shown = n <= avail ? std::min(n, held) : std::min(held, std::max(0, avail - 1));
+    for (int32_t i = 0; i < shown; ++i) line("　" + item(size_t(i)));
+    if (shown < n) line("　ほか " + std::to_string(n - shown) + unit);
+  };
+  if (!r.Days.empty()) {
+    line("読み込めなかった日：" + std::to_string(r.Days.size()) + "日（記録：" + KabukaShownPath(r.DaysLog) + "）",
+         platform::clRed);
+    list(int32_t(r.Days.size()), int32_t(r.Days.size()), dayRows, [&](size_t i) {
+      return DateToYmdPad(r.Days[i].Date) + "　" + r.Days[i].File + "　" + r.Days[i].Reason;
+    }, "日");
+  }
+  if (r.RefusedCount > 0) {
+    line("取り込まなかった行：" + std::to_string(r.RefusedCount) + "行（記録：" + KabukaShownPath(r.RefusedLog) + "）",
+         platform::clRed);
+    list(r.RefusedCount, int32_t(r.Refused.size()), free - dayRows, [&](size_t i) {
+      return DateToYmdPad(r.Refused[i].Date) + "　" + std::to_string(r.Refused[i].Code) + "　" + r.Refused[i].Reason;
+    }, "行");
+  }
+  line("ファイルを訂正して「F4株価データー再読込」でその日から読み直して下さい。");
+}
+
 // ---- the read ---------------------------------------------------------------------
 
 void KabukaReadStatusDisp(int32_t x, int32_t y) {
@@ -222,21 +329,32 @@ void KabukaReadStatusDisp(int32_t x, int32_t y) {
   if (!c) return;
   KabukaText(x + 300, y + 20, "日足・週足・月足・年足株価データー読込作成　　　　");
   KabukaBlank(150, 270, 60);
-  for (int32_t r : {40, 50, 60, 70, 80, 120}) KabukaBlank(x + 50, y + r, 60);
+  for (int32_t r : {40, 50, 70, 80, 120}) KabukaBlank(x + 50, y + r, 60);
   c->SetFontSize(10);
   const int32_t r = y + 60;
-  KabukaText(x + 50, r, "読込済株価期日    ");
-  KabukaText(x + 150, r, DateToYmd(HiashiLastDate) + "    ");
-  KabukaText(x + 220, r, "日足位置 " + IntToStrRight(HiashiRingPos, 4) + "  ");
-  KabukaText(x + 320, r, "週足位置  ");
-  KabukaText(x + 390, r, IntToStrRight(ShuashiRingPos, 4) + "  ");
-  KabukaText(x + 420, r, "(" + DateToYmd(ShuashiLastDate) + ")  ");
-  KabukaText(x + 490, r, "月足位置 ");
-  KabukaText(x + 560, r, IntToStrRight(TukiashiRingPos, 4) + "  ");
-  KabukaText(x + 590, r, "(" + DateToYmd(TukiashiLastDate) + ")  ");
-  KabukaText(x + 680, r, "年足位置 ");
-  KabukaText(x + 750, r, IntToStrRight(NenashiRingPos, 4) + "  ");
-  KabukaText(x + 780, r, "(" + DateToYmd(NenashiLastDate) + ")  ");
+  // The row is drawn afresh; each text stands at its place or, when the one
+  // before reaches further, right after it, so no number is cut by the next.
+  c->SetBrushColor(platform::clBtnFace);
+  c->SetBrushStyle(platform::BrushStyle::Solid);
+  c->FillRect({x + 50, r, c->Width(), r + c->TextHeight("0")});
+  int32_t end = 0;
+  auto put = [&](int32_t at, const std::string& text) {
+    at = std::max(at, end);
+    KabukaText(at, r, text);
+    end = at + c->TextWidth(text);
+  };
+  put(x + 50, "読込済株価期日 ");
+  put(x + 150, DateToYmd(HiashiLastDate) + " ");
+  put(x + 220, "日足位置 " + IntToStrRight(HiashiRingPos, 4) + " ");
+  put(x + 320, "週足位置 ");
+  put(x + 390, IntToStrRight(ShuashiRingPos, 4) + " ");
+  put(x + 420, "(" + DateToYmd(ShuashiLastDate) + ") ");
+  put(x + 490, "月足位置 ");
+  put(x + 560, IntToStrRight(TukiashiRingPos, 4) + " ");
+  put(x + 590, "(" + DateToYmd(TukiashiLastDate) + ") ");
+  put(x + 680, "年足位置 ");
+  put(x + 750, IntToStrRight(NenashiRingPos, 4) + " ");
+  put(x + 780, "(" + DateToYmd(NenashiLastDate) + ") ");
 }
 
 void KabukaTitleBack() {
@@ -327,6 +445,11 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate);
 // A read (or the command that waits for it) started again from the message
 // loop of a running one is ignored: the running read holds the price files.
 bool ReadBusy = false;
+}  // namespace
+
+bool KabukaReadRunning() { return ReadBusy; }
+
+namespace {
 bool RunBusy = false;
 struct BusyScope {
   bool& flag;
@@ -364,6 +487,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
   const int32_t E = (endDate != 0 && today > endDate) ? endDate : today;
   platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + "株価"));
   KabukaReadDone = 0;
+  KabukaReadReport = KabukaReadReportType{};
   RunFlag = 1;
   Running(true);
   if (KabuGetFormExists()) {
@@ -405,25 +529,29 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       KabukaDayFilePath = dayFile;
       KabukaArchivePath = DataFolder + DayArchiveName('Y', D);
       // A day file or archive already in the prices folder is imported as it is.
-      if (ExistingFile(dayFile).empty() && ExistingFile(KabukaArchivePath).empty()) {
+      std::string archive = ExistingFile(KabukaArchivePath);
+      if (archive.empty() && ExistingFile(dayFile).empty()) {
         if (TeisuRec.KabukaGetFlags & 8) {
           KabukaText(o.Left + 50, o.TextTop + 50, "Ｙａｈｏｏファイナンス株価データーを収集します。");
         } else {
           KabukaText(o.Left + 100, o.TextTop + 70, "株価データーを自動ダウンロードします。");
           KabukaArchiveDownload(1);
+          archive = ExistingFile(KabukaArchivePath);
         }
       }
-      KabukaArchiveReject(1, KabukaArchivePath);
-      const std::string archive = ExistingFile(KabukaArchivePath);
+      if (!archive.empty() && KabukaArchiveReject(1, archive)) archive.clear();
       if (!archive.empty()) {
         if (ExistingFile(dayFile).empty()) ArchiveExtract(archive, DataFolder + "株価/");
       } else if (ExistingFile(dayFile).empty()) {
         KabukaSourceSelect(1, 1);
       }
       if (!ExistingFile(dayFile).empty()) {
-        const KabukaImportResult r = KabukaDayFileImport(startDate, 1, dayFile, newListings);
-        if (r != KabukaImportResult::Interrupted) KabukaReadDone |= 1;
+        KabukaImportNote note;
+        const KabukaImportResult r = KabukaDayFileImport(startDate, 1, dayFile, newListings, &note);
+        DayOutcome(D, dayFile, r, note, 1);
         platform::ThrowIfFailed(batch.CommitIfDue());
+      } else if (KabukaStopFlag != 1 && RunFlag != 0) {
+        KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
       }
       // A collector that was stopped, or a window that is gone, ends the read.
       const bool windowGone = KabuGetWindow.Exists && !KabuGetWindow.Exists();
@@ -495,15 +623,18 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
         }
       }
       if (!ExistingFile(dayFile).empty()) {
-        const KabukaImportResult r = KabukaDayFileImport(startDate, 8, dayFile, newListings);
+        KabukaImportNote note;
+        const KabukaImportResult r = KabukaDayFileImport(startDate, 8, dayFile, newListings, &note);
         if (RunFlag == 0 || r == KabukaImportResult::Interrupted) {
           KabukaReadDone = 0;
           InterruptedText();
           ReadEnd(batch);
           return;
         }
-        KabukaReadDone |= 8;
+        DayOutcome(D, dayFile, r, note, 8);
         platform::ThrowIfFailed(batch.CommitIfDue());
+      } else if (fetch) {
+        KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
       }
       KabukaReadStatusDisp(1, o.AreaTop);
       D = NextTradingDay(D);
@@ -519,7 +650,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
   KabukaText(o.Left + 700, o.TextTop + 15, "終了時刻：");
   KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
   KabukaElapsedDisp("所要時刻：", 30);
-  if (KabukaReadDone != 0) {
+  if (KabukaReadDone != 0 && KabukaReadReport.Days.empty()) {
     KabukaBlank(o.Left + 50, o.TextTop + 120, 37);
     KabukaBlank(o.Left + 50, o.TextTop + 140, 37);
     KabukaText(o.Left + 50, o.TextTop + 130, "株価データは取得・読込済みです。                 ");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/State.h"
@@ -51,6 +52,27 @@ struct KabukaCollectorSet {
 // Latest prices from quote pages, past prices from history pages, market news.
 KabukaCollectorSet KabukaRealCollectors();
 
+// Days not imported and lines refused, gathered from the start of a read and
+// shown on the window at its end; the days also go to a report file.
+struct KabukaReadReportType {
+  struct Day {
+    int32_t Date = 0;
+    std::string File;    // the day file's name ("Y231213.csv")
+    std::string Reason;
+  };
+  struct Line {
+    int32_t Date = 0;
+    int32_t Code = 0;
+    std::string Reason;
+  };
+  std::vector<Day> Days;
+  int32_t RefusedCount = 0;
+  std::vector<Line> Refused;  // the first refused lines (the anomaly file holds them all)
+  std::string RefusedLog;     // the anomaly file they went to
+  std::string DaysLog;        // the report file of the days
+  int32_t DaysRead = 0;       // days imported whole
+};
+
 // ---- process-wide state of the read (the shared scratch date WorkDate is in app/AppState.h)
 struct KabukaGtStateType {
   int32_t KabukaYomikomiDate = 0;     // the trading day being read
@@ -67,6 +89,7 @@ struct KabukaGtStateType {
   KabukaCollectorSet KabukaCollectors = KabukaRealCollectors();
   // Replaces the price-sharing service's base URL (tests).
   std::string KabukaShareBaseUrlOverride;
+  KabukaReadReportType KabukaReadReport;  // what the last read could not take in
 };
 inline KabukaGtStateType KabukaGtState;
 inline const app::StateReset KabukaGtStateReset{"prices/KabukaGt", [] { app::Renew(KabukaGtState); }};
@@ -83,6 +106,7 @@ inline KabukaStatusOriginType& KabukaStatus = KabukaGtState.KabukaStatus;
 inline KabuGetWindowLink& KabuGetWindow = KabukaGtState.KabuGetWindow;
 inline KabukaCollectorSet& KabukaCollectors = KabukaGtState.KabukaCollectors;
 inline std::string& KabukaShareBaseUrlOverride = KabukaGtState.KabukaShareBaseUrlOverride;
+inline KabukaReadReportType& KabukaReadReport = KabukaGtState.KabukaReadReport;
 
 // ---- drawing on the window's canvas (no-ops without a window) ----------------
 void KabukaText(int32_t x, int32_t y, const std::string& text,
@@ -94,9 +118,22 @@ void KabukaElapsedDisp(const char* label, int32_t row);  // "所要時刻：" et
 // Starts the run's clock (JobStartTime) and writes the start/now/elapsed status lines.
 void KabukaJobStart();
 
+// ---- what a read could not take in ---------------------------------------------
+// A day not imported: kept for the end of the read, written to the report
+// file "株価ＩＲＥＧ/読込失敗" + today's YYMMDD + ".csv" and drawn on the window.
+void KabukaDayNotRead(int32_t date, const std::string& file, const std::string& reason);
+// A refused line (already in the anomaly file at `log`).
+void KabukaLineRefused(int32_t date, int32_t code, const std::string& reason, const std::string& log);
+// The end of the read: what could not be taken in, below the status lines.
+void KabukaReadReportDisp();
+
 // ---- the read ----------------------------------------------------------------
 // The daily read: mode 1 = re-read over startDate..endDate (0 = today).
 void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate);
+// True while a daily read runs (its clock and time lines are the read's own).
+bool KabukaReadRunning();
+// A path as the status lines show it: below the data folder, without it.
+std::string KabukaShownPath(const std::string& path);
 // Which collection the source choice makes for the day being read.
 enum class KabukaCollect {
   Latest,      // latest prices from quote pages

@@ -1,6 +1,7 @@
 #include "prices/KabukaImport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -80,7 +81,18 @@ struct LineContext {
   bool reImport;           // this day's record was already written by an earlier import
   int16_t reImportSplit;   // the split factor it carried
   float reImportVolume;    // the volume it carried
+  bool again;              // an earlier line of this file was the same stock's
 };
+
+// Encodes a bar of the import. A difference beyond the record's cap is
+// stored as the cap marker and logged once per capped field, under the bar's
+// own kind.
+const KabukaDiskRecordType& PackLogged(const KabukaBarRecordType& bar, const char* ashi) {
+  KabukaDiskRecordType& rec = KabukaDiskRec[0];
+  const int32_t capped = KabukaRecEncode(bar, rec);
+  for (int32_t k = 0; k < capped; ++k) IjouKabukaLogWriteBar(CurMeigaraIndex, bar, ashi, "上限超過");
+  return rec;
+}
 
 // Merges the line (bar 0) into the stock's current weekly or monthly record.
 void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
@@ -91,14 +103,15 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
   const bool week = kind == kWeek;
   const int32_t first = week ? c.weekFirst : c.monthFirst;
   const int32_t last = week ? c.weekLast : c.monthLast;
-  bool fresh = first == c.D;
+  // A second line of the stock in this file merges into what the first began.
+  bool fresh = first == c.D && !c.again;
   if (!fresh) {
     KabukaDiskRecordType r{};
     if (!f.Read(rec, &r)) std::memset(&r, 0, sizeof r);
     KabukaRecDecode(r, per);
     // A record of an earlier period (its first days were never imported)
     // is not merged into: the period starts again from this day.
-    if (per.Date != 0 && per.Date < first) fresh = true;
+    if (per.Date != 0 && per.Date < first && !c.again) fresh = true;
   }
   if (fresh) {
     per = line;
@@ -134,7 +147,7 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
                            std::to_string(per.Open) + "," + std::to_string(per.High) + "," +
                                std::to_string(per.Low) + "," + std::to_string(per.Close));
       }
-    } else if (f1 == 0 && c.reReadStart != 0 && c.D == c.reReadStart) {
+    } else if (f1 == 0 && !c.again && c.reReadStart != 0 && c.D == c.reReadStart) {
       per.Volume = DailyVolumeSum(SetFile(kDay, c.g), c.slot, c.pd, first, PrevTradingDay(c.D));
     }
     if (per.Open == 0) per.Open = line.Open;
@@ -143,9 +156,8 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
     per.Close = line.Close;
     per.Volume += line.Volume;
   }
-  KabukaRecPack(1002);
   // Held by the day's transaction: a failure of the files shows at its commit.
-  platform::ThrowIfFailed(f.Write(rec, &KabukaDiskRec[0]));
+  platform::ThrowIfFailed(f.Write(rec, &PackLogged(per, week ? "Week" : "Month")));
 }
 
 void HeaderUpdate(int32_t kind, const std::function<void(KabukaHeaderRecordType&)>& change) {
@@ -170,15 +182,25 @@ void MoveToFolder(const std::string& file, const std::string& folder) {
   const std::string src = ExistingFile(file);
   if (src.empty()) return;
   platform::Status st = platform::ForceDirectories(folder);
-  // Deleted only once the copy is in place.
-  if (st) st = platform::CopyFile(src, folder + platform::ExtractFileName(src));
-  if (st) st = platform::DeleteFile(src);
+  // A rename within the data folder replaces a kept copy of the same name in
+  // one step; where it cannot (another file system), copy and then delete.
+  const std::string dest = platform::ResolvePath(folder + platform::ExtractFileName(src));
+  if (st && !platform::RenameFile(src, dest)) {
+    st = platform::CopyFile(src, dest);
+    if (st) st = platform::DeleteFile(src);
+  }
   KeepingFailed(st);
 }
 
-void ElapsedDisp() {
-  KabukaElapsedDisp("所要時刻：", 30);
-  platform::ProcessMessages();
+// The stock line and the time elapsed are drawn a few times a second, not
+// for every line: nobody reads a thousand lines a second, and drawing them
+// cost more than storing them.
+bool LineStatusDue() {
+  static std::chrono::steady_clock::time_point last{};
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last < std::chrono::milliseconds(50)) return false;
+  last = now;
+  return true;
 }
 
 }  // namespace
@@ -198,6 +220,22 @@ void KabukaMarketFlags(const std::string& m, uint8_t& torihiki, uint8_t& shijo) 
     }
 }
 
+std::string KabukaImportReason(KabukaImportResult r, const KabukaImportNote& n, uint8_t pass) {
+  switch (r) {
+    case KabukaImportResult::Complete:
+      return {};
+    case KabukaImportResult::Interrupted:
+      return "読込が中断されました";
+    case KabukaImportResult::Ended:
+      if (pass == 8) return "銘柄リストにないコード " + std::to_string(n.Unlisted) + " があります";
+      return "新規銘柄 " + std::to_string(n.Unlisted) + " を登録できませんでした";
+    case KabukaImportResult::Incomplete:
+      if (n.Accepted == 0) return "読み込める株価の行がありません（形式の違うファイルです）";
+      return "ファイルが途中で終わっています（最後のコード " + std::to_string(n.LastCode) + "）";
+  }
+  return {};
+}
+
 KabukaImportPositions KabukaImportPositionsGet(int32_t D) {
   KabukaImportPositions p;
   const int32_t n = TradingDayDiff(D, HiashiLastDate);
@@ -211,11 +249,16 @@ KabukaImportPositions KabukaImportPositionsGet(int32_t D) {
 }
 
 KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const std::string& dayFile,
-                                       int32_t& newListings) {
+                                       int32_t& newListings, KabukaImportNote* noteOut) {
+  KabukaImportNote localNote;
+  KabukaImportNote& note = noteOut ? *noteOut : localNote;
+  note = KabukaImportNote{};
   auto& o = KabukaStatus;
   const int32_t D = KabukaYomikomiDate;
-  KabukaJobStart();
-  KabukaText(o.Left + 50, o.TextTop + 190, dayFile + "   ");
+  // Inside a read the clock runs from the read's start, not from each file's.
+  if (!KabukaReadRunning()) KabukaJobStart();
+  KabukaBlank(o.Left + 50, o.TextTop + 190, 100);
+  KabukaText(o.Left + 50, o.TextTop + 190, KabukaShownPath(dayFile) + "   ");
 
   const KabukaImportPositions pos = KabukaImportPositionsGet(D);
   TeisuRec.KabukaGetFlags &= static_cast<uint8_t>(~16);
@@ -245,6 +288,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
   const int32_t monthFirst = MonthFirstTradingDay(D), monthLast = MonthLastTradingDay(D);
   const char letter = pass == 8 ? 'N' : 'Y';
   bool anyLine = false;
+  // Codes already stored from this file.
+  std::vector<uint8_t> seen(10000, 0);
 
   for (std::string& raw : lines) {
     if (raw.empty()) {
@@ -264,7 +309,10 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     KabukaDayLineParse(D, line, name, CurMeigaraCode, status, dateText, market, &reason, &prices);
     const int32_t code = CurMeigaraCode;
     if (status == DayLineRefused) {
-      KabukaAnomalyWrite(code, name, "Day", reason, StrToDay(Trim(dateText)), prices);
+      const int32_t lineDate = StrToDay(Trim(dateText));
+      KabukaAnomalyWrite(code, name, "Day", reason, lineDate, prices);
+      KabukaLineRefused(lineDate > 0 ? lineDate : D, code, reason, KabukaAnomalyPath());
+      ++note.Refused;
       continue;
     }
     if (status == DayLineSkipped) {
@@ -273,12 +321,17 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       continue;
     }
     CurMeigaraIndex = MeigaraIndexFind(code);
-    KabukaText(o.Left + 90, o.TextTop + 150, std::to_string(code));
-    KabukaText(o.Left + 135, o.TextTop + 150, name + std::string(20, ' '));
+    const bool show = LineStatusDue();
+    if (show) {
+      KabukaBlank(o.Left + 90, o.TextTop + 150, 50);
+      KabukaText(o.Left + 90, o.TextTop + 150, std::to_string(code));
+      KabukaText(o.Left + 135, o.TextTop + 150, name + std::string(20, ' '));
+    }
 
     if (CurMeigaraIndex == MeigaraNotFound) {
       if (pass == 8) {
         platform::ThrowIfFailed(day.Commit());
+        note.Unlisted = code;
         return KabukaImportResult::Ended;
       }
       if (BarArray[0].Date < EncodeDay(2017, 1, 1)) {
@@ -307,6 +360,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       CurMeigaraIndex = MeigaraIndexFind(code);
       if (CurMeigaraIndex == MeigaraNotFound) {
         platform::ThrowIfFailed(day.Commit());
+        note.Unlisted = code;
         return KabukaImportResult::Ended;
       }
       auto& r = MeigaraList[CurMeigaraIndex];
@@ -319,7 +373,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     const int32_t g = code / 1000;
     CurMeigaraSlot = rec.Slot;
     SplitAdjustOff = 1;
-    LineContext c{D, weekFirst, weekLast, monthFirst, monthLast, reReadStart, g, rec.Slot, pos.Day, false, 0, 0};
+    const bool again = code >= 0 && code < int32_t(seen.size()) && seen[size_t(code)] != 0;
+    LineContext c{D, weekFirst, weekLast, monthFirst, monthLast, reReadStart, g, rec.Slot, pos.Day, false, 0, 0, again};
 
     if (pos.Day != 0 && rec.Slot >= 1) {
       platform::RecordFile& f = SetFile(kDay, g);
@@ -344,6 +399,9 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       } else {
         readAt(prev);
       }
+      // The close a day without trading carries: the previous record's, or
+      // for a stock absent the day before, its last stored close.
+      KabukaDiskRecordType carry = r;
       if (r.Date == 0) {
         // The search back reads the block once; positions past the end of
         // the file read as failed, as one by one.
@@ -361,6 +419,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
           }
           lastPos = q;
           if (r.Date != 0) {
+            carry = r;
             const uint16_t d = r.Date;
             std::memset(&r, 0, sizeof r);
             r.Date = d;
@@ -375,7 +434,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
           }
         }
       }
-      KabukaRecDecode(r, BarArray[1001]);
+      KabukaRecDecode(carry, BarArray[1001]);
       KabukaBarRecordType& b = BarArray[0];
       if (pass == 1 && (code == 1001 || code == 1002 || code == 1005) && b.Volume == 0) {
         KabukaDiskRecordType again{};
@@ -386,13 +445,14 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
         b.SplitFactor = 0;
       }
       if (!oldKnown && !f.Read(base + pos.Day, &old)) std::memset(&old, 0, sizeof old);
-      if (old.Date != 0 && old.Date == b.Date) {
+      // A day stored by an earlier read of this day (after an incomplete
+      // file) is already in the period records; a second line of this file is not.
+      if (old.Date != 0 && old.Date == b.Date && !again) {
         c.reImport = true;
         c.reImportSplit = old.SplitFactor;
         c.reImportVolume = old.Volume;
       }
-      KabukaRecPack(0);
-      platform::ThrowIfFailed(f.Write(base + pos.Day, &KabukaDiskRec[0]));
+      platform::ThrowIfFailed(f.Write(base + pos.Day, &PackLogged(b, "Day")));
 
       // An empty name field is no new name.
       if (pass == 1 && !Trim(name).empty()) {
@@ -421,12 +481,18 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       PeriodMerge(kWeek, pos.Week, c);
       PeriodMerge(kMonth, pos.Month, c);
     }
-    ElapsedDisp();
+    ++note.Accepted;
+    if (code >= 0 && code < int32_t(seen.size())) seen[size_t(code)] = 1;
+    if (show) KabukaElapsedDisp("所要時刻：", 30);
+    platform::ProcessMessages();
   }
   (void)anyLine;
+  note.LastCode = CurMeigaraCode;
 
   MeigaraListSave();
-  if (CurMeigaraCode < 9997) {
+  // Complete: the last line carries the end code of a day file (a number
+  // beyond the codes is a column of something else), and some line was stored.
+  if (CurMeigaraCode < 9997 || CurMeigaraCode > 9998 || note.Accepted == 0) {
     platform::ThrowIfFailed(day.Commit());
     for (int32_t row : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + row, 200);
     return KabukaImportResult::Incomplete;

@@ -21,11 +21,21 @@ enum class KabukaImportResult {
   Ended,        // a code missing in the N pass, or a new listing not found
 };
 
+// What one import met: the grounds of a file that was not taken in.
+struct KabukaImportNote {
+  int32_t Accepted = 0;  // stock lines stored
+  int32_t Refused = 0;   // lines refused (in the anomaly file)
+  int32_t LastCode = 0;  // code of the last line read (0: none had one)
+  int32_t Unlisted = 0;  // the code that ended the import
+};
+// Why a file with this outcome was not taken in, for the user ("" when it was).
+std::string KabukaImportReason(KabukaImportResult r, const KabukaImportNote& note, uint8_t pass);
+
 // Imports one day file (path relative to the data folder or absolute).
 // Expects the price-file set open, KabukaYomikomiDate = the file's day and the
 // master list as the current list.
 KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const std::string& dayFile,
-                                       int32_t& newListings);
+                                       int32_t& newListings, KabukaImportNote* note = nullptr);
 
 // Copies the live daily ("Day") or weekly ("Week") rings of every listed stock
 // into the past-year folder, newest record at position 1000.

@@ -428,6 +428,14 @@ int32_t RingSearch(platform::RecordFile& f, int32_t m, int32_t date) {
 }
 }  // namespace
 
+int32_t KabukaStoreStartDate(int32_t today) {
+  const int y = int(CivilOf(today).year());
+  if (y >= 2017 && y <= 2019) return DayOfCivil(2016, 12, 30);
+  if (y >= 2020 && y <= 2023) return DayOfCivil(2019, 12, 30);
+  if (y >= 2024 && y <= 2027) return DayOfCivil(2023, 12, 30);
+  return 0;
+}
+
 void KabukaRingPosRebuild() {
   platform::RecordFile& dayFile = KabukaFileSet[1][1];
   platform::RecordFile& weekFile = KabukaFileSet[2][1];
@@ -448,10 +456,7 @@ void KabukaRingPosRebuild() {
     if (int32_t p = RingSearch(weekFile, 1000, f)) ShuashiRingPos = p;
   }
   if (HiashiLastDate < 30000) {
-    const int y = int(CivilOf(platform::Today()).year());
-    if (y >= 2017 && y <= 2019) HiashiLastDate = DayOfCivil(2016, 12, 30);
-    else if (y >= 2020 && y <= 2023) HiashiLastDate = DayOfCivil(2019, 12, 30);
-    else if (y >= 2024 && y <= 2027) HiashiLastDate = DayOfCivil(2023, 12, 30);
+    if (const int32_t start = KabukaStoreStartDate(platform::Today())) HiashiLastDate = start;
     HiashiRingPos = 1000;
     h = HeaderRead(dayFile);
     h.LastDate = static_cast<uint16_t>(HiashiLastDate);

@@ -223,6 +223,9 @@ void SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
 platform::Status TeiiFileOpen(const std::string& path);
 platform::Status TourakuFileOpen();
 void KabukaRingPosRebuild();
+// The day an empty store counts as read up to (the upkeep writes it into the
+// header), by the year of today; 0 for a year without one.
+int32_t KabukaStoreStartDate(int32_t today);
 
 // What the store creation needs of its window (all optional).
 struct KabukaCreateView {

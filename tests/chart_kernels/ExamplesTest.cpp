@@ -156,14 +156,14 @@ TEST_F(Examples, MacdSeedOfVeryHighPricesRunsInHundreds) {
                   (MacdTable[7].MacdHistogram + MacdTable[8].MacdHistogram) / 2);
 }
 
-TEST_F(Examples, StochasticsLowsAboveAMillionKeepTheStartingLow) {
+TEST_F(Examples, StochasticsOfPricesAboveAMillion) {
   CalcWholeRange = 1;
   for (int32_t i = 1; i <= 10; ++i)
     SetBar(i, static_cast<uint16_t>(40000 + i), 1800000, 2000000, 1500000, 1800000, 100);
   StochasticsCalc(16, 2);
-  // H 2,000,000, L held at 1,000,000: 3 x 800,000 / 3 x 1,000,000
-  EXPECT_FLOAT_EQ(IndicatorTable[6].StcasShortFast, 80.0f);
-  EXPECT_FLOAT_EQ(IndicatorTable[6].StcasShortSlow, 80.0f);
+  // H 2,000,000 and L 1,500,000: 3 x 300,000 / 3 x 500,000
+  EXPECT_FLOAT_EQ(IndicatorTable[6].StcasShortFast, 60.0f);
+  EXPECT_FLOAT_EQ(IndicatorTable[6].StcasShortSlow, 60.0f);
   EXPECT_EQ(IndicatorTable[5].StcasShortSlow, 0.0f);  // rows before n + 4 hold nothing
 }
 
@@ -255,11 +255,13 @@ TEST_F(Examples, FewerBarsThanThePeriodLeaveNoValues) {
     ASSERT_EQ(AverageTable[r].Average2, 0.0f) << r;
     ASSERT_EQ(AverageTable[r].Average3, 0.0f) << r;
   }
-  // Stochastics and Ichimoku windows take the bars that are there; a window
-  // without any bar holds nothing
-  EXPECT_EQ(IndicatorTable[996].StcasShortFast, 0.0f);
-  EXPECT_EQ(IndicatorTable[997].StcasShortFast, 0.0f);
-  EXPECT_NE(IndicatorTable[998].StcasShortFast, 0.0f);
+  // A stochastics window holding an empty bar is incomplete and gives no
+  // value; Ichimoku windows take the bars that are there, and a window
+  // without any bar holds nothing.
+  for (int32_t r = 990; r <= 1000; ++r) {
+    EXPECT_EQ(IndicatorTable[r].StcasShortFast, 0.0f) << r;
+    EXPECT_EQ(IndicatorTable[r].StcasShortSlow, 0.0f) << r;
+  }
   EXPECT_EQ(IchimokuTable[995].IchimokuConversion, 0.0f);
   EXPECT_FLOAT_EQ(IchimokuTable[1000].IchimokuConversion, (110.0f + 100.0f) / 2);
 }

@@ -250,7 +250,10 @@ void RunAll(const Periods& p, std::vector<uint64_t>& out) {
   }
 }
 
-// Recorded from the kernels before their speed-up.
+// Recorded from the kernels before their speed-up; from the stochastics step
+// on, the scenarios with undated bars and with prices above a million yen
+// were recorded again when the stochastics took only complete windows and the
+// lowest-price searches started above every price.
 constexpr size_t kSteps = 28;
 const uint64_t kGolden[kScenarioCount][kSteps] = {
     {0xac65158a22f0e685ull, 0xb382f43e4681cb59ull, 0x3f4f832c5374e318ull, 0x01eb00722ead91d2ull,
@@ -263,10 +266,10 @@ const uint64_t kGolden[kScenarioCount][kSteps] = {
     {0xb50f26dc63017b72ull, 0x9ea933098a887b37ull, 0x43aae6310d05cebeull, 0x6582eb74be5e534full,
      0x43e23d8d7c638471ull, 0xb66d3b81ea5836b4ull, 0x925d135ba5826256ull, 0x881c7e4f9399a4caull,
      0x1d3fc3976944fcc3ull, 0xce1539bf28d351a8ull, 0x6e1490eeb12e4771ull, 0xf9f77fb1b8275e83ull,
-     0x8bfc5b81e5a2b3c0ull, 0xe18e0eaec1364ed1ull, 0xc5bc32fe7b7ca1e5ull, 0xccb13db172abb595ull,
-     0xfbb385946dfadd78ull, 0xad0f9a728bec0728ull, 0x06276b351ea59058ull, 0x714875dc59829948ull,
-     0xc40d6550d4892cb1ull, 0xb35db4a157549b03ull, 0x9808035d9d1cac44ull, 0x923b1f18ed5d83b6ull,
-     0x36f996861b570ef4ull, 0x36f996861b570ef4ull, 0xc3dc41bf924f995eull, 0x22deda7e60822f1cull},
+     0x3980a92e423f96c3ull, 0x5bdfce1618b40d42ull, 0xfd5cb0e8f0ee8aafull, 0x1a92458a5addd02eull,
+     0xc1957063ce02f5a5ull, 0x00095b03e165b1b9ull, 0x400f4b0eb4e63e22ull, 0x3c41e37da8f58961ull,
+     0xf14367bcc8dcfa7eull, 0x6992555f30c5e5aaull, 0x4c5182a86d0e0284ull, 0x3132a614648f28dcull,
+     0x37c8bf6101d75ac7ull, 0x37c8bf6101d75ac7ull, 0x9e52d462040c7548ull, 0xd8b9a8868f45b1eeull},
     {0x98b2a33ec101c7daull, 0xcffacbb7eea6cb19ull, 0x46aecc716b9c28d1ull, 0xd20bc3f2864410d5ull,
      0xd5884ef76a61b5a9ull, 0xae5b3002b356b173ull, 0x10ba54407d64f937ull, 0x3b5a8798b9526625ull,
      0x9a3edca1c04f0bc7ull, 0xa6cea9f82eb23910ull, 0x299837d478ba3ffeull, 0x9b908f2cbd699708ull,
@@ -277,10 +280,10 @@ const uint64_t kGolden[kScenarioCount][kSteps] = {
     {0x9cf83275925351c9ull, 0xf3f56e59337a6984ull, 0x70eed0cb0f788af2ull, 0xd4e2e80f59e9d35full,
      0x964933f8aa8c6ed8ull, 0xc25a38c486cc3cceull, 0xa1480492f69da771ull, 0xebdb977bac430db6ull,
      0x928adb9ba718d924ull, 0x54747b80032ce07aull, 0x0eba4d0704092cd0ull, 0x1258b076984f9344ull,
-     0x71702db2a9fb6310ull, 0x8189f9f0b4001988ull, 0xe0bce85ff522fc42ull, 0xb418f36ad9916a15ull,
-     0xf4cb5ae66d54f7c5ull, 0x0ac71de520d09bdbull, 0x591e1157fea9d2bdull, 0x6d94902384d5667eull,
-     0xa2c2433b961f8cc8ull, 0x802274fe9d76f2c1ull, 0xd8ace99b8706d98full, 0xa09d614ecfcb3eadull,
-     0x6dfb3e29e966df45ull, 0x6dfb3e29e966df45ull, 0xa7e3c447a1ca48eaull, 0xcc42f99006c8eb57ull},
+     0x2e6f736c1eb64ee5ull, 0x2c755669c456af45ull, 0x54058cf8c665e6b4ull, 0x4314449226f9440dull,
+     0x4d0cb0cb82c3b8d9ull, 0x324a470db084d450ull, 0xdbae5e6dafe6492full, 0xc2bf0f14d5c2eea6ull,
+     0xff28d1e0019cb5daull, 0x82b2ccbe20632e7dull, 0x34a2e73b42c8c224ull, 0xaad8b7a6db8ffa78ull,
+     0xbba7236ec76dfb64ull, 0xbba7236ec76dfb64ull, 0xf60edc8feea2a5f3ull, 0xb4964dbce17133feull},
     {0xd5c153b6575535bdull, 0x3485807fe1ff5a8aull, 0xee1c63b155c380a0ull, 0x190905666e0ba5dfull,
      0x25373b5664046ea8ull, 0xaf4c7c4343803913ull, 0xcc5e9df3aa80f27eull, 0x8b7c02ea330d84b3ull,
      0xc70788c97f9646c9ull, 0xc70788c97f9646c9ull, 0x8ec17fdada4ce904ull, 0x913ff0901790b8a4ull,
@@ -291,10 +294,10 @@ const uint64_t kGolden[kScenarioCount][kSteps] = {
     {0xc65fec2484ab0e0dull, 0x54442b0a24a53a3dull, 0xba9fa2ce35d3b06bull, 0xd20a046c080d5961ull,
      0x2369adacbfcbcc3aull, 0x6c267e24e39094f3ull, 0xf303325eccfc933bull, 0x380f17531128e8efull,
      0x8854ba8cfd7f5725ull, 0x28d5e71311d1bab5ull, 0xfedcbce1a4d4dfe6ull, 0xa1eb8ae3b38dfc3dull,
-     0x70760ddd78dd121dull, 0x867bd83c81f24244ull, 0xcab4cd80856eb472ull, 0x99b3c0e371ca1652ull,
-     0x13b6e1f6a671ebffull, 0xdd7334b80cbf2c0aull, 0x7003cafa9c188115ull, 0xe12636fafd70b693ull,
-     0x1a7c966d5f9d2a19ull, 0x858d4e443bad4fb7ull, 0x613608fcc0ae3da6ull, 0x9260efa16a2f4ac6ull,
-     0xecec431a5783bdf0ull, 0xecec431a5783bdf0ull, 0x05bef76266db8189ull, 0x68fb94d882d1cb6aull},
+     0x0b5eb52cbfb074c8ull, 0xd179581855e29168ull, 0x131f76c590656dceull, 0x9ff1cfa2c9b955dcull,
+     0x3befb36608ed592cull, 0xfbcc07459de84d85ull, 0xea9a44d54a69fa82ull, 0x708ac1fb16f2fe68ull,
+     0xa7613ce4c21caabdull, 0xb11192ab884a6be0ull, 0x69f969c8e023d782ull, 0x3cb0b3eca51d1ddeull,
+     0xafea6b2d82f30553ull, 0xafea6b2d82f30553ull, 0x1b821299a28b0750ull, 0xeed9adcaf1c55b67ull},
     {0x15ccfeeb4ae827f5ull, 0x626ac21c5a980785ull, 0x71eadbfab2d7769full, 0x12976863e670807dull,
      0x0fcbfbb2550cded4ull, 0x6140bb188de35021ull, 0x386fd54e0788fcb1ull, 0xb91703d49663c20full,
      0x40955bfeba25fa21ull, 0x40955bfeba25fa21ull, 0xdfb6fbf06d706773ull, 0xbb7845efa4022c27ull,
@@ -312,10 +315,10 @@ const uint64_t kGolden[kScenarioCount][kSteps] = {
     {0xf98165e0fcf0dbeaull, 0x6a97605c55ce52bdull, 0x07a5ba74e52f20c2ull, 0x77d149918e31a0e2ull,
      0xa170f31bf20ae452ull, 0x666ff9783b813965ull, 0x3de600266bd539c4ull, 0x9d396cf72df2b8d4ull,
      0x9643f2817bf3f484ull, 0x9643f2817bf3f484ull, 0x546e8ee68f8f3243ull, 0x8145f901f5838148ull,
-     0x8a05e74a1ba341eaull, 0xd4e022598330aa01ull, 0x0bbc5c15df0bba0cull, 0x63d5558a9b3f4c4cull,
-     0xdbd9541d23e25383ull, 0x3d82cd64295a19a3ull, 0x2019154d8bef5f52ull, 0xde4dbf71a2590372ull,
-     0xab103cfd71e9ffd2ull, 0xff31f4de2a1079bcull, 0x14044e605b4bc7a2ull, 0x14044e605b4bc7a2ull,
-     0x49fbe78e95dc7c25ull, 0x49fbe78e95dc7c25ull, 0x31cc0f4c5fc3a869ull, 0xff41ec18f191a471ull},
+     0x874e498d339bdc58ull, 0x874e498d339bdc58ull, 0x85ebc5ca10878d39ull, 0xfe22c41812391b65ull,
+     0xfef260edc631f2e4ull, 0xe49878d92b0ad414ull, 0x375bc9247bb69554ull, 0x2ff1111eff3bc1a7ull,
+     0xf70f90a20c7d0d27ull, 0x39387ae645b89c9cull, 0x26bdf983dd35a298ull, 0x26bdf983dd35a298ull,
+     0x2ae5c85c48e05640ull, 0x2ae5c85c48e05640ull, 0x4d949eec6679a1e4ull, 0x105c7c456600c89cull},
 };
 
 // A few cells by value, for a readable failure.
@@ -359,7 +362,7 @@ const Cell kCells[] = {
     {0, "SRoc", 860, 0x1.0e9802p+3},
     {0, "RelativeRatio", 1000, 0x1.5daa2ap-1},
     {1, "RciLong", 977, 0x1.3cff86p+3},
-    {1, "StcasShortSlow", 640, 0x1.5c3126p+5},
+    {1, "StcasShortSlow", 640, 0x0p+0},
     {1, "Average2", 999, 0x1.decaaap+10},
     {1, "MacdSignalLine", 1000, 0x1.cbb356p+3},
     {1, "IchimokuSpanB", 720, 0x1.328p+11},
@@ -376,11 +379,11 @@ const Cell kCells[] = {
     {2, "SRoc", 860, 0x1.5e157ep+3},
     {3, "RciMiddle", 1000, -0x1.3d2492p+6},
     {3, "RciLong", 977, -0x1.4c0b86p+5},
-    {3, "StcasShortSlow", 640, 0x1.89c132p+6},
+    {3, "StcasShortSlow", 640, 0x1.8647e2p+5},
     {3, "Average2", 999, 0x1.4aaa4p+24},
     {3, "Deviation3", 812, -0x1.d2730ep-1},
     {3, "MacdSignalLine", 1000, -0x1.4dbd38p+17},
-    {3, "IchimokuSpanB", 720, 0x1.5c25p+23},
+    {3, "IchimokuSpanB", 720, 0x1.3d0634p+24},
     {3, "Adxr", 1000, 0x1.684042p+4},
     {3, "SRoc", 860, -0x1.1150b6p+0},
     {4, "RciMiddle", 1000, 0x1.ffc44ap+5},
@@ -399,7 +402,7 @@ const Cell kCells[] = {
     {7, "StcasShortSlow", 640, 0x1.df391p+5},
     {7, "MacdSignalLine", 1000, -0x1.042f38p+5},
     {8, "RciLong", 977, 0x1.32dcdcp+4},
-    {8, "StcasShortSlow", 640, -0x1.bcfcfap+9},
+    {8, "StcasShortSlow", 640, 0x0p+0},
     {8, "Average2", 999, 0x1.758p+8},
     {8, "MacdSignalLine", 1000, -0x1.e2db08p+8},
     {8, "IchimokuSpanB", 720, 0x1.fc8p+9},
@@ -457,6 +460,66 @@ TEST_F(GoldenTest, EveryKernelMatchesTheRecordedTables) {
     }
   }
   if (print) std::printf("---- GoldenValues.inc\n%s---- GoldenCells.inc\n%s----\n", values.c_str(), cells.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The Bollinger, money-flow and AD% runs against their window kernels, bit
+// for bit, over the recorded scenarios and over prices that take the exact
+// shortcuts' fallbacks (tiny means, huge spreads, fractional volumes), at every
+// window end including the array's edges.
+TEST_F(GoldenTest, SlidingRunsMatchTheWindowKernels) {
+  auto check = [](const char* what) {
+    for (const int32_t n : {1, 2, 3, 20, 60, 1009, 1010}) {
+      const int32_t a0 = -10, a1 = 1010;
+      std::vector<double> sigma(a1 - a0 + 1), mfi(a1 - a0 + 1), ad(a1 - a0 + 1);
+      std::vector<float> mean(a1 - a0 + 1);
+      ChartKernels().BollingerSigmaRun(a0, a1, n, sigma.data(), mean.data());
+      ChartKernels().MfiRun(a0, a1, n, mfi.data());
+      ChartKernels().AdPercentRun(a0, a1, n, ad.data());
+      for (int32_t a = a0; a <= a1; ++a) {
+        float m = -1;
+        const double s = BollingerSigmaCalc(a, n, m);
+        ASSERT_EQ(std::memcmp(&s, &sigma[a - a0], sizeof s), 0) << what << " n " << n << " a " << a;
+        ASSERT_EQ(std::memcmp(&m, &mean[a - a0], sizeof m), 0) << what << " n " << n << " a " << a;
+        const double f = MfiCalc(a, n);
+        ASSERT_EQ(std::memcmp(&f, &mfi[a - a0], sizeof f), 0) << what << " n " << n << " a " << a;
+        const double d = AdPercentCalc(a, n);
+        ASSERT_EQ(std::memcmp(&d, &ad[a - a0], sizeof d), 0) << what << " n " << n << " a " << a;
+      }
+    }
+  };
+  for (const Scenario& sc : kScenarios) {
+    MakeBars(sc.kind, sc.seed);
+    check(sc.name);
+  }
+  uint32_t x = 99;
+  auto next = [&x]() {
+    x = x * 1664525u + 1013904223u;
+    return x >> 8;
+  };
+  BarArray = BarArrayType{};
+  for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i) {
+    BarArray[i].Date = 1;
+    BarArray[i].Close = 1 + static_cast<int32_t>(next() % 3);  // means with fine fractions
+    BarArray[i].High = BarArray[i].Close + 1;
+    BarArray[i].Low = 1;
+    BarArray[i].Volume = static_cast<float>(next() % 1000) * (i % 5 ? 1.0f : 0.37f);  // some fractional
+  }
+  check("small");
+  for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i) {
+    BarArray[i].High = 2000000000;  // 3p beyond 2^34 on every other bar
+    BarArray[i].Low = i % 2 ? 1500000000 : 1000;
+    BarArray[i].Volume = static_cast<float>(next() % 5000000);
+  }
+  for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i)
+    BarArray[i].Close = 1500000000 + static_cast<int32_t>(next() % 600000000) * (i % 2 ? 1 : -1);
+  check("huge");
+  for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i)
+    BarArray[i].Close = -2000 + static_cast<int32_t>(next() % 4001);  // damaged: negative and zero closes
+  check("signed");
 }
 
 }  // namespace

@@ -166,8 +166,11 @@ TEST_F(ImportTest, DayWithoutTradingAndGapFill) {
   EXPECT_EQ(gap.Date, Day(2023, 12, 11));
   EXPECT_EQ(gap.Close, 0);
   EXPECT_EQ(Rec(1, 1301, 2, 500).Date, 0);
-  // The previous record had no prices, so the day without trading carries 0.
-  EXPECT_EQ(Bar(1, 1301, 2, 501).Close, 0);
+  // A stock absent the day before carries its last stored close, as any day without trading.
+  const KabukaBarRecordType carried = Bar(1, 1301, 2, 501);
+  EXPECT_EQ(carried.Date, d);
+  for (int32_t p : {carried.Open, carried.High, carried.Low, carried.Close}) EXPECT_EQ(p, 710);
+  EXPECT_EQ(carried.Volume, 0.0f);
 
   // With a previous close: open, high, low and close all become it.
   Put(1, 1001, 1, 501, B(d, 28000, 28100, 27900, 28050, 5));
@@ -246,7 +249,7 @@ TEST_F(ImportTest, BadLinesAreLoggedAndTheRestImported) {
   platform::SetFixedClock(Day(2023, 12, 13), 18, 0);
   const auto r = Import(d, {L(d, 1001, "28000,28100,27900,28050,5", "国内指数"),
                             L(d, 1301, "10x0,1030,1000,1020,40"), L(d, 5, "1,1,1,1,1"),
-                            L(d, 1301, "1000,1030,-1000,1020,40"), L(d, 1301, "100,400000,100,200,5"),
+                            L(d, 1301, "1000,1030,-1000,1020,40"), L(d, 1301, "1,1,1,99999999999,5"),
                             L(d, 9997, "640,650,630,645,90")});
   EXPECT_EQ(r, KabukaImportResult::Complete);
   EXPECT_EQ(Bar(1, 1001, 1, 501).Close, 28050);
@@ -260,7 +263,13 @@ TEST_F(ImportTest, BadLinesAreLoggedAndTheRestImported) {
   EXPECT_EQ(log[1], "1301,銘柄,Day,数値不正,2023/12/13,10x0,1030,1000,1020");
   EXPECT_EQ(log[2], "5,銘柄,Day,コード範囲外,2023/12/13,1,1,1,1");
   EXPECT_EQ(log[3], "1301,銘柄,Day,負の株価,2023/12/13,1000,1030,-1000,1020");
-  EXPECT_EQ(log[4], "1301,銘柄,Day,上限超過,2023/12/13,100,400000,100,200");
+  EXPECT_EQ(log[4], "1301,銘柄,Day,上限超過,2023/12/13,1,1,1,99999999999");
+  // Each refused line is also kept for the report at the end of the read.
+  ASSERT_EQ(KabukaReadReport.RefusedCount, 4);
+  EXPECT_EQ(KabukaReadReport.Refused[0].Code, 1301);
+  EXPECT_EQ(KabukaReadReport.Refused[0].Date, d);
+  EXPECT_EQ(KabukaReadReport.Refused[0].Reason, "数値不正");
+  EXPECT_EQ(KabukaReadReport.RefusedLog, df + "株価ＩＲＥＧ/異常株価231213.csv");
 }
 
 TEST_F(ImportTest, HeaderAndKeepingAfterACompleteFile) {
@@ -449,6 +458,86 @@ TEST_F(ImportTest, NewListingKeepsTheEarlierLinesOfTheFile) {
   EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1001)].Jika, 105);
   EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1400)].Jika, 305);
   EXPECT_EQ(MeigaraList[MeigaraIndexSearch(9997)].Jika, 645);
+}
+
+}  // namespace
+
+namespace {
+
+// A move beyond the codec's cap (a high typed a thousand times too large):
+// the bar is stored with the cap marker and logged, the rest of the line kept,
+// and the week and month take its volume.
+TEST_F(ImportTest, MoveBeyondTheCapIsStoredWithTheMarker) {
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  platform::SetFixedClock(d, 18, 0);
+  const auto pos = KabukaImportPositionsGet(d);
+  Put(2, 1301, 2, pos.Week, B(Day(2023, 12, 15), 1000, 1010, 980, 1000, 300));
+  Put(3, 1301, 2, pos.Month, B(Day(2023, 12, 29), 900, 1010, 880, 1000, 7000));
+  EXPECT_EQ(Import(d, {L(d, 1301, "1000,1010000,990,1005,500", "東証PRM", "極洋"), L(d, 9997, "1,1,1,1,1")}),
+            KabukaImportResult::Complete);
+
+  const KabukaDiskRecordType rec = Rec(1, 1301, 2, pos.Day);
+  EXPECT_EQ(rec.HighDelta, -32767);  // the cap marker 0x8001
+  const KabukaBarRecordType day = Bar(1, 1301, 2, pos.Day);
+  EXPECT_EQ(day.Date, d);
+  EXPECT_EQ(day.Open, 1000);
+  EXPECT_EQ(day.High, 990 + 327670);  // low + cap
+  EXPECT_EQ(day.Low, 990);
+  EXPECT_EQ(day.Close, 1005);
+  EXPECT_EQ(day.Volume, 500.0f);
+  const KabukaBarRecordType week = Bar(2, 1301, 2, pos.Week);
+  EXPECT_EQ(week.Volume, 800.0f);
+  EXPECT_EQ(week.Close, 1005);
+  EXPECT_EQ(Rec(2, 1301, 2, pos.Week).HighDelta, -32767);
+  EXPECT_EQ(Bar(3, 1301, 2, pos.Month).Volume, 7500.0f);
+
+  std::vector<std::string> log;
+  ASSERT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/異常株価231213.csv", log));
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[1], "1301,極洋,Day,上限超過,2023/12/13,1000,1010000,990,1005");
+  EXPECT_EQ(log[2], "1301,極洋,Week,上限超過,2023/12/15,1000,1010000,980,1005");
+  EXPECT_EQ(log[3], "1301,極洋,Month,上限超過,2023/12/29,900,1010000,880,1005");
+  EXPECT_EQ(KabukaReadReport.RefusedCount, 0);
+}
+
+// Two lines of one code in one file: the day holds the later line, and the
+// week and month merge both, whether the day starts the week or not. (The
+// rule for a day stored by an earlier read is not for a line of this file.)
+TEST_F(ImportTest, TwoLinesOfOneCodeInOneFile) {
+  const struct {
+    const char* what;
+    int32_t stored, day;
+    float weekBefore;  // volume stored for the week before this day
+    bool reRead;       // the first day of a re-read: the period volumes are summed again from the days
+    float weekWant, monthWant;
+  } cases[] = {
+      {"in the middle of a week", Day(2023, 12, 12), Day(2023, 12, 13), 300, false, 400, 7100},
+      {"on the first day of a week", Day(2023, 12, 8), Day(2023, 12, 11), 0, false, 100, 7100},
+      {"on the first day of a re-read", Day(2023, 12, 12), Day(2023, 12, 13), 999, true, 250, 250},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteHeader(c.stored, 500, 300, 200, 50);
+    const auto pos = KabukaImportPositionsGet(c.day);
+    Put(1, 1301, 2, 499, B(Day(2023, 12, 11), 990, 1000, 980, 995, 70));
+    Put(1, 1301, 2, 500, B(Day(2023, 12, 12), 995, 1000, 980, 1000, 80));
+    Put(2, 1301, 2, pos.Week, B(WeekLastTradingDay(c.day), 1000, 1010, 980, 1000, c.weekBefore));
+    Put(3, 1301, 2, pos.Month, B(Day(2023, 12, 29), 900, 1010, 880, 1000, 7000));
+    Import(c.day,
+           {L(c.day, 1301, "1000,1030,990,1005,40"), L(c.day, 1301, "1006,1040,1001,1020,60"),
+            L(c.day, 9997, "1,1,1,1,1")},
+           1, c.reRead ? c.day : 0);
+    const KabukaBarRecordType day = Bar(1, 1301, 2, pos.Day);
+    EXPECT_EQ(day.Open, 1006);
+    EXPECT_EQ(day.Close, 1020);
+    EXPECT_EQ(day.Volume, 60.0f);
+    const KabukaBarRecordType week = Bar(2, 1301, 2, pos.Week);
+    EXPECT_EQ(week.Volume, c.weekWant);
+    EXPECT_EQ(week.High, 1040);
+    EXPECT_EQ(week.Close, 1020);
+    EXPECT_EQ(Bar(3, 1301, 2, pos.Month).Volume, c.monthWant);
+  }
 }
 
 }  // namespace

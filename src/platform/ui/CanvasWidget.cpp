@@ -16,10 +16,15 @@ CanvasWidget::CanvasWidget(QWidget* parent, Color background)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   canvas_.SetBrushColor(background);
-  canvas_.SetChangedCallback([this] {
-    if (!updatePending_) {
+  // Only what changed is shown again: a long run that writes a line of text
+  // at a time does not send the whole picture to the screen each time.
+  canvas_.SetChangedCallback([this](const QRect& area) {
+    if (updatePending_) return;
+    if (area.isNull()) {
       updatePending_ = true;
       update();
+    } else {
+      update(area);
     }
   });
 }

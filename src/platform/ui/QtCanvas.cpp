@@ -402,8 +402,9 @@ void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 void QtCanvas::FillRect(const Rect& r) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   painter_->setCompositionMode(QPainter::CompositionMode_Source);
-  painter_->fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), ToQColor(brushColor_));
-  Changed();
+  const QRect area(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  painter_->fillRect(area, ToQColor(brushColor_));
+  Changed(area);
 }
 
 void QtCanvas::FrameRect(const Rect& r) {
@@ -445,15 +446,16 @@ void QtCanvas::TextOut(int x, int y, const std::string& utf8) {
   QString s = QString::fromStdString(utf8);
   QFontMetrics fm(qfont_, painter_->device());
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (brushStyle_ != BrushStyle::Clear) {
-    int w = fm.horizontalAdvance(s);
-    painter_->fillRect(QRect(x, y, w, fm.height()), ToQColor(brushColor_));
-  }
+  const int w = fm.horizontalAdvance(s);
+  const QRect box(x, y, w, fm.height());
+  if (brushStyle_ != BrushStyle::Clear) painter_->fillRect(box, ToQColor(brushColor_));
   painter_->setFont(qfont_);
   painter_->setPen(ToQColor(fontColor_));
   painter_->drawText(QPoint(x, y + fm.ascent()), s);
-  pos_ = {x + fm.horizontalAdvance(s), y};
-  Changed();
+  pos_ = {x + w, y};
+  // Glyphs may reach a little beyond their advance (italics, overhangs).
+  const int slack = fm.height() / 2 + 2;
+  Changed(box.adjusted(-slack, -2, slack, 2));
 }
 
 int QtCanvas::TextWidth(const std::string& utf8) {

@@ -55,8 +55,9 @@ class QtCanvas : public Canvas {
   QPaintDevice* Device() const { return painter_->device(); }
   // Ends painting on a wrapped device (a printer page is complete then).
   void End();
-  // Called after every drawing operation (the widget schedules a repaint).
-  void SetChangedCallback(std::function<void()> cb) { changed_ = std::move(cb); }
+  // Called after every drawing operation with the area it changed, an empty
+  // rectangle when it may have changed anything (the widget schedules a repaint).
+  void SetChangedCallback(std::function<void(const QRect&)> cb) { changed_ = std::move(cb); }
 
   // pen
   void SetPenColor(Color c) override { penColor_ = c; }
@@ -110,8 +111,8 @@ class QtCanvas : public Canvas {
   void ApplyMode();                     // composition mode of the pen mode
   void ApplyPenAndBrush();              // ApplyMode, then the pen and brush for filled shapes
   void PenLine(int x1, int y1, int x2, int y2);  // last pixel excluded
-  void Changed() {
-    if (changed_) changed_();
+  void Changed(const QRect& area = QRect()) {
+    if (changed_) changed_(area);
   }
 
   QImage image_;
@@ -120,7 +121,7 @@ class QtCanvas : public Canvas {
   std::unique_ptr<QPainter> ownPainter_;
   QPainter* painter_ = nullptr;
   QVector<QPoint> points_;  // scratch for thin lines
-  std::function<void()> changed_;
+  std::function<void(const QRect&)> changed_;
   Color background_ = clWhite;
   int ppi_ = 96;
 

@@ -1,6 +1,7 @@
 // The program's main road on the demo data, end to end and headless: first
-// start takes the distribution over, F1 reads every day file into the price
-// store, F7 draws the chart, closing the chart brings the title screen back.
+// start takes the distribution over, F1 opens the price window and its F2
+// reads every day file into the price store, F7 draws the chart, closing the
+// chart brings the title screen back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -84,12 +85,17 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
   ASSERT_TRUE(VelmoraForm);
   EXPECT_TRUE(platform::FileExists(df + "銘柄List070615.dat"));
 
-  // F1: the price window, then 実行
+  // F1: the price window, then its F2 株価データー読込
   VelmoraForm->KabukaShutokuClick();
   ASSERT_TRUE(KabuGetForm);
   KabuGetForm->HiasiKabukaLoadClick();
   EXPECT_EQ(lastDay, HiashiLastDate);
-  EXPECT_FALSE(platform::FileExists(df + "株価/" + dayFiles.back())) << "an imported day file is moved away";
+  // every delivered day file is read and moved away: the first read starts
+  // where the delivered files start
+  EXPECT_TRUE(platform::FindFiles(df + "株価", "Y*.csv").empty());
+  EXPECT_TRUE(KabukaReadReport.Days.empty());
+  EXPECT_EQ(KabukaReadReport.RefusedCount, 0);
+  EXPECT_EQ(KabukaReadReport.DaysRead, static_cast<int32_t>(dayFiles.size()));
 
   // every stock's newest daily bar is its line of the newest day file
   MeigaraListLoad();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -200,6 +201,42 @@ TEST(CanvasWidgetTest, BufferFollowsSizeAndPaintHookRunsOnRepaint) {
   QTest::mouseDClick(&w, Qt::LeftButton, Qt::NoModifier, QPoint(7, 9));
   std::vector<std::string> expected{"down 16 17 30,20", "dbl 7,9", "down 8 72 7,9"};
   EXPECT_EQ(mouse, expected);
+}
+
+// A text or a filled rectangle drawn during a long run shows again only the
+// area it changed, not the whole picture; a line drawn shows everything.
+TEST(CanvasWidgetTest, DrawingRepaintsOnlyWhatChanged) {
+  CanvasWidget w;
+  w.resize(600, 400);
+  w.show();
+  QApplication::processEvents();
+  struct PaintAreas : QObject {
+    std::vector<QRect> areas;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) areas.push_back(static_cast<QPaintEvent*>(e)->rect());
+      return false;
+    }
+  } seen;
+  w.installEventFilter(&seen);
+  auto drawn = [&](const std::function<void()>& draw) {
+    seen.areas.clear();
+    draw();
+    QApplication::processEvents();
+    QRect all;
+    for (const QRect& r : seen.areas) all |= r;
+    return all;
+  };
+  QtCanvas& c = w.Canvas();
+  const QRect text = drawn([&] { c.TextOut(300, 200, "株価"); });
+  EXPECT_TRUE(text.contains(QPoint(300 + c.TextWidth("株") , 200 + c.TextHeight("株") / 2)));
+  EXPECT_LT(text.width() * text.height(), 600 * 400 / 20);
+  const QRect fill = drawn([&] { c.FillRect({10, 10, 40, 30}); });
+  EXPECT_EQ(fill, QRect(10, 10, 30, 20));
+  const QRect line = drawn([&] {
+    c.MoveTo(0, 0);
+    c.LineTo(100, 100);
+  });
+  EXPECT_EQ(line, QRect(0, 0, 600, 400));
 }
 
 }  // namespace

@@ -1,0 +1,398 @@
+// Averaging kernels: power line, S-ROC, moving-average lines, MACD, momentum and ROC.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "chart/ChartCalWork.h"
+
+using namespace chartcal;
+
+// ---- power line --------------------------------------------------------------------
+
+void IndicatorKernels::SeiryokuEmaCalc(int32_t n) {
+  if (n <= 0) return;
+  const Rows rg = RowsFrom(params_, series_.LoadedBarCount, std::max(n, params_.ViewFirstBar - n));
+  IndicatorRecordType* const t = tables_->IndicatorTable;
+  SeededEma ema(n);
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    if (!Dated(r)) continue;
+    t[r].WorkAverage = ema.Step(t[r].SeiryokuRaw);
+  }
+}
+
+void IndicatorKernels::SeiryokuLineCalc(int32_t s, int32_t l) {
+  IndicatorRecordType* const t = tables_->IndicatorTable;
+  const int32_t loaded = series_.LoadedBarCount;
+  const int32_t viewFirst = params_.ViewFirstBar;
+  // SeiryokuRaw of rows 0..1001: the change x volume from the second counted
+  // bar of the rows on, else 0 (WorkAverage is written whole below).
+  const Rows rg = RowsFrom(params_, loaded, viewFirst - 1);
+  int32_t counted = 0;
+  for (int32_t r = 0; r <= IndicatorLastRow; ++r) {
+    float raw = 0.0f;
+    const KabukaBarRecordType& b = Bar(r);
+    if (r >= rg.first && r <= rg.last && b.Date != 0 && b.Close != 0 && ++counted >= 2)
+      raw = static_cast<float>(static_cast<double>(b.Close - Bar(r - 1).Close) * b.Volume);
+    t[r].SeiryokuRaw = raw;
+  }
+  // The two averages in one pass, as SeiryokuEmaCalc (s) and then (l) would
+  // leave them: the short one in SeiryokuLineShort, the long one in
+  // WorkAverage (row 1001 keeps the short one's value unless the long one runs there).
+  float* const shortAve = work_->shortAve;
+  float* const longAve = work_->longAve;
+  std::memset(shortAve, 0, sizeof work_->shortAve);
+  std::memset(longAve, 0, sizeof work_->longAve);
+  const Rows none{1, 0};
+  const Rows rs = s > 0 ? RowsFrom(params_, loaded, std::max(s, viewFirst - s)) : none;
+  const Rows rl = l > 0 ? RowsFrom(params_, loaded, std::max(l, viewFirst - l)) : none;
+  SeededEma es(std::max(s, 1)), el(std::max(l, 1));
+  bool longAtLastRow = false;
+  for (int32_t r = std::min(rs.first, rl.first); r <= std::max(rs.last, rl.last); ++r) {
+    if (!Dated(r)) continue;
+    const float x = t[r].SeiryokuRaw;
+    if (r >= rs.first && r <= rs.last) shortAve[r] = es.Step(x);
+    if (r >= rl.first && r <= rl.last) {
+      longAve[r] = el.Step(x);
+      longAtLastRow = longAtLastRow || r == IndicatorLastRow;
+    }
+  }
+  for (int32_t r = 0; r <= 1000; ++r) t[r].WorkAverage = longAve[r];
+  t[IndicatorLastRow].WorkAverage = longAtLastRow ? longAve[IndicatorLastRow] : shortAve[IndicatorLastRow];
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    t[r].SeiryokuLineShort = shortAve[r];
+    t[r].SeiryokuLineLong = t[r].WorkAverage;
+  }
+}
+
+// ---- S-ROC ----------------------------------------------------------------------------
+
+void IndicatorKernels::SRocCalc(int32_t n, int32_t k) {
+  if (n <= 0 || k <= 0) return;
+  const int32_t viewFirst = params_.ViewFirstBar;
+  const Rows rg = RowsFrom(params_, series_.LoadedBarCount, viewFirst >= n + k ? viewFirst - n - k : viewFirst);
+  IndicatorRecordType* const t = tables_->IndicatorTable;
+  int32_t i = 0;
+  float sum = 0.0f, prev = 0.0f, prev2 = 0.0f;
+  const double alpha = 2.0 / (n + 1);
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    const KabukaBarRecordType& b = Bar(r);
+    if (b.Date == 0) continue;
+    ++i;
+    double s = 1.0;
+    const bool split = SplitScale(b.SplitFactor, s);
+    float v;
+    if (i <= n) {
+      if (split) sum = static_cast<float>(sum * s);
+      sum = static_cast<float>(sum + static_cast<double>(b.Close));
+      v = i == n ? static_cast<float>(static_cast<double>(sum) / n) : 0.0f;
+    } else {
+      const double base = split ? prev2 * s : prev;
+      v = static_cast<float>(base + alpha * (b.Close - base));
+    }
+    t[r].WorkAverage = v;
+    prev2 = prev;
+    prev = v;
+    if (i > n + k) {
+      const float earlier = t[r - k + 1].WorkAverage;
+      if (earlier != 0.0f)
+        t[r].SRoc = static_cast<float>((static_cast<double>(v) / earlier - 1.0) * 100.0);
+    } else if (i > n) {
+      t[r].SRoc = 0.0f;
+    }
+  }
+}
+
+// ---- moving-average lines ------------------------------------------------------------
+
+void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
+  if (line < 1 || line > 7 || n <= 0) return;
+  const Rows rg = RowsFrom(params_, series_.LoadedBarCount, std::max(1, params_.ViewFirstBar - 2 * n - 1));
+  if (rg.first > rg.last) return;
+  const BarArrayType& B = *bars_;
+  // The line's two columns as a base and a stride in floats.
+  float* avg;
+  float* dev;
+  int32_t stride;
+  if (line == 7) {
+    avg = &tables_->IndicatorTable[0].ExtraAverage;
+    dev = &tables_->IndicatorTable[0].ExtraDeviation;
+    stride = static_cast<int32_t>(sizeof(IndicatorRecordType) / sizeof(float));
+  } else {
+    avg = &tables_->AverageTable[0].Average1 + (line - 1);
+    dev = &tables_->AverageTable[0].Deviation1 + (line - 1);
+    stride = static_cast<int32_t>(sizeof(AverageRecordType) / sizeof(float));
+  }
+  // Every row of the range is written once: the line's values, or zeros.
+  // Basis prices in a work copy: a split rescales the copy, never the bars.
+  int32_t* const price = work_->priceBuf - BarArrayFirst;
+  const int32_t copyFrom = std::max(rg.first - n, BarArrayFirst);
+  int32_t KabukaBarRecordType::*const col = basis == 1   ? &KabukaBarRecordType::High
+                                            : basis == 2 ? &KabukaBarRecordType::Low
+                                                         : &KabukaBarRecordType::Close;
+  bool exactFloats = true;
+  auto priceAt = [&](int32_t i) -> int32_t { return i >= copyFrom ? price[i] : 0; };
+  if (exponential) {
+    // Exponential lines run in the loop below: their step-by-step chain
+    // hides its other work, which passes of their own would add to.
+    for (int32_t i = copyFrom; i <= rg.last; ++i) {
+      price[i] = B[i].*col;
+      exactFloats = exactFloats && price[i] < (1 << 24) && price[i] > -(1 << 24);
+    }
+  } else {
+    // One read of the bars: the prices, and whether the rows are plain (every
+    // bar dated, no split) with their largest price.
+    int64_t most = 0;
+    int32_t odd = 0;  // rows with no date or a split
+    for (int32_t i = copyFrom; i <= rg.last; ++i) {
+      const KabukaBarRecordType& b = B[i];
+      const int32_t x = b.*col;
+      price[i] = x;
+      most = std::max(most, std::abs(static_cast<int64_t>(x)));
+      odd += i >= rg.first && (b.Date == 0 || (b.SplitFactor != 0 && b.SplitFactor != 1000));
+    }
+    if (odd == 0 && (n + 1) * most < (int64_t{1} << 24)) {
+      QvzLinePlain(rg.first, rg.last, n, price, avg, dev, stride);
+      return;
+    }
+    exactFloats = most < (1 << 24);
+  }
+
+  int32_t i = 0;
+  float sum = 0.0f, v = 0.0f, vPrev = 0.0f, vPrev2 = 0.0f;
+  const double alpha = 2.0 / (n + 1);
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    const KabukaBarRecordType& b = B[r];
+    if (b.Date == 0) {
+      sum = 0.0f;
+      i = 0;
+      avg[r * stride] = 0.0f;
+      dev[r * stride] = 0.0f;
+      continue;
+    }
+    ++i;
+    double s = 1.0;
+    const bool split = b.SplitFactor != 0 && SplitScale(b.SplitFactor, s);
+    const int32_t x = price[r];
+    if (exponential) {
+      if (i <= n) {
+        if (split) sum = static_cast<float>(sum * s);
+        sum = static_cast<float>(sum + static_cast<double>(x));
+        v = i == n ? static_cast<float>(static_cast<double>(sum) / n) : 0.0f;
+      } else {
+        const double base = split ? vPrev2 * s : vPrev;
+        v = static_cast<float>(base + alpha * (x - base));
+      }
+      vPrev2 = vPrev;
+      vPrev = v;
+    } else {
+      if (split) {
+        sum = static_cast<float>(sum * s);
+        for (int32_t q = std::max(r - n, std::max(1, copyFrom)); q <= r - 1; ++q) {
+          price[q] = static_cast<int32_t>(std::trunc(price[q] * s));
+          exactFloats = exactFloats && price[q] < (1 << 24) && price[q] > -(1 << 24);
+        }
+      }
+      // Prices below 2^24 are exact floats, so float adds round the same as
+      // double adds stored back to single precision.
+      if (exactFloats) {
+        sum += static_cast<float>(x);
+        if (i > n) {
+          sum -= static_cast<float>(priceAt(r - n));
+          v = static_cast<float>(static_cast<double>(sum) / n);
+        }
+      } else {
+        sum = static_cast<float>(sum + static_cast<double>(x));
+        if (i > n) {
+          sum = static_cast<float>(sum - static_cast<double>(priceAt(r - n)));
+          v = static_cast<float>(static_cast<double>(sum) / n);
+        }
+      }
+    }
+    if (v != 0.0f) {
+      avg[r * stride] = v;
+      dev[r * stride] = static_cast<float>((x - static_cast<double>(v)) / v * 100.0);
+    } else {
+      avg[r * stride] = 0.0f;
+      dev[r * stride] = 0.0f;
+    }
+  }
+}
+
+// The common case of a simple moving-average line, in passes: every bar of
+// the rows has a date and no split, and the window sums (at most n + 1
+// prices) stay below 2^24, where the single-precision sums of the general
+// loop are exact integers. The averages come from 64-bit sums, the divisions
+// several at a time (packed IEEE operations round as the single ones do).
+void IndicatorKernels::QvzLinePlain(int32_t first, int32_t last, int32_t n, const int32_t* price, float* avg,
+                                    float* dev, int32_t stride) {
+  Work& w = *work_;
+  const int32_t rows = last - first + 1;
+  float* const v = w.lineAvg;
+  // The first value at the (n + 1)-th bar: the sum of bars r - n + 1 .. r.
+  double* const sums = w.lineSum;
+  int64_t sum = 0;
+  for (int32_t j = 0; j < rows; ++j) {
+    sum += price[first + j];
+    if (j >= n) sum -= price[first + j - n];
+    sums[j] = j >= n ? static_cast<double>(sum) : 0.0;
+  }
+  DivideToFloat(sums, static_cast<double>(n), v, rows);
+  // Deviations, and both columns of every row (zeros where there is no average).
+  DeviationPercent(price + first, v, w.lineAve, w.lineDev, rows);
+  for (int32_t j = 0; j < rows; ++j) {
+    avg[(first + j) * stride] = w.lineAve[j];
+    dev[(first + j) * stride] = w.lineDev[j];
+  }
+}
+
+namespace {
+// Price basis from a pair of bits: the first gives highs, else the second lows, else closes.
+int32_t BasisFromBits(uint8_t flags, int32_t pairShift) {
+  if (flags & (1u << pairShift)) return 1;
+  if (flags & (2u << pairShift)) return 2;
+  return 0;
+}
+}  // namespace
+
+void IndicatorKernels::QvzLinesCalc() {
+  const KernelParams& p = params_;
+  if (p.BarKind != KernelBarKind::Year) {
+    for (int32_t k = 1; k <= 6; ++k) {
+      const uint8_t bit = static_cast<uint8_t>(1u << (k - 1));
+      const bool wanted = (p.QvzLineFlags & bit) || (k >= 2 && k <= 5 && (p.DeviationLineFlags & bit));
+      if (!wanted) continue;
+      int32_t n = p.QvzLinePeriods[k];
+      if (p.OwarineChart == 1 && k <= 3) n = k == 1 ? 5 : k == 2 ? 13 : 20;
+      if (n == 0) continue;
+      const int32_t exponential = (p.MvaEmaFlags & bit) ? 1 : 0;
+      int32_t basis;
+      if (k == 1)
+        basis = BasisFromBits(p.QvzLineUltraKindFlags, 0);
+      else if (k == 6)
+        basis = BasisFromBits(p.QvzLineUltraKindFlags, 2);
+      else
+        basis = BasisFromBits(p.QvzLineKindFlags, 2 * (k - 2));
+      QvzLineCalc(k, n, basis, exponential);
+    }
+  } else {
+    if ((p.YearLineFlags & 64) && p.MvaYear != 0)
+      QvzLineCalc(1, p.MvaYear, BasisFromBits(p.QvzLineKindFlags, 0), (p.QvzLineParam & 1) ? 1 : 0);
+  }
+}
+
+// ---- MACD ----------------------------------------------------------------------------
+
+void IndicatorKernels::MacdCalc(int32_t s, int32_t l) {
+  MacdRecordType* const table = tables_->MacdTable;
+  const int32_t last = std::min(params_.ViewLastBar, MacdLastRow);
+  for (int32_t r = 0; r <= last; ++r) table[r] = MacdRecordType{};
+  if (s <= 0 || l <= 0) return;
+  const int32_t g = params_.MacdSignal;
+  const int32_t h = params_.MacdHistSignal;
+  const int32_t first = std::max(1, params_.ViewFirstBar - l - 7 - g - h);
+  // Seed sums of very high prices run in hundreds.
+  const int32_t e = Bar(first).Close > 1000000 ? 100 : 1;
+  int32_t j = 0, k = 0, m = 0;
+  float sumS = 0.0f, sumL = 0.0f, aveS = 0.0f, aveL = 0.0f, sig = 0.0f, hist = 0.0f;
+  const double alphaS = 2.0 / (s + 1), alphaL = 2.0 / (l + 1);
+  for (int32_t r = first; r <= last; ++r) {
+    const int32_t c = Bar(r).Close;
+    if (c <= 0) continue;
+    ++j;
+    MacdRecordType& t = table[r];
+    if (j <= s) {
+      sumS = static_cast<float>(sumS + static_cast<double>(c / e));
+      if (j == s) aveS = static_cast<float>(static_cast<double>(sumS) / s * e);
+    } else {
+      aveS = static_cast<float>(aveS + alphaS * (c - static_cast<double>(aveS)));
+    }
+    if (j >= s) t.MacdShortAverage = aveS;
+    if (j <= l) {
+      sumL = static_cast<float>(sumL + static_cast<double>(c / e));
+      if (j == l) aveL = static_cast<float>(static_cast<double>(sumL) / l * e);
+    } else {
+      aveL = static_cast<float>(aveL + alphaL * (c - static_cast<double>(aveL)));
+    }
+    if (j >= l) t.MacdLongAverage = aveL;
+    if (j <= l) continue;
+    ++k;
+    const float value = static_cast<float>(static_cast<double>(aveS) - aveL);
+    t.MacdValue = value;
+    if (g <= 0) {
+      t.MacdSignalLine = 0.0f;
+    } else {
+      sig = static_cast<float>(sig + static_cast<double>(value));
+      if (k < g) continue;
+      if (k > g) sig = static_cast<float>(sig - static_cast<double>(table[r - g].MacdValue));
+      t.MacdSignalLine = static_cast<float>(static_cast<double>(sig) / g);
+    }
+    t.MacdHistogram = static_cast<float>(static_cast<double>(value) - t.MacdSignalLine);
+    ++m;
+    hist = static_cast<float>(hist + static_cast<double>(t.MacdHistogram));
+    if (h > 0) {
+      if (m > h) hist = static_cast<float>(hist - static_cast<double>(table[r - h].MacdHistogram));
+      if (m >= h) t.MacdHistogramAverage = static_cast<float>(static_cast<double>(hist) / h);
+    }
+  }
+}
+
+void IndicatorKernels::MacdRangeGet(float& max, float& min) {
+  MacdCalc(params_.MacdShortPeriod, params_.MacdLongPeriod);
+  max = 0.0f;
+  min = 0.0f;
+  const MacdRecordType* const table = tables_->MacdTable;
+  const int32_t last = std::min(params_.ViewLastBar, MacdLastRow);
+  for (int32_t r = std::max(params_.ViewFirstBar, 0); r <= last; ++r) {
+    if (!Dated(r)) continue;
+    const MacdRecordType& t = table[r];
+    max = std::max({max, t.MacdValue, t.MacdSignalLine});
+    if (min == 0.0f) min = t.MacdValue;
+    min = std::min({min, t.MacdValue, t.MacdSignalLine});
+  }
+}
+
+// ---- momentum and ROC -----------------------------------------------------------------
+
+void IndicatorKernels::MomentumRocCalc(int32_t n, int32_t a, int32_t kind) {
+  if (n <= 0 || (kind != 1 && kind != 2)) return;
+  const Rows rg = RowsFrom(params_, series_.LoadedBarCount, std::max(n, params_.ViewFirstBar - n));
+  float IndicatorRecordType::*valCol = kind == 1 ? &IndicatorRecordType::Momentum : &IndicatorRecordType::Roc;
+  float IndicatorRecordType::*aveCol =
+      kind == 1 ? &IndicatorRecordType::MomentumAverage : &IndicatorRecordType::RocAverage;
+  IndicatorRecordType* const table = tables_->IndicatorTable;
+  int32_t j = 0;
+  float seed = 0.0f, ave = 0.0f;
+  const double alpha = a > 0 ? 2.0 / (a + 1) : 0.0;
+  for (int32_t r = rg.first; r <= rg.last; ++r) {
+    const KabukaBarRecordType& b = Bar(r);
+    if (b.Date == 0 || b.Close == 0) continue;
+    ++j;
+    IndicatorRecordType& t = table[r];
+    if (j < n) {
+      t.*valCol = 0.0f;
+      t.*aveCol = 0.0f;
+      continue;
+    }
+    const int32_t ref = Bar(r - n + 1).Close;
+    if (kind == 1)
+      t.*valCol = static_cast<float>(b.Close - ref);
+    else if (ref != 0)
+      t.*valCol = static_cast<float>((static_cast<double>(b.Close) / ref - 1.0) * 100.0);
+    const float v = t.*valCol;
+    if (a <= 0) {
+      t.*aveCol = 0.0f;
+      continue;
+    }
+    // The seed is the mean of the a values ending at the (n+a)-th counted bar.
+    if (j < n + a) {
+      if (j > n) seed = static_cast<float>(seed + static_cast<double>(v));
+      ave = 0.0f;
+    } else if (j == n + a) {
+      seed = static_cast<float>(seed + static_cast<double>(v));
+      ave = static_cast<float>(static_cast<double>(seed) / a);
+    } else {
+      ave = static_cast<float>(ave + alpha * (static_cast<double>(v) - ave));
+    }
+    t.*aveCol = ave;
+  }
+}

@@ -1,0 +1,143 @@
+#pragma once
+// Indicator kernels on objects: a series of bars in, tables out. An
+// IndicatorKernels object reads only the series, index series and parameters
+// bound to it and writes only the tables bound to it; its work space is its
+// own. One object per thread computes many stocks at once (see
+// ChartCalParallel.h); the chart's own object is behind ChartCal.h.
+#include <cstdint>
+#include <memory>
+
+#include "app/Kinds.h"
+#include "chart/ChartCalTables.h"
+#include "store/KabukaIO.h"
+
+struct TeisuRecordType;
+
+// One stock's bars as a load leaves them in the bar array: bar i at
+// (*Bars)[i] for i in BarArrayFirst..BarArrayLast, the newest stored bar at
+// 1000 (years 100), the live quote at 1001. No bars: every bar is empty.
+struct KernelSeries {
+  const BarArrayType* Bars = nullptr;
+  int32_t LoadedBarCount = 0;
+};
+
+// The bar kinds (Day, Week, Month, Year).
+using KernelBarKind = AshiType;
+
+// The chart state and settings the kernels read.
+struct KernelParams {
+  // 1: kernels compute rows 1..LoadedBarCount; 0: the view plus each kernel's look-back.
+  uint8_t CalcWholeRange = 1;
+  int32_t ViewFirstBar = 1;
+  int32_t ViewLastBar = 1000;
+  KernelBarKind BarKind = KernelBarKind::Day;
+  // Moving-average lines of the bar kind (QvzLinesCalc): periods of lines
+  // 1..6, lines shown, deviation lines shown, price bases of lines 2..5 and 1/6.
+  int32_t QvzLinePeriods[7] = {};
+  uint8_t QvzLineFlags = 0;
+  uint8_t DeviationLineFlags = 0;
+  uint8_t QvzLineKindFlags = 0;
+  uint8_t QvzLineUltraKindFlags = 0;
+  uint8_t OwarineChart = 0;     // 1: close-line chart (lines 1..3 use 5, 13, 20)
+  uint8_t MvaEmaFlags = 0;      // bit k-1: line k exponential
+  uint8_t YearLineFlags = 0;    // oscillator flags of the monthly block: 64 the yearly line
+  uint8_t QvzLineParam = 0;     // 1: the yearly line exponential
+  int32_t MvaYear = 0;          // period of the yearly line
+  // MACD
+  uint8_t MacdShortPeriod = 12;
+  uint8_t MacdLongPeriod = 26;
+  int32_t MacdSignal = 9;
+  int32_t MacdHistSignal = 9;
+  // parabolic (thousandths and hundredths)
+  int32_t ParabolicStep = 20;
+  int32_t ParabolicLimit = 20;
+};
+
+// The parameters the display preset gives the chart for a bar kind, for a
+// whole-series run (CalcWholeRange 1, rows 1..1000).
+KernelParams KernelParamsFromSettings(const TeisuRecordType& t, KernelBarKind kind);
+
+class IndicatorKernels {
+ public:
+  IndicatorKernels();
+  ~IndicatorKernels();
+  IndicatorKernels(const IndicatorKernels&) = delete;
+  IndicatorKernels& operator=(const IndicatorKernels&) = delete;
+
+  // What the next calls read and write. The series and the tables must
+  // outlive the calls; the tables are not cleared here.
+  void Bind(const KernelSeries& series, const KernelParams& params, IndicatorTables& tables);
+  // The market index (code 1001) for RatiocatorCalc; no bars: no index closes.
+  void BindIndex(const KernelSeries& index);
+
+  const KernelSeries& Series() const { return series_; }
+  KernelParams& Params() { return params_; }
+  const KernelParams& Params() const { return params_; }
+  IndicatorTables& Tables() { return *tables_; }
+
+  // ---- single-bar kernels --------------------------------------------------------------
+  // AD% over the n bars ending at a: sum of (close-open)/(high-low) x volume over
+  // the sum of volumes; a bar with high = low adds nothing; a close of 0 gives 0.
+  double AdPercentCalc(int32_t a, int32_t n) const;
+  // Money flow index over the n bars ending at a (0 when there is no falling flow).
+  double MfiCalc(int32_t a, int32_t n) const;
+  // Population standard deviation of the close over the n bars ending at a; the
+  // mean (single precision) in `mean`.
+  double BollingerSigmaCalc(int32_t a, int32_t n, float& mean) const;
+  // AdPercentCalc (a, n) for every a in a0..a1, each bar's term computed once:
+  // out[a - a0], bit for bit the same.
+  void AdPercentRun(int32_t a0, int32_t a1, int32_t n, double* out);
+  // MfiCalc (a, n) for every a in a0..a1 in one sliding pass: out[a - a0],
+  // bit for bit the same.
+  void MfiRun(int32_t a0, int32_t a1, int32_t n, double* out);
+  // BollingerSigmaCalc (a, n) for every a in a0..a1 in one sliding pass:
+  // sigma[a - a0] and mean[a - a0], bit for bit the same.
+  void BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, double* sigma, float* mean);
+
+  // ---- table kernels ---------------------------------------------------------------------
+  void SeiryokuLineCalc(int32_t s, int32_t l);     // SeiryokuRaw, SeiryokuLineShort/Long
+  void SeiryokuEmaCalc(int32_t n);                 // SeiryokuRaw -> WorkAverage
+  void SRocCalc(int32_t n, int32_t k);             // SRoc (WorkAverage as work column)
+  // Moving-average line 1..6 (AverageN/DeviationN) or 7 (ExtraAverage/ExtraDeviation);
+  // basis 0 close, 1 high, 2 low; exponential 1 or simple 0.
+  void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential);
+  void QvzLinesCalc();                             // the lines the parameters ask for
+  void MacdCalc(int32_t s, int32_t l);             // all MacdTable columns (view rows)
+  void MacdRangeGet(float& max, float& min);
+  void MomentumRocCalc(int32_t n, int32_t a, int32_t kind);  // kind 1 momentum, 2 ROC
+  // trend 1 up / 0 down at the last bar, previousTrend the one before it.
+  void ParabolicCalc(int32_t& trend, int32_t& previousTrend);
+  void DmiCalc(int32_t n);                         // ratios, DI+, DI-, DX, ADX, ADXR
+  void AdxCalc(int32_t kind, int32_t n);           // 1: Dx -> Adx, 2: Adx -> Adxr
+  void StochasticsCalc(int32_t kind, int32_t n);   // kind 16 short, 18 long
+  void HighLowCloseCalc(int32_t n);
+  void IchimokuCalc(int32_t a, int32_t b, int32_t c);
+  // RatiocatorTable against the bound index; averageRatio := the mean RelativeRatio.
+  void RatiocatorCalc(float& averageRatio);
+  void EnergyCalc(int32_t kind, int32_t n);        // kind 1 short, 2 long
+  void VrCalc(int32_t n);
+  void RsiCalc(int32_t n);
+  void RciCalc(int32_t column, int32_t n);         // column 1..4, n <= 150
+
+  struct Work;
+
+ private:
+  const KabukaBarRecordType& Bar(int32_t i) const;
+  void QvzLinePlain(int32_t first, int32_t last, int32_t n, const int32_t* price, float* avg, float* dev,
+                    int32_t stride);
+  bool Dated(int32_t i) const { return Bar(i).Date != 0; }
+
+  KernelSeries series_;
+  KernelSeries index_;
+  const BarArrayType* bars_;    // never null (an empty array when the series has none)
+  KernelParams params_;
+  IndicatorTables* tables_ = nullptr;
+  std::unique_ptr<Work> work_;
+};
+
+// What a kernel reads for a bar outside the bar array.
+inline constexpr KabukaBarRecordType kNoKernelBar{};
+
+inline const KabukaBarRecordType& IndicatorKernels::Bar(int32_t i) const {
+  return (i >= BarArrayFirst && i <= BarArrayLast) ? (*bars_)[i] : kNoKernelBar;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Whole-list indicator runs on every core. Each stock's bars are loaded on
+// the calling thread, one stock at a time and in list order (the price store
+// reads through the process-wide bar array), while the stocks already loaded
+// are computed on the other cores with one IndicatorKernels object and one
+// IndicatorTables per thread. A list maker over the price store:
+//
+//   KabukaSeriesLoader loader;                 // keeps the chart's bars meanwhile
+//   BarArrayType index;
+//   int32_t indexLoaded = 0;
+//   loader.Load(1001, 1, index, indexLoaded);
+//   const KernelSeries indexSeries{&index, indexLoaded};
+//   std::vector<float> rsi(count);
+//   ForEachStockParallel(
+//       count,
+//       [&](int32_t i, BarArrayType& bars, int32_t& loaded) {
+//         return loader.Load(list[i].Code, list[i].Slot, bars, loaded);
+//       },
+//       KernelParamsFromSettings(TeisuRec, KernelBarKind::Day),
+//       [&](int32_t i, IndicatorKernels& k) {
+//         k.RsiCalc(14);
+//         rsi[i] = k.Tables().IndicatorTable[1000].Rsi;
+//       },
+//       &indexSeries);
+#include <cstdint>
+#include <functional>
+
+#include "chart/ChartCalKernels.h"
+
+// Fills the bars of stock i (and their LoadedBarCount); false: the stock is
+// skipped. Called on the calling thread, in the order of i.
+using StockLoader = std::function<bool(int32_t i, BarArrayType& bars, int32_t& loaded)>;
+// Stock i with the kernels bound to its bars, the run's parameters, the index
+// and tables cleared to 0. Runs on any thread, several stocks at once: it may
+// write only stock i's own results.
+using StockCompute = std::function<void(int32_t i, IndicatorKernels& kernels)>;
+// The bars of stock i already in memory (they must stay while the run lasts).
+using SeriesSource = std::function<KernelSeries(int32_t i)>;
+
+// Loads and computes stocks 0..count-1; the number of stocks computed. An
+// exception from the loader or a computation ends the run and reaches the caller.
+int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
+                             const StockCompute& compute, const KernelSeries* index = nullptr);
+
+// The same over series already in memory.
+void ForEachSeriesParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
+                           const StockCompute& compute, const KernelSeries* index = nullptr);
+
+// Loads stocks from the price store (the current bar kind and generation)
+// for a run and gives the bar array, LoadedBarCount, ValidBarCount and the
+// split events back to the current stock when it goes.
+class KabukaSeriesLoader {
+ public:
+  KabukaSeriesLoader();
+  ~KabukaSeriesLoader();
+  KabukaSeriesLoader(const KabukaSeriesLoader&) = delete;
+  KabukaSeriesLoader& operator=(const KabukaSeriesLoader&) = delete;
+  // The stock's bars as the chart's load leaves them (bars outside the loaded
+  // rows empty); false when it has none (or its price file is missing), and
+  // then the bars are all empty.
+  bool Load(int32_t code, int32_t slot, BarArrayType& bars, int32_t& loaded);
+
+ private:
+  struct Saved;
+  Saved* saved_;
+};
+
+// Every kernel a chart of the bar kind can show, with the settings' periods
+// of that kind (Year: the monthly ones): power line, S-ROC, the display's
+// moving-average lines and line 7 (the three-point average), MACD, momentum
+// and ROC, parabolic, DMI with ADX/ADXR, both stochastics, both high/low
+// lines, Ichimoku, the ratiocator (against the bound index), both energy
+// ratios, VR, RSI, the four RCI lines, and per bar AD% (10), MFI (20),
+// Bollinger %b and band width.
+void DefaultKernelSetCalc(IndicatorKernels& k, const TeisuRecordType& t, KernelBarKind kind);

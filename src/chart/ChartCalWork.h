@@ -1,0 +1,157 @@
+#pragma once
+// Shared pieces of the kernel files: row ranges, the seeded exponential
+// average, split scales, sliding window extremes and the work space of one
+// IndicatorKernels object. Only the ChartCal*.cpp files include this.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "chart/ChartCalKernels.h"
+
+namespace chartcal {
+
+struct Rows {
+  int32_t first;
+  int32_t last;
+};
+
+// Rows of a kernel: all loaded bars when CalcWholeRange is 1, else from the
+// kernel's view start to the last bar in view.
+inline Rows RowsFrom(const KernelParams& p, int32_t loaded, int32_t viewStart) {
+  Rows r{};
+  if (p.CalcWholeRange == 1) {
+    r.first = 1;
+    r.last = loaded;
+  } else {
+    r.first = viewStart;
+    r.last = p.ViewLastBar;
+  }
+  r.first = std::max(r.first, 1);
+  r.last = std::min(r.last, IndicatorLastRow);
+  return r;
+}
+
+// Scale of a split factor: old prices times this give prices on the new basis.
+// The 1000 that split-adjusted loads leave at a split changes nothing.
+inline bool SplitScale(int16_t f, double& s) {
+  if (f == 0 || f == 1000) return false;
+  s = f > 0 ? 1.0 / (f / 1000.0) : 1.0 / -f;
+  return true;
+}
+
+// Seeded exponential average: 0 for the first n-1 values, the mean of the
+// first n at the n-th, then prev + 2/(n+1) x (x - prev).
+struct SeededEma {
+  int32_t n;
+  double alpha;
+  int32_t i = 0;
+  float sum = 0.0f;
+  float prev = 0.0f;
+  explicit SeededEma(int32_t period) : n(period), alpha(2.0 / (period + 1)) {}
+  float Step(double x) {
+    ++i;
+    if (i < n) {
+      sum = static_cast<float>(sum + x);
+      return 0.0f;
+    }
+    if (i == n) {
+      sum = static_cast<float>(sum + x);
+      prev = static_cast<float>(static_cast<double>(sum) / n);
+      return prev;
+    }
+    prev = static_cast<float>(prev + alpha * (x - prev));
+    return prev;
+  }
+};
+
+// ---- sliding window extremes ---------------------------------------------------------------
+// Over windows of n bars ending at r, for r in [r0, r1]: the largest hiOf(i)
+// over bars with useHi(i), the smallest loOf(i) over bars with useLo(i), and
+// how many bars each saw. Results are indexed r - r0. Block prefix/suffix
+// extremes: three comparisons per bar whatever n is.
+constexpr int32_t kSlideMax = 1100;
+// Windows longer than this see nothing more: bars outside the array are empty.
+constexpr int32_t kSlideLongest = 1010;
+
+struct Extremes {
+  int32_t hi[kSlideMax];
+  int32_t lo[kSlideMax];
+  int32_t hiCount[kSlideMax];
+  int32_t loCount[kSlideMax];
+};
+
+// The bars of the windows, read once: values (or "none") and running counts,
+// with the block extremes of the last run.
+struct SlideInput {
+  static constexpr int32_t kWork = 2 * kSlideMax + 32;
+  int32_t from = 0;  // bar of work index 0
+  int32_t m = 0;
+  int32_t vh[kWork], vl[kWork];
+  int32_t ch[kWork + 1], cl[kWork + 1];
+  int32_t gh[kWork], gl[kWork], hh[kWork], hl[kWork];
+};
+
+template <class Bars, class UseHi, class HiOf, class UseLo, class LoOf>
+void SlidePrepare(const Bars& bars, int32_t from, int32_t last, UseHi useHi, HiOf hiOf, UseLo useLo,
+                  LoOf loOf, SlideInput& in) {
+  in.from = from;
+  in.m = last - from + 1;
+  in.ch[0] = in.cl[0] = 0;
+  for (int32_t k = 0; k < in.m; ++k) {
+    const int32_t i = from + k;
+    const bool inArray = i >= BarArrayFirst && i <= BarArrayLast;
+    const KabukaBarRecordType& b = inArray ? bars[i] : kNoKernelBar;
+    const bool uh = inArray && useHi(b), ul = inArray && useLo(b);
+    in.vh[k] = uh ? hiOf(b) : INT32_MIN;
+    in.vl[k] = ul ? loOf(b) : INT32_MAX;
+    in.ch[k + 1] = in.ch[k] + uh;
+    in.cl[k + 1] = in.cl[k] + ul;
+  }
+}
+
+// Windows of n bars ending at r0..r1 (r0 - n + 1 must not lie before in.from).
+void SlideRun(SlideInput& in, int32_t r0, int32_t r1, int32_t n, Extremes& out);
+
+// ---- element-wise passes (ChartCalSimd.cpp) -----------------------------------------------------
+// out[j] = float (num[j] / den)
+void DivideToFloat(const double* num, double den, float* out, int32_t count);
+// ave[j] = v[j] and dev[j] = float ((price[j] - v[j]) / v[j] x 100), both 0 where v[j] is 0
+void DeviationPercent(const int32_t* price, const float* v, float* ave, float* dev, int32_t count);
+// out[j] = sqrt (x[j] / den)
+void RootOfQuotient(const double* x, double den, double* out, int32_t count);
+
+// ---- work space ------------------------------------------------------------------------------
+
+}  // namespace chartcal
+
+struct IndicatorKernels::Work {
+  chartcal::SlideInput slide;
+  chartcal::Extremes exA, exB, exC;
+  // stochastics: each window's terms and whether its n bars all have a date
+  int64_t numTerm[chartcal::kSlideMax], denTerm[chartcal::kSlideMax];
+  bool complete[chartcal::kSlideMax];
+  bool rowComplete[chartcal::kSlideMax];
+  // prices of a moving-average line or closes of the RCI, by bar index
+  int32_t priceBuf[BarArrayLast - BarArrayFirst + 1];
+  // the two power-line averages
+  float shortAve[IndicatorLastRow + 1], longAve[IndicatorLastRow + 1];
+  // sliding Bollinger sums by window end, and the exact squared deviations
+  int64_t bollSum[chartcal::kSlideMax];
+  double bollSumD[chartcal::kSlideMax];
+  uint64_t bollSq[chartcal::kSlideMax];
+  int32_t bollZeros[chartcal::kSlideMax];
+  double bollDev[chartcal::kSlideMax];
+  // a moving-average line's values by row
+  double lineSum[chartcal::kSlideMax];
+  float lineAvg[chartcal::kSlideMax], lineAve[chartcal::kSlideMax], lineDev[chartcal::kSlideMax];
+  // AD% terms by bar: (close - open) / (high - low) x volume, the volume, and
+  // 1 for a close of 0, 2 for a bar without range
+  double adTerm[BarArrayLast - BarArrayFirst + 1], adVol[BarArrayLast - BarArrayFirst + 1];
+  uint8_t adKind[BarArrayLast - BarArrayFirst + 1];
+  // money flows by bar: rising, falling, not exact
+  int64_t mfiUp[BarArrayLast - BarArrayFirst + 1], mfiDown[BarArrayLast - BarArrayFirst + 1];
+  int32_t mfiOdd[BarArrayLast - BarArrayFirst + 1];
+  // the ratiocator's index closes and dates by row
+  int32_t indexClose[IndicatorLastRow + 1];
+  uint16_t indexDate[IndicatorLastRow + 1];
+};

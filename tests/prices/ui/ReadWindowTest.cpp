@@ -1,0 +1,258 @@
+// The read as the price window shows it: days that could not be read and
+// lines refused, named at the end; the status row, the times and the file
+// line drawn into a back buffer and probed.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "PriceFixture.h"
+#include "platform/ui/QtCanvas.h"
+#include "prices/KabukaDayFile.h"
+#include "prices/KabukaImport.h"
+
+using namespace prices_test;
+
+namespace {
+
+std::string L(int32_t date, int32_t code, const std::string& prices) {
+  return DateToYyyymmdd(date) + "," + std::to_string(code) + ",,銘柄,東証PRM," + prices;
+}
+
+// The price window's canvas: a back buffer that also keeps every text drawn.
+class RecordingCanvas : public platform::QtCanvas {
+ public:
+  struct Text {
+    int x, y;
+    std::string text;
+    platform::Color color;
+  };
+  RecordingCanvas() : QtCanvas(1111, 760, platform::clBtnFace) {}
+  void TextOut(int x, int y, const std::string& t) override {
+    texts.push_back({x, y, t, FontColor()});
+    QtCanvas::TextOut(x, y, t);
+  }
+  std::vector<Text> texts;
+
+  bool Saw(const std::string& fragment) const {
+    for (const Text& t : texts)
+      if (t.text.find(fragment) != std::string::npos) return true;
+    return false;
+  }
+  // Texts drawn at (x, y), oldest first.
+  std::vector<std::string> At(int x, int y) const {
+    std::vector<std::string> out;
+    for (const Text& t : texts)
+      if (t.x == x && t.y == y) out.push_back(t.text);
+    return out;
+  }
+  // Pixels of the band [x0, x1) x [y0, y1) that are not the background.
+  int Ink(int x0, int y0, int x1, int y1) const {
+    const QImage& img = Image();
+    const QRgb bg = platform::ToQColor(platform::clBtnFace).rgb();
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) != (bg & 0xFFFFFF)) ++n;
+    return n;
+  }
+  void Save(const std::string& name) const {
+    Image().save(QString::fromStdString(velmora_test::OutputDir() + "/" + name));
+  }
+};
+
+// A clock one second further on at every message-loop turn.
+struct SteppingClock : platform::ClockSource, platform::EventPump {
+  int32_t day;
+  int32_t seconds;
+  std::function<void()> onTurn;
+  SteppingClock(int32_t d, int hour, int minute) : day(d), seconds(hour * 3600 + minute * 60) {}
+  int32_t Today() override { return day; }
+  double Now() override { return day + seconds / 86400.0; }
+  void ProcessMessages() override {
+    ++seconds;
+    if (onTurn) onTurn();
+  }
+  bool EscapePressed() override { return false; }
+};
+
+class ReadWindowTest : public PriceStoreTest {
+ protected:
+  RecordingCanvas canvas;
+  void SetUp() override {
+    PriceStoreTest::SetUp();
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+    WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+    KabukaStatusOriginSet(1111, 784, 760);
+    KabuGetWindow.Exists = [] { return true; };
+    KabuGetWindow.Canvas = [this]() -> platform::Canvas* { return &canvas; };
+  }
+  void WriteGood(int32_t d) {
+    WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "200,210,190,205,6"), L(d, 9997, "1,1,1,1,1")});
+  }
+  std::vector<std::string> DaysLog(int32_t today) {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/読込失敗" + DateToYymmdd(today) + ".csv", lines));
+    return lines;
+  }
+  const KabukaStatusOriginType& o() const { return KabukaStatus; }
+};
+
+// Garbage, a file of other columns, a file cut short and a day whose file
+// never came: each is named with its reason on the window and in the report
+// file, stays where it was, and the read does not call itself complete.
+TEST_F(ReadWindowTest, DaysThatCannotBeReadAreNamed) {
+  const int32_t garbage = Day(2023, 12, 13), columns = Day(2023, 12, 14), good = Day(2023, 12, 15),
+                cut = Day(2023, 12, 18), none = Day(2023, 12, 19);
+  platform::SetFixedClock(none, 18, 0);
+  ASSERT_TRUE(platform::WriteWholeFile(DayFile(garbage), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR junk", 21)));
+  WriteDayFile(columns, {"1001," + DateToYyyymmdd(columns) + ",,日経平均,国内指数,100,110,90,105,5",
+                         "9997," + DateToYyyymmdd(columns) + ",,ベルーナ,東証PRM,1,1,1,1,1"});
+  WriteGood(good);
+  WriteDayFile(cut, {L(cut, 1001, "100,110,90,105,5"), L(cut, 1301, "200,210,190,205,6")});
+  int collected = 0;
+  KabukaCollectors.Latest = [&](uint8_t&) { ++collected; };  // writes nothing
+
+  HiashiKabukaRead(0, 0, 0);
+
+  EXPECT_EQ(collected, 1);
+  EXPECT_EQ(KabukaReadDone, 1);
+  EXPECT_EQ(Header(1).LastDate, good);
+  for (int32_t d : {garbage, columns, cut}) EXPECT_TRUE(platform::FileExists(DayFile(d))) << DateToYymmdd(d);
+  EXPECT_FALSE(platform::FileExists(DayFile(good)));
+
+  const std::string noRows = "読み込める株価の行がありません（形式の違うファイルです）";
+  const auto& days = KabukaReadReport.Days;
+  ASSERT_EQ(days.size(), 4u);
+  const struct {
+    int32_t date;
+    std::string reason;
+  } want[] = {{garbage, noRows},
+              {columns, noRows},
+              {cut, "ファイルが途中で終わっています（最後のコード 1301）"},
+              {none, "株価ファイルを取得できませんでした"}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(days[i].Date, want[i].date);
+    EXPECT_EQ(days[i].File, "Y" + DateToYymmdd(want[i].date) + ".csv");
+    EXPECT_EQ(days[i].Reason, want[i].reason);
+  }
+  const std::vector<std::string> log = DaysLog(none);
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0], "期日,ファイル,理由");
+  EXPECT_EQ(log[1], "23/12/13,Y231213.csv," + noRows);
+  EXPECT_EQ(log[4], "23/12/19,Y231219.csv,株価ファイルを取得できませんでした");
+  // The lines of other columns are refused one by one.
+  EXPECT_EQ(KabukaReadReport.RefusedCount, 2);
+
+  EXPECT_FALSE(canvas.Saw("取得・読込済み"));
+  EXPECT_TRUE(canvas.Saw("株価データを読み込みました（1日分）。読み込めなかった日があります。"));
+  EXPECT_TRUE(canvas.Saw("読み込めなかった日：4日（記録：株価ＩＲＥＧ/読込失敗231219.csv）"));
+  EXPECT_TRUE(canvas.Saw("23/12/18　Y231218.csv　ファイルが途中で終わっています（最後のコード 1301）"));
+  EXPECT_TRUE(canvas.Saw("取り込まなかった行：2行（記録：株価ＩＲＥＧ/異常株価231219.csv）"));
+  EXPECT_TRUE(canvas.Saw("「F4株価データー再読込」"));
+  canvas.Save("read-days-not-read.png");
+}
+
+// Nothing read at all: the read says so, and the screens chained to a read do not run.
+TEST_F(ReadWindowTest, NothingReadIsNotReportedAsRead) {
+  const int32_t d = Day(2023, 12, 13);
+  platform::SetFixedClock(d, 18, 0);
+  ASSERT_TRUE(platform::WriteWholeFile(DayFile(d), "garbage\r\n"));
+  int screens = 0;
+  KabuGetWindow.AfterReadScreens = [&] { ++screens; };
+  TeisuRec.AfterLoadRunFlags = 1 | 2;
+  KabukaShutokuRun();
+  EXPECT_EQ(KabukaReadDone, 0);
+  EXPECT_EQ(screens, 0);
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 12));
+  EXPECT_TRUE(canvas.Saw("株価データを読み込めませんでした。"));
+  EXPECT_FALSE(canvas.Saw("取得・読込済み"));
+}
+
+// A line refused for a non-numeric price: the day is read without it, and
+// the end of the read lists the line with the count and the log file.
+TEST_F(ReadWindowTest, RefusedLinesAreListedAtTheEnd) {
+  const int32_t d = Day(2023, 12, 13);
+  platform::SetFixedClock(d, 18, 0);
+  WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "2O0,210,190,205,6"), L(d, 9997, "1,1,1,1,1")});
+  HiashiKabukaRead(0, 0, 0);
+  EXPECT_EQ(KabukaReadDone, 1);
+  EXPECT_EQ(Header(1).LastDate, d);
+  EXPECT_EQ(Rec(1, 1301, 2, 501).Date, 0);  // the refused line stores nothing
+  EXPECT_EQ(KabukaReadReport.RefusedCount, 1);
+  EXPECT_TRUE(KabukaReadReport.Days.empty());
+  EXPECT_TRUE(canvas.Saw("株価データは取得・読込済みです。"));
+  EXPECT_TRUE(canvas.Saw("取り込まなかった行：1行（記録：株価ＩＲＥＧ/異常株価231213.csv）"));
+  EXPECT_TRUE(canvas.Saw("23/12/13　1301　数値不正"));
+  canvas.Save("read-refused-lines.png");
+}
+
+// The status row: every number whole, none cut by the text after it.
+TEST_F(ReadWindowTest, StatusRowNumbersAreNotCut) {
+  WriteHeader(Day(2023, 12, 29), 1000, 1000, 1000, 100);
+  KabukaReadStatusDisp(1, o().AreaTop);
+  canvas.Save("read-status-row.png");
+  const int row = o().AreaTop + 60;
+  std::vector<RecordingCanvas::Text> items;
+  for (const auto& t : canvas.texts)
+    if (t.y == row) items.push_back(t);
+  ASSERT_EQ(items.size(), 12u);
+  for (size_t i = 0; i + 1 < items.size(); ++i) {
+    std::string shown = items[i].text;
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    EXPECT_GE(items[i + 1].x, items[i].x + canvas.TextWidth(shown)) << items[i].text << " | " << items[i + 1].text;
+  }
+  // The last digit of the weekly position is on the screen.
+  for (const auto& t : items) {
+    if (t.text.find("1000") == std::string::npos || t.x < 390) continue;
+    const int lead = t.x + canvas.TextWidth(t.text.substr(0, t.text.find("1000") + 3));
+    EXPECT_GT(canvas.Ink(lead, row, lead + canvas.TextWidth("0"), row + canvas.TextHeight("0")), 0) << t.text;
+    break;
+  }
+}
+
+// The times: the start is the read's, the time taken runs from it, and the
+// file line is gone whole at the end. The status follows the day just read.
+TEST_F(ReadWindowTest, TimesFileLineAndProgress) {
+  const int32_t d1 = Day(2023, 12, 13), d2 = Day(2023, 12, 14);
+  WriteGood(d1);
+  WriteGood(d2);
+  SteppingClock clock(d2, 18, 0);
+  std::vector<std::string> shownAtTurn;
+  clock.onTurn = [&] {
+    // Between the days: the status row shows the day just read.
+    if (KabukaYomikomiDate == d2 && HiashiLastDate == d1) {
+      const auto& t = canvas.texts;
+      for (size_t i = t.size(); i-- > 1;)
+        if (t[i - 1].text == "読込済株価期日 " && t[i].y == o().AreaTop + 60) {
+          shownAtTurn.push_back(t[i].text);
+          break;
+        }
+    }
+  };
+  platform::SetClock(&clock);
+  platform::SetEventPump(&clock);
+  const int32_t startSeconds = clock.seconds;
+  HiashiKabukaRead(0, 0, 0);
+  platform::SetEventPump(nullptr);
+  platform::SetClock(nullptr);
+  canvas.Save("read-times.png");
+
+  ASSERT_FALSE(shownAtTurn.empty());
+  EXPECT_EQ(shownAtTurn.back(), DateToYmd(d1) + " ");
+  // 開始時刻 is drawn once, at the read's start.
+  const auto start = canvas.At(o().Left + 780, o().TextTop);
+  ASSERT_EQ(start.size(), 1u);
+  EXPECT_EQ(start[0], TimeText(startSeconds / 86400.0));
+  // 所要時刻 at the end is the whole read's.
+  const auto took = canvas.At(o().Left + 780, o().TextTop + 30);
+  ASSERT_FALSE(took.empty());
+  const int32_t elapsed = clock.seconds - startSeconds;
+  ASSERT_GT(elapsed, 2);
+  EXPECT_EQ(took.back(), TimeText(elapsed / 86400.0) + " ");
+  // The file line showed the day file below the data folder, and is blank at the end.
+  EXPECT_EQ(canvas.At(o().Left + 50, o().TextTop + 190).front(), "株価/Y231213.csv   ");
+  const int h = canvas.TextHeight("0");
+  EXPECT_EQ(canvas.Ink(o().Left + 50, o().TextTop + 190, canvas.Width(), o().TextTop + 190 + h), 0);
+}
+
+}  // namespace
