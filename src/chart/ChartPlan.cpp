@@ -214,6 +214,21 @@ std::string RateText(double profit, double invested, int32_t days) {
   return F1(profit / invested * 100) + "/" + F1(profit / invested / std::abs(days) * 365 * 100);
 }
 
+// The profit (or loss) row and its rates: with days held the rate and the
+// yearly rate and the days, else the rate alone. `days` rows in (pen, pen, dv).
+void ProfitRowsWrite(platform::Color pen, platform::Color dv, const char* yearLabel, int32_t invested, int32_t days) {
+  const bool loss = PlanProfit <= 0;
+  RowWrite(pen, loss ? 0x800000 : 0x0000FF, loss ? 0x800000 : 0x0000FF, FormatNum2(PlanProfit, 8), loss ? "損失" : "利益");
+  if (invested == 0) return;
+  const platform::Color lc = loss ? 0xFF0000 : 0x0000FF, vc = loss ? 0x800000 : 0x0000FF;
+  if (days != 0) {
+    RowWrite(pen, lc, vc, RateText(PlanProfit, invested, days), yearLabel);
+    RowWrite(pen, pen, dv, "  " + FormatNum2(days, 6) + "日", "仕掛日数　");
+  } else {
+    RowWrite(pen, lc, vc, "  " + F1(double(PlanProfit) / invested * 100) + "%", loss ? "損失率" : "利益率");
+  }
+}
+
 void ResultRowsDraw(int32_t exitBar, int32_t steps, int32_t exitValue, int32_t days, int32_t invested) {
   const int32_t dir = TrendDirection;
   PlanProfit = exitValue > 0 ? (exitValue * steps - invested) * dir : 0;
@@ -242,16 +257,7 @@ void ResultRowsDraw(int32_t exitBar, int32_t steps, int32_t exitValue, int32_t d
   RowWrite(q, q, side, FormatNum2(double(exitValue) * steps, 8), dir > 0 ? "売資金" : "買資金");
   if (steps > 1) RowWrite(q, q, side, FormatNum2(invested, 8), dir > 0 ? "買資金総計" : "売資金総計");
   if (steps > 1) RowWrite(q, q, r, FormatNum2(steps, 7), "回数");
-  RowWrite(q, loss ? 0x800000 : 0x0000FF, loss ? 0x800000 : 0x0000FF, FormatNum2(PlanProfit, 8), loss ? "損失" : "利益");
-  if (invested != 0) {
-    const platform::Color lc = loss ? 0xFF0000 : 0x0000FF, vc = loss ? 0x800000 : 0x0000FF;
-    if (days != 0) {
-      RowWrite(q, lc, vc, RateText(PlanProfit, invested, days), " 率%/年間");
-      RowWrite(q, q, r, "  " + FormatNum2(days, 6) + "日", "仕掛日数　");
-    } else {
-      RowWrite(q, lc, vc, "  " + F1(double(PlanProfit) / invested * 100) + "%", loss ? "損失率" : "利益率");
-    }
-  }
+  ProfitRowsWrite(q, r, " 率%/年間", invested, days);
   auto& c = Cv();
   c.SetPenColor(q);
   c.SetFontColor(q);
@@ -403,15 +409,8 @@ void MarkToMarketRowsDraw(const std::string& label, int32_t steps, int32_t v, in
   const platform::Color side = dir > 0 ? 0xFF0000 : 0x008000;
   RowWrite(c, side, side, FormatNum2(mark / 100.0, 8), "値洗株価");
   RowWrite(c, side, side, FormatNum0(double(v) * steps, 8), dir > 0 ? "売決裁資金" : "買決裁資金");
-  RowWrite(c, loss ? 0x800000 : 0x0000FF, loss ? 0x800000 : 0x0000FF, FormatNum2(PlanProfit, 8), loss ? "損失" : "利益");
+  ProfitRowsWrite(c, c, "率%/年間", invested, days);
   if (invested != 0) {
-    const platform::Color lc = loss ? 0xFF0000 : 0x0000FF, vc = loss ? 0x800000 : 0x0000FF;
-    if (days != 0) {
-      RowWrite(c, lc, vc, RateText(PlanProfit, invested, days), "率%/年間");
-      RowWrite(c, c, c, "  " + FormatNum2(days, 6) + "日", "仕掛日数　");
-    } else {
-      RowWrite(c, lc, vc, "  " + F1(double(PlanProfit) / invested * 100) + "%", loss ? "損失率" : "利益率");
-    }
     const double m = mark / 100.0;
     if (label == "値洗" && m != 0) {
       int32_t o = 0, n = 0;

@@ -158,6 +158,15 @@ TEST_F(QvzWindowTest, ChartOpensTheTableWindowWithItsRows) {
     EXPECT_EQ(RowInk(table, lh, int(run.Rows.size()) + 2), 0);
   }
 
+  // a resized window keeps its table
+  ChartLineForm->resize(320, 600);
+  QApplication::processEvents();
+  ChartLineForm->Surface()->repaint();
+  const QImage resized = ChartLineForm->Surface()->Canvas().Image();
+  ASSERT_EQ(resized.height(), 600);
+  const int lh2 = ChartTrunc(resized.height() * 0.01818181818);
+  for (int k = 0; k <= 3; ++k) EXPECT_GT(RowInk(resized, lh2, k), 40) << "resized row " << k;
+
   // each trade is marked on the chart by a vertical line in its side's colour
   auto& chart = DremaltForm->Surface()->Canvas();
   for (const BandMethodRow& r : run.Rows) {
