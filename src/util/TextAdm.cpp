@@ -253,15 +253,16 @@ std::string FirstChars(const std::string& utf8, size_t n) {
 
 std::string FormatFixed(double x, int width, int decimals, bool thousands) {
   std::string out;
-  if (std::isnan(x)) out = "NAN";
-  else if (std::isinf(x)) out = x > 0 ? "INF" : "-INF";
-  else {
+  if (std::isnan(x)) {
+    out = "NAN";
+  } else if (std::isinf(x)) {
+    out = x > 0 ? "INF" : "-INF";
+  } else {
     std::string intPart, frac;
     DecimalDigits(x, decimals, intPart, frac);
-    frac.resize(static_cast<size_t>(std::max(decimals, 0)), '0');
     out = thousands ? InsertThousands(intPart) : intPart;
     if (decimals > 0) out += "." + frac;
-    if (x < 0 && out.find_first_not_of("0.,") != std::string::npos) out.insert(out.begin(), '-');
+    if (x < 0 && (intPart != "0" || frac.find_first_not_of('0') != std::string::npos)) out.insert(out.begin(), '-');
   }
   if (static_cast<int>(out.size()) < width) out.insert(0, static_cast<size_t>(width) - out.size(), ' ');
   return out;
