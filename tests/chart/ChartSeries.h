@@ -3,9 +3,14 @@
 // the bar array, the same every run.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "app/AppState.h"
 #include "app/Kinds.h"
+#include "chart/ChartDraw.h"
 #include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/TeisuIO.h"
 #include "util/DateCalc.h"
 
 namespace chart_test {
@@ -39,6 +44,26 @@ inline void MakeStock(int32_t last = 1000, int32_t start = 2500, uint32_t seed =
                                  : AddMonths(kind == AshiType::Month ? 1 : 12, d);
   }
   LoadedBarCount = last;
+}
+
+// Default settings, data in `folder`, daily bars of the generated stock and a
+// one-stock list of it (7203 テスト自動車) as the current stock, loaded.
+inline void ChartStockSetUp(const std::string& folder) {
+  TeisuDefaultSet();
+  SetDataFolder(folder);
+  CurAshi = AshiType::Day;
+  PrevAshi = AshiType::Day;
+  ChartKind = ChartKindType::Kabuka;
+  MeigaraCount = 1;
+  MeigaraList[1] = MeigaraRecordType{};
+  MeigaraList[1].Code = 7203;
+  MeigaraList[1].Slot = 1;
+  MeigaraList[1].Name.Set("テスト自動車");
+  CurMeigaraIndex = 1;
+  CurMeigaraCode = 7203;
+  CurMeigaraSlot = 1;
+  PrevMeigaraCode = 7203;  // the bars below count as loaded
+  MakeStock();
 }
 
 }  // namespace chart_test

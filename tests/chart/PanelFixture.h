@@ -23,26 +23,12 @@ namespace chart_test {
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TeisuDefaultSet();
-    SetDataFolder(dir_.path());
-    CurAshi = AshiType::Day;
-    PrevAshi = AshiType::Day;
-    ChartKind = ChartKindType::Kabuka;
-    MeigaraCount = 1;
-    MeigaraList[1] = MeigaraRecordType{};
-    MeigaraList[1].Code = 7203;
-    MeigaraList[1].Slot = 1;
+    ChartStockSetUp(dir_.path());
     MeigaraList[1].Tani = 100;
-    MeigaraList[1].Name.Set("テスト自動車");
     MeigaraList[2] = MeigaraRecordType{};
     MeigaraList[2].Code = 9999;
-    CurMeigaraIndex = 1;
-    CurMeigaraCode = 7203;
-    CurMeigaraSlot = 1;
-    PrevMeigaraCode = 7203;  // the bars below count as loaded
     MeigaraData.Code = 7203;
     MeigaraData.Name.Set("テスト自動車");
-    MakeStock();
     ChartCanvas = &canvas_;
   }
   void TearDown() override { ChartCanvas = nullptr; }

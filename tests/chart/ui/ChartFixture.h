@@ -30,23 +30,9 @@ class ChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app::ResetAllState();
-    TeisuDefaultSet();
-    SetDataFolder(dir_.path());
-    CurAshi = AshiType::Day;
-    PrevAshi = AshiType::Day;
-    ChartKind = ChartKindType::Kabuka;
-    MeigaraCount = 1;
-    MeigaraList[1] = MeigaraRecordType{};
-    MeigaraList[1].Code = 7203;
-    MeigaraList[1].Slot = 1;
-    MeigaraList[1].Name.Set("テスト自動車");
-    CurMeigaraIndex = 1;
-    CurMeigaraCode = 7203;
-    CurMeigaraSlot = 1;
-    PrevMeigaraCode = 7203;  // the bars below count as loaded
+    ChartStockSetUp(dir_.path());
     MeigaraData.HakkoKabusu = 10000;  // thousands of shares
     MeigaraData.Shihonkin = 100000;
-    MakeStock();
     Canvas(1400, 1000);
   }
   void TearDown() override { ChartCanvas = nullptr; }
