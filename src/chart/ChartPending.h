@@ -42,6 +42,3 @@ void SantenSignDraw();
 void CurrentQuoteMerge();
 // the memo shown by itself on daily charts
 void ChartMemoDisp();
-// list makers and list sorts of the stock list
-void SyoyuListMake();
-void MeigaraJyotaiSort(int32_t count, uint8_t mode);
