@@ -5,6 +5,7 @@
 
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartHandoff.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"

@@ -8,20 +8,15 @@
 #include <string>
 
 #include "app/State.h"
+#include "lists/ListMake.h"  // ListSubTitle, TrendListMode of the caption
 
 struct ChartCaptionStateType {
-  // Set by the list makers: the list's subtitle and the trend list shown
-  // (1 rising, 2 falling).
-  std::string ListSubTitle;
-  uint8_t TrendListMode = 0;
   std::string SimSeisekiFilePath;  // the results file the caption row read
   int32_t TradeSign = 1;           // +1 a buy row, -1 a sell row of the info panel
   int32_t YearHighBar = 0, YearLowBar = 0;
 };
 inline ChartCaptionStateType ChartCaptionState;
 inline const app::StateReset ChartCaptionStateReset{"chart/ChartCaption", [] { app::Renew(ChartCaptionState); }};
-inline std::string& ListSubTitle = ChartCaptionState.ListSubTitle;
-inline uint8_t& TrendListMode = ChartCaptionState.TrendListMode;
 inline std::string& SimSeisekiFilePath = ChartCaptionState.SimSeisekiFilePath;
 inline int32_t& TradeSign = ChartCaptionState.TradeSign;
 inline int32_t& YearHighBar = ChartCaptionState.YearHighBar;

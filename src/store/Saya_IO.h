@@ -256,10 +256,9 @@ struct SayaStateType {
   int32_t CurSayaIndex = 0;
   std::string SayaListPath;
   // The current pair as the spread build leaves it: leg codes, unit shares
-  // (trading units) and numbers of units, and the colours the legs are drawn in.
+  // (trading units) and numbers of units.
   int32_t SayaCodeA = 0, SayaCodeB = 0;
   int32_t SayaTaniKabusuA = 0, SayaTaniKabusuB = 0, SayaUnitA = 0, SayaUnitB = 0;
-  uint32_t LegAColor = 0x0000FF, LegBColor = 0xFF0000;
   // The spread chart's hold on the plan panel: 0 normal, 1 and 2 set by its
   // commands; the change mark is -1 after a pair change.
   int32_t PlanPanelState = 0, SayaPairChangeMark = 0;
@@ -277,8 +276,6 @@ inline int32_t& SayaTaniKabusuA = SayaState.SayaTaniKabusuA;
 inline int32_t& SayaTaniKabusuB = SayaState.SayaTaniKabusuB;
 inline int32_t& SayaUnitA = SayaState.SayaUnitA;
 inline int32_t& SayaUnitB = SayaState.SayaUnitB;
-inline uint32_t& LegAColor = SayaState.LegAColor;
-inline uint32_t& LegBColor = SayaState.LegBColor;
 inline int32_t& PlanPanelState = SayaState.PlanPanelState;
 inline int32_t& SayaPairChangeMark = SayaState.SayaPairChangeMark;
 
