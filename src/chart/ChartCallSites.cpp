@@ -60,7 +60,7 @@ void SettingsWindowOpen() {
 void KabukaGrillDisp() {
   nav::Open(nav::KabukaGrillDisp, [](const std::string& line) { platform::ShowMessage(line); });
 }
-void ChartLineFormRelease() { nav::Call(Void{"ChartLineFormRelease"}); }
+void ChartLineFormRelease() { nav::Call(nav::ChartLineFormRelease); }
 void MeigaraTextoutIn() { Run(Void{"MeigaraTextoutIn"}); }
 void SayaLegSimRecordOpen() { Run(Void{"SayaLegSimRecordOpen"}); }
 void SimRecordLastDirection(int32_t direction) {

@@ -7,7 +7,6 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
 #include "chart/ChartLin.h"
-#include "chart/ChartPending.h"
 #include "chart/ChartPointer.h"
 #include "app/AppState.h"
 #include "store/FreeLineIO.h"

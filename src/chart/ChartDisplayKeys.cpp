@@ -8,7 +8,7 @@
 #include "chart/ChartCommand.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "chart/ChartPending.h"
+#include "chart/ChartSystemLines.h"
 #include "chart/ChartViewKeys.h"
 #include "app/AppState.h"
 #include "platform/Dialogs.h"

@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "chart/ChartCal.h"
+#include "chart/ChartCaption.h"
+#include "chart/ChartFreeLine.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartMenuCmds.h"
 #include "chart/ChartPane.h"
 #include "chart/ChartOverlay.h"
-#include "chart/ChartPending.h"
+#include "chart/ChartPlan.h"
 #include "chart/ChartQuote.h"
+#include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
 #include "lists/ListMake.h"
 #include "lists/MeigaraSort.h"
@@ -451,7 +454,7 @@ void ChartDraw() {
   int32_t o = 0;
   if (!small) {
     o = lh;
-    RightSideTextsDraw(w, o);
+    DayCountPriceDraw(w, o);
   }
   if (TeisuRec.RosokuFlags & 32) {
     c.SetFontColor(TeisuRec.MojiColor);
@@ -465,11 +468,11 @@ void ChartDraw() {
                         (SikakeMark.ShikakePrice != 0 || ((PlanPanelFlags & 2) && MeigaraData.Shikake1Date != 0) ||
                          ((PlanPanelFlags & 4) && MeigaraData.ShinanDate != 0) ||
                          ((PlanPanelFlags & 8) && MeigaraData.Shikake2Date != 0));
-      if (plan) PlanPanelDraw(w, 85, lh, o);
+      if (plan) PlanPanelDraw();
       else InfoPanelDraw(w, 85, lh, o);
     }
-    if (!leg) TargetsPanelDraw();
-    TradeSystemLinesDraw(w, 85, lh, o);
+    if (!leg) TargetPanelDraw();
+    SystemLinesDraw(w, 85, lh, o);
     if (TeisuRec.SystemLineFlags & 16) ParabolicDraw(ParabolicPosition, ParabolicPositionPrev);
   }
   if (OverlayFlags2 & 1) ChartMarksDraw();

@@ -9,7 +9,7 @@
 #include "chart/ChartKey.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartModeCmds.h"
-#include "chart/ChartPending.h"
+#include "chart/ChartFreeLine.h"
 #include "chart/ChartPointer.h"
 #include "app/AppState.h"
 #include "store/MeigaraDataIO.h"

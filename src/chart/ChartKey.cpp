@@ -14,7 +14,7 @@
 #include "chart/ChartMenuCmds.h"
 #include "chart/ChartModeCmds.h"
 #include "chart/ChartPane.h"
-#include "chart/ChartPending.h"
+#include "chart/ChartSystemLines.h"
 #include "chart/ChartPointer.h"
 #include "chart/ChartQuote.h"
 #include "chart/ChartViewKeys.h"

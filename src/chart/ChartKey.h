@@ -13,7 +13,6 @@
 struct ChartKeyStateType {
   uint8_t PlanPanelFlagsSaved = 0;  // plan switches parked by PageUp and Apps
   std::string ChartModeText;        // the last mode text of the U key
-  int32_t YamaTaniBairitu = 0;      // reversal percent of the peak/trough detection
   uint8_t SimDispFlagsSaved = 0;    // what-if bits parked while free lines are drawn
   uint8_t FreeLineDeleteRequest = 0;  // Del while drawing: the next double click clears the lines
   uint8_t SayaChartResumed = 0;     // the chart gave the screen back to the spread chart
@@ -26,7 +25,6 @@ inline ChartKeyStateType ChartKeyState;
 inline const app::StateReset ChartKeyStateReset{"chart/ChartKey", [] { app::Renew(ChartKeyState); }};
 inline uint8_t& PlanPanelFlagsSaved = ChartKeyState.PlanPanelFlagsSaved;
 inline std::string& ChartModeText = ChartKeyState.ChartModeText;
-inline int32_t& YamaTaniBairitu = ChartKeyState.YamaTaniBairitu;
 inline uint8_t& SimDispFlagsSaved = ChartKeyState.SimDispFlagsSaved;
 inline uint8_t& FreeLineDeleteRequest = ChartKeyState.FreeLineDeleteRequest;
 inline uint8_t& SayaChartResumed = ChartKeyState.SayaChartResumed;

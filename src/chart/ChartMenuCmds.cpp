@@ -11,7 +11,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
 #include "chart/ChartLin.h"
-#include "chart/ChartPending.h"
+#include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
 #include "frame/MemoCore.h"
 #include "frame/Navigator.h"

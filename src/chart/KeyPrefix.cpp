@@ -5,7 +5,6 @@
 #include "chart/ChartCommands.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "chart/ChartPending.h"
 #include "chart/KeyBdNb.h"
 #include "frame/Navigator.h"
 #include "lists/ListMake.h"

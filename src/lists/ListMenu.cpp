@@ -3,7 +3,6 @@
 #include "chart/ChartCommands.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartHandoff.h"
-#include "chart/ChartPending.h"
 #include "app/AppState.h"
 #include "frame/Navigator.h"
 #include "lists/ListMake.h"

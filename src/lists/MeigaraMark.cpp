@@ -5,7 +5,6 @@
 
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "chart/ChartPending.h"
 #include "chart/ChartCommands.h"
 #include "chart/KeyPrefix.h"
 #include "frame/Navigator.h"

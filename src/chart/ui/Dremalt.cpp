@@ -14,6 +14,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
 #include "chart/ChartHandoff.h"
+#include "chart/ui/ChartLine.h"
 #include "chart/KeyBdNb.h"
 #include "chart/ui/ChartListMenu.h"
 #include "chart/ui/KeyBdAlfForm.h"
@@ -414,4 +415,5 @@ void RegisterChartWindows() {
     DremaltLinkInstall();
     ChymokuListClick();
   });
+  RegisterChartLineWindow();
 }

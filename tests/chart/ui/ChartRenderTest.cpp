@@ -55,8 +55,8 @@ TEST_F(RenderTest, DefaultDailyChartPutsBarsVolumeAndPanesInTheirBands) {
   // The newest bar ends at the right edge of the chart area.
   EXPECT_LE(ChartBarToX(1000) + ChartRound(BarWidth), ChartRight + 1);
   ExpectPanesInked("day");
-  // Nothing is drawn right of the chart area but texts.
-  EXPECT_EQ(Count(ChartRight + 2, ChartTop, ChartRight + 60, ChartBottom, TeisuRec.RosokuColor), 0);
+  // Nothing is drawn between the chart area and the info panel.
+  EXPECT_EQ(Count(ChartRight + 2, ChartTop, ChartClientWidth() - 175, ChartBottom, TeisuRec.RosokuColor), 0);
 }
 
 TEST_F(RenderTest, EveryBarKindDraws) {
@@ -211,7 +211,7 @@ TEST_F(RenderTest, VolumeBoxOfTheLiveQuoteEndsAtTheRightEdge) {
   const int32_t yMid = (PriceToY(q.High) + PriceToY(q.Low)) / 2;
   // filled from its left edge to the right edge of the chart, nothing beyond
   EXPECT_EQ(Count(x + 1, yMid, ChartRight - 1, yMid + 1, TeisuRec.MojiColor), ChartRight - 2 - x);
-  EXPECT_EQ(Ink(ChartRight + 1, ChartTop + 30, ChartRight + 60, PriceAreaBottom - PriceAreaMargin), 0);
+  EXPECT_EQ(Ink(ChartRight + 1, ChartTop + 30, ChartClientWidth() - 175, PriceAreaBottom - PriceAreaMargin), 0);
 }
 
 TEST_F(RenderTest, LinearGridStartsAtTheLowAndPlacesLabelsByDigits) {

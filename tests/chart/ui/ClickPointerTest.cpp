@@ -8,7 +8,7 @@
 #include "ScriptedDialogs.h"
 #include "chart/ChartClick.h"
 #include "chart/ChartDisplayKeys.h"
-#include "chart/ChartPending.h"
+#include "chart/ChartFreeLine.h"
 #include "chart/ChartPointer.h"
 #include "platform/Clock.h"
 #include "store/FreeLineIO.h"

@@ -9,7 +9,7 @@
 #include "chart/ChartCallSites.h"
 #include "chart/ChartDisplayKeys.h"
 #include "chart/ChartModeCmds.h"
-#include "chart/ChartPending.h"
+#include "chart/ChartSystemLines.h"
 #include "platform/Files.h"
 #include "store/MeigaraDataIO.h"
 
@@ -358,14 +358,15 @@ TEST_F(DisplayCmds, WhatIfToggleAndMarkerClear) {
 }
 
 TEST_F(DisplayCmds, SplitAdjustReloadsTheStock) {
-  ChartCaptionBase = "基";
   SplitAdjustOff = 1;
   SplitAdjustToggle();
   EXPECT_EQ(SplitAdjustOff, 0);
-  EXPECT_EQ(ChartCaption, "基分割割戻チャート");
+  // the draw sets the caption's base (list title, bar kind, scale); the tag follows it
+  ASSERT_FALSE(ChartCaptionBase.empty());
+  EXPECT_EQ(ChartCaption, ChartCaptionBase + "分割割戻チャート");
   EXPECT_EQ(BarArray[1000].Date, 0);  // read again (no price files here)
   SplitAdjustToggle();
-  EXPECT_EQ(ChartCaption, "基");
+  EXPECT_EQ(ChartCaption, ChartCaptionBase);
 }
 
 TEST_F(DisplayCmds, PresetStepsTakeTheNextUsablePreset) {

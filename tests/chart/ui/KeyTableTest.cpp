@@ -9,7 +9,7 @@
 #include "chart/ChartCallSites.h"
 #include "chart/ChartCommand.h"
 #include "chart/ChartPane.h"
-#include "chart/ChartPending.h"
+#include "chart/ChartSystemLines.h"
 #include "chart/ChartPointer.h"
 #include "chart/ChartQuote.h"
 #include "platform/Clock.h"
