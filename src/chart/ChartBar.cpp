@@ -355,6 +355,7 @@ void KabukaBarDraw() {
   for (int32_t i = std::max(ViewFirstBar, 1); i <= ViewLastBar && i <= 1001; ++i) {
     const auto& b = BarArray[i];
     if (b.Date == 0) continue;
+    PriceAreaClip clip;
     if (type & 3) {
       CandleDraw(i);
     } else if ((type & 8) && b.Close != 0) {
@@ -367,9 +368,13 @@ void KabukaBarDraw() {
       py = y;
       c.SetPenWidth(1);
     }
+    clip.End();
     DateAxisApply(i);
   }
-  if (type & 64) RenkouAshiDraw(RenkouTimeMode);
+  if (type & 64) {
+    PriceAreaClip clip;
+    RenkouAshiDraw(RenkouTimeMode);
+  }
 }
 
 // ---- brick chart ----------------------------------------------------------------------------

@@ -199,6 +199,22 @@ void DateAxisLineDraw(int32_t x, int32_t y1, int32_t y2, platform::Color c, int3
 void ChartTextOut(int32_t x, int32_t y, const std::string& text);
 int32_t ChartFontHeight();
 
+// Keeps what price-area series draw inside the price area (from the chart's
+// left edge and top to the bottom of the price area) while it is active:
+// the date labels and the panes below stay clear of them.
+class PriceAreaClip {
+ public:
+  PriceAreaClip() { Begin(); }
+  ~PriceAreaClip() { End(); }
+  PriceAreaClip(const PriceAreaClip&) = delete;
+  PriceAreaClip& operator=(const PriceAreaClip&) = delete;
+  void Begin();
+  void End();
+
+ private:
+  platform::Canvas* canvas_ = nullptr;
+};
+
 // ---- scale and bars -----------------------------------------------------------------------
 void PriceScaleDraw();
 void ScaleHighLowFind();

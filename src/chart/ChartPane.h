@@ -4,6 +4,7 @@
 // draws into its band: bottom y b and height h.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/State.h"
@@ -12,6 +13,9 @@
 struct ChartPaneStateType {
   uint8_t MacdPaneMode = 0;             // 1 histogram line, 2 histogram bars (0 counts as 1)
   platform::Color SavedPenColor = 0;    // colour of the last MACD segment
+  // Labels the panes wrote left of the chart in this draw: a label that would
+  // cover one of them is left out (short panes in a small window).
+  std::vector<platform::Rect> MarginLabels;
 };
 inline ChartPaneStateType ChartPaneState;
 inline const app::StateReset ChartPaneStateReset{"chart/ChartPane", [] { app::Renew(ChartPaneState); }};

@@ -163,3 +163,62 @@ TEST_F(PaneTest, RsiBollingerBandsOfFiftyRsiValues) {
 
 }  // namespace
 }  // namespace chart_test
+
+namespace chart_test {
+namespace {
+
+// A back buffer that remembers the box of every text written on it.
+class TextBoxCanvas : public platform::QtCanvas {
+ public:
+  using QtCanvas::QtCanvas;
+  struct Box {
+    std::string text;
+    QRect box;
+  };
+  std::vector<Box> boxes;
+  void TextOut(int x, int y, const std::string& utf8) override {
+    boxes.push_back({utf8, QRect(x, y, TextWidth(utf8), TextHeight(utf8))});
+    QtCanvas::TextOut(x, y, utf8);
+  }
+};
+
+// The pane labels of the left margin stay on the window and off each other,
+// at the default size and in a window as small as 500 x 355: a label that
+// does not fit is left out. The scale numbers keep all their digits.
+TEST_F(PaneTest, MarginLabelsFitTheWindowAtAnySize) {
+  TeisuRec.ZenGamenFlags |= 1;
+  for (QSize size : {QSize(1400, 1000), QSize(800, 560), QSize(500, 355)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    TextBoxCanvas canvas(size.width(), size.height());
+    ChartCanvas = &canvas;
+    DrawDaily(242);
+    ASSERT_EQ(ChartDrawDone, 1);
+    std::vector<TextBoxCanvas::Box> margin;
+    for (const auto& b : canvas.boxes) {
+      if (b.box.left() >= ChartLeft || b.box.top() <= PriceAreaBottom) continue;
+      if (b.text.find_first_not_of(' ') == std::string::npos) continue;
+      margin.push_back(b);
+      EXPECT_GE(b.box.left(), 0) << b.text;
+      EXPECT_TRUE(QRect(0, 0, size.width(), size.height()).contains(b.box)) << b.text;
+    }
+    ASSERT_GE(margin.size(), 3u);
+    for (size_t i = 0; i < margin.size(); ++i)
+      for (size_t j = i + 1; j < margin.size(); ++j)
+        EXPECT_FALSE(margin[i].box.intersects(margin[j].box)) << margin[i].text << " ~ " << margin[j].text;
+    // "RCI -m%" lies inside the RCI pane
+    if (PanelFlagsB & 1) {
+      const int32_t b = PanelBottom[RciPanel], top = b - PanelHeight[RciPanel];
+      for (const auto& m : margin)
+        if (m.text.rfind("RCI -", 0) == 0) {
+          EXPECT_GE(m.box.top(), top) << m.text;
+          EXPECT_LE(m.box.bottom(), b) << m.text;
+        }
+    }
+    canvas.Image().save(QString::fromStdString(velmora_test::OutputDir() + "/chart_margin_" +
+                                               std::to_string(size.width()) + ".png"));
+  }
+  ChartCanvas = nullptr;
+}
+
+}  // namespace
+}  // namespace chart_test

@@ -1,7 +1,7 @@
 // The program's main road on the demo data, end to end and headless: first
 // start takes the distribution over, F1 opens the price window and its F2
-// reads every day file into the price store, F7 draws the chart, closing the
-// chart brings the title screen back.
+// reads every day file into the price store, F7 draws the chart and its
+// yearly bars, closing the chart brings the title screen back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartLin.h"
 #include "chart/ui/Dremalt.h"
 #include "app/AppState.h"
 #include "frame/StartUp.h"
@@ -132,6 +133,27 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
   EXPECT_FALSE(VelmoraForm->isVisible());
   DremaltForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/demo-chart.png"));
 
+  // Shift+→: the yearly bars of the stock, built by the read, end with its
+  // newest close; the index has its years as well
+  const int32_t code = CurMeigaraCode;
+  NenashiSelect();
+  QApplication::processEvents();
+  DremaltForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/demo-chart-year.png"));
+  EXPECT_EQ(AshiType::Year, CurAshi);
+  EXPECT_EQ(1, ChartDrawDone);
+  EXPECT_GT(ViewLow, 0);
+  EXPECT_GT(ViewHigh, ViewLow);
+  int years = 0;
+  for (int i = 1; i <= 100; ++i) years += BarArray[i].Date != 0;
+  EXPECT_GE(years, 2);
+  for (const DayLine& l : newest)
+    if (l.code == code) EXPECT_EQ(l.close, BarArray[100].Close);
+  const int idx = MeigaraIndexSearch(1001);
+  ASSERT_NE(9999, idx);
+  KabukaLoad(1001, MeigaraList[idx].Slot, 100, 100);
+  years = 0;
+  for (int i = 1; i <= 100; ++i) years += BarArray[i].Date != 0 && BarArray[i].Close != 0;
+  EXPECT_GE(years, 2);
   CloseChart();
   QApplication::processEvents();
   EXPECT_FALSE(DremaltForm);
