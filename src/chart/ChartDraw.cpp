@@ -435,6 +435,7 @@ void ChartDraw() {
     BarWidth = VisibleBarCount != 0 ? float(ChartRight - ChartLeft) / float(VisibleBarCount) : 0.0f;
     BarXTableBuild();
   }
+  ChartPaneState.PaneLabels.clear();
   PriceScaleDraw();
   if (TeisuRec.HitomeKinko != 0 && TeisuRec.OwarineChart == 0) {
     PriceAreaClip clip;

@@ -411,7 +411,11 @@ void GridTick(int32_t y, int32_t tickX2, int64_t tick, const std::string& label,
   ChartLineDraw(ChartLeft, y, tickX2, y);
   DotLineDraw(ChartLeft, ChartRight, y, TeisuRec.MojiColor, 8);
   const int32_t digits = DigitCount(tick);
-  ChartTextOut(ChartTrunc(ChartLeft + (digits + 1) * fh * 0.5) + labelShift, y - 6, label);
+  const int32_t top = y - 6, bottom = top + ChartCanvas->TextHeight(label);
+  for (const auto& [t, b] : ChartLinState.ScaleLabels)
+    if (top < b && t < bottom) return;
+  ChartLinState.ScaleLabels.emplace_back(top, bottom);
+  ChartTextOut(ChartTrunc(ChartLeft + (digits + 1) * fh * 0.5) + labelShift, top, label);
 }
 
 void LinearGridDraw() {
@@ -525,6 +529,7 @@ void LogGridDraw() {
 
 void PriceScaleDraw() {
   auto& c = *ChartCanvas;
+  ChartLinState.ScaleLabels.clear();
   c.SetFontSize(9);
   c.SetFontColor(TeisuRec.MojiColor);
   RunFlag = 1;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/State.h"
@@ -82,6 +84,9 @@ struct ChartLinStateType {
   uint8_t RenkouTimeMode = 0;
   int32_t TrendDirection = 1;
   uint8_t SayaChartOrigin = 0;  // the chart was opened from the spread chart
+  // Price-scale labels written in this draw (top and bottom y): a label that
+  // would cover one of them is left out, its grid line drawn all the same.
+  std::vector<std::pair<int32_t, int32_t>> ScaleLabels;
 };
 inline ChartLinStateType ChartLinState;
 inline const app::StateReset ChartLinStateReset{"chart/ChartLin", [] { app::Renew(ChartLinState); }};

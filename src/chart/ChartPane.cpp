@@ -38,19 +38,18 @@ void Dashed(int32_t y, Color c) {
   C().SetPenColor(c);
   DashDotLineDraw(ChartLeft, ChartRight, y, c);
 }
+// A pane label stays on the window (one of the left margin starts at its
+// edge at the latest) and off the labels written before it: in a short pane
+// a label that does not fit is left out.
 void Text(int32_t x, int32_t y, const std::string& s, Color c) {
   C().SetFontColor(c);
-  if (x < ChartLeft) {
-    // A label of the left margin stays on the window and off the labels
-    // written before it.
-    x = std::max(x, 0);
-    const platform::Rect box{x, y, x + C().TextWidth(s), y + C().TextHeight(s)};
-    if (box.top < 0 || box.bottom > C().Height()) return;
-    auto& taken = ChartPaneState.MarginLabels;
-    for (const platform::Rect& r : taken)
-      if (box.left < r.right && r.left < box.right && box.top < r.bottom && r.top < box.bottom) return;
-    taken.push_back(box);
-  }
+  x = std::max(x, 0);
+  const platform::Rect box{x, y, x + C().TextWidth(s), y + C().TextHeight(s)};
+  if (box.top < 0 || box.bottom > C().Height()) return;
+  auto& taken = ChartPaneState.PaneLabels;
+  for (const platform::Rect& r : taken)
+    if (box.left < r.right && r.left < box.right && box.top < r.bottom && r.top < box.bottom) return;
+  taken.push_back(box);
   ChartTextOut(x, y, s);
 }
 // A number of the left margin ending a little left of the chart's axis (its
@@ -916,9 +915,10 @@ void VrPaneDraw(int32_t b, int32_t h, Color text) {
 
 // ---- the overlay and pane pass ----------------------------------------------------------------------
 
+void PaneLabelReserve(const platform::Rect& box) { ChartPaneState.PaneLabels.push_back(box); }
+
 void ChartOverlaysDraw() {
   auto& c = C();
-  ChartPaneState.MarginLabels.clear();
   PriceAreaClip clip;
   if (CurAshi == AshiType::Day || CurAshi == AshiType::Week || CurAshi == AshiType::Month) {
     if (OverlayFlags & 0x10) FiveMonthLineDraw();

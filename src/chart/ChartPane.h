@@ -13,9 +13,9 @@
 struct ChartPaneStateType {
   uint8_t MacdPaneMode = 0;             // 1 histogram line, 2 histogram bars (0 counts as 1)
   platform::Color SavedPenColor = 0;    // colour of the last MACD segment
-  // Labels the panes wrote left of the chart in this draw: a label that would
-  // cover one of them is left out (short panes in a small window).
-  std::vector<platform::Rect> MarginLabels;
+  // Labels the panes wrote in this draw: a label that would cover one of
+  // them is left out (short panes in a small window).
+  std::vector<platform::Rect> PaneLabels;
 };
 inline ChartPaneStateType ChartPaneState;
 inline const app::StateReset ChartPaneStateReset{"chart/ChartPane", [] { app::Renew(ChartPaneState); }};
@@ -41,6 +41,9 @@ void AshiLabel(AshiType ashi, std::string& label);
 
 // Overlays on the price area and the indicator panes, in their fixed order.
 void ChartOverlaysDraw();
+// A text of the chart drawn before the panes (a date label under them): no
+// pane label is written over it. ChartDraw forgets them at its start.
+void PaneLabelReserve(const platform::Rect& box);
 
 // Value-to-y mappings of the panes.
 int32_t PercentBandY(int32_t b, int32_t h, double v);                 // stochastics
