@@ -119,22 +119,22 @@ QRect TitleCanvasWidget::WriteLines(QPoint preferred, const QStringList& lines) 
     if (!child->isVisibleTo(this) || (!qobject_cast<QLabel*>(child) && !qobject_cast<QAbstractButton*>(child))) continue;
     taken.push_back(child->geometry());
   }
-  auto free = [&](QPoint at) {
+  auto fits = [&](QPoint at) {
     const QRect box = QRect(at, QSize(w, h)).adjusted(-kMargin, -kMargin, kMargin, kMargin);
     if (!rect().contains(QRect(at, QSize(w, h)))) return false;
     return std::none_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(box); });
   };
   // the preferred column first, going down, then every column from the left
   QPoint at = preferred;
-  bool found = free(at);
+  bool found = fits(at);
   for (int y = preferred.y(); !found && y + h <= height(); y += 10)
-    if (free({preferred.x(), y})) at = {preferred.x(), y}, found = true;
+    if (fits({preferred.x(), y})) at = {preferred.x(), y}, found = true;
   for (int y = preferred.y(); !found && y + h <= height(); y += 10)
     for (int x = 10; !found && x + w <= width(); x += 20)
-      if (free({x, y})) at = {x, y}, found = true;
+      if (fits({x, y})) at = {x, y}, found = true;
   for (int y = 0; !found && y < preferred.y(); y += 10)
     for (int x = 10; !found && x + w <= width(); x += 20)
-      if (free({x, y})) at = {x, y}, found = true;
+      if (fits({x, y})) at = {x, y}, found = true;
   if (!found) at = preferred;
   for (int i = 0; i < lines.size(); ++i) TextOut(at.x(), at.y() + kStep * i, lines[i]);
   written_.push_back(QRect(at, QSize(w, h)));
