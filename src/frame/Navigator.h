@@ -18,6 +18,8 @@
 
 #include "app/Kinds.h"
 
+struct SayaPrintSourceType;
+
 namespace nav {
 
 // One line shown on the caller's window.
@@ -119,6 +121,9 @@ inline constexpr Key<void()> KabukaShutokuStart{"KabukaShutokuStart"};  // the p
 inline constexpr Key<void()> KabuGetFormRelease{"KabuGetFormRelease"};  // the price window released when open
 // The price-loading settings window: 1 re-read between two dates, 0 the settings.
 inline constexpr Key<void(uint8_t mode)> KabukaSyutokuSetteiDisp{"KabukaSyutokuSetteiDisp"};
+// The price grid of the bars the chart has loaded (the chart's End key, the key
+// map window, the results window); it fills itself from the current state.
+inline constexpr Key<void()> KabukaGrillDisp{"KabukaGrillDisp"};
 
 // Settings window: created when absent and shown; returns by TeisuOpener.
 // The opener sets TeisuOpener first, and TeisuSetPage (settings/TeisuSetCore.h)
@@ -147,6 +152,7 @@ inline constexpr Key<void()> TamaGridDisp{"TamaGridDisp"};  // the position book
 
 // Company results.
 inline constexpr Key<void()> GyskGetForm{"GyskGetForm"};  // results import window, created when absent, shown
+inline constexpr Key<void()> GyosekiHyojiOpen{"GyosekiHyojiOpen"};  // results window of the current stock
 
 // Spread chart, pair lists, pair set-up.
 // Opens pair list SayaListPath in the spread chart; 1: an empty list is reported.
@@ -159,6 +165,9 @@ inline constexpr Key<void()> SayaTekikakuSet{"SayaTekikakuSet"};
 inline constexpr Key<void()> SayaKumiawaseSet{"SayaKumiawaseSet"};
 inline constexpr Key<bool()> SayaShikakeFormExists{"SayaShikakeFormExists"};
 inline constexpr Key<void()> SayaShikakeFormRelease{"SayaShikakeFormRelease"};
+// The spread series the spread chart shows, for the pair-price table print;
+// false when there is none.
+inline constexpr Key<bool(SayaPrintSourceType& source)> SayaPrintSource{"SayaPrintSource"};
 
 }  // namespace nav
 

@@ -20,6 +20,11 @@ struct DialogService {
   virtual void Warning(const std::string& text, const std::string& caption, DialogPos pos) = 0;
   // Input prompt: Cancel returns the default text.
   virtual std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) = 0;
+  // Input prompt that tells OK from Cancel: empty optional when cancelled.
+  // A service that cannot tell them apart answers as if cancelled.
+  virtual std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) {
+    return std::nullopt;
+  }
   // File dialogs: empty optional when cancelled.
   virtual std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) = 0;
   virtual std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) = 0;

@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "platform/Clock.h"
+#include "platform/Journal.h"
 #include "store/GyosekIO.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
@@ -388,6 +389,8 @@ void SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   if (p > m) p -= m;
   p -= n;
   if (p < 1) p += m;
+  // The rows rewritten as empty go to the file in one step.
+  platform::Transaction repair;
   for (int32_t i = end - n + 1; i <= end; ++i) {
     p = p + 1 > m ? 1 : p + 1;
     const int64_t rec = BlockBase(slot, m) + p;
@@ -396,6 +399,7 @@ void SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
       platform::ThrowIfFailed(SinyouZanFile.Write(rec, &SinyouZanTable[i]));
     }
   }
+  platform::ThrowIfFailed(repair.Commit());
   SinyouZanFile.Close();
 }
 

@@ -232,6 +232,23 @@ std::string FormatCommaFloat(double x, int decimals) {
   return out;
 }
 
+std::string FormatFixed(double x, int width, int decimals, bool thousands) {
+  std::string out;
+  if (std::isnan(x)) {
+    out = "NAN";
+  } else if (std::isinf(x)) {
+    out = x > 0 ? "INF" : "-INF";
+  } else {
+    std::string intPart, frac;
+    DecimalDigits(x, decimals, intPart, frac);
+    out = thousands ? InsertThousands(intPart) : intPart;
+    if (decimals > 0) out += "." + frac;
+    if (x < 0 && (intPart != "0" || frac.find_first_not_of('0') != std::string::npos)) out.insert(out.begin(), '-');
+  }
+  if (static_cast<int>(out.size()) < width) out.insert(0, static_cast<size_t>(width) - out.size(), ' ');
+  return out;
+}
+
 std::string PadLeft(const std::string& s, int n) {
   std::string r = s;
   size_t len = BytePositions(r) ? r.size() : platform::SjisLength(r);

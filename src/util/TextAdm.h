@@ -22,6 +22,10 @@ std::string FormatNum2(double x, int n);   // "#,##0.##" in a field of n + 1
 std::string FormatNum2R(double x, int n);  // x rounded to 0.01 (ties to even) first
 std::string FormatNum1R(double x, int n);  // x rounded to 0.1 (ties to even), "#,##0.#"
 std::string FormatNum0(double x, int n);   // "#,##0"
+// x with `decimals` decimals (rounded half away from zero), thousands
+// separators when asked, blanks in front up to `width` characters: the
+// "%w.df" and "%w.dn" forms of the formatting routine.
+std::string FormatFixed(double x, int width, int decimals, bool thousands = false);
 // Blanks in front while the width is below n + 1; a longer text is unchanged.
 std::string PadLeft(const std::string& s, int n);
 // Decimal text of i with blanks in front up to exactly n characters.

@@ -92,6 +92,15 @@ std::string ScriptedDialogs::InputBox(const std::string& caption, const std::str
   return a.text;
 }
 
+std::optional<std::string> ScriptedDialogs::InputQuery(const std::string& caption, const std::string& prompt,
+                                                       const std::string&) {
+  shown_.push_back({"input", prompt, caption, {}});
+  Answer_ a;
+  if (!Take("input", a) || a.kind == Answer_::TextCancel) return std::nullopt;
+  EXPECT_EQ(a.kind, Answer_::Text) << "input prompt got a non-text answer: " << prompt;
+  return a.text;
+}
+
 std::optional<std::string> ScriptedDialogs::OpenFileName(const std::string& caption, const std::string&, const std::string&) {
   shown_.push_back({"open", caption, caption, {}});
   Answer_ a;

@@ -29,7 +29,7 @@ class ScriptedDialogs : public platform::DialogService {
   ScriptedDialogs& No() { return Answer(platform::DialogResult::No); }
   ScriptedDialogs& Cancel() { return Answer(platform::DialogResult::Cancel); }
   ScriptedDialogs& Input(const std::string& text);  // input prompt answer
-  ScriptedDialogs& InputCancel();                     // prompt cancelled: default returned
+  ScriptedDialogs& InputCancel();  // prompt cancelled: InputBox returns the default, InputQuery nothing
   ScriptedDialogs& File(const std::string& path);     // file dialog answer ("" = cancelled)
   ScriptedDialogs& Colour(uint32_t colour);           // colour dialog answer (0x00BBGGRR)
   ScriptedDialogs& ColourCancel();
@@ -47,6 +47,7 @@ class ScriptedDialogs : public platform::DialogService {
   void Information(const std::string& text, const std::string& caption, platform::DialogPos pos) override;
   void Warning(const std::string& text, const std::string& caption, platform::DialogPos pos) override;
   std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt, const std::string& def) override;
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
   std::optional<uint32_t> ChooseColor(uint32_t initial) override;

@@ -176,6 +176,7 @@ void TDremaltForm::KeyDown(int& vk, uint8_t) {
   if (vk == platform::VK_UP) MeigaraPrevDisp();
   else if (vk == platform::VK_DOWN) MeigaraNextDisp();
   else if (vk == platform::VK_ESCAPE) CloseChart();
+  else if (vk == platform::VK_END) nav::Open(nav::KabukaGrillDisp, [](const std::string& line) { platform::ShowMessage(line); });
   else return;
   vk = 0;
 }

@@ -105,13 +105,18 @@ std::optional<std::string> QtDialogs::PasswordBox(const std::string& caption, co
 }
 
 std::string QtDialogs::InputBox(const std::string& caption, const std::string& prompt, const std::string& def) {
+  return InputQuery(caption, prompt, def).value_or(def);
+}
+
+std::optional<std::string> QtDialogs::InputQuery(const std::string& caption, const std::string& prompt,
+                                                 const std::string& def) {
   QInputDialog dlg(Parent());
   dlg.setWindowTitle(Caption(caption));
   dlg.setLabelText(QString::fromStdString(prompt));
   dlg.setTextValue(QString::fromStdString(def));
   dlg.setOkButtonText(QStringLiteral("OK"));
   dlg.setCancelButtonText(QStringLiteral("キャンセル"));
-  if (dlg.exec() != QDialog::Accepted) return def;
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return dlg.textValue().toStdString();
 }
 

@@ -13,6 +13,7 @@ class QtDialogs : public DialogService {
   void Information(const std::string& text, const std::string& caption, DialogPos pos) override;
   void Warning(const std::string& text, const std::string& caption, DialogPos pos) override;
   std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt, const std::string& def) override;
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
   std::optional<uint32_t> ChooseColor(uint32_t initial) override;

@@ -4,6 +4,7 @@
 #include "platform/Pump.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtPlatform.h"
+#include "platform/ui/QtPrinter.h"
 #include "platform/ui/QtPump.h"
 #include "platform/Secrets.h"
 #include "platform/Shell.h"
@@ -22,6 +23,7 @@ void InstallQtPlatform() {
   SetEventPump(pump);
   InstallQtShell();
   InstallQtSecrets();
+  InstallQtPrinter();
 }
 
 void UninstallQtPlatform() {
@@ -29,6 +31,7 @@ void UninstallQtPlatform() {
   SetEventPump(nullptr);
   SetShellService(nullptr);
   SetSecretStore(nullptr);
+  SetPrinterService(nullptr);
   delete pump;
   pump = nullptr;
   delete dialogs;

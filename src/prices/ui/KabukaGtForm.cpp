@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <exception>
@@ -11,17 +12,23 @@
 #include "frame/Navigator.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
+#include "platform/Shell.h"
 #include "platform/ui/QtPump.h"
 #include "platform/VirtualKeys.h"
+#include "prices/Guarded.h"
 #include "prices/KabukaGt.h"
+#include "prices/KabukaGtCommands.h"
+#include "prices/ui/KabuGetGroups.h"
+#include "prices/ui/KabukaGrillDispForm.h"
 #include "prices/ui/KabukaJikeiretsuForm.h"
 #include "prices/ui/KabukaSyutokuSetteiForm.h"
 #include "store/FormPosIO.h"
 #include "store/KabukaIO.h"
+#include "store/ListIO.h"
 #include "store/TeisuIO.h"
+#include "store/WebHosts.h"
 
 TKabuGetForm* KabuGetForm = nullptr;
-KabuGetFormCommands KabuGetFormCommandLinks;
 
 namespace {
 const char* const kPosKey = "株価取得";
@@ -34,18 +41,6 @@ void ReleaseForm() {
   f->deleteLater();
 }
 
-// An error inside a command ends that command with its message; the program
-// and the window go on (the read has already closed its files).
-template <typename F>
-void Guarded(F&& run) {
-  try {
-    run();
-  } catch (const std::exception& ex) {
-    platform::ShowWarning(ex.what());
-  } catch (...) {
-    platform::ShowWarning("処理中にエラーが発生しました。");
-  }
-}
 }  // namespace
 
 TKabuGetForm::TKabuGetForm(QWidget* parent) : QMainWindow(parent) {
@@ -56,28 +51,57 @@ TKabuGetForm::TKabuGetForm(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(canvas_);
 
   QMenuBar* bar = menuBar();
-  auto add = [&](const char* text, int key, void (TKabuGetForm::*slot)()) {
-    QAction* a = bar->addAction(QString::fromUtf8(text));
-    if (key) a->setShortcut(QKeySequence(key));
+  auto add = [&](QMenu* menu, const char* name, const char* text, QKeySequence key,
+                 void (TKabuGetForm::*slot)()) {
+    QAction* a = menu ? menu->addAction(QString::fromUtf8(text)) : bar->addAction(QString::fromUtf8(text));
+    a->setObjectName(name);
+    if (!key.isEmpty()) a->setShortcut(key);
     if (slot) connect(a, &QAction::triggered, this, slot);
     return a;
   };
-  EscKabukaGet = add("F1ESC:終了", Qt::Key_F1, &TKabuGetForm::EscKabukaGetClick);
-  ESCKabukaGetActn = add("ESC", 0, &TKabuGetForm::EscKabukaGetClick);
-  HiasiKabukaLoad = add("F2 株価データー読込", Qt::Key_F2, &TKabuGetForm::HiasiKabukaLoadClick);
-  TRYKBKDL = add("F3特定日株価読込", Qt::Key_F3, nullptr);
-  connect(TRYKBKDL, &QAction::triggered, this, [] {
-    if (KabuGetFormCommandLinks.SpecificDayRead) KabuGetFormCommandLinks.SpecificDayRead();
-    else KabukaNotice(nav::NotAvailableText);
-  });
-  HiasiKabukaLoadAgain = add("F4株価データー再読込", Qt::Key_F4, &TKabuGetForm::HiasiKabukaLoadAgainClick);
-  JikeiretuMenuAdd(bar);
-  KabukaGetAdm = add("F11株価読込設定", Qt::Key_F11, &TKabuGetForm::KabukaGetAdmClick);
-  KabukaGetHelp = add("F12Help", Qt::Key_F12, nullptr);
-  connect(KabukaGetHelp, &QAction::triggered, this, [] {
-    if (KabuGetFormCommandLinks.Help) KabuGetFormCommandLinks.Help();
-    else KabukaNotice(nav::NotAvailableText);
-  });
+  auto hidden = [](QAction* a) {
+    a->setVisible(false);
+    a->setEnabled(false);
+    return a;
+  };
+  EscKabukaGet = add(nullptr, "EscKabukaGet", "F1ESC:終了", Qt::Key_F1, &TKabuGetForm::EscKabukaGetClick);
+  ESCKabukaGetActn = add(nullptr, "ESCKabukaGetActn", "ESC", {}, &TKabuGetForm::EscKabukaGetClick);
+  HiasiKabukaLoad = add(nullptr, "HiasiKabukaLoad", "F2 株価データー読込", Qt::Key_F2, &TKabuGetForm::HiasiKabukaLoadClick);
+  HiasiKabukaLoadAgain =
+      add(nullptr, "HiasiKabukaLoadAgain", "F4株価データー再読込", Qt::Key_F4, &TKabuGetForm::HiasiKabukaLoadAgainClick);
+  TRYKBKDL = add(nullptr, "TRYKBKDL", "F3特定日株価読込", Qt::Key_F3, &TKabuGetForm::TRYKBKDLClick);
+  IndvKabukaread = hidden(add(nullptr, "IndvKabukaread", "個別銘柄株価読込", {}, nullptr));
+  YahooJikeiretu = bar->addMenu(QString::fromUtf8("F5Yａｈｏｏ時系列株価読込"));
+  YahooJikeiretu->setObjectName("YahooJikeiretu");
+  YahooJikeiretuKabuka = add(YahooJikeiretu, "YahooJikeiretuKabuka", "F5Yahoo時系列株価Ｄ／Ｌ", Qt::Key_F5,
+                             &TKabuGetForm::YahooJikeiretuKabukaClick);
+  YahooKabukaRead = add(YahooJikeiretu, "YahooKabukaRead", "Yahoo時系列株価読込", {}, &TKabuGetForm::YahooKabukaReadClick);
+  YahooFileTougou =
+      add(YahooJikeiretu, "YahooFileTougou", "Yahoo時系列株価File統合", {}, &TKabuGetForm::YahooFileTougouClick);
+  YahooSinyouZanndakaSyutoku = add(YahooJikeiretu, "YahooSinyouZanndakaSyutoku", "Yahoo信用残高取得", {},
+                                   &TKabuGetForm::YahooSinyouZanndakaSyutokuClick);
+  YahooSinyouZannJikeiretuSyutoku = add(YahooJikeiretu, "YahooSinyouZannJikeiretuSyutoku", "Yahoo時系列信用残高Ｄ／Ｌ",
+                                        {}, &TKabuGetForm::YahooSinyouZannJikeiretuSyutokuClick);
+  GouseiAshiMake = add(nullptr, "GouseiAshiMake", "F6週月年足作成", Qt::Key_F6, &TKabuGetForm::GouseiAshiMakeClick);
+  auto* gousei = new QMenu(bar);
+  ShuashiSyusei = add(gousei, "ShuashiSyusei", "週足修正", Qt::SHIFT | Qt::Key_F6, nullptr);
+  ShuashiSyusei->setEnabled(false);
+  GouseiAshiMake->setMenu(gousei);
+  N1 = bar->addMenu(QString::fromUtf8("ＣＤ－ＲＯＭ読込"));
+  N1->setObjectName("N1");
+  ToyoCDRMRead = add(N1, "ToyoCDRMRead", "東洋経済ＣＤ－ＲＯＭ読込", {}, nullptr);
+  PanCDRMRead = add(N1, "PanCDRMRead", "ＰＡＮ ＣＤ－ＲＯＭ読込", {}, nullptr);
+  // Its key "0" is taken by the canvas only, so that a typed year keeps its zeros.
+  OrbelinBunkatuDL = add(nullptr, "OrbelinBunkatuDL", "株式分割読込", {}, &TKabuGetForm::OrbelinBunkatuDLClick);
+  PanLoad = hidden(add(nullptr, "PanLoad", "Ｐａｎ株価ダウンロード", {}, nullptr));
+  KabukaGetAdm = add(nullptr, "KabukaGetAdm", "F11株価読込設定", Qt::Key_F11, &TKabuGetForm::KabukaGetAdmClick);
+  IndvMeigaraReadFrmMujinzou = add(nullptr, "IndvMeigaraReadFrmMujinzou", "個別銘柄日足読込", {}, nullptr);
+  NikeiKabuka = hidden(add(nullptr, "NikeiKabuka", "日経日足読込", {}, nullptr));
+  TachiaiKakunin = add(nullptr, "TachiaiKakunin", "立会確認", {}, nullptr);
+  KabukaGetHelp = add(nullptr, "KabukaGetHelp", "F12Help", Qt::Key_F12, &TKabuGetForm::KabukaGetHelpClick);
+  MenuRealSayaKabukaGet = add(nullptr, "MenuRealSayaKabukaGet", "リアル鞘株価取得", {}, nullptr);
+  MenuRealSayaKabukaGet->setVisible(false);
+  BuckUp2 = add(nullptr, "BuckUp2", "Cnt+Insバックアップ", Qt::CTRL | Qt::Key_Insert, nullptr);
 
   ButtonkabukaAutoGet = new QPushButton(QString::fromUtf8("株価自動ＤＬ取得"), canvas_);
   ButtonAutoReadSet = new QPushButton(QString::fromUtf8("株価定刻読込設定"), canvas_);
@@ -99,19 +123,16 @@ TKabuGetForm::TKabuGetForm(QWidget* parent) : QMainWindow(parent) {
   Label17->setGeometry(10, 180, 370, 36);
   PanelKabukaUpLoad->hide();
   PanelKabukaUpLoad->setEnabled(false);
-  // The scheduled read is switched off by its button.
-  connect(ButtonkabukaAutoGet, &QPushButton::clicked, this, [] {
-    TeisuRec.KabukaAutoGet &= static_cast<uint8_t>(~1);
-    RunFlag = 0;
-  });
-  canvas_->onKeyDown = [this](int& vk, uint8_t) {
-    if (vk == platform::VK_ESCAPE) {
-      vk = 0;
-      EscKabukaGetClick();
-    } else if (vk == platform::VK_PAUSE) {
-      RunFlag = 0;
-    }
+  connect(ButtonkabukaAutoGet, &QPushButton::clicked, this, [this] { ButtonkabukaAutoGetClick(); });
+  GroupBoxOrbelinBunkatu = new KabuBunkatsuGroup(canvas_);
+  GroupBoxMeigarOudan = new MeigarOudanPanel(canvas_);
+  GroupBoxSinyouZan = new SinyouZanFields(canvas_);
+  canvas_->onKeyDown = [this](int& vk, uint8_t shift) {
+    const int key = vk;
+    vk = 0;
+    FormKeyDown(key, shift);
   };
+  canvas_->onKeyUp = [this](int& vk, uint8_t) { FormKeyUp(vk); };
   platform::WatchRunFlagKeys(this);
   FormCreate();
 }
@@ -138,6 +159,12 @@ void TKabuGetForm::FormCreate() {
   EscKabukaGet->setVisible(true);
   ESCKabukaGetActn->setEnabled(false);
   ESCKabukaGetActn->setVisible(false);
+  YahooJikeiretu->menuAction()->setVisible(true);
+  YahooJikeiretu->menuAction()->setEnabled(true);
+  IndvKabukaread->setVisible(false);
+  IndvKabukaread->setEnabled(false);
+  MenuRealSayaKabukaGet->setVisible(false);
+  TachiaiKakunin->setVisible(false);
   CheckBoxMeigaraData->setChecked((TeisuRec.KabukaGetFlags & 2) != 0);
 }
 
@@ -152,12 +179,17 @@ void TKabuGetForm::EscKabukaGetClick() {
 
 void TKabuGetForm::HiasiKabukaLoadClick() {
   ButtonAutoReadSet->hide();
+  GroupBoxOrbelinBunkatu->hide();
+  GroupBoxMeigarOudan->hide();
   Guarded([] { KabukaShutokuRun(); });
   CurrentQuoteMode = 0;
   KabukaStopFlag = 0;
 }
 
 void TKabuGetForm::HiasiKabukaLoadAgainClick() {
+  ButtonAutoReadSet->hide();
+  GroupBoxOrbelinBunkatu->hide();
+  GroupBoxMeigarOudan->hide();
   SplitAdjustOff = 1;
   KabukaChartHandOverCode = 0;
   KabukaSaiYomikomiMode = 1;
@@ -171,8 +203,84 @@ void TKabuGetForm::KabukaGetAdmClick() {
   Guarded([] { nav::Open(nav::KabukaSyutokuSetteiDisp, KabukaNotice, 0); });
 }
 
+void TKabuGetForm::TRYKBKDLClick() {
+  GroupBoxOrbelinBunkatu->hide();
+  KabukaStatusAreaClear();
+  GroupBoxMeigarOudan->Open();
+}
+
+void TKabuGetForm::OrbelinBunkatuDLClick() {
+  show();
+  GroupBoxMeigarOudan->hide();
+  KabukaStatusAreaClear();
+  GroupBoxOrbelinBunkatu->Open(KabukaStatus.Left + 100, KabukaStatus.AreaTop + 100);
+}
+
+// The time-series window in one of its modes takes the window's place; no
+// collector stop is pending after the hand-over.
+void TKabuGetForm::YahooJikeiretuKabukaClick() {
+  JikeiretuKabukaDLOpen();
+  KabukaStopFlag = 0;
+}
+
+void TKabuGetForm::YahooKabukaReadClick() {
+  JikeiretuKabukaReadOpen();
+  KabukaStopFlag = 0;
+}
+
+void TKabuGetForm::YahooFileTougouClick() {
+  JikeiretuTougouOpen();
+  KabukaStopFlag = 0;
+}
+
+void TKabuGetForm::YahooSinyouZannJikeiretuSyutokuClick() {
+  JikeiretuSinyouZanDLOpen();
+  KabukaStopFlag = 0;
+}
+
+void TKabuGetForm::GouseiAshiMakeClick() { JikeiretuGouseiOpen(); }
+
+// Sets up the margin-balance fields; their panel stays hidden, so what shows
+// is the cleared status area.
+void TKabuGetForm::YahooSinyouZanndakaSyutokuClick() {
+  Guarded([] { MeigaraListLoad(); });
+  platform::Canvas& c = canvas_->Canvas();
+  c.SetPenColor(platform::clBlack);
+  c.SetFontColor(platform::clBlack);
+  KabukaStatusAreaClear();
+  GroupBoxSinyouZan->Preset();
+  KabukaStopFlag = 0;
+}
+
+void TKabuGetForm::KabukaGetHelpClick() {
+  const std::string url = KabukaGetHelpUrl();
+  if (url.empty()) {
+    platform::ShowMessage("ヘルプページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
+    return;
+  }
+  platform::OpenWebPage(url);
+}
+
+void TKabuGetForm::ButtonkabukaAutoGetClick() {
+  const platform::Status off = KabukaAutoGetOff();
+  if (!off) platform::ShowWarning(off.Text());
+  ButtonkabukaAutoGet->hide();
+}
+
+void TKabuGetForm::FormKeyDown(int vk, uint8_t shift) {
+  if (vk == platform::VK_PAUSE) RunFlag = 0;
+  else if (vk == platform::VK_ESCAPE) EscKabukaGetClick();
+  else if (vk == '0' && shift == 0) OrbelinBunkatuDL->trigger();
+}
+
+void TKabuGetForm::FormKeyUp(int vk) {
+  if (vk == platform::VK_PAUSE || vk == platform::VK_ESCAPE) RunFlag = 0;
+}
+
 void TKabuGetForm::closeEvent(QCloseEvent* e) {
   // Closing the window stops a read; the exit command releases it.
+  PanelKabukaUpLoad->hide();
+  PanelKabukaUpLoad->setEnabled(false);
   KabukaShutokuStop();
   e->ignore();
   EscKabukaGetClick();
@@ -266,4 +374,5 @@ void RegisterPricesWindows() {
   nav::Register(nav::KabukaShutokuStart, KabukaShutokuStart);
   nav::Register(nav::KabuGetFormRelease, [] { delete KabuGetForm; });
   nav::Register(nav::KabukaSyutokuSetteiDisp, [](uint8_t mode) { KabukaSyutokuSetteiDisp(mode); });
+  nav::Register(nav::KabukaGrillDisp, KabukaGrillDisp);
 }

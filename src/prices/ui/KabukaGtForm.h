@@ -11,7 +11,11 @@ class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
+class KabuBunkatsuGroup;
+class MeigarOudanPanel;
+class SinyouZanFields;
 
 class TKabuGetForm : public QMainWindow {
   Q_OBJECT
@@ -29,6 +33,28 @@ class TKabuGetForm : public QMainWindow {
   QAction* TRYKBKDL = nullptr;
   QAction* KabukaGetAdm = nullptr;
   QAction* KabukaGetHelp = nullptr;
+  QAction* IndvKabukaread = nullptr;
+  QMenu* YahooJikeiretu = nullptr;
+  QAction* YahooJikeiretuKabuka = nullptr;
+  QAction* YahooKabukaRead = nullptr;
+  QAction* YahooFileTougou = nullptr;
+  QAction* YahooSinyouZanndakaSyutoku = nullptr;
+  QAction* YahooSinyouZannJikeiretuSyutoku = nullptr;
+  QAction* GouseiAshiMake = nullptr;
+  QAction* ShuashiSyusei = nullptr;
+  QMenu* N1 = nullptr;
+  QAction* ToyoCDRMRead = nullptr;
+  QAction* PanCDRMRead = nullptr;
+  QAction* OrbelinBunkatuDL = nullptr;
+  QAction* PanLoad = nullptr;
+  QAction* IndvMeigaraReadFrmMujinzou = nullptr;
+  QAction* NikeiKabuka = nullptr;
+  QAction* TachiaiKakunin = nullptr;
+  QAction* MenuRealSayaKabukaGet = nullptr;
+  QAction* BuckUp2 = nullptr;
+  KabuBunkatsuGroup* GroupBoxOrbelinBunkatu = nullptr;
+  MeigarOudanPanel* GroupBoxMeigarOudan = nullptr;
+  SinyouZanFields* GroupBoxSinyouZan = nullptr;
   QPushButton* ButtonkabukaAutoGet = nullptr;
   QPushButton* ButtonAutoReadSet = nullptr;
   QLabel* LabelkabukaAutoGet = nullptr;
@@ -44,6 +70,19 @@ class TKabuGetForm : public QMainWindow {
   void HiasiKabukaLoadClick();
   void HiasiKabukaLoadAgainClick();
   void KabukaGetAdmClick();
+  void TRYKBKDLClick();
+  void OrbelinBunkatuDLClick();
+  void YahooJikeiretuKabukaClick();
+  void YahooKabukaReadClick();
+  void YahooFileTougouClick();
+  void YahooSinyouZanndakaSyutokuClick();
+  void YahooSinyouZannJikeiretuSyutokuClick();
+  void GouseiAshiMakeClick();
+  void KabukaGetHelpClick();
+  void ButtonkabukaAutoGetClick();
+  // Keys of the window as virtual-key codes (the form sees them before its controls).
+  void FormKeyDown(int vk, uint8_t shift);
+  void FormKeyUp(int vk);
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -60,10 +99,3 @@ extern TKabuGetForm* KabuGetForm;
 void KabukaShutokuStart();
 // Installs the window into the read (KabuGetWindow); KabukaShutokuStart does it too.
 void KabuGetFormInstall();
-// Commands of the window built in later steps (specific-day read, help); an
-// unset one says on the window that it is not available yet.
-struct KabuGetFormCommands {
-  std::function<void()> SpecificDayRead;
-  std::function<void()> Help;
-};
-extern KabuGetFormCommands KabuGetFormCommandLinks;

@@ -19,7 +19,9 @@
 #include "platform/Dialogs.h"
 #include "platform/ui/QtPump.h"
 #include "platform/Shell.h"
+#include "prices/Guarded.h"
 #include "prices/KabukaGt.h"
+#include "prices/ui/FormParts.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
@@ -33,23 +35,20 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-const QDate kDayZero(1899, 12, 30);
 // "～最新株価期日" beside the start-date picker.
 constexpr int kLabel12Left = 460;
-int32_t DayOf(const QDateEdit* e) { return static_cast<int32_t>(kDayZero.daysTo(e->date())); }
-void SetDay(QDateEdit* e, int32_t d) { e->setDate(kDayZero.addDays(d)); }
 
 // Same month and day n years on; a 29 February that does not exist is refused.
 bool YearStep(QDateEdit* e, int n) {
   int y, m, d;
-  DecodeDay(DayOf(e), y, m, d);
+  DecodeDay(PickerDay(e), y, m, d);
   const int32_t to = EncodeDay(y + n, m, d);
   if (to == 0) {
     platform::ShowWarning(std::to_string(y + n) + "年" + std::to_string(m) + "月" + std::to_string(d) +
                           "日は日付ではありません。");
     return false;
   }
-  SetDay(e, to);
+  PickerSet(e, to);
   return true;
 }
 
@@ -142,10 +141,10 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
     Label11->move(250, 100);
     Label11->adjustSize();
     DateTimePickerAshiGouseiStart = Picker(b, 320, 96);
-    SetDay(DateTimePickerAshiGouseiStart, EncodeDay(2017, 1, 1));
+    PickerSet(DateTimePickerAshiGouseiStart, EncodeDay(2017, 1, 1));
     GouseiStartDate = EncodeDay(2017, 1, 1);
     connect(DateTimePickerAshiGouseiStart, &QDateEdit::dateChanged, this,
-            [this] { GouseiStartDate = DayOf(DateTimePickerAshiGouseiStart); });
+            [this] { GouseiStartDate = PickerDay(DateTimePickerAshiGouseiStart); });
     Label12 = new QLabel(QString::fromUtf8("～最新株価期日"), b);
     Label12->move(kLabel12Left, 100);
     Label12->adjustSize();
@@ -160,8 +159,8 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
       Label12->move(kLabel12Left, Label12->y());
       Label11->setText(QString::fromUtf8("開始期日"));
       DateTimePickerAshiGouseiStart->show();
-      SetDay(DateTimePickerAshiGouseiStart, YearFirstDay(platform::Today()));
-      GouseiStartDate = DayOf(DateTimePickerAshiGouseiStart);
+      PickerSet(DateTimePickerAshiGouseiStart, YearFirstDay(platform::Today()));
+      GouseiStartDate = PickerDay(DateTimePickerAshiGouseiStart);
     });
     connect(ButtonAshiGouseiFullKikan, &QPushButton::clicked, this, [this] {
       Label11->setText(QString::fromUtf8("最ＯＬＤ株価期日"));
@@ -214,22 +213,22 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
     click(ButtonJikeiretuDo, &TKabukaJikeiretuForm::ButtonJikeiretuDoClick);
     endButton(b, 110, 130);
     connect(ButtonYear83, &QPushButton::clicked, this,
-            [this] { SetDay(DateTimePickerYahooJiteiretuStart, EncodeDay(2019, 1, 1)); });
+            [this] { PickerSet(DateTimePickerYahooJiteiretuStart, EncodeDay(2019, 1, 1)); });
     connect(ButtonThisYear, &QPushButton::clicked, this,
-            [this] { SetDay(DateTimePickerYahooJiteiretuStart, YearFirstDay(platform::Today())); });
+            [this] { PickerSet(DateTimePickerYahooJiteiretuStart, YearFirstDay(platform::Today())); });
     connect(ButtonPrevYear, &QPushButton::clicked, this, [this] { YearStep(DateTimePickerYahooJiteiretuStart, -1); });
     connect(DateTimePickerYahooJiteiretuStart, &QDateEdit::dateChanged, this, [this] {
-      const int32_t s = DayOf(DateTimePickerYahooJiteiretuStart);
-      if (s > DayOf(DateTimePickerYahooJiteiretuEnd)) SetDay(DateTimePickerYahooJiteiretuEnd, s);
+      const int32_t s = PickerDay(DateTimePickerYahooJiteiretuStart);
+      if (s > PickerDay(DateTimePickerYahooJiteiretuEnd)) PickerSet(DateTimePickerYahooJiteiretuEnd, s);
       WorkDate = TradingDayOnOrAfter(s);
-      if (WorkDate != s) SetDay(DateTimePickerYahooJiteiretuStart, WorkDate);
+      if (WorkDate != s) PickerSet(DateTimePickerYahooJiteiretuStart, WorkDate);
     });
     connect(DateTimePickerYahooJiteiretuEnd, &QDateEdit::dateChanged, this, [this] {
-      const int32_t s = DayOf(DateTimePickerYahooJiteiretuStart), e = DayOf(DateTimePickerYahooJiteiretuEnd);
-      if (s > e) SetDay(DateTimePickerYahooJiteiretuEnd, s);
-      const int32_t end = DayOf(DateTimePickerYahooJiteiretuEnd);
+      const int32_t s = PickerDay(DateTimePickerYahooJiteiretuStart), e = PickerDay(DateTimePickerYahooJiteiretuEnd);
+      if (s > e) PickerSet(DateTimePickerYahooJiteiretuEnd, s);
+      const int32_t end = PickerDay(DateTimePickerYahooJiteiretuEnd);
       WorkDate = TradingDayOnOrBefore(end);
-      if (WorkDate != end) SetDay(DateTimePickerYahooJiteiretuEnd, WorkDate);
+      if (WorkDate != end) PickerSet(DateTimePickerYahooJiteiretuEnd, WorkDate);
       CheckBoxJyojyoTeishi->hide();
       CheckBoxSinkiJyojo->hide();
     });
@@ -296,9 +295,9 @@ void TKabukaJikeiretuForm::FormCreate() {
   if (KabuGetFormExists() && KabuGetWindow.SetRunning) KabuGetWindow.SetRunning(false);
   // The history's last date: today from 22:00, else yesterday, back to a trading day.
   const int32_t today = platform::Today();
-  SetDay(DateTimePickerYahooJiteiretuEnd, platform::TimeOfDaySeconds() >= 22 * 3600 ? today : today - 1);
-  WorkDate = TradingDayOnOrBefore(DayOf(DateTimePickerYahooJiteiretuEnd));
-  SetDay(DateTimePickerYahooJiteiretuEnd, WorkDate);
+  PickerSet(DateTimePickerYahooJiteiretuEnd, platform::TimeOfDaySeconds() >= 22 * 3600 ? today : today - 1);
+  WorkDate = TradingDayOnOrBefore(PickerDay(DateTimePickerYahooJiteiretuEnd));
+  PickerSet(DateTimePickerYahooJiteiretuEnd, WorkDate);
   CheckBoxJyojyoTeishi->hide();
   CheckBoxSinkiJyojo->hide();
 }
@@ -372,13 +371,7 @@ template <typename F>
 void TKabukaJikeiretuForm::Run(F&& run) {
   if (running_) return;
   running_ = true;
-  try {
-    run();
-  } catch (const std::exception& ex) {
-    platform::ShowWarning(ex.what());
-  } catch (...) {
-    platform::ShowWarning("処理中にエラーが発生しました。");
-  }
+  Guarded(std::forward<F>(run));
   running_ = false;
   if (exitPending_) Exit();
 }
@@ -513,8 +506,8 @@ void TKabukaJikeiretuForm::ButtonJikeiretuDoClick() {
   HistoryDownloadParams p;
   p.startCodeText = S(EditJikeiretuCodeStart->text());
   p.endCodeText = S(EditJikeiretuCodeEnd->text());
-  p.firstDate = DayOf(DateTimePickerYahooJiteiretuStart);
-  p.lastDate = DayOf(DateTimePickerYahooJiteiretuEnd);
+  p.firstDate = PickerDay(DateTimePickerYahooJiteiretuStart);
+  p.lastDate = PickerDay(DateTimePickerYahooJiteiretuEnd);
   p.unique = CheckBoxJikeiretuUnique->isChecked();
   Run([&] { JikeiretuKabukaDownload(p); });
 }
@@ -523,8 +516,8 @@ void TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick() {
   SinyouZanParams p;
   p.startCodeText = S(EditSinyouZanCodeStart->text());
   p.endCodeText = S(EditSinyouZanCodeEnd->text());
-  p.firstDate = DayOf(DateTimePickerYahooSinyoZanStart);
-  p.lastDate = DayOf(DateTimePickerYahooSinyoZanEnd);
+  p.firstDate = PickerDay(DateTimePickerYahooSinyoZanStart);
+  p.lastDate = PickerDay(DateTimePickerYahooSinyoZanEnd);
   p.includeSuspended = CheckBoxSinyoZanJyojyoTeishi->isChecked();
   p.textOut = CheckBoxSiyoZanTextOut->isChecked();
   p.directRead = CheckBoxSinyopZanDirectRead->isChecked();
@@ -579,7 +572,7 @@ TKabukaJikeiretuForm* Open() {
     if (KabukaJikeiretuForm) KabukaJikeiretuForm->EditHozonDir->setText(Q(d));
   };
   JikeiretuWindow.SetSinyouStartDate = [](int32_t d) {
-    if (KabukaJikeiretuForm) SetDay(KabukaJikeiretuForm->DateTimePickerYahooSinyoZanStart, d);
+    if (KabukaJikeiretuForm) PickerSet(KabukaJikeiretuForm->DateTimePickerYahooSinyoZanStart, d);
   };
   f->show();
   f->raise();
@@ -623,8 +616,8 @@ void JikeiretuKabukaDLOpen() {
   FrameDraw();
   f->ShowOnly(f->GroupBoxJikeiretu, 100, 100);
   const int32_t today = platform::Today();
-  SetDay(f->DateTimePickerYahooJiteiretuEnd, platform::TimeOfDaySeconds() >= 22 * 3600 ? today : today - 1);
-  SetDay(f->DateTimePickerYahooJiteiretuStart, EncodeDay(2019, 7, 3));
+  PickerSet(f->DateTimePickerYahooJiteiretuEnd, platform::TimeOfDaySeconds() >= 22 * 3600 ? today : today - 1);
+  PickerSet(f->DateTimePickerYahooJiteiretuStart, EncodeDay(2019, 7, 3));
   if (MeigaraCount >= 1) {
     const int32_t first = JikeiretuStartCode("6087");
     f->EditJikeiretuCodeStart->setText(Q(std::to_string(first)));
@@ -659,34 +652,11 @@ void JikeiretuSinyouZanDLOpen() {
   MeigaraListLoad();
   FrameDraw();
   f->ShowOnly(f->GroupBoxJikeiretuSinyoZan, 100, 100);
-  SetDay(f->DateTimePickerYahooSinyoZanStart, EncodeDay(1999, 3, 1));
-  SetDay(f->DateTimePickerYahooSinyoZanEnd, platform::Today());
+  PickerSet(f->DateTimePickerYahooSinyoZanStart, EncodeDay(1999, 3, 1));
+  PickerSet(f->DateTimePickerYahooSinyoZanEnd, platform::Today());
   f->EditSinyouZanCodeStart->setText("1001");
   f->EditSinyouZanConameStart->setText(Q(ListName(1001)));
   f->EditSinyouZanCodeEnd->setText("9997");
   f->EditSinyouZanConameEnd->setText(Q(ListName(9997)));
   FrameDraw();
-}
-
-void JikeiretuMenuAdd(QMenuBar* bar) {
-  // After the hand-over no collector stop is pending.
-  auto add = [](QMenu* menu, const char* name, const char* caption, int key, void (*open)()) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(name);
-    if (key) a->setShortcut(QKeySequence(key));
-    QObject::connect(a, &QAction::triggered, [open] {
-      open();
-      KabukaStopFlag = 0;
-    });
-  };
-  QMenu* yahoo = bar->addMenu(QString::fromUtf8("F5Yａｈｏｏ時系列株価読込"));
-  yahoo->menuAction()->setObjectName("YahooJikeiretu");
-  add(yahoo, "YahooJikeiretuKabuka", "F5Yahoo時系列株価Ｄ／Ｌ", Qt::Key_F5, JikeiretuKabukaDLOpen);
-  add(yahoo, "YahooKabukaRead", "Yahoo時系列株価読込", 0, JikeiretuKabukaReadOpen);
-  add(yahoo, "YahooFileTougou", "Yahoo時系列株価File統合", 0, JikeiretuTougouOpen);
-  add(yahoo, "YahooSinyouZannJikeiretuSyutoku", "Yahoo時系列信用残高Ｄ／Ｌ", 0, JikeiretuSinyouZanDLOpen);
-  QAction* gousei = bar->addAction(QString::fromUtf8("F6週月年足作成"));
-  gousei->setObjectName("GouseiAshiMake");
-  gousei->setShortcut(QKeySequence(Qt::Key_F6));
-  QObject::connect(gousei, &QAction::triggered, [] { JikeiretuGouseiOpen(); });
 }

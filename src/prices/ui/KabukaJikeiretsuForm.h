@@ -14,7 +14,6 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 class QPushButton;
 class QRadioButton;
 
@@ -106,5 +105,3 @@ void JikeiretuKabukaReadOpen();
 void JikeiretuKabukaDLOpen();
 void JikeiretuTougouOpen();
 void JikeiretuSinyouZanDLOpen();
-// The price-acquisition window's menu items that open the modes.
-void JikeiretuMenuAdd(QMenuBar* bar);

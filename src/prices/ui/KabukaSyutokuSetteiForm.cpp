@@ -23,7 +23,9 @@
 #include "platform/Pump.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
+#include "prices/Guarded.h"
 #include "prices/KabukaGt.h"
+#include "prices/ui/FormParts.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "prices/KabukaUpload.h"
 #include "store/KabukaIO.h"
@@ -36,21 +38,6 @@ TKabukaSyutokuSetteiForm* KabukaSyutokuSetteiForm = nullptr;
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-const QDate kDayZero(1899, 12, 30);
-QDate ToQDate(int32_t d) { return kDayZero.addDays(d); }
-int32_t FromQDate(const QDate& q) { return static_cast<int32_t>(kDayZero.daysTo(q)); }
-
-template <typename F>
-void Guarded(F&& run) {
-  try {
-    run();
-  } catch (const std::exception& ex) {
-    platform::ShowWarning(ex.what());
-  } catch (...) {
-    platform::ShowWarning("処理中にエラーが発生しました。");
-  }
-}
 
 void Bit(uint8_t& field, uint8_t bit, bool on) {
   if (on) field |= bit;
@@ -292,13 +279,13 @@ SetteiControls TKabukaSyutokuSetteiForm::Controls() const {
   return c;
 }
 
-int32_t TKabukaSyutokuSetteiForm::StartDate() const { return FromQDate(DateTimePickeStart->date()); }
-int32_t TKabukaSyutokuSetteiForm::EndDate() const { return FromQDate(DateTimePickerEnd->date()); }
+int32_t TKabukaSyutokuSetteiForm::StartDate() const { return PickerDay(DateTimePickeStart); }
+int32_t TKabukaSyutokuSetteiForm::EndDate() const { return PickerDay(DateTimePickerEnd); }
 void TKabukaSyutokuSetteiForm::SetStartDate(int32_t d) {
-  if (d > 0) DateTimePickeStart->setDate(ToQDate(d));
+  if (d > 0) PickerSet(DateTimePickeStart, d);
 }
 void TKabukaSyutokuSetteiForm::SetEndDate(int32_t d) {
-  if (d > 0) DateTimePickerEnd->setDate(ToQDate(d));
+  if (d > 0) PickerSet(DateTimePickerEnd, d);
 }
 
 void TKabukaSyutokuSetteiForm::FormCreate() {

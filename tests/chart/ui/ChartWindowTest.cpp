@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <map>
 
+#include "ScriptedDialogs.h"
 #include "chart/ui/Dremalt.h"
+#include "frame/Navigator.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
 #include "store/FormPosIO.h"
 
 namespace chart_test {
@@ -94,6 +98,21 @@ TEST_F(WindowTest, PagingWrapsAroundTheList) {
   MeigaraPrevDisp();
   EXPECT_EQ(CurMeigaraIndex, 2);
   EXPECT_EQ(ChartDrawDone, 1);
+}
+
+// End opens the price grid through the navigator; unregistered, it says so.
+TEST_F(WindowTest, EndKeyOpensThePriceGrid) {
+  ChartDisp();
+  ASSERT_TRUE(DremaltForm);
+  int opened = 0;
+  nav::Register(nav::KabukaGrillDisp, [&] { ++opened; });
+  auto end = platform::VkToQKeyEvent(platform::VK_END, 0);
+  QApplication::sendEvent(DremaltForm->Surface(), end.get());
+  EXPECT_EQ(opened, 1);
+  nav::Unregister(nav::KabukaGrillDisp.name);
+  velmora_test::ScriptedDialogs dialogs;
+  QApplication::sendEvent(DremaltForm->Surface(), end.get());
+  EXPECT_TRUE(dialogs.Saw(nav::NotAvailableText));
 }
 
 TEST_F(WindowTest, PagingGivesTheParkedListBack) {

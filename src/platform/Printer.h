@@ -1,0 +1,73 @@
+#pragma once
+// Printing through one service: a document is a run of pages, each drawn on a
+// Canvas. The UI installs the Qt service (the desktop print dialog, or a PDF
+// file); tests install one that renders into images or a PDF. Without a
+// service no document can begin.
+#include <string>
+
+#include "platform/Canvas.h"
+
+namespace platform {
+
+enum class Orientation { Portrait, Landscape };
+enum class PaperSize { A4, A3, B4, B5, Letter };
+
+// Paper of the next document. Margins in millimetres.
+struct PageSetup {
+  PaperSize paper = PaperSize::A4;
+  Orientation orientation = Orientation::Portrait;
+  double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
+};
+
+class PrinterService {
+ public:
+  virtual ~PrinterService() = default;
+  // The settings the next document uses; they stay until changed.
+  virtual PageSetup& Setup() = 0;
+  // The printer set-up dialog (printer, paper, orientation); false when cancelled.
+  virtual bool SetupDialog() = 0;
+  // Starts a document; false when there is no printer or the user cancelled
+  // (LastError says which). The page canvas keeps pen, brush and font from
+  // page to page.
+  virtual bool BeginDoc(const std::string& title) = 0;
+  virtual Canvas* PageCanvas() = 0;  // nullptr outside a document
+  // Printable area of a page in device pixels (inside the margins).
+  virtual int PageWidth() = 0;
+  virtual int PageHeight() = 0;
+  virtual void NewPage() = 0;
+  // Ends the document; false when the output could not be written.
+  virtual bool EndDoc() = 0;
+  // Drops the document under way.
+  virtual void Abort() = 0;
+  virtual int PageNumber() const = 0;  // page being drawn (1 = first), 0 outside a document
+  virtual std::string LastError() const = 0;
+};
+
+PrinterService& Printer();
+void SetPrinterService(PrinterService* service);  // nullptr: no printer
+
+// One document from begin to end. The destructor drops a document that was
+// not finished, so an early return or an exception prints nothing half-way.
+class PrintDocument {
+ public:
+  // Begins at once, in the given orientation (the printer's current one when
+  // keepOrientation is true).
+  PrintDocument(const std::string& title, Orientation orientation, bool keepOrientation = false);
+  ~PrintDocument();
+  PrintDocument(const PrintDocument&) = delete;
+  PrintDocument& operator=(const PrintDocument&) = delete;
+
+  bool Begun() const { return begun_; }
+  Canvas& Page() { return *Printer().PageCanvas(); }
+  int Width() { return Printer().PageWidth(); }
+  int Height() { return Printer().PageHeight(); }
+  void NewPage() { Printer().NewPage(); }
+  // Ends the document; false when it could not be written (LastError).
+  bool Finish();
+
+ private:
+  bool begun_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace platform

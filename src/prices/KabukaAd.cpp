@@ -1,0 +1,321 @@
+#include "prices/KabukaAd.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "app/AppState.h"
+#include "platform/Dialogs.h"
+#include "platform/Journal.h"
+#include "prices/Kabudisp.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/StoreCommon.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+void Say(const std::string& text) { platform::ShowMessage(text); }
+
+std::string NotNumber(const std::string& answer) { return "「" + answer + "」は数値ではありません。"; }
+
+// A correction prompt preset with the cell's text; nothing when cancelled, so
+// a cancelled prompt writes nothing back.
+std::optional<std::string> Ask(const char* caption, const char* prompt, const std::string& preset) {
+  return platform::Dialogs().InputQuery(caption, prompt, preset);
+}
+
+// The stored record of bar b of the current kind; false when it cannot be read.
+bool StoredRecordGet(int32_t code, int32_t slot, int32_t b, KabukaDiskRecordType& rec) {
+  if (KabukaFileOpen(code) == 0) return false;
+  const bool ok = KabukaFile.Read(KabukaBarRecordNo(slot, b), &rec);
+  KabukaFile.Close();
+  return ok;
+}
+
+// Writes a record at bar b of the current kind's file.
+void StoredRecordPut(int32_t code, int32_t slot, int32_t b, const KabukaDiskRecordType& rec) {
+  if (KabukaFileOpen(code) == 0)
+    throw platform::IoError(
+        platform::Status::Error("株価ファイルがありません。", KabukaFileName(CurAshi, code / 1000)));
+  const platform::Status written = KabukaFile.Write(KabukaBarRecordNo(slot, b), &rec);
+  KabukaFile.Close();
+  platform::ThrowIfFailed(written);
+}
+
+void BarStore(int32_t code, int32_t slot, int32_t b) {
+  KabukaRecClear(0, 0);
+  KabukaRecPack(b);
+  StoredRecordPut(code, slot, b, KabukaDiskRec[0]);
+}
+
+// Product of the splits after bar b that the split-adjusted load applied to it.
+double AdjustRatio(int32_t date) {
+  double r = 1;
+  for (int32_t k = 1; k <= SplitEventCount; ++k) {
+    const SplitEventRecordType& e = SplitEventTable[k];
+    if (e.Date <= date || e.Factor == 0) continue;
+    r *= e.Factor > 0 ? e.Factor / 1000.0 : -double(e.Factor);
+  }
+  return r;
+}
+
+// Price fields by grid column.
+int32_t KabukaBarRecordType::*PriceField(int32_t col) {
+  switch (col) {
+    case 2:
+      return &KabukaBarRecordType::Open;
+    case 3:
+      return &KabukaBarRecordType::High;
+    case 4:
+      return &KabukaBarRecordType::Low;
+    default:
+      return &KabukaBarRecordType::Close;
+  }
+}
+
+// Writes bar b after one change. In the split-adjusted display the bar in
+// memory carries adjusted prices and a neutral factor, so the stored record is
+// changed instead, in raw terms: later loads adjust it once.
+template <typename Change>
+void CorrectedBarStore(int32_t b, Change change) {
+  if (SplitAdjustOff != 0) {
+    change(BarArray[b], 1.0);
+    BarStore(CurMeigaraCode, CurMeigaraSlot, b);
+    return;
+  }
+  KabukaDiskRecordType rec{};
+  KabukaBarRecordType raw{};
+  if (StoredRecordGet(CurMeigaraCode, CurMeigaraSlot, b, rec)) KabukaRecDecode(rec, raw);
+  const double ratio = AdjustRatio(BarArray[b].Date);
+  change(raw, ratio);
+  change(BarArray[b], 1.0);
+  KabukaRecEncode(raw, rec);
+  StoredRecordPut(CurMeigaraCode, CurMeigaraSlot, b, rec);
+}
+
+void DateCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
+  const auto asked = Ask("日付訂正", "YY/MM/DD", t);
+  if (!asked) return;
+  const std::string& answer = *asked;
+  const int32_t d = StrToDay(Trim(answer));
+  if (d <= 0 || d > 65535) {
+    Say("「" + answer + "」は日付ではありません。修正しませんでした。");
+    return;
+  }
+  CorrectedBarStore(b, [d](KabukaBarRecordType& bar, double) { bar.Date = static_cast<uint16_t>(d); });
+  g.Cell(col, row) = DateToYmdPad(d);
+}
+
+void PriceCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
+  const auto asked = Ask("株価訂正", "株価", t);
+  if (!asked) return;
+  const std::string answer = Trim(DelComma(*asked));
+  int32_t v = 0;
+  if (!TryStrToInt(answer, v)) {
+    Say(NotNumber(answer));
+    return;
+  }
+  const KabukaBarRecordType& bar = BarArray[b];
+  // An adjusted price left as it was is not written back: scaled up again it
+  // could differ from the stored price by the rounding.
+  if (SplitAdjustOff == 0 && v == bar.*PriceField(col)) return;
+  if (col == 2 && v < bar.Low) return Say("始値が安値より低いです。");
+  if (col == 3 && v < bar.Low) return Say("高値が安値より低いです。");
+  if (col == 5 && v < bar.Low) return Say("終値が安値より低いです。");
+  const auto field = PriceField(col);
+  CorrectedBarStore(b, [v, field](KabukaBarRecordType& x, double ratio) {
+    x.*field = static_cast<int32_t>(std::llround(v * ratio));
+  });
+  g.Cell(col, row) = answer;
+}
+
+void VolumeCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
+  const auto asked = Ask("出来高訂正", "出来高", t);
+  if (!asked) return;
+  const std::string& answer = *asked;
+  double v = 0;
+  if (!TryStrToFloat(answer, v)) {
+    Say(NotNumber(answer));
+    return;
+  }
+  CorrectedBarStore(b, [v](KabukaBarRecordType& x, double ratio) { x.Volume = static_cast<float>(v / ratio); });
+  g.Cell(col, row) = answer;
+}
+
+void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
+  if (SplitAdjustOff == 0) return Say("株価平滑表示を解除（Ｆ７）して下さい。");
+  if (CurAshi != AshiType::Day) return Say("増資・株式分割データーは\n日足株価で記録して下さい。");
+  const auto asked = Ask("株式分割訂正", "少数(XX．XX)で記入。 解除は「１」", t);
+  if (!asked) return;
+  const std::string answer = Trim(*asked);
+  if (answer.empty()) return;
+  double x = 0;
+  if (!TryStrToFloat(answer, x) || x < 0 || x > 32767) {
+    Say(NotNumber(answer));
+    return;
+  }
+  const int32_t factor = x > 32.0 ? -static_cast<int32_t>(std::trunc(x)) : static_cast<int32_t>(std::trunc(x * 1000));
+  const int32_t code = CurMeigaraCode, slot = CurMeigaraSlot;
+  // The daily bars come back from the files whatever happens below.
+  struct DailyBarsBack {
+    int32_t code, slot;
+    ~DailyBarsBack() {
+      CurAshi = AshiType::Day;
+      KabukaLoad(code, slot, 1000, 1000);
+    }
+  } back{code, slot};
+  // The day's factor and the week and the month that hold the day are stored
+  // together or not at all.
+  platform::Transaction tx;
+  BarArray[b].SplitFactor = static_cast<int16_t>(factor);
+  BarStore(code, slot, b);
+  std::string missing;
+  for (AshiType target : {AshiType::Week, AshiType::Month}) {
+    CurAshi = target;
+    if (!BunkatuAshiCarry(b)) missing += CurAshi == AshiType::Week ? "週足" : "月足";
+    CurAshi = AshiType::Day;
+    KabukaLoad(code, slot, 1000, 1000);
+  }
+  platform::ThrowIfFailed(tx.Commit());
+  g.Cell(col, row) = answer;
+  if (!missing.empty()) Say(missing + "に分割日の足が無いため、" + missing + "は修正していません。");
+}
+
+void MarginCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
+  const auto asked = Ask("信用残訂正", col == 13 ? "信用買い残高" : "信用売り残高", t);
+  if (!asked) return;
+  const std::string& answer = *asked;
+  int32_t v = 0;
+  if (!TryStrToInt(Trim(answer), v)) {
+    Say(NotNumber(answer));
+    return;
+  }
+  if (b > 1000) return;
+  SinyouZanRecordType& z = SinyouZanTable[b];
+  (col == 13 ? z.KaiZan : z.UriZan) = static_cast<float>(v);
+  if (SinyouZanFileOpen(CurMeigaraCode) == 0) {
+    Say("信用残ファイルが無いため、記録できませんでした。");
+    return;
+  }
+  const platform::Status written = SinyouZanFile.Write(KabukaBarRecordNo(CurMeigaraSlot, b), &z);
+  SinyouZanFile.Close();
+  platform::ThrowIfFailed(written);
+  g.Cell(col, row) = answer;
+}
+
+}  // namespace
+
+int64_t KabukaBarRecordNo(int32_t slot, int32_t b) {
+  const int32_t m = KabukaRingCapacity();
+  int32_t p = KabukaRingPosGet(0);
+  if (p > m) p -= m;
+  p = ((p + b - 1) % m + m) % m + 1;
+  return int64_t(slot - 1) * (m + 1) + p + 2;
+}
+
+void KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row) {
+  if (KabukaCrrctnAllowed != 1) return;
+  if (col <= 0 || !g.Valid(col, row)) return;
+  const int32_t b = KabukaGridRowBar(g, row);
+  if (b == 0) return;
+  const std::string t = Trim(DelComma(g.Cell(col, row)));
+  if (b > KabukaRingCapacity()) {
+    Say("現在値の足は記録されていないため、修正できません。");
+    return;
+  }
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
+    CurMeigaraCode = MeigaraList[CurMeigaraIndex].Code;
+    CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
+  }
+  if (col == 1)
+    DateCorrect(g, col, row, b, t);
+  else if (col >= 2 && col <= 5)
+    PriceCorrect(g, col, row, b, t);
+  else if (col == 7)
+    VolumeCorrect(g, col, row, b, t);
+  else if (col == 8)
+    SplitCorrect(g, col, row, b, t);
+  else if (CurAshi == AshiType::Week && (col == 13 || col == 14))
+    MarginCorrect(g, col, row, b, t);
+}
+
+void BunkatuAshiBuild(int32_t s) {
+  const KabukaBarRecordType d = BarArray[s];
+  KabukaBarRecordType& w = BarArray[1004];
+  w = KabukaBarRecordType{};
+  w.SplitFactor = d.SplitFactor;
+  const int32_t f = d.SplitFactor > 0 ? d.SplitFactor : d.SplitFactor * -1000;
+  const double q = f / 1000.0;
+  auto adj = [&](int32_t x) { return f != 0 ? static_cast<int32_t>(std::trunc(x / q)) : x; };
+
+  // The period's days: after the previous week's last trading day up to this
+  // week's, or the trading days of the month.
+  int32_t from, to;
+  if (CurAshi == AshiType::Week) {
+    from = WeekLastTradingDay(d.Date - 7) + 1;
+    to = WeekLastTradingDay(d.Date);
+  } else {
+    from = MonthFirstTradingDay(d.Date);
+    to = MonthLastTradingDay(d.Date);
+  }
+  w.Date = static_cast<uint16_t>(to);
+  int32_t first = 0, last = 0;
+  for (int32_t j = 1; j <= 1000; ++j) {
+    const int32_t dj = BarArray[j].Date;
+    if (dj == 0 || dj < from || dj > to) continue;
+    if (first == 0) first = j;
+    last = j;
+  }
+  if (first == 0 || first > s) first = s;
+  if (last < s) last = s;
+
+  // A day before the split carries pre-split prices; so does the split day
+  // itself when nothing traded on it.
+  const bool splitDayQuiet = d.Volume == 0;
+  auto before = [&](int32_t j) { return j < s || (j == s && splitDayQuiet); };
+  auto price = [&](int32_t j, int32_t v) { return before(j) ? adj(v) : v; };
+
+  w.Open = s == first ? (splitDayQuiet ? adj(d.Open) : d.Open) : adj(BarArray[first].Open);
+  int32_t high = 0, low = INT32_MAX;
+  float volume = 0;
+  for (int32_t j = first; j <= last; ++j) {
+    const KabukaBarRecordType& b = BarArray[j];
+    if (b.Date == 0) continue;
+    high = std::max(high, price(j, b.High));
+    low = std::min(low, price(j, b.Low));
+    volume += j < s && f != 0 ? static_cast<float>(q * b.Volume) : b.Volume;
+  }
+  w.High = high;
+  w.Low = low == INT32_MAX ? 0 : low;
+  w.Close = last == s && splitDayQuiet ? adj(d.Close) : BarArray[last].Close;
+  w.Volume = volume;
+}
+
+bool BunkatuAshiCarry(int32_t s) {
+  const AshiType target = CurAshi;
+  BunkatuAshiBuild(s);
+  const KabukaBarRecordType w = BarArray[1004];
+  const int32_t cap = KabukaRingCapacity();
+  KabukaLoad(CurMeigaraCode, CurMeigaraSlot, cap, cap);
+  BarArray[1004] = w;
+  int32_t g = 0;
+  for (int32_t i = 1; i <= cap; ++i)
+    if (BarArray[i].Date != 0 && (target == AshiType::Week ? WeekLastTradingDay(BarArray[i].Date)
+                                                           : MonthLastTradingDay(BarArray[i].Date)) == w.Date)
+      g = i;
+  if (g == 0) return false;
+  KabukaBarRecordType& bar = BarArray[g];
+  bar.Date = w.Date;
+  bar.Open = w.Open;
+  bar.High = w.High;
+  bar.Low = w.Low;
+  bar.Close = w.Close;
+  bar.Volume = w.Volume;
+  bar.SplitFactor = w.SplitFactor;
+  BarStore(CurMeigaraCode, CurMeigaraSlot, g);
+  return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Corrections in the price grid: one value of one bar (date, prices, volume,
+// split factor, margin balances) written back to its record at once, and the
+// split carry that rebuilds the weekly and monthly bar holding a corrected
+// split day from the daily bars.
+#include <cstdint>
+
+struct KabukaGridType;
+
+// A click on cell (col, row) of the grid while corrections are allowed.
+void KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row);
+
+// Record number of bar b of the stock's loaded series of the current kind.
+int64_t KabukaBarRecordNo(int32_t slot, int32_t b);
+
+// The bar of kind CurAshi ("Week" or "Month") that holds daily bar s, built
+// from the daily bars in the bar array (loaded raw) into the work bar 1004.
+void BunkatuAshiBuild(int32_t s);
+// BunkatuAshiBuild, then the target kind's bars are loaded and the bar of that
+// period is replaced by the work bar and stored. The bar array holds the
+// target kind's bars afterwards. False (with a message) when the period has
+// no bar in the target ring.
+bool BunkatuAshiCarry(int32_t s);

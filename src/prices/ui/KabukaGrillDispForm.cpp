@@ -1,0 +1,265 @@
+#include "prices/ui/KabukaGrillDispForm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <exception>
+
+#include "app/AppState.h"
+#include "frame/Navigator.h"
+#include "platform/Dialogs.h"
+#include "platform/Pump.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/QtCanvas.h"
+#include "prices/Guarded.h"
+#include "prices/KabukaAd.h"
+#include "prices/SayaKabukaPrint.h"
+#include "prices/ui/FormParts.h"
+#include "prices/ui/KabukaKakudaiDispForm.h"
+#include "prices/ui/KabukaOutPutForm.h"
+#include "store/TeisuIO.h"
+
+QPointer<TKabukaGrillDispForm> KabukaGrillDispForm;
+
+TKabukaGrillDispForm::TKabukaGrillDispForm() {
+  setObjectName("KabukaGrillDispForm");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  setWindowTitle(QString::fromUtf8("株価表示"));
+
+  auto item = [this](const char* name, const char* caption, void (TKabukaGrillDispForm::*slot)()) {
+    return MenuBarItem(this, name, caption, slot);
+  };
+  Exit1 = item("Exit1", "Esc:終了", nullptr);
+  connect(Exit1, &QAction::triggered, this, [this] { close(); });
+  KabukaCrrctnAuth = item("KabukaCrrctnAuth", "F1修正不可", &TKabukaGrillDispForm::KabukaCrrctnAuthClick);
+  for (const char* hidden : {"F2:個別銘柄", "F3:前銘柄", "F4:次銘柄"}) item("", hidden, nullptr)->setVisible(false);
+  Kakudai = item("Kakudai", "F5:株価拡大表示", &TKabukaGrillDispForm::KakudaiClick);
+  Reverse = item("Reverse", "F6株価正逆表示", &TKabukaGrillDispForm::ReverseClick);
+  ZousiWarimodosi = item("ZousiWarimodosi", "F7増資割戻", &TKabukaGrillDispForm::ZousiWarimodosiClick);
+  for (int k = 0; k < 3; ++k) {
+    QAction* a = item("", "", nullptr);
+    a->setVisible(false);
+    a->setEnabled(false);
+  }
+  KabukaSakujyo = item("KabukaSakujyo", "F10 株価全削除", &TKabukaGrillDispForm::KabukaSakujyoClick);
+  KabukaOutPut = item("KabukaOutPut", "F11:株価OUT PUT", &TKabukaGrillDispForm::KabukaOutPutClick);
+  MenuSayaPrint = item("MenuSayaPrint", "F11鞘株価印刷", &TKabukaGrillDispForm::MenuSayaPrintClick);
+  MenuSayaPrint->setVisible(false);
+  Help = item("Help", "F12:Help", nullptr);
+
+  KabukaGrid = new QTableWidget(this);
+  KabukaGrid->setObjectName("KabukaGrid");
+  KabukaGrid->verticalHeader()->hide();
+  KabukaGrid->verticalHeader()->setDefaultSectionSize(15);
+  KabukaGrid->verticalHeader()->setMinimumSectionSize(10);
+  KabukaGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  KabukaGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  KabukaGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  KabukaGrid->setFont(platform::MakeQFont("ＭＳ ゴシック", -12));
+  KabukaGrid->installEventFilter(this);
+  KabukaGrid->viewport()->installEventFilter(this);
+  setCentralWidget(KabukaGrid);
+  connect(KabukaGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { grid_.Row = row + 1; });
+
+  // Grid 650 x 600 at (10, 10); the window 30 wider and 100 higher.
+  setGeometry(10, 100, 650 + 30, 600 + 100);
+  TeisuRec.KabukaHyojiJun = 1;
+  CrrctnShow();
+  KabukaGrillDispForm = this;
+}
+
+TKabukaGrillDispForm::~TKabukaGrillDispForm() {
+  if (KabukaGrillDispForm == this) KabukaGrillDispForm = nullptr;
+}
+
+void TKabukaGrillDispForm::CrrctnShow() {
+  KabukaCrrctnAuth->setText(QString::fromStdString(KabukaCrrctnCaption()));
+  KabukaSakujyo->setVisible(KabukaCrrctnAllowed == 1);
+}
+
+void TKabukaGrillDispForm::GridShow() {
+  setWindowTitle(QString::fromStdString(grid_.Caption));
+  QTableWidget* t = KabukaGrid;
+  t->setUpdatesEnabled(false);
+  t->setColumnCount(grid_.ColCount);
+  t->setRowCount(grid_.RowCount - 1);
+  QStringList heads;
+  for (int32_t c = 0; c < grid_.ColCount; ++c) {
+    heads << QString::fromStdString(grid_.Cell(c, 0));
+    t->setColumnWidth(c, grid_.ColWidths[c]);
+  }
+  t->setHorizontalHeaderLabels(heads);
+  for (int32_t r = 1; r < grid_.RowCount; ++r) {
+    t->setRowHeight(r - 1, 15);
+    for (int32_t c = 0; c < grid_.ColCount; ++c) {
+      const QString text = QString::fromStdString(grid_.Cell(c, r));
+      QTableWidgetItem* it = t->item(r - 1, c);
+      if (!it) {
+        it = new QTableWidgetItem;
+        it->setTextAlignment(c == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        t->setItem(r - 1, c, it);
+      }
+      if (it->text() != text) it->setText(text);
+    }
+  }
+  t->setUpdatesEnabled(true);
+  resize(grid_.WindowWidth(), height());
+}
+
+void TKabukaGrillDispForm::SetCurrentRow(int32_t row) {
+  grid_.Row = row;
+  if (row >= 1 && row <= KabukaGrid->rowCount())
+    KabukaGrid->setCurrentCell(row - 1, std::max(0, KabukaGrid->currentColumn()));
+}
+
+void TKabukaGrillDispForm::KabukaCrrctnAuthClick() {
+  KabukaCrrctnToggle();
+  CrrctnShow();
+}
+
+void TKabukaGrillDispForm::KakudaiClick() {
+  KabukaGridKakudaiSet(grid_);
+  KabukaKakudaiOpen();
+}
+
+void TKabukaGrillDispForm::ReverseClick() {
+  KabukaGridReverse(grid_);
+  GridShow();
+}
+
+void TKabukaGrillDispForm::ZousiWarimodosiClick() {
+  KabukaGridSplitSwitch(grid_);
+  GridShow();
+}
+
+void TKabukaGrillDispForm::KabukaSakujyoClick() {
+  if (KabukaCrrctnAllowed != 1) return;
+  Guarded([this] { KabukaGridDelete(grid_); });
+  GridShow();
+}
+
+void TKabukaGrillDispForm::KabukaOutPutClick() {
+  int32_t start = 0, end = 0;
+  KabukaGridPeriod(start, end);
+  KabukaOutPutOpen(start, end);
+}
+
+void TKabukaGrillDispForm::MenuSayaPrintClick() {
+  Guarded([] { SayaKabukaPrint(); });
+}
+
+void TKabukaGrillDispForm::KabukaGridMouseUp(int col, int row) {
+  Guarded([&] { ::KabukaGridMouseUp(grid_, col, row); });
+  GridShow();
+}
+
+// Home and Ctrl+Left go on to the stock's results (not in the pair context);
+// End and Ctrl+Right only leave.
+void TKabukaGrillDispForm::Leave(bool toResults) {
+  close();
+  if (toResults && ChartKind != ChartKindType::Saya)
+    nav::Open(nav::GyosekiHyojiOpen, [](const std::string& line) { platform::ShowMessage(line); });
+}
+
+void TKabukaGrillDispForm::FormKeyDown(int vk, uint8_t shift) {
+  using namespace platform;
+  const bool ctrl = (shift & ssCtrl) != 0;
+  switch (vk) {
+    case VK_PAUSE:
+      RunFlag = 0;
+      break;
+    case VK_ESCAPE:
+      RunFlag = 0;
+      close();
+      break;
+    case VK_SPACE:
+      KabukaGridSpaceKey(grid_);
+      SetCurrentRow(grid_.Row);
+      break;
+    case VK_HOME:
+    case VK_END:
+      Leave(vk == VK_HOME);
+      break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (ctrl) Leave(vk == VK_LEFT);
+      break;
+    case VK_F1:
+      KabukaCrrctnAuth->trigger();
+      break;
+    case VK_F5:
+      Kakudai->trigger();
+      break;
+    case VK_F6:
+      Reverse->trigger();
+      break;
+    case VK_F7:
+      ZousiWarimodosi->trigger();
+      break;
+    case VK_F10:
+      if (KabukaSakujyo->isVisible()) KabukaSakujyo->trigger();
+      break;
+    case VK_F11:
+      if (MenuSayaPrint->isVisible())
+        MenuSayaPrint->trigger();
+      else if (KabukaOutPut->isVisible() && KabukaOutPut->isEnabled())
+        KabukaOutPut->trigger();
+      break;
+    default:
+      break;
+  }
+}
+
+bool TKabukaGrillDispForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    const int vk = platform::QtKeyToVk(*k);
+    static const int handled[] = {platform::VK_PAUSE, platform::VK_ESCAPE, platform::VK_SPACE, platform::VK_HOME,
+                                  platform::VK_END,   platform::VK_F1,     platform::VK_F5,    platform::VK_F6,
+                                  platform::VK_F7,    platform::VK_F10,    platform::VK_F11};
+    bool mine = false;
+    for (int h : handled) mine = mine || h == vk;
+    if ((vk == platform::VK_LEFT || vk == platform::VK_RIGHT) && (k->modifiers() & Qt::ControlModifier)) mine = true;
+    if (mine) {
+      FormKeyDown(vk, platform::ShiftStateOf(k->modifiers()));
+      return true;
+    }
+  } else if (event->type() == QEvent::MouseButtonRelease && watched == KabukaGrid->viewport()) {
+    auto* m = static_cast<QMouseEvent*>(event);
+    const QModelIndex at = KabukaGrid->indexAt(m->position().toPoint());
+    if (at.isValid() && m->button() == Qt::LeftButton) KabukaGridMouseUp(at.column(), at.row() + 1);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TKabukaGrillDispForm::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  raise();
+}
+
+void TKabukaGrillDispForm::closeEvent(QCloseEvent* e) {
+  if (KabukaGrillDispForm == this) KabukaGrillDispForm = nullptr;
+  QMainWindow::closeEvent(e);
+}
+
+void KabukaGrillDisp() {
+  if (!KabukaGrillDispForm) new TKabukaGrillDispForm;
+  TKabukaGrillDispForm* f = KabukaGrillDispForm;
+  f->KabukaOutPut->setVisible(true);
+  f->KabukaOutPut->setEnabled(true);
+  f->show();
+  KabukaGridFill(f->Grid());
+  f->GridShow();
+  f->SetCurrentRow(1);
+  f->activateWindow();
+}
+
+void KabukaGrillRelease() {
+  if (KabukaGrillDispForm) KabukaGrillDispForm->close();
+}

@@ -1,0 +1,303 @@
+// Corrections in the price grid: single values written to their records, the
+// split factor carried into the week and the month, and corrections made in
+// the split-adjusted display.
+#include <gtest/gtest.h>
+
+#include "ScriptedDialogs.h"
+#include "TableFixture.h"
+#include "platform/Journal.h"
+#include "prices/KabukaAd.h"
+
+using namespace prices_test;
+
+namespace {
+
+class PriceCorrectionTest : public TableStoreTest {
+ protected:
+  const int32_t last = Day(2023, 10, 27);  // a Friday
+  Series days;
+  KabukaGridType g;
+
+  void SetUp() override {
+    TableStoreTest::SetUp();
+    ListTitle = "活動銘柄";
+    days = DailySeries(last);
+  }
+  void Open(AshiType ashi = AshiType::Day) {
+    MakeStore(1301, 2, days, {{1001, 1, "日経平均"}});
+    Load(ashi);
+    KabukaGridFill(g);
+    KabukaCrrctnAllowed = 1;
+  }
+  int32_t BarOf(int32_t date) const {
+    for (int32_t i = 1; i <= 1000; ++i)
+      if (days[size_t(i)].Date == date) return i;
+    return 0;
+  }
+  // Clicks the cell of bar b in column col, answering the prompt with `answer`.
+  void Click(int32_t col, int32_t b, const std::string& answer, velmora_test::ScriptedDialogs& d) {
+    d.Input(answer);
+    KabukaGridMouseUp(g, col, KabukaGridBarRow(b));
+  }
+};
+
+void ExpectBar(const KabukaBarRecordType& got, const KabukaBarRecordType& want) {
+  EXPECT_EQ(got.Date, want.Date);
+  EXPECT_EQ(got.Open, want.Open);
+  EXPECT_EQ(got.High, want.High);
+  EXPECT_EQ(got.Low, want.Low);
+  EXPECT_EQ(got.Close, want.Close);
+  EXPECT_FLOAT_EQ(got.Volume, want.Volume);
+  EXPECT_EQ(got.SplitFactor, want.SplitFactor);
+}
+
+// The period bar of days from..to (inclusive) with a split of ratio q on day s,
+// worked out the plain way.
+KabukaBarRecordType Naive(const Series& days, int32_t from, int32_t to, int32_t s, double q, int16_t factor,
+                          int32_t date) {
+  const bool quiet = days[size_t(s)].Volume == 0;
+  auto before = [&](int32_t j) { return j < s || (j == s && quiet); };
+  auto price = [&](int32_t j, int32_t v) { return before(j) ? static_cast<int32_t>(v / q) : v; };
+  KabukaBarRecordType w{};
+  w.Date = static_cast<uint16_t>(date);
+  w.SplitFactor = factor;
+  w.Open = price(from, days[size_t(from)].Open);
+  w.High = 0;
+  w.Low = INT32_MAX;
+  for (int32_t j = from; j <= to; ++j) {
+    w.High = std::max(w.High, price(j, days[size_t(j)].High));
+    w.Low = std::min(w.Low, price(j, days[size_t(j)].Low));
+    w.Volume += j < s ? static_cast<float>(q * days[size_t(j)].Volume) : days[size_t(j)].Volume;
+  }
+  w.Close = price(to, days[size_t(to)].Close);
+  return w;
+}
+
+TEST_F(PriceCorrectionTest, SplitCarriedIntoWeekAndMonthEqualsAPlainRecomputation) {
+  struct Case {
+    const char* what;
+    int32_t splitDay;
+    bool quiet;  // no trades on the split day
+  };
+  const Case cases[] = {
+      {"Wednesday split", Day(2023, 10, 25), false},
+      {"split on the week's first day, traded", Day(2023, 10, 23), false},
+      {"split on the week's first day, no trades", Day(2023, 10, 23), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    days = DailySeries(last);
+    const int32_t s = BarOf(c.splitDay);
+    if (c.quiet) days[size_t(s)].Volume = 0;
+    Open();
+    velmora_test::ScriptedDialogs d;
+    Click(8, s, "2", d);
+    EXPECT_EQ(g.Cell(8, KabukaGridBarRow(s)), "2");
+
+    KabukaBarRecordType day = days[size_t(s)];
+    day.SplitFactor = 2000;
+    ExpectBar(Stored(1, 1301, 2, s), day);
+    ExpectBar(Stored(1, 1301, 2, s - 1), days[size_t(s - 1)]);
+
+    const int32_t mon = BarOf(Day(2023, 10, 23)), fri = BarOf(Day(2023, 10, 27));
+    ExpectBar(Stored(2, 1301, 2, 1000), Naive(days, mon, fri, s, 2.0, 2000, fri == 0 ? 0 : last));
+    const int32_t firstOfMonth = BarOf(Day(2023, 10, 2));
+    ExpectBar(Stored(3, 1301, 2, 1000), Naive(days, firstOfMonth, fri, s, 2.0, 2000, Day(2023, 10, 31)));
+    // The week before is untouched.
+    ExpectBar(Stored(2, 1301, 2, 999), PeriodSeries(days, true)[999]);
+    // The daily bars are back in the array.
+    EXPECT_EQ(CurAshi, AshiType::Day);
+    EXPECT_EQ(BarArray[1000].Date, last);
+    EXPECT_EQ(BarArray[s].SplitFactor, 2000);
+  }
+}
+
+// A split whose writes cannot all be made leaves the day, the week and the
+// month as they were, and the grid shows the stored bars.
+TEST_F(PriceCorrectionTest, SplitCarryIsStoredWholeOrNotAtAll) {
+  Open();
+  const int32_t s = BarOf(Day(2023, 10, 25));
+  const KabukaBarRecordType week = Stored(2, 1301, 2, 1000), month = Stored(3, 1301, 2, 1000);
+  platform::FailNextCommitApplyAfter(30);
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Input("2");
+    EXPECT_THROW(KabukaGridMouseUp(g, 8, KabukaGridBarRow(s)), platform::IoError);
+  }
+  platform::ResetJournalState();
+  ExpectBar(Stored(1, 1301, 2, s), days[size_t(s)]);
+  ExpectBar(Stored(2, 1301, 2, 1000), week);
+  ExpectBar(Stored(3, 1301, 2, 1000), month);
+  EXPECT_EQ(CurAshi, AshiType::Day);
+  EXPECT_EQ(BarArray[s].SplitFactor, 0);
+}
+
+TEST_F(PriceCorrectionTest, SplitAnswers) {
+  struct Case {
+    const char* answer;
+    int16_t stored;
+  };
+  const Case cases[] = {{"2", 2000}, {"1.5", 1500}, {"32", 32000}, {"32.5", -32}, {"50", -50}, {"1", 1000}};
+  Open();
+  const int32_t s = BarOf(Day(2023, 10, 25));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    velmora_test::ScriptedDialogs d;
+    Click(8, s, c.answer, d);
+    EXPECT_EQ(Stored(1, 1301, 2, s).SplitFactor, c.stored);
+    EXPECT_EQ(Stored(2, 1301, 2, 1000).SplitFactor, c.stored);
+  }
+  {
+    velmora_test::ScriptedDialogs d;  // an empty answer changes nothing
+    Click(8, s, "", d);
+    EXPECT_EQ(Stored(1, 1301, 2, s).SplitFactor, 1000);
+  }
+  // Not a number, negative, or beyond the field: refused with a message.
+  for (const char* bad : {"abc", "-2", "40000"}) {
+    velmora_test::ScriptedDialogs d;
+    const int16_t before = Stored(1, 1301, 2, s).SplitFactor;
+    Click(8, s, bad, d);
+    EXPECT_EQ(Stored(1, 1301, 2, s).SplitFactor, before) << bad;
+    EXPECT_TRUE(d.Saw("数値ではありません")) << bad;
+  }
+}
+
+TEST_F(PriceCorrectionTest, RefusedCorrectionsChangeNothing) {
+  Open();
+  const int32_t b = 990;
+  const KabukaBarRecordType before = Stored(1, 1301, 2, b);
+  {
+    velmora_test::ScriptedDialogs d;
+    Click(2, b, std::to_string(before.Low - 1), d);
+    EXPECT_TRUE(d.Saw("始値が安値より低いです。"));
+    Click(3, b, std::to_string(before.Low - 1), d);
+    EXPECT_TRUE(d.Saw("高値が安値より低いです。"));
+    Click(5, b, std::to_string(before.Low - 1), d);
+    EXPECT_TRUE(d.Saw("終値が安値より低いです。"));
+    Click(2, b, "x12", d);
+    EXPECT_TRUE(d.Saw("数値ではありません"));
+    Click(1, b, "not a date", d);
+    EXPECT_TRUE(d.Saw("日付ではありません"));
+  }
+  ExpectBar(Stored(1, 1301, 2, b), before);
+  ExpectBar(BarArray[b], before);
+
+  SplitAdjustOff = 0;  // the split-adjusted display
+  {
+    velmora_test::ScriptedDialogs d;
+    KabukaGridMouseUp(g, 8, KabukaGridBarRow(b));
+    EXPECT_TRUE(d.Saw("株価平滑表示を解除（Ｆ７）して下さい。"));
+  }
+  SplitAdjustOff = 1;
+  Load(AshiType::Week);
+  KabukaGridFill(g);
+  {
+    velmora_test::ScriptedDialogs d;
+    KabukaGridMouseUp(g, 8, 3);
+    EXPECT_TRUE(d.Saw("日足株価で記録して下さい。"));
+  }
+  // Nothing happens without the permit, on the bar numbers and on the trailing row.
+  KabukaCrrctnAllowed = 0;
+  KabukaGridMouseUp(g, 2, 3);
+  KabukaCrrctnAllowed = 1;
+  KabukaGridMouseUp(g, 0, 3);
+  KabukaGridMouseUp(g, 2, 1001);
+  ExpectBar(Stored(1, 1301, 2, b), before);
+}
+
+TEST_F(PriceCorrectionTest, ValueCorrectionsWriteTheirBarsRecord) {
+  Open();
+  const int32_t b = 990;
+  KabukaBarRecordType want = days[size_t(b)];
+  velmora_test::ScriptedDialogs d;
+  Click(4, b, "1", d);  // the low is never refused
+  want.Low = 1;
+  Click(3, b, "2,000", d);
+  want.High = 2000;
+  Click(7, b, "4321", d);
+  want.Volume = 4321;
+  Click(1, b, "23/10/10", d);
+  want.Date = static_cast<uint16_t>(Day(2023, 10, 10));
+  ExpectBar(Stored(1, 1301, 2, b), want);
+  EXPECT_EQ(g.Cell(1, KabukaGridBarRow(b)), "23/10/10");
+  EXPECT_EQ(g.Cell(3, KabukaGridBarRow(b)), "2000");
+  // Its neighbours are untouched.
+  ExpectBar(Stored(1, 1301, 2, b + 1), days[size_t(b + 1)]);
+  ExpectBar(Stored(1, 1301, 2, b - 1), days[size_t(b - 1)]);
+}
+
+TEST_F(PriceCorrectionTest, CorrectionInTheSplitAdjustedDisplayStoresTheRawPrice) {
+  const int32_t split = 900;
+  for (int32_t i = 1; i < split; ++i) {  // raw prices before a 2-for-1 split
+    KabukaBarRecordType& x = days[size_t(i)];
+    x.Open *= 2, x.High *= 2, x.Low *= 2, x.Close *= 2;
+  }
+  days[size_t(split)].SplitFactor = 2000;
+  KabukaBarRecordType& odd = days[801];  // halved and doubled again it would lose a yen
+  odd.Close = odd.High = odd.High + 1;
+  MakeStore(1301, 2, days);
+  SplitAdjustOff = 0;
+  Load(AshiType::Day);
+  ASSERT_EQ(BarArray[800].Close, days[800].Close / 2);
+  ASSERT_EQ(BarArray[split].SplitFactor, 1000);
+  KabukaGridFill(g);
+  KabukaCrrctnAllowed = 1;
+  velmora_test::ScriptedDialogs d;
+  Click(5, 800, std::to_string(days[800].Close / 2 + 10), d);
+  Click(7, 800, "3000", d);
+  Click(5, split, "1234", d);
+  EXPECT_EQ(Stored(1, 1301, 2, 800).Close, days[800].Close + 20);
+  EXPECT_EQ(Stored(1, 1301, 2, 800).Volume, 1500);
+  EXPECT_EQ(Stored(1, 1301, 2, 800).Open, days[800].Open);
+  EXPECT_EQ(Stored(1, 1301, 2, split).Close, 1234);
+  EXPECT_EQ(Stored(1, 1301, 2, split).SplitFactor, 2000);  // the split stays recorded
+
+  Load(AshiType::Day);  // adjusted once
+  EXPECT_EQ(BarArray[800].Close, days[800].Close / 2 + 10);
+  EXPECT_EQ(BarArray[800].Volume, 3000);
+  EXPECT_EQ(BarArray[split].Close, 1234);
+
+  // Cancelled prompts, and an adjusted price answered as it was, write nothing.
+  KabukaGridFill(g);
+  for (int32_t col : {1, 2, 5, 7}) {
+    d.InputCancel();
+    KabukaGridMouseUp(g, col, KabukaGridBarRow(801));
+  }
+  Click(5, 801, std::to_string(BarArray[801].Close), d);
+  ExpectBar(Stored(1, 1301, 2, 801), days[801]);
+}
+
+TEST_F(PriceCorrectionTest, MarginBalancesOfTheWeeklyGrid) {
+  Open(AshiType::Week);
+  SinyouZanLoad(1301, 2, 1000, 1000);
+  KabukaGridFill(g);
+  velmora_test::ScriptedDialogs d;
+  Click(13, 1000, "5000", d);
+  Click(14, 1000, "2500", d);
+  platform::RecordFile f(12);
+  ASSERT_TRUE(f.OpenRead(df + "信週_1.WEK"));
+  SinyouZanRecordType z{};
+  ASSERT_TRUE(f.Read(int64_t(2 - 1) * 1001 + 2 + (weekPos + 1000 - 1) % 1000 + 1, &z));
+  EXPECT_EQ(z.KaiZan, 5000);
+  EXPECT_EQ(z.UriZan, 2500);
+  EXPECT_EQ(g.Cell(14, 1), "2500");
+  f.Close();
+
+  ASSERT_TRUE(platform::DeleteFile(df + "信週_1.WEK"));
+  Click(13, 999, "7000", d);
+  EXPECT_TRUE(d.Saw("信用残ファイルが無い"));
+  EXPECT_EQ(g.Cell(13, 2), "        0");
+}
+
+TEST_F(PriceCorrectionTest, TheLiveQuoteBarIsNotStored) {
+  Open();
+  BarArray[1001] = MakeBar(Day(2023, 10, 30), 1, 2, 1, 2, 3);
+  ViewLastBar = 1001;
+  KabukaGridFill(g);
+  velmora_test::ScriptedDialogs d;
+  KabukaGridMouseUp(g, 5, 1);
+  EXPECT_TRUE(d.Saw("現在値の足は記録されていない"));
+  ExpectBar(Stored(1, 1301, 2, 1), days[1]);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The price-table windows: the grid's menu, keys and cell clicks, the
+// enlarged view's keys and its way back, the output window's modes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "RecordingPrinter.h"
+#include "ScriptedDialogs.h"
+#include "TableFixture.h"
+#include "frame/Navigator.h"
+#include "platform/VirtualKeys.h"
+#include "prices/ui/KabuGetGroups.h"
+#include "prices/ui/KabukaGrillDispForm.h"
+#include "prices/ui/KabukaKakudaiDispForm.h"
+#include "prices/ui/KabukaOutPutForm.h"
+
+using namespace prices_test;
+
+namespace {
+
+class PriceTableWindowsTest : public TableStoreTest {
+ protected:
+  Series days;
+  void SetUp() override {
+    TableStoreTest::SetUp();
+    ListTitle = "活動銘柄";
+    days = DailySeries(Day(2023, 10, 27));
+    MakeStore(1301, 2, days);
+    Load(AshiType::Day);
+  }
+  void TearDown() override {
+    delete KabukaOutPutForm.data();
+    delete KabukaKakudaiDispForm.data();
+    delete KabukaGrillDispForm.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TableStoreTest::TearDown();
+  }
+  static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(PriceTableWindowsTest, GridMenuKeysAndCellClicks) {
+  KabukaGrillDisp();
+  TKabukaGrillDispForm* f = KabukaGrillDispForm;
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->windowTitle().toStdString(), "株価表示： 活動銘柄 [日足]   1301  極洋");
+  EXPECT_EQ(f->KabukaGrid->columnCount(), 13);
+  EXPECT_EQ(f->KabukaGrid->rowCount(), 1001);
+  EXPECT_EQ(f->KabukaGrid->horizontalHeaderItem(2)->text().toStdString(), "初値");
+  EXPECT_EQ(f->KabukaGrid->item(0, 1)->text().toStdString(), "23/10/27");
+  EXPECT_EQ(f->width(), 645 + 30);
+  EXPECT_TRUE(f->KabukaOutPut->isVisible());
+  EXPECT_FALSE(f->MenuSayaPrint->isVisible());
+  EXPECT_FALSE(f->KabukaSakujyo->isVisible());
+  EXPECT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+
+  // F1 allows corrections; a click on a cell then asks for the value.
+  QTest::keyClick(f->KabukaGrid, Qt::Key_F1);
+  EXPECT_EQ(f->KabukaCrrctnAuth->text().toStdString(), "F1修正可能");
+  EXPECT_TRUE(f->KabukaSakujyo->isVisible());
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Input("1");
+    const QRect cell = f->KabukaGrid->visualRect(f->KabukaGrid->model()->index(0, 4));
+    QTest::mouseClick(f->KabukaGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(d.Saw("株価"));
+  }
+  EXPECT_EQ(Stored(1, 1301, 2, 1000).Low, 1);
+  EXPECT_EQ(f->KabukaGrid->item(0, 4)->text(), "1");
+
+  // F6 flips the order; Space steps the current row in monthly grids only.
+  QTest::keyClick(f->KabukaGrid, Qt::Key_F6);
+  EXPECT_EQ(f->KabukaGrid->item(999, 1)->text().toStdString(), "23/10/27");
+  QTest::keyClick(f->KabukaGrid, Qt::Key_F6);
+
+  // F5: the enlarged view of the current row's bar.
+  f->SetCurrentRow(3);
+  QTest::keyClick(f->KabukaGrid, Qt::Key_F5);
+  ASSERT_NE(KabukaKakudaiDispForm, nullptr);
+  EXPECT_EQ(KakudaiBar(), 998);
+  // Its Esc item gives the screen back to the grid.
+  KabukaKakudaiDispForm->ExitKabuka1->trigger();
+  Flush();
+  EXPECT_EQ(KabukaKakudaiDispForm, nullptr);
+  EXPECT_TRUE(f->isVisible());
+
+  // F11: the output window in print mode over the loaded period.
+  QTest::keyClick(f->KabukaGrid, Qt::Key_F11);
+  ASSERT_NE(KabukaOutPutForm, nullptr);
+  EXPECT_EQ(OutPutToPrinter, 1);
+  EXPECT_EQ(KabukaOutPutForm->ButtonOutPutDo->text().toStdString(), "印刷実行");
+  EXPECT_EQ(PickerDay(KabukaOutPutForm->DateTimePickerEnd), Day(2023, 10, 27));
+  EXPECT_EQ(PickerDay(KabukaOutPutForm->DateTimePickerStart), days[1].Date);
+
+  // Esc releases the grid.
+  QTest::keyClick(f->KabukaGrid, Qt::Key_Escape);
+  Flush();
+  EXPECT_EQ(KabukaGrillDispForm, nullptr);
+}
+
+// Home leaves for the stock's results, through the navigator; not in the pair
+// context; End only leaves. The price area offers the grid to the others.
+TEST_F(PriceTableWindowsTest, HomeGoesToTheResultsAndTheGridIsOffered) {
+  int results = 0;
+  nav::Register(nav::GyosekiHyojiOpen, [&] { ++results; });
+  struct Case {
+    int vk;
+    uint8_t shift;
+    ChartKindType kind;
+    int opened;
+  };
+  const Case cases[] = {{platform::VK_HOME, 0, ChartKindType::Kabuka, 1},
+                        {platform::VK_LEFT, platform::ssCtrl, ChartKindType::Kabuka, 1},
+                        {platform::VK_HOME, 0, ChartKindType::Saya, 0},
+                        {platform::VK_END, 0, ChartKindType::Kabuka, 0},
+                        {platform::VK_RIGHT, platform::ssCtrl, ChartKindType::Kabuka, 0}};
+  for (const Case& c : cases) {
+    results = 0;
+    ChartKind = c.kind;
+    KabukaGrillDisp();
+    KabukaGrillDispForm->FormKeyDown(c.vk, c.shift);
+    Flush();
+    EXPECT_EQ(KabukaGrillDispForm, nullptr) << c.vk;
+    EXPECT_EQ(results, c.opened) << c.vk;
+  }
+  nav::Unregister(nav::GyosekiHyojiOpen.name);
+  ChartKind = ChartKindType::Kabuka;
+  {
+    velmora_test::ScriptedDialogs d;
+    KabukaGrillDisp();
+    KabukaGrillDispForm->FormKeyDown(platform::VK_HOME, 0);
+    EXPECT_TRUE(d.Saw(nav::NotAvailableText));
+  }
+  RegisterPricesWindows();
+  EXPECT_TRUE(nav::Registered(nav::KabukaGrillDisp));
+}
+
+TEST_F(PriceTableWindowsTest, CorrectionPermitOutlivesTheWindow) {
+  KabukaGrillDisp();
+  KabukaGrillDispForm->KabukaCrrctnAuth->trigger();
+  KabukaGrillRelease();
+  Flush();
+  KabukaGrillDisp();
+  EXPECT_EQ(KabukaGrillDispForm->KabukaCrrctnAuth->text().toStdString(), "F1修正可能");
+  EXPECT_TRUE(KabukaGrillDispForm->KabukaSakujyo->isVisible());
+  EXPECT_EQ(TeisuRec.KabukaHyojiJun, 1);
+}
+
+TEST_F(PriceTableWindowsTest, EnlargedViewKeys) {
+  KabukaGrillDisp();
+  KakudaiRow = 1;
+  KakudaiStartBar = 1;
+  KabukaKakudaiOpen();
+  TKabukaKakudaiDispForm* v = KabukaKakudaiDispForm;
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->windowTitle().toStdString(), "株価拡大表示");
+  EXPECT_EQ(v->size(), QSize(1032, 776));
+  v->FormKeyDown(platform::VK_UP, 0);
+  EXPECT_EQ(KakudaiBar(), 999);
+  v->FormKeyDown(platform::VK_PRIOR, 0);
+  EXPECT_EQ(KakudaiBar(), 987);
+  v->FormKeyDown(platform::VK_SPACE, platform::ssShift);
+  EXPECT_EQ(KakudaiBar(), 986);
+  v->FormKeyDown(platform::VK_NEXT, 0);
+  v->FormKeyDown(platform::VK_SPACE, 0);
+  EXPECT_EQ(KakudaiBar(), 999);
+  // The input-method key closes the view and the grid.
+  v->FormKeyDown(platform::VK_PROCESSKEY, 0);
+  Flush();
+  EXPECT_EQ(KabukaKakudaiDispForm, nullptr);
+  EXPECT_EQ(KabukaGrillDispForm, nullptr);
+}
+
+TEST_F(PriceTableWindowsTest, OutputWindowModesAndRun) {
+  KabukaOutPutOpen(Day(2023, 10, 2), Day(2023, 10, 27));
+  TKabukaOutPutForm* o = KabukaOutPutForm;
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->windowTitle().toStdString(), "株価出力");
+  EXPECT_FALSE(o->GroupBoxOutPutFile->isVisible());
+  EXPECT_TRUE(o->GroupBoxPrintLine->isVisible());
+  EXPECT_TRUE(o->RadioButtonSokyu->isChecked());
+  EXPECT_EQ(o->Edit5->text().toStdString(), "日足");
+
+  o->KindList->click();
+  EXPECT_EQ(o->Label1->text().toStdString(), "期日");
+  EXPECT_EQ(o->Label5->text().toStdString(), "銘柄リスト");
+  EXPECT_EQ(o->Edit2->text().toStdString(), "活動銘柄");
+  EXPECT_FALSE(o->DateTimePickerStart->isVisible());
+  EXPECT_EQ(o->Label8->text().toStdString(), "銘柄リスト・足を前以てチャート画面で選んでください。");
+  o->KindSeries->click();
+  EXPECT_EQ(o->Label1->text().toStdString(), "自");
+
+  o->KabukaTextOutPut->trigger();
+  EXPECT_EQ(OutPutToPrinter, 0);
+  EXPECT_EQ(o->ButtonOutPutDo->text().toStdString(), "Ｆｉｌｅ出力実行");
+  EXPECT_EQ(o->EditFileName->text().toStdString(), df + "ＣＳＶ/1301極洋日足231002_231027.txt");
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Yes().Yes();
+    o->ButtonOutPutDo->click();
+  }
+  EXPECT_TRUE(platform::FileExists(df + "ＣＳＶ/1301極洋日足231002_231027.txt"));
+
+  velmora_test::RecordingPrinter printer;
+  o->KabukaPrint->trigger();
+  o->LineNbrEdit->setText("10");
+  EXPECT_EQ(OutPutLineCount, 10);
+  o->LineNbrEdit->setText("x");
+  EXPECT_EQ(OutPutLineCount, 10);
+  o->ButtonOutPutDo->click();
+  ASSERT_EQ(printer.documents.size(), 1u);
+  EXPECT_EQ(printer.documents[0].pages.size(), 2u);  // 19 rows at 10 a page
+
+  QTest::keyClick(o->LineNbrEdit, Qt::Key_Escape);
+  Flush();
+  EXPECT_EQ(KabukaOutPutForm, nullptr);
+}
+
+}  // namespace
