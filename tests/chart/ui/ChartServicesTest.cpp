@@ -3,7 +3,7 @@
 #include "ChartFixture.h"
 
 #include "ScriptedDialogs.h"
-#include "platform/Shell.h"
+#include "RecordingShell.h"
 #include "store/WebHosts.h"
 #include "platform/Files.h"
 
@@ -49,14 +49,7 @@ TEST_F(ServicesTest, FirstUseShowsTheHeldStocksAsCandles) {
 // The first-use box promises the manual's page only when the help host is
 // configured; its OK then opens that page.
 TEST_F(ServicesTest, FirstUseWithoutHeldStocksExplainsHoldingRegistration) {
-  struct Browser : platform::ShellService {
-    std::vector<std::string> opened;
-    bool OpenUrl(const std::string& url) override {
-      opened.push_back(url);
-      return true;
-    }
-  } browser;
-  platform::SetShellService(&browser);
+  velmora_test::RecordingShell browser;
   for (bool host : {false, true}) {
     SCOPED_TRACE(host ? "help host" : "no help host");
     WebHostsParse(host ? std::vector<std::string>{"Help=https://help.example/"} : std::vector<std::string>{});
@@ -70,7 +63,6 @@ TEST_F(ServicesTest, FirstUseWithoutHeldStocksExplainsHoldingRegistration) {
     EXPECT_EQ(ListTitle.rfind("有効銘柄参考表示", 0), 0u);
     EXPECT_EQ(MeigaraCount, 2);
   }
-  platform::SetShellService(nullptr);
   EXPECT_EQ(std::vector<std::string>{"https://help.example/qvz/hoyu.html"}, browser.opened);
 }
 
