@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DATA ?= $(BUILD)/data
 
-.PHONY: all deps config build app run test test-sanitize bench demo clean
+.PHONY: all deps config build app run test test-sanitize fuzz bench demo clean
 
 all: build
 
@@ -34,10 +34,32 @@ run: demo
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
+# Debug build with the address and undefined-behaviour sanitizers, in its own
+# folder, running every test.
+SANITIZE_ENV = QT_QPA_PLATFORM=offscreen \
+  ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+test-sanitize: deps
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
+	cmake --build $(BUILD)-sanitize -j$(JOBS)
+	cd $(BUILD)-sanitize && $(SANITIZE_ENV) ctest --output-on-failure -j$(JOBS)
+
+# Fuzz targets (tests/fuzz): libFuzzer builds in $(BUILD)-fuzz when clang is
+# there (scripts/install-deps.sh fuzz installs it), else the plain driver in $(BUILD).
+fuzz: deps
+	@if command -v clang++ >/dev/null; then \
+	  cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON && \
+	  cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_targets; \
+	else \
+	  echo "no clang: building the plain driver (run with -mutate=N)"; \
+	  $(MAKE) config && cmake --build $(BUILD) -j$(JOBS) --target fuzz_targets; \
+	fi
+
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON
 	cmake --build $(BUILD)-bench -j$(JOBS)
 	@for b in $(BUILD)-bench/bench_*; do [ -f "$$b" ] || continue; echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize $(BUILD)-fuzz

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; does nothing when all are present.
+# "install-deps.sh fuzz" also installs clang and libFuzzer for `make fuzz`.
 set -euo pipefail
 pkgs=(
   build-essential cmake pkg-config ccache
@@ -13,6 +14,7 @@ pkgs=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-color-emoji
   xvfb
 )
+if [ "${1:-}" = fuzz ]; then pkgs+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -59,17 +59,20 @@ void ArchiveAdd(const std::string& file, const std::string& archive) {
   if (!r.ok) throw std::runtime_error(r.error);
 }
 
-void ArchiveExtract(const std::string& archive, const std::string& destFolder) {
-  bool ok = false;
+platform::LzhExtractResult ArchiveExtract(const std::string& archive, const std::string& destFolder,
+                                          uint64_t maxBytes) {
+  platform::LzhExtractResult r;
   try {
-    ok = platform::LzhExtract(archive, destFolder).ok;
-  } catch (...) {
-    ok = false;
+    r = platform::LzhExtract(archive, destFolder, maxBytes);
+  } catch (const std::exception& e) {
+    r.ok = false;
+    r.error = e.what();
   }
-  if (!ok) {
+  if (r.damaged) {
     std::error_code ec;
     if (fs::is_regular_file(archive, ec)) fs::remove(archive, ec);
   }
+  return r;
 }
 
 std::string BackupFolderOf(const std::string& dataFolder) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Archive.h"
+
 // Packs `file` into the LZH archive `archive` (created when missing; a member
 // of the same name is replaced) under its plain file name. The file-name part
 // of `file` may hold the wildcards * and ?; every match is packed.
@@ -14,8 +16,12 @@ void ArchiveAdd(const std::string& file, const std::string& archive);
 // path or a ".." step are refused: nothing is ever written outside the folder.
 // Never throws. A damaged archive (truncated, CRC error, not an archive at all,
 // for example a saved error page) is deleted, so the next read fetches it
-// again; the caller sees the failure by the missing extracted file.
-void ArchiveExtract(const std::string& archive, const std::string& destFolder);
+// again; a failure on our side (a full disk, a folder that cannot be written)
+// leaves the archive where it is, and so does a member refused for passing
+// `maxBytes` (members are written up to that many bytes in all). The result
+// says what happened (ok false with the reason).
+platform::LzhExtractResult ArchiveExtract(const std::string& archive, const std::string& destFolder,
+                                          uint64_t maxBytes = UINT64_MAX);
 
 // The folder that holds the backups of the data folder `dataFolder`:
 // on this system there is no drive, so the data folder's parent takes the

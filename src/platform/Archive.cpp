@@ -3,10 +3,13 @@
 extern "C" {
 #include <lhasa.h>
 }
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -103,29 +106,34 @@ bool WalkArchive(std::FILE* f, std::vector<RawMember>& out, std::string& error) 
     const int level = h[20];
     if (level == 0 || level == 1) {
       const long headerSize = h[0] + 2L;
+      // The fixed part, the name and its CRC lie inside the header; level 1
+      // adds the OS byte and the size of the first extended header.
+      const long fixed = level == 0 ? 24 : 27;
+      if (headerSize < fixed) {
+        error = "書庫のヘッダーが壊れています";
+        return false;
+      }
       if (pos + headerSize > fileSize) {
         error = "書庫のヘッダーが途中で切れています";
         return false;
       }
       std::string head(headerSize, '\0');
-      ReadAt(f, pos, head.data(), headerSize);
+      if (!ReadAt(f, pos, head.data(), headerSize)) {
+        error = "書庫のヘッダーが途中で切れています";
+        return false;
+      }
       const auto* p = reinterpret_cast<const unsigned char*>(head.data());
       const int nameLen = p[21];
-      if (22 + nameLen + 2 > headerSize) {
+      if (fixed + nameLen > headerSize) {
         error = "書庫のヘッダーが壊れています";
         return false;
       }
       std::string file = head.substr(22, nameLen), dir;
       m.size = headerSize + static_cast<long>(packed);
-      if (level == 1) {
-        if (headerSize < 22 + nameLen + 5) {
-          error = "書庫のヘッダーが壊れています";
-          return false;
-        }
-        if (!WalkExtended(f, pos + headerSize, Get16(p + headerSize - 2), pos + m.size, &file, &dir)) {
-          error = "書庫の拡張ヘッダーが壊れています";
-          return false;
-        }
+      if (level == 1 &&
+          !WalkExtended(f, pos + headerSize, Get16(p + headerSize - 2), pos + m.size, &file, &dir)) {
+        error = "書庫の拡張ヘッダーが壊れています";
+        return false;
       }
       m.name = dir + file;
     } else if (level == 2) {
@@ -160,28 +168,58 @@ bool WalkArchive(std::FILE* f, std::vector<RawMember>& out, std::string& error) 
 }
 
 bool IsDirectoryMethod(const std::string& method) { return method == "-lhd-"; }
+std::string NormalisedMemberName(const std::string& raw);
 
-// Runs over an archive with liblhasa. For each member `sink` is asked for a
-// destination (nullptr: skip the data); the data is decoded, counted and
-// checked against the header's length and CRC.
+// Why a write failed, for the user.
+std::string WriteErrorText(int err) {
+  return err != 0 ? "書き込めません（" + SystemReason(err) + "）" : std::string("書き込めません");
+}
+
+// Creates `path` as a new file: a file or a symbolic link left under that name
+// is removed first, and the open neither follows a link nor reuses a file.
+std::FILE* CreateNewFile(const std::string& path) {
+  ::unlink(path.c_str());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
+}
+
+std::string MemberNames(const std::vector<std::string>& names) {
+  std::string s;
+  for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+  return s;
+}
+
+// Runs over an archive with liblhasa. For each member `begin` is asked whether
+// to take its data; the data is decoded, counted and checked against the
+// header's length and CRC, and handed to `chunk` never past the declared
+// length. Members whose declared lengths pass what is left of `maxBytes` are
+// not decoded: their names go to `oversize`. `chunk` sets errno when it fails.
 struct MemberVisit {
   const RawMember* raw;
   LHAFileHeader* header;
 };
 template <class BeginFn, class ChunkFn, class EndFn>
-LzhResult ReadMembers(const std::string& archive, std::vector<RawMember>& raws, BeginFn begin, ChunkFn chunk,
-                      EndFn end) {
+LzhResult ReadMembers(const std::string& archive, uint64_t maxBytes, std::vector<std::string>& oversize,
+                      BeginFn begin, ChunkFn chunk, EndFn end) {
   LzhResult r;
+  std::vector<RawMember> raws;
   {
     FilePtr f(std::fopen(archive.c_str(), "rb"));
     if (!f) {
       r.error = "書庫を開けません: " + archive;
       return r;
     }
-    if (!WalkArchive(f.get(), raws, r.error)) return r;
+    if (!WalkArchive(f.get(), raws, r.error)) {
+      r.damaged = true;
+      return r;
+    }
   }
   if (raws.empty()) {
     r.error = "書庫にファイルがありません";
+    r.damaged = true;
     return r;
   }
   std::FILE* f = std::fopen(archive.c_str(), "rb");
@@ -199,52 +237,70 @@ LzhResult ReadMembers(const std::string& archive, std::vector<RawMember>& raws, 
   }
   lha_reader_set_dir_policy(reader, LHA_READER_DIR_PLAIN);
   size_t index = 0;
+  uint64_t left = maxBytes;
   std::vector<char> buf(16384);
   bool ok = true;
   while (LHAFileHeader* h = lha_reader_next_file(reader)) {
     if (index >= raws.size()) {
       ok = false;
+      r.damaged = true;
       r.error = "書庫のヘッダーが壊れています";
       break;
     }
     MemberVisit v{&raws[index++], h};
     const bool isFile = !IsDirectoryMethod(h->compress_method) && h->symlink_target == nullptr;
+    if (isFile && h->length > left) {
+      oversize.push_back(SjisToUtf8(NormalisedMemberName(v.raw->name)));
+      continue;
+    }
     if (!begin(v, isFile)) continue;
+    if (isFile) left -= h->length;
+    enum { Good, Broken, WriteFailed } state = Good;
     uint16_t crc = 0;
     uint64_t total = 0;
-    bool good = true;
     for (;;) {
-      size_t n = lha_reader_read(reader, buf.data(), buf.size());
+      const size_t n = lha_reader_read(reader, buf.data(), buf.size());
       if (n == 0) break;
+      if (n > h->length - total) {  // more data than declared: none of it is written
+        state = Broken;
+        r.error = "データが長すぎます: " + SjisToUtf8(v.raw->name);
+        break;
+      }
       crc = LzhCrc16(buf.data(), n, crc);
       total += n;
-      if (total > h->length || !chunk(buf.data(), n)) {
-        good = false;
+      errno = 0;
+      if (!chunk(buf.data(), n)) {
+        state = WriteFailed;
+        r.error = WriteErrorText(errno) + ": " + SjisToUtf8(v.raw->name);
         break;
       }
     }
-    if (good && total != h->length) {
-      good = false;
+    if (state == Good && total != h->length) {
+      state = Broken;
       r.error = "データが足りません: " + SjisToUtf8(v.raw->name);
-    } else if (good && crc != h->crc) {
-      good = false;
+    } else if (state == Good && crc != h->crc) {
+      state = Broken;
       r.error = "CRCエラー: " + SjisToUtf8(v.raw->name);
-    } else if (!good && r.error.empty()) {
-      r.error = "書き込めません: " + SjisToUtf8(v.raw->name);
     }
-    end(v, good);
-    if (!good) {
+    end(v, state == Good);
+    if (state != Good) {
       ok = false;
+      r.damaged = state == Broken;
       break;
     }
   }
   if (ok && index != raws.size()) {
     ok = false;
+    r.damaged = true;
     r.error = "書庫のヘッダーが壊れています";
   }
   lha_reader_free(reader);
   lha_input_stream_free(stream);
   std::fclose(f);
+  if (ok && !oversize.empty()) {
+    ok = false;
+    r.error = "展開後の大きさが上限を超えるため展開しません: " + MemberNames(oversize);
+  }
   r.ok = ok;
   return r;
 }
@@ -345,10 +401,12 @@ std::string LzhSafeName(std::string_view p) {
     if (static_cast<unsigned char>(c) < 0x20) return "";
   if (p[0] == '/' || p[0] == '\\') return "";
   if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') return "";
+  // A lead byte takes the next byte only when that byte can end a character:
+  // a lead byte before "/" is a broken character and the "/" still separates.
   std::vector<std::string> parts(1);
   for (size_t i = 0; i < p.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(p[i]);
-    if (IsSjisLead(c) && i + 1 < p.size()) {
+    if (IsSjisLead(c) && i + 1 < p.size() && IsSjisTrail(static_cast<unsigned char>(p[i + 1]))) {
       parts.back() += p.substr(i, 2);
       ++i;
     } else if (c == '/' || c == '\\' || c == 0xFF) {
@@ -359,9 +417,13 @@ std::string LzhSafeName(std::string_view p) {
   }
   for (const std::string& s : parts)
     if (s == "..") return "";
-  const std::string& last = parts.back();
-  if (last.empty() || last == ".") return "";
-  return last;
+  // Checked again as it will be written: the conversion must leave one plain
+  // name, with room for the temporary suffix within the system's name limit.
+  const std::string name = SjisToUtf8(parts.back());
+  if (name.empty() || name == "." || name == ".." || name.size() > 200) return "";
+  for (char c : name)
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return "";
+  return name;
 }
 
 LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& files) {
@@ -386,7 +448,7 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
   }
 
   const std::string temp = archive + ".packing";
-  FilePtr out(std::fopen(temp.c_str(), "wb"));
+  FilePtr out(CreateNewFile(temp));
   if (!out) {
     r.error = "書庫を書き込めません: " + archive;
     return r;
@@ -432,11 +494,11 @@ LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& file
   return r;
 }
 
-LzhResult LzhTest(const std::string& archive, std::vector<LzhEntry>* entries) {
-  std::vector<RawMember> raws;
+LzhResult LzhTest(const std::string& archive, std::vector<LzhEntry>* entries, uint64_t maxBytes) {
   if (entries) entries->clear();
+  std::vector<std::string> oversize;
   return ReadMembers(
-      archive, raws,
+      archive, maxBytes, oversize,
       [&](const MemberVisit& v, bool) {
         if (entries) {
           LzhEntry e;
@@ -453,49 +515,47 @@ LzhResult LzhTest(const std::string& archive, std::vector<LzhEntry>* entries) {
       [](const char*, size_t) { return true; }, [](const MemberVisit&, bool) {});
 }
 
-LzhExtractResult LzhExtract(const std::string& archive, const std::string& destFolder) {
+LzhExtractResult LzhExtract(const std::string& archive, const std::string& destFolder, uint64_t maxBytes) {
   LzhExtractResult r;
   const std::string dest = IncludeTrailingSlash(destFolder);
   if (Status st = ForceDirectories(dest); !st) {
     r.error = st.Text();
     return r;
   }
-  std::vector<RawMember> raws;
   FilePtr out;
   std::string target, temp;
-  bool writeFailed = false;
+  std::string writeError;
+  std::vector<std::string> oversize;
   LzhResult rr = ReadMembers(
-      archive, raws,
+      archive, maxBytes, oversize,
       [&](const MemberVisit& v, bool isFile) {
         if (!isFile) return false;
-        std::string safe = LzhSafeName(v.raw->name);
-        if (safe.empty()) {
+        const std::string name = LzhSafeName(v.raw->name);
+        if (name.empty()) {
           r.refused.push_back(SjisToUtf8(v.raw->name));
           return false;
         }
-        target = dest + SjisToUtf8(safe);
+        target = dest + name;
         temp = target + ".extracting";
-        out.reset(std::fopen(temp.c_str(), "wb"));
-        if (!out) writeFailed = true;
-        return true;
+        out.reset(CreateNewFile(temp));
+        if (!out) writeError = WriteErrorText(errno) + ": " + temp;
+        return true;  // without a file the first chunk fails and ends the run
       },
       [&](const char* p, size_t n) { return out && std::fwrite(p, 1, n, out.get()) == n; },
       [&](const MemberVisit&, bool good) {
-        bool closed = out && std::fclose(out.release()) == 0;
-        std::error_code ec;
-        if (good && closed) {
-          fs::rename(temp, target, ec);
-          if (!ec) {
-            r.written.push_back(ExtractFileName(target));
-            return;
-          }
+        errno = 0;
+        const bool closed = out && std::fclose(out.release()) == 0;
+        if (good && closed && ::rename(temp.c_str(), target.c_str()) == 0) {
+          r.written.push_back(ExtractFileName(target));
+          return;
         }
-        if (good) writeFailed = true;
-        fs::remove(temp, ec);
+        if (good && writeError.empty()) writeError = WriteErrorText(errno) + ": " + target;
+        ::unlink(temp.c_str());
       });
-  r.ok = rr.ok && !writeFailed;
-  r.error = rr.error;
-  if (rr.ok && writeFailed) r.error = "書き込めません: " + dest;
+  r.ok = rr.ok && writeError.empty();
+  r.damaged = rr.damaged;
+  r.error = rr.damaged || writeError.empty() ? rr.error : writeError;
+  r.refused.insert(r.refused.end(), oversize.begin(), oversize.end());
   return r;
 }
 

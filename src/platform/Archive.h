@@ -32,7 +32,10 @@ struct LzhSource {
 
 struct LzhResult {
   bool ok = false;
-  std::string error;  // what failed (for the user or a log), empty when ok
+  std::string error;     // what failed (for the user or a log), empty when ok
+  bool damaged = false;  // the archive itself is broken: not an archive, a bad
+                         // header, a wrong length or CRC (never set for a
+                         // failure on our side such as a full disk)
 };
 
 // Packs the files into `archive` with -lh5- and level-2 headers. A missing
@@ -53,26 +56,34 @@ struct LzhEntry {
 
 // Reads the whole archive: its structure, every member's data, lengths and
 // CRCs. ok is false for anything damaged, for a file that is no archive, and
-// for an archive without members.
-LzhResult LzhTest(const std::string& archive, std::vector<LzhEntry>* entries = nullptr);
+// for an archive without members. Members declaring more than `maxBytes` in
+// all are not decoded and make ok false.
+LzhResult LzhTest(const std::string& archive, std::vector<LzhEntry>* entries = nullptr,
+                  uint64_t maxBytes = UINT64_MAX);
 
 struct LzhExtractResult : LzhResult {
   std::vector<std::string> written;  // file names written into the folder
-  std::vector<std::string> refused;  // member names refused (absolute or "..")
+  std::vector<std::string> refused;  // member names refused (unsafe name or too large)
 };
 
 // Extracts every file member into `destFolder` (created when missing) under
 // its plain file name: folders inside the archive are dropped. A member whose
 // name is absolute, climbs with ".." ("/" or "\") or holds a control character
 // is refused and skipped.
-// Each member goes to a temporary file first and replaces an existing file of
-// its name only when its length and CRC are right. ok is false when the
-// archive is damaged (members extracted before the damage stay).
-LzhExtractResult LzhExtract(const std::string& archive, const std::string& destFolder);
+// Members are written up to `maxBytes` in all: a member whose declared length
+// goes past what is left is refused (ok false, not damaged), and no member is
+// written past its declared length.
+// Each member goes to a new temporary file (never through a symbolic link) and
+// replaces an existing file of its name only when its length and CRC are
+// right. ok is false when the archive is damaged or a member could not be
+// written (members extracted before stay).
+LzhExtractResult LzhExtract(const std::string& archive, const std::string& destFolder,
+                            uint64_t maxBytes = UINT64_MAX);
 
-// The plain file name under which a member of raw Shift-JIS path `sjisPath`
-// is extracted (still Shift-JIS); "" when the member is refused (absolute,
-// a ".." step, a drive prefix, a control character) or names no file.
+// The plain file name, UTF-8, under which a member of raw Shift-JIS path
+// `sjisPath` is written; "" when the member is refused (absolute, a ".." step,
+// a drive prefix, a control character, a name that is no plain file name once
+// converted) or names no file.
 std::string LzhSafeName(std::string_view sjisPath);
 
 }  // namespace platform

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+// A day file holds one line per listed stock, well under 1 MB; a file longer
+// than this is no day file and is not read into memory.
+constexpr int64_t DayFileMaxBytes = int64_t{16} << 20;
+
 // Status of a parsed line.
 constexpr int32_t DayLineAccepted = 0;
 constexpr int32_t DayLineSkipped = 9999;   // a line the file may hold (flagged, suspended, blank date)

@@ -111,12 +111,17 @@ std::string ExistingFile(const std::string& path) {
 
 namespace {
 // The first line of a file (bytes up to the first CR; a line feed byte may be
-// part of an archive's header); false when unreadable.
+// part of an archive's header), looked for in the first 64 KiB only: the file
+// may be anything a server sent; false when unreadable.
 bool FirstLine(const std::string& path, std::string& line) {
-  std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return false;
-  const size_t e = bytes.find('\r');
-  line = bytes.substr(0, e);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string bytes(64 * 1024, '\0');
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return false;
+  line = bytes.substr(0, bytes.find('\r'));
   return true;
 }
 
@@ -144,6 +149,19 @@ void DayOutcome(int32_t D, const std::string& dayFile, KabukaImportResult r, con
 
 void InterruptedText() {
   KabukaText(100, KabukaStatus.TextTop + 130, "株価読み込みが中断されました。", platform::clRed);
+}
+
+// Extracts a day archive into 株価/. False, with the reason on the window,
+// when the day file could not be extracted through no damage of the archive
+// (a full disk, a member over the size limit): the archive stays, and the
+// caller ends the read so that the next read starts again at this day
+// instead of passing it by. A damaged archive is deleted by the extraction.
+bool DayArchiveExtract(const std::string& archive, const std::string& dayFile) {
+  const platform::LzhExtractResult x = ArchiveExtract(archive, DataFolder + "株価/", DayFileMaxBytes);
+  if (x.ok || x.damaged || !ExistingFile(dayFile).empty()) return true;
+  KabukaText(KabukaStatus.Left + 50, KabukaStatus.TextTop + 110,
+             platform::ExtractFileName(archive) + "を展開できません: " + x.error, platform::clRed);
+  return false;
 }
 }  // namespace
 
@@ -213,7 +231,12 @@ bool KabukaArchiveReject(uint8_t source, const std::string& path) {
 bool DayFileCheck(int32_t firstCode, const std::string& path) {
   const std::string p = ExistingFile(path);
   std::vector<std::string> lines;
-  if (p.empty() || !platform::ReadTextLines(p, lines)) return false;
+  if (p.empty()) return false;
+  if (platform::FileSize(p) > DayFileMaxBytes) {  // no day file is that long
+    platform::ThrowIfFailed(platform::DeleteFile(p));
+    return false;
+  }
+  if (!platform::ReadTextLines(p, lines)) return false;
   int32_t first = 0, last = 0;
   for (const std::string& l : lines) {
     if (RunFlag == 0) return false;
@@ -541,7 +564,11 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       }
       if (!archive.empty() && KabukaArchiveReject(1, archive)) archive.clear();
       if (!archive.empty()) {
-        if (ExistingFile(dayFile).empty()) ArchiveExtract(archive, DataFolder + "株価/");
+        if (ExistingFile(dayFile).empty() && !DayArchiveExtract(archive, dayFile)) {
+          InterruptedText();
+          ReadEnd(batch);
+          return;
+        }
       } else if (ExistingFile(dayFile).empty()) {
         KabukaSourceSelect(1, 1);
       }
@@ -611,7 +638,12 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
         KabukaArchiveDownload(8);
         KabukaArchiveReject(8, KabukaArchivePath);
         const std::string archive = ExistingFile(KabukaArchivePath);
-        if (!archive.empty()) ArchiveExtract(archive, DataFolder + "株価/");
+        if (!archive.empty() && !DayArchiveExtract(archive, dayFile)) {
+          KabukaReadDone = 0;
+          InterruptedText();
+          ReadEnd(batch);
+          return;
+        }
       }
       if (ExistingFile(dayFile).empty()) {
         KabukaSourceSelect(8, 1);

@@ -269,7 +269,10 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
 
   const std::string path = dayFile.empty() || dayFile[0] == '/' ? dayFile : DataFolder + dayFile;
   std::vector<std::string> lines;
-  platform::ThrowIfFailed(platform::ReadTextLines(ExistingFile(path).empty() ? path : ExistingFile(path), lines));
+  const std::string existing = ExistingFile(path).empty() ? path : ExistingFile(path);
+  if (platform::FileSize(existing) > DayFileMaxBytes)
+    platform::ThrowIfFailed(platform::Status::Error("日足株価ファイルが大きすぎるため読み込みません。", path));
+  platform::ThrowIfFailed(platform::ReadTextLines(existing, lines));
   KabukaChartHandOverCode = 0;
   // Completeness is judged by the last code of this file, not of an earlier one.
   CurMeigaraCode = 0;

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
@@ -71,6 +78,57 @@ TEST_F(ArchiveAdmTest, ExtractDeletesDamagedArchivesWithoutThrowing) {
     EXPECT_TRUE(FilesUnder(tmp / "out").empty());
   }
   EXPECT_NO_THROW(ArchiveExtract(tmp / "in/missing.lzh", tmp / "out"));
+}
+
+namespace {
+
+// Runs fn in a child process whose files may not grow past `limit` bytes, so
+// that writes fail as they do on a full disk; fn's result is the exit code.
+int RunWithFileSizeLimit(rlim_t limit, const std::function<int()>& fn) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    const rlimit rl{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(99);
+    ::_exit(fn());
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// 0: failed on our side with a reason; 1: succeeded; 2: called damage; 3: no reason.
+int ExtractOutcome(const platform::LzhExtractResult& r) {
+  if (r.ok) return 1;
+  if (r.damaged) return 2;
+  return r.error.empty() ? 3 : 0;
+}
+
+}  // namespace
+
+// A failure on our side leaves the user's archive in 株価/ as it was, with no
+// half-written file beside it: a full disk, and a member over the size limit.
+TEST_F(ArchiveAdmTest, ExtractKeepsTheArchiveWhenTheFailureIsOurs) {
+  const std::string prices = tmp / "株価/";
+  const std::string archive = prices + "Y231215.lzh";
+  const std::string bytes = Slurp(FixturePath("lzh/Y231215-lh5-h1.lzh"));
+  ASSERT_GT(fs::file_size(FixturePath("lzh/Y231215.csv")), 200u);
+
+  Spit(archive, bytes);
+  EXPECT_EQ(RunWithFileSizeLimit(200, [&] { return ExtractOutcome(ArchiveExtract(archive, prices)); }), 0);
+  EXPECT_EQ(FilesUnder(prices), std::vector<std::string>{"Y231215.lzh"});
+  EXPECT_EQ(Slurp(archive), bytes);
+
+  const platform::LzhExtractResult big = ArchiveExtract(archive, prices, 100);
+  EXPECT_EQ(ExtractOutcome(big), 0);
+  EXPECT_EQ(big.refused, std::vector<std::string>{"Y231215.csv"});
+  EXPECT_EQ(FilesUnder(prices), std::vector<std::string>{"Y231215.lzh"});
+
+  // With room and within the limit the same archive extracts.
+  EXPECT_TRUE(ArchiveExtract(archive, prices, 1 << 20).ok);
+  EXPECT_EQ(Slurp(prices + "Y231215.csv"), Slurp(FixturePath("lzh/Y231215.csv")));
+  EXPECT_TRUE(fs::exists(archive));
 }
 
 TEST_F(ArchiveAdmTest, ExtractNeverWritesOutsideItsFolder) {

@@ -152,6 +152,14 @@ Generations Read(const std::string& dir) {
   }
 }
 
+// The sanitizer build saves many times slower: the kills wait longer and the
+// loop runs longer, so that they still meet finished saves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 10;
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 TEST(JournalKillLoop, EverySaveIsWholeOrAbsentAfterAKill) {
   velmora_test::TempDir tmp;
   const std::string dir = tmp.path();
@@ -168,7 +176,7 @@ TEST(JournalKillLoop, EverySaveIsWholeOrAbsentAfterAKill) {
   std::mt19937 rng(20240601);
   const auto start = std::chrono::steady_clock::now();
   int kills = 0, journals = 0, progressed = 0;
-  while (kills < 250 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+  while (kills < 250 && std::chrono::steady_clock::now() - start < std::chrono::seconds(kSlowdown == 1 ? 10 : 40)) {
     int pipefd[2];
     ASSERT_EQ(::pipe(pipefd), 0);
     const uint32_t from = static_cast<uint32_t>(std::max({last.results, last.data, last.price, last.trade, last.lines})) + 1;
@@ -182,7 +190,7 @@ TEST(JournalKillLoop, EverySaveIsWholeOrAbsentAfterAKill) {
     char c;
     const bool started = ::read(pipefd[0], &c, 1) == 1;
     ::close(pipefd[0]);
-    if (started) std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(rng)));
+    if (started) std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000 * kSlowdown)(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);

@@ -35,7 +35,7 @@ TEST(LzhCrc16, MatchesTheStandardCheckValue) {
   EXPECT_EQ(platform::LzhCrc16("", 0), 0);
 }
 
-TEST(LzhSafeName, FlattensPlainNamesAndRefusesEscapes) {
+TEST(LzhSafeName, GivesThePlainWrittenNameAndRefusesEscapes) {
   const std::string hyo = "\x95\x5C.csv";  // "表.csv": its trail byte is a backslash
   struct Case {
     std::string in, out;
@@ -53,8 +53,15 @@ TEST(LzhSafeName, FlattensPlainNamesAndRefusesEscapes) {
       {"dir/", ""},
       {"..", ""},
       {"", ""},
-      {hyo, hyo},
-      {"sub/" + hyo, hyo},
+      {hyo, "表.csv"},
+      {"sub/" + hyo, "表.csv"},
+      // A lead byte before "/" is no character: the "/" still separates, and
+      // the broken byte alone becomes "?" in the written name.
+      {"\x82/evil.csv", "evil.csv"},
+      {"a\x82/", ""},
+      {"\x82/../evil.csv", ""},
+      {"x\x82", "x?"},
+      {std::string(201, 'a'), ""},
       {std::string("a.csv\0x", 7), ""},
       {"a\tb.csv", ""},
   };
@@ -119,26 +126,44 @@ TEST(LzhExtract, ClimbingAndAbsoluteMembersWriteNothingAnywhere) {
 
 namespace {
 
-// A one-member level-0 archive stored with -lh0-, its name and CRC as given.
-std::string Level0Archive(const std::string& name, const std::string& data, uint16_t crc) {
+// One -lh0- member with a level-0 or level-1 header; the name, the declared
+// length and the CRC as given (the CRC of the data by default).
+struct StoredMember {
+  std::string name;
+  std::string data;
+  int level = 0;
+  int64_t declared = -1;  // -1: the data's length
+  int32_t crc = -1;       // -1: the data's CRC
+};
+std::string StoredHeader(const StoredMember& m) {
   std::string h = "  -lh0-";
   auto put32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) h.push_back(static_cast<char>(v >> (8 * i)));
   };
-  put32(static_cast<uint32_t>(data.size()));
-  put32(static_cast<uint32_t>(data.size()));
+  const uint16_t crc = m.crc >= 0 ? static_cast<uint16_t>(m.crc) : platform::LzhCrc16(m.data.data(), m.data.size());
+  put32(static_cast<uint32_t>(m.data.size()));  // packed: no extended headers follow
+  put32(static_cast<uint32_t>(m.declared >= 0 ? m.declared : static_cast<int64_t>(m.data.size())));
   put32(0x57A10000u);  // DOS time stamp
   h.push_back(0x20);
-  h.push_back(0);  // header level
-  h.push_back(static_cast<char>(name.size()));
-  h += name;
+  h.push_back(static_cast<char>(m.level));
+  h.push_back(static_cast<char>(m.name.size()));
+  h += m.name;
   h.push_back(static_cast<char>(crc & 0xFF));
   h.push_back(static_cast<char>(crc >> 8));
+  if (m.level == 1) h += std::string("U\0\0", 3);  // OS id, no extended header
   h[0] = static_cast<char>(h.size() - 2);
   unsigned sum = 0;
   for (size_t i = 2; i < h.size(); ++i) sum += static_cast<unsigned char>(h[i]);
   h[1] = static_cast<char>(sum & 0xFF);
-  return h + data + std::string(1, '\0');
+  return h;
+}
+std::string StoredArchive(const std::vector<StoredMember>& members) {
+  std::string a;
+  for (const StoredMember& m : members) a += StoredHeader(m) + m.data;
+  return a + std::string(1, '\0');
+}
+std::string Level0Archive(const std::string& name, const std::string& data, uint16_t crc) {
+  return StoredArchive({{name, data, 0, -1, crc}});
 }
 
 }  // namespace
@@ -184,6 +209,140 @@ TEST(LzhExtract, ExistingFileIsReplacedOnlyByAGoodMember) {
   EXPECT_EQ(Slurp(tmp / "out/Y231215.csv"), "old");
   EXPECT_TRUE(platform::LzhExtract(FixturePath("lzh/Y231215-lh5-h1.lzh"), tmp / "out").ok);
   EXPECT_EQ(Slurp(tmp / "out/Y231215.csv"), Slurp(FixturePath("lzh/Y231215.csv")));
+}
+
+// Every length in a header is checked before a field behind it is read (the
+// sanitizer build catches a read past the header); each broken layout is
+// reported as damage and writes nothing.
+TEST(LzhExtract, HeaderLengthsAreCheckedAtEveryLevel) {
+  TempDir tmp;
+  const std::string data = "1301,a\r\n";
+  const std::string l0 = StoredArchive({{"Y.csv", data, 0}});
+  const std::string l1 = StoredArchive({{"Y.csv", data, 1}});
+  Spit(tmp / "src.csv", data);
+  ASSERT_TRUE(platform::LzhPack(tmp / "own.lzh", {{tmp / "src.csv", "Y.csv"}}).ok);
+  const std::string l2 = Slurp(tmp / "own.lzh");
+  auto patched = [](std::string a, size_t at, std::initializer_list<int> bytes) {
+    for (int b : bytes) a[at++] = static_cast<char>(b);
+    return a;
+  };
+  // Level 1 here: 32 header bytes, the first extended header's size at 30.
+  // Level 2: the header's size at 0, the first extended header's size at 24.
+  ASSERT_EQ(l1[0], 30);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"level 0, size byte below the fixed part", patched(l0, 0, {3})},
+      {"level 0, size byte leaving no room for the CRC", patched(l0, 0, {21})},
+      {"level 0, name running past the header", patched(l0, 21, {200})},
+      {"level 1, size byte below the fixed part", patched(l1, 0, {10})},
+      {"level 1, size byte leaving no room for the extension size", patched(l1, 0, {28})},
+      {"level 1, extended header of two bytes", patched(l1, 30, {2, 0})},
+      {"level 1, extended header past the member", patched(l1, 30, {0xFF, 0x7F})},
+      {"level 2, header size below the fixed part", patched(l2, 0, {20, 0})},
+      {"level 2, extended header of one byte", patched(l2, 24, {1, 0})},
+      {"level 2, extended header past the header", patched(l2, 24, {0xF0, 0})},
+      {"level 2, header past the end of the file", patched(l2, 0, {0xFF, 0xFF})},
+      {"level 2, cut inside the fixed part", l2.substr(0, 24)},
+      {"a lone size byte", std::string(1, '\x20')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Spit(tmp / "bad.lzh", c.bytes);
+    const platform::LzhResult t = platform::LzhTest(tmp / "bad.lzh");
+    EXPECT_FALSE(t.ok);
+    EXPECT_TRUE(t.damaged) << t.error;
+    const platform::LzhExtractResult r = platform::LzhExtract(tmp / "bad.lzh", tmp / "out");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_TRUE(FilesUnder(tmp / "out").empty());
+  }
+  // The unpatched archives are sound.
+  for (const std::string* a : {&l0, &l1, &l2}) {
+    Spit(tmp / "good.lzh", *a);
+    const platform::LzhExtractResult r = platform::LzhExtract(tmp / "good.lzh", tmp / "good");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(Slurp(tmp / "good/Y.csv"), data);
+  }
+}
+
+// The name is checked as it is written: a Shift-JIS lead byte before "/"
+// must not make the "/" part of a character and so a sub-folder of the
+// destination, even when a folder of that converted name exists.
+TEST(LzhExtract, LeadByteBeforeASlashCreatesNoSubFolder) {
+  TempDir tmp;
+  fs::create_directories(tmp / "out/?");
+  Spit(tmp / "a.lzh", StoredArchive({{"\x82/x.csv", "data"}, {"a\x82/", "none"}, {"\x95\x5C.csv", "hyo"}}));
+  const platform::LzhExtractResult r = platform::LzhExtract(tmp / "a.lzh", tmp / "out");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.written, (std::vector<std::string>{"x.csv", "表.csv"}));
+  EXPECT_EQ(r.refused.size(), 1u);
+  EXPECT_EQ(FilesUnder(tmp / "out"), (std::vector<std::string>{"x.csv", "表.csv"}));
+  EXPECT_EQ(Slurp(tmp / "out/x.csv"), "data");
+}
+
+// Files are created new: a symbolic link under the member's name (or under
+// its temporary name) is replaced, never written through.
+TEST(LzhExtract, SymbolicLinksAreNotFollowed) {
+  TempDir tmp;
+  Spit(tmp / "victim.txt", "keep");
+  fs::create_directories(tmp / "out");
+  fs::create_symlink(tmp / "victim.txt", tmp / "out/x.csv");
+  fs::create_symlink(tmp / "victim.txt", tmp / "out/y.csv.extracting");
+  Spit(tmp / "a.lzh", StoredArchive({{"x.csv", "new x"}, {"y.csv", "new y"}}));
+  const platform::LzhExtractResult r = platform::LzhExtract(tmp / "a.lzh", tmp / "out");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(Slurp(tmp / "victim.txt"), "keep");
+  EXPECT_FALSE(fs::is_symlink(tmp / "out/x.csv"));
+  EXPECT_EQ(Slurp(tmp / "out/x.csv"), "new x");
+  EXPECT_EQ(Slurp(tmp / "out/y.csv"), "new y");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / "out/y.csv.extracting")));
+}
+
+// Extraction writes up to its byte limit in all: a member declaring more than
+// is left is refused without being decoded (no damage: the archive may be
+// kept); a member decoding more than it declares is damage. Nothing is
+// written past the limit.
+TEST(LzhExtract, SizeLimitRefusesMembersThatDeclareOrExpandTooFar) {
+  TempDir tmp;
+  const std::string k3(3000, 'k');
+  Spit(tmp / "zeros.bin", std::string(256 * 1024, '\0'));
+  ASSERT_TRUE(platform::LzhPack(tmp / "zeros.lzh", {{tmp / "zeros.bin", "zeros.bin"}}).ok);
+  ASSERT_LT(fs::file_size(tmp / "zeros.lzh"), 2048u);
+  using Names = std::vector<std::string>;
+  const struct {
+    const char* what;
+    std::string archive;
+    uint64_t limit;
+    bool ok, damaged;
+    Names written, refused;
+  } cases[] = {
+      {"declares 4 GiB", StoredArchive({{"Y.csv", "tiny", 0, 0xFFFFFFFF}}), 1 << 20, false, false, {}, {"Y.csv"}},
+      {"256 KiB packed into a few bytes", Slurp(tmp / "zeros.lzh"), 64 * 1024, false, false, {}, {"zeros.bin"}},
+      {"second member passes the total", StoredArchive({{"a.csv", k3}, {"b.csv", k3}}), 5000, false, false,
+       {"a.csv"}, {"b.csv"}},
+      {"both within the total", StoredArchive({{"a.csv", k3}, {"b.csv", k3}}), 6000, true, false,
+       {"a.csv", "b.csv"}, {}},
+      {"more data than declared", StoredArchive({{"Y.csv", k3, 0, 100}}), 1 << 20, false, true, {}, {}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = tmp / ("out" + std::to_string(++n));
+    Spit(tmp / "x.lzh", c.archive);
+    const platform::LzhExtractResult r = platform::LzhExtract(tmp / "x.lzh", out, c.limit);
+    EXPECT_EQ(r.ok, c.ok) << r.error;
+    EXPECT_EQ(r.damaged, c.damaged);
+    EXPECT_EQ(r.ok, r.error.empty());
+    EXPECT_EQ(r.written, c.written);
+    EXPECT_EQ(r.refused, c.refused);
+    EXPECT_EQ(FilesUnder(out), c.written);
+    for (const std::string& w : c.written) EXPECT_EQ(Slurp(out + "/" + w), k3);
+  }
+  // Without a limit the run of zeros comes out whole.
+  ASSERT_TRUE(platform::LzhExtract(tmp / "zeros.lzh", tmp / "all").ok);
+  EXPECT_EQ(fs::file_size(tmp / "all/zeros.bin"), 256u * 1024);
 }
 
 namespace {

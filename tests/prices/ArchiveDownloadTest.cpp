@@ -1,6 +1,8 @@
 // Day archives fetched from the price-sharing service over a loopback server.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "LoopbackServer.h"
 #include "PriceFixture.h"
 #include "RecordingCanvas.h"
@@ -93,6 +95,46 @@ TEST_F(ArchiveDownloadTest, DamagedArchiveIsDeletedAndTheReadGoesOn) {
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 15));
   EXPECT_EQ(Bar(1, 1301, 3, 502).Close, 4125);  // two trading days on
+}
+
+// An archive in 株価/ that cannot be extracted here, through no damage of its
+// own, stays where it is, and the read stops at its day (header unchanged, the
+// next day's file not read), saying why: a member declaring more than any day
+// file holds, and a day file that cannot be written (a folder in its place).
+TEST_F(ArchiveDownloadTest, ArchiveThatCannotBeExtractedHereStopsTheReadAndStays) {
+  // The stored level-0 fixture with its declared length raised to 32 MiB
+  // (header sum fixed, so that the header itself is sound).
+  std::string bomb = Fixture("Y231215-lh0-h0.lzh");
+  bomb[11] = 0, bomb[12] = 0, bomb[13] = 0, bomb[14] = 2;
+  unsigned sum = 0;
+  for (size_t i = 2; i < static_cast<unsigned char>(bomb[0]) + 2u; ++i) sum += static_cast<unsigned char>(bomb[i]);
+  bomb[1] = static_cast<char>(sum);
+  const struct {
+    const char* what;
+    std::string archive;
+    bool folderInTheWay;
+  } cases[] = {{"member over the limit", bomb, false}, {"day file cannot be written", Fixture("Y231215-lh5-h2.lzh"), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas.texts.clear();
+    const std::string archive = df + "株価/Y231215.lzh";
+    ASSERT_TRUE(platform::WriteWholeFile(archive, c.archive));
+    if (c.folderInTheWay) {
+      ASSERT_TRUE(platform::ForceDirectories(DayFile(Day(2023, 12, 15)) + "/x"));
+    }
+    WriteDayFile(Day(2023, 12, 18), {"20231218,1301,,極洋,東証Ｐ,4100,4150,4090,4125,35000"});
+    Read(Day(2023, 12, 14), Day(2023, 12, 18));
+    EXPECT_TRUE(server.Requests().empty());
+    std::string kept;
+    ASSERT_TRUE(platform::ReadWholeFile(archive, kept));
+    EXPECT_EQ(kept, c.archive);
+    EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
+    EXPECT_TRUE(platform::FileExists(DayFile(Day(2023, 12, 18))));
+    EXPECT_TRUE(canvas.Saw("Y231215.lzhを展開できません: "));
+    EXPECT_TRUE(canvas.Saw("株価読み込みが中断されました。"));
+    EXPECT_FALSE(platform::FileExists(DayFile(Day(2023, 12, 15)) + ".extracting"));
+    std::filesystem::remove_all(DayFile(Day(2023, 12, 15)));
+  }
 }
 
 TEST_F(ArchiveDownloadTest, HostComesFromTheWebHostsFile) {

@@ -1,6 +1,9 @@
 // Day-file lines, the day-file check and the archive test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "PriceFixture.h"
 #include "prices/KabukaDayFile.h"
 
@@ -141,6 +144,34 @@ TEST_F(DayFileTest, DayFileCheckTable) {
   RunFlag = 0;
   EXPECT_FALSE(DayFileCheck(1001, path));
   EXPECT_TRUE(platform::FileExists(path));
+}
+
+// A file far longer than any day file is refused without being read into
+// memory: the check rejects (and deletes) it, the import ends the read with
+// the reason and leaves the header and the file as they were.
+TEST_F(DayFileTest, OverlongDayFileIsNotRead) {
+  const std::string path = DayFile(Day(2023, 12, 15));
+  auto writeOverlong = [&] {
+    ASSERT_TRUE(platform::WriteTextLines(path, {"20231215,1001,,x,東証PRM,1,1,1,1,1"}));
+    std::filesystem::resize_file(path, DayFileMaxBytes + 1);  // sparse: no disk used
+  };
+  writeOverlong();
+  RunFlag = 1;
+  EXPECT_FALSE(DayFileCheck(1001, path));
+  EXPECT_FALSE(platform::FileExists(path));
+
+  WriteList({{1001, 1, "日経平均"}, {9997, 1, "ベルーナ"}});
+  WriteHeader(Day(2023, 12, 14), 500, 300, 200, 50);
+  platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
+  writeOverlong();
+  try {
+    HiashiKabukaRead(0, 0, 0);
+    ADD_FAILURE() << "the read went on";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("大きすぎる"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
+  EXPECT_EQ(platform::FileSize(path), DayFileMaxBytes + 1);
 }
 
 TEST_F(DayFileTest, ArchiveTestTable) {

@@ -139,7 +139,7 @@ TEST_F(KabukaRingDataTest, CloseAtDateLeavesTheCallersBarsAndGeneration) {
   EXPECT_EQ(ValidBarCount, 17);
   EXPECT_EQ(HiashiGeneration, 5);
   EXPECT_EQ(SplitEventCount, 1);
-  EXPECT_EQ(SplitEventTable[1].Factor, 2000);
+  EXPECT_EQ(int{SplitEventTable[1].Factor}, 2000);
 }
 
 TEST_F(KabukaRingDataTest, GeneratedStoreReadsBackAndRewritesByteForByte) {

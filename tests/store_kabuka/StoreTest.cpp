@@ -125,9 +125,9 @@ TEST_F(KabukaRingTest, SplitsPutEarlierBarsOnTheNewShareBasis) {
   EXPECT_EQ(BarArray[800].Open, 1001);
   EXPECT_EQ(BarArray[800].SplitFactor, 1000);
   ASSERT_EQ(SplitEventCount, 2);
-  EXPECT_EQ(SplitEventTable[1].Date, base + 600);
-  EXPECT_EQ(SplitEventTable[1].Factor, 2000);
-  EXPECT_EQ(SplitEventTable[2].Factor, -10);
+  EXPECT_EQ(int{SplitEventTable[1].Date}, base + 600);
+  EXPECT_EQ(int{SplitEventTable[1].Factor}, 2000);
+  EXPECT_EQ(int{SplitEventTable[2].Factor}, -10);
 
   SplitAdjustOff = 1;
   KabukaLoad(7001, 1, 1000, 1000);

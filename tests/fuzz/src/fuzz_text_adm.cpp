@@ -1,0 +1,61 @@
+// The shared text routines on any text: number tests and conversions, comma,
+// blank and quote removal, half-width forms, the page-head cleaner, tokens
+// and the date parsers. The strict conversions may refuse, never crash.
+#include <cstdint>
+#include <string>
+
+#include "platform/CodePage.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+void Texts(const std::string& s) {
+  int32_t i;
+  double d;
+  IsNumeric(s);
+  TryStrToInt(s, i);
+  TryStrToFloat(s, d);
+  for (auto strict : {+[](const std::string& t) { PriceTextToInt100(t); }, +[](const std::string& t) { TextToIntRound(t); },
+                      +[](const std::string& t) { StrToIntStrict(t); }, +[](const std::string& t) { StrToFloatStrict(t); }}) {
+    try {
+      strict(s);
+    } catch (const EConvertError&) {
+    }
+  }
+  CommaTextToInt(s);
+  CommaTextToFloat(s);
+  Trim(s);
+  DelComma(s);
+  DelBlank(s);
+  DelQuote(s);
+  DelSubStr(s, "円");
+  AddComma(s);
+  ToHankaku(s);
+  PadLeft(s, 12);
+  std::string head = s;
+  TrimHtmlHead(head);
+  for (const char* delim : {",", "　", "<td>"}) {
+    std::string a = s, b = s, c = s, token;
+    CutToken(a, delim, 0, token, 1);
+    CutToken(b, delim, -1, token, 0);
+    CopyToken(c, delim, 1, token);
+    DropToken(c, delim, 2, token);
+  }
+  StripFolder(s);
+  BareFileName(s);
+  DelExt(s);
+  FolderOf(s);
+  StrToDay(s);
+  YyyymmddToDay(s);
+  YymmddDotToDay(s);
+  KanjiToDay(s);
+  HankakuIfWide(s);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string in(reinterpret_cast<const char*>(data), size);
+  Texts(in);                       // as bytes (a converted page)
+  Texts(platform::SjisToUtf8(in));  // as the text of a Shift-JIS file
+  return 0;
+}
