@@ -11,6 +11,7 @@
 #include <string>
 
 #include "QtMain.h"
+#include "YesDialogs.h"
 #include "frame/Navigator.h"
 #include "frame/ui/Velmora.h"
 #include "platform/Clock.h"
@@ -23,24 +24,7 @@
 
 namespace {
 
-// Answers every question with Yes and shows nothing.
-struct YesDialogs : platform::DialogService {
-  platform::DialogResult ConfirmYesNo(const std::string&, const std::string&, platform::DialogPos) override {
-    return platform::DialogResult::Yes;
-  }
-  platform::DialogResult ConfirmYesNoCancel(const std::string&, const std::string&, platform::DialogPos) override {
-    return platform::DialogResult::Yes;
-  }
-  void Information(const std::string&, const std::string&, platform::DialogPos) override {}
-  void Warning(const std::string&, const std::string&, platform::DialogPos) override {}
-  std::string InputBox(const std::string&, const std::string&, const std::string& def) override { return def; }
-  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> SaveFileName(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-};
+using bench_dialogs::YesDialogs;
 
 void BM_DemoRoadRead(benchmark::State& state) {
   YesDialogs dialogs;

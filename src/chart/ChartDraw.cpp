@@ -8,6 +8,8 @@
 #include "chart/ChartPane.h"
 #include "chart/ChartPending.h"
 #include "app/AppState.h"
+#include "lists/ListMake.h"
+#include "lists/MeigaraSort.h"
 #include "platform/Pump.h"
 #include "store/GyosekIO.h"
 #include "store/KabukaIO.h"
@@ -16,6 +18,7 @@
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
 #include "trade/BaibaiIO.h"
+#include "util/TextAdm.h"
 #include "platform/Files.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -49,17 +52,6 @@ void ViewWindowSet() {
   }
 }
 
-// Cut a text to n characters.
-std::string CutChars(const std::string& s, size_t n) {
-  size_t chars = 0, i = 0;
-  while (i < s.size() && chars < n) {
-    const unsigned char c = s[i];
-    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    ++chars;
-  }
-  return s.substr(0, std::min(i, s.size()));
-}
-
 }  // namespace
 
 void HoyuCaptionsSet(int32_t index) {
@@ -79,7 +71,7 @@ void HoyuCaptionsSet(int32_t index) {
   static const char* groups[] = {"SyoyuGroupA", "SyoyuGroupB", "SyoyuGroupC"};
   for (int g = 0; g < 3; ++g) {
     const uint8_t bit = uint8_t(32 << g);
-    const std::string name = TeisuRec.MeigaraGroupName[g + 1].Get();
+    const std::string name = TeisuRec.MeigaraGroupName[g].Get();
     MenuCaption(groups[g], CutChars(name + ((hoyu & bit) ? "解除" : "登録"), 24));
   }
 }
@@ -909,19 +901,26 @@ void MeigaraListTempSave() {
 
 void YearHighLowCalc(int32_t& highBar, int32_t& lowBar, int32_t& volMaxBar, int32_t& volMinBar,
                      int32_t& noTradeDays) {
-  const int32_t last = LoadedBarCount;
-  int32_t s = CurAshi == AshiType::Week ? last - 55 : CurAshi == AshiType::Month ? last - 15 : CurAshi == AshiType::Year ? 80 : last - 364;
+  YearHighLowCalcOn(BarArray, LoadedBarCount, CurAshi, highBar, lowBar, volMaxBar, volMinBar, noTradeDays);
+}
+
+void YearHighLowCalcOn(const BarArrayType& bars, int32_t last, AshiType ashi, int32_t& highBar, int32_t& lowBar,
+                       int32_t& volMaxBar, int32_t& volMinBar, int32_t& noTradeDays) {
+  int32_t s = ashi == AshiType::Week    ? last - 55
+              : ashi == AshiType::Month ? last - 15
+              : ashi == AshiType::Year  ? 80
+                                        : last - 364;
   if (s < 1) s = 1;
-  const int32_t lastDate = BarArray[last].Date;
+  const int32_t lastDate = bars[last].Date;
   // bars older than a year and empty slots before a young stock's first bar are passed over
-  while (s < last && lastDate - BarArray[s].Date > 365.25) ++s;
+  while (s < last && lastDate - bars[s].Date > 365.25) ++s;
   int32_t H = 0, L = 214783647;
   double V = 0;
   float W = 214783639552.0f;
   noTradeDays = volMaxBar = volMinBar = 0;
   int32_t missing = 0;
   for (int32_t i = s; i <= last; ++i) {
-    const auto& b = BarArray[i];
+    const auto& b = bars[i];
     if (b.Date == 0) {
       ++missing;
       continue;

@@ -35,26 +35,3 @@ void PlanPanelHoverDraw(int32_t) {}
 void FreeLineDraw(int32_t) {}
 void ChartMemoDisp() {}
 
-// The held stocks of the master list (or every listed stock when none is held).
-void SyoyuListMake() {
-  try {
-    MeigaraListLoad();
-  } catch (...) {
-    return;
-  }
-  int32_t n = 0;
-  for (int32_t i = 1; i <= MeigaraCount; ++i) {
-    const auto& r = MeigaraList[i];
-    if (((r.Hoyu & 7) || (r.Flags59 & 1)) && !(r.Jyotai & (8 | 16))) MeigaraList[++n] = r;
-  }
-  if (n > 0) {
-    MeigaraCount = n;
-    ListTitle = "保有銘柄";
-  } else {
-    ListTitle = "無保有銘柄";
-  }
-  MeigaraList[MeigaraCount + 1] = MeigaraRecordType{};
-  MeigaraList[MeigaraCount + 1].Code = 9999;
-}
-
-void MeigaraJyotaiSort(int32_t, uint8_t) {}

@@ -41,6 +41,3 @@ void PlanPanelHoverDraw(int32_t barIndex);
 // free lines and the memo
 void FreeLineDraw(int32_t code);
 void ChartMemoDisp();
-// list makers and list sorts of the stock list
-void SyoyuListMake();
-void MeigaraJyotaiSort(int32_t count, uint8_t mode);

@@ -132,6 +132,11 @@ inline constexpr Key<void()> TeisuSetForm{"TeisuSetForm"};
 
 // Stock lists and screens.
 inline constexpr Key<void()> ListMakeForm{"ListMakeForm"};  // list-making window, created when absent, shown
+// The stock list window on the current list: basic, detailed and Fai layouts.
+inline constexpr Key<void()> MeigaraListDisp{"MeigaraListDisp"};
+inline constexpr Key<void()> ShosaiMeigaraListDisp{"ShosaiMeigaraListDisp"};
+inline constexpr Key<void()> FaiListDisp{"FaiListDisp"};
+inline constexpr Key<void()> MeigaraSakujyoRun{"MeigaraSakujyoRun"};  // deletes the current stock from the list
 inline constexpr Key<void()> SimultnForm{"SimultnForm"};    // simulation window, created when absent, shown
 // Asks the simulation date (preset bar index, 0 none); its bar index, 0 when cancelled.
 inline constexpr Key<int32_t(int32_t preset)> SimKijituInput{"SimKijituInput"};
@@ -143,9 +148,23 @@ inline constexpr Key<void(int32_t lastBar)> PointFigureSimRun{"PointFigureSimRun
 inline constexpr Key<void()> TKhouSimRun{"TKhouSimRun"};
 inline constexpr Key<void()> WeekEnergySimRun{"WeekEnergySimRun"};  // the weekly energy screen
 
-// Position book, orders, portfolio.
+// Position book, orders, portfolio, trade records, the simulation results book.
 inline constexpr Key<void(int32_t unused)> TamaChoOpen{"TamaChoOpen"};  // returns by TamaCallerName
 inline constexpr Key<void()> OrderDisp{"OrderDisp"};
+inline constexpr Key<bool()> OrderFormExists{"OrderFormExists"};
+// The order window's commands for the current stock (the window open).
+inline constexpr Key<void()> OrderGenbutuBuy{"TOrderForm.GenbutuBuyClick"};
+inline constexpr Key<void()> OrderGenbutuSell{"TOrderForm.GenbutuSellClick"};
+inline constexpr Key<void()> OrderSinyoBuy{"TOrderForm.SinyoBuyClick"};
+inline constexpr Key<void()> OrderSinyoSell{"TOrderForm.SinyoSellClick"};
+inline constexpr Key<void()> OrderSinyoSettle{"TOrderForm.SinyoSettleClick"};
+inline constexpr Key<void()> BaibaiFormOpen{"BaibaiFormOpen"};  // trade records of the current stock
+// The trade-record window's group item ("AMeigara" ..) gets a caption, when the window is open.
+inline constexpr Key<void(const std::string& item, const std::string& caption)> BaibaiGroupItemCaption{
+    "BaibaiGroupItemCaption"};
+// The planned-entry window for the current stock, with its caption.
+inline constexpr Key<void(const std::string& caption)> SikakeFormDisp{"SikakeFormDisp"};
+inline constexpr Key<void()> KabukaSimRecordOpen{"KabukaSimRecordOpen"};  // results book in stock mode
 inline constexpr Key<void()> PortFolioDisp{"PortFolioDisp"};  // returns by PortFolioCallerName
 inline constexpr Key<void()> TamaLoad{"TamaLoad"};          // the book of CurAccountNo loaded
 inline constexpr Key<void()> TamaGridDisp{"TamaGridDisp"};  // the position book's grid drawn again
@@ -165,6 +184,12 @@ inline constexpr Key<void()> SayaTekikakuSet{"SayaTekikakuSet"};
 inline constexpr Key<void()> SayaKumiawaseSet{"SayaKumiawaseSet"};
 inline constexpr Key<bool()> SayaShikakeFormExists{"SayaShikakeFormExists"};
 inline constexpr Key<void()> SayaShikakeFormRelease{"SayaShikakeFormRelease"};
+// The spread chart's services for the stock chart's pair commands.
+inline constexpr Key<void(const std::string& path)> SayaListMove{"SayaListMove"};  // the current pair filed there
+inline constexpr Key<void()> SayaChartPosSave{"SayaChartPosSave"};
+inline constexpr Key<void()> SayaChartReload{"SayaChartReload"};
+inline constexpr Key<void()> SayaChartAChart{"TSayaChartForm.AChartClick"};  // leg A (or B) on the stock chart
+inline constexpr Key<void()> SayaHoukouToggle{"SayaHoukouToggle"};
 // The spread series the spread chart shows, for the pair-price table print;
 // false when there is none.
 inline constexpr Key<bool(SayaPrintSourceType& source)> SayaPrintSource{"SayaPrintSource"};

@@ -1,5 +1,6 @@
 #include "util/TextAdm.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -573,4 +574,14 @@ void DropToken(std::string& s, const std::string& delim, int adj, std::string& r
   }
   s.erase(0, SjisPrefixEnd(s, SjisPosAt(s, at) + adj));
   rest = s;
+}
+
+std::string CutChars(const std::string& s, size_t n) {
+  size_t chars = 0, i = 0;
+  while (i < s.size() && chars < n) {
+    const unsigned char c = s[i];
+    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    ++chars;
+  }
+  return s.substr(0, std::min(i, s.size()));
 }

@@ -66,6 +66,8 @@ std::string Trim(const std::string& s);
 
 // --- text editing ---------------------------------------------------------
 std::string DelComma(const std::string& s);
+// The first n characters of a text (all of it when shorter).
+std::string CutChars(const std::string& s, size_t n);
 std::string DelSubStr(const std::string& s, const std::string& sub);
 std::string DelBlank(const std::string& s);  // " " and "　"
 std::string DelQuote(const std::string& s);

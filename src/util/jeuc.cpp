@@ -11,6 +11,40 @@ bool IsEucLead(unsigned char b) {
 
 }  // namespace
 
+std::string SjisToEuc(const std::string& sjis) {
+  std::string out;
+  out.reserve(sjis.size());
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    unsigned c1 = static_cast<unsigned char>(sjis[i]);
+    if (c1 < 0x80) {
+      out += static_cast<char>(c1);
+      continue;
+    }
+    if (c1 >= 0xA1 && c1 <= 0xDF) {
+      out += static_cast<char>(0x8E);
+      out += static_cast<char>(c1);
+      continue;
+    }
+    if (i + 1 >= sjis.size()) {
+      out += '?';
+      continue;
+    }
+    unsigned c2 = static_cast<unsigned char>(sjis[++i]);
+    if (c1 >= 0xE0) c1 -= 0x40;
+    c1 = (c1 - 0x81) * 2 + 0x21;
+    if (c2 >= 0x9F) {
+      ++c1;
+      c2 = c2 - 0x9F + 0x21;
+    } else {
+      if (c2 >= 0x80) --c2;
+      c2 = c2 - 0x40 + 0x21;
+    }
+    out += static_cast<char>(c1 | 0x80);
+    out += static_cast<char>(c2 | 0x80);
+  }
+  return out;
+}
+
 std::string EucToSjis(const std::string& euc) {
   std::string out;
   out.reserve(euc.size());

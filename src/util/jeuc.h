@@ -10,6 +10,9 @@
 // katakana byte c; a double-byte character is mapped by the JIS arithmetic.
 // A lead byte without a valid second byte gives "?" and the scan goes on.
 std::string EucToSjis(const std::string& euc);
+// Shift-JIS to EUC-JP by the same arithmetic; half-width katakana become
+// 0x8E c. A lead byte without a second byte gives "?".
+std::string SjisToEuc(const std::string& sjis);
 // UTF-8 to Shift-JIS (Utf8Decode). Not platform::Utf8ToSjis: this one stops at
 // a zero byte and takes a std::string.
 std::string Utf8ToSjis(const std::string& utf8);

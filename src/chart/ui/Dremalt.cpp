@@ -9,6 +9,11 @@
 #include "chart/ui/Dremalt.h"
 
 #include "chart/ChartDraw.h"
+#include "chart/ChartHandoff.h"
+#include "chart/KeyBdNb.h"
+#include "chart/ui/ChartListMenu.h"
+#include "chart/ui/KeyBdAlfForm.h"
+#include "lists/ListMenu.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
 #include "frame/Navigator.h"
@@ -95,6 +100,7 @@ TDremaltForm::TDremaltForm() {
   setGeometry(l, t, w, h);
   if (auto* a = MenuItem("MenuNil")) a->setText(QString::fromUtf8(int(scr.width() * 0.9) < w ? "縮小" : "左辺"));
   DremaltForm = this;
+  ChartListMenusBuild(*this);
 }
 
 TDremaltForm::~TDremaltForm() {
@@ -172,18 +178,19 @@ void TDremaltForm::closeEvent(QCloseEvent* e) {
 }
 
 // Paging and leaving until the key dispatcher takes the keys over.
-void TDremaltForm::KeyDown(int& vk, uint8_t) {
+void TDremaltForm::KeyDown(int& vk, uint8_t shift) {
   if (vk == platform::VK_UP) MeigaraPrevDisp();
   else if (vk == platform::VK_DOWN) MeigaraNextDisp();
   else if (vk == platform::VK_ESCAPE) CloseChart();
   else if (vk == platform::VK_END) nav::Open(nav::KabukaGrillDisp, [](const std::string& line) { platform::ShowMessage(line); });
-  else return;
+  else KeyWindowKey(vk, shift);
   vk = 0;
 }
 
 // ---- the core's view of the window ----------------------------------------------------------------
 
 void DremaltLinkInstall() {
+  KeyRefWindowsInstall();
   auto& l = ChartWindowLink;
   l.Exists = [] { return !DremaltForm.isNull(); };
   l.Create = [] {
@@ -256,6 +263,7 @@ void CloseChart() {
     DremaltForm = nullptr;
     ChartCanvas = nullptr;
     SayaChartOrigin = 0;
+    SayaChartResume();
     return;
   }
   if (CurMeigaraCode == 0) return;
@@ -302,5 +310,9 @@ void RegisterChartWindows() {
   });
   nav::Register(nav::DremaltFormRelease, [] {
     if (FormExists(DremaltForm)) delete DremaltForm.data();
+  });
+  nav::Register(nav::ChymokuListClick, [] {
+    DremaltLinkInstall();
+    ChymokuListClick();
   });
 }

@@ -22,6 +22,8 @@ class TDremaltForm : public QMainWindow {
   QMenuBar* ChartMenu = nullptr;
   // Menu item by component name (nullptr when there is none).
   QAction* MenuItem(const std::string& name) const;
+  // Makes an item added from outside findable by its name.
+  void RegisterItem(const std::string& name, QAction* item) { items_[name] = item; }
 
   // handlers
   void FormPaint();

@@ -46,7 +46,7 @@ class WindowTest : public ChartTest {
 
 TEST_F(WindowTest, ChartDispOpensTheWindowAndDrawsTheStock) {
   MeigaraList[1].Hoyu = 1 | 32;
-  TeisuRec.MeigaraGroupName[1].Set("長期");
+  TeisuRec.MeigaraGroupName[0].Set("長期");  // group A is the first name
   PrevMeigaraCode = 0;        // first show: stock data, trade records and results are read
   PrevAshi = AshiType::Day;           // same kind: the bars in memory stay
   ChartDisp();
@@ -59,7 +59,7 @@ TEST_F(WindowTest, ChartDispOpensTheWindowAndDrawsTheStock) {
   EXPECT_EQ(Caption("SyoyuGenbutu"), "保有解除");
   EXPECT_EQ(Caption("SyoyuSinyoUri"), "信用売登録");
   EXPECT_EQ(Caption("SyoyuGroupA"), "長期解除");
-  EXPECT_EQ(Caption("SyoyuGroupB"), TeisuRec.MeigaraGroupName[2].Get() + "登録");
+  EXPECT_EQ(Caption("SyoyuGroupB"), TeisuRec.MeigaraGroupName[1].Get() + "登録");
   EXPECT_NE(DremaltForm->windowTitle().toStdString().find("7203"), std::string::npos);
 }
 

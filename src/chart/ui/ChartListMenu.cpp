@@ -1,0 +1,63 @@
+#include "chart/ui/ChartListMenu.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <map>
+#include <set>
+
+#include "chart/ui/Dremalt.h"
+#include "lists/ListMenu.h"
+
+void ChartListMenusBuild(TDremaltForm& form) {
+  QMenuBar* bar = form.ChartMenu;
+  std::map<std::string, QMenu*> menus;
+  for (QMenu* m : bar->findChildren<QMenu*>()) menus[m->objectName().toStdString()] = m;
+  // Top menus the window does not have yet: "List" first, the others before the plain items.
+  QAction* firstItem = bar->actions().isEmpty() ? nullptr : bar->actions().front();
+  QAction* plainItems = form.MenuItem("MemoShow");
+  for (const auto& [name, caption] : ListTopMenus()) {
+    if (menus.count(name)) continue;
+    auto* m = new QMenu(QString::fromStdString(caption), bar);
+    m->setObjectName(QString::fromStdString(name));
+    bar->insertMenu(name == "MeigaraSentaku" ? firstItem : plainItems, m);
+    form.RegisterItem(name, m->menuAction());
+    menus[name] = m;
+  }
+  // A shortcut belongs to the first item with a command that names it.
+  std::set<std::string> taken;
+  for (const ListMenuItem& item : ListMenuItems()) {
+    QMenu* parent = menus.count(item.parent) ? menus[item.parent] : nullptr;
+    if (!parent) continue;
+    if (item.submenu) {
+      QMenu* sub = parent->addMenu(QString::fromStdString(item.caption));
+      sub->setObjectName(QString::fromStdString(item.name));
+      form.RegisterItem(item.name, sub->menuAction());
+      menus[item.name] = sub;
+      continue;
+    }
+    QAction* a = item.name.empty() ? nullptr : form.MenuItem(item.name);
+    if (!a) {
+      a = parent->addAction(QString::fromStdString(item.caption));
+      a->setObjectName(QString::fromStdString(item.name));
+      a->setVisible(item.visible);
+      if (!item.name.empty()) form.RegisterItem(item.name, a);
+    }
+    if (!item.command) continue;
+    QObject::connect(a, &QAction::triggered, &form, [command = item.command] { command(); });
+    if (item.shortcut.empty() || !taken.insert(item.shortcut).second) continue;
+    const QKeySequence key = QKeySequence::fromString(QString::fromStdString(item.shortcut));
+    if (item.visible) {
+      a->setShortcut(key);
+    } else {
+      // A hidden item keeps its key through an action of the window itself.
+      auto* k = new QAction(&form);
+      k->setShortcut(key);
+      form.addAction(k);
+      QObject::connect(k, &QAction::triggered, &form, [command = item.command] { command(); });
+    }
+  }
+  for (const auto& [name, caption] : ListMenuGroupCaptions())
+    if (QAction* a = form.MenuItem(name)) a->setText(QString::fromStdString(caption));
+}

@@ -1,0 +1,232 @@
+#include "chart/ui/KeyBdAlfForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "chart/ChartDraw.h"
+#include "chart/KeyBdAlf.h"
+#include "chart/KeyBdNb.h"
+#include "chart/KeyPrefix.h"
+#include "chart/ui/KeyBdNbForm.h"
+#include "platform/ui/Keys.h"
+#include "platform/VirtualKeys.h"
+
+QPointer<TKeyRefAlfabt> KeyRefAlfabt;
+
+namespace {
+int ScreenWidth() {
+  if (auto* s = QGuiApplication::primaryScreen()) return s->size().width();
+  return 1920;
+}
+const char* PageName(KeyMapPage p) {
+  switch (p) {
+    case KeyMapPage::Normal: return "GroupBoxNrmal";
+    case KeyMapPage::Shift: return "GroupBoxShift";
+    case KeyMapPage::Ctrl: return "GroupBoxCntrl";
+  }
+  return "";
+}
+// Buttons that keep a pressed state (speed buttons).
+bool Checkable(const std::string& name) { return name.find("SpdBtn") != std::string::npos; }
+bool Arrow(const std::string& key) { return key == "↑" || key == "↓" || key == "←" || key == "→"; }
+}  // namespace
+
+TKeyRefAlfabt::TKeyRefAlfabt() {
+  setObjectName("KeyRefAlfabt");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  setWindowTitle("xxxxxxxxxxx");
+  QFont f(QString::fromUtf8("ＭＳ Ｐゴシック"));
+  f.setPixelSize(12);
+  setFont(f);
+
+  const struct {
+    KeyMapPage page;
+    const char* caption;
+  } pages[] = {{KeyMapPage::Normal, "ノーマルＫＥＹ"},
+               {KeyMapPage::Shift, "ＳＨＩＦＴ＋ＫＥＹ"},
+               {KeyMapPage::Ctrl, "ＣＮＴＲＬ+ＫＥＹ"}};
+  for (const auto& p : pages) {
+    auto* box = new QGroupBox(QString::fromUtf8(p.caption), this);
+    box->setObjectName(PageName(p.page));
+    box->setGeometry(5, 5, 820, 200);
+    pages_[PageName(p.page)] = box;
+    // The arrow keys in their four small boxes at the lower right.
+    const char* arrowBoxes[] = {"↑矢印", "←矢印", "↓矢印", "→矢印"};
+    std::map<std::string, QGroupBox*> arrows;
+    for (int i = 0; i < 4; ++i) {
+      auto* a = new QGroupBox(QString::fromUtf8(arrowBoxes[i]), box);
+      a->setGeometry(520 + 72 * i, 150, 70, 48);
+      arrows[std::string(arrowBoxes[i]).substr(0, 3)] = a;
+    }
+    int k = 0;
+    for (const auto& b : KeyMapButtons()) {
+      if (b.page != p.page) continue;
+      QWidget* parent = box;
+      int x = 0, y = 0;
+      if (Arrow(b.key)) {
+        parent = arrows[b.key];
+        x = 5;
+        y = 22;
+      } else {
+        x = 30 + 60 * (k % 12);
+        y = 26 + 34 * (k / 12);
+        ++k;
+      }
+      if (!b.key.empty() && !Arrow(b.key)) {
+        auto* label = new QLabel(QString::fromStdString(b.key), parent);
+        label->setGeometry(x, y - 13, 60, 13);
+      }
+      auto* button = new QPushButton(QString::fromStdString(b.caption), parent);
+      button->setObjectName(QString::fromStdString(b.name));
+      button->setGeometry(x, y, 60, 20);
+      button->setFocusPolicy(Qt::NoFocus);
+      button->setCheckable(Checkable(b.name));
+      buttons_[b.name] = button;
+      if (b.name == "Button1" || b.name == "ButtonShiftEnd" || b.name == "ButtonCtrlEnd") {
+        connect(button, &QPushButton::clicked, this, [] { KeyRefAlfabtReleaseWindow(); });
+      } else if (b.name == "ButtonNiniLineColor") {
+        connect(button, &QPushButton::clicked, this, [this] {
+          const platform::Color c = NiniLineColorStep();
+          const QString style = QString("color: #%1%2%3")
+                                    .arg(c & 0xFF, 2, 16, QChar('0'))
+                                    .arg((c >> 8) & 0xFF, 2, 16, QChar('0'))
+                                    .arg((c >> 16) & 0xFF, 2, 16, QChar('0'));
+          for (const char* n : {"ButtonNiniLineColor", "FreeLineSpdBtn"})
+            if (auto* w = Button(n)) w->setStyleSheet(style);
+        });
+      } else if (b.action) {
+        connect(button, &QPushButton::clicked, this, [action = b.action] { action(); });
+      }
+    }
+    // The page buttons, in the last row.
+    auto pageButton = [&](const char* name, const char* caption, int x, std::function<void()> go) {
+      auto* button = new QPushButton(QString::fromUtf8(caption), box);
+      button->setObjectName(name);
+      button->setGeometry(x, 162, 60, 20);
+      button->setFocusPolicy(Qt::NoFocus);
+      buttons_[name] = button;
+      connect(button, &QPushButton::clicked, this, go);
+    };
+    auto toShift = [this] {
+      ShiftHeld = 1;
+      ShowPage(Page("GroupBoxShift"));
+    };
+    auto toCtrl = [this] {
+      CtrlHeld = 1;
+      ShowPage(Page("GroupBoxCntrl"));
+    };
+    auto shiftToNormal = [this] {
+      ShiftHeld = 1;
+      ShowPage(Page("GroupBoxNrmal"));
+    };
+    auto ctrlToNormal = [this] {
+      CtrlHeld = 1;
+      ShowPage(Page("GroupBoxNrmal"));
+    };
+    if (p.page == KeyMapPage::Normal) {
+      pageButton("ButtonNrmlToShift", "ＳＨＩＦＴ", 30, toShift);
+      pageButton("ButtonNrmlToShift2", "ＳＨＩＦＴ", 390, toShift);
+      pageButton("ButtonNrmlToCntrl", "ＣNＴＲＬ", 90, toCtrl);
+      pageButton("ButtonNrmlToCntrl2", "ＣNＴＲＬ", 450, toCtrl);
+    } else if (p.page == KeyMapPage::Shift) {
+      pageButton("ButtonShiftToNormal", "ＳＨＩＦＴ", 30, shiftToNormal);
+      pageButton("ButtonShiftToNormal2", "ＳＨＩＦＴ", 390, shiftToNormal);
+      pageButton("ButtonShiftToCntrl", "ＣNＴＲＬ", 90, toCtrl);
+      pageButton("ButtonShiftToCntrl2", "ＣNＴＲＬ", 450, toCtrl);
+    } else {
+      pageButton("ButtonCntrlToShift", "ＳＨＩＦＴ", 30, toShift);
+      pageButton("ButtonCntrlToShift2", "ＳＨＩＦＴ", 390, toShift);
+      pageButton("ButtonCntrlToNrmal", "ＣNＴＲＬ", 90, ctrlToNormal);
+      pageButton("ButtonCntrlToNrmal2", "ＣNＴＲＬ", 450, ctrlToNormal);
+    }
+  }
+  ShowPage(Page("GroupBoxNrmal"));
+  const KeyWindowBounds b = KeyRefAlfabtBounds(ScreenWidth());
+  setGeometry(b.Left, b.Top, b.Width, b.Height);
+  KeyRefAlfabt = this;
+}
+
+TKeyRefAlfabt::~TKeyRefAlfabt() { StoreBounds(); }
+
+QGroupBox* TKeyRefAlfabt::Page(const std::string& name) const {
+  auto it = pages_.find(name);
+  return it == pages_.end() ? nullptr : it->second;
+}
+
+QPushButton* TKeyRefAlfabt::Button(const std::string& name) const {
+  auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+void TKeyRefAlfabt::ShowPage(QGroupBox* page) {
+  for (const auto& p : pages_) p.second->setVisible(p.second == page);
+}
+
+void TKeyRefAlfabt::FormShow() {
+  const KeyMapLook look = KeyMapLookNow();
+  for (const auto& c : look.captions)
+    if (auto* b = Button(c.first)) b->setText(QString::fromStdString(c.second));
+  for (const auto& p : look.pressed)
+    if (auto* b = Button(p.first); b && b->isCheckable()) b->setChecked(p.second);
+}
+
+void TKeyRefAlfabt::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  FormShow();
+}
+
+void TKeyRefAlfabt::keyPressEvent(QKeyEvent* e) {
+  int vk = platform::QtKeyToVk(*e);
+  const uint8_t shift = platform::ShiftStateOf(e->modifiers());
+  QGroupBox* plain = Page("GroupBoxNrmal");
+  QGroupBox* shiftPage = Page("GroupBoxShift");
+  QGroupBox* ctrlPage = Page("GroupBoxCntrl");
+  if (vk == platform::VK_SHIFT) {
+    ShowPage(shiftPage->isVisible() ? plain : shiftPage);
+  } else if (vk == platform::VK_CONTROL) {
+    ShowPage(ctrlPage->isVisible() ? plain : ctrlPage);
+  } else if (vk == platform::VK_ESCAPE) {
+    KeyRefAlfabtReleaseWindow();
+  } else if (vk == platform::VK_LEFT || vk == platform::VK_RIGHT) {
+    NenashiSelect();
+  } else if (vk != 0) {
+    KeyWindowKey(vk, shift);
+  }
+  e->accept();
+}
+
+void TKeyRefAlfabt::StoreBounds() { KeyRefWindowStore(x(), y(), width(), height()); }
+
+void TKeyRefAlfabt::closeEvent(QCloseEvent* e) {
+  StoreBounds();
+  e->accept();
+}
+
+void KeyRefAlfabtOpenWindow() {
+  if (!KeyRefAlfabt) new TKeyRefAlfabt;
+  KeyRefAlfabt->show();
+  KeyRefAlfabt->raise();
+}
+
+void KeyRefAlfabtReleaseWindow() {
+  if (!KeyRefAlfabt) return;
+  TKeyRefAlfabt* w = KeyRefAlfabt;
+  KeyRefAlfabt = nullptr;
+  w->close();
+}
+
+void KeyRefWindowsInstall() {
+  auto& l = KeyRefWindowLink;
+  l.AlfabtExists = [] { return !KeyRefAlfabt.isNull(); };
+  l.NumeroExists = [] { return !KeyRefNumero.isNull(); };
+  l.AlfabtOpen = KeyRefAlfabtOpenWindow;
+  l.NumeroOpen = KeyRefNumeroOpenWindow;
+  l.AlfabtRelease = KeyRefAlfabtReleaseWindow;
+  l.NumeroRelease = KeyRefNumeroRelease;
+}

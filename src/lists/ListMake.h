@@ -1,0 +1,154 @@
+#pragma once
+// Stock list makers: each replaces the current list (MeigaraList,
+// MeigaraCount) by the stocks that pass a fixed test on their list record
+// and sets ListTitle, the key by which MeigaraListRerun makes the list again.
+// A maker that finds nothing shows "該当銘柄が有りません" and leaves the
+// current list, its title and sort name as they were; makers return whether
+// they found a stock.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/State.h"
+#include "store/ListIO.h"
+
+// ---- state ---------------------------------------------------------------------
+struct ListMakeStateType {
+  std::string ListSubTitle;      // second part of the title; narrowing appends to it
+  std::string TempDatPath;       // "Temp.Dat" written for the running command ("" when none)
+  uint8_t SantenChargeKind = 0;  // 1, 2, 4 or 8: the three-point list shown last
+  uint8_t QvzSignalKind = 0;     // the QVZ signal bit QvzSignalListFilter keeps
+  uint8_t TrendListMode = 0;     // 1 rising list, 2 falling list
+};
+inline ListMakeStateType ListMakeState;
+inline const app::StateReset ListMakeStateReset{"lists/ListMake", [] { app::Renew(ListMakeState); }};
+inline std::string& ListSubTitle = ListMakeState.ListSubTitle;
+inline std::string& TempDatPath = ListMakeState.TempDatPath;
+inline uint8_t& SantenChargeKind = ListMakeState.SantenChargeKind;
+inline uint8_t& QvzSignalKind = ListMakeState.QvzSignalKind;
+inline uint8_t& TrendListMode = ListMakeState.TrendListMode;
+
+// ---- record tests ----------------------------------------------------------------
+constexpr int32_t ListCapacity = MeigaraListMax;  // 5,500 entries
+bool IsStockCode(int32_t index);            // code above 1299
+bool IsSinyoMeigara(int32_t index);         // Torihiki 4 (信用)
+bool IsKinyuDenryokuIgai(int32_t index);    // not 8301..8562 nor 9501..9542
+bool IsKinyuDenryokuCode(uint16_t code);    // banking and finance, electric power
+bool IsValidRec(const MeigaraRecordType& r);   // neither suspended nor excluded
+bool IsActiveRec(const MeigaraRecordType& r);  // none of 8, 16, 32, 64 in Jyotai
+
+// The message of a maker that found nothing (caption "銘柄検索" unless given).
+void NoStockMessage(const std::string& caption = "銘柄検索");
+// Ends the current list after n entries (code 9999 at n + 1).
+void ListEndAt(int32_t n);
+// Keeps the entries at the given ascending indexes, in order, and ends the list there.
+void ListKeepFound(const std::vector<int32_t>& indexes);
+
+// The current list (entries, count, title, sub-title, sort name) kept while a
+// command builds another; given back by Restore, or when the keeper goes
+// without Keep (a failure that raised an exception).
+class ListKeep {
+ public:
+  ListKeep();
+  ~ListKeep();
+  ListKeep(const ListKeep&) = delete;
+  ListKeep& operator=(const ListKeep&) = delete;
+  void Keep() { done_ = true; }  // the new list stays
+  void Restore();
+  void SetTitle(const std::string& title) { title_ = title; }
+
+ private:
+  std::vector<MeigaraRecordType> entries_;
+  int32_t count_ = 0;
+  std::string title_, subTitle_, sortName_;
+  bool done_ = false;
+};
+
+// The skeleton of the makers: the master list (or the current list) narrowed
+// to the stocks that pass, in order, under the title; when none passes the
+// list before comes back and the user is told.
+struct ListMakeOpts {
+  bool clearSortName = false;  // ListSortName cleared
+  bool index = false;          // CurMeigaraIndex := 1 on success
+  bool chart = false;          // and the chart shown on it
+  bool fromMaster = true;      // false: the current list is narrowed
+};
+bool ListMakeRun(const std::string& title, const std::function<bool(MeigaraRecordType&)>& pass,
+                 ListMakeOpts o = {});
+
+// The message of a signal list that reached the list's capacity.
+void ListFullMessage();
+// The Pasket screen's test (market, marks, results class, no excess of liabilities).
+bool PasketTest(const MeigaraRecordType& r);
+
+// ---- makers over the master list ---------------------------------------------------
+bool GoukakuListMake();
+bool ZouekiListMake();
+bool KisoGoukakuListMake();
+bool KurojikaListMake();
+bool FutuuListMake();
+bool KariokiListMake();
+bool SyoyuListMake();
+bool Tokyo1buHikinyuListMake();
+bool Tokyo1buListMake();
+bool TaisyakuListMake();
+bool AllTaisyakuListMake();
+bool SinyoListMake();
+bool GenbutuListMake();
+bool TaisyakuKatsudouListMake();
+bool Nikei225ListMake();
+bool TopixListMake();
+bool NikeiTopixListMake();
+bool SayaMeigaraListMake();
+bool SayaNikeiTopixListMake();
+bool KakoSyoyuListMake();
+// showMessage 0: an empty list (count 0) and no message when nothing is found.
+bool MotoSyoyuListMake(uint8_t showMessage);
+bool GroupAListMake();
+bool GroupBListMake();
+bool GroupCListMake();
+bool GroupLIListMake();
+bool GroupLOListMake();
+bool GroupLPListMake();
+bool GroupLKListMake();
+bool GroupLreListMake();
+bool GroupLneListMake();
+bool GroupLruListMake();
+bool GroupLmeListMake();
+// Group or user list k (0..10: A, B, C, then the eight user lists).
+bool GroupListMake(int32_t k);
+bool YutaiListMake(int32_t month);
+bool KaiKohoListMake();
+bool KaiKohoListClean();
+bool UriKohoListMake();
+bool ChymokuListMake();
+bool HyojiListMake();
+bool OrderMeigaraListMake();
+bool JyogaiListMake();
+bool YukouListMake();
+bool KatsudouListMake();
+bool UpMeigaraListMake();
+bool DownMeigaraListMake();
+bool TKListMake();
+bool PasketListMake();
+bool QuellinListMake();
+bool MorvithListMake();
+bool KatumokuListMake();
+// The low-priced stock screen: asks first; marks the stocks at or below half
+// the TOPIX close in the master list and lists them.
+bool TeiiListMake();
+
+// ---- makers over the current list ----------------------------------------------------
+bool QvzHistListMake();
+bool QvzSignalListFilter();
+bool WeekVolumeRatioListMake();
+bool KaiSantenChargeListMake();
+bool KaiSemiChargeListMake();
+bool UriFeverListMake();
+bool UriSemiFeverListMake();
+bool SantenChargeListMake();
+
+// ---- the list rerun ------------------------------------------------------------------
+// Makes the list named by ListTitle again (the valid list for any other title).
+void MeigaraListRerun();

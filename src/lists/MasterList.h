@@ -1,0 +1,39 @@
+#pragma once
+// Changes to the master list file made in one piece: the whole file is read,
+// records are changed in memory and the file is written back whole through a
+// temporary file, so a failed save leaves the previous file as it was.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/ListIO.h"
+#include "store/StoreCommon.h"
+
+class MasterListImage {
+ public:
+  MasterListImage();  // reads the master list (raises store::EInOutError)
+  // Calls edit for every stock record of the file.
+  void ForEach(const std::function<void(MeigaraRecordType&)>& edit);
+  // Writes the entry at the record of its code: its record number when that
+  // record holds the code (or no stock), else the record that holds the code.
+  // False when the file has no record for the code (another stock is never overwritten).
+  bool Put(const MeigaraRecordType& entry);
+  // The record that holds the code (its number in recNo); false when none.
+  bool Find(uint16_t code, MeigaraRecordType& rec, int64_t& recNo) const;
+  void Commit();  // raises store::EInOutError
+
+ private:
+  store::FileImage image_;
+};
+
+// Saves entries of the current list into the master list in one whole-file
+// save. On failure it shows the reason and returns false; the file is left
+// as it was.
+bool MasterEntriesSave(const std::vector<int32_t>& indexes);
+bool MasterEntrySave(int32_t index);
+// Runs a change of the master file; false after showing the reason when the
+// file could not be read or written.
+bool MasterListChange(const std::function<void(MasterListImage&)>& change);
+// The warning of a failed list save.
+void ListSaveFailed(const std::string& reason);
