@@ -115,8 +115,11 @@ void SlideRun(SlideInput& in, int32_t r0, int32_t r1, int32_t n, Extremes& out);
 // ---- element-wise passes (ChartCalSimd.cpp) -----------------------------------------------------
 // out[j] = float (num[j] / den)
 void DivideToFloat(const double* num, double den, float* out, int32_t count);
-// ave[j] = v[j] and dev[j] = float ((price[j] - v[j]) / v[j] x 100), both 0 where v[j] is 0
-void DeviationPercent(const int32_t* price, const float* v, float* ave, float* dev, int32_t count);
+// out[j] = num[j] / den in single precision
+void QuotientToFloat(const float* num, float den, float* out, int32_t count);
+// ave[j x stride] = v[j] and dev[j x stride] = float ((price[j] - v[j]) / v[j] x 100),
+// both 0 where v[j] is 0
+void DeviationPercent(const int32_t* price, const float* v, float* ave, float* dev, int32_t stride, int32_t count);
 // out[j] = sqrt (x[j] / den)
 void RootOfQuotient(const double* x, double den, double* out, int32_t count);
 
@@ -142,8 +145,8 @@ struct IndicatorKernels::Work {
   int32_t bollZeros[chartcal::kSlideMax];
   double bollDev[chartcal::kSlideMax];
   // a moving-average line's values by row
-  double lineSum[chartcal::kSlideMax];
-  float lineAvg[chartcal::kSlideMax], lineAve[chartcal::kSlideMax], lineDev[chartcal::kSlideMax];
+  float lineSumF[chartcal::kSlideMax];
+  float lineAvg[chartcal::kSlideMax];
   // AD% terms by bar: (close - open) / (high - low) x volume, the volume, and
   // 1 for a close of 0, 2 for a bar without range
   double adTerm[BarArrayLast - BarArrayFirst + 1], adVol[BarArrayLast - BarArrayFirst + 1];
