@@ -76,6 +76,18 @@ std::string WebHost(const std::string& key) {
 
 bool WebHostConfigured(const std::string& key) { return !WebHost(key).empty(); }
 
+const char* const HelpHostMissingText = "ヘルプページの接続先が設定されていません。（WebHosts.txt）";
+
+bool HelpPageOpen(const std::string& page) {
+  const std::string url = WebUrl(webhost::Help, page);
+  if (url.empty()) {
+    platform::ShowMessage(HelpHostMissingText);
+    return false;
+  }
+  platform::OpenWebPage(url);
+  return true;
+}
+
 std::string WebUrl(const std::string& key, const std::string& path) {
   std::string host = WebHost(key);
   if (host.empty()) return "";
@@ -93,11 +105,3 @@ namespace {
 const app::StateReset kWebHostsReset{"store/WebHosts", WebHostsReset};
 }  // namespace
 
-void HelpPageOpen(const std::string& page) {
-  const std::string url = WebUrl(webhost::Help, page);
-  if (url.empty()) {
-    platform::ShowMessage("ヘルプページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
-    return;
-  }
-  platform::OpenWebPage(url);
-}

@@ -1,7 +1,8 @@
 // The program's main road on the demo data, end to end and headless: first
 // start takes the distribution over, F1 opens the price window and its F2
-// reads every day file into the price store, F7 draws the chart, 1,000 random
-// keys drive it, closing the chart brings the title screen back.
+// reads every day file into the price store, F7 draws the chart and its
+// yearly bars, 1,000 random keys drive it, closing the chart brings the
+// title screen back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -201,6 +202,33 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
   EXPECT_EQ(1, ChartDrawDone);
   EXPECT_FALSE(VelmoraForm->isVisible());
   DremaltForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/demo-chart.png"));
+
+  // Shift+→: the yearly bars of the stock, built by the read, end with its
+  // newest close; the index has its years as well
+  const int32_t code = CurMeigaraCode;
+  NenashiSelect();
+  QApplication::processEvents();
+  DremaltForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/demo-chart-year.png"));
+  EXPECT_EQ(AshiType::Year, CurAshi);
+  EXPECT_EQ(1, ChartDrawDone);
+  EXPECT_GT(ViewLow, 0);
+  EXPECT_GT(ViewHigh, ViewLow);
+  int years = 0;
+  for (int i = 1; i <= 100; ++i) years += BarArray[i].Date != 0;
+  EXPECT_GE(years, 2);
+  for (const DayLine& l : newest)
+    if (l.code == code) EXPECT_EQ(l.close, BarArray[100].Close);
+  const int idx = MeigaraIndexSearch(1001);
+  ASSERT_NE(9999, idx);
+  KabukaLoad(1001, MeigaraList[idx].Slot, 100, 100);
+  years = 0;
+  for (int i = 1; i <= 100; ++i) years += BarArray[i].Date != 0 && BarArray[i].Close != 0;
+  EXPECT_GE(years, 2);
+  // back to the stock's daily chart (the index's bars were read by hand)
+  PrevMeigaraCode = 0;
+  HiashiSelect();
+  QApplication::processEvents();
+  EXPECT_EQ(AshiType::Day, CurAshi);
 
   // the chart driven by random keys keeps its state inside its ranges
   ChartKeysReplay(1000);
