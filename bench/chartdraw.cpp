@@ -1,23 +1,29 @@
 // ChartDraw of the default daily layout (242 bars, price area, volume and
 // the four panes of the first display preset) into a 1400 x 1000 back buffer;
 // the same with every overlay of the price area on (the five-month line and
-// the ratiocator reading their bars from price files).
+// the ratiocator reading their bars from price files); a key that pages the
+// view by one bar, and a pointer move.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include "QtMain.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartKey.h"
+#include "chart/ChartPointer.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
 #include "frame/StartUp.h"
 #include "platform/Files.h"
+#include "platform/VirtualKeys.h"
 #include "platform/ui/QtCanvas.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -59,8 +65,24 @@ void WriteRing(AshiType kind, int32_t code) {
   if (!f.WriteMany(2 + 1, recs.data(), 1000)) std::abort();
 }
 
+// A data folder of its own: drawing reads the stock's free lines, and the
+// free-line file is made where it is missing.
+struct BenchDataFolder {
+  std::string folder;
+  BenchDataFolder() {
+    char tmpl[] = "/tmp/velmora_chartbench_XXXXXX";
+    folder = mkdtemp(tmpl);
+  }
+  ~BenchDataFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+
 void Prepare(platform::QtCanvas& canvas) {
+  static BenchDataFolder data;
   app::ResetAllState();
+  SetDataFolder(data.folder);
   TeisuDefaultSet();
   CurAshi = AshiType::Day;
   PrevAshi = AshiType::Day;
@@ -153,6 +175,38 @@ void BM_ChartDrawDailyAllOverlays(benchmark::State& state) {
   std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_ChartDrawDailyAllOverlays)->Unit(benchmark::kMillisecond);
+
+// A key that only moves the view: Shift+Left and Shift+Right, one bar each,
+// through the key dispatcher (the redraw and the key's status text).
+void BM_ChartKeyOneBar(benchmark::State& state) {
+  platform::QtCanvas canvas(1400, 1000);
+  Prepare(canvas);
+  ViewLastBar = 900;
+  ChartOpen();
+  bool back = true;
+  for (auto _ : state) {
+    int key = back ? platform::VK_LEFT : platform::VK_RIGHT;
+    ChartKeyCommand(key, platform::ssShift);
+    back = !back;
+    benchmark::DoNotOptimize(canvas.GetPixel(700, 500));
+  }
+  ChartCanvas = nullptr;
+}
+BENCHMARK(BM_ChartKeyOneBar)->Unit(benchmark::kMillisecond);
+
+// A pointer move: the crosshair moved and the read-out line written.
+void BM_ChartPointerMove(benchmark::State& state) {
+  platform::QtCanvas canvas(1400, 1000);
+  Prepare(canvas);
+  int x = 400;
+  for (auto _ : state) {
+    ChartMouseMove(0, x, 300);
+    x = x == 400 ? 404 : 400;
+    benchmark::DoNotOptimize(canvas.GetPixel(700, 500));
+  }
+  ChartCanvas = nullptr;
+}
+BENCHMARK(BM_ChartPointerMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartPane.h"
 #include "app/AppState.h"
 #include "platform/Pump.h"
 #include "store/KabukaIO.h"
@@ -118,9 +119,13 @@ void AxisLabel(int32_t x, int32_t row, const std::string& s, double c, bool wide
   const double len = double(s.size());
   const int32_t off = wide ? ChartRound(h * (len * 0.5 + 1)) : ChartRound(h * (len * 0.5 - c));
   const int32_t y = row == 1 ? PriceAreaBottom + 2 : row == 2 ? PriceAreaBottom + 11 : row;
-  ChartTextOut(x + off, y, s);
-  if ((TeisuRec.ZenGamenFlags & 1) && (row == 1 || row == 2))
-    ChartTextOut(x + off, row == 1 ? ChartBottom : ChartBottom + 9, s);
+  auto& canvas = *ChartCanvas;
+  auto out = [&](int32_t top) {
+    ChartTextOut(x + off, top, s);
+    PaneLabelReserve({x + off, top, x + off + canvas.TextWidth(s), top + canvas.TextHeight(s)});
+  };
+  out(y);
+  if ((TeisuRec.ZenGamenFlags & 1) && (row == 1 || row == 2)) out(row == 1 ? ChartBottom : ChartBottom + 9);
 }
 
 void AxisLine(int32_t x, Color colour, int32_t step) {
@@ -355,6 +360,7 @@ void KabukaBarDraw() {
   for (int32_t i = std::max(ViewFirstBar, 1); i <= ViewLastBar && i <= 1001; ++i) {
     const auto& b = BarArray[i];
     if (b.Date == 0) continue;
+    PriceAreaClip clip;
     if (type & 3) {
       CandleDraw(i);
     } else if ((type & 8) && b.Close != 0) {
@@ -367,9 +373,13 @@ void KabukaBarDraw() {
       py = y;
       c.SetPenWidth(1);
     }
+    clip.End();
     DateAxisApply(i);
   }
-  if (type & 64) RenkouAshiDraw(RenkouTimeMode);
+  if (type & 64) {
+    PriceAreaClip clip;
+    RenkouAshiDraw(RenkouTimeMode);
+  }
 }
 
 // ---- brick chart ----------------------------------------------------------------------------

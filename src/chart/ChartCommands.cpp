@@ -3,9 +3,7 @@
 #include <map>
 
 #include "app/State.h"
-#include "chart/ChartDraw.h"
-#include "chart/ChartLin.h"
-#include "store/TeisuIO.h"
+#include "frame/Navigator.h"
 
 namespace {
 std::map<std::string, std::function<void()>>& Table() {
@@ -16,17 +14,6 @@ std::map<std::string, std::function<void()>>& Table() {
 const app::StateReset kChartCommandsReset{"chart/ChartCommands", [] { Table().clear(); }};
 }  // namespace
 
-nav::Tell ChartTell() {
-  return [](const std::string& line) {
-    if (!ChartCanvas) return;
-    ChartCanvas->SetBrushColor(TeisuRec.GamenColor);
-    ChartCanvas->SetBrushStyle(platform::BrushStyle::Solid);
-    ChartCanvas->SetFontColor(TeisuRec.MojiColor);
-    ChartCanvas->TextOut(50, 30, line);
-    if (ChartWindowLink.Refresh) ChartWindowLink.Refresh();
-  };
-}
-
 void ChartCommandRegister(const std::string& name, std::function<void()> command) {
   Table()[name] = std::move(command);
 }
@@ -36,7 +23,7 @@ bool ChartCommandRegistered(const std::string& name) { return Table().count(name
 bool ChartCommandRun(const std::string& name) {
   auto it = Table().find(name);
   if (it == Table().end() || !it->second) {
-    ChartTell()(nav::NotAvailableText);
+    ChartTell(nav::NotAvailableText);
     return false;
   }
   const auto command = it->second;  // the command may register others

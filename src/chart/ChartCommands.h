@@ -7,10 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "frame/Navigator.h"
-
-// What a chart command tells the user (a window not there yet): a line on the chart.
-nav::Tell ChartTell();
+#include "chart/ChartCommand.h"
 
 void ChartCommandRegister(const std::string& name, std::function<void()> command);
 bool ChartCommandRegistered(const std::string& name);

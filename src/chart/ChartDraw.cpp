@@ -4,11 +4,15 @@
 #include <cstring>
 
 #include "chart/ChartCal.h"
+#include "chart/ChartCaption.h"
+#include "chart/ChartFreeLine.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartMenuCmds.h"
 #include "chart/ChartPane.h"
 #include "chart/ChartOverlay.h"
-#include "chart/ChartPending.h"
+#include "chart/ChartPlan.h"
 #include "chart/ChartQuote.h"
+#include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
 #include "lists/ListMake.h"
 #include "lists/MeigaraSort.h"
@@ -18,6 +22,7 @@
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
+#include "store/WebHosts.h"
 #include "trade/BaibaiIO.h"
 #include "util/TextAdm.h"
 #include "platform/Files.h"
@@ -433,8 +438,10 @@ void ChartDraw() {
     BarWidth = VisibleBarCount != 0 ? float(ChartRight - ChartLeft) / float(VisibleBarCount) : 0.0f;
     BarXTableBuild();
   }
+  ChartPaneState.PaneLabels.clear();
   PriceScaleDraw();
   if (TeisuRec.HitomeKinko != 0 && TeisuRec.OwarineChart == 0) {
+    PriceAreaClip clip;
     ChartCaptionAppend(" 人目均衡線表示(ＨKey)");
     if (CurAshi == AshiType::Day || CurAshi == AshiType::Week || CurAshi == AshiType::Month) {
       IchimokuCalc(9, 26, 52);
@@ -450,7 +457,7 @@ void ChartDraw() {
   int32_t o = 0;
   if (!small) {
     o = lh;
-    RightSideTextsDraw(w, o);
+    DayCountPriceDraw(w, o);
   }
   if (TeisuRec.RosokuFlags & 32) {
     c.SetFontColor(TeisuRec.MojiColor);
@@ -464,18 +471,23 @@ void ChartDraw() {
                         (SikakeMark.ShikakePrice != 0 || ((PlanPanelFlags & 2) && MeigaraData.Shikake1Date != 0) ||
                          ((PlanPanelFlags & 4) && MeigaraData.ShinanDate != 0) ||
                          ((PlanPanelFlags & 8) && MeigaraData.Shikake2Date != 0));
-      if (plan) PlanPanelDraw(w, 85, lh, o);
+      if (plan) PlanPanelDraw();
       else InfoPanelDraw(w, 85, lh, o);
     }
-    if (!leg) TargetsPanelDraw();
-    TradeSystemLinesDraw(w, 85, lh, o);
-    if (TeisuRec.SystemLineFlags & 16) ParabolicDraw(ParabolicPosition, ParabolicPositionPrev);
+    if (!leg) TargetPanelDraw();
+    SystemLinesDraw(w, 85, lh, o);
+    if (TeisuRec.SystemLineFlags & 16) {
+      PriceAreaClip clip;
+      ParabolicDraw(ParabolicPosition, ParabolicPositionPrev);
+    }
   }
   if (OverlayFlags2 & 1) ChartMarksDraw();
   if (VolumeAveragePeriod != 0 && ((CurAshi == AshiType::Day && (TeisuRec.VolAvFlags & 1)) ||
                                    (CurAshi == AshiType::Week && (TeisuRec.VolAvFlags & 2)) ||
-                                   (CurAshi == AshiType::Month && (TeisuRec.VolAvFlags & 4))))
+                                   (CurAshi == AshiType::Month && (TeisuRec.VolAvFlags & 4)))) {
+    PriceAreaClip clip;
     VolumeAverageDraw(VolumeAveragePeriod);
+  }
   if ((CurAshi == AshiType::Day || CurAshi == AshiType::Week) && TeisuRec.SantenSignDisp != 0) {
     QvzLineCalc(7, TeisuRec.SantenMaPeriod, 1, 0);
     RsiCalc(TeisuRec.SantenRsiPeriod);
@@ -725,7 +737,7 @@ void PageTo(int32_t step) {
   ChartClearOnDraw = 1;
   SikakeMark.ShikakeDay = 0;
   SikakeMark.ShikakePrice = 0;
-  SikakeMark.ExitDay = 0;
+  SikakeMark.KessaiDay = 0;
   ChartOpen();
 }
 }  // namespace
@@ -862,13 +874,22 @@ void ChartFirstUseSetup() {
   HiashiSelect();
   if (ListTitle == "無保有銘柄") {
     ListTitle = "有効銘柄参考表示(新規ユーザーの方へ：最初に保有銘柄登録を行ってください)";
-    platform::ShowMessage(
+    // OK opens the manual's page when the help host is configured; without
+    // one the box says so instead of promising the page.
+    const bool help = WebHostConfigured(webhost::Help);
+    const std::string text =
         "　　      　　 　　「Velmora」 初使用の方へ\r\r実際に取引を行っている保有銘柄を前以て保有登録しておくと、\r"
         "「Velmora」の立ち上げ時に優先してチャートが表示されます。\r\r取引銘柄以外でも、日経平均等の指標銘柄や注目銘柄などを\r"
         "保有登録しておくと、優先表示され、「Velmora」を効率的に活用できます。\r\r銘柄の保有登録は、チャート画面で「Ｆ１」Ｋｅｙ、"
         "次に表示された売買画面\rで「Ｆ４」Ｋｅｙ、を押すだけで簡単に行えます。\r\r或はチャート画面で「Ｓ（所有のＳ）」ＫＥＹで実行できます。"
-        "\r\r詳しくは、マニュアルの保有登録を参照してください。\r\r「ＯＫ」ボタンを押すと、インターネトからマニュアル「保有登録」を呼び出します。"
-        "\r\r銘柄の保有登録を行うとこの画面は表示されなくなります。");
+        "\r\r詳しくは、マニュアルの保有登録を参照してください。\r\r" +
+        std::string(help ? "「ＯＫ」ボタンを押すと、インターネトからマニュアル「保有登録」を呼び出します。" : HelpHostMissingText) +
+        "\r\r銘柄の保有登録を行うとこの画面は表示されなくなります。";
+    if (!help)
+      platform::ShowMessage(text);
+    else if (platform::Dialogs().Choose(text, "", {}, {platform::DialogResult::Yes, platform::DialogResult::Ok}) ==
+             platform::DialogResult::Ok)
+      (void)HelpPageOpen("qvz/hoyu.html");
     if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ListTitle);
   }
 }

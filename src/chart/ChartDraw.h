@@ -13,11 +13,21 @@
 
 // What-if entry marker of the position plan (prices in hundredths of yen).
 struct SikakeMarkRecordType {
-  int32_t ShikakeDay = 0;
-  int32_t ShikakePrice = 0;
-  int32_t ExitDay = 0;
-  int32_t Direction = 1;
+  struct Step {
+    int32_t Day = 0;    // 0: not taken
+    int32_t Price = 0;
+  };
+  int32_t ShikakeDay = 0;    // entry date; 0 = no marker
+  int32_t ShikakePrice = 0;  // entry price
+  int32_t Kabusu = 0;        // shares per step
+  int32_t KessaiDay = 0;     // exit date; 0 = open
+  int32_t KessaiPrice = 0;
+  int32_t KessaiDay2 = 0;    // date of the last mark
+  int32_t NearaiPrice = 0;   // close of the last mark-to-market bar
+  int32_t Direction = 1;     // 1 buy, -1 sell
+  Step Zougyoku[3];          // add-on steps 1..3
 };
+static_assert(sizeof(SikakeMarkRecordType) == 56);
 
 // ---- the window as the core sees it ------------------------------------------------------
 struct ChartWindowLinkType {
@@ -36,6 +46,13 @@ struct ChartWindowLinkType {
   std::function<void()> GyosekiFormRelease;
   std::function<void()> SimRecordFormClose;
   std::function<void()> ChartDispHook;   // ChartDisp of the window
+  std::function<void()> Close;           // CloseChart: back to the opener
+  std::function<void()> Release;         // the window released (after the event in hand)
+  // Outer bounds of the window, the screen size, and a menu item's caption.
+  std::function<void(int32_t& left, int32_t& top, int32_t& width, int32_t& height)> GetBounds;
+  std::function<void(int32_t left, int32_t top, int32_t width, int32_t height)> SetBounds;
+  std::function<void(int32_t& width, int32_t& height)> ScreenSize;
+  std::function<std::string(const std::string& item)> MenuCaptionOf;
 };
 
 // ---- state (the hand-off values, opener tags and CurrentQuoteMode are in app/AppState.h) ----
@@ -57,6 +74,10 @@ struct ChartDrawStateType {
   int32_t PrintBaseKabuka = 0, PrintPageNo = 0;
   std::string GensunPrintMode;
   uint8_t PlanPanelFlags = 0;
+  // x of the marker's clicks (0 = none) and the step the marker reached.
+  int32_t SikakeEntryX = 0, PlanExitX = 0, PlanAddOnX1 = 0, PlanAddOnX2 = 0, PlanAddOnX3 = 0, PlanAddOnXCur = 0;
+  uint8_t SikakeMarkState = 0;  // 1 entry set, 2 exit clicked
+  uint8_t SimRecordPending = 0;
   uint8_t LowCoefSkip = 0;
   int32_t DayBarCount = 0, WeekBarCount = 0, MonthBarCount = 0;
   float DayLogMultiplier = 0, WeekLogMultiplier = 0, MonthLogMultiplier = 0, YearLogMultiplier = 0;
@@ -95,6 +116,14 @@ inline int32_t& PrintBaseKabuka = ChartDrawState.PrintBaseKabuka;
 inline int32_t& PrintPageNo = ChartDrawState.PrintPageNo;
 inline std::string& GensunPrintMode = ChartDrawState.GensunPrintMode;
 inline uint8_t& PlanPanelFlags = ChartDrawState.PlanPanelFlags;
+inline int32_t& SikakeEntryX = ChartDrawState.SikakeEntryX;
+inline int32_t& PlanExitX = ChartDrawState.PlanExitX;
+inline int32_t& PlanAddOnX1 = ChartDrawState.PlanAddOnX1;
+inline int32_t& PlanAddOnX2 = ChartDrawState.PlanAddOnX2;
+inline int32_t& PlanAddOnX3 = ChartDrawState.PlanAddOnX3;
+inline int32_t& PlanAddOnXCur = ChartDrawState.PlanAddOnXCur;
+inline uint8_t& SikakeMarkState = ChartDrawState.SikakeMarkState;
+inline uint8_t& SimRecordPending = ChartDrawState.SimRecordPending;
 inline uint8_t& LowCoefSkip = ChartDrawState.LowCoefSkip;
 inline int32_t& DayBarCount = ChartDrawState.DayBarCount;
 inline int32_t& WeekBarCount = ChartDrawState.WeekBarCount;

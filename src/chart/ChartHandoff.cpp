@@ -17,7 +17,7 @@ constexpr uint32_t kBlue = 0xFF0000, kGreen = 0x008000;
 bool HasStock() { return CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount; }
 // An order command of the order window, which is opened first when it is not there.
 void OrderOpen(nav::Key<void()> command, bool keepIndex) {
-  if (!nav::Ready(command, ChartTell())) return;
+  if (!nav::Ready(command, ChartTell)) return;
   if (keepIndex) ReturnMeigaraIndex = CurMeigaraIndex;
   if (!nav::Ask(nav::OrderFormExists).value_or(false)) nav::Call(nav::OrderDisp);
   nav::Call(command);
@@ -31,11 +31,11 @@ void GyosekiHyojiOpen() {
   }
   GyosekiReadFlags = 0;
   GyosekiRead(CurMeigaraCode, CurMeigaraSlot, GyosekiReadFlags);
-  nav::Open(nav::GyosekiHyojiOpen, ChartTell());
+  nav::Open(nav::GyosekiHyojiOpen, ChartTell);
 }
 
 void PortFolioClick() {
-  if (!nav::Ready(nav::PortFolioDisp, ChartTell())) return;
+  if (!nav::Ready(nav::PortFolioDisp, ChartTell)) return;
   ReturnMeigaraIndex = CurMeigaraIndex;
   PrevListTitle = ListTitle;
   PortFolioCallerName = OpenerTag::Chart;
@@ -43,7 +43,7 @@ void PortFolioClick() {
 }
 
 void TamaChoClick() {
-  if (!nav::Ready(nav::TamaChoOpen, ChartTell())) return;
+  if (!nav::Ready(nav::TamaChoOpen, ChartTell)) return;
   PrevListTitle = ListTitle;
   TamaCallerName = OpenerTag::Chart;
   ReturnMeigaraIndex = CurMeigaraIndex;
@@ -59,7 +59,7 @@ void SinyoSellClick() { OrderOpen(nav::OrderSinyoSell, false); }
 void SinyoSeisanClick() { OrderOpen(nav::OrderSinyoSettle, false); }
 
 void OrderHyoujiClick() {
-  if (!nav::Ready(nav::OrderDisp, ChartTell())) return;
+  if (!nav::Ready(nav::OrderDisp, ChartTell)) return;
   ReturnMeigaraIndex = CurMeigaraIndex;
   PrevListTitle = ListTitle;
   nav::Call(nav::OrderDisp);
@@ -68,7 +68,7 @@ void OrderHyoujiClick() {
 void BaiBaiRecordClick() {
   if (ChartKind == ChartKindType::SayaChartA) SayaChartBDisp();
   else if (ChartKind == ChartKindType::SayaChartB || ChartKind == ChartKindType::SayaChartAB) SayaChartADisp();
-  else nav::Open(nav::BaibaiFormOpen, ChartTell());
+  else nav::Open(nav::BaibaiFormOpen, ChartTell);
 }
 
 void BaiBaiRecord2Click() {
@@ -77,7 +77,7 @@ void BaiBaiRecord2Click() {
 }
 
 void SymRsltGridClick() {
-  if (!nav::Ready(nav::KabukaSimRecordOpen, ChartTell())) return;
+  if (!nav::Ready(nav::KabukaSimRecordOpen, ChartTell)) return;
   TeisuRec.SimDispFlags |= 4;
   nav::Call(nav::KabukaSimRecordOpen);
 }
@@ -173,13 +173,6 @@ void SayaChartABDisp() {
   ChartOpen();
   ChartClearOnDraw = 1;
   TeisuRec.ZenGamenFlags |= 2;
-}
-
-void RedrawByKind() {
-  if (ChartKind == ChartKindType::SayaChartA) SayaChartADisp();
-  else if (ChartKind == ChartKindType::SayaChartB) SayaChartBDisp();
-  else if (ChartKind == ChartKindType::SayaChartAB) SayaChartABDisp();
-  else ChartDraw();
 }
 
 // ---- closing ---------------------------------------------------------------------------------------

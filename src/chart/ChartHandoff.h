@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/State.h"
+#include "chart/ChartCommand.h"  // RedrawByKind
+#include "chart/ChartKey.h"      // SayaChartResumed
 
 // What the hand-offs need of the spread chart and the screen (empty: not there).
 struct HandoffLinkType {
@@ -24,7 +26,6 @@ struct HandoffLinkType {
 struct ChartHandoffStateType {
   HandoffLinkType HandoffLink;
   uint8_t GyosekiReadFlags = 0;  // bit 1 non-consolidated, bit 2 consolidated rows read
-  uint8_t SayaChartResumed = 0;  // 1 after the chart gave the screen back to the spread chart
   uint32_t LegAColor = 0xFF0000, LegBColor = 0x008000;  // blue and green
   int32_t SayaLegCode = 0;
 };
@@ -32,7 +33,6 @@ inline ChartHandoffStateType ChartHandoffState;
 inline const app::StateReset ChartHandoffStateReset{"chart/ChartHandoff", [] { app::Renew(ChartHandoffState); }};
 inline HandoffLinkType& HandoffLink = ChartHandoffState.HandoffLink;
 inline uint8_t& GyosekiReadFlags = ChartHandoffState.GyosekiReadFlags;
-inline uint8_t& SayaChartResumed = ChartHandoffState.SayaChartResumed;
 inline uint32_t& LegAColor = ChartHandoffState.LegAColor;
 inline uint32_t& LegBColor = ChartHandoffState.LegBColor;
 inline int32_t& SayaLegCode = ChartHandoffState.SayaLegCode;
@@ -57,9 +57,6 @@ void SayaChartABDisp();
 // Leg code and colours of a pair record (exposed for the tests).
 int32_t SayaLegCodeOf(int32_t pairCode, uint8_t flags, bool legA);
 void SayaLegColorsSet(int32_t index, bool bothLegs);
-
-// Redraw by chart kind: a leg chart shows its leg(s) again, any other chart is drawn.
-void RedrawByKind();
 
 // Closing a leg chart: the spread chart takes the screen again.
 void SayaChartResume();

@@ -326,6 +326,17 @@ void ChartTextOut(int32_t x, int32_t y, const std::string& text) {
 
 int32_t ChartFontHeight() { return ChartCanvas->FontHeight(); }
 
+void PriceAreaClip::Begin() {
+  End();
+  canvas_ = ChartCanvas;
+  if (canvas_) canvas_->SetClip({ChartLeft, ChartTop, canvas_->Width(), PriceAreaBottom + 1});
+}
+
+void PriceAreaClip::End() {
+  if (canvas_ && canvas_ == ChartCanvas) canvas_->ClearClip();
+  canvas_ = nullptr;
+}
+
 // ---- price scale ---------------------------------------------------------------------------
 
 void ScaleHighLowFind() {
@@ -357,7 +368,9 @@ void ScaleHighLowFind() {
   ChartOffsetY = ChartTrunc(((yH - ChartTop) + (yL - PriceAreaBottom)) * 0.5);
   if (TeisuRec.GraphType & 8) return;
   if (TeisuRec.GraphType & 4) {
-    int32_t h2 = 0, l2 = 30000, hi2 = 0, li2 = 0;
+    // the low's search starts above every storable price: from 30,000 a
+    // stock priced above it never had its low kept in view
+    int32_t h2 = 0, l2 = std::numeric_limits<int32_t>::max(), hi2 = 0, li2 = 0;
     for (int32_t i = ChartTrunc((ViewFirstBar + ViewLastBar) * 0.5); i <= ViewLastBar; ++i) {
       if (i < 1 || i > BarArrayLast) continue;
       const auto& b = BarArray[i];
@@ -399,7 +412,11 @@ void GridTick(int32_t y, int32_t tickX2, int64_t tick, const std::string& label,
   ChartLineDraw(ChartLeft, y, tickX2, y);
   DotLineDraw(ChartLeft, ChartRight, y, TeisuRec.MojiColor, 8);
   const int32_t digits = DigitCount(tick);
-  ChartTextOut(ChartTrunc(ChartLeft + (digits + 1) * fh * 0.5) + labelShift, y - 6, label);
+  const int32_t top = y - 6, bottom = top + ChartCanvas->TextHeight(label);
+  for (const auto& [t, b] : ChartLinState.ScaleLabels)
+    if (top < b && t < bottom) return;
+  ChartLinState.ScaleLabels.emplace_back(top, bottom);
+  ChartTextOut(ChartTrunc(ChartLeft + (digits + 1) * fh * 0.5) + labelShift, top, label);
 }
 
 void LinearGridDraw() {
@@ -513,6 +530,7 @@ void LogGridDraw() {
 
 void PriceScaleDraw() {
   auto& c = *ChartCanvas;
+  ChartLinState.ScaleLabels.clear();
   c.SetFontSize(9);
   c.SetFontColor(TeisuRec.MojiColor);
   RunFlag = 1;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/State.h"
@@ -82,6 +84,9 @@ struct ChartLinStateType {
   uint8_t RenkouTimeMode = 0;
   int32_t TrendDirection = 1;
   uint8_t SayaChartOrigin = 0;  // the chart was opened from the spread chart
+  // Price-scale labels written in this draw (top and bottom y): a label that
+  // would cover one of them is left out, its grid line drawn all the same.
+  std::vector<std::pair<int32_t, int32_t>> ScaleLabels;
 };
 inline ChartLinStateType ChartLinState;
 inline const app::StateReset ChartLinStateReset{"chart/ChartLin", [] { app::Renew(ChartLinState); }};
@@ -198,6 +203,22 @@ void DateAxisLineDraw(int32_t x, int32_t y1, int32_t y2, platform::Color c, int3
 // Text over whatever is drawn (transparent background) in the font colour.
 void ChartTextOut(int32_t x, int32_t y, const std::string& text);
 int32_t ChartFontHeight();
+
+// Keeps what price-area series draw inside the price area (from the chart's
+// left edge and top to the bottom of the price area) while it is active:
+// the date labels and the panes below stay clear of them.
+class PriceAreaClip {
+ public:
+  PriceAreaClip() { Begin(); }
+  ~PriceAreaClip() { End(); }
+  PriceAreaClip(const PriceAreaClip&) = delete;
+  PriceAreaClip& operator=(const PriceAreaClip&) = delete;
+  void Begin();
+  void End();
+
+ private:
+  platform::Canvas* canvas_ = nullptr;
+};
 
 // ---- scale and bars -----------------------------------------------------------------------
 void PriceScaleDraw();

@@ -39,9 +39,25 @@ void Dashed(int32_t y, Color c) {
   C().SetPenColor(c);
   DashDotLineDraw(ChartLeft, ChartRight, y, c);
 }
+// A pane label stays on the window (one of the left margin starts at its
+// edge at the latest) and off the labels written before it: in a short pane
+// a label that does not fit is left out.
 void Text(int32_t x, int32_t y, const std::string& s, Color c) {
   C().SetFontColor(c);
+  x = std::max(x, 0);
+  const platform::Rect box{x, y, x + C().TextWidth(s), y + C().TextHeight(s)};
+  if (box.top < 0 || box.bottom > C().Height()) return;
+  auto& taken = ChartPaneState.PaneLabels;
+  for (const platform::Rect& r : taken)
+    if (box.left < r.right && r.left < box.right && box.top < r.bottom && r.top < box.bottom) return;
+  taken.push_back(box);
   ChartTextOut(x, y, s);
+}
+// A number of the left margin ending a little left of the chart's axis (its
+// padding blanks dropped), so that no digit is cut at the window's edge.
+void MarginNumber(int32_t y, std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  Text(ChartLeft - 3 - C().TextWidth(s), y, s, TeisuRec.MojiColor);
 }
 void Text(int32_t x, int32_t y, const std::string& s) { Text(x, y, s, TeisuRec.MojiColor); }
 
@@ -303,8 +319,8 @@ void MacdHistPaneDraw(int32_t b, int32_t h, int32_t) {
     Text(Margin(), mid + q, Ashi());
     Text(Margin(), mid - q, "ﾋｽﾄｸﾞﾗﾑ");
     if (firstSet) {
-      Text(Margin() - 2 * q, top - q, FormatN(mm.max, 6, 1));
-      Text(Margin() - 2 * q, b + 2 * q, FormatN(mm.min, 5, 1));
+      MarginNumber(top - q, FormatN(mm.max, 6, 1));
+      MarginNumber(b + 2 * q, FormatN(mm.min, 5, 1));
     }
   }
   if (mm.Empty()) return;
@@ -657,7 +673,8 @@ void RciPaneDraw(int32_t b, int32_t h) {
   DotLineDraw(ChartLeft, ChartRight, c, TeisuRec.MojiColor, 2);
   if (!SmallChart()) {
     Text(Margin(), yu + q, "RCI " + std::to_string(m) + "%");
-    Text(Margin(), yl + q, "RCI -" + std::to_string(m) + "%");
+    // above its line, as the upper one is below its own: inside the pane
+    Text(Margin(), yl - q - C().TextHeight("R"), "RCI -" + std::to_string(m) + "%");
   }
   static float RciRecordType::*cols[4] = {&RciRecordType::RciLineShort, &RciRecordType::RciLineMiddle,
                                          &RciRecordType::RciLineLong, &RciRecordType::RciLineSuper};
@@ -898,8 +915,11 @@ void VrPaneDraw(int32_t b, int32_t h, Color text) {
 
 // ---- the overlay and pane pass ----------------------------------------------------------------------
 
+void PaneLabelReserve(const platform::Rect& box) { ChartPaneState.PaneLabels.push_back(box); }
+
 void ChartOverlaysDraw() {
   auto& c = C();
+  PriceAreaClip clip;
   if (CurAshi == AshiType::Day || CurAshi == AshiType::Week || CurAshi == AshiType::Month) {
     if (OverlayFlags & 0x10) FiveMonthLineDraw();
     c.SetPenWidth((TeisuRec.LineBoldFlags & 2) ? 2 : 1);
@@ -927,9 +947,12 @@ void ChartOverlaysDraw() {
         HighLowLineDraw(2, 0xFF0000);
       }
     }
+    clip.End();  // the bands draw their own pane as well
     if (OverlayFlags & 2) BollingerDraw(PanelBottom[MfiPanel], PanelHeight[MfiPanel], BollingerPeriodCur);
+    clip.Begin();
     if (OverlayFlags & 4) PointFigureOverlayDraw();
     if (OverlayFlags & 8) PointFigureLinearDraw();
+    clip.End();
     c.SetPenWidth(1);
     if (TeisuRec.ZenGamenFlags & 1) {
       const Color t = TeisuRec.MojiColor;
@@ -961,6 +984,7 @@ void ChartOverlaysDraw() {
       QvzLineDraw(1);
     }
   }
+  clip.End();
   if (TeisuRec.BaiBaiLineFlags & 0x20) RatiocatorDraw();
   c.SetPenWidth(1);
 }

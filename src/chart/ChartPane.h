@@ -4,6 +4,7 @@
 // draws into its band: bottom y b and height h.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/State.h"
@@ -12,6 +13,9 @@
 struct ChartPaneStateType {
   uint8_t MacdPaneMode = 0;             // 1 histogram line, 2 histogram bars (0 counts as 1)
   platform::Color SavedPenColor = 0;    // colour of the last MACD segment
+  // Labels the panes wrote in this draw: a label that would cover one of
+  // them is left out (short panes in a small window).
+  std::vector<platform::Rect> PaneLabels;
 };
 inline ChartPaneStateType ChartPaneState;
 inline const app::StateReset ChartPaneStateReset{"chart/ChartPane", [] { app::Renew(ChartPaneState); }};
@@ -37,6 +41,9 @@ void AshiLabel(AshiType ashi, std::string& label);
 
 // Overlays on the price area and the indicator panes, in their fixed order.
 void ChartOverlaysDraw();
+// A text of the chart drawn before the panes (a date label under them): no
+// pane label is written over it. ChartDraw forgets them at its start.
+void PaneLabelReserve(const platform::Rect& box);
 
 // "%w.dn": thousands separators, d decimals, right-aligned in w characters.
 std::string FormatN(double v, int w, int d);

@@ -7,7 +7,8 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartHandoff.h"
 #include "chart/ChartLin.h"
-#include "chart/ChartPending.h"
+#include "chart/ChartMenuCmds.h"
+#include "chart/ChartSystemLines.h"
 #include "chart/KeyBdNb.h"
 #include "chart/KeyPrefix.h"
 #include "app/AppState.h"
@@ -33,9 +34,9 @@ std::function<void()> Named(const char* name) {
   return [name] { ChartCommandRun(name); };
 }
 std::function<void()> Window(nav::Key<void()> key) {
-  return [key] { nav::Open(key, ChartTell()); };
+  return [key] { nav::Open(key, ChartTell); };
 }
-void PlannedEntry() { nav::Open(nav::SikakeFormDisp, ChartTell(), std::string("売買データー記録")); }
+void PlannedEntry() { nav::Open(nav::SikakeFormDisp, ChartTell, std::string("売買データー記録")); }
 std::function<void()> Then(std::function<void()> a, std::function<void()> b) {
   return [a, b] {
     a();
@@ -337,7 +338,7 @@ void KakuDaiClick() {
     else if (v > 250) v = v / 100 * 100 - 100;
   }
   ViewFirstBar = ViewLastBar - VisibleBarCount + 1;
-  if (IsSayaLegKind(ChartKind)) nav::Open(nav::SayaChartReload, ChartTell());
+  if (IsSayaLegKind(ChartKind)) nav::Open(nav::SayaChartReload, ChartTell);
   else ChartOpen();
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "chart/ChartDraw.h"
+#include "chart/ChartKey.h"
 #include "chart/ChartLin.h"
 #include "chart/KeyPrefix.h"
 #include "lists/MeigaraMark.h"
@@ -18,19 +19,7 @@
 #include "util/TextAdm.h"
 
 
-void KeyWindowKey(int& key, uint8_t shift) {
-  if (ChartKeyCommandLink) {
-    ChartKeyCommandLink(key, shift);
-    return;
-  }
-  if (KeyPrefixKey(key, shift)) return;
-  if ((key >= '0' && key <= '9') || (key >= platform::VK_NUMPAD0 && key <= platform::VK_NUMPAD0 + 9))
-    NumberKeyCommand(key, shift, CurMeigaraCode);
-  else if (key == 'K' && shift == 0)
-    KeyRefWindowToggle();
-  else if (key == 'S' && shift == 0)
-    HoldingCycle();
-}
+void KeyWindowKey(int& key, uint8_t shift) { ChartKeyCommand(key, shift); }
 
 namespace {
 bool Call(const std::function<bool()>& f) { return f && f(); }

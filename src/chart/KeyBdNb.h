@@ -25,16 +25,12 @@ struct KeyBdStateType {
   int32_t CodeInputBuffer = 0;  // the digits typed so far, 0 when empty
   KeyRefWindowPosType KeyRefWindowPos;
   KeyRefWindowLinkType KeyRefWindowLink;
-  // The chart's key dispatcher, installed by it: the key windows hand it every
-  // key they do not use themselves.
-  std::function<void(int& key, uint8_t shift)> ChartKeyCommandLink;
 };
 inline KeyBdStateType KeyBdState;
 inline const app::StateReset KeyBdStateReset{"chart/KeyBdNb", [] { app::Renew(KeyBdState); }};
 inline int32_t& CodeInputBuffer = KeyBdState.CodeInputBuffer;
 inline KeyRefWindowPosType& KeyRefWindowPos = KeyBdState.KeyRefWindowPos;
 inline KeyRefWindowLinkType& KeyRefWindowLink = KeyBdState.KeyRefWindowLink;
-inline auto& ChartKeyCommandLink = KeyBdState.ChartKeyCommandLink;
 
 // key: the virtual-key code (numeric-pad digits are taken as digits), shift:
 // the shift-state byte, code: the current stock code.
@@ -45,9 +41,7 @@ int32_t MeigaraCodeSearch(int32_t code);
 
 void KeyRefWindowToggle();
 
-// A key for the chart: to the dispatcher when one is installed; before that,
-// to the prefix modes, the digit keys, the key-window toggle (K) and the
-// holding cycle (S).
+// A key the key windows do not use themselves: to the chart's key dispatcher.
 void KeyWindowKey(int& key, uint8_t shift);
 bool KeyRefNumeroOpen();
 void KeyRefAlfabtRelease();

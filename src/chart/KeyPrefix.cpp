@@ -5,7 +5,6 @@
 #include "chart/ChartCommands.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "chart/ChartPending.h"
 #include "chart/KeyBdNb.h"
 #include "frame/Navigator.h"
 #include "lists/ListMake.h"
@@ -246,7 +245,7 @@ bool KeyPrefixRun(const PrefixDecision& d) {
     case PrefixStep::ListWindow:
       KeyPrefixMode.clear();
       PromptClear(10);
-      nav::Open(nav::MeigaraListDisp, ChartTell());
+      nav::Open(nav::MeigaraListDisp, ChartTell);
       KeyRefAlfabtRelease();
       return true;
     case PrefixStep::Cancel:

@@ -18,6 +18,9 @@
 
 #include "app/Kinds.h"
 
+namespace platform {
+class Canvas;
+}
 struct SayaPrintSourceType;
 
 namespace nav {
@@ -115,6 +118,10 @@ inline constexpr Key<void()> ChartDisp{"ChartDisp"};                    // the c
 inline constexpr Key<void()> HiashiSelect{"HiashiSelect"};              // the chart window on daily bars
 inline constexpr Key<void()> DremaltFormRelease{"DremaltFormRelease"};  // the chart window released when open
 inline constexpr Key<void()> ChymokuListClick{"ChymokuListClick"};      // the chart's attention list
+// The 5-day QVZ trade table window: created when absent, shown with the
+// caption; the canvas the table is written on.
+inline constexpr Key<platform::Canvas*(const std::string& caption)> ChartLineFormShow{"ChartLineFormShow"};
+inline constexpr Key<void()> ChartLineFormRelease{"ChartLineFormRelease"};  // released when open
 
 // Price acquisition (RegisterPricesWindows).
 inline constexpr Key<void()> KabukaShutokuStart{"KabukaShutokuStart"};  // the price window and the daily read
@@ -168,6 +175,9 @@ inline constexpr Key<void()> KabukaSimRecordOpen{"KabukaSimRecordOpen"};  // res
 inline constexpr Key<void()> PortFolioDisp{"PortFolioDisp"};  // returns by PortFolioCallerName
 inline constexpr Key<void()> TamaLoad{"TamaLoad"};          // the book of CurAccountNo loaded
 inline constexpr Key<void()> TamaGridDisp{"TamaGridDisp"};  // the position book's grid drawn again
+// The results book in stock mode: its rows computed again; its window shown.
+inline constexpr Key<void()> KabukaSimCalc{"KabukaSimCalc"};
+inline constexpr Key<void()> SimRecordFormShow{"SimRecordFormShow"};
 
 // Company results.
 inline constexpr Key<void()> GyskGetForm{"GyskGetForm"};  // results import window, created when absent, shown

@@ -193,14 +193,31 @@ void DeliveredTakeOver(StartUpView& view) {
   std::string basicNew = platform::ResolvePath(df + "鞘基本New.dat");
   if (platform::FileExists(basicNew) && !platform::FileExists(platform::ResolvePath(SayaFolder + "鞘基本.TRY")))
     platform::ThrowIfFailed(platform::RenameFile(basicNew, SayaFolder + "鞘基本.TRY"));
-  if (platform::FileExists(platform::ResolvePath(df + "低位_1.Day"))) return;
+  if (!platform::FileExists(platform::ResolvePath(df + "低位_1.Day"))) FirstInstall(view);
+}
 
-  // first installation
-  platform::Dialogs().ConfirmYesNo(
-      "新規に「Velmora」をインストールする時に、株式データーの格納領域を作成します。\r\r"
-      "（作成は新規インストール時にのみ一回だけ実行します。）\r\r"
-      "インストールが完了して、表紙画面が立ち上がるまで少し時間が掛かる場合があります。",
-      "", {});
+const char* const InstallPendingFileName = "インストール保留.txt";
+const char* const InstallPendingText = "株式データーの格納領域は未だ作成されていません。次回の起動時に作成を確認します。";
+
+bool InstallPending(const std::string& dataFolder) {
+  return platform::FileExists(platform::ResolvePath(dataFolder + InstallPendingFileName)) &&
+         !platform::FileExists(platform::ResolvePath(dataFolder + "低位_1.Day"));
+}
+
+bool FirstInstall(StartUpView& view) {
+  const std::string& df = DataFolder;
+  const std::string pending = platform::ResolvePath(df + InstallPendingFileName);
+  if (!platform::AskYesNo(
+          "新規に「Velmora」をインストールする時に、株式データーの格納領域を作成します。\r\r"
+          "（作成は新規インストール時にのみ一回だけ実行します。）\r\r"
+          "インストールが完了して、表紙画面が立ち上がるまで少し時間が掛かる場合があります。")) {
+    // Nothing is created; the mark brings the question back at the next start.
+    if (!platform::FileExists(pending)) {
+      if (platform::Status st = platform::WriteTextLines(pending, {InstallPendingText}); !st)
+        platform::ShowWarning(st.Text());
+    }
+    return false;
+  }
   const int x = static_cast<int>(view.FormWidth() * 0.5 - 100);
   const int y = static_cast<int>(view.FormHeight() * 0.07);
   int keep = view.CanvasFontSize();
@@ -217,11 +234,13 @@ void DeliveredTakeOver(StartUpView& view) {
   view.CanvasTextOut(x2, static_cast<int>(h * 0.15), std::string(150, ' '));
   view.CanvasTextOut(x2, static_cast<int>(h * 0.15 + 20), std::string(50, ' '));
   view.CanvasTextOut(x2, static_cast<int>(h * 0.15 + 50), std::string(50, ' '));
+  if (platform::FileExists(pending)) (void)platform::DeleteFile(pending);  // a stale mark asks nothing
   std::string font = view.CanvasFontName();
   if (font != "HG正楷書体-PRO") {
     view.ShowFontHint(font);
     view.SetCanvasFontName("有澤楷書 標準");
   }
+  return true;
 }
 
 void StartUpOnce(const std::string& currentDir, StartUpView& view) {
@@ -238,6 +257,8 @@ void StartUpOnce(const std::string& currentDir, StartUpView& view) {
       DeliveredTakeOver(view);
     else
       platform::ShowWarning(WorkFileName + " に銘柄がありません。\r銘柄リストと設定は今のまま使います。");
+  } else if (InstallPending(DataFolder)) {
+    FirstInstall(view);
   }
   if (!platform::DirectoryExists(DataFolder)) platform::ThrowIfFailed(platform::ForceDirectories(DataFolder));
   VersionText = MakeVersionText(VersionNo, VersionSubNo);

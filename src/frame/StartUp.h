@@ -111,6 +111,13 @@ struct StartUpView {
 void StartUpOnce(const std::string& currentDir, StartUpView& view);
 // Take-over of a delivered distribution (runs when "銘柄New.dat" lies in the data folder).
 void DeliveredTakeOver(StartUpView& view);
+// The first installation's question and, when answered Yes, the data files.
+// With No nothing is created and a mark file asks again at the next start.
+bool FirstInstall(StartUpView& view);
+// A first installation was declined and is still due.
+bool InstallPending(const std::string& dataFolder);
+extern const char* const InstallPendingFileName;  // "インストール保留.txt"
+extern const char* const InstallPendingText;      // what the title screen says meanwhile
 // First-install side files: "低位_1.Day", "低位_1.Wek", "騰落.day".
 void InstallFilesMake();
 

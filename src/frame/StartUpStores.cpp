@@ -44,11 +44,25 @@ void SettingsLoadAtStart() {
   if (!Exists(TeisuFilePath)) return;
   const std::string path = platform::ResolvePath(TeisuFilePath);
   if (TeisuLoad(path)) return;
-  // An unreadable settings file is kept as it is: the run goes on with the
-  // defaults and saves nothing over it.
   TeisuDefaultSet();
+  // The damaged file is never deleted: the user may set it aside under a
+  // free name and start afresh, or keep it where it is and save nothing.
+  if (platform::AskYesNo("設定ファイルを読めませんでした。\n" + path +
+                             "\n\n壊れたファイルを別名で残し、既定の設定で始めますか？\n"
+                             "（「いいえ」：既定の設定で起動し、設定は保存しません。次回も同じ確認をします。）",
+                         "Velmora")) {
+    std::string aside = path + ".破損";
+    for (int n = 2; platform::FileExists(aside) || platform::DirectoryExists(aside); ++n)
+      aside = path + ".破損" + std::to_string(n);
+    if (platform::Status st = platform::RenameFile(path, aside); st) {
+      platform::ShowMessage("壊れた設定ファイルを次の名前で残しました。既定の設定で始めます。\n" + aside, "Velmora");
+      return;
+    } else {
+      platform::ShowWarning(st.Text(), "Velmora");
+    }
+  }
   TeisuSaveBlockedPath = path;
-  platform::ShowWarning("設定ファイルを読めませんでした。既定の設定で起動します。\n設定は保存されません。\n" + path, "Velmora");
+  platform::ShowWarning("既定の設定で起動します。設定は保存されません。\n" + path, "Velmora");
 }
 
 namespace {

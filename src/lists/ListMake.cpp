@@ -5,7 +5,6 @@
 
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "chart/ChartPending.h"
 #include "app/AppState.h"
 #include "chart/ChartCalParallel.h"
 #include "lists/ListText.h"

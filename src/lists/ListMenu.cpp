@@ -3,7 +3,6 @@
 #include "chart/ChartCommands.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartHandoff.h"
-#include "chart/ChartPending.h"
 #include "app/AppState.h"
 #include "frame/Navigator.h"
 #include "lists/ListMake.h"
@@ -190,7 +189,7 @@ std::function<void()> Named(const char* name) {
   return [name] { ChartCommandRun(name); };
 }
 std::function<void()> Window(nav::Key<void()> key) {
-  return [key] { nav::Open(key, ChartTell()); };
+  return [key] { nav::Open(key, ChartTell); };
 }
 }  // namespace
 
@@ -303,16 +302,16 @@ const std::vector<ListMenuItem>& ListMenuItems() {
     add("N29", "N22", "  （除く上場停止・銘柄除外・表示保留）", "", {});
     add(L, "MeigaraHyo", "銘柄表(フルデータ)", "", [] {
       ListSubTitle = " ";
-      nav::Open(nav::ShosaiMeigaraListDisp, ChartTell());
+      nav::Open(nav::ShosaiMeigaraListDisp, ChartTell);
     });
     add(L, "MeigaraHyoFull", "銘柄表(FAIデータ)　", "", [] {
       if (ChartKind == ChartKindType::Saya || ChartKind == ChartKindType::SayaChartB) {
         ChartKind = ChartKindType::SayaChartA;
-        nav::Open(nav::SayaChartAChart, ChartTell());
+        nav::Open(nav::SayaChartAChart, ChartTell);
       } else if (ChartKind == ChartKindType::SayaChartA) {
-        nav::Open(nav::SayaChartReload, ChartTell());
+        nav::Open(nav::SayaChartReload, ChartTell);
       } else {
-        nav::Open(nav::FaiListDisp, ChartTell());
+        nav::Open(nav::FaiListDisp, ChartTell);
       }
     });
     add(L, "Meigaranomi", "銘柄表(銘柄のみ)", "Ctrl+L", Window(nav::MeigaraListDisp));

@@ -5,7 +5,6 @@
 
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "chart/ChartPending.h"
 #include "chart/ChartCommands.h"
 #include "chart/KeyPrefix.h"
 #include "frame/Navigator.h"
@@ -89,7 +88,7 @@ void Release(uint8_t& kouho, uint8_t mark, const char* text, int32_t x2, std::ve
 
 void Designation(Desig d) {
   if (ChartKind == ChartKindType::SayaChartAB) {
-    nav::Open(nav::SayaListMove, ChartTell(), SayaFolder + PairListFile(d));
+    nav::Open(nav::SayaListMove, ChartTell, SayaFolder + PairListFile(d));
     return;
   }
   if (KeyPrefixMode == "F") {

@@ -86,6 +86,10 @@ class Canvas {
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   Rect ClipRect() const { return Rect{0, 0, Width(), Height()}; }
+  // Drawing is kept inside `r` (right/bottom exclusive) until ClearClip.
+  // A surface that cannot clip draws everything.
+  virtual void SetClip(const Rect& r) { (void)r; }
+  virtual void ClearClip() {}
 };
 
 constexpr Color clInvalid = 0xFFFFFFFFu;

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int32_t kDay = 1, kWeek = 2, kMonth = 3;
+constexpr int32_t kDay = 1, kWeek = 2, kMonth = 3, kYear = 4;
 
 inline int64_t BlockBase(int32_t slot, int32_t m) { return int64_t(slot - 1) * (m + 1) + 2; }
 
@@ -73,7 +73,7 @@ float DailyVolumeSum(platform::RecordFile& f, int32_t slot, int32_t pd, int32_t 
 
 struct LineContext {
   int32_t D;
-  int32_t weekFirst, weekLast, monthFirst, monthLast;
+  int32_t weekFirst, weekLast, monthFirst, monthLast, yearFirst;
   int32_t reReadStart;
   int32_t g;
   int32_t slot;
@@ -94,14 +94,17 @@ const KabukaDiskRecordType& PackLogged(const KabukaBarRecordType& bar, const cha
   return rec;
 }
 
-// Merges the line (bar 0) into the stock's current weekly or monthly record.
+// Merges the line (bar 0) into the stock's current weekly, monthly or yearly
+// record. A year bar carries the date of its newest month, as the bars built
+// from the stored months do.
 void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
   platform::RecordFile& f = SetFile(kind, c.g);
-  const int64_t rec = BlockBase(c.slot, 1000) + pos;
+  const int64_t rec = BlockBase(c.slot, kind == kYear ? 100 : 1000) + pos;
   KabukaBarRecordType& line = BarArray[0];
   KabukaBarRecordType& per = BarArray[1002];
   const bool week = kind == kWeek;
-  const int32_t first = week ? c.weekFirst : c.monthFirst;
+  const char* const ashi = week ? "Week" : kind == kYear ? "Year" : "Month";
+  const int32_t first = week ? c.weekFirst : kind == kYear ? c.yearFirst : c.monthFirst;
   const int32_t last = week ? c.weekLast : c.monthLast;
   // A second line of the stock in this file merges into what the first began.
   bool fresh = first == c.D && !c.again;
@@ -143,7 +146,7 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
         const std::string name = CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount
                                      ? MeigaraList[CurMeigaraIndex].Name.Get()
                                      : std::string();
-        KabukaAnomalyWrite(CurMeigaraCode, name, week ? "Week" : "Month", "分割調整範囲外", line.Date,
+        KabukaAnomalyWrite(CurMeigaraCode, name, ashi, "分割調整範囲外", line.Date,
                            std::to_string(per.Open) + "," + std::to_string(per.High) + "," +
                                std::to_string(per.Low) + "," + std::to_string(per.Close));
       }
@@ -157,7 +160,7 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
     per.Volume += line.Volume;
   }
   // Held by the day's transaction: a failure of the files shows at its commit.
-  platform::ThrowIfFailed(f.Write(rec, &PackLogged(per, week ? "Week" : "Month")));
+  platform::ThrowIfFailed(f.Write(rec, &PackLogged(per, ashi)));
 }
 
 void HeaderUpdate(int32_t kind, const std::function<void(KabukaHeaderRecordType&)>& change) {
@@ -377,7 +380,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     CurMeigaraSlot = rec.Slot;
     SplitAdjustOff = 1;
     const bool again = code >= 0 && code < int32_t(seen.size()) && seen[size_t(code)] != 0;
-    LineContext c{D, weekFirst, weekLast, monthFirst, monthLast, reReadStart, g, rec.Slot, pos.Day, false, 0, 0, again};
+    LineContext c{D,           weekFirst, weekLast, monthFirst, monthLast, YearFirstTradingDay(D), reReadStart, g,
+                  rec.Slot,    pos.Day,   false,    0,          0,         again};
 
     if (pos.Day != 0 && rec.Slot >= 1) {
       platform::RecordFile& f = SetFile(kDay, g);
@@ -483,6 +487,9 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     if (rec.Slot >= 1) {
       PeriodMerge(kWeek, pos.Week, c);
       PeriodMerge(kMonth, pos.Month, c);
+      // Without it the yearly chart stays empty until the bars are rebuilt
+      // from the months by hand.
+      PeriodMerge(kYear, pos.Year, c);
     }
     ++note.Accepted;
     if (code >= 0 && code < int32_t(seen.size())) seen[size_t(code)] = 1;

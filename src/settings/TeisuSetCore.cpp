@@ -736,12 +736,7 @@ void TeisuDirSettei() {
 }
 
 void TeisuHelp() {
-  const std::string url = WebUrl(webhost::Help, "qvz/teisu.html");
-  if (url.empty()) {
-    platform::ShowMessage("ヘルプページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
-    return;
-  }
-  platform::OpenWebPage(url);
+  (void)HelpPageOpen("qvz/teisu.html");
 }
 
 bool TeisuKeyLeaves(int vk, bool typing) {

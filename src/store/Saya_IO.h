@@ -255,6 +255,13 @@ struct SayaStateType {
   int32_t SayaListCount = 0;
   int32_t CurSayaIndex = 0;
   std::string SayaListPath;
+  // The current pair as the spread build leaves it: leg codes, unit shares
+  // (trading units) and numbers of units.
+  int32_t SayaCodeA = 0, SayaCodeB = 0;
+  int32_t SayaTaniKabusuA = 0, SayaTaniKabusuB = 0, SayaUnitA = 0, SayaUnitB = 0;
+  // The spread chart's hold on the plan panel: 0 normal, 1 and 2 set by its
+  // commands; the change mark is -1 after a pair change.
+  int32_t PlanPanelState = 0, SayaPairChangeMark = 0;
 };
 inline SayaStateType SayaState;
 inline const app::StateReset SayaStateReset{"store/Saya_IO", [] { app::Renew(SayaState); }};
@@ -263,6 +270,14 @@ inline auto& SayaListTable = SayaState.SayaListTable;
 inline int32_t& SayaListCount = SayaState.SayaListCount;
 inline int32_t& CurSayaIndex = SayaState.CurSayaIndex;
 inline std::string& SayaListPath = SayaState.SayaListPath;
+inline int32_t& SayaCodeA = SayaState.SayaCodeA;
+inline int32_t& SayaCodeB = SayaState.SayaCodeB;
+inline int32_t& SayaTaniKabusuA = SayaState.SayaTaniKabusuA;
+inline int32_t& SayaTaniKabusuB = SayaState.SayaTaniKabusuB;
+inline int32_t& SayaUnitA = SayaState.SayaUnitA;
+inline int32_t& SayaUnitB = SayaState.SayaUnitB;
+inline int32_t& PlanPanelState = SayaState.PlanPanelState;
+inline int32_t& SayaPairChangeMark = SayaState.SayaPairChangeMark;
 
 void SayaTeisuDefault();
 void SayaTeisuLoad();

@@ -3,7 +3,9 @@
 #include <map>
 
 #include "app/State.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Shell.h"
 
 const char* const WebHostsFileName = "WebHosts.txt";
 
@@ -74,6 +76,18 @@ std::string WebHost(const std::string& key) {
 
 bool WebHostConfigured(const std::string& key) { return !WebHost(key).empty(); }
 
+const char* const HelpHostMissingText = "ヘルプページの接続先が設定されていません。（WebHosts.txt）";
+
+bool HelpPageOpen(const std::string& page) {
+  const std::string url = WebUrl(webhost::Help, page);
+  if (url.empty()) {
+    platform::ShowMessage(HelpHostMissingText);
+    return false;
+  }
+  platform::OpenWebPage(url);
+  return true;
+}
+
 std::string WebUrl(const std::string& key, const std::string& path) {
   std::string host = WebHost(key);
   if (host.empty()) return "";
@@ -90,3 +104,4 @@ void WebHostsReset() { g_hosts.clear(); }
 namespace {
 const app::StateReset kWebHostsReset{"store/WebHosts", WebHostsReset};
 }  // namespace
+

@@ -233,6 +233,24 @@ std::string FormatCommaFloat(double x, int decimals) {
   return out;
 }
 
+size_t CharCount(const std::string& utf8) {
+  size_t n = 0;
+  for (unsigned char c : utf8)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string FirstChars(const std::string& utf8, size_t n) {
+  size_t chars = 0, i = 0;
+  for (; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+      if (chars == n) break;
+      ++chars;
+    }
+  }
+  return utf8.substr(0, i);
+}
+
 std::string FormatFixed(double x, int width, int decimals, bool thousands) {
   std::string out;
   if (std::isnan(x)) {

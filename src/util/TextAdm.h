@@ -64,6 +64,10 @@ bool TryStrToFloat(const std::string& s, double& v);
 // Blanks and control characters (<= ' ') removed at both ends.
 std::string Trim(const std::string& s);
 
+// --- characters -------------------------------------------------------------
+// Characters (code points) of a UTF-8 text, and its first n characters.
+size_t CharCount(const std::string& utf8);
+std::string FirstChars(const std::string& utf8, size_t n);
 // --- text editing ---------------------------------------------------------
 std::string DelComma(const std::string& s);
 // The first n characters of a text (all of it when shorter).

@@ -285,6 +285,10 @@ TEST_F(QuoteEndToEnd, StopHighTakesTheValueAfterItAndALongNameIsCutOnACharacter)
   server.Serve("/quote/7203", {200, page, {}, 0, -1, "text/html"});
   Open(HiashiSelect);
   EXPECT_EQ(BarArray[1001].High, 2610);
+  // The draw's caption names the stock from the list afterwards; the page's
+  // name is what the fetch itself leaves.
+  KabukaJikaGet();
+  EXPECT_EQ(BarArray[1001].High, 2610);
   EXPECT_LE(platform::SjisLength(CurMeigaraName), 46u);
   EXPECT_EQ(CurMeigaraName.rfind(std::string(30, 'A'), 0), 0u);
   EXPECT_EQ(platform::SjisToUtf8(platform::Utf8ToSjis(CurMeigaraName)), CurMeigaraName);  // whole characters

@@ -258,25 +258,46 @@ TEST(InstallFiles, WritesAllThreeOrMarksNothingDone) {
 
 namespace {
 
-// A settings file that exists but cannot be read is never saved over: the run
-// uses the defaults and every save of that file is refused.
-TEST(SettingsAtStart, UnreadableFileIsKeptAndNotSavedOver) {
-  TempDir dir;
-  SetDataFolder(dir.path());
+// A settings file that exists but cannot be read is never saved over. Kept
+// in place, the run uses the defaults and every save of it is refused; set
+// aside, it stays under a free name and the defaults are saved afresh.
+TEST(SettingsAtStart, UnreadableFileIsKeptInPlaceOrSetAside) {
   const std::string damaged(5000, '\xAB');  // shorter than two records
-  ASSERT_TRUE(platform::WriteWholeFile(TeisuFilePath, damaged));
   TeisuDefaultSet();
   const TeisuRecordType defaults = TeisuRec;
-  app::Renew(TeisuState);
-  velmora_test::ScriptedDialogs dialogs;
-  SettingsLoadAtStart();
-  EXPECT_TRUE(dialogs.Saw("設定ファイルを読めませんでした"));
-  EXPECT_EQ(0, std::memcmp(&defaults, &TeisuRec, sizeof TeisuRec));
-  TeisuRec.StartScreen = 2;
-  EXPECT_FALSE(TeisuSave(TeisuFilePath));
-  std::string bytes;
-  ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, bytes));
-  EXPECT_TRUE(bytes == damaged);
+  for (bool setAside : {false, true}) {
+    SCOPED_TRACE(setAside ? "set aside" : "kept");
+    TempDir dir;
+    SetDataFolder(dir.path());
+    ASSERT_TRUE(platform::WriteWholeFile(TeisuFilePath, damaged));
+    // an earlier damaged copy keeps its name
+    ASSERT_TRUE(platform::WriteWholeFile(TeisuFilePath + ".破損", "old"));
+    app::Renew(TeisuState);
+    velmora_test::ScriptedDialogs dialogs;
+    dialogs.Answer(setAside ? platform::DialogResult::Yes : platform::DialogResult::No);
+    SettingsLoadAtStart();
+    EXPECT_TRUE(dialogs.Saw("設定ファイルを読めませんでした"));
+    EXPECT_EQ(0, std::memcmp(&defaults, &TeisuRec, sizeof TeisuRec));
+    TeisuRec.StartScreen = 2;
+    const bool saved = static_cast<bool>(TeisuSave(TeisuFilePath));
+    std::string bytes, older;
+    ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath + ".破損", older));
+    EXPECT_EQ("old", older);
+    if (setAside) {
+      EXPECT_TRUE(saved);
+      ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath + ".破損2", bytes));
+      EXPECT_TRUE(bytes == damaged);
+      EXPECT_TRUE(dialogs.Saw(TeisuFilePath + ".破損2"));
+      app::Renew(TeisuState);
+      ASSERT_TRUE(TeisuLoad(TeisuFilePath));
+      EXPECT_EQ(2, TeisuRec.StartScreen);
+    } else {
+      EXPECT_FALSE(saved);
+      ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, bytes));
+      EXPECT_TRUE(bytes == damaged);
+      EXPECT_FALSE(platform::FileExists(TeisuFilePath + ".破損2"));
+    }
+  }
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ class ImportTest : public PriceStoreTest {
     ASSERT_TRUE(f.OpenOrCreate(df + names[kind] + std::to_string(code / 1000) + exts[kind]));
     KabukaDiskRecordType r{};
     KabukaRecEncode(b, r);
-    ASSERT_TRUE(f.Write(int64_t(slot - 1) * 1001 + 2 + pos, &r));
+    const int64_t m = kind == 4 ? 100 : 1000;
+    ASSERT_TRUE(f.Write(int64_t(slot - 1) * (m + 1) + 2 + pos, &r));
   }
   static KabukaBarRecordType B(int32_t date, int32_t o, int32_t h, int32_t l, int32_t c, float v, int16_t f = 0) {
     KabukaBarRecordType b{};
@@ -129,6 +130,35 @@ TEST_F(ImportTest, WeekStartsAndSplits) {
     EXPECT_EQ(got.Volume, c.want.Volume);
     EXPECT_EQ(got.SplitFactor, c.want.SplitFactor);
   }
+}
+
+// The read keeps the current year bar as it keeps the week and the month:
+// the first trading day of a year opens the next ring position, later days
+// merge into it, and the bar carries the date of its newest month.
+TEST_F(ImportTest, YearBarsFollowTheDays) {
+  const int32_t d1 = Day(2023, 12, 28), d2 = Day(2023, 12, 29), d3 = Day(2024, 1, 4), d4 = Day(2024, 2, 1);
+  WriteHeader(Day(2023, 12, 27), 500, 300, 200, 50);
+  Put(4, 1301, 2, 50, B(Day(2022, 12, 30), 1, 5, 1, 2, 7));  // an old year at the stored position
+  Import(d1, {L(d1, 1301, "1000,1010,990,1005,50"), L(d1, 9997, "1,1,1,1,1")});
+  Import(d2, {L(d2, 1301, "1005,1100,1001,1090,60"), L(d2, 9997, "1,1,1,1,1")});
+  KabukaBarRecordType y = Bar(4, 1301, 2, 50);
+  EXPECT_EQ(y.Date, Day(2023, 12, 29));
+  EXPECT_EQ(y.Open, 1000);  // the old year is not merged into
+  EXPECT_EQ(y.High, 1100);
+  EXPECT_EQ(y.Low, 990);
+  EXPECT_EQ(y.Close, 1090);
+  EXPECT_EQ(y.Volume, 110);
+  Import(d3, {L(d3, 1301, "1100,1200,1050,1150,10"), L(d3, 9997, "1,1,1,1,1")});
+  Import(d4, {L(d4, 1301, "1150,1160,1000,1020,20"), L(d4, 9997, "1,1,1,1,1")});
+  EXPECT_EQ(Bar(4, 1301, 2, 50).Close, 1090);
+  y = Bar(4, 1301, 2, 51);
+  EXPECT_EQ(y.Date, MonthLastTradingDay(d4));
+  EXPECT_EQ(y.Open, 1100);
+  EXPECT_EQ(y.High, 1200);
+  EXPECT_EQ(y.Low, 1000);
+  EXPECT_EQ(y.Close, 1020);
+  EXPECT_EQ(y.Volume, 30);
+  EXPECT_EQ(Header(4).RingPos, 51);
 }
 
 // A split factor whose adjusted prices leave the price range (a field "1.5"
@@ -466,7 +496,7 @@ namespace {
 
 // A move beyond the codec's cap (a high typed a thousand times too large):
 // the bar is stored with the cap marker and logged, the rest of the line kept,
-// and the week and month take its volume.
+// and the week, month and year take its volume.
 TEST_F(ImportTest, MoveBeyondTheCapIsStoredWithTheMarker) {
   const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
   WriteHeader(d0, 500, 300, 200, 50);
@@ -494,10 +524,11 @@ TEST_F(ImportTest, MoveBeyondTheCapIsStoredWithTheMarker) {
 
   std::vector<std::string> log;
   ASSERT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/異常株価231213.csv", log));
-  ASSERT_EQ(log.size(), 4u);
+  ASSERT_EQ(log.size(), 5u);
   EXPECT_EQ(log[1], "1301,極洋,Day,上限超過,2023/12/13,1000,1010000,990,1005");
   EXPECT_EQ(log[2], "1301,極洋,Week,上限超過,2023/12/15,1000,1010000,980,1005");
   EXPECT_EQ(log[3], "1301,極洋,Month,上限超過,2023/12/29,900,1010000,880,1005");
+  EXPECT_EQ(log[4], "1301,極洋,Year,上限超過,2023/12/29,1000,1010000,990,1005");
   EXPECT_EQ(KabukaReadReport.RefusedCount, 0);
 }
 

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,13 +9,20 @@
 
 #include "chart/ui/Dremalt.h"
 
+#include "chart/ChartClick.h"
+#include "chart/ChartDisplayKeys.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartKey.h"
 #include "chart/ChartHandoff.h"
+#include "chart/ui/ChartLine.h"
 #include "chart/KeyBdNb.h"
 #include "chart/ui/ChartListMenu.h"
 #include "chart/ui/KeyBdAlfForm.h"
 #include "lists/ListMenu.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartMenuCmds.h"
+#include "chart/ChartModeCmds.h"
+#include "chart/ChartPointer.h"
 #include "app/AppState.h"
 #include "frame/Navigator.h"
 #include "platform/ui/QtApplication.h"
@@ -73,14 +81,19 @@ TDremaltForm::TDremaltForm() {
   Item(nullptr, "NenAshi", "年足", &TDremaltForm::NenAshiClick)->setToolTip("年足表示（Ｓｈｉｆｔ＋→と同じ）");
   Item(nullptr, "MenuNil", "拡縮", &TDremaltForm::MenuNilClick);
   Item(nullptr, "Owari", "Esc", &TDremaltForm::OwariClick);
+  CommandMenusBuild();
 
   canvas_ = new platform::CanvasWidget(this, TeisuRec.GamenColor != 0 ? TeisuRec.GamenColor : platform::clBtnFace);
   canvas_->setObjectName("ChartCanvas");
   setCentralWidget(canvas_);
   canvas_->onPaint = [this] { FormPaint(); };
   canvas_->onResize = [this](int, int) { FormResize(); };
-  canvas_->onKeyDown = [this](int& vk, uint8_t shift) { KeyDown(vk, shift); };
-  canvas_->onMouseDown = [](int, uint8_t, int, int y) { ChartLastMouseY = y; };
+  canvas_->onKeyDown = [this](int& vk, uint8_t shift) { FormKeyDown(vk, shift); };
+  canvas_->onKeyUp = [this](int& vk, uint8_t shift) { FormKeyUp(vk, shift); };
+  canvas_->onMouseDown = [this](int b, uint8_t shift, int x, int y) { FormMouseDown(b, shift, x, y); };
+  canvas_->onMouseUp = [this](int b, uint8_t shift, int x, int y) { FormMouseUp(b, shift, x, y); };
+  canvas_->onMouseMove = [this](uint8_t shift, int x, int y) { FormMouseMove(shift, x, y); };
+  canvas_->onDoubleClick = [this](int, int) { FormDblClick(); };
   ChartCanvas = &canvas_->Canvas();
   if (ChartKind == ChartKindType::None) ChartKind = ChartKindType::Kabuka;
   canvas_->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -99,6 +112,16 @@ TDremaltForm::TDremaltForm() {
   }
   setGeometry(l, t, w, h);
   if (auto* a = MenuItem("MenuNil")) a->setText(QString::fromUtf8(int(scr.width() * 0.9) < w ? "縮小" : "左辺"));
+  // group names in the menu captions; the prefix mode starts afresh
+  static const char* const kGroupItems[3][3] = {{"GroupA", "GroupAChng", "SyoyuGroupA"},
+                                                {"GroupB", "GroupBChng", "SyoyuGroupB"},
+                                                {"GroupC", "GroupCChng", "SyoyuGroupC"}};
+  static const char* const kMarks[3] = {"Ａ:", "Ｂ:", "Ｃ:"};
+  for (int g = 0; g < 3; ++g)
+    for (const char* item : kGroupItems[g])
+      if (auto* a = MenuItem(item))
+        a->setText(QString::fromStdString(kMarks[g] + TeisuRec.MeigaraGroupName[g + 1].Get()));
+  KeyPrefixMode.clear();
   DremaltForm = this;
   ChartListMenusBuild(*this);
 }
@@ -136,55 +159,102 @@ void TDremaltForm::PreviousCodeClick() { MeigaraPrevDisp(); }
 void TDremaltForm::NextCodeClick() { MeigaraNextDisp(); }
 void TDremaltForm::NenAshiClick() { NenAshiToggle(); }
 
-// The arrows name the kind they switch to; leaving yearly bars keeps their multiplier.
-void TDremaltForm::HidariYaClick() {
-  const AshiType k = CurAshi;
-  if (k == AshiType::Year) YearLogMultiplier = AshiLogMultiplier;
-  if (k == AshiType::Day) TukiashiSelect();
-  else if (k == AshiType::Week || k == AshiType::Year) HiashiSelect();
-  else ShuashiSelect();
-}
-void TDremaltForm::MigiYaClick() {
-  GensunPrintMode.clear();
-  const AshiType k = CurAshi;
-  if (k == AshiType::Year) YearLogMultiplier = AshiLogMultiplier;
-  if (k == AshiType::Day) ShuashiSelect();
-  else if (k == AshiType::Week) TukiashiSelect();
-  else if (k == AshiType::Month) HiashiSelect();
-  else ShuashiSelect();
-}
+void TDremaltForm::HidariYaClick() { AshiStepLeft(); }
+void TDremaltForm::MigiYaClick() { ::MigiYaClick(); }
 
 void TDremaltForm::OwariClick() { CloseChart(); }
 
 // The settings window, which comes back here when it is left.
-void TDremaltForm::tei1Click() {
-  TeisuOpener = OpenerTag::Chart;
-  nav::Open(nav::TeisuSetForm, [](const std::string& line) { platform::ShowMessage(line); });
-}
+void TDremaltForm::tei1Click() { SettingsWindowOpen(); }
 
-void TDremaltForm::MenuNilClick() {
-  const QSize scr = Screen();
-  if (width() >= scr.width() * 0.9) {
-    const int w = int(scr.height() * 1.3);
-    setGeometry((scr.width() - w) / 2, 0, w, scr.height());
-  } else {
-    setGeometry(0, 0, scr.width(), scr.height());
-  }
-}
+void TDremaltForm::MenuNilClick() { ::MenuNilClick(); }
 
 void TDremaltForm::closeEvent(QCloseEvent* e) {
   e->ignore();
   CloseChart();
 }
 
-// Paging and leaving until the key dispatcher takes the keys over.
-void TDremaltForm::KeyDown(int& vk, uint8_t shift) {
-  if (vk == platform::VK_UP) MeigaraPrevDisp();
-  else if (vk == platform::VK_DOWN) MeigaraNextDisp();
-  else if (vk == platform::VK_ESCAPE) CloseChart();
-  else if (vk == platform::VK_END) nav::Open(nav::KabukaGrillDisp, [](const std::string& line) { platform::ShowMessage(line); });
-  else KeyWindowKey(vk, shift);
-  vk = 0;
+// ---- keys and mouse ------------------------------------------------------------------------------
+
+void TDremaltForm::FormKeyDown(int& key, uint8_t shift) {
+  canvas_->setAttribute(Qt::WA_InputMethodEnabled, false);
+  ChartKeyCommand(key, shift);
+}
+
+void TDremaltForm::FormKeyUp(int& key, uint8_t) { ChartKeyUp(key); }
+
+void TDremaltForm::FormMouseDown(int button, uint8_t shift, int x, int y) {
+  // the second press of a double click makes no click of its own
+  leftPressed_ = button == platform::ssLeft && !(shift & platform::ssDouble);
+  ChartMouseDown(button, shift, x, y);
+}
+
+void TDremaltForm::FormMouseUp(int button, uint8_t shift, int x, int y) {
+  QPointer<TDremaltForm> self(this);
+  if (button == platform::ssLeft && leftPressed_ && canvas_->rect().contains(x, y)) {
+    leftPressed_ = false;
+    ChartClick();
+    if (!self) return;
+  }
+  ChartMouseUp(button, shift, x, y);
+}
+
+void TDremaltForm::FormMouseMove(uint8_t shift, int x, int y) { ChartMouseMove(shift, x, y); }
+
+void TDremaltForm::FormDblClick() {
+  leftPressed_ = false;
+  ChartDblClick();
+}
+
+// ---- the menu's commands ------------------------------------------------------------------------
+
+QAction* TDremaltForm::Command(QMenu* menu, const char* name, const char* caption, void (*command)(),
+                               const char* shortcut) {
+  QAction* a = Item(menu, name, caption);
+  if (command) connect(a, &QAction::triggered, this, [command] { command(); });
+  if (*shortcut) a->setShortcut(QKeySequence(QString::fromUtf8(shortcut)));
+  return a;
+}
+
+void TDremaltForm::CommandMenusBuild() {
+  auto menu = [this](const char* name) { return ChartMenu->findChild<QMenu*>(name); };
+  QMenu* print = menu("Printitm");
+  Command(print, "PrintGamen", "画面印刷", PrintGamenClick, "F12");
+  Command(print, "PrntSettei", "印刷設定", PrntSetteiClick, "Ctrl+F12");
+  Command(print, "GetsuashiGensun", "月足原寸印刷", nullptr, "Shift+F12");
+  Command(print, "HiashiGensun", "日足原寸印刷", nullptr, "Shift+Ctrl+F12");
+  Command(print, "AbortPrint", "連続印刷中断", AbortPrintClick);
+  QMenu* shift = menu("ChrtUpDown");
+  Command(shift, "ChartDown", "下", ChartDownClick, "F8");
+  Command(shift, "ChartUp", "上", [] { ChartShiftUp(0.1); }, "Shift+F8");
+  Command(shift, "ChartDownBit", "微下　", [] { ChartShiftDown(0.05); }, "Ctrl+F8");
+  Command(shift, "ChartUpBit", "微上", [] { ChartShiftUp(0.05); }, "Shift+Ctrl+F8");
+  QMenu* scale = menu("TouhiTousa");
+  Command(scale, "touhislct", "等比/等差", touhislctClick, "F9");
+  Command(scale, "kakudai", "拡大", kakudaiClick, "Shift+F9");
+  Command(menu("Order"), "HatyuKaijo", "発注銘柄全解除", HatyuKaijoClick, "Ctrl+F10");
+  QMenu* view = menu("Hyouji");
+  Command(view, "HitomeKinkou", "一目均衡法", HitomeKinkoToggle);
+  Command(view, "ThreePointSign2", "３点チャージサイン表示", SantenSignToggle);
+  if (QMenu* kubun = menu("MeigaraListKubun"))
+    connect(kubun, &QMenu::aboutToShow, this, [] { MeigaraListKubunClick(); });
+  QMenu* other = menu("Sonota");
+  Command(other, "Memo", "メモ自動表示設定", MemoAutoToggle);
+  Command(other, "HyojiHoryu", "銘柄否有効", HyojiHoryuClick);
+  Command(other, "JYoJyoTeishi", "銘柄上場停止", nullptr, "Shift+Ins");
+  Command(other, "MeigaraJyogai", "銘柄除外", MeigaraJyogaiClick, "Shift+Del");
+  Command(other, "KabukaHendouRitu", "株価変動率検出", KabukaHendouRituClick);
+  QMenu* groups = other->addMenu(QString::fromUtf8("銘柄グループ名変更"));
+  groups->setObjectName("GroupNameChng");
+  Command(groups, "GroupAChng", "GroupＡ銘柄", [] { GroupNameChange(1); });
+  Command(groups, "GroupBChng", "GroupＢ銘柄", [] { GroupNameChange(2); });
+  Command(groups, "GroupCChng", "GroupＣ銘柄", [] { GroupNameChange(3); });
+  Command(nullptr, "MenuDentaku", "電卓", [] { MenuDentakuClick(); });
+  Command(nullptr, "Help", "Help", ChartHelpClick);
+  if (QAction* memo = MenuItem("MemoShow")) {
+    connect(memo, &QAction::triggered, this, [] { MemoShowClick(); });
+    memo->setShortcut(QKeySequence(Qt::Key_Insert));
+  }
 }
 
 // ---- the core's view of the window ----------------------------------------------------------------
@@ -240,6 +310,35 @@ void DremaltLinkInstall() {
     if (DremaltForm) QCursor::setPos(DremaltForm->Surface()->mapToGlobal(QPoint(x, y)));
   };
   l.ChartDispHook = [] { ChartDisp(); };
+  l.Close = [] { CloseChart(); };
+  l.Release = [] {
+    if (!DremaltForm) return;
+    TDremaltForm* f = DremaltForm;
+    ChartCanvas = nullptr;
+    f->hide();
+    f->deleteLater();
+    DremaltForm = nullptr;
+  };
+  l.GetBounds = [](int32_t& left, int32_t& top, int32_t& width, int32_t& height) {
+    if (!DremaltForm) return;
+    const QRect g = DremaltForm->geometry();
+    left = g.left();
+    top = g.top();
+    width = g.width();
+    height = g.height();
+  };
+  l.SetBounds = [](int32_t left, int32_t top, int32_t width, int32_t height) {
+    if (DremaltForm) DremaltForm->setGeometry(left, top, width, height);
+  };
+  l.ScreenSize = [](int32_t& width, int32_t& height) {
+    const QSize scr = Screen();
+    width = scr.width();
+    height = scr.height();
+  };
+  l.MenuCaptionOf = [](const std::string& item) -> std::string {
+    QAction* a = DremaltForm ? DremaltForm->MenuItem(item) : nullptr;
+    return a ? a->text().toStdString() : std::string();
+  };
 }
 
 void ChartFirstOpen() {
@@ -302,6 +401,7 @@ void CloseChart() {
 }
 
 void RegisterChartWindows() {
+  RegisterChartCommands();
   nav::Register(nav::ChartFirstUseSetup, ChartFirstOpen);
   nav::Register(nav::ChartDisp, ChartDisp);
   nav::Register(nav::HiashiSelect, [] {
@@ -315,4 +415,5 @@ void RegisterChartWindows() {
     DremaltLinkInstall();
     ChymokuListClick();
   });
+  RegisterChartLineWindow();
 }

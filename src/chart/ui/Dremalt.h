@@ -35,6 +35,13 @@ class TDremaltForm : public QMainWindow {
   void MigiYaClick();
   void OwariClick();
   void MenuNilClick();
+  // keys and mouse
+  void FormKeyDown(int& key, uint8_t shift);
+  void FormKeyUp(int& key, uint8_t shift);
+  void FormMouseDown(int button, uint8_t shift, int x, int y);
+  void FormMouseUp(int button, uint8_t shift, int x, int y);
+  void FormMouseMove(uint8_t shift, int x, int y);
+  void FormDblClick();
   void tei1Click();
 
  protected:
@@ -42,11 +49,13 @@ class TDremaltForm : public QMainWindow {
 
  private:
   QAction* Item(QMenu* menu, const char* name, const char* caption, void (TDremaltForm::*handler)() = nullptr);
+  QAction* Command(QMenu* menu, const char* name, const char* caption, void (*command)(), const char* shortcut = "");
   QMenu* TopMenu(const char* name, const char* caption);
-  void KeyDown(int& vk, uint8_t shift);
+  void CommandMenusBuild();
 
   platform::CanvasWidget* canvas_ = nullptr;
   std::map<std::string, QAction*> items_;
+  bool leftPressed_ = false;  // a left press that a release turns into a click
 };
 
 // The chart window instance (null when there is none).

@@ -129,12 +129,7 @@ void TMemoForm::InsClick() {
 
 void TMemoForm::HelpClick() {
   if (!Help->isEnabled()) return;
-  std::string url = WebUrl(webhost::Help, "index.php?go=7FUVv0");
-  if (url.empty()) {
-    platform::ShowMessage("ヘルプページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
-    return;
-  }
-  platform::OpenWebPage(url);
+  (void)HelpPageOpen("index.php?go=7FUVv0");
 }
 
 void TMemoForm::IndivClick() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -104,6 +105,40 @@ void TitleCanvasWidget::ClearCanvas() {
   c.FillRect({0, 0, c.Width(), c.Height()});
   layer_->image.fill(Qt::transparent);
   layer_->update();
+  written_.clear();
+}
+
+QRect TitleCanvasWidget::WriteLines(QPoint preferred, const QStringList& lines) {
+  constexpr int kStep = 20, kMargin = 4;
+  platform::Canvas& c = Canvas();
+  int w = 0;
+  for (const QString& l : lines) w = std::max(w, c.TextWidth(l.toStdString()));
+  const int h = kStep * (static_cast<int>(lines.size()) - 1) + (lines.isEmpty() ? 0 : c.TextHeight(lines.back().toStdString()));
+  std::vector<QRect> taken = written_;
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isVisibleTo(this) || (!qobject_cast<QLabel*>(child) && !qobject_cast<QAbstractButton*>(child))) continue;
+    taken.push_back(child->geometry());
+  }
+  auto fits = [&](QPoint at) {
+    const QRect box = QRect(at, QSize(w, h)).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    if (!rect().contains(QRect(at, QSize(w, h)))) return false;
+    return std::none_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(box); });
+  };
+  // the preferred column first, going down, then every column from the left
+  QPoint at = preferred;
+  bool found = fits(at);
+  for (int y = preferred.y(); !found && y + h <= height(); y += 10)
+    if (fits({preferred.x(), y})) at = {preferred.x(), y}, found = true;
+  for (int y = preferred.y(); !found && y + h <= height(); y += 10)
+    for (int x = 10; !found && x + w <= width(); x += 20)
+      if (fits({x, y})) at = {x, y}, found = true;
+  for (int y = 0; !found && y < preferred.y(); y += 10)
+    for (int x = 10; !found && x + w <= width(); x += 20)
+      if (fits({x, y})) at = {x, y}, found = true;
+  if (!found) at = preferred;
+  for (int i = 0; i < lines.size(); ++i) TextOut(at.x(), at.y() + kStep * i, lines[i]);
+  written_.push_back(QRect(at, QSize(w, h)));
+  return written_.back();
 }
 
 void TitleCanvasWidget::RaiseTextLayer() { layer_->raise(); }
@@ -239,6 +274,10 @@ void TitleCompose(TVelmoraForm* f) {
   f->ButtonQVZTsusin->show();
   f->ButtonYoboIken->show();
   SeasonDecorDisp(TodayDate, *f);
+  if (InstallPending(DataFolder)) {
+    f->Canvas()->SetFontSize(16);
+    f->Canvas()->WriteLines({200, 100}, {Q(InstallPendingText)});
+  }
 }
 
 void TitleDisp() {
@@ -699,16 +738,14 @@ void TVelmoraForm::SetText(const std::string& n, const std::string& text) {
 bool TVelmoraForm::PriceGuard() {
   if (InstalledPricesReady(DataFolder)) return true;
   canvas_->SetFontSize(16);
-  canvas_->TextOut(200, 100, Q(GuardText1));
-  canvas_->TextOut(200, 120, Q(GuardText2));
+  canvas_->WriteLines({200, 100}, {Q(GuardText1), Q(GuardText2)});
   return false;
 }
 
 bool TVelmoraForm::PriceGuardB() {
   if (platform::FileExists(platform::ResolvePath(KabukaFolderGet() + "株日_1.DAY"))) return true;
   canvas_->SetFontSize(16);
-  canvas_->TextOut(100, 100, Q(GuardText1));
-  canvas_->TextOut(100, 120, Q(GuardText2));
+  canvas_->WriteLines({100, 100}, {Q(GuardText1), Q(GuardText2)});
   return false;
 }
 
@@ -722,7 +759,7 @@ void TVelmoraForm::ExitSayaClick() { AppShutDown(); }
 
 void TVelmoraForm::Notice(const std::string& line) {
   canvas_->SetFontSize(16);
-  canvas_->TextOut(200, 140, Q(line));
+  canvas_->WriteLines({200, 140}, {Q(line)});
 }
 
 nav::Tell TVelmoraForm::Tell() {
@@ -978,22 +1015,9 @@ void TVelmoraForm::VelmoraClick() {
   TitleDisp();
 }
 
-namespace {
-
-void OpenHelpPage(const std::string& page) {
-  std::string url = WebUrl(webhost::Help, page);
-  if (url.empty()) {
-    platform::ShowMessage("ヘルプページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
-    return;
-  }
-  platform::OpenWebPage(url);
-}
-
-}  // namespace
-
-void TVelmoraForm::HelpClick() { OpenHelpPage(AppMode == 1 ? "saya/index.html" : "qvz/index.html"); }
+void TVelmoraForm::HelpClick() { HelpPageOpen(AppMode == 1 ? "saya/index.html" : "qvz/index.html"); }
 void TVelmoraForm::SayatoriHelpClick() { HelpClick(); }
-void TVelmoraForm::ButtonYoboIkenClick() { OpenHelpPage("mailformreqst/request.html"); }
+void TVelmoraForm::ButtonYoboIkenClick() { HelpPageOpen("mailformreqst/request.html"); }
 
 void TVelmoraForm::VelmoraBuckUpClick() { UserDataBackup(); }
 

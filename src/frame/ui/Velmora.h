@@ -35,12 +35,19 @@ class TitleCanvasWidget : public platform::CanvasWidget {
   QString ResolvedFontName() const;
   // Paints the canvas white (what was drawn on it goes).
   void ClearCanvas();
+  // Writes lines 20 px apart at `preferred`, or at the nearest place where
+  // they cover no visible label, picture, button or text written before.
+  // Returns the box they take.
+  QRect WriteLines(QPoint preferred, const QStringList& lines);
+  // Boxes of the texts WriteLines wrote since the last clearing.
+  const std::vector<QRect>& WrittenBoxes() const { return written_; }
 
  protected:
   void CanvasResize(int w, int h) override;
 
  private:
   TitleTextLayer* layer_ = nullptr;
+  std::vector<QRect> written_;
 };
 
 // A main menu that wraps its items onto more rows when the window is narrow.

@@ -38,7 +38,14 @@ bool FormExists(const QWidget* form) {
   return false;
 }
 
+namespace {
+QSize screenForTest;
+}  // namespace
+
+void SetScreenSizeForTest(QSize size) { screenForTest = size; }
+
 QSize ScreenSize() {
+  if (!screenForTest.isEmpty()) return screenForTest;
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->geometry().size() : QSize(1024, 768);
 }

@@ -23,3 +23,5 @@ bool RunGuarded(const std::function<bool()>& handler);
 bool FormExists(const QWidget* form);
 // Size of the primary screen (1024 x 768 without one), for window bounds.
 QSize ScreenSize();
+// Tests: the screen size the windows lay out for (an empty size: the real screen).
+void SetScreenSizeForTest(QSize size);

@@ -183,6 +183,18 @@ void QtCanvas::Begin() {
   painter_->setRenderHint(QPainter::Antialiasing, false);
   painter_->setRenderHint(QPainter::TextAntialiasing, true);
   ApplyFont();
+  if (!clip_.isEmpty()) painter_->setClipRect(clip_);
+}
+
+void QtCanvas::SetClip(const Rect& r) {
+  clip_ = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+  if (clip_.isEmpty()) clip_ = QRect(-2, -2, 1, 1);  // an empty area: nothing is drawn
+  painter_->setClipRect(clip_);
+}
+
+void QtCanvas::ClearClip() {
+  clip_ = QRect();
+  painter_->setClipping(false);
 }
 
 void QtCanvas::End() {
@@ -223,6 +235,7 @@ void QtCanvas::Resize(int w, int h) {
 }
 
 void QtCanvas::Clear() {
+  ClearClip();
   painter_->setCompositionMode(QPainter::CompositionMode_Source);
   painter_->fillRect(QRect(0, 0, Width(), Height()), ToQColor(background_));
   Changed();

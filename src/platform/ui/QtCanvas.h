@@ -104,6 +104,8 @@ class QtCanvas : public Canvas {
 
   int Width() const override;
   int Height() const override;
+  void SetClip(const Rect& r) override;
+  void ClearClip() override;
 
  private:
   void Begin();
@@ -137,6 +139,7 @@ class QtCanvas : public Canvas {
   Color fontColor_ = clBlack;
   QFont qfont_;
   Point pos_;
+  QRect clip_;  // empty: no clipping
 };
 
 }  // namespace platform

@@ -163,3 +163,73 @@ TEST_F(PaneTest, RsiBollingerBandsOfFiftyRsiValues) {
 
 }  // namespace
 }  // namespace chart_test
+
+namespace chart_test {
+namespace {
+
+// A back buffer that remembers the box of every text written on it.
+class TextBoxCanvas : public platform::QtCanvas {
+ public:
+  using QtCanvas::QtCanvas;
+  struct Box {
+    std::string text;
+    QRect box;
+  };
+  std::vector<Box> boxes;
+  void TextOut(int x, int y, const std::string& utf8) override {
+    boxes.push_back({utf8, QRect(x, y, TextWidth(utf8), TextHeight(utf8))});
+    QtCanvas::TextOut(x, y, utf8);
+  }
+};
+
+// The pane labels and the price-scale numbers stay on the window and off each
+// other, at the default size and in a window as small as 500 x 355: a label
+// that does not fit is left out. The scale numbers keep all their digits.
+TEST_F(PaneTest, LabelsFitTheWindowAtAnySize) {
+  TeisuRec.ZenGamenFlags |= 1;
+  for (QSize size : {QSize(1400, 1000), QSize(800, 560), QSize(500, 355)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    TextBoxCanvas canvas(size.width(), size.height());
+    ChartCanvas = &canvas;
+    DrawDaily(242);
+    ASSERT_EQ(ChartDrawDone, 1);
+    // the panes' labels (under the date rows) and the numbers of the price scale
+    std::vector<TextBoxCanvas::Box> panes, scale, dates;
+    for (const auto& b : canvas.boxes) {
+      if (b.text.find_first_not_of(' ') == std::string::npos) continue;
+      const int top = b.box.top();
+      if (top == PriceAreaBottom + 2 || top == PriceAreaBottom + 11 || top == ChartBottom || top == ChartBottom + 9)
+        dates.push_back(b);
+      else if (top >= PriceAreaBottom + 23 && top < ChartBottom) panes.push_back(b);
+      else if (b.box.left() < ChartLeft && b.box.bottom() < PriceAreaBottom) scale.push_back(b);
+    }
+    ASSERT_GE(dates.size(), 4u);
+    for (const auto& p : panes)
+      for (const auto& d : dates) EXPECT_FALSE(p.box.intersects(d.box)) << p.text << " ~ date " << d.text;
+    ASSERT_GE(panes.size(), 3u);
+    ASSERT_GE(scale.size(), 2u);
+    for (const auto* group : {&panes, &scale}) {
+      for (size_t i = 0; i < group->size(); ++i) {
+        const auto& a = (*group)[i];
+        EXPECT_TRUE(QRect(0, 0, size.width(), size.height()).contains(a.box)) << a.text;
+        for (size_t j = i + 1; j < group->size(); ++j)
+          EXPECT_FALSE(a.box.intersects((*group)[j].box)) << a.text << " ~ " << (*group)[j].text;
+      }
+    }
+    // "RCI -m%" lies inside the RCI pane
+    if (PanelFlagsB & 1) {
+      const int32_t b = PanelBottom[RciPanel], top = b - PanelHeight[RciPanel];
+      for (const auto& m : panes)
+        if (m.text.rfind("RCI -", 0) == 0) {
+          EXPECT_GE(m.box.top(), top) << m.text;
+          EXPECT_LE(m.box.bottom(), b) << m.text;
+        }
+    }
+    canvas.Image().save(QString::fromStdString(velmora_test::OutputDir() + "/chart_labels_" +
+                                               std::to_string(size.width()) + ".png"));
+  }
+  ChartCanvas = nullptr;
+}
+
+}  // namespace
+}  // namespace chart_test

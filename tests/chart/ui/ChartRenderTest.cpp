@@ -3,6 +3,7 @@
 #include "ChartFixture.h"
 
 #include <QImage>
+#include <vector>
 
 #include "chart/ChartPane.h"
 #include "store/ListIO.h"
@@ -55,8 +56,8 @@ TEST_F(RenderTest, DefaultDailyChartPutsBarsVolumeAndPanesInTheirBands) {
   // The newest bar ends at the right edge of the chart area.
   EXPECT_LE(ChartBarToX(1000) + ChartRound(BarWidth), ChartRight + 1);
   ExpectPanesInked("day");
-  // Nothing is drawn right of the chart area but texts.
-  EXPECT_EQ(Count(ChartRight + 2, ChartTop, ChartRight + 60, ChartBottom, TeisuRec.RosokuColor), 0);
+  // Nothing is drawn between the chart area and the info panel.
+  EXPECT_EQ(Count(ChartRight + 2, ChartTop, ChartClientWidth() - 175, ChartBottom, TeisuRec.RosokuColor), 0);
 }
 
 TEST_F(RenderTest, EveryBarKindDraws) {
@@ -211,7 +212,7 @@ TEST_F(RenderTest, VolumeBoxOfTheLiveQuoteEndsAtTheRightEdge) {
   const int32_t yMid = (PriceToY(q.High) + PriceToY(q.Low)) / 2;
   // filled from its left edge to the right edge of the chart, nothing beyond
   EXPECT_EQ(Count(x + 1, yMid, ChartRight - 1, yMid + 1, TeisuRec.MojiColor), ChartRight - 2 - x);
-  EXPECT_EQ(Ink(ChartRight + 1, ChartTop + 30, ChartRight + 60, PriceAreaBottom - PriceAreaMargin), 0);
+  EXPECT_EQ(Ink(ChartRight + 1, ChartTop + 30, ChartClientWidth() - 175, PriceAreaBottom - PriceAreaMargin), 0);
 }
 
 TEST_F(RenderTest, LinearGridStartsAtTheLowAndPlacesLabelsByDigits) {
@@ -277,6 +278,80 @@ TEST_F(RenderTest, DateAxisLabelsAMonthStartingAtTheFirstBarInView) {
   const int32_t x = ChartBarToX(first);
   // "YY/M" centred on the bar, in the second row under the price area
   EXPECT_GT(Ink(x - 14, PriceAreaBottom + 11, x - 2, PriceAreaBottom + 23), 0);
+}
+
+// Price series pushed below their area (the view dragged down) are cut at
+// its edge: outside the price area the chart is what it is without them.
+TEST_F(RenderTest, PriceSeriesStayInsideThePriceArea) {
+  const struct {
+    const char* name;
+    uint8_t rosoku, owarine;
+  } looks[] = {{"average_close_steps", 2, 1}, {"candles", 1, 0}, {"average_candles", 2, 0}, {"close_line", 8, 0}};
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.name);
+    TeisuRec.ZenGamenFlags &= uint8_t(~1);  // no panes: only the date labels below
+    TeisuRec.VolDispFlags = 0;
+    TeisuRec.GraphType = 1;  // linear: the log scale would pull the view back
+    TeisuRec.RosokuFlags = look.rosoku;
+    TeisuRec.OwarineChart = look.owarine;
+    MakeStock();
+    auto drawShifted = [&] {
+      DrawDaily(120);
+      // the middle close of the view moved down onto the bottom of the area
+      std::vector<int32_t> ys;
+      for (int32_t i = ViewFirstBar; i <= ViewLastBar; ++i) ys.push_back(PriceToY(BarArray[i].High));
+      std::sort(ys.begin(), ys.end());
+      ChartShiftY = ys[ys.size() / 2] - PriceAreaBottom;
+      ChartDraw();
+      return canvas_->Image().copy();
+    };
+    const QImage with = drawShifted();
+    int below = 0;
+    for (int32_t i = ViewFirstBar; i <= ViewLastBar; ++i) below += PriceToY(BarArray[i].Close) > PriceAreaBottom;
+    ASSERT_GT(below, 10);
+    Save(std::string("chart_clip_") + look.name + ".png");
+    const QRect area(QPoint(ChartLeft, ChartTop), QPoint(canvas_->Width() - 1, PriceAreaBottom));
+    // the same view without the series: no closes (the scale reads highs and lows)
+    for (int32_t i = 1; i <= 1000; ++i) BarArray[i].Open = BarArray[i].Close = 0;
+    const QImage without = drawShifted();
+    // The right-hand panel's current-price row above the area reads the
+    // newest close, which the second view lacks: a panel text, not a series.
+    const QRect priceRow(QPoint(ChartClientWidth() - 170, 0), QPoint(canvas_->Width() - 1, ChartTop - 1));
+    int differ = 0;
+    for (int y = 0; y < with.height(); ++y)
+      for (int x = 0; x < with.width(); ++x)
+        if (!area.contains(x, y) && !priceRow.contains(x, y) && with.pixel(x, y) != without.pixel(x, y)) ++differ;
+    EXPECT_EQ(differ, 0);
+    // inside, the series are drawn
+    int inside = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) inside += with.pixel(x, y) != without.pixel(x, y);
+    EXPECT_GT(inside, 300);
+    ChartShiftY = 0;
+  }
+}
+
+// Stocks priced above 30,000 yen keep the low of the recent half in view as
+// cheaper ones do (the search for it started at 30,000).
+TEST_F(RenderTest, LogScaleKeepsTheRecentLowInViewAtAnyPriceLevel) {
+  TeisuRec.GraphType = 4;
+  int32_t offsets[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const int32_t scale = k == 0 ? 1 : 32;  // 32: every low above 30,000
+    // a rise to a peak in the recent half, then a fall to the view's low at the end
+    for (int32_t i = 1; i <= 1000; ++i) {
+      const int32_t p = i < 900 ? 3000 : i < 950 ? 3000 + (i - 900) * 40 : 5000 - (i - 950) * 70;
+      auto& b = BarArray[i];
+      b.Open = b.Close = p * scale;
+      b.High = (p + 10) * scale;
+      b.Low = (p - 10) * scale;
+    }
+    DrawDaily(242);
+    offsets[k] = ChartOffsetY;
+    const int32_t low = BarArray[1000].Low;
+    EXPECT_LE(PriceToY(low), 501) << scale;
+  }
+  EXPECT_NEAR(offsets[0], offsets[1], 3);
 }
 
 TEST_F(RenderTest, PaintDrawsOnlyAfterAFinishedDraw) {

@@ -3,6 +3,8 @@
 #include "ChartFixture.h"
 
 #include "ScriptedDialogs.h"
+#include "RecordingShell.h"
+#include "store/WebHosts.h"
 #include "platform/Files.h"
 
 namespace chart_test {
@@ -44,13 +46,24 @@ TEST_F(ServicesTest, FirstUseShowsTheHeldStocksAsCandles) {
   EXPECT_EQ(ChartDrawDone, 1);
 }
 
+// The first-use box promises the manual's page only when the help host is
+// configured; its OK then opens that page.
 TEST_F(ServicesTest, FirstUseWithoutHeldStocksExplainsHoldingRegistration) {
-  MasterList(0, 0);
-  velmora_test::ScriptedDialogs dialogs;
-  ChartFirstUseSetup();
-  EXPECT_TRUE(dialogs.Saw("初使用の方へ"));
-  EXPECT_EQ(ListTitle.rfind("有効銘柄参考表示", 0), 0u);
-  EXPECT_EQ(MeigaraCount, 2);
+  velmora_test::RecordingShell browser;
+  for (bool host : {false, true}) {
+    SCOPED_TRACE(host ? "help host" : "no help host");
+    WebHostsParse(host ? std::vector<std::string>{"Help=https://help.example/"} : std::vector<std::string>{});
+    MasterList(0, 0);
+    velmora_test::ScriptedDialogs dialogs;
+    if (host) dialogs.Ok();
+    ChartFirstUseSetup();
+    EXPECT_TRUE(dialogs.Saw("初使用の方へ"));
+    EXPECT_EQ(host, dialogs.Saw("「ＯＫ」ボタンを押すと"));
+    EXPECT_EQ(!host, dialogs.Saw("ヘルプページの接続先が設定されていません"));
+    EXPECT_EQ(ListTitle.rfind("有効銘柄参考表示", 0), 0u);
+    EXPECT_EQ(MeigaraCount, 2);
+  }
+  EXPECT_EQ(std::vector<std::string>{"https://help.example/qvz/hoyu.html"}, browser.opened);
 }
 
 TEST_F(ServicesTest, PointFigureCycleAndToggles) {

@@ -60,7 +60,8 @@ TEST_F(WindowTest, ChartDispOpensTheWindowAndDrawsTheStock) {
   EXPECT_EQ(Caption("SyoyuSinyoUri"), "信用売登録");
   EXPECT_EQ(Caption("SyoyuGroupA"), "長期解除");
   EXPECT_EQ(Caption("SyoyuGroupB"), TeisuRec.MeigaraGroupName[1].Get() + "登録");
-  EXPECT_NE(DremaltForm->windowTitle().toStdString().find("7203"), std::string::npos);
+  // the caption names the list and the bar kind; the stock is in the caption row
+  EXPECT_EQ(DremaltForm->windowTitle().toStdString().find(ListTitle + " [日足" + std::to_string(VisibleBarCount) + "日] "), 0u);
 }
 
 TEST_F(WindowTest, LoadReloadsOnlyWhatChanged) {

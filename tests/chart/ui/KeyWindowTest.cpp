@@ -1,214 +1,200 @@
-// The number-key window, the key map and the chart's list menus as windows:
-// each opens from its key, shows its captions, and its buttons do what the
-// keys do.
+// Key and mouse events sent to the real chart window offscreen: paging,
+// bar-kind steps, Shift and Ctrl held, Esc, a free line drawn with the mouse
+// and shown again after the chart is opened anew, the crosshair, clicks and
+// menu items.
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QScreen>
+#include <QImage>
+#include <QMouseEvent>
 
-#include "../../lists/ListFixture.h"
-#include "chart/ChartCommands.h"
+#include "KeyFixture.h"
+#include "ScriptedDialogs.h"
+#include "chart/ChartPointer.h"
 #include "chart/ui/Dremalt.h"
-#include "chart/KeyBdNb.h"
-#include "chart/ui/KeyBdAlfForm.h"
-#include "chart/ui/KeyBdNbForm.h"
-#include "lists/Shiborikomi.h"
+#include "platform/Clock.h"
 #include "platform/ui/Keys.h"
-#include "platform/VirtualKeys.h"
+#include "store/FreeLineIO.h"
 
-namespace lists_test {
+namespace chart_test {
 namespace {
 
-class KeyWindowTest : public ListTest {
+class KeyWindow : public KeyTest {
  protected:
   void SetUp() override {
-    ListTest::SetUp();
-    KeyRefWindowsInstall();
+    KeyTest::SetUp();
+    ChartCanvas = nullptr;  // the window's buffer
+    ChartReturnTo = OpenerTag::RtDaylyKabuka;
+    ChartDisp();
+    ASSERT_TRUE(DremaltForm);
+    QApplication::processEvents();
   }
   void TearDown() override {
-    KeyRefAlfabtReleaseWindow();
-    KeyRefNumeroRelease();
-    if (DremaltForm) DremaltForm->deleteLater();
-    DremaltForm = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ListTest::TearDown();
+    if (DremaltForm) delete DremaltForm.data();
+    QApplication::processEvents();
+    platform::SetClock(nullptr);
+    KeyTest::TearDown();
   }
-  static void Press(QWidget* w, int vk, uint8_t shift = 0) {
-    auto e = platform::VkToQKeyEvent(vk, shift);
-    QApplication::sendEvent(w, e.get());
+  QWidget* Surface() { return DremaltForm->Surface(); }
+  void Key(int vk, uint8_t shift = 0) {
+    auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
+    QApplication::sendEvent(Surface(), down.get());
+    if (!DremaltForm) return;
+    auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
+    QApplication::sendEvent(Surface(), up.get());
   }
-  // A current list of two stocks with the daily long line rising and falling.
-  void SignalList() {
-    MeigaraListLoad();
-    MeigaraList[1] = MasterRec(1301);
-    MeigaraList[1].HeikinTrend[0] = 16 | 4;
-    MeigaraList[2] = MasterRec(2001);
-    MeigaraList[2].HeikinTrend[0] = 32;
-    ListEndAt(2);
-    ListTitle = "画面";
-    CurMeigaraIndex = 2;
+  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton,
+             Qt::MouseButtons held = Qt::LeftButton) {
+    QMouseEvent e(type, QPointF(p), QPointF(Surface()->mapToGlobal(p)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(Surface(), &e);
   }
+  void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton) { Mouse(QEvent::MouseMove, p, Qt::NoButton, held); }
+  void Click(QPoint p) {
+    Move(p);
+    Mouse(QEvent::MouseButtonPress, p);
+    Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+  }
+  QImage Image() { return DremaltForm->Surface()->Canvas().Image().copy(); }
+  QPoint At(int32_t bar, int32_t price) { return {ChartBarToX(bar) + 1, PriceToY(price)}; }
 };
 
-TEST_F(KeyWindowTest, KCyclesTheKeyMapTheNumberKeyWindowAndNone) {
-  int key = 'K';
-  KeyWindowKey(key, 0);
-  ASSERT_TRUE(KeyRefAlfabt);
-  EXPECT_EQ(KeyRefAlfabt->windowTitle(), "xxxxxxxxxxx");
-  EXPECT_EQ(KeyRefAlfabt->Page("GroupBoxNrmal")->title().toStdString(), "ノーマルＫＥＹ");
-  EXPECT_EQ(KeyRefAlfabt->Page("GroupBoxShift")->title().toStdString(), "ＳＨＩＦＴ＋ＫＥＹ");
-  EXPECT_EQ(KeyRefAlfabt->Page("GroupBoxCntrl")->title().toStdString(), "ＣＮＴＲＬ+ＫＥＹ");
-  KeyRefAlfabt->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/key_map.png"));
-  // K pressed on the key map itself goes to the chart: the number-key window comes.
-  Press(KeyRefAlfabt, 'K');
-  EXPECT_FALSE(KeyRefAlfabt);
-  ASSERT_TRUE(KeyRefNumero);
-  EXPECT_EQ(KeyRefNumero->windowTitle(), "Key Board Reference Numero");
-  EXPECT_EQ(KeyRefNumero->RadioGroupBox("RadioGroupQVZShort")->title().toStdString(), "ＱＶＺ短期線");
-  EXPECT_EQ(KeyRefNumero->RadioGroupBox("RadioGroupKakunouList")->title().toStdString(), "新規格納先");
-  EXPECT_EQ(KeyRefNumero->Button("ButtonListTyushutu")->text().toStdString(), "抽出実行");
-  // 1015 wide, or the screen's width when it is narrower.
-  EXPECT_EQ(KeyRefNumero->width(), std::min(1015, QGuiApplication::primaryScreen()->size().width()));
-  EXPECT_EQ(KeyRefNumero->height(), 144);
-  KeyRefNumero->resize(KeyRefNumero->sizeHint().width(), 144);
-  KeyRefNumero->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/number_key_window.png"));
-  Press(KeyRefNumero, 'K');
-  EXPECT_FALSE(KeyRefNumero);
-  EXPECT_FALSE(KeyRefAlfabt);
-}
-
-TEST_F(KeyWindowTest, ScreenButtonAndEnterNarrowTheList) {
-  SignalList();
-  KeyRefNumeroOpenWindow();
-  KeyRefNumero->SetItemIndex("RadioGroupQVZLong", 1);  // long line rising
-  KeyRefNumero->Button("ButtonListTyushutu")->click();
-  EXPECT_EQ(Codes(), (std::vector<int>{1301}));
-  EXPECT_EQ(shown_, (std::vector<int32_t>{1}));
-  SignalList();
-  KeyRefNumero->SetItemIndex("RadioGroupQVZLong", 2);
-  Press(KeyRefNumero, platform::VK_RETURN);
-  EXPECT_EQ(Codes(), (std::vector<int>{2001}));
-  KeyRefNumero->Button("ButtonAllKaijyo")->click();
-  EXPECT_EQ(KeyRefNumero->ItemIndex("RadioGroupQVZLong"), 0);
-  EXPECT_EQ(KeyRefNumero->ItemIndex("RadioGroupKakunouList"), 0);
-}
-
-TEST_F(KeyWindowTest, ScreenModeButtonsSwitchGroupsAndCaptions) {
-  KeyRefNumeroOpenWindow();
-  KeyRefNumero->show();
-  auto visible = [](const char* g) { return KeyRefNumero->RadioGroupBox(g)->isVisible(); };
-  EXPECT_TRUE(visible("RadioGroupShortKairiMinus"));
-  EXPECT_FALSE(visible("RadioGroupShortKairiPlus"));
-  KeyRefNumero->SetItemIndex("RadioGroupShortKairiMinus", 1);
-  KeyRefNumero->Button("ButtonKairiSeiFu")->click();
-  EXPECT_FALSE(visible("RadioGroupShortKairiMinus"));
-  EXPECT_TRUE(visible("RadioGroupMidleKairiPlus"));
-  EXPECT_EQ(KeyRefNumero->ItemIndex("RadioGroupShortKairiMinus"), -1);
-  KeyRefNumero->Button("ButtonKairiRuikei")->click();
-  EXPECT_EQ(KeyRefNumero->Button("ButtonKairiRuikei")->text().toStdString(), "単独");
-  EXPECT_EQ(KeyRefNumero->Choice().KairiSingleMode, 1);
-  KeyRefNumero->Button("ButtonNewAdd")->click();
-  EXPECT_EQ(KeyRefNumero->RadioGroupBox("RadioGroupKakunouList")->title().toStdString(), "追加格納先");
-  EXPECT_EQ(KeyRefNumero->Button("ButtonNewAdd")->text().toStdString(), "追加");
-  EXPECT_FALSE(KeyRefNumero->Choice().Replace);
-  KeyRefNumero->RadioGroup("RadioGroupKakunouList")->button(2)->click();
-  EXPECT_EQ(ListTitle, "銘柄ＬＢ");
-  EXPECT_EQ(KeyRefNumero->windowTitle().toStdString(), "Key Board Reference Numero：銘柄ＬＢ");
-}
-
-TEST_F(KeyWindowTest, NarrowingButtonsDoWhatTheirDigitKeysDo) {
-  SignalList();
-  KeyRefNumeroOpenWindow();
-  KeyRefNumero->Button("LongBlue")->click();  // the button runs at once
-  EXPECT_EQ(Codes(), (std::vector<int>{2001}));
-  SignalList();
-  dialogs_.Yes();
-  Press(KeyRefNumero, '7', platform::ssShift);  // the key asks first
-  EXPECT_EQ(Codes(), (std::vector<int>{2001}));
-  EXPECT_TRUE(dialogs_.Saw("銘柄の絞込み（ＱＶＺ長期青色）"));
-  Press(KeyRefNumero, platform::VK_ESCAPE);
-  EXPECT_FALSE(KeyRefNumero);
-}
-
-TEST_F(KeyWindowTest, KeyMapButtonsRunTheirKeysCommands) {
-  int cycles = 0;
-  ChartCommandRegister("ZenGamenCycle", [&] { ++cycles; });
-  KeyRefAlfabtOpenWindow();
-  KeyRefAlfabt->Button("ZenGamenSpdBtn")->click();
-  EXPECT_EQ(cycles, 1);
-  // 銘柄ABC: group A, then B while the list is group A.
-  KeyRefAlfabt->Button("MeigaraFile")->click();
-  EXPECT_EQ(ListTitle, "銘柄ＬＡ");
-  EXPECT_EQ(Codes(), (std::vector<int>{5001}));
-  // S: the holding cycle of the current stock.
-  KeyRefAlfabt->Button("SinyoM")->click();
-  EXPECT_EQ(MasterRec(5001).Flags59 & 1, 1);
-  // 期間拡大 as the key ね.
-  CurAshi = AshiType::Day;
-  VisibleBarCount = 150;
-  KeyRefAlfabt->Button("SyukuSyo")->click();
-  EXPECT_EQ(VisibleBarCount, 300);
-  // ＫｅｙＲｅｆｅｒ is K.
-  KeyRefAlfabt->Button("KeyBoardRef")->click();
-  EXPECT_TRUE(KeyRefNumero);
-  EXPECT_FALSE(KeyRefAlfabt);
-}
-
-TEST_F(KeyWindowTest, KeyMapPagesFollowShiftAndCtrlAndArrowsGoToYearlyBars) {
-  KeyRefAlfabtOpenWindow();
-  auto shown = [](const char* p) { return KeyRefAlfabt->Page(p)->isVisible(); };
-  EXPECT_TRUE(shown("GroupBoxNrmal"));
-  Press(KeyRefAlfabt, platform::VK_SHIFT);
-  EXPECT_TRUE(shown("GroupBoxShift"));
-  Press(KeyRefAlfabt, platform::VK_SHIFT);
-  EXPECT_TRUE(shown("GroupBoxNrmal"));
-  Press(KeyRefAlfabt, platform::VK_CONTROL);
-  EXPECT_TRUE(shown("GroupBoxCntrl"));
-  Press(KeyRefAlfabt, platform::VK_CONTROL);
-  EXPECT_TRUE(shown("GroupBoxNrmal"));
-  KeyRefAlfabt->Button("ButtonNrmlToShift")->click();
-  EXPECT_TRUE(shown("GroupBoxShift"));
-  EXPECT_EQ(ShiftHeld, 1);
-  Press(KeyRefAlfabt, platform::VK_LEFT);
+TEST_F(KeyWindow, PagingAndBarKindSteps) {
+  Key(platform::VK_DOWN);
+  EXPECT_EQ(CurMeigaraIndex, 3);
+  Key(platform::VK_DOWN);
+  EXPECT_EQ(CurMeigaraIndex, 1);  // past the end: the first
+  Key(platform::VK_UP);
+  EXPECT_EQ(CurMeigaraIndex, 3);
+  Key(platform::VK_RIGHT);
+  EXPECT_EQ(CurAshi, AshiType::Week);
+  Key(platform::VK_RIGHT);
+  EXPECT_EQ(CurAshi, AshiType::Month);
+  Key(platform::VK_LEFT);
+  EXPECT_EQ(CurAshi, AshiType::Week);
+  Key(platform::VK_RIGHT, platform::ssCtrl);  // the cycle: Week -> Day
+  EXPECT_EQ(CurAshi, AshiType::Day);
+  Key(platform::VK_RIGHT, platform::ssCtrl);
   EXPECT_EQ(CurAshi, AshiType::Year);
-  Press(KeyRefAlfabt, platform::VK_ESCAPE);
-  EXPECT_FALSE(KeyRefAlfabt);
+  EXPECT_EQ(ChartDrawDone, 1);
 }
 
-TEST_F(KeyWindowTest, KeyMapShowsTheChartsStateOnItsButtons) {
-  ListTitle = "活動銘柄";
-  TeisuRec.DekidakaChart = 1;
-  KeyRefAlfabtOpenWindow();
-  EXPECT_EQ(KeyRefAlfabt->Button("SinyoM")->text().toStdString(), "貸借銘柄");
-  EXPECT_TRUE(KeyRefAlfabt->Button("DekidakaSpdBtn")->isChecked());
-  EXPECT_EQ(KeyRefAlfabt->Button("ButtonLeftAshi")->text().toStdString(), "日足");
+TEST_F(KeyWindow, ShiftAndCtrlHeldWhileDown) {
+  auto down = platform::VkToQKeyEvent(platform::VK_SHIFT, platform::ssShift, QEvent::KeyPress);
+  QApplication::sendEvent(Surface(), down.get());
+  EXPECT_EQ(ShiftHeld, 1);
+  auto up = platform::VkToQKeyEvent(platform::VK_SHIFT, 0, QEvent::KeyRelease);
+  QApplication::sendEvent(Surface(), up.get());
+  EXPECT_EQ(ShiftHeld, 0);
+  Key(platform::VK_CONTROL, platform::ssCtrl);
+  EXPECT_EQ(waited, 500);
+  EXPECT_EQ(CtrlHeld, 0);  // released again
 }
 
-TEST_F(KeyWindowTest, ChartMenusCarryTheListAndMarkCommands) {
-  auto* form = new TDremaltForm;
-  EXPECT_EQ(form->MenuItem("MeigaraSentaku")->text().toStdString(), "List");
-  EXPECT_EQ(form->MenuItem("GroupA")->text().toStdString(), "Ａ:銘柄ＬＡ");
-  EXPECT_EQ(form->MenuItem("KaiSelct")->shortcut(), QKeySequence("F4"));
-  // Both items run the buy-candidate list; the key belongs to the first.
-  EXPECT_EQ(form->MenuItem("KaiKoho")->shortcut(), QKeySequence("Shift+F4"));
-  EXPECT_TRUE(form->MenuItem("KaiKohoList")->shortcut().isEmpty());
-  EXPECT_FALSE(form->MenuItem("KobetuMeigaraSakjyo")->isVisible());
-  form->MenuItem("KindZoueki")->trigger();
-  EXPECT_EQ(ListTitle, "増益銘柄");
-  EXPECT_EQ(CurMeigaraIndex, 1);
-  form->MenuItem("SortConame1")->trigger();
-  EXPECT_EQ(MeigaraCount, 2);
-  Current(1301, false);
-  CurMeigaraIndex = 1;
-  form->MenuItem("KaiSelct")->trigger();
-  EXPECT_EQ(MasterRec(MeigaraList[1].Code).Kouho & 8, 8);
-  delete form;
+TEST_F(KeyWindow, ViewKeysMoveOnlyTheView) {
+  Key(platform::VK_LEFT, platform::ssShift);
+  EXPECT_EQ(ViewFirstBar, 758);
+  EXPECT_EQ(ViewLastBar, 999);
+  Key(platform::VK_NEXT, platform::ssShift);  // half a year back
+  EXPECT_LT(ViewLastBar, 900);
+  Key(platform::VK_PRIOR, platform::ssCtrl);  // a year on: the newest bar again
+  EXPECT_EQ(ViewLastBar, 1000);
+  Key(platform::VK_OEM_COMMA, platform::ssCtrl);  // the ladder
+  EXPECT_EQ(VisibleBarCount, 487);
+}
+
+TEST_F(KeyWindow, EscClosesTheChart) {
+  Key(platform::VK_ESCAPE);
+  QApplication::processEvents();
+  EXPECT_TRUE(DremaltForm.isNull());
+  EXPECT_EQ(ChartCanvas, nullptr);
+}
+
+TEST_F(KeyWindow, FreeLineDrawnWithTheMouseIsShownAgainAfterReopening) {
+  platform::SetFixedClock(EncodeDay(2024, 6, 17));
+  TeisuRec.ChartToolFlags = 1;
+  TeisuRec.NiniLineColor = 0x0000FF;
+  Key(platform::VK_OEM_PLUS, platform::ssShift);  // Shift+";": drawing
+  ASSERT_EQ(TeisuRec.ChartToolFlags, 1 | 4);
+  ChartOpen();
+  const QPoint a = At(800, BarArray[800].High + 200), b = At(950, BarArray[950].High + 200);
+  Move(a);
+  Mouse(QEvent::MouseButtonPress, a);
+  Move((a + b) / 2, Qt::LeftButton);
+  Move(b, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+  FreeLineLoad(7203);
+  ASSERT_NE(FreeLineTable[1].DrawDate, 0);
+  EXPECT_EQ(FreeLineTable[1].StartDate, BarArray[950].Date);
+  EXPECT_EQ(FreeLineTable[2].DrawDate, 0);
+  CloseChart();
+  QApplication::processEvents();
+  ASSERT_TRUE(DremaltForm.isNull());
+  ChartDisp();
+  ASSERT_TRUE(DremaltForm);
+  QApplication::processEvents();
+  // the line's pixels between its ends, in its colour
+  const QImage img = Image();
+  img.save(QString::fromStdString(velmora_test::OutputDir() + "/chart-free-line.png"));
+  const QPoint a2 = At(800, BarArray[800].High + 200), b2 = At(950, BarArray[950].High + 200);
+  int red = 0;
+  for (int k = 1; k < 10; ++k) {
+    const QPoint p = a2 + (b2 - a2) * k / 10;
+    for (int dy = -3; dy <= 3; ++dy)
+      if (img.pixelColor(p.x(), p.y() + dy) == QColor(255, 0, 0)) {
+        ++red;
+        break;
+      }
+  }
+  EXPECT_GE(red, 8);
+}
+
+TEST_F(KeyWindow, CrosshairFromMouseMovesLeavesNoTrace) {
+  const QImage clean = Image();
+  Move({20, 300});
+  Move({25, 340});
+  EXPECT_NE(Image(), clean);
+  CrosshairErase();
+  EXPECT_EQ(Image(), clean);
+}
+
+TEST_F(KeyWindow, ClickSetsTheMarkerAndADoubleClickCountsTime) {
+  TeisuRec.SimDispFlags = 1;
+  TeisuRec.ChartToolFlags = 0;
+  Click(At(900, BarArray[900].Close));
+  EXPECT_EQ(SikakeMark.ShikakeDay, BarArray[901].Date);
+  // the second press of a double click makes no click of its own
+  TeisuRec.ChartToolFlags = 32;
+  const int32_t entry = SikakeMark.ShikakeDay;
+  const QPoint p = At(850, BarArray[850].Close);
+  Move(p);
+  Mouse(QEvent::MouseButtonPress, p);
+  Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);  // an exit before the entry: none
+  Mouse(QEvent::MouseButtonDblClick, p);
+  Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(SikakeMark.ShikakeDay, entry);
+  EXPECT_EQ(SikakeMark.KessaiDay, 0);
+}
+
+TEST_F(KeyWindow, MenuItemsRunTheirCommands) {
+  TeisuRec.GraphType = 1;
+  DremaltForm->MenuItem("touhislct")->trigger();
+  EXPECT_EQ(TeisuRec.GraphType, 4);
+  MeigaraList[2].Jyotai = 0;
+  DremaltForm->MenuItem("HyojiHoryu")->trigger();
+  EXPECT_EQ(MeigaraList[2].Jyotai, 64);
+  velmora_test::ScriptedDialogs d;
+  d.Input("短期");
+  DremaltForm->MenuItem("GroupBChng")->trigger();
+  EXPECT_EQ(DremaltForm->MenuItem("GroupBChng")->text().toStdString(), "短期");
+  EXPECT_EQ(DremaltForm->MenuItem("SyoyuGroupB")->text().toStdString(), "Ｂ：短期");
+  DremaltForm->MenuItem("kakudai")->trigger();
+  EXPECT_EQ(ScreenSplitFlags, 1 | 2);
+  DremaltForm->MenuItem("ChartUp")->trigger();
+  EXPECT_NE(ChartShiftY, 0);
+  // the window sizes: centred, then the left half
+  DremaltForm->MenuItem("MenuNil")->setText(QString::fromUtf8("中央"));
+  DremaltForm->MenuItem("MenuNil")->trigger();
+  EXPECT_EQ(DremaltForm->MenuItem("MenuNil")->text().toStdString(), "左辺");
 }
 
 }  // namespace
-}  // namespace lists_test
+}  // namespace chart_test

@@ -1,25 +1,33 @@
 // The program's main road on the demo data, end to end and headless: first
 // start takes the distribution over, F1 opens the price window and its F2
-// reads every day file into the price store, F7 draws the chart, closing the
-// chart brings the title screen back.
+// reads every day file into the price store, F7 draws the chart and its
+// yearly bars, 1,000 random keys drive it, closing the chart brings the
+// title screen back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartKey.h"
+#include "chart/ChartLin.h"
+#include "chart/ChartPane.h"
 #include "chart/ui/Dremalt.h"
 #include "app/AppState.h"
 #include "frame/StartUp.h"
 #include "frame/ui/Velmora.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
 #include "prices/KabukaGt.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "store/KabukaIO.h"
@@ -56,6 +64,69 @@ std::vector<DayLine> ReadDayFile(const std::string& path) {
     out.push_back({std::stoi(f[1]), std::stoi(f[5]), std::stoi(f[6]), std::stoi(f[7]), std::stoi(f[8])});
   }
   return out;
+}
+
+// The chart's state after a key: every value inside its range.
+std::string ChartStateFault() {
+  const int32_t upper = std::min(LoadedBarCount + 1, 1001);
+  if (LoadedBarCount != 100 && LoadedBarCount != 1000) return "loaded bars " + std::to_string(LoadedBarCount);
+  if (ViewFirstBar < 1 || ViewFirstBar > ViewLastBar || ViewLastBar > upper)
+    return "view " + std::to_string(ViewFirstBar) + ".." + std::to_string(ViewLastBar);
+  if (VisibleBarCount < 0 || VisibleBarCount > 1000) return "bars per screen " + std::to_string(VisibleBarCount);
+  if (static_cast<int>(CurAshi) > 3) return "bar kind";
+  if (KeyPrefixMode != "" && KeyPrefixMode != "L" && KeyPrefixMode != "F") return "prefix " + KeyPrefixMode;
+  if (MeigaraCount < 1 || CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount)
+    return "list position " + std::to_string(CurMeigaraIndex) + " of " + std::to_string(MeigaraCount);
+  if ((ScreenSplitFlags & ~7) || (ScreenSplitFlags & 6) == 6) return "split flags " + std::to_string(ScreenSplitFlags);
+  if (TeisuRec.GraphType != 1 && TeisuRec.GraphType != 2 && TeisuRec.GraphType != 4)
+    return "scale " + std::to_string(TeisuRec.GraphType);
+  if (MacdPaneMode > 2) return "MACD form";
+  if (CurrencyMode > 2) return "currency";
+  if (!std::isfinite(LogMultiplier) || !std::isfinite(AshiLogMultiplier)) return "log multiplier";
+  if (ChartDrawing != 0 || ChartLongRun != 0) return "a draw or run left going";
+  return "";
+}
+
+// Random keys with random modifiers to the chart window; Esc may close the
+// chart, which F7 then opens again.
+void ChartKeysReplay(int count) {
+  std::vector<int> keys = {8,   16,  17,  18,  19,  27,  28,  29,  32,  33,  34,  35,  36,  37,  38,  39,  40,
+                           45,  46,  93,  112, 145, 186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222, 229};
+  for (int k = '0'; k <= '9'; ++k) keys.push_back(k);
+  for (int k = 'A'; k <= 'Z'; ++k) keys.push_back(k);
+  for (int k = 96; k <= 105; ++k) keys.push_back(k);
+  const uint8_t shifts[] = {0, 0, 0, platform::ssShift, platform::ssShift, platform::ssCtrl, platform::ssAlt,
+                            platform::ssShift | platform::ssCtrl, platform::ssCtrl | platform::ssAlt};
+  ChartKeyState.KeyWait = [](int) {};
+  uint32_t seed = 20240617;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  int reopened = 0;
+  for (int n = 0; n < count; ++n) {
+    if (!DremaltForm) {
+      VelmoraForm->MenuChartDirectClick();
+      QApplication::processEvents();
+      ++reopened;
+      ASSERT_TRUE(DremaltForm) << "key " << n;
+      ChartKeyState.KeyWait = [](int) {};
+    }
+    const int vk = keys[next() % keys.size()];
+    const uint8_t shift = shifts[next() % std::size(shifts)];
+    QWidget* surface = DremaltForm->Surface();
+    auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
+    QApplication::sendEvent(surface, down.get());
+    if (DremaltForm) {
+      auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
+      QApplication::sendEvent(DremaltForm->Surface(), up.get());
+    }
+    QApplication::processEvents();
+    if (!DremaltForm) continue;
+    const std::string fault = ChartStateFault();
+    ASSERT_EQ(fault, "") << "after key " << n << ": " << vk << " with " << int(shift);
+  }
+  EXPECT_GT(reopened, 0);  // Esc came up and closed the chart at least once
 }
 
 TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
@@ -131,6 +202,39 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
   EXPECT_EQ(1, ChartDrawDone);
   EXPECT_FALSE(VelmoraForm->isVisible());
   DremaltForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/demo-chart.png"));
+
+  // Shift+→: the yearly bars of the stock, built by the read, end with its
+  // newest close; the index has its years as well
+  const int32_t code = CurMeigaraCode;
+  NenashiSelect();
+  QApplication::processEvents();
+  DremaltForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/demo-chart-year.png"));
+  EXPECT_EQ(AshiType::Year, CurAshi);
+  EXPECT_EQ(1, ChartDrawDone);
+  EXPECT_GT(ViewLow, 0);
+  EXPECT_GT(ViewHigh, ViewLow);
+  int years = 0;
+  for (int i = 1; i <= 100; ++i) years += BarArray[i].Date != 0;
+  EXPECT_GE(years, 2);
+  for (const DayLine& l : newest)
+    if (l.code == code) EXPECT_EQ(l.close, BarArray[100].Close);
+  const int idx = MeigaraIndexSearch(1001);
+  ASSERT_NE(9999, idx);
+  KabukaLoad(1001, MeigaraList[idx].Slot, 100, 100);
+  years = 0;
+  for (int i = 1; i <= 100; ++i) years += BarArray[i].Date != 0 && BarArray[i].Close != 0;
+  EXPECT_GE(years, 2);
+  // back to the stock's daily chart (the index's bars were read by hand)
+  PrevMeigaraCode = 0;
+  HiashiSelect();
+  QApplication::processEvents();
+  EXPECT_EQ(AshiType::Day, CurAshi);
+
+  // the chart driven by random keys keeps its state inside its ranges
+  ChartKeysReplay(1000);
+  if (!DremaltForm) VelmoraForm->MenuChartDirectClick();
+  ASSERT_TRUE(DremaltForm);
+  DremaltForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/demo-chart-after-keys.png"));
 
   CloseChart();
   QApplication::processEvents();

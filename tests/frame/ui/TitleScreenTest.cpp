@@ -21,6 +21,7 @@
 #include "frame/Navigator.h"
 #include "frame/TitleDeco.h"
 #include "frame/ui/Velmora.h"
+#include "platform/ui/QtApplication.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -55,6 +56,7 @@ class FrameEndToEnd : public ::testing::Test {
     if (VelmoraForm) delete VelmoraForm.data();
     QApplication::processEvents();
     QDir::setCurrent(oldDir_);
+    SetScreenSizeForTest({});
     platform::SetClock(nullptr);
     app::ResetAllState();
   }
@@ -172,6 +174,47 @@ TEST_F(FrameEndToEnd, FreshFolderTakesTheDistributionOverAndShowsThePairTitle) {
   Shot("title-install.png");
 }
 
+// Answered No, the first installation creates nothing, the title says so and
+// the next start asks again; the take-over before the question is done.
+TEST_F(FrameEndToEnd, DeclinedFirstInstallCreatesNothingAndAsksAgain) {
+  Deliver();
+  const std::vector<std::string> made = {"低位_1.Day", "低位_1.Wek", "騰落.day", "玉帳記録/売買070920.dat",
+                                         "RegFreeLine.dat"};
+  {
+    ScriptedDialogs dialogs;
+    dialogs.No();
+    new TVelmoraForm;
+    ASSERT_TRUE(VelmoraForm);
+    EXPECT_TRUE(dialogs.Saw("株式データーの格納領域を作成します"));
+    for (const std::string& f : made) EXPECT_FALSE(platform::FileExists(df_ + f)) << f;
+    EXPECT_FALSE(platform::FileExists(df_ + "銘柄New.dat"));
+    EXPECT_TRUE(platform::FileExists(df_ + "銘柄List070615.dat"));
+    EXPECT_TRUE(platform::DirectoryExists(df_ + "玉帳記録"));
+    EXPECT_TRUE(InstallPending(df_));
+    // the title screen says it
+    ASSERT_EQ(1u, VelmoraForm->Canvas()->WrittenBoxes().size());
+    Shot("title-install-declined.png");
+    delete VelmoraForm.data();
+  }
+  app::ResetAllState();
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Yes();
+    new TVelmoraForm;
+    EXPECT_TRUE(dialogs.Saw("株式データーの格納領域を作成します"));
+    for (const std::string& f : made) EXPECT_TRUE(platform::FileExists(df_ + f)) << f;
+    EXPECT_FALSE(InstallPending(df_));
+    EXPECT_FALSE(platform::FileExists(df_ + InstallPendingFileName));
+    EXPECT_TRUE(VelmoraForm->Canvas()->WrittenBoxes().empty());
+    delete VelmoraForm.data();
+  }
+  // installed: nothing is asked any more
+  app::ResetAllState();
+  ScriptedDialogs dialogs;
+  new TVelmoraForm;
+  EXPECT_FALSE(dialogs.Saw("株式データーの格納領域を作成します"));
+}
+
 TEST_F(FrameEndToEnd, F10SwitchesModesAndEscEnds) {
   Deliver();
   ScriptedDialogs dialogs;
@@ -275,9 +318,12 @@ TEST_F(FrameEndToEnd, GuardedItemsOnlyDrawTheRefusal) {
 
 // Ink in the band of the line the main window writes for a command that is not available.
 bool NoticeShown() {
+  const std::vector<QRect>& boxes = VelmoraForm->Canvas()->WrittenBoxes();
+  if (boxes.empty()) return false;
   const QImage img = VelmoraForm->Canvas()->Canvas().Image();
-  for (int y = 140; y < 160; ++y)
-    for (int x = 200; x < 400; ++x)
+  const QRect box = boxes.back() & img.rect();
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
       if (img.pixel(x, y) != qRgb(255, 255, 255)) return true;
   return false;
 }
@@ -506,8 +552,9 @@ TEST_F(FrameEndToEnd, MemoOnATargetFileSavesUnchanged) {
   MemoTargetFile.clear();
 }
 
-// The refusal text written on the window shows over the season's picture.
-TEST_F(FrameEndToEnd, RefusalTextShowsOverTheSeasonPicture) {
+// The refusal text written on the window shows, beside the season's picture
+// rather than over it.
+TEST_F(FrameEndToEnd, RefusalTextShowsBesideTheSeasonPicture) {
   platform::SetFixedClock(45272, 10, 0);  // 2023-12-12: the picture at the top left
   ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
@@ -515,17 +562,22 @@ TEST_F(FrameEndToEnd, RefusalTextShowsOverTheSeasonPicture) {
   TitleCanvasWidget* c = VelmoraForm->Canvas();
   QWidget* pic = VelmoraForm->Component("ImageC11");
   ASSERT_TRUE(pic->isVisible());
+  ASSERT_TRUE(QRect(200, 100, 300, 40).intersects(pic->geometry()));  // where the text would go first
   EXPECT_FALSE(VelmoraForm->PriceGuard());
   QApplication::processEvents();
+  ASSERT_EQ(1u, c->WrittenBoxes().size());
+  const QRect box = c->WrittenBoxes().back();
+  EXPECT_FALSE(box.intersects(pic->geometry()));
   const QImage shown = c->grab().toImage();
   const QImage& drawn = c->Canvas().Image();
-  const QRect over = QRect(200, 100, 300, 40) & pic->geometry();
-  ASSERT_FALSE(over.isEmpty());
-  int differ = 0;
-  for (int y = over.top(); y <= over.bottom(); ++y)
-    for (int x = over.left(); x <= over.right(); ++x)
+  int differ = 0, ink = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
       if ((shown.pixel(x, y) & 0xFFFFFF) != (drawn.pixel(x, y) & 0xFFFFFF)) ++differ;
+      if ((drawn.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++ink;
+    }
   EXPECT_EQ(0, differ);
+  EXPECT_GT(ink, 100);
   Shot("title-refusal.png");
 }
 
@@ -628,16 +680,18 @@ std::string Describe(const Item& a) {
   return s.str();
 }
 
-// The main window on `day` in `mode`, its title laid out at the default bounds.
-TVelmoraForm* TitleOn(int32_t day, uint8_t mode) {
+// The main window on `day` in `mode`, its title laid out at the default
+// bounds for the screen.
+TVelmoraForm* TitleOn(int32_t day, uint8_t mode, QSize screen) {
   if (VelmoraForm) delete VelmoraForm.data();
   app::ResetAllState();
   platform::SetFixedClock(day, 10, 0);
+  SetScreenSizeForTest(screen);
   EditionCaption = "個人投資家版";
   new TVelmoraForm;
   TVelmoraForm* f = VelmoraForm;
   AppMode = mode;
-  const FormBounds b = MainFormStartBounds(1366, 768);
+  const FormBounds b = MainFormStartBounds(screen.width(), screen.height());
   f->setGeometry(b.left, b.top, b.width, b.height);
   TitleCompose(f);
   QApplication::processEvents();
@@ -656,43 +710,67 @@ TEST_F(FrameEndToEnd, NoTextCoversAnotherTextOrAPictureAtTheDefaultSize) {
       {2023, 2, 20}, {2023, 12, 28},
   };
   std::set<std::string> windows;
-  for (const auto& dt : dates) {
-    const int32_t day = EncodeDay(dt.y, dt.m, dt.d);
-    windows.insert(SeasonWindowName(SeasonWindowOfDate(day)));
-    for (uint8_t mode : {uint8_t(1), uint8_t(0)}) {
-      TVelmoraForm* f = TitleOn(day, mode);
-      const std::string what = std::to_string(dt.y) + "-" + std::to_string(dt.m) + "-" + std::to_string(dt.d) +
-                               (mode == 1 ? " pair" : " stock");
-      ASSERT_EQ(QSize(1024, 748), f->size()) << what;
-      std::vector<Item> texts, pictures;
-      for (QLabel* l : f->Canvas()->findChildren<QLabel*>()) {
-        if (!l->isVisible()) continue;
-        if (!l->text().isEmpty()) texts.push_back({l->objectName(), l->geometry()});
-        else if (!l->pixmap().isNull()) pictures.push_back({l->objectName(), l->geometry()});
-      }
-      ASSERT_GE(texts.size(), 4u) << what;
-      ASSERT_GE(pictures.size(), 1u) << what;
-      for (size_t i = 0; i < texts.size(); ++i) {
-        for (size_t j = i + 1; j < texts.size(); ++j) {
-          // the title and its shadow are one text
-          const QString a = texts[i].name, b = texts[j].name;
-          if (a.startsWith("LabelTiTle") && b.startsWith("LabelTiTle")) continue;
-          EXPECT_FALSE(texts[i].box.intersects(texts[j].box))
-              << what << ": " << Describe(texts[i]) << " ~ " << Describe(texts[j]);
+  for (QSize screen : {QSize(1366, 768), QSize(1600, 1000)}) {
+    for (const auto& dt : dates) {
+      const int32_t day = EncodeDay(dt.y, dt.m, dt.d);
+      windows.insert(SeasonWindowName(SeasonWindowOfDate(day)));
+      for (uint8_t mode : {uint8_t(1), uint8_t(0)}) {
+        TVelmoraForm* f = TitleOn(day, mode, screen);
+        const std::string what = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " " +
+                                 std::to_string(dt.y) + "-" + std::to_string(dt.m) + "-" + std::to_string(dt.d) +
+                                 (mode == 1 ? " pair" : " stock");
+        ASSERT_EQ(QSize(1024, 748), f->size()) << what;
+        std::vector<Item> texts, pictures;
+        for (QLabel* l : f->Canvas()->findChildren<QLabel*>()) {
+          if (!l->isVisible()) continue;
+          if (!l->text().isEmpty()) texts.push_back({l->objectName(), l->geometry()});
+          else if (!l->pixmap().isNull()) pictures.push_back({l->objectName(), l->geometry()});
         }
-        for (const Item& p : pictures) {
-          // A season's caption placed on its picture's corner ("明日は",
-          // "昭和の日"): the picture starts inside the caption whatever its size.
-          if (texts[i].name == "LabelSeasonMarkSub" && texts[i].box.contains(p.box.topLeft())) continue;
-          EXPECT_FALSE(texts[i].box.intersects(p.box)) << what << ": " << Describe(texts[i]) << " ~ " << Describe(p);
+        ASSERT_GE(texts.size(), 4u) << what;
+        ASSERT_GE(pictures.size(), 1u) << what;
+        for (size_t i = 0; i < texts.size(); ++i) {
+          for (size_t j = i + 1; j < texts.size(); ++j) {
+            // the title and its shadow are one text
+            const QString a = texts[i].name, b = texts[j].name;
+            if (a.startsWith("LabelTiTle") && b.startsWith("LabelTiTle")) continue;
+            EXPECT_FALSE(texts[i].box.intersects(texts[j].box))
+                << what << ": " << Describe(texts[i]) << " ~ " << Describe(texts[j]);
+          }
+          for (const Item& p : pictures) {
+            // A season's caption placed on its picture's corner ("明日は",
+            // "昭和の日"): the picture starts inside the caption whatever its size.
+            if (texts[i].name == "LabelSeasonMarkSub" && texts[i].box.contains(p.box.topLeft())) continue;
+            EXPECT_FALSE(texts[i].box.intersects(p.box)) << what << ": " << Describe(texts[i]) << " ~ " << Describe(p);
+          }
         }
-      }
-      if (dt.m == 12 && dt.d == 12) {
-        f->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/title-layout-december-" +
-                                              (mode == 1 ? "pair" : "stock") + ".png"));
+        // The texts written on the window: the font hint of a first
+        // installation, the prices guard's refusal and a not-yet-built notice.
+        f->ShowFontHint("IPAPMincho");
+        std::vector<Item> all = pictures;
+        all.insert(all.end(), texts.begin(), texts.end());
+        for (QLabel* l : {f->LabelFont, f->LabelSeikaishotai}) all.push_back({l->objectName(), l->geometry()});
+        for (QWidget* b : {static_cast<QWidget*>(f->ButtonQVZTsusin), static_cast<QWidget*>(f->ButtonYoboIken)})
+          all.push_back({b->objectName(), b->geometry()});
+        EXPECT_FALSE(f->PriceGuard()) << what;
+        f->Notice("この機能はまだ使えません。");
+        const std::vector<QRect>& written = f->Canvas()->WrittenBoxes();
+        ASSERT_EQ(2u, written.size()) << what;
+        EXPECT_FALSE(written[0].intersects(written[1])) << what;
+        for (const QRect& w : written) {
+          EXPECT_TRUE(f->Canvas()->rect().contains(w)) << what;
+          for (const Item& o : all)
+            EXPECT_FALSE(w.intersects(o.box)) << what << ": written text (" << w.x() << "," << w.y() << " "
+                                              << w.width() << "x" << w.height() << ") ~ " << Describe(o);
+        }
+        if (dt.m == 12 && dt.d == 12) {
+          f->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/title-layout-december-" +
+                                                (mode == 1 ? "pair-" : "stock-") + std::to_string(screen.height()) +
+                                                ".png"));
+        }
       }
     }
   }
+  SetScreenSizeForTest({});
   EXPECT_EQ(24u, windows.size());  // every window but None
 }
 

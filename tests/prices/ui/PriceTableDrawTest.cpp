@@ -34,7 +34,9 @@ int PdfPages(const std::string& path) {
 
 std::string FreshOutput(const std::string& name) {
   const std::string path = velmora_test::OutputDir() + "/" + name;
-  if (platform::FileExists(path)) EXPECT_TRUE(platform::DeleteFile(path));
+  if (platform::FileExists(path)) {
+    EXPECT_TRUE(platform::DeleteFile(path));
+  }
   return path;
 }
 

@@ -1,0 +1,259 @@
+#include "chart/ChartCaption.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "chart/ChartCal.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartHandoff.h"
+#include "chart/ChartLin.h"
+#include "chart/ChartSystemLines.h"
+#include "app/AppState.h"
+#include "frame/MemoCore.h"
+#include "platform/CodePage.h"
+#include "prices/KabukaPage.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "trade/SimSeiseki.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+const MeigaraRecordType* Entry() {
+  return (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? &MeigaraList[CurMeigaraIndex] : nullptr;
+}
+
+std::string NameOf(int32_t code) {
+  const int32_t i = MeigaraIndexSearch(code);
+  return i != MeigaraNotFound ? MeigaraList[i].Name.Get() : "";
+}
+
+// The bar-kind and scale part of the caption.
+std::string KindAndScaleText() {
+  std::string t;
+  auto generation = [](int32_t n, const char* kind) {
+    if (n == -1) return std::string(" [") + kind;
+    if (n >= 1 && n <= 9) return " [0" + std::to_string(n) + "年:" + kind;
+    return " [" + std::to_string(n) + "年:" + kind;
+  };
+  switch (CurAshi) {
+    case AshiType::Day: t = generation(HiashiGeneration, "日足") + std::to_string(VisibleBarCount) + "日] "; break;
+    case AshiType::Week: t = generation(ShuashiGeneration, "週足") + std::to_string(VisibleBarCount) + "週] "; break;
+    case AshiType::Month: t = " [月足" + std::to_string(VisibleBarCount) + "月] "; break;
+    case AshiType::Year: t = " [年足] "; break;
+  }
+  const uint8_t g = TeisuRec.GraphType;
+  if (g & 1) t += " 等差 ";
+  else if (g & 2) t += " 等比自動(倍数" + FormatFixed(LogMultiplier, 5, 1, false) + ") ";
+  else if (g & 4) t += " 等比固定(倍数" + FormatFixed(LogMultiplier, 5, 1, false) + ") ";
+  return t;
+}
+
+void LegCaptionRow() {
+  auto& c = *ChartCanvas;
+  if (ChartKind == ChartKindType::SayaChartAB) {
+    c.SetFontColor(LegAColor);
+    const std::string a = "     Ａ：" + std::to_string(SayaCodeA) + " " + FirstChars(NameOf(SayaCodeA), 18);
+    ChartTextOut(0, 0, a);
+    const int32_t x = 7 * int32_t(platform::SjisLength(a)) - 28;
+    c.SetFontColor(LegBColor);
+    ChartTextOut(x, 0, "Ｂ：" + std::to_string(SayaCodeB) + " " + FirstChars(NameOf(SayaCodeB), 18));
+  } else if (ChartKind == ChartKindType::SayaChartA) {
+    c.SetFontColor(LegAColor);
+    ChartTextOut(0, 0, "     Ａ：" + std::to_string(CurMeigaraCode) + " " + NameOf(CurMeigaraCode));
+  } else {
+    c.SetFontColor(LegBColor);
+    ChartTextOut(0, 0, "     Ｂ：" + std::to_string(SayaCodeB) + " " + NameOf(CurMeigaraCode));
+  }
+  c.SetFontColor(TeisuRec.MojiColor);
+}
+
+std::string MarketText(const MeigaraRecordType& e) {
+  std::string t = ((e.Torihiki >> 3) & 7) == 1 ? "東京" : "";
+  switch (e.Shijo) {
+    case 1: t += "プライム"; break;
+    case 2: t += "スタンダード"; break;
+    case 4: t += "グロース"; break;
+    case 8: t += "ＥＴＦ"; break;
+    case 16: t += "REIT"; break;
+    case 64: t += "外国"; break;
+    default: break;
+  }
+  switch (e.Torihiki & 7) {
+    case 1: t += "現物 "; break;
+    case 2: t += "貸借 "; break;
+    case 4: t += "信用 "; break;
+    default: break;
+  }
+  if (e.Torihiki & 0x80) t += "日経銘柄 ";
+  if (e.Torihiki & 0x40) t += "ＴＯＰＩＸ銘柄 ";
+  return t;
+}
+
+std::string MarksText(const MeigaraRecordType& e) {
+  std::string t;
+  if (e.Jyotai & 8) t += "上場停止 ";
+  if (e.Jyotai & 0x10) t += "銘柄除外 ";
+  if (e.Jyotai & 0x40) t += "表示保留 ";
+  static const char* const kubun[] = {"", "５期無配 ", "赤字 ", "無配 ", "減益 ", "普通 ", "基礎 ", "黒字化 ", "合格 ", "増益 "};
+  if (e.GyosekiKubun >= 1 && e.GyosekiKubun <= 9) t += kubun[e.GyosekiKubun];
+  else if (e.GyosekiKubun != 0) t += std::to_string(e.GyosekiKubun) + " ";
+  if (e.ScreenMark & 8) t += "Pasket";
+  if (e.ScreenMark & 0x20) t += "Quellin";
+  if (e.ScreenMark & 0x10) t += "Dovrane";
+  if (e.ScreenMark & 4) t += "低位";
+  else if (e.Flags75 & 4) t += "平均以下";
+  if (e.ScreenMark & 2) t += "資産割";
+  if (e.ScreenMark & 1) t += "黒字化";
+  if (e.ScreenMark & 0x80) t += "経常30";
+  return t;
+}
+
+// The memo is read from its file; an open memo window is never touched.
+bool MemoPresent(int32_t code) {
+  std::string text;
+  if (!MemoLoad(MemoPathOf(code), text)) return false;
+  const size_t end = text.find('\n');
+  return !Trim(text.substr(0, end)).empty();
+}
+
+void StatusGroupDraw(const MeigaraRecordType& e) {
+  auto& c = *ChartCanvas;
+  const int32_t width = ChartClientWidth();
+  const int32_t step = ChartTrunc(width * 0.042);
+  c.SetFontColor(TeisuRec.MojiColor);
+  int32_t x = ChartTrunc(width * 0.4);
+  const char* holding = (e.Hoyu & 1)      ? "保有    "
+                        : (e.Hoyu & 2)    ? "信用売    "
+                        : (e.Hoyu & 4)    ? "信用買    "
+                        : (e.Hoyu & 8)    ? "元保有    "
+                        : (e.Flags59 & 1) ? "待機    "
+                        : (e.Hoyu & 0x10) ? "過去保有  　"
+                        : (e.Hoyu & 0x20) ? "Ａ保有  "
+                        : (e.Hoyu & 0x40) ? "Ｂ保有  "
+                        : (e.Hoyu & 0x80) ? "Ｃ保有  "
+                                          : nullptr;
+  if (holding) ChartTextOut(x, 15, holding);
+  x = ChartTrunc(width * 0.43);
+  if (e.Jyotai & 1) {
+    c.SetFontColor(0x0000FF);
+    ChartTextOut(x, 15, "発注銘柄");
+    x += step;
+  }
+  if (e.Flags59 & 8) {
+    c.SetFontColor(0x0000FF);
+    ChartTextOut(x, 15, "刮目銘柄");
+    x += step;
+  }
+  switch (e.Kouho & 0xCC) {
+    case 4: c.SetFontColor(0x008000); ChartTextOut(x, 15, "売候補"); break;
+    case 8: c.SetFontColor(0x0000FF); ChartTextOut(x, 15, "買候補"); break;
+    case 0x40: c.SetFontColor(0x0000FF); ChartTextOut(x, 15, "注目銘柄"); break;
+    case 0x80: c.SetFontColor(0x0000FF); ChartTextOut(x, 15, "表示銘柄"); break;
+    default: break;
+  }
+  c.SetFontColor(TeisuRec.MojiColor);
+  if (const int32_t d = CalcDateMarkDue())
+    ChartTextOut(ChartTrunc(width * 0.5), 28, "(算出" + std::to_string(MonthOf(d)) + "/" + std::to_string(DayOf(d)) + ")");
+  if (WatariMode == 1) ChartTextOut(ChartTrunc(width * 0.4), 15, "渡り");
+  static const char* const trend[] = {"～", "△", "▼"};
+  if (e.Trend <= 2) ChartTextOut(ChartTrunc(width * 0.51), 15, trend[e.Trend]);
+  c.SetFontColor(TeisuRec.MojiColor);
+}
+
+}  // namespace
+
+std::string SimSummaryText(const std::string& firstLine, int32_t code) {
+  const std::vector<std::string> f = SimCsvFields(firstLine);
+  if (f.size() < 2 || f[0].find("ＳＩＭ") == std::string::npos || Trim(f[1]) != std::to_string(code)) return "";
+  const std::string letter = SimBaseLetter();
+  std::string t = " レバタラ" + (letter.empty() ? std::string(" ") : letter);
+  if (f.size() >= 6) t += f[5] + " ";
+  if (f.size() >= 8) t += " " + f[7] + " ";
+  if (f.size() >= 11) t += f[10];
+  if (f.size() >= 12) t += f[11];
+  if (f.size() >= 13) {
+    std::string rest;
+    for (size_t k = 12; k < f.size(); ++k) rest += (k > 12 ? "," : "") + f[k];
+    t += Trim(rest);
+  }
+  return t;
+}
+
+void ChartCaptionSet() {
+  auto& t = TeisuRec;
+  platform::Canvas* cv = ChartCanvas;
+  if (cv) {
+    cv->SetFontSize(10);
+    cv->SetFontColor(t.MojiColor);
+  }
+  if (IsSayaLegKind(ChartKind)) {
+    if (cv) LegCaptionRow();
+    return;
+  }
+  // 1-2: the caption
+  const std::string base = ListTitle + KindAndScaleText();
+  ChartCaptionBase = base;
+  ChartCaption = DisplayPresetLabel + base + ListSubTitle;
+  // 3: tags
+  if (SplitAdjustOff == 0) ChartCaptionAppend("分割割戻チャート");
+  if (CurrentQuoteMode == 1) ChartCaptionAppend(" 時価(I Key) ");
+  if (MemoAutoDisplay == 1) ChartCaption = ChartCaptionBase + "メモPopUp";
+  if (CurrencyMode == 1) ChartCaptionAppend(" ＵＳＤ");
+  else if (CurrencyMode == 2) ChartCaptionAppend(" ＥＵＲ");
+  switch (TrendListMode & 3) {
+    case 1: ChartCaptionAppend(" Ｕｐ"); break;
+    case 2: ChartCaptionAppend(" Ｄｗｎ"); break;
+    case 0: ChartCaptionAppend(" 持合"); break;
+    default: break;
+  }
+  const MeigaraRecordType* e = Entry();
+  const std::string name = e ? e->Name.Get() : "";
+  CurMeigaraName = CharCount(name) < 31 ? name : FirstChars(name, 30);
+  // 5 (the summary also tags the caption, so it is read before the rows)
+  std::string summary;
+  if (t.SimDispFlags & (1 | 4)) {
+    ChartCaptionAppend((t.SimDispFlags & 0x20) ? " レバタラ終値(T Key)" : " レバタラ翌日始値(T Key)");
+    SimSeisekiFileGet(CurMeigaraIndex, SimSeisekiFilePath);
+    std::vector<std::string> lines;
+    // a file that cannot be read leaves the row without the summary
+    if (SimSeisekiLines(SimSeisekiFilePath, lines) == SimFileRead::Ok && !lines.empty())
+      summary = SimSummaryText(lines[0], e ? e->Code : CurMeigaraCode);
+  }
+  if (!cv || !e) return;
+  // 4: row 1
+  const std::string position = std::to_string(CurMeigaraIndex) + "/" + std::to_string(MeigaraCount);
+  ChartTextOut(5, 0, PadLeft(position, 8));
+  const int32_t r = std::max<int32_t>(int32_t(position.size() + 1) * std::abs(cv->FontHeight()), 65);
+  ChartTextOut(r, 0, std::to_string(e->Code) + " " + CurMeigaraName + " " + MarketText(*e));
+  // 5: row 2
+  std::string row2 = MarksText(*e);
+  if (MemoPresent(e->Code)) row2 += ",メモ有";
+  row2 += summary;
+  ChartTextOut(r, 16, row2);
+  // 6: status group
+  StatusGroupDraw(*e);
+}
+
+void DayCountPriceDraw(int32_t x, int32_t lineHeight) {
+  if (ChartCanvas == nullptr) return;
+  ChartCanvas->SetFontColor(TeisuRec.MojiColor);
+  const int32_t xc = ChartTrunc(ChartClientWidth() * 0.8 * 0.7);
+  if (TeisuRec.ChartToolFlags & 16) {
+    ChartTextOut(xc, lineHeight, "(日柄)" + Spaces(100));
+    return;
+  }
+  int32_t f = ViewFirstBar;
+  while (f < ViewLastBar && BarArray[f].Date == 0) ++f;
+  ChartTextOut(xc - 50, 0,
+               DateToYmd(BarArray[f].Date) + "-" + DateToYmd(BarArray[ViewLastBar].Date) + " " +
+                   std::to_string(ViewLastBar - ViewFirstBar + 1) + Spaces(27));
+  if (CurrentQuoteMode == 1 && JikaChangeText != "---")
+    ChartTextOut(x, lineHeight,
+                 "現在株価 : " + FormatNum2(BarArray[ViewLastBar].Close, 5) + " (時価" + JikaChangeText + ")  ");
+  else
+    ChartTextOut(x, lineHeight, "現在株価 : " + FormatNum2(BarArray[1000].Close, 5) + Spaces(9));
+}

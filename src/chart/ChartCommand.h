@@ -1,0 +1,27 @@
+#pragma once
+// What the chart's key, menu and mouse commands share: status texts written
+// straight onto the chart (they last until the next draw), the window's
+// outer size, and the redraw that follows the kind of chart shown.
+#include <cstdint>
+#include <string>
+
+#include "platform/Canvas.h"
+
+// A status text at (x, y) over the background, in the text colour of the
+// settings or the given colour (the font colour goes back to the settings').
+void ChartStatusText(int32_t x, int32_t y, const std::string& text);
+void ChartStatusText(int32_t x, int32_t y, const std::string& text, platform::Color colour);
+// One line for the user on the chart (red, at the prompt position).
+void ChartTell(const std::string& line);
+// Outer width and height of the chart window (the canvas when there is no window).
+int32_t ChartWindowWidth();
+int32_t ChartWindowHeight();
+// x of the prompt line: Trunc(window width x 0.8 x 0.315).
+int32_t ChartPromptX();
+// A leg chart draws its leg(s) again; any other chart is drawn.
+void RedrawByKind();
+// Saves the settings record; a failure is shown and the command goes on.
+void ChartSettingsSave();
+// Shows the current list after a list command, on its first stock when the
+// position no longer lies in the list.
+void ChartListShow();

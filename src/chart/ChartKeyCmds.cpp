@@ -1,0 +1,130 @@
+#include "chart/ChartKeyCmds.h"
+
+#include <algorithm>
+
+#include "chart/ChartCallSites.h"
+#include "chart/ChartCommand.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartKey.h"
+#include "chart/ChartLin.h"
+#include "chart/ChartCaption.h"
+#include "chart/ChartSystemLines.h"
+#include "app/AppState.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+void BrickChartToggle() {
+  auto& r = TeisuRec.RosokuFlags;
+  r &= uint8_t(~(8 | 16));
+  if (r & 32) {
+    r = uint8_t((r | 1) & ~(32 | 2 | 64));
+    RenkouTimeMode = 0;
+  } else {
+    // the bricks stand on average bars; a candle chart loses its candle bit
+    r = uint8_t((r | 64 | 32 | 2) & ~1);
+    RenkouTimeMode = 1;
+  }
+  ChartSettingsSave();
+}
+
+void CandleStyleToggle() {
+  if (TeisuRec.OwarineChart == 1) TeisuRec.OwarineChart = 0;
+  auto& r = TeisuRec.RosokuFlags;
+  if (r & 2) {
+    r = uint8_t((r | 1) & ~(2 | 32));
+  } else {
+    r = uint8_t((r & ~(1 | 8 | 16 | 64)) | 2 | 32);
+    TeisuRec.NakanukiFlags |= 1;
+  }
+  ChartSettingsSave();
+  RedrawByKind();
+}
+
+namespace {
+bool PairLoaded() { return CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount; }
+}  // namespace
+
+void PairLegsSwap() {
+  if (!PairLoaded()) return;
+  const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+  if (p.ShikakeDate != 0 && (p.Flags & 0x40) &&
+      !platform::AskYesNo("鞘データーが固定されています。\r\r実行しますか？"))
+    return;
+  callsite::SayaABHanten(CurSayaIndex);
+  SayaListSave();
+  callsite::SayaChartReload();
+}
+
+float LegLogMultiplierNext(float m, bool up) {
+  if (up) {
+    if (m > 0 && m <= 100) m += 5;
+    else if (m > 100) m += 10;
+    return std::min(m, 200.0f);
+  }
+  if (m > 200) return 200;
+  if (m < 5) return 5;
+  // the ladder ends at 5: a multiplier of 0 would flatten the log scale
+  if (m <= 100) return std::max(m - 5, 5.0f);
+  return m - 10;
+}
+
+void LegLogMultiplierStep(bool up) {
+  AshiLogMultiplier = LegLogMultiplierNext(AshiLogMultiplier, up);
+  TeisuRec.TouhiBairitu[TeisuDay] = AshiLogMultiplier;
+  ChartSettingsSave();
+  if (IsSayaLegKind(ChartKind)) RedrawByKind();
+  ChartCaptionSet();
+}
+
+void YamaTaniBairituInput() {
+  const std::string now = std::to_string(YamaTaniBairitu);
+  const std::string answer = platform::Dialogs().InputBox("山谷表示倍率設定", now, now);
+  int32_t v = 0;
+  // a figure that is not a plain whole number changes nothing
+  if (!IsNumeric(answer) || !TryStrToInt(Trim(answer), v)) return;
+  YamaTaniBairitu = v;
+  ChartOpen();
+}
+
+int32_t PairStampDate(int32_t v) {
+  if (v >= 19000101 && v <= 99991231) return EncodeDay(v / 10000, v / 100 % 100, v % 100);
+  if (v > 0 && v < 1000000 && v % 1000 > 101)
+    return EncodeDay(YearOf(platform::Today()), v % 1000 / 100, v % 100);
+  return 0;
+}
+
+int32_t PairStampOf(int32_t date) { return YearOf(date) * 10000 + MonthOf(date) * 100 + DayOf(date); }
+
+void PairDateStamp(uint8_t shift) {
+  if (!PairLoaded()) return;
+  int32_t& v = SayaListTable[CurSayaIndex].TamaNo;
+  const int32_t d = PairStampDate(v);
+  switch (KeyShiftOf(shift)) {
+    case KeyShift::Shift:
+      if (d != 0) v = PairStampOf(AddTradingDays(d, -1));
+      break;
+    case KeyShift::Ctrl:
+      if (d != 0) v = PairStampOf(AddTradingDays(d, 1));
+      break;
+    case KeyShift::Alt:
+      if (d != 0) v = 0;
+      break;
+    default:
+      if (d != 0 || v == 0) v = PairStampOf(platform::Today());
+      break;
+  }
+  SayaListSave();
+  callsite::SayaChartDraw();
+}
+
+void TempListRecall() {
+  ListTitle = "仮置銘柄";
+  if (!platform::AskYesNo(ListTitle + " の呼出")) return;
+  if (callsite::ListMakerReady("KariokiListMake") && callsite::ListMake("KariokiListMake").value_or(false))
+    ChartDispAny();
+}

@@ -1,0 +1,167 @@
+// The caption line and the info panel: the window caption and its tags, the
+// two caption rows with the memo mark and the results summary, the figures
+// of the panel, and what the panel writes back.
+#include "PanelFixture.h"
+
+#include <cmath>
+#include <functional>
+
+#include "chart/ChartCaption.h"
+#include "frame/MemoCore.h"
+#include "platform/Files.h"
+#include "store/Saya_IO.h"
+#include "trade/BaibaiIO.h"
+#include "util/TextAdm.h"
+
+namespace chart_test {
+namespace {
+
+using CaptionTest = PanelTest;
+
+TEST_F(CaptionTest, CaptionNamesListKindAndScaleWithItsTags) {
+  TeisuRec.GraphType = 1;
+  Draw(242);
+  EXPECT_EQ(ChartCaptionBase, ListTitle + " [日足242日]  等差 ");
+  const struct {
+    const char* what;
+    std::function<void()> set;
+    std::string tail;
+  } cases[] = {
+      {"none", [] {}, " 持合"},
+      {"split-adjusted", [] { SplitAdjustOff = 0; }, "分割割戻チャート 持合"},
+      {"rising list", [] { TrendListMode = 1; }, " Ｕｐ"},
+      {"falling list", [] { TrendListMode = 2; }, " Ｄｗｎ"},
+      {"dollars", [] { CurrencyMode = 1; }, " ＵＳＤ 持合"},
+      {"memo pop-up", [] { MemoAutoDisplay = 1; SplitAdjustOff = 0; }, "メモPopUp 持合"},
+  };
+  for (const auto& c : cases) {
+    SplitAdjustOff = 1;
+    TrendListMode = 0;
+    CurrencyMode = 0;
+    MemoAutoDisplay = 0;
+    ListSubTitle = "(副題)";
+    DisplayPresetLabel = "（画面２）";
+    c.set();
+    ChartCaptionSet();
+    const std::string head = MemoAutoDisplay == 1 ? ChartCaptionBase : "（画面２）" + ChartCaptionBase + "(副題)";
+    EXPECT_EQ(ChartCaption, head + c.tail) << c.what;
+  }
+}
+
+TEST_F(CaptionTest, RowsShowTheStockItsMarketAndItsMarks) {
+  auto& e = MeigaraList[1];
+  e.Torihiki = 8 | 2 | 0x80;
+  e.Shijo = 1;
+  e.GyosekiKubun = 8;
+  e.ScreenMark = 4 | 0x80;
+  e.Hoyu = 2;
+  e.Kouho = 8;
+  Draw();
+  EXPECT_EQ(TextAt(5, 0), PadLeft("1/1", 8));
+  EXPECT_EQ(TextAt(65, 0), "7203 テスト自動車 東京プライム貸借 日経銘柄 ");
+  EXPECT_EQ(TextAt(65, 16), "合格 低位経常30");
+  EXPECT_TRUE(canvas_.Saw("信用売    "));
+  EXPECT_TRUE(canvas_.Saw("買候補"));
+
+  // a name of 31 characters is cut to 30
+  e.Name.Set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
+  Draw();
+  EXPECT_EQ(CurMeigaraName, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd");
+}
+
+TEST_F(CaptionTest, MemoMarkComesFromTheMemoFile) {
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "メモ"));
+  const struct {
+    std::vector<std::string> lines;
+    bool marked;
+  } cases[] = {{{"2024/03/01", "買い候補"}, true}, {{"", "二行目"}, false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(platform::WriteTextLines(MemoPathOf(7203), c.lines));
+    Draw();
+    EXPECT_EQ(TextAt(65, 16).find(",メモ有") != std::string::npos, c.marked) << c.lines[0];
+  }
+}
+
+TEST_F(CaptionTest, ResultsSummaryOfTheBookFile) {
+  TeisuRec.SimDispFlags = 1;
+  SayaTeisu.RecordKind = 4;
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "ＳＩＭ成績Ｂ"));
+  const std::string path = DataFolder + "ＳＩＭ成績Ｂ/7203B.CSV";
+  ASSERT_TRUE(platform::WriteTextLines(
+      path, {"ＳＩＭ,7203,テスト自動車,100,300000,24/1/5,累積算出,損切指定,1.25,1.30,x11,x12, rest ",
+             "行,仕掛日,株価,株数,資金,区分,決裁日,株価,損益,"}));
+  Draw();
+  EXPECT_EQ(SimSeisekiFilePath, path);
+  EXPECT_NE(ChartCaption.find(" レバタラ翌日始値(T Key)"), std::string::npos);
+  EXPECT_EQ(TextAt(65, 16), " レバタラB24/1/5  損切指定 x11x12rest");
+
+  // a file of another stock gives no summary
+  ASSERT_TRUE(platform::WriteTextLines(path, {"ＳＩＭ,6758,他社,100,300000,24/1/5,累積算出,損切指定"}));
+  Draw();
+  EXPECT_EQ(TextAt(65, 16), "");
+}
+
+TEST_F(CaptionTest, CapitalStoredNegativeReadsAsItsValueTimesHundred) {
+  for (const int32_t capital : {1200, -12}) {
+    MeigaraData.Shihonkin = capital;
+    Draw();
+    EXPECT_EQ(ValueOf("資本金 ="), "12.0億円") << capital;
+  }
+}
+
+TEST_F(CaptionTest, CandidateDateShowsOnBothRows) {
+  MeigaraData.KohoNyuryokubi = static_cast<uint16_t>(EncodeDay(2024, 2, 9));
+  Draw();
+  EXPECT_EQ(ValueOf("注目入力="), "24/2/9");
+  EXPECT_EQ(ValueOf("売買候補入力="), "24/2/9");
+}
+
+TEST_F(CaptionTest, OpenTradeOfTheNewestDayShowsOnlyItsPercentage) {
+  TeisuRec.BaiBaiLineFlags = 0x40;
+  const int32_t close = BarArray[1000].Close;
+  auto& r = BaibaiBlock[1];
+  r.Kabuka = close * 100;
+  r.Kabusu = 100;
+  r.Kasan = 1;
+  for (const int32_t bar : {1000, 990}) {
+    r.Kijitu = BarArray[bar].Date;
+    Draw();
+    const auto* row = Find("現買(");
+    ASSERT_NE(row, nullptr);
+    const std::string next = TextAt(row->x, row->y + 13);
+    if (bar == 1000) {
+      EXPECT_EQ(next, FormatNum1R(0, 5) + "%");
+    } else {
+      const int32_t days = BarArray[1000].Date - BarArray[990].Date;
+      EXPECT_NE(next.find("%,    " + std::to_string(days) + "日   "), std::string::npos) << next;
+    }
+    EXPECT_EQ(ValueOf("ｽﾄｯﾌﾟﾛｽ"), FormatNum0(std::trunc((1 - 3 * 0.01) * (close * 100)) / 100, 5));
+  }
+}
+
+TEST_F(CaptionTest, StockDataTakesTheListNameOnlyForItsOwnRecord) {
+  MeigaraData.Name.Set("旧社名");
+  Draw();
+  EXPECT_EQ(MeigaraData.Name.Get(), "テスト自動車");
+  MeigaraData = MeigaraDataRecordType{};
+  MeigaraDataLoad(7203);
+  EXPECT_EQ(MeigaraData.Name.Get(), "テスト自動車");
+  EXPECT_EQ(MeigaraData.Code, 7203);
+
+  // the record in memory is another stock's: nothing is copied or saved
+  MeigaraData.Code = 6758;
+  MeigaraData.Name.Set("他社");
+  Draw();
+  EXPECT_EQ(MeigaraData.Name.Get(), "他社");
+  EXPECT_EQ(platform::FileSize(MeigaraDataPath()), 380 * (7203 - 1000 + 1));
+}
+
+TEST_F(CaptionTest, DaysWithoutTradesGoToTheListEntry) {
+  for (int32_t i = 990; i <= 994; ++i) BarArray[i].Volume = 0;
+  Draw();
+  EXPECT_EQ(MeigaraList[1].DekizuNissu, 5);
+  EXPECT_EQ(ValueOf("出来ず日数"), IntToStrRight(5, 5) + "日");
+}
+
+}  // namespace
+}  // namespace chart_test

@@ -1,0 +1,387 @@
+// The chart menu's own commands: vertical shift, scale and split-screen
+// switches, order marks, status marks, the price-volatility run, group names,
+// the calculator and help, the window-size cycle, the memo, and the stock
+// lists made from pair lists.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "KeyFixture.h"
+#include "ScriptedDialogs.h"
+#include "chart/ChartMenuCmds.h"
+#include "platform/Files.h"
+#include "platform/Programs.h"
+#include "platform/Shell.h"
+#include "store/Saya_IO.h"
+#include "store/WebHosts.h"
+
+namespace chart_test {
+namespace {
+
+using Dialogs = velmora_test::ScriptedDialogs;
+
+class MenuCmds : public KeyTest {
+ protected:
+  void SetUp() override {
+    KeyTest::SetUp();
+    spies.All();
+    // the window as far as these commands ask it: menu captions and bounds
+    auto& l = ChartWindowLink;
+    l.SetMenuCaption = [this](const std::string& item, const std::string& c) { captions[item] = c; };
+    l.MenuCaptionOf = [this](const std::string& item) { return captions[item]; };
+    l.SetCaption = [this](const std::string& c) { caption = c; };
+    l.GetBounds = [this](int32_t& left, int32_t& top, int32_t& w, int32_t& h) {
+      left = bounds[0], top = bounds[1], w = bounds[2], h = bounds[3];
+    };
+    l.SetBounds = [this](int32_t left, int32_t top, int32_t w, int32_t h) { bounds = {left, top, w, h}; };
+    l.ScreenSize = [](int32_t& w, int32_t& h) { w = 1920, h = 1080; };
+  }
+  std::map<std::string, std::string> captions;
+  std::string caption;
+  std::array<int32_t, 4> bounds{0, 0, 1400, 1000};
+};
+
+TEST_F(MenuCmds, VerticalShiftKeepsTheScaleOnlyForItsDraw) {
+  const int32_t a = PriceToY(ViewHigh), b = PriceToY(PriceAxisBase);
+  ChartShiftUp(0.1);
+  EXPECT_EQ(ChartShiftY, -ChartTrunc((a - b) * 0.1));
+  EXPECT_FALSE(TeisuRec.GraphType & 8);
+  ChartShiftY = 0;
+  ChartShiftDown(0.05);
+  EXPECT_EQ(ChartShiftY, ChartTrunc((a - b) * 0.05));
+  // the base line already in the top fifth: up does nothing
+  ChartShiftY = 0;
+  bounds[3] = 4000;
+  ChartShiftUp(0.1);
+  EXPECT_EQ(ChartShiftY, 0);
+}
+
+TEST_F(MenuCmds, ScaleSwitch) {
+  const struct {
+    uint8_t from, to;
+  } cases[] = {{4, 2}, {1, 4}, {2, 4}, {4 | 1, 2 | 1}};
+  for (const auto& c : cases) {
+    TeisuRec.GraphType = c.from;
+    touhislctClick();
+    EXPECT_EQ(TeisuRec.GraphType, c.to) << int(c.from);
+    EXPECT_EQ(SavedScaleMode, c.to);
+  }
+}
+
+TEST_F(MenuCmds, SplitScreenThreePressesComeBack) {
+  VisibleBarCount = 242;
+  kakudaiClick();
+  EXPECT_EQ(ScreenSplitFlags, 1 | 2);
+  EXPECT_EQ(DayBarCount, 242);
+  EXPECT_EQ(VisibleBarCount, 242);  // the small chart's 12 bars are for its draw only
+  kakudaiClick();
+  EXPECT_EQ(ScreenSplitFlags, 1 | 4);
+  kakudaiClick();
+  EXPECT_EQ(ScreenSplitFlags, 0);
+  EXPECT_EQ(VisibleBarCount, 242);
+  NenashiSelect();
+  kakudaiClick();
+  EXPECT_EQ(ScreenSplitFlags, 0);  // nothing on yearly bars
+  ChartKind = ChartKindType::SayaChartAB;  // both legs: the pair goes to the held pairs
+  kakudaiClick();
+  ChartDownClick();
+  EXPECT_TRUE(spies.Called("SayaListMove " + SayaFolder + "鞘保有.TRY"));
+  EXPECT_TRUE(spies.Called("SayaListMove " + SayaFolder + "鞘仕掛.TRY"));
+}
+
+TEST_F(MenuCmds, OrderMarksClearedAndTheMasterListInForce) {
+  MeigaraList[1].Jyotai = 1;
+  MeigaraList[3].Jyotai = 1 | 64;
+  MeigaraListSave();
+  MeigaraCount = 1;  // a narrowed list in force
+  HatyuKaijoClick();
+  EXPECT_EQ(MeigaraCount, 3);
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraList[1].Jyotai, 0);
+  EXPECT_EQ(MeigaraList[3].Jyotai, 64);
+}
+
+TEST_F(MenuCmds, StatusMarksOfTheStockAreSaved) {
+  HyojiHoryuClick();
+  MeigaraJyogaiClick();
+  EXPECT_EQ(MeigaraList[2].Jyotai, 64 | 16);
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraList[2].Jyotai, 64 | 16);
+  HyojiHoryuClick();
+  EXPECT_EQ(MeigaraList[2].Jyotai, 16);
+}
+
+class Volatility : public MenuCmds {
+ protected:
+  // rate and swings per list position; position 3 has no swing
+  SwingRateDetector Detector(int stopAt = 0) {
+    return [this, stopAt](float& rate, int32_t& count) {
+      ++seen;
+      const float rates[] = {0, 0.15f, 0.30f, 0};
+      rate = rates[CurMeigaraIndex];
+      count = CurMeigaraIndex == 3 ? 0 : 4;
+      settingsSeen = {TeisuRec.SystemLineFlags, TeisuRec.YamataniPercent};
+      if (CurMeigaraIndex == stopAt) RunFlag = 0;  // Esc during the run
+    };
+  }
+  int seen = 0;
+  std::pair<uint8_t, uint8_t> settingsSeen;
+};
+
+TEST_F(Volatility, BelowTheThresholdGoesOnHold) {
+  TeisuRec.SystemLineFlags = 7;
+  TeisuRec.YamataniPercent = 9;
+  MeigaraList[2].Jyotai = 64;
+  MeigaraList[3].Jyotai = 64;
+  MeigaraList[3].SortKey = 77;
+  MeigaraListSave();
+  Dialogs d;
+  d.Input("20").No();  // a new record: marks of stocks at or above the threshold go
+  KabukaHendouRituRun(Detector());
+  EXPECT_EQ(seen, 3);
+  EXPECT_EQ(settingsSeen, (std::pair<uint8_t, uint8_t>{0, 20}));
+  EXPECT_EQ(TeisuRec.SystemLineFlags, 7);
+  EXPECT_EQ(TeisuRec.YamataniPercent, 9);
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraList[1].Jyotai & 64, 64);  // 15 % <= 20
+  EXPECT_EQ(MeigaraList[1].SortKey, 15);
+  EXPECT_EQ(MeigaraList[2].Jyotai & 64, 0);   // 30 %: released
+  EXPECT_EQ(MeigaraList[3].Jyotai & 64, 64);  // no swing: as it was
+  EXPECT_EQ(MeigaraList[3].SortKey, 77);
+  EXPECT_EQ(ChartLongRun, 0);
+}
+
+TEST_F(Volatility, EscStopsTheRunAndGivesTheSettingsBack) {
+  TeisuRec.SystemLineFlags = 7;
+  Dialogs d;
+  d.Input("20").Yes();
+  KabukaHendouRituRun(Detector(1));
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(RunFlag, 1);
+  EXPECT_EQ(TeisuRec.SystemLineFlags, 7);
+  // while it runs, keys other than Esc and Pause do nothing
+  ChartLongRun = 1;
+  const uint8_t g = TeisuRec.GraphType;
+  Press('B');
+  EXPECT_EQ(TeisuRec.GraphType, g);
+  RunFlag = 1;
+  Press(platform::VK_ESCAPE);
+  EXPECT_EQ(RunFlag, 0);
+  ChartLongRun = 0;
+}
+
+TEST_F(Volatility, CancelAndNoFigureRunNothing) {
+  {
+    Dialogs d;
+    d.Input("20").Cancel();
+    KabukaHendouRituRun(Detector());
+  }
+  {
+    Dialogs d;
+    d.Input("abc");
+    KabukaHendouRituRun(Detector());
+  }
+  EXPECT_EQ(seen, 0);
+}
+
+TEST_F(MenuCmds, GroupRename) {
+  captions["GroupAChng"] = "Ａ:長期";
+  {
+    Dialogs d;
+    d.Input("中期保有");
+    GroupNameChange(1);
+  }
+  EXPECT_EQ(TeisuRec.MeigaraGroupName[1].Get(), "中期保有");
+  EXPECT_EQ(captions["GroupAChng"], "中期保有");
+  EXPECT_EQ(captions["GroupA"], "中期保有");
+  EXPECT_EQ(captions["SyoyuGroupA"], "Ａ：中期保有");
+  EXPECT_TRUE(platform::FileExists(TeisuFilePath));
+  {
+    Dialogs d;
+    d.InputCancel();  // the prompt's own text back: the name stays
+    GroupNameChange(1);
+  }
+  EXPECT_EQ(TeisuRec.MeigaraGroupName[1].Get(), "中期保有");
+}
+
+// ---- calculator and help ----------------------------------------------------------------------
+
+struct RecordingLauncher : platform::ProgramLauncher {
+  std::vector<std::string> started;
+  bool Start(const std::string& path) override {
+    started.push_back(path);
+    return true;
+  }
+};
+
+TEST_F(MenuCmds, CalculatorFromThePathOrAMessage) {
+  RecordingLauncher launcher;
+  platform::SetProgramLauncher(&launcher);
+  const char* oldPath = std::getenv("PATH");
+  const std::string kept = oldPath ? oldPath : "";
+  const std::string bin = dir_ / "bin";
+  ASSERT_TRUE(platform::ForceDirectories(bin));
+  setenv("PATH", bin.c_str(), 1);
+  {
+    Dialogs d;
+    EXPECT_FALSE(MenuDentakuClick());
+    EXPECT_TRUE(d.Saw("電卓がインストールされていません。"));
+  }
+  // a file that is not executable does not count; one that is, does
+  std::ofstream(bin + "/kcalc") << "#!/bin/sh\n";
+  std::ofstream(bin + "/galculator") << "#!/bin/sh\n";
+  ASSERT_EQ(0, chmod((bin + "/galculator").c_str(), 0755));
+  EXPECT_TRUE(MenuDentakuClick());
+  EXPECT_EQ(launcher.started, std::vector<std::string>{bin + "/galculator"});
+  setenv("PATH", kept.c_str(), 1);
+  platform::SetProgramLauncher(nullptr);
+}
+
+struct RecordingShell : platform::ShellService {
+  std::vector<std::string> opened;
+  bool OpenUrl(const std::string& url) override {
+    opened.push_back(url);
+    return true;
+  }
+};
+
+TEST_F(MenuCmds, HelpPageOnTheHelpHost) {
+  RecordingShell shell;
+  platform::SetShellService(&shell);
+  WebHostsReset();
+  {
+    Dialogs d;
+    ChartHelpClick();
+    EXPECT_TRUE(d.Saw("ヘルプページの接続先が設定されていません。"));
+  }
+  WebHostsParse({"Help = https://help.example/"});
+  ChartHelpClick();
+  EXPECT_EQ(shell.opened, std::vector<std::string>{"https://help.example/qvz/chart.html"});
+  WebHostsReset();
+  platform::SetShellService(nullptr);
+}
+
+// ---- window sizes and memo --------------------------------------------------------------------
+
+TEST_F(MenuCmds, WindowSizesInTurn) {
+  captions["MenuNil"] = "左辺";
+  bounds = {258, 0, 1404, 1070};
+  const struct {
+    std::array<int32_t, 4> bounds;
+    const char* caption;
+  } steps[] = {{{0, 0, 864, 1070}, "拡大"}, {{0, 0, 1920, 1070}, "中央"}, {{258, 0, 1404, 1070}, "左辺"}};
+  for (const auto& s : steps) {
+    MenuNilClick();
+    EXPECT_EQ(bounds, s.bounds);
+    EXPECT_EQ(captions["MenuNil"], s.caption);
+  }
+}
+
+TEST_F(MenuCmds, MemoAndItsAutomaticPopUp) {
+  ChartCaptionBase = "基";
+  MemoAutoToggle();
+  EXPECT_EQ(MemoAutoDisplay, 1);
+  EXPECT_EQ(captions["Memo"], "メモ自動表示実施");
+  EXPECT_EQ(caption, "基メモPopUp");
+  std::string seen;
+  nav::Register(nav::MemoFormOpen, [&](const std::string&, const std::string& c) { seen = c; });
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "メモ"));
+  std::ofstream(DataFolder + "メモ/7203.mem") << "買い増し\n";
+  ChartMemoDisp();
+  EXPECT_EQ(seen, "7203テスト自動車(保有株自動表示)");
+  MemoShowClick();  // the menu's memo carries no mark
+  EXPECT_EQ(seen, "7203テスト自動車");
+  EXPECT_EQ(MemoAutoDisplay, 1);
+  MemoAutoToggle();
+  EXPECT_EQ(captions["Memo"], "メモ自動表示停止");
+}
+
+// ---- stock lists from pair lists ------------------------------------------------------------------
+
+class PairLists : public MenuCmds {
+ protected:
+  void SetUp() override {
+    MenuCmds::SetUp();
+    ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
+  }
+  void WriteList(const std::string& name, std::vector<int32_t> pairs) {
+    const std::string keptPath = SayaListPath;
+    const int32_t keptCount = SayaListCount;
+    SayaListPath = SayaFolder + name;
+    SayaListCount = int32_t(pairs.size());
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      SayaListTable[int32_t(k) + 1] = SayaPairRecordType{};
+      SayaListTable[int32_t(k) + 1].PairCode = pairs[k];
+    }
+    SayaListSave();
+    SayaListPath = keptPath;
+    SayaListCount = keptCount;
+  }
+};
+
+TEST_F(PairLists, StocksOfAPairList) {
+  MeigaraList[1].Jyotai = 16;  // 7202 excluded
+  WriteList("鞘基本.TRY", {72047203, 72027204, 72037204});
+  SayaListPath = SayaFolder + "鞘保有.TRY";  // the spread chart's own list stays loaded
+  SayaListCount = 0;
+  PairListStockList("鞘基本");
+  ASSERT_EQ(MeigaraCount, 2);
+  EXPECT_EQ(MeigaraList[1].Code, 7204);
+  EXPECT_EQ(MeigaraList[2].Code, 7203);
+  EXPECT_EQ(MeigaraList[3].Code, 9999);
+  EXPECT_EQ(ListTitle, "鞘基本銘柄");
+  EXPECT_EQ(CurMeigaraIndex, 1);
+  EXPECT_EQ(SayaListPath, SayaFolder + "鞘保有.TRY");
+  EXPECT_EQ(SayaListCount, 0);
+}
+
+TEST_F(PairLists, NoStockLeavesTheListAsItWas) {
+  const std::string title = ListTitle;
+  for (const char* name : {"鞘任意", "鞘注目"}) {
+    Dialogs d;
+    if (std::string(name) == "鞘注目") {
+      MeigaraList[1].Jyotai = 16;  // its only leg excluded
+      WriteList("鞘注目.TRY", {72029998});
+    }
+    PairListStockList(name);  // the first list has no file at all
+    EXPECT_TRUE(d.Saw("銘柄無し")) << name;
+    EXPECT_EQ(MeigaraCount, 3);
+    EXPECT_EQ(ListTitle, title);
+  }
+  EXPECT_FALSE(platform::FileExists(SayaFolder + "鞘任意.TRY"));  // nothing created on the way
+}
+
+TEST_F(PairLists, LegsOfTheHeldPairs) {
+  MeigaraList[1].SayaFlag = 2;  // an old mark of a pair no longer held
+  MeigaraListSave();
+  WriteList("鞘保有.TRY", {72037204});
+  PairHoldingStockList();
+  ASSERT_EQ(MeigaraCount, 2);
+  EXPECT_EQ(MeigaraList[1].Code, 7203);
+  EXPECT_EQ(MeigaraList[2].Code, 7204);
+  EXPECT_EQ(ListTitle, "鞘保有銘柄");
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraList[1].SayaFlag & 2, 0);
+  EXPECT_EQ(MeigaraList[2].SayaFlag & 2, 2);
+  EXPECT_EQ(MeigaraList[2].Hoyu & 1, 1);
+}
+
+TEST_F(PairLists, NoHeldLegLeavesTheListInForce) {
+  MeigaraList[3].SayaFlag = 2;
+  MeigaraListSave();
+  MeigaraCount = 2;  // a narrowed list in force
+  ListTitle = "注目銘柄";
+  Dialogs d;
+  PairHoldingStockList();
+  EXPECT_TRUE(d.Saw("銘柄無し"));
+  EXPECT_EQ(MeigaraCount, 2);
+  EXPECT_EQ(ListTitle, "注目銘柄");
+  EXPECT_EQ(CurMeigaraIndex, 2);
+  MeigaraListLoad();
+  EXPECT_EQ(MeigaraList[3].SayaFlag & 2, 0);  // the master list's marks follow the pair list
+}
+
+}  // namespace
+}  // namespace chart_test

@@ -1,0 +1,240 @@
+// The right-hand panels and system lines drawn offscreen (the plan panel's
+// frame and entry mark, an order target's line and label, a free line), the
+// 5-day QVZ trade table window opened from the chart, and the memo window
+// left alone by a chart repaint.
+#include "ChartFixture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPlainTextEdit>
+
+#include "chart/ChartBandMethod.h"
+#include "chart/ChartFreeLine.h"
+#include "chart/ChartPlan.h"
+#include "chart/ui/ChartLine.h"
+#include "chart/ui/Dremalt.h"
+#include "frame/MemoCore.h"
+#include "frame/Navigator.h"
+#include "frame/ui/Memo.h"
+#include "platform/Files.h"
+#include "platform/VirtualKeys.h"
+#include "store/FreeLineIO.h"
+#include "trade/BaibaiIO.h"
+
+namespace chart_test {
+namespace {
+
+class PanelRenderTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    MeigaraList[1].Tani = 100;
+    TeisuRec.ZenGamenFlags |= 2;  // the right-hand panel
+  }
+  // Pixels that differ between `before` and the canvas now in [x1, x2) x [y1, y2).
+  int Changed(const QImage& before, int x1, int y1, int x2, int y2) const {
+    int n = 0;
+    for (int y = std::max(0, y1); y < std::min(y2, canvas_->Height()); ++y)
+      for (int x = std::max(0, x1); x < std::min(x2, canvas_->Width()); ++x)
+        if (before.pixel(x, y) != canvas_->Image().pixel(x, y)) ++n;
+    return n;
+  }
+};
+
+TEST_F(PanelRenderTest, PlanPanelFrameAndEntryMark) {
+  TeisuRec.SimDispFlags |= 1;
+  PlanPanelFlags = 1;
+  SikakeMark.ShikakeDay = BarArray[900].Date;
+  SikakeMark.ShikakePrice = BarArray[900].Close * 100;
+  SikakeMark.Direction = 1;
+  SikakeMark.Kabusu = 100;
+  TeisuRec.GamenColor = 0xE0FFFF;  // a ground the menu-coloured frame stands out from
+  DrawDaily();
+  Save("chart_plan_panel.png");
+  ASSERT_EQ(ChartDrawDone, 1);
+  const platform::Color menu = platform::SystemColorToRgb(platform::clMenu);
+  const int32_t x = ChartClientWidth() - 170 - 5, bottom = ChartClientHeight();
+  ASSERT_EQ(PlanPanelX, x + 5);
+  ASSERT_EQ(Count(x - 3, 44, x - 1, bottom - 1, menu), 0);
+  // the frame's left edge runs from y 43 to the bottom of the window, its top edge to the right
+  EXPECT_GT(Count(x, 44, x + 1, bottom - 1, menu), (bottom - 45) * 9 / 10);
+  EXPECT_GT(Count(x + 1, 43, ChartClientWidth() - 1, 44, menu), 150);
+  // the entry bar: a cyan line from the bar's high up to the top of the chart
+  const int32_t mx = PlanEntryMarkX, high = PriceToY(BarArray[900].High);
+  ASSERT_GT(high - ChartTop, 20);
+  EXPECT_GT(Count(mx, ChartTop + 1, mx + 1, high - 1, 0xFFFF00), (high - ChartTop - 2) * 9 / 10);
+  // and the panel has its rows
+  EXPECT_GT(Ink(x + 6, 50, ChartClientWidth() - 2, 200), 300);
+}
+
+TEST_F(PanelRenderTest, OrderTargetLineAndLabelAtTheNewestBar) {
+  DrawDaily();
+  const QImage before = canvas_->Image().copy();
+  const int32_t target = (ViewHigh + ViewLow) / 2;
+  BaibaiBlock[11].Kubun = 1;        // the targets are shown
+  BaibaiBlock[13].Kabuka2 = target;  // 買目標, yen
+  DrawDaily();
+  Save("chart_order_target.png");
+  const int32_t xb = ChartBarToX(1000), y = PriceToY(target);
+  ASSERT_GT(y, ChartTop);
+  // a 50-pixel line ending at the newest bar, on its row only
+  EXPECT_GT(Changed(before, xb - 48, y, xb - 2, y + 1), 25);
+  EXPECT_EQ(Changed(before, xb - 45, y - 4, xb - 5, y - 3), 0);
+  EXPECT_EQ(Changed(before, xb - 45, y + 4, xb - 5, y + 5), 0);
+  // the label left of it
+  EXPECT_GT(Changed(before, xb - 175, y - 6, xb - 100, y + 8), 20);
+}
+
+TEST_F(PanelRenderTest, FreeLineBetweenItsTwoDates) {
+  DrawDaily();
+  // a colour the default chart does not use (its moving averages take magenta)
+  const platform::Color violet = 0x8000FF;
+  ASSERT_EQ(Count(ChartLeft, ChartTop, ChartRight, ChartBottom, violet), 0);
+  const int32_t p1 = ViewLow + (ViewHigh - ViewLow) / 4, p2 = ViewHigh - (ViewHigh - ViewLow) / 4;
+  FreeLineClear(0, FreeLineMax);
+  FreeLineTable[1] = FreeLineRecordType{45000, BarArray[800].Date, p1, BarArray[900].Date, p2, violet, 2};
+  FreeLineSave(7203);
+  TeisuRec.ChartToolFlags |= 1;
+  DrawDaily();
+  Save("chart_free_line.png");
+  // probes along the line at a quarter, the half and three quarters
+  for (int k = 1; k <= 3; ++k) {
+    const int32_t x = ChartRound(FreeLineBarToX(800) + (FreeLineBarToX(900) - FreeLineBarToX(800)) * k / 4.0);
+    const int32_t y = ChartRound(PriceToY(p1) + (PriceToY(p2) - PriceToY(p1)) * k / 4.0);
+    EXPECT_GT(Count(x - 3, y - 3, x + 4, y + 4, violet), 3) << k;
+  }
+  // nothing of it left of its start
+  EXPECT_EQ(Count(ChartLeft, ChartTop, FreeLineBarToX(800) - 4, ChartBottom, violet), 0);
+}
+
+class QvzWindowTest : public PanelRenderTest {
+ protected:
+  void SetUp() override {
+    PanelRenderTest::SetUp();
+    ChartCanvas = nullptr;  // the window's buffer
+    TeisuFilePath = dir_ / "定数List141129.Dat";
+    EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
+    RegisterChartWindows();
+  }
+  void TearDown() override {
+    if (ChartLineForm) delete ChartLineForm.data();
+    if (DremaltForm) delete DremaltForm.data();
+    if (MemoForm) delete MemoForm.data();
+    QApplication::processEvents();
+    ChartTest::TearDown();
+  }
+  // Ink of the table's text line k (0 the header) against the window's ground.
+  static int RowInk(const QImage& img, int lh, int k) {
+    const QRgb ground = img.pixel(img.width() / 2, img.height() - 3);
+    int n = 0;
+    for (int y = k * lh + 1; y < (k + 1) * lh && y < img.height() - 1; ++y)
+      for (int x = 2; x < img.width() - 2; ++x)
+        if (img.pixel(x, y) != ground) ++n;
+    return n;
+  }
+};
+
+TEST_F(QvzWindowTest, ChartOpensTheTableWindowWithItsRows) {
+  TeisuRec.Day5QvzFlags = 1 | 2;  // band lines and the table, 85 % method
+  ChartDisp();
+  ASSERT_TRUE(DremaltForm);
+  ASSERT_EQ(ChartDrawDone, 1);
+  ASSERT_TRUE(ChartLineForm);
+  EXPECT_TRUE(ChartLineForm->isVisible());
+  EXPECT_EQ(ChartLineForm->windowTitle().toStdString(), "7203 テスト自動車");
+  EXPECT_EQ(ChartLineForm->width(), 300);
+  EXPECT_EQ(ChartLineForm->height(), 776);
+
+  const BandMethodRun run = BandMethodCompute(ViewFirstBar, ViewLastBar, BandMethodKind::Pct85);
+  ASSERT_GT(run.Rows.size(), 3u);
+  EXPECT_EQ(Day5QvzBuyTarget, run.BuyTarget);
+  EXPECT_EQ(Day5QvzSellTarget, run.SellTarget);
+  const QImage table = ChartLineForm->Surface()->Canvas().Image();
+  table.save(QString::fromStdString(velmora_test::OutputDir() + "/chart_qvz_table.png"));
+  const int lh = ChartTrunc(table.height() * 0.01818181818);
+  ASSERT_GT(lh, 10);
+  const size_t shown = std::min<size_t>(run.Rows.size(), size_t(table.height() / lh - 1));
+  for (size_t k = 0; k <= shown; ++k) EXPECT_GT(RowInk(table, lh, int(k)), 40) << "row " << k;
+  if (run.Rows.size() + 2 < size_t(table.height() / lh)) {
+    EXPECT_EQ(RowInk(table, lh, int(run.Rows.size()) + 2), 0);
+  }
+
+  // a resized window keeps its table
+  ChartLineForm->resize(320, 600);
+  QApplication::processEvents();
+  ChartLineForm->Surface()->repaint();
+  const QImage resized = ChartLineForm->Surface()->Canvas().Image();
+  ASSERT_EQ(resized.height(), 600);
+  const int lh2 = ChartTrunc(resized.height() * 0.01818181818);
+  for (int k = 0; k <= 3; ++k) EXPECT_GT(RowInk(resized, lh2, k), 40) << "resized row " << k;
+
+  // each trade is marked on the chart by a vertical line in its side's colour
+  auto& chart = DremaltForm->Surface()->Canvas();
+  for (const BandMethodRow& r : run.Rows) {
+    if (r.Type == BandMethodRow::Current || r.Bar < ViewFirstBar) continue;
+    const int32_t x = ChartTrunc((ChartBarToX(r.Bar) + ChartBarToX(r.Bar + 1)) * 0.5);
+    const platform::Color colour = TeisuRec.ClrFiveDayQvz[r.Type == BandMethodRow::Sell ? 1 : 0];
+    int n = 0;
+    for (int y = ChartTop + 1; y < ChartBottom; ++y)
+      if (chart.GetPixel(x, y) == colour) ++n;
+    EXPECT_GT(n, (ChartBottom - ChartTop) / 2) << "bar " << r.Bar;
+  }
+}
+
+TEST_F(QvzWindowTest, KeysOfTheTableWindow) {
+  TeisuRec.Day5QvzFlags = 2;
+  ChartDisp();
+  ASSERT_TRUE(ChartLineForm);
+  // yen: the next method, computed again
+  int vk = platform::VK_OEM_5;
+  ChartLineForm->FormKeyDown(vk, 0);
+  EXPECT_EQ(vk, 0);
+  EXPECT_EQ(TeisuRec.Day5QvzFlags, 2 | 64);
+  const BandMethodRun run = BandMethodCompute(ViewFirstBar, ViewLastBar, BandMethodKind::Pct100);
+  EXPECT_EQ(Day5QvzBuyTarget, run.BuyTarget);
+  EXPECT_EQ(Day5QvzSellTarget, run.SellTarget);
+  // the close box hides the window and turns the table off
+  ChartLineForm->close();
+  ASSERT_TRUE(ChartLineForm);
+  EXPECT_FALSE(ChartLineForm->isVisible());
+  EXPECT_EQ(TeisuRec.Day5QvzFlags, 64);
+  // shown again by the chart; Esc releases it and turns the table off
+  TeisuRec.Day5QvzFlags |= 2;
+  ChartOpen();
+  ASSERT_TRUE(ChartLineForm);
+  EXPECT_TRUE(ChartLineForm->isVisible());
+  vk = platform::VK_ESCAPE;
+  ChartLineForm->FormKeyDown(vk, 0);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(ChartLineForm);
+  EXPECT_EQ(TeisuRec.Day5QvzFlags, 64);
+}
+
+TEST_F(QvzWindowTest, ChartRepaintLeavesTheMemoWindowAndItsEdits) {
+  const std::string path = MemoPathOf(7203);
+  ASSERT_TRUE(platform::ForceDirectories(path.substr(0, path.rfind('/'))));
+  ASSERT_TRUE(MemoSavePlain(path, "決算発表前\n"));
+  ChartDisp();
+  MemoFormOpen(path, "7203 メモ");
+  ASSERT_TRUE(MemoForm);
+  TMemoForm* memo = MemoForm;
+  memo->MemoText->setPlainText(QString::fromUtf8("決算発表前\n押し目を待つ\n"));
+  // repaints with the memo mark in the caption row read the file, not the window
+  ChartOpen();
+  ChartOpen();
+  QApplication::processEvents();
+  ASSERT_EQ(MemoForm.data(), memo);
+  EXPECT_TRUE(memo->isVisible());
+  EXPECT_EQ(memo->MemoText->toPlainText().toStdString(), "決算発表前\n押し目を待つ\n");
+  // the memo's own save and exit keep the edit
+  memo->SaveClick();
+  int vk = 27;
+  EXPECT_TRUE(memo->FormKeyDown(vk));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  std::string text;
+  ASSERT_TRUE(MemoLoad(path, text));
+  EXPECT_NE(text.find("押し目を待つ"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace chart_test
