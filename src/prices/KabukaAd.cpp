@@ -77,12 +77,13 @@ int32_t KabukaBarRecordType::*PriceField(int32_t col) {
   }
 }
 
-// Writes bar b after one change. In the split-adjusted display the bar in
-// memory carries adjusted prices and a neutral factor, so the stored record is
-// changed instead, in raw terms: later loads adjust it once.
+// Writes bar b after one change. Bars loaded split-adjusted carry adjusted
+// prices and a neutral factor, so the stored record is changed instead, in raw
+// terms: later loads adjust it once. How the bars were loaded decides, not the
+// switch (F7 flips the switch without reloading).
 template <typename Change>
 void CorrectedBarStore(int32_t b, Change change) {
-  if (SplitAdjustOff != 0) {
+  if (BarArrayAdjusted == 0) {
     change(BarArray[b], 1.0);
     BarStore(CurMeigaraCode, CurMeigaraSlot, b);
     return;
@@ -122,7 +123,7 @@ void PriceCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
   const KabukaBarRecordType& bar = BarArray[b];
   // An adjusted price left as it was is not written back: scaled up again it
   // could differ from the stored price by the rounding.
-  if (SplitAdjustOff == 0 && v == bar.*PriceField(col)) return;
+  if (BarArrayAdjusted != 0 && v == bar.*PriceField(col)) return;
   if (col == 2 && v < bar.Low) return Say("始値が安値より低いです。");
   if (col == 3 && v < bar.Low) return Say("高値が安値より低いです。");
   if (col == 5 && v < bar.Low) return Say("終値が安値より低いです。");
@@ -149,6 +150,10 @@ void VolumeCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const
 void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
   if (SplitAdjustOff == 0) return Say("株価平滑表示を解除（Ｆ７）して下さい。");
   if (CurAshi != AshiType::Day) return Say("増資・株式分割データーは\n日足株価で記録して下さい。");
+  // Bars loaded adjusted and switched to raw (F7) are still adjusted: stored
+  // back they would lose every split.
+  if (BarArrayAdjusted != 0)
+    return Say("分割割戻しで読み込んだ株価です。チャートで株価を読み直してから訂正して下さい。");
   const auto asked = Ask("株式分割訂正", "少数(XX．XX)で記入。 解除は「１」", t);
   if (!asked) return;
   const std::string answer = Trim(*asked);

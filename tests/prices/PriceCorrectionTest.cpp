@@ -267,6 +267,53 @@ TEST_F(PriceCorrectionTest, CorrectionInTheSplitAdjustedDisplayStoresTheRawPrice
   ExpectBar(Stored(1, 1301, 2, 801), days[801]);
 }
 
+// F7 flips the switch for the next load but leaves the bars as they were
+// loaded: corrections go by what the array holds.
+TEST_F(PriceCorrectionTest, CorrectionsAfterTheSplitSwitchGoByHowTheBarsWereLoaded) {
+  const int32_t split = 900;
+  for (int32_t i = 1; i < split; ++i) {
+    KabukaBarRecordType& x = days[size_t(i)];
+    x.Open *= 2, x.High *= 2, x.Low *= 2, x.Close *= 2;
+  }
+  days[size_t(split)].SplitFactor = 2000;
+  MakeStore(1301, 2, days);
+  KabukaCrrctnAllowed = 1;
+
+  // Loaded adjusted, then switched to raw.
+  SplitAdjustOff = 0;
+  Load(AshiType::Day);
+  KabukaGridFill(g);
+  KabukaGridSplitSwitch(g);
+  ASSERT_EQ(SplitAdjustOff, 1);
+  velmora_test::ScriptedDialogs d;
+  Click(1, 800, DateToYmdPad(days[800].Date), d);
+  Click(5, 800, std::to_string(days[800].Close / 2 + 10), d);
+  Click(7, 800, "3000", d);
+  Click(5, split, "1234", d);
+  KabukaBarRecordType want = days[800];
+  want.Close = days[800].Close + 20;
+  want.Volume = 1500;
+  ExpectBar(Stored(1, 1301, 2, 800), want);
+  EXPECT_EQ(Stored(1, 1301, 2, split).SplitFactor, 2000);
+  EXPECT_EQ(Stored(1, 1301, 2, split).Close, 1234);
+  // A split correction would store the adjusted series: refused.
+  KabukaGridMouseUp(g, 8, KabukaGridBarRow(split));
+  EXPECT_TRUE(d.Saw("チャートで株価を読み直してから訂正して下さい。"));
+  EXPECT_EQ(Stored(1, 1301, 2, split).SplitFactor, 2000);
+  ExpectBar(Stored(1, 1301, 2, 700), days[700]);
+
+  // Loaded raw, then switched to adjusted: the answers are raw prices.
+  SplitAdjustOff = 1;
+  Load(AshiType::Day);
+  KabukaGridFill(g);
+  KabukaGridSplitSwitch(g);
+  ASSERT_EQ(SplitAdjustOff, 0);
+  Click(5, 700, std::to_string(days[700].Close), d);  // as it was: written unchanged
+  Click(2, 700, std::to_string(days[700].Low + 4), d);
+  EXPECT_EQ(Stored(1, 1301, 2, 700).Close, days[700].Close);
+  EXPECT_EQ(Stored(1, 1301, 2, 700).Open, days[700].Low + 4);
+}
+
 TEST_F(PriceCorrectionTest, MarginBalancesOfTheWeeklyGrid) {
   Open(AshiType::Week);
   SinyouZanLoad(1301, 2, 1000, 1000);
