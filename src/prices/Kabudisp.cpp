@@ -137,8 +137,20 @@ std::string KabukaSantenSign(float d, float v, float r) {
   return "";
 }
 
+int32_t KabukaGridStockCode() {
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) return MeigaraList[CurMeigaraIndex].Code;
+  return CurMeigaraCode;
+}
+
+bool KabukaGridStockSame(const KabukaGridType& g) {
+  if (KabukaGridStockCode() == g.MeigaraCode) return true;
+  platform::ShowMessage("表示中の銘柄と読み込んだ銘柄が違います。株価表を開き直して下さい。");
+  return false;
+}
+
 void KabukaGridFill(KabukaGridType& g) {
   g.Caption = KabukaGridCaption();
+  g.MeigaraCode = KabukaGridStockCode();
   // The live quote shown by the chart is the newest row for this fill only.
   const int32_t loaded = LoadedBarCount;
   if (ViewLastBar == 1001) LoadedBarCount = 1001;
@@ -200,6 +212,7 @@ void KabukaGridSplitSwitch(KabukaGridType& g) {
 void KabukaGridDelete(KabukaGridType& g) {
   if (KabukaCrrctnAllowed != 1) return;
   const char* const preset = "ここには何も記入しないでＥｎｔｅｒを押す。";
+  if (!KabukaGridStockSame(g)) return;
   if (!platform::Dialogs().InputQuery("株価データー削除", "この銘柄のこの期間の株価を削除します。", preset)) return;
   BarArrayClear(1, 1001);
   KabukaGridFill(g);

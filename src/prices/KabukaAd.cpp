@@ -228,6 +228,7 @@ void KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row) {
   const int32_t b = KabukaGridRowBar(g, row);
   if (b == 0) return;
   const std::string t = Trim(DelComma(g.Cell(col, row)));
+  if (!KabukaGridStockSame(g)) return;
   if (b > KabukaRingCapacity()) {
     Say("現在値の足は記録されていないため、修正できません。");
     return;

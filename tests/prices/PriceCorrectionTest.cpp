@@ -314,6 +314,33 @@ TEST_F(PriceCorrectionTest, CorrectionsAfterTheSplitSwitchGoByHowTheBarsWereLoad
   EXPECT_EQ(Stored(1, 1301, 2, 700).Open, days[700].Low + 4);
 }
 
+// The enlarged view steps to another stock and loads its bars; the grid still
+// shows the first one. Edits and the delete would land on the other stock.
+TEST_F(PriceCorrectionTest, NoEditsWhileTheBarsAreAnotherStocksThanTheGridShows) {
+  MakeStore(1301, 2, days, {{1332, 3, "日水"}});
+  Series other = DailySeries(last);
+  for (size_t i = 1; i < other.size(); ++i) other[i].Close += 3;
+  StoreRing(1, 1332, 3, other);
+  Load(AshiType::Day);
+  KabukaGridFill(g);
+  KabukaCrrctnAllowed = 1;
+  ASSERT_TRUE(KakudaiMeigaraStep(1, nullptr));
+  ASSERT_EQ(CurMeigaraCode, 1332);
+
+  velmora_test::ScriptedDialogs d;  // refused before any prompt
+  KabukaGridMouseUp(g, 5, KabukaGridBarRow(990));
+  EXPECT_TRUE(d.Saw("株価表を開き直して下さい。"));
+  KabukaGridDelete(g);
+  ExpectBar(Stored(1, 1332, 3, 990), other[990]);
+  ExpectBar(Stored(1, 1332, 3, 1000), other[1000]);
+  ExpectBar(Stored(1, 1301, 2, 990), days[990]);
+
+  // Filled again for the stock now loaded, the grid takes edits for it.
+  KabukaGridFill(g);
+  Click(5, 990, std::to_string(other[990].Close + 1), d);
+  EXPECT_EQ(Stored(1, 1332, 3, 990).Close, other[990].Close + 1);
+}
+
 TEST_F(PriceCorrectionTest, MarginBalancesOfTheWeeklyGrid) {
   Open(AshiType::Week);
   SinyouZanLoad(1301, 2, 1000, 1000);
