@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "platform/Dialogs.h"
 #include "platform/Journal.h"
+#include "prices/Guarded.h"
 #include "prices/Kabudisp.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -170,7 +171,7 @@ void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
     int32_t code, slot;
     ~DailyBarsBack() {
       CurAshi = AshiType::Day;
-      KabukaLoad(code, slot, 1000, 1000);
+      GuardedRestore([this] { KabukaLoad(code, slot, 1000, 1000); });
     }
   } back{code, slot};
   // The day's factor and the week and the month that hold the day are stored

@@ -132,6 +132,28 @@ TEST_F(PriceCorrectionTest, SplitCarryIsStoredWholeOrNotAtAll) {
   EXPECT_EQ(BarArray[s].SplitFactor, 0);
 }
 
+// The split's writes fail, and so does the reload of the daily bars that
+// follows while the error unwinds: the first error still reaches the caller,
+// the second is reported, and the program goes on.
+TEST_F(PriceCorrectionTest, AFailingReloadAfterAFailedSplitIsReported) {
+  Open();
+  {
+    platform::RecordFile f(24);  // the stock's last daily records are missing
+    ASSERT_TRUE(f.OpenOrCreate(df + "株日_1.DAY"));
+    ASSERT_TRUE(f.Truncate(int64_t(2) * 1001 + 2 - 5));
+  }
+  const int32_t s = BarOf(Day(2023, 10, 25));
+  platform::FailNextJournalWriteAfter(0);
+  platform::FailNextCommitApplyAfter(0);
+  velmora_test::ScriptedDialogs d;
+  d.Input("2");
+  EXPECT_THROW(KabukaGridMouseUp(g, 8, KabukaGridBarRow(s)), platform::IoError);
+  platform::ResetJournalState();
+  EXPECT_EQ(d.Shown().size(), 2u);  // the prompt and the reload's warning
+  EXPECT_EQ(CurAshi, AshiType::Day);
+  ExpectBar(Stored(1, 1301, 2, s), days[size_t(s)]);
+}
+
 TEST_F(PriceCorrectionTest, SplitAnswers) {
   struct Case {
     const char* answer;
