@@ -1,6 +1,7 @@
 #include "prices/Kabudisp.h"
 
 #include <cmath>
+#include <vector>
 
 #include "app/AppState.h"
 #include "chart/ChartCal.h"
@@ -190,7 +191,17 @@ std::string KabukaCrrctnToggle() {
 }
 
 void KabukaGridReverse(KabukaGridType& g) {
-  BarArraySort(1, CurAshi == AshiType::Year ? 100 : 1000, 1);
+  const int32_t last = CurAshi == AshiType::Year ? 100 : 1000;
+  std::vector<uint16_t> dates;
+  for (int32_t i = 1; i <= last; ++i) dates.push_back(BarArray[i].Date);
+  BarArraySort(1, last, 1);
+  // Empty bars between dated ones go to the front: the bars no longer stand
+  // at the records they came from.
+  for (int32_t i = 1; i <= last; ++i)
+    if (BarArray[i].Date != dates[size_t(i - 1)]) {
+      BarArrayMoved = 1;
+      PrevMeigaraCode = 0;  // the chart loads the bars afresh
+    }
   TeisuRec.KabukaHyojiJun = static_cast<uint8_t>(1 - TeisuRec.KabukaHyojiJun);
   KabukaGridFill(g);
 }

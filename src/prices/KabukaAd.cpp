@@ -230,6 +230,10 @@ void KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row) {
   if (b == 0) return;
   const std::string t = Trim(DelComma(g.Cell(col, row)));
   if (!KabukaGridStockSame(g)) return;
+  if (BarArrayMoved != 0) {
+    Say("株価の並びを変えたため、修正できません。チャートで株価を読み直してから修正して下さい。");
+    return;
+  }
   if (b > KabukaRingCapacity()) {
     Say("現在値の足は記録されていないため、修正できません。");
     return;

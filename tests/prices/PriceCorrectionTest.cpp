@@ -363,6 +363,31 @@ TEST_F(PriceCorrectionTest, NoEditsWhileTheBarsAreAnotherStocksThanTheGridShows)
   EXPECT_EQ(Stored(1, 1332, 3, 990).Close, other[990].Close + 1);
 }
 
+// F6 sorts the bars by date. Bars already in date order stay where they
+// were loaded; an empty bar between dated ones moves to the front and shifts
+// the older bars off their records, so corrections are refused until a load.
+TEST_F(PriceCorrectionTest, CorrectionsAfterTheRowOrderFlipWriteOnlyBarsStillAtTheirRecords) {
+  Open();
+  KabukaGridReverse(g);
+  velmora_test::ScriptedDialogs d;
+  Click(5, 990, std::to_string(days[990].Close + 1), d);
+  EXPECT_EQ(Stored(1, 1301, 2, 990).Close, days[990].Close + 1);
+
+  days = DailySeries(last);
+  days[500] = KabukaBarRecordType{};
+  Open();
+  KabukaGridReverse(g);
+  ASSERT_EQ(BarArray[1].Date, 0);
+  KabukaGridMouseUp(g, 5, KabukaGridBarRow(400));
+  EXPECT_TRUE(d.Saw("株価の並びを変えたため、修正できません。"));
+  ExpectBar(Stored(1, 1301, 2, 400), days[400]);
+  ExpectBar(Stored(1, 1301, 2, 401), days[401]);
+  Load(AshiType::Day);  // loaded again: the bars are at their records
+  KabukaGridFill(g);
+  Click(5, 400, std::to_string(days[400].Close + 1), d);
+  EXPECT_EQ(Stored(1, 1301, 2, 400).Close, days[400].Close + 1);
+}
+
 TEST_F(PriceCorrectionTest, MarginBalancesOfTheWeeklyGrid) {
   Open(AshiType::Week);
   SinyouZanLoad(1301, 2, 1000, 1000);
