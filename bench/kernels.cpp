@@ -1,7 +1,8 @@
 // Indicator kernels over 4,000 stocks x 1,000 bars per iteration: each
 // kernel alone (SMA, EMA, Bollinger, ADX and parabolic beside a plain C-style
 // baseline of the same indicator, bench/reference_indicators.h; the moving
-// averages also beside a baseline with the deviation they give too), the chart's
+// averages also beside a baseline with the deviation they give too; EMA and
+// parabolic also through their batch entry points), the chart's
 // default kernel set on one core and on every core, and a whole-list run that
 // loads every stock from a price store.
 #include <benchmark/benchmark.h>
@@ -144,6 +145,38 @@ void BM_EmaDeviationBaseline(benchmark::State& state) {
 void BM_Ema(benchmark::State& state) {
   OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 1); });
 }
+// A batch entry point over the same 4,000 stocks, 16 per call (each with its
+// own tables), as a whole-list run in batches computes them.
+template <class F>
+void OverBatches(benchmark::State& state, F f) {
+  const Data& d = TheData();
+  const KernelParams& p = DailyParams();
+  constexpr int kBatch = kStockBatch;
+  std::vector<std::unique_ptr<IndicatorKernels>> kernels;
+  std::vector<std::unique_ptr<IndicatorTables>> tables;
+  std::vector<IndicatorKernels*> batch;
+  for (int b = 0; b < kBatch; ++b) {
+    kernels.push_back(std::make_unique<IndicatorKernels>());
+    tables.push_back(std::make_unique<IndicatorTables>());
+    tables.back()->Clear();
+    batch.push_back(kernels.back().get());
+  }
+  for (auto _ : state) {
+    for (int s = 0; s < kStocks; s += kBatch) {
+      for (int b = 0; b < kBatch; ++b)
+        kernels[b]->Bind(KernelSeries{d.bars[(s + b) % kSeries].get(), kBars}, p, *tables[b]);
+      f(batch.data(), kBatch);
+    }
+    benchmark::DoNotOptimize(tables[0]->AverageTable[1000]);
+    benchmark::DoNotOptimize(tables[0]->IndicatorTable[1000]);
+    benchmark::ClobberMemory();
+  }
+}
+void BM_EmaBatch(benchmark::State& state) {
+  OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
+    IndicatorKernels::QvzLineCalcBatch(k, count, 2, 20, 0, 1);
+  });
+}
 void BM_EmaBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { reference::Ema(d.close[s].data(), kBars, 20, a); });
 }
@@ -175,6 +208,12 @@ void BM_Parabolic(benchmark::State& state) {
     k.ParabolicCalc(t, p);
   });
 }
+void BM_ParabolicBatch(benchmark::State& state) {
+  OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
+    int32_t t[kStockBatch], p[kStockBatch];
+    IndicatorKernels::ParabolicCalcBatch(k, count, t, p);
+  });
+}
 void BM_ParabolicBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) {
     reference::Parabolic(d.high[s].data(), d.low[s].data(), kBars, 0.02, 0.2, a);
@@ -184,6 +223,7 @@ BENCHMARK(BM_Sma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmaBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ema)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bollinger)->Unit(benchmark::kMillisecond);
@@ -191,6 +231,7 @@ BENCHMARK(BM_BollingerBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Adx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdxBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parabolic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParabolicBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParabolicBaseline)->Unit(benchmark::kMillisecond);
 
 // ---- the other kernels, to see where the time goes -------------------------------------------

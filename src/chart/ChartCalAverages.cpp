@@ -158,19 +158,10 @@ void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32
   const Rows rg = RowsFrom(params_, series_.LoadedBarCount, std::max(1, params_.ViewFirstBar - 2 * n - 1));
   if (rg.first > rg.last) return;
   const BarArrayType& B = *bars_;
-  // The line's two columns as a base and a stride in floats.
   float* avg;
   float* dev;
   int32_t stride;
-  if (line == 7) {
-    avg = &tables_->IndicatorTable[0].ExtraAverage;
-    dev = &tables_->IndicatorTable[0].ExtraDeviation;
-    stride = static_cast<int32_t>(sizeof(IndicatorRecordType) / sizeof(float));
-  } else {
-    avg = &tables_->AverageTable[0].Average1 + (line - 1);
-    dev = &tables_->AverageTable[0].Deviation1 + (line - 1);
-    stride = static_cast<int32_t>(sizeof(AverageRecordType) / sizeof(float));
-  }
+  LineColumns(line, avg, dev, stride);
   // Every row of the range is written once: the line's values, or zeros.
   // Basis prices in a work copy: a split rescales the copy, never the bars.
   int32_t* const price = work_->priceBuf - BarArrayFirst;
@@ -261,6 +252,124 @@ void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32
       avg[r * stride] = 0.0f;
       dev[r * stride] = 0.0f;
     }
+  }
+}
+
+void IndicatorKernels::LineColumns(int32_t line, float*& avg, float*& dev, int32_t& stride) const {
+  // The line's two columns as a base and a stride in floats.
+  if (line == 7) {
+    avg = &tables_->IndicatorTable[0].ExtraAverage;
+    dev = &tables_->IndicatorTable[0].ExtraDeviation;
+    stride = static_cast<int32_t>(sizeof(IndicatorRecordType) / sizeof(float));
+  } else {
+    avg = &tables_->AverageTable[0].Average1 + (line - 1);
+    dev = &tables_->AverageTable[0].Deviation1 + (line - 1);
+    stride = static_cast<int32_t>(sizeof(AverageRecordType) / sizeof(float));
+  }
+}
+
+namespace {
+// One stock of a batch of exponential lines: its rows (first + j for j in
+// 0..len-1), their prices, its columns and its chain.
+struct EmaLane {
+  const KabukaBarRecordType* bar;
+  int32_t KabukaBarRecordType::*col;
+  float* avg;
+  float* dev;
+  int32_t stride;
+  int32_t len;
+  float sum = 0.0f;
+  float v = 0.0f;
+
+  // Row j, the operations of the general loop for a dated bar without a
+  // split: the seed rows (j < n) and the rows after them.
+  void Seed(int32_t j, int32_t n) {
+    const int32_t x = bar[j].*col;
+    sum = static_cast<float>(sum + static_cast<double>(x));
+    v = j == n - 1 ? static_cast<float>(static_cast<double>(sum) / n) : 0.0f;
+    Write(j, x);
+  }
+  void Next(int32_t j, double alpha) {
+    const int32_t x = bar[j].*col;
+    const double base = v;
+    v = static_cast<float>(base + alpha * (x - base));
+    Write(j, x);
+  }
+  // Both columns 0 where the average is 0 (selects, not a branch: the
+  // quotient computed then is not used).
+  void Write(int32_t j, int32_t x) {
+    const bool some = v != 0.0f;
+    const float d = static_cast<float>((x - static_cast<double>(v)) / v * 100.0);
+    avg[j * stride] = some ? v : 0.0f;
+    dev[j * stride] = some ? d : 0.0f;
+  }
+  void Row(int32_t j, int32_t n, double alpha) {
+    if (j < n)
+      Seed(j, n);
+    else
+      Next(j, alpha);
+  }
+};
+
+constexpr int32_t kEmaLanes = 8;
+
+// kEmaLanes lines at once: the seed rows lane by lane, then the rows all of
+// them have in lock step (the chains are independent, so the processor
+// overlaps their latencies), then each lane's remaining rows.
+void EmaLanesRun(EmaLane* lane, int32_t n, double alpha) {
+  int32_t common = lane[0].len;
+  for (int32_t k = 0; k < kEmaLanes; ++k) {
+    common = std::min(common, lane[k].len);
+    for (int32_t j = 0; j < std::min(n, lane[k].len); ++j) lane[k].Seed(j, n);
+  }
+  for (int32_t j = n; j < common; ++j) {
+#pragma GCC unroll 8
+    for (int32_t k = 0; k < kEmaLanes; ++k) lane[k].Next(j, alpha);
+  }
+  for (int32_t k = 0; k < kEmaLanes; ++k)
+    for (int32_t j = std::max(n, common); j < lane[k].len; ++j) lane[k].Next(j, alpha);
+}
+}  // namespace
+
+void IndicatorKernels::QvzLineCalcBatch(IndicatorKernels* const* kernels, int32_t count, int32_t line, int32_t n,
+                                        int32_t basis, int32_t exponential) {
+  if (line < 1 || line > 7 || n <= 0) return;
+  EmaLane lane[kEmaLanes];
+  int32_t lanes = 0;
+  const double alpha = 2.0 / (n + 1);
+  for (int32_t s = 0; s < count; ++s) {
+    IndicatorKernels& k = *kernels[s];
+    // Only exponential lines whose rows all have a date and no split batch;
+    // the others take the one-stock path.
+    const Rows rg =
+        RowsFrom(k.params_, k.series_.LoadedBarCount, std::max(1, k.params_.ViewFirstBar - 2 * n - 1));
+    const BarArrayType& B = *k.bars_;
+    bool plain = exponential != 0 && rg.first <= rg.last;
+    for (int32_t r = rg.first; plain && r <= rg.last; ++r) {
+      double scale;
+      plain = B[r].Date != 0 && !SplitScale(B[r].SplitFactor, scale);
+    }
+    if (!plain) {
+      k.QvzLineCalc(line, n, basis, exponential);
+      continue;
+    }
+    EmaLane& e = lane[lanes++];
+    e = EmaLane{};
+    e.bar = &B[rg.first];
+    e.col = basis == 1   ? &KabukaBarRecordType::High
+            : basis == 2 ? &KabukaBarRecordType::Low
+                         : &KabukaBarRecordType::Close;
+    k.LineColumns(line, e.avg, e.dev, e.stride);
+    e.avg += rg.first * e.stride;
+    e.dev += rg.first * e.stride;
+    e.len = rg.last - rg.first + 1;
+    if (lanes == kEmaLanes) {
+      EmaLanesRun(lane, n, alpha);
+      lanes = 0;
+    }
+  }
+  for (int32_t k = 0; k < lanes; ++k) {
+    for (int32_t j = 0; j < lane[k].len; ++j) lane[k].Row(j, n, alpha);
   }
 }
 

@@ -101,12 +101,22 @@ class IndicatorKernels {
   // Moving-average line 1..6 (AverageN/DeviationN) or 7 (ExtraAverage/ExtraDeviation);
   // basis 0 close, 1 high, 2 low; exponential 1 or simple 0.
   void QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential);
+  // QvzLineCalc (line, n, basis, exponential) on each of count kernels, each
+  // bound to its own series and tables, bit for bit the same: exponential
+  // lines of stocks whose rows are all dated without a split run several
+  // stocks side by side.
+  static void QvzLineCalcBatch(IndicatorKernels* const* kernels, int32_t count, int32_t line, int32_t n,
+                               int32_t basis, int32_t exponential);
   void QvzLinesCalc();                             // the lines the parameters ask for
   void MacdCalc(int32_t s, int32_t l);             // all MacdTable columns (view rows)
   void MacdRangeGet(float& max, float& min);
   void MomentumRocCalc(int32_t n, int32_t a, int32_t kind);  // kind 1 momentum, 2 ROC
   // trend 1 up / 0 down at the last bar, previousTrend the one before it.
   void ParabolicCalc(int32_t& trend, int32_t& previousTrend);
+  // ParabolicCalc on each of count kernels (trend[s], previousTrend[s]), bit
+  // for bit the same, several stocks side by side.
+  static void ParabolicCalcBatch(IndicatorKernels* const* kernels, int32_t count, int32_t* trend,
+                                 int32_t* previousTrend);
   void DmiCalc(int32_t n);                         // ratios, DI+, DI-, DX, ADX, ADXR
   void AdxCalc(int32_t kind, int32_t n);           // 1: Dx -> Adx, 2: Adx -> Adxr
   void StochasticsCalc(int32_t kind, int32_t n);   // kind 16 short, 18 long
@@ -123,6 +133,11 @@ class IndicatorKernels {
 
  private:
   const KabukaBarRecordType& Bar(int32_t i) const;
+  // The parabolic's rows (0 before the first dated one): its first dated row
+  // and last row; false when none is dated.
+  bool ParabolicRows(int32_t& first, int32_t& last);
+  // Column bases and stride (in floats) of moving-average line 1..7.
+  void LineColumns(int32_t line, float*& avg, float*& dev, int32_t& stride) const;
   void QvzLinePlain(int32_t first, int32_t last, int32_t n, const int32_t* price, float* avg, float* dev,
                     int32_t stride);
   bool Dated(int32_t i) const { return Bar(i).Date != 0; }

@@ -27,12 +27,16 @@ struct Worker {
   std::unique_ptr<IndicatorTables> tables = std::make_unique<IndicatorTables>();
 };
 
-void ComputeOne(Worker& w, int32_t i, const KernelSeries& series, const KernelParams& params,
-                const KernelSeries* index, const StockCompute& compute) {
+void BindFresh(Worker& w, const KernelSeries& series, const KernelParams& params, const KernelSeries* index) {
   // Cleared for every stock, so no value of an earlier stock on this thread shows.
   w.tables->Clear();
   w.kernels.Bind(series, params, *w.tables);
   w.kernels.BindIndex(index ? *index : KernelSeries{});
+}
+
+void ComputeOne(Worker& w, int32_t i, const KernelSeries& series, const KernelParams& params,
+                const KernelSeries* index, const StockCompute& compute) {
+  BindFresh(w, series, params, index);
   compute(i, w.kernels);
 }
 
@@ -138,6 +142,36 @@ void ForEachSeriesParallel(int32_t count, const SeriesSource& series, const Kern
   tbb::parallel_for(tbb::blocked_range<int32_t>(0, count), [&](const tbb::blocked_range<int32_t>& r) {
     Worker& w = workers.local();
     for (int32_t i = r.begin(); i != r.end(); ++i) ComputeOne(w, i, series(i), params, index, compute);
+  });
+}
+
+namespace {
+// One thread's kernels and tables for a batch.
+struct BatchWorker {
+  Worker w[kStockBatch];
+  IndicatorKernels* kernels[kStockBatch];
+  BatchWorker() {
+    for (int32_t b = 0; b < kStockBatch; ++b) kernels[b] = &w[b].kernels;
+  }
+};
+}  // namespace
+
+void ForEachSeriesBatchParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
+                                const StockBatchCompute& compute, const KernelSeries* index) {
+  if (count <= 0) return;
+  tbb::enumerable_thread_specific<BatchWorker> workers;
+  const int32_t batches = (count + kStockBatch - 1) / kStockBatch;
+  tbb::parallel_for(tbb::blocked_range<int32_t>(0, batches), [&](const tbb::blocked_range<int32_t>& r) {
+    BatchWorker& bw = workers.local();
+    for (int32_t g = r.begin(); g != r.end(); ++g) {
+      int32_t stock[kStockBatch];
+      const int32_t n = std::min(kStockBatch, count - g * kStockBatch);
+      for (int32_t b = 0; b < n; ++b) {
+        stock[b] = g * kStockBatch + b;
+        BindFresh(bw.w[b], series(stock[b]), params, index);
+      }
+      compute(stock, bw.kernels, n);
+    }
   });
 }
 

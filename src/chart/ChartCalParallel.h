@@ -46,6 +46,17 @@ int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const Kerne
 void ForEachSeriesParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
                            const StockCompute& compute, const KernelSeries* index = nullptr);
 
+// Up to kStockBatch stocks at once, each with its own kernels bound as for
+// StockCompute: stock[b] on kernels[b] for b < count. For the batch entry
+// points of the kernels (QvzLineCalcBatch, ParabolicCalcBatch).
+constexpr int32_t kStockBatch = 16;
+using StockBatchCompute =
+    std::function<void(const int32_t* stock, IndicatorKernels* const* kernels, int32_t count)>;
+
+// ForEachSeriesParallel in batches of consecutive stocks.
+void ForEachSeriesBatchParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
+                                const StockBatchCompute& compute, const KernelSeries* index = nullptr);
+
 // Loads stocks from the price store (the current bar kind and generation)
 // for a run and gives the bar array, LoadedBarCount, ValidBarCount and the
 // split events back to the current stock when it goes.

@@ -1,4 +1,6 @@
 // Trend kernels: parabolic stop-and-reverse, DMI with ADX and ADXR.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,30 +10,29 @@ using namespace chartcal;
 
 // ---- parabolic --------------------------------------------------------------------------
 
-void IndicatorKernels::ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
-  trend = 1;
-  previousTrend = 1;
-  const Rows rg = RowsFrom(params_, series_.LoadedBarCount, params_.ViewFirstBar);
-  IndicatorRecordType* const table = tables_->IndicatorTable;
-  // Leading bars without a date have no price to start from; every row from
-  // the first dated one on is written below.
-  int32_t f = rg.first;
-  while (f <= rg.last && !Dated(f)) ++f;
-  for (int32_t r = rg.first; r < f; ++r) table[r].ParabolicSar = 0.0f;
-  if (f > rg.last) return;
-  const int32_t stepUnits = params_.ParabolicStep;        // thousandths
-  const int32_t limitUnits = params_.ParabolicLimit * 10;  // thousandths
-  const double step = stepUnits * 0.001;
+namespace {
+// One stock's stop-and-reverse chain from its first dated row f on: row r's
+// value at Row (r), the next row's forecast written with it.
+struct SarChain {
+  const BarArrayType* bars;
+  IndicatorRecordType* table;
+  int32_t stepUnits, limitUnits;  // thousandths
+  double step;
   int32_t afSteps = 1;  // af = afSteps x step
   bool up = true, prevUp = true;
-  double sar = Bar(f).Low;
-  double ep = Bar(f).Low;
-  table[f].ParabolicSar = static_cast<float>(sar);
-  float next = static_cast<float>(sar + afSteps * step * (ep - sar));
-  if (f + 1 <= IndicatorLastRow) table[f + 1].ParabolicSar = next;
-  const BarArrayType& B = *bars_;  // rows lie in the array
-  for (int32_t r = f + 1; r <= rg.last; ++r) {
-    const KabukaBarRecordType& b = B[r];
+  double sar = 0.0, ep = 0.0;
+  float next = 0.0f;
+
+  void Start(int32_t f) {
+    const KabukaBarRecordType& b = (*bars)[f];
+    sar = b.Low;
+    ep = b.Low;
+    table[f].ParabolicSar = static_cast<float>(sar);
+    next = static_cast<float>(sar + afSteps * step * (ep - sar));
+    if (f + 1 <= IndicatorLastRow) table[f + 1].ParabolicSar = next;
+  }
+  void Row(int32_t r) {
+    const KabukaBarRecordType& b = (*bars)[r];
     sar = next;
     if (b.SplitFactor != 0) {
       const double div = b.SplitFactor > 0 ? b.SplitFactor / 1000.0 : -b.SplitFactor;
@@ -64,8 +65,67 @@ void IndicatorKernels::ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
     next = static_cast<float>(sar + afSteps * step * (ep - sar));
     if (r + 1 <= IndicatorLastRow) table[r + 1].ParabolicSar = next;
   }
-  trend = up ? 1 : 0;
-  previousTrend = prevUp ? 1 : 0;
+};
+
+constexpr int32_t kSarLanes = 4;
+}  // namespace
+
+// Rows before the first dated one have no price to start from: 0.
+bool IndicatorKernels::ParabolicRows(int32_t& first, int32_t& last) {
+  const Rows rg = RowsFrom(params_, series_.LoadedBarCount, params_.ViewFirstBar);
+  IndicatorRecordType* const table = tables_->IndicatorTable;
+  int32_t f = rg.first;
+  while (f <= rg.last && !Dated(f)) ++f;
+  for (int32_t r = rg.first; r < f; ++r) table[r].ParabolicSar = 0.0f;
+  first = f;
+  last = rg.last;
+  return f <= rg.last;
+}
+
+void IndicatorKernels::ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
+  IndicatorKernels* const self = this;
+  ParabolicCalcBatch(&self, 1, &trend, &previousTrend);
+}
+
+void IndicatorKernels::ParabolicCalcBatch(IndicatorKernels* const* kernels, int32_t count, int32_t* trend,
+                                          int32_t* previousTrend) {
+  for (int32_t s0 = 0; s0 < count; s0 += kSarLanes) {
+    const int32_t lanes = std::min(kSarLanes, count - s0);
+    SarChain c[kSarLanes];
+    int32_t from[kSarLanes], last[kSarLanes];
+    bool live[kSarLanes];
+    int32_t common = INT32_MAX;
+    for (int32_t l = 0; l < lanes; ++l) {
+      IndicatorKernels& k = *kernels[s0 + l];
+      trend[s0 + l] = previousTrend[s0 + l] = 1;
+      int32_t f = 0;
+      live[l] = k.ParabolicRows(f, last[l]);
+      if (!live[l]) continue;
+      c[l].bars = k.bars_;
+      c[l].table = k.tables_->IndicatorTable;
+      c[l].stepUnits = k.params_.ParabolicStep;
+      c[l].limitUnits = k.params_.ParabolicLimit * 10;
+      c[l].step = c[l].stepUnits * 0.001;
+      c[l].Start(f);
+      from[l] = f + 1;
+      common = std::min(common, last[l] - from[l] + 1);
+    }
+    // Full groups run their common rows in lock step (the chains are
+    // independent, so the processor overlaps their latencies).
+    int32_t done = 0;
+    if (lanes == kSarLanes && std::all_of(live, live + lanes, [](bool b) { return b; })) {
+      for (; done < common; ++done) {
+#pragma GCC unroll 4
+        for (int32_t l = 0; l < kSarLanes; ++l) c[l].Row(from[l] + done);
+      }
+    }
+    for (int32_t l = 0; l < lanes; ++l) {
+      if (!live[l]) continue;
+      for (int32_t r = from[l] + done; r <= last[l]; ++r) c[l].Row(r);
+      trend[s0 + l] = c[l].up ? 1 : 0;
+      previousTrend[s0 + l] = c[l].prevUp ? 1 : 0;
+    }
+  }
 }
 
 // ---- DMI ------------------------------------------------------------------------------

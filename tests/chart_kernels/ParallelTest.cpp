@@ -172,6 +172,69 @@ TEST_F(ParallelTest, WholeListRunMatchesTheSerialRun) {
   EXPECT_EQ(inMemory, want);
 }
 
+TEST_F(ParallelTest, BatchedKernelsGiveTheOneStockTables) {
+  KernelParams p = DailyParams();
+  // 40 stocks: most with every bar dated (their lines run side by side),
+  // some with undated bars, splits or a short history (their lines take the
+  // one-stock path), and loaded counts that end the side-by-side rows at
+  // different places; the parabolic runs side by side through all of them.
+  constexpr int32_t kCount = 40;
+  std::vector<std::unique_ptr<BarArrayType>> stocks;
+  std::vector<int32_t> loaded;
+  for (int32_t i = 0; i < kCount; ++i) {
+    auto bars = MakeBars(500 + 13 * i);
+    if (i % 5 != 1) {
+      for (int32_t r = 1; r <= 1000; ++r) {
+        if ((*bars)[r].Date != 0) continue;
+        (*bars)[r] = (*bars)[r - 1];
+        (*bars)[r].Date = static_cast<uint16_t>(40000 + r);
+      }
+    }
+    if (i % 7 == 3) (*bars)[400 + i].SplitFactor = 2000;
+    if (i % 7 == 5) (*bars)[650].SplitFactor = -3;
+    if (i == 8) (*bars)[300].SplitFactor = 1000;  // no rescaling: still side by side
+    if (i == 2)
+      for (int32_t r = 1; r <= 3; ++r) (*bars)[r] = KabukaBarRecordType{};  // a later first dated bar
+    stocks.push_back(std::move(bars));
+    loaded.push_back(i == 12 ? 12 : i == 9 ? 0 : 1000 - 37 * (i % 4));
+  }
+  struct Line {
+    int32_t line, n, basis, exponential;
+  };
+  const Line lines[] = {{2, 20, 0, 1}, {7, 26, 1, 1}, {4, 75, 2, 1}, {3, 25, 0, 0}, {1, 5, 0, 1}};
+  for (const int32_t whole : {1, 0}) {
+    p.CalcWholeRange = static_cast<uint8_t>(whole);
+    p.ViewFirstBar = whole ? 1 : 700;
+    p.ViewLastBar = 1000;
+    std::vector<std::unique_ptr<IndicatorTables>> want;
+    std::vector<int32_t> trend(kCount), previousTrend(kCount);
+    for (int32_t i = 0; i < kCount; ++i) {
+      want.push_back(std::make_unique<IndicatorTables>());
+      want.back()->Clear();
+      IndicatorKernels k;
+      k.Bind(KernelSeries{stocks[i].get(), loaded[i]}, p, *want.back());
+      for (const Line& l : lines) k.QvzLineCalc(l.line, l.n, l.basis, l.exponential);
+      k.ParabolicCalc(trend[i], previousTrend[i]);
+    }
+    std::vector<int32_t> seen(kCount, 0);
+    ForEachSeriesBatchParallel(
+        kCount, [&](int32_t i) { return KernelSeries{stocks[i].get(), loaded[i]}; }, p,
+        [&](const int32_t* stock, IndicatorKernels* const* kernels, int32_t count) {
+          for (const Line& l : lines)
+            IndicatorKernels::QvzLineCalcBatch(kernels, count, l.line, l.n, l.basis, l.exponential);
+          int32_t t[kStockBatch], pt[kStockBatch];
+          IndicatorKernels::ParabolicCalcBatch(kernels, count, t, pt);
+          for (int32_t b = 0; b < count; ++b) {
+            ++seen[stock[b]];
+            EXPECT_EQ(t[b], trend[stock[b]]);
+            EXPECT_EQ(pt[b], previousTrend[stock[b]]);
+            EXPECT_TRUE(SameTables(kernels[b]->Tables(), *want[stock[b]])) << "stock " << stock[b] << " whole " << whole;
+          }
+        });
+    EXPECT_EQ(seen, std::vector<int32_t>(kCount, 1));
+  }
+}
+
 TEST_F(ParallelTest, AnErrorOfALoadOrAComputationReachesTheCaller) {
   const KernelParams p = DailyParams();
   const auto bars = MakeBars(11);
