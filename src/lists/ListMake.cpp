@@ -179,12 +179,13 @@ bool SyoyuListMake() {
     TempDatPath.clear();
     return false;
   }
-  // Nothing held yet: the valid stocks stand in for the held ones.
+  // Nothing held yet: the valid stocks stand in for the held ones. The list
+  // has changed, so the caller shows it like any new list.
+  if (!YukouListMake()) return false;  // the list before comes back
   keep.Keep();
-  YukouListMake();
   ListTitle = "無保有銘柄";
   ListSubTitle.clear();
-  return false;
+  return true;
 }
 
 bool Tokyo1buHikinyuListMake() {

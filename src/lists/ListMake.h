@@ -89,6 +89,8 @@ bool KisoGoukakuListMake();
 bool KurojikaListMake();
 bool FutuuListMake();
 bool KariokiListMake();
+// With nothing held and no list saved for the command, the valid stocks
+// stand in under "無保有銘柄"; true then too, as the list has changed.
 bool SyoyuListMake();
 bool Tokyo1buHikinyuListMake();
 bool Tokyo1buListMake();

@@ -10,8 +10,10 @@
 SignalFields SignalFieldsOf(const MeigaraRecordType& r, AshiType ashi) {
   SignalFields f;
   if (ashi == AshiType::Day) {
+    // The daily deviation byte holds the short bands and the middle negative
+    // ones; the bytes after it are other screens' values, not middle positive bands.
     f = {true, r.HeikinTrend[0], r.HeikinTurnDay, r.SihyoDay[0], r.SihyoDay[1],
-         uint32_t(r.KairiDay) | uint32_t(r.KairiDayHigh) << 8, uint8_t(r.Parabolic & 1), uint8_t(r.Parabolic & 2)};
+         r.KairiDay, uint8_t(r.Parabolic & 1), uint8_t(r.Parabolic & 2)};
   } else if (ashi == AshiType::Week) {
     f = {true, r.HeikinTrend[1], r.HeikinTurnWeek, r.SihyoWeek[0], r.SihyoWeek[1],
          r.KairiWeek, uint8_t(r.Parabolic & 4), uint8_t(r.Parabolic & 8)};

@@ -15,3 +15,13 @@ void Guarded(F&& run) {
     platform::ShowWarning("処理中にエラーが発生しました。");
   }
 }
+
+// Guarded for a restore run from a destructor: its error is reported and
+// never leaves, so a restore while an error unwinds cannot end the program.
+template <typename F>
+void GuardedRestore(F&& run) noexcept {
+  try {
+    Guarded(run);
+  } catch (...) {
+  }
+}

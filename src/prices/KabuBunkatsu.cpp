@@ -150,9 +150,16 @@ bool KabuBunkatsuDelistRow(std::string row) {
   const int32_t code = WholeNumber(Untagged(codeCell));
   const int32_t i = MeigaraIndexSearch(code);
   if (i == MeigaraNotFound || (MeigaraList[i].Jyotai & 8) != 0) return false;
-  platform::ShowMessage(std::to_string(code) + "  " + name + " : 上場停止");
+  // Stored first: the user is told only what the list file holds.
   MeigaraList[i].Jyotai |= 8;
-  MeigaraRecSave(i);
+  try {
+    MeigaraRecSave(i);
+  } catch (const platform::IoError& e) {
+    MeigaraList[i].Jyotai &= static_cast<uint8_t>(~8);
+    throw platform::IoError(platform::Status::Error(
+        std::to_string(code) + "  " + name + " の上場停止を記録できませんでした。", e.status().Text()));
+  }
+  platform::ShowMessage(std::to_string(code) + "  " + name + " : 上場停止");
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "prices/Kabudisp.h"
 
 #include <cmath>
+#include <vector>
 
 #include "app/AppState.h"
 #include "chart/ChartCal.h"
@@ -137,8 +138,20 @@ std::string KabukaSantenSign(float d, float v, float r) {
   return "";
 }
 
+int32_t KabukaGridStockCode() {
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) return MeigaraList[CurMeigaraIndex].Code;
+  return CurMeigaraCode;
+}
+
+bool KabukaGridStockSame(const KabukaGridType& g) {
+  if (KabukaGridStockCode() == g.MeigaraCode) return true;
+  platform::ShowMessage("表示中の銘柄と読み込んだ銘柄が違います。株価表を開き直して下さい。");
+  return false;
+}
+
 void KabukaGridFill(KabukaGridType& g) {
   g.Caption = KabukaGridCaption();
+  g.MeigaraCode = KabukaGridStockCode();
   // The live quote shown by the chart is the newest row for this fill only.
   const int32_t loaded = LoadedBarCount;
   if (ViewLastBar == 1001) LoadedBarCount = 1001;
@@ -178,7 +191,17 @@ std::string KabukaCrrctnToggle() {
 }
 
 void KabukaGridReverse(KabukaGridType& g) {
-  BarArraySort(1, CurAshi == AshiType::Year ? 100 : 1000, 1);
+  const int32_t last = CurAshi == AshiType::Year ? 100 : 1000;
+  std::vector<uint16_t> dates;
+  for (int32_t i = 1; i <= last; ++i) dates.push_back(BarArray[i].Date);
+  BarArraySort(1, last, 1);
+  // Empty bars between dated ones go to the front: the bars no longer stand
+  // at the records they came from.
+  for (int32_t i = 1; i <= last; ++i)
+    if (BarArray[i].Date != dates[size_t(i - 1)]) {
+      BarArrayMoved = 1;
+      PrevMeigaraCode = 0;  // the chart loads the bars afresh
+    }
   TeisuRec.KabukaHyojiJun = static_cast<uint8_t>(1 - TeisuRec.KabukaHyojiJun);
   KabukaGridFill(g);
 }
@@ -200,6 +223,7 @@ void KabukaGridSplitSwitch(KabukaGridType& g) {
 void KabukaGridDelete(KabukaGridType& g) {
   if (KabukaCrrctnAllowed != 1) return;
   const char* const preset = "ここには何も記入しないでＥｎｔｅｒを押す。";
+  if (!KabukaGridStockSame(g)) return;
   if (!platform::Dialogs().InputQuery("株価データー削除", "この銘柄のこの期間の株価を削除します。", preset)) return;
   BarArrayClear(1, 1001);
   KabukaGridFill(g);

@@ -38,6 +38,7 @@ struct KabukaGridType {
   int32_t ColWidths[KabukaGridColMax];
   int32_t GridWidth = 650;
   int32_t Row = 1;  // the current row
+  int32_t MeigaraCode = 0;  // the stock whose bars the last fill showed
   std::vector<std::string> Cells;
 
   KabukaGridType();
@@ -58,6 +59,12 @@ std::string KabukaSantenSign(float deviation, float vr, float rsi);
 // Fills the table from the bar array, the chart's indicator tables and the
 // margin balances (the whole fill, caption and shape included).
 void KabukaGridFill(KabukaGridType& g);
+// Code of the current stock: the current list entry's, or CurMeigaraCode when
+// the stock is not in the list.
+int32_t KabukaGridStockCode();
+// False (with a message) when the bar array no longer holds the stock the grid
+// shows (the enlarged view moved to another stock): an edit would land there.
+bool KabukaGridStockSame(const KabukaGridType& g);
 // The bar a row shows (the number in its column 0; 0 stands for the newest
 // bar); 0 when the row shows no bar.
 int32_t KabukaGridRowBar(const KabukaGridType& g, int32_t row);

@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "platform/Dialogs.h"
 #include "platform/Journal.h"
+#include "prices/Guarded.h"
 #include "prices/Kabudisp.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -77,12 +78,13 @@ int32_t KabukaBarRecordType::*PriceField(int32_t col) {
   }
 }
 
-// Writes bar b after one change. In the split-adjusted display the bar in
-// memory carries adjusted prices and a neutral factor, so the stored record is
-// changed instead, in raw terms: later loads adjust it once.
+// Writes bar b after one change. Bars loaded split-adjusted carry adjusted
+// prices and a neutral factor, so the stored record is changed instead, in raw
+// terms: later loads adjust it once. How the bars were loaded decides, not the
+// switch (F7 flips the switch without reloading).
 template <typename Change>
 void CorrectedBarStore(int32_t b, Change change) {
-  if (SplitAdjustOff != 0) {
+  if (BarArrayAdjusted == 0) {
     change(BarArray[b], 1.0);
     BarStore(CurMeigaraCode, CurMeigaraSlot, b);
     return;
@@ -122,7 +124,7 @@ void PriceCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
   const KabukaBarRecordType& bar = BarArray[b];
   // An adjusted price left as it was is not written back: scaled up again it
   // could differ from the stored price by the rounding.
-  if (SplitAdjustOff == 0 && v == bar.*PriceField(col)) return;
+  if (BarArrayAdjusted != 0 && v == bar.*PriceField(col)) return;
   if (col == 2 && v < bar.Low) return Say("始値が安値より低いです。");
   if (col == 3 && v < bar.Low) return Say("高値が安値より低いです。");
   if (col == 5 && v < bar.Low) return Say("終値が安値より低いです。");
@@ -149,6 +151,10 @@ void VolumeCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const
 void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
   if (SplitAdjustOff == 0) return Say("株価平滑表示を解除（Ｆ７）して下さい。");
   if (CurAshi != AshiType::Day) return Say("増資・株式分割データーは\n日足株価で記録して下さい。");
+  // Bars loaded adjusted and switched to raw (F7) are still adjusted: stored
+  // back they would lose every split.
+  if (BarArrayAdjusted != 0)
+    return Say("分割割戻しで読み込んだ株価です。チャートで株価を読み直してから訂正して下さい。");
   const auto asked = Ask("株式分割訂正", "少数(XX．XX)で記入。 解除は「１」", t);
   if (!asked) return;
   const std::string answer = Trim(*asked);
@@ -165,7 +171,7 @@ void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
     int32_t code, slot;
     ~DailyBarsBack() {
       CurAshi = AshiType::Day;
-      KabukaLoad(code, slot, 1000, 1000);
+      GuardedRestore([this] { KabukaLoad(code, slot, 1000, 1000); });
     }
   } back{code, slot};
   // The day's factor and the week and the month that hold the day are stored
@@ -223,6 +229,11 @@ void KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row) {
   const int32_t b = KabukaGridRowBar(g, row);
   if (b == 0) return;
   const std::string t = Trim(DelComma(g.Cell(col, row)));
+  if (!KabukaGridStockSame(g)) return;
+  if (BarArrayMoved != 0) {
+    Say("株価の並びを変えたため、修正できません。チャートで株価を読み直してから修正して下さい。");
+    return;
+  }
   if (b > KabukaRingCapacity()) {
     Say("現在値の足は記録されていないため、修正できません。");
     return;

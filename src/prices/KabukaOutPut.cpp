@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
+#include "prices/Guarded.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -113,7 +114,7 @@ struct CurrentStockKeep {
     ValidBarCount = valid;
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
-    if (code != 0) MeigaraDataLoad(code);
+    if (code != 0) GuardedRestore([this] { MeigaraDataLoad(code); });
   }
 };
 

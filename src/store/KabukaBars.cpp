@@ -74,6 +74,8 @@ void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   if (n <= 0) return;
   const int32_t first = end - n + 1;
   BarArrayClear(first, end);
+  BarArrayAdjusted = SplitAdjustOff == 0 ? 1 : 0;
+  BarArrayMoved = 0;
 
   int32_t p = KabukaRingPosGet(0);
   ValidBarCount = 0;

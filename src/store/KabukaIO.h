@@ -107,6 +107,12 @@ struct KabukaStateType {
   int32_t LoadedBarCount = 1000;  // the ring capacity after every load and save
   int32_t ValidBarCount = 0;      // bars with a date met by the last load
   uint8_t SplitAdjustOff = 1;     // 0: loads adjust for splits (and saves are refused)
+  // 1: the bars in the bar array were loaded split-adjusted. SplitAdjustOff
+  // says how the next load reads; this says what the array holds now.
+  uint8_t BarArrayAdjusted = 0;
+  // 1: bars were moved off the ring positions they were loaded from (a sort by
+  // date), so bar b is no longer the record of bar b.
+  uint8_t BarArrayMoved = 0;
   SplitEventRecordType SplitEventTable[SplitEventMax + 1]{};  // 1..SplitEventCount
   int32_t SplitEventCount = 0;
   int32_t CurBarIndex = 1000;     // the chart's reference bar; a save sets 1000
@@ -153,6 +159,8 @@ inline BarArrayType& BarArray = KabukaState.BarArray;
 inline int32_t& LoadedBarCount = KabukaState.LoadedBarCount;
 inline int32_t& ValidBarCount = KabukaState.ValidBarCount;
 inline uint8_t& SplitAdjustOff = KabukaState.SplitAdjustOff;
+inline uint8_t& BarArrayAdjusted = KabukaState.BarArrayAdjusted;
+inline uint8_t& BarArrayMoved = KabukaState.BarArrayMoved;
 inline auto& SplitEventTable = KabukaState.SplitEventTable;
 inline int32_t& SplitEventCount = KabukaState.SplitEventCount;
 inline int32_t& CurBarIndex = KabukaState.CurBarIndex;

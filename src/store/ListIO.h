@@ -62,8 +62,7 @@ struct MeigaraRecordType {
   int32_t SortKey;            // 136
   uint8_t KairiDay;           // 140
   uint8_t HeikinTurnMonth;    // 141
-  uint8_t KairiDayHigh;       // 142: daily middle-line positive bands (bits 256..2048 of the day's word, shifted down 8)
-  uint8_t Val143;             // 143
+  uint8_t Val142[2];          // 142: screen values
   uint32_t KairiWeek;         // 144
   uint32_t KairiMonth;        // 148
   float RecioValue;           // 152
@@ -115,7 +114,7 @@ static_assert(offsetof(MeigaraRecordType, YutaiMonths) == 124);
 static_assert(offsetof(MeigaraRecordType, SortKey) == 136);
 static_assert(offsetof(MeigaraRecordType, KairiDay) == 140);
 static_assert(offsetof(MeigaraRecordType, HeikinTurnMonth) == 141);
-static_assert(offsetof(MeigaraRecordType, KairiDayHigh) == 142);
+static_assert(offsetof(MeigaraRecordType, Val142) == 142);
 static_assert(offsetof(MeigaraRecordType, KairiWeek) == 144);
 static_assert(offsetof(MeigaraRecordType, KairiMonth) == 148);
 static_assert(offsetof(MeigaraRecordType, RecioValue) == 152);

@@ -128,7 +128,7 @@ TEST_F(ListTest, OrderListPutsBuyCandidatesFirstAndUnmarkedStocksLast) {
 
 TEST_F(ListTest, HeldListFallsBackToTheValidStocksWhenNothingIsHeld) {
   WriteMasterNothingHeld();
-  EXPECT_FALSE(SyoyuListMake());
+  EXPECT_TRUE(SyoyuListMake());  // the list changed: the caller shows it
   EXPECT_EQ(ListTitle, "無保有銘柄");
   EXPECT_EQ(Codes(), (std::vector<int>{1002, 1301, 2001, 5001, 8306, 9001, 9501}));
   EXPECT_FALSE(dialogs_.Saw("該当銘柄が有りません"));
@@ -151,7 +151,7 @@ TEST_F(ListTest, AStaleTempDatIsNeverReadBack) {
   // A scratch file left by some other command (here with other stocks in it).
   WriteMasterNothingHeld();
   ASSERT_TRUE(platform::WriteWholeFile(TempListPath(), std::string(176 * 3, '\x07')));
-  EXPECT_FALSE(SyoyuListMake());
+  EXPECT_TRUE(SyoyuListMake());
   EXPECT_EQ(ListTitle, "無保有銘柄");
   EXPECT_EQ(MeigaraCount, 7);
 }

@@ -244,6 +244,19 @@ TEST_F(MarkTest, PrefixFHoldingListSavesTheListFirstAndGivesItBackWhenNoneIsHeld
   EXPECT_FALSE(platform::FileExists(TempListPath()));
 }
 
+// With nothing held and no list saved for the command, the valid stocks stand
+// in; the list changed, so the index goes to its first stock with it.
+TEST_F(MarkTest, HoldingListWithNothingHeldShowsTheStandInListFromItsFirstStock) {
+  WriteMasterNothingHeld();
+  UserList();
+  CurMeigaraIndex = 2;
+  KeyPrefixKey('L', 0);
+  KeyPrefixKey('H', platform::ssShift);
+  EXPECT_EQ(ListTitle, "無保有銘柄");
+  EXPECT_EQ(MeigaraCount, 7);
+  EXPECT_EQ(CurMeigaraIndex, 1);
+}
+
 TEST_F(MarkTest, HoldingCycleWalksTheStates) {
   Current(5001);
   const std::vector<std::pair<std::string, std::pair<uint8_t, uint8_t>>> steps = {

@@ -11,7 +11,7 @@ namespace {
 // A current list of stocks 1..n with the given daily fields.
 struct Sig {
   uint16_t code;
-  uint8_t trend = 0, turn = 0, a = 0, b = 0, kairi = 0, kairiHigh = 0, parabolic = 0;
+  uint8_t trend = 0, turn = 0, a = 0, b = 0, kairi = 0, val142 = 0, parabolic = 0;
   uint32_t kairiWeek = 0;
 };
 
@@ -27,7 +27,7 @@ class ScreenTest : public ListTest {
       r.SihyoDay[0] = s.a;
       r.SihyoDay[1] = s.b;
       r.KairiDay = s.kairi;
-      r.KairiDayHigh = s.kairiHigh;
+      r.Val142[0] = s.val142;
       r.Parabolic = s.parabolic;
       r.KairiWeek = s.kairiWeek;
       r.SihyoWeek[0] = s.a;
@@ -75,10 +75,11 @@ TEST_F(ScreenTest, ConditionsOfEachGroupReadTheirBits) {
          c.KairiSingleMode = 1;
        },
        false},
-      // the daily middle positive bands are read too
-      {{1301, 0, 0, 0, 0, 0, 2048 >> 8}, [](auto& c) { c.MidleKairiPlus = 1; }, true},
-      {{1301, 0, 0, 0, 0, 0, 512 >> 8}, [](auto& c) { c.MidleKairiPlus = 4; }, true},
-      {{1301, 0, 0, 0, 0, 0, 512 >> 8}, [](auto& c) { c.MidleKairiPlus = 2; }, false},
+      // the daily byte has no middle positive bands: the screen values stored
+      // after it never pass a middle positive choice
+      {{1301, 0, 0, 0, 0, 0, 0xFF}, [](auto& c) { c.MidleKairiPlus = 1; }, false},
+      {{1301, 0, 0, 0, 0, 0xFF, 0xFF}, [](auto& c) { c.MidleKairiPlus = 4; }, false},
+      {{1301, 0, 0, 0, 0, 64}, [](auto& c) { c.ShortKairiPlus = 2; }, true},
       // conditions join with "and"; index -1 adds none
       {{1301, 4, 0, 16},
        [](auto& c) {
@@ -171,7 +172,8 @@ TEST_F(ScreenTest, NarrowingCommandsTestWhatTheirCaptionsAsk) {
       {ShiborikomiAnyOneMinus, {1301, 0, 0, 8}, {2001, 0, 0, 4}},
       {ShiborikomiStcasPlus, {1301, 0, 0, 1}, {2001, 0, 0, 0, 1}},
       {ShiborikomiKairiPlus, {1301, 0, 0, 0, 0, 128}, {2001, 0, 0, 4}},  // a cross is no deviation
-      {ShiborikomiKairiPlus, {1301, 0, 0, 0, 0, 0, 1024 >> 8}, {2001, 0, 0, 0, 0, 64}},
+      // the byte after the daily deviation byte holds other screens' values
+      {ShiborikomiKairiPlus, {1301, 0, 0, 0, 0, 128}, {2001, 0, 0, 0, 0, 64, 0xFF}},
       {ShiborikomiKairiMinus, {1301, 0, 0, 0, 0, 8}, {2001, 0, 0, 8}},
       {ShiborikomiRciMinus, {1301, 0, 0, 32}, {2001, 0, 0, 0, 32}},
       {ShiborikomiLongRed, {1301, 16}, {2001, 32}},

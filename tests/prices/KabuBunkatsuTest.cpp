@@ -104,6 +104,22 @@ TEST_F(KabuBunkatsuTest, DelistingsMarkTheStock) {
   EXPECT_EQ(Stored()[1301].second & 8, 8);
 }
 
+// A mark that cannot be stored is not announced; the error names the stock.
+TEST_F(KabuBunkatsuTest, ADelistingThatCannotBeStoredIsNotAnnounced) {
+  Serve(delistPath + "2023", "delist_2023.html");
+  velmora_test::ScriptedDialogs d;
+  platform::FailNextCommitApplyAfter(0);
+  try {
+    KabuBunkatsuDownload(4, "2023");
+    ADD_FAILURE() << "the failed save was not reported";
+  } catch (const platform::IoError& e) {
+    EXPECT_NE(std::string(e.what()).find("1332"), std::string::npos) << e.what();
+  }
+  platform::ResetJournalState();
+  EXPECT_FALSE(d.Saw("上場停止"));
+  EXPECT_EQ(Stored()[1332].second & 8, 0);
+}
+
 TEST_F(KabuBunkatsuTest, PagesThatHoldNothingForTheYearSaySo) {
   Serve(unitPath + "2022", "unit_2021.html");
   Serve(unitPath + "2020", "maintenance.html");

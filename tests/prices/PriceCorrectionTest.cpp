@@ -132,6 +132,28 @@ TEST_F(PriceCorrectionTest, SplitCarryIsStoredWholeOrNotAtAll) {
   EXPECT_EQ(BarArray[s].SplitFactor, 0);
 }
 
+// The split's writes fail, and so does the reload of the daily bars that
+// follows while the error unwinds: the first error still reaches the caller,
+// the second is reported, and the program goes on.
+TEST_F(PriceCorrectionTest, AFailingReloadAfterAFailedSplitIsReported) {
+  Open();
+  {
+    platform::RecordFile f(24);  // the stock's last daily records are missing
+    ASSERT_TRUE(f.OpenOrCreate(df + "株日_1.DAY"));
+    ASSERT_TRUE(f.Truncate(int64_t(2) * 1001 + 2 - 5));
+  }
+  const int32_t s = BarOf(Day(2023, 10, 25));
+  platform::FailNextJournalWriteAfter(0);
+  platform::FailNextCommitApplyAfter(0);
+  velmora_test::ScriptedDialogs d;
+  d.Input("2");
+  EXPECT_THROW(KabukaGridMouseUp(g, 8, KabukaGridBarRow(s)), platform::IoError);
+  platform::ResetJournalState();
+  EXPECT_EQ(d.Shown().size(), 2u);  // the prompt and the reload's warning
+  EXPECT_EQ(CurAshi, AshiType::Day);
+  ExpectBar(Stored(1, 1301, 2, s), days[size_t(s)]);
+}
+
 TEST_F(PriceCorrectionTest, SplitAnswers) {
   struct Case {
     const char* answer;
@@ -265,6 +287,105 @@ TEST_F(PriceCorrectionTest, CorrectionInTheSplitAdjustedDisplayStoresTheRawPrice
   }
   Click(5, 801, std::to_string(BarArray[801].Close), d);
   ExpectBar(Stored(1, 1301, 2, 801), days[801]);
+}
+
+// F7 flips the switch for the next load but leaves the bars as they were
+// loaded: corrections go by what the array holds.
+TEST_F(PriceCorrectionTest, CorrectionsAfterTheSplitSwitchGoByHowTheBarsWereLoaded) {
+  const int32_t split = 900;
+  for (int32_t i = 1; i < split; ++i) {
+    KabukaBarRecordType& x = days[size_t(i)];
+    x.Open *= 2, x.High *= 2, x.Low *= 2, x.Close *= 2;
+  }
+  days[size_t(split)].SplitFactor = 2000;
+  MakeStore(1301, 2, days);
+  KabukaCrrctnAllowed = 1;
+
+  // Loaded adjusted, then switched to raw.
+  SplitAdjustOff = 0;
+  Load(AshiType::Day);
+  KabukaGridFill(g);
+  KabukaGridSplitSwitch(g);
+  ASSERT_EQ(SplitAdjustOff, 1);
+  velmora_test::ScriptedDialogs d;
+  Click(1, 800, DateToYmdPad(days[800].Date), d);
+  Click(5, 800, std::to_string(days[800].Close / 2 + 10), d);
+  Click(7, 800, "3000", d);
+  Click(5, split, "1234", d);
+  KabukaBarRecordType want = days[800];
+  want.Close = days[800].Close + 20;
+  want.Volume = 1500;
+  ExpectBar(Stored(1, 1301, 2, 800), want);
+  EXPECT_EQ(Stored(1, 1301, 2, split).SplitFactor, 2000);
+  EXPECT_EQ(Stored(1, 1301, 2, split).Close, 1234);
+  // A split correction would store the adjusted series: refused.
+  KabukaGridMouseUp(g, 8, KabukaGridBarRow(split));
+  EXPECT_TRUE(d.Saw("チャートで株価を読み直してから訂正して下さい。"));
+  EXPECT_EQ(Stored(1, 1301, 2, split).SplitFactor, 2000);
+  ExpectBar(Stored(1, 1301, 2, 700), days[700]);
+
+  // Loaded raw, then switched to adjusted: the answers are raw prices.
+  SplitAdjustOff = 1;
+  Load(AshiType::Day);
+  KabukaGridFill(g);
+  KabukaGridSplitSwitch(g);
+  ASSERT_EQ(SplitAdjustOff, 0);
+  Click(5, 700, std::to_string(days[700].Close), d);  // as it was: written unchanged
+  Click(2, 700, std::to_string(days[700].Low + 4), d);
+  EXPECT_EQ(Stored(1, 1301, 2, 700).Close, days[700].Close);
+  EXPECT_EQ(Stored(1, 1301, 2, 700).Open, days[700].Low + 4);
+}
+
+// The enlarged view steps to another stock and loads its bars; the grid still
+// shows the first one. Edits and the delete would land on the other stock.
+TEST_F(PriceCorrectionTest, NoEditsWhileTheBarsAreAnotherStocksThanTheGridShows) {
+  MakeStore(1301, 2, days, {{1332, 3, "日水"}});
+  Series other = DailySeries(last);
+  for (size_t i = 1; i < other.size(); ++i) other[i].Close += 3;
+  StoreRing(1, 1332, 3, other);
+  Load(AshiType::Day);
+  KabukaGridFill(g);
+  KabukaCrrctnAllowed = 1;
+  ASSERT_TRUE(KakudaiMeigaraStep(1, nullptr));
+  ASSERT_EQ(CurMeigaraCode, 1332);
+
+  velmora_test::ScriptedDialogs d;  // refused before any prompt
+  KabukaGridMouseUp(g, 5, KabukaGridBarRow(990));
+  EXPECT_TRUE(d.Saw("株価表を開き直して下さい。"));
+  KabukaGridDelete(g);
+  ExpectBar(Stored(1, 1332, 3, 990), other[990]);
+  ExpectBar(Stored(1, 1332, 3, 1000), other[1000]);
+  ExpectBar(Stored(1, 1301, 2, 990), days[990]);
+
+  // Filled again for the stock now loaded, the grid takes edits for it.
+  KabukaGridFill(g);
+  Click(5, 990, std::to_string(other[990].Close + 1), d);
+  EXPECT_EQ(Stored(1, 1332, 3, 990).Close, other[990].Close + 1);
+}
+
+// F6 sorts the bars by date. Bars already in date order stay where they
+// were loaded; an empty bar between dated ones moves to the front and shifts
+// the older bars off their records, so corrections are refused until a load.
+TEST_F(PriceCorrectionTest, CorrectionsAfterTheRowOrderFlipWriteOnlyBarsStillAtTheirRecords) {
+  Open();
+  KabukaGridReverse(g);
+  velmora_test::ScriptedDialogs d;
+  Click(5, 990, std::to_string(days[990].Close + 1), d);
+  EXPECT_EQ(Stored(1, 1301, 2, 990).Close, days[990].Close + 1);
+
+  days = DailySeries(last);
+  days[500] = KabukaBarRecordType{};
+  Open();
+  KabukaGridReverse(g);
+  ASSERT_EQ(BarArray[1].Date, 0);
+  KabukaGridMouseUp(g, 5, KabukaGridBarRow(400));
+  EXPECT_TRUE(d.Saw("株価の並びを変えたため、修正できません。"));
+  ExpectBar(Stored(1, 1301, 2, 400), days[400]);
+  ExpectBar(Stored(1, 1301, 2, 401), days[401]);
+  Load(AshiType::Day);  // loaded again: the bars are at their records
+  KabukaGridFill(g);
+  Click(5, 400, std::to_string(days[400].Close + 1), d);
+  EXPECT_EQ(Stored(1, 1301, 2, 400).Close, days[400].Close + 1);
 }
 
 TEST_F(PriceCorrectionTest, MarginBalancesOfTheWeeklyGrid) {

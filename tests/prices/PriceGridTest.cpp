@@ -251,6 +251,7 @@ TEST_F(PriceGridTest, DeleteNeedsPermissionAndTwoAnswers) {
   MakeStore(1301, 2, days);
   Load(AshiType::Day);
   ASSERT_EQ(BarArray[1000].Date, Day(2023, 10, 6));
+  KabukaGridFill(g);
 
   KabukaGridDelete(g);  // corrections not allowed: nothing at all
   EXPECT_EQ(BarArray[1000].Date, Day(2023, 10, 6));

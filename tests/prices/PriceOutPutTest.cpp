@@ -7,6 +7,7 @@
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
+#include "store/MeigaraDataIO.h"
 
 using namespace prices_test;
 using velmora_test::Slurp;
@@ -87,6 +88,25 @@ TEST_F(PriceOutPutTest, ListFileMatchesAndTheCurrentStockComesBack) {
   }
   EXPECT_EQ(Slurp(Csv("活動銘柄日足231006.txt")), Expected("list_comma.txt"));
   // The grid's stock is still loaded, so a correction goes to its own record.
+  EXPECT_EQ(CurMeigaraCode, 1301);
+  EXPECT_EQ(CurMeigaraSlot, 2);
+  EXPECT_EQ(BarArray[1000].Close, 765);
+}
+
+// The stock data file cannot be opened: the run stops with the error, and
+// putting the current stock back, which needs that file too, reports its own
+// failure instead of ending the program.
+TEST_F(PriceOutPutTest, AListRunThatFailsStillPutsTheCurrentStockBack) {
+  OutPutToPrinter = 0;
+  (void)platform::DeleteFile(MeigaraDataPath());
+  ASSERT_TRUE(platform::ForceDirectories(MeigaraDataPath()));
+  KabukaOutPutChoice c;
+  c.Kind = 1;
+  c.EndDate = Day(2023, 10, 6);
+  velmora_test::ScriptedDialogs d;
+  d.Yes().Yes();
+  EXPECT_THROW(KabukaOutPutRun(c), std::exception);
+  EXPECT_EQ(d.Shown().size(), 3u);  // the two questions and the restore's warning
   EXPECT_EQ(CurMeigaraCode, 1301);
   EXPECT_EQ(CurMeigaraSlot, 2);
   EXPECT_EQ(BarArray[1000].Close, 765);

@@ -118,6 +118,15 @@ void TKabukaGrillDispForm::SetCurrentRow(int32_t row) {
     KabukaGrid->setCurrentCell(row - 1, std::max(0, KabukaGrid->currentColumn()));
 }
 
+void TKabukaGrillDispForm::Refill() {
+  const int32_t row = grid_.Row;
+  KabukaGridFill(grid_);
+  GridShow();
+  SetCurrentRow(row);
+  show();
+  raise();
+}
+
 void TKabukaGrillDispForm::KabukaCrrctnAuthClick() {
   KabukaCrrctnToggle();
   CrrctnShow();

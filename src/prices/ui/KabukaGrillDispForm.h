@@ -33,6 +33,9 @@ class TKabukaGrillDispForm : public QMainWindow {
   void GridShow();
   // The grid's current row (1 = first bar row) and the cell under a click.
   void SetCurrentRow(int32_t row);
+  // Fills the grid again from the bar array and shows it, keeping the current
+  // row: the enlarged view may have loaded another stock meanwhile.
+  void Refill();
 
   // Keys of the window and the grid, as virtual-key codes.
   void FormKeyDown(int vk, uint8_t shift);

@@ -118,10 +118,7 @@ void TKabukaKakudaiDispForm::FormKeyDown(int vk, uint8_t shift) {
 void TKabukaKakudaiDispForm::ExitKabuka1Click() {
   RunFlag = 0;
   close();
-  if (KabukaGrillDispForm) {
-    KabukaGrillDispForm->show();
-    KabukaGrillDispForm->raise();
-  }
+  if (KabukaGrillDispForm) KabukaGrillDispForm->Refill();
 }
 
 void TKabukaKakudaiDispForm::TokuteiBiClick() {

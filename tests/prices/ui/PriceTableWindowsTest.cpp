@@ -22,6 +22,7 @@
 #include "prices/ui/KabukaGrillDispForm.h"
 #include "prices/ui/KabukaKakudaiDispForm.h"
 #include "prices/ui/KabukaOutPutForm.h"
+#include "util/TextAdm.h"
 
 using namespace prices_test;
 
@@ -177,6 +178,27 @@ TEST_F(PriceTableWindowsTest, EnlargedViewKeys) {
   Flush();
   EXPECT_EQ(KabukaKakudaiDispForm, nullptr);
   EXPECT_EQ(KabukaGrillDispForm, nullptr);
+}
+
+// F4 in the enlarged view loads the next stock; back in the grid, the grid
+// shows that stock, so what the user edits is what the user sees.
+TEST_F(PriceTableWindowsTest, TheGridShowsTheStockTheEnlargedViewLeftLoaded) {
+  MakeStore(1301, 2, days, {{1332, 3, "日水"}});
+  Series other = DailySeries(Day(2023, 10, 27));
+  for (size_t i = 1; i < other.size(); ++i) other[i].Close += 3;
+  StoreRing(1, 1332, 3, other);
+  Load(AshiType::Day);
+  KabukaGrillDisp();
+  TKabukaGrillDispForm* f = KabukaGrillDispForm;
+  f->SetCurrentRow(3);
+  QTest::keyClick(f->KabukaGrid, Qt::Key_F5);
+  ASSERT_NE(KabukaKakudaiDispForm, nullptr);
+  KabukaKakudaiDispForm->FormKeyDown(platform::VK_F4, 0);
+  KabukaKakudaiDispForm->ExitKabuka1->trigger();
+  Flush();
+  EXPECT_EQ(f->windowTitle().toStdString(), "株価表示： 活動銘柄 [日足]   1332  日水");
+  EXPECT_EQ(f->KabukaGrid->item(0, 5)->text().toStdString(), PadLeft(AddComma(std::to_string(other[1000].Close)), 8));
+  EXPECT_EQ(f->Grid().Row, 3);
 }
 
 TEST_F(PriceTableWindowsTest, OutputWindowModesAndRun) {
