@@ -216,8 +216,11 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
   int years = 0;
   for (int i = 1; i <= 100; ++i) years += BarArray[i].Date != 0;
   EXPECT_GE(years, 2);
-  for (const DayLine& l : newest)
-    if (l.code == code) EXPECT_EQ(l.close, BarArray[100].Close);
+  for (const DayLine& l : newest) {
+    if (l.code == code) {
+      EXPECT_EQ(l.close, BarArray[100].Close);
+    }
+  }
   const int idx = MeigaraIndexSearch(1001);
   ASSERT_NE(9999, idx);
   KabukaLoad(1001, MeigaraList[idx].Slot, 100, 100);
