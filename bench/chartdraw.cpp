@@ -94,24 +94,7 @@ void Prepare(platform::QtCanvas& canvas) {
   CurMeigaraCode = PrevMeigaraCode = 7203;
   CurMeigaraSlot = 1;
   MeigaraData.HakkoKabusu = 10000;
-  uint32_t x = 7;
-  auto next = [&x] {
-    x = x * 1664525u + 1013904223u;
-    return x >> 8;
-  };
-  int32_t d = TradingDayOnOrAfter(EncodeDay(2019, 1, 7)), prev = 2500;
-  for (int32_t i = 1; i <= 1000; ++i) {
-    auto& b = BarArray[i];
-    b = KabukaBarRecordType{};
-    b.Date = uint16_t(d);
-    b.Open = std::max(50, prev + int32_t(next() % 41) - 20);
-    b.Close = std::max(50, b.Open + int32_t(next() % 81) - 40);
-    b.High = std::max(b.Open, b.Close) + int32_t(next() % 25);
-    b.Low = std::min(b.Open, b.Close) - int32_t(next() % 25);
-    b.Volume = float(50000 + next() % 400000);
-    prev = b.Close;
-    d = NextTradingDay(d);
-  }
+  Walk(AshiType::Day, 1000, 7);
   LoadedBarCount = 1000;
   ChartCanvas = &canvas;
   VisibleBarCount = 242;
