@@ -141,8 +141,6 @@ class IndicatorKernels {
   bool ParabolicRows(int32_t& first, int32_t& last);
   // Column bases and stride (in floats) of moving-average line 1..7.
   void LineColumns(int32_t line, float*& avg, float*& dev, int32_t& stride) const;
-  void QvzLinePlain(int32_t first, int32_t last, int32_t n, const int32_t* price, float* avg, float* dev,
-                    int32_t stride);
   bool Dated(int32_t i) const { return Bar(i).Date != 0; }
 
   KernelSeries series_;

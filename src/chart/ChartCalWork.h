@@ -115,11 +115,22 @@ void SlideRun(SlideInput& in, int32_t r0, int32_t r1, int32_t n, Extremes& out);
 // ---- element-wise passes (ChartCalSimd.cpp) -----------------------------------------------------
 // out[j] = float (num[j] / den)
 void DivideToFloat(const double* num, double den, float* out, int32_t count);
-// out[j] = num[j] / den in single precision
-void QuotientToFloat(const float* num, float den, float* out, int32_t count);
-// ave[j x stride] = v[j] and dev[j x stride] = float ((price[j] - v[j]) / v[j] x 100),
-// both 0 where v[j] is 0
-void DeviationPercent(const int32_t* price, const float* v, float* ave, float* dev, int32_t stride, int32_t count);
+// The bars of a simple moving-average line, read once.
+struct LineScan {
+  int64_t most = 0, least = 0;  // largest and smallest price, 0 counted
+  bool odd = false;             // a checked bar without a date or with a split
+};
+// price[j] := the int32 at `column` (in int32s) of bars[j] and prefix[j] := the
+// wrapping sum of price[0..j], for j in 0..count-1; dates and splits are
+// checked from j = checkFrom on.
+LineScan ScanLineBars(const KabukaBarRecordType* bars, int32_t count, int32_t checkFrom, int32_t column,
+                      int32_t* price, uint32_t* prefix);
+// Rows t in 0..rows-1 of a simple line of n prices whose window sums
+// s = prefix[t] - prefix[t - n] are below 2^24: ave[t x stride] := s / n and
+// dev[t x stride] := float ((price[t] - ave) / ave x 100) in double; both 0
+// for t < n and where s is 0.
+void PlainLineWrite(const int32_t* price, const uint32_t* prefix, int32_t rows, int32_t n, float* ave, float* dev,
+                    int32_t stride);
 // out[j] = sqrt (x[j] / den)
 void RootOfQuotient(const double* x, double den, double* out, int32_t count);
 
@@ -144,9 +155,8 @@ struct IndicatorKernels::Work {
   uint64_t bollSq[chartcal::kSlideMax];
   int32_t bollZeros[chartcal::kSlideMax];
   double bollDev[chartcal::kSlideMax];
-  // a moving-average line's values by row
-  float lineSumF[chartcal::kSlideMax];
-  float lineAvg[chartcal::kSlideMax];
+  // a moving-average line's running price sums, by bar index
+  uint32_t linePrefix[BarArrayLast - BarArrayFirst + 1];
   // AD% terms by bar: (close - open) / (high - low) x volume, the volume, and
   // 1 for a close of 0, 2 for a bar without range
   double adTerm[BarArrayLast - BarArrayFirst + 1], adVol[BarArrayLast - BarArrayFirst + 1];
