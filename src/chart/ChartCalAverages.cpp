@@ -131,21 +131,18 @@ void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32
       exactFloats = exactFloats && price[i] < (1 << 24) && price[i] > -(1 << 24);
     }
   } else {
-    // One read of the bars: the prices, their running sums, and whether the
-    // rows are plain (every bar dated, no split) with their largest price.
+    // One read of the bars: the prices, their running sums, whether the rows
+    // are plain (every bar dated, no split, exact sums) with their largest
+    // price, and in the plain case the rows.
     uint32_t* const prefix = work_->linePrefix - BarArrayFirst;
     const int32_t column = basis == 1   ? offsetof(KabukaBarRecordType, High) / 4
                            : basis == 2 ? offsetof(KabukaBarRecordType, Low) / 4
                                         : offsetof(KabukaBarRecordType, Close) / 4;
-    const LineScan scan = ScanLineBars(&B[copyFrom], rg.last - copyFrom + 1, rg.first - copyFrom, column,
-                                       price + copyFrom, prefix + copyFrom);
+    const LineScan scan = SimpleLine(&B[copyFrom], rg.last - copyFrom + 1, rg.first - copyFrom, column, n,
+                                     price + copyFrom, prefix + copyFrom, avg + rg.first * stride,
+                                     dev + rg.first * stride, stride);
+    if (scan.plain) return;
     const int64_t most = std::max(scan.most, -scan.least);
-    if (!scan.odd && (n + 1) * most < (int64_t{1} << 24)) {
-      // The window sums of the general loop below are then exact integers.
-      PlainLineWrite(price + rg.first, prefix + rg.first, rg.last - rg.first + 1, n, avg + rg.first * stride,
-                     dev + rg.first * stride, stride);
-      return;
-    }
     exactFloats = most < (1 << 24);
   }
 

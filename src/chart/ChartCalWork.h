@@ -115,22 +115,20 @@ void SlideRun(SlideInput& in, int32_t r0, int32_t r1, int32_t n, Extremes& out);
 // ---- element-wise passes (ChartCalSimd.cpp) -----------------------------------------------------
 // out[j] = float (num[j] / den)
 void DivideToFloat(const double* num, double den, float* out, int32_t count);
-// The bars of a simple moving-average line, read once.
+// A simple moving-average line over bars[skip..count-1], the bars from
+// bars[0] on read once: price[j] := the int32 at `column` (in int32s) of
+// bars[j] and prefix[j] := the wrapping sum of price[0..j] for every j. When
+// the rows are plain (every bar dated, no split, window sums of at most n + 1
+// prices below 2^24) they are written: row t (bar skip + t) gets
+// ave[t x stride] := s / n, s the sum of the n prices ending at it, and
+// dev[t x stride] := float ((price - ave) / ave x 100) in double; both 0 for
+// t < n and where s is 0. Otherwise the rows may hold anything.
 struct LineScan {
   int64_t most = 0, least = 0;  // largest and smallest price, 0 counted
-  bool odd = false;             // a checked bar without a date or with a split
+  bool plain = false;           // the rows are written
 };
-// price[j] := the int32 at `column` (in int32s) of bars[j] and prefix[j] := the
-// wrapping sum of price[0..j], for j in 0..count-1; dates and splits are
-// checked from j = checkFrom on.
-LineScan ScanLineBars(const KabukaBarRecordType* bars, int32_t count, int32_t checkFrom, int32_t column,
-                      int32_t* price, uint32_t* prefix);
-// Rows t in 0..rows-1 of a simple line of n prices whose window sums
-// s = prefix[t] - prefix[t - n] are below 2^24: ave[t x stride] := s / n and
-// dev[t x stride] := float ((price[t] - ave) / ave x 100) in double; both 0
-// for t < n and where s is 0.
-void PlainLineWrite(const int32_t* price, const uint32_t* prefix, int32_t rows, int32_t n, float* ave, float* dev,
-                    int32_t stride);
+LineScan SimpleLine(const KabukaBarRecordType* bars, int32_t count, int32_t skip, int32_t column, int32_t n,
+                    int32_t* price, uint32_t* prefix, float* ave, float* dev, int32_t stride);
 // out[j] = sqrt (x[j] / den)
 void RootOfQuotient(const double* x, double den, double* out, int32_t count);
 
