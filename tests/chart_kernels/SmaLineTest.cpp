@@ -161,6 +161,7 @@ const Case kCases[] = {
     {"view to the live quote row", kWalk, 1001, 26, 7, 1, false, 601, 1001},
     {"view near the start", kWalk, 1000, 75, 2, 0, false, 30, 500},
     {"view of a few rows", kWalk, 1000, 2, 1, 0, false, 990, 1001},
+    {"view with a long look-back", kWalk, 1000, 200, 6, 0, false, 700, 1000},
     {"undated n20", kUndated, 1000, 20, 2, 0, true, 1, 1000},
     {"undated n1 line7", kUndated, 1000, 1, 7, 0, true, 1, 1000},
     {"splits n20", kSplits, 1000, 20, 2, 0, true, 1, 1000},
@@ -253,14 +254,15 @@ TEST_F(SmaLine, SingleQuotientIsTheDoubleQuotientRounded) {
       ++checked;
       return std::memcmp(&single, &twice, 4) == 0;
     };
-    // Every sum near the ends and near each multiple of n up to 2^24 / n x 64,
-    // and a spread of others.
+    // Every sum near both ends, sums next to multiples of n across the range
+    // (quotients at and beside exact values), and a spread of others.
     for (int32_t s = 1; s < 4096; ++s) ASSERT_TRUE(same(s)) << s << " / " << n;
     for (int32_t s = (1 << 24) - 4096; s < (1 << 24); ++s) ASSERT_TRUE(same(s)) << s << " / " << n;
-    for (int64_t m = n; m < (1 << 24); m += std::max<int64_t>(n, (1 << 24) / 4096))
-      for (int64_t s = m - 2; s <= m + 2; ++s) {
-        if (s > 0 && s < (1 << 24)) ASSERT_TRUE(same(static_cast<int32_t>(s))) << s << " / " << n;
+    for (int64_t m = n; m < (1 << 24); m += std::max<int64_t>(n, (1 << 24) / 4096) / n * n) {
+      for (int64_t s = std::max<int64_t>(1, m - 2); s <= std::min<int64_t>((1 << 24) - 1, m + 2); ++s) {
+        ASSERT_TRUE(same(static_cast<int32_t>(s))) << s << " / " << n;
       }
+    }
     for (int32_t j = 0; j < 100000; ++j) {
       const int32_t s = sum(rng);
       ASSERT_TRUE(same(s)) << s << " / " << n;
