@@ -12,10 +12,6 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
-// GCC 12's AVX-512 headers fill unused halves from deliberately undefined
-// registers, which its uninitialised-value warnings report in every caller.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 #include "app/State.h"
 #include "chart/ChartCalSimd.h"
@@ -64,6 +60,12 @@ __attribute__((target("avx2"))) int32_t RootOfQuotientAvx2(const double* x, doub
 }
 
 // ---- simple moving-average lines ----------------------------------------------------------
+
+// GCC 12's AVX-512 headers fill unused halves from deliberately undefined
+// registers, which its uninitialised-value warnings report in every caller.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 constexpr int32_t kBarInts = sizeof(KabukaBarRecordType) / 4;  // 7: sixteen bars fill seven 512-bit registers
 static_assert(sizeof(KabukaBarRecordType) % 4 == 0 && kBarInts == 7);
@@ -310,6 +312,7 @@ __attribute__((target("avx2"))) int32_t PlainLineWriteAvx2(const int32_t* price,
   }
   return t;
 }
+#pragma GCC diagnostic pop
 #endif
 
 }  // namespace
@@ -338,6 +341,7 @@ void RootOfQuotient(const double* x, double den, double* out, int32_t count) {
 }
 
 void LimitKernelVectorWidth(int32_t bits) { vectorLimit.store(bits, std::memory_order_relaxed); }
+int32_t KernelVectorWidthLimit() { return vectorLimit.load(std::memory_order_relaxed); }
 
 LineScan SimpleLine(const KabukaBarRecordType* bars, int32_t count, int32_t skip, int32_t column, int32_t n,
                     int32_t* price, uint32_t* prefix, float* ave, float* dev, int32_t stride) {

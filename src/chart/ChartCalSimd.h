@@ -9,5 +9,6 @@ namespace chartcal {
 // 512, 256 or 0 (plain loops): the passes use the widest the processor has
 // up to this. Every test starts at 512.
 void LimitKernelVectorWidth(int32_t bits);
+int32_t KernelVectorWidthLimit();
 
 }  // namespace chartcal

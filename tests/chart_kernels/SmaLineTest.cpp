@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/State.h"
 #include "chart/ChartCalKernels.h"
 #include "chart/ChartCalSimd.h"
 
@@ -208,13 +207,8 @@ std::string FirstDifference(const IndicatorTables& got, const IndicatorTables& w
   return "a column outside the line";
 }
 
-class SmaLine : public ::testing::Test {
- protected:
-  void SetUp() override { app::ResetAllState(); }
-  void TearDown() override { app::ResetAllState(); }
-};
-
-TEST_F(SmaLine, EveryWidthGivesThePlainFormBitForBit) {
+// Every test starts at the widest vector paths (the state reset).
+TEST(SmaLine, EveryWidthGivesThePlainFormBitForBit) {
   auto got = std::make_unique<IndicatorTables>();
   auto want = std::make_unique<IndicatorTables>();
   IndicatorKernels k;
@@ -242,7 +236,7 @@ TEST_F(SmaLine, EveryWidthGivesThePlainFormBitForBit) {
 // The plain path divides in single precision: a sum below 2^24 over n is the
 // double quotient rounded to single (two roundings of a quotient of 24-bit
 // values agree, 53 >= 2 x 24 + 2).
-TEST_F(SmaLine, SingleQuotientIsTheDoubleQuotientRounded) {
+TEST(SmaLine, SingleQuotientIsTheDoubleQuotientRounded) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int32_t> sum(1, (1 << 24) - 1);
   int32_t checked = 0;
