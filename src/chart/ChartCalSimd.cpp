@@ -201,7 +201,7 @@ VELMORA_AVX512 inline void SimpleRowsAvx512(const int32_t* price, const uint32_t
 
 // Sixteen bars a step: the seven registers they fill, the column and the date
 // and split words picked out of them, the running sums by a shift-and-add
-// ladder; sixteen rows a step a block behind, before it is known whether the
+// ladder; sixteen rows a step two blocks behind, before it is known whether the
 // rows are plain (if not, the caller writes them all again). Layout: the
 // stride when fixed (the average and the indicator table), else 0.
 template <int32_t Layout>
@@ -268,8 +268,10 @@ VELMORA_AVX512 LineScan SimpleLineAvx512(const KabukaBarRecordType* bars, int32_
       _mm512_mask_storeu_epi32(price + j, k, x);
       _mm512_mask_storeu_epi32(prefix + j, k, s);
     }
-    // Rows whose bars were all read a block before.
-    for (; t + 16 <= rows && skip + t + 16 <= j; t += 16)
+    // Rows whose bars were all read two blocks before: their sums straddle
+    // two block stores, and a load that spans stores still queued cannot
+    // take their values and waits for them to reach the cache.
+    for (; t + 16 <= rows && skip + t + 32 <= j; t += 16)
       SimpleRowsAvx512<Layout>(price + skip, prefix + skip, t, n, den, ave, dev, stride);
   }
   LineScan scan;
