@@ -123,6 +123,13 @@ void DeviationPercent(const int32_t* price, const float* v, float* ave, float* d
 // out[j] = sqrt (x[j] / den)
 void RootOfQuotient(const double* x, double den, double* out, int32_t count);
 
+// ---- instruction sets of the RCI and window-extreme kernels -------------------------------------
+// The widest path those kernels take: 3 AVX-512, 2 AVX2, 1 SSE2, 0 plain C++
+// (ChartCalOscillators.cpp). Every path gives the same bits; tests cap the
+// level to run each one here and put the cap back (a negative cap is none).
+int32_t OscRangeIsa();
+void CapOscRangeIsa(int32_t most);
+
 // ---- work space ------------------------------------------------------------------------------
 
 }  // namespace chartcal
