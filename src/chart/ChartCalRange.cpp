@@ -163,6 +163,68 @@ void SlideRunMany(SlideInput& in, int32_t r0, int32_t r1, const int32_t* lengths
   }
 }
 
+// ---- stochastics' divisions -------------------------------------------------------------------
+// q[k] = float ((n[k] + n[k-1] + n[k-2]) / (d[k] + d[k-1] + d[k-2]) x 100) for
+// k = k0 .. k1 - 1, 0 where the divisor is 0 (the sums are exact).
+void StochQuotientsPlain(const double* n, const double* d, int32_t k0, int32_t k1, float* q) {
+  for (int32_t k = k0; k < k1; ++k) {
+    const double num = n[k] + n[k - 1] + n[k - 2], den = d[k] + d[k - 1] + d[k - 2];
+    q[k] = den != 0.0 ? static_cast<float>(num / den * 100.0) : 0.0f;
+  }
+}
+
+// m[k] = float ((f[k-2] + f[k-1] + f[k]) / 3) in double, for k = k0 .. k1 - 1.
+void StochMeansPlain(const float* f, int32_t k0, int32_t k1, float* m) {
+  for (int32_t k = k0; k < k1; ++k)
+    m[k] = static_cast<float>((static_cast<double>(f[k - 2]) + f[k - 1] + f[k]) / 3.0);
+}
+
+#if defined(__x86_64__)
+// Four rows a step; packed division, multiplication and conversion round as
+// the single ones do (no multiply-add: the target has none).
+__attribute__((target("avx2"))) int32_t StochQuotientsAvx2(const double* n, const double* d, int32_t k0, int32_t k1,
+                                                           float* q) {
+  const __m256d hundred = _mm256_set1_pd(100.0), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  int32_t k = k0;
+  for (; k + 4 <= k1; k += 4) {
+    const __m256d num =
+        _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(n + k), _mm256_loadu_pd(n + k - 1)), _mm256_loadu_pd(n + k - 2));
+    const __m256d den =
+        _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(d + k), _mm256_loadu_pd(d + k - 1)), _mm256_loadu_pd(d + k - 2));
+    const __m256d none = _mm256_cmp_pd(den, zero, _CMP_EQ_OQ);
+    const __m256d v = _mm256_mul_pd(_mm256_div_pd(num, _mm256_blendv_pd(den, one, none)), hundred);
+    _mm_storeu_ps(q + k, _mm256_cvtpd_ps(_mm256_andnot_pd(none, v)));
+  }
+  return k;
+}
+
+__attribute__((target("avx2"))) int32_t StochMeansAvx2(const float* f, int32_t k0, int32_t k1, float* m) {
+  const __m256d three = _mm256_set1_pd(3.0);
+  int32_t k = k0;
+  for (; k + 4 <= k1; k += 4) {
+    const __m256d s = _mm256_add_pd(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(f + k - 2)),
+                                                  _mm256_cvtps_pd(_mm_loadu_ps(f + k - 1))),
+                                    _mm256_cvtps_pd(_mm_loadu_ps(f + k)));
+    _mm_storeu_ps(m + k, _mm256_cvtpd_ps(_mm256_div_pd(s, three)));
+  }
+  return k;
+}
+#endif
+
+void StochQuotients(const double* n, const double* d, int32_t k0, int32_t k1, float* q) {
+#if defined(__x86_64__)
+  if (OscRangeIsa() >= 2) k0 = StochQuotientsAvx2(n, d, k0, k1, q);
+#endif
+  StochQuotientsPlain(n, d, k0, k1, q);
+}
+
+void StochMeans(const float* f, int32_t k0, int32_t k1, float* m) {
+#if defined(__x86_64__)
+  if (OscRangeIsa() >= 2) k0 = StochMeansAvx2(f, k0, k1, m);
+#endif
+  StochMeansPlain(f, k0, k1, m);
+}
+
 }  // namespace
 
 namespace chartcal {
@@ -209,31 +271,30 @@ void IndicatorKernels::StochasticsCalc(int32_t kind, int32_t n) {
       [](const KabukaBarRecordType& b) { return b.Low; }, w.slide);
   SlideRun(w.slide, w0, rg.last, len, w.exA);
   const Extremes& ex = w.exA;
-  // Each window's terms once: close at its end - L, and H - L.
-  for (int32_t k = 0; k <= rg.last - w0; ++k) {
-    w.complete[k] = ex.hiCount[k] == n && Bar(w0 + k).Close != 0;
-    w.numTerm[k] = static_cast<int64_t>(Bar(w0 + k).Close) - ex.lo[k];
-    w.denTerm[k] = static_cast<int64_t>(ex.hi[k]) - ex.lo[k];
+  // Each window's terms once: close at its end - L, and H - L. Prices are
+  // int32, so the terms and their sums of three are exact in double.
+  const int32_t windows = rg.last - w0 + 1;
+  for (int32_t k = 0; k < windows; ++k) {
+    const int32_t close = Bar(w0 + k).Close;
+    w.complete[k] = ex.hiCount[k] == n && close != 0;
+    w.numTerm[k] = static_cast<double>(close) - ex.lo[k];
+    w.denTerm[k] = static_cast<double>(ex.hi[k]) - ex.lo[k];
   }
   // A row has a value when its three windows are complete; the slow line
   // when the rows r - 2, r - 1 and r all have one.
-  for (int32_t r = fastFirst; r <= rg.last; ++r) {
-    IndicatorRecordType& t = table[r];
-    const int32_t k = r - w0;
+  const int32_t kFast = fastFirst - w0, kSlow = rg.first - w0;
+  StochQuotients(w.numTerm, w.denTerm, kFast, windows, w.stochQuot);
+  for (int32_t k = kFast; k < windows; ++k) {
     const bool complete = w.complete[k] && w.complete[k - 1] && w.complete[k - 2];
     w.rowComplete[k] = complete;
-    const int64_t num = w.numTerm[k] + w.numTerm[k - 1] + w.numTerm[k - 2];
-    const int64_t den = w.denTerm[k] + w.denTerm[k - 1] + w.denTerm[k - 2];
-    t.*fastCol = (complete && den != 0)
-                     ? static_cast<float>(static_cast<double>(num) / static_cast<double>(den) * 100.0)
-                     : 0.0f;
-    if (r < rg.first) continue;
-    t.*slowCol = (complete && w.rowComplete[k - 1] && w.rowComplete[k - 2])
-                     ? static_cast<float>((static_cast<double>(table[r - 2].*fastCol) + table[r - 1].*fastCol +
-                                           t.*fastCol) /
-                                          3.0)
-                     : 0.0f;
+    const double den = w.denTerm[k] + w.denTerm[k - 1] + w.denTerm[k - 2];
+    w.stochFast[k] = (complete && den != 0.0) ? w.stochQuot[k] : 0.0f;
+    table[w0 + k].*fastCol = w.stochFast[k];
   }
+  StochMeans(w.stochFast, kSlow, windows, w.stochQuot);
+  for (int32_t k = kSlow; k < windows; ++k)
+    table[w0 + k].*slowCol =
+        (w.rowComplete[k] && w.rowComplete[k - 1] && w.rowComplete[k - 2]) ? w.stochQuot[k] : 0.0f;
 }
 
 // ---- high/low lines -----------------------------------------------------------------------

@@ -138,7 +138,8 @@ struct IndicatorKernels::Work {
   chartcal::SlideInput slide;
   chartcal::Extremes exA, exB, exC;
   // stochastics: each window's terms and whether its n bars all have a date
-  int64_t numTerm[chartcal::kSlideMax], denTerm[chartcal::kSlideMax];
+  double numTerm[chartcal::kSlideMax], denTerm[chartcal::kSlideMax];
+  float stochQuot[chartcal::kSlideMax], stochFast[chartcal::kSlideMax];
   bool complete[chartcal::kSlideMax];
   bool rowComplete[chartcal::kSlideMax];
   // prices of a moving-average line or closes of the RCI, by bar index
