@@ -222,9 +222,6 @@ struct RciWindow {
     fixed = 24 * sk2 - 12 * sk;
   }
 
-  // Twelve times D = sum (time rank - price rank)^2 for the window lo..lo+n-1.
-  int64_t TwelveD(int32_t lo) const { return fixed + 12 * static_cast<int64_t>(lo - 1) * n * n - x; }
-
   // The window lo..lo+n-1 whose closes are all equal: no entry has a close
   // below it (A1 = 0) and every entry has n equal ones.
   void Flat(int32_t lo) {
@@ -392,6 +389,33 @@ __attribute__((target("avx512f,avx2"))) void RciStepsAvx512(const int32_t* close
 }
 #endif
 
+// out[k] = float ((1 - 12D[k] x scale) x 100).
+void RciValuesPlain(const int32_t* twelveD, int32_t k0, int32_t count, double scale, float* out) {
+  for (int32_t k = k0; k < count; ++k) out[k] = static_cast<float>((1.0 - static_cast<double>(twelveD[k]) * scale) * 100.0);
+}
+
+#if defined(__x86_64__)
+// Packed conversion, multiplication and subtraction round as the single ones
+// do (no multiply-add: the target has none).
+__attribute__((target("avx2"))) int32_t RciValuesAvx2(const int32_t* twelveD, int32_t count, double scale, float* out) {
+  const __m256d s = _mm256_set1_pd(scale), one = _mm256_set1_pd(1.0), hundred = _mm256_set1_pd(100.0);
+  int32_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const __m256d d = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(twelveD + k)));
+    _mm_storeu_ps(out + k, _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(one, _mm256_mul_pd(d, s)), hundred)));
+  }
+  return k;
+}
+#endif
+
+void RciValues(const int32_t* twelveD, int32_t count, double scale, float* out) {
+  int32_t k = 0;
+#if defined(__x86_64__)
+  if (OscRangeIsa() >= 2) k = RciValuesAvx2(twelveD, count, scale, out);
+#endif
+  RciValuesPlain(twelveD, k, count, scale, out);
+}
+
 // Rows r0 .. r0 + rows - 1, computed in passes of up to 16.
 void RciSteps(const int32_t* close, int32_t r0, int32_t rows, int32_t n, int32_t* dx) {
   switch (OscRangeIsa()) {
@@ -419,13 +443,17 @@ void IndicatorKernels::RciCalc(int32_t column, int32_t n) {
                               : column == 3 ? &RciRecordType::RciLineLong
                                             : &RciRecordType::RciLineSuper;
   RciRecordType* const table = tables_->RciTable;
-  for (int32_t r = 1; r <= IndicatorLastRow; ++r) table[r].*col = 0.0f;
-  if (n < 2 || n > kRciMax) return;
   const Rows rg = RowsFrom(params_, series_.LoadedBarCount, params_.ViewFirstBar);
-  const BarArrayType& B = *bars_;
   const int32_t first = std::max(rg.first, n);
-  if (first > rg.last) return;
-  const int32_t from = std::max(first - n + 1, BarArrayFirst);
+  if (n < 2 || n > kRciMax || first > rg.last) {
+    for (int32_t r = 1; r <= IndicatorLastRow; ++r) table[r].*col = 0.0f;
+    return;
+  }
+  // Rows first .. rg.last are written below.
+  for (int32_t r = 1; r < first; ++r) table[r].*col = 0.0f;
+  for (int32_t r = rg.last + 1; r <= IndicatorLastRow; ++r) table[r].*col = 0.0f;
+  const BarArrayType& B = *bars_;
+  const int32_t from = first - n + 1;  // bar 1 at the earliest
 
   // Closes by bar index. The window state starts n rows before the first, on
   // n equal closes before bar "from", and slides from there: every step is
@@ -439,34 +467,44 @@ void IndicatorKernels::RciCalc(int32_t column, int32_t n) {
   const int32_t start = first - n;  // the flat window ends here
   const int32_t end = rg.last + kPass;
   for (int32_t i = start - n + 1; i < from; ++i) close[i] = 0;
-  for (int32_t i = from; i <= rg.last; ++i) close[i] = B[i].Close;
+  // Bars with a date (low half) and bars whose split factor rescales earlier
+  // closes (high half) counted from bar "from" up to bar i - 1 at i - from:
+  // the counts of a window are a difference.
+  alignas(64) int32_t counts[IndicatorLastRow + 2];
+  counts[0] = 0;
+  for (int32_t i = from; i <= rg.last; ++i) {
+    close[i] = B[i].Close;
+    counts[i - from + 1] = counts[i - from] + (B[i].Date != 0) + (RciSplitActive(B[i].SplitFactor) << 16);
+  }
   for (int32_t i = rg.last + 1; i < end; ++i) close[i] = 0;
   alignas(64) int32_t dx[IndicatorLastRow + kPass];
   RciSteps(close, start + 1, rg.last - start, n, dx);  // rows start + 1 .. rg.last
   RciWindow win(n);
   win.Flat(start - n + 1);
-  for (int32_t k = 0; k < n - 1; ++k) win.x += dx[k];
-
-  // Bars with a date and bars whose split factor rescales earlier closes in
-  // the window lo..r, kept as running counts.
-  int32_t dated = 0, splits = 0;
-  for (int32_t i = from; i < first; ++i) {
-    dated += B[i].Date != 0;
-    splits += RciSplitActive(B[i].SplitFactor);
+  int64_t x = win.x;
+  for (int32_t k = 0; k < n - 1; ++k) x += dx[k];
+  // 12 D of the rows first .. rg.last in place of their steps (at most
+  // 4 (n^3 - n), so int32), then every row's value.
+  const int32_t rows = rg.last - first + 1;
+  int32_t* const twelveD = dx + n - 1;
+  int64_t fixed = win.fixed + 12 * static_cast<int64_t>(first - n) * n * n;  // with lo - 1 = first - n
+  for (int32_t k = 0; k < rows; ++k) {
+    x += twelveD[k];
+    twelveD[k] = static_cast<int32_t>(fixed - x);
+    fixed += 12 * static_cast<int64_t>(n) * n;
   }
-  const double invScale = 1.0 / (2.0 * (static_cast<double>(n) * n * n - n));  // 6D/(n^3-n) = 12D x this
+  alignas(64) float value[IndicatorLastRow + 1];
+  RciValues(twelveD, rows, 1.0 / (2.0 * (static_cast<double>(n) * n * n - n)), value);  // 6D/(n^3-n) = 12D x this
+
   for (int32_t r = first; r <= rg.last; ++r) {
     const int32_t lo = r - n + 1;
-    win.x += dx[r - start - 1];
-    dated += B[r].Date != 0;
-    splits += RciSplitActive(B[r].SplitFactor);
-    if (lo - 1 >= from) {
-      dated -= B[lo - 1].Date != 0;
-      splits -= RciSplitActive(B[lo - 1].SplitFactor);
-    }
-    if (B[r].Date == 0) continue;
+    const int32_t window = counts[r + 1 - from] - counts[lo - from];
     // A window that reaches bars without a date is not a complete period.
-    if (lo < BarArrayFirst || dated < n) continue;
+    if (B[r].Date == 0 || (window & 0xFFFF) < n) {
+      table[r].*col = 0.0f;
+      continue;
+    }
+    const int32_t splits = window >> 16;
     if (splits > 0) {
       // Closes before a split are put on the newest basis, then sorted afresh.
       RciEntry e[kRciMax];
@@ -481,6 +519,6 @@ void IndicatorKernels::RciCalc(int32_t column, int32_t n) {
       table[r].*col = static_cast<float>(RciValue(e, n, lo - 1));
       continue;
     }
-    table[r].*col = static_cast<float>((1.0 - static_cast<double>(win.TwelveD(lo)) * invScale) * 100.0);
+    table[r].*col = value[r - first];
   }
 }
