@@ -97,6 +97,8 @@ void SlidePrepare(const Bars& bars, int32_t from, int32_t last, UseHi useHi, HiO
   in.from = from;
   in.m = last - from + 1;
   in.ch[0] = in.cl[0] = 0;
+  // The running counts stay in registers (a store to vh may alias ch).
+  int32_t nh = 0, nl = 0;
   for (int32_t k = 0; k < in.m; ++k) {
     const int32_t i = from + k;
     const bool inArray = i >= BarArrayFirst && i <= BarArrayLast;
@@ -104,8 +106,10 @@ void SlidePrepare(const Bars& bars, int32_t from, int32_t last, UseHi useHi, HiO
     const bool uh = inArray && useHi(b), ul = inArray && useLo(b);
     in.vh[k] = uh ? hiOf(b) : INT32_MIN;
     in.vl[k] = ul ? loOf(b) : INT32_MAX;
-    in.ch[k + 1] = in.ch[k] + uh;
-    in.cl[k + 1] = in.cl[k] + ul;
+    nh += uh;
+    nl += ul;
+    in.ch[k + 1] = nh;
+    in.cl[k + 1] = nl;
   }
 }
 
