@@ -67,8 +67,8 @@ struct SeededEma {
 // ---- sliding window extremes ---------------------------------------------------------------
 // Over windows of n bars ending at r, for r in [r0, r1]: the largest hiOf(i)
 // over bars with useHi(i), the smallest loOf(i) over bars with useLo(i), and
-// how many bars each saw. Results are indexed r - r0. Block prefix/suffix
-// extremes: three comparisons per bar whatever n is.
+// how many bars each saw. Results are indexed r - r0. Extremes of spans
+// doubled in place (log2 n vector passes), a window being two spans.
 constexpr int32_t kSlideMax = 1100;
 // Windows longer than this see nothing more: bars outside the array are empty.
 constexpr int32_t kSlideLongest = 1010;
@@ -81,14 +81,14 @@ struct Extremes {
 };
 
 // The bars of the windows, read once: values (or "none") and running counts,
-// with the block extremes of the last run.
+// with the doubled spans of the last run (gh, gl).
 struct SlideInput {
   static constexpr int32_t kWork = 2 * kSlideMax + 32;
   int32_t from = 0;  // bar of work index 0
   int32_t m = 0;
   int32_t vh[kWork], vl[kWork];
   int32_t ch[kWork + 1], cl[kWork + 1];
-  int32_t gh[kWork], gl[kWork], hh[kWork], hl[kWork];
+  int32_t gh[kWork], gl[kWork];
 };
 
 template <class Bars, class UseHi, class HiOf, class UseLo, class LoOf>
@@ -143,7 +143,7 @@ struct IndicatorKernels::Work {
   chartcal::Extremes exA, exB, exC;
   // stochastics: each window's terms and whether its n bars all have a date
   double numTerm[chartcal::kSlideMax], denTerm[chartcal::kSlideMax];
-  float stochQuot[chartcal::kSlideMax], stochFast[chartcal::kSlideMax];
+  float stochQuot[chartcal::kSlideMax], stochFast[chartcal::kSlideMax];  // quotients and means; fast line
   bool complete[chartcal::kSlideMax];
   bool rowComplete[chartcal::kSlideMax];
   // prices of a moving-average line or closes of the RCI, by bar index

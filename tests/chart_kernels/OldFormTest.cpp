@@ -23,8 +23,13 @@ const KabukaBarRecordType& BarAt(const BarArrayType& B, int32_t i) {
   return (i >= BarArrayFirst && i <= BarArrayLast) ? B[i] : kNoKernelBar;
 }
 
+// The prepared bars with the block suffix extremes the former window scan kept.
+struct OldSlideInput : SlideInput {
+  int32_t hh[kWork], hl[kWork];
+};
+
 struct OldWork {
-  SlideInput slide;
+  OldSlideInput slide;
   Extremes exA, exB, exC;
   int64_t numTerm[kSlideMax], denTerm[kSlideMax];
   bool complete[kSlideMax];
@@ -209,7 +214,7 @@ void OldRci(const BarArrayType& B, int32_t loaded, const KernelParams& params, I
   }
 }
 
-void OldSlideRun(SlideInput& in, int32_t r0, int32_t r1, int32_t n, Extremes& out) {
+void OldSlideRun(OldSlideInput& in, int32_t r0, int32_t r1, int32_t n, Extremes& out) {
   int32_t* const gh = in.gh;
   int32_t* const gl = in.gl;
   int32_t* const hh = in.hh;
