@@ -2,6 +2,9 @@
 // Bollinger sigma) with the sliding Bollinger run, and the ratiocator.
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "chart/ChartCalWork.h"
 #include "util/DateCalc.h"
@@ -214,6 +217,179 @@ double IndicatorKernels::BollingerSigmaCalc(int32_t a, int32_t n, float& mean) c
   return std::sqrt((sq0 + sq1) / n);
 }
 
+// ---- Bollinger sigma in SIMD lanes ------------------------------------------------------
+// Lane j works the window ending at bar a + j through the very steps of
+// BollingerSigmaCalc (the mean from the exact sum of closes, differences from
+// it, squares summed into the same two interleaved accumulators, then the
+// division and the root), so each lane gives its bits. Packed IEEE operations
+// round as the single ones do; fused multiply-adds are kept out (they would
+// round once instead of twice).
+
+namespace {
+
+// Longest period the lanes take; the sliding form is faster beyond it.
+constexpr int32_t kBollingerLanesLongest = 2000;
+
+// The closes of the windows from the first window's first bar: c[i] the close
+// of bar i as a double; pre[i] the sum of c[0..i-1] (a whole number below
+// 2^41, so the difference of two is the window's exact sum); zeros[i] the
+// count of closes of 0 among them.
+struct LaneInput {
+  const double* c;
+  const double* pre;
+  const int32_t* zeros;
+  int32_t n;
+};
+
+#if defined(__x86_64__)
+int32_t MachineLanes() {
+  static const int32_t lanes = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") ? 8
+                                                      : __builtin_cpu_supports("avx2")  ? 4
+                                                                                        : 1);
+  return lanes;
+}
+
+// Windows j.. four at a time (two groups in flight): sigma in sig[j], the mean
+// in mu[j], both 0 for a window with a close of 0. Returns the windows done.
+__attribute__((target("avx2"), optimize("fp-contract=off"))) int32_t SigmaLanes4(const LaneInput& in, int32_t j,
+                                                                                   int32_t rows, double* sig,
+                                                                                   float* mu) {
+  const int32_t n = in.n;
+  const __m256d den = _mm256_set1_pd(static_cast<double>(n));
+  const __m256d zero = _mm256_setzero_pd();
+  // The group's mean as a double; `keep` all ones in the lanes without a close of 0.
+  auto mean = [&](int32_t g, __m256i& keep) {
+    const __m256d sum = _mm256_sub_pd(_mm256_loadu_pd(in.pre + g + n), _mm256_loadu_pd(in.pre + g));
+    const __m128i z = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.zeros + g + n)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.zeros + g)));
+    const __m128i none = _mm_cmpeq_epi32(z, _mm_setzero_si128());
+    const __m128 m = _mm_and_ps(_mm256_cvtpd_ps(_mm256_div_pd(sum, den)), _mm_castsi128_ps(none));
+    _mm_storeu_ps(mu + g, m);
+    keep = _mm256_cvtepi32_epi64(none);
+    return _mm256_cvtps_pd(m);
+  };
+  auto store = [&](int32_t g, __m256d s0, __m256d s1, __m256i keep) {
+    const __m256d r = _mm256_sqrt_pd(_mm256_div_pd(_mm256_add_pd(s0, s1), den));
+    _mm256_storeu_pd(sig + g, _mm256_and_pd(r, _mm256_castsi256_pd(keep)));
+  };
+  const int32_t j0 = j;
+  for (; j + 8 <= rows; j += 8) {
+    __m256i ka, kb;
+    const __m256d ma = mean(j, ka), mb = mean(j + 4, kb);
+    __m256d a0 = zero, a1 = zero, b0 = zero, b1 = zero;
+    const double* p = in.c + j;
+    int32_t k = 0;
+    for (; k + 1 < n; k += 2) {
+      const __m256d da0 = _mm256_sub_pd(_mm256_loadu_pd(p + k), ma);
+      const __m256d da1 = _mm256_sub_pd(_mm256_loadu_pd(p + k + 1), ma);
+      const __m256d db0 = _mm256_sub_pd(_mm256_loadu_pd(p + k + 4), mb);
+      const __m256d db1 = _mm256_sub_pd(_mm256_loadu_pd(p + k + 5), mb);
+      a0 = _mm256_add_pd(a0, _mm256_mul_pd(da0, da0));
+      a1 = _mm256_add_pd(a1, _mm256_mul_pd(da1, da1));
+      b0 = _mm256_add_pd(b0, _mm256_mul_pd(db0, db0));
+      b1 = _mm256_add_pd(b1, _mm256_mul_pd(db1, db1));
+    }
+    if (k < n) {
+      const __m256d da = _mm256_sub_pd(_mm256_loadu_pd(p + k), ma);
+      const __m256d db = _mm256_sub_pd(_mm256_loadu_pd(p + k + 4), mb);
+      a0 = _mm256_add_pd(a0, _mm256_mul_pd(da, da));
+      b0 = _mm256_add_pd(b0, _mm256_mul_pd(db, db));
+    }
+    store(j, a0, a1, ka);
+    store(j + 4, b0, b1, kb);
+  }
+  for (; j + 4 <= rows; j += 4) {
+    __m256i ka;
+    const __m256d ma = mean(j, ka);
+    __m256d a0 = zero, a1 = zero;
+    const double* p = in.c + j;
+    int32_t k = 0;
+    for (; k + 1 < n; k += 2) {
+      const __m256d da0 = _mm256_sub_pd(_mm256_loadu_pd(p + k), ma);
+      const __m256d da1 = _mm256_sub_pd(_mm256_loadu_pd(p + k + 1), ma);
+      a0 = _mm256_add_pd(a0, _mm256_mul_pd(da0, da0));
+      a1 = _mm256_add_pd(a1, _mm256_mul_pd(da1, da1));
+    }
+    if (k < n) {
+      const __m256d da = _mm256_sub_pd(_mm256_loadu_pd(p + k), ma);
+      a0 = _mm256_add_pd(a0, _mm256_mul_pd(da, da));
+    }
+    store(j, a0, a1, ka);
+  }
+  return j - j0;
+}
+
+// The same eight windows at a time.
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) int32_t SigmaLanes8(const LaneInput& in, int32_t j,
+                                                                                      int32_t rows, double* sig,
+                                                                                      float* mu) {
+  const int32_t n = in.n;
+  const __m512d den = _mm512_set1_pd(static_cast<double>(n));
+  const __m512d zero = _mm512_setzero_pd();
+  const int32_t j0 = j;
+  for (; j + 8 <= rows; j += 8) {
+    const __m512d sum = _mm512_sub_pd(_mm512_loadu_pd(in.pre + j + n), _mm512_loadu_pd(in.pre + j));
+    const __m256i z = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.zeros + j + n)),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.zeros + j)));
+    const __m256i none = _mm256_cmpeq_epi32(z, _mm256_setzero_si256());
+    const __m256 mf = _mm256_and_ps(_mm512_cvtpd_ps(_mm512_div_pd(sum, den)), _mm256_castsi256_ps(none));
+    _mm256_storeu_ps(mu + j, mf);
+    const __mmask8 keep = _mm512_test_epi64_mask(_mm512_cvtepi32_epi64(none), _mm512_cvtepi32_epi64(none));
+    const __m512d ma = _mm512_maskz_cvtps_pd(0xFF, mf);
+    __m512d a0 = zero, a1 = zero;
+    const double* p = in.c + j;
+    int32_t k = 0;
+    for (; k + 1 < n; k += 2) {
+      const __m512d da0 = _mm512_sub_pd(_mm512_loadu_pd(p + k), ma);
+      const __m512d da1 = _mm512_sub_pd(_mm512_loadu_pd(p + k + 1), ma);
+      a0 = _mm512_add_pd(a0, _mm512_mul_pd(da0, da0));
+      a1 = _mm512_add_pd(a1, _mm512_mul_pd(da1, da1));
+    }
+    if (k < n) {
+      const __m512d da = _mm512_sub_pd(_mm512_loadu_pd(p + k), ma);
+      a0 = _mm512_add_pd(a0, _mm512_mul_pd(da, da));
+    }
+    _mm512_storeu_pd(sig + j, _mm512_maskz_sqrt_pd(keep, _mm512_div_pd(_mm512_add_pd(a0, a1), den)));
+  }
+  return j - j0;
+}
+#else
+int32_t MachineLanes() { return 1; }
+#endif
+
+}  // namespace
+
+// Windows ending at lo..hi (all inside the bar array) in lanes of `lanes`,
+// the last few as BollingerSigmaCalc gives them.
+void IndicatorKernels::BollingerSigmaLanes(int32_t lo, int32_t hi, int32_t n, int32_t lanes, double* sig,
+                                           float* mu) {
+  const BarArrayType& B = *bars_;
+  Work& w = *work_;
+  const int32_t from = lo - n + 1, rows = hi - lo + 1, count = hi - from + 1;
+  double* const c = w.bollClose;
+  double* const pre = w.bollClosePre;
+  int32_t* const zeros = w.bollZeroPre;
+  int64_t sum = 0;
+  int32_t z = 0;
+  pre[0] = 0.0;
+  zeros[0] = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t v = B[from + i].Close;
+    c[i] = v;
+    sum += v;
+    z += v == 0;
+    pre[i + 1] = static_cast<double>(sum);
+    zeros[i + 1] = z;
+  }
+  const LaneInput in{c, pre, zeros, n};
+  int32_t j = 0;
+#if defined(__x86_64__)
+  if (lanes >= 8) j += SigmaLanes8(in, j, rows, sig, mu);
+  if (lanes >= 4) j += SigmaLanes4(in, j, rows, sig, mu);
+#endif
+  for (; j < rows; ++j) sig[j] = BollingerSigmaCalc(lo + j, n, mu[j]);
+}
+
 // The sliding form keeps integer sums of the closes and their squares (the
 // squares modulo 2^64). With the single-precision mean m = M / 2^k (M an
 // integer) and q = floor(m), D0 = M - q 2^k, T = sum (c - q)^2 and
@@ -226,19 +402,29 @@ double IndicatorKernels::BollingerSigmaCalc(int32_t a, int32_t n, float& mean) c
 // the single ones do).
 void IndicatorKernels::BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, double* sigma, float* mean) {
   if (a1 < a0) return;
-  for (int32_t a = a0; a <= a1; ++a) {
+  // Windows that leave the bar array hold an empty bar: 0. The others are all written below.
+  const int32_t lo = n > 0 ? std::max(a0, BarArrayFirst + n - 1) : a1 + 1, hi = std::min(a1, BarArrayLast);
+  const int32_t before = std::min(lo, a1 + 1), after = std::max(hi + 1, before);
+  for (int32_t a = a0; a < before; ++a) {
     sigma[a - a0] = 0.0;
     mean[a - a0] = 0.0f;
   }
-  // Windows that leave the bar array hold an empty bar: 0.
-  if (n <= 0) return;
-  const int32_t lo = std::max(a0, BarArrayFirst + n - 1), hi = std::min(a1, BarArrayLast);
+  for (int32_t a = after; a <= a1; ++a) {
+    sigma[a - a0] = 0.0;
+    mean[a - a0] = 0.0f;
+  }
   if (lo > hi) return;
+  double* const sig = sigma + (lo - a0);
+  float* const mu = mean + (lo - a0);
+  // The lanes' work grows with n, the sliding form's does not.
+  const int32_t lanes = std::min(laneLimit_, MachineLanes());
+  if (lanes >= 4 && n <= kBollingerLanesLongest) {
+    BollingerSigmaLanes(lo, hi, n, lanes, sig, mu);
+    return;
+  }
   const BarArrayType& B = *bars_;
   Work& w = *work_;
   const int32_t rows = hi - lo + 1;
-  double* const sig = sigma + (lo - a0);
-  float* const mu = mean + (lo - a0);
   // Window sums, sliding; closes within +-2^25 keep every true T below 2^63.
   bool small = true;
   {
