@@ -232,12 +232,10 @@ constexpr int32_t kBollingerLanesLongest = 2000;
 
 // The closes of the windows from the first window's first bar: c[i] the close
 // of bar i as a double; pre[i] the sum of c[0..i-1] (a whole number below
-// 2^41, so the difference of two is the window's exact sum); zeros[i] the
-// count of closes of 0 among them.
+// 2^41, so the difference of two is the window's exact sum).
 struct LaneInput {
   const double* c;
   const double* pre;
-  const int32_t* zeros;
   int32_t n;
 };
 
@@ -249,33 +247,63 @@ int32_t MachineLanes() {
   return lanes;
 }
 
+// c[i] = the close of bar b[i] as a double and pre[i + 1] = c[0] + .. + c[i]
+// (whole numbers below 2^41: exact in any order), four at a time; the first
+// and the last i with a close of 0 (count and -1 when none).
+__attribute__((target("avx2"))) void PrepareCloses(const KabukaBarRecordType* b, int32_t count, double* c,
+                                                   double* pre, int32_t& firstZero, int32_t& lastZero) {
+  const __m256d zero = _mm256_setzero_pd();
+  __m256d carry = zero;
+  firstZero = count;
+  lastZero = -1;
+  pre[0] = 0.0;
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i v = _mm_set_epi32(b[i + 3].Close, b[i + 2].Close, b[i + 1].Close, b[i].Close);
+    const int32_t zeros = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, _mm_setzero_si128())));
+    if (zeros) {
+      if (firstZero == count) firstZero = i + __builtin_ctz(static_cast<unsigned>(zeros));
+      lastZero = i + 31 - __builtin_clz(static_cast<unsigned>(zeros));
+    }
+    const __m256d x = _mm256_cvtepi32_pd(v);
+    _mm256_storeu_pd(c + i, x);
+    // Sums within the four, then the sum of those before them.
+    __m256d t = _mm256_add_pd(x, _mm256_blend_pd(_mm256_permute4x64_pd(x, 0x90), zero, 0x1));
+    t = _mm256_add_pd(t, _mm256_permute2f128_pd(t, t, 0x08));
+    _mm256_storeu_pd(pre + i + 1, _mm256_add_pd(t, carry));
+    carry = _mm256_add_pd(carry, _mm256_permute4x64_pd(t, 0xFF));
+  }
+  for (; i < count; ++i) {
+    c[i] = b[i].Close;
+    pre[i + 1] = pre[i] + c[i];
+    if (b[i].Close == 0) {
+      if (firstZero == count) firstZero = i;
+      lastZero = i;
+    }
+  }
+}
+
 // Windows j.. four at a time (two groups in flight): sigma in sig[j], the mean
-// in mu[j], both 0 for a window with a close of 0. Returns the windows done.
+// in mu[j]. Returns the windows done.
 __attribute__((target("avx2"), optimize("fp-contract=off"))) int32_t SigmaLanes4(const LaneInput& in, int32_t j,
                                                                                    int32_t rows, double* sig,
                                                                                    float* mu) {
   const int32_t n = in.n;
   const __m256d den = _mm256_set1_pd(static_cast<double>(n));
   const __m256d zero = _mm256_setzero_pd();
-  // The group's mean as a double; `keep` all ones in the lanes without a close of 0.
-  auto mean = [&](int32_t g, __m256i& keep) {
+  // The group's mean, stored and as a double.
+  auto mean = [&](int32_t g) {
     const __m256d sum = _mm256_sub_pd(_mm256_loadu_pd(in.pre + g + n), _mm256_loadu_pd(in.pre + g));
-    const __m128i z = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.zeros + g + n)),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.zeros + g)));
-    const __m128i none = _mm_cmpeq_epi32(z, _mm_setzero_si128());
-    const __m128 m = _mm_and_ps(_mm256_cvtpd_ps(_mm256_div_pd(sum, den)), _mm_castsi128_ps(none));
+    const __m128 m = _mm256_cvtpd_ps(_mm256_div_pd(sum, den));
     _mm_storeu_ps(mu + g, m);
-    keep = _mm256_cvtepi32_epi64(none);
     return _mm256_cvtps_pd(m);
   };
-  auto store = [&](int32_t g, __m256d s0, __m256d s1, __m256i keep) {
-    const __m256d r = _mm256_sqrt_pd(_mm256_div_pd(_mm256_add_pd(s0, s1), den));
-    _mm256_storeu_pd(sig + g, _mm256_and_pd(r, _mm256_castsi256_pd(keep)));
+  auto store = [&](int32_t g, __m256d s0, __m256d s1) {
+    _mm256_storeu_pd(sig + g, _mm256_sqrt_pd(_mm256_div_pd(_mm256_add_pd(s0, s1), den)));
   };
   const int32_t j0 = j;
   for (; j + 8 <= rows; j += 8) {
-    __m256i ka, kb;
-    const __m256d ma = mean(j, ka), mb = mean(j + 4, kb);
+    const __m256d ma = mean(j), mb = mean(j + 4);
     __m256d a0 = zero, a1 = zero, b0 = zero, b1 = zero;
     const double* p = in.c + j;
     int32_t k = 0;
@@ -295,12 +323,11 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) int32_t SigmaLanes4
       a0 = _mm256_add_pd(a0, _mm256_mul_pd(da, da));
       b0 = _mm256_add_pd(b0, _mm256_mul_pd(db, db));
     }
-    store(j, a0, a1, ka);
-    store(j + 4, b0, b1, kb);
+    store(j, a0, a1);
+    store(j + 4, b0, b1);
   }
   for (; j + 4 <= rows; j += 4) {
-    __m256i ka;
-    const __m256d ma = mean(j, ka);
+    const __m256d ma = mean(j);
     __m256d a0 = zero, a1 = zero;
     const double* p = in.c + j;
     int32_t k = 0;
@@ -314,7 +341,7 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) int32_t SigmaLanes4
       const __m256d da = _mm256_sub_pd(_mm256_loadu_pd(p + k), ma);
       a0 = _mm256_add_pd(a0, _mm256_mul_pd(da, da));
     }
-    store(j, a0, a1, ka);
+    store(j, a0, a1);
   }
   return j - j0;
 }
@@ -329,12 +356,8 @@ __attribute__((target("avx512f"), optimize("fp-contract=off"))) int32_t SigmaLan
   const int32_t j0 = j;
   for (; j + 8 <= rows; j += 8) {
     const __m512d sum = _mm512_sub_pd(_mm512_loadu_pd(in.pre + j + n), _mm512_loadu_pd(in.pre + j));
-    const __m256i z = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.zeros + j + n)),
-                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.zeros + j)));
-    const __m256i none = _mm256_cmpeq_epi32(z, _mm256_setzero_si256());
-    const __m256 mf = _mm256_and_ps(_mm512_cvtpd_ps(_mm512_div_pd(sum, den)), _mm256_castsi256_ps(none));
+    const __m256 mf = _mm512_maskz_cvtpd_ps(0xFF, _mm512_div_pd(sum, den));
     _mm256_storeu_ps(mu + j, mf);
-    const __mmask8 keep = _mm512_test_epi64_mask(_mm512_cvtepi32_epi64(none), _mm512_cvtepi32_epi64(none));
     const __m512d ma = _mm512_maskz_cvtps_pd(0xFF, mf);
     __m512d a0 = zero, a1 = zero;
     const double* p = in.c + j;
@@ -349,7 +372,7 @@ __attribute__((target("avx512f"), optimize("fp-contract=off"))) int32_t SigmaLan
       const __m512d da = _mm512_sub_pd(_mm512_loadu_pd(p + k), ma);
       a0 = _mm512_add_pd(a0, _mm512_mul_pd(da, da));
     }
-    _mm512_storeu_pd(sig + j, _mm512_maskz_sqrt_pd(keep, _mm512_div_pd(_mm512_add_pd(a0, a1), den)));
+    _mm512_storeu_pd(sig + j, _mm512_maskz_sqrt_pd(0xFF, _mm512_div_pd(_mm512_add_pd(a0, a1), den)));
   }
   return j - j0;
 }
@@ -360,34 +383,32 @@ int32_t MachineLanes() { return 1; }
 }  // namespace
 
 // Windows ending at lo..hi (all inside the bar array) in lanes of `lanes`,
-// the last few as BollingerSigmaCalc gives them.
+// the last few as BollingerSigmaCalc gives them; a window with a close of 0
+// gives 0 and a mean of 0.
 void IndicatorKernels::BollingerSigmaLanes(int32_t lo, int32_t hi, int32_t n, int32_t lanes, double* sig,
                                            float* mu) {
   const BarArrayType& B = *bars_;
   Work& w = *work_;
   const int32_t from = lo - n + 1, rows = hi - lo + 1, count = hi - from + 1;
-  double* const c = w.bollClose;
-  double* const pre = w.bollClosePre;
-  int32_t* const zeros = w.bollZeroPre;
-  int64_t sum = 0;
-  int32_t z = 0;
-  pre[0] = 0.0;
-  zeros[0] = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t v = B[from + i].Close;
-    c[i] = v;
-    sum += v;
-    z += v == 0;
-    pre[i + 1] = static_cast<double>(sum);
-    zeros[i + 1] = z;
-  }
-  const LaneInput in{c, pre, zeros, n};
-  int32_t j = 0;
+  const double* const c = w.bollClose;
+  const LaneInput in{c, w.bollClosePre, n};
+  int32_t j = 0, firstZero = count, lastZero = -1;
 #if defined(__x86_64__)
+  PrepareCloses(&B[from], count, w.bollClose, w.bollClosePre, firstZero, lastZero);
   if (lanes >= 8) j += SigmaLanes8(in, j, rows, sig, mu);
-  if (lanes >= 4) j += SigmaLanes4(in, j, rows, sig, mu);
+  j += SigmaLanes4(in, j, rows, sig, mu);
 #endif
   for (; j < rows; ++j) sig[j] = BollingerSigmaCalc(lo + j, n, mu[j]);
+  // Window j holds bars j..j + n - 1 of c: 0 where the nearest close of 0 at
+  // or after j lies within.
+  int32_t next = count;
+  for (j = lastZero; j >= 0 && j + n > firstZero; --j) {
+    if (c[j] == 0.0) next = j;
+    if (j < rows && next < j + n) {
+      sig[j] = 0.0;
+      mu[j] = 0.0f;
+    }
+  }
 }
 
 // The sliding form keeps integer sums of the closes and their squares (the
