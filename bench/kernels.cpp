@@ -234,6 +234,20 @@ BENCHMARK(BM_Parabolic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParabolicBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParabolicBaseline)->Unit(benchmark::kMillisecond);
 
+// The Bollinger run by period on each path: SIMD lanes up to 8 or 4 doubles
+// wide, or 1 for the plain sliding form.
+void BM_BollingerPaths(benchmark::State& state) {
+  std::vector<double> sigma(kBars);
+  std::vector<float> mean(kBars);
+  const int32_t n = static_cast<int32_t>(state.range(0)), lanes = static_cast<int32_t>(state.range(1));
+  OverStocks(state, [&](IndicatorKernels& k) {
+    k.LimitLanes(lanes);
+    k.BollingerSigmaRun(1, kBars, n, sigma.data(), mean.data());
+    benchmark::DoNotOptimize(sigma.data());
+  });
+}
+BENCHMARK(BM_BollingerPaths)->ArgsProduct({{20, 75, 200}, {8, 4, 1}})->Unit(benchmark::kMillisecond);
+
 // ---- the other kernels, to see where the time goes -------------------------------------------
 
 template <class F>

@@ -227,8 +227,11 @@ double IndicatorKernels::BollingerSigmaCalc(int32_t a, int32_t n, float& mean) c
 
 namespace {
 
-// Longest period the lanes take; the sliding form is faster beyond it.
-constexpr int32_t kBollingerLanesLongest = 2000;
+// Longest periods the lanes take (eight lanes, four lanes): their work grows
+// with n, the sliding form's hardly, and beyond these the sliding form is as
+// fast or faster on ordinary prices.
+constexpr int32_t kLongestFor8Lanes = 300;
+constexpr int32_t kLongestFor4Lanes = 80;
 
 // The closes of the windows from the first window's first bar: c[i] the close
 // of bar i as a double; pre[i] the sum of c[0..i-1] (a whole number below
@@ -437,9 +440,8 @@ void IndicatorKernels::BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, doub
   if (lo > hi) return;
   double* const sig = sigma + (lo - a0);
   float* const mu = mean + (lo - a0);
-  // The lanes' work grows with n, the sliding form's does not.
   const int32_t lanes = std::min(laneLimit_, MachineLanes());
-  if (lanes >= 4 && n <= kBollingerLanesLongest) {
+  if ((lanes >= 8 && n <= kLongestFor8Lanes) || (lanes >= 4 && n <= kLongestFor4Lanes)) {
     BollingerSigmaLanes(lo, hi, n, lanes, sig, mu);
     return;
   }
