@@ -273,6 +273,14 @@ BENCHMARK_CAPTURE(PerKernel, AdMfi, [](IndicatorKernels& k) {
     benchmark::DoNotOptimize(k.MfiCalc(i, 20));
   }
 })->Unit(benchmark::kMillisecond);
+// The same two as the default set computes them, each a run over every bar.
+BENCHMARK_CAPTURE(PerKernel, AdMfiRuns, [](IndicatorKernels& k) {
+  double ad[kBars], mfi[kBars];
+  k.AdPercentRun(1, kBars, 10, ad);
+  k.MfiRun(1, kBars, 20, mfi);
+  benchmark::DoNotOptimize(ad);
+  benchmark::DoNotOptimize(mfi);
+})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PerKernel, VrRsi, [](IndicatorKernels& k) {
   k.VrCalc(25);
   k.RsiCalc(14);
