@@ -349,19 +349,49 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) int32_t SigmaLanes4
   return j - j0;
 }
 
-// The same eight windows at a time.
+// The same eight windows at a time (two groups in flight).
 __attribute__((target("avx512f"), optimize("fp-contract=off"))) int32_t SigmaLanes8(const LaneInput& in, int32_t j,
                                                                                       int32_t rows, double* sig,
                                                                                       float* mu) {
   const int32_t n = in.n;
   const __m512d den = _mm512_set1_pd(static_cast<double>(n));
   const __m512d zero = _mm512_setzero_pd();
+  auto mean = [&](int32_t g) {
+    const __m512d sum = _mm512_sub_pd(_mm512_loadu_pd(in.pre + g + n), _mm512_loadu_pd(in.pre + g));
+    const __m256 m = _mm512_maskz_cvtpd_ps(0xFF, _mm512_div_pd(sum, den));
+    _mm256_storeu_ps(mu + g, m);
+    return _mm512_maskz_cvtps_pd(0xFF, m);
+  };
+  auto store = [&](int32_t g, __m512d s0, __m512d s1) {
+    _mm512_storeu_pd(sig + g, _mm512_maskz_sqrt_pd(0xFF, _mm512_div_pd(_mm512_add_pd(s0, s1), den)));
+  };
   const int32_t j0 = j;
+  for (; j + 16 <= rows; j += 16) {
+    const __m512d ma = mean(j), mb = mean(j + 8);
+    __m512d a0 = zero, a1 = zero, b0 = zero, b1 = zero;
+    const double* p = in.c + j;
+    int32_t k = 0;
+    for (; k + 1 < n; k += 2) {
+      const __m512d da0 = _mm512_sub_pd(_mm512_loadu_pd(p + k), ma);
+      const __m512d da1 = _mm512_sub_pd(_mm512_loadu_pd(p + k + 1), ma);
+      const __m512d db0 = _mm512_sub_pd(_mm512_loadu_pd(p + k + 8), mb);
+      const __m512d db1 = _mm512_sub_pd(_mm512_loadu_pd(p + k + 9), mb);
+      a0 = _mm512_add_pd(a0, _mm512_mul_pd(da0, da0));
+      a1 = _mm512_add_pd(a1, _mm512_mul_pd(da1, da1));
+      b0 = _mm512_add_pd(b0, _mm512_mul_pd(db0, db0));
+      b1 = _mm512_add_pd(b1, _mm512_mul_pd(db1, db1));
+    }
+    if (k < n) {
+      const __m512d da = _mm512_sub_pd(_mm512_loadu_pd(p + k), ma);
+      const __m512d db = _mm512_sub_pd(_mm512_loadu_pd(p + k + 8), mb);
+      a0 = _mm512_add_pd(a0, _mm512_mul_pd(da, da));
+      b0 = _mm512_add_pd(b0, _mm512_mul_pd(db, db));
+    }
+    store(j, a0, a1);
+    store(j + 8, b0, b1);
+  }
   for (; j + 8 <= rows; j += 8) {
-    const __m512d sum = _mm512_sub_pd(_mm512_loadu_pd(in.pre + j + n), _mm512_loadu_pd(in.pre + j));
-    const __m256 mf = _mm512_maskz_cvtpd_ps(0xFF, _mm512_div_pd(sum, den));
-    _mm256_storeu_ps(mu + j, mf);
-    const __m512d ma = _mm512_maskz_cvtps_pd(0xFF, mf);
+    const __m512d ma = mean(j);
     __m512d a0 = zero, a1 = zero;
     const double* p = in.c + j;
     int32_t k = 0;
@@ -375,7 +405,7 @@ __attribute__((target("avx512f"), optimize("fp-contract=off"))) int32_t SigmaLan
       const __m512d da = _mm512_sub_pd(_mm512_loadu_pd(p + k), ma);
       a0 = _mm512_add_pd(a0, _mm512_mul_pd(da, da));
     }
-    _mm512_storeu_pd(sig + j, _mm512_maskz_sqrt_pd(0xFF, _mm512_div_pd(_mm512_add_pd(a0, a1), den)));
+    store(j, a0, a1);
   }
   return j - j0;
 }
