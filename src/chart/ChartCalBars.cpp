@@ -1,5 +1,5 @@
 // The kernel object itself, the single-bar kernels (AD%, money flow,
-// Bollinger sigma) with the sliding Bollinger run, and the ratiocator.
+// Bollinger sigma) with their runs over many bars, and the ratiocator.
 #include <cmath>
 #include <cstring>
 #if defined(__x86_64__)
@@ -228,8 +228,7 @@ double IndicatorKernels::BollingerSigmaCalc(int32_t a, int32_t n, float& mean) c
 namespace {
 
 // Longest periods the lanes take (eight lanes, four lanes): their work grows
-// with n, the sliding form's hardly, and beyond these the sliding form is as
-// fast or faster on ordinary prices.
+// with n while the sliding form's hardly does, so longer periods slide.
 constexpr int32_t kLongestFor8Lanes = 300;
 constexpr int32_t kLongestFor4Lanes = 80;
 

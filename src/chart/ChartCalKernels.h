@@ -90,8 +90,9 @@ class IndicatorKernels {
   // MfiCalc (a, n) for every a in a0..a1 in one sliding pass: out[a - a0],
   // bit for bit the same.
   void MfiRun(int32_t a0, int32_t a1, int32_t n, double* out);
-  // BollingerSigmaCalc (a, n) for every a in a0..a1 in one sliding pass:
-  // sigma[a - a0] and mean[a - a0], bit for bit the same.
+  // BollingerSigmaCalc (a, n) for every a in a0..a1, windows side by side in
+  // SIMD lanes or in one sliding pass: sigma[a - a0] and mean[a - a0], bit for
+  // bit the same.
   void BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, double* sigma, float* mean);
   // The widest SIMD lanes (doubles) the runs may use: 8, 4, or 1 for the plain
   // forms; the processor's widest by default. Results do not depend on it.
