@@ -285,126 +285,86 @@ __attribute__((target("avx2"))) void PrepareCloses(const KabukaBarRecordType* b,
   }
 }
 
-// Windows j.. four at a time (two groups in flight): sigma in sig[j], the mean
-// in mu[j]. Returns the windows done.
-__attribute__((target("avx2"), optimize("fp-contract=off"))) int32_t SigmaLanes4(const LaneInput& in, int32_t j,
-                                                                                   int32_t rows, double* sig,
-                                                                                   float* mu) {
+// Windows from j in G groups of four (the groups' add chains overlap): sigma
+// in sig[j], the mean in mu[j]. Returns the windows done.
+template <int G>
+__attribute__((target("avx2"), optimize("fp-contract=off"))) int32_t SigmaGroups4(const LaneInput& in, int32_t j,
+                                                                                    int32_t rows, double* sig,
+                                                                                    float* mu) {
   const int32_t n = in.n;
   const __m256d den = _mm256_set1_pd(static_cast<double>(n));
-  const __m256d zero = _mm256_setzero_pd();
-  // The group's mean, stored and as a double.
-  auto mean = [&](int32_t g) {
-    const __m256d sum = _mm256_sub_pd(_mm256_loadu_pd(in.pre + g + n), _mm256_loadu_pd(in.pre + g));
-    const __m128 m = _mm256_cvtpd_ps(_mm256_div_pd(sum, den));
-    _mm_storeu_ps(mu + g, m);
-    return _mm256_cvtps_pd(m);
-  };
-  auto store = [&](int32_t g, __m256d s0, __m256d s1) {
-    _mm256_storeu_pd(sig + g, _mm256_sqrt_pd(_mm256_div_pd(_mm256_add_pd(s0, s1), den)));
-  };
   const int32_t j0 = j;
-  for (; j + 8 <= rows; j += 8) {
-    const __m256d ma = mean(j), mb = mean(j + 4);
-    __m256d a0 = zero, a1 = zero, b0 = zero, b1 = zero;
-    const double* p = in.c + j;
+  for (; j + 4 * G <= rows; j += 4 * G) {
+    const double* const p = in.c + j;
+    __m256d m[G], s0[G], s1[G];
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+      const double* const q = in.pre + j + 4 * g;
+      const __m128 mf = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_sub_pd(_mm256_loadu_pd(q + n), _mm256_loadu_pd(q)), den));
+      _mm_storeu_ps(mu + j + 4 * g, mf);
+      m[g] = _mm256_cvtps_pd(mf);
+      s0[g] = s1[g] = _mm256_setzero_pd();
+    }
     int32_t k = 0;
     for (; k + 1 < n; k += 2) {
-      const __m256d da0 = _mm256_sub_pd(_mm256_loadu_pd(p + k), ma);
-      const __m256d da1 = _mm256_sub_pd(_mm256_loadu_pd(p + k + 1), ma);
-      const __m256d db0 = _mm256_sub_pd(_mm256_loadu_pd(p + k + 4), mb);
-      const __m256d db1 = _mm256_sub_pd(_mm256_loadu_pd(p + k + 5), mb);
-      a0 = _mm256_add_pd(a0, _mm256_mul_pd(da0, da0));
-      a1 = _mm256_add_pd(a1, _mm256_mul_pd(da1, da1));
-      b0 = _mm256_add_pd(b0, _mm256_mul_pd(db0, db0));
-      b1 = _mm256_add_pd(b1, _mm256_mul_pd(db1, db1));
+#pragma GCC unroll 4
+      for (int32_t g = 0; g < G; ++g) {
+        const __m256d d0 = _mm256_sub_pd(_mm256_loadu_pd(p + 4 * g + k), m[g]);
+        const __m256d d1 = _mm256_sub_pd(_mm256_loadu_pd(p + 4 * g + k + 1), m[g]);
+        s0[g] = _mm256_add_pd(s0[g], _mm256_mul_pd(d0, d0));
+        s1[g] = _mm256_add_pd(s1[g], _mm256_mul_pd(d1, d1));
+      }
     }
-    if (k < n) {
-      const __m256d da = _mm256_sub_pd(_mm256_loadu_pd(p + k), ma);
-      const __m256d db = _mm256_sub_pd(_mm256_loadu_pd(p + k + 4), mb);
-      a0 = _mm256_add_pd(a0, _mm256_mul_pd(da, da));
-      b0 = _mm256_add_pd(b0, _mm256_mul_pd(db, db));
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+      if (k < n) {
+        const __m256d d = _mm256_sub_pd(_mm256_loadu_pd(p + 4 * g + k), m[g]);
+        s0[g] = _mm256_add_pd(s0[g], _mm256_mul_pd(d, d));
+      }
+      _mm256_storeu_pd(sig + j + 4 * g, _mm256_sqrt_pd(_mm256_div_pd(_mm256_add_pd(s0[g], s1[g]), den)));
     }
-    store(j, a0, a1);
-    store(j + 4, b0, b1);
-  }
-  for (; j + 4 <= rows; j += 4) {
-    const __m256d ma = mean(j);
-    __m256d a0 = zero, a1 = zero;
-    const double* p = in.c + j;
-    int32_t k = 0;
-    for (; k + 1 < n; k += 2) {
-      const __m256d da0 = _mm256_sub_pd(_mm256_loadu_pd(p + k), ma);
-      const __m256d da1 = _mm256_sub_pd(_mm256_loadu_pd(p + k + 1), ma);
-      a0 = _mm256_add_pd(a0, _mm256_mul_pd(da0, da0));
-      a1 = _mm256_add_pd(a1, _mm256_mul_pd(da1, da1));
-    }
-    if (k < n) {
-      const __m256d da = _mm256_sub_pd(_mm256_loadu_pd(p + k), ma);
-      a0 = _mm256_add_pd(a0, _mm256_mul_pd(da, da));
-    }
-    store(j, a0, a1);
   }
   return j - j0;
 }
 
-// The same eight windows at a time (two groups in flight).
-__attribute__((target("avx512f"), optimize("fp-contract=off"))) int32_t SigmaLanes8(const LaneInput& in, int32_t j,
-                                                                                      int32_t rows, double* sig,
-                                                                                      float* mu) {
+// The same in groups of eight.
+template <int G>
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) int32_t SigmaGroups8(const LaneInput& in, int32_t j,
+                                                                                       int32_t rows, double* sig,
+                                                                                       float* mu) {
   const int32_t n = in.n;
   const __m512d den = _mm512_set1_pd(static_cast<double>(n));
-  const __m512d zero = _mm512_setzero_pd();
-  auto mean = [&](int32_t g) {
-    const __m512d sum = _mm512_sub_pd(_mm512_loadu_pd(in.pre + g + n), _mm512_loadu_pd(in.pre + g));
-    const __m256 m = _mm512_maskz_cvtpd_ps(0xFF, _mm512_div_pd(sum, den));
-    _mm256_storeu_ps(mu + g, m);
-    return _mm512_maskz_cvtps_pd(0xFF, m);
-  };
-  auto store = [&](int32_t g, __m512d s0, __m512d s1) {
-    _mm512_storeu_pd(sig + g, _mm512_maskz_sqrt_pd(0xFF, _mm512_div_pd(_mm512_add_pd(s0, s1), den)));
-  };
   const int32_t j0 = j;
-  for (; j + 16 <= rows; j += 16) {
-    const __m512d ma = mean(j), mb = mean(j + 8);
-    __m512d a0 = zero, a1 = zero, b0 = zero, b1 = zero;
-    const double* p = in.c + j;
+  for (; j + 8 * G <= rows; j += 8 * G) {
+    const double* const p = in.c + j;
+    __m512d m[G], s0[G], s1[G];
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+      const double* const q = in.pre + j + 8 * g;
+      const __m256 mf =
+          _mm512_maskz_cvtpd_ps(0xFF, _mm512_div_pd(_mm512_sub_pd(_mm512_loadu_pd(q + n), _mm512_loadu_pd(q)), den));
+      _mm256_storeu_ps(mu + j + 8 * g, mf);
+      m[g] = _mm512_maskz_cvtps_pd(0xFF, mf);
+      s0[g] = s1[g] = _mm512_setzero_pd();
+    }
     int32_t k = 0;
     for (; k + 1 < n; k += 2) {
-      const __m512d da0 = _mm512_sub_pd(_mm512_loadu_pd(p + k), ma);
-      const __m512d da1 = _mm512_sub_pd(_mm512_loadu_pd(p + k + 1), ma);
-      const __m512d db0 = _mm512_sub_pd(_mm512_loadu_pd(p + k + 8), mb);
-      const __m512d db1 = _mm512_sub_pd(_mm512_loadu_pd(p + k + 9), mb);
-      a0 = _mm512_add_pd(a0, _mm512_mul_pd(da0, da0));
-      a1 = _mm512_add_pd(a1, _mm512_mul_pd(da1, da1));
-      b0 = _mm512_add_pd(b0, _mm512_mul_pd(db0, db0));
-      b1 = _mm512_add_pd(b1, _mm512_mul_pd(db1, db1));
+#pragma GCC unroll 4
+      for (int32_t g = 0; g < G; ++g) {
+        const __m512d d0 = _mm512_sub_pd(_mm512_loadu_pd(p + 8 * g + k), m[g]);
+        const __m512d d1 = _mm512_sub_pd(_mm512_loadu_pd(p + 8 * g + k + 1), m[g]);
+        s0[g] = _mm512_add_pd(s0[g], _mm512_mul_pd(d0, d0));
+        s1[g] = _mm512_add_pd(s1[g], _mm512_mul_pd(d1, d1));
+      }
     }
-    if (k < n) {
-      const __m512d da = _mm512_sub_pd(_mm512_loadu_pd(p + k), ma);
-      const __m512d db = _mm512_sub_pd(_mm512_loadu_pd(p + k + 8), mb);
-      a0 = _mm512_add_pd(a0, _mm512_mul_pd(da, da));
-      b0 = _mm512_add_pd(b0, _mm512_mul_pd(db, db));
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+      if (k < n) {
+        const __m512d d = _mm512_sub_pd(_mm512_loadu_pd(p + 8 * g + k), m[g]);
+        s0[g] = _mm512_add_pd(s0[g], _mm512_mul_pd(d, d));
+      }
+      _mm512_storeu_pd(sig + j + 8 * g, _mm512_maskz_sqrt_pd(0xFF, _mm512_div_pd(_mm512_add_pd(s0[g], s1[g]), den)));
     }
-    store(j, a0, a1);
-    store(j + 8, b0, b1);
-  }
-  for (; j + 8 <= rows; j += 8) {
-    const __m512d ma = mean(j);
-    __m512d a0 = zero, a1 = zero;
-    const double* p = in.c + j;
-    int32_t k = 0;
-    for (; k + 1 < n; k += 2) {
-      const __m512d da0 = _mm512_sub_pd(_mm512_loadu_pd(p + k), ma);
-      const __m512d da1 = _mm512_sub_pd(_mm512_loadu_pd(p + k + 1), ma);
-      a0 = _mm512_add_pd(a0, _mm512_mul_pd(da0, da0));
-      a1 = _mm512_add_pd(a1, _mm512_mul_pd(da1, da1));
-    }
-    if (k < n) {
-      const __m512d da = _mm512_sub_pd(_mm512_loadu_pd(p + k), ma);
-      a0 = _mm512_add_pd(a0, _mm512_mul_pd(da, da));
-    }
-    store(j, a0, a1);
   }
   return j - j0;
 }
@@ -427,8 +387,12 @@ void IndicatorKernels::BollingerSigmaLanes(int32_t lo, int32_t hi, int32_t n, in
   int32_t j = 0, firstZero = count, lastZero = -1;
 #if defined(__x86_64__)
   PrepareCloses(&B[from], count, w.bollClose, w.bollClosePre, firstZero, lastZero);
-  if (lanes >= 8) j += SigmaLanes8(in, j, rows, sig, mu);
-  j += SigmaLanes4(in, j, rows, sig, mu);
+  if (lanes >= 8) {
+    j += SigmaGroups8<2>(in, j, rows, sig, mu);
+    j += SigmaGroups8<1>(in, j, rows, sig, mu);
+  }
+  j += SigmaGroups4<2>(in, j, rows, sig, mu);
+  j += SigmaGroups4<1>(in, j, rows, sig, mu);
 #endif
   for (; j < rows; ++j) sig[j] = BollingerSigmaCalc(lo + j, n, mu[j]);
   // Window j holds bars j..j + n - 1 of c: 0 where the nearest close of 0 at
