@@ -67,8 +67,8 @@ struct SeededEma {
 // ---- sliding window extremes ---------------------------------------------------------------
 // Over windows of n bars ending at r, for r in [r0, r1]: the largest hiOf(i)
 // over bars with useHi(i), the smallest loOf(i) over bars with useLo(i), and
-// how many bars each saw. Results are indexed r - r0. Block prefix/suffix
-// extremes: three comparisons per bar whatever n is.
+// how many bars each saw. Results are indexed r - r0. Extremes of spans
+// doubled in place (log2 n vector passes), a window being two spans.
 constexpr int32_t kSlideMax = 1100;
 // Windows longer than this see nothing more: bars outside the array are empty.
 constexpr int32_t kSlideLongest = 1010;
@@ -81,14 +81,14 @@ struct Extremes {
 };
 
 // The bars of the windows, read once: values (or "none") and running counts,
-// with the block extremes of the last run.
+// with the doubled spans of the last run (gh, gl).
 struct SlideInput {
   static constexpr int32_t kWork = 2 * kSlideMax + 32;
   int32_t from = 0;  // bar of work index 0
   int32_t m = 0;
   int32_t vh[kWork], vl[kWork];
   int32_t ch[kWork + 1], cl[kWork + 1];
-  int32_t gh[kWork], gl[kWork], hh[kWork], hl[kWork];
+  int32_t gh[kWork], gl[kWork];
 };
 
 template <class Bars, class UseHi, class HiOf, class UseLo, class LoOf>
@@ -97,6 +97,8 @@ void SlidePrepare(const Bars& bars, int32_t from, int32_t last, UseHi useHi, HiO
   in.from = from;
   in.m = last - from + 1;
   in.ch[0] = in.cl[0] = 0;
+  // The running counts stay in registers (a store to vh may alias ch).
+  int32_t nh = 0, nl = 0;
   for (int32_t k = 0; k < in.m; ++k) {
     const int32_t i = from + k;
     const bool inArray = i >= BarArrayFirst && i <= BarArrayLast;
@@ -104,8 +106,10 @@ void SlidePrepare(const Bars& bars, int32_t from, int32_t last, UseHi useHi, HiO
     const bool uh = inArray && useHi(b), ul = inArray && useLo(b);
     in.vh[k] = uh ? hiOf(b) : INT32_MIN;
     in.vl[k] = ul ? loOf(b) : INT32_MAX;
-    in.ch[k + 1] = in.ch[k] + uh;
-    in.cl[k + 1] = in.cl[k] + ul;
+    nh += uh;
+    nl += ul;
+    in.ch[k + 1] = nh;
+    in.cl[k + 1] = nl;
   }
 }
 
@@ -132,6 +136,13 @@ LineScan SimpleLine(const KabukaBarRecordType* bars, int32_t count, int32_t skip
 // out[j] = sqrt (x[j] / den)
 void RootOfQuotient(const double* x, double den, double* out, int32_t count);
 
+// ---- instruction sets of the RCI and window-extreme kernels -------------------------------------
+// The widest path those kernels take: 3 AVX-512, 2 AVX2, 1 SSE2, 0 plain C++
+// (ChartCalOscillators.cpp). Every path gives the same bits; tests cap the
+// level to run each one here and put the cap back (a negative cap is none).
+int32_t OscRangeIsa();
+void CapOscRangeIsa(int32_t most);
+
 // ---- work space ------------------------------------------------------------------------------
 
 }  // namespace chartcal
@@ -140,7 +151,8 @@ struct IndicatorKernels::Work {
   chartcal::SlideInput slide;
   chartcal::Extremes exA, exB, exC;
   // stochastics: each window's terms and whether its n bars all have a date
-  int64_t numTerm[chartcal::kSlideMax], denTerm[chartcal::kSlideMax];
+  double numTerm[chartcal::kSlideMax], denTerm[chartcal::kSlideMax];
+  float stochQuot[chartcal::kSlideMax], stochFast[chartcal::kSlideMax];  // quotients and means; fast line
   bool complete[chartcal::kSlideMax];
   bool rowComplete[chartcal::kSlideMax];
   // prices of a moving-average line or closes of the RCI, by bar index
@@ -153,6 +165,10 @@ struct IndicatorKernels::Work {
   uint64_t bollSq[chartcal::kSlideMax];
   int32_t bollZeros[chartcal::kSlideMax];
   double bollDev[chartcal::kSlideMax];
+  // the lane form's closes from the first window's first bar, as doubles, and
+  // their running sums
+  double bollClose[BarArrayLast - BarArrayFirst + 1];
+  double bollClosePre[BarArrayLast - BarArrayFirst + 2];
   // a moving-average line's running price sums, by bar index
   uint32_t linePrefix[BarArrayLast - BarArrayFirst + 1];
   // AD% terms by bar: (close - open) / (high - low) x volume, the volume, and
