@@ -146,7 +146,7 @@ struct IndicatorKernels::Work {
   float stochQuot[chartcal::kSlideMax], stochFast[chartcal::kSlideMax];  // quotients and means; fast line
   bool complete[chartcal::kSlideMax];
   bool rowComplete[chartcal::kSlideMax];
-  // prices of a moving-average line or closes of the RCI, by bar index
+  // prices of a moving-average line, by bar index
   int32_t priceBuf[BarArrayLast - BarArrayFirst + 1];
   // the two power-line averages
   float shortAve[IndicatorLastRow + 1], longAve[IndicatorLastRow + 1];
