@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -260,29 +261,6 @@ __attribute__((target("avx2"))) int32_t DmiRatiosAvx2(DmiTerms& w, int32_t count
   return k;
 }
 
-// DmiLinesPlain four rows at a time; returns the rows done.
-__attribute__((target("avx2"))) int32_t DmiLinesAvx2(DmiTerms& w, int32_t n, int32_t count) {
-  const __m256d den = _mm256_set1_pd(n), hundred = _mm256_set1_pd(100.0), zero = _mm256_setzero_pd();
-  const __m256d sign = _mm256_set1_pd(-0.0);
-  const __m128i izero = _mm_setzero_si128();
-  int32_t k = 0;
-  for (; k + 4 <= count; k += 4) {
-    const __m128 dp = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_load_pd(w.sumP + k), den));
-    const __m128 dm = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_load_pd(w.sumM + k), den));
-    const __m256d p = _mm256_cvtps_pd(dp), m = _mm256_cvtps_pd(dm);
-    const __m256d total = _mm256_add_pd(p, m);
-    const __m256d some = _mm256_cmp_pd(total, zero, _CMP_NEQ_UQ);
-    const __m256d x = _mm256_mul_pd(_mm256_div_pd(_mm256_andnot_pd(sign, _mm256_sub_pd(p, m)), total), hundred);
-    const __m128 dx = _mm256_cvtpd_ps(_mm256_and_pd(some, x));
-    const __m128 full = _mm_castsi128_ps(
-        _mm_xor_si128(_mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(w.full + k)), izero),
-                      _mm_set1_epi32(-1)));
-    _mm_store_ps(w.dp + k, _mm_and_ps(full, dp));
-    _mm_store_ps(w.dm + k, _mm_and_ps(full, dm));
-    _mm_store_ps(w.dx + k, _mm_and_ps(full, dx));
-  }
-  return k;
-}
 #endif
 
 void DmiRatios(DmiTerms& w, int32_t count) {
@@ -293,56 +271,140 @@ void DmiRatios(DmiTerms& w, int32_t count) {
   DmiRatiosPlain(w, k, count);
 }
 
-void DmiLines(DmiTerms& w, int32_t n, int32_t count) {
-  int32_t k = 0;
-#if defined(__x86_64__)
-  if (DmiHasAvx2()) k = DmiLinesAvx2(w, n, count);
-#endif
-  DmiLinesPlain(w, n, k, count);
-}
+// ---- the window sums and the averages in one pass -----------------------------------------
+// The window sums are a short chain per row, the averages a long one; DI and
+// DX between them are element-wise. Rows go through in groups of four: the
+// sums run two groups ahead and DI/DX one group ahead of the averages, so
+// the processor works on all three at once.
 
-// The ratios into the table (rows that keep theirs read them back) and the
-// window sums in double, where the float ratios add and drop out exactly:
-// single-precision sums would keep a residue once the moves leave the
-// window (a trading halt gave DX far outside 0..100). A side whose window
-// holds no non-zero ratio sums to exactly 0. The window is the last n rows,
-// full once n dated bars have been seen; undated rows add nothing.
-template <bool kAllDated>
-void DmiSums(DmiTerms& w, IndicatorRecordType* table, int32_t n, int32_t count) {
+struct DmiSumState {
   double sumP = 0.0, sumM = 0.0;
   int32_t liveP = 0, liveM = 0;
-  int32_t j = 0;
-  for (int32_t k = 0; k < count; ++k) {
-    IndicatorRecordType& t = table[k];
-    const bool keep = w.keep[k] != 0;
-    const float p = keep ? t.DmPlusRatio : w.p[k];
-    const float m = keep ? t.DmMinusRatio : w.m[k];
-    t.DmPlusRatio = w.p[k] = p;
-    t.DmMinusRatio = w.m[k] = m;
-    if (!kAllDated && w.date[k + 1] == 0) {
-      w.sumP[k] = w.sumM[k] = 0.0;
-      w.full[k] = 0;
-      continue;
+  int32_t j = 0;  // dated rows seen
+};
+
+// Row k's ratios into the table (a row that keeps its ratios reads them
+// back) and its window sums, in double, where the float ratios add and drop
+// out exactly: single-precision sums would keep a residue once the moves
+// leave the window (a trading halt gave DX far outside 0..100). A side whose
+// window holds no non-zero ratio sums to exactly 0. The window is the last n
+// rows, full once n dated bars have been seen; undated rows add nothing.
+template <bool kAllDated>
+[[gnu::always_inline]] inline void DmiSumRow(DmiTerms& w, IndicatorRecordType* table, int32_t n, int32_t k,
+                                             DmiSumState& s) {
+  IndicatorRecordType& t = table[k];
+  const bool keep = w.keep[k] != 0;
+  const float p = keep ? t.DmPlusRatio : w.p[k];
+  const float m = keep ? t.DmMinusRatio : w.m[k];
+  t.DmPlusRatio = w.p[k] = p;
+  t.DmMinusRatio = w.m[k] = m;
+  if (!kAllDated && w.date[k + 1] == 0) {
+    w.sumP[k] = w.sumM[k] = 0.0;
+    w.full[k] = 0;
+    return;
+  }
+  ++s.j;
+  double sumP = s.sumP + p, sumM = s.sumM + m;
+  int32_t liveP = s.liveP + (p != 0.0f), liveM = s.liveM + (m != 0.0f);
+  if (s.j > n) {
+    const float op = w.p[k - n], om = w.m[k - n];
+    sumP -= op;
+    sumM -= om;
+    liveP -= op != 0.0f;
+    liveM -= om != 0.0f;
+  }
+  s.sumP = liveP != 0 ? sumP : 0.0;
+  s.sumM = liveM != 0 ? sumM : 0.0;
+  s.liveP = liveP;
+  s.liveM = liveM;
+  w.sumP[k] = s.sumP;
+  w.sumM[k] = s.sumM;
+  w.full[k] = s.j >= n;
+}
+
+using V4d = double __attribute__((vector_size(32)));
+using V4l = int64_t __attribute__((vector_size(32)));
+using V4f = float __attribute__((vector_size(16)));
+using V4i = int32_t __attribute__((vector_size(16)));
+
+// DmiLinesPlain for rows k..k+3 in generic vectors: packed operations where
+// the function it is inlined into has them.
+[[gnu::always_inline]] inline void DmiLines4(DmiTerms& w, double n, int32_t k) {
+  V4d sp, sm;
+  std::memcpy(&sp, w.sumP + k, sizeof sp);
+  std::memcpy(&sm, w.sumM + k, sizeof sm);
+  const V4f dp = __builtin_convertvector(sp / n, V4f);
+  const V4f dm = __builtin_convertvector(sm / n, V4f);
+  const V4d p = __builtin_convertvector(dp, V4d), m = __builtin_convertvector(dm, V4d);
+  const V4d total = p + m;
+  const V4l some = total != 0.0;
+  const V4l magnitude = reinterpret_cast<V4l>(p - m) & INT64_MAX;
+  const V4d x = reinterpret_cast<V4d>(reinterpret_cast<V4l>(reinterpret_cast<V4d>(magnitude) / total * 100.0) & some);
+  const V4f dx = __builtin_convertvector(x, V4f);
+  V4i full;
+  std::memcpy(&full, w.full + k, sizeof full);
+  const V4i on = full != 0;
+  const V4f outP = reinterpret_cast<V4f>(reinterpret_cast<V4i>(dp) & on);
+  const V4f outM = reinterpret_cast<V4f>(reinterpret_cast<V4i>(dm) & on);
+  const V4f outX = reinterpret_cast<V4f>(reinterpret_cast<V4i>(dx) & on);
+  std::memcpy(w.dp + k, &outP, sizeof outP);
+  std::memcpy(w.dm + k, &outM, sizeof outM);
+  std::memcpy(w.dx + k, &outX, sizeof outX);
+}
+
+template <bool kAllDated>
+[[gnu::always_inline]] inline void DmiPipeline(DmiTerms& w, IndicatorRecordType* table, int32_t n, int32_t count) {
+  DmiSumState s;
+  // ADX and ADXR over the same rows (as AdxCalc (1, n) and AdxCalc (2, n)
+  // would after the loop); an undated row counts with DX 0.
+  SeededEma adx(n), adxr(n);
+  const double alpha = adx.alpha;
+  float a = 0.0f, ar = 0.0f;
+  int32_t summed = 0, lined = 0;
+  for (int32_t k = 0; k < count; k += 4) {
+    for (const int32_t end = std::min(count, k + 12); summed < end; ++summed) DmiSumRow<kAllDated>(w, table, n, summed, s);
+    const int32_t lineEnd = std::min(count, k + 8);
+    for (; lined + 4 <= lineEnd; lined += 4) DmiLines4(w, n, lined);
+    if (lineEnd == count && lined < count) {
+      DmiLinesPlain(w, n, lined, count);
+      lined = count;
     }
-    ++j;
-    sumP += p;
-    sumM += m;
-    liveP += p != 0.0f;
-    liveM += m != 0.0f;
-    if (j > n) {
-      const float op = w.p[k - n], om = w.m[k - n];
-      sumP -= op;
-      sumM -= om;
-      liveP -= op != 0.0f;
-      liveM -= om != 0.0f;
+    for (int32_t r = k; r < std::min(count, k + 4); ++r) {
+      IndicatorRecordType& t = table[r];
+      const float dx = w.dx[r];
+      t.DiPlus = w.dp[r];
+      t.DiMinus = w.dm[r];
+      t.Dx = dx;
+      if (r < n) {
+        // Seeded over the first n rows.
+        a = adx.Step(dx);
+        ar = adxr.Step(a);
+      } else {
+        a = static_cast<float>(a + alpha * (static_cast<double>(dx) - a));
+        ar = static_cast<float>(ar + alpha * (static_cast<double>(a) - ar));
+      }
+      t.Adx = a;
+      t.Adxr = ar;
     }
-    w.sumP[k] = liveP != 0 ? sumP : 0.0;
-    w.sumM[k] = liveM != 0 ? sumM : 0.0;
-    sumP = w.sumP[k];
-    sumM = w.sumM[k];
-    w.full[k] = j >= n;
   }
 }
+
+void DmiRunPlain(DmiTerms& w, IndicatorRecordType* table, int32_t n, int32_t count, bool allDated) {
+  if (allDated)
+    DmiPipeline<true>(w, table, n, count);
+  else
+    DmiPipeline<false>(w, table, n, count);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void DmiRunAvx2(DmiTerms& w, IndicatorRecordType* table, int32_t n, int32_t count,
+                                                bool allDated) {
+  if (allDated)
+    DmiPipeline<true>(w, table, n, count);
+  else
+    DmiPipeline<false>(w, table, n, count);
+}
+#endif
 }  // namespace
 
 namespace chartcal {
@@ -369,37 +431,12 @@ void IndicatorKernels::DmiCalc(int32_t n) {
   }
   DmiRatios(w, count);
   // The bar before the first row may be undated without changing the window.
-  if (undated - (w.date[0] == 0) == 0)
-    DmiSums<true>(w, table, n, count);
-  else
-    DmiSums<false>(w, table, n, count);
-  DmiLines(w, n, count);
-
-  // ADX and ADXR over the same rows (as AdxCalc (1, n) and AdxCalc (2, n)
-  // would after the loop); an undated row counts with DX 0. Both averages
-  // are seeded over the first n rows, then each step is one rounded chain.
-  SeededEma adx(n), adxr(n);
-  const int32_t seed = std::min(n, count);
-  int32_t k = 0;
-  for (; k < seed; ++k) {
-    IndicatorRecordType& t = table[k];
-    t.DiPlus = w.dp[k];
-    t.DiMinus = w.dm[k];
-    t.Dx = w.dx[k];
-    const float a = adx.Step(w.dx[k]);
-    t.Adx = a;
-    t.Adxr = adxr.Step(a);
+  const bool allDated = undated - (w.date[0] == 0) == 0;
+#if defined(__x86_64__)
+  if (DmiHasAvx2()) {
+    DmiRunAvx2(w, table, n, count, allDated);
+    return;
   }
-  const double alpha = adx.alpha;
-  float a = adx.prev, ar = adxr.prev;
-  for (; k < count; ++k) {
-    IndicatorRecordType& t = table[k];
-    t.DiPlus = w.dp[k];
-    t.DiMinus = w.dm[k];
-    t.Dx = w.dx[k];
-    a = static_cast<float>(a + alpha * (static_cast<double>(w.dx[k]) - a));
-    ar = static_cast<float>(ar + alpha * (static_cast<double>(a) - ar));
-    t.Adx = a;
-    t.Adxr = ar;
-  }
+#endif
+  DmiRunPlain(w, table, n, count, allDated);
 }
