@@ -205,12 +205,12 @@ void DmiLinesPlain(DmiTerms& w, int32_t n, int32_t k0, int32_t count) {
   }
 }
 
-std::atomic<bool> trendPlainOnly{false};
+std::atomic<bool> dmiPlainOnly{false};
 
 #if defined(__x86_64__)
 bool DmiHasAvx2() {
   static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  return avx2 && !trendPlainOnly.load(std::memory_order_relaxed);
+  return avx2 && !dmiPlainOnly.load(std::memory_order_relaxed);
 }
 
 __attribute__((target("avx2"))) inline __m256d LoadPd(const int32_t* v) {
@@ -408,7 +408,7 @@ __attribute__((target("avx2"))) void DmiRunAvx2(DmiTerms& w, IndicatorRecordType
 }  // namespace
 
 namespace chartcal {
-void TrendPlainPathsOnly(bool on) { trendPlainOnly.store(on); }
+void DmiPlainPathsOnly(bool on) { dmiPlainOnly.store(on); }
 }  // namespace chartcal
 
 void IndicatorKernels::DmiCalc(int32_t n) {

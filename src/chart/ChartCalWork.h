@@ -122,8 +122,8 @@ void QuotientToFloat(const float* num, float den, float* out, int32_t count);
 void DeviationPercent(const int32_t* price, const float* v, float* ave, float* dev, int32_t stride, int32_t count);
 // out[j] = sqrt (x[j] / den)
 void RootOfQuotient(const double* x, double den, double* out, int32_t count);
-// Tests: true runs the trend kernels' plain loops where packed ones exist.
-void TrendPlainPathsOnly(bool on);
+// Tests: true runs the DMI's plain loops where packed ones exist.
+void DmiPlainPathsOnly(bool on);
 
 // ---- work space ------------------------------------------------------------------------------
 

@@ -1,8 +1,8 @@
-// DMI and parabolic kernels against their one-bar-at-a-time forms (kept here
-// as the reference), bit for bit, over awkward series: undated bars, splits,
-// bars without range, closes of 0, very large and very small prices, short
-// series, views, and tables holding values from an earlier stock. Every
-// case runs through the packed paths and through the plain fallback.
+// The DMI kernel against its one-bar-at-a-time form (kept here as the
+// reference), bit for bit, over awkward series: undated bars, splits, bars
+// without range, closes of 0, very large and very small prices, short
+// series, views, and tables holding values from an earlier stock. Every case
+// runs through the packed paths and through the plain fallback.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -217,7 +217,7 @@ const ParamCase kParamCases[] = {
 void FillStale(IndicatorTables& t, uint32_t seed) {
   Rng g{seed};
   float* f = &t.IndicatorTable[0].EnergyRatioShort;
-  const size_t cells = sizeof(t.IndicatorTable) / sizeof(float);
+  constexpr size_t cells = (IndicatorLastRow + 1) * (sizeof(IndicatorRecordType) / sizeof(float));
   for (size_t i = 0; i < cells; ++i) {
     const uint32_t v = g.Next();
     f[i] = v % 13 == 0 ? 0.0f : v % 29 == 0 ? std::nanf("") : v % 7 == 0 ? -static_cast<float>(v % 100) / 64.0f
@@ -227,13 +227,13 @@ void FillStale(IndicatorTables& t, uint32_t seed) {
 
 // Restores the packed paths when a test ends.
 struct PlainOnly {
-  explicit PlainOnly(bool on) { chartcal::TrendPlainPathsOnly(on); }
-  ~PlainOnly() { chartcal::TrendPlainPathsOnly(false); }
+  explicit PlainOnly(bool on) { chartcal::DmiPlainPathsOnly(on); }
+  ~PlainOnly() { chartcal::DmiPlainPathsOnly(false); }
 };
 
-class TrendKernels : public KernelTest, public ::testing::WithParamInterface<bool> {};
+class DmiKernel : public KernelTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(TrendKernels, DmiMatchesItsOneBarForm) {
+TEST_P(DmiKernel, DmiMatchesItsOneBarForm) {
   const PlainOnly plain(GetParam());
   const auto series = SeriesCases();
   auto got = std::make_unique<IndicatorTables>(), want = std::make_unique<IndicatorTables>();
@@ -264,7 +264,7 @@ TEST_P(TrendKernels, DmiMatchesItsOneBarForm) {
   EXPECT_GT(cases, 500);
 }
 
-TEST_P(TrendKernels, DmiPeriodZeroAndNegativeWriteNothing) {
+TEST_P(DmiKernel, DmiPeriodZeroAndNegativeWriteNothing) {
   const PlainOnly plain(GetParam());
   const auto bars = Walk(3, 900, 10);
   auto t = std::make_unique<IndicatorTables>();
@@ -277,7 +277,7 @@ TEST_P(TrendKernels, DmiPeriodZeroAndNegativeWriteNothing) {
   EXPECT_EQ(std::memcmp(t->IndicatorTable, before->IndicatorTable, sizeof t->IndicatorTable), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, TrendKernels, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Paths, DmiKernel, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Plain" : "Packed"; });
 
 }  // namespace
