@@ -234,6 +234,20 @@ BENCHMARK(BM_Parabolic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParabolicBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParabolicBaseline)->Unit(benchmark::kMillisecond);
 
+// The Bollinger run by period on each path: SIMD lanes up to 8 or 4 doubles
+// wide, or 1 for the plain sliding form.
+void BM_BollingerPaths(benchmark::State& state) {
+  std::vector<double> sigma(kBars);
+  std::vector<float> mean(kBars);
+  const int32_t n = static_cast<int32_t>(state.range(0)), lanes = static_cast<int32_t>(state.range(1));
+  OverStocks(state, [&](IndicatorKernels& k) {
+    k.LimitLanes(lanes);
+    k.BollingerSigmaRun(1, kBars, n, sigma.data(), mean.data());
+    benchmark::DoNotOptimize(sigma.data());
+  });
+}
+BENCHMARK(BM_BollingerPaths)->ArgsProduct({{20, 75, 200}, {8, 4, 1}})->Unit(benchmark::kMillisecond);
+
 // ---- the other kernels, to see where the time goes -------------------------------------------
 
 template <class F>
@@ -258,6 +272,14 @@ BENCHMARK_CAPTURE(PerKernel, AdMfi, [](IndicatorKernels& k) {
     benchmark::DoNotOptimize(k.AdPercentCalc(i, 10));
     benchmark::DoNotOptimize(k.MfiCalc(i, 20));
   }
+})->Unit(benchmark::kMillisecond);
+// The same two as the default set computes them, each a run over every bar.
+BENCHMARK_CAPTURE(PerKernel, AdMfiRuns, [](IndicatorKernels& k) {
+  double ad[kBars], mfi[kBars];
+  k.AdPercentRun(1, kBars, 10, ad);
+  k.MfiRun(1, kBars, 20, mfi);
+  benchmark::DoNotOptimize(ad);
+  benchmark::DoNotOptimize(mfi);
 })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PerKernel, VrRsi, [](IndicatorKernels& k) {
   k.VrCalc(25);

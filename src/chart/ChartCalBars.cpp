@@ -1,7 +1,10 @@
 // The kernel object itself, the single-bar kernels (AD%, money flow,
-// Bollinger sigma) with the sliding Bollinger run, and the ratiocator.
+// Bollinger sigma) with their runs over many bars, and the ratiocator.
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "chart/ChartCalWork.h"
 #include "util/DateCalc.h"
@@ -214,6 +217,196 @@ double IndicatorKernels::BollingerSigmaCalc(int32_t a, int32_t n, float& mean) c
   return std::sqrt((sq0 + sq1) / n);
 }
 
+// ---- Bollinger sigma in SIMD lanes ------------------------------------------------------
+// Lane j works the window ending at bar a + j through the very steps of
+// BollingerSigmaCalc (the mean from the exact sum of closes, differences from
+// it, squares summed into the same two interleaved accumulators, then the
+// division and the root), so each lane gives its bits. Packed IEEE operations
+// round as the single ones do; fused multiply-adds are kept out (they would
+// round once instead of twice).
+
+namespace {
+
+// Longest periods the lanes take (eight lanes, four lanes): their work grows
+// with n while the sliding form's hardly does, so longer periods slide.
+constexpr int32_t kLongestFor8Lanes = 300;
+constexpr int32_t kLongestFor4Lanes = 80;
+
+// The closes of the windows from the first window's first bar: c[i] the close
+// of bar i as a double; pre[i] the sum of c[0..i-1] (a whole number below
+// 2^41, so the difference of two is the window's exact sum).
+struct LaneInput {
+  const double* c;
+  const double* pre;
+  int32_t n;
+};
+
+#if defined(__x86_64__)
+int32_t MachineLanes() {
+  static const int32_t lanes = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") ? 8
+                                                      : __builtin_cpu_supports("avx2")  ? 4
+                                                                                        : 1);
+  return lanes;
+}
+
+// c[i] = the close of bar b[i] as a double and pre[i + 1] = c[0] + .. + c[i]
+// (whole numbers below 2^41: exact in any order), four at a time; the first
+// and the last i with a close of 0 (count and -1 when none).
+__attribute__((target("avx2"))) void PrepareCloses(const KabukaBarRecordType* b, int32_t count, double* c,
+                                                   double* pre, int32_t& firstZero, int32_t& lastZero) {
+  const __m256d zero = _mm256_setzero_pd();
+  __m256d carry = zero;
+  firstZero = count;
+  lastZero = -1;
+  pre[0] = 0.0;
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i v = _mm_set_epi32(b[i + 3].Close, b[i + 2].Close, b[i + 1].Close, b[i].Close);
+    const int32_t zeros = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, _mm_setzero_si128())));
+    if (zeros) {
+      if (firstZero == count) firstZero = i + __builtin_ctz(static_cast<unsigned>(zeros));
+      lastZero = i + 31 - __builtin_clz(static_cast<unsigned>(zeros));
+    }
+    const __m256d x = _mm256_cvtepi32_pd(v);
+    _mm256_storeu_pd(c + i, x);
+    // Sums within the four, then the sum of those before them.
+    __m256d t = _mm256_add_pd(x, _mm256_blend_pd(_mm256_permute4x64_pd(x, 0x90), zero, 0x1));
+    t = _mm256_add_pd(t, _mm256_permute2f128_pd(t, t, 0x08));
+    _mm256_storeu_pd(pre + i + 1, _mm256_add_pd(t, carry));
+    carry = _mm256_add_pd(carry, _mm256_permute4x64_pd(t, 0xFF));
+  }
+  for (; i < count; ++i) {
+    c[i] = b[i].Close;
+    pre[i + 1] = pre[i] + c[i];
+    if (b[i].Close == 0) {
+      if (firstZero == count) firstZero = i;
+      lastZero = i;
+    }
+  }
+}
+
+// Windows from j in G groups of four (the groups' add chains overlap): sigma
+// in sig[j], the mean in mu[j]. Returns the windows done.
+template <int G>
+__attribute__((target("avx2"), optimize("fp-contract=off"))) int32_t SigmaGroups4(const LaneInput& in, int32_t j,
+                                                                                    int32_t rows, double* sig,
+                                                                                    float* mu) {
+  const int32_t n = in.n;
+  const __m256d den = _mm256_set1_pd(static_cast<double>(n));
+  const int32_t j0 = j;
+  for (; j + 4 * G <= rows; j += 4 * G) {
+    const double* const p = in.c + j;
+    __m256d m[G], s0[G], s1[G];
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+      const double* const q = in.pre + j + 4 * g;
+      const __m128 mf = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_sub_pd(_mm256_loadu_pd(q + n), _mm256_loadu_pd(q)), den));
+      _mm_storeu_ps(mu + j + 4 * g, mf);
+      m[g] = _mm256_cvtps_pd(mf);
+      s0[g] = s1[g] = _mm256_setzero_pd();
+    }
+    int32_t k = 0;
+    for (; k + 1 < n; k += 2) {
+#pragma GCC unroll 4
+      for (int32_t g = 0; g < G; ++g) {
+        const __m256d d0 = _mm256_sub_pd(_mm256_loadu_pd(p + 4 * g + k), m[g]);
+        const __m256d d1 = _mm256_sub_pd(_mm256_loadu_pd(p + 4 * g + k + 1), m[g]);
+        s0[g] = _mm256_add_pd(s0[g], _mm256_mul_pd(d0, d0));
+        s1[g] = _mm256_add_pd(s1[g], _mm256_mul_pd(d1, d1));
+      }
+    }
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+      if (k < n) {
+        const __m256d d = _mm256_sub_pd(_mm256_loadu_pd(p + 4 * g + k), m[g]);
+        s0[g] = _mm256_add_pd(s0[g], _mm256_mul_pd(d, d));
+      }
+      _mm256_storeu_pd(sig + j + 4 * g, _mm256_sqrt_pd(_mm256_div_pd(_mm256_add_pd(s0[g], s1[g]), den)));
+    }
+  }
+  return j - j0;
+}
+
+// The same in groups of eight.
+template <int G>
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) int32_t SigmaGroups8(const LaneInput& in, int32_t j,
+                                                                                       int32_t rows, double* sig,
+                                                                                       float* mu) {
+  const int32_t n = in.n;
+  const __m512d den = _mm512_set1_pd(static_cast<double>(n));
+  const int32_t j0 = j;
+  for (; j + 8 * G <= rows; j += 8 * G) {
+    const double* const p = in.c + j;
+    __m512d m[G], s0[G], s1[G];
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+      const double* const q = in.pre + j + 8 * g;
+      const __m256 mf =
+          _mm512_maskz_cvtpd_ps(0xFF, _mm512_div_pd(_mm512_sub_pd(_mm512_loadu_pd(q + n), _mm512_loadu_pd(q)), den));
+      _mm256_storeu_ps(mu + j + 8 * g, mf);
+      m[g] = _mm512_maskz_cvtps_pd(0xFF, mf);
+      s0[g] = s1[g] = _mm512_setzero_pd();
+    }
+    int32_t k = 0;
+    for (; k + 1 < n; k += 2) {
+#pragma GCC unroll 4
+      for (int32_t g = 0; g < G; ++g) {
+        const __m512d d0 = _mm512_sub_pd(_mm512_loadu_pd(p + 8 * g + k), m[g]);
+        const __m512d d1 = _mm512_sub_pd(_mm512_loadu_pd(p + 8 * g + k + 1), m[g]);
+        s0[g] = _mm512_add_pd(s0[g], _mm512_mul_pd(d0, d0));
+        s1[g] = _mm512_add_pd(s1[g], _mm512_mul_pd(d1, d1));
+      }
+    }
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+      if (k < n) {
+        const __m512d d = _mm512_sub_pd(_mm512_loadu_pd(p + 8 * g + k), m[g]);
+        s0[g] = _mm512_add_pd(s0[g], _mm512_mul_pd(d, d));
+      }
+      _mm512_storeu_pd(sig + j + 8 * g, _mm512_maskz_sqrt_pd(0xFF, _mm512_div_pd(_mm512_add_pd(s0[g], s1[g]), den)));
+    }
+  }
+  return j - j0;
+}
+#else
+int32_t MachineLanes() { return 1; }
+#endif
+
+}  // namespace
+
+// Windows ending at lo..hi (all inside the bar array) in lanes of `lanes`,
+// the last few as BollingerSigmaCalc gives them; a window with a close of 0
+// gives 0 and a mean of 0.
+void IndicatorKernels::BollingerSigmaLanes(int32_t lo, int32_t hi, int32_t n, int32_t lanes, double* sig,
+                                           float* mu) {
+  const BarArrayType& B = *bars_;
+  Work& w = *work_;
+  const int32_t from = lo - n + 1, rows = hi - lo + 1, count = hi - from + 1;
+  const double* const c = w.bollClose;
+  const LaneInput in{c, w.bollClosePre, n};
+  int32_t j = 0, firstZero = count, lastZero = -1;
+#if defined(__x86_64__)
+  PrepareCloses(&B[from], count, w.bollClose, w.bollClosePre, firstZero, lastZero);
+  if (lanes >= 8) {
+    j += SigmaGroups8<2>(in, j, rows, sig, mu);
+    j += SigmaGroups8<1>(in, j, rows, sig, mu);
+  }
+  j += SigmaGroups4<2>(in, j, rows, sig, mu);
+  j += SigmaGroups4<1>(in, j, rows, sig, mu);
+#endif
+  for (; j < rows; ++j) sig[j] = BollingerSigmaCalc(lo + j, n, mu[j]);
+  // Window j holds bars j..j + n - 1 of c: 0 where the nearest close of 0 at
+  // or after j lies within.
+  int32_t next = count;
+  for (j = lastZero; j >= 0 && j + n > firstZero; --j) {
+    if (c[j] == 0.0) next = j;
+    if (j < rows && next < j + n) {
+      sig[j] = 0.0;
+      mu[j] = 0.0f;
+    }
+  }
+}
+
 // The sliding form keeps integer sums of the closes and their squares (the
 // squares modulo 2^64). With the single-precision mean m = M / 2^k (M an
 // integer) and q = floor(m), D0 = M - q 2^k, T = sum (c - q)^2 and
@@ -226,19 +419,28 @@ double IndicatorKernels::BollingerSigmaCalc(int32_t a, int32_t n, float& mean) c
 // the single ones do).
 void IndicatorKernels::BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, double* sigma, float* mean) {
   if (a1 < a0) return;
-  for (int32_t a = a0; a <= a1; ++a) {
+  // Windows that leave the bar array hold an empty bar: 0. The others are all written below.
+  const int32_t lo = n > 0 ? std::max(a0, BarArrayFirst + n - 1) : a1 + 1, hi = std::min(a1, BarArrayLast);
+  const int32_t before = std::min(lo, a1 + 1), after = std::max(hi + 1, before);
+  for (int32_t a = a0; a < before; ++a) {
     sigma[a - a0] = 0.0;
     mean[a - a0] = 0.0f;
   }
-  // Windows that leave the bar array hold an empty bar: 0.
-  if (n <= 0) return;
-  const int32_t lo = std::max(a0, BarArrayFirst + n - 1), hi = std::min(a1, BarArrayLast);
+  for (int32_t a = after; a <= a1; ++a) {
+    sigma[a - a0] = 0.0;
+    mean[a - a0] = 0.0f;
+  }
   if (lo > hi) return;
+  double* const sig = sigma + (lo - a0);
+  float* const mu = mean + (lo - a0);
+  const int32_t lanes = std::min(laneLimit_, MachineLanes());
+  if ((lanes >= 8 && n <= kLongestFor8Lanes) || (lanes >= 4 && n <= kLongestFor4Lanes)) {
+    BollingerSigmaLanes(lo, hi, n, lanes, sig, mu);
+    return;
+  }
   const BarArrayType& B = *bars_;
   Work& w = *work_;
   const int32_t rows = hi - lo + 1;
-  double* const sig = sigma + (lo - a0);
-  float* const mu = mean + (lo - a0);
   // Window sums, sliding; closes within +-2^25 keep every true T below 2^63.
   bool small = true;
   {

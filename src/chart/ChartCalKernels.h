@@ -90,9 +90,13 @@ class IndicatorKernels {
   // MfiCalc (a, n) for every a in a0..a1 in one sliding pass: out[a - a0],
   // bit for bit the same.
   void MfiRun(int32_t a0, int32_t a1, int32_t n, double* out);
-  // BollingerSigmaCalc (a, n) for every a in a0..a1 in one sliding pass:
-  // sigma[a - a0] and mean[a - a0], bit for bit the same.
+  // BollingerSigmaCalc (a, n) for every a in a0..a1, windows side by side in
+  // SIMD lanes or in one sliding pass: sigma[a - a0] and mean[a - a0], bit for
+  // bit the same.
   void BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, double* sigma, float* mean);
+  // The widest SIMD lanes (doubles) the runs may use: 8, 4, or 1 for the plain
+  // forms; the processor's widest by default. Results do not depend on it.
+  void LimitLanes(int32_t lanes) { laneLimit_ = lanes; }
 
   // ---- table kernels ---------------------------------------------------------------------
   void SeiryokuLineCalc(int32_t s, int32_t l);     // SeiryokuRaw, SeiryokuLineShort/Long
@@ -141,6 +145,7 @@ class IndicatorKernels {
   bool ParabolicRows(int32_t& first, int32_t& last);
   // Column bases and stride (in floats) of moving-average line 1..7.
   void LineColumns(int32_t line, float*& avg, float*& dev, int32_t& stride) const;
+  void BollingerSigmaLanes(int32_t lo, int32_t hi, int32_t n, int32_t lanes, double* sig, float* mu);
   void QvzLinePlain(int32_t first, int32_t last, int32_t n, const int32_t* price, float* avg, float* dev,
                     int32_t stride);
   bool Dated(int32_t i) const { return Bar(i).Date != 0; }
@@ -151,6 +156,7 @@ class IndicatorKernels {
   KernelParams params_;
   IndicatorTables* tables_ = nullptr;
   std::unique_ptr<Work> work_;
+  int32_t laneLimit_ = 8;
 };
 
 // What a kernel reads for a bar outside the bar array.

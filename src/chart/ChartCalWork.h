@@ -146,6 +146,10 @@ struct IndicatorKernels::Work {
   uint64_t bollSq[chartcal::kSlideMax];
   int32_t bollZeros[chartcal::kSlideMax];
   double bollDev[chartcal::kSlideMax];
+  // the lane form's closes from the first window's first bar, as doubles, and
+  // their running sums
+  double bollClose[BarArrayLast - BarArrayFirst + 1];
+  double bollClosePre[BarArrayLast - BarArrayFirst + 2];
   // a moving-average line's values by row
   float lineSumF[chartcal::kSlideMax];
   float lineAvg[chartcal::kSlideMax];
