@@ -126,6 +126,8 @@ void QuotientToFloat(const float* num, float den, float* out, int32_t count);
 void DeviationPercent(const int32_t* price, const float* v, float* ave, float* dev, int32_t stride, int32_t count);
 // out[j] = sqrt (x[j] / den)
 void RootOfQuotient(const double* x, double den, double* out, int32_t count);
+// Tests: true runs the DMI's plain loops where packed ones exist.
+void DmiPlainPathsOnly(bool on);
 
 // ---- instruction sets of the RCI and window-extreme kernels -------------------------------------
 // The widest path those kernels take: 3 AVX-512, 2 AVX2, 1 SSE2, 0 plain C++
