@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "app/State.h"
 #include "chart/ChartCalWork.h"
 
 using namespace chartcal;
@@ -133,7 +134,9 @@ void IndicatorKernels::RsiCalc(int32_t n) {
 // ---- instruction sets ---------------------------------------------------------------------------
 
 namespace {
+// A test's narrowing of the paths; -1: the widest the processor has.
 std::atomic<int32_t> isaCap{-1};
+const app::StateReset kIsaCapReset{"chart/ChartCalOscillators", [] { isaCap.store(-1); }};
 
 int32_t WidestIsa() {
 #if defined(__x86_64__)

@@ -135,6 +135,8 @@ LineScan SimpleLine(const KabukaBarRecordType* bars, int32_t count, int32_t skip
                     int32_t* price, uint32_t* prefix, float* ave, float* dev, int32_t stride);
 // out[j] = sqrt (x[j] / den)
 void RootOfQuotient(const double* x, double den, double* out, int32_t count);
+// Tests: true runs the DMI's plain loops where packed ones exist.
+void DmiPlainPathsOnly(bool on);
 
 // ---- instruction sets of the RCI and window-extreme kernels -------------------------------------
 // The widest path those kernels take: 3 AVX-512, 2 AVX2, 1 SSE2, 0 plain C++
@@ -155,7 +157,7 @@ struct IndicatorKernels::Work {
   float stochQuot[chartcal::kSlideMax], stochFast[chartcal::kSlideMax];  // quotients and means; fast line
   bool complete[chartcal::kSlideMax];
   bool rowComplete[chartcal::kSlideMax];
-  // prices of a moving-average line or closes of the RCI, by bar index
+  // prices of a moving-average line, by bar index
   int32_t priceBuf[BarArrayLast - BarArrayFirst + 1];
   // the two power-line averages
   float shortAve[IndicatorLastRow + 1], longAve[IndicatorLastRow + 1];
