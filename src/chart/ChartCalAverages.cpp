@@ -1,5 +1,6 @@
 // Averaging kernels: power line, S-ROC, moving-average lines, MACD, momentum and ROC.
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,55 +105,6 @@ void IndicatorKernels::SRocCalc(int32_t n, int32_t k) {
 
 // ---- moving-average lines ------------------------------------------------------------
 
-namespace {
-struct PriceScan {
-  int64_t most = 0, least = 0;  // largest and smallest price
-  bool odd = false;             // a row without a date or with a split
-};
-
-// Copies the prices of bars from..last into price[] (indexed by bar) and
-// scans them; sums[r - first] := the sum of the n prices ending at bar r
-// from r = first + n on, else 0 (of use only while the sums stay below 2^24).
-template <int32_t KabukaBarRecordType::*Col>
-PriceScan ScanPrices(const BarArrayType& B, int32_t from, int32_t first, int32_t last, int32_t n, int32_t* price,
-                     float* sums) {
-  int32_t most = 0, least = 0;
-  for (int32_t i = from; i < first; ++i) {
-    const int32_t x = B[i].*Col;
-    price[i] = x;
-    most = std::max(most, x);
-    least = std::min(least, x);
-  }
-  // A split factor f other than 0 and 1000 makes (f xor 1000) x f non-zero;
-  // sums wrap (defined) where they do not matter.
-  int32_t oddSplit = 0;
-  uint16_t minDate = UINT16_MAX;
-  uint32_t sum = 0;
-  auto scan = [&](int32_t i) {
-    const KabukaBarRecordType& b = B[i];
-    const int32_t x = b.*Col;
-    price[i] = x;
-    most = std::max(most, x);
-    least = std::min(least, x);
-    minDate = std::min(minDate, b.Date);
-    oddSplit |= (b.SplitFactor ^ 1000) * b.SplitFactor;
-    sum += static_cast<uint32_t>(x);
-  };
-  const int32_t seed = std::min(last, first + n - 1);
-  for (int32_t i = first; i <= seed; ++i) {
-    scan(i);
-    sums[i - first] = 0.0f;
-  }
-  for (int32_t i = seed + 1; i <= last; ++i) {
-    scan(i);
-    sum -= static_cast<uint32_t>(price[i - n]);
-    sums[i - first] = static_cast<float>(static_cast<int32_t>(sum));
-  }
-  const bool odd = (last >= first && minDate == 0) || oddSplit != 0;
-  return PriceScan{most, least, odd};
-}
-}  // namespace
-
 void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32_t exponential) {
   if (line < 1 || line > 7 || n <= 0) return;
   const Rows rg = RowsFrom(params_, series_.LoadedBarCount, std::max(1, params_.ViewFirstBar - 2 * n - 1));
@@ -179,18 +131,18 @@ void IndicatorKernels::QvzLineCalc(int32_t line, int32_t n, int32_t basis, int32
       exactFloats = exactFloats && price[i] < (1 << 24) && price[i] > -(1 << 24);
     }
   } else {
-    // One read of the bars: the prices, the window sums, and whether the rows
-    // are plain (every bar dated, no split) with their largest price.
-    float* const sums = work_->lineSumF;
-    const PriceScan scan =
-        basis == 1   ? ScanPrices<&KabukaBarRecordType::High>(B, copyFrom, rg.first, rg.last, n, price, sums)
-        : basis == 2 ? ScanPrices<&KabukaBarRecordType::Low>(B, copyFrom, rg.first, rg.last, n, price, sums)
-                     : ScanPrices<&KabukaBarRecordType::Close>(B, copyFrom, rg.first, rg.last, n, price, sums);
+    // One read of the bars: the prices, their running sums, whether the rows
+    // are plain (every bar dated, no split, exact sums) with their largest
+    // price, and in the plain case the rows.
+    uint32_t* const prefix = work_->linePrefix - BarArrayFirst;
+    const int32_t column = basis == 1   ? offsetof(KabukaBarRecordType, High) / 4
+                           : basis == 2 ? offsetof(KabukaBarRecordType, Low) / 4
+                                        : offsetof(KabukaBarRecordType, Close) / 4;
+    const LineScan scan = SimpleLine(&B[copyFrom], rg.last - copyFrom + 1, rg.first - copyFrom, column, n,
+                                     price + copyFrom, prefix + copyFrom, avg + rg.first * stride,
+                                     dev + rg.first * stride, stride);
+    if (scan.plain) return;
     const int64_t most = std::max(scan.most, -scan.least);
-    if (!scan.odd && (n + 1) * most < (int64_t{1} << 24)) {
-      QvzLinePlain(rg.first, rg.last, n, price, avg, dev, stride);
-      return;
-    }
     exactFloats = most < (1 << 24);
   }
 
@@ -371,25 +323,6 @@ void IndicatorKernels::QvzLineCalcBatch(IndicatorKernels* const* kernels, int32_
   for (int32_t k = 0; k < lanes; ++k) {
     for (int32_t j = 0; j < lane[k].len; ++j) lane[k].Row(j, n, alpha);
   }
-}
-
-// The common case of a simple moving-average line, in passes: every bar of
-// the rows has a date and no split, and the window sums (at most n + 1
-// prices) stay below 2^24, where the single-precision sums of the general
-// loop are exact integers. The divisions run several at a time (packed IEEE
-// operations round as the single ones do).
-void IndicatorKernels::QvzLinePlain(int32_t first, int32_t last, int32_t n, const int32_t* price, float* avg,
-                                    float* dev, int32_t stride) {
-  Work& w = *work_;
-  const int32_t rows = last - first + 1;
-  float* const v = w.lineAvg;
-  // Window sums (from the price scan) below 2^24 are exact floats, and a
-  // single-precision quotient of two floats is the double quotient rounded to
-  // single (53 >= 2 x 24 + 2 bits: the second rounding changes nothing).
-  const float* const sums = w.lineSumF;
-  QuotientToFloat(sums, static_cast<float>(n), v, rows);
-  // Deviations, and both columns of every row (zeros where there is no average).
-  DeviationPercent(price + first, v, avg + first * stride, dev + first * stride, stride, rows);
 }
 
 namespace {

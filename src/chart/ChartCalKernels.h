@@ -146,8 +146,6 @@ class IndicatorKernels {
   // Column bases and stride (in floats) of moving-average line 1..7.
   void LineColumns(int32_t line, float*& avg, float*& dev, int32_t& stride) const;
   void BollingerSigmaLanes(int32_t lo, int32_t hi, int32_t n, int32_t lanes, double* sig, float* mu);
-  void QvzLinePlain(int32_t first, int32_t last, int32_t n, const int32_t* price, float* avg, float* dev,
-                    int32_t stride);
   bool Dated(int32_t i) const { return Bar(i).Date != 0; }
 
   KernelSeries series_;

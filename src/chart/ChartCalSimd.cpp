@@ -1,58 +1,54 @@
-// Element-wise passes of the kernels, four doubles at a time where the
-// processor has AVX2, else two. Packed IEEE division, square root,
-// subtraction, multiplication and conversion round exactly as the single
-// operations do, so every pass gives the values of its plain loop; no fused
-// multiply-add is used (it would round once instead of twice).
+// Element-wise passes of the kernels, sixteen or eight lanes at a time where
+// the processor has AVX-512 or AVX2, else plain loops. Packed IEEE division,
+// square root, subtraction, multiplication and conversion round exactly as
+// the single operations do, so every pass gives the values of its plain
+// loop; no fused multiply-add is used (it would round once instead of twice).
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstddef>
+#include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
+#include "app/State.h"
+#include "chart/ChartCalSimd.h"
 #include "chart/ChartCalWork.h"
 
 namespace chartcal {
 
 namespace {
 
+std::atomic<int32_t> vectorLimit{512};
+const app::StateReset kVectorLimitReset{"chart/ChartCalSimd",
+                                        [] { vectorLimit.store(512, std::memory_order_relaxed); }};
+
+// The widest vector unit the processor has (512 takes the F, BW, DQ and VL
+// parts of AVX-512), within the limit.
+int32_t VectorWidth() {
 #if defined(__x86_64__)
-bool HasAvx2() {
-  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  return avx2;
+  static const int32_t have = [] {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+      return 512;
+    return __builtin_cpu_supports("avx2") ? 256 : 0;
+  }();
+  return std::min(have, vectorLimit.load(std::memory_order_relaxed));
+#else
+  return 0;
+#endif
 }
+
+#if defined(__x86_64__)
+bool HasAvx2() { return VectorWidth() >= 256; }
 
 __attribute__((target("avx2"))) int32_t DivideToFloatAvx2(const double* num, double den, float* out, int32_t count) {
   const __m256d d = _mm256_set1_pd(den);
   int32_t j = 0;
   for (; j + 4 <= count; j += 4) _mm_storeu_ps(out + j, _mm256_cvtpd_ps(_mm256_div_pd(_mm256_loadu_pd(num + j), d)));
-  return j;
-}
-
-__attribute__((target("avx2"))) int32_t QuotientAvx2(const float* num, float den, float* out, int32_t count) {
-  const __m256 d = _mm256_set1_ps(den);
-  int32_t j = 0;
-  for (; j + 8 <= count; j += 8) _mm256_storeu_ps(out + j, _mm256_div_ps(_mm256_loadu_ps(num + j), d));
-  return j;
-}
-
-__attribute__((target("avx2"))) int32_t DeviationAvx2(const int32_t* price, const float* v, float* ave, float* dev,
-                                                      int32_t stride, int32_t count) {
-  const __m256d hundred = _mm256_set1_pd(100.0);
-  int32_t j = 0;
-  alignas(16) float a4[4], d4[4];
-  for (; j + 4 <= count; j += 4) {
-    const __m128 vs = _mm_loadu_ps(v + j);
-    const __m256d a = _mm256_cvtps_pd(vs);
-    const __m256d x = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(price + j)));
-    const __m128 q = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(x, a), a), hundred));
-    const __m128 none = _mm_cmpeq_ps(vs, _mm_setzero_ps());
-    _mm_store_ps(d4, _mm_andnot_ps(none, q));
-    _mm_store_ps(a4, _mm_andnot_ps(none, vs));
-    for (int32_t k = 0; k < 4; ++k) {
-      ave[(j + k) * stride] = a4[k];
-      dev[(j + k) * stride] = d4[k];
-    }
-  }
   return j;
 }
 
@@ -62,6 +58,263 @@ __attribute__((target("avx2"))) int32_t RootOfQuotientAvx2(const double* x, doub
   for (; j + 4 <= count; j += 4) _mm256_storeu_pd(out + j, _mm256_sqrt_pd(_mm256_div_pd(_mm256_loadu_pd(x + j), d)));
   return j;
 }
+
+// ---- simple moving-average lines ----------------------------------------------------------
+
+// GCC 12's AVX-512 headers fill unused halves from deliberately undefined
+// registers, which its uninitialised-value warnings report in every caller.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+constexpr int32_t kBarInts = sizeof(KabukaBarRecordType) / 4;  // 7: sixteen bars fill seven 512-bit registers
+static_assert(sizeof(KabukaBarRecordType) % 4 == 0 && kBarInts == 7);
+constexpr int32_t kDateWord = offsetof(KabukaBarRecordType, Date) / 2;
+constexpr int32_t kSplitWord = offsetof(KabukaBarRecordType, SplitFactor) / 2;
+
+// Where lane k of a column of sixteen bars lies in their seven registers:
+// in register pair g (registers 2g, 2g+1) for the lanes of mask[g], at idx[k].
+struct BlockPicks {
+  struct Column {
+    alignas(64) int32_t idx[16];
+    uint16_t mask[4];
+  } column[kBarInts];  // the int32 at that place of each bar
+  // words 2k and 2k+1: bar k's date and split factor
+  alignas(64) int16_t wordIdx[32];
+  uint32_t wordMask[4];
+};
+
+const BlockPicks& Picks() {
+  static const BlockPicks picks = [] {
+    BlockPicks p{};
+    for (int32_t c = 0; c < kBarInts; ++c)
+      for (int32_t k = 0; k < 16; ++k) {
+        const int32_t at = kBarInts * k + c;
+        p.column[c].idx[k] = at % 32;
+        p.column[c].mask[at / 32] |= static_cast<uint16_t>(1u << k);
+      }
+    for (int32_t l = 0; l < 32; ++l) {
+      const int32_t at = 2 * kBarInts * (l / 2) + (l % 2 ? kSplitWord : kDateWord);
+      p.wordIdx[l] = static_cast<int16_t>(at % 64);
+      p.wordMask[at / 64] |= 1u << l;
+    }
+    return p;
+  }();
+  return picks;
+}
+
+// Lanes 0..count-1 of sixteen.
+inline uint32_t LowLanes(int32_t count) {
+  return count <= 0 ? 0u : count >= 16 ? 0xFFFFu : (1u << count) - 1u;
+}
+
+#define VELMORA_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+
+// The seven registers of `bars` bars (16 or fewer: the rest read as 0).
+VELMORA_AVX512 inline void LoadBars(const KabukaBarRecordType* from, int32_t bars, __m512i r[8]) {
+  const int32_t* p = reinterpret_cast<const int32_t*>(from);
+  if (bars == 16) {
+    for (int32_t m = 0; m < kBarInts; ++m) r[m] = _mm512_loadu_si512(p + 16 * m);
+  } else {
+    for (int32_t m = 0; m < kBarInts; ++m)
+      r[m] = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(LowLanes(kBarInts * bars - 16 * m)), p + 16 * m);
+  }
+  r[7] = _mm512_setzero_si512();
+}
+
+// Each pair's lanes in turn, picked by the indices the lanes hold until then.
+VELMORA_AVX512 inline __m512i PickColumn(const __m512i r[8], __m512i idx, const uint16_t mask[4]) {
+  for (int32_t g = 0; g < 4; ++g) idx = _mm512_mask2_permutex2var_epi32(r[2 * g], idx, mask[g], r[2 * g + 1]);
+  return idx;
+}
+
+VELMORA_AVX512 inline __m512i PickWords(const __m512i r[8], __m512i idx, const uint32_t mask[4]) {
+  for (int32_t g = 0; g < 4; ++g) idx = _mm512_mask2_permutex2var_epi16(r[2 * g], idx, mask[g], r[2 * g + 1]);
+  return idx;
+}
+
+// Four rows of both columns; a fixed stride (Stride > 0) keeps every
+// address a constant offset from the two bases.
+template <int32_t Stride>
+__attribute__((target("avx2"))) inline void PutFour(__m128 a, __m128 d, float* ave, float* dev, int32_t stride) {
+  if constexpr (Stride > 0) stride = Stride;
+  _mm_store_ss(ave, a);
+  _mm_store_ss(dev, d);
+  const int32_t bits[6] = {_mm_extract_ps(a, 1), _mm_extract_ps(d, 1), _mm_extract_ps(a, 2),
+                           _mm_extract_ps(d, 2), _mm_extract_ps(a, 3), _mm_extract_ps(d, 3)};
+  for (int32_t k = 1; k <= 3; ++k) {
+    std::memcpy(ave + k * stride, &bits[2 * k - 2], 4);
+    std::memcpy(dev + k * stride, &bits[2 * k - 1], 4);
+  }
+}
+
+// The strides of the average table and of the indicator table (line 7).
+constexpr int32_t kAverageStride = sizeof(AverageRecordType) / sizeof(float);
+constexpr int32_t kIndicatorStride = sizeof(IndicatorRecordType) / sizeof(float);
+
+// A row of the line in plain operations.
+inline void PlainRow(const int32_t* price, const uint32_t* prefix, int32_t t, int32_t n, float* ave, float* dev,
+                     int32_t stride) {
+  // Sums below 2^24 are exact floats, and a single-precision quotient of two
+  // floats is their double quotient rounded to single (53 >= 2 x 24 + 2 bits:
+  // the second rounding changes nothing).
+  const float a = static_cast<float>(static_cast<int32_t>(prefix[t] - prefix[t - n])) / static_cast<float>(n);
+  ave[t * stride] = a != 0.0f ? a : 0.0f;
+  dev[t * stride] = a != 0.0f ? static_cast<float>((price[t] - static_cast<double>(a)) / a * 100.0) : 0.0f;
+}
+
+// Whether the window sums of n prices whose largest magnitude is `most` are
+// exact in single precision.
+inline bool ExactSums(int32_t n, int64_t most) { return (int64_t{n} + 1) * most < (int64_t{1} << 24); }
+
+// Rows t..t+15 (bars skip + t on) of a simple line. Where a window sum is 0
+// the average is +0 and the masked division leaves a deviation of +0.
+template <int32_t Layout>
+VELMORA_AVX512 inline void SimpleRowsAvx512(const int32_t* price, const uint32_t* prefix, int32_t t, int32_t n,
+                                            __m512 den, float* ave, float* dev, int32_t stride) {
+  if constexpr (Layout > 0) stride = Layout;
+  const __m512d hundred = _mm512_set1_pd(100.0);
+  const __m512i s = _mm512_sub_epi32(_mm512_loadu_si512(prefix + t), _mm512_loadu_si512(prefix + t - n));
+  const __mmask16 some = _mm512_test_epi32_mask(s, s);
+  const __m512 a = _mm512_div_ps(_mm512_cvtepi32_ps(s), den);
+  const __m512i x = _mm512_loadu_si512(price + t);
+  const __m256 alo = _mm512_castps512_ps256(a);
+  const __m256 ahi = _mm512_extractf32x8_ps(a, 1);
+  const __m512d adlo = _mm512_cvtps_pd(alo);
+  const __m512d adhi = _mm512_cvtps_pd(ahi);
+  const __m512d xlo = _mm512_cvtepi32_pd(_mm512_castsi512_si256(x));
+  const __m512d xhi = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1));
+  const __m256 dlo = _mm512_cvtpd_ps(
+      _mm512_mul_pd(_mm512_maskz_div_pd(static_cast<__mmask8>(some), _mm512_sub_pd(xlo, adlo), adlo), hundred));
+  const __m256 dhi = _mm512_cvtpd_ps(
+      _mm512_mul_pd(_mm512_maskz_div_pd(static_cast<__mmask8>(some >> 8), _mm512_sub_pd(xhi, adhi), adhi), hundred));
+  float* const pa = ave + t * stride;
+  float* const pd = dev + t * stride;
+  PutFour<Layout>(_mm256_castps256_ps128(alo), _mm256_castps256_ps128(dlo), pa, pd, stride);
+  PutFour<Layout>(_mm256_extractf128_ps(alo, 1), _mm256_extractf128_ps(dlo, 1), pa + 4 * stride, pd + 4 * stride,
+                  stride);
+  PutFour<Layout>(_mm256_castps256_ps128(ahi), _mm256_castps256_ps128(dhi), pa + 8 * stride, pd + 8 * stride,
+                  stride);
+  PutFour<Layout>(_mm256_extractf128_ps(ahi, 1), _mm256_extractf128_ps(dhi, 1), pa + 12 * stride,
+                  pd + 12 * stride, stride);
+}
+
+// Sixteen bars a step: the seven registers they fill, the column and the date
+// and split words picked out of them, the running sums by a shift-and-add
+// ladder; sixteen rows a step two blocks behind, before it is known whether the
+// rows are plain (if not, the caller writes them all again). Layout: the
+// stride when fixed (the average and the indicator table), else 0.
+template <int32_t Layout>
+VELMORA_AVX512 LineScan SimpleLineAvx512(const KabukaBarRecordType* bars, int32_t count, int32_t skip,
+                                         int32_t column, int32_t n, int32_t* price, uint32_t* prefix, float* ave,
+                                         float* dev, int32_t stride) {
+  if constexpr (Layout > 0) stride = Layout;
+  const BlockPicks& pk = Picks();
+  const BlockPicks::Column& col = pk.column[column];
+  const __m512i idx = _mm512_load_si512(col.idx);
+  const __m512i words = _mm512_load_si512(pk.wordIdx);
+  const uint16_t mask[4] = {col.mask[0], col.mask[1], col.mask[2], col.mask[3]};
+  const uint32_t wordMask[4] = {pk.wordMask[0], pk.wordMask[1], pk.wordMask[2], pk.wordMask[3]};
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i lastLane = _mm512_set1_epi32(15);
+  // Odd word lanes (split factors) become min (f, f xor 1000), 0 just for 0
+  // and 1000; even ones (dates) stay. The least of every even lane and the
+  // largest of every odd one tell whether all bars are plain.
+  const __m512i splitXor = _mm512_set1_epi32(1000 << 16);
+  __m512i most = zero, least = zero, carry = zero;
+  __m512i wordLeast = _mm512_set1_epi32(-1), wordMost = zero;
+
+  const int32_t rows = count - skip;
+  const __m512 den = _mm512_set1_ps(static_cast<float>(n));
+  int32_t t = 0;
+  for (; t < std::min(n, rows); ++t) {
+    ave[t * stride] = 0.0f;
+    dev[t * stride] = 0.0f;
+  }
+  for (int32_t j = 0; j < count; j += 16) {
+    const int32_t bars16 = std::min(16, count - j);
+    __m512i r[8];
+    LoadBars(bars + j, bars16, r);
+    const __m512i x = PickColumn(r, idx, mask);
+    most = _mm512_max_epi32(most, x);
+    least = _mm512_min_epi32(least, x);
+    // Running sums within the sixteen lanes, then those of the bars before.
+    __m512i s = _mm512_add_epi32(x, _mm512_alignr_epi32(x, zero, 15));
+    s = _mm512_add_epi32(s, _mm512_alignr_epi32(s, zero, 14));
+    s = _mm512_add_epi32(s, _mm512_alignr_epi32(s, zero, 12));
+    s = _mm512_add_epi32(s, _mm512_alignr_epi32(s, zero, 8));
+    const __m512i total = _mm512_permutexvar_epi32(lastLane, s);
+    s = _mm512_add_epi32(s, carry);
+    carry = _mm512_add_epi32(carry, total);
+    if (j + bars16 > skip) {
+      // Bars checked here, each as two word lanes.
+      const uint32_t checked = LowLanes(bars16) & ~LowLanes(skip - j);
+      uint32_t lanes = ~0u;
+      if (checked != 0xFFFFu) {
+        lanes = 0;
+        for (int32_t k = 0; k < 16; ++k)
+          if (checked & (1u << k)) lanes |= 3u << (2 * k);
+      }
+      const __m512i w = PickWords(r, words, wordMask);
+      const __m512i y = _mm512_min_epu16(w, _mm512_xor_si512(w, splitXor));
+      wordLeast = _mm512_mask_min_epu16(wordLeast, lanes, wordLeast, y);
+      wordMost = _mm512_mask_max_epu16(wordMost, lanes, wordMost, y);
+    }
+    if (bars16 == 16) {
+      _mm512_storeu_si512(price + j, x);
+      _mm512_storeu_si512(prefix + j, s);
+    } else {
+      const __mmask16 k = static_cast<__mmask16>(LowLanes(bars16));
+      _mm512_mask_storeu_epi32(price + j, k, x);
+      _mm512_mask_storeu_epi32(prefix + j, k, s);
+    }
+    // Rows whose bars were all read two blocks before: their sums straddle
+    // two block stores, and a load that spans stores still queued cannot
+    // take their values and waits for them to reach the cache.
+    for (; t + 16 <= rows && skip + t + 32 <= j; t += 16)
+      SimpleRowsAvx512<Layout>(price + skip, prefix + skip, t, n, den, ave, dev, stride);
+  }
+  LineScan scan;
+  scan.most = _mm512_reduce_max_epi32(most);
+  scan.least = _mm512_reduce_min_epi32(least);
+  // A date of 0, or a split factor other than 0 and 1000.
+  const bool odd = _mm512_mask_cmpeq_epi16_mask(0x55555555u, wordLeast, zero) != 0 ||
+                   _mm512_mask_cmpneq_epi16_mask(0xAAAAAAAAu, wordMost, zero) != 0;
+  scan.plain = !odd && ExactSums(n, std::max(scan.most, -scan.least));
+  if (!scan.plain) return scan;
+  for (; t + 16 <= rows; t += 16)
+    SimpleRowsAvx512<Layout>(price + skip, prefix + skip, t, n, den, ave, dev, stride);
+  for (; t < rows; ++t) PlainRow(price + skip, prefix + skip, t, n, ave, dev, stride);
+  return scan;
+}
+
+__attribute__((target("avx2"))) int32_t PlainLineWriteAvx2(const int32_t* price, const uint32_t* prefix, int32_t t,
+                                                           int32_t rows, int32_t n, float* ave, float* dev,
+                                                           int32_t stride) {
+  const __m256 den = _mm256_set1_ps(static_cast<float>(n));
+  const __m256d hundred = _mm256_set1_pd(100.0);
+  for (; t + 8 <= rows; t += 8) {
+    const __m256i s = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + t)),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + t - n)));
+    const __m256 none = _mm256_castsi256_ps(_mm256_cmpeq_epi32(s, _mm256_setzero_si256()));
+    const __m256 a = _mm256_div_ps(_mm256_cvtepi32_ps(s), den);
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(price + t));
+    const __m256d alo = _mm256_cvtps_pd(_mm256_castps256_ps128(a));
+    const __m256d ahi = _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1));
+    const __m256d xlo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(x));
+    const __m256d xhi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1));
+    const __m128 dlo = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(xlo, alo), alo), hundred));
+    const __m128 dhi = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(xhi, ahi), ahi), hundred));
+    const __m256 av = _mm256_andnot_ps(none, a);
+    const __m256 dv = _mm256_andnot_ps(none, _mm256_set_m128(dhi, dlo));
+    float* const pa = ave + t * stride;
+    float* const pd = dev + t * stride;
+    PutFour<0>(_mm256_castps256_ps128(av), _mm256_castps256_ps128(dv), pa, pd, stride);
+    PutFour<0>(_mm256_extractf128_ps(av, 1), _mm256_extractf128_ps(dv, 1), pa + 4 * stride, pd + 4 * stride, stride);
+  }
+  return t;
+}
+#pragma GCC diagnostic pop
 #endif
 
 }  // namespace
@@ -79,26 +332,6 @@ void DivideToFloat(const double* num, double den, float* out, int32_t count) {
   for (; j < count; ++j) out[j] = static_cast<float>(num[j] / den);
 }
 
-void QuotientToFloat(const float* num, float den, float* out, int32_t count) {
-  int32_t j = 0;
-#if defined(__x86_64__)
-  if (HasAvx2()) j = QuotientAvx2(num, den, out, count);
-#endif
-  for (; j < count; ++j) out[j] = num[j] / den;
-}
-
-void DeviationPercent(const int32_t* price, const float* v, float* ave, float* dev, int32_t stride, int32_t count) {
-  int32_t j = 0;
-#if defined(__x86_64__)
-  if (HasAvx2()) j = DeviationAvx2(price, v, ave, dev, stride, count);
-#endif
-  for (; j < count; ++j) {
-    const float a = v[j];
-    ave[j * stride] = a != 0.0f ? a : 0.0f;
-    dev[j * stride] = a != 0.0f ? static_cast<float>((price[j] - static_cast<double>(a)) / a * 100.0) : 0.0f;
-  }
-}
-
 void RootOfQuotient(const double* x, double den, double* out, int32_t count) {
   int32_t j = 0;
 #if defined(__x86_64__)
@@ -107,6 +340,58 @@ void RootOfQuotient(const double* x, double den, double* out, int32_t count) {
   for (; j + 2 <= count; j += 2) _mm_storeu_pd(out + j, _mm_sqrt_pd(_mm_div_pd(_mm_loadu_pd(x + j), d)));
 #endif
   for (; j < count; ++j) out[j] = std::sqrt(x[j] / den);
+}
+
+void LimitKernelVectorWidth(int32_t bits) { vectorLimit.store(bits, std::memory_order_relaxed); }
+int32_t KernelVectorWidthLimit() { return vectorLimit.load(std::memory_order_relaxed); }
+
+LineScan SimpleLine(const KabukaBarRecordType* bars, int32_t count, int32_t skip, int32_t column, int32_t n,
+                    int32_t* price, uint32_t* prefix, float* ave, float* dev, int32_t stride) {
+#if defined(__x86_64__)
+  const int32_t width = VectorWidth();
+  if (width >= 512) {
+    if (stride == kAverageStride)
+      return SimpleLineAvx512<kAverageStride>(bars, count, skip, column, n, price, prefix, ave, dev, stride);
+    if (stride == kIndicatorStride)
+      return SimpleLineAvx512<kIndicatorStride>(bars, count, skip, column, n, price, prefix, ave, dev, stride);
+    return SimpleLineAvx512<0>(bars, count, skip, column, n, price, prefix, ave, dev, stride);
+  }
+#endif
+  int32_t most = 0, least = 0;
+  uint32_t sum = 0;
+  const char* const at = reinterpret_cast<const char*>(bars) + 4 * column;
+  for (int32_t j = 0; j < count; ++j) {
+    int32_t x;
+    std::memcpy(&x, at + j * sizeof(KabukaBarRecordType), 4);
+    price[j] = x;
+    most = std::max(most, x);
+    least = std::min(least, x);
+    sum += static_cast<uint32_t>(x);
+    prefix[j] = sum;
+  }
+  // A split factor f other than 0 and 1000 makes (f xor 1000) x f non-zero.
+  uint16_t minDate = UINT16_MAX;
+  int32_t oddSplit = 0;
+  for (int32_t j = skip; j < count; ++j) {
+    minDate = std::min(minDate, bars[j].Date);
+    oddSplit |= (bars[j].SplitFactor ^ 1000) * bars[j].SplitFactor;
+  }
+  LineScan scan;
+  scan.most = most;
+  scan.least = least;
+  scan.plain = minDate != 0 && oddSplit == 0 && ExactSums(n, std::max(scan.most, -scan.least));
+  if (!scan.plain) return scan;
+  const int32_t rows = count - skip;
+  int32_t t = 0;
+  for (; t < std::min(n, rows); ++t) {
+    ave[t * stride] = 0.0f;
+    dev[t * stride] = 0.0f;
+  }
+#if defined(__x86_64__)
+  if (width >= 256) t = PlainLineWriteAvx2(price + skip, prefix + skip, t, rows, n, ave, dev, stride);
+#endif
+  for (; t < rows; ++t) PlainRow(price + skip, prefix + skip, t, n, ave, dev, stride);
+  return scan;
 }
 
 }  // namespace chartcal

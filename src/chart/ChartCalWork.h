@@ -119,11 +119,20 @@ void SlideRun(SlideInput& in, int32_t r0, int32_t r1, int32_t n, Extremes& out);
 // ---- element-wise passes (ChartCalSimd.cpp) -----------------------------------------------------
 // out[j] = float (num[j] / den)
 void DivideToFloat(const double* num, double den, float* out, int32_t count);
-// out[j] = num[j] / den in single precision
-void QuotientToFloat(const float* num, float den, float* out, int32_t count);
-// ave[j x stride] = v[j] and dev[j x stride] = float ((price[j] - v[j]) / v[j] x 100),
-// both 0 where v[j] is 0
-void DeviationPercent(const int32_t* price, const float* v, float* ave, float* dev, int32_t stride, int32_t count);
+// A simple moving-average line over bars[skip..count-1], the bars from
+// bars[0] on read once: price[j] := the int32 at `column` (in int32s) of
+// bars[j] and prefix[j] := the wrapping sum of price[0..j] for every j. When
+// the rows are plain (every bar dated, no split, window sums of at most n + 1
+// prices below 2^24) they are written: row t (bar skip + t) gets
+// ave[t x stride] := s / n, s the sum of the n prices ending at it, and
+// dev[t x stride] := float ((price - ave) / ave x 100) in double; both 0 for
+// t < n and where s is 0. Otherwise the rows may hold anything.
+struct LineScan {
+  int64_t most = 0, least = 0;  // largest and smallest price, 0 counted
+  bool plain = false;           // the rows are written
+};
+LineScan SimpleLine(const KabukaBarRecordType* bars, int32_t count, int32_t skip, int32_t column, int32_t n,
+                    int32_t* price, uint32_t* prefix, float* ave, float* dev, int32_t stride);
 // out[j] = sqrt (x[j] / den)
 void RootOfQuotient(const double* x, double den, double* out, int32_t count);
 // Tests: true runs the DMI's plain loops where packed ones exist.
@@ -162,9 +171,8 @@ struct IndicatorKernels::Work {
   // their running sums
   double bollClose[BarArrayLast - BarArrayFirst + 1];
   double bollClosePre[BarArrayLast - BarArrayFirst + 2];
-  // a moving-average line's values by row
-  float lineSumF[chartcal::kSlideMax];
-  float lineAvg[chartcal::kSlideMax];
+  // a moving-average line's running price sums, by bar index
+  uint32_t linePrefix[BarArrayLast - BarArrayFirst + 1];
   // AD% terms by bar: (close - open) / (high - low) x volume, the volume, and
   // 1 for a close of 0, 2 for a bar without range
   double adTerm[BarArrayLast - BarArrayFirst + 1], adVol[BarArrayLast - BarArrayFirst + 1];

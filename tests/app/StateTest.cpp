@@ -14,6 +14,7 @@
 #include "app/State.h"
 #include "book/TamaBookFile.h"
 #include "chart/ChartCal.h"
+#include "chart/ChartCalSimd.h"
 #include "chart/ChartCalWork.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
@@ -60,6 +61,8 @@ std::vector<AreaCase> Areas() {
       {"chart/ChartCal", [] { ViewLastBar = 7; MacdShortPeriod = 3; },
        [] { return ViewLastBar == 1000 && MacdShortPeriod == 12; }},
       {"chart/ChartCalOscillators", [] { chartcal::CapOscRangeIsa(0); }, [] { return chartcal::OscRangeIsa() > 0; }},
+      {"chart/ChartCalSimd", [] { chartcal::LimitKernelVectorWidth(0); },
+       [] { return chartcal::KernelVectorWidthLimit() == 512; }},
       {"chart/ChartDraw", [] { ChartDrawDone = 1; PrevAshi = AshiType::Week; ChartClearOnDraw = 0; },
        [] { return ChartDrawDone == 0 && !PrevAshi && ChartClearOnDraw == 1; }},
       {"chart/ChartLin", [] { ChartLeft = 3; BarXTable[500] = 9; OverlayFlags = 0; },
