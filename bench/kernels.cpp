@@ -20,6 +20,7 @@
 #include "app/AppState.h"
 #include "app/State.h"
 #include "chart/ChartCalParallel.h"
+#include "chart/ChartCalSimd.h"
 #include "platform/Files.h"
 #include "reference_indicators.h"
 #include "store/KabukaIO.h"
@@ -240,11 +241,12 @@ void BM_BollingerPaths(benchmark::State& state) {
   std::vector<double> sigma(kBars);
   std::vector<float> mean(kBars);
   const int32_t n = static_cast<int32_t>(state.range(0)), lanes = static_cast<int32_t>(state.range(1));
+  chartcal::LimitKernelVectorWidth(lanes == 8 ? 512 : lanes == 4 ? 256 : 0);
   OverStocks(state, [&](IndicatorKernels& k) {
-    k.LimitLanes(lanes);
     k.BollingerSigmaRun(1, kBars, n, sigma.data(), mean.data());
     benchmark::DoNotOptimize(sigma.data());
   });
+  chartcal::LimitKernelVectorWidth(512);
 }
 BENCHMARK(BM_BollingerPaths)->ArgsProduct({{20, 75, 200}, {8, 4, 1}})->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #endif
 
+#include "chart/ChartCalSimd.h"
 #include "chart/ChartCalWork.h"
 #include "util/DateCalc.h"
 
@@ -243,10 +244,8 @@ struct LaneInput {
 
 #if defined(__x86_64__)
 int32_t MachineLanes() {
-  static const int32_t lanes = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") ? 8
-                                                      : __builtin_cpu_supports("avx2")  ? 4
-                                                                                        : 1);
-  return lanes;
+  const int32_t width = KernelVectorWidth();
+  return width >= 512 ? 8 : width >= 256 ? 4 : 1;
 }
 
 // c[i] = the close of bar b[i] as a double and pre[i + 1] = c[0] + .. + c[i]
@@ -433,7 +432,7 @@ void IndicatorKernels::BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, doub
   if (lo > hi) return;
   double* const sig = sigma + (lo - a0);
   float* const mu = mean + (lo - a0);
-  const int32_t lanes = std::min(laneLimit_, MachineLanes());
+  const int32_t lanes = MachineLanes();
   if ((lanes >= 8 && n <= kLongestFor8Lanes) || (lanes >= 4 && n <= kLongestFor4Lanes)) {
     BollingerSigmaLanes(lo, hi, n, lanes, sig, mu);
     return;

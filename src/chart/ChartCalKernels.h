@@ -94,9 +94,6 @@ class IndicatorKernels {
   // SIMD lanes or in one sliding pass: sigma[a - a0] and mean[a - a0], bit for
   // bit the same.
   void BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, double* sigma, float* mean);
-  // The widest SIMD lanes (doubles) the runs may use: 8, 4, or 1 for the plain
-  // forms; the processor's widest by default. Results do not depend on it.
-  void LimitLanes(int32_t lanes) { laneLimit_ = lanes; }
 
   // ---- table kernels ---------------------------------------------------------------------
   void SeiryokuLineCalc(int32_t s, int32_t l);     // SeiryokuRaw, SeiryokuLineShort/Long
@@ -154,7 +151,6 @@ class IndicatorKernels {
   KernelParams params_;
   IndicatorTables* tables_ = nullptr;
   std::unique_ptr<Work> work_;
-  int32_t laneLimit_ = 8;
 };
 
 // What a kernel reads for a bar outside the bar array.

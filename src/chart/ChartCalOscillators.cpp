@@ -1,5 +1,4 @@
 // Oscillators on window sums: energy ratio, volume ratio, RSI and RCI.
-#include <atomic>
 #include <cmath>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -7,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/State.h"
+#include "chart/ChartCalSimd.h"
 #include "chart/ChartCalWork.h"
 
 using namespace chartcal;
@@ -133,32 +132,10 @@ void IndicatorKernels::RsiCalc(int32_t n) {
 
 // ---- instruction sets ---------------------------------------------------------------------------
 
-namespace {
-// A test's narrowing of the paths; -1: the widest the processor has.
-std::atomic<int32_t> isaCap{-1};
-const app::StateReset kIsaCapReset{"chart/ChartCalOscillators", [] { isaCap.store(-1); }};
-
-int32_t WidestIsa() {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return 3;
-  if (__builtin_cpu_supports("avx2")) return 2;
-#endif
-#if defined(__SSE2__)
-  return 1;
-#else
-  return 0;
-#endif
-}
-}  // namespace
-
 int32_t chartcal::OscRangeIsa() {
-  static const int32_t widest = WidestIsa();
-  const int32_t cap = isaCap.load(std::memory_order_relaxed);
-  return cap < 0 ? widest : std::min(cap, widest);
+  const int32_t width = KernelVectorWidth();
+  return width >= 512 ? 3 : width >= 256 ? 2 : width >= 128 ? 1 : 0;
 }
-
-void chartcal::CapOscRangeIsa(int32_t most) { isaCap.store(most, std::memory_order_relaxed); }
 
 // ---- RCI ----------------------------------------------------------------------------------------
 

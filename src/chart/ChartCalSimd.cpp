@@ -25,25 +25,8 @@ std::atomic<int32_t> vectorLimit{512};
 const app::StateReset kVectorLimitReset{"chart/ChartCalSimd",
                                         [] { vectorLimit.store(512, std::memory_order_relaxed); }};
 
-// The widest vector unit the processor has (512 takes the F, BW, DQ and VL
-// parts of AVX-512), within the limit.
-int32_t VectorWidth() {
 #if defined(__x86_64__)
-  static const int32_t have = [] {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
-      return 512;
-    return __builtin_cpu_supports("avx2") ? 256 : 0;
-  }();
-  return std::min(have, vectorLimit.load(std::memory_order_relaxed));
-#else
-  return 0;
-#endif
-}
-
-#if defined(__x86_64__)
-bool HasAvx2() { return VectorWidth() >= 256; }
+bool HasAvx2() { return KernelVectorWidth() >= 256; }
 
 __attribute__((target("avx2"))) int32_t DivideToFloatAvx2(const double* num, double den, float* out, int32_t count) {
   const __m256d d = _mm256_set1_pd(den);
@@ -342,13 +325,28 @@ void RootOfQuotient(const double* x, double den, double* out, int32_t count) {
   for (; j < count; ++j) out[j] = std::sqrt(x[j] / den);
 }
 
+int32_t KernelVectorWidth() {
+#if defined(__x86_64__)
+  static const int32_t have = [] {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+      return 512;
+    return __builtin_cpu_supports("avx2") ? 256 : 128;
+  }();
+  return std::min(have, vectorLimit.load(std::memory_order_relaxed));
+#else
+  return 0;
+#endif
+}
+
 void LimitKernelVectorWidth(int32_t bits) { vectorLimit.store(bits, std::memory_order_relaxed); }
 int32_t KernelVectorWidthLimit() { return vectorLimit.load(std::memory_order_relaxed); }
 
 LineScan SimpleLine(const KabukaBarRecordType* bars, int32_t count, int32_t skip, int32_t column, int32_t n,
                     int32_t* price, uint32_t* prefix, float* ave, float* dev, int32_t stride) {
 #if defined(__x86_64__)
-  const int32_t width = VectorWidth();
+  const int32_t width = KernelVectorWidth();
   if (width >= 512) {
     if (stride == kAverageStride)
       return SimpleLineAvx512<kAverageStride>(bars, count, skip, column, n, price, prefix, ave, dev, stride);

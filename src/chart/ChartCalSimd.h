@@ -6,9 +6,12 @@
 
 namespace chartcal {
 
-// 512, 256 or 0 (plain loops): the passes use the widest the processor has
-// up to this. Every test starts at 512.
+// 512, 256, 128 or 0 (plain loops): the kernels use the widest the
+// processor has up to this. Every test starts at 512.
 void LimitKernelVectorWidth(int32_t bits);
 int32_t KernelVectorWidthLimit();
+// The width in force: 512 (AVX-512 F, BW, DQ and VL), 256 (AVX2), 128 (SSE2)
+// or 0, within the limit.
+int32_t KernelVectorWidth();
 
 }  // namespace chartcal

@@ -1,6 +1,5 @@
 // Trend kernels: parabolic stop-and-reverse, DMI with ADX and ADXR.
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include "chart/ChartCalSimd.h"
 #include "chart/ChartCalWork.h"
 
 using namespace chartcal;
@@ -205,13 +205,8 @@ void DmiLinesPlain(DmiTerms& w, int32_t n, int32_t k0, int32_t count) {
   }
 }
 
-std::atomic<bool> dmiPlainOnly{false};
-
 #if defined(__x86_64__)
-bool DmiHasAvx2() {
-  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  return avx2 && !dmiPlainOnly.load(std::memory_order_relaxed);
-}
+bool DmiHasAvx2() { return chartcal::KernelVectorWidth() >= 256; }
 
 __attribute__((target("avx2"))) inline __m256d LoadPd(const int32_t* v) {
   return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)));
@@ -406,10 +401,6 @@ __attribute__((target("avx2"))) void DmiRunAvx2(DmiTerms& w, IndicatorRecordType
 }
 #endif
 }  // namespace
-
-namespace chartcal {
-void DmiPlainPathsOnly(bool on) { dmiPlainOnly.store(on); }
-}  // namespace chartcal
 
 void IndicatorKernels::DmiCalc(int32_t n) {
   if (n <= 0) return;

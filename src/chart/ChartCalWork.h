@@ -135,15 +135,11 @@ LineScan SimpleLine(const KabukaBarRecordType* bars, int32_t count, int32_t skip
                     int32_t* price, uint32_t* prefix, float* ave, float* dev, int32_t stride);
 // out[j] = sqrt (x[j] / den)
 void RootOfQuotient(const double* x, double den, double* out, int32_t count);
-// Tests: true runs the DMI's plain loops where packed ones exist.
-void DmiPlainPathsOnly(bool on);
 
 // ---- instruction sets of the RCI and window-extreme kernels -------------------------------------
-// The widest path those kernels take: 3 AVX-512, 2 AVX2, 1 SSE2, 0 plain C++
-// (ChartCalOscillators.cpp). Every path gives the same bits; tests cap the
-// level to run each one here and put the cap back (a negative cap is none).
+// The widest path those kernels take: 3 AVX-512, 2 AVX2, 1 SSE2, 0 plain C++,
+// from KernelVectorWidth (ChartCalSimd.h). Every path gives the same bits.
 int32_t OscRangeIsa();
-void CapOscRangeIsa(int32_t most);
 
 // ---- work space ------------------------------------------------------------------------------
 

@@ -15,7 +15,6 @@
 #include "book/TamaBookFile.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartCalSimd.h"
-#include "chart/ChartCalWork.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
@@ -60,7 +59,6 @@ std::vector<AreaCase> Areas() {
        [] { return TamaFilePath.empty() && TamaRecCount == 0; }},
       {"chart/ChartCal", [] { ViewLastBar = 7; MacdShortPeriod = 3; },
        [] { return ViewLastBar == 1000 && MacdShortPeriod == 12; }},
-      {"chart/ChartCalOscillators", [] { chartcal::CapOscRangeIsa(0); }, [] { return chartcal::OscRangeIsa() > 0; }},
       {"chart/ChartCalSimd", [] { chartcal::LimitKernelVectorWidth(0); },
        [] { return chartcal::KernelVectorWidthLimit() == 512; }},
       {"chart/ChartDraw", [] { ChartDrawDone = 1; PrevAshi = AshiType::Week; ChartClearOnDraw = 0; },

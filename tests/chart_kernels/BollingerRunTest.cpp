@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/ChartCalKernels.h"
+#include "chart/ChartCalSimd.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(BollingerRun, EveryPathGivesTheWindowKernelsBits) {
     IndicatorKernels k;
     k.Bind(KernelSeries{bars_.get(), 1000}, KernelParams{}, *tables_);
     for (const int32_t lanes : {8, 4, 1}) {
-      k.LimitLanes(lanes);
+      chartcal::LimitKernelVectorWidth(lanes == 8 ? 512 : lanes == 4 ? 256 : 0);
       for (const int32_t n : {1, 2, 3, 7, 8, 9, 20, 21, 75, 80, 81, 200, 300, 301, 1009, 1010}) {
         for (const Range r : ranges) {
           const size_t len = static_cast<size_t>(r.a1 - r.a0 + 1);

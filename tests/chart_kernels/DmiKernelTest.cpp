@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KernelFixture.h"
+#include "chart/ChartCalSimd.h"
 #include "chart/ChartCalWork.h"
 
 using namespace kernels_test;
@@ -227,8 +228,8 @@ void FillStale(IndicatorTables& t, uint32_t seed) {
 
 // Restores the packed paths when a test ends.
 struct PlainOnly {
-  explicit PlainOnly(bool on) { chartcal::DmiPlainPathsOnly(on); }
-  ~PlainOnly() { chartcal::DmiPlainPathsOnly(false); }
+  explicit PlainOnly(bool on) { chartcal::LimitKernelVectorWidth(on ? 0 : 512); }
+  ~PlainOnly() { chartcal::LimitKernelVectorWidth(512); }
 };
 
 class DmiKernel : public KernelTest, public ::testing::WithParamInterface<bool> {};

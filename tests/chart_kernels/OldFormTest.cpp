@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartCalSimd.h"
 #include "chart/ChartCalWork.h"
 
 using namespace chartcal;
@@ -454,16 +455,18 @@ const View kViews[] = {{1, 1, 1000}, {0, 1, 1000}, {0, 300, 700}, {0, 960, 1001}
 
 const int32_t kPeriods[] = {1, 2, 9, 26, 52, 150};
 
-// Every instruction-set path this processor has: the widest, then each cap.
+// Every vector width this processor has, the plain loops first.
 std::vector<int32_t> Caps() {
-  std::vector<int32_t> caps{-1};
-  CapOscRangeIsa(-1);
-  for (int32_t c = 0; c <= OscRangeIsa(); ++c) caps.push_back(c);
-  return caps;
+  std::vector<int32_t> widths;
+  LimitKernelVectorWidth(512);
+  const int32_t widest = KernelVectorWidth();
+  for (int32_t w : {0, 128, 256, 512})
+    if (w <= widest) widths.push_back(w);
+  return widths;
 }
 
 struct CapGuard {
-  ~CapGuard() { CapOscRangeIsa(-1); }
+  ~CapGuard() { LimitKernelVectorWidth(512); }
 };
 
 class OldFormTest : public ::testing::Test {
@@ -489,7 +492,7 @@ class OldFormTest : public ::testing::Test {
         want->Clear();
         old(*bars, c.loaded, p, *want);
         for (int32_t cap : Caps()) {
-          CapOscRangeIsa(cap);
+          LimitKernelVectorWidth(cap);
           got->Clear();
           kernels.Bind(KernelSeries{bars.get(), c.loaded}, p, *got);
           now(kernels);
