@@ -12,7 +12,7 @@
 
 #include "QtMain.h"
 #include "YesDialogs.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "frame/ui/Velmora.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

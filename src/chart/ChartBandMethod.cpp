@@ -7,7 +7,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"

@@ -3,7 +3,7 @@
 #include "chart/ChartCommand.h"
 #include "chart/KeyBdNb.h"
 #include "lists/MeigaraSort.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/Dialogs.h"
 
 namespace callsite {

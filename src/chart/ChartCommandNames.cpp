@@ -14,7 +14,7 @@
 #include "chart/KeyPrefix.h"
 #include "lists/ListMake.h"
 #include "lists/MeigaraMark.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/VirtualKeys.h"
 
 #include <string>

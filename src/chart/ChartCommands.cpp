@@ -3,7 +3,7 @@
 #include <map>
 
 #include "app/State.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 
 namespace {
 std::map<std::string, std::function<void()>>& Table() {

@@ -1,7 +1,7 @@
 #include "chart/ChartHandoff.h"
 
 #include "chart/ChartCommands.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "trade/BaibaiIO.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"

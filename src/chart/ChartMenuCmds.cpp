@@ -14,7 +14,7 @@
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
 #include "frame/MemoCore.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"

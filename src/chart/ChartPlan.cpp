@@ -8,7 +8,7 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/Clock.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"

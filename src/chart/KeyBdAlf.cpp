@@ -12,7 +12,7 @@
 #include "chart/KeyBdNb.h"
 #include "chart/KeyPrefix.h"
 #include "app/AppState.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "frame/StartUp.h"
 #include "lists/ListMake.h"
 #include "lists/ListMenu.h"

@@ -6,7 +6,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/KeyBdNb.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "lists/ListMake.h"
 #include "lists/MeigaraSort.h"
 #include "lists/ListText.h"

@@ -4,7 +4,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartHandoff.h"
 #include "app/AppState.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "lists/ListMake.h"
 #include "lists/MeigaraSort.h"
 #include "lists/MeigaraMark.h"

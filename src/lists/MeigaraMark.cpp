@@ -7,7 +7,7 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartCommands.h"
 #include "chart/KeyPrefix.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "app/AppState.h"
 #include "lists/ListMake.h"
 #include "lists/MeigaraSort.h"

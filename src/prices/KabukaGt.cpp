@@ -9,7 +9,7 @@
 #include "chart/ChartCal.h"
 #include "app/AppState.h"
 #include "frame/ArchiveAdm.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"

@@ -3,7 +3,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "prices/KabukaGt.h"

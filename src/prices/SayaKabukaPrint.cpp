@@ -1,6 +1,6 @@
 #include "prices/SayaKabukaPrint.h"
 
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "prices/KabukaOutPut.h"

@@ -9,7 +9,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"

@@ -22,7 +22,7 @@
 #include "chart/ChartQuote.h"
 #include "chart/ChartStops.h"
 #include "frame/MemoCore.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "frame/StartUp.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaJikeiretsu.h"

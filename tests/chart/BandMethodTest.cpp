@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chart/ChartBandMethod.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "util/TextAdm.h"
 
 namespace chart_test {

@@ -3,7 +3,7 @@
 #include "ListFixture.h"
 #include "chart/ChartCal.h"
 #include "chart/KeyBdAlf.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "chart/KeyPrefix.h"
 #include "platform/VirtualKeys.h"
 #include "store/Saya_IO.h"

@@ -3,7 +3,7 @@
 // writes on the chart.
 #include "ListFixture.h"
 #include "chart/ChartCommands.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "chart/KeyPrefix.h"
 #include "lists/ListMenu.h"
 #include "lists/MeigaraMark.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PriceFixture.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 
 using namespace prices_test;
 

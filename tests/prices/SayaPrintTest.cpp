@@ -4,7 +4,7 @@
 
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "prices/SayaKabukaPrint.h"
 #include "util/DateCalc.h"
 

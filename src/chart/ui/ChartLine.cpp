@@ -6,7 +6,7 @@
 #include "chart/ChartBandMethod.h"
 #include "chart/ChartCommands.h"
 #include "app/AppState.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/VirtualKeys.h"
 #include "store/TeisuIO.h"

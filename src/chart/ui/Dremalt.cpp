@@ -24,7 +24,7 @@
 #include "chart/ChartModeCmds.h"
 #include "chart/ChartPointer.h"
 #include "app/AppState.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"

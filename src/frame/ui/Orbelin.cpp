@@ -2,7 +2,7 @@
 // its windows with the navigator, creates the main window and runs the
 // message loop. The data folder is the current directory.
 #include "app/AppState.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "frame/ui/Velmora.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/QtPlatform.h"

@@ -17,7 +17,7 @@
 
 #include "app/AppState.h"
 #include "chart/ChartDraw.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "frame/ui/Memo.h"
 #include "prices/KabukaGt.h"
 #include "frame/ui/SeasonPictures.h"

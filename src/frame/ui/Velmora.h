@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "frame/StartUp.h"
 #include "platform/ui/CanvasWidget.h"
 #include "frame/TitleDeco.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <exception>
 
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/Shell.h"

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <exception>
 
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"

@@ -20,7 +20,7 @@
 
 #include "book/TamaBookFile.h"
 #include "app/AppState.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"

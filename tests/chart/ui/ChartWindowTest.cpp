@@ -8,7 +8,7 @@
 
 #include "ScriptedDialogs.h"
 #include "chart/ui/Dremalt.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"

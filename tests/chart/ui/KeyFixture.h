@@ -9,7 +9,7 @@
 
 #include "ChartFixture.h"
 #include "chart/ChartKey.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 

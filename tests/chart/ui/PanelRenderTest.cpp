@@ -14,7 +14,7 @@
 #include "chart/ui/ChartLine.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/MemoCore.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "frame/ui/Memo.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"

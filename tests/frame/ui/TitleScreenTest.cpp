@@ -18,7 +18,7 @@
 #include "frame/ui/Memo.h"
 #include "frame/MemoCore.h"
 #include "frame/StartUp.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "frame/TitleDeco.h"
 #include "frame/ui/Velmora.h"
 #include "platform/ui/QtApplication.h"

@@ -7,7 +7,7 @@
 
 #include "PriceFixture.h"
 #include "ScriptedDialogs.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "prices/ui/KabukaGtForm.h"
 
 using namespace prices_test;

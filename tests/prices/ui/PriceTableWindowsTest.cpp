@@ -16,7 +16,7 @@
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "platform/VirtualKeys.h"
 #include "prices/ui/KabuGetGroups.h"
 #include "prices/ui/KabukaGrillDispForm.h"

@@ -13,7 +13,7 @@
 #include "ScriptedDialogs.h"
 #include "SeriesFixture.h"
 #include "chart/ChartLin.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "prices/ui/KabukaJikeiretsuForm.h"
 #include "store/TeisuIO.h"

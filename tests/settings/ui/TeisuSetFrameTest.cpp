@@ -8,7 +8,7 @@
 #include "../../chart/ui/ChartFixture.h"
 #include "WindowFixture.h"
 #include "chart/ui/Dremalt.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 #include "frame/ui/Velmora.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"

@@ -1,4 +1,4 @@
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 
 #include <map>
 #include <stdexcept>

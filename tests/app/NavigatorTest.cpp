@@ -8,7 +8,7 @@
 
 #include "app/AppState.h"
 #include "app/State.h"
-#include "frame/Navigator.h"
+#include "app/Navigator.h"
 
 namespace {
 
