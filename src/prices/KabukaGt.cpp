@@ -196,14 +196,22 @@ void KabukaArchiveDownload(uint8_t source, int32_t, int32_t) {
     if (!folder.empty() && folder.back() == '/') folder.pop_back();
     folder += std::string("/Kabuka") + letter + "/" + DateToYyyy(D) + "/";
     std::string url = folder + name + ".lzh";
-    if (ExistingFile(KabukaArchivePath).empty()) UrlDownload(url, KabukaArchivePath);
-    if (ExistingFile(KabukaArchivePath).empty()) UrlDownload(url, KabukaArchivePath);
+    // A 404 is the service's answer for that name: it is not asked again. A
+    // fetch that failed on the way is.
+    bool notThere = false;
+    auto fetch = [&] {
+      if (!notThere && ExistingFile(KabukaArchivePath).empty())
+        notThere = UrlFetch(url, KabukaArchivePath).outcome == UrlFetchOutcome::NotThere;
+    };
+    fetch();
+    fetch();
     if (ExistingFile(KabukaArchivePath).empty()) {
       if (letter == 'Y') {
         KabukaArchivePath = DataFolder + "株価/" + name + ".LZH";
         url = folder + name + ".LZH";
+        notThere = false;
       }
-      UrlDownload(url, KabukaArchivePath);
+      fetch();
     }
   }
   KabukaBlank(o.Left + 100, o.TextTop + 190, 100);

@@ -9,21 +9,30 @@
 
 namespace fs = std::filesystem;
 
-void UrlDownload(const std::string& url, const std::string& path) {
+UrlFetchResult UrlFetch(const std::string& url, const std::string& path) {
   const std::string temp = path + ".download";
   platform::HttpGetResult r = platform::HttpGetToFile(url, temp);
+  UrlFetchResult out;
+  out.contentType = r.contentType;
   std::error_code ec;
   if (!r.responded) {
     fs::remove(temp, ec);
-    return;
+    return out;
   }
   if (r.Ok()) {
     fs::rename(temp, path, ec);
-    if (!ec) return;
+    if (!ec) {
+      out.outcome = UrlFetchOutcome::Saved;
+      return out;
+    }
   }
   fs::remove(temp, ec);
   fs::remove(path, ec);
+  if (r.complete && (r.status == 404 || r.status == 410)) out.outcome = UrlFetchOutcome::NotThere;
+  return out;
 }
+
+void UrlDownload(const std::string& url, const std::string& path) { (void)UrlFetch(url, path); }
 
 platform::Status CopyFileToFolder(const std::string& source, const std::string& folder) {
   const std::string target = platform::IncludeTrailingSlash(folder) + platform::ExtractFileName(source);

@@ -18,6 +18,20 @@
 // touched: a stop the user asked for stays asked for.
 void UrlDownload(const std::string& url, const std::string& path);
 
+// UrlDownload with its outcome, for callers that must tell a resource the
+// server does not have (a definite answer, not worth asking again) from a
+// fetch that failed on the way (worth another try).
+enum class UrlFetchOutcome {
+  Saved,     // the body is at `path`
+  NotThere,  // the server answered 404 or 410: it has no such resource
+  Failed,    // no answer, another error status, or a transfer cut off
+};
+struct UrlFetchResult {
+  UrlFetchOutcome outcome = UrlFetchOutcome::Failed;
+  std::string contentType;  // the answer's Content-Type ("" when none)
+};
+UrlFetchResult UrlFetch(const std::string& url, const std::string& path);
+
 // Copies `source` into `folder` under its own file name, overwriting.
 // "x/y" and "x/y/" name the same folder.
 platform::Status CopyFileToFolder(const std::string& source, const std::string& folder);

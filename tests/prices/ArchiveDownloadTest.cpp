@@ -9,6 +9,7 @@
 #include "store/WebHosts.h"
 
 using namespace prices_test;
+using velmora_test::CannedResponse;
 
 namespace {
 
@@ -60,19 +61,52 @@ TEST_F(ArchiveDownloadTest, FetchesAndImportsTheArchiveOfAMissingDay) {
   EXPECT_TRUE(canvas.Saw("株価読込終了"));
 }
 
-TEST_F(ArchiveDownloadTest, NotFoundTriesThreeTimesThenTheUpperCaseName) {
+TEST_F(ArchiveDownloadTest, MissingArchiveIsAskedOncePerName) {
   Read(Day(2023, 12, 14), Day(2023, 12, 15));
-  EXPECT_EQ(Targets(), (std::vector<std::string>{"/KabukaY/2023/Y231215.lzh", "/KabukaY/2023/Y231215.lzh",
-                                                 "/KabukaY/2023/Y231215.LZH"}));
+  EXPECT_EQ(Targets(), (std::vector<std::string>{"/KabukaY/2023/Y231215.lzh", "/KabukaY/2023/Y231215.LZH"}));
   EXPECT_EQ(KabukaReadDone, 0);
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
   EXPECT_TRUE(canvas.Saw("「Y231215.csv」は作られていません。"));
 }
 
+// A 404 is a definite answer for the name; a failed fetch (a cut transfer, a
+// server error) is asked again, then the upper-case name once.
+TEST_F(ArchiveDownloadTest, OnlyAFailedFetchIsAskedAgain) {
+  const std::string lower = "/KabukaY/2023/Y231215.lzh", upper = "/KabukaY/2023/Y231215.LZH";
+  const struct {
+    const char* what;
+    uint8_t source;
+    CannedResponse answer;
+    std::vector<std::string> targets;
+  } cases[] = {
+      {"Y not there", 1, {404, "<html>404 Not Found</html>"}, {lower, upper}},
+      {"Y gone", 1, {410, "gone"}, {lower, upper}},
+      {"Y cut off", 1, {.body = std::string(5000, 'x'), .cutAfter = 100}, {lower, lower, upper}},
+      {"Y server error", 1, {500, "<html>busy</html>"}, {lower, lower, upper}},
+      {"N not there", 8, {404, "<html>404 Not Found</html>"}, {"/KabukaN/2023/N231215.lzh"}},
+      {"N cut off",
+       8,
+       {.body = std::string(5000, 'x'), .cutAfter = 100},
+       {"/KabukaN/2023/N231215.lzh", "/KabukaN/2023/N231215.lzh", "/KabukaN/2023/N231215.lzh"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    velmora_test::LoopbackServer one;
+    KabukaShareBaseUrlOverride = one.Url("");
+    for (const char* path : {"/KabukaY/2023/Y231215.lzh", "/KabukaN/2023/N231215.lzh"}) one.Serve(path, c.answer);
+    KabukaYomikomiDate = Day(2023, 12, 15);
+    KabukaArchiveDownload(c.source);
+    std::vector<std::string> targets;
+    for (const auto& r : one.Requests()) targets.push_back(r.target);
+    EXPECT_EQ(targets, c.targets);
+    EXPECT_TRUE(platform::FindFiles(df + "株価", "*").empty());
+  }
+}
+
 TEST_F(ArchiveDownloadTest, UpperCaseArchiveIsImportedMovedAndDeleted) {
   server.Serve("/KabukaY/2023/Y231215.LZH", {200, Fixture("Y231215-lh6-h1.lzh")});
   Read(Day(2023, 12, 14), Day(2023, 12, 15));
-  EXPECT_EQ(Targets().size(), 3u);
+  EXPECT_EQ(Targets().size(), 2u);
   EXPECT_EQ(Bar(1, 1301, 3, 501).Close, 4125);
   EXPECT_TRUE(platform::FileExists(df + "株価待避/ＬＺＨＹ23/Y231215.LZH"));
   EXPECT_TRUE(platform::FindFiles(df + "株価", "*").empty());
@@ -145,7 +179,7 @@ TEST_F(ArchiveDownloadTest, HostComesFromTheWebHostsFile) {
   EXPECT_EQ(Targets().front(), "/share/KabukaY/2023/Y231215.lzh");
   WebHostsParse({"PriceShare ="});  // not configured: no request
   KabukaArchiveDownload(1);
-  EXPECT_EQ(Targets().size(), 3u);
+  EXPECT_EQ(Targets().size(), 2u);
   WebHostsReset();
 }
 
@@ -154,7 +188,7 @@ TEST_F(ArchiveDownloadTest, NoRequestBeforeTheFirstServedDays) {
     uint8_t source;
     int32_t date;
     size_t requests;
-  } cases[] = {{1, Day(2007, 12, 28), 0}, {1, Day(2008, 1, 4), 3}, {8, Day(2009, 11, 26), 0}, {8, Day(2009, 11, 27), 3}};
+  } cases[] = {{1, Day(2007, 12, 28), 0}, {1, Day(2008, 1, 4), 2}, {8, Day(2009, 11, 26), 0}, {8, Day(2009, 11, 27), 1}};
   size_t seen = 0;
   for (const auto& c : cases) {
     KabukaYomikomiDate = c.date;
