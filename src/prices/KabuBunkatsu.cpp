@@ -81,12 +81,15 @@ std::string CellAfter(std::string& row, const std::string& tag) {
 
 int32_t WholeNumber(const std::string& text) { return StrToIntStrict(Trim(DelComma(text))); }
 
-// Lines of a downloaded page: broken at CR (a LF after it skipped), read as UTF-8.
-std::vector<std::string> PageLines(const std::string& path) {
+// Lines of a downloaded page: decoded by the charset it declares (in the
+// answer's Content-Type or its head; Shift-JIS when none), broken at CR (a LF
+// after it skipped).
+std::vector<std::string> PageLines(const std::string& path, const std::string& contentType) {
   std::string bytes;
   std::vector<std::string> lines;
   if (!platform::ReadWholeFile(path, bytes)) return lines;
-  for (const std::string& l : platform::SplitLines(bytes)) lines.push_back(platform::SjisToUtf8(Utf8Decode(l)));
+  for (const std::string& l : platform::SplitLines(PageToSjis(bytes, contentType)))
+    lines.push_back(platform::SjisToUtf8(l));
   return lines;
 }
 
@@ -187,45 +190,23 @@ void KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
   const std::string year = Trim(yearText);
   const std::string url = KabuBunkatsuUrl(item, year);
   if (url.empty()) return platform::ShowMessage(kNoPage);
-  UrlDownload(url, temp);
-  if (!platform::FileExists(temp)) UrlDownload(url, temp);
+  UrlFetchResult fetched = UrlFetch(url, temp);
+  if (!platform::FileExists(temp)) fetched = UrlFetch(url, temp);
   if (!platform::FileExists(temp)) return platform::ShowMessage(kNoPage);
 
   StatusText(20, 40, temp);
-  bool found = false;  // the category's table of that year was on the page
+  const KabuBunkatsuPageRows page = KabuBunkatsuPageRead(PageLines(temp, fetched.contentType), item, year);
+  const bool found = page.found;  // the category's table of that year was on the page
   try {
-    for (std::string line : PageLines(temp)) {
+    for (const std::string& row : page.rows) {
       if (RunFlag == 0) return;
-      if (line.empty()) continue;
       platform::ProcessMessages();
-      const bool noDelisting = line.find("上場廃止銘柄情報がありません") != std::string::npos;
-      size_t p = line.find("<strong>");
-      if (p == std::string::npos) continue;
-      line.erase(0, p + 8);
-      if (line.substr(0, line.find("</strong>")) != kubun.Heading) continue;
-      p = line.find("<strong>");
-      line.erase(0, p == std::string::npos ? line.size() : p);
-      TrimHtmlHead(line);
-      if (line.substr(0, line.find("年")) != year) continue;
-      found = true;
-      p = line.find("<tbody>");
-      line.erase(0, p == std::string::npos ? line.size() : p);
-      p = line.find("</tr>");
-      if (p == std::string::npos) {
-        if (item == 4 && !noDelisting) break;
-        continue;
-      }
-      line.erase(0, p + 5);
-      while ((p = line.find("</tr>")) != std::string::npos) {
-        const std::string row = line.substr(0, p + 5);
-        line.erase(0, p + 5);
-        if (item == 2)
-          KabuBunkatsuMarketRow(row);
-        else if (item == 3)
-          KabuBunkatsuUnitRow(row);
-        else
-          KabuBunkatsuDelistRow(row);
-      }
+      if (item == 2)
+        KabuBunkatsuMarketRow(row);
+      else if (item == 3)
+        KabuBunkatsuUnitRow(row);
+      else
+        KabuBunkatsuDelistRow(row);
     }
   } catch (const EConvertError& e) {
     (void)platform::DeleteFile(temp);  // a page that stays is removed before the next download
@@ -242,6 +223,38 @@ void KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
     return platform::ShowMessage("ページに" + year + "年の「" + kubun.Heading +
                                  "」の表がありませんでした。何も読んでいません。");
   platform::ShowMessage("終わったよ！");
+}
+
+KabuBunkatsuPageRows KabuBunkatsuPageRead(const std::vector<std::string>& lines, int32_t item,
+                                          const std::string& year) {
+  KabuBunkatsuPageRows out;
+  const KabuBunkatsuKubunType& kubun = KabuBunkatsuKubun(item);
+  for (std::string line : lines) {
+    if (line.empty()) continue;
+    const bool noDelisting = line.find("上場廃止銘柄情報がありません") != std::string::npos;
+    size_t p = line.find("<strong>");
+    if (p == std::string::npos) continue;
+    line.erase(0, p + 8);
+    if (line.substr(0, line.find("</strong>")) != kubun.Heading) continue;
+    p = line.find("<strong>");
+    line.erase(0, p == std::string::npos ? line.size() : p);
+    TrimHtmlHead(line);
+    if (line.substr(0, line.find("年")) != year) continue;
+    out.found = true;
+    p = line.find("<tbody>");
+    line.erase(0, p == std::string::npos ? line.size() : p);
+    p = line.find("</tr>");
+    if (p == std::string::npos) {
+      if (item == 4 && !noDelisting) break;
+      continue;
+    }
+    line.erase(0, p + 5);
+    while ((p = line.find("</tr>")) != std::string::npos) {
+      out.rows.push_back(line.substr(0, p + 5));
+      line.erase(0, p + 5);
+    }
+  }
+  return out;
 }
 
 KabuCodeName KabuBunkatsuRangeStock(int32_t code, bool start) {

@@ -5,6 +5,7 @@
 // that drives this is KabuBunkatsuGroup (ui).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The categories of the radio group "区分", items 0..4.
 struct KabuBunkatsuKubunType {
@@ -27,6 +28,15 @@ std::string KabuBunkatsuTempPath();
 void KabuBunkatsuDownload(int32_t item, const std::string& yearText);
 // "サイト表示": the category's page in the browser.
 void KabuBunkatsuSiteShow(int32_t item, const std::string& yearText);
+
+// The table rows of a category's page (lines as text) for the year: each row
+// up to its "</tr>"; found says whether the page had the table of that year.
+struct KabuBunkatsuPageRows {
+  std::vector<std::string> rows;
+  bool found = false;
+};
+KabuBunkatsuPageRows KabuBunkatsuPageRead(const std::vector<std::string>& lines, int32_t item,
+                                          const std::string& year);
 
 // Row readers, one table row each; true when the stock list changed.
 bool KabuBunkatsuUnitRow(std::string row);

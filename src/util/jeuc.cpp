@@ -1,5 +1,9 @@
 #include "util/jeuc.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 
@@ -146,4 +150,75 @@ void Utf8ConvStub(const std::string& page, std::string& text) {
     return;
   }
   text = Utf8Decode(page);
+}
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The value after "charset" in `text` (lower case), "" when none.
+std::string CharsetIn(std::string_view text) {
+  const std::string low = Lower(text);
+  size_t p = 0;
+  while ((p = low.find("charset", p)) != std::string::npos) {
+    size_t i = p + 7;
+    while (i < low.size() && (low[i] == ' ' || low[i] == '\t')) ++i;
+    if (i >= low.size() || low[i] != '=') {
+      p = i;
+      continue;
+    }
+    ++i;
+    while (i < low.size() && (low[i] == ' ' || low[i] == '\t' || low[i] == '"' || low[i] == '\'')) ++i;
+    size_t e = i;
+    while (e < low.size() && (std::isalnum(static_cast<unsigned char>(low[e])) || low[e] == '-' || low[e] == '_' ||
+                              low[e] == '.' || low[e] == ':'))
+      ++e;
+    if (e > i) return low.substr(i, e - i);
+    p = e;
+  }
+  return {};
+}
+
+enum class PageCode { Sjis, Utf8, Euc };
+
+PageCode CodeOf(const std::string& charset) {
+  if (charset == "utf-8" || charset == "utf8") return PageCode::Utf8;
+  if (charset == "euc-jp" || charset == "x-euc-jp" || charset == "eucjp" || charset == "euc_jp" ||
+      charset == "cseucpkdfmtjapanese")
+    return PageCode::Euc;
+  return PageCode::Sjis;
+}
+
+}  // namespace
+
+std::string PageCharset(const std::string& bytes, const std::string& contentType) {
+  if (std::string c = CharsetIn(contentType); !c.empty()) return c;
+  // The declaration stands in the head; a page's body is not searched.
+  const std::string_view page(bytes);
+  const std::string low = Lower(page.substr(0, std::min<size_t>(page.size(), 16384)));
+  const size_t headEnd = low.find("</head");
+  size_t p = 0;
+  while ((p = low.find("<meta", p)) != std::string::npos && (headEnd == std::string::npos || p < headEnd)) {
+    const size_t e = low.find('>', p);
+    const std::string_view tag = std::string_view(low).substr(p, e == std::string::npos ? std::string::npos : e - p);
+    if (std::string c = CharsetIn(tag); !c.empty()) return c;
+    if (e == std::string::npos) break;
+    p = e;
+  }
+  return {};
+}
+
+std::string PageToSjis(const std::string& bytes, const std::string& contentType) {
+  std::string charset = PageCharset(bytes, contentType);
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return Utf8Decode(bytes.substr(3));
+  switch (CodeOf(charset)) {
+    case PageCode::Utf8: return Utf8Decode(bytes);
+    case PageCode::Euc: return EucToSjis(bytes);
+    case PageCode::Sjis: break;
+  }
+  return bytes;
 }

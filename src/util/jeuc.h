@@ -25,3 +25,14 @@ std::string Utf8Decode(const std::string& utf8);
 // is the path of an existing file, the file's contents are converted;
 // otherwise page is taken as the page text itself.
 void Utf8ConvStub(const std::string& page, std::string& text);
+
+// The charset a downloaded page declares, lower case: the Content-Type
+// header's charset when there is one, else the first <meta charset=...> or
+// <meta http-equiv="Content-Type" content="...; charset=..."> of the page;
+// "" when it declares none.
+std::string PageCharset(const std::string& bytes, const std::string& contentType = "");
+// A downloaded page as Shift-JIS, decoded by the charset it declares
+// (a UTF-8 byte-order mark counts as a declaration of UTF-8): UTF-8 and
+// EUC-JP are converted, Shift-JIS and anything else are taken as they are
+// (a page that declares nothing is Shift-JIS).
+std::string PageToSjis(const std::string& bytes, const std::string& contentType = "");

@@ -8,7 +8,9 @@
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
 #include "prices/KabuBunkatsu.h"
+#include "platform/CodePage.h"
 #include "store/WebHosts.h"
+#include "util/jeuc.h"
 
 using namespace prices_test;
 
@@ -71,6 +73,51 @@ TEST_F(KabuBunkatsuTest, TradingUnitChangesRewriteTheUnit) {
   velmora_test::ScriptedDialogs d;
   KabuBunkatsuDownload(3, "2023");
   EXPECT_EQ(d.Texts(), (std::vector<std::string>{"終わったよ！"}));
+}
+
+// A broker page is read in the charset it declares, in the answer's header
+// or in its head, and as Shift-JIS when it declares none.
+TEST_F(KabuBunkatsuTest, PagesAreReadInTheirDeclaredCharset) {
+  const std::string utf8 = velmora_test::Slurp(velmora_test::FixturePath("broker/unit_2023.html"));
+  const std::string undeclared = [&] {
+    std::string p = utf8;
+    const std::string meta = "<meta charset=\"UTF-8\">";
+    p.erase(p.find(meta), meta.size());
+    return p;
+  }();
+  auto withMeta = [&](const std::string& meta) {
+    std::string p = undeclared;
+    p.insert(p.find("<title>"), meta);
+    return p;
+  };
+  const std::string sjisPage = platform::Utf8ToSjis(undeclared);
+  const struct {
+    const char* what;
+    std::string body;
+    std::string contentType;
+  } cases[] = {
+      {"UTF-8 in the header", undeclared, "text/html; charset=UTF-8"},
+      {"UTF-8 in the head", utf8, "text/html"},
+      {"Shift-JIS undeclared", sjisPage, "text/html"},
+      {"Shift-JIS in the header", sjisPage, "text/html; charset=Shift_JIS"},
+      {"Shift-JIS in the head", platform::Utf8ToSjis(withMeta(
+                                    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">")),
+       "text/html"},
+      {"EUC-JP in the head", SjisToEuc(platform::Utf8ToSjis(withMeta("<meta charset='euc-jp'>"))), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.body, "");
+    MeigaraListLoad();
+    MeigaraList[1].Tani = 1000;
+    MeigaraListSave();
+    server.Serve(unitPath + "2023", {200, c.body, {}, 0, -1, c.contentType});
+    velmora_test::ScriptedDialogs d;
+    KabuBunkatsuDownload(3, "2023");
+    ASSERT_FALSE(d.Texts().empty());
+    EXPECT_EQ(d.Texts().front(), "1301  極洋 : 1,000  -> 100");
+    EXPECT_EQ(Stored()[1301].first, 100);
+  }
 }
 
 TEST_F(KabuBunkatsuTest, DelistingsMarkTheStock) {

@@ -133,6 +133,39 @@ TEST(Jeuc, Utf8ConvStubConvertsTextOrFile) {
 }
 
 // CP932 at the edges: NEC special row, NEC-selected IBM and IBM extension rows.
+// The charset a page declares: the header before the head, the first meta
+// tag that names one, nothing from the body.
+TEST(Jeuc, PageCharsetTable) {
+  const struct {
+    const char* page;
+    const char* contentType;
+    const char* charset;
+  } cases[] = {
+      {"<html>", "text/html; charset=UTF-8", "utf-8"},
+      {"<html>", "text/html;charset=\"Shift_JIS\"", "shift_jis"},
+      {"<head><meta charset=\"EUC-JP\"></head>", "text/html; charset=utf-8", "utf-8"},
+      {"<head><META CHARSET=EUC-JP></head>", "text/html", "euc-jp"},
+      {"<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=x-sjis\"></head>", "", "x-sjis"},
+      {"<head><meta name=\"charset\"><meta charset='utf8'></head>", "", "utf8"},
+      {"<head><title>t</title></head><body><meta charset=\"utf-8\"></body>", "", ""},
+      {"<head><meta charset=></head>", "", ""},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PageCharset(c.page, c.contentType), c.charset) << c.page;
+}
+
+TEST(Jeuc, PageToSjisDecodesByTheDeclaredCharset) {
+  const std::string sjis = platform::Utf8ToSjis("<p>極洋　ｶﾅ</p>");
+  const std::string utf8 = "<p>極洋　ｶﾅ</p>";
+  EXPECT_EQ(PageToSjis(utf8, "text/html; charset=UTF-8"), sjis);
+  EXPECT_EQ(PageToSjis("\xEF\xBB\xBF" + utf8), sjis);
+  EXPECT_EQ(PageToSjis(SjisToEuc(sjis), "text/html; charset=EUC-JP"), sjis);
+  EXPECT_EQ(PageToSjis(sjis), sjis);
+  EXPECT_EQ(PageToSjis(sjis, "text/html; charset=windows-31j"), sjis);
+  const std::string head = "<head><meta charset=\"utf-8\"></head>";
+  EXPECT_EQ(PageToSjis(head + utf8), head + sjis);
+}
+
 TEST(CodePage, Cp932ExtensionRowsRoundTrip) {
   // Codes whose character has a preferred code elsewhere.
   const std::map<int, int> preferred = {
