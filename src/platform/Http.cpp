@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 #include "platform/Pump.h"
 
@@ -110,6 +111,8 @@ HttpGetResult HttpGetToFile(const std::string& url, const std::string& path) {
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   r.status = status;
+  if (char* type = nullptr; curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+    r.contentType = type;
   r.responded = status != 0;
   r.complete = rc == CURLE_OK && !sink.failed;
   r.bytes = sink.bytes;
@@ -166,6 +169,24 @@ FtpFailure FailureOf(CURLcode rc) {
   }
 }
 
+// Watches the control connection for the server's "234" answer to AUTH TLS:
+// only then did the session switch to TLS. Nothing seen here is kept.
+struct TlsWatch {
+  bool authSent = false;
+  bool accepted = false;
+};
+
+int WatchControl(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  auto* w = static_cast<TlsWatch*>(user);
+  if (type == CURLINFO_HEADER_OUT) {
+    w->authSent = size >= 8 && std::string_view(data, 8) == "AUTH TLS";
+  } else if (type == CURLINFO_HEADER_IN && w->authSent) {
+    if (size >= 3 && std::string_view(data, 3) == "234") w->accepted = true;
+    w->authSent = false;
+  }
+  return 0;
+}
+
 // Runs one FTP session set up by `setup` and fills the result.
 template <typename Setup>
 FtpUploadResult FtpRun(const std::string& url, const std::string& user, const std::string& password,
@@ -178,8 +199,8 @@ FtpUploadResult FtpRun(const std::string& url, const std::string& user, const st
     r.error = "通信を開始できません（libcurl）。";
     return r;
   }
-  std::string noProxy = NoProxyList();
   char errbuf[CURL_ERROR_SIZE] = {0};
+  TlsWatch watch;
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str());
@@ -191,14 +212,22 @@ FtpUploadResult FtpRun(const std::string& url, const std::string& user, const st
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, options.caFile.c_str());
   curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, 30L);
-  CommonOptions(c, noProxy);
+  CommonOptions(c, "*");
+  // The environment's proxies are not used; a configured one only as a tunnel.
+  curl_easy_setopt(c, CURLOPT_PROXY, options.proxy.c_str());
+  if (!options.proxy.empty()) {
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(c, CURLOPT_HTTPPROXYTUNNEL, 1L);
+  }
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, WatchControl);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &watch);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   setup(c);
   CURLcode rc = curl_easy_perform(c);
   r.ok = rc == CURLE_OK;
   r.failure = FailureOf(rc);
-  // A session that got past the TLS step was encrypted when TLS was asked for.
-  r.tls = options.tls && r.failure != FtpFailure::NoTls && r.failure != FtpFailure::NoConnection &&
-          r.failure != FtpFailure::TlsPeer;
+  // Encrypted only when the server took AUTH TLS and the handshake held.
+  r.tls = watch.accepted && r.failure != FtpFailure::TlsPeer && r.failure != FtpFailure::NoConnection;
   if (!r.ok) r.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
   curl_easy_cleanup(c);
   return r;

@@ -14,6 +14,7 @@ struct HttpGetResult {
   long status = 0;         // final HTTP status after redirects (0 without answer)
   bool complete = false;   // the whole body arrived without a transfer error
   int64_t bytes = 0;       // body bytes written
+  std::string contentType; // the answer's Content-Type header ("" without one)
   std::string error;       // libcurl's message when something failed
   bool Ok() const { return responded && complete && status >= 200 && status < 300; }
 };
@@ -33,10 +34,15 @@ const std::string& HttpUserAgent();
 // (AUTH TLS, protected data channel) and the server's certificate is checked;
 // a server that offers no TLS gives FtpFailure::NoTls and nothing is sent,
 // so the caller can tell the user before it tries plain FTP. Passive mode.
+// FTP never goes through a proxy from the environment (ftp_proxy, all_proxy):
+// an HTTP proxy would carry the login in the clear and drop the TLS asked for.
+// Only a proxy the user configures is used, and only as a tunnel (CONNECT),
+// so that TLS still runs from here to the server.
 struct FtpOptions {
   bool tls = true;          // false: plain FTP (only after the user agreed)
   bool createDirs = true;   // create missing remote folders on upload
   std::string caFile;       // extra CA certificates (PEM); "" = the system's
+  std::string proxy;        // a proxy the user configured ("" = none, direct)
 };
 
 enum class FtpFailure {
@@ -53,7 +59,7 @@ enum class FtpFailure {
 struct FtpUploadResult {
   bool ok = false;
   FtpFailure failure = FtpFailure::None;
-  bool tls = false;  // the session was encrypted
+  bool tls = false;  // the server accepted AUTH TLS and the session ran encrypted
   std::string error;
 };
 

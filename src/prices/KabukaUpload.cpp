@@ -25,10 +25,27 @@ std::string ShareFtpCaFile;
 
 namespace {
 
-// Kept for the run: a password asked for (no keyring) and the user's consent
-// to plain FTP with a server that offers no TLS.
+// Kept for the run: a password asked for (no keyring).
 std::string g_runPassword;
-int g_plain = 0;  // 1 agreed, -1 declined, 0 not asked yet
+
+// The user's answer to plain FTP with a server that offers no TLS. It holds
+// for that server within one upload (the archive, its record and the year
+// folder); outside an upload, for one transfer.
+struct PlainConsent {
+  std::string server;
+  int answer = 0;  // 1 agreed, -1 declined, 0 not asked yet
+};
+PlainConsent g_plain;
+int g_uploadDepth = 0;
+
+struct UploadScope {
+  UploadScope() {
+    if (g_uploadDepth++ == 0) g_plain = {};
+  }
+  ~UploadScope() {
+    if (--g_uploadDepth == 0) g_plain = {};
+  }
+};
 
 char LetterOf(uint8_t source) { return (source & 8) ? 'N' : 'Y'; }
 
@@ -39,20 +56,25 @@ std::string FirstLineOf(const std::string& path) {
   return platform::SjisToUtf8(bytes.substr(0, e));
 }
 
-// One FTP session: TLS first; plain only after the user agreed once this run.
-platform::FtpUploadResult FtpSession(const std::function<platform::FtpUploadResult(const platform::FtpOptions&)>& run) {
+// One FTP session with `server`: TLS first; plain only after the user agreed
+// for this server in this upload.
+platform::FtpUploadResult FtpSession(const std::string& server,
+                                     const std::function<platform::FtpUploadResult(const platform::FtpOptions&)>& run) {
+  UploadScope scope;
+  if (g_plain.server != server) g_plain = {server, 0};
   platform::FtpOptions opt;
   opt.caFile = ShareFtpCaFile;
+  opt.proxy = Trim(ShareAccount.FtpProxy);
   opt.createDirs = false;
-  opt.tls = g_plain != 1;
+  opt.tls = g_plain.answer != 1;
   platform::FtpUploadResult r = run(opt);
-  if (r.failure == platform::FtpFailure::NoTls && g_plain == 0) {
-    g_plain = platform::AskYesNo(
-                  "株価Corvalleのサーバーは暗号化（TLS）に対応していません。\r\r"
-                  "アカウント・パスワードと株価ファイルが暗号化されずに送られます。\r送信しますか？")
-                  ? 1
-                  : -1;
-    if (g_plain != 1) return r;
+  if (r.failure == platform::FtpFailure::NoTls && g_plain.answer == 0) {
+    g_plain.answer = platform::AskYesNo(
+                         "株価Corvalleのサーバーは暗号化（TLS）に対応していません。\r\r"
+                         "アカウント・パスワードと株価ファイルが暗号化されずに送られます。\r送信しますか？")
+                         ? 1
+                         : -1;
+    if (g_plain.answer != 1) return r;
     opt.tls = false;
     r = run(opt);
   }
@@ -67,7 +89,7 @@ std::string ServerUrl() {
 
 platform::FtpUploadResult FtpPut(const std::string& server, const std::string& user, const std::string& password,
                                  const std::string& localFile, const std::string& remotePath) {
-  return FtpSession([&](const platform::FtpOptions& opt) {
+  return FtpSession(server, [&](const platform::FtpOptions& opt) {
     return platform::FtpUpload(localFile, server + remotePath, user, password, opt);
   });
 }
@@ -84,7 +106,7 @@ void ResetKabukaUpload() {
   ShareAccount = ShareAccountType{};
   ShareFtpCaFile.clear();
   g_runPassword.clear();
-  g_plain = 0;
+  g_plain = {};
 }
 
 // ---- account ------------------------------------------------------------------------
@@ -102,6 +124,7 @@ void ShareAccountLoad() {
     const std::string k = Trim(line.substr(0, eq)), v = Trim(line.substr(eq + 1));
     if (k == "FtpServer") ShareAccount.FtpServer = v;
     else if (k == "FtpUser") ShareAccount.FtpUser = v;
+    else if (k == "FtpProxy") ShareAccount.FtpProxy = v;
     else if (k == "UserName") ShareAccount.UserName = v;
     else if (k == "Mail") ShareAccount.Mail = v;
     else if (k == "Publish") ShareAccount.Publish = v == "1";
@@ -110,11 +133,13 @@ void ShareAccountLoad() {
 
 platform::Status ShareAccountSave() {
   const auto& a = ShareAccount;
-  return platform::WriteTextLines(DataFolder + ShareAccountFileName,
-                                  {"# 株価Corvalle アップロード用アカウント（パスワードはキーリングに保存）",
-                                   "FtpServer = " + a.FtpServer, "FtpUser = " + a.FtpUser,
-                                   "UserName = " + a.UserName, "Mail = " + a.Mail,
-                                   std::string("Publish = ") + (a.Publish ? "1" : "0")});
+  std::vector<std::string> lines = {"# 株価Corvalle アップロード用アカウント（パスワードはキーリングに保存）",
+                                    "FtpServer = " + a.FtpServer, "FtpUser = " + a.FtpUser};
+  if (!a.FtpProxy.empty()) lines.push_back("FtpProxy = " + a.FtpProxy);
+  for (std::string l : {"UserName = " + a.UserName, "Mail = " + a.Mail,
+                        std::string("Publish = ") + (a.Publish ? "1" : "0")})
+    lines.push_back(l);
+  return platform::WriteTextLines(DataFolder + ShareAccountFileName, lines);
 }
 
 std::string SharePasswordKey() { return "price-share:" + ShareAccount.FtpUser + "@" + ServerUrl(); }
@@ -274,7 +299,7 @@ bool FtpFileUpload(const std::string& server, const std::string& user, const std
 
 bool FtpDirMake(const std::string& server, const std::string& user, const std::string& password,
                 const std::string& remoteDir) {
-  const platform::FtpUploadResult r = FtpSession([&](const platform::FtpOptions& opt) {
+  const platform::FtpUploadResult r = FtpSession(server, [&](const platform::FtpOptions& opt) {
     return platform::FtpMakeDir(server, remoteDir, user, password, opt);
   });
   if (!r.ok) return false;
@@ -315,6 +340,7 @@ void StatusBlank() {
 }  // namespace
 
 void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
+  const UploadScope scope;  // an answer to plain FTP holds for this upload only
   const auto& o = KabukaStatus;
   if (!ShareUploadConfigured()) {
     platform::ShowMessage("株価Corvalleのアカウントが設定されていません。\r「株価読込設定」で設定して下さい。");

@@ -13,6 +13,7 @@
 struct ShareAccountType {
   std::string FtpServer;  // "ftp://host[:port]"
   std::string FtpUser;
+  std::string FtpProxy;   // a proxy for the upload ("http://host:port"); "" = direct
   std::string UserName;   // published only with Publish
   std::string Mail;       // published only with Publish
   bool Publish = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "LocalFtpServer.h"
@@ -121,4 +122,71 @@ TEST_F(LocalFtp, ExplicitTlsWithACheckedCertificate) {
   auto untrusted = platform::FtpUpload(tmp / "up.txt", ftp.Url() + "/s/up2.txt", "velmora", "s3cret-pass");
   EXPECT_EQ(untrusted.failure, platform::FtpFailure::TlsPeer) << untrusted.error;
   EXPECT_FALSE(fs::exists(Remote("s/up2.txt")));
+}
+
+// Proxies named in the environment are not used for FTP: an HTTP proxy would
+// get the login in the clear and the TLS asked for would not happen. A proxy
+// the user configures is used only as a tunnel, so the login never goes to it.
+TEST_F(LocalFtp, NoProxyFromTheEnvironmentAndTheTlsActuallyNegotiated) {
+  std::string cert, key;
+  if (!velmora_test::MakeTestCertificate(tmp / "tls", cert, key)) GTEST_SKIP() << "openssl is not installed";
+  LoopbackServer proxy;
+  struct EnvProxy {
+    explicit EnvProxy(const std::string& url) {
+      for (const char* n : {"ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"}) setenv(n, url.c_str(), 1);
+    }
+    ~EnvProxy() {
+      for (const char* n : {"ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(n);
+    }
+  } env(proxy.Url(""));
+  auto sawPassword = [&] {
+    for (const auto& r : proxy.Requests()) {
+      std::string all = r.method + " " + r.target + "\n" + r.body;
+      for (const auto& [k, v] : r.headers) all += k + ": " + v + "\n";
+      if (all.find("s3cret-pass") != std::string::npos || all.find("Authorization") != std::string::npos ||
+          all.find("authorization") != std::string::npos)
+        return true;
+    }
+    return false;
+  };
+
+  // A host outside the loopback: the environment's proxy would have been asked
+  // to PUT it, with the password in the address.
+  auto away = platform::FtpUpload(tmp / "up.txt", "ftp://ftp.invalid/up.txt", "velmora", "s3cret-pass");
+  EXPECT_FALSE(away.ok);
+  EXPECT_FALSE(away.tls);
+  EXPECT_TRUE(proxy.Requests().empty());
+  EXPECT_FALSE(sawPassword());
+
+  velmora_test::LocalFtpServer tlsFtp({.root = tmp / "ftp", .certFile = cert, .keyFile = key});
+  platform::FtpOptions tls;
+  tls.caFile = cert;
+  auto up = platform::FtpUpload(tmp / "up.txt", tlsFtp.Url() + "/up.txt", "velmora", "s3cret-pass", tls);
+  EXPECT_TRUE(up.ok) << up.error;
+  EXPECT_TRUE(up.tls);
+  EXPECT_TRUE(fs::exists(Remote("up.txt")));
+  EXPECT_TRUE(proxy.Requests().empty());
+
+  // Plain FTP (agreed to) is reported as such.
+  velmora_test::LocalFtpServer plainFtp({.root = tmp / "plain"});
+  platform::FtpOptions plain;
+  plain.tls = false;
+  auto p = platform::FtpUpload(tmp / "up.txt", plainFtp.Url() + "/up.txt", "velmora", "s3cret-pass", plain);
+  EXPECT_TRUE(p.ok) << p.error;
+  EXPECT_FALSE(p.tls);
+  // TLS asked of a server without it: nothing is sent, and no TLS is reported.
+  auto refused = platform::FtpUpload(tmp / "up.txt", plainFtp.Url() + "/up2.txt", "velmora", "s3cret-pass");
+  EXPECT_EQ(refused.failure, platform::FtpFailure::NoTls) << refused.error;
+  EXPECT_FALSE(refused.tls);
+  EXPECT_TRUE(proxy.Requests().empty());
+
+  // A configured proxy is asked for a tunnel only (here it refuses one).
+  tls.proxy = proxy.Url("");
+  auto viaProxy = platform::FtpUpload(tmp / "up.txt", tlsFtp.Url() + "/up3.txt", "velmora", "s3cret-pass", tls);
+  EXPECT_FALSE(viaProxy.ok);
+  EXPECT_FALSE(viaProxy.tls);
+  ASSERT_FALSE(proxy.Requests().empty());
+  EXPECT_EQ(proxy.Requests().front().method, "CONNECT");
+  EXPECT_FALSE(sawPassword());
+  EXPECT_FALSE(fs::exists(Remote("up3.txt")));
 }

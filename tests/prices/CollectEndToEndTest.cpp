@@ -309,6 +309,41 @@ TEST_F(UploadTest, PlainServerRefusedLoginAndDroppedConnection) {
   EXPECT_FALSE(fs::exists(ftpDir / "root/public_html/KabukaY/2023/Y231215Upload.Txt"));
 }
 
+// An answer to plain FTP holds for one server within one upload: the archive,
+// its record and the year folder go with one question; the next upload asks again.
+TEST_F(UploadTest, PlainFtpConsentHoldsForOneUpload) {
+  velmora_test::TempDir ftpDir;
+  fs::create_directories(ftpDir / "root/public_html/KabukaY/2023");
+  velmora_test::LocalFtpServer ftp({.root = ftpDir / "root", .httpRoot = ftpDir / "root/public_html"});
+  UseServer(ftp);
+  const std::string year = ftpDir / "root/public_html/KabukaY/2023/";
+  velmora_test::ScriptedDialogs dialogs;
+  auto asked = [&] {
+    int n = 0;
+    for (const std::string& t : dialogs.Texts()) n += t.find("暗号化（TLS）に対応していません") != std::string::npos;
+    return n;
+  };
+  dialogs.Yes();
+  KabukaArchiveUpload(1, archive);
+  EXPECT_EQ(asked(), 1);
+  EXPECT_TRUE(fs::exists(year + "Y231215.lzh"));
+  EXPECT_TRUE(fs::exists(year + "Y231215Upload.Txt"));
+
+  dialogs.Clear();
+  dialogs.No();
+  KabukaArchiveUpload(1, archive);
+  EXPECT_EQ(asked(), 1);
+  EXPECT_FALSE(fs::exists(year + "Y231215-1.lzh"));
+  EXPECT_TRUE(platform::FileExists(archive));
+
+  // Outside an upload (the backup command) the answer holds for one transfer.
+  dialogs.Clear();
+  dialogs.Yes().Yes();
+  EXPECT_TRUE(FtpFileUpload(ftp.Url(), "velmora", "s3cret-pass", archive, "/b1.lzh"));
+  EXPECT_TRUE(FtpFileUpload(ftp.Url(), "velmora", "s3cret-pass", archive, "/b2.lzh"));
+  EXPECT_EQ(asked(), 2);
+}
+
 TEST_F(UploadTest, AProbeThatCannotConnectUploadsNothing) {
   WebHostsParse({"PriceShare = http://127.0.0.1:" + std::to_string(velmora_test::LoopbackServer::UnusedPort())});
   ShareAccount.FtpServer = "ftp://127.0.0.1:" + std::to_string(velmora_test::LoopbackServer::UnusedPort());
