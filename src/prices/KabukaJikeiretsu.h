@@ -226,6 +226,10 @@ bool PageDropBefore(std::string& text, const std::string& marker);
 std::string PageBefore(const std::string& text, const std::string& marker);
 
 // The history pages of one stock, read page by page.
+// Page text for a file heading: control characters (the line feeds of a
+// pretty-printed page) dropped, blanks trimmed.
+std::string HeadingText(const std::string& s);
+
 struct HistoryParser {
   int32_t code = 0;
   std::string stopDateText;  // "YYYY年M月D日" of the first trading day asked for
@@ -235,8 +239,10 @@ struct HistoryParser {
   std::string lastDateText;
   std::vector<KabukaBarRecordType> bars;  // page order (newest first)
 
-  // Page 1: name, symbol text and market text.
-  void Header(std::string text);
+  // Page 1: name, symbol text and market text, without control characters.
+  // False for an index page without the markers its symbol and name stand
+  // between: such a page is not read.
+  bool Header(std::string text);
   enum class TableEnd { NextPage, StockEnd };
   // Rows of page `page`; pageLimit drops to the page when the stop date was met.
   TableEnd Table(std::string text, int32_t page, int32_t& pageLimit);
@@ -262,6 +268,21 @@ struct SinyouZanParams {
   bool directRead = false;        // "直接読込"
 };
 JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& p);
+
+// The rows of a margin-history page after its "信用倍率" head.
+struct MarginRow {
+  int32_t date = 0;        // the row's week (0 when its date cannot be read)
+  std::string sell, buy;   // the two balances as on the page, commas removed
+};
+struct MarginTable {
+  std::vector<MarginRow> rows;
+  bool last = false;       // the paging block closed the table: no further page
+  std::string lastRow;     // the last row text seen (its paging links)
+};
+MarginTable MarginPageRows(std::string page);
+// A balance as its record field holds it; false for a text that is no
+// number or no balance (negative, or beyond what the field holds).
+bool MarginBalance(const std::string& text, float& value);
 std::string JikeiretuSinyouZanFolder();
 void SinyouZanFileSetClose();
 

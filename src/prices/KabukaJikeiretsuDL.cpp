@@ -1,6 +1,7 @@
 // Daily-history download: each stock's history pages on the quote portal,
 // page by page, into one per-stock file ("K.txt") of a dated folder.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "app/AppState.h"
@@ -130,10 +131,20 @@ int32_t JikeiretuEndCode(const std::string& text, int32_t start) {
 
 // ---- page parser ---------------------------------------------------------------------------------
 
-void HistoryParser::Header(std::string text) {
+std::string HeadingText(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char ch : s) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x20 && b != 0x7F) out += ch;
+  }
+  return Trim(out);
+}
+
+bool HistoryParser::Header(std::string text) {
   if (code == 1003 || code == 1008) {
     market = "外国為替";
-    PageDropBefore(text, "<th class=\"symbol\">");
+    if (!PageDropBefore(text, "<th class=\"symbol\">")) return false;
     TrimHtmlHead(text);
     if (text.find("【") != std::string::npos) name = PageBefore(text, "【");
     symbol = std::to_string(code);
@@ -158,6 +169,8 @@ void HistoryParser::Header(std::string text) {
   PageDropBefore(text, "アラート設定");
   const char* nameEnd = "</h1>";
   if (code < 1300) {
+    // Without its paragraphs the whole page would be taken as the symbol.
+    if (code != 1003 && code != 1008 && text.find("</p>") == std::string::npos) return false;
     for (int k = 0; k < 3; ++k) {
       const std::string s = PageBefore(text, "</p>");
       if (k == 0) symbol = s;
@@ -189,29 +202,49 @@ void HistoryParser::Header(std::string text) {
                {9726, "ＫＮＴ－ＣＴホールディングス(株)"}};
   for (const auto& f : fixed)
     if (code == f.code) name = f.name;
+  name = HeadingText(name);
+  symbol = HeadingText(symbol);
+  market = HeadingText(market);
   for (const char* regional : {"名証", "名古屋", "福岡", "福証", "札証", "札幌"})
     if (market.find(regional) != std::string::npos) this->regional = true;
+  return true;
 }
 
 namespace {
 
+// More shares than any day trades: a volume above it is no volume.
+constexpr int64_t kMaxHistoryVolume = 1'000'000'000'000'000;
+
 // A price cell: "---" or empty is 0; rates keep two decimals as hundredths.
+// A figure that does not fit the bar's field is read as none (0).
 int32_t PriceCell(int32_t code, const std::string& cell) {
   const std::string t = DelComma(Trim(cell));
   if (t.empty() || t == "---") return 0;
   double v;
   if (!TryStrToFloat(t, v) || !std::isfinite(v)) return 0;
+  int32_t out = 0;
   if (code == 1003 || code == 1005 || code == 1008) {
     // Hundredths from the digits themselves: 160.81 is 16081, not a binary 16080.99.
     const size_t dot = t.find('.');
     std::string frac = dot == std::string::npos ? std::string() : t.substr(dot + 1);
     frac = (frac + "00").substr(0, 2);
     int32_t whole = 0, hundredths = 0;
-    if (TryStrToInt(dot == std::string::npos ? t : t.substr(0, dot), whole) && TryStrToInt(frac, hundredths))
-      return whole < 0 || t[0] == '-' ? whole * 100 - hundredths : whole * 100 + hundredths;
-    return TruncSaturateInt32(v * 100);
+    if (TryStrToInt(dot == std::string::npos ? t : t.substr(0, dot), whole) && TryStrToInt(frac, hundredths) &&
+        hundredths >= 0) {
+      const int64_t h = whole < 0 || t[0] == '-' ? int64_t(whole) * 100 - hundredths : int64_t(whole) * 100 + hundredths;
+      return h >= INT32_MIN && h <= INT32_MAX ? static_cast<int32_t>(h) : 0;
+    }
+    return TruncToInt32(v * 100, out) ? out : 0;
   }
-  return TruncSaturateInt32(v + 0.5);
+  return TruncToInt32(v + 0.5, out) ? out : 0;
+}
+
+// A volume cell as shares: a whole count the file's field holds, else none (0).
+float VolumeCell(const std::string& text) {
+  double x;
+  int64_t n = 0;
+  if (!TryStrToFloat(text, x) || !TruncToInt64(x, n) || n < 0 || n > kMaxHistoryVolume) return 0;
+  return static_cast<float>(n);
 }
 
 }  // namespace
@@ -278,14 +311,12 @@ HistoryParser::TableEnd HistoryParser::Table(std::string text, int32_t page, int
           std::string volume;
           WorkDate = bar.Date;
           IndexHistoryGet(bar.Date, folder, volume);
-          double x;
-          if (TryStrToFloat(DelComma(Trim(volume)), x)) bar.Volume = static_cast<float>(std::trunc(x));
+          bar.Volume = VolumeCell(DelComma(Trim(volume)));
         }
       } else if (code > 1008) {
         if (text.find(cell) != std::string::npos) {
           const std::string t = DelComma(Trim(PageBefore(text, cell)));
-          double x;
-          if (!t.empty() && t != "---" && TryStrToFloat(t, x)) bar.Volume = static_cast<float>(std::trunc(x));
+          if (!t.empty() && t != "---") bar.Volume = VolumeCell(t);
         }
         cutCell(v);  // the volume cell
         cutCell(v);  // the adjusted close
@@ -295,6 +326,15 @@ HistoryParser::TableEnd HistoryParser::Table(std::string text, int32_t page, int
   }
   return pageLimit <= page ? TableEnd::StockEnd : TableEnd::NextPage;
 }
+
+namespace {
+
+int64_t VolumeText(float v) {
+  int64_t n = 0;
+  return TruncToInt64(v, n) && n >= 0 ? n : 0;
+}
+
+}  // namespace
 
 std::vector<std::string> HistoryParser::FileLines() {
   std::vector<KabukaBarRecordType> sorted = bars;
@@ -308,8 +348,9 @@ std::vector<std::string> HistoryParser::FileLines() {
     }
   std::vector<std::string> out;
   const std::string range = " 自）" + DateToKanji(firstDate) + "～至）" + DateToKanji(lastDate);
-  if (!market.empty()) out.push_back(name + " :" + symbol + ", " + market + range);
-  else out.push_back(name + " :" + symbol + "." + ", " + range);
+  const std::string n = HeadingText(name), sy = HeadingText(symbol), m = HeadingText(market);
+  if (!m.empty()) out.push_back(n + " :" + sy + ", " + m + range);
+  else out.push_back(n + " :" + sy + "." + ", " + range);
   const KabukaBarRecordType* prev = nullptr;
   for (KabukaBarRecordType& b : sorted) {
     if (b.Open == 0 && b.High != 0) {
@@ -320,7 +361,7 @@ std::vector<std::string> HistoryParser::FileLines() {
     if (b.Date == 0) continue;
     out.push_back(ShortDateText(b.Date) + "," + std::to_string(b.Open) + "," + std::to_string(b.High) + "," +
                   std::to_string(b.Low) + "," + std::to_string(b.Close) + "," +
-                  std::to_string(static_cast<int64_t>(b.Volume)) + "," + std::to_string(b.SplitFactor));
+                  std::to_string(VolumeText(b.Volume)) + "," + std::to_string(b.SplitFactor));
   }
   return out;
 }
@@ -374,6 +415,7 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
                                std::to_string(d1) + "&ey=" + std::to_string(y2) + "&em=" + std::to_string(m2) +
                                "&ed=" + std::to_string(d2);
 
+  std::vector<std::string> refused;  // index pages not read
   for (int32_t pos = startPos; pos <= endPos; ++pos) {
     const MeigaraRecordType& rec = MeigaraList[pos];
     if (rec.Code > endCode) break;
@@ -433,7 +475,14 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
       JText(fr.X0 + 80, fr.Y0 + 270, std::to_string(pos) + "-    ");
       JText(fr.X0 + 285, fr.Y0 + 270, std::to_string(code) + "  " + CurMeigaraName + std::string(51, ' '));
       if (n == 1) {
-        parser.Header(text);
+        if (!parser.Header(text)) {
+          // Not the index page it should be: nothing of it is written.
+          output = false;
+          refused.push_back(std::to_string(code));
+          JText(fr.X0 + 285, fr.Y0 + 290, std::to_string(code) + "  " + CurMeigaraName + "  ページの形式が違います" +
+                                               std::string(31, ' '));
+          break;
+        }
         CurMeigaraName = parser.name;
         if (parser.regional) {
           output = false;
@@ -453,6 +502,11 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
   JText(100, 120, "最新株価取得終了");
   JText(fr.X0 + 100, fr.Y0 + 120, "最新株価取得終了");
   JText(fr.X0 + 700, fr.Y0 + 35, "終了時刻：");
+  if (!refused.empty()) {
+    std::string codes;
+    for (const std::string& c : refused) codes += (codes.empty() ? "" : "、") + c;
+    platform::ShowMessage("次の指数のページは形式が違うため読まず、ファイルを書きませんでした：\r" + codes);
+  }
   platform::ShowMessage("終わったよ！");
   return JikeiretuRunResult::Done;
 }

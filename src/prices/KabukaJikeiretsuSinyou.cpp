@@ -1,6 +1,7 @@
 // Margin-balance history download: each stock's weekly margin balances from
 // the portal's older history pages, into a per-stock text file ("S.txt"),
 // straight into the weekly margin-balance rings, or both.
+#include <cmath>
 #include <cstring>
 
 #include "app/AppState.h"
@@ -98,6 +99,43 @@ struct StockText {
 enum class StockEnd { Next, StopRun, EndRunAfter };
 
 }  // namespace
+
+MarginTable MarginPageRows(std::string page) {
+  MarginTable t;
+  const size_t head = page.find("信用倍率");
+  if (head == std::string::npos) return t;
+  page.erase(0, head + std::string("信用倍率").size());
+  if (const size_t tr = page.find("</tr>"); tr != std::string::npos) page.erase(0, tr + 5);
+  TrimHtmlHead(page);
+  for (;;) {
+    const size_t tr = page.find("</tr>");
+    if (tr == std::string::npos) break;
+    std::string row = page.substr(0, tr + 5);
+    page.erase(0, tr + 5);
+    t.lastRow = row;
+    if (Has(row, "<!--/ページング-->")) {
+      t.last = true;
+      break;
+    }
+    if (Has(row, "次へ") || Has(row, "前へ") || Has(row, "<td align=center>")) break;
+    TrimHtmlHead(row);
+    MarginRow r;
+    r.date = KanjiToDay(PageBefore(row, "<"));
+    if (Has(row, "</table>")) break;
+    PageDropBefore(row, "<");
+    r.sell = DelComma(NextCell(row));
+    r.buy = DelComma(NextCell(row));
+    t.rows.push_back(std::move(r));
+  }
+  return t;
+}
+
+bool MarginBalance(const std::string& text, float& value) {
+  double x;
+  if (!TryStrToFloat(Trim(text), x) || !std::isfinite(x) || x < 0 || x > 1e15) return false;
+  value = static_cast<float>(x);
+  return true;
+}
 
 JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
   if (JikeiretuBusy == 1) {
@@ -215,9 +253,9 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
         std::string title = PageBefore(page, "<");
         const size_t open = title.find("【");
         if (open == std::string::npos) continue;
-        CurMeigaraName = title.substr(0, open);
+        CurMeigaraName = HeadingText(title.substr(0, open));
         title.erase(0, open + std::string("【").size());
-        title = PageBefore(title, "】");
+        title = HeadingText(PageBefore(title, "】"));
         if (const size_t colon = title.find(':'); colon != std::string::npos) title.erase(0, colon + 1);
         const std::string unmapped = Trim(PageBefore(title, "."));
         std::string pageCode;
@@ -239,37 +277,17 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
         page = FirstLineOf(pageFile);
         if (!Has(page, "信用倍率")) return StockEnd::Next;
       }
-      page.erase(0, page.find("信用倍率") + std::string("信用倍率").size());
-      if (const size_t tr = page.find("</tr>"); tr != std::string::npos) page.erase(0, tr + 5);
-      TrimHtmlHead(page);
-      int32_t rows = 0;
-      bool last = false;
-      std::string lastRow;
-      for (;;) {
-        const size_t tr = page.find("</tr>");
-        if (tr == std::string::npos) break;
-        std::string row = page.substr(0, tr + 5);
-        page.erase(0, tr + 5);
-        lastRow = row;
-        if (Has(row, "<!--/ページング-->")) {
-          last = true;
-          break;
-        }
-        if (Has(row, "次へ") || Has(row, "前へ") || Has(row, "<td align=center>")) break;
-        TrimHtmlHead(row);
-        const int32_t date = KanjiToDay(PageBefore(row, "<"));
-        if (Has(row, "</table>")) break;
-        PageDropBefore(row, "<");
-        const std::string first = DelComma(NextCell(row));
-        const std::string second = DelComma(NextCell(row));
-        for (int k = 0; k < 3; ++k) NextCell(row);
-        ++rows;
+      const MarginTable table = MarginPageRows(page);
+      for (const MarginRow& row : table.rows) {
+        const int32_t date = row.date;
+        const std::string& first = row.sell;
+        const std::string& second = row.buy;
         const std::string prefix = DateToYyyymmdd(date) + ",";
         if (!prm.textOut) carried = prefix;
         if (prm.textOut && text.open) text.lines.push_back(prefix + first + "," + second);
         if (prm.directRead) {
-          double kai, uri;
-          const bool numbers = TryStrToFloat(Trim(second), kai) && TryStrToFloat(Trim(first), uri);
+          float kai = 0, uri = 0;
+          const bool numbers = MarginBalance(second, kai) && MarginBalance(first, uri);
           const int32_t idx = AshiRingPosCalc(date, ShuashiLastDate, ShuashiRingPos, 1000);
           if (!numbers) {
             LogLine(prefix + std::to_string(code) + " " + listName + " ：信用残が数値ではありません。");
@@ -282,8 +300,8 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
             SinyouZanRecordType r{};
             f.Read(recNo, &r);
             r.Date = date;
-            r.KaiZan = static_cast<float>(kai);
-            r.UriZan = static_cast<float>(uri);
+            r.KaiZan = kai;
+            r.UriZan = uri;
             platform::ThrowIfFailed(f.Write(recNo, &r));
           }
         }
@@ -291,6 +309,9 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
         JText(fr.X0 + 150, fr.Y0 + 300, PadLeft(first, 10) + "   ");
         JText(fr.X0 + 230, fr.Y0 + 300, PadLeft(second, 10) + "   ");
       }
+      const bool last = table.last;
+      const int32_t rows = static_cast<int32_t>(table.rows.size());
+      const std::string& lastRow = table.lastRow;
       if (last || rows == 0) return StockEnd::Next;
       if (Has(lastRow, "次へ")) {
       } else if (Has(lastRow, "前へ") || Has(lastRow, "<td align=center>")) {

@@ -12,6 +12,7 @@
 #include "store/HttpGet.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
+#include "util/NumCast.h"
 #include "util/TextAdm.h"
 
 void CollectWaitDefault(int ms) {
@@ -48,8 +49,27 @@ bool QuotePriceField(int32_t code, const std::string& text, std::string& field) 
   if (!TryStrToFloat(t, x) || x < 0 || x > 2e9) return false;
   const bool point = t.find('.') != std::string::npos;
   const double v = IsRateCode(code) && point ? x * 100 : x;
-  field = std::to_string(static_cast<int64_t>(std::trunc(v + 0.5)));
+  int32_t n = 0;
+  if (!TruncToInt32(v + 0.5, n)) return false;  // a price the bar's field cannot hold
+  field = std::to_string(n);
   return true;
+}
+
+bool QuoteVolumeValue(const std::string& text, double& value) {
+  double x = 0;
+  if (!TryStrToFloat(text, x) || !std::isfinite(x) || x < 0 || x > QuoteVolumeMax) return false;
+  value = x;
+  return true;
+}
+
+std::string DayFieldText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : DelComma(text)) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x20 && b != 0x7F) out += ch;
+  }
+  return Utf8Clean(out);
 }
 
 void PagePacer::Before() {

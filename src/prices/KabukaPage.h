@@ -22,6 +22,14 @@ bool PortalFirstLine(const std::string& url, const std::string& path, PagePacer&
 // False for a text that is no number.
 bool QuotePriceField(int32_t code, const std::string& text, std::string& field);
 
+// A volume figure a day file takes: a finite count from 0 up to
+// QuoteVolumeMax; false for any other text.
+inline constexpr double QuoteVolumeMax = 1e15;
+bool QuoteVolumeValue(const std::string& text, double& value);
+// Page text for a day-file field: commas and control characters (a line feed
+// would end the line) removed, invalid UTF-8 replaced by "?".
+std::string DayFieldText(const std::string& text);
+
 // ---- pacing ---------------------------------------------------------------------------
 // The wait between pages of one site: sleeps in short steps and lets the
 // message loop run (tests replace it: CollectWaitLink below).

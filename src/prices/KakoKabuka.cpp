@@ -12,6 +12,7 @@
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
+#include "util/NumCast.h"
 #include "util/TextAdm.h"
 
 namespace {
@@ -58,7 +59,11 @@ HistoryVerdict PortalHistoryParse(int32_t code, int32_t date, const std::string&
     if (s.find("→") != std::string::npos) CutPast(s, "→");
     if (s.find("株") != std::string::npos) {
       double x = 0;
-      if (TryStrToFloat(Trim(TextBefore(s, "株")), x)) r.split = std::to_string(static_cast<int64_t>(std::trunc(x * 1000)));
+      int32_t factor = 0;
+      // The split field is a 16-bit factor in thousandths: a figure beyond it is none.
+      if (TryStrToFloat(Trim(TextBefore(s, "株")), x) && TruncToInt32(x * 1000, factor) && factor > 0 &&
+          factor <= 32767)
+        r.split = std::to_string(factor);
       CutPast(s, "株");
       TrimHtmlHead(s);
     }
@@ -127,10 +132,10 @@ bool KakoDayLine(int32_t date, int32_t code, const HistoryRow& r, std::string& l
     v = "0";
   } else {
     double x = 0;
-    if (!TryStrToFloat(v, x) || x < 0) return false;
+    if (!QuoteVolumeValue(v, x)) return false;
   }
-  line = DateToYyyymmdd(date) + "," + std::to_string(code) + ",," + Utf8Clean(DelComma(r.name)) + "," +
-         Utf8Clean(DelComma(r.market)) + "," + f[0] + "," + f[1] + "," + f[2] + "," + f[3] + "," + v + "," + r.split;
+  line = DateToYyyymmdd(date) + "," + std::to_string(code) + ",," + DayFieldText(r.name) + "," +
+         DayFieldText(r.market) + "," + f[0] + "," + f[1] + "," + f[2] + "," + f[3] + "," + v + "," + r.split;
   return true;
 }
 
@@ -146,6 +151,7 @@ bool IndexPageVolume(const std::vector<std::string>& lines, int32_t date, bool q
     if (!IsNumeric(t)) return std::string("0");
     double x = 0;
     if (!TryStrToFloat(t, x)) return std::string("0");
+    if (!std::isfinite(x) || x < 0 || x > QuoteVolumeMax) return std::string("0");
     return std::to_string(static_cast<int64_t>(std::trunc(x * 0.001 + 0.5)));
   };
   size_t i = 0;

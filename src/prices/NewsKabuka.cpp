@@ -12,6 +12,7 @@
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
+#include "util/NumCast.h"
 #include "util/TextAdm.h"
 
 namespace {
@@ -123,11 +124,15 @@ bool NewsDayLine(int32_t date, int32_t code, const NewsPage& p, std::string& lin
     }
     double x = 0;
     if (!TryStrToFloat(t, x) || x < 0) return false;
-    if (t.find('.') == std::string::npos) {
+    const bool digits = t.find_first_not_of("0123456789") == std::string::npos;
+    if (digits && x <= 2147483647.0) {
       out = t;
       return true;
     }
-    out = std::to_string(static_cast<int64_t>(std::trunc(IsRateCode(code) ? x * 100 : x)));
+    // A price the bar's field cannot hold is no price.
+    int32_t n = 0;
+    if (!TruncToInt32(IsRateCode(code) && t.find('.') != std::string::npos ? x * 100 : x, n)) return false;
+    out = std::to_string(n);
     return true;
   };
   std::string f[4];
@@ -140,9 +145,9 @@ bool NewsDayLine(int32_t date, int32_t code, const NewsPage& p, std::string& lin
   v = DelComma(DelSubStr(v, "株"));
   if (v.empty()) v = "0";
   double x = 0;
-  if (!TryStrToFloat(v, x)) return false;
-  line = DateToYyyymmdd(date) + "," + std::to_string(code) + ",," + Utf8Clean(DelComma(p.name)) + "," +
-         Utf8Clean(DelComma(p.market)) + "," + f[0] + "," + f[1] + "," + f[2] + "," + f[3] + "," + v;
+  if (!QuoteVolumeValue(v, x)) return false;
+  line = DateToYyyymmdd(date) + "," + std::to_string(code) + ",," + DayFieldText(p.name) + "," +
+         DayFieldText(p.market) + "," + f[0] + "," + f[1] + "," + f[2] + "," + f[3] + "," + v;
   return true;
 }
 

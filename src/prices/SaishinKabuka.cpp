@@ -78,14 +78,14 @@ bool SaishinDayLine(int32_t quoteDate, int32_t code, const QuotePage& q, std::st
     v = "0";
   } else {
     double x = 0;
-    if (!TryStrToFloat(v, x) || x < 0) return false;
+    if (!QuoteVolumeValue(v, x)) return false;
     if (v.find('.') != std::string::npos)
       v = std::to_string(static_cast<int64_t>(std::trunc(x * 100 + 0.5))) + ",";
     else
       v = std::to_string(static_cast<int64_t>(std::trunc(x)));
   }
-  line = DateToYyyymmdd(quoteDate) + "," + std::to_string(code) + ",," + Utf8Clean(DelComma(q.name)) + "," +
-         Utf8Clean(DelComma(q.market)) + "," + o + "," + h + "," + l + "," + c + "," + v;
+  line = DateToYyyymmdd(quoteDate) + "," + std::to_string(code) + ",," + DayFieldText(q.name) + "," +
+         DayFieldText(q.market) + "," + o + "," + h + "," + l + "," + c + "," + v;
   return true;
 }
 

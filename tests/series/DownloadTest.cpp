@@ -263,6 +263,126 @@ TEST_F(DownloadTest, StopDuringTheMarginRunClosesTheFileSet) {
   }
 }
 
+// Every figure of a history page is checked into its field: one that does not
+// fit is read as none, never overflowed or cast out of range.
+TEST_F(DownloadTest, HistoryFiguresOutOfRangeAreReadAsNone) {
+  const struct {
+    int32_t code;
+    const char* close;
+    const char* volume;
+    int32_t closeWanted;
+    int64_t volumeWanted;
+  } cases[] = {
+      {1003, "160.81", "", 16081, 0},
+      {1003, "21474836.47", "", 2147483647, 0},
+      {1003, "99999999.5", "", 0, 0},
+      {1008, "-99999999.5", "", 0, 0},
+      {1301, "1,234.5", "1,234,567", 1235, 1234567},
+      {1301, "2147483647", "99999999999999999999", 2147483647, 0},
+      {1301, "2147483648", "-5", 0, 0},
+      {1301, "1e300", "1e300", 0, 0},
+      {1301, "100", "nan", 100, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.close) + " / " + c.volume);
+    HistoryParser p;
+    p.code = c.code;
+    int32_t limit = 1000;
+    const std::string row =
+        c.code < 1300
+            ? std::string("<tr><td>2024年6月28日</td><td><span>1</span></td><td><span>1</span></td><td><span>1</span>"
+                          "</td><td><span>") + c.close + "</span></td></tr>"
+            : std::string("<tr><th>2024年6月28日</th><td><span>1</span></td><td><span>1</span></td><td><span>1</span>"
+                          "</td><td><span>") + c.close + "</span></td><td><span>" + c.volume +
+                  "</span></td><td><span>1</span></td></tr>";
+    p.Table(std::string(c.code < 1300 ? "<th>終値</th>" : "<th>調整後終値*</th>") + row + row, 1, limit);
+    ASSERT_EQ(p.bars.size(), 2u);
+    EXPECT_EQ(p.bars[0].Close, c.closeWanted);
+    const std::vector<std::string> lines = p.FileLines();
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<std::string> f;
+    std::stringstream ls(lines[1]);
+    for (std::string x; std::getline(ls, x, ',');) f.push_back(x);
+    ASSERT_EQ(f.size(), 7u);
+    EXPECT_EQ(f[5], std::to_string(c.volumeWanted));
+  }
+  // A volume that the field holds but no file figure can: written as none.
+  HistoryParser p;
+  p.code = 1301;
+  p.bars = {B(Day(2024, 6, 27), 1, 1, 1, 1, 1e20f), B(Day(2024, 6, 28), 1, 1, 1, 1, -1.0f)};
+  const std::vector<std::string> lines = p.FileLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 4), ",0,0");
+  EXPECT_EQ(lines[2].substr(lines[2].size() - 4), ",0,0");
+}
+
+// A pretty-printed page puts line feeds around the name: the file's heading
+// stays one line.
+TEST_F(DownloadTest, HeadingLosesControlCharacters) {
+  HistoryParser p;
+  p.code = 1301;
+  ASSERT_TRUE(p.Header("<section class=\"stockMain\">\n <span class=\"market\">東証\tPRM</span>\n <h1>\n  極洋(株)\n </h1>"
+                       "\n <span class=\"code\">1301</span><span class=\"symbol\">\n1301.T\r</span></section>"));
+  EXPECT_EQ(p.name, "極洋(株)");
+  EXPECT_EQ(p.market, "東証PRM");
+  EXPECT_EQ(p.symbol, "1301.T");
+  p.name = "極洋\n(株)\x7f";  // the list's name goes through the same test
+  p.bars = {B(Day(2024, 6, 27), 1, 1, 1, 1, 0), B(Day(2024, 6, 28), 1, 1, 1, 1, 0)};
+  const std::vector<std::string> lines = p.FileLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "極洋(株) :1301.T, 東証PRM 自）2024年6月27日～至）2024年6月28日");
+}
+
+// An index page without the paragraphs its symbol stands in would put the
+// whole page into the heading: it is refused, nothing is written, the user is told.
+TEST_F(DownloadTest, IndexPageWithoutItsMarkersIsRefused) {
+  HistoryParser q;
+  q.code = 1001;
+  EXPECT_FALSE(q.Header("<html><body><h3 class=\"m\">国内指数</h3><div>メンテナンス中です</div></body></html>"));
+  HistoryParser fx;
+  fx.code = 1003;
+  EXPECT_FALSE(fx.Header("<html><title>米ドル/円【USDJPY=X】</title><body>メンテナンス中です</body></html>"));
+
+  WriteList({{1001, 1, "日経平均"}, {1301, 1, "極洋"}});
+  const std::string range = "history?from=20240501&to=20240628&timeFrame=d&page=";
+  const std::string rows =
+      "<tr><th>日付</th><th>始値</th><th>高値</th><th>安値</th><th>終値</th></tr>"
+      "<tr><td>2024年6月28日</td><td><span>1</span></td><td><span>1</span></td><td><span>1</span></td><td><span>1</span></td></tr>"
+      "<tr><td>2024年6月27日</td><td><span>1</span></td><td><span>1</span></td><td><span>1</span></td><td><span>1</span></td></tr>";
+  server.Serve("/quote/998407.o/" + range + "1", {200, "<html><body><h3 class=\"m\">国内指数</h3>" + rows + "</body></html>"});
+  const std::string folder = df + "時系列株価240628/";
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  ASSERT_TRUE(platform::WriteTextLines(folder + "1001K.txt", {"日経平均 :998407.O, 国内指数 自）2024年5月1日～至）2024年5月2日"}));
+  velmora_test::ScriptedDialogs dialogs;
+  ASSERT_EQ(JikeiretuKabukaDownload({"1001", "1001", Day(2024, 5, 1), Day(2024, 6, 28)}), JikeiretuRunResult::Done);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(platform::ReadTextLines(folder + "1001K.txt", lines));
+  EXPECT_EQ(lines, std::vector<std::string>{"日経平均 :998407.O, 国内指数 自）2024年5月1日～至）2024年5月2日"});
+  EXPECT_TRUE(dialogs.Saw("形式が違うため"));
+  EXPECT_TRUE(dialogs.Saw("1001"));
+  EXPECT_TRUE(dialogs.Saw("終わったよ！"));
+  EXPECT_EQ(JikeiretuBusy, 0);
+}
+
+// The margin page's balances go into float fields: a figure beyond them is no balance.
+TEST_F(DownloadTest, MarginBalancesAreCheckedIntoTheirField) {
+  const struct {
+    const char* text;
+    bool ok;
+    float value;
+  } cases[] = {{"12300", true, 12300.0f}, {" 0 ", true, 0.0f}, {"1e300", false, 0}, {"-1", false, 0},
+               {"inf", false, 0},        {"", false, 0},        {"---", false, 0}};
+  for (const auto& c : cases) {
+    float v = 0;
+    EXPECT_EQ(MarginBalance(c.text, v), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+  }
+  const MarginTable t = MarginPageRows(Page("margin_1301_p1.html"));
+  ASSERT_FALSE(t.rows.empty());
+  EXPECT_GT(t.rows[0].date, 0);
+  EXPECT_TRUE(MarginPageRows("<html>no table</html>").rows.empty());
+}
+
 TEST_F(DownloadTest, WithoutAHostTheRunsSaySo) {
   WebHostsReset();
   velmora_test::ScriptedDialogs dialogs;
