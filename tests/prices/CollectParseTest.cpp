@@ -140,6 +140,43 @@ TEST(CollectPages, DayLineValues) {
   }
 }
 
+// What a page gives goes into the day file only as its fields hold it: a
+// figure beyond them gives no line (never an overflowed one), and a name or
+// market loses the control characters that would break the line.
+TEST(CollectPages, DayLinesTakeOnlyWhatTheirFieldsHold) {
+  struct Case {
+    const char* what;
+    int32_t code;
+    std::string name, close, volume;
+    std::string line;  // "" = no line
+  } cases[] = {
+      {"plain", 1301, "極洋(株)", "4,125", "52,300", "20231215,CODE,,極洋(株),東証PRM,1,1,1,4125,52300"},
+      {"line feeds in the name", 1301, "\n  極洋\r\n(株)\t", "4,125", "1", "20231215,CODE,,  極洋(株),東証PRM,1,1,1,4125,1"},
+      {"close beyond the field", 1301, "n", "1e300", "1", ""},
+      {"rate beyond the field", 1003, "n", "99999999.5", "", ""},
+      {"close just beyond", 1301, "n", "2147483648", "1", ""},
+      {"volume beyond", 1301, "n", "1", "99999999999999999999", ""},
+      {"volume negative", 1301, "n", "1", "-5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string want = c.line;
+    if (const size_t p = want.find("CODE"); p != std::string::npos) want.replace(p, 4, std::to_string(c.code));
+    std::string line;
+    QuotePage q;
+    q.name = c.name, q.market = "東証\nPRM", q.open = q.high = q.low = "1", q.close = c.close, q.volume = c.volume;
+    EXPECT_EQ(SaishinDayLine(Day(2023, 12, 15), c.code, q, line) ? line : "", want) << "latest";
+    HistoryRow r;
+    r.name = c.name, r.market = "東証\nPRM", r.open = r.high = r.low = "1", r.close = c.close, r.volume = c.volume;
+    line.clear();
+    EXPECT_EQ(KakoDayLine(Day(2023, 12, 15), c.code, r, line) ? line : "", want.empty() ? "" : want + ",") << "past";
+    NewsPage n;
+    n.name = c.name, n.market = "東証\nPRM", n.open = n.high = n.low = "1", n.close = c.close, n.volume = c.volume;
+    line.clear();
+    EXPECT_EQ(NewsDayLine(Day(2023, 12, 15), c.code, n, line) ? line : "", want) << "news";
+  }
+}
+
 TEST(CollectPages, StockDetails) {
   PriceStoreTest::SetUpTestSuite();
   app::ResetAllState();
