@@ -71,11 +71,7 @@ void IregKabukaLog(int32_t listIndex, int32_t i, const std::string& ashi, const 
 }
 
 void JikeiretuRecPack(int32_t i) {
-  const KabukaBarRecordType& bar = JikeiretuBarArray[i];
-  KabukaDiskRecordType& rec = KabukaDiskRec[0];
-  const int32_t capped = KabukaRecEncode(bar, rec);
-  // One line per field that the codec had to cap.
-  for (int32_t k = 0; k < capped; ++k) IregKabukaLog(CurMeigaraIndex, i, AshiText(CurAshi), "上限超過");
+  KabukaRecEncodeLogged(JikeiretuBarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi));
 }
 
 void JikeiretuRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], JikeiretuBarArray[i]); }

@@ -185,7 +185,7 @@ TEST_F(RingTest, WorkSeriesGrowsWithTheDataAndChecksItsBounds) {
   EXPECT_THROW(s[-1], std::out_of_range);
 }
 
-TEST_F(RingTest, OverflowingBarsAreWrittenAndLoggedPerField) {
+TEST_F(RingTest, OverflowingBarsAreWrittenAndLoggedOncePerBar) {
   WriteHeader(Day(2023, 12, 15), 500, 300, 200, 50);
   KabukaFileSetOpen();
   Current(1301);
@@ -197,8 +197,7 @@ TEST_F(RingTest, OverflowingBarsAreWrittenAndLoggedPerField) {
   EXPECT_EQ(Rec(1, 1301, 3, 500).OpenDelta, -32767);
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/異常株価" + DateToYymmdd(platform::Today()) + ".csv", lines));
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1], lines[2]);
+  ASSERT_EQ(lines.size(), 2u);  // open and high capped: one line
   EXPECT_EQ(lines[1].rfind("1301,極洋,Day,上限超過", 0), 0u);
 }
 
