@@ -158,16 +158,30 @@ TEST_F(SeriesImportTest, StopMidRunClosesEveryFile) {
   EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));  // started again, it goes on here
 }
 
-TEST_F(SeriesImportTest, AFieldThatIsNoNumberStopsWithTheFileInPlace) {
-  WriteFile(1301, {B(Day(2024, 6, 27), 1, 1, 1, 1, 1)});
-  ASSERT_TRUE(platform::WriteTextLines(in + "1332K.txt", {"h", "2024/06/28,5x0,510,490,505,10,0"}));
-  velmora_test::ScriptedDialogs dialogs;
-  dialogs.Yes();
-  EXPECT_EQ(Run(1001, 9997), JikeiretuRunResult::Failed);
-  EXPECT_TRUE(dialogs.Saw("1332K.txt 2行目：「5x0」は数値ではありません。"));
-  EXPECT_FALSE(AnySetFileOpen());
-  EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));
-  EXPECT_TRUE(platform::FileExists(in + "読込終了銘柄/1301K.txt"));
+// A field that is no number, or a value its field cannot hold (a volume
+// that single precision would make infinite), stops the run with the line.
+TEST_F(SeriesImportTest, AFieldThatIsNoNumberOrTooLargeStopsWithTheFileInPlace) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"2024/06/28,5x0,510,490,505,10,0", "1332K.txt 2行目：「5x0」は数値ではありません。\n2024/06/28,5x0,510,490,505,10,0"},
+      {"2024/06/28,500,510,490,505,1e300,0",
+       "1332K.txt 2行目：出来高「1e300」は記録できる範囲を超えています。\n2024/06/28,500,510,490,505,1e300,0"},
+      {"2024/06/28,500,510,490,2147483648,10,0", "「2147483648」は数値ではありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteFile(1301, {B(Day(2024, 6, 27), 1, 1, 1, 1, 1)});
+    ASSERT_TRUE(platform::WriteTextLines(in + "1332K.txt", {"h", c.line}));
+    velmora_test::ScriptedDialogs dialogs;
+    dialogs.Yes();
+    EXPECT_EQ(Run(1001, 9997), JikeiretuRunResult::Failed);
+    EXPECT_TRUE(dialogs.Saw(c.message));
+    EXPECT_FALSE(AnySetFileOpen());
+    EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));
+    EXPECT_TRUE(platform::FileExists(in + "読込終了銘柄/1301K.txt"));
+  }
 }
 
 TEST_F(SeriesImportTest, EmptyFolderAsksAndNoConfirmationRunsNothing) {
