@@ -81,8 +81,7 @@ int32_t KabukaBarRecordType::*PriceField(int32_t col) {
 
 // Writes bar b after one change; false, with nothing written and the bar
 // array as it was, when the record cannot hold the changed bar (a price
-// difference above the record's cap, a volume beyond its field) or the change
-// does not fit its field. Bars loaded split-adjusted carry adjusted prices and
+// difference above the record's cap) or the change does not fit its field. Bars loaded split-adjusted carry adjusted prices and
 // a neutral factor, so the stored record is changed instead, in raw terms:
 // later loads adjust it once. How the bars were loaded decides, not the switch
 // (F7 flips the switch without reloading).
@@ -119,10 +118,11 @@ void DateCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const s
     Say("「" + answer + "」は日付ではありません。修正しませんでした。");
     return;
   }
-  CorrectedBarStore(b, [d](KabukaBarRecordType& bar, double) {
+  const bool stored = CorrectedBarStore(b, [d](KabukaBarRecordType& bar, double) {
     bar.Date = static_cast<uint16_t>(d);
     return true;
   });
+  if (!stored) return NotStorable(answer);
   g.Cell(col, row) = DateToYmdPad(d);
 }
 

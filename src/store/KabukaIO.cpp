@@ -107,7 +107,7 @@ void KabukaRecDecode(const KabukaDiskRecordType& rec, KabukaBarRecordType& bar) 
 
 bool KabukaRecHolds(const KabukaBarRecordType& bar) {
   KabukaDiskRecordType rec{};
-  return KabukaRecEncode(bar, rec) == 0 && std::isfinite(bar.Volume);
+  return KabukaRecEncode(bar, rec) == 0;
 }
 
 void KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t listIndex,

@@ -195,8 +195,8 @@ void KabukaRecUnpack(int32_t i);   // KabukaDiskRec[0] -> bar i
 // Pure forms of the codec (no log, no shared buffer). Pack returns the number of capped fields.
 int32_t KabukaRecEncode(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec);
 void KabukaRecDecode(const KabukaDiskRecordType& rec, KabukaBarRecordType& bar);
-// True when the record holds the bar as it is: no price difference above the
-// cap of its band and a volume that single precision holds.
+// True when the record holds the bar's prices as they are: no price above the
+// low by more than the cap of its band.
 bool KabukaRecHolds(const KabukaBarRecordType& bar);
 // Encodes a bar for a writer of the price files. A bar with a difference above
 // the cap is stored with the marker and gets one line in the anomaly log,
