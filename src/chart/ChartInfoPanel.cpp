@@ -330,8 +330,7 @@ void InfoPanelDraw(int32_t x, int32_t colWidth, int32_t lineHeight, int32_t& y) 
   rows.Text(v, N(capital * 0.01, 4, 1) + "億円");
   c.SetFontColor(text);
   std::string cap;
-  if (d.JikaSogakuBase >= 1) cap = PadLeft(AddComma(std::to_string(d.JikaSogakuBase)), 4) + "億円";
-  else if (d.JikaSogakuBase < 0) cap = PadLeft(AddComma(std::to_string(-int64_t(d.JikaSogakuBase))), 4) + "億円";
+  if (const int64_t oku = JikaSogakuOku(d); oku >= 1) cap = PadLeft(AddComma(std::to_string(oku)), 4) + "億円";
   else if (d.HakkoKabusu != 0 && e) cap = PadLeft(F(d.HakkoKabusu * 0.00001 * e->Jika, 7, 2), 4) + "億円";
   row("時価総額 =", v, cap);
   rows.Next();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -78,25 +79,34 @@ int32_t KabukaBarRecordType::*PriceField(int32_t col) {
   }
 }
 
-// Writes bar b after one change. Bars loaded split-adjusted carry adjusted
-// prices and a neutral factor, so the stored record is changed instead, in raw
-// terms: later loads adjust it once. How the bars were loaded decides, not the
-// switch (F7 flips the switch without reloading).
+// Writes bar b after one change; false, with nothing written and the bar
+// array as it was, when the record cannot hold the changed bar (a price
+// difference above the record's cap) or the change does not fit its field. Bars loaded split-adjusted carry adjusted prices and
+// a neutral factor, so the stored record is changed instead, in raw terms:
+// later loads adjust it once. How the bars were loaded decides, not the switch
+// (F7 flips the switch without reloading).
 template <typename Change>
-void CorrectedBarStore(int32_t b, Change change) {
+bool CorrectedBarStore(int32_t b, Change change) {
+  KabukaBarRecordType shown = BarArray[b];
+  if (!change(shown, 1.0)) return false;
   if (BarArrayAdjusted == 0) {
-    change(BarArray[b], 1.0);
+    if (!KabukaRecHolds(shown)) return false;
+    BarArray[b] = shown;
     BarStore(CurMeigaraCode, CurMeigaraSlot, b);
-    return;
+    return true;
   }
   KabukaDiskRecordType rec{};
   KabukaBarRecordType raw{};
   if (StoredRecordGet(CurMeigaraCode, CurMeigaraSlot, b, rec)) KabukaRecDecode(rec, raw);
-  const double ratio = AdjustRatio(BarArray[b].Date);
-  change(raw, ratio);
-  change(BarArray[b], 1.0);
+  if (!change(raw, AdjustRatio(BarArray[b].Date)) || !KabukaRecHolds(raw)) return false;
   KabukaRecEncode(raw, rec);
   StoredRecordPut(CurMeigaraCode, CurMeigaraSlot, b, rec);
+  BarArray[b] = shown;
+  return true;
+}
+
+void NotStorable(const std::string& answer) {
+  Say("「" + answer + "」は株価ファイルに記録できない値です。修正しませんでした。");
 }
 
 void DateCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
@@ -108,14 +118,18 @@ void DateCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const s
     Say("「" + answer + "」は日付ではありません。修正しませんでした。");
     return;
   }
-  CorrectedBarStore(b, [d](KabukaBarRecordType& bar, double) { bar.Date = static_cast<uint16_t>(d); });
+  const bool stored = CorrectedBarStore(b, [d](KabukaBarRecordType& bar, double) {
+    bar.Date = static_cast<uint16_t>(d);
+    return true;
+  });
+  if (!stored) return NotStorable(answer);
   g.Cell(col, row) = DateToYmdPad(d);
 }
 
 void PriceCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
   const auto asked = Ask("株価訂正", "株価", t);
   if (!asked) return;
-  const std::string answer = Trim(DelComma(*asked));
+  const std::string answer = DelComma(NumberInputText(*asked));
   int32_t v = 0;
   if (!TryStrToInt(answer, v)) {
     Say(NotNumber(answer));
@@ -129,22 +143,32 @@ void PriceCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
   if (col == 3 && v < bar.Low) return Say("高値が安値より低いです。");
   if (col == 5 && v < bar.Low) return Say("終値が安値より低いです。");
   const auto field = PriceField(col);
-  CorrectedBarStore(b, [v, field](KabukaBarRecordType& x, double ratio) {
-    x.*field = static_cast<int32_t>(std::llround(v * ratio));
+  const bool stored = CorrectedBarStore(b, [v, field](KabukaBarRecordType& x, double ratio) {
+    const double y = std::round(v * ratio);
+    if (!(y >= INT32_MIN && y <= INT32_MAX)) return false;
+    x.*field = static_cast<int32_t>(y);
+    return true;
   });
+  if (!stored) return NotStorable(answer);
   g.Cell(col, row) = answer;
 }
 
 void VolumeCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
   const auto asked = Ask("出来高訂正", "出来高", t);
   if (!asked) return;
-  const std::string& answer = *asked;
+  const std::string answer = DelComma(NumberInputText(*asked));
   double v = 0;
   if (!TryStrToFloat(answer, v)) {
     Say(NotNumber(answer));
     return;
   }
-  CorrectedBarStore(b, [v](KabukaBarRecordType& x, double ratio) { x.Volume = static_cast<float>(v / ratio); });
+  const bool stored = CorrectedBarStore(b, [v](KabukaBarRecordType& x, double ratio) {
+    const double y = v / ratio;
+    if (!std::isfinite(y) || std::fabs(y) > std::numeric_limits<float>::max()) return false;
+    x.Volume = static_cast<float>(y);
+    return true;
+  });
+  if (!stored) return NotStorable(answer);
   g.Cell(col, row) = answer;
 }
 
@@ -157,7 +181,7 @@ void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
     return Say("分割割戻しで読み込んだ株価です。チャートで株価を読み直してから訂正して下さい。");
   const auto asked = Ask("株式分割訂正", "少数(XX．XX)で記入。 解除は「１」", t);
   if (!asked) return;
-  const std::string answer = Trim(*asked);
+  const std::string answer = NumberInputText(*asked);
   if (answer.empty()) return;
   double x = 0;
   if (!TryStrToFloat(answer, x) || x < 0 || x > 32767) {
@@ -194,9 +218,9 @@ void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
 void MarginCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
   const auto asked = Ask("信用残訂正", col == 13 ? "信用買い残高" : "信用売り残高", t);
   if (!asked) return;
-  const std::string& answer = *asked;
+  const std::string answer = DelComma(NumberInputText(*asked));
   int32_t v = 0;
-  if (!TryStrToInt(Trim(answer), v)) {
+  if (!TryStrToInt(answer, v)) {
     Say(NotNumber(answer));
     return;
   }

@@ -85,12 +85,11 @@ struct LineContext {
 };
 
 // Encodes a bar of the import. A difference beyond the record's cap is
-// stored as the cap marker and logged once per capped field, under the bar's
-// own kind.
+// stored as the cap marker and logged once for the bar, under the bar's own
+// kind.
 const KabukaDiskRecordType& PackLogged(const KabukaBarRecordType& bar, const char* ashi) {
   KabukaDiskRecordType& rec = KabukaDiskRec[0];
-  const int32_t capped = KabukaRecEncode(bar, rec);
-  for (int32_t k = 0; k < capped; ++k) IjouKabukaLogWriteBar(CurMeigaraIndex, bar, ashi, "上限超過");
+  KabukaRecEncodeLogged(bar, rec, CurMeigaraIndex, ashi);
   return rec;
 }
 

@@ -71,11 +71,7 @@ void IregKabukaLog(int32_t listIndex, int32_t i, const std::string& ashi, const 
 }
 
 void JikeiretuRecPack(int32_t i) {
-  const KabukaBarRecordType& bar = JikeiretuBarArray[i];
-  KabukaDiskRecordType& rec = KabukaDiskRec[0];
-  const int32_t capped = KabukaRecEncode(bar, rec);
-  // One line per field that the codec had to cap.
-  for (int32_t k = 0; k < capped; ++k) IregKabukaLog(CurMeigaraIndex, i, AshiText(CurAshi), "上限超過");
+  KabukaRecEncodeLogged(JikeiretuBarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi));
 }
 
 void JikeiretuRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], JikeiretuBarArray[i]); }
@@ -194,12 +190,22 @@ int32_t StepForward(AshiType ashi, int32_t d) {
 inline int32_t Down(int32_t p, int32_t m) { return p - 1 < 1 ? m : p - 1; }
 inline int32_t Up(int32_t p, int32_t m) { return p + 1 > m ? 1 : p + 1; }
 
+// Whether two dates fall in one week, month or year. A period bar is dated by
+// a day of its period, not always its last (a year bar carries its newest
+// month's date), so its place is that of its period.
+bool SamePeriod(AshiType ashi, int32_t a, int32_t b) {
+  if (ashi == AshiType::Week) return WeekFix(WeekLastTradingDay(a)) == WeekFix(WeekLastTradingDay(b));
+  if (ashi == AshiType::Month) return YearOf(a) == YearOf(b) && MonthOf(a) == MonthOf(b);
+  if (ashi == AshiType::Year) return YearOf(a) == YearOf(b);
+  return a == b;
+}
+
 int32_t Forward(AshiType ashi, int32_t T, int32_t R, int32_t P, int32_t m) {
   int32_t d = R, pos = P;
   for (int32_t k = 1;; ++k) {
     d = StepForward(ashi, d);
     pos = Up(pos, m);
-    if (k >= m || d >= T) return pos;
+    if (k >= m || d >= T || (ashi != AshiType::Day && SamePeriod(ashi, d, T))) return pos;
   }
 }
 
@@ -245,7 +251,10 @@ BackTable Back;
 int32_t Backward(AshiType ashi, int32_t T, int32_t R, int32_t P, int32_t m) {
   Back.Build(ashi, R, m);
   // m periods back is the newest bar's own position: a ring holds m - 1 older bars.
-  const int32_t k = Back.FirstAtOrBefore(T);
+  int32_t k = Back.FirstAtOrBefore(T);
+  // A date after the period date found lies in the period after it.
+  if (ashi != AshiType::Day && k <= m + 1 && !SamePeriod(ashi, Back.dates[static_cast<size_t>(k)], T)) --k;
+  if (k == 0) return P;
   if (k >= m) return NoRingPos;
   int32_t pos = (P - 1 - k) % m;
   if (pos < 0) pos += m;
@@ -256,7 +265,7 @@ int32_t Backward(AshiType ashi, int32_t T, int32_t R, int32_t P, int32_t m) {
 
 int32_t AshiRingPosCalc(int32_t T, int32_t R, int32_t P, int32_t m) {
   if (m < 1) return NoRingPos;
-  if (T == R) return P;
+  if (T == R || (CurAshi != AshiType::Day && SamePeriod(CurAshi, T, R))) return P;
   if (T < R) return Backward(CurAshi, T, R, P, m);
   return Forward(CurAshi, T, R, P, m);
 }

@@ -384,6 +384,26 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
     NenashiRingPos = yh.RingPos;
     NenashiLastDate = MonthLastTradingDay(yh.PeriodDate);
   }
+  // The ring moves to the period of the newest stored day before the first
+  // stock, so every stock is placed against that one newest period: a stock
+  // written before a later one moved the ring would keep bars from beyond the
+  // ring's window, and a second run would not give the same files.
+  if (LatestDataDate != 0) {
+    const int32_t m = ashi == AshiType::Year ? 100 : 1000;
+    auto advance = [&](int32_t kind, int32_t newest, int32_t& date, int32_t& pos) {
+      if (pos < 1 || pos > m) pos = m;
+      if (date == 0 || newest <= date) return;
+      const int32_t p = AshiRingPosCalc(newest, date, pos, m);
+      if (p == NoRingPos) return;
+      date = newest;
+      pos = p;
+      HeaderWriteBack(kind, pos, date);
+    };
+    if (ashi == AshiType::Week) advance(1, WeekLastTradingDay(LatestDataDate), ShuashiLastDate, ShuashiRingPos);
+    else if (ashi == AshiType::Month)
+      advance(3, MonthLastTradingDay(LatestDataDate), TukiashiLastDate, TukiashiRingPos);
+    else if (ashi == AshiType::Year) advance(4, MonthLastTradingDay(LatestDataDate), NenashiLastDate, NenashiRingPos);
+  }
   if (JikeiretuWindow.Canvas && JikeiretuWindow.Canvas()) JikeiretuWindow.Canvas()->SetFontSize(10);
   JText(800, 50, "開始時刻：" + Now());
   JobStartTime = static_cast<float>(TimeOfDayNow());

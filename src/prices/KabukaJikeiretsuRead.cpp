@@ -2,6 +2,7 @@
 // ring and every daily past generation the history reaches.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -141,6 +142,15 @@ double Decimal(const std::string& s) {
   return v;
 }
 
+// A volume as the record keeps it: single precision, so a value beyond its
+// range is refused rather than stored as infinity.
+float Volume(const std::string& s) {
+  const double v = Decimal(s);
+  if (std::fabs(v) > std::numeric_limits<float>::max())
+    throw EConvertError("出来高「" + s + "」は記録できる範囲を超えています。");
+  return static_cast<float>(v);
+}
+
 }  // namespace
 
 bool JikeiretuLineParse(const std::string& line, std::string& sep, KabukaBarRecordType& bar, std::string* dateText) {
@@ -160,7 +170,7 @@ bool JikeiretuLineParse(const std::string& line, std::string& sep, KabukaBarReco
   bar.High = WholeYen(field(2));
   bar.Low = WholeYen(field(3));
   bar.Close = WholeYen(field(4));
-  bar.Volume = static_cast<float>(Decimal(field(5)));
+  bar.Volume = Volume(field(5));
   // Per mille, or a plain ratio above 32 written negative; empty is none.
   const std::string& split = field(6);
   if (!split.empty()) {
@@ -269,7 +279,8 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
       } catch (const EConvertError& e) {
         // The file stays in the folder; what was imported before stays imported.
         set.Close();
-        platform::ShowWarning(platform::ExtractFileName(file) + " " + std::to_string(li + 1) + "行目：" + e.what());
+        platform::ShowWarning(platform::ExtractFileName(file) + " " + std::to_string(li + 1) + "行目：" + e.what() +
+                              "\n" + line);
         return JikeiretuRunResult::Failed;
       }
       JText(fr.X0 + 200, fr.Y0 + 300, dateText + std::string(16, ' '));

@@ -79,9 +79,13 @@ struct LineReader {
   }
 };
 
-// Copies a file into a folder under its own name; false when that failed.
-bool CopyInto(const std::string& file, const std::string& folder) {
-  return platform::ForceDirectories(folder) && platform::CopyFile(file, folder + platform::ExtractFileName(file));
+// Copies a file into a folder under its own name, whole or not at all: a
+// copy cut short (a full disk) leaves nothing behind.
+platform::Status CopyWhole(const std::string& file, const std::string& folder) {
+  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
+  std::string bytes;
+  if (platform::Status st = platform::ReadWholeFile(file, bytes); !st) return st;
+  return platform::WriteFileAtomic(folder + platform::ExtractFileName(file), bytes);
 }
 
 // The source is removed only once its copy is in place; a failure ends the run.
@@ -213,6 +217,13 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
   for (const std::string& d : {saveDir, doneDir, badDir})
     platform::ThrowIfFailed(platform::ForceDirectories(d));
   MeigaraListLoad();
+  // Files met, and files of which a write or a copy failed (their sources stay).
+  int32_t files = 0, failed = 0;
+  platform::Status firstFailure;
+  auto failure = [&](const platform::Status& st) {
+    if (firstFailure) firstFailure = st;
+    return false;
+  };
   for (int32_t code : JikeiretuFileCodes(mainDir)) {
     KabukaSeriesClear(0, JikeiretuBarArray.Used());
     JikeiretuBarArray.Forget();
@@ -224,8 +235,13 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
     }
     const std::string F = platform::ResolvePath(CodeFile(mainDir, code));
     if (!platform::FileExists(F)) continue;
+    ++files;
     std::vector<std::string> lines;
-    platform::ThrowIfFailed(platform::ReadTextLines(F, lines));
+    if (const platform::Status read = platform::ReadTextLines(F, lines); !read) {
+      failure(read);
+      ++failed;
+      continue;
+    }
     const std::string heading = lines.empty() ? std::string() : lines[0];
     JText(250, 240, heading + std::string(60, ' '));
     bool written = true;
@@ -252,8 +268,9 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
           dated = JikeiretuLineParse(line, s, bar);
         } catch (const EConvertError& e) {
           // The source stays in the folder; the purified file holds the heading only.
-          platform::ThrowIfFailed(platform::WriteTextLines(P, {heading}));
-          platform::ShowWarning(platform::ExtractFileName(F) + " " + std::to_string(li + 1) + "行目：" + e.what());
+          const platform::Status headed = platform::WriteTextLines(P, {heading});
+          platform::ShowWarning(platform::ExtractFileName(F) + " " + std::to_string(li + 1) + "行目：" + e.what() +
+                                "\n" + line + (headed ? "" : "\n" + headed.Text()));
           return JikeiretuRunResult::Failed;
         }
         if (!dated) bar = KabukaBarRecordType{};
@@ -275,14 +292,33 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
                         std::to_string(b.Low) + "," + std::to_string(b.Close) + "," + VolumeText(b.Volume) + "," +
                         std::to_string(b.SplitFactor));
         }
-        written = static_cast<bool>(platform::WriteTextLines(P, out));
+        // Written whole or not at all: a failed write leaves no cut file.
+        const platform::Status st = platform::WriteTextLines(P, out);
+        written = st ? true : failure(st);
       }
     }
     // The source leaves the folder only when every copy of it is in place.
-    bool kept = written && CopyInto(F, doneDir);
-    if (invalid) kept = CopyInto(F, badDir) && kept;
-    if (kept) platform::ThrowIfFailed(platform::DeleteFile(F));
+    bool kept = written;
+    if (kept) {
+      const platform::Status st = CopyWhole(F, doneDir);
+      kept = st ? true : failure(st);
+    }
+    if (kept && invalid) {
+      const platform::Status st = CopyWhole(F, badDir);
+      kept = st ? true : failure(st);
+    }
+    if (kept) {
+      const platform::Status st = platform::DeleteFile(F);
+      kept = st ? true : failure(st);
+    }
+    if (!kept) ++failed;
     JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
+  }
+  if (failed > 0) {
+    platform::ShowWarning("データー純正化：" + std::to_string(files) + "ファイル中" + std::to_string(failed) +
+                          "ファイルを書き込めませんでした。元のファイルは主フォルダーに残しています。\n" +
+                          firstFailure.Text());
+    return JikeiretuRunResult::Failed;
   }
   platform::ShowMessage("終わったよ！！");
   return JikeiretuRunResult::Done;

@@ -4,7 +4,6 @@
 
 #include "app/AppState.h"
 #include "platform/Dialogs.h"
-#include "platform/CodePage.h"
 #include "platform/Pump.h"
 #include "prices/KabukaGt.h"
 #include "store/KabukaIO.h"
@@ -20,9 +19,7 @@ void Bit(uint8_t& field, uint8_t bit, bool on) {
 
 bool ParseInRange(const std::string& answer, int32_t low, int32_t high, int32_t& v, std::string& why,
                   const char* what) {
-  std::string t = DelBlank(answer);
-  t = platform::ToHalfWidth(t);
-  t = DelComma(t);
+  const std::string t = DelComma(NumberInputText(answer));
   if (t.empty()) {
     why.clear();
     return false;

@@ -206,8 +206,7 @@ void MeigaraDetailParse(const std::string& rest, int32_t listIndex, int32_t gyos
     const bool num = v != "---" && !v.empty() && TryStrToFloat(v, x);
     switch (it.target) {
       case Target::Jika: {
-        const double w = num ? std::trunc(x) : 0;
-        MeigaraData.JikaSogakuBase = TruncSaturateInt32(w < 0 || w <= 3000000 ? w : -std::trunc(w * 0.01));
+        JikaSogakuSetMillions(MeigaraData, num ? x : 0);
         break;
       }
       case Target::Hakko: MeigaraData.HakkoKabusu = num ? TruncSaturateInt32(std::trunc(x) * 0.001) : 0; break;

@@ -105,15 +105,18 @@ void KabukaRecDecode(const KabukaDiskRecordType& rec, KabukaBarRecordType& bar) 
   bar.Close = DecodeDelta(rec.Low, rec.CloseDelta, b);
 }
 
+bool KabukaRecHolds(const KabukaBarRecordType& bar) {
+  KabukaDiskRecordType rec{};
+  return KabukaRecEncode(bar, rec) == 0;
+}
+
+void KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t listIndex,
+                           const std::string& ashi) {
+  if (KabukaRecEncode(bar, rec) != 0) IjouKabukaLogWriteBar(listIndex, bar, ashi, "上限超過");
+}
+
 void KabukaRecPack(int32_t i) {
-  const KabukaBarRecordType& bar = BarArray[i];
-  KabukaDiskRecordType& rec = KabukaDiskRec[0];
-  if (KabukaRecEncode(bar, rec) == 0) return;
-  // Log each capped field.
-  const Band b = BandOf(bar.Low);
-  const int32_t idx = CurMeigaraIndex;
-  for (int32_t price : {bar.Open, bar.High, bar.Close})
-    if (int64_t(price) - bar.Low > b.cap) IjouKabukaLogWrite(idx, i, AshiText(CurAshi), "上限超過");
+  KabukaRecEncodeLogged(BarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi));
 }
 
 void KabukaRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], BarArray[i]); }

@@ -195,6 +195,14 @@ void KabukaRecUnpack(int32_t i);   // KabukaDiskRec[0] -> bar i
 // Pure forms of the codec (no log, no shared buffer). Pack returns the number of capped fields.
 int32_t KabukaRecEncode(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec);
 void KabukaRecDecode(const KabukaDiskRecordType& rec, KabukaBarRecordType& bar);
+// True when the record holds the bar's prices as they are: no price above the
+// low by more than the cap of its band.
+bool KabukaRecHolds(const KabukaBarRecordType& bar);
+// Encodes a bar for a writer of the price files. A bar with a difference above
+// the cap is stored with the marker and gets one line in the anomaly log,
+// under the given bar kind, however many of its fields were capped.
+void KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t listIndex,
+                           const std::string& ashi);
 void IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& ashi,
                         const std::string& reason);
 // The same line for a bar held elsewhere (the time-series work series).

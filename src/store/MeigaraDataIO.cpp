@@ -1,5 +1,7 @@
 #include "store/MeigaraDataIO.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "app/AppState.h"
@@ -9,6 +11,11 @@
 const char* const MeigaraDataFileName = "銘柄Data.dat";
 
 std::string MeigaraDataPath() { return DataFolder + MeigaraDataFileName; }
+
+void JikaSogakuSetMillions(MeigaraDataRecordType& d, double millions) {
+  const double oku = std::trunc(millions * 0.01);
+  d.JikaSogakuBase = oku >= 1 && oku <= INT32_MAX ? static_cast<int32_t>(oku) : oku > INT32_MAX ? INT32_MAX : 0;
+}
 
 namespace {
 void OpenOrThrow(platform::RecordFile& f) {

@@ -60,7 +60,7 @@ struct MeigaraDataRecordType {
   uint16_t GyosekiNyuryokubi;    // 278
   uint8_t Val280[10];            // 280
   uint8_t Gap290[2];             // 290
-  int32_t JikaSogakuBase;        // 292
+  int32_t JikaSogakuBase;        // 292: market value, read and set through the functions below
   int32_t YosoKabuka;            // 296
   int32_t HikakuRatio[6];        // 300
   int32_t Shikake1Date;          // 324
@@ -128,6 +128,16 @@ static_assert(offsetof(MeigaraDataRecordType, Shikake2Baibai) == 364);
 static_assert(offsetof(MeigaraDataRecordType, Shikake2Date) == 368);
 static_assert(offsetof(MeigaraDataRecordType, Shikake2Kabuka) == 372);
 static_assert(offsetof(MeigaraDataRecordType, Shikake2Kabusu) == 376);
+
+// Market value (JikaSogakuBase) in 億円, a positive whole number; 0 when not
+// known. Older files hold some values negative: they count 億円 of their
+// negation. Every reader goes through this.
+inline int64_t JikaSogakuOku(const MeigaraDataRecordType& d) {
+  return d.JikaSogakuBase < 0 ? -int64_t(d.JikaSogakuBase) : int64_t(d.JikaSogakuBase);
+}
+// Stores a market value given in millions of yen: millions x 0.01, truncated
+// to whole 億円 (a value below 1 億円, or none, stores 0).
+void JikaSogakuSetMillions(MeigaraDataRecordType& d, double millions);
 
 // The current stock's record.
 inline MeigaraDataRecordType MeigaraData{};

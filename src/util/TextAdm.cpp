@@ -528,6 +528,22 @@ std::string TrimHtmlHead(std::string& s) {
   return s;
 }
 
+std::string NumberInputText(const std::string& s) {
+  // Some input methods type the minus sign U+2212 rather than the full-width
+  // hyphen-minus that the half-width mapping knows.
+  static const std::string kMinus = "\xE2\x88\x92";
+  std::string t;
+  for (size_t i = 0; i < s.size();) {
+    if (s.compare(i, kMinus.size(), kMinus) == 0) {
+      t += '-';
+      i += kMinus.size();
+    } else {
+      t += s[i++];
+    }
+  }
+  return Trim(DelBlank(platform::ToHalfWidth(t)));
+}
+
 std::string InputNormalized(const std::string& caption, const std::string& prompt, const std::string& def) {
   std::string r = DelBlank(platform::Dialogs().InputBox(caption, prompt, def));
   if (!IsNumeric(r)) r = ToHankaku(r);

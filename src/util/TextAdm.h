@@ -61,6 +61,10 @@ int32_t StrToIntStrict(const std::string& s);       // throws EConvertError
 bool TryStrToInt(const std::string& s, int32_t& v);
 double StrToFloatStrict(const std::string& s);      // throws EConvertError
 bool TryStrToFloat(const std::string& s, double& v);
+// A number typed at a prompt: full-width digits, signs, points and commas
+// (what an input method types, "９７０") made half-width, blanks removed.
+// Commas stay; callers that take thousands separators remove them.
+std::string NumberInputText(const std::string& s);
 // Blanks and control characters (<= ' ') removed at both ends.
 std::string Trim(const std::string& s);
 

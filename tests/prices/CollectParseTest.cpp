@@ -7,6 +7,7 @@
 #include "prices/KakoKabuka.h"
 #include "prices/NewsKabuka.h"
 #include "prices/SaishinKabuka.h"
+#include "store/MeigaraDataIO.h"
 
 using namespace prices_test;
 using namespace quote_pages;
@@ -189,7 +190,7 @@ TEST(CollectPages, StockDetails) {
   ASSERT_EQ(PortalQuoteParse(1301, PortalQuote(kKyokuyo, "12/14"), q), QuoteVerdict::Ok);
   EXPECT_EQ(GyosyuNumberOf(q.industry), 21);
   MeigaraDetailParse(q.rest, 1, 21);
-  EXPECT_EQ(MeigaraData.JikaSogakuBase, -45000);
+  EXPECT_EQ(MeigaraData.JikaSogakuBase, 45000);  // 4,500,000 millions: 45,000 億円
   EXPECT_EQ(MeigaraData.HakkoKabusu, 12345);
   EXPECT_FLOAT_EQ(MeigaraList[1].HaitouRimawari, 2.5f);
   EXPECT_FLOAT_EQ(MeigaraData.Haitou, 60.0f);
@@ -213,10 +214,43 @@ TEST(CollectPages, StockDetails) {
   MeigaraDetailParse("<dt>純資産総額</dt><dd><span>1,200</span></dd><dt>分配金利回り</dt><dd><span>3.1</span></dd>"
                      "<dt>1口分配金</dt><dd><span>40</span></dd><dt>売買単位</dt><dd><span>10</span></dd>",
                      1, GyosyuNumberOf("ETF"));
-  EXPECT_EQ(MeigaraData.JikaSogakuBase, 1200);
+  EXPECT_EQ(MeigaraData.JikaSogakuBase, 12);
   EXPECT_FLOAT_EQ(MeigaraList[1].HaitouRimawari, 3.1f);
   EXPECT_EQ(MeigaraList[1].Tani, 10);
   app::ResetAllState();
+}
+
+// The page gives the market value in millions of yen; the record keeps whole
+// 億円 for a small and a large company alike, and the file gives them back so.
+TEST_F(PriceStoreTest, MarketValueFromTheQuotePageIsStoredIn100Millions) {
+  MeigaraCount = 1;
+  MeigaraList[1] = MeigaraRecordType{};
+  MeigaraList[1].Code = 1301;
+  const struct {
+    const char* page;
+    int64_t oku;
+  } cases[] = {
+      {"8,765", 87},              // a small company: 87.65 億円
+      {"99", 0},                  // below 1 億円
+      {"4,500,000", 45000},       // 4.5 trillion yen
+      {"312,345,678", 3123456},   // beyond the old boundary of 3,000,000 millions
+      {"---", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    MeigaraData = MeigaraDataRecordType{};
+    MeigaraData.Code = 1301;
+    MeigaraData.JikaSogakuBase = 777;
+    MeigaraDetailParse(std::string("<dt>時価総額</dt><dd><span>") + c.page + "</span></dd>", 1, 21);
+    MeigaraDataSave(1301);
+    MeigaraData = MeigaraDataRecordType{};
+    MeigaraDataLoad(1301);
+    EXPECT_EQ(JikaSogakuOku(MeigaraData), c.oku);
+    EXPECT_GE(MeigaraData.JikaSogakuBase, 0);
+  }
+  // A value an older file holds negative counts 億円 of its negation.
+  MeigaraData.JikaSogakuBase = -45000;
+  EXPECT_EQ(JikaSogakuOku(MeigaraData), 45000);
 }
 
 TEST(CollectPages, HistoryPages) {

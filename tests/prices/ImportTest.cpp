@@ -504,7 +504,7 @@ TEST_F(ImportTest, MoveBeyondTheCapIsStoredWithTheMarker) {
   const auto pos = KabukaImportPositionsGet(d);
   Put(2, 1301, 2, pos.Week, B(Day(2023, 12, 15), 1000, 1010, 980, 1000, 300));
   Put(3, 1301, 2, pos.Month, B(Day(2023, 12, 29), 900, 1010, 880, 1000, 7000));
-  EXPECT_EQ(Import(d, {L(d, 1301, "1000,1010000,990,1005,500", "東証PRM", "極洋"), L(d, 9997, "1,1,1,1,1")}),
+  EXPECT_EQ(Import(d, {L(d, 1301, "1000,1010000,990,1005000,500", "東証PRM", "極洋"), L(d, 9997, "1,1,1,1,1")}),
             KabukaImportResult::Complete);
 
   const KabukaDiskRecordType rec = Rec(1, 1301, 2, pos.Day);
@@ -514,21 +514,22 @@ TEST_F(ImportTest, MoveBeyondTheCapIsStoredWithTheMarker) {
   EXPECT_EQ(day.Open, 1000);
   EXPECT_EQ(day.High, 990 + 327670);  // low + cap
   EXPECT_EQ(day.Low, 990);
-  EXPECT_EQ(day.Close, 1005);
+  EXPECT_EQ(day.Close, 990 + 327670);
   EXPECT_EQ(day.Volume, 500.0f);
   const KabukaBarRecordType week = Bar(2, 1301, 2, pos.Week);
   EXPECT_EQ(week.Volume, 800.0f);
-  EXPECT_EQ(week.Close, 1005);
+  EXPECT_EQ(week.Close, 980 + 327670);
   EXPECT_EQ(Rec(2, 1301, 2, pos.Week).HighDelta, -32767);
   EXPECT_EQ(Bar(3, 1301, 2, pos.Month).Volume, 7500.0f);
 
   std::vector<std::string> log;
   ASSERT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/異常株価231213.csv", log));
-  ASSERT_EQ(log.size(), 5u);
-  EXPECT_EQ(log[1], "1301,極洋,Day,上限超過,2023/12/13,1000,1010000,990,1005");
-  EXPECT_EQ(log[2], "1301,極洋,Week,上限超過,2023/12/15,1000,1010000,980,1005");
-  EXPECT_EQ(log[3], "1301,極洋,Month,上限超過,2023/12/29,900,1010000,880,1005");
-  EXPECT_EQ(log[4], "1301,極洋,Year,上限超過,2023/12/29,1000,1010000,990,1005");
+  // One line per capped bar, the day's included, though high and close were both capped.
+  EXPECT_EQ(log, (std::vector<std::string>{"銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値",
+                                           "1301,極洋,Day,上限超過,2023/12/13,1000,1010000,990,1005000",
+                                           "1301,極洋,Week,上限超過,2023/12/15,1000,1010000,980,1005000",
+                                           "1301,極洋,Month,上限超過,2023/12/29,900,1010000,880,1005000",
+                                           "1301,極洋,Year,上限超過,2023/12/29,1000,1010000,990,1005000"}));
   EXPECT_EQ(KabukaReadReport.RefusedCount, 0);
 }
 

@@ -3,6 +3,7 @@
 // the split-adjusted display.
 #include <gtest/gtest.h>
 
+#include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
 #include "platform/Journal.h"
@@ -225,6 +226,61 @@ TEST_F(PriceCorrectionTest, RefusedCorrectionsChangeNothing) {
   KabukaGridMouseUp(g, 0, 3);
   KabukaGridMouseUp(g, 2, 1001);
   ExpectBar(Stored(1, 1301, 2, b), before);
+}
+
+// A correction that the record cannot hold (a price above the low by more
+// than the record's cap, a volume beyond single precision, a price beyond 32
+// bits) is refused with a message: the file, the bar, the grid and the
+// anomaly report stay as they were.
+TEST_F(PriceCorrectionTest, CorrectionsTheRecordCannotHoldAreRefused) {
+  Open();
+  const int32_t b = 990;
+  const std::string file = DataFolder + KabukaFileName(AshiType::Day, 1);
+  const std::string bytes = velmora_test::Slurp(file);
+  const KabukaBarRecordType bar = BarArray[b];
+  const struct {
+    int32_t col;
+    std::string answer;
+  } cases[] = {
+      {5, "2147483647"},                                    // the close of the report
+      {3, std::to_string(bar.Low + 327671)},                // one yen above the cap
+      {2, "2,000,000"},
+      {4, "-2000000"},                                      // a low that takes the high beyond the cap
+      {5, "99999999999"},                                   // beyond 32 bits
+      {7, "1e300"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const std::string cell = g.Cell(c.col, KabukaGridBarRow(b));
+    velmora_test::ScriptedDialogs d;
+    Click(c.col, b, c.answer, d);
+    EXPECT_TRUE(d.Saw("記録できない値です。修正しませんでした。") || d.Saw("数値ではありません"));
+    EXPECT_EQ(g.Cell(c.col, KabukaGridBarRow(b)), cell);
+    ExpectBar(BarArray[b], bar);
+  }
+  EXPECT_TRUE(velmora_test::Slurp(file) == bytes);
+  EXPECT_FALSE(platform::DirectoryExists(DataFolder + "株価ＩＲＥＧ"));
+  // The largest difference the record holds is still taken.
+  velmora_test::ScriptedDialogs d;
+  Click(3, b, std::to_string(bar.Low + 327670), d);
+  EXPECT_EQ(Stored(1, 1301, 2, b).High, bar.Low + 327670);
+}
+
+// Numbers typed through an input method come full-width.
+TEST_F(PriceCorrectionTest, FullWidthDigitsAreNumbers) {
+  Open();
+  const int32_t b = 990;
+  KabukaBarRecordType want = days[size_t(b)];
+  velmora_test::ScriptedDialogs d;
+  Click(3, b, "１，９７０", d);
+  want.High = 1970;
+  Click(5, b, " １０２５ ", d);
+  want.Close = 1025;
+  Click(7, b, "４３２１．５", d);
+  want.Volume = 4321.5f;
+  EXPECT_FALSE(d.Saw("数値ではありません"));
+  ExpectBar(Stored(1, 1301, 2, b), want);
+  EXPECT_EQ(g.Cell(5, KabukaGridBarRow(b)), "1025");
 }
 
 TEST_F(PriceCorrectionTest, ValueCorrectionsWriteTheirBarsRecord) {

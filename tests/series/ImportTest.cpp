@@ -158,16 +158,30 @@ TEST_F(SeriesImportTest, StopMidRunClosesEveryFile) {
   EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));  // started again, it goes on here
 }
 
-TEST_F(SeriesImportTest, AFieldThatIsNoNumberStopsWithTheFileInPlace) {
-  WriteFile(1301, {B(Day(2024, 6, 27), 1, 1, 1, 1, 1)});
-  ASSERT_TRUE(platform::WriteTextLines(in + "1332K.txt", {"h", "2024/06/28,5x0,510,490,505,10,0"}));
-  velmora_test::ScriptedDialogs dialogs;
-  dialogs.Yes();
-  EXPECT_EQ(Run(1001, 9997), JikeiretuRunResult::Failed);
-  EXPECT_TRUE(dialogs.Saw("1332K.txt 2行目：「5x0」は数値ではありません。"));
-  EXPECT_FALSE(AnySetFileOpen());
-  EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));
-  EXPECT_TRUE(platform::FileExists(in + "読込終了銘柄/1301K.txt"));
+// A field that is no number, or a value its field cannot hold (a volume
+// that single precision would make infinite), stops the run with the line.
+TEST_F(SeriesImportTest, AFieldThatIsNoNumberOrTooLargeStopsWithTheFileInPlace) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"2024/06/28,5x0,510,490,505,10,0", "1332K.txt 2行目：「5x0」は数値ではありません。\n2024/06/28,5x0,510,490,505,10,0"},
+      {"2024/06/28,500,510,490,505,1e300,0",
+       "1332K.txt 2行目：出来高「1e300」は記録できる範囲を超えています。\n2024/06/28,500,510,490,505,1e300,0"},
+      {"2024/06/28,500,510,490,2147483648,10,0", "「2147483648」は数値ではありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteFile(1301, {B(Day(2024, 6, 27), 1, 1, 1, 1, 1)});
+    ASSERT_TRUE(platform::WriteTextLines(in + "1332K.txt", {"h", c.line}));
+    velmora_test::ScriptedDialogs dialogs;
+    dialogs.Yes();
+    EXPECT_EQ(Run(1001, 9997), JikeiretuRunResult::Failed);
+    EXPECT_TRUE(dialogs.Saw(c.message));
+    EXPECT_FALSE(AnySetFileOpen());
+    EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));
+    EXPECT_TRUE(platform::FileExists(in + "読込終了銘柄/1301K.txt"));
+  }
 }
 
 TEST_F(SeriesImportTest, EmptyFolderAsksAndNoConfirmationRunsNothing) {
@@ -227,6 +241,45 @@ TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
   EXPECT_TRUE(platform::FileExists(df + "ＤＬＭ/週足作成.CSV"));
   // Weekly past generation 2008 holds the weeks up to the end of 2008; the history starts 2014.
   EXPECT_FALSE(platform::FileExists(df + "週足08/株週_1.WEK"));
+}
+
+// The synthesis is a function of the store: run again over an unchanged
+// store it writes the same files, also when its first run moved the ring (the
+// period headers behind the newest day; the first stock's history ends a week
+// before the newest day) and with or without the clearing.
+TEST_F(SeriesImportTest, SynthesisTwiceOverTheSameStoreWritesTheSameFiles) {
+  WorkDate = Day(2024, 5, 24);  // the period headers start four weeks behind the newest day
+  WriteFile(1301, MakeDaily({Day(2003, 1, 6), Day(2024, 6, 21), 5, 2000}));  // more weeks than the ring holds
+  WriteFile(1332, MakeDaily({Day(2020, 3, 2), Day(2024, 6, 28), 9, 700}));
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  dialogs.Yes();
+  ASSERT_EQ(Run(1001, 9997), JikeiretuRunResult::Done);
+  MeigaraListLoad();
+  auto stored = [&] {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& f : velmora_test::FilesUnder(df))
+      if (f.rfind("ＤＬＭ/", 0) != 0 && f.rfind("時系列株価", 0) != 0) out.emplace_back(f, velmora_test::Slurp(df + f));
+    return out;
+  };
+  for (int32_t clear : {1, 0}) {  // the first runs move the rings
+    for (AshiType kind : {AshiType::Week, AshiType::Month, AshiType::Year}) {
+      SCOPED_TRACE(std::string(AshiText(kind)) + (clear ? " cleared" : " kept"));
+      AshiGouseiParams prm;
+      prm.clearFlag = clear;
+      CurAshi = kind;
+      ASSERT_TRUE(AshiGouseiRun(1001, 9997, prm));
+      const auto once = stored();
+      CurAshi = kind;
+      ASSERT_TRUE(AshiGouseiRun(1001, 9997, prm));
+      const auto twice = stored();
+      ASSERT_EQ(once.size(), twice.size());
+      for (size_t i = 0; i < once.size(); ++i) {
+        EXPECT_EQ(once[i].first, twice[i].first);
+        EXPECT_TRUE(once[i].second == twice[i].second) << once[i].first;
+      }
+    }
+  }
 }
 
 // A failure on a later stock drops the writes not yet committed; a stock

@@ -8,8 +8,18 @@ using namespace series_test;
 
 namespace {
 
-// The position stepping one period at a time, as the ring is laid out.
+// The position stepping one period at a time, as the ring is laid out. A
+// week, month or year bar has the place of its period, whichever day of it
+// the bar is dated (a year bar carries its newest month's date).
 int32_t NaivePos(AshiType ashi, int32_t T, int32_t R, int32_t P, int32_t m) {
+  auto periodEnd = [&](int32_t d) {
+    if (ashi == AshiType::Week) return WeekLastTradingDay(d);
+    if (ashi == AshiType::Month) return MonthLastTradingDay(d);
+    if (ashi == AshiType::Year) return YearLastTradingDay(d);
+    return d;
+  };
+  if (periodEnd(T) == periodEnd(R)) return P;
+  T = periodEnd(T);
   auto back = [&](int32_t d) {
     if (ashi == AshiType::Week) return WeekLastTradingDay(d - 7);
     if (ashi == AshiType::Month) return MonthLastTradingDay(MonthFirstDay(MonthFirstDay(d) - 1));
@@ -75,6 +85,15 @@ TEST_F(RingTest, PositionsStepOnePeriodAtATime) {
       {AshiType::Month, Day(2023, 11, 30), Day(2023, 12, 29), 1, 1000, 1000},
       {AshiType::Year, Day(2022, 12, 30), Day(2023, 12, 29), 100, 100, 99},
       {AshiType::Year, Day(1900, 12, 28), Day(2023, 12, 29), 100, 100, 9999},
+      // Dated within a period: the period's place, also the reference's own
+      // period and a reference in the middle of its year.
+      {AshiType::Week, Day(2023, 12, 6), R, 5, 1000, 4},
+      {AshiType::Week, Day(2023, 12, 13), R, 5, 1000, 5},
+      {AshiType::Month, Day(2023, 11, 15), Day(2023, 12, 29), 1, 1000, 1000},
+      {AshiType::Year, Day(2024, 6, 28), Day(2024, 5, 31), 100, 100, 100},
+      {AshiType::Year, Day(2024, 1, 31), Day(2024, 5, 31), 100, 100, 100},
+      {AshiType::Year, Day(2023, 6, 30), Day(2024, 5, 31), 100, 100, 99},
+      {AshiType::Year, Day(2025, 3, 31), Day(2024, 5, 31), 100, 100, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(AshiText(c.ashi)) + " " + DateToIso(c.T));
@@ -83,10 +102,11 @@ TEST_F(RingTest, PositionsStepOnePeriodAtATime) {
     EXPECT_EQ(NaivePos(c.ashi, c.T, c.R, c.P, c.m), c.want);
   }
   // The remembered steps agree with stepping afresh over a spread of dates.
-  for (AshiType ashi : {AshiType::Day, AshiType::Week, AshiType::Month}) {
+  for (AshiType ashi : {AshiType::Day, AshiType::Week, AshiType::Month, AshiType::Year}) {
     CurAshi = ashi;
+    const int32_t m = ashi == AshiType::Year ? 100 : 1000;
     for (int32_t T = Day(2000, 1, 1); T <= Day(2024, 3, 1); T += 37)
-      ASSERT_EQ(AshiRingPosCalc(T, R, 321, 1000), NaivePos(ashi, T, R, 321, 1000)) << AshiText(ashi) << " " << DateToIso(T);
+      ASSERT_EQ(AshiRingPosCalc(T, R, 21, m), NaivePos(ashi, T, R, 21, m)) << AshiText(ashi) << " " << DateToIso(T);
   }
 }
 
@@ -185,7 +205,7 @@ TEST_F(RingTest, WorkSeriesGrowsWithTheDataAndChecksItsBounds) {
   EXPECT_THROW(s[-1], std::out_of_range);
 }
 
-TEST_F(RingTest, OverflowingBarsAreWrittenAndLoggedPerField) {
+TEST_F(RingTest, OverflowingBarsAreWrittenAndLoggedOncePerBar) {
   WriteHeader(Day(2023, 12, 15), 500, 300, 200, 50);
   KabukaFileSetOpen();
   Current(1301);
@@ -197,8 +217,7 @@ TEST_F(RingTest, OverflowingBarsAreWrittenAndLoggedPerField) {
   EXPECT_EQ(Rec(1, 1301, 3, 500).OpenDelta, -32767);
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(df + "株価ＩＲＥＧ/異常株価" + DateToYymmdd(platform::Today()) + ".csv", lines));
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1], lines[2]);
+  ASSERT_EQ(lines.size(), 2u);  // open and high capped: one line
   EXPECT_EQ(lines[1].rfind("1301,極洋,Day,上限超過", 0), 0u);
 }
 

@@ -1,6 +1,8 @@
 // Downloaded-folder merge and purification.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "SeriesFixture.h"
@@ -135,13 +137,64 @@ TEST_F(TougouTest, PurificationKeepsEveryDateAndEveryBarBeforeAGap) {
   }
 }
 
-TEST_F(TougouTest, PurificationKeepsTheSourceWhenItsPurifiedFileCannotBeWritten) {
-  Write(mainDir + "1301K.txt", "極洋", {L(Day(2023, 12, 4), 10)});
+// Success is said only when every file was written: failed writes and
+// copies are counted, their sources stay, and nothing cut short is left.
+TEST_F(TougouTest, PurificationCountsWhatItCouldNotWrite) {
+  const std::string pure = mainDir + "株価純正銘柄/", done = mainDir + "株価純正済正銘柄/";
+  auto files = [&] {
+    Write(mainDir + "1301K.txt", "極洋", {L(Day(2023, 12, 4), 10), L(Day(2023, 12, 5), 11)});
+    Write(mainDir + "1332K.txt", "日本水産", {L(Day(2023, 12, 4), 7)});
+    Write(mainDir + "1333K.txt", "heading only", {});
+  };
+  {
+    SCOPED_TRACE("no target can be written");
+    files();
+    for (const char* f : {"1301K.txt", "1332K.txt"}) ASSERT_TRUE(platform::ForceDirectories(pure + f));
+    ASSERT_TRUE(platform::ForceDirectories(done + "1333K.txt"));
+    velmora_test::ScriptedDialogs dialogs;
+    EXPECT_EQ(KabukaPurize(mainDir), JikeiretuRunResult::Failed);
+    EXPECT_FALSE(dialogs.Saw("終わったよ"));
+    EXPECT_TRUE(dialogs.Saw("3ファイル中3ファイルを書き込めませんでした。"));
+    for (const char* f : {"1301K.txt", "1332K.txt", "1333K.txt"})
+      EXPECT_TRUE(platform::FileExists(mainDir + f)) << f;
+    for (const char* f : {"1301K.txt", "1332K.txt", "1333K.txt"})
+      std::filesystem::remove_all(pure + f), std::filesystem::remove_all(done + f);
+  }
+  {
+    SCOPED_TRACE("the disk fills in the middle of a file");
+    files();
+    velmora_test::ScriptedDialogs dialogs;
+    platform::FailNextAtomicWriteAfter(12);  // the first purified file is cut after 12 bytes
+    EXPECT_EQ(KabukaPurize(mainDir), JikeiretuRunResult::Failed);
+    platform::FailNextAtomicWriteAfter(-1);
+    EXPECT_TRUE(dialogs.Saw("3ファイル中1ファイルを書き込めませんでした。"));
+    EXPECT_FALSE(dialogs.Saw("終わったよ"));
+    EXPECT_TRUE(platform::FileExists(mainDir + "1301K.txt"));
+    EXPECT_FALSE(platform::FileExists(pure + "1301K.txt"));
+    EXPECT_FALSE(platform::FileExists(done + "1301K.txt"));
+    EXPECT_EQ(velmora_test::FilesUnder(pure), std::vector<std::string>{"1332K.txt"});  // no cut file, no temporary
+    EXPECT_FALSE(platform::FileExists(mainDir + "1332K.txt"));
+    EXPECT_FALSE(platform::FileExists(mainDir + "1333K.txt"));
+  }
+  {
+    SCOPED_TRACE("run again with room");
+    velmora_test::ScriptedDialogs dialogs;
+    EXPECT_EQ(KabukaPurize(mainDir), JikeiretuRunResult::Done);
+    EXPECT_TRUE(dialogs.Saw("終わったよ！！"));
+    EXPECT_EQ(Read(pure + "1301K.txt"), (std::vector<std::string>{"極洋", L(Day(2023, 12, 4), 10), L(Day(2023, 12, 5), 11)}));
+    EXPECT_FALSE(platform::FileExists(mainDir + "1301K.txt"));
+  }
+}
+
+// A volume beyond what the record holds stops the purification with the
+// line, rather than writing a volume no import reads back.
+TEST_F(TougouTest, PurificationRefusesAVolumeTheRecordCannotHold) {
+  Write(mainDir + "1301K.txt", "極洋", {L(Day(2023, 12, 4), 10), "2023/12/05,11,12,10,11,1e300,0"});
   velmora_test::ScriptedDialogs dialogs;
-  platform::FailNextAtomicWriteAfter(0);
-  ASSERT_EQ(KabukaPurize(mainDir), JikeiretuRunResult::Done);
-  platform::FailNextAtomicWriteAfter(-1);
+  EXPECT_EQ(KabukaPurize(mainDir), JikeiretuRunResult::Failed);
+  EXPECT_TRUE(dialogs.Saw("1301K.txt 3行目：出来高「1e300」は記録できる範囲を超えています。\n2023/12/05,11,12,10,11,1e300,0"));
   EXPECT_TRUE(platform::FileExists(mainDir + "1301K.txt"));
+  EXPECT_EQ(Read(mainDir + "株価純正銘柄/1301K.txt"), std::vector<std::string>{"極洋"});
 }
 
 TEST_F(TougouTest, PurificationWithoutAFolderAsksForOne) {

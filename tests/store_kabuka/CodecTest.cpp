@@ -78,7 +78,7 @@ TEST(KabukaCodec, RecordLayoutIsLittleEndianAtTheFixedOffsets) {
   EXPECT_EQ(b[23], 0xAB);  // reserved
 }
 
-TEST(KabukaCodec, CappedFieldsAreMarkedAndLoggedOncePerField) {
+TEST(KabukaCodec, CappedFieldsAreMarkedAndTheBarLoggedOnce) {
   velmora_test::TempDir dir;
   SetDataFolder(dir.path());
   platform::SetFixedClock(kabuka_test::Day(2024, 6, 17));
@@ -100,10 +100,9 @@ TEST(KabukaCodec, CappedFieldsAreMarkedAndLoggedOncePerField) {
 
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(DataFolder + "株価ＩＲＥＧ/異常株価240617.csv", lines));
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 2u);  // two fields capped, one bar
   EXPECT_EQ(lines[0], "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値");
   EXPECT_EQ(lines[1], "7203,トヨタ,Day,上限超過,2024/06/14,400000,327771,100,327770");
-  EXPECT_EQ(lines[2], lines[1]);
   platform::SetClock(nullptr);
 }
 
