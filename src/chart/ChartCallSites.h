@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "lists/ListMake.h"
+#include "app/ListState.h"
+#include "app/Navigator.h"
 
 namespace callsite {
 
@@ -20,11 +21,12 @@ void KeyRefAlfabtRelease();
 // Clears the typed code digits; true when there were any.
 bool CodeInputBufferClear();
 void HoldingCycle();
-// A list maker by name ("UpMeigaraListMake", ...): whether it found stocks;
-// nothing when no maker of that name is there.
-std::optional<bool> ListMake(const char* name);
-// True when a maker of that name is there (else the chart says it is not).
-bool ListMakerReady(const char* name);
+// A list maker (nav::UpMeigaraListMake, ...): whether it found stocks;
+// nothing when the maker is not there.
+using ListMaker = nav::Key<bool()>;
+std::optional<bool> ListMake(ListMaker maker);
+// True when the maker is there (else the chart says it is not).
+bool ListMakerReady(ListMaker maker);
 void MeigaraJyotaiSort(int32_t count, uint8_t mode);
 
 // State of the list makers the chart's list cycles read and write.
