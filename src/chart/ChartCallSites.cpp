@@ -1,7 +1,7 @@
 #include "chart/ChartCallSites.h"
 
-#include "chart/ChartCommand.h"
 #include "app/Navigator.h"
+#include "chart/ChartCommand.h"
 #include "platform/Dialogs.h"
 
 namespace callsite {
@@ -40,9 +40,7 @@ void GyosekiHyojiOpen() { Run(nav::GyosekiHyojiOpen); }
 void SayaChartADisp() { Run(nav::SayaChartADisp); }
 void SayaChartBDisp() { Run(nav::SayaChartBDisp); }
 void SayaChartABDisp() { Run(nav::SayaChartABDisp); }
-void SikakeFormDisp(const std::string& caption) {
-  nav::Open(nav::SikakeFormDisp, ChartTell, caption);
-}
+void SikakeFormDisp(const std::string& caption) { nav::Open(nav::SikakeFormDisp, ChartTell, caption); }
 bool OrderFormExists() { return nav::Ask(nav::OrderFormExists).value_or(false); }
 void OrderDisp() { nav::Open(nav::OrderDisp, ChartTell); }
 void SettingsWindowOpen() {
@@ -54,9 +52,7 @@ void KabukaGrillDisp() {
 void ChartLineFormRelease() { nav::Call(nav::ChartLineFormRelease); }
 void MeigaraTextoutIn() { Run(nav::MeigaraTextoutIn); }
 void SayaLegSimRecordOpen() { Run(nav::SayaLegSimRecordOpen); }
-void SimRecordLastDirection(int32_t direction) {
-  nav::Call(nav::SimRecordLastDirection, direction);
-}
+void SimRecordLastDirection(int32_t direction) { nav::Call(nav::SimRecordLastDirection, direction); }
 void GamenInsatu() { Run(nav::GamenInsatu); }
 void ChartPrintSetteiOpen() { Run(nav::ChartPrintSetteiOpen); }
 void SayaChartPrint() { Run(nav::SayaChartPrint); }
@@ -74,13 +70,9 @@ void SayaPairDel() { Run(nav::SayaPairDel); }
 void SayaShikakeOpen() { Run(nav::SayaShikakeOpen); }
 void SayaListDisp() { Run(nav::SayaListDisp); }
 void SayaKariDel() { Run(nav::SayaKariDel); }
-void SayaListMove(const std::string& path) {
-  nav::Open(nav::SayaListMove, ChartTell, path);
-}
+void SayaListMove(const std::string& path) { nav::Open(nav::SayaListMove, ChartTell, path); }
 void SayaMemoOpen() { Run(nav::SayaMemoOpen); }
 void SayaChartEscReturn() { nav::Call(nav::SayaChartEscReturn); }
-void SayaCrosshairLine(int32_t x, int32_t bottom) {
-  nav::Call(nav::SayaCrosshairLine, x, bottom);
-}
+void SayaCrosshairLine(int32_t x, int32_t bottom) { nav::Call(nav::SayaCrosshairLine, x, bottom); }
 
 }  // namespace callsite

@@ -40,8 +40,8 @@ void SayaChartABDisp();
 void SikakeFormDisp(const std::string& caption);  // planned-entry window
 bool OrderFormExists();
 void OrderDisp();
-void SettingsWindowOpen();  // the settings window (its opener is set by the caller)
-void KabukaGrillDisp();     // price grid of the stock
+void SettingsWindowOpen();    // the settings window (its opener is set by the caller)
+void KabukaGrillDisp();       // price grid of the stock
 void ChartLineFormRelease();  // the QVZ band-method table window
 void MeigaraTextoutIn();      // the list-making window's category read-in
 // Results book: one leg of the pair opened; the direction of its last row.
