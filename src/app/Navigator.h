@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "app/Kinds.h"
 
@@ -22,6 +23,7 @@ namespace platform {
 class Canvas;
 }
 struct SayaPrintSourceType;
+struct ListMenuItem;
 
 namespace nav {
 
@@ -30,15 +32,33 @@ using Tell = std::function<void(const std::string& line)>;
 // What a caller shows for an opener nobody registered.
 inline constexpr const char* NotAvailableText = "この機能はまだ使えません。";
 
-// The name of an opener or service with its call signature.
+// The name of an opener or service with its call signature. Keys are made
+// only by the declarations at the end of this header, so a misspelt or
+// undeclared name does not build.
 template <class Sig>
-struct Key;
+class Key;
+namespace detail {
+struct KeyDecl;
+}
 template <class R, class... A>
-struct Key<R(A...)> {
+class Key<R(A...)> {
+ public:
   const char* name;
+
+ private:
+  friend struct detail::KeyDecl;
+  constexpr explicit Key(const char* n) : name(n) {}
 };
 
 namespace detail {
+// What the declarations below use; nothing else makes a key.
+struct KeyDecl {
+  template <class Sig>
+  static constexpr Key<Sig> Make(const char* name) {
+    return Key<Sig>(name);
+  }
+};
+
 void Put(const char* name, const std::type_info& sig, std::shared_ptr<void> fn);
 // nullptr when nothing is registered under the name; a registration with
 // another signature is a programming error (std::logic_error).
@@ -56,6 +76,10 @@ void Register(Key<R(A...)> key, std::type_identity_t<std::function<R(A...)>> fn)
   detail::Put(key.name, typeid(R(A...)), std::make_shared<std::function<R(A...)>>(std::move(fn)));
 }
 void Unregister(const char* name);
+template <class Sig>
+void Unregister(Key<Sig> key) {
+  Unregister(key.name);
+}
 bool Registered(const char* name);
 template <class Sig>
 bool Registered(Key<Sig> key) {
@@ -102,107 +126,197 @@ std::optional<R> Ask(Key<R(A...)> key, P&&... args) {
 void ReturnTo(OpenerTag tag);
 
 // ---- the names --------------------------------------------------------------------
+#define NAV_KEY(Name, ...) inline constexpr Key<__VA_ARGS__> Name = detail::KeyDecl::Make<__VA_ARGS__>(#Name)
+
 // The frame (RegisterFrameWindows).
-inline constexpr Key<void()> TitleDisp{"TitleDisp"};          // title screen of the current mode
-inline constexpr Key<void()> SayaTitleDisp{"SayaTitleDisp"};  // pair-mode title screen, ChartKind pair context
-inline constexpr Key<void()> HideMainForm{"HideMainForm"};    // remembers the main window's bounds, hides it
+NAV_KEY(TitleDisp, void());          // title screen of the current mode
+NAV_KEY(SayaTitleDisp, void());  // pair-mode title screen, ChartKind pair context
+NAV_KEY(HideMainForm, void());    // remembers the main window's bounds, hides it
 // Shows the main window again; false when it had to be created anew (its
 // creation shows the title screen).
-inline constexpr Key<bool()> MainFormRestore{"MainFormRestore"};
-inline constexpr Key<void(const std::string& file, const std::string& caption)> MemoFormOpen{"MemoFormOpen"};
-inline constexpr Key<void()> MemoFormRelease{"MemoFormRelease"};  // the memo window released when open
+NAV_KEY(MainFormRestore, bool());
+NAV_KEY(MemoFormOpen, void(const std::string& file, const std::string& caption));
+NAV_KEY(MemoFormRelease, void());  // the memo window released when open
 
 // The stock chart (RegisterChartWindows).
-inline constexpr Key<void()> ChartFirstUseSetup{"ChartFirstUseSetup"};  // the chart from the main menu
-inline constexpr Key<void()> ChartDisp{"ChartDisp"};                    // the current list entry on the chart
-inline constexpr Key<void()> HiashiSelect{"HiashiSelect"};              // the chart window on daily bars
-inline constexpr Key<void()> DremaltFormRelease{"DremaltFormRelease"};  // the chart window released when open
-inline constexpr Key<void()> ChymokuListClick{"ChymokuListClick"};      // the chart's attention list
+NAV_KEY(ChartFirstUseSetup, void());  // the chart from the main menu
+NAV_KEY(ChartDisp, void());                    // the current list entry on the chart
+NAV_KEY(HiashiSelect, void());              // the chart window on daily bars
+NAV_KEY(DremaltFormRelease, void());  // the chart window released when open
+NAV_KEY(ChymokuListClick, void());      // the chart's attention list
 // The 5-day QVZ trade table window: created when absent, shown with the
 // caption; the canvas the table is written on.
-inline constexpr Key<platform::Canvas*(const std::string& caption)> ChartLineFormShow{"ChartLineFormShow"};
-inline constexpr Key<void()> ChartLineFormRelease{"ChartLineFormRelease"};  // released when open
+NAV_KEY(ChartLineFormShow, platform::Canvas*(const std::string& caption));
+NAV_KEY(ChartLineFormRelease, void());  // released when open
+// The chart window as the other areas see it (nothing happens while it is not
+// open): whether it is open, its back buffer shown again, its caption, and a
+// menu item's caption or visibility by component name.
+NAV_KEY(ChartWindowExists, bool());
+NAV_KEY(ChartRefresh, void());
+NAV_KEY(ChartCaptionSet, void(const std::string& caption));
+NAV_KEY(ChartMenuCaptionSet, void(const std::string& item, const std::string& caption));
+NAV_KEY(ChartMenuVisibleSet, void(const std::string& item, bool visible));
+// The stock chart shows no pair leg any more (the spread chart opens on a list).
+NAV_KEY(SayaLegChartEnd, void());
+// The display preset of the current bar kind applied to the chart's settings.
+NAV_KEY(DisplayPresetApply, void());
+// The bar kind the chart takes as shown last (a window that hands the chart a
+// stock on daily bars without loading them).
+NAV_KEY(ChartPrevAshiSet, void(AshiType ashi));
+// Printing from the chart: the screen print and the print settings window.
+NAV_KEY(GamenInsatu, void());
+NAV_KEY(ChartPrintSetteiOpen, void());
 
 // Price acquisition (RegisterPricesWindows).
-inline constexpr Key<void()> KabukaShutokuStart{"KabukaShutokuStart"};  // the price window and the daily read
-inline constexpr Key<void()> KabuGetFormRelease{"KabuGetFormRelease"};  // the price window released when open
+NAV_KEY(KabukaShutokuStart, void());  // the price window and the daily read
+NAV_KEY(KabuGetFormRelease, void());  // the price window released when open
 // The price-loading settings window: 1 re-read between two dates, 0 the settings.
-inline constexpr Key<void(uint8_t mode)> KabukaSyutokuSetteiDisp{"KabukaSyutokuSetteiDisp"};
+NAV_KEY(KabukaSyutokuSetteiDisp, void(uint8_t mode));
 // The price grid of the bars the chart has loaded (the chart's End key, the key
 // map window, the results window); it fills itself from the current state.
-inline constexpr Key<void()> KabukaGrillDisp{"KabukaGrillDisp"};
+NAV_KEY(KabukaGrillDisp, void());
+// The screens a daily read runs when it has imported a day (the settings'
+// chained runs), and the PBR screen after it.
+NAV_KEY(AfterReadScreens, void());
+NAV_KEY(PbrScreen, void());
 
 // Settings window: created when absent and shown; returns by TeisuOpener.
 // The opener sets TeisuOpener first, and TeisuSetPage (settings/TeisuSetCore.h)
 // for the page it wants shown (TeisuSetOpenerApply does both).
-inline constexpr Key<void()> TeisuSetForm{"TeisuSetForm"};
+NAV_KEY(TeisuSetForm, void());
 
 // Stock lists and screens.
-inline constexpr Key<void()> ListMakeForm{"ListMakeForm"};  // list-making window, created when absent, shown
+NAV_KEY(ListMakeForm, void());  // list-making window, created when absent, shown
 // The stock list window on the current list: basic, detailed and Fai layouts.
-inline constexpr Key<void()> MeigaraListDisp{"MeigaraListDisp"};
-inline constexpr Key<void()> ShosaiMeigaraListDisp{"ShosaiMeigaraListDisp"};
-inline constexpr Key<void()> FaiListDisp{"FaiListDisp"};
-inline constexpr Key<void()> MeigaraSakujyoRun{"MeigaraSakujyoRun"};  // deletes the current stock from the list
-inline constexpr Key<void()> SimultnForm{"SimultnForm"};    // simulation window, created when absent, shown
+NAV_KEY(MeigaraListDisp, void());
+NAV_KEY(ShosaiMeigaraListDisp, void());
+NAV_KEY(FaiListDisp, void());
+NAV_KEY(MeigaraSakujyoRun, void());  // deletes the current stock from the list
+NAV_KEY(SimultnForm, void());    // simulation window, created when absent, shown
 // Asks the simulation date (preset bar index, 0 none); its bar index, 0 when cancelled.
-inline constexpr Key<int32_t(int32_t preset)> SimKijituInput{"SimKijituInput"};
+NAV_KEY(SimKijituInput, int32_t(int32_t preset));
 // The screens: 0 run from the menu (prompts, own date), 1 chained run.
-inline constexpr Key<void(uint8_t chained)> AshiBunsekiSimRun{"AshiBunsekiSimRun"};
-inline constexpr Key<void(uint8_t chained)> SantenChrgSimRun{"SantenChrgSimRun"};
-inline constexpr Key<void(uint8_t chained)> QVZSihyoSimRun{"QVZSihyoSimRun"};
-inline constexpr Key<void(int32_t lastBar)> PointFigureSimRun{"PointFigureSimRun"};
-inline constexpr Key<void()> TKhouSimRun{"TKhouSimRun"};
-inline constexpr Key<void()> WeekEnergySimRun{"WeekEnergySimRun"};  // the weekly energy screen
+NAV_KEY(AshiBunsekiSimRun, void(uint8_t chained));
+NAV_KEY(SantenChrgSimRun, void(uint8_t chained));
+NAV_KEY(QVZSihyoSimRun, void(uint8_t chained));
+NAV_KEY(PointFigureSimRun, void(int32_t lastBar));
+NAV_KEY(TKhouSimRun, void());
+NAV_KEY(WeekEnergySimRun, void());  // the weekly energy screen
+// The list makers the chart's keys and cycles run: whether they found stocks.
+NAV_KEY(DownMeigaraListMake, bool());
+NAV_KEY(GoukakuListMake, bool());
+NAV_KEY(KaiSantenChargeListMake, bool());
+NAV_KEY(KaiSemiChargeListMake, bool());
+NAV_KEY(KakoSyoyuListMake, bool());
+NAV_KEY(KariokiListMake, bool());
+NAV_KEY(KatsudouListMake, bool());
+NAV_KEY(KisoGoukakuListMake, bool());
+NAV_KEY(KurojikaListMake, bool());
+NAV_KEY(OrderMeigaraListMake, bool());
+NAV_KEY(QvzSignalListFilter, bool());
+NAV_KEY(SyoyuListMake, bool());
+NAV_KEY(TaisyakuListMake, bool());
+NAV_KEY(UpMeigaraListMake, bool());
+NAV_KEY(UriFeverListMake, bool());
+NAV_KEY(UriSemiFeverListMake, bool());
+NAV_KEY(YukouListMake, bool());
+NAV_KEY(ZouekiListMake, bool());
+// The status-group order of the current list (count entries; mode 1 or reversed).
+NAV_KEY(MeigaraJyotaiSort, void(int32_t count, uint8_t mode));
+// The attention list made and its first stock shown on the chart.
+NAV_KEY(ChymokuListShow, void());
+// The list keys of the chart: the prefix modes decide a key first (true: dealt
+// with); the digit keys with the current stock's code; the S cycle of holding marks.
+NAV_KEY(KeyPrefixKey, bool(int key, uint8_t shift));
+NAV_KEY(NumberKeyCommand, void(int key, uint8_t shift, int32_t code));
+NAV_KEY(HoldingCycle, void());
+// Clears the typed code digits; true when there were any.
+NAV_KEY(CodeInputBufferClear, bool());
+// The key windows: K cycles them; the key map released when open.
+NAV_KEY(KeyRefWindowToggle, void());
+NAV_KEY(KeyRefAlfabtRelease, void());
+// The list-making window's category read-in.
+NAV_KEY(MeigaraTextoutIn, void());
+// The chart's list menus: the top menus (component name, caption), the items,
+// and the captions the group and user-list items take from the settings.
+NAV_KEY(ListTopMenus, std::vector<std::pair<std::string, std::string>>());
+NAV_KEY(ListMenuItems, std::vector<ListMenuItem>());
+NAV_KEY(ListMenuGroupCaptions, std::vector<std::pair<std::string, std::string>>());
 
 // Position book, orders, portfolio, trade records, the simulation results book.
-inline constexpr Key<void(int32_t unused)> TamaChoOpen{"TamaChoOpen"};  // returns by TamaCallerName
-inline constexpr Key<void()> OrderDisp{"OrderDisp"};
-inline constexpr Key<bool()> OrderFormExists{"OrderFormExists"};
+NAV_KEY(TamaChoOpen, void(int32_t unused));  // returns by TamaCallerName
+NAV_KEY(OrderDisp, void());
+NAV_KEY(OrderFormExists, bool());
 // The order window's commands for the current stock (the window open).
-inline constexpr Key<void()> OrderGenbutuBuy{"TOrderForm.GenbutuBuyClick"};
-inline constexpr Key<void()> OrderGenbutuSell{"TOrderForm.GenbutuSellClick"};
-inline constexpr Key<void()> OrderSinyoBuy{"TOrderForm.SinyoBuyClick"};
-inline constexpr Key<void()> OrderSinyoSell{"TOrderForm.SinyoSellClick"};
-inline constexpr Key<void()> OrderSinyoSettle{"TOrderForm.SinyoSettleClick"};
-inline constexpr Key<void()> BaibaiFormOpen{"BaibaiFormOpen"};  // trade records of the current stock
+NAV_KEY(OrderGenbutuBuy, void());
+NAV_KEY(OrderGenbutuSell, void());
+NAV_KEY(OrderSinyoBuy, void());
+NAV_KEY(OrderSinyoSell, void());
+NAV_KEY(OrderSinyoSettle, void());
+NAV_KEY(BaibaiFormOpen, void());  // trade records of the current stock
 // The trade-record window's group item ("AMeigara" ..) gets a caption, when the window is open.
-inline constexpr Key<void(const std::string& item, const std::string& caption)> BaibaiGroupItemCaption{
-    "BaibaiGroupItemCaption"};
+NAV_KEY(BaibaiGroupItemCaption, void(const std::string& item, const std::string& caption));
 // The planned-entry window for the current stock, with its caption.
-inline constexpr Key<void(const std::string& caption)> SikakeFormDisp{"SikakeFormDisp"};
-inline constexpr Key<void()> KabukaSimRecordOpen{"KabukaSimRecordOpen"};  // results book in stock mode
-inline constexpr Key<void()> PortFolioDisp{"PortFolioDisp"};  // returns by PortFolioCallerName
-inline constexpr Key<void()> TamaLoad{"TamaLoad"};          // the book of CurAccountNo loaded
-inline constexpr Key<void()> TamaGridDisp{"TamaGridDisp"};  // the position book's grid drawn again
+NAV_KEY(SikakeFormDisp, void(const std::string& caption));
+NAV_KEY(KabukaSimRecordOpen, void());  // results book in stock mode
+NAV_KEY(PortFolioDisp, void());  // returns by PortFolioCallerName
+NAV_KEY(TamaLoad, void());          // the book of CurAccountNo loaded
+NAV_KEY(TamaGridDisp, void());  // the position book's grid drawn again
 // The results book in stock mode: its rows computed again; its window shown.
-inline constexpr Key<void()> KabukaSimCalc{"KabukaSimCalc"};
-inline constexpr Key<void()> SimRecordFormShow{"SimRecordFormShow"};
+NAV_KEY(KabukaSimCalc, void());
+NAV_KEY(SimRecordFormShow, void());
+// The trade-record window: open?, closed when open; the results book closed;
+// one leg of the pair opened in the results book; the direction of its last row.
+NAV_KEY(BaibaiFormExists, bool());
+NAV_KEY(BaibaiFormClose, void());
+NAV_KEY(SimRecordFormClose, void());
+NAV_KEY(SayaLegSimRecordOpen, void());
+NAV_KEY(SimRecordLastDirection, void(int32_t direction));
 
 // Company results.
-inline constexpr Key<void()> GyskGetForm{"GyskGetForm"};  // results import window, created when absent, shown
-inline constexpr Key<void()> GyosekiHyojiOpen{"GyosekiHyojiOpen"};  // results window of the current stock
+NAV_KEY(GyskGetForm, void());  // results import window, created when absent, shown
+NAV_KEY(GyosekiHyojiOpen, void());  // results window of the current stock
+NAV_KEY(GyosekiFormRelease, void());  // the results window released when open
 
 // Spread chart, pair lists, pair set-up.
 // Opens pair list SayaListPath in the spread chart; 1: an empty list is reported.
-inline constexpr Key<void(uint8_t report)> SayaListOpen{"SayaListOpen"};
-inline constexpr Key<void()> SayaChartListOpen{"SayaChartListOpen"};  // the spread chart on the open list
-inline constexpr Key<void()> SayaChartClose{"SayaChartClose"};
-inline constexpr Key<void()> SayaChartFormRelease{"SayaChartFormRelease"};
-inline constexpr Key<void()> SayaToriFormRelease{"SayaToriFormRelease"};  // the pair-trading launcher
-inline constexpr Key<void()> SayaTekikakuSet{"SayaTekikakuSet"};
-inline constexpr Key<void()> SayaKumiawaseSet{"SayaKumiawaseSet"};
-inline constexpr Key<bool()> SayaShikakeFormExists{"SayaShikakeFormExists"};
-inline constexpr Key<void()> SayaShikakeFormRelease{"SayaShikakeFormRelease"};
+NAV_KEY(SayaListOpen, void(uint8_t report));
+NAV_KEY(SayaChartListOpen, void());  // the spread chart on the open list
+NAV_KEY(SayaChartClose, void());
+NAV_KEY(SayaChartFormRelease, void());
+NAV_KEY(SayaToriFormRelease, void());  // the pair-trading launcher
+NAV_KEY(SayaTekikakuSet, void());
+NAV_KEY(SayaKumiawaseSet, void());
+NAV_KEY(SayaShikakeFormExists, bool());
+NAV_KEY(SayaShikakeFormRelease, void());
 // The spread chart's services for the stock chart's pair commands.
-inline constexpr Key<void(const std::string& path)> SayaListMove{"SayaListMove"};  // the current pair filed there
-inline constexpr Key<void()> SayaChartPosSave{"SayaChartPosSave"};
-inline constexpr Key<void()> SayaChartReload{"SayaChartReload"};
-inline constexpr Key<void()> SayaChartAChart{"TSayaChartForm.AChartClick"};  // leg A (or B) on the stock chart
-inline constexpr Key<void()> SayaHoukouToggle{"SayaHoukouToggle"};
+NAV_KEY(SayaListMove, void(const std::string& path));  // the current pair filed there
+NAV_KEY(SayaChartPosSave, void());
+NAV_KEY(SayaChartReload, void());
+NAV_KEY(SayaChartAChart, void());  // leg A (or B) on the stock chart
+NAV_KEY(SayaHoukouToggle, void());
 // The spread series the spread chart shows, for the pair-price table print;
 // false when there is none.
-inline constexpr Key<bool(SayaPrintSourceType& source)> SayaPrintSource{"SayaPrintSource"};
+NAV_KEY(SayaPrintSource, bool(SayaPrintSourceType& source));
+// The spread chart's commands reached from the stock chart's keys and menus.
+NAV_KEY(SayaChartADisp, void());  // leg A, leg B, both legs on the stock chart
+NAV_KEY(SayaChartBDisp, void());
+NAV_KEY(SayaChartABDisp, void());
+NAV_KEY(SayaPrevDisp, void());
+NAV_KEY(SayaNextDisp, void());
+NAV_KEY(SayaABHanten, void(int32_t n));
+NAV_KEY(SayaChartDraw, void());
+NAV_KEY(SayaPairDel, void());
+NAV_KEY(SayaShikakeOpen, void());
+NAV_KEY(SayaListDisp, void());
+NAV_KEY(SayaKariDel, void());
+NAV_KEY(SayaMemoOpen, void());
+NAV_KEY(SayaChartPrint, void());
+NAV_KEY(SayaChartEscReturn, void());  // the spread chart takes the screen back after Esc on a leg chart
+// The crosshair's vertical line on the spread chart (drawn inverting).
+NAV_KEY(SayaCrosshairLine, void(int32_t x, int32_t bottom));
+
+#undef NAV_KEY
 
 }  // namespace nav
 
@@ -212,3 +326,4 @@ void RegisterFrameWindows();
 void RegisterChartWindows();
 void RegisterPricesWindows();
 void RegisterSettingsWindows();
+void RegisterListsWindows();

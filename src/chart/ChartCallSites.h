@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "lists/ListMake.h"
+#include "app/ListState.h"
+#include "app/Navigator.h"
 
 namespace callsite {
 
@@ -20,11 +21,12 @@ void KeyRefAlfabtRelease();
 // Clears the typed code digits; true when there were any.
 bool CodeInputBufferClear();
 void HoldingCycle();
-// A list maker by name ("UpMeigaraListMake", ...): whether it found stocks;
-// nothing when no maker of that name is there.
-std::optional<bool> ListMake(const char* name);
-// True when a maker of that name is there (else the chart says it is not).
-bool ListMakerReady(const char* name);
+// A list maker (nav::UpMeigaraListMake, ...): whether it found stocks;
+// nothing when the maker is not there.
+using ListMaker = nav::Key<bool()>;
+std::optional<bool> ListMake(ListMaker maker);
+// True when the maker is there (else the chart says it is not).
+bool ListMakerReady(ListMaker maker);
 void MeigaraJyotaiSort(int32_t count, uint8_t mode);
 
 // State of the list makers the chart's list cycles read and write.
@@ -38,8 +40,8 @@ void SayaChartABDisp();
 void SikakeFormDisp(const std::string& caption);  // planned-entry window
 bool OrderFormExists();
 void OrderDisp();
-void SettingsWindowOpen();  // the settings window (its opener is set by the caller)
-void KabukaGrillDisp();     // price grid of the stock
+void SettingsWindowOpen();    // the settings window (its opener is set by the caller)
+void KabukaGrillDisp();       // price grid of the stock
 void ChartLineFormRelease();  // the QVZ band-method table window
 void MeigaraTextoutIn();      // the list-making window's category read-in
 // Results book: one leg of the pair opened; the direction of its last row.

@@ -11,7 +11,6 @@
 #include "app/AppState.h"
 #include "frame/MemoCore.h"
 #include "platform/CodePage.h"
-#include "prices/KabukaPage.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"

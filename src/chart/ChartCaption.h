@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/State.h"
-#include "lists/ListMake.h"  // ListSubTitle, TrendListMode of the caption
+#include "app/ListState.h"  // ListSubTitle, TrendListMode of the caption
 
 struct ChartCaptionStateType {
   std::string SimSeisekiFilePath;  // the results file the caption row read

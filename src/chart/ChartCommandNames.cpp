@@ -1,7 +1,8 @@
 // The chart's commands by name: the key windows' buttons and the list menus
 // call them through the chart's command table. A command that is a key of the
 // chart presses that key, so that it does what the key does. The stock-list
-// commands the keys reach by name are bound here to the list code.
+// commands the keys reach through the navigator are bound by the lists
+// (RegisterListsCommands).
 #include "chart/ChartCommands.h"
 #include "chart/ChartDisplayKeys.h"
 #include "chart/ChartKey.h"
@@ -10,10 +11,7 @@
 #include "chart/ChartPointer.h"
 #include "chart/ChartQuote.h"
 #include "chart/ChartViewKeys.h"
-#include "chart/KeyBdNb.h"
-#include "chart/KeyPrefix.h"
-#include "lists/ListMake.h"
-#include "lists/MeigaraMark.h"
+#include "chart/ChartDraw.h"
 #include "app/Navigator.h"
 #include "platform/VirtualKeys.h"
 
@@ -24,22 +22,23 @@ void Press(int key, uint8_t shift) { ChartKeyCommand(key, shift); }
 }  // namespace
 
 void RegisterChartCommands() {
-  using Void = nav::Key<void()>;
-  nav::Register(nav::Key<bool(int, uint8_t)>{"KeyPrefixKey"}, KeyPrefixKey);
-  nav::Register(nav::Key<void(int, uint8_t, int32_t)>{"NumberKeyCommand"}, NumberKeyCommand);
-  nav::Register(Void{"KeyRefWindowToggle"}, KeyRefWindowToggle);
-  nav::Register(Void{"HoldingCycle"}, HoldingCycle);
-  const struct {
-    const char* name;
-    bool (*make)();
-  } makers[] = {
-      {"KakoSyoyuListMake", KakoSyoyuListMake},
-      {"KariokiListMake", KariokiListMake},
-      {"OrderMeigaraListMake", OrderMeigaraListMake},
-      {"UpMeigaraListMake", UpMeigaraListMake},
-      {"QvzSignalListFilter", QvzSignalListFilter},
-  };
-  for (const auto& m : makers) nav::Register(nav::Key<bool()>{m.name}, m.make);
+  // What the other areas may ask of the chart window (nothing while it is not open).
+  nav::Register(nav::ChartWindowExists, [] { return ChartWindowLink.Exists && ChartWindowLink.Exists(); });
+  nav::Register(nav::ChartRefresh, [] {
+    if (ChartWindowLink.Refresh) ChartWindowLink.Refresh();
+  });
+  nav::Register(nav::ChartCaptionSet, [](const std::string& caption) {
+    if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(caption);
+  });
+  nav::Register(nav::ChartMenuCaptionSet, [](const std::string& item, const std::string& caption) {
+    if (ChartWindowLink.SetMenuCaption) ChartWindowLink.SetMenuCaption(item, caption);
+  });
+  nav::Register(nav::ChartMenuVisibleSet, [](const std::string& item, bool visible) {
+    if (ChartWindowLink.SetMenuVisible) ChartWindowLink.SetMenuVisible(item, visible);
+  });
+  nav::Register(nav::SayaLegChartEnd, [] { SayaLegChartMode = 0; });
+  nav::Register(nav::DisplayPresetApply, DisplayPresetApply);
+  nav::Register(nav::ChartPrevAshiSet, [](AshiType ashi) { PrevAshi = ashi; });
   const struct {
     const char* name;
     void (*run)();

@@ -454,21 +454,21 @@ void OlderGenerationForward() { OlderGenerationStep(false); }
 
 namespace {
 auto& Lists() { return callsite::ListMakerState; }
-bool Make(const char* maker) { return callsite::ListMakerReady(maker) && callsite::ListMake(maker).value_or(false); }
+bool Make(callsite::ListMaker maker) { return callsite::ListMakerReady(maker) && callsite::ListMake(maker).value_or(false); }
 }  // namespace
 
 void TrendListCycle() {
   auto& mode = Lists().TrendListMode;
   const std::string temp = TempListPath();
   if (!(mode & 3)) {
-    if (!callsite::ListMakerReady("UpMeigaraListMake")) return;
+    if (!callsite::ListMakerReady(nav::UpMeigaraListMake)) return;
     MeigaraListFileSave(temp);
     Lists().TempDatPath = temp;
     mode |= 1;
-    Make("UpMeigaraListMake");
+    Make(nav::UpMeigaraListMake);
   } else if (mode & 1) {
     mode = uint8_t((mode & ~1) | 2);
-    Make("DownMeigaraListMake");
+    Make(nav::DownMeigaraListMake);
   } else {
     mode &= uint8_t(~2);
     // the list parked by the first press (paging may have given it back already)
@@ -483,13 +483,13 @@ void TrendListCycle() {
 
 void SantenChargeListCycle() {
   auto& kind = Lists().SantenChargeKind;
-  const char* maker = kind == 0   ? "KaiSantenChargeListMake"
-                      : kind == 1 ? "KaiSemiChargeListMake"
-                      : kind == 2 ? "UriFeverListMake"
-                      : kind == 4 ? "UriSemiFeverListMake"
-                                  : nullptr;
+  const std::optional<callsite::ListMaker> maker = kind == 0   ? nav::KaiSantenChargeListMake
+                                                    : kind == 1 ? nav::KaiSemiChargeListMake
+                                                    : kind == 2 ? nav::UriFeverListMake
+                                                    : kind == 4 ? nav::UriSemiFeverListMake
+                                                                : std::optional<callsite::ListMaker>();
   if (maker) {
-    if (Make(maker)) ChartListShow();
+    if (Make(*maker)) ChartListShow();
     return;
   }
   if (kind == 8) {
@@ -500,17 +500,19 @@ void SantenChargeListCycle() {
 }
 
 void SeisekiListCycle() {
-  const char* maker = ListTitle == "増益銘柄"     ? "GoukakuListMake"
-                      : ListTitle == "合格銘柄"   ? "KisoGoukakuListMake"
-                      : ListTitle == "基礎合格銘柄" ? "KurojikaListMake"
-                                                  : "ZouekiListMake";
+  const callsite::ListMaker maker = ListTitle == "増益銘柄"       ? nav::GoukakuListMake
+                                    : ListTitle == "合格銘柄"     ? nav::KisoGoukakuListMake
+                                    : ListTitle == "基礎合格銘柄" ? nav::KurojikaListMake
+                                                                  : nav::ZouekiListMake;
   if (!callsite::ListMakerReady(maker)) return;
   Make(maker);
   ChartListShow();
 }
 
 void YukouKatsudouListCycle() {
-  const char* maker = ListTitle == "有効銘柄" ? "KatsudouListMake" : ListTitle == "活動銘柄" ? "TaisyakuListMake" : "YukouListMake";
+  const callsite::ListMaker maker = ListTitle == "有効銘柄"   ? nav::KatsudouListMake
+                                    : ListTitle == "活動銘柄" ? nav::TaisyakuListMake
+                                                              : nav::YukouListMake;
   if (!callsite::ListMakerReady(maker)) return;
   Lists().ListSubTitle = " ";
   const uint8_t kept = TeisuRec.HiHyojiFlags;

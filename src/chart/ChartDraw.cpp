@@ -13,9 +13,8 @@
 #include "chart/ChartPlan.h"
 #include "chart/ChartQuote.h"
 #include "chart/ChartSystemLines.h"
+#include "app/Navigator.h"
 #include "app/AppState.h"
-#include "lists/ListMake.h"
-#include "lists/MeigaraSort.h"
 #include "platform/Pump.h"
 #include "store/GyosekIO.h"
 #include "store/KabukaIO.h"
@@ -241,7 +240,7 @@ void ChartDispCore() {
   DisplayPresetLabel.clear();
   DisplayPresetApply();
   if (MemoAutoDisplay == 1 && CurAshi == AshiType::Day) MemoPopupPending = 1;
-  if (w.BaibaiFormExists && w.BaibaiFormExists()) BaibaiSave();
+  if (nav::Ask(nav::BaibaiFormExists).value_or(false)) BaibaiSave();
   const bool leg = IsSayaLegKind(ChartKind);
   MenuCaption("BaiBaiRecord", leg ? "銘柄Ａ・Ｂ" : "買売記録");
   if (w.SetMenuVisible) w.SetMenuVisible("BaiBaiRecord2", leg);
@@ -335,9 +334,9 @@ void ChartMeigaraLoad() {
   if (codeChanged || PrevAshi != CurAshi) {
     KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount);
     if (codeChanged) {
-      if (w.BaibaiFormExists && w.BaibaiFormExists() && w.BaibaiFormClose) w.BaibaiFormClose();
-      if (w.GyosekiFormRelease) w.GyosekiFormRelease();
-      if (SimRecordLinked == 1 && w.SimRecordFormClose) w.SimRecordFormClose();
+      if (nav::Ask(nav::BaibaiFormExists).value_or(false)) nav::Call(nav::BaibaiFormClose);
+      nav::Call(nav::GyosekiFormRelease);
+      if (SimRecordLinked == 1) nav::Call(nav::SimRecordFormClose);
     }
     VolumeMarkSet();
     IndicatorTableClear(1, LoadedBarCount);
@@ -746,7 +745,7 @@ void MeigaraPrevDisp() {
   PageTo(-1);
   // The results-book link of the what-if mode ends with the stock (its window is not built yet).
   if (SimRecordLinked == 1) {
-    if (ChartWindowLink.SimRecordFormClose) ChartWindowLink.SimRecordFormClose();
+    nav::Call(nav::SimRecordFormClose);
     SimRecordLinked = 0;
   }
 }
@@ -844,8 +843,8 @@ void ChartFirstUseSetup() {
   PrevCurrencyMode = 0;
   TeisuRec.ChartToolFlags = 0;
   ChartClearOnDraw = 1;
-  SyoyuListMake();
-  if (ListTitle != "無保有銘柄") MeigaraJyotaiSort(MeigaraCount, JyotaiSortMode);
+  nav::Ask(nav::SyoyuListMake);  // the held stocks (the valid ones when none is held)
+  if (ListTitle != "無保有銘柄") nav::Call(nav::MeigaraJyotaiSort, MeigaraCount, JyotaiSortMode);
   HiashiGeneration = -1;
   ShuashiGeneration = -1;
   ChartKind = ChartKindType::Kabuka;

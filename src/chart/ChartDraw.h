@@ -30,6 +30,9 @@ struct SikakeMarkRecordType {
 static_assert(sizeof(SikakeMarkRecordType) == 56);
 
 // ---- the window as the core sees it ------------------------------------------------------
+// Only the chart window's own needs; the neighbour windows (trade records,
+// results, the results book) are reached through the navigator, and the other
+// areas reach this window through it too (nav::ChartCaptionSet, ...).
 struct ChartWindowLinkType {
   std::function<bool()> Exists;
   std::function<void()> Create;          // creates the window (full screen when narrower)
@@ -40,11 +43,6 @@ struct ChartWindowLinkType {
   std::function<void(const std::string& caption)> SetCaption;
   std::function<void()> Refresh;         // shows the back buffer
   std::function<void(int x, int y)> MoveCursor;  // client coordinates
-  // Neighbour windows (empty = not there).
-  std::function<bool()> BaibaiFormExists;
-  std::function<void()> BaibaiFormClose;
-  std::function<void()> GyosekiFormRelease;
-  std::function<void()> SimRecordFormClose;
   std::function<void()> ChartDispHook;   // ChartDisp of the window
   std::function<void()> Close;           // CloseChart: back to the opener
   std::function<void()> Release;         // the window released (after the event in hand)

@@ -47,7 +47,7 @@ void TamaChoClick() {
   PrevListTitle = ListTitle;
   TamaCallerName = OpenerTag::Chart;
   ReturnMeigaraIndex = CurMeigaraIndex;
-  if (ChartWindowLink.BaibaiFormExists && ChartWindowLink.BaibaiFormExists()) BaibaiSave();
+  if (nav::Ask(nav::BaibaiFormExists).value_or(false)) BaibaiSave();
   ChartDrawDone = 0;
   nav::Call(nav::TamaChoOpen, 1);
 }

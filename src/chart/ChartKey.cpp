@@ -282,12 +282,12 @@ void Dispatch(int key, uint8_t shift) {
         }
         if (KeyPrefixMode == "L") return PrefixKey(key, shift);
         if (Prefix()) return;
-        if (callsite::ListMakerReady("KakoSyoyuListMake") && callsite::ListMake("KakoSyoyuListMake").value_or(false))
+        if (callsite::ListMakerReady(nav::KakoSyoyuListMake) && callsite::ListMake(nav::KakoSyoyuListMake).value_or(false))
           ChartListShow();
         return;
       }
       if (k == KeyShift::Alt) {
-        if (callsite::ListMakerReady("KakoSyoyuListMake")) callsite::ListMake("KakoSyoyuListMake");
+        if (callsite::ListMakerReady(nav::KakoSyoyuListMake)) callsite::ListMake(nav::KakoSyoyuListMake);
         return;
       }
       if (Prefix()) return PrefixKey(key, shift);
@@ -322,8 +322,8 @@ void Dispatch(int key, uint8_t shift) {
         if (Drawing()) return ColourKey('O');
         if (KeyPrefixMode == "L") return PrefixKey(key, shift);
         if (Prefix()) return;
-        if (callsite::ListMakerReady("OrderMeigaraListMake") &&
-            callsite::ListMake("OrderMeigaraListMake").value_or(false))
+        if (callsite::ListMakerReady(nav::OrderMeigaraListMake) &&
+            callsite::ListMake(nav::OrderMeigaraListMake).value_or(false))
           ChartListShow();
         return;
       }

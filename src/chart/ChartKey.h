@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/State.h"
-#include "chart/KeyPrefix.h"  // the prefix mode and the held Shift / Ctrl
+#include "app/ListState.h"  // the prefix mode and the held Shift / Ctrl
 
 struct ChartKeyStateType {
   uint8_t PlanPanelFlagsSaved = 0;  // plan switches parked by PageUp and Apps

@@ -125,6 +125,6 @@ void PairDateStamp(uint8_t shift) {
 void TempListRecall() {
   ListTitle = "仮置銘柄";
   if (!platform::AskYesNo(ListTitle + " の呼出")) return;
-  if (callsite::ListMakerReady("KariokiListMake") && callsite::ListMake("KariokiListMake").value_or(false))
+  if (callsite::ListMakerReady(nav::KariokiListMake) && callsite::ListMake(nav::KariokiListMake).value_or(false))
     ChartDispAny();
 }

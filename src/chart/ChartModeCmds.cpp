@@ -119,7 +119,7 @@ void Day5QvzToggle() {
 
 void QvzSignalListCycle() {
   if (CurAshi != AshiType::Day && CurAshi != AshiType::Week) return;
-  if (!callsite::ListMakerReady("QvzSignalListFilter")) return;
+  if (!callsite::ListMakerReady(nav::QvzSignalListFilter)) return;
   auto& kind = callsite::ListMakerState.QvzSignalKind;
   if (!PrevListTitle.empty()) ListTitle = PrevListTitle;
   const std::string temp = TempListPath();
@@ -132,7 +132,7 @@ void QvzSignalListCycle() {
   };
   auto narrow = [&](uint8_t k) {
     kind = k;
-    if (callsite::ListMake("QvzSignalListFilter").value_or(false)) ChartListShow();
+    if (callsite::ListMake(nav::QvzSignalListFilter).value_or(false)) ChartListShow();
   };
   if (kind == 0) {
     MeigaraListFileSave(temp);

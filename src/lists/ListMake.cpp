@@ -1,3 +1,4 @@
+#include "app/Navigator.h"
 #include "lists/ListMake.h"
 
 #include <memory>
@@ -608,9 +609,9 @@ bool SantenChargeListMake() {
   const int32_t k = Compact([kind](auto& r) { return (r.Flags93 & kind) == kind && IsValidRec(r); });
   if (k == 0) {
     keep.Restore();
-    if (ChartWindowLink.Exists && ChartWindowLink.Exists()) ChartClear();
+    if (nav::Ask(nav::ChartWindowExists).value_or(false)) ChartClear();
     NoStockMessage();
-    if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ListTitle);
+    nav::Call(nav::ChartCaptionSet, ListTitle);
     return false;
   }
   keep.Keep();

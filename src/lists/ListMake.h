@@ -10,24 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/State.h"
+#include "app/ListState.h"  // ListSubTitle, TempDatPath and the list modes
 #include "store/ListIO.h"
-
-// ---- state ---------------------------------------------------------------------
-struct ListMakeStateType {
-  std::string ListSubTitle;      // second part of the title; narrowing appends to it
-  std::string TempDatPath;       // "Temp.Dat" written for the running command ("" when none)
-  uint8_t SantenChargeKind = 0;  // 1, 2, 4 or 8: the three-point list shown last
-  uint8_t QvzSignalKind = 0;     // the QVZ signal bit QvzSignalListFilter keeps
-  uint8_t TrendListMode = 0;     // 1 rising list, 2 falling list
-};
-inline ListMakeStateType ListMakeState;
-inline const app::StateReset ListMakeStateReset{"lists/ListMake", [] { app::Renew(ListMakeState); }};
-inline std::string& ListSubTitle = ListMakeState.ListSubTitle;
-inline std::string& TempDatPath = ListMakeState.TempDatPath;
-inline uint8_t& SantenChargeKind = ListMakeState.SantenChargeKind;
-inline uint8_t& QvzSignalKind = ListMakeState.QvzSignalKind;
-inline uint8_t& TrendListMode = ListMakeState.TrendListMode;
 
 // ---- record tests ----------------------------------------------------------------
 constexpr int32_t ListCapacity = MeigaraListMax;  // 5,500 entries

@@ -106,7 +106,7 @@ bool JyogaiMeigaraClick() { return MenuMake("除外銘柄", [](const auto& r) { 
 
 bool JyogaiListClick() {
   if (!MenuMake("除外銘柄", [](const auto& r) { return (r.Jyotai & 0x10) != 0; }, true)) return false;
-  if (ChartWindowLink.SetMenuVisible) ChartWindowLink.SetMenuVisible("KobetuMeigaraSakjyo", true);
+  nav::Call(nav::ChartMenuVisibleSet, "KobetuMeigaraSakjyo", true);
   return true;
 }
 bool JyiogaiKaiKohoListClick() {
@@ -389,6 +389,6 @@ std::vector<std::pair<std::string, std::string>> ListMenuGroupCaptions() {
 }
 
 void ListMenuCaptionsSet() {
-  if (!ChartWindowLink.SetMenuCaption) return;
-  for (const auto& [item, caption] : ListMenuGroupCaptions()) ChartWindowLink.SetMenuCaption(item, caption);
+  if (!nav::Registered(nav::ChartMenuCaptionSet)) return;
+  for (const auto& [item, caption] : ListMenuGroupCaptions()) nav::Call(nav::ChartMenuCaptionSet, item, caption);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ListMenuItem.h"
+
 // ---- patterns ------------------------------------------------------------------------
 // A: the maker, then stock 1 of the new list on the chart.
 bool ListShowFirst(const std::function<bool()>& make);
@@ -62,19 +64,6 @@ bool GroupListClick(int32_t k);
 bool GroupListCycleClick();
 
 // ---- the menu table -----------------------------------------------------------------------
-// One item of the chart's list menus: its parent menu (a top menu or a
-// submenu, by component name), component name, caption, shortcut text
-// ("Ctrl+O", "Shift+F4", "" none) and command (empty: the item does nothing).
-// Items with `submenu` set are submenus that hold other items.
-struct ListMenuItem {
-  std::string parent;
-  std::string name;
-  std::string caption;
-  std::string shortcut;
-  bool visible = true;
-  bool submenu = false;
-  std::function<void()> command;
-};
 // The top menus the table's items go into: component name and caption, in menu order.
 const std::vector<std::pair<std::string, std::string>>& ListTopMenus();
 const std::vector<ListMenuItem>& ListMenuItems();

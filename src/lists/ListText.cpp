@@ -1,3 +1,4 @@
+#include "app/Navigator.h"
 #include "lists/ListText.h"
 
 #include "chart/ChartDraw.h"
@@ -12,7 +13,7 @@ void ListStatusTextColor(int32_t x, int32_t y, const std::string& text, platform
   c.SetFontColor(colour);
   c.TextOut(x, y, text);
   c.SetFontColor(TeisuRec.MojiColor);
-  if (ChartWindowLink.Refresh) ChartWindowLink.Refresh();
+  nav::Call(nav::ChartRefresh);
 }
 
 void ListStatusText(int32_t x, int32_t y, const std::string& text) {

@@ -6,7 +6,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartCommands.h"
-#include "chart/KeyPrefix.h"
+#include "lists/KeyPrefix.h"
 #include "app/Navigator.h"
 #include "app/AppState.h"
 #include "lists/ListMake.h"
@@ -51,7 +51,7 @@ void Draw(const std::vector<Text>& texts, platform::Color colour) {
 }
 
 void MenuCaption(const std::string& item, const std::string& caption) {
-  if (ChartWindowLink.SetMenuCaption) ChartWindowLink.SetMenuCaption(item, caption);
+  nav::Call(nav::ChartMenuCaptionSet, item, caption);
 }
 
 enum class Desig { Kai, Uri, Chyumoku, Hyoji, Order };

@@ -1,3 +1,4 @@
+#include "app/Navigator.h"
 #include "lists/Shiborikomi.h"
 
 #include <vector>
@@ -145,7 +146,7 @@ bool Narrow(bool (*test)(const SignalFields&), const char* text) {
     if (f.present && test(f)) found.push_back(i);
   }
   if (found.empty()) {
-    if (ChartWindowLink.Exists && ChartWindowLink.Exists()) ChartClear();
+    if (nav::Ask(nav::ChartWindowExists).value_or(false)) ChartClear();
     NoStockMessage();
     return false;
   }

@@ -1,3 +1,4 @@
+#include "app/Navigator.h"
 #include "prices/Kabudisp.h"
 
 #include <cmath>
@@ -215,7 +216,7 @@ void KabukaGridSplitSwitch(KabukaGridType& g) {
     caption += "分割割戻チャート";
     if (CurrentQuoteMode == 1) caption += " 時価 ";
   }
-  if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(caption);
+  nav::Call(nav::ChartCaptionSet, caption);
   PrevMeigaraCode = 0;
   KabukaGridFill(g);
 }

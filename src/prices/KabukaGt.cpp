@@ -781,9 +781,9 @@ void KabukaAutoShutoku() {
   const bool pbr = (TeisuRec.KabukaGetFlags & 4) != 0;
   TeisuRec.KabukaGetFlags &= static_cast<uint8_t>(~(1 | 2 | 4 | 8));
   if (!released) Running(false);
-  if ((KabukaReadDone & 1) && (TeisuRec.AfterLoadRunFlags & 1) && w.AfterReadScreens) {
+  if ((KabukaReadDone & 1) && (TeisuRec.AfterLoadRunFlags & 1) && nav::Registered(nav::AfterReadScreens)) {
     RunFlag = 1;
-    w.AfterReadScreens();
+    nav::Call(nav::AfterReadScreens);
   }
-  if (pbr && w.PbrScreen) w.PbrScreen();
+  if (pbr) nav::Call(nav::PbrScreen);
 }

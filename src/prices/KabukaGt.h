@@ -23,7 +23,8 @@ struct KabukaStatusOriginType {
 void KabukaStatusOriginSet(int32_t windowWidth, int32_t windowHeight, int32_t clientHeight);
 
 // What the read needs of the price-acquisition window. The window installs
-// these; with nothing installed the read runs headless and draws nothing.
+// these; with nothing installed the read runs headless and draws nothing. The
+// screens a read chains to are another area's (nav::AfterReadScreens).
 struct KabuGetWindowLink {
   std::function<bool()> Exists;              // the window instance exists
   std::function<void()> Create;              // creates it when absent
@@ -35,8 +36,6 @@ struct KabuGetWindowLink {
   // Scheduled read: the button at (top, left, width) with a caption, and the two labels.
   std::function<void(int32_t top, int32_t left, int32_t width, const std::string& caption)> AutoGetButton;
   std::function<void(const std::string& label1, const std::string& label2)> AutoGetLabels;
-  std::function<void()> AfterReadScreens;    // screens chained to a read (another area)
-  std::function<void()> PbrScreen;           // PBR screen after a read (another area)
   // The upload panel: shown with its message and note, or hidden.
   std::function<void(bool show, const std::string& message, const std::string& note)> UploadPanel;
   std::function<void(const std::string& caption)> SetCaption;

@@ -1,6 +1,7 @@
 #include "settings/KouzaSet.h"
 
 #include "book/TamaBookFile.h"
+#include "app/Navigator.h"
 #include "chart/ChartDraw.h"
 #include "app/AppState.h"
 #include "platform/CodePage.h"
@@ -255,9 +256,8 @@ MeigaraGroupEnd MeigaraGroupEdit(int i, std::string& box) {
   const std::string answer = platform::Dialogs().InputBox("銘柄グループ名の変更", "銘柄グループ名を記入", box);
   TeisuRec.MeigaraGroupName[i].Set(platform::CutToSjisBytes(answer, kNameBytes));
   box = TeisuRec.MeigaraGroupName[i].Get();
-  auto& w = ChartWindowLink;
-  if (w.Exists && w.Exists() && w.SetMenuCaption)
-    for (const char* item : MeigaraGroupMenuItems(i)) w.SetMenuCaption(item, box);
+  if (nav::Ask(nav::ChartWindowExists).value_or(false))
+    for (const char* item : MeigaraGroupMenuItems(i)) nav::Call(nav::ChartMenuCaptionSet, item, box);
   TeisuSaveOrWarn(TeisuFilePath);
   if (i == 9) return MeigaraGroupEnd::Release;
   if (i == 10) return MeigaraGroupEnd::ReleaseReload;

@@ -30,7 +30,7 @@ std::string RangeText(int64_t lo, int64_t hi) {
   return std::to_string(lo) + "～" + std::to_string(hi) + "の範囲で入力して下さい。";
 }
 
-bool ChartWindowOpen() { return ChartWindowLink.Exists && ChartWindowLink.Exists(); }
+bool ChartWindowOpen() { return nav::Ask(nav::ChartWindowExists).value_or(false); }
 
 // A whole number from a box: trimmed text of digits (sign allowed).
 bool WholeNumber(const std::string& text, int64_t& v) {

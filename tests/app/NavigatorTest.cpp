@@ -59,7 +59,7 @@ TEST(Navigator, RegistrationsAreReplacedRemovedAndReset) {
   nav::Call(nav::TitleDisp);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);
-  nav::Unregister(nav::TitleDisp.name);
+  nav::Unregister(nav::TitleDisp);
   EXPECT_FALSE(nav::Call(nav::TitleDisp));
   nav::Register(nav::TitleDisp, [&] { ++first; });
   app::ResetAllState();
@@ -78,11 +78,12 @@ TEST(Navigator, AnOpenerMayReplaceItselfWhileItRuns) {
   EXPECT_EQ(runs, 11);
 }
 
-// Two names with one text but different signatures are a programming error.
-TEST(Navigator, ANameCalledWithAnotherSignatureThrows) {
-  constexpr nav::Key<void(int32_t)> sameName{"TitleDisp"};
+// A name asked for with another signature than it was registered with is a
+// programming error (keys are declared once, so only the by-name layer can see it).
+TEST(Navigator, ANameAskedWithAnotherSignatureThrows) {
   nav::Register(nav::TitleDisp, [] {});
-  EXPECT_THROW(nav::Call(sameName, 1), std::logic_error);
+  EXPECT_THROW(nav::detail::Get(nav::TitleDisp.name, typeid(void(int32_t))), std::logic_error);
+  EXPECT_NE(nav::detail::Get(nav::TitleDisp.name, typeid(void())), nullptr);
 }
 
 // The way back: the window the tag names, the title screen when it is not there.

@@ -2,9 +2,9 @@
 // the prefix decision table, and the chart's hand-offs to other windows.
 #include "ListFixture.h"
 #include "chart/ChartCal.h"
-#include "chart/KeyBdAlf.h"
+#include "lists/KeyBdAlf.h"
 #include "app/Navigator.h"
-#include "chart/KeyPrefix.h"
+#include "lists/KeyPrefix.h"
 #include "platform/VirtualKeys.h"
 #include "store/Saya_IO.h"
 #include "store/WebHosts.h"
@@ -224,7 +224,7 @@ TEST_F(HandoffTest, HandOffsKeepTheListTitleAndIndexToComeBackTo) {
   EXPECT_EQ(PrevListTitle, "ユーザー");
   GenbutuBuyClick();  // the order window is opened first when it is not there
   EXPECT_EQ(PortFolioCallerName, OpenerTag::Chart);
-  EXPECT_EQ(opened_, (std::vector<std::string>{"PortFolioDisp", "OrderDisp", "TOrderForm.GenbutuBuyClick"}));
+  EXPECT_EQ(opened_, (std::vector<std::string>{"PortFolioDisp", "OrderDisp", "OrderGenbutuBuy"}));
   BaiBaiRecordClick();
   EXPECT_EQ(opened_.back(), "BaibaiFormOpen");
   GyosekiHyojiOpen();

@@ -4,7 +4,7 @@
 #include "ListFixture.h"
 #include "chart/ChartCommands.h"
 #include "app/Navigator.h"
-#include "chart/KeyPrefix.h"
+#include "lists/KeyPrefix.h"
 #include "lists/ListMenu.h"
 #include "lists/MeigaraMark.h"
 #include "platform/VirtualKeys.h"
@@ -19,9 +19,9 @@ class MarkTest : public ListTest {
     ListTest::SetUp();
     BarArray[1000].Date = 45123;
     CurBarIndex = 1000;
-    ChartWindowLink.SetMenuCaption = [this](const std::string& item, const std::string& caption) {
+    nav::Register(nav::ChartMenuCaptionSet, [this](const std::string& item, const std::string& caption) {
       captions_[item] = caption;
-    };
+    });
   }
   MeigaraRecordType& Cur() { return MeigaraList[CurMeigaraIndex]; }
   // Texts written at x in the order written.

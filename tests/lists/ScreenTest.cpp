@@ -1,7 +1,7 @@
 // The indicator-condition screen and the narrowing commands on stored signal
 // bits, and the digit keys typing a stock code.
 #include "ListFixture.h"
-#include "chart/KeyBdNb.h"
+#include "lists/KeyBdNb.h"
 #include "lists/Shiborikomi.h"
 #include "platform/VirtualKeys.h"
 

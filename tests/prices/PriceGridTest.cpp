@@ -2,6 +2,7 @@
 // the margin and monthly columns, the live-quote row and the grid commands.
 #include <gtest/gtest.h>
 
+#include "app/Navigator.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
 
@@ -208,7 +209,7 @@ TEST_F(PriceGridTest, RowOrderFlipsAndComesBack) {
 
 TEST_F(PriceGridTest, SplitSwitchSetsTheChartCaptionAndForcesAReload) {
   std::string caption;
-  ChartWindowLink.SetCaption = [&](const std::string& c) { caption = c; };
+  nav::Register(nav::ChartCaptionSet, [&](const std::string& c) { caption = c; });
   ChartCaptionBase = "1301 極洋";
   PrevMeigaraCode = 1301;
   SplitAdjustOff = 1;
@@ -220,7 +221,7 @@ TEST_F(PriceGridTest, SplitSwitchSetsTheChartCaptionAndForcesAReload) {
   KabukaGridSplitSwitch(g);
   EXPECT_EQ(SplitAdjustOff, 1);
   EXPECT_EQ(caption, "1301 極洋");
-  ChartWindowLink.SetCaption = nullptr;
+  nav::Unregister(nav::ChartCaptionSet);
 }
 
 TEST_F(PriceGridTest, SpaceStepsAndEnlargedViewHandOver) {

@@ -8,16 +8,21 @@
 #include <set>
 
 #include "chart/ui/Dremalt.h"
-#include "lists/ListMenu.h"
+#include "app/ListMenuItem.h"
+#include "app/Navigator.h"
 
 void ChartListMenusBuild(TDremaltForm& form) {
+  // The lists hand the menus over; without them the window has none.
+  const auto tops = nav::Ask(nav::ListTopMenus);
+  const auto items = nav::Ask(nav::ListMenuItems);
+  if (!tops || !items) return;
   QMenuBar* bar = form.ChartMenu;
   std::map<std::string, QMenu*> menus;
   for (QMenu* m : bar->findChildren<QMenu*>()) menus[m->objectName().toStdString()] = m;
   // Top menus the window does not have yet: "List" first, the others before the plain items.
   QAction* firstItem = bar->actions().isEmpty() ? nullptr : bar->actions().front();
   QAction* plainItems = form.MenuItem("MemoShow");
-  for (const auto& [name, caption] : ListTopMenus()) {
+  for (const auto& [name, caption] : *tops) {
     if (menus.count(name)) continue;
     auto* m = new QMenu(QString::fromStdString(caption), bar);
     m->setObjectName(QString::fromStdString(name));
@@ -27,7 +32,7 @@ void ChartListMenusBuild(TDremaltForm& form) {
   }
   // A shortcut belongs to the first item with a command that names it.
   std::set<std::string> taken;
-  for (const ListMenuItem& item : ListMenuItems()) {
+  for (const ListMenuItem& item : *items) {
     QMenu* parent = menus.count(item.parent) ? menus[item.parent] : nullptr;
     if (!parent) continue;
     if (item.submenu) {
@@ -58,6 +63,6 @@ void ChartListMenusBuild(TDremaltForm& form) {
       QObject::connect(k, &QAction::triggered, &form, [command = item.command] { command(); });
     }
   }
-  for (const auto& [name, caption] : ListMenuGroupCaptions())
+  for (const auto& [name, caption] : nav::Ask(nav::ListMenuGroupCaptions).value_or(std::vector<std::pair<std::string, std::string>>{}))
     if (QAction* a = form.MenuItem(name)) a->setText(QString::fromStdString(caption));
 }

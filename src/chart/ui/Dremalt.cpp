@@ -15,10 +15,7 @@
 #include "chart/ChartKey.h"
 #include "chart/ChartHandoff.h"
 #include "chart/ui/ChartLine.h"
-#include "chart/KeyBdNb.h"
 #include "chart/ui/ChartListMenu.h"
-#include "chart/ui/KeyBdAlfForm.h"
-#include "lists/ListMenu.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartMenuCmds.h"
 #include "chart/ChartModeCmds.h"
@@ -260,7 +257,6 @@ void TDremaltForm::CommandMenusBuild() {
 // ---- the core's view of the window ----------------------------------------------------------------
 
 void DremaltLinkInstall() {
-  KeyRefWindowsInstall();
   auto& l = ChartWindowLink;
   l.Exists = [] { return !DremaltForm.isNull(); };
   l.Create = [] {
@@ -413,7 +409,7 @@ void RegisterChartWindows() {
   });
   nav::Register(nav::ChymokuListClick, [] {
     DremaltLinkInstall();
-    ChymokuListClick();
+    nav::Call(nav::ChymokuListShow);
   });
   RegisterChartLineWindow();
 }

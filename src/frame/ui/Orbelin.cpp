@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   RegisterChartWindows();
   RegisterPricesWindows();
   RegisterSettingsWindows();
+  RegisterListsWindows();
   new TVelmoraForm;
   int rc = app.exec();
   delete VelmoraForm.data();

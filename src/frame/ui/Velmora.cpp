@@ -16,10 +16,8 @@
 #include <QUrl>
 
 #include "app/AppState.h"
-#include "chart/ChartDraw.h"
 #include "app/Navigator.h"
 #include "frame/ui/Memo.h"
-#include "prices/KabukaGt.h"
 #include "frame/ui/SeasonPictures.h"
 #include "platform/Canvas.h"
 #include "platform/ui/Keys.h"
@@ -302,7 +300,7 @@ void SayaTitleDisp() {
 }
 
 void SayaChartOpenFirstList() {
-  SayaLegChartMode = 0;
+  nav::Call(nav::SayaLegChartEnd);
   ChartKind = ChartKindType::Saya;
   SayaListTitle.clear();
   MeigaraListLoad();
@@ -822,7 +820,7 @@ void TVelmoraForm::PortFolioShowClick() {
   if (nav::Ask(nav::SayaShikakeFormExists).value_or(false)) return;
   if (!nav::Ready(nav::PortFolioDisp, Tell())) return;
   LiveDailyBars();
-  PrevAshi = AshiType::Day;
+  nav::Call(nav::ChartPrevAshiSet, AshiType::Day);
   if (CurBarIndex == 0) CurBarIndex = 1000;
   ReturnMeigaraIndex = CurMeigaraIndex;
   PrevListTitle = ListTitle;
@@ -850,8 +848,7 @@ void TVelmoraForm::TeisuSetClick() {
 void TVelmoraForm::KabukaSetteiClick() {
   if (!nav::Ready(nav::KabukaSyutokuSetteiDisp, Tell())) return;
   LiveDailyBars();
-  KabukaSaiYomikomiMode = 0;
-  nav::Call(nav::KabukaSyutokuSetteiDisp, KabukaSaiYomikomiMode);
+  nav::Call(nav::KabukaSyutokuSetteiDisp, uint8_t{0});
 }
 
 // The screens of the simulation menu: the item's bit of the chained-run flags
@@ -863,7 +860,7 @@ void TVelmoraForm::SimulationItem(uint8_t bit, AshiType ashi, bool preset, const
   const uint8_t keep = TeisuRec.AfterLoadRunFlags;
   TeisuRec.AfterLoadRunFlags &= static_cast<uint8_t>(~(1 | bit));
   CurAshi = ashi;
-  if (preset) DisplayPresetApply();
+  if (preset) nav::Call(nav::DisplayPresetApply);
   TeisuSaveOrWarn(TeisuFilePath);
   RunFlag = 1;
   nav::Call(run, 0);
@@ -947,7 +944,7 @@ void TVelmoraForm::AshibunsekiRenzokuClick() {
   }
   for (AshiType a : {AshiType::Day, AshiType::Week}) {
     CurAshi = a;
-    DisplayPresetApply();
+    nav::Call(nav::DisplayPresetApply);
     nav::Call(nav::QVZSihyoSimRun, 1);
   }
   TeisuRec.AfterLoadRunFlags = flags;

@@ -373,6 +373,9 @@ void KabukaShutokuStart() {
 void RegisterPricesWindows() {
   nav::Register(nav::KabukaShutokuStart, KabukaShutokuStart);
   nav::Register(nav::KabuGetFormRelease, [] { delete KabuGetForm; });
-  nav::Register(nav::KabukaSyutokuSetteiDisp, [](uint8_t mode) { KabukaSyutokuSetteiDisp(mode); });
+  nav::Register(nav::KabukaSyutokuSetteiDisp, [](uint8_t mode) {
+    if (mode == 0) KabukaSaiYomikomiMode = 0;  // the settings, not a re-read
+    KabukaSyutokuSetteiDisp(mode);
+  });
   nav::Register(nav::KabukaGrillDisp, KabukaGrillDisp);
 }

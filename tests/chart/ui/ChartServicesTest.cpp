@@ -4,6 +4,7 @@
 
 #include "ScriptedDialogs.h"
 #include "RecordingShell.h"
+#include "lists/ListCommands.h"
 #include "store/WebHosts.h"
 #include "platform/Files.h"
 
@@ -12,6 +13,10 @@ namespace {
 
 class ServicesTest : public ChartTest {
  protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    RegisterListsCommands();  // the first use makes the held-stock list
+  }
   void MasterList(uint8_t hoyu1, uint8_t hoyu2) {
     EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     MeigaraCount = 2;

@@ -9,6 +9,7 @@
 #include "ScriptedDialogs.h"
 #include "chart/ui/Dremalt.h"
 #include "app/Navigator.h"
+#include "lists/ListCommands.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
@@ -182,6 +183,7 @@ TEST_F(WindowTest, CloseChartWithoutAStockDoesNothing) {
 }
 
 TEST_F(WindowTest, FirstOpenFromTheMainWindowCreatesTheChart) {
+  RegisterListsCommands();  // the held-stock list, as at start
   MeigaraList[1].RecNo = 1;
   MeigaraList[2].RecNo = 2;
   MeigaraList[2].Hoyu = 1;

@@ -217,8 +217,8 @@ TEST_F(Generations, BackSkipsTheYearsWithoutTheStockAndEndsOnTheLiveFiles) {
 class ListCycles : public DisplayCmds {
  protected:
   // A maker that leaves one stock of the list under a title.
-  void Maker(const char* name, int32_t keep, const char* title) {
-    nav::Register(nav::Key<bool()>{name}, [this, name, keep, title] {
+  void Maker(callsite::ListMaker maker, int32_t keep, const char* title) {
+    nav::Register(maker, [this, name = maker.name, keep, title] {
       made.push_back(name);
       flagsSeen = TeisuRec.HiHyojiFlags;
       MeigaraList[1] = MeigaraList[keep];
@@ -232,8 +232,8 @@ class ListCycles : public DisplayCmds {
 };
 
 TEST_F(ListCycles, TrendListThreePressesGiveTheListBack) {
-  Maker("UpMeigaraListMake", 1, "上昇銘柄");
-  Maker("DownMeigaraListMake", 3, "下降銘柄");
+  Maker(nav::UpMeigaraListMake, 1, "上昇銘柄");
+  Maker(nav::DownMeigaraListMake, 3, "下降銘柄");
   ListTitle = "保有銘柄";
   TrendListCycle();
   EXPECT_EQ(ListTitle, "上昇銘柄");
@@ -259,18 +259,18 @@ TEST_F(ListCycles, WithoutTheMakersNothingIsParked) {
 TEST_F(ListCycles, ResultsAndActivityListsByTitle) {
   const struct {
     const char* title;
-    const char* maker;
-  } seiseki[] = {{"増益銘柄", "GoukakuListMake"}, {"合格銘柄", "KisoGoukakuListMake"},
-                 {"基礎合格銘柄", "KurojikaListMake"}, {"保有銘柄", "ZouekiListMake"}};
+    callsite::ListMaker maker;
+  } seiseki[] = {{"増益銘柄", nav::GoukakuListMake}, {"合格銘柄", nav::KisoGoukakuListMake},
+                 {"基礎合格銘柄", nav::KurojikaListMake}, {"保有銘柄", nav::ZouekiListMake}};
   for (const auto& s : seiseki) {
     Maker(s.maker, 1, "x");
     ListTitle = s.title;
     made.clear();
     SeisekiListCycle();
-    EXPECT_EQ(made, std::vector<std::string>{s.maker}) << s.title;
+    EXPECT_EQ(made, std::vector<std::string>{s.maker.name}) << s.title;
   }
-  Maker("KatsudouListMake", 1, "x");
-  Maker("YukouListMake", 1, "x");
+  Maker(nav::KatsudouListMake, 1, "x");
+  Maker(nav::YukouListMake, 1, "x");
   TeisuRec.HiHyojiFlags = 2 | 4 | 16;
   ListTitle = "有効銘柄";
   YukouKatsudouListCycle();
@@ -286,7 +286,7 @@ TEST_F(ListCycles, ResultsAndActivityListsByTitle) {
 
 TEST_F(ListCycles, QvzSignalListsNarrowTheParkedList) {
   std::vector<int> kinds, counts;
-  nav::Register(nav::Key<bool()>{"QvzSignalListFilter"}, [&] {
+  nav::Register(nav::QvzSignalListFilter, [&] {
     kinds.push_back(callsite::ListMakerState.QvzSignalKind);
     counts.push_back(MeigaraCount);
     MeigaraCount = 1;

@@ -20,41 +20,41 @@ class Spies {
   std::vector<std::string> calls;
   bool prefixHandles = true;
 
-  void Void(const char* name) {
-    const std::string n = name;
-    nav::Register(nav::Key<void()>{name}, [this, n] { calls.push_back(n); });
+  void Void(nav::Key<void()> key) {
+    const std::string n = key.name;
+    nav::Register(key, [this, n] { calls.push_back(n); });
   }
-  void Maker(const char* name, bool found = true) {
-    const std::string n = name;
-    nav::Register(nav::Key<bool()>{name}, [this, n, found] {
+  void Maker(nav::Key<bool()> key, bool found = true) {
+    const std::string n = key.name;
+    nav::Register(key, [this, n, found] {
       calls.push_back(n);
       return found;
     });
   }
   void All() {
-    for (const char* n : {"GyosekiHyojiOpen", "SayaChartADisp", "SayaChartBDisp", "SayaChartABDisp", "KabukaGrillDisp",
-                          "KeyRefWindowToggle", "HoldingCycle", "SayaChartListOpen", "SayaPrevDisp",
-                          "SayaNextDisp", "SayaHoukouToggle", "SayaChartReload", "SayaChartDraw", "SayaPairDel",
-                          "SayaShikakeOpen", "SayaListDisp", "SayaKariDel", "SayaMemoOpen", "SayaChartEscReturn",
-                          "OrderDisp", "TeisuSetForm", "ChartLineFormRelease", "MeigaraTextoutIn",
-                          "SayaLegSimRecordOpen", "GamenInsatu", "ChartPrintSetteiOpen", "SayaChartPrint"})
+    for (nav::Key<void()> n : {nav::GyosekiHyojiOpen, nav::SayaChartADisp, nav::SayaChartBDisp, nav::SayaChartABDisp, nav::KabukaGrillDisp,
+                          nav::KeyRefWindowToggle, nav::HoldingCycle, nav::SayaChartListOpen, nav::SayaPrevDisp,
+                          nav::SayaNextDisp, nav::SayaHoukouToggle, nav::SayaChartReload, nav::SayaChartDraw, nav::SayaPairDel,
+                          nav::SayaShikakeOpen, nav::SayaListDisp, nav::SayaKariDel, nav::SayaMemoOpen, nav::SayaChartEscReturn,
+                          nav::OrderDisp, nav::TeisuSetForm, nav::ChartLineFormRelease, nav::MeigaraTextoutIn,
+                          nav::SayaLegSimRecordOpen, nav::GamenInsatu, nav::ChartPrintSetteiOpen, nav::SayaChartPrint})
       Void(n);
-    for (const char* n : {"UpMeigaraListMake", "DownMeigaraListMake", "KaiSantenChargeListMake", "GoukakuListMake",
-                          "ZouekiListMake", "YukouListMake", "KakoSyoyuListMake", "OrderMeigaraListMake",
-                          "KariokiListMake", "QvzSignalListFilter", "KatsudouListMake", "TaisyakuListMake"})
+    for (nav::Key<bool()> n : {nav::UpMeigaraListMake, nav::DownMeigaraListMake, nav::KaiSantenChargeListMake, nav::GoukakuListMake,
+                          nav::ZouekiListMake, nav::YukouListMake, nav::KakoSyoyuListMake, nav::OrderMeigaraListMake,
+                          nav::KariokiListMake, nav::QvzSignalListFilter, nav::KatsudouListMake, nav::TaisyakuListMake})
       Maker(n);
-    nav::Register(nav::Key<bool(int, uint8_t)>{"KeyPrefixKey"}, [this](int key, uint8_t shift) {
+    nav::Register(nav::KeyPrefixKey, [this](int key, uint8_t shift) {
       calls.push_back("KeyPrefixKey " + std::to_string(key) + " " + std::to_string(shift));
       return prefixHandles;
     });
-    nav::Register(nav::Key<void(int, uint8_t, int32_t)>{"NumberKeyCommand"}, [this](int key, uint8_t shift, int32_t code) {
+    nav::Register(nav::NumberKeyCommand, [this](int key, uint8_t shift, int32_t code) {
       calls.push_back("NumberKeyCommand " + std::to_string(key) + " " + std::to_string(shift) + " " + std::to_string(code));
     });
-    nav::Register(nav::Key<void(const std::string&)>{"SikakeFormDisp"},
+    nav::Register(nav::SikakeFormDisp,
                   [this](const std::string& c) { calls.push_back("SikakeFormDisp " + c); });
-    nav::Register(nav::Key<void(int32_t)>{"SayaABHanten"},
+    nav::Register(nav::SayaABHanten,
                   [this](int32_t n) { calls.push_back("SayaABHanten " + std::to_string(n)); });
-    nav::Register(nav::Key<void(const std::string&)>{"SayaListMove"},
+    nav::Register(nav::SayaListMove,
                   [this](const std::string& p) { calls.push_back("SayaListMove " + p); });
     nav::Register(nav::MemoFormOpen,
                   [this](const std::string& file, const std::string&) { calls.push_back("MemoFormOpen " + file); });

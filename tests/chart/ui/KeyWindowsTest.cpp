@@ -15,9 +15,10 @@
 #include "chart/ChartCommands.h"
 #include "chart/ChartKey.h"
 #include "chart/ui/Dremalt.h"
-#include "chart/KeyBdNb.h"
-#include "chart/ui/KeyBdAlfForm.h"
-#include "chart/ui/KeyBdNbForm.h"
+#include "lists/KeyBdNb.h"
+#include "lists/ui/KeyBdAlfForm.h"
+#include "lists/ui/KeyBdNbForm.h"
+#include "lists/ListCommands.h"
 #include "lists/Shiborikomi.h"
 #include "platform/ui/Keys.h"
 #include "platform/VirtualKeys.h"
@@ -31,6 +32,7 @@ class KeyWindowTest : public ListTest {
     ListTest::SetUp();
     KeyRefWindowsInstall();
     RegisterChartCommands();  // as the program does at start: the keys reach the list code
+    RegisterListsCommands();
   }
   void TearDown() override {
     KeyRefAlfabtReleaseWindow();

@@ -115,6 +115,7 @@ class QvzWindowTest : public PanelRenderTest {
     TeisuFilePath = dir_ / "定数List141129.Dat";
     EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     RegisterChartWindows();
+    RegisterListsWindows();
   }
   void TearDown() override {
     if (ChartLineForm) delete ChartLineForm.data();

@@ -151,6 +151,7 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
   dialogs.Yes();  // the first-install confirmation
   RegisterFrameWindows();
   RegisterChartWindows();
+  RegisterListsWindows();
   RegisterPricesWindows();
   new TVelmoraForm;
   ASSERT_TRUE(VelmoraForm);

@@ -45,6 +45,7 @@ class FrameEndToEnd : public ::testing::Test {
     // the windows the program registers at start
     RegisterFrameWindows();
     RegisterChartWindows();
+    RegisterListsWindows();
     RegisterPricesWindows();
     oldDir_ = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir_.path()));
@@ -336,8 +337,8 @@ TEST_F(FrameEndToEnd, ItemsOfWindowsNotBuiltYetSaySoAndDoNothingElse) {
   new TVelmoraForm;
   InstallPrices();
   ASSERT_TRUE(platform::WriteWholeFile(df_ + "株日_1.DAY", std::string(24, '\1')));  // the pair-screening guard
-  nav::Unregister(nav::ChartFirstUseSetup.name);
-  nav::Unregister(nav::KabukaShutokuStart.name);
+  nav::Unregister(nav::ChartFirstUseSetup);
+  nav::Unregister(nav::KabukaShutokuStart);
   ASSERT_TRUE(platform::DeleteFile(TeisuFilePath));
   TVelmoraForm* f = VelmoraForm;
   const std::vector<QAction*> items = {

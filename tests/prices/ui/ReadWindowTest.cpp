@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include "app/Navigator.h"
 #include "PriceFixture.h"
 #include "platform/ui/QtCanvas.h"
 #include "prices/KabukaDayFile.h"
@@ -158,7 +159,7 @@ TEST_F(ReadWindowTest, NothingReadIsNotReportedAsRead) {
   platform::SetFixedClock(d, 18, 0);
   ASSERT_TRUE(platform::WriteWholeFile(DayFile(d), "garbage\r\n"));
   int screens = 0;
-  KabuGetWindow.AfterReadScreens = [&] { ++screens; };
+  nav::Register(nav::AfterReadScreens, [&] { ++screens; });
   TeisuRec.AfterLoadRunFlags = 1 | 2;
   KabukaShutokuRun();
   EXPECT_EQ(KabukaReadDone, 0);

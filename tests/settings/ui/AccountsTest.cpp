@@ -2,6 +2,7 @@
 // names and addresses, stock-list group names.
 #include <QAction>
 
+#include "app/Navigator.h"
 #include "WindowFixture.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -178,8 +179,8 @@ TEST_F(Accounts, BrokerNamesAndAddresses) {
 
 TEST_F(Accounts, GroupNamesRenameTheChartMenus) {
   std::map<std::string, std::string> captions;
-  ChartWindowLink.Exists = [] { return true; };
-  ChartWindowLink.SetMenuCaption = [&captions](const std::string& item, const std::string& c) { captions[item] = c; };
+  nav::Register(nav::ChartWindowExists, [] { return true; });
+  nav::Register(nav::ChartMenuCaptionSet, [&captions](const std::string& item, const std::string& c) { captions[item] = c; });
   Open(TeisuOpenerKind::ListMaker);
   velmora_test::ScriptedDialogs dialogs;
   dialogs.Input("主力株");

@@ -444,6 +444,7 @@ class BackToChart : public chart_test::ChartTest {
   void SetUp() override {
     chart_test::ChartTest::SetUp();
     RegisterChartWindows();
+    RegisterListsWindows();
     ChartCanvas = nullptr;  // the window's buffer
     ChartReturnTo = OpenerTag::RtDaylyKabuka;
     TeisuFilePath = DataFolder + "定数List141129.Dat";

@@ -1,4 +1,4 @@
-#include "chart/ui/KeyBdNbForm.h"
+#include "lists/ui/KeyBdNbForm.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -14,8 +14,8 @@
 #include <algorithm>
 
 #include "chart/ChartDraw.h"
-#include "chart/KeyBdAlf.h"
-#include "chart/KeyBdNb.h"
+#include "lists/KeyBdAlf.h"
+#include "lists/KeyBdNb.h"
 #include "lists/ListMake.h"
 #include "lists/Shiborikomi.h"
 #include "platform/ui/Keys.h"

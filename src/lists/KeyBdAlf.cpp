@@ -1,4 +1,4 @@
-#include "chart/KeyBdAlf.h"
+#include "lists/KeyBdAlf.h"
 
 #include <cstdio>
 
@@ -9,8 +9,8 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartMenuCmds.h"
 #include "chart/ChartSystemLines.h"
-#include "chart/KeyBdNb.h"
-#include "chart/KeyPrefix.h"
+#include "lists/KeyBdNb.h"
+#include "lists/KeyPrefix.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "frame/StartUp.h"
@@ -372,7 +372,7 @@ platform::Color NiniLineColorStep() {
     cv.TextOut(150, 100, std::to_string(m) + "月" + std::to_string(d) + "日 " + t);
     cv.SetPenWidth(width);
     cv.SetPenColor(pen);
-    if (ChartWindowLink.Refresh) ChartWindowLink.Refresh();
+    nav::Call(nav::ChartRefresh);
   }
   return c;
 }

@@ -1,4 +1,4 @@
-#include "chart/ui/KeyBdAlfForm.h"
+#include "lists/ui/KeyBdAlfForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,10 +9,10 @@
 #include <QScreen>
 
 #include "chart/ChartDraw.h"
-#include "chart/KeyBdAlf.h"
-#include "chart/KeyBdNb.h"
-#include "chart/KeyPrefix.h"
-#include "chart/ui/KeyBdNbForm.h"
+#include "lists/KeyBdAlf.h"
+#include "lists/KeyBdNb.h"
+#include "lists/KeyPrefix.h"
+#include "lists/ui/KeyBdNbForm.h"
 #include "platform/ui/Keys.h"
 #include "platform/VirtualKeys.h"
 

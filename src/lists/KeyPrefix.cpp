@@ -1,11 +1,11 @@
-#include "chart/KeyPrefix.h"
+#include "lists/KeyPrefix.h"
 
 #include <exception>
 
 #include "chart/ChartCommands.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "chart/KeyBdNb.h"
+#include "lists/KeyBdNb.h"
 #include "app/Navigator.h"
 #include "lists/ListMake.h"
 #include "lists/MeigaraSort.h"

@@ -27,7 +27,7 @@ struct KeyBdStateType {
   KeyRefWindowLinkType KeyRefWindowLink;
 };
 inline KeyBdStateType KeyBdState;
-inline const app::StateReset KeyBdStateReset{"chart/KeyBdNb", [] { app::Renew(KeyBdState); }};
+inline const app::StateReset KeyBdStateReset{"lists/KeyBdNb", [] { app::Renew(KeyBdState); }};
 inline int32_t& CodeInputBuffer = KeyBdState.CodeInputBuffer;
 inline KeyRefWindowPosType& KeyRefWindowPos = KeyBdState.KeyRefWindowPos;
 inline KeyRefWindowLinkType& KeyRefWindowLink = KeyBdState.KeyRefWindowLink;

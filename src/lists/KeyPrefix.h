@@ -8,17 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/State.h"
-
-struct KeyPrefixStateType {
-  std::string KeyPrefixMode;      // "" none, "L" list-membership mode, "F" list-building mode
-  uint8_t ShiftHeld = 0, CtrlHeld = 0;  // 1 while Shift / Ctrl is down (the key map's page buttons set them too)
-};
-inline KeyPrefixStateType KeyPrefixState;
-inline const app::StateReset KeyPrefixStateReset{"chart/KeyPrefix", [] { app::Renew(KeyPrefixState); }};
-inline std::string& KeyPrefixMode = KeyPrefixState.KeyPrefixMode;
-inline uint8_t& ShiftHeld = KeyPrefixState.ShiftHeld;
-inline uint8_t& CtrlHeld = KeyPrefixState.CtrlHeld;
+#include "app/ListState.h"  // KeyPrefixMode, ShiftHeld, CtrlHeld
 
 // The list a list key stands for.
 struct ListKey {

@@ -1,11 +1,11 @@
-#include "chart/KeyBdNb.h"
+#include "lists/KeyBdNb.h"
 
 #include <exception>
 
 #include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
 #include "chart/ChartLin.h"
-#include "chart/KeyPrefix.h"
+#include "lists/KeyPrefix.h"
 #include "lists/MeigaraMark.h"
 #include "app/AppState.h"
 #include "lists/ListMake.h"

@@ -1,0 +1,9 @@
+// The lists at start: their commands for the chart and the two key windows.
+#include "app/Navigator.h"
+#include "lists/ListCommands.h"
+#include "lists/ui/KeyBdAlfForm.h"
+
+void RegisterListsWindows() {
+  RegisterListsCommands();
+  KeyRefWindowsInstall();
+}
