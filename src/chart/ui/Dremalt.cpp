@@ -32,13 +32,13 @@
 #include "store/FormPosIO.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TDremaltForm> DremaltForm;
 
 namespace {
 QSize Screen() {
-  if (auto* s = QGuiApplication::primaryScreen()) return s->size();
-  return QSize(1920, 1080);
+  return platform::AvailableArea().size();
 }
 }  // namespace
 
@@ -110,7 +110,7 @@ TDremaltForm::TDremaltForm() {
     w = int32_t(scr.height() * 1.3);
     l = int32_t((scr.width() - w) * 0.5);
   }
-  setGeometry(l, t, w, h);
+  platform::PlaceWindow(this, QRect(l, t, w, h));
   if (auto* a = MenuItem("MenuNil")) a->setText(QString::fromUtf8(int(scr.width() * 0.9) < w ? "縮小" : "左辺"));
   // group names in the menu captions; the prefix mode starts afresh
   static const char* const kGroupItems[3][3] = {{"GroupA", "GroupAChng", "SyoyuGroupA"},

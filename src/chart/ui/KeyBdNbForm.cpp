@@ -24,6 +24,7 @@
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TKeyRefNumero> KeyRefNumero;
 
@@ -151,7 +152,7 @@ TKeyRefNumero::TKeyRefNumero() {
   // Wider than that only when the labels need it and the screen has the room.
   KeyWindowBounds bounds = KeyRefNumeroBounds(ScreenWidth());
   bounds.Width = std::min(std::max(bounds.Width, sizeHint().width()), ScreenWidth());
-  setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+  platform::PlaceWindow(this, QRect(bounds.Left, bounds.Top, bounds.Width, bounds.Height));
   // The deviation modes start afresh: negative groups shown, cumulative.
   RadioGroupBox("RadioGroupShortKairiPlus")->setVisible(false);
   RadioGroupBox("RadioGroupMidleKairiPlus")->setVisible(false);

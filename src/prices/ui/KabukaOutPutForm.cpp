@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <exception>
 
 #include "app/AppState.h"
@@ -23,6 +24,7 @@
 #include "prices/ui/FormParts.h"
 #include "store/ListIO.h"
 #include "util/TextAdm.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TKabukaOutPutForm> KabukaOutPutForm;
 
@@ -62,6 +64,7 @@ TKabukaOutPutForm::TKabukaOutPutForm() {
   auto label = [](QWidget* parent, const char* text, int x, int y) {
     auto* l = new QLabel(Q(text), parent);
     l->move(x, y);
+    l->adjustSize();
     return l;
   };
   auto edit = [](QWidget* parent, int x, int y, int w) {
@@ -127,13 +130,15 @@ TKabukaOutPutForm::TKabukaOutPutForm() {
 
   ButtonOutPutDo = new QPushButton(Q("Ｆｉｌｅ出力実行"), client);
   ButtonOutPutDo->setObjectName("ButtonOutPutDo");
-  ButtonOutPutDo->setGeometry(400, 135, 140, 30);
+  // under the file and print boxes, clear of the separator choice
+  ButtonOutPutDo->setGeometry(400, 176, 145, 28);
   connect(ButtonOutPutDo, &QPushButton::clicked, this, [this] { ButtonOutPutDoClick(); });
-  Label8 = label(client, kHintSeries, 10, 180);
+  Label8 = label(client, kHintSeries, 10, 182);
   Label8->setObjectName("Label8");
 
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-  resize(555, 270);
+  installEventFilter(this);
+  platform::PlaceWindow(this, QRect(pos(), QSize(555, 270)));
   ScratchText = KabukaOutPutLabel();
   Edit5->setText(Q(ScratchText));
   OutPutLineCount = 75;
@@ -216,6 +221,10 @@ void TKabukaOutPutForm::RadioGroupKabukaShuruiClick() {
     Edit2->setText(Q(ListTitle));
     Label5->setText(Q("銘柄リスト"));
   }
+  for (QLabel* l : {Label1, Label5, Label8}) l->adjustSize();
+  // the code box, or the list title across the name's room, right of its label
+  const int ex = std::max(60, Label5->x() + Label5->width() + 4);
+  Edit2->setGeometry(ex, 18, series ? 70 : GroupBoxMeigara->width() - 8 - ex, 20);
   FileNameShow();
 }
 
@@ -257,6 +266,8 @@ bool TKabukaOutPutForm::eventFilter(QObject* watched, QEvent* event) {
       FormKeyDown(vk);
       return true;
     }
+    // F8 to F11 as their menu captions say
+    if (platform::TriggerCaptionKey(menuBar(), vk)) return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }

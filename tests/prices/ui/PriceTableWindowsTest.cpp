@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QStyle>
 #include <QTest>
 
 #include "RecordingPrinter.h"
@@ -57,7 +58,7 @@ TEST_F(PriceTableWindowsTest, GridMenuKeysAndCellClicks) {
   EXPECT_EQ(f->KabukaGrid->rowCount(), 1001);
   EXPECT_EQ(f->KabukaGrid->horizontalHeaderItem(2)->text().toStdString(), "初値");
   EXPECT_EQ(f->KabukaGrid->item(0, 1)->text().toStdString(), "23/10/27");
-  EXPECT_EQ(f->width(), 645 + 30);
+  EXPECT_GE(f->width(), 645 + 30);
   EXPECT_TRUE(f->KabukaOutPut->isVisible());
   EXPECT_FALSE(f->MenuSayaPrint->isVisible());
   EXPECT_FALSE(f->KabukaSakujyo->isVisible());
@@ -197,8 +198,48 @@ TEST_F(PriceTableWindowsTest, TheGridShowsTheStockTheEnlargedViewLeftLoaded) {
   KabukaKakudaiDispForm->ExitKabuka1->trigger();
   Flush();
   EXPECT_EQ(f->windowTitle().toStdString(), "株価表示： 活動銘柄 [日足]   1332  日水");
-  EXPECT_EQ(f->KabukaGrid->item(0, 5)->text().toStdString(), PadLeft(AddComma(std::to_string(other[1000].Close)), 8));
+  EXPECT_EQ(f->KabukaGrid->item(0, 5)->text().toStdString(), AddComma(std::to_string(other[1000].Close)));
   EXPECT_EQ(f->Grid().Row, 3);
+}
+
+// Prices and volumes read whole: no padding, right-aligned, each column as
+// wide as its widest text (the style's cell margins included), the window as
+// wide as its columns.
+TEST_F(PriceTableWindowsTest, GridCellsAreNotElided) {
+  Series big = DailySeries(Day(2023, 10, 27));
+  for (size_t i = 1; i < big.size(); ++i) {
+    big[i].Open += 70000;
+    big[i].High += 70000;
+    big[i].Low += 70000;
+    big[i].Close += 70000;
+    big[i].Volume = 5251000.0f;
+  }
+  MakeStore(1301, 2, big);
+  Load(AshiType::Day);
+  KabukaGrillDisp();
+  TKabukaGrillDispForm* f = KabukaGrillDispForm;
+  ASSERT_NE(f, nullptr);
+  QTableWidget* t = f->KabukaGrid;
+  const QFontMetrics fm(t->font());
+  const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+  int total = 0;
+  for (int c = 0; c < t->columnCount(); ++c) total += t->columnWidth(c);
+  EXPECT_GE(f->width(), total);
+  int checked = 0;
+  for (int r = 0; r < t->rowCount(); r += 37) {
+    for (int c = 0; c < t->columnCount(); ++c) {
+      const QTableWidgetItem* it = t->item(r, c);
+      if (!it || it->text().isEmpty()) continue;
+      SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(c) + " \"" + it->text().toStdString() + "\"");
+      EXPECT_EQ(it->text(), it->text().trimmed());
+      EXPECT_LE(fm.horizontalAdvance(it->text()) + 2 * margin, t->columnWidth(c));
+      if (c != 1) EXPECT_TRUE(it->textAlignment() & Qt::AlignRight);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100);
+  // the newest close with its thousands separators, whole
+  EXPECT_EQ(t->item(0, 5)->text().toStdString(), AddComma(std::to_string(big[1000].Close)));
 }
 
 TEST_F(PriceTableWindowsTest, OutputWindowModesAndRun) {
