@@ -85,7 +85,7 @@ const NamedRange kRanges[] = {
     {"HighLowLong", {1, kBars}},   {"FiveMonthHigh", {1, kBars}}, {"FiveMonthLow", {1, kBars}},
     {"ParabolicStep", {1, 1000}},  {"ParabolicLimit", {1, 100}},  {"YamataniPrcnt", {1, 100}},
     {"StopLossPrcntEdit", {1, 99}}, {"ChanelPercent", {1, 100}},  {"SaftyZoneKikanEdit", {1, 500}},
-    {"ChandelierKikanEdit", {1, kBars}}, {"ChandelierBairituEdit", {1, 20}},
+    {"ChandelierKikanEdit", {1, kBars}}, {"ChandelierBairituEdit", {1, 50}},
 };
 
 bool HasSeiryoku(const TeisuControlDef& c) { return (c.flags & CtlSeiryokuShort) != 0; }
@@ -303,17 +303,16 @@ TeisuEditOutcome TeisuEditChange(const TeisuControlDef& c, int index, const std:
     out.message = kWholeNumber;
     return out;
   }
-  if (!FitsField(v, c.field.size, out.message)) {
-    out.text = TeisuEditShown(c, index);
-    return out;
-  }
-  if (const auto r = TeisuFieldRange(c.name)) {
+  if (const auto r = TeisuFieldRange(c.name)) {  // within the field's own size
     if (v > r->hi) {
       out.message = RangeText(r->lo, r->hi);
       out.text = TeisuEditShown(c, index);
       return out;
     }
     if (v < r->lo) return out;  // perhaps the first digit of more: refused when the typing ends
+  } else if (!FitsField(v, c.field.size, out.message)) {
+    out.text = TeisuEditShown(c, index);
+    return out;
   }
   if (std::strcmp(c.name, "MACDLongEdit") == 0 && v <= TeisuRec.MacdShort[index]) return out;
   TeisuFieldPut(off, c.field.size, static_cast<uint32_t>(static_cast<int32_t>(v)));

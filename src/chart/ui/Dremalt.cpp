@@ -38,7 +38,7 @@ QPointer<TDremaltForm> DremaltForm;
 
 namespace {
 QSize Screen() {
-  return platform::AvailableArea().size();
+  return platform::WorkArea().size();
 }
 }  // namespace
 
@@ -268,7 +268,7 @@ void DremaltLinkInstall() {
     const QSize scr = Screen();
     if (f->width() < scr.width()) {
       if (auto* a = f->MenuItem("MenuNil")) a->setText(QString::fromUtf8("縮小"));
-      f->setGeometry(0, 0, scr.width(), scr.height());
+      platform::PlaceWindow(f, QRect(0, 0, scr.width(), scr.height()));
     }
     // The back buffer takes the client size now, before the first layout.
     f->show();
@@ -283,7 +283,7 @@ void DremaltLinkInstall() {
     if (g.height() > scr.height()) g.setHeight(scr.height());
     if (g.top() > scr.height() * 0.8 || g.top() < -scr.height() * 0.8) g.moveTop(0);
     if (g.left() > scr.width() * 0.8 || g.left() < -scr.width() * 0.8) g.moveLeft(0);
-    if (g != f->geometry()) f->setGeometry(g);
+    platform::PlaceWindow(f, g);
   };
   l.Show = [] {
     if (!DremaltForm) return;
@@ -328,7 +328,7 @@ void DremaltLinkInstall() {
     height = g.height();
   };
   l.SetBounds = [](int32_t left, int32_t top, int32_t width, int32_t height) {
-    if (DremaltForm) DremaltForm->setGeometry(left, top, width, height);
+    if (DremaltForm) platform::PlaceWindow(DremaltForm, QRect(left, top, width, height));
   };
   l.ScreenSize = [](int32_t& width, int32_t& height) {
     const QSize scr = Screen();

@@ -52,6 +52,7 @@ TMemoForm::TMemoForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   lay->setMenuBar(MainMenu1);
   lay->addWidget(MemoText);
   FormCreate();
+  FormShow();  // its bounds before it shows, so the first showing keeps them
 }
 
 TMemoForm::~TMemoForm() {

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -43,7 +44,15 @@ QRect AvailableArea() {
   if (!s) return QRect(QPoint(0, 0), set);
   // a screen size set by a test stands for the whole screen
   if (set != s->geometry().size()) return QRect(QPoint(0, 0), set);
+  // a headless screen has no size of its own to fit to
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return QRect();
   return s->availableGeometry();
+}
+
+QRect WorkArea() {
+  const QRect area = AvailableArea();
+  if (!area.isEmpty()) return area;
+  return QRect(QPoint(0, 0), ScreenSize());
 }
 
 QMargins FrameOf(const QWidget* window) {
@@ -53,6 +62,14 @@ QMargins FrameOf(const QWidget* window) {
                      outer.bottom() - inner.bottom());
     if (!m.isNull()) return m;
   }
+  // the frame the platform gives the window (known before it shows on some)
+  if (window->isWindow()) {
+    const_cast<QWidget*>(window)->winId();
+    if (const QWindow* h = window->windowHandle()) {
+      const QMargins m = h->frameMargins();
+      if (!m.isNull()) return m;
+    }
+  }
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return QMargins();
   const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
   return QMargins(0, std::max(title, 24), 0, 0);
@@ -60,6 +77,11 @@ QMargins FrameOf(const QWidget* window) {
 
 void PlaceWindow(QWidget* window, const QRect& wanted) {
   window->setGeometry(FitToArea(wanted, AvailableArea(), FrameOf(window)));
+}
+
+void PlaceWindowFrameAt(QWidget* window, const QPoint& frameTopLeft, const QSize& size) {
+  const QMargins frame = FrameOf(window);
+  PlaceWindow(window, QRect(frameTopLeft + QPoint(frame.left(), frame.top()), size));
 }
 
 void RefitWindow(QWidget* window) { PlaceWindow(window, window->geometry()); }

@@ -16,8 +16,12 @@ namespace platform {
 QRect FitToArea(const QRect& wanted, const QRect& area, const QMargins& frame);
 
 // The free area of the primary screen (a test may set one; a set screen size
-// gives that size at 0, 0).
+// gives that size at 0, 0). Empty on a headless screen without either:
+// windows keep their bounds there.
 QRect AvailableArea();
+// The area default bounds are computed from: AvailableArea, or the whole
+// screen where that is empty.
+QRect WorkArea();
 // Tests: the area windows are fitted to (an empty rectangle: the real one).
 void SetAvailableAreaForTest(const QRect& area);
 
@@ -27,6 +31,9 @@ QMargins FrameOf(const QWidget* window);
 
 // Sets the window's bounds to `wanted` fitted to the available area.
 void PlaceWindow(QWidget* window, const QRect& wanted);
+// The same with the window's outer top-left corner at `frameTopLeft` (where
+// QWidget::move puts it) and `size` its client size.
+void PlaceWindowFrameAt(QWidget* window, const QPoint& frameTopLeft, const QSize& size);
 // Fits the window where it is now (after a resize).
 void RefitWindow(QWidget* window);
 

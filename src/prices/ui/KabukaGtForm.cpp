@@ -147,7 +147,7 @@ void TKabuGetForm::FormCreate() {
   if (!FormPositionLoad(kPosKey, h, w, l, t)) {
     h = 784, w = 1111, l = 0, t = 146;
   }
-  platform::PlaceWindow(this, QRect(l, t, w, h));
+  platform::PlaceWindowFrameAt(this, QPoint(l, t), QSize(w, h));
   KabukaStatusOriginSet(w, h, h - menuBar()->sizeHint().height());
   ButtonkabukaAutoGet->hide();
   ButtonkabukaAutoGet->setGeometry(20, 20, 150, ButtonkabukaAutoGet->sizeHint().height());

@@ -297,7 +297,7 @@ TKabukaJikeiretuForm::~TKabukaJikeiretuForm() {
 }
 
 void TKabukaJikeiretuForm::FormCreate() {
-  platform::PlaceWindow(this, QRect(0, 0, 1032, 776));
+  platform::PlaceWindowFrameAt(this, QPoint(0, 0), QSize(1032, 776));
   GroupBoxJikeiretuSinyoZan->hide();
   GroupBoxJikeiretuSinyoZan->setEnabled(false);
   // The price window's idle menu: "F1ESC:終了" shown, "ESC" hidden.

@@ -51,7 +51,7 @@ TKabukaKakudaiDispForm::TKabukaKakudaiDispForm() {
     vk = 0;
   };
 
-  const QSize scr = platform::AvailableArea().size();
+  const QSize scr = platform::WorkArea().size();
   platform::PlaceWindow(this, QRect(int((scr.width() - 1032) * 0.5), int((scr.height() - 776) * 0.5 * 0.8), 1032, 776));
   KabukaKakudaiDispForm = this;
 }

@@ -108,7 +108,8 @@ TKabukaOutPutForm::TKabukaOutPutForm() {
   label(GroupBox1, "足", 8, 18);
   Edit5 = edit(GroupBox1, 30, 16, 80);
 
-  GroupBoxOutPutFile = group("GroupBoxOutPutFile", "出力ファイル名", 10, 110, 535, 60);
+  // the file and print boxes under the bar-kind box (they share one place)
+  GroupBoxOutPutFile = group("GroupBoxOutPutFile", "出力ファイル名", 10, 132, 535, 60);
   EditFileName = edit(GroupBoxOutPutFile, 8, 16, 380);
   label(GroupBoxOutPutFile, "区切記号", 395, 18);
   RadioButtonConma = new QRadioButton(Q("カンマ"), GroupBoxOutPutFile);
@@ -117,7 +118,7 @@ TKabukaOutPutForm::TKabukaOutPutForm() {
   RadioButtonTub->setGeometry(465, 34, 60, 18);
   RadioButtonConma->setChecked(true);
 
-  GroupBoxPrintLine = group("GroupBoxPrintLine", "印刷行数", 10, 110, 380, 60);
+  GroupBoxPrintLine = group("GroupBoxPrintLine", "印刷行数", 10, 132, 380, 60);
   label(GroupBoxPrintLine, "行数", 8, 22);
   LineNbrEdit = edit(GroupBoxPrintLine, 40, 20, 40);
   LineNbrEdit->setText("75");
@@ -131,14 +132,14 @@ TKabukaOutPutForm::TKabukaOutPutForm() {
   ButtonOutPutDo = new QPushButton(Q("Ｆｉｌｅ出力実行"), client);
   ButtonOutPutDo->setObjectName("ButtonOutPutDo");
   // under the file and print boxes, clear of the separator choice
-  ButtonOutPutDo->setGeometry(400, 176, 145, 28);
+  ButtonOutPutDo->setGeometry(400, 198, 145, 28);
   connect(ButtonOutPutDo, &QPushButton::clicked, this, [this] { ButtonOutPutDoClick(); });
-  Label8 = label(client, kHintSeries, 10, 182);
+  Label8 = label(client, kHintSeries, 10, 204);
   Label8->setObjectName("Label8");
 
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   installEventFilter(this);
-  platform::PlaceWindow(this, QRect(pos(), QSize(555, 270)));
+  platform::PlaceWindowFrameAt(this, pos(), QSize(555, 290));
   ScratchText = KabukaOutPutLabel();
   Edit5->setText(Q(ScratchText));
   OutPutLineCount = 75;
@@ -195,7 +196,7 @@ void TKabukaOutPutForm::KabukaPrintClick() {
   RadioGroupKabukaShuruiClick();
   GroupBoxPrintLine->setVisible(true);
   GroupBoxPrintLine->setEnabled(true);
-  GroupBoxPrintLine->move(10, 110);
+  GroupBoxPrintLine->move(10, 132);
   LineNbrEditChange();
 }
 

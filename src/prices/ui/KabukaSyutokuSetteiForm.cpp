@@ -371,7 +371,8 @@ void TKabukaSyutokuSetteiForm::LayOut() {
     cx = Right(c) + 14;
   }
   const int ticksBottom = Bottom(CheckBoxNoDL);
-  const int reReadRight = std::max({Right(RadioGroupSimultn.Box), Right(ButtonKabukaSaiYomikomi), cx});
+  const int reReadRight =
+      std::max({Right(GroupBoxKabukaAutoDL), Right(ButtonKabukaSaiYomikomi), Right(GroupBoxKijituSitei), cx});
   leftPart = std::max({leftPart, Right(ButtonKabukaSaiYomikomi), cx});
 
   // The account with the price-sharing service, right of all that.
@@ -532,9 +533,11 @@ void TKabukaSyutokuSetteiForm::Open(int mode) {
     RadioGroupQVZHIstWeek.SetItemIndex(flag(64));
     RadioGroupSimultn.SetItemIndex(flag(1));
     resize(width(), places_.settingsHeight);
-    const QRect g = platform::AvailableArea();
-    platform::PlaceWindow(this, QRect(static_cast<int>((g.width() - width()) * 0.5),
-                                      static_cast<int>((g.height() - height()) * 0.5 * 0.8), width(), height()));
+    const QRect g = platform::WorkArea();
+    platform::PlaceWindowFrameAt(this,
+                                 QPoint(static_cast<int>((g.width() - width()) * 0.5),
+                                        static_cast<int>((g.height() - height()) * 0.5 * 0.8)),
+                                 size());
     show();
     DrawExplanation();
   }

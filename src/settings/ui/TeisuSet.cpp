@@ -1156,7 +1156,7 @@ void TTeisuSetForm::KouzaNameLoadAll() {
 
 void TTeisuSetForm::FormCreate() {
   TeisuChartDrawHold(true);
-  const QSize scr = platform::AvailableArea().size();
+  const QSize scr = platform::WorkArea().size();
   const TeisuBounds b = TeisuFormBounds(scr.width(), scr.height());
   platform::PlaceWindow(this, QRect(b.left, b.top, b.width, b.height));
   PageControl1->setGeometry(0, 18, 421, 576);
@@ -1198,9 +1198,9 @@ void TTeisuSetForm::FormCreate() {
 }
 
 void TTeisuSetForm::FormShow() {
-  const QSize scr = platform::AvailableArea().size();
+  const QSize scr = platform::WorkArea().size();
   const TeisuBounds b = TeisuFormBounds(scr.width(), scr.height());
-  platform::PlaceWindow(this, QRect(b.left, b.top, b.width, b.height));
+  platform::PlaceWindowFrameAt(this, QPoint(b.left, b.top), QSize(b.width, b.height));
 }
 
 void TTeisuSetForm::showEvent(QShowEvent* e) {

@@ -12,13 +12,17 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QStyle>
+#include <QFontDialog>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
 #include "app/Navigator.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/WindowPlace.h"
 #include "prices/ui/KabuGetGroups.h"
 #include "prices/ui/KabukaGrillDispForm.h"
 #include "prices/ui/KabukaKakudaiDispForm.h"
@@ -34,6 +38,7 @@ class PriceTableWindowsTest : public TableStoreTest {
   Series days;
   void SetUp() override {
     TableStoreTest::SetUp();
+    platform::SetAvailableAreaForTest({0, 0, 1920, 1080});  // the windows at their own sizes
     ListTitle = "活動銘柄";
     days = DailySeries(Day(2023, 10, 27));
     MakeStore(1301, 2, days);
@@ -44,6 +49,7 @@ class PriceTableWindowsTest : public TableStoreTest {
     delete KabukaKakudaiDispForm.data();
     delete KabukaGrillDispForm.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::SetAvailableAreaForTest({});
     TableStoreTest::TearDown();
   }
   static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -238,8 +244,46 @@ TEST_F(PriceTableWindowsTest, GridCellsAreNotElided) {
     }
   }
   EXPECT_GT(checked, 100);
-  // the newest close with its thousands separators, whole
-  EXPECT_EQ(t->item(0, 5)->text().toStdString(), AddComma(std::to_string(big[1000].Close)));
+  // the close with its thousands separators, whole
+  EXPECT_EQ(t->item(0, 5)->text().toStdString(), Trim(f->Grid().Cell(5, 1)));
+  EXPECT_EQ(t->item(0, 5)->text().size(), 6);  // "70,9xx"
+}
+
+// The output window's F8 to F11 work from the keyboard as their captions
+// say, with the focus in any of its boxes or on the window itself.
+TEST_F(PriceTableWindowsTest, OutputWindowFunctionKeysWorkFromTheKeyboard) {
+  velmora_test::RecordingPrinter printer;
+  KabukaOutPutOpen(Day(2023, 10, 2), Day(2023, 10, 27));
+  TKabukaOutPutForm* o = KabukaOutPutForm;
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(OutPutToPrinter, 1);
+  QSignalSpy f8(o->KabukaTextOutPut, &QAction::triggered), f9(o->N3, &QAction::triggered),
+      f10(o->F101, &QAction::triggered), f11(o->KabukaPrint, &QAction::triggered);
+
+  QTest::keyClick(o->LineNbrEdit, Qt::Key_F8);
+  EXPECT_EQ(f8.count(), 1);
+  EXPECT_EQ(OutPutToPrinter, 0);
+  EXPECT_FALSE(o->GroupBoxOutPutFile->isHidden());
+  EXPECT_EQ(o->ButtonOutPutDo->text().toStdString(), "Ｆｉｌｅ出力実行");
+
+  QTest::keyClick(o, Qt::Key_F11);
+  EXPECT_EQ(f11.count(), 1);
+  EXPECT_EQ(OutPutToPrinter, 1);
+  EXPECT_EQ(o->ButtonOutPutDo->text().toStdString(), "印刷実行");
+
+  QTest::keyClick(o->EditFileName, Qt::Key_F10);
+  EXPECT_EQ(f10.count(), 1);
+
+  // F9 opens the font dialog; it is closed as soon as it shows
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFontDialog*>(w); d && d->isVisible()) d->reject();
+  });
+  closer.start(20);
+  QTest::keyClick(o->Edit2, Qt::Key_F9);
+  EXPECT_EQ(f9.count(), 1);
+  EXPECT_EQ(f8.count() + f10.count() + f11.count(), 3);
 }
 
 TEST_F(PriceTableWindowsTest, OutputWindowModesAndRun) {

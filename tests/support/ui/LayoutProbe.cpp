@@ -90,7 +90,11 @@ std::vector<std::string> LayoutFaults(QWidget* window) {
     if (!group) {
       const QPoint centre = w->mapTo(window, w->rect().center());
       QWidget* hit = window->childAt(centre);
-      if (hit != w && !w->isAncestorOf(hit))
+      // a label under a label of the same text is that label's drop shadow
+      const auto* label = qobject_cast<const QLabel*>(w);
+      const auto* over = qobject_cast<const QLabel*>(hit);
+      const bool shadow = label && over && label->text() == over->text();
+      if (hit != w && !w->isAncestorOf(hit) && !shadow)
         faults.push_back(Name(w) + " is covered at its centre by " + (hit ? Name(hit) : std::string("nothing")));
     }
     const int need = Needed(w);
