@@ -25,6 +25,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ui/Dremalt.h"
 #include "chart/ui/KeyBdAlfForm.h"
+#include "chart/ui/KeyBdNbForm.h"
 #include "frame/ui/Memo.h"
 #include "frame/ui/Velmora.h"
 #include "platform/VirtualKeys.h"
@@ -125,6 +126,12 @@ TEST_F(NewUserRoad, EveryWindowFromItsMenuIsUsable) {
     QApplication::processEvents();
   }
 
+  // its F3 特定日株価読込 and 株式分割読込 panels
+  KabuGetForm->TRYKBKDL->trigger();
+  Look(KabuGetForm, "05-price-specific-day");
+  KabuGetForm->OrbelinBunkatuDL->trigger();
+  Look(KabuGetForm, "05-price-splits");
+
   // its F6 週月年足作成: the time-series window
   ASSERT_TRUE(KabuGetForm);
   KabuGetForm->GouseiAshiMakeClick();
@@ -173,7 +180,11 @@ TEST_F(NewUserRoad, EveryWindowFromItsMenuIsUsable) {
   Look(KeyRefAlfabt, "10-keymap-shift");
   KeyRefAlfabt->Button("ButtonShiftToCntrl")->click();
   Look(KeyRefAlfabt, "10-keymap-ctrl");
-  KeyRefAlfabt->close();
+  // K again: the numeric key window in its place; K once more closes it
+  Key(DremaltForm->Surface(), 'K');
+  ASSERT_TRUE(KeyRefNumero);
+  Look(KeyRefNumero, "10-keymap-numbers");
+  Key(DremaltForm->Surface(), 'K');
   QApplication::processEvents();
 
   // End: the price grid; its F5 the enlarged view, its F11 the output window

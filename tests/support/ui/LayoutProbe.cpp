@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -61,7 +62,16 @@ int Needed(const QWidget* w) {
   }
   if (auto* g = qobject_cast<const QGroupBox*>(w)) {
     if (g->title().isEmpty()) return 0;
-    return fm.horizontalAdvance(g->title()) + 12;
+    // where the style puts the title, and the title's own width from there
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.lineWidth = 1;
+    opt.textAlignment = g->alignment();
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (g->isFlat()) opt.features |= QStyleOptionFrame::Flat;
+    const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+    return std::max(0, label.left()) + fm.horizontalAdvance(g->title());
   }
   return 0;
 }
