@@ -5,6 +5,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-translations-l10n
   libcurl4-openssl-dev
   liblhasa-dev lhasa
   libtbb-dev

@@ -1,5 +1,7 @@
 #include "prices/KabukaKakudai.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "app/AppState.h"
@@ -69,8 +71,10 @@ void KabukaKakudaiDraw(platform::Canvas& c, int32_t width, int32_t height) {
                       : CurAshi == AshiType::Month ? "月足"
                                                    : "年足";
   Text(10, 0, label);
-  Text(200, 0, std::to_string(CurMeigaraCode));
-  Text(350, 0, ShownName());
+  const std::string code = std::to_string(CurMeigaraCode);
+  Text(200, 0, code);
+  // the name right of the code, however wide the font draws the code
+  c.TextOut(std::max(X(350), X(200) + c.TextWidth(code) + X(20)), Y(0), ShownName());
 
   const int32_t b = KakudaiBar();
   const KabukaBarRecordType& bar = BarArray[b];

@@ -62,6 +62,32 @@ bool FitsField(int64_t v, int size, std::string& message) {
   return true;
 }
 
+// The chart holds 1000 bars (BarArrayFirst..BarArrayLast): a longer period
+// draws nothing. The rank correlation ranks at most 150 bars and needs two;
+// the parabolic's step is in thousandths and its limit in hundredths (both
+// up to an acceleration of 1); a channel or stop is a share of the price.
+struct NamedRange {
+  const char* name;
+  TeisuRange range;
+};
+constexpr int32_t kBars = 1000;
+const NamedRange kRanges[] = {
+    {"MVAUltraShort", {1, kBars}}, {"MVAShort", {1, kBars}},      {"MVAMiddle", {1, kBars}},
+    {"MVALong", {1, kBars}},       {"MVASuper", {1, kBars}},      {"MVAUltraLong", {1, kBars}},
+    {"EditVol", {1, 255}},         {"VR", {1, kBars}},            {"RSI", {1, kBars}},
+    {"EnergyShort", {1, kBars}},   {"EnergyLong", {1, kBars}},    {"RCIShort", {2, 150}},
+    {"RCIMiddle", {2, 150}},       {"RCILong", {2, 150}},         {"RCISuper", {2, 150}},
+    {"StcasShort", {1, kBars}},    {"StcasLong", {1, kBars}},     {"SeiryokuShort", {1, 255}},
+    {"SeiryokuLong", {1, 255}},    {"MomentmEdit", {1, 255}},     {"MomentmEMSEdit", {1, 255}},
+    {"SROCEdit", {1, 255}},        {"SROCCalEdit", {1, 255}},     {"MACDShortEdit", {1, 255}},
+    {"MACDLongEdit", {2, 255}},    {"MACDSgnlEdit", {1, 255}},    {"MACDhistSgnlEdit", {1, 255}},
+    {"DMIEdit", {1, 255}},         {"BolingerEdit", {2, 255}},    {"HighLowShort", {1, kBars}},
+    {"HighLowLong", {1, kBars}},   {"FiveMonthHigh", {1, kBars}}, {"FiveMonthLow", {1, kBars}},
+    {"ParabolicStep", {1, 1000}},  {"ParabolicLimit", {1, 100}},  {"YamataniPrcnt", {1, 100}},
+    {"StopLossPrcntEdit", {1, 99}}, {"ChanelPercent", {1, 100}},  {"SaftyZoneKikanEdit", {1, 500}},
+    {"ChandelierKikanEdit", {1, kBars}}, {"ChandelierBairituEdit", {1, 50}},
+};
+
 bool HasSeiryoku(const TeisuControlDef& c) { return (c.flags & CtlSeiryokuShort) != 0; }
 
 }  // namespace
@@ -277,7 +303,14 @@ TeisuEditOutcome TeisuEditChange(const TeisuControlDef& c, int index, const std:
     out.message = kWholeNumber;
     return out;
   }
-  if (!FitsField(v, c.field.size, out.message)) {
+  if (const auto r = TeisuFieldRange(c.name)) {  // within the field's own size
+    if (v > r->hi) {
+      out.message = RangeText(r->lo, r->hi);
+      out.text = TeisuEditShown(c, index);
+      return out;
+    }
+    if (v < r->lo) return out;  // perhaps the first digit of more: refused when the typing ends
+  } else if (!FitsField(v, c.field.size, out.message)) {
     out.text = TeisuEditShown(c, index);
     return out;
   }
@@ -287,9 +320,24 @@ TeisuEditOutcome TeisuEditChange(const TeisuControlDef& c, int index, const std:
   return out;
 }
 
-TeisuEditOutcome TeisuEditFinish(const TeisuControlDef& c, int index) {
+std::optional<TeisuRange> TeisuFieldRange(std::string_view name) {
+  for (const NamedRange& r : kRanges)
+    if (name == r.name) return r.range;
+  return std::nullopt;
+}
+
+TeisuEditOutcome TeisuEditFinish(const TeisuControlDef& c, int index, const std::string& typed) {
   TeisuEditOutcome out;
   if (TeisuFieldOffset(c, index) < 0) return out;
+  if (c.kind == TeisuCtlKind::Period) {
+    int64_t v = 0;
+    const auto r = TeisuFieldRange(c.name);
+    if (r && IsNumeric(typed) && WholeNumber(typed, v) && (v < r->lo || v > r->hi)) {
+      out.message = RangeText(r->lo, r->hi);
+      out.text = TeisuEditShown(c, index);
+    }
+    return out;
+  }
   const std::string n = c.name;
   if (n == "KairiTopMrgn" || n == "KairiUeMargn") {
     out.text = TeisuEditShown(c, index);

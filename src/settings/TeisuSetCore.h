@@ -112,7 +112,15 @@ struct TeisuEditOutcome {
 };
 TeisuEditOutcome TeisuEditChange(const TeisuControlDef& c, int index, const std::string& text);
 // The typing in a box has ended (Enter or leaving the box): what it shows then.
-TeisuEditOutcome TeisuEditFinish(const TeisuControlDef& c, int index);
+// `typed` is the box's text then: a number below the box's range is refused.
+TeisuEditOutcome TeisuEditFinish(const TeisuControlDef& c, int index, const std::string& typed = {});
+// The values a number box takes: what its indicator can draw with (a period
+// within the bars the chart holds, the rank correlation within its table, a
+// percentage of a price). nullopt for boxes without a range of their own.
+struct TeisuRange {
+  int32_t lo, hi;
+};
+std::optional<TeisuRange> TeisuFieldRange(std::string_view name);
 void TeisuColourChosen(const TeisuControlDef& c, uint32_t colour);
 std::optional<std::string> TeisuButtonClick(const TeisuControlDef& c, int index);  // new caption
 

@@ -138,8 +138,10 @@ TEST(StateRegistry, CoreHeadersKeepStateInRegisteredAreas) {
   const std::regex externVar(R"(^extern\s+(?!const\b)(?!"C")[^;]*[\w\]]\s*;)");
   const std::regex inlineVar(R"(^inline\s+(?!const\b)(?!constexpr\b)[^;=(&]*[\w\]}]\s*(=[^;]*)?;)");
   int headers = 0;
-  for (const auto& e : fs::recursive_directory_iterator(fs::path(VELMORA_SOURCE_DIR) / "src")) {
-    const std::string path = e.path().generic_string();
+  const fs::path src = fs::path(VELMORA_SOURCE_DIR) / "src";
+  for (const auto& e : fs::recursive_directory_iterator(src)) {
+    // within src/, so that a checkout folder named "ui" does not count
+    const std::string path = "/" + fs::relative(e.path(), src).generic_string();
     if (e.path().extension() != ".h" || path.find("/ui/") != std::string::npos) continue;
     ++headers;
     std::ifstream in(e.path());

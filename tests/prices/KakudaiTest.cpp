@@ -46,6 +46,27 @@ class KakudaiTest : public TableStoreTest {
   }
 };
 
+// A font that draws the code wider than its place: the name starts right of
+// the code instead of under it.
+TEST_F(KakudaiTest, TheNameStartsRightOfTheCode) {
+  FourStocks();
+  KakudaiRow = 1;
+  KakudaiStartBar = 1;
+  struct WideFont : RecordingCanvas {
+    using RecordingCanvas::RecordingCanvas;
+    int TextWidth(const std::string& utf8) override { return 60 * static_cast<int>(utf8.size()); }
+  } c(1032, 776);
+  KabukaKakudaiDraw(c, 1032, 776);
+  int codeX = -1, nameX = -1;
+  for (const auto& t : c.texts) {
+    if (t.y != 0) continue;
+    if (t.text == "1301") codeX = t.x;
+    if (t.text == "極洋") nameX = t.x;
+  }
+  ASSERT_EQ(codeX, 200);
+  EXPECT_GE(nameX, codeX + 4 * 60);
+}
+
 TEST_F(KakudaiTest, DrawsTheBarWhereTheLayoutSays) {
   FourStocks();
   KakudaiRow = 1;

@@ -10,6 +10,7 @@
 #include "platform/ui/QtApplication.h"
 #include "platform/VirtualKeys.h"
 #include "store/TeisuIO.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TChartLineForm> ChartLineForm;
 
@@ -34,7 +35,7 @@ TChartLineForm::TChartLineForm() : QWidget(nullptr, Qt::Window) {
 TChartLineForm::~TChartLineForm() = default;
 
 void TChartLineForm::FormCreate() {
-  setGeometry(20, 0, 300, 776);
+  platform::PlaceWindow(this, QRect(20, 0, 300, 776));
   auto& c = canvas_->Canvas();
   c.SetFontName("ＭＳ Ｐゴシック");
   c.SetFontHeight(-12);

@@ -29,13 +29,13 @@
 #include "store/FormPosIO.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TDremaltForm> DremaltForm;
 
 namespace {
 QSize Screen() {
-  if (auto* s = QGuiApplication::primaryScreen()) return s->size();
-  return QSize(1920, 1080);
+  return platform::WorkArea().size();
 }
 }  // namespace
 
@@ -107,7 +107,7 @@ TDremaltForm::TDremaltForm() {
     w = int32_t(scr.height() * 1.3);
     l = int32_t((scr.width() - w) * 0.5);
   }
-  setGeometry(l, t, w, h);
+  platform::PlaceWindow(this, QRect(l, t, w, h));
   if (auto* a = MenuItem("MenuNil")) a->setText(QString::fromUtf8(int(scr.width() * 0.9) < w ? "縮小" : "左辺"));
   // group names in the menu captions; the prefix mode starts afresh
   static const char* const kGroupItems[3][3] = {{"GroupA", "GroupAChng", "SyoyuGroupA"},
@@ -264,7 +264,7 @@ void DremaltLinkInstall() {
     const QSize scr = Screen();
     if (f->width() < scr.width()) {
       if (auto* a = f->MenuItem("MenuNil")) a->setText(QString::fromUtf8("縮小"));
-      f->setGeometry(0, 0, scr.width(), scr.height());
+      platform::PlaceWindow(f, QRect(0, 0, scr.width(), scr.height()));
     }
     // The back buffer takes the client size now, before the first layout.
     f->show();
@@ -279,7 +279,7 @@ void DremaltLinkInstall() {
     if (g.height() > scr.height()) g.setHeight(scr.height());
     if (g.top() > scr.height() * 0.8 || g.top() < -scr.height() * 0.8) g.moveTop(0);
     if (g.left() > scr.width() * 0.8 || g.left() < -scr.width() * 0.8) g.moveLeft(0);
-    if (g != f->geometry()) f->setGeometry(g);
+    platform::PlaceWindow(f, g);
   };
   l.Show = [] {
     if (!DremaltForm) return;
@@ -324,7 +324,7 @@ void DremaltLinkInstall() {
     height = g.height();
   };
   l.SetBounds = [](int32_t left, int32_t top, int32_t width, int32_t height) {
-    if (DremaltForm) DremaltForm->setGeometry(left, top, width, height);
+    if (DremaltForm) platform::PlaceWindow(DremaltForm, QRect(left, top, width, height));
   };
   l.ScreenSize = [](int32_t& width, int32_t& height) {
     const QSize scr = Screen();

@@ -15,6 +15,7 @@
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/WebHosts.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TMemoForm> MemoForm;
 
@@ -51,6 +52,7 @@ TMemoForm::TMemoForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   lay->setMenuBar(MainMenu1);
   lay->addWidget(MemoText);
   FormCreate();
+  FormShow();  // its bounds before it shows, so the first showing keeps them
 }
 
 TMemoForm::~TMemoForm() {
@@ -85,7 +87,7 @@ void TMemoForm::showEvent(QShowEvent* e) {
 void TMemoForm::FormShow() {
   QSize scr = ScreenSize();
   FormBounds b = MemoFormShowBounds(scr.width(), scr.height());
-  setGeometry(b.left, b.top, b.width, b.height);
+  platform::PlaceWindow(this, QRect(b.left, b.top, b.width, b.height));
 }
 
 void TMemoForm::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }

@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
   platform::VelmoraApplication app(argc, argv);
   platform::InstallQtPlatform();
+  platform::LoadQtJapanese(app);  // without the catalogue Qt's dialogs stay English
   AppMode = 1;
   VersionNo = 231001;
   VersionSubNo = 0;

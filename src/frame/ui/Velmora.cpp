@@ -33,6 +33,7 @@
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TVelmoraForm> VelmoraForm;
 
@@ -188,11 +189,42 @@ bool MainFormRestore() {
   }
   QSize scr = ScreenSize();
   FormBounds b = MainFormRestoreBounds(scr.width(), scr.height());
-  VelmoraForm->setGeometry(b.left, b.top, b.width, b.height);
+  platform::PlaceWindow(VelmoraForm, QRect(b.left, b.top, b.width, b.height));
   VelmoraForm->setEnabled(true);
   VelmoraForm->show();
   return true;
 }
+
+namespace {
+
+// True while a window of the program other than the main window is on the screen.
+bool OtherWindowShown() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == VelmoraForm.data() || !w->isVisible()) continue;
+    const Qt::WindowType t = w->windowType();
+    if (t == Qt::Window || t == Qt::Dialog || t == Qt::Tool) return true;
+  }
+  return false;
+}
+
+// A hand-off from the title screen. The main window is hidden for the window
+// it opens; when that window did not come up (its opener showed its messages
+// and gave up, or threw), the main window comes back as it was, so that the
+// program never runs on without a window.
+class HandOff {
+ public:
+  HandOff() = default;
+  HandOff(const HandOff&) = delete;
+  HandOff& operator=(const HandOff&) = delete;
+  ~HandOff() {
+    try {
+      if (FormExists(VelmoraForm) && !VelmoraForm->isVisible() && !OtherWindowShown()) MainFormRestore();
+    } catch (...) {
+    }
+  }
+};
+
+}  // namespace
 
 void AppShutDown() {
   // the chart, the pair-trading launcher, the price window and the spread chart first
@@ -643,7 +675,7 @@ void TVelmoraForm::FormCreate() {
 void TVelmoraForm::EveryRunBlock() {
   QSize scr = ScreenSize();
   FormBounds b = MainFormStartBounds(scr.width(), scr.height());
-  setGeometry(b.left, b.top, b.width, b.height);
+  platform::PlaceWindow(this, QRect(b.left, b.top, b.width, b.height));
   LayoutClient();
   TitleDisp();
   LabelVer->setText(Q(VersionText));
@@ -780,6 +812,7 @@ void LiveDailyBars() {
 
 void TVelmoraForm::MenuChartDirectClick() {
   if (!PriceGuard() || !nav::Ready(nav::ChartFirstUseSetup, Tell())) return;
+  HandOff handOff;
   HideMainForm();
   QuoteModeCheck();
   nav::Call(nav::ChartFirstUseSetup);
@@ -788,15 +821,20 @@ void TVelmoraForm::MenuChartDirectClick() {
 void TVelmoraForm::MenuSayaChartDirectClick() {
   if (!PriceGuard() || !nav::Ready(nav::SayaListOpen, Tell())) return;
   SayaTeisu.OutputFlags &= static_cast<uint8_t>(~2);
+  HandOff handOff;
   HideMainForm();
   QuoteModeCheck();
   SayaChartOpenFirstList();
 }
 
-void TVelmoraForm::KabukaShutokuClick() { nav::Open(nav::KabukaShutokuStart, Tell()); }
+void TVelmoraForm::KabukaShutokuClick() {
+  HandOff handOff;
+  nav::Open(nav::KabukaShutokuStart, Tell());
+}
 
 void TVelmoraForm::GyosekiClick() {
   if (!PriceGuard() || !nav::Ready(nav::GyskGetForm, Tell())) return;
+  HandOff handOff;
   HideMainForm();
   LiveDailyBars();
   nav::Call(nav::GyskGetForm);
@@ -808,11 +846,15 @@ void TVelmoraForm::TamaDispClick() {
   TamaCallerName = OpenerTag::Title;
   if (CurAccountNo == 0) CurAccountNo = 1;
   SayaTamaMode = 0;
+  MeigaraListLoad();
+  {
+    HandOff handOff;
+    nav::Call(nav::TamaChoOpen, 1);
+    if (!OtherWindowShown()) return;  // the book did not open: the title stays
+    HideMainForm();
+  }
   // the book's exit creates the main window again (MainFormRestore)
   deleteLater();
-  MeigaraListLoad();
-  nav::Call(nav::TamaChoOpen, 1);
-  HideMainForm();
 }
 
 void TVelmoraForm::PortFolioShowClick() {
@@ -824,6 +866,7 @@ void TVelmoraForm::PortFolioShowClick() {
   if (CurBarIndex == 0) CurBarIndex = 1000;
   ReturnMeigaraIndex = CurMeigaraIndex;
   PrevListTitle = ListTitle;
+  HandOff handOff;
   HideMainForm();
   PortFolioCallerName = OpenerTag::Title;
   nav::Call(nav::PortFolioDisp);
@@ -835,6 +878,7 @@ void TVelmoraForm::MeigaraSakuseiClick() {
   ListTitle = "初期画面";
   TeisuOpener = OpenerTag::Title;
   MeigaraCount = 0;
+  HandOff handOff;
   HideMainForm();
   nav::Call(nav::ListMakeForm);
 }
@@ -856,6 +900,7 @@ void TVelmoraForm::KabukaSetteiClick() {
 void TVelmoraForm::SimulationItem(uint8_t bit, AshiType ashi, bool preset, const nav::Key<void(uint8_t)>& run) {
   if (!PriceGuard() || !nav::Ready(run, Tell())) return;
   LiveDailyBars();
+  HandOff handOff;
   HideMainForm();
   const uint8_t keep = TeisuRec.AfterLoadRunFlags;
   TeisuRec.AfterLoadRunFlags &= static_cast<uint8_t>(~(1 | bit));
@@ -882,6 +927,7 @@ void TVelmoraForm::WeekQVZSihyoSimClick() { SimulationItem(64, AshiType::Week, t
 
 // A screen without chained-run bit of its own: bits 1 and 128 are off for the run.
 void TVelmoraForm::PlainSimulationItem(const std::function<void()>& run) {
+  HandOff handOff;
   HideMainForm();
   const uint8_t keep = TeisuRec.AfterLoadRunFlags;
   TeisuRec.AfterLoadRunFlags &= static_cast<uint8_t>(~(1 | 128));
@@ -904,6 +950,7 @@ void TVelmoraForm::PointFigureSimClick() {
 
 void TVelmoraForm::TKhouSimClick() {
   if (!nav::Ready(nav::TKhouSimRun, Tell())) return;
+  HandOff handOff;
   HideMainForm();
   RunFlag = 1;
   LiveDailyBars();
@@ -922,6 +969,7 @@ void TVelmoraForm::AshibunsekiRenzokuClick() {
     }
   }
   LiveDailyBars();
+  HandOff handOff;
   HideMainForm();
   nav::Call(nav::SimultnForm);
   MeigaraListLoad();
@@ -953,12 +1001,14 @@ void TVelmoraForm::AshibunsekiRenzokuClick() {
 
 void TVelmoraForm::SayaTekikakuMeigaraClick() {
   if (!PriceGuardB() || !nav::Ready(nav::SayaTekikakuSet, Tell())) return;
+  HandOff handOff;
   HideMainForm();
   nav::Call(nav::SayaTekikakuSet);
 }
 
 void TVelmoraForm::SayaKumiawaseClick() {
   if (!PriceGuardB() || !nav::Ready(nav::SayaKumiawaseSet, Tell())) return;
+  HandOff handOff;
   HideMainForm();
   nav::Call(nav::SayaKumiawaseSet);
 }
@@ -969,6 +1019,7 @@ void TVelmoraForm::SayaTamaDispClick() {
   TamaCallerName = OpenerTag::SayaTitle;
   if (CurAccountNo == 0) CurAccountNo = 1;
   SayaTamaMode = 1;
+  HandOff handOff;
   nav::Call(nav::TamaChoOpen, 1);
   HideMainForm();
 }
@@ -981,6 +1032,7 @@ void TVelmoraForm::PairListItem(const char* fileName, bool releaseShikake, bool 
   if (releaseShikake) nav::Call(nav::SayaShikakeFormRelease);
   SayaListPathPrev.clear();
   SayaListPath = SayaFolder + fileName;
+  HandOff handOff;
   nav::Call(nav::SayaListOpen, 1);
   if (hideMain && SayaListCount > 0) HideMainForm();
 }

@@ -1,5 +1,7 @@
 #include "lists/ui/KeyBdAlfForm.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -15,6 +17,7 @@
 #include "lists/ui/KeyBdNbForm.h"
 #include "platform/ui/Keys.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TKeyRefAlfabt> KeyRefAlfabt;
 
@@ -45,6 +48,20 @@ TKeyRefAlfabt::TKeyRefAlfabt() {
   f.setPixelSize(12);
   setFont(f);
 
+  // One column width for every key: the widest caption or key name of all
+  // three pages (60 px or more); the pages and the window follow from it.
+  const QFontMetrics fm(font());
+  int cw = 60;
+  for (const auto& b : KeyMapButtons()) {
+    cw = std::max(cw, fm.horizontalAdvance(QString::fromStdString(b.caption)) + 10);
+    cw = std::max(cw, fm.horizontalAdvance(QString::fromStdString(b.key)) + 4);
+  }
+  for (const char* caption : {"ＳＨＩＦＴ", "ＣNＴＲＬ"}) cw = std::max(cw, fm.horizontalAdvance(QString::fromUtf8(caption)) + 10);
+  const int col = cw + 2;
+  const int arrowWidth = std::max(70, cw + 10);
+  const int arrowLeft = 30 + 8 * col + 6;  // right of the last row's page buttons
+  const int pageWidth = std::max(30 + 12 * col + 10, arrowLeft + 4 * (arrowWidth + 2) + 6);
+
   const struct {
     KeyMapPage page;
     const char* caption;
@@ -54,14 +71,14 @@ TKeyRefAlfabt::TKeyRefAlfabt() {
   for (const auto& p : pages) {
     auto* box = new QGroupBox(QString::fromUtf8(p.caption), this);
     box->setObjectName(PageName(p.page));
-    box->setGeometry(5, 5, 820, 200);
+    box->setGeometry(5, 5, pageWidth, 200);
     pages_[PageName(p.page)] = box;
     // The arrow keys in their four small boxes at the lower right.
     const char* arrowBoxes[] = {"↑矢印", "←矢印", "↓矢印", "→矢印"};
     std::map<std::string, QGroupBox*> arrows;
     for (int i = 0; i < 4; ++i) {
       auto* a = new QGroupBox(QString::fromUtf8(arrowBoxes[i]), box);
-      a->setGeometry(520 + 72 * i, 150, 70, 48);
+      a->setGeometry(arrowLeft + (arrowWidth + 2) * i, 150, arrowWidth, 48);
       arrows[std::string(arrowBoxes[i]).substr(0, 3)] = a;
     }
     int k = 0;
@@ -74,17 +91,17 @@ TKeyRefAlfabt::TKeyRefAlfabt() {
         x = 5;
         y = 22;
       } else {
-        x = 30 + 60 * (k % 12);
+        x = 30 + col * (k % 12);
         y = 26 + 34 * (k / 12);
         ++k;
       }
       if (!b.key.empty() && !Arrow(b.key)) {
         auto* label = new QLabel(QString::fromStdString(b.key), parent);
-        label->setGeometry(x, y - 13, 60, 13);
+        label->setGeometry(x, y - 13, cw, 13);
       }
       auto* button = new QPushButton(QString::fromStdString(b.caption), parent);
       button->setObjectName(QString::fromStdString(b.name));
-      button->setGeometry(x, y, 60, 20);
+      button->setGeometry(x, y, cw, 20);
       button->setFocusPolicy(Qt::NoFocus);
       button->setCheckable(Checkable(b.name));
       buttons_[b.name] = button;
@@ -105,10 +122,11 @@ TKeyRefAlfabt::TKeyRefAlfabt() {
       }
     }
     // The page buttons, in the last row.
-    auto pageButton = [&](const char* name, const char* caption, int x, std::function<void()> go) {
+    // x: the column of the key row the button stands in
+    auto pageButton = [&](const char* name, const char* caption, int column, std::function<void()> go) {
       auto* button = new QPushButton(QString::fromUtf8(caption), box);
       button->setObjectName(name);
-      button->setGeometry(x, 162, 60, 20);
+      button->setGeometry(30 + col * column, 162, cw, 20);
       button->setFocusPolicy(Qt::NoFocus);
       buttons_[name] = button;
       connect(button, &QPushButton::clicked, this, go);
@@ -130,25 +148,25 @@ TKeyRefAlfabt::TKeyRefAlfabt() {
       ShowPage(Page("GroupBoxNrmal"));
     };
     if (p.page == KeyMapPage::Normal) {
-      pageButton("ButtonNrmlToShift", "ＳＨＩＦＴ", 30, toShift);
-      pageButton("ButtonNrmlToShift2", "ＳＨＩＦＴ", 390, toShift);
-      pageButton("ButtonNrmlToCntrl", "ＣNＴＲＬ", 90, toCtrl);
-      pageButton("ButtonNrmlToCntrl2", "ＣNＴＲＬ", 450, toCtrl);
+      pageButton("ButtonNrmlToShift", "ＳＨＩＦＴ", 0, toShift);
+      pageButton("ButtonNrmlToShift2", "ＳＨＩＦＴ", 6, toShift);
+      pageButton("ButtonNrmlToCntrl", "ＣNＴＲＬ", 1, toCtrl);
+      pageButton("ButtonNrmlToCntrl2", "ＣNＴＲＬ", 7, toCtrl);
     } else if (p.page == KeyMapPage::Shift) {
-      pageButton("ButtonShiftToNormal", "ＳＨＩＦＴ", 30, shiftToNormal);
-      pageButton("ButtonShiftToNormal2", "ＳＨＩＦＴ", 390, shiftToNormal);
-      pageButton("ButtonShiftToCntrl", "ＣNＴＲＬ", 90, toCtrl);
-      pageButton("ButtonShiftToCntrl2", "ＣNＴＲＬ", 450, toCtrl);
+      pageButton("ButtonShiftToNormal", "ＳＨＩＦＴ", 0, shiftToNormal);
+      pageButton("ButtonShiftToNormal2", "ＳＨＩＦＴ", 6, shiftToNormal);
+      pageButton("ButtonShiftToCntrl", "ＣNＴＲＬ", 1, toCtrl);
+      pageButton("ButtonShiftToCntrl2", "ＣNＴＲＬ", 7, toCtrl);
     } else {
-      pageButton("ButtonCntrlToShift", "ＳＨＩＦＴ", 30, toShift);
-      pageButton("ButtonCntrlToShift2", "ＳＨＩＦＴ", 390, toShift);
-      pageButton("ButtonCntrlToNrmal", "ＣNＴＲＬ", 90, ctrlToNormal);
-      pageButton("ButtonCntrlToNrmal2", "ＣNＴＲＬ", 450, ctrlToNormal);
+      pageButton("ButtonCntrlToShift", "ＳＨＩＦＴ", 0, toShift);
+      pageButton("ButtonCntrlToShift2", "ＳＨＩＦＴ", 6, toShift);
+      pageButton("ButtonCntrlToNrmal", "ＣNＴＲＬ", 1, ctrlToNormal);
+      pageButton("ButtonCntrlToNrmal2", "ＣNＴＲＬ", 7, ctrlToNormal);
     }
   }
   ShowPage(Page("GroupBoxNrmal"));
   const KeyWindowBounds b = KeyRefAlfabtBounds(ScreenWidth());
-  setGeometry(b.Left, b.Top, b.Width, b.Height);
+  platform::PlaceWindow(this, QRect(b.Left, b.Top, std::max<int>(b.Width, pageWidth + 15), b.Height));
   KeyRefAlfabt = this;
 }
 

@@ -24,6 +24,7 @@
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TKeyRefNumero> KeyRefNumero;
 
@@ -31,10 +32,7 @@ namespace {
 const char* const kCaption = "Key Board Reference Numero";
 const std::vector<const char*> kQvzItems = {"解除", "上昇（赤）", "下降（青）", "底打（凹）", "天井（凸）"};
 
-int ScreenWidth() {
-  if (auto* s = QGuiApplication::primaryScreen()) return s->size().width();
-  return 1920;
-}
+int ScreenWidth() { return platform::WorkArea().width(); }
 }  // namespace
 
 TKeyRefNumero::TKeyRefNumero() {
@@ -147,14 +145,17 @@ TKeyRefNumero::TKeyRefNumero() {
   keyGrid->addWidget(park, 1, k / 2);
   for (const char* b : {"Button1", "Button2", "Button3", "Button4"}) keyGrid->addWidget(AddButton(keys, b, ""), 2, 0);
 
-  // Placement: the stored place of the last key window, else the default.
-  // Wider than that only when the labels need it and the screen has the room.
-  KeyWindowBounds bounds = KeyRefNumeroBounds(ScreenWidth());
-  bounds.Width = std::min(std::max(bounds.Width, sizeHint().width()), ScreenWidth());
-  setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
   // The deviation modes start afresh: negative groups shown, cumulative.
   RadioGroupBox("RadioGroupShortKairiPlus")->setVisible(false);
   RadioGroupBox("RadioGroupMidleKairiPlus")->setVisible(false);
+  // Placement: the stored place of the last key window, else the default.
+  // Larger than that when the shown groups' texts need it and the screen has the room.
+  layout()->activate();
+  const QSize need = layout()->totalMinimumSize().expandedTo(layout()->totalSizeHint());
+  KeyWindowBounds bounds = KeyRefNumeroBounds(ScreenWidth());
+  bounds.Width = std::min(std::max(bounds.Width, need.width()), ScreenWidth());
+  bounds.Height = std::max(bounds.Height, need.height());
+  platform::PlaceWindow(this, QRect(bounds.Left, bounds.Top, bounds.Width, bounds.Height));
   KeyRefNumero = this;
 }
 

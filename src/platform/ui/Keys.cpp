@@ -1,4 +1,7 @@
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QString>
 
 #include "platform/ui/Keys.h"
@@ -163,6 +166,43 @@ std::unique_ptr<QKeyEvent> VkToQKeyEvent(int vk, uint8_t shift, QEvent::Type typ
         }
   }
   return std::make_unique<QKeyEvent>(type, key, mods, scan, 0, 0, text);
+}
+
+int CaptionFunctionKey(const QString& caption) {
+  const QString t = caption.trimmed();
+  if (t.isEmpty() || (t[0] != QChar('F') && t[0] != QChar(0xFF26))) return 0;  // F or Ｆ
+  int n = 0, digits = 0;
+  for (int i = 1; i < t.size() && digits < 2; ++i, ++digits) {
+    const ushort c = t[i].unicode();
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 0xFF10 && c <= 0xFF19) d = c - 0xFF10;  // full-width digits
+    if (d < 0) break;
+    n = n * 10 + d;
+  }
+  if (digits == 0 || n < 1 || n > 12) return 0;
+  return VK_F1 + n - 1;
+}
+
+bool TriggerCaptionKey(const QMenuBar* bar, int vk) {
+  if (!bar || vk < VK_F1 || vk > VK_F12) return false;
+  for (QAction* a : bar->actions()) {
+    if (!a->isVisible() || !a->isEnabled()) continue;
+    if (CaptionFunctionKey(a->text()) == vk) {
+      if (QMenu* m = a->menu()) {
+        // a menu named by the key runs its first item that is there to run
+        for (QAction* item : m->actions())
+          if (item->isVisible() && item->isEnabled() && !item->isSeparator() && !item->menu()) {
+            item->trigger();
+            return true;
+          }
+        return false;
+      }
+      a->trigger();
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace platform

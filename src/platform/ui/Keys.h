@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+class QMenuBar;
+class QString;
+
 namespace platform {
 
 // 0 when the key has no code.
@@ -17,5 +20,12 @@ int MouseButtonBit(Qt::MouseButton b);  // ssLeft / ssRight / ssMiddle, 0 otherw
 // A key event that maps back to vk with the given shift state (for tests and
 // on-screen key buttons). type is QEvent::KeyPress or QEvent::KeyRelease.
 std::unique_ptr<QKeyEvent> VkToQKeyEvent(int vk, uint8_t shift, QEvent::Type type = QEvent::KeyPress);
+
+// The function key a menu caption starts with ("F8…", "Ｆ8…", "F10…",
+// "Ｆ１１…"; a leading "Esc" or blanks are not skipped): VK_F1..VK_F12, 0 when none.
+int CaptionFunctionKey(const QString& caption);
+// Runs the shown and enabled item of the bar (or of its menus' first items)
+// whose caption names function key `vk`; false when there is none.
+bool TriggerCaptionKey(const QMenuBar* bar, int vk);
 
 }  // namespace platform

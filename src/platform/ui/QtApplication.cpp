@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTranslator>
 
 #include <exception>
 #include <string>
@@ -22,6 +24,16 @@ bool RunGuarded(const std::function<bool()>& handler) {
   }
   ShowWarning(message, "Velmora");
   return false;
+}
+
+bool LoadQtJapanese(QCoreApplication& app) {
+  auto* tr = new QTranslator(&app);
+  if (!tr->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete tr;
+    return false;
+  }
+  QCoreApplication::installTranslator(tr);
+  return true;
 }
 
 bool VelmoraApplication::notify(QObject* receiver, QEvent* event) {

@@ -20,7 +20,7 @@ QString Caption(const std::string& caption) {
   return app.isEmpty() ? QStringLiteral("Velmora") : app;
 }
 
-QWidget* Parent() { return QApplication::activeWindow(); }
+QWidget* Parent() { return DialogParentAmong(QApplication::activeWindow(), QApplication::topLevelWidgets()); }
 
 // Runs a message box with the given buttons (in order) and returns the chosen one.
 DialogResult RunBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption, DialogPos pos,
@@ -54,6 +54,28 @@ DialogResult RunBox(QMessageBox::Icon icon, const std::string& text, const std::
 }
 
 }  // namespace
+
+QWidget* DialogParentAmong(QWidget* active, const QWidgetList& tops) {
+  const auto shown = [](const QWidget* w) {
+    if (!w || !w->isVisible() || w->isMinimized()) return false;
+    const Qt::WindowType t = w->windowType();
+    return t == Qt::Window || t == Qt::Dialog || t == Qt::Tool;
+  };
+  const auto onTop = [](const QWidget* w) { return (w->windowFlags() & Qt::WindowStaysOnTopHint) != 0; };
+  QWidget* top = nullptr;    // a visible always-on-top window
+  QWidget* plain = nullptr;  // any other visible window
+  for (QWidget* w : tops) {
+    if (!shown(w)) continue;
+    if (onTop(w)) {
+      if (!top || w == active) top = w;
+    } else if (!plain || w == active) {
+      plain = w;
+    }
+  }
+  // The active window, unless an always-on-top window would cover the box.
+  if (active && shown(active) && (onTop(active) || !top)) return active;
+  return top ? top : plain;
+}
 
 QString ToQtFileFilter(const std::string& filter) {
   QString f = QString::fromStdString(filter);

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes, input prompts and file dialogs with Qt, Japanese button texts.
 #include <QString>
+#include <QWidgetList>
 
 #include "platform/Dialogs.h"
 
@@ -21,6 +22,11 @@ class QtDialogs : public DialogService {
                       const std::vector<DialogResult>& buttons) override;
   std::optional<std::string> PasswordBox(const std::string& caption, const std::string& prompt) override;
 };
+
+// The window a box opens over: the active window; between two boxes, when no
+// window is active, or when an always-on-top window would hide the box, the
+// program's visible window that stays on top, else any visible window of it.
+QWidget* DialogParentAmong(QWidget* active, const QWidgetList& tops);
 
 // "Text files (*.txt)|*.txt|All|*.*" (the old form) to Qt's "Text files (*.txt);;All (*.*)";
 // a filter already in Qt's form passes through.

@@ -1,5 +1,6 @@
 #include "platform/ui/QtPrinter.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "platform/Files.h"
+#include "platform/ui/QtDialogs.h"
 
 namespace platform {
 namespace {
@@ -89,7 +91,7 @@ bool QtPrinterService::SetupDialog() {
   if (target_ != Target::Desktop) return true;
   QPrinter p(QPrinter::HighResolution);
   ApplySetup(p);
-  QPageSetupDialog dialog(&p);
+  QPageSetupDialog dialog(&p, DialogParentAmong(QApplication::activeWindow(), QApplication::topLevelWidgets()));
   if (dialog.exec() != QDialog::Accepted) return false;
   ReadSetup(p);
   return true;
@@ -117,7 +119,7 @@ bool QtPrinterService::BeginDoc(const std::string& title) {
     ApplySetup(*printer_);
   } else {
     ApplySetup(*printer_);
-    QPrintDialog dialog(printer_.get());
+    QPrintDialog dialog(printer_.get(), DialogParentAmong(QApplication::activeWindow(), QApplication::topLevelWidgets()));
     dialog.setWindowTitle(QString::fromUtf8("印刷"));
     if (dialog.exec() != QDialog::Accepted) {
       printer_.reset();

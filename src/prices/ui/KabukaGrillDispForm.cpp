@@ -3,11 +3,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -23,6 +27,7 @@
 #include "prices/ui/KabukaKakudaiDispForm.h"
 #include "prices/ui/KabukaOutPutForm.h"
 #include "store/TeisuIO.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TKabukaGrillDispForm> KabukaGrillDispForm;
 
@@ -68,7 +73,7 @@ TKabukaGrillDispForm::TKabukaGrillDispForm() {
   connect(KabukaGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { grid_.Row = row + 1; });
 
   // Grid 650 x 600 at (10, 10); the window 30 wider and 100 higher.
-  setGeometry(10, 100, 650 + 30, 600 + 100);
+  platform::PlaceWindow(this, QRect(10, 100, 650 + 30, 600 + 100));
   TeisuRec.KabukaHyojiJun = 1;
   CrrctnShow();
   KabukaGrillDispForm = this;
@@ -89,16 +94,24 @@ void TKabukaGrillDispForm::GridShow() {
   t->setUpdatesEnabled(false);
   t->setColumnCount(grid_.ColCount);
   t->setRowCount(grid_.RowCount - 1);
+  // Each column as wide as its widest text: the cells' texts come padded for
+  // fixed-width columns; here they are right-aligned without the padding.
+  const QFontMetrics cellFm(t->font());
+  const QFontMetrics headFm(t->horizontalHeader()->font());
+  const int cellPad = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 2;
+  std::vector<int> widths(static_cast<size_t>(std::max(0, grid_.ColCount)));
   QStringList heads;
   for (int32_t c = 0; c < grid_.ColCount; ++c) {
-    heads << QString::fromStdString(grid_.Cell(c, 0));
-    t->setColumnWidth(c, grid_.ColWidths[c]);
+    const QString head = QString::fromStdString(grid_.Cell(c, 0)).trimmed();
+    heads << head;
+    widths[c] = std::max<int>(grid_.ColWidths[c], headFm.horizontalAdvance(head) + 12);
   }
   t->setHorizontalHeaderLabels(heads);
   for (int32_t r = 1; r < grid_.RowCount; ++r) {
     t->setRowHeight(r - 1, 15);
     for (int32_t c = 0; c < grid_.ColCount; ++c) {
-      const QString text = QString::fromStdString(grid_.Cell(c, r));
+      const QString text = QString::fromStdString(grid_.Cell(c, r)).trimmed();
+      widths[c] = std::max(widths[c], cellFm.horizontalAdvance(text) + cellPad);
       QTableWidgetItem* it = t->item(r - 1, c);
       if (!it) {
         it = new QTableWidgetItem;
@@ -108,8 +121,15 @@ void TKabukaGrillDispForm::GridShow() {
       if (it->text() != text) it->setText(text);
     }
   }
+  int total = 0;
+  for (int32_t c = 0; c < grid_.ColCount; ++c) {
+    t->setColumnWidth(c, widths[c]);
+    total += widths[c];
+  }
   t->setUpdatesEnabled(true);
-  resize(grid_.WindowWidth(), height());
+  const int needed = total + t->verticalScrollBar()->sizeHint().width() + 2 * t->frameWidth() + 4;
+  resize(std::max(grid_.WindowWidth(), needed), height());
+  platform::RefitWindow(this);
 }
 
 void TKabukaGrillDispForm::SetCurrentRow(int32_t row) {

@@ -27,6 +27,7 @@
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
+#include "platform/ui/WindowPlace.h"
 
 TKabuGetForm* KabuGetForm = nullptr;
 
@@ -146,8 +147,7 @@ void TKabuGetForm::FormCreate() {
   if (!FormPositionLoad(kPosKey, h, w, l, t)) {
     h = 784, w = 1111, l = 0, t = 146;
   }
-  resize(w, h);
-  move(l, t);
+  platform::PlaceWindowFrameAt(this, QPoint(l, t), QSize(w, h));
   KabukaStatusOriginSet(w, h, h - menuBar()->sizeHint().height());
   ButtonkabukaAutoGet->hide();
   ButtonkabukaAutoGet->setGeometry(20, 20, 150, ButtonkabukaAutoGet->sizeHint().height());

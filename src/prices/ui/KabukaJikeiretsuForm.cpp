@@ -1,6 +1,7 @@
 #include "prices/ui/KabukaJikeiretsuForm.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -27,6 +28,7 @@
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
+#include "platform/ui/WindowPlace.h"
 
 TKabukaJikeiretuForm* KabukaJikeiretuForm = nullptr;
 
@@ -34,6 +36,14 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
+
+// A caption on one line: the line breaks a message keeps become one blank
+// (a title bar shows them as boxes).
+QString CaptionLine(const std::string& text) {
+  QString t = QString::fromStdString(text);
+  t.replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
+  return t.trimmed();
+}
 
 // "～最新株価期日" beside the start-date picker.
 constexpr int kLabel12Left = 460;
@@ -287,8 +297,7 @@ TKabukaJikeiretuForm::~TKabukaJikeiretuForm() {
 }
 
 void TKabukaJikeiretuForm::FormCreate() {
-  resize(1032, 776);
-  move(0, 0);
+  platform::PlaceWindowFrameAt(this, QPoint(0, 0), QSize(1032, 776));
   GroupBoxJikeiretuSinyoZan->hide();
   GroupBoxJikeiretuSinyoZan->setEnabled(false);
   // The price window's idle menu: "F1ESC:終了" shown, "ESC" hidden.
@@ -393,7 +402,7 @@ void TKabukaJikeiretuForm::ButtonGouseiAshiMakeClick() {
   const std::string caption = std::string(captions[item]) + std::to_string(start) + ":" +
                               S(EditAshiGouseiConameStart->text()) + "-" + std::to_string(end) + ":" +
                               S(EditAshiGouseiConameEnd->text()) + "までの銘柄を実行します。";
-  setWindowTitle(Q(caption));
+  setWindowTitle(CaptionLine(caption));
   if (!platform::AskYesNo(caption)) return;
   bool finished = false;
   Run([&] {
@@ -541,7 +550,7 @@ void TKabukaJikeiretuForm::DirPick(QLineEdit* edit, bool main) {
   const std::string folder = FolderOf(*picked);
   edit->setText(Q(folder));
   if (main) {
-    setWindowTitle(Q(folder));
+    setWindowTitle(CaptionLine(folder));
     EditHozonDir->setText(Q(folder + "株価合成銘柄/"));
   }
 }
@@ -567,7 +576,7 @@ TKabukaJikeiretuForm* Open() {
     return KabukaJikeiretuForm ? &KabukaJikeiretuForm->Canvas()->Canvas() : static_cast<platform::Canvas*>(nullptr);
   };
   JikeiretuWindow.SetCaption = [](const std::string& c) {
-    if (KabukaJikeiretuForm) KabukaJikeiretuForm->setWindowTitle(Q(c));
+    if (KabukaJikeiretuForm) KabukaJikeiretuForm->setWindowTitle(CaptionLine(c));
   };
   JikeiretuWindow.SetSaveFolder = [](const std::string& d) {
     if (KabukaJikeiretuForm) KabukaJikeiretuForm->EditHozonDir->setText(Q(d));

@@ -15,6 +15,7 @@
 #include "prices/KabukaKakudai.h"
 #include "prices/ui/FormParts.h"
 #include "prices/ui/KabukaGrillDispForm.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TKabukaKakudaiDispForm> KabukaKakudaiDispForm;
 
@@ -50,9 +51,8 @@ TKabukaKakudaiDispForm::TKabukaKakudaiDispForm() {
     vk = 0;
   };
 
-  QSize scr(1920, 1080);
-  if (auto* s = QGuiApplication::primaryScreen()) scr = s->size();
-  setGeometry(int((scr.width() - 1032) * 0.5), int((scr.height() - 776) * 0.5 * 0.8), 1032, 776);
+  const QSize scr = platform::WorkArea().size();
+  platform::PlaceWindow(this, QRect(int((scr.width() - 1032) * 0.5), int((scr.height() - 776) * 0.5 * 0.8), 1032, 776));
   KabukaKakudaiDispForm = this;
 }
 

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <exception>
 
 #include "app/AppState.h"
@@ -23,6 +24,7 @@
 #include "prices/ui/FormParts.h"
 #include "store/ListIO.h"
 #include "util/TextAdm.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TKabukaOutPutForm> KabukaOutPutForm;
 
@@ -62,6 +64,7 @@ TKabukaOutPutForm::TKabukaOutPutForm() {
   auto label = [](QWidget* parent, const char* text, int x, int y) {
     auto* l = new QLabel(Q(text), parent);
     l->move(x, y);
+    l->adjustSize();
     return l;
   };
   auto edit = [](QWidget* parent, int x, int y, int w) {
@@ -105,7 +108,8 @@ TKabukaOutPutForm::TKabukaOutPutForm() {
   label(GroupBox1, "足", 8, 18);
   Edit5 = edit(GroupBox1, 30, 16, 80);
 
-  GroupBoxOutPutFile = group("GroupBoxOutPutFile", "出力ファイル名", 10, 110, 535, 60);
+  // the file and print boxes under the bar-kind box (they share one place)
+  GroupBoxOutPutFile = group("GroupBoxOutPutFile", "出力ファイル名", 10, 132, 535, 60);
   EditFileName = edit(GroupBoxOutPutFile, 8, 16, 380);
   label(GroupBoxOutPutFile, "区切記号", 395, 18);
   RadioButtonConma = new QRadioButton(Q("カンマ"), GroupBoxOutPutFile);
@@ -114,7 +118,7 @@ TKabukaOutPutForm::TKabukaOutPutForm() {
   RadioButtonTub->setGeometry(465, 34, 60, 18);
   RadioButtonConma->setChecked(true);
 
-  GroupBoxPrintLine = group("GroupBoxPrintLine", "印刷行数", 10, 110, 380, 60);
+  GroupBoxPrintLine = group("GroupBoxPrintLine", "印刷行数", 10, 132, 380, 60);
   label(GroupBoxPrintLine, "行数", 8, 22);
   LineNbrEdit = edit(GroupBoxPrintLine, 40, 20, 40);
   LineNbrEdit->setText("75");
@@ -127,13 +131,15 @@ TKabukaOutPutForm::TKabukaOutPutForm() {
 
   ButtonOutPutDo = new QPushButton(Q("Ｆｉｌｅ出力実行"), client);
   ButtonOutPutDo->setObjectName("ButtonOutPutDo");
-  ButtonOutPutDo->setGeometry(400, 135, 140, 30);
+  // under the file and print boxes, clear of the separator choice
+  ButtonOutPutDo->setGeometry(400, 198, 145, 28);
   connect(ButtonOutPutDo, &QPushButton::clicked, this, [this] { ButtonOutPutDoClick(); });
-  Label8 = label(client, kHintSeries, 10, 180);
+  Label8 = label(client, kHintSeries, 10, 204);
   Label8->setObjectName("Label8");
 
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-  resize(555, 270);
+  installEventFilter(this);
+  platform::PlaceWindowFrameAt(this, pos(), QSize(555, 290));
   ScratchText = KabukaOutPutLabel();
   Edit5->setText(Q(ScratchText));
   OutPutLineCount = 75;
@@ -190,7 +196,7 @@ void TKabukaOutPutForm::KabukaPrintClick() {
   RadioGroupKabukaShuruiClick();
   GroupBoxPrintLine->setVisible(true);
   GroupBoxPrintLine->setEnabled(true);
-  GroupBoxPrintLine->move(10, 110);
+  GroupBoxPrintLine->move(10, 132);
   LineNbrEditChange();
 }
 
@@ -216,6 +222,10 @@ void TKabukaOutPutForm::RadioGroupKabukaShuruiClick() {
     Edit2->setText(Q(ListTitle));
     Label5->setText(Q("銘柄リスト"));
   }
+  for (QLabel* l : {Label1, Label5, Label8}) l->adjustSize();
+  // the code box, or the list title across the name's room, right of its label
+  const int ex = std::max(60, Label5->x() + Label5->width() + 4);
+  Edit2->setGeometry(ex, 18, series ? 70 : GroupBoxMeigara->width() - 8 - ex, 20);
   FileNameShow();
 }
 
@@ -257,6 +267,8 @@ bool TKabukaOutPutForm::eventFilter(QObject* watched, QEvent* event) {
       FormKeyDown(vk);
       return true;
     }
+    // F8 to F11 as their menu captions say
+    if (platform::TriggerCaptionKey(menuBar(), vk)) return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -15,7 +15,10 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QGuiApplication>
+#include <algorithm>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "app/AppState.h"
 #include "platform/Clock.h"
@@ -32,6 +35,7 @@
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
+#include "platform/ui/WindowPlace.h"
 
 TKabukaSyutokuSetteiForm* KabukaSyutokuSetteiForm = nullptr;
 
@@ -149,6 +153,7 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
   GroupBoxKabukaAutoDL = new QGroupBox(Q("株価自動Ｄ／Ｌ"), canvas_);
   GroupBoxKabukaAutoDL->setGeometry(410, 5, 190, 55);
   auto* label3 = new QLabel(Q("開始時刻"), GroupBoxKabukaAutoDL);
+  label3->setObjectName("Label3");
   label3->move(6, 24);
   EditKabukaGetStrtHr = new QLineEdit(Q("15"), GroupBoxKabukaAutoDL);
   EditKabukaGetStrtMin = new QLineEdit(Q("30"), GroupBoxKabukaAutoDL);
@@ -172,6 +177,7 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
   Label1 = new QLabel(Q("読済期日"), GroupBoxKijituSitei);
   Label1->move(8, 22);
   auto* label2 = new QLabel(Q("終了期日"), GroupBoxKijituSitei);
+  label2->setObjectName("Label2");
   label2->move(8, 62);
   DateTimePickeStart = new QDateEdit(GroupBoxKijituSitei);
   DateTimePickerEnd = new QDateEdit(GroupBoxKijituSitei);
@@ -227,6 +233,7 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
   GroupBoxCorvalle->setGeometry(615, 5, 280, 235);
   auto field = [&](const char* label, int y, QLineEdit*& edit) {
     auto* l = new QLabel(Q(label), GroupBoxCorvalle);
+    l->setObjectName("LabelCorvalle");
     l->move(8, y + 3);
     edit = new QLineEdit(GroupBoxCorvalle);
     edit->setGeometry(100, y, 170, 22);
@@ -254,7 +261,143 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
       EscClick();
     }
   };
+  LayOut();
   FormCreate();
+}
+
+namespace {
+
+// The width a group box of radio buttons needs for its title and its items.
+int GroupNeed(const QGroupBox* box) {
+  int w = box->fontMetrics().horizontalAdvance(box->title()) + 20;
+  for (const QAbstractButton* b : box->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+    w = std::max(w, b->x() + b->sizeHint().width() + 6);
+  return w;
+}
+
+// A button at least as wide as its text.
+void FitButton(QPushButton* b) {
+  b->resize(std::max(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 16), b->height());
+}
+
+int Right(const QWidget* w) { return w->x() + w->width(); }
+int Bottom(const QWidget* w) { return w->y() + w->height(); }
+
+}  // namespace
+
+void TKabukaSyutokuSetteiForm::LayOut() {
+  constexpr int kGap = 5;
+  // First row: source, read, simulation and the timed download.
+  int x = kGap;
+  int row1Bottom = 0;
+  for (QGroupBox* g : {RadioGroupKabukSource.Box, RadioGroupAutoActn.Box, RadioGroupSimultn.Box}) {
+    g->setGeometry(x, kGap, GroupNeed(g), g->height());
+    x = Right(g) + kGap;
+    row1Bottom = std::max(row1Bottom, Bottom(g));
+  }
+  places_.autoActn = RadioGroupAutoActn.Box->pos();
+  places_.simultn = RadioGroupSimultn.Box->pos();
+  if (auto* label3 = GroupBoxKabukaAutoDL->findChild<QLabel*>("Label3")) {
+    label3->adjustSize();
+    label3->move(6, 24);
+    const int ex = Right(label3) + 6;
+    EditKabukaGetStrtHr->setGeometry(ex, 20, 30, 22);
+    EditKabukaGetStrtMin->setGeometry(ex + 34, 20, 30, 22);
+  }
+  const int rx = Right(EditKabukaGetStrtMin) + 6;
+  int autoWidth = GroupBoxKabukaAutoDL->fontMetrics().horizontalAdvance(GroupBoxKabukaAutoDL->title()) + 20;
+  for (QRadioButton* r : {RadioButtonKabukaGetStrt, RadioButtonKabukaGetStrtX}) {
+    r->adjustSize();
+    autoWidth = std::max(autoWidth, rx + r->width() + 8);
+  }
+  RadioButtonKabukaGetStrt->move(rx, 14);
+  RadioButtonKabukaGetStrtX->move(rx, 34);
+  GroupBoxKabukaAutoDL->setGeometry(x, kGap, autoWidth, 58);
+  row1Bottom = std::max(row1Bottom, Bottom(GroupBoxKabukaAutoDL));
+  int leftPart = Right(GroupBoxKabukaAutoDL);
+
+  // Second row: bar building and the screens run after a read.
+  const int y2 = row1Bottom + kGap;
+  QGroupBox* asi = RadioGroupAsiSakusei.Box;
+  asi->setGeometry(kGap, y2, GroupNeed(asi), asi->height());
+  places_.asiSakusei = asi->pos();
+  int px = 0, panelHeight = 0;
+  for (SetteiRadioGroup* g : {&RadioGroupDay, &RadioGroupWeek, &RadioGroupMonth, &RadioGroup3TenChrg,
+                              &RadioGroupQVZHIstDay, &RadioGroupQVZHIstWeek, &RadioGroupPBR}) {
+    g->Box->setGeometry(px, 0, GroupNeed(g->Box), g->Box->height());
+    px = Right(g->Box) + 1;
+    panelHeight = std::max(panelHeight, g->Box->height());
+  }
+  Panel1->setGeometry(Right(asi) + kGap, y2, px, panelHeight);
+  leftPart = std::max(leftPart, Right(Panel1));
+
+  // The standard-settings button under the bar building; the dates beside it.
+  FitButton(GamenSetteiHyujunnSettei);
+  GamenSetteiHyujunnSettei->move(kGap, Bottom(asi) + kGap);
+  places_.hyojun = GamenSetteiHyujunnSettei->pos();
+  QLabel* label2 = GroupBoxKijituSitei->findChild<QLabel*>("Label2");
+  int lw = 0;
+  for (const char* t : {"読済期日", "開始期日", "終了期日"}) lw = std::max(lw, Label1->fontMetrics().horizontalAdvance(Q(t)) + 4);
+  Label1->setGeometry(8, 20, lw, 18);
+  if (label2) label2->setGeometry(8, 60, lw, 18);
+  const int dx = 8 + lw + 6;
+  DateTimePickeStart->setGeometry(dx, 18, 110, 22);
+  DateTimePickerEnd->setGeometry(dx, 58, 110, 22);
+  int boxWidth = GroupBoxKijituSitei->fontMetrics().horizontalAdvance(GroupBoxKijituSitei->title()) + 20;
+  for (const auto& row : {std::pair<int, std::vector<QPushButton*>>{16, {ButtonToday, ButtonStartYearMinus, ButtonStartYearPlus}},
+                          std::pair<int, std::vector<QPushButton*>>{56, {ButtonDouNenGetu, ButtonEndYearMinus, ButtonEndYearPlus}}}) {
+    int bx = dx + 110 + 6;
+    for (QPushButton* b : row.second) {
+      b->resize(0, 24);
+      FitButton(b);
+      b->move(bx, row.first);
+      bx = Right(b) + 3;
+    }
+    boxWidth = std::max(boxWidth, bx + 5);
+  }
+  const int periodTop = std::max(Bottom(Panel1), Bottom(asi)) + kGap;
+  GroupBoxKijituSitei->setGeometry(std::max(Right(asi), Right(GamenSetteiHyujunnSettei)) + kGap, periodTop, boxWidth, 92);
+  FitButton(ButtonKabukaSaiYomikomi);
+  ButtonKabukaSaiYomikomi->move(Right(GroupBoxKijituSitei) + 10, periodTop + 18);
+  places_.saiYomikomi = ButtonKabukaSaiYomikomi->pos();
+  FitButton(ButtonOriginFileStrctureMake);
+
+  // The tick boxes in a row under everything.
+  int cx = 10;
+  const int cy = std::max(Bottom(GroupBoxKijituSitei), Bottom(GamenSetteiHyujunnSettei)) + kGap;
+  for (QCheckBox* c : {CheckBoxNewMeigara, CheckBoxMeigaraData, CheckBoxNoDL}) {
+    c->adjustSize();
+    c->move(cx, cy);
+    cx = Right(c) + 14;
+  }
+  const int ticksBottom = Bottom(CheckBoxNoDL);
+  const int reReadRight =
+      std::max({Right(GroupBoxKabukaAutoDL), Right(ButtonKabukaSaiYomikomi), Right(GroupBoxKijituSitei), cx});
+  leftPart = std::max({leftPart, Right(ButtonKabukaSaiYomikomi), cx});
+
+  // The account with the price-sharing service, right of all that.
+  int labelWidth = 0;
+  for (QLabel* l : GroupBoxCorvalle->findChildren<QLabel*>("LabelCorvalle")) {
+    l->adjustSize();
+    labelWidth = std::max(labelWidth, l->width());
+  }
+  int accountWidth = GroupBoxCorvalle->fontMetrics().horizontalAdvance(GroupBoxCorvalle->title()) + 20;
+  for (QLineEdit* e : {EditFtpServer, EditFtpUser, EditFtpPassword, EditUserName, EditMail}) {
+    e->setGeometry(8 + labelWidth + 8, e->y(), 170, 22);
+    accountWidth = std::max(accountWidth, Right(e) + 8);
+  }
+  CheckBoxPublish->adjustSize();
+  FitButton(ButtonAccountSave);
+  accountWidth = std::max({accountWidth, Right(CheckBoxPublish) + 8, Right(ButtonAccountSave) + 8});
+  LabelAccountState->setGeometry(8, LabelAccountState->y(), accountWidth - 16, 22);
+  GroupBoxCorvalle->setGeometry(leftPart + 10, kGap, accountWidth, GroupBoxCorvalle->height());
+
+  const int bar = menuBar()->sizeHint().height();
+  places_.settingsWidth = Right(GroupBoxCorvalle) + 10;
+  places_.reReadWidth = reReadRight + 10;
+  places_.explainTop = std::max(ticksBottom, Bottom(GroupBoxCorvalle)) + 14;
+  places_.settingsHeight = places_.explainTop + (597 - 250) + 30 + bar;
+  places_.reReadHeight = ticksBottom + 10 + bar;
 }
 
 TKabukaSyutokuSetteiForm::~TKabukaSyutokuSetteiForm() {
@@ -334,7 +477,7 @@ void TKabukaSyutokuSetteiForm::Open(int mode) {
     KabuGetForm->ESCKabukaGetActn->setEnabled(false);
     KabuGetForm->ESCKabukaGetActn->setVisible(false);
   }
-  resize(mode == 1 ? 610 : 900, height());
+  resize(mode == 1 ? places_.reReadWidth : places_.settingsWidth, height());
   for (QWidget* w : {Panel1, static_cast<QWidget*>(RadioGroupSimultn.Box), static_cast<QWidget*>(RadioGroupKabukSource.Box),
                      static_cast<QWidget*>(RadioGroupAsiSakusei.Box), static_cast<QWidget*>(GroupBoxKijituSitei),
                      static_cast<QWidget*>(GroupBoxKabukaAutoDL)}) {
@@ -351,7 +494,7 @@ void TKabukaSyutokuSetteiForm::Open(int mode) {
   if (TeisuRec.KabukaSource == 8) RadioGroupKabukSource.SetItemIndex(1);
   RadioGroupAutoActn.SetItemIndex((TeisuRec.KabukaGetFlags & 32) ? 0 : 1);
   CheckBoxNoDL->show();
-  ButtonKabukaSaiYomikomi->setGeometry(450, 140, ButtonKabukaSaiYomikomi->width(), ButtonKabukaSaiYomikomi->height());
+  ButtonKabukaSaiYomikomi->move(places_.saiYomikomi);
   ButtonKabukaSaiYomikomi->setEnabled(true);
   ButtonKabukaSaiYomikomi->show();
   if (mode == 1) {
@@ -360,12 +503,13 @@ void TKabukaSyutokuSetteiForm::Open(int mode) {
     Panel1->setEnabled(false);
     GroupBoxCorvalle->hide();
     Label1->setText(Q("開始期日"));
-    GamenSetteiHyujunnSettei->move(70, 140);
+    GamenSetteiHyujunnSettei->move(places_.hyojun);
     GamenSetteiHyujunnSettei->show();
     CheckBoxNoDL->setChecked(TeisuRec.KabukaGetFlags & 8);
     RadioGroupSimultn.SetItemIndex((TeisuRec.AfterLoadRunFlags & 1) ? 0 : 1);
     if (KabuGetForm) move(KabuGetForm->x() + 180, KabuGetForm->y() + 300);
-    resize(width(), 250);
+    resize(width(), places_.reReadHeight);
+    platform::RefitWindow(this);
     show();
   } else {
     setWindowTitle(Q("株価読込設定"));
@@ -373,12 +517,12 @@ void TKabukaSyutokuSetteiForm::Open(int mode) {
     Panel1->setEnabled(true);
     GroupBoxCorvalle->show();
     Label1->setText(Q("読済期日"));
-    GamenSetteiHyujunnSettei->move(70, 140);
+    GamenSetteiHyujunnSettei->move(places_.hyojun);
     GamenSetteiHyujunnSettei->show();
-    RadioGroupAutoActn.Box->move(214, 5);
+    RadioGroupAutoActn.Box->move(places_.autoActn);
     RadioGroupAutoActn.Box->show();
-    RadioGroupSimultn.Box->move(303, 5);
-    RadioGroupAsiSakusei.Box->move(5, 65);
+    RadioGroupSimultn.Box->move(places_.simultn);
+    RadioGroupAsiSakusei.Box->move(places_.asiSakusei);
     SetEndDate(platform::Today());
     const auto flag = [](uint8_t bit) { return (TeisuRec.AfterLoadRunFlags & bit) ? 0 : 1; };
     RadioGroupDay.SetItemIndex(flag(16));
@@ -388,11 +532,12 @@ void TKabukaSyutokuSetteiForm::Open(int mode) {
     RadioGroupQVZHIstDay.SetItemIndex(flag(32));
     RadioGroupQVZHIstWeek.SetItemIndex(flag(64));
     RadioGroupSimultn.SetItemIndex(flag(1));
-    resize(width(), 680);
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-      const QRect g = s->availableGeometry();
-      move(static_cast<int>((g.width() - width()) * 0.5), static_cast<int>((g.height() - height()) * 0.5 * 0.8));
-    }
+    resize(width(), places_.settingsHeight);
+    const QRect g = platform::WorkArea();
+    platform::PlaceWindowFrameAt(this,
+                                 QPoint(static_cast<int>((g.width() - width()) * 0.5),
+                                        static_cast<int>((g.height() - height()) * 0.5 * 0.8)),
+                                 size());
     show();
     DrawExplanation();
   }
@@ -421,9 +566,10 @@ void TKabukaSyutokuSetteiForm::DrawExplanation() {
                {30, 532, "毎日定時に株価のダウンロード・読込を行なうには、「株価自動Ｄ／Ｌ」の時間を指定して実行を"},
                {30, 552, "クリックして下さい。　（時間指定は１６時３０分をお勧めします）"},
                {30, 572, "「Velmora」の使い方を習熟した方のみ、「１５時３０分」を指定して、株価CorvalleＵＰＬＯＡＤにご協力下さい"}};
-  for (const Line& l : lines) c.TextOut(l.x, l.y, l.text);
+  const int shift = places_.explainTop - 250;
+  for (const Line& l : lines) c.TextOut(l.x, l.y + shift, l.text);
   c.SetFontColor(platform::clRed);
-  c.TextOut(30, 597, "「株価読込」画面のその他のメニューを実行するときは「株価読込手動実行」を選びます。");
+  c.TextOut(30, 597 + shift, "「株価読込」画面のその他のメニューを実行するときは「株価読込手動実行」を選びます。");
   c.SetFontColor(platform::clBlack);
   canvas_->update();
 }

@@ -3,6 +3,7 @@
 // initial face for creating an empty store), with the account for uploads
 // to the price-sharing service.
 #include <QMainWindow>
+#include <QPoint>
 #include <functional>
 #include <vector>
 
@@ -101,10 +102,19 @@ class TKabukaSyutokuSetteiForm : public QMainWindow {
 
  private:
   void DrawExplanation();
+  // Places the controls by the room their texts need (fonts differ from
+  // machine to machine) and keeps where the faces put them back.
+  void LayOut();
   void SetSchedule(bool on);
   void ScheduleOff();
   platform::CanvasWidget* canvas_ = nullptr;
   bool closing_ = false;
+  struct Places {
+    QPoint autoActn, simultn, asiSakusei, hyojun, saiYomikomi;
+    int settingsWidth = 900, reReadWidth = 610;     // the two faces
+    int settingsHeight = 680, reReadHeight = 250;
+    int explainTop = 250;                           // the explanation's first line on the canvas
+  } places_;
 };
 
 // The window instance; nullptr when it does not exist.

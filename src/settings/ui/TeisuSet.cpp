@@ -27,6 +27,7 @@
 #include "settings/KouzaSet.h"
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
+#include "platform/ui/WindowPlace.h"
 
 QPointer<TTeisuSetForm> TeisuSetForm;
 
@@ -800,7 +801,7 @@ void TTeisuSetForm::BindControl(const TeisuControlDef& def) {
         if (d->page == PageHyoji) HyojiHabaGoukeiDisp();
       });
       connect(e, &QLineEdit::editingFinished, this,
-              [this, d, e] { ApplyOutcome(e, TeisuEditFinish(*d, IndexOf(d->page))); });
+              [this, d, e] { ApplyOutcome(e, TeisuEditFinish(*d, IndexOf(d->page), e->text().toStdString())); });
       if (auto* ce = qobject_cast<TeisuClickEdit*>(w); ce && TeisuPromptFind(def.name))
         connect(ce, &TeisuClickEdit::clicked, this, [this, d] { PromptEdit(d->name); });
       break;
@@ -981,7 +982,9 @@ void TTeisuSetForm::PromptEdit(const std::string& name) {
   if (name == "SaftyZoneBairituEdit") {
     ApplyOutcome(e, TeisuSafetyZoneAnswer(answer));
   } else if (const TeisuControlDef* d = TeisuControlFind(name)) {
-    ApplyOutcome(e, TeisuEditChange(*d, 0, answer));
+    const TeisuEditOutcome changed = TeisuEditChange(*d, 0, answer);
+    ApplyOutcome(e, changed);
+    if (changed.message.empty()) ApplyOutcome(e, TeisuEditFinish(*d, 0, answer));
   }
 }
 
@@ -1153,9 +1156,9 @@ void TTeisuSetForm::KouzaNameLoadAll() {
 
 void TTeisuSetForm::FormCreate() {
   TeisuChartDrawHold(true);
-  const QSize scr = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1920, 1080);
+  const QSize scr = platform::WorkArea().size();
   const TeisuBounds b = TeisuFormBounds(scr.width(), scr.height());
-  setGeometry(b.left, b.top, b.width, b.height);
+  platform::PlaceWindow(this, QRect(b.left, b.top, b.width, b.height));
   PageControl1->setGeometry(0, 18, 421, 576);
   {
     QSignalBlocker block(PageControl1);
@@ -1195,10 +1198,9 @@ void TTeisuSetForm::FormCreate() {
 }
 
 void TTeisuSetForm::FormShow() {
-  const QSize scr = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1920, 1080);
+  const QSize scr = platform::WorkArea().size();
   const TeisuBounds b = TeisuFormBounds(scr.width(), scr.height());
-  resize(b.width, b.height);
-  move(b.left, b.top);
+  platform::PlaceWindowFrameAt(this, QPoint(b.left, b.top), QSize(b.width, b.height));
 }
 
 void TTeisuSetForm::showEvent(QShowEvent* e) {

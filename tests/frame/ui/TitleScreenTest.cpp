@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 
 #include "ScriptedDialogs.h"
@@ -373,7 +374,12 @@ TEST_F(FrameEndToEnd, ItemsOpenRegisteredWindowsAfterTheirOwnSteps) {
   InstallPrices();
   TVelmoraForm* f = VelmoraForm;
   std::vector<std::string> opened;
-  auto mark = [&](const char* what) { opened.push_back(what); };
+  // each opener brings up a window of its own (the title hides only for one)
+  QWidget window;
+  auto mark = [&](const char* what) {
+    opened.push_back(what);
+    window.show();
+  };
 
   // the settings window: the main window stays visible
   nav::Register(nav::TeisuSetForm, [&] { mark("settings"); });
@@ -395,6 +401,7 @@ TEST_F(FrameEndToEnd, ItemsOpenRegisteredWindowsAfterTheirOwnSteps) {
   EXPECT_EQ(SayaTamaMode, 1);
   EXPECT_FALSE(f->isVisible());
   f->show();
+  window.hide();
 
   // a screen: the chained-run bits are off in the file for the run, back in memory after it
   TeisuRec.AfterLoadRunFlags = 1 | 2 | 16;
@@ -411,6 +418,7 @@ TEST_F(FrameEndToEnd, ItemsOpenRegisteredWindowsAfterTheirOwnSteps) {
   EXPECT_EQ(static_cast<uint8_t>(bytes.at(TeisuRecordSize + 2397)), 2);
   EXPECT_EQ(RunFlag, 1);
   f->show();
+  window.hide();
 
   // pair lists: the spread chart opens the list, the pair set-up window goes
   // for most of them, the main window hides when the list holds pairs
@@ -424,10 +432,12 @@ TEST_F(FrameEndToEnd, ItemsOpenRegisteredWindowsAfterTheirOwnSteps) {
   EXPECT_EQ(SayaListPath, SayaFolder + "鞘相関.TRY");
   EXPECT_EQ(released, 0);
   EXPECT_TRUE(f->isVisible());  // an empty list
+  window.hide();
   f->MenuSayaTyumoku->trigger();
   EXPECT_EQ(released, 1);
   EXPECT_FALSE(f->isVisible());
   f->show();
+  window.hide();
 
   // the stock menu's spread chart: the first list with pairs
   ChartKind = ChartKindType::Kabuka;
@@ -438,6 +448,7 @@ TEST_F(FrameEndToEnd, ItemsOpenRegisteredWindowsAfterTheirOwnSteps) {
   EXPECT_EQ(ChartKind, ChartKindType::Saya);
   EXPECT_FALSE(f->isVisible());
   f->show();
+  window.hide();
 
   // the portfolio does nothing while the pair set-up window is open
   nav::Register(nav::SayaShikakeFormExists, [] { return true; });
@@ -448,6 +459,47 @@ TEST_F(FrameEndToEnd, ItemsOpenRegisteredWindowsAfterTheirOwnSteps) {
   EXPECT_TRUE(opened.empty());
   EXPECT_FALSE(NoticeShown());
   EXPECT_TRUE(f->isVisible());
+}
+
+// A window that does not come up (its opener showed its messages and gave up,
+// as the chart does on a data folder it cannot write, or threw) leaves the
+// title screen on the screen; one that comes up hides it.
+TEST_F(FrameEndToEnd, FailedHandOffLeavesTheTitleVisible) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  InstallPrices();
+  TVelmoraForm* f = VelmoraForm;
+  ASSERT_TRUE(f->isVisible());
+
+  int calls = 0;
+  nav::Register(nav::ChartFirstUseSetup, [&] {
+    ++calls;
+    platform::ShowWarning("設定ファイルを保存できません。");
+    platform::ShowWarning("チャートを表示できません。");
+  });
+  f->MenuChartDirect->trigger();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(f->isVisible());
+
+  nav::Register(nav::ChartFirstUseSetup, [] { throw std::runtime_error("チャートを表示できません。"); });
+  EXPECT_THROW(f->MenuChartDirectClick(), std::runtime_error);
+  EXPECT_TRUE(f->isVisible());
+
+  // the other hand-offs alike: a pair list with pairs whose chart did not open,
+  // a screen that ended without a window
+  nav::Register(nav::SayaListOpen, [](uint8_t) { SayaListCount = 3; });
+  f->SyoyuSaya->trigger();
+  EXPECT_TRUE(f->isVisible());
+  nav::Register(nav::AshiBunsekiSimRun, [](uint8_t) {});
+  f->ShuAsiBunseki->trigger();
+  EXPECT_TRUE(f->isVisible());
+
+  QWidget chart;
+  nav::Register(nav::ChartFirstUseSetup, [&] { chart.show(); });
+  f->MenuChartDirect->trigger();
+  EXPECT_TRUE(chart.isVisible());
+  EXPECT_FALSE(f->isVisible());
 }
 
 TEST_F(FrameEndToEnd, MenusCarryEveryItem) {

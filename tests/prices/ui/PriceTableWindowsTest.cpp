@@ -11,13 +11,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QStyle>
+#include <QFontDialog>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
 #include "app/Navigator.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/WindowPlace.h"
 #include "prices/ui/KabuGetGroups.h"
 #include "prices/ui/KabukaGrillDispForm.h"
 #include "prices/ui/KabukaKakudaiDispForm.h"
@@ -33,6 +38,7 @@ class PriceTableWindowsTest : public TableStoreTest {
   Series days;
   void SetUp() override {
     TableStoreTest::SetUp();
+    platform::SetAvailableAreaForTest({0, 0, 1920, 1080});  // the windows at their own sizes
     ListTitle = "活動銘柄";
     days = DailySeries(Day(2023, 10, 27));
     MakeStore(1301, 2, days);
@@ -43,6 +49,7 @@ class PriceTableWindowsTest : public TableStoreTest {
     delete KabukaKakudaiDispForm.data();
     delete KabukaGrillDispForm.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::SetAvailableAreaForTest({});
     TableStoreTest::TearDown();
   }
   static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -57,7 +64,7 @@ TEST_F(PriceTableWindowsTest, GridMenuKeysAndCellClicks) {
   EXPECT_EQ(f->KabukaGrid->rowCount(), 1001);
   EXPECT_EQ(f->KabukaGrid->horizontalHeaderItem(2)->text().toStdString(), "初値");
   EXPECT_EQ(f->KabukaGrid->item(0, 1)->text().toStdString(), "23/10/27");
-  EXPECT_EQ(f->width(), 645 + 30);
+  EXPECT_GE(f->width(), 645 + 30);
   EXPECT_TRUE(f->KabukaOutPut->isVisible());
   EXPECT_FALSE(f->MenuSayaPrint->isVisible());
   EXPECT_FALSE(f->KabukaSakujyo->isVisible());
@@ -197,8 +204,86 @@ TEST_F(PriceTableWindowsTest, TheGridShowsTheStockTheEnlargedViewLeftLoaded) {
   KabukaKakudaiDispForm->ExitKabuka1->trigger();
   Flush();
   EXPECT_EQ(f->windowTitle().toStdString(), "株価表示： 活動銘柄 [日足]   1332  日水");
-  EXPECT_EQ(f->KabukaGrid->item(0, 5)->text().toStdString(), PadLeft(AddComma(std::to_string(other[1000].Close)), 8));
+  EXPECT_EQ(f->KabukaGrid->item(0, 5)->text().toStdString(), AddComma(std::to_string(other[1000].Close)));
   EXPECT_EQ(f->Grid().Row, 3);
+}
+
+// Prices and volumes read whole: no padding, right-aligned, each column as
+// wide as its widest text (the style's cell margins included), the window as
+// wide as its columns.
+TEST_F(PriceTableWindowsTest, GridCellsAreNotElided) {
+  Series big = DailySeries(Day(2023, 10, 27));
+  for (size_t i = 1; i < big.size(); ++i) {
+    big[i].Open += 70000;
+    big[i].High += 70000;
+    big[i].Low += 70000;
+    big[i].Close += 70000;
+    big[i].Volume = 5251000.0f;
+  }
+  MakeStore(1301, 2, big);
+  Load(AshiType::Day);
+  KabukaGrillDisp();
+  TKabukaGrillDispForm* f = KabukaGrillDispForm;
+  ASSERT_NE(f, nullptr);
+  QTableWidget* t = f->KabukaGrid;
+  const QFontMetrics fm(t->font());
+  const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+  int total = 0;
+  for (int c = 0; c < t->columnCount(); ++c) total += t->columnWidth(c);
+  EXPECT_GE(f->width(), total);
+  int checked = 0;
+  for (int r = 0; r < t->rowCount(); r += 37) {
+    for (int c = 0; c < t->columnCount(); ++c) {
+      const QTableWidgetItem* it = t->item(r, c);
+      if (!it || it->text().isEmpty()) continue;
+      SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(c) + " \"" + it->text().toStdString() + "\"");
+      EXPECT_EQ(it->text(), it->text().trimmed());
+      EXPECT_LE(fm.horizontalAdvance(it->text()) + 2 * margin, t->columnWidth(c));
+      if (c != 1) EXPECT_TRUE(it->textAlignment() & Qt::AlignRight);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100);
+  // the close with its thousands separators, whole
+  EXPECT_EQ(t->item(0, 5)->text().toStdString(), Trim(f->Grid().Cell(5, 1)));
+  EXPECT_EQ(t->item(0, 5)->text().size(), 6);  // "70,9xx"
+}
+
+// The output window's F8 to F11 work from the keyboard as their captions
+// say, with the focus in any of its boxes or on the window itself.
+TEST_F(PriceTableWindowsTest, OutputWindowFunctionKeysWorkFromTheKeyboard) {
+  velmora_test::RecordingPrinter printer;
+  KabukaOutPutOpen(Day(2023, 10, 2), Day(2023, 10, 27));
+  TKabukaOutPutForm* o = KabukaOutPutForm;
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(OutPutToPrinter, 1);
+  QSignalSpy f8(o->KabukaTextOutPut, &QAction::triggered), f9(o->N3, &QAction::triggered),
+      f10(o->F101, &QAction::triggered), f11(o->KabukaPrint, &QAction::triggered);
+
+  QTest::keyClick(o->LineNbrEdit, Qt::Key_F8);
+  EXPECT_EQ(f8.count(), 1);
+  EXPECT_EQ(OutPutToPrinter, 0);
+  EXPECT_FALSE(o->GroupBoxOutPutFile->isHidden());
+  EXPECT_EQ(o->ButtonOutPutDo->text().toStdString(), "Ｆｉｌｅ出力実行");
+
+  QTest::keyClick(o, Qt::Key_F11);
+  EXPECT_EQ(f11.count(), 1);
+  EXPECT_EQ(OutPutToPrinter, 1);
+  EXPECT_EQ(o->ButtonOutPutDo->text().toStdString(), "印刷実行");
+
+  QTest::keyClick(o->EditFileName, Qt::Key_F10);
+  EXPECT_EQ(f10.count(), 1);
+
+  // F9 opens the font dialog; it is closed as soon as it shows
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFontDialog*>(w); d && d->isVisible()) d->reject();
+  });
+  closer.start(20);
+  QTest::keyClick(o->Edit2, Qt::Key_F9);
+  EXPECT_EQ(f9.count(), 1);
+  EXPECT_EQ(f8.count() + f10.count() + f11.count(), 3);
 }
 
 TEST_F(PriceTableWindowsTest, OutputWindowModesAndRun) {

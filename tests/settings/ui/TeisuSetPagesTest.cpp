@@ -36,7 +36,10 @@ class Pages : public WindowTest {
       for (int t = 0; t < tabs; ++t) {
         if (r.off[t] < 0) continue;
         if (bar) Tab(bar, t);
-        const uint32_t v = (r.size == 1 ? 37u : 1234u) + static_cast<uint32_t>(t);
+        // a value inside the range the box takes
+        int32_t base = r.size == 1 ? 37 : 123;
+        if (const auto range = TeisuFieldRange(r.name); range && base + 3 > range->hi) base = range->hi - 4;
+        const uint32_t v = static_cast<uint32_t>(base + t);
         EXPECT_EQ("", Writes([&] { Type(r.name, std::to_string(v)); }, r.off[t], r.size, Mask(r.size), v))
             << r.name << " tab " << t;
       }
@@ -738,11 +741,16 @@ TEST_F(Pages, ByteBoxesRefuseValuesOutsideTheirRange) {
   velmora_test::ScriptedDialogs dialogs;
   Type("EditVol", "30");
   EXPECT_EQ("", Writes([&] { Type("EditVol", "300"); }, 3047, 1, 0xFF, 30));
-  EXPECT_TRUE(dialogs.Saw("0～255"));
+  EXPECT_TRUE(dialogs.Saw("1～255"));
   EXPECT_EQ("30", E("EditVol")->text().toStdString());
   dialogs.Clear();
-  EXPECT_EQ("", Writes([&] { Type("SeiryokuShort", "-1"); }, 3040, 1, 0xFF, TeisuRec.SeiryokuShort[0]));
-  EXPECT_TRUE(dialogs.Saw("0～255"));
+  // below the range: not stored while typing, refused when the typing ends
+  EXPECT_EQ("", Writes([&] {
+              Type("SeiryokuShort", "-1");
+              Finish("SeiryokuShort");
+            },
+            3040, 1, 0xFF, TeisuRec.SeiryokuShort[0]));
+  EXPECT_TRUE(dialogs.Saw("1～255"));
   // a typed word is not stored and says nothing; a number with a point is refused with a word
   dialogs.Clear();
   EXPECT_EQ("", Writes([&] { Type("VR", "abc"); }, 2104, 4, kAll, 25));
@@ -753,7 +761,7 @@ TEST_F(Pages, ByteBoxesRefuseValuesOutsideTheirRange) {
   dialogs.Clear();
   Type("MomentmEdit", "256");
   EXPECT_EQ(7, TeisuRec.MomentumPeriod[0]);
-  EXPECT_TRUE(dialogs.Saw("0～255"));
+  EXPECT_TRUE(dialogs.Saw("1～255"));
 }
 
 }  // namespace

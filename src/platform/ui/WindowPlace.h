@@ -1,0 +1,40 @@
+#pragma once
+// Where a window opens: its stored or default bounds fitted to the screen's
+// free area (without task bars), so that no window opens with its title bar
+// above the screen or an edge off it. Every window's restore goes through
+// PlaceWindow.
+#include <QMargins>
+#include <QRect>
+
+class QWidget;
+
+namespace platform {
+
+// `wanted` is the client area (as QWidget::setGeometry takes it), `frame`
+// the window frame around it. The result is as large as `wanted` where the
+// area allows, moved (then shrunk) until frame and client lie inside `area`.
+QRect FitToArea(const QRect& wanted, const QRect& area, const QMargins& frame);
+
+// The free area of the primary screen (a test may set one; a set screen size
+// gives that size at 0, 0). Empty on a headless screen without either:
+// windows keep their bounds there.
+QRect AvailableArea();
+// The area default bounds are computed from: AvailableArea, or the whole
+// screen where that is empty.
+QRect WorkArea();
+// Tests: the area windows are fitted to (an empty rectangle: the real one).
+void SetAvailableAreaForTest(const QRect& area);
+
+// The frame a top-level window has, or a title bar's height when it has not
+// been shown yet.
+QMargins FrameOf(const QWidget* window);
+
+// Sets the window's bounds to `wanted` fitted to the available area.
+void PlaceWindow(QWidget* window, const QRect& wanted);
+// The same with the window's outer top-left corner at `frameTopLeft` (where
+// QWidget::move puts it) and `size` its client size.
+void PlaceWindowFrameAt(QWidget* window, const QPoint& frameTopLeft, const QSize& size);
+// Fits the window where it is now (after a resize).
+void RefitWindow(QWidget* window);
+
+}  // namespace platform
