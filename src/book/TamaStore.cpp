@@ -1,0 +1,302 @@
+#include "book/TamaStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "app/AppState.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TamaHeaderRecordType HeaderOf(const TamaRecordType& r) {
+  TamaHeaderRecordType h;
+  std::memcpy(&h, &r, sizeof h);
+  return h;
+}
+
+void PutHeader(TamaRecordType& r, const TamaHeaderRecordType& h) { std::memcpy(&r, &h, sizeof h); }
+
+bool FormatOk(int32_t formatDate) { return formatDate >= TamaBookFormatDate && formatDate <= TamaFormatDateMax; }
+
+std::string Normal(const std::string& p) {
+  std::error_code ec;
+  fs::path a = fs::absolute(fs::path(p), ec);
+  if (ec) a = fs::path(p);
+  return a.lexically_normal().generic_string();
+}
+
+// True when `path` lies inside the data folder (after resolving "." and "..").
+bool UnderDataFolder(const std::string& path) {
+  if (DataFolder.empty()) return false;
+  std::string root = Normal(DataFolder);
+  if (root.empty() || root.back() != '/') root += '/';
+  return Normal(path).rfind(root, 0) == 0;
+}
+
+TamaHeaderRecordType FreshHeader(const std::string& path) {
+  TamaHeaderRecordType h{};
+  h.Count = 0;
+  h.FormatDate = TamaBookFormatDate;
+  h.SaveDate = platform::Today();
+  h.FileName.Set(BareFileName(path));
+  return h;
+}
+
+std::string Bytes(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
+
+// The book file's bytes; a missing book under the data folder is created
+// with its folder and a fresh header, an empty file gets a fresh header.
+platform::Status OpenBook(const std::string& path, std::string& bytes) {
+  if (!TamaPathOk(path)) {
+    TamaFileSize = -1;
+    return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
+  }
+  const int64_t size = platform::FileSize(path);
+  if (size > 0) {
+    TamaFileSize = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
+    return platform::ReadWholeFile(path, bytes);
+  }
+  if (size < 0 && !UnderDataFolder(path))
+    return platform::Status::Error("玉帳ファイルがありません。データフォルダーの外には作成しません。", path);
+  const std::string folder = FolderOf(path);
+  if (!folder.empty() && !platform::DirectoryExists(folder))
+    if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
+  const TamaHeaderRecordType h = FreshHeader(path);
+  bytes = Bytes(&h, sizeof h);
+  if (platform::Status st = platform::WriteFileAtomic(path, bytes); !st)
+    return platform::Status::Error("玉帳ファイルを作成できませんでした。", st.Detail());
+  TamaFileSize = 0;
+  return {};
+}
+
+const TamaRecordType* RecordAt(const std::string& bytes, int64_t k) {
+  const size_t off = static_cast<size_t>(k) * TamaRecordSize;
+  if (off + TamaRecordSize > bytes.size()) return nullptr;
+  return reinterpret_cast<const TamaRecordType*>(bytes.data() + off);
+}
+
+std::string CapacityText() {
+  return "玉帳の件数が上限（" + std::to_string(TamaRecMax) + "件）を超えます。";
+}
+
+}  // namespace
+
+void TamaRecClear(int k) {
+  if (!TamaSlotValid(k)) return;
+  std::memset(&TamaRec(k), 0, sizeof(TamaRecordType));
+}
+
+bool TamaPathOk(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string up = path;
+  std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return up.find(".TAM") != std::string::npos;
+}
+
+std::string TamaKozaNameGet(int account) { return BareFileName(TamaKozaFileGet(account)); }
+
+platform::Status TamaLoad() {
+  for (int k = 1; k <= std::min(TamaRecCount + 3, TamaSlotLast); ++k) TamaRecClear(k);
+  TamaRecCount = -1;
+  TamaSaveBlocked = 0;
+  if (CurAccountNo < 1 || CurAccountNo > TamaAccountCount) CurAccountNo = 1;
+  TamaFilePath = TamaKozaFileGet(CurAccountNo);
+
+  std::string bytes;
+  platform::Status st = OpenBook(TamaFilePath, bytes);
+  if (!st) {
+    TamaRecCount = 0;
+    TamaSaveBlocked = 1;
+    return st;
+  }
+  const TamaRecordType* head = RecordAt(bytes, 0);
+  if (!head) {
+    TamaRecCount = 0;
+    TamaSaveBlocked = 1;
+    return platform::Status::Error("玉帳ファイルに見出しがありません。", TamaFilePath);
+  }
+  TamaRec(0) = *head;
+  const TamaHeaderRecordType h = HeaderOf(*head);
+  const int32_t count = h.Count;
+  if (count == 0) {
+    TamaRecCount = 0;
+    SayaTamaMode = 0;
+    return {};
+  }
+  if (!FormatOk(h.FormatDate)) {
+    TamaRecCount = 0;
+    TamaSaveBlocked = 1;
+    return platform::Status::Error("旧フオーマットの玉帳です。読み込めません。", TamaFilePath);
+  }
+  int32_t n = 0;
+  for (int32_t k = 1; k <= count; ++k) {
+    const TamaRecordType* r = RecordAt(bytes, k);
+    if (!r || r->Code == TamaEndCode) break;  // the entries end here
+    if (k > TamaRecMax) {
+      TamaSaveBlocked = 1;
+      break;
+    }
+    TamaRec(k) = *r;
+    n = k;
+  }
+  TamaRecCount = n;
+  SayaTamaMode = 0;
+  if (TamaSaveBlocked)
+    return platform::Status::Error(CapacityText() + "最初の" + std::to_string(TamaRecMax) +
+                                       "件だけを読み込みました。この玉帳は保存しません。",
+                                   TamaFilePath);
+  return {};
+}
+
+platform::Status TamaAdtnlLoad(const std::string& path, int32_t& n) {
+  n = 0;
+  if (TamaRecCount <= 0) return {};
+  if (!TamaPathOk(path)) return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
+  if (!platform::FileExists(path)) return platform::Status::Error("玉帳ファイルがありません。", path);
+  std::string bytes;
+  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+  const TamaRecordType* head = RecordAt(bytes, 0);
+  if (!head) return {};
+  const TamaHeaderRecordType h = HeaderOf(*head);
+  if (!FormatOk(h.FormatDate)) return platform::Status::Error("旧フオーマットです。終了します", path);
+  int32_t m = 0;
+  for (int32_t j = 1; j <= h.Count; ++j) {
+    const TamaRecordType* r = RecordAt(bytes, j);
+    if (!r || r->Code == TamaEndCode) break;
+    m = j;
+  }
+  if (platform::Status st = TamaRoomFor(m); !st) return st;
+  const bool amountsTimes100 = h.SaveDate < TamaMoneyAmountFixDate;
+  for (int32_t j = 1; j <= m; ++j) {
+    TamaRecordType& s = TamaRec(TamaRecCount + j);
+    s = *RecordAt(bytes, j);
+    if (amountsTimes100 && s.Code > 0 && s.Code < 999) s.Kabuka /= 100;
+  }
+  n = m;
+  return {};
+}
+
+platform::Status TamaSave() {
+  if (TamaSaveBlocked)
+    return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
+  if (TamaRecCount < 0 || TamaRecCount > TamaRecMax)
+    return platform::Status::Error(CapacityText(), TamaFilePath);
+  std::string old;
+  if (platform::Status st = OpenBook(TamaFilePath, old); !st) return st;
+  TamaHeaderRecordType h = old.size() >= TamaRecordSize ? HeaderOf(*RecordAt(old, 0)) : FreshHeader(TamaFilePath);
+  h.Count = static_cast<uint16_t>(TamaRecCount);
+  h.FormatDate = TamaBookFormatDate;
+  h.SaveDate = platform::Today();
+  h.FileName.Set(BareFileName(TamaFilePath));
+  PutHeader(TamaRec(0), h);
+
+  std::string bytes;
+  const size_t body = static_cast<size_t>(TamaRecCount + 1) * TamaRecordSize;
+  bytes.reserve(std::max(body, old.size()));
+  bytes.append(Bytes(&h, sizeof h));
+  for (int32_t k = 1; k <= TamaRecCount; ++k) {
+    TamaRec(k).LineNo = k;
+    bytes.append(Bytes(&TamaRec(k), sizeof(TamaRecordType)));
+  }
+  if (old.size() > body) bytes.append(old, body, std::string::npos);  // records after the count stay
+  platform::Status st = platform::WriteFileAtomic(TamaFilePath, bytes);
+  if (!st) return platform::Status::Error("玉帳を保存できませんでした。", st.Text());
+  TamaFileSize = static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX));
+  return {};
+}
+
+int32_t TamaSearchEnd() {
+  const int32_t n = (TamaCurLine == TamaRecCount + 1) ? TamaCurLine : TamaRecCount;
+  return std::clamp(n, 0, TamaRecMax + 1);
+}
+
+TamaPstnIndexScope::TamaPstnIndexScope() {
+  auto& index = TamaState.PstnIndex;
+  index.clear();
+  index.reserve(static_cast<size_t>(std::max(TamaRecCount, 0)) * 2);
+  for (int32_t k = 1; k <= TamaRecCount; ++k) index.emplace(TamaRec(k).Pstn, k);  // the first one stays
+  TamaState.PstnIndexActive = true;
+}
+
+TamaPstnIndexScope::~TamaPstnIndexScope() {
+  TamaState.PstnIndexActive = false;
+  TamaState.PstnIndex.clear();
+}
+
+int32_t TamaPstnFind(int32_t id) {
+  const int32_t n = TamaSearchEnd();
+  if (TamaState.PstnIndexActive && n == TamaRecCount) {
+    const auto it = TamaState.PstnIndex.find(id);
+    if (it == TamaState.PstnIndex.end()) return 0;
+    return (TamaDispMode & 3) ? it->second : 0;
+  }
+  for (int32_t k = 1; k <= n; ++k) {
+    if (TamaRec(k).Pstn != id) continue;
+    // Every ordering renumbers LineNo to the slot, so the slot is the line.
+    return (TamaDispMode & 3) ? k : 0;
+  }
+  return 0;
+}
+
+int32_t TamaCodeFind(int32_t code) {
+  const int32_t n = TamaSearchEnd();
+  for (int32_t k = 1; k <= n; ++k)
+    if (TamaRec(k).Code == code) return k;
+  return 0;
+}
+
+platform::Status TamaRoomFor(int32_t more) {
+  if (more < 0 || int64_t(TamaRecCount) + more > TamaRecMax)
+    return platform::Status::Error(CapacityText() + "これ以上は追加できません。");
+  return {};
+}
+
+platform::Status TamaCodeZeroPurge(int32_t& removed) {
+  removed = 0;
+  const int32_t count = TamaRecCount;
+  if (count <= 0) return {};
+  std::vector<int32_t> gone;
+  for (int32_t k = 1; k <= count; ++k)
+    if (TamaRec(k).Code == 0) gone.push_back(TamaRec(k).Pstn);
+  if (gone.empty()) return {};
+
+  // Kept whole so that a failed save leaves memory as the file is.
+  std::vector<TamaRecordType> before(static_cast<size_t>(count + 3));
+  for (int32_t k = 1; k <= count + 2; ++k) before[static_cast<size_t>(k)] = TamaRec(k);
+
+  const TamaRecordType working = TamaRec(count + 2);
+  int32_t w = 0;
+  for (int32_t k = 1; k <= count; ++k) {
+    if (TamaRec(k).Code == 0) continue;
+    ++w;
+    if (w != k) TamaRec(w) = TamaRec(k);
+  }
+  removed = count - w;
+  auto named = [&](int32_t id) { return id != 0 && std::find(gone.begin(), gone.end(), id) != gone.end(); };
+  for (int32_t k = 1; k <= w; ++k) {
+    TamaRecordType& r = TamaRec(k);
+    for (int i = 0; i < 4; ++i) {
+      if (named(r.KesaiNo[i])) r.KesaiNo[i] = r.KesaiVol[i] = 0;
+      if (named(r.Ref[i])) r.Ref[i] = r.RefVol[i] = 0;
+    }
+  }
+  for (int32_t k = w + 1; k <= count + 2; ++k) TamaRecClear(k);
+  TamaRec(w + 2) = working;
+  TamaRecCount = w;
+  if (TamaCurLine == count + 2) TamaCurLine = w + 2;
+
+  if (TamaSaveBlocked) return {};
+  platform::Status st = TamaSave();
+  if (!st) {
+    for (int32_t k = 1; k <= count + 2; ++k) TamaRec(k) = before[static_cast<size_t>(k)];
+    TamaRecCount = count;
+    removed = 0;
+  }
+  return st;
+}
