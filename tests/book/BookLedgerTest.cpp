@@ -177,6 +177,8 @@ TEST(BookLedger, APartlySoldDeliveryReceiptBooksTheMarginCostsOnItsOwnLine) {
   EXPECT_EQ(-4406, ScratchAmount);
   EXPECT_EQ(-4190, TamaTotals.TamaJitsuRieki - before);
   EXPECT_EQ("-4,190", CellOf(3, tamacol::RealProfit));
+  // its delivery totals come from the sale's settlement link and the delivery's delivery link
+  EXPECT_EQ(400 + 600, TamaSettleResult.RefShares);
   TamaLineCalc(1, 4, row);
   // the sale subtracts only the receipt's own fees, prorated: 80 + 6
   EXPECT_EQ(79568, ScratchAmount);
