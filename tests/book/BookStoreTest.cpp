@@ -245,3 +245,52 @@ TEST(BookStore, CodeZeroEntriesGoBeforeAViewWithTheLinksNamingThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BookStore, RemovingAnEntryTakesItsLinksOutWithoutHoles) {
+  DataFolderFixture f;
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  // four sales name the removed purchase 2 in their second link
+  Book({{.pstn = 1, .kind = 0, .date = 45000, .kabusu = 400},
+        {.pstn = 2, .kind = 0, .date = 45001, .kabusu = 400},
+        {.pstn = 3, .kind = 0, .date = 45002, .kabusu = 400},
+        {.pstn = 10, .kind = 2, .date = 45010, .kabusu = 300, .kesai = {1, 2, 3}, .kesaiVol = {100, 100, 100}},
+        {.pstn = 11, .kind = 2, .date = 45011, .kabusu = 200, .kesai = {1, 2}, .kesaiVol = {100, 100}},
+        {.pstn = 12, .kind = 2, .date = 45012, .kabusu = 100, .kesai = {3, 2}, .kesaiVol = {50, 50}},
+        {.pstn = 13, .kind = 5, .date = 45013, .kabusu = 100, .kesai = {2}, .kesaiVol = {100}, .ref = {3, 2, 1},
+         .refVol = {10, 20, 70}}});
+  ASSERT_TRUE(TamaRecDelete(2));
+  ASSERT_EQ(6, TamaRecCount);
+  EXPECT_EQ(0, Slot(2));
+  const TamaRecordType& a = TamaRec(Slot(10));
+  EXPECT_EQ(1, a.KesaiNo[0]);
+  EXPECT_EQ(3, a.KesaiNo[1]);  // link 3 moved down
+  EXPECT_EQ(100, a.KesaiVol[1]);
+  EXPECT_EQ(0, a.KesaiNo[2]);
+  EXPECT_EQ(0, a.KesaiVol[2]);
+  EXPECT_EQ(0, TamaRec(Slot(11)).KesaiNo[1]);
+  EXPECT_EQ(0, TamaRec(Slot(11)).KesaiVol[1]);
+  EXPECT_EQ(3, TamaRec(Slot(12)).KesaiNo[0]);
+  const TamaRecordType& d = TamaRec(Slot(13));
+  EXPECT_EQ(0, d.KesaiNo[0]);
+  EXPECT_EQ(3, d.Ref[0]);
+  EXPECT_EQ(1, d.Ref[1]);
+  EXPECT_EQ(70, d.RefVol[1]);
+  EXPECT_EQ(0, d.Ref[2]);
+  EXPECT_EQ(0, TamaCurLine);
+  // it is saved
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(6, TamaRecCount);
+  // line 0 does nothing
+  EXPECT_TRUE(TamaRecDelete(0));
+  EXPECT_EQ(6, TamaRecCount);
+  // a failed save leaves the book as it was
+  platform::FailNextAtomicWriteAfter(0);
+  EXPECT_FALSE(TamaRecDelete(1));
+  EXPECT_EQ(6, TamaRecCount);
+  EXPECT_EQ(1, TamaRec(1).Pstn);
+}
+
+}  // namespace
