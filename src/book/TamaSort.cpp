@@ -286,3 +286,44 @@ void TamaSayaJunSort(int32_t a, int32_t b) {
       [](const TamaRecordType& r) { return r.SortKey != 0 && r.SortKey != 99999; },
       [](int32_t s, int32_t e) { TamaSortSayaPair(s, e); });
 }
+
+void TamaSayaNoRenumber(bool keepCurrent) {
+  const int32_t count = TamaRecCount;
+  const int32_t kept = keepCurrent && TamaCurLine >= 1 && TamaCurLine <= count ? TamaRec(TamaCurLine).Pstn : 0;
+  for (int32_t k = 1; k <= count; ++k) {
+    TamaRecordType& r = TamaRec(k);
+    if (r.Kubun >= 34 || r.Code < 1000) r.SayaNo = 0;
+    r.SortKey = 0;
+  }
+  TamaSayaJunSort(1, count);
+  int32_t k = 1;
+  while (k <= count) {
+    if (TamaRec(k).SayaNo == 0) {
+      ++k;
+      continue;
+    }
+    // one year's run of pair lines
+    const int32_t year = TamaRec(k).SayaNo / 1000;
+    int32_t e = k;
+    while (e + 1 <= count && TamaRec(e + 1).SayaNo != 0 && TamaRec(e + 1).SayaNo / 1000 == year) ++e;
+    for (int32_t i = k; i <= e; ++i) {
+      const uint16_t no = TamaRec(i).SayaNo;
+      int32_t first = i;
+      while (first > k && TamaRec(first - 1).SayaNo == no) --first;
+      TamaRec(i).SortKey = TamaRec(first).YakujoDate;
+    }
+    TamaSortByKey(k, e, 1);
+    TamaSortKeyGroup(k, e);
+    int32_t n = 0;
+    uint16_t prev = 0;
+    for (int32_t i = k; i <= e; ++i) {
+      TamaRecordType& r = TamaRec(i);
+      if (i == k || r.SayaNo != prev) ++n;
+      prev = r.SayaNo;
+      r.SayaNo = static_cast<uint16_t>(year * 1000 + n);
+      r.SortKey = 0;
+    }
+    k = e + 1;
+  }
+  if (kept != 0) TamaCurLine = TamaPstnFind(kept);
+}

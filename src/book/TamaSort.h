@@ -34,3 +34,10 @@ void TamaHizukeJunSort(int32_t a, int32_t b, uint8_t dateAscending, uint8_t kind
 void TamaMeigaraJunSort(int32_t a, int32_t b, uint8_t dateAscending, uint8_t codeAscending);
 // Pair order: pair-trading principal first, then each pair's entries together.
 void TamaSayaJunSort(int32_t a, int32_t b);
+
+// Renumbers the pair-trade numbers (year × 1000 + n): within each year the
+// pairs in the order of their first trade date, n from 1. Entries of kind 34
+// or more and money entries lose their number. The entry the entry window
+// edits (TamaCurLine, when `keepCurrent`) is followed to its new line.
+// Nothing is saved.
+void TamaSayaNoRenumber(bool keepCurrent);

@@ -100,3 +100,33 @@ TEST(BookOrder, PairOrderPutsPrincipalFirstAndKeepsThePairsTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BookOrder, PairNumbersRenumberedByFirstTradeDateWithinEachYear) {
+  Book({{.pstn = 1, .code = 1301, .kind = 1, .date = 45010},
+        {.pstn = 2, .code = 1400, .kind = 3, .date = 45010},
+        {.pstn = 3, .code = 1301, .kind = 11, .date = 45020},
+        {.pstn = 4, .code = 2000, .kind = 0, .date = 45000},
+        {.pstn = 5, .code = 3000, .kind = 3, .date = 45001},
+        {.pstn = 6, .code = 4000, .kind = 1, .date = 45400},
+        {.pstn = 7, .code = 100, .date = 45000},
+        {.pstn = 8, .code = 5000, .kind = 129, .date = 45003}});
+  const uint16_t numbers[] = {24005, 24005, 24005, 24002, 24002, 25007, 24009, 24001};
+  for (int k = 1; k <= 8; ++k) TamaRec(k).SayaNo = numbers[k - 1];
+  TamaCurLine = 3;  // the entry window edits pstn 3
+  TamaSayaNoRenumber(true);
+  EXPECT_EQ(24002, TamaRec(Slot(1)).SayaNo);
+  EXPECT_EQ(24002, TamaRec(Slot(2)).SayaNo);
+  EXPECT_EQ(24002, TamaRec(Slot(3)).SayaNo);
+  EXPECT_EQ(24001, TamaRec(Slot(4)).SayaNo);
+  EXPECT_EQ(24001, TamaRec(Slot(5)).SayaNo);
+  EXPECT_EQ(25001, TamaRec(Slot(6)).SayaNo);
+  EXPECT_EQ(0, TamaRec(Slot(7)).SayaNo);  // money entries have none
+  EXPECT_EQ(0, TamaRec(Slot(8)).SayaNo);  // nor kinds from 34 on
+  EXPECT_EQ(Slot(3), TamaCurLine);
+  for (int32_t k = 1; k <= TamaRecCount; ++k)
+    if (TamaRec(k).SayaNo != 0) EXPECT_EQ(0, TamaRec(k).SortKey);
+}
+
+}  // namespace
