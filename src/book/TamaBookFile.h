@@ -20,11 +20,15 @@ std::string TamaDefaultFileName(int account);
 // The result is written back into the settings record in memory.
 std::string TamaKozaFileGet(int account);
 
-// True for a path that names a book file (holds ".TAM").
+// True for a path that names a book file (holds ".TAM", in any case).
 bool IsTamaPath(const std::string& path);
+// True for a path inside the data folder (after resolving "." and "..");
+// a missing book is created only there.
+bool TamaPathInDataFolder(const std::string& path);
 
-// Makes sure the book file exists with a header: a missing file (and its
-// folder) or an empty file gets a fresh header (no entries, the format
+// Makes sure the book file exists with a header: a missing file under the
+// data folder (and its folder) or an empty file gets a fresh header; a
+// missing file elsewhere is reported, not created (no entries, the format
 // marker, today, its own name). Sets TamaFileSize (-1 for a path without
 // ".TAM", which is not touched). Fails when the file could not be written.
 platform::Status TamaBookFileEnsure(const std::string& path);

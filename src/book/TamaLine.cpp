@@ -66,7 +66,7 @@ bool Names(const int32_t (&ids)[4], int32_t id) {
 
 const TamaRecordType* Entry(int32_t id) {
   if (id == 0) return nullptr;
-  const int32_t l = TamaPstnFind(id);
+  const int32_t l = TamaPstnSlot(id);
   return l != 0 ? &TamaRec(l) : nullptr;
 }
 
@@ -90,7 +90,7 @@ int64_t Sum(const int32_t (&v)[4]) { return int64_t(v[0]) + v[1] + v[2] + v[3]; 
 // The counterpart whose date and price the line shows, when it links back.
 int32_t AitaiLine(const TamaRecordType& r) {
   auto back = [&](int32_t id, bool viaRefFirst, bool viaRef) -> int32_t {
-    const int32_t l = id ? TamaPstnFind(id) : 0;
+    const int32_t l = id ? TamaPstnSlot(id) : 0;
     if (l == 0) return 0;
     const TamaRecordType& o = TamaRec(l);
     if (viaRefFirst) return o.Ref[0] == r.Pstn ? l : 0;
@@ -332,7 +332,7 @@ TamaLinkStatus TamaLinkStatusOf(int32_t k) {
 }
 
 void TamaLineCalc(uint8_t show, int32_t k, int& row) {
-  if (k < 1 || k > TamaRecCount + 2) return;
+  if (k < 1 || k > TamaCount() + 2) return;
   TamaRecordType& r = TamaRec(k);
   if (show == 1) {
     TamaGridRowAdd(1, row);
@@ -671,6 +671,7 @@ platform::Status TamaLedgerBuild(uint8_t show) {
     TamaGrid.SetRowCount(TamaGrid.FixedRows);
   }
   const TamaPstnIndexScope index;
-  for (int32_t k = 1; k <= TamaRecCount; ++k) TamaLineCalc(show, k, row);
+  const int32_t count = TamaCount();
+  for (int32_t k = 1; k <= count; ++k) TamaLineCalc(show, k, row);
   return {};
 }

@@ -11,7 +11,8 @@ int64_t TamaLineAmountOf(int64_t kabuka100, int64_t shares) {
 
 int64_t TamaProrateHalfUp(int64_t fee, int64_t part, int64_t whole) {
   if (whole == 0) return 0;
-  return (2 * fee * part + whole) / (2 * whole);
+  const __int128 v = (__int128(2) * fee * part + whole) / (__int128(2) * whole);
+  return static_cast<int64_t>(v);
 }
 
 namespace {
@@ -95,7 +96,7 @@ bool SharesOpen(const TamaRecordType& r, const int32_t (&vol)[4], int n, const s
 bool SettlePart(int32_t k) {
   TamaRecordType& r = TamaRec(k);
   std::array<int64_t, 4> found{};
-  const int32_t l1 = TamaPstnFind(r.KesaiNo[0]);
+  const int32_t l1 = TamaPstnSlot(r.KesaiNo[0]);
   if (l1 == 0) return true;  // a first link naming no entry is kept and skipped
   if (BackLinkVolume(r, TamaRec(l1), found[0])) {
     KesaiAdd(l1, found[0]);
@@ -103,12 +104,13 @@ bool SettlePart(int32_t k) {
     r.KesaiNo[0] = r.KesaiVol[0] = 0;
   }
   for (int n = 1; n < 4; ++n) {
-    if (r.KesaiNo[n] == 0 || !SharesOpen(r, r.KesaiVol, n, found)) break;
+    if (r.KesaiNo[n] == 0) continue;
+    if (!SharesOpen(r, r.KesaiVol, n, found)) break;
     if (r.KesaiVol[n] == 0) {
       r.KesaiNo[n] = 0;
       return false;
     }
-    const int32_t l = TamaPstnFind(r.KesaiNo[n]);
+    const int32_t l = TamaPstnSlot(r.KesaiNo[n]);
     int64_t s = 0;
     if (l != 0 && BackLinkVolume(r, TamaRec(l), s)) {
       r.KesaiVol[n] = static_cast<int32_t>(s);
@@ -127,7 +129,7 @@ void MarginBehind(int32_t line) {
   const TamaRecordType& l = TamaRec(line);
   for (int i = 0; i < 4; ++i) {
     if (l.KesaiNo[i] == 0) continue;
-    const int32_t m = TamaPstnFind(l.KesaiNo[i]);
+    const int32_t m = TamaPstnSlot(l.KesaiNo[i]);
     if (m == 0 || !tama::IsMarginOpening(TamaRec(m).Kubun)) continue;
     const int j = SlotNaming(TamaRec(m).KesaiNo, l.Pstn);
     if (j >= 0) SinyoAdd(m, TamaRec(m).KesaiVol[j]);
@@ -139,13 +141,14 @@ void DeliveryPart(int32_t k) {
   std::array<int64_t, 4> found{};
   for (int n = 0; n < 4; ++n) {
     if (n > 0) {
-      if (r.Ref[n] == 0 || !SharesOpen(r, r.RefVol, n, found)) return;
+      if (r.Ref[n] == 0) continue;
+      if (!SharesOpen(r, r.RefVol, n, found)) return;
       if (r.RefVol[n] == 0) {
         r.Ref[n] = 0;
         return;
       }
     }
-    const int32_t l = TamaPstnFind(r.Ref[n]);
+    const int32_t l = TamaPstnSlot(r.Ref[n]);
     const TamaRecordType* lr = l != 0 ? &TamaRec(l) : nullptr;
     if (lr && tama::IsDeliveryKind(lr->Kubun)) {
       const int j = SlotNaming(lr->Ref, r.Pstn);
@@ -172,14 +175,33 @@ void DeliveryPart(int32_t k) {
 
 }  // namespace
 
+namespace {
+
+// Links removed on the way leave no hole: the later ones move down, so the
+// next computation reads what this one read.
+void Compact(int32_t (&ids)[4], int32_t (&vols)[4]) {
+  int w = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (ids[i] == 0) continue;
+    ids[w] = ids[i];
+    vols[w] = vols[i];
+    ++w;
+  }
+  for (; w < 4; ++w) ids[w] = vols[w] = 0;
+}
+
+}  // namespace
+
 void TamaSettleProfit(int32_t k) {
   TamaSettleResult = TamaSettleResultType{};
   if (k < 1 || k > TamaRecMax + 2) return;
-  const TamaRecordType& r = TamaRec(k);
+  TamaRecordType& r = TamaRec(k);
   bool go = true;
   if (r.KesaiNo[0] != 0) go = SettlePart(k);
   if (go && tama::IsDeliveryKind(r.Kubun) && r.Ref[0] != 0) DeliveryPart(k);
-  OwnPart(TamaRec(k));
+  Compact(r.KesaiNo, r.KesaiVol);
+  Compact(r.Ref, r.RefVol);
+  OwnPart(r);
 }
 
 namespace {
@@ -188,7 +210,7 @@ int64_t Prorate(int64_t amount, int n, int64_t shares, const int32_t (&vol)[4]) 
   if (n < 1 || n > 4) return 0;
   int64_t left = amount, rest = shares, part = 0;
   for (int i = 0; i < n; ++i) {
-    part = rest == 0 ? 0 : (int64_t(vol[i]) * left) / rest;
+    part = rest == 0 ? 0 : static_cast<int64_t>((__int128(vol[i]) * left) / rest);
     left -= part;
     rest -= vol[i];
   }
@@ -240,7 +262,7 @@ void AddChainShare(int32_t r, int32_t id) {
   const int j = SlotNaming(rr.Ref, id);
   if (j < 0) return;
   Four chain{};
-  if (const int32_t m = TamaPstnFind(rr.KesaiNo[0]); m != 0) {
+  if (const int32_t m = TamaPstnSlot(rr.KesaiNo[0]); m != 0) {
     const int i = SlotNaming(TamaRec(m).KesaiNo, rr.Pstn);
     if (i >= 0) {
       const Four f = FourOf(TamaRec(m));
@@ -272,7 +294,7 @@ bool SayaPairCostSum(int32_t line, TamaTaniLookup tani) {
           // Each opening it settles gives the share of its fees that falls on
           // this sale; a receipt passes on the margin buy's fees with its own.
           for (int i = 0; i < 4; ++i) {
-            const int32_t l = e.KesaiNo[i] ? TamaPstnFind(e.KesaiNo[i]) : 0;
+            const int32_t l = e.KesaiNo[i] ? TamaPstnSlot(e.KesaiNo[i]) : 0;
             if (l == 0) continue;
             if (TamaRec(l).Kubun == tama::GenbikiShinaUke)
               AddChainShare(l, e.Pstn);
@@ -283,14 +305,14 @@ bool SayaPairCostSum(int32_t line, TamaTaniLookup tani) {
         case tama::KaraUriKaiUme:
         case tama::KaraKaiUriUme:
           for (int i = 0; i < 4; ++i)
-            if (e.KesaiNo[i]) AddKesaiShare(TamaPstnFind(e.KesaiNo[i]), e.Pstn);
+            if (e.KesaiNo[i]) AddKesaiShare(TamaPstnSlot(e.KesaiNo[i]), e.Pstn);
           break;
         case tama::ShinaWatashi: {
-          if (const int32_t l = TamaPstnFind(e.KesaiNo[0]); l != 0 && TamaRec(l).Kubun == tama::ShinyoUri)
+          if (const int32_t l = TamaPstnSlot(e.KesaiNo[0]); l != 0 && TamaRec(l).Kubun == tama::ShinyoUri)
             AddKesaiShare(l, e.Pstn);
           for (int i = 0; i < 4; ++i) {
             if (e.Ref[i] <= 0) continue;
-            const int32_t r = TamaPstnFind(e.Ref[i]);
+            const int32_t r = TamaPstnSlot(e.Ref[i]);
             if (r == 0) continue;
             if (TamaRec(r).Kubun == tama::GenbutsuKai)
               AddKesaiShare(r, e.Pstn);
@@ -300,7 +322,7 @@ bool SayaPairCostSum(int32_t line, TamaTaniLookup tani) {
           break;
         }
         case tama::GenbikiShinaUke:
-          if (const int32_t l = TamaPstnFind(e.KesaiNo[0]); l != 0 && TamaRec(l).Kabusu == e.Kabusu)
+          if (const int32_t l = TamaPstnSlot(e.KesaiNo[0]); l != 0 && TamaRec(l).Kabusu == e.Kabusu)
             Add(FourOf(TamaRec(l)));
           break;
         default:

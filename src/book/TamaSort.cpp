@@ -288,7 +288,7 @@ void TamaSayaJunSort(int32_t a, int32_t b) {
 }
 
 void TamaSayaNoRenumber(bool keepCurrent) {
-  const int32_t count = TamaRecCount;
+  const int32_t count = TamaCount();
   const int32_t kept = keepCurrent && TamaCurLine >= 1 && TamaCurLine <= count ? TamaRec(TamaCurLine).Pstn : 0;
   for (int32_t k = 1; k <= count; ++k) {
     TamaRecordType& r = TamaRec(k);

@@ -16,6 +16,7 @@ struct TamaStateType {
   std::string TamaFilePath;         // the current book file
   int32_t TamaFileSize = 0;         // byte size of the open book file; -1 for a path without ".TAM"
   int32_t TamaRecCount = 0;         // entries of the loaded book
+  std::string TamaLoadedPath;       // the file the entries in memory came from
   TamaHeaderRecordType TamaHeader{};  // a header read by the settings window
   // the entry array
   std::array<TamaRecordType, TamaSlotLast - TamaSlotFirst + 1> Slots{};
@@ -27,7 +28,7 @@ struct TamaStateType {
   std::unordered_map<int32_t, int32_t> PstnIndex;
   bool PstnIndexActive = false;
   // orderings
-  uint8_t TamaDispMode = 1;        // 1 date order, 2 stock order
+  int32_t TamaDispMode = 1;        // 1 date order, 2 stock order, 4/8 closings, 0x10.. report modes
   uint8_t TamaUkewatashiMode = 0;  // 1: settlement dates instead of trade dates
   uint8_t TamaHizukeSeiJun = 1;    // date order ascending
   uint8_t TamaMeigaraSeiJun = 1;   // stock order ascending
@@ -55,7 +56,7 @@ inline int32_t& TamaRecCount = TamaState.TamaRecCount;
 inline TamaHeaderRecordType& TamaHeader = TamaState.TamaHeader;
 inline int32_t& TamaCurLine = TamaState.TamaCurLine;
 inline uint8_t& TamaSaveBlocked = TamaState.TamaSaveBlocked;
-inline uint8_t& TamaDispMode = TamaState.TamaDispMode;
+inline int32_t& TamaDispMode = TamaState.TamaDispMode;
 inline uint8_t& TamaUkewatashiMode = TamaState.TamaUkewatashiMode;
 inline uint8_t& TamaHizukeSeiJun = TamaState.TamaHizukeSeiJun;
 inline uint8_t& TamaMeigaraSeiJun = TamaState.TamaMeigaraSeiJun;

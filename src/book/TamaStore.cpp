@@ -13,8 +13,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TamaHeaderRecordType HeaderOf(const TamaRecordType& r) {
   TamaHeaderRecordType h;
   std::memcpy(&h, &r, sizeof h);
@@ -24,21 +22,6 @@ TamaHeaderRecordType HeaderOf(const TamaRecordType& r) {
 void PutHeader(TamaRecordType& r, const TamaHeaderRecordType& h) { std::memcpy(&r, &h, sizeof h); }
 
 bool FormatOk(int32_t formatDate) { return formatDate >= TamaBookFormatDate && formatDate <= TamaFormatDateMax; }
-
-std::string Normal(const std::string& p) {
-  std::error_code ec;
-  fs::path a = fs::absolute(fs::path(p), ec);
-  if (ec) a = fs::path(p);
-  return a.lexically_normal().generic_string();
-}
-
-// True when `path` lies inside the data folder (after resolving "." and "..").
-bool UnderDataFolder(const std::string& path) {
-  if (DataFolder.empty()) return false;
-  std::string root = Normal(DataFolder);
-  if (root.empty() || root.back() != '/') root += '/';
-  return Normal(path).rfind(root, 0) == 0;
-}
 
 TamaHeaderRecordType FreshHeader(const std::string& path) {
   TamaHeaderRecordType h{};
@@ -63,7 +46,7 @@ platform::Status OpenBook(const std::string& path, std::string& bytes) {
     TamaFileSize = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
     return platform::ReadWholeFile(path, bytes);
   }
-  if (size < 0 && !UnderDataFolder(path))
+  if (size < 0 && !TamaPathInDataFolder(path))
     return platform::Status::Error("玉帳ファイルがありません。データフォルダーの外には作成しません。", path);
   const std::string folder = FolderOf(path);
   if (!folder.empty() && !platform::DirectoryExists(folder))
@@ -93,12 +76,7 @@ void TamaRecClear(int k) {
   std::memset(&TamaRec(k), 0, sizeof(TamaRecordType));
 }
 
-bool TamaPathOk(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string up = path;
-  std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-  return up.find(".TAM") != std::string::npos;
-}
+bool TamaPathOk(const std::string& path) { return IsTamaPath(path); }
 
 std::string TamaKozaNameGet(int account) { return BareFileName(TamaKozaFileGet(account)); }
 
@@ -125,15 +103,16 @@ platform::Status TamaLoad() {
   TamaRec(0) = *head;
   const TamaHeaderRecordType h = HeaderOf(*head);
   const int32_t count = h.Count;
-  if (count == 0) {
-    TamaRecCount = 0;
-    SayaTamaMode = 0;
-    return {};
-  }
+  TamaState.TamaLoadedPath = TamaFilePath;
   if (!FormatOk(h.FormatDate)) {
     TamaRecCount = 0;
     TamaSaveBlocked = 1;
     return platform::Status::Error("旧フオーマットの玉帳です。読み込めません。", TamaFilePath);
+  }
+  if (count == 0) {
+    TamaRecCount = 0;
+    SayaTamaMode = 0;
+    return {};
   }
   int32_t n = 0;
   for (int32_t k = 1; k <= count; ++k) {
@@ -188,6 +167,11 @@ platform::Status TamaSave() {
     return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
   if (TamaRecCount < 0 || TamaRecCount > TamaRecMax)
     return platform::Status::Error(CapacityText(), TamaFilePath);
+  // Another window may have pointed TamaFilePath elsewhere: the entries are
+  // written only back to the book they came from.
+  if (TamaFilePath != TamaState.TamaLoadedPath)
+    return platform::Status::Error("玉帳を保存できません。読み込んだ玉帳と保存先のファイルが違います。",
+                                   TamaFilePath + " ≠ " + TamaState.TamaLoadedPath);
   std::string old;
   if (platform::Status st = OpenBook(TamaFilePath, old); !st) return st;
   TamaHeaderRecordType h = old.size() >= TamaRecordSize ? HeaderOf(*RecordAt(old, 0)) : FreshHeader(TamaFilePath);
@@ -213,15 +197,16 @@ platform::Status TamaSave() {
 }
 
 int32_t TamaSearchEnd() {
-  const int32_t n = (TamaCurLine == TamaRecCount + 1) ? TamaCurLine : TamaRecCount;
-  return std::clamp(n, 0, TamaRecMax + 1);
+  const int32_t count = TamaCount();
+  return (TamaCurLine == count + 1) ? count + 1 : count;
 }
 
 TamaPstnIndexScope::TamaPstnIndexScope() {
   auto& index = TamaState.PstnIndex;
   index.clear();
-  index.reserve(static_cast<size_t>(std::max(TamaRecCount, 0)) * 2);
-  for (int32_t k = 1; k <= TamaRecCount; ++k) index.emplace(TamaRec(k).Pstn, k);  // the first one stays
+  const int32_t n = TamaCount();
+  index.reserve(static_cast<size_t>(n) * 2);
+  for (int32_t k = 1; k <= n; ++k) index.emplace(TamaRec(k).Pstn, k);  // the first one stays
   TamaState.PstnIndexActive = true;
 }
 
@@ -230,19 +215,22 @@ TamaPstnIndexScope::~TamaPstnIndexScope() {
   TamaState.PstnIndex.clear();
 }
 
-int32_t TamaPstnFind(int32_t id) {
+int32_t TamaCount() { return std::clamp(TamaRecCount, 0, TamaRecMax); }
+
+int32_t TamaPstnSlot(int32_t id) {
   const int32_t n = TamaSearchEnd();
-  if (TamaState.PstnIndexActive && n == TamaRecCount) {
+  if (TamaState.PstnIndexActive && n == TamaCount()) {
     const auto it = TamaState.PstnIndex.find(id);
-    if (it == TamaState.PstnIndex.end()) return 0;
-    return (TamaDispMode & 3) ? it->second : 0;
+    return it == TamaState.PstnIndex.end() ? 0 : it->second;
   }
-  for (int32_t k = 1; k <= n; ++k) {
-    if (TamaRec(k).Pstn != id) continue;
-    // Every ordering renumbers LineNo to the slot, so the slot is the line.
-    return (TamaDispMode & 3) ? k : 0;
-  }
+  for (int32_t k = 1; k <= n; ++k)
+    if (TamaRec(k).Pstn == id) return k;
   return 0;
+}
+
+int32_t TamaPstnFind(int32_t id) {
+  // Every ordering renumbers LineNo to the slot, so the slot is the line.
+  return (TamaDispMode & 3) ? TamaPstnSlot(id) : 0;
 }
 
 int32_t TamaCodeFind(int32_t code) {
@@ -260,7 +248,7 @@ platform::Status TamaRoomFor(int32_t more) {
 
 platform::Status TamaCodeZeroPurge(int32_t& removed) {
   removed = 0;
-  const int32_t count = TamaRecCount;
+  const int32_t count = TamaCount();
   if (count <= 0) return {};
   std::vector<int32_t> gone;
   for (int32_t k = 1; k <= count; ++k)
@@ -270,33 +258,38 @@ platform::Status TamaCodeZeroPurge(int32_t& removed) {
   // Kept whole so that a failed save leaves memory as the file is.
   std::vector<TamaRecordType> before(static_cast<size_t>(count + 3));
   for (int32_t k = 1; k <= count + 2; ++k) before[static_cast<size_t>(k)] = TamaRec(k);
+  const int32_t curBefore = TamaCurLine;
 
-  const TamaRecordType working = TamaRec(count + 2);
+  // the new slot of every kept line; the slots after the entries move with the count
+  std::vector<int32_t> moved(static_cast<size_t>(count + 3), 0);
   int32_t w = 0;
   for (int32_t k = 1; k <= count; ++k) {
     if (TamaRec(k).Code == 0) continue;
-    ++w;
+    moved[static_cast<size_t>(k)] = ++w;
     if (w != k) TamaRec(w) = TamaRec(k);
   }
-  removed = count - w;
-  auto named = [&](int32_t id) { return id != 0 && std::find(gone.begin(), gone.end(), id) != gone.end(); };
+  moved[static_cast<size_t>(count + 1)] = w + 1;
+  moved[static_cast<size_t>(count + 2)] = w + 2;
+  TamaRec(w + 1) = before[static_cast<size_t>(count + 1)];
+  TamaRec(w + 2) = before[static_cast<size_t>(count + 2)];
+  for (int32_t k = w + 3; k <= count + 2; ++k) TamaRecClear(k);
   for (int32_t k = 1; k <= w; ++k) {
     TamaRecordType& r = TamaRec(k);
-    for (int i = 0; i < 4; ++i) {
-      if (named(r.KesaiNo[i])) r.KesaiNo[i] = r.KesaiVol[i] = 0;
-      if (named(r.Ref[i])) r.Ref[i] = r.RefVol[i] = 0;
+    for (const int32_t id : gone) {
+      TamaLinkRemove(r.KesaiNo, r.KesaiVol, id);
+      TamaLinkRemove(r.Ref, r.RefVol, id);
     }
   }
-  for (int32_t k = w + 1; k <= count + 2; ++k) TamaRecClear(k);
-  TamaRec(w + 2) = working;
+  removed = count - w;
   TamaRecCount = w;
-  if (TamaCurLine == count + 2) TamaCurLine = w + 2;
+  if (TamaCurLine >= 1 && TamaCurLine <= count + 2) TamaCurLine = moved[static_cast<size_t>(TamaCurLine)];
 
   if (TamaSaveBlocked) return {};
   platform::Status st = TamaSave();
   if (!st) {
     for (int32_t k = 1; k <= count + 2; ++k) TamaRec(k) = before[static_cast<size_t>(k)];
     TamaRecCount = count;
+    TamaCurLine = curBefore;
     removed = 0;
   }
   return st;
@@ -315,7 +308,7 @@ void TamaLinkRemove(int32_t (&ids)[4], int32_t (&vols)[4], int32_t id) {
 }
 
 platform::Status TamaRecDelete(int32_t line) {
-  const int32_t count = TamaRecCount;
+  const int32_t count = TamaCount();
   if (line < 1 || line > count) return {};
   std::vector<TamaRecordType> before(static_cast<size_t>(count + 1));
   for (int32_t k = 1; k <= count; ++k) before[static_cast<size_t>(k)] = TamaRec(k);

@@ -57,6 +57,11 @@ class TamaPstnIndexScope {
   TamaPstnIndexScope(const TamaPstnIndexScope&) = delete;
   TamaPstnIndexScope& operator=(const TamaPstnIndexScope&) = delete;
 };
+// TamaRecCount held to what the array takes.
+int32_t TamaCount();
+// The slot of the entry with this id whatever the order shown, else 0: the
+// ledger's own lookups.
+int32_t TamaPstnSlot(int32_t id);
 // The slots searched: TamaCurLine while a new entry is being added, else TamaRecCount.
 int32_t TamaSearchEnd();
 

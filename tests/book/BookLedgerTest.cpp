@@ -97,9 +97,11 @@ TEST(BookLedger, SettlementReadsTheCounterpartsBackLinks) {
 }
 
 TEST(BookLedger, ExactAmountsAndProrations) {
+  constexpr int64_t lo = INT32_MIN;
   struct {
     int64_t a, b, c, want;
-  } halfUp[] = {{100, 57, 100, 57}, {5, 1, 3, 2}, {999, 300, 1000, 300}, {999, 700, 1000, 699}, {7, 0, 0, 0}};
+  } halfUp[] = {{100, 57, 100, 57}, {5, 1, 3, 2}, {999, 300, 1000, 300}, {999, 700, 1000, 699}, {7, 0, 0, 0},
+                {lo, lo, lo, lo + 1}};  // the extremes a crafted file can hold, without overflow
   for (auto t : halfUp) EXPECT_EQ(t.want, TamaProrateHalfUp(t.a, t.b, t.c)) << t.a << " " << t.b << "/" << t.c;
   EXPECT_EQ(15362, TamaLineAmountOf(102410, 15));  // 1,024.10 yen × 15
   EXPECT_EQ(4000000000LL, TamaLineAmountOf(2000000, 200000));  // no 32-bit overflow
@@ -112,6 +114,20 @@ TEST(BookLedger, ExactAmountsAndProrations) {
     TamaSettleProfit(k);
     EXPECT_EQ(2, TamaSettleResult.Kesai.Tesuryo);
   }
+}
+
+TEST(BookLedger, ALinkAfterARemovedOneIsStillRead) {
+  // link 2 names a purchase that does not name the sale: it goes, link 3 stays read
+  Book({{.pstn = 1, .kind = 0, .kabuka = 100000, .kabusu = 300, .kesai = {9}, .kesaiVol = {300}},
+        {.pstn = 2, .kind = 0, .kabuka = 100000, .kabusu = 300},
+        {.pstn = 3, .kind = 0, .kabuka = 200000, .kabusu = 400, .kesai = {9}, .kesaiVol = {400}},
+        {.pstn = 9, .kind = 2, .kabuka = 300000, .kabusu = 1000, .kesai = {1, 2, 3}, .kesaiVol = {300, 300, 400}}});
+  for (int build = 0; build < 2; ++build) {
+    TamaSettleProfit(4);
+    EXPECT_EQ(300000 + 800000, TamaSettleResult.KesaiCost) << build;
+  }
+  EXPECT_EQ(3, TamaRec(4).KesaiNo[1]);
+  EXPECT_EQ(0, TamaRec(4).KesaiNo[2]);
 }
 
 TEST(BookLedger, LevelByLevelProrationGivesTheRestToTheLastLink) {
@@ -141,14 +157,18 @@ TEST(BookLedger, ADeliveryOfDepositedSharesKeepsItsLinksAndProfit) {
   Book({{.pstn = 20, .kind = 128, .date = 45000, .kabuka = 80000, .kabusu = 1000, .kesai = {21}, .kesaiVol = {1000}},
         {.pstn = 22, .code = 1301, .kind = 3, .date = 45001, .kabuka = 90000, .kabusu = 1000, .t = 900, .z = 72,
          .kesai = {21}, .kesaiVol = {1000}},
-        {.pstn = 21, .kind = 5, .date = 45002, .kabuka = 90000, .kabusu = 1000, .m = 500, .i = 100,
+        {.pstn = 21, .kind = 5, .date = 45002, .kabuka = 90000, .kabusu = 1000, .t = 300, .m = 500, .i = 100,
          .kesai = {22}, .kesaiVol = {1000}, .ref = {20}, .refVol = {1000}}});
   Build();
   EXPECT_EQ(21, TamaRec(1).KesaiNo[0]);
   EXPECT_EQ(20, TamaRec(3).Ref[0]);
-  // N = 900,000 − (900 + 72 + 500 + 100); P = N − 800,000
-  EXPECT_EQ(98428, ScratchAmount);
-  EXPECT_EQ("98,428", CellOf(3, tamacol::Profit));
+  // N = 900,000 − (900 + 72 + 300 + 500 + 100); P = N − 800,000
+  EXPECT_EQ(98128, ScratchAmount);
+  EXPECT_EQ("98,128", CellOf(3, tamacol::Profit));
+  // a delivery's commission shows and counts like every other stock line's
+  EXPECT_EQ("300", CellOf(3, tamacol::Commission));
+  EXPECT_EQ("900", CellOf(3, tamacol::Expenses));
+  EXPECT_EQ(900 + 300, TamaTotals.TamaTesuryoKei);
   EXPECT_EQ(0, TamaTotals.TamaGenbutsuKabusu);
   EXPECT_EQ(0, TamaTotals.TamaShinyoUriKabusu);
   EXPECT_EQ(0, TamaTotals.TamaGenbutsuGaku);
@@ -209,13 +229,15 @@ TEST(BookLedger, DeliveriesShowAndCountTheirCommission) {
 TEST(BookLedger, AWithdrawalOfSharesMirrorsTheirDeposit) {
   Book({{.pstn = 1, .code = 100, .kabuka = 0},
         {.pstn = 2, .kind = 128, .date = 45001, .kabuka = 50000, .kabusu = 100, .kesai = {3}, .kesaiVol = {100}},
-        {.pstn = 3, .kind = 130, .date = 45002, .kabuka = 50000, .kabusu = 100, .kesai = {2}, .kesaiVol = {100}}});
+        {.pstn = 3, .kind = 130, .date = 45002, .kabuka = 60000, .kabusu = 100, .kesai = {2}, .kesaiVol = {100}}});
   Build();
+  // holdings drop by the deposit's cost, principal by the withdrawal's amount
   EXPECT_EQ(0, TamaTotals.TamaGenbutsuGaku);
-  EXPECT_EQ(0, TamaTotals.TamaGankin);
+  EXPECT_EQ(50000 - 60000, TamaTotals.TamaGankin);
   EXPECT_EQ(0, TamaTotals.TamaGenbutsuKabusu);
   EXPECT_EQ("-50,000", CellOf(3, tamacol::Holdings));
-  EXPECT_EQ("-50,000", CellOf(3, tamacol::Principal));
+  EXPECT_EQ("-60,000", CellOf(3, tamacol::Principal));
+  EXPECT_EQ(10000, ScratchAmount);
 }
 
 TEST(BookLedger, LinkStatusTexts) {

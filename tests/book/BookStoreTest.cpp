@@ -4,6 +4,7 @@
 
 #include "BookFixture.h"
 #include "platform/CodePage.h"
+#include <utility>
 
 using namespace book_test;
 
@@ -12,9 +13,14 @@ namespace {
 std::vector<TamaRecordType> Entries(int n) {
   std::vector<TamaRecordType> v;
   for (int k = 1; k <= n; ++k) {
-    TamaRecordType r = Make({.pstn = k, .code = uint16_t(1300 + k % 50), .kind = 0, .date = 45000 + k,
-                             .kabuka = 10000 + k, .kabusu = 100 * k, .name = "テスト銘柄"});
+    // purchases, their sales and deposits, linked both ways
+    const bool money = k % 3 == 0, sale = k % 3 == 2;
+    TamaRecordType r = Make({.pstn = k, .code = uint16_t(money ? 100 : 1300 + k % 50), .kind = uint8_t(sale ? 2 : 0),
+                             .date = 45000 + k, .kabuka = 10000 + k, .kabusu = money ? 0 : 100,
+                             .t = k % 7, .z = k % 5, .kesai = {money ? 0 : (sale ? k - 1 : k + 1)},
+                             .kesaiVol = {money ? 0 : 100}, .name = money ? "元金元入" : "テスト銘柄"});
     r.LineNo = k;
+    r.SayaNo = uint16_t(k % 4 == 0 ? 33000 + k % 100 : 0);
     v.push_back(r);
   }
   return v;
@@ -35,6 +41,39 @@ TEST(BookStore, ANewAccountGetsItsBookFileWithAnEmptyHeader) {
   EXPECT_EQ(41275, h.FormatDate);
   EXPECT_EQ(45300, h.SaveDate);
   EXPECT_EQ("玉帳List_C", h.FileName.Get());
+}
+
+TEST(BookStore, TheMainAccountsPathFromItsSetting) {
+  DataFolderFixture f;
+  velmora_test::TempDir other;
+  struct {
+    std::string setting, path;
+  } cases[] = {{"口座.TAM", TamaKirokuFolder + "玉帳List.TAM"},
+               {other.path() + "/", other.path() + "/玉帳List.TAM"},
+               {"", TamaKirokuFolder + "玉帳List.TAM"}};
+  for (const auto& c : cases) {
+    TeisuRec.Kouza[0].KouzaFile.Set(c.setting);
+    EXPECT_EQ(c.path, TamaKozaFileGet(1)) << c.setting;
+  }
+}
+
+TEST(BookStore, AnotherWindowReadingAccountNamesLeavesTheLoadedBookAlone) {
+  DataFolderFixture f;
+  WriteBook(f.BookPath(1), Header(3, 41275, 45000, "玉帳List"), Entries(3));
+  WriteBook(f.BookPath(7), Header(65535, 41275, 45000, "玉帳List_F"), Entries(5));
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  const std::string other = ReadAll(f.BookPath(7));
+  // what the settings window does to list the account names
+  TamaFilePath = f.BookPath(7);
+  platform::Status st = TamaBookFileEnsure(TamaFilePath);
+  EXPECT_TRUE(st);
+  EXPECT_EQ(3, TamaRecCount);
+  EXPECT_FALSE(TamaSave());  // never into another account's book
+  EXPECT_EQ(other, ReadAll(f.BookPath(7)));
+  // a count past the array is held to it by every loop
+  TamaRecCount = 65535;
+  EXPECT_EQ(TamaRecMax, TamaCount());
 }
 
 TEST(BookStore, AnAccountOutsideOneToSevenIsTheMainAccount) {
@@ -106,8 +145,8 @@ TEST(BookStore, AGeneratedBookRoundTripsByteForByte) {
 
 TEST(BookStore, ARefusedHeaderLoadsEmptyAndIsNeverSavedOver) {
   DataFolderFixture f;
-  for (int32_t format : {41274, 50001, 0}) {
-    WriteBook(f.BookPath(1), Header(5, format, 41000, "玉帳List"), Entries(5));
+  for (auto [format, count] : {std::pair{41274, 5}, {50001, 5}, {0, 5}, {40000, 0}}) {
+    WriteBook(f.BookPath(1), Header(uint16_t(count), format, 41000, "玉帳List"), Entries(5));
     const std::string before = ReadAll(f.BookPath(1));
     CurAccountNo = 1;
     platform::Status st = TamaLoad();
@@ -236,8 +275,27 @@ TEST(BookStore, CodeZeroEntriesGoBeforeAViewWithTheLinksNamingThem) {
   ASSERT_TRUE(TamaLoad());
   EXPECT_EQ(2, TamaRecCount);
 
+  // the links after a removed one move down; the entry being added moves with the count
+  Book({{.pstn = 1, .kind = 2, .kabusu = 30, .kesai = {2, 3, 4}, .kesaiVol = {10, 10, 10}},
+        {.pstn = 2, .code = 0}, {.pstn = 3}, {.pstn = 4}});
+  TamaRec(5) = Make({.pstn = 99, .code = 1999});
+  TamaCurLine = 5;
+  ASSERT_TRUE(TamaCodeZeroPurge(removed));
+  EXPECT_EQ(3, TamaRec(1).KesaiNo[0]);
+  EXPECT_EQ(4, TamaRec(1).KesaiNo[1]);
+  EXPECT_EQ(0, TamaRec(1).KesaiNo[2]);
+  EXPECT_EQ(4, TamaCurLine);
+  EXPECT_EQ(99, TamaRec(4).Pstn);
+  // a line being edited follows its entry
+  Book({{.pstn = 1}, {.pstn = 2, .code = 0}, {.pstn = 3}});
+  TamaCurLine = 3;
+  ASSERT_TRUE(TamaCodeZeroPurge(removed));
+  EXPECT_EQ(2, TamaCurLine);
+  EXPECT_EQ(3, TamaRec(TamaCurLine).Pstn);
+
   // a failed save leaves memory as the file is
   Book({{.pstn = 1, .kesai = {2}, .kesaiVol = {10}}, {.pstn = 2, .code = 0}});
+  TamaCurLine = 0;
   platform::FailNextAtomicWriteAfter(0);
   EXPECT_FALSE(TamaCodeZeroPurge(removed));
   EXPECT_EQ(2, TamaRecCount);
