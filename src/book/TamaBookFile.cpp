@@ -1,6 +1,9 @@
 #include "book/TamaBookFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -25,7 +28,27 @@ std::string TamaKozaFileGet(int account) {
   return field.Get();
 }
 
-bool IsTamaPath(const std::string& path) { return !path.empty() && path.find(".TAM") != std::string::npos; }
+bool IsTamaPath(const std::string& path) {
+  std::string up = path;
+  std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return up.find(".TAM") != std::string::npos;
+}
+
+namespace {
+std::string Normal(const std::string& p) {
+  std::error_code ec;
+  std::filesystem::path a = std::filesystem::absolute(std::filesystem::path(p), ec);
+  if (ec) a = std::filesystem::path(p);
+  return a.lexically_normal().generic_string();
+}
+}  // namespace
+
+bool TamaPathInDataFolder(const std::string& path) {
+  if (DataFolder.empty()) return false;
+  std::string root = Normal(DataFolder);
+  if (root.empty() || root.back() != '/') root += '/';
+  return Normal(path).rfind(root, 0) == 0;
+}
 
 namespace {
 
@@ -55,6 +78,8 @@ platform::Status TamaBookFileEnsure(const std::string& path) {
     return {};
   }
   TamaFileSize = 0;
+  if (size < 0 && !TamaPathInDataFolder(path))
+    return platform::Status::Error("玉帳ファイルがありません。データフォルダーの外には作成しません。", path);
   const std::string folder = FolderOf(path);
   if (!folder.empty() && !platform::DirectoryExists(folder))
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;

@@ -7,46 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/State.h"
+#include "book/TamaState.h"
 #include "platform/Status.h"
 #include "store/TeisuIO.h"
-
-constexpr size_t TamaRecordSize = 248;
-constexpr int32_t TamaBookFormatDate = 41275;  // 2013-01-01: the format marker of a book header
-constexpr int TamaAccountCount = 7;            // 1 本口座, 2..7 Ａ..Ｆ口座
-
-#pragma pack(push, 1)
-// Record 0 of a book file; only these fields carry meaning.
-struct TamaHeaderRecordType {
-  uint8_t Gap0[18];
-  uint16_t Count;            // 18: number of entries
-  TeisuStr<46> FileName;     // 20: the book's name (the settings window keeps the account name here)
-  uint8_t Gap67[5];
-  int32_t FormatDate;        // 72
-  int32_t SaveDate;          // 76
-  uint8_t Gap80[168];
-};
-#pragma pack(pop)
-static_assert(sizeof(TamaHeaderRecordType) == TamaRecordSize);
-static_assert(offsetof(TamaHeaderRecordType, Count) == 18);
-static_assert(offsetof(TamaHeaderRecordType, FileName) == 20);
-static_assert(offsetof(TamaHeaderRecordType, FormatDate) == 72);
-static_assert(offsetof(TamaHeaderRecordType, SaveDate) == 76);
-
-// Shared state of the book (the position book window reads and sets it too;
-// the current account CurAccountNo is in app/AppState.h).
-struct TamaBookStateType {
-  std::string TamaFilePath;         // the current book file
-  int32_t TamaFileSize = 0;         // byte size of the open book file; -1 for a path without ".TAM"
-  int32_t TamaRecCount = 0;         // entries of the loaded book
-  TamaHeaderRecordType TamaHeader{};  // the header slot of the book in memory
-};
-inline TamaBookStateType TamaBookState;
-inline const app::StateReset TamaBookStateReset{"book/TamaBookFile", [] { app::Renew(TamaBookState); }};
-inline std::string& TamaFilePath = TamaBookState.TamaFilePath;
-inline int32_t& TamaFileSize = TamaBookState.TamaFileSize;
-inline int32_t& TamaRecCount = TamaBookState.TamaRecCount;
-inline TamaHeaderRecordType& TamaHeader = TamaBookState.TamaHeader;
 
 // "玉帳List.TAM" for account 1, "玉帳List_A.TAM" .. "玉帳List_F.TAM" for 2..7.
 std::string TamaDefaultFileName(int account);
@@ -57,11 +20,15 @@ std::string TamaDefaultFileName(int account);
 // The result is written back into the settings record in memory.
 std::string TamaKozaFileGet(int account);
 
-// True for a path that names a book file (holds ".TAM").
+// True for a path that names a book file (holds ".TAM", in any case).
 bool IsTamaPath(const std::string& path);
+// True for a path inside the data folder (after resolving "." and "..");
+// a missing book is created only there.
+bool TamaPathInDataFolder(const std::string& path);
 
-// Makes sure the book file exists with a header: a missing file (and its
-// folder) or an empty file gets a fresh header (no entries, the format
+// Makes sure the book file exists with a header: a missing file under the
+// data folder (and its folder) or an empty file gets a fresh header; a
+// missing file elsewhere is reported, not created (no entries, the format
 // marker, today, its own name). Sets TamaFileSize (-1 for a path without
 // ".TAM", which is not touched). Fails when the file could not be written.
 platform::Status TamaBookFileEnsure(const std::string& path);

@@ -55,12 +55,10 @@ std::vector<KouzaBoxes> KouzaCreateFill() {
 std::string KouzaNameLoad(int k, platform::Status& status) {
   TamaFilePath = TamaKozaFileGet(k);
   status = TamaBookFileEnsure(TamaFilePath);
-  TamaRecCount = 0;
   if (TamaFileSize > 0) {
     TamaHeaderRecordType h;
     if (TamaHeaderRead(TamaFilePath, h)) {
       TamaHeader = h;
-      TamaRecCount = h.Count;
     } else {
       TamaHeader.FileName.Set("");
     }
@@ -146,11 +144,9 @@ std::string KouzaNameSet(uint8_t k, const std::string& current) {
 
   if (!TamaFilePath.empty()) {
     TamaFilePath = TamaKozaFileGet(k);
-    TamaRecCount = 0;
     platform::Status st = TamaBookFileEnsure(TamaFilePath);
     TamaHeaderRecordType h;
     if (st && TamaHeaderRead(TamaFilePath, h)) {
-      TamaRecCount = h.Count;
       st = TamaHeaderNameWrite(TamaFilePath, n, kNameBytes);
       if (st) h.FileName.Set(n);
       TamaHeader = h;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "TempDir.h"
+#include "app/AppState.h"
 #include "book/TamaBookFile.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -16,6 +17,7 @@ namespace {
 TEST(BookFile, AFreshBookHasAnEmptyHeaderWithItsName) {
   velmora_test::TempDir dir;
   platform::SetFixedClock(45210);
+  SetDataFolder(dir.path());
   const std::string path = dir / "玉帳記録/口座X.TAM";
   ASSERT_TRUE(TamaBookFileEnsure(path));
   std::string bytes;
@@ -51,6 +53,15 @@ TEST(BookFile, AFreshBookHasAnEmptyHeaderWithItsName) {
   EXPECT_TRUE(TamaBookRename(path, dir / "玉帳記録/口座Z.TAM"));
   EXPECT_FALSE(platform::FileExists(path));
   platform::SetClock(nullptr);
+}
+
+TEST(BookFile, AMissingBookIsCreatedOnlyInsideTheDataFolder) {
+  velmora_test::TempDir data, other;
+  SetDataFolder(data.path());
+  EXPECT_FALSE(TamaBookFileEnsure(other / "よそ/口座.TAM"));
+  EXPECT_FALSE(platform::FileExists(other / "よそ/口座.TAM"));
+  EXPECT_FALSE(TamaBookFileEnsure(data / "../" + platform::ExtractFileName(other.path()) + "/x.TAM"));
+  EXPECT_TRUE(TamaBookFileEnsure(data / "玉帳記録/low.tam"));  // the extension in any case
 }
 
 TEST(BookFile, AccountNamesBecomeSafeFileNames) {

@@ -1,0 +1,8 @@
+#pragma once
+// The position book's core, as other areas reach it: the entry array and
+// its book files, the orderings, the ledger lines and the realised profit.
+#include "book/TamaBookFile.h"
+#include "book/TamaLine.h"
+#include "book/TamaSettle.h"
+#include "book/TamaSort.h"
+#include "book/TamaStore.h"

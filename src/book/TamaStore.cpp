@@ -1,0 +1,339 @@
+#include "book/TamaStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "app/AppState.h"
+#include "book/TamaSort.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+TamaHeaderRecordType HeaderOf(const TamaRecordType& r) {
+  TamaHeaderRecordType h;
+  std::memcpy(&h, &r, sizeof h);
+  return h;
+}
+
+void PutHeader(TamaRecordType& r, const TamaHeaderRecordType& h) { std::memcpy(&r, &h, sizeof h); }
+
+bool FormatOk(int32_t formatDate) { return formatDate >= TamaBookFormatDate && formatDate <= TamaFormatDateMax; }
+
+TamaHeaderRecordType FreshHeader(const std::string& path) {
+  TamaHeaderRecordType h{};
+  h.Count = 0;
+  h.FormatDate = TamaBookFormatDate;
+  h.SaveDate = platform::Today();
+  h.FileName.Set(BareFileName(path));
+  return h;
+}
+
+std::string Bytes(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
+
+// The book file's bytes; a missing book under the data folder is created
+// with its folder and a fresh header, an empty file gets a fresh header.
+platform::Status OpenBook(const std::string& path, std::string& bytes) {
+  if (!TamaPathOk(path)) {
+    TamaFileSize = -1;
+    return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
+  }
+  const int64_t size = platform::FileSize(path);
+  if (size > 0) {
+    TamaFileSize = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
+    return platform::ReadWholeFile(path, bytes);
+  }
+  if (size < 0 && !TamaPathInDataFolder(path))
+    return platform::Status::Error("玉帳ファイルがありません。データフォルダーの外には作成しません。", path);
+  const std::string folder = FolderOf(path);
+  if (!folder.empty() && !platform::DirectoryExists(folder))
+    if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
+  const TamaHeaderRecordType h = FreshHeader(path);
+  bytes = Bytes(&h, sizeof h);
+  if (platform::Status st = platform::WriteFileAtomic(path, bytes); !st)
+    return platform::Status::Error("玉帳ファイルを作成できませんでした。", st.Detail());
+  TamaFileSize = 0;
+  return {};
+}
+
+const TamaRecordType* RecordAt(const std::string& bytes, int64_t k) {
+  const size_t off = static_cast<size_t>(k) * TamaRecordSize;
+  if (off + TamaRecordSize > bytes.size()) return nullptr;
+  return reinterpret_cast<const TamaRecordType*>(bytes.data() + off);
+}
+
+std::string CapacityText() {
+  return "玉帳の件数が上限（" + std::to_string(TamaRecMax) + "件）を超えます。";
+}
+
+}  // namespace
+
+void TamaRecClear(int k) {
+  if (!TamaSlotValid(k)) return;
+  std::memset(&TamaRec(k), 0, sizeof(TamaRecordType));
+}
+
+bool TamaPathOk(const std::string& path) { return IsTamaPath(path); }
+
+std::string TamaKozaNameGet(int account) { return BareFileName(TamaKozaFileGet(account)); }
+
+platform::Status TamaLoad() {
+  for (int k = 1; k <= std::min(TamaRecCount + 3, TamaSlotLast); ++k) TamaRecClear(k);
+  TamaRecCount = -1;
+  TamaSaveBlocked = 0;
+  if (CurAccountNo < 1 || CurAccountNo > TamaAccountCount) CurAccountNo = 1;
+  TamaFilePath = TamaKozaFileGet(CurAccountNo);
+
+  std::string bytes;
+  platform::Status st = OpenBook(TamaFilePath, bytes);
+  if (!st) {
+    TamaRecCount = 0;
+    TamaSaveBlocked = 1;
+    return st;
+  }
+  const TamaRecordType* head = RecordAt(bytes, 0);
+  if (!head) {
+    TamaRecCount = 0;
+    TamaSaveBlocked = 1;
+    return platform::Status::Error("玉帳ファイルに見出しがありません。", TamaFilePath);
+  }
+  TamaRec(0) = *head;
+  const TamaHeaderRecordType h = HeaderOf(*head);
+  const int32_t count = h.Count;
+  TamaState.TamaLoadedPath = TamaFilePath;
+  if (!FormatOk(h.FormatDate)) {
+    TamaRecCount = 0;
+    TamaSaveBlocked = 1;
+    return platform::Status::Error("旧フオーマットの玉帳です。読み込めません。", TamaFilePath);
+  }
+  if (count == 0) {
+    TamaRecCount = 0;
+    SayaTamaMode = 0;
+    return {};
+  }
+  int32_t n = 0;
+  for (int32_t k = 1; k <= count; ++k) {
+    const TamaRecordType* r = RecordAt(bytes, k);
+    if (!r || r->Code == TamaEndCode) break;  // the entries end here
+    if (k > TamaRecMax) {
+      TamaSaveBlocked = 1;
+      break;
+    }
+    TamaRec(k) = *r;
+    n = k;
+  }
+  TamaRecCount = n;
+  SayaTamaMode = 0;
+  if (TamaSaveBlocked)
+    return platform::Status::Error(CapacityText() + "最初の" + std::to_string(TamaRecMax) +
+                                       "件だけを読み込みました。この玉帳は保存しません。",
+                                   TamaFilePath);
+  return {};
+}
+
+platform::Status TamaAdtnlLoad(const std::string& path, int32_t& n) {
+  n = 0;
+  if (TamaRecCount <= 0) return {};
+  if (!TamaPathOk(path)) return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
+  if (!platform::FileExists(path)) return platform::Status::Error("玉帳ファイルがありません。", path);
+  std::string bytes;
+  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+  const TamaRecordType* head = RecordAt(bytes, 0);
+  if (!head) return {};
+  const TamaHeaderRecordType h = HeaderOf(*head);
+  if (!FormatOk(h.FormatDate)) return platform::Status::Error("旧フオーマットです。終了します", path);
+  int32_t m = 0;
+  for (int32_t j = 1; j <= h.Count; ++j) {
+    const TamaRecordType* r = RecordAt(bytes, j);
+    if (!r || r->Code == TamaEndCode) break;
+    m = j;
+  }
+  if (platform::Status st = TamaRoomFor(m); !st) return st;
+  const bool amountsTimes100 = h.SaveDate < TamaMoneyAmountFixDate;
+  for (int32_t j = 1; j <= m; ++j) {
+    TamaRecordType& s = TamaRec(TamaRecCount + j);
+    s = *RecordAt(bytes, j);
+    if (amountsTimes100 && s.Code > 0 && s.Code < 999) s.Kabuka /= 100;
+  }
+  n = m;
+  return {};
+}
+
+platform::Status TamaSave() {
+  if (TamaSaveBlocked)
+    return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
+  if (TamaRecCount < 0 || TamaRecCount > TamaRecMax)
+    return platform::Status::Error(CapacityText(), TamaFilePath);
+  // Another window may have pointed TamaFilePath elsewhere: the entries are
+  // written only back to the book they came from.
+  if (TamaFilePath != TamaState.TamaLoadedPath)
+    return platform::Status::Error("玉帳を保存できません。読み込んだ玉帳と保存先のファイルが違います。",
+                                   TamaFilePath + " ≠ " + TamaState.TamaLoadedPath);
+  std::string old;
+  if (platform::Status st = OpenBook(TamaFilePath, old); !st) return st;
+  TamaHeaderRecordType h = old.size() >= TamaRecordSize ? HeaderOf(*RecordAt(old, 0)) : FreshHeader(TamaFilePath);
+  h.Count = static_cast<uint16_t>(TamaRecCount);
+  h.FormatDate = TamaBookFormatDate;
+  h.SaveDate = platform::Today();
+  h.FileName.Set(BareFileName(TamaFilePath));
+  PutHeader(TamaRec(0), h);
+
+  std::string bytes;
+  const size_t body = static_cast<size_t>(TamaRecCount + 1) * TamaRecordSize;
+  bytes.reserve(std::max(body, old.size()));
+  bytes.append(Bytes(&h, sizeof h));
+  for (int32_t k = 1; k <= TamaRecCount; ++k) {
+    TamaRec(k).LineNo = k;
+    bytes.append(Bytes(&TamaRec(k), sizeof(TamaRecordType)));
+  }
+  if (old.size() > body) bytes.append(old, body, std::string::npos);  // records after the count stay
+  platform::Status st = platform::WriteFileAtomic(TamaFilePath, bytes);
+  if (!st) return platform::Status::Error("玉帳を保存できませんでした。", st.Text());
+  TamaFileSize = static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX));
+  return {};
+}
+
+int32_t TamaSearchEnd() {
+  const int32_t count = TamaCount();
+  return (TamaCurLine == count + 1) ? count + 1 : count;
+}
+
+TamaPstnIndexScope::TamaPstnIndexScope() {
+  auto& index = TamaState.PstnIndex;
+  index.clear();
+  const int32_t n = TamaCount();
+  index.reserve(static_cast<size_t>(n) * 2);
+  for (int32_t k = 1; k <= n; ++k) index.emplace(TamaRec(k).Pstn, k);  // the first one stays
+  TamaState.PstnIndexActive = true;
+}
+
+TamaPstnIndexScope::~TamaPstnIndexScope() {
+  TamaState.PstnIndexActive = false;
+  TamaState.PstnIndex.clear();
+}
+
+int32_t TamaCount() { return std::clamp(TamaRecCount, 0, TamaRecMax); }
+
+int32_t TamaPstnSlot(int32_t id) {
+  const int32_t n = TamaSearchEnd();
+  if (TamaState.PstnIndexActive && n == TamaCount()) {
+    const auto it = TamaState.PstnIndex.find(id);
+    return it == TamaState.PstnIndex.end() ? 0 : it->second;
+  }
+  for (int32_t k = 1; k <= n; ++k)
+    if (TamaRec(k).Pstn == id) return k;
+  return 0;
+}
+
+int32_t TamaPstnFind(int32_t id) {
+  // Every ordering renumbers LineNo to the slot, so the slot is the line.
+  return (TamaDispMode & 3) ? TamaPstnSlot(id) : 0;
+}
+
+int32_t TamaCodeFind(int32_t code) {
+  const int32_t n = TamaSearchEnd();
+  for (int32_t k = 1; k <= n; ++k)
+    if (TamaRec(k).Code == code) return k;
+  return 0;
+}
+
+platform::Status TamaRoomFor(int32_t more) {
+  if (more < 0 || int64_t(TamaRecCount) + more > TamaRecMax)
+    return platform::Status::Error(CapacityText() + "これ以上は追加できません。");
+  return {};
+}
+
+platform::Status TamaCodeZeroPurge(int32_t& removed) {
+  removed = 0;
+  const int32_t count = TamaCount();
+  if (count <= 0) return {};
+  std::vector<int32_t> gone;
+  for (int32_t k = 1; k <= count; ++k)
+    if (TamaRec(k).Code == 0) gone.push_back(TamaRec(k).Pstn);
+  if (gone.empty()) return {};
+
+  // Kept whole so that a failed save leaves memory as the file is.
+  std::vector<TamaRecordType> before(static_cast<size_t>(count + 3));
+  for (int32_t k = 1; k <= count + 2; ++k) before[static_cast<size_t>(k)] = TamaRec(k);
+  const int32_t curBefore = TamaCurLine;
+
+  // the new slot of every kept line; the slots after the entries move with the count
+  std::vector<int32_t> moved(static_cast<size_t>(count + 3), 0);
+  int32_t w = 0;
+  for (int32_t k = 1; k <= count; ++k) {
+    if (TamaRec(k).Code == 0) continue;
+    moved[static_cast<size_t>(k)] = ++w;
+    if (w != k) TamaRec(w) = TamaRec(k);
+  }
+  moved[static_cast<size_t>(count + 1)] = w + 1;
+  moved[static_cast<size_t>(count + 2)] = w + 2;
+  TamaRec(w + 1) = before[static_cast<size_t>(count + 1)];
+  TamaRec(w + 2) = before[static_cast<size_t>(count + 2)];
+  for (int32_t k = w + 3; k <= count + 2; ++k) TamaRecClear(k);
+  for (int32_t k = 1; k <= w; ++k) {
+    TamaRecordType& r = TamaRec(k);
+    for (const int32_t id : gone) {
+      TamaLinkRemove(r.KesaiNo, r.KesaiVol, id);
+      TamaLinkRemove(r.Ref, r.RefVol, id);
+    }
+  }
+  removed = count - w;
+  TamaRecCount = w;
+  if (TamaCurLine >= 1 && TamaCurLine <= count + 2) TamaCurLine = moved[static_cast<size_t>(TamaCurLine)];
+
+  if (TamaSaveBlocked) return {};
+  platform::Status st = TamaSave();
+  if (!st) {
+    for (int32_t k = 1; k <= count + 2; ++k) TamaRec(k) = before[static_cast<size_t>(k)];
+    TamaRecCount = count;
+    TamaCurLine = curBefore;
+    removed = 0;
+  }
+  return st;
+}
+
+void TamaLinkRemove(int32_t (&ids)[4], int32_t (&vols)[4], int32_t id) {
+  if (id == 0) return;
+  int w = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (ids[i] == id) continue;
+    ids[w] = ids[i];
+    vols[w] = vols[i];
+    ++w;
+  }
+  for (; w < 4; ++w) ids[w] = vols[w] = 0;
+}
+
+platform::Status TamaRecDelete(int32_t line) {
+  const int32_t count = TamaCount();
+  if (line < 1 || line > count) return {};
+  std::vector<TamaRecordType> before(static_cast<size_t>(count + 1));
+  for (int32_t k = 1; k <= count; ++k) before[static_cast<size_t>(k)] = TamaRec(k);
+
+  const int32_t id = TamaRec(line).Pstn;
+  for (int32_t k = 1; k <= count; ++k) {
+    if (k == line) continue;
+    TamaRecordType& r = TamaRec(k);
+    TamaLinkRemove(r.KesaiNo, r.KesaiVol, id);
+    if (tama::IsDeliveryKind(r.Kubun)) TamaLinkRemove(r.Ref, r.RefVol, id);
+  }
+  for (int32_t k = line; k < count; ++k) TamaRec(k) = TamaRec(k + 1);
+  TamaRecClear(count);
+  TamaRecCount = count - 1;
+  if (SayaTamaMode == 1 && (TamaDispMode & 1 || (TamaDispMode & 0xF) == 0))
+    TamaSayaJunSort(1, TamaRecCount);
+  else if (TamaDispMode & 1 || (TamaDispMode & 0xF) == 0)
+    TamaHizukeJunSort(1, TamaRecCount, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+  else if (TamaDispMode & 2)
+    TamaMeigaraJunSort(1, TamaRecCount, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+  TamaCurLine = 0;
+  platform::Status st = TamaSave();
+  if (!st) {
+    for (int32_t k = 1; k <= count; ++k) TamaRec(k) = before[static_cast<size_t>(k)];
+    TamaRecCount = count;
+  }
+  return st;
+}

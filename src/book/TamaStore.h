@@ -1,0 +1,88 @@
+#pragma once
+// The position book in memory: the 248-byte entry, the entry array with its
+// working slots, and the load, append and save of an account's book file.
+//
+// Slots of the array: 0 the loaded book's header, 1..TamaRecCount the
+// entries in the current order, TamaRecCount + 1 a new entry being added,
+// + 2 the entry window's working copy, + 3 the orderings' swap slot, -4 the
+// year roll-over's scratch record. So a book holds at most TamaRecMax
+// entries; no load, append or addition goes past that.
+#include <cstdint>
+#include <string>
+
+#include "book/TamaBookFile.h"
+#include "book/TamaState.h"
+#include "platform/Status.h"
+
+// Clears every field of slot k (padding included).
+void TamaRecClear(int k);
+
+// ".TAM" in any case.
+bool TamaPathOk(const std::string& path);
+
+// The file name without folder and extension of the account's book file.
+std::string TamaKozaNameGet(int account);
+
+// Loads the book of CurAccountNo into the array. A missing book under the data
+// folder is created with its folder and an empty header; a missing book
+// elsewhere is reported and the book is empty. A refused header (older
+// format) or more entries than the array takes are reported; the book then
+// stays blocked from saving (TamaSaveBlocked), so its file is never written
+// over with less than it holds. Read errors of single records end the
+// entries there. Clears SayaTamaMode on success.
+platform::Status TamaLoad();
+
+// Reads the entries of another book file into the slots after the current
+// ones; `n` gets their number (0 whenever nothing was appended). Does not
+// change TamaRecCount (the merge adds n). Refuses an older format ("旧フオー
+// マットです。終了します") and stops at the array's capacity.
+platform::Status TamaAdtnlLoad(const std::string& path, int32_t& n);
+
+// Writes the header and entries 1..TamaRecCount to TamaFilePath in one step
+// (the file is replaced whole; records after the count that the old file
+// held are kept). LineNo := slot for every entry. Refused while the book is
+// blocked from saving.
+platform::Status TamaSave();
+
+// The entry with this id: its line (slot) in date or stock order, else 0.
+int32_t TamaPstnFind(int32_t id);
+// The first slot whose code is `code`, else 0.
+int32_t TamaCodeFind(int32_t code);
+// While one lives, TamaPstnFind looks ids up in an index of slots 1..count
+// (built once) instead of scanning; entries must not move meanwhile.
+class TamaPstnIndexScope {
+ public:
+  TamaPstnIndexScope();
+  ~TamaPstnIndexScope();
+  TamaPstnIndexScope(const TamaPstnIndexScope&) = delete;
+  TamaPstnIndexScope& operator=(const TamaPstnIndexScope&) = delete;
+};
+// TamaRecCount held to what the array takes.
+int32_t TamaCount();
+// The slot of the entry with this id whatever the order shown, else 0: the
+// ledger's own lookups.
+int32_t TamaPstnSlot(int32_t id);
+// The slots searched: TamaCurLine while a new entry is being added, else TamaRecCount.
+int32_t TamaSearchEnd();
+
+// Room for `more` entries after the current ones; fails with the user's
+// message when the book would go past TamaRecMax.
+platform::Status TamaRoomFor(int32_t more);
+
+// Removes the entries whose code is 0 before a view is built: the links
+// that name them are cleared, the working copy moves with the count, and the
+// book is saved when anything was removed (all or nothing). `removed` gets
+// their number.
+platform::Status TamaCodeZeroPurge(int32_t& removed);
+
+// Removes the entry on `line` (1..count): every settlement link naming it is
+// removed from the other entries, and the delivery links of 信用品渡 and
+// 現引品受 entries too, the later links of each list moving down so that no
+// list keeps a hole; the book is put back in the order shown (date, stock
+// or pair order) and saved. On a failed save the book in memory is left as
+// it was. Line 0 (or out of range) does nothing. TamaCurLine := 0.
+platform::Status TamaRecDelete(int32_t line);
+
+// Removes the links naming `id` from one list of four (ids and shares),
+// moving the later links down.
+void TamaLinkRemove(int32_t (&ids)[4], int32_t (&vols)[4], int32_t id);

@@ -1,0 +1,354 @@
+// Account books on disk: where they live, what a load takes and refuses,
+// what a save writes, the append of another book, and the capacity.
+#include <gtest/gtest.h>
+
+#include "BookFixture.h"
+#include "platform/CodePage.h"
+#include <utility>
+
+using namespace book_test;
+
+namespace {
+
+std::vector<TamaRecordType> Entries(int n) {
+  std::vector<TamaRecordType> v;
+  for (int k = 1; k <= n; ++k) {
+    // purchases, their sales and deposits, linked both ways
+    const bool money = k % 3 == 0, sale = k % 3 == 2;
+    TamaRecordType r = Make({.pstn = k, .code = uint16_t(money ? 100 : 1300 + k % 50), .kind = uint8_t(sale ? 2 : 0),
+                             .date = 45000 + k, .kabuka = 10000 + k, .kabusu = money ? 0 : 100,
+                             .t = k % 7, .z = k % 5, .kesai = {money ? 0 : (sale ? k - 1 : k + 1)},
+                             .kesaiVol = {money ? 0 : 100}, .name = money ? "元金元入" : "テスト銘柄"});
+    r.LineNo = k;
+    r.SayaNo = uint16_t(k % 4 == 0 ? 33000 + k % 100 : 0);
+    v.push_back(r);
+  }
+  return v;
+}
+
+TEST(BookStore, ANewAccountGetsItsBookFileWithAnEmptyHeader) {
+  DataFolderFixture f;
+  CurAccountNo = 4;
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(f.BookPath(4), TamaFilePath);
+  EXPECT_EQ("玉帳List_C.TAM", platform::ExtractFileName(TamaFilePath));
+  EXPECT_EQ(0, TamaRecCount);
+  const std::string bytes = ReadAll(TamaFilePath);
+  ASSERT_EQ(TamaRecordSize, bytes.size());
+  TamaHeaderRecordType h;
+  std::memcpy(&h, bytes.data(), sizeof h);
+  EXPECT_EQ(0, h.Count);
+  EXPECT_EQ(41275, h.FormatDate);
+  EXPECT_EQ(45300, h.SaveDate);
+  EXPECT_EQ("玉帳List_C", h.FileName.Get());
+}
+
+TEST(BookStore, TheMainAccountsPathFromItsSetting) {
+  DataFolderFixture f;
+  velmora_test::TempDir other;
+  struct {
+    std::string setting, path;
+  } cases[] = {{"口座.TAM", TamaKirokuFolder + "玉帳List.TAM"},
+               {other.path() + "/", other.path() + "/玉帳List.TAM"},
+               {"", TamaKirokuFolder + "玉帳List.TAM"}};
+  for (const auto& c : cases) {
+    TeisuRec.Kouza[0].KouzaFile.Set(c.setting);
+    EXPECT_EQ(c.path, TamaKozaFileGet(1)) << c.setting;
+  }
+}
+
+TEST(BookStore, AnotherWindowReadingAccountNamesLeavesTheLoadedBookAlone) {
+  DataFolderFixture f;
+  WriteBook(f.BookPath(1), Header(3, 41275, 45000, "玉帳List"), Entries(3));
+  WriteBook(f.BookPath(7), Header(65535, 41275, 45000, "玉帳List_F"), Entries(5));
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  const std::string other = ReadAll(f.BookPath(7));
+  // what the settings window does to list the account names
+  TamaFilePath = f.BookPath(7);
+  platform::Status st = TamaBookFileEnsure(TamaFilePath);
+  EXPECT_TRUE(st);
+  EXPECT_EQ(3, TamaRecCount);
+  EXPECT_FALSE(TamaSave());  // never into another account's book
+  EXPECT_EQ(other, ReadAll(f.BookPath(7)));
+  // a count past the array is held to it by every loop
+  TamaRecCount = 65535;
+  EXPECT_EQ(TamaRecMax, TamaCount());
+}
+
+TEST(BookStore, AnAccountOutsideOneToSevenIsTheMainAccount) {
+  DataFolderFixture f;
+  for (int slot : {0, 9}) {
+    CurAccountNo = slot;
+    ASSERT_TRUE(TamaLoad());
+    EXPECT_EQ(1, CurAccountNo);
+    EXPECT_EQ(f.BookPath(1), TamaFilePath);
+  }
+}
+
+TEST(BookStore, EntriesEndAtCode9999AndAtTheEndOfTheFile) {
+  DataFolderFixture f;
+  auto recs = Entries(10);
+  recs[5].Code = TamaEndCode;
+  WriteBook(f.BookPath(1), Header(10, 41275, 45000, "玉帳List"), recs);
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(5, TamaRecCount);
+  // a header that counts more records than the file holds: only those there
+  WriteBook(f.BookPath(1), Header(12, 41275, 45000, "玉帳List"), Entries(3));
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(3, TamaRecCount);
+  EXPECT_EQ(3, TamaRec(3).Pstn);
+}
+
+TEST(BookStore, ASaveRenumbersStampsTheHeaderAndKeepsTheRecordsAfterTheCount) {
+  DataFolderFixture f;
+  auto recs = Entries(10);
+  WriteBook(f.BookPath(1), Header(10, 41275, 45000, "古い名前"), recs);
+  const std::string before = ReadAll(f.BookPath(1));
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_EQ(10, TamaRecCount);
+  // shrink to 8 in a new order
+  TamaRec(1) = TamaRec(9);
+  TamaRec(2) = TamaRec(10);
+  TamaRecCount = 8;
+  ASSERT_TRUE(TamaSave());
+  const std::string after = ReadAll(f.BookPath(1));
+  ASSERT_EQ(before.size(), after.size());
+  TamaHeaderRecordType h;
+  std::memcpy(&h, after.data(), sizeof h);
+  EXPECT_EQ(8, h.Count);
+  EXPECT_EQ(41275, h.FormatDate);
+  EXPECT_EQ(45300, h.SaveDate);
+  EXPECT_EQ("玉帳List", h.FileName.Get());
+  EXPECT_EQ(before.substr(9 * TamaRecordSize), after.substr(9 * TamaRecordSize));  // records 9 and 10 stay
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_EQ(8, TamaRecCount);
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(k, TamaRec(k).LineNo);
+  EXPECT_EQ(9, TamaRec(1).Pstn);
+}
+
+TEST(BookStore, AGeneratedBookRoundTripsByteForByte) {
+  DataFolderFixture f;
+  platform::SetFixedClock(45123);
+  WriteBook(f.BookPath(1), Header(300, 41275, 45123, "玉帳List"), Entries(300));
+  const std::string before = ReadAll(f.BookPath(1));
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_TRUE(TamaSave());
+  EXPECT_EQ(before, ReadAll(f.BookPath(1)));
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_TRUE(TamaSave());
+  EXPECT_EQ(before, ReadAll(f.BookPath(1)));
+}
+
+TEST(BookStore, ARefusedHeaderLoadsEmptyAndIsNeverSavedOver) {
+  DataFolderFixture f;
+  for (auto [format, count] : {std::pair{41274, 5}, {50001, 5}, {0, 5}, {40000, 0}}) {
+    WriteBook(f.BookPath(1), Header(uint16_t(count), format, 41000, "玉帳List"), Entries(5));
+    const std::string before = ReadAll(f.BookPath(1));
+    CurAccountNo = 1;
+    platform::Status st = TamaLoad();
+    EXPECT_FALSE(st);
+    EXPECT_NE(std::string::npos, st.Message().find("旧フオーマット"));
+    EXPECT_EQ(0, TamaRecCount);
+    EXPECT_FALSE(TamaSave());
+    EXPECT_EQ(before, ReadAll(f.BookPath(1)));
+  }
+}
+
+TEST(BookStore, ABookLargerThanTheArrayIsToldAndNotSavedOver) {
+  DataFolderFixture f;
+  WriteBook(f.BookPath(1), Header(9000, 41275, 45000, "玉帳List"), Entries(9000));
+  const std::string before = ReadAll(f.BookPath(1));
+  CurAccountNo = 1;
+  platform::Status st = TamaLoad();
+  EXPECT_FALSE(st);
+  EXPECT_NE(std::string::npos, st.Message().find("7997"));
+  EXPECT_EQ(TamaRecMax, TamaRecCount);
+  EXPECT_FALSE(TamaSave());
+  EXPECT_EQ(before, ReadAll(f.BookPath(1)));
+  EXPECT_FALSE(TamaRoomFor(1));
+}
+
+TEST(BookStore, OnlyTamFilesInAnyCaseAndNothingCreatedOutsideTheDataFolder) {
+  DataFolderFixture f;
+  velmora_test::TempDir other;
+  CurAccountNo = 2;
+  // lower case is a book file too
+  TeisuRec.Kouza[1].KouzaFile.Set(TamaKirokuFolder + "口座.tam");
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_TRUE(platform::FileExists(TamaKirokuFolder + "口座.tam"));
+  // not a book file: refused, nothing made
+  TeisuRec.Kouza[1].KouzaFile.Set(TamaKirokuFolder + "口座.txt");
+  EXPECT_FALSE(TamaLoad());
+  EXPECT_FALSE(platform::FileExists(TamaKirokuFolder + "口座.txt"));
+  // a missing book outside the data folder is reported, not created
+  const std::string outside = other / "よそ/口座.TAM";
+  TeisuRec.Kouza[1].KouzaFile.Set(outside);
+  EXPECT_FALSE(TamaLoad());
+  EXPECT_FALSE(platform::FileExists(outside));
+  EXPECT_FALSE(TamaSave());
+  // also not through ".." out of the data folder
+  const std::string sneaky = TamaKirokuFolder + "../../" + platform::ExtractFileName(other.path()) + "/x.TAM";
+  TeisuRec.Kouza[1].KouzaFile.Set(sneaky);
+  EXPECT_FALSE(TamaLoad());
+}
+
+TEST(BookStore, AppendingAnotherBook) {
+  DataFolderFixture f;
+  WriteBook(f.BookPath(1), Header(2, 41275, 45000, "玉帳List"), Entries(2));
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_EQ(2, TamaRecCount);
+  std::vector<TamaRecordType> money = {Make({.pstn = 1, .code = 100, .kabuka = 123456}),
+                                       Make({.pstn = 2, .code = 999, .kabuka = 123456}),
+                                       Make({.pstn = 3, .code = 1301, .kabuka = 123456, .kabusu = 100})};
+  struct Case {
+    int32_t saveDate;
+    int32_t money100;
+  } cases[] = {{41332, 1234}, {41333, 123456}};  // saved 2013-02-27: amounts were × 100
+  for (const Case& c : cases) {
+    const std::string other = TamaKirokuFolder + "other.TAM";
+    WriteBook(other, Header(3, 41275, c.saveDate, "other"), money);
+    int32_t n = -1;
+    ASSERT_TRUE(TamaAdtnlLoad(other, n));
+    ASSERT_EQ(3, n);
+    EXPECT_EQ(2, TamaRecCount);  // the merge adds n
+    EXPECT_EQ(c.money100, TamaRec(3).Kabuka);
+    EXPECT_EQ(123456, TamaRec(4).Kabuka);  // code 999 is left
+    EXPECT_EQ(123456, TamaRec(5).Kabuka);  // stock entries are left
+  }
+  // an older format appends nothing and says so
+  WriteBook(TamaKirokuFolder + "old.TAM", Header(3, 40000, 41000, "old"), money);
+  int32_t n = -1;
+  platform::Status st = TamaAdtnlLoad(TamaKirokuFolder + "old.TAM", n);
+  EXPECT_EQ("旧フオーマットです。終了します", st.Message());
+  EXPECT_EQ(0, n);
+  // a book that would not fit appends nothing
+  TamaRecCount = TamaRecMax - 2;
+  n = -1;
+  EXPECT_FALSE(TamaAdtnlLoad(TamaKirokuFolder + "other.TAM", n));
+  EXPECT_EQ(0, n);
+  // an empty current book appends nothing
+  TamaRecCount = 0;
+  n = -1;
+  EXPECT_TRUE(TamaAdtnlLoad(TamaKirokuFolder + "other.TAM", n));
+  EXPECT_EQ(0, n);
+}
+
+TEST(BookStore, FindsByIdOnlyInTheOrdersThatNumberLines) {
+  Book({{.pstn = 7}, {.pstn = 3, .code = 1400}});
+  TamaDispMode = 1;
+  EXPECT_EQ(2, TamaPstnFind(3));
+  TamaDispMode = 2;
+  EXPECT_EQ(2, TamaPstnFind(3));
+  TamaDispMode = 4;
+  EXPECT_EQ(0, TamaPstnFind(3));
+  EXPECT_EQ(0, TamaPstnFind(99));
+  EXPECT_EQ(2, TamaCodeFind(1400));
+  EXPECT_EQ(0, TamaCodeFind(1500));
+  // a new entry being added is searched too
+  TamaRec(3) = Make({.pstn = 11, .code = 1500});
+  TamaCurLine = TamaRecCount + 1;
+  TamaDispMode = 1;
+  EXPECT_EQ(3, TamaPstnFind(11));
+}
+
+TEST(BookStore, CodeZeroEntriesGoBeforeAViewWithTheLinksNamingThem) {
+  DataFolderFixture f;
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  Book({{.pstn = 1, .kind = 0, .kabuka = 10000, .kabusu = 100, .kesai = {3, 2}, .kesaiVol = {50, 50}},
+        {.pstn = 2, .code = 0, .kind = 2, .kabusu = 50, .kesai = {1}, .kesaiVol = {50}},
+        {.pstn = 3, .kind = 2, .kabuka = 12000, .kabusu = 50, .kesai = {1}, .kesaiVol = {50}}});
+  TamaRec(TamaRecCount + 2) = Make({.pstn = 77, .code = 1777});  // the entry window's working copy
+  int32_t removed = 0;
+  ASSERT_TRUE(TamaCodeZeroPurge(removed));
+  EXPECT_EQ(1, removed);
+  ASSERT_EQ(2, TamaRecCount);
+  EXPECT_EQ(3, TamaRec(1).KesaiNo[0]);
+  EXPECT_EQ(0, TamaRec(1).KesaiNo[1]);
+  EXPECT_EQ(0, TamaRec(1).KesaiVol[1]);
+  EXPECT_EQ(77, TamaRec(TamaRecCount + 2).Pstn);
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(2, TamaRecCount);
+
+  // the links after a removed one move down; the entry being added moves with the count
+  Book({{.pstn = 1, .kind = 2, .kabusu = 30, .kesai = {2, 3, 4}, .kesaiVol = {10, 10, 10}},
+        {.pstn = 2, .code = 0}, {.pstn = 3}, {.pstn = 4}});
+  TamaRec(5) = Make({.pstn = 99, .code = 1999});
+  TamaCurLine = 5;
+  ASSERT_TRUE(TamaCodeZeroPurge(removed));
+  EXPECT_EQ(3, TamaRec(1).KesaiNo[0]);
+  EXPECT_EQ(4, TamaRec(1).KesaiNo[1]);
+  EXPECT_EQ(0, TamaRec(1).KesaiNo[2]);
+  EXPECT_EQ(4, TamaCurLine);
+  EXPECT_EQ(99, TamaRec(4).Pstn);
+  // a line being edited follows its entry
+  Book({{.pstn = 1}, {.pstn = 2, .code = 0}, {.pstn = 3}});
+  TamaCurLine = 3;
+  ASSERT_TRUE(TamaCodeZeroPurge(removed));
+  EXPECT_EQ(2, TamaCurLine);
+  EXPECT_EQ(3, TamaRec(TamaCurLine).Pstn);
+
+  // a failed save leaves memory as the file is
+  Book({{.pstn = 1, .kesai = {2}, .kesaiVol = {10}}, {.pstn = 2, .code = 0}});
+  TamaCurLine = 0;
+  platform::FailNextAtomicWriteAfter(0);
+  EXPECT_FALSE(TamaCodeZeroPurge(removed));
+  EXPECT_EQ(2, TamaRecCount);
+  EXPECT_EQ(2, TamaRec(1).KesaiNo[0]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BookStore, RemovingAnEntryTakesItsLinksOutWithoutHoles) {
+  DataFolderFixture f;
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  // four sales name the removed purchase 2 in their second link
+  Book({{.pstn = 1, .kind = 0, .date = 45000, .kabusu = 400},
+        {.pstn = 2, .kind = 0, .date = 45001, .kabusu = 400},
+        {.pstn = 3, .kind = 0, .date = 45002, .kabusu = 400},
+        {.pstn = 10, .kind = 2, .date = 45010, .kabusu = 300, .kesai = {1, 2, 3}, .kesaiVol = {100, 100, 100}},
+        {.pstn = 11, .kind = 2, .date = 45011, .kabusu = 200, .kesai = {1, 2}, .kesaiVol = {100, 100}},
+        {.pstn = 12, .kind = 2, .date = 45012, .kabusu = 100, .kesai = {3, 2}, .kesaiVol = {50, 50}},
+        {.pstn = 13, .kind = 5, .date = 45013, .kabusu = 100, .kesai = {2}, .kesaiVol = {100}, .ref = {3, 2, 1},
+         .refVol = {10, 20, 70}}});
+  ASSERT_TRUE(TamaRecDelete(2));
+  ASSERT_EQ(6, TamaRecCount);
+  EXPECT_EQ(0, Slot(2));
+  const TamaRecordType& a = TamaRec(Slot(10));
+  EXPECT_EQ(1, a.KesaiNo[0]);
+  EXPECT_EQ(3, a.KesaiNo[1]);  // link 3 moved down
+  EXPECT_EQ(100, a.KesaiVol[1]);
+  EXPECT_EQ(0, a.KesaiNo[2]);
+  EXPECT_EQ(0, a.KesaiVol[2]);
+  EXPECT_EQ(0, TamaRec(Slot(11)).KesaiNo[1]);
+  EXPECT_EQ(0, TamaRec(Slot(11)).KesaiVol[1]);
+  EXPECT_EQ(3, TamaRec(Slot(12)).KesaiNo[0]);
+  const TamaRecordType& d = TamaRec(Slot(13));
+  EXPECT_EQ(0, d.KesaiNo[0]);
+  EXPECT_EQ(3, d.Ref[0]);
+  EXPECT_EQ(1, d.Ref[1]);
+  EXPECT_EQ(70, d.RefVol[1]);
+  EXPECT_EQ(0, d.Ref[2]);
+  EXPECT_EQ(0, TamaCurLine);
+  // it is saved
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(6, TamaRecCount);
+  // line 0 does nothing
+  EXPECT_TRUE(TamaRecDelete(0));
+  EXPECT_EQ(6, TamaRecCount);
+  // a failed save leaves the book as it was
+  platform::FailNextAtomicWriteAfter(0);
+  EXPECT_FALSE(TamaRecDelete(1));
+  EXPECT_EQ(6, TamaRecCount);
+  EXPECT_EQ(1, TamaRec(1).Pstn);
+}
+
+}  // namespace
