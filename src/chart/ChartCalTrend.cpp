@@ -72,7 +72,6 @@ struct SarChain {
   }
 };
 
-constexpr int32_t kSarLanes = 4;
 }  // namespace
 
 // Rows before the first dated one have no price to start from: 0.
@@ -88,49 +87,285 @@ bool IndicatorKernels::ParabolicRows(int32_t& first, int32_t& last) {
 }
 
 void IndicatorKernels::ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
-  IndicatorKernels* const self = this;
-  ParabolicCalcBatch(&self, 1, &trend, &previousTrend);
+  trend = previousTrend = 1;
+  int32_t f = 0, last = 0;
+  if (!ParabolicRows(f, last)) return;
+  SarChain c;
+  c.bars = bars_;
+  c.table = tables_->IndicatorTable;
+  c.stepUnits = params_.ParabolicStep;
+  c.limitUnits = params_.ParabolicLimit * 10;
+  c.step = c.stepUnits * 0.001;
+  c.Start(f);
+  for (int32_t r = f + 1; r <= last; ++r) c.Row(r);
+  trend = c.up ? 1 : 0;
+  previousTrend = c.prevUp ? 1 : 0;
 }
+
+// ---- parabolic, many stocks side by side ---------------------------------------------------
+// Sixteen stocks' chains run in the lanes of vectors (two of eight doubles
+// with AVX-512, four of four with AVX2): each lane takes exactly the steps of
+// SarChain::Row, as selects between the same IEEE results (packed operations
+// round as the single ones do; no fused multiply-add), so every lane gives
+// its stock's bits. The bars are first laid out step by step, lane beside
+// lane; a lane whose rows have ended runs on over empty bars, and its state
+// is read at its own last step.
+
+namespace {
+
+constexpr int32_t kSarLanes = SarLanes::kLanes;
+// Step and limit (in thousandths) the lanes take: every product of the
+// acceleration test is then exact in double, as it is in int32.
+constexpr int32_t kSarLargestUnits = 1 << 20;
+
+#if defined(__x86_64__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Steps 0..steps-1 of the lanes in w, G vectors of eight.
+template <int G>
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) void SarLanesRun512(SarLanes& w, int32_t steps) {
+  static_assert(8 * G == kSarLanes);
+  __m512d ep[G], af[G], step[G], su[G], lu[G];
+  __m256 next[G];
+  __mmask8 up[G];
+  const __m512d one = _mm512_set1_pd(1.0);
+#pragma GCC unroll 2
+  for (int32_t g = 0; g < G; ++g) {
+    ep[g] = _mm512_loadu_pd(w.ep + 8 * g);
+    af[g] = _mm512_loadu_pd(w.af + 8 * g);
+    step[g] = _mm512_loadu_pd(w.step + 8 * g);
+    su[g] = _mm512_loadu_pd(w.stepUnits + 8 * g);
+    lu[g] = _mm512_loadu_pd(w.limitUnits + 8 * g);
+    next[g] = _mm256_loadu_ps(w.next0 + 8 * g);
+    up[g] = 0xFF;
+  }
+  const double* div = w.div;
+  for (int32_t t = 0; t < steps; ++t) {
+    const int32_t* const hp = w.high + t * kSarLanes;
+    const int32_t* const lp = w.low + t * kSarLanes;
+    __m512d sar[G];
+#pragma GCC unroll 2
+    for (int32_t g = 0; g < G; ++g) sar[g] = _mm512_cvtps_pd(next[g]);
+    if (w.split[t]) {
+      // 1.0 in the lanes without a split: x / 1.0 is x.
+#pragma GCC unroll 2
+      for (int32_t g = 0; g < G; ++g) {
+        const __m512d d = _mm512_loadu_pd(div + 8 * g);
+        sar[g] = _mm512_div_pd(sar[g], d);
+        ep[g] = _mm512_div_pd(ep[g], d);
+      }
+      div += kSarLanes;
+    }
+    uint32_t upBits = 0;
+#pragma GCC unroll 2
+    for (int32_t g = 0; g < G; ++g) {
+      const __m512d hi = _mm512_cvtepi32_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hp + 8 * g)));
+      const __m512d lo = _mm512_cvtepi32_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lp + 8 * g)));
+      const __mmask8 dn = static_cast<__mmask8>(~up[g]);
+      // Up: a low under the stop turns the trend; else a high above the extreme extends it.
+      const __mmask8 fu = _mm512_mask_cmp_pd_mask(up[g], lo, sar[g], _CMP_LT_OQ);
+      const __mmask8 eu = _mm512_mask_cmp_pd_mask(static_cast<__mmask8>(up[g] & ~fu), hi, ep[g], _CMP_GT_OQ);
+      // Down: the same the other way round.
+      const __mmask8 fd = _mm512_mask_cmp_pd_mask(dn, hi, sar[g], _CMP_GT_OQ);
+      const __mmask8 ed = _mm512_mask_cmp_pd_mask(static_cast<__mmask8>(dn & ~fd), lo, ep[g], _CMP_LT_OQ);
+      const __mmask8 flip = static_cast<__mmask8>(fu | fd), ext = static_cast<__mmask8>(eu | ed);
+      const __mmask8 grow =
+          _mm512_mask_cmp_pd_mask(ext, _mm512_mul_pd(_mm512_add_pd(af[g], one), su[g]), lu[g], _CMP_LE_OQ);
+      const __m512d s = _mm512_mask_blend_pd(flip, sar[g], ep[g]);
+      ep[g] = _mm512_mask_blend_pd(static_cast<__mmask8>(fd | eu), _mm512_mask_blend_pd(static_cast<__mmask8>(fu | ed), ep[g], lo), hi);
+      af[g] = _mm512_mask_blend_pd(flip, _mm512_mask_add_pd(af[g], grow, af[g], one), one);
+      up[g] = static_cast<__mmask8>(up[g] ^ flip);
+      next[g] = _mm512_cvtpd_ps(_mm512_add_pd(s, _mm512_mul_pd(_mm512_mul_pd(af[g], step[g]), _mm512_sub_pd(ep[g], s))));
+      _mm256_storeu_ps(w.sar + t * kSarLanes + 8 * g, _mm512_cvtpd_ps(s));
+      _mm256_storeu_ps(w.next + t * kSarLanes + 8 * g, next[g]);
+      upBits |= static_cast<uint32_t>(up[g]) << (8 * g);
+    }
+    w.up[t] = static_cast<uint16_t>(upBits);
+  }
+}
+
+// The same, G vectors of four.
+template <int G>
+__attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256(SarLanes& w, int32_t steps) {
+  static_assert(4 * G == kSarLanes);
+  __m256d ep[G], af[G], step[G], su[G], lu[G], up[G];
+  __m128 next[G];
+  const __m256d one = _mm256_set1_pd(1.0);
+#pragma GCC unroll 4
+  for (int32_t g = 0; g < G; ++g) {
+    ep[g] = _mm256_loadu_pd(w.ep + 4 * g);
+    af[g] = _mm256_loadu_pd(w.af + 4 * g);
+    step[g] = _mm256_loadu_pd(w.step + 4 * g);
+    su[g] = _mm256_loadu_pd(w.stepUnits + 4 * g);
+    lu[g] = _mm256_loadu_pd(w.limitUnits + 4 * g);
+    next[g] = _mm_loadu_ps(w.next0 + 4 * g);
+    up[g] = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  }
+  const double* div = w.div;
+  for (int32_t t = 0; t < steps; ++t) {
+    const int32_t* const hp = w.high + t * kSarLanes;
+    const int32_t* const lp = w.low + t * kSarLanes;
+    __m256d sar[G];
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) sar[g] = _mm256_cvtps_pd(next[g]);
+    if (w.split[t]) {
+#pragma GCC unroll 4
+      for (int32_t g = 0; g < G; ++g) {
+        const __m256d d = _mm256_loadu_pd(div + 4 * g);
+        sar[g] = _mm256_div_pd(sar[g], d);
+        ep[g] = _mm256_div_pd(ep[g], d);
+      }
+      div += kSarLanes;
+    }
+    uint32_t upBits = 0;
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+      const __m256d hi = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hp + 4 * g)));
+      const __m256d lo = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lp + 4 * g)));
+      const __m256d fu = _mm256_and_pd(up[g], _mm256_cmp_pd(lo, sar[g], _CMP_LT_OQ));
+      const __m256d eu = _mm256_andnot_pd(fu, _mm256_and_pd(up[g], _mm256_cmp_pd(hi, ep[g], _CMP_GT_OQ)));
+      const __m256d fd = _mm256_andnot_pd(up[g], _mm256_cmp_pd(hi, sar[g], _CMP_GT_OQ));
+      const __m256d ed = _mm256_andnot_pd(fd, _mm256_andnot_pd(up[g], _mm256_cmp_pd(lo, ep[g], _CMP_LT_OQ)));
+      const __m256d flip = _mm256_or_pd(fu, fd), ext = _mm256_or_pd(eu, ed);
+      const __m256d grow = _mm256_and_pd(
+          ext, _mm256_cmp_pd(_mm256_mul_pd(_mm256_add_pd(af[g], one), su[g]), lu[g], _CMP_LE_OQ));
+      const __m256d s = _mm256_blendv_pd(sar[g], ep[g], flip);
+      ep[g] = _mm256_blendv_pd(_mm256_blendv_pd(ep[g], lo, _mm256_or_pd(fu, ed)), hi, _mm256_or_pd(fd, eu));
+      af[g] = _mm256_blendv_pd(_mm256_add_pd(af[g], _mm256_and_pd(grow, one)), one, flip);
+      up[g] = _mm256_xor_pd(up[g], flip);
+      next[g] = _mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(af[g], step[g]), _mm256_sub_pd(ep[g], s))));
+      _mm_storeu_ps(w.sar + t * kSarLanes + 4 * g, _mm256_cvtpd_ps(s));
+      _mm_storeu_ps(w.next + t * kSarLanes + 4 * g, next[g]);
+      upBits |= static_cast<uint32_t>(_mm256_movemask_pd(up[g])) << (4 * g);
+    }
+    w.up[t] = static_cast<uint16_t>(upBits);
+  }
+}
+
+#pragma GCC diagnostic pop
+#endif
+
+}  // namespace
 
 void IndicatorKernels::ParabolicCalcBatch(IndicatorKernels* const* kernels, int32_t count, int32_t* trend,
                                           int32_t* previousTrend) {
-  for (int32_t s0 = 0; s0 < count; s0 += kSarLanes) {
-    const int32_t lanes = std::min(kSarLanes, count - s0);
-    SarChain c[kSarLanes];
-    int32_t from[kSarLanes], last[kSarLanes];
-    bool live[kSarLanes];
-    int32_t common = INT32_MAX;
-    for (int32_t l = 0; l < lanes; ++l) {
-      IndicatorKernels& k = *kernels[s0 + l];
-      trend[s0 + l] = previousTrend[s0 + l] = 1;
-      int32_t f = 0;
-      live[l] = k.ParabolicRows(f, last[l]);
-      if (!live[l]) continue;
-      c[l].bars = k.bars_;
-      c[l].table = k.tables_->IndicatorTable;
-      c[l].stepUnits = k.params_.ParabolicStep;
-      c[l].limitUnits = k.params_.ParabolicLimit * 10;
-      c[l].step = c[l].stepUnits * 0.001;
-      c[l].Start(f);
-      from[l] = f + 1;
-      common = std::min(common, last[l] - from[l] + 1);
-    }
-    // Full groups run their common rows in lock step (the chains are
-    // independent, so the processor overlaps their latencies).
-    int32_t done = 0;
-    if (lanes == kSarLanes && std::all_of(live, live + lanes, [](bool b) { return b; })) {
-      for (; done < common; ++done) {
-#pragma GCC unroll 4
-        for (int32_t l = 0; l < kSarLanes; ++l) c[l].Row(from[l] + done);
-      }
-    }
-    for (int32_t l = 0; l < lanes; ++l) {
-      if (!live[l]) continue;
-      for (int32_t r = from[l] + done; r <= last[l]; ++r) c[l].Row(r);
-      trend[s0 + l] = c[l].up ? 1 : 0;
-      previousTrend[s0 + l] = c[l].prevUp ? 1 : 0;
-    }
+  if (count <= 0) return;
+  const int32_t width = KernelVectorWidth();
+  if (width < 256) {
+    for (int32_t s = 0; s < count; ++s) kernels[s]->ParabolicCalc(trend[s], previousTrend[s]);
+    return;
   }
+#if defined(__x86_64__)
+  // The lane work space lives with the first kernel of the call.
+  std::unique_ptr<SarLanes>& space = kernels[0]->work_->sarLanes;
+  if (!space) space = std::make_unique<SarLanes>();
+  SarLanes& w = *space;
+  struct Lane {
+    IndicatorKernels* k = nullptr;
+    int32_t stock = 0, from = 0, len = 0, last = 0;
+  };
+  Lane lane[kSarLanes];
+  int32_t lanes = 0;
+  auto run = [&] {
+    // Steps: the longest lane's rows after its first; the bars of each step lane by lane.
+    int32_t steps = 0;
+    for (int32_t l = 0; l < lanes; ++l) steps = std::max(steps, lane[l].len);
+    for (int32_t l = lanes; l < kSarLanes; ++l) {
+      w.ep[l] = w.af[l] = w.step[l] = w.stepUnits[l] = w.limitUnits[l] = 0.0;
+      w.next0[l] = 0.0f;
+    }
+    // Step by step, so the lanes' rows are read (and below written) side by side.
+    const KabukaBarRecordType* bar[kSarLanes];
+    int32_t len[kSarLanes];
+    for (int32_t l = 0; l < kSarLanes; ++l) {
+      len[l] = l < lanes ? lane[l].len : 0;
+      bar[l] = len[l] > 0 ? &(*lane[l].k->bars_)[lane[l].from] : nullptr;
+    }
+    for (int32_t t = 0; t < steps; ++t) {
+      int32_t* const hi = w.high + t * kSarLanes;
+      int32_t* const lo = w.low + t * kSarLanes;
+      bool split = false;
+      for (int32_t l = 0; l < kSarLanes; ++l) {
+        if (t < len[l]) {
+          const KabukaBarRecordType& b = bar[l][t];
+          hi[l] = b.High;
+          lo[l] = b.Low;
+          split |= b.SplitFactor != 0;
+        } else {
+          hi[l] = lo[l] = 0;
+        }
+      }
+      w.split[t] = split;
+    }
+    // Divisors of the steps with a split, in step order (1 in the lanes without one).
+    double* div = w.div;
+    for (int32_t t = 0; t < steps; ++t) {
+      if (!w.split[t]) continue;
+      for (int32_t l = 0; l < kSarLanes; ++l) {
+        const int16_t f = l < lanes && t < lane[l].len ? (*lane[l].k->bars_)[lane[l].from + t].SplitFactor : 0;
+        div[l] = f == 0 ? 1.0 : f > 0 ? f / 1000.0 : -static_cast<double>(f);
+      }
+      div += kSarLanes;
+    }
+    if (width >= 512)
+      SarLanesRun512<2>(w, steps);
+    else
+      SarLanesRun256<4>(w, steps);
+    // Each lane's rows, its forecast of the row after them and its trends at its last step.
+    IndicatorRecordType* row[kSarLanes];
+    for (int32_t l = 0; l < lanes; ++l) row[l] = &lane[l].k->tables_->IndicatorTable[lane[l].from];
+    for (int32_t t = 0; t < steps; ++t) {
+      const float* const sar = w.sar + t * kSarLanes;
+      for (int32_t l = 0; l < lanes; ++l)
+        if (t < len[l]) row[l][t].ParabolicSar = sar[l];
+    }
+    for (int32_t l = 0; l < lanes; ++l) {
+      const Lane& e = lane[l];
+      IndicatorRecordType* const table = e.k->tables_->IndicatorTable;
+      if (e.len == 0) continue;
+      if (e.last + 1 <= IndicatorLastRow) table[e.last + 1].ParabolicSar = w.next[(e.len - 1) * kSarLanes + l];
+      trend[e.stock] = (w.up[e.len - 1] >> l) & 1;
+      previousTrend[e.stock] = e.len >= 2 ? (w.up[e.len - 2] >> l) & 1 : 1;
+    }
+    lanes = 0;
+  };
+  for (int32_t s = 0; s < count; ++s) {
+    IndicatorKernels& k = *kernels[s];
+    const int32_t su = k.params_.ParabolicStep, lu = k.params_.ParabolicLimit;
+    if (su < 0 || su > kSarLargestUnits || lu < 0 || lu > kSarLargestUnits / 10) {
+      k.ParabolicCalc(trend[s], previousTrend[s]);
+      continue;
+    }
+    trend[s] = previousTrend[s] = 1;
+    int32_t f = 0, last = 0;
+    if (!k.ParabolicRows(f, last)) continue;
+    // The first row as the one-stock chain starts it; the lane takes its state.
+    SarChain c;
+    c.bars = k.bars_;
+    c.table = k.tables_->IndicatorTable;
+    c.stepUnits = su;
+    c.limitUnits = lu * 10;
+    c.step = su * 0.001;
+    c.Start(f);
+    if (f == last) continue;
+    Lane& e = lane[lanes];
+    e.k = &k;
+    e.stock = s;
+    e.from = f + 1;
+    e.last = last;
+    e.len = last - f;
+    w.ep[lanes] = c.ep;
+    w.af[lanes] = c.afSteps;
+    w.step[lanes] = c.step;
+    w.stepUnits[lanes] = su;
+    w.limitUnits[lanes] = lu * 10;
+    w.next0[lanes] = c.next;
+    if (++lanes == kSarLanes) run();
+  }
+  if (lanes > 0) run();
+#endif
 }
 
 // ---- DMI ------------------------------------------------------------------------------

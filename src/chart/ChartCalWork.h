@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 #include "chart/ChartCalKernels.h"
 
@@ -141,6 +142,23 @@ void RootOfQuotient(const double* x, double den, double* out, int32_t count);
 // from KernelVectorWidth (ChartCalSimd.h). Every path gives the same bits.
 int32_t OscRangeIsa();
 
+// ---- parabolic lanes -----------------------------------------------------------------------------
+// Sixteen stocks' parabolic chains side by side (ParabolicCalcBatch): per
+// step t the bars of the lanes at t x kLanes + lane, what each lane stores,
+// and its trend bits; the divisors of the steps with a split in step order.
+struct SarLanes {
+  static constexpr int32_t kLanes = 16;
+  static constexpr int32_t kSteps = IndicatorLastRow + 1;
+  int32_t high[kSteps * kLanes], low[kSteps * kLanes];
+  float sar[kSteps * kLanes], next[kSteps * kLanes];
+  double div[kSteps * kLanes];
+  uint16_t up[kSteps];
+  uint8_t split[kSteps];
+  // each lane's state after its first row, and its parameters
+  double ep[kLanes], af[kLanes], step[kLanes], stepUnits[kLanes], limitUnits[kLanes];
+  float next0[kLanes];
+};
+
 // ---- work space ------------------------------------------------------------------------------
 
 }  // namespace chartcal
@@ -179,4 +197,6 @@ struct IndicatorKernels::Work {
   // the ratiocator's index closes and dates by row
   int32_t indexClose[IndicatorLastRow + 1];
   uint16_t indexDate[IndicatorLastRow + 1];
+  // the parabolic's lanes, made by the first batch call that needs them
+  std::unique_ptr<chartcal::SarLanes> sarLanes;
 };
