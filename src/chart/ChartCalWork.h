@@ -143,20 +143,18 @@ void RootOfQuotient(const double* x, double den, double* out, int32_t count);
 int32_t OscRangeIsa();
 
 // ---- parabolic lanes -----------------------------------------------------------------------------
-// Sixteen stocks' parabolic chains side by side (ParabolicCalcBatch): per
-// step t the bars of the lanes at t x kLanes + lane, what each lane stores,
-// and its trend bits; the divisors of the steps with a split in step order.
+// Sixteen stocks' parabolic chains side by side (ParabolicCalcBatch): each
+// lane's state after its first row and its parameters, and by step t the
+// lanes' forecasts (at t x kLanes + lane) and trend bits.
 struct SarLanes {
   static constexpr int32_t kLanes = 16;
   static constexpr int32_t kSteps = IndicatorLastRow + 1;
-  int32_t high[kSteps * kLanes], low[kSteps * kLanes];
-  float sar[kSteps * kLanes], next[kSteps * kLanes];
-  double div[kSteps * kLanes];
+  float next[kSteps * kLanes];
   uint16_t up[kSteps];
-  uint8_t split[kSteps];
-  // each lane's state after its first row, and its parameters
   double ep[kLanes], af[kLanes], step[kLanes], stepUnits[kLanes], limitUnits[kLanes];
   float next0[kLanes];
+  // the eight-lane path's addresses of each lane's next bar and row, and its rows left
+  int64_t barAt[kLanes], outAt[kLanes], left[kLanes];
 };
 
 // ---- work space ------------------------------------------------------------------------------
