@@ -2,7 +2,8 @@
 // kernel alone (SMA, EMA, Bollinger, ADX and parabolic beside a plain C-style
 // baseline of the same indicator, bench/reference_indicators.h; the moving
 // averages also beside a baseline with the deviation they give too; EMA and
-// parabolic also through their batch entry points), the chart's
+// parabolic also through their batch entry points, the parabolic's on each
+// vector path; Bollinger also one bar at a time), the chart's
 // default kernel set on one core and on every core, and a whole-list run that
 // loads every stock from a price store.
 #include <benchmark/benchmark.h>
@@ -189,6 +190,14 @@ void BM_Bollinger(benchmark::State& state) {
     benchmark::DoNotOptimize(sigma.data());
   });
 }
+// The same values one bar at a time (BollingerSigmaCalc per bar), as the
+// chart drew them before it took the run.
+void BM_BollingerPerBar(benchmark::State& state) {
+  OverStocks(state, [](IndicatorKernels& k) {
+    float mean;
+    for (int32_t i = 1; i <= kBars; ++i) benchmark::DoNotOptimize(k.BollingerSigmaCalc(i, 20, mean));
+  });
+}
 void BM_BollingerBaseline(benchmark::State& state) {
   std::vector<double> m(kBars);
   OverArrays(state, [&](const Data& d, int s, double* a, double* b, double*) {
@@ -228,12 +237,25 @@ BENCHMARK(BM_EmaBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bollinger)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BollingerPerBar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BollingerBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Adx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdxBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parabolic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParabolicBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParabolicBaseline)->Unit(benchmark::kMillisecond);
+
+// The parabolic's batch entry point on each path: eight-lane vectors
+// (AVX-512), four-lane vectors (AVX2) or the one-stock chains (0).
+void BM_ParabolicBatchPaths(benchmark::State& state) {
+  chartcal::LimitKernelVectorWidth(static_cast<int32_t>(state.range(0)));
+  OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
+    int32_t t[kStockBatch], p[kStockBatch];
+    IndicatorKernels::ParabolicCalcBatch(k, count, t, p);
+  });
+  chartcal::LimitKernelVectorWidth(512);
+}
+BENCHMARK(BM_ParabolicBatchPaths)->Arg(512)->Arg(256)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The Bollinger run by period on each path: SIMD lanes up to 8 or 4 doubles
 // wide, or 1 for the plain sliding form.

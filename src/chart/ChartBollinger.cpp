@@ -1,5 +1,7 @@
 // Bollinger bands on the price area and their auxiliary pane: %b and band
-// width, MFI on the %b scale and AD% in the lower half.
+// width, MFI on the %b scale and AD% in the lower half. Each draw computes
+// its series over the view in one run (BollingerSigmaRun, MfiRun,
+// AdPercentRun), which gives the values of the one-bar kernels.
 #include <algorithm>
 #include <cmath>
 
@@ -59,10 +61,20 @@ void PaneLineDraw(int32_t first, Color colour, YOf yOf) {
   }
 }
 
+// Values of a run over bars first..LastRow (), by bar.
+struct ViewRun {
+  int32_t first = 1;
+  double v[IndicatorLastRow + 1];
+  double operator[](int32_t i) const { return v[i - first]; }
+};
+
 void MfiDraw(const AuxPane& pane, int32_t t) {
   auto& c = C();
-  PaneLineDraw(std::max({ViewFirstBar, 20, 1}), TeisuRec.ClrBollingerHojyo[2], [&](int32_t i) {
-    IndicatorTable[i].Mfi = float(MfiCalc(i, 20));
+  ViewRun mfi;
+  mfi.first = std::max({ViewFirstBar, 20, 1});
+  MfiRun(mfi.first, LastRow(), 20, mfi.v);
+  PaneLineDraw(mfi.first, TeisuRec.ClrBollingerHojyo[2], [&](int32_t i) {
+    IndicatorTable[i].Mfi = float(mfi[i]);
     return pane.PercentB(IndicatorTable[i].Mfi * 0.01);
   });
   const int32_t x3 = ChartTrunc(ChartLeft * 1.4);
@@ -81,10 +93,13 @@ void MfiDraw(const AuxPane& pane, int32_t t) {
 void AdPercentDraw(const AuxPane& pane, int32_t t) {
   auto& c = C();
   const int32_t first = std::max({ViewFirstBar, 10, 1});
+  ViewRun ad;
+  ad.first = first;
+  AdPercentRun(first, LastRow(), 10, ad.v);
   double aMax = -30000, aMin = 30000;
   for (int32_t i = first; i <= LastRow(); ++i) {
     if (BarCentreX(i) < ChartLeft) continue;
-    IndicatorTable[i].AdPercent = float(AdPercentCalc(i, 10));
+    IndicatorTable[i].AdPercent = float(ad[i]);
     aMax = std::max(aMax, double(IndicatorTable[i].AdPercent));
     aMin = std::min(aMin, double(IndicatorTable[i].AdPercent));
   }
@@ -115,11 +130,15 @@ void BollingerDraw(int32_t b, int32_t h, int32_t n) {
   AuxPane pane{b, h, -30000, 30000, -30000, 30000};
   BandYs prev;
   int32_t reached = 0;
+  // sigma and mean of every bar of the view, in one run
+  double sigmas[IndicatorLastRow + 1];
+  float means[IndicatorLastRow + 1];
+  BollingerSigmaRun(s, LastRow(), n, sigmas, means);
   for (int32_t i = s; i <= LastRow(); ++i) {
     const int32_t x = BarCentreX(i);
     if (x < ChartLeft) continue;
-    float mean = 0;
-    const double sigma = BollingerSigmaCalc(i, n, mean);
+    const float mean = means[i - s];
+    const double sigma = sigmas[i - s];
     if (mean == 0) continue;
     BandYs cur;
     cur.x = x;

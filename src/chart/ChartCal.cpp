@@ -103,6 +103,11 @@ double MfiCalc(int32_t a, int32_t n) { return ChartKernels().MfiCalc(a, n); }
 double BollingerSigmaCalc(int32_t a, int32_t n, float& mean) {
   return ChartKernels().BollingerSigmaCalc(a, n, mean);
 }
+void AdPercentRun(int32_t a0, int32_t a1, int32_t n, double* out) { ChartKernels().AdPercentRun(a0, a1, n, out); }
+void MfiRun(int32_t a0, int32_t a1, int32_t n, double* out) { ChartKernels().MfiRun(a0, a1, n, out); }
+void BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, double* sigma, float* mean) {
+  ChartKernels().BollingerSigmaRun(a0, a1, n, sigma, mean);
+}
 void SeiryokuLineCalc(int32_t s, int32_t l) { ChartKernels().SeiryokuLineCalc(s, l); }
 void SeiryokuEmaCalc(int32_t n) { ChartKernels().SeiryokuEmaCalc(n); }
 void SRocCalc(int32_t n, int32_t k) { ChartKernels().SRocCalc(n, k); }

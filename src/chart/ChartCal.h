@@ -53,6 +53,11 @@ void IndicatorTableClear(int32_t start, int32_t end);
 double AdPercentCalc(int32_t a, int32_t n);
 double MfiCalc(int32_t a, int32_t n);
 double BollingerSigmaCalc(int32_t a, int32_t n, float& mean);
+// The same for every bar a0..a1 at once (out[a - a0], bit for bit the values
+// of the one-bar forms): what a chart draws over its view.
+void AdPercentRun(int32_t a0, int32_t a1, int32_t n, double* out);
+void MfiRun(int32_t a0, int32_t a1, int32_t n, double* out);
+void BollingerSigmaRun(int32_t a0, int32_t a1, int32_t n, double* sigma, float* mean);
 void SeiryokuLineCalc(int32_t s, int32_t l);
 void SeiryokuEmaCalc(int32_t n);
 void SRocCalc(int32_t n, int32_t k);

@@ -4,6 +4,20 @@
 // bound to it and writes only the tables bound to it; its work space is its
 // own. One object per thread computes many stocks at once (see
 // ChartCalParallel.h); the chart's own object is behind ChartCal.h.
+//
+// Which path computes what (the rule for every new screen and window):
+// - A chart computes one stock's series with the series paths: a table
+//   kernel over its rows, and for the per-bar values the runs over the view
+//   (BollingerSigmaRun, MfiRun, AdPercentRun), never the one-bar forms in a
+//   loop over bars.
+// - A whole-list run (the list makers' screens, simulations, value screens,
+//   pair screening) computes through these objects on every core with oneTBB
+//   (ForEachStockParallel, ForEachSeriesParallel, ForEachSeriesBatchParallel
+//   in ChartCalParallel.h), and where a kernel has a batch entry point
+//   (QvzLineCalcBatch, ParabolicCalcBatch) through that, in batches of
+//   kStockBatch stocks; it never computes an indicator of its own.
+// Every path gives the same bits: the chart's tables for a stock equal those
+// DefaultKernelSetCalc computes for it.
 #include <cstdint>
 #include <memory>
 
@@ -132,6 +146,15 @@ class IndicatorKernels {
   void VrCalc(int32_t n);
   void RsiCalc(int32_t n);
   void RciCalc(int32_t column, int32_t n);         // column 1..4, n <= 150
+  // The last year of the series up to its newest loaded bar (by the bar
+  // kind: 365 days, 56 weeks, 16 months; years from bar 80), bars dated more
+  // than a year before it passed over: among the bars that traded, the bars
+  // of the highest high, the lowest non-zero low, the largest and the
+  // smallest volume; and the count of bars without trades, scaled up over
+  // the undated bars (all undated: their count). highBar and lowBar keep
+  // their values when no bar traded; the other three start at 0.
+  void YearHighLowCalc(int32_t& highBar, int32_t& lowBar, int32_t& volMaxBar, int32_t& volMinBar,
+                       int32_t& noTradeDays) const;
 
   struct Work;
 

@@ -1,5 +1,6 @@
 // Kernels on the extremes of sliding windows: stochastics, the high/low
-// lines and Ichimoku.
+// lines and Ichimoku; and the extremes of the last year.
+#include <cmath>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
@@ -7,6 +8,7 @@
 #endif
 
 #include "chart/ChartCalWork.h"
+#include "chart/ChartLin.h"
 
 using namespace chartcal;
 
@@ -370,5 +372,67 @@ void IndicatorKernels::IchimokuCalc(int32_t a, int32_t b, int32_t c) {
       t.IchimokuSpanA = 0.0f;
     }
     t.IchimokuSpanB = (c > 0 && r >= c) ? mid(w.exC, k) : 0.0f;
+  }
+}
+
+// ---- the last year --------------------------------------------------------------------------
+
+void IndicatorKernels::YearHighLowCalc(int32_t& highBar, int32_t& lowBar, int32_t& volMaxBar, int32_t& volMinBar,
+                                       int32_t& noTradeDays) const {
+  const int32_t last = series_.LoadedBarCount;
+  const KernelBarKind kind = params_.BarKind;
+  int32_t s = kind == KernelBarKind::Week    ? last - 55
+              : kind == KernelBarKind::Month ? last - 15
+              : kind == KernelBarKind::Year  ? 80
+                                             : last - 364;
+  if (s < 1) s = 1;
+  const int32_t lastDate = Bar(last).Date;
+  // Bars older than a year and the empty rows before a young stock's first bar are passed over.
+  while (s < last && lastDate - Bar(s).Date > 365.25) ++s;
+  int32_t H = 0, L = 214783647;
+  double V = 0;
+  float W = 214783639552.0f;
+  noTradeDays = volMaxBar = volMinBar = 0;
+  int32_t missing = 0;
+  for (int32_t i = s; i <= last; ++i) {
+    const KabukaBarRecordType& b = Bar(i);
+    if (b.Date == 0) {
+      ++missing;
+      continue;
+    }
+    // Extremes before a split go onto the new basis.
+    if (H != 0 && b.SplitFactor != 0) {
+      const double f = b.SplitFactor > 0 ? b.SplitFactor * 0.001 : -double(b.SplitFactor);
+      if (f != 0) {
+        H = ChartTrunc(H / f);
+        L = ChartTrunc(L / f);
+        V = std::trunc(V * f);
+        W = float(std::trunc(double(W) * f));
+      }
+    }
+    if (b.Volume != 0) {
+      if (b.High > H) {
+        H = b.High;
+        highBar = i;
+      }
+      if (b.Low != 0 && b.Low < L) {
+        L = b.Low;
+        lowBar = i;
+      }
+      if (b.Volume > V) {
+        V = b.Volume;
+        volMaxBar = i;
+      }
+      if (b.Volume < W) {
+        W = b.Volume;
+        volMinBar = i;
+      }
+    } else {
+      ++noTradeDays;
+    }
+  }
+  if (missing > 0) {
+    const int32_t n = last - s + 1;
+    noTradeDays = missing == n ? missing : ChartTrunc(double(n) * noTradeDays / (n - missing));
   }
 }

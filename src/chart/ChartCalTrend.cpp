@@ -72,7 +72,6 @@ struct SarChain {
   }
 };
 
-constexpr int32_t kSarLanes = 4;
 }  // namespace
 
 // Rows before the first dated one have no price to start from: 0.
@@ -88,49 +87,330 @@ bool IndicatorKernels::ParabolicRows(int32_t& first, int32_t& last) {
 }
 
 void IndicatorKernels::ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
-  IndicatorKernels* const self = this;
-  ParabolicCalcBatch(&self, 1, &trend, &previousTrend);
+  trend = previousTrend = 1;
+  int32_t f = 0, last = 0;
+  if (!ParabolicRows(f, last)) return;
+  SarChain c;
+  c.bars = bars_;
+  c.table = tables_->IndicatorTable;
+  c.stepUnits = params_.ParabolicStep;
+  c.limitUnits = params_.ParabolicLimit * 10;
+  c.step = c.stepUnits * 0.001;
+  c.Start(f);
+  for (int32_t r = f + 1; r <= last; ++r) c.Row(r);
+  trend = c.up ? 1 : 0;
+  previousTrend = c.prevUp ? 1 : 0;
 }
+
+// ---- parabolic, many stocks side by side ---------------------------------------------------
+// Sixteen stocks' chains run in the lanes of vectors (two of eight doubles
+// with AVX-512, four of four with AVX2): each lane takes exactly the steps of
+// SarChain::Row, as selects between the same IEEE results (packed operations
+// round as the single ones do; no fused multiply-add), so every lane gives
+// its stock's bits. Beside the chain, in the same loop, the lanes' bars are
+// read two steps ahead and each step's stops go to the tables; a lane whose
+// rows have ended runs on over an empty bar, and its state is read at its
+// own last step.
+
+namespace {
+
+constexpr int32_t kSarLanes = SarLanes::kLanes;
+// Step and limit (in thousandths) the lanes take: every product of the
+// acceleration test is then exact in double, as it is in int32.
+constexpr int32_t kSarLargestUnits = 1 << 20;
+
+// What the lanes read and write beside the chain. The bars of step t go into
+// ring slot t % kRing kAhead steps early, so the vector loads meet stores
+// long done.
+struct SarFeed {
+  static constexpr int32_t kAhead = 2, kRing = 4;
+  const KabukaBarRecordType* bar[kSarLanes];  // the lane's next bar (an empty one past its rows)
+  int32_t readLeft[kSarLanes];
+  float* out[kSarLanes];  // where the lane's next stop goes (a spare past its rows)
+  int32_t writeLeft[kSarLanes];
+  float spare;
+  alignas(64) int32_t high[kRing][kSarLanes];
+  alignas(64) int32_t low[kRing][kSarLanes];
+  alignas(64) double div[kRing][kSarLanes];  // 1 in the lanes without a split
+  bool split[kRing];
+  alignas(64) float sar[kSarLanes];  // the step's stops
+};
+
+const KabukaBarRecordType kNoLaneBar{};
+
+// The lanes' bars of the step into ring slot `slot`.
+inline void SarFeedRead(SarFeed& f, int32_t slot) {
+  int32_t any = 0;
+  int16_t factor[kSarLanes];
+  for (int32_t l = 0; l < kSarLanes; ++l) {
+    const KabukaBarRecordType* const b = f.bar[l];
+    f.high[slot][l] = b->High;
+    f.low[slot][l] = b->Low;
+    factor[l] = b->SplitFactor;
+    any |= factor[l];
+    f.bar[l] = --f.readLeft[l] > 0 ? b + 1 : &kNoLaneBar;
+  }
+  f.split[slot] = any != 0;
+  if (any == 0) return;
+  for (int32_t l = 0; l < kSarLanes; ++l) {
+    const int16_t v = factor[l];
+    f.div[slot][l] = v == 0 ? 1.0 : v > 0 ? v / 1000.0 : -static_cast<double>(v);
+  }
+}
+
+// The step's stops to the lanes' rows.
+inline void SarFeedWrite(SarFeed& f) {
+  for (int32_t l = 0; l < kSarLanes; ++l) {
+    *f.out[l] = f.sar[l];
+    f.out[l] = --f.writeLeft[l] > 0
+                   ? reinterpret_cast<float*>(reinterpret_cast<char*>(f.out[l]) + sizeof(IndicatorRecordType))
+                   : &f.spare;
+  }
+}
+
+#if defined(__x86_64__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Steps 0..steps-1 of the lanes in w, G vectors of eight. The bars come by
+// gathers and the stops go out by scatters, each lane from and to its own
+// addresses (its bars' High and Low in one 64-bit element, the split factor
+// in the low half of the 32 bits at High + 16), masked past its rows.
+template <int G>
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), optimize("fp-contract=off"))) void SarLanesRun512(
+    SarLanes& w, const SarFeed& f, int32_t steps) {
+  static_assert(8 * G == kSarLanes);
+  __m512d ep[G], af[G], step[G], su[G], lu[G];
+  __m256 next[G];
+  __mmask8 up[G];
+  __m512i barAt[G], outAt[G], left[G];
+  const __m512d one = _mm512_set1_pd(1.0), thousand = _mm512_set1_pd(1000.0), zero = _mm512_setzero_pd();
+  const __m512i barStep = _mm512_set1_epi64(sizeof(KabukaBarRecordType));
+  const __m512i rowStep = _mm512_set1_epi64(sizeof(IndicatorRecordType));
+  const __m512i ione = _mm512_set1_epi64(1);
+#pragma GCC unroll 2
+  for (int32_t g = 0; g < G; ++g) {
+    ep[g] = _mm512_loadu_pd(w.ep + 8 * g);
+    af[g] = _mm512_loadu_pd(w.af + 8 * g);
+    step[g] = _mm512_loadu_pd(w.step + 8 * g);
+    su[g] = _mm512_loadu_pd(w.stepUnits + 8 * g);
+    lu[g] = _mm512_loadu_pd(w.limitUnits + 8 * g);
+    next[g] = _mm256_loadu_ps(w.next0 + 8 * g);
+    up[g] = 0xFF;
+    for (int32_t l = 0; l < 8; ++l) {
+      w.barAt[8 * g + l] = reinterpret_cast<int64_t>(&f.bar[8 * g + l]->High);
+      w.outAt[8 * g + l] = reinterpret_cast<int64_t>(f.out[8 * g + l]);
+      w.left[8 * g + l] = f.readLeft[8 * g + l];
+    }
+    barAt[g] = _mm512_loadu_si512(w.barAt + 8 * g);
+    outAt[g] = _mm512_loadu_si512(w.outAt + 8 * g);
+    left[g] = _mm512_loadu_si512(w.left + 8 * g);
+  }
+  for (int32_t t = 0; t < steps; ++t) {
+    __m512d sar[G], hi[G], lo[G];
+    __mmask8 live[G], split = 0;
+    __m256i factor[G];
+#pragma GCC unroll 2
+    for (int32_t g = 0; g < G; ++g) {
+      live[g] = _mm512_cmpgt_epi64_mask(left[g], _mm512_setzero_si512());
+      const __m512i hl = _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), live[g], barAt[g], nullptr, 1);
+      hi[g] = _mm512_cvtepi32_pd(_mm512_cvtepi64_epi32(hl));
+      lo[g] = _mm512_cvtepi32_pd(_mm512_cvtepi64_epi32(_mm512_srli_epi64(hl, 32)));
+      factor[g] = _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), live[g], _mm512_add_epi64(barAt[g], _mm512_set1_epi64(16)),
+                                              nullptr, 1);
+      split = static_cast<__mmask8>(split | _mm256_test_epi32_mask(factor[g], _mm256_set1_epi32(0xFFFF)));
+      sar[g] = _mm512_cvtps_pd(next[g]);
+    }
+    if (split) {
+      // f / 1000 for a positive factor f, -f for a negative one, 1 (x / 1.0 is x) without.
+#pragma GCC unroll 2
+      for (int32_t g = 0; g < G; ++g) {
+        const __m512d fd = _mm512_cvtepi32_pd(_mm256_srai_epi32(_mm256_slli_epi32(factor[g], 16), 16));
+        __m512d d = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(fd, zero, _CMP_GT_OQ), one, _mm512_div_pd(fd, thousand));
+        d = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(fd, zero, _CMP_LT_OQ), d, _mm512_sub_pd(zero, fd));
+        sar[g] = _mm512_div_pd(sar[g], d);
+        ep[g] = _mm512_div_pd(ep[g], d);
+      }
+    }
+    uint32_t upBits = 0;
+#pragma GCC unroll 2
+    for (int32_t g = 0; g < G; ++g) {
+      const __mmask8 dn = static_cast<__mmask8>(~up[g]);
+      // Up: a low under the stop turns the trend; else a high above the extreme extends it.
+      const __mmask8 fu = _mm512_mask_cmp_pd_mask(up[g], lo[g], sar[g], _CMP_LT_OQ);
+      const __mmask8 eu = _mm512_mask_cmp_pd_mask(static_cast<__mmask8>(up[g] & ~fu), hi[g], ep[g], _CMP_GT_OQ);
+      // Down: the same the other way round.
+      const __mmask8 fd = _mm512_mask_cmp_pd_mask(dn, hi[g], sar[g], _CMP_GT_OQ);
+      const __mmask8 ed = _mm512_mask_cmp_pd_mask(static_cast<__mmask8>(dn & ~fd), lo[g], ep[g], _CMP_LT_OQ);
+      const __mmask8 flip = static_cast<__mmask8>(fu | fd), ext = static_cast<__mmask8>(eu | ed);
+      const __mmask8 grow =
+          _mm512_mask_cmp_pd_mask(ext, _mm512_mul_pd(_mm512_add_pd(af[g], one), su[g]), lu[g], _CMP_LE_OQ);
+      const __m512d s = _mm512_mask_blend_pd(flip, sar[g], ep[g]);
+      ep[g] = _mm512_mask_blend_pd(static_cast<__mmask8>(fd | eu),
+                                   _mm512_mask_blend_pd(static_cast<__mmask8>(fu | ed), ep[g], lo[g]), hi[g]);
+      af[g] = _mm512_mask_blend_pd(flip, _mm512_mask_add_pd(af[g], grow, af[g], one), one);
+      up[g] = static_cast<__mmask8>(up[g] ^ flip);
+      next[g] =
+          _mm512_cvtpd_ps(_mm512_add_pd(s, _mm512_mul_pd(_mm512_mul_pd(af[g], step[g]), _mm512_sub_pd(ep[g], s))));
+      _mm512_mask_i64scatter_ps(nullptr, live[g], outAt[g], _mm512_cvtpd_ps(s), 1);
+      _mm256_storeu_ps(w.next + t * kSarLanes + 8 * g, next[g]);
+      upBits |= static_cast<uint32_t>(up[g]) << (8 * g);
+      barAt[g] = _mm512_mask_add_epi64(barAt[g], live[g], barAt[g], barStep);
+      outAt[g] = _mm512_add_epi64(outAt[g], rowStep);
+      left[g] = _mm512_sub_epi64(left[g], ione);
+    }
+    w.up[t] = static_cast<uint16_t>(upBits);
+  }
+}
+
+// The same, G vectors of four.
+template <int G>
+__attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256(SarLanes& w, SarFeed& f,
+                                                                                   int32_t steps) {
+  static_assert(4 * G == kSarLanes);
+  __m256d ep[G], af[G], step[G], su[G], lu[G], up[G];
+  __m128 next[G];
+  const __m256d one = _mm256_set1_pd(1.0);
+#pragma GCC unroll 4
+  for (int32_t g = 0; g < G; ++g) {
+    ep[g] = _mm256_loadu_pd(w.ep + 4 * g);
+    af[g] = _mm256_loadu_pd(w.af + 4 * g);
+    step[g] = _mm256_loadu_pd(w.step + 4 * g);
+    su[g] = _mm256_loadu_pd(w.stepUnits + 4 * g);
+    lu[g] = _mm256_loadu_pd(w.limitUnits + 4 * g);
+    next[g] = _mm_loadu_ps(w.next0 + 4 * g);
+    up[g] = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  }
+  for (int32_t t = 0; t < SarFeed::kAhead && t < steps; ++t) SarFeedRead(f, t);
+  for (int32_t t = 0; t < steps; ++t) {
+    if (t + SarFeed::kAhead < steps) SarFeedRead(f, (t + SarFeed::kAhead) % SarFeed::kRing);
+    const int32_t slot = t % SarFeed::kRing;
+    __m256d sar[G];
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) sar[g] = _mm256_cvtps_pd(next[g]);
+    if (f.split[slot]) {
+#pragma GCC unroll 4
+      for (int32_t g = 0; g < G; ++g) {
+        const __m256d d = _mm256_load_pd(f.div[slot] + 4 * g);
+        sar[g] = _mm256_div_pd(sar[g], d);
+        ep[g] = _mm256_div_pd(ep[g], d);
+      }
+    }
+    uint32_t upBits = 0;
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+      const __m256d hi = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(f.high[slot] + 4 * g)));
+      const __m256d lo = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(f.low[slot] + 4 * g)));
+      const __m256d fu = _mm256_and_pd(up[g], _mm256_cmp_pd(lo, sar[g], _CMP_LT_OQ));
+      const __m256d eu = _mm256_andnot_pd(fu, _mm256_and_pd(up[g], _mm256_cmp_pd(hi, ep[g], _CMP_GT_OQ)));
+      const __m256d fd = _mm256_andnot_pd(up[g], _mm256_cmp_pd(hi, sar[g], _CMP_GT_OQ));
+      const __m256d ed = _mm256_andnot_pd(fd, _mm256_andnot_pd(up[g], _mm256_cmp_pd(lo, ep[g], _CMP_LT_OQ)));
+      const __m256d flip = _mm256_or_pd(fu, fd), ext = _mm256_or_pd(eu, ed);
+      const __m256d grow = _mm256_and_pd(
+          ext, _mm256_cmp_pd(_mm256_mul_pd(_mm256_add_pd(af[g], one), su[g]), lu[g], _CMP_LE_OQ));
+      const __m256d s = _mm256_blendv_pd(sar[g], ep[g], flip);
+      ep[g] = _mm256_blendv_pd(_mm256_blendv_pd(ep[g], lo, _mm256_or_pd(fu, ed)), hi, _mm256_or_pd(fd, eu));
+      af[g] = _mm256_blendv_pd(_mm256_add_pd(af[g], _mm256_and_pd(grow, one)), one, flip);
+      up[g] = _mm256_xor_pd(up[g], flip);
+      next[g] =
+          _mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(af[g], step[g]), _mm256_sub_pd(ep[g], s))));
+      _mm_store_ps(f.sar + 4 * g, _mm256_cvtpd_ps(s));
+      _mm_storeu_ps(w.next + t * kSarLanes + 4 * g, next[g]);
+      upBits |= static_cast<uint32_t>(_mm256_movemask_pd(up[g])) << (4 * g);
+    }
+    w.up[t] = static_cast<uint16_t>(upBits);
+    SarFeedWrite(f);
+  }
+}
+
+#pragma GCC diagnostic pop
+#endif
+
+}  // namespace
 
 void IndicatorKernels::ParabolicCalcBatch(IndicatorKernels* const* kernels, int32_t count, int32_t* trend,
                                           int32_t* previousTrend) {
-  for (int32_t s0 = 0; s0 < count; s0 += kSarLanes) {
-    const int32_t lanes = std::min(kSarLanes, count - s0);
-    SarChain c[kSarLanes];
-    int32_t from[kSarLanes], last[kSarLanes];
-    bool live[kSarLanes];
-    int32_t common = INT32_MAX;
-    for (int32_t l = 0; l < lanes; ++l) {
-      IndicatorKernels& k = *kernels[s0 + l];
-      trend[s0 + l] = previousTrend[s0 + l] = 1;
-      int32_t f = 0;
-      live[l] = k.ParabolicRows(f, last[l]);
-      if (!live[l]) continue;
-      c[l].bars = k.bars_;
-      c[l].table = k.tables_->IndicatorTable;
-      c[l].stepUnits = k.params_.ParabolicStep;
-      c[l].limitUnits = k.params_.ParabolicLimit * 10;
-      c[l].step = c[l].stepUnits * 0.001;
-      c[l].Start(f);
-      from[l] = f + 1;
-      common = std::min(common, last[l] - from[l] + 1);
-    }
-    // Full groups run their common rows in lock step (the chains are
-    // independent, so the processor overlaps their latencies).
-    int32_t done = 0;
-    if (lanes == kSarLanes && std::all_of(live, live + lanes, [](bool b) { return b; })) {
-      for (; done < common; ++done) {
-#pragma GCC unroll 4
-        for (int32_t l = 0; l < kSarLanes; ++l) c[l].Row(from[l] + done);
-      }
-    }
-    for (int32_t l = 0; l < lanes; ++l) {
-      if (!live[l]) continue;
-      for (int32_t r = from[l] + done; r <= last[l]; ++r) c[l].Row(r);
-      trend[s0 + l] = c[l].up ? 1 : 0;
-      previousTrend[s0 + l] = c[l].prevUp ? 1 : 0;
-    }
+  if (count <= 0) return;
+  const int32_t width = KernelVectorWidth();
+  if (width < 256) {
+    for (int32_t s = 0; s < count; ++s) kernels[s]->ParabolicCalc(trend[s], previousTrend[s]);
+    return;
   }
+#if defined(__x86_64__)
+  // The lanes' states by step live with the first kernel of the call.
+  std::unique_ptr<SarLanes>& space = kernels[0]->work_->sarLanes;
+  if (!space) space = std::make_unique<SarLanes>();
+  SarLanes& w = *space;
+  SarFeed f;
+  struct Lane {
+    int32_t stock = 0, len = 0, last = 0;
+    IndicatorRecordType* table = nullptr;
+  };
+  Lane lane[kSarLanes];
+  int32_t lanes = 0;
+  auto run = [&] {
+    // Steps: the longest lane's rows after its first.
+    int32_t steps = 0;
+    for (int32_t l = 0; l < lanes; ++l) steps = std::max(steps, lane[l].len);
+    for (int32_t l = lanes; l < kSarLanes; ++l) {
+      w.ep[l] = w.af[l] = w.step[l] = w.stepUnits[l] = w.limitUnits[l] = 0.0;
+      w.next0[l] = 0.0f;
+      f.bar[l] = &kNoLaneBar;
+      f.readLeft[l] = f.writeLeft[l] = 0;
+      f.out[l] = &f.spare;
+    }
+    if (width >= 512)
+      SarLanesRun512<2>(w, f, steps);
+    else
+      SarLanesRun256<4>(w, f, steps);
+    // Each lane's forecast of the row after its rows and its trends at its last step.
+    for (int32_t l = 0; l < lanes; ++l) {
+      const Lane& e = lane[l];
+      if (e.last + 1 <= IndicatorLastRow) e.table[e.last + 1].ParabolicSar = w.next[(e.len - 1) * kSarLanes + l];
+      trend[e.stock] = (w.up[e.len - 1] >> l) & 1;
+      previousTrend[e.stock] = e.len >= 2 ? (w.up[e.len - 2] >> l) & 1 : 1;
+    }
+    lanes = 0;
+  };
+  for (int32_t s = 0; s < count; ++s) {
+    IndicatorKernels& k = *kernels[s];
+    const int32_t su = k.params_.ParabolicStep, lu = k.params_.ParabolicLimit;
+    if (su < 0 || su > kSarLargestUnits || lu < 0 || lu > kSarLargestUnits / 10) {
+      k.ParabolicCalc(trend[s], previousTrend[s]);
+      continue;
+    }
+    trend[s] = previousTrend[s] = 1;
+    int32_t first = 0, last = 0;
+    if (!k.ParabolicRows(first, last)) continue;
+    // The first row as the one-stock chain starts it; the lane takes its state.
+    SarChain c;
+    c.bars = k.bars_;
+    c.table = k.tables_->IndicatorTable;
+    c.stepUnits = su;
+    c.limitUnits = lu * 10;
+    c.step = su * 0.001;
+    c.Start(first);
+    if (first == last) continue;
+    const int32_t l = lanes;
+    Lane& e = lane[l];
+    e.stock = s;
+    e.last = last;
+    e.len = last - first;
+    e.table = c.table;
+    w.ep[l] = c.ep;
+    w.af[l] = c.afSteps;
+    w.step[l] = c.step;
+    w.stepUnits[l] = su;
+    w.limitUnits[l] = lu * 10;
+    w.next0[l] = c.next;
+    f.bar[l] = &(*k.bars_)[first + 1];
+    f.readLeft[l] = f.writeLeft[l] = e.len;
+    f.out[l] = &c.table[first + 1].ParabolicSar;
+    if (++lanes == kSarLanes) run();
+  }
+  if (lanes > 0) run();
+#endif
 }
 
 // ---- DMI ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 #include "chart/ChartCalKernels.h"
 
@@ -141,6 +142,21 @@ void RootOfQuotient(const double* x, double den, double* out, int32_t count);
 // from KernelVectorWidth (ChartCalSimd.h). Every path gives the same bits.
 int32_t OscRangeIsa();
 
+// ---- parabolic lanes -----------------------------------------------------------------------------
+// Sixteen stocks' parabolic chains side by side (ParabolicCalcBatch): each
+// lane's state after its first row and its parameters, and by step t the
+// lanes' forecasts (at t x kLanes + lane) and trend bits.
+struct SarLanes {
+  static constexpr int32_t kLanes = 16;
+  static constexpr int32_t kSteps = IndicatorLastRow + 1;
+  float next[kSteps * kLanes];
+  uint16_t up[kSteps];
+  double ep[kLanes], af[kLanes], step[kLanes], stepUnits[kLanes], limitUnits[kLanes];
+  float next0[kLanes];
+  // the eight-lane path's addresses of each lane's next bar and row, and its rows left
+  int64_t barAt[kLanes], outAt[kLanes], left[kLanes];
+};
+
 // ---- work space ------------------------------------------------------------------------------
 
 }  // namespace chartcal
@@ -179,4 +195,6 @@ struct IndicatorKernels::Work {
   // the ratiocator's index closes and dates by row
   int32_t indexClose[IndicatorLastRow + 1];
   uint16_t indexDate[IndicatorLastRow + 1];
+  // the parabolic's lanes, made by the first batch call that needs them
+  std::unique_ptr<chartcal::SarLanes> sarLanes;
 };

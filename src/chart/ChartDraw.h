@@ -186,7 +186,3 @@ void ChartFirstUseSetup();
 void MeigaraListTempSave();
 void YearHighLowCalc(int32_t& highBar, int32_t& lowBar, int32_t& volMaxBar, int32_t& volMinBar,
                      int32_t& noTradeDays);
-// The same over given bars of the bar kind `ashi`, newest at `last`.
-struct BarArrayType;
-void YearHighLowCalcOn(const BarArrayType& bars, int32_t last, AshiType ashi, int32_t& highBar,
-                       int32_t& lowBar, int32_t& volMaxBar, int32_t& volMinBar, int32_t& noTradeDays);

@@ -208,8 +208,8 @@ bool GenbutuListMake() {
 
 bool TaisyakuKatsudouListMake() {
   // Days without trades in the last year, from every candidate's bars (loaded
-  // in list order, counted on every core); a stock with any is not listed, and
-  // its count goes into the master list.
+  // in list order, counted by the kernel objects on every core); a stock with
+  // any is not listed, and its count goes into the master list.
   ListKeep keep;
   MeigaraListLoad();
   std::vector<int32_t> candidates;
@@ -231,7 +231,7 @@ bool TaisyakuKatsudouListMake() {
         KernelParamsFromSettings(TeisuRec, ashi),
         [&](int32_t j, IndicatorKernels& k) {
           int32_t high = 0, low = 0, volMax = 0, volMin = 0;
-          YearHighLowCalcOn(*k.Series().Bars, k.Series().LoadedBarCount, ashi, high, low, volMax, volMin, days[j]);
+          k.YearHighLowCalc(high, low, volMax, volMin, days[j]);
         });
   }
   std::vector<int8_t> quiet(MeigaraCount + 1, -1);  // -1 not a candidate
