@@ -39,7 +39,7 @@ struct GeneratedStore {
     SetDataFolder(folder);
     CurAshi = AshiType::Day;
     HiashiGeneration = -1;
-    KabukaFileSetOpen();
+    (void)KabukaFileSetOpen();
     KabukaHeaderRecordType h{};
     h.LastDate = 41000;
     h.DayRingPos = 1000;
@@ -48,7 +48,7 @@ struct GeneratedStore {
     for (int n = 0; n < kStocks; ++n) {
       const int32_t code = (n / kPerGroup + 1) * 1000 + n % kPerGroup + 1;
       FillBars(code);
-      KabukaBlockWrite(code, n % kPerGroup + 1);
+      (void)KabukaBlockWrite(code, n % kPerGroup + 1);
     }
     KabukaFileSetClose();
   }

@@ -22,7 +22,7 @@ void BM_PackUnpack4MillionBars(benchmark::State& state) {
     int64_t sum = 0;
     for (int rep = 0; rep < 4000; ++rep) {
       for (int i = 1; i <= 1000; ++i) {
-        KabukaRecPack(i);
+        (void)KabukaRecPack(i);
         KabukaRecUnpack(0);
         sum += BarArray[0].Close;
       }
@@ -42,7 +42,7 @@ void BM_Load1000DailyBarsOf4000Stocks(benchmark::State& state) {
     int64_t valid = 0;
     for (int n = 0; n < kStocks; ++n) {
       const int32_t code = (n / kPerGroup + 1) * 1000 + n % kPerGroup + 1;
-      KabukaLoad(code, n % kPerGroup + 1, 1000, 1000);
+      (void)KabukaLoad(code, n % kPerGroup + 1, 1000, 1000);
       valid += ValidBarCount;
     }
     return valid;

@@ -76,7 +76,7 @@ struct Fixture {
       r.DekizuNissu = next() & 3;
     }
     ListEndAt(kStocks);
-    MeigaraListFileSave(MeigaraListPath());  // records 1.. and the end record
+    (void)MeigaraListFileSave(MeigaraListPath());  // records 1.. and the end record
     ChartWindowLink.ChartDispHook = [] {};   // the makers that show the chart: nothing to draw
   }
 };
@@ -91,7 +91,7 @@ void Run(benchmark::State& state, const std::function<void()>& make) {
   for (auto _ : state) {
     state.PauseTiming();
     CurAshi = AshiType::Day;
-    MeigaraListLoad();
+    (void)MeigaraListLoad();
     ListTitle = "有効銘柄";
     state.ResumeTiming();
     make();

@@ -71,7 +71,7 @@ std::string MakeStore(int32_t lastDate) {
     MeigaraList[i].RecNo = static_cast<uint16_t>(i);
     MeigaraList[i].Name.Set("銘柄" + std::to_string(c));
   }
-  MeigaraListSave();
+  (void)MeigaraListSave();
   {
     std::vector<MeigaraDataRecordType> data(9000);
     std::memset(static_cast<void*>(data.data()), 0, data.size() * sizeof(MeigaraDataRecordType));
@@ -96,7 +96,7 @@ std::string MakeStore(int32_t lastDate) {
 
 void ImportOne(int32_t date, int k) {
   WriteDay(date, k);
-  MeigaraListLoad();
+  (void)MeigaraListLoad();
   KabukaYomikomiDate = date;
   RunFlag = 1;
   int32_t n = 0;
@@ -106,14 +106,14 @@ void ImportOne(int32_t date, int k) {
 void BM_ImportDayFile4000(benchmark::State& state) {
   const int32_t d0 = EncodeDay(2023, 12, 1);
   const std::string dir = MakeStore(PrevTradingDay(d0));
-  KabukaFileSetOpen();
+  (void)KabukaFileSetOpen();
   ImportOne(d0, 0);  // the store holds the previous day (first touch of every block)
   const int32_t d1 = NextTradingDay(d0);
   ImportOne(d1, 1);  // warm cache
   for (auto _ : state) {
     state.PauseTiming();
     WriteDay(d1, 2);
-    MeigaraListLoad();
+    (void)MeigaraListLoad();
     KabukaYomikomiDate = d1;
     RunFlag = 1;
     int32_t n = 0;
@@ -130,7 +130,7 @@ void BM_Read250Days4000(benchmark::State& state) {
     state.PauseTiming();
     const int32_t d0 = EncodeDay(2022, 12, 1);
     const std::string dir = MakeStore(PrevTradingDay(d0));
-    KabukaFileSetOpen();
+    (void)KabukaFileSetOpen();
     ImportOne(d0, 0);  // every block touched once
     KabukaFileSetClose();
     int32_t d = d0;

@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
   MeigaraList[i + 1] = MeigaraRecordType{};
   MeigaraList[i + 1].Code = 9999;
   MeigaraCount = i;
-  MeigaraListFileSave(folder + "銘柄New.dat");
+  if (!MeigaraListFileSave(folder + "銘柄New.dat")) return 1;
 
   // settings with their defaults
   TeisuDefaultSet();
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     SayaListTable[p].UnitB = 1;
   }
   SayaListCount = p;
-  SayaListSave();
+  if (!SayaListSave()) return 1;
 
   // day price files
   std::mt19937 rng(7);

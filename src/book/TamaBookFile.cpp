@@ -89,13 +89,13 @@ platform::Status TamaBookFileEnsure(const std::string& path) {
   return {};
 }
 
-bool TamaHeaderRead(const std::string& path, TamaHeaderRecordType& header) {
+platform::Status TamaHeaderRead(const std::string& path, TamaHeaderRecordType& header) {
   platform::RecordFile f(TamaRecordSize);
-  if (!f.OpenRead(path)) return false;
+  if (platform::Status st = f.OpenRead(path); !st) return st;
   TamaHeaderRecordType h;
-  if (!f.Read(0, &h)) return false;
+  if (!f.Read(0, &h)) return platform::Status::Error("玉帳ファイルに見出しがありません。", path);
   header = h;
-  return true;
+  return {};
 }
 
 platform::Status TamaHeaderNameWrite(const std::string& path, const std::string& name, size_t maxBytes) {

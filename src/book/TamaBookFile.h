@@ -33,8 +33,8 @@ bool TamaPathInDataFolder(const std::string& path);
 // ".TAM", which is not touched). Fails when the file could not be written.
 platform::Status TamaBookFileEnsure(const std::string& path);
 
-// Reads record 0 of a book file. False when it cannot be read whole.
-bool TamaHeaderRead(const std::string& path, TamaHeaderRecordType& header);
+// Reads record 0 of a book file; fails when it cannot be read whole.
+platform::Status TamaHeaderRead(const std::string& path, TamaHeaderRecordType& header);
 
 // Writes `name` (cut to `maxBytes` Shift-JIS bytes) into the header's name
 // field; the rest of the file is kept. Fails when the file could not be

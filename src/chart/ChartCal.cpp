@@ -139,7 +139,7 @@ void RatiocatorCalc(float& averageRatio) {
   st.savedBars = BarArray;
   std::memcpy(st.savedEvents, SplitEventTable, sizeof st.savedEvents);
   const int32_t savedLoaded = LoadedBarCount, savedValid = ValidBarCount, savedEventCount = SplitEventCount;
-  KabukaLoad(1001, 1, 1000, 1000);
+  platform::ThrowIfFailed(KabukaLoad(1001, 1, 1000, 1000));
   st.indexBars = BarArray;
   const int32_t indexLoaded = LoadedBarCount;
   BarArray = st.savedBars;

@@ -201,7 +201,7 @@ KabukaSeriesLoader::~KabukaSeriesLoader() {
 }
 
 bool KabukaSeriesLoader::Load(int32_t code, int32_t slot, BarArrayType& bars, int32_t& loaded) {
-  KabukaLoad(code, slot, 1000, 1000);
+  platform::ThrowIfFailed(KabukaLoad(code, slot, 1000, 1000));
   loaded = LoadedBarCount;
   // Only the loaded rows: the live quote and the work bars belong to the chart.
   bars = BarArray;

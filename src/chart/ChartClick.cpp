@@ -46,7 +46,7 @@ void SikakeMarkClick(int32_t index, int32_t price, int32_t date) {
       const int32_t unit = CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount ? MeigaraList[CurMeigaraIndex].Tani : 0;
       d.ShinanKabusu = d.Shikake1Kabusu != 0 ? d.Shikake1Kabusu : unit;
     }
-    if (CurMeigaraCode >= 1001) MeigaraDataSave(CurMeigaraCode);
+    if (CurMeigaraCode >= 1001) platform::ThrowIfFailed(MeigaraDataSave(CurMeigaraCode));
     PlanPanelFlags |= 4;
     CtrlHeld = 0;
     return;
@@ -148,7 +148,7 @@ void ChartDblClick() {
   if (TeisuRec.ChartToolFlags & 4) {
     if (FreeLineDeleteRequest == 1) {
       FreeLineClear(1, FreeLineMax);
-      FreeLineSave(CurMeigaraCode);
+      platform::ThrowIfFailed(FreeLineSave(CurMeigaraCode));
       FreeLineDeleteRequest = 0;
       ChartDraw();
       FreeLineEditBusy = 0;
@@ -157,7 +157,7 @@ void ChartDblClick() {
       FreeLineEditBusy = 1;
       FreeLineTable[FreeLineSelected].DrawDate = 0;
       FreeLineSort(1, FreeLineMax);
-      FreeLineSave(CurMeigaraCode);
+      platform::ThrowIfFailed(FreeLineSave(CurMeigaraCode));
       ChartDraw();
       FreeLineEditBusy = 0;
     }

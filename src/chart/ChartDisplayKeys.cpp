@@ -435,7 +435,7 @@ void OlderGenerationStep(bool back) {
     if (live || platform::FileExists(KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000))) {
       ViewLastBar = 1000;
       ValidBarCount = 0;
-      KabukaLoad(code, CurMeigaraSlot, LoadedBarCount, LoadedBarCount);
+      platform::ThrowIfFailed(KabukaLoad(code, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
       if (ValidBarCount > 0 || live) break;
     }
     if (back) --y;
@@ -462,7 +462,7 @@ void TrendListCycle() {
   const std::string temp = TempListPath();
   if (!(mode & 3)) {
     if (!callsite::ListMakerReady(nav::UpMeigaraListMake)) return;
-    MeigaraListFileSave(temp);
+    platform::ThrowIfFailed(MeigaraListFileSave(temp));
     Lists().TempDatPath = temp;
     mode |= 1;
     Make(nav::UpMeigaraListMake);
@@ -473,7 +473,7 @@ void TrendListCycle() {
     mode &= uint8_t(~2);
     // the list parked by the first press (paging may have given it back already)
     if (platform::FileExists(temp)) {
-      MeigaraListFileLoad(temp);
+      platform::ThrowIfFailed(MeigaraListFileLoad(temp));
       std::remove(temp.c_str());
     }
   }
@@ -540,7 +540,7 @@ void TrendMarkCycle() {
   const uint8_t b = t & 3;
   t = uint8_t((t & ~3) | (b == 0 ? 1 : b == 1 ? 2 : 0));
   try {
-    MeigaraRecSave(CurMeigaraIndex);
+    platform::ThrowIfFailed(MeigaraRecSave(CurMeigaraIndex));
   } catch (...) {
     t = before;  // the mark stays as the file has it
     throw;

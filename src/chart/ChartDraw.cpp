@@ -240,7 +240,8 @@ void ChartDispCore() {
   DisplayPresetLabel.clear();
   DisplayPresetApply();
   if (MemoAutoDisplay == 1 && CurAshi == AshiType::Day) MemoPopupPending = 1;
-  if (nav::Ask(nav::BaibaiFormExists).value_or(false)) BaibaiSave();
+  if (nav::Ask(nav::BaibaiFormExists).value_or(false))
+    if (platform::Status st = BaibaiSave(); !st) platform::ShowWarning(st.Text(), "売買データー");
   const bool leg = IsSayaLegKind(ChartKind);
   MenuCaption("BaiBaiRecord", leg ? "銘柄Ａ・Ｂ" : "買売記録");
   if (w.SetMenuVisible) w.SetMenuVisible("BaiBaiRecord2", leg);
@@ -317,10 +318,10 @@ void ChartMeigaraLoad() {
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
     if (code != 0) {
-      MeigaraDataLoad(code);
-      BaibaiRead(code);
+      platform::ThrowIfFailed(MeigaraDataLoad(code));
+      platform::ThrowIfFailed(BaibaiRead(code).status());
       uint8_t flags = 0;
-      GyosekiRead(code, slot, flags);
+      platform::ThrowIfFailed(GyosekiRead(code, slot, flags));
     } else {
       // no stock (an empty list): nothing to read, nothing of the last stock kept
       MeigaraData = MeigaraDataRecordType{};
@@ -332,7 +333,7 @@ void ChartMeigaraLoad() {
   PanelLayoutCalc();
   ViewWindowSet();
   if (codeChanged || PrevAshi != CurAshi) {
-    KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount);
+    platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
     if (codeChanged) {
       if (nav::Ask(nav::BaibaiFormExists).value_or(false)) nav::Call(nav::BaibaiFormClose);
       nav::Call(nav::GyosekiFormRelease);
@@ -365,7 +366,7 @@ void ChartMeigaraLoad() {
         ViewFirstBar = ViewLastBar - VisibleBarCount + 1;
         MarkerVisible = 1;
       }
-      if (CurAshi == AshiType::Week) SinyouZanLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount);
+      if (CurAshi == AshiType::Week) platform::ThrowIfFailed(SinyouZanLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
     }
   }
   LogMultiplierChoose(PrevAshi);
@@ -720,7 +721,7 @@ namespace {
 void PageTo(int32_t step) {
   const std::string temp = TempListPath();
   if (step < 0 && platform::FileExists(temp)) {
-    MeigaraListFileLoad(temp);
+    platform::ThrowIfFailed(MeigaraListFileLoad(temp));
     std::remove(temp.c_str());
   }
   PrevMeigaraCode = CurMeigaraCode;
@@ -753,7 +754,7 @@ void MeigaraPrevDisp() {
 void MeigaraNextDisp() {
   const std::string temp = TempListPath();
   if (platform::FileExists(temp)) {
-    MeigaraListFileLoad(temp);
+    platform::ThrowIfFailed(MeigaraListFileLoad(temp));
     std::remove(temp.c_str());
   }
   PageTo(+1);
@@ -810,9 +811,9 @@ void ChartCurrencyConv() {
     const int32_t rateCode = CurrencyMode == 1 ? 1003 : 1008, rateSlot = CurrencyMode == 1 ? 3 : 8;
     const int32_t first = std::max(ViewFirstBar - 131, BarArrayFirst + 1), last = std::min(ViewLastBar, 1001);
     static int32_t rate[1010];
-    KabukaLoad(rateCode, rateSlot, VisibleBarCount + 131, ViewLastBar);
+    platform::ThrowIfFailed(KabukaLoad(rateCode, rateSlot, VisibleBarCount + 131, ViewLastBar));
     for (int32_t i = first; i <= last; ++i) rate[i - BarArrayFirst] = BarArray[i].Close;
-    KabukaLoad(code, slot, VisibleBarCount + 131, ViewLastBar);
+    platform::ThrowIfFailed(KabukaLoad(code, slot, VisibleBarCount + 131, ViewLastBar));
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
     if (rate[last - BarArrayFirst] != 0) {
@@ -829,7 +830,7 @@ void ChartCurrencyConv() {
   } else if (PrevCurrencyMode != 0) {
     ChartCaption = ChartCaptionBase;
     if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ChartCaption);
-    if (code == PrevMeigaraCode) KabukaLoad(code, slot, LoadedBarCount, LoadedBarCount);
+    if (code == PrevMeigaraCode) platform::ThrowIfFailed(KabukaLoad(code, slot, LoadedBarCount, LoadedBarCount));
   }
   PrevMeigaraCode = code;
   PrevCurrencyMode = CurrencyMode;
@@ -896,15 +897,15 @@ void ChartFirstUseSetup() {
 void MeigaraListTempSave() {
   if (!platform::AskYesNo("銘柄リストの仮置き保存")) return;
   const std::string temp = TempListPath();
-  MeigaraListFileSave(temp);
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListFileSave(temp));
+  platform::ThrowIfFailed(MeigaraListLoad());
   for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Jyotai &= uint8_t(~128);
-  MeigaraListSave();
-  MeigaraListFileLoad(temp);
+  platform::ThrowIfFailed(MeigaraListSave());
+  platform::ThrowIfFailed(MeigaraListFileLoad(temp));
   std::remove(temp.c_str());
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     MeigaraList[i].Jyotai |= 128;
-    MeigaraRecSave(i);
+    platform::ThrowIfFailed(MeigaraRecSave(i));
   }
   ListTitle = "仮置銘柄";
 }

@@ -66,7 +66,7 @@ void FreeLineDraw(int32_t code) {
   const int keptWidth = c.PenWidth();
   try {
     FreeLineClear(0, FreeLineMax);
-    FreeLineLoad(code);
+    platform::ThrowIfFailed(FreeLineLoad(code));
     FreeLineSort(1, FreeLineMax);
     bool deleted = false;
     for (int32_t i = 1; i <= FreeLineMax; ++i) {
@@ -104,7 +104,7 @@ void FreeLineDraw(int32_t code) {
       if (TeisuRec.ChartToolFlags & 2) ChartTextOut(xQ - 10, yQ - 5, std::to_string(i));
       if ((TeisuRec.ChartToolFlags & 8) && iP > LoadedBarCount) ProjectionsDraw(iQ, pQ, iP, pP);
     }
-    if (deleted) FreeLineSave(code);
+    if (deleted) platform::ThrowIfFailed(FreeLineSave(code));
   } catch (const std::exception& e) {
     c.SetFontColor(platform::clRed);
     ChartTextOut(ChartLeft + 5, ChartTop + 30, e.what());

@@ -6,6 +6,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
+#include "platform/Dialogs.h"
 #include "store/GyosekIO.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
@@ -30,7 +31,7 @@ void GyosekiHyojiOpen() {
     CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
   }
   GyosekiReadFlags = 0;
-  GyosekiRead(CurMeigaraCode, CurMeigaraSlot, GyosekiReadFlags);
+  platform::ThrowIfFailed(GyosekiRead(CurMeigaraCode, CurMeigaraSlot, GyosekiReadFlags));
   nav::Open(nav::GyosekiHyojiOpen, ChartTell);
 }
 
@@ -47,7 +48,8 @@ void TamaChoClick() {
   PrevListTitle = ListTitle;
   TamaCallerName = OpenerTag::Chart;
   ReturnMeigaraIndex = CurMeigaraIndex;
-  if (nav::Ask(nav::BaibaiFormExists).value_or(false)) BaibaiSave();
+  if (nav::Ask(nav::BaibaiFormExists).value_or(false))
+    if (platform::Status st = BaibaiSave(); !st) platform::ShowWarning(st.Text(), "売買データー");
   ChartDrawDone = 0;
   nav::Call(nav::TamaChoOpen, 1);
 }

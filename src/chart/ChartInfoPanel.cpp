@@ -197,7 +197,7 @@ void StockNameFollowList(const MeigaraRecordType& e) {
   if (MeigaraData.Code != e.Code || MeigaraData.Name.Get() == name) return;
   MeigaraData.Name.Set(name);
   try {
-    MeigaraDataSave(e.Code);
+    platform::ThrowIfFailed(MeigaraDataSave(e.Code));
   } catch (const std::exception& ex) {
     ChartCanvas->SetFontColor(0x0000FF);
     ChartTextOut(ChartLeft + 5, ChartTop + 16, ex.what());

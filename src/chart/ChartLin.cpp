@@ -252,7 +252,7 @@ void DataGenerationSelect(int32_t date) {
     else if (y < 1990) ShuashiGeneration = 90;
     else if (y < 2008) ShuashiGeneration = 8;
   }
-  KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount);
+  platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
 }
 
 void BarXTableBuild() {

@@ -114,13 +114,13 @@ void kakudaiClick() {
 }
 
 void HatyuKaijoClick() {
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   {
     platform::Transaction tx;  // every mark cleared, or none
     for (int32_t i = 1; i <= MeigaraCount; ++i) {
       if (!(MeigaraList[i].Jyotai & 1)) continue;
       MeigaraList[i].Jyotai &= uint8_t(~1);
-      MeigaraRecSave(i);
+      platform::ThrowIfFailed(MeigaraRecSave(i));
       ChartStatusText(0, 0, "発注解除　 ");
     }
     platform::ThrowIfFailed(tx.Commit());
@@ -175,7 +175,7 @@ void StatusMarkToggle(uint8_t bit, const char* on, const char* off) {
   const uint8_t before = j;
   j ^= bit;
   try {
-    MeigaraRecSave(CurMeigaraIndex);
+    platform::ThrowIfFailed(MeigaraRecSave(CurMeigaraIndex));
   } catch (...) {
     j = before;  // the mark stays as the file has it
     throw;
@@ -247,7 +247,7 @@ void KabukaHendouRituRun(const SwingRateDetector& detect) {
       ChartStatusText(100, 100, std::to_string(i));
       ChartStatusText(150, 100, std::to_string(r.Code));
       IndicatorTableClear(1, LoadedBarCount);
-      KabukaLoad(r.Code, r.Slot, LoadedBarCount, LoadedBarCount);
+      platform::ThrowIfFailed(KabukaLoad(r.Code, r.Slot, LoadedBarCount, LoadedBarCount));
       float rate = 0;
       int32_t swings = 0;
       detect(rate, swings);
@@ -260,7 +260,7 @@ void KabukaHendouRituRun(const SwingRateDetector& detect) {
         r.SortKey = v;
         if (threshold >= v) r.Jyotai |= 64;
         else if (mode == platform::DialogResult::No) r.Jyotai &= uint8_t(~64);
-        MeigaraRecSave(i);
+        platform::ThrowIfFailed(MeigaraRecSave(i));
         platform::ThrowIfFailed(tx.CommitIfDue());
       }
       platform::ProcessMessages();
@@ -354,7 +354,7 @@ class PairListPeek {
       : path_(SayaListPath), count_(SayaListCount), index_(CurSayaIndex),
         table_(&SayaListTable[-2], &SayaListTable[-2] + (SayaListMax + 5)) {
     SayaListPath = path;
-    SayaListLoad();
+    platform::ThrowIfFailed(SayaListLoad());
   }
   ~PairListPeek() {
     std::copy(table_.begin(), table_.end(), &SayaListTable[-2]);
@@ -418,7 +418,7 @@ void PairHoldingStockList() {
   std::vector<MeigaraRecordType> kept(&MeigaraList[1], &MeigaraList[1] + std::max(MeigaraCount, 0));
   const std::string keptTitle = ListTitle;
   const int32_t keptIndex = CurMeigaraIndex;
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].SayaFlag &= uint8_t(~2);
   const std::string path = SayaFolder + "鞘保有.TRY";
   if (platform::FileExists(path)) {
@@ -433,7 +433,7 @@ void PairHoldingStockList() {
       }
     }
   }
-  MeigaraListSave();
+  platform::ThrowIfFailed(MeigaraListSave());
   std::vector<MeigaraRecordType> found;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].SayaFlag & 2) found.push_back(MeigaraList[i]);

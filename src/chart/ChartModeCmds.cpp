@@ -84,7 +84,7 @@ void WhatIfDirectionFlip() {
       if ((PlanPanelFlags & 8) && d.Shikake2Date != 0) d.Shikake2Baibai = Reversed(d.Shikake2Baibai);
     }
   }
-  if (CurMeigaraCode >= 1001) MeigaraDataSave(CurMeigaraCode);
+  if (CurMeigaraCode >= 1001) platform::ThrowIfFailed(MeigaraDataSave(CurMeigaraCode));
   ChartDraw();
 }
 
@@ -128,14 +128,14 @@ void QvzSignalListCycle() {
   const bool own = day ? (kind >= 1 && kind <= 8) : (kind >= 16);
   // the list parked before the first step (paging may have given it back already)
   auto reload = [&] {
-    if (platform::FileExists(temp)) MeigaraListFileLoad(temp);
+    if (platform::FileExists(temp)) platform::ThrowIfFailed(MeigaraListFileLoad(temp));
   };
   auto narrow = [&](uint8_t k) {
     kind = k;
     if (callsite::ListMake(nav::QvzSignalListFilter).value_or(false)) ChartListShow();
   };
   if (kind == 0) {
-    MeigaraListFileSave(temp);
+    platform::ThrowIfFailed(MeigaraListFileSave(temp));
     return narrow(first);
   }
   if (!own) {

@@ -198,7 +198,7 @@ std::vector<MonthLine> MonthLinesCalc() {
     LoadedBarCount = 1000;
     if (!own) {
       CurAshi = AshiType::Month;
-      KabukaLoad(CurMeigaraCode, CurMeigaraSlot, 1000, 1000);
+      platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, 1000, 1000));
     }
     ViewFirstBar = 1;
     ViewLastBar = LoadedBarCount;

@@ -52,7 +52,7 @@ bool QuotePageRead(int32_t code, const std::string& path, QuotePage& page, Quote
   std::string bytes;
   if (WebHostConfigured(webhost::QuotePortal)) {
     const std::string url = WebUrl(webhost::QuotePortal, "/quote/" + ChartQuoteSymbol(code));
-    if (!PageFetch(url, path)) PageFetch(url, path);
+    if (!PageFetch(url, path)) (void)PageFetch(url, path);  // the page file tells
     const bool read = PageLoad(path, bytes);
     RemovePage(path);
     if (read) {
@@ -65,7 +65,7 @@ bool QuotePageRead(int32_t code, const std::string& path, QuotePage& page, Quote
   }
   const std::string symbol = FallbackSymbol(code);
   if (!WebHostConfigured(webhost::QuoteFallback) || symbol.empty()) return false;
-  PageFetch(WebUrl(webhost::QuoteFallback, "/stock/" + symbol), path);
+  (void)PageFetch(WebUrl(webhost::QuoteFallback, "/stock/" + symbol), path);  // the page file tells
   const bool read = PageLoad(path, bytes);
   RemovePage(path);
   if (!read) return false;

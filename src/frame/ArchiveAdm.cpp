@@ -43,7 +43,7 @@ bool IsDayPriceFile(const std::string& name) {
 
 }  // namespace
 
-void ArchiveAdd(const std::string& file, const std::string& archive) {
+platform::Status ArchiveAdd(const std::string& file, const std::string& archive) {
   std::vector<platform::LzhSource> sources;
   const std::string name = platform::ExtractFileName(file);
   if (HasWildcard(name)) {
@@ -54,9 +54,10 @@ void ArchiveAdd(const std::string& file, const std::string& archive) {
   } else if (platform::FileExists(file)) {
     sources.push_back({platform::ResolvePath(file), name});
   }
-  if (sources.empty()) throw std::runtime_error("ファイルがありません: " + file);
+  if (sources.empty()) return platform::Status::Error("書庫に入れるファイルがありません。", file);
   platform::LzhResult r = platform::LzhPack(archive, sources);
-  if (!r.ok) throw std::runtime_error(r.error);
+  if (!r.ok) return platform::Status::Error("書庫を作成できません。", r.error);
+  return {};
 }
 
 platform::LzhExtractResult ArchiveExtract(const std::string& archive, const std::string& destFolder,

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "platform/Archive.h"
+#include "platform/Status.h"
 
 // Packs `file` into the LZH archive `archive` (created when missing; a member
 // of the same name is replaced) under its plain file name. The file-name part
 // of `file` may hold the wildcards * and ?; every match is packed.
-// Throws std::runtime_error when nothing matches or the archive cannot be written.
-void ArchiveAdd(const std::string& file, const std::string& archive);
+// Fails when nothing matches or the archive cannot be written (an existing
+// archive is then left as it was).
+platform::Status ArchiveAdd(const std::string& file, const std::string& archive);
 
 // Extracts every file of `archive` into `destFolder` under its plain file name
 // (folders inside the archive are dropped). Members named with an absolute

@@ -167,33 +167,35 @@ const std::vector<std::string>& InstallSubFolders() {
   return folders;
 }
 
-void InstallFilesMake() {
+platform::Status InstallFilesMake() {
   // 1001 empty records each; a file that cannot be written stops the installation
   auto make = [](const std::string& path, size_t recSize) {
     const std::string zeros(recSize * 1001, '\0');
     platform::RecordFile f(recSize);
-    platform::ThrowIfFailed(f.OpenOrCreate(platform::ResolvePath(path)));
-    platform::ThrowIfFailed(f.WriteMany(0, zeros.data(), 1001));
+    if (platform::Status st = f.OpenOrCreate(platform::ResolvePath(path)); !st) return st;
+    return f.WriteMany(0, zeros.data(), 1001);
   };
   // "低位_1.Day" marks a finished installation: it is written last
-  make(DataFolder + "低位_1.Wek", 8);
-  make(DataFolder + "騰落.day", 32);
-  make(DataFolder + "低位_1.Day", 8);
+  if (platform::Status st = make(DataFolder + "低位_1.Wek", 8); !st) return st;
+  if (platform::Status st = make(DataFolder + "騰落.day", 32); !st) return st;
+  return make(DataFolder + "低位_1.Day", 8);
 }
 
-void DeliveredTakeOver(StartUpView& view) {
+platform::Status DeliveredTakeOver(StartUpView& view) {
   const std::string& df = DataFolder;
   // delivered settings and pair settings, the new master list, forced values
-  TakeOverStores(df);
+  if (platform::Status st = TakeOverStores(df); !st) return st;
   ListTitle = "活動銘柄";
   for (const std::string& sub : InstallSubFolders()) {
     if (!platform::DirectoryExists(platform::ResolvePath(df + sub)))
-      platform::ThrowIfFailed(platform::ForceDirectories(df + sub));
+      if (platform::Status st = platform::ForceDirectories(df + sub); !st) return st;
   }
   std::string basicNew = platform::ResolvePath(df + "鞘基本New.dat");
   if (platform::FileExists(basicNew) && !platform::FileExists(platform::ResolvePath(SayaFolder + "鞘基本.TRY")))
-    platform::ThrowIfFailed(platform::RenameFile(basicNew, SayaFolder + "鞘基本.TRY"));
-  if (!platform::FileExists(platform::ResolvePath(df + "低位_1.Day"))) FirstInstall(view);
+    if (platform::Status st = platform::RenameFile(basicNew, SayaFolder + "鞘基本.TRY"); !st) return st;
+  if (!platform::FileExists(platform::ResolvePath(df + "低位_1.Day")))
+    if (platform::Result<bool> installed = FirstInstall(view); !installed) return installed.status();
+  return {};
 }
 
 const char* const InstallPendingFileName = "インストール保留.txt";
@@ -204,7 +206,7 @@ bool InstallPending(const std::string& dataFolder) {
          !platform::FileExists(platform::ResolvePath(dataFolder + "低位_1.Day"));
 }
 
-bool FirstInstall(StartUpView& view) {
+platform::Result<bool> FirstInstall(StartUpView& view) {
   const std::string& df = DataFolder;
   const std::string pending = platform::ResolvePath(df + InstallPendingFileName);
   if (!platform::AskYesNo(
@@ -224,9 +226,9 @@ bool FirstInstall(StartUpView& view) {
   view.SetCanvasFontSize(16);
   view.CanvasTextOut(x, y, "「Fenwarp」新規インストール。");
   view.SetCanvasFontSize(keep);
-  InstallFilesMake();
+  if (platform::Status st = InstallFilesMake(); !st) return st;
   view.SetCanvasFontSize(12);
-  FirstInstallStores(df, view.MainCanvas());
+  if (platform::Status st = FirstInstallStores(df, view.MainCanvas()); !st) return st;
   view.SetCanvasFontSize(16);
   view.CanvasTextOut(x, y, "インストールが終了しました。" + std::string(50, ' '));
   const int x2 = static_cast<int>(view.FormWidth() * 0.5 - 50);
@@ -243,31 +245,37 @@ bool FirstInstall(StartUpView& view) {
   return true;
 }
 
-void StartUpOnce(const std::string& currentDir, StartUpView& view) {
-  if (StartupDone == 1) return;
+platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
+  if (StartupDone == 1) return {};
   SetDataFolder(currentDir);
   AppDrive.clear();  // no drive letters here
   // Saves that the end of the last run cut short are undone before any file is read.
   if (platform::Status st = platform::JournalRecoverWithSubfolders(DataFolder); !st)
     platform::ShowWarning(st.Text());
+  // Whole-file saves the end of the last run cut short left their temporary files.
+  if (platform::Status st = platform::RemoveAtomicSaveLeftovers(DataFolder); !st) platform::ShowWarning(st.Text());
   SettingsLoadAtStart();
   WorkFileName = DataFolder + "銘柄New.dat";
   if (platform::FileExists(platform::ResolvePath(WorkFileName))) {
-    if (DeliveredListTakeable(DataFolder))
-      DeliveredTakeOver(view);
-    else
+    if (DeliveredListTakeable(DataFolder)) {
+      if (platform::Status st = DeliveredTakeOver(view); !st) return st;
+    } else {
       platform::ShowWarning(WorkFileName + " に銘柄がありません。\r銘柄リストと設定は今のまま使います。");
+    }
   } else if (InstallPending(DataFolder)) {
-    FirstInstall(view);
+    if (platform::Result<bool> installed = FirstInstall(view); !installed) return installed.status();
   }
-  if (!platform::DirectoryExists(DataFolder)) platform::ThrowIfFailed(platform::ForceDirectories(DataFolder));
+  if (!platform::DirectoryExists(DataFolder))
+    if (platform::Status st = platform::ForceDirectories(DataFolder); !st) return st;
   VersionText = MakeVersionText(VersionNo, VersionSubNo);
   TodayDate = platform::Today();
   CurAshi = AshiType::Day;
-  StartValuesSet();
+  // A start value that could not be saved is told; the run goes on.
+  if (platform::Status st = StartValuesSet(); !st) platform::ShowWarning(st.Text());
   // Without the file every web source counts as not configured.
   if (platform::Status st = WebHostsLoad(DataFolder); !st) platform::ShowWarning(st.Text());
   std::string news = NewsletterCheck(DataFolder);
   if (!news.empty()) view.ShowNewsletter(news);
   StartupDone = 1;
+  return {};
 }

@@ -9,6 +9,7 @@
 
 #include "app/AppState.h"
 #include "app/State.h"
+#include "platform/Status.h"
 
 namespace platform { class Canvas; }
 
@@ -108,27 +109,28 @@ struct StartUpView {
 
 // The once-per-run block of the main window's creation. `currentDir` is the
 // data folder.
-void StartUpOnce(const std::string& currentDir, StartUpView& view);
+platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view);
 // Take-over of a delivered distribution (runs when "銘柄New.dat" lies in the data folder).
-void DeliveredTakeOver(StartUpView& view);
+platform::Status DeliveredTakeOver(StartUpView& view);
 // The first installation's question and, when answered Yes, the data files.
 // With No nothing is created and a mark file asks again at the next start.
-bool FirstInstall(StartUpView& view);
+// True when the files were made, false when the user declined.
+platform::Result<bool> FirstInstall(StartUpView& view);
 // A first installation was declined and is still due.
 bool InstallPending(const std::string& dataFolder);
 extern const char* const InstallPendingFileName;  // "インストール保留.txt"
 extern const char* const InstallPendingText;      // what the title screen says meanwhile
 // First-install side files: "低位_1.Day", "低位_1.Wek", "騰落.day".
-void InstallFilesMake();
+platform::Status InstallFilesMake();
 
 // Steps that go through the stores (StartUpStores.cpp).
 void SettingsLoadAtStart();            // the settings file when it exists
-void TakeOverStores(const std::string& dataFolder);     // delivered settings, pair settings, list; forced values
+platform::Status TakeOverStores(const std::string& dataFolder);     // delivered settings, pair settings, list; forced values
 // False when the delivered list holds no stock while the master list holds some:
 // taking it over would leave the user with an empty list.
 bool DeliveredListTakeable(const std::string& dataFolder);
-void FirstInstallStores(const std::string& dataFolder, platform::Canvas* canvas);  // trade-record and free-line files
-void StartValuesSet();                 // chart-state defaults, forced settings, ring upkeep
-void EveryRunStores();                 // bars of code 1001
-void PairSettingsEveryRun();           // pair settings loaded, display flags 7, saved
-void StartScreenSave(int screen);      // the settings' start screen (1 stock, 2 pairs), saved
+platform::Status FirstInstallStores(const std::string& dataFolder, platform::Canvas* canvas);  // trade-record and free-line files
+platform::Status StartValuesSet();                 // chart-state defaults, forced settings, ring upkeep
+platform::Status EveryRunStores();                 // bars of code 1001
+platform::Status PairSettingsEveryRun();           // pair settings loaded, display flags 7, saved
+platform::Status StartScreenSave(int screen);      // the settings' start screen (1 stock, 2 pairs), saved

@@ -79,7 +79,7 @@ bool DeliveredListTakeable(const std::string& df) {
   return ListHoldsStocks(df + MeigaraNewFileName) || !ListHoldsStocks(MeigaraListPath());
 }
 
-void TakeOverStores(const std::string& df) {
+platform::Status TakeOverStores(const std::string& df) {
   if (Exists(df + "定数New.dat")) {
     // A delivered settings file that cannot be read: the settings stay as they are.
     if (platform::Status st = TeisuLoad(platform::ResolvePath(df + "定数New.dat")); !st)
@@ -87,11 +87,11 @@ void TakeOverStores(const std::string& df) {
   }
   if (Exists(df + "鞘定数New.Dat")) {
     SayaTeisuDefault();
-    SayaTeisuSave();
+    if (platform::Status st = SayaTeisuSave(); !st) return st;
     // Left in place it would reset the pair settings again at the next start.
-    platform::ThrowIfFailed(platform::DeleteFile(platform::ResolvePath(df + "鞘定数New.Dat")));
+    if (platform::Status st = platform::DeleteFile(platform::ResolvePath(df + "鞘定数New.Dat")); !st) return st;
   }
-  MeigaraListMigrate();
+  if (platform::Status st = MeigaraListMigrate(); !st) return st;
   TeisuRec.RosokuFlags |= 128;
   TeisuRec.KabukaSource = 1;
   TeisuRec.DayAsiCount = 242;
@@ -101,15 +101,18 @@ void TakeOverStores(const std::string& df) {
   TeisuRec.TouhiBairitu[0] = 30.0f;
   TeisuRec.TouhiBairitu[1] = 25.0f;
   TeisuRec.TouhiBairitu[2] = 10.0f;
-  TeisuSaveOrWarn(TeisuFilePath);
+  return TeisuSave(TeisuFilePath);
 }
 
-void FirstInstallStores(const std::string& df, platform::Canvas* canvas) {
-  if (!Exists(TamaKirokuFolder + "売買070920.dat")) BaibaiFileMake(canvas);
-  if (!Exists(df + "RegFreeLine.dat")) FreeLineFileCreate(canvas);
+platform::Status FirstInstallStores(const std::string& df, platform::Canvas* canvas) {
+  if (!Exists(TamaKirokuFolder + "売買070920.dat"))
+    if (platform::Status st = BaibaiFileMake(canvas); !st) return st;
+  if (!Exists(df + "RegFreeLine.dat")) return FreeLineFileCreate(canvas);
+  return {};
 }
 
-void StartValuesSet() {
+platform::Status StartValuesSet() {
+  platform::Status st;
   TeisuRec.SimDispFlags &= static_cast<uint8_t>(~16);
   TeisuRec.KabukaSource = 1;
   HiashiGeneration = -1;
@@ -120,29 +123,30 @@ void StartValuesSet() {
   MemoTargetFile.clear();
   if (TeisuRec.StartScreen == 0) {
     TeisuRec.StartScreen = static_cast<uint8_t>(AppMode + 1);
-    TeisuSaveOrWarn(TeisuFilePath);
+    st = TeisuSave(TeisuFilePath);  // the value holds for this run either way
   }
   // ring upkeep once the daily file holds more than its header
   if (FileSizeOf(DataFolder + "株日_1.DAY") > 10000) {
-    KabukaFileSetOpen();
-    KabukaRingPosRebuild();
+    if (platform::Status open = KabukaFileSetOpen(); !open) return st.Keep(open);
+    st.Keep(KabukaRingPosRebuild());
     KabukaFileSetClose();
   }
+  return st;
 }
 
-void EveryRunStores() {
+platform::Status EveryRunStores() {
   CurMeigaraCode = 1001;
   CurMeigaraSlot = 1;
-  KabukaLoad(1001, 1, 1000, 1000);
+  return KabukaLoad(1001, 1, 1000, 1000);
 }
 
-void PairSettingsEveryRun() {
-  SayaTeisuLoad();
+platform::Status PairSettingsEveryRun() {
+  if (platform::Status st = SayaTeisuLoad(); !st) return st;
   SayaTeisu.DispFlags = 7;
-  SayaTeisuSave();
+  return SayaTeisuSave();
 }
 
-void StartScreenSave(int screen) {
+platform::Status StartScreenSave(int screen) {
   TeisuRec.StartScreen = static_cast<uint8_t>(screen);
-  TeisuSaveOrWarn(TeisuFilePath);
+  return TeisuSave(TeisuFilePath);
 }

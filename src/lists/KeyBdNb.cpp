@@ -79,7 +79,7 @@ int32_t CodeOfName(const std::string& name) {
   const int32_t found = MeigaraNameFind(name);
   if (found != MeigaraNotFound) return found;
   ListKeep keep;
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   return MeigaraNameFind(name);
 }
 }  // namespace
@@ -106,13 +106,11 @@ void MeigaraCodeInput(int32_t code) {
   CurMeigaraCode = target;
 
   // The list in hand, then the valid stocks, then the master list.
-  try {
-    ListEndAt(MeigaraCount < 0 ? 0 : MeigaraCount);
-    TempDatPath = TempListPath();
-    MeigaraListFileSave(TempDatPath);
-  } catch (const std::exception& e) {
+  ListEndAt(MeigaraCount < 0 ? 0 : MeigaraCount);
+  TempDatPath = TempListPath();
+  if (platform::Status st = MeigaraListFileSave(TempDatPath); !st) {
     TempDatPath.clear();
-    ListSaveFailed(e.what());
+    ListSaveFailed(st.Text());
     return;
   }
   MeigaraSortByCode(1, MeigaraCount);
@@ -123,7 +121,7 @@ void MeigaraCodeInput(int32_t code) {
     idx = MeigaraCodeSearch(target);
   }
   if (idx == MeigaraNotFound) {
-    MeigaraListLoad();
+    platform::ThrowIfFailed(MeigaraListLoad());
     ListTitle = "総銘柄";
     ListSubTitle = " ";
     idx = MeigaraCodeSearch(target);

@@ -201,14 +201,12 @@ void Build(const ListKey& k, bool saveFirst) {
       return;
     case 'H':
       if (saveFirst) {
-        try {
-          ListEndAt(MeigaraCount < 0 ? 0 : MeigaraCount);
-          MeigaraListFileSave(TempListPath());
-          TempDatPath = TempListPath();
-        } catch (const std::exception& e) {
-          ListSaveFailed(e.what());
+        ListEndAt(MeigaraCount < 0 ? 0 : MeigaraCount);
+        if (platform::Status st = MeigaraListFileSave(TempListPath()); !st) {
+          ListSaveFailed(st.Text());
           return;
         }
+        TempDatPath = TempListPath();
       }
       HeldListShow();
       return;

@@ -139,7 +139,7 @@ bool TKMeigaraClick() {
   return true;
 }
 
-void PasketHeikisitaSonotaClick() { MeigaraListLoad(); }
+void PasketHeikisitaSonotaClick() { platform::ThrowIfFailed(MeigaraListLoad()); }
 
 namespace {
 void SortAndShow(void (*sort)(int32_t, int32_t)) {

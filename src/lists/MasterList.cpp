@@ -1,8 +1,5 @@
 #include "lists/MasterList.h"
 
-#include <exception>
-#include <stdexcept>
-
 #include "platform/Dialogs.h"
 
 namespace {
@@ -11,6 +8,8 @@ bool IsStock(uint16_t code) { return code >= 1000 && code <= 9998; }
 }  // namespace
 
 MasterListImage::MasterListImage() : image_(MeigaraListPath()) {}
+
+platform::Status MasterListImage::Load() { return image_.Load(); }
 
 void MasterListImage::ForEach(const std::function<void(MeigaraRecordType&)>& edit) {
   MeigaraRecordType r;
@@ -43,30 +42,42 @@ bool MasterListImage::Put(const MeigaraRecordType& entry) {
   return true;
 }
 
-void MasterListImage::Commit() { image_.Commit(); }
+platform::Status MasterListImage::Commit() { return image_.Commit(); }
 
 void ListSaveFailed(const std::string& reason) {
   platform::ShowWarning("銘柄リストを保存できませんでした。変更は記録されていません。\n" + reason, "銘柄リスト");
 }
 
+namespace {
+// Reads the master list, lets `change` change it and writes it back; the
+// file is not written unless every step went right.
+platform::Status ChangeMaster(const std::function<platform::Status(MasterListImage&)>& change) {
+  MasterListImage img;
+  if (platform::Status st = img.Load(); !st) return st;
+  if (platform::Status st = change(img); !st) return st;
+  return img.Commit();
+}
+
+bool Reported(const platform::Status& st) {
+  if (!st) ListSaveFailed(st.Text());
+  return bool(st);
+}
+}  // namespace
+
 bool MasterListChange(const std::function<void(MasterListImage&)>& change) {
-  try {
-    MasterListImage img;
+  return Reported(ChangeMaster([&](MasterListImage& img) {
     change(img);
-    img.Commit();
-    return true;
-  } catch (const std::exception& e) {
-    ListSaveFailed(e.what());
-    return false;
-  }
+    return platform::Status();
+  }));
 }
 
 bool MasterEntriesSave(const std::vector<int32_t>& indexes) {
-  return MasterListChange([&](MasterListImage& img) {
+  return Reported(ChangeMaster([&](MasterListImage& img) {
     for (int32_t i : indexes)
       if (!img.Put(MeigaraList[i]))
-        throw std::runtime_error("銘柄 " + std::to_string(MeigaraList[i].Code) + " がマスターリストにありません。");
-  });
+        return platform::Status::Error("銘柄 " + std::to_string(MeigaraList[i].Code) + " がマスターリストにありません。");
+    return platform::Status();
+  }));
 }
 
 bool MasterEntrySave(int32_t index) { return MasterEntriesSave({index}); }

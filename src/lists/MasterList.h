@@ -12,7 +12,8 @@
 
 class MasterListImage {
  public:
-  MasterListImage();  // reads the master list (raises store::EInOutError)
+  MasterListImage();  // an empty image of the master list; Load() reads it
+  platform::Status Load();
   // Calls edit for every stock record of the file.
   void ForEach(const std::function<void(MeigaraRecordType&)>& edit);
   // Writes the entry at the record of its code: its record number when that
@@ -21,7 +22,7 @@ class MasterListImage {
   bool Put(const MeigaraRecordType& entry);
   // The record that holds the code (its number in recNo); false when none.
   bool Find(uint16_t code, MeigaraRecordType& rec, int64_t& recNo) const;
-  void Commit();  // raises store::EInOutError
+  platform::Status Commit();
 
  private:
   store::FileImage image_;

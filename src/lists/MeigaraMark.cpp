@@ -38,7 +38,7 @@ bool SaveCurrent(const MeigaraRecordType& before) {
 // The stock data record in memory is the stock's own before it is changed and
 // written (never another stock's record under this code).
 void StockDataOf(uint16_t code) {
-  if (MeigaraData.Code != code) MeigaraDataLoad(code);
+  if (MeigaraData.Code != code) platform::ThrowIfFailed(MeigaraDataLoad(code));
 }
 
 struct Text {
@@ -174,7 +174,7 @@ void Designation(Desig d) {
     StockDataOf(r.Code);
     if (candidate && CurBarIndex >= BarArrayFirst && CurBarIndex <= BarArrayLast)
       MeigaraData.KohoNyuryokubi = BarArray[CurBarIndex].Date;
-    MeigaraDataSave(r.Code);
+    platform::ThrowIfFailed(MeigaraDataSave(r.Code));
   }
   Draw(texts, colour);
 }
@@ -212,7 +212,7 @@ void MenuKatumokuSiteiClick() {
   r.Flags59 ^= 8;
   if (!SaveCurrent(before)) return;
   StockDataOf(r.Code);
-  MeigaraDataSave(r.Code);
+  platform::ThrowIfFailed(MeigaraDataSave(r.Code));
   ListStatusTextColor(ChartTrunc(ListChartWidth() * 0.35), 0, (r.Flags59 & 8) ? "刮目銘柄 　  " : "刮目解除  ", kRed);
   KatumokuResort();
 }
@@ -222,7 +222,7 @@ void MenuKatumokuSiteiClick() {
 namespace {
 void MassChange(const std::function<bool(MeigaraRecordType&)>& change, const char* text) {
   ListKeep keep;
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   std::vector<int32_t> changed;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (change(MeigaraList[i])) changed.push_back(i);

@@ -428,6 +428,15 @@ std::string LzhSafeName(std::string_view p) {
 
 LzhResult LzhPack(const std::string& archive, const std::vector<LzhSource>& files) {
   LzhResult r;
+  // A member needs a file name: an empty one, or one that ends in a folder
+  // separator, makes a header our own reader calls damaged.
+  for (const LzhSource& s : files) {
+    const std::string& n = s.memberName;
+    if (n.empty() || n.back() == '/' || n.back() == '\\') {
+      r.error = "書庫に入れるファイル名がありません: 「" + n + "」(" + s.path + ")";
+      return r;
+    }
+  }
   std::vector<std::string> names;
   for (const LzhSource& s : files) names.push_back(Utf8ToSjis(s.memberName));
 

@@ -2,9 +2,14 @@
 // One service for message boxes, input prompts and file dialogs.
 // Widgets and core code use it, never QMessageBox directly; tests script it.
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "platform/Status.h"
 
 namespace platform {
 
@@ -53,6 +58,53 @@ inline void ShowMessage(const std::string& text, const std::string& caption = ""
 }
 inline void ShowWarning(const std::string& text, const std::string& caption = "", DialogPos pos = {}) {
   Dialogs().Warning(text, caption, pos);
+}
+
+// ---- window commands ----------------------------------------------------------
+// A window command tells the user of a failure once, here: the status's
+// message and detail in a warning box. Returns whether the status is ok.
+inline bool ReportStatus(const Status& status, const std::string& caption = "") {
+  if (!status) ShowWarning(status.Text(), caption);
+  return status.Ok();
+}
+
+namespace detail {
+template <class T>
+struct IsResult : std::false_type {};
+template <class T>
+struct IsResult<Result<T>> : std::true_type {};
+}  // namespace detail
+
+// Runs the work of a window command and reports its outcome: `run` returns a
+// Status, a Result<T> or nothing. An exception that gets this far (memory
+// exhausted, a fault in the program) ends the command with its text, and the
+// program and the window go on. Returns true when the command succeeded.
+//
+//   void TForm::ButtonSaveClick() { platform::RunCommand([] { return BookSave(); }); }
+template <class F>
+bool RunCommand(F&& run, const std::string& caption = "") noexcept {
+  try {
+    using R = std::decay_t<decltype(run())>;
+    if constexpr (std::is_same_v<R, Status>) {
+      return ReportStatus(run(), caption);
+    } else if constexpr (detail::IsResult<R>::value) {
+      return ReportStatus(run().status(), caption);
+    } else {
+      run();
+      return true;
+    }
+  } catch (const std::exception& ex) {
+    try {
+      ShowWarning(ex.what(), caption);
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      ShowWarning("処理中にエラーが発生しました。", caption);
+    } catch (...) {
+    }
+  }
+  return false;
 }
 
 }  // namespace platform

@@ -217,6 +217,38 @@ Status WriteWholeFile(const std::string& path, const std::string& bytes) {
 
 void FailNextAtomicWriteAfter(int64_t n) { failAfter = n; }
 
+namespace {
+bool IsAtomicLeftover(const std::string& name) {
+  static const std::string suffix = ".tmp~";
+  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+Status RemoveLeftoversIn(const std::string& dir, std::vector<std::string>* subfolders) {
+  Status st;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e2;
+    if (it->is_symlink(e2)) continue;
+    const std::string name = it->path().filename().string();
+    if (it->is_directory(e2)) {
+      if (subfolders) subfolders->push_back(it->path().string());
+    } else if (it->is_regular_file(e2) && IsAtomicLeftover(name)) {
+      if (::unlink(it->path().c_str()) != 0 && errno != ENOENT)
+        st.Keep(Status::FileError("書きかけの一時ファイルを削除できません。", it->path().string()));
+    }
+  }
+  return st;
+}
+}  // namespace
+
+Status RemoveAtomicSaveLeftovers(const std::string& folder) {
+  const std::string dir = folder.empty() ? "." : folder;
+  std::vector<std::string> subs;
+  Status st = RemoveLeftoversIn(dir, &subs);
+  for (const std::string& sub : subs) st.Keep(RemoveLeftoversIn(sub, nullptr));
+  return st;
+}
+
 Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   const std::string target = ResolvePath(path);
   if (Status st = Recovered(target); !st) return st;
@@ -295,7 +327,12 @@ Status RecordFile::OpenMode(const std::string& path, int flags) {
   path_ = ResolvePath(path);
   if (Status st = Recovered(path_); !st) return st;
   fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd_ < 0) return (flags & O_CREAT) ? CannotCreate(path_) : CannotOpen(path_);
+  if (fd_ < 0) {
+    const int err = errno;
+    if ((flags & O_CREAT) || ((flags & O_ACCMODE) != O_RDONLY && IsWriteRefusal(err) && FileExists(path_)))
+      return CannotCreate(path_, err);
+    return CannotOpen(path_, err);
+  }
   struct stat sb;
   if (::fstat(fd_, &sb) != 0) {
     const Status st = CannotOpen(path_);

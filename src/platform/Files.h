@@ -40,6 +40,10 @@ Status WriteWholeFile(const std::string& path, const std::string& bytes);  // in
 Status WriteFileAtomic(const std::string& path, const std::string& bytes);
 // Tests: makes the next atomic write fail after n bytes (-1 turns it off).
 void FailNextAtomicWriteAfter(int64_t n);
+// Removes the temporary files ("*.tmp~") that atomic saves cut short by the
+// end of the process left in `folder` and its sub-folders (the start-up runs
+// it on the data folder). Symbolic links are not followed.
+Status RemoveAtomicSaveLeftovers(const std::string& folder);
 
 // A file of fixed-size records addressed by record number (from 0). Every
 // write goes through a Transaction (Journal.h): the open one, or one of its

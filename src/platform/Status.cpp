@@ -1,5 +1,7 @@
 #include "platform/Status.h"
 
+#include "platform/WriteRefusal.h"
+
 #include <cstring>
 
 namespace platform {
@@ -60,8 +62,15 @@ Status CannotWrite(const std::string& path, int err) {
   return Status::FileError("ファイルに書き込めません。", path, err);
 }
 Status CannotCreate(const std::string& path, int err) {
+  if (IsWriteRefusal(err)) return CannotWriteFolder(path, err);
   return Status::FileError("ファイルを作成できません。", path, err);
 }
+bool IsWriteRefusal(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+namespace {
+const char* const kFolderRefusal = "フォルダーに書き込めません。";
+}
+Status CannotWriteFolder(const std::string& path, int err) { return Status::FileError(kFolderRefusal, path, err); }
+bool IsFolderWriteRefusal(const Status& status) { return !status && status.Message() == kFolderRefusal; }
 
 IoError::IoError(Status status) : std::runtime_error(status.Text()), status_(std::move(status)) {}
 

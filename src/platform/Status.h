@@ -47,7 +47,12 @@ std::string SystemReason(int err);
 Status CannotOpen(const std::string& path, int err = errno);    // "ファイルを開けません。"
 Status CannotRead(const std::string& path, int err = errno);    // "ファイルを読み込めません。"
 Status CannotWrite(const std::string& path, int err = errno);   // "ファイルに書き込めません。"
-Status CannotCreate(const std::string& path, int err = errno);  // "ファイルを作成できません。"
+// "ファイルを作成できません。"; a folder that refuses writes (read-only, no
+// permission) gives CannotWriteFolder instead.
+Status CannotCreate(const std::string& path, int err = errno);
+Status CannotWriteFolder(const std::string& path, int err = errno);  // "フォルダーに書き込めません。"
+// The error number says the place refuses writes (EACCES, EPERM, EROFS).
+bool IsWriteRefusal(int err);
 
 // A failure raised as an exception; what() is the status's Text().
 class IoError : public std::runtime_error {

@@ -32,6 +32,7 @@ const KabuBunkatsuKubunType kKubun[KabuBunkatsuKubunCount] = {
 };
 
 const char* const kNoPage = "区分、対象年を正しく選んで下さい。";
+const char* const kUnreadable = "ページの数値が読めないため、読込を中止しました。";
 
 bool IsYear(const std::string& y) {
   if (y.empty() || y.size() > 4) return false;
@@ -79,7 +80,12 @@ std::string CellAfter(std::string& row, const std::string& tag) {
   return cell;
 }
 
-int32_t WholeNumber(const std::string& text) { return StrToIntStrict(Trim(DelComma(text))); }
+// A whole number of the page; the failure of one that is not marks the page unreadable.
+platform::Result<int32_t> WholeNumber(const std::string& text) {
+  const platform::Result<int32_t> v = StrToIntStrict(Trim(DelComma(text)));
+  if (!v) return platform::Status::Error(kUnreadable, v.status().Message());
+  return v;
+}
 
 // Lines of a downloaded page: decoded by the charset it declares (in the
 // answer's Content-Type or its head; Shift-JIS when none), broken at CR (a LF
@@ -125,24 +131,29 @@ void KabuBunkatsuMarketRow(std::string row) {
   for (int32_t k = 1; k <= 5; ++k) CutCell(row);
 }
 
-bool KabuBunkatsuUnitRow(std::string row) {
+platform::Result<bool> KabuBunkatsuUnitRow(std::string row) {
   std::string cell[6];
   for (int32_t k = 1; k <= 5; ++k) cell[k] = CutCell(row);
-  const int32_t code = WholeNumber(cell[2]);
-  const int32_t oldUnit = WholeNumber(cell[4]);
-  const int32_t newUnit = WholeNumber(cell[5]);
-  if (newUnit < 0 || newUnit > 65535) throw EConvertError("'" + cell[5] + "' is not a valid unit");
+  int32_t num[6] = {};
+  for (int32_t k : {2, 4, 5}) {
+    const platform::Result<int32_t> v = WholeNumber(cell[k]);
+    if (!v) return v.status();
+    num[k] = v.Value();
+  }
+  const int32_t code = num[2], oldUnit = num[4], newUnit = num[5];
+  if (newUnit < 0 || newUnit > 65535)
+    return platform::Status::Error(kUnreadable, "「" + cell[5] + "」は売買単位として正しい値ではありません。");
   const int32_t i = MeigaraIndexSearch(code);
   if (i == MeigaraNotFound) return false;
   MeigaraRecordType& r = MeigaraList[i];
   if (oldUnit != r.Tani) return false;
   r.Tani = static_cast<uint16_t>(newUnit);
-  MeigaraRecSave(i);
+  if (platform::Status st = MeigaraRecSave(i); !st) return st;
   platform::ShowMessage(std::to_string(code) + "  " + cell[3] + " : " + cell[4] + "  -> " + cell[5]);
   return true;
 }
 
-bool KabuBunkatsuDelistRow(std::string row) {
+platform::Result<bool> KabuBunkatsuDelistRow(std::string row) {
   const std::string tagA = "<td class=\"al-c\">", tagB = "<td class=\"al-l\">";
   CellAfter(row, tagA);  // the date
   const std::string codeCell = CellAfter(row, tagA);
@@ -150,25 +161,25 @@ bool KabuBunkatsuDelistRow(std::string row) {
   if (name.find("名証") != std::string::npos || name.find("福証") != std::string::npos ||
       name.find("札証") != std::string::npos)
     return false;
-  const int32_t code = WholeNumber(Untagged(codeCell));
+  const platform::Result<int32_t> number = WholeNumber(Untagged(codeCell));
+  if (!number) return number.status();
+  const int32_t code = number.Value();
   const int32_t i = MeigaraIndexSearch(code);
   if (i == MeigaraNotFound || (MeigaraList[i].Jyotai & 8) != 0) return false;
   // Stored first: the user is told only what the list file holds.
   MeigaraList[i].Jyotai |= 8;
-  try {
-    MeigaraRecSave(i);
-  } catch (const platform::IoError& e) {
+  if (platform::Status st = MeigaraRecSave(i); !st) {
     MeigaraList[i].Jyotai &= static_cast<uint8_t>(~8);
-    throw platform::IoError(platform::Status::Error(
-        std::to_string(code) + "  " + name + " の上場停止を記録できませんでした。", e.status().Text()));
+    return platform::Status::Error(std::to_string(code) + "  " + name + " の上場停止を記録できませんでした。",
+                                   st.Text());
   }
   platform::ShowMessage(std::to_string(code) + "  " + name + " : 上場停止");
   return true;
 }
 
-void KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
+platform::Status KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
   if (SplitAdjustOff == 0) SplitAdjustOff = 1;
-  MeigaraListLoad();
+  if (platform::Status st = MeigaraListLoad(); !st) return st;
   KabukaStatusAreaClear();
   JobStartTime = static_cast<float>(TimeOfDayNow());
   StatusText(700, 0, "開始時刻：");
@@ -181,48 +192,60 @@ void KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
   platform::Status ready = platform::ForceDirectories(folder);
   // A page left from an earlier download must not be read as this one.
   if (ready && platform::FileExists(temp)) ready = platform::DeleteFile(temp);
-  if (!ready) return platform::ShowWarning(ready.Text());
+  if (!ready) return ready;
   const KabuBunkatsuKubunType& kubun = KabuBunkatsuKubun(item);
-  if (!kubun.Download) return;
-  if (!WebHostConfigured(webhost::Broker))
-    return platform::ShowMessage("証券会社のページの接続先が設定されていません。（" + std::string(WebHostsFileName) +
-                                 "）");
+  if (!kubun.Download) return {};
+  if (!WebHostConfigured(webhost::Broker)) {
+    platform::ShowMessage("証券会社のページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
+    return {};
+  }
   const std::string year = Trim(yearText);
   const std::string url = KabuBunkatsuUrl(item, year);
-  if (url.empty()) return platform::ShowMessage(kNoPage);
+  if (url.empty()) {
+    platform::ShowMessage(kNoPage);
+    return {};
+  }
   UrlFetchResult fetched = UrlFetch(url, temp);
   if (!platform::FileExists(temp)) fetched = UrlFetch(url, temp);
-  if (!platform::FileExists(temp)) return platform::ShowMessage(kNoPage);
+  if (!platform::FileExists(temp)) {
+    platform::ShowMessage(kNoPage);
+    return {};
+  }
 
   StatusText(20, 40, temp);
   const KabuBunkatsuPageRows page = KabuBunkatsuPageRead(PageLines(temp, fetched.contentType), item, year);
   const bool found = page.found;  // the category's table of that year was on the page
-  try {
+  platform::Status rows;
+  {
     for (const std::string& row : page.rows) {
-      if (RunFlag == 0) return;
+      if (RunFlag == 0) return {};
       platform::ProcessMessages();
       if (item == 2)
         KabuBunkatsuMarketRow(row);
       else if (item == 3)
-        KabuBunkatsuUnitRow(row);
+        rows = KabuBunkatsuUnitRow(row).status();
       else
-        KabuBunkatsuDelistRow(row);
+        rows = KabuBunkatsuDelistRow(row).status();
+      if (!rows) break;
     }
-  } catch (const EConvertError& e) {
+  }
+  if (!rows) {
     (void)platform::DeleteFile(temp);  // a page that stays is removed before the next download
-    MeigaraListLoad();
-    return platform::ShowWarning("ページの数値が読めないため、読込を中止しました。（" + std::string(e.what()) + "）");
+    // What was written before stays; the list in memory is the file's again.
+    return rows.Keep(MeigaraListLoad());
   }
   StatusText(780, 15, TimeText(TimeOfDayNow()));
   (void)platform::DeleteFile(temp);  // a page that stays is removed before the next download
   double elapsed = TimeOfDayNow() - JobStartTime;
   if (elapsed <= 0) elapsed += 1;
   StatusText(780, 30, TimeText(elapsed));
-  MeigaraListLoad();
-  if (!found)
-    return platform::ShowMessage("ページに" + year + "年の「" + kubun.Heading +
-                                 "」の表がありませんでした。何も読んでいません。");
+  if (platform::Status st = MeigaraListLoad(); !st) return st;
+  if (!found) {
+    platform::ShowMessage("ページに" + year + "年の「" + kubun.Heading + "」の表がありませんでした。何も読んでいません。");
+    return {};
+  }
   platform::ShowMessage("終わったよ！");
+  return {};
 }
 
 KabuBunkatsuPageRows KabuBunkatsuPageRead(const std::vector<std::string>& lines, int32_t item,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Status.h"
+
 // The categories of the radio group "区分", items 0..4.
 struct KabuBunkatsuKubunType {
   const char* Item;     // text of the radio item
@@ -25,7 +27,9 @@ std::string KabuBunkatsuTempPath();
 
 // The download ("読込 実行") for category item and the year text. Draws its
 // times on the price window's canvas, shows a message for every change.
-void KabuBunkatsuDownload(int32_t item, const std::string& yearText);
+// Fails when the list cannot be read or written, or a number of the page
+// cannot be read (the changes stored before stay).
+platform::Status KabuBunkatsuDownload(int32_t item, const std::string& yearText);
 // "サイト表示": the category's page in the browser.
 void KabuBunkatsuSiteShow(int32_t item, const std::string& yearText);
 
@@ -39,8 +43,8 @@ KabuBunkatsuPageRows KabuBunkatsuPageRead(const std::vector<std::string>& lines,
                                           const std::string& year);
 
 // Row readers, one table row each; true when the stock list changed.
-bool KabuBunkatsuUnitRow(std::string row);
-bool KabuBunkatsuDelistRow(std::string row);
+platform::Result<bool> KabuBunkatsuUnitRow(std::string row);
+platform::Result<bool> KabuBunkatsuDelistRow(std::string row);
 void KabuBunkatsuMarketRow(std::string row);
 
 // The code-range edits: the stock of the current list for a typed code (the

@@ -221,20 +221,20 @@ void KabukaGridSplitSwitch(KabukaGridType& g) {
   KabukaGridFill(g);
 }
 
-void KabukaGridDelete(KabukaGridType& g) {
-  if (KabukaCrrctnAllowed != 1) return;
+platform::Status KabukaGridDelete(KabukaGridType& g) {
+  if (KabukaCrrctnAllowed != 1) return {};
   const char* const preset = "ここには何も記入しないでＥｎｔｅｒを押す。";
-  if (!KabukaGridStockSame(g)) return;
-  if (!platform::Dialogs().InputQuery("株価データー削除", "この銘柄のこの期間の株価を削除します。", preset)) return;
+  if (!KabukaGridStockSame(g)) return {};
+  if (!platform::Dialogs().InputQuery("株価データー削除", "この銘柄のこの期間の株価を削除します。", preset)) return {};
   BarArrayClear(1, 1001);
   KabukaGridFill(g);
-  if (!platform::Dialogs().InputQuery("削除株価データー保存", "削除結果を記録します。", preset)) return;
-  if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return;
+  if (!platform::Dialogs().InputQuery("削除株価データー保存", "削除結果を記録します。", preset)) return {};
+  if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return {};
   CurMeigaraCode = MeigaraList[CurMeigaraIndex].Code;
   CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
-  MeigaraDataLoad(CurMeigaraCode);
+  if (platform::Status st = MeigaraDataLoad(CurMeigaraCode); !st) return st;
   SplitAdjustOff = 1;
-  KabukaSave(CurMeigaraCode, CurMeigaraSlot);
+  return KabukaSave(CurMeigaraCode, CurMeigaraSlot);
 }
 
 void KabukaGridSpaceKey(KabukaGridType& g) {

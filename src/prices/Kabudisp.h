@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/State.h"
+#include "platform/Status.h"
 
 // ---- process-wide state ------------------------------------------------------
 struct KabudispStateType {
@@ -80,7 +81,7 @@ void KabukaGridReverse(KabukaGridType& g);
 // F7: split-adjusted / raw prices at the chart's next load.
 void KabukaGridSplitSwitch(KabukaGridType& g);
 // F10: deletes the stock's bars of the current kind after two confirmations.
-void KabukaGridDelete(KabukaGridType& g);
+platform::Status KabukaGridDelete(KabukaGridType& g);
 // Space in the grid: the current row moves up by the kind's step.
 void KabukaGridSpaceKey(KabukaGridType& g);
 // F5: the enlarged view's bar from the grid's current row.

@@ -10,7 +10,6 @@
 #include "app/AppState.h"
 #include "platform/Dialogs.h"
 #include "platform/Journal.h"
-#include "prices/Guarded.h"
 #include "prices/Kabudisp.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -50,7 +49,7 @@ void StoredRecordPut(int32_t code, int32_t slot, int32_t b, const KabukaDiskReco
 
 void BarStore(int32_t code, int32_t slot, int32_t b) {
   KabukaRecClear(0, 0);
-  KabukaRecPack(b);
+  platform::ThrowIfFailed(KabukaRecPack(b));
   StoredRecordPut(code, slot, b, KabukaDiskRec[0]);
 }
 
@@ -195,7 +194,8 @@ void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
     int32_t code, slot;
     ~DailyBarsBack() {
       CurAshi = AshiType::Day;
-      GuardedRestore([this] { KabukaLoad(code, slot, 1000, 1000); });
+      // A restore cannot hand its failure back: it is told here.
+      (void)platform::ReportStatus(KabukaLoad(code, slot, 1000, 1000));
     }
   } back{code, slot};
   // The day's factor and the week and the month that hold the day are stored
@@ -208,7 +208,7 @@ void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
     CurAshi = target;
     if (!BunkatuAshiCarry(b)) missing += CurAshi == AshiType::Week ? "週足" : "月足";
     CurAshi = AshiType::Day;
-    KabukaLoad(code, slot, 1000, 1000);
+    platform::ThrowIfFailed(KabukaLoad(code, slot, 1000, 1000));
   }
   platform::ThrowIfFailed(tx.Commit());
   g.Cell(col, row) = answer;
@@ -335,7 +335,7 @@ bool BunkatuAshiCarry(int32_t s) {
   BunkatuAshiBuild(s);
   const KabukaBarRecordType w = BarArray[1004];
   const int32_t cap = KabukaRingCapacity();
-  KabukaLoad(CurMeigaraCode, CurMeigaraSlot, cap, cap);
+  platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, cap, cap));
   BarArray[1004] = w;
   int32_t g = 0;
   for (int32_t i = 1; i <= cap; ++i)

@@ -56,19 +56,29 @@ std::string ShortDate(int32_t d) {
   return buf;
 }
 
-void SplitLogWrite(int32_t code, const std::string& name, int32_t date, int32_t factor) {
+platform::Status SplitLogWrite(int32_t code, const std::string& name, int32_t date, int32_t factor) {
   const std::string folder = DataFolder + "株式分割/";
-  platform::ThrowIfFailed(platform::ForceDirectories(folder));
+  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   const std::string path = folder + "株式分割" + DateToYymmdd(date) + ".txt";
   const std::string text = std::to_string(code) + "," + name + "," + ShortDate(date) + "," + FactorText(factor);
-  platform::ThrowIfFailed(platform::AppendTextLine(path, text));
+  if (platform::Status st = platform::AppendTextLine(path, text); !st) return st;
   const auto& o = KabukaStatus;
   KabukaBlank(o.Left + 50, o.TextTop + 220, 100);
   KabukaText(o.Left + 50, o.TextTop + 220, "株式分割: ");
   KabukaText(o.Left + 150, o.TextTop + 220,
              std::to_string(code) + ", " + name + ", " + ShortDate(date) + ", " + FactorText(factor) +
                  std::string(25, ' '));
+  return {};
 }
+
+// The line parse proper; a split the line announces is left in `split` (its
+// factor 0 when none) for the log.
+struct SplitSeen {
+  int32_t code = 0, date = 0, factor = 0;
+};
+void LineParse(int32_t readDate, std::string& line, std::string& name, int32_t& code, int32_t& status,
+               std::string& dateText, std::string& market, std::string* refuseReason, std::string* rawPrices,
+               SplitSeen& split);
 
 }  // namespace
 
@@ -83,21 +93,32 @@ std::string KabukaAnomalyPath() {
   return DataFolder + "株価ＩＲＥＧ/異常株価" + DateToYymmdd(platform::Today()) + ".csv";
 }
 
-void KabukaAnomalyWrite(int32_t code, const std::string& name, const std::string& ashi,
-                        const std::string& reason, int32_t date, const std::string& prices) {
+platform::Status KabukaAnomalyWrite(int32_t code, const std::string& name, const std::string& ashi,
+                                    const std::string& reason, int32_t date, const std::string& prices) {
   const std::string folder = DataFolder + "株価ＩＲＥＧ/";
-  platform::ThrowIfFailed(platform::ForceDirectories(folder));
+  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   const std::string path = KabukaAnomalyPath();
   if (!platform::FileExists(path))
-    platform::ThrowIfFailed(platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"));
+    if (platform::Status st = platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"); !st)
+      return st;
   const std::string line = std::to_string(code) + "," + name + "," + ashi + "," + reason + "," +
                            (date > 0 ? ShortDate(date) : std::string()) + "," + prices;
-  platform::ThrowIfFailed(platform::AppendTextLine(path, line));
+  return platform::AppendTextLine(path, line);
 }
 
-void KabukaDayLineParse(int32_t readDate, std::string& line, std::string& name, int32_t& code,
-                        int32_t& status, std::string& dateText, std::string& market,
-                        std::string* refuseReason, std::string* rawPrices) {
+platform::Status KabukaDayLineParse(int32_t readDate, std::string& line, std::string& name, int32_t& code,
+                                    int32_t& status, std::string& dateText, std::string& market,
+                                    std::string* refuseReason, std::string* rawPrices) {
+  SplitSeen split;
+  LineParse(readDate, line, name, code, status, dateText, market, refuseReason, rawPrices, split);
+  if (split.factor == 0) return {};
+  return SplitLogWrite(split.code, name, split.date, split.factor);
+}
+
+namespace {
+void LineParse(int32_t readDate, std::string& line, std::string& name, int32_t& code, int32_t& status,
+               std::string& dateText, std::string& market, std::string* refuseReason, std::string* rawPrices,
+               SplitSeen& split) {
   KabukaBarRecordType& bar = BarArray[0];
   auto skip = [&]() {
     status = DayLineSkipped;
@@ -178,5 +199,6 @@ void KabukaDayLineParse(int32_t readDate, std::string& line, std::string& name, 
   // A move beyond what a record can hold is stored with the cap marker by
   // the import (and logged there); the line is not refused for it.
   bar = b;
-  if (factor != 0) SplitLogWrite(code, name, date, factor);
+  if (factor != 0) split = {code, date, factor};
 }
+}  // namespace

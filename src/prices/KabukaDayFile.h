@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Status.h"
+
 // A day file holds one line per listed stock, well under 1 MB; a file longer
 // than this is no day file and is not read into memory.
 constexpr int64_t DayFileMaxBytes = int64_t{16} << 20;
@@ -16,9 +18,10 @@ constexpr int32_t DayLineRefused = 9998;   // a line that cannot be stored faith
 // The line is consumed. `code` receives the code as soon as it is read (the
 // import passes CurMeigaraCode). A refused line leaves its reason in
 // `refuseReason` and the raw price texts in `rawPrices` ("open,high,low,close").
-void KabukaDayLineParse(int32_t readDate, std::string& line, std::string& name, int32_t& code,
-                        int32_t& status, std::string& dateText, std::string& market,
-                        std::string* refuseReason = nullptr, std::string* rawPrices = nullptr);
+// A split the line announces is logged; fails only when the log cannot be written.
+platform::Status KabukaDayLineParse(int32_t readDate, std::string& line, std::string& name, int32_t& code,
+                                    int32_t& status, std::string& dateText, std::string& market,
+                                    std::string* refuseReason = nullptr, std::string* rawPrices = nullptr);
 
 // Day-file names relative to the data folder.
 std::string DayFileName(char letter, int32_t date);     // "株価/Y231215.csv"
@@ -28,5 +31,5 @@ std::string DayArchiveName(char letter, int32_t date);  // "株価/Y231215.lzh"
 std::string KabukaAnomalyPath();
 // One line of the price-anomaly file "株価ＩＲＥＧ/異常株価YYMMDD.csv" (today),
 // with the heading written first when the file is new.
-void KabukaAnomalyWrite(int32_t code, const std::string& name, const std::string& ashi,
-                        const std::string& reason, int32_t date, const std::string& prices);
+platform::Status KabukaAnomalyWrite(int32_t code, const std::string& name, const std::string& ashi,
+                                    const std::string& reason, int32_t date, const std::string& prices);

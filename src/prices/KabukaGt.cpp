@@ -129,7 +129,7 @@ bool FirstLine(const std::string& path, std::string& line) {
 // read holds committed, the set closed, menus back.
 void ReadEnd(platform::Transaction& batch) {
   KabukaReadReportDisp();
-  MeigaraListSave();
+  platform::ThrowIfFailed(MeigaraListSave());
   platform::ThrowIfFailed(batch.Commit());
   KabukaFileSetClose();
   Running(false);
@@ -151,17 +151,19 @@ void InterruptedText() {
   KabukaText(100, KabukaStatus.TextTop + 130, "株価読み込みが中断されました。", platform::clRed);
 }
 
-// Extracts a day archive into 株価/. False, with the reason on the window,
+// Extracts a day archive into 株価/. Fails, with the reason on the window,
 // when the day file could not be extracted through no damage of the archive
 // (a full disk, a member over the size limit): the archive stays, and the
 // caller ends the read so that the next read starts again at this day
 // instead of passing it by. A damaged archive is deleted by the extraction.
-bool DayArchiveExtract(const std::string& archive, const std::string& dayFile) {
+platform::Status DayArchiveExtract(const std::string& archive, const std::string& dayFile) {
   const platform::LzhExtractResult x = ArchiveExtract(archive, DataFolder + "株価/", DayFileMaxBytes);
-  if (x.ok || x.damaged || !ExistingFile(dayFile).empty()) return true;
+  if (x.ok || x.damaged || !ExistingFile(dayFile).empty()) return {};
+  const platform::Status st =
+      platform::Status::Error(platform::ExtractFileName(archive) + "を展開できません。", x.error);
   KabukaText(KabukaStatus.Left + 50, KabukaStatus.TextTop + 110,
              platform::ExtractFileName(archive) + "を展開できません: " + x.error, platform::clRed);
-  return false;
+  return st;
 }
 }  // namespace
 
@@ -428,13 +430,13 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
         offerUpload = 0;
         break;
       case KabukaCollect::Latest:
-        if (KabukaCollectors.Latest) KabukaCollectors.Latest(KabukaStopFlag);
+        if (KabukaCollectors.Latest) platform::ThrowIfFailed(KabukaCollectors.Latest(KabukaStopFlag));
         break;
       case KabukaCollect::Past:
-        if (KabukaCollectors.Past) KabukaCollectors.Past(D, KabukaStopFlag);
+        if (KabukaCollectors.Past) platform::ThrowIfFailed(KabukaCollectors.Past(D, KabukaStopFlag));
         break;
       case KabukaCollect::News:
-        if (KabukaCollectors.News) KabukaCollectors.News(D, KabukaStopFlag);
+        if (KabukaCollectors.News) platform::ThrowIfFailed(KabukaCollectors.News(D, KabukaStopFlag));
         break;
     }
     if (KabukaStopFlag == 1) return;
@@ -454,7 +456,7 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
   // An N file starts where the market-news collection starts.
   const int32_t firstCode = pass == 8 ? NewsFirstCode() : 1001;
   if (firstCode != 0 && DayFileCheck(firstCode, KabukaDayFilePath)) {
-    ArchiveAdd(KabukaDayFilePath, KabukaArchivePath);
+    platform::ThrowIfFailed(ArchiveAdd(KabukaDayFilePath, KabukaArchivePath));
     if (offerUpload == 1) {
       ShareAccountLoad();
       if (!ShareUploadConfigured())
@@ -502,7 +504,7 @@ void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
     KabukaFileSetClose();
     Running(false);
     try {
-      MeigaraListLoad();
+      platform::ThrowIfFailed(MeigaraListLoad());
     } catch (const std::exception&) {
       MeigaraCount = 0;
     }
@@ -512,7 +514,7 @@ void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
 
 namespace {
 void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   const int32_t today = platform::Today();
   const int32_t E = (endDate != 0 && today > endDate) ? endDate : today;
@@ -534,7 +536,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
   KabukaText(o.Left + 300, o.TextTop + 20,
              (TeisuRec.KabukaGetFlags & 128) == 0 ? "日足株価データーのみ連続読込　　　　"
                                                   : "日足・週足・月足・年足株価データー読込作成　　　　");
-  KabukaFileSetOpen();
+  platform::ThrowIfFailed(KabukaFileSetOpen());
   // The days are committed in batches of whole days: a day never reaches the
   // files in part, and the flushes of a commit are shared by the days of about
   // a second (a failure or the end of the process drops the open batch, whose
@@ -706,9 +708,9 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
 void KabukaShutokuStop() { RunFlag = 0; }
 
 void KabukaShutokuPrepare() {
-  KabukaFileSetOpen();
+  platform::ThrowIfFailed(KabukaFileSetOpen());
   try {
-    KabukaRingPosRebuild();
+    platform::ThrowIfFailed(KabukaRingPosRebuild());
   } catch (...) {
     KabukaFileSetClose();
     throw;

@@ -10,6 +10,7 @@
 #include "app/AppState.h"
 #include "app/State.h"
 #include "platform/Canvas.h"
+#include "platform/Status.h"
 
 // Status origin of the price-acquisition window.
 struct KabukaStatusOriginType {
@@ -43,10 +44,11 @@ struct KabuGetWindowLink {
 bool KabuGetFormExists();
 
 // The collectors of a day's prices from web pages (tests replace them).
+// Each fails when the day file or the list could not be read or written.
 struct KabukaCollectorSet {
-  std::function<void(uint8_t& stop)> Latest;
-  std::function<void(int32_t date, uint8_t& stop)> Past;
-  std::function<void(int32_t date, uint8_t& stop)> News;
+  std::function<platform::Status(uint8_t& stop)> Latest;
+  std::function<platform::Status(int32_t date, uint8_t& stop)> Past;
+  std::function<platform::Status(int32_t date, uint8_t& stop)> News;
 };
 // Latest prices from quote pages, past prices from history pages, market news.
 KabukaCollectorSet KabukaRealCollectors();

@@ -44,7 +44,7 @@ const int32_t kDay19861227 = EncodeDay(1986, 12, 27);
 // record; the day's transaction holds the writes (one journal for the day).
 platform::RecordFile& SetFile(int32_t kind, int32_t g) {
   platform::RecordFile& f = KabukaFileSet[kind][g];
-  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
+  if (!f.IsOpen()) throw platform::IoError(store::SetNotOpen(f));
   return f;
 }
 
@@ -89,7 +89,7 @@ struct LineContext {
 // kind.
 const KabukaDiskRecordType& PackLogged(const KabukaBarRecordType& bar, const char* ashi) {
   KabukaDiskRecordType& rec = KabukaDiskRec[0];
-  KabukaRecEncodeLogged(bar, rec, CurMeigaraIndex, ashi);
+  platform::ThrowIfFailed(KabukaRecEncodeLogged(bar, rec, CurMeigaraIndex, ashi));
   return rec;
 }
 
@@ -145,9 +145,9 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
         const std::string name = CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount
                                      ? MeigaraList[CurMeigaraIndex].Name.Get()
                                      : std::string();
-        KabukaAnomalyWrite(CurMeigaraCode, name, ashi, "分割調整範囲外", line.Date,
-                           std::to_string(per.Open) + "," + std::to_string(per.High) + "," +
-                               std::to_string(per.Low) + "," + std::to_string(per.Close));
+        platform::ThrowIfFailed(KabukaAnomalyWrite(CurMeigaraCode, name, ashi, "分割調整範囲外", line.Date,
+                                                   std::to_string(per.Open) + "," + std::to_string(per.High) + "," +
+                                                       std::to_string(per.Low) + "," + std::to_string(per.Close)));
       }
     } else if (f1 == 0 && !c.again && c.reReadStart != 0 && c.D == c.reReadStart) {
       per.Volume = DailyVolumeSum(SetFile(kDay, c.g), c.slot, c.pd, first, PrevTradingDay(c.D));
@@ -311,11 +311,11 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     std::string name, dateText, market, reason, prices;
     int32_t status = 0;
     std::string line = raw;
-    KabukaDayLineParse(D, line, name, CurMeigaraCode, status, dateText, market, &reason, &prices);
+    platform::ThrowIfFailed(KabukaDayLineParse(D, line, name, CurMeigaraCode, status, dateText, market, &reason, &prices));
     const int32_t code = CurMeigaraCode;
     if (status == DayLineRefused) {
       const int32_t lineDate = StrToDay(Trim(dateText));
-      KabukaAnomalyWrite(code, name, "Day", reason, lineDate, prices);
+      platform::ThrowIfFailed(KabukaAnomalyWrite(code, name, "Day", reason, lineDate, prices));
       KabukaLineRefused(lineDate > 0 ? lineDate : D, code, reason, KabukaAnomalyPath());
       ++note.Refused;
       continue;
@@ -354,8 +354,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       BarArray[1004] = BarArray[0];
       // The registration reloads the master list: what the lines before set
       // in it is saved first.
-      MeigaraListSave();
-      NewMeigaraRegister(code, name);
+      platform::ThrowIfFailed(MeigaraListSave());
+      platform::ThrowIfFailed(NewMeigaraRegister(code, name));
       BarArray[0] = BarArray[1004];
       const std::string folder = DataFolder + "ＮＥＷ/";
       platform::ThrowIfFailed(platform::ForceDirectories(folder));
@@ -464,10 +464,10 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       if (pass == 1 && !Trim(name).empty()) {
         const std::string cut = platform::CutSjisBytes(platform::Utf8ToSjis(name), 46);
         if (rec.Name.Raw() != cut) {
-          MeigaraDataLoad(code);
+          platform::ThrowIfFailed(MeigaraDataLoad(code));
           rec.Name.SetRaw(cut);
           MeigaraData.Name.SetRaw(cut);
-          MeigaraDataSave(code);
+          platform::ThrowIfFailed(MeigaraDataSave(code));
         }
       }
       rec.Jika = b.Close;
@@ -478,7 +478,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       if (dataRec < stockData.size()) {
         if (stockData[dataRec].Code == code) haitou = stockData[dataRec].Haitou;
       } else {
-        MeigaraDataLoad(code);
+        platform::ThrowIfFailed(MeigaraDataLoad(code));
         haitou = MeigaraData.Haitou;
       }
       rec.HaitouRimawari = rec.Jika == 0 ? 0.0f : static_cast<float>(haitou / rec.Jika * 100);
@@ -498,7 +498,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
   (void)anyLine;
   note.LastCode = CurMeigaraCode;
 
-  MeigaraListSave();
+  platform::ThrowIfFailed(MeigaraListSave());
   // Complete: the last line carries the end code of a day file (a number
   // beyond the codes is a column of something else), and some line was stored.
   if (CurMeigaraCode < 9997 || CurMeigaraCode > 9998 || note.Accepted == 0) {

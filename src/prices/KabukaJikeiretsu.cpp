@@ -67,11 +67,11 @@ void KabukaSortByDate(int32_t a, int32_t& n, int32_t ascending) {
 }
 
 void IregKabukaLog(int32_t listIndex, int32_t i, const std::string& ashi, const std::string& reason) {
-  IjouKabukaLogWriteBar(listIndex, JikeiretuBarArray[i], ashi, reason);
+  platform::ThrowIfFailed(IjouKabukaLogWriteBar(listIndex, JikeiretuBarArray[i], ashi, reason));
 }
 
 void JikeiretuRecPack(int32_t i) {
-  KabukaRecEncodeLogged(JikeiretuBarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi));
+  platform::ThrowIfFailed(KabukaRecEncodeLogged(JikeiretuBarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi)));
 }
 
 void JikeiretuRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], JikeiretuBarArray[i]); }
@@ -126,7 +126,7 @@ void JikeiretuFrameClear() {
 }
 
 void KabukaFileSetScope::Open() {
-  KabukaFileSetOpen();
+  platform::ThrowIfFailed(KabukaFileSetOpen());
   open = true;
   tx.emplace();
 }
@@ -291,7 +291,7 @@ void WriteOrThrow(platform::RecordFile& f, int64_t n, const void* rec, int64_t c
 void HeaderMove(AshiType ashi, int32_t date, int32_t pos) {
   const int32_t kind = ashi == AshiType::Month ? 3 : ashi == AshiType::Year ? 4 : 1;
   platform::RecordFile& f = KabukaFileSet[kind][1];
-  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
+  if (!f.IsOpen()) throw platform::IoError(store::SetNotOpen(f));
   KabukaHeaderRecordType h{};
   if (!f.Read(1, &h)) std::memset(&h, 0, sizeof h);
   if (ashi == AshiType::Day) {
@@ -316,7 +316,7 @@ void AshiRingWrite(int32_t n, int32_t group, int32_t& newestDate, int32_t clearF
   const int32_t slot = CurMeigaraSlot;
   if (slot < 1) return;
   platform::RecordFile& f = KabukaFileSet[AshiKind(ashi)][group];
-  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
+  if (!f.IsOpen()) throw platform::IoError(store::SetNotOpen(f));
   const int32_t S = AshiWindowStart(newestDate, m);
   if (clearFlag == 1) {
     std::vector<KabukaDiskRecordType> zero(static_cast<size_t>(m));

@@ -377,7 +377,7 @@ std::string Ymd8(int32_t d) { return DateToYyyymmdd(d); }
 }  // namespace
 
 JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   RunFlag = 1;
   if (JikeiretuBusy == 1) {
     platform::ShowMessage("株価データー取得中です。\r中断は「終了ボタン」");

@@ -468,7 +468,7 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
       }
     } else {
       CurAshi = AshiType::Month;
-      KabukaLoad(code, slot, 1000, 1000);
+      platform::ThrowIfFailed(KabukaLoad(code, slot, 1000, 1000));
       maxBars = std::max(maxBars, ValidBarCount);
       CurAshi = AshiType::Year;
       if (ValidBarCount > 0) {

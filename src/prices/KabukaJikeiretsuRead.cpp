@@ -47,7 +47,7 @@ struct RawHeader {
 
 platform::RecordFile& HeaderFile(int32_t kind) {
   platform::RecordFile& f = KabukaFileSet[kind][1];
-  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
+  if (!f.IsOpen()) throw platform::IoError(store::SetNotOpen(f));
   return f;
 }
 
@@ -126,34 +126,17 @@ std::vector<std::string> SplitFields(const std::string& line, char sep) {
   return out;
 }
 
-[[noreturn]] void NotANumber(const std::string& text) {
-  throw EConvertError("「" + text + "」は数値ではありません。");
+platform::Status NotANumber(const std::string& text) {
+  return platform::Status::Error("「" + text + "」は数値ではありません。");
 }
 
-int32_t WholeYen(const std::string& s) {
-  int32_t v;
-  if (!TryStrToInt(s, v)) NotANumber(s);
-  return v;
-}
+bool Decimal(const std::string& s, double& v) { return TryStrToFloat(s, v) && std::isfinite(v); }
 
-double Decimal(const std::string& s) {
-  double v;
-  if (!TryStrToFloat(s, v) || !std::isfinite(v)) NotANumber(s);
-  return v;
-}
-
-// A volume as the record keeps it: single precision, so a value beyond its
-// range is refused rather than stored as infinity.
-float Volume(const std::string& s) {
-  const double v = Decimal(s);
-  if (std::fabs(v) > std::numeric_limits<float>::max())
-    throw EConvertError("出来高「" + s + "」は記録できる範囲を超えています。");
-  return static_cast<float>(v);
-}
 
 }  // namespace
 
-bool JikeiretuLineParse(const std::string& line, std::string& sep, KabukaBarRecordType& bar, std::string* dateText) {
+platform::Result<bool> JikeiretuLineParse(const std::string& line, std::string& sep, KabukaBarRecordType& bar,
+                                          std::string* dateText) {
   if (line.find(',') != std::string::npos) sep = ",";
   else if (line.find('\t') != std::string::npos) sep = "\t";
   const std::vector<std::string> f = SplitFields(line, sep.empty() ? ',' : sep[0]);
@@ -166,16 +149,27 @@ bool JikeiretuLineParse(const std::string& line, std::string& sep, KabukaBarReco
   };
   bar = KabukaBarRecordType{};
   bar.Date = static_cast<uint16_t>(date);
-  bar.Open = WholeYen(field(1));
-  bar.High = WholeYen(field(2));
-  bar.Low = WholeYen(field(3));
-  bar.Close = WholeYen(field(4));
-  bar.Volume = Volume(field(5));
+  int32_t yen[4];
+  for (size_t k = 0; k < 4; ++k)
+    if (!TryStrToInt(field(k + 1), yen[k])) return NotANumber(field(k + 1));
+  bar.Open = yen[0];
+  bar.High = yen[1];
+  bar.Low = yen[2];
+  bar.Close = yen[3];
+  double volume = 0;
+  if (!Decimal(field(5), volume)) return NotANumber(field(5));
+  // single precision, as the record keeps it: a value beyond its range is
+  // refused rather than stored as infinity
+  if (std::fabs(volume) > std::numeric_limits<float>::max())
+    return platform::Status::Error("出来高「" + field(5) + "」は記録できる範囲を超えています。");
+  bar.Volume = static_cast<float>(volume);
   // Per mille, or a plain ratio above 32 written negative; empty is none.
   const std::string& split = field(6);
   if (!split.empty()) {
-    const double s = std::trunc(Decimal(split));
-    if (s < -32767 || s > 32767) NotANumber(split);
+    double s = 0;
+    if (!Decimal(split, s)) return NotANumber(split);
+    s = std::trunc(s);
+    if (s < -32767 || s > 32767) return NotANumber(split);
     bar.SplitFactor = static_cast<int16_t>(s);
   }
   return true;
@@ -209,7 +203,7 @@ std::string NameOf(int32_t code) {
 JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
   CurAshi = AshiType::Day;
   HiashiGeneration = -1;
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   if (p.folder.empty()) {
     platform::AskYesNo("時系列株価フォルダー指定してください。");
     return JikeiretuRunResult::Cancelled;
@@ -273,16 +267,15 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
       if (Trim(line).empty()) continue;
       KabukaBarRecordType bar;
       std::string dateText;
-      bool ok;
-      try {
-        ok = JikeiretuLineParse(line, sep, bar, &dateText);
-      } catch (const EConvertError& e) {
+      const platform::Result<bool> parsed = JikeiretuLineParse(line, sep, bar, &dateText);
+      if (!parsed) {
         // The file stays in the folder; what was imported before stays imported.
         set.Close();
-        platform::ShowWarning(platform::ExtractFileName(file) + " " + std::to_string(li + 1) + "行目：" + e.what() +
-                              "\n" + line);
+        platform::ShowWarning(platform::ExtractFileName(file) + " " + std::to_string(li + 1) + "行目：" +
+                              parsed.status().Text() + "\n" + line);
         return JikeiretuRunResult::Failed;
       }
+      const bool ok = parsed.Value();
       JText(fr.X0 + 200, fr.Y0 + 300, dateText + std::string(16, ' '));
       if (!ok) continue;
       if (n >= 1) {

@@ -107,7 +107,7 @@ JikeiretuRunResult KabukaTougou(const TougouParams& p) {
   const std::string mainDone = mainDir + "株価合成済み主銘柄/", subDone = subDir + "株価合成済み従銘柄/";
   for (const std::string& d : {saveDir, mainDone, subDone})
     platform::ThrowIfFailed(platform::ForceDirectories(d));
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   std::vector<int32_t> codes = JikeiretuFileCodes(mainDir);
   for (int32_t c : JikeiretuFileCodes(subDir)) codes.push_back(c);
   std::sort(codes.begin(), codes.end());
@@ -126,7 +126,7 @@ JikeiretuRunResult KabukaTougou(const TougouParams& p) {
     if (hasM && hasS) {
       LineReader m, s;
       if (!m.Open(M) || !s.Open(S))
-        throw store::EInOutError(platform::Status::Error("ファイルを読み込めません。", m.lines.empty() ? M : S));
+        throw platform::IoError(platform::Status::Error("ファイルを読み込めません。", m.lines.empty() ? M : S));
       const bool mData = m.Read(), sData = s.Read();
       if (!mData && !sData) {
         JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
@@ -216,7 +216,7 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
   if (JikeiretuWindow.SetSaveFolder) JikeiretuWindow.SetSaveFolder(saveDir);
   for (const std::string& d : {saveDir, doneDir, badDir})
     platform::ThrowIfFailed(platform::ForceDirectories(d));
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   // Files met, and files of which a write or a copy failed (their sources stay).
   int32_t files = 0, failed = 0;
   platform::Status firstFailure;
@@ -263,16 +263,15 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
         sep = line.find(',') != std::string::npos ? "," : "\t";
         KabukaBarRecordType bar;
         std::string s = sep;
-        bool dated;
-        try {
-          dated = JikeiretuLineParse(line, s, bar);
-        } catch (const EConvertError& e) {
+        const platform::Result<bool> parsed = JikeiretuLineParse(line, s, bar);
+        if (!parsed) {
           // The source stays in the folder; the purified file holds the heading only.
           const platform::Status headed = platform::WriteTextLines(P, {heading});
-          platform::ShowWarning(platform::ExtractFileName(F) + " " + std::to_string(li + 1) + "行目：" + e.what() +
-                                "\n" + line + (headed ? "" : "\n" + headed.Text()));
+          platform::ShowWarning(platform::ExtractFileName(F) + " " + std::to_string(li + 1) + "行目：" +
+                                parsed.status().Text() + "\n" + line + (headed ? "" : "\n" + headed.Text()));
           return JikeiretuRunResult::Failed;
         }
+        const bool dated = parsed.Value();
         if (!dated) bar = KabukaBarRecordType{};
         JikeiretuBarArray[++count] = bar;
         bars.push_back(bar);

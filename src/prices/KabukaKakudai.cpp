@@ -48,8 +48,8 @@ void StockLoad(int32_t index, int32_t n) {
   CurMeigaraCode = MeigaraList[index].Code;
   CurMeigaraSlot = MeigaraList[index].Slot;
   KakudaiMeigaraName.clear();
-  MeigaraDataLoad(CurMeigaraCode);
-  KabukaLoad(CurMeigaraCode, CurMeigaraSlot, n, n);
+  platform::ThrowIfFailed(MeigaraDataLoad(CurMeigaraCode));
+  platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, n, n));
 }
 
 }  // namespace
@@ -194,8 +194,8 @@ bool KakudaiMeigaraAsk(platform::Canvas* view) {
   const std::string temp = TempListPath();
   MeigaraList[MeigaraCount + 1] = MeigaraRecordType{};
   MeigaraList[MeigaraCount + 1].Code = 9999;
-  MeigaraListFileSave(temp);
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListFileSave(temp));
+  platform::ThrowIfFailed(MeigaraListLoad());
   const std::string answer =
       Trim(platform::Dialogs().InputBox("個別銘柄", "CODE(半角)又は社名を記入", std::to_string(CurMeigaraCode)));
   int32_t code = 0;
@@ -213,7 +213,7 @@ bool KakudaiMeigaraAsk(platform::Canvas* view) {
     view->SetFontSize(20);
     view->TextOut(static_cast<int32_t>(std::trunc(ChartRight * 0.15)), 0, std::to_string(code) + "はありません  ");
   }
-  MeigaraListFileLoad(temp);
+  platform::ThrowIfFailed(MeigaraListFileLoad(temp));
   if (found) {
     // The current list is back: F3/F4 and the title go by the stock's place in it.
     const int32_t pos = ListPosition(CurMeigaraCode);

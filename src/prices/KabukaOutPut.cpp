@@ -9,7 +9,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
-#include "prices/Guarded.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -114,7 +113,8 @@ struct CurrentStockKeep {
     ValidBarCount = valid;
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
-    if (code != 0) GuardedRestore([this] { MeigaraDataLoad(code); });
+    // A restore cannot hand its failure back: it is told here.
+    if (code != 0) (void)platform::ReportStatus(MeigaraDataLoad(code));
   }
 };
 
@@ -124,9 +124,9 @@ bool ListStockLoad(int32_t n) {
   if (RunFlag == 0) return false;
   CurMeigaraCode = MeigaraList[n].Code;
   CurMeigaraSlot = MeigaraList[n].Slot;
-  MeigaraDataLoad(CurMeigaraCode);
+  platform::ThrowIfFailed(MeigaraDataLoad(CurMeigaraCode));
   LoadedBarCount = KabukaRingCapacity();
-  KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount);
+  platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
   return true;
 }
 

@@ -31,7 +31,7 @@ double SteadySeconds() {
 
 bool PortalFirstLine(const std::string& url, const std::string& path, PagePacer& pacer, std::string& first) {
   pacer.Before();
-  if (!PageFetch(url, path)) PageFetch(url, path);
+  if (!PageFetch(url, path)) (void)PageFetch(url, path);  // the page file tells
   pacer.Done();
   std::string bytes;
   if (!PageLoad(path, bytes)) return false;

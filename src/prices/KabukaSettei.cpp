@@ -53,24 +53,24 @@ void SetteiTimeSplit(float time, int32_t& hour, int32_t& minute) {
   minute = s / 60 % 60;
 }
 
-void SetteiAutoGetSet(bool on, int32_t hour, int32_t minute) {
+platform::Status SetteiAutoGetSet(bool on, int32_t hour, int32_t minute) {
   TeisuRec.KabukaAutoGet = on ? 1 : 0;
   TeisuRec.KabukaAutoGetTime = SetteiTimeOfDay(hour, minute);
-  platform::ThrowIfFailed(TeisuSave(TeisuFilePath));
+  return TeisuSave(TeisuFilePath);
 }
 
-void SetteiSourceSet(int32_t item) {
+platform::Status SetteiSourceSet(int32_t item) {
   // The yearly header is read once, as a check that the price files open.
-  KabukaFileSetOpen();
+  if (platform::Status st = KabukaFileSetOpen(); !st) return st;
   KabukaHeaderRecordType h{};
   KabukaFileSet[4][1].Read(1, &h);
   KabukaFileSetClose();
   if (item == 0) TeisuRec.KabukaSource = 1;
   if (item == 1) TeisuRec.KabukaSource = 8;
-  platform::ThrowIfFailed(TeisuSave(TeisuFilePath));
+  return TeisuSave(TeisuFilePath);
 }
 
-void SetteiEscSave(const SetteiControls& c) {
+platform::Status SetteiEscSave(const SetteiControls& c) {
   RunFlag = 0;
   auto& t = TeisuRec;
   Bit(t.KabukaGetFlags, 1, c.NewMeigara);
@@ -87,7 +87,7 @@ void SetteiEscSave(const SetteiControls& c) {
   Bit(t.AfterLoadRunFlags, 32, c.QvzDay);
   Bit(t.AfterLoadRunFlags, 64, c.QvzWeek);
   Bit(t.KabukaGetFlags, 4, c.Pbr);
-  platform::ThrowIfFailed(TeisuSave(TeisuFilePath));
+  return TeisuSave(TeisuFilePath);
 }
 
 bool SetteiReRead(int32_t start, int32_t end, const SetteiControls& c) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Status.h"
+
 // The window's choices, as its controls show them.
 struct SetteiControls {
   int32_t Source = 0;  // 0 Y day files, 1 N day files
@@ -29,11 +31,11 @@ void SetteiTimeSplit(float time, int32_t& hour, int32_t& minute);
 // "実行" (on) / "解除" (off): the schedule and its time into the live record,
 // which is saved; other fields are kept as they are in memory. A failed save
 // raises platform::IoError (the window shows its text).
-void SetteiAutoGetSet(bool on, int32_t hour, int32_t minute);
+platform::Status SetteiAutoGetSet(bool on, int32_t hour, int32_t minute);
 // The source group: 0 -> 1 (Y), 1 -> 8 (N); saved at once.
-void SetteiSourceSet(int32_t item);
+platform::Status SetteiSourceSet(int32_t item);
 // The settings as the window leaves them (Esc, the close box); saved.
-void SetteiEscSave(const SetteiControls& c);
+platform::Status SetteiEscSave(const SetteiControls& c);
 // The re-read over start..end: false when it was not started (end before
 // start, or the N question answered No).
 bool SetteiReRead(int32_t start, int32_t end, const SetteiControls& c);

@@ -144,9 +144,10 @@ platform::Status ShareAccountSave() {
 
 std::string SharePasswordKey() { return "price-share:" + ShareAccount.FtpUser + "@" + ServerUrl(); }
 
-bool SharePasswordStore(const std::string& password) {
+platform::Status SharePasswordStore(const std::string& password) {
   g_runPassword = password;
-  return platform::Secrets().Write(SharePasswordKey(), password) == platform::SecretStatus::Ok;
+  if (platform::Secrets().Write(SharePasswordKey(), password) == platform::SecretStatus::Ok) return {};
+  return platform::Status::Error("パスワードをキーリングに保存できません。", SharePasswordKey());
 }
 
 bool SharePassword(std::string& password) {
@@ -292,9 +293,11 @@ void KabukaUploadOffer(uint8_t source, int32_t date, const std::string& archiveP
 
 // ---- upload --------------------------------------------------------------------------------
 
-bool FtpFileUpload(const std::string& server, const std::string& user, const std::string& password,
-                   const std::string& localFile, const std::string& remotePath) {
-  return FtpPut(server, user, password, localFile, remotePath).ok;
+platform::Status FtpFileUpload(const std::string& server, const std::string& user, const std::string& password,
+                               const std::string& localFile, const std::string& remotePath) {
+  const platform::FtpUploadResult r = FtpPut(server, user, password, localFile, remotePath);
+  if (r.ok) return {};
+  return platform::Status::Error("ファイルをアップロードできません。", remotePath + "（" + r.error + "）");
 }
 
 bool FtpDirMake(const std::string& server, const std::string& user, const std::string& password,
@@ -306,7 +309,8 @@ bool FtpDirMake(const std::string& server, const std::string& user, const std::s
   platform::ShowMessage(remoteDir + "\rディレクトリの作成が終了しました．", "", {50, 300});
   // The index page comes from the data folder only.
   const std::string index = platform::ResolvePath(DataFolder + "Tarnisk/index.html");
-  if (platform::FileExists(index)) FtpFileUpload(server, user, password, index, remoteDir + "/index.html");
+  // The folder is made; a missing index page there is no reason to say otherwise.
+  if (platform::FileExists(index)) (void)FtpFileUpload(server, user, password, index, remoteDir + "/index.html");
   return true;
 }
 

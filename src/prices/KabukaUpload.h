@@ -26,9 +26,9 @@ void ShareAccountLoad();
 platform::Status ShareAccountSave();
 // The keyring entry of the account's password.
 std::string SharePasswordKey();
-// Stores the password in the keyring; false when there is no keyring (it is
+// Stores the password in the keyring; fails when there is no keyring (it is
 // then kept for this run only).
-bool SharePasswordStore(const std::string& password);
+platform::Status SharePasswordStore(const std::string& password);
 // The password for this run: the keyring's, or the one asked once per run.
 // False when the user gave none.
 bool SharePassword(std::string& password);
@@ -51,8 +51,8 @@ void KabukaUploadOffer(uint8_t source, int32_t date, const std::string& archiveP
 void KabukaArchiveUpload(uint8_t source, const std::string& archivePath);
 
 // FTP primitives: remote paths are "/dir/name" on the account's server.
-bool FtpFileUpload(const std::string& server, const std::string& user, const std::string& password,
-                   const std::string& localFile, const std::string& remotePath);
+platform::Status FtpFileUpload(const std::string& server, const std::string& user, const std::string& password,
+                               const std::string& localFile, const std::string& remotePath);
 // Creates the remote folder; when created, tells the user and puts the index
 // page from the data folder ("Tarnisk/index.html") into it. True when created.
 bool FtpDirMake(const std::string& server, const std::string& user, const std::string& password,

@@ -203,9 +203,10 @@ void IndexHistoryGet(int32_t date, const std::string& folder, std::string& volum
 
 // ---- the run ------------------------------------------------------------------------
 
-void KakoKabukaShutoku(int32_t date, uint8_t& stop) {
+platform::Status KakoKabukaShutoku(int32_t date, uint8_t& stop) {
   const auto& o = KabukaStatus;
-  for (const char* f : {"株価", "ＹａｈｏｏＤ／Ｌ"}) platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + f));
+  for (const char* f : {"株価", "ＹａｈｏｏＤ／Ｌ"})
+    if (platform::Status st = platform::ForceDirectories(DataFolder + f); !st) return st;
   KabukaJobStart();
   KabukaText(o.Left + 70, o.TextTop + 80, "過去足 " + DateToYymmdd(date) + " の株価収集");
   const bool portal = WebHostConfigured(webhost::QuotePortal);
@@ -213,11 +214,12 @@ void KakoKabukaShutoku(int32_t date, uint8_t& stop) {
   KabukaDayFilePath = DataFolder + DayFileName('Y', date);
   {
     const std::string old = ExistingFile(KabukaDayFilePath);
-    if (!old.empty()) platform::ThrowIfFailed(platform::DeleteFile(old));  // a new collection never adds to an old file
+    if (!old.empty())  // a new collection never adds to an old file
+      if (platform::Status st = platform::DeleteFile(old); !st) return st;
   }
   if (!portal && !fallback) {
     KabukaText(o.Left + 50, o.TextTop + 170, "株価ポータルの接続先が設定されていないため、過去株価は収集しません。");
-    return;
+    return {};
   }
   std::vector<std::string> out;
   PagePacer pacer{500};
@@ -232,7 +234,7 @@ void KakoKabukaShutoku(int32_t date, uint8_t& stop) {
     if (RunFlag == 0) {
       stop = 1;
       dropPage();
-      return;  // no partial day file
+      return {};  // no partial day file
     }
     MeigaraRecordType& rec = MeigaraList[i];
     if (rec.Jyotai & 8) continue;
@@ -291,7 +293,8 @@ void KakoKabukaShutoku(int32_t date, uint8_t& stop) {
     KabukaElapsedDisp("経過時間：", 30);
   }
   platform::ProcessMessages();
-  if (!platform::WriteTextLines(KabukaDayFilePath, out))
-    throw std::runtime_error("株価ファイル「" + DayFileName('Y', date) + "」を書き込めません。");
+  if (platform::Status st = platform::WriteTextLines(KabukaDayFilePath, out); !st)
+    return platform::Status::Error("株価ファイル「" + DayFileName('Y', date) + "」を書き込めません。", st.Text());
   KabukaText(o.Left + 700, o.TextTop + 15, "終了時刻：");
+  return {};
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Status.h"
+
 // What a history page gave for one stock and date.
 struct HistoryRow {
   std::string name, market, open, high, low, close, volume;
@@ -39,4 +41,4 @@ bool IndexPageVolume(const std::vector<std::string>& lines, int32_t date, bool q
 void IndexHistoryGet(int32_t date, const std::string& folder, std::string& volume);
 
 // The run over the current list for one past date.
-void KakoKabukaShutoku(int32_t date, uint8_t& stop);
+platform::Status KakoKabukaShutoku(int32_t date, uint8_t& stop);

@@ -19,48 +19,48 @@
 
 namespace {
 template <typename Rec>
-void WriteEmptyBlock(platform::RecordFile& f, int64_t first, int64_t count, int64_t headerOffset,
-                     const void* headerField, size_t fieldSize) {
-  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
+platform::Status WriteEmptyBlock(platform::RecordFile& f, int64_t first, int64_t count, int64_t headerOffset,
+                                 const void* headerField, size_t fieldSize) {
+  if (!f.IsOpen()) return store::SetNotOpen(f);
   std::vector<Rec> recs(static_cast<size_t>(count));
   std::memset(static_cast<void*>(recs.data()), 0, recs.size() * sizeof(Rec));
   std::memcpy(reinterpret_cast<char*>(&recs[0]) + headerOffset, headerField, fieldSize);
-  platform::ThrowIfFailed(f.WriteMany(first, recs.data(), count));
+  return f.WriteMany(first, recs.data(), count);
 }
 
 // 1001 empty records of a slot in a past-year file, which is closed again.
-void PastYearBlank(const std::string& path, int32_t slot) {
+platform::Status PastYearBlank(const std::string& path, int32_t slot) {
   platform::RecordFile f(KabukaRecordSize);
-  platform::ThrowIfFailed(f.OpenOrCreate(platform::FileExists(path) ? platform::ResolvePath(path) : path));
+  if (platform::Status st = f.OpenOrCreate(platform::FileExists(path) ? platform::ResolvePath(path) : path); !st)
+    return st;
   std::vector<KabukaDiskRecordType> recs(1001);
   std::memset(recs.data(), 0, recs.size() * sizeof(KabukaDiskRecordType));
-  platform::ThrowIfFailed(f.WriteMany(int64_t(slot - 1) * 1001 + 2, recs.data(), 1001));
-  f.Close();
+  return f.WriteMany(int64_t(slot - 1) * 1001 + 2, recs.data(), 1001);
 }
 }  // namespace
 
-void KabukaBlockInit(int32_t slot, int32_t m, int32_t kind, int32_t group) {
+platform::Status KabukaBlockInit(int32_t slot, int32_t m, int32_t kind, int32_t group) {
   const float s = static_cast<float>(slot);
-  WriteEmptyBlock<KabukaDiskRecordType>(KabukaFileSet[kind][group], int64_t(slot - 1) * (m + 1) + 2, m + 1,
+  return WriteEmptyBlock<KabukaDiskRecordType>(KabukaFileSet[kind][group], int64_t(slot - 1) * (m + 1) + 2, m + 1,
                                         offsetof(KabukaDiskRecordType, Volume), &s, sizeof s);
 }
 
-void SinyouZanBlockInit(int32_t slot, int32_t m, int32_t group) {
+platform::Status SinyouZanBlockInit(int32_t slot, int32_t m, int32_t group) {
   const float s = static_cast<float>(slot);
-  WriteEmptyBlock<SinyouZanRecordType>(SinyouZanFileSet[group], int64_t(slot - 1) * (m + 1) + 2, m + 1,
+  return WriteEmptyBlock<SinyouZanRecordType>(SinyouZanFileSet[group], int64_t(slot - 1) * (m + 1) + 2, m + 1,
                                        offsetof(SinyouZanRecordType, KaiZan), &s, sizeof s);
 }
 
-void GyosekiBlockInit(int32_t slot, int32_t group) {
+platform::Status GyosekiBlockInit(int32_t slot, int32_t group) {
   const uint16_t s = static_cast<uint16_t>(slot);
-  WriteEmptyBlock<GyosekiRecordType>(GyosekiFiles[group], int64_t(slot - 1) * 201 + 2, 201, 0, &s, sizeof s);
+  return WriteEmptyBlock<GyosekiRecordType>(GyosekiFiles[group], int64_t(slot - 1) * 201 + 2, 201, 0, &s, sizeof s);
 }
 
-void NewMeigaraRegister(int32_t code, const std::string& name) {
-  MeigaraListLoad();
+platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
+  if (platform::Status st = MeigaraListLoad(); !st) return st;
   // A full list has no entry for it (nor for the end record after it): the
   // code stays unlisted and the import ends.
-  if (MeigaraCount >= MeigaraListMax) return;
+  if (MeigaraCount >= MeigaraListMax) return {};
   PrevMeigaraCode = code;
   const int32_t g = code / 1000;
   int32_t top = 0;
@@ -78,21 +78,21 @@ void NewMeigaraRegister(int32_t code, const std::string& name) {
   SinyouZanTableClear(0, 1000);
 
   LoadedBarCount = 1000;
-  KabukaBlockInit(s, 1000, 1, g);
-  KabukaBlockInit(s, 1000, 2, g);
-  SinyouZanBlockInit(s, 1000, g);
-  KabukaBlockInit(s, 1000, 3, g);
+  for (int32_t kind : {1, 2})
+    if (platform::Status st = KabukaBlockInit(s, 1000, kind, g); !st) return st;
+  if (platform::Status st = SinyouZanBlockInit(s, 1000, g); !st) return st;
+  if (platform::Status st = KabukaBlockInit(s, 1000, 3, g); !st) return st;
   LoadedBarCount = 100;
-  KabukaBlockInit(s, 100, 4, g);
-  GyosekiBlockInit(s, g);
+  if (platform::Status st = KabukaBlockInit(s, 100, 4, g); !st) return st;
+  if (platform::Status st = GyosekiBlockInit(s, g); !st) return st;
 
-  platform::ThrowIfFailed(platform::ForceDirectories(TamaKirokuFolder));
+  if (platform::Status st = platform::ForceDirectories(TamaKirokuFolder); !st) return st;
   BaibaiClear(0, 14);
-  BaibaiWrite(code);
+  if (platform::Status st = BaibaiWrite(code); !st) return st;
   FreeLineClear(0, 50);
   std::memset(FreeLineTable2, 0, sizeof FreeLineTable2);
-  FreeLineSave(code);
-  FreeLineTable2Save(code);
+  if (platform::Status st = FreeLineSave(code); !st) return st;
+  if (platform::Status st = FreeLineTable2Save(code); !st) return st;
   FreeLineFile.Close();
   FreeLineFile2.Close();
 
@@ -105,7 +105,12 @@ void NewMeigaraRegister(int32_t code, const std::string& name) {
     CurAshi = AshiType::Day;
     HiashiGeneration = y % 100;
     const std::string folder = KabukaFolderGet();
-    if (platform::DirectoryExists(folder)) PastYearBlank(folder + KabukaFileName(AshiType::Day, g), s);
+    if (platform::DirectoryExists(folder))
+      if (platform::Status st = PastYearBlank(folder + KabukaFileName(AshiType::Day, g), s); !st) {
+        HiashiGeneration = -1;
+        CurAshi = keep;
+        return st;
+      }
   }
   HiashiGeneration = -1;
   for (int32_t y = 1951; y <= Y - 1; ++y) {
@@ -113,7 +118,12 @@ void NewMeigaraRegister(int32_t code, const std::string& name) {
     CurAshi = AshiType::Week;
     ShuashiGeneration = y % 100;
     const std::string folder = KabukaFolderGet();
-    if (platform::DirectoryExists(folder)) PastYearBlank(folder + KabukaFileName(AshiType::Week, g), s);
+    if (platform::DirectoryExists(folder))
+      if (platform::Status st = PastYearBlank(folder + KabukaFileName(AshiType::Week, g), s); !st) {
+        ShuashiGeneration = -1;
+        CurAshi = keep;
+        return st;
+      }
   }
   ShuashiGeneration = -1;
   CurAshi = keep;
@@ -123,7 +133,7 @@ void NewMeigaraRegister(int32_t code, const std::string& name) {
   MeigaraData.Code = static_cast<uint16_t>(code);
   MeigaraData.Gakumen = 0;
   MeigaraData.Name.Set(platform::CutToSjisBytes(name, 46));
-  MeigaraDataSave(code);
+  if (platform::Status st = MeigaraDataSave(code); !st) return st;
 
   const int32_t n = ++MeigaraCount;
   MeigaraRecClear(n);
@@ -149,5 +159,5 @@ void NewMeigaraRegister(int32_t code, const std::string& name) {
   MeigaraSortByCode(1, n + 1);
   for (int32_t i = 1; i <= n; ++i) MeigaraList[i].RecNo = static_cast<uint16_t>(i);
   std::memset(static_cast<void*>(&MeigaraList[0]), 0, sizeof(MeigaraRecordType));  // the sort's swap copy
-  MeigaraListSave();
+  return MeigaraListSave();
 }

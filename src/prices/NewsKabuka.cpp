@@ -157,23 +157,25 @@ int32_t NewsFirstCode() {
   return 0;
 }
 
-void NewsKabukaShutoku(int32_t date, uint8_t& stop) {
+platform::Status NewsKabukaShutoku(int32_t date, uint8_t& stop) {
   const auto& o = KabukaStatus;
-  MeigaraListLoad();
+  if (platform::Status st = MeigaraListLoad(); !st) return st;
   DayFileOpened = 0;
-  for (const char* f : {"株価", "日経マネーＤ／Ｌ"}) platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + f));
+  for (const char* f : {"株価", "日経マネーＤ／Ｌ"})
+    if (platform::Status st = platform::ForceDirectories(DataFolder + f); !st) return st;
   KabukaJobStart();
   const std::string dayPath = DataFolder + DayFileName('N', date);
   KabukaDayFilePath = dayPath;
   if (!WebHostConfigured(webhost::MarketNews)) {
     KabukaText(o.Left + 70, o.TextTop + 70, "市況ニュースの接続先が設定されていないため、日経マネー株価は収集しません。");
-    return;
+    return {};
   }
   KabukaText(o.Left + 70, o.TextTop + 70, "インターネット接続まで暫くお待ち下さい。" + std::string(20, ' '));
   std::vector<std::string> out;
-  auto writeOut = [&] {
-    if (!platform::WriteTextLines(dayPath, out))
-      throw std::runtime_error("株価ファイル「" + DayFileName('N', date) + "」を書き込めません。");
+  auto writeOut = [&]() -> platform::Status {
+    if (platform::Status st = platform::WriteTextLines(dayPath, out); !st)
+      return platform::Status::Error("株価ファイル「" + DayFileName('N', date) + "」を書き込めません。", st.Text());
+    return {};
   };
   const std::string page = DataFolder + "株価/ZDayStock.txt";
   int32_t count = 0;
@@ -181,8 +183,7 @@ void NewsKabukaShutoku(int32_t date, uint8_t& stop) {
   for (int32_t i = kFirstEntry; i <= MeigaraCount; ++i) {
     if (RunFlag == 0) {
       stop = 1;
-      writeOut();  // the lines so far stay
-      return;
+      return writeOut();  // the lines so far stay
     }
     const MeigaraRecordType& rec = MeigaraList[i];
     if (rec.Jyotai & 8) continue;
@@ -203,10 +204,11 @@ void NewsKabukaShutoku(int32_t date, uint8_t& stop) {
         // The site shows another day: nothing of this run is kept.
         stop = 1;
         const std::string old = ExistingFile(dayPath);
-        if (!old.empty()) platform::ThrowIfFailed(platform::DeleteFile(old));  // a new collection never adds to an old file
+        if (!old.empty())  // a new collection never adds to an old file
+          if (platform::Status st = platform::DeleteFile(old); !st) return st;
         KabukaText(o.Left + 70, o.TextTop + 90,
                    "日経マネーの株価は" + DateToYmd(p.date) + "のものです。" + DateToYmd(date) + "の株価は収集できません。");
-        return;
+        return {};
       }
       DayFileOpened = 1;
     }
@@ -226,7 +228,8 @@ void NewsKabukaShutoku(int32_t date, uint8_t& stop) {
     KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
     KabukaElapsedDisp("経過時間：", 30);
   }
-  MeigaraListSave();
-  writeOut();
+  if (platform::Status st = MeigaraListSave(); !st) return st;
+  if (platform::Status st = writeOut(); !st) return st;
   KabukaText(o.Left + 700, o.TextTop + 15, "終了時刻：");
+  return {};
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Status.h"
+
 struct NewsPage {
   std::string code, market, name, close, open, high, low, volume;
   int32_t date = 0;  // the page's date (0 when it shows none)
@@ -27,4 +29,4 @@ bool NewsDayLine(int32_t date, int32_t code, const NewsPage& p, std::string& lin
 // 0 when there is none.
 int32_t NewsFirstCode();
 
-void NewsKabukaShutoku(int32_t date, uint8_t& stop);
+platform::Status NewsKabukaShutoku(int32_t date, uint8_t& stop);

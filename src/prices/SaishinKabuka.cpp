@@ -235,17 +235,18 @@ void MeigaraDetailParse(const std::string& rest, int32_t listIndex, int32_t gyos
 
 // ---- the run ----------------------------------------------------------------------------
 
-void SaishinKabukaShutoku(uint8_t& stop) {
+platform::Status SaishinKabukaShutoku(uint8_t& stop) {
   const auto& o = KabukaStatus;
   DayFileOpened = 0;
-  MeigaraListLoad();
-  for (const char* f : {"株価", "ＹａｈｏｏＤ／Ｌ", "ＮＥＷ"}) platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + f));
+  if (platform::Status st = MeigaraListLoad(); !st) return st;
+  for (const char* f : {"株価", "ＹａｈｏｏＤ／Ｌ", "ＮＥＷ"})
+    if (platform::Status st = platform::ForceDirectories(DataFolder + f); !st) return st;
   KabukaJobStart();
   const bool portal = WebHostConfigured(webhost::QuotePortal);
   const bool fallback = WebHostConfigured(webhost::QuoteFallback);
   if (!portal && !fallback) {
     KabukaText(o.Left + 50, o.TextTop + 170, "株価ポータルの接続先が設定されていないため、最新株価は収集しません。");
-    return;
+    return {};
   }
   if (!portal) KabukaText(o.Left + 50, o.TextTop + 110, "株価ポータルの接続先が未設定のため、予備サイトから収集します。");
   const bool detect = TeisuRec.KabukaGetFlags & 1;
@@ -276,7 +277,7 @@ void SaishinKabukaShutoku(uint8_t& stop) {
     if (RunFlag == 0) {
       stop = 1;
       dropPage();
-      return;  // nothing of this run is written
+      return {};  // nothing of this run is written
     }
     const std::string symbol = PortalSymbol(code);
     if (symbol.empty()) continue;
@@ -284,7 +285,8 @@ void SaishinKabukaShutoku(uint8_t& stop) {
     KabukaText(o.Left + 90, o.TextTop + 150, std::to_string(code));
     KabukaText(o.Left + 135, o.TextTop + 150,
                (idx != MeigaraNotFound ? MeigaraList[idx].Name.Get() : std::string()) + std::string(70, ' '));
-    if (details) MeigaraDataLoad(code);
+    if (details)
+      if (platform::Status st = MeigaraDataLoad(code); !st) return st;
 
     // Primary page.
     const std::string path = (code == 1003 || code == 1008) ? "/stocks/detail/?code=" + symbol : "/quote/" + symbol;
@@ -299,7 +301,7 @@ void SaishinKabukaShutoku(uint8_t& stop) {
         if (ErrorPageCheck(code, first, pagePath)) {
           platform::ShowMessage("ＹＡＨＯＯファインナンスが壊れているようです。\r\r後刻お試しください。\r一旦終了します。");
           dropPage();
-          return;
+          return {};
         }
         int m = 0, d = 0;
         if (PortalPrevCloseDate(first, m, d)) quoteDate = QuoteDateOf(m, d, today);
@@ -315,7 +317,7 @@ void SaishinKabukaShutoku(uint8_t& stop) {
       const std::string fs = FallbackSymbol(code);
       if (fs.empty() || !fallback) continue;
       pagePath = DataFolder + "株価/" + fs + ".txt";
-      PageFetch(CollectUrl(webhost::QuoteFallback, "/stock/" + fs), pagePath);
+      (void)PageFetch(CollectUrl(webhost::QuoteFallback, "/stock/" + fs), pagePath);  // the page file tells
       std::string bytes;
       if (!PageLoad(pagePath, bytes)) {
         CollectIrregularLog(kLogFolder, DateToYmdPad(quoteDate), code, "ページ無し");
@@ -340,12 +342,13 @@ void SaishinKabukaShutoku(uint8_t& stop) {
     if (DayFileOpened == 0 && quoteDate != 0) {
       if (SaishinDateCheck(quoteDate)) {
         const std::string p = ExistingFile(DataFolder + DayFileName('Y', quoteDate));
-        if (!p.empty()) platform::ThrowIfFailed(platform::DeleteFile(p));  // a new collection never adds to an old file
+        if (!p.empty())  // a new collection never adds to an old file
+          if (platform::Status st = platform::DeleteFile(p); !st) return st;
         writeFile = true;
         DayFileOpened = 1;
       } else if (!details) {
         stop = 1;
-        return;
+        return {};
       } else {
         DayFileOpened = 1;  // details only
       }
@@ -359,13 +362,15 @@ void SaishinKabukaShutoku(uint8_t& stop) {
       const int32_t g = GyosyuNumberOf(q.industry);
       if (g != 0) MeigaraData.Gyosyu = static_cast<uint8_t>(g);
       MeigaraDetailParse(q.rest, idx, MeigaraData.Gyosyu);
-      MeigaraDataSave(code);
+      if (platform::Status st = MeigaraDataSave(code); !st) return st;
     }
     KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
     KabukaElapsedDisp("経過時間：", 30);
   }
-  if (writeFile && !platform::WriteTextLines(DataFolder + DayFileName('Y', quoteDate), out))
-    throw std::runtime_error("株価ファイル「" + DayFileName('Y', quoteDate) + "」を書き込めません。");
+  if (writeFile)
+    if (platform::Status st = platform::WriteTextLines(DataFolder + DayFileName('Y', quoteDate), out); !st)
+      return platform::Status::Error("株価ファイル「" + DayFileName('Y', quoteDate) + "」を書き込めません。", st.Text());
   KabukaText(o.Left + 700, o.TextTop + 15, "終了時刻：");
   KabukaText(o.Left + 50, o.TextTop + 170, "最新株価取得終了                                         ");
+  return {};
 }

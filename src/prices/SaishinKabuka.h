@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Status.h"
 #include "store/QuotePage.h"
 
 // The previous close's month and day ("MM/DD") on a page; false when the
@@ -33,4 +34,4 @@ int32_t GyosyuNumberOf(const std::string& text);
 
 // The run. stop is set to 1 when the user stopped it or the date check
 // refused the collection.
-void SaishinKabukaShutoku(uint8_t& stop);
+platform::Status SaishinKabukaShutoku(uint8_t& stop);

@@ -28,7 +28,7 @@ int64_t Search(const store::FileImage& img, const std::string& keySjis, bool& fo
   }
 }
 
-void Store(store::FileImage& img, int64_t k, const std::string& key, int32_t height, int32_t width, int32_t left, int32_t top) {
+platform::Status Store(store::FileImage& img, int64_t k, const std::string& key, int32_t height, int32_t width, int32_t left, int32_t top) {
   FormPositionRecordType rec{};
   img.Get(k, kRec, &rec);  // keep the bytes beyond the key as they were
   rec.FormKey.Set(key);
@@ -37,13 +37,15 @@ void Store(store::FileImage& img, int64_t k, const std::string& key, int32_t hei
   rec.Top = top;
   rec.Left = left;
   img.Put(k, kRec, &rec);
-  img.Commit();
+  return img.Commit();
 }
 }  // namespace
 
-bool FormPositionLoad(const std::string& key, int32_t& height, int32_t& width, int32_t& left, int32_t& top) {
+platform::Result<bool> FormPositionLoad(const std::string& key, int32_t& height, int32_t& width, int32_t& left,
+                                        int32_t& top) {
   const int32_t H = ScreenHeight, W = ScreenWidth;
   store::FileImage img(FormPositionPath());
+  if (platform::Status st = img.Load(); !st) return st;
   const std::string keySjis = store::Utf8ToSjisField(key, 50);
   bool found = false;
   FormPositionRecordType rec{};
@@ -83,14 +85,16 @@ bool FormPositionLoad(const std::string& key, int32_t& height, int32_t& width, i
       top = 0;
       left = 300;
     }
-    Store(img, k, key, height, width, left, top);
+    // Kept for next time where the folder can be written; the bounds hold either way.
+    (void)Store(img, k, key, height, width, left, top);
   }
   return found;
 }
 
-void FormPositionSave(const std::string& key, int32_t height, int32_t width, int32_t left, int32_t top) {
+platform::Status FormPositionSave(const std::string& key, int32_t height, int32_t width, int32_t left, int32_t top) {
   const int32_t H = ScreenHeight, W = ScreenWidth;
   store::FileImage img(FormPositionPath());
+  if (platform::Status st = img.Load(); !st) return st;
   bool found = false;
   FormPositionRecordType rec{};
   int64_t k = Search(img, store::Utf8ToSjisField(key, 50), found, rec);
@@ -98,5 +102,5 @@ void FormPositionSave(const std::string& key, int32_t height, int32_t width, int
   else if (top > H) top = H - height;
   if (left < 0) left = 0;
   else if (left > W) left = W - width;
-  Store(img, k, key, height, width, left, top);
+  return Store(img, k, key, height, width, left, top);
 }

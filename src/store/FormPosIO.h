@@ -38,6 +38,9 @@ extern const char* const FormPositionFileName;  // "FormPostn.Dat"
 std::string FormPositionPath();
 
 // height and width hold the window's current size on entry; the four hold the
-// bounds to use on return. True when the key was stored.
-bool FormPositionLoad(const std::string& key, int32_t& height, int32_t& width, int32_t& left, int32_t& top);
-void FormPositionSave(const std::string& key, int32_t height, int32_t width, int32_t left, int32_t top);
+// bounds to use on return. True when the key was stored (a key met the
+// first time is stored with the bounds given back, where the folder can be
+// written). Fails only when the file cannot be read.
+platform::Result<bool> FormPositionLoad(const std::string& key, int32_t& height, int32_t& width, int32_t& left,
+                                        int32_t& top);
+platform::Status FormPositionSave(const std::string& key, int32_t height, int32_t width, int32_t left, int32_t top);

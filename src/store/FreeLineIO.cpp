@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/AppState.h"
+#include "platform/WriteRefusal.h"
 #include "store/CombSort.h"
 #include "store/StoreCommon.h"
 
@@ -11,23 +12,25 @@ const char* const FreeLineFileName = "RegFreeLine.dat";
 namespace {
 constexpr size_t kRec = sizeof(FreeLineRecordType);
 
-void OpenInto(platform::RecordFile& f) {
+platform::Status OpenInto(platform::RecordFile& f) {
   f.SetRecordSize(kRec);
-  platform::ThrowIfFailed(f.OpenOrCreate(FreeLinePath()));
+  return f.OpenOrCreate(FreeLinePath());
 }
 
 int64_t RecNo(int32_t code, int32_t i) { return static_cast<int64_t>(code - 1001) * FreeLineMax + i; }
 
-void SaveTable(platform::RecordFile& f, const FreeLineRecordType* table, int32_t code) {
-  platform::ThrowIfFailed(f.WriteMany(RecNo(code, 1), &table[1], FreeLineMax));
+platform::Status SaveTable(platform::RecordFile& f, const FreeLineRecordType* table, int32_t code) {
+  if (platform::Status st = OpenInto(f); !st) return st;
+  const platform::Status st = f.WriteMany(RecNo(code, 1), &table[1], FreeLineMax);
   f.Close();
+  return st;
 }
 }  // namespace
 
 std::string FreeLinePath() { return DataFolder + FreeLineFileName; }
 
-void FreeLineFileOpen() { OpenInto(FreeLineFile); }
-void FreeLineFileOpen2() { OpenInto(FreeLineFile2); }
+platform::Status FreeLineFileOpen() { return OpenInto(FreeLineFile); }
+platform::Status FreeLineFileOpen2() { return OpenInto(FreeLineFile2); }
 
 void FreeLineClear(int32_t a, int32_t b) {
   if (a < 0) a = 0;
@@ -35,29 +38,39 @@ void FreeLineClear(int32_t a, int32_t b) {
   for (int32_t i = a; i <= b; ++i) std::memset(static_cast<void*>(&FreeLineTable[i]), 0, kRec);
 }
 
-void FreeLineLoad(int32_t code) {
+platform::Status FreeLineLoad(int32_t code) {
   FreeLineClear(0, FreeLineMax);
-  FreeLineFileOpen();
-  platform::Transaction repair;  // lines rewritten as empty, in one step
+  FreeLineFile.Close();
+  FreeLineFile.SetRecordSize(kRec);
+  const std::string path = FreeLinePath();
+  if (platform::FileExists(path))
+    if (platform::Status st = FreeLineFile.OpenRead(path); !st) return st;
+  bool whole = true;
   for (int32_t i = 1; i <= FreeLineMax; ++i) {
     if (!FreeLineFile.Read(RecNo(code, i), &FreeLineTable[i])) {
       std::memset(static_cast<void*>(&FreeLineTable[i]), 0, kRec);
-      platform::ThrowIfFailed(FreeLineFile.Write(RecNo(code, i), &FreeLineTable[i]));
+      whole = false;
     }
   }
-  platform::ThrowIfFailed(repair.Commit());
   FreeLineFile.Close();
+  if (whole) return {};
+  // Lines that could not be read are rewritten as empty, in one step, where
+  // the folder can be written (a read-only one just reads them as empty).
+  platform::RecordFile w(kRec);
+  if (platform::Status open = w.OpenOrCreate(path); !open)
+    return platform::IsFolderWriteRefusal(open) ? platform::Status() : open;
+  platform::Transaction repair;
+  for (int32_t i = 1; i <= FreeLineMax; ++i) {
+    FreeLineRecordType at;
+    if (!w.Read(RecNo(code, i), &at))
+      if (platform::Status st = w.Write(RecNo(code, i), &FreeLineTable[i]); !st) return st;
+  }
+  return repair.Commit();
 }
 
-void FreeLineSave(int32_t code) {
-  FreeLineFileOpen();
-  SaveTable(FreeLineFile, FreeLineTable, code);
-}
+platform::Status FreeLineSave(int32_t code) { return SaveTable(FreeLineFile, FreeLineTable, code); }
 
-void FreeLineTable2Save(int32_t code) {
-  FreeLineFileOpen2();
-  SaveTable(FreeLineFile2, FreeLineTable2, code);
-}
+platform::Status FreeLineTable2Save(int32_t code) { return SaveTable(FreeLineFile2, FreeLineTable2, code); }
 
 void FreeLineSort(int32_t a, int32_t b) {
   for (int32_t i = 1; i <= FreeLineMax; ++i) {
@@ -71,12 +84,13 @@ void FreeLineSort(int32_t a, int32_t b) {
                   [](const FreeLineRecordType& x, const FreeLineRecordType& y) { return y.DrawDate > x.DrawDate; });
 }
 
-void FreeLineFileCreate(platform::Canvas* canvas) {
+platform::Status FreeLineFileCreate(platform::Canvas* canvas) {
   std::memset(static_cast<void*>(&FreeLineTable[0]), 0, kRec);
   FreeLineRecordType empty[FreeLineMax];
   std::memset(static_cast<void*>(empty), 0, sizeof(empty));
-  store::BuildPerCodeFile(canvas, "任意線データーＦｉｌｅの作成。　　　　　　", FreeLineFileOpen, [&](int32_t code) {
-    platform::ThrowIfFailed(FreeLineFile.WriteMany(RecNo(code, 1), empty, FreeLineMax));
-  });
+  const platform::Status st = store::BuildPerCodeFile(
+      canvas, "任意線データーＦｉｌｅの作成。　　　　　　", FreeLineFileOpen,
+      [&](int32_t code) { return FreeLineFile.WriteMany(RecNo(code, 1), empty, FreeLineMax); });
   FreeLineFile.Close();
+  return st;
 }

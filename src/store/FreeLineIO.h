@@ -46,13 +46,13 @@ inline platform::RecordFile& FreeLineFile2 = FreeLineState.FreeLineFile2;
 extern const char* const FreeLineFileName;  // "RegFreeLine.dat"
 std::string FreeLinePath();
 
-void FreeLineFileOpen();
-void FreeLineFileOpen2();
-void FreeLineLoad(int32_t code);
-void FreeLineSave(int32_t code);
-void FreeLineTable2Save(int32_t code);
+platform::Status FreeLineFileOpen();
+platform::Status FreeLineFileOpen2();
+platform::Status FreeLineLoad(int32_t code);
+platform::Status FreeLineSave(int32_t code);
+platform::Status FreeLineTable2Save(int32_t code);
 void FreeLineClear(int32_t a, int32_t b);
 void FreeLineSort(int32_t a, int32_t b);
 // First installation: 50 empty lines for every code 1001..9999. Progress is
 // drawn on the given canvas (the main window's); nullptr draws nothing.
-void FreeLineFileCreate(platform::Canvas* canvas);
+platform::Status FreeLineFileCreate(platform::Canvas* canvas);

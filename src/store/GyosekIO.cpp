@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/AppState.h"
+#include "platform/WriteRefusal.h"
 #include "store/CombSort.h"
 #include "store/StoreCommon.h"
 
@@ -11,10 +12,9 @@
 namespace {
 constexpr size_t kRec = sizeof(GyosekiRecordType);
 
-void OpenInto(platform::RecordFile& f, int32_t groupNo) {
+platform::Status OpenInto(platform::RecordFile& f, int32_t groupNo) {
   f.SetRecordSize(kRec);
-  std::string path = GyosekiFilePath(groupNo);
-  platform::ThrowIfFailed(f.OpenOrCreate(path));
+  return f.OpenOrCreate(GyosekiFilePath(groupNo));
 }
 
 int64_t RowRecNo(int32_t slot, int32_t i) { return static_cast<int64_t>(slot - 1) * 201 + 2 + i; }
@@ -27,9 +27,9 @@ double Eps10(float eps) { return std::trunc(static_cast<double>(eps) * 10.0); }
 
 std::string GyosekiFilePath(int32_t groupNo) { return DataFolder + "業績_" + std::to_string(groupNo) + ".DAT"; }
 
-void GyosekiFileOpen(int32_t code) { OpenInto(GyosekiFiles[0], code / 1000); }
+platform::Status GyosekiFileOpen(int32_t code) { return OpenInto(GyosekiFiles[0], code / 1000); }
 
-void GyosekiFileOpenNo(int32_t groupNo) { OpenInto(GyosekiFiles[groupNo], groupNo); }
+platform::Status GyosekiFileOpenNo(int32_t groupNo) { return OpenInto(GyosekiFiles[groupNo], groupNo); }
 
 void GyosekiRecClear(int32_t i) {
   auto& r = GyosekiBuf[i];
@@ -45,32 +45,52 @@ void GyosekiClear(int32_t a, int32_t b) {
   for (int32_t i = a; i <= b; ++i) GyosekiRecClear(i);
 }
 
-void GyosekiRead(int32_t code, int32_t slot, uint8_t& flags) {
-  if (code == 9999) return;
-  GyosekiFileOpen(code);
+platform::Status GyosekiRead(int32_t code, int32_t slot, uint8_t& flags) {
+  if (code == 9999) return {};
   auto& f = GyosekiFiles[0];
+  f.Close();
+  f.SetRecordSize(kRec);
+  const std::string path = GyosekiFilePath(code / 1000);
+  if (platform::FileExists(path))
+    if (platform::Status st = f.OpenRead(path); !st) return st;
   flags = 0;
-  platform::Transaction repair;  // rows rewritten as cleared, in one step
+  bool cleared[201] = {};
+  bool whole = true;
   for (int32_t i = 1; i <= 200; ++i) {
     if (!f.Read(RowRecNo(slot, i), &GyosekiBuf[i])) {
       GyosekiRecClear(i);
-      platform::ThrowIfFailed(f.Write(RowRecNo(slot, i), &GyosekiBuf[i]));
+      cleared[i] = true;
+      whole = false;
     }
     if (GyosekiBuf[i].Kessanki != 0) flags |= (i <= 100) ? 1 : 2;
   }
-  platform::ThrowIfFailed(repair.Commit());
   f.Close();
+  platform::Status st;
+  if (!whole) {
+    // Rows that could not be read are rewritten as cleared, in one step,
+    // where the folder can be written (a read-only one reads them as cleared).
+    platform::RecordFile w(kRec);
+    if (platform::Status open = w.OpenOrCreate(path); !open) {
+      if (!platform::IsFolderWriteRefusal(open)) st = open;
+    } else {
+      platform::Transaction repair;
+      for (int32_t i = 1; i <= 200 && st; ++i)
+        if (cleared[i]) st = w.Write(RowRecNo(slot, i), &GyosekiBuf[i]);
+      if (st) st = repair.Commit();
+    }
+  }
   GyosekiTidy(0);
   GyosekiTidy(100);
+  return st;
 }
 
-void GyosekiWrite(int32_t code, int32_t slot) {
-  GyosekiFileOpen(code);
+platform::Status GyosekiWrite(int32_t code, int32_t slot) {
+  if (platform::Status st = GyosekiFileOpen(code); !st) return st;
   auto& f = GyosekiFiles[0];
   // The 200 rows follow each other: one write, all of them or none.
   const platform::Status st = f.WriteMany(RowRecNo(slot, 1), &GyosekiBuf[1], 200);
   f.Close();
-  platform::ThrowIfFailed(st);
+  return st;
 }
 
 void GyosekiSortByDate(int32_t a, int32_t b) {

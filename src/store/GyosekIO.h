@@ -59,12 +59,12 @@ inline auto& GyosekiBuf = GyosekiState.GyosekiBuf;
 inline auto& GyosekiFiles = GyosekiState.GyosekiFiles;
 
 std::string GyosekiFilePath(int32_t groupNo);  // "業績_" + N + ".DAT"
-void GyosekiFileOpen(int32_t code);
-void GyosekiFileOpenNo(int32_t groupNo);
+platform::Status GyosekiFileOpen(int32_t code);
+platform::Status GyosekiFileOpenNo(int32_t groupNo);
 
 // flags: bit 1 non-consolidated rows present, bit 2 consolidated rows present.
-void GyosekiRead(int32_t code, int32_t slot, uint8_t& flags);
-void GyosekiWrite(int32_t code, int32_t slot);
+platform::Status GyosekiRead(int32_t code, int32_t slot, uint8_t& flags);
+platform::Status GyosekiWrite(int32_t code, int32_t slot);
 void GyosekiRecClear(int32_t i);
 void GyosekiClear(int32_t a, int32_t b);
 void GyosekiSortByDate(int32_t a, int32_t b);

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
+#include <vector>
 
 #include "app/AppState.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
+#include "platform/WriteRefusal.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
@@ -60,8 +60,8 @@ KabukaDiskRecordType RingBuf[1001];
 
 // ---- load ------------------------------------------------------------------------------
 
-void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
-  if (code == 9999) return;
+platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
+  if (code == 9999) return {};
   if (slot == 0 && CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
     code = MeigaraList[CurMeigaraIndex].Code;
     slot = MeigaraList[CurMeigaraIndex].Slot;
@@ -71,7 +71,7 @@ void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   if (end > m) end = m;
   if (n > m) n = m;
   if (n > end + 4) n = end + 4;  // never below bar -4
-  if (n <= 0) return;
+  if (n <= 0) return {};
   const int32_t first = end - n + 1;
   BarArrayClear(first, end);
   BarArrayAdjusted = SplitAdjustOff == 0 ? 1 : 0;
@@ -80,7 +80,7 @@ void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   int32_t p = KabukaRingPosGet(0);
   ValidBarCount = 0;
   SplitEventCount = 0;
-  if (KabukaFileOpen(code) == 0) return;
+  if (KabukaFileOpen(code, false) == 0) return {};
   if (p > m) p -= m;
   p = WrapLow(p - (m - end) - n, m);
 
@@ -89,8 +89,7 @@ void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   int64_t got = slot >= 1 ? KabukaFile.ReadMany(base + 1, &RingBuf[1], m) : 0;
   if (got < 0) got = 0;
   const KabukaDiskRecordType zero{};
-  // The records rewritten as empty go to the file in one step.
-  platform::Transaction repair;
+  std::vector<int64_t> unread;  // records past the end of the file
 
   for (int32_t i = first; i <= end; ++i) {
     p = p + 1 > m ? 1 : p + 1;
@@ -98,7 +97,7 @@ void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
       KabukaDiskRec[0] = RingBuf[p];
       KabukaRecUnpack(i);
     } else if (slot >= 1) {
-      platform::ThrowIfFailed(KabukaFile.Write(base + p, &zero));
+      unread.push_back(base + p);
     }
     KabukaBarRecordType& bar = BarArray[i];
     if (bar.Date == 0) continue;
@@ -171,17 +170,24 @@ void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
       bar.SplitFactor = 1000;
     }
   }
-  platform::ThrowIfFailed(repair.Commit());
+  const std::string path = KabukaFile.Path();
   KabukaFile.Close();
+  if (unread.empty()) return {};
+  // The records rewritten as empty go to the file in one step, where the
+  // folder can be written (a read-only one just reads them as empty).
+  platform::RecordFile w(KabukaRecordSize);
+  if (platform::Status open = w.Open(path); !open)
+    return platform::IsFolderWriteRefusal(open) ? platform::Status() : open;
+  platform::Transaction repair;
+  for (int64_t rec : unread)
+    if (platform::Status st = w.Write(rec, &zero); !st) return st;
+  return repair.Commit();
 }
 
 // ---- save ------------------------------------------------------------------------------
 
-void KabukaSave(int32_t code, int32_t slot) {
-  if (SplitAdjustOff == 0) {
-    platform::ShowMessage("Ｓａｖｅできません。株式分割割戻し中です。");
-    return;
-  }
+platform::Status KabukaSave(int32_t code, int32_t slot) {
+  if (SplitAdjustOff == 0) return platform::Status::Error("Ｓａｖｅできません。株式分割割戻し中です。");
   const int32_t m = KabukaRingCapacity();
   LoadedBarCount = m;
   int32_t p = KabukaRingPosGet(0);
@@ -195,20 +201,19 @@ void KabukaSave(int32_t code, int32_t slot) {
     p = p - c + 1;
   }
   p = WrapLow(p, m);  // far behind the reference, or an unset position
-  if (slot < 1) return;
-  if (KabukaFileOpen(code) == 0) return;
+  if (slot < 1) return {};
+  if (KabukaFileOpen(code) == 0) return {};
   if (p > m) p -= m;
   kabuka_detail::PackCode = code;
-  try {
-    for (int32_t i = 1; i <= m; ++i) {
-      p = p + 1 > m ? 1 : p + 1;
-      std::memset(&KabukaDiskRec[0], 0, sizeof(KabukaDiskRecordType));
-      KabukaRecPack(i);  // may throw when the anomaly log cannot be written
-      RingBuf[p] = KabukaDiskRec[0];
+  for (int32_t i = 1; i <= m; ++i) {
+    p = p + 1 > m ? 1 : p + 1;
+    std::memset(&KabukaDiskRec[0], 0, sizeof(KabukaDiskRecordType));
+    // Fails when the anomaly log cannot be written: nothing is saved then.
+    if (platform::Status st = KabukaRecPack(i); !st) {
+      KabukaFile.Close();
+      return st;
     }
-  } catch (...) {
-    KabukaFile.Close();
-    throw;
+    RingBuf[p] = KabukaDiskRec[0];
   }
   std::memset(&RingBuf[0], 0, sizeof(KabukaDiskRecordType));
   RingBuf[0].Date = static_cast<uint16_t>(code);
@@ -216,7 +221,7 @@ void KabukaSave(int32_t code, int32_t slot) {
   // One write of the whole block: a transaction of its own.
   const platform::Status st = KabukaFile.WriteMany(BlockBase(slot, m), RingBuf, m + 1);
   KabukaFile.Close();
-  platform::ThrowIfFailed(st);
+  return st;
 }
 
 // ---- date look-ups ------------------------------------------------------------------------
@@ -284,8 +289,8 @@ int32_t KabukaDateCloseGet(int32_t code, int32_t slot, int32_t date) {
 
   auto tryGeneration = [&](int32_t gen, int32_t& close) {
     HiashiGeneration = gen;
-    KabukaLoad(code, slot, 1000, 1000);
-    if (ValidBarCount == 0) return false;
+    // A generation whose file cannot be read holds no close for the day.
+    if (!KabukaLoad(code, slot, 1000, 1000) || ValidBarCount == 0) return false;
     int32_t d = date, found = 0;
     const int32_t idx = KabukaBarFind("", d, found);
     if (found != 1) return false;
@@ -418,9 +423,7 @@ KabukaHeaderRecordType HeaderRead(platform::RecordFile& f) {
   if (!f.IsOpen() || !f.Read(1, &h)) std::memset(&h, 0, sizeof h);
   return h;
 }
-void HeaderWrite(platform::RecordFile& f, const KabukaHeaderRecordType& h) {
-  platform::ThrowIfFailed(f.Write(1, &h));
-}
+platform::Status HeaderWrite(platform::RecordFile& f, const KabukaHeaderRecordType& h) { return f.Write(1, &h); }
 // Position of the first record of slot 1's ring that holds `date`; 0 when none.
 int32_t RingSearch(platform::RecordFile& f, int32_t m, int32_t date) {
   const int64_t got = f.ReadMany(2 + 1, &RingBuf[1], m);
@@ -438,7 +441,7 @@ int32_t KabukaStoreStartDate(int32_t today) {
   return 0;
 }
 
-void KabukaRingPosRebuild() {
+platform::Status KabukaRingPosRebuild() {
   platform::RecordFile& dayFile = KabukaFileSet[1][1];
   platform::RecordFile& weekFile = KabukaFileSet[2][1];
   platform::RecordFile& monthFile = KabukaFileSet[3][1];
@@ -463,7 +466,7 @@ void KabukaRingPosRebuild() {
     h = HeaderRead(dayFile);
     h.LastDate = static_cast<uint16_t>(HiashiLastDate);
     h.DayRingPos = static_cast<int16_t>(HiashiRingPos);
-    HeaderWrite(dayFile, h);
+    if (platform::Status st = HeaderWrite(dayFile, h); !st) return st;
     LatestDataDate = HiashiLastDate;
   }
   if (ShuashiLastDate < 30000) {
@@ -472,10 +475,10 @@ void KabukaRingPosRebuild() {
     h = HeaderRead(dayFile);
     h.RingPos = static_cast<int16_t>(ShuashiRingPos);
     h.PeriodDate = ShuashiLastDate;
-    HeaderWrite(dayFile, h);
+    if (platform::Status st = HeaderWrite(dayFile, h); !st) return st;
   }
 
-  auto period = [&](platform::RecordFile& file, int32_t m, int32_t& pos, int32_t& last) {
+  auto period = [&](platform::RecordFile& file, int32_t m, int32_t& pos, int32_t& last) -> platform::Status {
     if (file.IsOpen() && file.RecordCount() > 0) {
       const KabukaHeaderRecordType ph = HeaderRead(file);
       pos = ph.RingPos;
@@ -492,9 +495,10 @@ void KabukaRingPosRebuild() {
       KabukaHeaderRecordType ph = HeaderRead(file);
       ph.RingPos = static_cast<int16_t>(pos);
       ph.PeriodDate = last;
-      HeaderWrite(file, ph);
+      return HeaderWrite(file, ph);
     }
+    return {};
   };
-  period(monthFile, 1000, TukiashiRingPos, TukiashiLastDate);
-  period(yearFile, 100, NenashiRingPos, NenashiLastDate);
+  if (platform::Status st = period(monthFile, 1000, TukiashiRingPos, TukiashiLastDate); !st) return st;
+  return period(yearFile, 100, NenashiRingPos, NenashiLastDate);
 }

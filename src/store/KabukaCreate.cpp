@@ -104,12 +104,52 @@ platform::Status WriteEmptyFreeLines(const std::string& path, Progress& prog, bo
   return tx.Commit();
 }
 
-void WriteSetHeader(int32_t kind, int16_t at2, int16_t at4) {
+platform::Status WriteSetHeader(int32_t kind, int16_t at2, int16_t at4) {
   platform::RecordFile& f = KabukaFileSet[kind][1];
   KabukaHeaderRecordType h{};
   h.DayRingPos = at2;
   h.RingPos = at4;
-  platform::ThrowIfFailed(f.Write(1, &h));
+  return f.Write(1, &h);
+}
+
+// Every block of the stocks of the list into the open price-file set, then
+// the headers; the writes are held by the caller's transaction, committed in
+// batches.
+platform::Status WriteStoreBlocks(platform::Transaction& tx, Progress& prog) {
+  BarArrayClear(0, 1000);
+  SinyouZanTableClear(0, 1000);
+  GyosekiClear(0, 200);
+  prog.Text(prog.lineX, prog.lineY, std::string(100, ' '));
+  for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    if (RunFlag == 0) break;
+    const MeigaraRecordType& s = MeigaraList[i];
+    CurMeigaraCode = s.Code;
+    CurMeigaraSlot = s.Slot;
+    prog.Text(prog.lineX + 60, prog.lineY, std::to_string(i));
+    prog.Text(prog.lineX + 100, prog.lineY, std::to_string(s.Code));
+    prog.Text(prog.lineX + 150, prog.lineY, std::to_string(s.Slot));
+    prog.Text(prog.lineX + 200, prog.lineY, s.Name.Get());
+    for (AshiType kind : {AshiType::Day, AshiType::Week, AshiType::Month, AshiType::Year}) {
+      CurAshi = kind;
+      if (platform::Status st = KabukaBlockWrite(s.Code, s.Slot); !st) return st;
+    }
+    CurAshi = AshiType::Week;
+    if (platform::Status st = SinyouZanBlockWrite(s.Code, s.Slot); !st) return st;
+    if (platform::Status st = GyosekiBlockWrite(s.Code, s.Slot); !st) return st;
+    if (platform::Status st = tx.CommitIfDue(); !st) return st;
+    if (Stopped()) break;
+    prog.Times();
+    platform::ProcessMessages();
+  }
+  // The headers go last: a stopped run leaves the old ring positions, which
+  // still fit the stocks it did not reach (empty blocks fit any position).
+  if (RunFlag == 1) {
+    if (platform::Status st = WriteSetHeader(1, 1000, 1000); !st) return st;  // daily and weekly positions
+    // Monthly and yearly: 1000 at +2, position 0 at +4 (taken like the ring's last).
+    if (platform::Status st = WriteSetHeader(3, 1000, 0); !st) return st;
+    if (platform::Status st = WriteSetHeader(4, 1000, 0); !st) return st;
+  }
+  return tx.Commit();
 }
 
 const char* const DoneText = "株式データー格納領域の作成が終了しました。メニューに戻ります。";
@@ -117,7 +157,7 @@ const char* const StopText = "株式データー格納領域の作成が中断�
 
 }  // namespace
 
-bool KabukaStoreCreate(const KabukaCreateView& view) {
+platform::Result<bool> KabukaStoreCreate(const KabukaCreateView& view) {
   if (!platform::AskYesNo("新規に株式データー格納領域を作成します。")) return false;
   RunFlag = 1;
   if (!platform::AskYesNo(
@@ -128,7 +168,7 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
   Progress prog(view.canvas);
   HiashiGeneration = -1;
   ShuashiGeneration = -1;
-  platform::ThrowIfFailed(platform::ForceDirectories(DataFolder));
+  if (platform::Status st = platform::ForceDirectories(DataFolder); !st) return st;
 
   // The trade-record and free-line files are written beside the live ones and
   // replace them only when the whole creation has run, so a stop keeps them.
@@ -138,11 +178,11 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
     for (auto& s : staged) (void)platform::DeleteFile(s.first);
     staged.clear();
   };
-  auto fail = [&](const platform::Status& st) {
+  auto fail = [&](const platform::Status& st) -> platform::Result<bool> {
     dropStaged();
-    throw store::EInOutError(st);
+    return st;
   };
-  auto stop = [&] {
+  auto stop = [&]() -> platform::Result<bool> {
     dropStaged();
     platform::ShowMessage(StopText);
     return false;
@@ -153,11 +193,11 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
   const std::string oldTrade = DataFolder + "売買.dat";
   if (!platform::FileExists(oldTrade) || platform::DeleteFile(oldTrade)) {
     prog.Text(prog.L + 100, prog.T + 100, "売買データーＦｉｌｅの作成。");
-    platform::ThrowIfFailed(platform::ForceDirectories(TamaKirokuFolder));
+    if (platform::Status st = platform::ForceDirectories(TamaKirokuFolder); !st) return fail(st);
     const std::string target = TamaKirokuFolder + "売買070920.dat";
     staged.emplace_back(target + ".new~", target);
     bool stopped = false;
-    if (platform::Status st = WriteEmptyTradeRecords(staged.back().first, stopped); !st) fail(st);
+    if (platform::Status st = WriteEmptyTradeRecords(staged.back().first, stopped); !st) return fail(st);
     if (stopped) return stop();
   }
 
@@ -167,7 +207,7 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
   if (!platform::FileExists(freeLines)) {
     staged.emplace_back(freeLines + ".new~", freeLines);
     bool stopped = false;
-    if (platform::Status st = WriteEmptyFreeLines(staged.back().first, prog, stopped); !st) fail(st);
+    if (platform::Status st = WriteEmptyFreeLines(staged.back().first, prog, stopped); !st) return fail(st);
     if (stopped) return stop();
   }
 
@@ -176,59 +216,19 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
   if (!platform::AskYesNo("銘柄リストを指定\r\r読込銘柄リスト(銘柄List070615.dat)を「Velmora」\r"
                           "フォルダーに入れてください。"))
     return stop();
-  try {
-    MeigaraListFileLoad(MeigaraListPath());
-  } catch (const store::EInOutError& e) {
-    fail(e.status());  // no master list to build from
-  }
+  // No master list to build from ends the creation.
+  if (platform::Status st = MeigaraListFileLoad(MeigaraListPath()); !st) return fail(st);
   MeigaraSortByCode(1, MeigaraCount);
 
   prog.Text(prog.L + 100, prog.T + 100, "株価データＦｉｌｅの作成。              ");
-  try {
-    KabukaFileSetOpen();
+  {
+    if (platform::Status st = KabukaFileSetOpen(); !st) return fail(st);
     // Each stock's blocks are written whole or not at all; the run commits in
     // batches so that the held writes stay small.
     platform::Transaction tx;
-    BarArrayClear(0, 1000);
-    SinyouZanTableClear(0, 1000);
-    GyosekiClear(0, 200);
-    prog.Text(prog.lineX, prog.lineY, std::string(100, ' '));
-
-    for (int32_t i = 1; i <= MeigaraCount; ++i) {
-      if (RunFlag == 0) break;
-      const MeigaraRecordType& s = MeigaraList[i];
-      CurMeigaraCode = s.Code;
-      CurMeigaraSlot = s.Slot;
-      prog.Text(prog.lineX + 60, prog.lineY, std::to_string(i));
-      prog.Text(prog.lineX + 100, prog.lineY, std::to_string(s.Code));
-      prog.Text(prog.lineX + 150, prog.lineY, std::to_string(s.Slot));
-      prog.Text(prog.lineX + 200, prog.lineY, s.Name.Get());
-      for (AshiType kind : {AshiType::Day, AshiType::Week, AshiType::Month, AshiType::Year}) {
-        CurAshi = kind;
-        KabukaBlockWrite(s.Code, s.Slot);
-      }
-      CurAshi = AshiType::Week;
-      SinyouZanBlockWrite(s.Code, s.Slot);
-      GyosekiBlockWrite(s.Code, s.Slot);
-      platform::ThrowIfFailed(tx.CommitIfDue());
-      if (Stopped()) break;
-      prog.Times();
-      platform::ProcessMessages();
-    }
-    // The headers go last: a stopped run leaves the old ring positions, which
-    // still fit the stocks it did not reach (empty blocks fit any position).
-    if (RunFlag == 1) {
-      WriteSetHeader(1, 1000, 1000);  // daily and weekly positions
-      // Monthly and yearly: 1000 at +2, position 0 at +4 (taken like the ring's last).
-      WriteSetHeader(3, 1000, 0);
-      WriteSetHeader(4, 1000, 0);
-    }
-    platform::ThrowIfFailed(tx.Commit());
+    const platform::Status st = WriteStoreBlocks(tx, prog);
     KabukaFileSetClose();
-  } catch (...) {
-    KabukaFileSetClose();
-    dropStaged();
-    throw;
+    if (!st) return fail(st);
   }
   const double end = platform::Now();
   prog.Text(prog.L + 550, prog.T + 40, "終了時刻：" + TimeText(end));
@@ -236,9 +236,8 @@ bool KabukaStoreCreate(const KabukaCreateView& view) {
 
   const bool done = RunFlag == 1;
   if (done) {
-    for (auto& s : staged) {
-      platform::ThrowIfFailed(platform::RenameFile(s.first, platform::ResolvePath(s.second)));
-    }
+    for (auto& s : staged)
+      if (platform::Status st = platform::RenameFile(s.first, platform::ResolvePath(s.second)); !st) return fail(st);
     staged.clear();
   } else {
     dropStaged();

@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Journal.h"
+#include "platform/WriteRefusal.h"
 #include "store/GyosekIO.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
@@ -110,23 +111,24 @@ bool KabukaRecHolds(const KabukaBarRecordType& bar) {
   return KabukaRecEncode(bar, rec) == 0;
 }
 
-void KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t listIndex,
-                           const std::string& ashi) {
-  if (KabukaRecEncode(bar, rec) != 0) IjouKabukaLogWriteBar(listIndex, bar, ashi, "上限超過");
+platform::Status KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t listIndex,
+                                       const std::string& ashi) {
+  if (KabukaRecEncode(bar, rec) == 0) return {};
+  return IjouKabukaLogWriteBar(listIndex, bar, ashi, "上限超過");
 }
 
-void KabukaRecPack(int32_t i) {
-  KabukaRecEncodeLogged(BarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi));
+platform::Status KabukaRecPack(int32_t i) {
+  return KabukaRecEncodeLogged(BarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi));
 }
 
 void KabukaRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], BarArray[i]); }
 
-void IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& ashi,
-                        const std::string& reason) {
-  IjouKabukaLogWriteBar(listIndex, BarArray[barIndex], ashi, reason);
+platform::Status IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& ashi,
+                                    const std::string& reason) {
+  return IjouKabukaLogWriteBar(listIndex, BarArray[barIndex], ashi, reason);
 }
 
-void IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, const std::string& ashi,
+platform::Status IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, const std::string& ashi,
                            const std::string& reason) {
   int32_t code = kabuka_detail::PackCode;
   std::string name;
@@ -135,15 +137,16 @@ void IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, co
     name = MeigaraList[listIndex].Name.Get();
   }
   const std::string folder = DataFolder + "株価ＩＲＥＧ/";
-  platform::ThrowIfFailed(platform::ForceDirectories(folder));
+  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   const std::string path = folder + "異常株価" + YymmddText(platform::Today()) + ".csv";
   if (!platform::FileExists(path))
-    platform::ThrowIfFailed(platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"));
+    if (platform::Status st = platform::AppendTextLine(path, "銘柄コード,銘柄,足,区分,期日,始値,高値,安値,終値"); !st)
+      return st;
   std::string line = std::to_string(code) + "," + name + "," + ashi + "," + reason + "," +
                      ShortDateText(bar.Date) + "," + std::to_string(bar.Open) + "," +
                      std::to_string(bar.High) + "," + std::to_string(bar.Low) + "," +
                      std::to_string(bar.Close);
-  platform::ThrowIfFailed(platform::AppendTextLine(path, line));
+  return platform::AppendTextLine(path, line);
 }
 
 // ---- layout ---------------------------------------------------------------------
@@ -182,12 +185,12 @@ std::string KabukaFileName(AshiType ashi, int32_t group) {
   return "株日_" + n + ".DAY";
 }
 
-int32_t KabukaFileOpen(int32_t code) {
+int32_t KabukaFileOpen(int32_t code, bool forWriting) {
   KabukaFile.Close();
   KabukaFile.SetRecordSize(KabukaRecordSize);
   const std::string path = KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000);
   if (!platform::FileExists(path)) return 0;
-  return KabukaFile.Open(path) ? 1 : 0;
+  return (forWriting ? KabukaFile.Open(path) : KabukaFile.OpenRead(path)) ? 1 : 0;
 }
 
 int32_t KabukaFileOpenPath(const std::string& path) {
@@ -218,10 +221,7 @@ int32_t KabukaRingPosGet(int32_t create) {
     if (CurAshi == AshiType::Year) return ReadHeader(folder + "株年_1.NEN").RingPos;
     return 0;
   }
-  if (create == 1) {
-    platform::ThrowIfFailed(platform::ForceDirectories(folder));
-    return m;
-  }
+  if (create == 1) return platform::ForceDirectories(folder) ? m : 0;
   return 0;
 }
 
@@ -236,7 +236,7 @@ inline int32_t Wrap(int32_t p, int32_t m) {
 // Reads the k-th bar (oldest first) of a ring into KabukaDiskRec[0].
 bool RingRecordRead(int32_t code, int32_t slot, int32_t k) {
   const int32_t p = KabukaRingPosGet(0);
-  if (KabukaFileOpen(code) == 0) return false;
+  if (KabukaFileOpen(code, false) == 0) return false;
   const int32_t m = KabukaRingCapacity();
   if (k == 0) k = m;
   const int32_t q = Wrap(k + p - m, m);
@@ -336,12 +336,12 @@ int32_t AshiKind(AshiType ashi) { return static_cast<int32_t>(ashi) + 1; }
 KabukaDiskRecordType BlockBuf[1001];
 }  // namespace
 
-void KabukaBlockWrite(int32_t code, int32_t slot) {
+platform::Status KabukaBlockWrite(int32_t code, int32_t slot) {
   const int32_t m = KabukaRingCapacity();
   const int32_t group = code / 1000;
-  if (group < 1 || group > 9 || slot < 1) return;
+  if (group < 1 || group > 9 || slot < 1) return {};
   platform::RecordFile& f = KabukaFileSet[AshiKind(CurAshi)][group];
-  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
+  if (!f.IsOpen()) return store::SetNotOpen(f);
   const int32_t p = KabukaRingPosGet(0);
   kabuka_detail::PackCode = code;
   std::memset(&BlockBuf[0], 0, sizeof(KabukaDiskRecordType));
@@ -351,40 +351,40 @@ void KabukaBlockWrite(int32_t code, int32_t slot) {
   for (int32_t i = 1; i <= m; ++i) {
     KabukaDiskRecordType& rec = BlockBuf[Wrap(p + i, m)];
     std::memset(&KabukaDiskRec[0], 0, sizeof(KabukaDiskRecordType));
-    KabukaRecPack(i);
+    if (platform::Status st = KabukaRecPack(i); !st) return st;
     rec = KabukaDiskRec[0];
   }
-  platform::ThrowIfFailed(f.WriteMany(BlockBase(slot, m), BlockBuf, m + 1));
+  return f.WriteMany(BlockBase(slot, m), BlockBuf, m + 1);
 }
 
-void SinyouZanBlockWrite(int32_t code, int32_t slot) {
+platform::Status SinyouZanBlockWrite(int32_t code, int32_t slot) {
   const int32_t group = code / 1000;
-  if (group < 1 || group > 9 || slot < 1) return;
+  if (group < 1 || group > 9 || slot < 1) return {};
   platform::RecordFile& f = SinyouZanFileSet[group];
-  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
-  platform::ThrowIfFailed(f.WriteMany(BlockBase(slot, 1000) + 1, &SinyouZanTable[1], 1000));
+  if (!f.IsOpen()) return store::SetNotOpen(f);
+  return f.WriteMany(BlockBase(slot, 1000) + 1, &SinyouZanTable[1], 1000);
 }
 
-void GyosekiBlockWrite(int32_t code, int32_t slot) {
+platform::Status GyosekiBlockWrite(int32_t code, int32_t slot) {
   const int32_t group = code / 1000;
-  if (group < 1 || group > 9 || slot < 1) return;
+  if (group < 1 || group > 9 || slot < 1) return {};
   platform::RecordFile& f = GyosekiFiles[group];
-  if (!f.IsOpen()) throw store::EInOutError(store::SetNotOpen(f));
-  platform::ThrowIfFailed(f.WriteMany(int64_t(slot - 1) * 201 + 3, &GyosekiBuf[1], 200));
+  if (!f.IsOpen()) return store::SetNotOpen(f);
+  return f.WriteMany(int64_t(slot - 1) * 201 + 3, &GyosekiBuf[1], 200);
 }
 
-int32_t SinyouZanFileOpen(int32_t code) {
+int32_t SinyouZanFileOpen(int32_t code, bool forWriting) {
   SinyouZanFile.Close();
   SinyouZanFile.SetRecordSize(SinyouZanRecordSize);
   const std::string path = KabukaFolderGet() + "信週_" + std::to_string(code / 1000) + ".WEK";
   if (!platform::FileExists(path)) return 0;
-  return SinyouZanFile.Open(path) ? 1 : 0;
+  return (forWriting ? SinyouZanFile.Open(path) : SinyouZanFile.OpenRead(path)) ? 1 : 0;
 }
 
-void SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
+platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   std::memset(SinyouZanTable, 0, sizeof(SinyouZanTable));
   int32_t p = KabukaRingPosGet(0);
-  if (SinyouZanFileOpen(code) == 0) return;
+  if (SinyouZanFileOpen(code, false) == 0) return {};
   const int32_t m = KabukaRingCapacity();
   LoadedBarCount = m;
   if (end > 1000) end = 1000;
@@ -392,18 +392,28 @@ void SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   if (p > m) p -= m;
   p -= n;
   if (p < 1) p += m;
-  // The rows rewritten as empty go to the file in one step.
-  platform::Transaction repair;
+  std::vector<int64_t> unread;
   for (int32_t i = end - n + 1; i <= end; ++i) {
     p = p + 1 > m ? 1 : p + 1;
     const int64_t rec = BlockBase(slot, m) + p;
     if (!SinyouZanFile.Read(rec, &SinyouZanTable[i])) {
       std::memset(&SinyouZanTable[i], 0, sizeof(SinyouZanRecordType));
-      platform::ThrowIfFailed(SinyouZanFile.Write(rec, &SinyouZanTable[i]));
+      unread.push_back(rec);
     }
   }
-  platform::ThrowIfFailed(repair.Commit());
+  const std::string path = SinyouZanFile.Path();
   SinyouZanFile.Close();
+  if (unread.empty()) return {};
+  // The rows rewritten as empty go to the file in one step, where the folder
+  // can be written (a read-only one just reads them as empty).
+  platform::RecordFile w(SinyouZanRecordSize);
+  if (platform::Status open = w.Open(path); !open)
+    return platform::IsFolderWriteRefusal(open) ? platform::Status() : open;
+  platform::Transaction repair;
+  const SinyouZanRecordType zero{};
+  for (int64_t rec : unread)
+    if (platform::Status st = w.Write(rec, &zero); !st) return st;
+  return repair.Commit();
 }
 
 platform::Status TeiiFileOpen(const std::string& path) {
@@ -424,40 +434,35 @@ platform::Status TourakuFileOpen() {
 
 // ---- price-file set ----------------------------------------------------------------------
 
-void AshiFileOpen(int32_t kind, int32_t group) {
+platform::Status AshiFileOpen(int32_t kind, int32_t group) {
   static const char* const names[5] = {"", "株日_", "株週_", "株月_", "株年_"};
   static const char* const exts[5] = {"", ".DAY", ".WEK", ".MON", ".NEN"};
-  if (kind < 1 || kind > 4 || group < 1 || group > 9) return;
+  if (kind < 1 || kind > 4 || group < 1 || group > 9) return {};
   platform::RecordFile& f = KabukaFileSet[kind][group];
   f.Close();
   f.SetRecordSize(KabukaRecordSize);
   const std::string path = DataFolder + names[kind] + std::to_string(group) + exts[kind];
-  platform::ThrowIfFailed(f.OpenOrCreate(path));
+  return f.OpenOrCreate(path);
 }
 
-void SinyouZanFileForceOpen(int32_t group) {
-  if (group < 1 || group > 9) return;
+platform::Status SinyouZanFileForceOpen(int32_t group) {
+  if (group < 1 || group > 9) return {};
   platform::RecordFile& f = SinyouZanFileSet[group];
   f.Close();
   f.SetRecordSize(SinyouZanRecordSize);
   const std::string path = DataFolder + "信週_" + std::to_string(group) + ".WEK";
-  platform::ThrowIfFailed(f.OpenOrCreate(path));
+  return f.OpenOrCreate(path);
 }
 
-void KabukaFileSetOpen() {
-  try {
-    for (int32_t g = 1; g <= 9; ++g) {
-      for (int32_t k = 1; k <= 4; ++k) AshiFileOpen(k, g);
-      GyosekiFileOpenNo(g);
-      SinyouZanFileForceOpen(g);
-    }
-  } catch (...) {
-    for (auto& row : KabukaFileSet)
-      for (auto& f : row) f.Close();
-    for (auto& f : SinyouZanFileSet) f.Close();
-    for (int g = 1; g <= 9; ++g) GyosekiFiles[g].Close();
-    throw;
+platform::Status KabukaFileSetOpen() {
+  platform::Status st;
+  for (int32_t g = 1; g <= 9 && st; ++g) {
+    for (int32_t k = 1; k <= 4 && st; ++k) st = AshiFileOpen(k, g);
+    if (st) st = GyosekiFileOpenNo(g);
+    if (st) st = SinyouZanFileForceOpen(g);
   }
+  if (!st) KabukaFileSetClose();  // all of the set or none of it
+  return st;
 }
 
 void KabukaFileSetClose() {

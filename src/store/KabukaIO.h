@@ -190,7 +190,8 @@ inline int32_t& PackCode = KabukaState.PackCode;
 }
 
 // ---- record codec ------------------------------------------------------------
-void KabukaRecPack(int32_t i);     // bar i -> KabukaDiskRec[0]
+// bar i -> KabukaDiskRec[0]; fails only when a capped field cannot be logged.
+platform::Status KabukaRecPack(int32_t i);
 void KabukaRecUnpack(int32_t i);   // KabukaDiskRec[0] -> bar i
 // Pure forms of the codec (no log, no shared buffer). Pack returns the number of capped fields.
 int32_t KabukaRecEncode(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec);
@@ -200,25 +201,29 @@ void KabukaRecDecode(const KabukaDiskRecordType& rec, KabukaBarRecordType& bar);
 bool KabukaRecHolds(const KabukaBarRecordType& bar);
 // Encodes a bar for a writer of the price files. A bar with a difference above
 // the cap is stored with the marker and gets one line in the anomaly log,
-// under the given bar kind, however many of its fields were capped.
-void KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t listIndex,
-                           const std::string& ashi);
-void IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& ashi,
-                        const std::string& reason);
+// under the given bar kind, however many of its fields were capped; fails
+// when that line could not be written.
+platform::Status KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t listIndex,
+                                       const std::string& ashi);
+platform::Status IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& ashi,
+                                    const std::string& reason);
 // The same line for a bar held elsewhere (the time-series work series).
-void IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, const std::string& ashi,
-                           const std::string& reason);
+platform::Status IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, const std::string& ashi,
+                                       const std::string& reason);
 
 // ---- layout, load and save ---------------------------------------------------
 int32_t KabukaRingCapacity();
 int32_t AshiCapacity();
 std::string KabukaFolderGet();                       // ends with "/"
 std::string KabukaFileName(AshiType ashi, int32_t group);  // "株日_1.DAY", ...
-int32_t KabukaFileOpen(int32_t code);                 // 1 opened, 0 missing
+// 1 opened, 0 missing (or not to be opened); read-only unless forWriting.
+int32_t KabukaFileOpen(int32_t code, bool forWriting = true);
 int32_t KabukaFileOpenPath(const std::string& path);  // creates when missing
 int32_t KabukaRingPosGet(int32_t create);
-void KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
-void KabukaSave(int32_t code, int32_t slot);
+// Loads open the price file read-only; a missing file loads no bars.
+platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
+// Refused while loads adjust for splits (SplitAdjustOff 0).
+platform::Status KabukaSave(int32_t code, int32_t slot);
 int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k);
 int32_t KabukaRingCloseGet(int32_t code, int32_t slot, int32_t k);
 int32_t KabukaBarFind(const std::string& dateText, int32_t& date, int32_t& found);
@@ -231,14 +236,14 @@ void TeiiTableClear(int32_t start, int32_t end);
 void SinyouZanTableClear(int32_t start, int32_t end);
 
 // ---- creation, side files and ring upkeep --------------------------------------
-void KabukaBlockWrite(int32_t code, int32_t slot);
-void SinyouZanBlockWrite(int32_t code, int32_t slot);
-void GyosekiBlockWrite(int32_t code, int32_t slot);  // GyosekiBuf 1..200 into the open set
-int32_t SinyouZanFileOpen(int32_t code);
-void SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
+platform::Status KabukaBlockWrite(int32_t code, int32_t slot);
+platform::Status SinyouZanBlockWrite(int32_t code, int32_t slot);
+platform::Status GyosekiBlockWrite(int32_t code, int32_t slot);  // GyosekiBuf 1..200 into the open set
+int32_t SinyouZanFileOpen(int32_t code, bool forWriting = true);
+platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
 platform::Status TeiiFileOpen(const std::string& path);
 platform::Status TourakuFileOpen();
-void KabukaRingPosRebuild();
+platform::Status KabukaRingPosRebuild();
 // The day an empty store counts as read up to (the upkeep writes it into the
 // header), by the year of today; 0 for a year without one.
 int32_t KabukaStoreStartDate(int32_t today);
@@ -249,13 +254,14 @@ struct KabukaCreateView {
   std::function<void()> HideWindows;        // hide the read panel and the settings window
   std::function<void()> ReopenPriceRead;    // when the price-acquisition window exists
 };
-// The data-store creation (the button "初期ファイル構造設定"). Returns true when it ran to the end.
-bool KabukaStoreCreate(const KabukaCreateView& view);
+// The data-store creation (the button "初期ファイル構造設定"). True when it ran
+// to the end, false when the user declined or stopped it.
+platform::Result<bool> KabukaStoreCreate(const KabukaCreateView& view);
 
 // ---- price-file set ------------------------------------------------------------
-void AshiFileOpen(int32_t kind, int32_t group);
-void SinyouZanFileForceOpen(int32_t group);
-void KabukaFileSetOpen();
+platform::Status AshiFileOpen(int32_t kind, int32_t group);
+platform::Status SinyouZanFileForceOpen(int32_t group);
+platform::Status KabukaFileSetOpen();  // on failure none of the set stays open
 void KabukaFileSetClose();
 
 // ---- statistics over the loaded bars -------------------------------------------

@@ -1,7 +1,9 @@
 #include "store/ListIO.h"
 
 #include <cstring>
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "app/AppState.h"
 #include "platform/CodePage.h"
@@ -18,9 +20,22 @@ const char* const TempListFileName = "Temp.Dat";
 namespace {
 constexpr size_t kRec = sizeof(MeigaraRecordType);
 
-void OpenOrThrow(platform::RecordFile& f, const std::string& path) {
+// Opens a list file to be read; false in `exists` (and success) when there is
+// none. A missing file is created empty where the folder can be written.
+platform::Status OpenToRead(platform::RecordFile& f, const std::string& path, bool& exists) {
   f.SetRecordSize(kRec);
-  platform::ThrowIfFailed(f.OpenOrCreate(path));
+  exists = platform::FileExists(path);
+  if (!exists) {
+    platform::RecordFile empty(kRec);
+    (void)empty.OpenOrCreate(path);  // an empty list either way
+    return {};
+  }
+  return f.OpenRead(path);
+}
+
+platform::Status OpenToWrite(platform::RecordFile& f, const std::string& path) {
+  f.SetRecordSize(kRec);
+  return f.OpenOrCreate(path);
 }
 
 bool IsEnd(const MeigaraRecordType& r) { return r.Code == 0 || r.Code > 9998; }
@@ -68,9 +83,10 @@ std::string TrimmedName(const MeigaraRecordType& r) {
 std::string MeigaraListPath() { return DataFolder + MeigaraListFileName; }
 std::string TempListPath() { return DataFolder + TempListFileName; }
 
-void MeigaraListLoad() {
+platform::Status MeigaraListLoad() {
   platform::RecordFile f;
-  OpenOrThrow(f, MeigaraListPath());
+  bool exists = false;
+  if (platform::Status st = OpenToRead(f, MeigaraListPath(), exists); !st) return st;
   int32_t i = 1;
   // The end record, when present, lands in entry count+1.
   while (i <= MeigaraListMax + 1 && ReadOrEnd(f, i)) {
@@ -84,6 +100,7 @@ void MeigaraListLoad() {
   // Record i of the master list is entry i, whatever record number it carries:
   // a wrong number would make a save write one stock over another.
   for (int32_t k = 1; k <= MeigaraCount; ++k) MeigaraList[k].RecNo = static_cast<uint16_t>(k);
+  return {};
 }
 
 namespace {
@@ -107,8 +124,9 @@ int64_t SaveTarget(const store::FileImage& img, const MeigaraRecordType& e,
 }
 }  // namespace
 
-void MeigaraListSave() {
+platform::Status MeigaraListSave() {
   store::FileImage img(MeigaraListPath());
+  if (platform::Status st = img.Load(); !st) return st;
   int32_t last = MeigaraCount;
   if (last > MeigaraListMax + 1) last = MeigaraListMax + 1;
   std::unordered_map<uint16_t, int64_t> moved;
@@ -127,12 +145,12 @@ void MeigaraListSave() {
       break;
     }
   }
-  img.Commit();
+  return img.Commit();
 }
 
-void MeigaraRecSave(int32_t i) {
+platform::Status MeigaraRecSave(int32_t i) {
   platform::RecordFile f;
-  OpenOrThrow(f, MeigaraListPath());
+  if (platform::Status st = OpenToWrite(f, MeigaraListPath()); !st) return st;
   MeigaraRecordType& e = MeigaraList[i];
   MeigaraRecordType at;
   int64_t target = e.RecNo;
@@ -145,22 +163,25 @@ void MeigaraRecSave(int32_t i) {
         break;
       }
     }
-    if (target < 0) return;
+    if (target < 0) return {};
     e.RecNo = static_cast<uint16_t>(target);
   }
-  platform::ThrowIfFailed(f.Write(target, &e));
+  return f.Write(target, &e);
 }
 
-void MeigaraRecLoad(int32_t i) {
+platform::Status MeigaraRecLoad(int32_t i) {
   platform::RecordFile f;
-  OpenOrThrow(f, MeigaraListPath());
+  bool exists = false;
+  if (platform::Status st = OpenToRead(f, MeigaraListPath(), exists); !st || !exists) return st;
   MeigaraRecordType r;
   if (f.Read(MeigaraList[i].RecNo, &r)) MeigaraList[i] = r;
+  return {};
 }
 
-void MeigaraListFileLoad(const std::string& path) {
+platform::Status MeigaraListFileLoad(const std::string& path) {
   platform::RecordFile f;
-  OpenOrThrow(f, path);
+  bool exists = false;
+  if (platform::Status st = OpenToRead(f, path, exists); !st) return st;
   int32_t i = 1;
   while (i <= MeigaraListMax + 1 && ReadOrEnd(f, i)) {
     const auto& r = MeigaraList[i];
@@ -170,11 +191,13 @@ void MeigaraListFileLoad(const std::string& path) {
   }
   MeigaraCount = i - 1;
   if (MeigaraCount > MeigaraListMax) MeigaraCount = MeigaraListMax;
+  return {};
 }
 
-void MeigaraListFileSave(const std::string& path) {
+platform::Status MeigaraListFileSave(const std::string& path) {
   PrevListTitle = ListTitle;
   store::FileImage img(path);
+  if (platform::Status st = img.Load(); !st) return st;
   int32_t i = 1;
   for (; i <= MeigaraListMax + 1; ++i) {
     if (i == MeigaraListMax + 1 && !IsEnd(MeigaraList[i])) {
@@ -188,7 +211,7 @@ void MeigaraListFileSave(const std::string& path) {
     if (IsEnd(MeigaraList[i])) break;
   }
   MeigaraCount = i - 1;
-  img.Commit();
+  return img.Commit();
 }
 
 int32_t MeigaraIndexSearch(int32_t code) {
@@ -213,14 +236,23 @@ int32_t MeigaraIndexFind(int32_t code) {
   if (code < 1001 || code > 9998) return MeigaraNotFound;
   int32_t idx = MeigaraIndexSearch(code);
   if (idx != MeigaraNotFound) return idx;
-  // Look in the master list, keeping the current list in "Temp.Dat".
+  // Look in the master list, keeping the current list in "Temp.Dat". Should
+  // a file step fail, the current list is put back as it was in memory.
   if (MeigaraCount < 0) MeigaraCount = 0;
   MeigaraList[MeigaraCount + 1] = MeigaraRecordType{};
   MeigaraList[MeigaraCount + 1].Code = 9999;
-  MeigaraListFileSave(TempListPath());
-  MeigaraListLoad();
-  MeigaraIndexSearch(code);
-  MeigaraListFileLoad(TempListPath());
+  if (!MeigaraListFileSave(TempListPath())) return MeigaraNotFound;
+  const int32_t keptCount = MeigaraCount;
+  std::vector<MeigaraRecordType> kept(&MeigaraList[0], &MeigaraList[0] + MeigaraListMax + 2);
+  bool back = false;
+  if (MeigaraListLoad()) {
+    MeigaraIndexSearch(code);
+    back = bool(MeigaraListFileLoad(TempListPath()));
+  }
+  if (!back) {
+    std::copy(kept.begin(), kept.end(), &MeigaraList[0]);
+    MeigaraCount = keptCount;
+  }
   // The callers index the current list, which does not hold the code.
   return MeigaraNotFound;
 }
@@ -379,20 +411,22 @@ std::string GyosyuName(int32_t number) {
   }
 }
 
-void MeigaraListMigrate() {
+platform::Status MeigaraListMigrate() {
   const std::string oldPath = DataFolder + MeigaraOldFileName;
   const std::string newPath = DataFolder + MeigaraNewFileName;
   const std::string masterPath = MeigaraListPath();
-  if (platform::FileExists(oldPath)) platform::ThrowIfFailed(platform::DeleteFile(oldPath));
-  if (!platform::FileExists(newPath)) return;
+  if (platform::FileExists(oldPath))
+    if (platform::Status st = platform::DeleteFile(oldPath); !st) return st;
+  if (!platform::FileExists(newPath)) return {};
 
-  MeigaraListFileLoad(newPath);
+  if (platform::Status st = MeigaraListFileLoad(newPath); !st) return st;
   MeigaraSortByCode(1, MeigaraCount);
   const int32_t n = MeigaraCount;
 
   if (platform::FileExists(masterPath)) {
     platform::RecordFile f;
-    OpenOrThrow(f, masterPath);
+    bool exists = false;
+    if (platform::Status st = OpenToRead(f, masterPath, exists); !st) return st;
     MeigaraRecordType old;
     for (int32_t k = 1; k <= 9999 && f.Read(k, &old); ++k) {
       if (old.Code > 9998 || old.Code < 1000) break;
@@ -421,9 +455,9 @@ void MeigaraListMigrate() {
     // master list (and the marks a later start migrates) in place.
     MeigaraList[n + 1] = MeigaraRecordType{};
     MeigaraList[n + 1].Code = 9999;
-    MeigaraListFileSave(newPath);
-    platform::ThrowIfFailed(platform::CopyFile(masterPath, oldPath));
-    platform::ThrowIfFailed(platform::RenameFile(newPath, platform::ResolvePath(masterPath)));
+    if (platform::Status st = MeigaraListFileSave(newPath); !st) return st;
+    if (platform::Status st = platform::CopyFile(masterPath, oldPath); !st) return st;
+    return platform::RenameFile(newPath, platform::ResolvePath(masterPath));
   } else {
     for (int32_t i = 1; i <= n; ++i) {
       auto& e = MeigaraList[i];
@@ -439,7 +473,7 @@ void MeigaraListMigrate() {
       e.Val128 = 0;
       e.Val132 = 0;
     }
-    platform::ThrowIfFailed(platform::RenameFile(newPath, masterPath));
-    MeigaraListSave();
+    if (platform::Status st = platform::RenameFile(newPath, masterPath); !st) return st;
+    return MeigaraListSave();
   }
 }

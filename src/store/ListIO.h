@@ -152,15 +152,16 @@ std::string MeigaraListPath();
 std::string TempListPath();
 
 // The master list: entry i is record i, and its record number is set to i.
-void MeigaraListLoad();
+// Loads open the file read-only; a missing file is an empty list.
+platform::Status MeigaraListLoad();
 // Writes each entry at its record number; an entry whose number points at
 // another stock's record is written at its own code's record instead, or not
 // at all when the file has none, so that no stock overwrites another.
-void MeigaraListSave();
-void MeigaraRecSave(int32_t i);  // the same rule for one entry
-void MeigaraRecLoad(int32_t i);
-void MeigaraListFileLoad(const std::string& path);
-void MeigaraListFileSave(const std::string& path);
+platform::Status MeigaraListSave();
+platform::Status MeigaraRecSave(int32_t i);  // the same rule for one entry
+platform::Status MeigaraRecLoad(int32_t i);
+platform::Status MeigaraListFileLoad(const std::string& path);
+platform::Status MeigaraListFileSave(const std::string& path);
 
 int32_t MeigaraIndexSearch(int32_t code);
 int32_t MeigaraIndexFind(int32_t code);
@@ -177,4 +178,4 @@ void MeigaraSortByGroupSlot(int32_t a, int32_t n);
 
 void MeigaraRecClear(int32_t i);
 std::string GyosyuName(int32_t number);
-void MeigaraListMigrate();
+platform::Status MeigaraListMigrate();

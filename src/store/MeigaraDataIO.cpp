@@ -6,6 +6,7 @@
 
 #include "app/AppState.h"
 #include "platform/Files.h"
+#include "platform/WriteRefusal.h"
 #include "store/ListIO.h"
 
 const char* const MeigaraDataFileName = "銘柄Data.dat";
@@ -17,13 +18,6 @@ void JikaSogakuSetMillions(MeigaraDataRecordType& d, double millions) {
   d.JikaSogakuBase = oku >= 1 && oku <= INT32_MAX ? static_cast<int32_t>(oku) : oku > INT32_MAX ? INT32_MAX : 0;
 }
 
-namespace {
-void OpenOrThrow(platform::RecordFile& f) {
-  f.SetRecordSize(sizeof(MeigaraDataRecordType));
-  platform::ThrowIfFailed(f.OpenOrCreate(MeigaraDataPath()));
-}
-}  // namespace
-
 void MeigaraDataClear() {
   auto* p = reinterpret_cast<uint8_t*>(&MeigaraData);
   std::memset(p + 51, 0, 224 - 51);
@@ -32,15 +26,23 @@ void MeigaraDataClear() {
   std::memset(p + 292, 0, 356 - 292);
 }
 
-void MeigaraDataLoad(int32_t code) {
-  if (code >= 9999 || code < 1000) return;
-  platform::RecordFile f;
-  OpenOrThrow(f);
+platform::Status MeigaraDataLoad(int32_t code) {
+  if (code >= 9999 || code < 1000) return {};
+  platform::RecordFile f(sizeof(MeigaraDataRecordType));
+  const std::string path = MeigaraDataPath();
+  if (platform::FileExists(path))
+    if (platform::Status st = f.OpenRead(path); !st) return st;
   const int64_t recNo = code - 1000;
   if (!f.Read(recNo, &MeigaraData)) {
-    // An unreadable record is replaced by an empty one in its place.
+    // An unreadable record is replaced by an empty one in its place (where
+    // the folder can be written: a read-only one just reads it as empty).
     std::memset(static_cast<void*>(&MeigaraData), 0, sizeof(MeigaraData));
-    platform::ThrowIfFailed(f.Write(recNo, &MeigaraData));
+    platform::RecordFile w(sizeof(MeigaraDataRecordType));
+    if (platform::Status open = w.OpenOrCreate(path); !open) {
+      if (!platform::IsFolderWriteRefusal(open)) return open;
+    } else if (platform::Status st = w.Write(recNo, &MeigaraData); !st) {
+      return st;
+    }
   }
   if (MeigaraData.Code != code) {
     // Another stock's record: nothing of it, its plans included, may stay.
@@ -50,12 +52,12 @@ void MeigaraDataLoad(int32_t code) {
         MeigaraList[CurMeigaraIndex].Code == code)
       MeigaraData.Name.SetRaw(MeigaraList[CurMeigaraIndex].Name.Raw().substr(0, 46));
   }
+  return {};
 }
 
-void MeigaraDataSave(int32_t code) {
-  if (code < 1000)
-    throw store::EInOutError(platform::Status::Error("銘柄データを保存できません。", "銘柄コード " + std::to_string(code)));
-  platform::RecordFile f;
-  OpenOrThrow(f);
-  platform::ThrowIfFailed(f.Write(code - 1000, &MeigaraData));
+platform::Status MeigaraDataSave(int32_t code) {
+  if (code < 1000) return platform::Status::Error("銘柄データを保存できません。", "銘柄コード " + std::to_string(code));
+  platform::RecordFile f(sizeof(MeigaraDataRecordType));
+  if (platform::Status st = f.OpenOrCreate(MeigaraDataPath()); !st) return st;
+  return f.Write(code - 1000, &MeigaraData);
 }

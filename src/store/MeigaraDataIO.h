@@ -145,6 +145,6 @@ inline const app::StateReset MeigaraDataReset{"store/MeigaraDataIO", [] { app::R
 extern const char* const MeigaraDataFileName;  // "銘柄Data.dat"
 std::string MeigaraDataPath();
 
-void MeigaraDataLoad(int32_t code);
-void MeigaraDataSave(int32_t code);
+platform::Status MeigaraDataLoad(int32_t code);
+platform::Status MeigaraDataSave(int32_t code);
 void MeigaraDataClear();

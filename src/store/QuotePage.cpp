@@ -47,12 +47,13 @@ bool PageLoad(const std::string& path, std::string& bytes) {
   return platform::FileExists(p) && platform::ReadWholeFile(p, bytes);
 }
 
-bool PageFetch(const std::string& url, const std::string& path) {
+platform::Status PageFetch(const std::string& url, const std::string& path) {
   // A page left from before that cannot be removed would pass for the new one.
-  if (platform::FileExists(platform::ResolvePath(path)) && !platform::DeleteFile(platform::ResolvePath(path)))
-    return false;
+  if (platform::FileExists(platform::ResolvePath(path)))
+    if (platform::Status st = platform::DeleteFile(platform::ResolvePath(path)); !st) return st;
   if (!url.empty()) UrlDownload(url, path);
-  return platform::FileExists(path);
+  if (!platform::FileExists(path)) return platform::Status::Error("ページを取得できません。", url);
+  return {};
 }
 
 // ---- cutting, error pages and symbols ---------------------------------------------

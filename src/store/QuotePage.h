@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Status.h"
+
 // ---- pages ------------------------------------------------------------------
 // Lines of a page: a line ends at CR, a LF right after the CR is skipped, a
 // LF without CR stays inside the line (a page of LF line ends is one line).
@@ -17,9 +19,9 @@ std::vector<std::string> PageLines(std::string_view bytes);
 std::string PageFirstLine(std::string_view bytes);
 // The bytes of a page file; false when there is none.
 bool PageLoad(const std::string& path, std::string& bytes);
-// Fetches url into path (a stale file of that name is removed first); true
-// when a page file is there afterwards.
-bool PageFetch(const std::string& url, const std::string& path);
+// Fetches url into path (a stale file of that name is removed first); fails
+// unless a page file is there afterwards.
+platform::Status PageFetch(const std::string& url, const std::string& path);
 
 // ---- cutting ---------------------------------------------------------------------
 // s := s from the marker on / from just after it; "" and false when missing.

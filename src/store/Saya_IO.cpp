@@ -122,11 +122,11 @@ void SayaTeisuDefault() {
   for (auto& s : t.Texts372) s.Clear();
 }
 
-void SayaTeisuLoad() {
+platform::Status SayaTeisuLoad() {
   bool ok = false;
   if (platform::FileExists(SayaTeisuPath)) {
     platform::RecordFile f(sizeof(SayaTeisuRecordType));
-    platform::ThrowIfFailed(f.Open(SayaTeisuPath));
+    if (platform::Status st = f.OpenRead(SayaTeisuPath); !st) return st;
     // A short record must not leave part of itself in memory.
     SayaTeisuRecordType rec;
     ok = f.Read(1, &rec);
@@ -134,14 +134,16 @@ void SayaTeisuLoad() {
   }
   if (!ok) {
     SayaTeisuDefault();
-    SayaTeisuSave();
+    return SayaTeisuSave();
   }
+  return {};
 }
 
-void SayaTeisuSave() {
+platform::Status SayaTeisuSave() {
   store::FileImage img(SayaTeisuPath);
+  if (platform::Status st = img.Load(); !st) return st;
   img.Put(1, sizeof(SayaTeisuRecordType), &SayaTeisu);
-  img.Commit();
+  return img.Commit();
 }
 
 void SayaListClear(int32_t a, int32_t b) {
@@ -155,12 +157,13 @@ void SayaListClear(int32_t a, int32_t b) {
   }
 }
 
-void SayaListLoad() {
+platform::Status SayaListLoad() {
   platform::RecordFile f(kPair);
-  platform::ThrowIfFailed(f.OpenOrCreate(SayaListPath));
+  if (platform::FileExists(SayaListPath))
+    if (platform::Status st = f.OpenRead(SayaListPath); !st) return st;
   if (!f.Read(0, &SayaListTable[0])) {
     SayaListCount = 0;
-    return;
+    return {};
   }
   if (SayaListTable[0].Flags != 128) SayaListTable[0].Flags = 128;
   int32_t n = SayaListTable[0].Number;
@@ -175,9 +178,9 @@ void SayaListLoad() {
     if (!IsValid(rec.PairCode)) {
       SayaListCount = 0;
       f.Close();
-      SayaListOldConv();
+      const platform::Status st = SayaListOldConv();
       if (CurSayaIndex <= 0) CurSayaIndex = 1;
-      return;
+      return st;
     }
     SayaListTable[next++] = rec;
   }
@@ -188,21 +191,24 @@ void SayaListLoad() {
   end.Number = SayaListCount;
   end.PairCode = SayaDeletedCode;
   if (CurSayaIndex <= 0) CurSayaIndex = 1;
+  return {};
 }
 
-void SayaListSave() {
+platform::Status SayaListSave() {
   if (SayaListCount < 0) SayaListCount = 0;
   if (SayaListCount > SayaListMax) SayaListCount = SayaListMax;
   store::FileImage img(SayaListPath);
+  if (platform::Status st = img.Load(); !st) return st;
   for (int32_t i = 1; i <= SayaListCount; ++i) img.Put(i, kPair, &SayaListTable[i]);
   SetHeader();
   img.Put(0, kPair, &SayaListTable[0]);
   img.Put(SayaListCount + 1, kPair, &SayaListTable[0]);
-  img.Commit();
+  return img.Commit();
 }
 
-void SayaListSaveToEnd() {
+platform::Status SayaListSaveToEnd() {
   store::FileImage img(SayaListPath);
+  if (platform::Status st = img.Load(); !st) return st;
   int32_t i = 1;
   for (; i <= SayaListMax; ++i) {
     img.Put(i, kPair, &SayaListTable[i]);
@@ -214,22 +220,22 @@ void SayaListSaveToEnd() {
   SetHeader();
   img.Put(0, kPair, &SayaListTable[0]);
   img.Put(SayaListCount + 1, kPair, &SayaListTable[0]);
-  img.Commit();
+  return img.Commit();
 }
 
-void SayaListOldConv() {
+platform::Status SayaListOldConv() {
   const std::string listPath = SayaListPath;
   const std::string stem = WithoutExtension(listPath);
   std::string target = stem + "-1.Try";
   for (int k = 2; platform::FileExists(target); ++k) target = stem + std::to_string(k) + ".Try";
-  platform::ThrowIfFailed(platform::RenameFile(listPath, target));
+  if (platform::Status st = platform::RenameFile(listPath, target); !st) return st;
 
   platform::RecordFile f(kOldPair);
-  platform::ThrowIfFailed(f.Open(target));
+  if (platform::Status st = f.OpenRead(target); !st) return st;
   uint8_t old[kOldPair];
-  if (!f.Read(0, old)) return;
+  if (!f.Read(0, old)) return {};
   int32_t n = I32At(old, 0);
-  if (n <= 0) return;
+  if (n <= 0) return {};
   if (n > SayaListMax) n = SayaListMax;
   int32_t count = 0;
   for (int32_t i = 1; i <= n; ++i) {
@@ -259,7 +265,7 @@ void SayaListOldConv() {
   f.Close();
   SayaListCount = count;
   SayaListPath = listPath;
-  SayaListSave();
+  return SayaListSave();
 }
 
 void SayaListCodeSort() {

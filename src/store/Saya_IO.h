@@ -280,13 +280,13 @@ inline int32_t& PlanPanelState = SayaState.PlanPanelState;
 inline int32_t& SayaPairChangeMark = SayaState.SayaPairChangeMark;
 
 void SayaTeisuDefault();
-void SayaTeisuLoad();
-void SayaTeisuSave();
+platform::Status SayaTeisuLoad();
+platform::Status SayaTeisuSave();
 
-void SayaListLoad();
-void SayaListSave();
-void SayaListSaveToEnd();
-void SayaListOldConv();
+platform::Status SayaListLoad();
+platform::Status SayaListSave();
+platform::Status SayaListSaveToEnd();
+platform::Status SayaListOldConv();
 void SayaListClear(int32_t a, int32_t b);
 void SayaListCodeSort();
 void SayaListDateSort(int32_t a, int32_t b);

@@ -19,8 +19,12 @@ std::string Utf8ToSjisField(std::string_view utf8, size_t maxBytes) {
 
 std::string CutSjisField(std::string_view sjis, size_t maxBytes) { return platform::CutSjisBytes(sjis, maxBytes); }
 
-FileImage::FileImage(std::string path) : path_(std::move(path)) {
-  if (platform::FileExists(path_)) platform::ThrowIfFailed(platform::ReadWholeFile(path_, bytes_));
+FileImage::FileImage(std::string path) : path_(std::move(path)) {}
+
+platform::Status FileImage::Load() {
+  bytes_.clear();
+  if (!platform::FileExists(path_)) return {};
+  return platform::ReadWholeFile(path_, bytes_);
 }
 
 void FileImage::Put(int64_t recNo, size_t recSize, const void* rec) {
@@ -36,16 +40,15 @@ bool FileImage::Get(int64_t recNo, size_t recSize, void* rec) const {
   return true;
 }
 
-void FileImage::Commit() const {
-  platform::ThrowIfFailed(platform::WriteFileAtomic(path_, bytes_));
-}
+platform::Status FileImage::Commit() const { return platform::WriteFileAtomic(path_, bytes_); }
 
 platform::Status SetNotOpen(const platform::RecordFile& f) {
   return platform::Status::Error("株価ファイル群が開かれていません。", f.Path());
 }
 
-void BuildPerCodeFile(platform::Canvas* canvas, const std::string& label, const std::function<void()>& open,
-                      const std::function<void(int32_t code)>& writeCode) {
+platform::Status BuildPerCodeFile(platform::Canvas* canvas, const std::string& label,
+                                  const std::function<platform::Status()>& open,
+                                  const std::function<platform::Status(int32_t code)>& writeCode) {
   auto round = [](double v) { return static_cast<int>(std::nearbyint(v)); };
   int cx = 0, cy = 0;
   if (canvas) {
@@ -57,12 +60,12 @@ void BuildPerCodeFile(platform::Canvas* canvas, const std::string& label, const 
     cy = round(0.15 * H + 50);
   }
   RunFlag = 1;
-  open();
+  if (platform::Status st = open(); !st) return st;
   // One transaction for the whole file: a failure or the end of the process
   // leaves it as it was; a stop keeps the codes written so far.
   platform::Transaction tx;
   for (int32_t code = 1001; code <= 9999; ++code) {
-    writeCode(code);
+    if (platform::Status st = writeCode(code); !st) return st;  // the transaction drops the writes
     if (canvas) {
       char buf[8];
       std::snprintf(buf, sizeof(buf), "%4d", code);
@@ -71,7 +74,7 @@ void BuildPerCodeFile(platform::Canvas* canvas, const std::string& label, const 
     if (RunFlag == 0) break;
     platform::ProcessMessages();
   }
-  platform::ThrowIfFailed(tx.Commit());
+  return tx.Commit();
 }
 
 }  // namespace store

@@ -1,12 +1,10 @@
 #pragma once
 // Pieces shared by the record stores: short strings inside records, arrays
-// indexed from a lower bound other than 0, the I/O error, the in-memory
-// image used to rewrite a whole file through a temporary file, and the run
+// indexed from a lower bound other than 0, the in-memory image used to rewrite a whole file through a temporary file, and the run
 // that builds a new file block by block for every stock code.
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -18,10 +16,6 @@ class RecordFile;
 }
 
 namespace store {
-
-// Raised when a store file cannot be opened, written or renamed; what() is
-// the Japanese text of the failure.
-using EInOutError = platform::IoError;
 
 // The failure of a write into a file of the price-file set while the set is closed.
 platform::Status SetNotOpen(const platform::RecordFile& f);
@@ -72,14 +66,16 @@ struct OffsetArray {
 // leaves the previous file intact). Bytes not overwritten keep their values.
 class FileImage {
  public:
-  // Loads the file when it exists; a missing file starts empty.
+  // An empty image of the file; Load() reads it.
   explicit FileImage(std::string path);
+  // Reads the file when it exists (a missing file stays empty).
+  platform::Status Load();
   void Put(int64_t recNo, size_t recSize, const void* rec);
   bool Get(int64_t recNo, size_t recSize, void* rec) const;  // false past the end
   int64_t Size() const { return static_cast<int64_t>(bytes_.size()); }
   // Writes the image (held by an open transaction, else replacing the file
-  // atomically); raises EInOutError when the save fails.
-  void Commit() const;
+  // atomically).
+  platform::Status Commit() const;
 
  private:
   std::string path_;
@@ -89,9 +85,11 @@ class FileImage {
 // Builds a new file for codes 1001..9999: shows "ファイル構造を作成しています"
 // and label on canvas (when given), sets RunFlag, calls open, then writeCode
 // for each code with the code counting on screen and messages pumped after it.
-// Stops early when RunFlag is cleared. The writes are one transaction (the
+// Stops early when RunFlag is cleared, and at the first failure of open or
+// writeCode (nothing is written then). The writes are one transaction (the
 // file changes at the end, all of it or nothing). The caller closes the file.
-void BuildPerCodeFile(platform::Canvas* canvas, const std::string& label, const std::function<void()>& open,
-                      const std::function<void(int32_t code)>& writeCode);
+platform::Status BuildPerCodeFile(platform::Canvas* canvas, const std::string& label,
+                                  const std::function<platform::Status()>& open,
+                                  const std::function<platform::Status(int32_t code)>& writeCode);
 
 }  // namespace store

@@ -414,12 +414,13 @@ platform::Status TeisuLoad(const std::string& path) {
     TeisuRec = rec;
     f.Close();
   } else {
+    // The defaults are in memory whether or not they could be written.
     TeisuDefaultSet();
-    TeisuSaveOrWarn(path);
+    if (platform::Status st = TeisuSave(path); !st) return st;
   }
   if (TeisuRec.GamenColor == 0) {
     TeisuRec.GamenColor = TeisuBtnFaceColor;
-    TeisuSaveOrWarn(path);
+    return TeisuSave(path);
   }
   return {};
 }

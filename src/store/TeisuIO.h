@@ -486,9 +486,10 @@ inline std::string& TeisuSaveBlockedPath = TeisuState.TeisuSaveBlockedPath;
 
 // Loads record 1 of the file at path into TeisuRec. A missing file is replaced
 // by the defaults, saved at once. A record that cannot be read leaves TeisuRec
-// as it was; a file that cannot be opened also leaves it, with a warning.
+// as it was; so does a file that cannot be opened.
 // A background colour of 0 becomes system colour 4 and is saved.
-// Fails when an existing file could not be opened or its record 1 not read.
+// Fails when an existing file could not be opened or its record 1 not read,
+// or when the defaults or the colour could not be saved (they stay in memory).
 platform::Status TeisuLoad(const std::string& path);
 
 // Writes TeisuRec as record 1 of the file at path (record 0 and anything after

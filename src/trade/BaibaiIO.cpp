@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "platform/Dialogs.h"
+#include "platform/WriteRefusal.h"
 #include "store/CombSort.h"
 #include "store/ListIO.h"
 
@@ -33,16 +34,14 @@ void ClearRecord(BaibaiRecordType& r) {
   r.Yobi47 = 0;
 }
 
-void WriteBlock(int32_t code) {
-  platform::ThrowIfFailed(BaibaiFile.WriteMany(RecNo(code, 1), &BaibaiBlock[1], BaibaiBlockSize));
-}
+platform::Status WriteBlock(int32_t code) { return BaibaiFile.WriteMany(RecNo(code, 1), &BaibaiBlock[1], BaibaiBlockSize); }
 }  // namespace
 
 std::string BaibaiPath() { return TamaKirokuFolder + BaibaiFileName; }
 
-void BaibaiFileOpen() {
+platform::Status BaibaiFileOpen() {
   BaibaiFile.SetRecordSize(kRec);
-  platform::ThrowIfFailed(BaibaiFile.OpenOrCreate(BaibaiPath()));
+  return BaibaiFile.OpenOrCreate(BaibaiPath());
 }
 
 void BaibaiClear(int32_t first, int32_t last) {
@@ -51,36 +50,52 @@ void BaibaiClear(int32_t first, int32_t last) {
   for (int32_t i = first; i <= last; ++i) ClearRecord(BaibaiBlock[i]);
 }
 
-uint16_t BaibaiRead(int32_t code) {
-  BaibaiFileOpen();
+platform::Result<uint16_t> BaibaiRead(int32_t code) {
+  BaibaiFile.Close();
+  BaibaiFile.SetRecordSize(kRec);
+  const std::string path = BaibaiPath();
+  if (platform::FileExists(path))
+    if (platform::Status st = BaibaiFile.OpenRead(path); !st) return st;
   BaibaiClear(0, BaibaiBlockSize);
-  platform::Transaction repair;  // records rewritten as empty, in one step
+  bool cleared[BaibaiBlockSize + 1] = {};
+  bool whole = true;
   for (int32_t i = 1; i <= BaibaiBlockSize; ++i) {
     if (!BaibaiFile.Read(RecNo(code, i), &BaibaiBlock[i])) {
       ClearRecord(BaibaiBlock[i]);
-      platform::ThrowIfFailed(BaibaiFile.Write(RecNo(code, i), &BaibaiBlock[i]));
+      cleared[i] = true;
+      whole = false;
     }
   }
-  platform::ThrowIfFailed(repair.Commit());
   BaibaiFile.Close();
+  if (!whole) {
+    // Records that could not be read are rewritten as empty, in one step,
+    // where the folder can be written (a read-only one reads them as empty).
+    platform::RecordFile w(kRec);
+    if (platform::Status open = w.OpenOrCreate(path); !open) {
+      if (!platform::IsFolderWriteRefusal(open)) return open;
+    } else {
+      platform::Transaction repair;
+      for (int32_t i = 1; i <= BaibaiBlockSize; ++i)
+        if (cleared[i])
+          if (platform::Status st = w.Write(RecNo(code, i), &BaibaiBlock[i]); !st) return st;
+      if (platform::Status st = repair.Commit(); !st) return st;
+    }
+  }
   BaibaiSort(1, 5);
   BaibaiSort(6, 10);
   return BaibaiBlock[14].Hizuke;
 }
 
-bool BaibaiWrite(int32_t code) {
+platform::Status BaibaiWrite(int32_t code) {
   auto& owner = BaibaiBlock[14].Hizuke;
   if (owner == 0) owner = static_cast<uint16_t>(code);
-  if (owner != code) {
-    platform::ShowWarning("売買データーは銘柄コード " + std::to_string(owner) + " のものです。\r" + "銘柄コード " +
-                              std::to_string(code) + " には記録しませんでした。",
-                          kCaption);
-    return false;
-  }
-  BaibaiFileOpen();
-  WriteBlock(code);
+  if (owner != code)
+    return platform::Status::Error("売買データーは銘柄コード " + std::to_string(owner) + " のものです。\r" +
+                                   "銘柄コード " + std::to_string(code) + " には記録しませんでした。");
+  if (platform::Status st = BaibaiFileOpen(); !st) return st;
+  const platform::Status st = WriteBlock(code);
   BaibaiFile.Close();
-  return true;
+  return st;
 }
 
 void BaibaiDupClear() {
@@ -101,20 +116,22 @@ void BaibaiSort(int32_t first, int32_t last) {
   BaibaiDupClear();
 }
 
-bool BaibaiSave() {
+platform::Status BaibaiSave() {
   BaibaiSort(1, 5);
   BaibaiSort(6, 10);
   if (CurMeigaraCode > 1000 && CurMeigaraCode < 9999) return BaibaiWrite(CurMeigaraCode);
-  return false;
+  return {};
 }
 
-void BaibaiFileMake(platform::Canvas* canvas) {
+platform::Status BaibaiFileMake(platform::Canvas* canvas) {
   BaibaiClear(0, BaibaiBlockSize);
-  store::BuildPerCodeFile(canvas, "売買データーＦｉｌｅの作成。", BaibaiFileOpen, [](int32_t code) {
-    BaibaiBlock[14].Hizuke = static_cast<uint16_t>(code);
-    WriteBlock(code);
-  });
+  const platform::Status st =
+      store::BuildPerCodeFile(canvas, "売買データーＦｉｌｅの作成。", BaibaiFileOpen, [](int32_t code) {
+        BaibaiBlock[14].Hizuke = static_cast<uint16_t>(code);
+        return WriteBlock(code);
+      });
   BaibaiFile.Close();
+  return st;
 }
 
 bool BaibaiKabusuSet(BaibaiRecordType& rec, int64_t shares) {

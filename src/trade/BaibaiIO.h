@@ -71,16 +71,19 @@ inline platform::RecordFile& BaibaiFile = BaibaiState.BaibaiFile;
 extern const char* const BaibaiFileName;  // "売買070920.dat"
 std::string BaibaiPath();                 // in TamaKirokuFolder
 
-void BaibaiFileOpen();
+platform::Status BaibaiFileOpen();
 void BaibaiClear(int32_t first, int32_t last);
-uint16_t BaibaiRead(int32_t code);
-// False when the block belongs to another code: nothing is written and the
-// user is told.
-bool BaibaiWrite(int32_t code);
+// The block of the code; gives the code the block belongs to (0 none).
+// Opens the file read-only (unreadable records read as empty).
+platform::Result<uint16_t> BaibaiRead(int32_t code);
+// Fails when the block belongs to another code (nothing is written) or the
+// file cannot be written.
+platform::Status BaibaiWrite(int32_t code);
 void BaibaiSort(int32_t first, int32_t last);
 void BaibaiDupClear();
-bool BaibaiSave();
-void BaibaiFileMake(platform::Canvas* canvas);
+// Writes the block of the current stock; nothing when no stock is current.
+platform::Status BaibaiSave();
+platform::Status BaibaiFileMake(platform::Canvas* canvas);
 // Stores a share count; a count outside 0..65535 is refused with a message
 // and leaves the record as it was.
 bool BaibaiKabusuSet(BaibaiRecordType& rec, int64_t shares);

@@ -59,11 +59,8 @@ std::string Field(const std::vector<std::string>& f, size_t n) { return n <= f.s
 // A price text in hundredths; 0 for an empty text or one that is no number.
 int32_t PriceOf(const std::string& text) {
   if (text.empty() || text == "日付不揃") return 0;
-  try {
-    return PriceTextToInt100(text);
-  } catch (const EConvertError&) {
-    return 0;
-  }
+  const platform::Result<int32_t> v = PriceTextToInt100(text);
+  return v ? v.Value() : 0;
 }
 }  // namespace
 

@@ -64,8 +64,8 @@ long SjisPosAt(const std::string& s, size_t off) {
   return w + 1;
 }
 
-std::string ConvertErrorText(const std::string& s, const char* what) {
-  return "「" + s + "」は" + what + "として正しい値ではありません。";
+platform::Status ConvertError(const std::string& s, const char* what) {
+  return platform::Status::Error("「" + s + "」は" + what + "として正しい値ではありません。");
 }
 
 // Decimal digits of |x| rounded half away from zero to `decimals` places,
@@ -369,9 +369,9 @@ bool TryStrToInt(const std::string& s, int32_t& v) {
   return true;
 }
 
-int32_t StrToIntStrict(const std::string& s) {
+platform::Result<int32_t> StrToIntStrict(const std::string& s) {
   int32_t v = 0;
-  if (!TryStrToInt(s, v)) throw EConvertError(ConvertErrorText(s, "整数"));
+  if (!TryStrToInt(s, v)) return ConvertError(s, "整数");
   return v;
 }
 
@@ -386,9 +386,9 @@ bool TryStrToFloat(const std::string& s, double& v) {
   return std::isfinite(v);
 }
 
-double StrToFloatStrict(const std::string& s) {
+platform::Result<double> StrToFloatStrict(const std::string& s) {
   double v = 0;
-  if (!TryStrToFloat(s, v)) throw EConvertError(ConvertErrorText(s, "数値"));
+  if (!TryStrToFloat(s, v)) return ConvertError(s, "数値");
   return v;
 }
 
@@ -401,30 +401,36 @@ bool IsNumeric(const std::string& s) {
   return TryStrToInt(Trim(t), v);
 }
 
-int32_t PriceTextToInt100(const std::string& s) {
+platform::Result<int32_t> PriceTextToInt100(const std::string& s) {
   if (s.empty() || s == "0") return 0;
   std::string t = LowerAscii(DelComma(Trim(DelBlank(s))));
   if (!IsNumeric(t)) t = ToHankaku(t);
   if (t.find('.') != std::string::npos) {
-    float v = static_cast<float>(StrToFloatStrict(t));
+    double d = 0;
+    if (!TryStrToFloat(t, d)) return ConvertError(s, "価格");
+    float v = static_cast<float>(d);
     double b = static_cast<double>(v) * 100.0;
     double r = std::trunc(v > 0 ? b + 0.5 : b - 0.5);
     if (r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min())
-      throw EConvertError(ConvertErrorText(s, "price"));
+      return ConvertError(s, "価格");
     return static_cast<int32_t>(r);
   }
-  int64_t r = static_cast<int64_t>(StrToIntStrict(t)) * 100;
+  int32_t whole = 0;
+  if (!TryStrToInt(t, whole)) return ConvertError(s, "価格");
+  int64_t r = static_cast<int64_t>(whole) * 100;
   if (r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min())
-    throw EConvertError(ConvertErrorText(s, "price"));
+    return ConvertError(s, "価格");
   return static_cast<int32_t>(r);
 }
 
-int32_t TextToIntRound(const std::string& s) {
+platform::Result<int32_t> TextToIntRound(const std::string& s) {
   if (s.empty()) return 0;
   if (s.find('.') != std::string::npos) {
-    double r = std::trunc(StrToFloatStrict(DelComma(s)) + 0.5);
+    double d = 0;
+    if (!TryStrToFloat(DelComma(s), d)) return ConvertError(s, "整数");
+    double r = std::trunc(d + 0.5);
     if (r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min())
-      throw EConvertError(ConvertErrorText(s, "integer"));
+      return ConvertError(s, "整数");
     return static_cast<int32_t>(r);
   }
   return StrToIntStrict(DelComma(DelBlank(s)));

@@ -9,13 +9,9 @@
 // take a text that is not valid UTF-8 as Shift-JIS bytes (a converted page):
 // there every byte is one position. TrimHtmlHead knows both forms.
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
-// The conversion error of the strict conversions (a text that is not a number).
-struct EConvertError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+#include "platform/Status.h"
 
 // --- number to text -------------------------------------------------------
 std::string FormatNum2(double x, int n);   // "#,##0.##" in a field of n + 1
@@ -47,19 +43,20 @@ std::string FormatCommaFloat(double x, int decimals);
 // (optional sign, optional "$" hexadecimal prefix).
 bool IsNumeric(const std::string& s);
 // Price text to yen x 100, half away from zero on the single-precision value.
-// Throws EConvertError for a text that is not a number.
-int32_t PriceTextToInt100(const std::string& s);
-// "" -> 0; with "." Trunc(value + 0.5); else an integer. Throws EConvertError.
-int32_t TextToIntRound(const std::string& s);
+// Fails for a text that is not a number (or out of range).
+platform::Result<int32_t> PriceTextToInt100(const std::string& s);
+// "" -> 0; with "." Trunc(value + 0.5); else an integer. Fails for a text that
+// is not a number.
+platform::Result<int32_t> TextToIntRound(const std::string& s);
 // Lenient: the value read up to the first invalid character; never throws.
 int32_t CommaTextToInt(const std::string& s);
 double CommaTextToFloat(const std::string& s);
 // |base| ^ exponent (0 for base 0) at 48-bit real precision (about 11 digits).
 double Power(double base, double exponent);
 // Strict conversions of the run-time library (leading blanks allowed).
-int32_t StrToIntStrict(const std::string& s);       // throws EConvertError
+platform::Result<int32_t> StrToIntStrict(const std::string& s);  // fails for a text that is no integer
 bool TryStrToInt(const std::string& s, int32_t& v);
-double StrToFloatStrict(const std::string& s);      // throws EConvertError
+platform::Result<double> StrToFloatStrict(const std::string& s);  // fails for a text that is no number
 bool TryStrToFloat(const std::string& s, double& v);
 // A number typed at a prompt: full-width digits, signs, points and commas
 // (what an input method types, "９７０") made half-width, blanks removed.

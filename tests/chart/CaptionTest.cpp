@@ -144,7 +144,7 @@ TEST_F(CaptionTest, StockDataTakesTheListNameOnlyForItsOwnRecord) {
   Draw();
   EXPECT_EQ(MeigaraData.Name.Get(), "テスト自動車");
   MeigaraData = MeigaraDataRecordType{};
-  MeigaraDataLoad(7203);
+  EXPECT_TRUE(MeigaraDataLoad(7203));
   EXPECT_EQ(MeigaraData.Name.Get(), "テスト自動車");
   EXPECT_EQ(MeigaraData.Code, 7203);
 

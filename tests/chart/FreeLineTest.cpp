@@ -58,7 +58,7 @@ TEST_F(FreeLineTest, ProjectionsOfALineIntoTheFuture) {
     SCOPED_TRACE(testing::Message() << c.m << "/" << c.d << " " << c.p);
     FreeLineClear(0, FreeLineMax);
     Line(1, 45000, BarArray[990].Date, 1000, EncodeDay(c.y, c.m, c.d), c.p);
-    FreeLineSave(7203);
+    EXPECT_TRUE(FreeLineSave(7203));
     const int32_t iP = DateToBarIndex(EncodeDay(c.y, c.m, c.d));
     EXPECT_EQ(FreeLineProjection(990, 1000, iP, c.p, 1001), c.at1001);
     EXPECT_EQ(FreeLineProjection(990, 1000, iP, c.p, 1002), c.at1002);
@@ -77,13 +77,13 @@ TEST_F(FreeLineTest, ALineWhoseDatesCannotBeMappedIsDeletedAndTheRestKept) {
   FreeLineClear(0, FreeLineMax);
   Line(1, 45000, BarArray[900].Date, 1000, BarArray[950].Date, 1100);
   Line(2, 45001, BarArray[900].Date, 1000, 9000000, 1100);  // no such date
-  FreeLineSave(7203);
+  EXPECT_TRUE(FreeLineSave(7203));
   CurAshi = AshiType::Month;
   PrevAshi = AshiType::Month;
   MakeStock(1000, 2500, 7, AshiType::Month);
   Draw(100);
   FreeLineClear(0, FreeLineMax);
-  FreeLineLoad(7203);
+  EXPECT_TRUE(FreeLineLoad(7203));
   int kept = 0;
   for (int i = 1; i <= FreeLineMax; ++i)
     if (FreeLineTable[i].DrawDate != 0) {

@@ -84,7 +84,7 @@ class QuoteEndToEnd : public prices_test::PriceStoreTest {
     server.Serve("/quote/7203", {200, PortalPage({}), {}, 0, -1, "text/html"});
     platform::SetFixedClock(Day(2023, 12, 6), 10, 0);
     ChartCanvas = &canvas;
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListLoad());
     CurMeigaraIndex = 2;
     CurrentQuoteMode = 1;
   }
@@ -197,7 +197,7 @@ TEST_F(QuoteEndToEnd, QuoteAtTenIsShownFoldedInMemoryAndTheEveningReadStoresTheD
 
   // The chart after the read: the stored day, and no quote of it beside it.
   platform::SetFixedClock(today.date, 18, 30);
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   CurMeigaraIndex = MeigaraIndexSearch(7203);
   const size_t requests = QuoteRequests();
   CurrentQuoteMode = 1;

@@ -311,7 +311,7 @@ TEST_F(ParallelTest, StoreLoaderGivesTheChartLoadAndLeavesTheCurrentStock) {
     f.Close();
   }
   // What the chart's own load gives for the stock.
-  KabukaLoad(1301, 2, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(1301, 2, 1000, 1000));
   const BarArrayType chartLoad = BarArray;
 
   // The chart's current stock, which the run must leave in place.

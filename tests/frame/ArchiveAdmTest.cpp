@@ -50,19 +50,22 @@ TEST_F(ArchiveAdmTest, AddThenExtractRoundTripsWithWildcards) {
   Spit(tmp / "day/Y231215.csv", Slurp(FixturePath("lzh/Y231215.csv")));
   Spit(tmp / "day/N231215.csv", "1301,a\r\n");
   Spit(tmp / "day/note.txt", "not packed");
-  ArchiveAdd(tmp / "day/*.csv", tmp / "Y231215.lzh");
+  ASSERT_TRUE(ArchiveAdd(tmp / "day/*.csv", tmp / "Y231215.lzh"));
   ArchiveExtract(tmp / "Y231215.lzh", tmp / "out");
   EXPECT_EQ(FilesUnder(tmp / "out"), (std::vector<std::string>{"N231215.csv", "Y231215.csv"}));
   EXPECT_EQ(Slurp(tmp / "out/Y231215.csv"), Slurp(FixturePath("lzh/Y231215.csv")));
   EXPECT_TRUE(fs::exists(tmp / "Y231215.lzh"));  // a good archive stays
 
-  ArchiveAdd(tmp / "day/note.txt", tmp / "Y231215.lzh");  // added to the same archive
+  ASSERT_TRUE(ArchiveAdd(tmp / "day/note.txt", tmp / "Y231215.lzh"));  // added to the same archive
   std::vector<platform::LzhEntry> entries;
   ASSERT_TRUE(platform::LzhTest(tmp / "Y231215.lzh", &entries).ok);
   EXPECT_EQ(entries.size(), 3u);
 
-  EXPECT_THROW(ArchiveAdd(tmp / "day/*.xls", tmp / "x.lzh"), std::runtime_error);
-  EXPECT_THROW(ArchiveAdd(tmp / "day/none.csv", tmp / "x.lzh"), std::runtime_error);
+  for (const char* none : {"day/*.xls", "day/none.csv"}) {
+    const platform::Status st = ArchiveAdd(tmp / none, tmp / "x.lzh");
+    EXPECT_EQ(st.Message(), "書庫に入れるファイルがありません。") << none;
+  }
+  EXPECT_FALSE(platform::FileExists(tmp / "x.lzh"));
   EXPECT_FALSE(fs::exists(tmp / "x.lzh"));
 }
 

@@ -223,7 +223,7 @@ TEST(StartValues, RingUpkeepAboveTenThousandBytes) {
     bytes[25] = static_cast<char>(date >> 8);
     EXPECT_TRUE(platform::WriteWholeFile(DataFolder + "株日_1.DAY", bytes));
     LatestDataDate = 0;
-    StartValuesSet();
+    EXPECT_TRUE(StartValuesSet());
     EXPECT_EQ(size > 10000 ? 45210 : 0, LatestDataDate) << size;
     EXPECT_EQ(-1, HiashiGeneration);
     EXPECT_EQ(1000, CurBarIndex);
@@ -242,7 +242,7 @@ namespace {
 TEST(InstallFiles, WritesAllThreeOrMarksNothingDone) {
   velmora_test::TempDir dir;
   SetDataFolder(dir.path());
-  InstallFilesMake();
+  ASSERT_TRUE(InstallFilesMake());
   EXPECT_EQ(1001 * 8, platform::FileSize(DataFolder + "低位_1.Day"));
   EXPECT_EQ(1001 * 8, platform::FileSize(DataFolder + "低位_1.Wek"));
   EXPECT_EQ(1001 * 32, platform::FileSize(DataFolder + "騰落.day"));
@@ -250,7 +250,7 @@ TEST(InstallFiles, WritesAllThreeOrMarksNothingDone) {
   velmora_test::TempDir bad;
   SetDataFolder(bad.path());
   ASSERT_TRUE(platform::ForceDirectories(DataFolder + "騰落.day"));  // not a file
-  EXPECT_ANY_THROW(InstallFilesMake());
+  EXPECT_FALSE(InstallFilesMake());
   EXPECT_FALSE(platform::FileExists(DataFolder + "低位_1.Day"));
 }
 

@@ -51,20 +51,20 @@ void SaveAll(uint32_t g, bool together) {
   platform::Transaction tx;
   if (!together) tx.Rollback();
   for (int i = 1; i <= 200; ++i) Fill(&GyosekiBuf[i], sizeof(GyosekiRecordType), g * 1000 + i);
-  GyosekiWrite(kResultCode, kResultSlot);
+  EXPECT_TRUE(GyosekiWrite(kResultCode, kResultSlot));
   Fill(&MeigaraData, sizeof MeigaraData, g);
-  MeigaraDataSave(kDataCode);
+  EXPECT_TRUE(MeigaraDataSave(kDataCode));
   for (int i = 1; i <= 1000; ++i) {
     BarArray[i] = KabukaBarRecordType{};
     BarArray[i].Low = BarArray[i].Open = BarArray[i].High = BarArray[i].Close = static_cast<int32_t>(g);
     BarArray[i].Volume = static_cast<float>(g);
   }
-  KabukaSave(kPriceCode, kPriceSlot);
+  EXPECT_TRUE(KabukaSave(kPriceCode, kPriceSlot));
   for (int i = 1; i <= BaibaiBlockSize; ++i) Fill(&BaibaiBlock[i], sizeof(BaibaiRecordType), g * 100 + i);
   BaibaiBlock[14].Hizuke = kTradeCode;
   EXPECT_TRUE(BaibaiWrite(kTradeCode));
   for (int i = 1; i <= FreeLineMax; ++i) Fill(&FreeLineTable[i], sizeof(FreeLineRecordType), g * 100 + i);
-  FreeLineSave(kLineCode);
+  EXPECT_TRUE(FreeLineSave(kLineCode));
   if (together) platform::ThrowIfFailed(tx.Commit());
 }
 

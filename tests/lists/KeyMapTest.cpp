@@ -237,7 +237,7 @@ TEST_F(HandoffTest, HandOffsKeepTheListTitleAndIndexToComeBackTo) {
 }
 
 TEST_F(HandoffTest, LegChartsShowTheLegsCodeAndColours) {
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   Pair(20015001, 0, 100, 200);
   SayaChartADisp();
   EXPECT_EQ(ChartKind, ChartKindType::SayaChartA);
@@ -266,7 +266,7 @@ TEST_F(HandoffTest, LegChartsShowTheLegsCodeAndColours) {
 }
 
 TEST_F(HandoffTest, BothLegsDrawLegBOverLegA) {
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   Pair(20015001, 0, 100, 200);
   SayaChartABDisp();
   EXPECT_EQ(ChartKind, ChartKindType::SayaChartAB);

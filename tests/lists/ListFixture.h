@@ -211,7 +211,7 @@ class ListTest : public ::testing::Test {
 
   // A list of the user's own in memory: 9501, 5001 under "ユーザー".
   void UserList() {
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListLoad());
     const MeigaraRecordType a = MeigaraList[9], b = MeigaraList[6];
     MeigaraList[1] = a;
     MeigaraList[2] = b;
@@ -223,7 +223,7 @@ class ListTest : public ::testing::Test {
   // Makes the current stock the one with the code (loading the master list first when asked).
   void Current(uint16_t code, bool master = true) {
     if (master) {
-      MeigaraListLoad();
+      EXPECT_TRUE(MeigaraListLoad());
       ListTitle = "総銘柄";
     }
     for (int32_t i = 1; i <= MeigaraCount; ++i)

@@ -109,7 +109,7 @@ TEST_F(ListTest, SuspendedCandidatesAreLeftOutAndLoseTheirMarkInMemoryOnly) {
   ASSERT_TRUE(KaiKohoListMake());
   // 3001 is suspended: not listed, and the master file keeps its mark.
   EXPECT_EQ(MasterRec(3001).Kouho & 8, 8);
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   ASSERT_TRUE(KaiKohoListClean());
   EXPECT_EQ(MasterRec(3001).Kouho & 8, 8);
 }
@@ -137,7 +137,7 @@ TEST_F(ListTest, HeldListFallsBackToTheValidStocksWhenNothingIsHeld) {
 TEST_F(ListTest, HeldListGivesBackTheListSavedForTheCommandWhenNothingIsHeld) {
   WriteMasterNothingHeld();
   UserList();
-  MeigaraListFileSave(TempListPath());
+  EXPECT_TRUE(MeigaraListFileSave(TempListPath()));
   TempDatPath = TempListPath();
   EXPECT_FALSE(SyoyuListMake());
   EXPECT_EQ(Codes(), (std::vector<int>{9501, 5001}));
@@ -198,13 +198,13 @@ TEST_F(ListTest, SortNameIsClearedByTheSortingMakersAndBackWhenNothingIsFound) {
 // ---- signal lists over the current list ------------------------------------------------------
 
 TEST_F(ListTest, QvzHistogramListsAStockOncePerSignalInTheKindsBitOrder) {
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   MeigaraList[3].QvzSignal = 8 | 2;  // 2001: buy, then sell
   CurAshi = AshiType::Day;
   ASSERT_TRUE(QvzHistListMake());
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 1301, 2001, 2001}));
   EXPECT_EQ(ListTitle, "ＱＶＺヒストグラム");
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   CurAshi = AshiType::Month;
   EXPECT_FALSE(QvzHistListMake());
   EXPECT_EQ(MeigaraCount, 9);
@@ -244,7 +244,7 @@ TEST_F(ListTest, WeekRatioListWithNothingKeepsTheListAndItsCount) {
 }
 
 TEST_F(ListTest, WeekRatioListTakesTheWeeklyBarsAndListsBothSignals) {
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   ASSERT_TRUE(WeekVolumeRatioListMake());
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 1301}));
   EXPECT_EQ(CurAshi, AshiType::Week);
@@ -252,7 +252,7 @@ TEST_F(ListTest, WeekRatioListTakesTheWeeklyBarsAndListsBothSignals) {
 }
 
 TEST_F(ListTest, QvzSignalFilterAppendsItsSuffixOrGivesTheTitleBack) {
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   ListTitle = "総銘柄";
   QvzSignalKind = 4;
   ASSERT_TRUE(QvzSignalListFilter());

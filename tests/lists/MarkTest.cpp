@@ -46,7 +46,7 @@ TEST_F(MarkTest, BuyCandidateReplacesTheOtherMarksAndIsSavedWithItsDate) {
   // The three releases at the same place: the last one stays on screen.
   EXPECT_EQ(TextsAt(X2()), (std::vector<std::string>{"売解除 　", "注目解除   ", "表示解除   "}));
   EXPECT_EQ(canvas_.FontColor(), TeisuRec.MojiColor);
-  MeigaraDataLoad(5001);
+  EXPECT_TRUE(MeigaraDataLoad(5001));
   EXPECT_EQ(MeigaraData.KohoNyuryokubi, 45123);
   // Again: released, and the stock becomes an attention stock.
   KaiSelctClick();

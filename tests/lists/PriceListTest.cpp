@@ -17,7 +17,7 @@ void WriteBars(uint16_t code, uint16_t slot, int32_t close, int32_t quietFrom = 
     b.High += 10;
     b.Volume = quietFrom != 0 && i >= quietFrom ? 0.0f : 1000.0f;
   }
-  KabukaBlockWrite(code, slot);
+  EXPECT_TRUE(KabukaBlockWrite(code, slot));
 }
 
 class PriceListTest : public ListTest {
@@ -39,7 +39,7 @@ class PriceListTest : public ListTest {
     WriteMaster(stocks);
     CurAshi = AshiType::Day;
     HiashiGeneration = -1;
-    KabukaFileSetOpen();
+    EXPECT_TRUE(KabukaFileSetOpen());
     KabukaHeaderRecordType h{};
     h.LastDate = 45000;
     h.DayRingPos = 1000;
@@ -52,7 +52,7 @@ class PriceListTest : public ListTest {
     WriteBars(1304, 5, 100);
     KabukaFileSetClose();
     BarArrayClear(BarArrayFirst, BarArrayLast);
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListLoad());
     std::copy(&MeigaraList[2], &MeigaraList[6], &MeigaraList[1]);
     ListEndAt(4);
     ListTitle = "ユーザー";

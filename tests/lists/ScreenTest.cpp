@@ -18,7 +18,7 @@ struct Sig {
 class ScreenTest : public ListTest {
  protected:
   void List(const std::vector<Sig>& sigs) {
-    MeigaraListLoad();  // the records of the master list, with their record numbers
+    EXPECT_TRUE(MeigaraListLoad());  // the records of the master list, with their record numbers
     std::vector<MeigaraRecordType> out;
     for (const auto& s : sigs) {
       MeigaraRecordType r = MasterRec(s.code);

@@ -472,6 +472,24 @@ TEST(LzhPack, FailureLeavesTheOldArchiveAsItWas) {
   EXPECT_FALSE(platform::LzhPack(tmp / "bad.lzh", {{tmp / "a.csv", "a.csv"}}).ok);
 }
 
+TEST(LzhPack, MemberWithoutAFileNameIsRefused) {
+  TempDir tmp;
+  Spit(tmp / "a.csv", "aaa");
+  const std::string archive = tmp / "x.lzh";
+  ASSERT_TRUE(platform::LzhPack(archive, {{tmp / "a.csv", "a.csv"}}).ok);
+  const std::string before = Slurp(archive);
+  for (const char* name : {"", "dir/", "dir\\", "/"}) {
+    SCOPED_TRACE(name);
+    platform::LzhResult r = platform::LzhPack(archive, {{tmp / "a.csv", "b.csv"}, {tmp / "a.csv", name}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(Slurp(archive), before);
+    EXPECT_TRUE(platform::LzhTest(archive).ok);
+  }
+  EXPECT_FALSE(platform::LzhPack(tmp / "new.lzh", {{tmp / "a.csv", ""}}).ok);
+  EXPECT_FALSE(fs::exists(tmp / "new.lzh"));
+}
+
 TEST(Lh5CodeLengths, StaysWithinSixteenBitsAndComplete) {
   // Fibonacci frequencies push a plain Huffman code far past 16 bits.
   std::vector<uint32_t> fib(30, 0);

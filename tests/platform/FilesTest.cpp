@@ -107,3 +107,19 @@ TEST(CodePage, BrokenBytesKeepTheAsciiAfterThem) {
   ASSERT_TRUE(ReadTextLines(dir / "cut.csv", lines));
   EXPECT_EQ(lines, std::vector<std::string>{"1301,極?,3520"});
 }
+
+TEST(Files, LeftoversOfCutShortSavesAreRemovedAndNothingElse) {
+  TempDir dir, outside;
+  namespace fs = std::filesystem;
+  fs::create_directories(dir / "日足01");
+  for (const char* f : {"定数List141129.Dat.tmp~", "日足01/株日_1.DAY.tmp~"}) ASSERT_TRUE(WriteWholeFile(dir / f, "cut"));
+  for (const char* f : {"keep.tmp", "keep.tmp~.dat", "日足01/株日_1.DAY"}) ASSERT_TRUE(WriteWholeFile(dir / f, "kept"));
+  // A linked folder is not the program's: its files stay.
+  ASSERT_TRUE(WriteWholeFile(outside / "other.tmp~", "theirs"));
+  fs::create_directory_symlink(outside.path(), dir / "link");
+  ASSERT_TRUE(RemoveAtomicSaveLeftovers(dir.path()));
+  EXPECT_FALSE(FileExists(dir / "定数List141129.Dat.tmp~"));
+  EXPECT_FALSE(FileExists(dir / "日足01/株日_1.DAY.tmp~"));
+  for (const char* f : {"keep.tmp", "keep.tmp~.dat", "日足01/株日_1.DAY"}) EXPECT_TRUE(FileExists(dir / f)) << f;
+  EXPECT_TRUE(FileExists(outside / "other.tmp~"));
+}

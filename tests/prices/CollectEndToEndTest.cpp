@@ -78,7 +78,7 @@ class CollectEndToEnd : public PriceStoreTest {
     PriceStoreTest::TearDown();
   }
   int32_t Slot(int32_t code) {
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListLoad());
     return MeigaraList[MeigaraIndexSearch(code)].Slot;
   }
 };

@@ -22,7 +22,7 @@ class DayFileTest : public PriceStoreTest {
     Parsed p;
     std::string line = text;
     BarArrayClear(0, 0);
-    KabukaDayLineParse(readDate, line, p.name, p.code, p.status, p.dateText, p.market, &p.reason);
+    EXPECT_TRUE(KabukaDayLineParse(readDate, line, p.name, p.code, p.status, p.dateText, p.market, &p.reason));
     EXPECT_TRUE(line.empty());
     p.bar = BarArray[0];
     return p;

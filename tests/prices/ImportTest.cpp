@@ -25,8 +25,8 @@ class ImportTest : public PriceStoreTest {
                             int32_t reReadStart = 0) {
     const std::string path = df + (pass == 8 ? "株価/N" : "株価/Y") + DateToYymmdd(date) + ".csv";
     EXPECT_TRUE(platform::WriteTextLines(path, lines));
-    MeigaraListLoad();
-    KabukaFileSetOpen();
+    EXPECT_TRUE(MeigaraListLoad());
+    EXPECT_TRUE(KabukaFileSetOpen());
     KabukaYomikomiDate = date;
     RunFlag = 1;
     int32_t n = 0;
@@ -218,13 +218,13 @@ TEST_F(ImportTest, MissingCodeBeforeAndAfter2017) {
   WriteHeader(Day(2016, 12, 29), 500, 300, 200, 50);
   const int32_t old = Day(2016, 12, 30);
   Import(old, {L(old, 1400, "1,1,1,1,1"), L(old, 9997, "1,1,1,1,1")});
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraIndexSearch(1400), MeigaraNotFound);
   EXPECT_FALSE(platform::FileExists(df + "ＮＥＷ/新規銘柄161230.txt"));
 
   const int32_t d = Day(2017, 1, 4);
   Import(d, {L(d, 1400, "300,310,290,305,1000", "東証GRT", "新顔"), L(d, 9997, "1,1,1,1,1")});
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   const int32_t i = MeigaraIndexSearch(1400);
   ASSERT_NE(i, MeigaraNotFound);
   EXPECT_EQ(MeigaraList[i].Slot, 3);
@@ -240,7 +240,7 @@ TEST_F(ImportTest, MissingCodeBeforeAndAfter2017) {
   EXPECT_EQ(Import(n, {L(n, 1301, "1,1,1,1,1"), L(n, 1500, "1,1,1,1,1"), L(n, 9997, "1,1,1,1,1")}, 8),
             KabukaImportResult::Ended);
   EXPECT_EQ(Header(1).LastDate, d);
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraIndexSearch(1500), MeigaraNotFound);
 }
 
@@ -427,7 +427,7 @@ TEST_F(ImportTest, NoNewListingIntoAFullList) {
   EXPECT_EQ(Import(d, {L(d, 9000, "300,310,290,305,1000", "東証GRT", "新顔"), L(d, 9997, "1,1,1,1,1")}),
             KabukaImportResult::Ended);
   EXPECT_EQ(Rec(1, 9000, 2, 0).Volume, 0.0f);
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraCount, MeigaraListMax);
   EXPECT_EQ(MeigaraIndexSearch(9000), MeigaraNotFound);
   EXPECT_EQ(Header(1).LastDate, d0);
@@ -462,10 +462,10 @@ TEST_F(ImportTest, NameChangeAndEmptyName) {
   WriteHeader(d0, 500, 300, 200, 50);
   Import(d1, {L(d1, 1301, "1,1,1,1,1", "東証PRM", "マルハ極洋"), L(d1, 9997, "1,1,1,1,1", "東証STD", "ベルーナ")});
   Import(d2, {L(d2, 1301, "2,2,2,2,2", "東証PRM", ""), L(d2, 9997, "1,1,1,1,1", "東証STD", "ベルーナ")});
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1301)].Name.Get(), "マルハ極洋");
   EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1301)].Jika, 2);
-  MeigaraDataLoad(1301);
+  EXPECT_TRUE(MeigaraDataLoad(1301));
   EXPECT_EQ(MeigaraData.Name.Get(), "マルハ極洋");
 }
 
@@ -480,7 +480,7 @@ TEST_F(ImportTest, NewListingKeepsTheEarlierLinesOfTheFile) {
   const int32_t d = Day(2023, 12, 13);
   Import(d, {L(d, 1001, "100,110,90,105,5", "国内指数", "日経平均"), L(d, 1301, "200,210,190,205,6", "東証PRM", "極洋"),
              L(d, 1400, "300,310,290,305,7", "東証GRT", "新顔"), L(d, 9997, "640,650,630,645,8", "東証STD", "ベルーナ")});
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   ASSERT_EQ(MeigaraCount, 4);
   const auto& r1301 = MeigaraList[MeigaraIndexSearch(1301)];
   EXPECT_EQ(r1301.Jika, 205);

@@ -29,7 +29,7 @@ class KabuBunkatsuTest : public TableStoreTest {
     const uint16_t units[] = {0, 1000, 100, 100, 500};
     for (int32_t i = 1; i <= 4; ++i) MeigaraList[i].Tani = units[i];
     MeigaraList[4].Jyotai = 8;  // 9997 already marked
-    MeigaraListSave();
+    EXPECT_TRUE(MeigaraListSave());
   }
   void TearDown() override {
     WebHostsReset();
@@ -45,7 +45,7 @@ class KabuBunkatsuTest : public TableStoreTest {
   }
   // The stock list as stored: code -> (unit, state).
   std::map<int32_t, std::pair<int, int>> Stored() {
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListLoad());
     std::map<int32_t, std::pair<int, int>> m;
     for (int32_t i = 1; i <= MeigaraCount; ++i) m[MeigaraList[i].Code] = {MeigaraList[i].Tani, MeigaraList[i].Jyotai};
     return m;
@@ -56,7 +56,7 @@ TEST_F(KabuBunkatsuTest, TradingUnitChangesRewriteTheUnit) {
   Serve(unitPath + "2023", "unit_2023.html");
   {
     velmora_test::ScriptedDialogs d;
-    KabuBunkatsuDownload(3, " 2023 ");
+    EXPECT_TRUE(KabuBunkatsuDownload(3, " 2023 "));
     EXPECT_EQ(d.Texts(), (std::vector<std::string>{"1301  極洋 : 1,000  -> 100", "9997  ベルーナ : 500  -> 1,000",
                                                    "終わったよ！"}));
   }
@@ -71,7 +71,7 @@ TEST_F(KabuBunkatsuTest, TradingUnitChangesRewriteTheUnit) {
 
   // The same page again changes nothing and says only that it is done.
   velmora_test::ScriptedDialogs d;
-  KabuBunkatsuDownload(3, "2023");
+  EXPECT_TRUE(KabuBunkatsuDownload(3, "2023"));
   EXPECT_EQ(d.Texts(), (std::vector<std::string>{"終わったよ！"}));
 }
 
@@ -124,7 +124,7 @@ TEST_F(KabuBunkatsuTest, DelistingsMarkTheStock) {
   Serve(delistPath + "2023", "delist_2023.html");
   {
     velmora_test::ScriptedDialogs d;
-    KabuBunkatsuDownload(4, "2023");
+    EXPECT_TRUE(KabuBunkatsuDownload(4, "2023"));
     EXPECT_EQ(d.Texts(), (std::vector<std::string>{"1332  日本水産（東証プライム） : 上場停止", "終わったよ！"}));
   }
   auto s = Stored();
@@ -139,13 +139,13 @@ TEST_F(KabuBunkatsuTest, DelistingsMarkTheStock) {
   Serve(delistPath + "2025", "delist_2025_empty.html");
   {
     velmora_test::ScriptedDialogs d;
-    KabuBunkatsuDownload(4, "2025");
+    EXPECT_TRUE(KabuBunkatsuDownload(4, "2025"));
     EXPECT_EQ(d.Texts(), (std::vector<std::string>{"終わったよ！"}));
   }
   EXPECT_EQ(Stored()[1301].second & 8, 0);
   {
     velmora_test::ScriptedDialogs d;
-    KabuBunkatsuDownload(4, "2024");
+    EXPECT_TRUE(KabuBunkatsuDownload(4, "2024"));
     EXPECT_EQ(d.Texts(), (std::vector<std::string>{"1301  極洋（東証プライム） : 上場停止", "終わったよ！"}));
   }
   EXPECT_EQ(Stored()[1301].second & 8, 8);
@@ -156,12 +156,9 @@ TEST_F(KabuBunkatsuTest, ADelistingThatCannotBeStoredIsNotAnnounced) {
   Serve(delistPath + "2023", "delist_2023.html");
   velmora_test::ScriptedDialogs d;
   platform::FailNextCommitApplyAfter(0);
-  try {
-    KabuBunkatsuDownload(4, "2023");
-    ADD_FAILURE() << "the failed save was not reported";
-  } catch (const platform::IoError& e) {
-    EXPECT_NE(std::string(e.what()).find("1332"), std::string::npos) << e.what();
-  }
+  const platform::Status st = KabuBunkatsuDownload(4, "2023");
+  EXPECT_FALSE(st) << "the failed save was not reported";
+  EXPECT_NE(st.Message().find("1332"), std::string::npos) << st.Text();
   platform::ResetJournalState();
   EXPECT_FALSE(d.Saw("上場停止"));
   EXPECT_EQ(Stored()[1332].second & 8, 0);
@@ -172,7 +169,7 @@ TEST_F(KabuBunkatsuTest, PagesThatHoldNothingForTheYearSaySo) {
   Serve(unitPath + "2020", "maintenance.html");
   for (const char* year : {"2022", "2020"}) {
     velmora_test::ScriptedDialogs d;
-    KabuBunkatsuDownload(3, year);
+    EXPECT_TRUE(KabuBunkatsuDownload(3, year));
     ASSERT_EQ(d.Texts().size(), 1u) << year;
     EXPECT_EQ(d.Texts()[0],
               "ページに" + std::string(year) + "年の「売買単位変更」の表がありませんでした。何も読んでいません。");
@@ -182,7 +179,7 @@ TEST_F(KabuBunkatsuTest, PagesThatHoldNothingForTheYearSaySo) {
   // No page at all: two attempts, then the request is called wrong.
   velmora_test::ScriptedDialogs d;
   const size_t before = server.Requests().size();
-  KabuBunkatsuDownload(3, "1999");
+  EXPECT_TRUE(KabuBunkatsuDownload(3, "1999"));
   EXPECT_EQ(server.Requests().size() - before, 2u);
   EXPECT_EQ(d.Texts(), (std::vector<std::string>{"区分、対象年を正しく選んで下さい。"}));
 }
@@ -190,32 +187,32 @@ TEST_F(KabuBunkatsuTest, PagesThatHoldNothingForTheYearSaySo) {
 TEST_F(KabuBunkatsuTest, UnreadableNumberStopsKeepingWhatWasWritten) {
   Serve(unitPath + "2023", "unit_bad.html");
   velmora_test::ScriptedDialogs d;
-  KabuBunkatsuDownload(3, "2023");
-  ASSERT_EQ(d.Texts().size(), 2u);
+  const platform::Status st = KabuBunkatsuDownload(3, "2023");
+  ASSERT_EQ(d.Texts().size(), 1u);
   EXPECT_EQ(d.Texts()[0], "1301  極洋 : 1,000  -> 100");
-  EXPECT_NE(d.Texts()[1].find("読込を中止しました"), std::string::npos);
+  EXPECT_EQ(st.Message(), "ページの数値が読めないため、読込を中止しました。");
   EXPECT_EQ(Stored()[1301].first, 100);
 }
 
 TEST_F(KabuBunkatsuTest, MarketChangesAreReadAndChangeNothing) {
   Serve("/mst/servlet/ITS/info/CaRelocation?searchYear=2023", "market_2023.html");
   velmora_test::ScriptedDialogs d;
-  KabuBunkatsuDownload(2, "2023");
+  EXPECT_TRUE(KabuBunkatsuDownload(2, "2023"));
   EXPECT_EQ(d.Texts(), (std::vector<std::string>{"終わったよ！"}));
   EXPECT_EQ(Stored()[1301], (std::pair<int, int>{1000, 0}));
 }
 
 TEST_F(KabuBunkatsuTest, WhatIsNotFetched) {
   velmora_test::ScriptedDialogs d;
-  KabuBunkatsuDownload(0, "2005");  // site display only
-  KabuBunkatsuDownload(1, "2005");
+  EXPECT_TRUE(KabuBunkatsuDownload(0, "2005"));  // site display only
+  EXPECT_TRUE(KabuBunkatsuDownload(1, "2005"));
   EXPECT_TRUE(d.Texts().empty());
-  KabuBunkatsuDownload(3, "20x3");
-  KabuBunkatsuDownload(3, "../../x");
+  EXPECT_TRUE(KabuBunkatsuDownload(3, "20x3"));
+  EXPECT_TRUE(KabuBunkatsuDownload(3, "../../x"));
   EXPECT_EQ(d.Texts(), (std::vector<std::string>(2, "区分、対象年を正しく選んで下さい。")));
   WebHostsParse({"Broker ="});
   d.Clear();
-  KabuBunkatsuDownload(3, "2023");
+  EXPECT_TRUE(KabuBunkatsuDownload(3, "2023"));
   EXPECT_NE(d.Texts().at(0).find("接続先が設定されていません"), std::string::npos);
   EXPECT_TRUE(server.Requests().empty());
 }
@@ -229,7 +226,7 @@ TEST_F(KabuBunkatsuTest, SiteShowOpensTheCategorysPage) {
 }
 
 TEST_F(KabuBunkatsuTest, CodeRangeAndPeriodHelpers) {
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(KabuBunkatsuRangeStock(1332, true).Name, "日本水産");
   EXPECT_EQ(KabuBunkatsuRangeStock(1302, true).Code, 1332);
   EXPECT_EQ(KabuBunkatsuRangeStock(1302, false).Code, 1301);

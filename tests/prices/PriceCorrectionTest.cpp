@@ -408,7 +408,7 @@ TEST_F(PriceCorrectionTest, NoEditsWhileTheBarsAreAnotherStocksThanTheGridShows)
   velmora_test::ScriptedDialogs d;  // refused before any prompt
   KabukaGridMouseUp(g, 5, KabukaGridBarRow(990));
   EXPECT_TRUE(d.Saw("株価表を開き直して下さい。"));
-  KabukaGridDelete(g);
+  EXPECT_TRUE(KabukaGridDelete(g));
   ExpectBar(Stored(1, 1332, 3, 990), other[990]);
   ExpectBar(Stored(1, 1332, 3, 1000), other[1000]);
   ExpectBar(Stored(1, 1301, 2, 990), days[990]);
@@ -446,7 +446,7 @@ TEST_F(PriceCorrectionTest, CorrectionsAfterTheRowOrderFlipWriteOnlyBarsStillAtT
 
 TEST_F(PriceCorrectionTest, MarginBalancesOfTheWeeklyGrid) {
   Open(AshiType::Week);
-  SinyouZanLoad(1301, 2, 1000, 1000);
+  EXPECT_TRUE(SinyouZanLoad(1301, 2, 1000, 1000));
   KabukaGridFill(g);
   velmora_test::ScriptedDialogs d;
   Click(13, 1000, "5000", d);

@@ -66,12 +66,12 @@ class PriceStoreTest : public ::testing::Test {
       MeigaraList[i].Name.Set(s.name);
     }
     std::memset(static_cast<void*>(&MeigaraList[0]), 0, sizeof(MeigaraRecordType));
-    MeigaraListSave();
+    EXPECT_TRUE(MeigaraListSave());
   }
 
   // Store header on disk and in memory.
   void WriteHeader(int32_t lastDate, int32_t dayPos, int32_t weekPos, int32_t monthPos, int32_t yearPos) {
-    KabukaFileSetOpen();
+    EXPECT_TRUE(KabukaFileSetOpen());
     KabukaHeaderRecordType h{};
     h.LastDate = static_cast<uint16_t>(lastDate);
     h.DayRingPos = static_cast<int16_t>(dayPos);

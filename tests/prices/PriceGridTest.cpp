@@ -254,14 +254,14 @@ TEST_F(PriceGridTest, DeleteNeedsPermissionAndTwoAnswers) {
   ASSERT_EQ(BarArray[1000].Date, Day(2023, 10, 6));
   KabukaGridFill(g);
 
-  KabukaGridDelete(g);  // corrections not allowed: nothing at all
+  EXPECT_TRUE(KabukaGridDelete(g));  // corrections not allowed: nothing at all
   EXPECT_EQ(BarArray[1000].Date, Day(2023, 10, 6));
 
   EXPECT_EQ(KabukaCrrctnToggle(), "F1修正可能");
   {
     velmora_test::ScriptedDialogs dialogs;
     dialogs.Input("").InputCancel();
-    KabukaGridDelete(g);
+    EXPECT_TRUE(KabukaGridDelete(g));
     EXPECT_TRUE(dialogs.Saw("この銘柄のこの期間の株価を削除します。"));
   }
   EXPECT_EQ(BarArray[1000].Date, 0);
@@ -272,7 +272,7 @@ TEST_F(PriceGridTest, DeleteNeedsPermissionAndTwoAnswers) {
   {
     velmora_test::ScriptedDialogs dialogs;
     dialogs.Input("").Input("");
-    KabukaGridDelete(g);
+    EXPECT_TRUE(KabukaGridDelete(g));
   }
   EXPECT_EQ(SplitAdjustOff, 1);
   Load(AshiType::Day);

@@ -115,7 +115,7 @@ TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
 
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   ASSERT_EQ(MeigaraCount, 5);
   const int32_t i1400 = MeigaraIndexSearch(1400);
   ASSERT_NE(i1400, MeigaraNotFound);
@@ -129,7 +129,7 @@ TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
   EXPECT_EQ(MeigaraList[i1301].Torihiki & 8, 8);
   EXPECT_EQ(MeigaraList[i1301].Shijo, 1);
   EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1001)].Shijo, 32);
-  MeigaraDataLoad(1301);
+  EXPECT_TRUE(MeigaraDataLoad(1301));
   EXPECT_EQ(MeigaraData.Name.Get(), "マルハ極洋");
 
   std::map<int32_t, int32_t> slotOf = {{1001, 1}, {1301, 2}, {1400, 3}, {7203, 1}, {9997, 1}};

@@ -23,7 +23,7 @@ class ReadDriverTest : public PriceStoreTest {
       WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "200,210,190,205,6"), L(d, 9997, "1,1,1,1,1")});
   }
   int32_t JikaOnDisk(int32_t code) {
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListLoad());
     return MeigaraList[MeigaraIndexSearch(code)].Jika;
   }
 };
@@ -71,6 +71,7 @@ TEST_F(ReadDriverTest, StoppedCollectorClosesTheSetAndSavesTheList) {
     const int32_t date = KabukaYomikomiDate;
     asked.push_back(date);
     stop = 1;
+    return platform::Status();
   };
   HiashiKabukaRead(0, 0, 0);
   EXPECT_EQ(asked, std::vector<int32_t>{Day(2023, 12, 14)});

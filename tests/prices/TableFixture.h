@@ -118,7 +118,7 @@ class TableStoreTest : public PriceStoreTest {
   }
   void Load(AshiType ashi) {
     CurAshi = ashi;
-    KabukaLoad(CurMeigaraCode, CurMeigaraSlot, 1000, 1000);
+    EXPECT_TRUE(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, 1000, 1000));
   }
 };
 

@@ -89,7 +89,7 @@ TEST_F(DownloadTest, DailyHistoryOverSeveralPagesImportsToTheFixtureValues) {
     SCOPED_TRACE(code);
     CurAshi = AshiType::Day;
     SplitAdjustOff = 1;
-    KabukaLoad(code, code == 1301 ? 1 : 2, 1000, 1000);
+    EXPECT_TRUE(KabukaLoad(code, code == 1301 ? 1 : 2, 1000, 1000));
     const auto want = Csv("history_" + std::to_string(code) + "_expected.csv");
     ASSERT_EQ(ValidBarCount, int32_t(want.size()));
     for (size_t k = 0; k < want.size(); ++k) {
@@ -102,7 +102,7 @@ TEST_F(DownloadTest, DailyHistoryOverSeveralPagesImportsToTheFixtureValues) {
   }
   // The split row gives the factor of its day.
   CurAshi = AshiType::Day;
-  KabukaLoad(1301, 1, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(1301, 1, 1000, 1000));
   bool split = false;
   for (int32_t i = 1; i <= 1000; ++i) split |= BarArray[i].Date == Day(2024, 6, 10) && BarArray[i].SplitFactor == 2000;
   EXPECT_TRUE(split);
@@ -166,7 +166,7 @@ TEST_F(DownloadTest, MarginHistoryTextFilesRingRecordsAndListFlags) {
   }
   server.Serve("/old/history/margin//?code=1333" + keys, {200, Page("margin_1333_p1.html")});
   server.Serve("/old/history/margin//?code=1334" + keys, {200, Page("margin_1334_p1.html")});
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   SinyouZanParams p;
   p.startCodeText = "1301";
   p.endCodeText = "1334";
@@ -235,7 +235,7 @@ TEST_F(DownloadTest, StopDuringTheMarginRunClosesTheFileSet) {
   WriteHeader(Day(2024, 6, 28), 1000, 1000, 1000, 100);
   const std::string keys = "&sy=2024&sm=1&sd=5&ey=2024&em=6&ed=28";
   server.Serve("/old/history/margin//?code=1301" + keys, {200, Page("margin_1301_p1.html")});
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   SinyouZanParams p{"1301", "1334", Day(2024, 1, 5), Day(2024, 6, 28), false, true, true};
   prices_test::StopAfter pump(3);
   platform::SetEventPump(&pump);

@@ -51,14 +51,14 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
   void ImportOne(int32_t code, const std::vector<KabukaBarRecordType>& days) {
     WriteFile(code, days);
     ASSERT_EQ(Run(code, code), JikeiretuRunResult::Done);
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListLoad());
   }
   // The stored daily bars of a generation (-1 live) read back through the loader.
   std::vector<KabukaBarRecordType> Loaded(int32_t code, int32_t slot, int32_t generation) {
     CurAshi = AshiType::Day;
     HiashiGeneration = generation;
     SplitAdjustOff = 1;
-    KabukaLoad(code, slot, 1000, 1000);
+    EXPECT_TRUE(KabukaLoad(code, slot, 1000, 1000));
     HiashiGeneration = -1;
     std::vector<KabukaBarRecordType> out;
     for (int32_t i = 1; i <= 1000; ++i)
@@ -118,9 +118,9 @@ TEST_F(SeriesImportTest, FieldsGapsOrderAndFolders) {
   // 1332: newest first; sorted, no gap bars.
   WriteFile(1332, {B(Day(2024, 6, 28), 500, 510, 490, 505, 10), B(Day(2024, 6, 20), 480, 500, 470, 495, 20)});
   // 2001 is listed but suspended; 1333 is not listed.
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   MeigaraList[4].Jyotai = 8;
-  MeigaraListSave();
+  EXPECT_TRUE(MeigaraListSave());
   WriteFile(2001, {B(Day(2024, 6, 27), 1, 1, 1, 1, 1), B(Day(2024, 6, 28), 2, 2, 2, 2, 2)});
   WriteFile(1333, {B(Day(2024, 6, 28), 3, 3, 3, 3, 3)});
   velmora_test::ScriptedDialogs dialogs;
@@ -206,7 +206,7 @@ TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
   ASSERT_NO_FATAL_FAILURE(ImportOne(1301, days));
 
   // The whole history comes back from the generations and the live ring.
-  KabukaFileSetOpen();
+  EXPECT_TRUE(KabukaFileSetOpen());
   int32_t F = 0;
   const int32_t n = HiashiSeriesCollect(1301, 1, 2, 1983, 2024, 1000, F);
   KabukaFileSetClose();

@@ -55,7 +55,7 @@ class RingTest : public prices_test::PriceStoreTest {
     PriceStoreTest::SetUp();
     RunFlag = 1;
     WriteList({{1001, 1, "日経平均"}, {1003, 2, "米ドル"}, {1301, 3, "極洋"}});
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListLoad());
   }
   void TearDown() override { PriceStoreTest::TearDown(); }
   void Current(int32_t code) {
@@ -113,7 +113,7 @@ TEST_F(RingTest, PositionsStepOnePeriodAtATime) {
 TEST_F(RingTest, LiveWriterMovesTheHeaderAndKeepsToTheWindow) {
   const int32_t newest = Day(2023, 12, 15);
   WriteHeader(newest, 500, 300, 200, 50);
-  KabukaFileSetOpen();
+  EXPECT_TRUE(KabukaFileSetOpen());
   Current(1301);
   CurAshi = AshiType::Day;
   const int32_t tooOld = AddTradingDays(newest, -1000);
@@ -136,7 +136,7 @@ TEST_F(RingTest, LiveWriterMovesTheHeaderAndKeepsToTheWindow) {
 TEST_F(RingTest, RatesSkipClosedDaysAndClearEmptiesTheBlock) {
   const int32_t newest = Day(2023, 12, 15);
   WriteHeader(newest, 500, 300, 200, 50);
-  KabukaFileSetOpen();
+  EXPECT_TRUE(KabukaFileSetOpen());
   Current(1003);
   CurAshi = AshiType::Day;
   // Something old in the block first.
@@ -207,7 +207,7 @@ TEST_F(RingTest, WorkSeriesGrowsWithTheDataAndChecksItsBounds) {
 
 TEST_F(RingTest, OverflowingBarsAreWrittenAndLoggedOncePerBar) {
   WriteHeader(Day(2023, 12, 15), 500, 300, 200, 50);
-  KabukaFileSetOpen();
+  EXPECT_TRUE(KabukaFileSetOpen());
   Current(1301);
   CurAshi = AshiType::Day;
   LoadSeries({B(Day(2023, 12, 15), 400000, 500000, 10, 20, 1)});

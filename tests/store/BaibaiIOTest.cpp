@@ -19,6 +19,12 @@ BaibaiRecordType Entry(uint16_t date, int32_t price, uint16_t shares) {
 }
 
 int64_t BlockOffset(int code) { return ((code - 1001) * 14 + 1) * 48LL; }
+// The owner code a read of the code's block gives; 0xFFFF when the read fails.
+uint16_t Owner(int32_t code) {
+  const platform::Result<uint16_t> r = BaibaiRead(code);
+  EXPECT_TRUE(r) << r.status().Text();
+  return r ? r.Value() : 0xFFFF;
+}
 }  // namespace
 
 TEST_F(StoreTest, TradeBlockBeyondTheFileIsAddedEmptyAndUnowned) {
@@ -26,7 +32,7 @@ TEST_F(StoreTest, TradeBlockBeyondTheFileIsAddedEmptyAndUnowned) {
   ASSERT_TRUE(BaibaiWrite(1001));
   EXPECT_EQ(platform::FileSize(BaibaiPath()), 48 + kBlockBytes);
   BaibaiBlock[3] = Entry(45000, 100, 1);
-  EXPECT_EQ(BaibaiRead(1234), 0);
+  EXPECT_EQ(Owner(1234), 0);
   EXPECT_EQ(platform::FileSize(BaibaiPath()), BlockOffset(1234) + kBlockBytes);
   EXPECT_EQ(BaibaiBlock[3].Hizuke, 0);
 }
@@ -36,30 +42,29 @@ TEST_F(StoreTest, TradeBlockOfAnotherOwnerIsRefusedAndReported) {
   BaibaiClear(0, 14);
   BaibaiBlock[1] = Entry(45000, 250000, 100);
   ASSERT_TRUE(BaibaiWrite(1234));
-  ASSERT_EQ(BaibaiRead(1234), 1234);
+  ASSERT_EQ(Owner(1234), 1234);
   std::string before = Bytes(BaibaiPath());
   BaibaiBlock[2] = Entry(45001, 260000, 100);
-  EXPECT_FALSE(BaibaiWrite(1235));
+  const platform::Status refused = BaibaiWrite(1235);
+  EXPECT_FALSE(refused);
   EXPECT_EQ(Bytes(BaibaiPath()), before);
-  ASSERT_EQ(dialogs.Shown().size(), 1u);
-  EXPECT_EQ(dialogs.Shown()[0].kind, "warning");
-  EXPECT_TRUE(dialogs.Saw("1234"));
-  EXPECT_TRUE(dialogs.Saw("1235"));
+  EXPECT_NE(refused.Message().find("1234"), std::string::npos) << refused.Message();
+  EXPECT_NE(refused.Message().find("1235"), std::string::npos) << refused.Message();
 
   // A save for a different current stock is refused the same way.
   CurMeigaraCode = 1235;
-  EXPECT_FALSE(BaibaiSave());
+  EXPECT_EQ(BaibaiSave().Message(), refused.Message());
   EXPECT_EQ(Bytes(BaibaiPath()), before);
-  EXPECT_EQ(dialogs.Shown().size(), 2u);
+  EXPECT_TRUE(dialogs.Shown().empty());  // the store tells nobody: its caller does
 
   // A cleared block is adopted by the code it is written for.
   BaibaiClear(0, 14);
   EXPECT_TRUE(BaibaiWrite(1235));
-  EXPECT_EQ(BaibaiRead(1235), 1235);
+  EXPECT_EQ(Owner(1235), 1235);
   for (int i = 1; i <= 13; ++i) EXPECT_EQ(BaibaiBlock[i].Kabuka, 0);
-  EXPECT_EQ(BaibaiRead(1234), 1234);
+  EXPECT_EQ(Owner(1234), 1234);
   EXPECT_EQ(BaibaiBlock[1].Kabuka, 250000);
-  EXPECT_EQ(dialogs.Shown().size(), 2u);
+  EXPECT_TRUE(dialogs.Shown().empty());
 }
 
 TEST_F(StoreTest, TradeSaveWritesOnlyStockCodes) {
@@ -67,14 +72,14 @@ TEST_F(StoreTest, TradeSaveWritesOnlyStockCodes) {
   for (int code : {9999, 1000, 0}) {
     CurMeigaraCode = code;
     BaibaiClear(0, 14);
-    EXPECT_FALSE(BaibaiSave()) << code;
+    EXPECT_TRUE(BaibaiSave()) << code;  // nothing to save: nothing written
   }
   EXPECT_FALSE(platform::FileExists(BaibaiPath()));
   EXPECT_TRUE(dialogs.Shown().empty());
   CurMeigaraCode = 7203;
   BaibaiBlock[6] = Entry(45000, 1000, 100);
   EXPECT_TRUE(BaibaiSave());
-  EXPECT_EQ(BaibaiRead(7203), 7203);
+  EXPECT_EQ(Owner(7203), 7203);
   EXPECT_EQ(BaibaiBlock[6].Kabuka, 1000);
 }
 
@@ -119,7 +124,7 @@ TEST_F(StoreTest, TradeReadSortsTheStoredSides) {
   BaibaiBlock[7] = Entry(50, 3, 1);
   BaibaiBlock[10] = Entry(60, 4, 1);
   ASSERT_TRUE(BaibaiWrite(2914));
-  BaibaiRead(2914);
+  EXPECT_TRUE(BaibaiRead(2914).status());
   EXPECT_EQ(BaibaiBlock[1].Hizuke, 300);
   EXPECT_EQ(BaibaiBlock[2].Hizuke, 100);
   EXPECT_EQ(BaibaiBlock[6].Hizuke, 60);
@@ -183,14 +188,14 @@ TEST_F(StoreTest, TradeFieldNamesOfTheChartShareTheBytes) {
 }
 
 TEST_F(StoreTest, TradeFileCreationOwnsEveryBlockOrStopsWhenAsked) {
-  BaibaiFileMake(nullptr);
+  EXPECT_TRUE(BaibaiFileMake(nullptr));
   EXPECT_EQ(platform::FileSize(BaibaiPath()), 6047376);
-  for (int code : {1001, 5000, 9999}) EXPECT_EQ(BaibaiRead(code), code);
+  for (int code : {1001, 5000, 9999}) EXPECT_EQ(Owner(code), code);
   EXPECT_EQ(BaibaiBlock[1].Kabuka, 0);
 
   EXPECT_TRUE(platform::DeleteFile(BaibaiPath()));
   StopAfter pump(5);
   platform::SetEventPump(&pump);
-  BaibaiFileMake(nullptr);
+  EXPECT_TRUE(BaibaiFileMake(nullptr));
   EXPECT_EQ(platform::FileSize(BaibaiPath()), BlockOffset(1006) + kBlockBytes);
 }

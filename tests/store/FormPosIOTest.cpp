@@ -10,8 +10,9 @@ std::ostream& operator<<(std::ostream& o, const Bounds& b) {
 }
 Bounds Load(const std::string& key, int32_t h, int32_t w, bool* found = nullptr) {
   Bounds b{h, w, -1, -1};
-  bool f = FormPositionLoad(key, b.h, b.w, b.left, b.top);
-  if (found) *found = f;
+  const platform::Result<bool> f = FormPositionLoad(key, b.h, b.w, b.left, b.top);
+  EXPECT_TRUE(f) << f.status().Text();
+  if (found) *found = f && f.Value();
   return b;
 }
 }  // namespace
@@ -50,7 +51,7 @@ TEST_F(StoreTest, WindowBoundsAreFittedToTheScreen) {
   for (const auto& c : cases) {
     ScreenWidth = 1920;
     ScreenHeight = 1080;
-    FormPositionSave("玉帳", c.saved.h, c.saved.w, c.saved.left, c.saved.top);
+    EXPECT_TRUE(FormPositionSave("玉帳", c.saved.h, c.saved.w, c.saved.left, c.saved.top));
     // Saving clamps only negative or off-screen edges; load the raw values back.
     FormPositionRecordType rec{};
     platform::RecordFile f(68);
@@ -74,9 +75,9 @@ TEST_F(StoreTest, WindowBoundsAreFittedToTheScreen) {
 TEST_F(StoreTest, UnknownKeyIsCentredAndTakesTheFirstFreeRecord) {
   ScreenWidth = 1600;
   ScreenHeight = 1000;
-  FormPositionSave("株価", 400, 500, 10, 20);
-  FormPositionSave("玉帳", 300, 300, 30, 40);
-  FormPositionSave("株価", 410, 510, 11, 21);  // overwrites its own record
+  EXPECT_TRUE(FormPositionSave("株価", 400, 500, 10, 20));
+  EXPECT_TRUE(FormPositionSave("玉帳", 300, 300, 30, 40));
+  EXPECT_TRUE(FormPositionSave("株価", 410, 510, 11, 21));  // overwrites its own record
   EXPECT_EQ(platform::FileSize(FormPositionPath()), 68 * 3);
   EXPECT_EQ(Load("株価", 1, 1), (Bounds{410, 510, 11, 21}));
   EXPECT_EQ(Load("玉帳", 1, 1), (Bounds{300, 300, 30, 40}));
@@ -104,17 +105,17 @@ TEST_F(StoreTest, UnknownKeyIsCentredAndTakesTheFirstFreeRecord) {
 TEST_F(StoreTest, SaveClampsEdgesOffTheScreen) {
   ScreenWidth = 1000;
   ScreenHeight = 800;
-  FormPositionSave("鞘リスト", 300, 400, -5, -9);
+  EXPECT_TRUE(FormPositionSave("鞘リスト", 300, 400, -5, -9));
   EXPECT_EQ(Load("鞘リスト", 1, 1), (Bounds{300, 400, 0, 5}));
-  FormPositionSave("鞘リスト", 300, 400, 1200, 900);
+  EXPECT_TRUE(FormPositionSave("鞘リスト", 300, 400, 1200, 900));
   EXPECT_EQ(Load("鞘リスト", 1, 1), (Bounds{300, 400, 600, 500}));
 }
 
 TEST_F(StoreTest, FailedWindowPositionSaveKeepsTheOldFile) {
-  FormPositionSave("株価", 400, 500, 10, 20);
+  EXPECT_TRUE(FormPositionSave("株価", 400, 500, 10, 20));
   std::string before = Bytes(FormPositionPath());
   platform::FailNextAtomicWriteAfter(70);
-  EXPECT_THROW(FormPositionSave("玉帳", 300, 300, 30, 40), store::EInOutError);
+  EXPECT_FALSE(FormPositionSave("玉帳", 300, 300, 30, 40));
   EXPECT_EQ(Bytes(FormPositionPath()), before);
   EXPECT_EQ(Load("株価", 1, 1), (Bounds{400, 500, 10, 20}));
 }

@@ -13,25 +13,25 @@ TEST_F(StoreTest, FreeLinesOfACodeSurviveSaveAndLoad) {
   FreeLineClear(0, 50);
   FreeLineTable[1] = Line(45000, 44900, 1500, 44950, 1620);
   FreeLineTable[50] = Line(45001, 44800, 900, 44700, 950);
-  FreeLineSave(7203);
+  EXPECT_TRUE(FreeLineSave(7203));
   EXPECT_EQ(platform::FileSize(FreeLinePath()), 28 * ((7203 - 1001) * 50 + 51));
   FreeLineTable2[3] = Line(45002, 1, 2, 3, 4);
-  FreeLineTable2Save(1001);
+  EXPECT_TRUE(FreeLineTable2Save(1001));
   FreeLineClear(0, 50);
-  FreeLineLoad(7203);
+  EXPECT_TRUE(FreeLineLoad(7203));
   EXPECT_EQ(FreeLineTable[1].EndPrice, 1620);
   EXPECT_EQ(FreeLineTable[50].DrawDate, 45001);
   EXPECT_EQ(FreeLineTable[2].DrawDate, 0);
-  FreeLineLoad(1001);
+  EXPECT_TRUE(FreeLineLoad(1001));
   EXPECT_EQ(FreeLineTable[3].DrawDate, 45002);
   EXPECT_EQ(FreeLineTable[1].DrawDate, 0);  // the table is cleared before a load
 }
 
 TEST_F(StoreTest, FreeLinesBeyondTheFileAreWrittenEmpty) {
   FreeLineTable[1] = Line(45000, 1, 2, 3, 4);
-  FreeLineSave(1001);
+  EXPECT_TRUE(FreeLineSave(1001));
   FreeLineTable[5] = Line(45000, 1, 2, 3, 4);
-  FreeLineLoad(1003);
+  EXPECT_TRUE(FreeLineLoad(1003));
   for (int i = 1; i <= 50; ++i) EXPECT_EQ(FreeLineTable[i].DrawDate, 0);
   EXPECT_EQ(platform::FileSize(FreeLinePath()), 28 * (2 * 50 + 51));
 }
@@ -50,13 +50,13 @@ TEST_F(StoreTest, FreeLineSortPutsNewestFirstAndDropsPointLines) {
 }
 
 TEST_F(StoreTest, FreeLineFileCreationCoversEveryCodeOrStopsWhenAsked) {
-  FreeLineFileCreate(nullptr);
+  EXPECT_TRUE(FreeLineFileCreate(nullptr));
   EXPECT_EQ(platform::FileSize(FreeLinePath()), 28LL * (449950 + 1));
 
   EXPECT_TRUE(platform::DeleteFile(FreeLinePath()));
   StopAfter pump(10);
   platform::SetEventPump(&pump);
-  FreeLineFileCreate(nullptr);
+  EXPECT_TRUE(FreeLineFileCreate(nullptr));
   EXPECT_EQ(RunFlag, 0);
   EXPECT_EQ(platform::FileSize(FreeLinePath()), 28LL * (11 * 50 + 1));
 }

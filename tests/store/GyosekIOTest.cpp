@@ -31,14 +31,14 @@ std::vector<std::pair<int, int>> Rows(int base) {
 void WriteRows(int code, int slot, const std::vector<GyosekiRecordType>& rows, int base = 0) {
   GyosekiClear(1, 200);
   for (size_t i = 0; i < rows.size(); ++i) GyosekiBuf[base + 1 + static_cast<int>(i)] = rows[i];
-  GyosekiWrite(code, slot);
+  EXPECT_TRUE(GyosekiWrite(code, slot));
 }
 }  // namespace
 
 TEST_F(StoreTest, ResultsReadMarksOnlyTheNewestSettledTerm) {
   WriteRows(7203, 3, {Row(k2023, 2, 300), Row(k2021, 4, 100), Row(k2022, 2, 200)});
   uint8_t flags = 0;
-  GyosekiRead(7203, 3, flags);
+  EXPECT_TRUE(GyosekiRead(7203, 3, flags));
   EXPECT_EQ(flags, 1);
   EXPECT_EQ(Rows(0), (std::vector<std::pair<int, int>>{{k2021, 2}, {k2022, 2}, {k2023, 4}}));
   // Cleared rows gather at the front of the half.
@@ -63,7 +63,7 @@ TEST_F(StoreTest, ResultsTidyDropsDuplicatesAndEmptyRows) {
   for (const auto& c : cases) {
     WriteRows(1301, 1, c.rows);
     uint8_t flags = 0;
-    GyosekiRead(1301, 1, flags);
+    EXPECT_TRUE(GyosekiRead(1301, 1, flags));
     std::vector<float> divs;
     for (int i = 1; i <= 100; ++i)
       if (GyosekiBuf[i].Kessanki) divs.push_back(GyosekiBuf[i].Haitou);
@@ -112,14 +112,14 @@ TEST_F(StoreTest, ResultsDupePickClearsTheRowWithLessData) {
 TEST_F(StoreTest, ResultsFlagsTellWhichHalvesHoldRows) {
   WriteRows(2914, 2, {Row(k2022, 2, 200)}, 100);
   uint8_t flags = 9;
-  GyosekiRead(2914, 2, flags);
+  EXPECT_TRUE(GyosekiRead(2914, 2, flags));
   EXPECT_EQ(flags, 2);
   EXPECT_EQ(Rows(100), (std::vector<std::pair<int, int>>{{k2022, 4}}));
   WriteRows(2914, 2, {Row(k2022, 2, 200)}, 0);
-  GyosekiRead(2914, 2, flags);
+  EXPECT_TRUE(GyosekiRead(2914, 2, flags));
   EXPECT_EQ(flags, 1);
   flags = 9;
-  GyosekiRead(9999, 2, flags);
+  EXPECT_TRUE(GyosekiRead(9999, 2, flags));
   EXPECT_EQ(flags, 9);
 }
 
@@ -155,13 +155,13 @@ TEST_F(StoreTest, ResultsRowsLieInTheSlotBlockAndUnreadableRowsAreRewritten) {
 
   // Slot 3 lies beyond the end: its rows are read as empty and written back.
   uint8_t flags = 9;
-  GyosekiRead(6758, 3, flags);
+  EXPECT_TRUE(GyosekiRead(6758, 3, flags));
   EXPECT_EQ(flags, 0);
   EXPECT_EQ(platform::FileSize(GyosekiFilePath(6)), 52 * (2 * 201 + 203));
 }
 
 TEST_F(StoreTest, ResultsFilesOpenedByGroup) {
-  for (int n = 1; n <= 9; ++n) GyosekiFileOpenNo(n);
+  for (int n = 1; n <= 9; ++n) EXPECT_TRUE(GyosekiFileOpenNo(n));
   for (int n = 1; n <= 9; ++n) {
     EXPECT_TRUE(GyosekiFiles[n].IsOpen());
     EXPECT_TRUE(platform::FileExists(DataFolder + "業績_" + std::to_string(n) + ".DAT"));

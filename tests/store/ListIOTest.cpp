@@ -50,9 +50,9 @@ TEST_F(StoreTest, StockListLoadStopsAtEndRecordBadCodeOrEndOfFile) {
   };
   for (const auto& c : cases) {
     WriteListFile(MeigaraListPath(), c.recs);
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListLoad());
     EXPECT_EQ(Codes(), c.want) << c.what;
-    MeigaraListFileLoad(MeigaraListPath());
+    EXPECT_TRUE(MeigaraListFileLoad(MeigaraListPath()));
     EXPECT_EQ(Codes(), c.want) << c.what << " (named list)";
   }
 }
@@ -66,27 +66,27 @@ TEST_F(StoreTest, ListLoadedWithoutEndRecordSavesOnlyItsStocks) {
   ASSERT_TRUE(platform::WriteWholeFile(cut, Bytes(cut).substr(0, 176 * 4 + 10)));
   struct Case { const char* what; void (*load)(const std::string&); std::string path; };
   std::vector<Case> cases = {
-      {"master list", [](const std::string&) { MeigaraListLoad(); }, MeigaraListPath()},
-      {"named list cut short", [](const std::string& p) { MeigaraListFileLoad(p); }, cut},
+      {"master list", [](const std::string&) { EXPECT_TRUE(MeigaraListLoad()); }, MeigaraListPath()},
+      {"named list cut short", [](const std::string& p) { EXPECT_TRUE(MeigaraListFileLoad(p)); }, cut},
   };
   for (const auto& c : cases) {
     WriteListFile(dir / "long.dat", Master({1001, 1301, 2914, 6758, 7203, 9984}));
-    MeigaraListFileLoad(dir / "long.dat");
+    EXPECT_TRUE(MeigaraListFileLoad(dir / "long.dat"));
     c.load(c.path);
     ASSERT_EQ(Codes(), (std::vector<int>{1001, 1301, 7203})) << c.what;
-    MeigaraListFileSave(TempListPath());
+    EXPECT_TRUE(MeigaraListFileSave(TempListPath()));
     EXPECT_EQ(MeigaraCount, 3) << c.what;
-    MeigaraListFileLoad(TempListPath());
+    EXPECT_TRUE(MeigaraListFileLoad(TempListPath()));
     EXPECT_EQ(Codes(), (std::vector<int>{1001, 1301, 7203})) << c.what;
   }
 }
 
 TEST_F(StoreTest, StockListLoadOfMissingFileCreatesItEmpty) {
   MeigaraCount = 7;
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraCount, 0);
   EXPECT_TRUE(platform::FileExists(MeigaraListPath()));
-  MeigaraListFileLoad(dir / "none.dat");
+  EXPECT_TRUE(MeigaraListFileLoad(dir / "none.dat"));
   EXPECT_EQ(MeigaraCount, 0);
   EXPECT_TRUE(platform::FileExists(dir / "none.dat"));
 }
@@ -96,96 +96,96 @@ TEST_F(StoreTest, StockListLoadStopsAtCapacity) {
   for (int i = 0; i < MeigaraListMax + 100; ++i) codes.push_back(1001 + i);
   WriteListFile(MeigaraListPath(), Master(codes));
   MeigaraCount = 0;
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraCount, MeigaraListMax);
   EXPECT_EQ(MeigaraList[MeigaraListMax].Code, 1001 + MeigaraListMax - 1);
-  MeigaraListFileLoad(MeigaraListPath());
+  EXPECT_TRUE(MeigaraListFileLoad(MeigaraListPath()));
   EXPECT_EQ(MeigaraCount, MeigaraListMax);
 
   // Saving a full list without an end record ends the file at capacity.
-  MeigaraListFileSave(dir / "full.dat");
+  EXPECT_TRUE(MeigaraListFileSave(dir / "full.dat"));
   EXPECT_EQ(MeigaraCount, MeigaraListMax);
   EXPECT_EQ(platform::FileSize(dir / "full.dat"), static_cast<int64_t>(sizeof(MeigaraRecordType)) * (MeigaraListMax + 2));
-  MeigaraListFileLoad(dir / "full.dat");
+  EXPECT_TRUE(MeigaraListFileLoad(dir / "full.dat"));
   EXPECT_EQ(MeigaraCount, MeigaraListMax);
 }
 
 TEST_F(StoreTest, StockListsSurviveSaveAndLoadByteForByte) {
   WriteListFile(MeigaraListPath(), Master({1001, 1301, 2914, 7203, 9984}));
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   MeigaraList[3].Hoyu = 1;
   MeigaraList[4].Jika = 2345;
   MeigaraList[4].PBR = 1.25f;
   MeigaraList[5].Name.Set("ソフトバンクグループ");
   MeigaraList[0] = MeigaraList[2];  // a stale swap slot is harmless
-  MeigaraListSave();
+  EXPECT_TRUE(MeigaraListSave());
   std::string first = Bytes(MeigaraListPath());
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraCount, 5);
   EXPECT_EQ(MeigaraList[5].Name.Get(), "ソフトバンクグループ");
   EXPECT_EQ(MeigaraList[4].Jika, 2345);
-  MeigaraListSave();
+  EXPECT_TRUE(MeigaraListSave());
   EXPECT_EQ(Bytes(MeigaraListPath()), first);
 
   ListTitle = "保有銘柄";
   MeigaraList[MeigaraCount + 1] = End();
-  MeigaraListFileSave(dir / "list.dat");
+  EXPECT_TRUE(MeigaraListFileSave(dir / "list.dat"));
   EXPECT_EQ(PrevListTitle, "保有銘柄");
   EXPECT_EQ(platform::FileSize(dir / "list.dat"), 176 * 7);
   std::string named = Bytes(dir / "list.dat");
-  MeigaraListFileLoad(dir / "list.dat");
+  EXPECT_TRUE(MeigaraListFileLoad(dir / "list.dat"));
   MeigaraList[MeigaraCount + 1] = End();
-  MeigaraListFileSave(dir / "list.dat");
+  EXPECT_TRUE(MeigaraListFileSave(dir / "list.dat"));
   EXPECT_EQ(Bytes(dir / "list.dat"), named);
   EXPECT_EQ(Codes(), (std::vector<int>{1001, 1301, 2914, 7203, 9984}));
 }
 
 TEST_F(StoreTest, StockListSaveStopsAtAnEndEntry) {
   WriteListFile(MeigaraListPath(), Master({1001, 1301, 7203}));
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   MeigaraList[2].Code = 9999;
   MeigaraList[2].RecNo = 2;
-  MeigaraListSave();
+  EXPECT_TRUE(MeigaraListSave());
   EXPECT_EQ(MeigaraCount, 1);
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(Codes(), std::vector<int>{1001});
 }
 
 TEST_F(StoreTest, FailedWholeListSaveLeavesOldFileReadable) {
   WriteListFile(MeigaraListPath(), Master({1001, 1301, 7203}));
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   MeigaraList[1].Hoyu = 1;
   MeigaraList[4] = End();
-  MeigaraListFileSave(dir / "Temp.Dat");
+  EXPECT_TRUE(MeigaraListFileSave(dir / "Temp.Dat"));
   std::string masterBefore = Bytes(MeigaraListPath());
   std::string tempBefore = Bytes(dir / "Temp.Dat");
 
   MeigaraList[2].Jika = 777;
   platform::FailNextAtomicWriteAfter(200);
-  EXPECT_THROW(MeigaraListSave(), store::EInOutError);
+  EXPECT_FALSE(MeigaraListSave());
   EXPECT_EQ(Bytes(MeigaraListPath()), masterBefore);
   platform::FailNextAtomicWriteAfter(10);
-  EXPECT_THROW(MeigaraListFileSave(dir / "Temp.Dat"), store::EInOutError);
+  EXPECT_FALSE(MeigaraListFileSave(dir / "Temp.Dat"));
   EXPECT_EQ(Bytes(dir / "Temp.Dat"), tempBefore);
 
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(Codes(), (std::vector<int>{1001, 1301, 7203}));
   EXPECT_EQ(MeigaraList[2].Jika, 0);
 }
 
 TEST_F(StoreTest, SingleRecordSaveAndLoadUseTheRecordNumber) {
   WriteListFile(MeigaraListPath(), Master({1001, 1301, 7203}));
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   MeigaraSortByCode(1, 3);
   MeigaraList[2].Kouho = 8;
-  MeigaraRecSave(2);
+  EXPECT_TRUE(MeigaraRecSave(2));
   MeigaraList[2].Kouho = 0;
-  MeigaraRecLoad(2);
+  EXPECT_TRUE(MeigaraRecLoad(2));
   EXPECT_EQ(MeigaraList[2].Kouho, 8);
   MeigaraList[3].RecNo = 40;  // beyond the end: the read fails and is ignored
   MeigaraList[3].Kouho = 4;
   std::string before = Bytes(MeigaraListPath());
-  MeigaraRecLoad(3);
+  EXPECT_TRUE(MeigaraRecLoad(3));
   EXPECT_EQ(MeigaraList[3].Kouho, 4);
   EXPECT_EQ(Bytes(MeigaraListPath()), before);
 }
@@ -195,7 +195,7 @@ TEST_F(StoreTest, IndexSearchFindsEveryCodeAndOnlyThose) {
   for (size_t n = 0; n <= codes.size(); ++n) {
     std::vector<int> sub(codes.begin(), codes.begin() + static_cast<long>(n));
     WriteListFile(MeigaraListPath(), Master(sub));
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListLoad());
     for (size_t i = 0; i < sub.size(); ++i) EXPECT_EQ(MeigaraIndexSearch(sub[i]), static_cast<int>(i) + 1) << n;
     for (int absent : {1000, 1002, 2500, 9985, 9999}) EXPECT_EQ(MeigaraIndexSearch(absent), 9999) << n << " " << absent;
   }
@@ -209,7 +209,7 @@ TEST_F(StoreTest, IndexFindAnswersForTheCurrentList) {
   EXPECT_FALSE(platform::FileExists(TempListPath()));
 
   // The current list is a narrower one.
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   MeigaraList[1] = MeigaraList[2];
   MeigaraList[2] = MeigaraList[4];
   MeigaraCount = 2;
@@ -231,7 +231,7 @@ TEST_F(StoreTest, IndexFindAnswersForTheCurrentList) {
 TEST_F(StoreTest, NameFindMatchesTrimmedNamesAndKeepsCodeOrder) {
   WriteListFile(MeigaraListPath(), {Stock(1301, "極洋"), Stock(2914, "日本たばこ産業　"), Stock(7203, "トヨタ自動車  "),
                                      Stock(9984, "ソフトバンクＧ"), End()});
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraNameFind("トヨタ自動車"), 7203);
   EXPECT_EQ(MeigaraNameFind("日本たばこ産業"), 2914);
   EXPECT_EQ(MeigaraNameFind("極洋"), 1301);
@@ -241,7 +241,7 @@ TEST_F(StoreTest, NameFindMatchesTrimmedNamesAndKeepsCodeOrder) {
 
   // "刀" ends in the byte 0x81: with "@" after it the name has no trailing blank.
   WriteListFile(MeigaraListPath(), {Stock(1301, "刀@"), Stock(2914, "吹@　"), End()});
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraNameFind("刀@"), 1301);
   EXPECT_EQ(MeigaraNameFind("吹@"), 2914);
 }
@@ -381,10 +381,10 @@ TEST_F(StoreTest, MigrationCarriesUserMarksIntoTheNewList) {
   WriteListFile(DataFolder + "銘柄New.dat", fresh);
   std::string oldBytes = Bytes(MeigaraListPath());
 
-  MeigaraListMigrate();
+  EXPECT_TRUE(MeigaraListMigrate());
   EXPECT_FALSE(platform::FileExists(DataFolder + "銘柄New.dat"));
   EXPECT_EQ(Bytes(DataFolder + "銘柄ListOld.dat"), oldBytes);
-  MeigaraListFileLoad(MeigaraListPath());
+  EXPECT_TRUE(MeigaraListFileLoad(MeigaraListPath()));
   ASSERT_EQ(Codes(), (std::vector<int>{1301, 4385, 7203}));
   const auto& e = MeigaraList[1];
   EXPECT_EQ(e.Jyotai, 1 | 16 | 8);
@@ -412,15 +412,15 @@ TEST_F(StoreTest, FailedMigrationKeepsTheUserMarksForTheNextStart) {
 
   // Writing the merged list fails (disk full): the master list stays where it was.
   platform::FailNextAtomicWriteAfter(100);
-  EXPECT_THROW(MeigaraListMigrate(), store::EInOutError);
+  EXPECT_FALSE(MeigaraListMigrate());
   platform::FailNextAtomicWriteAfter(-1);
   EXPECT_EQ(Bytes(MeigaraListPath()), masterBefore);
 
   // The next start migrates again and still finds the marks.
-  MeigaraListMigrate();
+  EXPECT_TRUE(MeigaraListMigrate());
   EXPECT_FALSE(platform::FileExists(DataFolder + "銘柄New.dat"));
   EXPECT_EQ(Bytes(DataFolder + "銘柄ListOld.dat"), masterBefore);
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   ASSERT_EQ(Codes(), (std::vector<int>{1301, 4385, 7203}));
   EXPECT_EQ(MeigaraList[3].Hoyu, 1);
   EXPECT_EQ(MeigaraList[3].UserList, 4);
@@ -432,9 +432,9 @@ TEST_F(StoreTest, MigrationWithoutMasterClearsMarksAndNumbersRecords) {
   fresh[0].Jyotai = 1 | 8;
   fresh[0].YutaiMonths = 6;
   WriteListFile(DataFolder + "銘柄New.dat", fresh);
-  MeigaraListMigrate();
+  EXPECT_TRUE(MeigaraListMigrate());
   EXPECT_FALSE(platform::FileExists(DataFolder + "銘柄New.dat"));
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   ASSERT_EQ(Codes(), (std::vector<int>{1301, 7203}));
   EXPECT_EQ(MeigaraList[1].RecNo, 1);
   EXPECT_EQ(MeigaraList[2].RecNo, 2);
@@ -469,12 +469,12 @@ TEST_F(StoreTest, RecordNumbersAreRenumberedAndNeverOverwriteAnotherStock) {
     std::vector<MeigaraRecordType> recs = {Stock(1301, "", 1, c.recNos[0]), Stock(2914, "", 2, c.recNos[1]),
                                            Stock(7203, "", 3, c.recNos[2]), End()};
     WriteListFile(MeigaraListPath(), recs);
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListLoad());
     ASSERT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203}));
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(MeigaraList[i].RecNo, i);
     for (int i = 1; i <= 3; ++i) MeigaraList[i].Jika = 100 * i;
-    MeigaraListSave();
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListSave());
+    EXPECT_TRUE(MeigaraListLoad());
     ASSERT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203}));
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(MeigaraList[i].Jika, 100 * i);
   }
@@ -486,12 +486,12 @@ TEST_F(StoreTest, RecordNumbersAreRenumberedAndNeverOverwriteAnotherStock) {
 TEST_F(StoreTest, StaleNumbersOfANamedListDoNotOverwriteTheMaster) {
   WriteListFile(MeigaraListPath(), Master({1301, 2914, 7203}));
   WriteListFile(DataFolder + "named.dat", {Stock(7203, "", 3, 1), Stock(4385, "", 4, 2), End()});
-  MeigaraListFileLoad(DataFolder + "named.dat");
+  EXPECT_TRUE(MeigaraListFileLoad(DataFolder + "named.dat"));
   MeigaraList[1].Jika = 777;
   MeigaraList[2].Jika = 888;
-  MeigaraListSave();
-  MeigaraRecSave(2);
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraRecSave(2));
+  EXPECT_TRUE(MeigaraListLoad());
   ASSERT_EQ(Codes(), (std::vector<int>{1301, 2914, 7203}));
   EXPECT_EQ(MeigaraList[1].Jika, 0);
   EXPECT_EQ(MeigaraList[2].Jika, 0);
@@ -502,8 +502,8 @@ TEST_F(StoreTest, MigrationNumbersTheMergedListByPosition) {
   WriteListFile(MeigaraListPath(), Master({1301, 7203}));
   // The delivered list carries numbers of its own maker.
   WriteListFile(DataFolder + "銘柄New.dat", {Stock(7203, "", 3, 1), Stock(1301, "", 1, 1), Stock(4385, "", 2, 7), End()});
-  MeigaraListMigrate();
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListMigrate());
+  EXPECT_TRUE(MeigaraListLoad());
   ASSERT_EQ(Codes(), (std::vector<int>{1301, 4385, 7203}));
   std::string bytes = Bytes(MeigaraListPath());
   for (int i = 1; i <= 3; ++i) {

@@ -22,14 +22,14 @@ TEST_F(StoreTest, StockDataSaveThenLoadReproducesAllBytes) {
   MeigaraData.Name.Set("トヨタ自動車");
   MeigaraData.Shikake2Kabuka = 123456;
   MeigaraDataRecordType saved = MeigaraData;
-  MeigaraDataSave(7203);
+  EXPECT_TRUE(MeigaraDataSave(7203));
   EXPECT_EQ(platform::FileSize(MeigaraDataPath()), 380 * (7203 - 1000 + 1));
   Fill(MeigaraData, 0);
-  MeigaraDataLoad(7203);
+  EXPECT_TRUE(MeigaraDataLoad(7203));
   EXPECT_EQ(std::memcmp(&MeigaraData, &saved, sizeof(saved)), 0);
   // Code 1001 is record 1.
   MeigaraData.Code = 1001;
-  MeigaraDataSave(1001);
+  EXPECT_TRUE(MeigaraDataSave(1001));
   std::string bytes = Bytes(MeigaraDataPath());
   EXPECT_EQ(static_cast<uint8_t>(bytes[380]), 1001 & 0xFF);
   EXPECT_EQ(static_cast<uint8_t>(bytes[381]), 1001 >> 8);
@@ -38,10 +38,10 @@ TEST_F(StoreTest, StockDataSaveThenLoadReproducesAllBytes) {
 TEST_F(StoreTest, StockDataOfAnotherCodeLoadsFullyCleared) {
   Fill(MeigaraData, 0x77);
   MeigaraData.Code = 1301;  // a foreign record stored at 7203's place
-  MeigaraDataSave(7203);
+  EXPECT_TRUE(MeigaraDataSave(7203));
   std::string fileBefore = Bytes(MeigaraDataPath());
   SetCurrentStock(7203, "トヨタ自動車");
-  MeigaraDataLoad(7203);
+  EXPECT_TRUE(MeigaraDataLoad(7203));
   EXPECT_EQ(MeigaraData.Code, 7203);
   EXPECT_EQ(MeigaraData.Name.Get(), "トヨタ自動車");
   // The plans of the other stock must not show up as this stock's.
@@ -58,17 +58,17 @@ TEST_F(StoreTest, StockDataOfAnotherCodeLoadsFullyCleared) {
 
   // A name is taken only from a list entry of that code.
   SetCurrentStock(1301, "極洋");
-  MeigaraDataLoad(6758);
+  EXPECT_TRUE(MeigaraDataLoad(6758));
   EXPECT_EQ(MeigaraData.Code, 6758);
   EXPECT_EQ(MeigaraData.Name.Len, 0);
 }
 
 TEST_F(StoreTest, UnreadableStockDataRecordIsRewrittenEmpty) {
   MeigaraData.Code = 1301;
-  MeigaraDataSave(1301);  // the file ends after record 301
+  EXPECT_TRUE(MeigaraDataSave(1301));  // the file ends after record 301
   SetCurrentStock(2914, "日本たばこ産業");
   Fill(MeigaraData, 0x33);
-  MeigaraDataLoad(2914);
+  EXPECT_TRUE(MeigaraDataLoad(2914));
   EXPECT_EQ(MeigaraData.Code, 2914);
   EXPECT_EQ(MeigaraData.Name.Get(), "日本たばこ産業");
   EXPECT_EQ(MeigaraData.Shikake1Kabusu, 0);
@@ -80,7 +80,7 @@ TEST_F(StoreTest, UnreadableStockDataRecordIsRewrittenEmpty) {
 TEST_F(StoreTest, StockDataLoadIgnoresCodesOutsideTheFile) {
   Fill(MeigaraData, 0x11);
   for (int code : {9999, 999, 0}) {
-    MeigaraDataLoad(code);
+    EXPECT_TRUE(MeigaraDataLoad(code));
     EXPECT_EQ(MeigaraData.Gakumen, 0x11111111) << code;
   }
   EXPECT_FALSE(platform::FileExists(MeigaraDataPath()));

@@ -46,7 +46,7 @@ TEST_F(StoreTest, PairListOfThreeIsFiveHundredBytes) {
   SayaListTable[1] = Pair(13017203, 1);
   SayaListTable[2] = Pair(29146758, 2);
   SayaListTable[3] = Pair(72039984, 3);
-  SayaListSave();
+  EXPECT_TRUE(SayaListSave());
   EXPECT_EQ(platform::FileSize(SayaListPath), 500);
   std::string b = Bytes(SayaListPath);
   SayaListHeaderRecordType h0, h4;
@@ -63,14 +63,14 @@ TEST_F(StoreTest, PairListOfThreeIsFiveHundredBytes) {
 TEST_F(StoreTest, PairListSurvivesLoadAndSaveByteForByte) {
   SayaListPath = SayaFolder + "鞘保有.TRY";
   WritePairFile(SayaListPath, {Header(3), Pair(13017203, 1), Pair(29146758, 2), Pair(72039984, 3), Header(3)});
-  SayaListLoad();
+  EXPECT_TRUE(SayaListLoad());
   ASSERT_EQ(LoadedCodes(), (std::vector<int32_t>{13017203, 29146758, 72039984}));
   EXPECT_EQ(CurSayaIndex, 1);
-  SayaListSave();
+  EXPECT_TRUE(SayaListSave());
   std::string first = Bytes(SayaListPath);
   SayaListClear(0, 10);
-  SayaListLoad();
-  SayaListSave();
+  EXPECT_TRUE(SayaListLoad());
+  EXPECT_TRUE(SayaListSave());
   EXPECT_EQ(Bytes(SayaListPath), first);
   EXPECT_EQ(SayaListTable[2].ShikakeDate, 45002);
   EXPECT_FLOAT_EQ(SayaListTable[3].Soukan, 0.8f);
@@ -93,13 +93,13 @@ TEST_F(StoreTest, PairListLoadCountsOnlyLivePairs) {
   for (const auto& c : cases) {
     WritePairFile(SayaListPath, c.recs);
     SayaListClear(0, 10);
-    SayaListLoad();
+    EXPECT_TRUE(SayaListLoad());
     EXPECT_EQ(LoadedCodes(), c.want) << c.what;
     EXPECT_EQ(SayaListTable[0].Flags, 128) << c.what;
     // Saved again, every live pair is still there.
-    SayaListSave();
+    EXPECT_TRUE(SayaListSave());
     SayaListClear(0, 10);
-    SayaListLoad();
+    EXPECT_TRUE(SayaListLoad());
     EXPECT_EQ(LoadedCodes(), c.want) << c.what << " (after save)";
   }
 }
@@ -107,7 +107,7 @@ TEST_F(StoreTest, PairListLoadCountsOnlyLivePairs) {
 TEST_F(StoreTest, MissingPairListLoadsEmpty) {
   SayaListPath = SayaFolder + "なし.TRY";
   SayaListCount = 4;
-  SayaListLoad();
+  EXPECT_TRUE(SayaListLoad());
   EXPECT_EQ(SayaListCount, 0);
 }
 
@@ -118,16 +118,16 @@ TEST_F(StoreTest, PairListSaveToEndStopsAtTheEndSlot) {
   SayaListTable[2] = Pair(29146758);
   SayaListTable[3] = Pair(SayaDeletedCode);
   SayaListTable[4] = Pair(72039984);
-  SayaListSaveToEnd();
+  EXPECT_TRUE(SayaListSaveToEnd());
   EXPECT_EQ(SayaListCount, 2);
   EXPECT_EQ(platform::FileSize(SayaListPath), 400);
   SayaListClear(0, 10);
-  SayaListLoad();
+  EXPECT_TRUE(SayaListLoad());
   EXPECT_EQ(LoadedCodes(), (std::vector<int32_t>{13017203, 29146758}));
 
   // No end slot anywhere: the list ends at the table's capacity.
   for (int i = 1; i <= SayaListMax + 2; ++i) SayaListTable[i] = Pair(13017203);
-  SayaListSaveToEnd();
+  EXPECT_TRUE(SayaListSaveToEnd());
   EXPECT_EQ(SayaListCount, SayaListMax);
   EXPECT_EQ(platform::FileSize(SayaListPath), 100 * (SayaListMax + 2));
 }
@@ -152,13 +152,13 @@ TEST_F(StoreTest, OldPairListIsMovedAsideAndConverted) {
   ASSERT_TRUE(platform::WriteWholeFile(SayaListPath, file));
   ASSERT_TRUE(platform::WriteWholeFile(SayaFolder + "鞘旧-1.Try", "taken"));
 
-  SayaListLoad();
+  EXPECT_TRUE(SayaListLoad());
   EXPECT_EQ(Bytes(SayaFolder + "鞘旧2.Try"), file);
   EXPECT_EQ(Bytes(SayaFolder + "鞘旧-1.Try"), "taken");
   EXPECT_EQ(SayaListPath, SayaFolder + "鞘旧.TRY");
   EXPECT_EQ(platform::FileSize(SayaListPath), 100 * (n + 2));
   SayaListClear(0, 10);
-  SayaListLoad();
+  EXPECT_TRUE(SayaListLoad());
   ASSERT_EQ(SayaListCount, n);
   const auto& p = SayaListTable[2];
   EXPECT_EQ(p.Number, 2);
@@ -252,13 +252,13 @@ TEST_F(StoreTest, PairSettingsDefaultsKeepPresetNames) {
 }
 
 TEST_F(StoreTest, PairSettingsLoadFallsBackToDefaultsAndSavesThem) {
-  SayaTeisuLoad();
+  EXPECT_TRUE(SayaTeisuLoad());
   EXPECT_EQ(SayaTeisu.QvzMedium, 52);
   EXPECT_EQ(platform::FileSize(SayaTeisuPath), 856);
   // A file too short for record 1 is replaced as well.
   ASSERT_TRUE(platform::WriteWholeFile(SayaTeisuPath, std::string(500, '\x01')));
   SayaTeisu.QvzMedium = 77;
-  SayaTeisuLoad();
+  EXPECT_TRUE(SayaTeisuLoad());
   EXPECT_EQ(SayaTeisu.QvzMedium, 52);
   EXPECT_EQ(platform::FileSize(SayaTeisuPath), 856);
   EXPECT_EQ(Bytes(SayaTeisuPath).substr(0, 428), std::string(428, '\x01'));
@@ -266,7 +266,7 @@ TEST_F(StoreTest, PairSettingsLoadFallsBackToDefaultsAndSavesThem) {
   ASSERT_TRUE(platform::WriteWholeFile(SayaTeisuPath, std::string(700, '\x01')));
   SayaTeisu.Preset1Name.Set("順張り");
   SayaTeisu.Preset2Name.Set("逆張り");
-  SayaTeisuLoad();
+  EXPECT_TRUE(SayaTeisuLoad());
   EXPECT_EQ(SayaTeisu.Preset1Name.Get(), "順張り");
   EXPECT_EQ(SayaTeisu.Preset2Name.Get(), "逆張り");
 }
@@ -276,39 +276,39 @@ TEST_F(StoreTest, PairSettingsSurviveSaveAndLoadByteForByte) {
   SayaTeisu.Preset1Name.Set("鞘ＱＶＺ基本");
   SayaTeisu.SimStartDate = 44000;
   SayaTeisu.Texts372[2].Set("メモ");
-  SayaTeisuSave();
+  EXPECT_TRUE(SayaTeisuSave());
   std::string first = Bytes(SayaTeisuPath);
   std::memset(static_cast<void*>(&SayaTeisu), 0, sizeof(SayaTeisu));
-  SayaTeisuLoad();
+  EXPECT_TRUE(SayaTeisuLoad());
   EXPECT_EQ(SayaTeisu.Preset1Name.Get(), "鞘ＱＶＺ基本");
   EXPECT_EQ(SayaTeisu.Texts372[2].Get(), "メモ");
-  SayaTeisuSave();
+  EXPECT_TRUE(SayaTeisuSave());
   EXPECT_EQ(Bytes(SayaTeisuPath), first);
 }
 
 TEST_F(StoreTest, FailedPairSavesLeaveTheOldFilesReadable) {
   SayaTeisuDefault();
-  SayaTeisuSave();
+  EXPECT_TRUE(SayaTeisuSave());
   std::string settings = Bytes(SayaTeisuPath);
   SayaTeisu.QvzShort = 99;
   platform::FailNextAtomicWriteAfter(500);
-  EXPECT_THROW(SayaTeisuSave(), store::EInOutError);
+  EXPECT_FALSE(SayaTeisuSave());
   EXPECT_EQ(Bytes(SayaTeisuPath), settings);
-  SayaTeisuLoad();
+  EXPECT_TRUE(SayaTeisuLoad());
   EXPECT_EQ(SayaTeisu.QvzShort, 12);
 
   SayaListPath = SayaFolder + "鞘保有.TRY";
   SayaListCount = 2;
   SayaListTable[1] = Pair(13017203);
   SayaListTable[2] = Pair(29146758);
-  SayaListSave();
+  EXPECT_TRUE(SayaListSave());
   std::string list = Bytes(SayaListPath);
   SayaListCount = 3;
   SayaListTable[3] = Pair(72039984);
   platform::FailNextAtomicWriteAfter(250);
-  EXPECT_THROW(SayaListSave(), store::EInOutError);
+  EXPECT_FALSE(SayaListSave());
   EXPECT_EQ(Bytes(SayaListPath), list);
   SayaListClear(0, 5);
-  SayaListLoad();
+  EXPECT_TRUE(SayaListLoad());
   EXPECT_EQ(LoadedCodes(), (std::vector<int32_t>{13017203, 29146758}));
 }

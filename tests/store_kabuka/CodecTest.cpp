@@ -88,7 +88,7 @@ TEST(KabukaCodec, CappedFieldsAreMarkedAndTheBarLoggedOnce) {
   CurMeigaraIndex = 3;
   // Open and high above the cap, close exactly at the cap.
   BarArray[5] = Bar(kabuka_test::Day(2024, 6, 14), 400000, 327771, 100, 100 + 327670, 10);
-  KabukaRecPack(5);
+  EXPECT_TRUE(KabukaRecPack(5));
   const KabukaDiskRecordType& rec = KabukaDiskRec[0];
   EXPECT_EQ(uint16_t(rec.OpenDelta), 0x8001);
   EXPECT_EQ(uint16_t(rec.HighDelta), 0x8001);

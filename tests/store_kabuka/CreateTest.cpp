@@ -33,7 +33,7 @@ class KabukaCreateTest : public KabukaStoreTest {
     MeigaraList[4] = {};
     MeigaraList[4].Code = 9999;
     MeigaraCount = 3;
-    MeigaraListFileSave(MeigaraListPath());
+    EXPECT_TRUE(MeigaraListFileSave(MeigaraListPath()));
     app::Renew(ListState);
     ASSERT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
     ASSERT_TRUE(platform::WriteWholeFile(TamaKirokuFolder + "売買070920.dat", "user trades"));
@@ -41,7 +41,9 @@ class KabukaCreateTest : public KabukaStoreTest {
   bool Run() {
     KabukaCreateView view;
     view.ReopenPriceRead = [this] { ++reopened; };
-    return KabukaStoreCreate(view);
+    const platform::Result<bool> r = KabukaStoreCreate(view);
+    EXPECT_TRUE(r) << r.status().Text();
+    return r && r.Value();
   }
   void ExpectNothingLeftBehind() {
     std::string bytes;
@@ -120,8 +122,8 @@ TEST_F(KabukaCreateTest, FirstStartUpAfterCreationSetsTheHeaderInMemory) {
     dialogs.Yes().Yes().Yes();
     ASSERT_TRUE(Run());
   }
-  KabukaFileSetOpen();
-  KabukaRingPosRebuild();
+  EXPECT_TRUE(KabukaFileSetOpen());
+  EXPECT_TRUE(KabukaRingPosRebuild());
   KabukaFileSetClose();
   EXPECT_EQ(HiashiLastDate, Day(2023, 12, 30));
   EXPECT_EQ(LatestDataDate, Day(2023, 12, 30));
@@ -146,8 +148,8 @@ TEST_F(KabukaCreateTest, RingUpkeepFindsTheNewestWeekAndMonthInTheRings) {
   PutRecord("株週_1.WEK", RecNo(1, 301), &w);
   KabukaDiskRecordType mo = Rec(Bar(Day(2024, 6, 30), 1, 1, 1, 1));
   PutRecord("株月_1.MON", RecNo(1, 91), &mo);
-  KabukaFileSetOpen();
-  KabukaRingPosRebuild();
+  EXPECT_TRUE(KabukaFileSetOpen());
+  EXPECT_TRUE(KabukaRingPosRebuild());
   KabukaFileSetClose();
   EXPECT_EQ(HiashiLastDate, last);
   EXPECT_EQ(HiashiRingPos, 812);
@@ -224,7 +226,7 @@ TEST_F(KabukaCreateTest, EscInTheStockLoopLeavesTheOldHeadersWithTheStocksNotRea
   EXPECT_TRUE(headers() == oldHeaders);
   EXPECT_TRUE(Bytes("株日_7.DAY") == toyota);
   CurAshi = AshiType::Day;
-  KabukaLoad(7203, 1, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7203, 1, 1000, 1000));
   EXPECT_EQ(BarArray[1000].Close, 2550);
 }
 

@@ -12,6 +12,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
 #include "platform/Pump.h"
 #include "store/GyosekIO.h"
 #include "store/KabukaIO.h"
@@ -80,7 +81,8 @@ class KabukaStoreTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return DataFolder + name; }
 
-  // Raw record access to a price file (24-byte records).
+  // Raw record access to a price file (24-byte records). A loop of puts runs
+  // inside one platform::Transaction (one flush for the lot).
   void PutRecord(const std::string& file, int64_t n, const void* rec) {
     platform::RecordFile f(KabukaRecordSize);
     ASSERT_TRUE(f.OpenOrCreate(Path(file)));

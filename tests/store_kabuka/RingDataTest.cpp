@@ -19,10 +19,12 @@ class KabukaRingDataTest : public KabukaStoreTest {
   void WriteFreshRing(const std::string& file, int32_t slot, const std::vector<int32_t>& days) {
     platform::RecordFile f(KabukaRecordSize);
     ASSERT_TRUE(f.OpenOrCreate(Path(file)));
+    platform::Transaction tx;
     for (int k = 1; k <= 1000; ++k) {
       KabukaDiskRecordType r = Rec(Bar(days[k - 1], 1000 + k, 1010 + k, 990 + k, 1005 + k, float(k)));
       ASSERT_TRUE(f.Write(RecNo(slot, k), &r));
     }
+    ASSERT_TRUE(tx.Commit());
   }
 };
 
@@ -41,7 +43,7 @@ TEST_F(KabukaRingDataTest, SaveLinesTheNewestBarUpWithTheReference) {
     PutRecord("株日_4.DAY", RecNo(2, 1000), &ref);  // the file must exist
     BarArrayClear(1, 1000);
     BarArray[1000] = Bar(c.newest, 500, 500, 500, 500, 7);
-    KabukaSave(4005, 2);
+    EXPECT_TRUE(KabukaSave(4005, 2));
     EXPECT_EQ(CurBarIndex, 1000);
     EXPECT_EQ(GetRecord("株日_4.DAY", RecNo(2, c.pos)).Date, c.newest);
     KabukaDiskRecordType head = GetRecord("株日_4.DAY", RecNo(2, 0));
@@ -60,7 +62,7 @@ TEST_F(KabukaRingDataTest, StaleTailEndsTheLoadAndLeavesTheLiveQuoteAlone) {
   for (int k = 951; k <= 1000; ++k) PutBar("株日_7.DAY", 1, k, Bar(old[k - 1], 1, 1, 1, 1, 1));
   const KabukaBarRecordType quote = Bar(Day(2024, 6, 17), 7, 8, 6, 7, 70);
   BarArray[1001] = quote;
-  KabukaLoad(7011, 1, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7011, 1, 1000, 1000));
   EXPECT_EQ(BarArray[950].Date, days[949]);
   for (int i = 951; i <= 1000; ++i) {
     ASSERT_EQ(BarArray[i].Date, 0) << i;
@@ -72,7 +74,7 @@ TEST_F(KabukaRingDataTest, StaleTailEndsTheLoadAndLeavesTheLiveQuoteAlone) {
   // Only the newest record stale: its look-ahead is the oldest record, which must not land in bar 1001.
   WriteFreshRing("株日_7.DAY", 1, days);
   PutBar("株日_7.DAY", 1, 1000, Bar(old[999], 1, 1, 1, 1, 1));
-  KabukaLoad(7011, 1, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7011, 1, 1000, 1000));
   EXPECT_EQ(BarArray[999].Date, days[998]);
   EXPECT_EQ(BarArray[1000].Date, 0);
   EXPECT_EQ(std::memcmp(&BarArray[1001], &quote, sizeof quote), 0);
@@ -86,7 +88,7 @@ TEST_F(KabukaRingDataTest, EmptyDaysAndSingleStaleRecordsBecomeFillers) {
   PutBar("株日_7.DAY", 1, 500, Bar(days[499], 0, 0, 0, 0, 0, 2000));
   // Position 700: a stale record between two fresh ones.
   PutBar("株日_7.DAY", 1, 700, Bar(days[10], 3, 3, 3, 3, 3));
-  KabukaLoad(7011, 1, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7011, 1, 1000, 1000));
   EXPECT_EQ(BarArray[500].Date, days[499]);
   EXPECT_EQ(BarArray[500].Open, 1005 + 499);
   EXPECT_EQ(BarArray[500].Close, 1005 + 499);
@@ -104,7 +106,7 @@ TEST_F(KabukaRingDataTest, StaleHeadOfTheRingIsCleared) {
   WriteFreshRing("株日_7.DAY", 1, days);
   // Positions 1..3 carry dates later than position 4 (left over, out of order).
   for (int k = 1; k <= 3; ++k) PutBar("株日_7.DAY", 1, k, Bar(days[900 + k], 9, 9, 9, 9, 9));
-  KabukaLoad(7011, 1, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7011, 1, 1000, 1000));
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(BarArray[i].Date, 0) << i;
   EXPECT_EQ(BarArray[4].Date, days[3]);
   EXPECT_EQ(BarArray[1000].Date, days[999]);
@@ -156,25 +158,25 @@ TEST_F(KabukaRingDataTest, GeneratedStoreReadsBackAndRewritesByteForByte) {
     }
   };
   // The reference stock first, through the block writer, then everyone through the save.
-  KabukaFileSetOpen();
+  EXPECT_TRUE(KabukaFileSetOpen());
   KabukaHeaderRecordType h{};
   h.LastDate = static_cast<uint16_t>(days[999]);
   h.DayRingPos = 1000;
   ASSERT_TRUE(KabukaFileSet[1][1].Write(1, &h));
   fill(stocks[0]);
-  KabukaBlockWrite(1001, 1);
+  EXPECT_TRUE(KabukaBlockWrite(1001, 1));
   KabukaFileSetClose();
   SplitAdjustOff = 1;
   for (const Stock& s : stocks) {
     fill(s);
-    KabukaSave(s.code, s.slot);
+    EXPECT_TRUE(KabukaSave(s.code, s.slot));
   }
   std::vector<std::string> first;
   for (int g = 1; g <= 9; ++g) first.push_back(Bytes("株日_" + std::to_string(g) + ".DAY"));
 
   for (const Stock& s : stocks) {
     SCOPED_TRACE(s.code);
-    KabukaLoad(s.code, s.slot, 1000, 1000);
+    EXPECT_TRUE(KabukaLoad(s.code, s.slot, 1000, 1000));
     EXPECT_EQ(ValidBarCount, 1000);
     const BarArrayType loaded = BarArray;
     fill(s);
@@ -182,17 +184,17 @@ TEST_F(KabukaRingDataTest, GeneratedStoreReadsBackAndRewritesByteForByte) {
       ASSERT_EQ(std::memcmp(&loaded[i], &BarArray[i], sizeof(KabukaBarRecordType)), 0) << i;
     }
     BarArray = loaded;
-    KabukaSave(s.code, s.slot);
+    EXPECT_TRUE(KabukaSave(s.code, s.slot));
   }
   for (int g = 1; g <= 9; ++g) EXPECT_EQ(Bytes("株日_" + std::to_string(g) + ".DAY"), first[g - 1]) << g;
 
   // With split adjustment on, the same store loads on the newest share basis.
   SplitAdjustOff = 0;
-  KabukaLoad(7203, 5, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7203, 5, 1000, 1000));
   EXPECT_EQ(SplitEventCount, 1);
   EXPECT_EQ(BarArray[400].SplitFactor, 1000);
   fill({7203, 5});
   const int32_t halfLow = static_cast<int32_t>(BarArray[399].Low / 2.0);
-  KabukaLoad(7203, 5, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7203, 5, 1000, 1000));
   EXPECT_EQ(BarArray[399].Low, halfLow);
 }

@@ -16,7 +16,7 @@ TEST_F(KabukaStoreTest, LoadReachingBelowBarOneStaysInsideTheRing) {
   BarArrayClear(-4, 1004);
   KabukaDiskRecordType any{};
   PutRecord("株月_7.MON", RecNo(2, 1000), &any);
-  KabukaSave(7002, 2);
+  EXPECT_TRUE(KabukaSave(7002, 2));
   // Slot 1 holds ten months at positions 1..10; the rest of its ring is empty.
   const int32_t base = Day(2023, 1, 31);
   for (int32_t q = 1; q <= 1000; ++q) {
@@ -24,7 +24,7 @@ TEST_F(KabukaStoreTest, LoadReachingBelowBarOneStaysInsideTheRing) {
     if (q <= 10) r = Rec(Bar(base + 31 * q, 100 + q, 100 + q, 100 + q, 100 + q, 1));
     PutRecord("株月_7.MON", RecNo(1, q), &r);
   }
-  KabukaLoad(7001, 1, 14, 10);  // bars -3..10
+  EXPECT_TRUE(KabukaLoad(7001, 1, 14, 10));  // bars -3..10
   EXPECT_EQ(ValidBarCount, 10);
   for (int i = -3; i <= 0; ++i) EXPECT_EQ(BarArray[i].Date, 0) << i;
   EXPECT_EQ(BarArray[1].Date, base + 31);
@@ -42,7 +42,7 @@ TEST_F(KabukaStoreTest, SaveFarBehindTheReferenceWritesTheWholeRing) {
   const std::vector<int32_t> days = TradingDays(Day(2019, 6, 14), 1000);
   BarArrayClear(-4, 1004);
   for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(days[i - 1], 50, 50, 50, 50, 1);
-  KabukaSave(4005, 2);
+  EXPECT_TRUE(KabukaSave(4005, 2));
 
   std::set<int32_t> stored;
   int32_t newestPos = 0;
@@ -68,7 +68,7 @@ TEST_F(KabukaStoreTest, SplitQuotientsAreExactToTheYen) {
     PutRecord("株日_7.DAY", RecNo(1, q), &r);
   }
   SplitAdjustOff = 0;
-  KabukaLoad(7001, 1, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7001, 1, 1000, 1000));
   SplitAdjustOff = 1;
   EXPECT_EQ(BarArray[599].Open, 500);
   EXPECT_EQ(BarArray[599].High, 1000);
@@ -85,10 +85,10 @@ TEST_F(KabukaStoreTest, LoadOfAMissingFileReportsNoBarsAndNoSplits) {
     PutRecord("株日_7.DAY", RecNo(1, q), &r);
   }
   SplitAdjustOff = 0;
-  KabukaLoad(7001, 1, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7001, 1, 1000, 1000));
   ASSERT_EQ(ValidBarCount, 1000);
   ASSERT_EQ(SplitEventCount, 1);
-  KabukaLoad(4001, 1, 1000, 1000);  // no "株日_4.DAY"
+  EXPECT_TRUE(KabukaLoad(4001, 1, 1000, 1000));  // no "株日_4.DAY"
   SplitAdjustOff = 1;
   EXPECT_EQ(ValidBarCount, 0);
   EXPECT_EQ(SplitEventCount, 0);
@@ -104,7 +104,7 @@ TEST_F(KabukaStoreTest, SaveThatCannotLogACappedPriceClosesTheFileAndWritesNothi
   ASSERT_TRUE(platform::WriteWholeFile(Path("株価ＩＲＥＧ"), "x"));
   BarArrayClear(-4, 1004);
   BarArray[1000] = Bar(Day(2024, 6, 14), 100, 400000, 100, 100, 1);
-  EXPECT_THROW(KabukaSave(4005, 2), store::EInOutError);
+  EXPECT_FALSE(KabukaSave(4005, 2));
   EXPECT_FALSE(KabukaFile.IsOpen());
   EXPECT_EQ(Bytes("株日_4.DAY"), before);
 }

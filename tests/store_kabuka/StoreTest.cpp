@@ -17,11 +17,13 @@ class KabukaRingTest : public KabukaStoreTest {
   void WriteMarkedRing(int32_t pos, int32_t slot = 1, int32_t m = 1000,
                        const std::string& file = "株日_7.DAY") {
     const int32_t base = Day(2020, 1, 1);
+    platform::Transaction tx;
     for (int32_t k = 1; k <= m; ++k) {
       int32_t q = (pos + k - 1) % m + 1;
       KabukaDiskRecordType r = Rec(Bar(base + k, q + 5, q + 9, q, q + 3, float(k)));
       PutRecord(file, RecNo(slot, q, m), &r);
     }
+    ASSERT_TRUE(tx.Commit());
   }
 };
 
@@ -34,7 +36,7 @@ TEST_F(KabukaRingTest, LoadReadsTheRingFromTheOldestPositionOn) {
     SCOPED_TRACE(c.pos);
     PutHeader("株日_1.DAY", int16_t(c.pos), 0);
     WriteMarkedRing(c.pos, 3);
-    KabukaLoad(7203, 3, 1000, 1000);
+    EXPECT_TRUE(KabukaLoad(7203, 3, 1000, 1000));
     EXPECT_EQ(LoadedBarCount, 1000);
     EXPECT_EQ(ValidBarCount, 1000);
     EXPECT_EQ(BarArray[1].Low, c.firstPos);
@@ -65,7 +67,7 @@ TEST_F(KabukaRingTest, PartialAndYearlyLoadsTouchOnlyTheirBars) {
   WriteMarkedRing(1000, 1);
   BarArray[900] = Bar(111, 1, 1, 1, 1);
   BarArray[1001] = Bar(222, 2, 2, 2, 2);
-  KabukaLoad(7001, 1, 100, 1000);
+  EXPECT_TRUE(KabukaLoad(7001, 1, 100, 1000));
   EXPECT_EQ(BarArray[900].Date, 111);
   EXPECT_EQ(BarArray[901].Low, 901);
   EXPECT_EQ(BarArray[1000].Low, 1000);
@@ -75,7 +77,7 @@ TEST_F(KabukaRingTest, PartialAndYearlyLoadsTouchOnlyTheirBars) {
   CurAshi = AshiType::Year;
   PutHeader("株年_1.NEN", 0, 100);
   WriteMarkedRing(100, 1, 100, "株年_7.NEN");
-  KabukaLoad(7001, 1, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7001, 1, 1000, 1000));
   EXPECT_EQ(LoadedBarCount, 100);
   EXPECT_EQ(ValidBarCount, 100);
   EXPECT_EQ(BarArray[1].Low, 1);
@@ -84,7 +86,7 @@ TEST_F(KabukaRingTest, PartialAndYearlyLoadsTouchOnlyTheirBars) {
 
 TEST_F(KabukaRingTest, MissingFileClearsTheRequestedBarsOnly) {
   for (int i = 1; i <= 1001; ++i) BarArray[i] = Bar(5, 5, 5, 5, 5);
-  KabukaLoad(4001, 1, 500, 1000);
+  EXPECT_TRUE(KabukaLoad(4001, 1, 500, 1000));
   EXPECT_EQ(BarArray[500].Date, 5);
   EXPECT_EQ(BarArray[501].Date, 0);
   EXPECT_EQ(BarArray[1000].Close, 0);
@@ -98,7 +100,7 @@ TEST_F(KabukaRingTest, UnreadableRecordsAreRewrittenAsZeros) {
     KabukaDiskRecordType r = Rec(Bar(Day(2024, 6, 3) + q, 100, 100, 100, 100, 1));
     PutRecord("株日_7.DAY", RecNo(1, q), &r);
   }
-  KabukaLoad(7001, 1, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7001, 1, 1000, 1000));
   EXPECT_EQ(ValidBarCount, 10);
   EXPECT_EQ(BarArray[10].Date, Day(2024, 6, 3) + 10);
   EXPECT_EQ(BarArray[11].Date, 0);
@@ -114,7 +116,7 @@ TEST_F(KabukaRingTest, SplitsPutEarlierBarsOnTheNewShareBasis) {
     PutRecord("株日_7.DAY", RecNo(1, q), &r);
   }
   SplitAdjustOff = 0;
-  KabukaLoad(7001, 1, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7001, 1, 1000, 1000));
   // Bars before 600 are divided by 2 and then by 10; bars 600..799 by 10.
   EXPECT_EQ(BarArray[599].Open, 1001 / 2 / 10);
   EXPECT_EQ(BarArray[599].Low, 999 / 2 / 10);
@@ -130,7 +132,7 @@ TEST_F(KabukaRingTest, SplitsPutEarlierBarsOnTheNewShareBasis) {
   EXPECT_EQ(int{SplitEventTable[2].Factor}, -10);
 
   SplitAdjustOff = 1;
-  KabukaLoad(7001, 1, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7001, 1, 1000, 1000));
   EXPECT_EQ(BarArray[599].Open, 1001);
   EXPECT_EQ(BarArray[600].SplitFactor, 2000);
   EXPECT_EQ(SplitEventCount, 0);
@@ -181,26 +183,30 @@ TEST_F(KabukaStoreTest, SaveIsRefusedWhileSplitAdjustmentIsOn) {
   const std::string before = Bytes("株日_1.DAY");
   SplitAdjustOff = 0;
   BarArray[1000] = Bar(Day(2024, 6, 14), 1, 1, 1, 1);
-  KabukaSave(1301, 1);
-  EXPECT_TRUE(dialogs.Saw("Ｓａｖｅできません。株式分割割戻し中です。"));
+  EXPECT_EQ(KabukaSave(1301, 1).Message(), "Ｓａｖｅできません。株式分割割戻し中です。");
+  EXPECT_TRUE(dialogs.Shown().empty());
   EXPECT_EQ(Bytes("株日_1.DAY"), before);
 }
 
 TEST_F(KabukaStoreTest, SaveUpdatesItsBlockInPlace) {
   PutHeader("株日_1.DAY", 1000, 0);
   // Three slots of group 2 with distinct contents.
-  for (int32_t slot = 1; slot <= 3; ++slot)
-    for (int32_t q = 0; q <= 1000; ++q) {
-      KabukaDiskRecordType r = Rec(Bar(slot * 100 + q % 7, slot, slot, slot, slot));
-      PutRecord("株日_2.DAY", RecNo(slot, q), &r);
-    }
+  {
+    platform::Transaction tx;
+    for (int32_t slot = 1; slot <= 3; ++slot)
+      for (int32_t q = 0; q <= 1000; ++q) {
+        KabukaDiskRecordType r = Rec(Bar(slot * 100 + q % 7, slot, slot, slot, slot));
+        PutRecord("株日_2.DAY", RecNo(slot, q), &r);
+      }
+    ASSERT_TRUE(tx.Commit());
+  }
   struct stat before {};
   ASSERT_EQ(stat(Path("株日_2.DAY").c_str(), &before), 0);
   const std::string old = Bytes("株日_2.DAY");
   BarArrayClear(1, 1000);
   for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(Day(2020, 1, 1) + i, 9, 9, 9, 9);
   // Reference ring is empty, so the save writes one position ahead; the block stays the same.
-  KabukaSave(2002, 2);
+  EXPECT_TRUE(KabukaSave(2002, 2));
   struct stat after {};
   ASSERT_EQ(stat(Path("株日_2.DAY").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -227,7 +233,7 @@ TEST_F(KabukaStoreTest, AdvanceDeclineFileIsCreatedWithThousandAndOneRecords) {
 }
 
 TEST_F(KabukaStoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAtThePosition) {
-  KabukaFileSetOpen();
+  EXPECT_TRUE(KabukaFileSetOpen());
   for (int g = 1; g <= 9; ++g) {
     for (int k = 1; k <= 4; ++k) EXPECT_TRUE(KabukaFileSet[k][g].IsOpen());
     EXPECT_TRUE(SinyouZanFileSet[g].IsOpen());
@@ -242,11 +248,11 @@ TEST_F(KabukaStoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAt
   BarArrayClear(0, 1000);
   for (int i = 1; i <= 1000; ++i) BarArray[i] = Bar(Day(2020, 1, 1) + i, 20, 30, 10, 25, float(i));
   CurAshi = AshiType::Day;
-  KabukaBlockWrite(6502, 4);
+  EXPECT_TRUE(KabukaBlockWrite(6502, 4));
   CurAshi = AshiType::Year;
-  KabukaBlockWrite(6502, 4);
+  EXPECT_TRUE(KabukaBlockWrite(6502, 4));
   for (int r = 0; r <= 1000; ++r) SinyouZanTable[r] = {Day(2020, 1, 3) + 7 * r, float(r), 2.0f * r};
-  SinyouZanBlockWrite(6502, 4);
+  EXPECT_TRUE(SinyouZanBlockWrite(6502, 4));
   KabukaFileSetClose();
   for (int g = 1; g <= 9; ++g) EXPECT_FALSE(KabukaFileSet[1][g].IsOpen());
   EXPECT_TRUE(platform::FileExists(Path("業績_9.DAT")));
@@ -264,14 +270,14 @@ TEST_F(KabukaStoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAt
 
   // Margin ring follows the weekly position (+4 of the daily header).
   CurAshi = AshiType::Week;
-  SinyouZanLoad(6502, 4, 1000, 1000);
+  EXPECT_TRUE(SinyouZanLoad(6502, 4, 1000, 1000));
   EXPECT_EQ(SinyouZanTable[1].Date, Day(2020, 1, 3) + 7);
   EXPECT_EQ(SinyouZanTable[1000].UriZan, 2000.0f);
-  SinyouZanLoad(3301, 1, 1000, 1000);  // no margin data for that slot yet: rows rewritten as zeros
+  EXPECT_TRUE(SinyouZanLoad(3301, 1, 1000, 1000));  // no margin data for that slot yet: rows rewritten as zeros
   EXPECT_EQ(SinyouZanTable[1000].Date, 0);
   EXPECT_TRUE(platform::DeleteFile(Path("信週_6.WEK")));
   SinyouZanTable[5].Date = 9;
-  SinyouZanLoad(6502, 4, 1000, 1000);
+  EXPECT_TRUE(SinyouZanLoad(6502, 4, 1000, 1000));
   EXPECT_EQ(SinyouZanTable[5].Date, 0);
 }
 
@@ -328,11 +334,11 @@ TEST_F(KabukaRingTest, SlotZeroTakesTheStockFromTheCurrentListEntry) {
   MeigaraList[2].Code = 7203;
   MeigaraList[2].Slot = 3;
   CurMeigaraIndex = 2;
-  KabukaLoad(1301, 0, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(1301, 0, 1000, 1000));
   EXPECT_EQ(ValidBarCount, 1000);
   EXPECT_EQ(BarArray[1000].Low, 1000);
   CurMeigaraIndex = 9999;  // no current entry: nothing to read for slot 0
-  KabukaLoad(7203, 0, 1000, 1000);
+  EXPECT_TRUE(KabukaLoad(7203, 0, 1000, 1000));
   EXPECT_EQ(ValidBarCount, 0);
   EXPECT_EQ(BarArray[1000].Date, 0);
 }

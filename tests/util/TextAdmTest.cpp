@@ -79,6 +79,21 @@ TEST(TextAdm, NumericTest) {
   EXPECT_FALSE(IsNumeric("１２３"));
 }
 
+namespace {
+// The value of a conversion that must succeed; INT32_MIN (and a failure) when it fails.
+int32_t Ok(const platform::Result<int32_t>& r) {
+  EXPECT_TRUE(r) << r.status().Text();
+  return r ? r.Value() : INT32_MIN;
+}
+// A conversion that must fail, with the text named in its message.
+::testing::AssertionResult Refused(const platform::Result<int32_t>& r, const std::string& text) {
+  if (r) return ::testing::AssertionFailure() << "gave " << r.Value();
+  if (r.status().Message().find("「" + text + "」") == std::string::npos)
+    return ::testing::AssertionFailure() << r.status().Message();
+  return ::testing::AssertionSuccess();
+}
+}  // namespace
+
 TEST(TextAdm, PriceTextToInt100) {
   struct Case {
     const char* text;
@@ -87,19 +102,17 @@ TEST(TextAdm, PriceTextToInt100) {
       {"", 0},        {"0", 0},           {"１２３", 12300},  {"12.5", 1250},   {"12.345", 1235},
       {"-1.255", -125}, {"1,234", 123400}, {" 5 ", 500},      {"１２．５", 1250}, {"0.005", 0},  // 0.005f lies below 0.005
   };
-  for (const auto& c : cases) EXPECT_EQ(PriceTextToInt100(c.text), c.want) << c.text;
-  EXPECT_THROW(PriceTextToInt100("abc"), EConvertError);
-  EXPECT_THROW(PriceTextToInt100("1.2.3x"), EConvertError);
+  for (const auto& c : cases) EXPECT_EQ(Ok(PriceTextToInt100(c.text)), c.want) << c.text;
+  for (const char* bad : {"abc", "1.2.3x", "99999999"}) EXPECT_TRUE(Refused(PriceTextToInt100(bad), bad));
 }
 
 TEST(TextAdm, TextToIntRoundAndLenientConversions) {
-  EXPECT_EQ(TextToIntRound(""), 0);
-  EXPECT_EQ(TextToIntRound("2.5"), 3);
-  EXPECT_EQ(TextToIntRound("-1.7"), -1);
-  EXPECT_EQ(TextToIntRound("1,234.4"), 1234);
-  EXPECT_EQ(TextToIntRound("1 234"), 1234);
-  EXPECT_THROW(TextToIntRound("x1"), EConvertError);
-  EXPECT_THROW(TextToIntRound("1.x"), EConvertError);
+  EXPECT_EQ(Ok(TextToIntRound("")), 0);
+  EXPECT_EQ(Ok(TextToIntRound("2.5")), 3);
+  EXPECT_EQ(Ok(TextToIntRound("-1.7")), -1);
+  EXPECT_EQ(Ok(TextToIntRound("1,234.4")), 1234);
+  EXPECT_EQ(Ok(TextToIntRound("1 234")), 1234);
+  for (const char* bad : {"x1", "1.x"}) EXPECT_TRUE(Refused(TextToIntRound(bad), bad));
 
   EXPECT_EQ(CommaTextToInt(" 1,234円 "), 1234);
   EXPECT_EQ(CommaTextToInt("-56abc"), -56);

@@ -98,7 +98,7 @@ TDremaltForm::TDremaltForm() {
   // Bounds saved under "チャート"; without a left edge the window is centred.
   const QSize scr = Screen();
   int32_t h = height(), w = width(), l = x(), t = y();
-  FormPositionLoad("チャート", h, w, l, t);
+  (void)FormPositionLoad("チャート", h, w, l, t);  // an unreadable position file leaves the given bounds
   if (h <= 0 || w <= 0) {
     h = scr.height();
     w = scr.width();
@@ -367,10 +367,12 @@ void CloseChart() {
   TeisuRec.ChartToolFlags &= uint8_t(~4);
   // The forced scale of the index chart is not kept.
   if (CurMeigaraCode == 1001 && SavedScaleMode != 0 && (SavedScaleMode & 4)) TeisuRec.GraphType = SavedScaleMode;
-  TeisuSaveOrWarn(TeisuFilePath);
+  platform::ReportStatus(TeisuSave(TeisuFilePath));
   if (DremaltForm) {
     TDremaltForm* f = DremaltForm;
-    FormPositionSave("チャート", f->height(), f->width(), f->x(), f->y());
+    // The window closes whether or not its position could be kept.
+    if (platform::Status st = FormPositionSave("チャート", f->height(), f->width(), f->x(), f->y()); !st)
+      platform::ShowWarning(st.Text());
     ChartDrawDone = 0;
     ChartCanvas = nullptr;
     f->hide();

@@ -335,7 +335,7 @@ void SayaChartOpenFirstList() {
   nav::Call(nav::SayaLegChartEnd);
   ChartKind = ChartKindType::Saya;
   SayaListTitle.clear();
-  MeigaraListLoad();
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   SayaBlindMode = 0;
   SayaListCount = 0;
   SayaTouhiMode = 0;
@@ -662,12 +662,8 @@ void TVelmoraForm::FormCreate() {
     QSize scr = ScreenSize();
     FormBounds b = MainFormStartBounds(scr.width(), scr.height());
     resize(b.width, b.height);  // the install texts are placed by the window size
-    try {
-      StartUpOnce(QDir::currentPath().toStdString(), *this);
-    } catch (const std::exception& ex) {
-      // the window still comes up, as after any failed creation step
-      platform::ShowWarning(ex.what());
-    }
+    // the window still comes up, as after any failed creation step
+    platform::RunCommand([this] { return StartUpOnce(QDir::currentPath().toStdString(), *this); });
   }
   EveryRunBlock();
 }
@@ -681,22 +677,14 @@ void TVelmoraForm::EveryRunBlock() {
   LabelVer->setText(Q(VersionText));
   LabelVer->adjustSize();
   LabelVer->show();
-  try {
-    EveryRunStores();
-  } catch (const std::exception& ex) {
-    platform::ShowWarning(ex.what());
-  }
+  platform::RunCommand([] { return EveryRunStores(); });
   SetFontSize(LabelEdition, 20);
   b = MainFormStartBounds(scr.width(), scr.height());
   setGeometry(b.left, b.top, b.width, b.height);
   TitleCompose(this);
   setWindowTitle(Q(AppFolderName + VersionText));
-  try {
-    PairSettingsEveryRun();
-  } catch (const std::exception& ex) {
-    // an unreadable or unwritable pair settings file must not stop the window
-    platform::ShowWarning(ex.what());
-  }
+  // an unreadable or unwritable pair settings file must not stop the window
+  platform::RunCommand([] { return PairSettingsEveryRun(); });
 }
 
 // ---------------------------------------------------------------- StartUpView
@@ -846,7 +834,7 @@ void TVelmoraForm::TamaDispClick() {
   TamaCallerName = OpenerTag::Title;
   if (CurAccountNo == 0) CurAccountNo = 1;
   SayaTamaMode = 0;
-  MeigaraListLoad();
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   {
     HandOff handOff;
     nav::Call(nav::TamaChoOpen, 1);
@@ -906,7 +894,7 @@ void TVelmoraForm::SimulationItem(uint8_t bit, AshiType ashi, bool preset, const
   TeisuRec.AfterLoadRunFlags &= static_cast<uint8_t>(~(1 | bit));
   CurAshi = ashi;
   if (preset) nav::Call(nav::DisplayPresetApply);
-  TeisuSaveOrWarn(TeisuFilePath);
+  platform::ReportStatus(TeisuSave(TeisuFilePath));
   RunFlag = 1;
   nav::Call(run, 0);
   TeisuRec.AfterLoadRunFlags = keep;
@@ -972,7 +960,7 @@ void TVelmoraForm::AshibunsekiRenzokuClick() {
   HandOff handOff;
   HideMainForm();
   nav::Call(nav::SimultnForm);
-  MeigaraListLoad();
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   const uint8_t flags = TeisuRec.AfterLoadRunFlags;
   int32_t bar = KabukaRingCapacity();  // settings asking for chained runs: the newest bar
   if (!((flags & 1) && (flags & 0xFE))) bar = nav::Ask(nav::SimKijituInput, 0).value_or(0);
@@ -1052,13 +1040,13 @@ void TVelmoraForm::SayaChartSlctClick() {
   ShuashiGeneration = -1;
   CurAshi = AshiType::Day;
   AppMode = 1;
-  StartScreenSave(2);
+  platform::ReportStatus(StartScreenSave(2));
   TitleDisp();
 }
 
 void TVelmoraForm::VelmoraClick() {
   if (!PriceGuard()) return;
-  StartScreenSave(1);
+  platform::ReportStatus(StartScreenSave(1));
   AppMode = 0;
   nav::Call(nav::SayaShikakeFormRelease);
   TitleDisp();

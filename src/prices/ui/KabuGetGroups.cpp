@@ -14,7 +14,6 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
-#include "prices/Guarded.h"
 #include "prices/KabuBunkatsu.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaGtCommands.h"
@@ -150,12 +149,12 @@ void KabuBunkatsuGroup::Open(int left, int top) {
   show();
   raise();
   EditOrbelinBunkatuYear->setText(QString::number(YearOf(platform::Today())));
-  Guarded([this] {
+  platform::RunCommand([this] {
     CurAshi = AshiType::Day;
-    KabukaLoad(CurMeigaraCode, CurMeigaraSlot, 1000, 1000);
+    platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, 1000, 1000));
     PickerSet(Period.Finish, BarArray[1000].Date);
     RadioGroupKabuBunkatsuKubunClick();
-    MeigaraListLoad();
+    platform::ThrowIfFailed(MeigaraListLoad());
   });
   auto name = [](int32_t code) {
     const int32_t i = MeigaraIndexSearch(code);
@@ -174,7 +173,7 @@ void KabuBunkatsuGroup::RadioGroupKabuBunkatsuKubunClick() {
 void KabuBunkatsuGroup::ButtonOrbelinBunkatuDoClick() {
   const std::string year = EditOrbelinBunkatuYear->text().toStdString();
   const int32_t item = Kubun();
-  Guarded([&] { KabuBunkatsuDownload(item, year); });
+  platform::RunCommand([&] { return KabuBunkatsuDownload(item, year); });
 }
 
 void KabuBunkatsuGroup::ButtonSightShowClick() {
@@ -257,7 +256,7 @@ void MeigarOudanPanel::Open() {
   show();
   setEnabled(true);
   raise();
-  Guarded([] { MeigaraListLoad(); });
+  platform::RunCommand([] { platform::ThrowIfFailed(MeigaraListLoad()); });
   int32_t latest = 0, start = 0;
   SpecificDaySuggest(platform::Today(), platform::TimeOfDaySeconds() / 3600, latest, start);
   int y, m, d;

@@ -20,7 +20,6 @@
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
-#include "prices/Guarded.h"
 #include "prices/KabukaAd.h"
 #include "prices/SayaKabukaPrint.h"
 #include "prices/ui/FormParts.h"
@@ -169,7 +168,7 @@ void TKabukaGrillDispForm::ZousiWarimodosiClick() {
 
 void TKabukaGrillDispForm::KabukaSakujyoClick() {
   if (KabukaCrrctnAllowed != 1) return;
-  Guarded([this] { KabukaGridDelete(grid_); });
+  platform::RunCommand([this] { return KabukaGridDelete(grid_); });
   GridShow();
 }
 
@@ -180,11 +179,11 @@ void TKabukaGrillDispForm::KabukaOutPutClick() {
 }
 
 void TKabukaGrillDispForm::MenuSayaPrintClick() {
-  Guarded([] { SayaKabukaPrint(); });
+  platform::RunCommand([] { SayaKabukaPrint(); });
 }
 
 void TKabukaGrillDispForm::KabukaGridMouseUp(int col, int row) {
-  Guarded([&] { ::KabukaGridMouseUp(grid_, col, row); });
+  platform::RunCommand([&] { ::KabukaGridMouseUp(grid_, col, row); });
   GridShow();
 }
 

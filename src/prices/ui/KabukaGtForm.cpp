@@ -15,7 +15,6 @@
 #include "platform/Shell.h"
 #include "platform/ui/QtPump.h"
 #include "platform/VirtualKeys.h"
-#include "prices/Guarded.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaGtCommands.h"
 #include "prices/ui/KabuGetGroups.h"
@@ -144,7 +143,8 @@ TKabuGetForm::~TKabuGetForm() {
 
 void TKabuGetForm::FormCreate() {
   int32_t h = 784, w = 1111, l = -109, t = 146;
-  if (!FormPositionLoad(kPosKey, h, w, l, t)) {
+  // An unreadable position file counts as no stored position.
+  if (const platform::Result<bool> stored = FormPositionLoad(kPosKey, h, w, l, t); !stored || !stored.Value()) {
     h = 784, w = 1111, l = 0, t = 146;
   }
   platform::PlaceWindowFrameAt(this, QPoint(l, t), QSize(w, h));
@@ -170,7 +170,8 @@ void TKabuGetForm::FormCreate() {
 
 void TKabuGetForm::EscKabukaGetClick() {
   RunFlag = 0;
-  FormPositionSave(kPosKey, height(), width(), x(), y());
+  // The window closes whether or not its position could be kept.
+  if (platform::Status st = FormPositionSave(kPosKey, height(), width(), x(), y()); !st) platform::ShowWarning(st.Text());
   if (KabukaStopFlag != 1) {
     ReleaseForm();
     KabukaTitleBack();
@@ -181,7 +182,7 @@ void TKabuGetForm::HiasiKabukaLoadClick() {
   ButtonAutoReadSet->hide();
   GroupBoxOrbelinBunkatu->hide();
   GroupBoxMeigarOudan->hide();
-  Guarded([] { KabukaShutokuRun(); });
+  platform::RunCommand([] { KabukaShutokuRun(); });
   CurrentQuoteMode = 0;
   KabukaStopFlag = 0;
 }
@@ -193,14 +194,14 @@ void TKabuGetForm::HiasiKabukaLoadAgainClick() {
   SplitAdjustOff = 1;
   KabukaChartHandOverCode = 0;
   KabukaSaiYomikomiMode = 1;
-  Guarded([] { nav::Open(nav::KabukaSyutokuSetteiDisp, KabukaNotice, 1); });
+  platform::RunCommand([] { nav::Open(nav::KabukaSyutokuSetteiDisp, KabukaNotice, 1); });
   KabukaSaiYomikomiMode = 0;
   KabukaStopFlag = 0;
 }
 
 void TKabuGetForm::KabukaGetAdmClick() {
   KabukaSaiYomikomiMode = 0;
-  Guarded([] { nav::Open(nav::KabukaSyutokuSetteiDisp, KabukaNotice, 0); });
+  platform::RunCommand([] { nav::Open(nav::KabukaSyutokuSetteiDisp, KabukaNotice, 0); });
 }
 
 void TKabuGetForm::TRYKBKDLClick() {
@@ -243,7 +244,7 @@ void TKabuGetForm::GouseiAshiMakeClick() { JikeiretuGouseiOpen(); }
 // Sets up the margin-balance fields; their panel stays hidden, so what shows
 // is the cleared status area.
 void TKabuGetForm::YahooSinyouZanndakaSyutokuClick() {
-  Guarded([] { MeigaraListLoad(); });
+  platform::RunCommand([] { platform::ThrowIfFailed(MeigaraListLoad()); });
   platform::Canvas& c = canvas_->Canvas();
   c.SetPenColor(platform::clBlack);
   c.SetFontColor(platform::clBlack);
@@ -353,7 +354,7 @@ void KabuGetFormInstall() {
 
 void KabukaShutokuStart() {
   KabuGetFormInstall();
-  Guarded([] {
+  platform::RunCommand([] {
     KabukaShutokuPrepare();
     nav::Call(nav::DremaltFormRelease);
     if (!KabuGetForm) KabuGetForm = new TKabuGetForm();

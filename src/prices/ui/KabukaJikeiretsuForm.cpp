@@ -20,7 +20,6 @@
 #include "platform/Dialogs.h"
 #include "platform/ui/QtPump.h"
 #include "platform/Shell.h"
-#include "prices/Guarded.h"
 #include "prices/KabukaGt.h"
 #include "prices/ui/FormParts.h"
 #include "prices/ui/KabukaGtForm.h"
@@ -380,7 +379,7 @@ template <typename F>
 void TKabukaJikeiretuForm::Run(F&& run) {
   if (running_) return;
   running_ = true;
-  Guarded(std::forward<F>(run));
+  platform::RunCommand(std::forward<F>(run));
   running_ = false;
   if (exitPending_) Exit();
 }
@@ -476,7 +475,7 @@ void TKabukaJikeiretuForm::ButtonJIkeiretuFolderShiteiClick() {
   const std::string name = StripFolder(file);
   const size_t k = name.find("K.txt");
   if (k != std::string::npos && k >= 4) EditYomikomiCodeStart->setText(Q(name.substr(k - 4, 4)));
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   int32_t start = 0;
   TryStrToInt(Trim(S(EditYomikomiCodeStart->text())), start);
   if (MeigaraIndexSearch(start) == MeigaraNotFound) {
@@ -594,7 +593,7 @@ void FrameDraw() { JikeiretuFrameClear(); }
 }  // namespace
 
 void JikeiretuGouseiOpen() {
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   TKabukaJikeiretuForm* f = Open();
   f->ShowOnly(f->GroupBoxGouseAshiMake, 100, 200);
   f->Label12->move(kLabel12Left, f->Label12->y());
@@ -612,7 +611,7 @@ void JikeiretuGouseiOpen() {
 
 void JikeiretuKabukaReadOpen() {
   TKabukaJikeiretuForm* f = Open();
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   f->ShowOnly(f->GroupBoxJikeiretuKabukaRead, 100, 100);
   f->move(0, 0);
   FrameDraw();
@@ -622,7 +621,7 @@ void JikeiretuKabukaReadOpen() {
 
 void JikeiretuKabukaDLOpen() {
   TKabukaJikeiretuForm* f = Open();
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   FrameDraw();
   f->ShowOnly(f->GroupBoxJikeiretu, 100, 100);
   const int32_t today = platform::Today();
@@ -659,7 +658,7 @@ void JikeiretuTougouOpen() {
 
 void JikeiretuSinyouZanDLOpen() {
   TKabukaJikeiretuForm* f = Open();
-  MeigaraListLoad();
+  platform::ThrowIfFailed(MeigaraListLoad());
   FrameDraw();
   f->ShowOnly(f->GroupBoxJikeiretuSinyoZan, 100, 100);
   PickerSet(f->DateTimePickerYahooSinyoZanStart, EncodeDay(1999, 3, 1));

@@ -10,7 +10,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
-#include "prices/Guarded.h"
 #include "prices/Kabudisp.h"
 #include "prices/KabukaKakudai.h"
 #include "prices/ui/FormParts.h"
@@ -127,19 +126,19 @@ void TKabukaKakudaiDispForm::TokuteiBiClick() {
 
 void TKabukaKakudaiDispForm::KobetuMeigaraClick() {
   bool found = false;
-  Guarded([&] { found = KakudaiMeigaraAsk(&canvas_->Canvas()); });
+  platform::RunCommand([&] { found = KakudaiMeigaraAsk(&canvas_->Canvas()); });
   if (found) KabukaKakudaiDraw();
 }
 
 void TKabukaKakudaiDispForm::PrevMeigaraClick() {
   bool ok = false;
-  Guarded([&] { ok = KakudaiMeigaraStep(-1, &canvas_->Canvas()); });
+  platform::RunCommand([&] { ok = KakudaiMeigaraStep(-1, &canvas_->Canvas()); });
   if (ok) KabukaKakudaiDraw();
 }
 
 void TKabukaKakudaiDispForm::NextMeigaraClick() {
   bool ok = false;
-  Guarded([&] { ok = KakudaiMeigaraStep(1, &canvas_->Canvas()); });
+  platform::RunCommand([&] { ok = KakudaiMeigaraStep(1, &canvas_->Canvas()); });
   if (ok) KabukaKakudaiDraw();
 }
 

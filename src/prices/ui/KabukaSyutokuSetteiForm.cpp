@@ -26,7 +26,6 @@
 #include "platform/Pump.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
-#include "prices/Guarded.h"
 #include "prices/KabukaGt.h"
 #include "prices/ui/FormParts.h"
 #include "prices/ui/KabukaGtForm.h"
@@ -98,12 +97,12 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
     g.OnClick = std::move(click);
     SetteiRadioGroup* gp = &g;
     connect(g.Buttons, &QButtonGroup::idClicked, this, [gp](int) {
-      if (gp->OnClick) Guarded(gp->OnClick);
+      if (gp->OnClick) platform::RunCommand(gp->OnClick);
     });
   };
   group(RadioGroupKabukSource, canvas_, "読込株価",
         {"① Y株価　　　　      （Y-File：日足）", "② 日経マネー株価  （Ｎ-File：日足）"}, 5, 5, 205, [this] {
-          SetteiSourceSet(RadioGroupKabukSource.ItemIndex());
+          platform::ReportStatus(SetteiSourceSet(RadioGroupKabukSource.ItemIndex()));
         });
   group(RadioGroupAutoActn, canvas_, "株価読込", {"自動実行", "手動実行"}, 214, 5, 85, nullptr);
   group(RadioGroupSimultn, canvas_, "シュミレーション", {"連続実行", "非実行"}, 303, 5, 100, [this] {
@@ -142,7 +141,7 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
     c->adjustSize();
     connect(c, &QCheckBox::clicked, this, [c, bit, save] {
       Bit(TeisuRec.KabukaGetFlags, bit, c->isChecked());
-      if (save) TeisuSaveOrWarn(TeisuFilePath);
+      if (save) platform::ReportStatus(TeisuSave(TeisuFilePath));
     });
     return c;
   };
@@ -217,14 +216,14 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
   ButtonOriginFileStrctureMake->hide();
   ButtonOriginFileStrctureMake->setEnabled(false);
   connect(ButtonOriginFileStrctureMake, &QPushButton::clicked, this, [this] {
-    Guarded([this] {
+    platform::RunCommand([this] {
       KabukaCreateView view;
       view.canvas = KabuGetForm ? &KabuGetForm->Canvas()->Canvas() : nullptr;
       view.HideWindows = [this] { hide(); };
       view.ReopenPriceRead = [] {
         if (KabuGetForm) KabuGetForm->show();
       };
-      KabukaStoreCreate(view);
+      return KabukaStoreCreate(view);
     });
   });
 
@@ -454,7 +453,7 @@ void TKabukaSyutokuSetteiForm::FormCreate() {
   CheckBoxMeigaraData->setChecked(t.KabukaGetFlags & 2);
   CheckBoxNewMeigara->setChecked(t.KabukaGetFlags & 1);
   CheckBoxNoDL->setChecked(t.KabukaGetFlags & 8);
-  TeisuSaveOrWarn(TeisuFilePath);
+  platform::ReportStatus(TeisuSave(TeisuFilePath));
   ShareAccountLoad();
   EditFtpServer->setText(Q(ShareAccount.FtpServer));
   EditFtpUser->setText(Q(ShareAccount.FtpUser));
@@ -577,7 +576,8 @@ void TKabukaSyutokuSetteiForm::DrawExplanation() {
 void TKabukaSyutokuSetteiForm::EscClick() {
   if (closing_) return;
   closing_ = true;
-  Guarded([this] { SetteiEscSave(Controls()); });
+  // The window closes whether or not the settings could be saved; a failure is told.
+  platform::RunCommand([this] { return SetteiEscSave(Controls()); });
   ReleaseForm();
 }
 
@@ -639,7 +639,7 @@ void TKabukaSyutokuSetteiForm::ButtonKabukaSaiYomikomiClick() {
   if (c.Source == 1) setWindowTitle(Q("日経マネー株価データーは最新期日のみＤＬ可能です。"));
   if (KabuGetForm) move(KabuGetForm->width() - width(), y());
   bool started = false;
-  Guarded([&] { started = SetteiReRead(StartDate(), EndDate(), c); });
+  platform::RunCommand([&] { started = SetteiReRead(StartDate(), EndDate(), c); });
   if (!started) return;
   if (KabukaSyutokuSetteiForm == this) {
     CheckBoxNoDL->setChecked(false);
@@ -685,14 +685,14 @@ void TKabukaSyutokuSetteiForm::ScheduleOff() {
 }
 
 void TKabukaSyutokuSetteiForm::RadioButtonKabukaGetStrtClick() {
-  Guarded([this] {
-    SetteiAutoGetSet(true, EditKabukaGetStrtHr->text().toInt(), EditKabukaGetStrtMin->text().toInt());
+  platform::RunCommand([this] {
+    return SetteiAutoGetSet(true, EditKabukaGetStrtHr->text().toInt(), EditKabukaGetStrtMin->text().toInt());
   });
 }
 
 void TKabukaSyutokuSetteiForm::RadioButtonKabukaGetStrtXClick() {
-  Guarded([this] {
-    SetteiAutoGetSet(false, EditKabukaGetStrtHr->text().toInt(), EditKabukaGetStrtMin->text().toInt());
+  platform::RunCommand([this] {
+    return SetteiAutoGetSet(false, EditKabukaGetStrtHr->text().toInt(), EditKabukaGetStrtMin->text().toInt());
   });
 }
 

@@ -29,7 +29,7 @@ class ServicesTest : public ChartTest {
     MeigaraList[2].Hoyu = hoyu2;
     MeigaraList[3] = MeigaraRecordType{};
     MeigaraList[3].Code = 9999;
-    MeigaraListSave();
+    EXPECT_TRUE(MeigaraListSave());
   }
 };
 
@@ -103,7 +103,7 @@ TEST_F(ServicesTest, TemporaryListMarksItsStocksInTheMasterList) {
   MeigaraListTempSave();
   EXPECT_EQ(ListTitle, "仮置銘柄");
   EXPECT_FALSE(platform::FileExists(TempListPath()));
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   ASSERT_EQ(MeigaraCount, 2);
   EXPECT_TRUE(MeigaraList[1].Jyotai & 128);
   EXPECT_FALSE(MeigaraList[2].Jyotai & 128);

@@ -119,7 +119,7 @@ TEST_F(WindowTest, EndKeyOpensThePriceGrid) {
 
 TEST_F(WindowTest, PagingGivesTheParkedListBack) {
   ChartDisp();
-  MeigaraListFileSave(TempListPath());  // the two-stock list parked
+  EXPECT_TRUE(MeigaraListFileSave(TempListPath()));  // the two-stock list parked
   MeigaraCount = 1;                      // narrowed to one
   CurMeigaraIndex = 1;
   MeigaraNextDisp();
@@ -142,7 +142,8 @@ TEST_F(WindowTest, CloseChartSavesSettingsAndBoundsAndReleasesTheWindow) {
   EXPECT_EQ(TeisuRec.SimDispFlags, 0);
   EXPECT_TRUE(platform::FileExists(TeisuFilePath));
   int32_t h = 0, w = 0, l = 0, t = 0;
-  EXPECT_TRUE(FormPositionLoad("チャート", h, w, l, t));
+  const platform::Result<bool> stored = FormPositionLoad("チャート", h, w, l, t);
+  EXPECT_TRUE(stored && stored.Value());
   EXPECT_GT(w, 0);
   // A paint after closing draws nothing.
   ChartPaint();
@@ -187,7 +188,7 @@ TEST_F(WindowTest, FirstOpenFromTheMainWindowCreatesTheChart) {
   MeigaraList[1].RecNo = 1;
   MeigaraList[2].RecNo = 2;
   MeigaraList[2].Hoyu = 1;
-  MeigaraListSave();
+  EXPECT_TRUE(MeigaraListSave());
   ChartFirstOpen();
   ASSERT_TRUE(DremaltForm);
   EXPECT_TRUE(DremaltForm->isVisible());

@@ -121,7 +121,7 @@ TEST_F(Clicks, CtrlClickStoresTheGuidancePlan) {
   EXPECT_TRUE(PlanPanelFlags & 4);
   EXPECT_EQ(CtrlHeld, 0);
   EXPECT_EQ(SikakeMark.ShikakeDay, 0);  // the marker is not touched
-  MeigaraDataLoad(7203);
+  EXPECT_TRUE(MeigaraDataLoad(7203));
   EXPECT_EQ(MeigaraData.ShinanKabuka, 200000);  // saved
 }
 
@@ -260,7 +260,7 @@ class FreeLines : public Pointer {
     ChartMouseUp(platform::ssLeft, 0, b.x, b.y);
   }
   std::vector<FreeLineRecordType> Stored() {
-    FreeLineLoad(7203);
+    EXPECT_TRUE(FreeLineLoad(7203));
     std::vector<FreeLineRecordType> out;
     for (int32_t i = 1; i <= FreeLineMax; ++i)
       if (FreeLineTable[i].DrawDate != 0) out.push_back(FreeLineTable[i]);
@@ -302,7 +302,7 @@ TEST_F(FreeLines, ClickOnAnEndDeletesAClickOnNothingMakesNothing) {
 
 TEST_F(FreeLines, TheWholeLineMovesByItsMiddle) {
   Drag(At(800, 3000), At(900, 3000));
-  FreeLineLoad(7203);
+  EXPECT_TRUE(FreeLineLoad(7203));
   const auto before = FreeLineTable[1];
   const int32_t x1 = FreeLineBarToX(DateToBarIndex(before.StartDate)), x2 = FreeLineBarToX(DateToBarIndex(before.EndDate));
   const platform::Point mid{(x1 + x2) / 2, PriceToY(before.StartPrice)};
@@ -327,7 +327,7 @@ TEST_F(FreeLines, TheFiftyFirstPushesTheOldestOut) {
     l.StartPrice = 100;
     l.EndPrice = 200;
   }
-  FreeLineSave(7203);
+  EXPECT_TRUE(FreeLineSave(7203));
   Drag(At(800, 3000), At(900, 3100));
   const auto lines = Stored();
   ASSERT_EQ(lines.size(), 50u);

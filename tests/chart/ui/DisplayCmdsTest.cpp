@@ -188,7 +188,7 @@ class Generations : public DisplayCmds {
     ASSERT_TRUE(platform::ForceDirectories(KabukaFolderGet()));
     ASSERT_EQ(1, KabukaFileOpenPath(KabukaFolderGet() + KabukaFileName(AshiType::Day, 7)));
     KabukaFile.Close();
-    KabukaSave(7203, 1);
+    EXPECT_TRUE(KabukaSave(7203, 1));
     HiashiGeneration = -1;
     BarArray = BarArrayType{};
     CurMeigaraSlot = 1;
@@ -304,7 +304,7 @@ TEST_F(ListCycles, QvzSignalListsNarrowTheParkedList) {
   callsite::ListMakerState.QvzSignalKind = 4;
   CurAshi = AshiType::Week;
   kinds.clear();
-  MeigaraListFileSave(TempListPath());
+  EXPECT_TRUE(MeigaraListFileSave(TempListPath()));
   QvzSignalListCycle();
   EXPECT_EQ(kinds, std::vector<int>{16});
 }
@@ -318,7 +318,7 @@ TEST_F(DisplayCmds, TrendMarkCyclesAndIsSaved) {
   }
   MeigaraList[2].Trend = 1;
   TrendMarkCycle();
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[2].Trend & 3, 2);  // in the master list file
 }
 
@@ -438,7 +438,7 @@ TEST_F(DisplayCmds, WhatIfDirectionOfThePlans) {
   WhatIfDirectionFlip();
   EXPECT_EQ(d.ShinanBaibai, 1);  // a sell or none becomes a buy
   EXPECT_EQ(d.Shikake2Baibai, -1);
-  MeigaraDataLoad(7203);
+  EXPECT_TRUE(MeigaraDataLoad(7203));
   EXPECT_EQ(MeigaraData.Shikake2Baibai, -1);  // saved
   // with a marker only the marker turns
   SikakeMark.ShikakeDay = 44000;

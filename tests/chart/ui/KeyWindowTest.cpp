@@ -121,7 +121,7 @@ TEST_F(KeyWindow, FreeLineDrawnWithTheMouseIsShownAgainAfterReopening) {
   Move((a + b) / 2, Qt::LeftButton);
   Move(b, Qt::LeftButton);
   Mouse(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
-  FreeLineLoad(7203);
+  EXPECT_TRUE(FreeLineLoad(7203));
   ASSERT_NE(FreeLineTable[1].DrawDate, 0);
   EXPECT_EQ(FreeLineTable[1].StartDate, BarArray[950].Date);
   EXPECT_EQ(FreeLineTable[2].DrawDate, 0);

@@ -48,7 +48,7 @@ class KeyWindowTest : public ListTest {
   }
   // A current list of two stocks with the daily long line rising and falling.
   void SignalList() {
-    MeigaraListLoad();
+    EXPECT_TRUE(MeigaraListLoad());
     MeigaraList[1] = MasterRec(1301);
     MeigaraList[1].HeikinTrend[0] = 16 | 4;
     MeigaraList[2] = MasterRec(2001);

@@ -94,11 +94,11 @@ TEST_F(MenuCmds, SplitScreenThreePressesComeBack) {
 TEST_F(MenuCmds, OrderMarksClearedAndTheMasterListInForce) {
   MeigaraList[1].Jyotai = 1;
   MeigaraList[3].Jyotai = 1 | 64;
-  MeigaraListSave();
+  EXPECT_TRUE(MeigaraListSave());
   MeigaraCount = 1;  // a narrowed list in force
   HatyuKaijoClick();
   EXPECT_EQ(MeigaraCount, 3);
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[1].Jyotai, 0);
   EXPECT_EQ(MeigaraList[3].Jyotai, 64);
 }
@@ -107,7 +107,7 @@ TEST_F(MenuCmds, StatusMarksOfTheStockAreSaved) {
   HyojiHoryuClick();
   MeigaraJyogaiClick();
   EXPECT_EQ(MeigaraList[2].Jyotai, 64 | 16);
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[2].Jyotai, 64 | 16);
   HyojiHoryuClick();
   EXPECT_EQ(MeigaraList[2].Jyotai, 16);
@@ -136,7 +136,7 @@ TEST_F(Volatility, BelowTheThresholdGoesOnHold) {
   MeigaraList[2].Jyotai = 64;
   MeigaraList[3].Jyotai = 64;
   MeigaraList[3].SortKey = 77;
-  MeigaraListSave();
+  EXPECT_TRUE(MeigaraListSave());
   Dialogs d;
   d.Input("20").No();  // a new record: marks of stocks at or above the threshold go
   KabukaHendouRituRun(Detector());
@@ -144,7 +144,7 @@ TEST_F(Volatility, BelowTheThresholdGoesOnHold) {
   EXPECT_EQ(settingsSeen, (std::pair<uint8_t, uint8_t>{0, 20}));
   EXPECT_EQ(TeisuRec.SystemLineFlags, 7);
   EXPECT_EQ(TeisuRec.YamataniPercent, 9);
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[1].Jyotai & 64, 64);  // 15 % <= 20
   EXPECT_EQ(MeigaraList[1].SortKey, 15);
   EXPECT_EQ(MeigaraList[2].Jyotai & 64, 0);   // 30 %: released
@@ -315,7 +315,7 @@ class PairLists : public MenuCmds {
       SayaListTable[int32_t(k) + 1] = SayaPairRecordType{};
       SayaListTable[int32_t(k) + 1].PairCode = pairs[k];
     }
-    SayaListSave();
+    EXPECT_TRUE(SayaListSave());
     SayaListPath = keptPath;
     SayaListCount = keptCount;
   }
@@ -355,14 +355,14 @@ TEST_F(PairLists, NoStockLeavesTheListAsItWas) {
 
 TEST_F(PairLists, LegsOfTheHeldPairs) {
   MeigaraList[1].SayaFlag = 2;  // an old mark of a pair no longer held
-  MeigaraListSave();
+  EXPECT_TRUE(MeigaraListSave());
   WriteList("鞘保有.TRY", {72037204});
   PairHoldingStockList();
   ASSERT_EQ(MeigaraCount, 2);
   EXPECT_EQ(MeigaraList[1].Code, 7203);
   EXPECT_EQ(MeigaraList[2].Code, 7204);
   EXPECT_EQ(ListTitle, "鞘保有銘柄");
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[1].SayaFlag & 2, 0);
   EXPECT_EQ(MeigaraList[2].SayaFlag & 2, 2);
   EXPECT_EQ(MeigaraList[2].Hoyu & 1, 1);
@@ -370,7 +370,7 @@ TEST_F(PairLists, LegsOfTheHeldPairs) {
 
 TEST_F(PairLists, NoHeldLegLeavesTheListInForce) {
   MeigaraList[3].SayaFlag = 2;
-  MeigaraListSave();
+  EXPECT_TRUE(MeigaraListSave());
   MeigaraCount = 2;  // a narrowed list in force
   ListTitle = "注目銘柄";
   Dialogs d;
@@ -379,7 +379,7 @@ TEST_F(PairLists, NoHeldLegLeavesTheListInForce) {
   EXPECT_EQ(MeigaraCount, 2);
   EXPECT_EQ(ListTitle, "注目銘柄");
   EXPECT_EQ(CurMeigaraIndex, 2);
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[3].SayaFlag & 2, 0);  // the master list's marks follow the pair list
 }
 

@@ -58,7 +58,7 @@ class OverlayTest : public ChartTest {
   void Load(AshiType kind) {
     CurAshi = kind;
     PrevAshi = kind;
-    KabukaLoad(kCode, 1, 1000, 1000);
+    EXPECT_TRUE(KabukaLoad(kCode, 1, 1000, 1000));
   }
 
   // Every overlay of the price area on, thin lines, own colours.

@@ -42,7 +42,7 @@ class OverlayRenderTest : public OverlayTest {
     const AshiType kind = CurAshi;
     const int32_t first = ViewFirstBar, last = ViewLastBar;
     CurAshi = AshiType::Month;
-    KabukaLoad(kCode, 1, 1000, 1000);
+    EXPECT_TRUE(KabukaLoad(kCode, 1, 1000, 1000));
     ViewFirstBar = 1;
     ViewLastBar = 1000;
     QvzLineCalc(1, TeisuRec.FiveMonthHigh, 1, 1);

@@ -93,7 +93,7 @@ TEST_F(PanelRenderTest, FreeLineBetweenItsTwoDates) {
   const int32_t p1 = ViewLow + (ViewHigh - ViewLow) / 4, p2 = ViewHigh - (ViewHigh - ViewLow) / 4;
   FreeLineClear(0, FreeLineMax);
   FreeLineTable[1] = FreeLineRecordType{45000, BarArray[800].Date, p1, BarArray[900].Date, p2, violet, 2};
-  FreeLineSave(7203);
+  EXPECT_TRUE(FreeLineSave(7203));
   TeisuRec.ChartToolFlags |= 1;
   DrawDaily();
   Save("chart_free_line.png");

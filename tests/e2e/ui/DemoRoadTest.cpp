@@ -170,7 +170,7 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
   EXPECT_EQ(KabukaReadReport.DaysRead, static_cast<int32_t>(dayFiles.size()));
 
   // every stock's newest daily bar is its line of the newest day file
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   int checked = 0;
   for (const DayLine& l : newest) {
     const int idx = MeigaraIndexSearch(static_cast<uint16_t>(l.code));
@@ -179,7 +179,7 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
     CurMeigaraCode = l.code;
     CurMeigaraSlot = MeigaraList[idx].Slot;
     CurAshi = AshiType::Day;
-    KabukaLoad(l.code, MeigaraList[idx].Slot, 1000, 1000);
+    EXPECT_TRUE(KabukaLoad(l.code, MeigaraList[idx].Slot, 1000, 1000));
     const KabukaBarRecordType& b = BarArray[1000];
     EXPECT_EQ(lastDay, b.Date) << l.code;
     EXPECT_EQ(l.close, b.Close) << l.code;
@@ -224,7 +224,7 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
   }
   const int idx = MeigaraIndexSearch(1001);
   ASSERT_NE(9999, idx);
-  KabukaLoad(1001, MeigaraList[idx].Slot, 100, 100);
+  EXPECT_TRUE(KabukaLoad(1001, MeigaraList[idx].Slot, 100, 100));
   years = 0;
   for (int i = 1; i <= 100; ++i) years += BarArray[i].Date != 0 && BarArray[i].Close != 0;
   EXPECT_GE(years, 2);

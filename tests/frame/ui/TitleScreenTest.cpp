@@ -80,7 +80,7 @@ class FrameEndToEnd : public ::testing::Test {
     MeigaraList[i + 1] = MeigaraRecordType{};
     MeigaraList[i + 1].Code = 9999;
     MeigaraCount = i;
-    MeigaraListFileSave(df_ + "銘柄New.dat");
+    EXPECT_TRUE(MeigaraListFileSave(df_ + "銘柄New.dat"));
     TeisuDefaultSet();
     TeisuRec.DayAsiCount = 300;
     TeisuRec.StartScreen = 0;
@@ -128,7 +128,7 @@ TEST_F(FrameEndToEnd, FreshFolderTakesTheDistributionOverAndShowsThePairTitle) {
   // the list became the master list, the delivered file is gone
   EXPECT_FALSE(platform::FileExists(df_ + "銘柄New.dat"));
   ASSERT_TRUE(platform::FileExists(df_ + "銘柄List070615.dat"));
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   ASSERT_EQ(3, MeigaraCount);
   EXPECT_EQ(7203, MeigaraList[3].Code);
   EXPECT_EQ(0, MeigaraList[3].Hoyu);
@@ -651,7 +651,7 @@ TEST_F(FrameEndToEnd, EmptyDeliveredListLeavesTheUserListAlone) {
   MeigaraList[i + 1] = MeigaraRecordType{};
   MeigaraList[i + 1].Code = 9999;
   MeigaraCount = i;
-  MeigaraListFileSave(df_ + "銘柄List070615.dat");
+  EXPECT_TRUE(MeigaraListFileSave(df_ + "銘柄List070615.dat"));
   TeisuDefaultSet();
   TeisuRec.DayAsiCount = 300;
   ASSERT_TRUE(TeisuSave(df_ + "定数List141129.Dat"));
@@ -666,7 +666,7 @@ TEST_F(FrameEndToEnd, EmptyDeliveredListLeavesTheUserListAlone) {
   new TVelmoraForm;
   ASSERT_TRUE(VelmoraForm);
   EXPECT_TRUE(dialogs.Saw("に銘柄がありません"));
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   ASSERT_EQ(3, MeigaraCount);
   EXPECT_EQ(1, MeigaraList[2].Hoyu);
   app::Renew(TeisuState);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string name, dateText, market, reason, prices;
     int32_t code = 0, status = 0;
     BarArrayClear(0, 0);
-    KabukaDayLineParse(readDate, line, name, code, status, dateText, market, &reason, &prices);
+    (void)KabukaDayLineParse(readDate, line, name, code, status, dateText, market, &reason, &prices);
     if (!line.empty()) __builtin_trap();  // the parse consumes the line
   }
   return 0;

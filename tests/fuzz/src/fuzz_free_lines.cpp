@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Bytes in{data, size};
   const int32_t code = 1001 + static_cast<int32_t>(in.Take(1) % 2);
   fuzz::PutFile(FreeLinePath(), in.p, in.n);
-  FreeLineLoad(code);
+  (void)FreeLineLoad(code);
   FreeLineSort(1, FreeLineMax);
   return 0;
 }

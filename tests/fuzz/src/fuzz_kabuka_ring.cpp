@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Weekly positions live in the daily file's header.
   if (CurAshi == AshiType::Week) fuzz::PutFile(folder + KabukaFileName(AshiType::Day, 1), in.p, in.n);
   fuzz::PutFile(folder + KabukaFileName(CurAshi, 1), in.p, in.n);
-  KabukaLoad(1301, slot, n, KabukaRingCapacity());
+  (void)KabukaLoad(1301, slot, n, KabukaRingCapacity());
   return 0;
 }

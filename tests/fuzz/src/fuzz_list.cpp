@@ -8,13 +8,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& folder = fuzz::ScratchFolder();
   fuzz::PutFile(MeigaraListPath(), data, size);
-  MeigaraListLoad();
+  (void)MeigaraListLoad();
   MeigaraIndexFind(1301);
   MeigaraNameFind("極洋");
   MeigaraSortByName(1, MeigaraCount);
   MeigaraSortByCode(1, MeigaraCount);
   fuzz::PutFile(folder + "list.dat", data, size);
-  MeigaraListFileLoad(folder + "list.dat");
+  (void)MeigaraListFileLoad(folder + "list.dat");
   MeigaraIndexSearch(9997);
   return 0;
 }

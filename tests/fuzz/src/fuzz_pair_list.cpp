@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PutFile(SayaListPath, data, size);
   SayaListCount = 0;
   CurSayaIndex = 0;
-  SayaListLoad();
+  (void)SayaListLoad();
   SayaListCodeSort();
   SayaListDateSort(1, SayaListCount);
   SayaListSoukanSort(0);

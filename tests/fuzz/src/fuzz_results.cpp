@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t slot = 1 + static_cast<int32_t>(in.Take(1) % 2);
   fuzz::PutFile(GyosekiFilePath(1), in.p, in.n);
   uint8_t flags = 0;
-  GyosekiRead(1301, slot, flags);
+  (void)GyosekiRead(1301, slot, flags);
   return 0;
 }

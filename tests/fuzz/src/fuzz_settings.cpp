@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PutFile(TeisuFilePath, data, size);
   (void)TeisuLoad(TeisuFilePath);  // a refused file is a reported failure, not a finding
   fuzz::PutFile(SayaTeisuPath, data, size);
-  SayaTeisuLoad();
+  (void)SayaTeisuLoad();
   return 0;
 }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Bytes in{data, size};
   const int32_t code = 1000 + static_cast<int32_t>(in.Take(1) % 4);
   fuzz::PutFile(MeigaraDataPath(), in.p, in.n);
-  MeigaraDataLoad(code);
+  (void)MeigaraDataLoad(code);
   if (MeigaraData.Code != code) __builtin_trap();
   MeigaraData.Name.Get();
   return 0;

@@ -15,13 +15,10 @@ void Texts(const std::string& s) {
   IsNumeric(s);
   TryStrToInt(s, i);
   TryStrToFloat(s, d);
-  for (auto strict : {+[](const std::string& t) { PriceTextToInt100(t); }, +[](const std::string& t) { TextToIntRound(t); },
-                      +[](const std::string& t) { StrToIntStrict(t); }, +[](const std::string& t) { StrToFloatStrict(t); }}) {
-    try {
-      strict(s);
-    } catch (const EConvertError&) {
-    }
-  }
+  (void)PriceTextToInt100(s);
+  (void)TextToIntRound(s);
+  (void)StrToIntStrict(s);
+  (void)StrToFloatStrict(s);
   CommaTextToInt(s);
   CommaTextToFloat(s);
   Trim(s);

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Bytes in{data, size};
   const int32_t code = 1001 + static_cast<int32_t>(in.Take(1) % 2);
   fuzz::PutFile(BaibaiPath(), in.p, in.n);
-  BaibaiRead(code);
+  (void)BaibaiRead(code);
   BaibaiDupClear();
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "PriceFixture.h"
 #include "ScriptedDialogs.h"
+#include "platform/Files.h"
 #include "prices/KabukaSettei.h"
 #include "prices/ui/KabukaSyutokuSetteiForm.h"
 
@@ -86,6 +87,29 @@ TEST_F(SetteiFormTest, OpensWithTheStoredSourceAndEscSavesTheFlags) {
   EXPECT_EQ(s.KabukaGetFlags & 16, 0);
   EXPECT_EQ(s.AfterLoadRunFlags & 128, 0);
   EXPECT_EQ(s.AfterLoadRunFlags & (16 | 1), 16 | 1);
+}
+
+// A save that fails is told in Japanese by the window, once, and leaves the
+// settings file as it was; the window still closes.
+TEST_F(SetteiFormTest, FailedSaveOnEscIsToldAndKeepsTheOldFile) {
+  KabukaSyutokuSetteiDisp(0);
+  ASSERT_NE(KabukaSyutokuSetteiForm, nullptr);
+  std::string before;
+  ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, before));
+  velmora_test::ScriptedDialogs dialogs;
+  platform::FailNextAtomicWriteAfter(10);
+  KabukaSyutokuSetteiForm->CheckBoxNewMeigara->setChecked(true);
+  KabukaSyutokuSetteiForm->Esc->trigger();
+  platform::FailNextAtomicWriteAfter(-1);
+  EXPECT_EQ(KabukaSyutokuSetteiForm, nullptr);
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].kind, "warning");
+  EXPECT_EQ(dialogs.Texts()[0].rfind("設定ファイルを保存できませんでした。", 0), 0u) << dialogs.Texts()[0];
+  EXPECT_NE(dialogs.Texts()[0].find("ディスクの空きがありません"), std::string::npos) << dialogs.Texts()[0];
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, after));
+  EXPECT_TRUE(after == before);
+  EXPECT_TRUE(platform::FindFiles(DataFolder, "*~").empty());
 }
 
 // Opening with the schedule on keeps what other windows changed in memory.

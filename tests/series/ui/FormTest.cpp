@@ -84,7 +84,7 @@ TEST_F(SeriesFormTest, EveryModeFromThePriceWindowMenu) {
 }
 
 TEST_F(SeriesFormTest, CodePrompts) {
-  MeigaraListLoad();
+  EXPECT_TRUE(MeigaraListLoad());
   struct Case {
     const char* what;
     CodePromptKind kind;
