@@ -1,9 +1,9 @@
 #include "lists/MasterList.h"
 
-#include <exception>
-#include <stdexcept>
+#include <string>
 
 #include "platform/Dialogs.h"
+#include "platform/Status.h"
 
 namespace {
 constexpr size_t kRec = sizeof(MeigaraRecordType);
@@ -49,24 +49,36 @@ void ListSaveFailed(const std::string& reason) {
   platform::ShowWarning("銘柄リストを保存できませんでした。変更は記録されていません。\n" + reason, "銘柄リスト");
 }
 
-bool MasterListChange(const std::function<void(MasterListImage&)>& change) {
+platform::Status MasterListApply(const std::function<platform::Status(MasterListImage&)>& change) {
+  // the file is read and written by the store, which raises its failures
   try {
     MasterListImage img;
-    change(img);
+    if (auto s = change(img); !s) return s;  // nothing is written
     img.Commit();
-    return true;
-  } catch (const std::exception& e) {
-    ListSaveFailed(e.what());
-    return false;
+  } catch (const platform::IoError& e) {
+    return e.status();
   }
+  return {};
+}
+
+bool MasterListChange(const std::function<void(MasterListImage&)>& change) {
+  const platform::Status s = MasterListApply([&](MasterListImage& img) {
+    change(img);
+    return platform::Status();
+  });
+  if (!s) ListSaveFailed(s.Text());
+  return s.Ok();
 }
 
 bool MasterEntriesSave(const std::vector<int32_t>& indexes) {
-  return MasterListChange([&](MasterListImage& img) {
+  const platform::Status s = MasterListApply([&](MasterListImage& img) -> platform::Status {
     for (int32_t i : indexes)
       if (!img.Put(MeigaraList[i]))
-        throw std::runtime_error("銘柄 " + std::to_string(MeigaraList[i].Code) + " がマスターリストにありません。");
+        return platform::Status::Error("銘柄 " + std::to_string(MeigaraList[i].Code) + " がマスターリストにありません。");
+    return {};
   });
+  if (!s) ListSaveFailed(s.Text());
+  return s.Ok();
 }
 
 bool MasterEntrySave(int32_t index) { return MasterEntriesSave({index}); }
