@@ -80,7 +80,7 @@ void RegisterChartCommands() {
       {"ThickVolumeToggle", ThickVolumeToggle},
       {"TimeAxisToggle", TimeAxisToggle},
       {"TrendListCycle", TrendListCycle},
-      {"TrendMarkCycle", TrendMarkCycle},
+      {"TrendMarkCycle", [] { ChartCommandDo(TrendMarkCycle); }},
       {"VolDispCycle", VolDispCycle},
       {"WatariModeToggle", WatariModeToggle},
       {"WhatIfToggle", WhatIfToggle},
