@@ -608,8 +608,10 @@ bool SantenChargeListMake() {
   const int32_t k = Compact([kind](auto& r) { return (r.Flags93 & kind) == kind && IsValidRec(r); });
   if (k == 0) {
     keep.Restore();
-    if (ChartWindowLink.Exists && ChartWindowLink.Exists()) ChartClear();
+    const bool chart = ChartWindowLink.Exists && ChartWindowLink.Exists();
+    if (chart) ChartClear();
     NoStockMessage();
+    if (chart) ChartDraw();  // the list is back: so is its chart
     if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ListTitle);
     return false;
   }

@@ -145,8 +145,10 @@ bool Narrow(bool (*test)(const SignalFields&), const char* text) {
     if (f.present && test(f)) found.push_back(i);
   }
   if (found.empty()) {
-    if (ChartWindowLink.Exists && ChartWindowLink.Exists()) ChartClear();
+    const bool chart = ChartWindowLink.Exists && ChartWindowLink.Exists();
+    if (chart) ChartClear();
     NoStockMessage();
+    if (chart) ChartDraw();  // the list is unchanged: its chart comes back
     return false;
   }
   ListKeepFound(found);
