@@ -115,6 +115,7 @@ void BollingerDraw(int32_t b, int32_t h, int32_t n) {
   AuxPane pane{b, h, -30000, 30000, -30000, 30000};
   BandYs prev;
   int32_t reached = 0;
+  PriceAreaClip clip;  // the bands stay in the price area; the %b pane below draws unclipped
   for (int32_t i = s; i <= LastRow(); ++i) {
     const int32_t x = BarCentreX(i);
     if (x < ChartLeft) continue;
@@ -153,6 +154,7 @@ void BollingerDraw(int32_t b, int32_t h, int32_t n) {
     }
     prev = cur;
   }
+  clip.End();
 
   if (pane.pMax == pane.pMin) return;
   if (!aux || !(flags & 30)) {
