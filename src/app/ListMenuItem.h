@@ -1,9 +1,9 @@
 #pragma once
 // One item of the chart's list menus, as the lists hand it to the chart window
 // (nav::ListMenuItems): its parent menu (a top menu or a submenu, by
-// component name), component name, caption, shortcut text ("Ctrl+O",
-// "Shift+F4", "" none) and command (empty: the item does nothing). Items with
-// `submenu` set are submenus that hold other items.
+// component name), component name, caption and command (empty: the item
+// does nothing). Items with `submenu` set are submenus that hold other
+// items. The items' keys are in the chart's menu-key table.
 #include <functional>
 #include <string>
 
@@ -11,7 +11,6 @@ struct ListMenuItem {
   std::string parent;
   std::string name;
   std::string caption;
-  std::string shortcut;
   bool visible = true;
   bool submenu = false;
   std::function<void()> command;

@@ -130,6 +130,7 @@ void BollingerDraw(int32_t b, int32_t h, int32_t n) {
   AuxPane pane{b, h, -30000, 30000, -30000, 30000};
   BandYs prev;
   int32_t reached = 0;
+  PriceAreaClip clip;  // the bands stay in the price area; the %b pane below draws unclipped
   // sigma and mean of every bar of the view, in one run
   double sigmas[IndicatorLastRow + 1];
   float means[IndicatorLastRow + 1];
@@ -172,6 +173,7 @@ void BollingerDraw(int32_t b, int32_t h, int32_t n) {
     }
     prev = cur;
   }
+  clip.End();
 
   if (pane.pMax == pane.pMin) return;
   if (!aux || !(flags & 30)) {

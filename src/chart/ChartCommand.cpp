@@ -11,8 +11,8 @@ void ChartStatusText(int32_t x, int32_t y, const std::string& text) {
   ChartStatusText(x, y, text, TeisuRec.MojiColor);
 }
 
-void ChartStatusText(int32_t x, int32_t y, const std::string& text, platform::Color colour) {
-  if (!ChartCanvas) return;
+namespace {
+void StatusTextOut(int32_t x, int32_t y, const std::string& text, platform::Color colour) {
   auto& c = *ChartCanvas;
   const auto style = c.GetBrushStyle();
   const auto brush = c.BrushColor();
@@ -24,7 +24,25 @@ void ChartStatusText(int32_t x, int32_t y, const std::string& text, platform::Co
   c.SetFontColor(TeisuRec.MojiColor);
   c.SetBrushColor(brush);
   c.SetBrushStyle(style);
+}
+}  // namespace
+
+void ChartStatusText(int32_t x, int32_t y, const std::string& text, platform::Color colour) {
+  if (!ChartCanvas) return;
+  StatusTextOut(x, y, text, colour);
+  // A later text at the same place covers the earlier one, on screen and here.
+  std::erase_if(CommandTexts,
+                [&](const ChartStatusTextType& t) { return t.canvas == ChartCanvas && t.x == x && t.y == y; });
+  CommandTexts.push_back({ChartCanvas, x, y, text, colour});
   if (ChartWindowLink.Refresh) ChartWindowLink.Refresh();
+}
+
+void ChartCommandBegin() { CommandTexts.clear(); }
+
+void ChartStatusTextsReplay() {
+  if (!ChartCanvas) return;
+  for (const ChartStatusTextType& t : CommandTexts)
+    if (t.canvas == ChartCanvas) StatusTextOut(t.x, t.y, t.text, t.colour);
 }
 
 void ChartTell(const std::string& line) { ChartStatusText(ChartPromptX(), 0, line, platform::clRed); }

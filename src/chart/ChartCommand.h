@@ -13,6 +13,12 @@ void ChartStatusText(int32_t x, int32_t y, const std::string& text);
 void ChartStatusText(int32_t x, int32_t y, const std::string& text, platform::Color colour);
 // One line for the user on the chart (red, at the prompt position).
 void ChartTell(const std::string& line);
+// The status texts of the command in hand are written again by every redraw
+// of that command, so that a message is still there after the redraw that
+// follows it. A key, menu or mouse command starts by forgetting the texts of
+// the one before (ChartCommandBegin); ChartStatusTextsReplay is the redraw's part.
+void ChartCommandBegin();
+void ChartStatusTextsReplay();
 // Outer width and height of the chart window (the canvas when there is no window).
 int32_t ChartWindowWidth();
 int32_t ChartWindowHeight();

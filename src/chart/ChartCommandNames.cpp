@@ -79,7 +79,7 @@ void RegisterChartCommands() {
       {"ThickVolumeToggle", ThickVolumeToggle},
       {"TimeAxisToggle", TimeAxisToggle},
       {"TrendListCycle", TrendListCycle},
-      {"TrendMarkCycle", TrendMarkCycle},
+      {"TrendMarkCycle", [] { ChartCommandDo(TrendMarkCycle); }},
       {"VolDispCycle", VolDispCycle},
       {"WatariModeToggle", WatariModeToggle},
       {"WhatIfToggle", WhatIfToggle},

@@ -8,6 +8,7 @@
 #include "chart/ChartCommand.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartMenuCmds.h"
 #include "chart/ChartSystemLines.h"
 #include "chart/ChartViewKeys.h"
 #include "app/AppState.h"
@@ -533,17 +534,15 @@ void YukouKatsudouListCycle() {
 
 // ---- marks and modes ------------------------------------------------------------------------------
 
-void TrendMarkCycle() {
-  if (!StockShown()) return;
+platform::Status TrendMarkCycle() {
+  if (!StockShown()) return {};
   auto& t = MeigaraList[CurMeigaraIndex].Trend;
   const uint8_t before = t;
   const uint8_t b = t & 3;
   t = uint8_t((t & ~3) | (b == 0 ? 1 : b == 1 ? 2 : 0));
-  try {
-    platform::ThrowIfFailed(MeigaraRecSave(CurMeigaraIndex));
-  } catch (...) {
+  if (platform::Status s = MeigaraRecSave(CurMeigaraIndex); !s) {
     t = before;  // the mark stays as the file has it
-    throw;
+    return s;
   }
   const int32_t x = ChartTrunc(ChartWindowWidth() * 0.51);
   if (b == 0) {
@@ -556,6 +555,7 @@ void TrendMarkCycle() {
     ChartStatusText(x, 0, "解除");
     ChartStatusText(x, 13, Spaces(15));
   }
+  return {};
 }
 
 void WatariModeToggle() {

@@ -5,6 +5,8 @@
 // and the marks and modes of the current stock.
 #include <cstdint>
 
+#include "platform/Status.h"
+
 // ---- switches ---------------------------------------------------------------------------
 void ThickQvzLineToggle();
 void ThickVolumeToggle();
@@ -54,7 +56,7 @@ void SeisekiListCycle();
 void YukouKatsudouListCycle();
 
 // ---- marks and modes -----------------------------------------------------------------------
-void TrendMarkCycle();
+platform::Status TrendMarkCycle();  // a mark that cannot be saved stays as the file has it
 void WatariModeToggle();
 void SplitAdjustToggle();
 void WhatIfToggle();

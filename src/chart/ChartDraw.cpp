@@ -5,6 +5,7 @@
 
 #include "chart/ChartCal.h"
 #include "chart/ChartCaption.h"
+#include "chart/ChartCommand.h"
 #include "chart/ChartFreeLine.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartMenuCmds.h"
@@ -313,6 +314,8 @@ void ChartMeigaraLoad() {
   ViewWindowSet();
   int32_t code = 0, slot = 0;
   EntryOf(CurMeigaraIndex, code, slot);
+  // PrevMeigaraCode is the stock whose bars and records are in memory: any
+  // other stock at the list position (after a step or a list switch) is read.
   const bool codeChanged = code != PrevMeigaraCode;
   if (codeChanged) {
     CurMeigaraCode = code;
@@ -334,6 +337,7 @@ void ChartMeigaraLoad() {
   ViewWindowSet();
   if (codeChanged || PrevAshi != CurAshi) {
     platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
+    PrevMeigaraCode = CurMeigaraCode;  // the bars in memory are this stock's now
     if (codeChanged) {
       if (nav::Ask(nav::BaibaiFormExists).value_or(false)) nav::Call(nav::BaibaiFormClose);
       nav::Call(nav::GyosekiFormRelease);
@@ -541,6 +545,8 @@ void ChartDraw() {
     }
   }
   c.SetPenWidth(1);
+  // what the command in hand told the user stays over the new drawing
+  ChartStatusTextsReplay();
   ChartDrawDone = 1;
   ChartDrawing = 0;
   ChartPaintReady = 1;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/State.h"
@@ -53,6 +54,14 @@ struct ChartWindowLinkType {
   std::function<std::string(const std::string& item)> MenuCaptionOf;
 };
 
+// A status text written on the chart by the command in hand (ChartCommand.h).
+struct ChartStatusTextType {
+  const void* canvas = nullptr;  // the canvas it went to
+  int32_t x = 0, y = 0;
+  std::string text;
+  uint32_t colour = 0;
+};
+
 // ---- state (the hand-off values, opener tags and CurrentQuoteMode are in app/AppState.h) ----
 struct ChartDrawStateType {
   uint8_t ChartDrawDone = 0;  // 1 once a full draw has finished
@@ -86,6 +95,7 @@ struct ChartDrawStateType {
   std::string ListSortName;
   uint8_t JyotaiSortMode = 0;
   int32_t ChartFirstUseDate = 0;
+  std::vector<ChartStatusTextType> CommandTexts;  // written again by each redraw of the command
 };
 inline ChartDrawStateType ChartDrawState;
 inline const app::StateReset ChartDrawStateReset{"chart/ChartDraw", [] { app::Renew(ChartDrawState); }};
@@ -137,6 +147,7 @@ inline uint8_t& PrevCurrencyMode = ChartDrawState.PrevCurrencyMode;
 inline std::string& ListSortName = ChartDrawState.ListSortName;
 inline uint8_t& JyotaiSortMode = ChartDrawState.JyotaiSortMode;
 inline int32_t& ChartFirstUseDate = ChartDrawState.ChartFirstUseDate;
+inline std::vector<ChartStatusTextType>& CommandTexts = ChartDrawState.CommandTexts;
 
 // ---- the chart ------------------------------------------------------------------------------
 // ChartDisp without creating a window (the window's ChartDisp calls it).

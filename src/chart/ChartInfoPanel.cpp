@@ -1,5 +1,7 @@
 // The info panel at the right-hand side of the chart and the labels of the
 // order targets at the newest bar.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <exception>
 
@@ -55,6 +57,22 @@ struct Rows {
   void Text(int32_t at, const std::string& s) const {
     if (show) ChartTextOut(at, y, s);
   }
+};
+
+// The periods of one row: each at its place, but never closer than a blank
+// to the one before it, so that a long period does not run into the next
+// ("5 20 99999", not "5 2099999").
+class PeriodPlaces {
+ public:
+  int32_t At(int32_t x, const std::string& period) {
+    auto& c = *ChartCanvas;
+    x = std::max(x, next_);
+    next_ = x + c.TextWidth(period) + c.TextWidth(" ");
+    return x;
+  }
+
+ private:
+  int32_t next_ = INT32_MIN;
 };
 
 // The targets of the view as this draw sees them (the lines are drawn later
@@ -232,14 +250,16 @@ void PeriodRows(Rows& rows, int32_t colWidth) {
     rows.Text(x + colWidth, blanks);
     rows.y -= rows.lineHeight;
     static const int offsets[] = {-40, -25, -10, 5, 25, 50};
+    PeriodPlaces places;
     for (int k = 1; k <= 6; ++k) {
       if (!(QvzLineFlags & (1 << (k - 1)))) continue;
       const platform::Color upC = k == 1 ? t.ClrMvaUltraShortUp : k == 6 ? t.ClrMvaUltraLongUp : t.ClrMvaUp[k - 2];
       const platform::Color downC = k == 1 ? t.ClrMvaUltraShortDown : k == 6 ? t.ClrMvaUltraLongDown : t.ClrMvaDown[k - 2];
       const std::string period = std::to_string(QvzLinePeriods[k]);
-      rows.Text(x + colWidth + offsets[k - 1], period, upC);
+      const int32_t at = places.At(x + colWidth + offsets[k - 1], period);
+      rows.Text(at, period, upC);
       rows.y += rows.lineHeight;
-      rows.Text(x + colWidth + offsets[k - 1], period, downC);
+      rows.Text(at, period, downC);
       rows.y -= rows.lineHeight;
     }
     rows.Next();
@@ -257,27 +277,36 @@ void PeriodRows(Rows& rows, int32_t colWidth) {
     periodRow("RSI=");
     rows.Text(x + colWidth + 16, std::to_string(RsiPeriod), t.ClrRsi);
   }
+  // one period of a row at its place (kept apart from the one before it)
+  PeriodPlaces places;
+  auto period = [&](int32_t at, int32_t value, platform::Color colour) {
+    const std::string text = std::to_string(value);
+    rows.Text(places.At(at, text), text, colour);
+  };
   if (PanelFlagsB & (4 | 8)) {
     periodRow("ｴﾈﾙｷﾞｰﾚｼｵ=");
-    if (PanelFlagsB & 4) rows.Text(x + colWidth + 16, std::to_string(EnergyPeriods[1]), t.ClrEnergy[0]);
-    if (PanelFlagsB & 8) rows.Text(x + colWidth + 32, std::to_string(EnergyPeriods[2]), t.ClrEnergy[1]);
+    places = {};
+    if (PanelFlagsB & 4) period(x + colWidth + 16, EnergyPeriods[1], t.ClrEnergy[0]);
+    if (PanelFlagsB & 8) period(x + colWidth + 32, EnergyPeriods[2], t.ClrEnergy[1]);
   }
   if (PanelFlagsB & 4) {
     periodRow("乖離率=");
+    places = {};
     static const int offsets[] = {-16, 0, 16, 32};
     for (int k = 2; k <= 5; ++k)
-      if (DeviationLineFlags & (1 << (k - 1)))
-        rows.Text(x + colWidth + offsets[k - 2], std::to_string(QvzLinePeriods[k]), t.ClrKairi[k - 2]);
+      if (DeviationLineFlags & (1 << (k - 1))) period(x + colWidth + offsets[k - 2], QvzLinePeriods[k], t.ClrKairi[k - 2]);
   }
   if (PanelFlagsB & 2) {
     periodRow("STCS期間=");
-    if (StochLineFlags & 1) rows.Text(x + colWidth + 16, std::to_string(StochShortPeriod), t.ClrStcas[0]);
-    if (StochLineFlags & 8) rows.Text(x + colWidth + 32, std::to_string(StochLongPeriod), t.ClrStcas[2]);
+    places = {};
+    if (StochLineFlags & 1) period(x + colWidth + 16, StochShortPeriod, t.ClrStcas[0]);
+    if (StochLineFlags & 8) period(x + colWidth + 32, StochLongPeriod, t.ClrStcas[2]);
   }
   if (PanelFlagsB & 1) {
     periodRow("RCI期間=");
+    places = {};
     for (int k = 1; k <= 4; ++k)
-      if (RciLineFlags & (1 << (k - 1))) rows.Text(x + colWidth + 16 * (k - 1), std::to_string(RciPeriods[k]), t.ClrRci[k - 1]);
+      if (RciLineFlags & (1 << (k - 1))) period(x + colWidth + 16 * (k - 1), RciPeriods[k], t.ClrRci[k - 1]);
   }
   c.SetFontColor(t.MojiColor);
   if (OverlayFlags & 0x40) {

@@ -9,6 +9,7 @@
 
 #include "app/State.h"
 #include "app/ListState.h"  // the prefix mode and the held Shift / Ctrl
+#include "platform/Status.h"
 
 struct ChartKeyStateType {
   uint8_t PlanPanelFlagsSaved = 0;  // plan switches parked by PageUp and Apps
@@ -38,7 +39,12 @@ enum class KeyShift : uint8_t { None, Shift, Alt, Ctrl, ShiftCtrl, Other };
 KeyShift KeyShiftOf(uint8_t shift);
 
 // key: the virtual-key code; shift: the shift-state byte (1 Shift, 2 Alt, 4 Ctrl, mouse bits).
+// The key runs the command of the chart's key table (ChartKeyTable.h).
 void ChartKeyCommand(int& key, uint8_t shift);
+// Runs one command of the chart (a key, a menu item): the status texts of the
+// command before are forgotten, and a failure the command reports (or one
+// raised below it) is told to the user, once, in a message box.
+void ChartCommandDo(const std::function<platform::Status()>& command);
 // The release of a key on the chart window (Shift and Ctrl clear their flags).
 void ChartKeyUp(int key);
 // Esc on the chart.

@@ -1,5 +1,6 @@
 #include "chart/ChartLin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -416,7 +417,9 @@ void GridTick(int32_t y, int32_t tickX2, int64_t tick, const std::string& label,
   for (const auto& [t, b] : ChartLinState.ScaleLabels)
     if (top < b && t < bottom) return;
   ChartLinState.ScaleLabels.emplace_back(top, bottom);
-  ChartTextOut(ChartTrunc(ChartLeft + (digits + 1) * fh * 0.5) + labelShift, top, label);
+  const int32_t x = ChartTrunc(ChartLeft + (digits + 1) * fh * 0.5) + labelShift;
+  ChartLinState.ScaleLabelRight = std::max(ChartLinState.ScaleLabelRight, x + ChartCanvas->TextWidth(label));
+  ChartTextOut(x, top, label);
 }
 
 void LinearGridDraw() {
@@ -531,6 +534,7 @@ void LogGridDraw() {
 void PriceScaleDraw() {
   auto& c = *ChartCanvas;
   ChartLinState.ScaleLabels.clear();
+  ChartLinState.ScaleLabelRight = 0;
   c.SetFontSize(9);
   c.SetFontColor(TeisuRec.MojiColor);
   RunFlag = 1;

@@ -87,6 +87,7 @@ struct ChartLinStateType {
   // Price-scale labels written in this draw (top and bottom y): a label that
   // would cover one of them is left out, its grid line drawn all the same.
   std::vector<std::pair<int32_t, int32_t>> ScaleLabels;
+  int32_t ScaleLabelRight = 0;  // right edge of the price-scale labels written in this draw
 };
 inline ChartLinStateType ChartLinState;
 inline const app::StateReset ChartLinStateReset{"chart/ChartLin", [] { app::Renew(ChartLinState); }};

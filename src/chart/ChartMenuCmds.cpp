@@ -113,19 +113,28 @@ void kakudaiClick() {
   ChartDispAny();
 }
 
-void HatyuKaijoClick() {
-  platform::ThrowIfFailed(MeigaraListLoad());
+platform::Status HatyuKaijoClick() {
+  if (platform::Status s = MeigaraListLoad(); !s) return s;
+  std::vector<int32_t> cleared;
+  platform::Status saved;
   {
     platform::Transaction tx;  // every mark cleared, or none
-    for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    for (int32_t i = 1; i <= MeigaraCount && saved; ++i) {
       if (!(MeigaraList[i].Jyotai & 1)) continue;
       MeigaraList[i].Jyotai &= uint8_t(~1);
-      platform::ThrowIfFailed(MeigaraRecSave(i));
-      ChartStatusText(0, 0, "発注解除　 ");
+      cleared.push_back(i);
+      saved = MeigaraRecSave(i);
+      if (saved) ChartStatusText(0, 0, "発注解除　 ");
     }
-    platform::ThrowIfFailed(tx.Commit());
+    if (saved) saved = tx.Commit();
+  }
+  if (!saved) {
+    // the file keeps every mark: so does the list
+    for (int32_t i : cleared) MeigaraList[i].Jyotai |= 1;
+    return saved;
   }
   ChartStatusText(ChartTrunc(ChartWindowWidth() * 0.35), 0, "発注銘柄全解除　 ", platform::clRed);
+  return {};
 }
 
 // ---- memo ---------------------------------------------------------------------------------------
@@ -169,30 +178,29 @@ void MemoShowClick() {
 // ---- status marks -------------------------------------------------------------------------------
 
 namespace {
-void StatusMarkToggle(uint8_t bit, const char* on, const char* off) {
-  if (!StockShown()) return;
+platform::Status StatusMarkToggle(uint8_t bit, const char* on, const char* off) {
+  if (!StockShown()) return {};
   auto& j = MeigaraList[CurMeigaraIndex].Jyotai;
   const uint8_t before = j;
   j ^= bit;
-  try {
-    platform::ThrowIfFailed(MeigaraRecSave(CurMeigaraIndex));
-  } catch (...) {
+  if (platform::Status s = MeigaraRecSave(CurMeigaraIndex); !s) {
     j = before;  // the mark stays as the file has it
-    throw;
+    return s;
   }
   ChartStatusText(ChartTrunc(ChartWindowWidth() * 0.8 * 0.31), 15, (j & bit) ? on : off);
+  return {};
 }
 }  // namespace
 
-void HyojiHoryuClick() { StatusMarkToggle(64, "保留銘柄　　", "活動銘柄"); }
-void MeigaraJyogaiClick() { StatusMarkToggle(16, "銘柄除外　　　", "銘柄除外解除"); }
+platform::Status HyojiHoryuClick() { return StatusMarkToggle(64, "保留銘柄　　", "活動銘柄"); }
+platform::Status MeigaraJyogaiClick() { return StatusMarkToggle(16, "銘柄除外　　　", "銘柄除外解除"); }
 
 // ---- price volatility -----------------------------------------------------------------------------
 
-void KabukaHendouRituClick() {
+platform::Status KabukaHendouRituClick() {
   // The swings over the stock's loaded bars: the detector scans the view, so
   // the view spans them while it runs (one bar alone would scan nothing).
-  KabukaHendouRituRun([](float& rate, int32_t& count) {
+  return KabukaHendouRituRun([](float& rate, int32_t& count) {
     struct ViewKept {
       int32_t first = ViewFirstBar, last = ViewLastBar;
       ~ViewKept() {
@@ -206,16 +214,16 @@ void KabukaHendouRituClick() {
   });
 }
 
-void KabukaHendouRituRun(const SwingRateDetector& detect) {
+platform::Status KabukaHendouRituRun(const SwingRateDetector& detect) {
   RunFlag = 1;
   LoadedBarCount = KabukaRingCapacity();
   ChartStatusText(100, 80, "現在のリストの銘柄の株価変動率を算出します");
   const std::string answer = platform::Dialogs().InputBox(
       "株価変動率算出", "銘柄表示保留にする基準変動率（基準未満を保留銘柄とする）", "20");
   int32_t threshold = 0;
-  if (!TryStrToInt(Trim(answer), threshold)) return;  // no figure, no run
+  if (!TryStrToInt(Trim(answer), threshold)) return {};  // no figure, no run
   const auto mode = platform::Dialogs().ConfirmYesNoCancel("現在の銘柄表示保留に追記して新規記録", "", {});
-  if (mode == platform::DialogResult::Cancel) return;
+  if (mode == platform::DialogResult::Cancel) return {};
   ChartDispAny();
 
   // The run borrows two settings and gives them back however it ends (Esc included).
@@ -232,9 +240,10 @@ void KabukaHendouRituRun(const SwingRateDetector& detect) {
       ChartLongRun = 0;
     }
   } borrowed;
+  platform::Status saved;
   {
     platform::Transaction tx;  // the marks go to the file in whole batches
-    for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    for (int32_t i = 1; i <= MeigaraCount && saved; ++i) {
       if (RunFlag == 0) {
         RunFlag = 1;
         break;
@@ -247,7 +256,8 @@ void KabukaHendouRituRun(const SwingRateDetector& detect) {
       ChartStatusText(100, 100, std::to_string(i));
       ChartStatusText(150, 100, std::to_string(r.Code));
       IndicatorTableClear(1, LoadedBarCount);
-      platform::ThrowIfFailed(KabukaLoad(r.Code, r.Slot, LoadedBarCount, LoadedBarCount));
+      saved = KabukaLoad(r.Code, r.Slot, LoadedBarCount, LoadedBarCount);
+      if (!saved) break;
       float rate = 0;
       int32_t swings = 0;
       detect(rate, swings);
@@ -260,15 +270,19 @@ void KabukaHendouRituRun(const SwingRateDetector& detect) {
         r.SortKey = v;
         if (threshold >= v) r.Jyotai |= 64;
         else if (mode == platform::DialogResult::No) r.Jyotai &= uint8_t(~64);
-        platform::ThrowIfFailed(MeigaraRecSave(i));
-        platform::ThrowIfFailed(tx.CommitIfDue());
+        saved = MeigaraRecSave(i);
+        if (saved) saved = tx.CommitIfDue();
       }
       platform::ProcessMessages();
     }
-    platform::ThrowIfFailed(tx.Commit());
+    if (saved) saved = tx.Commit();
   }
-  PrevMeigaraCode = 0;  // the bars in memory are the last stock's: the next load reads afresh
+  // the bars in memory are the last stock's: the next load reads afresh
+  PrevMeigaraCode = 0;
+  // a failed batch is not in the file; the batches before it are
+  if (!saved) return saved;
   ChartStatusText(100, 140, "リストを表示して、順位でソートして下さい。");
+  return {};
 }
 
 // ---- group names, settings, calculator, help ------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Status.h"
+
 void PrintGamenClick();
 void PrntSetteiClick();
 void MigiYaClick();
@@ -16,21 +18,23 @@ void ChartShiftUp(double k);
 void ChartShiftDown(double k);
 void ChartDownClick();  // F8; on both legs of a pair: the pair goes to "鞘仕掛"
 void touhislctClick();  // F9: fixed and automatic log scale, or log from linear
-void kakudaiClick();    // Shift+F9: split-screen cycle; on both legs: the pair goes to "鞘保有"
-void HatyuKaijoClick();  // every order mark of the master list cleared
+void kakudaiClick();    // Every order mark of the master list cleared (all, or none when the save fails).
+platform::Status HatyuKaijoClick();
 // Memo.
 void MemoAutoToggle();
 void ChartMemoDisp();
 void MemoShowClick();
 // On hold (64) and excluded (16) marks of the current stock.
-void HyojiHoryuClick();
-void MeigaraJyogaiClick();
+// A mark that cannot be saved stays as the file has it.
+platform::Status HyojiHoryuClick();
+platform::Status MeigaraJyogaiClick();
 // Price volatility over the current list: stocks whose average swing rate is
 // below the threshold go on hold. The detector gives the rate and the number
 // of swings of the loaded bars (no swing: the stock is left as it was).
 using SwingRateDetector = std::function<void(float& rate, int32_t& count)>;
-void KabukaHendouRituClick();
-void KabukaHendouRituRun(const SwingRateDetector& detector);
+// A save that fails ends the run (the batches saved before it stay).
+platform::Status KabukaHendouRituClick();
+platform::Status KabukaHendouRituRun(const SwingRateDetector& detector);
 // Group names 1..3 (A, B, C).
 void GroupNameChange(int32_t group);
 void SettingsWindowOpen();

@@ -1,6 +1,7 @@
 #include "chart/ChartPane.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -950,32 +951,91 @@ void ChartOverlaysDraw() {
     clip.End();  // the bands draw their own pane as well
     if (OverlayFlags & 2) BollingerDraw(PanelBottom[MfiPanel], PanelHeight[MfiPanel], BollingerPeriodCur);
     clip.Begin();
+    if (OverlayFlags & (4 | 8)) {
+      // the columns start at the chart's left edge, where the price labels are: they keep clear of them
+      const int32_t left = std::max(ChartLeft, ChartLinState.ScaleLabelRight + 1);
+      c.SetClip({left, ChartTop, c.Width(), PriceAreaBottom + 1});
+    }
     if (OverlayFlags & 4) PointFigureOverlayDraw();
     if (OverlayFlags & 8) PointFigureLinearDraw();
     clip.End();
     c.SetPenWidth(1);
     if (TeisuRec.ZenGamenFlags & 1) {
       const Color t = TeisuRec.MojiColor;
-      if (PanelFlagsA & 8) MacdPaneDraw(PanelBottom[MacdPanel], PanelHeight[MacdPanel]);
-      if (PanelFlagsA & 4) MacdHistPaneDraw(PanelBottom[MacdHistPanel], PanelHeight[MacdHistPanel], VisibleBarCount);
-      if (PanelFlagsB & 2) StcasPaneDraw(PanelBottom[StcasPanel], PanelHeight[StcasPanel], t);
-      if ((PanelFlagsA & 1) && PanelPercent[ElderPanel] != 0) ElderPaneDraw(PanelBottom[ElderPanel], PanelHeight[ElderPanel]);
-      if (PanelFlagsA & 2) DmiPaneDraw(PanelBottom[DmiPanel], PanelHeight[DmiPanel], DmiPeriods[1]);
-      if (PanelFlagsA & 16) SRocPaneDraw(PanelBottom[SRocPanel], PanelHeight[SRocPanel], SRocPeriods[1], SRocPeriods[2]);
-      if (PanelFlagsA & 32) RocPaneDraw(PanelBottom[RocPanel], PanelHeight[RocPanel], MomentumPeriod, MomentumAvgPeriod);
-      if (PanelFlagsA & 64)
+      // Each pane draws in its own band (its labels at the left included): a
+      // value far out of its scale stops at the band's edge instead of
+      // running over the other panes and the price area.
+      auto band = [&c](std::initializer_list<int> panes) {
+        int32_t top = INT32_MAX, bottom = INT32_MIN;
+        for (int p : panes) {
+          top = std::min(top, PanelBottom[p] - PanelHeight[p]);
+          bottom = std::max(bottom, PanelBottom[p]);
+        }
+        c.SetClip({0, top, c.Width(), bottom + 1});
+      };
+      if (PanelFlagsA & 8) {
+        band({MacdPanel});
+        MacdPaneDraw(PanelBottom[MacdPanel], PanelHeight[MacdPanel]);
+      }
+      if (PanelFlagsA & 4) {
+        band({MacdHistPanel});
+        MacdHistPaneDraw(PanelBottom[MacdHistPanel], PanelHeight[MacdHistPanel], VisibleBarCount);
+      }
+      if (PanelFlagsB & 2) {
+        band({StcasPanel});
+        StcasPaneDraw(PanelBottom[StcasPanel], PanelHeight[StcasPanel], t);
+      }
+      if ((PanelFlagsA & 1) && PanelPercent[ElderPanel] != 0) {
+        band({ElderPanel});
+        ElderPaneDraw(PanelBottom[ElderPanel], PanelHeight[ElderPanel]);
+      }
+      if (PanelFlagsA & 2) {
+        band({DmiPanel});
+        DmiPaneDraw(PanelBottom[DmiPanel], PanelHeight[DmiPanel], DmiPeriods[1]);
+      }
+      if (PanelFlagsA & 16) {
+        band({SRocPanel});
+        SRocPaneDraw(PanelBottom[SRocPanel], PanelHeight[SRocPanel], SRocPeriods[1], SRocPeriods[2]);
+      }
+      if (PanelFlagsA & 32) {
+        band({RocPanel});
+        RocPaneDraw(PanelBottom[RocPanel], PanelHeight[RocPanel], MomentumPeriod, MomentumAvgPeriod);
+      }
+      if (PanelFlagsA & 64) {
+        band({MomentumPanel});
         MomentumPaneDraw(PanelBottom[MomentumPanel], PanelHeight[MomentumPanel], MomentumPeriod, MomentumAvgPeriod);
-      if (PanelFlagsA & 128) SeiryokuPaneDraw(PanelBottom[SeiryokuPanel], PanelHeight[SeiryokuPanel]);
-      if (PanelFlagsB & 1) RciPaneDraw(PanelBottom[RciPanel], PanelHeight[RciPanel]);
-      if (PanelFlagsB & 16)
+      }
+      if (PanelFlagsA & 128) {
+        band({SeiryokuPanel});
+        SeiryokuPaneDraw(PanelBottom[SeiryokuPanel], PanelHeight[SeiryokuPanel]);
+      }
+      if (PanelFlagsB & 1) {
+        band({RciPanel});
+        RciPaneDraw(PanelBottom[RciPanel], PanelHeight[RciPanel]);
+      }
+      if (PanelFlagsB & 16) {
+        band({RsiPanel, RsiBollingerPanel});
         RsiPaneDraw(PanelBottom[RsiPanel], PanelHeight[RsiPanel], PanelBottom[RsiBollingerPanel], t,
                     PanelHeight[RsiBollingerPanel]);
-      if (PanelFlagsB & 4) KairiPaneDraw(PanelBottom[KairiPanel], PanelHeight[KairiPanel], t);
-      if (PanelFlagsB & 8) EnergyPaneDraw(PanelHeight[EnergyPanel], PanelBottom[EnergyPanel], t);
-      if (PanelFlagsB & 32) VrPaneDraw(PanelBottom[VrPanel], PanelHeight[VrPanel], t);
-      if (PanelFlagsB & 128)
+      }
+      if (PanelFlagsB & 4) {
+        band({KairiPanel});
+        KairiPaneDraw(PanelBottom[KairiPanel], PanelHeight[KairiPanel], t);
+      }
+      if (PanelFlagsB & 8) {
+        band({EnergyPanel});
+        EnergyPaneDraw(PanelHeight[EnergyPanel], PanelBottom[EnergyPanel], t);
+      }
+      if (PanelFlagsB & 32) {
+        band({VrPanel});
+        VrPaneDraw(PanelBottom[VrPanel], PanelHeight[VrPanel], t);
+      }
+      if (PanelFlagsB & 128) {
+        band({RsiPanel, RsiBollingerPanel});
         RsiBollingerPaneDraw(PanelBottom[RsiPanel], PanelHeight[RsiPanel], PanelBottom[RsiBollingerPanel],
                              PanelHeight[RsiBollingerPanel]);
+      }
+      c.ClearClip();
     }
   } else if (CurAshi == AshiType::Year) {
     if ((OverlayFlags & 0x20) && (LineFlagsMisc & 0x40)) {

@@ -529,6 +529,7 @@ void SystemLinesDraw(int32_t x, int32_t colWidth, int32_t lineHeight, int32_t& y
     ChartCaptionAppend("５ＤＡＹＱＶＺ売買表示(\\Key)");
     ShowBandMethodTrades();
   }
+  PriceAreaClip clip;  // the price series below keep to the price area
   if (t.SystemLineFlags & 0x10) {
     ChartCaptionAppend(" パラボリック表示(＠Key)");
     ParabolicDraw(ParabolicPosition, ParabolicPositionPrev);
@@ -550,6 +551,7 @@ void SystemLinesDraw(int32_t x, int32_t colWidth, int32_t lineHeight, int32_t& y
     ChandelierLongStop = ChandelierShortStop = 0;
     ChandelierDraw(ChandelierShortStop, ChandelierLongStop);
   }
+  clip.End();
   c.SetFontColor(t.MojiColor);
   if (OrderTargetsShown()) {
     c.SetPenWidth(1);

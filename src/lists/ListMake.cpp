@@ -609,8 +609,10 @@ bool SantenChargeListMake() {
   const int32_t k = Compact([kind](auto& r) { return (r.Flags93 & kind) == kind && IsValidRec(r); });
   if (k == 0) {
     keep.Restore();
-    if (nav::Ask(nav::ChartWindowExists).value_or(false)) ChartClear();
+    const bool chart = nav::Ask(nav::ChartWindowExists).value_or(false);
+    if (chart) ChartClear();
     NoStockMessage();
+    if (chart) ChartDraw();  // the list is back: so is its chart
     nav::Call(nav::ChartCaptionSet, ListTitle);
     return false;
   }

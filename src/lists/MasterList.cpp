@@ -1,6 +1,9 @@
 #include "lists/MasterList.h"
 
+#include <string>
+
 #include "platform/Dialogs.h"
+#include "platform/Status.h"
 
 namespace {
 constexpr size_t kRec = sizeof(MeigaraRecordType);
@@ -48,16 +51,14 @@ void ListSaveFailed(const std::string& reason) {
   platform::ShowWarning("銘柄リストを保存できませんでした。変更は記録されていません。\n" + reason, "銘柄リスト");
 }
 
-namespace {
-// Reads the master list, lets `change` change it and writes it back; the
-// file is not written unless every step went right.
-platform::Status ChangeMaster(const std::function<platform::Status(MasterListImage&)>& change) {
+platform::Status MasterListApply(const std::function<platform::Status(MasterListImage&)>& change) {
   MasterListImage img;
   if (platform::Status st = img.Load(); !st) return st;
-  if (platform::Status st = change(img); !st) return st;
+  if (platform::Status st = change(img); !st) return st;  // nothing is written
   return img.Commit();
 }
 
+namespace {
 bool Reported(const platform::Status& st) {
   if (!st) ListSaveFailed(st.Text());
   return bool(st);
@@ -65,14 +66,14 @@ bool Reported(const platform::Status& st) {
 }  // namespace
 
 bool MasterListChange(const std::function<void(MasterListImage&)>& change) {
-  return Reported(ChangeMaster([&](MasterListImage& img) {
+  return Reported(MasterListApply([&](MasterListImage& img) {
     change(img);
     return platform::Status();
   }));
 }
 
 bool MasterEntriesSave(const std::vector<int32_t>& indexes) {
-  return Reported(ChangeMaster([&](MasterListImage& img) {
+  return Reported(MasterListApply([&](MasterListImage& img) {
     for (int32_t i : indexes)
       if (!img.Put(MeigaraList[i]))
         return platform::Status::Error("銘柄 " + std::to_string(MeigaraList[i].Code) + " がマスターリストにありません。");

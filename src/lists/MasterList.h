@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Status.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
 
@@ -33,8 +34,12 @@ class MasterListImage {
 // as it was.
 bool MasterEntriesSave(const std::vector<int32_t>& indexes);
 bool MasterEntrySave(int32_t index);
-// Runs a change of the master file; false after showing the reason when the
-// file could not be read or written.
+// Runs a change of the master file: the file is read, changed and written
+// whole; a change that reports a failure writes nothing. The failure of the
+// change, or of the file's read or write, comes back as the status.
+platform::Status MasterListApply(const std::function<platform::Status(MasterListImage&)>& change);
+// The same for a change that cannot fail; false after showing the reason when
+// the file could not be read or written.
 bool MasterListChange(const std::function<void(MasterListImage&)>& change);
 // The warning of a failed list save.
 void ListSaveFailed(const std::string& reason);

@@ -146,8 +146,10 @@ bool Narrow(bool (*test)(const SignalFields&), const char* text) {
     if (f.present && test(f)) found.push_back(i);
   }
   if (found.empty()) {
-    if (nav::Ask(nav::ChartWindowExists).value_or(false)) ChartClear();
+    const bool chart = nav::Ask(nav::ChartWindowExists).value_or(false);
+    if (chart) ChartClear();
     NoStockMessage();
+    if (chart) ChartDraw();  // the list is unchanged: its chart comes back
     return false;
   }
   ListKeepFound(found);

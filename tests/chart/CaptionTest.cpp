@@ -3,7 +3,10 @@
 // of the panel, and what the panel writes back.
 #include "PanelFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 #include <functional>
 
 #include "chart/ChartCaption.h"
@@ -106,6 +109,38 @@ TEST_F(CaptionTest, CapitalStoredNegativeReadsAsItsValueTimesHundred) {
     MeigaraData.Shihonkin = capital;
     Draw();
     EXPECT_EQ(ValueOf("資本金 ="), "12.0億円") << capital;
+  }
+}
+
+// The periods of a row stand apart however long they are: 20 and 99999 are
+// not "2099999".
+TEST_F(CaptionTest, PeriodsOfARowDoNotRunTogether) {
+  Draw();
+  OverlayFlags |= 0x20;
+  QvzLineFlags = 0x3F;
+  const int32_t averages[] = {0, 3, 5, 20, 99999, 60, 100};
+  std::copy(std::begin(averages), std::end(averages), QvzLinePeriods);
+  PanelFlagsB = 1;
+  RciLineFlags = 15;
+  const int32_t rci[] = {0, 9, 99999, 13, 26};
+  std::copy(std::begin(rci), std::end(rci), RciPeriods);
+  canvas_.texts.clear();
+  int32_t y = 0;
+  InfoPanelDraw(1230, 85, 13, y);
+  for (const char* label : {"移動", "  平均=", "RCI期間="}) {
+    const auto* l = Find(label);
+    ASSERT_TRUE(l) << label;
+    std::vector<velmora_test::RecordingCanvas::Text> row;
+    for (const auto& t : canvas_.texts)
+      if (t.y == l->y && t.x > l->x && t.text.find_first_not_of(' ') != std::string::npos) row.push_back(t);
+    std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    ASSERT_EQ(row.size(), std::string(label) == "RCI期間=" ? 4u : 6u) << label;
+    for (size_t k = 1; k < row.size(); ++k) {
+      const int end = row[k - 1].x + canvas_.TextWidth(row[k - 1].text);
+      EXPECT_GE(row[k].x, end + canvas_.TextWidth(" ")) << label << ": " << row[k - 1].text << " runs into " << row[k].text;
+    }
+    // periods short enough keep their places
+    EXPECT_EQ(row[0].x, std::string(label) == "RCI期間=" ? 1230 + 85 : 1230 + 85 - 40) << label;
   }
 }
 

@@ -108,12 +108,12 @@ TEST_F(KabuBunkatsuTest, PagesAreReadInTheirDeclaredCharset) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NE(c.body, "");
-    MeigaraListLoad();
+    ASSERT_TRUE(MeigaraListLoad());
     MeigaraList[1].Tani = 1000;
-    MeigaraListSave();
+    ASSERT_TRUE(MeigaraListSave());
     server.Serve(unitPath + "2023", {200, c.body, {}, 0, -1, c.contentType});
     velmora_test::ScriptedDialogs d;
-    KabuBunkatsuDownload(3, "2023");
+    ASSERT_TRUE(KabuBunkatsuDownload(3, "2023"));
     ASSERT_FALSE(d.Texts().empty());
     EXPECT_EQ(d.Texts().front(), "1301  極洋 : 1,000  -> 100");
     EXPECT_EQ(Stored()[1301].first, 100);

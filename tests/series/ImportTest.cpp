@@ -255,7 +255,7 @@ TEST_F(SeriesImportTest, SynthesisTwiceOverTheSameStoreWritesTheSameFiles) {
   dialogs.AllowUnexpected(true);
   dialogs.Yes();
   ASSERT_EQ(Run(1001, 9997), JikeiretuRunResult::Done);
-  MeigaraListLoad();
+  ASSERT_TRUE(MeigaraListLoad());
   auto stored = [&] {
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& f : velmora_test::FilesUnder(df))

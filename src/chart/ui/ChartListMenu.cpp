@@ -5,8 +5,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <map>
-#include <set>
 
+#include "chart/ChartKey.h"
+#include "chart/ChartKeyTable.h"
 #include "chart/ui/Dremalt.h"
 #include "app/ListMenuItem.h"
 #include "app/Navigator.h"
@@ -30,8 +31,6 @@ void ChartListMenusBuild(TDremaltForm& form) {
     form.RegisterItem(name, m->menuAction());
     menus[name] = m;
   }
-  // A shortcut belongs to the first item with a command that names it.
-  std::set<std::string> taken;
   for (const ListMenuItem& item : *items) {
     QMenu* parent = menus.count(item.parent) ? menus[item.parent] : nullptr;
     if (!parent) continue;
@@ -50,19 +49,30 @@ void ChartListMenusBuild(TDremaltForm& form) {
       if (!item.name.empty()) form.RegisterItem(item.name, a);
     }
     if (!item.command) continue;
-    QObject::connect(a, &QAction::triggered, &form, [command = item.command] { command(); });
-    if (item.shortcut.empty() || !taken.insert(item.shortcut).second) continue;
-    const QKeySequence key = QKeySequence::fromString(QString::fromStdString(item.shortcut));
-    if (item.visible) {
-      a->setShortcut(key);
-    } else {
-      // A hidden item keeps its key through an action of the window itself.
-      auto* k = new QAction(&form);
-      k->setShortcut(key);
-      form.addAction(k);
-      QObject::connect(k, &QAction::triggered, &form, [command = item.command] { command(); });
-    }
+    QObject::connect(a, &QAction::triggered, &form, [command = item.command] {
+      ChartCommandDo([&command] {
+        command();
+        return platform::Status();
+      });
+    });
   }
   for (const auto& [name, caption] : nav::Ask(nav::ListMenuGroupCaptions).value_or(std::vector<std::pair<std::string, std::string>>{}))
     if (QAction* a = form.MenuItem(name)) a->setText(QString::fromStdString(caption));
+}
+
+void ChartMenuKeysApply(TDremaltForm& form) {
+  for (const ChartMenuKey& k : ChartMenuKeys()) {
+    QAction* a = form.MenuItem(k.item);
+    if (!a) continue;
+    const QKeySequence key = QKeySequence::fromString(QString::fromUtf8(k.key));
+    if (a->isVisible()) {
+      a->setShortcut(key);
+      continue;
+    }
+    auto* held = new QAction(&form);
+    held->setObjectName(QString::fromUtf8(k.item) + "Key");
+    held->setShortcut(key);
+    form.addAction(held);
+    QObject::connect(held, &QAction::triggered, a, &QAction::trigger);
+  }
 }

@@ -4,3 +4,7 @@
 class TDremaltForm;
 
 void ChartListMenusBuild(TDremaltForm& form);
+// The shortcuts of the chart menu's items, from the chart's menu-key table
+// (ChartKeyTable.h): a visible item takes its key itself, a hidden one keeps
+// it through an action of the window.
+void ChartMenuKeysApply(TDremaltForm& form);

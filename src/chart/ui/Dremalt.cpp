@@ -10,6 +10,7 @@
 #include "chart/ui/Dremalt.h"
 
 #include "chart/ChartClick.h"
+#include "chart/ChartCommand.h"
 #include "chart/ChartDisplayKeys.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
@@ -121,6 +122,7 @@ TDremaltForm::TDremaltForm() {
   KeyPrefixMode.clear();
   DremaltForm = this;
   ChartListMenusBuild(*this);
+  ChartMenuKeysApply(*this);
 }
 
 TDremaltForm::~TDremaltForm() {
@@ -183,6 +185,7 @@ void TDremaltForm::FormKeyUp(int& key, uint8_t) { ChartKeyUp(key); }
 void TDremaltForm::FormMouseDown(int button, uint8_t shift, int x, int y) {
   // the second press of a double click makes no click of its own
   leftPressed_ = button == platform::ssLeft && !(shift & platform::ssDouble);
+  ChartCommandBegin();  // a click is a command of its own: the texts of the last one go with its redraw
   ChartMouseDown(button, shift, x, y);
 }
 
@@ -205,53 +208,61 @@ void TDremaltForm::FormDblClick() {
 
 // ---- the menu's commands ------------------------------------------------------------------------
 
-QAction* TDremaltForm::Command(QMenu* menu, const char* name, const char* caption, void (*command)(),
-                               const char* shortcut) {
+QAction* TDremaltForm::Command(QMenu* menu, const char* name, const char* caption,
+                               std::function<platform::Status()> command) {
   QAction* a = Item(menu, name, caption);
-  if (command) connect(a, &QAction::triggered, this, [command] { command(); });
-  if (*shortcut) a->setShortcut(QKeySequence(QString::fromUtf8(shortcut)));
+  if (command) connect(a, &QAction::triggered, this, [command] { ChartCommandDo(command); });
   return a;
 }
 
+namespace {
+// A menu command that cannot fail, as the menu runs it.
+std::function<platform::Status()> Done(std::function<void()> f) {
+  return [f] {
+    f();
+    return platform::Status();
+  };
+}
+}  // namespace
+
+// The items' keys come from the chart's menu-key table (ChartMenuKeysApply).
 void TDremaltForm::CommandMenusBuild() {
   auto menu = [this](const char* name) { return ChartMenu->findChild<QMenu*>(name); };
   QMenu* print = menu("Printitm");
-  Command(print, "PrintGamen", "画面印刷", PrintGamenClick, "F12");
-  Command(print, "PrntSettei", "印刷設定", PrntSetteiClick, "Ctrl+F12");
-  Command(print, "GetsuashiGensun", "月足原寸印刷", nullptr, "Shift+F12");
-  Command(print, "HiashiGensun", "日足原寸印刷", nullptr, "Shift+Ctrl+F12");
-  Command(print, "AbortPrint", "連続印刷中断", AbortPrintClick);
+  Command(print, "PrintGamen", "画面印刷", Done(PrintGamenClick));
+  Command(print, "PrntSettei", "印刷設定", Done(PrntSetteiClick));
+  Command(print, "GetsuashiGensun", "月足原寸印刷", {});
+  Command(print, "HiashiGensun", "日足原寸印刷", {});
+  Command(print, "AbortPrint", "連続印刷中断", Done(AbortPrintClick));
   QMenu* shift = menu("ChrtUpDown");
-  Command(shift, "ChartDown", "下", ChartDownClick, "F8");
-  Command(shift, "ChartUp", "上", [] { ChartShiftUp(0.1); }, "Shift+F8");
-  Command(shift, "ChartDownBit", "微下　", [] { ChartShiftDown(0.05); }, "Ctrl+F8");
-  Command(shift, "ChartUpBit", "微上", [] { ChartShiftUp(0.05); }, "Shift+Ctrl+F8");
+  Command(shift, "ChartDown", "下", Done(ChartDownClick));
+  Command(shift, "ChartUp", "上", Done([] { ChartShiftUp(0.1); }));
+  Command(shift, "ChartDownBit", "微下　", Done([] { ChartShiftDown(0.05); }));
+  Command(shift, "ChartUpBit", "微上", Done([] { ChartShiftUp(0.05); }));
   QMenu* scale = menu("TouhiTousa");
-  Command(scale, "touhislct", "等比/等差", touhislctClick, "F9");
-  Command(scale, "kakudai", "拡大", kakudaiClick, "Shift+F9");
-  Command(menu("Order"), "HatyuKaijo", "発注銘柄全解除", HatyuKaijoClick, "Ctrl+F10");
+  Command(scale, "touhislct", "等比/等差", Done(touhislctClick));
+  Command(scale, "kakudai", "拡大", Done(kakudaiClick));
+  Command(menu("Order"), "HatyuKaijo", "発注銘柄全解除", HatyuKaijoClick);
   QMenu* view = menu("Hyouji");
-  Command(view, "HitomeKinkou", "一目均衡法", HitomeKinkoToggle);
-  Command(view, "ThreePointSign2", "３点チャージサイン表示", SantenSignToggle);
+  Command(view, "HitomeKinkou", "一目均衡法", Done(HitomeKinkoToggle));
+  Command(view, "ThreePointSign2", "３点チャージサイン表示", Done(SantenSignToggle));
   if (QMenu* kubun = menu("MeigaraListKubun"))
     connect(kubun, &QMenu::aboutToShow, this, [] { MeigaraListKubunClick(); });
   QMenu* other = menu("Sonota");
-  Command(other, "Memo", "メモ自動表示設定", MemoAutoToggle);
+  Command(other, "Memo", "メモ自動表示設定", Done(MemoAutoToggle));
   Command(other, "HyojiHoryu", "銘柄否有効", HyojiHoryuClick);
-  Command(other, "JYoJyoTeishi", "銘柄上場停止", nullptr, "Shift+Ins");
-  Command(other, "MeigaraJyogai", "銘柄除外", MeigaraJyogaiClick, "Shift+Del");
+  Command(other, "JYoJyoTeishi", "銘柄上場停止", {});
+  Command(other, "MeigaraJyogai", "銘柄除外", MeigaraJyogaiClick);
   Command(other, "KabukaHendouRitu", "株価変動率検出", KabukaHendouRituClick);
   QMenu* groups = other->addMenu(QString::fromUtf8("銘柄グループ名変更"));
   groups->setObjectName("GroupNameChng");
-  Command(groups, "GroupAChng", "GroupＡ銘柄", [] { GroupNameChange(1); });
-  Command(groups, "GroupBChng", "GroupＢ銘柄", [] { GroupNameChange(2); });
-  Command(groups, "GroupCChng", "GroupＣ銘柄", [] { GroupNameChange(3); });
-  Command(nullptr, "MenuDentaku", "電卓", [] { MenuDentakuClick(); });
-  Command(nullptr, "Help", "Help", ChartHelpClick);
-  if (QAction* memo = MenuItem("MemoShow")) {
-    connect(memo, &QAction::triggered, this, [] { MemoShowClick(); });
-    memo->setShortcut(QKeySequence(Qt::Key_Insert));
-  }
+  Command(groups, "GroupAChng", "GroupＡ銘柄", Done([] { GroupNameChange(1); }));
+  Command(groups, "GroupBChng", "GroupＢ銘柄", Done([] { GroupNameChange(2); }));
+  Command(groups, "GroupCChng", "GroupＣ銘柄", Done([] { GroupNameChange(3); }));
+  Command(nullptr, "MenuDentaku", "電卓", Done([] { MenuDentakuClick(); }));
+  Command(nullptr, "Help", "Help", Done(ChartHelpClick));
+  if (QAction* memo = MenuItem("MemoShow"))
+    connect(memo, &QAction::triggered, this, [] { ChartCommandDo(Done(MemoShowClick)); });
 }
 
 // ---- the core's view of the window ----------------------------------------------------------------

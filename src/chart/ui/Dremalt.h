@@ -3,9 +3,11 @@
 // the draw pipeline paints. Opened by ChartDisp, closed by CloseChart.
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "platform/Status.h"
 #include "platform/ui/CanvasWidget.h"
 
 class QAction;
@@ -49,7 +51,8 @@ class TDremaltForm : public QMainWindow {
 
  private:
   QAction* Item(QMenu* menu, const char* name, const char* caption, void (TDremaltForm::*handler)() = nullptr);
-  QAction* Command(QMenu* menu, const char* name, const char* caption, void (*command)(), const char* shortcut = "");
+  // An item whose command runs as a command of the chart (ChartCommandDo).
+  QAction* Command(QMenu* menu, const char* name, const char* caption, std::function<platform::Status()> command);
   QMenu* TopMenu(const char* name, const char* caption);
   void CommandMenusBuild();
 

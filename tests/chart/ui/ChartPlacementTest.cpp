@@ -8,7 +8,7 @@
 
 #include "LayoutProbe.h"
 #include "chart/ui/Dremalt.h"
-#include "chart/ui/KeyBdAlfForm.h"
+#include "lists/ui/KeyBdAlfForm.h"
 #include "platform/Files.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/WindowPlace.h"
@@ -62,7 +62,7 @@ TEST_F(ChartPlacement, BoundsStoredOnALargerScreenAreFitted) {
                {"title bar above the screen", 600, 900, 100, -30}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    FormPositionSave("チャート", c.height, c.width, c.left, c.top);
+    ASSERT_TRUE(FormPositionSave("チャート", c.height, c.width, c.left, c.top));
     ChartDisp();
     ASSERT_TRUE(DremaltForm);
     DremaltForm->show();

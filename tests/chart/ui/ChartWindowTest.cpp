@@ -87,7 +87,7 @@ TEST_F(WindowTest, PagingWrapsAroundTheList) {
   MeigaraNextDisp();
   EXPECT_EQ(CurMeigaraIndex, 2);
   EXPECT_EQ(CurMeigaraCode, 6758);
-  EXPECT_EQ(PrevMeigaraCode, 7203);
+  EXPECT_EQ(PrevMeigaraCode, 6758);  // the stock whose bars are in memory
   MeigaraNextDisp();
   EXPECT_EQ(CurMeigaraIndex, 1);
   MeigaraPrevDisp();

@@ -313,11 +313,11 @@ TEST_F(ListCycles, QvzSignalListsNarrowTheParkedList) {
 
 TEST_F(DisplayCmds, TrendMarkCyclesAndIsSaved) {
   for (uint8_t want : {1, 2, 0}) {
-    TrendMarkCycle();
+    EXPECT_TRUE(TrendMarkCycle().Ok());
     EXPECT_EQ(MeigaraList[2].Trend & 3, want);
   }
   MeigaraList[2].Trend = 1;
-  TrendMarkCycle();
+  EXPECT_TRUE(TrendMarkCycle().Ok());
   EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[2].Trend & 3, 2);  // in the master list file
 }

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <map>
 
 #include "../../lists/ListFixture.h"
 #include "chart/ChartCommands.h"
@@ -211,6 +212,27 @@ TEST_F(KeyWindowTest, ChartMenusCarryTheListAndMarkCommands) {
   CurMeigaraIndex = 1;
   form->MenuItem("KaiSelct")->trigger();
   EXPECT_EQ(MasterRec(MeigaraList[1].Code).Kouho & 8, 8);
+  delete form;
+}
+
+// One item per key on the chart window: two actions with one shortcut would
+// both stay dead (the toolkit runs neither). Ctrl+F10 clears the order marks.
+TEST_F(KeyWindowTest, ChartWindowBindsEachShortcutOnce) {
+  auto* form = new TDremaltForm;
+  std::map<QString, QString> byKey;
+  for (QAction* a : form->findChildren<QAction*>()) {
+    if (a->shortcut().isEmpty()) continue;
+    const QString key = a->shortcut().toString();
+    auto [at, fresh] = byKey.emplace(key, a->objectName());
+    EXPECT_TRUE(fresh) << key.toStdString() << ": " << at->second.toStdString() << " and "
+                       << a->objectName().toStdString();
+  }
+  ASSERT_TRUE(byKey.count("Ctrl+F10"));
+  EXPECT_EQ(byKey["Ctrl+F10"].toStdString(), "HatyuKaijo");
+  EXPECT_TRUE(form->MenuItem("OrderHyouji")->shortcut().isEmpty());
+  EXPECT_EQ(form->MenuItem("MemoShow")->shortcut(), QKeySequence(Qt::Key_Insert));
+  // a hidden item keeps its key through the window
+  EXPECT_EQ(byKey[QKeySequence("Ctrl+Del").toString()].toStdString(), "KobetuMeigaraSakjyoKey");
   delete form;
 }
 

@@ -12,6 +12,7 @@
 #include "ScriptedDialogs.h"
 #include "chart/ChartMenuCmds.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
 #include "platform/Programs.h"
 #include "platform/Shell.h"
 #include "store/Saya_IO.h"
@@ -96,20 +97,46 @@ TEST_F(MenuCmds, OrderMarksClearedAndTheMasterListInForce) {
   MeigaraList[3].Jyotai = 1 | 64;
   EXPECT_TRUE(MeigaraListSave());
   MeigaraCount = 1;  // a narrowed list in force
-  HatyuKaijoClick();
+  EXPECT_TRUE(HatyuKaijoClick().Ok());
   EXPECT_EQ(MeigaraCount, 3);
   EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[1].Jyotai, 0);
   EXPECT_EQ(MeigaraList[3].Jyotai, 64);
 }
 
+// A save that fails: the command reports it, the list keeps what the file
+// has, and the menu's command path tells the user once.
+TEST_F(MenuCmds, OrderMarksKeptWhenTheirSaveFails) {
+  MeigaraList[1].Jyotai = 1;
+  MeigaraList[3].Jyotai = 1 | 64;
+  EXPECT_TRUE(MeigaraListSave());
+  platform::FailNextCommitApplyAfter(0);
+  const platform::Status s = HatyuKaijoClick();
+  EXPECT_FALSE(s.Ok());
+  EXPECT_EQ(MeigaraList[1].Jyotai, 1);
+  EXPECT_EQ(MeigaraList[3].Jyotai, 1 | 64);
+  EXPECT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(MeigaraList[1].Jyotai, 1);
+  Dialogs d;
+  platform::FailNextCommitApplyAfter(0);
+  ChartCommandDo(HatyuKaijoClick);
+  ASSERT_EQ(d.Shown().size(), 1u);
+  EXPECT_EQ(d.Shown()[0].kind, "warning");
+  EXPECT_TRUE(d.Saw("ファイルに書き込めません。"));
+  platform::ResetJournalState();
+}
+
 TEST_F(MenuCmds, StatusMarksOfTheStockAreSaved) {
-  HyojiHoryuClick();
-  MeigaraJyogaiClick();
+  EXPECT_TRUE(HyojiHoryuClick().Ok());
+  EXPECT_TRUE(MeigaraJyogaiClick().Ok());
   EXPECT_EQ(MeigaraList[2].Jyotai, 64 | 16);
   EXPECT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[2].Jyotai, 64 | 16);
-  HyojiHoryuClick();
+  platform::FailNextCommitApplyAfter(0);
+  EXPECT_FALSE(HyojiHoryuClick().Ok());
+  EXPECT_EQ(MeigaraList[2].Jyotai, 64 | 16);  // as the file has it
+  platform::ResetJournalState();
+  EXPECT_TRUE(HyojiHoryuClick().Ok());
   EXPECT_EQ(MeigaraList[2].Jyotai, 16);
 }
 
@@ -139,7 +166,7 @@ TEST_F(Volatility, BelowTheThresholdGoesOnHold) {
   EXPECT_TRUE(MeigaraListSave());
   Dialogs d;
   d.Input("20").No();  // a new record: marks of stocks at or above the threshold go
-  KabukaHendouRituRun(Detector());
+  EXPECT_TRUE(KabukaHendouRituRun(Detector()).Ok());
   EXPECT_EQ(seen, 3);
   EXPECT_EQ(settingsSeen, (std::pair<uint8_t, uint8_t>{0, 20}));
   EXPECT_EQ(TeisuRec.SystemLineFlags, 7);
@@ -157,7 +184,7 @@ TEST_F(Volatility, EscStopsTheRunAndGivesTheSettingsBack) {
   TeisuRec.SystemLineFlags = 7;
   Dialogs d;
   d.Input("20").Yes();
-  KabukaHendouRituRun(Detector(1));
+  EXPECT_TRUE(KabukaHendouRituRun(Detector(1)).Ok());
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(RunFlag, 1);
   EXPECT_EQ(TeisuRec.SystemLineFlags, 7);
@@ -176,12 +203,12 @@ TEST_F(Volatility, CancelAndNoFigureRunNothing) {
   {
     Dialogs d;
     d.Input("20").Cancel();
-    KabukaHendouRituRun(Detector());
+    EXPECT_TRUE(KabukaHendouRituRun(Detector()).Ok());
   }
   {
     Dialogs d;
     d.Input("abc");
-    KabukaHendouRituRun(Detector());
+    EXPECT_TRUE(KabukaHendouRituRun(Detector()).Ok());
   }
   EXPECT_EQ(seen, 0);
 }

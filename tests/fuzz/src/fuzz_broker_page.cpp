@@ -26,12 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const KabuBunkatsuPageRows page = KabuBunkatsuPageRead(lines, item, "2023");
   for (const std::string& row : page.rows) {
     if (row.size() < 5 || row.compare(row.size() - 5, 5, "</tr>") != 0) __builtin_trap();
-    try {
-      if (item == 2) KabuBunkatsuMarketRow(row);
-      else if (item == 3 && KabuBunkatsuUnitRow(row)) __builtin_trap();  // no stock is listed
-      else if (item == 4 && KabuBunkatsuDelistRow(row)) __builtin_trap();
-    } catch (const EConvertError&) {
-      // a figure that is no number ends the download with a message
+    // a figure that is no number fails the row (the download ends with a message);
+    // no stock is listed, so no row changes the list
+    if (item == 2) {
+      KabuBunkatsuMarketRow(row);
+    } else {
+      const platform::Result<bool> changed = item == 3 ? KabuBunkatsuUnitRow(row) : KabuBunkatsuDelistRow(row);
+      if (changed && changed.Value()) __builtin_trap();
     }
   }
   return 0;

@@ -31,10 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string line = platform::SjisToUtf8(raw[i]);
     if (Trim(line).empty()) continue;
     KabukaBarRecordType bar{};
-    try {
-      if (JikeiretuLineParse(line, sep, bar)) Check(bar);
-    } catch (const EConvertError&) {
-    }
+    const platform::Result<bool> parsed = JikeiretuLineParse(line, sep, bar);
+    if (parsed && parsed.Value()) Check(bar);
   }
 
   const std::string in = folder + "in/";
@@ -45,12 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string s = ",";
   for (size_t i = 1; i < lines.size(); ++i) {
     KabukaBarRecordType bar{};
-    try {
-      if (!JikeiretuLineParse(lines[i], s, bar)) __builtin_trap();
-      Check(bar);
-    } catch (const EConvertError&) {
-      __builtin_trap();  // the purification wrote what it cannot read
-    }
+    const platform::Result<bool> parsed = JikeiretuLineParse(lines[i], s, bar);
+    if (!parsed) __builtin_trap();  // the purification wrote what it cannot read
+    if (!parsed.Value()) __builtin_trap();
+    Check(bar);
   }
   return 0;
 }
