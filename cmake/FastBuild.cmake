@@ -4,9 +4,9 @@
 #    (CCACHE_DISABLE=1 turns it off; the Makefile does so under CI);
 #  - the fastest linker the compiler can use (lld, else gold): every test
 #    program links the whole core with its debug information;
-#  - precompiled headers for the standard library, Qt and Google Test
-#    (velmora_precompile below). -DVELMORA_PCH=OFF builds without them, which
-#    shows a file that leans on the precompiled header for an include of its own.
+#  - precompiled headers for the standard library and Qt (velmora_precompile
+#    below). -DVELMORA_PCH=OFF builds without them, which shows a file that
+#    leans on the precompiled header for an include of its own.
 include(CheckLinkerFlag)
 
 find_program(CCACHE_PROGRAM ccache)
@@ -26,7 +26,11 @@ if(VELMORA_FAST_LINKER)
   endforeach()
 endif()
 
-option(VELMORA_PCH "precompiled headers" ON)
+option(VELMORA_PCH "precompiled headers for the core and UI libraries" ON)
+# Off by default: measured on this project, a test file spends its time in
+# code generation, and loading the large precompiled header of Google Test
+# (with Qt, for the UI tests) cost more than the parsing it saves.
+option(VELMORA_TEST_PCH "precompiled headers for the test programs as well" OFF)
 
 # The headers most files include; each target set below shares one
 # precompiled header (REUSE_FROM) when its compile options are the same.
@@ -34,7 +38,7 @@ set(VELMORA_PCH_STD <algorithm> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <c
     <memory> <optional> <set> <stdexcept> <string> <string_view> <utility> <vector>)
 set(VELMORA_PCH_QT <QApplication> <QWidget> <QString> <QAction> <QMenu> <QMenuBar> <QLabel> <QPushButton>
     <QLineEdit> <QCheckBox> <QRadioButton> <QGroupBox> <QKeyEvent> <QPainter> <QImage> <QPointer> <QTimer>)
-set(VELMORA_PCH_TEST <gtest/gtest.h> <gmock/gmock.h> <filesystem>)
+set(VELMORA_PCH_TEST <gtest/gtest.h> <filesystem>)
 
 # velmora_precompile(<target> <headers...>): <target> precompiles the headers.
 function(velmora_precompile target)
@@ -42,9 +46,15 @@ function(velmora_precompile target)
     target_precompile_headers(${target} PRIVATE ${ARGN})
   endif()
 endfunction()
-# velmora_precompile_reuse(<target> <host>): <target> uses <host>'s precompiled header.
+# The same for test targets (VELMORA_TEST_PCH).
+function(velmora_precompile_test target)
+  if(VELMORA_PCH AND VELMORA_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+# velmora_precompile_reuse(<target> <host>): test target <target> uses <host>'s precompiled header.
 function(velmora_precompile_reuse target host)
-  if(VELMORA_PCH)
+  if(VELMORA_PCH AND VELMORA_TEST_PCH)
     target_precompile_headers(${target} REUSE_FROM ${host})
   endif()
 endfunction()
