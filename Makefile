@@ -3,6 +3,12 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DATA ?= $(BUILD)/data
 
+# CI builds from nothing every time: no compiler cache, so that what is
+# measured and what must fit is a cold build (.ci/run sets CI=true).
+ifneq ($(filter true 1 yes,$(CI)),)
+export CCACHE_DISABLE := 1
+endif
+
 .PHONY: all deps config build app run test test-sanitize fuzz bench demo clean
 
 all: build

@@ -3,7 +3,7 @@
 # "install-deps.sh fuzz" also installs clang and libFuzzer for `make fuzz`.
 set -euo pipefail
 pkgs=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake pkg-config ccache lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-translations-l10n
   libcurl4-openssl-dev

@@ -1,13 +1,37 @@
 #include "TempDir.h"
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
 namespace velmora_test {
 
+namespace {
+
+// Where test folders go: TMPDIR when it is set, else memory (/dev/shm) when
+// it has room, else the system's temporary folder. The saves under test flush
+// every file and folder to the disk; on a disk shared with other builds that
+// costs whole seconds per test program and proves nothing a test can see.
+std::filesystem::path TempBase() {
+  static const std::filesystem::path base = [] {
+    if (const char* t = std::getenv("TMPDIR"); t && *t) return std::filesystem::path(t);
+    struct statvfs s {};
+    if (::statvfs("/dev/shm", &s) == 0 && std::uint64_t(s.f_bavail) * s.f_frsize >= (std::uint64_t(2) << 30) &&
+        ::access("/dev/shm", W_OK | X_OK) == 0)
+      return std::filesystem::path("/dev/shm");
+    return std::filesystem::temp_directory_path();
+  }();
+  return base;
+}
+
+}  // namespace
+
 TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
+  std::string tmpl = (TempBase() / "velmora-test-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   path_ = tmpl;
 }

@@ -733,22 +733,30 @@ std::string Describe(const Item& a) {
   return s.str();
 }
 
-// The main window on `day` in `mode`, its title laid out at the default
-// bounds for the screen.
-TVelmoraForm* TitleOn(int32_t day, uint8_t mode, QSize screen) {
+// The main window started on `day` (the season's pictures are placed by the
+// date the program starts on).
+TVelmoraForm* TitleOn(int32_t day, QSize screen) {
   if (VelmoraForm) delete VelmoraForm.data();
   app::ResetAllState();
   platform::SetFixedClock(day, 10, 0);
   SetScreenSizeForTest(screen);
   EditionCaption = "個人投資家版";
   new TVelmoraForm;
-  TVelmoraForm* f = VelmoraForm;
+  return VelmoraForm;
+}
+
+// The title of `f` laid out again in `mode` at the default bounds for
+// `screen`, as a mode switch does; the texts the previous case wrote on it
+// go first.
+void TitleAgain(TVelmoraForm* f, uint8_t mode, QSize screen) {
+  f->LabelFont->hide();
+  f->LabelSeikaishotai->hide();
+  SetScreenSizeForTest(screen);
   AppMode = mode;
   const FormBounds b = MainFormStartBounds(screen.width(), screen.height());
   f->setGeometry(b.left, b.top, b.width, b.height);
   TitleCompose(f);
   QApplication::processEvents();
-  return f;
 }
 
 TEST_F(FrameEndToEnd, NoTextCoversAnotherTextOrAPictureAtTheDefaultSize) {
@@ -762,13 +770,17 @@ TEST_F(FrameEndToEnd, NoTextCoversAnotherTextOrAPictureAtTheDefaultSize) {
       {2023, 8, 25}, {2023, 9, 15},  {2023, 10, 11}, {2023, 11, 15}, {2023, 12, 12}, {2023, 12, 24},
       {2023, 2, 20}, {2023, 12, 28},
   };
+  const QSize screens[] = {QSize(1366, 768), QSize(1600, 1000)};
   std::set<std::string> windows;
-  for (QSize screen : {QSize(1366, 768), QSize(1600, 1000)}) {
-    for (const auto& dt : dates) {
-      const int32_t day = EncodeDay(dt.y, dt.m, dt.d);
-      windows.insert(SeasonWindowName(SeasonWindowOfDate(day)));
+  // One start per date; both screens and both modes lay that window out again.
+  for (const auto& dt : dates) {
+    const int32_t day = EncodeDay(dt.y, dt.m, dt.d);
+    windows.insert(SeasonWindowName(SeasonWindowOfDate(day)));
+    TVelmoraForm* f = TitleOn(day, screens[0]);
+    ASSERT_TRUE(f);
+    for (QSize screen : screens) {
       for (uint8_t mode : {uint8_t(1), uint8_t(0)}) {
-        TVelmoraForm* f = TitleOn(day, mode, screen);
+        TitleAgain(f, mode, screen);
         const std::string what = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " " +
                                  std::to_string(dt.y) + "-" + std::to_string(dt.m) + "-" + std::to_string(dt.d) +
                                  (mode == 1 ? " pair" : " stock");

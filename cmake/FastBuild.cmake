@@ -1,0 +1,60 @@
+# What keeps a build from nothing short on a small machine (CI has two cores
+# and no compiler cache):
+#  - ccache when it is there, told that precompiled headers are safe to cache
+#    (CCACHE_DISABLE=1 turns it off; the Makefile does so under CI);
+#  - the fastest linker the compiler can use (lld, else gold): every test
+#    program links the whole core with its debug information;
+#  - precompiled headers for the standard library and Qt (velmora_precompile
+#    below). -DVELMORA_PCH=OFF builds without them, which shows a file that
+#    leans on the precompiled header for an include of its own.
+include(CheckLinkerFlag)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+endif()
+
+option(VELMORA_FAST_LINKER "link with lld or gold when the compiler can" ON)
+if(VELMORA_FAST_LINKER)
+  foreach(ld lld gold)
+    check_linker_flag(CXX "-fuse-ld=${ld}" VELMORA_HAVE_LD_${ld})
+    if(VELMORA_HAVE_LD_${ld})
+      add_link_options(-fuse-ld=${ld})
+      break()
+    endif()
+  endforeach()
+endif()
+
+option(VELMORA_PCH "precompiled headers for the core and UI libraries" ON)
+# Off by default: measured on this project, a test file spends its time in
+# code generation, and loading the large precompiled header of Google Test
+# (with Qt, for the UI tests) cost more than the parsing it saves.
+option(VELMORA_TEST_PCH "precompiled headers for the test programs as well" OFF)
+
+# The headers most files include; each target set below shares one
+# precompiled header (REUSE_FROM) when its compile options are the same.
+set(VELMORA_PCH_STD <algorithm> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
+    <memory> <optional> <set> <stdexcept> <string> <string_view> <utility> <vector>)
+set(VELMORA_PCH_QT <QApplication> <QWidget> <QString> <QAction> <QMenu> <QMenuBar> <QLabel> <QPushButton>
+    <QLineEdit> <QCheckBox> <QRadioButton> <QGroupBox> <QKeyEvent> <QPainter> <QImage> <QPointer> <QTimer>)
+set(VELMORA_PCH_TEST <gtest/gtest.h> <filesystem>)
+
+# velmora_precompile(<target> <headers...>): <target> precompiles the headers.
+function(velmora_precompile target)
+  if(VELMORA_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+# The same for test targets (VELMORA_TEST_PCH).
+function(velmora_precompile_test target)
+  if(VELMORA_PCH AND VELMORA_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+# velmora_precompile_reuse(<target> <host>): test target <target> uses <host>'s precompiled header.
+function(velmora_precompile_reuse target host)
+  if(VELMORA_PCH AND VELMORA_TEST_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  endif()
+endfunction()
