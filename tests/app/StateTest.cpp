@@ -55,8 +55,8 @@ std::vector<AreaCase> Areas() {
       {"app", [] { DataFolder = "/x/"; CurAshi = AshiType::Year; RunFlag = 1; ChartKind = ChartKindType::Saya; },
        [] { return DataFolder.empty() && CurAshi == AshiType::Day && RunFlag == 0 && ChartKind == ChartKindType::None &&
                    AppMode == 1 && CurMeigaraIndex == 9999; }},
-      {"book/TamaBookFile", [] { TamaFilePath = "x.TAM"; TamaRecCount = 3; },
-       [] { return TamaFilePath.empty() && TamaRecCount == 0; }},
+      {"book", [] { TamaFilePath = "x.TAM"; TamaRecCount = 3; TamaRec(1).Pstn = 5; TamaDispMode = 2; },
+       [] { return TamaFilePath.empty() && TamaRecCount == 0 && TamaRec(1).Pstn == 0 && TamaDispMode == 1; }},
       {"chart/ChartCal", [] { ViewLastBar = 7; MacdShortPeriod = 3; },
        [] { return ViewLastBar == 1000 && MacdShortPeriod == 12; }},
       {"chart/ChartCalSimd", [] { chartcal::LimitKernelVectorWidth(0); },

@@ -202,5 +202,6 @@ void MemoFormOpen(const std::string& file, const std::string& caption) {
   MemoForm->LoadMemoFile();
   MemoForm->setWindowTitle(Q(caption));
   MemoForm->show();
+  platform::RefitWindow(MemoForm);  // its layout may have grown it past the screen's edge
   MemoForm->raise();
 }

@@ -3,6 +3,7 @@
 #include "ChartFixture.h"
 #include "ScriptedDialogs.h"
 #include "chart/ChartKey.h"
+#include "lists/ListCommands.h"
 #include "lists/ListMenu.h"
 #include "lists/MeigaraMark.h"
 #include "platform/Files.h"
@@ -56,6 +57,7 @@ class ListSwitchTest : public ChartTest {
     EXPECT_TRUE(MeigaraListLoad());
     ListTitle = "総銘柄";
     RegisterChartCommands();
+    RegisterListsCommands();  // the list makers, as the program registers them at start
     CurMeigaraIndex = 1;
     PrevMeigaraCode = 0;
     DrawDaily();

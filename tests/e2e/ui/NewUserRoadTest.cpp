@@ -82,6 +82,7 @@ class NewUserRoad : public ::testing::Test {
     platform::SetAvailableAreaForTest(kScreen);
     RegisterFrameWindows();
     RegisterChartWindows();
+    RegisterListsWindows();
     RegisterPricesWindows();
     RegisterSettingsWindows();
   }
