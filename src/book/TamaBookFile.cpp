@@ -50,9 +50,7 @@ bool TamaPathInDataFolder(const std::string& path) {
   return Normal(path).rfind(root, 0) == 0;
 }
 
-namespace {
-
-TamaHeaderRecordType FreshHeader(const std::string& path) {
+TamaHeaderRecordType TamaFreshHeader(const std::string& path) {
   TamaHeaderRecordType h{};
   h.Count = 0;
   h.FormatDate = TamaBookFormatDate;
@@ -60,6 +58,8 @@ TamaHeaderRecordType FreshHeader(const std::string& path) {
   h.FileName.Set(BareFileName(path));
   return h;
 }
+
+namespace {
 
 std::string HeaderBytes(const TamaHeaderRecordType& h) {
   return std::string(reinterpret_cast<const char*>(&h), sizeof h);
@@ -83,7 +83,7 @@ platform::Status TamaBookFileEnsure(const std::string& path) {
   const std::string folder = FolderOf(path);
   if (!folder.empty() && !platform::DirectoryExists(folder))
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  if (platform::Status st = platform::WriteFileAtomic(path, HeaderBytes(FreshHeader(path))); !st)
+  if (platform::Status st = platform::WriteFileAtomic(path, HeaderBytes(TamaFreshHeader(path))); !st)
     return platform::Status::Error("玉帳ファイルを作成できませんでした。", st.Detail());
   TamaFileSize = static_cast<int32_t>(TamaRecordSize);
   return {};

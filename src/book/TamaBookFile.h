@@ -20,6 +20,10 @@ std::string TamaDefaultFileName(int account);
 // The result is written back into the settings record in memory.
 std::string TamaKozaFileGet(int account);
 
+// The header of an empty book: no entries, the format marker, today, the
+// file's own name.
+TamaHeaderRecordType TamaFreshHeader(const std::string& path);
+
 // True for a path that names a book file (holds ".TAM", in any case).
 bool IsTamaPath(const std::string& path);
 // True for a path inside the data folder (after resolving "." and "..");

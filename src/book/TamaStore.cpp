@@ -23,15 +23,6 @@ void PutHeader(TamaRecordType& r, const TamaHeaderRecordType& h) { std::memcpy(&
 
 bool FormatOk(int32_t formatDate) { return formatDate >= TamaBookFormatDate && formatDate <= TamaFormatDateMax; }
 
-TamaHeaderRecordType FreshHeader(const std::string& path) {
-  TamaHeaderRecordType h{};
-  h.Count = 0;
-  h.FormatDate = TamaBookFormatDate;
-  h.SaveDate = platform::Today();
-  h.FileName.Set(BareFileName(path));
-  return h;
-}
-
 std::string Bytes(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
 
 // The book file's bytes; a missing book under the data folder is created
@@ -51,7 +42,7 @@ platform::Status OpenBook(const std::string& path, std::string& bytes) {
   const std::string folder = FolderOf(path);
   if (!folder.empty() && !platform::DirectoryExists(folder))
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  const TamaHeaderRecordType h = FreshHeader(path);
+  const TamaHeaderRecordType h = TamaFreshHeader(path);
   bytes = Bytes(&h, sizeof h);
   if (platform::Status st = platform::WriteFileAtomic(path, bytes); !st)
     return platform::Status::Error("玉帳ファイルを作成できませんでした。", st.Detail());
@@ -174,7 +165,7 @@ platform::Status TamaSave() {
                                    TamaFilePath + " ≠ " + TamaState.TamaLoadedPath);
   std::string old;
   if (platform::Status st = OpenBook(TamaFilePath, old); !st) return st;
-  TamaHeaderRecordType h = old.size() >= TamaRecordSize ? HeaderOf(*RecordAt(old, 0)) : FreshHeader(TamaFilePath);
+  TamaHeaderRecordType h = old.size() >= TamaRecordSize ? HeaderOf(*RecordAt(old, 0)) : TamaFreshHeader(TamaFilePath);
   h.Count = static_cast<uint16_t>(TamaRecCount);
   h.FormatDate = TamaBookFormatDate;
   h.SaveDate = platform::Today();
