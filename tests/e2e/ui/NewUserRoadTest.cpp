@@ -121,11 +121,10 @@ TEST_F(NewUserRoad, EveryWindowFromItsMenuIsUsable) {
   KabukaSyutokuSetteiForm->EscClick();
   QApplication::processEvents();
   KabuGetForm->HiasiKabukaLoadAgain->trigger();
-  if (KabukaSyutokuSetteiForm) {
-    Look(KabukaSyutokuSetteiForm, "05-price-reread");
-    KabukaSyutokuSetteiForm->EscClick();
-    QApplication::processEvents();
-  }
+  ASSERT_TRUE(KabukaSyutokuSetteiForm);
+  Look(KabukaSyutokuSetteiForm, "05-price-reread");
+  KabukaSyutokuSetteiForm->EscClick();
+  QApplication::processEvents();
 
   // its F3 特定日株価読込 and 株式分割読込 panels
   KabuGetForm->TRYKBKDL->trigger();
@@ -137,11 +136,10 @@ TEST_F(NewUserRoad, EveryWindowFromItsMenuIsUsable) {
   ASSERT_TRUE(KabuGetForm);
   KabuGetForm->GouseiAshiMakeClick();
   QApplication::processEvents();
-  if (KabukaJikeiretuForm) {
-    Look(KabukaJikeiretuForm, "06-time-series");
-    KabukaJikeiretuForm->EscKabukaGet2Click();
-    QApplication::processEvents();
-  }
+  ASSERT_TRUE(KabukaJikeiretuForm);
+  Look(KabukaJikeiretuForm, "06-time-series");
+  KabukaJikeiretuForm->EscKabukaGet2Click();
+  QApplication::processEvents();
 
   // back to the title screen
   if (KabuGetForm) KabuGetForm->EscKabukaGetClick();
