@@ -221,11 +221,11 @@ bool TaisyakuKatsudouListMake() {
   const AshiType ashi = CurAshi;
   {
     KabukaSeriesLoader loader;
-    ForEachStockParallel(
+    const platform::Result<int32_t> run = ForEachStockParallel(
         static_cast<int32_t>(candidates.size()),
-        [&](int32_t j, BarArrayType& bars, int32_t& loaded) {
+        [&](int32_t j, BarArrayType& bars, int32_t& loaded) -> platform::Result<bool> {
           const auto& r = MeigaraList[candidates[j]];
-          loader.Load(r.Code, r.Slot, bars, loaded);
+          if (platform::Result<bool> got = loader.Load(r.Code, r.Slot, bars, loaded); !got) return got.status();
           return true;  // no bars at all count too: a year without trades
         },
         KernelParamsFromSettings(TeisuRec, ashi),
@@ -233,6 +233,8 @@ bool TaisyakuKatsudouListMake() {
           int32_t high = 0, low = 0, volMax = 0, volMin = 0;
           k.YearHighLowCalc(high, low, volMax, volMin, days[j]);
         });
+    // prices that cannot be read end the screen; the list in hand comes back
+    if (!platform::ReportStatus(run.status())) return false;
   }
   std::vector<int8_t> quiet(MeigaraCount + 1, -1);  // -1 not a candidate
   std::vector<MeigaraRecordType> counted;
