@@ -371,7 +371,7 @@ void BM_DefaultSetLoadedFromMemory(benchmark::State& state) {
   const KernelSeries index{d.index.get(), kBars};
   std::vector<float> out(kStocks);
   for (auto _ : state) {
-    ForEachStockParallel(
+    (void)ForEachStockParallel(
         kStocks,
         [&](int32_t s, BarArrayType& bars, int32_t& loaded) {
           bars = *d.bars[s % kSeries];
@@ -433,7 +433,7 @@ void BM_LoadFromPriceStore(benchmark::State& state) {
   for (auto _ : state) {
     KabukaSeriesLoader loader;
     int32_t loaded = 0;
-    for (int32_t s = 0; s < kStocks; ++s) loader.Load(StoreCode(s), StoreSlot(s), *bars, loaded);
+    for (int32_t s = 0; s < kStocks; ++s) (void)loader.Load(StoreCode(s), StoreSlot(s), *bars, loaded);
     benchmark::DoNotOptimize(bars.get());
   }
   std::filesystem::remove_all(folder);
@@ -452,9 +452,9 @@ void BM_DefaultSetFromPriceStore(benchmark::State& state) {
     KabukaSeriesLoader loader;
     BarArrayType index;
     int32_t indexLoaded = 0;
-    loader.Load(1001, 1, index, indexLoaded);
+    (void)loader.Load(1001, 1, index, indexLoaded);
     const KernelSeries indexSeries{&index, indexLoaded};
-    ForEachStockParallel(
+    (void)ForEachStockParallel(
         kStocks,
         [&](int32_t s, BarArrayType& bars, int32_t& loaded) {
           return loader.Load(StoreCode(s), StoreSlot(s), bars, loaded);

@@ -1,7 +1,6 @@
 #include "app/Navigator.h"
 
 #include <map>
-#include <stdexcept>
 
 #include "app/State.h"
 
@@ -32,7 +31,9 @@ void Put(const char* name, const std::type_info& sig, std::shared_ptr<void> fn) 
 std::shared_ptr<void> Get(const char* name, const std::type_info& sig) {
   auto it = Entries().find(std::string_view(name));
   if (it == Entries().end()) return nullptr;
-  if (*it->second.sig != sig) throw std::logic_error(std::string("navigator: ") + name + " called with another signature");
+  // Keys are declared once with their signature, so a mismatch can only come
+  // from the by-name layer; it finds nothing rather than a wrongly typed opener.
+  if (*it->second.sig != sig) return nullptr;
   // a copy: the opener may replace or remove registrations while it runs
   return it->second.fn;
 }

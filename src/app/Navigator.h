@@ -60,8 +60,8 @@ struct KeyDecl {
 };
 
 void Put(const char* name, const std::type_info& sig, std::shared_ptr<void> fn);
-// nullptr when nothing is registered under the name; a registration with
-// another signature is a programming error (std::logic_error).
+// nullptr when nothing is registered under the name, or when it was
+// registered with another signature (never called through a wrong type).
 std::shared_ptr<void> Get(const char* name, const std::type_info& sig);
 
 template <class R, class... A>

@@ -139,9 +139,11 @@ void RatiocatorCalc(float& averageRatio) {
   st.savedBars = BarArray;
   std::memcpy(st.savedEvents, SplitEventTable, sizeof st.savedEvents);
   const int32_t savedLoaded = LoadedBarCount, savedValid = ValidBarCount, savedEventCount = SplitEventCount;
-  platform::ThrowIfFailed(KabukaLoad(1001, 1, 1000, 1000));
+  // An index that cannot be read gives no index closes, as one with no bars
+  // (like the five-month line, a paint draws no line it cannot compute).
+  const bool read = KabukaLoad(1001, 1, 1000, 1000).Ok();
   st.indexBars = BarArray;
-  const int32_t indexLoaded = LoadedBarCount;
+  const int32_t indexLoaded = read ? LoadedBarCount : 0;
   BarArray = st.savedBars;
   std::memcpy(SplitEventTable, st.savedEvents, sizeof st.savedEvents);
   LoadedBarCount = savedLoaded;

@@ -49,8 +49,8 @@ struct Slot {
 
 }  // namespace
 
-int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
-                             const StockCompute& compute, const KernelSeries* index) {
+platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
+                                               const StockCompute& compute, const KernelSeries* index) {
   if (count <= 0) return 0;
   tbb::enumerable_thread_specific<Worker> workers;
   const int32_t cores = static_cast<int32_t>(
@@ -62,7 +62,9 @@ int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const Kerne
     int32_t computed = 0;
     for (int32_t i = 0; i < count; ++i) {
       slot->loaded = 0;
-      if (!load(i, slot->bars, slot->loaded)) continue;
+      platform::Result<bool> got = load(i, slot->bars, slot->loaded);
+      if (!got) return got.status();
+      if (!got.Value()) continue;
       ComputeOne(workers.local(), i, KernelSeries{&slot->bars, slot->loaded}, params, index, compute);
       ++computed;
     }
@@ -89,7 +91,14 @@ int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const Kerne
     }
     freed.notify_one();
   };
-  try {
+  platform::Status failure;  // the loader's: it ends the loads
+  {
+    // However the loads end (an exception from the loader included), the
+    // computations under way use the slots, so they end first.
+    struct Drain {
+      tbb::task_group& tasks;
+      ~Drain() { tasks.wait(); }
+    } drain{tasks};
     for (int32_t i = 0; i < count; ++i) {
       Slot* s = nullptr;
       for (;;) {
@@ -109,10 +118,13 @@ int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const Kerne
       if (!s) break;  // a computation failed
       s->i = i;
       s->loaded = 0;
-      if (!load(i, s->bars, s->loaded)) {
-        release(s);
-        continue;
+      platform::Result<bool> got = load(i, s->bars, s->loaded);
+      if (!got || !got.Value()) release(s);
+      if (!got) {
+        failure = got.status();
+        break;
       }
+      if (!got.Value()) continue;
       tasks.run([&, s] {
         try {
           ComputeOne(workers.local(), s->i, KernelSeries{&s->bars, s->loaded}, params, index, compute);
@@ -125,13 +137,9 @@ int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const Kerne
         release(s);
       });
     }
-  } catch (...) {
-    // A load failed: the computations under way use the slots, so they end first.
-    tasks.wait();
-    throw;
   }
-  tasks.wait();
   if (error) std::rethrow_exception(error);
+  if (!failure) return failure;
   return computed;
 }
 
@@ -200,8 +208,8 @@ KabukaSeriesLoader::~KabukaSeriesLoader() {
   delete saved_;
 }
 
-bool KabukaSeriesLoader::Load(int32_t code, int32_t slot, BarArrayType& bars, int32_t& loaded) {
-  platform::ThrowIfFailed(KabukaLoad(code, slot, 1000, 1000));
+platform::Result<bool> KabukaSeriesLoader::Load(int32_t code, int32_t slot, BarArrayType& bars, int32_t& loaded) {
+  if (platform::Status st = KabukaLoad(code, slot, 1000, 1000); !st) return st;
   loaded = LoadedBarCount;
   // Only the loaded rows: the live quote and the work bars belong to the chart.
   bars = BarArray;

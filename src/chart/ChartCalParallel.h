@@ -8,10 +8,10 @@
 //   KabukaSeriesLoader loader;                 // keeps the chart's bars meanwhile
 //   BarArrayType index;
 //   int32_t indexLoaded = 0;
-//   loader.Load(1001, 1, index, indexLoaded);
+//   if (auto got = loader.Load(1001, 1, index, indexLoaded); !got) return got.status();
 //   const KernelSeries indexSeries{&index, indexLoaded};
 //   std::vector<float> rsi(count);
-//   ForEachStockParallel(
+//   platform::Result<int32_t> run = ForEachStockParallel(
 //       count,
 //       [&](int32_t i, BarArrayType& bars, int32_t& loaded) {
 //         return loader.Load(list[i].Code, list[i].Slot, bars, loaded);
@@ -26,10 +26,11 @@
 #include <functional>
 
 #include "chart/ChartCalKernels.h"
+#include "platform/Status.h"
 
 // Fills the bars of stock i (and their LoadedBarCount); false: the stock is
-// skipped. Called on the calling thread, in the order of i.
-using StockLoader = std::function<bool(int32_t i, BarArrayType& bars, int32_t& loaded)>;
+// skipped; a failure ends the run. Called on the calling thread, in the order of i.
+using StockLoader = std::function<platform::Result<bool>(int32_t i, BarArrayType& bars, int32_t& loaded)>;
 // Stock i with the kernels bound to its bars, the run's parameters, the index
 // and tables cleared to 0. Runs on any thread, several stocks at once: it may
 // write only stock i's own results.
@@ -37,9 +38,11 @@ using StockCompute = std::function<void(int32_t i, IndicatorKernels& kernels)>;
 // The bars of stock i already in memory (they must stay while the run lasts).
 using SeriesSource = std::function<KernelSeries(int32_t i)>;
 
-// Loads and computes stocks 0..count-1; the number of stocks computed. An
-// exception from the loader or a computation ends the run and reaches the caller.
-int32_t ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
+// Loads and computes stocks 0..count-1; the number of stocks computed, or the
+// loader's failure, which ends the run once the computations under way are
+// done. An exception from the loader or a computation ends the run the same
+// way and reaches the caller.
+platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
                              const StockCompute& compute, const KernelSeries* index = nullptr);
 
 // The same over series already in memory.
@@ -68,8 +71,8 @@ class KabukaSeriesLoader {
   KabukaSeriesLoader& operator=(const KabukaSeriesLoader&) = delete;
   // The stock's bars as the chart's load leaves them (bars outside the loaded
   // rows empty); false when it has none (or its price file is missing), and
-  // then the bars are all empty.
-  bool Load(int32_t code, int32_t slot, BarArrayType& bars, int32_t& loaded);
+  // then the bars are all empty; the failure when the price file cannot be read.
+  platform::Result<bool> Load(int32_t code, int32_t slot, BarArrayType& bars, int32_t& loaded);
 
  private:
   struct Saved;

@@ -1,4 +1,5 @@
 #include "chart/ChartClick.h"
+#include "platform/Dialogs.h"
 
 #include <algorithm>
 #include <string>
@@ -46,7 +47,7 @@ void SikakeMarkClick(int32_t index, int32_t price, int32_t date) {
       const int32_t unit = CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount ? MeigaraList[CurMeigaraIndex].Tani : 0;
       d.ShinanKabusu = d.Shikake1Kabusu != 0 ? d.Shikake1Kabusu : unit;
     }
-    if (CurMeigaraCode >= 1001) platform::ThrowIfFailed(MeigaraDataSave(CurMeigaraCode));
+    if (CurMeigaraCode >= 1001 && !platform::ReportStatus(MeigaraDataSave(CurMeigaraCode))) return;
     PlanPanelFlags |= 4;
     CtrlHeld = 0;
     return;
@@ -148,7 +149,7 @@ void ChartDblClick() {
   if (TeisuRec.ChartToolFlags & 4) {
     if (FreeLineDeleteRequest == 1) {
       FreeLineClear(1, FreeLineMax);
-      platform::ThrowIfFailed(FreeLineSave(CurMeigaraCode));
+      platform::ReportStatus(FreeLineSave(CurMeigaraCode));
       FreeLineDeleteRequest = 0;
       ChartDraw();
       FreeLineEditBusy = 0;
@@ -157,7 +158,7 @@ void ChartDblClick() {
       FreeLineEditBusy = 1;
       FreeLineTable[FreeLineSelected].DrawDate = 0;
       FreeLineSort(1, FreeLineMax);
-      platform::ThrowIfFailed(FreeLineSave(CurMeigaraCode));
+      platform::ReportStatus(FreeLineSave(CurMeigaraCode));
       ChartDraw();
       FreeLineEditBusy = 0;
     }

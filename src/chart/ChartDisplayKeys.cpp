@@ -436,7 +436,7 @@ void OlderGenerationStep(bool back) {
     if (live || platform::FileExists(KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000))) {
       ViewLastBar = 1000;
       ValidBarCount = 0;
-      platform::ThrowIfFailed(KabukaLoad(code, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
+      if (!platform::ReportStatus(KabukaLoad(code, CurMeigaraSlot, LoadedBarCount, LoadedBarCount))) return;
       if (ValidBarCount > 0 || live) break;
     }
     if (back) --y;
@@ -463,7 +463,7 @@ void TrendListCycle() {
   const std::string temp = TempListPath();
   if (!(mode & 3)) {
     if (!callsite::ListMakerReady(nav::UpMeigaraListMake)) return;
-    platform::ThrowIfFailed(MeigaraListFileSave(temp));
+    if (!platform::ReportStatus(MeigaraListFileSave(temp))) return;
     Lists().TempDatPath = temp;
     mode |= 1;
     Make(nav::UpMeigaraListMake);
@@ -474,7 +474,7 @@ void TrendListCycle() {
     mode &= uint8_t(~2);
     // the list parked by the first press (paging may have given it back already)
     if (platform::FileExists(temp)) {
-      platform::ThrowIfFailed(MeigaraListFileLoad(temp));
+      if (!platform::ReportStatus(MeigaraListFileLoad(temp))) return;
       std::remove(temp.c_str());
     }
   }

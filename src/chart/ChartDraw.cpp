@@ -28,6 +28,7 @@
 #include "platform/Files.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Journal.h"
 #include <cstdio>
 
 namespace {
@@ -305,7 +306,7 @@ void VolumeMarkSet() {
   VolumeMarkShares = s > 2147483647.0L ? 0 : int32_t(std::trunc(s));
 }
 
-void ChartMeigaraLoad() {
+bool ChartMeigaraLoad() {
   auto& w = ChartWindowLink;
   ChartOffsetY = 0;
   ChartShiftY = 0;
@@ -321,10 +322,10 @@ void ChartMeigaraLoad() {
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
     if (code != 0) {
-      platform::ThrowIfFailed(MeigaraDataLoad(code));
-      platform::ThrowIfFailed(BaibaiRead(code).status());
+      if (!platform::ReportStatus(MeigaraDataLoad(code))) return false;
+      if (!platform::ReportStatus(BaibaiRead(code).status())) return false;
       uint8_t flags = 0;
-      platform::ThrowIfFailed(GyosekiRead(code, slot, flags));
+      if (!platform::ReportStatus(GyosekiRead(code, slot, flags))) return false;
     } else {
       // no stock (an empty list): nothing to read, nothing of the last stock kept
       MeigaraData = MeigaraDataRecordType{};
@@ -336,7 +337,8 @@ void ChartMeigaraLoad() {
   PanelLayoutCalc();
   ViewWindowSet();
   if (codeChanged || PrevAshi != CurAshi) {
-    platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
+    if (!platform::ReportStatus(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount)))
+      return false;
     PrevMeigaraCode = CurMeigaraCode;  // the bars in memory are this stock's now
     if (codeChanged) {
       if (nav::Ask(nav::BaibaiFormExists).value_or(false)) nav::Call(nav::BaibaiFormClose);
@@ -370,7 +372,9 @@ void ChartMeigaraLoad() {
         ViewFirstBar = ViewLastBar - VisibleBarCount + 1;
         MarkerVisible = 1;
       }
-      if (CurAshi == AshiType::Week) platform::ThrowIfFailed(SinyouZanLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
+      if (CurAshi == AshiType::Week &&
+          !platform::ReportStatus(SinyouZanLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount)))
+        return false;
     }
   }
   LogMultiplierChoose(PrevAshi);
@@ -393,6 +397,7 @@ void ChartMeigaraLoad() {
     }
     if (w.Refresh) w.Refresh();
   }
+  return true;
 }
 
 // ---- the draw pipeline ------------------------------------------------------------------------------
@@ -702,32 +707,28 @@ void ChartPaint() {
 
 void ChartResize(int32_t windowWidth, int32_t screenWidth) {
   if (ChartDrawDone != 1) return;
-  try {
-    ChartClear();
-    ChartLayoutCalc(0, 100, 0, SplitScreenPercent);
-    ChartMeigaraLoad();
-    const bool wide = windowWidth >= 1064;
-    static const char* names[] = {"DataRecord", "MeigaraListKubun", "TamaShow", "KaiKouhoMeigara",
-                                  "UriKouhoMeigara", "ChumokuMeigara", "Hyouji", "ChrtUpDown",
-                                  "TouhiTousa", "Order", "Printitm", "MemoShow", "HidariYa", "MigiYa", "NenAshi"};
-    static const char* wideCaps[] = {"F1記入", "F2銘柄区分", "F3玉帳", "F4買", "F5売", "F6注目", "F7表示", "F8下",
-                                     "F9拡大", "F10発注", "F11印刷設定", "Insﾒﾓ", "月足", "週足", "年足"};
-    static const char* narrowCaps[] = {"1記入", "銘柄", "3玉帳", "4買", "5売", "6注目", "7表示", "8下",
-                                       "9拡大", "10発注", "11印刷", "Insﾒﾓ", "月", "週", "年"};
-    for (int k = 0; k < 15; ++k) MenuCaption(names[k], wide ? wideCaps[k] : narrowCaps[k]);
-    if (ChartTrunc(screenWidth * 0.9) < windowWidth) MenuCaption("MenuNil", "縮小");
-    else if (screenWidth >= windowWidth) MenuCaption("MenuNil", "拡大");
-  } catch (const std::exception& e) {
-    // A resize that cannot load the stock leaves the chart as it is and says why.
-    platform::ShowWarning(e.what());
-  }
+  // A resize that cannot load the stock leaves the chart as it is and says why.
+  ChartClear();
+  ChartLayoutCalc(0, 100, 0, SplitScreenPercent);
+  if (!ChartMeigaraLoad()) return;
+  const bool wide = windowWidth >= 1064;
+  static const char* names[] = {"DataRecord", "MeigaraListKubun", "TamaShow", "KaiKouhoMeigara",
+                                "UriKouhoMeigara", "ChumokuMeigara", "Hyouji", "ChrtUpDown",
+                                "TouhiTousa", "Order", "Printitm", "MemoShow", "HidariYa", "MigiYa", "NenAshi"};
+  static const char* wideCaps[] = {"F1記入", "F2銘柄区分", "F3玉帳", "F4買", "F5売", "F6注目", "F7表示", "F8下",
+                                   "F9拡大", "F10発注", "F11印刷設定", "Insﾒﾓ", "月足", "週足", "年足"};
+  static const char* narrowCaps[] = {"1記入", "銘柄", "3玉帳", "4買", "5売", "6注目", "7表示", "8下",
+                                     "9拡大", "10発注", "11印刷", "Insﾒﾓ", "月", "週", "年"};
+  for (int k = 0; k < 15; ++k) MenuCaption(names[k], wide ? wideCaps[k] : narrowCaps[k]);
+  if (ChartTrunc(screenWidth * 0.9) < windowWidth) MenuCaption("MenuNil", "縮小");
+  else if (screenWidth >= windowWidth) MenuCaption("MenuNil", "拡大");
 }
 
 namespace {
 void PageTo(int32_t step) {
   const std::string temp = TempListPath();
   if (step < 0 && platform::FileExists(temp)) {
-    platform::ThrowIfFailed(MeigaraListFileLoad(temp));
+    if (!platform::ReportStatus(MeigaraListFileLoad(temp))) return;
     std::remove(temp.c_str());
   }
   PrevMeigaraCode = CurMeigaraCode;
@@ -760,7 +761,7 @@ void MeigaraPrevDisp() {
 void MeigaraNextDisp() {
   const std::string temp = TempListPath();
   if (platform::FileExists(temp)) {
-    platform::ThrowIfFailed(MeigaraListFileLoad(temp));
+    if (!platform::ReportStatus(MeigaraListFileLoad(temp))) return;
     std::remove(temp.c_str());
   }
   PageTo(+1);
@@ -817,9 +818,9 @@ void ChartCurrencyConv() {
     const int32_t rateCode = CurrencyMode == 1 ? 1003 : 1008, rateSlot = CurrencyMode == 1 ? 3 : 8;
     const int32_t first = std::max(ViewFirstBar - 131, BarArrayFirst + 1), last = std::min(ViewLastBar, 1001);
     static int32_t rate[1010];
-    platform::ThrowIfFailed(KabukaLoad(rateCode, rateSlot, VisibleBarCount + 131, ViewLastBar));
+    if (!platform::ReportStatus(KabukaLoad(rateCode, rateSlot, VisibleBarCount + 131, ViewLastBar))) return;
     for (int32_t i = first; i <= last; ++i) rate[i - BarArrayFirst] = BarArray[i].Close;
-    platform::ThrowIfFailed(KabukaLoad(code, slot, VisibleBarCount + 131, ViewLastBar));
+    if (!platform::ReportStatus(KabukaLoad(code, slot, VisibleBarCount + 131, ViewLastBar))) return;
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
     if (rate[last - BarArrayFirst] != 0) {
@@ -836,7 +837,8 @@ void ChartCurrencyConv() {
   } else if (PrevCurrencyMode != 0) {
     ChartCaption = ChartCaptionBase;
     if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ChartCaption);
-    if (code == PrevMeigaraCode) platform::ThrowIfFailed(KabukaLoad(code, slot, LoadedBarCount, LoadedBarCount));
+    if (code == PrevMeigaraCode && !platform::ReportStatus(KabukaLoad(code, slot, LoadedBarCount, LoadedBarCount)))
+      return;
   }
   PrevMeigaraCode = code;
   PrevCurrencyMode = CurrencyMode;
@@ -903,16 +905,22 @@ void ChartFirstUseSetup() {
 void MeigaraListTempSave() {
   if (!platform::AskYesNo("銘柄リストの仮置き保存")) return;
   const std::string temp = TempListPath();
-  platform::ThrowIfFailed(MeigaraListFileSave(temp));
-  platform::ThrowIfFailed(MeigaraListLoad());
-  for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Jyotai &= uint8_t(~128);
-  platform::ThrowIfFailed(MeigaraListSave());
-  platform::ThrowIfFailed(MeigaraListFileLoad(temp));
+  // The marks go into the master list in one transaction: all of them, or none.
+  const platform::Status st = [&]() -> platform::Status {
+    if (platform::Status s = MeigaraListFileSave(temp); !s) return s;
+    if (platform::Status s = MeigaraListLoad(); !s) return s;
+    platform::Transaction tx;
+    for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Jyotai &= uint8_t(~128);
+    if (platform::Status s = MeigaraListSave(); !s) return s;
+    if (platform::Status s = MeigaraListFileLoad(temp); !s) return s;
+    for (int32_t i = 1; i <= MeigaraCount; ++i) {
+      MeigaraList[i].Jyotai |= 128;
+      if (platform::Status s = MeigaraRecSave(i); !s) return s;
+    }
+    return tx.Commit();
+  }();
+  if (!platform::ReportStatus(st)) return;
   std::remove(temp.c_str());
-  for (int32_t i = 1; i <= MeigaraCount; ++i) {
-    MeigaraList[i].Jyotai |= 128;
-    platform::ThrowIfFailed(MeigaraRecSave(i));
-  }
   ListTitle = "仮置銘柄";
 }
 

@@ -153,7 +153,8 @@ inline std::vector<ChartStatusTextType>& CommandTexts = ChartDrawState.CommandTe
 // ChartDisp without creating a window (the window's ChartDisp calls it).
 void ChartDispCore();
 void ChartOpen();
-void ChartMeigaraLoad();
+// False after showing the reason when the stock's records or bars could not be read.
+bool ChartMeigaraLoad();
 void ChartDraw();
 void ChartClear();
 void VolumeMarkSet();

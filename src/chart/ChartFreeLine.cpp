@@ -64,9 +64,9 @@ void FreeLineDraw(int32_t code) {
   auto& c = *ChartCanvas;
   const platform::Color keptColour = c.PenColor();
   const int keptWidth = c.PenWidth();
-  try {
+  const platform::Status st = [&]() -> platform::Status {
     FreeLineClear(0, FreeLineMax);
-    platform::ThrowIfFailed(FreeLineLoad(code));
+    if (platform::Status s = FreeLineLoad(code); !s) return s;
     FreeLineSort(1, FreeLineMax);
     bool deleted = false;
     for (int32_t i = 1; i <= FreeLineMax; ++i) {
@@ -104,10 +104,11 @@ void FreeLineDraw(int32_t code) {
       if (TeisuRec.ChartToolFlags & 2) ChartTextOut(xQ - 10, yQ - 5, std::to_string(i));
       if ((TeisuRec.ChartToolFlags & 8) && iP > LoadedBarCount) ProjectionsDraw(iQ, pQ, iP, pP);
     }
-    if (deleted) platform::ThrowIfFailed(FreeLineSave(code));
-  } catch (const std::exception& e) {
+    return deleted ? FreeLineSave(code) : platform::Status();
+  }();
+  if (!st) {
     c.SetFontColor(platform::clRed);
-    ChartTextOut(ChartLeft + 5, ChartTop + 30, e.what());
+    ChartTextOut(ChartLeft + 5, ChartTop + 30, st.Text());
   }
   c.SetPenColor(keptColour);
   c.SetPenWidth(keptWidth);

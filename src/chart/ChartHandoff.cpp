@@ -31,7 +31,7 @@ void GyosekiHyojiOpen() {
     CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
   }
   GyosekiReadFlags = 0;
-  platform::ThrowIfFailed(GyosekiRead(CurMeigaraCode, CurMeigaraSlot, GyosekiReadFlags));
+  if (!platform::ReportStatus(GyosekiRead(CurMeigaraCode, CurMeigaraSlot, GyosekiReadFlags))) return;
   nav::Open(nav::GyosekiHyojiOpen, ChartTell);
 }
 

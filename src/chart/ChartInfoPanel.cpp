@@ -214,11 +214,9 @@ void StockNameFollowList(const MeigaraRecordType& e) {
   const std::string name = e.Name.Get();
   if (MeigaraData.Code != e.Code || MeigaraData.Name.Get() == name) return;
   MeigaraData.Name.Set(name);
-  try {
-    platform::ThrowIfFailed(MeigaraDataSave(e.Code));
-  } catch (const std::exception& ex) {
+  if (platform::Status st = MeigaraDataSave(e.Code); !st) {
     ChartCanvas->SetFontColor(0x0000FF);
-    ChartTextOut(ChartLeft + 5, ChartTop + 16, ex.what());
+    ChartTextOut(ChartLeft + 5, ChartTop + 16, st.Text());
   }
 }
 

@@ -56,7 +56,7 @@ void PairLegsSwap() {
       !platform::AskYesNo("鞘データーが固定されています。\r\r実行しますか？"))
     return;
   callsite::SayaABHanten(CurSayaIndex);
-  platform::ThrowIfFailed(SayaListSave());
+  if (!platform::ReportStatus(SayaListSave())) return;
   callsite::SayaChartReload();
 }
 
@@ -118,7 +118,7 @@ void PairDateStamp(uint8_t shift) {
       if (d != 0 || v == 0) v = PairStampOf(platform::Today());
       break;
   }
-  platform::ThrowIfFailed(SayaListSave());
+  if (!platform::ReportStatus(SayaListSave())) return;
   callsite::SayaChartDraw();
 }
 

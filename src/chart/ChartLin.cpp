@@ -1,4 +1,5 @@
 #include "chart/ChartLin.h"
+#include "platform/Dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,7 +254,7 @@ void DataGenerationSelect(int32_t date) {
     else if (y < 1990) ShuashiGeneration = 90;
     else if (y < 2008) ShuashiGeneration = 8;
   }
-  platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
+  platform::ReportStatus(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
 }
 
 void BarXTableBuild() {

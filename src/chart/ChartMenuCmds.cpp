@@ -368,7 +368,7 @@ class PairListPeek {
       : path_(SayaListPath), count_(SayaListCount), index_(CurSayaIndex),
         table_(&SayaListTable[-2], &SayaListTable[-2] + (SayaListMax + 5)) {
     SayaListPath = path;
-    platform::ThrowIfFailed(SayaListLoad());
+    loaded_ = SayaListLoad();
   }
   ~PairListPeek() {
     std::copy(table_.begin(), table_.end(), &SayaListTable[-2]);
@@ -378,8 +378,11 @@ class PairListPeek {
   }
   PairListPeek(const PairListPeek&) = delete;
   PairListPeek& operator=(const PairListPeek&) = delete;
+  // The read of the list; on failure the table is not to be used.
+  const platform::Status& status() const { return loaded_; }
 
  private:
+  platform::Status loaded_;
   std::string path_;
   int32_t count_, index_;
   std::vector<SayaPairRecordType> table_;
@@ -409,6 +412,7 @@ void PairListStockList(const std::string& name) {
   std::vector<MeigaraRecordType> found;
   if (platform::FileExists(path)) {
     PairListPeek peek(path);
+    if (!platform::ReportStatus(peek.status())) return;
     for (int32_t i = 1; i <= SayaListCount; ++i) {
       const int32_t pair = SayaListTable[i].PairCode;
       for (int32_t code : {pair / 10000, pair % 10000}) {
@@ -432,11 +436,27 @@ void PairHoldingStockList() {
   std::vector<MeigaraRecordType> kept(&MeigaraList[1], &MeigaraList[1] + std::max(MeigaraCount, 0));
   const std::string keptTitle = ListTitle;
   const int32_t keptIndex = CurMeigaraIndex;
-  platform::ThrowIfFailed(MeigaraListLoad());
+  auto giveBack = [&] {
+    for (size_t k = 0; k < kept.size(); ++k) MeigaraList[int32_t(k) + 1] = kept[k];
+    MeigaraCount = int32_t(kept.size());
+    MeigaraList[MeigaraCount + 1] = MeigaraRecordType{};
+    MeigaraList[MeigaraCount + 1].Code = 9999;
+    ListTitle = keptTitle;
+    CurMeigaraIndex = keptIndex;
+  };
+  // A failed read or save shows why and gives the list in force back.
+  auto failed = [&](const platform::Status& st) {
+    if (st) return false;
+    giveBack();
+    platform::ReportStatus(st);
+    return true;
+  };
+  if (failed(MeigaraListLoad())) return;
   for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].SayaFlag &= uint8_t(~2);
   const std::string path = SayaFolder + "鞘保有.TRY";
   if (platform::FileExists(path)) {
     PairListPeek peek(path);
+    if (failed(peek.status())) return;
     for (int32_t p = 1; p <= SayaListCount; ++p) {
       const int32_t pair = SayaListTable[p].PairCode;
       for (int32_t code : {pair / 10000, pair % 10000}) {
@@ -447,17 +467,12 @@ void PairHoldingStockList() {
       }
     }
   }
-  platform::ThrowIfFailed(MeigaraListSave());
+  if (failed(MeigaraListSave())) return;
   std::vector<MeigaraRecordType> found;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].SayaFlag & 2) found.push_back(MeigaraList[i]);
   if (found.empty()) {
-    for (size_t k = 0; k < kept.size(); ++k) MeigaraList[int32_t(k) + 1] = kept[k];
-    MeigaraCount = int32_t(kept.size());
-    MeigaraList[MeigaraCount + 1] = MeigaraRecordType{};
-    MeigaraList[MeigaraCount + 1].Code = 9999;
-    ListTitle = keptTitle;
-    CurMeigaraIndex = keptIndex;
+    giveBack();
     platform::ShowMessage("銘柄無し");
     return;
   }

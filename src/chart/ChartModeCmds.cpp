@@ -1,4 +1,5 @@
 #include "chart/ChartModeCmds.h"
+#include "platform/Dialogs.h"
 
 #include <cstdio>
 
@@ -84,7 +85,7 @@ void WhatIfDirectionFlip() {
       if ((PlanPanelFlags & 8) && d.Shikake2Date != 0) d.Shikake2Baibai = Reversed(d.Shikake2Baibai);
     }
   }
-  if (CurMeigaraCode >= 1001) platform::ThrowIfFailed(MeigaraDataSave(CurMeigaraCode));
+  if (CurMeigaraCode >= 1001 && !platform::ReportStatus(MeigaraDataSave(CurMeigaraCode))) return;
   ChartDraw();
 }
 
@@ -127,27 +128,25 @@ void QvzSignalListCycle() {
   const uint8_t first = day ? 1 : 16;
   const bool own = day ? (kind >= 1 && kind <= 8) : (kind >= 16);
   // the list parked before the first step (paging may have given it back already)
-  auto reload = [&] {
-    if (platform::FileExists(temp)) platform::ThrowIfFailed(MeigaraListFileLoad(temp));
-  };
+  auto reload = [&] { return !platform::FileExists(temp) || platform::ReportStatus(MeigaraListFileLoad(temp)); };
   auto narrow = [&](uint8_t k) {
     kind = k;
     if (callsite::ListMake(nav::QvzSignalListFilter).value_or(false)) ChartListShow();
   };
   if (kind == 0) {
-    platform::ThrowIfFailed(MeigaraListFileSave(temp));
+    if (!platform::ReportStatus(MeigaraListFileSave(temp))) return;
     return narrow(first);
   }
   if (!own) {
     // a signal of the other bar kind: start over on this kind's first
     PrevListTitle.clear();
-    reload();
+    if (!reload()) return;
     return narrow(first);
   }
   const uint8_t next = day ? (kind == 1 ? 4 : kind == 4 ? 2 : kind == 2 ? 8 : 0)
                            : (kind == 16 ? 64 : kind == 64 ? 32 : kind == 32 ? 128 : 0);
   if (next == 0 && kind != (day ? 8 : 128)) return;
-  reload();
+  if (!reload()) return;
   if (next != 0) return narrow(next);
   kind = 0;
   PrevListTitle.clear();

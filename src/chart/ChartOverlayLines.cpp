@@ -194,12 +194,14 @@ std::vector<MonthLine> MonthLinesCalc() {
     ViewFirstBar = savedFirst;
     ViewLastBar = savedLast;
   };
-  try {
-    LoadedBarCount = 1000;
-    if (!own) {
-      CurAshi = AshiType::Month;
-      platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, 1000, 1000));
-    }
+  // monthly bars that cannot be read give no line; the chart stays as it was
+  LoadedBarCount = 1000;
+  bool read = true;
+  if (!own) {
+    CurAshi = AshiType::Month;
+    read = KabukaLoad(CurMeigaraCode, CurMeigaraSlot, 1000, 1000).Ok();
+  }
+  if (read) {
     ViewFirstBar = 1;
     ViewLastBar = LoadedBarCount;
     QvzLineCalc(1, TeisuRec.FiveMonthHigh, 1, 1);
@@ -207,9 +209,6 @@ std::vector<MonthLine> MonthLinesCalc() {
     for (int32_t m = 1; m <= LoadedBarCount && m <= IndicatorLastRow; ++m)
       if (BarArray[m].Date != 0)
         lines.push_back({MonthKey(BarArray[m].Date), AverageTable[m].Average1, AverageTable[m].Average2});
-  } catch (...) {
-    // monthly bars that cannot be read give no line; the chart stays as it was
-    lines.clear();
   }
   giveBack();
   return lines;

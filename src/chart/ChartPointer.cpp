@@ -1,4 +1,5 @@
 #include "chart/ChartPointer.h"
+#include "platform/Dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -416,7 +417,7 @@ void Circle(int32_t x, int32_t y) { ChartCanvas->Ellipse(x - 3, y - 3, x + 4, y 
 
 void FreeLinePick(int32_t x, int32_t y) {
   // The table is the stock's own as the file has it (a draw of another stock may have left another's).
-  platform::ThrowIfFailed(FreeLineLoad(FreeLineCode()));
+  if (!platform::ReportStatus(FreeLineLoad(FreeLineCode()))) return;
   FreeLineSort(1, FreeLineMax);
   auto near = [](int32_t ax, int32_t ay, int32_t bx, int32_t by) { return std::abs(ax - bx) <= 5 && std::abs(ay - by) <= 5; };
   for (int32_t i = 1; i <= FreeLineMax; ++i) {
@@ -522,7 +523,7 @@ void FreeLineFinish(int32_t x, int32_t y) {
   } else if (still) {
     FreeLineSort(1, FreeLineMax);
   }
-  platform::ThrowIfFailed(FreeLineSave(FreeLineCode()));
+  platform::ReportStatus(FreeLineSave(FreeLineCode()));
   FreeLineDragging = 0;
   // The edit is over: the table is sorted again by the next draw, so a number kept
   // from here would name another line.

@@ -79,7 +79,7 @@ int32_t CodeOfName(const std::string& name) {
   const int32_t found = MeigaraNameFind(name);
   if (found != MeigaraNotFound) return found;
   ListKeep keep;
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!MasterListLoaded()) return MeigaraNotFound;
   return MeigaraNameFind(name);
 }
 }  // namespace
@@ -121,7 +121,13 @@ void MeigaraCodeInput(int32_t code) {
     idx = MeigaraCodeSearch(target);
   }
   if (idx == MeigaraNotFound) {
-    platform::ThrowIfFailed(MeigaraListLoad());
+    if (!MasterListLoaded()) {  // the list in hand comes back, the stock shown stays
+      keep.Restore();
+      CurMeigaraCode = code;
+      (void)platform::DeleteFile(TempDatPath);  // a scratch file: nothing reads it back
+      TempDatPath.clear();
+      return;
+    }
     ListTitle = "総銘柄";
     ListSubTitle = " ";
     idx = MeigaraCodeSearch(target);

@@ -92,7 +92,7 @@ int32_t Compact(const Test& pass) {
 
 bool ListMakeRun(const std::string& title, const std::function<bool(MeigaraRecordType&)>& pass, ListMakeOpts o) {
   ListKeep keep;
-  if (o.fromMaster) platform::ThrowIfFailed(MeigaraListLoad());
+  if (o.fromMaster && !MasterListLoaded()) return false;
   ListSubTitle = " ";
   if (o.clearSortName) ListSortName.clear();
   const int32_t k = Compact(pass);
@@ -160,7 +160,7 @@ bool KariokiListMake() {
 
 bool SyoyuListMake() {
   ListKeep keep;
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!MasterListLoaded()) return false;
   const int32_t k = Compact([](auto& r) { return ((r.Hoyu & 7) || (r.Flags59 & 1)) && IsValidRec(r); });
   const bool saved = !TempDatPath.empty() && platform::FileExists(TempDatPath);
   if (k > 0) {
@@ -211,7 +211,7 @@ bool TaisyakuKatsudouListMake() {
   // in list order, counted by the kernel objects on every core); a stock with
   // any is not listed, and its count goes into the master list.
   ListKeep keep;
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!MasterListLoaded()) return false;
   std::vector<int32_t> candidates;
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     const auto& r = MeigaraList[i];
@@ -221,11 +221,11 @@ bool TaisyakuKatsudouListMake() {
   const AshiType ashi = CurAshi;
   {
     KabukaSeriesLoader loader;
-    ForEachStockParallel(
+    const platform::Result<int32_t> run = ForEachStockParallel(
         static_cast<int32_t>(candidates.size()),
-        [&](int32_t j, BarArrayType& bars, int32_t& loaded) {
+        [&](int32_t j, BarArrayType& bars, int32_t& loaded) -> platform::Result<bool> {
           const auto& r = MeigaraList[candidates[j]];
-          loader.Load(r.Code, r.Slot, bars, loaded);
+          if (platform::Result<bool> got = loader.Load(r.Code, r.Slot, bars, loaded); !got) return got.status();
           return true;  // no bars at all count too: a year without trades
         },
         KernelParamsFromSettings(TeisuRec, ashi),
@@ -233,6 +233,8 @@ bool TaisyakuKatsudouListMake() {
           int32_t high = 0, low = 0, volMax = 0, volMin = 0;
           k.YearHighLowCalc(high, low, volMax, volMin, days[j]);
         });
+    // prices that cannot be read end the screen; the list in hand comes back
+    if (!platform::ReportStatus(run.status())) return false;
   }
   std::vector<int8_t> quiet(MeigaraCount + 1, -1);  // -1 not a candidate
   std::vector<MeigaraRecordType> counted;
@@ -284,7 +286,7 @@ bool MotoSyoyuListMake(uint8_t showMessage) {
   auto pass = [](MeigaraRecordType& r) { return (r.Hoyu & 8) != 0; };
   if (showMessage == 1) return Make("元保有銘柄", pass, S());
   // Silent form for callers that build a universe: none found is an empty list.
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!MasterListLoaded()) return false;
   ListSubTitle = " ";
   ListSortName.clear();
   const int32_t k = Compact(pass);
@@ -424,7 +426,10 @@ bool TeiiListMake() {
   int32_t topixSlot = 0;
   {
     ListKeep keep;
-    platform::ThrowIfFailed(MeigaraListLoad());
+    if (!MasterListLoaded()) {
+      ListTitle = PrevListTitle;
+      return false;
+    }
     const int32_t t = MeigaraIndexSearch(1002);
     if (t != MeigaraNotFound) topixSlot = MeigaraList[t].Slot;
   }
@@ -643,7 +648,7 @@ void MeigaraListRerun() {
       {"刮目銘柄", [] { KatumokuListMake(); }},
       {"上昇銘柄", [] { UpMeigaraListMake(); }},
       {"下降銘柄", [] { DownMeigaraListMake(); }},
-      {"総銘柄", [] { platform::ThrowIfFailed(MeigaraListLoad()); }},
+      {"総銘柄", [] { MasterListLoaded(); }},
       {"有効銘柄", [] { YukouListMake(); }},
       {"活動銘柄", [] { KatsudouListMake(); }},
       {"仮置銘柄", [] { KariokiListMake(); }},

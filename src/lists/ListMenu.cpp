@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "lists/ListMake.h"
+#include "lists/MasterList.h"
 #include "lists/MeigaraSort.h"
 #include "lists/MeigaraMark.h"
 #include "store/ListIO.h"
@@ -139,7 +140,7 @@ bool TKMeigaraClick() {
   return true;
 }
 
-void PasketHeikisitaSonotaClick() { platform::ThrowIfFailed(MeigaraListLoad()); }
+void PasketHeikisitaSonotaClick() { MasterListLoaded(); }
 
 namespace {
 void SortAndShow(void (*sort)(int32_t, int32_t)) {

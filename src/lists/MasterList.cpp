@@ -51,6 +51,8 @@ void ListSaveFailed(const std::string& reason) {
   platform::ShowWarning("銘柄リストを保存できませんでした。変更は記録されていません。\n" + reason, "銘柄リスト");
 }
 
+bool MasterListLoaded() { return platform::ReportStatus(MeigaraListLoad()); }
+
 platform::Status MasterListApply(const std::function<platform::Status(MasterListImage&)>& change) {
   MasterListImage img;
   if (platform::Status st = img.Load(); !st) return st;

@@ -43,3 +43,6 @@ platform::Status MasterListApply(const std::function<platform::Status(MasterList
 bool MasterListChange(const std::function<void(MasterListImage&)>& change);
 // The warning of a failed list save.
 void ListSaveFailed(const std::string& reason);
+// Loads the whole master list as the list in hand; false after showing the
+// reason when it could not be read.
+bool MasterListLoaded();

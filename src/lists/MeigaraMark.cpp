@@ -14,6 +14,7 @@
 #include "lists/ListMenu.h"
 #include "lists/ListText.h"
 #include "lists/MasterList.h"
+#include "platform/Dialogs.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -37,8 +38,9 @@ bool SaveCurrent(const MeigaraRecordType& before) {
 
 // The stock data record in memory is the stock's own before it is changed and
 // written (never another stock's record under this code).
-void StockDataOf(uint16_t code) {
-  if (MeigaraData.Code != code) platform::ThrowIfFailed(MeigaraDataLoad(code));
+// False after showing the reason when it could not be read.
+bool StockDataOf(uint16_t code) {
+  return MeigaraData.Code == code || platform::ReportStatus(MeigaraDataLoad(code));
 }
 
 struct Text {
@@ -171,10 +173,10 @@ void Designation(Desig d) {
   if (d == Desig::Chyumoku || d == Desig::Hyoji) CurMeigaraCode = r.Code;
   if (!SaveCurrent(before)) return;
   if (d == Desig::Kai || d == Desig::Uri || d == Desig::Order) {
-    StockDataOf(r.Code);
+    if (!StockDataOf(r.Code)) return;
     if (candidate && CurBarIndex >= BarArrayFirst && CurBarIndex <= BarArrayLast)
       MeigaraData.KohoNyuryokubi = BarArray[CurBarIndex].Date;
-    platform::ThrowIfFailed(MeigaraDataSave(r.Code));
+    if (!platform::ReportStatus(MeigaraDataSave(r.Code))) return;
   }
   Draw(texts, colour);
 }
@@ -211,8 +213,8 @@ void MenuKatumokuSiteiClick() {
   const MeigaraRecordType before = r;
   r.Flags59 ^= 8;
   if (!SaveCurrent(before)) return;
-  StockDataOf(r.Code);
-  platform::ThrowIfFailed(MeigaraDataSave(r.Code));
+  if (!StockDataOf(r.Code)) return;
+  if (!platform::ReportStatus(MeigaraDataSave(r.Code))) return;
   ListStatusTextColor(ChartTrunc(ListChartWidth() * 0.35), 0, (r.Flags59 & 8) ? "刮目銘柄 　  " : "刮目解除  ", kRed);
   KatumokuResort();
 }
@@ -222,7 +224,7 @@ void MenuKatumokuSiteiClick() {
 namespace {
 void MassChange(const std::function<bool(MeigaraRecordType&)>& change, const char* text) {
   ListKeep keep;
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!MasterListLoaded()) return;
   std::vector<int32_t> changed;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (change(MeigaraList[i])) changed.push_back(i);

@@ -78,12 +78,18 @@ TEST(Navigator, AnOpenerMayReplaceItselfWhileItRuns) {
   EXPECT_EQ(runs, 11);
 }
 
-// A name asked for with another signature than it was registered with is a
-// programming error (keys are declared once, so only the by-name layer can see it).
-TEST(Navigator, ANameAskedWithAnotherSignatureThrows) {
-  nav::Register(nav::TitleDisp, [] {});
-  EXPECT_THROW(nav::detail::Get(nav::TitleDisp.name, typeid(void(int32_t))), std::logic_error);
+// A name asked for with another signature than it was registered with finds
+// nothing (keys are declared once, so only the by-name layer can see it): the
+// opener is never called through the wrong type, and the registration stays.
+TEST(Navigator, ANameAskedWithAnotherSignatureFindsNothing) {
+  int runs = 0;
+  nav::Register(nav::TitleDisp, [&] { ++runs; });
+  EXPECT_EQ(nav::detail::Get(nav::TitleDisp.name, typeid(void(int32_t))), nullptr);
+  EXPECT_EQ(nav::detail::Get(nav::TitleDisp.name, typeid(int32_t())), nullptr);
   EXPECT_NE(nav::detail::Get(nav::TitleDisp.name, typeid(void())), nullptr);
+  EXPECT_TRUE(nav::Registered(nav::TitleDisp));
+  EXPECT_TRUE(nav::Call(nav::TitleDisp));
+  EXPECT_EQ(runs, 1);
 }
 
 // The way back: the window the tag names, the title screen when it is not there.

@@ -148,7 +148,7 @@ TEST_F(ParallelTest, WholeListRunMatchesTheSerialRun) {
         DefaultKernelSetCalc(k, TeisuRec, KernelBarKind::Day);
         got[i] = digest(k.Tables());
       },
-      &indexSeries);
+      &indexSeries).Value();
   EXPECT_EQ(computed, kCount - 1);
   ASSERT_EQ(order.size(), static_cast<size_t>(kCount));
   for (int32_t i = 0; i < kCount; ++i) EXPECT_EQ(order[i], i);
@@ -249,7 +249,7 @@ TEST_F(ParallelTest, AnErrorOfALoadOrAComputationReachesTheCaller) {
     done.fetch_add(1);
   };
   // A computation that fails.
-  EXPECT_THROW(ForEachStockParallel(
+  EXPECT_THROW((void)ForEachStockParallel(
                    200, loadAll, p,
                    [&](int32_t i, IndicatorKernels& k) {
                      if (i == 7) throw std::runtime_error("計算できません");
@@ -258,7 +258,7 @@ TEST_F(ParallelTest, AnErrorOfALoadOrAComputationReachesTheCaller) {
                std::runtime_error);
   // A load that fails: no more loads, and the run ends before the error goes on.
   std::vector<int32_t> loads;
-  EXPECT_THROW(ForEachStockParallel(
+  EXPECT_THROW((void)ForEachStockParallel(
                    200,
                    [&](int32_t i, BarArrayType& out, int32_t& loaded) {
                      loads.push_back(i);
@@ -268,9 +268,22 @@ TEST_F(ParallelTest, AnErrorOfALoadOrAComputationReachesTheCaller) {
                    p, rsi),
                std::runtime_error);
   EXPECT_EQ(loads.back(), 50);
+  // A load that reports a failure: no more loads, and the failure comes back.
+  loads.clear();
+  const platform::Result<int32_t> failed = ForEachStockParallel(
+      200,
+      [&](int32_t i, BarArrayType& out, int32_t& loaded) -> platform::Result<bool> {
+        loads.push_back(i);
+        if (i == 50) return platform::Status::Error("読めません");
+        return loadAll(i, out, loaded);
+      },
+      p, rsi);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.status().Message(), "読めません");
+  EXPECT_EQ(loads.back(), 50);
   // Runs go on working after a failed one.
   done = 0;
-  EXPECT_EQ(ForEachStockParallel(30, loadAll, p, rsi), 30);
+  EXPECT_EQ(ForEachStockParallel(30, loadAll, p, rsi).Value(), 30);
   EXPECT_EQ(done.load(), 30);
 }
 
@@ -325,9 +338,9 @@ TEST_F(ParallelTest, StoreLoaderGivesTheChartLoadAndLeavesTheCurrentStock) {
   int32_t loaded = 0, indexLoaded = 0, missingLoaded = 0;
   {
     KabukaSeriesLoader loader;
-    ASSERT_TRUE(loader.Load(1301, 2, got, loaded));
-    ASSERT_TRUE(loader.Load(1001, 1, gotIndex, indexLoaded));
-    EXPECT_FALSE(loader.Load(2001, 1, missing, missingLoaded));  // no group-2 file
+    ASSERT_TRUE(loader.Load(1301, 2, got, loaded).Value());
+    ASSERT_TRUE(loader.Load(1001, 1, gotIndex, indexLoaded).Value());
+    EXPECT_FALSE(loader.Load(2001, 1, missing, missingLoaded).Value());  // no group-2 file
   }
   EXPECT_EQ(loaded, 1000);
   EXPECT_EQ(std::memcmp(&got[1], &chartLoad[1], sizeof(KabukaBarRecordType) * 1000), 0);
