@@ -203,8 +203,8 @@ int32_t JikeiretuLastFileCode(const std::string& folder, int32_t from);
 struct TougouParams {
   std::string mainDir, subDir, saveDir;  // each ending with "/"
 };
-JikeiretuRunResult KabukaTougou(const TougouParams& p);
-JikeiretuRunResult KabukaPurize(const std::string& mainDir);
+platform::Result<JikeiretuRunResult> KabukaTougou(const TougouParams& p);
+platform::Result<JikeiretuRunResult> KabukaPurize(const std::string& mainDir);
 
 // ---- daily-history download -------------------------------------------------------------
 // The code of a code edit's text: the part before a "." ("1301.T" is 1301); 0 when none.

@@ -535,12 +535,12 @@ void TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick() {
 
 void TKabukaJikeiretuForm::ButtonKabukaTougoDoClick() {
   TougouParams p{S(EditMainDir->text()), S(EditSubDir->text()), S(EditHozonDir->text())};
-  Run([&] { KabukaTougou(p); });
+  Run([&] { return KabukaTougou(p); });
 }
 
 void TKabukaJikeiretuForm::ButtonKabukaPurizeClick() {
   const std::string mainDir = S(EditMainDir->text());
-  Run([&] { KabukaPurize(mainDir); });
+  Run([&] { return KabukaPurize(mainDir); });
 }
 
 void TKabukaJikeiretuForm::DirPick(QLineEdit* edit, bool main) {
