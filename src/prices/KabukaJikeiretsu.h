@@ -268,7 +268,7 @@ struct SinyouZanParams {
   bool textOut = false;           // "テキスト出力"
   bool directRead = false;        // "直接読込"
 };
-JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& p);
+platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanParams& p);
 
 // The rows of a margin-history page after its "信用倍率" head.
 struct MarginRow {

@@ -530,7 +530,7 @@ void TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick() {
   p.includeSuspended = CheckBoxSinyoZanJyojyoTeishi->isChecked();
   p.textOut = CheckBoxSiyoZanTextOut->isChecked();
   p.directRead = CheckBoxSinyopZanDirectRead->isChecked();
-  Run([&] { JikeiretuSinyouZanDownload(p); });
+  Run([&] { return JikeiretuSinyouZanDownload(p); });
 }
 
 void TKabukaJikeiretuForm::ButtonKabukaTougoDoClick() {
