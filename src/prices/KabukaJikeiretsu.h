@@ -256,7 +256,7 @@ struct HistoryDownloadParams {
   int32_t firstDate = 0, lastDate = 0;
   bool unique = false;     // "単一銘柄"
 };
-JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p);
+platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(const HistoryDownloadParams& p);
 // Download folder of today: data folder + "時系列株価" + YYMMDD + "/".
 std::string JikeiretuKabukaFolder();
 

@@ -67,7 +67,7 @@ TEST_F(DownloadTest, DailyHistoryOverSeveralPagesImportsToTheFixtureValues) {
   p.firstDate = Day(2024, 5, 1);
   p.lastDate = Day(2024, 6, 28);
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_EQ(JikeiretuKabukaDownload(p), JikeiretuRunResult::Done);
+  ASSERT_EQ(Outcome(JikeiretuKabukaDownload(p)), JikeiretuRunResult::Done);
   EXPECT_TRUE(dialogs.Saw("終わったよ！"));
   EXPECT_EQ(JikeiretuBusy, 0);
   const std::string folder = df + "時系列株価240628/";
@@ -360,7 +360,8 @@ TEST_F(DownloadTest, IndexPageWithoutItsMarkersIsRefused) {
   ASSERT_TRUE(platform::ForceDirectories(folder));
   ASSERT_TRUE(platform::WriteTextLines(folder + "1001K.txt", {"日経平均 :998407.O, 国内指数 自）2024年5月1日～至）2024年5月2日"}));
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_EQ(JikeiretuKabukaDownload({"1001", "1001", Day(2024, 5, 1), Day(2024, 6, 28)}), JikeiretuRunResult::Done);
+  ASSERT_EQ(Outcome(JikeiretuKabukaDownload({"1001", "1001", Day(2024, 5, 1), Day(2024, 6, 28)})),
+            JikeiretuRunResult::Done);
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(folder + "1001K.txt", lines));
   EXPECT_EQ(lines, std::vector<std::string>{"日経平均 :998407.O, 国内指数 自）2024年5月1日～至）2024年5月2日"});
@@ -392,7 +393,8 @@ TEST_F(DownloadTest, MarginBalancesAreCheckedIntoTheirField) {
 TEST_F(DownloadTest, WithoutAHostTheRunsSaySo) {
   WebHostsReset();
   velmora_test::ScriptedDialogs dialogs;
-  EXPECT_EQ(JikeiretuKabukaDownload({"1301", "1332", Day(2024, 5, 1), Day(2024, 6, 28)}), JikeiretuRunResult::Cancelled);
+  EXPECT_EQ(Outcome(JikeiretuKabukaDownload({"1301", "1332", Day(2024, 5, 1), Day(2024, 6, 28)})),
+            JikeiretuRunResult::Cancelled);
   EXPECT_EQ(Outcome(JikeiretuSinyouZanDownload({"1301", "1332", Day(2024, 5, 1), Day(2024, 6, 28)})),
             JikeiretuRunResult::Cancelled);
   EXPECT_TRUE(dialogs.Saw("WebHosts.txt"));

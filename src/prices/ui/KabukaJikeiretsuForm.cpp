@@ -518,7 +518,7 @@ void TKabukaJikeiretuForm::ButtonJikeiretuDoClick() {
   p.firstDate = PickerDay(DateTimePickerYahooJiteiretuStart);
   p.lastDate = PickerDay(DateTimePickerYahooJiteiretuEnd);
   p.unique = CheckBoxJikeiretuUnique->isChecked();
-  Run([&] { JikeiretuKabukaDownload(p); });
+  Run([&] { return JikeiretuKabukaDownload(p); });
 }
 
 void TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick() {
