@@ -173,7 +173,7 @@ struct AshiGouseiParams {
 };
 // The synthesis of the kind in CurAshi over the list entries between two
 // codes. Returns false when a stop ended it before the last stock.
-bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p);
+platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p);
 
 // ---- per-stock price file import ----------------------------------------------------
 // Initial headers of an empty store (newest day d, every ring at its end);

@@ -404,11 +404,14 @@ void TKabukaJikeiretuForm::ButtonGouseiAshiMakeClick() {
   setWindowTitle(CaptionLine(caption));
   if (!platform::AskYesNo(caption)) return;
   bool finished = false;
-  Run([&] {
+  Run([&]() -> platform::Status {
     AshiGouseiParams p;
     p.startDate = GouseiStartDate;
     p.clearFlag = CheckBox1->isChecked() ? 1 : 0;
-    finished = AshiGouseiRun(start, end, p);
+    platform::Result<bool> r = AshiGouseiRun(start, end, p);
+    if (!r) return r.status();
+    finished = r.Value();
+    return {};
   });
   if (!finished) {
     // A stopped run leaves the window.
