@@ -478,7 +478,7 @@ void TKabukaJikeiretuForm::ButtonJIkeiretuFolderShiteiClick() {
   const std::string name = StripFolder(file);
   const size_t k = name.find("K.txt");
   if (k != std::string::npos && k >= 4) EditYomikomiCodeStart->setText(Q(name.substr(k - 4, 4)));
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   int32_t start = 0;
   TryStrToInt(Trim(S(EditYomikomiCodeStart->text())), start);
   if (MeigaraIndexSearch(start) == MeigaraNotFound) {
@@ -596,7 +596,7 @@ void FrameDraw() { JikeiretuFrameClear(); }
 }  // namespace
 
 void JikeiretuGouseiOpen() {
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   TKabukaJikeiretuForm* f = Open();
   f->ShowOnly(f->GroupBoxGouseAshiMake, 100, 200);
   f->Label12->move(kLabel12Left, f->Label12->y());
@@ -614,7 +614,7 @@ void JikeiretuGouseiOpen() {
 
 void JikeiretuKabukaReadOpen() {
   TKabukaJikeiretuForm* f = Open();
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   f->ShowOnly(f->GroupBoxJikeiretuKabukaRead, 100, 100);
   f->move(0, 0);
   FrameDraw();
@@ -624,7 +624,7 @@ void JikeiretuKabukaReadOpen() {
 
 void JikeiretuKabukaDLOpen() {
   TKabukaJikeiretuForm* f = Open();
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   FrameDraw();
   f->ShowOnly(f->GroupBoxJikeiretu, 100, 100);
   const int32_t today = platform::Today();
@@ -661,7 +661,7 @@ void JikeiretuTougouOpen() {
 
 void JikeiretuSinyouZanDLOpen() {
   TKabukaJikeiretuForm* f = Open();
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   FrameDraw();
   f->ShowOnly(f->GroupBoxJikeiretuSinyoZan, 100, 100);
   PickerSet(f->DateTimePickerYahooSinyoZanStart, EncodeDay(1999, 3, 1));
