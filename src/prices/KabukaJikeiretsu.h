@@ -173,7 +173,7 @@ struct AshiGouseiParams {
 };
 // The synthesis of the kind in CurAshi over the list entries between two
 // codes. Returns false when a stop ended it before the last stock.
-bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p);
+platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p);
 
 // ---- per-stock price file import ----------------------------------------------------
 // Initial headers of an empty store (newest day d, every ring at its end);
@@ -203,8 +203,8 @@ int32_t JikeiretuLastFileCode(const std::string& folder, int32_t from);
 struct TougouParams {
   std::string mainDir, subDir, saveDir;  // each ending with "/"
 };
-JikeiretuRunResult KabukaTougou(const TougouParams& p);
-JikeiretuRunResult KabukaPurize(const std::string& mainDir);
+platform::Result<JikeiretuRunResult> KabukaTougou(const TougouParams& p);
+platform::Result<JikeiretuRunResult> KabukaPurize(const std::string& mainDir);
 
 // ---- daily-history download -------------------------------------------------------------
 // The code of a code edit's text: the part before a "." ("1301.T" is 1301); 0 when none.
@@ -256,7 +256,7 @@ struct HistoryDownloadParams {
   int32_t firstDate = 0, lastDate = 0;
   bool unique = false;     // "単一銘柄"
 };
-JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p);
+platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(const HistoryDownloadParams& p);
 // Download folder of today: data folder + "時系列株価" + YYMMDD + "/".
 std::string JikeiretuKabukaFolder();
 
@@ -268,7 +268,7 @@ struct SinyouZanParams {
   bool textOut = false;           // "テキスト出力"
   bool directRead = false;        // "直接読込"
 };
-JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& p);
+platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanParams& p);
 
 // The rows of a margin-history page after its "信用倍率" head.
 struct MarginRow {

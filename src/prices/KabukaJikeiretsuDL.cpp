@@ -376,8 +376,8 @@ std::string Ymd8(int32_t d) { return DateToYyyymmdd(d); }
 
 }  // namespace
 
-JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
-  platform::ThrowIfFailed(MeigaraListLoad());
+platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
+  if (platform::Status st = MeigaraListLoad(); !st) return st;
   RunFlag = 1;
   if (JikeiretuBusy == 1) {
     platform::ShowMessage("株価データー取得中です。\r中断は「終了ボタン」");
@@ -404,7 +404,7 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
   const int32_t stop = TradingDayOnOrAfter(p.firstDate);
   const std::string stopText = DateToKanji(stop);
   const std::string folder = JikeiretuKabukaFolder();
-  platform::ThrowIfFailed(platform::ForceDirectories(folder));
+  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   const std::string pageFile = folder + "ZDayStock.txt";
   PagePacer pacer{500};
   int y1, m1, d1, y2, m2, d2;
@@ -493,7 +493,7 @@ JikeiretuRunResult JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
     }
     if (output && parser.bars.size() > 1) {
       const std::string file = folder + std::to_string(code) + "K.txt";
-      platform::ThrowIfFailed(platform::WriteTextLines(file, parser.FileLines()));
+      if (platform::Status st = platform::WriteTextLines(file, parser.FileLines()); !st) return st;
     }
     JikeiretuBarCount = static_cast<int32_t>(parser.bars.size());
     JikeiretuTimesDraw(780, 35, 50);

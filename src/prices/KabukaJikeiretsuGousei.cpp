@@ -345,12 +345,12 @@ KabukaHeaderRecordType HeaderRead(int32_t kind) {
   return h;
 }
 
-void HeaderWriteBack(int32_t kind, int32_t pos, int32_t date) {
+platform::Status HeaderWriteBack(int32_t kind, int32_t pos, int32_t date) {
   platform::RecordFile& f = KabukaFileSet[kind][1];
   KabukaHeaderRecordType h = HeaderRead(kind);
   h.RingPos = static_cast<int16_t>(pos);
   h.PeriodDate = date;
-  platform::ThrowIfFailed(f.Write(1, &h));
+  return f.Write(1, &h);
 }
 
 std::string Now() { return TimeText(TimeOfDayNow()); }
@@ -363,7 +363,7 @@ void ElapsedDraw(int32_t x, int32_t y) {
 
 }  // namespace
 
-bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& prm) {
+platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& prm) {
   RunFlag = 1;
   SplitAdjustOff = 1;
   const AshiType ashi = CurAshi;
@@ -390,19 +390,23 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
   // ring's window, and a second run would not give the same files.
   if (LatestDataDate != 0) {
     const int32_t m = ashi == AshiType::Year ? 100 : 1000;
-    auto advance = [&](int32_t kind, int32_t newest, int32_t& date, int32_t& pos) {
+    auto advance = [&](int32_t kind, int32_t newest, int32_t& date, int32_t& pos) -> platform::Status {
       if (pos < 1 || pos > m) pos = m;
-      if (date == 0 || newest <= date) return;
+      if (date == 0 || newest <= date) return {};
       const int32_t p = AshiRingPosCalc(newest, date, pos, m);
-      if (p == NoRingPos) return;
+      if (p == NoRingPos) return {};
       date = newest;
       pos = p;
-      HeaderWriteBack(kind, pos, date);
+      return HeaderWriteBack(kind, pos, date);
     };
-    if (ashi == AshiType::Week) advance(1, WeekLastTradingDay(LatestDataDate), ShuashiLastDate, ShuashiRingPos);
+    platform::Status advanced;
+    if (ashi == AshiType::Week)
+      advanced = advance(1, WeekLastTradingDay(LatestDataDate), ShuashiLastDate, ShuashiRingPos);
     else if (ashi == AshiType::Month)
-      advance(3, MonthLastTradingDay(LatestDataDate), TukiashiLastDate, TukiashiRingPos);
-    else if (ashi == AshiType::Year) advance(4, MonthLastTradingDay(LatestDataDate), NenashiLastDate, NenashiRingPos);
+      advanced = advance(3, MonthLastTradingDay(LatestDataDate), TukiashiLastDate, TukiashiRingPos);
+    else if (ashi == AshiType::Year)
+      advanced = advance(4, MonthLastTradingDay(LatestDataDate), NenashiLastDate, NenashiRingPos);
+    if (!advanced) return advanced;
   }
   if (JikeiretuWindow.Canvas && JikeiretuWindow.Canvas()) JikeiretuWindow.Canvas()->SetFontSize(10);
   JText(800, 50, "開始時刻：" + Now());
@@ -468,7 +472,7 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
       }
     } else {
       CurAshi = AshiType::Month;
-      platform::ThrowIfFailed(KabukaLoad(code, slot, 1000, 1000));
+      if (platform::Status st = KabukaLoad(code, slot, 1000, 1000); !st) return st;
       maxBars = std::max(maxBars, ValidBarCount);
       CurAshi = AshiType::Year;
       if (ValidBarCount > 0) {
@@ -487,9 +491,14 @@ bool AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& p
   }
 
   JText(800, 70, "終了時刻：" + Now());
-  if (ashi == AshiType::Week) HeaderWriteBack(1, ShuashiRingPos, ShuashiLastDate);
-  else if (ashi == AshiType::Month) HeaderWriteBack(3, TukiashiRingPos, TukiashiLastDate);
-  else if (ashi == AshiType::Year) HeaderWriteBack(4, NenashiRingPos, NenashiLastDate);
+  platform::Status written;
+  if (ashi == AshiType::Week)
+    written = HeaderWriteBack(1, ShuashiRingPos, ShuashiLastDate);
+  else if (ashi == AshiType::Month)
+    written = HeaderWriteBack(3, TukiashiRingPos, TukiashiLastDate);
+  else if (ashi == AshiType::Year)
+    written = HeaderWriteBack(4, NenashiRingPos, NenashiLastDate);
+  if (!written) return written;
   set.Close();
   JText(100, 100, "最大株価：" + std::to_string(JikeiretuMaxPrice));
   JText(100, 120, "最大株数：" + std::to_string(maxBars));

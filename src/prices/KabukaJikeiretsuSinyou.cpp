@@ -53,9 +53,9 @@ std::string LogPath() {
   return DataFolder + "Ｙａｈｏｏ信用残Ｄ／Ｌ/時系列信用残イレギュラー" + DateToYymmdd(platform::Today()) + ".csv";
 }
 
-void LogLine(const std::string& rest) {
+platform::Status LogLine(const std::string& rest) {
   const std::string line = DateToYmdPad(platform::Today()) + "," + TimeText(TimeOfDayNow()) + "," + rest;
-  platform::ThrowIfFailed(platform::AppendTextLine(LogPath(), line));
+  return platform::AppendTextLine(LogPath(), line);
 }
 
 // Downloads a page, up to three attempts; true when a file was saved.
@@ -83,17 +83,13 @@ struct StockText {
   std::string path;
   std::vector<std::string> lines;
   bool open = false;
-  void Flush() {
-    if (!open) return;
+  platform::Status Flush() {
+    if (!open) return {};
     open = false;
-    platform::ThrowIfFailed(platform::WriteTextLines(path, lines));
+    return platform::WriteTextLines(path, lines);
   }
-  ~StockText() {
-    try {
-      Flush();
-    } catch (...) {
-    }
-  }
+  // The file is written as the stock ends; a write that fails there does not stop the run.
+  ~StockText() { (void)Flush(); }
 };
 
 enum class StockEnd { Next, StopRun, EndRunAfter };
@@ -137,7 +133,7 @@ bool MarginBalance(const std::string& text, float& value) {
   return true;
 }
 
-JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
+platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
   if (JikeiretuBusy == 1) {
     platform::ShowMessage("信用残データー取得中です。\r中断は「終了ボタン」");
     return JikeiretuRunResult::Cancelled;
@@ -152,7 +148,7 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
   RunFlag = 1;
   LoadedBarCount = 1000;
   constexpr int32_t kPages = 50;
-  platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + "Ｙａｈｏｏ信用残Ｄ／Ｌ"));
+  if (platform::Status st = platform::ForceDirectories(DataFolder + "Ｙａｈｏｏ信用残Ｄ／Ｌ"); !st) return st;
   const auto& fr = JikeiretuFrame;
   JikeiretuClockStart();
 
@@ -175,7 +171,7 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
                            "&ey=" + std::to_string(y2) + "&em=" + std::to_string(m2) + "&ed=" + std::to_string(d2);
   const std::string base = host.back() == '/' ? host.substr(0, host.size() - 1) : host;
   const std::string folder = JikeiretuSinyouZanFolder();
-  platform::ThrowIfFailed(platform::ForceDirectories(folder));
+  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   const std::string pageFile = folder + "ZDayStock.txt";
 
   KabukaFileSetScope set;
@@ -192,7 +188,7 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
   }
 
   std::string carried;  // date prefix of the last row read while text output was off
-  auto doStock = [&](int32_t pos) -> StockEnd {
+  auto doStock = [&](int32_t pos) -> platform::Result<StockEnd> {
     MeigaraRecordType& rec = MeigaraList[pos];
     const int32_t code = rec.Code;
     if (((rec.Jyotai & 8) && !prm.includeSuspended) || code < 1012) return StockEnd::Next;
@@ -220,7 +216,10 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
             std::to_string(pos) + "-" + std::to_string(n) + "   " + codeText + "  " + listName + std::string(30, ' '));
       if (!Fetch(address(n), pageFile)) {
         if (n < kPages) continue;
-        LogLine(codeText + "," + listName + ",ＤｏｗｎＬｏａｄファイル無し：Ｎｏ．" + std::to_string(n));
+        if (platform::Status st =
+                LogLine(codeText + "," + listName + ",ＤｏｗｎＬｏａｄファイル無し：Ｎｏ．" + std::to_string(n));
+            !st)
+          return st;
         return StockEnd::Next;
       }
       std::string page = FirstLineOf(pageFile);
@@ -232,7 +231,10 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
       }
       if (Has(page, "一致する銘柄は見つかりませんでした。")) {
         (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
-        LogLine(carried + ",Ｄ／Ｌファイルに " + codeText + " 銘柄無し：Ｎｏ．" + std::to_string(n));
+        if (platform::Status st =
+                LogLine(carried + ",Ｄ／Ｌファイルに " + codeText + " 銘柄無し：Ｎｏ．" + std::to_string(n));
+            !st)
+          return st;
         return StockEnd::Next;
       }
       if (Has(page, "この検索期間の信用残データはありません。")) {
@@ -241,7 +243,10 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
       }
       if (Has(page, "該当する期間のデータはありません。")) return StockEnd::Next;
       if (Has(page, "信用残データはありません。")) {
-        LogLine(carried + "," + std::to_string(code) + " " + listName + " ：信用残データーは有りません。");
+        if (platform::Status st =
+                LogLine(carried + "," + std::to_string(code) + " " + listName + " ：信用残データーは有りません。");
+            !st)
+          return st;
         Category(pos, 1);
         return StockEnd::Next;
       }
@@ -262,7 +267,10 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
         HistorySymbolMap(pos, unmapped, pageCode);
         if (pageCode != std::to_string(code)) {
           // The page is another stock's: nothing of it is taken.
-          LogLine(carried + "," + std::to_string(code) + " " + listName + " ：ページの銘柄が違います（" + title + "）");
+          if (platform::Status st = LogLine(carried + "," + std::to_string(code) + " " + listName +
+                                            " ：ページの銘柄が違います（" + title + "）");
+              !st)
+            return st;
           return StockEnd::Next;
         }
         codeText = unmapped;
@@ -290,10 +298,16 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
           const bool numbers = MarginBalance(second, kai) && MarginBalance(first, uri);
           const int32_t idx = AshiRingPosCalc(date, ShuashiLastDate, ShuashiRingPos, 1000);
           if (!numbers) {
-            LogLine(prefix + std::to_string(code) + " " + listName + " ：信用残が数値ではありません。");
+            if (platform::Status st =
+                    LogLine(prefix + std::to_string(code) + " " + listName + " ：信用残が数値ではありません。");
+                !st)
+              return st;
           } else if (idx == NoRingPos || date <= 0 || CurMeigaraSlot < 1 || group < 1 || group > 9) {
             // A week the ring does not hold has no record of this stock.
-            LogLine(prefix + std::to_string(code) + " " + listName + " ：週足の保持期間外です。");
+            if (platform::Status st =
+                    LogLine(prefix + std::to_string(code) + " " + listName + " ：週足の保持期間外です。");
+                !st)
+              return st;
           } else {
             platform::RecordFile& f = SinyouZanFileSet[group];
             const int64_t recNo = idx + int64_t(CurMeigaraSlot - 1) * 1001 + 2;
@@ -302,7 +316,7 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
             r.Date = date;
             r.KaiZan = kai;
             r.UriZan = uri;
-            platform::ThrowIfFailed(f.Write(recNo, &r));
+            if (platform::Status st = f.Write(recNo, &r); !st) return st;
           }
         }
         JText(fr.X0 + 70, fr.Y0 + 300, PadLeft(ShortDateText(date), 6));
@@ -323,7 +337,9 @@ JikeiretuRunResult JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
   };
 
   for (int32_t pos = startPos; pos <= endPos; ++pos) {
-    const StockEnd e = doStock(pos);
+    const platform::Result<StockEnd> done = doStock(pos);
+    if (!done) return done.status();
+    const StockEnd e = done.Value();
     set.Tick();
     platform::ProcessMessages();
     if (e == StockEnd::StopRun) {

@@ -89,10 +89,10 @@ platform::Status CopyWhole(const std::string& file, const std::string& folder) {
 }
 
 // The source is removed only once its copy is in place; a failure ends the run.
-void MoveInto(const std::string& file, const std::string& folder) {
-  platform::ThrowIfFailed(platform::ForceDirectories(folder));
-  platform::ThrowIfFailed(platform::CopyFile(file, folder + platform::ExtractFileName(file)));
-  platform::ThrowIfFailed(platform::DeleteFile(file));
+platform::Status MoveInto(const std::string& file, const std::string& folder) {
+  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
+  if (platform::Status st = platform::CopyFile(file, folder + platform::ExtractFileName(file)); !st) return st;
+  return platform::DeleteFile(file);
 }
 
 std::string WithSlash(const std::string& dir) {
@@ -101,13 +101,13 @@ std::string WithSlash(const std::string& dir) {
 
 }  // namespace
 
-JikeiretuRunResult KabukaTougou(const TougouParams& p) {
+platform::Result<JikeiretuRunResult> KabukaTougou(const TougouParams& p) {
   RunFlag = 1;
   const std::string mainDir = WithSlash(p.mainDir), subDir = WithSlash(p.subDir), saveDir = WithSlash(p.saveDir);
   const std::string mainDone = mainDir + "株価合成済み主銘柄/", subDone = subDir + "株価合成済み従銘柄/";
   for (const std::string& d : {saveDir, mainDone, subDone})
-    platform::ThrowIfFailed(platform::ForceDirectories(d));
-  platform::ThrowIfFailed(MeigaraListLoad());
+    if (platform::Status st = platform::ForceDirectories(d); !st) return st;
+  if (platform::Status st = MeigaraListLoad(); !st) return st;
   std::vector<int32_t> codes = JikeiretuFileCodes(mainDir);
   for (int32_t c : JikeiretuFileCodes(subDir)) codes.push_back(c);
   std::sort(codes.begin(), codes.end());
@@ -126,14 +126,14 @@ JikeiretuRunResult KabukaTougou(const TougouParams& p) {
     if (hasM && hasS) {
       LineReader m, s;
       if (!m.Open(M) || !s.Open(S))
-        throw platform::IoError(platform::Status::Error("ファイルを読み込めません。", m.lines.empty() ? M : S));
+        return platform::Status::Error("ファイルを読み込めません。", m.lines.empty() ? M : S);
       const bool mData = m.Read(), sData = s.Read();
       if (!mData && !sData) {
         JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
         continue;
       }
       if (!mData || !sData) {
-        platform::ThrowIfFailed(platform::CopyFile(mData ? M : S, R));
+        if (platform::Status st = platform::CopyFile(mData ? M : S, R); !st) return st;
       } else {
         std::vector<std::string> out{m.heading};
         int32_t lastDate = 0;
@@ -176,14 +176,14 @@ JikeiretuRunResult KabukaTougou(const TougouParams& p) {
           do out.push_back(rest->current);
           while (rest->Read());
         }
-        platform::ThrowIfFailed(platform::WriteTextLines(R, out));
+        if (platform::Status st = platform::WriteTextLines(R, out); !st) return st;
       }
-      MoveInto(M, mainDone);
-      MoveInto(S, subDone);
+      if (platform::Status st = MoveInto(M, mainDone); !st) return st;
+      if (platform::Status st = MoveInto(S, subDone); !st) return st;
     } else {
       const std::string& only = hasM ? M : S;
-      platform::ThrowIfFailed(platform::CopyFile(only, R));
-      MoveInto(only, hasM ? mainDone : subDone);
+      if (platform::Status st = platform::CopyFile(only, R); !st) return st;
+      if (platform::Status st = MoveInto(only, hasM ? mainDone : subDone); !st) return st;
     }
     JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
   }
@@ -204,7 +204,7 @@ std::string VolumeText(float v) {
 
 }  // namespace
 
-JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
+platform::Result<JikeiretuRunResult> KabukaPurize(const std::string& mainEdit) {
   RunFlag = 1;
   const std::string mainDir = WithSlash(mainEdit);
   if (mainDir.empty() || platform::ResolvePath(mainDir) == platform::ResolvePath(DataFolder)) {
@@ -215,8 +215,8 @@ JikeiretuRunResult KabukaPurize(const std::string& mainEdit) {
                     badDir = mainDir + "株価不正銘柄/";
   if (JikeiretuWindow.SetSaveFolder) JikeiretuWindow.SetSaveFolder(saveDir);
   for (const std::string& d : {saveDir, doneDir, badDir})
-    platform::ThrowIfFailed(platform::ForceDirectories(d));
-  platform::ThrowIfFailed(MeigaraListLoad());
+    if (platform::Status st = platform::ForceDirectories(d); !st) return st;
+  if (platform::Status st = MeigaraListLoad(); !st) return st;
   // Files met, and files of which a write or a copy failed (their sources stay).
   int32_t files = 0, failed = 0;
   platform::Status firstFailure;

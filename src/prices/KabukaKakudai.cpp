@@ -43,13 +43,13 @@ int32_t ListPosition(int32_t code) {
   return 0;
 }
 
-void StockLoad(int32_t index, int32_t n) {
+platform::Status StockLoad(int32_t index, int32_t n) {
   CurMeigaraIndex = index;
   CurMeigaraCode = MeigaraList[index].Code;
   CurMeigaraSlot = MeigaraList[index].Slot;
   KakudaiMeigaraName.clear();
-  platform::ThrowIfFailed(MeigaraDataLoad(CurMeigaraCode));
-  platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, n, n));
+  if (platform::Status st = MeigaraDataLoad(CurMeigaraCode); !st) return st;
+  return KabukaLoad(CurMeigaraCode, CurMeigaraSlot, n, n);
 }
 
 }  // namespace
@@ -161,7 +161,7 @@ bool KakudaiStartDateAsk() {
   return true;
 }
 
-bool KakudaiMeigaraStep(int32_t direction, platform::Canvas* fallback) {
+platform::Result<bool> KakudaiMeigaraStep(int32_t direction, platform::Canvas* fallback) {
   if (MeigaraCount < 1) return false;
   int32_t idx = CurMeigaraIndex;
   if (idx < 1 || idx > MeigaraCount || MeigaraList[idx].Code != CurMeigaraCode) {
@@ -181,7 +181,7 @@ bool KakudaiMeigaraStep(int32_t direction, platform::Canvas* fallback) {
   if (idx < 1) idx = MeigaraCount;
   if (idx > MeigaraCount) idx = 1;
   const int32_t cap = AshiCapacity();
-  StockLoad(idx, cap);
+  if (platform::Status st = StockLoad(idx, cap); !st) return st;
   if (ValidBarCount == 0) {
     platform::Canvas* c = ChartCanvas ? ChartCanvas : fallback;
     if (c) c->TextOut(static_cast<int32_t>(std::trunc(ChartRight * 0.05)), 15, "株価データが有りません");
@@ -190,12 +190,12 @@ bool KakudaiMeigaraStep(int32_t direction, platform::Canvas* fallback) {
   return true;
 }
 
-bool KakudaiMeigaraAsk(platform::Canvas* view) {
+platform::Result<bool> KakudaiMeigaraAsk(platform::Canvas* view) {
   const std::string temp = TempListPath();
   MeigaraList[MeigaraCount + 1] = MeigaraRecordType{};
   MeigaraList[MeigaraCount + 1].Code = 9999;
-  platform::ThrowIfFailed(MeigaraListFileSave(temp));
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (platform::Status st = MeigaraListFileSave(temp); !st) return st;
+  if (platform::Status st = MeigaraListLoad(); !st) return st;
   const std::string answer =
       Trim(platform::Dialogs().InputBox("個別銘柄", "CODE(半角)又は社名を記入", std::to_string(CurMeigaraCode)));
   int32_t code = 0;
@@ -206,14 +206,14 @@ bool KakudaiMeigaraAsk(platform::Canvas* view) {
   if (master != MeigaraNotFound) {
     found = true;
     name = MeigaraList[master].Name.Get();
-    StockLoad(master, CurBarIndex);
+    if (platform::Status st = StockLoad(master, CurBarIndex); !st) return st;
   } else if (view) {
     view->SetBrushStyle(platform::BrushStyle::Solid);
     view->SetBrushColor(platform::clWhite);
     view->SetFontSize(20);
     view->TextOut(static_cast<int32_t>(std::trunc(ChartRight * 0.15)), 0, std::to_string(code) + "はありません  ");
   }
-  platform::ThrowIfFailed(MeigaraListFileLoad(temp));
+  if (platform::Status st = MeigaraListFileLoad(temp); !st) return st;
   if (found) {
     // The current list is back: F3/F4 and the title go by the stock's place in it.
     const int32_t pos = ListPosition(CurMeigaraCode);

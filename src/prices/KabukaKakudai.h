@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Canvas.h"
+#include "platform/Status.h"
 
 // The bar shown: LoadedBarCount - KakudaiRow + 1 kept within 1..LoadedBarCount.
 int32_t KakudaiBar();
@@ -22,7 +23,7 @@ bool KakudaiStartDateAsk();
 // F3 (direction -1) and F4 (+1): the neighbouring stock of the current list,
 // from the stock on the view. False when that stock has no prices (the message
 // is drawn on the chart's canvas, or on `fallback` when there is no chart).
-bool KakudaiMeigaraStep(int32_t direction, platform::Canvas* fallback);
+platform::Result<bool> KakudaiMeigaraStep(int32_t direction, platform::Canvas* fallback);
 // F2: any stock by code or name. False when it is not listed (the message is
 // drawn on `view`, of the given width).
-bool KakudaiMeigaraAsk(platform::Canvas* view);
+platform::Result<bool> KakudaiMeigaraAsk(platform::Canvas* view);

@@ -119,14 +119,14 @@ struct CurrentStockKeep {
 };
 
 // Loads stock n of the list; false when the user stopped the run.
-bool ListStockLoad(int32_t n) {
+platform::Result<bool> ListStockLoad(int32_t n) {
   platform::ProcessMessages();
   if (RunFlag == 0) return false;
   CurMeigaraCode = MeigaraList[n].Code;
   CurMeigaraSlot = MeigaraList[n].Slot;
-  platform::ThrowIfFailed(MeigaraDataLoad(CurMeigaraCode));
+  if (platform::Status st = MeigaraDataLoad(CurMeigaraCode); !st) return st;
   LoadedBarCount = KabukaRingCapacity();
-  platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
+  if (platform::Status st = KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount); !st) return st;
   return true;
 }
 
@@ -145,11 +145,14 @@ void SeriesFile(int32_t f, int32_t l, const std::string& sep) {
   if (f == 0) platform::ShowMessage("出力する株価がありません。");
 }
 
-void ListFile(int32_t l, const std::string& sep) {
-  if (!KabukaOutPutFolderMake()) return platform::ShowWarning("フォルダー" + OutPutFolder + "を作成できません。");
+platform::Status ListFile(int32_t l, const std::string& sep) {
+  if (!KabukaOutPutFolderMake()) {
+    platform::ShowWarning("フォルダー" + OutPutFolder + "を作成できません。");
+    return {};
+  }
   OutPutFileName = OutPutFolder + ListName(OutPutEndDate);
   const std::string path = FileNameConfirm(OutPutFileName);
-  if (path.empty()) return;
+  if (path.empty()) return {};
   OutPutFileName = path;
   const int32_t date = l != 0 ? BarArray[l].Date : 0;
   std::vector<std::string> lines{ListTitle + KabukaOutPutLabel() + DateToYmd(date)};
@@ -157,13 +160,19 @@ void ListFile(int32_t l, const std::string& sep) {
     CurrentStockKeep keep;
     RunFlag = 1;
     for (int32_t n = 1; n <= MeigaraCount; ++n) {
-      if (!ListStockLoad(n)) return platform::ShowMessage("株価出力を中止しました。");
+      platform::Result<bool> loaded = ListStockLoad(n);
+      if (!loaded) return loaded.status();
+      if (!loaded.Value()) {
+        platform::ShowMessage("株価出力を中止しました。");
+        return {};
+      }
       lines.push_back(std::to_string(MeigaraList[n].Code) + sep + MeigaraList[n].Name.Get() + sep +
                       FileFields(BarArray[l], sep));
     }
   }
   FileWrite(path, lines);
   if (l == 0) platform::ShowMessage("出力する株価がありません。");
+  return {};
 }
 
 void SeriesPrint(int32_t f, int32_t l, bool newestFirst) {
@@ -205,10 +214,13 @@ void SeriesPrint(int32_t f, int32_t l, bool newestFirst) {
   p.Finish();
 }
 
-void ListPrint(int32_t l) {
+platform::Status ListPrint(int32_t l) {
   const int32_t date = BarArray[l].Date;
   PriceTablePrint p("株価", platform::Orientation::Portrait, false, OutPutLineCount + 8);
-  if (!p.Begun()) return PrintNotBegun();
+  if (!p.Begun()) {
+    PrintNotBegun();
+    return {};
+  }
   const int32_t h = p.LineHeight();
   int32_t y = 3 * h;
   auto header = [&] {
@@ -226,7 +238,12 @@ void ListPrint(int32_t l) {
   CurrentStockKeep keep;
   RunFlag = 1;
   for (int32_t n = 1; n <= MeigaraCount; ++n) {
-    if (!ListStockLoad(n)) return platform::ShowMessage("株価印刷を中止しました。");
+    platform::Result<bool> loaded = ListStockLoad(n);
+    if (!loaded) return loaded.status();
+    if (!loaded.Value()) {
+      platform::ShowMessage("株価印刷を中止しました。");
+      return {};
+    }
     const KabukaBarRecordType& b = BarArray[l];
     y += h;
     p.Text(50, y, PadLeft(std::to_string(n), 5));
@@ -245,6 +262,7 @@ void ListPrint(int32_t l) {
     }
   }
   p.Finish();
+  return {};
 }
 
 }  // namespace
@@ -253,7 +271,7 @@ std::string KabukaOutPutShownName(const KabukaOutPutChoice& c) {
   return OutPutFolder + (c.Kind == 0 ? SeriesName(c.StartDate, c.EndDate) : ListName(c.EndDate));
 }
 
-void KabukaOutPutRun(const KabukaOutPutChoice& c) {
+platform::Status KabukaOutPutRun(const KabukaOutPutChoice& c) {
   OutPutStartDate = c.StartDate;
   OutPutEndDate = c.EndDate;
   int32_t f = 0, l = 0;
@@ -261,18 +279,21 @@ void KabukaOutPutRun(const KabukaOutPutChoice& c) {
   const std::string sep = c.Tab ? "\t" : ",";
   if (OutPutToPrinter == 1) {
     // Nothing to print, or no rows on a page: no job at all.
-    if (OutPutLineCount < 1) return platform::ShowMessage("印刷行数は１以上にして下さい。");
-    if (l == 0) return platform::ShowMessage("出力する株価がありません。");
-    if (c.Kind == 0)
-      SeriesPrint(f, l, c.NewestFirst);
-    else
-      ListPrint(l);
-    return;
+    if (OutPutLineCount < 1) {
+      platform::ShowMessage("印刷行数は１以上にして下さい。");
+      return {};
+    }
+    if (l == 0) {
+      platform::ShowMessage("出力する株価がありません。");
+      return {};
+    }
+    if (c.Kind != 0) return ListPrint(l);
+    SeriesPrint(f, l, c.NewestFirst);
+    return {};
   }
-  if (c.Kind == 0)
-    SeriesFile(f, l, sep);
-  else
-    ListFile(l, sep);
+  if (c.Kind != 0) return ListFile(l, sep);
+  SeriesFile(f, l, sep);
+  return {};
 }
 
 // ---- printed tables ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "app/State.h"
 #include "platform/Printer.h"
+#include "platform/Status.h"
 
 // ---- state of the output window ----------------------------------------------
 struct KabukaOutPutStateType {
@@ -49,7 +50,7 @@ bool KabukaOutPutFolderMake();
 // The file name the window shows for the choice (picker dates).
 std::string KabukaOutPutShownName(const KabukaOutPutChoice& c);
 // The run of the window's button.
-void KabukaOutPutRun(const KabukaOutPutChoice& c);
+platform::Status KabukaOutPutRun(const KabukaOutPutChoice& c);
 
 // ---- a printed table ------------------------------------------------------------
 // A page of a price table: text placed at x = Trunc(N x width / 2878), in a

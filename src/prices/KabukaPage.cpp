@@ -79,10 +79,11 @@ void PagePacer::Done() { lastEnd = SteadySeconds(); }
 
 std::string CollectUrl(const char* hostKey, const std::string& path) { return WebUrl(hostKey, path); }
 
-void CollectIrregularLog(const std::string& folder, const std::string& text, int32_t code, const std::string& what) {
+platform::Status CollectIrregularLog(const std::string& folder, const std::string& text, int32_t code,
+                                     const std::string& what) {
   const std::string dir = DataFolder + folder;
-  platform::ThrowIfFailed(platform::ForceDirectories(dir));
-  platform::ThrowIfFailed(
-      platform::AppendTextLine(dir + "株価イレギュラー" + DateToYymmdd(platform::Today()) + ".csv",
-                               DateToYmdPad(platform::Today()) + "," + text + "," + std::to_string(code) + " " + what));
+  if (platform::Status st = platform::ForceDirectories(dir); !st) return st;
+  return platform::AppendTextLine(
+      dir + "株価イレギュラー" + DateToYymmdd(platform::Today()) + ".csv",
+      DateToYmdPad(platform::Today()) + "," + text + "," + std::to_string(code) + " " + what);
 }

@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "app/State.h"
+#include "platform/Status.h"
 #include "store/QuotePage.h"
 
 // The portal's page of a stock, paced, fetched twice when the first fetch
@@ -47,7 +48,8 @@ struct PagePacer {
 std::string CollectUrl(const char* hostKey, const std::string& path);
 // One line in folder + "株価イレギュラー" + YYMMDD(today) + ".csv" (folder in
 // the data folder, made when missing): today, the text, the code.
-void CollectIrregularLog(const std::string& folder, const std::string& text, int32_t code, const std::string& what);
+platform::Status CollectIrregularLog(const std::string& folder, const std::string& text, int32_t code,
+                                     const std::string& what);
 
 // Shared state of a collection run (the name of the stock in hand,
 // CurMeigaraName, and the day's change shown with it, JikaChangeText, are in

@@ -267,7 +267,7 @@ platform::Status KakoKabukaShutoku(int32_t date, uint8_t& stop) {
       std::string bytes;
       if (!PageFetch(CollectUrl(webhost::QuoteFallback, "/stock/" + fs + "/daily_bar"), pagePath) ||
           !PageLoad(pagePath, bytes)) {
-        CollectIrregularLog(kLogFolder, ymd, code, "ページ無し");
+        if (platform::Status st = CollectIrregularLog(kLogFolder, ymd, code, "ページ無し"); !st) return st;
         continue;
       }
       v = FallbackHistoryParse(code, date, PageLines(bytes), r);
@@ -278,9 +278,13 @@ platform::Status KakoKabukaShutoku(int32_t date, uint8_t& stop) {
       rec.Jyotai |= 8;  // the daily read saves the list when it ends
       continue;
     }
-    if (v == HistoryVerdict::OtherCode) CollectIrregularLog(kLogFolder, ymd, code, "別銘柄のページ");
-    if (v == HistoryVerdict::NoName || v == HistoryVerdict::NoDate)
-      CollectIrregularLog(kLogFolder, ymd, code, v == HistoryVerdict::NoName ? "銘柄名無し" : "期日の株価無し");
+    if (v == HistoryVerdict::OtherCode) {
+      if (platform::Status st = CollectIrregularLog(kLogFolder, ymd, code, "別銘柄のページ"); !st) return st;
+    }
+    if (v == HistoryVerdict::NoName || v == HistoryVerdict::NoDate) {
+      const char* what = v == HistoryVerdict::NoName ? "銘柄名無し" : "期日の株価無し";
+      if (platform::Status st = CollectIrregularLog(kLogFolder, ymd, code, what); !st) return st;
+    }
     if (v != HistoryVerdict::Ok) continue;
     if (code == 1001) {
       WorkDate = date;

@@ -190,7 +190,8 @@ platform::Status NewsKabukaShutoku(int32_t date, uint8_t& stop) {
     const int32_t code = rec.Code;
     const std::string url = CollectUrl(webhost::MarketNews, "/markets/company/?scode=" + std::to_string(code));
     if (!PageFetch(url, page) && !PageFetch(url, page)) {
-      CollectIrregularLog(kLogFolder, lastLine, code, "ＤｏｗｎＬｏａｄファイル無し");
+      if (platform::Status st = CollectIrregularLog(kLogFolder, lastLine, code, "ＤｏｗｎＬｏａｄファイル無し"); !st)
+        return st;
       continue;
     }
     KabukaBlank(o.Left + 70, o.TextTop + 70, 90);
@@ -217,7 +218,9 @@ platform::Status NewsKabukaShutoku(int32_t date, uint8_t& stop) {
     KabukaText(o.Left + 50, o.TextTop + 100, std::to_string(count) + std::string(70, ' '));
     KabukaText(o.Left + 90, o.TextTop + 100, std::to_string(code));
     KabukaText(o.Left + 135, o.TextTop + 100, p.name + std::string(70, ' '));
-    if (v == NewsVerdict::OtherCode) CollectIrregularLog(kLogFolder, lastLine, code, "別銘柄のページ");
+    if (v == NewsVerdict::OtherCode) {
+      if (platform::Status st = CollectIrregularLog(kLogFolder, lastLine, code, "別銘柄のページ"); !st) return st;
+    }
     std::string line;
     if (v == NewsVerdict::Ok && DayFileOpened == 1 && NewsDayLine(date, code, p, line)) {
       out.push_back(line);

@@ -320,7 +320,8 @@ platform::Status SaishinKabukaShutoku(uint8_t& stop) {
       (void)PageFetch(CollectUrl(webhost::QuoteFallback, "/stock/" + fs), pagePath);  // the page file tells
       std::string bytes;
       if (!PageLoad(pagePath, bytes)) {
-        CollectIrregularLog(kLogFolder, DateToYmdPad(quoteDate), code, "ページ無し");
+        if (platform::Status st = CollectIrregularLog(kLogFolder, DateToYmdPad(quoteDate), code, "ページ無し"); !st)
+          return st;
         continue;
       }
       const std::vector<std::string> lines = PageLines(bytes);
@@ -354,7 +355,8 @@ platform::Status SaishinKabukaShutoku(uint8_t& stop) {
       }
     }
     if (verdict == QuoteVerdict::OtherCode)
-      CollectIrregularLog(kLogFolder, DateToYmdPad(quoteDate), code, "別銘柄のページ");
+      if (platform::Status st = CollectIrregularLog(kLogFolder, DateToYmdPad(quoteDate), code, "別銘柄のページ"); !st)
+        return st;
     std::string line;
     if (writeFile && verdict == QuoteVerdict::Ok && SaishinDayLine(quoteDate, code, q, line)) out.push_back(line);
     if (details && verdict == QuoteVerdict::Ok && q.market != "外国為替" && !(code >= 1001 && code <= 1006) &&

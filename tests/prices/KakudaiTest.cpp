@@ -12,6 +12,12 @@ using velmora_test::RecordingCanvas;
 
 namespace {
 
+// The answer of a stock change that must not fail.
+bool Went(const platform::Result<bool>& r) {
+  EXPECT_TRUE(r.Ok()) << r.status().Text();
+  return r.Ok() && r.Value();
+}
+
 class KakudaiTest : public TableStoreTest {
  protected:
   void SetUp() override {
@@ -133,17 +139,17 @@ TEST_F(KakudaiTest, StartDateFromTheAnswer) {
 TEST_F(KakudaiTest, NextAndPreviousStockWrapAround) {
   FourStocks();
   RecordingCanvas view(1032, 776);
-  EXPECT_TRUE(KakudaiMeigaraStep(-1, &view));  // F3 on the first goes to the last
+  EXPECT_TRUE(Went(KakudaiMeigaraStep(-1, &view)));  // F3 on the first goes to the last
   EXPECT_EQ(CurMeigaraIndex, 3);
   EXPECT_EQ(CurMeigaraCode, 9997);
   EXPECT_EQ(BarArray[1000].Close, DailySeries(Day(2023, 10, 27))[1000].Close + 1000);
-  EXPECT_TRUE(KakudaiMeigaraStep(1, &view));
+  EXPECT_TRUE(Went(KakudaiMeigaraStep(1, &view)));
   EXPECT_EQ(CurMeigaraCode, 1301);
   // 1332 has no prices: the message goes where there is a canvas, the view stays.
   RecordingCanvas chart(800, 600);
   ChartCanvas = &chart;
   ChartRight = 700;
-  EXPECT_FALSE(KakudaiMeigaraStep(1, &view));
+  EXPECT_FALSE(Went(KakudaiMeigaraStep(1, &view)));
   EXPECT_EQ(CurMeigaraCode, 1332);
   ASSERT_EQ(chart.texts.size(), 1u);
   EXPECT_EQ(chart.texts[0].text, "株価データが有りません");
@@ -157,33 +163,33 @@ TEST_F(KakudaiTest, AnyStockThenNeighboursOfTheStockOnTheView) {
   velmora_test::ScriptedDialogs d;
   // 9997 is in the current list: F4 after it wraps to its first entry.
   d.Input("9997");
-  EXPECT_TRUE(KakudaiMeigaraAsk(&view));
+  EXPECT_TRUE(Went(KakudaiMeigaraAsk(&view)));
   EXPECT_EQ(CurMeigaraCode, 9997);
   EXPECT_EQ(MeigaraCount, 3);  // the current list is back
   EXPECT_EQ(CurMeigaraIndex, 3);
-  EXPECT_TRUE(KakudaiMeigaraStep(1, &view));
+  EXPECT_TRUE(Went(KakudaiMeigaraStep(1, &view)));
   EXPECT_EQ(CurMeigaraCode, 1301);
 
   // トヨタ (by name) is only in the master list: the view names it, and F3/F4
   // step from its code's place in the current list.
   d.Input("トヨタ");
-  EXPECT_TRUE(KakudaiMeigaraAsk(&view));
+  EXPECT_TRUE(Went(KakudaiMeigaraAsk(&view)));
   EXPECT_EQ(CurMeigaraCode, 7203);
   RecordingCanvas c(1032, 776);
   KabukaKakudaiDraw(c, 1032, 776);
   EXPECT_EQ(TextAt(c, 350, 0), "トヨタ");
-  EXPECT_TRUE(KakudaiMeigaraStep(1, &view));
+  EXPECT_TRUE(Went(KakudaiMeigaraStep(1, &view)));
   EXPECT_EQ(CurMeigaraCode, 9997);
   d.Input("7203");
-  KakudaiMeigaraAsk(&view);
-  EXPECT_FALSE(KakudaiMeigaraStep(-1, &view));  // 1332, which has no prices
+  ASSERT_TRUE(Went(KakudaiMeigaraAsk(&view)));
+  EXPECT_FALSE(Went(KakudaiMeigaraStep(-1, &view)));  // 1332, which has no prices
   EXPECT_EQ(CurMeigaraCode, 1332);
 
   // A name that matches no stock: "9999はありません  " on the view.
   d.Input("存在しない会社");
   RecordingCanvas v(1032, 776);
   ChartRight = 1000;
-  EXPECT_FALSE(KakudaiMeigaraAsk(&v));
+  EXPECT_FALSE(Went(KakudaiMeigaraAsk(&v)));
   ASSERT_EQ(v.texts.size(), 1u);
   EXPECT_EQ(v.texts[0].text, "9999はありません  ");
   EXPECT_EQ(v.texts[0].x, 150);

@@ -13,6 +13,12 @@ using namespace prices_test;
 
 namespace {
 
+// The answer of a stock change that must not fail.
+bool Went(const platform::Result<bool>& r) {
+  EXPECT_TRUE(r.Ok()) << r.status().Text();
+  return r.Ok() && r.Value();
+}
+
 class PriceCorrectionTest : public TableStoreTest {
  protected:
   const int32_t last = Day(2023, 10, 27);  // a Friday
@@ -402,7 +408,7 @@ TEST_F(PriceCorrectionTest, NoEditsWhileTheBarsAreAnotherStocksThanTheGridShows)
   Load(AshiType::Day);
   KabukaGridFill(g);
   KabukaCrrctnAllowed = 1;
-  ASSERT_TRUE(KakudaiMeigaraStep(1, nullptr));
+  ASSERT_TRUE(Went(KakudaiMeigaraStep(1, nullptr)));
   ASSERT_EQ(CurMeigaraCode, 1332);
 
   velmora_test::ScriptedDialogs d;  // refused before any prompt

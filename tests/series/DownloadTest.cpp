@@ -16,6 +16,12 @@ using namespace series_test;
 
 namespace {
 
+// The end of a run that must not fail on a file; Failed when it did.
+JikeiretuRunResult Outcome(const platform::Result<JikeiretuRunResult>& r) {
+  EXPECT_TRUE(r.Ok()) << r.status().Text();
+  return r.Ok() ? r.Value() : JikeiretuRunResult::Failed;
+}
+
 std::string Page(const std::string& name) { return velmora_test::Slurp(velmora_test::FixturePath("series/" + name)); }
 
 // Rows of a fixture CSV (heading dropped), split at commas.
@@ -61,7 +67,7 @@ TEST_F(DownloadTest, DailyHistoryOverSeveralPagesImportsToTheFixtureValues) {
   p.firstDate = Day(2024, 5, 1);
   p.lastDate = Day(2024, 6, 28);
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_EQ(JikeiretuKabukaDownload(p), JikeiretuRunResult::Done);
+  ASSERT_EQ(Outcome(JikeiretuKabukaDownload(p)), JikeiretuRunResult::Done);
   EXPECT_TRUE(dialogs.Saw("終わったよ！"));
   EXPECT_EQ(JikeiretuBusy, 0);
   const std::string folder = df + "時系列株価240628/";
@@ -175,7 +181,7 @@ TEST_F(DownloadTest, MarginHistoryTextFilesRingRecordsAndListFlags) {
   p.textOut = true;
   p.directRead = true;
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_EQ(JikeiretuSinyouZanDownload(p), JikeiretuRunResult::Done);
+  ASSERT_EQ(Outcome(JikeiretuSinyouZanDownload(p)), JikeiretuRunResult::Done);
   EXPECT_FALSE(AnySetFileOpen());
   EXPECT_EQ(JikeiretuBusy, 0);
 
@@ -240,7 +246,7 @@ TEST_F(DownloadTest, StopDuringTheMarginRunClosesTheFileSet) {
   prices_test::StopAfter pump(3);
   platform::SetEventPump(&pump);
   velmora_test::ScriptedDialogs dialogs;
-  EXPECT_EQ(JikeiretuSinyouZanDownload(p), JikeiretuRunResult::Stopped);
+  EXPECT_EQ(Outcome(JikeiretuSinyouZanDownload(p)), JikeiretuRunResult::Stopped);
   platform::SetEventPump(nullptr);
   EXPECT_FALSE(AnySetFileOpen());
   EXPECT_EQ(JikeiretuBusy, 0);
@@ -354,7 +360,8 @@ TEST_F(DownloadTest, IndexPageWithoutItsMarkersIsRefused) {
   ASSERT_TRUE(platform::ForceDirectories(folder));
   ASSERT_TRUE(platform::WriteTextLines(folder + "1001K.txt", {"日経平均 :998407.O, 国内指数 自）2024年5月1日～至）2024年5月2日"}));
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_EQ(JikeiretuKabukaDownload({"1001", "1001", Day(2024, 5, 1), Day(2024, 6, 28)}), JikeiretuRunResult::Done);
+  ASSERT_EQ(Outcome(JikeiretuKabukaDownload({"1001", "1001", Day(2024, 5, 1), Day(2024, 6, 28)})),
+            JikeiretuRunResult::Done);
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(folder + "1001K.txt", lines));
   EXPECT_EQ(lines, std::vector<std::string>{"日経平均 :998407.O, 国内指数 自）2024年5月1日～至）2024年5月2日"});
@@ -386,8 +393,10 @@ TEST_F(DownloadTest, MarginBalancesAreCheckedIntoTheirField) {
 TEST_F(DownloadTest, WithoutAHostTheRunsSaySo) {
   WebHostsReset();
   velmora_test::ScriptedDialogs dialogs;
-  EXPECT_EQ(JikeiretuKabukaDownload({"1301", "1332", Day(2024, 5, 1), Day(2024, 6, 28)}), JikeiretuRunResult::Cancelled);
-  EXPECT_EQ(JikeiretuSinyouZanDownload({"1301", "1332", Day(2024, 5, 1), Day(2024, 6, 28)}), JikeiretuRunResult::Cancelled);
+  EXPECT_EQ(Outcome(JikeiretuKabukaDownload({"1301", "1332", Day(2024, 5, 1), Day(2024, 6, 28)})),
+            JikeiretuRunResult::Cancelled);
+  EXPECT_EQ(Outcome(JikeiretuSinyouZanDownload({"1301", "1332", Day(2024, 5, 1), Day(2024, 6, 28)})),
+            JikeiretuRunResult::Cancelled);
   EXPECT_TRUE(dialogs.Saw("WebHosts.txt"));
   EXPECT_EQ(JikeiretuBusy, 0);
 }

@@ -11,6 +11,12 @@ using namespace series_test;
 
 namespace {
 
+// The answer of a synthesis that must not fail on a file.
+bool Finished(const platform::Result<bool>& r) {
+  EXPECT_TRUE(r.Ok()) << r.status().Text();
+  return r.Ok() && r.Value();
+}
+
 std::string Line(const KabukaBarRecordType& b, const char* sep = ",") {
   int y, m, d;
   DecodeDay(b.Date, y, m, d);
@@ -219,7 +225,7 @@ TEST_F(SeriesImportTest, SynthesisRunOverTheImportedStore) {
     CurAshi = kind;
     AshiGouseiParams prm;
     prm.clearFlag = 1;
-    ASSERT_TRUE(AshiGouseiRun(1301, 1301, prm));
+    ASSERT_TRUE(Finished(AshiGouseiRun(1301, 1301, prm)));
   }
   EXPECT_FALSE(AnySetFileOpen());
   const auto weeks = NaivePeriods(days, AshiType::Week, false);
@@ -268,10 +274,10 @@ TEST_F(SeriesImportTest, SynthesisTwiceOverTheSameStoreWritesTheSameFiles) {
       AshiGouseiParams prm;
       prm.clearFlag = clear;
       CurAshi = kind;
-      ASSERT_TRUE(AshiGouseiRun(1001, 9997, prm));
+      ASSERT_TRUE(Finished(AshiGouseiRun(1001, 9997, prm)));
       const auto once = stored();
       CurAshi = kind;
-      ASSERT_TRUE(AshiGouseiRun(1001, 9997, prm));
+      ASSERT_TRUE(Finished(AshiGouseiRun(1001, 9997, prm)));
       const auto twice = stored();
       ASSERT_EQ(once.size(), twice.size());
       for (size_t i = 0; i < once.size(); ++i) {
@@ -329,12 +335,12 @@ TEST_F(SeriesImportTest, StopInsideAStockLeavesItsStoredBarsAsTheyWere) {
     AshiGouseiParams prm;
     prm.clearFlag = 1;
     CurAshi = kind;
-    ASSERT_TRUE(AshiGouseiRun(1301, 1301, prm));
+    ASSERT_TRUE(Finished(AshiGouseiRun(1301, 1301, prm)));
     const auto before = stored();
     prices_test::StopAfter pump(30);
     platform::SetEventPump(&pump);
     CurAshi = kind;
-    EXPECT_FALSE(AshiGouseiRun(1301, 1301, prm));
+    EXPECT_FALSE(Finished(AshiGouseiRun(1301, 1301, prm)));
     platform::SetEventPump(nullptr);
     EXPECT_LE(pump.n, 0);  // the stop came inside the stock
     EXPECT_EQ(RunFlag, 1);

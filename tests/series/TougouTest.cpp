@@ -47,7 +47,13 @@ class TougouTest : public prices_test::PriceStoreTest {
     EXPECT_TRUE(platform::ReadTextLines(path, lines)) << path;
     return lines;
   }
-  JikeiretuRunResult Merge() { return KabukaTougou({mainDir, subDir, saveDir}); }
+  JikeiretuRunResult Merge() { return Outcome(KabukaTougou({mainDir, subDir, saveDir})); }
+  JikeiretuRunResult Purize(const std::string& dir) { return Outcome(KabukaPurize(dir)); }
+  // The end of a run that must not fail on a file; Failed when it did.
+  static JikeiretuRunResult Outcome(const platform::Result<JikeiretuRunResult>& r) {
+    EXPECT_TRUE(r.Ok()) << r.status().Text();
+    return r.Ok() ? r.Value() : JikeiretuRunResult::Failed;
+  }
 };
 
 TEST_F(TougouTest, OverlappingDownloadsGiveEveryDateOnce) {
@@ -121,7 +127,7 @@ TEST_F(TougouTest, PurificationKeepsEveryDateAndEveryBarBeforeAGap) {
   Write(mainDir + "1332K.txt", "日本水産", {L(Day(2023, 12, 4), 7), "2023/12/05\t8\t9\t7\t8\t1500000000\t-100"});
   Write(mainDir + "1333K.txt", "heading only", {});
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_EQ(KabukaPurize(mainDir), JikeiretuRunResult::Done);
+  ASSERT_EQ(Purize(mainDir), JikeiretuRunResult::Done);
   const std::string pure = mainDir + "株価純正銘柄/";
   EXPECT_EQ(Read(pure + "1301K.txt"), (std::vector<std::string>{"極洋", L(Day(2023, 12, 4), 12), L(Day(2023, 12, 5), 11),
                                                                 L(Day(2023, 12, 12), 30), L(Day(2023, 12, 13), 31)}));
@@ -152,7 +158,7 @@ TEST_F(TougouTest, PurificationCountsWhatItCouldNotWrite) {
     for (const char* f : {"1301K.txt", "1332K.txt"}) ASSERT_TRUE(platform::ForceDirectories(pure + f));
     ASSERT_TRUE(platform::ForceDirectories(done + "1333K.txt"));
     velmora_test::ScriptedDialogs dialogs;
-    EXPECT_EQ(KabukaPurize(mainDir), JikeiretuRunResult::Failed);
+    EXPECT_EQ(Purize(mainDir), JikeiretuRunResult::Failed);
     EXPECT_FALSE(dialogs.Saw("終わったよ"));
     EXPECT_TRUE(dialogs.Saw("3ファイル中3ファイルを書き込めませんでした。"));
     for (const char* f : {"1301K.txt", "1332K.txt", "1333K.txt"})
@@ -165,7 +171,7 @@ TEST_F(TougouTest, PurificationCountsWhatItCouldNotWrite) {
     files();
     velmora_test::ScriptedDialogs dialogs;
     platform::FailNextAtomicWriteAfter(12);  // the first purified file is cut after 12 bytes
-    EXPECT_EQ(KabukaPurize(mainDir), JikeiretuRunResult::Failed);
+    EXPECT_EQ(Purize(mainDir), JikeiretuRunResult::Failed);
     platform::FailNextAtomicWriteAfter(-1);
     EXPECT_TRUE(dialogs.Saw("3ファイル中1ファイルを書き込めませんでした。"));
     EXPECT_FALSE(dialogs.Saw("終わったよ"));
@@ -179,7 +185,7 @@ TEST_F(TougouTest, PurificationCountsWhatItCouldNotWrite) {
   {
     SCOPED_TRACE("run again with room");
     velmora_test::ScriptedDialogs dialogs;
-    EXPECT_EQ(KabukaPurize(mainDir), JikeiretuRunResult::Done);
+    EXPECT_EQ(Purize(mainDir), JikeiretuRunResult::Done);
     EXPECT_TRUE(dialogs.Saw("終わったよ！！"));
     EXPECT_EQ(Read(pure + "1301K.txt"), (std::vector<std::string>{"極洋", L(Day(2023, 12, 4), 10), L(Day(2023, 12, 5), 11)}));
     EXPECT_FALSE(platform::FileExists(mainDir + "1301K.txt"));
@@ -191,7 +197,7 @@ TEST_F(TougouTest, PurificationCountsWhatItCouldNotWrite) {
 TEST_F(TougouTest, PurificationRefusesAVolumeTheRecordCannotHold) {
   Write(mainDir + "1301K.txt", "極洋", {L(Day(2023, 12, 4), 10), "2023/12/05,11,12,10,11,1e300,0"});
   velmora_test::ScriptedDialogs dialogs;
-  EXPECT_EQ(KabukaPurize(mainDir), JikeiretuRunResult::Failed);
+  EXPECT_EQ(Purize(mainDir), JikeiretuRunResult::Failed);
   EXPECT_TRUE(dialogs.Saw("1301K.txt 3行目：出来高「1e300」は記録できる範囲を超えています。\n2023/12/05,11,12,10,11,1e300,0"));
   EXPECT_TRUE(platform::FileExists(mainDir + "1301K.txt"));
   EXPECT_EQ(Read(mainDir + "株価純正銘柄/1301K.txt"), std::vector<std::string>{"極洋"});
@@ -199,7 +205,7 @@ TEST_F(TougouTest, PurificationRefusesAVolumeTheRecordCannotHold) {
 
 TEST_F(TougouTest, PurificationWithoutAFolderAsksForOne) {
   velmora_test::ScriptedDialogs dialogs;
-  EXPECT_EQ(KabukaPurize(DataFolder), JikeiretuRunResult::Cancelled);
+  EXPECT_EQ(Purize(DataFolder), JikeiretuRunResult::Cancelled);
   EXPECT_TRUE(dialogs.Saw("対象フォルダーを指定して下さい。"));
   EXPECT_FALSE(platform::DirectoryExists(DataFolder + "株価純正銘柄"));
 }

@@ -149,12 +149,12 @@ void KabuBunkatsuGroup::Open(int left, int top) {
   show();
   raise();
   EditOrbelinBunkatuYear->setText(QString::number(YearOf(platform::Today())));
-  platform::RunCommand([this] {
+  platform::RunCommand([this]() -> platform::Status {
     CurAshi = AshiType::Day;
-    platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, 1000, 1000));
+    if (platform::Status st = KabukaLoad(CurMeigaraCode, CurMeigaraSlot, 1000, 1000); !st) return st;
     PickerSet(Period.Finish, BarArray[1000].Date);
     RadioGroupKabuBunkatsuKubunClick();
-    platform::ThrowIfFailed(MeigaraListLoad());
+    return MeigaraListLoad();
   });
   auto name = [](int32_t code) {
     const int32_t i = MeigaraIndexSearch(code);
@@ -256,7 +256,7 @@ void MeigarOudanPanel::Open() {
   show();
   setEnabled(true);
   raise();
-  platform::RunCommand([] { platform::ThrowIfFailed(MeigaraListLoad()); });
+  platform::RunCommand([] { return MeigaraListLoad(); });
   int32_t latest = 0, start = 0;
   SpecificDaySuggest(platform::Today(), platform::TimeOfDaySeconds() / 3600, latest, start);
   int y, m, d;

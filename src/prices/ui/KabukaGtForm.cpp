@@ -244,7 +244,7 @@ void TKabuGetForm::GouseiAshiMakeClick() { JikeiretuGouseiOpen(); }
 // Sets up the margin-balance fields; their panel stays hidden, so what shows
 // is the cleared status area.
 void TKabuGetForm::YahooSinyouZanndakaSyutokuClick() {
-  platform::RunCommand([] { platform::ThrowIfFailed(MeigaraListLoad()); });
+  platform::RunCommand([] { return MeigaraListLoad(); });
   platform::Canvas& c = canvas_->Canvas();
   c.SetPenColor(platform::clBlack);
   c.SetFontColor(platform::clBlack);

@@ -404,11 +404,14 @@ void TKabukaJikeiretuForm::ButtonGouseiAshiMakeClick() {
   setWindowTitle(CaptionLine(caption));
   if (!platform::AskYesNo(caption)) return;
   bool finished = false;
-  Run([&] {
+  Run([&]() -> platform::Status {
     AshiGouseiParams p;
     p.startDate = GouseiStartDate;
     p.clearFlag = CheckBox1->isChecked() ? 1 : 0;
-    finished = AshiGouseiRun(start, end, p);
+    platform::Result<bool> r = AshiGouseiRun(start, end, p);
+    if (!r) return r.status();
+    finished = r.Value();
+    return {};
   });
   if (!finished) {
     // A stopped run leaves the window.
@@ -475,7 +478,7 @@ void TKabukaJikeiretuForm::ButtonJIkeiretuFolderShiteiClick() {
   const std::string name = StripFolder(file);
   const size_t k = name.find("K.txt");
   if (k != std::string::npos && k >= 4) EditYomikomiCodeStart->setText(Q(name.substr(k - 4, 4)));
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   int32_t start = 0;
   TryStrToInt(Trim(S(EditYomikomiCodeStart->text())), start);
   if (MeigaraIndexSearch(start) == MeigaraNotFound) {
@@ -518,7 +521,7 @@ void TKabukaJikeiretuForm::ButtonJikeiretuDoClick() {
   p.firstDate = PickerDay(DateTimePickerYahooJiteiretuStart);
   p.lastDate = PickerDay(DateTimePickerYahooJiteiretuEnd);
   p.unique = CheckBoxJikeiretuUnique->isChecked();
-  Run([&] { JikeiretuKabukaDownload(p); });
+  Run([&] { return JikeiretuKabukaDownload(p); });
 }
 
 void TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick() {
@@ -530,17 +533,17 @@ void TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick() {
   p.includeSuspended = CheckBoxSinyoZanJyojyoTeishi->isChecked();
   p.textOut = CheckBoxSiyoZanTextOut->isChecked();
   p.directRead = CheckBoxSinyopZanDirectRead->isChecked();
-  Run([&] { JikeiretuSinyouZanDownload(p); });
+  Run([&] { return JikeiretuSinyouZanDownload(p); });
 }
 
 void TKabukaJikeiretuForm::ButtonKabukaTougoDoClick() {
   TougouParams p{S(EditMainDir->text()), S(EditSubDir->text()), S(EditHozonDir->text())};
-  Run([&] { KabukaTougou(p); });
+  Run([&] { return KabukaTougou(p); });
 }
 
 void TKabukaJikeiretuForm::ButtonKabukaPurizeClick() {
   const std::string mainDir = S(EditMainDir->text());
-  Run([&] { KabukaPurize(mainDir); });
+  Run([&] { return KabukaPurize(mainDir); });
 }
 
 void TKabukaJikeiretuForm::DirPick(QLineEdit* edit, bool main) {
@@ -593,7 +596,7 @@ void FrameDraw() { JikeiretuFrameClear(); }
 }  // namespace
 
 void JikeiretuGouseiOpen() {
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   TKabukaJikeiretuForm* f = Open();
   f->ShowOnly(f->GroupBoxGouseAshiMake, 100, 200);
   f->Label12->move(kLabel12Left, f->Label12->y());
@@ -611,7 +614,7 @@ void JikeiretuGouseiOpen() {
 
 void JikeiretuKabukaReadOpen() {
   TKabukaJikeiretuForm* f = Open();
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   f->ShowOnly(f->GroupBoxJikeiretuKabukaRead, 100, 100);
   f->move(0, 0);
   FrameDraw();
@@ -621,7 +624,7 @@ void JikeiretuKabukaReadOpen() {
 
 void JikeiretuKabukaDLOpen() {
   TKabukaJikeiretuForm* f = Open();
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   FrameDraw();
   f->ShowOnly(f->GroupBoxJikeiretu, 100, 100);
   const int32_t today = platform::Today();
@@ -658,7 +661,7 @@ void JikeiretuTougouOpen() {
 
 void JikeiretuSinyouZanDLOpen() {
   TKabukaJikeiretuForm* f = Open();
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (!platform::ReportStatus(MeigaraListLoad())) return;
   FrameDraw();
   f->ShowOnly(f->GroupBoxJikeiretuSinyoZan, 100, 100);
   PickerSet(f->DateTimePickerYahooSinyoZanStart, EncodeDay(1999, 3, 1));

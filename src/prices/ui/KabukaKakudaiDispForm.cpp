@@ -126,19 +126,34 @@ void TKabukaKakudaiDispForm::TokuteiBiClick() {
 
 void TKabukaKakudaiDispForm::KobetuMeigaraClick() {
   bool found = false;
-  platform::RunCommand([&] { found = KakudaiMeigaraAsk(&canvas_->Canvas()); });
+  platform::RunCommand([&]() -> platform::Status {
+    platform::Result<bool> r = KakudaiMeigaraAsk(&canvas_->Canvas());
+    if (!r) return r.status();
+    found = r.Value();
+    return {};
+  });
   if (found) KabukaKakudaiDraw();
 }
 
 void TKabukaKakudaiDispForm::PrevMeigaraClick() {
   bool ok = false;
-  platform::RunCommand([&] { ok = KakudaiMeigaraStep(-1, &canvas_->Canvas()); });
+  platform::RunCommand([&]() -> platform::Status {
+    platform::Result<bool> r = KakudaiMeigaraStep(-1, &canvas_->Canvas());
+    if (!r) return r.status();
+    ok = r.Value();
+    return {};
+  });
   if (ok) KabukaKakudaiDraw();
 }
 
 void TKabukaKakudaiDispForm::NextMeigaraClick() {
   bool ok = false;
-  platform::RunCommand([&] { ok = KakudaiMeigaraStep(1, &canvas_->Canvas()); });
+  platform::RunCommand([&]() -> platform::Status {
+    platform::Result<bool> r = KakudaiMeigaraStep(1, &canvas_->Canvas());
+    if (!r) return r.status();
+    ok = r.Value();
+    return {};
+  });
   if (ok) KabukaKakudaiDraw();
 }
 

@@ -246,11 +246,7 @@ void TKabukaOutPutForm::LineNbrEditChange() {
 void TKabukaOutPutForm::ButtonOutPutDoClick() {
   ScratchText = KabukaOutPutLabel();
   Edit5->setText(Q(ScratchText));
-  try {
-    KabukaOutPutRun(Choice());
-  } catch (const std::exception& ex) {
-    platform::ShowWarning(ex.what());
-  }
+  platform::RunCommand([this] { return KabukaOutPutRun(Choice()); });
 }
 
 void TKabukaOutPutForm::FormKeyDown(int vk) {

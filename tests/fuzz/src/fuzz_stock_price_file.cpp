@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string in = folder + "in/";
   fuzz::PutFile(in + "1301K.txt", data, size);
-  if (KabukaPurize(in) != JikeiretuRunResult::Done) return 0;
+  const platform::Result<JikeiretuRunResult> purized = KabukaPurize(in);
+  if (!purized || purized.Value() != JikeiretuRunResult::Done) return 0;
   std::vector<std::string> lines;
   if (!platform::ReadTextLines(in + "株価純正銘柄/1301K.txt", lines)) return 0;
   std::string s = ",";

@@ -100,7 +100,7 @@ TEST_F(PriceOutPutTest, PrintsToPageImagesAndToAPdf) {
   printer.PrintToImages(100);
   OutPutToPrinter = 1;
   OutPutLineCount = 75;
-  KabukaOutPutRun(Series_(Day(2023, 5, 1), Day(2023, 12, 31)));  // 110 rows or so
+  EXPECT_TRUE(KabukaOutPutRun(Series_(Day(2023, 5, 1), Day(2023, 12, 31))));  // 110 rows or so
   const auto& pages = printer.PageImages();
   ASSERT_EQ(pages.size(), 2u);
   for (size_t i = 0; i < pages.size(); ++i)
@@ -120,7 +120,7 @@ TEST_F(PriceOutPutTest, PrintsToPageImagesAndToAPdf) {
 
   const std::string pdf = FreshOutput("price_series.pdf");
   printer.PrintToPdf(pdf);
-  KabukaOutPutRun(Series_(Day(2023, 5, 1), Day(2023, 12, 31)));
+  EXPECT_TRUE(KabukaOutPutRun(Series_(Day(2023, 5, 1), Day(2023, 12, 31))));
   platform::SetPrinterService(nullptr);
   EXPECT_EQ(PdfPages(pdf), 2);
 }
