@@ -39,9 +39,14 @@ bool StoredRecordGet(int32_t code, int32_t slot, int32_t b, KabukaDiskRecordType
 
 // Writes a record at bar b of the current kind's file.
 void StoredRecordPut(int32_t code, int32_t slot, int32_t b, const KabukaDiskRecordType& rec) {
-  if (KabukaFileOpen(code) == 0)
-    throw platform::IoError(
-        platform::Status::Error("株価ファイルがありません。", KabukaFileName(CurAshi, code / 1000)));
+  const std::string path = KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000);
+  if (!platform::FileExists(path))
+    throw platform::IoError(platform::Status::Error("株価ファイルがありません。", KabukaFileName(CurAshi, code / 1000)));
+  KabukaFile.Close();
+  KabukaFile.SetRecordSize(KabukaRecordSize);
+  // A file that is there but cannot be opened for writing (a read-only
+  // folder) says so, not that it is missing.
+  platform::ThrowIfFailed(KabukaFile.Open(path));
   const platform::Status written = KabukaFile.Write(KabukaBarRecordNo(slot, b), &rec);
   KabukaFile.Close();
   platform::ThrowIfFailed(written);
