@@ -364,7 +364,6 @@ void TamaLineCalc(uint8_t show, int32_t k, int& row) {
   }
 
   ScratchAmount = 0;
-  TamaState.ScratchRealProfit = 0;
   TamaSettleProfit(k);
   const TamaSettleResultType& sr = TamaSettleResult;
   TamaTotalsType& t = TamaTotals;
@@ -657,7 +656,6 @@ void TamaLineCalc(uint8_t show, int32_t k, int& row) {
       break;
   }
   ScratchAmount = P;
-  TamaState.ScratchRealProfit = Q;
   if (show == 1) Put(row, CashBalance, Amt(t.TamaGenkin + t.TamaGenkinChosei, 12));
 }
 

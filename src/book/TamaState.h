@@ -35,7 +35,6 @@ struct TamaStateType {
   // the ledger
   TamaTotalsType Totals;
   int64_t ScratchAmount = 0;      // the profit of the line computed last
-  int64_t ScratchRealProfit = 0;  // its real profit
   TextGrid TamaGrid{tamacol::Count, 2};
   uint8_t TamaLineNoHide = 0;      // 1: no line numbers in column 0
   uint8_t TamaAitaiShosai = 0;     // 1: the link id columns 30 and 31 filled
