@@ -262,6 +262,8 @@ NAV_KEY(KabukaSimRecordOpen, void());  // results book in stock mode
 NAV_KEY(PortFolioDisp, void());  // returns by PortFolioCallerName
 NAV_KEY(TamaLoad, void());          // the book of CurAccountNo loaded
 NAV_KEY(TamaGridDisp, void());  // the position book's grid drawn again
+// The bookkeeping entry window on the book's working copy and TamaCurLine.
+NAV_KEY(KityoDisp, void());
 // The results book in stock mode: its rows computed again; its window shown.
 NAV_KEY(KabukaSimCalc, void());
 NAV_KEY(SimRecordFormShow, void());
@@ -327,3 +329,8 @@ void RegisterChartWindows();
 void RegisterPricesWindows();
 void RegisterSettingsWindows();
 void RegisterListsWindows();
+void RegisterBookWindows();    // the position book window
+void RegisterKityoWindows();   // the bookkeeping entry window
+void RegisterTradeWindows();   // orders and trade records
+void RegisterPrintWindows();   // chart printing
+void RegisterResultsWindows(); // company results
