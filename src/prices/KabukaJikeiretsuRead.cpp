@@ -284,6 +284,15 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(const JikeiretuReadPara
       const bool ok = parsed.Value();
       JText(fr.X0 + 200, fr.Y0 + 300, dateText + std::string(16, ' '));
       if (!ok) continue;
+      // A file can list more lines than a series can hold (one date many
+      // times): it is refused as a whole, like a line that is no bar.
+      if (n >= JikeiretuSeries::kMaxBars ||
+          (n >= 1 && TradingDayDiff(bar.Date, JikeiretuBarArray[n].Date) > JikeiretuSeries::kMaxBars - n)) {
+        if (platform::Status closed = set.Close(); !closed) return closed;
+        platform::ShowWarning(platform::ExtractFileName(file) + " " + std::to_string(li + 1) +
+                              "行目：株価の行が多すぎるため読み込みません。");
+        return JikeiretuRunResult::Failed;
+      }
       if (n >= 1) {
         const KabukaBarRecordType prev = JikeiretuBarArray[n];
         for (int32_t t = NextTradingDay(prev.Date); t < bar.Date; t = NextTradingDay(t)) {

@@ -192,6 +192,20 @@ TEST_F(SeriesImportTest, AFieldThatIsNoNumberOrTooLargeStopsWithTheFileInPlace) 
   }
 }
 
+// One date listed more often than a series can hold stops the run with the
+// line and the file in place, as any other file it cannot take.
+TEST_F(SeriesImportTest, AFileWithMoreLinesThanASeriesHoldsStopsWithTheFileInPlace) {
+  std::vector<std::string> lines{"h"};
+  lines.insert(lines.end(), JikeiretuSeries::kMaxBars + 1, "2024/06/28,500,510,490,505,10,0");
+  ASSERT_TRUE(platform::WriteTextLines(in + "1332K.txt", lines));
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Yes();
+  EXPECT_EQ(Run(1001, 9997), JikeiretuRunResult::Failed);
+  EXPECT_TRUE(dialogs.Saw("株価の行が多すぎるため読み込みません。"));
+  EXPECT_FALSE(AnySetFileOpen());
+  EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));
+}
+
 TEST_F(SeriesImportTest, EmptyFolderAsksAndNoConfirmationRunsNothing) {
   velmora_test::ScriptedDialogs dialogs;
   dialogs.No();
