@@ -185,6 +185,7 @@ TEST_F(SimRunTest, ThreePointChargeMatchesOneStockAfterAnother) {
 }
 
 TEST_F(SimRunTest, QvzMethodDailyThenWeeklyMatchesOneStockAfterAnother) {
+  TeisuRec.Ashi[1].RciShort = 9;  // the weekly short RCI (none by default)
   for (AshiType kind : {AshiType::Day, AshiType::Week}) {
     const bool weekly = kind == AshiType::Week;
     const int32_t b = 1000, start = 1;
