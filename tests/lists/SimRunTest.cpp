@@ -297,7 +297,7 @@ TEST_F(SimRunTest, EscStopsBeforeTheNextStockAndSavesNothing) {
   EXPECT_EQ(got.Value().StoppedAt, 20);
   EXPECT_EQ(FileBytes(MeigaraListPath()), master);
   // the stocks not reached keep their verdicts; the reached ones have new ones
-  for (int32_t i = 20; i <= MeigaraCount; ++i) EXPECT_EQ(MeigaraList[i].Flags93, 8) << MeigaraList[i].Code;
+  for (int32_t i = 20; i <= MeigaraCount; ++i) EXPECT_EQ(MeigaraList[i].Flags93, 0x80) << MeigaraList[i].Code;
   // the CSV file holds the lines of the stocks before
   const std::string csv = FileBytes(SimultnFolder() + SantenCsvName);
   size_t lines = 0;

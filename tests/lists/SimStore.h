@@ -96,7 +96,7 @@ class SimStore {
         m.Flags73 = p.flags73;
         // earlier verdicts that the runs must replace or keep
         m.QvzSignal = static_cast<uint8_t>(p.code % 3 == 0 ? 1 | 32 : p.code % 3 == 1 ? 64 : 0);
-        m.Flags93 = 8;
+        m.Flags93 = 0x80;  // no verdict a run gives
         m.HeikinTrend[2] = 0x55;
         m.KairiMonth = 7;
       });
