@@ -69,6 +69,13 @@ class Pen {
     c_->TextOut(x, y, s);
     c_->SetFontColor(platform::clBlack);
   }
+  // The row's old text goes (the blanks of a row in proportional type do not
+  // reach its last columns).
+  void ClearRow(int32_t x1, int32_t y, int32_t x2) {
+    if (!c_) return;
+    c_->SetBrushColor(platform::clWhite);
+    c_->FillRect({x1, y, x2, y + 15});
+  }
   int32_t W() const { return c_ ? c_->Width() : 1032; }
   int32_t H() const { return c_ ? c_->Height() : 776; }
   Canvas* canvas() const { return c_; }
@@ -294,6 +301,7 @@ platform::Result<SimOutcome> AshiBunsekiRun(const SimView& view, AshiType kind, 
     ++out.Rows;
     r.CalcDate = static_cast<uint16_t>(refDate);
     const int32_t y = sy + Wrap(out.Rows, 30) * 15;
+    pen.ClearRow(f.Left + 30, y, f.Left + 560);
     const std::pair<int, uint32_t> fields[] = {
         {315, st.Direction}, {360, st.Turn}, {405, st.Kairi}, {450, st.HighLow}, {495, st.PlusMinus}};
     for (const auto& fv : fields) pen.Text(f.Left + fv.first, y, std::to_string(fv.second));
@@ -396,6 +404,7 @@ platform::Result<SimOutcome> SantenChrgRun(const SimView& view, int32_t b, int32
     if (h.verdict == 0) continue;
     ++out.Rows;
     const int32_t y = f.Y0 + Wrap(out.Rows, rowsN) * 15 - 45;
+    pen.ClearRow(at(0.1), y, at(0.92));
     const bool sell = h.verdict == 4 || h.verdict == 8;
     const std::string date = DateToYmd(refDate);
     pen.Text(at(0.1), y, std::to_string(out.Rows));
@@ -527,6 +536,7 @@ platform::Result<SimOutcome> QVZSihyoRun(const SimView& view, AshiType kind, int
     if (h.marks == 0) continue;
     ++out.Rows;
     const int32_t y = f.Y0 + Wrap(out.Rows, rowsN) * 15 - 45;
+    pen.ClearRow(at(0.05), y, at(0.99));
     pen.Text(at(0.05), y, Blanks(210));
     pen.Text(at(0.05), y, std::to_string(out.Rows));
     pen.Text(at(0.08), y, std::to_string(r.Code));
@@ -640,6 +650,7 @@ platform::Result<SimOutcome> PointFigureRun(const SimView& view, int32_t a) {
     if (h.res.Flags == 0) continue;
     ++out.Rows;
     const int32_t y = rowsFrame.Y0 + (Wrap(out.Rows, rowsN) - 1) * 15;
+    text.ClearRow(rowAt(0.1), y, rowAt(0.95));
     const std::string date = DateToYmd(h.date);
     text.Text(rowAt(0.1), y, Blanks(200));
     text.Text(rowAt(0.1), y, std::to_string(r.Code));
