@@ -78,15 +78,49 @@ void BM_SimChain(benchmark::State& state) {
       return SimBarOfDate(WorkDate);
     };
     int32_t rows = 0;
-    rows += SantenChrgRun(view, bar(AshiType::Day), 1).ValueOrThrow().Rows;
+    const auto rowsOf = [](platform::Result<SimOutcome> r) { return r.ValueOrThrow().Rows; };
+    rows += rowsOf(SantenChrgRun(view, bar(AshiType::Day), 1));
     for (AshiType kind : {AshiType::Day, AshiType::Week, AshiType::Month})
-      rows += AshiBunsekiRun(view, kind, bar(kind), true).ValueOrThrow().Rows;
+      rows += rowsOf(AshiBunsekiRun(view, kind, bar(kind), true));
     for (AshiType kind : {AshiType::Day, AshiType::Week})
-      rows += QVZSihyoRun(view, kind, bar(kind), 1).ValueOrThrow().Rows;
+      rows += rowsOf(QVZSihyoRun(view, kind, bar(kind), 1));
     benchmark::DoNotOptimize(rows);
   }
 }
 BENCHMARK(BM_SimChain)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Each run of the chain alone (0 three-point, 1-3 bar analysis, 4-5 QVZ), and
+// the loads alone (6), to see where a chain spends its time.
+void BM_SimStep(benchmark::State& state) {
+  Data();
+  platform::QtCanvas canvas(1032, 740);
+  SimView view;
+  view.Canvas = &canvas;
+  const int step = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::ThrowIfFailed(MeigaraListLoad());
+    RunFlag = 1;
+    CurAshi = AshiType::Day;
+    platform::ThrowIfFailed(SimFirstStockLoad());
+    WorkDate = BarArray[1000].Date;
+    const AshiType kinds[] = {AshiType::Day, AshiType::Day, AshiType::Week, AshiType::Month,
+                              AshiType::Day, AshiType::Week, AshiType::Day};
+    CurAshi = kinds[step];
+    platform::ThrowIfFailed(SimFirstStockLoad());
+    const int32_t b = SimBarOfDate(WorkDate);
+    state.ResumeTiming();
+    int32_t rows = 0;
+    const auto rowsOf = [](platform::Result<SimOutcome> r) { return r.ValueOrThrow().Rows; };
+    if (step == 0) rows = rowsOf(SantenChrgRun(view, b, 1));
+    else if (step <= 3) rows = rowsOf(AshiBunsekiRun(view, kinds[step], b, true));
+    else if (step <= 5) rows = rowsOf(QVZSihyoRun(view, kinds[step], b, 1));
+    else
+      for (int32_t i = 1; i <= MeigaraCount; ++i) rows += KabukaLoad(MeigaraList[i].Code, MeigaraList[i].Slot, 1000, 1000).Ok();
+    benchmark::DoNotOptimize(rows);
+  }
+}
+BENCHMARK(BM_SimStep)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 

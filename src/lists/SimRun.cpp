@@ -63,8 +63,10 @@ class Pen {
   void Points(int pt) {
     if (c_) c_->SetFontSize(pt);
   }
+  // A row that a later row overwrites need not be drawn at all.
+  void Mute(bool m) { muted_ = m; }
   void Text(int32_t x, int32_t y, const std::string& s, Color color = platform::clBlack) {
-    if (!c_) return;
+    if (!c_ || muted_) return;
     c_->SetFontColor(color);
     c_->TextOut(x, y, s);
     c_->SetFontColor(platform::clBlack);
@@ -72,7 +74,7 @@ class Pen {
   // The row's old text goes (the blanks of a row in proportional type do not
   // reach its last columns).
   void ClearRow(int32_t x1, int32_t y, int32_t x2) {
-    if (!c_) return;
+    if (!c_ || muted_) return;
     c_->SetBrushColor(platform::clWhite);
     c_->FillRect({x1, y, x2, y + 15});
   }
@@ -82,6 +84,14 @@ class Pen {
 
  private:
   Canvas* c_;
+  bool muted_ = false;
+};
+
+// The rows of a run: how many there will be, and whether row n stays on the
+// window (the rows wrap after `slots`).
+struct RowPlan {
+  int32_t total = 0, slots = 30;
+  bool Shown(int32_t n) const { return n > total - slots; }
 };
 
 std::string F51(double x) {
@@ -289,6 +299,9 @@ platform::Result<SimOutcome> AshiBunsekiRun(const SimView& view, AshiType kind, 
 
   SimOutcome out;
   AshiCounts counts{};
+  RowPlan plan;
+  for (int32_t i = 1; i < run.Value().next && i <= count; ++i)
+    plan.total += tested[static_cast<size_t>(i)] && AshiFieldsOf(signs[static_cast<size_t>(i)], kind).Any();
   for (int32_t i = 1; i < run.Value().next && i <= count; ++i) {
     if (!tested[static_cast<size_t>(i)]) continue;
     ++out.Evaluated;
@@ -300,6 +313,7 @@ platform::Result<SimOutcome> AshiBunsekiRun(const SimView& view, AshiType kind, 
     if (!st.Any()) continue;
     ++out.Rows;
     r.CalcDate = static_cast<uint16_t>(refDate);
+    pen.Mute(!plan.Shown(out.Rows));
     const int32_t y = sy + Wrap(out.Rows, 30) * 15;
     pen.ClearRow(f.Left + 30, y, f.Left + 560);
     const std::pair<int, uint32_t> fields[] = {
@@ -310,6 +324,7 @@ platform::Result<SimOutcome> AshiBunsekiRun(const SimView& view, AshiType kind, 
     pen.Text(f.Left + 60, y, std::to_string(r.Code));
     pen.Text(f.Left + 90, y, NameBytes(r, 34));
   }
+  pen.Mute(false);
   for (int32_t row = 1; row <= kAshiRows; ++row) {
     if (row == 21 || row == 23) continue;
     pen.Text(sx + 130, sy + 15 * row, std::to_string(counts[2 * (row - 1)]));
@@ -395,6 +410,9 @@ platform::Result<SimOutcome> SantenChrgRun(const SimView& view, int32_t b, int32
   out.Counts.assign(4, 0);
   out.CsvLines.push_back(Sjis("Code,銘柄,日付,Flag,買値,売値,乖離率,ＶＲ,ＲＳＩ"));
   const int32_t rowsN = pen.W() > 1000 ? 40 : 30;
+  RowPlan plan{0, rowsN};
+  for (int32_t i = from; i < run.Value().next && i <= count; ++i)
+    plan.total += tested[static_cast<size_t>(i)] && hits[static_cast<size_t>(i)].verdict != 0;
   for (int32_t i = from; i < run.Value().next && i <= count; ++i) {
     if (!tested[static_cast<size_t>(i)]) continue;
     ++out.Evaluated;
@@ -403,6 +421,7 @@ platform::Result<SimOutcome> SantenChrgRun(const SimView& view, int32_t b, int32
     r.Flags93 = h.verdict;
     if (h.verdict == 0) continue;
     ++out.Rows;
+    pen.Mute(!plan.Shown(out.Rows));
     const int32_t y = f.Y0 + Wrap(out.Rows, rowsN) * 15 - 45;
     pen.ClearRow(at(0.1), y, at(0.92));
     const bool sell = h.verdict == 4 || h.verdict == 8;
@@ -433,6 +452,7 @@ platform::Result<SimOutcome> SantenChrgRun(const SimView& view, int32_t b, int32
                            Sjis(SantenLabel(h.verdict)) + "," + (sell ? "," + price : price + ",") + "," +
                            F51(h.d) + "," + F51(h.vr) + "," + F51(h.rsi));
   }
+  pen.Mute(false);
   if (run.Value().stopped) {
     out.End = SimEnd::Stopped;
     out.StoppedAt = run.Value().next;
@@ -527,6 +547,9 @@ platform::Result<SimOutcome> QVZSihyoRun(const SimView& view, AshiType kind, int
   out.CsvLines.push_back(Sjis("Code,銘柄,日付,区分,買値,売値,中期乖離率,短期ＲＣＩ,短期ストキャス,ＭＡＣＤヒストグラム"));
   const int32_t rowsN = pen.W() > 1000 ? 40 : 30;
   const std::string date = DateToYmd(refDate);
+  RowPlan plan{0, rowsN};
+  for (int32_t i = from; i < run.Value().next && i <= count; ++i)
+    plan.total += tested[static_cast<size_t>(i)] && hits[static_cast<size_t>(i)].marks != 0;
   for (int32_t i = from; i < run.Value().next && i <= count; ++i) {
     if (!tested[static_cast<size_t>(i)]) continue;
     ++out.Evaluated;
@@ -535,6 +558,7 @@ platform::Result<SimOutcome> QVZSihyoRun(const SimView& view, AshiType kind, int
     r.QvzSignal = QvzSihyoMerge(r.QvzSignal, h.marks, weekly);
     if (h.marks == 0) continue;
     ++out.Rows;
+    pen.Mute(!plan.Shown(out.Rows));
     const int32_t y = f.Y0 + Wrap(out.Rows, rowsN) * 15 - 45;
     pen.ClearRow(at(0.05), y, at(0.99));
     pen.Text(at(0.05), y, Blanks(210));
@@ -555,6 +579,7 @@ platform::Result<SimOutcome> QVZSihyoRun(const SimView& view, AshiType kind, int
                            Sjis(QvzLabel(verdict)) + "," + std::to_string(h.close) + ",," + F51(h.d) + "," +
                            F51(h.r) + "," + F51(h.k) + "," + F51(h.h));
   }
+  pen.Mute(false);
   const char* file = weekly ? QvzWeekCsvName : QvzDayCsvName;
   if (run.Value().stopped) {
     out.End = SimEnd::Stopped;
@@ -641,6 +666,9 @@ platform::Result<SimOutcome> PointFigureRun(const SimView& view, int32_t a) {
   const SimFrame rowsFrame = SimFrameOf(pen.W(), pen.H(), 7.0);
   const int32_t rowsN = pen.W() > 1000 ? 40 : 30;
   auto rowAt = [&](double k) { return rowsFrame.Left + SimRound(rowsFrame.Fw * k); };
+  RowPlan plan{0, rowsN};
+  for (int32_t i = 1; i < run.Value().next && i <= count; ++i)
+    plan.total += tested[static_cast<size_t>(i)] && hits[static_cast<size_t>(i)].res.Flags != 0;
   for (int32_t i = 1; i < run.Value().next && i <= count; ++i) {
     if (!tested[static_cast<size_t>(i)]) continue;
     ++out.Evaluated;
@@ -649,6 +677,7 @@ platform::Result<SimOutcome> PointFigureRun(const SimView& view, int32_t a) {
     PnFFlagsOf(r) = h.res.Flags;
     if (h.res.Flags == 0) continue;
     ++out.Rows;
+    text.Mute(!plan.Shown(out.Rows));
     const int32_t y = rowsFrame.Y0 + (Wrap(out.Rows, rowsN) - 1) * 15;
     text.ClearRow(rowAt(0.1), y, rowAt(0.95));
     const std::string date = DateToYmd(h.date);
@@ -675,6 +704,7 @@ platform::Result<SimOutcome> PointFigureRun(const SimView& view, int32_t a) {
                              Sjis(label) + "," + (sell ? "," + price : price + ",") + ",");
     }
   }
+  text.Mute(false);
   if (run.Value().stopped) {
     RunFlag = 1;
     out.End = SimEnd::Stopped;

@@ -237,6 +237,7 @@ int32_t SimKijituInput(int32_t preset) {
 }
 
 void AshiBunsekiSimRun(uint8_t chained) {
+  if (chained && RunFlag == 0) return;  // Esc ended the chain
   const AshiType kind = CurAshi;
   if (kind != AshiType::Day && kind != AshiType::Week && kind != AshiType::Month) {
     platform::ShowMessage("年足分析はありません");
@@ -274,6 +275,7 @@ void AshiBunsekiSimRun(uint8_t chained) {
 }
 
 void SantenChrgSimRun(uint8_t chained) {
+  if (chained && RunFlag == 0) return;  // Esc ended the chain
   if (!MasterLoaded()) return;
   CurAshi = AshiType::Day;
   TSimultnForm* form = SimultnFormShow();
@@ -300,6 +302,7 @@ void SantenChrgSimRun(uint8_t chained) {
 }
 
 void QVZSihyoSimRun(uint8_t chained) {
+  if (chained && RunFlag == 0) return;  // Esc ended the chain
   const AshiType kind = CurAshi;
   if (kind == AshiType::Month || kind == AshiType::Year) {
     platform::ShowMessage(kind == AshiType::Month ? "月足ＱＶＺ指標法はありません" : "年足ＱＶＺ指標法はありません");

@@ -207,6 +207,21 @@ TEST_F(SimultnFormTest, EscStopsBeforeTheNextStockWithNothingSaved) {
   EXPECT_EQ(titles_, 1);
 }
 
+TEST_F(SimultnFormTest, EscInTheChainAfterAReadEndsTheWholeChain) {
+  const std::string master = FileBytes(MeigaraListPath());
+  TeisuRec.AfterLoadRunFlags = 1 | 2 | 16 | 32;
+  KeyPump pump;
+  pump.at = 5;
+  pump.vk = platform::VK_ESCAPE;
+  platform::SetEventPump(&pump);
+  nav::Call(nav::AfterReadScreens);
+  EXPECT_EQ(FileBytes(MeigaraListPath()), master);
+  EXPECT_TRUE(platform::FileExists(SimultnFolder() + SantenCsvName));  // the lines before Esc
+  EXPECT_FALSE(platform::FileExists(SimultnFolder() + QvzDayCsvName));
+  for (int32_t i = 1; i <= MeigaraCount; ++i) EXPECT_EQ(MeigaraList[i].CalcDate, 0);
+  EXPECT_EQ(pump.calls, 5);
+}
+
 TEST_F(SimultnFormTest, PauseEndsTheProgramOnlyAfterTheRunHasSaved) {
   const std::string master = FileBytes(MeigaraListPath());
   KeyPump pump;
