@@ -2,7 +2,9 @@
 // three-point charge, daily, weekly and monthly bar analysis, daily and
 // weekly QVZ method, drawing on a window-sized canvas and saving the master
 // list and the CSV files as the simulation window's runs do. Target: under
-// 3 s per chain on 8 cores.
+// 3 s per chain on 8 cores. Measured 13 December 2026 (RelWithDebInfo, the
+// shared 8-core machine at a load average of about 25): 2.7 s per chain, of
+// which the loads on the calling thread take about 0.2-0.3 s per run.
 #include <benchmark/benchmark.h>
 
 #include "GeneratedStore.h"
