@@ -59,7 +59,11 @@ platform::Status TamaBackupWrite() {
   bytes.reserve(static_cast<size_t>(n + 2) * TamaRecordSize);
   for (int32_t k = 0; k <= n + 1; ++k)
     bytes.append(reinterpret_cast<const char*>(&TamaRec(k)), TamaRecordSize);
-  platform::Status st = platform::WriteFileAtomic(TamaBackupPath(), bytes);
+  // A plain write: a copy nothing reads back needs no flush to the disk. The
+  // old copy is removed first; a file cut to nothing and written again is
+  // flushed by the file system when it is closed.
+  if (platform::FileExists(TamaBackupPath())) (void)platform::DeleteFile(TamaBackupPath());
+  platform::Status st = platform::WriteWholeFile(TamaBackupPath(), bytes);
   if (!st) return platform::Status::Error("玉帳の控えを書き込めませんでした。", st.Text());
   return {};
 }
