@@ -14,11 +14,13 @@
 
 #include "BookFixture.h"
 #include "LayoutProbe.h"
+#include "RecordingShell.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
 #include "book/ui/KityoForm.h"
 #include "store/ListIO.h"
+#include "store/WebHosts.h"
 #include "util/DateCalc.h"
 
 using namespace book_test;
@@ -246,6 +248,28 @@ TEST_F(KityoWindow, ChoicesAndButtons) {
   const TamaRecordType before = KityoWork();
   F()->Disp();
   EXPECT_EQ(0, std::memcmp(&before, &KityoWork(), sizeof before));
+}
+
+TEST_F(KityoWindow, HelpAndStockSearchOpenOnlyWebPages) {
+  BookOf({{.pstn = 1, .code = 7203}});
+  F7(1);
+  velmora_test::RecordingShell shell;
+  // hosts that are no web address count as not configured: nothing opens
+  WebHostsParse({"Help = file:///etc/passwd", "QuotePortal = javascript:alert(1)"});
+  {
+    ScriptedDialogs dialogs;
+    Key(Qt::Key_F12);
+    Click(F()->MeigaraKensaku);
+    EXPECT_EQ(2u, dialogs.Shown().size());
+  }
+  EXPECT_TRUE(shell.opened.empty());
+  WebHostsParse({"Help = https://help.example.jp", "QuotePortal = https://quote.example.jp"});
+  Key(Qt::Key_F12);
+  Click(F()->MeigaraKensaku);
+  ASSERT_EQ(2u, shell.opened.size());
+  EXPECT_EQ(0u, shell.opened[0].rfind("https://help.example.jp/", 0));
+  EXPECT_EQ(0u, shell.opened[1].rfind("https://quote.example.jp/", 0));
+  EXPECT_NE(std::string::npos, shell.opened[1].find("7203"));
 }
 
 }  // namespace
