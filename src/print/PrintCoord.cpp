@@ -39,7 +39,7 @@ void ChainDot(int32_t x, int32_t y, platform::Color c) {
     Plus(x, y, c);
 }
 
-// Ruled millimetres of the actual-size pages: 9 FAI (1 yen per mm up to 1000
+// Ruled millimetres of the actual-size pages: 9 standard ruling (1 yen per mm up to 1000
 // yen, 10 yen above), 10 ten yen, 16 five yen, 5 one yen per mm.
 double KeisenScale(double v) {
   const uint8_t k = TeisuRec.PrintKeisenHaba;

@@ -22,7 +22,7 @@ struct PrintSetteiModel {
   int CutSize = 0;             // 0 Ａ４, 1 Ｂ４, 2 Ａ３, 3 Ａ０, 4 Ｂ１
   bool Colour = true;          // カラ－ / モノクロ
   int CandleFill = 0;          // 0 陽線中抜・陰線中抜, 1 陽線中抜・陰線塗潰, 2 陽線塗潰・陰線塗潰
-  int Keisen = 0;              // 0 ＦＡＩ規格, 1 １０円, 2 ５円, 3 １円
+  int Keisen = 0;              // 0 標準罫線, 1 １０円, 2 ５円, 3 １円
   bool ReferenceChartStart = false;  // 基準期日指定: チャート開始日 (else 印刷終了日)
   bool BaseLineAuto = false;   // チャート基線: 自動設定 (else 株価 ０ 円)
 };

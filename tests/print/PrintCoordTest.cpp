@@ -44,7 +44,7 @@ TEST_F(PrintTest, RulingsOfActualSizePagesInRuledMillimetres) {
     double mmApart;
   };
   const Case cases[] = {
-      {9, 999, 1000, 1},     // FAI: 1 yen per mm up to 1000
+      {9, 999, 1000, 1},     // standard ruling: 1 yen per mm up to 1000
       {9, 1000, 1010, 1},    // ... and 10 yen per mm above: 1010 is 1 mm above 1000
       {10, 1000, 1009, 0},   // ten yen: 1000 and 1009 on the same mm
       {10, 1000, 1010, 1},

@@ -44,7 +44,7 @@ TEST_F(PrintJobTest, ScreenPrintIsOneDocumentOfOnePage) {
   ASSERT_TRUE(GamenInsatuRun());
   ASSERT_EQ(printer_.documents.size(), 1u);
   EXPECT_EQ(printer_.documents[0].pages.size(), 1u);
-  EXPECT_EQ(TeisuRec.PrintFlags, 16);  // the FAI ruling is cleared by the screen print
+  EXPECT_EQ(TeisuRec.PrintFlags, 16);  // the standard ruling is cleared by the screen print
   EXPECT_EQ(PrintFirstBar, 751);
   EXPECT_EQ(PrintLastBar, 1000);
   EXPECT_EQ(MouseDragMode, 0);

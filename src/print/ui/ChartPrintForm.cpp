@@ -262,7 +262,7 @@ void TChartPrintForm::Build() {
   left->addWidget(g);
   // 株価印刷幅
   g = Group("GroupKeisen", "株価印刷幅");
-  radio(RadioGroupKeisen, g, {"ＦＡＩ規格", "１０円＝１ｍｍ", "５円＝１ｍｍ", "１円＝１ｍｍ"}, 2,
+  radio(RadioGroupKeisen, g, {"標準罫線", "１０円＝１ｍｍ", "５円＝１ｍｍ", "１円＝１ｍｍ"}, 2,
         [this](int i) { Report(PrintKeisenSet(Model, i)); });
   left->addWidget(g);
   left->addStretch(1);
@@ -409,7 +409,7 @@ void TChartPrintForm::Build() {
   g = Group("GroupTousa", "等差印刷単位");
   {
     auto* h = new QHBoxLayout(g);
-    const std::pair<const char*, int> units[] = {{"ＦＡ Ｉ 規格", 0}, {"１０円＝１ｍｍ", 1}, {"　１円＝１ｍｍ", 3}};
+    const std::pair<const char*, int> units[] = {{"標準罫線", 0}, {"１０円＝１ｍｍ", 1}, {"　１円＝１ｍｍ", 3}};
     int c = 0;
     for (auto [cap, item] : units) {
       const int it = item;
