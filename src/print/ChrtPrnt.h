@@ -76,6 +76,14 @@ void PrintBollingerBand(int32_t bottom, int32_t height, int32_t n);
 void PrintQvzLine(int32_t k);
 void PrintPointFigure();
 void PrintPointFigureLinear();
+// The panels under the price area (with the indicator panels shown).
+void PrintLowerPanels();
+// The VR panel: its line on the margins' scale (VrShitaMrgn at the bottom,
+// VrUeMrgn at the top) coloured by zone, its level lines and labels.
+void PrintVrPanel(int32_t bottom, int32_t height, platform::Color reference);
+void PrintVrLine(int32_t height, int32_t bottom);
+// A VR value as drawn: above 500 compressed to a tenth.
+double PrintVrValue(float v);
 // A point-and-figure box: the X (two diagonals) or O (inscribed ellipse) of
 // the 75-dot square at (x, y).
 constexpr int32_t PrintBoxSize = 75;
@@ -120,8 +128,7 @@ void MultiSheetRelease();
 // ---- steps of the page that the next print issue fills -------------------------------------------------
 // Page header, day count, company box, trade-system and order-target lines,
 // Ichimoku, parabolic, signal marks, the volume average, the trade-plan panel,
-// the five-month line, channel and close lines, and the panels below the
-// price area. They draw nothing yet.
+// the five-month line, channel and close lines. They draw nothing yet.
 void PrintPageHeader();
 void PrintIchimoku(int32_t a, int32_t b, int32_t c);
 void PrintParabolic();
@@ -138,4 +145,3 @@ void PrintTradePlanPanel();
 void PrintFiveMonthLine();
 void PrintChannel(int32_t line, int32_t percent);
 void PrintHighLowLines();
-void PrintLowerPanels();

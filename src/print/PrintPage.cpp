@@ -471,4 +471,3 @@ void PrintTradePlanPanel() {}
 void PrintFiveMonthLine() {}
 void PrintChannel(int32_t, int32_t) {}
 void PrintHighLowLines() {}
-void PrintLowerPanels() {}
