@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   RegisterSettingsWindows();
   RegisterListsWindows();
   RegisterKityoWindows();
+  RegisterPrintWindows();
   new TVelmoraForm;
   int rc = app.exec();
   delete VelmoraForm.data();
