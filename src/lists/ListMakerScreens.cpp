@@ -11,7 +11,9 @@
 #include "app/ListState.h"
 #include "chart/ChartCalParallel.h"
 #include "chart/ChartLin.h"
+#include "lists/ListMake.h"
 #include "lists/ListMakerReport.h"
+#include "results/GyosekiCalc.h"
 #include "platform/Canvas.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
@@ -205,6 +207,99 @@ platform::Result<ScreenRunOutcome> KisoCalcRun(platform::Canvas* canvas) {
         report.Dovrane(r, verdicts[size_t(dovrane[k])], range[k]);
       }
     }
+  }
+  if (!out.stopped) {
+    report.Done();
+    if (platform::Status st = MeigaraListSave(); !st) return st;
+  }
+  if (platform::Status st = tx.Commit(); !st) return st;
+  return out;
+}
+
+// ---- results grades ------------------------------------------------------------------------------
+
+uint8_t SeisekiGrade(int32_t& forecastRow) {
+  forecastRow = 0;
+  // Row 0 is the sorts' swap slot: a stock without a settled period compares with an empty row.
+  GyosekiBuf[0] = GyosekiRecordType{};
+  int32_t base = 100, j = 0;
+  for (int32_t k = 200; k >= 101 && j == 0; --k)
+    if (GyosekiBuf[k].Kubun == 4) j = k;
+  if (j == 0) {
+    base = 0;
+    for (int32_t k = 100; k >= 1 && j == 0; --k)
+      if (GyosekiBuf[k].Kubun == 4) j = k;
+  }
+  const int32_t f = base + 100;
+  if (j == f) return 0;
+  const uint16_t fDate = GyosekiBuf[f].Kessanki;
+  if (YearOf(fDate) - YearOf(GyosekiBuf[j].Kessanki) == 2) {
+    for (int32_t k = f; k >= j; --k)
+      if (GyosekiBuf[k].Kessanki < fDate) {
+        j = k;
+        break;
+      }
+  }
+  GyosekiZouekirituCalc(f, j);
+  const int32_t grade = GyosekiSeisekiCalc(f, j);
+  GyosekiBuf[f].Seiseki = uint8_t(grade);
+  forecastRow = f;
+  try {
+    YosouKabukaCalc();
+  } catch (...) {
+    MeigaraData.YosoKabuka = 0;  // unusable figures: no expected price
+  }
+  uint8_t kubun = uint8_t(grade);
+  if (GyosekiBuf[f].Haitou == 0) {
+    int32_t counter = 1;
+    for (int32_t k = base + 99; k >= base + 1; --k) {
+      const auto& row = GyosekiBuf[k];
+      if (row.Kubun != 4 && row.Kubun != 2) continue;
+      if (row.Haitou > 0) break;
+      if (++counter >= 5) {
+        kubun = 1;
+        break;
+      }
+    }
+  }
+  return kubun;
+}
+
+platform::Result<ScreenRunOutcome> SeisekiRun(platform::Canvas* canvas) {
+  ScreenRunOutcome out;
+  ListMakeMode = "成績計算";
+  RunFlag = 1;
+  if (platform::Status st = MeigaraListLoad(); !st) return st;
+  SeisekiReport report(canvas);
+  platform::Transaction tx;
+  for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    if (Stopped()) {
+      out.stopped = true;
+      break;
+    }
+    MeigaraRecordType& r = MeigaraList[i];
+    r.GyosekiKubun = 0;
+    if (!IsStockCode(i)) continue;
+    CurMeigaraIndex = i;
+    CurMeigaraCode = r.Code;
+    CurMeigaraSlot = r.Slot;
+    if (r.Jyotai & 8) continue;
+    if (platform::Status st = MeigaraDataLoad(r.Code); !st) return st;
+    CurAshi = AshiType::Day;
+    uint8_t flags = 0;
+    if (platform::Status st = GyosekiRead(r.Code, r.Slot, flags); !st) return st;
+    GyosekiTidy(0);
+    GyosekiTidy(100);
+    int32_t f = 0;
+    const uint8_t kubun = SeisekiGrade(f);
+    if (f != 0) {
+      r.GyosekiKubun = kubun;
+      ++out.counted;
+      if (platform::Status st = GyosekiWrite(r.Code, r.Slot); !st) return st;
+      if (platform::Status st = MeigaraDataSave(r.Code); !st) return st;
+    }
+    report.Stock(r, r.GyosekiKubun);
+    if (platform::Status st = tx.CommitIfDue(); !st) return st;
   }
   if (!out.stopped) {
     report.Done();

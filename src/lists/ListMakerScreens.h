@@ -47,6 +47,15 @@ double KeijoGrowth(int32_t j, int32_t f);
 float HalfYearRange(const BarArrayType& bars, int32_t loaded);
 platform::Result<ScreenRunOutcome> KisoCalcRun(platform::Canvas* canvas);
 
+// ---- results grades ----------------------------------------------------------------------------
+// The grade of the current stock's results rows (GyosekiBuf tidied, MeigaraData
+// and the entry at CurMeigaraIndex loaded): 0 without a forecast beyond the
+// latest settled period, 1 after five periods without dividend, else 2..9.
+// The growth rates and the expected price go into MeigaraData, the grade into
+// the forecast row; `forecastRow` gets that row (0 when none was graded).
+uint8_t SeisekiGrade(int32_t& forecastRow);
+platform::Result<ScreenRunOutcome> SeisekiRun(platform::Canvas* canvas);
+
 // ---- monthly candles -----------------------------------------------------------------------------
 // The candle marks (FaiFlags3 bits 0-4) of the month bar `last`.
 uint8_t TukiashiMarks(const BarArrayType& bars, int32_t last);
