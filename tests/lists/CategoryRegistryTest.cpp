@@ -8,7 +8,7 @@
 namespace lists_test {
 namespace {
 
-class CategoryTest : public ListTest {
+class KubunRegistryTest : public ListTest {
  protected:
   // The master list with every category bit spread over three stocks, as the current list.
   void Spread() {
@@ -39,7 +39,7 @@ class CategoryTest : public ListTest {
   }
 };
 
-TEST_F(CategoryTest, TableCoversThirtyColumnsOnce) {
+TEST_F(KubunRegistryTest, TableCoversThirtyColumnsOnce) {
   std::set<int> cols;
   for (const auto& c : MeigaraCategories()) EXPECT_TRUE(cols.insert(c.col).second) << c.col;
   EXPECT_EQ(cols.size(), 30u);
@@ -53,7 +53,7 @@ TEST_F(CategoryTest, TableCoversThirtyColumnsOnce) {
   EXPECT_STREQ(CategoryByCol(14)->promptCaption, "注目銘柄のＴＥＸＴ出力");
 }
 
-TEST_F(CategoryTest, EveryCategoryExportedReadsBackIntoAClearedMasterList) {
+TEST_F(KubunRegistryTest, EveryCategoryExportedReadsBackIntoAClearedMasterList) {
   Spread();
   const auto before = ReadMaster();
   // Every exported category: each prompt takes the proposed path.
@@ -88,7 +88,7 @@ TEST_F(CategoryTest, EveryCategoryExportedReadsBackIntoAClearedMasterList) {
   }
 }
 
-TEST_F(CategoryTest, ExportWritesTheKeywordAndLeavesNoFileWithoutMembers) {
+TEST_F(KubunRegistryTest, ExportWritesTheKeywordAndLeavesNoFileWithoutMembers) {
   Spread();
   const std::string path = KubunCsvFolder() + "注目銘柄" + DateToYymmdd(45000) + ".CSV";
   dialogs_.Input(path);
@@ -111,7 +111,7 @@ TEST_F(CategoryTest, ExportWritesTheKeywordAndLeavesNoFileWithoutMembers) {
   for (const auto& s : states) EXPECT_EQ(KubunCsvLines(*CategoryByCol(s.col)), s.members) << s.col;
 }
 
-TEST_F(CategoryTest, ExportRefusesAPathOutsideTheCsvFolder) {
+TEST_F(KubunRegistryTest, ExportRefusesAPathOutsideTheCsvFolder) {
   Spread();
   const std::string outside = DataFolder + "注目.CSV";
   dialogs_.Input(outside).Input(KubunCsvFolder() + "../x.CSV");
@@ -123,7 +123,7 @@ TEST_F(CategoryTest, ExportRefusesAPathOutsideTheCsvFolder) {
   EXPECT_FALSE(KubunCsvPathAllowed(KubunCsvFolder() + "sub/a.CSV"));
 }
 
-TEST_F(CategoryTest, ImportKeywordsAndStates) {
+TEST_F(KubunRegistryTest, ImportKeywordsAndStates) {
   Spread();
   const std::string path = KubunCsvFolder() + "in.CSV";
   ASSERT_TRUE(platform::ForceDirectories(KubunCsvFolder()));
@@ -151,7 +151,7 @@ TEST_F(CategoryTest, ImportKeywordsAndStates) {
   EXPECT_EQ(ListTitle, "総銘柄");
 }
 
-TEST_F(CategoryTest, GridFillAndClicks) {
+TEST_F(KubunRegistryTest, GridFillAndClicks) {
   Spread();
   TextGrid grid;
   TeisuRec.MeigaraGroupName[0].Set("成長");
@@ -196,7 +196,7 @@ TEST_F(CategoryTest, GridFillAndClicks) {
   EXPECT_EQ(grid.Cell(18, 1), "　Ａ");
 }
 
-TEST_F(CategoryTest, BulkCommands) {
+TEST_F(KubunRegistryTest, BulkCommands) {
   Spread();
   TextGrid grid;
   MeigaraKubunGridDisp(grid);
@@ -230,7 +230,7 @@ TEST_F(CategoryTest, BulkCommands) {
 
 // ---- market segments -------------------------------------------------------------------------------
 
-TEST_F(CategoryTest, SegmentImportSetsMarketAndExchange) {
+TEST_F(KubunRegistryTest, SegmentImportSetsMarketAndExchange) {
   WriteMaster({Rec(1301, [](auto& r) { r.Torihiki = 2 | 32; r.Shijo = 64 | 8; }),
                Rec(1302, [](auto& r) { r.Torihiki = 2; r.Shijo = 0; }),
                Rec(1303, [](auto& r) { r.Torihiki = 1 | 16; r.Shijo = 2; }),

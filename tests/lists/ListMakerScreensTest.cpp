@@ -9,7 +9,7 @@
 namespace lists_test {
 namespace {
 
-class ScreensTest : public ListTest {
+class ListMakerScreensTest : public ListTest {
  protected:
   void SetUp() override {
     ListTest::SetUp();
@@ -40,7 +40,7 @@ class ScreensTest : public ListTest {
 
 // ---- basic calculation ---------------------------------------------------------------------------
 
-TEST_F(ScreensTest, OrdinaryProfitGrowth) {
+TEST_F(ListMakerScreensTest, OrdinaryProfitGrowth) {
   const struct {
     int32_t j, f;
     double g;
@@ -61,7 +61,7 @@ TEST_F(ScreensTest, OrdinaryProfitGrowth) {
   EXPECT_FALSE(KisoEvaluate(Prime(1000), d, 500).growthTested);
 }
 
-TEST_F(ScreensTest, TurnaroundPasketAndTheLowPriceLimit) {
+TEST_F(ListMakerScreensTest, TurnaroundPasketAndTheLowPriceLimit) {
   MeigaraDataRecordType d{};
   d.Shihonkin = 4000;
   d.HakkoKabusu = 10000;
@@ -108,7 +108,7 @@ TEST_F(ScreensTest, TurnaroundPasketAndTheLowPriceLimit) {
   EXPECT_FALSE(v.evaluated);
 }
 
-TEST_F(ScreensTest, NonConsolidatedHalfWhenTheConsolidatedHasNoSettledRow) {
+TEST_F(ListMakerScreensTest, NonConsolidatedHalfWhenTheConsolidatedHasNoSettledRow) {
   MeigaraDataRecordType d{};
   Row(99, 2022, 4, -10, -10);
   Row(100, 2023, 40000, 10, 10, 0, 0, 900);
@@ -120,7 +120,7 @@ TEST_F(ScreensTest, NonConsolidatedHalfWhenTheConsolidatedHasNoSettledRow) {
   EXPECT_TRUE(v.screenMark & 2);  // BPS 900 above the price 800
 }
 
-TEST_F(ScreensTest, HalfYearRangeOverTheLastHalfYear) {
+TEST_F(ListMakerScreensTest, HalfYearRangeOverTheLastHalfYear) {
   auto bars = std::make_unique<BarArrayType>();
   Bars(*bars, [](int32_t i, auto& b) { b.Close = i < 800 ? 10 : i == 900 ? 130 : 100; });
   EXPECT_NEAR(HalfYearRange(*bars, 1000), 1.3f, 1e-6);
@@ -128,7 +128,7 @@ TEST_F(ScreensTest, HalfYearRangeOverTheLastHalfYear) {
 
 // ---- results grades -----------------------------------------------------------------------------------
 
-TEST_F(ScreensTest, GradesWithoutForecastAndFivePeriodsWithoutDividend) {
+TEST_F(ListMakerScreensTest, GradesWithoutForecastAndFivePeriodsWithoutDividend) {
   MeigaraList[1] = Prime(500);
   ListEndAt(1);
   CurMeigaraIndex = 1;
@@ -152,7 +152,7 @@ TEST_F(ScreensTest, GradesWithoutForecastAndFivePeriodsWithoutDividend) {
 
 // ---- monthly candles ------------------------------------------------------------------------------------
 
-TEST_F(ScreensTest, MonthlyCandleMarks) {
+TEST_F(ListMakerScreensTest, MonthlyCandleMarks) {
   auto bars = std::make_unique<BarArrayType>();
   auto candles = [&](std::vector<std::pair<int, int>> oc) {  // oldest first, ending at bar 1000
     Bars(*bars, {});
@@ -177,7 +177,7 @@ TEST_F(ScreensTest, MonthlyCandleMarks) {
 
 // ---- yearly 10-year method ---------------------------------------------------------------------------------
 
-TEST_F(ScreensTest, TenYearPricesNeedTenYears) {
+TEST_F(ListMakerScreensTest, TenYearPricesNeedTenYears) {
   auto bars = std::make_unique<BarArrayType>();
   Bars(*bars, [](int32_t i, auto& b) {
     b.High = 200;

@@ -29,9 +29,9 @@ TEST_F(ListMakerTest, SwingCountsFollowTheGatesAndSplits) {
       {"up, down, up: three swings", {{100}, {130}, {100}, {130}}, 3},
       {"a rise below 22% is no swing", {{100}, {122}, {100}}, 0},
       {"a second rise waits for a fall", {{100}, {130}, {170}, {200}}, 1},
-      // a split halving the references: 62 is a swing over 50, not over 100
-      {"split rescales the references", {{100}, {62, -2}}, 1},
-      {"no split: the same close is none", {{100}, {62}}, 0},
+      // a split of 500 per mille doubles the references: 170 is no rise over 200
+      {"split rescales the references", {{100}, {170, 500}}, 0},
+      {"no split: the same close is a rise", {{100}, {170}}, 1},
   };
   for (const auto& c : cases) {
     auto bars = std::make_unique<BarArrayType>();
@@ -149,8 +149,8 @@ TEST_F(ListMakerTest, NoTradeCountScalesToTheSpan) {
   Bars(*bars, {});
   const YukouWindow w = YukouWindowFind(*bars, 1000, 44000 + 900);
   EXPECT_EQ(w.end, 900);
-  EXPECT_EQ(w.start, 900 - 366 + 1);  // dated 365.25 days before or earlier
-  EXPECT_EQ(w.span, 366);
+  EXPECT_EQ(w.start, 534);  // the newest dated 365.25 days or more before
+  EXPECT_EQ(w.span, 367);
 }
 
 // ---- universe ------------------------------------------------------------------------------------------
@@ -356,11 +356,11 @@ TEST_F(YukouRunTest, MissingPastYearFolderChangesNothing) {
 }
 
 TEST_F(YukouRunTest, PastYearFolderOfTheDate) {
-  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "日足19"));
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "日足20"));
   int32_t g = 0;
-  // Today 2023; a date in 2017 lies in the folder of 2019 (the first year = 1 mod 3 on or after it).
-  ASSERT_TRUE(YukouGenerationFor(EncodeDay(2017, 5, 1), EncodeDay(2023, 3, 1), g));
-  EXPECT_EQ(g, 19);
+  // Today 2023; a date in 2018 lies in the folder of 2020 (the first year = 1 mod 3 on or after it).
+  ASSERT_TRUE(YukouGenerationFor(EncodeDay(2018, 5, 1), EncodeDay(2023, 3, 1), g));
+  EXPECT_EQ(g, 20);
   EXPECT_TRUE(YukouGenerationFor(EncodeDay(2021, 5, 1), EncodeDay(2023, 3, 1), g));
   EXPECT_EQ(g, -1);
   EXPECT_FALSE(YukouGenerationFor(EncodeDay(2014, 5, 1), EncodeDay(2023, 3, 1), g));
