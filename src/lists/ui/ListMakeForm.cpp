@@ -40,6 +40,8 @@ QPointer<TListMakeForm> ListMakeForm;
 namespace {
 
 const char* const kCaption = "銘柄ＬＩＳＴ作成";
+// The date panel sits right of the condition rows, inside the condition panel.
+constexpr int kDatePanelLeft = 330;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -201,16 +203,16 @@ void TListMakeForm::BuildYukouPanel() {
 void TListMakeForm::BuildDatePanel() {
   auto* p = new QGroupBox(QString::fromUtf8("実行期日"), surface_);
   p->setObjectName("GroupBoxDateSet");
-  p->resize(290, 90);
+  p->resize(190, 85);
   panels_["GroupBoxDateSet"] = p;
   datePicker_ = new QDateEdit(p);
   datePicker_->setObjectName("DateTimePicker");
   datePicker_->setDisplayFormat("yyyy/MM/dd");
-  datePicker_->setGeometry(10, 22, 130, 24);
+  datePicker_->setGeometry(5, 22, 100, 24);
   datePicker_->installEventFilter(this);
-  AddButton(p, "ButtonSaiSinTachiaiDate", "最新立会日", 150, 22, 130, &TListMakeForm::ButtonSaiSinTachiaiDateClick);
-  AddButton(p, "ButtonPrevMonth", "前月", 10, 54, 130, &TListMakeForm::ButtonPrevMonthClick);
-  AddButton(p, "ButtonNextMonth", "次月", 150, 54, 130, &TListMakeForm::ButtonNextMonthClick);
+  AddButton(p, "ButtonSaiSinTachiaiDate", "最新立会日", 108, 22, 77, &TListMakeForm::ButtonSaiSinTachiaiDateClick);
+  AddButton(p, "ButtonPrevMonth", "前月", 5, 52, 88, &TListMakeForm::ButtonPrevMonthClick);
+  AddButton(p, "ButtonNextMonth", "次月", 97, 52, 88, &TListMakeForm::ButtonNextMonthClick);
 }
 
 void TListMakeForm::BuildKubunPanel() {
@@ -240,17 +242,17 @@ void TListMakeForm::BuildKubunPanel() {
   AddButton(p, "ButtonAllSitei", "全指定", 10, 172, 80, &TListMakeForm::ButtonAllSiteiClick);
   AddButton(p, "ButtonAllKaijo", "全解除", 95, 172, 80, &TListMakeForm::ButtonAllKaijoClick);
   auto* bulk = new QGroupBox(QString::fromUtf8("銘柄区分"), p);
-  bulk->setGeometry(735, 60, 120, 105);
+  bulk->setGeometry(705, 60, 120, 105);
   AddButton(bulk, "ButtonIkkatuTourku", "一括登録", 10, 18, 100, &TListMakeForm::ButtonIkkatuTourkuClick);
   AddButton(bulk, "ButtonIkkatuRelease", "一括解除", 10, 46, 100, &TListMakeForm::ButtonIkkatuReleaseClick);
   AddButton(bulk, "ButtonZenKaijyo", "全該当解除", 10, 74, 100, &TListMakeForm::ButtonZenKaijyoClick)
       ->setToolTip(QString::fromUtf8("全銘柄の該当区分を解除します。"));
   auto* io = new QGroupBox(QString::fromUtf8("銘柄登録入出力"), p);
-  io->setGeometry(860, 60, 120, 80);
-  AddButton(io, "TextReadIn", "ＴＥＸＴファイル読込", 5, 18, 110, &TListMakeForm::TextReadInClick);
-  AddButton(io, "TextOutPut", "ＴＥＸＴファイル出力", 5, 46, 110, &TListMakeForm::TextoutPutClick);
-  AddButton(p, "ButtonLlistCall", "Ｌ銘柄リスト", 735, 172, 120, &TListMakeForm::ButtonLlistCallClick);
-  AddButton(p, "Button4", "終了", 860, 172, 120, &TListMakeForm::Button4Click);
+  io->setGeometry(830, 60, 150, 80);
+  AddButton(io, "TextReadIn", "ＴＥＸＴファイル読込", 5, 18, 140, &TListMakeForm::TextReadInClick);
+  AddButton(io, "TextOutPut", "ＴＥＸＴファイル出力", 5, 46, 140, &TListMakeForm::TextoutPutClick);
+  AddButton(p, "ButtonLlistCall", "Ｌ銘柄リスト", 705, 172, 120, &TListMakeForm::ButtonLlistCallClick);
+  AddButton(p, "Button4", "終了", 830, 172, 150, &TListMakeForm::Button4Click);
 }
 
 // ---- components ------------------------------------------------------------------------------------------
@@ -375,7 +377,7 @@ void TListMakeForm::YukouMeigaraSelctClick() {
   p->move(left, 10);
   p->show();
   QGroupBox* d = Panel("GroupBoxDateSet");
-  d->move(left + 220, 30);
+  d->move(left + kDatePanelLeft, 30);
   d->show();
   d->raise();
   if (CurBarIndex == 0) CurBarIndex = 1000;
@@ -416,7 +418,7 @@ void TListMakeForm::ButtonYuukoDoClick() {
       p->resize(660, p->height());
       const int left = (surface_->width() - 660) / 2;
       p->move(left, 10);
-      Panel("GroupBoxDateSet")->move(left + 220, 30);
+      Panel("GroupBoxDateSet")->move(left + kDatePanelLeft, 30);
     }
     return platform::Status();
   });
