@@ -3,9 +3,11 @@
 #include "lists/ListCommands.h"
 #include "lists/ui/KeyBdAlfForm.h"
 #include "lists/ui/SimultnForm.h"
+#include "lists/ui/ListMakeForm.h"
 
 void RegisterListsWindows() {
   RegisterListsCommands();
   KeyRefWindowsInstall();
   RegisterSimultnWindows();
+  RegisterListMakeWindows();
 }

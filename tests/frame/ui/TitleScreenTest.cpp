@@ -340,6 +340,7 @@ TEST_F(FrameEndToEnd, ItemsOfWindowsNotBuiltYetSaySoAndDoNothingElse) {
   ASSERT_TRUE(platform::WriteWholeFile(df_ + "株日_1.DAY", std::string(24, '\1')));  // the pair-screening guard
   nav::Unregister(nav::ChartFirstUseSetup);
   nav::Unregister(nav::KabukaShutokuStart);
+  nav::Unregister(nav::ListMakeForm);
   ASSERT_TRUE(platform::DeleteFile(TeisuFilePath));
   TVelmoraForm* f = VelmoraForm;
   // (the simulation items open the simulation window, registered by the lists area)

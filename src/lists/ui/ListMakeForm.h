@@ -1,0 +1,123 @@
+#pragma once
+// The list maker window "銘柄ＬＩＳＴ作成": a menu of screens over the whole
+// stock list, each showing one panel (the effective-stock selection with its
+// execution date, the stock category registry) or a report drawn on the
+// window's kept canvas, and the result grid. Opened by the main menu
+// (nav::ListMakeForm) and by the chart's "銘柄区分" (nav::MeigaraTextoutIn);
+// it returns to the title screen or the chart by TeisuOpener.
+#include <QDateEdit>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/TextGrid.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+namespace platform {
+class CanvasWidget;
+class TextGridView;
+class Canvas;
+}  // namespace platform
+
+class TListMakeForm : public QWidget {
+  Q_OBJECT
+ public:
+  TListMakeForm();
+  ~TListMakeForm() override;
+
+  // ---- menu and keys
+  void OwariClick();
+  void YukouMeigaraSelctClick();
+  void KisoCalClick();
+  void SeisekiClick();
+  void TukiashiHyokaClick();
+  void Nenashi10YearClick();
+  void MeigaraTextoutInClick();
+  void HelpClick();
+  void ListReadMakeClick();
+  // ---- effective-stock panel
+  void ButtonYuukoDoClick();
+  void ButtonExitClick();
+  void ButtonSaiSinTachiaiDateClick();
+  void ButtonPrevMonthClick();
+  void ButtonNextMonthClick();
+  // ---- category registry
+  void MeigaraKubunGridDisp();
+  void MeigaraGridMouseUp(int col, int row);
+  void ListSelctClick();
+  void ButtonIkkatuTourkuClick();
+  void ButtonIkkatuReleaseClick();
+  void ButtonZenKaijyoClick();
+  void ButtonAllSiteiClick();
+  void ButtonAllKaijoClick();
+  void TextoutPutClick();
+  void TextReadInClick();
+  void ButtonLlistCallClick();
+  void Button4Click();
+
+  // Components by name (tests, the chart's return).
+  QAction* MenuItem(const std::string& name) const;
+  QCheckBox* CheckBox(const std::string& name) const;
+  QLineEdit* Edit(const std::string& name) const;
+  QPushButton* Button(const std::string& name) const;
+  QGroupBox* Panel(const std::string& name) const;
+  QLabel* KubunLabel() const { return kubunLabel_; }
+  QDateEdit* DatePicker() const { return datePicker_; }
+  platform::TextGridView* Grid() const { return gridView_; }
+  const TextGrid& GridModel() const { return grid_; }
+  platform::Canvas& Canvas();
+  int32_t PickerDay() const;
+  void SetPickerDay(int32_t day);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void BuildMenu();
+  void BuildYukouPanel();
+  void BuildDatePanel();
+  void BuildKubunPanel();
+  QCheckBox* AddCheck(QWidget* parent, const char* name, const char* caption, bool on, int x, int y, int w = 150);
+  QLineEdit* AddEdit(QWidget* parent, const char* name, const char* text, int x, int y, int w = 40);
+  QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w,
+                         void (TListMakeForm::*handler)());
+  void HideAll();
+  void ShowGrid(int left, int top, int width, int height);
+  void GridRefresh();
+  std::set<int> CheckedCategories() const;
+  void Bulk(int kind);
+  bool KeyCommand(int vk);
+
+  QMenuBar* menu_ = nullptr;
+  platform::CanvasWidget* surface_ = nullptr;
+  platform::TextGridView* gridView_ = nullptr;
+  TextGrid grid_;
+  QDateEdit* datePicker_ = nullptr;
+  QLabel* kubunLabel_ = nullptr;
+  std::map<std::string, QAction*> actions_;
+  std::map<std::string, QCheckBox*> checks_;
+  std::map<std::string, QLineEdit*> edits_;
+  std::map<std::string, QPushButton*> buttons_;
+  std::map<std::string, QGroupBox*> panels_;
+  bool closing_ = false;
+};
+
+extern QPointer<TListMakeForm> ListMakeForm;
+// Creates the window when absent and shows it; when the chart comes back after
+// "表示銘柄リスト選択", the category grid shows the list chosen there.
+void ListMakeFormOpen();
+// The chart's "銘柄区分": the window (created when absent) on its category registry.
+void ListMakeKubunOpen();
+// Registers the list maker's navigator keys.
+void RegisterListMakeWindows();
