@@ -197,9 +197,12 @@ std::optional<KityoStockInfo> KityoMeigaraLookup(int32_t code) {
   std::string bytes;
   if (!platform::ReadWholeFile(MeigaraListPath(), bytes)) return std::nullopt;
   const size_t n = bytes.size() / sizeof(MeigaraRecordType);
-  for (size_t k = 1; k < n; ++k) {
+  // The list ends at its end record, as its load reads it: records behind it
+  // are stocks a shorter list left over, no longer listed.
+  for (size_t k = 1; k < n && k <= size_t(MeigaraListMax); ++k) {
     MeigaraRecordType m;
     std::memcpy(&m, bytes.data() + k * sizeof m, sizeof m);
+    if (m.Code >= 9999 || m.Code < 1000) break;
     if (m.Code == code) return info(m);
   }
   return std::nullopt;

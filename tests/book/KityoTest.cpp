@@ -144,6 +144,31 @@ TEST(KityoStock, ACodeIsFoundInTheCurrentListAndThenInTheMasterList) {
   EXPECT_EQ("先に銘柄を指定して下さい", KityoShinyoCheck().Message());
 }
 
+TEST(KityoStock, AStockBehindTheMasterListsEndRecordIsNotListed) {
+  Desk d;
+  MeigaraCount = 3;
+  ListStock(1, 7203, "トヨタ自動車", 100, 1 | 2);
+  ListStock(2, 9984, "ソフトバンクグループ", 100, 1);
+  ListStock(3, 6502, "東芝", 100, 1);
+  MeigaraList[4] = MeigaraRecordType{};
+  MeigaraList[4].Code = 9999;
+  ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+  // the master list shortened to one stock: the records behind its end stay in the file
+  MeigaraList[2] = MeigaraRecordType{};
+  MeigaraList[2].Code = 9999;
+  ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+  ASSERT_TRUE(MeigaraListLoad());
+  ASSERT_EQ(1, MeigaraCount);
+  // the current list holds another stock
+  ListStock(1, 6758, "ソニーグループ", 100, 1);
+  EXPECT_TRUE(KityoMeigaraLookup(7203));
+  EXPECT_FALSE(KityoMeigaraLookup(9984));
+  EXPECT_FALSE(KityoMeigaraLookup(6502));
+  Desk::NewEntry();
+  EXPECT_FALSE(KityoMeigaraSet(6502, ""));
+  EXPECT_EQ(0, KityoWork().Code);
+}
+
 TEST(KityoKinds, WordsGroupsAndMoneyNames) {
   const struct {
     std::string group, word;

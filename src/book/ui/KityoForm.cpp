@@ -591,8 +591,13 @@ void TKityoForm::KindButton(uint8_t kind) {
   Disp();
 }
 
+// The pickers tell only that editing finished (also when one merely loses
+// the focus): a date the user did not change runs nothing, so that a
+// settlement date of its own is not rebuilt from an unchanged trade date.
 void TKityoForm::DateTimePicker1Change() {
-  KityoTradeDateSet(DayOf(DateTimePicker1->date()));
+  const int32_t day = DayOf(DateTimePicker1->date());
+  if (day == KityoWork().YakujoDate) return;
+  KityoTradeDateSet(day);
   const QSignalBlocker block(DateTimePicker2);
   DateTimePicker2->setDate(DateOf(KityoWork().UkewatashiDate));
   const bool before = KityoWork().YakujoDate < EncodeDay(1999, 4, 1);

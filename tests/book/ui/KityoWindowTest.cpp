@@ -138,6 +138,20 @@ TEST_F(KityoWindow, EscOnANewEntryDropsItsRowAndClosesTheWindow) {
   EXPECT_EQ(EncodeDay(2024, 2, 2), KityoLastDate);
 }
 
+TEST_F(KityoWindow, APickerLeftWithItsDateUnchangedKeepsTheSettlementDate) {
+  const int32_t trade = EncodeDay(2024, 5, 1), settle = EncodeDay(2024, 5, 10);
+  BookOf({{.pstn = 1, .code = 7203, .date = trade, .kabusu = 100}});
+  TamaRec(1).UkewatashiDate = settle;  // a settlement date of its own
+  ASSERT_TRUE(TamaSave());
+  F7(1);
+  // the trade date picker gets and loses the focus without a change
+  emit F()->DateTimePicker1->editingFinished();
+  EXPECT_EQ(settle, KityoWork().UkewatashiDate);
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(settle, TamaRec(Slot(1)).UkewatashiDate);
+}
+
 TEST_F(KityoWindow, F5AndF6StepThroughTheBook) {
   BookOf({{.pstn = 4, .code = 1301, .date = 45001}, {.pstn = 8, .code = 1332, .date = 45002},
           {.pstn = 9, .code = 1333, .date = 45003}});
