@@ -14,6 +14,7 @@ struct TamaCmdStateType {
   std::string KisyuSetteiCaption = "F4期首設定";
   // entry the last F7 or row press handed to the entry window (working slot count + 2)
   uint8_t KityoMode = 0;
+  int CurSyokenNo = 1;  // the broker the window shows, 1..8
 };
 inline TamaCmdStateType TamaCmdState;
 inline const app::StateReset TamaCmdStateReset{"book/TamaBookCmd", [] { app::Renew(TamaCmdState); }};

@@ -248,11 +248,14 @@ void TamaPeriodSummaryRow(int& row, const std::string& label) {
       {"現物株", t.TamaGenbutsuKabusu}, {"信用買", t.TamaShinyoKaiKabusu}, {"信用売", t.TamaShinyoUriKabusu}};
   for (const auto& [name, n] : counts) {
     if (n == 0) continue;
-    if (at > s) TamaGridRowAdd(1, row);
     Put(at, Price, name);
     Put(at, Shares, Num0(n, 5));
     ++at;
   }
+  // the cursor stays on the last row written, so that the next row added
+  // does not empty the stock-funds row
+  row = std::max(s, at - 1);
+  TamaGrid.SetRowCount(std::max(TamaGrid.RowCount(), row + 1));
 }
 
 void TamaCarryOverKesaiCheck(int32_t line, int& row) {
@@ -531,7 +534,8 @@ void NearaiLine(NearaiBuild& b, int64_t n, int32_t line, int& row) {
   TamaGridRowAdd(1, row);
   TamaSectionUsed |= 1;
   const int64_t P = r.Kabuka;
-  Put(row, Line, FormatNum2(r.HizukeLine, 3));
+  const int32_t dateLine = r.HizukeLine != 0 ? r.HizukeLine : line;
+  Put(row, Line, FormatNum2(dateLine, 3));
   if (r.SayaNo >= 10000) Put(row, SayaNo, PadLeft(std::to_string(r.SayaNo / 1000) + "-" + ZeroPad3(r.SayaNo % 1000), 4));
   int32_t date = DateOf(r);
   if (r.Kubun == tama::GenbikiShinaUke)
@@ -551,7 +555,7 @@ void NearaiLine(NearaiBuild& b, int64_t n, int32_t line, int& row) {
   const int64_t E = r.Kubun == tama::ShinyoUri ? (P - Q) * n / 100 : (Q - P) * n / 100;
   Put(row, Holdings, Num0(E, 12));
   Put(row, Pstn, std::to_string(r.Pstn));
-  Put(row, LineNo, FormatNum2(r.HizukeLine, 3));
+  Put(row, LineNo, FormatNum2(dateLine, 3));
   switch (r.Kubun) {
     case tama::ShinyoKai:
       b.sec.ShinyoKaiKabusu += n;
@@ -687,13 +691,15 @@ platform::Status TamaNearaiShow(int32_t startRow) {
     return TamaKubunKey(x.Kubun) < TamaKubunKey(y.Kubun);
   });
   const TamaPstnIndexScope index;
+  // every write of the build (the plans, and the stock data file's repair of
+  // records it could not read) goes into one journal
+  platform::Transaction tx;
   int flags = NearaiList(b, 1, order, row);
   NearaiList(b, ((flags & ~1) | 2), order, row);
   TamaGrid.SetRowCount(std::max(TamaGrid.RowCount(), TamaLastSumRow + 1));
   V.TamaNearaiSonekiAll = b.unrealisedAll;
   if (!b.failure) return b.failure;
   // the plans that changed, written together
-  platform::Transaction tx;
   for (auto& [code, p] : b.plans) {
     if (std::memcmp(&p.first, &p.second, sizeof(MeigaraDataRecordType)) == 0) continue;
     MeigaraData = p.first;
@@ -764,10 +770,13 @@ platform::Status TamaKessanShow() {
     V.DayText = "31";
     const int32_t yearEnd = MonthLastTradingDay(EncodeDay(year, 12, 31));
     TamaKimatuDate = yearEnd;
-    if (LatestDataDate > 0 && LatestDataDate < TamaKimatuDate && LatestDataDate >= TamaKishuDate) {
-      TamaKimatuDate = LatestDataDate;
-      V.MonthText = PadLeft(std::to_string(MonthOf(LatestDataDate)), 2);
-      V.DayText = PadLeft(std::to_string(DayOf(LatestDataDate)), 2);
+    // a year not over yet ends on the last day with prices (today's trading day at most)
+    int32_t upTo = TradingDayOnOrBefore(today);
+    if (LatestDataDate > 0 && LatestDataDate < upTo) upTo = LatestDataDate;
+    if (upTo < TamaKimatuDate && upTo >= TamaKishuDate) {
+      TamaKimatuDate = upTo;
+      V.MonthText = PadLeft(std::to_string(MonthOf(upTo)), 2);
+      V.DayText = PadLeft(std::to_string(DayOf(upTo)), 2);
     }
     entryEnd = TamaKimatuDate >= yearEnd ? EncodeDay(year, 12, 31) : TamaKimatuDate;
     V.LabelGatuji = std::to_string(year) + "年次決算 　　     ";
