@@ -184,6 +184,11 @@ NAV_KEY(PbrScreen, void());
 // The opener sets TeisuOpener first, and TeisuSetPage (settings/TeisuSetCore.h)
 // for the page it wants shown (TeisuSetOpenerApply does both).
 NAV_KEY(TeisuSetForm, void());
+// The position book's ways into the settings: the opener and page set for
+// the account page; an account's name asked and its book file renamed (the
+// name the box shows afterwards).
+NAV_KEY(TeisuSetTamaChoOpener, void());
+NAV_KEY(KouzaNameAsk, std::string(uint8_t account, const std::string& current));
 
 // Stock lists and screens.
 NAV_KEY(ListMakeForm, void());  // list-making window, created when absent, shown

@@ -89,6 +89,8 @@ platform::Status TamaChoOpenCore() {
   TamaViewFlags = 9;
   TamaShiteibiKessan = 0;
   TamaCmdState.F8Caption = "F8銘柄順ソート";
+  // the ledger in date order, whatever order the file holds
+  TamaHizukeJunSort(1, TamaCount(), 1, 1);
   TamaKessanComboSet();
   return first;
 }
@@ -110,6 +112,8 @@ platform::Status TamaKozaStep(bool forward) {
     platform::Status st = TamaLoad();
     if (!st && first) first = st;
   }
+  if (TamaDispMode & 2) TamaMeigaraJunSort(1, TamaCount(), TamaHizukeSeiJun, TamaMeigaraSeiJun);
+  else TamaHizukeJunSort(1, TamaCount(), TamaHizukeSeiJun, TamaMeigaraSeiJun);
   TamaKessanComboSet();
   YearBoxRefill();
   SayaTamaMode = 0;
@@ -201,6 +205,7 @@ bool TamaChoBackCore(platform::Status& status) {
     CurAccountNo = TamaPrevKoza;
     TamaPrevKoza = 0;
     status = TamaLoad();
+    TamaHizukeJunSort(1, TamaCount(), TamaHizukeSeiJun, TamaMeigaraSeiJun);
     TamaKessanComboSet();
     if (platform::Status st = TamaGridDispCore(); !st && status) status = st;
     return false;
@@ -515,7 +520,7 @@ bool TamaEntryPrepare(int row) {
   TamaTopRowSave = row;
   int32_t line = 0;
   if (!Cell(Pstn, row).empty()) line = TamaPstnFind(ToInt(Cell(Pstn, row)));
-  else line = row;
+  else if (!Cell(Code, row).empty()) line = row;  // total rows name no entry
   if (line < 1 || line > TamaCount()) return false;
   TamaCurLine = line;
   CopyToWorking(line);

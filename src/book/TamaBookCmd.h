@@ -9,15 +9,7 @@
 #include "book/TamaView.h"
 #include "platform/Status.h"
 
-struct TamaCmdStateType {
-  std::string F8Caption = "F8銘柄順ソート";
-  std::string KisyuSetteiCaption = "F4期首設定";
-  // entry the last F7 or row press handed to the entry window (working slot count + 2)
-  uint8_t KityoMode = 0;
-  int CurSyokenNo = 1;  // the broker the window shows, 1..8
-};
-inline TamaCmdStateType TamaCmdState;
-inline const app::StateReset TamaCmdStateReset{"book/TamaBookCmd", [] { app::Renew(TamaCmdState); }};
+inline TamaCmdStateType& TamaCmdState = TamaState.Cmd;
 
 // Every entry fixed; column 28 titled "固定", column 26 55 wide.
 void TamaKoteiAllSet();

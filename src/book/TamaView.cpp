@@ -5,6 +5,8 @@
 #include <map>
 #include <cstring>
 #include <numeric>
+#include <unordered_map>
+#include <vector>
 
 #include "app/AppState.h"
 #include "book/TamaLine.h"
@@ -472,6 +474,8 @@ struct NearaiBuild {
   // plan 1 of each stock as this build leaves it, and as the file held it
   std::map<int32_t, std::pair<MeigaraDataRecordType, MeigaraDataRecordType>> plans;
   platform::Status failure;
+  bool masterRead = false;
+  std::unordered_map<int32_t, int32_t> masterSlots;
 };
 
 bool QuoteOf(int32_t code, int32_t& close) {
@@ -484,11 +488,28 @@ bool QuoteOf(int32_t code, int32_t& close) {
   return close > 0;
 }
 
+// The stock's slot in the price files: from the current list, else from the
+// master list (read once per build; the current list stays as it is).
+int32_t SlotOf(NearaiBuild& b, int32_t code) {
+  const int32_t idx = MeigaraIndexSearch(code);
+  if (idx != MeigaraNotFound && idx >= 1 && idx <= MeigaraCount) return MeigaraList[idx].Slot;
+  if (!b.masterRead) {
+    b.masterRead = true;
+    const int32_t keptCount = MeigaraCount;
+    std::vector<MeigaraRecordType> kept(&MeigaraList[0], &MeigaraList[0] + MeigaraListMax + 2);
+    if (MeigaraListLoad())
+      for (int32_t i = 1; i <= MeigaraCount; ++i) b.masterSlots[MeigaraList[i].Code] = MeigaraList[i].Slot;
+    std::copy(kept.begin(), kept.end(), &MeigaraList[0]);
+    MeigaraCount = keptCount;
+  }
+  const auto it = b.masterSlots.find(code);
+  return it == b.masterSlots.end() ? 0 : it->second;
+}
+
 // Valuation price × 100.
-int64_t ValuationPrice(int32_t code, int32_t D) {
+int64_t ValuationPrice(NearaiBuild& b, int32_t code, int32_t D) {
   CurMeigaraCode = code;
-  const int32_t idx = MeigaraIndexFind(code);
-  const int32_t slot = (idx != 9999 && idx >= MeigaraList.Low && idx <= MeigaraList.High) ? MeigaraList[idx].Slot : 0;
+  const int32_t slot = SlotOf(b, code);
   CurMeigaraSlot = slot;
   if (CurrentQuoteMode == 1 && TradingDayOnOrBefore(platform::Today()) == D) {
     int32_t close = 0;
@@ -549,7 +570,7 @@ void NearaiLine(NearaiBuild& b, int64_t n, int32_t line, int& row) {
   const int64_t C = P * n / 100;
   Put(row, AitaiDate, C >= 1000 ? Num0(C / 1000, 7) : std::string());
   Put(row, AitaiPrice, C >= 1000 ? "," + ZeroPad3(C % 1000) : "," + std::to_string(C));
-  const int64_t Q = ValuationPrice(r.Code, b.D);
+  const int64_t Q = ValuationPrice(b, r.Code, b.D);
   Put(row, LinkStatus, PriceText(Q, 8));
   Put(row, Margin, Num0(Q * n / 100, 11));
   const int64_t E = r.Kubun == tama::ShinyoUri ? (P - Q) * n / 100 : (Q - P) * n / 100;

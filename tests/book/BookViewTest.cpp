@@ -335,6 +335,20 @@ TEST_F(BookValuation, AFailedQuoteValuesAtTheStoredCloseAndLargeValuesStayExact)
   EXPECT_EQ(600000000LL, std::stoll(DelComma(At(Holdings, RowOf("現物買未決裁")))));
 }
 
+TEST_F(BookValuation, AStockOutsideTheCurrentListIsValuedFromTheMasterList) {
+  ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+  // the current list holds 1302 only
+  MeigaraList[1] = MeigaraList[2];
+  MeigaraList[2] = MeigaraRecordType{};
+  MeigaraList[2].Code = 9999;
+  MeigaraCount = 1;
+  Book({{.pstn = 1, .code = 1301, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
+  ASSERT_TRUE(TamaNearaiShow(0));
+  EXPECT_EQ(60000, Num(At(Margin, RowOf("現物買未決裁"))));
+  EXPECT_EQ(1, MeigaraCount);
+  EXPECT_EQ(1302, MeigaraList[1].Code);
+}
+
 TEST_F(BookValuation, ARemovedMiddleLinkLeavesTheLaterLinksCounted) {
   Saved({{.pstn = 1, .code = 1301, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 400,
           .kesai = {11, 12, 13, 14}, .kesaiVol = {100, 100, 100, 50}},

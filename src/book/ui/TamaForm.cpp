@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -31,8 +32,6 @@
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
-#include "settings/KouzaSet.h"
-#include "settings/TeisuSetCore.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
@@ -598,7 +597,8 @@ void TTamaForm::AddLineClick() {
 
 void TTamaForm::KouzaKanriClick() {
   if (!nav::Ready(nav::TeisuSetForm, [this](const std::string& s) { Tell(s); })) return;
-  TeisuSetOpenerApply(TeisuOpenerKind::TamaCho);
+  TeisuOpener = OpenerTag::TamaCho;
+  nav::Call(nav::TeisuSetTamaChoOpener);  // the account page
   nav::Call(nav::TeisuSetForm);
 }
 
@@ -655,7 +655,13 @@ void TTamaForm::ButtonJIkkoClick() {
 }
 
 void TTamaForm::KozaEditMouseUp() {
-  const std::string name = KouzaNameSet(static_cast<uint8_t>(CurAccountNo), KozaEdit->text().toStdString());
+  const std::optional<std::string> asked =
+      nav::Ask(nav::KouzaNameAsk, static_cast<uint8_t>(CurAccountNo), KozaEdit->text().toStdString());
+  if (!asked) {
+    Tell(nav::NotAvailableText);
+    return;
+  }
+  const std::string name = *asked;
   KozaEdit->setText(Q(name));
   V.KozaEditText = name;
   V.LabelTamaDir = "(玉口座：" + std::to_string(CurAccountNo) + " " + TamaFilePath + " )";

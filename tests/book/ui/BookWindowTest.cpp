@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "../BookFixture.h"
+#include "RecordingShell.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
 #include "book/TamaBookCmd.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/TextGridView.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
+#include "store/WebHosts.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -270,6 +272,35 @@ TEST_F(BookWindow, ThePairModeOpenerGetsThePairTitleScreenBack) {
   QApplication::processEvents();
   EXPECT_TRUE(TamaForm.isNull());
   EXPECT_EQ(1, pairTitles);
+}
+
+TEST_F(BookWindow, BrokerPagesAndHelpOpenOnlyWebAddresses) {
+  velmora_test::RecordingShell shell;
+  TeisuRec.SyokenName[0].Set("Broker");
+  TeisuRec.SyokenUrl[0].Set("https://broker.example/");
+  TeisuRec.SyokenName[2].Set("Broker2");
+  TeisuRec.SyokenUrl[2].Set("file:///etc/passwd");
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  // the selector skips brokers without a name: 1 -> 3 -> 1
+  TamaForm->MenuSyokenCoClick();
+  EXPECT_EQ("Broker2", TamaForm->SyokenkaisyaMei->text().toStdString());
+  EXPECT_EQ("(ＵＲＬ：file:///etc/passwd)", TamaForm->LabelURL->text().toStdString());
+  TamaForm->MenuURLClick();
+  EXPECT_TRUE(shell.opened.empty());  // not a web address: refused
+  TamaForm->MenuSyokenCoClick();
+  EXPECT_EQ("Broker", TamaForm->SyokenkaisyaMei->text().toStdString());
+  TamaForm->MenuURLClick();
+  ASSERT_EQ(1u, shell.opened.size());
+  EXPECT_EQ("https://broker.example/", shell.opened[0]);
+  // help from the help host of WebHosts.txt only
+  TamaForm->HelpClick();
+  EXPECT_EQ(1u, shell.opened.size());
+  EXPECT_TRUE(dialogs_.Saw(HelpHostMissingText));
+  WebHostsParse({"Help = https://help.example/"});
+  TamaForm->HelpClick();
+  ASSERT_EQ(2u, shell.opened.size());
+  EXPECT_EQ(0u, shell.opened[1].rfind("https://help.example/", 0));
 }
 
 }  // namespace
