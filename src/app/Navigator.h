@@ -184,6 +184,11 @@ NAV_KEY(PbrScreen, void());
 // The opener sets TeisuOpener first, and TeisuSetPage (settings/TeisuSetCore.h)
 // for the page it wants shown (TeisuSetOpenerApply does both).
 NAV_KEY(TeisuSetForm, void());
+// The position book's ways into the settings: the opener and page set for
+// the account page; an account's name asked and its book file renamed (the
+// name the box shows afterwards).
+NAV_KEY(TeisuSetTamaChoOpener, void());
+NAV_KEY(KouzaNameAsk, std::string(uint8_t account, const std::string& current));
 
 // Stock lists and screens.
 NAV_KEY(ListMakeForm, void());  // list-making window, created when absent, shown
@@ -264,6 +269,21 @@ NAV_KEY(TamaLoad, void());          // the book of CurAccountNo loaded
 NAV_KEY(TamaGridDisp, void());  // the position book's grid drawn again
 // The bookkeeping entry window on the book's working copy and TamaCurLine.
 NAV_KEY(KityoDisp, void());
+// The position book's reports, imports and assistant dialog, opened from the
+// book window's menus and grid.
+NAV_KEY(TamaPrintAll, void());          // 全頁印刷
+NAV_KEY(TamaPrintLines, void());        // 特定行・頁印刷
+NAV_KEY(TamaPrintSettei, void());       // 印刷設定
+NAV_KEY(TamaRangeDeleteOpen, void());   // Del 売買行消去: the range delete
+NAV_KEY(TamaTaxPanelOpen, void());      // 税務申告
+NAV_KEY(TamaYakujyoMailOpen, void());   // 約定ＭＡＩＬ読込
+NAV_KEY(TamaHokokuRead, void());        // 売買報告資金移動読込記帳
+NAV_KEY(TamaBrokerTradeRead, void());   // a broker's trade file
+NAV_KEY(TamaTextRead, void());          // テキストファイル読込
+NAV_KEY(TamaTextWrite, void());         // テキストファイル出力
+NAV_KEY(TamaNendoKoshin, void());       // 玉帳年度更新
+NAV_KEY(TamaAddLoad, void());           // 玉帳追加読込
+NAV_KEY(TamaDupRemove, void());         // 玉帳重複排除
 // The results book in stock mode: its rows computed again; its window shown.
 NAV_KEY(KabukaSimCalc, void());
 NAV_KEY(SimRecordFormShow, void());

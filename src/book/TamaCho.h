@@ -6,3 +6,4 @@
 #include "book/TamaSettle.h"
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
+#include "book/TamaView.h"

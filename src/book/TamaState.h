@@ -4,13 +4,69 @@
 // orderings and the ledger, the running totals, the settlement result and
 // the book's text grid. Each value keeps its own name.
 #include <array>
+#include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/State.h"
 #include "book/TamaRecord.h"
 #include "platform/TextGrid.h"
 
+// The book window's views: switches, period, grid bookkeeping, totals.
+struct TamaViewStateType {
+  // display switches
+  uint8_t TamaViewFlags = 9;       // 1 carry-over list, 2 lines before the period, 8 pair view lines
+  uint8_t TamaShiteibiKessan = 0;  // 1: the closing ends on the chosen day
+  uint8_t TamaGridReady = 0;       // 1 once a view is completely built
+  uint8_t TamaKoteiPending = 0;    // the entry window duplicated an entry: mark all fixed at the next step back
+  int32_t TamaPrevKoza = 0;        // account to go back to after an import opened another one
+  uint8_t NearaiJikaChecked = 1;   // "値洗時価": today's quote values the open positions
+  uint8_t RiekiHikiateChecked = 0;  // profit-provision entries (money code 702) in the closings
+  // the period
+  int32_t TamaKessanYear = 0, TamaKessanMonth = 0, TamaKessanDay = 0;
+  int32_t TamaKishuDate = 0;   // start
+  int32_t TamaKimatuDate = 0;  // end (the valuation day)
+  int32_t TamaLastEntryDate = 0;
+  // the period boxes: texts and drop-down items
+  std::string YearText, MonthText, DayText, KishuMonthText, KishuDayText;
+  std::vector<std::string> YearItems, MonthItems, DayItems;
+  // texts of the window's labels
+  std::string KozaEditText;  // the book's name
+  std::string LabelTamaDir;  // "(玉口座：" slot path " )"
+  std::string LabelGatuji;   // closing title
+  // grid bookkeeping
+  int32_t TamaFirstRow = 0, TamaLastSumRow = 0, TamaShowRows = 0, TamaNearaiStartRow = 0;
+  int32_t TamaGridRowKeep = 0, TamaSectionUsed = 0;
+  int32_t TamaGridClickRow = 0, TamaFocusKey = 0, TamaTopRowSave = 0;
+  int32_t TamaTopRow = 1;          // the grid's top row a view asks for
+  int32_t TamaGridHeightRows = 0;  // rows the grid shows
+  int32_t TamaGridWidth = 0, TamaClientWidth = 0;
+  uint8_t TamaGridWidthFitted = 0;
+  int32_t TamaPrevSayaNo = 0;
+  uint8_t TamaSayaGapPending = 0;
+  // totals of the summary rows and the valuation list (64 bits: market values
+  // in hundredths of yen pass 32 bits at about 21 million yen)
+  int64_t TamaRiekiKimatu = 0, TamaKeihiKei = 0;
+  int64_t TamaJikaSogaku = 0, TamaJikaSoneki = 0, TamaMikesaiSonekiKei = 0;
+  int64_t TamaNearaiSonekiAll = 0;  // unrealised profit of the whole valuation list
+  // account totals of the last view that computed the whole plain ledger
+  bool KouzaTotalsDue = false;
+  int64_t KouzaGenkinNew = 0, KouzaMMFNew = 0, KouzaSonekiNew = 0;
+  // messages the last build has for the user (the window shows them)
+  std::vector<std::string> Messages;
+  // today's quote of a stock in yen; false when none could be had. Unset: the
+  // chart's quote service.
+  std::function<bool(int32_t code, int32_t& close)> QuoteFetch;
+};
+// The book window's commands.
+struct TamaCmdStateType {
+  std::string F8Caption = "F8銘柄順ソート";
+  std::string KisyuSetteiCaption = "F4期首設定";
+  // entry the last F7 or row press handed to the entry window (working slot count + 2)
+  uint8_t KityoMode = 0;
+  int CurSyokenNo = 1;  // the broker the window shows, 1..8
+};
 struct TamaStateType {
   // the book file
   std::string TamaFilePath;         // the current book file
@@ -45,6 +101,9 @@ struct TamaStateType {
   // what a closing settles, and the pair view's cost record
   TamaSettleResultType TamaSettleResult;
   SayaPairCostType SayaPairCost;
+  // the book window's views and commands
+  TamaViewStateType View;
+  TamaCmdStateType Cmd;
 };
 inline TamaStateType TamaState;
 inline const app::StateReset TamaStateReset{"book", [] { app::Renew(TamaState); }};

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   RegisterListsWindows();
   RegisterKityoWindows();
   RegisterPrintWindows();
+  RegisterBookWindows();
   new TVelmoraForm;
   int rc = app.exec();
   delete VelmoraForm.data();

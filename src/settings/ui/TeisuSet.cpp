@@ -1298,4 +1298,8 @@ void TeisuSetShow(TeisuOpenerKind opener) {
   TeisuSetFormShow();
 }
 
-void RegisterSettingsWindows() { nav::Register(nav::TeisuSetForm, TeisuSetFormShow); }
+void RegisterSettingsWindows() {
+  nav::Register(nav::TeisuSetForm, TeisuSetFormShow);
+  nav::Register(nav::TeisuSetTamaChoOpener, [] { TeisuSetOpenerApply(TeisuOpenerKind::TamaCho); });
+  nav::Register(nav::KouzaNameAsk, KouzaNameSet);
+}

@@ -1,0 +1,584 @@
+#include "book/TamaBookCmd.h"
+
+#include <algorithm>
+
+#include "app/AppState.h"
+#include "book/TamaLine.h"
+#include "book/TamaSort.h"
+#include "book/TamaStore.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "store/ListIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+using namespace tamacol;
+
+namespace {
+
+TamaViewStateType& V = TamaViewState;
+
+int ToInt(const std::string& s) {
+  int32_t v = 0;
+  return TryStrToInt(Trim(DelComma(s)), v) ? v : 0;
+}
+const std::string& Cell(int col, int row) { return TamaGrid.Cell(col, row); }
+void Put(int row, int col, std::string text) { TamaGrid.Set(col, row, std::move(text)); }
+int32_t BodyRows() { return std::max(0, TamaGrid.RowCount() - 1); }
+
+int64_t Rest(const int32_t (&v)[4], int64_t shares) { return shares - v[0] - v[1] - v[2] - v[3]; }
+
+std::string LineList(const int32_t (&ids)[4]) {
+  std::string s;
+  for (int i = 0; i < 4 && ids[i] != 0; ++i) s += (i ? "," : "") + std::to_string(TamaPstnFind(ids[i]));
+  return s;
+}
+
+void YearBoxRefill() {
+  const int32_t today = platform::Today();
+  const int32_t n = TamaCount();
+  const int first = n > 0 && TamaRec(1).YakujoDate != 0 ? YearOf(TamaRec(1).YakujoDate) : YearOf(today);
+  const int last = n > 0 && TamaRec(n).YakujoDate != 0 ? YearOf(TamaRec(n).YakujoDate) : YearOf(today);
+  V.YearText = PadLeft(std::to_string(last), 4);
+  V.YearItems.clear();
+  for (int y = last + 1; y >= first - 1; --y) V.YearItems.push_back(" " + PadLeft(std::to_string(y), 3));
+}
+
+bool BookHasEntriesOrName() {
+  return TamaRecCount > 0 || TamaFilePath.find("玉帳List_") == std::string::npos;
+}
+
+}  // namespace
+
+void TamaKoteiAllSet() {
+  const int32_t n = TamaCount();
+  for (int32_t k = 1; k <= n; ++k) TamaRec(k).Kotei = 1;
+  TamaGrid.Set(Expenses, 0, "固定");
+  TamaGrid.SetColWidth(KanriKinri, 55);
+}
+
+platform::Status TamaChoOpenCore() {
+  platform::Status first;
+  auto load = [&] {
+    platform::Status st = TamaLoad();
+    if (!st && first) first = st;
+  };
+  TamaGridReady = 0;
+  TamaCurLine = 0;
+  if (TamaKoteiPending) {
+    TamaKoteiAllSet();
+    TamaKoteiPending = 0;
+  }
+  TamaGridRowKeep = 0;
+  if (CurAccountNo < 1 || CurAccountNo > 7) CurAccountNo = 1;
+  load();
+  int empties = TamaRecCount > 0 ? 0 : 1;
+  while (TamaRecCount <= 0 && empties < 9) {
+    CurAccountNo = CurAccountNo % 7 + 1;
+    load();
+    if (TamaRecCount <= 0) ++empties;
+  }
+  if (TamaRecCount <= 0) {
+    CurAccountNo = 1;
+    load();
+  }
+  TamaMeigaraSeiJun = 1;
+  TamaHizukeSeiJun = 1;
+  TamaUkewatashiMode = 0;
+  TamaDispMode = 1;
+  TamaViewFlags = 9;
+  TamaShiteibiKessan = 0;
+  TamaCmdState.F8Caption = "F8銘柄順ソート";
+  // the ledger in date order, whatever order the file holds
+  TamaHizukeJunSort(1, TamaCount(), 1, 1);
+  TamaKessanComboSet();
+  return first;
+}
+
+platform::Status TamaKozaStep(bool forward) {
+  platform::Status first;
+  bool found = false;
+  for (int i = 0; i < 8; ++i) {
+    CurAccountNo = forward ? CurAccountNo % 7 + 1 : (CurAccountNo <= 1 ? 7 : CurAccountNo - 1);
+    platform::Status st = TamaLoad();
+    if (!st && first) first = st;
+    if (BookHasEntriesOrName()) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    CurAccountNo = 1;
+    platform::Status st = TamaLoad();
+    if (!st && first) first = st;
+  }
+  if (TamaDispMode & 2) TamaMeigaraJunSort(1, TamaCount(), TamaHizukeSeiJun, TamaMeigaraSeiJun);
+  else TamaHizukeJunSort(1, TamaCount(), TamaHizukeSeiJun, TamaMeigaraSeiJun);
+  TamaKessanComboSet();
+  YearBoxRefill();
+  SayaTamaMode = 0;
+  return first;
+}
+
+void TamaMonthlySet() {
+  TamaDispMode = (TamaDispMode | 4 | 1) & ~(8 | 2);
+  TamaCmdState.F8Caption = "F8銘柄順ソート";
+  TamaViewFlags |= 1;
+}
+
+void TamaYearlySet() {
+  TamaDispMode = (TamaDispMode | 8 | 1) & ~4;
+  TamaCmdState.F8Caption = "F8銘柄順ソート";
+  V.KishuMonthText = "1";
+  V.KishuDayText = "1";
+  V.MonthText = "12";
+  V.DayText = "31";
+  TamaViewFlags = static_cast<uint8_t>((TamaViewFlags | 1 | 2) & ~(4 | 8));
+  V.NearaiJikaChecked = 1;
+}
+
+void TamaOrderSwitch() {
+  const int32_t n = TamaCount();
+  if (TamaCmdState.F8Caption.find("日付順ソート") != std::string::npos) {
+    TamaHizukeJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+    TamaCmdState.F8Caption = "F8銘柄順ソート";
+    TamaDispMode = (TamaDispMode | 1) & ~2;
+  } else {
+    TamaMeigaraJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+    TamaCmdState.F8Caption = "F8日付順ソート";
+    TamaDispMode = (TamaDispMode | 2) & ~1;
+    V.LabelGatuji = "　　     ";
+  }
+  TamaDispMode &= ~(4 | 8);
+}
+
+bool TamaMeigaraDirToggle() {
+  if (!(TamaDispMode & 3) || (TamaDispMode & 0xC)) return false;
+  TamaMeigaraSeiJun = TamaMeigaraSeiJun ? 0 : 1;
+  const int32_t n = TamaCount();
+  if (TamaDispMode & 2) TamaMeigaraJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+  else TamaHizukeJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+  return true;
+}
+
+bool TamaHizukeDirToggle() {
+  if (!(TamaDispMode & 3) || (TamaDispMode & 0xC)) return false;
+  TamaHizukeSeiJun = TamaHizukeSeiJun ? 0 : 1;
+  const int32_t n = TamaCount();
+  if (TamaDispMode & 2) TamaMeigaraJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+  else TamaHizukeJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+  return true;
+}
+
+bool TamaChoBackCore(platform::Status& status) {
+  TamaGridReady = 0;
+  if (TamaKoteiPending) {
+    TamaKoteiAllSet();
+    TamaKoteiPending = 0;
+  }
+  TamaCurLine = 0;
+  V.MonthText = PadLeft(std::to_string(MonthOf(TamaLastEntryDate)), 2);
+  V.DayText = PadLeft(std::to_string(DayOf(TamaLastEntryDate)), 2);
+  TamaDispMode &= ~(0x20 | 0x80 | 0x40);
+  const int32_t n = TamaCount();
+  if (TamaDispMode & 0xC) {
+    TamaDispMode &= ~0xC;
+    TamaKishuDate = platform::Today();
+    TamaHizukeJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+    TamaDispMode |= 1;
+    TamaCmdState.KisyuSetteiCaption = "F4期首設定";
+    TamaViewFlags = 13;
+    status = TamaGridDispCore();
+    return false;
+  }
+  if (TamaDispMode & 2) {
+    TamaHizukeJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+    TamaCmdState.F8Caption = "F8銘柄順ソート";
+    TamaDispMode = (TamaDispMode | 1) & ~2;
+    TamaCmdState.KisyuSetteiCaption = "F4期首設定";
+    status = TamaGridDispCore();
+    return false;
+  }
+  TamaViewFlags = 13;
+  if (TamaPrevKoza != 0) {
+    // back to the account the import left; once: a further F3 leaves
+    CurAccountNo = TamaPrevKoza;
+    TamaPrevKoza = 0;
+    status = TamaLoad();
+    TamaHizukeJunSort(1, TamaCount(), TamaHizukeSeiJun, TamaMeigaraSeiJun);
+    TamaKessanComboSet();
+    if (platform::Status st = TamaGridDispCore(); !st && status) status = st;
+    return false;
+  }
+  return true;
+}
+
+void TamaShikinLabelSwap() {
+  const int32_t last = std::min(TamaRecCount + 2, TamaGrid.RowCount() - 1);
+  for (int r = 1; r <= last; ++r) {
+    auto move = [&](int row, const char* text, int a, int b) {
+      if (Trim(Cell(a, row)) == text) {
+        Put(row, b, Cell(a, row));
+        Put(row, a, "");
+      } else if (Trim(Cell(b, row)) == text) {
+        Put(row, a, Cell(b, row));
+        Put(row, b, "");
+      }
+    };
+    move(r, "株式資金計", Holdings, Hoshokin);
+    move(r + 2, "未課税利益", Holdings, Hoshokin);
+    for (const char* t : {"累計損益", "損益合計"}) {
+      if (Trim(Cell(Funds, r)) == t) Put(r, Cash, Cell(Funds, r));
+      else if (Trim(Cell(Cash, r)) == t) Put(r, Funds, Cell(Cash, r));
+    }
+    if (Cell(Funds, r) == "   時価総額") {
+      Put(r, Cash, Cell(Funds, r));
+    } else if (Cell(Cash, r) == "   時価総額") {
+      Put(r, Funds, Cell(Cash, r));
+      Put(r, Cash, "");
+    }
+  }
+}
+
+void TamaGanriLabelMove() {
+  const int32_t last = std::min(TamaRecCount + 2, TamaGrid.RowCount() - 1);
+  for (int r = 1; r <= last; ++r) {
+    if (Trim(Cell(Profit, r)) == "元利計") {
+      Put(r, Profit, "");
+      Put(r, RealProfit, "");
+      Put(r, AnnualRate, "元利計");
+    } else if (Trim(Cell(AnnualRate, r)) == "元利計") {
+      Put(r, Profit, "      元利計");
+    }
+  }
+}
+
+namespace {
+
+void RecomputeAll() {
+  for (int r = 1; r < TamaGrid.RowCount(); ++r) TamaGrid.ClearRow(r);
+  TamaTotalsClear();
+  int row = 0;
+  const TamaPstnIndexScope index;
+  for (int32_t k = 1; k <= TamaCount(); ++k) TamaLineCalc(1, k, row);
+}
+
+bool ReportMode() { return (TamaDispMode & (0x20 | 0x40)) != 0; }
+
+}  // namespace
+
+bool TamaHeaderCommand(int col, platform::Status& status) {
+  const bool stockBook = SayaTamaMode != 1;
+  const int32_t n = TamaCount();
+  switch (col) {
+    case Line:
+      TamaLineNoHide = TamaLineNoHide ? 0 : 1;
+      status = TamaGridDispCore();
+      return true;
+    case SayaNo:
+      if (n < 1) return false;
+      TamaSortSayaNo(1, n, TamaRec(n).SayaNo > TamaRec(1).SayaNo ? 0 : 1);
+      RecomputeAll();
+      return true;
+    case Date: {
+      TamaUkewatashiMode = TamaUkewatashiMode ? 0 : 1;
+      TamaGrid.Set(Date, 0, TamaUkewatashiMode ? "受渡日" : "約定日");
+      if (!stockBook) return true;
+      TamaTopRowSave = V.TamaTopRow;
+      if (TamaDispMode & 1) TamaHizukeJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+      if (TamaDispMode & 2) TamaMeigaraJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+      status = TamaGridDispCore();
+      V.TamaTopRow = TamaTopRowSave;
+      return true;
+    }
+    case LinkStatus: {
+      if (TamaGrid.ColWidth(LinkStatus) >= 70) {
+        TamaGrid.SetColWidth(LinkStatus, 25);
+        for (int r = 1; r < TamaGrid.RowCount(); ++r) Put(r, LinkStatus, "");
+      } else {
+        TamaGrid.SetColWidth(LinkStatus, 70);
+        TamaGrid.Set(LinkStatus, 0, " 相対行");
+        for (int r = 1; r < TamaGrid.RowCount(); ++r) {
+          Put(r, LinkStatus, "");
+          if (!stockBook || Cell(Code, r).empty() || Cell(Pstn, r).empty()) continue;
+          const int32_t l = TamaPstnFind(ToInt(Cell(Pstn, r)));
+          if (l == 0) continue;
+          const TamaRecordType& e = TamaRec(l);
+          if (e.Code <= 1001 || e.Kubun == tama::Haitou || e.Kubun == tama::HaitouChosei) continue;
+          std::string s;
+          if (e.KesaiNo[0] > 0) {
+            s = LineList(e.KesaiNo);
+            if (const int64_t rest = Rest(e.KesaiVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
+          } else {
+            s = "未決裁";
+          }
+          if (tama::IsDeliveryKind(e.Kubun)) {
+            if (e.Ref[0] != 0) {
+              s += "/" + LineList(e.Ref);
+              if (const int64_t rest = Rest(e.RefVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
+            } else {
+              s += "/未決裁";
+            }
+          }
+          Put(r, LinkStatus, s);
+          TamaGrid.WidenCol(LinkStatus, static_cast<int>((CharCount(s) * 2 - 2) * 96 * 5 / 12 / 8));
+        }
+      }
+      TamaGridWidthFit();
+      return true;
+    }
+    case Fund:
+    case Hoshokin:
+    case Cash:
+      if (!stockBook || (col == Fund && ReportMode())) return false;
+      TamaShikinLabelSwap();
+      TamaGrid.SetColWidth(Fund, -1);
+      TamaGrid.SetColWidth(Hoshokin, -1);
+      TamaGrid.SetColWidth(Cash, 0);
+      TamaGrid.SetColWidth(Funds, 70);
+      for (int r = 1; r < TamaGrid.RowCount(); ++r)
+        if (Trim(Cell(Hoshokin, r)) == "株式資金計") Put(r, Holdings, "株式資金計");
+      TamaGridWidthFit();
+      return true;
+    case Funds:
+      if (!stockBook) return false;
+      TamaShikinLabelSwap();
+      TamaGrid.SetColWidth(Fund, 70);
+      TamaGrid.SetColWidth(Hoshokin, 70);
+      TamaGrid.SetColWidth(Cash, 70);
+      TamaGrid.SetColWidth(Funds, 0);
+      for (int r = 1; r < TamaGrid.RowCount(); ++r)
+        if (Trim(Cell(Holdings, r)) == "株式資金計") {
+          Put(r, Holdings, "");
+          Put(r, Hoshokin, "株式資金計");
+        }
+      TamaGridWidthFit();
+      return true;
+    case Profit:
+    case RealProfit:
+    case Rate:
+    case AnnualRate: {
+      if (!stockBook || ReportMode()) return false;
+      const bool show = col == Profit && TamaGrid.ColWidth(RealProfit) <= 0;
+      if (show) {
+        TamaDispMode |= 0x80;
+        TamaGrid.SetColWidth(RealProfit, 70);
+        TamaGrid.SetColWidth(Rate, 40);
+        TamaGrid.SetColWidth(AnnualRate, 40);
+        TamaGanriLabelMove();
+        for (int r = 1; r < TamaGrid.RowCount(); ++r)
+          if (Trim(Cell(AnnualRate, r)) == "元利計") Put(r, Profit, "");
+      } else {
+        TamaDispMode &= ~0x80;
+        TamaGanriLabelMove();
+        TamaGrid.SetColWidth(RealProfit, -1);
+        TamaGrid.SetColWidth(Rate, 0);
+        TamaGrid.SetColWidth(AnnualRate, 0);
+        for (int r = 1; r < TamaGrid.RowCount(); ++r)
+          if (Trim(Cell(AnnualRate, r)) == "元利計") Put(r, Profit, "　　　元利計");
+      }
+      TamaGridWidthFit();
+      return true;
+    }
+    case CashBalance:
+    case FixedBalance: {
+      if (col == CashBalance && !stockBook) return false;
+      if (col == FixedBalance && ReportMode()) return false;
+      const bool widen = col == CashBalance && TamaGrid.ColWidth(FixedBalance) == 0;
+      for (int r = 1; r < TamaGrid.RowCount(); ++r)
+        if (Trim(Cell(FixedBalance, r)) == "経費計") Put(r, CashBalance, widen ? "" : "      経費計");
+      TamaGrid.SetColWidth(FixedBalance, widen ? 70 : 0);
+      TamaGridWidthFit();
+      return true;
+    }
+    case Expenses: {
+      if (ReportMode()) return false;
+      const bool toRelease = Cell(Expenses, 0) == "固定";
+      const char* text = toRelease ? "解除" : "固定";
+      TamaGrid.Set(Expenses, 0, text);
+      for (int r = 1; r < TamaGrid.RowCount(); ++r)
+        if (!Cell(Expenses, r).empty()) Put(r, Expenses, text);
+      return true;
+    }
+    case Pstn:
+      if (ReportMode()) return false;
+      TamaSortPstn(1, n);
+      RecomputeAll();
+      return true;
+    case KesaiLinks:
+      if (ReportMode()) return false;
+      for (int32_t k = 1; k <= n; ++k) TamaRec(k).SortKey = TamaRec(k).KesaiNo[0];
+      TamaSortByKey(1, n, 1);
+      RecomputeAll();
+      return true;
+    case LineNo:
+      if (!(TamaDispMode & 1)) return false;
+      TamaSortLineNo(1, n);
+      RecomputeAll();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TamaMarkToggle(int row) {
+  const std::string old = Trim(Cell(Line, row));
+  auto tail = [&] { return old.size() > 6 ? old.substr(6) : std::string(); };  // after the 2-character mark
+  if (old.find("固定") != std::string::npos) {
+    Put(row, Expenses, "解除");
+    Put(row, Line, "解除" + tail());
+  } else if (old.find("解除") != std::string::npos) {
+    Put(row, Expenses, "固定");
+    Put(row, Line, "固定" + tail());
+  } else {
+    Put(row, Expenses, "解除");
+    Put(row, Line, "解除" + old);
+  }
+}
+
+bool TamaRowLinkSummary(int row) {
+  if (Cell(Code, row).empty() || Cell(Pstn, row).empty()) return false;
+  const int32_t l = TamaPstnFind(ToInt(Cell(Pstn, row)));
+  if (l == 0) return false;
+  const TamaRecordType& e = TamaRec(l);
+  if (e.Code <= 1000 || e.Kubun == tama::Haitou || e.Kubun == tama::HaitouChosei) return false;
+  TamaGrid.Set(LinkStatus, 0, " 相対行");
+  std::string s;
+  if (e.KesaiNo[0] > 0) {
+    s = LineList(e.KesaiNo);
+    if (const int64_t rest = Rest(e.KesaiVol, e.Kabusu); rest != 0) s += "/(未" + std::to_string(rest) + ")";
+  } else {
+    s = "未決裁/(未" + std::to_string(e.Kabusu) + ")";
+  }
+  if (tama::IsDeliveryKind(e.Kubun)) {
+    if (e.Ref[0] != 0) {
+      s += "/" + LineList(e.Ref);
+      if (const int64_t rest = Rest(e.RefVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
+    } else {
+      s += "/(未" + std::to_string(e.Kabusu) + ")";
+    }
+  }
+  if (e.KozaKubun == 1) s = "特" + s;
+  else if (e.KozaKubun != 0) s.clear();
+  const int needed = static_cast<int>(CharCount(s) * 96 * 5 / 12 / 7 + 5);
+  if (TamaGrid.ColWidth(LinkStatus) < needed) {
+    TamaGrid.SetColWidth(LinkStatus, needed);
+    TamaGridWidthFit();
+  }
+  Put(row, LinkStatus, s);
+  return true;
+}
+
+namespace {
+
+void CopyToWorking(int32_t line) {
+  const int32_t n = TamaCount();
+  TamaRec(n + 2) = TamaRec(line);
+  const TamaRecordType& w = TamaRec(n + 2);
+  TamaCmdState.KityoMode = (w.KesaiNo[0] != 0 || w.Ref[0] != 0) ? 2 : 4;
+}
+
+}  // namespace
+
+TamaRowAction TamaRowCommand(int col, int row) {
+  if (row < 1 || row >= TamaGrid.RowCount()) return TamaRowAction::None;
+  if (Trim(Cell(Kind, row)) == "値洗") return TamaRowAction::None;
+  TamaFocusKey = ToInt(Cell(Pstn, row));
+  const bool report = ReportMode();
+  switch (col) {
+    case Line:
+    case Expenses:
+      if (col == Expenses && report) return TamaRowAction::None;
+      TamaMarkToggle(row);
+      return TamaRowAction::Redraw;
+    case SayaNo:
+      return Cell(SayaNo, row).find('-') != std::string::npos ? TamaRowAction::SpreadChart : TamaRowAction::None;
+    case Code:
+    case Name: {
+      if (Cell(col, row).empty() || !IsNumeric(Cell(Code, row))) return TamaRowAction::None;
+      TamaGridRowKeep = row;
+      CurMeigaraCode = ToInt(Cell(Code, row));
+      return TamaRowAction::Chart;
+    }
+    case Kind:
+      if (Cell(Kind, row).empty()) return TamaRowAction::None;
+      return TamaEntryPrepare(row) ? TamaRowAction::Entry : TamaRowAction::None;
+    case LinkStatus:
+      if (report) return TamaRowAction::None;
+      return TamaRowLinkSummary(row) ? TamaRowAction::Redraw : TamaRowAction::None;
+    case FixedBalance:
+      if (report) return TamaRowAction::None;
+      TamaCurLine = row;
+      return TamaRowAction::BalancePanel;
+    default:
+      return TamaRowAction::None;
+  }
+}
+
+bool TamaEntryPrepare(int row) {
+  if (row < 1 || row >= TamaGrid.RowCount()) return false;
+  TamaTopRowSave = row;
+  int32_t line = 0;
+  if (!Cell(Pstn, row).empty()) line = TamaPstnFind(ToInt(Cell(Pstn, row)));
+  else if (!Cell(Code, row).empty()) line = row;  // total rows name no entry
+  if (line < 1 || line > TamaCount()) return false;
+  TamaCurLine = line;
+  CopyToWorking(line);
+  TamaFocusKey = TamaRec(line).Pstn;
+  CurMeigaraCode = TamaRec(line).Code;
+  return true;
+}
+
+void TamaNewEntryPrepare() {
+  const int32_t n = TamaCount();
+  TamaGrid.SetRowCount(std::max(TamaGrid.RowCount(), n + 3));
+  TamaCurLine = n + 1;
+  TamaRecClear(n + 1);
+  TamaRecClear(n + 2);
+  TamaRec(n + 2).LineNo = TamaCurLine;
+  TamaCmdState.KityoMode = 0;
+}
+
+int32_t TamaCodeLookup(int32_t code, bool startLine, std::string& name) {
+  if (code <= 1000 || code > 9998) return 0;
+  const int32_t idx = MeigaraIndexFind(code);
+  if (idx == 9999) return 0;
+  name = MeigaraList[idx].Name.Get();
+  const std::string text = std::to_string(code);
+  const int rows = TamaGrid.RowCount();
+  for (int r = 1; r < rows; ++r) {
+    if (Trim(Cell(Code, r)) != text) continue;
+    if (startLine) return r;
+    for (int q = r + 1; q < rows; ++q)
+      if (Trim(Cell(Code, q)) != text) return q - 1;
+    return 0;
+  }
+  return 0;
+}
+
+int32_t TamaDateLookup(int32_t d, bool startLine) {
+  const int32_t n = std::min(TamaCount(), BodyRows());
+  const bool up = TamaHizukeSeiJun == 1;
+  for (int32_t k = 1; k <= n; ++k) {
+    const int32_t x = TamaRec(k).YakujoDate;
+    if (up ? x < d : x > d) continue;
+    if (startLine) return k;
+    for (int32_t q = k; q <= n; ++q) {
+      const int32_t y = TamaRec(q).YakujoDate;
+      if (up ? y > d : y < d) return q - 1;
+    }
+    return 0;
+  }
+  return 0;
+}
+
+TamaScrollPos TamaGridScrollPos(int32_t n, int32_t visible) {
+  TamaScrollPos p;
+  const int32_t rows = TamaGrid.RowCount();
+  if (TamaCount() == 0 || rows < 2) return p;
+  const int32_t last = rows - visible + 7;
+  if (n == 0 || n == 9999 || n >= rows) p.current = std::clamp(last, 1, rows - 1);
+  else p.current = std::max(n, 1);
+  p.top = visible < rows ? std::max(p.current - 2, 1) : 1;
+  return p;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The book window's commands as the core carries them out: opening and the
+// account steps, the closings, orders and step back, the header and row
+// presses on the grid, the line lookups and the scroll position. The window
+// calls these and draws what they leave in TamaGrid and TamaViewState.
+#include <cstdint>
+#include <string>
+
+#include "book/TamaView.h"
+#include "platform/Status.h"
+
+inline TamaCmdStateType& TamaCmdState = TamaState.Cmd;
+
+// Every entry fixed; column 28 titled "固定", column 26 55 wide.
+void TamaKoteiAllSet();
+
+// Opening: loads the current account, stepping on while a book is empty (at
+// most nine steps, then account 1), and resets the orders and switches. The
+// first load failure is returned (the steps go on).
+platform::Status TamaChoOpenCore();
+// F2 / Shift+F2: the next (previous) account whose book has entries or carries
+// a name of the user's; account 1 after eight steps. Refills the year box.
+platform::Status TamaKozaStep(bool forward);
+
+// F5 and F6: the switches of the monthly and yearly closing.
+void TamaMonthlySet();
+void TamaYearlySet();
+// F8: date order <-> stock order.
+void TamaOrderSwitch();
+// The stock and date direction buttons (only in the date or stock order).
+bool TamaMeigaraDirToggle();
+bool TamaHizukeDirToggle();
+
+// F3: one step back. Returns true when the window is to be left (to the
+// opener); false when a view was rebuilt (the caller refreshes).
+bool TamaChoBackCore(platform::Status& status);
+
+// A press on the header (row 0) of column `col`; true when the grid changed.
+bool TamaHeaderCommand(int col, platform::Status& status);
+
+// What a press on a data row asks the window to do.
+enum class TamaRowAction { None, Redraw, Chart, Entry, SpreadChart, BalancePanel };
+TamaRowAction TamaRowCommand(int col, int row);
+// The mark toggle of a row (column 0 or 28).
+void TamaMarkToggle(int row);
+// The link summary of a row (column 10); false when the row has none.
+bool TamaRowLinkSummary(int row);
+
+// F7 on the row pressed last: the entry copied into the working slot; false
+// when the row shows no entry.
+bool TamaEntryPrepare(int row);
+// F9: a new line after the last one, the working copy cleared.
+void TamaNewEntryPrepare();
+
+// Line lookups: the first (startLine) or last row of a stock's run; the
+// stock's name into `name`. 0 when none.
+int32_t TamaCodeLookup(int32_t code, bool startLine, std::string& name);
+// The line of a trade date (ascending or descending date order); 0 when none.
+int32_t TamaDateLookup(int32_t date, bool startLine);
+
+// The current and top row that bring row n into a grid showing `visible`
+// rows (n = 0 or 9999: the last lines).
+struct TamaScrollPos {
+  int32_t current = 1, top = 1;
+};
+TamaScrollPos TamaGridScrollPos(int32_t n, int32_t visible);
+
+// Column 13..16 fund groups and 17..20 real-profit groups move their labels.
+void TamaShikinLabelSwap();
+void TamaGanriLabelMove();

@@ -1,0 +1,740 @@
+#include "book/ui/TamaForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "book/TamaBookCmd.h"
+#include "book/TamaStore.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartLin.h"
+#include "frame/StartUp.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/QtApplication.h"
+#include "platform/ui/QtCanvas.h"
+#include "platform/ui/TextGridView.h"
+#include "platform/ui/WindowPlace.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "store/WebHosts.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+QPointer<TTamaForm> TamaForm;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+TamaViewStateType& V = TamaViewState;
+
+constexpr int kCurSyokenMax = 8;
+
+// The window's own commands, by component name.
+using Handler = void (TTamaForm::*)();
+struct Command {
+  const char* name;
+  const char* caption;
+  Handler handler;
+};
+const Command kCommands[] = {
+    {"TamaExit", "終了Esc", &TTamaForm::TamaChoClose},
+    {"KozaSitei", "F2口座選択", &TTamaForm::KozaSiteiClick},
+    {"KozaSiteiReverse", "SF2口座逆指定", &TTamaForm::KozaSiteiReverseClick},
+    {"TamaBack", "F3戻る", &TTamaForm::TamaChoBack},
+    {"TouGetuHyoji", "F5月次決算", &TTamaForm::TouGetuHyojiClick},
+    {"YearKessan", "F6年次決算", &TTamaForm::YearKessanClick},
+    {"DataCrctn", "F7データ訂正", &TTamaForm::DataCrctnClick},
+    {"MeigaraJun", "F8銘柄順ソート", &TTamaForm::MeigaraJunClick},
+    {"AddLine", "F9記帳追加", &TTamaForm::AddLineClick},
+};
+
+// Menu items whose windows come with later work: they go through the navigator.
+struct Deferred {
+  const char* name;
+  const char* caption;
+  nav::Key<void()> key;
+  const char* menu;  // "" on the bar itself
+};
+const Deferred kDeferred[] = {
+    {"TamaPrintAll", "全頁印刷", nav::TamaPrintAll, "F11印刷"},
+    {"MenuTamaLinePrint", "特定行・頁印刷", nav::TamaPrintLines, "F11印刷"},
+    {"TamaPrintSettei", "印刷設定", nav::TamaPrintSettei, "F11印刷"},
+    {"TamaLineDelete", "Del 売買行消去", nav::TamaRangeDeleteOpen, ""},
+    {"YakujyoRead", "約定ＭＡＩＬ読込", nav::TamaYakujyoMailOpen, "管理"},
+    {"HokokuRead", "売買報告資金移動読込記帳", nav::TamaHokokuRead, "管理"},
+    {"BrokerTradeRead", "Broker売買読込", nav::TamaBrokerTradeRead, "管理"},
+    {"TaxHandling", "税務申告", nav::TamaTaxPanelOpen, "管理"},
+    {"TextRead", "テキストファイル読込", nav::TamaTextRead, "管理"},
+    {"TextWrite", "テキストファイル出力", nav::TamaTextWrite, "管理"},
+    {"NendoKoshin", "玉帳年度更新", nav::TamaNendoKoshin, "管理"},
+    {"TamaAddLoad", "玉帳追加読込", nav::TamaAddLoad, "管理"},
+    {"TamaDupRemove", "玉帳重複排除", nav::TamaDupRemove, "管理"},
+};
+
+// Keys: (virtual key, shift) -> component name of the command.
+struct KeyBind {
+  int vk;
+  uint8_t shift;
+  const char* name;
+};
+const KeyBind kKeys[] = {
+    {platform::VK_F2, 0, "KozaSitei"},          {platform::VK_F2, platform::ssShift, "KozaSiteiReverse"},
+    {platform::VK_F3, 0, "TamaBack"},           {platform::VK_F5, 0, "TouGetuHyoji"},
+    {platform::VK_F6, 0, "YearKessan"},         {platform::VK_F7, 0, "DataCrctn"},
+    {platform::VK_F8, 0, "MeigaraJun"},         {platform::VK_F9, 0, "AddLine"},
+    {platform::VK_F10, 0, "TamaPrintSettei"},   {platform::VK_F11, 0, "TamaPrintAll"},
+    {platform::VK_F11, platform::ssCtrl, "TamaPrintAll"},
+    {platform::VK_DELETE, 0, "TamaLineDelete"}, {platform::VK_F12, 0, "TextRead"},
+    {platform::VK_F12, platform::ssShift, "TextWrite"},
+};
+
+void Place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(left, top, width, height); }
+
+}  // namespace
+
+// ---- creation -------------------------------------------------------------------------------
+
+TTamaForm::TTamaForm() {
+  setObjectName("TamaForm");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(Q("玉帳"));
+  std::map<std::string, QMenu*> menus;
+  auto menuOf = [&](const std::string& caption) -> QMenu* {
+    if (caption.empty()) return nullptr;
+    auto it = menus.find(caption);
+    if (it != menus.end()) return it->second;
+    QMenu* m = menuBar()->addMenu(Q(caption));
+    return menus[caption] = m;
+  };
+  for (const Command& c : kCommands) {
+    QAction* a = menuBar()->addAction(Q(c.caption));
+    a->setObjectName(c.name);
+    const Handler h = c.handler;
+    connect(a, &QAction::triggered, this, [this, h] { platform::RunCommand([&] { (this->*h)(); }); });
+  }
+  menuOf("F11印刷");
+  for (const Deferred& d : kDeferred) {
+    QMenu* m = menuOf(d.menu);
+    QAction* a = m ? m->addAction(Q(d.caption)) : menuBar()->addAction(Q(d.caption));
+    a->setObjectName(d.name);
+    const nav::Key<void()> key = d.key;
+    connect(a, &QAction::triggered, this, [this, key] { nav::Open(key, [this](const std::string& s) { Tell(s); }); });
+    if (std::string(d.caption) == "税務申告") {
+      QAction* k = menuOf("管理")->addAction(Q("口座管理"));
+      k->setObjectName("KouzaKanri");
+      k->setToolTip(Q("定数設定画面口座管理を直接呼出し"));
+      connect(k, &QAction::triggered, this, &TTamaForm::KouzaKanriClick);
+      QAction* chq = menuOf("管理")->addAction(Q("売買報告読込済CHQ"));
+      chq->setObjectName("HokokuChq");
+      chq->setCheckable(true);
+      connect(chq, &QAction::triggered, this, &TTamaForm::HokokuChqClick);
+    }
+  }
+  for (auto [name, caption, h] : {std::tuple{"MenuSyokenCo", "証券会社", &TTamaForm::MenuSyokenCoClick},
+                                  std::tuple{"MenuURL", "URL接続", &TTamaForm::MenuURLClick},
+                                  std::tuple{"TamaHelp", "F12 Help", &TTamaForm::HelpClick}}) {
+    QAction* a = menuBar()->addAction(Q(caption));
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, h);
+  }
+
+  auto* body = new QWidget(this);
+  setCentralWidget(body);
+  auto label = [&](const char* name, const char* text) {
+    auto* l = new QLabel(Q(text), body);
+    l->setObjectName(name);
+    return l;
+  };
+  auto button = [&](const char* name, const char* text, Handler h) {
+    auto* b = new QPushButton(Q(text), body);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, [this, h] { platform::RunCommand([&] { (this->*h)(); }); });
+    return b;
+  };
+  auto check = [&](const char* name, const char* text) {
+    auto* c = new QCheckBox(Q(text), body);
+    c->setObjectName(name);
+    c->setFocusPolicy(Qt::NoFocus);
+    return c;
+  };
+  auto combo = [&](const char* name) {
+    auto* c = new QComboBox(body);
+    c->setObjectName(name);
+    c->setEditable(true);
+    return c;
+  };
+  LabelTamaTitle = label("LabelTamaTitle", "玉 帳");
+  LabelTamaTitle->setFont(platform::MakeQFont("HG正楷書体-PRO", -20, true));
+  Place(LabelTamaTitle, 5, 2, 70, 26);
+  LabelGatuji = label("LabelGatuji", "");
+  Place(LabelGatuji, 440, 5, 230, 22);
+  ButtonSayaTama = button("ButtonSayaTama", "鞘玉帳", &TTamaForm::ButtonSayaTamaClick);
+  Place(ButtonSayaTama, 5, 30, 60, 22);
+  ButtonMeigaraSortSeiGyaku = button("ButtonMeigaraSortSeiGyaku", "銘柄正順", &TTamaForm::ButtonMeigaraSortSeiGyakuClick);
+  Place(ButtonMeigaraSortSeiGyaku, 65, 30, 60, 22);
+  ButtonDateSortSeiGyaku = button("ButtonDateSortSeiGyaku", "日付正順", &TTamaForm::ButtonDateSortSeiGyakuClick);
+  Place(ButtonDateSortSeiGyaku, 125, 30, 60, 22);
+  ButtonAitaiDataShow = button("ButtonAitaiDataShow", "相対表示", &TTamaForm::ButtonAitaiDataShowClick);
+  Place(ButtonAitaiDataShow, 185, 30, 60, 22);
+  KozaEdit = new QLineEdit(body);
+  KozaEdit->setObjectName("KozaEdit");
+  KozaEdit->setReadOnly(true);
+  KozaEdit->installEventFilter(this);
+  Place(KozaEdit, 255, 30, 110, 22);
+  LabelTamaDir = label("LabelTamaDir", "");
+  Place(LabelTamaDir, 5, 52, 600, 16);
+
+  LabelKishu = label("LabelKishu", "期首");
+  Place(LabelKishu, 155, 5, 25, 20);
+  TamaYearEdit = combo("TamaYearEdit");
+  Place(TamaYearEdit, 80, 5, 65, 22);
+  TamaKishuMonthEdit = combo("TamaKishuMonthEdit");
+  Place(TamaKishuMonthEdit, 180, 5, 40, 22);
+  TamaKishuDayEdit = combo("TamaKishuDayEdit");
+  Place(TamaKishuDayEdit, 220, 5, 40, 22);
+  LabelKimatu = label("LabelKimatu", "期末");
+  Place(LabelKimatu, 270, 5, 25, 20);
+  TamaKimatuMonthEdit = combo("TamaKimatuMonthEdit");
+  Place(TamaKimatuMonthEdit, 150, 5, 45, 22);
+  TamaKimatuDayEdit = combo("TamaKimatuDayEdit");
+  Place(TamaKimatuDayEdit, 210, 5, 45, 22);
+
+  CheckBoxKurikosiiHyoji = check("CheckBoxKurikosiiHyoji", "繰越表示");
+  Place(CheckBoxKurikosiiHyoji, 380, 30, 90, 20);
+  CheckBoxZenGetuShow = check("CheckBoxZenGetuShow", "期間前非表示");
+  Place(CheckBoxZenGetuShow, 465, 30, 100, 20);
+  CheckBoxNearaiJika = check("CheckBoxNearaiJika", "値洗時価");
+  CheckBoxNearaiJika->setToolTip(Q("保有株式時価総額を表示します。"));
+  Place(CheckBoxNearaiJika, 565, 30, 90, 20);
+  CheckBoxMikesaikabukaDate = check("CheckBoxMikesaikabukaDate", "決算月末株価");
+  Place(CheckBoxMikesaikabukaDate, 655, 30, 110, 20);
+  CheckBoxRiekiHikiate = check("CheckBoxRiekiHikiate", "利益処分引当");
+  Place(CheckBoxRiekiHikiate, 765, 30, 110, 20);
+  CheckBoxRyomen = check("CheckBoxRyomen", "片面印刷");
+  Place(CheckBoxRyomen, 875, 30, 90, 20);
+  CheckBoxRyomen->hide();
+
+  LabelCodeYobidasi = label("LabelCodeYobidasi", "取引日表示行");
+  Place(LabelCodeYobidasi, 600, 5, 100, 14);
+  EditYobidasiCode = new QLineEdit(body);
+  EditYobidasiCode->setObjectName("EditYobidasiCode");
+  EditYobidasiCode->installEventFilter(this);
+  Place(EditYobidasiCode, 600, 18, 50, 22);
+  EditYobidasiConame = new QLineEdit(body);
+  EditYobidasiConame->setObjectName("EditYobidasiConame");
+  Place(EditYobidasiConame, 650, 18, 150, 22);
+  ButtonJIkko = button("ButtonJIkko", "実行", &TTamaForm::ButtonJIkkoClick);
+  Place(ButtonJIkko, 600, 18, 40, 22);
+  DateTimePicker1 = new QDateEdit(body);
+  DateTimePicker1->setObjectName("DateTimePicker1");
+  DateTimePicker1->setDisplayFormat("yyyy/MM/dd");
+  Place(DateTimePicker1, 640, 18, 100, 22);
+  CheckBox1 = check("CheckBox1", "開始行");
+  CheckBox1->setChecked(true);
+  Place(CheckBox1, 745, 18, 70, 20);
+  SyokenkaisyaMei = label("SyokenkaisyaMei", "");
+  Place(SyokenkaisyaMei, 820, 5, 160, 16);
+  LabelURL = label("LabelURL", "");
+  Place(LabelURL, 820, 22, 300, 16);
+
+  TamaGridView = new platform::TextGridView(body);
+  TamaGridView->setObjectName("TamaGrid");
+  TamaGridView->SetGrid(&TamaGrid);
+  TamaGridView->SetDefaultRowHeight(18);
+  TamaGridView->SetCellFont("ＭＳ ゴシック", -12);
+  TamaGridView->RowSelect = true;
+  TamaGridView->installEventFilter(this);
+  for (int c : {0, 6, 7, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28})
+    TamaGridView->SetColAlign(c, platform::GridAlign::Right);
+  Place(TamaGridView, 5, 70, 900, 500);
+  connect(TamaGridView, &platform::TextGridView::HeaderClicked, this,
+          [this](int col) { TamaGridMouseDown(col, 0); });
+  connect(TamaGridView, &platform::TextGridView::CellClicked, this,
+          [this](int col, int row) { TamaGridMouseDown(col, row); });
+
+  // the switches
+  connect(CheckBoxKurikosiiHyoji, &QCheckBox::clicked, this, [this](bool on) {
+    TamaViewFlags = static_cast<uint8_t>(on ? TamaViewFlags | 1 : TamaViewFlags & ~1);
+    if (V.NearaiJikaChecked) CurrentQuoteMode = 1;
+    else QuoteModeCheck();
+    Rebuild();
+  });
+  connect(CheckBoxZenGetuShow, &QCheckBox::clicked, this, [this](bool on) {
+    TamaViewFlags = static_cast<uint8_t>(on ? TamaViewFlags | 2 : TamaViewFlags & ~2);
+    Rebuild();
+  });
+  connect(CheckBoxNearaiJika, &QCheckBox::clicked, this, [this](bool on) {
+    V.NearaiJikaChecked = on && QuoteModeCheck() ? 1 : 0;
+    if (!V.NearaiJikaChecked) CurrentQuoteMode = 0;
+    Show();
+  });
+  connect(CheckBoxMikesaikabukaDate, &QCheckBox::clicked, this, [this](bool on) {
+    TamaShiteibiKessan = on ? 1 : 0;
+    if (!on) {
+      const int y = CommaTextToInt(V.YearText), m = CommaTextToInt(V.MonthText);
+      if (const int32_t first = EncodeDay(y, m, 1); first != 0) {
+        int32_t end = MonthLastTradingDay(first);
+        if (end > platform::Today()) end = platform::Today();
+        TamaDayBoxFill(y, m, DayOf(end));
+      }
+    }
+    Rebuild();
+  });
+  connect(CheckBoxRiekiHikiate, &QCheckBox::clicked, this, [this](bool on) {
+    V.RiekiHikiateChecked = on ? 1 : 0;
+    Rebuild();
+  });
+  connect(CheckBoxRyomen, &QCheckBox::clicked, this,
+          [this](bool on) { CheckBoxRyomen->setText(Q(on ? "両面印刷" : "片面印刷")); });
+  connect(CheckBox1, &QCheckBox::clicked, this,
+          [this](bool on) { CheckBox1->setText(Q(on ? "開始行" : "末尾行")); });
+  // the period boxes: a closing is built again for the period chosen
+  auto period = [this](QComboBox* box, std::string* text, bool monthBox) {
+    connect(box, &QComboBox::textActivated, this, [this, text, monthBox](const QString& s) {
+      *text = s.toStdString();
+      if (monthBox) {
+        const int y = CommaTextToInt(V.YearText), m = CommaTextToInt(V.MonthText);
+        int day = 0;
+        if (TamaShiteibiKessan == 1) day = CommaTextToInt(V.DayText);
+        TamaDayBoxFill(y, m, day);
+      }
+      TamaKessanYear = CommaTextToInt(V.YearText);
+      TamaKessanMonth = CommaTextToInt(V.MonthText);
+      TamaKessanDay = CommaTextToInt(V.DayText);
+      if (TamaDispMode & 0xC) Rebuild();
+      else Show();
+    });
+  };
+  period(TamaYearEdit, &V.YearText, false);
+  period(TamaKimatuMonthEdit, &V.MonthText, true);
+  period(TamaKimatuDayEdit, &V.DayText, false);
+
+  PeriodRowShow(false);
+  resize(960, 640);
+  TamaForm = this;
+}
+
+TTamaForm::~TTamaForm() {
+  if (TamaForm == this) TamaForm = nullptr;
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+void TTamaForm::PeriodRowShow(bool shown) {
+  for (QWidget* w : std::initializer_list<QWidget*>{LabelKishu, TamaKishuMonthEdit, TamaKishuDayEdit, LabelKimatu})
+    w->setVisible(shown);
+  if (shown) {
+    Place(TamaKimatuMonthEdit, 295, 5, 40, 22);
+    Place(TamaKimatuDayEdit, 352, 5, 45, 22);
+  } else {
+    Place(TamaKimatuMonthEdit, 150, 5, 45, 22);
+    Place(TamaKimatuDayEdit, 210, 5, 45, 22);
+  }
+}
+
+void TTamaForm::Show() {
+  auto fill = [](QComboBox* box, const std::vector<std::string>& items, const std::string& text) {
+    const QSignalBlocker block(box);
+    box->clear();
+    for (const std::string& s : items) box->addItem(Q(s));
+    box->setMaxVisibleItems(std::max<int>(1, static_cast<int>(items.size())));
+    box->setEditText(Q(text));
+  };
+  fill(TamaYearEdit, V.YearItems, V.YearText);
+  fill(TamaKimatuMonthEdit, V.MonthItems, V.MonthText);
+  fill(TamaKimatuDayEdit, V.DayItems, V.DayText);
+  fill(TamaKishuMonthEdit, {}, V.KishuMonthText);
+  fill(TamaKishuDayEdit, {}, V.KishuDayText);
+  const bool closing = (TamaDispMode & 0xC) != 0;
+  const bool stockOrder = (TamaDispMode & 2) != 0;
+  PeriodRowShow(closing);
+  LabelGatuji->setText(Q(V.LabelGatuji));
+  LabelTamaDir->setText(Q(V.LabelTamaDir));
+  KozaEdit->setText(Q(V.KozaEditText));
+  ButtonMeigaraSortSeiGyaku->setText(Q(TamaMeigaraSeiJun ? "銘柄正順" : "銘柄逆順"));
+  ButtonDateSortSeiGyaku->setText(Q(TamaHizukeSeiJun ? "日付正順" : "日付逆順"));
+  ButtonAitaiDataShow->setText(Q(TamaAitaiShosai ? "相対詳細" : "相対表示"));
+  if (QAction* f8 = findChild<QAction*>("MeigaraJun")) f8->setText(Q(TamaCmdState.F8Caption));
+  {
+    const QSignalBlocker a(CheckBoxKurikosiiHyoji), b(CheckBoxZenGetuShow), c(CheckBoxNearaiJika),
+        d(CheckBoxMikesaikabukaDate), e(CheckBoxRiekiHikiate);
+    CheckBoxKurikosiiHyoji->setChecked(TamaViewFlags & 1);
+    CheckBoxKurikosiiHyoji->setText(Q((TamaViewFlags & 1) ? "繰越表示" : "繰越非表示"));
+    CheckBoxZenGetuShow->setVisible(closing);
+    CheckBoxZenGetuShow->setChecked(closing && (TamaViewFlags & 2));
+    CheckBoxZenGetuShow->setText(Q(closing && (TamaViewFlags & 2) ? "期間前表示" : "期間前非表示"));
+    CheckBoxNearaiJika->setChecked(V.NearaiJikaChecked);
+    CheckBoxNearaiJika->setText(Q(V.NearaiJikaChecked ? "値洗時価" : "終値値洗"));
+    CheckBoxMikesaikabukaDate->setVisible((TamaViewFlags & 9) != 0 && (closing || (TamaViewFlags & 1)));
+    CheckBoxMikesaikabukaDate->setChecked(TamaShiteibiKessan == 1);
+    CheckBoxMikesaikabukaDate->setText(Q(TamaShiteibiKessan == 1 ? "指定日決算" : "決算月末株価"));
+    CheckBoxRiekiHikiate->setVisible(closing);
+    CheckBoxRiekiHikiate->setChecked(V.RiekiHikiateChecked);
+  }
+  // the lookups by order
+  LabelCodeYobidasi->setVisible(!closing);
+  LabelCodeYobidasi->setText(Q(stockOrder ? "銘柄表示行" : "取引日表示行"));
+  EditYobidasiCode->setVisible(!closing && stockOrder);
+  EditYobidasiConame->setVisible(!closing && stockOrder);
+  ButtonJIkko->setVisible(!closing && !stockOrder);
+  DateTimePicker1->setVisible(!closing && !stockOrder);
+  CheckBox1->setVisible(!closing);
+  if (!closing && !stockOrder) DateTimePicker1->setDate(QDate(1899, 12, 30).addDays(WorkDate));
+
+  TamaGridView->Refresh();
+  if (TamaGridReady) {
+    const int rowH = TamaGridView->DefaultRowHeight();
+    const int gridH = std::max(4, V.TamaGridHeightRows + 1) * rowH + 4;
+    const int gridW = std::max(200, V.TamaGridWidth);
+    TamaGridView->setGeometry(5, 70, gridW, gridH);
+    resize(std::max(gridW + 10, 820), gridH + 80 + menuBar()->sizeHint().height());
+    TamaGridView->SetTopRow(std::max(1, V.TamaTopRow));
+  }
+}
+
+void TTamaForm::Tell(const std::string& text) { platform::ShowMessage(text, "玉帳"); }
+
+void TTamaForm::Rebuild() {
+  platform::Status st = TamaGridDispCore();
+  for (const std::string& m : V.Messages) platform::ShowWarning(m, "玉帳");
+  V.Messages.clear();
+  Show();
+  platform::ReportStatus(st, "玉帳");
+}
+
+void TTamaForm::Scroll(int32_t row) {
+  const TamaScrollPos p = TamaGridScrollPos(row, TamaGridView->VisibleRowCount());
+  TamaGridView->SetTopRow(p.top);
+  if (p.current >= 1 && p.current < TamaGrid.RowCount()) TamaGridView->SetCurrent(std::max(0, TamaGridView->Col()), p.current);
+}
+
+bool TTamaForm::Run(const std::string& name) {
+  for (const Command& c : kCommands)
+    if (name == c.name) {
+      platform::RunCommand([&] { (this->*c.handler)(); });
+      return true;
+    }
+  for (const Deferred& d : kDeferred)
+    if (name == d.name) {
+      nav::Open(d.key, [this](const std::string& s) { Tell(s); });
+      return true;
+    }
+  return false;
+}
+
+bool TTamaForm::FormKeyDown(int vk, uint8_t shift) {
+  shift &= platform::ssShift | platform::ssCtrl | platform::ssAlt;
+  for (const KeyBind& k : kKeys)
+    if (k.vk == vk && k.shift == shift) return Run(k.name);
+  return false;
+}
+
+void TTamaForm::keyPressEvent(QKeyEvent* e) {
+  if (FormKeyDown(platform::QtKeyToVk(*e), platform::ShiftStateOf(e->modifiers()))) return;
+  QMainWindow::keyPressEvent(e);
+}
+
+bool TTamaForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == TamaGridView) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (FormKeyDown(platform::QtKeyToVk(*k), platform::ShiftStateOf(k->modifiers()))) return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (watched == EditYobidasiCode) {
+      EditYobidasiCodeMouseUp();
+      return true;
+    }
+    if (watched == KozaEdit) {
+      KozaEditMouseUp();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- leaving --------------------------------------------------------------------------------
+
+void TTamaForm::closeEvent(QCloseEvent* e) {
+  if (!leaving_) {
+    leaving_ = true;
+    TamaChoClose();
+  }
+  e->accept();
+}
+
+void TTamaForm::TamaChoClose() {
+  leaving_ = true;
+  RunFlag = 0;
+  if (TamaKoteiPending) {
+    TamaKoteiAllSet();
+    TamaKoteiPending = 0;
+  }
+  SayaTeisu.RecordNo = CurAccountNo;
+  platform::ReportStatus(SayaTeisuSave(), "玉帳");
+  if (!TeisuFilePath.empty()) platform::ReportStatus(TeisuSave(TeisuFilePath), "玉帳");
+  hide();
+  deleteLater();
+  TamaForm = nullptr;
+  const OpenerTag to = TamaCallerName;
+  switch (to) {
+    case OpenerTag::Chart:
+      CurMeigaraIndex = ReturnMeigaraIndex;
+      nav::ReturnTo(to);
+      ChartDrawDone = 1;
+      return;
+    case OpenerTag::SayaChart:
+    case OpenerTag::OrderForm:
+      nav::ReturnTo(to);
+      return;
+    default:
+      break;
+  }
+  // a chart still open stays in front; otherwise the title screen of the opener's mode
+  if (nav::Ask(nav::ChartWindowExists).value_or(false)) {
+    nav::Call(nav::ChartRefresh);
+    return;
+  }
+  if (to == OpenerTag::SayaTitle && nav::Call(nav::SayaTitleDisp)) return;
+  nav::ReturnTo(OpenerTag::Title);
+}
+
+void TTamaForm::TamaChoBack() {
+  platform::Status st;
+  if (TamaChoBackCore(st)) {
+    TamaChoClose();
+    return;
+  }
+  for (const std::string& m : V.Messages) platform::ShowWarning(m, "玉帳");
+  V.Messages.clear();
+  Show();
+  if (TamaFocusKey != 0) Scroll(TamaPstnFind(TamaFocusKey));
+  platform::ReportStatus(st, "玉帳");
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+void TTamaForm::KozaSiteiClick() {
+  platform::ReportStatus(TamaKozaStep(true), "玉帳");
+  Rebuild();
+}
+
+void TTamaForm::KozaSiteiReverseClick() {
+  platform::ReportStatus(TamaKozaStep(false), "玉帳");
+  Rebuild();
+}
+
+void TTamaForm::TouGetuHyojiClick() {
+  TamaMonthlySet();
+  Rebuild();
+}
+
+void TTamaForm::YearKessanClick() {
+  TamaYearlySet();
+  Rebuild();
+}
+
+void TTamaForm::MeigaraJunClick() {
+  TamaOrderSwitch();
+  Rebuild();
+}
+
+void TTamaForm::ButtonMeigaraSortSeiGyakuClick() {
+  if (!TamaMeigaraDirToggle()) return;
+  Rebuild();
+  if (TamaFocusKey) Scroll(TamaPstnFind(TamaFocusKey));
+}
+
+void TTamaForm::ButtonDateSortSeiGyakuClick() {
+  if (!TamaHizukeDirToggle()) return;
+  Rebuild();
+  if (TamaFocusKey) Scroll(TamaPstnFind(TamaFocusKey));
+}
+
+void TTamaForm::ButtonAitaiDataShowClick() {
+  TamaGridRowKeep = TamaGridView->TopRow() + 2;
+  TamaAitaiShosai = TamaAitaiShosai ? 0 : 1;
+  Rebuild();
+  Scroll(TamaGridRowKeep);
+}
+
+void TTamaForm::ButtonSayaTamaClick() { Tell(nav::NotAvailableText); }
+
+void TTamaForm::DataCrctnClick() {
+  const int row = TamaGridClickRow;
+  if (row < 1 || row >= TamaGrid.RowCount() || TamaGrid.Cell(tamacol::Code, row).empty()) return;
+  if (!nav::Ready(nav::KityoDisp, [this](const std::string& s) { Tell(s); })) return;
+  TamaGridView->SetTopRow(row);
+  TamaGridRowKeep = row;
+  if (!TamaEntryPrepare(row)) return;
+  nav::Call(nav::KityoDisp);
+}
+
+void TTamaForm::AddLineClick() {
+  if (!nav::Ready(nav::KityoDisp, [this](const std::string& s) { Tell(s); })) return;
+  TamaNewEntryPrepare();
+  nav::Call(nav::KityoDisp);
+}
+
+void TTamaForm::KouzaKanriClick() {
+  if (!nav::Ready(nav::TeisuSetForm, [this](const std::string& s) { Tell(s); })) return;
+  TeisuOpener = OpenerTag::TamaCho;
+  nav::Call(nav::TeisuSetTamaChoOpener);  // the account page
+  nav::Call(nav::TeisuSetForm);
+}
+
+void TTamaForm::MenuSyokenCoClick() {
+  int& n = TamaCmdState.CurSyokenNo;
+  for (int i = 0; i < kCurSyokenMax; ++i) {
+    n = (n >= 1 && n < kCurSyokenMax) ? n + 1 : 1;
+    const std::string name = TeisuRec.SyokenName[n - 1].Get();
+    SyokenkaisyaMei->setText(Q(name));
+    LabelURL->setText(Q("(ＵＲＬ：" + TeisuRec.SyokenUrl[n - 1].Get() + ")"));
+    if (!name.empty()) break;
+  }
+}
+
+void TTamaForm::MenuURLClick() {
+  int& n = TamaCmdState.CurSyokenNo;
+  if (n < 2 || n > kCurSyokenMax) n = 1;
+  // only web addresses are opened (the shell refuses anything else)
+  platform::OpenWebPage(Trim(TeisuRec.SyokenUrl[n - 1].Get()));
+}
+
+void TTamaForm::HelpClick() { HelpPageOpen("tamacho.html"); }
+
+void TTamaForm::HokokuChqClick() { TamaState.TamaHokokuMarkShow = TamaState.TamaHokokuMarkShow ? 0 : 1; }
+
+void TTamaForm::EditYobidasiCodeMouseUp() {
+  std::string answer =
+      platform::Dialogs().InputBox("銘柄ＬＩＮＥ呼び出し", "銘柄Ｃｏｄｅを記入", EditYobidasiCode->text().toStdString());
+  answer = Trim(answer);
+  if (!IsNumeric(answer)) answer = Trim(HankakuIfWide(answer));
+  if (answer.empty()) return;
+  EditYobidasiCode->setText(Q(answer));
+  const int32_t code = CommaTextToInt(answer);
+  CurMeigaraCode = code;
+  if (code <= 1000 || code > 9998 || MeigaraIndexFind(code) == 9999) return;
+  std::string name;
+  const int32_t row = TamaCodeLookup(code, CheckBox1->isChecked(), name);
+  if (row == 0) {
+    EditYobidasiConame->setText(Q("売買データーは有りません。"));
+    return;
+  }
+  EditYobidasiConame->setText(Q(name));
+  TamaGridView->SetTopRow(row);
+}
+
+void TTamaForm::ButtonJIkkoClick() {
+  const int32_t d = static_cast<int32_t>(QDate(1899, 12, 30).daysTo(DateTimePicker1->date()));
+  const int32_t line = TamaDateLookup(d, CheckBox1->isChecked());
+  if (line == 0) {
+    EditYobidasiConame->setText(Q("売買データーは有りません。"));
+    return;
+  }
+  TamaGridView->SetTopRow(line);
+}
+
+void TTamaForm::KozaEditMouseUp() {
+  const std::optional<std::string> asked =
+      nav::Ask(nav::KouzaNameAsk, static_cast<uint8_t>(CurAccountNo), KozaEdit->text().toStdString());
+  if (!asked) {
+    Tell(nav::NotAvailableText);
+    return;
+  }
+  const std::string name = *asked;
+  KozaEdit->setText(Q(name));
+  V.KozaEditText = name;
+  V.LabelTamaDir = "(玉口座：" + std::to_string(CurAccountNo) + " " + TamaFilePath + " )";
+  LabelTamaDir->setText(Q(V.LabelTamaDir));
+}
+
+// ---- grid presses ---------------------------------------------------------------------------
+
+void TTamaForm::TamaGridMouseDown(int col, int row) {
+  TamaGridClickRow = row;
+  if (col < 0 || row < 0) return;
+  auto tell = [this](const std::string& s) { Tell(s); };
+  if (row == 0) {
+    platform::Status st;
+    if (TamaHeaderCommand(col, st)) Show();
+    platform::ReportStatus(st, "玉帳");
+    return;
+  }
+  switch (TamaRowCommand(col, row)) {
+    case TamaRowAction::None:
+      return;
+    case TamaRowAction::Redraw:
+      Show();
+      return;
+    case TamaRowAction::Chart: {
+      if (!nav::Ready(nav::HiashiSelect, tell)) return;
+      nav::Ask(nav::SyoyuListMake);
+      CurMeigaraIndex = MeigaraIndexFind(CurMeigaraCode);
+      if (CurMeigaraIndex == 9999) return;
+      CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
+      ChartReturnTo = OpenerTag::TamaCho;
+      ChartClearOnDraw = 1;
+      RenkouTimeMode = 1;
+      nav::Call(nav::HiashiSelect);
+      return;
+    }
+    case TamaRowAction::Entry:
+      nav::Open(nav::KityoDisp, tell);
+      return;
+    case TamaRowAction::SpreadChart:
+    case TamaRowAction::BalancePanel:
+      Tell(nav::NotAvailableText);
+      return;
+  }
+}
+
+// ---- openers ----------------------------------------------------------------------------------
+
+void TamaChoOpen() {
+  if (SayaTamaMode == 1) {
+    // the pair book comes later: the stock book is shown
+    platform::ShowMessage(nav::NotAvailableText, "鞘玉帳");
+    SayaTamaMode = 0;
+  }
+  if (!FormExists(TamaForm)) new TTamaForm;
+  TTamaForm* f = TamaForm;
+  platform::Status st = TamaChoOpenCore();
+  V.NearaiJikaChecked = 1;
+  QuoteModeCheck();
+  f->Rebuild();
+  f->show();
+  f->raise();
+  f->activateWindow();
+  platform::ReportStatus(st, "玉帳");
+}
+
+void TamaGridDisp() {
+  if (!FormExists(TamaForm)) return;
+  TamaForm->Rebuild();
+}
+
+void RegisterBookWindows() {
+  nav::Register(nav::TamaChoOpen, [](int32_t) { TamaChoOpen(); });
+  nav::Register(nav::TamaGridDisp, [] { TamaGridDisp(); });
+  nav::Register(nav::TamaLoad, [] { platform::ReportStatus(TamaLoad(), "玉帳"); });
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The position book window "玉帳": one account's book as a ledger in a grid
+// of the text-grid model TamaGrid, with the period boxes, the display
+// switches, the orders and the menu of the book's commands. The views are
+// built by the book's core (book/TamaView.h, book/TamaBookCmd.h); the window
+// draws them and hands the user's presses to the core.
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class TextGridView;
+}
+
+class TTamaForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  TTamaForm();
+  ~TTamaForm() override;
+
+  platform::TextGridView* TamaGridView = nullptr;
+  QLabel* LabelTamaTitle = nullptr;
+  QLabel* LabelGatuji = nullptr;
+  QLabel* LabelTamaDir = nullptr;
+  QLineEdit* KozaEdit = nullptr;
+  QPushButton* ButtonSayaTama = nullptr;
+  QPushButton* ButtonMeigaraSortSeiGyaku = nullptr;
+  QPushButton* ButtonDateSortSeiGyaku = nullptr;
+  QPushButton* ButtonAitaiDataShow = nullptr;
+  QCheckBox* CheckBoxKurikosiiHyoji = nullptr;
+  QCheckBox* CheckBoxZenGetuShow = nullptr;
+  QCheckBox* CheckBoxNearaiJika = nullptr;
+  QCheckBox* CheckBoxMikesaikabukaDate = nullptr;
+  QCheckBox* CheckBoxRiekiHikiate = nullptr;
+  QCheckBox* CheckBoxRyomen = nullptr;
+  QComboBox* TamaYearEdit = nullptr;
+  QComboBox* TamaKishuMonthEdit = nullptr;
+  QComboBox* TamaKishuDayEdit = nullptr;
+  QComboBox* TamaKimatuMonthEdit = nullptr;
+  QComboBox* TamaKimatuDayEdit = nullptr;
+  QLabel* LabelKishu = nullptr;
+  QLabel* LabelKimatu = nullptr;
+  QLabel* LabelCodeYobidasi = nullptr;
+  QLineEdit* EditYobidasiCode = nullptr;
+  QLineEdit* EditYobidasiConame = nullptr;
+  QDateEdit* DateTimePicker1 = nullptr;
+  QPushButton* ButtonJIkko = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QLabel* SyokenkaisyaMei = nullptr;
+  QLabel* LabelURL = nullptr;
+
+  // Draws the model and the state the last command left.
+  void Show();
+  // One command by its menu item's component name ("KozaSitei", ...); false
+  // when there is no such command.
+  bool Run(const std::string& name);
+  // Keys of the window as virtual-key codes; true when one was taken.
+  bool FormKeyDown(int vk, uint8_t shift);
+  // A press on the grid (row 0: the header).
+  void TamaGridMouseDown(int col, int row);
+  // Leaves the window for its opener.
+  void TamaChoClose();
+  // Builds the view again from the book and the switches and draws it.
+  void Rebuild();
+
+  // the commands
+  void KozaSiteiClick();
+  void KozaSiteiReverseClick();
+  void TamaChoBack();
+  void TouGetuHyojiClick();
+  void YearKessanClick();
+  void DataCrctnClick();
+  void MeigaraJunClick();
+  void AddLineClick();
+  void ButtonSayaTamaClick();
+  void ButtonAitaiDataShowClick();
+  void ButtonMeigaraSortSeiGyakuClick();
+  void ButtonDateSortSeiGyakuClick();
+  void KouzaKanriClick();
+  void MenuSyokenCoClick();
+  void MenuURLClick();
+  void HelpClick();
+  void HokokuChqClick();
+  void EditYobidasiCodeMouseUp();
+  void ButtonJIkkoClick();
+  void KozaEditMouseUp();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void PeriodRowShow(bool shown);
+  void Scroll(int32_t row);
+  void Tell(const std::string& text);
+  bool leaving_ = false;
+};
+
+extern QPointer<TTamaForm> TamaForm;
+
+// Opens the book window (created when absent) on the current account.
+void TamaChoOpen();
+// Rebuilds the window's grid when it is open.
+void TamaGridDisp();

@@ -1,0 +1,306 @@
+// The position book window offscreen: opened from the main menu and from the
+// chart, the account keys, the closings, the header toggles, a press on a
+// stock opening its chart, and the way back to each opener.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "../BookFixture.h"
+#include "RecordingShell.h"
+#include "ScriptedDialogs.h"
+#include "app/Navigator.h"
+#include "book/TamaBookCmd.h"
+#include "book/ui/TamaForm.h"
+#include "chart/ChartHandoff.h"
+#include "frame/ui/Velmora.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/TextGridView.h"
+#include "store/ListIO.h"
+#include "store/TeisuIO.h"
+#include "store/WebHosts.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+using namespace book_test;
+using namespace tamacol;
+
+namespace {
+
+class BookWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::ResetAllState();
+    dialogs_.AllowUnexpected(true);
+    oldDir_ = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir_.path()));
+    SetDataFolder(dir_.path());
+    platform::SetFixedClock(EncodeDay(2024, 6, 20), 20, 0);
+    RegisterFrameWindows();
+    RegisterBookWindows();
+    // the stock list the book's stocks are found in
+    const struct { uint16_t code; const char* name; } stocks[] = {{1301, "極洋水産"}, {7203, "東和自動車"}};
+    int i = 0;
+    for (auto s : stocks) {
+      ++i;
+      MeigaraList[i] = MeigaraRecordType{};
+      MeigaraList[i].Code = s.code;
+      MeigaraList[i].Name.Set(s.name);
+      MeigaraList[i].Slot = static_cast<uint16_t>(i);
+    }
+    MeigaraList[i + 1] = MeigaraRecordType{};
+    MeigaraList[i + 1].Code = 9999;
+    MeigaraCount = i;
+    ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+    WriteBook(BookPath(1), Header(4, TamaBookFormatDate, 45000, "玉帳List"),
+              {Make({.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 5), .kabuka = 2000000}),
+               Make({.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 2, 5), .kabuka = 50000,
+                     .kabusu = 1000, .t = 500, .kesai = {3}, .kesaiVol = {400}, .name = "極洋水産"}),
+               Make({.pstn = 3, .code = 1301, .kind = 2, .date = EncodeDay(2024, 3, 5), .kabuka = 60000,
+                     .kabusu = 400, .kesai = {2}, .kesaiVol = {400}, .name = "極洋水産"}),
+               Make({.pstn = 4, .code = 7203, .kind = 1, .date = EncodeDay(2024, 5, 7), .kabuka = 200000,
+                     .kabusu = 100, .name = "東和自動車"})});
+    CurAccountNo = 1;
+  }
+  void TearDown() override {
+    if (TamaForm) delete TamaForm.data();
+    if (VelmoraForm) delete VelmoraForm.data();
+    QApplication::processEvents();
+    QDir::setCurrent(oldDir_);
+    platform::SetClock(nullptr);
+    app::ResetAllState();
+  }
+  std::string BookPath(int account) const { return TamaKirokuFolder + TamaDefaultFileName(account); }
+  void Key(int vk, uint8_t shift = 0) {
+    ASSERT_TRUE(TamaForm);
+    EXPECT_TRUE(TamaForm->FormKeyDown(vk, shift));
+    QApplication::processEvents();
+  }
+  int RowOf(const std::string& label, int col = Name) {
+    for (int r = 1; r < TamaGrid.RowCount(); ++r)
+      if (Trim(TamaGrid.Cell(col, r)) == label) return r;
+    return 0;
+  }
+  void Shot(const std::string& name) {
+    ASSERT_TRUE(TamaForm);
+    const QImage img = TamaForm->grab().toImage();
+    ASSERT_FALSE(img.isNull());
+    img.save(QString::fromStdString(velmora_test::OutputDir() + "/" + name + ".png"));
+  }
+  // Presses a grid cell as the user does, scrolling it into view first.
+  void Press(int col, int row) {
+    platform::TextGridView* g = TamaForm->TamaGridView;
+    if (row > 0) g->SetTopRow(row);
+    QApplication::processEvents();
+    const QRect r = g->CellRect(col, row);
+    ASSERT_FALSE(r.isEmpty()) << col << "," << row;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
+  }
+  velmora_test::TempDir dir_;
+  velmora_test::ScriptedDialogs dialogs_;
+  QString oldDir_;
+};
+
+TEST_F(BookWindow, OpensFromTheMainMenuStepsThroughItsViewsAndGoesBack) {
+  new TVelmoraForm;
+  ASSERT_TRUE(platform::WriteWholeFile(DataFolder + "株日_9.DAY", std::string(24, '\1')));
+  VelmoraForm->TamaDisp->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaForm);
+  EXPECT_TRUE(TamaForm->isVisible());
+  EXPECT_EQ(OpenerTag::Title, TamaCallerName);
+  EXPECT_EQ("玉帳", TamaForm->windowTitle().toStdString());
+  EXPECT_EQ("玉帳List", TamaForm->KozaEdit->text().toStdString());
+  EXPECT_EQ("極洋水産", Trim(TamaGrid.Cell(Name, 2)));
+  const int sum = RowOf("当期累計");
+  ASSERT_GT(sum, 0);
+  EXPECT_GT(RowOf("元利計"), sum);  // the valuation list under the ledger
+  // the summary row is drawn where the grid shows it
+  Press(Name, sum);
+  const QImage img = TamaForm->TamaGridView->RenderImage();
+  const QRect cell = TamaForm->TamaGridView->CellRect(Name, sum);
+  int dark = 0;
+  for (int x = cell.left(); x <= cell.right(); ++x)
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      if (qGray(img.pixel(x, y)) < 100) ++dark;
+  EXPECT_GT(dark, 5);
+  Shot("book_ledger");
+
+  Key(platform::VK_F5);
+  EXPECT_EQ(4, TamaDispMode & 0xC);
+  EXPECT_NE(std::string::npos, TamaForm->LabelGatuji->text().toStdString().find("月期決算"));
+  EXPECT_GT(RowOf("当月累計"), 0);
+  EXPECT_TRUE(TamaForm->TamaKishuMonthEdit->isVisible());
+  Shot("book_monthly");
+  Key(platform::VK_F6);
+  EXPECT_EQ(8, TamaDispMode & 0xC);
+  EXPECT_NE(std::string::npos, TamaForm->LabelGatuji->text().toStdString().find("年次決算"));
+  EXPECT_GT(RowOf("当期累計"), 0);
+  Shot("book_yearly");
+
+  // F3 steps back to the ledger, a second F3 leaves for the title screen
+  Key(platform::VK_F3);
+  ASSERT_TRUE(TamaForm);
+  EXPECT_EQ(1, TamaDispMode & 0xF);
+  Key(platform::VK_F3);
+  QApplication::processEvents();
+  EXPECT_TRUE(TamaForm.isNull());
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+
+  // 終了Esc leaves for the title screen too
+  VelmoraForm->TamaDisp->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaForm);
+  ASSERT_TRUE(TamaForm->Run("TamaExit"));
+  QApplication::processEvents();
+  EXPECT_TRUE(TamaForm.isNull());
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+}
+
+TEST_F(BookWindow, OpensFromTheChartAndReturnsToItsStock) {
+  int charts = 0, daily = 0;
+  nav::Register(nav::ChartDisp, [&] { ++charts; });
+  nav::Register(nav::HiashiSelect, [&] { ++daily; });
+  CurMeigaraIndex = 2;
+  TamaChoClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaForm);
+  EXPECT_EQ(OpenerTag::Chart, TamaCallerName);
+  EXPECT_EQ(2, ReturnMeigaraIndex);
+
+  // a press on a stock's code opens its chart, which comes back to the book
+  const int row = RowOf("7203", Code);
+  ASSERT_GT(row, 0);
+  Press(Code, row);
+  EXPECT_EQ(1, daily);
+  EXPECT_EQ(7203, CurMeigaraCode);
+  EXPECT_EQ(2, CurMeigaraIndex);
+  EXPECT_EQ(OpenerTag::TamaCho, ChartReturnTo);
+
+  // 終了Esc goes back to the chart on the stock it showed
+  CurMeigaraIndex = 1;
+  ASSERT_TRUE(TamaForm->Run("TamaExit"));
+  QApplication::processEvents();
+  EXPECT_TRUE(TamaForm.isNull());
+  EXPECT_EQ(1, charts);
+  EXPECT_EQ(2, CurMeigaraIndex);
+
+  // and F3 from the ledger the same way
+  TamaChoClick();
+  QApplication::processEvents();
+  Key(platform::VK_F3);
+  QApplication::processEvents();
+  EXPECT_TRUE(TamaForm.isNull());
+  EXPECT_EQ(2, charts);
+}
+
+TEST_F(BookWindow, AccountKeysAndHeaderToggles) {
+  WriteBook(BookPath(3), Header(1, TamaBookFormatDate, 45000, "玉帳List_B"),
+            {Make({.pstn = 1, .code = 100, .date = EncodeDay(2023, 4, 3), .kabuka = 5000})});
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  Key(platform::VK_F2);
+  EXPECT_EQ(3, CurAccountNo);
+  EXPECT_EQ("玉帳List_B", TamaForm->KozaEdit->text().toStdString());
+  EXPECT_EQ(1, TamaRecCount);
+  Key(platform::VK_F2, platform::ssShift);
+  EXPECT_EQ(1, CurAccountNo);
+  EXPECT_EQ(4, TamaRecCount);
+
+  // the date header switches to settlement dates
+  Press(Date, 0);
+  EXPECT_EQ("受渡日", TamaGrid.Cell(Date, 0));
+  EXPECT_EQ(DateToYymmdd(EncodeDay(2024, 1, 5) + 3), Trim(TamaGrid.Cell(Date, 1)));
+  // the fund columns collapse from the fund header and expand from the funds header
+  TamaForm->TamaGridMouseDown(Fund, 0);
+  EXPECT_EQ(-1, TamaGrid.ColWidth(Fund));
+  EXPECT_EQ(70, TamaGrid.ColWidth(Funds));
+  TamaForm->TamaGridMouseDown(Funds, 0);
+  EXPECT_EQ(70, TamaGrid.ColWidth(Fund));
+  EXPECT_EQ(0, TamaGrid.ColWidth(Funds));
+  // F8 to the stock order and back
+  Key(platform::VK_F8);
+  EXPECT_EQ(2, TamaDispMode & 3);
+  EXPECT_TRUE(TamaForm->EditYobidasiCode->isVisibleTo(TamaForm));
+  Key(platform::VK_F3);
+  EXPECT_EQ(1, TamaDispMode & 3);
+  Shot("book_after_toggles");
+}
+
+TEST_F(BookWindow, LaterWindowsAreToldAsNotYetAvailable) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  Key(platform::VK_F9);
+  EXPECT_TRUE(dialogs_.Saw(nav::NotAvailableText));
+  dialogs_.Clear();
+  ASSERT_TRUE(TamaForm->Run("TamaPrintAll"));
+  EXPECT_TRUE(dialogs_.Saw(nav::NotAvailableText));
+
+  // with the entry window there, F9 hands it a new line after the last
+  int entries = 0;
+  nav::Register(nav::KityoDisp, [&] { ++entries; });
+  Key(platform::VK_F9);
+  EXPECT_EQ(1, entries);
+  EXPECT_EQ(TamaRecCount + 1, TamaCurLine);
+  EXPECT_EQ(TamaCurLine, TamaRec(TamaRecCount + 2).LineNo);
+  // a press on a line's kind hands that entry over
+  const int row = RowOf("7203", Code);
+  Press(Kind, row);
+  EXPECT_EQ(2, entries);
+  EXPECT_EQ(4, TamaRec(TamaRecCount + 2).Pstn);
+}
+
+TEST_F(BookWindow, ThePairModeOpenerGetsThePairTitleScreenBack) {
+  int pairTitles = 0;
+  nav::Register(nav::SayaTitleDisp, [&] { ++pairTitles; });
+  SayaTamaMode = 1;
+  TamaCallerName = OpenerTag::SayaTitle;
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  EXPECT_TRUE(dialogs_.Saw(nav::NotAvailableText));  // the pair book is not there yet
+  EXPECT_EQ(0, SayaTamaMode);
+  EXPECT_EQ("玉 帳", TamaForm->LabelTamaTitle->text().toStdString());
+  TamaForm->close();  // the close box
+  QApplication::processEvents();
+  EXPECT_TRUE(TamaForm.isNull());
+  EXPECT_EQ(1, pairTitles);
+}
+
+TEST_F(BookWindow, BrokerPagesAndHelpOpenOnlyWebAddresses) {
+  velmora_test::RecordingShell shell;
+  TeisuRec.SyokenName[0].Set("Broker");
+  TeisuRec.SyokenUrl[0].Set("https://broker.example/");
+  TeisuRec.SyokenName[2].Set("Broker2");
+  TeisuRec.SyokenUrl[2].Set("file:///etc/passwd");
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  // the selector skips brokers without a name: 1 -> 3 -> 1
+  TamaForm->MenuSyokenCoClick();
+  EXPECT_EQ("Broker2", TamaForm->SyokenkaisyaMei->text().toStdString());
+  EXPECT_EQ("(ＵＲＬ：file:///etc/passwd)", TamaForm->LabelURL->text().toStdString());
+  TamaForm->MenuURLClick();
+  EXPECT_TRUE(shell.opened.empty());  // not a web address: refused
+  TamaForm->MenuSyokenCoClick();
+  EXPECT_EQ("Broker", TamaForm->SyokenkaisyaMei->text().toStdString());
+  TamaForm->MenuURLClick();
+  ASSERT_EQ(1u, shell.opened.size());
+  EXPECT_EQ("https://broker.example/", shell.opened[0]);
+  // help from the help host of WebHosts.txt only
+  TamaForm->HelpClick();
+  EXPECT_EQ(1u, shell.opened.size());
+  EXPECT_TRUE(dialogs_.Saw(HelpHostMissingText));
+  WebHostsParse({"Help = https://help.example/"});
+  TamaForm->HelpClick();
+  ASSERT_EQ(2u, shell.opened.size());
+  EXPECT_EQ(0u, shell.opened[1].rfind("https://help.example/", 0));
+}
+
+}  // namespace
