@@ -11,6 +11,7 @@
 #include "book/TamaPstn.h"
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
+#include "book/TamaView.h"
 #include "chart/ChartDraw.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -670,8 +671,8 @@ platform::Status KityoToTama() {
   KityoWork() = w;
   KityoWork().LineNo = now;
   KityoLastDate = w.YakujoDate;
-  KityoState.TamaFocusKey = w.Pstn;
-  KityoState.TamaGridClickRow = 0;
+  TamaFocusKey = w.Pstn;
+  TamaGridClickRow = 0;
   PrevMeigaraCode = w.Code;
   nav::Call(nav::TamaGridDisp);
   return {};
@@ -693,7 +694,7 @@ int32_t GridRowOf(int32_t id) {
 platform::Status KityoStep(int dir, bool* moved) {
   if (moved) *moved = false;
   const int32_t id = KityoWork().Pstn;
-  int32_t row = KityoState.TamaGridClickRow;
+  int32_t row = TamaGridClickRow;
   if (row < 1 || row >= TamaGrid.RowCount() || Trim(TamaGrid.Cell(tamacol::Pstn, row)) != std::to_string(id))
     row = GridRowOf(id);
   if (row == 0) row = dir > 0 ? 0 : TamaGrid.RowCount();
@@ -709,7 +710,7 @@ platform::Status KityoStep(int dir, bool* moved) {
   if (line == 0) return {};
   TamaCurLine = line;
   KityoWork() = TamaRec(line);
-  KityoState.TamaGridClickRow = next;
+  TamaGridClickRow = next;
   if (moved) *moved = true;
   return {};
 }
@@ -719,7 +720,7 @@ platform::Status KityoEscape() {
   if (adding) KityoLastDate = KityoWork().YakujoDate;
   TamaCurLine = 0;
   KityoAitaiShow = 0;
-  KityoState.TamaGridClickRow = 0;
+  TamaGridClickRow = 0;
   platform::Status st = TamaLoad();
   if (adding) nav::Call(nav::TamaGridDisp);  // its blank row goes
   return st;

@@ -12,10 +12,6 @@ struct KityoStateType {
   uint8_t KityoAitaiShow = 0;
   // List mode of the matching grid: 2 the entry has links, else 4.
   uint8_t TamaAitaiMode = 0;
-  // The id of the entry the book's grid brings into view after a store.
-  int32_t TamaFocusKey = 0;
-  // The book grid's row of the entry shown (0: found again by its id).
-  int32_t TamaGridClickRow = 0;
 };
 inline KityoStateType KityoState;
 inline const app::StateReset KityoStateReset{"book/Kityo", [] { app::Renew(KityoState); }};

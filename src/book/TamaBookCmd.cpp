@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "app/AppState.h"
+#include "book/KityoState.h"
 #include "book/TamaLine.h"
+#include "book/TamaPstn.h"
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
 #include "platform/Clock.h"
@@ -475,7 +477,7 @@ void CopyToWorking(int32_t line) {
   const int32_t n = TamaCount();
   TamaRec(n + 2) = TamaRec(line);
   const TamaRecordType& w = TamaRec(n + 2);
-  TamaCmdState.KityoMode = (w.KesaiNo[0] != 0 || w.Ref[0] != 0) ? 2 : 4;
+  KityoState.TamaAitaiMode = (w.KesaiNo[0] != 0 || w.Ref[0] != 0) ? 2 : 4;
 }
 
 }  // namespace
@@ -536,7 +538,8 @@ void TamaNewEntryPrepare() {
   TamaRecClear(n + 1);
   TamaRecClear(n + 2);
   TamaRec(n + 2).LineNo = TamaCurLine;
-  TamaCmdState.KityoMode = 0;
+  TamaRec(n + 2).Pstn = TamaPstnNewGet();
+  KityoState.TamaAitaiMode = 0;
 }
 
 int32_t TamaCodeLookup(int32_t code, bool startLine, std::string& name) {

@@ -63,8 +63,6 @@ struct TamaViewStateType {
 struct TamaCmdStateType {
   std::string F8Caption = "F8銘柄順ソート";
   std::string KisyuSetteiCaption = "F4期首設定";
-  // entry the last F7 or row press handed to the entry window (working slot count + 2)
-  uint8_t KityoMode = 0;
   int CurSyokenNo = 1;  // the broker the window shows, 1..8
 };
 struct TamaStateType {

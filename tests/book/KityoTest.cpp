@@ -10,6 +10,7 @@
 #include "app/Navigator.h"
 #include "book/Kityo.h"
 #include "book/TamaPstn.h"
+#include "book/TamaView.h"
 #include "platform/CodePage.h"
 #include "store/ListIO.h"
 #include "util/DateCalc.h"
@@ -439,7 +440,7 @@ TEST(KityoStore, ANewEntryIsStoredSavedAndKeptAsItsOwnTarget) {
   const int32_t id = KityoWork().Pstn;
   EXPECT_EQ(3, id);  // every stored entry has an id
   EXPECT_EQ(2, TamaCurLine);  // followed to where the order put it
-  EXPECT_EQ(id, KityoState.TamaFocusKey);
+  EXPECT_EQ(id, TamaFocusKey);
   EXPECT_FALSE(platform::FileExists(DataFolder + "Temp.Dat"));
 
   // the book as a new load reads it
