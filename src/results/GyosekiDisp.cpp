@@ -158,6 +158,9 @@ struct Snapshot {
   }
 };
 
+// A day number as the 16-bit fields hold it; 0 for none or one beyond them.
+uint16_t Day16(int64_t d) { return d > 0 && d <= 65535 ? static_cast<uint16_t>(d) : uint16_t(0); }
+
 bool IsPseudoCode(int32_t code) { return (code >= 1002 && code <= 1008) || code == 1011 || code == 1305; }
 
 }  // namespace
@@ -762,10 +765,10 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
   bool bpsToData = false;
   if (!text.empty()) {
     switch (col) {
-      case 1: r.Kessanki = static_cast<uint16_t>(StrToDay(text)); break;
+      case 1: r.Kessanki = Day16(StrToDay(text)); break;
       case 2: {
         const int32_t k = CommaTextToInt(DelSubStr(text, "/"));
-        r.Kubun = (k == 0 || k == 2 || k == 4) ? static_cast<uint16_t>(k) : static_cast<uint16_t>(StrToDay(text));
+        r.Kubun = (k == 0 || k == 2 || k == 4) ? static_cast<uint16_t>(k) : Day16(StrToDay(text));
         break;
       }
       case 3: r.Uriage = CommaTextToInt(text); break;

@@ -16,9 +16,13 @@
 #include "store/MeigaraDataIO.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
+#include "util/NumCast.h"
 #include "util/TextAdm.h"
 
 namespace {
+
+// A day number as the 16-bit fields hold it; 0 for none or one beyond them.
+uint16_t Day16(int64_t d) { return d > 0 && d <= 65535 ? static_cast<uint16_t>(d) : uint16_t(0); }
 
 bool Holds(const std::string& s, const std::string& sub) { return s.find(sub) != std::string::npos; }
 bool Starts(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
@@ -91,13 +95,13 @@ int32_t MoneyValue(const std::string& raw, bool cashFlow) {
   if (Holds(t, "―") || Holds(t, "?") || Holds(t, "‥") || t.empty()) return 0;
   double v = 0;
   if (Holds(t, ".")) {
-    if (TryStrToFloat(t, v)) return static_cast<int32_t>(std::trunc(v) * unit);
-    if (cashFlow) return static_cast<int32_t>(KihoNumberParse(t) * unit);
+    if (TryStrToFloat(t, v)) return TruncSaturateInt32(std::trunc(v) * unit);
+    if (cashFlow) return TruncSaturateInt32(double(KihoNumberParse(t)) * unit);
     throw NumberError{raw};
   }
   int32_t i = 0;
-  if (TryStrToInt(t, i)) return static_cast<int32_t>(i * unit);
-  if (cashFlow) return static_cast<int32_t>(KihoNumberParse(t) * unit);
+  if (TryStrToInt(t, i)) return TruncSaturateInt32(double(i) * unit);
+  if (cashFlow) return TruncSaturateInt32(double(KihoNumberParse(t)) * unit);
   throw NumberError{raw};
 }
 
@@ -344,7 +348,7 @@ struct Parser {
   void UpdateDate(const std::string& line) {
     std::string t = Before(line, "更新");
     if (Holds(t, ">")) t = After(t, ">");
-    updateDate = static_cast<uint16_t>(KanjiToDay(Trim(t)));
+    updateDate = Day16(KanjiToDay(Trim(t)));
     MeigaraData.GyosekiNyuryokubi = updateDate;
     Draw(400, 60, "データ更新日：" + t + Spaces(10));
   }
@@ -386,7 +390,9 @@ struct Parser {
   }
   void Unit(const std::string& line) {
     if (SjisLen(line) > 30 || !Holds(line, "株")) return;
-    E().Tani = static_cast<uint16_t>(IntOf(Between(line, "単位", "株")));
+    const int32_t unit = IntOf(Between(line, "単位", "株"));
+    if (unit < 0 || unit > 65535) throw NumberError{line};
+    E().Tani = static_cast<uint16_t>(unit);
     Draw(250, 80, "単位株: " + std::to_string(E().Tani));
     if (Holds(line, "貸借")) {
       E().Torihiki = static_cast<uint8_t>((E().Torihiki | 2) & ~(1 | 4));
@@ -403,21 +409,21 @@ struct Parser {
       if (!IsNumeric(t)) return;
       double v = 0;
       if (!TryStrToFloat(t, v)) return;
-      MeigaraData.JikaSogakuBase = static_cast<int32_t>(std::trunc(v));
+      MeigaraData.JikaSogakuBase = TruncSaturateInt32(v);
       Draw(550, 100, "時価総額: " + t + "億");
     } else if (Holds(line, "兆")) {
       const std::string t = Trim(DelComma(Between(line, "時価総額", "兆")));
       if (t.empty() || t == "―") return;
       // Stored in 億 like every other market value: 1.2兆 is 12,000億.
       const double v = FloatOf(t) * 10000;
-      MeigaraData.JikaSogakuBase = static_cast<int32_t>(std::trunc(v + (v >= 0 ? 1e-6 : -1e-6)));
+      MeigaraData.JikaSogakuBase = TruncSaturateInt32(v + (v >= 0 ? 1e-6 : -1e-6));
       Draw(550, 100, "時価総額: " + t + "兆");
     }
   }
   int32_t PlainMillions(const std::string& raw, bool dotsZero) {
     const std::string t = Trim(DelComma(raw));
     if (t == "―" || Holds(t, "?") || (dotsZero && t == "‥")) return 0;
-    if (Holds(t, ".")) return static_cast<int32_t>(std::trunc(FloatOf(t)));
+    if (Holds(t, ".")) return TruncSaturateInt32(FloatOf(t));
     return IntOf(t);
   }
   void ResultsTable() {
@@ -549,13 +555,13 @@ struct Parser {
         if (pk != old) Draw(150, (entry > 100 ? conY : nonY) - 20, std::to_string(pk));
       }
       r.Kubun = kubun;
-      r.Kessanki = (mm >= 1 && mm <= 12 && year > 1900) ? static_cast<uint16_t>(MonthLastDay(EncodeDay(year, mm, 1))) : 0;
+      r.Kessanki = (mm >= 1 && mm <= 12 && year > 1900 && year < 2100) ? Day16(MonthLastDay(EncodeDay(year, mm, 1))) : 0;
       {
         std::string s = DelSubStr(DelSubStr(DelSubStr(cells[0], " "), "変"), "□");
         const std::string sc = Trim(DelComma(s));
         int32_t iv = 0;
         if (sc.empty() || sc == "‥" || sc == "―") r.Uriage = 0;
-        else if (Holds(s, "?") || !TryStrToInt(sc, iv)) r.Uriage = static_cast<int32_t>(std::trunc(KihoNumberParse(sc)));
+        else if (Holds(s, "?") || !TryStrToInt(sc, iv)) r.Uriage = TruncSaturateInt32(KihoNumberParse(sc));
         else r.Uriage = iv;
       }
       auto intCell = [](const std::string& c, bool dash) -> int32_t {
@@ -572,7 +578,7 @@ struct Parser {
       float dividend = KihoDividendParse(cells[5]);
       if (kind == "会") {
         dividend = 0;
-        const uint16_t d = static_cast<uint16_t>(YymmddDotToDay(Between(cells[5], "(", ")")));
+        const uint16_t d = Day16(YymmddDotToDay(Between(cells[5], "(", ")")));
         if (d) r.Kubun = d;
       }
       r.Haitou = dividend;
@@ -647,7 +653,7 @@ struct Parser {
     for (int32_t i = a; i <= b; ++i) {
       GyosekiRecordType& r = GyosekiBuf[i];
       if (r.Kessanki == 0 || (r.Kubun != updateDate && r.Kubun != 4)) continue;
-      r.Bps = static_cast<int32_t>(std::trunc(bps));
+      r.Bps = TruncSaturateInt32(bps);
       r.Shihonkin = CapitalStored(MeigaraData.Shihonkin);
       const int32_t emp = half == "連" ? renJugyoin : tanJugyoin;
       r.Shainsu = emp > 32700 ? -(emp / 100) : emp;

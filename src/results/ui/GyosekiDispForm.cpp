@@ -317,7 +317,8 @@ void TGyosekiDispForm::KijunDateSetClick() {
   const std::string def = GyosekiKijunDate ? DateToYmd(GyosekiKijunDate) : DateToYmd(platform::Today());
   auto answer = platform::Dialogs().InputQuery("入力基準日：", "", def);
   if (!answer) return;
-  GyosekiKijunDate = static_cast<uint16_t>(StrToDay(*answer));
+  const int32_t day = StrToDay(*answer);
+  GyosekiKijunDate = day > 0 && day <= 65535 ? static_cast<uint16_t>(day) : 0;
   OverlayPut(model_.Header, 700, 5, KijunDateText());
   ShowAll();
 }
