@@ -299,6 +299,9 @@ NAV_KEY(SimRecordLastDirection, void(int32_t direction));
 NAV_KEY(GyskGetForm, void());  // results import window, created when absent, shown
 NAV_KEY(GyosekiHyojiOpen, void());  // results window of the current stock
 NAV_KEY(GyosekiFormRelease, void());  // the results window released when open
+// The chart moved to the next / previous stock of the current list (wrapping).
+NAV_KEY(ChartMeigaraNext, void());
+NAV_KEY(ChartMeigaraPrev, void());
 
 // Spread chart, pair lists, pair set-up.
 // Opens pair list SayaListPath in the spread chart; 1: an empty list is reported.

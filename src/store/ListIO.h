@@ -66,7 +66,7 @@ struct MeigaraRecordType {
   uint32_t KairiWeek;         // 144
   uint32_t KairiMonth;        // 148
   float RecioValue;           // 152
-  uint8_t Val156[4];          // 156
+  float Pncr;                 // 156: price to net cash per share
   float PBR;                  // 160
   float PER;                  // 164
   float HaitouRimawari;       // 168
@@ -118,6 +118,7 @@ static_assert(offsetof(MeigaraRecordType, Val142) == 142);
 static_assert(offsetof(MeigaraRecordType, KairiWeek) == 144);
 static_assert(offsetof(MeigaraRecordType, KairiMonth) == 148);
 static_assert(offsetof(MeigaraRecordType, RecioValue) == 152);
+static_assert(offsetof(MeigaraRecordType, Pncr) == 156);
 static_assert(offsetof(MeigaraRecordType, PBR) == 160);
 static_assert(offsetof(MeigaraRecordType, PER) == 164);
 static_assert(offsetof(MeigaraRecordType, HaitouRimawari) == 168);

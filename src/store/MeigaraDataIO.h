@@ -70,7 +70,9 @@ struct MeigaraDataRecordType {
   int32_t Shikake1Date;          // 324
   int32_t Shikake1Kabuka;        // 328
   int32_t Shikake1Kabusu;        // 332
-  uint8_t Val336[28];            // 336
+  float IchikabuGenkin;          // 336: cash per share
+  float IchikabuFusai;           // 340: liabilities per share
+  uint8_t Val344[20];            // 344
   int32_t Shikake2Baibai;        // 364
   int32_t Shikake2Date;          // 368
   int32_t Shikake2Kabuka;        // 372
@@ -131,6 +133,8 @@ static_assert(offsetof(MeigaraDataRecordType, HikakuRatio) == 300);
 static_assert(offsetof(MeigaraDataRecordType, Shikake1Date) == 324);
 static_assert(offsetof(MeigaraDataRecordType, Shikake1Kabuka) == 328);
 static_assert(offsetof(MeigaraDataRecordType, Shikake1Kabusu) == 332);
+static_assert(offsetof(MeigaraDataRecordType, IchikabuGenkin) == 336);
+static_assert(offsetof(MeigaraDataRecordType, IchikabuFusai) == 340);
 static_assert(offsetof(MeigaraDataRecordType, Shikake2Baibai) == 364);
 static_assert(offsetof(MeigaraDataRecordType, Shikake2Date) == 368);
 static_assert(offsetof(MeigaraDataRecordType, Shikake2Kabuka) == 372);

@@ -30,7 +30,7 @@ const std::vector<std::string>& WebHostKeys() {
   static const std::vector<std::string> keys = {webhost::PriceShare, webhost::QuotePortal, webhost::QuoteHistory,
                                                 webhost::QuoteFallback, webhost::MarketNews, webhost::StockInfo,
                                                 webhost::Broker,     webhost::Archive,
-                                                webhost::Newsletter, webhost::Help};
+                                                webhost::Newsletter, webhost::Help,       webhost::FreeData};
   return keys;
 }
 
@@ -63,7 +63,7 @@ platform::Status WebHostsLoad(const std::string& folder) {
            "# PriceShare: 株価共有サービス / QuotePortal: 株価ポータル / QuoteHistory: 株価ポータルの旧時系列ページ",
            "# QuoteFallback: 予備の株価サイト",
            "# MarketNews: 市況ニュース / StockInfo: 株式情報サイト（指数出来高） / Broker: 証券会社ページ / Archive: 株価アーカイブ",
-           "# Newsletter: QVZ通信 / Help: ヘルプページ"};
+           "# Newsletter: QVZ通信 / Help: ヘルプページ / FreeData: 業績データの公開サイト"};
   for (const std::string& k : WebHostKeys()) lines.push_back(k + " =");
   return platform::WriteTextLines(path, lines);
 }

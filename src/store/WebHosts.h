@@ -19,6 +19,7 @@ inline constexpr const char* Broker = "Broker";                // broker pages
 inline constexpr const char* Archive = "Archive";              // free price-archive site
 inline constexpr const char* Newsletter = "Newsletter";        // newsletter endpoint
 inline constexpr const char* Help = "Help";                    // help pages
+inline constexpr const char* FreeData = "FreeData";            // free results-data site
 }  // namespace webhost
 
 extern const char* const WebHostsFileName;  // "WebHosts.txt"

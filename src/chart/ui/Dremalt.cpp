@@ -420,6 +420,8 @@ void RegisterChartWindows() {
   nav::Register(nav::DremaltFormRelease, [] {
     if (FormExists(DremaltForm)) delete DremaltForm.data();
   });
+  nav::Register(nav::ChartMeigaraNext, MeigaraNextDisp);
+  nav::Register(nav::ChartMeigaraPrev, MeigaraPrevDisp);
   nav::Register(nav::ChymokuListClick, [] {
     DremaltLinkInstall();
     nav::Call(nav::ChymokuListShow);

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   RegisterKityoWindows();
   RegisterPrintWindows();
   RegisterBookWindows();
+  RegisterResultsWindows();
   new TVelmoraForm;
   int rc = app.exec();
   delete VelmoraForm.data();

@@ -1,0 +1,865 @@
+#include "results/GyosekiDisp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/AppState.h"
+#include "app/ResultsState.h"
+#include "platform/Clock.h"
+#include "platform/Journal.h"
+#include "results/GyosekiCalc.h"
+#include "store/GyosekIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "util/DateCalc.h"
+#include "util/NumCast.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+MeigaraRecordType& Entry() { return *CurGyosekiSubject().Entry; }
+
+std::string Fixed(double x, int width, int decimals, bool thousands = false) {
+  return FormatFixed(x, width, decimals, thousands);
+}
+// Trimmed fixed text with thousands separators.
+std::string Comma(double x, int decimals) { return AddComma(Trim(Fixed(x, 1, decimals))); }
+
+int32_t CapitalMillions(int32_t stored) {
+  return stored < 0 ? static_cast<int32_t>(std::min<int64_t>(int64_t(stored) * -100, INT32_MAX)) : stored;
+}
+int32_t CapitalStored(int64_t v) {
+  return v <= 32700 ? static_cast<int32_t>(std::max<int64_t>(v, INT32_MIN)) : -static_cast<int32_t>(std::min<int64_t>(v / 100, INT32_MAX));
+}
+
+std::string GradeText(uint8_t g) {
+  if (g == 0) return "";
+  if (g <= 9) return std::string(GyosekiGradeName(g));
+  return std::to_string(g);
+}
+
+std::string KindText(uint16_t kind) {
+  if (kind == 0) return "";
+  if (kind == 2 || kind == 4 || kind == 6) return std::to_string(kind);
+  return DateToYmd(kind);
+}
+
+// Percentage cell of row value v against base b (column rules of the grids).
+std::string PercentCell(double v, double b, bool lossRule, bool renpiRule) {
+  double pct;
+  if (b > 0) {
+    pct = std::trunc((v / b - 1) * 1000) * 0.1;
+  } else if (b < 0) {
+    if (renpiRule)
+      pct = -0.1 * std::trunc((v / b - 1) * 1000);
+    else if (lossRule)
+      pct = -0.1 * std::trunc(((v - b) / b + 1) * 1000);
+    else
+      return "";
+  } else {
+    return "";
+  }
+  return PadLeft(Fixed(pct, 5, 0, true), 5);
+}
+
+// The comparison row of row i for the percentage columns; 0 when none.
+int32_t PercentBase(int32_t i, int32_t first, bool editView) {
+  int32_t p = i - 1;
+  const uint16_t k = GyosekiBuf[i - 1].Kubun;
+  if (k > 10) {
+    p = 0;
+    for (int32_t j = i - 1; j >= first; --j) {
+      const uint16_t kj = GyosekiBuf[j].Kubun;
+      if (kj == 4 || kj == 2 || (!editView && kj == 6)) {
+        p = j;
+        break;
+      }
+    }
+  }
+  const int32_t last = first + 99;
+  if (i == last && p != 0 && GyosekiBuf[i].Kessanki != 0 && GyosekiBuf[p].Kessanki != 0 &&
+      YearOf(GyosekiBuf[i].Kessanki) - YearOf(GyosekiBuf[p].Kessanki) == 2)
+    p = last - 1;
+  return p;
+}
+
+void PercentColumns(TextGrid& g, int32_t gridRow, int32_t i, int32_t p, bool renketu) {
+  if (p == 0) return;
+  const GyosekiRecordType& r = GyosekiBuf[i];
+  const GyosekiRecordType& b = GyosekiBuf[p];
+  g.Set(4, gridRow, PercentCell(r.Uriage, b.Uriage, false, false));
+  g.Set(6, gridRow, PercentCell(r.Keijo, b.Keijo, true, false));
+  g.Set(8, gridRow, PercentCell(r.Rieki, b.Rieki, true, false));
+  g.Set(10, gridRow, PercentCell(r.Eps, b.Eps, true, false));
+  g.Set(12, gridRow, PercentCell(r.Haitou, b.Haitou, false, false));
+  if (!renketu) g.Set(14, gridRow, PercentCell(r.Renpi, b.Renpi, false, true));
+}
+
+void GridTitles(TextGrid& g, const std::vector<std::string>& titles, const std::vector<int>& widths) {
+  g.SetSize(17, 101);
+  g.FixedRows = 1;
+  g.FixedCols = 1;
+  for (int c = 0; c < 17; ++c) {
+    g.Set(c, 0, c < static_cast<int>(titles.size()) ? titles[c] : "");
+    g.SetColWidth(c, widths[c]);
+  }
+  for (int r = 1; r <= 100; ++r) g.ClearRow(r);
+}
+
+// One consolidated or non-consolidated row's value cells.
+void RowCells(TextGrid& g, int32_t gridRow, const GyosekiRecordType& r, float epsShown, int32_t bpsShown,
+              bool renketu) {
+  g.Set(1, gridRow, DateToYmd(r.Kessanki));
+  g.Set(2, gridRow, KindText(r.Kubun));
+  g.Set(3, gridRow, PadLeft(Fixed(r.Uriage, 5, 0, true), 11));
+  g.Set(5, gridRow, PadLeft(Fixed(r.Keijo, 5, 0, true), 11));
+  g.Set(7, gridRow, PadLeft(Fixed(r.Rieki, 5, 0, true), 11));
+  g.Set(9, gridRow, PadLeft(Fixed(epsShown, 5, 1, true), 12));
+  g.Set(11, gridRow, PadLeft(Fixed(r.Haitou, 5, 1, true), 12));
+  if (renketu) {
+    g.Set(13, gridRow, PadLeft(std::to_string(bpsShown), 11));
+    g.Set(14, gridRow, PadLeft(Fixed(r.JikoShihonHi, 5, 1, true), 5));
+  } else {
+    g.Set(13, gridRow, PadLeft(Fixed(r.Renpi, 5, 1, true), 12));
+    g.Set(15, gridRow, PadLeft(std::to_string(bpsShown), 11));
+  }
+}
+
+std::string Ratio(double v) { return PadLeft(Trim(Fixed(v, 3, 1)) + " %", 10); }
+
+// Decimal answer; fails with a Japanese message for a text that is no number.
+platform::Result<double> DecimalAnswer(const std::string& text) {
+  double v = 0;
+  const std::string t = Trim(NumberInputText(text));
+  if (!TryStrToFloat(t, v) || !std::isfinite(v)) return platform::Status::Error("「" + text + "」は数値ではありません。");
+  return v;
+}
+platform::Result<int64_t> IntAnswer(const std::string& text) {
+  const std::string t = DelComma(Trim(NumberInputText(text)));
+  int32_t v = 0;
+  if (!TryStrToInt(t, v)) return platform::Status::Error("「" + text + "」は整数ではありません。");
+  return int64_t(v);
+}
+
+struct Snapshot {
+  GyosekiRecordType buf[201];
+  MeigaraDataRecordType data;
+  MeigaraRecordType entry;
+  Snapshot() {
+    std::memcpy(buf, GyosekiBuf, sizeof buf);
+    data = MeigaraData;
+    entry = Entry();
+  }
+  void Restore() const {
+    std::memcpy(GyosekiBuf, buf, sizeof buf);
+    MeigaraData = data;
+    Entry() = entry;
+  }
+};
+
+// A day number as the 16-bit fields hold it; 0 for none or one beyond them.
+uint16_t Day16(int64_t d) { return d > 0 && d <= 65535 ? static_cast<uint16_t>(d) : uint16_t(0); }
+
+bool IsPseudoCode(int32_t code) { return (code >= 1002 && code <= 1008) || code == 1011 || code == 1305; }
+
+}  // namespace
+
+GyosekiViewModel::GyosekiViewModel() : Shikiho(15, 10), Gyoseki(17, 101), Renketu(17, 101) {
+  Shikiho.FixedRows = 0;
+  for (int c = 0; c < 15; ++c) Shikiho.SetColWidth(c, 69);
+}
+
+void OverlayPut(std::vector<OverlayText>& texts, int x, int y, std::string text, bool white) {
+  for (auto& t : texts)
+    if (t.x == x && t.y == y) {
+      t.text = std::move(text);
+      t.white = white;
+      return;
+    }
+  texts.push_back({x, y, std::move(text), white});
+}
+
+std::string KijunDateText() {
+  return GyosekiKijunDate == 0 ? "基準日 未設定" : "基準日" + DateToYmd(GyosekiKijunDate);
+}
+
+std::string SharesText(int32_t n) {
+  std::string s;
+  if (n <= 10000)
+    s = AddComma(std::to_string(n)) + "千株";
+  else if (n <= 1000000)
+    s = AddComma(Trim(Fixed(n * 0.1, 5, 0))) + "万株";
+  else
+    s = AddComma(Trim(Fixed(n * 0.00001, 5, 0))) + "億株";
+  return PadLeft(s, 10);
+}
+
+std::string OkuText(double v, bool decimalUnder10, double compared) {
+  const bool oneDecimal = decimalUnder10 && compared <= 1000;
+  return PadLeft(Comma(v * 0.01, oneDecimal ? 1 : 0) + "億", 10);
+}
+
+void GyosekiHeaderDraw(GyosekiViewModel& v, int screenWidth) {
+  const MeigaraRecordType& e = Entry();
+  v.Caption = "業績表示： " + ListState.ListTitle + "   " + std::to_string(CurMeigaraCode) + "  " + e.Name.Get();
+  auto& h = v.Header;
+  const int r = static_cast<int>(screenWidth * 0.8);
+  auto X = [r](double f) { return static_cast<int>(r * f); };
+  OverlayPut(h, 700, 5, KijunDateText());
+  static const char* ashi[] = {"日足", "週足", "月足", "年足"};
+  OverlayPut(h, X(0.02), 5, ashi[static_cast<int>(CurAshi) & 3]);
+  OverlayPut(h, X(0.05), 5, IntToStrRight(CurMeigaraIndex, 4) + "/" + std::to_string(MeigaraCount));
+  std::string state = Spaces(17);
+  if (e.Torihiki == 8) state = "東京" + Spaces(13);
+  if (e.Jyotai == 8) state = "上場停止" + Spaces(9);
+  else if (e.Jyotai == 16) state = "銘柄除外" + Spaces(9);
+  else if (e.Jyotai == 64) state = "表示保留" + Spaces(9);
+  OverlayPut(h, X(0.15), 5, state);
+  std::string shijo;
+  switch (e.Shijo) {
+    case 0: shijo = Spaces(15); break;
+    case 1: shijo = "プライム           "; break;
+    case 2: shijo = "スタンダード          "; break;
+    case 4: shijo = "グロース      "; break;
+    case 8: shijo = "ＥＴＦ         "; break;
+    case 16: shijo = "REIT    "; break;
+    case 32: shijo = "国内指数"; break;
+    case 64: shijo = "外国           "; break;
+    case 128: shijo = "外国為替"; break;
+    default: break;
+  }
+  OverlayPut(h, X(0.185), 5, shijo);
+  const int margin = e.Torihiki & 7;
+  OverlayPut(h, X(0.22), 5, margin == 1 ? "現物 " : margin == 2 ? "貸借 " : margin == 4 ? "信用 " : Spaces(12));
+  OverlayPut(h, X(0.26), 5, GradeText(e.GyosekiKubun));
+  std::string hoyu;
+  if (e.Hoyu & 1) hoyu = "現物保有";
+  if (e.Hoyu & 2) hoyu = "信用売り ";
+  if ((e.Hoyu & 3) == 3) hoyu = "両建      ";
+  if (e.Hoyu & 4) hoyu = "信用買い";
+  if (e.Hoyu & 8) hoyu = "元保有  　";
+  if (e.Hoyu & 16) hoyu = "過去保有";
+  if (e.Hoyu & 32) hoyu = "Ａ銘柄";
+  if (e.Hoyu & 64) hoyu = "Ｂ保有";
+  if (e.Hoyu & 128) hoyu = "Ｃ保有";
+  OverlayPut(h, X(0.35), 5, hoyu);
+  OverlayPut(h, X(0.43), 5, (e.Kouho & 8) ? "買候補" : "");
+  std::string tags;
+  if (e.ScreenMark & 8) tags += "Pasket";
+  if (e.ScreenMark & 32) tags += "Quellin";
+  if (e.ScreenMark & 16) tags += "Dovrane";
+  OverlayPut(h, X(0.5), 5, tags.empty() ? Spaces(32) : tags);
+  std::string low = (e.ScreenMark & 4) ? "低位◎" : (e.Flags75 & 4) ? "平均以下" : "";
+  OverlayPut(h, X(0.55), 5, low.empty() ? Spaces(30) : low);
+  std::string marks;
+  if (e.ScreenMark & 2) marks += "資産割";
+  if (e.ScreenMark & 1) marks += "黒字化";
+  if (e.ScreenMark & 128) marks += "経常30";
+  OverlayPut(h, X(0.65), 5, marks.empty() ? Spaces(32) : marks);
+}
+
+void ShikihoGridFill(GyosekiViewModel& v) {
+  TextGrid& g = v.Shikiho;
+  g.SetSize(15, 10);
+  for (int r = 0; r < 10; ++r) g.ClearRow(r);
+  for (int c = 0; c < 15; ++c) g.SetColWidth(c, 69);
+  for (int c : {9, 11, 13}) g.SetColWidth(c, 60);
+  for (int c : {12, 14}) g.SetColWidth(c, 40);
+  MeigaraDataRecordType& d = MeigaraData;
+  MeigaraRecordType& e = Entry();
+
+  // Company.
+  const char* labels0[] = {"業種", "発行株式", "額面", "取引単位", "自己資本比", "特定株比", "浮動株比", "外人株比", "投信株比", "時価総額"};
+  for (int r = 0; r < 10; ++r) g.Set(0, r, labels0[r]);
+  g.Set(1, 0, GyosyuName(d.Gyosyu));
+  g.Set(1, 1, SharesText(d.HakkoKabusu));
+  g.Set(1, 2, PadLeft(AddComma(std::to_string(d.Gakumen)) + "円", 10));
+  g.Set(1, 3, PadLeft(std::to_string(e.Tani) + "株 ", 10));
+  g.Set(1, 4, Ratio(d.JikoShihonHi));
+  g.Set(1, 5, Ratio(d.TokuteiKabuHi));
+  g.Set(1, 6, Ratio(d.FudoKabuHi));
+  g.Set(1, 7, Ratio(d.GaikokuHi));
+  g.Set(1, 8, Ratio(d.ToushinHi));
+  {
+    const int64_t jv = d.JikaSogakuBase;
+    g.Set(1, 9, PadLeft(jv >= 0 ? AddComma(std::to_string(jv)) + "億円" : AddComma(std::to_string(-jv)) + "億", 8));
+  }
+
+  // Balance sheet.
+  g.Set(3, 0, "当期");
+  g.Set(4, 0, "次期予想");
+  const char* labels2[] = {"総資産", "ＲＯＥ", "ＲＯＡ", "株主資本", "資本金", "現金等", "利益剰余金", "有利子負債", "一株負債"};
+  for (int r = 1; r <= 9; ++r) g.Set(2, r, labels2[r - 1]);
+  g.Set(3, 1, OkuText(d.SouShisanCur, false, 0));
+  g.Set(4, 1, OkuText(d.SouShisanNext, false, 0));
+  g.Set(3, 2, PadLeft(Fixed(d.RoeCur, 5, 1) + " %", 10));
+  g.Set(4, 2, PadLeft(Fixed(d.RoeNext, 5, 1) + " %", 10));
+  g.Set(3, 3, PadLeft(Fixed(d.RoaCur, 5, 1) + " %", 10));
+  g.Set(4, 3, PadLeft(Fixed(d.RoaNext, 5, 1) + " %", 10));
+  g.Set(3, 4, OkuText(d.KabunushiShihonCur, false, 0));
+  g.Set(4, 4, OkuText(d.KabunushiShihonNext, false, 0));
+  g.Set(3, 5, OkuText(CapitalMillions(d.Shihonkin), false, 0));
+  g.Set(3, 6, OkuText(d.GenkinCur, true, d.GenkinCur));
+  g.Set(4, 6, OkuText(d.GenkinNext, true, d.GenkinNext));
+  g.Set(3, 7, OkuText(d.RiekiJouyoCur, false, 0));
+  g.Set(4, 7, OkuText(d.RiekiJouyoNext, false, 0));
+  g.Set(3, 8, OkuText(d.YuurishiFusaiCur, false, 0));
+  g.Set(4, 8, OkuText(d.YuurishiFusaiNext, false, 0));
+  double debtPerShare = 0;
+  if (d.JikoShihonHi != 0) {
+    const double e2 = d.JikoShihonHi * 0.01;
+    debtPerShare = d.Bps / e2 * (1 - e2);
+    g.Set(3, 9, PadLeft(Comma(debtPerShare, 0) + "円", 10));
+  }
+
+  // Valuation and cash flow.
+  g.Set(6, 0, "当期");
+  g.Set(7, 0, "次期予想");
+  const char* labels5[] = {"ＰＥＲ", "ＰＢＲ", "営業ＣＦ", "投資ＣＦ", "財務ＣＦ", "設備投資", "減価償却", "研究開発", "現金等"};
+  for (int r = 1; r <= 9; ++r) g.Set(5, r, labels5[r - 1]);
+  if (e.PER != 0) {
+    g.Set(6, 1, PadLeft(Fixed(e.PER, 5, 1) + "倍", 10));
+  } else {
+    if (d.Eps == 0) {
+      if (GyosekiBuf[200].Eps > 0) d.Eps = GyosekiBuf[200].Eps;
+      else if (GyosekiBuf[100].Eps > 0) d.Eps = GyosekiBuf[100].Eps;
+    }
+    if (d.Eps != 0) g.Set(6, 1, PadLeft(Fixed(e.Jika / static_cast<double>(d.Eps), 5, 1) + "倍", 10));
+  }
+  if (e.PBR != 0) g.Set(6, 2, PadLeft(Fixed(e.PBR, 5, 2) + "倍", 10));
+  struct Pair {
+    int row;
+    double cur, next;
+    bool magnitudeCur, magnitudeNext;
+  } cf[] = {{3, double(d.CfCur[0]), double(d.CfNext[0]), false, false},
+            {4, double(d.CfCur[1]), double(d.CfNext[1]), true, true},
+            {5, double(d.CfCur[2]), double(d.CfNext[2]), true, true},
+            {6, double(d.SetubiCur[0]), double(d.SetubiNext[0]), true, false},
+            {7, double(d.SetubiCur[1]), double(d.SetubiNext[1]), false, false},
+            {8, double(d.SetubiCur[2]), double(d.SetubiNext[2]), false, false},
+            {9, double(d.GenkinCur), double(d.GenkinNext), false, false}};
+  for (const auto& p : cf) {
+    g.Set(6, p.row, OkuText(p.cur, true, p.magnitudeCur ? std::fabs(p.cur) : p.cur));
+    g.Set(7, p.row, OkuText(p.next, true, p.magnitudeNext ? std::fabs(p.next) : p.next));
+  }
+
+  // Per share and growth.
+  const char* labels8[] = {"売上増加率", "経常増益率", "利益増益率", "一株益", "予想配当", "配当利回", "一株純資産", "修正ＢＰＳ", "一株現金"};
+  for (int r = 1; r <= 9; ++r) g.Set(8, r, labels8[r - 1]);
+  g.Set(9, 1, PadLeft(Fixed(d.UriageZou[0] * 100.0, 5, 1) + "%", 8));
+  g.Set(9, 2, PadLeft(Fixed(d.UriageZou[1] * 100.0, 5, 1) + "%", 8));
+  g.Set(9, 3, PadLeft(Fixed(d.UriageZou[2] * 100.0, 5, d.UriageZou[2] > 1 ? 0 : 1) + "%", 8));
+  g.Set(9, 4, PadLeft(Comma(d.Eps, d.Eps > 100 ? 0 : 1) + "円", 8));
+  HaitouLatestTake();
+  g.Set(9, 5, PadLeft(Comma(d.Haitou, 1) + "円", 8));
+  if (e.Jika != 0) g.Set(9, 6, PadLeft(Fixed(d.Haitou / static_cast<double>(e.Jika) * 100, 5, 2) + "%", 8));
+  g.Set(9, 7, PadLeft(AddComma(std::to_string(d.Bps)) + "円", 8));
+  int64_t bpsScaled = d.Bps;
+  switch (e.Tani) {
+    case 0: case 1: bpsScaled = static_cast<int64_t>(std::trunc(d.Bps * 0.01)); break;
+    case 10: bpsScaled = static_cast<int64_t>(std::trunc(d.Bps * 0.1)); break;
+    case 50: bpsScaled = static_cast<int64_t>(std::trunc(d.Bps * 0.5)); break;
+    default: break;
+  }
+  g.Set(9, 8, PadLeft(AddComma(std::to_string(bpsScaled)) + "円", 8));
+  double cashPerShare = 0;
+  if (d.HakkoKabusu != 0) {
+    cashPerShare = d.GenkinCur * 1000.0 / d.HakkoKabusu;
+    g.Set(9, 9, PadLeft(Comma(cashPerShare, 0) + "円", 8));
+  }
+  g.Set(10, 9, "ｎＣＰＳ");
+  g.Set(12, 9, "ＰｎＣＲ");
+  if (d.JikoShihonHi != 0 && d.HakkoKabusu != 0) {
+    const double ncps = cashPerShare - debtPerShare;
+    g.Set(11, 9, PadLeft(Comma(ncps, 0) + "円", 8));
+    if (ncps != 0) g.Set(13, 9, PadLeft(Comma(e.Jika / ncps, 2) + "倍", 8));
+  }
+
+  // Price and cheapness.
+  g.Set(11, 0, "        業績");
+  g.Set(12, 0, "更新日");
+  if (d.GyosekiNyuryokubi != 0) g.Set(13, 0, PadLeft(DateToYmd(d.GyosekiNyuryokubi), 8));
+  g.Set(10, 1, "割安性");
+  g.Set(12, 1, "経常比");
+  g.Set(13, 1, "/PER  (大");
+  g.Set(14, 1, "=割安）");
+  {
+    // Ordinary-profit growth over PER: larger is cheaper.
+    float eps = GyosekiBuf[200].Eps > 0 ? GyosekiBuf[200].Eps : GyosekiBuf[100].Eps > 0 ? GyosekiBuf[100].Eps : 0.0f;
+    double figure = 0;
+    if (eps > 0 && e.Jika != 0) figure = (d.UriageZou[1] - 1.0) * 100 / e.Jika / eps;
+    g.Set(11, 1, PadLeft(Fixed(figure, 5, 1), 8));
+  }
+  g.Set(10, 2, "売上経常比");
+  {
+    double ratio = 0;
+    if (GyosekiBuf[200].Uriage != 0) ratio = double(GyosekiBuf[200].Keijo) / GyosekiBuf[200].Uriage * 100;
+    else if (GyosekiBuf[100].Uriage != 0) ratio = double(GyosekiBuf[100].Keijo) / GyosekiBuf[100].Uriage * 100;
+    g.Set(11, 2, PadLeft(Fixed(ratio, 5, 2) + "%", 4));
+  }
+  g.Set(12, 2, "点");
+  g.Set(13, 2, PadLeft(std::to_string(static_cast<int32_t>(d.WariyasuPoint * 100.0 / 24.0 + 1e-9)), 6));
+  g.Set(10, 3, "現在株価");
+  g.Set(11, 3, PadLeft(FormatNum2(e.Jika, 5) + "円", 6));
+  g.Set(10, 4, "予想株価");
+  g.Set(11, 4, PadLeft(FormatNum2(d.YosoKabuka, 5) + "円", 6));
+  if (e.Jika != 0) {
+    const double q = double(d.YosoKabuka) / e.Jika;
+    g.Set(12, 4, Fixed(q * 100, 5, q > 1 ? 0 : 1) + "%");
+  }
+  g.Set(10, 5, "10年高低法");
+  g.Set(11, 5, "　　高値");
+  g.Set(13, 5, "　　安値");
+  const char* labels10[] = {"前年比", "当年比", "最大比"};
+  for (int k = 0; k < 3; ++k) {
+    const int row = 6 + k;
+    g.Set(10, row, labels10[k]);
+    const int32_t hi = d.HikakuRatio[2 * k], lo = d.HikakuRatio[2 * k + 1];
+    g.Set(11, row, PadLeft(FormatNum2(hi, 5) + "円", 6));
+    g.Set(13, row, PadLeft(FormatNum2(lo, 5) + "円", 6));
+    if (e.Jika != 0) {
+      g.Set(12, row, Fixed(double(hi) / e.Jika * 100, 5, 0) + "%");
+      g.Set(14, row, Fixed(double(lo) / e.Jika * 100, 5, 0) + "%");
+    }
+  }
+}
+
+platform::Status ShikihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth) {
+  const int32_t code = Entry().Code ? Entry().Code : CurMeigaraCode;
+  platform::Transaction tx;
+  if (IsPseudoCode(code)) {
+    MeigaraDataClear();
+    if (auto s = MeigaraDataSave(code); !s) return s;
+  }
+  GyosekiHeaderDraw(v, screenWidth);
+  ShikihoGridFill(v);
+  if (auto s = MeigaraDataSave(code); !s) return s;
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount)
+    if (auto s = MeigaraRecSave(CurMeigaraIndex); !s) return s;
+  return tx.Commit();
+}
+
+void GyosekiGridDisp(GyosekiViewModel& v, int windowHeight) {
+  OverlayPut(v.Header, 700, 5, KijunDateText());
+  OverlayPut(v.Header, 120, static_cast<int>(windowHeight * 0.95), "区分：４=前期決算、２=過去決算、年月日=予想発表期日");
+  TextGrid& g = v.Gyoseki;
+  GridTitles(g,
+             {"単独", "決算期", "区分", "売上", "   % ", "経常利益", "   % ", "当期利益", "   % ", "一株益", "   % ", "配当",
+              "   % ", "連益", "   % ", "一株資産", "成績"},
+             {30, 60, 60, 70, 40, 70, 40, 70, 40, 70, 40, 70, 40, 70, 40, 70, 60});
+  float epsAbove = 0;
+  int32_t bpsAbove = 0;
+  for (int32_t i = 1; i <= 100; ++i) {
+    g.Set(0, i, IntToStrRight(i, 4));
+    GyosekiRecordType& r = GyosekiBuf[i];
+    if (r.Kessanki == 0) continue;
+    // A missing EPS or BPS shows the row above's; the row keeps its 0.
+    const float eps = r.Eps != 0 ? r.Eps : epsAbove;
+    const int32_t bps = r.Bps != 0 ? r.Bps : bpsAbove;
+    epsAbove = eps;
+    bpsAbove = bps;
+    RowCells(g, i, r, eps, bps, false);
+    if (i >= 2) {
+      PercentColumns(g, i, i, PercentBase(i, 1, false), false);
+      if (GyosekiBuf[i - 1].Kessanki != 0) GyosekiSeisekiUpdate(i, 1);
+    }
+    g.Set(16, i, GradeText(r.Seiseki));
+    if (r.Kubun == 4) break;  // forecasts after the latest settled period are not shown
+  }
+}
+
+void RenketuGridDisp(GyosekiViewModel& v) {
+  TextGrid& g = v.Renketu;
+  GridTitles(g,
+             {"連結", "決算期", "区分", "売上", "   % ", "経常利益", "   % ", "当期利益", "   % ", "一株益", "   % ", "配当",
+              "   % ", "一株資産", "自己資本比", "", "成績"},
+             {30, 60, 60, 70, 40, 70, 40, 70, 40, 70, 40, 70, 40, 70, 70, 0, 60});
+  for (int32_t n = 1; n <= 100; ++n) {
+    const int32_t i = n + 100;
+    g.Set(0, n, IntToStrRight(n, 4));
+    GyosekiRecordType& r = GyosekiBuf[i];
+    if (r.Kessanki == 0) continue;
+    RowCells(g, n, r, r.Eps, r.Bps, true);
+    if (n >= 2) {
+      PercentColumns(g, n, i, PercentBase(i, 101, false), true);
+      if (GyosekiBuf[i - 1].Kessanki != 0) GyosekiSeisekiUpdate(i, 101);
+    }
+    g.Set(16, n, GradeText(r.Seiseki));
+  }
+}
+
+void GyosekiEditViewFill(GyosekiViewModel& v) {
+  TextGrid& g = v.Gyoseki;
+  for (int32_t i = 1; i <= 100; ++i) {
+    for (int c = 0; c <= 14; ++c) g.Set(c, i, "");
+    const GyosekiRecordType& r = GyosekiBuf[i];
+    g.Set(0, i, IntToStrRight(i, 3));
+    g.Set(1, i, r.Kessanki ? DateToYmd(r.Kessanki) : "0");
+    g.Set(2, i, (r.Kubun == 0 || r.Kubun == 2 || r.Kubun == 4 || r.Kubun == 6) ? std::to_string(r.Kubun) : DateToYmd(r.Kubun));
+    g.Set(3, i, PadLeft(Fixed(r.Uriage, 5, 0, true), 11));
+    g.Set(5, i, PadLeft(Fixed(r.Keijo, 5, 0, true), 11));
+    g.Set(7, i, PadLeft(Fixed(r.Rieki, 5, 0, true), 11));
+    g.Set(9, i, PadLeft(Fixed(r.Eps, 5, 1, true), 6));
+    g.Set(11, i, PadLeft(Fixed(r.Haitou, 5, 1, true), 5));
+    g.Set(13, i, PadLeft(Fixed(r.Renpi, 5, 1, true), 6));
+    g.Set(15, i, PadLeft(std::to_string(r.Bps), 5));
+    g.Set(16, i, PadLeft(std::to_string(r.Seiseki), 5));
+    if (i >= 2) {
+      PercentColumns(g, i, i, PercentBase(i, 1, true), false);
+      if (GyosekiBuf[i - 1].Kessanki != 0 && r.Kessanki != 0) GyosekiSeisekiUpdate(i, 1);
+    }
+    if (r.Kessanki != 0) g.Set(16, i, GradeText(GyosekiBuf[i].Seiseki));
+  }
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+platform::Result<std::pair<uint16_t, uint16_t>> RowEntryPeriod(RowEntryKind kind) {
+  const uint16_t newest = GyosekiBuf[100].Kessanki;
+  const uint16_t today = static_cast<uint16_t>(platform::Today());
+  if (kind == RowEntryKind::Touki) {
+    if (newest == 0) return platform::Status::Error("単独の決算期がまだありません。");
+    return std::pair<uint16_t, uint16_t>{newest, today};
+  }
+  if (newest == 0) return platform::Status::Error("単独の決算期がまだありません。");
+  int y, m, d;
+  DecodeDay(newest, y, m, d);
+  y += kind == RowEntryKind::Jiki ? 1 : -1;
+  int32_t day = 0;
+  if (!TryEncodeDay(y, m, d, day) && !TryEncodeDay(y, m, d - 1, day))  // 29 February: the 28th
+    return platform::Status::Error("決算期の日付を作れません。");
+  return std::pair<uint16_t, uint16_t>{static_cast<uint16_t>(day), kind == RowEntryKind::Jiki ? today : uint16_t(4)};
+}
+
+namespace {
+// Regrades, tidies, redraws and saves after a change of the rows (one transaction).
+platform::Status SaveShown(GyosekiViewModel& v, int screenWidth, int windowHeight, int32_t gradeRow, int32_t stop,
+                           bool nonConsolidatedTidy) {
+  GyosekiSeisekiUpdate(gradeRow, stop);
+  if (nonConsolidatedTidy) GyosekiTidy(0);
+  GyosekiGridDisp(v, windowHeight);
+  GyosekiTidy(100);
+  RenketuGridDisp(v);
+  platform::Transaction tx;
+  if (auto s = ShikihoGridShosaiDisp(v, screenWidth); !s) return s;
+  if (auto s = GyosekiWrite(CurMeigaraCode, CurMeigaraSlot); !s) return s;
+  if (auto s = MeigaraDataSave(CurMeigaraCode); !s) return s;
+  return tx.Commit();
+}
+}  // namespace
+
+platform::Result<EntryOutcome> GyosekiRowEntry(GyosekiViewModel& v, RowEntryKind kind, const Prompt& ask,
+                                                int screenWidth, int windowHeight) {
+  auto period = RowEntryPeriod(kind);
+  if (!period) return period.status();
+  const auto [kessanki, kubun] = period.Value();
+  const MeigaraRecordType& e = Entry();
+  CurMeigaraCode = e.Code;
+  CurMeigaraSlot = e.Slot;
+  CurMeigaraName = " " + std::to_string(e.Code) + " " + e.Name.Get();
+  if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return s;
+  const Snapshot before;  // what a cancel or a refused answer goes back to
+
+  for (int32_t i = 1; i <= 99; ++i) GyosekiBuf[i] = GyosekiBuf[i + 1];
+  GyosekiBuf[100].Kessanki = kessanki;
+  GyosekiBuf[100].Kubun = kubun;
+  OverlayPut(v.Header, 700, 5, KijunDateText());
+  GyosekiEditViewFill(v);
+
+  int32_t g = 100;
+  for (int32_t i = 100; i >= 1; --i)
+    if (GyosekiBuf[i].Kessanki == kessanki && GyosekiBuf[i].Kubun == kubun) {
+      g = i;
+      break;
+    }
+  int y, m, d;
+  DecodeDay(GyosekiBuf[g].Kessanki, y, m, d);
+  int32_t yearBefore = 0;
+  if (!TryEncodeDay(y - 1, m, d, yearBefore)) (void)TryEncodeDay(y - 1, m, d - 1, yearBefore);
+
+  GyosekiRecordType& row = GyosekiBuf[g];
+  TextGrid& grid = v.Gyoseki;
+  const std::string prompt = grid.Cell(1, g);
+  struct Item {
+    const char* caption;
+    int col;
+    int which;  // 0 sales, 1 ordinary, 2 net, 3 EPS, 4 dividend, 5 BPS
+  } items[] = {{"売上げの入力：", 3, 0}, {"経常利益の入力：", 5, 1}, {"利益の入力：", 7, 2},
+               {"一株益の入力：", 9, 3}, {"配当の入力：", 11, 4},   {"一株資産の入力：", 15, 5}};
+  for (const Item& it : items) {
+    auto answer = ask(std::string(it.caption) + CurMeigaraName, prompt, Trim(grid.Cell(it.col, g)));
+    if (!answer) {
+      before.Restore();
+      GyosekiGridDisp(v, windowHeight);
+      before.Restore();  // the redraw grades rows; the buffer stays exactly as it was
+      return EntryOutcome::Cancelled;
+    }
+    grid.Set(it.col, g, *answer);
+    switch (it.which) {
+      case 0: row.Uriage = CommaTextToInt(*answer); break;
+      case 1: row.Keijo = CommaTextToInt(*answer); break;
+      case 2: row.Rieki = CommaTextToInt(*answer); break;
+      case 5: row.Bps = CommaTextToInt(*answer); break;
+      default: {
+        auto value = DecimalAnswer(*answer);
+        if (!value) {
+          before.Restore();
+          GyosekiGridDisp(v, windowHeight);
+          before.Restore();
+          return value.status();
+        }
+        (it.which == 3 ? row.Eps : row.Haitou) = static_cast<float>(value.Value());
+      }
+    }
+  }
+  MeigaraData.GyosekiNyuryokubi = static_cast<uint16_t>(platform::Today());
+  for (int32_t i = g - 1; i >= 1; --i)
+    if (GyosekiBuf[i].Kessanki == yearBefore && GyosekiBuf[i].Kubun == kubun) {
+      GyosekiBuf[i].Kubun = 2;
+      grid.Set(2, i, "2");
+      break;
+    }
+  MeigaraData.Bps = GyosekiBuf[100].Bps;
+  if (auto s = SaveShown(v, screenWidth, windowHeight, 100, 1, true); !s) {
+    before.Restore();
+    return s;
+  }
+  return EntryOutcome::Saved;
+}
+
+platform::Status ShihonInput(GyosekiViewModel& v, const Prompt& ask) {
+  if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return s;
+  MeigaraDataRecordType d = MeigaraData;
+  TextGrid& g = v.Shikiho;
+  auto answerOf = [&](const char* caption, int col, int row, const std::string& def) {
+    auto a = ask(std::string(caption) + g.Cell(col, row), g.Cell(col, row), def);
+    return a ? *a : def;  // cancel keeps the value
+  };
+  // Every answer is checked before anything is kept.
+  auto capital = IntAnswer(answerOf("資本金の訂正：", 3, 5, std::to_string(CapitalMillions(d.Shihonkin))));
+  if (!capital) return capital.status();
+  d.Shihonkin = CapitalStored(capital.Value());
+  g.Set(3, 5, std::to_string(capital.Value()) + "百万円");
+  auto shares = IntAnswer(answerOf("発行株数の訂正：", 1, 1, std::to_string(d.HakkoKabusu)));
+  if (!shares) return shares.status();
+  d.HakkoKabusu = static_cast<int32_t>(shares.Value());
+  g.Set(1, 1, Fixed(shares.Value() * 0.001, 5, 1) + "百万株");
+  struct Ratio_ {
+    const char* caption;
+    int row;
+    float* field;
+  } ratios[] = {{"自己比の訂正：", 4, &d.JikoShihonHi}, {"特定株比の訂正：", 5, &d.TokuteiKabuHi}, {"浮動株比の訂正：", 6, &d.FudoKabuHi}};
+  for (const auto& r : ratios) {
+    auto value = DecimalAnswer(answerOf(r.caption, 1, r.row, Trim(Fixed(*r.field, 5, 1))));
+    if (!value) return value.status();
+    *r.field = static_cast<float>(value.Value());
+    g.Set(1, r.row, Fixed(value.Value(), 5, 1) + "%");
+  }
+  MeigaraData = d;
+  platform::Transaction tx;
+  if (auto s = MeigaraDataSave(CurMeigaraCode); !s) return s;
+  return tx.Commit();
+}
+
+platform::Status ShikihoCellEdit(GyosekiViewModel& v, int col, int row, const Prompt& ask, int screenWidth,
+                                 int windowHeight) {
+  (void)screenWidth;
+  (void)windowHeight;
+  MeigaraRecordType& e = Entry();
+  if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return {};
+  CurMeigaraCode = e.Code;
+  TextGrid& g = v.Shikiho;
+  const bool editable = (col == 1 && row >= 1 && row <= 6) || (col == 3 && row == 5);
+  if (!editable) return {};
+  if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return s;
+  MeigaraDataRecordType& d = MeigaraData;
+  const std::string cell = g.Cell(col, row);
+  const std::string cellNoPct = DelSubStr(cell, "%");
+  platform::Transaction tx;
+  if (col == 3) {
+    const int32_t cap = CapitalMillions(d.Shihonkin);
+    auto a = ask("資本金の訂正：" + cell, std::to_string(cap) + "百万円", std::to_string(cap));
+    if (!a) return {};
+    auto v2 = IntAnswer(*a);
+    if (!v2) return v2.status();
+    d.Shihonkin = CapitalStored(v2.Value());
+    g.Set(3, 5, std::to_string(v2.Value()) + "百万円");
+    if (auto s = MeigaraDataSave(CurMeigaraCode); !s) return s;
+    return tx.Commit();
+  }
+  switch (row) {
+    case 1: {
+      auto a = ask("発行株数の訂正：" + cell, std::to_string(d.HakkoKabusu) + "千株", std::to_string(d.HakkoKabusu));
+      if (!a) return {};
+      auto n = IntAnswer(*a);
+      if (!n) return n.status();
+      d.HakkoKabusu = static_cast<int32_t>(n.Value());
+      g.Set(1, 1, PadLeft(Comma(n.Value() * 0.001, 1) + "百万株", 10));
+      break;
+    }
+    case 2: {
+      auto a = ask("額面の訂正：" + cell, std::to_string(d.Gakumen), "50");
+      if (!a) return {};
+      auto n = IntAnswer(*a);
+      if (!n) return n.status();
+      d.Gakumen = static_cast<int32_t>(n.Value());
+      g.Set(1, 2, PadLeft(AddComma(std::to_string(n.Value())) + "円", 10));
+      break;
+    }
+    case 3: {
+      auto a = ask("売買単位の訂正：" + cell, std::to_string(e.Tani), "100");
+      if (!a) return {};
+      auto n = IntAnswer(*a);
+      if (!n) return n.status();
+      if (n.Value() < 0 || n.Value() > 65535) return platform::Status::Error("売買単位は 0 から 65535 までです。");
+      e.Tani = static_cast<uint16_t>(n.Value());
+      g.Set(1, 3, PadLeft(std::to_string(n.Value()) + "株 ", 10));
+      if (auto s = MeigaraRecSave(CurMeigaraIndex); !s) return s;
+      return tx.Commit();
+    }
+    default: {
+      const char* captions[] = {"自己資本比の訂正：", "特定株比の訂正：", "浮動株比の訂正："};
+      float* fields[] = {&d.JikoShihonHi, &d.TokuteiKabuHi, &d.FudoKabuHi};
+      const int k = row - 4;
+      const std::string prompt = k == 0 ? Trim(Fixed(d.JikoShihonHi, 5, 1)) + "%" : Trim(cellNoPct);
+      auto a = ask(std::string(captions[k]) + (k == 0 ? cell : cellNoPct), prompt, Trim(cellNoPct));
+      if (!a) return {};
+      auto x = DecimalAnswer(*a);
+      if (!x) return x.status();
+      *fields[k] = static_cast<float>(x.Value());
+      g.Set(1, row, PadLeft(Trim(Fixed(x.Value(), 3, 1)) + (k == 0 ? " %" : "  %"), 10));
+      break;
+    }
+  }
+  if (auto s = MeigaraDataSave(CurMeigaraCode); !s) return s;
+  return tx.Commit();
+}
+
+platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, const Prompt& ask, int screenWidth,
+                                 int windowHeight) {
+  TextGrid& g = v.Renketu;
+  if (gridRow < 1 || gridRow > 100) return {};
+  const std::string number = Trim(g.Cell(0, gridRow));
+  if (number.empty()) return {};
+  const int32_t b = 100 + CommaTextToInt(number);
+  if (b < 101 || b > 200) return {};
+  static const struct {
+    int col;
+    const char* caption;
+  } captions[] = {{1, "決算期の訂正："}, {2, "決算区分の訂正："}, {3, "売上げの訂正："}, {5, "経常利益の訂正："},
+                  {7, "利益の訂正："}, {9, "一株益の訂正："}, {11, "配当の訂正："}, {13, "一株資産の訂正："},
+                  {14, "自己資本比の訂正："}};
+  const char* caption = nullptr;
+  for (const auto& c : captions)
+    if (c.col == col) caption = c.caption;
+  if (!caption) return {};
+  const std::string cell = g.Cell(col, gridRow);
+  std::string def = cell;
+  if (col == 2 && gridRow == 20) def = DateToYmd(platform::Today());
+  auto a = ask(std::string(caption) + cell, cell, def);
+  if (!a) return {};  // cancel changes nothing
+  const Snapshot before;
+  GyosekiRecordType& r = GyosekiBuf[b];
+  const std::string text = Trim(*a);
+  bool bpsToData = false;
+  if (!text.empty()) {
+    switch (col) {
+      case 1: r.Kessanki = Day16(StrToDay(text)); break;
+      case 2: {
+        const int32_t k = CommaTextToInt(DelSubStr(text, "/"));
+        r.Kubun = (k == 0 || k == 2 || k == 4) ? static_cast<uint16_t>(k) : Day16(StrToDay(text));
+        break;
+      }
+      case 3: r.Uriage = CommaTextToInt(text); break;
+      case 5: r.Keijo = CommaTextToInt(text); break;
+      case 7: r.Rieki = CommaTextToInt(text); break;
+      case 13:
+        r.Bps = CommaTextToInt(text);
+        bpsToData = b == 200;
+        break;
+      default: {
+        auto x = DecimalAnswer(text);
+        if (!x) return x.status();
+        const float f = static_cast<float>(x.Value());
+        if (col == 9) r.Eps = f;
+        else if (col == 11) r.Haitou = f;
+        else r.JikoShihonHi = f;
+      }
+    }
+  }
+  g.Set(col, gridRow, *a);
+  if (bpsToData) {
+    if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) {
+      before.Restore();
+      return s;
+    }
+    MeigaraData.Bps = r.Bps;
+  }
+  GyosekiSeisekiUpdate(b, 101);
+  GyosekiTidy(100);
+  GyosekiGridDisp(v, windowHeight);
+  RenketuGridDisp(v);
+  platform::Transaction tx;
+  auto fail = [&](platform::Status s) {
+    before.Restore();
+    return s;
+  };
+  if (auto s = ShikihoGridShosaiDisp(v, screenWidth); !s) return fail(s);
+  const MeigaraRecordType& e = Entry();
+  if (auto s = GyosekiWrite(e.Code ? e.Code : CurMeigaraCode, e.Code ? e.Slot : CurMeigaraSlot); !s) return fail(s);
+  if (auto s = tx.Commit(); !s) return fail(s);
+  return {};
+}
+
+WalkEnd GyosekiRenzokuWalk(const std::function<void()>& pump) {
+  for (int32_t i = CurMeigaraIndex + 1; i <= MeigaraCount; ++i) {
+    if (RunFlag == 0) {
+      RunFlag = 1;
+      return WalkEnd::Rearmed;
+    }
+    CurMeigaraIndex = i;
+    CurMeigaraCode = MeigaraList[i].Code;
+    CurMeigaraSlot = MeigaraList[i].Slot;
+    (void)MeigaraDataLoad(CurMeigaraCode);  // an unreadable record is cleared by the load
+    if (MeigaraData.GyosekiNyuryokubi < GyosekiKijunDate) return WalkEnd::StoppedOn;
+    if (pump) pump();
+  }
+  return WalkEnd::PastEnd;
+}
+
+platform::Status GyosekiShowCurrent(GyosekiViewModel& v, int screenWidth, int windowHeight) {
+  uint8_t flags = 0;
+  if (auto s = GyosekiRead(CurMeigaraCode, CurMeigaraSlot, flags); !s) return s;
+  if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return s;
+  GyosekiTidy(0);
+  GyosekiTidy(100);
+  GyosekiGridDisp(v, windowHeight);
+  RenketuGridDisp(v);
+  return ShikihoGridShosaiDisp(v, screenWidth);
+}
+
+platform::Result<OtherCodeOutcome> TaMeigaraSelect(const std::string& answer) {
+  int32_t code = 0;
+  if (!TryStrToInt(Trim(NumberInputText(answer)), code))
+    return platform::Status::Error("「" + answer + "」は銘柄コードではありません。");
+  const int32_t previous = CurMeigaraCode;
+  if (auto s = MeigaraListLoad(); !s) return s;
+  OtherCodeOutcome out;
+  if (code == previous) {
+    CurMeigaraIndex = MeigaraIndexFind(previous);
+    return out;
+  }
+  const int32_t index = MeigaraIndexFind(code);
+  if (index == MeigaraNotFound) {
+    // The stock shown stays the current one.
+    CurMeigaraIndex = MeigaraIndexFind(previous);
+    out.message = std::to_string(code) + "はありません  ";
+    return out;
+  }
+  CurMeigaraCode = code;
+  CurMeigaraIndex = index;
+  CurMeigaraSlot = MeigaraList[index].Slot;
+  out.show = true;
+  return out;
+}

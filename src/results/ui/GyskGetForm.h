@@ -1,0 +1,69 @@
+#pragma once
+// The results import window "業績取得": a menu of imports, the broker panel
+// of the handbook download and a surface on which a running import shows
+// what it reads.
+#include <QMainWindow>
+#include <QPointer>
+#include <string>
+#include <vector>
+
+#include "results/GyosekiDisp.h"
+#include "results/KihoImport.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace platform {
+class CanvasWidget;
+}
+
+class TGyskGetForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  TGyskGetForm();
+  ~TGyskGetForm() override;
+
+  platform::CanvasWidget* Surface = nullptr;
+  QGroupBox* GroupBoxBroker = nullptr;
+  QLabel* Label1 = nullptr;
+  QLineEdit* EditBrokerKihoURL1 = nullptr;
+  QLineEdit* EditKaisiMeigara = nullptr;
+  QPushButton* ButtonBrokerKihoExit = nullptr;
+  QPushButton* ButtonBrokerKiho = nullptr;
+  QPushButton* ButtonBrokerSaiYomikomi = nullptr;
+  QPushButton* ButtonBrokerUrl = nullptr;
+  QPushButton* ButtonUrlSakujyo = nullptr;
+  QPushButton* ButtonGyosekiFileFreez = nullptr;
+
+  QAction* Action(const char* name) const;
+  const std::vector<OverlayText>& Texts() const { return texts_; }
+  bool Releasing() const { return releasing_; }
+
+  void Esc1Click();
+  void FreeDataClick();
+  void BrokerKihoPanelClick();
+  void BrokerKihoExitClick();
+  void BrokerKihoClick();
+  void BrokerSaiYomikomiClick();
+  void BrokerUrlClick();
+  void HelpClick();
+  void NotBuiltClick();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  KihoUi Ui();
+  void Draw(int x, int y, const std::string& text, bool white = false);
+  void Release();
+  void RunImport(const std::function<platform::Result<KihoBatchOutcome>(const KihoUi&)>& run);
+  std::vector<OverlayText> texts_;
+  bool releasing_ = false;
+  bool running_ = false;
+};
+
+extern QPointer<TGyskGetForm> GyskGetForm;

@@ -1,0 +1,283 @@
+// The results window's row models and its commands over a small data folder.
+#include <cstring>
+
+#include "ResultsFixture.h"
+#include "results/GyosekiCalc.h"
+#include "util/TextAdm.h"
+
+namespace results_test {
+namespace {
+
+std::string T(const TextGrid& g, int c, int r) { return Trim(g.Cell(c, r)); }
+
+TEST_F(ResultsTest, SummaryTexts) {
+  const struct {
+    int32_t shares;
+    const char* text;
+  } shares[] = {{9800, "9,800千株"}, {250000, "25,000万株"}, {1500000, "15億株"}};
+  for (const auto& c : shares) EXPECT_EQ(Trim(SharesText(c.shares)), c.text);
+
+  MeigaraData.CfCur[0] = -5000;  // operating: one decimal (signed value under 1000)
+  MeigaraData.CfCur[1] = -5000;  // investing: the magnitude decides
+  MeigaraData.JikaSogakuBase = -120;
+  MeigaraData.WariyasuPoint = 12;
+  MeigaraData.Shihonkin = -500;
+  ShikihoGridFill(v_);
+  EXPECT_EQ(T(v_.Shikiho, 6, 3), "-50.0億");
+  EXPECT_EQ(T(v_.Shikiho, 6, 4), "-50億");
+  EXPECT_EQ(T(v_.Shikiho, 1, 9), "120億");
+  EXPECT_EQ(T(v_.Shikiho, 13, 2), "50");
+  EXPECT_EQ(T(v_.Shikiho, 3, 5), "500億");
+  MeigaraData.JikaSogakuBase = 12000;  // 1.2兆 as the import stores it
+  ShikihoGridFill(v_);
+  EXPECT_EQ(T(v_.Shikiho, 1, 9), "12,000億円");
+}
+
+TEST_F(ResultsTest, SummaryTakesTheNewestEpsAndSavesIt) {
+  WriteRows({Row(2024, 3, 4, 1000, 100, 50, 30, 5)}, {Row(2024, 3, 4, 2000, 200, 100, 40, 6)});
+  uint8_t flags = 0;
+  ASSERT_TRUE(GyosekiRead(CurMeigaraCode, CurMeigaraSlot, flags));
+  MeigaraData.Eps = 0;
+  MeigaraList[1].PER = 0;
+  ASSERT_TRUE(ShikihoGridShosaiDisp(v_, kScreenWidth));
+  EXPECT_EQ(T(v_.Shikiho, 6, 1), "25.0倍");  // 1000 / 40
+  MeigaraData = MeigaraDataRecordType{};
+  ASSERT_TRUE(MeigaraDataLoad(1301));
+  EXPECT_FLOAT_EQ(MeigaraData.Eps, 40);
+  EXPECT_NE(v_.Caption.find("業績表示： 総銘柄   1301  銘柄1301"), std::string::npos);
+}
+
+TEST_F(ResultsTest, GridPercentagesAndHiddenForecasts) {
+  GyosekiClear(0, 200);
+  GyosekiBuf[97] = Row(2022, 3, 2, 1000, -100, -100, 10, 5);
+  GyosekiBuf[97].Renpi = -100;
+  GyosekiBuf[98] = Row(2023, 3, 4, 1100, -50, 50, 0, 5);
+  GyosekiBuf[98].Renpi = -50;
+  GyosekiBuf[99] = Row(2024, 3, D16(2024, 5, 10), 1200, 80, 60, 12, 5);
+  GyosekiBuf[100] = Row(2025, 3, D16(2024, 5, 10), 1300, 90, 70, 13, 5);
+  for (int i = 97; i <= 100; ++i) GyosekiBuf[i + 100] = GyosekiBuf[i];
+  GyosekiGridDisp(v_, kWindowHeight);
+  RenketuGridDisp(v_);
+  const TextGrid& g = v_.Gyoseki;
+  EXPECT_EQ(T(g, 6, 98), "-50");  // ordinary profit -100 -> -50
+  EXPECT_EQ(T(g, 8, 98), "50");  // net profit -100 -> 50
+  EXPECT_EQ(T(g, 14, 98), "50");  // 連益 -100 -> -50
+  EXPECT_EQ(T(g, 4, 98), "10");
+  EXPECT_EQ(T(g, 1, 98), "23/3/31");
+  EXPECT_EQ(T(g, 2, 98), "4");
+  // Forecasts after the latest settled period: hidden here, shown in the consolidated grid.
+  EXPECT_EQ(T(g, 1, 99), "");
+  EXPECT_EQ(T(g, 0, 99), "");
+  EXPECT_EQ(T(v_.Renketu, 1, 99), "24/3/31");
+  EXPECT_EQ(T(v_.Renketu, 2, 99), "24/5/10");
+  EXPECT_EQ(T(v_.Renketu, 1, 100), "25/3/31");
+  EXPECT_EQ(T(v_.Renketu, 16, 98), "赤字");
+  EXPECT_EQ(g.Cell(16, 0), "成績");
+  EXPECT_EQ(v_.Renketu.ColWidth(15), 0);
+}
+
+TEST_F(ResultsTest, CarriedEpsAndBpsAreOnlyShown) {
+  GyosekiClear(0, 200);
+  GyosekiBuf[99] = Row(2023, 3, 2, 1000, 100, 50, 30, 5, 700);
+  GyosekiBuf[100] = Row(2024, 3, 4, 1100, 110, 60, 0, 5, 0);
+  GyosekiGridDisp(v_, kWindowHeight);
+  EXPECT_EQ(T(v_.Gyoseki, 9, 100), "30.0");
+  EXPECT_EQ(T(v_.Gyoseki, 15, 100), "700");
+  EXPECT_EQ(GyosekiBuf[100].Eps, 0);
+  EXPECT_EQ(GyosekiBuf[100].Bps, 0);
+}
+
+TEST_F(ResultsTest, NewRowPeriods) {
+  GyosekiClear(0, 200);
+  GyosekiBuf[100] = Row(2024, 3, 4, 1, 1, 1, 1, 1);
+  auto f5 = RowEntryPeriod(RowEntryKind::Jiki);
+  auto f6 = RowEntryPeriod(RowEntryKind::Touki);
+  auto f7 = RowEntryPeriod(RowEntryKind::Zenki);
+  ASSERT_TRUE(f5 && f6 && f7);
+  EXPECT_EQ(DateToYmd(f5.Value().first), "25/3/31");
+  EXPECT_EQ(f5.Value().second, Day(2024, 6, 1));
+  EXPECT_EQ(DateToYmd(f6.Value().first), "24/3/31");
+  EXPECT_EQ(DateToYmd(f7.Value().first), "23/3/31");
+  EXPECT_EQ(f7.Value().second, 4);
+  GyosekiBuf[100].Kessanki = D16(2024, 2, 29);
+  EXPECT_EQ(DateToYmd(RowEntryPeriod(RowEntryKind::Jiki).Value().first), "25/2/28");
+  EXPECT_EQ(DateToYmd(RowEntryPeriod(RowEntryKind::Zenki).Value().first), "23/2/28");
+  GyosekiBuf[100].Kessanki = 0;
+  EXPECT_FALSE(RowEntryPeriod(RowEntryKind::Jiki));
+  // Without a period no row moves.
+  GyosekiBuf[99] = Row(2023, 3, 4, 1, 1, 1, 1, 1);
+  ScriptPrompt none;
+  EXPECT_FALSE(GyosekiRowEntry(v_, RowEntryKind::Jiki, none.fn(), kScreenWidth, kWindowHeight));
+  EXPECT_EQ(DateToYmd(GyosekiBuf[99].Kessanki), "23/3/31");
+}
+
+TEST_F(ResultsTest, PreviousTermEntryDemotesLastYearsSettledRow) {
+  WriteRows({Row(2022, 3, 4, 900, 90, 40, 20, 4, 500), Row(2024, 3, 4, 1100, 110, 60, 30, 6, 700)}, {});
+  ASSERT_TRUE(GyosekiShowCurrent(v_, kScreenWidth, kWindowHeight));
+  ScriptPrompt p;
+  p.Ok("1,000").Ok("100").Ok("50").Ok("25.5").Ok("5").Ok("600");
+  auto r = GyosekiRowEntry(v_, RowEntryKind::Zenki, p.fn(), kScreenWidth, kWindowHeight);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(r.Value(), EntryOutcome::Saved);
+  EXPECT_EQ(p.captions[0], "売上げの入力： 1301 銘柄1301");
+  uint8_t flags = 0;
+  GyosekiClear(0, 200);
+  ASSERT_TRUE(GyosekiRead(1301, 301, flags));
+  EXPECT_EQ(DateToYmd(GyosekiBuf[100].Kessanki), "24/3/31");
+  EXPECT_EQ(GyosekiBuf[100].Kubun, 4);
+  EXPECT_EQ(DateToYmd(GyosekiBuf[99].Kessanki), "23/3/31");
+  EXPECT_EQ(GyosekiBuf[99].Kubun, 2);
+  EXPECT_EQ(GyosekiBuf[99].Uriage, 1000);
+  EXPECT_FLOAT_EQ(GyosekiBuf[99].Eps, 25.5f);
+  EXPECT_EQ(GyosekiBuf[99].Bps, 600);
+  EXPECT_EQ(DateToYmd(GyosekiBuf[98].Kessanki), "22/3/31");
+  EXPECT_EQ(GyosekiBuf[98].Kubun, 2);
+  ASSERT_TRUE(MeigaraDataLoad(1301));
+  EXPECT_EQ(MeigaraData.GyosekiNyuryokubi, Day(2024, 6, 1));
+}
+
+TEST_F(ResultsTest, CancelledOrRefusedEntryChangesNothing) {
+  WriteRows({Row(2023, 3, 2, 900, 90, 40, 20, 4, 500), Row(2024, 3, 4, 1100, 110, 60, 30, 6, 700)}, {});
+  ASSERT_TRUE(GyosekiShowCurrent(v_, kScreenWidth, kWindowHeight));
+  const std::string fileBefore = ResultsFileBytes();
+  const std::string dataBefore = DataFileBytes();
+  GyosekiRecordType bufBefore[201];
+  std::memcpy(bufBefore, GyosekiBuf, sizeof bufBefore);
+
+  ScriptPrompt cancel;
+  cancel.Ok("1000").Ok("100").Cancel();
+  auto r = GyosekiRowEntry(v_, RowEntryKind::Jiki, cancel.fn(), kScreenWidth, kWindowHeight);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r.Value(), EntryOutcome::Cancelled);
+  EXPECT_EQ(std::memcmp(bufBefore, GyosekiBuf, sizeof bufBefore), 0);
+  EXPECT_EQ(ResultsFileBytes(), fileBefore);
+
+  ScriptPrompt refused;
+  refused.Ok("1000").Ok("100").Ok("50").Ok("1,234.5");  // a separator is no decimal number
+  auto bad = GyosekiRowEntry(v_, RowEntryKind::Touki, refused.fn(), kScreenWidth, kWindowHeight);
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.status().Message().find("数値ではありません"), std::string::npos);
+  EXPECT_EQ(std::memcmp(bufBefore, GyosekiBuf, sizeof bufBefore), 0);
+  EXPECT_EQ(ResultsFileBytes(), fileBefore);
+  EXPECT_EQ(DataFileBytes(), dataBefore);
+}
+
+TEST_F(ResultsTest, CapitalAndRatioEntry) {
+  SaveData();
+  ShikihoGridFill(v_);
+  ScriptPrompt p;
+  p.Ok("50000").Ok("12000").Ok("45.5").Cancel().Ok("30");
+  ASSERT_TRUE(ShihonInput(v_, p.fn()));
+  EXPECT_EQ(p.captions[0].rfind("資本金の訂正：", 0), 0u);
+  ASSERT_TRUE(MeigaraDataLoad(1301));
+  EXPECT_EQ(MeigaraData.Shihonkin, -500);
+  EXPECT_EQ(MeigaraData.HakkoKabusu, 12000);
+  EXPECT_FLOAT_EQ(MeigaraData.JikoShihonHi, 45.5f);
+  EXPECT_FLOAT_EQ(MeigaraData.FudoKabuHi, 30);
+  EXPECT_EQ(T(v_.Shikiho, 3, 5), "50000百万円");
+  ShikihoGridFill(v_);
+  EXPECT_EQ(T(v_.Shikiho, 3, 5), "500億");
+
+  // A word for a number saves nothing.
+  ScriptPrompt bad;
+  bad.Ok("60000").Ok("abc");
+  EXPECT_FALSE(ShihonInput(v_, bad.fn()));
+  ASSERT_TRUE(MeigaraDataLoad(1301));
+  EXPECT_EQ(MeigaraData.Shihonkin, -500);
+}
+
+TEST_F(ResultsTest, SummaryClicksAndCancel) {
+  MeigaraData.Gakumen = 500;
+  SaveData();
+  ShikihoGridFill(v_);
+  ScriptPrompt cancel;
+  cancel.Cancel().Cancel();
+  ASSERT_TRUE(ShikihoCellEdit(v_, 1, 2, cancel.fn(), kScreenWidth, kWindowHeight));
+  ASSERT_TRUE(ShikihoCellEdit(v_, 1, 3, cancel.fn(), kScreenWidth, kWindowHeight));
+  ASSERT_TRUE(MeigaraDataLoad(1301));
+  EXPECT_EQ(MeigaraData.Gakumen, 500);
+  EXPECT_EQ(MeigaraList[1].Tani, 100);
+
+  ScriptPrompt p;
+  p.Ok("50000").Ok("1000");
+  ASSERT_TRUE(ShikihoCellEdit(v_, 3, 5, p.fn(), kScreenWidth, kWindowHeight));
+  ASSERT_TRUE(ShikihoCellEdit(v_, 1, 3, p.fn(), kScreenWidth, kWindowHeight));
+  ASSERT_TRUE(MeigaraDataLoad(1301));
+  EXPECT_EQ(MeigaraData.Shihonkin, -500);
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(MeigaraList[1].Tani, 1000);
+  ScriptPrompt none;
+  EXPECT_TRUE(ShikihoCellEdit(v_, 5, 5, none.fn(), kScreenWidth, kWindowHeight));  // no prompt
+}
+
+TEST_F(ResultsTest, ConsolidatedCellEdits) {
+  WriteRows({}, {Row(2024, 3, 4, 900, 90, 40, 20, 4, 500), Row(2025, 3, D16(2024, 5, 10), 1100, 110, 60, 30, 6, 700)});
+  ASSERT_TRUE(GyosekiShowCurrent(v_, kScreenWidth, kWindowHeight));
+  ScriptPrompt p;
+  p.Ok("24/5/15").Ok("4").Ok("800");
+  ASSERT_TRUE(RenketuCellEdit(v_, 2, 99, p.fn(), kScreenWidth, kWindowHeight));
+  EXPECT_EQ(GyosekiBuf[199].Kubun, D16(2024, 5, 15));
+  ASSERT_TRUE(RenketuCellEdit(v_, 2, 99, p.fn(), kScreenWidth, kWindowHeight));
+  EXPECT_EQ(GyosekiBuf[199].Kubun, 4);
+  ASSERT_TRUE(RenketuCellEdit(v_, 13, 100, p.fn(), kScreenWidth, kWindowHeight));
+  ASSERT_TRUE(MeigaraDataLoad(1301));
+  EXPECT_EQ(MeigaraData.Bps, 800);
+  EXPECT_EQ(T(v_.Shikiho, 9, 7), "800円");
+  uint8_t flags = 0;
+  ASSERT_TRUE(GyosekiRead(1301, 301, flags));
+  EXPECT_EQ(GyosekiBuf[200].Bps, 800);
+
+  // Cancel and a decimal that is no number change nothing.
+  const std::string before = ResultsFileBytes();
+  ScriptPrompt q;
+  q.Cancel().Ok("x1");
+  ASSERT_TRUE(RenketuCellEdit(v_, 9, 100, q.fn(), kScreenWidth, kWindowHeight));
+  EXPECT_FALSE(RenketuCellEdit(v_, 9, 100, q.fn(), kScreenWidth, kWindowHeight));
+  EXPECT_EQ(ResultsFileBytes(), before);
+  EXPECT_FLOAT_EQ(GyosekiBuf[200].Eps, 30);
+}
+
+TEST_F(ResultsTest, ContinuousBrowsing) {
+  RunFlag = 1;
+  GyosekiKijunDate = 0;
+  int pumps = 0;
+  EXPECT_EQ(GyosekiRenzokuWalk([&] { ++pumps; }), WalkEnd::PastEnd);
+  EXPECT_EQ(CurMeigaraIndex, 3);
+  EXPECT_EQ(pumps, 2);
+
+  Select(1);
+  RunFlag = 0;  // Pause
+  EXPECT_EQ(GyosekiRenzokuWalk({}), WalkEnd::Rearmed);
+  EXPECT_EQ(CurMeigaraIndex, 1);
+  EXPECT_EQ(RunFlag, 1);
+
+  // A stock whose results are older than the base date stops the walk.
+  Select(2);
+  MeigaraData.GyosekiNyuryokubi = D16(2024, 5, 1);
+  SaveData();
+  Select(3);
+  MeigaraData.GyosekiNyuryokubi = D16(2024, 1, 1);
+  SaveData();
+  Select(1);
+  GyosekiKijunDate = D16(2024, 4, 1);
+  EXPECT_EQ(GyosekiRenzokuWalk({}), WalkEnd::StoppedOn);
+  EXPECT_EQ(CurMeigaraCode, 3001);
+}
+
+TEST_F(ResultsTest, OtherCodeKeepsTheStockWhenUnknown) {
+  Select(2);
+  auto r = TaMeigaraSelect("7777");
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(r.Value().show);
+  EXPECT_EQ(r.Value().message, "7777はありません  ");
+  EXPECT_EQ(CurMeigaraCode, 2001);
+  EXPECT_EQ(CurMeigaraIndex, 2);
+  auto ok = TaMeigaraSelect("3001");
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(ok.Value().show);
+  EXPECT_EQ(CurMeigaraIndex, 3);
+  EXPECT_FALSE(TaMeigaraSelect("abc"));
+}
+
+}  // namespace
+}  // namespace results_test

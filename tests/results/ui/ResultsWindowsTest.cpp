@@ -1,0 +1,170 @@
+// The results window and the results import window, offscreen.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ResultsFixture.h"
+#include "ScriptedDialogs.h"
+#include "app/Navigator.h"
+#include "platform/Pump.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/CanvasWidget.h"
+#include "platform/ui/TextGridView.h"
+#include "results/KihoImport.h"
+#include "results/ui/GyosekiDispForm.h"
+#include "results/ui/GyskGetForm.h"
+#include "util/TextAdm.h"
+
+namespace results_test {
+namespace {
+
+void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class ResultsWindowsTest : public ResultsTest {
+ protected:
+  void SetUp() override {
+    ResultsTest::SetUp();
+    RegisterResultsWindows();
+    nav::Register(nav::TitleDisp, [this] { ++titles_; });
+    nav::Register(nav::KabukaGrillDisp, [this] { ++priceTables_; });
+    nav::Register(nav::ChartMeigaraNext, [this] {
+      ++nexts_;
+      nav::Call(nav::GyosekiFormRelease);  // as the chart does when it loads another code
+    });
+  }
+  void TearDown() override {
+    delete GyosekiDispForm.data();
+    delete GyskGetForm.data();
+    Flush();
+    platform::SetEventPump(nullptr);
+    ResultsTest::TearDown();
+  }
+  void Save(QWidget* w, const std::string& name) {
+    w->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/" + name));
+  }
+  int titles_ = 0, priceTables_ = 0, nexts_ = 0;
+};
+
+TEST_F(ResultsWindowsTest, HomeOpensOnTheChartsStockAndViewsSwitch) {
+  Select(2);
+  WriteRows({Row(2023, 3, 2, 900, 90, 40, 20, 4, 500), Row(2024, 3, 4, 1100, 110, 60, 30, 6, 700)},
+            {Row(2024, 3, 4, 2000, 200, 100, 40, 6, 800)});
+  GyosekiClear(0, 200);
+  ASSERT_TRUE(nav::Call(nav::GyosekiHyojiOpen));
+  TGyosekiDispForm* f = GyosekiDispForm;
+  ASSERT_TRUE(f);
+  EXPECT_NE(f->windowTitle().toStdString().find("2001  銘柄2001"), std::string::npos);
+  EXPECT_EQ(Trim(f->Model().Gyoseki.Cell(1, 100)), "24/3/31");
+  EXPECT_EQ(Trim(f->Model().Renketu.Cell(1, 100)), "24/3/31");
+  EXPECT_TRUE(f->GyosekiGrid->isVisible());
+  EXPECT_TRUE(f->RenketuGrid->isVisible());
+  Save(f, "results_window.png");
+
+  f->TanketuBtn->click();
+  EXPECT_TRUE(f->GyosekiGrid->isVisible());
+  EXPECT_FALSE(f->RenketuGrid->isVisible());
+  f->RenketuBtn->click();
+  EXPECT_FALSE(f->GyosekiGrid->isVisible());
+  EXPECT_TRUE(f->RenketuGrid->isVisible());
+  EXPECT_EQ(f->RenketuGrid->y(), f->ShikihoGrid->y() + f->ShikihoGrid->height());
+  f->BothBtn->click();
+  EXPECT_TRUE(f->GyosekiGrid->isVisible() && f->RenketuGrid->isVisible());
+  EXPECT_EQ(f->GyosekiGrid->height(), f->RenketuGrid->height());
+
+  // The header survives a repaint.
+  auto* surface = static_cast<platform::CanvasWidget*>(f->Surface);
+  surface->Invalidate();
+  QImage before = surface->grab().toImage();
+  surface->update();
+  QApplication::processEvents();
+  EXPECT_EQ(surface->grab().toImage(), before);
+  bool header = false;
+  for (const auto& t : f->Model().Header) header = header || t.text.find("基準日") != std::string::npos;
+  EXPECT_TRUE(header);
+
+  // Esc gives the chart back; End also opens the price table.
+  QTest::keyClick(f->GyosekiGrid, Qt::Key_Escape);
+  Flush();
+  EXPECT_FALSE(GyosekiDispForm);
+  ASSERT_TRUE(nav::Call(nav::GyosekiHyojiOpen));
+  QTest::keyClick(GyosekiDispForm.data(), Qt::Key_End);
+  Flush();
+  EXPECT_FALSE(GyosekiDispForm);
+  EXPECT_EQ(priceTables_, 1);
+}
+
+TEST_F(ResultsWindowsTest, NextStockReleasesTheWindowAndClearsTheBaseDate) {
+  ASSERT_TRUE(nav::Call(nav::GyosekiHyojiOpen));
+  GyosekiKijunDate = D16(2024, 1, 1);
+  GyosekiDispForm->findChild<QAction*>("NextCode")->trigger();
+  Flush();
+  EXPECT_EQ(nexts_, 1);
+  EXPECT_EQ(GyosekiKijunDate, 0);
+  EXPECT_FALSE(GyosekiDispForm);
+}
+
+TEST_F(ResultsWindowsTest, ImportWindowMenuAndKeys) {
+  ASSERT_TRUE(nav::Call(nav::GyskGetForm));
+  TGyskGetForm* f = GyskGetForm;
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->windowTitle().toStdString(), "業績取得");
+  QAction* hidden = f->Action("Broker2KihoYomikomi");
+  ASSERT_TRUE(hidden);
+  EXPECT_FALSE(hidden->isVisible());
+  EXPECT_EQ(hidden->shortcut(), QKeySequence(Qt::Key_F6));
+  f->Action("BrokerKihoDownLoad")->trigger();
+  EXPECT_TRUE(f->GroupBoxBroker->isVisible());
+  {
+    velmora_test::ScriptedDialogs d;
+    d.File("");  // the re-read dialog cancelled: nothing runs
+    f->ButtonBrokerSaiYomikomi->click();
+    EXPECT_FALSE(platform::FileExists(KihoReportPath()));
+  }
+  Save(f, "results_import_window.png");
+  QTest::keyClick(f, Qt::Key_Space);
+  Flush();
+  EXPECT_FALSE(GyskGetForm);
+  EXPECT_EQ(titles_, 1);
+}
+
+// Esc in the middle of a batch: the run stops before the next stock and the
+// released window is not drawn on.
+struct EscPump : platform::EventPump {
+  int calls = 0;
+  void ProcessMessages() override {
+    if (++calls == 1 && GyskGetForm) QTest::keyClick(GyskGetForm.data(), Qt::Key_Escape);
+  }
+  bool EscapePressed() override { return false; }
+};
+
+TEST_F(ResultsWindowsTest, EscMidImportIsSafe) {
+  RunFlag = 1;
+  const std::string folder = DataFolder + "texts/";
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  for (int code : {1301, 2001, 3001})
+    ASSERT_TRUE(platform::WriteTextLines(folder + KihoTextName(code),
+                                         {"会社四季報ー【" + std::to_string(code) + "】銘柄／業績誌", "2024年5月15日更新"}));
+  ASSERT_TRUE(nav::Call(nav::GyskGetForm));
+  EscPump pump;
+  platform::SetEventPump(&pump);
+  velmora_test::ScriptedDialogs d;
+  d.AllowUnexpected(true);
+  d.File(folder + KihoTextName(1301));
+  GyskGetForm->ButtonBrokerSaiYomikomi->click();
+  Flush();
+  EXPECT_FALSE(GyskGetForm);
+  EXPECT_EQ(RunFlag, 0);
+  EXPECT_TRUE(platform::FileExists(folder + "退避/" + KihoTextName(1301)));
+  EXPECT_TRUE(platform::FileExists(folder + KihoTextName(2001)));  // not reached
+  ASSERT_TRUE(MeigaraDataLoad(1301));
+  EXPECT_EQ(MeigaraData.GyosekiNyuryokubi, D16(2024, 5, 15));
+}
+
+}  // namespace
+}  // namespace results_test
