@@ -260,6 +260,9 @@ NAV_KEY(BaibaiGroupItemCaption, void(const std::string& item, const std::string&
 NAV_KEY(SikakeFormDisp, void(const std::string& caption));
 NAV_KEY(KabukaSimRecordOpen, void());  // results book in stock mode
 NAV_KEY(PortFolioDisp, void());  // returns by PortFolioCallerName
+// Asks a date (the date of bar defaultBar proposed) and gives the first bar
+// 1..lastBar on or after it (lastBar when none; defaultBar when lastBar <= 0).
+NAV_KEY(InputDateToBarIndex, int32_t(const std::string& caption, int32_t defaultBar, int32_t lastBar));
 NAV_KEY(TamaLoad, void());          // the book of CurAccountNo loaded
 NAV_KEY(TamaGridDisp, void());  // the position book's grid drawn again
 // The bookkeeping entry window on the book's working copy and TamaCurLine.
