@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   RegisterPricesWindows();
   RegisterSettingsWindows();
   RegisterListsWindows();
+  RegisterTradeWindows();
   new TVelmoraForm;
   int rc = app.exec();
   delete VelmoraForm.data();
