@@ -51,7 +51,9 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
     p.startCode = from;
     p.endCode = to;
     p.clearFlag = clear;
-    return JikeiretuKabukaRead(p);
+    const platform::Result<JikeiretuRunResult> r = JikeiretuKabukaRead(p);
+    EXPECT_TRUE(r.Ok()) << r.status().Text();
+    return r.Ok() ? r.Value() : JikeiretuRunResult::Failed;
   }
   // One stock's file imported alone (the caller answers the confirmation).
   void ImportOne(int32_t code, const std::vector<KabukaBarRecordType>& days) {
@@ -194,7 +196,9 @@ TEST_F(SeriesImportTest, EmptyFolderAsksAndNoConfirmationRunsNothing) {
   velmora_test::ScriptedDialogs dialogs;
   dialogs.No();
   JikeiretuReadParams p;
-  EXPECT_EQ(JikeiretuKabukaRead(p), JikeiretuRunResult::Cancelled);
+  const platform::Result<JikeiretuRunResult> r = JikeiretuKabukaRead(p);
+  ASSERT_TRUE(r.Ok());
+  EXPECT_EQ(r.Value(), JikeiretuRunResult::Cancelled);
   EXPECT_TRUE(dialogs.Saw("時系列株価フォルダー指定してください。"));
   dialogs.No();
   EXPECT_EQ(Run(1001, 9997), JikeiretuRunResult::Cancelled);
