@@ -1,15 +1,10 @@
-// The order line's fee: kept with consumption tax, asked without it; the
-// tax follows the line's order date.
+// The order line's fee: kept with consumption tax, asked without it. The
+// rate follows the line's order date; the tax of the cell is cut to whole
+// yen, so that the fee asked again is the fee typed.
+#include "book/Shohizei.h"
 #include "trade/Order.h"
 
-int32_t OrderTaxRate(int32_t day) {
-  // TEMPORARY until the dated tax table is merged.
-  if (day < 32599) return 0;
-  if (day < 35521) return 3;
-  if (day < 41730) return 5;
-  if (day < 43739) return 8;
-  return 10;
-}
+int32_t OrderTaxRate(int32_t day) { return ShohizeiRate(day); }
 
 int64_t OrderFeeWithoutTax(int64_t feeWithTax, int32_t day) {
   const int64_t r = OrderTaxRate(day);
