@@ -530,12 +530,15 @@ platform::Status OrderDuplicateRemove() {
       CellAt(ordercol::Status, r) = " ×";
     }
   }
-  for (int r = OrderLineCount; r >= 1; --r) {
-    if (mark(r) != "×") continue;
-    RowRemove(r);
-    --OrderLineCount;
+  // The "×" lines go, the others close up in one pass.
+  int kept = 0;
+  for (int r = 1; r <= OrderLineCount; ++r) {
+    if (mark(r) == "×") continue;
+    if (++kept != r)
+      for (int c = 1; c < Count; ++c) CellAt(c, kept) = std::move(CellAt(c, r));
+    CellAt(No, kept) = std::to_string(kept);
   }
-  for (int r = 1; r <= OrderLineCount; ++r) CellAt(No, r) = std::to_string(r);
+  OrderLineCount = kept;
   OrderGrid.SetRowCount(OrderLineCount + 1);
   return OrderSave();
 }

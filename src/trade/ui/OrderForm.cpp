@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -124,6 +125,8 @@ TOrderForm::TOrderForm() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Q(ListTitle));
   setFont(platform::MakeQFont("ＭＳ Ｐゴシック", -12));
+  menuBar()->setFont(font());
+  menuBar()->setStyleSheet("QMenuBar::item { padding: 2px 4px; }");  // every item in view
 
   QMenu* sub = nullptr;
   for (const MenuEntry& m : kMenu) {
@@ -197,7 +200,7 @@ TOrderForm::TOrderForm() {
   Label7 = HeadLabel(body, "Label7", "", QRect(300, below, 560, 18));
   Label8 = HeadLabel(body, "Label8", "", QRect(300, below + 15, 560, 18));
 
-  const int w = 20 + gridW + 20, h = below + 40 + menuBar()->sizeHint().height();
+  const int w = std::max(20 + gridW + 20, 1150), h = below + 40 + menuBar()->sizeHint().height();
   int32_t sh = h, sw = w, sl = 10, st = 10;
   (void)FormPositionLoad(kPosKey, sh, sw, sl, st);  // an unreadable position file keeps the defaults
   platform::PlaceWindow(this, QRect(sl, st, w, h));
