@@ -163,6 +163,12 @@ NAV_KEY(DisplayPresetApply, void());
 // The bar kind the chart takes as shown last (a window that hands the chart a
 // stock on daily bars without loading them).
 NAV_KEY(ChartPrevAshiSet, void(AshiType ashi));
+// What an order line takes from the chart: the last bar shown and the stop
+// price of its peak and trough analysis (0 none); the chart drawn afresh at
+// its next showing; its price axis back to the automatic base.
+NAV_KEY(ChartOrderValues, std::pair<int32_t, int32_t>());
+NAV_KEY(ChartDrawDoneClear, void());
+NAV_KEY(ChartPriceAxisReset, void());
 // Printing from the chart: the screen print and the print settings window.
 NAV_KEY(GamenInsatu, void());
 NAV_KEY(ChartPrintSetteiOpen, void());

@@ -8,14 +8,11 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
-#include "chart/ChartCal.h"
-#include "chart/ChartDraw.h"
-#include "chart/ChartSystemLines.h"
-#include "lists/MasterList.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
+#include "store/StoreCommon.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
@@ -40,6 +37,18 @@ std::string NumericAnswer(std::string answer) {
 }
 
 bool IsStockCode(int32_t code) { return code > 1000 && code < 9999; }
+
+// The master list file's record of a code (its number in recNo).
+bool MasterRecordFind(int32_t code, MeigaraRecordType& rec, int64_t& recNo) {
+  store::FileImage img(MeigaraListPath());
+  if (!img.Load()) return false;
+  for (int64_t k = 1; img.Get(k, sizeof rec, &rec) && rec.Code >= 1000 && rec.Code <= 9998; ++k)
+    if (rec.Code == code) {
+      recNo = k;
+      return true;
+    }
+  return false;
+}
 
 platform::Status MarketValueSet(int row) {
   auto shares = CellInt(CellAt(Kabusu, row));
@@ -92,25 +101,23 @@ bool OrderStockFind(int32_t code, MeigaraRecordType& rec, int32_t& listIndex) {
       return true;
     }
   }
-  MasterListImage img;
-  if (!img.Load()) return false;
   int64_t recNo = 0;
-  return img.Find(static_cast<uint16_t>(code), rec, recNo);
+  return MasterRecordFind(code, rec, recNo);
 }
 
 platform::Status OrderJikaStore(int32_t code, int32_t price) {
   // Written at the master record that holds the code, whatever number the
   // entry in hand carries; then the entry in hand.
-  platform::Status st = MasterListApply([&](MasterListImage& img) -> platform::Status {
-    MeigaraRecordType rec{};
-    int64_t recNo = 0;
-    if (!img.Find(static_cast<uint16_t>(code), rec, recNo)) return {};
+  store::FileImage img(MeigaraListPath());
+  if (platform::Status st = img.Load(); !st) return st;
+  MeigaraRecordType rec{};
+  for (int64_t k = 1; img.Get(k, sizeof rec, &rec) && rec.Code >= 1000 && rec.Code <= 9998; ++k) {
+    if (rec.Code != code) continue;
     rec.Jika = price;
-    rec.RecNo = static_cast<uint16_t>(recNo);
-    img.Put(rec);
-    return {};
-  });
-  if (!st) return st;
+    img.Put(k, sizeof rec, &rec);
+    if (platform::Status st = img.Commit(); !st) return st;
+    break;
+  }
   for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i)
     if (MeigaraList[i].Code == code) MeigaraList[i].Jika = price;
   return {};
@@ -162,16 +169,18 @@ platform::Status OrderLineAdd() {
   CellAt(Kabusu, n) = shares;
   CellAt(Syoken, n) = OrderBrokerName();
   CellAt(HattyuDate, n) = DateToYmdPad(OrderDate);
-  CellAt(StopKabuka, n) = StopOrderPrice != 0 ? FormatNum2(StopOrderPrice, 6) : "";
+  // The chart's last bar shown and stop price (the newest bar and none without a chart).
+  const auto [viewLastBar, stopPrice] = nav::Ask(nav::ChartOrderValues).value_or(std::make_pair(1000, 0));
+  CellAt(StopKabuka, n) = stopPrice != 0 ? FormatNum2(stopPrice, 6) : "";
   const OrderKindTexts kt = OrderKindText(OrderKind);
   CellAt(Torihiki, n) = kt.torihiki;
   CellAt(Kubun, n) = kt.kubun;
   CellAt(Baibai, n) = kt.baibai;
-  if (StopOrderPrice != 0) CellAt(StopHoukou, n) = kt.stop;
+  if (stopPrice != 0) CellAt(StopHoukou, n) = kt.stop;
 
   // The close at the chart's last bar shown, kept as the stock's latest close.
   CurMeigaraSlot = rec.Slot;
-  const int32_t price = KabukaRingCloseGet(code, rec.Slot, ViewLastBar);
+  const int32_t price = KabukaRingCloseGet(code, rec.Slot, viewLastBar);
   CellAt(Jika, n) = FormatNum2(price, 5);
   if (!Trim(CellAt(Kabusu, n)).empty()) {
     const int64_t v = int64_t(CommaTextToInt(DelComma(Trim(CellAt(Kabusu, n))))) * price;
@@ -353,7 +362,7 @@ platform::Status OrderGridMouseUp(int col, int row, int topRow, OrderClickOutcom
   out = {};
   if (row < 1 || row > OrderLineCount || col < 0 || col >= Count) return {};
   if (col == No || (col >= JikaSogaku && col <= 18)) return {};
-  if (col == SayaNo || col == Kabusu || col == Torihiki || col == Kubun || col == Baibai) ChartDrawDone = 0;
+  if (col == SayaNo || col == Kabusu || col == Torihiki || col == Kubun || col == Baibai) nav::Call(nav::ChartDrawDoneClear);
 
   if (col == Name || col == Code) {
     auto code = CellInt(CellAt(Code, row));

@@ -2,7 +2,7 @@
 // actions a stock refuses, the cell cycles from every state, the broker
 // steps, the order date by the clock, and the cell prompts.
 #include "OrderFixture.h"
-#include "chart/ChartSystemLines.h"
+#include "app/Navigator.h"
 
 namespace order_test {
 namespace {
@@ -130,11 +130,11 @@ TEST(OrderDateAt, SixteenHundredMovesToTheNextTradingDay) {
 }
 
 TEST_F(OrderTest, ActionsAddLinesForTheCurrentStock) {
-  StopOrderPrice = 0;
-  Add(OrderAction::GenbutuBuy);
-  CurMeigaraIndex = 1;  // 5001
-  StopOrderPrice = 980;
+  Add(OrderAction::GenbutuBuy);  // no chart: no stop price
+  CurMeigaraIndex = 1;           // 5001
+  nav::Register(nav::ChartOrderValues, [] { return std::make_pair(1000, 980); });
   Add(OrderAction::SinyoBuy);
+  nav::Unregister(nav::ChartOrderValues);
   ASSERT_EQ(OrderLineCount, 2);
   using namespace ordercol;
   EXPECT_EQ(Cell(No, 1), "1");
@@ -161,7 +161,6 @@ TEST_F(OrderTest, ActionsAddLinesForTheCurrentStock) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->text, "貸借銘柄ではありません");
   EXPECT_EQ(OrderLineCount, 2);
-  StopOrderPrice = 0;
 }
 
 TEST_F(OrderTest, PairLegsTakeTheLegsCodeUnitsAndPositionNumber) {

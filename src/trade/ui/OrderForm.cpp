@@ -16,7 +16,6 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
-#include "chart/ChartLin.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
@@ -371,7 +370,7 @@ void TOrderForm::ChartOpen(int32_t code) {
   Release();
   close();
   ChartReturnTo = OpenerTag::OrderForm;
-  PriceAxisBase = 0;
+  nav::Call(nav::ChartPriceAxisReset);
   nav::Call(nav::ChartDisp);
 }
 
