@@ -163,6 +163,12 @@ NAV_KEY(DisplayPresetApply, void());
 // The bar kind the chart takes as shown last (a window that hands the chart a
 // stock on daily bars without loading them).
 NAV_KEY(ChartPrevAshiSet, void(AshiType ashi));
+// What an order line takes from the chart: the last bar shown and the stop
+// price of its peak and trough analysis (0 none); the chart drawn afresh at
+// its next showing; its price axis back to the automatic base.
+NAV_KEY(ChartOrderValues, std::pair<int32_t, int32_t>());
+NAV_KEY(ChartDrawDoneClear, void());
+NAV_KEY(ChartPriceAxisReset, void());
 // Printing from the chart: the screen print and the print settings window.
 NAV_KEY(GamenInsatu, void());
 NAV_KEY(ChartPrintSetteiOpen, void());
@@ -265,6 +271,9 @@ NAV_KEY(BaibaiGroupItemCaption, void(const std::string& item, const std::string&
 NAV_KEY(SikakeFormDisp, void(const std::string& caption));
 NAV_KEY(KabukaSimRecordOpen, void());  // results book in stock mode
 NAV_KEY(PortFolioDisp, void());  // returns by PortFolioCallerName
+// Asks a date (the date of bar defaultBar proposed) and gives the first bar
+// 1..lastBar on or after it (lastBar when none; defaultBar when lastBar <= 0).
+NAV_KEY(InputDateToBarIndex, int32_t(const std::string& caption, int32_t defaultBar, int32_t lastBar));
 NAV_KEY(TamaLoad, void());          // the book of CurAccountNo loaded
 NAV_KEY(TamaGridDisp, void());  // the position book's grid drawn again
 // The bookkeeping entry window on the book's working copy and TamaCurLine.

@@ -21,6 +21,8 @@
 #include "chart/ChartMenuCmds.h"
 #include "chart/ChartModeCmds.h"
 #include "chart/ChartPointer.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "platform/ui/QtApplication.h"
@@ -426,5 +428,8 @@ void RegisterChartWindows() {
     DremaltLinkInstall();
     nav::Call(nav::ChymokuListShow);
   });
+  nav::Register(nav::ChartOrderValues, [] { return std::make_pair(int32_t(ViewLastBar), int32_t(StopOrderPrice)); });
+  nav::Register(nav::ChartDrawDoneClear, [] { ChartDrawDone = 0; });
+  nav::Register(nav::ChartPriceAxisReset, [] { PriceAxisBase = 0; });
   RegisterChartLineWindow();
 }

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   RegisterPrintWindows();
   RegisterBookWindows();
   RegisterResultsWindows();
+  RegisterTradeWindows();
   new TVelmoraForm;
   int rc = app.exec();
   delete VelmoraForm.data();

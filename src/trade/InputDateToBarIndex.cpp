@@ -1,0 +1,27 @@
+#include "trade/InputDateToBarIndex.h"
+
+#include <algorithm>
+
+#include "platform/Dialogs.h"
+#include "store/KabukaIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+int32_t BarDate(int32_t i) { return i >= BarArrayFirst && i <= BarArrayLast ? BarArray[i].Date : 0; }
+}  // namespace
+
+int32_t BarIndexOfDay(int32_t day, int32_t defaultBar, int32_t lastBar) {
+  if (lastBar <= 0) return defaultBar;
+  lastBar = std::min(lastBar, BarArrayLast);
+  day = std::min(day, BarDate(lastBar));
+  for (int32_t i = 1; i <= lastBar; ++i)
+    if (BarDate(i) >= day) return i;
+  return lastBar;
+}
+
+int32_t InputDateToBarIndex(const std::string& caption, int32_t defaultBar, int32_t lastBar) {
+  const std::string def = DateToYmd(BarDate(defaultBar));
+  const std::string answer = platform::Dialogs().InputBox(caption, "YY/MM/DD", def);
+  return BarIndexOfDay(StrToDay(Trim(answer)), defaultBar, lastBar);
+}

@@ -1,0 +1,553 @@
+// The order list: adding lines, the order actions, cell edits and the line
+// operations.
+#include "trade/Order.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/StoreCommon.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+using namespace ordercol;
+
+namespace {
+
+std::string& CellAt(int col, int row) { return OrderGrid.Cell(col, row); }
+
+// An integer cell (blanks and separators removed); the conversion error when it is none.
+platform::Result<int32_t> CellInt(const std::string& text) { return StrToIntStrict(DelComma(Trim(text))); }
+
+// A numeric prompt's answer: half-width when not numeric, empty when it still is not.
+std::string NumericAnswer(std::string answer) {
+  if (!IsNumeric(answer)) {
+    answer = ToHankaku(answer);
+    if (!IsNumeric(answer)) answer.clear();
+  }
+  return answer;
+}
+
+bool IsStockCode(int32_t code) { return code > 1000 && code < 9999; }
+
+// The master list file's record of a code (its number in recNo).
+bool MasterRecordFind(int32_t code, MeigaraRecordType& rec, int64_t& recNo) {
+  store::FileImage img(MeigaraListPath());
+  if (!img.Load()) return false;
+  for (int64_t k = 1; img.Get(k, sizeof rec, &rec) && rec.Code >= 1000 && rec.Code <= 9998; ++k)
+    if (rec.Code == code) {
+      recNo = k;
+      return true;
+    }
+  return false;
+}
+
+platform::Status MarketValueSet(int row) {
+  auto shares = CellInt(CellAt(Kabusu, row));
+  if (!shares) return shares.status();
+  auto price = CellInt(CellAt(Jika, row));
+  if (!price) return price.status();
+  CellAt(JikaSogaku, row) = FormatNum0(double(int64_t(shares.Value()) * price.Value()), 10);
+  return {};
+}
+
+}  // namespace
+
+// ---- adding a line ------------------------------------------------------------------
+
+int32_t OrderDateAt(int32_t today, int32_t seconds) {
+  int32_t d = today;
+  if (seconds >= 16 * 3600) ++d;
+  for (int guard = 0; guard < 400 && !IsTradingDay(d); ++guard) ++d;
+  return d;
+}
+
+void OrderTotalCalc() { OrderDate = OrderDateAt(platform::Today(), platform::TimeOfDaySeconds()); }
+
+OrderKindTexts OrderKindText(uint8_t kind) {
+  using namespace orderkind;
+  OrderKindTexts t;
+  const bool margin = kind & Margin, buy = kind & Buy;
+  t.torihiki = (kind & Opening) ? "仕掛" : "決裁";
+  t.kubun = margin ? "信用" : "現物";
+  if (margin) {
+    if (kind & CloseOut) t.baibai = buy ? "買埋決裁" : "売埋決裁";
+    else if (kind & Delivery) t.baibai = "品渡";
+    else if (kind & Receipt) t.baibai = "品受";
+    else t.baibai = buy ? "買" : "売";
+    t.stop = buy ? "以上　" : "以下　";
+  } else {
+    t.baibai = buy ? "買" : "売";
+    t.stop = buy ? "以下　" : "以上　";
+  }
+  return t;
+}
+
+bool OrderStockFind(int32_t code, MeigaraRecordType& rec, int32_t& listIndex) {
+  listIndex = 0;
+  if (code < 1000 || code > 9998) return false;
+  for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i) {
+    if (MeigaraList[i].Code == code) {
+      rec = MeigaraList[i];
+      listIndex = i;
+      return true;
+    }
+  }
+  int64_t recNo = 0;
+  return MasterRecordFind(code, rec, recNo);
+}
+
+platform::Status OrderJikaStore(int32_t code, int32_t price) {
+  // Written at the master record that holds the code, whatever number the
+  // entry in hand carries; then the entry in hand.
+  store::FileImage img(MeigaraListPath());
+  if (platform::Status st = img.Load(); !st) return st;
+  MeigaraRecordType rec{};
+  for (int64_t k = 1; img.Get(k, sizeof rec, &rec) && rec.Code >= 1000 && rec.Code <= 9998; ++k) {
+    if (rec.Code != code) continue;
+    rec.Jika = price;
+    img.Put(k, sizeof rec, &rec);
+    if (platform::Status st = img.Commit(); !st) return st;
+    break;
+  }
+  for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i)
+    if (MeigaraList[i].Code == code) MeigaraList[i].Jika = price;
+  return {};
+}
+
+platform::Status OrderLineAdd() {
+  std::string sayaNo, name, shares;
+  int32_t code = 0;
+  MeigaraRecordType rec{};
+  int32_t listIndex = 0;
+  bool found = false;
+  if (IsSayaKind(ChartKind)) {
+    if (ChartKind != ChartKindType::SayaChartA && ChartKind != ChartKindType::SayaChartB)
+      return platform::Status::Error("銘柄Ａ・Bの個別チャートを開いてください");
+    const bool legA = ChartKind == ChartKindType::SayaChartA;
+    int32_t tamaNo = 0, pairCode = 0;
+    if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) {
+      tamaNo = SayaListTable[CurSayaIndex].TamaNo;
+      pairCode = SayaListTable[CurSayaIndex].PairCode;
+    }
+    sayaNo = tamaNo == 0 ? "新番号" : PadLeft(std::to_string(tamaNo / 1000) + "-" + ZeroPad3(tamaNo % 1000), 5);
+    code = legA ? pairCode / 10000 : pairCode % 10000;
+    CurMeigaraCode = code;
+    found = OrderStockFind(code, rec, listIndex);
+    if (!found) return platform::Status::Error("銘柄が見つかりません。", "コード " + std::to_string(code));
+    name = rec.Name.Get();
+    shares = FormatNum2(double(legA ? int64_t(SayaTaniKabusuA) * SayaUnitA : int64_t(SayaTaniKabusuB) * SayaUnitB), 5);
+  } else {
+    if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
+      rec = MeigaraList[CurMeigaraIndex];
+      listIndex = CurMeigaraIndex;
+      found = true;
+    } else {
+      found = OrderStockFind(CurMeigaraCode, rec, listIndex);
+    }
+    if (!found) return platform::Status::Error("銘柄が選ばれていません。");
+    code = rec.Code;
+    name = rec.Name.Get();
+    shares = FormatNum2(rec.Tani, 5);
+  }
+
+  const int n = ++OrderLineCount;
+  OrderGrid.SetRowCount(std::max(OrderGrid.RowCount(), n + 1));
+  OrderGrid.ClearRow(n);
+  CellAt(No, n) = std::to_string(n);
+  CellAt(SayaNo, n) = sayaNo;
+  CellAt(Name, n) = name;
+  CellAt(Code, n) = std::to_string(code);
+  CellAt(Kabusu, n) = shares;
+  CellAt(Syoken, n) = OrderBrokerName();
+  CellAt(HattyuDate, n) = DateToYmdPad(OrderDate);
+  // The chart's last bar shown and stop price (the newest bar and none without a chart).
+  const auto [viewLastBar, stopPrice] = nav::Ask(nav::ChartOrderValues).value_or(std::make_pair(1000, 0));
+  CellAt(StopKabuka, n) = stopPrice != 0 ? FormatNum2(stopPrice, 6) : "";
+  const OrderKindTexts kt = OrderKindText(OrderKind);
+  CellAt(Torihiki, n) = kt.torihiki;
+  CellAt(Kubun, n) = kt.kubun;
+  CellAt(Baibai, n) = kt.baibai;
+  if (stopPrice != 0) CellAt(StopHoukou, n) = kt.stop;
+
+  // The close at the chart's last bar shown, kept as the stock's latest close.
+  CurMeigaraSlot = rec.Slot;
+  const int32_t price = KabukaRingCloseGet(code, rec.Slot, viewLastBar);
+  CellAt(Jika, n) = FormatNum2(price, 5);
+  if (!Trim(CellAt(Kabusu, n)).empty()) {
+    const int64_t v = int64_t(CommaTextToInt(DelComma(Trim(CellAt(Kabusu, n))))) * price;
+    CellAt(JikaSogaku, n) = FormatNum2(double(v), 10);
+  }
+  return OrderJikaStore(code, price);
+}
+
+std::optional<OrderRefusal> OrderActionKind(OrderAction action, uint8_t torihiki, uint8_t hoyu, uint8_t& kind) {
+  const bool taisyaku = torihiki & 2, sinyo = torihiki & 4;
+  switch (action) {
+    case OrderAction::GenbutuBuy:
+      kind = 0x41;
+      return std::nullopt;
+    case OrderAction::GenbutuSell:
+      if (!(hoyu & 1)) return OrderRefusal{"売買発注", "現物保有銘柄ではありません"};
+      kind = 0;
+      return std::nullopt;
+    case OrderAction::SinyoBuy:
+      if (!taisyaku && !sinyo) return OrderRefusal{"買発注", "信用銘柄ではありません"};
+      kind = 0x61;
+      return std::nullopt;
+    case OrderAction::SinyoSell:
+      if (!taisyaku) return OrderRefusal{"売発注", "貸借銘柄ではありません"};
+      kind = 0x60;
+      return std::nullopt;
+    case OrderAction::SinyoSettle:
+      if (!taisyaku && !sinyo) return OrderRefusal{"売買発注", "信用銘柄ではありません"};
+      if (hoyu & 2) kind = 0x23;
+      else if (hoyu & 4) kind = 0x26;
+      else return OrderRefusal{"売買発注", "貸借取引実施銘柄ではありません"};
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+platform::Status OrderActionRun(OrderAction action, std::optional<OrderRefusal>& refused) {
+  refused.reset();
+  MeigaraRecordType rec{};
+  int32_t listIndex = 0;
+  bool found = false;
+  if (IsSayaLegKind(ChartKind) && ChartKind != ChartKindType::SayaChartAB) {
+    if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) {
+      const int32_t pc = SayaListTable[CurSayaIndex].PairCode;
+      found = OrderStockFind(ChartKind == ChartKindType::SayaChartA ? pc / 10000 : pc % 10000, rec, listIndex);
+    }
+  } else if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
+    rec = MeigaraList[CurMeigaraIndex];
+    found = true;
+  } else {
+    found = OrderStockFind(CurMeigaraCode, rec, listIndex);
+  }
+  uint8_t kind = 0;
+  if (found || action == OrderAction::GenbutuBuy) {
+    refused = OrderActionKind(action, found ? rec.Torihiki : 0, found ? rec.Hoyu : 0, kind);
+    if (refused) return {};
+  }
+  OrderKind = kind;
+  OrderTotalCalc();
+  platform::Status st = OrderLineAdd();
+  if (!st) return st;
+  return OrderSave();
+}
+
+// ---- cell editing -----------------------------------------------------------------------
+
+std::string OrderCycleNext(int col, const std::string& text, const std::string& kubun) {
+  const std::string t = Trim(text);
+  auto cycle = [&](std::initializer_list<const char*> ring, const std::string& other) -> std::string {
+    std::vector<std::string> v(ring.begin(), ring.end());
+    for (size_t i = 0; i < v.size(); ++i)
+      if (t == Trim(v[i])) return v[(i + 1) % v.size()];
+    return other;
+  };
+  switch (col) {
+    case Torihiki: return cycle({"仕掛", "決裁"}, text);
+    case Kubun: return cycle({"信用", "現物"}, "信用");
+    case Baibai:
+      if (Trim(kubun) == "信用") return cycle({"買", "売", "品受", "品渡", "買埋", "売埋"}, "買");
+      if (Trim(kubun) == "現物") return cycle({"買", "売"}, "買");
+      return "買";
+    case HattyuKubun: return cycle({"逆指値", "指値", "成行", ""}, text);
+    case StopHoukou:
+      // The directions an added line writes end in a full-width blank and stay.
+      if (text == "以上　" || text == "以下　") return text;
+      return cycle({"以上", "以下", "成行", ""}, text);
+    case ordercol::Status: return cycle({"", " ○", " △", " ×"}, "");
+    default: return text;
+  }
+}
+
+std::string OrderBrokerNext(const std::string& cell, bool topRow, int32_t curSyoken,
+                            const std::array<std::string, 8>& names) {
+  bool any = false;
+  for (int i = 0; i < 6; ++i) any = any || !names[i].empty();
+  if (!any) return "";
+  std::string c = cell;
+  for (int guard = 0; guard < 16; ++guard) {
+    if (c.empty()) {
+      c = topRow ? names[0] : (curSyoken >= 1 && curSyoken <= 6 ? names[curSyoken - 1] : "");
+      if (!names[0].empty()) return c;
+    }
+    int idx = -1;
+    for (int i = 0; i < 6 && idx < 0; ++i)
+      if (c == names[i]) idx = i;
+    if (idx == 5) return "";
+    c = idx >= 0 ? names[idx + 1] : names[0];
+    if (!c.empty()) return c;
+  }
+  return c;
+}
+
+std::string OrderDateInput(const std::string& current) {
+  const std::string def = current.empty() ? DateToYmdPad(platform::Today()) : current;
+  std::string answer =
+      platform::Dialogs().InputBox("期日訂正", " YYMMDD,YY/MM/DDで記入。無年号は本年。", def);
+  if (!IsNumeric(answer)) answer = ToHankaku(answer);
+  answer = Trim(answer);
+  // Month and day alone ("MMDD", "M/D") are of this year.
+  const bool digits = answer.size() == 4 && answer.find_first_not_of("0123456789") == std::string::npos;
+  if (digits) answer = DateToYy(platform::Today()) + answer;
+  else if (std::count(answer.begin(), answer.end(), '/') == 1) answer = DateToYy(platform::Today()) + "/" + answer;
+  return DateToYmdPad(StrToDay(answer));
+}
+
+namespace {
+
+struct ValuePrompt {
+  int col;
+  const char* caption;
+  const char* prompt;
+};
+constexpr ValuePrompt kPrompts[] = {
+    {SayaNo, "鞘番号訂正", "鞘番号を記入"},         {Kabusu, "株数訂正", "約定株数を記入"},
+    {ShikakeKabuka, "株価訂正", "約定株価を記入"},  {Jika, "時価訂正", "株価を記入"},
+    {HattyuKabuka, "発注株価", "発注株価を記入"},   {StopKabuka, "ＳＴＯＰ株価", "ＳＴＯＰ株価を記入"},
+};
+
+platform::Status ValueCell(const ValuePrompt& p, int row) {
+  std::string answer = platform::Dialogs().InputBox(p.caption, p.prompt, Trim(CellAt(p.col, row)));
+  if (p.col != SayaNo) answer = NumericAnswer(answer);
+  std::string& cell = CellAt(p.col, row);
+  cell = answer.empty() ? std::string() : Trim(DelComma(answer));
+  if (p.col == Kabusu) return MarketValueSet(row);
+  if (p.col == Jika) {
+    if (cell.empty()) {
+      CellAt(JikaSogaku, row).clear();
+      return {};
+    }
+    return MarketValueSet(row);
+  }
+  return {};
+}
+
+// The order date a line's fee is taxed on: its own, else today.
+int32_t LineDate(int row) {
+  const int32_t d = StrToDay(Trim(CellAt(HattyuDate, row)));
+  return d != 0 ? d : platform::Today();
+}
+
+platform::Status FeeCell(int row) {
+  const int32_t day = LineDate(row);
+  std::string def;
+  int32_t v = 0;
+  if (TryStrToInt(DelComma(Trim(CellAt(Tesuryo, row))), v)) def = std::to_string(OrderFeeWithoutTax(v, day));
+  const auto answer = platform::Dialogs().InputQuery("", "売買往復手数料(除く消費税)を記入", def);
+  if (!answer) return {};  // cancelled: the fee stays
+  std::string a = DelComma(Trim(*answer));
+  if (!IsNumeric(a)) a = ToHankaku(a);
+  auto f = StrToIntStrict(Trim(a));
+  if (!f) return f.status();
+  CellAt(Tesuryo, row) = std::to_string(OrderFeeWithTax(f.Value(), day));
+  return {};
+}
+
+}  // namespace
+
+platform::Status OrderGridMouseUp(int col, int row, int topRow, OrderClickOutcome& out) {
+  out = {};
+  if (row < 1 || row > OrderLineCount || col < 0 || col >= Count) return {};
+  if (col == No || (col >= JikaSogaku && col <= 18)) return {};
+  if (col == SayaNo || col == Kabusu || col == Torihiki || col == Kubun || col == Baibai) nav::Call(nav::ChartDrawDoneClear);
+
+  if (col == Name || col == Code) {
+    auto code = CellInt(CellAt(Code, row));
+    if (!code) return code.status();
+    out.openChart = true;
+    out.chartCode = code.Value();
+    return {};
+  }
+
+  platform::Status st;
+  bool handled = true;
+  for (const ValuePrompt& p : kPrompts)
+    if (p.col == col) st = ValueCell(p, row);
+  switch (col) {
+    case SayaNo: case Kabusu: case ShikakeKabuka: case Jika: case HattyuKabuka: case StopKabuka: break;
+    case Torihiki: case HattyuKubun:
+      CellAt(col, row) = OrderCycleNext(col, CellAt(col, row), "");
+      break;
+    case Kubun: case Baibai:
+      CellAt(col, row) = OrderCycleNext(col, CellAt(col, row), CellAt(Kubun, row));
+      break;
+    case StopHoukou: case ordercol::Status: {
+      auto code = CellInt(CellAt(Code, row));
+      if (!code) return code.status();
+      if (!IsStockCode(code.Value())) break;
+      CellAt(col, row) = OrderCycleNext(col, CellAt(col, row), "");
+      if (col == ordercol::Status) {
+        if (CellAt(col, row) == " △") {
+          OrderNote1 = "「△」の行の銘柄発注は集計に含まれません。";
+          OrderNote2.clear();
+        } else if (CellAt(col, row) == " ×") {
+          OrderNote1 = "「×」の行の銘柄発注は削除されます。";
+          OrderNote2.clear();
+        }
+      }
+      break;
+    }
+    case Syoken: {
+      if (CellAt(Name, row).empty()) break;
+      std::array<std::string, 8> names;
+      for (int i = 0; i < 8; ++i) names[i] = TeisuRec.SyokenName[i].Get();
+      CellAt(col, row) = OrderBrokerNext(CellAt(col, row), row == topRow, CurSyokenNo, names);
+      break;
+    }
+    case Tesuryo: st = FeeCell(row); break;
+    case HattyuDate: CellAt(col, row) = OrderDateInput(CellAt(col, row)); break;
+    default: handled = false;
+  }
+  if (!st) return st;
+  if (!handled) return {};
+  st = OrderSave();
+  out.saved = st.Ok();
+  return st;
+}
+
+bool OrderChartStockSelect(int32_t code) {
+  auto inList = [code] {
+    for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i)
+      if (MeigaraList[i].Code == code) return i;
+    return int32_t(0);
+  };
+  int32_t i = inList();
+  if (i == 0 && nav::Ask(nav::OrderMeigaraListMake).value_or(false)) i = inList();
+  if (i == 0) {
+    MeigaraRecordType rec{};
+    int32_t idx = 0;
+    if (!OrderStockFind(code, rec, idx)) return false;
+    // Only the master list has it: the master list becomes the list in hand.
+    if (!MeigaraListLoad()) return false;
+    ListTitle = "総銘柄";
+    i = inList();
+  }
+  if (i == 0) return false;
+  CurMeigaraIndex = i;
+  CurMeigaraCode = code;
+  return true;
+}
+
+// ---- line operations ------------------------------------------------------------------
+
+void OrderRenumber() {
+  int32_t last = 0;
+  for (int r = 1; r < OrderGrid.RowCount(); ++r) {
+    if (CellAt(Code, r).empty()) continue;
+    CellAt(No, r) = std::to_string(r);
+    last = r;
+  }
+  if (last > 0) OrderLineCount = last;
+}
+
+namespace {
+// Removes grid row r; the rows below move up.
+void RowRemove(int r) {
+  const int rows = OrderGrid.RowCount();
+  for (int k = r; k + 1 < rows; ++k)
+    for (int c = 0; c < Count; ++c) CellAt(c, k) = std::move(CellAt(c, k + 1));
+  OrderGrid.SetRowCount(std::max(1, rows - 1));
+}
+}  // namespace
+
+platform::Status OrderLineDelete(int row) {
+  if (row < 1 || row > OrderLineCount) return {};
+  RowRemove(row);
+  --OrderLineCount;
+  OrderRenumber();
+  return OrderSave();
+}
+
+platform::Status OrderAllLineErase() {
+  OrderGrid.SetRowCount(1);
+  OrderLineCount = 0;
+  return OrderSave();
+}
+
+platform::Status OrderLineCopy(int row) {
+  if (row < 1 || row > OrderLineCount) return {};
+  const int rows = OrderGrid.RowCount();
+  OrderGrid.SetRowCount(rows + 1);
+  for (int k = rows; k > row; --k)
+    for (int c = 0; c < Count; ++c) CellAt(c, k) = CellAt(c, k - 1);
+  ++OrderLineCount;
+  OrderRenumber();
+  return OrderSave();
+}
+
+void OrderDuplicateMark(std::string& first, std::string& second) {
+  const std::string a = first, b = second;
+  if (a == "×") return;
+  if (a.empty()) {
+    if (b == "×") return;
+    first = "×";
+    return;  // the later line keeps its mark
+  }
+  if (a == "○") {
+    if (b.empty() || b == "○") {
+      first = "×";
+      second = "○";
+    }
+    return;
+  }
+  if (a == "△") {
+    if (b == "△") {
+      first.clear();
+      return;
+    }
+    first = "×";
+    second = "△";
+  }
+}
+
+platform::Status OrderDuplicateRemove() {
+  if (OrderLineCount < 1 || CellAt(Code, 1).empty()) return {};
+  auto mark = [](int r) { return Trim(CellAt(ordercol::Status, r)); };
+  auto shown = [](const std::string& m) { return m.empty() ? std::string() : " " + m; };
+  for (int i = 1; i < OrderLineCount; ++i) {
+    for (int j = i + 1; j <= OrderLineCount; ++j) {
+      if (CellAt(Code, i) != CellAt(Code, j) || CellAt(Torihiki, i) != CellAt(Torihiki, j) ||
+          CellAt(Kubun, i) != CellAt(Kubun, j))
+        continue;
+      std::string a = mark(i), b = mark(j);
+      OrderDuplicateMark(a, b);
+      if (a != mark(i)) CellAt(ordercol::Status, i) = shown(a);
+      if (b != mark(j)) CellAt(ordercol::Status, j) = shown(b);
+    }
+  }
+  // The "△" lines, then the "○" lines, go to the end in their order.
+  for (const char* m : {"△", "○"}) {
+    const int count = OrderLineCount;
+    for (int r = 1; r <= count; ++r) {
+      if (mark(r) != m) continue;
+      const int n = ++OrderLineCount;
+      OrderGrid.SetRowCount(std::max(OrderGrid.RowCount(), n + 1));
+      for (int c = 1; c < Count; ++c) CellAt(c, n) = CellAt(c, r);
+      CellAt(ordercol::Status, r) = " ×";
+    }
+  }
+  // The "×" lines go, the others close up in one pass.
+  int kept = 0;
+  for (int r = 1; r <= OrderLineCount; ++r) {
+    if (mark(r) == "×") continue;
+    if (++kept != r)
+      for (int c = 1; c < Count; ++c) CellAt(c, kept) = std::move(CellAt(c, r));
+    CellAt(No, kept) = std::to_string(kept);
+  }
+  OrderLineCount = kept;
+  OrderGrid.SetRowCount(OrderLineCount + 1);
+  return OrderSave();
+}

@@ -1,0 +1,143 @@
+#pragma once
+// The order list: planned orders kept in "Order.dat" in the data folder, one
+// line of 26 texts per order. The window (trade/ui/OrderForm) only shows the
+// grid of OrderState and sends clicks and commands here.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/Status.h"
+#include "trade/OrderState.h"
+
+// ---- the grid and the file -----------------------------------------------------
+extern const char* const OrderFileName;  // "Order.dat"
+std::string OrderFilePath();
+
+// The empty list with its headings and column widths.
+void OrderGridInit();
+// Reads the order file into the list (a missing file is created empty).
+// Fields written quoted (a text holding ",") are read back whole.
+platform::Status OrderLoad();
+// Writes the list to the order file: every line with a code and without the
+// mark "×", a text holding "," (or starting with a double quote) quoted. An
+// emptied list leaves an empty file. Nothing is written while the list in
+// hand did not come from the file (OrderLoaded 0).
+platform::Status OrderSave();
+// One file line from the line's 26 texts, and back.
+std::string OrderFileLine(const std::array<std::string, ordercol::Fields>& fields);
+std::array<std::string, ordercol::Fields> OrderFileFields(const std::string& line);
+// A line's texts as they are written (separators removed where numbers are kept).
+std::array<std::string, ordercol::Fields> OrderRowFields(int row);
+
+// ---- adding a line ------------------------------------------------------------------
+// The order date of new lines on a day at a time (seconds since midnight):
+// that day, or the next one from 16:00 on, moved on to a trading day.
+int32_t OrderDateAt(int32_t today, int32_t seconds);
+// Prepares a new line: OrderDate from the clock.
+void OrderTotalCalc();
+
+struct OrderKindTexts {
+  std::string torihiki, kubun, baibai, stop;  // columns 5, 6, 7 and 25
+};
+// The texts of columns 5, 6, 7 and 25 (the stop direction, written only with a stop price).
+OrderKindTexts OrderKindText(uint8_t kind);
+
+// The stock's own record by code: the current list first, then the master
+// list. `listIndex` gets the index in the current list, 0 when only the
+// master list has it. False when neither has it.
+struct MeigaraRecordType;
+bool OrderStockFind(int32_t code, MeigaraRecordType& rec, int32_t& listIndex);
+// Writes the latest close into the stock's own record (its entry of the
+// current list and the master list file, or the master list file alone).
+platform::Status OrderJikaStore(int32_t code, int32_t price);
+
+// Appends a line for the current stock, or for the leg of the current pair
+// the chart shows, with the kind in OrderKind. Fails (adding nothing) on the
+// spread of both legs and when no stock is in hand.
+platform::Status OrderLineAdd();
+
+// The five order actions.
+enum class OrderAction { GenbutuBuy, GenbutuSell, SinyoBuy, SinyoSell, SinyoSettle };
+struct OrderRefusal {
+  std::string caption, text;
+};
+// The kind an action gives a stock with these flags (list record Torihiki
+// and Hoyu), or its refusal.
+std::optional<OrderRefusal> OrderActionKind(OrderAction action, uint8_t torihiki, uint8_t hoyu, uint8_t& kind);
+// Checks the current stock, sets OrderKind, adds the line and saves. A
+// refusal adds nothing and comes back in `refused`.
+platform::Status OrderActionRun(OrderAction action, std::optional<OrderRefusal>& refused);
+
+// ---- cell editing -------------------------------------------------------------------
+// The next text of a cycling cell (columns 5, 6, 7, 22, 25, 26); `kubun` is
+// column 6 (for column 7). Columns without a cycle give the text unchanged.
+std::string OrderCycleNext(int col, const std::string& text, const std::string& kubun);
+// The broker cell after a click: `topRow` when the clicked row is the top row
+// shown; names of brokers A..H; the broker in use.
+std::string OrderBrokerNext(const std::string& cell, bool topRow, int32_t curSyoken,
+                            const std::array<std::string, 8>& names);
+// Consumption tax rate (percent) of an order date.
+int32_t OrderTaxRate(int32_t day);
+// The fee without tax that a fee with tax holds, and the fee with tax of a
+// fee without tax, on the order date.
+int64_t OrderFeeWithoutTax(int64_t feeWithTax, int32_t day);
+int64_t OrderFeeWithTax(int64_t fee, int32_t day);
+// The order-date prompt: the answer as "YY/MM/DD", "" when unreadable.
+std::string OrderDateInput(const std::string& current);
+
+struct OrderClickOutcome {
+  bool saved = false;      // the file was rewritten
+  bool openChart = false;  // columns 2 and 3: the stock's chart is to be shown
+  int32_t chartCode = 0;
+};
+// A click on a body cell (col, row); `topRow` the first body row shown.
+// Prompts through the dialog service. A number that does not convert ends
+// the click with its message; cells already changed keep their text.
+platform::Status OrderGridMouseUp(int col, int row, int topRow, OrderClickOutcome& out);
+// Makes the code's stock the current one of a list for the chart: the
+// current list, else the list of order stocks, else the master list.
+// False when no list has it.
+bool OrderChartStockSelect(int32_t code);
+
+// ---- line operations -----------------------------------------------------------------
+// Line numbers again; OrderLineCount := the last row with a code (kept when none has).
+void OrderRenumber();
+platform::Status OrderLineDelete(int row);
+platform::Status OrderAllLineErase();
+platform::Status OrderLineCopy(int row);
+// The marks of two lines of one stock, kind and account class (trimmed marks in, out).
+void OrderDuplicateMark(std::string& first, std::string& second);
+// Marks duplicates, moves the "△" and then the "○" lines to the end,
+// removes the "×" lines and saves.
+platform::Status OrderDuplicateRemove();
+
+// ---- accounts and brokers -----------------------------------------------------------
+// The balance format: thousands separators, right-aligned in 15.
+std::string OrderBalanceText(int64_t v);
+// The current account (CurAccountNo kept in 1..7) and its book's name.
+std::string OrderAccountName();
+void OrderAccountNext();
+// The next broker with a name (at most eight steps).
+void OrderBrokerSelectNext();
+std::string OrderBrokerName();
+std::string OrderBrokerUrl();
+enum class OrderBalance { Genkin, MMF, Soneki };
+int64_t OrderBalanceGet(OrderBalance which);
+// Stores a balance typed by the user (separators allowed) and saves the
+// settings. A text that is no integer changes nothing.
+platform::Status OrderBalanceStore(OrderBalance which, const std::string& text);
+
+// ---- posting into the book ------------------------------------------------------------
+// Splits a fee with tax of an order date into the fee and its tax.
+void OrderFeeSplit(int64_t feeWithTax, int32_t day, int32_t& tesuryo, int32_t& shohizei);
+// Fills the book's working copy from line `row` of the loaded book of the
+// current account, with a new id, for the entry window.
+platform::Status OrderToTamaFill(int row);
+
+// ---- the order copy sheet --------------------------------------------------------------
+// The date of the sheet: asked with OrderDate (today when 0) as default;
+// nothing when cancelled, 0 when unreadable.
+std::optional<int32_t> OrderPrintDateAsk();
+// Prints the list on one landscape A4 page.
+platform::Status OrderPrint(int32_t date);

@@ -1,0 +1,135 @@
+// The order window's head (account balances and brokers) and the posting of
+// an order line into the position book.
+#include <algorithm>
+
+#include "app/AppState.h"
+#include "book/TamaCho.h"
+#include "platform/Dialogs.h"
+#include "store/TeisuIO.h"
+#include "trade/Order.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+using namespace ordercol;
+
+namespace {
+int32_t Account() { return CurAccountNo >= 1 && CurAccountNo <= 7 ? CurAccountNo : 1; }
+int32_t& BalanceOf(OrderBalance which) {
+  KouzaRecordType& k = TeisuRec.Kouza[Account() - 1];
+  switch (which) {
+    case OrderBalance::Genkin: return k.KouzaGenkin;
+    case OrderBalance::MMF: return k.KouzaMMF;
+    case OrderBalance::Soneki: break;
+  }
+  return k.KouzaSoneki;
+}
+int32_t Broker() { return CurSyokenNo >= 1 && CurSyokenNo <= 8 ? CurSyokenNo : 1; }
+}  // namespace
+
+std::string OrderBalanceText(int64_t v) { return PadLeft(AddComma(std::to_string(v)), 15); }
+
+std::string OrderAccountName() {
+  if (CurAccountNo < 1 || CurAccountNo > 7) CurAccountNo = 1;
+  return TamaKozaNameGet(CurAccountNo);
+}
+
+void OrderAccountNext() { CurAccountNo = CurAccountNo >= 1 && CurAccountNo < 7 ? CurAccountNo + 1 : 1; }
+
+void OrderBrokerSelectNext() {
+  for (int k = 0; k < 8; ++k) {
+    CurSyokenNo = CurSyokenNo >= 1 && CurSyokenNo < 8 ? CurSyokenNo + 1 : 1;
+    if (!TeisuRec.SyokenName[CurSyokenNo - 1].Empty()) return;
+  }
+}
+
+std::string OrderBrokerName() {
+  CurSyokenNo = Broker();
+  return TeisuRec.SyokenName[CurSyokenNo - 1].Get();
+}
+
+std::string OrderBrokerUrl() {
+  CurSyokenNo = Broker();
+  return TeisuRec.SyokenUrl[CurSyokenNo - 1].Get();
+}
+
+int64_t OrderBalanceGet(OrderBalance which) { return BalanceOf(which); }
+
+platform::Status OrderBalanceStore(OrderBalance which, const std::string& text) {
+  std::string t = Trim(DelComma(text));
+  if (!IsNumeric(t)) t = ToHankaku(t);
+  auto v = StrToIntStrict(t.empty() ? "0" : t);
+  if (!v) return v.status();
+  int32_t& slot = BalanceOf(which);
+  const int32_t before = slot;
+  slot = v.Value();
+  platform::Status st = TeisuSave(TeisuFilePath);
+  if (!st) slot = before;  // the value kept is the one stored last
+  return st;
+}
+
+// ---- posting ------------------------------------------------------------------------
+
+void OrderFeeSplit(int64_t feeWithTax, int32_t day, int32_t& tesuryo, int32_t& shohizei) {
+  const int64_t fee = OrderFeeWithoutTax(feeWithTax, day);
+  tesuryo = static_cast<int32_t>(fee);
+  shohizei = static_cast<int32_t>(feeWithTax - fee);
+}
+
+namespace {
+// The smallest positive id no entry of the book holds; the book's order is left alone.
+int32_t NewEntryId() {
+  std::vector<int32_t> ids;
+  for (int32_t i = 1; i <= TamaCount(); ++i)
+    if (TamaRec(i).Pstn > 0) ids.push_back(TamaRec(i).Pstn);
+  std::sort(ids.begin(), ids.end());
+  int32_t want = 1;
+  for (int32_t id : ids) {
+    if (id == want) ++want;
+    else if (id > want) break;
+  }
+  return want;
+}
+
+platform::Result<int32_t> NumberOf(const std::string& text) {
+  const std::string t = Trim(DelComma(text));
+  if (t.empty()) return 0;
+  return StrToIntStrict(t);
+}
+}  // namespace
+
+platform::Status OrderToTamaFill(int row) {
+  if (row < 1 || row > OrderLineCount) return {};
+  auto jika = NumberOf(OrderGrid.Cell(Jika, row));
+  if (!jika) return jika.status();
+  auto kabusu = NumberOf(OrderGrid.Cell(Kabusu, row));
+  if (!kabusu) return kabusu.status();
+  auto fee = NumberOf(OrderGrid.Cell(Tesuryo, row));
+  if (!fee) return fee.status();
+  if (platform::Status st = TamaLoad(); !st) return st;
+  if (platform::Status st = TamaRoomFor(1); !st) return st;
+
+  const int w = TamaRecCount + 2;
+  TamaRecClear(w);
+  TamaRecordType& e = TamaRec(w);
+  int32_t code = 0;
+  if (!TryStrToInt(Trim(OrderGrid.Cell(Code, row)), code) || code < 0 || code > 65535) code = 0;
+  e.Code = static_cast<uint16_t>(code);
+  e.Name.Set(OrderGrid.Cell(Name, row));
+  uint8_t kubun = 0;
+  if (Trim(OrderGrid.Cell(Kubun, row)) == "信用") kubun |= 1;
+  if (Trim(OrderGrid.Cell(Baibai, row)) == "売") kubun |= 2;
+  e.Kubun = kubun;
+  e.YakujoDate = StrToDay(Trim(OrderGrid.Cell(HattyuDate, row)));
+  e.Kabuka = jika.Value() * 100;
+  e.Kabusu = kabusu.Value();
+  int32_t tesuryo = 0, tax = 0;
+  OrderFeeSplit(fee.Value(), e.YakujoDate, tesuryo, tax);
+  e.Tesuryo = tesuryo;
+  e.Shohizei = tax;
+  e.Pstn = NewEntryId();
+  TamaCurLine = TamaRecCount + 1;
+  e.LineNo = TamaCurLine;
+  TamaCallerName = OpenerTag::OrderForm;
+  TamaDispMode = 1;
+  return {};
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The order window "発注": the order list of trade/Order.h in a grid, the
+// account balances and the broker at the top, and its commands.
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <string>
+
+#include "trade/Order.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace platform {
+class TextGridView;
+}
+
+class TOrderForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  TOrderForm();
+  ~TOrderForm() override;
+
+  platform::TextGridView* OrderGridView = nullptr;
+  QLabel* Kouzamei = nullptr;
+  QLineEdit* Koza_Genkin = nullptr;
+  QLineEdit* Koza_MMF = nullptr;
+  QLineEdit* Koza_Shikin = nullptr;
+  QLineEdit* Koza_Soneki = nullptr;
+  QLabel* SyokenkaisyaMei = nullptr;
+  QLineEdit* SyokenURL = nullptr;
+  QPushButton* TamaChoCall = nullptr;
+  QPushButton* ChartCall = nullptr;
+  QPushButton* BauBaiGamenCall = nullptr;
+  QLabel* Label7 = nullptr;
+  QLabel* Label8 = nullptr;
+
+  // Runs a command of the window by name ("GenbutuBuy", "Syoukyo", ...);
+  // false when there is none of that name.
+  bool Command(const std::string& name);
+  // A key as a virtual-key code with the shift state; true when it was the window's.
+  bool FormKeyDown(int vk, uint8_t shift);
+  // The grid shown again from the list, the head from the settings.
+  void Redisplay();
+  // A click on a body cell of the grid.
+  void OrderGridMouseUp(int col, int row);
+  // The list loaded from the file and shown.
+  void LoadAndShow();
+  // Closes: the list saved, the bounds kept, the window released.
+  void OwariClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void HeadShow();
+  void Tell(const std::string& text);
+  int SelectedRow() const;
+  void BalanceInput(OrderBalance which);
+  void ActionRun(OrderAction action);
+  void SyoukyoClick();
+  void MenuAllLineEraseClick();
+  void JyufukuSakujyoClick();
+  void LineCopyClick();
+  void OrderPrintClick();
+  void OrderToTamaTenkiClick();
+  void F3URL1Click();
+  void TamaChoCallClick();
+  void BauBaiGamenCallClick();
+  void ChartOpen(int32_t code);
+  void Release();
+  bool closing_ = false;
+};
+
+// The window instance (null when there is none).
+extern QPointer<TOrderForm> OrderForm;
+
+// Opens the window (created when absent), loads the order file and shows it.
+void OrderDisp();
