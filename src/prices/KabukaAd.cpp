@@ -38,24 +38,24 @@ bool StoredRecordGet(int32_t code, int32_t slot, int32_t b, KabukaDiskRecordType
 }
 
 // Writes a record at bar b of the current kind's file.
-void StoredRecordPut(int32_t code, int32_t slot, int32_t b, const KabukaDiskRecordType& rec) {
+platform::Status StoredRecordPut(int32_t code, int32_t slot, int32_t b, const KabukaDiskRecordType& rec) {
   const std::string path = KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000);
   if (!platform::FileExists(path))
-    throw platform::IoError(platform::Status::Error("株価ファイルがありません。", KabukaFileName(CurAshi, code / 1000)));
+    return platform::Status::Error("株価ファイルがありません。", KabukaFileName(CurAshi, code / 1000));
   KabukaFile.Close();
   KabukaFile.SetRecordSize(KabukaRecordSize);
   // A file that is there but cannot be opened for writing (a read-only
   // folder) says so, not that it is missing.
-  platform::ThrowIfFailed(KabukaFile.Open(path));
+  if (platform::Status opened = KabukaFile.Open(path); !opened) return opened;
   const platform::Status written = KabukaFile.Write(KabukaBarRecordNo(slot, b), &rec);
   KabukaFile.Close();
-  platform::ThrowIfFailed(written);
+  return written;
 }
 
-void BarStore(int32_t code, int32_t slot, int32_t b) {
+platform::Status BarStore(int32_t code, int32_t slot, int32_t b) {
   KabukaRecClear(0, 0);
-  platform::ThrowIfFailed(KabukaRecPack(b));
-  StoredRecordPut(code, slot, b, KabukaDiskRec[0]);
+  if (platform::Status packed = KabukaRecPack(b); !packed) return packed;
+  return StoredRecordPut(code, slot, b, KabukaDiskRec[0]);
 }
 
 // Product of the splits after bar b that the split-adjusted load applied to it.
@@ -89,14 +89,19 @@ int32_t KabukaBarRecordType::*PriceField(int32_t col) {
 // a neutral factor, so the stored record is changed instead, in raw terms:
 // later loads adjust it once. How the bars were loaded decides, not the switch
 // (F7 flips the switch without reloading).
+// A write that fails is the failure; the bar array is as it was then.
 template <typename Change>
-bool CorrectedBarStore(int32_t b, Change change) {
+platform::Result<bool> CorrectedBarStore(int32_t b, Change change) {
   KabukaBarRecordType shown = BarArray[b];
   if (!change(shown, 1.0)) return false;
   if (BarArrayAdjusted == 0) {
     if (!KabukaRecHolds(shown)) return false;
+    const KabukaBarRecordType before = BarArray[b];
     BarArray[b] = shown;
-    BarStore(CurMeigaraCode, CurMeigaraSlot, b);
+    if (platform::Status stored = BarStore(CurMeigaraCode, CurMeigaraSlot, b); !stored) {
+      BarArray[b] = before;
+      return stored;
+    }
     return true;
   }
   KabukaDiskRecordType rec{};
@@ -104,93 +109,105 @@ bool CorrectedBarStore(int32_t b, Change change) {
   if (StoredRecordGet(CurMeigaraCode, CurMeigaraSlot, b, rec)) KabukaRecDecode(rec, raw);
   if (!change(raw, AdjustRatio(BarArray[b].Date)) || !KabukaRecHolds(raw)) return false;
   KabukaRecEncode(raw, rec);
-  StoredRecordPut(CurMeigaraCode, CurMeigaraSlot, b, rec);
+  if (platform::Status stored = StoredRecordPut(CurMeigaraCode, CurMeigaraSlot, b, rec); !stored) return stored;
   BarArray[b] = shown;
   return true;
 }
 
-void NotStorable(const std::string& answer) {
-  Say("「" + answer + "」は株価ファイルに記録できない値です。修正しませんでした。");
+// Tells the user why nothing was changed; that is not a failure.
+platform::Status Tell(const std::string& text) {
+  Say(text);
+  return {};
 }
 
-void DateCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
+platform::Status NotStorable(const std::string& answer) {
+  return Tell("「" + answer + "」は株価ファイルに記録できない値です。修正しませんでした。");
+}
+
+platform::Status DateCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
   const auto asked = Ask("日付訂正", "YY/MM/DD", t);
-  if (!asked) return;
+  if (!asked) return {};
   const std::string& answer = *asked;
   const int32_t d = StrToDay(Trim(answer));
   if (d <= 0 || d > 65535) {
     Say("「" + answer + "」は日付ではありません。修正しませんでした。");
-    return;
+    return {};
   }
-  const bool stored = CorrectedBarStore(b, [d](KabukaBarRecordType& bar, double) {
+  const platform::Result<bool> stored = CorrectedBarStore(b, [d](KabukaBarRecordType& bar, double) {
     bar.Date = static_cast<uint16_t>(d);
     return true;
   });
-  if (!stored) return NotStorable(answer);
+  if (!stored) return stored.status();
+  if (!stored.Value()) return NotStorable(answer);
   g.Cell(col, row) = DateToYmdPad(d);
+  return {};
 }
 
-void PriceCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
+platform::Status PriceCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
   const auto asked = Ask("株価訂正", "株価", t);
-  if (!asked) return;
+  if (!asked) return {};
   const std::string answer = DelComma(NumberInputText(*asked));
   int32_t v = 0;
   if (!TryStrToInt(answer, v)) {
     Say(NotNumber(answer));
-    return;
+    return {};
   }
   const KabukaBarRecordType& bar = BarArray[b];
   // An adjusted price left as it was is not written back: scaled up again it
   // could differ from the stored price by the rounding.
-  if (BarArrayAdjusted != 0 && v == bar.*PriceField(col)) return;
-  if (col == 2 && v < bar.Low) return Say("始値が安値より低いです。");
-  if (col == 3 && v < bar.Low) return Say("高値が安値より低いです。");
-  if (col == 5 && v < bar.Low) return Say("終値が安値より低いです。");
+  if (BarArrayAdjusted != 0 && v == bar.*PriceField(col)) return {};
+  if (col == 2 && v < bar.Low) return Tell("始値が安値より低いです。");
+  if (col == 3 && v < bar.Low) return Tell("高値が安値より低いです。");
+  if (col == 5 && v < bar.Low) return Tell("終値が安値より低いです。");
   const auto field = PriceField(col);
-  const bool stored = CorrectedBarStore(b, [v, field](KabukaBarRecordType& x, double ratio) {
+  const platform::Result<bool> stored = CorrectedBarStore(b, [v, field](KabukaBarRecordType& x, double ratio) {
     const double y = std::round(v * ratio);
     if (!(y >= INT32_MIN && y <= INT32_MAX)) return false;
     x.*field = static_cast<int32_t>(y);
     return true;
   });
-  if (!stored) return NotStorable(answer);
+  if (!stored) return stored.status();
+  if (!stored.Value()) return NotStorable(answer);
   g.Cell(col, row) = answer;
+  return {};
 }
 
-void VolumeCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
+platform::Status VolumeCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
   const auto asked = Ask("出来高訂正", "出来高", t);
-  if (!asked) return;
+  if (!asked) return {};
   const std::string answer = DelComma(NumberInputText(*asked));
   double v = 0;
   if (!TryStrToFloat(answer, v)) {
     Say(NotNumber(answer));
-    return;
+    return {};
   }
-  const bool stored = CorrectedBarStore(b, [v](KabukaBarRecordType& x, double ratio) {
+  const platform::Result<bool> stored = CorrectedBarStore(b, [v](KabukaBarRecordType& x, double ratio) {
     const double y = v / ratio;
     if (!std::isfinite(y) || std::fabs(y) > std::numeric_limits<float>::max()) return false;
     x.Volume = static_cast<float>(y);
     return true;
   });
-  if (!stored) return NotStorable(answer);
+  if (!stored) return stored.status();
+  if (!stored.Value()) return NotStorable(answer);
   g.Cell(col, row) = answer;
+  return {};
 }
 
-void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
-  if (SplitAdjustOff == 0) return Say("株価平滑表示を解除（Ｆ７）して下さい。");
-  if (CurAshi != AshiType::Day) return Say("増資・株式分割データーは\n日足株価で記録して下さい。");
+platform::Status SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
+  if (SplitAdjustOff == 0) return Tell("株価平滑表示を解除（Ｆ７）して下さい。");
+  if (CurAshi != AshiType::Day) return Tell("増資・株式分割データーは\n日足株価で記録して下さい。");
   // Bars loaded adjusted and switched to raw (F7) are still adjusted: stored
   // back they would lose every split.
   if (BarArrayAdjusted != 0)
-    return Say("分割割戻しで読み込んだ株価です。チャートで株価を読み直してから訂正して下さい。");
+    return Tell("分割割戻しで読み込んだ株価です。チャートで株価を読み直してから訂正して下さい。");
   const auto asked = Ask("株式分割訂正", "少数(XX．XX)で記入。 解除は「１」", t);
-  if (!asked) return;
+  if (!asked) return {};
   const std::string answer = NumberInputText(*asked);
-  if (answer.empty()) return;
+  if (answer.empty()) return {};
   double x = 0;
   if (!TryStrToFloat(answer, x) || x < 0 || x > 32767) {
     Say(NotNumber(answer));
-    return;
+    return {};
   }
   const int32_t factor = x > 32.0 ? -static_cast<int32_t>(std::trunc(x)) : static_cast<int32_t>(std::trunc(x * 1000));
   const int32_t code = CurMeigaraCode, slot = CurMeigaraSlot;
@@ -207,39 +224,48 @@ void SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const 
   // together or not at all.
   platform::Transaction tx;
   BarArray[b].SplitFactor = static_cast<int16_t>(factor);
-  BarStore(code, slot, b);
+  if (platform::Status stored = BarStore(code, slot, b); !stored) return stored;
   std::string missing;
   for (AshiType target : {AshiType::Week, AshiType::Month}) {
     CurAshi = target;
-    if (!BunkatuAshiCarry(b)) missing += CurAshi == AshiType::Week ? "週足" : "月足";
+    const platform::Result<bool> carried = BunkatuAshiCarry(b);
+    if (!carried) return carried.status();
+    if (!carried.Value()) missing += CurAshi == AshiType::Week ? "週足" : "月足";
     CurAshi = AshiType::Day;
-    platform::ThrowIfFailed(KabukaLoad(code, slot, 1000, 1000));
+    if (platform::Status loaded = KabukaLoad(code, slot, 1000, 1000); !loaded) return loaded;
   }
-  platform::ThrowIfFailed(tx.Commit());
+  if (platform::Status committed = tx.Commit(); !committed) return committed;
   g.Cell(col, row) = answer;
   if (!missing.empty()) Say(missing + "に分割日の足が無いため、" + missing + "は修正していません。");
+  return {};
 }
 
-void MarginCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
+platform::Status MarginCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
   const auto asked = Ask("信用残訂正", col == 13 ? "信用買い残高" : "信用売り残高", t);
-  if (!asked) return;
+  if (!asked) return {};
   const std::string answer = DelComma(NumberInputText(*asked));
   int32_t v = 0;
   if (!TryStrToInt(answer, v)) {
     Say(NotNumber(answer));
-    return;
+    return {};
   }
-  if (b > 1000) return;
+  if (b > 1000) return {};
   SinyouZanRecordType& z = SinyouZanTable[b];
+  const SinyouZanRecordType before = z;
   (col == 13 ? z.KaiZan : z.UriZan) = static_cast<float>(v);
   if (SinyouZanFileOpen(CurMeigaraCode) == 0) {
+    z = before;
     Say("信用残ファイルが無いため、記録できませんでした。");
-    return;
+    return {};
   }
   const platform::Status written = SinyouZanFile.Write(KabukaBarRecordNo(CurMeigaraSlot, b), &z);
   SinyouZanFile.Close();
-  platform::ThrowIfFailed(written);
+  if (!written) {
+    z = before;
+    return written;
+  }
   g.Cell(col, row) = answer;
+  return {};
 }
 
 }  // namespace
@@ -252,35 +278,26 @@ int64_t KabukaBarRecordNo(int32_t slot, int32_t b) {
   return int64_t(slot - 1) * (m + 1) + p + 2;
 }
 
-void KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row) {
-  if (KabukaCrrctnAllowed != 1) return;
-  if (col <= 0 || !g.Valid(col, row)) return;
+platform::Status KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row) {
+  if (KabukaCrrctnAllowed != 1) return {};
+  if (col <= 0 || !g.Valid(col, row)) return {};
   const int32_t b = KabukaGridRowBar(g, row);
-  if (b == 0) return;
+  if (b == 0) return {};
   const std::string t = Trim(DelComma(g.Cell(col, row)));
-  if (!KabukaGridStockSame(g)) return;
-  if (BarArrayMoved != 0) {
-    Say("株価の並びを変えたため、修正できません。チャートで株価を読み直してから修正して下さい。");
-    return;
-  }
-  if (b > KabukaRingCapacity()) {
-    Say("現在値の足は記録されていないため、修正できません。");
-    return;
-  }
+  if (!KabukaGridStockSame(g)) return {};
+  if (BarArrayMoved != 0)
+    return Tell("株価の並びを変えたため、修正できません。チャートで株価を読み直してから修正して下さい。");
+  if (b > KabukaRingCapacity()) return Tell("現在値の足は記録されていないため、修正できません。");
   if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
     CurMeigaraCode = MeigaraList[CurMeigaraIndex].Code;
     CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
   }
-  if (col == 1)
-    DateCorrect(g, col, row, b, t);
-  else if (col >= 2 && col <= 5)
-    PriceCorrect(g, col, row, b, t);
-  else if (col == 7)
-    VolumeCorrect(g, col, row, b, t);
-  else if (col == 8)
-    SplitCorrect(g, col, row, b, t);
-  else if (CurAshi == AshiType::Week && (col == 13 || col == 14))
-    MarginCorrect(g, col, row, b, t);
+  if (col == 1) return DateCorrect(g, col, row, b, t);
+  if (col >= 2 && col <= 5) return PriceCorrect(g, col, row, b, t);
+  if (col == 7) return VolumeCorrect(g, col, row, b, t);
+  if (col == 8) return SplitCorrect(g, col, row, b, t);
+  if (CurAshi == AshiType::Week && (col == 13 || col == 14)) return MarginCorrect(g, col, row, b, t);
+  return {};
 }
 
 void BunkatuAshiBuild(int32_t s) {
@@ -335,12 +352,12 @@ void BunkatuAshiBuild(int32_t s) {
   w.Volume = volume;
 }
 
-bool BunkatuAshiCarry(int32_t s) {
+platform::Result<bool> BunkatuAshiCarry(int32_t s) {
   const AshiType target = CurAshi;
   BunkatuAshiBuild(s);
   const KabukaBarRecordType w = BarArray[1004];
   const int32_t cap = KabukaRingCapacity();
-  platform::ThrowIfFailed(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, cap, cap));
+  if (platform::Status loaded = KabukaLoad(CurMeigaraCode, CurMeigaraSlot, cap, cap); !loaded) return loaded;
   BarArray[1004] = w;
   int32_t g = 0;
   for (int32_t i = 1; i <= cap; ++i)
@@ -356,6 +373,6 @@ bool BunkatuAshiCarry(int32_t s) {
   bar.Close = w.Close;
   bar.Volume = w.Volume;
   bar.SplitFactor = w.SplitFactor;
-  BarStore(CurMeigaraCode, CurMeigaraSlot, g);
+  if (platform::Status stored = BarStore(CurMeigaraCode, CurMeigaraSlot, g); !stored) return stored;
   return true;
 }

@@ -5,10 +5,14 @@
 // split day from the daily bars.
 #include <cstdint>
 
+#include "platform/Status.h"
+
 struct KabukaGridType;
 
-// A click on cell (col, row) of the grid while corrections are allowed.
-void KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row);
+// A click on cell (col, row) of the grid while corrections are allowed. What
+// the user is told (a refusal, a value that cannot be stored) is no failure;
+// a file that cannot be written is, with the grid and the bars as before.
+platform::Status KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row);
 
 // Record number of bar b of the stock's loaded series of the current kind.
 int64_t KabukaBarRecordNo(int32_t slot, int32_t b);
@@ -18,6 +22,6 @@ int64_t KabukaBarRecordNo(int32_t slot, int32_t b);
 void BunkatuAshiBuild(int32_t s);
 // BunkatuAshiBuild, then the target kind's bars are loaded and the bar of that
 // period is replaced by the work bar and stored. The bar array holds the
-// target kind's bars afterwards. False (with a message) when the period has
-// no bar in the target ring.
-bool BunkatuAshiCarry(int32_t s);
+// target kind's bars afterwards. False when the period has no bar in the
+// target ring; a failure when the bars cannot be loaded or stored.
+platform::Result<bool> BunkatuAshiCarry(int32_t s);

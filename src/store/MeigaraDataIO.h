@@ -39,12 +39,16 @@ struct MeigaraDataRecordType {
   float ToushinHi;               // 180
   float JikoShihonHi;            // 184
   uint16_t Val188;               // 188
-  uint16_t PncrPoint;            // 190
+  union {                        // 190
+    uint16_t PncrPoint;
+    uint16_t WariyasuPoint;      // cheapness points 0..24
+  };
   float Eps;                     // 192
   float Haitou;                  // 196
   int32_t Bps;                   // 200
   float UriageZou[3];            // 204: sales, ordinary profit, profit
-  uint8_t Val216[8];             // 216
+  float EpsZou;                  // 216: EPS growth (fraction)
+  float HaitouZou;               // 220: dividend growth (fraction)
   int32_t Shikake1Baibai;        // 224
   float SinyouUriZan;            // 228
   float SinyouKaiZan;            // 232
@@ -110,6 +114,9 @@ static_assert(offsetof(MeigaraDataRecordType, Eps) == 192);
 static_assert(offsetof(MeigaraDataRecordType, Haitou) == 196);
 static_assert(offsetof(MeigaraDataRecordType, Bps) == 200);
 static_assert(offsetof(MeigaraDataRecordType, UriageZou) == 204);
+static_assert(offsetof(MeigaraDataRecordType, EpsZou) == 216);
+static_assert(offsetof(MeigaraDataRecordType, HaitouZou) == 220);
+static_assert(offsetof(MeigaraDataRecordType, WariyasuPoint) == 190);
 static_assert(offsetof(MeigaraDataRecordType, Shikake1Baibai) == 224);
 static_assert(offsetof(MeigaraDataRecordType, SinyouUriZan) == 228);
 static_assert(offsetof(MeigaraDataRecordType, SinyouKaiZan) == 232);

@@ -183,7 +183,7 @@ void TKabukaGrillDispForm::MenuSayaPrintClick() {
 }
 
 void TKabukaGrillDispForm::KabukaGridMouseUp(int col, int row) {
-  platform::RunCommand([&] { ::KabukaGridMouseUp(grid_, col, row); });
+  platform::RunCommand([&] { return ::KabukaGridMouseUp(grid_, col, row); });
   GridShow();
 }
 

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "platform/ui/QtCanvas.h"
+#include "platform/ui/TextGridView.h"
+
+using namespace platform;
+
+namespace {
+
+// Four columns (the second hidden), a title row and 50 body rows.
+TextGrid MakeGrid() {
+  TextGrid g(4, 51);
+  g.FixedRows = 1;
+  g.SetColWidth(0, 40);
+  g.SetColWidth(1, 0);
+  g.SetColWidth(2, 60);
+  g.SetColWidth(3, 30);
+  for (int c = 0; c < 4; ++c) g.Set(c, 0, "T" + std::to_string(c));
+  for (int r = 1; r < 51; ++r) g.Set(0, r, std::to_string(r));
+  return g;
+}
+
+struct View {
+  TextGrid grid = MakeGrid();
+  TextGridView view;
+  View() {
+    view.setFrameShape(QFrame::NoFrame);
+    view.SetDefaultRowHeight(18);
+    view.SetGrid(&grid);
+    view.resize(200, 19 * 11 + 20);  // the title row and ten body rows fit
+    view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+  }
+};
+
+TEST(TextGridView, CellsLieWhereTheWidthsPutThemAndHiddenColumnsTakeNoRoom) {
+  View v;
+  // Column 0 at 0..39, its line at 40; column 1 hidden; column 2 from 41.
+  EXPECT_EQ(v.view.CellRect(0, 1), QRect(0, 19, 40, 18));
+  EXPECT_TRUE(v.view.CellRect(1, 1).isEmpty());
+  EXPECT_EQ(v.view.CellRect(2, 3), QRect(41, 3 * 19, 60, 18));
+  EXPECT_EQ(v.view.CellRect(3, 0), QRect(102, 0, 30, 18));
+  EXPECT_EQ(v.view.GridWidth(), 41 + 61 + 31);
+  struct Case {
+    QPoint p;
+    bool inside;
+    int col, row;
+  } cases[] = {
+      {{0, 0}, true, 0, 0},      {{39, 18}, true, 0, 0},   {{41, 19}, true, 2, 1},
+      {{131, 19 * 5}, true, 3, 5}, {{133, 19}, false, 0, 0}, {{-1, 5}, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    int col = -9, row = -9;
+    EXPECT_EQ(v.view.CellAt(c.p, &col, &row), c.inside) << c.p.x() << "," << c.p.y();
+    if (c.inside) {
+      EXPECT_EQ(col, c.col) << c.p.x() << "," << c.p.y();
+      EXPECT_EQ(row, c.row) << c.p.x() << "," << c.p.y();
+    }
+  }
+}
+
+TEST(TextGridView, ScrollingKeepsTheTitleRowAndFollowsTheCurrentRow) {
+  View v;
+  EXPECT_EQ(v.view.TopRow(), 1);
+  const int visible = v.view.VisibleRowCount();
+  ASSERT_GE(visible, 5);
+  v.view.SetCurrent(0, 30);  // below the view: scrolled so row 30 is the last shown
+  EXPECT_EQ(v.view.TopRow(), 30 - visible + 1);
+  int col, row;
+  ASSERT_TRUE(v.view.CellAt(QPoint(5, 5), &col, &row));
+  EXPECT_EQ(row, 0);  // the title row stays
+  ASSERT_TRUE(v.view.CellAt(QPoint(5, 19 + 5), &col, &row));
+  EXPECT_EQ(row, v.view.TopRow());
+  v.view.SetTopRow(1000);  // clamped: the last page
+  EXPECT_EQ(v.view.TopRow(), 51 - visible);
+  // The model shrinks: the view stays inside it.
+  v.grid.SetRowCount(3);
+  v.view.Refresh();
+  EXPECT_EQ(v.view.Row(), 2);
+  EXPECT_LE(v.view.TopRow(), 2);
+}
+
+TEST(TextGridView, ClicksReportHeaderAndBodyCellsAndKeysMoveTheCurrentCell) {
+  View v;
+  QSignalSpy header(&v.view, &TextGridView::HeaderClicked);
+  QSignalSpy cell(&v.view, &TextGridView::CellClicked);
+  QTest::mouseClick(v.view.viewport(), Qt::LeftButton, {}, QPoint(50, 5));
+  ASSERT_EQ(header.count(), 1);
+  EXPECT_EQ(header[0][0].toInt(), 2);
+  EXPECT_EQ(cell.count(), 0);
+  QTest::mouseClick(v.view.viewport(), Qt::LeftButton, {}, QPoint(110, 19 * 2 + 3));
+  ASSERT_EQ(cell.count(), 1);
+  EXPECT_EQ(cell[0][0].toInt(), 3);
+  EXPECT_EQ(cell[0][1].toInt(), 2);
+  EXPECT_EQ(v.view.Col(), 3);
+  EXPECT_EQ(v.view.Row(), 2);
+  QTest::keyClick(&v.view, Qt::Key_Left);  // over the hidden column to column 2
+  EXPECT_EQ(v.view.Col(), 2);
+  QTest::keyClick(&v.view, Qt::Key_Left);
+  EXPECT_EQ(v.view.Col(), 0);
+  QTest::keyClick(&v.view, Qt::Key_Up);
+  QTest::keyClick(&v.view, Qt::Key_Up);  // not into the title row
+  EXPECT_EQ(v.view.Row(), 1);
+}
+
+TEST(TextGridView, DrawsTitlesSelectionAndStylesWhereTheCellsAre) {
+  View v;
+  v.view.RowSelect = true;
+  v.view.StyleOf = [](int col, int row) {
+    GridCellStyle s;
+    if (row == 0) s.back = clBtnFace;
+    if (col == 3 && row == 4) s.back = clYellow;
+    return s;
+  };
+  v.view.SetCurrent(0, 2);
+  const QImage img = v.view.RenderImage();
+  auto at = [&](QRect r) { return FromQColor(img.pixelColor(r.right() - 1, r.bottom() - 1)); };
+  EXPECT_EQ(at(v.view.CellRect(3, 0)), SystemColorToRgb(clBtnFace));
+  EXPECT_EQ(at(v.view.CellRect(3, 2)), SystemColorToRgb(clHighlight));  // the whole row
+  EXPECT_EQ(at(v.view.CellRect(3, 4)), clYellow);
+  EXPECT_EQ(at(v.view.CellRect(3, 3)), SystemColorToRgb(clWindow));
+  // Some text pixels inside the first title cell.
+  const QRect t = v.view.CellRect(0, 0);
+  int dark = 0;
+  for (int y = t.top(); y <= t.bottom(); ++y)
+    for (int x = t.left(); x <= t.right(); ++x)
+      if (img.pixelColor(x, y).lightness() < 100) ++dark;
+  EXPECT_GT(dark, 5);
+}
+
+}  // namespace
