@@ -2,8 +2,10 @@
 #include "app/Navigator.h"
 #include "lists/ListCommands.h"
 #include "lists/ui/KeyBdAlfForm.h"
+#include "lists/ui/MeigaraListForm.h"
 
 void RegisterListsWindows() {
   RegisterListsCommands();
   KeyRefWindowsInstall();
+  RegisterMeigaraListWindows();
 }
