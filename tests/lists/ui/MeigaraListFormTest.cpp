@@ -20,6 +20,7 @@
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
 #include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
 
 namespace lists_test {
 namespace {
@@ -245,6 +246,37 @@ TEST_F(MeigaraListFormTest, PairContextStartsThePairGrid) {
   MeigaraListMode = ListModeSayaPara;
   MeigaraListForm->ExitMeigaraClick();
   EXPECT_EQ(MeigaraListMode, 0);
+}
+
+TEST_F(MeigaraListFormTest, ListBitClearingShowsOnlyForNamedLists) {
+  struct Case {
+    const char* title;
+    bool shown;
+  } cases[] = {{"注目銘柄", true}, {"活動銘柄", false}, {"信用買銘柄", true}, {"長期", true}, {"", false}};
+  TeisuRec.MeigaraGroupName[3].Set("長期");
+  for (const auto& c : cases) {
+    delete MeigaraListForm.data();
+    Flush();
+    ListTitle = c.title;
+    ShosaiMeigaraListDisp();
+    ASSERT_TRUE(MeigaraListForm);
+    EXPECT_EQ(MeigaraListForm->Item("RegistAllKaijyo")->isVisible(), c.shown) << c.title;
+  }
+}
+
+TEST_F(MeigaraListFormTest, HelpOpensTheHelpTextInTheMemoWindow) {
+  std::string file, caption;
+  nav::Register(nav::MemoFormOpen, [&](const std::string& f, const std::string& c) {
+    file = f;
+    caption = c;
+  });
+  MeigaraListDisp();
+  EXPECT_FALSE(MeigaraListForm->Item("Help")->isVisible());
+  MeigaraListForm->HelpClick();
+  EXPECT_EQ(MemoTargetFile, "Meigara.Hlp");
+  EXPECT_EQ(file, DataFolder + "Meigara.Hlp");
+  EXPECT_EQ(caption, "ＨＥＬＰ：Velmora[銘柄Ｌｉｓｔ]の使い方");
+  nav::Unregister(nav::MemoFormOpen);
 }
 
 TEST_F(MeigaraListFormTest, PicturesOfTheThreeLayouts) {
