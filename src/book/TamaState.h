@@ -9,7 +9,7 @@
 
 #include "app/State.h"
 #include "book/TamaRecord.h"
-#include "util/TextGrid.h"
+#include "platform/TextGrid.h"
 
 struct TamaStateType {
   // the book file

@@ -17,7 +17,8 @@ extern RciRecordType (&RciTable)[IndicatorLastRow + 1];
 extern IchimokuRecordType (&IchimokuTable)[IndicatorLastRow + 1];
 extern RatiocatorRecordType (&RatiocatorTable)[IndicatorLastRow + 1];
 
-// 1: kernels compute rows 1..LoadedBarCount; 0: the view plus its look-back.
+// Not 0: kernels compute rows 1..LoadedBarCount (1, or the sheet count 1..4 of
+// an armed multi-sheet print); 0: the view plus its look-back.
 extern uint8_t CalcWholeRange;
 
 // ---- chart state read by the kernels ---------------------------------------------

@@ -538,7 +538,7 @@ int32_t ShiftYears(uint16_t dayNo, int32_t years) {
 void IndicatorKernels::RatiocatorCalc(float& averageRatio) {
   averageRatio = 0.0f;
   int32_t first = params_.ViewFirstBar, last = params_.ViewLastBar;
-  if (params_.CalcWholeRange == 1) {
+  if (params_.CalcWholeRange != 0) {
     first = 1;
     last = series_.LoadedBarCount;
   }

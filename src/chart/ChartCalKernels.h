@@ -40,7 +40,7 @@ using KernelBarKind = AshiType;
 
 // The chart state and settings the kernels read.
 struct KernelParams {
-  // 1: kernels compute rows 1..LoadedBarCount; 0: the view plus each kernel's look-back.
+  // Not 0: kernels compute rows 1..LoadedBarCount; 0: the view plus each kernel's look-back.
   uint8_t CalcWholeRange = 1;
   int32_t ViewFirstBar = 1;
   int32_t ViewLastBar = 1000;

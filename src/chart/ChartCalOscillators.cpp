@@ -54,8 +54,8 @@ void IndicatorKernels::EnergyCalc(int32_t kind, int32_t n) {
 
 void IndicatorKernels::VrCalc(int32_t n) {
   if (n <= 0) return;
-  const int32_t start = std::max(params_.CalcWholeRange == 1 ? 1 : std::max(n, params_.ViewFirstBar - n + 1), 1);
-  const int32_t last = std::min(params_.CalcWholeRange == 1 ? series_.LoadedBarCount : params_.ViewLastBar, IndicatorLastRow);
+  const int32_t start = std::max(params_.CalcWholeRange != 0 ? 1 : std::max(n, params_.ViewFirstBar - n + 1), 1);
+  const int32_t last = std::min(params_.CalcWholeRange != 0 ? series_.LoadedBarCount : params_.ViewLastBar, IndicatorLastRow);
   for (int32_t r = std::max(1, start - n + 1); r <= std::min(start - 1, last); ++r) tables_->IndicatorTable[r].Vr = 0.0f;
   // Rising and falling volume of one bar against the close before it.
   auto part = [this](int32_t q, double& up, double& down, int32_t& falls) {
@@ -98,8 +98,8 @@ void IndicatorKernels::VrCalc(int32_t n) {
 
 void IndicatorKernels::RsiCalc(int32_t n) {
   if (n <= 0) return;
-  const int32_t start = std::max(params_.CalcWholeRange == 1 ? 1 : std::max(n, params_.ViewFirstBar - n + 1), 1);
-  const int32_t last = std::min(params_.CalcWholeRange == 1 ? series_.LoadedBarCount : params_.ViewLastBar, IndicatorLastRow);
+  const int32_t start = std::max(params_.CalcWholeRange != 0 ? 1 : std::max(n, params_.ViewFirstBar - n + 1), 1);
+  const int32_t last = std::min(params_.CalcWholeRange != 0 ? series_.LoadedBarCount : params_.ViewLastBar, IndicatorLastRow);
   // Integer sums over the window, kept sliding (exact, so the same as fresh sums).
   auto change = [this](int32_t q, int64_t& gain, int64_t& total) {
     gain = 0;

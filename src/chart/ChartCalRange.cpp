@@ -248,7 +248,7 @@ void IndicatorKernels::StochasticsCalc(int32_t kind, int32_t n) {
       kind == 16 ? &IndicatorRecordType::StcasShortSlow : &IndicatorRecordType::StcasLongSlow;
   IndicatorRecordType* const table = tables_->IndicatorTable;
   Rows rg = RowsFrom(params_, series_.LoadedBarCount, std::max(n + 4, params_.ViewFirstBar));
-  if (params_.CalcWholeRange == 1) {
+  if (params_.CalcWholeRange != 0) {
     // Rows whose three windows do not all lie within the bars hold no value.
     const int32_t upto = std::min(n + 3, rg.last);
     for (int32_t r = rg.first; r <= upto; ++r) {

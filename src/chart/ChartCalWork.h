@@ -16,11 +16,12 @@ struct Rows {
   int32_t last;
 };
 
-// Rows of a kernel: all loaded bars when CalcWholeRange is 1, else from the
+// Rows of a kernel: all loaded bars when CalcWholeRange is set (1, or the
+// sheet count 2..4 of a multi-sheet print), else from the
 // kernel's view start to the last bar in view.
 inline Rows RowsFrom(const KernelParams& p, int32_t loaded, int32_t viewStart) {
   Rows r{};
-  if (p.CalcWholeRange == 1) {
+  if (p.CalcWholeRange != 0) {
     r.first = 1;
     r.last = loaded;
   } else {

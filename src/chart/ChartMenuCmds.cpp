@@ -12,6 +12,7 @@
 #include "chart/ChartKey.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartSystemLines.h"
+#include "app/PrintState.h"
 #include "app/AppState.h"
 #include "frame/MemoCore.h"
 #include "app/Navigator.h"
@@ -49,7 +50,11 @@ void PrintGamenClick() {
 }
 
 void PrntSetteiClick() {
+  // what the print settings window's チャート期日 comes back to
   ReturnMeigaraIndex = CurMeigaraIndex;
+  ChartPrintReturnBarCount = VisibleBarCount;
+  ChartPrintReturnLastBar = ViewLastBar;
+  PrintAshiPrev = CurAshi;
   callsite::ChartPrintSetteiOpen();
 }
 

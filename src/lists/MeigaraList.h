@@ -10,7 +10,7 @@
 
 #include "app/State.h"
 #include "platform/Status.h"
-#include "util/TextGrid.h"
+#include "platform/TextGrid.h"
 
 // Layout modes of the window.
 enum : uint8_t {

@@ -7,7 +7,7 @@
 #include "store/ListIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
-#include "util/TextGrid.h"
+#include "platform/TextGrid.h"
 
 namespace {
 int32_t StatusKey(const MeigaraRecordType& r, bool mode1) {

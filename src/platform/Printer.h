@@ -11,11 +11,14 @@ namespace platform {
 
 enum class Orientation { Portrait, Landscape };
 enum class PaperSize { A4, A3, B4, B5, Letter };
+// Two-sided printing of the next document: as the printer is set, or one-sided.
+enum class Duplex { AsPrinter, OneSided };
 
 // Paper of the next document. Margins in millimetres.
 struct PageSetup {
   PaperSize paper = PaperSize::A4;
   Orientation orientation = Orientation::Portrait;
+  Duplex duplex = Duplex::AsPrinter;
   double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
 };
 

@@ -127,24 +127,26 @@ bool FirstLine(const std::string& path, std::string& line) {
 
 // The read's end: what it could not take in shown, the list saved, what the
 // read holds committed, the set closed, menus back.
-void ReadEnd(platform::Transaction& batch) {
+platform::Status ReadEnd(platform::Transaction& batch) {
   KabukaReadReportDisp();
-  platform::ThrowIfFailed(MeigaraListSave());
-  platform::ThrowIfFailed(batch.Commit());
+  if (platform::Status saved = MeigaraListSave(); !saved) return saved;
+  if (platform::Status committed = batch.Commit(); !committed) return committed;
   KabukaFileSetClose();
   Running(false);
+  return {};
 }
 
 // A day's import: a whole day counts as read; any other outcome but a stop
 // is a day not read, with its reason.
-void DayOutcome(int32_t D, const std::string& dayFile, KabukaImportResult r, const KabukaImportNote& note,
-                uint8_t pass) {
+platform::Status DayOutcome(int32_t D, const std::string& dayFile, KabukaImportResult r,
+                            const KabukaImportNote& note, uint8_t pass) {
   if (r == KabukaImportResult::Complete) {
     KabukaReadDone |= pass;
     ++KabukaReadReport.DaysRead;
   } else if (r != KabukaImportResult::Interrupted) {
-    KabukaDayNotRead(D, platform::ExtractFileName(dayFile), KabukaImportReason(r, note, pass));
+    return KabukaDayNotRead(D, platform::ExtractFileName(dayFile), KabukaImportReason(r, note, pass));
   }
+  return {};
 }
 
 void InterruptedText() {
@@ -224,7 +226,7 @@ void KabukaArchiveDownload(uint8_t source, int32_t, int32_t) {
   KabukaBlank(o.Left + 150, o.AreaTop + 535, 100);
 }
 
-bool KabukaArchiveReject(uint8_t source, const std::string& path) {
+platform::Result<bool> KabukaArchiveReject(uint8_t source, const std::string& path) {
   const std::string p = ExistingFile(path);
   if (p.empty()) return false;
   std::string line;
@@ -234,16 +236,18 @@ bool KabukaArchiveReject(uint8_t source, const std::string& path) {
     bad = !ok || line.empty() || line[0] == '<' || line.find("404 Not Found") != std::string::npos;
   else
     bad = !ok || line.empty() || line[0] == '<' || line == "$" || line.find("Not Found") != std::string::npos;
-  if (bad) platform::ThrowIfFailed(platform::DeleteFile(p));
+  if (bad) {
+    if (platform::Status deleted = platform::DeleteFile(p); !deleted) return deleted;
+  }
   return bad;
 }
 
-bool DayFileCheck(int32_t firstCode, const std::string& path) {
+platform::Result<bool> DayFileCheck(int32_t firstCode, const std::string& path) {
   const std::string p = ExistingFile(path);
   std::vector<std::string> lines;
   if (p.empty()) return false;
   if (platform::FileSize(p) > DayFileMaxBytes) {  // no day file is that long
-    platform::ThrowIfFailed(platform::DeleteFile(p));
+    if (platform::Status deleted = platform::DeleteFile(p); !deleted) return deleted;
     return false;
   }
   if (!platform::ReadTextLines(p, lines)) return false;
@@ -266,7 +270,7 @@ bool DayFileCheck(int32_t firstCode, const std::string& path) {
     platform::ProcessMessages();
   }
   if (first == firstCode && last == 9997) return true;
-  platform::ThrowIfFailed(platform::DeleteFile(p));
+  if (platform::Status deleted = platform::DeleteFile(p); !deleted) return deleted;
   return false;
 }
 
@@ -281,7 +285,7 @@ std::string KabukaShownPath(const std::string& path) {
                                                                                    : path;
 }
 
-void KabukaDayNotRead(int32_t date, const std::string& file, const std::string& reason) {
+platform::Status KabukaDayNotRead(int32_t date, const std::string& file, const std::string& reason) {
   auto& r = KabukaReadReport;
   r.Days.push_back({date, file, reason});
   const auto& o = KabukaStatus;
@@ -289,9 +293,10 @@ void KabukaDayNotRead(int32_t date, const std::string& file, const std::string& 
   KabukaText(o.Left + 50, o.TextTop + 240, "読み込めません：" + file + "　" + reason, platform::clRed);
   const std::string folder = DataFolder + "株価ＩＲＥＧ/";
   r.DaysLog = folder + "読込失敗" + DateToYymmdd(platform::Today()) + ".csv";
-  platform::ThrowIfFailed(platform::ForceDirectories(folder));
-  if (!platform::FileExists(r.DaysLog)) platform::ThrowIfFailed(platform::AppendTextLine(r.DaysLog, "期日,ファイル,理由"));
-  platform::ThrowIfFailed(platform::AppendTextLine(r.DaysLog, DateToYmdPad(date) + "," + file + "," + reason));
+  if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
+  if (!platform::FileExists(r.DaysLog))
+    if (platform::Status begun = platform::AppendTextLine(r.DaysLog, "期日,ファイル,理由"); !begun) return begun;
+  return platform::AppendTextLine(r.DaysLog, DateToYmdPad(date) + "," + file + "," + reason);
 }
 
 void KabukaLineRefused(int32_t date, int32_t code, const std::string& reason, const std::string& log) {
@@ -407,7 +412,7 @@ KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t D, int32_t today, int32_t
   return KabukaCollect::Past;
 }
 
-void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
+platform::Status KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
   const auto& o = KabukaStatus;
   KabukaStopFlag = 0;
   const int32_t D = KabukaYomikomiDate;
@@ -425,21 +430,24 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
                 "１５時３０分以降に株価収集が可能となります。\r\r後程、もう一度株価読込をやり直して下さい。\r\r" +
                 "昨日以前の株/価の場合は、過去株価を選んで\r期日指定をして下さい。",
             "", {});
-        return;
+        return {};
       case KabukaCollect::Future:
         offerUpload = 0;
         break;
       case KabukaCollect::Latest:
-        if (KabukaCollectors.Latest) platform::ThrowIfFailed(KabukaCollectors.Latest(KabukaStopFlag));
+        if (KabukaCollectors.Latest)
+          if (platform::Status got = KabukaCollectors.Latest(KabukaStopFlag); !got) return got;
         break;
       case KabukaCollect::Past:
-        if (KabukaCollectors.Past) platform::ThrowIfFailed(KabukaCollectors.Past(D, KabukaStopFlag));
+        if (KabukaCollectors.Past)
+          if (platform::Status got = KabukaCollectors.Past(D, KabukaStopFlag); !got) return got;
         break;
       case KabukaCollect::News:
-        if (KabukaCollectors.News) platform::ThrowIfFailed(KabukaCollectors.News(D, KabukaStopFlag));
+        if (KabukaCollectors.News)
+          if (platform::Status got = KabukaCollectors.News(D, KabukaStopFlag); !got) return got;
         break;
     }
-    if (KabukaStopFlag == 1) return;
+    if (KabukaStopFlag == 1) return {};
     KabukaDayFilePath = DataFolder + DayFileName(letter, D);
     KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
   }
@@ -450,13 +458,15 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
     else
       KabukaText(o.Left + 100, o.TextTop + 260,
                  "本日のＹＡＨＯＯ株価ファイル「Y" + DateToYymmdd(D) + ".csv」は作られていません。");
-    return;
+    return {};
   }
   const int32_t half = (o.AreaWidth + 2 * o.Left) / 2;  // the window's middle
   // An N file starts where the market-news collection starts.
   const int32_t firstCode = pass == 8 ? NewsFirstCode() : 1001;
-  if (firstCode != 0 && DayFileCheck(firstCode, KabukaDayFilePath)) {
-    platform::ThrowIfFailed(ArchiveAdd(KabukaDayFilePath, KabukaArchivePath));
+  platform::Result<bool> checked = firstCode != 0 ? DayFileCheck(firstCode, KabukaDayFilePath) : false;
+  if (!checked) return checked.status();
+  if (checked.Value()) {
+    if (platform::Status packed = ArchiveAdd(KabukaDayFilePath, KabukaArchivePath); !packed) return packed;
     if (offerUpload == 1) {
       ShareAccountLoad();
       if (!ShareUploadConfigured())
@@ -470,10 +480,11 @@ void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
   KabukaText(half - 100, o.TextTop + 20,
              "株価データー読込" + std::string(50, ' '));
   for (int32_t r : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + r, 200);
+  return {};
 }
 
 namespace {
-void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate);
+platform::Status HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate);
 
 // A read (or the command that waits for it) started again from the message
 // loop of a running one is ignored: the running read holds the price files.
@@ -491,34 +502,35 @@ struct BusyScope {
 };
 }  // namespace
 
-void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
-  if (ReadBusy) return;
+platform::Status HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
+  if (ReadBusy) return {};
   BusyScope busy(ReadBusy);
-  try {
-    HiashiKabukaReadRun(mode, startDate, endDate);
-  } catch (...) {
-    // An error ends the read and the price files are closed. The days the
-    // error dropped are dropped from the list in memory too: it is read again
-    // from its file (should that fail as well, the first error is the one the
-    // user is told about, and the list is loaded anew by the next window).
-    KabukaFileSetClose();
-    Running(false);
-    try {
-      platform::ThrowIfFailed(MeigaraListLoad());
-    } catch (const std::exception&) {
-      MeigaraCount = 0;
+  // A failure (or an exception from below) ends the read and the price files
+  // are closed. The days it dropped are dropped from the list in memory too:
+  // the list is read again from its file (should that fail as well, the first
+  // failure is the one the user is told about, and the list is loaded anew by
+  // the next window).
+  struct Unwind {
+    bool done = false;
+    ~Unwind() {
+      if (done) return;
+      KabukaFileSetClose();
+      Running(false);
+      if (!MeigaraListLoad()) MeigaraCount = 0;
     }
-    throw;
-  }
+  } unwind;
+  platform::Status read = HiashiKabukaReadRun(mode, startDate, endDate);
+  unwind.done = read.Ok();
+  return read;
 }
 
 namespace {
-void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
-  platform::ThrowIfFailed(MeigaraListLoad());
+platform::Status HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
+  if (platform::Status loaded = MeigaraListLoad(); !loaded) return loaded;
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   const int32_t today = platform::Today();
   const int32_t E = (endDate != 0 && today > endDate) ? endDate : today;
-  platform::ThrowIfFailed(platform::ForceDirectories(DataFolder + "株価"));
+  if (platform::Status made = platform::ForceDirectories(DataFolder + "株価"); !made) return made;
   KabukaReadDone = 0;
   KabukaReadReport = KabukaReadReportType{};
   RunFlag = 1;
@@ -536,7 +548,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
   KabukaText(o.Left + 300, o.TextTop + 20,
              (TeisuRec.KabukaGetFlags & 128) == 0 ? "日足株価データーのみ連続読込　　　　"
                                                   : "日足・週足・月足・年足株価データー読込作成　　　　");
-  platform::ThrowIfFailed(KabukaFileSetOpen());
+  if (platform::Status opened = KabukaFileSetOpen(); !opened) return opened;
   // The days are committed in batches of whole days: a day never reaches the
   // files in part, and the flushes of a commit are shared by the days of about
   // a second (a failure or the end of the process drops the open batch, whose
@@ -552,8 +564,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     while (D <= E) {
       if (RunFlag == 0) {
         InterruptedText();
-        ReadEnd(batch);
-        return;
+        return ReadEnd(batch);
       }
       while (!IsTradingDay(D)) ++D;
       KabukaYomikomiDate = D;
@@ -572,38 +583,43 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
           archive = ExistingFile(KabukaArchivePath);
         }
       }
-      if (!archive.empty() && KabukaArchiveReject(1, archive)) archive.clear();
+      if (!archive.empty()) {
+        const platform::Result<bool> rejected = KabukaArchiveReject(1, archive);
+        if (!rejected) return rejected.status();
+        if (rejected.Value()) archive.clear();
+      }
       if (!archive.empty()) {
         if (ExistingFile(dayFile).empty() && !DayArchiveExtract(archive, dayFile)) {
           InterruptedText();
-          ReadEnd(batch);
-          return;
+          return ReadEnd(batch);
         }
       } else if (ExistingFile(dayFile).empty()) {
-        KabukaSourceSelect(1, 1);
+        if (platform::Status selected = KabukaSourceSelect(1, 1); !selected) return selected;
       }
       if (!ExistingFile(dayFile).empty()) {
         KabukaImportNote note;
-        const KabukaImportResult r = KabukaDayFileImport(startDate, 1, dayFile, newListings, &note);
-        DayOutcome(D, dayFile, r, note, 1);
-        platform::ThrowIfFailed(batch.CommitIfDue());
+        const platform::Result<KabukaImportResult> r = KabukaDayFileImport(startDate, 1, dayFile, newListings, &note);
+        if (!r) return r.status();
+        if (platform::Status told = DayOutcome(D, dayFile, r.Value(), note, 1); !told) return told;
+        if (platform::Status committed = batch.CommitIfDue(); !committed) return committed;
       } else if (KabukaStopFlag != 1 && RunFlag != 0) {
-        KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
+        if (platform::Status told =
+                KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
+            !told)
+          return told;
       }
       // A collector that was stopped, or a window that is gone, ends the read.
       const bool windowGone = KabuGetWindow.Exists && !KabuGetWindow.Exists();
       if (windowGone || KabukaStopFlag == 1) {
         if (KabukaStopFlag == 1) KabukaReadDone = 0;
         InterruptedText();
-        ReadEnd(batch);
-        return;
+        return ReadEnd(batch);
       }
       KabukaReadStatusDisp(1, o.AreaTop);
       if (RunFlag == 0) {
         KabukaReadDone = 0;
         InterruptedText();
-        ReadEnd(batch);
-        return;
+        return ReadEnd(batch);
       }
       D = NextTradingDay(D);
       KabukaYomikomiDate = D;
@@ -627,8 +643,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     while (D <= EN) {
       if (RunFlag == 0) {
         InterruptedText();
-        ReadEnd(batch);
-        return;
+        return ReadEnd(batch);
       }
       while (!IsTradingDay(D)) ++D;
       KabukaYomikomiDate = D;
@@ -638,7 +653,8 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       KabukaArchivePath = DataFolder + DayArchiveName('N', D);
       for (const std::string& f : {dayFile, KabukaArchivePath}) {
         const std::string p = ExistingFile(f);
-        if (!p.empty()) platform::ThrowIfFailed(platform::DeleteFile(p));
+        if (!p.empty())
+          if (platform::Status deleted = platform::DeleteFile(p); !deleted) return deleted;
       }
       const int32_t t = platform::TimeOfDaySeconds() / 60;
       // Today's archive is on the service from 15:21 on.
@@ -646,37 +662,41 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
       if (fetch && (TeisuRec.KabukaGetFlags & 8) == 0) {
         KabukaText(o.Left + 100, o.TextTop + 70, "株価データーを自動ダウンロードします。");
         KabukaArchiveDownload(8);
-        KabukaArchiveReject(8, KabukaArchivePath);
+        if (const platform::Result<bool> rejected = KabukaArchiveReject(8, KabukaArchivePath); !rejected)
+          return rejected.status();
         const std::string archive = ExistingFile(KabukaArchivePath);
         if (!archive.empty() && !DayArchiveExtract(archive, dayFile)) {
           KabukaReadDone = 0;
           InterruptedText();
-          ReadEnd(batch);
-          return;
+          return ReadEnd(batch);
         }
       }
       if (ExistingFile(dayFile).empty()) {
-        KabukaSourceSelect(8, 1);
+        if (platform::Status selected = KabukaSourceSelect(8, 1); !selected) return selected;
         if (KabukaStopFlag == 1) {
           KabukaReadDone = 0;
           InterruptedText();
-          ReadEnd(batch);
-          return;
+          return ReadEnd(batch);
         }
       }
       if (!ExistingFile(dayFile).empty()) {
         KabukaImportNote note;
-        const KabukaImportResult r = KabukaDayFileImport(startDate, 8, dayFile, newListings, &note);
+        const platform::Result<KabukaImportResult> read =
+            KabukaDayFileImport(startDate, 8, dayFile, newListings, &note);
+        if (!read) return read.status();
+        const KabukaImportResult r = read.Value();
         if (RunFlag == 0 || r == KabukaImportResult::Interrupted) {
           KabukaReadDone = 0;
           InterruptedText();
-          ReadEnd(batch);
-          return;
+          return ReadEnd(batch);
         }
-        DayOutcome(D, dayFile, r, note, 8);
-        platform::ThrowIfFailed(batch.CommitIfDue());
+        if (platform::Status told = DayOutcome(D, dayFile, r, note, 8); !told) return told;
+        if (platform::Status committed = batch.CommitIfDue(); !committed) return committed;
       } else if (fetch) {
-        KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
+        if (platform::Status told =
+                KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
+            !told)
+          return told;
       }
       KabukaReadStatusDisp(1, o.AreaTop);
       D = NextTradingDay(D);
@@ -699,7 +719,7 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
     KabukaBlank(o.Left + 50, o.TextTop + 170, 37);
     KabukaBlank(o.Left + 50, o.TextTop + 190, 37);
   }
-  ReadEnd(batch);
+  return ReadEnd(batch);
 }
 }  // namespace
 
@@ -707,42 +727,41 @@ void HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
 
 void KabukaShutokuStop() { RunFlag = 0; }
 
-void KabukaShutokuPrepare() {
-  platform::ThrowIfFailed(KabukaFileSetOpen());
-  try {
-    platform::ThrowIfFailed(KabukaRingPosRebuild());
-  } catch (...) {
-    KabukaFileSetClose();
-    throw;
-  }
-  KabukaFileSetClose();
+platform::Status KabukaShutokuPrepare() {
+  if (platform::Status opened = KabukaFileSetOpen(); !opened) return opened;
+  struct Closer {
+    ~Closer() { KabukaFileSetClose(); }
+  } closer;
+  if (platform::Status rebuilt = KabukaRingPosRebuild(); !rebuilt) return rebuilt;
   CurAshi = AshiType::Day;
   HiashiGeneration = -1;
   ShuashiGeneration = -1;
+  return {};
 }
 
-void KabukaShutokuRun() {
-  if (RunBusy || ReadBusy) return;
+platform::Status KabukaShutokuRun() {
+  if (RunBusy || ReadBusy) return {};
   BusyScope busy(RunBusy);
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
-  KabukaAutoShutoku();
+  if (platform::Status read = KabukaAutoShutoku(); !read) return read;
   if (KabukaStopFlag != 1 && SplitAdjustOff != 1) {
     KabukaTitleBack();
     if (KabuGetFormExists() && KabuGetWindow.Release) KabuGetWindow.Release();
   }
+  return {};
 }
 
-void KabukaAutoShutoku() {
+platform::Status KabukaAutoShutoku() {
   RunFlag = 1;
   auto& w = KabuGetWindow;
   bool released = false;
   if ((TeisuRec.KabukaAutoGet & 1) == 0) {
     if (KabuGetFormExists() && w.HideAutoGet) w.HideAutoGet();
-    HiashiKabukaRead(KabukaSaiYomikomiMode, 0, 0);
+    if (platform::Status read = HiashiKabukaRead(KabukaSaiYomikomiMode, 0, 0); !read) return read;
   } else {
     if (TeisuRec.KabukaAutoGetTime == 0) {
       TeisuRec.KabukaAutoGet &= static_cast<uint8_t>(~1);
-      return;
+      return {};
     }
     const double setTime = TeisuRec.KabukaAutoGetTime;
     if (KabuGetFormExists()) {
@@ -759,7 +778,7 @@ void KabukaAutoShutoku() {
       TeisuRec.KabukaAutoGet |= 2;
       const double target = NextTradingDay(LatestDataDate) + setTime;
       while (platform::Now() < target) {
-        if (RunFlag == 0) return;
+        if (RunFlag == 0) return {};
         if (KabuGetFormExists() && w.AutoGetButton)
           w.AutoGetButton(280, 200, 250, "指定時刻株価読込実行：　未だよ　" + TimeText(TimeOfDayNow()));
         platform::ProcessMessages();
@@ -767,7 +786,7 @@ void KabukaAutoShutoku() {
       if (KabuGetFormExists() && w.AutoGetButton)
         w.AutoGetButton(280, 200, 250, "指定時刻株価読込実行：  時間だよ  " + TimeText(TimeOfDayNow()));
       KabukaSaiYomikomiMode = 0;
-      HiashiKabukaRead(0, 0, 0);
+      if (platform::Status read = HiashiKabukaRead(0, 0, 0); !read) return read;
       if (KabuGetFormExists()) {
         if (w.Release) w.Release();
         released = true;
@@ -788,4 +807,5 @@ void KabukaAutoShutoku() {
     nav::Call(nav::AfterReadScreens);
   }
   if (pbr) nav::Call(nav::PbrScreen);
+  return {};
 }

@@ -122,7 +122,7 @@ void KabukaJobStart();
 // ---- what a read could not take in ---------------------------------------------
 // A day not imported: kept for the end of the read, written to the report
 // file "株価ＩＲＥＧ/読込失敗" + today's YYMMDD + ".csv" and drawn on the window.
-void KabukaDayNotRead(int32_t date, const std::string& file, const std::string& reason);
+platform::Status KabukaDayNotRead(int32_t date, const std::string& file, const std::string& reason);
 // A refused line (already in the anomaly file at `log`).
 void KabukaLineRefused(int32_t date, int32_t code, const std::string& reason, const std::string& log);
 // The end of the read: what could not be taken in, below the status lines.
@@ -130,7 +130,7 @@ void KabukaReadReportDisp();
 
 // ---- the read ----------------------------------------------------------------
 // The daily read: mode 1 = re-read over startDate..endDate (0 = today).
-void HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate);
+platform::Status HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate);
 // True while a daily read runs (its clock and time lines are the read's own).
 bool KabukaReadRunning();
 // A path as the status lines show it: below the data folder, without it.
@@ -148,7 +148,7 @@ enum class KabukaCollect {
 KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t date, int32_t today, int32_t minutes);
 // The source choice for the day being read: collects, checks, packs and
 // offers the upload of the day file.
-void KabukaSourceSelect(uint8_t pass, uint8_t offerUpload);
+platform::Status KabukaSourceSelect(uint8_t pass, uint8_t offerUpload);
 void KabukaReadStatusDisp(int32_t x, int32_t y);
 // The main window's title screen again when the price window closes: of the
 // pair mode when the read was started in pair context.
@@ -159,9 +159,9 @@ void KabukaNotice(const std::string& line);
 // Window commands (core part).
 // Ring-header upkeep before the window opens: set opened, header repaired and
 // read into memory, set closed; daily bars of the live folder.
-void KabukaShutokuPrepare();
-void KabukaShutokuRun();
-void KabukaAutoShutoku();
+platform::Status KabukaShutokuPrepare();
+platform::Status KabukaShutokuRun();
+platform::Status KabukaAutoShutoku();
 void KabukaShutokuStop();
 
 // ---- archives and checks --------------------------------------------------------
@@ -170,8 +170,8 @@ void KabukaShutokuStop();
 std::string KabukaShareBaseUrl();
 void KabukaArchiveDownload(uint8_t source, int32_t unused1 = 0, int32_t unused2 = 0);
 // The archive test: true when the file at path was deleted as no archive.
-bool KabukaArchiveReject(uint8_t source, const std::string& path);
-bool DayFileCheck(int32_t firstCode, const std::string& path);
+platform::Result<bool> KabukaArchiveReject(uint8_t source, const std::string& path);
+platform::Result<bool> DayFileCheck(int32_t firstCode, const std::string& path);
 
 // Path of an existing file whatever the case of its name, "" when missing.
 std::string ExistingFile(const std::string& path);

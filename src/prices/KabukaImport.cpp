@@ -42,17 +42,21 @@ const int32_t kDay19861227 = EncodeDay(1986, 12, 27);
 
 // A file of the open price-file set. The import reads and writes it record by
 // record; the day's transaction holds the writes (one journal for the day).
-platform::RecordFile& SetFile(int32_t kind, int32_t g) {
+// nullptr, with the failure in `st`, when the file is not open.
+platform::RecordFile* SetFile(int32_t kind, int32_t g, platform::Status& st) {
   platform::RecordFile& f = KabukaFileSet[kind][g];
-  if (!f.IsOpen()) throw platform::IoError(store::SetNotOpen(f));
-  return f;
+  if (!f.IsOpen()) {
+    st = store::SetNotOpen(f);
+    return nullptr;
+  }
+  return &f;
 }
 
 // Writes empty records over a stock's daily block, positions 0..LoadedBarCount.
-void DailyBlockBlank(platform::RecordFile& f, int32_t slot) {
+platform::Status DailyBlockBlank(platform::RecordFile& f, int32_t slot) {
   std::vector<KabukaDiskRecordType> empty(size_t(LoadedBarCount) + 1);
   std::memset(empty.data(), 0, empty.size() * sizeof(KabukaDiskRecordType));
-  platform::ThrowIfFailed(f.WriteMany(BlockBase(slot, 1000), empty.data(), int64_t(empty.size())));
+  return f.WriteMany(BlockBase(slot, 1000), empty.data(), int64_t(empty.size()));
 }
 
 // Sum of the daily volumes of a stock dated from..to, read back from the ring
@@ -87,17 +91,25 @@ struct LineContext {
 // Encodes a bar of the import. A difference beyond the record's cap is
 // stored as the cap marker and logged once for the bar, under the bar's own
 // kind.
-const KabukaDiskRecordType& PackLogged(const KabukaBarRecordType& bar, const char* ashi) {
-  KabukaDiskRecordType& rec = KabukaDiskRec[0];
-  platform::ThrowIfFailed(KabukaRecEncodeLogged(bar, rec, CurMeigaraIndex, ashi));
-  return rec;
+// The encoded bar is KabukaDiskRec[0].
+platform::Status PackLogged(const KabukaBarRecordType& bar, const char* ashi) {
+  return KabukaRecEncodeLogged(bar, KabukaDiskRec[0], CurMeigaraIndex, ashi);
+}
+
+// Encodes the bar and writes it at record n.
+platform::Status WritePacked(platform::RecordFile& f, int64_t n, const KabukaBarRecordType& bar, const char* ashi) {
+  if (platform::Status packed = PackLogged(bar, ashi); !packed) return packed;
+  return f.Write(n, &KabukaDiskRec[0]);
 }
 
 // Merges the line (bar 0) into the stock's current weekly, monthly or yearly
 // record. A year bar carries the date of its newest month, as the bars built
 // from the stored months do.
-void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
-  platform::RecordFile& f = SetFile(kind, c.g);
+platform::Status PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
+  platform::Status st;
+  platform::RecordFile* file = SetFile(kind, c.g, st);
+  if (!file) return st;
+  platform::RecordFile& f = *file;
   const int64_t rec = BlockBase(c.slot, kind == kYear ? 100 : 1000) + pos;
   KabukaBarRecordType& line = BarArray[0];
   KabukaBarRecordType& per = BarArray[1002];
@@ -145,12 +157,17 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
         const std::string name = CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount
                                      ? MeigaraList[CurMeigaraIndex].Name.Get()
                                      : std::string();
-        platform::ThrowIfFailed(KabukaAnomalyWrite(CurMeigaraCode, name, ashi, "分割調整範囲外", line.Date,
-                                                   std::to_string(per.Open) + "," + std::to_string(per.High) + "," +
-                                                       std::to_string(per.Low) + "," + std::to_string(per.Close)));
+        if (platform::Status logged =
+                KabukaAnomalyWrite(CurMeigaraCode, name, ashi, "分割調整範囲外", line.Date,
+                                   std::to_string(per.Open) + "," + std::to_string(per.High) + "," +
+                                       std::to_string(per.Low) + "," + std::to_string(per.Close));
+            !logged)
+          return logged;
       }
     } else if (f1 == 0 && !c.again && c.reReadStart != 0 && c.D == c.reReadStart) {
-      per.Volume = DailyVolumeSum(SetFile(kDay, c.g), c.slot, c.pd, first, PrevTradingDay(c.D));
+      platform::RecordFile* days = SetFile(kDay, c.g, st);
+      if (!days) return st;
+      per.Volume = DailyVolumeSum(*days, c.slot, c.pd, first, PrevTradingDay(c.D));
     }
     if (per.Open == 0) per.Open = line.Open;
     if (line.High > per.High) per.High = line.High;
@@ -159,15 +176,15 @@ void PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
     per.Volume += line.Volume;
   }
   // Held by the day's transaction: a failure of the files shows at its commit.
-  platform::ThrowIfFailed(f.Write(rec, &PackLogged(per, ashi)));
+  return WritePacked(f, rec, per, ashi);
 }
 
-void HeaderUpdate(int32_t kind, const std::function<void(KabukaHeaderRecordType&)>& change) {
+platform::Status HeaderUpdate(int32_t kind, const std::function<void(KabukaHeaderRecordType&)>& change) {
   platform::RecordFile& f = KabukaFileSet[kind][1];
   KabukaHeaderRecordType h{};
   if (!f.Read(1, &h)) std::memset(&h, 0, sizeof h);
   change(h);
-  platform::ThrowIfFailed(f.Write(1, &h));
+  return f.Write(1, &h);
 }
 
 // A read file that cannot be kept or removed stays where it is (the day is
@@ -250,7 +267,7 @@ KabukaImportPositions KabukaImportPositionsGet(int32_t D) {
   return p;
 }
 
-KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const std::string& dayFile,
+platform::Result<KabukaImportResult> KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const std::string& dayFile,
                                        int32_t& newListings, KabukaImportNote* noteOut) {
   KabukaImportNote localNote;
   KabukaImportNote& note = noteOut ? *noteOut : localNote;
@@ -270,8 +287,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
   std::vector<std::string> lines;
   const std::string existing = ExistingFile(path).empty() ? path : ExistingFile(path);
   if (platform::FileSize(existing) > DayFileMaxBytes)
-    platform::ThrowIfFailed(platform::Status::Error("日足株価ファイルが大きすぎるため読み込みません。", path));
-  platform::ThrowIfFailed(platform::ReadTextLines(existing, lines));
+    return platform::Status::Error("日足株価ファイルが大きすぎるため読み込みません。", path);
+  if (platform::Status read = platform::ReadTextLines(existing, lines); !read) return read;
   KabukaChartHandOverCode = 0;
   // Completeness is judged by the last code of this file, not of an earlier one.
   CurMeigaraCode = 0;
@@ -303,7 +320,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     }
     if (RunFlag == 0) {
       // The lines done so far are kept, each stock whole.
-      platform::ThrowIfFailed(day.Commit());
+      if (platform::Status committed = day.Commit(); !committed) return committed;
       return KabukaImportResult::Interrupted;
     }
     anyLine = true;
@@ -311,11 +328,15 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     std::string name, dateText, market, reason, prices;
     int32_t status = 0;
     std::string line = raw;
-    platform::ThrowIfFailed(KabukaDayLineParse(D, line, name, CurMeigaraCode, status, dateText, market, &reason, &prices));
+    if (platform::Status parsed =
+            KabukaDayLineParse(D, line, name, CurMeigaraCode, status, dateText, market, &reason, &prices);
+        !parsed)
+      return parsed;
     const int32_t code = CurMeigaraCode;
     if (status == DayLineRefused) {
       const int32_t lineDate = StrToDay(Trim(dateText));
-      platform::ThrowIfFailed(KabukaAnomalyWrite(code, name, "Day", reason, lineDate, prices));
+      if (platform::Status logged = KabukaAnomalyWrite(code, name, "Day", reason, lineDate, prices); !logged)
+        return logged;
       KabukaLineRefused(lineDate > 0 ? lineDate : D, code, reason, KabukaAnomalyPath());
       ++note.Refused;
       continue;
@@ -335,7 +356,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
 
     if (CurMeigaraIndex == MeigaraNotFound) {
       if (pass == 8) {
-        platform::ThrowIfFailed(day.Commit());
+        if (platform::Status committed = day.Commit(); !committed) return committed;
         note.Unlisted = code;
         return KabukaImportResult::Ended;
       }
@@ -354,17 +375,20 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       BarArray[1004] = BarArray[0];
       // The registration reloads the master list: what the lines before set
       // in it is saved first.
-      platform::ThrowIfFailed(MeigaraListSave());
-      platform::ThrowIfFailed(NewMeigaraRegister(code, name));
+      if (platform::Status saved = MeigaraListSave(); !saved) return saved;
+      if (platform::Status registered = NewMeigaraRegister(code, name); !registered) return registered;
       BarArray[0] = BarArray[1004];
       const std::string folder = DataFolder + "ＮＥＷ/";
-      platform::ThrowIfFailed(platform::ForceDirectories(folder));
-      platform::ThrowIfFailed(platform::AppendTextLine(folder + "新規銘柄" + DateToYymmdd(D) + ".txt",
-                                                       std::to_string(newListings) + "," + std::to_string(code) +
-                                                           "," + name + "," + market + "," + DateToYymmdd(D)));
+      if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
+      if (platform::Status listed =
+              platform::AppendTextLine(folder + "新規銘柄" + DateToYymmdd(D) + ".txt",
+                                       std::to_string(newListings) + "," + std::to_string(code) + "," + name + "," +
+                                           market + "," + DateToYymmdd(D));
+          !listed)
+        return listed;
       CurMeigaraIndex = MeigaraIndexFind(code);
       if (CurMeigaraIndex == MeigaraNotFound) {
-        platform::ThrowIfFailed(day.Commit());
+        if (platform::Status committed = day.Commit(); !committed) return committed;
         note.Unlisted = code;
         return KabukaImportResult::Ended;
       }
@@ -383,16 +407,20 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
                   rec.Slot,    pos.Day,   false,    0,          0,         again};
 
     if (pos.Day != 0 && rec.Slot >= 1) {
-      platform::RecordFile& f = SetFile(kDay, g);
+      platform::Status st;
+      platform::RecordFile* file = SetFile(kDay, g, st);
+      if (!file) return st;
+      platform::RecordFile& f = *file;
       const int64_t base = BlockBase(rec.Slot, 1000);
       KabukaDiskRecordType r{};
       int32_t prev = pos.Day - 1 == 0 ? 1000 : pos.Day - 1;
       int32_t lastPos = prev;
-      auto readAt = [&](int32_t q) {
+      auto readAt = [&](int32_t q) -> platform::Status {
         if (!f.Read(base + q, &r)) {
-          DailyBlockBlank(f, rec.Slot);
           std::memset(&r, 0, sizeof r);
+          return DailyBlockBlank(f, rec.Slot);
         }
+        return {};
       };
       // The previous record and the one this day goes to, in one read when adjacent.
       KabukaDiskRecordType pair[2];
@@ -402,8 +430,8 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
         r = pair[0];
         old = pair[1];
         oldKnown = true;
-      } else {
-        readAt(prev);
+      } else if (platform::Status got = readAt(prev); !got) {
+        return got;
       }
       // The close a day without trading carries: the previous record's, or
       // for a stock absent the day before, its last stored close.
@@ -419,7 +447,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
           if (q <= have) {
             r = ring[q];
           } else {
-            readAt(q);
+            if (platform::Status got = readAt(q); !got) return got;
             have = 1000;
             std::memset(&ring[1], 0, 1000 * sizeof(KabukaDiskRecordType));
           }
@@ -432,7 +460,7 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
             int32_t w = q + 1 > 1000 ? 1 : q + 1;
             while (w < HiashiRingPos) {
               r.Date = static_cast<uint16_t>(NextTradingDay(r.Date));
-              platform::ThrowIfFailed(f.Write(base + w, &r));
+              if (platform::Status written = f.Write(base + w, &r); !written) return written;
               lastPos = w;
               w = w + 1 > 1000 ? 1 : w + 1;
             }
@@ -458,16 +486,16 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
         c.reImportSplit = old.SplitFactor;
         c.reImportVolume = old.Volume;
       }
-      platform::ThrowIfFailed(f.Write(base + pos.Day, &PackLogged(b, "Day")));
+      if (platform::Status written = WritePacked(f, base + pos.Day, b, "Day"); !written) return written;
 
       // An empty name field is no new name.
       if (pass == 1 && !Trim(name).empty()) {
         const std::string cut = platform::CutSjisBytes(platform::Utf8ToSjis(name), 46);
         if (rec.Name.Raw() != cut) {
-          platform::ThrowIfFailed(MeigaraDataLoad(code));
+          if (platform::Status loaded = MeigaraDataLoad(code); !loaded) return loaded;
           rec.Name.SetRaw(cut);
           MeigaraData.Name.SetRaw(cut);
-          platform::ThrowIfFailed(MeigaraDataSave(code));
+          if (platform::Status saved = MeigaraDataSave(code); !saved) return saved;
         }
       }
       rec.Jika = b.Close;
@@ -478,17 +506,17 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       if (dataRec < stockData.size()) {
         if (stockData[dataRec].Code == code) haitou = stockData[dataRec].Haitou;
       } else {
-        platform::ThrowIfFailed(MeigaraDataLoad(code));
+        if (platform::Status loaded = MeigaraDataLoad(code); !loaded) return loaded;
         haitou = MeigaraData.Haitou;
       }
       rec.HaitouRimawari = rec.Jika == 0 ? 0.0f : static_cast<float>(haitou / rec.Jika * 100);
     }
     if (rec.Slot >= 1) {
-      PeriodMerge(kWeek, pos.Week, c);
-      PeriodMerge(kMonth, pos.Month, c);
-      // Without it the yearly chart stays empty until the bars are rebuilt
-      // from the months by hand.
-      PeriodMerge(kYear, pos.Year, c);
+      // The year too: without it the yearly chart stays empty until the bars
+      // are rebuilt from the months by hand.
+      const std::pair<int32_t, int32_t> periods[] = {{kWeek, pos.Week}, {kMonth, pos.Month}, {kYear, pos.Year}};
+      for (const auto& [kind, at] : periods)
+        if (platform::Status merged = PeriodMerge(kind, at, c); !merged) return merged;
     }
     ++note.Accepted;
     if (code >= 0 && code < int32_t(seen.size())) seen[size_t(code)] = 1;
@@ -498,11 +526,11 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
   (void)anyLine;
   note.LastCode = CurMeigaraCode;
 
-  platform::ThrowIfFailed(MeigaraListSave());
+  if (platform::Status saved = MeigaraListSave(); !saved) return saved;
   // Complete: the last line carries the end code of a day file (a number
   // beyond the codes is a column of something else), and some line was stored.
   if (CurMeigaraCode < 9997 || CurMeigaraCode > 9998 || note.Accepted == 0) {
-    platform::ThrowIfFailed(day.Commit());
+    if (platform::Status committed = day.Commit(); !committed) return committed;
     for (int32_t row : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + row, 200);
     return KabukaImportResult::Incomplete;
   }
@@ -510,26 +538,27 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
   // Header.
   if (D >= HiashiLastDate) {
     const int32_t wl = WeekLastTradingDay(D), ml = MonthLastTradingDay(D);
-    HeaderUpdate(kDay, [&](KabukaHeaderRecordType& h) {
+    platform::Status headers = HeaderUpdate(kDay, [&](KabukaHeaderRecordType& h) {
       h.LastDate = static_cast<uint16_t>(D);
       h.DayRingPos = static_cast<int16_t>(pos.Day);
       h.RingPos = static_cast<int16_t>(pos.Week);
       h.PeriodDate = wl;
     });
-    HeaderUpdate(kWeek, [&](KabukaHeaderRecordType& h) {
+    if (headers) headers = HeaderUpdate(kWeek, [&](KabukaHeaderRecordType& h) {
       h.LastDate = static_cast<uint16_t>(wl);
       h.DayRingPos = static_cast<int16_t>(pos.Week);
     });
-    HeaderUpdate(kMonth, [&](KabukaHeaderRecordType& h) {
+    if (headers) headers = HeaderUpdate(kMonth, [&](KabukaHeaderRecordType& h) {
       h.LastDate = static_cast<uint16_t>(ml);
       h.DayRingPos = static_cast<int16_t>(pos.Month);
       h.RingPos = static_cast<int16_t>(pos.Month);
       h.PeriodDate = ml;
     });
-    HeaderUpdate(4, [&](KabukaHeaderRecordType& h) {
+    if (headers) headers = HeaderUpdate(4, [&](KabukaHeaderRecordType& h) {
       h.RingPos = static_cast<int16_t>(pos.Year);
       h.PeriodDate = ml;
     });
+    if (!headers) return headers;
     HiashiLastDate = D;
     if (D > LatestDataDate) LatestDataDate = D;
     HiashiRingPos = pos.Day;
@@ -547,28 +576,33 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
     const int32_t y = YearOf(D);
     // One past generation of the bar kind: its folder filled with fromDate..toDate.
     auto pastCopy = [&](AshiType ashi, int32_t& generation, const std::string& age,
-                        const std::string& kind, int32_t fromDate, int32_t toDate) {
+                        const std::string& kind, int32_t fromDate, int32_t toDate) -> platform::Status {
       CurAshi = ashi;
       generation = y % 100;
       const std::string folder = KabukaFolderGet();
-      platform::ThrowIfFailed(platform::ForceDirectories(folder));
+      if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
       KabukaText(o.Left + 50, o.TextTop + 545, age + "経ちました。  過去の" + yy + kind + "Dirを作成します。");
       KabukaText(o.Left + 50, o.TextTop + 560, "対象：" + folder);
-      KabukaKakoArchive(HiashiRingPos, ShuashiRingPos, fromDate, folder, pass, toDate);
+      if (platform::Status copied = KabukaKakoArchive(HiashiRingPos, ShuashiRingPos, fromDate, folder, pass, toDate);
+          !copied)
+        return copied;
       KabukaText(o.Left + 50, o.TextTop + 575, kind + "Dir作成終了　　　　　　　　");
       generation = -1;
+      return {};
     };
-    if (y % 3 == 1) pastCopy(AshiType::Day, HiashiGeneration, "３年", "日足", AddTradingDays(D, -1000), D);
-    if (y % 18 == 10) {
+    platform::Status copied;
+    if (y % 3 == 1) copied = pastCopy(AshiType::Day, HiashiGeneration, "３年", "日足", AddTradingDays(D, -1000), D);
+    if (copied && y % 18 == 10) {
       const int32_t toDate = WeekLastTradingDay(D);
       int32_t fromDate = WeekLastTradingDay(toDate - 7000);
       if (fromDate < kDay19861227 && kDay19861227 <= toDate) fromDate = WeekLastTradingDay(fromDate - 7);
-      pastCopy(AshiType::Week, ShuashiGeneration, "１８年", "週足", fromDate, toDate);
+      copied = pastCopy(AshiType::Week, ShuashiGeneration, "１８年", "週足", fromDate, toDate);
     }
     // The live files again before anything reads bars.
     HiashiGeneration = -1;
     ShuashiGeneration = -1;
     CurAshi = AshiType::Day;
+    if (!copied) return copied;
   }
   // Keeping folders: only once the day is in the files (after the commit of
   // the read's transaction that holds it), so that a day that did not reach
@@ -582,13 +616,13 @@ KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const 
       if (!p.empty()) KeepingFailed(platform::DeleteFile(p));
     }
   });
-  platform::ThrowIfFailed(day.Commit());
+  if (platform::Status committed = day.Commit(); !committed) return committed;
 
   for (int32_t row : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + row, 200);
   return KabukaImportResult::Complete;
 }
 
-void KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate, const std::string& folder,
+platform::Status KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate, const std::string& folder,
                        uint8_t /*pass*/, int32_t toDate) {
   const int32_t D = KabukaYomikomiDate;
   const bool week = CurAshi == AshiType::Week;
@@ -613,13 +647,13 @@ void KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate
       const std::string path = folder + KabukaFileName(week ? AshiType::Week : AshiType::Day, g);
       KabukaDayFilePath = path;
       if (platform::FileExists(path)) {
-        platform::ThrowIfFailed(out.Open(platform::ResolvePath(path)));
+        if (platform::Status opened = out.Open(platform::ResolvePath(path)); !opened) return opened;
       } else {
-        platform::ThrowIfFailed(out.Create(path));
+        if (platform::Status made = out.Create(path); !made) return made;
         KabukaHeaderRecordType h{};
         h.LastDate = static_cast<uint16_t>(D);
         h.DayRingPos = 1000;
-        platform::ThrowIfFailed(out.Write(1, &h));
+        if (platform::Status written = out.Write(1, &h); !written) return written;
       }
       openGroup = g;
     }
@@ -637,10 +671,11 @@ void KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate
       const KabukaDiskRecordType& r = live[p];
       if (r.Date != 0 && r.Date >= fromDate && r.Date <= toDate) block[k] = r;
     }
-    platform::ThrowIfFailed(out.WriteMany(base, block.data(), 1001));
+    if (platform::Status written = out.WriteMany(base, block.data(), 1001); !written) return written;
     platform::ProcessMessages();
   }
   out.Close();
+  return {};
 }
 
 int32_t AshiWindowStart(int32_t date, int32_t n) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Status.h"
+
 // Ring positions of the day being read, from the header values in memory.
 struct KabukaImportPositions {
   int32_t Day = 0;    // 0: too far from the stored day, no daily record
@@ -34,12 +36,12 @@ std::string KabukaImportReason(KabukaImportResult r, const KabukaImportNote& not
 // Imports one day file (path relative to the data folder or absolute).
 // Expects the price-file set open, KabukaYomikomiDate = the file's day and the
 // master list as the current list.
-KabukaImportResult KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const std::string& dayFile,
+platform::Result<KabukaImportResult> KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const std::string& dayFile,
                                        int32_t& newListings, KabukaImportNote* note = nullptr);
 
 // Copies the live daily ("Day") or weekly ("Week") rings of every listed stock
 // into the past-year folder, newest record at position 1000.
-void KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate,
+platform::Status KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate,
                        const std::string& folder, uint8_t pass, int32_t toDate);
 
 // The date n bars back from date for the bar kind in CurAshi.

@@ -66,12 +66,12 @@ void KabukaSortByDate(int32_t a, int32_t& n, int32_t ascending) {
                   });
 }
 
-void IregKabukaLog(int32_t listIndex, int32_t i, const std::string& ashi, const std::string& reason) {
-  platform::ThrowIfFailed(IjouKabukaLogWriteBar(listIndex, JikeiretuBarArray[i], ashi, reason));
+platform::Status IregKabukaLog(int32_t listIndex, int32_t i, const std::string& ashi, const std::string& reason) {
+  return IjouKabukaLogWriteBar(listIndex, JikeiretuBarArray[i], ashi, reason);
 }
 
-void JikeiretuRecPack(int32_t i) {
-  platform::ThrowIfFailed(KabukaRecEncodeLogged(JikeiretuBarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi)));
+platform::Status JikeiretuRecPack(int32_t i) {
+  return KabukaRecEncodeLogged(JikeiretuBarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi));
 }
 
 void JikeiretuRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], JikeiretuBarArray[i]); }
@@ -125,21 +125,20 @@ void JikeiretuFrameClear() {
   c->Rectangle(f.X0, f.Y0 - 10, f.X0 + f.W, f.Y0 + f.H - 15);
 }
 
-void KabukaFileSetScope::Open() {
-  platform::ThrowIfFailed(KabukaFileSetOpen());
+platform::Status KabukaFileSetScope::Open() {
+  if (platform::Status opened = KabukaFileSetOpen(); !opened) return opened;
   open = true;
   tx.emplace();
+  return {};
 }
-void KabukaFileSetScope::Tick() {
-  if (tx) platform::ThrowIfFailed(tx->CommitIfDue());
-}
-void KabukaFileSetScope::Close() {
-  if (!open) return;
+platform::Status KabukaFileSetScope::Tick() { return tx ? tx->CommitIfDue() : platform::Status(); }
+platform::Status KabukaFileSetScope::Close() {
+  if (!open) return {};
   open = false;
   const platform::Status st = tx ? tx->Commit() : platform::Status();
   tx.reset();
   KabukaFileSetClose();
-  platform::ThrowIfFailed(st);
+  return st;
 }
 KabukaFileSetScope::~KabukaFileSetScope() {
   tx.reset();
@@ -283,15 +282,11 @@ int32_t AshiKind(AshiType ashi) {
 
 inline int64_t RecNo(int32_t slot, int32_t m, int32_t p) { return int64_t(slot - 1) * (m + 1) + p + 2; }
 
-void WriteOrThrow(platform::RecordFile& f, int64_t n, const void* rec, int64_t count = 1) {
-  platform::ThrowIfFailed(f.WriteMany(n, rec, count));
-}
-
 // The header fields of the bar kind: newest date and ring position.
-void HeaderMove(AshiType ashi, int32_t date, int32_t pos) {
+platform::Status HeaderMove(AshiType ashi, int32_t date, int32_t pos) {
   const int32_t kind = ashi == AshiType::Month ? 3 : ashi == AshiType::Year ? 4 : 1;
   platform::RecordFile& f = KabukaFileSet[kind][1];
-  if (!f.IsOpen()) throw platform::IoError(store::SetNotOpen(f));
+  if (!f.IsOpen()) return store::SetNotOpen(f);
   KabukaHeaderRecordType h{};
   if (!f.Read(1, &h)) std::memset(&h, 0, sizeof h);
   if (ashi == AshiType::Day) {
@@ -301,26 +296,26 @@ void HeaderMove(AshiType ashi, int32_t date, int32_t pos) {
     h.RingPos = static_cast<int16_t>(pos);
     h.PeriodDate = date;
   }
-  WriteOrThrow(f, 1, &h);
+  return f.WriteMany(1, &h, 1);
 }
 
 bool ExchangeRate(int32_t code) { return code == 1003 || code == 1008; }
 
 }  // namespace
 
-void AshiRingWrite(int32_t n, int32_t group, int32_t& newestDate, int32_t clearFlag, int32_t& ringPos) {
+platform::Status AshiRingWrite(int32_t n, int32_t group, int32_t& newestDate, int32_t clearFlag, int32_t& ringPos) {
   const AshiType ashi = CurAshi;
   const int32_t m = ashi == AshiType::Year ? 100 : 1000;
   LoadedBarCount = m;
-  if (group < 1 || group > 9) return;
+  if (group < 1 || group > 9) return {};
   const int32_t slot = CurMeigaraSlot;
-  if (slot < 1) return;
+  if (slot < 1) return {};
   platform::RecordFile& f = KabukaFileSet[AshiKind(ashi)][group];
-  if (!f.IsOpen()) throw platform::IoError(store::SetNotOpen(f));
+  if (!f.IsOpen()) return store::SetNotOpen(f);
   const int32_t S = AshiWindowStart(newestDate, m);
   if (clearFlag == 1) {
     std::vector<KabukaDiskRecordType> zero(static_cast<size_t>(m));
-    WriteOrThrow(f, RecNo(slot, m, 1), zero.data(), m);
+    if (platform::Status cleared = f.WriteMany(RecNo(slot, m, 1), zero.data(), m); !cleared) return cleared;
   }
   bool inWindow = false;
   for (int32_t i = 1; i <= n; ++i) {
@@ -334,25 +329,26 @@ void AshiRingWrite(int32_t n, int32_t group, int32_t& newestDate, int32_t clearF
     const int32_t p = AshiRingPosCalc(b.Date, newestDate, ringPos, m);
     if (p == NoRingPos) continue;
     JikeiretuMaxPrice = std::max(JikeiretuMaxPrice, b.High);
-    JikeiretuRecPack(i);
-    WriteOrThrow(f, RecNo(slot, m, p), &KabukaDiskRec[0]);
+    if (platform::Status packed = JikeiretuRecPack(i); !packed) return packed;
+    if (platform::Status written = f.WriteMany(RecNo(slot, m, p), &KabukaDiskRec[0], 1); !written) return written;
     if (b.Date > newestDate) {
       newestDate = b.Date;
       ringPos = p;
-      HeaderMove(ashi, newestDate, ringPos);
+      if (platform::Status moved = HeaderMove(ashi, newestDate, ringPos); !moved) return moved;
     }
   }
+  return {};
 }
 
-void AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, int32_t slot) {
+platform::Status AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, int32_t slot) {
   (void)code;  // the slot and group name the block
   const AshiType ashi = CurAshi;
   const bool day = ashi == AshiType::Day;
-  if (n <= 0 || (!day && ashi != AshiType::Week) || group < 1 || group > 9 || slot < 1) return;
+  if (n <= 0 || (!day && ashi != AshiType::Week) || group < 1 || group > 9 || slot < 1) return {};
   constexpr int32_t m = 1000;
   int32_t first = 1;
   while (first <= n && JikeiretuBarArray[first].Date == 0) ++first;
-  if (first > n) return;
+  if (first > n) return {};
   const int32_t latestYear = YearOf(LatestDataDate);
   int32_t Y = YearOf(JikeiretuBarArray[first].Date) - (day ? 3 : 18);
   int32_t& generation = day ? HiashiGeneration : ShuashiGeneration;
@@ -372,13 +368,14 @@ void AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, in
       }
     generation = Y % 100;
     const std::string folder = KabukaFolderGet();
-    platform::ThrowIfFailed(platform::ForceDirectories(folder));
+    if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
     if (!platform::DirectoryExists(folder)) continue;
     const std::string path = folder + KabukaFileName(ashi, group);
     JText(fr.X0 + 200, fr.Y0 + 300, path + std::string(16, ' '));
     platform::RecordFile f(KabukaRecordSize);
     const bool existed = platform::FileExists(path);
-    platform::ThrowIfFailed(existed ? f.Open(platform::ResolvePath(path)) : f.Create(path));
+    if (platform::Status opened = existed ? f.Open(platform::ResolvePath(path)) : f.Create(path); !opened)
+      return opened;
     // The block in memory: read once, written back once.
     std::fill(block.begin(), block.end(), KabukaDiskRecordType{});
     bool readable = false;
@@ -392,7 +389,7 @@ void AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, in
           ended = true;
           break;
         }
-        JikeiretuRecPack(i);
+        if (platform::Status packed = JikeiretuRecPack(i); !packed) return packed;
         block[static_cast<size_t>(p)] = KabukaDiskRec[0];
       }
     }
@@ -400,7 +397,8 @@ void AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, in
     const bool untouched = k == 0 && existed && clearFlag != 1;
     const platform::Status st = untouched ? platform::Status() : f.WriteMany(RecNo(slot, m, 1), &block[1], m);
     f.Close();
-    platform::ThrowIfFailed(st);
+    if (!st) return st;
     if (ended) break;
   }
+  return {};
 }

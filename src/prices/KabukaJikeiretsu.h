@@ -90,9 +90,9 @@ std::vector<int32_t> JikeiretuFileCodes(const std::string& folder, const std::st
 struct KabukaFileSetScope {
   bool open = false;
   std::optional<platform::Transaction> tx;
-  void Open();
-  void Tick();
-  void Close();
+  platform::Status Open();
+  platform::Status Tick();
+  platform::Status Close();
   ~KabukaFileSetScope();
 };
 // Clears JikeiretuBusy when a download run ends, however it ends.
@@ -117,10 +117,10 @@ void JikeiretuTimesDraw(int32_t x, int32_t yNow, int32_t yElapsed, const char* n
 void KabukaSeriesClear(int32_t a, int32_t b);  // a > b does nothing; b is held to the series
 // Sorts entries a..n by day number (ascending when the flag is 1).
 void KabukaSortByDate(int32_t a, int32_t& n, int32_t ascending);
-void JikeiretuRecPack(int32_t i);    // entry i -> KabukaDiskRec[0]; overflow is logged
+platform::Status JikeiretuRecPack(int32_t i);  // entry i -> KabukaDiskRec[0]; overflow is logged
 void JikeiretuRecUnpack(int32_t i);  // KabukaDiskRec[0] -> entry i
 // One line of the anomaly file for entry i of the stock at list index.
-void IregKabukaLog(int32_t listIndex, int32_t i, const std::string& ashi, const std::string& reason);
+platform::Status IregKabukaLog(int32_t listIndex, int32_t i, const std::string& ashi, const std::string& reason);
 
 // ---- ring positions and writers ------------------------------------------------
 constexpr int32_t NoRingPos = 9999;
@@ -131,9 +131,9 @@ int32_t AshiRingPosCalc(int32_t T, int32_t R, int32_t P, int32_t m);
 // Bars 1..n into the live ring of CurAshi of the current slot (CurMeigaraSlot)
 // in code group `group` of the open price-file set; newest date and position
 // move forward with the header when a newer bar is written.
-void AshiRingWrite(int32_t n, int32_t group, int32_t& newestDate, int32_t clearFlag, int32_t& ringPos);
+platform::Status AshiRingWrite(int32_t n, int32_t group, int32_t& newestDate, int32_t clearFlag, int32_t& ringPos);
 // Bars 1..n into the daily ("Day") or weekly ("Week") past generations.
-void AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, int32_t slot);
+platform::Status AshiKakoWrite(int32_t code, int32_t n, int32_t clearFlag, int32_t group, int32_t slot);
 
 // ---- period bar synthesis ---------------------------------------------------------
 // Trace files of the synthesis: the data folder's "ＤＬＭ/" folder.
@@ -178,7 +178,7 @@ platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const A
 // ---- per-stock price file import ----------------------------------------------------
 // Initial headers of an empty store (newest day d, every ring at its end);
 // returns the newest date of the kind in CurAshi and its ring position.
-int32_t KabukaFileHeaderInit(int32_t d, int32_t& ringPos);
+platform::Result<int32_t> KabukaFileHeaderInit(int32_t d, int32_t& ringPos);
 
 // One line of a per-stock file: "date,open,high,low,close,volume,split".
 // The separator is "," or TAB, else the previous one. Returns false for a
@@ -195,7 +195,7 @@ struct JikeiretuReadParams {
 };
 enum class JikeiretuRunResult { Done, Cancelled, Stopped, Failed };
 // The import over the code range (asks for confirmation first).
-JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p);
+platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(const JikeiretuReadParams& p);
 // Highest code from `from` to 9997 whose file exists in the folder; 0 when none.
 int32_t JikeiretuLastFileCode(const std::string& folder, int32_t from);
 

@@ -206,9 +206,9 @@ std::string JikeiretuTraceFolder() { return DataFolder + "ＤＬＭ/"; }
 namespace {
 void TraceWrite(const char* file, const std::vector<std::string>& lines) {
   const std::string folder = JikeiretuTraceFolder();
-  platform::ThrowIfFailed(platform::ForceDirectories(folder));
   // Diagnostic output: a failed write does not stop the synthesis.
-  platform::ThrowIfFailed(platform::WriteTextLines(folder + file, lines));
+  if (!platform::ForceDirectories(folder)) return;
+  (void)platform::WriteTextLines(folder + file, lines);
 }
 const char* const kColumns = "順番,期日,始値,高値,安値,終値,出来高,増資";
 }  // namespace
@@ -368,7 +368,7 @@ platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const A
   SplitAdjustOff = 1;
   const AshiType ashi = CurAshi;
   KabukaFileSetScope set;
-  set.Open();
+  if (platform::Status opened = set.Open(); !opened) return opened;
   const KabukaHeaderRecordType dh = HeaderRead(1);
   LatestDataDate = dh.LastDate;
   HiashiRingPos = dh.DayRingPos;
@@ -429,9 +429,9 @@ platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const A
   if (last == MeigaraNotFound || last > MeigaraCount) last = MeigaraCount;
   const bool listed = first != MeigaraNotFound && first <= MeigaraCount;
   // A stop (an exit from the window) ends the run without the header write-back.
-  auto stopped = [&set] {
+  auto stopped = [&set]() -> platform::Result<bool> {
     RunFlag = 1;
-    set.Close();
+    if (platform::Status closed = set.Close(); !closed) return closed;
     return false;
   };
   for (int32_t i = listed ? first : 1; listed && i <= last; ++i) {
@@ -461,13 +461,19 @@ platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const A
           ShuashiGousei(n, F);
           if (RunFlag == 0) return stopped();
           if (ShuashiRingPos < 1 || ShuashiRingPos > 1000) ShuashiRingPos = 1000;
-          AshiKakoWrite(code, GouseiBarCount, prm.clearFlag, group, slot);
-          AshiRingWrite(GouseiBarCount, group, ShuashiLastDate, prm.clearFlag, ShuashiRingPos);
+          if (platform::Status st = AshiKakoWrite(code, GouseiBarCount, prm.clearFlag, group, slot); !st) return st;
+          if (platform::Status st =
+                  AshiRingWrite(GouseiBarCount, group, ShuashiLastDate, prm.clearFlag, ShuashiRingPos);
+              !st)
+            return st;
         } else {
           TukiashiGousei(n, F);
           if (RunFlag == 0) return stopped();
           if (TukiashiRingPos < 1 || TukiashiRingPos > 1000) TukiashiRingPos = 1000;
-          AshiRingWrite(GouseiBarCount, group, TukiashiLastDate, prm.clearFlag, TukiashiRingPos);
+          if (platform::Status st =
+                  AshiRingWrite(GouseiBarCount, group, TukiashiLastDate, prm.clearFlag, TukiashiRingPos);
+              !st)
+            return st;
         }
       }
     } else {
@@ -481,12 +487,15 @@ platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const A
         NenashiGousei(1000, F);
         if (RunFlag == 0) return stopped();
         if (NenashiRingPos < 1 || NenashiRingPos > 100) NenashiRingPos = 100;
-        AshiRingWrite(GouseiBarCount, group, NenashiLastDate, prm.clearFlag, NenashiRingPos);
+        if (platform::Status st =
+                AshiRingWrite(GouseiBarCount, group, NenashiLastDate, prm.clearFlag, NenashiRingPos);
+            !st)
+          return st;
       }
     }
     JText(800, 70, "現在時刻：" + Now());
     ElapsedDraw(800, 90);
-    set.Tick();
+    if (platform::Status ticked = set.Tick(); !ticked) return ticked;
     platform::ProcessMessages();
   }
 
@@ -499,7 +508,7 @@ platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const A
   else if (ashi == AshiType::Year)
     written = HeaderWriteBack(4, NenashiRingPos, NenashiLastDate);
   if (!written) return written;
-  set.Close();
+  if (platform::Status closed = set.Close(); !closed) return closed;
   JText(100, 100, "最大株価：" + std::to_string(JikeiretuMaxPrice));
   JText(100, 120, "最大株数：" + std::to_string(maxBars));
   JobStartTime = static_cast<float>(TimeOfDayNow());

@@ -45,29 +45,28 @@ struct RawHeader {
   }
 };
 
-platform::RecordFile& HeaderFile(int32_t kind) {
+platform::Result<RawHeader> HeaderRead(int32_t kind) {
   platform::RecordFile& f = KabukaFileSet[kind][1];
-  if (!f.IsOpen()) throw platform::IoError(store::SetNotOpen(f));
-  return f;
-}
-
-RawHeader HeaderRead(int32_t kind) {
+  if (!f.IsOpen()) return store::SetNotOpen(f);
   // What the record buffer holds stays where the record cannot be read.
   RawHeader h;
   std::memcpy(h.b, &KabukaDiskRec[1], sizeof h.b);
-  HeaderFile(kind).Read(1, h.b);
+  f.Read(1, h.b);
   return h;
 }
 
-void HeaderWrite(int32_t kind, const RawHeader& h) {
-  platform::RecordFile& f = HeaderFile(kind);
-  platform::ThrowIfFailed(f.Write(1, h.b));
+platform::Status HeaderWrite(int32_t kind, const RawHeader& h) {
+  platform::RecordFile& f = KabukaFileSet[kind][1];
+  if (!f.IsOpen()) return store::SetNotOpen(f);
+  return f.Write(1, h.b);
 }
 
 }  // namespace
 
-int32_t KabukaFileHeaderInit(int32_t d, int32_t& ringPos) {
-  RawHeader day = HeaderRead(1);
+platform::Result<int32_t> KabukaFileHeaderInit(int32_t d, int32_t& ringPos) {
+  platform::Result<RawHeader> dayRead = HeaderRead(1);
+  if (!dayRead) return dayRead.status();
+  RawHeader& day = dayRead.Value();
   if (day.U16(0) == 0) {
     day.Put16(0, d);
     day.Put16(2, 1000);
@@ -76,18 +75,20 @@ int32_t KabukaFileHeaderInit(int32_t d, int32_t& ringPos) {
     day.Put16(12, 0);
     day.Put32(16, 0);
     day.Put16(20, 0);
-    HeaderWrite(1, day);
+    if (platform::Status written = HeaderWrite(1, day); !written) return written;
     const struct {
       int32_t kind, pos4, date8;
     } rest[] = {{2, 1000, d}, {3, 1000, MonthLastTradingDay(d)}, {4, 100, MonthLastTradingDay(d)}};
     for (const auto& r : rest) {
-      RawHeader h = HeaderRead(r.kind);
+      platform::Result<RawHeader> read = HeaderRead(r.kind);
+      if (!read) return read.status();
+      RawHeader& h = read.Value();
       h.Put16(0, d);
       h.Put16(2, 1000);
       h.Put16(4, r.pos4);
       h.Put32(8, r.date8);
       h.Put16(12, 0);
-      HeaderWrite(r.kind, h);
+      if (platform::Status written = HeaderWrite(r.kind, h); !written) return written;
     }
   }
   if (CurAshi == AshiType::Day) {
@@ -101,7 +102,9 @@ int32_t KabukaFileHeaderInit(int32_t d, int32_t& ringPos) {
   }
   if (CurAshi == AshiType::Month || CurAshi == AshiType::Year) {
     const bool month = CurAshi == AshiType::Month;
-    const RawHeader h = HeaderRead(month ? 3 : 4);
+    const platform::Result<RawHeader> read = HeaderRead(month ? 3 : 4);
+    if (!read) return read.status();
+    const RawHeader& h = read.Value();
     ringPos = h.I16(4);
     (month ? TukiashiRingPos : NenashiRingPos) = ringPos;
     (month ? TukiashiLastDate : NenashiLastDate) = h.I32(8);
@@ -186,11 +189,12 @@ namespace {
 
 // Copies a file into a folder of the import folder, then removes it; it stays
 // when the copy failed.
-void MoveInto(const std::string& file, const std::string& folder) {
-  platform::ThrowIfFailed(platform::ForceDirectories(folder));
+platform::Status MoveInto(const std::string& file, const std::string& folder) {
+  if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
   // The file leaves only once its copy is in place.
-  platform::ThrowIfFailed(platform::CopyFile(file, folder + platform::ExtractFileName(file)));
-  platform::ThrowIfFailed(platform::DeleteFile(file));
+  if (platform::Status copied = platform::CopyFile(file, folder + platform::ExtractFileName(file)); !copied)
+    return copied;
+  return platform::DeleteFile(file);
 }
 
 std::string NameOf(int32_t code) {
@@ -200,10 +204,10 @@ std::string NameOf(int32_t code) {
 
 }  // namespace
 
-JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
+platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(const JikeiretuReadParams& p) {
   CurAshi = AshiType::Day;
   HiashiGeneration = -1;
-  platform::ThrowIfFailed(MeigaraListLoad());
+  if (platform::Status loaded = MeigaraListLoad(); !loaded) return loaded;
   if (p.folder.empty()) {
     platform::AskYesNo("時系列株価フォルダー指定してください。");
     return JikeiretuRunResult::Cancelled;
@@ -220,9 +224,11 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
   if (!platform::AskYesNo(caption)) return JikeiretuRunResult::Cancelled;
 
   KabukaFileSetScope set;
-  set.Open();
+  if (platform::Status opened = set.Open(); !opened) return opened;
   int32_t pos = 0;
-  LatestDataDate = KabukaFileHeaderInit(LatestDataDate != 0 ? 0 : WorkDate, pos);
+  const platform::Result<int32_t> newest = KabukaFileHeaderInit(LatestDataDate != 0 ? 0 : WorkDate, pos);
+  if (!newest) return newest.status();
+  LatestDataDate = newest.Value();
   int32_t counter = 0;
   std::string sep = ",";
   for (int32_t c : JikeiretuFileCodes(p.folder)) {
@@ -230,7 +236,7 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
     CurMeigaraCode = c;
     if (RunFlag == 0) {
       RunFlag = 1;
-      set.Close();
+      if (platform::Status closed = set.Close(); !closed) return closed;
       return JikeiretuRunResult::Stopped;
     }
     const std::string file = platform::ResolvePath(p.folder + std::to_string(c) + "K.txt");
@@ -238,11 +244,11 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
     JText(100, fr.Y0 + 250, file);
     const int32_t idx = MeigaraIndexSearch(c);
     if (idx == MeigaraNotFound) {
-      MoveInto(file, p.folder + "新規上場銘柄/");
+      if (platform::Status moved = MoveInto(file, p.folder + "新規上場銘柄/"); !moved) return moved;
       continue;
     }
     std::vector<std::string> lines;
-    platform::ThrowIfFailed(platform::ReadTextLines(file, lines));
+    if (platform::Status read = platform::ReadTextLines(file, lines); !read) return read;
     const MeigaraRecordType& rec = MeigaraList[idx];
     CurMeigaraIndex = idx;
     CurMeigaraSlot = rec.Slot;
@@ -260,7 +266,7 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
     for (size_t li = 1; li < lines.size(); ++li) {
       if (RunFlag == 0) {
         RunFlag = 1;
-        set.Close();
+        if (platform::Status closed = set.Close(); !closed) return closed;
         return JikeiretuRunResult::Stopped;
       }
       const std::string& line = lines[li];
@@ -270,7 +276,7 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
       const platform::Result<bool> parsed = JikeiretuLineParse(line, sep, bar, &dateText);
       if (!parsed) {
         // The file stays in the folder; what was imported before stays imported.
-        set.Close();
+        if (platform::Status closed = set.Close(); !closed) return closed;
         platform::ShowWarning(platform::ExtractFileName(file) + " " + std::to_string(li + 1) + "行目：" +
                               parsed.status().Text() + "\n" + line);
         return JikeiretuRunResult::Failed;
@@ -278,6 +284,15 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
       const bool ok = parsed.Value();
       JText(fr.X0 + 200, fr.Y0 + 300, dateText + std::string(16, ' '));
       if (!ok) continue;
+      // A file can list more lines than a series can hold (one date many
+      // times): it is refused as a whole, like a line that is no bar.
+      if (n >= JikeiretuSeries::kMaxBars ||
+          (n >= 1 && TradingDayDiff(bar.Date, JikeiretuBarArray[n].Date) > JikeiretuSeries::kMaxBars - n)) {
+        if (platform::Status closed = set.Close(); !closed) return closed;
+        platform::ShowWarning(platform::ExtractFileName(file) + " " + std::to_string(li + 1) +
+                              "行目：株価の行が多すぎるため読み込みません。");
+        return JikeiretuRunResult::Failed;
+      }
       if (n >= 1) {
         const KabukaBarRecordType prev = JikeiretuBarArray[n];
         for (int32_t t = NextTradingDay(prev.Date); t < bar.Date; t = NextTradingDay(t)) {
@@ -288,7 +303,7 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
         }
       }
       JikeiretuBarArray[++n] = bar;
-      set.Tick();
+      if (platform::Status ticked = set.Tick(); !ticked) return ticked;
       platform::ProcessMessages();
     }
     JikeiretuBarCount = n;
@@ -297,17 +312,20 @@ JikeiretuRunResult JikeiretuKabukaRead(const JikeiretuReadParams& p) {
     CurAshi = AshiType::Day;
     HiashiGeneration = -1;
     int32_t dayPos = KabukaRingPosGet(0);
-    AshiRingWrite(n, group, LatestDataDate, p.clearFlag, dayPos);
-    AshiKakoWrite(c, n, p.clearFlag, group, rec.Slot);
+    if (platform::Status written = AshiRingWrite(n, group, LatestDataDate, p.clearFlag, dayPos); !written)
+      return written;
+    if (platform::Status written = AshiKakoWrite(c, n, p.clearFlag, group, rec.Slot); !written) return written;
     HiashiGeneration = -1;
     JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
     // The file leaves the import folder only once its bars are committed: a
     // later failure drops uncommitted writes, and a rerun must import it again.
+    // A file that cannot be moved then stays and is told; importing it again
+    // writes the same bars.
     set.tx->AfterCommit([file, done = p.folder + ((rec.Jyotai & 8) ? "読込終了(上場停止)銘柄/" : "読込終了銘柄/")] {
-      MoveInto(file, done);
+      (void)platform::ReportStatus(MoveInto(file, done));
     });
   }
-  set.Close();
+  if (platform::Status closed = set.Close(); !closed) return closed;
   platform::ShowMessage("終わったよ！");
   return JikeiretuRunResult::Done;
 }

@@ -177,7 +177,7 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanP
   KabukaFileSetScope set;
   if (prm.directRead) {
     CurAshi = AshiType::Week;
-    set.Open();
+    if (platform::Status opened = set.Open(); !opened) return opened;
     KabukaHeaderRecordType h{};
     if (KabukaFileSet[1][1].Read(1, &h)) {
       LatestDataDate = h.LastDate;
@@ -340,16 +340,16 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanP
     const platform::Result<StockEnd> done = doStock(pos);
     if (!done) return done.status();
     const StockEnd e = done.Value();
-    set.Tick();
+    if (platform::Status ticked = set.Tick(); !ticked) return ticked;
     platform::ProcessMessages();
     if (e == StockEnd::StopRun) {
       // Records already written stay: the held writes are committed.
-      set.Close();
+      if (platform::Status closed = set.Close(); !closed) return closed;
       return JikeiretuRunResult::Stopped;
     }
     if (e == StockEnd::EndRunAfter) break;
   }
-  set.Close();
+  if (platform::Status closed = set.Close(); !closed) return closed;
   (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
   JText(fr.X0 + 100, fr.Y0 + 120, "時系列信用残取得終了");
   JText(fr.X0 + 700, fr.Y0 + 35, "終了時刻：");

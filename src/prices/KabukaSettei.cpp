@@ -90,7 +90,7 @@ platform::Status SetteiEscSave(const SetteiControls& c) {
   return TeisuSave(TeisuFilePath);
 }
 
-bool SetteiReRead(int32_t start, int32_t end, const SetteiControls& c) {
+platform::Result<bool> SetteiReRead(int32_t start, int32_t end, const SetteiControls& c) {
   if (end < start) {
     platform::ShowMessage("開始期日・終了期日を正しく指定して下さい。");
     return false;
@@ -114,7 +114,7 @@ bool SetteiReRead(int32_t start, int32_t end, const SetteiControls& c) {
     Mode() { KabukaSaiYomikomiMode = 1; }
     ~Mode() { KabukaSaiYomikomiMode = 0; }
   } mode;
-  HiashiKabukaRead(1, start, end);
+  if (platform::Status read = HiashiKabukaRead(1, start, end); !read) return read;
   Bit(t.KabukaGetFlags, 8, false);
   return true;
 }

@@ -38,4 +38,4 @@ platform::Status SetteiSourceSet(int32_t item);
 platform::Status SetteiEscSave(const SetteiControls& c);
 // The re-read over start..end: false when it was not started (end before
 // start, or the N question answered No).
-bool SetteiReRead(int32_t start, int32_t end, const SetteiControls& c);
+platform::Result<bool> SetteiReRead(int32_t start, int32_t end, const SetteiControls& c);

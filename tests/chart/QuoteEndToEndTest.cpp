@@ -96,8 +96,8 @@ class QuoteEndToEnd : public prices_test::PriceStoreTest {
   // The daily read up to `day`, in the evening.
   void Read(int32_t day) {
     platform::SetFixedClock(day, 18, 0);
-    KabukaShutokuPrepare();
-    HiashiKabukaRead(0, 0, 0);
+    EXPECT_TRUE(KabukaShutokuPrepare().Ok());
+    EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
     ASSERT_EQ(HiashiLastDate, day);
   }
 

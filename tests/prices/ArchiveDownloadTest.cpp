@@ -42,7 +42,7 @@ class ArchiveDownloadTest : public PriceStoreTest {
   void Read(int32_t stored, int32_t today) {
     WriteHeader(stored, 500, 300, 200, 50);
     platform::SetFixedClock(today, 18, 0);
-    HiashiKabukaRead(0, 0, 0);
+    EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
   }
 };
 

@@ -117,7 +117,7 @@ TEST_F(CollectEndToEnd, LatestPricesOfADayWithoutArchive) {
   server.Serve("/portal/quote/1332.T", {200, "<html><title>ご覧になろうとしているページは現在表示できません。</title></html>"});
   server.Serve("/fallback/stock/1332", {200, FallbackQuote(kStocks[3], "12/14", "東証プライム")});
 
-  HiashiKabukaRead(0, 0, 0);
+  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 15));
   // The day file passed the check, was packed, imported and kept.
@@ -166,7 +166,7 @@ TEST_F(CollectEndToEnd, PastDateFromHistoryPages) {
     server.Serve("/portal/quote/" + PortalSymbol(s.code) + "/history" + q,
                  {200, PortalHistory(s, 2023, 12, 15, s.code == 7203 ? "2" : "")});
   }
-  HiashiKabukaRead(1, Day(2023, 12, 15), Day(2023, 12, 15));
+  EXPECT_TRUE(HiashiKabukaRead(1, Day(2023, 12, 15), Day(2023, 12, 15)).Ok());
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_EQ(Bar(1, 1301, Slot(1301), 501).Close, 4125);
   EXPECT_EQ(Bar(1, 7203, 1, 501).SplitFactor, 2000);
@@ -183,7 +183,7 @@ TEST_F(CollectEndToEnd, MarketNewsPassImportsTheCollectedFile) {
                                      "2023年12月15日")});
   TeisuRec.KabukaSource = 8;
   NikeiLastReadDate = Day(2023, 12, 14);
-  HiashiKabukaRead(1, Day(2023, 12, 15), Day(2023, 12, 15));
+  EXPECT_TRUE(HiashiKabukaRead(1, Day(2023, 12, 15), Day(2023, 12, 15)).Ok());
   EXPECT_EQ(KabukaReadDone, 8);
   ASSERT_TRUE(platform::FileExists(df + "株価待避/ＬＺＨＮ23/N231215.lzh"));
   EXPECT_TRUE(platform::LzhTest(df + "株価待避/ＬＺＨＮ23/N231215.lzh").ok);
@@ -195,7 +195,7 @@ TEST_F(CollectEndToEnd, MarketNewsPassImportsTheCollectedFile) {
   // A site that shows another day: nothing is written, the read ends.
   platform::SetFixedClock(Day(2023, 12, 18), 18, 0);
   NikeiLastReadDate = Day(2023, 12, 17);
-  HiashiKabukaRead(1, Day(2023, 12, 18), Day(2023, 12, 18));
+  EXPECT_TRUE(HiashiKabukaRead(1, Day(2023, 12, 18), Day(2023, 12, 18)).Ok());
   EXPECT_EQ(KabukaStopFlag, 1);
   EXPECT_FALSE(platform::FileExists(df + "株価/N231218.csv"));
 }

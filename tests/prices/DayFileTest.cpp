@@ -135,14 +135,14 @@ TEST_F(DayFileTest, DayFileCheckTable) {
     const std::string path = DayFile(Day(2023, 12, 15));
     ASSERT_TRUE(platform::WriteTextLines(path, c.lines));
     RunFlag = 1;
-    EXPECT_EQ(DayFileCheck(1001, path), c.accepted);
+    EXPECT_EQ(DayFileCheck(1001, path).Value(), c.accepted);
     EXPECT_EQ(platform::FileExists(path), c.accepted);  // a rejected file is deleted
   }
   // A stop during the check keeps the file.
   const std::string path = DayFile(Day(2023, 12, 15));
   ASSERT_TRUE(platform::WriteTextLines(path, {line(1001), line(9997)}));
   RunFlag = 0;
-  EXPECT_FALSE(DayFileCheck(1001, path));
+  EXPECT_FALSE(DayFileCheck(1001, path).Value());
   EXPECT_TRUE(platform::FileExists(path));
 }
 
@@ -157,19 +157,16 @@ TEST_F(DayFileTest, OverlongDayFileIsNotRead) {
   };
   writeOverlong();
   RunFlag = 1;
-  EXPECT_FALSE(DayFileCheck(1001, path));
+  EXPECT_FALSE(DayFileCheck(1001, path).Value());
   EXPECT_FALSE(platform::FileExists(path));
 
   WriteList({{1001, 1, "日経平均"}, {9997, 1, "ベルーナ"}});
   WriteHeader(Day(2023, 12, 14), 500, 300, 200, 50);
   platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
   writeOverlong();
-  try {
-    HiashiKabukaRead(0, 0, 0);
-    ADD_FAILURE() << "the read went on";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("大きすぎる"), std::string::npos) << e.what();
-  }
+  const platform::Status read = HiashiKabukaRead(0, 0, 0);
+  EXPECT_FALSE(read.Ok()) << "the read went on";
+  EXPECT_NE(read.Text().find("大きすぎる"), std::string::npos) << read.Text();
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
   EXPECT_EQ(platform::FileSize(path), DayFileMaxBytes + 1);
 }
@@ -190,7 +187,7 @@ TEST_F(DayFileTest, ArchiveTestTable) {
     SCOPED_TRACE(c.bytes);
     const std::string path = df + "株価/Y231215.lzh";
     ASSERT_TRUE(platform::WriteWholeFile(path, c.bytes));
-    EXPECT_EQ(KabukaArchiveReject(c.source, path), c.deleted);
+    EXPECT_EQ(KabukaArchiveReject(c.source, path).Value(), c.deleted);
     EXPECT_EQ(platform::FileExists(path), !c.deleted);
     if (!c.deleted) {
       EXPECT_TRUE(platform::DeleteFile(path));

@@ -30,9 +30,10 @@ class ImportTest : public PriceStoreTest {
     KabukaYomikomiDate = date;
     RunFlag = 1;
     int32_t n = 0;
-    const KabukaImportResult r = KabukaDayFileImport(reReadStart, pass, path, n);
+    const platform::Result<KabukaImportResult> r = KabukaDayFileImport(reReadStart, pass, path, n);
     KabukaFileSetClose();
-    return r;
+    EXPECT_TRUE(r.Ok()) << r.status().Text();
+    return r.Ok() ? r.Value() : KabukaImportResult::Incomplete;
   }
   // A record written straight into a ring.
   void Put(int32_t kind, int32_t code, int32_t slot, int32_t pos, const KabukaBarRecordType& b) {

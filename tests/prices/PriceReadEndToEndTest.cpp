@@ -110,8 +110,8 @@ TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
     WriteDayFile(d, text);
   }
 
-  KabukaShutokuPrepare();
-  HiashiKabukaRead(0, 0, 0);
+  EXPECT_TRUE(KabukaShutokuPrepare().Ok());
+  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
 
@@ -208,8 +208,8 @@ TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
   // A second read imports nothing.
   std::string before, after;
   ASSERT_TRUE(platform::ReadWholeFile(df + "株日_1.DAY", before));
-  KabukaShutokuPrepare();
-  HiashiKabukaRead(0, 0, 0);
+  EXPECT_TRUE(KabukaShutokuPrepare().Ok());
+  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
   EXPECT_EQ(KabukaReadDone, 0);
   ASSERT_TRUE(platform::ReadWholeFile(df + "株日_1.DAY", after));
   EXPECT_EQ(before, after);

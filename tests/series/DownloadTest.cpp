@@ -90,7 +90,7 @@ TEST_F(DownloadTest, DailyHistoryOverSeveralPagesImportsToTheFixtureValues) {
   dialogs.Yes();
   WorkDate = Day(2024, 6, 28);
   JikeiretuReadParams rp{folder, 1301, 1332, 1};
-  ASSERT_EQ(JikeiretuKabukaRead(rp), JikeiretuRunResult::Done);
+  ASSERT_EQ(Outcome(JikeiretuKabukaRead(rp)), JikeiretuRunResult::Done);
   for (int32_t code : {1301, 1332}) {
     SCOPED_TRACE(code);
     CurAshi = AshiType::Day;

@@ -51,7 +51,9 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
     p.startCode = from;
     p.endCode = to;
     p.clearFlag = clear;
-    return JikeiretuKabukaRead(p);
+    const platform::Result<JikeiretuRunResult> r = JikeiretuKabukaRead(p);
+    EXPECT_TRUE(r.Ok()) << r.status().Text();
+    return r.Ok() ? r.Value() : JikeiretuRunResult::Failed;
   }
   // One stock's file imported alone (the caller answers the confirmation).
   void ImportOne(int32_t code, const std::vector<KabukaBarRecordType>& days) {
@@ -190,11 +192,27 @@ TEST_F(SeriesImportTest, AFieldThatIsNoNumberOrTooLargeStopsWithTheFileInPlace) 
   }
 }
 
+// One date listed more often than a series can hold stops the run with the
+// line and the file in place, as any other file it cannot take.
+TEST_F(SeriesImportTest, AFileWithMoreLinesThanASeriesHoldsStopsWithTheFileInPlace) {
+  std::vector<std::string> lines{"h"};
+  lines.insert(lines.end(), JikeiretuSeries::kMaxBars + 1, "2024/06/28,500,510,490,505,10,0");
+  ASSERT_TRUE(platform::WriteTextLines(in + "1332K.txt", lines));
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Yes();
+  EXPECT_EQ(Run(1001, 9997), JikeiretuRunResult::Failed);
+  EXPECT_TRUE(dialogs.Saw("株価の行が多すぎるため読み込みません。"));
+  EXPECT_FALSE(AnySetFileOpen());
+  EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));
+}
+
 TEST_F(SeriesImportTest, EmptyFolderAsksAndNoConfirmationRunsNothing) {
   velmora_test::ScriptedDialogs dialogs;
   dialogs.No();
   JikeiretuReadParams p;
-  EXPECT_EQ(JikeiretuKabukaRead(p), JikeiretuRunResult::Cancelled);
+  const platform::Result<JikeiretuRunResult> r = JikeiretuKabukaRead(p);
+  ASSERT_TRUE(r.Ok());
+  EXPECT_EQ(r.Value(), JikeiretuRunResult::Cancelled);
   EXPECT_TRUE(dialogs.Saw("時系列株価フォルダー指定してください。"));
   dialogs.No();
   EXPECT_EQ(Run(1001, 9997), JikeiretuRunResult::Cancelled);

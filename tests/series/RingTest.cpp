@@ -120,7 +120,7 @@ TEST_F(RingTest, LiveWriterMovesTheHeaderAndKeepsToTheWindow) {
   LoadSeries({B(tooOld, 1, 1, 1, 1, 1), B(Day(2023, 12, 14), 100, 110, 90, 105, 10),
               B(Day(2023, 12, 18), 106, 120, 100, 118, 20), B(Day(2023, 12, 19), 118, 125, 110, 120, 30)});
   int32_t date = newest, pos = 500;
-  AshiRingWrite(4, 1, date, 0, pos);
+  EXPECT_TRUE(AshiRingWrite(4, 1, date, 0, pos).Ok());
   KabukaFileSetClose();
   EXPECT_EQ(date, Day(2023, 12, 19));
   EXPECT_EQ(pos, 502);
@@ -142,9 +142,9 @@ TEST_F(RingTest, RatesSkipClosedDaysAndClearEmptiesTheBlock) {
   // Something old in the block first.
   LoadSeries({B(Day(2023, 12, 1), 5, 5, 5, 5, 0)});
   int32_t date = newest, pos = 500;
-  AshiRingWrite(1, 1, date, 0, pos);
+  EXPECT_TRUE(AshiRingWrite(1, 1, date, 0, pos).Ok());
   LoadSeries({B(Day(2023, 12, 9), 14500, 14600, 14400, 14550, 0), B(Day(2023, 12, 11), 14600, 14700, 14500, 14650, 0)});
-  AshiRingWrite(2, 1, date, 1, pos);
+  EXPECT_TRUE(AshiRingWrite(2, 1, date, 1, pos).Ok());
   KabukaFileSetClose();
   EXPECT_EQ(Rec(1, 1003, 2, 490).Date, 0);  // cleared
   EXPECT_EQ(Bar(1, 1003, 2, 496).Close, 14650);
@@ -164,7 +164,7 @@ TEST_F(RingTest, PastGenerationsTakeTheirOwnWindow) {
   LoadSeries(days);
   Current(1301);
   CurAshi = AshiType::Day;
-  AshiKakoWrite(1301, int32_t(days.size()), 1, 1, 3);
+  EXPECT_TRUE(AshiKakoWrite(1301, int32_t(days.size()), 1, 1, 3).Ok());
   EXPECT_FALSE(platform::DirectoryExists(df + "日足81"));
   EXPECT_FALSE(platform::DirectoryExists(df + "日足23"));
   for (int y = 1984; y <= 2020; y += 3) {
@@ -212,7 +212,7 @@ TEST_F(RingTest, OverflowingBarsAreWrittenAndLoggedOncePerBar) {
   CurAshi = AshiType::Day;
   LoadSeries({B(Day(2023, 12, 15), 400000, 500000, 10, 20, 1)});
   int32_t date = Day(2023, 12, 15), pos = 500;
-  AshiRingWrite(1, 1, date, 0, pos);
+  EXPECT_TRUE(AshiRingWrite(1, 1, date, 0, pos).Ok());
   KabukaFileSetClose();
   EXPECT_EQ(Rec(1, 1301, 3, 500).OpenDelta, -32767);
   std::vector<std::string> lines;

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
   RegisterPricesWindows();
   RegisterSettingsWindows();
   RegisterListsWindows();
+  RegisterKityoWindows();
+  RegisterPrintWindows();
   new TVelmoraForm;
   int rc = app.exec();
   delete VelmoraForm.data();

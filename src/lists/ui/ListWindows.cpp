@@ -3,9 +3,11 @@
 #include "lists/ListCommands.h"
 #include "lists/ui/KeyBdAlfForm.h"
 #include "lists/ui/MeigaraListForm.h"
+#include "lists/ui/SimultnForm.h"
 
 void RegisterListsWindows() {
   RegisterListsCommands();
   KeyRefWindowsInstall();
   RegisterMeigaraListWindows();
+  RegisterSimultnWindows();
 }

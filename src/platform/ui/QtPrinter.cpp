@@ -74,6 +74,7 @@ void QtPrinterService::PrintToImages(int dpi) {
 void QtPrinterService::ApplySetup(QPrinter& p) const {
   p.setFullPage(false);
   p.setPageLayout(LayoutOf(setup_));
+  if (setup_.duplex == Duplex::OneSided) p.setDuplex(QPrinter::DuplexNone);
 }
 
 void QtPrinterService::ReadSetup(const QPrinter& p) {

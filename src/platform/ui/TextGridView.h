@@ -1,5 +1,5 @@
 #pragma once
-// A table window's grid: shows a TextGrid model (util/TextGrid.h) and sends
+// A table window's grid: shows a TextGrid model (platform/TextGrid.h) and sends
 // clicks and the current cell back. The view owns no data; after the core
 // changed the model, the window calls Refresh().
 //
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
-#include "util/TextGrid.h"
+#include "platform/TextGrid.h"
 
 namespace platform {
 

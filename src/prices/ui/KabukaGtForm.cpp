@@ -182,7 +182,7 @@ void TKabuGetForm::HiasiKabukaLoadClick() {
   ButtonAutoReadSet->hide();
   GroupBoxOrbelinBunkatu->hide();
   GroupBoxMeigarOudan->hide();
-  platform::RunCommand([] { KabukaShutokuRun(); });
+  platform::RunCommand([] { return KabukaShutokuRun(); });
   CurrentQuoteMode = 0;
   KabukaStopFlag = 0;
 }
@@ -354,20 +354,18 @@ void KabuGetFormInstall() {
 
 void KabukaShutokuStart() {
   KabuGetFormInstall();
-  platform::RunCommand([] {
-    KabukaShutokuPrepare();
+  platform::RunCommand([]() -> platform::Status {
+    if (platform::Status prepared = KabukaShutokuPrepare(); !prepared) return prepared;
     nav::Call(nav::DremaltFormRelease);
     if (!KabuGetForm) KabuGetForm = new TKabuGetForm();
     nav::Call(nav::HideMainForm);
     KabuGetForm->show();
     KabuGetForm->raise();
     KabuGetForm->activateWindow();
-    if (TeisuRec.KabukaGetFlags & 32) {
-      KabukaShutokuRun();
-      return;
-    }
+    if (TeisuRec.KabukaGetFlags & 32) return KabukaShutokuRun();
     if (TeisuRec.KabukaAutoGet == 2) TeisuRec.KabukaAutoGet &= static_cast<uint8_t>(~2);
     KabukaReadStatusDisp(1, KabukaStatus.AreaTop);
+    return {};
   });
 }
 

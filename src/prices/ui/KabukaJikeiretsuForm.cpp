@@ -507,7 +507,11 @@ void TKabukaJikeiretuForm::ButtonJikeiretsuKabukaYomikomiClick() {
   p.endCode = JikeiretuTypedCode(S(EditYomikomiCodeEnd->text()));
   p.clearFlag = CheckBoxFileKousin->isChecked() ? 1 : 0;
   JikeiretuRunResult r = JikeiretuRunResult::Cancelled;
-  Run([&] { r = JikeiretuKabukaRead(p); });
+  Run([&] {
+    platform::Result<JikeiretuRunResult> done = JikeiretuKabukaRead(p);
+    if (done) r = done.Value();
+    return done;
+  });
   if (r == JikeiretuRunResult::Done && KabukaJikeiretuForm == this) {
     Release();
     KabukaShutokuStart();

@@ -639,7 +639,11 @@ void TKabukaSyutokuSetteiForm::ButtonKabukaSaiYomikomiClick() {
   if (c.Source == 1) setWindowTitle(Q("日経マネー株価データーは最新期日のみＤＬ可能です。"));
   if (KabuGetForm) move(KabuGetForm->width() - width(), y());
   bool started = false;
-  platform::RunCommand([&] { started = SetteiReRead(StartDate(), EndDate(), c); });
+  platform::RunCommand([&] {
+    platform::Result<bool> reread = SetteiReRead(StartDate(), EndDate(), c);
+    started = reread.Ok() && reread.Value();
+    return reread;
+  });
   if (!started) return;
   if (KabukaSyutokuSetteiForm == this) {
     CheckBoxNoDL->setChecked(false);

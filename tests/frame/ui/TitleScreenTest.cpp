@@ -342,11 +342,11 @@ TEST_F(FrameEndToEnd, ItemsOfWindowsNotBuiltYetSaySoAndDoNothingElse) {
   nav::Unregister(nav::KabukaShutokuStart);
   ASSERT_TRUE(platform::DeleteFile(TeisuFilePath));
   TVelmoraForm* f = VelmoraForm;
+  // (the simulation items open the simulation window, registered by the lists area)
   const std::vector<QAction*> items = {
       f->ChartDisplay,    f->MenuSayaChartDirect, f->KabukaShutoku,    f->Gyoseki,           f->TamaDisp,
-      f->PortFolioShow,   f->MeigaraSakusei,      f->TeisuSet,         f->HiAsiBunseki,
-      f->ShuAsiBunseki,   f->TukiAsiBunseki,      f->SantenChrg,       f->WeekEnergy,        f->DayQVZSihyoSim,
-      f->WeekQVZSihyoSim, f->AshibunsekiRenzoku,  f->PointFigureSim,   f->SayaTekikakuMeigara, f->SayaKumiawase,
+      f->PortFolioShow,   f->MeigaraSakusei,      f->TeisuSet,         f->WeekEnergy,
+      f->SayaTekikakuMeigara, f->SayaKumiawase,
       f->SayaTamaDisp,    f->SayaKihonKumiawase,  f->NiniMeigaraSaya,  f->MenuSayaTyumoku,   f->SayaKaikouhoList,
       f->SayaShikake,     f->SyoyuSaya,           f->MotoSyoyuSaya,    f->Dougyoshu,         f->SoukanKeisuuMeigara};
   for (QAction* item : items) {

@@ -116,7 +116,7 @@ TEST_F(ReadWindowTest, DaysThatCannotBeReadAreNamed) {
     return platform::Status();
   };
 
-  HiashiKabukaRead(0, 0, 0);
+  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
 
   EXPECT_EQ(collected, 1);
   EXPECT_EQ(KabukaReadDone, 1);
@@ -164,7 +164,7 @@ TEST_F(ReadWindowTest, NothingReadIsNotReportedAsRead) {
   int screens = 0;
   nav::Register(nav::AfterReadScreens, [&] { ++screens; });
   TeisuRec.AfterLoadRunFlags = 1 | 2;
-  KabukaShutokuRun();
+  EXPECT_TRUE(KabukaShutokuRun().Ok());
   EXPECT_EQ(KabukaReadDone, 0);
   EXPECT_EQ(screens, 0);
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 12));
@@ -178,7 +178,7 @@ TEST_F(ReadWindowTest, RefusedLinesAreListedAtTheEnd) {
   const int32_t d = Day(2023, 12, 13);
   platform::SetFixedClock(d, 18, 0);
   WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "2O0,210,190,205,6"), L(d, 9997, "1,1,1,1,1")});
-  HiashiKabukaRead(0, 0, 0);
+  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_EQ(Header(1).LastDate, d);
   EXPECT_EQ(Rec(1, 1301, 2, 501).Date, 0);  // the refused line stores nothing
@@ -236,7 +236,7 @@ TEST_F(ReadWindowTest, TimesFileLineAndProgress) {
   platform::SetClock(&clock);
   platform::SetEventPump(&clock);
   const int32_t startSeconds = clock.seconds;
-  HiashiKabukaRead(0, 0, 0);
+  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
   platform::SetEventPump(nullptr);
   platform::SetClock(nullptr);
   canvas.Save("read-times.png");

@@ -1,4 +1,4 @@
-#include "util/TextGrid.h"
+#include "platform/TextGrid.h"
 
 #include <algorithm>
 

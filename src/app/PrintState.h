@@ -1,0 +1,84 @@
+#pragma once
+// Process state of chart printing: where the chart lies on the page in hand
+// and how bars and prices map to printer dots, the bar range of the print,
+// the multi-sheet arming and what the print settings window keeps between
+// openings. The chart's own print values (its print mode, page counter, base
+// price and busy flag) stay in the chart's state under its names.
+#include <cstdint>
+#include <string>
+
+#include "app/Kinds.h"
+#include "app/State.h"
+
+namespace platform {
+class Canvas;
+}
+
+struct PrintStateType {
+  // ---- the page in hand
+  platform::Canvas* PrintCanvas = nullptr;  // the printer page; nullptr outside a document
+  int32_t PageWidth = 0, PageHeight = 0;    // printable area in dots
+  // ---- coordinates (printer dots)
+  int32_t PrintChartLeft = 0;
+  int32_t PrintChartRightFull = 0;  // ChartRight before the split-screen narrowing
+  float PrintBarWidth = 0;          // dots per bar
+  int32_t PrintFirstBar = 0;        // bar at the left edge
+  int32_t PrintChartStartBar = 0;   // bar of the chart start date
+  int32_t PrintLastBar = 0;         // last bar on the page
+  int32_t PrintEndBar = 0;          // bar of the print end date
+  int32_t PrintBarCount = 0;        // bars across; 0 = the chart's visible count
+  AshiType PrintAshi = AshiType::Day;
+  bool PrintAshiSet = false;        // PrintAshi chosen (else the chart's bar kind)
+  float PrintYScale = 0;            // dots per price unit (linear) or log unit
+  int32_t PrintYOffset = 0;
+  int32_t PrintBottomPrice = 0;
+  float PrintVolumeScale = 0;
+  int32_t PrintScaleMode = 0;       // bit 1: linear; clear: log
+  int32_t PrintFirstDate = 0;       // date of the first dated loaded bar
+  // ---- the average bars' running open and close
+  int32_t PrintHeikinOpen = 0, PrintHeikinClose = 0;
+  int16_t PrintChannelPercent = 0;
+  // ---- multi-sheet print
+  uint8_t PrintTopOnly = 0;         // 1: only the newest sheet
+  // ---- print settings window
+  int32_t PrintBottomFixed = 0;     // 低辺株価固定 (kept, read by nothing)
+  uint8_t PrintBorderlessAdjust = 0;  // 縁無印刷微調整 ticked
+  AshiType PrintAshiPrev = AshiType::Day;  // bar kind when the window was opened from the chart
+  int32_t PrintMeigaraPrev = 0;
+  int32_t ChartPrintReturnLastBar = 0, ChartPrintReturnBarCount = 0;
+  int32_t ChartPrintFormBounds[4]{};  // height, width, top, left (0: not yet)
+};
+
+inline PrintStateType PrintState;
+inline const app::StateReset PrintStateReset{"print", [] { app::Renew(PrintState); }};
+
+inline platform::Canvas*& PrintCanvas = PrintState.PrintCanvas;
+inline int32_t& PageWidth = PrintState.PageWidth;
+inline int32_t& PageHeight = PrintState.PageHeight;
+inline int32_t& PrintChartLeft = PrintState.PrintChartLeft;
+inline int32_t& PrintChartRightFull = PrintState.PrintChartRightFull;
+inline float& PrintBarWidth = PrintState.PrintBarWidth;
+inline int32_t& PrintFirstBar = PrintState.PrintFirstBar;
+inline int32_t& PrintChartStartBar = PrintState.PrintChartStartBar;
+inline int32_t& PrintLastBar = PrintState.PrintLastBar;
+inline int32_t& PrintEndBar = PrintState.PrintEndBar;
+inline int32_t& PrintBarCount = PrintState.PrintBarCount;
+inline AshiType& PrintAshi = PrintState.PrintAshi;
+inline bool& PrintAshiSet = PrintState.PrintAshiSet;
+inline float& PrintYScale = PrintState.PrintYScale;
+inline int32_t& PrintYOffset = PrintState.PrintYOffset;
+inline int32_t& PrintBottomPrice = PrintState.PrintBottomPrice;
+inline float& PrintVolumeScale = PrintState.PrintVolumeScale;
+inline int32_t& PrintScaleMode = PrintState.PrintScaleMode;
+inline int32_t& PrintFirstDate = PrintState.PrintFirstDate;
+inline int32_t& PrintHeikinOpen = PrintState.PrintHeikinOpen;
+inline int32_t& PrintHeikinClose = PrintState.PrintHeikinClose;
+inline int16_t& PrintChannelPercent = PrintState.PrintChannelPercent;
+inline uint8_t& PrintTopOnly = PrintState.PrintTopOnly;
+inline int32_t& PrintBottomFixed = PrintState.PrintBottomFixed;
+inline uint8_t& PrintBorderlessAdjust = PrintState.PrintBorderlessAdjust;
+inline AshiType& PrintAshiPrev = PrintState.PrintAshiPrev;
+inline int32_t& PrintMeigaraPrev = PrintState.PrintMeigaraPrev;
+inline int32_t& ChartPrintReturnLastBar = PrintState.ChartPrintReturnLastBar;
+inline int32_t& ChartPrintReturnBarCount = PrintState.ChartPrintReturnBarCount;
+inline auto& ChartPrintFormBounds = PrintState.ChartPrintFormBounds;

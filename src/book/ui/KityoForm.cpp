@@ -1,0 +1,787 @@
+#include "book/ui/KityoForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QAbstractItemView>
+#include <QVBoxLayout>
+
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "book/Kityo.h"
+#include "book/TamaStore.h"
+#include "chart/ChartQuote.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ui/QtApplication.h"
+#include "platform/ui/WindowPlace.h"
+#include "store/FormPosIO.h"
+#include "store/WebHosts.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+QPointer<TKityoForm> KityoForm;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+const char* const kPlaceKey = "記帳";
+const char* const kNotYet = "この機能はまだ使えません。";
+constexpr int kEditH = 17;
+
+QDate DateOf(int32_t day) {
+  int y = 0, m = 0, d = 0;
+  DecodeDay(day, y, m, d);
+  return QDate(y, m, d);
+}
+int32_t DayOf(const QDate& q) { return EncodeDay(q.year(), q.month(), q.day()); }
+
+QLineEdit* Box(QWidget* parent, const char* name, int x, int y, int w) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setReadOnly(true);
+  e->setGeometry(x, y, w, kEditH);
+  return e;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const char* text, int x, int y, int w = 60) {
+  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  l->setObjectName(name);
+  l->setGeometry(x, y, w, 15);
+  return l;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* text) {
+  auto* b = new QPushButton(QString::fromUtf8(text), parent);
+  b->setObjectName(name);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+QWidget* Panel(QWidget* parent, const char* name) {
+  auto* p = new QWidget(parent);
+  p->setObjectName(name);
+  return p;
+}
+
+void Show(QWidget* w, bool on) { w->setVisible(on); }
+
+int Bottom(const QWidget* w) { return w->geometry().bottom() + 1; }
+int Right(const QWidget* w) { return w->geometry().right() + 1; }
+
+// Key -> command of the window.
+struct KeyCommand {
+  int key;
+  void (TKityoForm::*run)();
+};
+const KeyCommand kKeys[] = {
+    {Qt::Key_Return, &TKityoForm::KityoToTama}, {Qt::Key_Enter, &TKityoForm::KityoToTama},
+    {Qt::Key_Escape, &TKityoForm::Esc1Click},   {Qt::Key_F5, &TKityoForm::NextTamaClick},
+    {Qt::Key_F6, &TKityoForm::ExTamaClick},     {Qt::Key_F12, &TKityoForm::KityoHelpClick},
+    {Qt::Key_Pause, &TKityoForm::PauseKey},
+};
+
+}  // namespace
+
+TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  KityoForm = this;
+  setObjectName("KityoForm");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromUtf8("記帳"));
+  setToolTip(QString::fromUtf8("入力はコラムをクリックして下さい。"));
+
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName("MainMenu");
+  MainMenu->setNativeMenuBar(false);
+  auto item = [&](const char* name, const char* caption, void (TKityoForm::*handler)()) {
+    QAction* a = MainMenu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  Esc1 = item("Esc1", "終了Esc", &TKityoForm::Esc1Click);
+  NextTama = item("NextTama", "F5次玉", &TKityoForm::NextTamaClick);
+  ExTama = item("ExTama", "F6前玉", &TKityoForm::ExTamaClick);
+  KityoHelp = item("KityoHelp", "F12Help", &TKityoForm::KityoHelpClick);
+
+  auto* body = new QWidget(this);
+  body->setObjectName("KityoBody");
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  lay->setMenuBar(MainMenu);
+  lay->addWidget(body);
+  QWidget* b = body;
+
+  // header
+  Label(b, "LabelYakujo", "約定期日", 4, 2);
+  DateTimePicker1 = new QDateEdit(b);
+  DateTimePicker1->setObjectName("DateTimePicker1");
+  DateTimePicker1->setCalendarPopup(true);
+  DateTimePicker1->setDisplayFormat("yyyy/MM/dd");
+  DateTimePicker1->setGeometry(4, 18, 110, 21);
+  Label(b, "LabelUkewatashi", "受渡期日", 120, 2);
+  DateTimePicker2 = new QDateEdit(b);
+  DateTimePicker2->setObjectName("DateTimePicker2");
+  DateTimePicker2->setCalendarPopup(true);
+  DateTimePicker2->setDisplayFormat("yyyy/MM/dd");
+  DateTimePicker2->setGeometry(120, 18, 110, 21);
+  EditKoza = Box(b, "EditKoza", 120, 41, 110);
+  EditKoza->setFixedHeight(15);
+  Label(b, "LabelLine", "行/総数", 236, 2);
+  EditLineNbr = Box(b, "EditLineNbr", 236, 20, 45);
+  EditTamaNbr = Box(b, "EditTamaNbr", 284, 20, 45);
+
+  PanelSayaNbr = Panel(b, "PanelSayaNbr");
+  PanelSayaNbr->setGeometry(336, 2, 120, 40);
+  CheckBoxSayaNbr = new QCheckBox(QString::fromUtf8("鞘番号"), PanelSayaNbr);
+  CheckBoxSayaNbr->setObjectName("CheckBoxSayaNbr");
+  CheckBoxSayaNbr->setGeometry(0, 0, 58, 16);
+  CheckBoxSayaNbr->setChecked(true);
+  EditSayaNen = Box(PanelSayaNbr, "EditSayaNen", 0, 18, 26);
+  Label(PanelSayaNbr, "LabelSayaDash", "-", 28, 19, 8);
+  EditSayaNo = Box(PanelSayaNbr, "EditSayaNo", 38, 18, 40);
+
+  PanelPrivateShow = Panel(b, "PanelPrivateShow");
+  PanelPrivateShow->setGeometry(336, 44, 120, 17);
+  EditPstn = Box(PanelPrivateShow, "EditPstn", 0, 0, 10);
+  EditSikake = Box(PanelPrivateShow, "EditSikake", 10, 0, 10);
+  EditRef = Box(PanelPrivateShow, "EditRef", 20, 0, 10);
+
+  // stock
+  Label(b, "LabelCode", "Ｃｏｄｅ", 4, 62);
+  CodeEdit = Box(b, "CodeEdit", 4, 78, 60);
+  LabelConame = Label(b, "LabelConame", "銘柄", 68, 62, 120);
+  ConameEdit = new QComboBox(b);
+  ConameEdit->setObjectName("ConameEdit");
+  ConameEdit->setEditable(true);
+  ConameEdit->setInsertPolicy(QComboBox::NoInsert);
+  for (const std::string& w : KityoMoneyList()) ConameEdit->addItem(Q(w));
+  ConameEdit->setGeometry(68, 76, 200, 21);
+  MeigaraKensaku = Button(b, "MeigaraKensaku", "銘柄検索");
+  MeigaraKensaku->setGeometry(272, 76, 60, 21);
+  ButtonCHQAitai = Button(b, "ButtonCHQAitai", "CHQ");
+  ButtonCHQAitai->setGeometry(336, 76, 40, 21);
+  PanelFundInOut = Panel(b, "PanelFundInOut");
+  ButtonFundIn = Button(PanelFundInOut, "ButtonFundIn", "Fund入");
+  ButtonFundOut = Button(PanelFundInOut, "ButtonFundOut", "出");
+  ButtonSinyoHosyouIn = Button(PanelFundInOut, "ButtonSinyoHosyouIn", "信用保証入");
+  ButtonSinyoHosyouOut = Button(PanelFundInOut, "ButtonSinyoHosyouOut", "出");
+  ButtonFundIn->setGeometry(0, 0, 50, 21);
+  ButtonFundOut->setGeometry(50, 0, 24, 21);
+  ButtonSinyoHosyouIn->setGeometry(76, 0, 72, 21);
+  ButtonSinyoHosyouOut->setGeometry(148, 0, 24, 21);
+  PanelFundInOut->setGeometry(272, 76, 172, 21);
+
+  // amount
+  LabelKabuka = Label(b, "LabelKabuka", "株価", 4, 104);
+  KabukaEdit = Box(b, "KabukaEdit", 4, 120, 80);
+  KabukaEdit->setAlignment(Qt::AlignRight);
+  LabelVol = Label(b, "LabelVol", "株数", 90, 104);
+  VolEdit = Box(b, "VolEdit", 90, 120, 70);
+  VolEdit->setAlignment(Qt::AlignRight);
+  PanelBunkatuCopyDel = Panel(b, "PanelBunkatuCopyDel");
+  ButtonBunkatu = Button(PanelBunkatuCopyDel, "ButtonBunkatu", "分割");
+  ButtonCopyKicho = Button(PanelBunkatuCopyDel, "ButtonCopyKicho", "複製");
+  ButtonDeleteKicho = Button(PanelBunkatuCopyDel, "ButtonDeleteKicho", "削除");
+
+  // kind
+  LabelKubun = Label(b, "LabelKubun", "区分", 4, 146);
+  KubunEditComb = new QComboBox(b);
+  KubunEditComb->setObjectName("KubunEditComb");
+  KubunEditComb->addItems({QString::fromUtf8(KityoShinyo), QString::fromUtf8(KityoGenbutsu)});
+  KubunEditComb->setGeometry(4, 162, 60, 21);
+  LabelBaiBai = Label(b, "LabelBaiBai", "売買", 70, 146);
+  BaiBaiEdit = new QComboBox(b);
+  BaiBaiEdit->setObjectName("BaiBaiEdit");
+  BaiBaiEdit->setGeometry(70, 162, 90, 21);
+  PanelBaibaiSitei = Panel(b, "PanelBaibaiSitei");
+  ButtonGenKai = Button(PanelBaibaiSitei, "ButtonGenKai", "現買");
+  ButtonGenUri = Button(PanelBaibaiSitei, "ButtonGenUri", "現売");
+  ButtonSinKai = Button(PanelBaibaiSitei, "ButtonSinKai", "信買");
+  ButtonSinUri = Button(PanelBaibaiSitei, "ButtonSinUri", "信売");
+
+  // fees
+  PanelShikakeItem = Panel(b, "PanelShikakeItem");
+  PanelShikakeItem->setGeometry(4, 190, 340, 36);
+  const char* shikake[][2] = {{"FeeEdit", "仕掛手数料"}, {"SyohiTaxEdit", "消費税"}, {"ShikinIdouEdit", "資金移動"},
+                              {"EditProfit", "損益"},    {"EditPureProfit", "純損益"}};
+  QLineEdit** shikakeBoxes[] = {&FeeEdit, &SyohiTaxEdit, &ShikinIdouEdit, &EditProfit, &EditPureProfit};
+  for (int i = 0; i < 5; ++i) {
+    Label(PanelShikakeItem, "", shikake[i][1], i * 68, 0, 66);
+    *shikakeBoxes[i] = Box(PanelShikakeItem, shikake[i][0], i * 68, 16, 64);
+    (*shikakeBoxes[i])->setAlignment(Qt::AlignRight);
+  }
+  PanelKesaiItem = Panel(b, "PanelKesaiItem");
+  PanelKesaiItem->setGeometry(4, 230, 408, 36);
+  const char* kesai[][2] = {{"SettleFeeEdit", "決裁手数料"}, {"SettleSyohiTaxEdit", "消費税"}, {"AdmEdit", "管理費"},
+                            {"KinriEdit", "金利他"},         {"JotoTaxEdit", "譲渡税"},         {"TorihikiTaxEdit", "取引税"}};
+  QLineEdit** kesaiBoxes[] = {&SettleFeeEdit, &SettleSyohiTaxEdit, &AdmEdit, &KinriEdit, &JotoTaxEdit, &TorihikiTaxEdit};
+  for (int i = 0; i < 6; ++i) {
+    QLabel* l = Label(PanelKesaiItem, i == 5 ? "LabelTorihikiTax" : "", kesai[i][1], i * 68, 0, 66);
+    if (i == 5) LabelTorihikiTax = l;
+    *kesaiBoxes[i] = Box(PanelKesaiItem, kesai[i][0], i * 68, 16, 64);
+    (*kesaiBoxes[i])->setAlignment(Qt::AlignRight);
+  }
+
+  // actions
+  PanelAction = Panel(b, "PanelAction");
+  ButtonKesai = Button(PanelAction, "ButtonKesai", "決裁");
+  ButtonGenbikiWatasi = Button(PanelAction, "ButtonGenbikiWatasi", "現引");
+  ButtonAitaiKaijo = Button(PanelAction, "ButtonAitaiKaijo", "相対解除");
+  ButtonAitaiHyoji = Button(PanelAction, "ButtonAitaiHyoji", "相対表示");
+  KichoKotei = Button(PanelAction, "KichoKotei", "記帳可");
+
+  // the matching grid and the pair data (never shown here)
+  PanelAitaiGrid = Panel(b, "PanelAitaiGrid");
+  PanelAitaiGrid->hide();
+  PanelSayaData = Panel(b, "PanelSayaData");
+  EditSayaUnit = Box(PanelSayaData, "EditSayaUnit", 0, 0, 50);
+  EditRironKabuka = Box(PanelSayaData, "EditRironKabuka", 54, 0, 60);
+  PanelSayaData->hide();
+
+  // the user's edits only: program fills never run these
+  connect(ConameEdit, &QComboBox::textActivated, this, &TKityoForm::ConameEditChange);
+  connect(ConameEdit->lineEdit(), &QLineEdit::textEdited, this, &TKityoForm::ConameEditChange);
+  connect(KubunEditComb, &QComboBox::activated, this, [this] { KubunEditCombChange(); });
+  connect(BaiBaiEdit, &QComboBox::activated, this, [this] { BaiBaiEditChange(); });
+  connect(DateTimePicker1, &QDateEdit::editingFinished, this, &TKityoForm::DateTimePicker1Change);
+  connect(DateTimePicker2, &QDateEdit::editingFinished, this, &TKityoForm::DateTimePicker2Change);
+  connect(CheckBoxSayaNbr, &QCheckBox::clicked, this, &TKityoForm::CheckBoxSayaNbrClick);
+  connect(ButtonGenKai, &QPushButton::clicked, this, [this] { KindButton(0); });
+  connect(ButtonGenUri, &QPushButton::clicked, this, [this] { KindButton(2); });
+  connect(ButtonSinKai, &QPushButton::clicked, this, [this] { KindButton(1); });
+  connect(ButtonSinUri, &QPushButton::clicked, this, [this] { KindButton(3); });
+  connect(ButtonFundIn, &QPushButton::clicked, this, [this] { MoneyButton(400); });
+  connect(ButtonFundOut, &QPushButton::clicked, this, [this] { MoneyButton(401); });
+  connect(ButtonSinyoHosyouIn, &QPushButton::clicked, this, [this] { MoneyButton(600); });
+  connect(ButtonSinyoHosyouOut, &QPushButton::clicked, this, [this] { MoneyButton(601); });
+  connect(MeigaraKensaku, &QPushButton::clicked, this, [] {
+    CurMeigaraCode = KityoWork().Code;
+    QuotePageOpen();
+  });
+  for (QPushButton* p : {ButtonCHQAitai, ButtonBunkatu, ButtonCopyKicho, ButtonDeleteKicho, ButtonKesai,
+                         ButtonGenbikiWatasi, ButtonAitaiKaijo, ButtonAitaiHyoji, KichoKotei})
+    connect(p, &QPushButton::clicked, this, &TKityoForm::NotYet);
+
+  clicks_ = {
+      {CodeEdit, [this] { CodeEditMouseUp(); }},
+      {KabukaEdit, [this] { KabukaEditMouseUp(); }},
+      {VolEdit, [this] { VolEditMouseUp(); }},
+      {FeeEdit, [this] { FeeMouseUp(int(KityoFee::Fee)); }},
+      {SettleFeeEdit, [this] { FeeMouseUp(int(KityoFee::SettleFee)); }},
+      {SyohiTaxEdit, [this] { FeeMouseUp(int(KityoFee::Syohi)); }},
+      {SettleSyohiTaxEdit, [this] { FeeMouseUp(int(KityoFee::SettleSyohi)); }},
+      {AdmEdit, [this] { FeeMouseUp(int(KityoFee::Adm)); }},
+      {KinriEdit, [this] { FeeMouseUp(int(KityoFee::Kinri)); }},
+      {JotoTaxEdit, [this] { FeeMouseUp(int(KityoFee::Joto)); }},
+      {TorihikiTaxEdit, [this] { FeeMouseUp(int(KityoFee::Torihiki)); }},
+      {EditSayaNen, [this] { SayaNenMouseUp(); }},
+      {EditSayaNo, [this] { SayaNoMouseUp(); }},
+      {EditSayaUnit, [this] { SayaUnitMouseUp(); }},
+      {EditRironKabuka, [this] { RironMouseUp(); }},
+  };
+  for (const Click& c : clicks_) c.box->installEventFilter(this);
+  ConameEdit->lineEdit()->installEventFilter(this);
+
+  // keys, with the window's key preview: the window sees them before its controls
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  FormCreate();
+}
+
+TKityoForm::~TKityoForm() {
+  if (KityoForm == this) KityoForm = nullptr;
+}
+
+void TKityoForm::FormCreate() {
+  // bounds kept under the window's key, else beside the book window
+  int32_t h = 330, w = 460, left = 620, top = 80;
+  platform::Result<bool> placed = FormPositionLoad(kPlaceKey, h, w, left, top);
+  platform::PlaceWindow(this, QRect(left, top, w, h));
+  (void)placed;
+  // the kind lists by the entry's kind
+  const bool shinyo = KityoShinyoGroup(KityoWork().Kubun);
+  KubunEditComb->setCurrentText(QString::fromUtf8(shinyo ? KityoShinyo : KityoGenbutsu));
+  BaiBaiEdit->clear();
+  for (const std::string& s : KityoBaiBaiList(shinyo)) BaiBaiEdit->addItem(Q(s));
+  for (QWidget* p : {PanelBaibaiSitei, PanelFundInOut, PanelShikakeItem, PanelKesaiItem, PanelAitaiGrid}) p->hide();
+  KityoAitaiShow = 0;
+  PanelAction->show();
+}
+
+void TKityoForm::PackRow(QWidget* panel, const std::vector<std::pair<QPushButton*, int>>& buttons, int height) {
+  int x = 0;
+  for (const auto& [button, width] : buttons) {
+    button->setGeometry(x, 0, width, height);
+    Show(button, width > 0);
+    x += width;
+  }
+  panel->resize(x, height);
+}
+
+void TKityoForm::Disp() {
+  TamaRecordType& w = KityoWork();
+  KityoDatesDefault(platform::Today());
+  const KityoLayoutType l = KityoLayoutOf();
+
+  const QSignalBlocker b1(DateTimePicker1), b2(DateTimePicker2), b3(ConameEdit), b4(KubunEditComb), b5(BaiBaiEdit);
+  KabukaEdit->setText(Q(l.PriceText));
+  KichoKotei->setText(QString::fromUtf8(w.Kotei ? "記帳固定" : "記帳可"));
+  EditTamaNbr->setText(QString::number(TamaRecCount));
+  EditLineNbr->setText(QString::number(w.LineNo));
+  DateTimePicker1->setDate(DateOf(w.YakujoDate));
+  DateTimePicker2->setDate(DateOf(w.UkewatashiDate));
+  CodeEdit->setText(w.Code ? QString::number(w.Code) : QString());
+  ConameEdit->setEditText(Q(w.Name.Get()));
+  EditKoza->setText(QString::fromUtf8((w.KozaKubun & 1) ? "特定口座" : "一般口座"));
+  if (!l.OriginLabel.empty()) LabelConame->setText(Q(l.OriginLabel));
+  LabelKabuka->setText(Q(l.PriceLabel));
+
+  if (l.Money) {
+    FundDisp();
+  } else {
+    StockDisp();
+    VolEdit->setText(Q(l.VolText));
+    if (l.KindKnown) {
+      if (KubunEditComb->currentText() != Q(l.Group)) {
+        // the group changed: its words
+        BaiBaiEdit->clear();
+        for (const std::string& s : KityoBaiBaiList(l.Group == KityoShinyo)) BaiBaiEdit->addItem(Q(s));
+      }
+      KubunEditComb->setCurrentText(Q(l.Group));
+      BaiBaiEdit->setEditable(false);
+      const int at = BaiBaiEdit->findText(Q(l.Word));
+      if (at < 0) BaiBaiEdit->addItem(Q(l.Word));
+      BaiBaiEdit->setCurrentIndex(BaiBaiEdit->findText(Q(l.Word)));
+      PackRow(PanelBaibaiSitei,
+              {{ButtonGenKai, l.HideGenKai ? 0 : 28},
+               {ButtonGenUri, l.HideGenUri ? 0 : 28},
+               {ButtonSinKai, l.HideSinKai ? 0 : 28},
+               {ButtonSinUri, l.HideSinUri ? 0 : 28}},
+              21);
+      PanelBaibaiSitei->move(166, 162);
+      Show(PanelBaibaiSitei, l.QuickRow);
+      Show(PanelShikakeItem, l.FeePanels);
+      Show(PanelKesaiItem, l.FeePanels);
+      PackRow(PanelAction,
+              {{ButtonKesai, l.Kesai.empty() ? 0 : 40},
+               {ButtonGenbikiWatasi, l.Genbiki.empty() ? 0 : 40},
+               {ButtonAitaiKaijo, l.AitaiKaijo ? 55 : 0},
+               {ButtonAitaiHyoji, l.AitaiHyoji ? 55 : 0},
+               {KichoKotei, 60}},
+              21);
+      if (!l.Kesai.empty()) ButtonKesai->setText(Q(l.Kesai));
+      if (!l.Genbiki.empty()) ButtonGenbikiWatasi->setText(Q(l.Genbiki));
+      if (l.Dividend) {
+        KabukaEdit->resize(100, kEditH);
+        for (QWidget* x : {static_cast<QWidget*>(VolEdit), static_cast<QWidget*>(LabelVol), PanelPrivateShow,
+                           static_cast<QWidget*>(ButtonCHQAitai), static_cast<QWidget*>(ButtonBunkatu)})
+          x->hide();
+        // one row: 削除 where 分割 was
+        ButtonCopyKicho->setGeometry(30, 0, 30, 18);
+        ButtonDeleteKicho->setGeometry(0, 0, 30, 18);
+        PanelBunkatuCopyDel->resize(60, 18);
+      }
+      Show(PanelAitaiGrid, !l.Dividend && KityoAitaiShow == 1);
+    }
+    Show(TorihikiTaxEdit, l.TorihikiTax);
+    Show(LabelTorihikiTax, l.TorihikiTax);
+    // the fee boxes: an opening's fee above, a closing's below
+    const bool opening = w.Kubun == 0 || w.Kubun == 1 || w.Kubun == 3;
+    FeeEdit->setText(Q(opening ? KityoAmountText(w.Tesuryo) : ""));
+    SyohiTaxEdit->setText(Q(opening ? KityoAmountText(w.Shohizei) : ""));
+    SettleFeeEdit->setText(Q(opening ? "" : KityoAmountText(w.Tesuryo)));
+    SettleSyohiTaxEdit->setText(Q(opening ? "" : KityoAmountText(w.Shohizei)));
+    AdmEdit->setText(Q(KityoAmountText(w.Kanrihi)));
+    KinriEdit->setText(Q(KityoAmountText(w.Kinri)));
+    JotoTaxEdit->setText(Q(KityoAmountText(w.JotoTax)));
+    TorihikiTaxEdit->setText(Q(KityoAmountText(w.TorihikiTax)));
+    KityoState.TamaAitaiMode = (w.KesaiNo[0] || w.Ref[0]) ? 2 : 4;
+  }
+
+  // the pair book's number, the link detail
+  Show(PanelSayaNbr, SayaTamaMode == 1);
+  EditSayaNen->setText(w.SayaNo ? Q(ZeroPad2(w.SayaNo / 1000)) : QString());
+  EditSayaNo->setText(w.SayaNo ? Q(ZeroPad2(w.SayaNo % 1000)) : QString());
+  EditSayaUnit->setText(w.SayaUnit ? QString::number(w.SayaUnit) : QString());
+  EditRironKabuka->setText(Q(FormatNum2(w.RironKabuka / 100.0, 0)));
+  const bool detail = TamaState.TamaAitaiShosai == 1 && !l.Money;
+  Show(PanelPrivateShow, detail);
+  if (detail) {
+    auto join = [](const int32_t (&ids)[4]) {
+      std::string s;
+      for (int i = 0; i < 4 && ids[i] > 0; ++i) s += (s.empty() ? "" : ",") + std::to_string(ids[i]);
+      return s;
+    };
+    int x = 0;
+    for (auto [box, text] : {std::pair{EditPstn, std::to_string(w.Pstn)}, std::pair{EditSikake, join(w.KesaiNo)},
+                             std::pair{EditRef, join(w.Ref)}}) {
+      box->setText(Q(text));
+      const int width = std::max<int>(10, int(6 * text.size() + 7));
+      box->setGeometry(x, 0, width, kEditH);
+      x += width;
+    }
+    PanelPrivateShow->resize(x, kEditH);
+  }
+
+  // the action row 10 below the lowest block; the window around the blocks
+  if (!l.Money) {
+    int bottom = Bottom(PanelBaibaiSitei->isVisible() ? static_cast<QWidget*>(PanelBaibaiSitei) : BaiBaiEdit);
+    int right = Right(PanelBaibaiSitei);
+    for (QWidget* p : {PanelShikakeItem, PanelKesaiItem, PanelAitaiGrid})
+      if (!p->isHidden()) {
+        bottom = std::max(bottom, Bottom(p));
+        right = std::max(right, Right(p));
+      }
+    right = std::max({right, Right(ButtonCHQAitai), Right(EditTamaNbr)});
+    if (!PanelSayaNbr->isHidden()) right = std::max(right, Right(PanelSayaNbr));
+    PanelAction->move(4, bottom + 10);
+    resize(right + 10, MainMenu->sizeHint().height() + Bottom(PanelAction) + 5);
+  }
+  show();
+  raise();
+}
+
+void TKityoForm::StockDisp() {
+  PanelFundInOut->hide();
+  KabukaEdit->setGeometry(4, 120, 80, kEditH);
+  for (QWidget* x : {static_cast<QWidget*>(VolEdit), static_cast<QWidget*>(LabelVol), static_cast<QWidget*>(KubunEditComb),
+                     static_cast<QWidget*>(BaiBaiEdit), static_cast<QWidget*>(LabelKubun), static_cast<QWidget*>(LabelBaiBai),
+                     static_cast<QWidget*>(MeigaraKensaku), static_cast<QWidget*>(ButtonCHQAitai), PanelBunkatuCopyDel,
+                     static_cast<QWidget*>(ButtonBunkatu)})
+    x->show();
+  for (QWidget* x : {PanelSayaData, PanelAitaiGrid}) x->hide();
+  // 分割 and 複製 on top, 削除 60 wide below
+  PanelBunkatuCopyDel->setGeometry(170, 104, 60, 38);
+  ButtonBunkatu->setGeometry(0, 0, 30, 18);
+  ButtonCopyKicho->setGeometry(30, 0, 30, 18);
+  ButtonDeleteKicho->setGeometry(0, 20, 60, 18);
+  ButtonAitaiHyoji->show();
+}
+
+void TKityoForm::FundDisp() {
+  LabelConame->setText(QString::fromUtf8("名称"));
+  PanelFundInOut->setGeometry(272, 76, 172, 21);
+  PanelFundInOut->show();
+  LabelKabuka->setText(QString::fromUtf8("金額"));
+  KabukaEdit->setGeometry(4, 120, 100, kEditH);
+  // 削除 and 複製 in one row under the fund panel, 分割 hidden
+  ButtonBunkatu->setGeometry(0, 0, 0, 18);
+  ButtonBunkatu->hide();
+  ButtonDeleteKicho->setGeometry(0, 0, 30, 18);
+  ButtonCopyKicho->setGeometry(30, 0, 30, 18);
+  PanelBunkatuCopyDel->setGeometry(272, 104, 60, 18);
+  PanelBunkatuCopyDel->show();
+  PackRow(PanelAction, {{ButtonKesai, 0}, {ButtonGenbikiWatasi, 0}, {ButtonAitaiKaijo, 0}, {ButtonAitaiHyoji, 0},
+                        {KichoKotei, 60}},
+          21);
+  PanelAction->move(Right(PanelBunkatuCopyDel) + 30, 102);
+  for (QWidget* x : {PanelSayaNbr, PanelSayaData, PanelPrivateShow, PanelShikakeItem, PanelKesaiItem,
+                     static_cast<QWidget*>(VolEdit), static_cast<QWidget*>(LabelVol), static_cast<QWidget*>(KubunEditComb),
+                     static_cast<QWidget*>(BaiBaiEdit), static_cast<QWidget*>(LabelKubun), static_cast<QWidget*>(LabelBaiBai),
+                     PanelBaibaiSitei, static_cast<QWidget*>(MeigaraKensaku), static_cast<QWidget*>(ButtonCHQAitai),
+                     PanelAitaiGrid})
+    x->hide();
+  const int right = std::max(Right(PanelFundInOut), Right(PanelAction));
+  const int bottom = std::max(Bottom(PanelAction), Bottom(KabukaEdit));
+  resize(right + 10, MainMenu->sizeHint().height() + bottom + 5);
+}
+
+// --- prompts --------------------------------------------------------------------
+
+std::string TKityoForm::Ask(const std::string& caption, const std::string& prompt, const std::string& def) {
+  return KityoAnswer(platform::Dialogs().InputBox(caption, prompt, def));
+}
+
+void TKityoForm::CodeEditMouseUp() {
+  const std::string answer = Ask("銘柄Ｃｏｄｅ記入", "銘柄Ｃｏｄｅを記入", KityoCodeDefault(S(CodeEdit->text())));
+  if (answer.empty()) return;
+  const std::optional<int32_t> code = KityoInt(answer);
+  if (!code) {
+    platform::ShowWarning("銘柄コードは数字で記入して下さい。", "銘柄検索結果");
+    return;
+  }
+  CurMeigaraCode = *code;
+  if (*code < 1001 || *code > 9998) return;
+  std::string vol;
+  const bool wasMoney = VolEdit->isHidden();
+  platform::Status st = KityoMeigaraSet(*code, S(VolEdit->text()), &vol);
+  if (!st) {
+    platform::ShowMessage(st.Message(), "銘柄検索結果");
+    CodeEdit->clear();
+    const QSignalBlocker block(ConameEdit);
+    ConameEdit->setEditText(QString());
+    return;
+  }
+  const QSignalBlocker block(ConameEdit);
+  ConameEdit->setEditText(Q(KityoWork().Name.Get()));
+  VolEdit->setText(Q(vol));
+  CodeEdit->setText(QString::number(*code));
+  if (wasMoney) Disp();
+}
+
+void TKityoForm::ConameEditChange(const QString& text) {
+  std::string code = S(CodeEdit->text());
+  const bool money = KityoNameChange(S(text), code);
+  CodeEdit->setText(Q(code));
+  if (money) {
+    const QSignalBlocker block(ConameEdit);
+    FundDisp();
+  }
+}
+
+void TKityoForm::ConameEditDblClick() {
+  const QSignalBlocker block(ConameEdit);
+  ConameEdit->setEditText(Q(KityoNameToggle(S(ConameEdit->currentText()))));
+  const std::string answer = Trim(platform::Dialogs().InputBox("銘柄名", "銘柄名を記入", DelComma(S(ConameEdit->currentText()))));
+  ConameEdit->setEditText(Q(answer));
+}
+
+void TKityoForm::KubunEditCombChange() {
+  KityoWork().Kubun = 0;
+  const std::string group = S(KubunEditComb->currentText());
+  const bool shinyo = group == KityoShinyo;
+  {
+    const QSignalBlocker block(BaiBaiEdit);
+    BaiBaiEdit->clear();
+    for (const std::string& s : KityoBaiBaiList(shinyo)) BaiBaiEdit->addItem(Q(s));
+    BaiBaiEdit->setCurrentText(QString::fromUtf8(shinyo ? "空売仕掛" : "買仕掛"));
+  }
+  if (shinyo) {
+    platform::Status st = KityoShinyoCheck();
+    if (!st) {
+      const std::string caption = st.Message() == "先に銘柄を指定して下さい" ? "銘柄未設定" : "銘柄検索結果";
+      if (st.Message() == "貸借・信用銘柄ではありません") {
+        const QSignalBlocker block(KubunEditComb);
+        KubunEditComb->setCurrentText(QString::fromUtf8(KityoGenbutsu));
+        const QSignalBlocker block2(BaiBaiEdit);
+        BaiBaiEdit->clear();
+        for (const std::string& s : KityoBaiBaiList(false)) BaiBaiEdit->addItem(Q(s));
+        BaiBaiEdit->setCurrentText(QString::fromUtf8("買仕掛"));
+      }
+      platform::ShowMessage(st.Message(), caption);
+    }
+  }
+  BaiBaiEditChange();
+}
+
+void TKityoForm::BaiBaiEditChange() {
+  const KityoKindChoice c = KityoBaiBaiChoose(S(KubunEditComb->currentText()), S(BaiBaiEdit->currentText()));
+  KityoWork().Kubun = c.Kind;
+  if (c.Group != S(KubunEditComb->currentText())) {
+    const QSignalBlocker block(KubunEditComb);
+    KubunEditComb->setCurrentText(Q(c.Group));
+  }
+  Disp();
+}
+
+void TKityoForm::KindButton(uint8_t kind) {
+  platform::Status st = KityoKindButton(kind, [](const std::string& text) { platform::ShowWarning(text, "記帳"); });
+  platform::ReportStatus(st, "記帳");
+  Disp();
+}
+
+void TKityoForm::DateTimePicker1Change() {
+  KityoTradeDateSet(DayOf(DateTimePicker1->date()));
+  const QSignalBlocker block(DateTimePicker2);
+  DateTimePicker2->setDate(DateOf(KityoWork().UkewatashiDate));
+  const bool before = KityoWork().YakujoDate < EncodeDay(1999, 4, 1);
+  if (!KityoIsMoney(KityoWork())) {
+    TorihikiTaxEdit->setVisible(before);
+    LabelTorihikiTax->setVisible(before);
+  }
+}
+
+void TKityoForm::DateTimePicker2Change() { KityoSettleDateSet(DayOf(DateTimePicker2->date())); }
+
+void TKityoForm::MoneyButton(int32_t code) {
+  KityoMoneyButton(code);
+  const QSignalBlocker block(ConameEdit);
+  ConameEdit->setEditText(Q(KityoWork().Name.Get()));
+  CodeEdit->setText(QString::number(code));
+}
+
+void TKityoForm::KabukaEditMouseUp() {
+  const std::string label = S(LabelKabuka->text());
+  const std::string answer = Ask(label + "記入", label + "を記入", DelComma(Trim(S(KabukaEdit->text()))));
+  platform::Status st = KityoPriceAnswer(answer);
+  if (!st) return;  // an answer that is no number changes nothing
+  KityoPanelRule(!PanelAitaiGrid->isHidden());
+  Disp();
+}
+
+void TKityoForm::VolEditMouseUp() {
+  const std::string answer = Ask("株数記入", "株数を記入", DelComma(Trim(S(VolEdit->text()))));
+  KityoVolAnswer(answer);
+  Disp();
+}
+
+void TKityoForm::FeeMouseUp(int which) {
+  const KityoFee f = static_cast<KityoFee>(which);
+  if (!KityoFeeApplies(f, KityoWork().Kubun)) return;
+  const std::string answer = Ask(KityoFeeCaption(f), KityoFeePrompt(f), KityoFeeDefault(f));
+  if (!platform::ReportStatus(KityoFeeAnswer(f, answer), KityoFeeCaption(f))) return;
+  KityoPanelRule(!PanelAitaiGrid->isHidden());
+  Disp();
+}
+
+void TKityoForm::SayaNenMouseUp() {
+  std::string answer = Trim(Ask("鞘玉番号", "仕掛実行年を記入", S(EditSayaNen->text())));
+  if (answer == "0") answer = "00";
+  EditSayaNen->setText(Q(answer));
+  if (answer.empty() || EditSayaNo->text().isEmpty()) return;
+  platform::Result<uint16_t> n = KityoSayaNoCompose(answer, DelComma(Trim(S(EditSayaNo->text()))));
+  if (!n) {
+    platform::ShowWarning(n.status().Text(), "鞘玉番号");
+    return;
+  }
+  KityoWork().SayaNo = n.Value();
+}
+
+void TKityoForm::SayaNoMouseUp() {
+  const int32_t from = KityoWork().SayaNo;
+  std::string answer = Trim(Ask("鞘玉番号", "鞘玉帳・鞘番号を記入(鞘玉番号を解除の時は「０」を記入)",
+                                DelComma(Trim(S(EditSayaNo->text())))));
+  if (answer == "0") answer.clear();
+  if (answer.empty()) {
+    EditSayaNo->clear();
+    if (from == 0) return;
+    const bool all = platform::AskYesNo(KityoSayaReleaseText(from), "鞘玉番号");
+    if (all) KityoSayaNoRelease(true);
+    return;
+  }
+  if (EditSayaNen->text().isEmpty()) EditSayaNen->setText(Q(DateToYy(KityoWork().YakujoDate)));
+  platform::Result<uint16_t> n = KityoSayaNoCompose(S(EditSayaNen->text()), answer);
+  if (!n) {
+    platform::ShowWarning(n.status().Text(), "鞘玉番号");
+    return;
+  }
+  EditSayaNo->setText(Q(PadLeft(AddComma(answer), 4)));
+  // with no number before only this entry takes it
+  const bool all = from != 0 && platform::AskYesNo(KityoSayaNoAskText(from, n.Value()), "鞘玉番号");
+  KityoSayaNoApply(from, n.Value(), all);
+}
+
+void TKityoForm::SayaUnitMouseUp() {
+  KityoSayaUnitAnswer(Ask("UNIT記入", "UNITを記入", S(EditSayaUnit->text())));
+  KityoPanelRule(!PanelAitaiGrid->isHidden());
+  Disp();
+}
+
+void TKityoForm::RironMouseUp() {
+  KityoRironAnswer(Ask("理論株価記入", "理論株価を記入", DelComma(S(EditRironKabuka->text()))));
+  KityoPanelRule(!PanelAitaiGrid->isHidden());
+  Disp();
+}
+
+void TKityoForm::NotYet() { platform::ShowMessage(kNotYet); }
+
+// --- commands -------------------------------------------------------------------
+
+void TKityoForm::KityoToTama() {
+  TamaRecordType& w = KityoWork();
+  w.YakujoDate = DayOf(DateTimePicker1->date());
+  w.UkewatashiDate = DayOf(DateTimePicker2->date());
+  if (!platform::ReportStatus(::KityoToTama(), "記帳")) return;
+  Disp();
+}
+
+bool TKityoForm::FormKeyDown(int key) {
+  for (const KeyCommand& k : kKeys)
+    if (k.key == key) {
+      (this->*k.run)();
+      return true;
+    }
+  return false;
+}
+
+void TKityoForm::PauseKey() { RunFlag = 0; }
+
+void TKityoForm::keyPressEvent(QKeyEvent* e) {
+  if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier)
+    if (FormKeyDown(e->key())) return;
+  QWidget::keyPressEvent(e);
+}
+
+void TKityoForm::Esc1Click() {
+  if (closing_) return;
+  closing_ = true;
+  (void)FormPositionSave(kPlaceKey, height(), width(), x(), y());
+  const QDate shown = DateTimePicker1->date();
+  if (KityoIsNew()) KityoWork().YakujoDate = DayOf(shown);
+  platform::Status st = KityoEscape();
+  close();
+  platform::ReportStatus(st, "記帳");
+}
+
+void TKityoForm::NextTamaClick() {
+  bool moved = false;
+  if (!platform::ReportStatus(KityoStep(+1, &moved), "記帳")) return;
+  if (moved) Disp();
+}
+
+void TKityoForm::ExTamaClick() {
+  bool moved = false;
+  if (!platform::ReportStatus(KityoStep(-1, &moved), "記帳")) return;
+  if (moved) Disp();
+}
+
+void TKityoForm::KityoHelpClick() { (void)HelpPageOpen("index.php?go=kityo"); }
+
+void TKityoForm::CheckBoxSayaNbrClick() {
+  const bool on = CheckBoxSayaNbr->isChecked();
+  CheckBoxSayaNbr->setText(QString::fromUtf8(on ? "鞘番号" : "鞘銘柄"));
+  PanelSayaNbr->resize(on ? 120 : 58, PanelSayaNbr->height());
+  EditSayaNen->setVisible(on);
+  EditSayaNo->setVisible(on);
+}
+
+void TKityoForm::closeEvent(QCloseEvent* e) {
+  if (!closing_) {
+    Esc1Click();  // closes again, this time for good
+    e->ignore();
+    return;
+  }
+  QWidget::closeEvent(e);
+}
+
+bool TKityoForm::eventFilter(QObject* obj, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    // an open drop-down list keeps its own keys
+    const bool popup = (obj == ConameEdit || obj == KubunEditComb || obj == BaiBaiEdit) &&
+                       static_cast<QComboBox*>(obj)->view()->isVisible();
+    if (!popup && (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier) &&
+        FormKeyDown(k->key()))
+      return true;
+  }
+  if (e->type() == QEvent::MouseButtonRelease) {
+    for (const Click& c : clicks_)
+      if (c.box == obj) {
+        c.run();
+        return true;
+      }
+  }
+  if (obj == ConameEdit->lineEdit() && e->type() == QEvent::MouseButtonDblClick) {
+    ConameEditDblClick();
+    return true;
+  }
+  return QWidget::eventFilter(obj, e);
+}
+
+void KityoDisp() {
+  if (!FormExists(KityoForm)) new TKityoForm;
+  KityoForm->Disp();
+}
+
+void RegisterKityoWindows() { nav::Register(nav::KityoDisp, [] { KityoDisp(); }); }

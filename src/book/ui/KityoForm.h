@@ -1,0 +1,114 @@
+#pragma once
+// The bookkeeping entry window: one book entry (the working copy) shown and
+// edited, stored with Enter, left with Esc. It draws what book/Kityo.h
+// gives and sends the user's answers back there.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+
+class TKityoForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TKityoForm(QWidget* parent = nullptr);
+  ~TKityoForm() override;
+
+  QMenuBar* MainMenu;
+  QAction *Esc1, *NextTama, *ExTama, *KityoHelp;
+  QDateEdit *DateTimePicker1, *DateTimePicker2;
+  QLineEdit *EditLineNbr, *EditTamaNbr, *EditKoza;
+  QWidget* PanelSayaNbr;
+  QCheckBox* CheckBoxSayaNbr;
+  QLineEdit *EditSayaNen, *EditSayaNo;
+  QWidget* PanelPrivateShow;
+  QLineEdit *EditPstn, *EditSikake, *EditRef;
+  QLabel *LabelConame, *LabelKabuka, *LabelVol, *LabelKubun, *LabelBaiBai;
+  QLineEdit* CodeEdit;
+  QComboBox* ConameEdit;
+  QPushButton *MeigaraKensaku, *ButtonCHQAitai;
+  QLineEdit *KabukaEdit, *VolEdit;
+  QWidget* PanelBunkatuCopyDel;
+  QPushButton *ButtonBunkatu, *ButtonCopyKicho, *ButtonDeleteKicho;
+  QComboBox *KubunEditComb, *BaiBaiEdit;
+  QWidget* PanelBaibaiSitei;
+  QPushButton *ButtonGenKai, *ButtonGenUri, *ButtonSinKai, *ButtonSinUri;
+  QWidget* PanelShikakeItem;
+  QLineEdit *FeeEdit, *SyohiTaxEdit, *ShikinIdouEdit, *EditProfit, *EditPureProfit;
+  QWidget* PanelKesaiItem;
+  QLineEdit *SettleFeeEdit, *SettleSyohiTaxEdit, *AdmEdit, *KinriEdit, *JotoTaxEdit, *TorihikiTaxEdit;
+  QLabel* LabelTorihikiTax;
+  QWidget* PanelAction;
+  QPushButton *ButtonKesai, *ButtonGenbikiWatasi, *ButtonAitaiKaijo, *ButtonAitaiHyoji, *KichoKotei;
+  QWidget* PanelFundInOut;
+  QPushButton *ButtonFundIn, *ButtonFundOut, *ButtonSinyoHosyouIn, *ButtonSinyoHosyouOut;
+  QWidget* PanelAitaiGrid;
+  QWidget* PanelSayaData;
+  QLineEdit *EditSayaUnit, *EditRironKabuka;
+
+  // Fills every control from the working copy and lays the window out.
+  void Disp();
+  // Enter: stores the working copy into the book.
+  void KityoToTama();
+  // The window's keys (Qt key codes, with key preview); true when handled.
+  bool FormKeyDown(int key);
+  void PauseKey();
+
+ public slots:
+  void Esc1Click();
+  void NextTamaClick();
+  void ExTamaClick();
+  void KityoHelpClick();
+  void CheckBoxSayaNbrClick();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* obj, QEvent* e) override;
+
+ private:
+  void FormCreate();
+  void FundDisp();
+  void StockDisp();
+  void PackRow(QWidget* panel, const std::vector<std::pair<QPushButton*, int>>& buttons, int height);
+  // clicks on the read-only boxes
+  void CodeEditMouseUp();
+  void ConameEditChange(const QString& text);
+  void ConameEditDblClick();
+  void KubunEditCombChange();
+  void BaiBaiEditChange();
+  void KindButton(uint8_t kind);
+  void DateTimePicker1Change();
+  void DateTimePicker2Change();
+  void MoneyButton(int32_t code);
+  void KabukaEditMouseUp();
+  void VolEditMouseUp();
+  void FeeMouseUp(int which);
+  void SayaNenMouseUp();
+  void SayaNoMouseUp();
+  void SayaUnitMouseUp();
+  void RironMouseUp();
+  void NotYet();
+  std::string Ask(const std::string& caption, const std::string& prompt, const std::string& def);
+
+  struct Click {
+    QObject* box;
+    std::function<void()> run;
+  };
+  std::vector<Click> clicks_;
+  bool closing_ = false;
+};
+
+extern QPointer<TKityoForm> KityoForm;
+
+// Creates the window when absent, fills it from the working copy, shows it.
+void KityoDisp();

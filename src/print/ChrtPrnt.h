@@ -1,0 +1,147 @@
+#pragma once
+// The stock chart on the printer: printer coordinates and line primitives,
+// the page's geometry and price scale, the bars and date axis, the band,
+// average and point-and-figure overlays, and the print jobs. Pages draw on
+// PrintCanvas (the page of the printer service's document, or an image in
+// tests) in printer dots; while a page is drawn the chart's geometry globals
+// hold printer dots, and the chart lays itself out again on its next draw.
+#include <cstdint>
+#include <string>
+
+#include "app/PrintState.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartPointer.h"
+#include "platform/Canvas.h"
+#include "platform/Printer.h"
+#include "platform/Status.h"
+
+// The chart's print values under the names the print uses.
+inline std::string& PrintKind = GensunPrintMode;   // empty, "等比原寸", "月足原寸", "日足原寸", "日足終値原寸"
+inline uint8_t& MouseDragMode = PrintInProgress;   // 1: the chart's mouse handlers stay idle
+
+// ---- coordinates ----------------------------------------------------------------------------------
+// The actual-size kinds ("月足原寸", "日足原寸", "日足終値原寸").
+bool PrintKindActualSize();
+// Printer dots of one ruled millimetre on an actual-size page: the page's dots
+// per printed millimetre times the loaded paper's cut-size scale (A4 1.0,
+// A3 1.3515981) over PrintScale. With the cut size equal to the paper a ruled
+// millimetre is a printed one.
+double PrintDotsPerMm();
+int32_t PrintBarX(int32_t i);
+int32_t PrintBarXFromStart(int32_t i);
+double PrintLogScale(double p);
+int32_t PrintPriceY(double p);
+int32_t PrintPriceYFloat(float p);
+int32_t PrintPriceYRaw(double p);
+int32_t PrintVolumeY(float v);
+void PrintFirstDateFind();
+
+// ---- primitives (on PrintCanvas) --------------------------------------------------------------------
+void PrintLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void PrintDotHLine(int32_t x1, int32_t x2, int32_t y, int32_t step, platform::Color c);
+void PrintDotHLineBold(int32_t x1, int32_t x2, int32_t y, int32_t step, platform::Color c);
+void PrintDotVLine(int32_t x, int32_t yb, int32_t yt, int32_t step, platform::Color c);
+void PrintDotVLineBold(int32_t x, int32_t yb, int32_t yt, int32_t step, platform::Color c);
+void PrintChainHLine(int32_t x1, int32_t x2, int32_t y, platform::Color c);
+void PrintChainVLine(int32_t x, int32_t yb, int32_t yt, platform::Color c);
+void PrintDotDotDashHLine(int32_t x1, int32_t x2, int32_t y, platform::Color c);
+void PrintRuleLine(int32_t price);
+void PrintRuleLabelLine(int32_t price);
+void SetPrintPenWidth(uint8_t bold);
+// Text over what is drawn (no background box), in the font colour.
+void PrintTextOut(int32_t x, int32_t y, const std::string& text);
+
+// ---- the page ------------------------------------------------------------------------------------
+void PrintPageGeometry(int32_t topPercent, int32_t bottomPercent, int32_t splitLeftPercent, int32_t widthPercent);
+void PrintPriceScale();
+// Step of the linear ruling for a price range.
+int32_t PrintLinearRuleStep(int32_t range);
+// Start step of the log ruling for a range and bottom price.
+int32_t PrintLogRuleStartStep(int32_t range, int32_t bottom);
+// The log ruling's step after a line at `price`: `drawn` lines so far, `mark`
+// the count at the last change (updated when the step changes).
+int32_t PrintLogRuleStepGrow(int32_t step, int32_t price, int32_t drawn, int32_t& mark);
+int32_t PrintVolumeBarX(int32_t x, int32_t i);
+void PrintFreeLines(int32_t code);
+void DrawChartPrintPage();
+
+// ---- bars and date axis --------------------------------------------------------------------------
+void PrintPriceBarsDraw();
+void PrintBarDraw(int32_t i);
+void PrintOwarineBoxDraw(int32_t x, int32_t w, int32_t i);
+
+// ---- overlays ------------------------------------------------------------------------------------
+void PrintIndicatorPanels();
+void PrintBollingerBand(int32_t bottom, int32_t height, int32_t n);
+void PrintQvzLine(int32_t k);
+void PrintPointFigure();
+void PrintPointFigureLinear();
+// The panels under the price area (with the indicator panels shown).
+void PrintLowerPanels();
+// The VR panel: its line on the margins' scale (VrShitaMrgn at the bottom,
+// VrUeMrgn at the top) coloured by zone, its level lines and labels.
+void PrintVrPanel(int32_t bottom, int32_t height, platform::Color reference);
+void PrintVrLine(int32_t height, int32_t bottom);
+// A VR value as drawn: above 500 compressed to a tenth.
+double PrintVrValue(float v);
+// A point-and-figure box: the X (two diagonals) or O (inscribed ellipse) of
+// the 75-dot square at (x, y).
+constexpr int32_t PrintBoxSize = 75;
+
+// ---- jobs ----------------------------------------------------------------------------------------
+// Bars of sheet `sheet` (1 = newest) of a print on `sheets` sheets (1..4).
+struct PrintSheetRange {
+  int32_t first = 0, last = 0;
+};
+PrintSheetRange MultiSheetRange(int32_t sheets, int32_t sheet);
+
+// One chart page. With ownDocument the job begins and ends its own document;
+// without, it draws into the document its caller began (the spread chart's
+// sheet). A document that cannot begin ends the job with the service's reason.
+platform::Status PrintChartPageJob(bool ownDocument = true);
+// The screen print after the user agreed: the page, the pair's legs on one
+// page, or the armed multi-sheet print (one document, one page per sheet).
+platform::Status GamenInsatuRun();
+// Both legs of the current pair on one page. The legs are loaded through
+// PrintLegLoad; the panels-on, info-off display lasts for the page only.
+platform::Status PrintPairStockCharts(bool ownDocument = true);
+// Loads a leg (stock code) from the master list (read again when asked) and
+// the price store: the current stock, its stock data and 1000 bars.
+platform::Status PrintLegLoad(int32_t code, bool reloadList);
+
+// ---- paper ---------------------------------------------------------------------------------------
+// The four paper buttons: Ａ３横長, Ａ４横長, Ａ４縦長, Ａ３縦長.
+enum class PrintPaperButton { A3Land = 0, A4Land = 1, A4Port = 2, A3Port = 3, None = -1 };
+// Paper, orientation and one-sided printing of the program's next documents
+// (never the desktop's default printer), PrintScale and the cut size.
+void PrintPaperSet(PrintPaperButton b);
+// The button matching the next documents' paper; None for another paper.
+PrintPaperButton PrintPaperMarked();
+// Cut-size scale of a paper (A4 1.0, B4 1.2366667, A3 1.3515981).
+double PaperCutScale(platform::PaperSize p);
+
+// Arming of the multi-sheet print: 横1枚..横4枚, Top単, 解除.
+void MultiSheetArm(int32_t sheets);
+void MultiSheetTopOnly();
+void MultiSheetRelease();
+
+// ---- steps of the page that the next print issue fills -------------------------------------------------
+// Page header, day count, company box, trade-system and order-target lines,
+// Ichimoku, parabolic, signal marks, the volume average, the trade-plan panel,
+// the five-month line, channel and close lines. They draw nothing yet.
+void PrintPageHeader();
+void PrintIchimoku(int32_t a, int32_t b, int32_t c);
+void PrintParabolic();
+void PrintTradeSystemLines();
+void PrintDayCount(int32_t x, int32_t y);
+void PrintCompanyDataBox(int32_t x, int32_t width, int32_t& y);
+void PrintOrderTargets();
+void PrintSantenSigns();
+void PrintVolumeAverage(int32_t n);
+void PrintQvzBuySigns();
+void PrintQvzSellSigns();
+void PrintTkSigns();
+void PrintTradePlanPanel();
+void PrintFiveMonthLine();
+void PrintChannel(int32_t line, int32_t percent);
+void PrintHighLowLines();

@@ -1,0 +1,253 @@
+// Print documents of the stock chart: the page the screen shows, the newest
+// 1000 bars cut over one to four sheets, and both legs of a pair on one page;
+// the paper of the next documents and the arming of the multi-sheet print.
+#include <memory>
+#include <string>
+
+#include "app/AppState.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartHandoff.h"
+#include "chart/ChartLin.h"
+#include "platform/Clock.h"
+#include "print/ChrtPrnt.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+
+namespace {
+
+const char* const kDocTitle = "チャート印刷";
+
+// A print document and the page canvas it lends the print state, from begin
+// to end. A document not finished is dropped; the chart's layout, which the
+// page fills with printer dots, is put back as it was.
+class PrintSession {
+ public:
+  explicit PrintSession(bool own) : own_(own), savedLayout_(ChartLinState), savedRun_(RunFlag) {
+    RunFlag = 1;
+    if (own_) {
+      doc_ = std::make_unique<platform::PrintDocument>(kDocTitle, platform::Orientation::Portrait, true);
+      if (!doc_->Begun()) {
+        status_ = platform::Status::Error("印刷を始められませんでした。", platform::Printer().LastError());
+        return;
+      }
+    }
+    platform::PrinterService& p = platform::Printer();
+    PrintCanvas = p.PageCanvas();
+    PageWidth = p.PageWidth();
+    PageHeight = p.PageHeight();
+    if (!PrintCanvas) status_ = platform::Status::Error("印刷を始められませんでした。", p.LastError());
+  }
+  ~PrintSession() {
+    PrintCanvas = nullptr;
+    MouseDragMode = 0;
+    ChartLinState = savedLayout_;
+    RunFlag = savedRun_;
+  }
+  bool Ok() const { return status_.Ok(); }
+  platform::Status Status() const { return status_; }
+  void NewPage() {
+    platform::Printer().NewPage();
+    PrintCanvas = platform::Printer().PageCanvas();
+  }
+  platform::Status Finish() {
+    PrintCanvas = nullptr;
+    if (!own_ || !status_) return status_;
+    if (!doc_->Finish()) return platform::Status::Error("印刷データを書き出せませんでした。", platform::Printer().LastError());
+    return {};
+  }
+
+ private:
+  bool own_;
+  std::unique_ptr<platform::PrintDocument> doc_;
+  platform::Status status_;
+  ChartLinStateType savedLayout_;
+  uint8_t savedRun_;
+};
+
+void ScreenPrintNote() {
+  if (!ChartCanvas) return;
+  ChartCanvas->SetFontColor(platform::clRed);
+  const platform::BrushStyle s = ChartCanvas->GetBrushStyle();
+  ChartCanvas->SetBrushStyle(platform::BrushStyle::Clear);
+  ChartCanvas->TextOut(ChartTrunc(ChartClientWidth() * 300 * 0.00125), 0,
+                       (PrintScaleMode & 1) ? "等差グラフ画面印刷中" : "等比グラフ画面印刷中");
+  ChartCanvas->SetBrushStyle(s);
+  ChartCanvas->SetFontColor(platform::clBlack);
+}
+
+void JobStart() {
+  PrintYOffset = 0;
+  ChartShiftY = 0;
+  if (PrintBarCount <= 0) PrintBarCount = VisibleBarCount;
+  if (CalcWholeRange == 0) PrintPageNo = 0;
+  if (PrintKind == "月足原寸") PrintKind.clear();
+  ScreenPrintNote();
+}
+
+// The bar range of the page: what the chart shows, or the sheet's own range.
+void PageRange() {
+  if (ScreenSplitFlags & 1)
+    PrintBarCount = ChartTrunc(VisibleBarCount * 0.8);
+  else if (CalcWholeRange == 0)
+    PrintBarCount = VisibleBarCount;
+  if (CalcWholeRange == 0) {
+    PrintFirstBar = ViewLastBar - PrintBarCount + 1;
+    PrintChartStartBar = PrintFirstBar;
+    PrintLastBar = ViewLastBar;
+  } else {
+    PrintFirstBar = PrintChartStartBar;
+    PrintLastBar = PrintEndBar;
+  }
+  PrintAshi = CurAshi;
+  PrintAshiSet = true;
+}
+
+void DrawPage() {
+  SetPrintPenWidth(0);
+  MouseDragMode = 1;
+  PrintPageGeometry(0, 100, 0, SplitScreenPercent);
+  PageRange();
+  DrawChartPrintPage();
+}
+
+}  // namespace
+
+PrintSheetRange MultiSheetRange(int32_t sheets, int32_t sheet) {
+  static constexpr PrintSheetRange kSheets[4][4] = {
+      {{1, 1000}},
+      {{498, 1000}, {1, 502}},
+      {{665, 1000}, {333, 668}, {1, 336}},
+      {{748, 1000}, {499, 751}, {252, 504}, {1, 253}},
+  };
+  if (sheets < 1 || sheets > 4 || sheet < 1 || sheet > sheets) return {};
+  return kSheets[sheets - 1][sheet - 1];
+}
+
+platform::Status PrintChartPageJob(bool ownDocument) {
+  JobStart();
+  PrintSession session(ownDocument);
+  if (!session.Ok()) return session.Status();
+  DrawPage();
+  return session.Finish();
+}
+
+platform::Status PrintLegLoad(int32_t code, bool reloadList) {
+  if (reloadList)
+    if (platform::Status st = MeigaraListLoad(); !st) return st;
+  CurMeigaraIndex = MeigaraIndexFind(code);
+  if (CurMeigaraIndex == 9999) return platform::Status::Error("銘柄コード " + std::to_string(code) + " が銘柄リストにありません。");
+  CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
+  if (platform::Status st = MeigaraDataLoad(code); !st) return st;
+  return KabukaLoad(code, CurMeigaraSlot, 1000, 1000);
+}
+
+platform::Status PrintPairStockCharts(bool ownDocument) {
+  if (CurSayaIndex < 1 || CurSayaIndex > SayaListCount)
+    return platform::Status::Error("印刷する鞘ペアがありません。");
+  const int32_t pair = SayaListTable[CurSayaIndex].PairCode;
+  PrintMeigaraPrev = 0;
+  AshiLogMultiplier = 50.0f;
+  PrintScaleMode = 4;
+  // Panels on and the info panel off for this page only.
+  struct ZenGamenKeep {
+    uint8_t saved = TeisuRec.ZenGamenFlags;
+    ~ZenGamenKeep() { TeisuRec.ZenGamenFlags = saved; }
+  } keep;
+  TeisuRec.ZenGamenFlags = 1;
+
+  JobStart();
+  PrintPageNo = 0;
+  const int32_t codes[2] = {pair / 10000, pair % 10000};
+  CurMeigaraCode = SayaLegCode = codes[0];
+  if (platform::Status st = PrintLegLoad(codes[0], true); !st) return st;
+  PrintSession session(ownDocument);
+  if (!session.Ok()) return session.Status();
+  // leg A
+  ChartClearOnDraw = 1;
+  SetPrintPenWidth(0);
+  MouseDragMode = 1;
+  PrintPageGeometry(0, 100, 0, SplitScreenPercent);
+  PageRange();
+  PrintCanvas->SetFontColor(platform::clBlack);
+  PrintCanvas->SetFontSize(8);
+  PrintTextOut(PageWidth - 700, 5, "印刷：" + DateToYmd(platform::Today()));
+  DrawChartPrintPage();
+  // leg B in the same chart area; a leg that cannot be read drops the document
+  CurMeigaraCode = SayaLegCode = codes[1];
+  if (platform::Status st = PrintLegLoad(codes[1], false); !st) return st;
+  ChartClearOnDraw = 0;
+  PrintCanvas->SetFontColor(platform::clBlack);
+  DrawChartPrintPage();
+  return session.Finish();
+}
+
+platform::Status GamenInsatuRun() {
+  PrintKind.clear();
+  TeisuRec.PrintFlags &= ~8;
+  if (CalcWholeRange == 0) {
+    if (ChartKind == ChartKindType::SayaChartAB) return PrintPairStockCharts(true);
+    return PrintChartPageJob(true);
+  }
+  const int32_t sheets = CalcWholeRange;
+  VisibleBarCount = 1000;
+  if (ChartCanvas) ChartDispAny();
+  platform::Status result;
+  {
+    JobStart();
+    PrintSession session(true);
+    if (!session.Ok()) {
+      result = session.Status();
+    } else {
+      const int32_t count = PrintTopOnly == 1 ? 1 : sheets;
+      for (int32_t sheet = 1; sheet <= count; ++sheet) {
+        if (sheet > 1) session.NewPage();
+        const PrintSheetRange r = MultiSheetRange(sheets, sheet);
+        PrintChartStartBar = r.first;
+        PrintEndBar = r.last;
+        PrintBarCount = r.last - r.first + 1;
+        PrintPageNo = sheet;
+        PrintYOffset = 0;
+        DrawPage();
+      }
+      result = session.Finish();
+    }
+  }
+  CalcWholeRange = 0;
+  return result;
+}
+
+// ---- paper -------------------------------------------------------------------------------------
+
+void PrintPaperSet(PrintPaperButton b) {
+  platform::PageSetup& s = platform::Printer().Setup();
+  const bool a3 = b == PrintPaperButton::A3Land || b == PrintPaperButton::A3Port;
+  s.paper = a3 ? platform::PaperSize::A3 : platform::PaperSize::A4;
+  s.orientation = (b == PrintPaperButton::A3Land || b == PrintPaperButton::A4Land) ? platform::Orientation::Landscape
+                                                                                   : platform::Orientation::Portrait;
+  s.duplex = platform::Duplex::OneSided;
+  PrintScale = a3 ? 1.3515981f : 1.0f;
+  TeisuRec.PrintPaper = a3 ? 2 : 0;
+}
+
+PrintPaperButton PrintPaperMarked() {
+  const platform::PageSetup& s = platform::Printer().Setup();
+  const bool land = s.orientation == platform::Orientation::Landscape;
+  if (s.paper == platform::PaperSize::A3) return land ? PrintPaperButton::A3Land : PrintPaperButton::A3Port;
+  if (s.paper == platform::PaperSize::A4) return land ? PrintPaperButton::A4Land : PrintPaperButton::A4Port;
+  return PrintPaperButton::None;
+}
+
+void MultiSheetArm(int32_t sheets) {
+  CalcWholeRange = uint8_t(std::clamp(sheets, 1, 4));
+  PrintScaleMode = 4;
+}
+void MultiSheetTopOnly() { PrintTopOnly = 1; }
+void MultiSheetRelease() {
+  CalcWholeRange = 0;
+  PrintTopOnly = 0;
+}

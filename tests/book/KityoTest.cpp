@@ -1,0 +1,509 @@
+// The entry window's rules on the working copy, without the window: the
+// answers of its prompts, the stock lookup, kinds, dates, fees and taxes,
+// the pair number, the store into the book, the steps and Esc.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "BookFixture.h"
+#include "app/Navigator.h"
+#include "book/Kityo.h"
+#include "book/TamaPstn.h"
+#include "platform/CodePage.h"
+#include "store/ListIO.h"
+#include "util/DateCalc.h"
+
+using namespace book_test;
+
+namespace {
+
+// A data folder, the main account's book on disk and a stock list.
+struct Desk : DataFolderFixture {
+  int gridDraws = 0;
+  explicit Desk(std::initializer_list<E> entries = {}) {
+    CurAccountNo = 1;
+    TeisuRec.Kouza[0].KouzaFile.Set("");  // the book of this data folder
+    EXPECT_TRUE(TamaLoad());
+    Book(entries);
+    for (int32_t k = 1; k <= TamaRecCount; ++k) TamaRec(k).LineNo = k;
+    EXPECT_TRUE(TamaSave());
+    nav::Register(nav::TamaGridDisp, [this] { ++gridDraws; });
+  }
+  // A new entry as the book window's F9 hands it over (id left 0).
+  static void NewEntry() {
+    TamaCurLine = TamaRecCount + 1;
+    TamaRecClear(TamaRecCount + 1);
+    TamaRecClear(TamaRecCount + 2);
+  }
+  // An entry of the book opened for correction.
+  static void Open(int32_t id) {
+    const int32_t k = Slot(id);
+    ASSERT_NE(0, k);
+    TamaCurLine = k;
+    KityoWork() = TamaRec(k);
+  }
+  // The book as a new load reads it.
+  static std::vector<TamaRecordType> OnDisk() {
+    const std::string bytes = ReadAll(TamaFilePath);
+    TamaHeaderRecordType h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    std::vector<TamaRecordType> v(h.Count);
+    for (size_t k = 0; k < v.size(); ++k) std::memcpy(&v[k], bytes.data() + (k + 1) * TamaRecordSize, TamaRecordSize);
+    return v;
+  }
+};
+
+void ListStock(int32_t i, uint16_t code, const std::string& name, uint16_t tani, uint8_t torihiki) {
+  MeigaraList[i] = MeigaraRecordType{};
+  MeigaraList[i].Code = code;
+  MeigaraList[i].Name.Set(name);
+  MeigaraList[i].Tani = tani;
+  MeigaraList[i].Torihiki = torihiki;
+}
+
+int32_t Day(int y, int m, int d) { return EncodeDay(y, m, d); }
+
+TEST(KityoAnswers, PriceAndNumberAnswers) {
+  const struct {
+    std::string raw;
+    std::optional<int32_t> price;
+  } cases[] = {
+      {"123.456", 12345}, {"1,200", 120000}, {"", 0},         {"0.5", 50},   {"７２０", 72000},
+      {"１２３．４", 12340}, {"-12.3", -1230}, {"abc", std::nullopt}, {"1.2.3", std::nullopt},
+      {"99999999999", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.price, KityoPrice100(KityoAnswer(c.raw))) << c.raw;
+  EXPECT_EQ("7203", KityoAnswer("７２０３"));
+  EXPECT_EQ("7203", KityoAnswer(" 72 03　"));
+  EXPECT_EQ(std::optional<int32_t>(1200), KityoInt("1,200"));
+  EXPECT_EQ(std::nullopt, KityoInt("1,200", false));  // read as typed
+  EXPECT_EQ(std::nullopt, KityoInt("x"));
+}
+
+TEST(KityoStock, NamesAreCutToTheBookField) {
+  const std::string thirty(30, 'A');
+  const struct {
+    std::string name, want;
+  } cases[] = {
+      {thirty, std::string(20, 'A')},
+      {std::string(18, 'B') + "(XYZ)ABCDEFG", std::string(18, 'B')},   // "(" the 19th byte
+      {std::string(17, 'B') + "(XYZ)ABCDEFG", std::string(17, 'B') + "(XY"},
+      {"A" + std::string("トヨタ自動車株式会社"), "Aトヨタ自動車株式会"},   // 19 bytes: never half a character
+      {"ソニー,グループ", "ソニーグループ"},
+      {"短い名前", "短い名前"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.want, KityoNameCut(c.name)) << c.name;
+  EXPECT_EQ("123456789", KityoCodeDefault("123456789(ABC"));
+  EXPECT_EQ("1234567890", KityoCodeDefault("1234567890(ABC"));
+  EXPECT_EQ("7203", KityoCodeDefault("7,203"));
+  EXPECT_EQ("", KityoCodeDefault("72"));
+}
+
+TEST(KityoStock, ACodeIsFoundInTheCurrentListAndThenInTheMasterList) {
+  Desk d;
+  // the master list holds 7203 and 9984; the current list only 6758
+  MeigaraCount = 2;
+  ListStock(1, 7203, "トヨタ自動車", 100, 1 | 2);
+  ListStock(2, 9984, "ソフトバンクグループ", 100, 1);
+  ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+  MeigaraCount = 1;
+  ListStock(1, 6758, "ソニーグループ", 100, 1);
+  // the stock lists' hand-off file stays as a list window left it
+  ASSERT_TRUE(platform::WriteFileAtomic(TempListPath(), "list hand-off"));
+
+  Desk::NewEntry();
+  std::string vol;
+  ASSERT_TRUE(KityoMeigaraSet(6758, "", &vol));
+  EXPECT_EQ(6758, KityoWork().Code);
+  EXPECT_EQ("100", vol);
+  EXPECT_EQ(100, KityoWork().Kabusu);
+
+  ASSERT_TRUE(KityoMeigaraSet(7203, "1,000", &vol));
+  EXPECT_EQ(7203, KityoWork().Code);
+  EXPECT_EQ("トヨタ自動車", KityoWork().Name.Get());
+  EXPECT_EQ(100, KityoWork().Tani);
+  EXPECT_EQ(1000, KityoWork().Kabusu);
+  EXPECT_EQ(7203, CurMeigaraCode);
+  // the current list is as it was, the hand-off file untouched
+  EXPECT_EQ(1, MeigaraCount);
+  EXPECT_EQ(6758, MeigaraList[1].Code);
+  EXPECT_EQ("list hand-off", ReadAll(TempListPath()));
+
+  // unknown: told, W unchanged
+  platform::Status st = KityoMeigaraSet(1111, "");
+  EXPECT_FALSE(st);
+  EXPECT_EQ("この銘柄コードはありません", st.Message());
+  EXPECT_EQ(7203, KityoWork().Code);
+
+  // margin trading: 7203 may, 9984 may not
+  EXPECT_TRUE(KityoShinyoCheck());
+  ASSERT_TRUE(KityoMeigaraSet(9984, ""));
+  EXPECT_EQ("貸借・信用銘柄ではありません", KityoShinyoCheck().Message());
+  KityoWork().Code = 0;
+  EXPECT_EQ("先に銘柄を指定して下さい", KityoShinyoCheck().Message());
+}
+
+TEST(KityoKinds, WordsGroupsAndMoneyNames) {
+  const struct {
+    std::string group, word;
+    uint8_t kind;
+    std::string groupAfter;
+  } cases[] = {
+      {"現物", "買仕掛", 0, "現物"},   {"現物", "売決裁", 2, "現物"},   {"現物", "分割増資", 132, "現物"},
+      {"現物", "空売仕掛", 0, "信用"}, {"信用", "現引", 33, "信用"},    {"信用", "現渡", 5, "信用"},
+      {"信用", "配当調整", 133, "信用"}, {"信用", "買仕掛", 0, "現物"}, {"信用", "何か", 3, "信用"},
+      {"現物", "何か", 0, "現物"},     {"", "買仕掛", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const KityoKindChoice k = KityoBaiBaiChoose(c.group, c.word);
+    EXPECT_EQ(c.kind, k.Kind) << c.group << c.word;
+    EXPECT_EQ(c.groupAfter, k.Group) << c.group << c.word;
+  }
+  EXPECT_EQ("信用品受", KityoBaiBaiWord(33));
+  EXPECT_EQ(12u, KityoMoneyList().size());
+  EXPECT_EQ(420, KityoMoneyCode("ＭＭＦ預入"));
+  EXPECT_EQ(0, KityoMoneyCode("トヨタ"));
+
+  Desk d;
+  Desk::NewEntry();
+  std::string code;
+  EXPECT_TRUE(KityoNameChange("ＭＭＦ預入", code));
+  EXPECT_EQ("420", code);
+  EXPECT_EQ(420, KityoWork().Code);
+  code = "7203";
+  EXPECT_FALSE(KityoNameChange("新しい名前", code));  // a stock renamed
+  EXPECT_EQ("新しい名前", KityoWork().Name.Get());
+  EXPECT_EQ("信用保証差入", KityoNameToggle(""));
+  EXPECT_EQ("信用保証差戻", KityoNameToggle("信用保証差入"));
+  EXPECT_EQ("経費", KityoNameToggle("経費"));
+}
+
+TEST(KityoLayout, ButtonsAndBoxesByKind) {
+  Desk d;
+  const struct {
+    uint8_t kind;
+    bool full;  // linked in full
+    std::string kesai, genbiki;
+    bool hyoji, kaijo, quick, fees;
+  } cases[] = {
+      {0, false, "現売", "", true, false, true, true},   {0, true, "", "", true, false, true, true},
+      {1, false, "売埋", "現引", true, false, true, true}, {1, true, "", "", true, false, true, true},
+      {3, false, "買埋", "現渡", true, false, true, true}, {2, false, "", "", true, false, true, true},
+      {33, false, "現売", "", true, false, true, true},  {128, false, "現売", "", true, false, false, true},
+      {130, true, "", "", false, true, false, true},     {132, true, "", "", false, true, false, true},
+      {129, false, "", "", false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    Desk::NewEntry();
+    TamaRecordType& w = KityoWork();
+    w.Code = 7203;
+    w.Kubun = c.kind;
+    w.Kabusu = 100;
+    w.YakujoDate = Day(2020, 1, 6);
+    if (c.full) {
+      w.KesaiNo[0] = 9;
+      w.KesaiVol[0] = 100;
+    }
+    const KityoLayoutType l = KityoLayoutOf();
+    EXPECT_EQ(c.kesai, l.Kesai) << int(c.kind);
+    EXPECT_EQ(c.genbiki, l.Genbiki) << int(c.kind);
+    EXPECT_EQ(c.hyoji, l.AitaiHyoji) << int(c.kind);
+    EXPECT_EQ(c.kaijo, l.AitaiKaijo) << int(c.kind);
+    EXPECT_EQ(c.quick, l.QuickRow) << int(c.kind);
+    EXPECT_EQ(c.fees, l.FeePanels) << int(c.kind);
+  }
+  // the own kind's quick button goes
+  KityoWork().Kubun = 3;
+  EXPECT_TRUE(KityoLayoutOf().HideSinUri);
+  EXPECT_FALSE(KityoLayoutOf().HideGenKai);
+  // an old kind 17 is 信用買 with the mark in KubunFlag
+  KityoWork().Kubun = 17;
+  EXPECT_EQ("空買仕掛", KityoLayoutOf().Word);
+  EXPECT_EQ(1, KityoWork().Kubun);
+  EXPECT_EQ(1, KityoWork().Reserved168 & 1);
+  // two origin marks at once are cleared
+  KityoWork().Origin = 3;
+  KityoLayoutOf();
+  EXPECT_EQ(0, KityoWork().Origin);
+  // the transaction tax ended on 1999-04-01
+  KityoWork().YakujoDate = Day(1999, 3, 31);
+  EXPECT_TRUE(KityoLayoutOf().TorihikiTax);
+  KityoWork().YakujoDate = Day(1999, 4, 1);
+  EXPECT_FALSE(KityoLayoutOf().TorihikiTax);
+  // money
+  KityoWork().Code = 400;
+  KityoWork().Kabuka = 1234567;
+  const KityoLayoutType m = KityoLayoutOf();
+  EXPECT_TRUE(m.Money);
+  EXPECT_EQ("金額", m.PriceLabel);
+  EXPECT_NE(std::string::npos, m.PriceText.find("1,234,567"));
+}
+
+TEST(KityoDates, DefaultDates) {
+  const int32_t today = 45300;  // the fixture's clock
+  {
+    Desk d;  // an empty book, nothing stored yet: today
+    Desk::NewEntry();
+    KityoWork().Code = 7203;
+    KityoDatesDefault(today);
+    EXPECT_EQ(today, KityoWork().YakujoDate);
+    EXPECT_EQ(AddTradingDays(today, 3), KityoWork().UkewatashiDate);
+  }
+  {
+    Desk d({{.pstn = 1, .date = Day(2024, 5, 7)}});  // the book's last entry
+    Desk::NewEntry();
+    KityoWork().Code = 7203;
+    KityoDatesDefault(today);
+    EXPECT_EQ(Day(2024, 5, 7), KityoWork().YakujoDate);
+    // stored: the next new entry takes the stored date
+    KityoWork().YakujoDate = Day(2024, 6, 3);
+    ASSERT_TRUE(KityoToTama());
+    Desk::NewEntry();
+    KityoDatesDefault(today);
+    EXPECT_EQ(Day(2024, 6, 3), KityoWork().YakujoDate);
+    // Esc on a new entry: the date shown then
+    KityoTradeDateSet(Day(2024, 7, 1));
+    ASSERT_TRUE(KityoEscape());
+    Desk::NewEntry();
+    KityoDatesDefault(today);
+    EXPECT_EQ(Day(2024, 7, 1), KityoWork().YakujoDate);
+  }
+  // settlement: 3 trading days on for a stock, the same day for money and
+  // kinds from 128; 2050-01-01 is rebuilt, a date in range stays
+  Desk d;
+  const int32_t fri = Day(2024, 5, 10);
+  const struct {
+    uint16_t code;
+    uint8_t kind;
+    int32_t settle, want;
+  } cases[] = {
+      {7203, 0, 0, Day(2024, 5, 15)},      {7203, 3, Day(2050, 1, 1), Day(2024, 5, 15)},
+      {400, 0, 0, fri},                    {7203, 128, 0, fri},
+      {7203, 129, Day(2050, 1, 1), fri},   {1001, 0, 0, fri},
+      {7203, 0, Day(2024, 5, 13), Day(2024, 5, 13)},
+  };
+  for (const auto& c : cases) {
+    Desk::NewEntry();
+    KityoWork().Code = c.code;
+    KityoWork().Kubun = c.kind;
+    KityoWork().YakujoDate = fri;
+    KityoWork().UkewatashiDate = c.settle;
+    KityoDatesDefault(today);
+    EXPECT_EQ(c.want, KityoWork().UkewatashiDate) << c.code << " " << int(c.kind);
+  }
+}
+
+TEST(KityoFees, FeesAndTheirConsumptionTax) {
+  Desk d;
+  Desk::NewEntry();
+  TamaRecordType& w = KityoWork();
+  w.Code = 7203;
+  w.Kubun = 0;
+  w.YakujoDate = Day(2015, 6, 1);
+  ASSERT_TRUE(KityoFeeAnswer(KityoFee::Fee, "360"));
+  EXPECT_EQ(360, w.Tesuryo);
+  EXPECT_EQ(28, w.Shohizei);
+  ASSERT_TRUE(KityoFeeAnswer(KityoFee::Fee, "1,000"));
+  EXPECT_EQ(80, w.Shohizei);
+  ASSERT_TRUE(KityoFeeAnswer(KityoFee::Fee, ""));
+  EXPECT_EQ(0, w.Tesuryo);
+  EXPECT_EQ(0, w.Shohizei);
+  // a text that is no number: refused, W unchanged
+  w.Tesuryo = 5;
+  EXPECT_FALSE(KityoFeeAnswer(KityoFee::Fee, "abc"));
+  EXPECT_EQ(5, w.Tesuryo);
+  // the settlement fee is not a purchase's
+  ASSERT_TRUE(KityoFeeAnswer(KityoFee::SettleFee, "999"));
+  EXPECT_EQ(5, w.Tesuryo);
+  // before 1989-04-01 no tax is taken
+  w.YakujoDate = Day(1989, 3, 31);
+  ASSERT_TRUE(KityoFeeAnswer(KityoFee::Syohi, "30"));
+  EXPECT_EQ(0, w.Shohizei);
+
+  // a margin close-out in 2020: fee 500, management fee 300 -> tax 80
+  w.Kubun = 9;
+  w.YakujoDate = Day(2020, 1, 10);
+  ASSERT_TRUE(KityoFeeAnswer(KityoFee::SettleFee, "500"));
+  EXPECT_EQ(50, w.Shohizei);
+  ASSERT_TRUE(KityoFeeAnswer(KityoFee::Adm, "300"));
+  EXPECT_EQ(300, w.Kanrihi);
+  EXPECT_EQ(80, w.Shohizei);
+  // the settlement tax prompt proposes the fee's own tax: cancelled (the
+  // default comes back) or answered unchanged, the tax stays 80
+  const std::string proposed = KityoFeeDefault(KityoFee::SettleSyohi);
+  EXPECT_EQ("50", proposed);
+  ASSERT_TRUE(KityoFeeAnswer(KityoFee::SettleSyohi, proposed));
+  EXPECT_EQ(80, w.Shohizei);
+  ASSERT_TRUE(KityoFeeAnswer(KityoFee::SettleSyohi, "40"));
+  EXPECT_EQ(70, w.Shohizei);
+  ASSERT_TRUE(KityoFeeAnswer(KityoFee::Kinri, "1,234"));
+  EXPECT_EQ(1234, w.Kinri);
+}
+
+TEST(KityoLinks, ASharesAnswerAndAQuickKindLeaveNoOneSidedLink) {
+  for (const bool byButton : {false, true}) {
+    // 10 sells 300 against the purchases 1 and 2; 2 also settles 11
+    Desk d({{.pstn = 1, .kind = 0, .kabusu = 100, .kesai = {10}, .kesaiVol = {100}},
+            {.pstn = 2, .kind = 0, .kabusu = 300, .kesai = {11, 10}, .kesaiVol = {100, 200}},
+            {.pstn = 10, .kind = 2, .kabusu = 300, .kesai = {1, 2}, .kesaiVol = {100, 200}},
+            {.pstn = 11, .kind = 2, .kabusu = 100, .kesai = {2}, .kesaiVol = {100}}});
+    Desk::Open(10);
+    std::vector<std::string> told;
+    if (byButton) {
+      ASSERT_TRUE(KityoKindButton(3, [&](const std::string& s) { told.push_back(s); }));
+      EXPECT_EQ(3, TamaRec(Slot(10)).Kubun);  // W put into its line in memory
+    } else {
+      KityoVolAnswer("250");
+      EXPECT_EQ(250, KityoWork().Kabusu);
+    }
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(0, KityoWork().KesaiNo[0]);
+    EXPECT_EQ(0, TamaRec(Slot(1)).KesaiNo[0]);
+    EXPECT_EQ(11, TamaRec(Slot(2)).KesaiNo[0]);  // the other partner's link stays
+    EXPECT_EQ(0, TamaRec(Slot(2)).KesaiNo[1]);
+    EXPECT_EQ(0, TamaRec(Slot(2)).KesaiVol[1]);
+  }
+}
+
+TEST(KityoPair, PairNumbers) {
+  Desk d({{.pstn = 1}, {.pstn = 2}, {.pstn = 3}});
+  TamaRec(1).SayaNo = 0;
+  TamaRec(2).SayaNo = 24001;
+  // no number before: only W gets one, however many entries hold 0
+  Desk::Open(1);
+  KityoSayaNoApply(0, 24005, true);
+  EXPECT_EQ(24005, KityoWork().SayaNo);
+  EXPECT_EQ(0, TamaRec(3).SayaNo);
+  // a number changed for all that held it
+  Desk::Open(2);
+  KityoSayaNoApply(24001, 24002, true);
+  EXPECT_EQ(24002, KityoWork().SayaNo);
+  EXPECT_EQ(24002, TamaRec(2).SayaNo);
+  // the book's field is unsigned: 2065's numbers fit up to 65535, beyond is refused
+  const struct {
+    std::string year, no;
+    int32_t want;  // -1 refused
+  } cases[] = {{"24", "5", 24005}, {"33", "1", 33001}, {"65", "535", 65535}, {"65", "536", -1},
+               {"66", "1", -1},    {"24", "1000", -1}, {"x", "1", -1},      {"00", "7", 7}};
+  for (const auto& c : cases) {
+    auto r = KityoSayaNoCompose(c.year, c.no);
+    if (c.want < 0) EXPECT_FALSE(r) << c.year << "-" << c.no;
+    else EXPECT_EQ(c.want, r ? int32_t(r.Value()) : -1) << c.year << "-" << c.no;
+  }
+  // stored and read back unsigned
+  KityoWork().SayaNo = 40001;
+  ASSERT_TRUE(KityoToTama());
+  EXPECT_EQ(40001, Desk::OnDisk()[Slot(2) - 1].SayaNo);
+}
+
+TEST(KityoStore, ANewEntryIsStoredSavedAndKeptAsItsOwnTarget) {
+  Desk d({{.pstn = 1, .code = 9984, .date = Day(2024, 5, 1), .kabusu = 100},
+          {.pstn = 2, .code = 6758, .date = Day(2024, 6, 1), .kabusu = 100}});
+  // a new entry with id 0 dated between the two: the date order moves it
+  Desk::NewEntry();
+  TamaRecordType& w = KityoWork();
+  w.Code = 7203;
+  w.Name.Set("トヨタ自動車");
+  w.YakujoDate = Day(2024, 5, 15);
+  w.Kabusu = 100;
+  ASSERT_TRUE(KityoPriceAnswer("2,500.5"));
+  ASSERT_TRUE(KityoToTama());
+  EXPECT_EQ(1, d.gridDraws);
+  ASSERT_EQ(3, TamaRecCount);
+  const int32_t id = KityoWork().Pstn;
+  EXPECT_EQ(3, id);  // every stored entry has an id
+  EXPECT_EQ(2, TamaCurLine);  // followed to where the order put it
+  EXPECT_EQ(id, KityoState.TamaFocusKey);
+  EXPECT_FALSE(platform::FileExists(DataFolder + "Temp.Dat"));
+
+  // the book as a new load reads it
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_EQ(3, TamaRecCount);
+  const TamaRecordType& r = TamaRec(Slot(id));
+  EXPECT_EQ(7203, r.Code);
+  EXPECT_EQ(250050, r.Kabuka);
+  EXPECT_EQ("トヨタ自動車", r.Name.Get());
+  EXPECT_EQ(2, r.LineNo);
+
+  // a further store edits the same entry, not whatever holds line 3 now
+  Desk::Open(id);
+  TamaCurLine = 3;  // the line it had before the order moved it
+  KityoWork().Kabusu = 500;
+  ASSERT_TRUE(KityoToTama());
+  ASSERT_EQ(3, TamaRecCount);
+  EXPECT_EQ(500, TamaRec(Slot(id)).Kabusu);
+  EXPECT_EQ(100, TamaRec(Slot(2)).Kabusu);
+  // a dividend is stored without shares
+  KityoWork().Kubun = 129;
+  ASSERT_TRUE(KityoToTama());
+  EXPECT_EQ(0, TamaRec(Slot(id)).Kabusu);
+}
+
+TEST(KityoStore, RefusalsWriteNothing) {
+  Desk d({{.pstn = 1}, {.pstn = 2}});
+  const std::string before = ReadAll(TamaFilePath);
+  // the entry to correct is no longer in the book
+  Desk::Open(2);
+  KityoWork().Pstn = 77;
+  EXPECT_FALSE(KityoToTama());
+  // a full book takes no new entry
+  for (int32_t k = 3; k <= TamaRecMax; ++k) TamaRec(k) = Make({.pstn = k});
+  TamaRecCount = TamaRecMax;
+  Desk::NewEntry();
+  KityoWork().Code = 7203;
+  platform::Status st = KityoToTama();
+  EXPECT_FALSE(st);
+  EXPECT_NE(std::string::npos, st.Message().find("7997"));
+  EXPECT_EQ(TamaRecMax, TamaRecCount);
+  EXPECT_EQ(before, ReadAll(TamaFilePath));
+  EXPECT_EQ(0, d.gridDraws);
+}
+
+TEST(KityoStep, NextAndPreviousFollowTheGridAndDropUnstoredChanges) {
+  Desk d({{.pstn = 5, .date = 45001}, {.pstn = 6, .date = 45002}, {.pstn = 7, .date = 45003}});
+  // the book grid: a heading, the entries and a subtotal row between them
+  TamaGrid.SetSize(tamacol::Count, 6);
+  TamaGrid.Set(tamacol::Pstn, 1, "5");
+  TamaGrid.Set(tamacol::Pstn, 2, "");
+  TamaGrid.Set(tamacol::Pstn, 3, "6");
+  TamaGrid.Set(tamacol::Pstn, 4, "7");
+  Desk::Open(5);
+  TamaRec(Slot(6)).Kabusu = 12345;  // a change in memory that was not stored
+  bool moved = false;
+  ASSERT_TRUE(KityoStep(+1, &moved));
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(6, KityoWork().Pstn);
+  EXPECT_EQ(0, KityoWork().Kabusu);
+  EXPECT_EQ(Slot(6), TamaCurLine);
+  ASSERT_TRUE(KityoStep(+1, &moved));
+  EXPECT_EQ(7, KityoWork().Pstn);
+  ASSERT_TRUE(KityoStep(+1, &moved));
+  EXPECT_FALSE(moved);  // the last row
+  EXPECT_EQ(7, KityoWork().Pstn);
+  ASSERT_TRUE(KityoStep(-1, &moved));
+  ASSERT_TRUE(KityoStep(-1, &moved));
+  EXPECT_EQ(5, KityoWork().Pstn);
+  ASSERT_TRUE(KityoStep(-1, &moved));
+  EXPECT_FALSE(moved);
+}
+
+TEST(KityoEsc, EscOnANewEntryDropsItAndRedrawsTheGrid) {
+  Desk d({{.pstn = 1}});
+  Desk::NewEntry();
+  KityoWork().Code = 7203;
+  KityoTradeDateSet(Day(2024, 2, 2));
+  ASSERT_TRUE(KityoEscape());
+  EXPECT_EQ(1, TamaRecCount);
+  EXPECT_EQ(0, TamaCurLine);
+  EXPECT_EQ(1, d.gridDraws);
+  EXPECT_EQ(Day(2024, 2, 2), KityoLastDate);
+  // an existing entry: the grid is left alone
+  Desk::Open(1);
+  KityoWork().Kabusu = 777;
+  ASSERT_TRUE(KityoEscape());
+  EXPECT_EQ(1, d.gridDraws);
+  EXPECT_EQ(0, TamaRec(1).Kabusu);
+}
+
+}  // namespace

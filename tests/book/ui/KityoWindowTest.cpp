@@ -1,0 +1,275 @@
+// The entry window offscreen, driven as a user drives it: clicks on its
+// boxes answered through scripted prompts, keys, buttons; the book read back
+// from its file; the layout per kind read from the widgets.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstring>
+
+#include "BookFixture.h"
+#include "LayoutProbe.h"
+#include "RecordingShell.h"
+#include "ScriptedDialogs.h"
+#include "app/Navigator.h"
+#include "book/Kityo.h"
+#include "book/ui/KityoForm.h"
+#include "store/ListIO.h"
+#include "store/WebHosts.h"
+#include "util/DateCalc.h"
+
+using namespace book_test;
+using velmora_test::ScriptedDialogs;
+
+namespace {
+
+class KityoWindow : public ::testing::Test {
+ protected:
+  DataFolderFixture folder;
+  int gridDraws = 0;
+
+  void SetUp() override {
+    CurAccountNo = 1;
+    TeisuRec.Kouza[0].KouzaFile.Set("");
+    ASSERT_TRUE(TamaLoad());
+    MeigaraCount = 1;
+    MeigaraList[1] = MeigaraRecordType{};
+    MeigaraList[1].Code = 7203;
+    MeigaraList[1].Name.Set("トヨタ自動車");
+    MeigaraList[1].Tani = 100;
+    MeigaraList[1].Torihiki = 1 | 2;
+    // the book window's grid: one row per entry, its id in column 29
+    nav::Register(nav::TamaGridDisp, [this] {
+      ++gridDraws;
+      TamaGrid.SetSize(tamacol::Count, TamaRecCount + 1);
+      for (int32_t k = 1; k <= TamaRecCount; ++k) {
+        TamaGrid.Set(tamacol::Code, k, std::to_string(TamaRec(k).Code));
+        TamaGrid.Set(tamacol::Pstn, k, std::to_string(TamaRec(k).Pstn));
+      }
+    });
+    RegisterKityoWindows();
+  }
+  void TearDown() override {
+    if (KityoForm) delete KityoForm.data();
+  }
+  void BookOf(std::initializer_list<E> entries) {
+    Book(entries);
+    ASSERT_TRUE(TamaSave());
+    nav::Call(nav::TamaGridDisp);
+  }
+  // The book window's F9: a cleared working copy on the line after the book.
+  void F9() {
+    TamaCurLine = TamaRecCount + 1;
+    TamaRecClear(TamaRecCount + 1);
+    TamaRecClear(TamaRecCount + 2);
+    ASSERT_TRUE(nav::Call(nav::KityoDisp));
+    ASSERT_TRUE(KityoForm);
+  }
+  // The book window's F7 or click on an entry.
+  void F7(int32_t id) {
+    TamaCurLine = Slot(id);
+    KityoWork() = TamaRec(TamaCurLine);
+    ASSERT_TRUE(nav::Call(nav::KityoDisp));
+  }
+  TKityoForm* F() { return KityoForm; }
+  void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+  void Key(int key) { QTest::keyClick(F()->KabukaEdit, Qt::Key(key)); }
+  static std::string T(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
+  void SetTradeDate(int y, int m, int d) {
+    F()->DateTimePicker1->setDate(QDate(y, m, d));
+    emit F()->DateTimePicker1->editingFinished();
+  }
+  void Gone() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(KityoWindow, F9CodePriceSharesFeeAndEnterStoreTheEntry) {
+  BookOf({{.pstn = 1, .code = 6758, .date = EncodeDay(2015, 5, 1), .kabusu = 100}});
+  F9();
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Input("７２０３").Input("2,500.5").Input("300").Input("360");
+    Click(F()->CodeEdit);
+    EXPECT_EQ("トヨタ自動車", F()->ConameEdit->currentText().toStdString());
+    EXPECT_EQ("100", T(F()->VolEdit));  // the trading unit
+    SetTradeDate(2015, 6, 1);
+    Click(F()->KabukaEdit);
+    Click(F()->VolEdit);
+    Click(F()->FeeEdit);
+    EXPECT_EQ("28", T(F()->SyohiTaxEdit));  // the tax of the trade date
+  }
+  Key(Qt::Key_Return);
+  EXPECT_EQ(1, gridDraws - 1);
+  // the book as the store reads it back
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_EQ(2, TamaRecCount);
+  const TamaRecordType& r = TamaRec(2);
+  EXPECT_EQ(7203, r.Code);
+  EXPECT_EQ(2, r.Pstn);
+  EXPECT_EQ(250050, r.Kabuka);
+  EXPECT_EQ(300, r.Kabusu);
+  EXPECT_EQ(360, r.Tesuryo);
+  EXPECT_EQ(28, r.Shohizei);
+  EXPECT_EQ(EncodeDay(2015, 6, 1), r.YakujoDate);
+  EXPECT_EQ(AddTradingDays(EncodeDay(2015, 6, 1), 3), r.UkewatashiDate);
+  // the book window shows it
+  EXPECT_EQ("2", TamaGrid.Cell(tamacol::Pstn, 2));
+  // the window stays, now on the stored entry
+  ASSERT_TRUE(F());
+  EXPECT_EQ("2", T(F()->EditLineNbr));
+  EXPECT_EQ("2", T(F()->EditTamaNbr));
+}
+
+TEST_F(KityoWindow, EscOnANewEntryDropsItsRowAndClosesTheWindow) {
+  BookOf({{.pstn = 1}});
+  F9();
+  TamaGrid.SetRowCount(TamaRecCount + 3);  // the book window's blank row for it
+  SetTradeDate(2024, 2, 2);
+  Key(Qt::Key_Escape);
+  Gone();
+  EXPECT_FALSE(KityoForm);
+  EXPECT_EQ(2, TamaGrid.RowCount());
+  EXPECT_EQ(1, TamaRecCount);
+  EXPECT_EQ(0, TamaCurLine);
+  EXPECT_EQ(EncodeDay(2024, 2, 2), KityoLastDate);
+}
+
+TEST_F(KityoWindow, F5AndF6StepThroughTheBook) {
+  BookOf({{.pstn = 4, .code = 1301, .date = 45001}, {.pstn = 8, .code = 1332, .date = 45002},
+          {.pstn = 9, .code = 1333, .date = 45003}});
+  F7(4);
+  Key(Qt::Key_F5);
+  EXPECT_EQ("1332", T(F()->CodeEdit));
+  Key(Qt::Key_F5);
+  EXPECT_EQ("1333", T(F()->CodeEdit));
+  Key(Qt::Key_F5);
+  EXPECT_EQ("1333", T(F()->CodeEdit));
+  Key(Qt::Key_F6);
+  Key(Qt::Key_F6);
+  EXPECT_EQ("1301", T(F()->CodeEdit));
+  EXPECT_EQ("1", T(F()->EditLineNbr));
+}
+
+TEST_F(KityoWindow, ButtonsAndBoxesByKind) {
+  const struct {
+    uint8_t kind;
+    int genKai, genUri, sinKai, sinUri, kesai, genbiki, kaijo, hyoji;
+    bool fees;
+  } cases[] = {
+      {0, 0, 28, 28, 28, 40, 0, 0, 55, true},  {1, 28, 28, 0, 28, 40, 40, 0, 55, true},
+      {2, 28, 0, 28, 28, 0, 0, 0, 55, true},   {3, 28, 28, 28, 0, 40, 40, 0, 55, true},
+      {5, 28, 28, 28, 28, 0, 0, 0, 55, true},  {33, 28, 28, 28, 28, 40, 0, 0, 55, true},
+      {128, -1, -1, -1, -1, 40, 0, 0, 55, true}, {129, -1, -1, -1, -1, 0, 0, 0, 0, false},
+  };
+  BookOf({{.pstn = 1, .code = 7203, .date = EncodeDay(2020, 3, 2), .kabuka = 100000, .kabusu = 100}});
+  for (const auto& c : cases) {
+    TamaRec(1).Kubun = c.kind;
+    F7(1);
+    TKityoForm* f = F();
+    const std::string k = std::to_string(c.kind);
+    if (c.genKai >= 0) {
+      EXPECT_TRUE(f->PanelBaibaiSitei->isVisibleTo(f)) << k;
+      EXPECT_EQ(c.genKai, f->ButtonGenKai->width()) << k;
+      EXPECT_EQ(c.genUri, f->ButtonGenUri->width()) << k;
+      EXPECT_EQ(c.sinKai, f->ButtonSinKai->width()) << k;
+      EXPECT_EQ(c.sinUri, f->ButtonSinUri->width()) << k;
+      // packed from the left, the panel as wide as its buttons
+      EXPECT_EQ(c.genKai + c.genUri + c.sinKai + c.sinUri, f->PanelBaibaiSitei->width()) << k;
+      EXPECT_EQ(c.genKai + c.genUri, f->ButtonSinKai->x()) << k;
+    } else {
+      EXPECT_FALSE(f->PanelBaibaiSitei->isVisibleTo(f)) << k;
+    }
+    EXPECT_EQ(c.kesai, f->ButtonKesai->width()) << k;
+    EXPECT_EQ(c.genbiki, f->ButtonGenbikiWatasi->width()) << k;
+    EXPECT_EQ(c.kaijo, f->ButtonAitaiKaijo->width()) << k;
+    EXPECT_EQ(c.hyoji, f->ButtonAitaiHyoji->width()) << k;
+    EXPECT_EQ(c.kesai + c.genbiki + c.kaijo + c.hyoji, f->KichoKotei->x()) << k;
+    EXPECT_EQ(c.fees, f->PanelKesaiItem->isVisibleTo(f)) << k;
+    velmora_test::ShowAndShoot(f, "kityo_kind_" + k + ".png");
+    EXPECT_EQ(std::vector<std::string>{}, velmora_test::LayoutFaults(f)) << k;
+  }
+  // a dividend: the amount labelled as such, no shares
+  EXPECT_EQ("配当額", F()->LabelKabuka->text().toStdString());
+  EXPECT_FALSE(F()->VolEdit->isVisibleTo(F()));
+  // a money entry: the fund buttons, no kind boxes
+  TamaRec(1).Code = 400;
+  TamaRec(1).Kubun = 0;
+  F7(1);
+  EXPECT_TRUE(F()->PanelFundInOut->isVisibleTo(F()));
+  EXPECT_FALSE(F()->KubunEditComb->isVisibleTo(F()));
+  EXPECT_EQ("金額", F()->LabelKabuka->text().toStdString());
+  EXPECT_EQ(0, F()->ButtonKesai->width());
+  velmora_test::ShowAndShoot(F(), "kityo_money.png");
+  EXPECT_EQ(std::vector<std::string>{}, velmora_test::LayoutFaults(F()));
+}
+
+TEST_F(KityoWindow, TheTransactionTaxBoxEndsOn19990401) {
+  BookOf({{.pstn = 1, .code = 7203, .kind = 2, .date = EncodeDay(1999, 3, 31), .kabusu = 100}});
+  F7(1);
+  EXPECT_TRUE(F()->TorihikiTaxEdit->isVisibleTo(F()));
+  SetTradeDate(1999, 4, 1);
+  EXPECT_FALSE(F()->TorihikiTaxEdit->isVisibleTo(F()));
+  SetTradeDate(1999, 3, 31);
+  EXPECT_TRUE(F()->TorihikiTaxEdit->isVisibleTo(F()));
+}
+
+TEST_F(KityoWindow, ChoicesAndButtons) {
+  BookOf({{.pstn = 1, .code = 7203, .date = EncodeDay(2020, 3, 2), .kabusu = 100}});
+  F7(1);
+  // the margin group, then 現引: kind 33 shown as 信用品受
+  F()->KubunEditComb->setCurrentText("信用");
+  emit F()->KubunEditComb->activated(F()->KubunEditComb->currentIndex());
+  EXPECT_EQ(3, KityoWork().Kubun);
+  F()->BaiBaiEdit->setCurrentText("現引");
+  emit F()->BaiBaiEdit->activated(F()->BaiBaiEdit->currentIndex());
+  EXPECT_EQ(33, KityoWork().Kubun);
+  EXPECT_EQ("信用品受", F()->BaiBaiEdit->currentText().toStdString());
+  // a quick-kind button
+  Click(F()->ButtonGenUri);
+  EXPECT_EQ(2, KityoWork().Kubun);
+  EXPECT_EQ("売決裁", F()->BaiBaiEdit->currentText().toStdString());
+  // the next issue's commands say so
+  {
+    ScriptedDialogs dialogs;
+    Click(F()->ButtonAitaiHyoji);
+    ASSERT_EQ(1u, dialogs.Shown().size());
+    EXPECT_EQ("この機能はまだ使えません。", dialogs.Shown()[0].text);
+  }
+  // a money name typed: the money layout at once
+  F()->ConameEdit->setEditText("ＭＭＦ預入");
+  emit F()->ConameEdit->lineEdit()->textEdited(F()->ConameEdit->currentText());
+  EXPECT_EQ(420, KityoWork().Code);
+  EXPECT_TRUE(F()->PanelFundInOut->isVisibleTo(F()));
+  // a program fill runs no change handler: showing the entry again leaves W
+  const TamaRecordType before = KityoWork();
+  F()->Disp();
+  EXPECT_EQ(0, std::memcmp(&before, &KityoWork(), sizeof before));
+}
+
+TEST_F(KityoWindow, HelpAndStockSearchOpenOnlyWebPages) {
+  BookOf({{.pstn = 1, .code = 7203}});
+  F7(1);
+  velmora_test::RecordingShell shell;
+  // hosts that are no web address count as not configured: nothing opens
+  WebHostsParse({"Help = file:///etc/passwd", "QuotePortal = javascript:alert(1)"});
+  {
+    ScriptedDialogs dialogs;
+    Key(Qt::Key_F12);
+    Click(F()->MeigaraKensaku);
+    EXPECT_EQ(2u, dialogs.Shown().size());
+  }
+  EXPECT_TRUE(shell.opened.empty());
+  WebHostsParse({"Help = https://help.example.jp", "QuotePortal = https://quote.example.jp"});
+  Key(Qt::Key_F12);
+  Click(F()->MeigaraKensaku);
+  ASSERT_EQ(2u, shell.opened.size());
+  EXPECT_EQ(0u, shell.opened[0].rfind("https://help.example.jp/", 0));
+  EXPECT_EQ(0u, shell.opened[1].rfind("https://quote.example.jp/", 0));
+  EXPECT_NE(std::string::npos, shell.opened[1].find("7203"));
+}
+
+}  // namespace
