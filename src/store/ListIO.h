@@ -29,7 +29,10 @@ struct MeigaraRecordType {
   uint8_t ScreenMark;         // 70
   uint8_t FaiFlags1;          // 71: Fai marks (the Fai list's columns 17-20, 30-32)
   uint8_t FaiFlags2;          // 72: Fai marks (columns 21-26)
-  uint8_t FaiFlags3;          // 73: 1 十字, 2/4/8 連続陽線, 16 ２連陰線, 128 債務超過
+  union {                     // 73: 1 十字, 2/4/8 連続陽線, 16 ２連陰線, 128 債務超過
+    uint8_t FaiFlags3;
+    uint8_t Flags73;          // its older name, still read by the simulations
+  };
   uint8_t SinyoListFlags;     // 74: 16 天底買, 32 天底売, 64 信用売銘柄, 128 信用買銘柄
   uint8_t Flags75;            // 75
   uint8_t Val76[3];           // 76
@@ -47,8 +50,7 @@ struct MeigaraRecordType {
   uint8_t QvzSignal;          // 96
   uint8_t Val97;              // 97
   int16_t Val98;              // 98: own channel width %
-  uint8_t PnFFlags;            // 100: point-and-figure signals
-  uint8_t Val101;              // 101
+  uint8_t Val100[2];          // 100: [0] point-and-figure signals
   int16_t DekizuNissu;        // 102
   uint8_t Val104;              // 104
   uint8_t HendoCount;          // 105
@@ -111,7 +113,6 @@ static_assert(offsetof(MeigaraRecordType, Flags93) == 93);
 static_assert(offsetof(MeigaraRecordType, SayaFlag) == 95);
 static_assert(offsetof(MeigaraRecordType, QvzSignal) == 96);
 static_assert(offsetof(MeigaraRecordType, Val98) == 98);
-static_assert(offsetof(MeigaraRecordType, PnFFlags) == 100);
 static_assert(offsetof(MeigaraRecordType, DekizuNissu) == 102);
 static_assert(offsetof(MeigaraRecordType, HendoCount) == 105);
 static_assert(offsetof(MeigaraRecordType, Val108) == 108);
