@@ -58,8 +58,8 @@ struct Fixture {
       r.GyosekiKubun = next() % 10;
       r.Kouho = next();
       r.ScreenMark = next();
-      r.Flags73 = next();
-      r.Flags74 = next();
+      r.FaiFlags3 = next();
+      r.SinyoListFlags = next();
       r.Flags75 = next();
       r.Trend = next() & 3;
       r.HeikinTrend[0] = next();

@@ -401,7 +401,7 @@ bool FaiMarket(const MeigaraRecordType& r) { return ValidFirst(r) && NonFinance(
 
 bool PasketTest(const MeigaraRecordType& r) {
   return FaiMarket(r) && (r.ScreenMark & (8 | 4 | 0x80)) == (8 | 4 | 0x80) && r.GyosekiKubun >= 6 &&
-         r.GyosekiKubun <= 9 && !(r.Flags73 & 128);
+         r.GyosekiKubun <= 9 && !(r.FaiFlags3 & 128);
 }
 
 bool PasketListMake() { return Make("Pasket銘柄", [](auto& r) { return PasketTest(r); }); }

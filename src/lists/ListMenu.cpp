@@ -72,14 +72,14 @@ bool Class6to9(const MeigaraRecordType& r) { return r.GyosekiKubun >= 6 && r.Gyo
 bool PasketTeiiSonotaClick() { return MenuMake("Pasket銘柄Ｓ", PasketTest); }
 bool Pasket30HeikinsitaClick() {
   return MenuMake("Pasket銘柄Ｄ", [](const auto& r) {
-    return (r.ScreenMark & (8 | 4 | 0x80)) == (8 | 0x80) && (r.Flags75 & 4) && Class6to9(r) && !(r.Flags73 & 128);
+    return (r.ScreenMark & (8 | 4 | 0x80)) == (8 | 0x80) && (r.Flags75 & 4) && Class6to9(r) && !(r.FaiFlags3 & 128);
   });
 }
 bool JyujisenClick() {
-  return MenuMake("十字", [](const auto& r) { return (r.Flags73 & 1) && r.GyosekiKubun != 1; });
+  return MenuMake("十字", [](const auto& r) { return (r.FaiFlags3 & 1) && r.GyosekiKubun != 1; });
 }
-bool TenzokoBuyClick() { return MenuMake("天底買", [](const auto& r) { return (r.Flags74 & 16) != 0; }); }
-bool TenzokoSellClick() { return MenuMake("天底売", [](const auto& r) { return (r.Flags74 & 32) != 0; }); }
+bool TenzokoBuyClick() { return MenuMake("天底買", [](const auto& r) { return (r.SinyoListFlags & 16) != 0; }); }
+bool TenzokoSellClick() { return MenuMake("天底売", [](const auto& r) { return (r.SinyoListFlags & 32) != 0; }); }
 bool KindDovraneClick() {
   return MenuMake("Dovrane銘柄", [](const auto& r) { return (r.ScreenMark & 0x14) == 0x14; });
 }
@@ -89,7 +89,7 @@ bool KindShisanWareClick() { return MenuMake("資産割銘柄", [](const auto& r
 bool kindAllgaitouClick() {
   return MenuMake("全該当銘柄", [](const auto& r) { return (r.ScreenMark & (0x40 | 0x20 | 0x10 | 8)) != 0; });
 }
-bool SaimuTyoukaClick() { return MenuMake("債務超過", [](const auto& r) { return (r.Flags73 & 128) != 0; }); }
+bool SaimuTyoukaClick() { return MenuMake("債務超過", [](const auto& r) { return (r.FaiFlags3 & 128) != 0; }); }
 
 bool SouMeigaraClick() {
   return MenuMake("総銘柄", [](const auto&) { return true; }, true);

@@ -683,7 +683,7 @@ struct Parser {
       d.IchikabuFusai = 0;
     }
     const double net = d.IchikabuGenkin - d.IchikabuFusai;
-    E().Pncr = (d.IchikabuGenkin != 0 && net != 0) ? static_cast<float>(E().Jika / net) : 0.0f;
+    E().PnCR = (d.IchikabuGenkin != 0 && net != 0) ? static_cast<float>(E().Jika / net) : 0.0f;
   }
   void Ownership(const std::string& line, float& field, int x, const char* label) {
     std::string t;

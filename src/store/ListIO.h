@@ -27,9 +27,13 @@ struct MeigaraRecordType {
   uint8_t GyosekiKubun;       // 68
   uint8_t Kouho;              // 69: 4 売候補 8 買候補 64 注目 128 表示
   uint8_t ScreenMark;         // 70
-  uint8_t Val71[2];           // 71
-  uint8_t Flags73;            // 73
-  uint8_t Flags74;            // 74
+  uint8_t FaiFlags1;          // 71: Fai marks (the Fai list's columns 17-20, 30-32)
+  uint8_t FaiFlags2;          // 72: Fai marks (columns 21-26)
+  union {                     // 73: 1 十字, 2/4/8 連続陽線, 16 ２連陰線, 128 債務超過
+    uint8_t FaiFlags3;
+    uint8_t Flags73;          // its older name, still read by the simulations
+  };
+  uint8_t SinyoListFlags;     // 74: 16 天底買, 32 天底売, 64 信用売銘柄, 128 信用買銘柄
   uint8_t Flags75;            // 75
   uint8_t Val76[3];           // 76
   uint8_t Trend;              // 79
@@ -46,9 +50,11 @@ struct MeigaraRecordType {
   uint8_t QvzSignal;          // 96
   uint8_t Val97;              // 97
   int16_t Val98;              // 98: own channel width %
-  uint8_t Val100[2];          // 100
+  uint8_t Val100[2];          // 100: [0] point-and-figure signals
   int16_t DekizuNissu;        // 102
-  uint8_t Val104[4];          // 104
+  uint8_t Val104;              // 104
+  uint8_t HendoCount;          // 105
+  uint8_t Val106[2];           // 106
   int32_t Val108;             // 108: linear target price
   float SoutaiValue;          // 112
   int32_t SafetyBairitu;      // 116
@@ -66,7 +72,7 @@ struct MeigaraRecordType {
   uint32_t KairiWeek;         // 144
   uint32_t KairiMonth;        // 148
   float RecioValue;           // 152
-  float Pncr;                 // 156: price to net cash per share
+  float PnCR;                 // 156: price to net cash per share
   float PBR;                  // 160
   float PER;                  // 164
   float HaitouRimawari;       // 168
@@ -90,8 +96,10 @@ static_assert(offsetof(MeigaraRecordType, Jika) == 64);
 static_assert(offsetof(MeigaraRecordType, GyosekiKubun) == 68);
 static_assert(offsetof(MeigaraRecordType, Kouho) == 69);
 static_assert(offsetof(MeigaraRecordType, ScreenMark) == 70);
-static_assert(offsetof(MeigaraRecordType, Flags73) == 73);
-static_assert(offsetof(MeigaraRecordType, Flags74) == 74);
+static_assert(offsetof(MeigaraRecordType, FaiFlags1) == 71);
+static_assert(offsetof(MeigaraRecordType, FaiFlags2) == 72);
+static_assert(offsetof(MeigaraRecordType, FaiFlags3) == 73);
+static_assert(offsetof(MeigaraRecordType, SinyoListFlags) == 74);
 static_assert(offsetof(MeigaraRecordType, Flags75) == 75);
 static_assert(offsetof(MeigaraRecordType, Trend) == 79);
 static_assert(offsetof(MeigaraRecordType, CalcDate) == 80);
@@ -106,6 +114,7 @@ static_assert(offsetof(MeigaraRecordType, SayaFlag) == 95);
 static_assert(offsetof(MeigaraRecordType, QvzSignal) == 96);
 static_assert(offsetof(MeigaraRecordType, Val98) == 98);
 static_assert(offsetof(MeigaraRecordType, DekizuNissu) == 102);
+static_assert(offsetof(MeigaraRecordType, HendoCount) == 105);
 static_assert(offsetof(MeigaraRecordType, Val108) == 108);
 static_assert(offsetof(MeigaraRecordType, SoutaiValue) == 112);
 static_assert(offsetof(MeigaraRecordType, SafetyBairitu) == 116);
@@ -118,7 +127,7 @@ static_assert(offsetof(MeigaraRecordType, Val142) == 142);
 static_assert(offsetof(MeigaraRecordType, KairiWeek) == 144);
 static_assert(offsetof(MeigaraRecordType, KairiMonth) == 148);
 static_assert(offsetof(MeigaraRecordType, RecioValue) == 152);
-static_assert(offsetof(MeigaraRecordType, Pncr) == 156);
+static_assert(offsetof(MeigaraRecordType, PnCR) == 156);
 static_assert(offsetof(MeigaraRecordType, PBR) == 160);
 static_assert(offsetof(MeigaraRecordType, PER) == 164);
 static_assert(offsetof(MeigaraRecordType, HaitouRimawari) == 168);

@@ -62,7 +62,8 @@ struct MeigaraDataRecordType {
   uint8_t Val256[20];            // 256
   uint16_t KohoNyuryokubi;       // 276
   uint16_t GyosekiNyuryokubi;    // 278
-  uint8_t Val280[10];            // 280
+  uint16_t FaiKinyuDate;         // 280: day a Fai mark was last set by hand; 0 never
+  uint8_t Val282[8];             // 282
   uint8_t Gap290[2];             // 290
   int32_t JikaSogakuBase;        // 292: market value, read and set through the functions below
   int32_t YosoKabuka;            // 296
@@ -84,6 +85,7 @@ static_assert(offsetof(MeigaraDataRecordType, Code) == 0);
 static_assert(offsetof(MeigaraDataRecordType, Name) == 2);
 static_assert(offsetof(MeigaraDataRecordType, Gyosyu) == 51);
 static_assert(offsetof(MeigaraDataRecordType, Gakumen) == 52);
+static_assert(offsetof(MeigaraDataRecordType, FaiKinyuDate) == 280);
 static_assert(offsetof(MeigaraDataRecordType, Shihonkin) == 56);
 static_assert(offsetof(MeigaraDataRecordType, HakkoKabusu) == 60);
 static_assert(offsetof(MeigaraDataRecordType, SouShisanCur) == 64);

@@ -54,7 +54,7 @@ inline std::vector<MeigaraRecordType> FixtureStocks() {
             r.Trend = 1;
             r.Parabolic = 64;
             r.QvzSignal = 1 | 4;
-            r.Flags73 = 1;
+            r.FaiFlags3 = 1;
             r.Flags93 = 1;
             r.SihyoWeek[1] = 64 | 128;
             r.YutaiMonths = 1;
@@ -68,7 +68,7 @@ inline std::vector<MeigaraRecordType> FixtureStocks() {
             r.Jyotai = 1 | 0x80;
             r.SayaFlag = 1;
             r.Trend = 2;
-            r.Flags74 = 16;
+            r.SinyoListFlags = 16;
             r.ScreenMark = 1 | 0x40 | 4;
             r.Flags93 = 1 | 2;
           }),
@@ -125,8 +125,8 @@ inline std::vector<MeigaraRecordType> FixtureStocks() {
             r.Shijo = 1;
             r.ScreenMark = 0x40 | 4;
             r.GyosekiKubun = 9;
-            r.Flags73 = 128;
-            r.Flags74 = 32;
+            r.FaiFlags3 = 128;
+            r.SinyoListFlags = 32;
             r.UserList = 0x80;
             r.Jyotai = 1;
           }),

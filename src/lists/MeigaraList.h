@@ -1,0 +1,134 @@
+#pragma once
+// The stock list window's tables: the basic list (mode 1), the detailed list
+// (mode 2), the Fai check sheet (mode 3) and the pair grid a pair list starts
+// from. Each builder fills the window's one grid model, MeigaraGrid, from the
+// current list and says how the window is to be sized, placed and selected;
+// the window (lists/ui/MeigaraListForm) only applies that.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "app/State.h"
+#include "platform/Status.h"
+#include "platform/TextGrid.h"
+
+// Layout modes of the window.
+enum : uint8_t {
+  ListModeBasic = 1,
+  ListModeShosai = 2,
+  ListModeFai = 3,
+  ListModeSaya = 4,
+  ListModeSayaBoli = 5,
+  ListModeSayaPara = 6,
+  ListModeSayaStoch = 7,
+  ListModeSayaKessai = 16,
+};
+
+// Peak-and-trough annual rates of one stock, x 1000. They are kept here and
+// never in the list record (whose bytes +144/+148 hold the deviation bands).
+struct YamaTaniRate {
+  int32_t YearRate = 0;     // 山谷年率
+  int32_t ChoYearRate = 0;  // 山谷超年率
+};
+
+struct MeigaraListStateType {
+  uint8_t MeigaraListMode = 0;
+  int32_t MeigaraGridWidth = 0;   // 18 + the column widths + 64
+  int32_t MeigaraGridHeight = 0;  // at most 500 for the stock layouts
+  std::string MeigaraSortName;    // "年利益率順" after a peak-and-trough sort
+  uint8_t MeigaraSortOrder = 0;   // direction of the last header sort
+  // The basic list's column 9 shows the latest close ("　時価") instead of
+  // the trading unit; switched by its header and kept over rebuilds.
+  bool JikaColumn = false;
+  TextGrid MeigaraGrid;
+  std::map<int32_t, YamaTaniRate> YamaTaniRates;  // by stock code
+};
+inline MeigaraListStateType MeigaraListState;
+inline const app::StateReset MeigaraListStateReset{"lists/MeigaraList",
+                                                   [] { app::Renew(MeigaraListState); }};
+inline uint8_t& MeigaraListMode = MeigaraListState.MeigaraListMode;
+inline int32_t& MeigaraGridWidth = MeigaraListState.MeigaraGridWidth;
+inline int32_t& MeigaraGridHeight = MeigaraListState.MeigaraGridHeight;
+inline std::string& MeigaraSortName = MeigaraListState.MeigaraSortName;
+inline uint8_t& MeigaraSortOrder = MeigaraListState.MeigaraSortOrder;
+inline TextGrid& MeigaraGrid = MeigaraListState.MeigaraGrid;
+inline auto& YamaTaniRates = MeigaraListState.YamaTaniRates;
+
+inline constexpr int MeigaraRowHeight = 24;
+inline constexpr int MeigaraDefaultColWidth = 64;
+inline constexpr int MeigaraGridLeft = 10;
+inline constexpr const char* NoStockText = "該当銘柄が有りません。";
+
+// The rates of a code (zeros when none were computed).
+YamaTaniRate YamaTaniRateOf(int32_t code);
+
+// The window-position key of a layout mode ("" for none).
+std::string MeigaraListPosKey(uint8_t mode);
+
+// How the window applies its remembered bounds.
+enum class ListBoundsUse : uint8_t {
+  All,        // saved height, width, top and left
+  PlaceOnly,  // saved top and left; the size is the computed one
+};
+
+// Which menu items a layout shows.
+struct MeigaraListMenus {
+  bool Adm = false;        // "管理"
+  bool YamaTani = false;   // "山谷年換算利益率"
+  bool SayaItems = false;  // the pair commands
+  bool CsvRead = false;    // "鞘銘柄CSV File読込"
+  bool Output = false;     // "銘柄印刷", "銘柄CSV File作成", "印刷設定"
+  bool PbrButton = false;
+};
+
+// What a builder hands the window.
+struct MeigaraListShape {
+  uint8_t Mode = 0;
+  std::string PosKey;
+  std::string Caption;
+  int32_t GridWidth = 0, GridHeight = 0;
+  int32_t ClientWidth = 0, ClientHeight = 0;  // size when no bounds are remembered
+  ListBoundsUse Bounds = ListBoundsUse::All;
+  bool ShowBeforeFill = false;
+  int32_t TopRow = 1, SelRow = 1;  // grid rows
+  MeigaraListMenus Menus;
+};
+
+// 18 + the widths of columns 0..count-1 + one default width (64).
+int32_t MeigaraGridWidthOf(const TextGrid& grid);
+// (rows + 1) x 24 + 13 while the list has at most 25 stocks, else 26 x 24 + 13;
+// at most 500.
+int32_t MeigaraGridHeightFor(int32_t stockCount, int32_t rowCount);
+
+// The builders. Each fails with NoStockText for an empty list and then
+// changes nothing. They set MeigaraListMode, MeigaraGridWidth and
+// MeigaraGridHeight and leave CurMeigaraIndex as it was (the basic list
+// moves an index beyond the list to 1).
+platform::Result<MeigaraListShape> ShosaiMeigaraListBuild();
+platform::Result<MeigaraListShape> MeigaraListBuild();
+platform::Result<MeigaraListShape> FaiListBuild();
+
+// The pair grid a pair list starts from (27 columns; columns 19-26 by mode),
+// height capped at 800.
+MeigaraListShape SayaGridSetup(uint8_t mode, int32_t sayaCount);
+
+// Word vocabularies shared by the layouts.
+std::string MarketWord(uint8_t torihiki);
+std::string ShijoWord(uint8_t shijo);
+std::string TaisyakuWord(uint8_t torihiki);
+std::string HoyuWord(uint8_t hoyu);                      // detailed list
+std::string BasicHoyuWord(uint8_t hoyu, uint8_t flags59);  // basic list
+std::string GyosekiWord(uint8_t kubun);
+std::string IndexWord(uint8_t torihiki);                 // "日経225", "Topix100", ...
+std::string KubunWord(uint8_t jyotai, uint8_t trend);    // basic list's "区分"
+
+// Toggles the bits of `mask` in `flag` (a byte of the list entry at
+// CurMeigaraIndex) for the grid's current cell (col, row): a cell whose bits
+// are all set is cleared and emptied, else set and marked "○"; today is
+// stamped into the stock's data record and column 35. Both records are saved
+// in one transaction; when that fails the flag, the stock data record and
+// the cells are as before and the failure is returned.
+platform::Status FaiFlagToggle(uint8_t& flag, int col, int row, int mask);
+
+// Day number as the Fai list's "記入" column shows it (24115); "" for 0.
+std::string FaiDateText(int32_t day);

@@ -1,0 +1,67 @@
+#pragma once
+// The stock list window: one grid that shows the current list as the basic,
+// detailed or Fai list (lists/MeigaraList.h builds the tables). Its close box
+// hides it (its bounds kept under the layout's key); "Esc/F1終了" releases it;
+// every builder finds a hidden window and rebuilds it in place.
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <string>
+
+#include "lists/MeigaraList.h"
+
+class QAction;
+class QMenu;
+namespace platform {
+class TextGridView;
+}
+
+class TMeigaraListForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  TMeigaraListForm();
+  ~TMeigaraListForm() override;
+
+  platform::TextGridView* Grid() const { return grid_; }
+  // A menu item by its name ("ExitMeigara", "ListPrint2", ...); nullptr when none.
+  QAction* Item(const std::string& name) const;
+  QMenu* AdmMenu() const { return adm_; }
+
+  // Sets menus, caption, grid and bounds from a builder's shape.
+  void Apply(const MeigaraListShape& shape);
+  // Fills and selects the grid after the rows were written.
+  void ShowRows(const MeigaraListShape& shape);
+
+  void FormCreate();
+  void ExitMeigaraClick();
+  void HelpClick();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* obj, QEvent* e) override;
+
+ private:
+  QAction* Add(QMenu* menu, const char* name, const char* text, int key = 0);
+  void HeaderClick(int col);
+  bool WindowKey(int key);
+  void FitGrid();
+
+  platform::TextGridView* grid_ = nullptr;
+  QWidget* body_ = nullptr;
+  QMenu* adm_ = nullptr;
+  std::map<std::string, QAction*> items_;
+};
+
+extern QPointer<TMeigaraListForm> MeigaraListForm;
+
+// The builders the chart, the key map and the window's own commands call.
+void MeigaraListDisp();
+void ShosaiMeigaraListDisp();
+void FaiListDisp();
+// The pair grid of a new window in a pair context (the pair lists fill it).
+void MeigaraListSayaSetup();
+
+// Registers the three builders under their navigator keys.
+void RegisterMeigaraListWindows();
