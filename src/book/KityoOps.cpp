@@ -269,8 +269,11 @@ platform::Result<int32_t> Source(const std::string& caption) {
 const char* kInconsistent = "データーが不整合です。";
 
 platform::Result<int32_t> Shares(const KityoShareAskFn& ask, const std::string& word, int32_t proposal) {
+  if (proposal < 1) return platform::Status::Error("相対出来る株数が残っていません。");
+  const std::string raw = ask(word, proposal);
+  if (KityoAnswer(raw).empty()) return proposal;  // an emptied answer keeps the proposal
   int32_t v = 0;
-  AitaiOutcome o = AitaiVolCheck(ask(word, proposal), proposal, v);
+  AitaiOutcome o = AitaiVolCheck(raw, proposal, v);
   if (o.Act == AitaiAct::Refused) return platform::Status::Error(o.Message);
   return v;
 }

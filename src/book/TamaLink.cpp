@@ -300,7 +300,7 @@ AitaiOutcome AitaiKesaiRefLink(int32_t a, int32_t b, const AitaiAskFn& ask) {
 
 AitaiOutcome AitaiClick(int32_t c, const AitaiAskFn& ask) {
   const int32_t w = WorkSlot();
-  if (c < 1 || c > TamaCount()) return {};
+  if (c < 1 || c > TamaCount() || !AitaiIsCandidate(KityoWork(), TamaRec(c))) return {};
   const uint8_t wk = KityoWork().Kubun, ck = TamaRec(c).Kubun;
   const bool same = KityoWork().Kabuka == TamaRec(c).Kabuka;
   auto in = [](uint8_t k, std::initializer_list<int> ks) { return std::find(ks.begin(), ks.end(), k) != ks.end(); };

@@ -705,15 +705,26 @@ TEST(TamaLinkProperty, RandomStepsKeepEveryLinkSound) {
   TamaRecCount = 40;
   for (int32_t k = 1; k <= TamaRecCount; ++k) TamaRec(k).LineNo = k;
   ASSERT_TRUE(TamaSave());
-  for (int step = 0; step < 600; ++step) {
+  int linked = 0, unlinked = 0;
+  for (int step = 0; step < 3000; ++step) {
     const int32_t w = 1 + pick(TamaRecCount);
     Open(TamaRec(w).Pstn);
     const int op = pick(10);
     if (op < 6) {
-      // click a candidate and answer anything from nonsense to too many
-      const int32_t c = 1 + pick(TamaRecCount);
-      const std::string answers[] = {"", "x", "0", std::to_string(pick(1200)), "100", "99999"};
-      (void)AitaiClick(c, Answer(answers[pick(6)]));
+      // click a candidate (often one W is linked to) and answer anything
+      // from nonsense to too many, often the proposal
+      int32_t c = 1 + pick(TamaRecCount);
+      const TamaRecordType& wk = KityoWork();
+      if (pick(3) == 0 && (wk.KesaiNo[0] || wk.Ref[0])) c = Slot(wk.KesaiNo[0] ? wk.KesaiNo[pick(4)] : wk.Ref[0]);
+      if (c == 0 || !AitaiIsCandidate(KityoWork(), TamaRec(c))) continue;  // the grid lists candidates only
+      const int how = pick(7);
+      const int32_t any = pick(1200);
+      const AitaiAct act = AitaiClick(c, [&](int32_t proposal) {
+        const std::string answers[] = {"", "x", "0", std::to_string(any), "99999"};
+        return how < 5 ? answers[how] : std::to_string(proposal - (how == 6 ? pick(std::max(proposal, 1)) : 0));
+      }).Act;
+      linked += act == AitaiAct::Linked;
+      unlinked += act == AitaiAct::Unlinked;
       TamaRec(w) = KityoWork();
     } else if (op == 6) {
       (void)AitaiKaijo();
@@ -730,4 +741,7 @@ TEST(TamaLinkProperty, RandomStepsKeepEveryLinkSound) {
     ExpectSound(("step " + std::to_string(step)).c_str());
     if (HasFailure()) break;
   }
+  // the steps did link and unlink
+  EXPECT_GT(linked, 40);
+  EXPECT_GT(unlinked, 5);
 }
