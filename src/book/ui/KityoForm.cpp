@@ -710,7 +710,7 @@ namespace {
 
 const char* const kCellNames[11] = {"", "Date", "Kubun", "Kabuka", "KabuSu", "AitaiKabuSu", "Fee", "SyohiTax",
                                     "KanriHi", "Kinri", "Tax"};
-const int kCellWidths[11] = {30, 52, 56, 50, 50, 50, 42, 42, 42, 42, 42};
+const int kCellWidths[11] = {30, 60, 56, 50, 50, 50, 42, 42, 42, 42, 42};
 const char* const kTtlNames[7] = {"VolTTL", "TTLAitaiKabuSu", "TTLFee", "TTLSyohiTax", "TTLKanriHi", "TTLKinri", "TTLTax"};
 constexpr int kLineRowH = 17;
 

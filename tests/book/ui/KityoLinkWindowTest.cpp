@@ -147,6 +147,8 @@ TEST_F(KityoLinkWindow, ReleaseCheckAndSettleFromTheWindow) {
     ASSERT_EQ(1u, dialogs.Shown().size());
     EXPECT_NE(std::string::npos, dialogs.Shown()[0].text.find("ShikakeVol =300"));
   }
+  Click(F()->ButtonAitaiHyoji);
+  ASSERT_FALSE(F()->ButtonAitaiKaijo->isHidden());
   {
     ScriptedDialogs dialogs;
     dialogs.Yes();
