@@ -39,7 +39,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
 const char* const kPlaceKey = "記帳";
-const char* const kNotYet = "この機能はまだ使えません。";
 constexpr int kEditH = 17;
 
 QDate DateOf(int32_t day) {
@@ -702,7 +701,6 @@ void TKityoForm::RironMouseUp() {
   Disp();
 }
 
-void TKityoForm::NotYet() { platform::ShowMessage(kNotYet); }
 
 // --- links, matched lines and the entry buttons ------------------------------------
 

@@ -113,7 +113,6 @@ class TKityoForm : public QWidget {
   void SayaNoMouseUp();
   void SayaUnitMouseUp();
   void RironMouseUp();
-  void NotYet();
   void LinksDisp(bool stock);
   void FillLines(LinesPanel& p, const AitaiPanelType& d);
   void MakeLines(LinesPanel& p, QWidget* parent, const char* name, const char* prefix, const char* title);
