@@ -620,6 +620,8 @@ void KityoSayaNoRelease(bool linked) {
 
 // --- store, steps, leaving ----------------------------------------------------------
 
+void KityoOrderAsShown() { OrderAsShown(); }
+
 platform::Status KityoToTama() {
   const int32_t count = TamaCount();
   TamaRecordType w = KityoWork();

@@ -167,6 +167,8 @@ void KityoSayaNoRelease(bool linked);
 // the book's grid. On a failure the book in memory is as before. Refuses an
 // addition beyond the book's capacity, and an edit whose entry is gone.
 platform::Status KityoToTama();
+// The book put back in the order shown (date, stock or pair order).
+void KityoOrderAsShown();
 // F5 (+1) and F6 (-1): the next or previous entry of the book grid. The book
 // is reloaded from its file first (unstored changes dropped). `moved` is
 // false at either end.

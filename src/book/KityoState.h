@@ -4,6 +4,16 @@
 
 #include "app/State.h"
 
+// The matched-lines totals of the entry shown, kept for the link check.
+struct AitaiTotalsType {
+  int64_t ShikakeVol = 0, ShikakeVolkAbu = 0, ShikakeHandleFeeTT = 0, ShikakeSyohiTax = 0, ShikakeAdmFee = 0,
+          ShikakeKinri = 0, ShikakeTaxTTL = 0;
+  int64_t KesaiVolTTL = 0, KesaiVolkAbuTTL = 0, KesaiHandleFeeTTL = 0, KesaiSyohiTaxTTL = 0, KesaiKanriHiTTL = 0,
+          KesaiKinriTTL = 0, KesaiTaxTTL = 0;
+  int64_t TansakuHandleFeeTTL = 0, TansakuSyohiTaxTTL = 0, TansakuKanriHiTTL = 0, TansakuKinriTTL = 0,
+          TansakuTaxTTL = 0;
+};
+
 struct KityoStateType {
   // Trade date of the last stored entry, or of a new entry left with Esc:
   // the next new entry's trade date (0 none yet).
@@ -12,8 +22,15 @@ struct KityoStateType {
   uint8_t KityoAitaiShow = 0;
   // List mode of the matching grid: 2 the entry has links, else 4.
   uint8_t TamaAitaiMode = 0;
+  // The totals of the last matched-lines display.
+  AitaiTotalsType AitaiTotals;
+  // The book window's width while its zoom button has narrowed it.
+  int32_t TamaFormFullWidth = 0;
+  // The book grid row to select again after a split or a copy.
+  int32_t KityoGridRow = 0;
 };
 inline KityoStateType KityoState;
 inline const app::StateReset KityoStateReset{"book/Kityo", [] { app::Renew(KityoState); }};
 inline int32_t& KityoLastDate = KityoState.KityoLastDate;
 inline uint8_t& KityoAitaiShow = KityoState.KityoAitaiShow;
+inline AitaiTotalsType& AitaiTotals = KityoState.AitaiTotals;

@@ -17,11 +17,14 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
+#include "book/KityoOps.h"
+#include "book/TamaPstn.h"
 #include "book/TamaStore.h"
 #include "chart/ChartQuote.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/QtApplication.h"
+#include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
 #include "store/WebHosts.h"
@@ -36,7 +39,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
 const char* const kPlaceKey = "記帳";
-const char* const kNotYet = "この機能はまだ使えません。";
 constexpr int kEditH = 17;
 
 QDate DateOf(int32_t day) {
@@ -218,7 +220,8 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
                               {"EditProfit", "損益"},    {"EditPureProfit", "純損益"}};
   QLineEdit** shikakeBoxes[] = {&FeeEdit, &SyohiTaxEdit, &ShikinIdouEdit, &EditProfit, &EditPureProfit};
   for (int i = 0; i < 5; ++i) {
-    Label(PanelShikakeItem, "", shikake[i][1], i * 68, 0, 66);
+    QLabel* l = Label(PanelShikakeItem, i == 2 ? "LabelShikinIdou" : "", shikake[i][1], i * 68, 0, 66);
+    if (i == 2) LabelShikinIdou = l;
     *shikakeBoxes[i] = Box(PanelShikakeItem, shikake[i][0], i * 68, 16, 64);
     (*shikakeBoxes[i])->setAlignment(Qt::AlignRight);
   }
@@ -244,7 +247,14 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
 
   // the matching grid and the pair data (never shown here)
   PanelAitaiGrid = Panel(b, "PanelAitaiGrid");
+  AitaiGrid = new platform::TextGridView(PanelAitaiGrid);
+  AitaiGrid->setObjectName("AitaiGrid");
+  AitaiGrid->SetDefaultRowHeight(17);
+  AitaiGrid->RowSelect = true;
+  ButtonAitaiNomi = Button(PanelAitaiGrid, "ButtonAitaiNomi", "相対銘柄");
   PanelAitaiGrid->hide();
+  MakeLines(PanelShikake, b, "PanelShikake", "Shikake", "仕掛");
+  MakeLines(PanelKesai, b, "PanelKesai", "Kesai", "決裁");
   PanelSayaData = Panel(b, "PanelSayaData");
   EditSayaUnit = Box(PanelSayaData, "EditSayaUnit", 0, 0, 50);
   EditRironKabuka = Box(PanelSayaData, "EditRironKabuka", 54, 0, 60);
@@ -270,9 +280,15 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     CurMeigaraCode = KityoWork().Code;
     QuotePageOpen();
   });
-  for (QPushButton* p : {ButtonCHQAitai, ButtonBunkatu, ButtonCopyKicho, ButtonDeleteKicho, ButtonKesai,
-                         ButtonGenbikiWatasi, ButtonAitaiKaijo, ButtonAitaiHyoji, KichoKotei})
-    connect(p, &QPushButton::clicked, this, &TKityoForm::NotYet);
+  const std::pair<QPushButton*, void (TKityoForm::*)()> buttons[] = {
+      {ButtonCHQAitai, &TKityoForm::ButtonCHQAitaiClick},       {ButtonBunkatu, &TKityoForm::ButtonBunkatuClick},
+      {ButtonCopyKicho, &TKityoForm::ButtonCopyKichoClick},     {ButtonDeleteKicho, &TKityoForm::ButtonDeleteKichoClick},
+      {ButtonKesai, &TKityoForm::ButtonKesaiClick},             {ButtonGenbikiWatasi, &TKityoForm::ButtonGenbikiWatasiClick},
+      {ButtonAitaiKaijo, &TKityoForm::ButtonAitaiKaijoClick},   {ButtonAitaiHyoji, &TKityoForm::ButtonAitaiHyojiClick},
+      {KichoKotei, &TKityoForm::KichoKoteiClick},               {ButtonAitaiNomi, &TKityoForm::ButtonAitaiNomiClick},
+  };
+  for (const auto& [button, run] : buttons) connect(button, &QPushButton::clicked, this, run);
+  connect(AitaiGrid, &platform::TextGridView::CellClicked, this, &TKityoForm::AitaiGridMouseUp);
 
   clicks_ = {
       {CodeEdit, [this] { CodeEditMouseUp(); }},
@@ -407,6 +423,7 @@ void TKityoForm::Disp() {
     JotoTaxEdit->setText(Q(KityoAmountText(w.JotoTax)));
     TorihikiTaxEdit->setText(Q(KityoAmountText(w.TorihikiTax)));
     KityoState.TamaAitaiMode = (w.KesaiNo[0] || w.Ref[0]) ? 2 : 4;
+    LinksDisp(l.KindKnown && !l.Dividend);
   }
 
   // the pair book's number, the link detail
@@ -438,7 +455,7 @@ void TKityoForm::Disp() {
   if (!l.Money) {
     int bottom = Bottom(PanelBaibaiSitei->isVisible() ? static_cast<QWidget*>(PanelBaibaiSitei) : BaiBaiEdit);
     int right = Right(PanelBaibaiSitei);
-    for (QWidget* p : {PanelShikakeItem, PanelKesaiItem, PanelAitaiGrid})
+    for (QWidget* p : {PanelShikakeItem, PanelKesaiItem, PanelAitaiGrid, PanelShikake.Panel, PanelKesai.Panel})
       if (!p->isHidden()) {
         bottom = std::max(bottom, Bottom(p));
         right = std::max(right, Right(p));
@@ -490,7 +507,7 @@ void TKityoForm::FundDisp() {
                      static_cast<QWidget*>(VolEdit), static_cast<QWidget*>(LabelVol), static_cast<QWidget*>(KubunEditComb),
                      static_cast<QWidget*>(BaiBaiEdit), static_cast<QWidget*>(LabelKubun), static_cast<QWidget*>(LabelBaiBai),
                      PanelBaibaiSitei, static_cast<QWidget*>(MeigaraKensaku), static_cast<QWidget*>(ButtonCHQAitai),
-                     PanelAitaiGrid})
+                     PanelAitaiGrid, PanelShikake.Panel, PanelKesai.Panel})
     x->hide();
   const int right = std::max(Right(PanelFundInOut), Right(PanelAction));
   const int bottom = std::max(Bottom(PanelAction), Bottom(KabukaEdit));
@@ -689,7 +706,282 @@ void TKityoForm::RironMouseUp() {
   Disp();
 }
 
-void TKityoForm::NotYet() { platform::ShowMessage(kNotYet); }
+
+// --- links, matched lines and the entry buttons ------------------------------------
+
+namespace {
+
+const char* const kCellNames[11] = {"", "Date", "Kubun", "Kabuka", "KabuSu", "AitaiKabuSu", "Fee", "SyohiTax",
+                                    "KanriHi", "Kinri", "Tax"};
+const int kCellWidths[11] = {30, 60, 56, 50, 50, 50, 42, 42, 42, 42, 42};
+const char* const kTtlNames[7] = {"VolTTL", "TTLAitaiKabuSu", "TTLFee", "TTLSyohiTax", "TTLKanriHi", "TTLKinri", "TTLTax"};
+constexpr int kLineRowH = 17;
+
+std::string ShareAsk(const std::string& caption, const std::string& prompt, int32_t proposal) {
+  return platform::Dialogs().InputBox(caption, prompt, std::to_string(proposal));
+}
+
+}  // namespace
+
+void TKityoForm::MakeLines(LinesPanel& p, QWidget* parent, const char* name, const char* prefix, const char* title) {
+  p.Panel = Panel(parent, name);
+  Label(p.Panel, (std::string("Label") + prefix).c_str(), title, 0, 0, 40);
+  for (int n = 0; n < 4; ++n) {
+    int x = 0;
+    for (int c = 0; c < 11; ++c) {
+      const std::string nm = std::string(prefix) + kCellNames[c] + std::to_string(n + 1);
+      p.Cell[n][c] = Box(p.Panel, nm.c_str(), x, 16 + n * kLineRowH, kCellWidths[c]);
+      if (c >= 3) p.Cell[n][c]->setAlignment(Qt::AlignRight);
+      x += kCellWidths[c];
+    }
+  }
+  p.Totals = Panel(p.Panel, (std::string("Panel") + prefix + "TTLKabuSu").c_str());
+  int x = 0;
+  for (int c = 0; c < 7; ++c) {
+    const std::string nm = c == 0 ? std::string("Label") + prefix + kTtlNames[c] : std::string(prefix) + kTtlNames[c];
+    const int w = c == 0 ? 100 : (c == 1 ? 50 : 42);
+    p.Ttl[c] = Box(p.Totals, nm.c_str(), x, 0, w);
+    if (c >= 1) p.Ttl[c]->setAlignment(Qt::AlignRight);
+    x += w;
+  }
+  p.Totals->resize(x, kEditH);
+  p.Panel->hide();
+}
+
+void TKityoForm::FillLines(LinesPanel& p, const AitaiPanelType& d) {
+  const int rows = std::max<int>(1, static_cast<int>(d.Rows.size()));
+  for (int n = 0; n < 4; ++n) {
+    const AitaiRowType empty;
+    const AitaiRowType& r = n < static_cast<int>(d.Rows.size()) ? d.Rows[static_cast<size_t>(n)] : empty;
+    const std::string cells[11] = {r.Line, r.Date, r.Kubun, r.Kabuka, r.KabuSu, r.AitaiKabuSu,
+                                   r.Fee,  r.SyohiTax, r.KanriHi, r.Kinri, r.Tax};
+    for (int c = 0; c < 11; ++c) {
+      p.Cell[n][c]->setText(Q(cells[c]));
+      p.Cell[n][c]->setVisible(n < rows);
+    }
+  }
+  const std::string ttl[7] = {d.TotalLabel, d.TTLAitaiKabuSu, d.TTLFee, d.TTLSyohiTax, d.TTLKanriHi, d.TTLKinri, d.TTLTax};
+  for (int c = 0; c < 7; ++c) p.Ttl[c]->setText(Q(ttl[c]));
+  // the totals under the matched-shares column
+  p.Totals->move(kCellWidths[0] + kCellWidths[1] + kCellWidths[2] + kCellWidths[3] + kCellWidths[4] - 100,
+                 16 + rows * kLineRowH);
+  p.Totals->setVisible(d.TotalsShown);
+  int width = 0;
+  for (int w : kCellWidths) width += w;
+  p.Panel->resize(width, 16 + (rows + 1) * kLineRowH);
+  p.Panel->setVisible(d.Shown);
+}
+
+void TKityoForm::LinksDisp(bool stock) {
+  PanelShikake.Panel->hide();
+  PanelKesai.Panel->hide();
+  if (!stock) return;
+  TamaRecordType& w = KityoWork();
+  if (w.KesaiNo[0] != 0 || w.Ref[0] != 0) {
+    const AitaiDetailType d = AitaiDetailDisp();
+    FillLines(PanelShikake, d.Shikake);
+    FillLines(PanelKesai, d.Kesai);
+    const int left = std::max(Right(EditTamaNbr), Right(PanelSayaNbr)) + 5;
+    PanelShikake.Panel->move(left, 2);
+    PanelKesai.Panel->move(left, PanelShikake.Panel->isHidden() ? 2 : Bottom(PanelShikake.Panel) + 5);
+    if (d.ShinyoLabel) LabelShikinIdou->setText(QString::fromUtf8("信用持株"));
+    if (d.Results) {
+      const std::pair<QLineEdit*, const std::string*> fields[] = {
+          {ShikinIdouEdit, &d.ShikinIdou}, {EditProfit, &d.Profit},           {EditPureProfit, &d.PureProfit},
+          {FeeEdit, &d.Fee},               {SyohiTaxEdit, &d.SyohiTax},       {SettleFeeEdit, &d.SettleFee},
+          {SettleSyohiTaxEdit, &d.SettleSyohiTax}, {AdmEdit, &d.Adm},        {KinriEdit, &d.Kinri},
+          {JotoTaxEdit, &d.JotoTax},       {TorihikiTaxEdit, &d.TorihikiTax},
+      };
+      for (const auto& [box, text] : fields) box->setText(Q(*text));
+    }
+    if (!d.Mismatch.empty()) platform::ShowWarning(d.Mismatch, "記帳");
+  } else {
+    for (QLineEdit* e : {ShikinIdouEdit, EditProfit, EditPureProfit}) e->clear();
+  }
+
+  if (KityoAitaiShow != 1) return;
+  aitai_ = AitaiGridBuild(KityoState.TamaAitaiMode, SayaTamaMode == 1 && CheckBoxSayaNbr->isChecked(),
+                          TamaState.TamaAitaiShosai == 1);
+  KityoState.TamaAitaiMode = aitai_.Mode;
+  if (!aitai_.Caption.empty()) ButtonAitaiNomi->setText(Q(aitai_.Caption));
+  AitaiGrid->SetGrid(&aitai_.Grid);
+  AitaiGrid->Refresh();
+  int width = 30;
+  for (int c = 0; c < aitai_.Grid.ColCount(); ++c) width += std::max(0, aitai_.Grid.ColWidth(c));
+  const int height = std::min(aitai_.Grid.RowCount() * 17 + 15, 200);
+  ButtonAitaiNomi->setGeometry(0, 0, 65, 21);
+  AitaiGrid->setGeometry(0, 21, width, height);
+  PanelAitaiGrid->resize(width, height + 21);
+  PanelAitaiGrid->move(4, Bottom(PanelKesaiItem->isHidden() ? static_cast<QWidget*>(BaiBaiEdit) : PanelKesaiItem) + 5);
+  PanelAitaiGrid->show();
+}
+
+bool TKityoForm::AskYes(const std::string& text, const std::string& caption) { return platform::AskYesNo(text, caption); }
+
+void TKityoForm::ButtonAitaiNomiClick() {
+  uint8_t& mode = KityoState.TamaAitaiMode;
+  if (mode == 2) {
+    mode = 4;
+    ButtonAitaiNomi->setText(QString::fromUtf8("相対候補"));
+  } else if (mode == 4) {
+    mode = 2;
+    ButtonAitaiNomi->setText(QString::fromUtf8("相対銘柄"));
+  }
+  const uint8_t keep = mode;
+  Disp();
+  // the redisplay sets the mode from W's links; the button's choice holds
+  if (KityoState.TamaAitaiMode != keep) {
+    KityoState.TamaAitaiMode = keep;
+    LinksDisp(true);
+  }
+}
+
+void TKityoForm::ButtonAitaiHyojiClick() {
+  if (!platform::ReportStatus(TamaBackupWrite(), "相対表示")) return;
+  KityoAitaiShow = 1;
+  Disp();
+}
+
+void TKityoForm::ButtonAitaiKaijoClick() {
+  TamaRecordType& w = KityoWork();
+  if (w.KesaiNo[0] == 0 && w.Ref[0] == 0) return;
+  if (w.Kotei == 1) {
+    if (!AskYes("この銘柄は固定されています。\r\r固定を解除しますか？")) return;
+    w.Kotei = 0;
+  }
+  if (!AskYes("記帳銘柄の相対指定、記帳銘柄への相対指定は全て解除されます\r\r実行しますか？")) return;
+  if (!platform::ReportStatus(TamaBackupWrite(), "相対解除")) return;
+  AitaiKaijo();
+  KityoAitaiShow = 1;
+  if (SayaTamaMode != 1) {
+    KityoState.TamaAitaiMode = 4;
+    ButtonAitaiNomi->setText(QString::fromUtf8("相対候補"));
+  }
+  Disp();
+}
+
+void TKityoForm::ButtonCHQAitaiClick() { platform::ShowMessage(AitaiCheckText(), "相対CHQ"); }
+
+void TKityoForm::AitaiGridMouseUp(int col, int row) {
+  (void)col;
+  if (row < 1 || row >= static_cast<int>(aitai_.RowSlot.size())) return;
+  const int32_t slot = aitai_.RowSlot[static_cast<size_t>(row)];
+  const AitaiOutcome o =
+      AitaiClick(slot, [](int32_t proposal) { return ShareAsk("相対株数記入", "相対株数を指定", proposal); });
+  if (o.Act == AitaiAct::Refused) platform::ShowWarning(o.Message, "相対株数記入");
+  Disp();
+}
+
+void TKityoForm::ButtonKesaiClick() {
+  const std::string caption = S(ButtonKesai->text());
+  if (KityoWork().Code == 0) {
+    (void)AskYes("銘柄が指定されていません。");
+    return;
+  }
+  (void)TamaBackupWrite();
+  platform::Result<KityoPrepared> p = KityoKesai(caption, [](const std::string& word, int32_t proposal) {
+    return ShareAsk(word + "株数記入", word + "株数を記入", proposal);
+  });
+  if (!platform::ReportStatus(p.status(), caption)) return;
+  {
+    const QSignalBlocker block(BaiBaiEdit);
+    if (p.Value().GenbutsuGroup) KubunEditComb->setCurrentText(QString::fromUtf8(KityoGenbutsu));
+  }
+  Disp();
+  platform::ReportStatus(PostnDupeCheck([](const std::string& t) { platform::ShowWarning(t, "記帳"); }), "記帳");
+}
+
+void TKityoForm::ButtonGenbikiWatasiClick() {
+  const std::string caption = S(ButtonGenbikiWatasi->text());
+  if (KityoWork().Code == 0) {
+    (void)AskYes("銘柄が指定されていません。");
+    return;
+  }
+  (void)TamaBackupWrite();
+  platform::Result<KityoPrepared> p = KityoGenbikiWatasi(caption, [](const std::string& word, int32_t proposal) {
+    return ShareAsk(word + "株数記入", word + "株数を記入", proposal);
+  });
+  if (!platform::ReportStatus(p.status(), caption)) return;
+  platform::ReportStatus(PostnDupeCheck([](const std::string& t) { platform::ShowWarning(t, "記帳"); }), "記帳");
+  Disp();
+}
+
+void TKityoForm::ButtonBunkatuClick() {
+  if (VolEdit->isHidden()) return;
+  const std::string shown = DelComma(Trim(S(VolEdit->text())));
+  const std::optional<int32_t> n = KityoInt(shown);
+  std::optional<std::string> answer =
+      platform::Dialogs().InputQuery("売買分割", "分割する株数を入力", KityoSplitProposal(n.value_or(0)));
+  int32_t a = 0;
+  while (true) {
+    if (!answer) return;
+    const std::optional<int32_t> v = KityoInt(KityoAnswer(*answer));
+    if (!v) {
+      platform::ShowWarning("分割する株数は数字で入力して下さい。", "売買分割");
+      return;
+    }
+    a = *v;
+    platform::Status st = KityoSplitCheck(a);
+    if (st) break;
+    if (a < 1) {
+      platform::ShowWarning(st.Message(), "売買分割");
+      return;
+    }
+    answer = platform::Dialogs().InputQuery("売買分割", st.Message(), *answer);
+  }
+  if (!AskYes(KityoSplitConfirmText(a))) return;
+  if (!platform::ReportStatus(KityoSplit(a), "売買分割")) return;
+  Esc1Click();
+}
+
+void TKityoForm::ButtonCopyKichoClick() {
+  if (CodeEdit->text().isEmpty()) {
+    (void)AskYes("銘柄が指定されていません。");
+    return;
+  }
+  (void)TamaBackupWrite();
+  KityoCopy();
+  Disp();
+}
+
+void TKityoForm::KichoKoteiClick() {
+  TamaRecordType& w = KityoWork();
+  w.YakujoDate = DayOf(DateTimePicker1->date());
+  w.UkewatashiDate = DayOf(DateTimePicker2->date());
+  const std::string code = Trim(S(CodeEdit->text()));
+  if (code.empty() || code == "0") {
+    platform::ShowMessage("銘柄ＣＯＤＥが有りません", "銘柄未指定");
+    return;
+  }
+  platform::Result<KityoFixAct> r = KityoFix(CurAccountNo);
+  if (!r) {
+    platform::ShowMessage(r.status().Message(), r.status().Detail());
+    return;
+  }
+  if (r.Value() == KityoFixAct::Unlocked) {
+    KichoKotei->setText(QString::fromUtf8("記帳可"));
+    return;
+  }
+  closing_ = true;
+  (void)FormPositionSave(kPlaceKey, height(), width(), x(), y());
+  close();
+}
+
+void TKityoForm::ButtonDeleteKichoClick() {
+  TamaRecordType& w = KityoWork();
+  if (w.Kotei == 1) {
+    if (!AskYes("この銘柄は固定されています。\r\r固定を解除しますか？")) return;
+    w.Kotei = 0;
+    KichoKotei->setText(QString::fromUtf8("記帳可"));
+  }
+  const std::string t = KityoDeleteText(S(EditLineNbr->text()), S(CodeEdit->text()), S(ConameEdit->currentText()));
+  if (!AskYes(t)) return;
+  if (!AskYes("本当に " + t + "\r" + "削除したデーターは復活できません。")) return;
+  if (!platform::ReportStatus(KityoDelete(), "削除")) return;
+  closing_ = true;
+  (void)FormPositionSave(kPlaceKey, height(), width(), x(), y());
+  close();
+}
 
 // --- commands -------------------------------------------------------------------
 

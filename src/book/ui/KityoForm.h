@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "book/TamaLink.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -16,6 +18,9 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
+namespace platform {
+class TextGridView;
+}
 
 class TKityoForm : public QWidget {
   Q_OBJECT
@@ -52,6 +57,17 @@ class TKityoForm : public QWidget {
   QWidget* PanelFundInOut;
   QPushButton *ButtonFundIn, *ButtonFundOut, *ButtonSinyoHosyouIn, *ButtonSinyoHosyouOut;
   QWidget* PanelAitaiGrid;
+  QPushButton* ButtonAitaiNomi;
+  platform::TextGridView* AitaiGrid;
+  QLabel* LabelShikinIdou;
+  // the matched lines: the openings (仕掛) and what a delivery delivers (決裁)
+  struct LinesPanel {
+    QWidget* Panel = nullptr;
+    QLineEdit* Cell[4][11] = {};
+    QWidget* Totals = nullptr;
+    QLineEdit* Ttl[7] = {};
+  };
+  LinesPanel PanelShikake, PanelKesai;
   QWidget* PanelSayaData;
   QLineEdit *EditSayaUnit, *EditRironKabuka;
 
@@ -97,7 +113,28 @@ class TKityoForm : public QWidget {
   void SayaNoMouseUp();
   void SayaUnitMouseUp();
   void RironMouseUp();
-  void NotYet();
+  void LinksDisp(bool stock);
+  void FillLines(LinesPanel& p, const AitaiPanelType& d);
+  void MakeLines(LinesPanel& p, QWidget* parent, const char* name, const char* prefix, const char* title);
+  bool AskYes(const std::string& text, const std::string& caption = "");
+
+ public:
+  // the buttons of links and entries
+  void ButtonAitaiNomiClick();
+  void ButtonAitaiHyojiClick();
+  void ButtonAitaiKaijoClick();
+  void ButtonCHQAitaiClick();
+  void AitaiGridMouseUp(int col, int row);
+  void ButtonKesaiClick();
+  void ButtonGenbikiWatasiClick();
+  void ButtonBunkatuClick();
+  void ButtonCopyKichoClick();
+  void KichoKoteiClick();
+  void ButtonDeleteKichoClick();
+  const AitaiGridType& AitaiModel() const { return aitai_; }
+
+ private:
+  AitaiGridType aitai_;
   std::string Ask(const std::string& caption, const std::string& prompt, const std::string& def);
 
   struct Click {

@@ -246,12 +246,12 @@ TEST_F(KityoWindow, ChoicesAndButtons) {
   Click(F()->ButtonGenUri);
   EXPECT_EQ(2, KityoWork().Kubun);
   EXPECT_EQ("売決裁", F()->BaiBaiEdit->currentText().toStdString());
-  // the next issue's commands say so
+  // 相対表示 opens the matching panel
   {
     ScriptedDialogs dialogs;
     Click(F()->ButtonAitaiHyoji);
-    ASSERT_EQ(1u, dialogs.Shown().size());
-    EXPECT_EQ("この機能はまだ使えません。", dialogs.Shown()[0].text);
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_TRUE(F()->PanelAitaiGrid->isVisibleTo(F()));
   }
   // a money name typed: the money layout at once
   F()->ConameEdit->setEditText("ＭＭＦ預入");
