@@ -553,11 +553,10 @@ void ScreenGridRowSet(TextGrid& grid, int32_t& row, int32_t index) {
     const double pncr = std::isfinite(n) && n != 0 ? r.Jika / n : std::nan("");
     if (std::isfinite(pncr)) {
       grid.Set(10, row, PadLeft(Fmt("%3.2f", pncr), 7));
-      const float f = float(pncr);
-      std::memcpy(w.Val156, &f, sizeof f);
+      w.PnCR = float(pncr);
     } else {
       grid.Set(10, row, "　　－");
-      std::memset(w.Val156, 0, sizeof w.Val156);
+      w.PnCR = 0.0f;
     }
     Common(grid, row, r, 11, 12, 13, 14);
   } else if (mode == "相関法") {

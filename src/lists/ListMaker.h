@@ -19,8 +19,8 @@ class Canvas;
 
 // ---- list record fields kept in the spare bytes of the record ---------------------------
 // The price-swing count and the display ratio of the last effective-stock selection.
-inline uint8_t& HendoCountOf(MeigaraRecordType& r) { return r.Val104[1]; }
-inline uint8_t HendoCountOf(const MeigaraRecordType& r) { return r.Val104[1]; }
+inline uint8_t& HendoCountOf(MeigaraRecordType& r) { return r.HendoCount; }
+inline uint8_t HendoCountOf(const MeigaraRecordType& r) { return r.HendoCount; }
 inline int32_t& HyojiBairituOf(MeigaraRecordType& r) { return r.Val128; }
 inline int32_t HyojiBairituOf(const MeigaraRecordType& r) { return r.Val128; }
 

@@ -172,7 +172,7 @@ platform::Result<ScreenRunOutcome> KisoCalcRun(platform::Canvas* canvas) {
     r.ScreenMark = 0;
     if (r.Jyotai & (8 | 16)) continue;
     if (platform::Status st = MeigaraDataLoad(r.Code); !st) return st;
-    r.Val71[0] &= uint8_t(~3);
+    r.FaiFlags1 &= uint8_t(~3);
     r.Flags75 &= uint8_t(~4);
     if (r.Jika > 0 && (r.Torihiki & 8) && (r.Shijo & 1)) {
       uint8_t flags = 0;
@@ -180,7 +180,7 @@ platform::Result<ScreenRunOutcome> KisoCalcRun(platform::Canvas* canvas) {
     }
     KisoVerdict v = KisoEvaluate(r, MeigaraData, lowLimit);
     r.ScreenMark = v.screenMark;
-    r.Val71[0] |= v.faiBits;
+    r.FaiFlags1 |= v.faiBits;
     if (v.belowAverage) r.Flags75 |= 4;
     if (v.evaluated) ++out.counted;
     report.Stock(r, MeigaraData, v);
@@ -365,11 +365,11 @@ platform::Result<ScreenRunOutcome> TukiashiHyokaRun(platform::Canvas* canvas) {
     MeigaraRecordType& r = MeigaraList[i];
     if (platform::Status st = MeigaraDataLoad(r.Code); !st) return st;
     if (r.Jyotai & (8 | 16)) {
-      r.Flags73 = 0;
+      r.FaiFlags3 = 0;
       continue;
     }
     const uint8_t m = marks[next++];
-    r.Flags73 = uint8_t((r.Flags73 & ~0x1F) | m);
+    r.FaiFlags3 = uint8_t((r.FaiFlags3 & ~0x1F) | m);
     ++out.counted;
     if (platform::Status st = MeigaraDataSave(r.Code); !st) return st;
     report.Stock(i, r, m);

@@ -381,7 +381,7 @@ platform::Result<SimOutcome> SantenChrgRun(const SimView& view, int32_t b, int32
         r.Flags93 = 0;
         r.SortKey = 0;
         if (r.Code <= 1299) return false;
-        return !((r.Jyotai & (8 | 16)) || (r.Flags73 & 128));
+        return !((r.Jyotai & (8 | 16)) || (r.FaiFlags3 & 128));
       },
       [&](int32_t i, const BarArrayType& bars, int32_t) {
         if (bars[b].Date != refDate || bars[b].Close == 0) return false;
@@ -516,7 +516,7 @@ platform::Result<SimOutcome> QVZSihyoRun(const SimView& view, AshiType kind, int
         MeigaraRecordType& r = MeigaraList[i];
         r.SortKey = 0;
         const bool passed = r.Code < 1300 || r.Code == 1319 || ((r.Jyotai & 64) && !showHeld) ||
-                            (r.Jyotai & (8 | 16)) || (r.Flags73 & 128);
+                            (r.Jyotai & (8 | 16)) || (r.FaiFlags3 & 128);
         if (passed) r.QvzSignal &= static_cast<uint8_t>(~own);
         return !passed;
       },
@@ -625,7 +625,7 @@ platform::Result<SimOutcome> PointFigureRun(const SimView& view, int32_t a) {
   for (int32_t i = 1; i <= count; ++i) {
     MeigaraRecordType& r = MeigaraList[i];
     PnFFlagsOf(r) = 0;
-    const bool stock = r.Code > 1299 && !(r.Flags73 & 128) && !(r.Jyotai & (8 | 16));
+    const bool stock = r.Code > 1299 && !(r.FaiFlags3 & 128) && !(r.Jyotai & (8 | 16));
     r.SortKey = ((r.Hoyu & (1 | 2 | 4 | 32 | 64 | 128)) || stock) ? 1 : 0;
     if (stock) ++valid;
   }

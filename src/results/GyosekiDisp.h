@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/Status.h"
-#include "util/TextGrid.h"
+#include "platform/TextGrid.h"
 
 // A text drawn on the window surface at (x, y); kept until replaced, so a
 // repaint draws it again.

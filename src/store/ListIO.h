@@ -29,10 +29,7 @@ struct MeigaraRecordType {
   uint8_t ScreenMark;         // 70
   uint8_t FaiFlags1;          // 71: Fai marks (the Fai list's columns 17-20, 30-32)
   uint8_t FaiFlags2;          // 72: Fai marks (columns 21-26)
-  union {                     // 73: 1 十字, 2/4/8 連続陽線, 16 ２連陰線, 128 債務超過
-    uint8_t FaiFlags3;
-    uint8_t Flags73;          // its older name, still read by the simulations
-  };
+  uint8_t FaiFlags3;          // 73: 1 十字, 2/4/8 連続陽線, 16 ２連陰線, 128 債務超過
   uint8_t SinyoListFlags;     // 74: 16 天底買, 32 天底売, 64 信用売銘柄, 128 信用買銘柄
   uint8_t Flags75;            // 75
   uint8_t Val76[3];           // 76

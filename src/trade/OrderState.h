@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/State.h"
-#include "util/TextGrid.h"
+#include "platform/TextGrid.h"
 
 // Columns of an order line.
 namespace ordercol {

@@ -155,7 +155,7 @@ TEST_F(SimRunTest, ThreePointChargeMatchesOneStockAfterAnother) {
     MeigaraRecordType& r = Rec(i);
     r.Flags93 = 0;
     r.SortKey = 0;
-    if (r.Code <= 1299 || (r.Jyotai & (8 | 16)) || (r.Flags73 & 128)) continue;
+    if (r.Code <= 1299 || (r.Jyotai & (8 | 16)) || (r.FaiFlags3 & 128)) continue;
     Loaded l = Load(r);
     if ((*l.bars)[b].Date != refDate || (*l.bars)[b].Close == 0) continue;
     ++evaluated;
@@ -204,7 +204,7 @@ TEST_F(SimRunTest, QvzMethodDailyThenWeeklyMatchesOneStockAfterAnother) {
       MeigaraRecordType& r = Rec(i);
       r.SortKey = 0;
       if (r.Code < 1300 || r.Code == 1319 || ((r.Jyotai & 64) && !(TeisuRec.HiHyojiFlags & 1)) ||
-          (r.Jyotai & (8 | 16)) || (r.Flags73 & 128)) {
+          (r.Jyotai & (8 | 16)) || (r.FaiFlags3 & 128)) {
         r.QvzSignal &= static_cast<uint8_t>(~own);
         continue;
       }
@@ -251,7 +251,7 @@ TEST_F(SimRunTest, PointFigureMatchesOneStockAfterAnother) {
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     MeigaraRecordType& r = Rec(i);
     PnFFlagsOf(r) = 0;
-    const bool stock = r.Code > 1299 && !(r.Flags73 & 128) && !(r.Jyotai & (8 | 16));
+    const bool stock = r.Code > 1299 && !(r.FaiFlags3 & 128) && !(r.Jyotai & (8 | 16));
     valid += stock;
     r.SortKey = (stock || (r.Hoyu & (1 | 2 | 4 | 32 | 64 | 128))) ? 1 : 0;
   }

@@ -93,7 +93,7 @@ class SimStore {
       auto r = lists_test::Rec(p.code, [&](MeigaraRecordType& m) {
         m.Jyotai = p.jyotai;
         m.Hoyu = p.hoyu;
-        m.Flags73 = p.flags73;
+        m.FaiFlags3 = p.flags73;
         // earlier verdicts that the runs must replace or keep
         m.QvzSignal = static_cast<uint8_t>(p.code % 3 == 0 ? 1 | 32 : p.code % 3 == 1 ? 64 : 0);
         m.Flags93 = 0x80;  // no verdict a run gives
