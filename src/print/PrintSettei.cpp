@@ -451,7 +451,7 @@ platform::Status PrintColourSet(PrintSetteiModel& m, bool colour) {
   return Save();
 }
 
-void PrintCandleFillSet(PrintSetteiModel& m, int item) {
+platform::Status PrintCandleFillSet(PrintSetteiModel& m, int item) {
   m.CandleFill = item;
   uint8_t& f = TeisuRec.NakanukiFlags;
   if (item == 0)
@@ -460,6 +460,7 @@ void PrintCandleFillSet(PrintSetteiModel& m, int item) {
     f = uint8_t((f | 2) & ~4);
   else
     f = uint8_t((f | 1) & ~6);
+  return Save();
 }
 
 void PrintReferenceSet(PrintSetteiModel& m, bool chartStart) {

@@ -66,7 +66,7 @@ void PrintChartKijitu(PrintSetteiModel& m);
 
 // The groups; those marked so in the window save at once (the result).
 platform::Status PrintColourSet(PrintSetteiModel& m, bool colour);
-void PrintCandleFillSet(PrintSetteiModel& m, int item);
+platform::Status PrintCandleFillSet(PrintSetteiModel& m, int item);
 void PrintReferenceSet(PrintSetteiModel& m, bool chartStart);
 void PrintNewPrintSet(PrintSetteiModel& m, bool newPrint);
 platform::Status PrintKeisenSet(PrintSetteiModel& m, int item);

@@ -292,7 +292,7 @@ void TChartPrintForm::Build() {
   // ローソク足中抜指定
   g = Group("GroupNakanuki", "ローソク足中抜指定");
   radio(RadioGroupNakanuki, g, {"陽線中抜・陰線中抜", "陽線中抜・陰線塗潰", "陽線塗潰・陰線塗潰"}, 1,
-        [this](int i) { PrintCandleFillSet(Model, i); });
+        [this](int i) { Report(PrintCandleFillSet(Model, i)); });
   right->addWidget(g);
   // プリンター
   g = Group("GroupPrinter", "プリンター");

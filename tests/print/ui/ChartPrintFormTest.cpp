@@ -142,6 +142,8 @@ TEST_F(FormTest, EachGroupWritesItsFieldAndSaves) {
       {&f->RadioGroupPaperSize, 3, [](const TeisuRecordType& t) { return t.PrintPaper == 3; }},
       {&f->RadioGroupKisen, 0, [](const TeisuRecordType& t) { return (t.PrintFlags & 128) != 0; }},
       {&f->RadioGroupKisen, 1, [](const TeisuRecordType& t) { return (t.PrintFlags & 128) == 0; }},
+      {&f->RadioGroupNakanuki, 1, [](const TeisuRecordType& t) { return (t.NakanukiFlags & 6) == 2; }},
+      {&f->RadioGroupNakanuki, 0, [](const TeisuRecordType& t) { return (t.NakanukiFlags & 6) == 6; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group->Box->title().toStdString() + " " + std::to_string(c.item));
@@ -151,8 +153,6 @@ TEST_F(FormTest, EachGroupWritesItsFieldAndSaves) {
   }
   EXPECT_FLOAT_EQ(PrintScale, 4.0f);  // Ａ０ cut
   // groups that keep their field for the next save
-  Click(f->RadioGroupNakanuki.Buttons->button(1));
-  EXPECT_EQ(TeisuRec.NakanukiFlags & 6, 2);
   Click(f->RadioGroupKijun.Buttons->button(0));
   EXPECT_TRUE(TeisuRec.PrintFlags & 32);
   // the adjustment boxes: a typed number, an empty answer, and no number
