@@ -272,10 +272,18 @@ void MeigaraKubunGridDisp(TextGrid& grid) {
 }
 
 platform::Result<bool> KubunGridClick(TextGrid& grid, int col, int row) {
-  if (row < 1 || row > MeigaraCount || col < 6 || col > 35) return false;
+  if (row < 1 || row >= grid.RowCount() || col < 6 || col > 35) return false;
   const MeigaraCategory* c = CategoryByCol(col);
   if (!c) return false;
-  MeigaraRecordType& r = MeigaraList[row];
+  // The stock is the one whose code the row shows: after a CSV import the grid
+  // holds the imported rows, which are not the entries of the current list.
+  int32_t shown = 0;
+  if (!TryStrToInt(Trim(grid.Cell(1, row)), shown)) return false;
+  int32_t index = row <= MeigaraCount && MeigaraList[row].Code == shown ? row : 0;
+  for (int32_t i = 1; index == 0 && i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == shown) index = i;
+  if (index == 0) return false;
+  MeigaraRecordType& r = MeigaraList[index];
   const MeigaraRecordType before = r;
   if (col == KubunActiveCol) {
     if (IsActive(r)) return false;
@@ -289,7 +297,7 @@ platform::Result<bool> KubunGridClick(TextGrid& grid, int col, int row) {
     grid.Set(col, row, c->clickMark);
     if (col >= 31 && col <= 33) grid.Set(KubunActiveCol, row, "");
   }
-  if (platform::Status st = MeigaraRecSave(row); !st) {
+  if (platform::Status st = MeigaraRecSave(index); !st) {
     r = before;
     RowWrite(grid, row, r);
     return st;
@@ -396,7 +404,12 @@ platform::Status KubunCsvExport(const std::set<int>& checkedCols, int32_t today)
       continue;
     }
     std::vector<std::string> lines = KubunCsvLines(c);
-    if (lines.empty()) continue;  // no member: no file
+    if (lines.empty()) {
+      // No member: no file, not even one left from an earlier export to this path.
+      if (platform::FileExists(*path))
+        if (platform::Status st = platform::DeleteFile(*path); !st) return st;
+      continue;
+    }
     lines.insert(lines.begin(), c.keyword);
     if (platform::Status st = platform::WriteTextLines(*path, lines); !st) return st;
   }

@@ -51,8 +51,8 @@ std::vector<std::string> KubunGroupCaptions();
 std::vector<int> KubunColWidths();
 // Fills the grid from the current list (each stock's data record is read, and repaired).
 void MeigaraKubunGridDisp(TextGrid& grid);
-// A click on cell (col, row) of the registry grid: toggles the category and
-// saves the stock's record. True when a record changed.
+// A click on cell (col, row) of the registry grid: toggles the category of the
+// stock whose code the row shows and saves its record. True when a record changed.
 platform::Result<bool> KubunGridClick(TextGrid& grid, int col, int row);
 
 enum class KubunBulk { Register, Release, ClearAll };
@@ -69,7 +69,7 @@ std::vector<std::string> KubunCsvLines(const MeigaraCategory& c);
 // Whether a path answered at the prompt lies directly in the CSV folder.
 bool KubunCsvPathAllowed(const std::string& path);
 // Writes one file per checked category (a prompt per file, Cancel skips it);
-// ends with "終了したよ！！". A category without members leaves no new file.
+// ends with "終了したよ！！". A category without members leaves no file at its path.
 platform::Status KubunCsvExport(const std::set<int>& checkedCols, int32_t today);
 // Reads one category file into its category (path: the answer of the open
 // dialog, nothing when cancelled): the imported rows fill the grid.

@@ -100,6 +100,8 @@ TEST_F(KubunRegistryTest, ExportWritesTheKeywordAndLeavesNoFileWithoutMembers) {
   // Nobody is rising in the list: no file.
   for (auto i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Trend = 0;
   const std::string up = KubunCsvFolder() + "上昇銘柄" + DateToYymmdd(45000) + ".CSV";
+  // Not even the file of an earlier export that day, which would read back old members.
+  ASSERT_TRUE(platform::WriteTextLines(up, {"上昇", "1301,銘柄1301"}));
   dialogs_.Input(up);
   ASSERT_TRUE(KubunCsvExport({16}, 45000));
   EXPECT_FALSE(platform::FileExists(up));
@@ -194,6 +196,25 @@ TEST_F(KubunRegistryTest, GridFillAndClicks) {
   EXPECT_EQ(grid.Cell(10, 1), "元有");
   ASSERT_TRUE(KubunGridClick(grid, 18, 1).Value());
   EXPECT_EQ(grid.Cell(18, 1), "　Ａ");
+}
+
+TEST_F(KubunRegistryTest, ClickAfterAnImportTogglesTheStockTheRowShows) {
+  Spread();
+  const std::string path = KubunCsvFolder() + "in.CSV";
+  ASSERT_TRUE(platform::ForceDirectories(KubunCsvFolder()));
+  ASSERT_TRUE(platform::WriteTextLines(path, {"注目", "1302,銘柄1302"}));
+  TextGrid grid;
+  MeigaraKubunGridDisp(grid);
+  ASSERT_TRUE(KubunCsvImport(path, grid));
+  ASSERT_EQ(grid.Cell(1, 1), "1302");  // row 1 shows 1302, entry 1 is 1301
+  const auto before = ReadMaster();
+  ASSERT_TRUE(KubunGridClick(grid, 6, 1).Value());
+  EXPECT_EQ(MasterRec(1301).Hoyu, before[0].Hoyu) << "the stock of list entry 1 is left alone";
+  EXPECT_EQ(MasterRec(1302).Hoyu, before[1].Hoyu | 1);
+  EXPECT_EQ(grid.Cell(6, 1), "保有");
+  // A row without a stock changes nothing.
+  ASSERT_FALSE(KubunGridClick(grid, 6, 2).Value());
+  EXPECT_EQ(ReadMaster()[1].Hoyu, before[1].Hoyu | 1);
 }
 
 TEST_F(KubunRegistryTest, BulkCommands) {

@@ -525,8 +525,14 @@ void TListMakeForm::MeigaraGridMouseUp(int col, int row) {
   }
   if (mode != "銘柄区分") return;
   if (col <= 2) {
-    if (row > MeigaraCount) return;
-    CurMeigaraIndex = row;
+    // The stock whose code the row shows (after a CSV import the rows are the imported stocks).
+    int32_t code = 0;
+    if (!TryStrToInt(Trim(grid_.Cell(1, row)), code)) return;
+    int32_t index = row <= MeigaraCount && MeigaraList[row].Code == code ? row : 0;
+    for (int32_t i = 1; index == 0 && i <= MeigaraCount; ++i)
+      if (MeigaraList[i].Code == code) index = i;
+    if (index == 0) return;
+    CurMeigaraIndex = index;
     nav::Open(nav::ChartDisp, Tell);
     return;
   }

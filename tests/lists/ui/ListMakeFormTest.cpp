@@ -14,6 +14,7 @@
 #include "LayoutProbe.h"
 #include "app/Navigator.h"
 #include "lists/ListMaker.h"
+#include "lists/CategoryRegistry.h"
 #include "lists/ui/ListMakeForm.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
@@ -148,6 +149,19 @@ TEST_F(ListMakeFormTest, CategoryClickTogglesAndSaves) {
   EXPECT_TRUE(form_->CheckBox("CheckBoxHoyu")->isChecked());
   EXPECT_FALSE(form_->CheckBox("CheckBoxNikei")->isChecked());
   EXPECT_FALSE(form_->CheckBox("CheckBoxTopix")->isChecked());
+}
+
+TEST_F(ListMakeFormTest, AfterACsvImportARowOpensTheChartOfItsOwnStock) {
+  Press(platform::VK_F10);
+  const std::string path = KubunCsvFolder() + "in.CSV";
+  ASSERT_TRUE(platform::ForceDirectories(KubunCsvFolder()));
+  ASSERT_TRUE(platform::WriteTextLines(path, {"注目", "1302,銘柄1302"}));
+  dialogs_.File(path);
+  form_->Button("TextReadIn")->click();
+  ASSERT_EQ(form_->GridModel().Cell(1, 1), "1302");
+  ClickCell(2, 1);
+  ASSERT_FALSE(charts_.empty());
+  EXPECT_EQ(MeigaraList[charts_.back()].Code, 1302);
 }
 
 TEST_F(ListMakeFormTest, ChartsKubunOpensTheRegistryAndItsListChoiceComesBack) {
