@@ -7,7 +7,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
-#include "book/Shohizei.h"
+#include "util/Shohizei.h"
 #include "book/TamaPstn.h"
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"

@@ -9,7 +9,7 @@
 #include "book/TamaPstn.h"
 #include "book/TamaStore.h"
 #include "book/TamaView.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 

@@ -15,7 +15,7 @@
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
-#include "trade/SimSeiseki.h"
+#include "store/SimSeiseki.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 

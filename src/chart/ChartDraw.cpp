@@ -23,7 +23,7 @@
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 #include "util/TextAdm.h"
 #include "platform/Files.h"
 #include "platform/Clock.h"

@@ -2,7 +2,7 @@
 
 #include "chart/ChartCommands.h"
 #include "app/Navigator.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"

@@ -14,8 +14,8 @@
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
-#include "trade/BaibaiIO.h"
-#include "trade/SimSeiseki.h"
+#include "store/BaibaiIO.h"
+#include "store/SimSeiseki.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 

@@ -12,7 +12,7 @@
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 #include "util/DateCalc.h"
 
 bool QuoteModeDecide(int32_t today, int minutes, int32_t latest, bool& warn) {

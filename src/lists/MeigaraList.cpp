@@ -11,7 +11,7 @@
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
-#include "trade/SimSeiseki.h"
+#include "store/SimSeiseki.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 

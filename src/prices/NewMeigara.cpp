@@ -14,7 +14,7 @@
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/StoreCommon.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 #include "util/DateCalc.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The order line's fee: kept with consumption tax, asked without it. The
 // rate follows the line's order date; the tax of the cell is cut to whole
 // yen, so that the fee asked again is the fee typed.
-#include "book/Shohizei.h"
+#include "util/Shohizei.h"
 #include "trade/Order.h"
 
 int32_t OrderTaxRate(int32_t day) { return ShohizeiRate(day); }

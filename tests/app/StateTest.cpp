@@ -38,7 +38,7 @@
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 #include "util/DateCalc.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "book/TamaLink.h"
 #include "book/TamaPstn.h"
 #include "book/TamaView.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 

@@ -13,7 +13,7 @@
 #include "frame/MemoCore.h"
 #include "platform/Files.h"
 #include "store/Saya_IO.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 #include "util/TextAdm.h"
 
 namespace chart_test {

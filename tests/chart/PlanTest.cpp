@@ -8,7 +8,7 @@
 #include "chart/ChartSystemLines.h"
 #include "platform/Clock.h"
 #include "store/Saya_IO.h"
-#include "trade/SimSeiseki.h"
+#include "store/SimSeiseki.h"
 #include "util/TextAdm.h"
 
 namespace chart_test {

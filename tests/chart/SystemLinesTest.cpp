@@ -9,8 +9,8 @@
 #include "ScriptedDialogs.h"
 #include "chart/ChartSystemLines.h"
 #include "platform/Files.h"
-#include "trade/BaibaiIO.h"
-#include "trade/SimSeiseki.h"
+#include "store/BaibaiIO.h"
+#include "store/SimSeiseki.h"
 
 namespace chart_test {
 namespace {

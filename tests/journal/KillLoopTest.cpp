@@ -29,7 +29,7 @@
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "MeigaraListFixture.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
-#include "trade/SimSeiseki.h"
+#include "store/SimSeiseki.h"
 #include "util/DateCalc.h"
 
 namespace lists_test {

@@ -20,7 +20,7 @@
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 #include "util/DateCalc.h"
 
 namespace prices_test {

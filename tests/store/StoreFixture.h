@@ -14,7 +14,7 @@
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
 #include "store/Saya_IO.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 
 // Clears RunFlag after a number of pump calls.
 struct StopAfter : platform::EventPump {

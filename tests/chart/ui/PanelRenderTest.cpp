@@ -19,7 +19,7 @@
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "store/FreeLineIO.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 
 namespace chart_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 #include "app/AppState.h"
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ScratchFolder();

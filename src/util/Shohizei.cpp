@@ -1,4 +1,4 @@
-#include "book/Shohizei.h"
+#include "util/Shohizei.h"
 
 #include "util/DateCalc.h"
 

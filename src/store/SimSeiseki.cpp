@@ -1,4 +1,4 @@
-#include "trade/SimSeiseki.h"
+#include "store/SimSeiseki.h"
 
 #include "app/AppState.h"
 #include "platform/Files.h"

@@ -1,4 +1,4 @@
-#include "trade/BaibaiIO.h"
+#include "store/BaibaiIO.h"
 
 #include <cstring>
 

@@ -11,7 +11,7 @@
 #include "platform/Files.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
-#include "trade/SimSeiseki.h"
+#include "store/SimSeiseki.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 

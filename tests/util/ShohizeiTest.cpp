@@ -1,7 +1,7 @@
 // The consumption tax of a fee by its trade date.
 #include <gtest/gtest.h>
 
-#include "book/Shohizei.h"
+#include "util/Shohizei.h"
 #include "util/DateCalc.h"
 
 namespace {
