@@ -9,6 +9,7 @@
 #include "book/TamaPstn.h"
 #include "book/TamaStore.h"
 #include "book/TamaView.h"
+#include "platform/Journal.h"
 #include "store/BaibaiIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -207,6 +208,9 @@ platform::Result<KityoFixAct> KityoFix(int32_t accountNo) {
     if (!IsTradingDay(w.YakujoDate)) return platform::Status::Error("市場立会日では有りません。");
     post = true;
   }
+  // the trade posting and the book save are kept or dropped together
+  platform::Transaction tx;
+  const TamaRecordType unposted = w;
   if (post) {
     switch (w.Kubun) {
       case 0: case 1: case 2: case 3: case 129: case 133:
@@ -216,14 +220,18 @@ platform::Result<KityoFixAct> KityoFix(int32_t accountNo) {
       default:
         break;
     }
-    if (platform::Status st = KityoBaibaiPost(w, accountNo); !st) return st;
+    if (platform::Status st = KityoBaibaiPost(w, accountNo); !st) {
+      KityoWork() = unposted;
+      return st;
+    }
   }
-  const TamaRecordType before = w;
   w.Kotei = 1;
   w.Origin = 0;
   KityoLinkDateOrder(w);
-  if (platform::Status st = KityoToTama(); !st) {
-    KityoWork() = before;
+  platform::Status st = KityoToTama();
+  if (st) st = tx.Commit();
+  if (!st) {
+    KityoWork() = unposted;
     return st;
   }
   KityoAitaiShow = 0;

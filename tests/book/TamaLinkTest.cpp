@@ -565,6 +565,30 @@ TEST(KityoFix, PostingsReadBackFromTheTradeRecords) {
   EXPECT_EQ(1, TamaRec(Slot(1)).Kotei);
 }
 
+TEST(KityoFix, ABookThatCannotBeSavedLeavesTheTradeRecordsUnposted) {
+  const int32_t tue = EncodeDay(2020, 6, 2);
+  Desk desk({{.pstn = 1, .kind = 0, .date = tue, .kabuka = 40000, .kabusu = 1000, .m = 5}});
+  TamaSaveBlocked = 1;
+  Open(1);
+  const platform::Result<KityoFixAct> r = KityoFix(3);
+  TamaSaveBlocked = 0;
+  EXPECT_FALSE(r);
+  EXPECT_EQ(0, TamaRec(Slot(1)).Kotei);
+  EXPECT_EQ(0, KityoWork().Kotei);
+  EXPECT_EQ(5, KityoWork().Kanrihi);
+  // the posting went with the failed save: none is in the trade records
+  if (BaibaiRead(1301))
+    for (int k = 1; k <= 10; ++k) EXPECT_FALSE(BaibaiBlock[k].Hizuke == tue && BaibaiBlock[k].Kabuka == 40000) << k;
+  // and the fix made afterwards posts it once
+  Open(1);
+  ASSERT_TRUE(KityoFix(3));
+  ASSERT_TRUE(BaibaiRead(1301));
+  int posted = 0;
+  for (int k = 1; k <= 5; ++k) posted += BaibaiBlock[k].Hizuke == tue && BaibaiBlock[k].Kabuka == 40000;
+  EXPECT_EQ(1, posted);
+  EXPECT_EQ(1, TamaRec(Slot(1)).Kotei);
+}
+
 TEST(KityoFix, MoneyChecksAndLinkDateOrder) {
   Desk desk({{.pstn = 1, .code = 300, .kind = 5, .kabuka = 0},
              {.pstn = 2, .code = 100, .kabuka = 0},
