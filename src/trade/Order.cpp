@@ -219,6 +219,10 @@ std::optional<OrderRefusal> OrderActionKind(OrderAction action, uint8_t torihiki
 
 platform::Status OrderActionRun(OrderAction action, std::optional<OrderRefusal>& refused) {
   refused.reset();
+  // A list that did not come from the file is never saved over it: a line
+  // added to it would be lost without a word.
+  if (!OrderLoaded)
+    return platform::Status::Error("発注ファイルが読み込めていないので、発注を追加できません。", OrderFilePath());
   MeigaraRecordType rec{};
   int32_t listIndex = 0;
   bool found = false;

@@ -1,9 +1,8 @@
 // The order window's head (account balances and brokers) and the posting of
 // an order line into the position book.
-#include <algorithm>
-
 #include "app/AppState.h"
 #include "book/TamaCho.h"
+#include "book/TamaPstn.h"
 #include "platform/Dialogs.h"
 #include "store/TeisuIO.h"
 #include "trade/Order.h"
@@ -76,20 +75,6 @@ void OrderFeeSplit(int64_t feeWithTax, int32_t day, int32_t& tesuryo, int32_t& s
 }
 
 namespace {
-// The smallest positive id no entry of the book holds; the book's order is left alone.
-int32_t NewEntryId() {
-  std::vector<int32_t> ids;
-  for (int32_t i = 1; i <= TamaCount(); ++i)
-    if (TamaRec(i).Pstn > 0) ids.push_back(TamaRec(i).Pstn);
-  std::sort(ids.begin(), ids.end());
-  int32_t want = 1;
-  for (int32_t id : ids) {
-    if (id == want) ++want;
-    else if (id > want) break;
-  }
-  return want;
-}
-
 platform::Result<int32_t> NumberOf(const std::string& text) {
   const std::string t = Trim(DelComma(text));
   if (t.empty()) return 0;
@@ -126,7 +111,7 @@ platform::Status OrderToTamaFill(int row) {
   OrderFeeSplit(fee.Value(), e.YakujoDate, tesuryo, tax);
   e.Tesuryo = tesuryo;
   e.Shohizei = tax;
-  e.Pstn = NewEntryId();
+  e.Pstn = TamaPstnNewGet();
   TamaCurLine = TamaRecCount + 1;
   e.LineNo = TamaCurLine;
   TamaCallerName = OpenerTag::OrderForm;

@@ -163,6 +163,21 @@ TEST_F(OrderTest, ActionsAddLinesForTheCurrentStock) {
   EXPECT_EQ(OrderLineCount, 2);
 }
 
+// An order list that was never read from its file (the read failed) takes no
+// new line: it could not be saved, and the line would vanish at the next load.
+TEST_F(OrderTest, ActionsRefuseAListThatWasNotLoaded) {
+  Add(OrderAction::GenbutuBuy);
+  const std::string kept = velmora_test::Slurp(OrderFilePath());
+  OrderLoaded = 0;
+  OrderGridInit();
+  std::optional<OrderRefusal> refused;
+  const platform::Status st = OrderActionRun(OrderAction::GenbutuBuy, refused);
+  EXPECT_FALSE(st);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(OrderLineCount, 0);
+  EXPECT_EQ(velmora_test::Slurp(OrderFilePath()), kept);
+}
+
 TEST_F(OrderTest, PairLegsTakeTheLegsCodeUnitsAndPositionNumber) {
   SayaListCount = 1;
   SayaListTable[1] = SayaPairRecordType{};

@@ -4,6 +4,7 @@
 #include "OrderFixture.h"
 #include "RecordingPrinter.h"
 #include "book/TamaCho.h"
+#include "book/TamaPstn.h"
 #include "store/KabukaIO.h"
 #include "trade/InputDateToBarIndex.h"
 #include "util/TextAdm.h"
@@ -53,7 +54,7 @@ TEST_F(OrderTest, FeePromptTaxesByTheOrderDate) {
   EXPECT_EQ(OrderFeeWithoutTax(1078, EncodeDay(2019, 9, 30)), 999);
   EXPECT_EQ(OrderFeeWithoutTax(1100, EncodeDay(2019, 10, 1)), 1000);
   // Every broker is asked (no broker is exempt by name).
-  OrderGrid.Set(Syoken, 1, "岩井");
+  OrderGrid.Set(Syoken, 1, "証券B");
   dlg.Input("500");
   ASSERT_TRUE(OrderGridMouseUp(Tesuryo, 1, 1, out));
   EXPECT_EQ(Cell(Tesuryo, 1), "540");
@@ -110,6 +111,30 @@ TEST_F(OrderTest, PostingFillsTheWorkingCopyWithFeeTaxAndANewId) {
   TamaRecClear(TamaRecCount + 2);
   EXPECT_FALSE(OrderToTamaFill(1));
   EXPECT_EQ(TamaRec(TamaRecCount + 2).Code, 0);
+}
+
+TEST_F(OrderTest, PostingTakesTheFirstFreeIdOfTheBook) {
+  // Ids 3, 1 and 0 (an entry not yet numbered): the posted entry gets 2, the
+  // id the book itself would give, and no id of the book changes.
+  ASSERT_TRUE(TamaLoad());
+  TamaRecCount = 3;
+  const int32_t ids[] = {3, 1, 0};
+  for (int i = 1; i <= 3; ++i) {
+    TamaRecClear(i);
+    TamaRec(i).Pstn = ids[i - 1];
+    TamaRec(i).Code = 1301;
+    TamaRec(i).YakujoDate = EncodeDay(2019, 1, 4);
+  }
+  ASSERT_TRUE(TamaSave());
+  WriteOrderFile({Line({{Name, "銘柄2001"}, {Code, "2001"}, {Kabusu, "   100"}, {Torihiki, "仕掛"},
+                        {Kubun, "現物"}, {Baibai, "買"}, {Jika, "  1250"}, {Tesuryo, "1100"},
+                        {HattyuDate, "20/01/06"}})});
+  ASSERT_TRUE(OrderLoad());
+  ASSERT_TRUE(OrderToTamaFill(1));
+  ASSERT_EQ(TamaRecCount, 3);
+  EXPECT_EQ(TamaRec(TamaRecCount + 2).Pstn, 2);
+  EXPECT_EQ(TamaRec(TamaRecCount + 2).Pstn, TamaPstnNewGet());
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(TamaRec(i).Pstn, ids[i - 1]);
 }
 
 TEST_F(OrderTest, AccountsBrokersAndBalances) {
