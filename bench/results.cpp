@@ -59,10 +59,10 @@ struct Fixture {
   void Prepare() {
     platform::ThrowIfFailed(platform::ForceDirectories(folder));
     for (int n = 0; n < 3700; ++n) platform::ThrowIfFailed(platform::WriteTextLines(folder + KihoTextName(CodeOf(n)), Text(CodeOf(n))));
-    ShikihoStartCode.clear();
-    ShikihoDoneFolder = folder + "退避/";
+    KihoStartCodeText.clear();
+    KihoDoneFolder = folder + "退避/";
     std::error_code ec;
-    std::filesystem::remove_all(ShikihoDoneFolder, ec);
+    std::filesystem::remove_all(KihoDoneFolder, ec);
   }
 };
 

@@ -8,13 +8,13 @@
 
 struct ResultsStateType {
   uint16_t GyosekiKijunDate = 0;  // results window's base date; 0 = unset (F2/F3 clear it)
-  std::string ShikihoTextFile;    // the handbook text in hand
-  std::string ShikihoStartCode;   // code text the next batch starts at ("" = "1301")
-  std::string ShikihoDoneFolder;  // where read texts are moved
+  std::string KihoTextFile;       // the handbook text in hand
+  std::string KihoStartCodeText;  // code text the next batch starts at ("" = "1301")
+  std::string KihoDoneFolder;     // where read texts are moved
 };
 inline ResultsStateType ResultsState;
 inline const app::StateReset ResultsStateReset{"results", [] { app::Renew(ResultsState); }};
 inline uint16_t& GyosekiKijunDate = ResultsState.GyosekiKijunDate;
-inline std::string& ShikihoTextFile = ResultsState.ShikihoTextFile;
-inline std::string& ShikihoStartCode = ResultsState.ShikihoStartCode;
-inline std::string& ShikihoDoneFolder = ResultsState.ShikihoDoneFolder;
+inline std::string& KihoTextFile = ResultsState.KihoTextFile;
+inline std::string& KihoStartCodeText = ResultsState.KihoStartCodeText;
+inline std::string& KihoDoneFolder = ResultsState.KihoDoneFolder;

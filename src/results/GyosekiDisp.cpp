@@ -165,9 +165,9 @@ bool IsPseudoCode(int32_t code) { return (code >= 1002 && code <= 1008) || code 
 
 }  // namespace
 
-GyosekiViewModel::GyosekiViewModel() : Shikiho(15, 10), Gyoseki(17, 101), Renketu(17, 101) {
-  Shikiho.FixedRows = 0;
-  for (int c = 0; c < 15; ++c) Shikiho.SetColWidth(c, 69);
+GyosekiViewModel::GyosekiViewModel() : Kiho(15, 10), Gyoseki(17, 101), Renketu(17, 101) {
+  Kiho.FixedRows = 0;
+  for (int c = 0; c < 15; ++c) Kiho.SetColWidth(c, 69);
 }
 
 void OverlayPut(std::vector<OverlayText>& texts, int x, int y, std::string text, bool white) {
@@ -259,8 +259,8 @@ void GyosekiHeaderDraw(GyosekiViewModel& v, int screenWidth) {
   OverlayPut(h, X(0.65), 5, marks.empty() ? Spaces(32) : marks);
 }
 
-void ShikihoGridFill(GyosekiViewModel& v) {
-  TextGrid& g = v.Shikiho;
+void KihoGridFill(GyosekiViewModel& v) {
+  TextGrid& g = v.Kiho;
   g.SetSize(15, 10);
   for (int r = 0; r < 10; ++r) g.ClearRow(r);
   for (int c = 0; c < 15; ++c) g.SetColWidth(c, 69);
@@ -425,7 +425,7 @@ void ShikihoGridFill(GyosekiViewModel& v) {
   }
 }
 
-platform::Status ShikihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth) {
+platform::Status KihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth) {
   const int32_t code = Entry().Code ? Entry().Code : CurMeigaraCode;
   platform::Transaction tx;
   if (IsPseudoCode(code)) {
@@ -433,7 +433,7 @@ platform::Status ShikihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth) {
     if (auto s = MeigaraDataSave(code); !s) return s;
   }
   GyosekiHeaderDraw(v, screenWidth);
-  ShikihoGridFill(v);
+  KihoGridFill(v);
   if (auto s = MeigaraDataSave(code); !s) return s;
   if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount)
     if (auto s = MeigaraRecSave(CurMeigaraIndex); !s) return s;
@@ -542,7 +542,7 @@ platform::Status SaveShown(GyosekiViewModel& v, int screenWidth, int windowHeigh
   GyosekiTidy(100);
   RenketuGridDisp(v);
   platform::Transaction tx;
-  if (auto s = ShikihoGridShosaiDisp(v, screenWidth); !s) return s;
+  if (auto s = KihoGridShosaiDisp(v, screenWidth); !s) return s;
   if (auto s = GyosekiWrite(CurMeigaraCode, CurMeigaraSlot); !s) return s;
   if (auto s = MeigaraDataSave(CurMeigaraCode); !s) return s;
   return tx.Commit();
@@ -596,21 +596,22 @@ platform::Result<EntryOutcome> GyosekiRowEntry(GyosekiViewModel& v, RowEntryKind
       return EntryOutcome::Cancelled;
     }
     grid.Set(it.col, g, *answer);
-    switch (it.which) {
-      case 0: row.Uriage = CommaTextToInt(*answer); break;
-      case 1: row.Keijo = CommaTextToInt(*answer); break;
-      case 2: row.Rieki = CommaTextToInt(*answer); break;
-      case 5: row.Bps = CommaTextToInt(*answer); break;
-      default: {
-        auto value = DecimalAnswer(*answer);
-        if (!value) {
-          before.Restore();
-          GyosekiGridDisp(v, windowHeight);
-          before.Restore();
-          return value.status();
-        }
-        (it.which == 3 ? row.Eps : row.Haitou) = static_cast<float>(value.Value());
-      }
+    auto refuse = [&](const platform::Status& s) {
+      before.Restore();
+      GyosekiGridDisp(v, windowHeight);
+      before.Restore();
+      return s;
+    };
+    if (it.which == 3 || it.which == 4) {
+      auto value = DecimalAnswer(*answer);
+      if (!value) return refuse(value.status());
+      (it.which == 3 ? row.Eps : row.Haitou) = static_cast<float>(value.Value());
+    } else {
+      // An empty answer leaves the figure at 0; any other text must be an integer.
+      auto value = Trim(*answer).empty() ? platform::Result<int64_t>(int64_t(0)) : IntAnswer(*answer);
+      if (!value) return refuse(value.status());
+      const int32_t n = static_cast<int32_t>(value.Value());
+      (it.which == 0 ? row.Uriage : it.which == 1 ? row.Keijo : it.which == 2 ? row.Rieki : row.Bps) = n;
     }
   }
   MeigaraData.GyosekiNyuryokubi = static_cast<uint16_t>(platform::Today());
@@ -631,7 +632,7 @@ platform::Result<EntryOutcome> GyosekiRowEntry(GyosekiViewModel& v, RowEntryKind
 platform::Status ShihonInput(GyosekiViewModel& v, const Prompt& ask) {
   if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return s;
   MeigaraDataRecordType d = MeigaraData;
-  TextGrid& g = v.Shikiho;
+  TextGrid& g = v.Kiho;
   auto answerOf = [&](const char* caption, int col, int row, const std::string& def) {
     auto a = ask(std::string(caption) + g.Cell(col, row), g.Cell(col, row), def);
     return a ? *a : def;  // cancel keeps the value
@@ -662,14 +663,14 @@ platform::Status ShihonInput(GyosekiViewModel& v, const Prompt& ask) {
   return tx.Commit();
 }
 
-platform::Status ShikihoCellEdit(GyosekiViewModel& v, int col, int row, const Prompt& ask, int screenWidth,
+platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Prompt& ask, int screenWidth,
                                  int windowHeight) {
   (void)screenWidth;
   (void)windowHeight;
   MeigaraRecordType& e = Entry();
   if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return {};
   CurMeigaraCode = e.Code;
-  TextGrid& g = v.Shikiho;
+  TextGrid& g = v.Kiho;
   const bool editable = (col == 1 && row >= 1 && row <= 6) || (col == 3 && row == 5);
   if (!editable) return {};
   if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return s;
@@ -771,13 +772,17 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
         r.Kubun = (k == 0 || k == 2 || k == 4) ? static_cast<uint16_t>(k) : Day16(StrToDay(text));
         break;
       }
-      case 3: r.Uriage = CommaTextToInt(text); break;
-      case 5: r.Keijo = CommaTextToInt(text); break;
-      case 7: r.Rieki = CommaTextToInt(text); break;
-      case 13:
-        r.Bps = CommaTextToInt(text);
-        bpsToData = b == 200;
+      case 3:
+      case 5:
+      case 7:
+      case 13: {
+        auto n = IntAnswer(text);
+        if (!n) return n.status();
+        const int32_t x = static_cast<int32_t>(n.Value());
+        (col == 3 ? r.Uriage : col == 5 ? r.Keijo : col == 7 ? r.Rieki : r.Bps) = x;
+        bpsToData = col == 13 && b == 200;
         break;
+      }
       default: {
         auto x = DecimalAnswer(text);
         if (!x) return x.status();
@@ -805,7 +810,7 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
     before.Restore();
     return s;
   };
-  if (auto s = ShikihoGridShosaiDisp(v, screenWidth); !s) return fail(s);
+  if (auto s = KihoGridShosaiDisp(v, screenWidth); !s) return fail(s);
   const MeigaraRecordType& e = Entry();
   if (auto s = GyosekiWrite(e.Code ? e.Code : CurMeigaraCode, e.Code ? e.Slot : CurMeigaraSlot); !s) return fail(s);
   if (auto s = tx.Commit(); !s) return fail(s);
@@ -836,7 +841,7 @@ platform::Status GyosekiShowCurrent(GyosekiViewModel& v, int screenWidth, int wi
   GyosekiTidy(100);
   GyosekiGridDisp(v, windowHeight);
   RenketuGridDisp(v);
-  return ShikihoGridShosaiDisp(v, screenWidth);
+  return KihoGridShosaiDisp(v, screenWidth);
 }
 
 platform::Result<OtherCodeOutcome> TaMeigaraSelect(const std::string& answer) {

@@ -24,7 +24,7 @@ struct OverlayText {
 };
 
 struct GyosekiViewModel {
-  TextGrid Shikiho;   // summary grid, 15 x 10, no fixed rows
+  TextGrid Kiho;   // summary grid, 15 x 10, no fixed rows
   TextGrid Gyoseki;   // non-consolidated rows, 17 x 101, titles in row 0
   TextGrid Renketu;   // consolidated rows, 17 x 101
   std::string Caption;
@@ -42,10 +42,10 @@ std::string KijunDateText();
 void GyosekiHeaderDraw(GyosekiViewModel& v, int screenWidth);
 // Summary grid of the current stock. Takes the newest EPS into MeigaraData
 // when it has none and the list gives no PER, and the latest dividend.
-void ShikihoGridFill(GyosekiViewModel& v);
+void KihoGridFill(GyosekiViewModel& v);
 // The summary with its header, the pseudo-codes' data cleared first, and the
 // stock data and list entry saved (one transaction).
-platform::Status ShikihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth);
+platform::Status KihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth);
 // Results grids; they grade the rows (GyosekiSeisekiUpdate) on the way.
 // windowHeight places the legend of the non-consolidated grid.
 void GyosekiGridDisp(GyosekiViewModel& v, int windowHeight);
@@ -75,7 +75,7 @@ platform::Result<EntryOutcome> GyosekiRowEntry(GyosekiViewModel& v, RowEntryKind
 // F1: capital, shares and three ratios; cancel keeps a value; saved at the end.
 platform::Status ShihonInput(GyosekiViewModel& v, const Prompt& ask);
 // A click on the summary grid's cell (col, row); cancel changes nothing.
-platform::Status ShikihoCellEdit(GyosekiViewModel& v, int col, int row, const Prompt& ask, int screenWidth,
+platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Prompt& ask, int screenWidth,
                                  int windowHeight);
 // A click on the consolidated grid's cell (col, grid row); cancel changes nothing.
 platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, const Prompt& ask, int screenWidth,

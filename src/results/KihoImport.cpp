@@ -434,6 +434,7 @@ struct Parser {
     while (rows < 10) {
       if (RunFlag == 0) {
         ended = true;
+        outcome.Stopped = true;
         return;
       }
       if (!More()) return;
@@ -829,7 +830,10 @@ platform::Result<KihoParseOutcome> BrokerKihoParse(const std::vector<std::string
   }
   try {
     while (!p.ended && p.More()) {
-      if (RunFlag == 0) break;
+      if (RunFlag == 0) {
+        p.outcome.Stopped = true;
+        break;
+      }
       const std::string line = p.Next();
       if (!p.Rule(line) && ui && ui->Pump) ui->Pump();
     }
@@ -895,10 +899,10 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
   const std::string folder = folderIn.empty() ? std::string() : platform::IncludeTrailingSlash(folderIn);
   if (auto s = MeigaraListLoad(); !s) return s;
   RunFlag = 1;
-  int32_t start = MeigaraIndexFind(CommaTextToInt(ShikihoStartCode.empty() ? "1301" : ShikihoStartCode));
+  int32_t start = MeigaraIndexFind(CommaTextToInt(KihoStartCodeText.empty() ? "1301" : KihoStartCodeText));
   if (!Trim(startText).empty()) {
-    ShikihoStartCode = Trim(startText);
-    const int32_t i = MeigaraIndexFind(CommaTextToInt(ShikihoStartCode));
+    KihoStartCodeText = Trim(startText);
+    const int32_t i = MeigaraIndexFind(CommaTextToInt(KihoStartCodeText));
     if (i != MeigaraNotFound) start = i;
   }
   const int w = static_cast<int>(7 * ui.Width * 0.125), h = static_cast<int>(7 * ui.Height * 0.125);
@@ -911,8 +915,8 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
   draw(X + 780, Y + 20, ElapsedToKanji(startTime - std::floor(startTime)));
   draw(X + 700, Y + 35, "現在時刻：");
   draw(X + 700, Y + 50, "経過時間：");
-  if (!ShikihoDoneFolder.empty())
-    if (auto s = platform::ForceDirectories(ShikihoDoneFolder); !s) return s;
+  if (!KihoDoneFolder.empty())
+    if (auto s = platform::ForceDirectories(KihoDoneFolder); !s) return s;
 
   std::vector<std::string> report{KihoReportHeader};
   platform::Status failure;
@@ -928,12 +932,12 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     CurMeigaraCode = e.Code;
     CurMeigaraSlot = e.Slot;
     if (e.Code < 1301) continue;
-    ShikihoStartCode = std::to_string(e.Code);
-    ShikihoTextFile = folder + KihoTextName(e.Code);
-    if (!platform::FileExists(ShikihoTextFile)) continue;
-    draw(X + 20, Y + 40, ShikihoTextFile);
+    KihoStartCodeText = std::to_string(e.Code);
+    KihoTextFile = folder + KihoTextName(e.Code);
+    if (!platform::FileExists(KihoTextFile)) continue;
+    draw(X + 20, Y + 40, KihoTextFile);
     std::vector<std::string> lines;
-    if (auto s = platform::ReadTextLines(ShikihoTextFile, lines); !s) {
+    if (auto s = platform::ReadTextLines(KihoTextFile, lines); !s) {
       failure = s;
       break;
     }
@@ -962,14 +966,22 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
       MeigaraList[i] = entryBefore;
       continue;
     }
+    if (parsed.Value().Stopped) {
+      // Stopped in the middle of the page: a half-read stock is not written and
+      // its text stays for the next run.
+      MeigaraList[i] = entryBefore;
+      draw(X + 20, Y + h - 50, "中断処理");
+      out.Stopped = true;
+      break;
+    }
     LatestTakeover();
     HaitouLatestTake();
     YosouKabukaCalc();
     SortTidyBoth();
     {
       platform::Transaction tx;
-      const std::string from = ShikihoTextFile;
-      const std::string to = (ShikihoDoneFolder.empty() ? folder + "退避/" : ShikihoDoneFolder) + KihoTextName(e.Code);
+      const std::string from = KihoTextFile;
+      const std::string to = (KihoDoneFolder.empty() ? folder + "退避/" : KihoDoneFolder) + KihoTextName(e.Code);
       platform::Status s = GyosekiWrite(e.Code, e.Slot);
       s.Keep(MeigaraDataSave(e.Code));
       s.Keep(MeigaraRecSave(i));
@@ -1062,7 +1074,7 @@ platform::Result<KihoBatchOutcome> BrokerKihoDownload(const std::string& pasted,
     }
     if (issue) break;
   }
-  ShikihoDoneFolder = issue->DoneFolder;
+  KihoDoneFolder = issue->DoneFolder;
 
   // Both pages of every stock from there on.
   for (int32_t i = MeigaraIndexFind(code); i >= 1 && i <= MeigaraCount; ++i) {

@@ -78,6 +78,7 @@ struct KihoDividend {
 };
 struct KihoParseOutcome {
   bool OtherStock = false;  // the title names another code: nothing of it is kept
+  bool Stopped = false;     // RunFlag cleared before the last line: the page is not whole
   std::string ReportLine;   // the dividend report line, "" when none
 };
 // Parses text lines (UTF-8) of one stock into GyosekiBuf, MeigaraData and the
@@ -96,8 +97,8 @@ struct KihoBatchOutcome {
   bool Stopped = false;  // RunFlag cleared
 };
 // Reads every "業績誌<code>.txt" of `folder` in list order from the start
-// stock on (startText, else ShikihoStartCode, else 1301); each stock in one
-// transaction, its text moved to ShikihoDoneFolder after the commit. The
+// stock on (startText, else KihoStartCodeText, else 1301); each stock in one
+// transaction, its text moved to KihoDoneFolder after the commit. The
 // dividend report is replaced whole at the end, unless no page was read.
 platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folder, const std::string& startText,
                                                          const KihoUi& ui);

@@ -22,15 +22,15 @@ TEST_F(ResultsTest, SummaryTexts) {
   MeigaraData.JikaSogakuBase = -120;
   MeigaraData.WariyasuPoint = 12;
   MeigaraData.Shihonkin = -500;
-  ShikihoGridFill(v_);
-  EXPECT_EQ(T(v_.Shikiho, 6, 3), "-50.0億");
-  EXPECT_EQ(T(v_.Shikiho, 6, 4), "-50億");
-  EXPECT_EQ(T(v_.Shikiho, 1, 9), "120億");
-  EXPECT_EQ(T(v_.Shikiho, 13, 2), "50");
-  EXPECT_EQ(T(v_.Shikiho, 3, 5), "500億");
+  KihoGridFill(v_);
+  EXPECT_EQ(T(v_.Kiho, 6, 3), "-50.0億");
+  EXPECT_EQ(T(v_.Kiho, 6, 4), "-50億");
+  EXPECT_EQ(T(v_.Kiho, 1, 9), "120億");
+  EXPECT_EQ(T(v_.Kiho, 13, 2), "50");
+  EXPECT_EQ(T(v_.Kiho, 3, 5), "500億");
   MeigaraData.JikaSogakuBase = 12000;  // 1.2兆 as the import stores it
-  ShikihoGridFill(v_);
-  EXPECT_EQ(T(v_.Shikiho, 1, 9), "12,000億円");
+  KihoGridFill(v_);
+  EXPECT_EQ(T(v_.Kiho, 1, 9), "12,000億円");
 }
 
 TEST_F(ResultsTest, SummaryTakesTheNewestEpsAndSavesIt) {
@@ -39,8 +39,8 @@ TEST_F(ResultsTest, SummaryTakesTheNewestEpsAndSavesIt) {
   ASSERT_TRUE(GyosekiRead(CurMeigaraCode, CurMeigaraSlot, flags));
   MeigaraData.Eps = 0;
   MeigaraList[1].PER = 0;
-  ASSERT_TRUE(ShikihoGridShosaiDisp(v_, kScreenWidth));
-  EXPECT_EQ(T(v_.Shikiho, 6, 1), "25.0倍");  // 1000 / 40
+  ASSERT_TRUE(KihoGridShosaiDisp(v_, kScreenWidth));
+  EXPECT_EQ(T(v_.Kiho, 6, 1), "25.0倍");  // 1000 / 40
   MeigaraData = MeigaraDataRecordType{};
   ASSERT_TRUE(MeigaraDataLoad(1301));
   EXPECT_FLOAT_EQ(MeigaraData.Eps, 40);
@@ -160,11 +160,30 @@ TEST_F(ResultsTest, CancelledOrRefusedEntryChangesNothing) {
   EXPECT_EQ(std::memcmp(bufBefore, GyosekiBuf, sizeof bufBefore), 0);
   EXPECT_EQ(ResultsFileBytes(), fileBefore);
   EXPECT_EQ(DataFileBytes(), dataBefore);
+
+  // A word for an integer figure (sales, profits, BPS) is refused as well.
+  const struct {
+    RowEntryKind kind;
+    std::vector<const char*> answers;
+  } words[] = {{RowEntryKind::Jiki, {"千"}},
+               {RowEntryKind::Touki, {"1000", "abc"}},
+               {RowEntryKind::Zenki, {"1000", "100", "1O0"}},
+               {RowEntryKind::Jiki, {"1000", "100", "50", "25", "5", "六百"}}};
+  for (const auto& w : words) {
+    ScriptPrompt p;
+    for (const char* a : w.answers) p.Ok(a);
+    auto r = GyosekiRowEntry(v_, w.kind, p.fn(), kScreenWidth, kWindowHeight);
+    ASSERT_FALSE(r) << w.answers.back();
+    EXPECT_NE(r.status().Message().find("整数ではありません"), std::string::npos);
+    EXPECT_EQ(std::memcmp(bufBefore, GyosekiBuf, sizeof bufBefore), 0) << w.answers.back();
+    EXPECT_EQ(ResultsFileBytes(), fileBefore);
+    EXPECT_EQ(DataFileBytes(), dataBefore);
+  }
 }
 
 TEST_F(ResultsTest, CapitalAndRatioEntry) {
   SaveData();
-  ShikihoGridFill(v_);
+  KihoGridFill(v_);
   ScriptPrompt p;
   p.Ok("50000").Ok("12000").Ok("45.5").Cancel().Ok("30");
   ASSERT_TRUE(ShihonInput(v_, p.fn()));
@@ -174,9 +193,9 @@ TEST_F(ResultsTest, CapitalAndRatioEntry) {
   EXPECT_EQ(MeigaraData.HakkoKabusu, 12000);
   EXPECT_FLOAT_EQ(MeigaraData.JikoShihonHi, 45.5f);
   EXPECT_FLOAT_EQ(MeigaraData.FudoKabuHi, 30);
-  EXPECT_EQ(T(v_.Shikiho, 3, 5), "50000百万円");
-  ShikihoGridFill(v_);
-  EXPECT_EQ(T(v_.Shikiho, 3, 5), "500億");
+  EXPECT_EQ(T(v_.Kiho, 3, 5), "50000百万円");
+  KihoGridFill(v_);
+  EXPECT_EQ(T(v_.Kiho, 3, 5), "500億");
 
   // A word for a number saves nothing.
   ScriptPrompt bad;
@@ -189,25 +208,25 @@ TEST_F(ResultsTest, CapitalAndRatioEntry) {
 TEST_F(ResultsTest, SummaryClicksAndCancel) {
   MeigaraData.Gakumen = 500;
   SaveData();
-  ShikihoGridFill(v_);
+  KihoGridFill(v_);
   ScriptPrompt cancel;
   cancel.Cancel().Cancel();
-  ASSERT_TRUE(ShikihoCellEdit(v_, 1, 2, cancel.fn(), kScreenWidth, kWindowHeight));
-  ASSERT_TRUE(ShikihoCellEdit(v_, 1, 3, cancel.fn(), kScreenWidth, kWindowHeight));
+  ASSERT_TRUE(KihoCellEdit(v_, 1, 2, cancel.fn(), kScreenWidth, kWindowHeight));
+  ASSERT_TRUE(KihoCellEdit(v_, 1, 3, cancel.fn(), kScreenWidth, kWindowHeight));
   ASSERT_TRUE(MeigaraDataLoad(1301));
   EXPECT_EQ(MeigaraData.Gakumen, 500);
   EXPECT_EQ(MeigaraList[1].Tani, 100);
 
   ScriptPrompt p;
   p.Ok("50000").Ok("1000");
-  ASSERT_TRUE(ShikihoCellEdit(v_, 3, 5, p.fn(), kScreenWidth, kWindowHeight));
-  ASSERT_TRUE(ShikihoCellEdit(v_, 1, 3, p.fn(), kScreenWidth, kWindowHeight));
+  ASSERT_TRUE(KihoCellEdit(v_, 3, 5, p.fn(), kScreenWidth, kWindowHeight));
+  ASSERT_TRUE(KihoCellEdit(v_, 1, 3, p.fn(), kScreenWidth, kWindowHeight));
   ASSERT_TRUE(MeigaraDataLoad(1301));
   EXPECT_EQ(MeigaraData.Shihonkin, -500);
   ASSERT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraList[1].Tani, 1000);
   ScriptPrompt none;
-  EXPECT_TRUE(ShikihoCellEdit(v_, 5, 5, none.fn(), kScreenWidth, kWindowHeight));  // no prompt
+  EXPECT_TRUE(KihoCellEdit(v_, 5, 5, none.fn(), kScreenWidth, kWindowHeight));  // no prompt
 }
 
 TEST_F(ResultsTest, ConsolidatedCellEdits) {
@@ -222,7 +241,7 @@ TEST_F(ResultsTest, ConsolidatedCellEdits) {
   ASSERT_TRUE(RenketuCellEdit(v_, 13, 100, p.fn(), kScreenWidth, kWindowHeight));
   ASSERT_TRUE(MeigaraDataLoad(1301));
   EXPECT_EQ(MeigaraData.Bps, 800);
-  EXPECT_EQ(T(v_.Shikiho, 9, 7), "800円");
+  EXPECT_EQ(T(v_.Kiho, 9, 7), "800円");
   uint8_t flags = 0;
   ASSERT_TRUE(GyosekiRead(1301, 301, flags));
   EXPECT_EQ(GyosekiBuf[200].Bps, 800);
@@ -235,6 +254,15 @@ TEST_F(ResultsTest, ConsolidatedCellEdits) {
   EXPECT_FALSE(RenketuCellEdit(v_, 9, 100, q.fn(), kScreenWidth, kWindowHeight));
   EXPECT_EQ(ResultsFileBytes(), before);
   EXPECT_FLOAT_EQ(GyosekiBuf[200].Eps, 30);
+  // Nor does a word for sales, profit or BPS.
+  for (int col : {3, 5, 7, 13}) {
+    ScriptPrompt w;
+    w.Ok("abc");
+    EXPECT_FALSE(RenketuCellEdit(v_, col, 100, w.fn(), kScreenWidth, kWindowHeight)) << col;
+    EXPECT_EQ(ResultsFileBytes(), before) << col;
+  }
+  EXPECT_EQ(GyosekiBuf[200].Uriage, 1100);
+  EXPECT_EQ(GyosekiBuf[200].Bps, 800);
 }
 
 TEST_F(ResultsTest, ContinuousBrowsing) {

@@ -73,7 +73,7 @@ class KihoTest : public ResultsTest {
     ASSERT_TRUE(platform::ForceDirectories(DataFolder + "株価"));
     folder_ = DataFolder + "issue/";
     ASSERT_TRUE(platform::ForceDirectories(folder_));
-    ShikihoDoneFolder = folder_ + "done/";
+    KihoDoneFolder = folder_ + "done/";
     ui_.Draw = [this](int, int, const std::string& t) { drawn_.push_back(t); };
     RunFlag = 1;
   }
@@ -246,10 +246,10 @@ TEST_F(KihoTest, BatchWritesEachStockAndTheReport) {
   auto r = BrokerKihoFolderRead(folder_, "", ui_);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(r.Value().Read, 2);
-  EXPECT_TRUE(platform::FileExists(ShikihoDoneFolder + KihoTextName(1301)));
+  EXPECT_TRUE(platform::FileExists(KihoDoneFolder + KihoTextName(1301)));
   EXPECT_FALSE(platform::FileExists(folder_ + KihoTextName(1301)));
   EXPECT_TRUE(platform::FileExists(folder_ + KihoTextName(2001)));  // unmoved
-  EXPECT_FALSE(platform::FileExists(ShikihoDoneFolder + KihoTextName(2001)));
+  EXPECT_FALSE(platform::FileExists(KihoDoneFolder + KihoTextName(2001)));
   const std::vector<std::string> want = {KihoReportHeader, "1301, 銘柄1301, 24/3, 13, 23/9, 12,  25",
                                          "3001, 銘柄3001, 24/3, 13, 23/9, 12,  25"};
   EXPECT_EQ(Report(), want);
@@ -262,7 +262,7 @@ TEST_F(KihoTest, BatchWritesEachStockAndTheReport) {
   EXPECT_EQ(MeigaraData.JikaSogakuBase, 12000);
   ASSERT_TRUE(MeigaraDataLoad(2001));
   EXPECT_EQ(MeigaraData.GyosekiNyuryokubi, 0);  // unwritten
-  EXPECT_EQ(ShikihoStartCode, "3001");
+  EXPECT_EQ(KihoStartCodeText, "3001");
 
   // A batch that reads no page keeps the report.
   ASSERT_TRUE(platform::WriteTextLines(KihoReportPath(), {"kept"}));
@@ -271,7 +271,7 @@ TEST_F(KihoTest, BatchWritesEachStockAndTheReport) {
   EXPECT_EQ(Report(), std::vector<std::string>{"kept"});
 
   // A non-numeric cell ends the run; the stocks before keep what was written.
-  ShikihoStartCode.clear();
+  KihoStartCodeText.clear();
   auto bad = StockText(3001);
   bad[22] = "x";
   Text(1301, StockText(1301));
@@ -282,6 +282,29 @@ TEST_F(KihoTest, BatchWritesEachStockAndTheReport) {
   EXPECT_FALSE(platform::FileExists(folder_ + KihoTextName(1301)));
   EXPECT_TRUE(platform::FileExists(folder_ + KihoTextName(3001)));
   EXPECT_EQ(Report().size(), 2u);  // written with what was read
+}
+
+TEST_F(KihoTest, StopInTheMiddleOfAPageWritesNothingOfIt) {
+  auto lines = StockText(1301);
+  lines.insert(lines.begin() + 2, "見出しでない行");  // no rule: the parser pumps here
+  Text(1301, lines);
+  Text(3001, StockText(3001));
+  ASSERT_TRUE(platform::WriteTextLines(KihoReportPath(), {"old"}));
+  const std::string dataBefore = DataFileBytes();
+  ui_.Pump = [] { RunFlag = 0; };  // Esc or Pause seen at the first pump
+  auto r = BrokerKihoFolderRead(folder_, "", ui_);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_TRUE(r.Value().Stopped);
+  EXPECT_EQ(r.Value().Read, 0);
+  EXPECT_TRUE(platform::FileExists(folder_ + KihoTextName(1301)));  // read again next time
+  EXPECT_FALSE(platform::FileExists(KihoDoneFolder + KihoTextName(1301)));
+  EXPECT_TRUE(platform::FileExists(folder_ + KihoTextName(3001)));
+  EXPECT_TRUE(DataFileBytes() == dataBefore);
+  std::string results;
+  (void)platform::ReadWholeFile(GyosekiFilePath(1), results);
+  EXPECT_EQ(results.find_first_not_of('\0'), std::string::npos);  // no row written
+  EXPECT_EQ(Report(), std::vector<std::string>{"old"});
+  EXPECT_EQ(KihoStartCodeText, "1301");
 }
 
 // A page of the broker's site as the loopback server gives it.
@@ -352,7 +375,7 @@ TEST_F(KihoTest, DownloadOverLoopback) {
   }
 
   // Esc after the first stock's pages: the next stock is not fetched.
-  ShikihoStartCode.clear();
+  KihoStartCodeText.clear();
   const size_t before = server.Requests().size();
   ui_.Pump = [&] {
     if (platform::FileExists(issue + KihoTextName(1301))) RunFlag = 0;

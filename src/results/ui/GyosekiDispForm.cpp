@@ -32,7 +32,7 @@ namespace {
 std::optional<std::string> Ask(const std::string& caption, const std::string& prompt, const std::string& def) {
   return platform::Dialogs().InputQuery(caption, prompt, def);
 }
-constexpr int kShikihoTop = 20, kGridLeft = 7, kGridWidth = 977;
+constexpr int kKihoTop = 20, kGridLeft = 7, kGridWidth = 977;
 }  // namespace
 
 TGyosekiDispForm::TGyosekiDispForm() {
@@ -101,11 +101,11 @@ TGyosekiDispForm::TGyosekiDispForm() {
     g->installEventFilter(this);
     return g;
   };
-  ShikihoGrid = grid("ShikihoGrid", &model_.Shikiho, 20);
+  KihoGrid = grid("KihoGrid", &model_.Kiho, 20);
   GyosekiGrid = grid("GyosekiGrid", &model_.Gyoseki, 18);
   RenketuGrid = grid("RenketuGrid", &model_.Renketu, 18);
-  connect(ShikihoGrid, &platform::TextGridView::CellClicked, this, [this](int col, int row) {
-    Report(ShikihoCellEdit(model_, col, row, Ask, ScreenWidth(), height()));
+  connect(KihoGrid, &platform::TextGridView::CellClicked, this, [this](int col, int row) {
+    Report(KihoCellEdit(model_, col, row, Ask, ScreenWidth(), height()));
     ShowAll();
   });
   connect(RenketuGrid, &platform::TextGridView::CellClicked, this, [this](int col, int row) {
@@ -139,11 +139,11 @@ int TGyosekiDispForm::ScreenWidth() const {
   return QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry().width() : 1280;
 }
 
-int TGyosekiDispForm::FreeHeight() const { return height() - ShikihoGrid->height() - 80; }
+int TGyosekiDispForm::FreeHeight() const { return height() - KihoGrid->height() - 80; }
 
 void TGyosekiDispForm::Layout() {
-  ShikihoGrid->setGeometry(kGridLeft, kShikihoTop, kGridWidth, (10 + 1) * ShikihoGrid->DefaultRowHeight());
-  const int top = ShikihoGrid->y() + ShikihoGrid->height();
+  KihoGrid->setGeometry(kGridLeft, kKihoTop, kGridWidth, (10 + 1) * KihoGrid->DefaultRowHeight());
+  const int top = KihoGrid->y() + KihoGrid->height();
   int h = std::max(36, FreeHeight() / 2);
   h -= h % 18;
   GyosekiGrid->setGeometry(kGridLeft, top, kGridWidth, h);
@@ -161,7 +161,7 @@ void TGyosekiDispForm::ScrollToEnd(platform::TextGridView* g) {
 }
 
 void TGyosekiDispForm::TanketuBtnClick() {
-  const int top = ShikihoGrid->y() + ShikihoGrid->height();
+  const int top = KihoGrid->y() + KihoGrid->height();
   GyosekiGrid->setGeometry(kGridLeft, top, kGridWidth, FreeHeight());
   GyosekiGrid->show();
   RenketuGrid->hide();
@@ -169,7 +169,7 @@ void TGyosekiDispForm::TanketuBtnClick() {
 }
 
 void TGyosekiDispForm::RenketuBtnClick() {
-  const int top = ShikihoGrid->y() + ShikihoGrid->height();
+  const int top = KihoGrid->y() + KihoGrid->height();
   GyosekiGrid->hide();
   RenketuGrid->setGeometry(kGridLeft, top, kGridWidth, FreeHeight());
   RenketuGrid->show();
@@ -197,7 +197,7 @@ void TGyosekiDispForm::OpenOn(uint8_t flags) {
     GyosekiGridDisp(model_, h);
     RenketuGridDisp(model_);
   }
-  Report(ShikihoGridShosaiDisp(model_, ScreenWidth()));
+  Report(KihoGridShosaiDisp(model_, ScreenWidth()));
   ShowAll();
   if (flags & 1) ScrollToEnd(GyosekiGrid);
   if (flags & 2) ScrollToEnd(RenketuGrid);
@@ -206,7 +206,7 @@ void TGyosekiDispForm::OpenOn(uint8_t flags) {
 void TGyosekiDispForm::ShowAll() {
   if (releasing_) return;
   setWindowTitle(QString::fromStdString(model_.Caption.empty() ? "業績表示" : model_.Caption));
-  ShikihoGrid->Refresh();
+  KihoGrid->Refresh();
   GyosekiGrid->Refresh();
   RenketuGrid->Refresh();
   static_cast<platform::CanvasWidget*>(Surface)->Invalidate();

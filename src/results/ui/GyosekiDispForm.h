@@ -20,7 +20,7 @@ class TGyosekiDispForm : public QMainWindow {
   TGyosekiDispForm();
   ~TGyosekiDispForm() override;
 
-  platform::TextGridView* ShikihoGrid = nullptr;
+  platform::TextGridView* KihoGrid = nullptr;
   platform::TextGridView* GyosekiGrid = nullptr;
   platform::TextGridView* RenketuGrid = nullptr;
   QPushButton* TanketuBtn = nullptr;

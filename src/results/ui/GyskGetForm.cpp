@@ -47,9 +47,19 @@ TGyskGetForm::TGyskGetForm() {
     a->setObjectName(it.name);
     if (it.key) a->setShortcut(QKeySequence(it.key));
     a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);  // a hidden item's shortcut still runs it
+    addAction(a);
     a->setVisible(it.visible);
     if (it.run) connect(a, &QAction::triggered, this, it.run);
+    // Qt turns off the shortcut of an invisible action; a hidden item's key
+    // still runs it through an action of the window that no menu shows.
+    if (!it.visible && it.key && it.run) {
+      auto* key = new QAction(this);
+      key->setObjectName(QString::fromUtf8(it.name) + "Key");
+      key->setShortcut(QKeySequence(it.key));
+      key->setShortcutContext(Qt::WindowShortcut);
+      addAction(key);
+      connect(key, &QAction::triggered, this, it.run);
+    }
   };
   add(nullptr, {"Esc終了", "Esc1", 0, &TGyskGetForm::Esc1Click, true});
   add(nullptr, {"F2業績データ読込", "FreeDataGyoseki", Qt::Key_F2, nullptr, true});
@@ -258,8 +268,8 @@ void TGyskGetForm::BrokerSaiYomikomiClick() {
   if (!picked) return;  // cancelled: nothing runs
   const std::string folder = platform::IncludeTrailingSlash(platform::ExtractFileDir(*picked));
   EditBrokerKihoURL1->setText(QString::fromStdString(folder));
-  ShikihoStartCode = DelSubStr(BareFileName(*picked), "業績誌");
-  ShikihoDoneFolder = folder + "退避/";
+  KihoStartCodeText = DelSubStr(BareFileName(*picked), "業績誌");
+  KihoDoneFolder = folder + "退避/";
   const std::string start = EditKaisiMeigara->text().toStdString();
   RunImport([&](const KihoUi& ui) { return BrokerKihoFolderRead(folder, start, ui); });
 }

@@ -72,7 +72,7 @@ TEST_F(ResultsWindowsTest, HomeOpensOnTheChartsStockAndViewsSwitch) {
   f->RenketuBtn->click();
   EXPECT_FALSE(f->GyosekiGrid->isVisible());
   EXPECT_TRUE(f->RenketuGrid->isVisible());
-  EXPECT_EQ(f->RenketuGrid->y(), f->ShikihoGrid->y() + f->ShikihoGrid->height());
+  EXPECT_EQ(f->RenketuGrid->y(), f->KihoGrid->y() + f->KihoGrid->height());
   f->BothBtn->click();
   EXPECT_TRUE(f->GyosekiGrid->isVisible() && f->RenketuGrid->isVisible());
   EXPECT_EQ(f->GyosekiGrid->height(), f->RenketuGrid->height());
@@ -118,6 +118,15 @@ TEST_F(ResultsWindowsTest, ImportWindowMenuAndKeys) {
   ASSERT_TRUE(hidden);
   EXPECT_FALSE(hidden->isVisible());
   EXPECT_EQ(hidden->shortcut(), QKeySequence(Qt::Key_F6));
+  {
+    // The hidden item's key still runs it.
+    velmora_test::ScriptedDialogs d;
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTest::keyClick(f, Qt::Key_F6);
+    EXPECT_TRUE(d.Saw(nav::NotAvailableText));
+  }
   f->Action("BrokerKihoDownLoad")->trigger();
   EXPECT_TRUE(f->GroupBoxBroker->isVisible());
   {
