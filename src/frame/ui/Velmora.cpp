@@ -883,6 +883,16 @@ void TVelmoraForm::KabukaSetteiClick() {
   nav::Call(nav::KabukaSyutokuSetteiDisp, uint8_t{0});
 }
 
+namespace {
+// The chained-run flags after a run that held `standIn` in their place: the
+// user's own value, with the follow-on bits the simulation window's switch
+// changed during the run taken over from the stand-in.
+uint8_t RunFlagsBack(uint8_t own, uint8_t standIn) {
+  const uint8_t switched = static_cast<uint8_t>((standIn ^ TeisuRec.AfterLoadRunFlags) & 0x7E);
+  return static_cast<uint8_t>((own & ~switched) | (TeisuRec.AfterLoadRunFlags & switched));
+}
+}  // namespace
+
 // The screens of the simulation menu: the item's bit of the chained-run flags
 // and bit 1 are off in the settings file for the run and back in memory after it.
 void TVelmoraForm::SimulationItem(uint8_t bit, AshiType ashi, bool preset, const nav::Key<void(uint8_t)>& run) {
@@ -892,12 +902,13 @@ void TVelmoraForm::SimulationItem(uint8_t bit, AshiType ashi, bool preset, const
   HideMainForm();
   const uint8_t keep = TeisuRec.AfterLoadRunFlags;
   TeisuRec.AfterLoadRunFlags &= static_cast<uint8_t>(~(1 | bit));
+  const uint8_t standIn = TeisuRec.AfterLoadRunFlags;
   CurAshi = ashi;
   if (preset) nav::Call(nav::DisplayPresetApply);
   platform::ReportStatus(TeisuSave(TeisuFilePath));
   RunFlag = 1;
   nav::Call(run, 0);
-  TeisuRec.AfterLoadRunFlags = keep;
+  TeisuRec.AfterLoadRunFlags = RunFlagsBack(keep, standIn);
 }
 
 void TVelmoraForm::HiAsiBunsekiClick() {
@@ -919,9 +930,10 @@ void TVelmoraForm::PlainSimulationItem(const std::function<void()>& run) {
   HideMainForm();
   const uint8_t keep = TeisuRec.AfterLoadRunFlags;
   TeisuRec.AfterLoadRunFlags &= static_cast<uint8_t>(~(1 | 128));
+  const uint8_t standIn = TeisuRec.AfterLoadRunFlags;
   RunFlag = 1;
   run();
-  TeisuRec.AfterLoadRunFlags = keep;
+  TeisuRec.AfterLoadRunFlags = RunFlagsBack(keep, standIn);
 }
 
 void TVelmoraForm::WeekEnergyClick() {
@@ -983,7 +995,11 @@ void TVelmoraForm::AshibunsekiRenzokuClick() {
     nav::Call(nav::DisplayPresetApply);
     nav::Call(nav::QVZSihyoSimRun, 1);
   }
-  TeisuRec.AfterLoadRunFlags = flags;
+  // The switch saved the stand-in with its change; the file gets the user's
+  // own value with that change instead.
+  const bool switched = TeisuRec.AfterLoadRunFlags != 255;
+  TeisuRec.AfterLoadRunFlags = RunFlagsBack(flags, 255);
+  if (switched) platform::ReportStatus(TeisuSave(TeisuFilePath));
   RunFlag = 1;
 }
 

@@ -418,6 +418,12 @@ TEST_F(FrameEndToEnd, ItemsOpenRegisteredWindowsAfterTheirOwnSteps) {
   ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, bytes));
   EXPECT_EQ(static_cast<uint8_t>(bytes.at(TeisuRecordSize + 2397)), 2);
   EXPECT_EQ(RunFlag, 1);
+  // the window's switch turns the weekly follow-on run on during the run: the
+  // user's own value keeps that change
+  nav::Register(nav::AshiBunsekiSimRun, [&](uint8_t) { TeisuRec.AfterLoadRunFlags |= 8; });
+  f->show();
+  f->HiAsiBunseki->trigger();
+  EXPECT_EQ(TeisuRec.AfterLoadRunFlags, 1 | 2 | 8 | 16);
   f->show();
   window.hide();
 
