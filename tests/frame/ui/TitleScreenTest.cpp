@@ -424,6 +424,28 @@ TEST_F(FrameEndToEnd, ItemsOpenRegisteredWindowsAfterTheirOwnSteps) {
   f->show();
   f->HiAsiBunseki->trigger();
   EXPECT_EQ(TeisuRec.AfterLoadRunFlags, 1 | 2 | 8 | 16);
+  // in the chain, the switch turning the daily run off reaches the user's own
+  // value and the file, and nothing else does
+  f->show();
+  nav::Register(nav::SimultnForm, [] {});
+  nav::Register(nav::SimKijituInput, [](int32_t) -> int32_t { return 1; });
+  nav::Register(nav::SantenChrgSimRun, [](uint8_t) {});
+  nav::Register(nav::QVZSihyoSimRun, [](uint8_t) {});
+  nav::Register(nav::AshiBunsekiSimRun, [&](uint8_t) {
+    if (CurAshi == AshiType::Day) {
+      TeisuRec.AfterLoadRunFlags &= static_cast<uint8_t>(~16);
+      ASSERT_TRUE(TeisuSave(TeisuFilePath));  // as the window's switch saves
+    }
+  });
+  TeisuRec.AfterLoadRunFlags = 2 | 16;
+  f->AshibunsekiRenzoku->trigger();
+  EXPECT_EQ(TeisuRec.AfterLoadRunFlags, 2);
+  ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, bytes));
+  EXPECT_EQ(static_cast<uint8_t>(bytes.at(TeisuRecordSize + 2397)), 2);
+  nav::Unregister(nav::SimultnForm);
+  nav::Unregister(nav::SimKijituInput);
+  nav::Unregister(nav::SantenChrgSimRun);
+  nav::Unregister(nav::QVZSihyoSimRun);
   f->show();
   window.hide();
 
