@@ -293,6 +293,13 @@ NAV_KEY(TamaTextWrite, void());         // テキストファイル出力
 NAV_KEY(TamaNendoKoshin, void());       // 玉帳年度更新
 NAV_KEY(TamaAddLoad, void());           // 玉帳追加読込
 NAV_KEY(TamaDupRemove, void());         // 玉帳重複排除
+// The assistant dialog's buttons that run the book's print job and reports
+// (the range and period are in TamaState.Assist).
+NAV_KEY(TamaPrintRange, void());                        // print the chosen lines or pages
+NAV_KEY(TamaZeimuSinkokuDisp, void(int32_t document));  // tax-filing report; 1: the submission document
+NAV_KEY(TamaHaitouTyoseiDisp, void(int32_t document));  // dividend-adjustment report; 1: the submission document
+NAV_KEY(TamaHaitouCsvWrite, void());                    // 配当調整抽出
+NAV_KEY(TamaSimSeisekiWrite, void());                   // 採録実行: book trades to a results book
 // The results book in stock mode: its rows computed again; its window shown.
 NAV_KEY(KabukaSimCalc, void());
 NAV_KEY(SimRecordFormShow, void());

@@ -65,6 +65,17 @@ struct TamaCmdStateType {
   std::string KisyuSetteiCaption = "F4期首設定";
   int CurSyokenNo = 1;  // the broker the window shows, 1..8
 };
+// Values the assistant dialog's panels share with the book's print job and
+// reports: the chosen line range, lines per page, duplex, the report period.
+struct TamaAssistStateType {
+  int32_t TamaRangeFrom = 0, TamaRangeTo = 0;  // lines of a range delete (the print job keeps its range here too)
+  int32_t TamaPrintStartLine = 0, TamaPrintEndLine = 0;  // grid rows of the range to print
+  int32_t TamaLinesPerPage = 50;  // lines per printed page
+  uint8_t TamaRyomen = 1;         // 1: double-sided printing
+  int32_t TamaZeimuFrom = 0, TamaZeimuTo = 0;  // report period (day numbers)
+  int32_t TamaZeimuKouza = 0;       // 0 general account, 1 specified account
+  int32_t TamaKesaiKubunFilter = 0; // closing kind of the tax report, 0 = all
+};
 struct TamaStateType {
   // the book file
   std::string TamaFilePath;         // the current book file
@@ -102,6 +113,7 @@ struct TamaStateType {
   // the book window's views and commands
   TamaViewStateType View;
   TamaCmdStateType Cmd;
+  TamaAssistStateType Assist;
 };
 inline TamaStateType TamaState;
 inline const app::StateReset TamaStateReset{"book", [] { app::Renew(TamaState); }};
