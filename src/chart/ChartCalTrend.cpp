@@ -118,6 +118,8 @@ constexpr int32_t kSarLanes = SarLanes::kLanes;
 // Step and limit (in thousandths) the lanes take: every product of the
 // acceleration test is then exact in double, as it is in int32.
 constexpr int32_t kSarLargestUnits = 1 << 20;
+// Steps ahead at which the lanes' rows and bars are fetched into the cache.
+constexpr int32_t kSarPrefetchAhead = 8;
 
 // What the lanes read and write beside the chain. The bars of step t go into
 // ring slot t % kRing kAhead steps early, so the vector loads meet stores
@@ -207,7 +209,24 @@ __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), optimize("fp-contra
     outAt[g] = _mm512_loadu_si512(w.outAt + 8 * g);
     left[g] = _mm512_loadu_si512(w.left + 8 * g);
   }
+  // The lanes' rows and bars a few steps ahead, fetched into the cache
+  // before the gathers and scatters reach them: sixteen tables' rows are
+  // more streams than the hardware follows by itself.
+  constexpr int32_t kPrefetchAhead = kSarPrefetchAhead;
+  const char* pfBar[kSarLanes];
+  char* pfOut[kSarLanes];
+  for (int32_t l = 0; l < kSarLanes; ++l) {
+    pfBar[l] = reinterpret_cast<const char*>(w.barAt[l]) + kPrefetchAhead * sizeof(KabukaBarRecordType);
+    pfOut[l] = reinterpret_cast<char*>(w.outAt[l]) + kPrefetchAhead * sizeof(IndicatorRecordType);
+  }
   for (int32_t t = 0; t < steps; ++t) {
+#pragma GCC unroll 16
+    for (int32_t l = 0; l < kSarLanes; ++l) {
+      __builtin_prefetch(pfOut[l], 1, 3);
+      __builtin_prefetch(pfBar[l], 0, 3);
+      pfOut[l] += sizeof(IndicatorRecordType);
+      pfBar[l] += sizeof(KabukaBarRecordType);
+    }
     __m512d sar[G], hi[G], lo[G];
     __mmask8 live[G], split = 0;
     __m256i factor[G];
@@ -284,6 +303,12 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256
   }
   for (int32_t t = 0; t < SarFeed::kAhead && t < steps; ++t) SarFeedRead(f, t);
   for (int32_t t = 0; t < steps; ++t) {
+    // As in the eight-lane path: the rows and bars a few steps ahead into the cache.
+#pragma GCC unroll 16
+    for (int32_t l = 0; l < kSarLanes; ++l) {
+      __builtin_prefetch(reinterpret_cast<const char*>(f.out[l]) + kSarPrefetchAhead * sizeof(IndicatorRecordType), 1, 3);
+      __builtin_prefetch(reinterpret_cast<const char*>(f.bar[l]) + kSarPrefetchAhead * sizeof(KabukaBarRecordType), 0, 3);
+    }
     if (t + SarFeed::kAhead < steps) SarFeedRead(f, (t + SarFeed::kAhead) % SarFeed::kRing);
     const int32_t slot = t % SarFeed::kRing;
     __m256d sar[G];
