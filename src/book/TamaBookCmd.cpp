@@ -517,12 +517,31 @@ TamaRowAction TamaRowCommand(int col, int row) {
   }
 }
 
+int32_t TamaIdlessLineOfRow(int row) {
+  // An entry without an id is found by what its row shows: code, date and,
+  // when shown, its line number (the slot in date order, the number it had
+  // there in stock order). A grid row is no line number in stock order,
+  // closings or after carry-over rows.
+  const std::string code = Trim(Cell(Code, row)), date = Trim(Cell(Date, row));
+  const bool lineShown = !TamaLineNoHide && IsNumeric(DelComma(Trim(Cell(Line, row))));
+  const int32_t shown = lineShown ? ToInt(DelComma(Trim(Cell(Line, row)))) : 0;
+  for (int32_t k = 1; k <= TamaCount(); ++k) {
+    const TamaRecordType& r = TamaRec(k);
+    if (r.Pstn != 0 || std::to_string(r.Code) != code) continue;
+    if (DateToYymmdd(TamaUkewatashiMode == 1 ? r.UkewatashiDate : r.YakujoDate) != date) continue;
+    if (lineShown && ((TamaDispMode & 2) ? r.LineNo : k) != shown) continue;
+    return k;
+  }
+  return 0;
+}
+
 bool TamaEntryPrepare(int row) {
   if (row < 1 || row >= TamaGrid.RowCount()) return false;
   TamaTopRowSave = row;
   int32_t line = 0;
-  if (!Cell(Pstn, row).empty()) line = TamaPstnFind(ToInt(Cell(Pstn, row)));
-  else if (!Cell(Code, row).empty()) line = row;  // total rows name no entry
+  const int32_t id = Cell(Pstn, row).empty() ? 0 : ToInt(Cell(Pstn, row));
+  if (id != 0) line = TamaPstnFind(id);
+  else if (!Cell(Code, row).empty()) line = TamaIdlessLineOfRow(row);  // total rows name no entry
   if (line < 1 || line > TamaCount()) return false;
   TamaCurLine = line;
   CopyToWorking(line);

@@ -49,6 +49,8 @@ bool TamaRowLinkSummary(int row);
 // F7 on the row pressed last: the entry copied into the working slot; false
 // when the row shows no entry.
 bool TamaEntryPrepare(int row);
+// The line of the entry without an id that row shows; 0 when none matches.
+int32_t TamaIdlessLineOfRow(int row);
 // F9: a new line after the last one, the working copy cleared.
 void TamaNewEntryPrepare();
 

@@ -1054,10 +1054,14 @@ platform::Status TamaGridDispCore() {
   if (V.KouzaTotalsDue && CurAccountNo >= 1 && CurAccountNo <= 7) {
     KouzaRecordType& k = TeisuRec.Kouza[CurAccountNo - 1];
     auto clamp32 = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    k.KouzaGenkin = clamp32(V.KouzaGenkinNew);
-    k.KouzaMMF = clamp32(V.KouzaMMFNew);
-    k.KouzaSoneki = clamp32(V.KouzaSonekiNew);
-    if (!TeisuFilePath.empty())
+    const int32_t genkin = clamp32(V.KouzaGenkinNew), mmf = clamp32(V.KouzaMMFNew),
+                  soneki = clamp32(V.KouzaSonekiNew);
+    // the settings file is written only when the totals change
+    const bool changed = k.KouzaGenkin != genkin || k.KouzaMMF != mmf || k.KouzaSoneki != soneki;
+    k.KouzaGenkin = genkin;
+    k.KouzaMMF = mmf;
+    k.KouzaSoneki = soneki;
+    if (changed && !TeisuFilePath.empty())
       if (platform::Status st = TeisuSave(TeisuFilePath); !st && status) status = st;
   }
   TamaGridReady = 1;

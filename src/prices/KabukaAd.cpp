@@ -29,12 +29,17 @@ std::optional<std::string> Ask(const char* caption, const char* prompt, const st
   return platform::Dialogs().InputQuery(caption, prompt, preset);
 }
 
-// The stored record of bar b of the current kind; false when it cannot be read.
-bool StoredRecordGet(int32_t code, int32_t slot, int32_t b, KabukaDiskRecordType& rec) {
-  if (KabukaFileOpen(code) == 0) return false;
+// The stored record of bar b of the current kind, or why it cannot be had.
+platform::Result<KabukaDiskRecordType> StoredRecordGet(int32_t code, int32_t slot, int32_t b) {
+  const std::string name = KabukaFileName(CurAshi, code / 1000);
+  const auto opened = KabukaFileOpen(code);
+  if (!opened) return opened.status();
+  if (!opened.Value()) return platform::Status::Error("株価ファイルがありません。", name);
+  KabukaDiskRecordType rec{};
   const bool ok = KabukaFile.Read(KabukaBarRecordNo(slot, b), &rec);
   KabukaFile.Close();
-  return ok;
+  if (!ok) return platform::Status::Error("株価を読めません。", name);
+  return rec;
 }
 
 // Writes a record at bar b of the current kind's file.
@@ -104,9 +109,12 @@ platform::Result<bool> CorrectedBarStore(int32_t b, Change change) {
     }
     return true;
   }
-  KabukaDiskRecordType rec{};
+  // The stored record is changed, not a blank one: one that cannot be read is left alone.
+  auto stored = StoredRecordGet(CurMeigaraCode, CurMeigaraSlot, b);
+  if (!stored) return stored.status();
+  KabukaDiskRecordType rec = stored.Value();
   KabukaBarRecordType raw{};
-  if (StoredRecordGet(CurMeigaraCode, CurMeigaraSlot, b, rec)) KabukaRecDecode(rec, raw);
+  KabukaRecDecode(rec, raw);
   if (!change(raw, AdjustRatio(BarArray[b].Date)) || !KabukaRecHolds(raw)) return false;
   KabukaRecEncode(raw, rec);
   if (platform::Status stored = StoredRecordPut(CurMeigaraCode, CurMeigaraSlot, b, rec); !stored) return stored;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
 
 #include "app/AppState.h"
 #include "platform/Files.h"
@@ -21,7 +20,11 @@
 // ---- work series ------------------------------------------------------------------
 
 KabukaBarRecordType& JikeiretuSeries::operator[](int32_t i) {
-  if (i < 0 || i >= kMaxBars + 1) throw std::out_of_range("work series index " + std::to_string(i));
+  if (i < 0 || i > kMaxBars) {
+    overflowed_ = true;
+    spare_ = KabukaBarRecordType{};
+    return spare_;
+  }
   if (i > Last()) Ensure(i);
   if (i > used_) used_ = i;
   return bars_[static_cast<size_t>(i)];
@@ -29,14 +32,16 @@ KabukaBarRecordType& JikeiretuSeries::operator[](int32_t i) {
 
 const KabukaBarRecordType& JikeiretuSeries::operator[](int32_t i) const {
   static const KabukaBarRecordType empty{};
-  if (i < 0 || i >= kMaxBars + 1) throw std::out_of_range("work series index " + std::to_string(i));
-  if (i > Last()) return empty;
+  if (i < 0 || i > Last()) return empty;
   return bars_[static_cast<size_t>(i)];
 }
 
 void JikeiretuSeries::Ensure(int32_t last) {
   if (last < 0) return;
-  if (last > kMaxBars) throw std::out_of_range("work series index " + std::to_string(last));
+  if (last > kMaxBars) {
+    overflowed_ = true;
+    last = kMaxBars;
+  }
   if (last > Last()) {
     // Grows in steps so a series read bar by bar is not copied at every bar.
     size_t want = static_cast<size_t>(last) + 1;
@@ -48,6 +53,7 @@ void JikeiretuSeries::Ensure(int32_t last) {
 void JikeiretuSeries::Reset() {
   bars_.assign(1, KabukaBarRecordType{});
   used_ = 0;
+  overflowed_ = false;
 }
 
 void KabukaSeriesClear(int32_t a, int32_t b) {

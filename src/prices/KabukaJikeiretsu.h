@@ -24,16 +24,18 @@
 // index is checked against its bound.
 class JikeiretuSeries {
  public:
-  // Entry i; i beyond the largest possible series throws std::out_of_range.
+  // Entry i. An index outside 0..kMaxBars reads an empty bar and writes to a
+  // spare entry that is never part of the series; Overflowed() tells it happened.
   KabukaBarRecordType& operator[](int32_t i);
   const KabukaBarRecordType& operator[](int32_t i) const;
-  // Entries 0..last exist afterwards (new ones zero).
+  // Entries 0..last exist afterwards (new ones zero; last is capped at kMaxBars).
   void Ensure(int32_t last);
+  bool Overflowed() const { return overflowed_; }
   int32_t Last() const { return static_cast<int32_t>(bars_.size()) - 1; }
   // Highest entry written since the last Forget: what a clear must cover.
   int32_t Used() const { return used_; }
   void Forget() { used_ = 0; }
-  void Reset();  // back to one empty entry 0
+  void Reset();  // back to one empty entry 0, Overflowed() false
 
   // No series is longer than the day numbers a bar can hold.
   static constexpr int32_t kMaxBars = 65536;
@@ -41,6 +43,8 @@ class JikeiretuSeries {
  private:
   std::vector<KabukaBarRecordType> bars_ = std::vector<KabukaBarRecordType>(1);
   int32_t used_ = 0;
+  bool overflowed_ = false;
+  KabukaBarRecordType spare_{};
 };
 
 // Progress frame of the time-series window: texts are placed relative to X0, Y0.

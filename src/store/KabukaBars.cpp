@@ -80,7 +80,11 @@ platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) 
   int32_t p = KabukaRingPosGet(0);
   ValidBarCount = 0;
   SplitEventCount = 0;
-  if (KabukaFileOpen(code, false) == 0) return {};
+  {
+    const auto opened = KabukaFileOpen(code, false);
+    if (!opened) return opened.status();
+    if (!opened.Value()) return {};
+  }
   if (p > m) p -= m;
   p = WrapLow(p - (m - end) - n, m);
 
@@ -202,7 +206,11 @@ platform::Status KabukaSave(int32_t code, int32_t slot) {
   }
   p = WrapLow(p, m);  // far behind the reference, or an unset position
   if (slot < 1) return {};
-  if (KabukaFileOpen(code) == 0) return {};
+  {
+    const auto opened = KabukaFileOpen(code);
+    if (!opened) return opened.status();
+    if (!opened.Value()) return {};
+  }
   if (p > m) p -= m;
   kabuka_detail::PackCode = code;
   for (int32_t i = 1; i <= m; ++i) {

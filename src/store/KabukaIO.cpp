@@ -185,18 +185,21 @@ std::string KabukaFileName(AshiType ashi, int32_t group) {
   return "株日_" + n + ".DAY";
 }
 
-int32_t KabukaFileOpen(int32_t code, bool forWriting) {
+platform::Result<bool> KabukaFileOpen(int32_t code, bool forWriting) {
   KabukaFile.Close();
   KabukaFile.SetRecordSize(KabukaRecordSize);
   const std::string path = KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000);
-  if (!platform::FileExists(path)) return 0;
-  return (forWriting ? KabukaFile.Open(path) : KabukaFile.OpenRead(path)) ? 1 : 0;
+  if (!platform::FileExists(path)) return false;
+  if (!(forWriting ? KabukaFile.Open(path) : KabukaFile.OpenRead(path)))
+    return platform::Status::FileError("株価ファイルを開けません。", path);
+  return true;
 }
 
-int32_t KabukaFileOpenPath(const std::string& path) {
+platform::Status KabukaFileOpenPath(const std::string& path) {
   KabukaFile.Close();
   KabukaFile.SetRecordSize(KabukaRecordSize);
-  return KabukaFile.OpenOrCreate(path) ? 1 : 0;
+  if (!KabukaFile.OpenOrCreate(path)) return platform::Status::FileError("株価ファイルを開けません。", path);
+  return {};
 }
 
 namespace {
@@ -233,27 +236,33 @@ inline int32_t Wrap(int32_t p, int32_t m) {
   return p + 1;
 }
 
-// Reads the k-th bar (oldest first) of a ring into KabukaDiskRec[0].
-bool RingRecordRead(int32_t code, int32_t slot, int32_t k) {
+// Reads the k-th bar (oldest first) of a ring into KabukaDiskRec[0]: true
+// read, false when the file is missing; an error when it cannot be read.
+platform::Result<bool> RingRecordRead(int32_t code, int32_t slot, int32_t k) {
   const int32_t p = KabukaRingPosGet(0);
-  if (KabukaFileOpen(code, false) == 0) return false;
+  auto opened = KabukaFileOpen(code, false);
+  if (!opened) return opened.status();
+  if (!opened.Value()) return false;
   const int32_t m = KabukaRingCapacity();
   if (k == 0) k = m;
   const int32_t q = Wrap(k + p - m, m);
   const bool ok = KabukaFile.Read(BlockBase(slot, m) + q, &KabukaDiskRec[0]);
   KabukaFile.Close();
-  return ok;
+  if (!ok) return platform::Status::Error("株価を読めません。", KabukaFileName(CurAshi, code / 1000));
+  return true;
 }
 }  // namespace
 
 int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k) {
-  if (!RingRecordRead(code, slot, k)) return 0;
+  const auto read = RingRecordRead(code, slot, k);
+  if (!read || !read.Value()) return 0;
   return KabukaDiskRec[0].Date;
 }
 
 int32_t KabukaRingCloseGet(int32_t code, int32_t slot, int32_t k) {
   if (k == 1001) return BarArray[1001].Close;
-  if (!RingRecordRead(code, slot, k)) return 0;
+  const auto read = RingRecordRead(code, slot, k);
+  if (!read || !read.Value()) return 0;
   KabukaRecUnpack(0);
   return BarArray[0].Close;
 }

@@ -216,9 +216,11 @@ int32_t KabukaRingCapacity();
 int32_t AshiCapacity();
 std::string KabukaFolderGet();                       // ends with "/"
 std::string KabukaFileName(AshiType ashi, int32_t group);  // "株日_1.DAY", ...
-// 1 opened, 0 missing (or not to be opened); read-only unless forWriting.
-int32_t KabukaFileOpen(int32_t code, bool forWriting = true);
-int32_t KabukaFileOpenPath(const std::string& path);  // creates when missing
+// The price file of the code's group as KabukaFile: true opened, false
+// missing; an error when the file is there but cannot be opened. Read-only
+// unless forWriting.
+platform::Result<bool> KabukaFileOpen(int32_t code, bool forWriting = true);
+platform::Status KabukaFileOpenPath(const std::string& path);  // creates when missing
 int32_t KabukaRingPosGet(int32_t create);
 // Loads open the price file read-only; a missing file loads no bars.
 platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end);

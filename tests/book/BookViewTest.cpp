@@ -1,6 +1,7 @@
 // The book window's views without a window: opening and account steps, the
 // ledger with its summary rows, carry-over lines, the valuation list over a
 // small price store, the closings and the grid commands.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "BookFixture.h"
@@ -134,6 +135,14 @@ TEST_F(BookView, PlainLedgerLayoutHidesProvisionsAndWritesTheAccountTotals) {
   EXPECT_GT(RowOf("元利計"), sum);  // the list was built
   // saved with the settings
   ASSERT_TRUE(TeisuLoad(TeisuFilePath));
+  EXPECT_EQ(98900, TeisuRec.Kouza[0].KouzaSoneki);
+  // a refresh with the same totals leaves the settings file alone; changed totals write it
+  std::filesystem::remove(TeisuFilePath);
+  Disp();
+  EXPECT_FALSE(std::filesystem::exists(TeisuFilePath));
+  TeisuRec.Kouza[0].KouzaSoneki = 5;
+  Disp();
+  EXPECT_TRUE(std::filesystem::exists(TeisuFilePath));
   EXPECT_EQ(98900, TeisuRec.Kouza[0].KouzaSoneki);
 
   // a closing does not compute the whole ledger: the totals stay as stored
@@ -563,3 +572,31 @@ TEST_F(BookView, HeaderTogglesAndLookups) {
 }
 
 }  // namespace
+
+// Old books hold entries without ids: F7 on such a row takes the entry the
+// row shows, in the stock order as in the date order, never the grid row's number.
+TEST_F(BookView, AnEntryWithoutAnIdIsFoundByWhatItsRowShows) {
+  Saved({{.pstn = 0, .code = 1302, .date = 45001, .kabuka = 50000, .kabusu = 100},
+         {.pstn = 0, .code = 1301, .date = 45002, .kabuka = 40000, .kabusu = 200},
+         {.pstn = 0, .code = 1301, .date = 45003, .kabuka = 30000, .kabusu = 300}});
+  TamaViewFlags = 0;
+  auto rowOfDate = [](int32_t date) {
+    for (int r = 1; r < TamaGrid.RowCount(); ++r)
+      if (At(Date, r) == DateToYymmdd(date) && !At(Code, r).empty()) return r;
+    return 0;
+  };
+  for (int32_t mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    TamaDispMode = mode;
+    Disp();
+    for (int32_t date : {45001, 45002, 45003}) {
+      const int row = rowOfDate(date);
+      ASSERT_GT(row, 0);
+      ASSERT_TRUE(TamaEntryPrepare(row));
+      EXPECT_EQ(date, TamaRec(TamaCurLine).YakujoDate);
+    }
+  }
+  // a row that shows no entry of the book
+  TamaGrid.Set(Code, 1, "9999");
+  EXPECT_FALSE(TamaEntryPrepare(1));
+}

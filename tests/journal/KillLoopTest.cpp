@@ -176,7 +176,14 @@ TEST(JournalKillLoop, EverySaveIsWholeOrAbsentAfterAKill) {
   std::mt19937 rng(20240601);
   const auto start = std::chrono::steady_clock::now();
   int kills = 0, journals = 0, progressed = 0;
-  while (kills < 250 && std::chrono::steady_clock::now() - start < std::chrono::seconds(kSlowdown == 1 ? 10 : 40)) {
+  // Ten seconds of kills (forty under the sanitizer); on a loaded machine,
+  // where fewer kills meet a save in progress, up to four times as long
+  // until both kinds have been met.
+  const auto budget = std::chrono::seconds(kSlowdown == 1 ? 10 : 40);
+  auto enough = [&] { return kills >= 20 && progressed >= 5 && journals >= 5; };
+  while (kills < 250) {
+    const auto spent = std::chrono::steady_clock::now() - start;
+    if (spent >= 4 * budget || (spent >= budget && enough())) break;
     int pipefd[2];
     ASSERT_EQ(::pipe(pipefd), 0);
     const uint32_t from = static_cast<uint32_t>(std::max({last.results, last.data, last.price, last.trade, last.lines})) + 1;

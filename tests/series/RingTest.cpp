@@ -201,8 +201,21 @@ TEST_F(RingTest, WorkSeriesGrowsWithTheDataAndChecksItsBounds) {
   s[25000].Close = 7;
   EXPECT_EQ(s.Last(), 25000);
   EXPECT_EQ(s.Used(), 25000);
-  EXPECT_THROW(s[JikeiretuSeries::kMaxBars + 1], std::out_of_range);
-  EXPECT_THROW(s[-1], std::out_of_range);
+  EXPECT_FALSE(s.Overflowed());
+  // Outside the bounds: nothing in the series changes, reads see an empty bar.
+  s[JikeiretuSeries::kMaxBars + 1].Close = 9;
+  s[-1].Close = 9;
+  EXPECT_TRUE(s.Overflowed());
+  EXPECT_EQ(s.Last(), 25000);
+  EXPECT_EQ(s.Used(), 25000);
+  EXPECT_EQ(s[JikeiretuSeries::kMaxBars + 1].Close, 0);
+  const JikeiretuSeries& c = s;
+  EXPECT_EQ(c[-1].Close, 0);
+  EXPECT_EQ(c[25000].Close, 7);
+  s.Ensure(JikeiretuSeries::kMaxBars + 5);
+  EXPECT_EQ(s.Last(), JikeiretuSeries::kMaxBars);
+  s.Reset();
+  EXPECT_FALSE(s.Overflowed());
 }
 
 TEST_F(RingTest, OverflowingBarsAreWrittenAndLoggedOncePerBar) {

@@ -24,6 +24,7 @@
 #include "chart/ChartLin.h"
 #include "frame/StartUp.h"
 #include "platform/Clock.h"
+#include "store/FormPosIO.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
@@ -106,6 +107,8 @@ const KeyBind kKeys[] = {
     {platform::VK_DELETE, 0, "TamaLineDelete"}, {platform::VK_F12, 0, "TextRead"},
     {platform::VK_F12, platform::ssShift, "TextWrite"},
 };
+
+const char* const kBoundsKey = "玉帳";  // the window's bounds in the position file
 
 void Place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(left, top, width, height); }
 
@@ -331,6 +334,13 @@ TTamaForm::TTamaForm() {
 
   PeriodRowShow(false);
   resize(960, 640);
+  // bounds kept under the window's key; without them the window fits its grid
+  int32_t h = 640, w = 960, left = 0, top = 0;
+  const platform::Result<bool> stored = FormPositionLoad(kBoundsKey, h, w, left, top);
+  if (stored && stored.Value() && h > 100 && w > 200) {
+    setGeometry(left, top, w, h);
+    boundsStored_ = true;
+  }
   TamaForm = this;
 }
 
@@ -406,8 +416,12 @@ void TTamaForm::Show() {
     const int rowH = TamaGridView->DefaultRowHeight();
     const int gridH = std::max(4, V.TamaGridHeightRows + 1) * rowH + 4;
     const int gridW = std::max(200, V.TamaGridWidth);
-    TamaGridView->setGeometry(5, 70, gridW, gridH);
-    resize(std::max(gridW + 10, 820), gridH + 80 + menuBar()->sizeHint().height());
+    if (boundsStored_) {
+      TamaGridView->setGeometry(5, 70, std::max(200, width() - 10), std::max(4 * rowH, height() - 90));
+    } else {
+      TamaGridView->setGeometry(5, 70, gridW, gridH);
+      resize(std::max(gridW + 10, 820), gridH + 80 + menuBar()->sizeHint().height());
+    }
     TamaGridView->SetTopRow(std::max(1, V.TamaTopRow));
   }
 }
@@ -484,6 +498,7 @@ void TTamaForm::closeEvent(QCloseEvent* e) {
 
 void TTamaForm::TamaChoClose() {
   leaving_ = true;
+  platform::ReportStatus(FormPositionSave(kBoundsKey, height(), width(), x(), y()), "玉帳");
   RunFlag = 0;
   if (TamaKoteiPending) {
     TamaKoteiAllSet();

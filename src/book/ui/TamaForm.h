@@ -104,6 +104,7 @@ class TTamaForm : public QMainWindow {
   void Scroll(int32_t row);
   void Tell(const std::string& text);
   bool leaving_ = false;
+  bool boundsStored_ = false;  // the window keeps the bounds the user left it at
 };
 
 extern QPointer<TTamaForm> TamaForm;

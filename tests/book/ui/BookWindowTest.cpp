@@ -304,3 +304,20 @@ TEST_F(BookWindow, BrokerPagesAndHelpOpenOnlyWebAddresses) {
 }
 
 }  // namespace
+
+TEST_F(BookWindow, TheWindowComesBackWhereTheUserLeftIt) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  TamaForm->setGeometry(40, 50, 900, 600);
+  QApplication::processEvents();
+  const QRect left = TamaForm->geometry();
+  Key(platform::VK_F3);  // back: the window closes
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaForm.isNull());
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  QApplication::processEvents();
+  EXPECT_EQ(left.size(), TamaForm->size());
+  // the grid fills the window below its controls
+  EXPECT_EQ(TamaForm->height() - 90, TamaForm->TamaGridView->height());
+}

@@ -186,7 +186,7 @@ class Generations : public DisplayCmds {
     LatestDataDate = EncodeDay(2024, 6, 14);
     HiashiGeneration = 17;
     ASSERT_TRUE(platform::ForceDirectories(KabukaFolderGet()));
-    ASSERT_EQ(1, KabukaFileOpenPath(KabukaFolderGet() + KabukaFileName(AshiType::Day, 7)));
+    ASSERT_TRUE(KabukaFileOpenPath(KabukaFolderGet() + KabukaFileName(AshiType::Day, 7)).Ok());
     KabukaFile.Close();
     EXPECT_TRUE(KabukaSave(7203, 1));
     HiashiGeneration = -1;
