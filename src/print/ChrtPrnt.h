@@ -156,6 +156,13 @@ void MultiSheetRelease();
 // ---- price overlays and signal marks ------------------------------------------------------------
 // Page header (the print date, code, name, market, bar kind, scale, page).
 void PrintPageHeader();
+// The header's text for the page in hand.
+std::string PrintHeaderText();
+// Weighted entry of the open trade records first..last (hundredths) moved by
+// the loss-cut percentage, up (sign 1) or down (-1); 0 when none is open.
+int32_t PrintStopLossPrice(int32_t first, int32_t last, int32_t sign);
+// EPS of the latest settled term in the results; false when none is settled.
+bool PrintLatestSettledEps(float& eps);
 void PrintIchimoku(int32_t a, int32_t b, int32_t c);
 void PrintParabolic();
 // PBR lines, peaks and troughs, 5-day band, parabolic, safety zone, channel,

@@ -297,7 +297,7 @@ void PrintCompanyDataBox(int32_t x, int32_t w, int32_t& y) {
   auto row = [&](const std::string& label, const std::string& value, int32_t col) {
     y += h;
     PrintTextOut(x, y, label);
-    PrintTextOut(col, y, value);
+    if (!value.empty()) PrintTextOut(col, y, value);
   };
   if (ScreenSplitFlags & 1) {
     // one-year statistics over the whole ring; the loaded count stays

@@ -244,7 +244,7 @@ void AddOnStep(Plan& p, const std::string& L, int32_t day, int32_t nextDay) {
   Row(p, c, c, c, FormatNum2(p.Qc * 0.01, 8), "増玉株価", L);
   Row(p, c, c, c, FormatNum2(a, 8), "増玉資金", L);
   Row(p, c, c, c, FormatNum2(p.A, 8), "資金合計", L);
-  Row(p, c, c, c, "  " + std::to_string(p.V), "仕掛平均株価", L);
+  Row(p, c, c, c, "  " + std::to_string(Yen(p.V)), "仕掛平均株価", L);
   Row(p, platform::clRed, platform::clRed, platform::clRed, Pair(p.T, p.Tt), "目標/刻", L);
   if (SayaTeisu.MasiDamaFlags & 1)
     Row(p, platform::clGreen, platform::clGreen, platform::clGreen, Pair(p.Q, p.Ta), "増玉/刻", L);

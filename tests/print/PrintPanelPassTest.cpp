@@ -81,6 +81,8 @@ TEST_F(PanelTest, DeviationZonesAndEqualCuts) {
   for (int32_t i = 1; i <= 1001; ++i) AverageTable[i].Deviation2 = 0;
   AverageTable[990].Deviation2 = 25;
   AverageTable[991].Deviation2 = -25;
+  PrintFirstBar = 990;
+  PrintLastBar = 991;
   PrintDeviationLine(2, 500, 3000);
   ASSERT_EQ(page_->lines.size(), 5u);
   EXPECT_EQ(page_->lines[0].colour, R);  // red on paper, whatever the settings hold
@@ -127,7 +129,9 @@ TEST_F(PanelTest, RsiReferenceColourFollowsTheLegOfThePair) {
     page_->lines.clear();
     PrintLowerPanels();
     EXPECT_EQ(page_->Saw("RSI 70%"), c.shown);
-    if (c.shown) EXPECT_GT(page_->LinesIn(c.colour), 0);
+    if (c.shown) {
+      EXPECT_GT(page_->LinesIn(c.colour), 0);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include "chart/ChartStops.h"
 #include "chart/ChartSystemLines.h"
 #include "store/BaibaiIO.h"
+#include "util/TextAdm.h"
 
 namespace print_test {
 namespace {
