@@ -455,19 +455,19 @@ void PrintSwingColumn(int32_t x, int32_t h, int32_t& y) {
     c.SetFontColor(platform::clBlack);
     y += h;
     PrintTextOut(x, y, "売買期日");
-    PrintTextOut(Col(x, h, 4), y, "株価");
+    PrintTextOut(Col(x, h, 4.5), y, "株価");
     PrintTextOut(Col(x, h, 7), y, "損益");
-    PrintTextOut(Col(x, h, 9), y, "累計");
+    PrintTextOut(Col(x, h, 9.5), y, "累計");
     for (const PrintBandRowType& r : PrintBandRows) {
       y += h;
       int yy = 0, mm = 0, dd = 0;
       DecodeDay(r.Date, yy, mm, dd);
       PrintTextOut(x, y, std::string(r.Kind == 'S' ? "売" : r.Kind == 'B' ? "買" : "現") + ZeroPad2(mm) + "/" +
                              ZeroPad2(dd) + ",");
-      PrintTextOut(Col(x, h, 3), y, FormatNum2(r.Price, 5));
+      PrintTextOut(Col(x, h, 4), y, FormatNum2(r.Price, 5));
       if (r.HasProfit) {
-        PrintTextOut(Col(x, h, 5), y, FormatNum2(r.Profit, 5));
-        PrintTextOut(Col(x, h, 8), y, FormatNum2(r.Cumulative, 5));
+        PrintTextOut(Col(x, h, 6.5), y, FormatNum2(r.Profit, 5));
+        PrintTextOut(Col(x, h, 9), y, FormatNum2(r.Cumulative, 5));
       }
     }
   }
