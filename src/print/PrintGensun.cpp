@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppState.h"
@@ -115,14 +116,25 @@ void PeriodHighLow() {
 
 int32_t RoundDown(int32_t v, int32_t step) { return v >= 0 ? v / step * step : -((-v + step - 1) / step) * step; }
 
-// The run ends: its state back to no run, the end text on the chart.
+// The end text of the run that ended last (shown once the chart is redrawn).
+std::string& EndText() {
+  static std::string text;
+  return text;
+}
+
+// The run ends: its state back to no run.
 void RunEnd() {
   const std::string word = Touhi() ? "等比現寸印刷終了" : KindWord() + "原寸印刷終了";
+  EndText() = (word == "月足原寸印刷終了" ? word + " " : word) + Spaces(50);
   PrintPageNo = PrintBaseKabuka = PrintFirstBar = PrintLastBar = PrintBottomPrice = 0;
-  if (ChartCanvas) ChartDispAny();
-  StatusText(ChartTrunc(0.6 * ChartClientWidth()), 15, (word == "月足原寸印刷終了" ? word + " " : word) + Spaces(50));
   PrintKind.clear();
   GensunForced = false;
+}
+
+// The chart redrawn with the user's settings, then the end text in red.
+void RunEndShow() {
+  if (ChartCanvas) ChartDispAny();
+  StatusText(ChartTrunc(0.6 * ChartClientWidth()), 15, EndText());
 }
 
 // Geometry of the sheet on the page in hand, its bar width and bars per sheet.
@@ -337,7 +349,8 @@ platform::Status ContinueActualSizePrint() {
   PageWidth = platform::Printer().PageWidth();
   PageHeight = platform::Printer().PageHeight();
   ++PrintPageNo;
-  RunSettings run;
+  std::optional<RunSettings> run;
+  run.emplace();
   if (PrintPageNo == 1) {
     SetPrintPenWidth(0);
     if (PrintEndBar < 1) PrintEndBar = ViewLastBar;
@@ -362,7 +375,11 @@ platform::Status ContinueActualSizePrint() {
   } else if (PrintFirstBar < PrintChartStartBar - 1) {
     PrintFirstBar = PrintChartStartBar;
   }
-  if (!ActualSizePageSetup()) return {};
+  if (!ActualSizePageSetup()) {
+    run.reset();
+    RunEndShow();
+    return {};
+  }
   for (;;) {
     const platform::DialogResult r = platform::Dialogs().ConfirmYesNoCancel(
         std::to_string(PrintPageNo) + "ページを印刷" + "\r" + "「ＹＥＳ」：実行、「ＮＯ」：次ページへＳＫＩＰ、「キャンセル」：印刷中止",
@@ -370,9 +387,14 @@ platform::Status ContinueActualSizePrint() {
     if (r == platform::DialogResult::Yes) break;
     if (r == platform::DialogResult::No) {
       ++PrintPageNo;
-      if (!ActualSizePageSetup()) return {};
+      if (!ActualSizePageSetup()) {
+        run.reset();
+        RunEndShow();
+        return {};
+      }
       continue;
     }
+    run.reset();
     if (ChartCanvas) ChartDispAny();
     return {};  // cancelled: the run stays where it is
   }
@@ -385,12 +407,8 @@ platform::Status ContinueActualSizePrint() {
   PrintPriceBarsDraw();
   PrintCanvas = nullptr;
   if (!doc->Finish()) return platform::Status::Error("印刷データを書き出せませんでした。", platform::Printer().LastError());
-  if ((SameSize() || (GensunForced && (GensunPrintFlags & 1))) && PrintPageNo >= 1) {
-    if (TeisuRec.PrintFlags & 1 || (GensunForced && (GensunPrintFlags & 1))) {
-      PrintKind.clear();
-      GensunForced = false;
-    }
-  } else if ((A2() || (GensunForced && (GensunPrintFlags & 2))) && PrintPageNo >= 4) {
+  // a same-size run has one sheet, an A2 run four
+  if (SameSize() || (A2() && PrintPageNo >= 4)) {
     PrintKind.clear();
     GensunForced = false;
   }
