@@ -169,3 +169,24 @@ TEST_F(SignalTest, CaptionWordsOncePerJob) {
 
 }  // namespace
 }  // namespace print_test
+
+namespace print_test {
+namespace {
+
+// The stock's own channel width counts when it is 1..100; else the common one.
+TEST_F(SignalTest, ChannelWidthOfTheStockOrTheCommonOne) {
+  TeisuRec.ChanelPercent = 12;
+  TeisuRec.ZenGamenFlags = 0;
+  OverlayFlags = 0x40;
+  const struct {
+    int16_t own, used;
+  } cases[] = {{0, 12}, {150, 12}, {100, 100}, {7, 7}};
+  for (const auto& c : cases) {
+    MeigaraList[1].Val98 = c.own;
+    PrintIndicatorPanels();
+    EXPECT_EQ(PrintChannelPercent, c.used) << c.own;
+  }
+}
+
+}  // namespace
+}  // namespace print_test
