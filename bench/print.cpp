@@ -2,6 +2,8 @@
 // the six moving-average lines, the Bollinger band with its %b/MFI panel and
 // point-and-figure, on A3 landscape at 600 dpi, written as a PDF file.
 // Target: under 3 s for the whole document.
+// And one page with every panel and overlay on, the same 1,000 bars, A3
+// landscape at 600 dpi, as PDF. Target: under 2 s.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -101,6 +103,42 @@ void BM_PrintFourSheetsA3Pdf(benchmark::State& state) {
   state.counters["pdf_bytes"] = double(std::filesystem::file_size(setup.pdf, ec));
 }
 BENCHMARK(BM_PrintFourSheetsA3Pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PrintEverySwitchA3Pdf(benchmark::State& state) {
+  static Setup setup;
+  // every panel and overlay
+  TeisuRec.ZenGamenFlags = 1 | 2;
+  TeisuRec.HitomeKinko = 0;
+  TeisuRec.SantenSignDisp = 1;
+  TeisuRec.Day5QvzFlags = 1 | 4 | 8 | 16 | 32;
+  TeisuRec.SystemLineFlags = 0x10 | 0x20 | 0x40 | 4;
+  TeisuRec.StopLossFlags = 0x7F;
+  TeisuRec.BaiBaiLineFlags = 1 | 4 | 8 | 0x10;
+  TeisuRec.RosokuFlags |= 0x10;
+  TeisuRec.HighLowFlags = 3;
+  TeisuRec.VolAvFlags = 7;
+  TeisuRec.VolAvPeriod[0] = 25;
+  TeisuRec.DmiFlags = 15;
+  PanelFlagsA = 0xFF;
+  PanelFlagsB = 0xFF;
+  OverlayFlags = 2 | 4 | 0x10 | 0x20 | 0x40;
+  QvzLineFlags = 0x3F;
+  LineFlagsMisc = 1 | 4 | 8;
+  RciLineFlags = 15;
+  DeviationLineFlags = 0x1E;
+  StochLineFlags = 0x3F;
+  for (int k = 1; k <= ChartPanelCount; ++k) PanelPercent[k] = 5;
+  VisibleBarCount = 1000;
+  ViewFirstBar = 1;
+  ViewLastBar = 1000;
+  for (auto _ : state) {
+    const platform::Status st = PrintChartPageJob(true);
+    if (!st) state.SkipWithError(st.Text().c_str());
+  }
+  std::error_code ec;
+  state.counters["pdf_bytes"] = double(std::filesystem::file_size(setup.pdf, ec));
+}
+BENCHMARK(BM_PrintEverySwitchA3Pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // price and busy flag) stay in the chart's state under its names.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/Kinds.h"
 #include "app/State.h"
@@ -13,6 +14,14 @@
 namespace platform {
 class Canvas;
 }
+
+// A trade of the 5-day band method as the page's column lists it.
+struct PrintBandRowType {
+  char Kind = 'S';  // 'S' sell, 'B' buy, 'C' the current row
+  int32_t Date = 0, Price = 0;
+  bool HasProfit = false;
+  int32_t Profit = 0, Cumulative = 0;
+};
 
 struct PrintStateType {
   // ---- the page in hand
@@ -38,6 +47,22 @@ struct PrintStateType {
   // ---- the average bars' running open and close
   int32_t PrintHeikinOpen = 0, PrintHeikinClose = 0;
   int16_t PrintChannelPercent = 0;
+  uint32_t IchimokuCloudColor = 0;  // colour of the last cloud hatch printed
+  bool PrintCaptionDone = false;    // the stop lines' words are on the chart's caption (this job)
+  // ---- peak/trough statistics of the page (for the page's free column)
+  bool PrintSwingShown = false;
+  float PrintSwingRate = 0;
+  int32_t PrintSwingState = 0, PrintSwingCount = 0;
+  std::vector<PrintBandRowType> PrintBandRows;  // the band method's trades of the page
+  int32_t PrintFreeColumnY = 0;     // first free text line right of the chart (0: the column is free)
+  // ---- actual-size run
+  std::string PrintKindLast;        // kind started last ("GensunTouhi" for the geometric one)
+  int32_t PrintA2BottomPrice = 0;   // bottom of sheet 1 of an A2 run
+  int32_t PeriodHigh = 0, PeriodLow = 0;  // of the sheet in hand (PeriodLow 300000: none)
+  // The candle style, colour and paper image the run forces on its sheets.
+  bool GensunForced = false;
+  uint8_t GensunRosoku = 0, GensunNakanuki = 0;
+  int32_t GensunPrintFlags = 0;
   // ---- multi-sheet print
   uint8_t PrintTopOnly = 0;         // 1: only the newest sheet
   // ---- print settings window
@@ -74,6 +99,22 @@ inline int32_t& PrintFirstDate = PrintState.PrintFirstDate;
 inline int32_t& PrintHeikinOpen = PrintState.PrintHeikinOpen;
 inline int32_t& PrintHeikinClose = PrintState.PrintHeikinClose;
 inline int16_t& PrintChannelPercent = PrintState.PrintChannelPercent;
+inline uint32_t& IchimokuCloudColor = PrintState.IchimokuCloudColor;
+inline bool& PrintCaptionDone = PrintState.PrintCaptionDone;
+inline bool& PrintSwingShown = PrintState.PrintSwingShown;
+inline float& PrintSwingRate = PrintState.PrintSwingRate;
+inline int32_t& PrintSwingState = PrintState.PrintSwingState;
+inline int32_t& PrintSwingCount = PrintState.PrintSwingCount;
+inline auto& PrintBandRows = PrintState.PrintBandRows;
+inline int32_t& PrintFreeColumnY = PrintState.PrintFreeColumnY;
+inline std::string& PrintKindLast = PrintState.PrintKindLast;
+inline int32_t& PrintA2BottomPrice = PrintState.PrintA2BottomPrice;
+inline int32_t& PeriodHigh = PrintState.PeriodHigh;
+inline int32_t& PeriodLow = PrintState.PeriodLow;
+inline bool& GensunForced = PrintState.GensunForced;
+inline uint8_t& GensunRosoku = PrintState.GensunRosoku;
+inline uint8_t& GensunNakanuki = PrintState.GensunNakanuki;
+inline int32_t& GensunPrintFlags = PrintState.GensunPrintFlags;
 inline uint8_t& PrintTopOnly = PrintState.PrintTopOnly;
 inline int32_t& PrintBottomFixed = PrintState.PrintBottomFixed;
 inline uint8_t& PrintBorderlessAdjust = PrintState.PrintBorderlessAdjust;

@@ -84,6 +84,34 @@ void PrintVrPanel(int32_t bottom, int32_t height, platform::Color reference);
 void PrintVrLine(int32_t height, int32_t bottom);
 // A VR value as drawn: above 500 compressed to a tenth.
 double PrintVrValue(float v);
+// The other panels, each on its band (bottom, height) and the page's bars.
+void PrintRsiPanel(int32_t bottom, int32_t height, int32_t bollBottom, int32_t bollHeight, platform::Color reference);
+void PrintRsiLine(int32_t height, int32_t bottom);
+void PrintRsiBollingerPanel(int32_t rsiBottom, int32_t rsiHeight, int32_t bollBottom, int32_t bollHeight, int32_t);
+void PrintEnergyPanel(int32_t height, int32_t bottom, platform::Color reference);
+void PrintEnergyLine(int32_t kind, int32_t half, int32_t y0, platform::Color line);
+void PrintDeviationPanel(int32_t bottom, int32_t height, platform::Color reference);
+void PrintDeviationLine(int32_t k, int32_t half, int32_t y0);
+void PrintRciPanel(int32_t bottom, int32_t height);
+void PrintRciLine(int32_t k, int32_t half, int32_t y0, platform::Color line);
+void PrintStochPanel(int32_t bottom, int32_t height, platform::Color reference);
+void PrintStochLine(int32_t kind, int32_t bottom, int32_t height, platform::Color line);
+void PrintSeiryokuPanel(int32_t bottom, int32_t height);
+void PrintMomentumPanel(int32_t bottom, int32_t height, int32_t n, int32_t a);
+void PrintRocPanel(int32_t bottom, int32_t height, int32_t n, int32_t a);
+void PrintSRocPanel(int32_t bottom, int32_t height, int32_t n, int32_t k);
+void PrintMacdPanel(int32_t bottom, int32_t height);
+void PrintMacdHistPanel(int32_t bottom, int32_t height, int32_t visible);
+void PrintDmiPanel(int32_t bottom, int32_t height, int32_t period);
+void PrintElderPanel(int32_t bottom, int32_t height);
+// A segment from (xp, yp) to (x, y) coloured by the zone it lies in: above the
+// upper level y yu, between, or below the lower level yl; a crossing is split
+// at the middle of its x span. strict: a point on a level is not beyond it.
+void PrintThreeZoneSegment(int32_t xp, int32_t yp, int32_t x, int32_t y, int32_t yu, int32_t yl, platform::Color line,
+                           platform::Color upper, platform::Color lower, bool strict);
+// Zone 0..4 (from the top) of a deviation v with levels top and ue; a value on
+// a level belongs to the inner zone.
+int32_t PrintDeviationZone(double v, double top, double ue);
 // A point-and-figure box: the X (two diagonals) or O (inscribed ellipse) of
 // the 75-dot square at (x, y).
 constexpr int32_t PrintBoxSize = 75;
@@ -125,16 +153,27 @@ void MultiSheetArm(int32_t sheets);
 void MultiSheetTopOnly();
 void MultiSheetRelease();
 
-// ---- steps of the page that the next print issue fills -------------------------------------------------
-// Page header, day count, company box, trade-system and order-target lines,
-// Ichimoku, parabolic, signal marks, the volume average, the trade-plan panel,
-// the five-month line, channel and close lines. They draw nothing yet.
+// ---- price overlays and signal marks ------------------------------------------------------------
+// Page header (the print date, code, name, market, bar kind, scale, page).
 void PrintPageHeader();
+// The header's text for the page in hand.
+std::string PrintHeaderText();
+// Weighted entry of the open trade records first..last (hundredths) moved by
+// the loss-cut percentage, up (sign 1) or down (-1); 0 when none is open.
+int32_t PrintStopLossPrice(int32_t first, int32_t last, int32_t sign);
+// EPS of the latest settled term in the results; false when none is settled.
+bool PrintLatestSettledEps(float& eps);
 void PrintIchimoku(int32_t a, int32_t b, int32_t c);
 void PrintParabolic();
+// PBR lines, peaks and troughs, 5-day band, parabolic, safety zone, channel,
+// chandelier, stop-loss and trade lines, yearly levels, calculation date.
 void PrintTradeSystemLines();
+// The period line: first and last date of the page and its bar count.
 void PrintDayCount(int32_t x, int32_t y);
+// The company data box right of the chart at x (width w), from text line y on.
 void PrintCompanyDataBox(int32_t x, int32_t width, int32_t& y);
+// Its target section: rows at x with values at x + v, line height h.
+void PrintTargetList(int32_t x, int32_t v, int32_t h, int32_t& y);
 void PrintOrderTargets();
 void PrintSantenSigns();
 void PrintVolumeAverage(int32_t n);
@@ -142,6 +181,49 @@ void PrintQvzBuySigns();
 void PrintQvzSellSigns();
 void PrintTkSigns();
 void PrintTradePlanPanel();
+// Five-month high and low lines; the page's start bar and loaded count stay.
 void PrintFiveMonthLine();
 void PrintChannel(int32_t line, int32_t percent);
+// The close lines the dispatcher asks for (short: black, long: red and blue).
 void PrintHighLowLines();
+void PrintHighLowLine(int32_t kind, platform::Color colour);
+// Pixels every other dot from min(y1, y2) down to max(y1, y2).
+void PrintPixelVLine(int32_t x, int32_t y1, int32_t y2, platform::Color c);
+void PrintRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Colour of a three-point mark on paper; clInvalid when the bar gets none.
+platform::Color PrintSantenColour(double d, double vr, double r);
+struct PrintYamaTaniResult {
+  float AverageRate = 0;
+  int32_t State = 0, Count = 0;
+};
+PrintYamaTaniResult PrintYamaTani(int32_t bar, int32_t n);
+void PrintBandMethodTrades();
+// Safety-zone stops with multiplier m (tenths); a range of more than 900
+// bars draws nothing and leaves both stops as they were.
+void PrintSafetyZone(int32_t m, int32_t& shortStop, int32_t& longStop);
+void PrintChandelier(int32_t& shortStop, int32_t& longStop);
+// y of a target field: a value in hundredths is rounded to yen first.
+int32_t PrintTargetY(int32_t raw, bool hundredths);
+// The free column right of the chart: the swing statistics of the page.
+void PrintSwingColumn(int32_t x, int32_t h, int32_t& y);
+
+// ---- actual-size chart paper ----------------------------------------------------------------------
+// The four items of the print settings window: F8月足等比印刷 (Touhi),
+// F9月足原寸印刷 (Month), 日足原寸印刷 (Day), F10日足終値原寸印刷 (DayClose).
+enum class GensunKind { Month, Day, DayClose, Touhi };
+// "月足原寸", "日足原寸", "日足終値原寸", "GensunTouhi".
+const char* GensunKindText(GensunKind k);
+// An item: the next sheet of its run in progress, or a new run from sheet 1
+// (colour: 印刷色指定 カラ－).
+platform::Status GensunPrintStart(GensunKind kind, bool colour);
+// The next sheet of the run (or sheet 1): announced on the chart, asked with
+// Yes (print) / No (skip a sheet) / Cancel (stop). A document that cannot
+// begin counts no sheet and comes back with the reason.
+platform::Status ContinueActualSizePrint();
+// The sheet's range, period high and low, bottom and next bottom; false when
+// the data is exhausted and the run has ended.
+bool ActualSizePageSetup();
+// The bottom price of the sheet above the one in hand.
+int32_t ActualSizeNextBottom();
+// Frame lines and price ruling of the sheet.
+void ActualSizeRuling();

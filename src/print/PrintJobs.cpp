@@ -29,6 +29,7 @@ class PrintSession {
  public:
   explicit PrintSession(bool own) : own_(own), savedLayout_(ChartLinState), savedRun_(RunFlag) {
     RunFlag = 1;
+    PrintCaptionDone = false;
     if (own_) {
       doc_ = std::make_unique<platform::PrintDocument>(kDocTitle, platform::Orientation::Portrait, true);
       if (!doc_->Begun()) {

@@ -10,6 +10,7 @@
 #include "chart/ChartPointFigure.h"
 #include "print/ChrtPrnt.h"
 #include "store/KabukaIO.h"
+#include "store/ListIO.h"
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
 
@@ -41,7 +42,13 @@ void PrintIndicatorPanels() {
   if (OverlayFlags & 0x20)
     for (int32_t k = 1; k <= 6; ++k)
       if (QvzLineFlags & (1 << (k - 1))) PrintQvzLine(k);
-  if (OverlayFlags & 0x40) PrintChannel(2, TeisuRec.ChanelPercent);
+  if (OverlayFlags & 0x40) {
+    const int32_t own =
+        (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? MeigaraList[CurMeigaraIndex].Val98 : 0;
+    PrintChannelPercent = int16_t(own >= 1 && own <= 100 ? own : TeisuRec.ChanelPercent);
+    SetPrintPenWidth((TeisuRec.LineBoldFlags & 0x20) ? 1 : 0);
+    PrintChannel(2, PrintChannelPercent);
+  }
   if (TeisuRec.RosokuFlags & 0x10) PrintHighLowLines();
   if (OverlayFlags & 2) PrintBollingerBand(PanelBottom[MfiPanel], PanelHeight[MfiPanel], BollingerPeriodCur);
   if (OverlayFlags & 4) PrintPointFigure();

@@ -411,6 +411,9 @@ void DrawChartPrintPage() {
   c.SetFontColor(platform::clBlack);
   c.SetPenColor(platform::clBlack);
   c.SetBrushStyle(platform::BrushStyle::Solid);
+  PrintSwingShown = false;
+  PrintBandRows.clear();
+  PrintFreeColumnY = 0;
   if (!SayaChartOrigin) PrintPageHeader();
   ChartCurrencyConv();
   if (TeisuRec.DekidakaChart != 0) {
@@ -438,6 +441,11 @@ void DrawChartPrintPage() {
     if (TeisuRec.ZenGamenFlags & 2) {
       int32_t y = 20;
       PrintCompanyDataBox(ChartTrunc(PrintChartRightFull * 1.01), ChartTrunc(PrintChartRightFull * 0.1) - 10, y);
+      PrintFreeColumnY = y;
+    } else {
+      int32_t y = 20;
+      PrintSwingColumn(ChartTrunc(PrintChartRightFull * 1.01), std::abs(c.FontHeight()), y);
+      if (y > 20) PrintFreeColumnY = y;
     }
     PrintOrderTargets();
   }
@@ -454,20 +462,3 @@ void DrawChartPrintPage() {
   if (TeisuRec.SimDispFlags & 1) PrintTradePlanPanel();
 }
 
-// ---- steps that the next print issue fills --------------------------------------------------------
-void PrintPageHeader() {}
-void PrintIchimoku(int32_t, int32_t, int32_t) {}
-void PrintParabolic() {}
-void PrintTradeSystemLines() {}
-void PrintDayCount(int32_t, int32_t) {}
-void PrintCompanyDataBox(int32_t, int32_t, int32_t&) {}
-void PrintOrderTargets() {}
-void PrintSantenSigns() {}
-void PrintVolumeAverage(int32_t) {}
-void PrintQvzBuySigns() {}
-void PrintQvzSellSigns() {}
-void PrintTkSigns() {}
-void PrintTradePlanPanel() {}
-void PrintFiveMonthLine() {}
-void PrintChannel(int32_t, int32_t) {}
-void PrintHighLowLines() {}

@@ -42,6 +42,7 @@ class PageCanvas : public velmora_test::RecordingCanvas {
   std::map<std::pair<int, int>, platform::Color> pixels;
   std::vector<Line> lines;
   std::vector<Box> boxes, ellipses;
+  std::vector<platform::Color> textColours;  // font colour of each text, as texts
 
   PageCanvas(int w, int h, int ppi = 600) : RecordingCanvas(w, h), ppi_(ppi) {}
   int PixelsPerInch() const override { return ppi_; }
@@ -50,6 +51,32 @@ class PageCanvas : public velmora_test::RecordingCanvas {
     SetFontHeight(-points * ppi_ / 72);
   }
   void SetPixel(int x, int y, platform::Color c) override { pixels[{x, y}] = c; }
+  void TextOut(int x, int y, const std::string& utf8) override {
+    RecordingCanvas::TextOut(x, y, utf8);
+    textColours.push_back(FontColor());
+  }
+  // The first text equal to `text`; nullptr when none.
+  const Text* Find(const std::string& text) const {
+    for (const Text& t : texts)
+      if (t.text == text) return &t;
+    return nullptr;
+  }
+  // Font colour of the first text equal to `text` (clInvalid when none).
+  platform::Color ColourOf(const std::string& text) const {
+    const size_t skip = textColours.size() - texts.size();  // texts cleared since
+    for (size_t k = 0; k < texts.size(); ++k)
+      if (texts[k].text == text) return textColours[k + skip];
+    return platform::clInvalid;
+  }
+  // The text written right of the first text equal to `label` on its line.
+  std::string ValueOf(const std::string& label) const {
+    const Text* l = Find(label);
+    if (!l) return "<none>";
+    const Text* best = nullptr;
+    for (const Text& t : texts)
+      if (t.y == l->y && t.x > l->x && (!best || t.x < best->x)) best = &t;
+    return best ? best->text : "<none>";
+  }
   void LineTo(int x, int y) override {
     const platform::Point p = PenPos();
     lines.push_back({p.x, p.y, x, y, PenColor(), PenWidth()});

@@ -37,19 +37,21 @@ TEST_F(VrTest, FirstBarIsAPixelOnTheMarginScale) {
   EXPECT_TRUE(page_->lines.empty());
 }
 
+// The upper zone is red on paper whatever the settings hold; the settings keep theirs.
 TEST_F(VrTest, SegmentsAreColouredByZone) {
+  constexpr platform::Color R = platform::clRed;
   struct Case {
     float p, v;
     std::vector<platform::Color> colours;
   };
   const Case cases[] = {
-      {60, 300, {0x000030, 0x000010, 0x000020}},  // from below to above: thirds
-      {300, 60, {0x000020, 0x000010, 0x000030}},
+      {60, 300, {0x000030, 0x000010, R}},  // from below to above: thirds
+      {300, 60, {R, 0x000010, 0x000030}},
       {100, 200, {0x000010}},
-      {300, 400, {0x000020}},
-      {100, 300, {0x000010, 0x000020}},
+      {300, 400, {R}},
+      {100, 300, {0x000010, R}},
       {100, 60, {0x000010, 0x000030}},
-      {250, 200, {0x000020, 0x000010}},
+      {250, 200, {R, 0x000010}},
       {60, 70, {0x000030}},
       {100, 70, {0x000010}},
   };
@@ -75,6 +77,7 @@ TEST_F(VrTest, SegmentsAreColouredByZone) {
   EXPECT_EQ(page_->lines[0].y2, kBottom);
   EXPECT_EQ(page_->lines[1].x2, ChartTrunc(xp + 2.0 * (x - xp) / 3.0));
   EXPECT_EQ(page_->lines[1].y2, kBottom - kHeight);
+  EXPECT_EQ(TeisuRec.ClrVrMrgn[0], 0x000020u);  // the settings keep their own colour
 }
 
 TEST_F(VrTest, PanelLabelsAndLevelLinesWithoutTheRsiPanel) {

@@ -126,6 +126,18 @@ void TChartPrintForm::Build() {
   F7Gamen = bar->addAction(Q("F7画面印刷"));
   F7Gamen->setShortcut(QKeySequence(Qt::Key_F7));
   connect(F7Gamen, &QAction::triggered, this, [this] { GamenInsatuClick(); });
+  F8Touhi = bar->addAction(Q("F8月足等比印刷"));
+  F8Touhi->setShortcut(QKeySequence(Qt::Key_F8));
+  connect(F8Touhi, &QAction::triggered, this, [this] { GensunClick(GensunKind::Touhi); });
+  F9Gensun = bar->addAction(Q("F9月足原寸印刷"));
+  F9Gensun->setShortcut(QKeySequence(Qt::Key_F9));
+  connect(F9Gensun, &QAction::triggered, this, [this] { GensunClick(GensunKind::Month); });
+  HiasGensun = bar->addAction(Q("日足原寸印刷"));
+  connect(HiasGensun, &QAction::triggered, this, [this] { GensunClick(GensunKind::Day); });
+  F10Owarine = bar->addAction(Q("F10日足終値原寸印刷"));
+  F10Owarine->setShortcut(QKeySequence(Qt::Key_F10));
+  connect(F10Owarine, &QAction::triggered, this, [this] { GensunClick(GensunKind::DayClose); });
+  for (QAction* a : {F8Touhi, F9Gensun, F10Owarine}) a->setShortcutContext(Qt::WindowShortcut);
   Printersettei = bar->addAction(Q("プリンター設定"));
   connect(Printersettei, &QAction::triggered, this, [this] {
     platform::Printer().SetupDialog();
@@ -519,7 +531,30 @@ void TChartPrintForm::AdjustClick(PrintAdjust a, PrintClickEdit* e) {
 
 void TChartPrintForm::GamenInsatuClick() { ::GamenInsatuClick(); }
 
+void TChartPrintForm::GensunClick(GensunKind kind) {
+  const platform::Status st = GensunPrintStart(kind, Model.Colour);
+  if (!st) platform::ShowWarning(st.Text(), "原寸印刷");
+  if (ChartPrintFormInstance() == this) Refresh();
+}
+
+namespace {
+bool ActualSizeRunning() { return (PrintKindActualSize() || PrintKind == "等比原寸") && PrintPageNo > 0; }
+void ContinueReport() {
+  const platform::Status st = ContinueActualSizePrint();
+  if (!st) platform::ShowWarning(st.Text(), "原寸印刷");
+}
+}  // namespace
+
 void TChartPrintForm::EscClick() {
+  if (closing_) return;
+  if (ActualSizeRunning()) {
+    ContinueReport();
+    return;
+  }
+  CloseNow();
+}
+
+void TChartPrintForm::CloseNow() {
   if (closing_) return;
   closing_ = true;
   const platform::Status st = PrintSetteiClose();
@@ -546,7 +581,7 @@ void TChartPrintForm::keyPressEvent(QKeyEvent* e) {
 
 void TChartPrintForm::closeEvent(QCloseEvent* e) {
   e->ignore();
-  EscClick();
+  CloseNow();
 }
 
 void GamenInsatuClick() {
@@ -557,5 +592,9 @@ void GamenInsatuClick() {
 
 void RegisterPrintWindows() {
   nav::Register(nav::GamenInsatu, [] { GamenInsatuClick(); });
-  nav::Register(nav::ChartPrintSetteiOpen, [] { Ensure()->OpenFromChart(); });
+  nav::Register(nav::ChartPrintSetteiOpen, [] {
+    TChartPrintForm* f = Ensure();
+    if (ActualSizeRunning()) return ContinueReport();
+    f->OpenFromChart();
+  });
 }

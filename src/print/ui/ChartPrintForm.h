@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "print/ChrtPrnt.h"
 #include "print/PrintSettei.h"
 
 class QAction;
@@ -56,6 +57,8 @@ class TChartPrintForm : public QMainWindow {
   QPushButton *ButtonA4Land = nullptr, *ButtonA3Land = nullptr, *ButtonA4Port = nullptr, *ButtonA3Port = nullptr;
   QCheckBox* CheckBoxFuchinasi = nullptr;
   QAction *F11Exit = nullptr, *F7Gamen = nullptr, *Printersettei = nullptr, *F12Help = nullptr;
+  // the actual-size items
+  QAction *F8Touhi = nullptr, *F9Gensun = nullptr, *HiasGensun = nullptr, *F10Owarine = nullptr;
 
   // A component by its object name (buttons, groups, boxes); nullptr when none.
   QWidget* Component(const std::string& name) const;
@@ -65,7 +68,11 @@ class TChartPrintForm : public QMainWindow {
   void Refresh();  // the model into the controls
   void OpenFromChart();
   void GamenInsatuClick();
+  // An actual-size item: its run's next sheet, or a new run.
+  void GensunClick(GensunKind kind);
+  // Esc/F11: the next sheet of an actual-size run, else closing.
   void EscClick();
+  void CloseNow();
   void PrintPaperButtonsShow();
 
  protected:

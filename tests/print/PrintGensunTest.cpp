@@ -1,0 +1,138 @@
+// Actual-size chart paper: the next sheet's bottom, bars per sheet, the
+// Yes / No / Cancel question, restarts, the end of the data, and a document
+// that cannot begin.
+#include "PrintFixture.h"
+#include "RecordingPrinter.h"
+#include "ScriptedDialogs.h"
+
+namespace print_test {
+namespace {
+
+class GensunTest : public PrintTest {
+ protected:
+  velmora_test::RecordingPrinter printer_{794, 1123};  // A4 portrait at 96 dpi
+  velmora_test::ScriptedDialogs dialogs_;
+
+  void SetUp() override {
+    PrintTest::SetUp();
+    PrintCanvas = nullptr;
+    PrintScale = 1.0f;
+    TeisuRec.PrintFlags = 4 | 128;  // divided sheets, automatic base line
+    TeisuRec.PrintKeisenHaba = 5;   // one yen per millimetre
+    PrintScaleMode = 1;
+    ViewFirstBar = 801;
+    ViewLastBar = 1000;
+    VisibleBarCount = 200;
+  }
+};
+
+TEST_F(GensunTest, NextBottomByRuling) {
+  PrintKind = "月足原寸";
+  const struct {
+    uint8_t ruling;
+    int32_t bottom, next;
+  } cases[] = {
+      {9, 900, 2800},   // standard: 900 + 280 = 1180, the part above 1000 at ten yen per mm
+      {9, 1200, 4000},  // above 1000: ten yen per mm throughout
+      {10, 500, 3200},  // ten yen: 3300 rounded down to 200
+      {5, 985, 1200},   // one yen: 1265 rounded down to 200
+      {5, 300, 580},    // below 1000: rounded down to 20
+      {16, 500, 1800},  // five yen: 1900 rounded down to 200
+  };
+  for (const auto& c : cases) {
+    TeisuRec.PrintKeisenHaba = c.ruling;
+    PrintBottomPrice = c.bottom;
+    EXPECT_EQ(ActualSizeNextBottom(), c.next) << int(c.ruling) << " " << c.bottom;
+  }
+}
+
+TEST_F(GensunTest, MonthlySheetAtThreeMillimetresABar) {
+  dialogs_.Yes();
+  const TeisuRecordType before = TeisuRec;
+  const platform::Status st = GensunPrintStart(GensunKind::Month, true);
+  ASSERT_TRUE(st.Ok()) << st.Text();
+  ASSERT_EQ(printer_.documents.size(), 1u);
+  EXPECT_EQ(PrintPageNo, 1);
+  const double mm = 96 / 25.4;
+  EXPECT_NEAR(PrintBarWidth, 3 * mm, 1.0 / 60);  // whole dots over 60 bars
+  EXPECT_EQ(PrintBarCount, ChartTrunc(794 / double(PrintBarWidth)));
+  EXPECT_GE(PrintBarCount, 65);
+  EXPECT_LE(PrintBarCount, 72);
+  EXPECT_TRUE(dialogs_.Saw("1ページを印刷"));
+  // the header names the sheet; the settings keep the user's own
+  bool header = false;
+  std::string all;
+  for (const auto& t : printer_.documents[0].pages[0]) {
+    header |= t.text == "7203  頁1";
+    all += t.text + "|";
+  }
+  EXPECT_TRUE(header) << all;
+  EXPECT_EQ(std::memcmp(&before, &TeisuRec, sizeof before), 0);
+  EXPECT_EQ(PrintKind, "月足原寸");
+  EXPECT_EQ(PrintKindLast, "月足原寸");
+}
+
+TEST_F(GensunTest, NoSkipsASheetAndCancelStops) {
+  dialogs_.No().Cancel();
+  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  EXPECT_TRUE(printer_.documents.empty());
+  EXPECT_EQ(PrintPageNo, 2);
+  ASSERT_EQ(dialogs_.Shown().size(), 2u);
+  EXPECT_NE(dialogs_.Shown()[1].text.find("2ページを印刷"), std::string::npos);
+  // the same item goes on with the run
+  dialogs_.Yes();
+  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  EXPECT_EQ(PrintPageNo, 3);
+  EXPECT_EQ(printer_.documents.size(), 1u);
+}
+
+TEST_F(GensunTest, AStockChangeRestartsAtSheetOne) {
+  dialogs_.Yes().Yes();
+  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  EXPECT_EQ(PrintPageNo, 1);
+  CurMeigaraCode = 6758;
+  ASSERT_TRUE(ContinueActualSizePrint().Ok());
+  EXPECT_EQ(PrintPageNo, 1);
+}
+
+TEST_F(GensunTest, RunEndsWhenTheDataIsExhausted) {
+  for (int32_t i = 1; i <= 1000; ++i) {
+    auto& b = BarArray[i];
+    b.Open = b.Close = 500;
+    b.High = 505;
+    b.Low = 495;
+  }
+  CurAshi = AshiType::Month;
+  velmora_test::RecordingCanvas chart(800, 600);
+  ChartCanvas = &chart;
+  ChartWindowLink.ChartDispHook = [] {};
+  ViewFirstBar = 960;
+  dialogs_.Yes();
+  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  EXPECT_EQ(PrintPageNo, 1);
+  EXPECT_TRUE(chart.Saw("月足原寸印刷 : 1ページ"));
+  EXPECT_TRUE(chart.Saw("「Ｆ１１」Ｋｅｙで連続印刷出来ます。"));
+  // the prices stay below the next bottom and the print range is used up
+  ASSERT_TRUE(ContinueActualSizePrint().Ok());
+  EXPECT_TRUE(chart.Saw("月足原寸印刷終了 " + std::string(50, ' ')));
+  EXPECT_EQ(PrintPageNo, 0);
+  EXPECT_TRUE(PrintKind.empty());
+  EXPECT_EQ(printer_.documents.size(), 1u);
+  ChartCanvas = nullptr;
+}
+
+// A sheet whose document cannot begin is not counted, and the reason comes back.
+TEST_F(GensunTest, ADocumentThatCannotBeginCountsNoSheet) {
+  printer_.refuse = true;
+  const platform::Status st = GensunPrintStart(GensunKind::Month, true);
+  EXPECT_FALSE(st.Ok());
+  EXPECT_NE(st.Text().find("印刷を始められませんでした。"), std::string::npos);
+  EXPECT_EQ(PrintPageNo, 0);
+  printer_.refuse = false;
+  dialogs_.Yes();
+  ASSERT_TRUE(ContinueActualSizePrint().Ok());
+  EXPECT_EQ(PrintPageNo, 1);
+}
+
+}  // namespace
+}  // namespace print_test

@@ -1,0 +1,149 @@
+// The trade plan printed in the page's free column: sizing, ticks, add-ons,
+// the loss-cut exit, the markers on the chart.
+#include "PrintFixture.h"
+#include "ScriptedDialogs.h"
+#include "chart/ChartDraw.h"
+#include "store/SimSeiseki.h"
+#include "store/Saya_IO.h"
+#include "util/TextAdm.h"
+
+namespace print_test {
+namespace {
+
+class PlanTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    PrintScaleMode = 1;
+    Range(901, 1000);
+    for (int32_t i = 1; i <= 1000; ++i) {
+      auto& b = BarArray[i];
+      b.Open = b.Close = 1000;
+      b.High = 1010;
+      b.Low = 990;
+    }
+    MeigaraList[1].Tani = 100;
+    PlanPanelFlags = 1;
+    TeisuRec.SimDispFlags = 1;
+    TeisuRec.SimSonGiri = 5;
+    TeisuRec.ChartToolFlags = 0;
+    SimRecordLinked = 0;
+    SikakeMark = SikakeMarkRecordType{};
+    SikakeMark.ShikakeDay = BarArray[950].Date;
+    SikakeMark.ShikakePrice = 100000;
+    SikakeMark.Direction = 1;
+    page_->texts.clear();
+    page_->lines.clear();
+  }
+  std::string Value(const std::string& label) const { return page_->ValueOf(label); }
+};
+
+TEST_F(PlanTest, SharesForTheCapital) {
+  const struct {
+    int32_t price, shares;
+  } cases[] = {{100000, 300}, {99000, 300}, {77000, 400}};
+  for (const auto& c : cases) {
+    SikakeMark.Kabusu = 0;
+    SikakeMark.ShikakePrice = c.price;
+    MeigaraData.Shikake1Kabusu = 0;
+    PrintTradePlanPanel();
+    EXPECT_EQ(SikakeMark.Kabusu, c.shares) << c.price;
+  }
+}
+
+TEST_F(PlanTest, TickRowsOfALongEntry) {
+  PrintTradePlanPanel();
+  EXPECT_EQ(Value("目標株価/刻"), "  1050/50");
+  EXPECT_EQ(Value("増玉株価/刻"), "  970/30");
+  EXPECT_EQ(Value("損切株価/刻"), "  950/50");
+  EXPECT_EQ(Value("仕掛条件."), "上昇狙い");
+  // red target lines at 1050 and 1100
+  for (int32_t p : {1050, 1100}) {
+    const int32_t y = PrintPriceY(p);
+    bool found = false;
+    for (const auto& l : page_->lines) found |= l.colour == platform::clRed && l.y1 == y && l.y2 == y;
+    EXPECT_TRUE(found) << p;
+  }
+}
+
+TEST_F(PlanTest, AddOnMovesTheAverageAndTheLevels) {
+  SikakeMark.Kabusu = 300;
+  SikakeMark.Zougyoku[0] = {BarArray[960].Date, 97000};
+  SayaTeisu.MasiDamaFlags = 1;
+  SayaTeisu.TettaiFlags = 4;
+  PrintTradePlanPanel();
+  EXPECT_EQ(Value("仕掛平均株価"), "  985");
+  EXPECT_EQ(Value("目標/刻"), "  1035/50");
+  EXPECT_EQ(Value("増玉/刻"), "  955/30");
+  EXPECT_EQ(Value("損切/刻"), "  935/50");
+}
+
+// Each marker takes the high and low of its own bar.
+TEST_F(PlanTest, MarkersTakeTheirOwnBar) {
+  SikakeMark.Kabusu = 300;
+  SikakeMark.Zougyoku[0] = {BarArray[960].Date, 97000};
+  BarArray[960].High = 1200;
+  BarArray[960].Low = 800;
+  PrintTradePlanPanel();
+  const int32_t x = PrintBarX(960) + ChartRound(PrintBarWidth * 0.5);
+  bool upper = false, lower = false;
+  for (const auto& l : page_->lines) {
+    upper |= l.x1 == x && l.y1 == PrintPriceY(1200) && l.y2 == ChartTop;
+    lower |= l.x1 == x && l.y1 == ChartBottom && l.y2 == PrintPriceY(800);
+  }
+  EXPECT_TRUE(upper);
+  EXPECT_TRUE(lower);
+}
+
+TEST_F(PlanTest, LossCutSimulationClosesAtTheOpenOrTheLevel) {
+  TeisuRec.SimSonGiri = 50;
+  TeisuRec.SimDispFlags = 1 | 16;
+  SikakeMark.Kabusu = 100;
+  SikakeMark.KessaiDay = BarArray[990].Date;
+  SikakeMark.KessaiPrice = 110000;
+  const struct {
+    int32_t open, low, exit;
+  } cases[] = {{940, 930, 940}, {960, 950, 952}};
+  for (const auto& c : cases) {
+    page_->texts.clear();
+    SikakeMark.KessaiDay = BarArray[990].Date;
+    BarArray[970].Open = c.open;
+    BarArray[970].Low = c.low;
+    PrintTradePlanPanel();
+    EXPECT_EQ(Value("決裁株価"), FormatNum2(c.exit, 8) + "     ") << c.open;
+    EXPECT_EQ(SikakeMark.KessaiDay2, BarArray[970].Date);
+  }
+}
+
+TEST_F(PlanTest, NoDirectionPrintsTheWarning) {
+  SikakeMark.Direction = 0;
+  SikakeMark.Kabusu = 100;
+  PrintTradePlanPanel();
+  EXPECT_NE(page_->Find("仕掛方向が未設定です。"), nullptr);
+  EXPECT_EQ(page_->Find("損切株価/刻"), nullptr);
+  EXPECT_EQ(page_->Find("↑"), nullptr);
+}
+
+TEST_F(PlanTest, PanelStandsRightOfTheChart) {
+  SikakeMark.Kabusu = 100;
+  PrintTradePlanPanel();
+  const auto* g = page_->Find("目標株価/刻");
+  ASSERT_NE(g, nullptr);
+  EXPECT_GT(g->x, PrintChartRightFull);
+  EXPECT_LT(g->x, PageWidth);
+}
+
+TEST_F(PlanTest, NoCapitalSaysSoAndStops) {
+  velmora_test::ScriptedDialogs dialogs;
+  SimRecordLinked = 1;
+  SimSeisekiState.SimBookCapitalText = "0";  // the results book's capital box holds 0
+  SikakeMark.Kabusu = 0;
+  MeigaraData.Shikake1Kabusu = 0;
+  PrintTradePlanPanel();
+  EXPECT_TRUE(dialogs.Saw("原資が不定です"));
+  EXPECT_EQ(page_->Find("目標株価/刻"), nullptr);
+  EXPECT_EQ(SikakeMark.Kabusu, 0);
+}
+
+}  // namespace
+}  // namespace print_test

@@ -1,0 +1,272 @@
+// Printed chart pages on real canvases: an actual-size sheet measured on a
+// rasterised page, a page with every panel and overlay on written as image
+// and PDF and probed at computed places, and the print settings window's
+// actual-size items.
+#include <QAction>
+#include <QColor>
+#include <QImage>
+#include <QTest>
+#include <cstdio>
+
+#include "../PrintFixture.h"
+#include "RecordingPrinter.h"
+#include "ScriptedDialogs.h"
+#include "TestMain.h"
+#include "app/Navigator.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartSystemLines.h"
+#include "platform/Files.h"
+#include "platform/ui/QtCanvas.h"
+#include "platform/ui/QtPrinter.h"
+#include "print/ui/ChartPrintForm.h"
+#include "store/BaibaiIO.h"
+
+namespace print_test {
+namespace {
+
+bool Dark(QRgb p) { return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; }
+bool Red(QRgb p) { return qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80; }
+
+class PaperTest : public PrintTest {
+ protected:
+  velmora_test::ScriptedDialogs dialogs_;
+  void SetUp() override {
+    PrintTest::SetUp();
+    PrintCanvas = nullptr;
+    platform::InstallQtPrinter();
+  }
+  void TearDown() override {
+    platform::QtPrinter()->PrintToDesktop();
+    platform::Printer().Setup() = platform::PageSetup{};
+    PrintTest::TearDown();
+  }
+};
+
+// A monthly sheet on divided A4 portrait paper at one yen per millimetre,
+// as PDF and as a page rasterised at 300 dpi.
+TEST_F(PaperTest, ActualSizeSheetMeasuresOnPaper) {
+  for (int32_t i = 1; i <= 1000; ++i) {
+    auto& b = BarArray[i];
+    b.Open = b.Close = 500;
+    b.High = 505;
+    b.Low = 495;
+  }
+  CurAshi = AshiType::Month;
+  PrintScaleMode = 1;
+  ViewFirstBar = 801;
+  ViewLastBar = 1000;
+  TeisuRec.PrintFlags = 4 | 128;
+  TeisuRec.PrintKeisenHaba = 5;
+  PrintPaperSet(PrintPaperButton::A4Port);
+  const std::string pdf = velmora_test::OutputDir() + "/print-actual-size.pdf";
+  std::remove(pdf.c_str());
+  platform::QtPrinter()->PrintToPdf(pdf, 300);
+  dialogs_.Yes();
+  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  EXPECT_TRUE(platform::FileExists(pdf));
+  const int32_t bottom = PrintBottomPrice;  // period low less 10
+  EXPECT_EQ(bottom, 485);
+
+  // the same sheet again, rasterised at 300 dpi
+  PrintKind.clear();
+  PrintKindLast.clear();
+  PrintPageNo = 0;
+  PrintAshiPrev = AshiType::Day;
+  platform::QtPrinter()->PrintToImages(300);
+  dialogs_.Yes();
+  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  ASSERT_EQ(platform::QtPrinter()->PageImages().size(), 1u);
+  const QImage& img = platform::QtPrinter()->PageImages()[0];
+  img.save(QString::fromStdString(velmora_test::OutputDir() + "/print-actual-size.png"));
+  const double dpmm = 300 / 25.4;
+  // labelled rulings: rows with a pair of dark dots every 10 dots across the sheet
+  std::vector<int> rows;
+  for (int y = 0; y < img.height(); ++y) {
+    int n = 0;
+    for (int x = 0; x < img.width(); ++x) n += Dark(img.pixel(x, y));
+    if (n > img.width() / 6 && n < img.width() / 3) rows.push_back(y);
+  }
+  ASSERT_GE(rows.size(), 3u);
+  // 550, 600, 650, ... above the bars: consecutive labelled rows are 50 yen = 50 mm apart
+  std::vector<double> gaps;
+  for (size_t k = 1; k < rows.size(); ++k)
+    if (rows[k] - rows[k - 1] > 5) gaps.push_back((rows[k] - rows[k - 1]) / dpmm);
+  ASSERT_GE(gaps.size(), 2u);
+  for (size_t k = 1; k < gaps.size(); ++k) EXPECT_NEAR(gaps[k - 1] + gaps[k], 100.0, 0.2);
+  // rulings stand their price less the bottom price (485) in millimetres above the foot
+  // (the sheet's bottom edge is the foot of the printable area: 485 yen)
+  const int H = img.height();
+  auto yOf = [&](int32_t price) { return H - ChartTrunc((price - 485) * dpmm); };
+  for (int32_t price : {600, 700}) {
+    bool found = false;
+    for (int y : rows) found |= std::abs(y - yOf(price)) <= 1;
+    EXPECT_TRUE(found) << price;  // 115 and 215 mm above the foot
+  }
+  // the next sheet's bottom in red: 485 + 280 rounded down to 20
+  EXPECT_EQ(PrintBaseKabuka, 760);
+  const int yNext = yOf(760);
+  int red = 0;
+  for (int x = 0; x < img.width(); ++x)
+    red += Red(img.pixel(x, yNext)) || Red(img.pixel(x, std::min(yNext + 1, H - 1))) || Red(img.pixel(x, yNext - 1));
+  EXPECT_GT(red, img.width() * 9 / 10);
+  // bars 3 mm apart: wick columns across the row at 503 yen
+  const int yw = yOf(503);
+  std::vector<int> cols;
+  for (int x = 0; x < img.width(); ++x)
+    if (!Dark(img.pixel(x, yw)) && qGray(img.pixel(x, yw)) > 200) continue;
+    else if (cols.empty() || x - cols.back() > 3) cols.push_back(x);
+  ASSERT_GE(cols.size(), 20u);
+  const double pitch = double(cols.back() - cols.front()) / (cols.size() - 1) / dpmm;
+  EXPECT_NEAR(pitch, 3.0, 0.1);
+  EXPECT_NEAR(PrintBarWidth / dpmm, 3.0, 0.1);
+}
+
+// A page with every panel and overlay on.
+TEST_F(PaperTest, EverySwitchOnPageProbedAtComputedPlaces) {
+  auto image = std::make_unique<platform::QtCanvas>(3508, 2480, platform::clWhite);  // A4 landscape, 300 dpi
+  image->SetPixelsPerInch(300);
+  PrintCanvas = image.get();
+  PageWidth = 3508;
+  PageHeight = 2480;
+  PrintScaleMode = 1;
+  TeisuRec.ZenGamenFlags = 1 | 2;
+  TeisuRec.HitomeKinko = 0;
+  TeisuRec.SimDispFlags = 1;
+  TeisuRec.SantenSignDisp = 1;
+  TeisuRec.Day5QvzFlags = 1 | 2 | 4 | 8 | 16 | 32;
+  TeisuRec.SystemLineFlags = 0x10 | 0x20 | 0x40 | 4;
+  TeisuRec.StopLossFlags = 0x7F;
+  TeisuRec.BaiBaiLineFlags = 1 | 4 | 8 | 0x10 | 0x40;
+  TeisuRec.RosokuFlags |= 0x10;
+  TeisuRec.HighLowFlags = 3;
+  TeisuRec.VolAvFlags = 7;
+  TeisuRec.VolAvPeriod[0] = 25;
+  TeisuRec.DmiFlags = 15;
+  TeisuRec.MojiColor = 0;
+  YamaTaniMode = 1 | 2 | 8 | 0x10;
+  PanelFlagsA = 0xFF;
+  PanelFlagsB = 0xFF;
+  OverlayFlags = 2 | 4 | 0x10 | 0x20 | 0x40;
+  QvzLineFlags = 0x3F;
+  LineFlagsMisc = 1 | 4 | 8;
+  RciLineFlags = 15;
+  DeviationLineFlags = 0x1E;
+  StochLineFlags = 0x3F;
+  for (int k = 1; k <= ChartPanelCount; ++k) PanelPercent[k] = 5;
+  QvzLinesCalc();
+  BaibaiBlock[11].Kubun = 1;
+  PlanPanelFlags = 1 | 2;
+  MeigaraList[1].Tani = 100;
+  MeigaraData.Shikake1Date = BarArray[980].Date;
+  MeigaraData.Shikake1Kabuka = BarArray[980].Close * 100;
+  MeigaraData.Shikake1Baibai = 1;
+  PrintPageGeometry(0, 100, 0, 100);
+  PrintFirstBar = PrintChartStartBar = 901;
+  PrintLastBar = PrintEndBar = 1000;
+  PrintBarCount = VisibleBarCount = 100;
+  ViewFirstBar = 901;
+  ViewLastBar = 1000;
+  PrintAshi = AshiType::Day;
+  // an order target in the lower margin of the price area, under every bar
+  DrawChartPrintPage();  // first pass: the scale of the page
+  const int32_t target = PrintBottomPrice - ChartTrunc(ViewRange * 0.05);
+  BaibaiBlock[11].Kabuka2 = target;
+  image = std::make_unique<platform::QtCanvas>(3508, 2480, platform::clWhite);
+  image->SetPixelsPerInch(300);
+  PrintCanvas = image.get();
+  DrawChartPrintPage();
+  image->Image().save(QString::fromStdString(velmora_test::OutputDir() + "/print-every-switch.png"));
+  auto at = [&](int x, int y) { return image->GetPixel(x, y); };
+  auto near = [&](int x, int y, platform::Color c) { return at(x, y) == c || at(x, y - 1) == c || at(x, y + 1) == c; };
+  // the deviation panel's zero line, left of the first bar
+  const int32_t dev0 = PanelBottom[KairiPanel] - ChartTrunc(PanelHeight[KairiPanel] * 0.5);
+  EXPECT_TRUE(near(PrintChartLeft + 2, dev0, platform::clBlack));
+  // the RSI panel's upper margin line at the right end (a half-height box with the band)
+  const int32_t h2 = ChartTrunc(PanelHeight[RsiPanel] * 0.5);
+  const int32_t rsiTop = PanelBottom[RsiPanel] - ChartTrunc(h2 * 0.55) - h2;
+  EXPECT_TRUE(near(ChartRight - 1, rsiTop, platform::clBlack));
+  // the order target's tick ends at the newest bar
+  const int32_t X = PrintBarX(1000), Y = PrintPriceY(target);
+  int tick = 0;
+  for (int x = X - 48; x <= X - 2; ++x) tick += near(x, Y, platform::clBlack);
+  EXPECT_GE(tick, 40);
+  // the stored plan's entry marker from the top of the chart down to its bar's high
+  const int32_t mx = PrintBarX(980) + ChartRound(PrintBarWidth * 0.5), yH = PrintPriceY(BarArray[980].High);
+  int cyan = 0;
+  for (int y = ChartTop + 2; y < yH - 2; ++y) cyan += at(mx, y) == platform::clAqua || at(mx + 1, y) == platform::clAqua;
+  EXPECT_GT(cyan, (yH - ChartTop) * 8 / 10);
+  // the same page as PDF
+  const std::string pdf = velmora_test::OutputDir() + "/print-every-switch.pdf";
+  std::remove(pdf.c_str());
+  platform::QtPrinter()->PrintToPdf(pdf, 300);
+  PrintPaperSet(PrintPaperButton::A4Land);
+  {
+    platform::PrintDocument doc("every switch", platform::Orientation::Landscape);
+    ASSERT_TRUE(doc.Begun());
+    PrintCanvas = platform::Printer().PageCanvas();
+    PageWidth = doc.Width();
+    PageHeight = doc.Height();
+    PrintPageGeometry(0, 100, 0, 100);
+    DrawChartPrintPage();
+    PrintCanvas = nullptr;
+    ASSERT_TRUE(doc.Finish());
+  }
+  EXPECT_TRUE(platform::FileExists(pdf));
+}
+
+class GensunFormTest : public PrintTest {
+ protected:
+  velmora_test::ScriptedDialogs dialogs_;
+  velmora_test::RecordingPrinter printer_{794, 1123};
+  void SetUp() override {
+    PrintTest::SetUp();
+    PrintCanvas = nullptr;
+    ViewFirstBar = 801;
+    ViewLastBar = 1000;
+    VisibleBarCount = 200;
+    CurAshi = AshiType::Month;
+    TeisuRec.PrintFlags = 4 | 128;
+    TeisuRec.PrintKeisenHaba = 5;
+    RegisterPrintWindows();
+  }
+  void TearDown() override {
+    PrintKind.clear();
+    PrintPageNo = 0;
+    if (TChartPrintForm* f = ChartPrintFormInstance()) {
+      f->EscClick();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    PrintTest::TearDown();
+  }
+};
+
+TEST_F(GensunFormTest, ItemsPrintSheetsAndF11GoesOn) {
+  nav::Call(nav::ChartPrintSetteiOpen);
+  TChartPrintForm* f = ChartPrintFormInstance();
+  ASSERT_NE(f, nullptr);
+  for (QAction* a : {f->F8Touhi, f->F9Gensun, f->HiasGensun, f->F10Owarine}) ASSERT_NE(a, nullptr);
+  EXPECT_EQ(f->F9Gensun->text(), QString::fromUtf8("F9月足原寸印刷"));
+  dialogs_.Yes();
+  f->F9Gensun->trigger();
+  EXPECT_FALSE(dialogs_.Saw(nav::NotAvailableText));
+  EXPECT_EQ(printer_.documents.size(), 1u);
+  EXPECT_EQ(PrintPageNo, 1);
+  // F11 (Esc) prints the next sheet while the run lasts; the window stays
+  dialogs_.Cancel();
+  f->F11Exit->trigger();
+  EXPECT_TRUE(dialogs_.Saw("2ページを印刷"));
+  EXPECT_EQ(ChartPrintFormInstance(), f);
+  // the chart's 印刷設定 goes on with the run too
+  dialogs_.Yes();
+  nav::Call(nav::ChartPrintSetteiOpen);
+  EXPECT_EQ(printer_.documents.size(), 2u);
+  // a printer that cannot begin is told in Japanese and counts no sheet
+  printer_.refuse = true;
+  const int32_t page = PrintPageNo;
+  f->F9Gensun->trigger();
+  EXPECT_EQ(PrintPageNo, page);
+  EXPECT_TRUE(dialogs_.Saw("印刷を始められませんでした。"));
+}
+
+}  // namespace
+}  // namespace print_test
