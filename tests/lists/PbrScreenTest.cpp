@@ -298,6 +298,15 @@ TEST_F(PbrRunTest, UnattendedRunsKeepTheUsersOwnAttentionMarks) {
   EXPECT_TRUE(MasterRec(1303).Kouho & 0x40);
 }
 
+TEST_F(PbrRunTest, AnEmptyUniverseIsToldAndTheTargetStaysEmptied) {
+  o_.universe.genList = true;  // no current list saved
+  auto run = PbrRun(o_, grid_);
+  ASSERT_TRUE(run);
+  EXPECT_TRUE(run.Value().emptyUniverse);
+  EXPECT_TRUE(dialogs_.Saw("該当銘柄が有りません"));
+  EXPECT_FALSE(MasterRec(1303).Kouho & 0x40);
+}
+
 TEST_F(PbrRunTest, TheUniversesBytesNeverReachTheMasterList) {
   // The current list saved earlier, with exchange and holding bytes of its own.
   ASSERT_TRUE(MeigaraListLoad());

@@ -559,6 +559,9 @@ void TListMakeForm::ButtonEndClick() {
 }
 
 void TListMakeForm::ButtonMeigaraKiDataGetClick() {
+  // The details on and the new-listing detection off for this collection only;
+  // the price settings' own choice comes back afterwards.
+  const uint8_t kept = TeisuRec.KabukaGetFlags & 3;
   TeisuRec.KabukaGetFlags |= 2;
   TeisuRec.KabukaGetFlags &= uint8_t(~1);
   const QPoint at = pos();
@@ -569,6 +572,7 @@ void TListMakeForm::ButtonMeigaraKiDataGetClick() {
       uint8_t stop = 0;
       return SaishinKabukaShutoku(stop);
     });
+  TeisuRec.KabukaGetFlags = uint8_t((TeisuRec.KabukaGetFlags & ~3) | kept);
   move(at);
   show();
 }

@@ -128,6 +128,26 @@ TEST_F(ValueScreensFormTest, PbrPanelRunsListsAndSorts) {
   EXPECT_EQ(form_->Edit("EditJiikoShihonMin")->text().toStdString(), "60");
 }
 
+TEST_F(ValueScreensFormTest, PbrChartLinesAndTheBasicDataFetch) {
+  Open();
+  Press(platform::VK_F7);
+  form_->CheckBox("CheckBoxPBRDisp")->setChecked(true);
+  EXPECT_EQ(form_->CheckBox("CheckBoxPBRDisp")->text().toStdString(), "基準ＢＰＲチャート表示");
+  ASSERT_TRUE(TeisuLoad(TeisuFilePath));
+  EXPECT_TRUE(TeisuRec.BaiBaiLineFlags & 8);
+  // "銘柄基礎データー取得": the latest-price collection with the stock details, not the new-listing detection.
+  TeisuRec.KabukaGetFlags = 1;
+  int fetched = 0;
+  form_->KisoDataFetch = [&] {
+    ++fetched;
+    EXPECT_EQ(TeisuRec.KabukaGetFlags & 3, 2);
+  };
+  form_->Button("ButtonMeigaraKiDataGet")->click();
+  EXPECT_EQ(fetched, 1);
+  EXPECT_EQ(TeisuRec.KabukaGetFlags & 3, 1);  // the price settings' choice is back
+  EXPECT_TRUE(form_->isVisible());
+}
+
 TEST_F(ValueScreensFormTest, LinerPanelListsTheRisingAndFalling) {
   Open();
   Press(platform::VK_F8);
