@@ -434,7 +434,9 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
       });
       !st)
     return st;
-  if (o.unattended) {
+  // Emptied also by a run by hand on the attention list: its own clearing took
+  // those marks, and what the user marks afterwards is the user's.
+  if (o.unattended || (target == 3 && platform::FileExists(PbrAutoMarksPath()))) {
     if (platform::Status st = platform::WriteTextLines(PbrAutoMarksPath(), {}); !st) return st;
   }
 

@@ -296,6 +296,18 @@ TEST_F(PbrRunTest, UnattendedRunsKeepTheUsersOwnAttentionMarks) {
   EXPECT_EQ(run.Value().hits, 0);
   EXPECT_FALSE(MasterRec(1301).Kouho & 0x40);
   EXPECT_TRUE(MasterRec(1303).Kouho & 0x40);
+  // After a run by hand, a mark the user then sets is the user's.
+  ValueData(1301, 80);
+  ASSERT_TRUE(PbrRun(o_, grid_));  // unattended: 1301 marked by the run
+  o_.unattended = false;
+  ASSERT_TRUE(PbrRun(o_, grid_));
+  ValueData(1301, 50);
+  ASSERT_TRUE(MeigaraListLoad());
+  MeigaraList[2].Kouho |= 0x40;  // 1301 by hand
+  ASSERT_TRUE(MeigaraRecSave(2));
+  o_.unattended = true;
+  ASSERT_TRUE(PbrRun(o_, grid_));
+  EXPECT_TRUE(MasterRec(1301).Kouho & 0x40);
 }
 
 TEST_F(PbrRunTest, AnEmptyUniverseIsToldAndTheTargetStaysEmptied) {
