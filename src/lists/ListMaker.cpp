@@ -420,7 +420,9 @@ bool ScreenUniverseMake(const UniverseChoice& c, const std::string& listFile) {
       ListEndAt(0);
       return false;
     }
-    return MeigaraCount > 0;
+    if (MeigaraCount > 0) return true;
+    NoStockMessage("銘柄検索");  // no list saved, or an empty one
+    return false;
   }
   if (c.yukouKatsudou == 1) KatsudouListMake();
   else YukouListMake();

@@ -1,4 +1,5 @@
 #include "store/ListIO.h"
+#include "store/ListValueSorts.h"
 
 #include <cstring>
 #include <algorithm>
@@ -331,6 +332,16 @@ void MeigaraSortByRecio(int32_t a, int32_t b, uint8_t flag) {
 void MeigaraSortByKey(int32_t a, int32_t b, uint8_t flag) {
   if (flag == 1) SortList(a, b, [](const auto& x, const auto& y) { return x.SortKey > y.SortKey; });
   else SortList(a, b, [](const auto& x, const auto& y) { return x.SortKey < y.SortKey; });
+}
+
+void MeigaraSortByPBR(int32_t a, int32_t b, uint8_t descending) {
+  if (descending == 1) SortList(a, b, [](const auto& x, const auto& y) { return y.PBR > x.PBR; });
+  else SortList(a, b, [](const auto& x, const auto& y) { return y.PBR < x.PBR; });
+}
+
+void MeigaraSortByPnCR(int32_t a, int32_t b, uint8_t descending) {
+  if (descending == 1) SortList(a, b, [](const auto& x, const auto& y) { return y.PnCR > x.PnCR; });
+  else SortList(a, b, [](const auto& x, const auto& y) { return y.PnCR < x.PnCR; });
 }
 
 void MeigaraSortByGroupSlot(int32_t a, int32_t n) {

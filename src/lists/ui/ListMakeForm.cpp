@@ -91,6 +91,8 @@ TListMakeForm::TListMakeForm() {
   BuildYukouPanel();
   BuildDatePanel();
   BuildKubunPanel();
+  BuildSakuseiPanel();
+  BuildRecioPanel();
   HideAll();
   // 1000 x 750, centred across, a little above the middle.
   const QRect area = platform::WorkArea();
@@ -114,13 +116,13 @@ void TListMakeForm::BuildMenu() {
   } items[] = {
       {"Owari", "Esc終了", &TListMakeForm::OwariClick},
       {"YukouMeigaraSelct", "F1有効銘柄選定", &TListMakeForm::YukouMeigaraSelctClick},
-      {"RecioCal", "F2レシオケーター算出", nullptr},
+      {"RecioCal", "F2レシオケーター算出", &TListMakeForm::RcioctorCalClick},
       {"KisoCal", "F3銘柄基礎計算", &TListMakeForm::KisoCalClick},
       {"Modoru", "F4戻る", &TListMakeForm::OwariClick},
       {"Seiseki", "F5成績銘柄", &TListMakeForm::SeisekiClick},
       {"TukiashiHyoka", "F6月足評価", &TListMakeForm::TukiashiHyokaClick},
-      {"PBRHou", "F7ＰＢＲ法", nullptr},
-      {"LinearSoukan", "F8リニア相関法", nullptr},
+      {"PBRHou", "F7ＰＢＲ法", &TListMakeForm::PBRSelectClick},
+      {"LinearSoukan", "F8リニア相関法", &TListMakeForm::LinerHouDoClick},
       {"Nenashi10Year", "F9年足１０年法", &TListMakeForm::Nenashi10YearClick},
       {"MeigaraTextoutIn", "F10銘柄区分・入出力", &TListMakeForm::MeigaraTextoutInClick},
       {"Help", "F12Help", &TListMakeForm::HelpClick},
@@ -198,6 +200,9 @@ void TListMakeForm::BuildYukouPanel() {
   AddCheck(p, "CheckBoxKabuka50", "株価５０以下除外指定", false, 10, 150, 180);
   AddButton(p, "ButtonYuukoDo", "実行", 350, 150, 70, &TListMakeForm::ButtonYuukoDoClick);
   AddButton(p, "ButtonExit", "終了", 430, 150, 70, &TListMakeForm::ButtonExitClick);
+  // The result's order, shown after a run.
+  AddRadioGroup(p, "RadioGroupSortYuukou", "ソート", {"CODE順", "表示倍率順", "株価変動回数順"}, 0, 530, 15, 120, 90);
+  AddButton(p, "Button5", "ソート実行", 540, 150, 100, &TListMakeForm::Button5Click);
 }
 
 void TListMakeForm::BuildDatePanel() {
@@ -275,7 +280,9 @@ QPushButton* TListMakeForm::Button(const std::string& name) const {
 }
 QGroupBox* TListMakeForm::Panel(const std::string& name) const {
   auto it = panels_.find(name);
-  return it == panels_.end() ? nullptr : it->second;
+  if (it != panels_.end()) return it->second;
+  auto jt = boxes_.find(name);
+  return jt == boxes_.end() ? nullptr : jt->second;
 }
 platform::Canvas& TListMakeForm::Canvas() { return surface_->Canvas(); }
 int32_t TListMakeForm::PickerDay() const { return ToDay(datePicker_->date()); }
@@ -322,6 +329,17 @@ void TListMakeForm::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TListMakeForm::eventFilter(QObject* o, QEvent* e) {
+  // A click on the name of group Ａ, Ｂ or Ｃ (its box or its label) renames it.
+  if (e->type() == QEvent::MouseButtonRelease) {
+    const QString n = o->objectName();
+    for (int g = 0; g < 3; ++g) {
+      const QString tag(QChar('A' + g));
+      if (n == "GroupBox" + tag || n == "Label" + tag) {
+        GroupBoxClick(g);
+        return true;
+      }
+    }
+  }
   // The form sees every key first, also while an edit box has the focus.
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
@@ -386,6 +404,8 @@ void TListMakeForm::YukouMeigaraSelctClick() {
     FirstStockBars();
   }
   SetPickerDay(BarArray[CurBarIndex].Date);
+  Panel("RadioGroupSortYuukou")->hide();
+  Button("Button5")->hide();
   YukouGridSetup(grid_);
   const int top = p->height() + 20;
   ShowGrid(20, top, surface_->width() - 40, surface_->height() - top - 80 + menu_->height());
@@ -419,6 +439,8 @@ void TListMakeForm::ButtonYuukoDoClick() {
       const int left = (surface_->width() - 660) / 2;
       p->move(left, 10);
       Panel("GroupBoxDateSet")->move(left + kDatePanelLeft, 30);
+      Panel("RadioGroupSortYuukou")->show();
+      Button("Button5")->show();
     }
     return platform::Status();
   });

@@ -12,11 +12,16 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "lists/ListMaker.h"
+#include "lists/PbrScreen.h"
 #include "platform/TextGrid.h"
 
 class QAction;
+class QButtonGroup;
 class QCheckBox;
+class QProgressBar;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +68,41 @@ class TListMakeForm : public QWidget {
   void TextReadInClick();
   void ButtonLlistCallClick();
   void Button4Click();
+  // ---- PBR method and linear correlation (ListMakeValueForm.cpp)
+  void PBRSelectClick();
+  void PBRHouDisp();
+  void PBRGetClick();
+  // unattended: the run after a daily price read (keeps the user's own marks)
+  void PBRHouCalc(bool unattended = false);
+  void ButtonTYOPBRGetClick();
+  void EditTosho1PBRChange();
+  void ButtonHyojunSetteiClick();
+  void ButtonKakudaiSetteiClick();
+  void ButtonEndClick();
+  void ButtonMeigaraKiDataGetClick();
+  void ButtonSortPBRDoClick();
+  void LinerHouDoClick();
+  void LinerDoClick();
+  void ButtonSortLinerDoClick();
+  void RadioGroupAsiClick();
+  void GroupBoxClick(int group);  // rename group Ａ, Ｂ or Ｃ
+  void UniverseBoxClick(const std::string& name);
+  void Button5Click();            // the effective-stock sort
+  // ---- ratiocator
+  void RcioctorCalClick();
+  void ButtonRecioctrDoClick();
+  void ButtonRecioctrSortDoClick();
+  void ButtonRecioctrFinishClick();
+  void ButtonYearTopClick();
+  void ButtonYearStartClick();
+  void ButtonPrevYearClick();
+  void ButtonNextYearClick();
+  void ButtonPrevMonthRecioctrClick();
+  void ButtonNextMonthRecioctrClick();
+  void ButtonNewestDateClick();
+  // The basic-data fetch (the latest-price collection with the stock details);
+  // tests replace it.
+  std::function<void()> KisoDataFetch;
 
   // Components by name (tests, the chart's return).
   QAction* MenuItem(const std::string& name) const;
@@ -70,6 +110,11 @@ class TListMakeForm : public QWidget {
   QLineEdit* Edit(const std::string& name) const;
   QPushButton* Button(const std::string& name) const;
   QGroupBox* Panel(const std::string& name) const;
+  QLabel* Label(const std::string& name) const;
+  int RadioIndex(const std::string& name) const;
+  void SetRadio(const std::string& name, int index);  // as a click does
+  QDateEdit* RecioPicker() const { return recioPicker_; }
+  QProgressBar* RecioProgress() const { return recioProgress_; }
   QLabel* KubunLabel() const { return kubunLabel_; }
   QDateEdit* DatePicker() const { return datePicker_; }
   platform::TextGridView* Grid() const { return gridView_; }
@@ -88,6 +133,21 @@ class TListMakeForm : public QWidget {
   void BuildYukouPanel();
   void BuildDatePanel();
   void BuildKubunPanel();
+  void BuildSakuseiPanel();
+  void BuildRecioPanel();
+  QGroupBox* AddRadioGroup(QWidget* parent, const char* name, const char* caption,
+                           const std::vector<const char*>& items, int chosen, int x, int y, int w, int h,
+                           void (TListMakeForm::*handler)() = nullptr);
+  QLabel* AddLabel(QWidget* parent, const char* name, const std::string& text, int x, int y, int w);
+  void SakuseiPanelShow(bool pbr);
+  void GroupLabelsShow(QGroupBox* listOut);
+  void BaseDateSet();
+  void PbrConditionsShow(const PbrConditions& c);
+  PbrConditions PbrConditionsRead() const;
+  UniverseChoice UniverseRead() const;
+  void GenListCaption();
+  void ProgressText(const std::string& text);
+  int GridTop() const;
   QCheckBox* AddCheck(QWidget* parent, const char* name, const char* caption, bool on, int x, int y, int w = 150);
   QLineEdit* AddEdit(QWidget* parent, const char* name, const char* text, int x, int y, int w = 40);
   QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w,
@@ -110,6 +170,12 @@ class TListMakeForm : public QWidget {
   std::map<std::string, QLineEdit*> edits_;
   std::map<std::string, QPushButton*> buttons_;
   std::map<std::string, QGroupBox*> panels_;
+  std::map<std::string, QGroupBox*> boxes_;  // group boxes inside the panels (HideAll leaves them)
+  std::map<std::string, QLabel*> labels_;
+  std::map<std::string, QButtonGroup*> radios_;
+  QDateEdit* recioPicker_ = nullptr;
+  QProgressBar* recioProgress_ = nullptr;
+  bool universeGuard_ = false;
   bool closing_ = false;
 };
 
@@ -121,3 +187,7 @@ void ListMakeFormOpen();
 void ListMakeKubunOpen();
 // Registers the list maker's navigator keys.
 void RegisterListMakeWindows();
+// The PBR method after a daily price read: the window (created when absent,
+// released again then) runs the standard preset over all stocks.
+void PbrScreenAutoRun();
+void RegisterValueScreenWindows();

@@ -12,4 +12,5 @@ void RegisterListsWindows() {
   RegisterMeigaraListWindows();
   RegisterSimultnWindows();
   RegisterListMakeWindows();
+  RegisterValueScreenWindows();
 }
