@@ -3,6 +3,7 @@
 // import over files (all or nothing).
 #include "MeigaraCmdFixture.h"
 #include "platform/CodePage.h"
+#include "platform/Pump.h"
 #include "util/DateCalc.h"
 
 namespace lists_test {
@@ -282,6 +283,24 @@ TEST_F(SayaCmdTest, ImportIsAllOrNothing) {
     EXPECT_EQ(FileBytes(), before) << c.what;
   }
   EXPECT_FALSE(platform::FileExists(SayaFolder + "新規.TRY"));
+
+  // Pause on the third line: the two read before are dropped too.
+  struct PauseOnThird : platform::EventPump {
+    int calls = 0;
+    void ProcessMessages() override {
+      if (++calls == 3) RunFlag = 0;
+    }
+    bool EscapePressed() override { return false; }
+  } pump;
+  platform::SetEventPump(&pump);
+  const std::string file = TextFile("ok.txt", {"2023年4月3日,1301,a,2001,b,", "2023年4月4日,1301,a,3001,b,",
+                                               "2023年4月5日,1301,a,4001,b,", "2023年4月6日,1301,a,5001,b,"});
+  auto r = SayaPairImport(file, "", ask_);
+  platform::SetEventPump(nullptr);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(pump.calls, 3);
+  EXPECT_EQ(SayaListCount, 6);
+  EXPECT_EQ(FileBytes(), before);
 }
 
 TEST_F(SayaCmdTest, ImportCommandAsksFileAndWhereTheyGo) {
