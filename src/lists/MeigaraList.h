@@ -42,6 +42,12 @@ struct MeigaraListStateType {
   bool JikaColumn = false;
   TextGrid MeigaraGrid;
   std::map<int32_t, YamaTaniRate> YamaTaniRates;  // by stock code
+  // 1 while corrections are allowed ("F2登録修正可能"); 0 when the window is
+  // created and when a pair list is closed.
+  uint8_t MeigaraEditEnabled = 0;
+  // The pair grid's copy of a unit count and the grid row it came from (0: none).
+  std::string MeigaraGridClipText;
+  int32_t MeigaraGridClipRow = 0;
 };
 inline MeigaraListStateType MeigaraListState;
 inline const app::StateReset MeigaraListStateReset{"lists/MeigaraList",
@@ -53,6 +59,9 @@ inline std::string& MeigaraSortName = MeigaraListState.MeigaraSortName;
 inline uint8_t& MeigaraSortOrder = MeigaraListState.MeigaraSortOrder;
 inline TextGrid& MeigaraGrid = MeigaraListState.MeigaraGrid;
 inline auto& YamaTaniRates = MeigaraListState.YamaTaniRates;
+inline uint8_t& MeigaraEditEnabled = MeigaraListState.MeigaraEditEnabled;
+inline std::string& MeigaraGridClipText = MeigaraListState.MeigaraGridClipText;
+inline int32_t& MeigaraGridClipRow = MeigaraListState.MeigaraGridClipRow;
 
 inline constexpr int MeigaraRowHeight = 24;
 inline constexpr int MeigaraDefaultColWidth = 64;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,7 +14,12 @@
 #include "app/ListState.h"
 #include "app/Navigator.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartLin.h"
+#include "lists/MeigaraListOut.h"
+#include "lists/MeigaraSayaCmd.h"
 #include "lists/MeigaraSort.h"
+#include "lists/MeigaraYamaTani.h"
+#include "platform/Printer.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
@@ -28,6 +35,37 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void NotYet() { platform::ShowMessage(nav::NotAvailableText); }
+
+void Tell(const std::string& line) { platform::ShowMessage(line); }
+
+uint8_t KeysOf(Qt::KeyboardModifiers m) {
+  uint8_t k = 0;
+  if (m & Qt::ShiftModifier) k |= ClickShift;
+  if (m & Qt::ControlModifier) k |= ClickCtrl;
+  if (m & Qt::AltModifier) k |= ClickAlt;
+  return k;
+}
+
+// The window's commands by the names of their menu items.
+using Command = void (TMeigaraListForm::*)();
+const std::map<std::string, Command>& Commands() {
+  static const std::map<std::string, Command> table = {
+      {"ExitMeigara", &TMeigaraListForm::ExitMeigaraClick},
+      {"CrrctnAuth", &TMeigaraListForm::CrrctnAuthClick},
+      {"RegistAllKaijyo", &TMeigaraListForm::RegistAllKaijyoClick},
+      {"MeigaraJyogai", &TMeigaraListForm::MeigaraJyogaiClick},
+      {"YamaTaniYearRatio", &TMeigaraListForm::YamaTaniYearRatioClick},
+      {"MenuHeikouSelct", &TMeigaraListForm::MenuHeikouSelctClick},
+      {"MenuKoteiKaijyo", &TMeigaraListForm::MenuKoteiKaijyoClick},
+      {"CSVMeigaraRead", &TMeigaraListForm::CSVMeigaraReadClick},
+      {"ListPrint", &TMeigaraListForm::ListPrintClick},
+      {"ListPrint2", &TMeigaraListForm::ListPrintClick},
+      {"CSVMeigaraMake", &TMeigaraListForm::CSVMeigaraMakeClick},
+      {"PrintSet", &TMeigaraListForm::PrintSetClick},
+      {"Help", &TMeigaraListForm::HelpClick},
+  };
+  return table;
+}
 
 // The titles of the named lists whose bit "F3登録一括解除" clears.
 bool ListBitTitle(const std::string& title) {
@@ -69,18 +107,25 @@ TMeigaraListForm::TMeigaraListForm() {
   Add(adm_, "MenuKoteiKaijyo", "固定解除");
   Add(adm_, "GyakuHibu", "逆日歩表示");
   Add(nullptr, "CSVMeigaraRead", "鞘銘柄CSV File読込");
-  Add(nullptr, "ListPrint", "F11銘柄印刷", Qt::Key_F11);
+  Add(nullptr, "ListPrint", "F11銘柄印刷");
   Add(nullptr, "ListPrint2", "銘柄印刷");
   Add(nullptr, "CSVMeigaraMake", "銘柄CSV File作成", Qt::Key_F9);
   Add(nullptr, "PrintSet", "印刷設定", Qt::Key_F10);
-  QAction* help = Add(nullptr, "Help", "F12Help");
-  connect(help, &QAction::triggered, this, [this] { HelpClick(); });
+  Add(nullptr, "Help", "F12Help");
   // The help item is hidden; its key still answers.
   auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F12), this);
   connect(helpKey, &QShortcut::activated, this, [this] { HelpClick(); });
-  connect(items_["ExitMeigara"], &QAction::triggered, this, [this] { ExitMeigaraClick(); });
-  for (auto& [name, a] : items_)
-    if (name != "ExitMeigara" && name != "Help") connect(a, &QAction::triggered, this, [] { NotYet(); });
+  // F11 prints whenever the layout offers printing ("銘柄印刷"), its own item hidden or not.
+  auto* printKey = new QShortcut(QKeySequence(Qt::Key_F11), this);
+  connect(printKey, &QShortcut::activated, this, [this] {
+    if (Item("ListPrint2")->isEnabled()) ListPrintClick();
+  });
+  // The pair list view's own items stay inert until it comes.
+  for (auto& [name, a] : items_) {
+    auto it = Commands().find(name);
+    if (it == Commands().end()) connect(a, &QAction::triggered, this, [] { NotYet(); });
+    else connect(a, &QAction::triggered, this, [this, run = it->second] { (this->*run)(); });
+  }
 
   body_ = new QWidget(this);
   setCentralWidget(body_);
@@ -94,8 +139,9 @@ TMeigaraListForm::TMeigaraListForm() {
   grid_->setFocus();
   // The list is shown again only after the click is over: the grid is never
   // rebuilt under its own mouse event.
-  connect(grid_, &platform::TextGridView::HeaderClicked, this, [this](int col) { HeaderClick(col); },
-          Qt::QueuedConnection);
+  connect(
+      grid_, &platform::TextGridView::HeaderClicked, this,
+      [this](int col) { HeaderClick(col, KeysOf(QGuiApplication::keyboardModifiers())); }, Qt::QueuedConnection);
   FormCreate();
 }
 
@@ -117,6 +163,8 @@ QAction* TMeigaraListForm::Item(const std::string& name) const {
 }
 
 void TMeigaraListForm::FormCreate() {
+  MeigaraEditEnabled = 0;
+  if (QAction* a = Item("CrrctnAuth")) a->setText(Q("F2登録修正不可"));
   auto show = [this](const char* name, bool visible, bool enabled = true) {
     if (QAction* a = Item(name)) {
       a->setVisible(visible);
@@ -210,10 +258,16 @@ void TMeigaraListForm::closeEvent(QCloseEvent* e) {
 
 void TMeigaraListForm::ExitMeigaraClick() {
   if (IsSayaKind(ChartKind)) {
+    if (!SayaListPath.empty()) platform::ReportStatus(SayaListSave());
+    MeigaraEditEnabled = 0;
     const uint8_t m = MeigaraListMode;
     if (m == ListModeSayaBoli || m == ListModeSayaPara || m == ListModeSayaStoch || m == ListModeSayaKessai)
       MeigaraListMode = 0;
   }
+  Release();
+}
+
+void TMeigaraListForm::Release() {
   if (MeigaraListForm == this) MeigaraListForm = nullptr;
   hide();
   deleteLater();
@@ -242,6 +296,17 @@ bool TMeigaraListForm::WindowKey(int key) {
 }
 
 bool TMeigaraListForm::eventFilter(QObject* obj, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonRelease && obj == grid_->viewport()) {
+    auto* m = static_cast<QMouseEvent*>(e);
+    int col = -1, row = -1;
+    if (m->button() == Qt::LeftButton && grid_->CellAt(m->position().toPoint(), &col, &row) &&
+        row >= MeigaraGrid.FixedRows) {
+      const uint8_t keys = KeysOf(m->modifiers());
+      // Run once the click is over: a command may release the window or rebuild the grid.
+      QMetaObject::invokeMethod(
+          this, [this, col, row, keys] { MeigaraGridMouseUp(col, row, keys); }, Qt::QueuedConnection);
+    }
+  }
   if (e->type() == QEvent::KeyPress && (obj == grid_ || obj == grid_->viewport())) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->modifiers() & (Qt::AltModifier | Qt::ShiftModifier) && k->key() == Qt::Key_L) return false;
@@ -250,8 +315,11 @@ bool TMeigaraListForm::eventFilter(QObject* obj, QEvent* e) {
   return QMainWindow::eventFilter(obj, e);
 }
 
-void TMeigaraListForm::HeaderClick(int col) {
-  if (IsSayaKind(ChartKind)) return;  // the pair lists' headers are theirs
+void TMeigaraListForm::HeaderClick(int col, uint8_t keys) {
+  if (IsSayaKind(ChartKind)) {
+    ClickDone(SayaHeaderClick(col, keys));
+    return;
+  }
   platform::RunCommand([&] {
     const HeaderSortOutcome out = MeigaraHeaderSort(col, MeigaraGrid);
     if (!out.Reshow) return;
@@ -261,6 +329,136 @@ void TMeigaraListForm::HeaderClick(int col) {
       MeigaraListForm->Grid()->Refresh();
     }
   });
+}
+
+// ---- clicks and commands ----------------------------------------------------------
+
+ListAsk TMeigaraListForm::Ask() {
+  ListAsk a;
+  a.InputBox = [](const std::string& c, const std::string& p, const std::string& d) {
+    return platform::Dialogs().InputBox(c, p, d);
+  };
+  a.InputQuery = [](const std::string& c, const std::string& p, const std::string& d) {
+    return platform::Dialogs().InputQuery(c, p, d);
+  };
+  a.YesNo = [](const std::string& t) { return platform::AskYesNo(t); };
+  a.YesNoCancel = [](const std::string& t) { return platform::Dialogs().ConfirmYesNoCancel(t, "", {}); };
+  a.OpenFile = [](const std::string& c, const std::string& f, const std::string& fl) {
+    return platform::Dialogs().OpenFileName(c, f, fl);
+  };
+  a.Tell = Tell;
+  QPointer<TMeigaraListForm> self = this;
+  a.Caption = [self](const std::string& t) {
+    if (self) self->setWindowTitle(Q(t));
+  };
+  return a;
+}
+
+void TMeigaraListForm::MeigaraGridMouseUp(int col, int row, uint8_t keys) {
+  const ListAsk ask = Ask();
+  ClickDone(::MeigaraGridMouseUp(ListClick{col, row, keys, &ask}));
+}
+
+void TMeigaraListForm::ClickDone(const platform::Result<ListClickOutcome>& outcome) {
+  grid_->Refresh();
+  if (!platform::ReportStatus(outcome.status())) return;
+  switch (outcome.Value()) {
+    case ListClickOutcome::None:
+    case ListClickOutcome::Repaint: break;
+    case ListClickOutcome::OpenChart:
+      Release();
+      nav::Open(nav::ChartDisp, Tell);
+      break;
+    case ListClickOutcome::OpenChartFai:
+      close();  // its bounds kept; the chart takes the screen
+      PriceAxisBase = 0;
+      nav::Open(nav::ChartDisp, Tell);
+      break;
+    case ListClickOutcome::OpenSpreadChart:
+      ChartDrawDone = 0;
+      Release();
+      nav::Open(nav::SayaChartReload, Tell);
+      break;
+    case ListClickOutcome::SayaChartDraw: nav::Call(nav::SayaChartDraw); break;
+    case ListClickOutcome::SayaListShow: nav::Open(nav::SayaListDisp, Tell); break;
+  }
+}
+
+void TMeigaraListForm::CrrctnAuthClick() {
+  const std::string caption = CrrctnAuthToggle();
+  Item("CrrctnAuth")->setText(Q(caption));
+  auto show = [this](const char* name, bool visible) { Item(name)->setVisible(visible); };
+  auto output = [this](bool on) {
+    for (const char* n : {"ListPrint2", "CSVMeigaraMake", "PrintSet"}) {
+      Item(n)->setVisible(on);
+      Item(n)->setEnabled(on);
+    }
+  };
+  if (MeigaraEditEnabled != 1) {
+    for (const char* n : {"MeigaraJyogai", "MenuSakujyo", "MenuAllSakujyo", "MeigaraToroku"}) show(n, false);
+    adm_->menuAction()->setVisible(false);
+    return;
+  }
+  if (IsSayaKind(ChartKind)) {
+    for (const char* n : {"MenuSakujyo", "MenuAllSakujyo", "MeigaraToroku", "CSVMeigaraRead"}) show(n, true);
+    adm_->menuAction()->setVisible(true);
+    output(false);
+  } else {
+    show("MeigaraJyogai", true);
+    show("CSVMeigaraRead", false);
+    adm_->menuAction()->setVisible(false);
+    output(true);
+  }
+}
+
+void TMeigaraListForm::MeigaraJyogaiClick() {
+  const ListAsk ask = Ask();
+  platform::Result<bool> r = MeigaraJyogai(ask);
+  if (!platform::ReportStatus(r.status()) || !r.Value()) return;
+  ShosaiMeigaraListDisp();
+}
+
+void TMeigaraListForm::RegistAllKaijyoClick() {
+  const ListAsk ask = Ask();
+  platform::Result<bool> r = RegistAllKaijyo(ask);
+  if (!platform::ReportStatus(r.status()) || !r.Value()) return;
+  nav::Open(nav::ChartDisp, Tell);
+}
+
+void TMeigaraListForm::ListPrintClick() { platform::RunCommand([] { return MeigaraListPrint(); }); }
+
+void TMeigaraListForm::PrintSetClick() { platform::Printer().SetupDialog(); }
+
+void TMeigaraListForm::CSVMeigaraMakeClick() {
+  const ListAsk ask = Ask();
+  platform::RunCommand([&] { return CSVMeigaraMake(ask, [] { ShosaiMeigaraListDisp(); }); });
+}
+
+void TMeigaraListForm::YamaTaniYearRatioClick() {
+  if (!platform::RunCommand([] { return YamaTaniYearRatio(); })) return;
+  if (IsSayaKind(ChartKind)) {
+    grid_->Refresh();
+    show();
+    return;
+  }
+  MeigaraListDisp();
+}
+
+void TMeigaraListForm::MenuHeikouSelctClick() {
+  if (!IsSayaKind(ChartKind)) return;
+  if (!platform::RunCommand([] { return MenuHeikouSelct(); })) return;
+  nav::Open(nav::SayaListDisp, Tell);
+  HeikouKeysShow();
+  if (MeigaraListForm) MeigaraListForm->Grid()->Refresh();
+}
+
+void TMeigaraListForm::MenuKoteiKaijyoClick() { MenuKoteiKaijyo(); }
+
+void TMeigaraListForm::CSVMeigaraReadClick() {
+  const ListAsk ask = Ask();
+  platform::Result<bool> r = CSVMeigaraRead(ask);
+  if (!platform::ReportStatus(r.status()) || !r.Value()) return;
+  nav::Open(nav::SayaListDisp, Tell);
 }
 
 // ---- the builders --------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lists/MeigaraList.h"
+#include "lists/MeigaraListCmd.h"
 
 class QAction;
 class QMenu;
@@ -36,6 +37,20 @@ class TMeigaraListForm : public QMainWindow {
   void ExitMeigaraClick();
   void HelpClick();
 
+  // The menu commands.
+  void CrrctnAuthClick();
+  void MeigaraJyogaiClick();
+  void RegistAllKaijyoClick();
+  void ListPrintClick();
+  void PrintSetClick();
+  void CSVMeigaraMakeClick();
+  void YamaTaniYearRatioClick();
+  void MenuHeikouSelctClick();
+  void MenuKoteiKaijyoClick();
+  void CSVMeigaraReadClick();
+  // A mouse-up on a body cell with the keys held (ClickShift | ClickCtrl | ClickAlt).
+  void MeigaraGridMouseUp(int col, int row, uint8_t keys);
+
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -44,7 +59,10 @@ class TMeigaraListForm : public QMainWindow {
 
  private:
   QAction* Add(QMenu* menu, const char* name, const char* text, int key = 0);
-  void HeaderClick(int col);
+  void HeaderClick(int col, uint8_t keys);
+  void ClickDone(const platform::Result<ListClickOutcome>& outcome);
+  void Release();
+  ListAsk Ask();
   bool WindowKey(int key);
   void FitGrid();
 
