@@ -1031,8 +1031,10 @@ platform::Status TamaPairBookShow(int& row) {
     // entries of no pair after a shown pair are shown on their own
     if (lastShown && r.SayaNo == 0 && r.Code > 1000 &&
         (r.Kubun == tama::GenbutsuKai || r.Kubun == tama::ShinyoKai || r.Kubun == tama::ShinyoUri) &&
-        (!closing || DateOf(r) <= TamaKimatuDate))
+        (!closing || DateOf(r) <= TamaKimatuDate)) {
       TamaLineCalc(1, k, row);
+      Put(row, SayaNo, "");  // no pair number
+    }
   }
   TamaGridRowAdd(2, row);
   if (anyClosed) {

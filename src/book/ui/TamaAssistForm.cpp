@@ -14,6 +14,7 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "book/TamaBookCmd.h"
+#include "book/TamaSort.h"
 #include "book/TamaStore.h"
 #include "book/ui/TamaForm.h"
 #include "platform/Clock.h"
@@ -213,9 +214,10 @@ TTamaAssistForm::TTamaAssistForm(QWidget* parent) : QWidget(parent, Qt::Dialog |
   EditHozonFile->setReadOnly(true);
   auto* note = label(GroupBoxKukanDEL, "LabelDELNote", "玉帳の区間削除は、月次決算等以外の標準表示で行ってください。", 8, 78, 330);
   note->setWordWrap(true);
-  ButtonExsec = button(GroupBoxKukanDEL, "ButtonExsec", "削除実行", 8, 110, 80, [this] { ButtonExsecClick(); });
-  ButtonStop = button(GroupBoxKukanDEL, "ButtonStop", "中止", 94, 110, 70, [this] { ButtonStopClick(); });
-  ButtonKaijyo = button(GroupBoxKukanDEL, "ButtonKaijyo", "解除", 170, 110, 70, [this] { ButtonKaijyoClick(); });
+  note->setGeometry(8, 76, 324, 34);
+  ButtonExsec = button(GroupBoxKukanDEL, "ButtonExsec", "削除実行", 8, 116, 80, [this] { ButtonExsecClick(); });
+  ButtonStop = button(GroupBoxKukanDEL, "ButtonStop", "中止", 94, 116, 70, [this] { ButtonStopClick(); });
+  ButtonKaijyo = button(GroupBoxKukanDEL, "ButtonKaijyo", "解除", 170, 116, 70, [this] { ButtonKaijyoClick(); });
 
   // execution mails
   GroupBoxYakujyoMail = new QGroupBox(this);

@@ -412,7 +412,8 @@ void TTamaForm::Show() {
     ButtonDateSortSeiGyaku->setVisible(!pair);
     Place(ButtonAitaiDataShow, pair ? 125 : 185, 30, 60, 22);
     if (pair) {
-      CheckBoxZenGetuShow->hide();
+      // the pair book's closings show the lines before the period on request
+      CheckBoxZenGetuShow->setVisible(closing);
       CheckBoxMikesaikabukaDate->hide();
     }
   }
