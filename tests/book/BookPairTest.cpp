@@ -99,7 +99,7 @@ void ClosedPair() {
         {.pstn = 2, .code = 1302, .kind = 3, .date = D(3, 1), .kabuka = 50000, .kabusu = 1000, .t = 500,
          .kesai = {4}, .kesaiVol = {1000}},
         {.pstn = 3, .code = 1301, .kind = 2, .date = D(4, 1), .kabuka = 130000, .kabusu = 1000, .t = 1000,
-         .kesai = {1}, .kesaiVol = {1000}},
+         .j = 300, .kesai = {1}, .kesaiVol = {1000}},
         {.pstn = 4, .code = 1302, .kind = 9, .date = D(4, 1), .kabuka = 45000, .kabusu = 1000, .t = 500,
          .kesai = {2}, .kesaiVol = {1000}}});
   for (int k = 1; k <= 4; ++k) Pair(k, 24001);
@@ -129,7 +129,7 @@ TEST_F(BookPair, AClosedPairShowsItsLegsProfitsAndSpreadsInTheSettledSection) {
   EXPECT_EQ("-734", At(Cash, std::max(buy, shortSell)));
   EXPECT_EQ("買仕掛決裁", At(Margin, sale));
   EXPECT_EQ(66000, Num(At(Profit, sale)));
-  EXPECT_EQ(2000, Num(At(RealProfit, sale)));  // the sale's and the purchase's commission
+  EXPECT_EQ(2300, Num(At(RealProfit, sale)));  // the sale's and the purchase's commission, the sale's tax
   EXPECT_EQ("売仕掛決裁", At(Margin, cover));
   EXPECT_EQ(50000, Num(At(Profit, cover)));  // sold at 500,000, bought back at 450,000
   // the pair's total: both legs, fees without taxes; no funds left for a rate
@@ -138,6 +138,8 @@ TEST_F(BookPair, AClosedPairShowsItsLegsProfitsAndSpreadsInTheSettledSection) {
   EXPECT_EQ("24-001", At(SayaNo, total));
   EXPECT_EQ(116000, Num(At(Profit, total)));
   EXPECT_EQ(3000, Num(At(Commission, total)));
+  EXPECT_EQ(300, Num(At(Taxes, total)));
+  EXPECT_EQ(3000, Num(At(Expenses, total)));  // the fee total leaves the taxes out
   EXPECT_EQ("", At(20, total));
   // the settled section's total; nothing open
   const int closedTotal = Find("累計", Name, total);
@@ -231,15 +233,42 @@ TEST_F(BookPair, APairCarriedOverAMonthEndIsOpenInItsFirstMonthAndClosedInTheNex
   EXPECT_GT(RowOfEntry(1), Find("未決裁", SayaNo));
   EXPECT_EQ(0, RowOfEntry(3));  // the closings lie after the month
 
+  // a pair opened and closed in May is carried into June's closing
+  const int32_t n = TamaRecCount;
+  TamaRec(n + 1) = Make({.pstn = 11, .code = 1301, .kind = 0, .date = D(5, 7), .kabuka = 50000, .kabusu = 100,
+                         .kesai = {12}, .kesaiVol = {100}});
+  TamaRec(n + 2) = Make({.pstn = 12, .code = 1301, .kind = 2, .date = D(5, 9), .kabuka = 51000, .kabusu = 100,
+                         .kesai = {11}, .kesaiVol = {100}});
+  TamaRec(n + 1).SayaNo = TamaRec(n + 2).SayaNo = 24009;
+  TamaRecCount = n + 2;
   TamaDispMode = 1 | 4;
   Period(2024, 6, 14);
   Disp();
+  EXPECT_EQ(1000, SayaPairBookResult.Carried.Profit);
+  EXPECT_GT(Find("前月累", Date), 0);
   EXPECT_EQ(100000 + 50000, SayaPairBookResult.Closed.Profit);
+  EXPECT_EQ(151000, SayaPairBookResult.Grand.Profit);
   EXPECT_EQ(0, SayaPairBookResult.Open.Profit);
   const int head = Find("当月決", SayaNo);
   ASSERT_GT(head, 0);
   EXPECT_GT(RowOfEntry(3), head);
   EXPECT_GT(Find("当月収", Date), 0);
+}
+
+TEST_F(BookPair, APairWithOneLegOpenIsListedOnlyAmongTheOpenPairs) {
+  Book({{.pstn = 1, .code = 1301, .kind = 0, .date = D(5, 15), .kabuka = 50000, .kabusu = 1000,
+         .kesai = {3}, .kesaiVol = {1000}},
+        {.pstn = 2, .code = 1302, .kind = 3, .date = D(5, 15), .kabuka = 40000, .kabusu = 1000},
+        {.pstn = 3, .code = 1301, .kind = 2, .date = D(6, 3), .kabuka = 58000, .kabusu = 1000,
+         .kesai = {1}, .kesaiVol = {1000}}});
+  for (int k = 1; k <= 3; ++k) Pair(k, 24007);
+  Disp();
+  const int openHead = Find("未決裁", SayaNo);
+  EXPECT_GT(RowOfEntry(1), openHead);
+  EXPECT_GT(RowOfEntry(3), openHead);
+  EXPECT_EQ(0, SayaPairBookResult.Closed.Profit);
+  // the sale's 80,000 and the short valued at 300: 100,000
+  EXPECT_EQ(180000, SayaPairBookResult.Open.Profit);
 }
 
 TEST_F(BookPair, AHedgeOfTheBuyLegIsValuedAsAShort) {
