@@ -12,6 +12,7 @@
 // settings stay those of the plain book.
 #include <cstdint>
 
+#include "app/State.h"
 #include "book/TamaState.h"
 #include "platform/Status.h"
 
@@ -30,6 +31,7 @@ struct SayaPairBookResultType {
   int32_t ValuationDate = 0;   // the valuation day of the open section
 };
 inline SayaPairBookResultType SayaPairBookResult;
+inline const app::StateReset SayaPairBookResultReset{"book/TamaPair", [] { app::Renew(SayaPairBookResult); }};
 
 // Pair book columns: the titles and widths of the pair view over the layout
 // TamaGridHeaderSet made.
