@@ -58,6 +58,7 @@ struct TamaViewStateType {
   // today's quote of a stock in yen; false when none could be had. Unset: the
   // chart's quote service.
   std::function<bool(int32_t code, int32_t& close)> QuoteFetch;
+  uint8_t SayaKenzanShow = 0;  // 1: the pair book adds a running total row after each pair
 };
 // The book window's commands.
 struct TamaCmdStateType {
@@ -75,6 +76,12 @@ struct TamaAssistStateType {
   int32_t TamaZeimuFrom = 0, TamaZeimuTo = 0;  // report period (day numbers)
   int32_t TamaZeimuKouza = 0;       // 0 general account, 1 specified account
   int32_t TamaKesaiKubunFilter = 0; // closing kind of the tax report, 0 = all
+  // the range picked by pressing column 0 of the grid, and the two rows whose
+  // column 0 shows "開始" / "終了" with the texts the marks replaced (row 0: none)
+  int32_t TamaRangeStartLine = 0, TamaRangeEndLine = 0;
+  int32_t TamaMarkStartRow = 0, TamaMarkEndRow = 0;
+  std::string TamaMarkStartText, TamaMarkEndText;
+  uint8_t TamaRangeRun = 0;  // 1 while a range delete may go on ("中止" clears it)
 };
 struct TamaStateType {
   // the book file

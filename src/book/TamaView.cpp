@@ -10,6 +10,7 @@
 
 #include "app/AppState.h"
 #include "book/TamaLine.h"
+#include "book/TamaPair.h"
 #include "book/TamaSettle.h"
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
@@ -129,6 +130,7 @@ void TamaGridHeaderSet(int& row) {
     TamaGrid.SetColWidth(c, cols[c].width);
   }
   if (detail) TamaGrid.SetColWidth(Taxes, 0);
+  if (SayaTamaMode == 1 && !(TamaDispMode & (0x20 | 0x40 | 0x100))) TamaPairHeaderSet();
 }
 
 void TamaDayBoxFill(int year, int month, int day) {
@@ -993,6 +995,8 @@ platform::Status TamaGridDispCore() {
     TamaGridWidthFit();
     V.KouzaTotalsDue = true;
     V.KouzaGenkinNew = V.KouzaMMFNew = V.KouzaSonekiNew = 0;
+  } else if (SayaTamaMode == 1 && Closing()) {
+    status = TamaPairViewBuild(row);
   } else if (Closing()) {
     status = TamaKessanShow();
   } else {
@@ -1016,6 +1020,12 @@ platform::Status TamaGridDispCore() {
     }
     TamaKessanMode = 0;
     TamaTotalsClear();
+    if (SayaTamaMode == 1) {
+      // the pair book: its own sections; the account totals stay the plain book's
+      status = TamaPairViewBuild(row);
+      TamaGridReady = 1;
+      return status;
+    }
     {
       const TamaPstnIndexScope index;
       for (int32_t k = 1; k <= count; ++k) {

@@ -18,7 +18,10 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "book/KityoOps.h"
 #include "book/TamaBookCmd.h"
+#include "book/TamaPair.h"
+#include "book/TamaSort.h"
 #include "book/TamaStore.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
@@ -33,6 +36,8 @@
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
+#include "book/ui/KityoForm.h"
+#include "book/ui/TamaAssistForm.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
@@ -193,6 +198,12 @@ TTamaForm::TTamaForm() {
   Place(LabelGatuji, 440, 5, 230, 22);
   ButtonSayaTama = button("ButtonSayaTama", "鞘玉帳", &TTamaForm::ButtonSayaTamaClick);
   Place(ButtonSayaTama, 5, 30, 60, 22);
+  ButtonSayaHizukeJun = button("ButtonSayaHizukeJun", "鞘日付順", &TTamaForm::ButtonSayaHizukeJunClick);
+  Place(ButtonSayaHizukeJun, 65, 30, 60, 22);
+  ButtonSayaHizukeJun->hide();
+  ButtonTamaCyoTakudaiSyuKusyo =
+      button("ButtonTamaCyoTakudaiSyuKusyo", "拡大縮小", &TTamaForm::ButtonTamaCyoTakudaiSyuKusyoClick);
+  Place(ButtonTamaCyoTakudaiSyuKusyo, 740, 50, 70, 20);
   ButtonMeigaraSortSeiGyaku = button("ButtonMeigaraSortSeiGyaku", "銘柄正順", &TTamaForm::ButtonMeigaraSortSeiGyakuClick);
   Place(ButtonMeigaraSortSeiGyaku, 65, 30, 60, 22);
   ButtonDateSortSeiGyaku = button("ButtonDateSortSeiGyaku", "日付正順", &TTamaForm::ButtonDateSortSeiGyakuClick);
@@ -401,6 +412,21 @@ void TTamaForm::Show() {
     CheckBoxRiekiHikiate->setVisible(closing);
     CheckBoxRiekiHikiate->setChecked(V.RiekiHikiateChecked);
   }
+  // the pair book: its own title, the renumbering in place of the directions
+  {
+    const bool pair = SayaTamaMode == 1;
+    LabelTamaTitle->setText(Q(pair ? "鞘玉帳" : "玉 帳"));
+    ButtonSayaTama->setText(Q(pair ? "玉 帳" : "鞘玉帳"));
+    ButtonSayaHizukeJun->setVisible(pair);
+    ButtonMeigaraSortSeiGyaku->setVisible(!pair);
+    ButtonDateSortSeiGyaku->setVisible(!pair);
+    Place(ButtonAitaiDataShow, pair ? 125 : 185, 30, 60, 22);
+    if (pair) {
+      // the pair book's closings show the lines before the period on request
+      CheckBoxZenGetuShow->setVisible(closing);
+      CheckBoxMikesaikabukaDate->hide();
+    }
+  }
   // the lookups by order
   LabelCodeYobidasi->setVisible(!closing);
   LabelCodeYobidasi->setText(Q(stockOrder ? "銘柄表示行" : "取引日表示行"));
@@ -507,6 +533,7 @@ void TTamaForm::TamaChoClose() {
   SayaTeisu.RecordNo = CurAccountNo;
   platform::ReportStatus(SayaTeisuSave(), "玉帳");
   if (!TeisuFilePath.empty()) platform::ReportStatus(TeisuSave(TeisuFilePath), "玉帳");
+  if (FormExists(TamaAssistForm)) TamaAssistForm->Release();
   hide();
   deleteLater();
   TamaForm = nullptr;
@@ -592,7 +619,29 @@ void TTamaForm::ButtonAitaiDataShowClick() {
   Scroll(TamaGridRowKeep);
 }
 
-void TTamaForm::ButtonSayaTamaClick() { Tell(nav::NotAvailableText); }
+void TTamaForm::ButtonSayaTamaClick() {
+  TamaSayaTamaSwitch();
+  Rebuild();
+  if (FormExists(KityoForm)) nav::Call(nav::KityoDisp);
+}
+
+void TTamaForm::ButtonSayaHizukeJunClick() {
+  TamaSayaNoRenumber(true);
+  Rebuild();
+}
+
+void TTamaForm::ButtonTamaCyoTakudaiSyuKusyoClick() {
+  std::string caption;
+  const int32_t w = TamaZoomWidth(ButtonTamaCyoTakudaiSyuKusyo->x(), width(), caption);
+  ButtonTamaCyoTakudaiSyuKusyo->setText(Q(caption));
+  resize(w, height());
+}
+
+void TTamaForm::LookupsHide() {
+  for (QWidget* w : std::initializer_list<QWidget*>{LabelCodeYobidasi, EditYobidasiCode, EditYobidasiConame, ButtonJIkko,
+                                                    DateTimePicker1, CheckBox1})
+    w->hide();
+}
 
 void TTamaForm::DataCrctnClick() {
   const int row = TamaGridClickRow;
@@ -695,6 +744,11 @@ void TTamaForm::TamaGridMouseDown(int col, int row) {
     platform::ReportStatus(st, "玉帳");
     return;
   }
+  // column 0 picks the range of the assistant's range delete or line print
+  if (col == tamacol::Line && FormExists(TamaAssistForm) && TamaAssistForm->GridPick(row)) {
+    TamaGridView->Refresh();
+    return;
+  }
   switch (TamaRowCommand(col, row)) {
     case TamaRowAction::None:
       return;
@@ -717,8 +771,10 @@ void TTamaForm::TamaGridMouseDown(int col, int row) {
       nav::Open(nav::KityoDisp, tell);
       return;
     case TamaRowAction::SpreadChart:
-    case TamaRowAction::BalancePanel:
       Tell(nav::NotAvailableText);
+      return;
+    case TamaRowAction::BalancePanel:
+      TamaAssistFormGet()->ZandakaShow(TamaCurLine);
       return;
   }
 }
@@ -726,14 +782,12 @@ void TTamaForm::TamaGridMouseDown(int col, int row) {
 // ---- openers ----------------------------------------------------------------------------------
 
 void TamaChoOpen() {
-  if (SayaTamaMode == 1) {
-    // the pair book comes later: the stock book is shown
-    platform::ShowMessage(nav::NotAvailableText, "鞘玉帳");
-    SayaTamaMode = 0;
-  }
+  // the pair-mode opening shows the pair book (loading the book resets the switch)
+  const bool pair = SayaTamaMode == 1;
   if (!FormExists(TamaForm)) new TTamaForm;
   TTamaForm* f = TamaForm;
   platform::Status st = TamaChoOpenCore();
+  if (pair) SayaTamaMode = 1;
   V.NearaiJikaChecked = 1;
   QuoteModeCheck();
   f->Rebuild();
@@ -752,4 +806,5 @@ void RegisterBookWindows() {
   nav::Register(nav::TamaChoOpen, [](int32_t) { TamaChoOpen(); });
   nav::Register(nav::TamaGridDisp, [] { TamaGridDisp(); });
   nav::Register(nav::TamaLoad, [] { platform::ReportStatus(TamaLoad(), "玉帳"); });
+  RegisterTamaAssistWindows();
 }

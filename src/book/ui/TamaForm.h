@@ -33,6 +33,8 @@ class TTamaForm : public QMainWindow {
   QLabel* LabelTamaDir = nullptr;
   QLineEdit* KozaEdit = nullptr;
   QPushButton* ButtonSayaTama = nullptr;
+  QPushButton* ButtonSayaHizukeJun = nullptr;          // 鞘日付順 (pair book)
+  QPushButton* ButtonTamaCyoTakudaiSyuKusyo = nullptr;  // 拡大縮小
   QPushButton* ButtonMeigaraSortSeiGyaku = nullptr;
   QPushButton* ButtonDateSortSeiGyaku = nullptr;
   QPushButton* ButtonAitaiDataShow = nullptr;
@@ -82,6 +84,10 @@ class TTamaForm : public QMainWindow {
   void MeigaraJunClick();
   void AddLineClick();
   void ButtonSayaTamaClick();
+  void ButtonSayaHizukeJunClick();
+  void ButtonTamaCyoTakudaiSyuKusyoClick();
+  // The date and code lookups hidden (while the tax panel is open).
+  void LookupsHide();
   void ButtonAitaiDataShowClick();
   void ButtonMeigaraSortSeiGyakuClick();
   void ButtonDateSortSeiGyakuClick();

@@ -265,9 +265,9 @@ TEST_F(BookWindow, ThePairModeOpenerGetsThePairTitleScreenBack) {
   TamaCallerName = OpenerTag::SayaTitle;
   TamaChoOpen();
   ASSERT_TRUE(TamaForm);
-  EXPECT_TRUE(dialogs_.Saw(nav::NotAvailableText));  // the pair book is not there yet
-  EXPECT_EQ(0, SayaTamaMode);
-  EXPECT_EQ("玉 帳", TamaForm->LabelTamaTitle->text().toStdString());
+  EXPECT_FALSE(dialogs_.Saw(nav::NotAvailableText));  // the pair book is shown
+  EXPECT_EQ(1, SayaTamaMode);
+  EXPECT_EQ("鞘玉帳", TamaForm->LabelTamaTitle->text().toStdString());
   TamaForm->close();  // the close box
   QApplication::processEvents();
   EXPECT_TRUE(TamaForm.isNull());

@@ -1,0 +1,296 @@
+// The pair book and the book assistant dialog offscreen: the switch to the
+// pair book and back, each assistant panel from its command, the range picked
+// on the grid, the range delete from the dialog, the print and report buttons
+// through the navigator, and the zoom button.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "../BookFixture.h"
+#include "ScriptedDialogs.h"
+#include "app/Navigator.h"
+#include "book/TamaAssist.h"
+#include "book/TamaBookCmd.h"
+#include "book/ui/TamaAssistForm.h"
+#include "book/ui/TamaForm.h"
+#include "frame/ui/Velmora.h"
+#include "platform/Files.h"
+#include "platform/ui/TextGridView.h"
+#include "store/ListIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+using namespace book_test;
+using namespace tamacol;
+
+namespace {
+
+class BookAssistWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::ResetAllState();
+    dialogs_.AllowUnexpected(true);
+    oldDir_ = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir_.path()));
+    SetDataFolder(dir_.path());
+    platform::SetFixedClock(EncodeDay(2024, 6, 20), 20, 0);
+    RegisterFrameWindows();
+    RegisterBookWindows();
+    const struct { uint16_t code; const char* name; } stocks[] = {{1301, "極洋水産"}, {1302, "東和水産"}};
+    int i = 0;
+    for (auto s : stocks) {
+      ++i;
+      MeigaraList[i] = MeigaraRecordType{};
+      MeigaraList[i].Code = s.code;
+      MeigaraList[i].Name.Set(s.name);
+      MeigaraList[i].Slot = static_cast<uint16_t>(i);
+      MeigaraList[i].Tani = 100;
+    }
+    MeigaraList[i + 1] = MeigaraRecordType{};
+    MeigaraList[i + 1].Code = 9999;
+    MeigaraCount = i;
+    ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+    std::vector<TamaRecordType> recs = {
+        Make({.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 5), .kabuka = 2000000, .name = "鞘取元金"}),
+        Make({.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 2, 5), .kabuka = 50000, .kabusu = 1000,
+              .t = 500, .kesai = {4}, .kesaiVol = {1000}, .name = "極洋水産"}),
+        Make({.pstn = 3, .code = 1302, .kind = 3, .date = EncodeDay(2024, 2, 5), .kabuka = 40000, .kabusu = 1000,
+              .t = 400, .kesai = {5}, .kesaiVol = {1000}, .name = "東和水産"}),
+        Make({.pstn = 4, .code = 1301, .kind = 2, .date = EncodeDay(2024, 3, 5), .kabuka = 60000, .kabusu = 1000,
+              .kesai = {2}, .kesaiVol = {1000}, .name = "極洋水産"}),
+        Make({.pstn = 5, .code = 1302, .kind = 9, .date = EncodeDay(2024, 3, 5), .kabuka = 35000, .kabusu = 1000,
+              .kesai = {3}, .kesaiVol = {1000}, .name = "東和水産"}),
+    };
+    for (int k = 1; k <= 4; ++k) recs[static_cast<size_t>(k)].SayaNo = 24001;
+    for (int k = 0; k < 12; ++k)
+      recs.push_back(Make({.pstn = 10 + k, .code = 1301, .kind = 0, .date = EncodeDay(2024, 4, 1) + k,
+                           .kabuka = 50000, .kabusu = 100, .name = "極洋水産"}));
+    WriteBook(BookPath(1), Header(static_cast<uint16_t>(recs.size()), TamaBookFormatDate, 45000, "玉帳List"), recs);
+    CurAccountNo = 1;
+  }
+  void TearDown() override {
+    if (TamaForm) delete TamaForm.data();
+    if (VelmoraForm) delete VelmoraForm.data();
+    QApplication::processEvents();
+    QDir::setCurrent(oldDir_);
+    platform::SetClock(nullptr);
+    app::ResetAllState();
+  }
+  std::string BookPath(int account) const { return TamaKirokuFolder + TamaDefaultFileName(account); }
+  void Shot(QWidget* w, const std::string& name) {
+    const QImage img = w->grab().toImage();
+    ASSERT_FALSE(img.isNull());
+    img.save(QString::fromStdString(velmora_test::OutputDir() + "/" + name + ".png"));
+  }
+  void Press(int col, int row) {
+    platform::TextGridView* g = TamaForm->TamaGridView;
+    if (row > 0) g->SetTopRow(row);
+    QApplication::processEvents();
+    const QRect r = g->CellRect(col, row);
+    ASSERT_FALSE(r.isEmpty()) << col << "," << row;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
+  }
+  void Click(QWidget* parent, const char* name) {
+    auto* b = parent->findChild<QPushButton*>(name);
+    ASSERT_NE(nullptr, b) << name;
+    b->click();
+    QApplication::processEvents();
+  }
+  // The row showing line n in column 0.
+  int RowOfLine(int n) {
+    for (int r = 1; r < TamaGrid.RowCount(); ++r)
+      if (Trim(TamaGrid.Cell(Line, r)) == std::to_string(n)) return r;
+    return 0;
+  }
+  velmora_test::TempDir dir_;
+  velmora_test::ScriptedDialogs dialogs_;
+  QString oldDir_;
+};
+
+TEST_F(BookAssistWindow, ToThePairBookAndBack) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  EXPECT_EQ("玉 帳", TamaForm->LabelTamaTitle->text().toStdString());
+  TamaForm->ButtonSayaTama->click();
+  QApplication::processEvents();
+  EXPECT_EQ(1, SayaTamaMode);
+  EXPECT_EQ("鞘玉帳", TamaForm->LabelTamaTitle->text().toStdString());
+  EXPECT_EQ("玉 帳", TamaForm->ButtonSayaTama->text().toStdString());
+  EXPECT_FALSE(TamaForm->ButtonSayaHizukeJun->isHidden());
+  EXPECT_TRUE(TamaForm->ButtonDateSortSeiGyaku->isHidden());
+  EXPECT_EQ("鞘番号", TamaGrid.Cell(SayaNo, 0));
+  int loss = 0;
+  for (int r = 1; r < TamaGrid.RowCount(); ++r)
+    if (Trim(TamaGrid.Cell(Margin, r)) == "損益合計") loss = r;
+  ASSERT_GT(loss, 0);
+  EXPECT_EQ(150000, CommaTextToInt(DelComma(Trim(TamaGrid.Cell(Profit, loss)))));
+  Shot(TamaForm, "book_pair");
+  // 鞘日付順 keeps the numbers of a book already in order
+  TamaForm->ButtonSayaHizukeJun->click();
+  QApplication::processEvents();
+  EXPECT_EQ(1, SayaTamaMode);
+  TamaForm->ButtonSayaTama->click();
+  QApplication::processEvents();
+  EXPECT_EQ(0, SayaTamaMode);
+  EXPECT_EQ("玉 帳", TamaForm->LabelTamaTitle->text().toStdString());
+  EXPECT_TRUE(TamaForm->ButtonSayaHizukeJun->isHidden());
+  EXPECT_EQ(-1, TamaGrid.ColWidth(SayaNo));
+}
+
+TEST_F(BookAssistWindow, ThePairModeOpeningShowsThePairBook) {
+  SayaTamaMode = 1;
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  EXPECT_EQ(1, SayaTamaMode);
+  EXPECT_EQ("鞘玉帳", TamaForm->LabelTamaTitle->text().toStdString());
+  EXPECT_EQ("鞘番号", TamaGrid.Cell(SayaNo, 0));
+}
+
+TEST_F(BookAssistWindow, EachPanelFromItsCommand) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  struct Case {
+    const char* command;
+    const char* panel;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"TamaLineDelete", "GroupBoxKukanDEL", "指定区間消去"},
+      {"MenuTamaLinePrint", "PanelLinePrint", "特定行・頁印刷"},
+      {"TaxHandling", "PanelTaxSinkoku", "玉帳税務申告作成"},
+      {"YakujyoRead", "GroupBoxYakujyoMail", "約定ＭＡＩＬ収集"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(TamaForm->Run(c.command)) << c.command;
+    QApplication::processEvents();
+    ASSERT_TRUE(TamaAssistForm) << c.command;
+    EXPECT_TRUE(TamaAssistForm->isVisible());
+    EXPECT_EQ(c.caption, TamaAssistForm->windowTitle().toStdString());
+    for (const char* p : {"GroupBoxKukanDEL", "PanelLinePrint", "PanelTaxSinkoku", "GroupBoxYakujyoMail", "PanelTamaZandaka"}) {
+      QWidget* w = TamaAssistForm->findChild<QWidget*>(p);
+      ASSERT_NE(nullptr, w) << p;
+      EXPECT_EQ(std::string(p) == c.panel, !w->isHidden()) << c.command << " " << p;
+    }
+    QWidget* shown = TamaAssistForm->findChild<QWidget*>(c.panel);
+    EXPECT_EQ(QPoint(0, 0), shown->pos());
+    Shot(TamaAssistForm, std::string("book_assist_") + c.panel);
+  }
+  EXPECT_EQ(15, TamaAssistState.TamaKesaiKubunFilter);
+  // column 23 of a ledger row: the fixed balance
+  const int row = RowOfLine(3);
+  ASSERT_GT(row, 0);
+  TamaForm->TamaGridMouseDown(FixedBalance, row);
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaAssistForm);
+  EXPECT_FALSE(TamaAssistForm->PanelTamaZandaka->isHidden());
+  EXPECT_EQ("口座残高固定表示", TamaAssistForm->windowTitle().toStdString());
+  EXPECT_EQ(QSize(273, 119), TamaAssistForm->size());
+  EXPECT_EQ(Trim(TamaGrid.Cell(CashBalance, row)), TamaAssistForm->KozaZandaka->text().toStdString());
+  Shot(TamaAssistForm, "book_assist_PanelTamaZandaka");
+  // the tax panel: a report nobody builds yet says so
+  TamaForm->Run("TaxHandling");
+  QApplication::processEvents();
+  dialogs_.Clear();
+  Click(TamaAssistForm, "ButtonTaxSinkoku");
+  EXPECT_TRUE(dialogs_.Saw(nav::NotAvailableText));
+  EXPECT_EQ(0, TamaDispMode & 0x20);
+  // with the report registered the period and the flags go with it
+  int32_t got = -1;
+  nav::Register(nav::TamaZeimuSinkokuDisp, [&](int32_t doc) { got = doc; });
+  Click(TamaAssistForm, "ButtonStartNextYear");
+  Click(TamaAssistForm, "ButtonTaxSinkokuDocumnt");
+  EXPECT_EQ(1, got);
+  EXPECT_EQ(EncodeDay(2022, 1, 1), TamaAssistState.TamaZeimuFrom);
+  EXPECT_EQ(0x60, TamaDispMode & 0x60);
+  nav::Unregister(nav::TamaZeimuSinkokuDisp);
+}
+
+TEST_F(BookAssistWindow, ColumnZeroPicksTheRangeAndTheDialogDeletesIt) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  TamaForm->Run("TamaLineDelete");
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaAssistForm);
+  const int r8 = RowOfLine(8), r10 = RowOfLine(10);
+  ASSERT_GT(r8, 0);
+  Press(Line, r8);
+  EXPECT_EQ("開始", TamaGrid.Cell(Line, r8));
+  EXPECT_EQ("8", TamaAssistForm->EditDELStrtLine->text().toStdString());
+  Press(Line, r10);
+  EXPECT_EQ("終了", TamaGrid.Cell(Line, r10));
+  EXPECT_EQ("10", TamaAssistForm->EditDELEndLine->text().toStdString());
+  Shot(TamaForm, "book_assist_range_marks");
+  // 解除 puts the marks back and empties the fields
+  Click(TamaAssistForm, "ButtonKaijyo");
+  EXPECT_EQ(8, CommaTextToInt(Trim(TamaGrid.Cell(Line, r8))));
+  EXPECT_TRUE(TamaAssistForm->EditDELStrtLine->text().isEmpty());
+  // picked again and deleted: the book loses three lines, its backup is named
+  Press(Line, r8);
+  Press(Line, r10);
+  const int32_t before = TamaRecCount;
+  Click(TamaAssistForm, "ButtonExsec");
+  EXPECT_EQ(before - 3, TamaRecCount);
+  const std::string backup = TamaAssistForm->EditHozonFile->text().toStdString();
+  EXPECT_NE(std::string::npos, backup.find(DateToYyyymmdd(EncodeDay(2024, 6, 20))));
+  EXPECT_TRUE(platform::FileExists(backup));
+  EXPECT_EQ("終了", TamaAssistForm->ButtonStop->text().toStdString());
+  Click(TamaAssistForm, "ButtonStop");
+  EXPECT_FALSE(TamaAssistForm);
+}
+
+TEST_F(BookAssistWindow, LinePrintGoesThroughTheNavigator) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  TamaForm->Run("MenuTamaLinePrint");
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaAssistForm);
+  EXPECT_EQ("1", TamaAssistForm->EditPrintStrtLine->text().toStdString());
+  dialogs_.Input("3");
+  QTest::mouseClick(TamaAssistForm->EditPrintStrtLine, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ("3", TamaAssistForm->EditPrintStrtLine->text().toStdString());
+  dialogs_.Clear();
+  Click(TamaAssistForm, "ButtonPrintDo");
+  EXPECT_TRUE(dialogs_.Saw(nav::NotAvailableText));
+  int32_t from = 0, to = 0;
+  nav::Register(nav::TamaPrintRange, [&] {
+    from = TamaAssistState.TamaPrintStartLine;
+    to = TamaAssistState.TamaPrintEndLine;
+  });
+  Click(TamaAssistForm, "ButtonPrintDo");
+  EXPECT_EQ(3, from);
+  EXPECT_EQ(TamaGrid.RowCount() - 1, to);
+  nav::Unregister(nav::TamaPrintRange);
+  // 両面印刷 follows into the book window's box
+  TamaAssistForm->CheckBoxRyomen->click();
+  EXPECT_EQ(0, TamaAssistState.TamaRyomen);
+  EXPECT_EQ("片面印刷", TamaForm->CheckBoxRyomen->text().toStdString());
+}
+
+TEST_F(BookAssistWindow, TheZoomButtonNarrowsAndRestoresTheWindow) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  const int full = TamaForm->width();
+  QPushButton* zoom = TamaForm->ButtonTamaCyoTakudaiSyuKusyo;
+  ASSERT_LT(zoom->x() + 50, full);
+  zoom->click();
+  QApplication::processEvents();
+  EXPECT_EQ(zoom->x() + 50, TamaForm->width());
+  EXPECT_EQ("拡大", zoom->text().toStdString());
+  zoom->click();
+  QApplication::processEvents();
+  EXPECT_EQ(full, TamaForm->width());
+  EXPECT_EQ("縮小", zoom->text().toStdString());
+}
+
+}  // namespace
