@@ -64,6 +64,13 @@ class PrintRun {
     int sum = doc_ ? 35 : (job_.dispMode & (Zeimu | Haitou)) ? 45 : -5;
     for (int col = 0; col < g_.ColCount(); ++col) sum += std::max(0, g_.ColWidth(col));
     s_ = sum > 0 ? static_cast<float>(W_) / static_cast<float>(sum) : 1.0f;
+    // Each column advances by its width and 3 more: when that runs past the
+    // page, the scale is narrowed so the table keeps its right edge.
+    int units = 0;
+    for (int col = 0; col <= 32 && col < g_.ColCount(); ++col)
+      if (Printed(col)) units += g_.ColWidth(col) + 3;
+    if (units > 0 && s_ * static_cast<float>(units) > static_cast<float>(W_ - 4))
+      s_ = static_cast<float>(W_ - 4) / static_cast<float>(units);
     const int y0 = 2 * H + T;
     const int size = doc_ ? 5 : 7;
     c_.SetFontSize(size);
@@ -115,6 +122,14 @@ class PrintRun {
 
  private:
   void Rule(int x0, int y) { PrintFrameLine(c_, x0, y, W_, y); }
+  bool Printed(int col) const {
+    if (g_.ColWidth(col) <= 0) return false;
+    if (col == 1 && layout_ != Layout::Pair) return false;
+    return col < 29 || job_.linkDetail;
+  }
+  // The header's fixed offsets are dots of a 600 dpi printer: other
+  // resolutions keep the same distances on paper.
+  int Dots(int v) const { return PrintTrunc(static_cast<double>(v) * c_.PixelsPerInch() / 600.0); }
   void VRule(int x, int top, int H) { PrintFrameLine(c_, x, top, x, top + H); }
 
   bool TotalRow(int J) const {
@@ -197,9 +212,7 @@ class PrintRun {
     }
     for (int col = 0; col <= 32 && col < g_.ColCount(); ++col) {
       const int w = g_.ColWidth(col);
-      if (w <= 0) continue;
-      if (col == 1 && layout_ != Layout::Pair) continue;
-      if (col >= 29 && !job_.linkDetail) continue;
+      if (!Printed(col)) continue;
       const int advance = PrintTrunc(s_ * (w + 3));
       std::string text = g_.Cell(col, r);
       if (r == 0) {
@@ -267,16 +280,16 @@ class PrintRun {
       else Text(14, PrintTrunc(0.4 * width), PrintTrunc(T * 0.5), "税務申告");
       c_.SetFontSize(8);
       if (DateToYmKanji(job_.periodStart) != DateToYmKanji(job_.periodEnd)) {
-        c_.TextOut(PrintTrunc(0.55 * width), T - 50,
+        c_.TextOut(PrintTrunc(0.55 * width), T - Dots(50),
                    DateToKanji(job_.periodStart) + "～" + DateToKanji(job_.periodEnd) +
                        (haitou ? "期 配当／配当調整" : "期 株式損益"));
       } else if (!job_.periodLabel.empty()) {
-        c_.TextOut(PrintTrunc(0.55 * width), T - 50, job_.periodLabel);
+        c_.TextOut(PrintTrunc(0.55 * width), T - Dots(50), job_.periodLabel);
       }
       c_.TextOut(PrintTrunc(0.02 * width), PrintTrunc(T * 0.5), account);
-      Text(7, PrintTrunc(0.8 * width), T + 20, PrintDate(job_.today));
-      if (doc_) c_.TextOut(PrintTrunc(0.48 * width), PrintTrunc((pageH_ - 1) * 0.98) - 20, pageText);
-      else c_.TextOut(xRight - 120, T - 20, pageText);
+      Text(7, PrintTrunc(0.8 * width), T + Dots(20), PrintDate(job_.today));
+      if (doc_) c_.TextOut(PrintTrunc(0.48 * width), PrintTrunc((pageH_ - 1) * 0.98) - Dots(20), pageText);
+      else c_.TextOut(xRight - Dots(120), T - Dots(20), pageText);
       return;
     }
     Text(16, PrintTrunc(0.4 * width), PrintTrunc(T * 0.5), job_.pair ? "鞘 玉 帳" : "玉 帳");
@@ -284,14 +297,14 @@ class PrintRun {
       Text(12, PrintTrunc(0.5 * width), T,
            std::to_string(job_.closingYear) + "年 " + std::to_string(job_.closingMonth) + "月期決算");
       if (job_.shiteibi)
-        Text(9, PrintTrunc(0.5 * width) + 1100, T,
+        Text(9, PrintTrunc(0.5 * width) + Dots(1100), T,
              std::to_string(MonthOf(job_.today)) + "月" + std::to_string(DayOf(job_.today)) + "日現在時価");
     } else if (job_.dispMode & Yearly) {
       Text(16, PrintTrunc(0.5 * width), T, std::to_string(job_.closingYear) + "年次決算");
     }
     Text(10, PrintTrunc(0.02 * width), PrintTrunc(T * 0.5), account);
-    Text(8, PrintTrunc(0.8 * width), T + 20, PrintDate(job_.today));
-    c_.TextOut(xRight - 120, T - 20, pageText);
+    Text(8, PrintTrunc(0.8 * width), T + Dots(20), PrintDate(job_.today));
+    c_.TextOut(xRight - Dots(120), T - Dots(20), pageText);
   }
 
   TamaPrintJob& job_;

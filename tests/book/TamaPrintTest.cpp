@@ -103,6 +103,7 @@ TEST(TamaPrint, AccountText) {
 
 TEST(TamaPrint, MoreLinesThanAPageGoOnBothSidesAndThePrinterIsPutBack) {
   RecordingPrinter printer;
+  printer.ppi = 600;
   printer.Setup().orientation = platform::Orientation::Portrait;
   printer.Setup().paper = platform::PaperSize::B5;
   printer.Setup().duplex = platform::Duplex::AsPrinter;
@@ -120,6 +121,7 @@ TEST(TamaPrint, MoreLinesThanAPageGoOnBothSidesAndThePrinterIsPutBack) {
   EXPECT_EQ(platform::Duplex::TwoSided, doc.setup.duplex);
   EXPECT_EQ(platform::Orientation::Landscape, doc.setup.orientation);
   EXPECT_EQ(platform::PaperSize::A4, doc.setup.paper);
+  // the page header of a 600 dpi printer
   EXPECT_NE(-1, YOf(doc.pages[0], "R50"));
   EXPECT_EQ(-1, YOf(doc.pages[0], "R51"));
   EXPECT_NE(-1, YOf(doc.pages[2], "R120"));
@@ -176,6 +178,7 @@ TEST(TamaPrint, ATotalRowGetsADoubleRuleAndPushesTheRowsBelowDown) {
 // Portrait 2400 x 3400, 100 lines a page, page numbers at the foot.
 TEST(TamaPrint, TheSubmissionDocumentIsPortraitWithPageNumbersAtTheFoot) {
   RecordingPrinter printer;
+  printer.ppi = 600;
   TextGrid g = BookGrid(130);
   g.Set(4, 131, "譲渡の為の委");
   g.Set(3, 120, "");  // a row without a code does not end a report
@@ -199,6 +202,8 @@ TEST(TamaPrint, TheSubmissionDocumentIsPortraitWithPageNumbersAtTheFoot) {
   EXPECT_NE(nullptr, Find(doc.pages[0], "2023年1月1日～2023年12月31日期 株式損益"));
   EXPECT_NE(-1, YOf(doc.pages[0], "R100"));
   EXPECT_EQ(-1, YOf(doc.pages[0], "R101"));
+  // the table keeps inside the page
+  for (const auto& l : doc.lines[0]) EXPECT_LE(std::max(l.x1, l.x2), 2400);
   // no second left rule in the document
   EXPECT_TRUE(VerticalRuleAt(doc.lines[0], 1));
   EXPECT_FALSE(VerticalRuleAt(doc.lines[0], 3));

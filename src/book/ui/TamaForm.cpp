@@ -20,6 +20,7 @@
 #include "app/Navigator.h"
 #include "book/TamaBookCmd.h"
 #include "book/TamaStore.h"
+#include "book/ui/TamaPrintCmd.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "frame/StartUp.h"
@@ -734,6 +735,7 @@ void TamaGridDisp() {
 }
 
 void RegisterBookWindows() {
+  RegisterTamaPrintCommands();
   nav::Register(nav::TamaChoOpen, [](int32_t) { TamaChoOpen(); });
   nav::Register(nav::TamaGridDisp, [] { TamaGridDisp(); });
   nav::Register(nav::TamaLoad, [] { platform::ReportStatus(TamaLoad(), "玉帳"); });
