@@ -23,8 +23,16 @@ TamaAssistStateType& A() { return TamaState.Assist; }
 
 int64_t Trunc(double v) { return static_cast<int64_t>(v); }
 
-// Thousands separators, blanks in front up to width + 1.
-std::string Fig(int64_t v, int width) { return PadLeft(AddComma(std::to_string(v)), width); }
+// Thousands separators (any 64-bit value), blanks in front up to width + 1.
+std::string Fig(int64_t v, int width) {
+  const std::string digits = std::to_string(v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v));
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return PadLeft(v < 0 ? "-" + out : out, width);
+}
 
 void Put(int row, int col, std::string text) { TamaGrid.Set(col, row, std::move(text)); }
 bool Filled(int row, int col) { return !TamaGrid.Cell(col, row).empty(); }

@@ -262,6 +262,22 @@ TEST(TamaZeimu, OneFullBuyBackKeepsTheWholeAdjustment) {
   EXPECT_EQ(0, TamaGrid.ColWidth(23));
 }
 
+TEST(TamaZeimu, SumsPastThirtyTwoBitsDoNotWrap) {
+  DataFolderFixture f;
+  Book({{.pstn = 1, .code = 1301, .kind = 2, .date = 45010, .kabuka = 1000000, .kabusu = 200000},
+        {.pstn = 2, .code = 1332, .kind = 2, .date = 45020, .kabuka = 1000000, .kabusu = 200000}});
+  TamaState.Assist = {};
+  TamaState.Assist.TamaZeimuFrom = kFrom;
+  TamaState.Assist.TamaZeimuTo = kTo;
+  TamaZeimuSinkokuDisp(false);
+  int proceeds = 0;
+  for (int r = 1; r < TamaGrid.RowCount(); ++r)
+    if (TamaGrid.Cell(4, r) == "譲渡による収") proceeds = r;
+  ASSERT_NE(0, proceeds);
+  EXPECT_EQ("4,000,000,000", Trim(TamaGrid.Cell(9, proceeds)));
+  EXPECT_EQ("4,000,000,000", Trim(TamaGrid.Cell(18, proceeds)));
+}
+
 // ---- the dividend report and CSV -----------------------------------------------------
 
 struct DividendBook : DataFolderFixture {

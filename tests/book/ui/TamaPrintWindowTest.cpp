@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "../BookFixture.h"
+#include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
 #include "book/TamaReport.h"
@@ -167,6 +168,29 @@ TEST_F(TamaPrintWindow, ARangeFromTheAssistantAndTheCsv) {
   EXPECT_TRUE(platform::FileExists(path));
   EXPECT_TRUE(dialogs_.Saw(path + "\r\r終わったよ！"));
   EXPECT_EQ(2, TamaDispMode & 3);  // the book is in stock order and shown so
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TamaPrintWindow, AFailedJobChangesNothingAndTheScreenComesBack) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  ASSERT_TRUE(nav::Call(nav::TamaHaitouTyoseiDisp, 0));
+  {
+    velmora_test::RecordingPrinter printer;
+    printer.refuse = true;
+    printer.Setup().orientation = platform::Orientation::Portrait;
+    dialogs_.Yes();
+    ASSERT_TRUE(nav::Call(nav::TamaPrintAll));
+    EXPECT_TRUE(dialogs_.Saw("プリンターが使えません。"));
+    EXPECT_EQ(platform::Orientation::Portrait, printer.Setup().orientation);
+    EXPECT_EQ(platform::Duplex::AsPrinter, printer.Setup().duplex);
+    EXPECT_EQ(0, printer.begun);
+  }
+  EXPECT_EQ(tamamode::StockOrder | tamamode::Haitou, TamaDispMode);
+  EXPECT_EQ("一般口座配当調整金", TamaGrid.Cell(4, 2));
 }
 
 }  // namespace
