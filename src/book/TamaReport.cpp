@@ -70,6 +70,7 @@ void ReportStart(int& row) {
 void ReportEnd(int row) {
   TamaGrid.SetRowCount(row + 4);
   for (int r = row + 1; r < TamaGrid.RowCount(); ++r) TamaGrid.ClearRow(r);
+  TamaViewState.TamaGridHeightRows = row > 39 ? 41 : row + 1;
   TamaGridReady = 1;
 }
 
@@ -521,6 +522,15 @@ void TamaReportColumnsSet(TextGrid& g, int32_t mode) {
 std::string TamaReportPeriodLabel(int32_t from, int32_t to, int32_t kouza) {
   if (kouza != 0 && kouza != 1) return "";
   return DateToKanji(from) + "～" + DateToKanji(to) + "期 " + KouzaName(kouza) + "税務申告";
+}
+
+bool TamaReportDateHeaderClick() {
+  if (!(TamaDispMode & (tamamode::Zeimu | tamamode::Haitou))) return false;
+  TamaUkewatashiMode = TamaUkewatashiMode ? 0 : 1;
+  const bool document = TamaDispMode & tamamode::Document;
+  if (TamaDispMode & tamamode::Zeimu) TamaZeimuSinkokuDisp(document);
+  else TamaHaitouTyoseiDisp(document);
+  return true;
 }
 
 // ---- the tax-filing report ---------------------------------------------------------

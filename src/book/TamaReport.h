@@ -53,6 +53,10 @@ void TamaZeimuSinkokuDisp(bool document);
 // The dividend-adjustment report for the same period and account type.
 void TamaHaitouTyoseiDisp(bool document);
 
+// A press on the date heading while a report is shown: the date basis
+// switches and the report is built again. False (nothing done) in other views.
+bool TamaReportDateHeaderClick();
+
 // The dividend CSV's path in the data folder's 株価 folder.
 std::string TamaHaitouCsvPath(int32_t from, int32_t to, int32_t kouza, int32_t today);
 // The dividend CSV's text (UTF-8, CR LF): the header and one line per

@@ -86,6 +86,8 @@ void TamaPrint(bool whole, bool nearai) {
 void RegisterTamaPrintCommands() {
   nav::Register(nav::TamaPrintAll, [] { platform::RunCommand([] { TamaPrint(true); }); });
   nav::Register(nav::TamaPrintRange, [] { platform::RunCommand([] { TamaPrint(false); }); });
+  nav::Register(nav::TamaPrintLastPage, [] { platform::RunCommand([] { TamaPrint(false); }); });
+  nav::Register(nav::TamaNearaiPrint, [] { platform::RunCommand([] { TamaPrint(false, true); }); });
   nav::Register(nav::TamaPrintSettei, [] { platform::Printer().SetupDialog(); });
   nav::Register(nav::TamaZeimuSinkokuDisp, [](int32_t document) {
     TamaZeimuSinkokuDisp(document != 0);

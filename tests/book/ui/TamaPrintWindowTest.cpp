@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QDir>
 #include <regex>
 
@@ -16,6 +17,7 @@
 #include "book/ui/TamaForm.h"
 #include "book/ui/TamaPrintCmd.h"
 #include "frame/ui/Velmora.h"
+#include "platform/VirtualKeys.h"
 #include "platform/ui/QtPrinter.h"
 #include "platform/ui/TextGridView.h"
 #include "util/DateCalc.h"
@@ -126,6 +128,13 @@ TEST_F(TamaPrintWindow, ReportsShowInTheGridAndPrintInTheirLayout) {
   EXPECT_EQ(TamaReportPeriodLabel(TamaState.Assist.TamaZeimuFrom, TamaState.Assist.TamaZeimuTo, 0),
             TamaForm->LabelTamaDir->text().toStdString());
   EXPECT_EQ("　 現物買", TamaForm->TamaGridView->Grid()->Cell(8, 0));
+  // the date heading switches the report's date basis and builds it again
+  TamaForm->TamaGridMouseDown(2, 0);
+  EXPECT_EQ(1, TamaUkewatashiMode);
+  EXPECT_EQ("受渡日", TamaGrid.Cell(2, 0));
+  EXPECT_EQ("現物売", TamaGrid.Cell(4, 3));
+  TamaForm->TamaGridMouseDown(2, 0);
+  EXPECT_EQ(0, TamaUkewatashiMode);
   dialogs_.Yes();
   EXPECT_EQ(4, PrintToPdf("tama_print_tax.pdf", [] { ASSERT_TRUE(nav::Call(nav::TamaPrintAll)); }));
   EXPECT_TRUE(dialogs_.Saw("税務申告資料全頁を両面印刷します"));
@@ -159,6 +168,13 @@ TEST_F(TamaPrintWindow, ARangeFromTheAssistantAndTheCsv) {
   dialogs_.Yes();
   EXPECT_EQ(1, PrintToPdf("tama_print_range.pdf", [] { ASSERT_TRUE(nav::Call(nav::TamaPrintRange)); }));
   EXPECT_TRUE(dialogs_.Saw("玉帳(指定頁）を片面印刷します"));
+  // Shift+F11 prints the last range again; its menu item is hidden
+  dialogs_.Clear();
+  dialogs_.No();
+  EXPECT_TRUE(TamaForm->FormKeyDown(platform::VK_F11, platform::ssShift));
+  EXPECT_TRUE(dialogs_.Saw("玉帳(指定頁）を片面印刷します"));
+  EXPECT_EQ(3, TamaState.Assist.TamaPrintStartLine);
+  EXPECT_FALSE(TamaForm->findChild<QAction*>("TamaPrintLastPage")->isVisible());
 
   dialogs_.Clear();
   ASSERT_TRUE(nav::Call(nav::TamaHaitouCsvWrite));
