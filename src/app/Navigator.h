@@ -299,6 +299,8 @@ NAV_KEY(TamaPrintRange, void());                        // print the chosen line
 NAV_KEY(TamaZeimuSinkokuDisp, void(int32_t document));  // tax-filing report; 1: the submission document
 NAV_KEY(TamaHaitouTyoseiDisp, void(int32_t document));  // dividend-adjustment report; 1: the submission document
 NAV_KEY(TamaHaitouCsvWrite, void());                    // 配当調整抽出
+NAV_KEY(TamaPrintLastPage, void());                     // 最終頁印刷: the last range again
+NAV_KEY(TamaNearaiPrint, void());                       // 未決裁値洗印刷: the pair book's open positions
 NAV_KEY(TamaSimSeisekiWrite, void());                   // 採録実行: book trades to a results book
 // The results book in stock mode: its rows computed again; its window shown.
 NAV_KEY(KabukaSimCalc, void());

@@ -11,8 +11,9 @@ namespace platform {
 
 enum class Orientation { Portrait, Landscape };
 enum class PaperSize { A4, A3, B4, B5, Letter };
-// Two-sided printing of the next document: as the printer is set, or one-sided.
-enum class Duplex { AsPrinter, OneSided };
+// Two-sided printing of the next document: as the printer is set, one-sided,
+// or on both sides (turned on the long edge).
+enum class Duplex { AsPrinter, OneSided, TwoSided };
 
 // Paper of the next document. Margins in millimetres.
 struct PageSetup {

@@ -17,6 +17,13 @@ class RecordingCanvas : public platform::Canvas {
     bool operator==(const Text&) const = default;
   };
   std::vector<Text> texts;
+  // Lines drawn (MoveTo then LineTo), and the resolution the canvas reports.
+  struct Line {
+    int x1, y1, x2, y2;
+    bool operator==(const Line&) const = default;
+  };
+  std::vector<Line> lines;
+  int ppi = 96;
 
   RecordingCanvas(int width, int height) : width_(width), height_(height) {}
 
@@ -42,7 +49,7 @@ class RecordingCanvas : public platform::Canvas {
   void SetFontName(const std::string& name) override { fontName_ = name; }
   void SetFontSize(int points) override {
     fontSize_ = points;
-    fontHeight_ = -points * 96 / 72;
+    fontHeight_ = -points * ppi / 72;
   }
   void SetFontHeight(int height) override { fontHeight_ = height; }
   void SetFontColor(platform::Color c) override { fontColor_ = c; }
@@ -52,10 +59,13 @@ class RecordingCanvas : public platform::Canvas {
   int FontSize() const override { return fontSize_; }
   int FontHeight() const override { return fontHeight_; }
   bool FontBold() const override { return bold_; }
-  int PixelsPerInch() const override { return 96; }
+  int PixelsPerInch() const override { return ppi; }
 
   void MoveTo(int x, int y) override { pos_ = {x, y}; }
-  void LineTo(int x, int y) override { pos_ = {x, y}; }
+  void LineTo(int x, int y) override {
+    lines.push_back({pos_.x, pos_.y, x, y});
+    pos_ = {x, y};
+  }
   platform::Point PenPos() const override { return pos_; }
   void SetPixel(int, int, platform::Color) override {}
   platform::Color GetPixel(int, int) const override { return platform::clInvalid; }

@@ -14,6 +14,8 @@ namespace velmora_test {
 using PrintedPage = std::vector<RecordingCanvas::Text>;
 struct PrintedDocument {
   std::vector<PrintedPage> pages;
+  std::vector<std::vector<RecordingCanvas::Line>> lines;  // lines drawn, page by page
+  platform::PageSetup setup;                             // the settings it was printed with
 };
 
 // Installs itself; documents go to a RecordingCanvas of w x h pixels
@@ -26,6 +28,7 @@ class RecordingPrinter : public platform::PrinterService {
   std::vector<PrintedDocument> documents;  // finished documents
   int begun = 0, aborted = 0;
   bool refuse = false;  // BeginDoc fails (no printer)
+  int ppi = 96;         // resolution of the pages
 
   platform::PageSetup& Setup() override { return setup_; }
   bool SetupDialog() override { return true; }
@@ -34,7 +37,9 @@ class RecordingPrinter : public platform::PrinterService {
     ++begun;
     const bool land = setup_.orientation == platform::Orientation::Landscape;
     canvas_ = std::make_unique<RecordingCanvas>(land ? h_ : w_, land ? w_ : h_);
+    canvas_->ppi = ppi;
     current_ = {};
+    current_.setup = setup_;
     return true;
   }
   platform::Canvas* PageCanvas() override { return canvas_.get(); }
@@ -43,7 +48,9 @@ class RecordingPrinter : public platform::PrinterService {
   void NewPage() override {
     if (!canvas_) return;
     current_.pages.push_back(canvas_->texts);
+    current_.lines.push_back(canvas_->lines);
     canvas_->texts.clear();
+    canvas_->lines.clear();
   }
   bool EndDoc() override {
     if (!canvas_) return false;

@@ -22,7 +22,9 @@
 #include "book/TamaBookCmd.h"
 #include "book/TamaPair.h"
 #include "book/TamaSort.h"
+#include "book/TamaReport.h"
 #include "book/TamaStore.h"
+#include "book/ui/TamaPrintCmd.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "frame/StartUp.h"
@@ -84,6 +86,8 @@ const Deferred kDeferred[] = {
     {"TamaPrintAll", "全頁印刷", nav::TamaPrintAll, "F11印刷"},
     {"MenuTamaLinePrint", "特定行・頁印刷", nav::TamaPrintLines, "F11印刷"},
     {"TamaPrintSettei", "印刷設定", nav::TamaPrintSettei, "F11印刷"},
+    {"TamaPrintLastPage", "最終頁印刷", nav::TamaPrintLastPage, "F11印刷"},  // hidden, Shift+F11
+    {"MenuNearaiPrint", "未決裁値洗印刷", nav::TamaNearaiPrint, "F11印刷"},   // hidden, Ctrl+F11
     {"TamaLineDelete", "Del 売買行消去", nav::TamaRangeDeleteOpen, ""},
     {"YakujyoRead", "約定ＭＡＩＬ読込", nav::TamaYakujyoMailOpen, "管理"},
     {"HokokuRead", "売買報告資金移動読込記帳", nav::TamaHokokuRead, "管理"},
@@ -108,7 +112,7 @@ const KeyBind kKeys[] = {
     {platform::VK_F6, 0, "YearKessan"},         {platform::VK_F7, 0, "DataCrctn"},
     {platform::VK_F8, 0, "MeigaraJun"},         {platform::VK_F9, 0, "AddLine"},
     {platform::VK_F10, 0, "TamaPrintSettei"},   {platform::VK_F11, 0, "TamaPrintAll"},
-    {platform::VK_F11, platform::ssCtrl, "TamaPrintAll"},
+    {platform::VK_F11, platform::ssShift, "TamaPrintLastPage"}, {platform::VK_F11, platform::ssCtrl, "MenuNearaiPrint"},
     {platform::VK_DELETE, 0, "TamaLineDelete"}, {platform::VK_F12, 0, "TextRead"},
     {platform::VK_F12, platform::ssShift, "TextWrite"},
 };
@@ -146,6 +150,7 @@ TTamaForm::TTamaForm() {
     a->setObjectName(d.name);
     const nav::Key<void()> key = d.key;
     connect(a, &QAction::triggered, this, [this, key] { nav::Open(key, [this](const std::string& s) { Tell(s); }); });
+    if (std::string(d.name) == "TamaPrintLastPage" || std::string(d.name) == "MenuNearaiPrint") a->setVisible(false);
     if (std::string(d.caption) == "税務申告") {
       QAction* k = menuOf("管理")->addAction(Q("口座管理"));
       k->setObjectName("KouzaKanri");
@@ -739,6 +744,7 @@ void TTamaForm::TamaGridMouseDown(int col, int row) {
   if (col < 0 || row < 0) return;
   auto tell = [this](const std::string& s) { Tell(s); };
   if (row == 0) {
+    if (col == tamacol::Date && TamaReportDateHeaderClick()) return Show();
     platform::Status st;
     if (TamaHeaderCommand(col, st)) Show();
     platform::ReportStatus(st, "玉帳");
@@ -803,6 +809,7 @@ void TamaGridDisp() {
 }
 
 void RegisterBookWindows() {
+  RegisterTamaPrintCommands();
   nav::Register(nav::TamaChoOpen, [](int32_t) { TamaChoOpen(); });
   nav::Register(nav::TamaGridDisp, [] { TamaGridDisp(); });
   nav::Register(nav::TamaLoad, [] { platform::ReportStatus(TamaLoad(), "玉帳"); });

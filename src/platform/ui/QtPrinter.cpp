@@ -75,6 +75,7 @@ void QtPrinterService::ApplySetup(QPrinter& p) const {
   p.setFullPage(false);
   p.setPageLayout(LayoutOf(setup_));
   if (setup_.duplex == Duplex::OneSided) p.setDuplex(QPrinter::DuplexNone);
+  else if (setup_.duplex == Duplex::TwoSided) p.setDuplex(QPrinter::DuplexLongSide);
 }
 
 void QtPrinterService::ReadSetup(const QPrinter& p) {

@@ -241,7 +241,7 @@ TEST_F(BookWindow, LaterWindowsAreToldAsNotYetAvailable) {
   Key(platform::VK_F9);
   EXPECT_TRUE(dialogs_.Saw(nav::NotAvailableText));
   dialogs_.Clear();
-  ASSERT_TRUE(TamaForm->Run("TamaPrintAll"));
+  ASSERT_TRUE(TamaForm->Run("TamaDupRemove"));
   EXPECT_TRUE(dialogs_.Saw(nav::NotAvailableText));
 
   // with the entry window there, F9 hands it a new line after the last
