@@ -666,7 +666,7 @@ platform::Result<ImportOutcome> Broker2KihoFolderRead(const std::string& folderI
   // forecast row is dated 0.
   for (int32_t code = std::max(start, 0); code <= 9998 && run.IssueDate == 0; ++code) {
     const std::string path = F + Broker2PageName(code);
-    if (!platform::FileExists(path) || MeigaraIndexFind(code) == MeigaraNotFound) continue;
+    if (MeigaraIndexFind(code) == MeigaraNotFound || !platform::FileExists(path)) continue;
     auto text = Broker2PageText(path);
     if (!text) return text.status();
     if (Holds(text.Value(), PageErrorFolderName)) continue;

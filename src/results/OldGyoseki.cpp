@@ -2,7 +2,9 @@
 // read day by day after the day the header record of the first results file
 // holds, up to today.
 #include <cmath>
+#include <cctype>
 #include <cstring>
+#include <map>
 
 #include "app/AppState.h"
 #include "platform/Clock.h"
@@ -276,6 +278,17 @@ platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
   const int32_t today = platform::Today();
   int days = 0, lines = 0;
   CurMeigaraIndex = 0;
+  // The day files there are, by their lower-case names (one look at the folder).
+  std::map<std::string, std::string> files;
+  for (const std::string& n : platform::FindFiles(DataFolder + "株価", "G*.*")) {
+    std::string low = n;
+    for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    files.emplace(low, n);
+  }
+  auto present = [&](const std::string& low) -> std::string {
+    const auto it = files.find(low);
+    return it == files.end() ? std::string() : it->second;
+  };
   while (true) {
     ++days;
     ++d;
@@ -285,13 +298,14 @@ platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
     }
     if (d > today) break;
     const std::string yymmdd = ZeroPad2(YearOf(d) % 100) + ZeroPad2(MonthOf(d)) + ZeroPad2(DayOf(d));
-    std::string path = DataFolder + "株価/G" + yymmdd + ".DAT";
     bool csv = false;
-    if (!platform::FileExists(path)) {
-      path = DataFolder + "株価/G" + yymmdd + ".Csv";
+    std::string name = present("g" + yymmdd + ".dat");
+    if (name.empty()) {
+      name = present("g" + yymmdd + ".csv");
       csv = true;
-      if (!platform::FileExists(path)) continue;
+      if (name.empty()) continue;
     }
+    const std::string path = DataFolder + "株価/" + name;
     draw(300, 20, "I : " + std::to_string(days) + " : " + platform::ExtractFileName(path) + Spaces(10));
     bool stopped = false;
     if (auto s = DayFileRead(path, csv, d, lines, stopped, ui); !s) return s;

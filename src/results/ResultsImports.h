@@ -123,7 +123,10 @@ struct EquityRatioValues {
   std::optional<float> Ratio;   // stored ratio, when any
   std::optional<int32_t> Bps;   // stored BPS, when any
   bool Excluded = false;        // a BPS of 0 or less was met
+  bool Stopped = false;         // the user stopped before the last line
 };
-platform::Result<EquityRatioValues> EquityRatioParse(const std::vector<std::string>& lines, const std::string& file);
+// Applies one file's lines to MeigaraData and the list entry `index` (0: none).
+platform::Result<EquityRatioValues> EquityRatioApply(const std::vector<std::string>& lines, const std::string& file,
+                                                     int32_t index, const KihoUi* ui);
 // F9 over the codes s..e.
 platform::Result<ImportOutcome> EquityRatioRead(int32_t s, int32_t e, const KihoUi& ui);
