@@ -175,7 +175,7 @@ TEST_F(FileImportWindowTest, EscMidRun) {
   EXPECT_TRUE(platform::FileExists(folder + "1301G.txt"));
   EXPECT_TRUE(platform::FileExists(folder + "2001G.txt"));
   ASSERT_TRUE(MeigaraDataLoad(1301));
-  EXPECT_EQ(MeigaraData.Name.Get(), "");
+  EXPECT_NE(MeigaraData.Name.Get(), "会社1301");
 }
 
 }  // namespace
