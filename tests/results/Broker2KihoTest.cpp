@@ -222,6 +222,28 @@ TEST_F(Broker2Test, EndlessAndOverlongPagesEnd) {
   EXPECT_EQ(m.Value().Read, 1);
 }
 
+TEST_F(Broker2Test, TheIssueIsKnownBeforeTheFirstPage) {
+  // 1301's page does not name the issue; 2001's does. 1301's forecast row
+  // still gets the issue date, and only 2001 takes it as its input date.
+  std::string first = PageUtf8(PageSpec{});
+  first.erase(0, first.find("<td>1301</td>"));
+  Put(1301, first);
+  PageSpec second;
+  second.code = "2001";
+  Put(2001, PageUtf8(second));
+  auto r = Run();
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(r.Value().Read, 2);
+  ASSERT_TRUE(MeigaraListLoad());
+  Load(1301);
+  const auto* f = Find(101, 200, Day(2024, 3, 31));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Kubun, Day(2024, 4, 1));
+  EXPECT_NE(MeigaraData.GyosekiNyuryokubi, Day(2024, 4, 1));
+  Load(2001);
+  EXPECT_EQ(MeigaraData.GyosekiNyuryokubi, Day(2024, 4, 1));
+}
+
 TEST_F(Broker2Test, StartCodeOfThePickedName) {
   EXPECT_EQ(Broker2StartCodeOf("/x/業績誌7203.txt").Value(), 7203);
   EXPECT_FALSE(Broker2StartCodeOf("/x/page.txt"));

@@ -149,6 +149,18 @@ TEST_F(OldFilesTest, HeaderZeroStartsAfterNewYear96AndBadNumbersStop) {
   EXPECT_FALSE(platform::FileExists(DataFolder + "株価/G960102.DAT"));
 }
 
+TEST_F(OldFilesTest, AFileThatCannotMoveStaysInPlace) {
+  PutDay("G990104.DAT", {DatLine(1301, "a", "1000", "100", "0", "1999/1/4")});
+  // Something that is no file holds the name in the old-results folder.
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "Ｇ旧業績/G990104.DAT/x"));
+  auto r = GyosekiImportDatesDisp(ui_);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_TRUE(platform::FileExists(DataFolder + "株価/G990104.DAT"));
+  GyosekiHeaderDates dates;
+  ASSERT_TRUE(GyosekiHeaderRead(dates));
+  EXPECT_EQ(dates.Gyoseki, Day(1999, 1, 4));
+}
+
 // ---- the publisher's exports -----------------------------------------------------------
 
 std::vector<std::string> Export(const std::string& codeLine, const std::string& market, const std::string& shares,
