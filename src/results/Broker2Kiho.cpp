@@ -662,11 +662,12 @@ platform::Result<ImportOutcome> Broker2KihoFolderRead(const std::string& folderI
     if (ui.Draw) ui.Draw(x, y, t);
   };
   Broker2Run run;
+  const FolderNames pages(F, "*.txt");
   // The issue comes first, from the first page that names it, so that no
   // forecast row is dated 0.
   for (int32_t code = std::max(start, 0); code <= 9998 && run.IssueDate == 0; ++code) {
-    const std::string path = F + Broker2PageName(code);
-    if (MeigaraIndexFind(code) == MeigaraNotFound || !platform::FileExists(path)) continue;
+    const std::string path = pages.Path(Broker2PageName(code));
+    if (MeigaraIndexSearch(code) == MeigaraNotFound || path.empty()) continue;
     auto text = Broker2PageText(path);
     if (!text) return text.status();
     if (Holds(text.Value(), PageErrorFolderName)) continue;
@@ -680,10 +681,10 @@ platform::Result<ImportOutcome> Broker2KihoFolderRead(const std::string& folderI
       out.Stopped = true;
       break;
     }
-    const int32_t idx = MeigaraIndexFind(code);
+    const int32_t idx = MeigaraIndexSearch(code);
     if (idx == MeigaraNotFound) continue;
-    const std::string path = F + Broker2PageName(code);
-    if (!platform::FileExists(path)) continue;
+    const std::string path = pages.Path(Broker2PageName(code));
+    if (path.empty()) continue;
     const MeigaraRecordType& e = MeigaraList[idx];
     CurMeigaraIndex = idx;
     CurMeigaraCode = e.Code;

@@ -1,5 +1,7 @@
 #include "results/ImportText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -132,6 +134,25 @@ platform::Status StockCommit(int32_t code, int32_t slot, int32_t index, bool row
   if (s && !moveFrom.empty()) tx.AfterCommit([moveFrom, moveTo] { (void)MoveReplacing(moveFrom, moveTo); });
   if (s) s = tx.Commit();
   return s;
+}
+
+namespace {
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+FolderNames::FolderNames(const std::string& folder, const std::string& pattern)
+    : folder_(platform::IncludeTrailingSlash(folder)) {
+  for (const std::string& n : platform::FindFiles(folder, pattern)) names_.emplace_back(Lower(n), n);
+  std::sort(names_.begin(), names_.end());
+}
+
+std::string FolderNames::Path(const std::string& name) const {
+  const std::string low = Lower(name);
+  const auto it = std::lower_bound(names_.begin(), names_.end(), std::make_pair(low, std::string()));
+  return it != names_.end() && it->first == low ? folder_ + it->second : std::string();
 }
 
 platform::Status ReportReplace(const std::string& path, const std::vector<std::string>& lines) {

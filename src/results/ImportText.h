@@ -73,6 +73,17 @@ platform::Status StockCommit(int32_t code, int32_t slot, int32_t index, bool row
                              const std::string& moveTo = "");
 // Moves a file, replacing one at the target; false when it did not move.
 bool MoveReplacing(const std::string& from, const std::string& to);
+// The files of a folder by their lower-case names (one look at the folder).
+class FolderNames {
+ public:
+  FolderNames(const std::string& folder, const std::string& pattern);
+  // The file's path when the folder holds it (whatever the case), else "".
+  std::string Path(const std::string& name) const;
+
+ private:
+  std::string folder_;
+  std::vector<std::pair<std::string, std::string>> names_;  // sorted by lower-case name
+};
 // A report replaced whole in one step; no lines removes an old one.
 platform::Status ReportReplace(const std::string& path, const std::vector<std::string>& lines);
 

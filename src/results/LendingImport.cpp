@@ -104,7 +104,7 @@ platform::Status Exchange1LendingLine(const std::string& line, const std::string
   auto at = [&](size_t n) { return n <= f.size() ? f[n - 1] : std::string(); };
   try {
     const int32_t code = IntOf(FirstChars(at(1), 4));
-    const int32_t idx = MeigaraIndexFind(code);
+    const int32_t idx = MeigaraIndexSearch(code);
     if (idx == MeigaraNotFound) return {};
     MeigaraRecordType& e = MeigaraList[idx];
     const int32_t unit = IntOf(at(4));
@@ -134,7 +134,7 @@ platform::Status Exchange2LendingLine(const std::string& line, const std::string
   const std::string field = f.size() >= 3 ? f[2] : std::string();
   try {
     const int32_t code = IntOf(FirstChars(field, 4));
-    const int32_t idx = MeigaraIndexFind(code);
+    const int32_t idx = MeigaraIndexSearch(code);
     if (idx == MeigaraNotFound) return {};
     MeigaraRecordType& e = MeigaraList[idx];
     if (!(e.Torihiki & 8) && (e.Torihiki & (16 | 32))) e.Torihiki = MarginSet(e.Torihiki, 2);
@@ -225,7 +225,7 @@ platform::Result<ImportOutcome> EquityRatioRead(int32_t s, int32_t e, const Kiho
       out.Stopped = true;
       break;
     }
-    const int32_t idx = MeigaraIndexFind(c);
+    const int32_t idx = MeigaraIndexSearch(c);
     if (idx == MeigaraNotFound) continue;
     MeigaraRecordType& entry = MeigaraList[idx];
     if (entry.Jyotai & 8) continue;  // 上場停止: nothing of it is touched

@@ -109,7 +109,7 @@ platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std
   CurMeigaraName = name;
   draw(320, 40, std::to_string(code));
   draw(370, 40, name + Spaces(11));
-  const int32_t idx = MeigaraIndexFind(code);
+  const int32_t idx = MeigaraIndexSearch(code);
   if (idx == MeigaraNotFound || MeigaraList[idx].Code != code) return {};
   MeigaraRecordType& e = MeigaraList[idx];
   const MeigaraRecordType before = e;

@@ -805,16 +805,17 @@ platform::Result<ImportOutcome> PublisherExportRead(const std::string& folderIn,
     if (auto s = platform::ForceDirectories(dir); !s) return s;
   std::vector<std::string> ratio, margin;
   platform::Status failure;
+  const FolderNames texts(F, "*G.txt");
   for (int32_t c = std::max(start, 0); c <= 9998; ++c) {
     if (RunFlag == 0) {
       out.Stopped = true;
       break;
     }
-    const int32_t found = MeigaraIndexFind(c);
+    const int32_t found = MeigaraIndexSearch(c);
     const int32_t idx = found == MeigaraNotFound ? 0 : found;
     const int32_t code = idx ? MeigaraList[idx].Code : c;
-    const std::string path = F + PublisherExportName(code);
-    if (!platform::FileExists(path)) continue;
+    const std::string path = texts.Path(PublisherExportName(code));
+    if (path.empty()) continue;
     std::vector<std::string> lines;
     if (auto s = platform::ReadTextLines(path, lines); !s) {
       failure = s;

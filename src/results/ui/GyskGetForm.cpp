@@ -328,7 +328,7 @@ std::optional<int32_t> TGyskGetForm::AskStartCode(int32_t proposed, bool confirm
     platform::ShowWarning(s.Text(), "業績取得");
     return std::nullopt;
   }
-  const int32_t i = MeigaraIndexFind(code);
+  const int32_t i = MeigaraIndexSearch(code);
   if (i == MeigaraNotFound && !confirmUnlisted) return code;
   const std::string name = i == MeigaraNotFound ? std::string() : MeigaraList[i].Name.Get();
   if (!platform::AskYesNo("開始銘柄: " + std::to_string(code) + " " + name, "業績取得")) return std::nullopt;
