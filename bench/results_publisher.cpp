@@ -98,8 +98,9 @@ void BM_PublisherExports(benchmark::State& state) {
     fx.Prepare();
     state.ResumeTiming();
     KihoUi ui;
-    auto r = PublisherExportRead(fx.folder, 1301, ui);
-    if (!r || r.Value().Read != 3700) state.SkipWithError("the run did not read every text");
+    auto r = PublisherExportRead(fx.folder, 1000, ui);
+    if (!r) state.SkipWithError(r.status().Text().c_str());
+    else if (r.Value().Read != 3700) state.SkipWithError("the run did not read every text");
   }
 }
 BENCHMARK(BM_PublisherExports)->Unit(benchmark::kSecond)->Iterations(1);
