@@ -131,6 +131,8 @@ platform::Result<int32_t> IssueDateOf(const std::string& issue) {
 }
 
 struct Page {
+  Page(std::string text, std::string f, int32_t code, int32_t idx, Broker2Run& r, const KihoUi* u)
+      : t(std::move(text)), file(std::move(f)), fileCode(code), index(idx), run(r), ui(u) {}
   std::string t;
   std::string file;
   int32_t fileCode = 0;
@@ -633,7 +635,7 @@ platform::Result<std::optional<int32_t>> Broker2IssueOf(const std::string& pageU
 platform::Result<Broker2PageOutcome> Broker2PageRead(const std::string& pageUtf8, const std::string& file,
                                                      int32_t fileCode, int32_t index, Broker2Run& run,
                                                      const KihoUi* ui) {
-  Page p{pageUtf8, file, fileCode, index, run, ui};
+  Page p(pageUtf8, file, fileCode, index, run, ui);
   if (ui) {
     const int w = static_cast<int>(0.8 * ui->Width), h = static_cast<int>(0.8 * ui->Height);
     p.X = static_cast<int>((ui->Width - w) * 0.5);

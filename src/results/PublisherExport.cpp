@@ -105,6 +105,8 @@ void KindStep(uint16_t& k) {
 }
 
 struct Stock {
+  Stock(const std::vector<std::string>& l, std::string f, int32_t c, int32_t idx, const KihoUi* u)
+      : lines(l), file(std::move(f)), code(c), index(idx), ui(u) {}
   const std::vector<std::string>& lines;
   std::string file;
   int32_t code = 0;
@@ -784,7 +786,7 @@ platform::Result<int32_t> PublisherStartCodeOf(const std::string& picked) {
 platform::Result<PublisherStockOutcome> PublisherStockRead(const std::vector<std::string>& lines,
                                                            const std::string& file, int32_t code, int32_t index,
                                                            const KihoUi* ui) {
-  Stock s{lines, file, code, index, ui};
+  Stock s(lines, file, code, index, ui);
   try {
     s.Read();
   } catch (const NumberError& e) {
