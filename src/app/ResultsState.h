@@ -11,6 +11,7 @@ struct ResultsStateType {
   std::string KihoTextFile;       // the handbook text in hand
   std::string KihoStartCodeText;  // code text the next batch starts at ("" = "1301")
   std::string KihoDoneFolder;     // where read texts are moved
+  std::string Broker2PagePath;    // the second broker's page picked last (F6)
 };
 inline ResultsStateType ResultsState;
 inline const app::StateReset ResultsStateReset{"results", [] { app::Renew(ResultsState); }};
@@ -18,3 +19,4 @@ inline uint16_t& GyosekiKijunDate = ResultsState.GyosekiKijunDate;
 inline std::string& KihoTextFile = ResultsState.KihoTextFile;
 inline std::string& KihoStartCodeText = ResultsState.KihoStartCodeText;
 inline std::string& KihoDoneFolder = ResultsState.KihoDoneFolder;
+inline std::string& Broker2PagePath = ResultsState.Broker2PagePath;

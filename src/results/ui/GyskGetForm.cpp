@@ -23,6 +23,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/ui/CanvasWidget.h"
 #include "platform/ui/Keys.h"
+#include "store/ListIO.h"
 #include "store/WebHosts.h"
 #include "util/TextAdm.h"
 
@@ -64,18 +65,18 @@ TGyskGetForm::TGyskGetForm() {
   add(nullptr, {"Esc終了", "Esc1", 0, &TGyskGetForm::Esc1Click, true});
   add(nullptr, {"F2業績データ読込", "FreeDataGyoseki", Qt::Key_F2, nullptr, true});
   add(nullptr, {"F3業績ダウンロード", "FreeDataGyosekiDL", Qt::Key_F3, &TGyskGetForm::FreeDataClick, true});
-  add(nullptr, {"F4業績旧読込", "GyoSekiOldRead", Qt::Key_F4, &TGyskGetForm::NotBuiltClick, true});
+  add(nullptr, {"F4業績旧読込", "GyoSekiOldRead", Qt::Key_F4, &TGyskGetForm::GyoSekiOldReadClick, true});
   add(nullptr, {"F5業績修整", "GyoSyusei", Qt::Key_F5, nullptr, true});
   QMenu* kiho = menuBar()->addMenu(QString::fromUtf8("業績誌"));
   kiho->setObjectName("Kiho");
   add(kiho, {"Broker業績誌ＤＬ読込", "BrokerKihoDownLoad", 0, &TGyskGetForm::BrokerKihoPanelClick, true});
   add(kiho, {"Broker2業績誌ダウンロード", "Broker2KihoDownLoad", 0, nullptr, false});
-  add(kiho, {"F6Broker2業績誌読込", "Broker2KihoYomikomi", Qt::Key_F6, &TGyskGetForm::NotBuiltClick, false});
-  add(kiho, {"Publisherエクセル読込", "PublisherReadFromExcel", 0, &TGyskGetForm::NotBuiltClick, true});
+  add(kiho, {"F6Broker2業績誌読込", "Broker2KihoYomikomi", Qt::Key_F6, &TGyskGetForm::Broker2KihoReadClick, false});
+  add(kiho, {"Publisherエクセル読込", "PublisherReadFromExcel", 0, &TGyskGetForm::PublisherExportReadClick, true});
   add(kiho, {"Broker3業績誌ＤＬ", "Broker3KihoDL", 0, nullptr, false});
-  add(nullptr, {"F7東証貸借", "TosyoTaisyaku", Qt::Key_F7, &TGyskGetForm::NotBuiltClick, true});
-  add(nullptr, {"F8大証貸借", "DaisyoTaisyaku", Qt::Key_F8, &TGyskGetForm::NotBuiltClick, true});
-  add(nullptr, {"F9自己資本比読込", "JikohiRead", Qt::Key_F9, &TGyskGetForm::NotBuiltClick, true});
+  add(nullptr, {"F7取引所１貸借", "TosyoTaisyaku", Qt::Key_F7, &TGyskGetForm::Exchange1LendingClick, true});
+  add(nullptr, {"F8取引所２貸借", "DaisyoTaisyaku", Qt::Key_F8, &TGyskGetForm::Exchange2LendingClick, true});
+  add(nullptr, {"F9自己資本比読込", "JikohiRead", Qt::Key_F9, &TGyskGetForm::JikohiReadClick, true});
   add(nullptr, {"F12Help", "GyskgetHelp", Qt::Key_F12, &TGyskGetForm::HelpClick, true});
   add(nullptr, {"業績記録位置修正", "crctn", 0, nullptr, false});
 
@@ -285,3 +286,123 @@ void TGyskGetForm::BrokerUrlClick() {
 void TGyskGetForm::HelpClick() { HelpPageOpen("gyoseki.html"); }
 
 void TGyskGetForm::NotBuiltClick() { platform::ShowMessage(nav::NotAvailableText, "業績取得"); }
+
+// ---- the file imports -----------------------------------------------------------------
+
+std::optional<ImportOutcome> TGyskGetForm::RunFileImport(
+    const std::function<platform::Result<ImportOutcome>(const KihoUi&)>& run) {
+  if (running_) return std::nullopt;
+  QPointer<TGyskGetForm> self(this);
+  running_ = true;
+  show();
+  move(0, 0);
+  texts_.clear();
+  GroupBoxBroker->hide();
+  const int w = static_cast<int>(0.8 * width()), h = static_cast<int>(0.8 * height());
+  const int x0 = static_cast<int>((width() - w) * 0.5), y0 = static_cast<int>((height() - h) * 0.5);
+  Draw(x0, y0, "");  // the frame's corner
+  auto r = run(Ui());
+  if (!self) return std::nullopt;
+  running_ = false;
+  if (releasing_) {
+    deleteLater();
+    return std::nullopt;
+  }
+  if (!r) {
+    platform::ShowWarning(r.status().Text(), "業績取得");
+    return std::nullopt;
+  }
+  if (r.Value().Stopped) return std::nullopt;
+  return r.Value();
+}
+
+std::optional<int32_t> TGyskGetForm::AskStartCode(int32_t proposed, bool confirmUnlisted) {
+  auto answer = platform::Dialogs().InputQuery("開始銘柄", "ＣＯＤＥを記入", std::to_string(proposed));
+  if (!answer) return std::nullopt;
+  int32_t code = 0;
+  if (!TryStrToInt(Trim(*answer), code)) {
+    platform::ShowWarning("開始銘柄「" + Trim(*answer) + "」は銘柄コードではありません。", "業績取得");
+    return std::nullopt;
+  }
+  if (auto s = MeigaraListLoad(); !s) {
+    platform::ShowWarning(s.Text(), "業績取得");
+    return std::nullopt;
+  }
+  const int32_t i = MeigaraIndexSearch(code);
+  if (i == MeigaraNotFound && !confirmUnlisted) return code;
+  const std::string name = i == MeigaraNotFound ? std::string() : MeigaraList[i].Name.Get();
+  if (!platform::AskYesNo("開始銘柄: " + std::to_string(code) + " " + name, "業績取得")) return std::nullopt;
+  return code;
+}
+
+void TGyskGetForm::GyoSekiOldReadClick() {
+  (void)RunFileImport([](const KihoUi& ui) { return GyosekiImportDatesDisp(ui); });
+}
+
+void TGyskGetForm::Broker2KihoReadClick() {
+  GroupBoxBroker->hide();
+  auto picked = platform::Dialogs().OpenFileName("業績誌の頁", DataFolder, "業績誌*.txt");
+  if (picked) Broker2PagePath = *picked;
+  if (Broker2PagePath.empty()) return;  // nothing picked yet
+  auto proposed = Broker2StartCodeOf(Broker2PagePath);
+  if (!proposed) {
+    platform::ShowWarning(proposed.status().Text(), "業績取得");
+    return;
+  }
+  const auto start = AskStartCode(proposed.Value(), true);
+  if (!start) return;
+  const std::string folder = platform::ExtractFileDir(Broker2PagePath);
+  auto out = RunFileImport([&](const KihoUi& ui) { return Broker2KihoFolderRead(folder, *start, ui); });
+  if (!out) return;
+  std::string text = "終わったよ！";
+  if (!out->NotRead.empty()) {
+    text += "\n\n銘柄コードがファイル名と違うため読込まなかった頁：";
+    for (const std::string& n : out->NotRead) text += "\n" + n;
+  }
+  platform::ShowMessage(text, "業績取得");
+}
+
+void TGyskGetForm::PublisherExportReadClick() {
+  (void)platform::ForceDirectories(ResultsFetchFolder());
+  auto picked = platform::Dialogs().OpenFileName("業績誌データ", ResultsFetchFolder(), "*G.txt");
+  if (!picked) return;  // cancelled: the command ends
+  auto proposed = PublisherStartCodeOf(*picked);
+  if (!proposed) {
+    platform::ShowWarning(proposed.status().Text(), "業績取得");
+    return;
+  }
+  const auto start = AskStartCode(proposed.Value(), false);
+  if (!start) return;
+  const std::string folder = platform::ExtractFileDir(*picked);
+  if (RunFileImport([&](const KihoUi& ui) { return PublisherExportRead(folder, *start, ui); }))
+    platform::ShowMessage("終わったよ！", "業績取得");
+}
+
+void TGyskGetForm::Exchange1LendingClick() {
+  (void)RunFileImport([](const KihoUi& ui) { return Exchange1LendingRead(ui); });
+}
+
+void TGyskGetForm::Exchange2LendingClick() {
+  (void)RunFileImport([](const KihoUi& ui) { return Exchange2LendingRead(ui); });
+}
+
+void TGyskGetForm::JikohiReadClick() {
+  auto ask = [this](const char* caption, const char* def) -> std::optional<int32_t> {
+    auto answer = platform::Dialogs().InputQuery(caption, "ＣＯＤＥを記入", def);
+    if (!answer) return std::nullopt;
+    int32_t v = 0;
+    if (!TryStrToInt(Trim(*answer), v)) {
+      platform::ShowWarning(std::string(caption) + "「" + Trim(*answer) + "」は銘柄コードではありません。", "業績取得");
+      return std::nullopt;
+    }
+    const std::string q = std::string(caption) + "=" + std::to_string(v) + "で宜しいか？";
+    setWindowTitle(QString::fromStdString(q));
+    if (!platform::AskYesNo(q, "業績取得")) return std::nullopt;
+    return v;
+  };
+  const auto s = ask("開始銘柄", "1301");
+  if (!s) return;
+  const auto e = ask("終了銘柄", "9998");
+  if (!e) return;
+  (void)RunFileImport([&](const KihoUi& ui) { return EquityRatioRead(*s, *e, ui); });
+}

@@ -4,11 +4,13 @@
 // what it reads.
 #include <QMainWindow>
 #include <QPointer>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "results/GyosekiDisp.h"
 #include "results/KihoImport.h"
+#include "results/ResultsImports.h"
 
 class QAction;
 class QGroupBox;
@@ -50,6 +52,12 @@ class TGyskGetForm : public QMainWindow {
   void BrokerUrlClick();
   void HelpClick();
   void NotBuiltClick();
+  void GyoSekiOldReadClick();       // F4
+  void Broker2KihoReadClick();      // F6
+  void PublisherExportReadClick();
+  void Exchange1LendingClick();     // F7
+  void Exchange2LendingClick();     // F8
+  void JikohiReadClick();           // F9
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -61,6 +69,11 @@ class TGyskGetForm : public QMainWindow {
   void Draw(int x, int y, const std::string& text, bool white = false);
   void Release();
   void RunImport(const std::function<platform::Result<KihoBatchOutcome>(const KihoUi&)>& run);
+  // Runs a file import; the outcome when it ran to its end (not stopped,
+  // no failure, which it has told the user), else nothing.
+  std::optional<ImportOutcome> RunFileImport(const std::function<platform::Result<ImportOutcome>(const KihoUi&)>& run);
+  // The start-code prompt and its confirmation; nothing when refused.
+  std::optional<int32_t> AskStartCode(int32_t proposed, bool confirmUnlisted);
   std::vector<OverlayText> texts_;
   bool releasing_ = false;
   bool running_ = false;

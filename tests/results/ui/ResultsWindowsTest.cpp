@@ -119,13 +119,15 @@ TEST_F(ResultsWindowsTest, ImportWindowMenuAndKeys) {
   EXPECT_FALSE(hidden->isVisible());
   EXPECT_EQ(hidden->shortcut(), QKeySequence(Qt::Key_F6));
   {
-    // The hidden item's key still runs it.
+    // The hidden item's key still runs it: its page dialog opens (cancelled here).
     velmora_test::ScriptedDialogs d;
+    d.File("");
     f->show();
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     QTest::keyClick(f, Qt::Key_F6);
-    EXPECT_TRUE(d.Saw(nav::NotAvailableText));
+    ASSERT_EQ(d.Shown().size(), 1u);
+    EXPECT_EQ(d.Shown()[0].kind, "open");
   }
   f->Action("BrokerKihoDownLoad")->trigger();
   EXPECT_TRUE(f->GroupBoxBroker->isVisible());

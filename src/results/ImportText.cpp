@@ -1,0 +1,167 @@
+#include "results/ImportText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "app/AppState.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
+#include "results/GyosekiCalc.h"
+#include "store/GyosekIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "util/TextAdm.h"
+
+namespace resimport {
+
+std::string Before(const std::string& s, const std::string& sub) {
+  const size_t p = s.find(sub);
+  return p == std::string::npos ? s : s.substr(0, p);
+}
+std::string After(const std::string& s, const std::string& sub) {
+  const size_t p = s.find(sub);
+  return p == std::string::npos ? std::string() : s.substr(p + sub.size());
+}
+std::string AfterOr(const std::string& s, const std::string& sub) {
+  const size_t p = s.find(sub);
+  return p == std::string::npos ? s : s.substr(p + sub.size());
+}
+std::string Between(const std::string& s, const std::string& a, const std::string& b) {
+  const size_t p = s.find(a);
+  if (p == std::string::npos) return "";
+  const size_t q = s.find(b, p + a.size());
+  return q == std::string::npos ? s.substr(p + a.size()) : s.substr(p + a.size(), q - p - a.size());
+}
+std::string DropSjisBytes(const std::string& s, size_t n) {
+  size_t pos = 0, bytes = 0;
+  while (pos < s.size() && bytes < n) {
+    size_t len = 1;
+    bytes += static_cast<size_t>(platform::SjisCharWidth(s, pos, &len));
+    pos += len == 0 ? 1 : len;
+  }
+  return s.substr(pos);
+}
+
+namespace {
+std::string Clean(const std::string& raw) { return Trim(DelSubStr(DelComma(raw), "\"")); }
+}  // namespace
+
+int32_t IntOf(const std::string& raw) {
+  int32_t v = 0;
+  if (!TryStrToInt(Clean(raw), v)) throw NumberError{raw};
+  return v;
+}
+double FloatOf(const std::string& raw) {
+  double v = 0;
+  if (!TryStrToFloat(Clean(raw), v) || !std::isfinite(v)) throw NumberError{raw};
+  return v;
+}
+int32_t Trunc32(double v) {
+  if (!std::isfinite(v)) return 0;
+  v = std::trunc(v);
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+platform::Status NumberMessage(const std::string& file, int32_t code, const std::string& name, const std::string& text) {
+  return platform::Status::Error(StripFolder(file) + "：" + std::to_string(code) + " " + name + "：数値でない「" + text +
+                                 "」があるため読込を終了しました。");
+}
+
+std::optional<uint8_t> IndustryNo(int32_t c) {
+  static const struct {
+    int tse;
+    uint8_t no;
+  } k[] = {{50, 21},   {1050, 22}, {2050, 23}, {3050, 24}, {3100, 25}, {3150, 26}, {3200, 27}, {3250, 28}, {3300, 29},
+           {3350, 30}, {3400, 31}, {3450, 32}, {3500, 33}, {3550, 34}, {3600, 35}, {3650, 36}, {3700, 37}, {3750, 38},
+           {3800, 39}, {4050, 40}, {5050, 51}, {5100, 52}, {5150, 53}, {5200, 54}, {5250, 55}, {6050, 61}, {6100, 62},
+           {7050, 71}, {7100, 72}, {7150, 73}, {7200, 74}, {8050, 81}, {9050, 91}};
+  for (const auto& e : k)
+    if (e.tse == c) return e.no;
+  return std::nullopt;
+}
+
+std::string MarginText(uint8_t t) {
+  switch (t & 7) {
+    case 1: return "現物";
+    case 2: return "貸借";
+    case 4: return "信用";
+    default: return "？ ";
+  }
+}
+
+void SortTidyBoth() {
+  GyosekiSort(1, 100);
+  GyosekiSort(101, 200);
+  GyosekiTidy(0);
+  GyosekiTidy(100);
+  GyosekiSort(1, 100);
+  GyosekiSort(101, 200);
+}
+
+void ValuationEnd() {
+  YosouKabukaCalc();
+  if (GyosekiBuf[200].Kessanki != 0) {
+    GyosekiSeisekiUpdate(200, 101);
+    MeigaraData.WariyasuPoint = static_cast<uint16_t>(WariyasuPointCalc("連"));
+    MeigaraData.Bps = GyosekiBuf[200].Bps;
+  } else if (GyosekiBuf[100].Kessanki != 0) {
+    GyosekiSeisekiUpdate(100, 1);
+    MeigaraData.WariyasuPoint = static_cast<uint16_t>(WariyasuPointCalc("単"));
+    MeigaraData.Bps = GyosekiBuf[100].Bps;
+  } else {
+    MeigaraData.WariyasuPoint = 0;
+  }
+}
+
+bool MoveReplacing(const std::string& from, const std::string& to) {
+  (void)platform::ForceDirectories(platform::ExtractFileDir(to));
+  if (platform::FileExists(to)) (void)platform::DeleteFile(to);
+  return platform::RenameFile(from, to).Ok();
+}
+
+platform::Status StockCommit(int32_t code, int32_t slot, int32_t index, bool rows, const std::string& moveFrom,
+                             const std::string& moveTo) {
+  platform::Transaction tx;
+  platform::Status s;
+  if (rows) s = GyosekiWrite(code, slot);
+  if (s) s = MeigaraDataSave(code);
+  if (s && index >= 1 && index <= MeigaraCount) s = MeigaraRecSave(index);
+  if (s && !moveFrom.empty()) tx.AfterCommit([moveFrom, moveTo] { (void)MoveReplacing(moveFrom, moveTo); });
+  if (s) s = tx.Commit();
+  return s;
+}
+
+namespace {
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+FolderNames::FolderNames(const std::string& folder, const std::string& pattern)
+    : folder_(platform::IncludeTrailingSlash(folder)) {
+  for (const std::string& n : platform::FindFiles(folder, pattern)) names_.emplace_back(Lower(n), n);
+  std::sort(names_.begin(), names_.end());
+}
+
+std::string FolderNames::Path(const std::string& name) const {
+  const std::string low = Lower(name);
+  const auto it = std::lower_bound(names_.begin(), names_.end(), std::make_pair(low, std::string()));
+  return it != names_.end() && it->first == low ? folder_ + it->second : std::string();
+}
+
+platform::Status ReportReplace(const std::string& path, const std::vector<std::string>& lines) {
+  if (lines.empty()) {
+    if (platform::FileExists(path)) return platform::DeleteFile(path);
+    return {};
+  }
+  if (auto s = platform::ForceDirectories(platform::ExtractFileDir(path)); !s) return s;
+  return platform::WriteTextLines(path, lines);
+}
+
+}  // namespace resimport

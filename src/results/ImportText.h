@@ -1,0 +1,90 @@
+#pragma once
+// Pieces the file imports of the results import window share: text cutting,
+// strict numbers, the industry table, the valuation at the end of a stock,
+// the one-transaction save of a stock and the whole-file reports.
+//
+// Texts are UTF-8 inside; the files are Shift-JIS outside (converted on
+// reading and writing by the file helpers).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Status.h"
+
+namespace resimport {
+
+inline bool Holds(const std::string& s, const std::string& sub) { return s.find(sub) != std::string::npos; }
+inline bool Starts(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
+// Text before the first `sub` (all of s when absent).
+std::string Before(const std::string& s, const std::string& sub);
+// Text after the first `sub` ("" when absent).
+std::string After(const std::string& s, const std::string& sub);
+// Text after the first `sub` (all of s when absent).
+std::string AfterOr(const std::string& s, const std::string& sub);
+// Text between the first `a` and the next `b` (to the end without `b`; "" without `a`).
+std::string Between(const std::string& s, const std::string& a, const std::string& b);
+// Drops the first n Shift-JIS bytes (whole characters; a double-byte character
+// that straddles the cut goes with it).
+std::string DropSjisBytes(const std::string& s, size_t n);
+
+// A text that must be a number and is none. Caught by each run, which ends
+// with NumberMessage.
+struct NumberError {
+  std::string text;
+};
+// Integer / number of a text after deleting commas, double quotes and
+// trimming; throws NumberError for anything else.
+int32_t IntOf(const std::string& raw);
+double FloatOf(const std::string& raw);
+// Trunc toward zero, saturated to 32 bits.
+int32_t Trunc32(double v);
+
+// "<file>：<code> <name>：数値でない「text」があるため読込を終了しました。"
+platform::Status NumberMessage(const std::string& file, int32_t code, const std::string& name, const std::string& text);
+
+// The exchange's 33-industry code to the program's industry number.
+std::optional<uint8_t> IndustryNo(int32_t tseCode);
+
+// Capital or employees: up to 32,700 as is, else minus hundreds.
+inline int32_t Hundreds32700(int64_t v) {
+  return v <= 32700 ? static_cast<int32_t>(v) : -static_cast<int32_t>(v / 100 > INT32_MAX ? INT32_MAX : v / 100);
+}
+
+// Old margin text of a list entry's low three Torihiki bits: "？ " for 0 and
+// for mixed bits, "現物", "貸借", "信用".
+std::string MarginText(uint8_t torihiki);
+// Sets one margin class (1 現物, 2 貸借, 4 信用) and clears the other two.
+inline uint8_t MarginSet(uint8_t torihiki, uint8_t cls) {
+  return static_cast<uint8_t>((torihiki & ~(1 | 2 | 4)) | cls);
+}
+
+// Sort, tidy and sort both halves of GyosekiBuf.
+void SortTidyBoth();
+// The end of a stock: expected price, then grading and points of the newer
+// half with its newest BPS into the stock data (no half: points 0).
+void ValuationEnd();
+
+// Saves the current stock in one transaction: its results rows (when
+// `rows`), MeigaraData under `code`, and the list entry `index` (when
+// 1..MeigaraCount). After the commit `moveFrom` (when not empty) is moved to
+// `moveTo`, replacing a file there.
+platform::Status StockCommit(int32_t code, int32_t slot, int32_t index, bool rows, const std::string& moveFrom = "",
+                             const std::string& moveTo = "");
+// Moves a file, replacing one at the target; false when it did not move.
+bool MoveReplacing(const std::string& from, const std::string& to);
+// The files of a folder by their lower-case names (one look at the folder).
+class FolderNames {
+ public:
+  FolderNames(const std::string& folder, const std::string& pattern);
+  // The file's path when the folder holds it (whatever the case), else "".
+  std::string Path(const std::string& name) const;
+
+ private:
+  std::string folder_;
+  std::vector<std::pair<std::string, std::string>> names_;  // sorted by lower-case name
+};
+// A report replaced whole in one step; no lines removes an old one.
+platform::Status ReportReplace(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace resimport

@@ -1,0 +1,324 @@
+// F4: the old daily results files of 株価/ ("G" + yymmdd + ".DAT" or ".Csv"),
+// read day by day after the day the header record of the first results file
+// holds, up to today.
+#include <cmath>
+#include <cctype>
+#include <cstring>
+#include <map>
+
+#include "app/AppState.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
+#include "results/GyosekiCalc.h"
+#include "results/GyosekiDisp.h"
+#include "results/ImportText.h"
+#include "results/ResultsImports.h"
+#include "store/GyosekIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+using namespace resimport;
+
+const char* const OldResultsDoneFolderName = "Ｇ旧業績";
+
+namespace {
+
+constexpr int64_t kHeaderRec = 1;  // before the first stock's block
+
+// The header record's fields (the other bytes are kept as read).
+struct HeaderBytes {
+  unsigned char b[sizeof(GyosekiRecordType)] = {};
+  uint16_t U16(size_t at) const {
+    uint16_t v;
+    std::memcpy(&v, b + at, 2);
+    return v;
+  }
+};
+
+platform::Status HeaderLoad(HeaderBytes& h) {
+  const std::string path = GyosekiFilePath(1);
+  if (!platform::FileExists(path)) return {};
+  platform::RecordFile f(sizeof h.b);
+  if (auto s = f.OpenRead(path); !s) return s;
+  (void)f.Read(kHeaderRec, h.b);  // a failed read leaves the record as it was
+  return {};
+}
+
+bool Placeholder(const std::string& name) {
+  for (const char* p : {"--unregistered--", "未記入", "unregistered", "unregister", "MeigaraEnd"})
+    if (name == p) return true;
+  return false;
+}
+
+// Fields at commas; a field that opens with a double quote runs to the
+// next double quote (the quotes are dropped).
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i <= line.size()) {
+    std::string f;
+    if (i < line.size() && line[i] == '"') {
+      const size_t q = line.find('"', i + 1);
+      f = line.substr(i + 1, q == std::string::npos ? std::string::npos : q - i - 1);
+      i = q == std::string::npos ? line.size() : q + 1;
+      const size_t c = line.find(',', i);
+      i = c == std::string::npos ? line.size() + 1 : c + 1;
+    } else {
+      const size_t c = line.find(',', i);
+      f = line.substr(i, c == std::string::npos ? std::string::npos : c - i);
+      i = c == std::string::npos ? line.size() + 1 : c + 1;
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
+// Lenient integer: commas and blanks ignored, 0 for no number.
+int32_t Loose(const std::string& s) { return CommaTextToInt(DelSubStr(Trim(s), " ")); }
+
+}  // namespace
+
+platform::Status GyosekiHeaderRead(GyosekiHeaderDates& dates) {
+  HeaderBytes h;
+  if (auto s = HeaderLoad(h); !s) return s;
+  dates.Gyoseki = h.U16(0);
+  dates.Zoushi = h.U16(2);
+  int32_t kinri;
+  std::memcpy(&kinri, h.b + 4, 4);
+  dates.Kinri = kinri;
+  float shinyo;
+  std::memcpy(&shinyo, h.b + 20, 4);
+  dates.Shinyo = std::isfinite(shinyo) ? Trunc32(shinyo) : 0;
+  return {};
+}
+
+platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std::string& file, const KihoUi* ui) {
+  auto draw = [&](int x, int y, const std::string& t) {
+    if (ui && ui->Draw) ui->Draw(x, y, t);
+  };
+  const std::vector<std::string> f = Fields(line);
+  auto at = [&](size_t n) -> std::string { return n >= 1 && n <= f.size() ? f[n - 1] : std::string(); };
+  const size_t o = csv ? 1 : 0;  // the CSV layout starts with the input date
+  const int32_t code = Loose(at(1 + o));
+  const std::string name = at(2 + o);
+  CurMeigaraCode = code;
+  CurMeigaraName = name;
+  draw(320, 40, std::to_string(code));
+  draw(370, 40, name + Spaces(11));
+  const int32_t idx = MeigaraIndexSearch(code);
+  if (idx == MeigaraNotFound || MeigaraList[idx].Code != code) return {};
+  MeigaraRecordType& e = MeigaraList[idx];
+  const MeigaraRecordType before = e;
+  try {
+    if (auto s = MeigaraDataLoad(code); !s) return s;
+    MeigaraDataRecordType& d = MeigaraData;
+    if (Placeholder(d.Name.Get())) d.Name.Set(platform::CutToSjisBytes(name, 46));
+    if (Placeholder(e.Name.Get())) e.Name.Set(platform::CutToSjisBytes(name, 46));
+    CurMeigaraIndex = idx;
+    CurMeigaraSlot = e.Slot;
+    uint8_t flags = 0;
+    if (auto s = GyosekiRead(e.Code, e.Slot, flags); !s) return s;
+    if (d.Code != e.Code) d.Code = e.Code;
+
+    int32_t shares = 0, capital = 0, unit = 0, bps = 0, inputDate = 0;
+    double floating = 0;
+    size_t rowsAt = 0;
+    if (!csv) {
+      shares = IntOf(at(3));
+      capital = IntOf(at(4));
+      floating = FloatOf(at(6));
+      inputDate = StrToDay(Trim(at(8)));
+      unit = Loose(at(12));
+      bps = Loose(at(14));
+      rowsAt = 37;
+    } else {
+      inputDate = StrToDay(Trim(at(1)));
+      shares = Loose(at(5));
+      capital = IntOf(at(6));
+      (void)FloatOf(at(8));
+      floating = FloatOf(at(9));
+      draw(400, 140, "不明=" + std::to_string(Loose(at(11))));
+      unit = Loose(at(12));
+      rowsAt = 38;
+      // The BPS is the whole rest of the line after field 61.
+      std::string rest;
+      for (size_t k = 62; k <= f.size(); ++k) rest += (k > 62 ? "," : "") + f[k - 1];
+      bps = IntOf(rest);
+    }
+    for (int row = 0; row < 3; ++row) {
+      GyosekiRecordType& r = GyosekiBuf[1 + row];
+      const size_t b = rowsAt + 8 * row;
+      const std::string period = Trim(at(b));
+      r.Kessanki = static_cast<uint16_t>(period == "0" ? 0 : std::max<int32_t>(0, std::min<int32_t>(65535, StrToDay(period))));
+      const int32_t kind = Loose(at(b + 1));
+      r.Kubun = static_cast<uint16_t>(kind == 6 ? inputDate : kind);
+      r.Uriage = Loose(at(b + 2));
+      r.Keijo = Loose(at(b + 3));
+      r.Rieki = Loose(at(b + 4));
+      r.Eps = static_cast<float>(Loose(at(b + 5)) * 0.01);
+      r.Haitou = static_cast<float>(Loose(at(b + 6)) * 0.01);
+      draw(350, 40 + 20 * (row + 1), DateToYmd(r.Kessanki) + "  " + std::to_string(r.Uriage));
+    }
+    if (unit == 0 || unit == 8224) unit = 1000;
+    e.Tani = static_cast<uint16_t>(unit < 0 || unit > 65535 ? 1000 : unit);
+    if (shares != 0) d.HakkoKabusu = shares;
+    if (capital != 0) d.Shihonkin = Trunc32(capital * 0.1);
+    // The row takes the stock data's capital (thousands of yen become millions).
+    if (!csv) GyosekiBuf[3].Shihonkin = Trunc32(capital * 0.1);
+    if (floating != 0 && floating != 8224) d.FudoKabuHi = static_cast<float>(floating * 0.01);
+    if (bps > 0) {
+      d.Bps = Trunc32(bps * 0.01);
+      GyosekiBuf[3].Bps = d.Bps;
+    } else {
+      GyosekiBuf[3].Bps = 0;
+    }
+    if (inputDate > 0 && inputDate <= 65535 && inputDate > d.GyosekiNyuryokubi)
+      d.GyosekiNyuryokubi = static_cast<uint16_t>(inputDate);
+    draw(400, 120, "株数=" + std::to_string(d.HakkoKabusu));
+    draw(500, 120, "資本=" + std::to_string(d.Shihonkin));
+    draw(580, 120, "浮動株比=" + FormatFixed(d.FudoKabuHi, 5, 1));
+    draw(680, 120, "一株資産=" + std::to_string(d.Bps));
+
+    GyosekiTidy(0);
+    int32_t latest = 0;
+    for (int32_t i = 100; i >= 1 && latest == 0; --i)
+      if (GyosekiBuf[i].Kubun == 4) latest = i;
+    if (latest > 1 && GyosekiBuf[latest].Bps == 0) GyosekiBuf[latest].Bps = GyosekiBuf[latest - 1].Bps;
+    GyosekiSort(1, 100);
+    GyosekiTidy(0);
+    GyosekiSort(1, 100);
+    // Without a latest settled row there is nothing to compare with.
+    if (latest != 0) GyosekiZouekirituCalc(100, latest);
+    if (auto s = StockCommit(e.Code, e.Slot, idx, true); !s) {
+      e = before;
+      return s;
+    }
+  } catch (const NumberError& err) {
+    e = before;
+    return NumberMessage(file, code, name, err.text);
+  }
+  return {};
+}
+
+namespace {
+
+// One day's file: every line, then the header date, then the file moves.
+platform::Status DayFileRead(const std::string& path, bool csv, int32_t day, int& lines, bool& stopped, const KihoUi& ui) {
+  std::vector<std::string> text;
+  if (auto s = platform::ReadTextLines(path, text); !s) return s;
+  for (const std::string& line : text) {
+    if (RunFlag == 0) {
+      stopped = true;
+      return {};
+    }
+    ++lines;
+    if (ui.Draw) ui.Draw(300, 40, std::to_string(lines) + Spaces(4));
+    if (Trim(line).empty()) continue;
+    if (auto s = GyosekiOldLineRead(line, csv, path, &ui); !s) return s;
+    if (ui.Pump) ui.Pump();
+  }
+  HeaderBytes h;
+  if (auto s = HeaderLoad(h); !s) return s;
+  const uint16_t d16 = static_cast<uint16_t>(day);
+  std::memcpy(h.b, &d16, 2);
+  platform::Transaction tx;
+  platform::RecordFile f(sizeof h.b);
+  if (auto s = f.OpenOrCreate(GyosekiFilePath(1)); !s) return s;
+  if (auto s = f.Write(kHeaderRec, h.b); !s) return s;
+  f.Close();
+  const std::string to = DataFolder + OldResultsDoneFolderName + "/" + platform::ExtractFileName(path);
+  // The day file leaves 株価/ only by a move that succeeds.
+  tx.AfterCommit([path, to] { (void)MoveReplacing(path, to); });
+  if (auto s = tx.Commit(); !s) return s;
+  if (ui.Draw) ui.Draw(50, 40, "今回転記：" + DateToYmd(day));
+  return {};
+}
+
+}  // namespace
+
+platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
+  ImportOutcome out;
+  RunFlag = 1;
+  auto draw = [&](int x, int y, const std::string& t) {
+    if (ui.Draw) ui.Draw(x, y, t);
+  };
+  if (auto s = MeigaraListLoad(); !s) return s;
+  MeigaraSortByCode(1, MeigaraCount);
+  // Every stock through the results window's row models: the derived values
+  // its full view stores come up to date.
+  for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    if (RunFlag == 0) {
+      out.Stopped = true;
+      return out;
+    }
+    const MeigaraRecordType& e = MeigaraList[i];
+    if (e.Code == 0 || e.Code == 9999) continue;
+    CurMeigaraIndex = i;
+    CurMeigaraCode = e.Code;
+    CurMeigaraSlot = e.Slot;
+    if (auto s = MeigaraDataLoad(e.Code); !s) return s;
+    draw(50, 0, std::to_string(i) + "  " + std::to_string(e.Code) + "  " + e.Name.Get() + Spaces(20));
+    uint8_t flags = 0;
+    if (auto s = GyosekiRead(e.Code, e.Slot, flags); !s) return s;
+    GyosekiTidy(100);
+    GyosekiViewModel v;
+    RenketuGridDisp(v);
+    if (auto s = KihoGridShosaiDisp(v, ui.Width); !s) return s;
+    if (ui.Pump && i % 50 == 0) ui.Pump();
+  }
+  GyosekiHeaderDates dates;
+  if (auto s = GyosekiHeaderRead(dates); !s) return s;
+  const int32_t base = EncodeDay(1996, 1, 1);
+  int32_t d = dates.Gyoseki ? dates.Gyoseki : base;
+  draw(50, 20, "Ｇ：前回業績読込月日：" + DateToYmd(d));
+  const int32_t today = platform::Today();
+  int days = 0, lines = 0;
+  CurMeigaraIndex = 0;
+  // The day files there are, by their lower-case names (one look at the folder).
+  std::map<std::string, std::string> files;
+  for (const std::string& n : platform::FindFiles(DataFolder + "株価", "G*.*")) {
+    std::string low = n;
+    for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    files.emplace(low, n);
+  }
+  auto present = [&](const std::string& low) -> std::string {
+    const auto it = files.find(low);
+    return it == files.end() ? std::string() : it->second;
+  };
+  while (true) {
+    ++days;
+    ++d;
+    if (RunFlag == 0) {
+      out.Stopped = true;
+      return out;
+    }
+    if (d > today) break;
+    const std::string yymmdd = ZeroPad2(YearOf(d) % 100) + ZeroPad2(MonthOf(d)) + ZeroPad2(DayOf(d));
+    bool csv = false;
+    std::string name = present("g" + yymmdd + ".dat");
+    if (name.empty()) {
+      name = present("g" + yymmdd + ".csv");
+      csv = true;
+      if (name.empty()) continue;
+    }
+    const std::string path = DataFolder + "株価/" + name;
+    draw(300, 20, "I : " + std::to_string(days) + " : " + platform::ExtractFileName(path) + Spaces(10));
+    bool stopped = false;
+    if (auto s = DayFileRead(path, csv, d, lines, stopped, ui); !s) return s;
+    if (stopped) {
+      out.Stopped = true;
+      return out;
+    }
+    ++out.Read;
+    if (ui.Pump) ui.Pump();
+  }
+  draw(50, 60, "終　了");
+  draw(50, 200, "Ｋ：前回増資読込月日：" + DateToYmd(dates.Zoushi ? dates.Zoushi : EncodeDay(2000, 5, 1)));
+  draw(50, 300, "Ｘ：前回信用読込月日：" + DateToYmd(dates.Shinyo ? dates.Shinyo : base));
+  draw(50, 400, "Ｉ：前回金利読込月日：" + DateToYmd(dates.Kinri ? dates.Kinri : base));
+  return out;
+}

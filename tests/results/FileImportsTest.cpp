@@ -1,0 +1,398 @@
+// The old daily results files (F4), the publisher's exports, the lending
+// lists (F7, F8) and the equity-ratio files (F9).
+#include "ResultsFixture.h"
+#include "platform/CodePage.h"
+#include "results/ImportText.h"
+#include "results/ResultsImports.h"
+#include "util/TextAdm.h"
+
+namespace results_test {
+namespace {
+
+const GyosekiRecordType* FindRow(int lo, int hi, int32_t period) {
+  for (int i = lo; i <= hi; ++i)
+    if (GyosekiBuf[i].Kessanki == period) return &GyosekiBuf[i];
+  return nullptr;
+}
+
+class FileImportTest : public ResultsTest {
+ protected:
+  void SetUp() override {
+    ResultsTest::SetUp();
+    RunFlag = 1;
+  }
+  void Load(int code) {
+    ASSERT_TRUE(MeigaraListLoad());
+    const int32_t i = MeigaraIndexFind(code);
+    ASSERT_NE(i, MeigaraNotFound);
+    Select(i);
+    uint8_t flags = 0;
+    GyosekiClear(0, 200);
+    ASSERT_TRUE(GyosekiRead(CurMeigaraCode, CurMeigaraSlot, flags));
+  }
+  std::string Bytes(const std::string& path) {
+    std::string b;
+    EXPECT_TRUE(platform::ReadWholeFile(path, b)) << path;
+    return b;
+  }
+  KihoUi ui_;
+};
+
+// ---- F4 ---------------------------------------------------------------------------------
+
+std::string DatLine(int code, const std::string& name, const std::string& capital, const std::string& unit,
+                    const std::string& bps, const std::string& date, int latestKind = 4) {
+  std::vector<std::string> f(60, "0");
+  f[0] = std::to_string(code);
+  f[1] = "\"" + name + "\"";
+  f[2] = "12000";
+  f[3] = capital;
+  f[5] = "8224";
+  f[7] = date;
+  f[11] = unit;
+  f[13] = bps;
+  const std::string rows[3][8] = {{"1997/3/31", "2", "1000", "100", "50", "2000", "500", "0"},
+                                  {"1998/3/31", std::to_string(latestKind), "1100", "110", "55", "2200", "500", "0"},
+                                  {"1999/3/31", "6", "1200", "120", "60", "2400", "600", "0"}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 8; ++k) f[36 + 8 * r + k] = rows[r][k];
+  std::string line;
+  for (size_t k = 0; k < f.size(); ++k) line += (k ? "," : "") + f[k];
+  return line;
+}
+std::string CsvLine(int code, const std::string& date) {
+  std::vector<std::string> f(62, "0");
+  f[0] = date;
+  f[1] = std::to_string(code);
+  f[2] = "\"銘柄\"";
+  f[3] = "\"めいがら\"";
+  f[4] = "5000";
+  f[5] = "30000";
+  f[8] = "2550";
+  f[11] = "100";
+  const std::string rows[3][8] = {{"1997/3/31", "2", "900", "90", "40", "1500", "300", "0"},
+                                  {"1998/3/31", "4", "950", "95", "45", "1600", "300", "0"},
+                                  {"1999/3/31", "6", "990", "99", "49", "1700", "350", "0"}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 8; ++k) f[37 + 8 * r + k] = rows[r][k];
+  f[61] = "123400";
+  std::string line;
+  for (size_t k = 0; k < f.size(); ++k) line += (k ? "," : "") + f[k];
+  return line;
+}
+
+class OldFilesTest : public FileImportTest {
+ protected:
+  void SetUp() override {
+    FileImportTest::SetUp();
+    ASSERT_TRUE(platform::ForceDirectories(DataFolder + "株価"));
+  }
+  void PutDay(const std::string& name, const std::vector<std::string>& lines) {
+    ASSERT_TRUE(platform::WriteTextLines(DataFolder + "株価/" + name, lines));
+  }
+};
+
+TEST_F(OldFilesTest, DaysAreReadOnceAndTheHeaderAdvances) {
+  MeigaraData.Name.Set("未記入");
+  SaveData();
+  PutDay("G990104.DAT", {DatLine(1301, "新しい名前", "123456", "8224", "0", "1999/1/4")});
+  PutDay("G990106.Csv", {CsvLine(2001, "1999/1/6")});
+  PutDay("G951231.DAT", {DatLine(1301, "x", "1", "1", "1", "1995/12/31")});  // before the walk
+  auto r = GyosekiImportDatesDisp(ui_);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(r.Value().Read, 2);
+  GyosekiHeaderDates dates;
+  ASSERT_TRUE(GyosekiHeaderRead(dates));
+  EXPECT_EQ(dates.Gyoseki, Day(1999, 1, 6));
+  for (const char* n : {"G990104.DAT", "G990106.Csv"}) {
+    EXPECT_TRUE(platform::FileExists(DataFolder + "Ｇ旧業績/" + n)) << n;
+    EXPECT_FALSE(platform::FileExists(DataFolder + "株価/" + n)) << n;
+  }
+  EXPECT_TRUE(platform::FileExists(DataFolder + "株価/G951231.DAT"));
+
+  Load(1301);
+  EXPECT_EQ(MeigaraData.Name.Get(), "新しい名前");  // the placeholder was replaced
+  EXPECT_EQ(MeigaraList[1].Name.Get(), "銘柄1301");  // a proper name stays
+  EXPECT_EQ(MeigaraList[1].Tani, 1000);             // 8224
+  EXPECT_EQ(MeigaraData.Shihonkin, 12345);
+  EXPECT_FLOAT_EQ(MeigaraData.FudoKabuHi, 0);       // 8224 leaves it
+  const auto* forecast = FindRow(1, 100, Day(1999, 3, 31));
+  ASSERT_TRUE(forecast);
+  EXPECT_EQ(forecast->Kubun, Day(1999, 1, 4));
+  EXPECT_EQ(forecast->Shihonkin, 12345);  // the stock data's capital
+  EXPECT_EQ(forecast->Bps, 0);
+  EXPECT_FLOAT_EQ(forecast->Eps, 24);
+  Load(2001);
+  EXPECT_EQ(MeigaraData.Bps, 1234);
+  EXPECT_FLOAT_EQ(MeigaraData.FudoKabuHi, 25.5f);
+  EXPECT_EQ(MeigaraData.GyosekiNyuryokubi, Day(1999, 1, 6));
+
+  // A second run finds nothing to read.
+  auto again = GyosekiImportDatesDisp(ui_);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again.Value().Read, 0);
+}
+
+TEST_F(OldFilesTest, HeaderZeroStartsAfterNewYear96AndBadNumbersStop) {
+  PutDay("G960101.DAT", {DatLine(1301, "a", "1000", "100", "0", "1996/1/1")});
+  PutDay("G960102.DAT", {DatLine(1301, "a", "1000", "100", "0", "1996/1/2", 2)});  // no latest row
+  PutDay("G960103.DAT", {DatLine(1301, "a", "1x00", "100", "0", "1996/1/3")});
+  auto r = GyosekiImportDatesDisp(ui_);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.status().Text().find("G960103.DAT"), std::string::npos);
+  EXPECT_NE(r.status().Text().find("1x00"), std::string::npos);
+  GyosekiHeaderDates dates;
+  ASSERT_TRUE(GyosekiHeaderRead(dates));
+  EXPECT_EQ(dates.Gyoseki, Day(1996, 1, 2));
+  EXPECT_TRUE(platform::FileExists(DataFolder + "株価/G960101.DAT"));
+  EXPECT_TRUE(platform::FileExists(DataFolder + "株価/G960103.DAT"));
+  EXPECT_FALSE(platform::FileExists(DataFolder + "株価/G960102.DAT"));
+}
+
+TEST_F(OldFilesTest, AFileThatCannotMoveStaysInPlace) {
+  PutDay("G990104.DAT", {DatLine(1301, "a", "1000", "100", "0", "1999/1/4")});
+  // Something that is no file holds the name in the old-results folder.
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "Ｇ旧業績/G990104.DAT/x"));
+  auto r = GyosekiImportDatesDisp(ui_);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_TRUE(platform::FileExists(DataFolder + "株価/G990104.DAT"));
+  GyosekiHeaderDates dates;
+  ASSERT_TRUE(GyosekiHeaderRead(dates));
+  EXPECT_EQ(dates.Gyoseki, Day(1999, 1, 4));
+}
+
+// ---- the publisher's exports -----------------------------------------------------------
+
+std::vector<std::string> Export(const std::string& codeLine, const std::string& market, const std::string& shares,
+                                const std::string& capital, const std::string& equity = "200,000") {
+  return {"会社四季報 東洋経済 2024年第2集",
+          "",
+          codeLine,
+          "【業種コード】\t0050",
+          "【業種名】\t水産・農林業",
+          "【証券】\t" + market,
+          "【株式】 " + shares,
+          "【外国人持株比率】\t12.5%【浮動株比率】\t30.0%",
+          "【投資信託持株比率】\t5.0%【特定株比率】\t0.4",
+          "【業績】",
+          "\t売上\t営業\t経常\t純益\t1株益\t配当",
+          "連07.3\t800\t80\t85\t40\t20.0\t8",
+          "単09.3\t900\t90\t95\t50\t25.0\t10～12",
+          "連08.3\t1,000\t100\t110\t60\t30.5\t0～12",
+          "【連結本決算業績】",
+          "連08.3\t1,000\t100\t110\t60\t30.5\t12記\t配当利回\t1,400",
+          "連09.3\t1,200\t120\t130\t70\t35.0\t5特\t\t",
+          "連10.3予\t1,300\t130\t140\t80\t40.0\t1万\t\t",
+          "【配当】",
+          "BPS\t連中09.9>1,550(1,500)",
+          "【財務】",
+          "\t内容\t<連09.3>百万円",
+          "総資産\t500,000\tROE\t8.5%\t予連―\t営業CF\t10,000\t(9,000)",
+          "株主資本\t" + equity + "\tROA\t3.0%\t予連3.5%\t投資CF\t-5,000\t(-4,000)",
+          "株主資本比率\t40.0%\t調整１株益\t100.0\t財務CF\t-1,000\t(-2,000)",
+          "資本金\t" + capital + "\t最高純益\t0\t現金等\t24,000\t(18,000)",
+          "この情報は東洋経済新報社から提供",
+          "【ご注意】"};
+}
+
+class PublisherTest : public FileImportTest {
+ protected:
+  void SetUp() override {
+    FileImportTest::SetUp();
+    folder_ = ResultsFetchFolder();
+    ASSERT_TRUE(platform::ForceDirectories(folder_));
+  }
+  void Put(int code, const std::vector<std::string>& lines) {
+    ASSERT_TRUE(platform::WriteTextLines(folder_ + PublisherExportName(code), lines));
+  }
+  std::string folder_;
+};
+
+TEST_F(PublisherTest, TablesDividendsAndTheFinancialSection) {
+  Put(1301, Export("1301 (株)極洋（きょくよう）", "[上]東京", "12,000千株 単位100株 [貸借] 時価総額 85億円", "32,701"));
+  auto r = PublisherExportRead(folder_, 1301, ui_);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(r.Value().Read, 1);
+  EXPECT_TRUE(platform::FileExists(folder_ + "業績誌読込済/1301G.txt"));
+  Load(1301);
+  const int32_t issue = Day(2024, 4, 1);
+  const auto* c08 = FindRow(101, 200, Day(2008, 3, 31));
+  const auto* c09 = FindRow(101, 200, Day(2009, 3, 31));
+  const auto* c10 = FindRow(101, 200, Day(2010, 3, 31));
+  ASSERT_TRUE(c08 && c09 && c10);
+  EXPECT_EQ(c08->Kubun, 2);
+  EXPECT_EQ(c09->Kubun, 4);
+  EXPECT_EQ(c10->Kubun, issue);
+  EXPECT_FLOAT_EQ(c08->Haitou, 12);     // 12記
+  EXPECT_FLOAT_EQ(c09->Haitou, 5);      // 5特
+  EXPECT_FLOAT_EQ(c10->Haitou, 10000);  // 1万
+  EXPECT_EQ(c08->Bps, 0);               // a note in cell 7: no BPS of its own
+  EXPECT_EQ(c09->Bps, 1500);            // the interim line's year-end a year earlier
+  EXPECT_EQ(c10->Bps, 1550);            // the interim line's year-end
+  const auto* t09 = FindRow(1, 100, Day(2009, 3, 31));
+  ASSERT_TRUE(t09);                      // the 単 row between 連 rows went to the first half
+  EXPECT_FLOAT_EQ(t09->Haitou, 11);      // 10～12
+  const MeigaraDataRecordType& d = MeigaraData;
+  EXPECT_EQ(d.Shihonkin, -327);          // 32,701
+  EXPECT_EQ(JikaSogakuOku(d), 85);
+  EXPECT_EQ(d.Gyosyu, 21);
+  EXPECT_FLOAT_EQ(d.GaikokuHi, 12.5f);
+  EXPECT_FLOAT_EQ(d.FudoKabuHi, 30);
+  EXPECT_FLOAT_EQ(d.TokuteiKabuHi, 40);  // a fraction
+  EXPECT_FLOAT_EQ(d.RoeCur, 8.5f);
+  EXPECT_FLOAT_EQ(d.RoeNext, 0);         // ―
+  EXPECT_FLOAT_EQ(d.RoaNext, 3.5f);
+  EXPECT_FLOAT_EQ(d.JikoShihonHi, 40);
+  EXPECT_EQ(d.CfNext[1], -4000);
+  EXPECT_EQ(d.GenkinCur, 24000);
+  EXPECT_EQ(d.Name.Get(), "極洋");
+  EXPECT_EQ(d.GyosekiNyuryokubi, issue);
+  EXPECT_EQ(Bytes(folder_ + "業績誌読込レポート/自己比欠落.txt"),
+            platform::Utf8ToSjis("1301,極洋,きょくよう,極洋,50,水産・農林業,,2009,2,0,100,貸借,貸借,40.00\r\n"));
+  EXPECT_FALSE(platform::FileExists(folder_ + "業績誌読込レポート/貸借変更.txt"));
+}
+
+TEST_F(PublisherTest, OtherExchangesMarginChangesAndCapitalLimit) {
+  Put(1301, Export("1301 極洋", "[上]東京", "1,000千株 単位100株 [信用] 時価総額 1,234億円", "32,700", "-100"));
+  Put(2001, Export("2001 札幌の会社", "[上]札幌", "1,000千株 単位100株 [貸借] 時価総額 10億円", "100"));
+  Put(3001, Export("3001 福岡の会社", "[上]福岡", "1,000千株 単位100株 [貸借] 時価総額 10億円", "100"));
+  auto r = PublisherExportRead(folder_, 1000, ui_);
+  ASSERT_TRUE(r) << r.status().Text();
+  for (int code : {2001, 3001}) {
+    EXPECT_TRUE(platform::FileExists(folder_ + "他市場銘柄/" + PublisherExportName(code))) << code;
+    EXPECT_FALSE(platform::FileExists(folder_ + PublisherExportName(code))) << code;
+  }
+  Load(1301);
+  EXPECT_EQ(MeigaraData.Shihonkin, 32700);
+  EXPECT_FLOAT_EQ(MeigaraData.JikoShihonHi, 0);  // no positive equity
+  EXPECT_EQ(JikaSogakuOku(MeigaraData), 1234);
+  EXPECT_EQ(MeigaraList[1].Torihiki & 7, 4);
+  EXPECT_EQ(Bytes(folder_ + "業績誌読込レポート/貸借変更.txt"),
+            platform::Utf8ToSjis("銘柄コード,銘柄,信用,旧信用\r\n1301,極洋,貸借,=>,信用\r\n"));
+}
+
+TEST_F(PublisherTest, NumberErrorEndsTheRunAndKeepsWhatWasCommitted) {
+  Put(1301, Export("1301 極洋", "[上]東京", "12,000千株 単位100株 [貸借] 時価総額 85億円", "500"));
+  Put(2001, Export("2001 次", "[上]東京", "12,000千株 単位1O0株 [貸借] 時価総額 85億円", "500"));
+  auto r = PublisherExportRead(folder_, 1301, ui_);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.status().Text().find("2001G.txt"), std::string::npos);
+  EXPECT_NE(r.status().Text().find("1O0"), std::string::npos);
+  EXPECT_TRUE(platform::FileExists(folder_ + "業績誌読込済/1301G.txt"));
+  EXPECT_TRUE(platform::FileExists(folder_ + "2001G.txt"));
+  Load(1301);
+  EXPECT_EQ(MeigaraData.Shihonkin, 500);
+}
+
+TEST(PublisherRules, StartCodeAndCapitalEncoding) {
+  EXPECT_EQ(PublisherStartCodeOf("/a/7203G.txt").Value(), 7203);
+  EXPECT_FALSE(PublisherStartCodeOf("/a/G.txt"));
+  EXPECT_EQ(resimport::Hundreds32700(32700), 32700);
+  EXPECT_EQ(resimport::Hundreds32700(32701), -327);
+}
+
+// ---- F7, F8, F9 ------------------------------------------------------------------------
+
+class LendingTest : public FileImportTest {
+ protected:
+  void SetUp() override {
+    FileImportTest::SetUp();
+    MeigaraRecordType a = Rec(1301), b = Rec(2001), c = Rec(3001), e = Rec(4001);
+    b.Torihiki = 1 | 32;
+    c.Torihiki = 1 | 16;
+    e.Torihiki = 1 | 8;
+    WriteMaster({a, b, c, e});
+    ASSERT_TRUE(MeigaraListLoad());
+    ASSERT_TRUE(platform::ForceDirectories(ResultsListFolder()));
+    ASSERT_TRUE(platform::ForceDirectories(EquityRatioFolder()));
+  }
+};
+
+TEST_F(LendingTest, Exchange1List) {
+  ASSERT_TRUE(platform::WriteTextLines(Exchange1ListPath(), {"一覧", "コード,名称,市場,単位,区分", "13010,極洋,マザーズ,100,",
+                                                            "", "20010,x,市場第二部,1000,制度信用銘柄",
+                                                            "30010,y,市場第一部,100,貸借銘柄", "99990,z,市場第一部,1,貸借銘柄"}));
+  auto r = Exchange1LendingRead(ui_);
+  ASSERT_TRUE(r) << r.status().Text();
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(MeigaraList[1].Shijo, 4);  // the growth segment
+  EXPECT_EQ(MeigaraList[1].Torihiki & 7, 1);  // empty fifth field: 現物
+  EXPECT_EQ(MeigaraList[2].Shijo, 1);  // bit 32: market and exchange bits stay
+  EXPECT_EQ(MeigaraList[2].Torihiki & (8 | 16 | 32), 32);
+  EXPECT_EQ(MeigaraList[2].Tani, 1000);
+  EXPECT_EQ(MeigaraList[2].Torihiki & 7, 4);
+  EXPECT_EQ(MeigaraList[3].Shijo, 1);
+  EXPECT_EQ(MeigaraList[3].Torihiki & (8 | 16), 8);
+  EXPECT_EQ(MeigaraList[3].Torihiki & 7, 2);
+}
+
+TEST_F(LendingTest, Exchange2ListAndMissingList) {
+  auto none = Exchange2LendingRead(ui_);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none.Value().Read, 0);
+  ASSERT_TRUE(platform::WriteTextLines(Exchange2ListPath(), {"a", "b", "c", "1,x,30010", "1,x,40010", "1,x,20010"}));
+  ASSERT_TRUE(Exchange2LendingRead(ui_));
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(MeigaraList[3].Torihiki & 7, 2);  // other exchange only
+  EXPECT_EQ(MeigaraList[4].Torihiki & 7, 1);  // Tokyo: unchanged
+  EXPECT_EQ(MeigaraList[2].Torihiki & 7, 2);
+  // A code that is no number ends the run naming the file and the text.
+  ASSERT_TRUE(platform::WriteTextLines(Exchange2ListPath(), {"a", "b", "c", "1,x,ABCD0"}));
+  auto bad = Exchange2LendingRead(ui_);
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.status().Text().find("ABCD"), std::string::npos);
+}
+
+TEST_F(LendingTest, EquityRatioFiles) {
+  auto put = [](int code, const std::vector<std::string>& lines) {
+    ASSERT_TRUE(platform::WriteTextLines(EquityRatioPath(code), lines));
+  };
+  // 1301: BPS 0 first (excluded, ratio 0), then a second source line stores the ratio again.
+  put(1301, {"1301 極洋（きょくよう）", ",,,,,,,,,", "決算年月, 23.3,22.3,21.3", "株主資本比率, 45.5,40.0,38.0",
+             "1株当たり株主資本, 0,0,0", "東洋経済新報社,", "株主資本比率, 46.5,1,1", "東洋経済新報社,"});
+  // 2001: ratio 0 at the second source line, 30.0 at the third; quoted BPS.
+  put(2001, {"2001 次", "株主資本比率, 0,0,0", "1株当たり株主資本, \"1,234.5\",1,1", "東洋経済新報社,", "東洋経済新報社,",
+             "株主資本比率, 30.0,0,0", "東洋経済新報社,"});
+  // 3001: one source line only.
+  put(3001, {"3001 三", "株主資本比率, 50.0,0,0", "東洋経済新報社,"});
+  Select(2);
+  MeigaraData.JikoShihonHi = 12;
+  SaveData();
+  Select(3);
+  WriteRows({}, {Row(2024, 3, 4, 1000, 100, 50, 20, 5, 800)});
+  MeigaraData.JikoShihonHi = 7;
+  SaveData();
+  auto r = EquityRatioRead(1301, 9998, ui_);
+  ASSERT_TRUE(r) << r.status().Text();
+  Load(1301);
+  EXPECT_FLOAT_EQ(MeigaraData.JikoShihonHi, 46.5f);
+  EXPECT_EQ(MeigaraList[1].Jyotai & 16, 16);
+  Load(2001);
+  EXPECT_FLOAT_EQ(MeigaraData.JikoShihonHi, 30);
+  EXPECT_EQ(MeigaraData.Bps, 1234);
+  Load(3001);
+  EXPECT_FLOAT_EQ(MeigaraData.JikoShihonHi, 7);  // fewer than two source lines
+  EXPECT_TRUE(FindRow(101, 200, Day(2024, 3, 31)));
+}
+
+TEST_F(LendingTest, EquityRatioRangeAndHaltedStock) {
+  ASSERT_TRUE(platform::WriteTextLines(EquityRatioPath(1301), {"1301 a", "株主資本比率, 45.5,0,0", "東洋経済新報社,", "東洋経済新報社,"}));
+  auto empty = EquityRatioRead(2000, 1000, ui_);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty.Value().Read, 0);
+  ASSERT_TRUE(MeigaraListLoad());
+  MeigaraList[1].Jyotai |= 8;
+  {
+    platform::Transaction tx;
+    ASSERT_TRUE(MeigaraListSave());
+    ASSERT_TRUE(tx.Commit());
+  }
+  const std::string before = DataFileBytes();
+  auto r = EquityRatioRead(1301, 1301, ui_);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r.Value().Read, 0);
+  EXPECT_EQ(DataFileBytes(), before);
+}
+
+}  // namespace
+}  // namespace results_test

@@ -1,0 +1,182 @@
+// The file imports run from the results import window, offscreen, with
+// scripted dialogs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include "ResultsFixture.h"
+#include "ScriptedDialogs.h"
+#include "app/Navigator.h"
+#include "platform/CodePage.h"
+#include "platform/Pump.h"
+#include "results/ResultsImports.h"
+#include "results/ui/GyskGetForm.h"
+#include "util/jeuc.h"
+
+namespace results_test {
+namespace {
+
+void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+std::vector<std::string> Export(int code) {
+  return {"会社四季報 東洋経済 2024年第2集",
+          std::to_string(code) + " 会社" + std::to_string(code),
+          "【株式】 12,000千株 単位100株 [貸借] 時価総額 85億円",
+          "【業績】",
+          "連23.3\t1,000\t100\t110\t60\t30.5\t10",
+          "連24.3\t1,200\t100\t110\t60\t30.5\t10",
+          "【ご注意】"};
+}
+
+class FileImportWindowTest : public ResultsTest {
+ protected:
+  void SetUp() override {
+    ResultsTest::SetUp();
+    RegisterResultsWindows();
+    nav::Register(nav::TitleDisp, [this] { ++titles_; });
+    ASSERT_TRUE(nav::Call(nav::GyskGetForm));
+    form_ = GyskGetForm;
+    ASSERT_TRUE(form_);
+  }
+  void TearDown() override {
+    delete GyskGetForm.data();
+    Flush();
+    platform::SetEventPump(nullptr);
+    ResultsTest::TearDown();
+  }
+  void Trigger(const char* action) {
+    QAction* a = form_->Action(action);
+    ASSERT_TRUE(a) << action;
+    a->trigger();
+  }
+  TGyskGetForm* form_ = nullptr;
+  int titles_ = 0;
+};
+
+TEST_F(FileImportWindowTest, PublisherExportsFromTheMenu) {
+  const std::string folder = ResultsFetchFolder();
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  for (int code : {1301, 2001}) ASSERT_TRUE(platform::WriteTextLines(folder + PublisherExportName(code), Export(code)));
+  {
+    velmora_test::ScriptedDialogs d;
+    d.File("");  // cancelled: the command ends
+    Trigger("PublisherReadFromExcel");
+    EXPECT_TRUE(platform::FileExists(folder + "1301G.txt"));
+  }
+  velmora_test::ScriptedDialogs d;
+  d.File(folder + "1301G.txt").Input("1301").Yes();
+  Trigger("PublisherReadFromExcel");
+  EXPECT_TRUE(d.Saw("開始銘柄: 1301 銘柄1301"));
+  EXPECT_TRUE(d.Saw("終わったよ！"));
+  EXPECT_TRUE(platform::FileExists(folder + "業績誌読込済/1301G.txt"));
+  EXPECT_TRUE(platform::FileExists(folder + "業績誌読込済/2001G.txt"));
+  ASSERT_TRUE(MeigaraDataLoad(2001));
+  EXPECT_EQ(MeigaraData.Name.Get(), "会社2001");
+}
+
+TEST_F(FileImportWindowTest, SecondBrokerPagesWithF6) {
+  const std::string folder = DataFolder + "pages/";
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  const std::string page =
+      "東洋経済　<b>2024年第2集</b><td>2001</td><td>会社</td><td>x</td>【業績】<tr><td>&nbsp;連23.3</td><td>1,000</td>"
+      "<td>1</td><td>1</td><td>1</td><td>1</td><td><span>10</span></td></tr>【ご注意】<td>x</td>";
+  ASSERT_TRUE(platform::WriteWholeFile(folder + Broker2PageName(2001), SjisToEuc(platform::Utf8ToSjis(page))));
+  velmora_test::ScriptedDialogs d;
+  d.File(folder + Broker2PageName(2001)).Input("2001").Yes();
+  form_->show();
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  QTest::keyClick(form_, Qt::Key_F6);
+  EXPECT_TRUE(d.Saw("開始銘柄: 2001 銘柄2001"));
+  EXPECT_TRUE(d.Saw("終わったよ！"));
+  EXPECT_TRUE(platform::FileExists(folder + "業績誌読込済/" + Broker2PageName(2001)));
+}
+
+TEST_F(FileImportWindowTest, LendingListsOldFilesAndEquityRatios) {
+  ASSERT_TRUE(platform::ForceDirectories(ResultsListFolder()));
+  ASSERT_TRUE(platform::WriteTextLines(Exchange1ListPath(), {"a", "b", "13010,x,マザーズ,500,制度信用銘柄"}));
+  {
+    velmora_test::ScriptedDialogs d;
+    Trigger("TosyoTaisyaku");
+    EXPECT_TRUE(d.Shown().empty());  // no closing message
+  }
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(MeigaraList[1].Tani, 500);
+  EXPECT_EQ(MeigaraList[1].Shijo, 4);
+  {
+    velmora_test::ScriptedDialogs d;
+    Trigger("DaisyoTaisyaku");  // no list: nothing happens
+    EXPECT_TRUE(d.Shown().empty());
+  }
+  ASSERT_TRUE(platform::ForceDirectories(EquityRatioFolder()));
+  ASSERT_TRUE(platform::WriteTextLines(EquityRatioPath(2001),
+                                       {"2001 x", "株主資本比率, 45.5,0,0", "東洋経済新報社,", "東洋経済新報社,"}));
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Input("2001").Yes().Input("2001").Yes();
+    Trigger("JikohiRead");
+    EXPECT_EQ(form_->windowTitle().toStdString(), "終了銘柄=2001で宜しいか？");
+  }
+  ASSERT_TRUE(MeigaraDataLoad(2001));
+  EXPECT_FLOAT_EQ(MeigaraData.JikoShihonHi, 45.5f);
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Input("1301").No();  // refused: nothing runs
+    Trigger("JikohiRead");
+  }
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "株価"));
+  std::string line = "1301,\"x\",1,1000,0,0,0,2024/5/1,0,0,0,100,0,0";
+  for (int k = 15; k <= 60; ++k) line += ",0";
+  ASSERT_TRUE(platform::WriteTextLines(DataFolder + "株価/G240502.DAT", {line}));
+  {
+    velmora_test::ScriptedDialogs d;
+    Trigger("GyoSekiOldRead");
+    EXPECT_TRUE(d.Shown().empty());
+  }
+  EXPECT_TRUE(platform::FileExists(DataFolder + "Ｇ旧業績/G240502.DAT"));
+  GyosekiHeaderDates dates;
+  ASSERT_TRUE(GyosekiHeaderRead(dates));
+  EXPECT_EQ(dates.Gyoseki, Day(2024, 5, 2));
+  bool shown = false;
+  for (const OverlayText& t : form_->Texts()) shown = shown || t.text.find("Ｉ：前回金利読込月日：") != std::string::npos;
+  EXPECT_TRUE(shown);
+}
+
+// Esc in the middle of a stock: the run stops, the stock in hand is not
+// stored and its text stays; the released window is not drawn on.
+struct EscPump : platform::EventPump {
+  int calls = 0;
+  size_t textsAtEsc = 0;
+  void ProcessMessages() override {
+    if (++calls == 1 && GyskGetForm) {
+      QTest::keyClick(GyskGetForm.data(), Qt::Key_Escape);
+      if (GyskGetForm) textsAtEsc = GyskGetForm->Texts().size();
+    }
+  }
+  bool EscapePressed() override { return false; }
+};
+
+TEST_F(FileImportWindowTest, EscMidRun) {
+  const std::string folder = ResultsFetchFolder();
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  for (int code : {1301, 2001}) ASSERT_TRUE(platform::WriteTextLines(folder + PublisherExportName(code), Export(code)));
+  EscPump pump;
+  platform::SetEventPump(&pump);
+  velmora_test::ScriptedDialogs d;
+  d.File(folder + "1301G.txt").Input("1301").Yes();
+  Trigger("PublisherReadFromExcel");
+  Flush();
+  EXPECT_FALSE(GyskGetForm);
+  EXPECT_EQ(RunFlag, 0);
+  EXPECT_EQ(titles_, 1);
+  EXPECT_FALSE(d.Saw("終わったよ！"));
+  EXPECT_TRUE(platform::FileExists(folder + "1301G.txt"));
+  EXPECT_TRUE(platform::FileExists(folder + "2001G.txt"));
+  ASSERT_TRUE(MeigaraDataLoad(1301));
+  EXPECT_NE(MeigaraData.Name.Get(), "会社1301");
+}
+
+}  // namespace
+}  // namespace results_test
