@@ -377,13 +377,14 @@ platform::Status SimSeisekiSave() {
   auto& st = SimRecordState;
   if (st.FilePath.empty()) return platform::Status::Error("成績ファイルの場所が決まっていません。");
   const std::vector<std::string> lines = SimSeisekiLines();
+  const bool pairList = st.Mode == SimBookMode::Saya && !SayaListPath.empty() && SayaListCount > 0;
+  if (!pairList) return SimSeisekiWrite(st.FilePath, lines);
+  // The book and the pair's rates in its list: both or neither.
   platform::Transaction tx;
   platform::Status s = SimSeisekiWrite(st.FilePath, lines);
   if (!s) return s;
-  if (st.Mode == SimBookMode::Saya && !SayaListPath.empty() && SayaListCount > 0) {
-    s = SayaListSave();
-    if (!s) return s;
-  }
+  s = SayaListSave();
+  if (!s) return s;
   return tx.Commit();
 }
 
