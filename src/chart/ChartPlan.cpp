@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "chart/ChartCal.h"
+#include "chart/ChartCommand.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartSystemLines.h"
@@ -564,8 +565,10 @@ void PlanSimRecordAdd(const std::string& kind) {
     if (found != 0) n = found;
     else n = ++SimRecordCount;
   }
-  if (n > SimRecordRowMax) {
+  if (n > SimRecordRowMax) {  // the book is full: the trade is not recorded, and the user is told
     SimRecordCount = SimRecordRowMax;
+    SikakeMarkState = 0;
+    ChartTell("売買記録は" + std::to_string(SimRecordRowMax) + "行までです。これ以上は記録できません。");
     return;
   }
   auto& book = SimSeisekiState;

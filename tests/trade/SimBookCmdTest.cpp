@@ -1,6 +1,10 @@
 // The book window's commands on the model: deleting rows, save-and-close in
 // both modes, the summary view and closing.
+#include "RecordingCanvas.h"
 #include "SimBookFixture.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartLin.h"
+#include "chart/ChartPlan.h"
 
 namespace simbook_test {
 namespace {
@@ -167,6 +171,25 @@ TEST_F(SimBookCmdTest, PrintWidthToggles) {
   EXPECT_EQ(SayaPrintWidthToggle(), "印刷幅：狭");
   EXPECT_EQ(SimRecordState.SayaPrintNarrow, 1);
   EXPECT_EQ(SayaPrintWidthToggle(), "印刷幅：広");
+}
+
+TEST_F(SimBookCmdTest, TheChartsTwoHundredFiftyFirstRecordingIsRefusedAndSaid) {
+  velmora_test::RecordingCanvas canvas(1000, 700);
+  ChartCanvas = &canvas;
+  SimRecordLinked = 1;
+  for (int32_t r = 1; r <= SimRecordRowMax; ++r)
+    SimRecordRows[r] = {D(2000, 1, 3) + r, 100000, 100, 1, D(2000, 1, 3) + r + 5, 101000};
+  SimRecordCount = SimRecordRowMax;
+  SikakeMark = SikakeMarkRecordType{};
+  SikakeMark.ShikakeDay = D(2024, 2, 1);
+  SikakeMark.ShikakePrice = 120000;
+  SikakeMark.Kabusu = 100;
+  SikakeMark.Direction = 1;
+  PlanSimRecordAdd("仕掛");
+  EXPECT_EQ(SimRecordCount, SimRecordRowMax);
+  EXPECT_EQ(SimRecordRows[SimRecordRowMax].ShikakeKabuka, 100000);
+  EXPECT_TRUE(canvas.Saw("売買記録は250行までです。"));
+  ChartCanvas = nullptr;
 }
 
 }  // namespace
