@@ -119,7 +119,8 @@ void KabukaSimRecordOpenCore() {
   if (SimBaseLetter() == "B") SimRecordFlags |= 1;
   st.SimRecordFormReady = 1;
   SimRecordLinked = 1;
-  (void)KabukaSimSeisekiReload();
+  const SimLoadOutcome o = KabukaSimSeisekiReload();
+  if (!o.message.empty()) st.Notices.push_back(o.message);
 }
 
 void SayaSimRecordOpenCore() {
@@ -150,7 +151,8 @@ void SayaSimRecordOpenCore() {
   st.BaseButton = SimBaseButtonText();
   st.SimRecordFormReady = 1;
   SimRecordLinked = 1;
-  (void)SimSeisekiLoad();
+  const SimLoadOutcome o = SimSeisekiLoad();
+  if (!o.message.empty()) st.Notices.push_back(o.message);
 }
 
 void SimRecordFormCloseCore() {
