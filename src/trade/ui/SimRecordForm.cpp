@@ -383,7 +383,7 @@ void TSayaSimRecordForm::SizeToGrid() {
   const int gridW = SimGridWidth();
   const int rows = std::max(5, st.Grid.RowCount());
   const int winH = std::max(st.WindowHeight, SimGridRowHeight * std::min(rows, 45) + 150);
-  const int gridH = winH - 125 + (SayaSimGrid->DefaultRowHeight() > 0 ? 0 : 0);
+  const int gridH = winH - 125;
   SayaSimGrid->setGeometry(5, 50, gridW, gridH);
   resize(gridW + (mode_ == SimBookMode::Saya ? 30 : 50), winH + menuBar()->sizeHint().height());
   if (st.MoveToTop && y() > 0) move(x(), 0);
