@@ -91,6 +91,7 @@ TEST_F(SimRecordFormTest, WhatIfTradeOnTheChartShowsValuedAndF2SavesTheFileTheCh
   EXPECT_EQ(Cell(simcol::Soneki, 1), "6,600");
   EXPECT_EQ(Cell(2, 2), "回数");
   EXPECT_TRUE(Form().isVisible());
+  Form().grab().save(QString::fromStdString(velmora_test::OutputDir() + "/simbook-window.png"));
 
   const std::string path = SimRecordState.FilePath;
   std::string chartPath;
