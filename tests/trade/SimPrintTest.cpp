@@ -4,6 +4,7 @@
 #include "RecordingPrinter.h"
 #include "SimBookFixture.h"
 #include "app/Navigator.h"
+#include "trade/SimPrintFrame.h"
 #include "trade/SimRecordPrint.h"
 
 namespace simbook_test {
@@ -112,6 +113,33 @@ TEST_F(SimPrintTest, SpreadBookOfOneHundredFiftyRowsFillsTwoLandscapePagesWithTh
   EXPECT_EQ(first[2].text, "  Stcas長期計算期間：26");
   EXPECT_LT(first[0].y, first[1].y);
   EXPECT_TRUE(Has(pages[1], "低利：1.5%"));
+}
+
+// Figures end at one x: pieces a pitch apart, commas and points half a pitch
+// (96 dots an inch, 7 points: pitch 5, 1.5 mm = 5 dots).
+TEST(SimPrintFrameTest, FiguresArePlacedPieceByPieceAgainstTheRightEdge) {
+  const struct {
+    const char* figure;
+    std::vector<velmora_test::RecordingCanvas::Text> pieces;
+  } cases[] = {
+      {"1,234", {{975, 50, "1"}, {980, 50, ","}, {982, 50, "2"}, {987, 50, "3"}, {992, 50, "4"}}},
+      {"-12.5", {{975, 50, "-"}, {980, 50, "1"}, {985, 50, "2"}, {990, 50, "."}, {992, 50, "5"}}},
+      {"05/03/18", {{957, 50, "0"}, {962, 50, "5"}, {967, 50, "/0"}, {972, 50, "3"}, {977, 50, "/1"}, {982, 50, "8"}}},
+  };
+  for (const auto& c : cases) {
+    velmora_test::RecordingCanvas canvas(2000, 2000);
+    simprint::Digits(canvas, c.figure, 1000, 50, 7);
+    EXPECT_EQ(canvas.texts, c.pieces) << c.figure;
+  }
+  velmora_test::RecordingCanvas canvas(2000, 2000);
+  canvas.SetFontSize(9);
+  simprint::Digits(canvas, "", 1000, 50, 7);
+  simprint::Digits(canvas, "12", 0, 50, 7);
+  EXPECT_TRUE(canvas.texts.empty());
+  EXPECT_EQ(canvas.FontSize(), 9);
+  EXPECT_TRUE(simprint::IsFigure(" 1,234 "));
+  EXPECT_TRUE(simprint::IsFigure("-12.5"));
+  EXPECT_FALSE(simprint::IsFigure("14%"));
 }
 
 TEST_F(SimPrintTest, PairTextPutsTheSmallerCodeFirst) {
