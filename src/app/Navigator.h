@@ -312,6 +312,9 @@ NAV_KEY(BaibaiFormClose, void());
 NAV_KEY(SimRecordFormClose, void());
 NAV_KEY(SayaLegSimRecordOpen, void());
 NAV_KEY(SimRecordLastDirection, void(int32_t direction));
+// The pair simulation conditions window's rate edits (低利１, 年利１, 低利２, 年利２)
+// for the results book's print; nothing while that window is not built.
+NAV_KEY(SayaSimCndtnRates, std::vector<std::string>());
 
 // Company results.
 NAV_KEY(GyskGetForm, void());  // results import window, created when absent, shown

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "chart/ChartCal.h"
+#include "chart/ChartCommand.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartSystemLines.h"
@@ -547,8 +548,8 @@ void PlanReversalShares(int32_t profit, int32_t direction, int32_t value, int32_
 }
 
 void PlanSimRecordAdd(const std::string& kind) {
-  auto open = [](const SimRecordRowType& r) { return r.EntryPrice != 0 && r.ExitDate == 0 && r.ExitPrice == 0; };
-  auto filled = [](const SimRecordRowType& r) { return r.EntryPrice != 0 && (r.ExitDate != 0 || r.ExitPrice != 0); };
+  auto open = [](const SimRecordRowType& r) { return r.ShikakeKabuka != 0 && r.KessaiDate == 0 && r.KessaiKabuka == 0; };
+  auto filled = [](const SimRecordRowType& r) { return r.ShikakeKabuka != 0 && (r.KessaiDate != 0 || r.KessaiKabuka != 0); };
   const auto& m = SikakeMark;
   if (SimRecordCount == 0) SimRecordCount = 1;
   int32_t n = SimRecordCount;
@@ -557,15 +558,17 @@ void PlanSimRecordAdd(const std::string& kind) {
   } else {
     int32_t found = 0;
     for (int32_t i = 1; i <= n && i <= SimRecordRowMax; ++i)
-      if (open(SimRecordRows[i]) && SimRecordRows[i].EntryPrice == m.ShikakePrice) {
+      if (open(SimRecordRows[i]) && SimRecordRows[i].ShikakeKabuka == m.ShikakePrice) {
         found = i;
         break;
       }
     if (found != 0) n = found;
     else n = ++SimRecordCount;
   }
-  if (n > SimRecordRowMax) {
+  if (n > SimRecordRowMax) {  // the book is full: the trade is not recorded, and the user is told
     SimRecordCount = SimRecordRowMax;
+    SikakeMarkState = 0;
+    ChartTell("売買記録は" + std::to_string(SimRecordRowMax) + "行までです。これ以上は記録できません。");
     return;
   }
   auto& book = SimSeisekiState;
@@ -579,12 +582,12 @@ void PlanSimRecordAdd(const std::string& kind) {
     }
   }
   SimRecordRowType& r = SimRecordRows[n];
-  r.EntryDate = m.ShikakeDay;
-  r.EntryPrice = m.ShikakePrice;
-  r.Shares = ((SimRecordFlags & 1) && n > 1) ? SimRecordRows[n - 1].Shares : m.Kabusu;
-  r.Direction = m.Direction;
-  r.ExitDate = kind == "決裁" ? m.KessaiDay : 0;
-  r.ExitPrice = kind == "決裁" ? m.KessaiPrice : 0;
+  r.ShikakeDate = m.ShikakeDay;
+  r.ShikakeKabuka = m.ShikakePrice;
+  r.Kabusu = ((SimRecordFlags & 1) && n > 1) ? SimRecordRows[n - 1].Kabusu : m.Kabusu;
+  r.Baibai = m.Direction;
+  r.KessaiDate = kind == "決裁" ? m.KessaiDay : 0;
+  r.KessaiKabuka = kind == "決裁" ? m.KessaiPrice : 0;
   nav::Call(nav::KabukaSimCalc);
   nav::Call(nav::SimRecordFormShow);
   SikakeMarkState = 0;

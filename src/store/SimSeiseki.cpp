@@ -101,3 +101,175 @@ void SimTotalsReset() {
   s.SimKikanRuikei = s.SimLossTotal = s.SimMaxDrawDown = s.SimGridStep = 0;
   s.SimWinCount = s.SimLossCount = 0;
 }
+
+// ---- the results files of the book window ---------------------------------------------------
+
+int32_t SimPairFileNumber(int32_t pairCode) {
+  const int32_t a = pairCode / 10000, b = pairCode % 10000;
+  return b <= a ? b * 10000 + a : pairCode;
+}
+
+std::string SimSeisekiPathOf(bool spread, int32_t number) {
+  static const char* const letters[] = {"G", "W", "B", "D"};
+  static const char* const stock[] = {"ＳＩＭ成績Ｇ/", "ＳＩＭ成績Ｗ/", "ＳＩＭ成績Ｂ/", "ＳＩＭ成績Ｄ/"};
+  static const char* const pair[] = {"鞘成績Ｇ/", "鞘成績Ｗ/", "鞘成績Ｂ/", "鞘成績Ｄ/"};
+  const std::string letter = SimBaseLetter();
+  std::string folder = spread ? DataFolder : DataFolder + "ＳＩＭ成績/";
+  for (int k = 0; k < 4; ++k)
+    if (letter == letters[k]) folder = DataFolder + (spread ? pair[k] : stock[k]);
+  return folder + std::to_string(number) + letter + ".CSV";
+}
+
+std::string SimBaseButtonText() {
+  const std::string l = SimBaseLetter();
+  return l.empty() ? " □" : l;
+}
+
+namespace {
+bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+SimLoadResult ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  switch (SimSeisekiLines(path, lines)) {
+    case SimFileRead::Missing: return SimLoadResult::Missing;
+    case SimFileRead::Unreadable: return SimLoadResult::Busy;
+    case SimFileRead::Ok: break;
+  }
+  if (lines.empty() || lines[0].empty()) return SimLoadResult::Empty;
+  return SimLoadResult::Ok;
+}
+
+// Token n (1-based) of a first line, and the text after token n.
+std::string Token(const std::vector<std::string>& f, size_t n) { return n <= f.size() ? f[n - 1] : ""; }
+std::string RestAfter(const std::string& line, size_t n) {
+  size_t pos = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const size_t c = line.find(',', pos);
+    if (c == std::string::npos) return "";
+    pos = c + 1;
+  }
+  return line.substr(pos);
+}
+
+// The two multiples at the end of a first line: with a "," left, the token
+// and the rest; else the whole rest is the simple multiple.
+void Multiples(const std::string& rest, std::string& simple, std::string& compound) {
+  const size_t c = rest.find(',');
+  if (c == std::string::npos) {
+    simple = Trim(rest);
+    compound.clear();
+  } else {
+    simple = rest.substr(0, c);
+    compound = rest.substr(c + 1);
+  }
+}
+}  // namespace
+
+SimLoadResult SimStockFileRead(const std::string& path, const std::string& code, SimStockFileType& out) {
+  out = SimStockFileType{};
+  std::vector<std::string> lines;
+  const SimLoadResult r = ReadLines(path, lines);
+  if (r != SimLoadResult::Ok) return r;
+  const std::vector<std::string> f = SimCsvFields(lines[0]);
+  if (!SimHeaderMark(f[0])) return SimLoadResult::NotResults;
+  if (Trim(Token(f, 2)) != code) return SimLoadResult::OtherStock;
+  if (lines.size() < 2 || !Has(lines[1], "行")) return SimLoadResult::NoHeading;
+  out.Fixed = Has(f[0], "固定");
+  out.Code = Trim(Token(f, 2));
+  out.Name = Token(f, 3);
+  out.Shares = Token(f, 4);
+  out.Capital = Token(f, 5);
+  out.Date = Token(f, 6);
+  out.Sekisan = Token(f, 7);
+  out.SonGiri = Token(f, 8);
+  Multiples(RestAfter(lines[0], 8), out.Simple, out.Compound);
+  int32_t direction = 1;
+  for (size_t i = 2; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (!Has(line, "買") && !Has(line, "売")) break;
+    if (int32_t(out.Rows.size()) >= SimFileRowMax) {
+      out.Truncated = true;
+      break;
+    }
+    const std::vector<std::string> t = SimCsvFields(line);
+    SimRecordRowType row{};
+    row.ShikakeDate = StrToDay(Field(t, 2));
+    row.ShikakeKabuka = PriceOf(Field(t, 3));
+    int32_t shares = 0;
+    const std::string s = Trim(DelComma(DelSubStr(Field(t, 4), "株")));
+    if (!s.empty() && !TryStrToInt(s, shares)) shares = 0;
+    row.Kabusu = shares;
+    const std::string arrow = Field(t, 6);
+    if (Has(arrow, "↑")) direction = 1;
+    else if (Has(arrow, "↓")) direction = -1;
+    row.Baibai = direction;
+    row.KessaiDate = StrToDay(Field(t, 7));
+    const std::string exit = DelSubStr(DelSubStr(Field(t, 8), "("), ")");
+    row.KessaiKabuka = PriceOf(exit);
+    if (exit.empty()) row.KessaiDate = 0;
+    out.Rows.push_back(row);
+  }
+  return SimLoadResult::Ok;
+}
+
+SimLoadResult SimSayaFileRead(const std::string& path, SimSayaFileType& out) {
+  out = SimSayaFileType{};
+  std::vector<std::string> lines;
+  const SimLoadResult r = ReadLines(path, lines);
+  if (r != SimLoadResult::Ok) return r;
+  const std::vector<std::string> f = SimCsvFields(lines[0]);
+  out.OldLayout = f[0] == "鞘取ＳＩＭ";
+  out.Date = Token(f, 1);
+  out.CodeA = Token(f, 2);
+  out.NameA = Token(f, 3);
+  out.SharesA = Token(f, 4);
+  out.CodeB = Token(f, 5);
+  out.NameB = Token(f, 6);
+  out.SharesB = Token(f, 7);
+  out.Capital = Token(f, 8);
+  out.CalcDate = Token(f, 9);
+  out.YearRatio = Token(f, 10);
+  Multiples(RestAfter(lines[0], 10), out.Simple, out.Compound);
+  for (size_t i = 2; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.empty() || Has(line, "回数") || line.rfind(",,,,,,,,,,,,", 0) == 0) break;
+    if (int32_t(out.Rows.size()) >= SimFileRowMax) {
+      out.Truncated = true;
+      break;
+    }
+    std::vector<std::string> t = SimCsvFields(line);
+    std::vector<std::string> cells(SimSayaColCount);
+    for (int c = 0, k = 0; c < SimSayaColCount; ++c) {
+      if (out.OldLayout && (c == 10 || c == 11)) continue;  // no leg P&L in the older layout
+      if (size_t(k) < t.size()) cells[c] = t[k];
+      ++k;
+    }
+    out.Rows.push_back(std::move(cells));
+  }
+  return SimLoadResult::Ok;
+}
+
+platform::Status SimSeisekiWrite(const std::string& path, const std::vector<std::string>& lines) {
+  const std::string folder = FolderOf(path);
+  if (!folder.empty() && !platform::DirectoryExists(folder)) {
+    const platform::Status s = platform::ForceDirectories(folder);
+    if (!s) return s;
+  }
+  return platform::WriteTextLines(path, lines);
+}
+
+platform::Result<bool> SimBaseDailyCopy(const std::string& path, int32_t today) {
+  if (!platform::FileExists(path)) return false;
+  const std::string folder = FolderOf(path) + "退避/";
+  const std::string name = StripFolder(path);
+  const size_t dot = name.rfind('.');
+  const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+  const std::string copy = folder + BareFileName(path) + DateToYymmdd(today) + ext;
+  if (platform::FileExists(copy)) return false;
+  if (!platform::DirectoryExists(folder)) {
+    const platform::Status s = platform::ForceDirectories(folder);
+    if (!s) return s;
+  }
+  const platform::Status s = platform::CopyFile(path, copy);
+  if (!s) return s;
+  return true;
+}

@@ -8,21 +8,22 @@
 #include <vector>
 
 #include "app/State.h"
+#include "platform/Status.h"
 
 #pragma pack(push, 1)
 // One row of the book: an entry and its exit (prices in hundredths of yen;
 // an open row has exit date and price 0).
 struct SimRecordRowType {
-  int32_t EntryDate;
-  int32_t EntryPrice;
-  int32_t Shares;
-  int32_t Direction;  // +1 long, -1 short
-  int32_t ExitDate;
-  int32_t ExitPrice;
+  int32_t ShikakeDate;    // entry day (0 = none)
+  int32_t ShikakeKabuka;  // entry price in hundredths (0 = none)
+  int32_t Kabusu;         // shares
+  int32_t Baibai;         // +1 long, -1 short
+  int32_t KessaiDate;     // exit day; 0 = open
+  int32_t KessaiKabuka;   // exit price in hundredths; 0 = open
 };
 #pragma pack(pop)
 static_assert(sizeof(SimRecordRowType) == 24);
-static_assert(offsetof(SimRecordRowType, ExitPrice) == 20);
+static_assert(offsetof(SimRecordRowType, KessaiKabuka) == 20);
 
 constexpr int32_t SimRecordRowMax = 250;
 constexpr int32_t SimDefaultCapital = 300000;
@@ -80,3 +81,58 @@ std::vector<SimTradeLine> SimSeisekiTrades(const std::vector<std::string>& lines
 int32_t SimBookCapital();
 // Resets the book's running totals (a new first row).
 void SimTotalsReset();
+
+// ---- the results files of the book window ---------------------------------------------------
+
+// File number of a pair's results: the pair code (A x 10000 + B) with the
+// smaller code first, so both orientations of a pair share one file.
+int32_t SimPairFileNumber(int32_t pairCode);
+// Path of the results file of `number` (a stock code, or a pair's file number
+// when `spread`) for the current base:
+//   stock  "ＳＩＭ成績Ｇ/" code "G.CSV" .. "ＳＩＭ成績/" code ".CSV"
+//   spread "鞘成績Ｇ/" pair "G.CSV" .. pair ".CSV" in the data folder itself.
+std::string SimSeisekiPathOf(bool spread, int32_t number);
+// The base as the book window's base button shows it: "G", "W", "B", "D" or " □".
+std::string SimBaseButtonText();
+
+// Trade rows a results file holds at most; later rows are not read.
+constexpr int32_t SimFileRowMax = SimRecordRowMax;
+
+enum class SimLoadResult {
+  Missing,     // no file
+  Busy,        // there but unreadable
+  Empty,       // an empty first line
+  NotResults,  // first field without "ＳＩＭ" / "ＳＹＭ" (stock mode)
+  OtherStock,  // names another stock (stock mode)
+  NoHeading,   // second line is no heading line (stock mode)
+  Ok,
+};
+
+// A stock-mode results file as read: the first line's fields and the trade rows.
+struct SimStockFileType {
+  bool Fixed = false;             // "ＳＩＭ固定"
+  std::string Code, Name, Shares, Capital, Date, Sekisan, SonGiri, Simple, Compound;
+  std::vector<SimRecordRowType> Rows;
+  bool Truncated = false;         // trade lines past SimFileRowMax were left unread
+};
+// Reads a stock-mode file of stock `code`. Nothing is deleted: a file that is
+// not this stock's book is left where it is and the result says why.
+SimLoadResult SimStockFileRead(const std::string& path, const std::string& code, SimStockFileType& out);
+
+// A spread-mode results file as read: the first line's fields and each trade
+// line's cells in the 25 columns of the book's grid (as written, untrimmed).
+struct SimSayaFileType {
+  bool OldLayout = false;  // first field "鞘取ＳＩＭ": no leg P&L columns
+  std::string Date, CodeA, NameA, SharesA, CodeB, NameB, SharesB, Capital, CalcDate, YearRatio, Simple, Compound;
+  std::vector<std::vector<std::string>> Rows;
+  bool Truncated = false;
+};
+constexpr int SimSayaColCount = 25;
+SimLoadResult SimSayaFileRead(const std::string& path, SimSayaFileType& out);
+
+// Replaces the results file with `lines` in one step (its folder made when
+// missing): a failed save keeps the file as it was.
+platform::Status SimSeisekiWrite(const std::string& path, const std::vector<std::string>& lines);
+// The B base keeps one dated copy of its file a day: "退避/" beside the file,
+// named file + "YYMMDD" of `today` + extension. True when a copy was made.
+platform::Result<bool> SimBaseDailyCopy(const std::string& path, int32_t today);

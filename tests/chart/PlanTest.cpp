@@ -205,9 +205,9 @@ TEST_F(PlanTest, MarkerIsRecordedInTheResultsBookEntryThenExit) {
   Draw();
   EXPECT_EQ(SikakeMarkState, 0);
   EXPECT_EQ(SimRecordCount, 1);
-  EXPECT_EQ(SimRecordRows[1].EntryPrice, 123400);
-  EXPECT_EQ(SimRecordRows[1].Shares, 100);
-  EXPECT_EQ(SimRecordRows[1].ExitDate, 0);
+  EXPECT_EQ(SimRecordRows[1].ShikakeKabuka, 123400);
+  EXPECT_EQ(SimRecordRows[1].Kabusu, 100);
+  EXPECT_EQ(SimRecordRows[1].KessaiDate, 0);
   EXPECT_EQ(SimSeisekiState.SimBookDateText, "24/3/1");
   EXPECT_EQ(SimSeisekiState.SimBookCapitalText, FormatNum2(123400, 8));
   EXPECT_EQ(SimSeisekiState.SimRateTotal, 1.0);
@@ -218,15 +218,15 @@ TEST_F(PlanTest, MarkerIsRecordedInTheResultsBookEntryThenExit) {
   SikakeMarkState = 2;
   Draw();
   EXPECT_EQ(SimRecordCount, 1);
-  EXPECT_EQ(SimRecordRows[1].ExitDate, BarArray[980].Date);
-  EXPECT_EQ(SimRecordRows[1].ExitPrice, 130000);
+  EXPECT_EQ(SimRecordRows[1].KessaiDate, BarArray[980].Date);
+  EXPECT_EQ(SimRecordRows[1].KessaiKabuka, 130000);
 
   // a new entry opens row 2
   Marker(985, 1300, 100);
   SikakeMarkState = 1;
   Draw();
   EXPECT_EQ(SimRecordCount, 2);
-  EXPECT_EQ(SimRecordRows[2].EntryPrice, 130000);
+  EXPECT_EQ(SimRecordRows[2].ShikakeKabuka, 130000);
   platform::SetClock(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "trade/InputDateToBarIndex.h"
 #include "trade/Order.h"
 #include "trade/ui/OrderForm.h"
+#include "trade/ui/SimRecordForm.h"
 
 namespace {
 // An order command on the open window (opened and loaded first when it is not).
@@ -24,4 +25,5 @@ void RegisterTradeWindows() {
   nav::Register(nav::InputDateToBarIndex, [](const std::string& caption, int32_t defaultBar, int32_t lastBar) {
     return InputDateToBarIndex(caption, defaultBar, lastBar);
   });
+  RegisterSimRecordWindows();
 }

@@ -1,0 +1,549 @@
+// The results book's layout, opening, loading, saving, row deletion and views.
+#include "trade/SimRecord.h"
+
+#include <algorithm>
+
+#include "app/AppState.h"
+#include "chart/ChartDraw.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+struct ColDef {
+  const char* head;
+  int width;
+};
+constexpr ColDef StockCols[simcol::Count] = {
+    {" 行", 25},     {"  仕掛日", 58}, {" 株価", 40},    {" 株数", 40},     {"   資金", 58},   {"  区分", 45},
+    {" 決裁日", 58}, {" 株価", 43},    {"  損益", 55},   {" 期間", 40},     {"損益率", 43},    {" 年率", 53},
+    {"累計年率", 53}, {" 損益累計", 58}, {"達成資金", 55}, {"達成率", 53},    {"DrawDwn", 55}};
+constexpr ColDef SayaCols[sayacol::Count] = {
+    {" 行", 25},       {"  仕掛日", 60},  {"Ａ株価", 45},    {"Ａ株数", 45},     {"  Ａ資金", 65},
+    {"Ｂ株価", 45},    {"Ｂ株数", 45},    {"  Ｂ資金", 65},  {"仕掛鞘", 45},     {" 区分", 40},
+    {"  Ａ損益", 70},  {"  Ｂ損益", 70},  {"  損益計", 75},  {" 決裁日", 60},    {"Ａ株価", 45},
+    {"Ｂ株価", 45},    {"決裁鞘", 50},    {"  鞘差", 55},    {"   期間", 60},    {"損益率", 45},
+    {"累計同率", 55},  {"  年率", 65},    {" 損益累計", 65}, {"買資金総計", 70}, {"DrawDwn", 70}};
+// The summary grid's screen widths of columns 0..19; the others keep the default.
+constexpr int SummaryWidths[20] = {20, 33, 60, 38, 33, 60, 38, 65, 65, 23, 30, 65, 23, 50, 30, 65, 30, 60, 30, 55};
+constexpr int SummaryCols = 24, DefaultColWidth = 64;
+
+std::string BusyText(const std::string& path) { return path + "は使用中です。\n連続読込みは出来ません。"; }
+
+bool HasText(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+std::string NameOfCode(int32_t code) {
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == code) return MeigaraList[i].Name.Get();
+  return "";
+}
+int32_t UnitOfCode(int32_t code) {
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == code) return MeigaraList[i].Tani;
+  return 0;
+}
+
+void ClearRows(TextGrid& g) {
+  for (int r = 1; r < g.RowCount(); ++r) g.ClearRow(r);
+}
+
+void ZeroRun() {
+  auto& st = SimRecordState;
+  auto& bk = SimSeisekiState;
+  bk.SimSonekiRuikei = bk.SimKikanRuikei = bk.SimLossTotal = bk.SimRateTotal = 0;
+  bk.SimWinCount = bk.SimLossCount = 0;
+  bk.SimMaxDrawDown = 0;
+  st.SimFirstShikin = st.SimRuisekiShikin = st.SimWinKikan = st.SimLossKikan = 0;
+}
+
+bool IsToday(const std::string& date) {
+  const std::string t = Trim(date);
+  return !t.empty() && StrToDay(t) == platform::Today();
+}
+
+bool FirstRowEmpty() {
+  const TextGrid& g = SimRecordState.Grid;
+  return Trim(g.Cell(1, 1)).empty() && Trim(g.Cell(2, 1)).empty();
+}
+
+std::string CellText(const std::string& c) { return Trim(DelComma(c)); }
+
+}  // namespace
+
+// ---- layout and opening ----------------------------------------------------------------------
+
+void SimRecordLayout(SimBookMode mode) {
+  auto& st = SimRecordState;
+  st.Mode = mode;
+  st.SummaryShown = false;
+  const bool saya = mode == SimBookMode::Saya;
+  const ColDef* cols = saya ? SayaCols : StockCols;
+  const int count = saya ? sayacol::Count : simcol::Count;
+  st.Grid = TextGrid(count, 5);
+  st.Grid.FixedRows = 1;
+  st.Grid.FixedCols = 1;
+  for (int c = 0; c < count; ++c) {
+    st.Grid.Set(c, 0, cols[c].head);
+    st.Grid.SetColWidth(c, cols[c].width);
+  }
+  st.SummaryGrid = TextGrid(SummaryCols, 1);
+  for (int c = 0; c < SummaryCols; ++c) st.SummaryGrid.SetColWidth(c, c < 20 ? SummaryWidths[c] : DefaultColWidth);
+  st.WindowHeight = SimGridRowHeight * 5 + (saya ? 140 : 150);
+  st.GridTopRow = 1;
+}
+
+int SimGridWidth() {
+  const TextGrid& g = SimRecordState.Grid;
+  int w = 0;
+  for (int c = 0; c < g.ColCount(); ++c) w += std::max(0, g.ColWidth(c));
+  return w + (SimRecordState.Mode == SimBookMode::Saya ? 64 : 45);
+}
+
+void KabukaSimRecordOpenCore() {
+  auto& st = SimRecordState;
+  SimRecordLayout(SimBookMode::Kabuka);
+  st.SimRecordFormReady = 0;
+  st.Caption = "値洗いシミュレーション";
+  const bool entry = CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount;
+  st.SayaSimNo = std::to_string(CurMeigaraIndex) + "/" + std::to_string(MeigaraCount);
+  st.CodeA = entry ? std::to_string(MeigaraList[CurMeigaraIndex].Code) : "";
+  st.NameA = entry ? MeigaraList[CurMeigaraIndex].Name.Get() : "";
+  st.CodeB = st.NameB = st.SharesB = "";
+  if (Trim(SimSeisekiState.SimBookCapitalText).empty()) SimSeisekiState.SimBookCapitalText = "  300000";
+  if (SimBaseLetter() == "B") SimRecordFlags |= 1;
+  st.SimRecordFormReady = 1;
+  SimRecordLinked = 1;
+  const SimLoadOutcome o = KabukaSimSeisekiReload();
+  if (!o.message.empty()) st.Notices.push_back(o.message);
+}
+
+void SayaSimRecordOpenCore() {
+  auto& st = SimRecordState;
+  SimRecordLayout(SimBookMode::Saya);
+  st.SimRecordFormReady = 0;
+  const std::string preset = SayaTeisu.Preset1Name.Get();
+  st.Caption = "鞘取りシミュレーション　個別銘柄集計表（" + preset + "）";
+  SimSeisekiState.SimBookCapitalText.clear();
+  SimRecordFlags &= ~uint8_t(1);
+  st.CodeA = st.NameA = st.CodeB = st.NameB = st.SharesB = "";
+  st.FilePath.clear();
+  if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) {
+    const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+    const int32_t a = p.PairCode / 10000, b = p.PairCode % 10000;
+    const bool swapped = p.Flags & 1;
+    const int32_t codeA = swapped ? b : a, codeB = swapped ? a : b;
+    st.CodeA = std::to_string(codeA);
+    st.CodeB = std::to_string(codeB);
+    st.NameA = st.SayaMeigaraNameA = NameOfCode(codeA);
+    st.NameB = st.SayaMeigaraNameB = NameOfCode(codeB);
+    if (SayaTaniKabusuA == 0) SayaTaniKabusuA = UnitOfCode(codeA);
+    if (SayaTaniKabusuB == 0) SayaTaniKabusuB = UnitOfCode(codeB);
+    st.FilePath = SimSeisekiPathOf(true, SimPairFileNumber(p.PairCode));
+  }
+  st.SayaSimNo = std::to_string(CurSayaIndex) + "/" + std::to_string(SayaListCount);
+  st.FileName = st.FilePath;
+  st.BaseButton = SimBaseButtonText();
+  st.SimRecordFormReady = 1;
+  SimRecordLinked = 1;
+  const SimLoadOutcome o = SimSeisekiLoad();
+  if (!o.message.empty()) st.Notices.push_back(o.message);
+}
+
+void SimRecordFormCloseCore() {
+  auto& st = SimRecordState;
+  SayaTeisu.RecordOptions = 0;
+  st.SimRecordFormReady = 0;
+  st.Grid.SetRowCount(0);
+  st.SummaryGrid.SetRowCount(0);
+  st.Mode = SimBookMode::None;
+  st.SummaryShown = false;
+  SimRecordCount = 0;
+  SimRecordLinked = 0;
+  TeisuRec.SimDispFlags &= uint8_t(~(2 | 8 | 64));
+}
+
+// ---- loading ---------------------------------------------------------------------------------
+
+namespace {
+
+SimLoadOutcome LoadStock() {
+  auto& st = SimRecordState;
+  auto& bk = SimSeisekiState;
+  SimLoadOutcome out;
+  SimStockFileType f;
+  const std::string& path = st.FilePath;
+  switch (SimStockFileRead(path, st.CodeA, f)) {
+    case SimLoadResult::Missing:
+    case SimLoadResult::Empty: return out;
+    case SimLoadResult::Busy:
+      out.loaded = true;
+      out.message = BusyText(path);
+      return out;
+    case SimLoadResult::NotResults:
+      out.message = path + " は成績ファイルではありません。読み込まずにそのまま残します。";
+      return out;
+    case SimLoadResult::OtherStock:
+      out.message = path + " は別の銘柄の成績ファイルです。読み込まずにそのまま残します。";
+      return out;
+    case SimLoadResult::NoHeading:
+      out.message = path + " に見出し行がありません。読み込まずにそのまま残します。";
+      return out;
+    case SimLoadResult::Ok: break;
+  }
+  st.SimRecordEventLock = 1;
+  if (f.Fixed) SimRecordFlags |= 1;
+  else SimRecordFlags &= ~uint8_t(1);
+  ClearRows(st.Grid);
+  SimRecordCount = 0;
+  ZeroRun();
+  st.Grid.SetRowCount(5);
+  st.NameA = f.Name;
+  bk.SimBookSharesText = PadLeft(DelSubStr(f.Shares, "株"), 5);
+  bk.SimBookCapitalText = f.Capital.empty() ? "" : PadLeft(AddComma(f.Capital), 8);
+  bk.SimBookDateText = f.Date;
+  if (HasText(f.Sekisan, "累積算出")) TeisuRec.SimDispFlags |= 8;
+  else if (f.Sekisan == "累積無し") TeisuRec.SimDispFlags &= uint8_t(~8);
+  if (f.SonGiri == "損切指定") st.SonGiri = true;
+  else if (f.SonGiri == "損切無し") st.SonGiri = false;
+  st.SimpleMultiple = f.Simple;
+  st.CompoundMultiple = f.Compound;
+  st.SimRecordEventLock = 0;
+  int32_t r = 0;
+  for (const SimRecordRowType& row : f.Rows) SimRecordRows[++r] = row;
+  SimRecordCount = r;
+  out.loaded = r > 0;
+  if (f.Truncated)
+    out.message = path + " の" + std::to_string(SimFileRowMax) + "行目より後の売買は読み込んでいません。";
+  const platform::Status s = KabukaSimCalc();
+  if (!s) st.Notices.push_back(s.Message());
+  if (HasText(path, "ＳＩＭ成績Ｂ")) {
+    const platform::Result<bool> copied = SimBaseDailyCopy(path, platform::Today());
+    if (!copied) st.Notices.push_back(copied.status().Text());
+  }
+  return out;
+}
+
+SimLoadOutcome LoadSaya() {
+  auto& st = SimRecordState;
+  auto& bk = SimSeisekiState;
+  SimLoadOutcome out;
+  SimSayaFileType f;
+  const std::string& path = st.FilePath;
+  switch (SimSayaFileRead(path, f)) {
+    case SimLoadResult::Missing:
+      bk.SimBookCapitalText.clear();
+      bk.SimBookDateText.clear();
+      st.YearRatio.clear();
+      return out;
+    case SimLoadResult::Busy:
+      out.loaded = true;
+      out.message = BusyText(path);
+      return out;
+    case SimLoadResult::Ok: break;
+    default: return out;
+  }
+  out.loaded = true;
+  TextGrid& g = st.Grid;
+  ClearRows(g);
+  g.SetRowCount(5);
+  st.SayaSimOldLayout = f.OldLayout ? 1 : 0;
+  st.CodeA = f.CodeA;
+  st.NameA = f.NameA;
+  bk.SimBookSharesText = PadLeft(f.SharesA, 5);
+  st.CodeB = f.CodeB;
+  st.NameB = f.NameB;
+  st.SharesB = f.SharesB;
+  bk.SimBookCapitalText = f.Capital.empty() ? "" : PadLeft(AddComma(f.Capital), 8);
+  bk.SimBookDateText = f.CalcDate;
+  st.YearRatio = f.YearRatio;
+  st.SimpleMultiple = f.Simple;
+  st.CompoundMultiple = f.Compound;
+  using namespace sayacol;
+  auto comma = [](const std::string& s, int n) { return PadLeft(AddComma(s), n); };
+  int32_t r = 0;
+  for (const std::vector<std::string>& cells : f.Rows) {
+    ++r;
+    if (g.RowCount() < r + 5) g.SetRowCount(r + 5);
+    auto c = [&](int col) { return cells[size_t(col)]; };
+    g.Set(Gyo, r, PadLeft(c(Gyo), 2));
+    g.Set(ShikakeDate, r, c(ShikakeDate));
+    g.Set(KabukaA, r, comma(c(KabukaA), 6));
+    g.Set(KabusuA, r, comma(c(KabusuA), 5));
+    g.Set(ShikinA, r, comma(c(ShikinA), 8));
+    g.Set(KabukaB, r, AddComma(c(KabukaB)));
+    g.Set(KabusuB, r, PadLeft(c(KabusuB), 5));
+    g.Set(ShikinB, r, comma(c(ShikinB), 8));
+    g.Set(ShikakeSaya, r, comma(c(ShikakeSaya), 5));
+    g.Set(Kubun, r, c(Kubun));
+    g.Set(SonekiA, r, f.OldLayout ? "" : comma(c(SonekiA), 8));
+    g.Set(SonekiB, r, f.OldLayout ? "" : comma(c(SonekiB), 8));
+    g.Set(SonekiKei, r, comma(c(SonekiKei), 8));
+    g.Set(KessaiDate, r, c(KessaiDate));
+    g.Set(KessaiKabukaA, r, PadLeft(c(KessaiKabukaA), 6));
+    g.Set(KessaiKabukaB, r, PadLeft(c(KessaiKabukaB), 6));
+    g.Set(KessaiSaya, r, PadLeft(c(KessaiSaya), 5));
+    g.Set(SayaSa, r, PadLeft(c(SayaSa), 5));
+    g.Set(Kikan, r, PadLeft(c(Kikan), 3));
+    for (int col : {SonekiRitsu, RuikeiRitsu, Nenritsu}) g.Set(col, r, PadLeft(c(col), 4));
+    g.Set(SonekiRuikei, r, comma(c(SonekiRuikei), 8));
+    g.Set(KaiShikin, r, comma(c(KaiShikin), 8));
+    g.Set(DrawDown, r, PadLeft(c(DrawDown), 3));
+  }
+  SimRecordCount = r;
+  if (f.Truncated)
+    out.message = path + " の" + std::to_string(SimFileRowMax) + "行目より後の売買は読み込んでいません。";
+  SayaSimCalc();
+  return out;
+}
+
+}  // namespace
+
+SimLoadOutcome SimSeisekiLoad() {
+  switch (SimRecordState.Mode) {
+    case SimBookMode::Kabuka: return LoadStock();
+    case SimBookMode::Saya: return LoadSaya();
+    case SimBookMode::None: break;
+  }
+  return {};
+}
+
+SimLoadOutcome KabukaSimSeisekiReload() {
+  auto& st = SimRecordState;
+  if (st.Mode != SimBookMode::Kabuka) return {};
+  const int32_t code = (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? MeigaraList[CurMeigaraIndex].Code : 0;
+  st.FilePath = SimSeisekiPathOf(false, code);
+  st.FileName = st.FilePath;
+  st.BaseButton = SimBaseButtonText();
+  SimLoadOutcome out = SimSeisekiLoad();
+  if (!out.loaded) {
+    ClearRows(st.Grid);
+    st.Grid.SetRowCount(5);
+    SimRecordCount = 0;
+    auto& bk = SimSeisekiState;
+    bk.SimBookSharesText.clear();
+    bk.SimBookCapitalText.clear();
+    bk.SimBookDateText.clear();
+    st.SimpleMultiple.clear();
+    st.CompoundMultiple.clear();
+  }
+  return out;
+}
+
+// ---- saving ----------------------------------------------------------------------------------
+
+std::vector<std::string> SimSeisekiLines() {
+  auto& st = SimRecordState;
+  auto& bk = SimSeisekiState;
+  std::vector<std::string> lines;
+  if (Trim(bk.SimBookDateText).empty()) bk.SimBookDateText = DateToYmd(platform::Today());
+  const bool saya = st.Mode == SimBookMode::Saya;
+  std::vector<std::string> first;
+  if (saya) {
+    first = {DateToYmdPad(platform::Today()), st.CodeA, st.NameA, bk.SimBookSharesText, st.CodeB, st.NameB,
+             st.SharesB, bk.SimBookCapitalText, bk.SimBookDateText, "", st.SimpleMultiple, st.CompoundMultiple};
+  } else {
+    first = {(SimRecordFlags & 1) ? "ＳＩＭ固定" : "ＳＩＭ",
+             st.CodeA,
+             st.NameA,
+             DelSubStr(bk.SimBookSharesText, "株"),
+             bk.SimBookCapitalText,
+             bk.SimBookDateText,
+             (TeisuRec.SimDispFlags & 8) ? "累積算出" : "累積無し",
+             st.SonGiri ? "損切指定" : "損切無し",
+             st.SimpleMultiple,
+             st.CompoundMultiple};
+  }
+  std::string line;
+  for (size_t i = 0; i < first.size(); ++i) line += (i ? "," : "") + CellText(first[i]);
+  lines.push_back(line);
+  const TextGrid& g = st.Grid;
+  for (int r = 0; r < g.RowCount(); ++r) {
+    if (!saya && r >= 1 && r <= SimRecordCount &&
+        (SimRecordRows[r].ShikakeDate == 0 || SimRecordRows[r].ShikakeKabuka == 0))
+      continue;
+    std::string l;
+    for (int c = 0; c < g.ColCount(); ++c) l += CellText(g.Cell(c, r)) + ",";
+    lines.push_back(l);
+    if (HasText(l, "損失")) break;
+  }
+  return lines;
+}
+
+platform::Status SimSeisekiSave() {
+  auto& st = SimRecordState;
+  if (st.FilePath.empty()) return platform::Status::Error("成績ファイルの場所が決まっていません。");
+  const std::vector<std::string> lines = SimSeisekiLines();
+  const bool pairList = st.Mode == SimBookMode::Saya && !SayaListPath.empty() && SayaListCount > 0;
+  if (!pairList) return SimSeisekiWrite(st.FilePath, lines);
+  // The book and the pair's rates in its list: both or neither.
+  platform::Transaction tx;
+  platform::Status s = SimSeisekiWrite(st.FilePath, lines);
+  if (!s) return s;
+  s = SayaListSave();
+  if (!s) return s;
+  return tx.Commit();
+}
+
+namespace {
+// After a save the book is put away: grids and run state zeroed (the mode bits stay).
+void CloseAfterSave() {
+  auto& st = SimRecordState;
+  st.Grid.SetRowCount(0);
+  st.SummaryGrid.SetRowCount(0);
+  ZeroRun();
+  st.SimFirstShikin = 0;
+  SimShikin = 0;
+  st.SimRuisekiShikin = 0;
+  st.SayaShikakeDate = st.SayaKessaiDate = 0;
+  SayaTeisu.RecordOptions = 0;
+  SimRecordCount = 0;
+  st.Mode = SimBookMode::None;
+  SimRecordLinked = 0;
+}
+}  // namespace
+
+SimSaveQuitOutcome SimRecordSaveQuit(int windowLeft) {
+  auto& st = SimRecordState;
+  SimSaveQuitOutcome out;
+  if (st.Mode == SimBookMode::Kabuka) {
+    if (FirstRowEmpty()) {
+      const SimLoadOutcome l = SimSeisekiLoad();
+      out.message = l.message;
+      if (!l.loaded) {
+        SimRecordFormCloseCore();
+        out.close = true;
+      } else if (windowLeft > 400) {
+        out.newLeft = 400;
+      }
+      return out;
+    }
+    bool keepOpen = false;
+    if (windowLeft > 400) {
+      out.newLeft = 400;
+      if (!IsToday(SimSeisekiState.SimBookDateText)) return out;
+      keepOpen = true;
+    }
+    if (st.SimRecordRecalcRequest == 1) {
+      const platform::Status c = KabukaSimCalc();
+      if (!c) st.Notices.push_back(c.Message());
+      st.SimRecordRecalcRequest = 0;
+    }
+    const platform::Status s = SimSeisekiSave();
+    if (!s) {
+      out.message = s.Text();
+      return out;
+    }
+    out.saved = true;
+    if (!keepOpen) {
+      CloseAfterSave();
+      out.close = true;
+    }
+    return out;
+  }
+  if (st.Mode == SimBookMode::Saya) {
+    if (st.SummaryShown) {
+      CloseAfterSave();
+      out.close = true;
+      return out;
+    }
+    if (FirstRowEmpty()) {
+      const SimLoadOutcome l = SimSeisekiLoad();
+      out.message = l.message;
+      if (!l.loaded) {
+        SimRecordFormCloseCore();
+        out.close = true;
+      }
+      return out;
+    }
+    if (windowLeft > 400) {
+      out.newLeft = 400;
+      return out;
+    }
+    TeisuRec.SimDispFlags &= uint8_t(~8);
+    const platform::Status s = SimSeisekiSave();
+    if (!s) {
+      out.message = s.Text();
+      return out;
+    }
+    out.saved = true;
+  }
+  CloseAfterSave();
+  out.close = true;
+  return out;
+}
+
+// ---- rows ------------------------------------------------------------------------------------
+
+int32_t SimRecordDeletableRow(int32_t row) {
+  const TextGrid& g = SimRecordState.Grid;
+  if (row < 1 || row > g.RowCount() - 4) return 0;
+  const std::string no = Trim(g.Cell(0, row));
+  int32_t n = 0;
+  if (no.empty() || !TryStrToInt(no, n) || n < 1 || n > SimRecordCount) return 0;
+  return n;
+}
+
+std::string SimRecordDeleteAsk(int32_t n, bool byKey) {
+  const TextGrid& g = SimRecordState.Grid;
+  auto c = [&](int col) { return Trim(g.Cell(col, n)); };
+  const std::string head = "第 " + std::to_string(n) + " 行、仕掛日：" + c(1);
+  const std::string tail = " の売買記録を削除しますか？";
+  if (SimRecordState.Mode != SimBookMode::Saya) return head + "、損益：" + c(8) + tail;
+  if (byKey) return head + " Ａ株価：" + c(2) + " Ｂ株価：" + c(5) + "\n 損益：" + c(10) + tail;
+  return head + " Ａ：" + c(2) + " Ｂ：損益：" + c(4) + " 損益：" + c(14) + tail;
+}
+
+std::string SimRecordDeleteAsk2(int32_t n) {
+  return "本当に第 " + std::to_string(n) + " 行の売買記録を削除しますか？\n削除したデーターは復活できません。";
+}
+
+void SimRecordLineDelete(int32_t n, bool byKey) {
+  auto& st = SimRecordState;
+  TextGrid& g = st.Grid;
+  const int32_t count = SimRecordCount;
+  if (n < 1 || n > count) return;
+  if (st.Mode == SimBookMode::Kabuka) {
+    for (int32_t r = n; r < count; ++r) SimRecordRows[r] = SimRecordRows[r + 1];
+    SimRecordRows[count] = SimRecordRowType{};
+  }
+  const int last = byKey ? count : count + 1;
+  for (int r = n; r <= last && r + 1 < g.RowCount(); ++r)
+    for (int c = 0; c < g.ColCount(); ++c) g.Set(c, r, g.Cell(c, r + 1));
+  if (!byKey) {
+    for (int r = count + 1; r < g.RowCount(); ++r) g.ClearRow(r);
+    g.SetRowCount(std::max(1, g.RowCount() - 1));
+  }
+  SimRecordCount = count - 1;
+  if (SimRecordCount > 0) SimRecordCalc();
+  else ClearRows(g);
+}
+
+// ---- views -----------------------------------------------------------------------------------
+
+void SayaSimSummaryDisp() {
+  auto& st = SimRecordState;
+  st.Caption = "鞘取りシミュレーション　ＬＩＳＴ内集計サマリー（" + SayaTeisu.Preset1Name.Get() + "）";
+  if (!st.SummaryShown) st.SayaSimNoKept = st.SayaSimNo;
+  st.SayaSimNo.clear();
+  st.ListLabel = "銘柄リスト： " + SayaListPath;
+  st.SummaryShown = true;
+}
+
+void SayaSimKobetuDisp() {
+  auto& st = SimRecordState;
+  st.Caption = "鞘取りシミュレーション　個別銘柄集計表（" + SayaTeisu.Preset1Name.Get() + "）";
+  if (st.SummaryShown) st.SayaSimNo = st.SayaSimNoKept;
+  st.SummaryShown = false;
+}
+
+std::string SayaPrintWidthToggle() {
+  auto& st = SimRecordState;
+  st.SayaPrintNarrow = st.SayaPrintNarrow ? 0 : 1;
+  return st.SayaPrintNarrow ? "印刷幅：狭" : "印刷幅：広";
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The simulation results book: one stock's or one pair's trades valued in a
+// text grid, with the book's fields above it. The core keeps the grid and the
+// fields; the window (trade/ui/SimRecordForm) draws them and sends commands.
+//
+// Stock mode: the trades live in SimRecordRows (store/SimSeiseki.h) and the
+// stock engine fills the 17 columns from them. Spread mode: the trades live in
+// the 25-column grid itself and the spread engine recomputes them from its
+// texts. Both engines write three summary rows below the trades.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/State.h"
+#include "platform/Status.h"
+#include "platform/TextGrid.h"
+#include "store/SimSeiseki.h"
+
+enum class SimBookMode : uint8_t { None, Kabuka, Saya };
+
+// Columns of the stock grid.
+namespace simcol {
+constexpr int Gyo = 0, ShikakeDate = 1, ShikakeKabuka = 2, Kabusu = 3, Shikin = 4, Kubun = 5, KessaiDate = 6,
+              KessaiKabuka = 7, Soneki = 8, Kikan = 9, SonekiRitsu = 10, Nenritsu = 11, RuikeiNenritsu = 12,
+              SonekiRuikei = 13, TasseiShikin = 14, TasseiRitsu = 15, DrawDown = 16, Count = 17;
+}
+// Columns of the spread grid.
+namespace sayacol {
+constexpr int Gyo = 0, ShikakeDate = 1, KabukaA = 2, KabusuA = 3, ShikinA = 4, KabukaB = 5, KabusuB = 6,
+              ShikinB = 7, ShikakeSaya = 8, Kubun = 9, SonekiA = 10, SonekiB = 11, SonekiKei = 12, KessaiDate = 13,
+              KessaiKabukaA = 14, KessaiKabukaB = 15, KessaiSaya = 16, SayaSa = 17, Kikan = 18, SonekiRitsu = 19,
+              RuikeiRitsu = 20, Nenritsu = 21, SonekiRuikei = 22, KaiShikin = 23, DrawDown = 24, Count = 25;
+}
+
+struct SimRecordStateType {
+  SimBookMode Mode = SimBookMode::None;
+  TextGrid Grid;         // the trade grid (row 0 headings)
+  TextGrid SummaryGrid;  // the pair-list summary (spread mode)
+  bool SummaryShown = false;
+  std::string Caption = "値洗いシミュレーション";
+  // The book's fields (capital, shares of leg A and the computation date are
+  // the texts in SimSeisekiState, which the chart writes too).
+  std::string CodeA, NameA, CodeB, NameB, SharesB;
+  std::string SimpleMultiple;    // 単利年率
+  std::string CompoundMultiple;  // 複利年率
+  std::string YearRatio;         // 資金比年率 (hidden; spread files keep it)
+  std::string FileName;          // the current file path
+  std::string BaseButton;        // "G", "W", "B", "D" or " □"
+  std::string SayaSimNo, SayaSimNoKept;  // position "n/count"; kept while the summary shows
+  std::string ListLabel;         // the summary view's list label
+  bool SonGiri = false;          // 損切指定
+  std::string FilePath;          // the current results file
+  uint8_t SimRecordFormReady = 0, SimRecordEventLock = 0, SimRecordRecalcRequest = 0, SayaPrintNarrow = 0;
+  uint8_t SayaSimOldLayout = 0;
+  int32_t SimSelectedRow = 0;
+  // Results of a run besides the book totals of SimSeisekiState.
+  int32_t SimFirstShikin = 0, SimRuisekiShikin = 0, SimWinKikan = 0, SimLossKikan = 0;
+  // The spread run's working values (the last row's after a run) and the pair's legs.
+  int32_t SayaShikakeDate = 0, SayaKessaiDate = 0, SayaShikakeKabukaA = 0, SayaShikakeKabukaB = 0;
+  int32_t SayaKessaiKabukaA = 0, SayaKessaiKabukaB = 0, SayaShikakeSaya = 0;
+  int32_t SayaSimKabusuA = 0, SayaSimKabusuB = 0;
+  std::string SayaMeigaraNameA, SayaMeigaraNameB;
+  // Window size the engines ask for (grid row height 18).
+  int32_t WindowHeight = 0, GridTopRow = 1;
+  bool MoveToTop = false;
+  // Messages a run left for the window to show, in order.
+  std::vector<std::string> Notices;
+};
+inline SimRecordStateType SimRecordState;
+inline const app::StateReset SimRecordStateReset{"trade/SimRecord", [] { app::Renew(SimRecordState); }};
+
+constexpr int SimGridRowHeight = 18;
+
+// ---- layout and opening ----------------------------------------------------------------------
+
+// Lays out an empty book in the given mode: headings, widths, 5 rows.
+void SimRecordLayout(SimBookMode mode);
+// Opens the current stock's book (chart's stock, CurMeigaraIndex): its
+// fields, base and path, and the file of the current base loaded. The B base
+// marks the book fixed.
+void KabukaSimRecordOpenCore();
+// Opens pair CurSayaIndex of the loaded pair list in spread mode and loads
+// its file of the current base.
+void SayaSimRecordOpenCore();
+// Ends the session: grids emptied, run state zeroed, cumulative mode and
+// variable shares off for the next opening.
+void SimRecordFormCloseCore();
+
+// ---- loading and saving ----------------------------------------------------------------------
+
+// What a load did; loaded is true when trade rows (stock) or a first line
+// (spread) were read. message: what the window tells the user ("" none).
+struct SimLoadOutcome {
+  bool loaded = false;
+  std::string message;
+};
+// Loads the file FilePath into the book of the current mode and runs the
+// engine. The B base's file gets its dated copy of the day.
+SimLoadOutcome SimSeisekiLoad();
+// The current stock's file of the current base, loaded; when nothing was,
+// the book is emptied.
+SimLoadOutcome KabukaSimSeisekiReload();
+// Lines of the file as the book stands (today: a computation date written
+// when empty; spread mode's first field).
+std::vector<std::string> SimSeisekiLines();
+// Writes the book to FilePath (and, in spread mode, the pair's rates into the
+// pair list) in one step each, inside one transaction.
+platform::Status SimSeisekiSave();
+
+// F2: what the window does after the save-and-close command.
+struct SimSaveQuitOutcome {
+  bool close = false;
+  int newLeft = -1;      // the window moves here (-1: stays)
+  std::string message;   // shown to the user ("" none)
+  bool saved = false;
+};
+SimSaveQuitOutcome SimRecordSaveQuit(int windowLeft);
+
+// ---- rows ------------------------------------------------------------------------------------
+
+// Trade row n when it can be deleted (a numbered trade row), else 0.
+int32_t SimRecordDeletableRow(int32_t row);
+// The first confirmation of deleting row n; byKey: the key command's text.
+std::string SimRecordDeleteAsk(int32_t n, bool byKey);
+std::string SimRecordDeleteAsk2(int32_t n);
+// Deletes trade row n (grid, and the row store in stock mode) and recomputes.
+void SimRecordLineDelete(int32_t n, bool byKey);
+
+// ---- engines ---------------------------------------------------------------------------------
+
+// Stock engine: values every row of SimRecordRows into the grid and writes
+// the summary rows. A failure (an amount beyond 32 bits) stops it.
+platform::Status KabukaSimCalc();
+// Spread engine: recomputes the grid's trade rows from their texts, writes
+// the summary rows and stores the pair's rates in its pair-list record.
+void SayaSimCalc();
+// The current mode's engine.
+void SimRecordCalc();
+
+// ---- views -----------------------------------------------------------------------------------
+
+void SayaSimSummaryDisp();
+void SayaSimKobetuDisp();
+// Flips the print width; the text the window writes ("印刷幅：狭" / "印刷幅：広").
+std::string SayaPrintWidthToggle();
+
+// Width the grid asks for (sum of the column widths and the frame).
+int SimGridWidth();

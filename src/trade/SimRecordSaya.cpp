@@ -1,0 +1,314 @@
+// The spread engine of the results book: each row is a pair trade of a bought
+// and a sold leg, recomputed from the grid's texts. Leg prices carry the sign
+// of their trade (bought positive, sold negative; at exit the closing trade's).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "trade/SimRecord.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+using namespace sayacol;
+
+int64_t PriceOf(const std::string& text) {
+  const std::string t = Trim(text);
+  if (t.empty()) return 0;
+  const platform::Result<int32_t> v = PriceTextToInt100(t);
+  return v ? v.Value() : 0;
+}
+
+int64_t IntOf(const std::string& text) {
+  const std::string t = Trim(DelComma(DelSubStr(text, "株")));
+  int32_t v = 0;
+  return TryStrToInt(t, v) ? v : 0;
+}
+
+int64_t Trunc(double x) { return int64_t(std::trunc(x)); }
+int64_t Round(double x) { return int64_t(std::nearbyint(x)); }
+
+// Orders trade rows 1..n by entry date; rows without a date go last. Only the
+// columns that the engine does not recompute travel with their row.
+void SayaSimRowSort(TextGrid& g, int32_t n) {
+  static const int keyCols[] = {ShikakeDate, KabukaA, KabusuA, KabukaB, KabusuB, Kubun,
+                                KessaiDate, KessaiKabukaA, KessaiKabukaB};
+  struct Key {
+    int32_t day;
+    std::string cells[9];
+  };
+  std::vector<Key> keys(size_t(std::max(n, 0)));
+  for (int32_t r = 1; r <= n; ++r) {
+    Key& k = keys[size_t(r - 1)];
+    const std::string date = Trim(g.Cell(ShikakeDate, r));
+    k.day = date.empty() ? std::numeric_limits<int32_t>::max() : StrToDay(date);
+    if (k.day == 0) k.day = std::numeric_limits<int32_t>::max();
+    for (int c = 0; c < 9; ++c) k.cells[c] = g.Cell(keyCols[c], r);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.day < b.day; });
+  for (int32_t r = 1; r <= n; ++r)
+    for (int c = 0; c < 9; ++c) g.Set(keyCols[c], r, keys[size_t(r - 1)].cells[c]);
+}
+
+}  // namespace
+
+void SayaSimCalc() {
+  auto& st = SimRecordState;
+  auto& bk = SimSeisekiState;
+  TextGrid& g = st.Grid;
+  int64_t S = 0, K = 0, WT = 0, LT = 0, R = 0;
+  int32_t W = 0, L = 0, WD = 0, LD = 0, F = 0, M = 0;
+  float rateTotal = 0;
+  int32_t n = SimRecordCount;
+  if (n <= 0) return;
+  if (g.ColCount() != Count) g.SetColCount(Count);
+  if (g.RowCount() < n + 1) g.SetRowCount(n + 1);
+
+  // Undated rows leave the book: they sort last and the count ends before them.
+  SayaSimRowSort(g, n);
+  int32_t dated = n;
+  for (int32_t r = 1; r <= n; ++r)
+    if (Trim(g.Cell(ShikakeDate, r)).empty() || StrToDay(Trim(g.Cell(ShikakeDate, r))) == 0) {
+      dated = r - 1;
+      break;
+    }
+  for (int32_t r = 1; r <= dated; ++r) {
+    g.Set(Kubun, r, "  " + Trim(g.Cell(Kubun, r)));
+    g.Set(DrawDown, r, "");
+  }
+  n = SimRecordCount = dated;
+
+  const int64_t UA = SayaTaniKabusuA, UB = SayaTaniKabusuB;
+  const bool cumulative = TeisuRec.SimDispFlags & 8;
+  const bool swapped = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount && (SayaListTable[CurSayaIndex].Flags & 1);
+  const std::string& nameA = swapped ? st.SayaMeigaraNameB : st.SayaMeigaraNameA;
+  const std::string& nameB = swapped ? st.SayaMeigaraNameA : st.SayaMeigaraNameB;
+  int64_t C = SimShikin, SA = 0, SB = 0, uA = 1, uB = 1, V = 0;
+  int32_t exitDay = st.SayaKessaiDate;
+
+  for (int32_t r = 1; r <= n; ++r) {
+    g.Set(Gyo, r, FormatNum2(r, 2));
+    const int32_t entryDay = StrToDay(Trim(g.Cell(ShikakeDate, r)));
+    const int64_t PA = PriceOf(g.Cell(KabukaA, r)), PB = PriceOf(g.Cell(KabukaB, r));
+    g.Set(KabukaA, r, FormatNum2(double(PA) * 0.01, 6));
+    g.Set(KabukaB, r, FormatNum2(double(PB) * 0.01, 6));
+    int64_t d;
+    const std::string kubun = g.Cell(Kubun, r);
+    if (kubun.find("↑") != std::string::npos) d = 1;
+    else if (kubun.find("↓") != std::string::npos) d = -1;
+    else {
+      d = PA > 0 ? 1 : -1;
+      g.Set(Kubun, r, d == 1 ? "  ↑" : "  ↓");
+    }
+    const int64_t pA = std::llabs(PA) / 100, pB = std::llabs(PB) / 100;
+
+    if (r == 1) {
+      if (C == 0) {
+        auto& text = bk.SimBookCapitalText;
+        text = Trim(text);
+        if (text.empty()) text = "300,000";
+        C = SimBookCapital();
+      }
+      SA = IntOf(g.Cell(KabusuA, r));
+      SB = IntOf(g.Cell(KabusuB, r));
+      if (cumulative) {
+        C = std::max({C, pA * SA, pB * SB});
+        // A leg under one yen or without a unit cannot be sized: its shares stand.
+        if (pA > 0 && UA > 0) {
+          uA = std::max<int64_t>(1, (C / pA) / UA);
+          SA = UA * uA;
+        }
+        if (pB > 0 && UB > 0) {
+          uB = std::max<int64_t>(1, (C / pB) / UB);
+          SB = UB * uB;
+        }
+      } else {
+        if (UA > 0) uA = std::max<int64_t>(1, SA / UA);
+        if (UB > 0) uB = std::max<int64_t>(1, SB / UB);
+      }
+      R = d == 1 ? Trunc(double(PA) * 0.01 * SA) : Trunc(double(PB) * 0.01 * SB);
+      F = int32_t(std::clamp<int64_t>(R, INT32_MIN, INT32_MAX));
+      bk.SimBookSharesText = FormatNum2(double(SA), 0) + "株";
+      st.SharesB = FormatNum2(double(SB), 0) + "株";
+    } else if (cumulative) {
+      auto shortage = [&](const std::string& name) {
+        st.Notices.push_back(g.Cell(Gyo, r) + ", " + g.Cell(ShikakeDate, r) + ": " + name +
+                             "の資金が足りません。株価：" + g.Cell(KabukaB, r));
+        g.Set(DrawDown, r, name + "資金不足");
+      };
+      if (pA * UA * uA > R) {
+        if (d == 1 && uA > 1) --uA;
+        else if (d == 1) shortage(nameA);
+      } else if (pA > 0 && UA > 0) {
+        uA = std::max<int64_t>(1, (R / pA) / UA);
+        if (pB > 0 && UB > 0) uB = std::max<int64_t>(1, ((pA * UA * uA) / pB) / UB);
+      }
+      SA = UA * uA;
+      if (pB * UB * uB > R) {
+        if (d == -1 && uB > 1) --uB;
+        else if (d == -1) shortage(nameB);
+      } else if (pB > 0 && UB > 0) {
+        uB = std::max<int64_t>(1, (R / pB) / UB);
+        if (pA > 0 && UA > 0) uA = std::max<int64_t>(1, ((pB * UB * uB) / pA) / UA);
+      }
+      SB = UB * uB;
+    }
+    st.SayaSimKabusuA = int32_t(SA);
+    st.SayaSimKabusuB = int32_t(SB);
+
+    g.Set(KabusuA, r, FormatNum2(double(SA), 6));
+    const int64_t valA = Trunc(double(PA) * 0.01 * SA * d);
+    g.Set(ShikinA, r, FormatNum2(double(std::llabs(valA)), 8));
+    g.Set(KabusuB, r, FormatNum2(double(SB), 6));
+    const int64_t valB = Trunc(double(PB) * 0.01 * SB * d * -1);
+    g.Set(ShikinB, r, FormatNum2(double(std::llabs(valB)), 8));
+    if (r == 1) {
+      V = Trunc((std::llabs(valA) + std::llabs(valB)) * 0.5);
+      bk.SimBookCapitalText = FormatNum2(double(V), 8);
+    }
+    const int64_t E = Round(double(valA - valB) * 0.001 * 100 * d);
+    g.Set(ShikakeSaya, r, FormatNum2(double(E) * 0.01, 5));
+
+    const std::string exitDate = g.Cell(KessaiDate, r);
+    if (exitDate.find('-') == std::string::npos) exitDay = StrToDay(Trim(exitDate));
+    const int64_t XA = PriceOf(g.Cell(KessaiKabukaA, r)), XB = PriceOf(g.Cell(KessaiKabukaB, r));
+    g.Set(KessaiKabukaA, r, FormatNum2(double(XA) * 0.01, 6));
+    g.Set(KessaiKabukaB, r, FormatNum2(double(XB) * 0.01, 6));
+    const int64_t exitA = Trunc(double(XA) * 0.01 * SA * d * -1);
+    const int64_t exitB = Trunc(double(XB) * 0.01 * SB * d);
+    const int64_t X = Round(double(exitA - exitB) * 0.001 * 100 * d);
+    g.Set(KessaiSaya, r, FormatNum2(double(X) * 0.01, 5));
+    g.Set(SayaSa, r, FormatNum2(double(E - X) * 0.01, 7));
+
+    const bool longA = (d == 1) != swapped;
+    const int64_t plA = longA ? exitA - valA : valA - exitA;
+    const int64_t plB = longA ? valB - exitB : exitB - valB;
+    g.Set(SonekiA, r, FormatNum0(double(plA), 8));
+    g.Set(SonekiB, r, FormatNum0(double(plB), 8));
+    const int64_t pl = plA + plB;
+    g.Set(SonekiKei, r, FormatNum0(double(pl), 8));
+
+    const int32_t D = exitDay - entryDay;
+    g.Set(Kikan, r, FormatNum2(D, 5) + "日");
+    if (V != 0) {
+      const float q = float(pl) / float(V);
+      g.Set(SonekiRitsu, r, FormatNum1R(q * 100.0f, 4) + "%");
+      rateTotal += q;
+      g.Set(RuikeiRitsu, r, FormatNum1R(rateTotal * 100.0f, 5) + "%");
+      g.Set(Nenritsu, r, D != 0 ? FormatNum1R(double(pl) / double(V) / D * 365.25 * 100, 6) + "%" : "－");
+    }
+    S += pl;
+    K += D;
+    if (pl > 0) {
+      WT += pl;
+      ++W;
+      WD += D;
+    } else if (pl < 0) {
+      LT += pl;
+      ++L;
+      LD += D;
+      if (S < M) M = int32_t(S);
+    }
+    g.Set(SonekiRuikei, r, FormatNum2(double(S), 8));
+    R += pl;
+    g.Set(KaiShikin, r, FormatNum2(double(R), 8));
+    if (Trim(g.Cell(DrawDown, r)).empty() && F != 0) g.Set(DrawDown, r, FormatNum1R(double(R) / F, 4) + "倍");
+
+    st.SayaShikakeDate = entryDay;
+    st.SayaKessaiDate = exitDay;
+    st.SayaShikakeKabukaA = int32_t(PA);
+    st.SayaShikakeKabukaB = int32_t(PB);
+    st.SayaKessaiKabukaA = int32_t(XA);
+    st.SayaKessaiKabukaB = int32_t(XB);
+    st.SayaShikakeSaya = int32_t(E);
+  }
+  SimShikin = int32_t(std::clamp<int64_t>(C, 0, INT32_MAX));
+
+  // Summary rows.
+  if (g.RowCount() < n + 7) g.SetRowCount(n + 7);
+  for (int r = n + 1; r <= n + 6 && r < g.RowCount(); ++r) g.ClearRow(r);
+  const int h = n + 1, p = n + 2, l = n + 3;
+  g.Set(7, p, "　　 利益");
+  g.Set(7, l, "　　 損失");
+  g.Set(8, h, " 回数");
+  g.Set(9, h, " 平均");
+  g.Set(10, h, "合計損益");
+  g.Set(11, h, "平均損益");
+  g.Set(12, h, " 損益率");
+  g.Set(13, h, " 勝敗率");
+  g.Set(15, p, "  合計");
+  g.Set(15, l, "  平均");
+  g.Set(16, h, " 日数");
+  g.Set(17, h, "損益率");
+  g.Set(18, h, "損益累計");
+  g.Set(19, h, "累計損");
+  g.Set(19, p, "益年率");
+  g.Set(20, h, " 資金比");
+  g.Set(20, p, "損益年率");
+  g.Set(21, h, "  年換算");
+  g.Set(21, p, "   損益");
+  g.Set(22, h, "  年換算");
+  g.Set(22, p, "  損益率");
+  g.Set(24, h, "MaxDrwDwn");
+  auto side = [&](int row, int64_t total, int32_t count, int32_t days, int countWidth) {
+    if (total == 0) return;
+    g.Set(8, row, FormatNum2(count, countWidth));
+    g.Set(10, row, FormatNum2(double(total), 8));
+    if (count == 0) return;
+    g.Set(9, row, FormatNum1R(double(days) / count, 2) + "日");
+    g.Set(11, row, FormatNum2(std::nearbyint(double(total) / count), 8));
+    if (F != 0) g.Set(12, row, FormatNum1R(double(total) / count / F * 100, 6) + "%");
+  };
+  side(p, WT, W, WD, 4);
+  side(l, LT, L, LD, 3);
+  if (W + L != 0) {
+    g.Set(13, p, FormatNum1R(double(W) / (W + L) * 100, 6) + "%");
+    g.Set(13, l, FormatNum1R(double(L) / (W + L) * 100, 6) + "%");
+  }
+  g.Set(16, p, FormatNum2(double(K), 4) + "日");
+  g.Set(18, p, FormatNum2(double(S), 8));
+  g.Set(24, p, FormatNum2(M, 8));
+  if (n != 0) {
+    g.Set(16, l, FormatNum1R(double(K) / n, 4) + "日");
+    g.Set(18, l, FormatNum2(std::nearbyint(double(S) / n), 8));
+  }
+  if (F != 0) {
+    g.Set(17, p, FormatNum1R(double(S) / F * 100, 5) + "%");
+    if (n != 0) g.Set(17, l, FormatNum1R(double(S) / F / n * 100, 5) + "%");
+  }
+  const bool pair = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount;
+  if (K != 0) {
+    const double v19 = double(rateTotal) / double(K) * 365.25 * 100;
+    g.Set(19, l, FormatNum1R(v19, 4) + "%");
+    if (pair) SayaListTable[CurSayaIndex].FukuriBairitsu = float(v19);
+    g.Set(21, l, FormatNum2(double(Trunc(double(S) / double(K) * 365.25 + 0.5)), 7));
+    if (F != 0) {
+      const double v20 = double(S) / double(K) / F * 365.25 * 100;
+      g.Set(20, l, FormatNum1R(v20, 5) + "%");
+      if (pair) SayaListTable[CurSayaIndex].TanriBairitsu = float(v20);
+      g.Set(22, l, FormatNum1R((double(S) / double(K) * 365.25 + F) / F, 6) + "倍");
+    }
+  }
+  const std::string multiple = Trim(g.Cell(22, l));
+  if (cumulative) st.CompoundMultiple = multiple;
+  else st.SimpleMultiple = multiple;
+
+  bk.SimSonekiRuikei = double(S);
+  bk.SimKikanRuikei = double(K);
+  bk.SimWinCount = W;
+  bk.SimLossCount = L;
+  bk.SimLossTotal = double(LT);
+  bk.SimMaxDrawDown = M;
+  bk.SimRateTotal = rateTotal;
+  st.SimFirstShikin = F;
+  st.SimRuisekiShikin = int32_t(std::clamp<int64_t>(R, INT32_MIN, INT32_MAX));
+  st.SimWinKikan = WD;
+  st.SimLossKikan = LD;
+  const int rows = g.RowCount();
+  st.WindowHeight = SimGridRowHeight * std::min(rows, 45) + 150;
+  st.GridTopRow = rows < 45 ? 1 : rows - 45;
+}

@@ -1,0 +1,507 @@
+#include "trade/ui/SimRecordForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "chart/ChartDraw.h"
+#include "platform/Dialogs.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/QtCanvas.h"
+#include "platform/ui/TextGridView.h"
+#include "platform/ui/WindowPlace.h"
+#include "store/FormPosIO.h"
+#include "store/TeisuIO.h"
+#include "trade/SimRecordPrint.h"
+#include "util/TextAdm.h"
+
+QPointer<TSayaSimRecordForm> SayaSimRecordForm;
+
+namespace {
+
+constexpr const char* kPosKey = "鞘ＳＩＭ";
+constexpr const char* kCaption = "値洗いシミュレーション";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+using Command = std::function<void(TSayaSimRecordForm&)>;
+const std::vector<std::pair<std::string, Command>>& Commands();
+
+struct KeyBinding {
+  int vk;
+  uint8_t shift;
+  const char* command;
+  SimBookMode mode;  // None: both modes
+};
+const KeyBinding kKeys[] = {
+    {platform::VK_ESCAPE, 0, "Close", SimBookMode::None},
+    {platform::VK_F2, 0, "MenuSaveQuit", SimBookMode::None},
+    {platform::VK_DELETE, 0, "LineDeleteKey", SimBookMode::None},
+    {'P', 0, "PrintKey", SimBookMode::None},
+    {'K', 0, "SummaryToggle", SimBookMode::Saya},
+    {'S', 0, "SummaryToggle", SimBookMode::Saya},
+    // Keys of commands still to come.
+    {'G', 0, "NotYet", SimBookMode::Kabuka},
+    {'W', 0, "NotYet", SimBookMode::Kabuka},
+    {'B', 0, "NotYet", SimBookMode::Kabuka},
+    {'D', 0, "NotYet", SimBookMode::Kabuka},
+    {'K', 0, "NotYet", SimBookMode::Kabuka},
+    {'M', 0, "NotYet", SimBookMode::None},
+    {'N', 0, "NotYet", SimBookMode::None},
+    {platform::VK_F1, 0, "NotYet", SimBookMode::None},
+    {platform::VK_F1, platform::ssCtrl, "NotYet", SimBookMode::None},
+    {platform::VK_F3, 0, "NotYet", SimBookMode::None},
+    {platform::VK_F4, 0, "NotYet", SimBookMode::None},
+    {platform::VK_F5, 0, "NotYet", SimBookMode::None},
+    {platform::VK_F6, 0, "NotYet", SimBookMode::None},
+    {platform::VK_F7, 0, "NotYet", SimBookMode::None},
+};
+
+struct MenuEntry {
+  const char* caption;
+  const char* command;  // nullptr: a submenu of the next entries with sub = true
+  bool sub = false;
+  bool stockOnly = false;
+  bool sayaOnly = false;
+};
+const MenuEntry kMenu[] = {
+    {"Esc/終了", "Close"},
+    {"F1", "NotYet", false, true},
+    {"CntrlF1/鞘Ｓｙｍ条件設定", "NotYet"},
+    {"F2/保存終了", "MenuSaveQuit"},
+    {"F3/ＳＩＭ累積", "NotYet"},
+    {"F4ＳＩＭ基盤変更", nullptr},
+    {"基盤順行", "NotYet", true},
+    {"基盤逆行", "NotYet", true},
+    {"F5/途転確認", "NotYet"},
+    {"F6売買転記", "NotYet"},
+    {"F7全行削除終了", "NotYet"},
+    {"ＣＳＶ出力", "NotYet", false, false, true},
+};
+
+const std::vector<std::pair<std::string, Command>>& Commands() {
+  static const std::vector<std::pair<std::string, Command>> table = {
+      {"Close", [](TSayaSimRecordForm& f) { f.Command("EscClick"); }},
+      {"NotYet", [](TSayaSimRecordForm& f) { f.Command("NotYetSay"); }},
+  };
+  return table;
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name, QRect r) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setGeometry(r);
+  e->setReadOnly(true);
+  return e;
+}
+QLabel* Label(QWidget* parent, const char* name, const char* text, QRect r) {
+  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  l->setObjectName(name);
+  l->setGeometry(r);
+  return l;
+}
+QPushButton* Button(QWidget* parent, const char* name, const char* text, QRect r) {
+  auto* b = new QPushButton(QString::fromUtf8(text), parent);
+  b->setObjectName(name);
+  b->setGeometry(r);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+bool NumericColumn(SimBookMode mode, int col) {
+  if (mode == SimBookMode::Saya) return col != sayacol::ShikakeDate && col != sayacol::Kubun && col != sayacol::KessaiDate;
+  return col != simcol::ShikakeDate && col != simcol::Kubun && col != simcol::KessaiDate;
+}
+
+}  // namespace
+
+TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
+  setObjectName("SayaSimRecordForm");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromUtf8(kCaption));
+  setFont(platform::MakeQFont("ＭＳ Ｐゴシック", -12));
+  menuBar()->setFont(font());
+  const bool saya = mode == SimBookMode::Saya;
+  QMenu* sub = nullptr;
+  for (const MenuEntry& m : kMenu) {
+    if ((m.stockOnly && saya) || (m.sayaOnly && !saya)) continue;
+    if (!m.command) {
+      sub = menuBar()->addMenu(QString::fromUtf8(m.caption));
+      continue;
+    }
+    QAction* a = m.sub && sub ? sub->addAction(QString::fromUtf8(m.caption))
+                              : menuBar()->addAction(QString::fromUtf8(m.caption));
+    a->setObjectName(QString::fromUtf8(m.caption));
+    const std::string name = m.command;
+    connect(a, &QAction::triggered, this, [this, name] { Command(name); });
+  }
+
+  auto* body = new QWidget(this);
+  setCentralWidget(body);
+  // First row: the stock (leg A), leg B, the capital and the switches.
+  LabelMeigaraA = Label(body, "LabelMeigaraA", saya ? "銘柄Ａ" : "銘柄", QRect(5, 8, 33, 16));
+  EditMeigaraACode = Edit(body, "EditMeigaraACode", QRect(40, 5, 40, 18));
+  EditMeigaraAConame = Edit(body, "EditMeigaraAConame", QRect(82, 5, 120, 18));
+  EditMaigaraAKabusu = Edit(body, "EditMaigaraAKabusu", QRect(204, 5, 40, 18));
+  EditMaigaraAKabusu->setAlignment(Qt::AlignRight);
+  LabelMeigaraB = Label(body, "LabelMeigaraB", saya ? "銘柄Ｂ" : "株", QRect(saya ? 250 : 245, 8, saya ? 33 : 14, 16));
+  EditMeigaraBCode = Edit(body, "EditMeigaraBCode", QRect(285, 5, 40, 18));
+  EditMeigaraBConame = Edit(body, "EditMeigaraBConame", QRect(327, 5, 120, 18));
+  EditMaigaraBKabusu = Edit(body, "EditMaigaraBKabusu", QRect(449, 5, 50, 18));
+  for (QWidget* w : {static_cast<QWidget*>(EditMeigaraBCode), static_cast<QWidget*>(EditMeigaraBConame),
+                     static_cast<QWidget*>(EditMaigaraBKabusu)})
+    w->setVisible(saya);
+  int x = saya ? 505 : 262;
+  Label(body, "LabelSikin", "資金", QRect(x, 8, 26, 16));
+  x += 28;
+  EditSayaShikin = Edit(body, "EditSayaShikin", QRect(x, 5, 70, 18));
+  EditSayaShikin->setAlignment(Qt::AlignRight);
+  x += 75;
+  ButtonShikin = Button(body, "ButtonShikin", "開始資金", QRect(x, 4, 55, 20));
+  x += 60;
+  CheckBoxSimSekisan = new QCheckBox(body);
+  CheckBoxSimSekisan->setObjectName("CheckBoxSimSekisan");
+  CheckBoxSimSekisan->setGeometry(x, 5, 80, 18);
+  x += 85;
+  CheckBoxKabusuFix = new QCheckBox(body);
+  CheckBoxKabusuFix->setObjectName("CheckBoxKabusuFix");
+  CheckBoxKabusuFix->setGeometry(x, 5, 80, 18);
+  x += 85;
+  CheckBoxDataFix = new QCheckBox(QString::fromUtf8("算出固定"), body);
+  CheckBoxDataFix->setObjectName("CheckBoxDataFix");
+  CheckBoxDataFix->setGeometry(x, 5, 80, 18);
+  CheckBoxDataFix->setVisible(!saya);
+  x += 85;
+  ButtonPrint = Button(body, "ButtonPrint", "印刷", QRect(x, 4, 50, 20));
+  x += 55;
+  ButtonDataCopy = Button(body, "ButtonDataCopy", "売買転記", QRect(x, 4, 60, 20));
+  ButtonDataCopy->setVisible(!saya);
+  for (QCheckBox* c : {CheckBoxSimSekisan, CheckBoxKabusuFix, CheckBoxDataFix})
+    connect(c, &QCheckBox::clicked, this, [this] {
+      NotYet();
+      Redisplay();
+    });
+  connect(ButtonShikin, &QPushButton::clicked, this, [this] { NotYet(); });
+  connect(ButtonDataCopy, &QPushButton::clicked, this, [this] { NotYet(); });
+  connect(ButtonPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
+
+  // Second row: the multiples, the date, the base and the file.
+  Label(body, "Label1", "単利年率", QRect(5, 30, 48, 16));
+  EditFIXYearBaiRitu = Edit(body, "EditFIXYearBaiRitu", QRect(55, 28, 60, 16));
+  Label(body, "LabelSekisanNenritu", "複利年率", QRect(120, 30, 48, 16));
+  EditFukuriBairitu = Edit(body, "EditFukuriBairitu", QRect(170, 28, 60, 16));
+  Label(body, "LabelDate", "算出日", QRect(235, 30, 36, 16));
+  EditDate = Edit(body, "EditDate", QRect(273, 28, 60, 16));
+  ButtonRyokuTen = Button(body, "ButtonRyokuTen", "", QRect(338, 27, 24, 18));
+  ButtonRyokuTen->setToolTip(QString::fromUtf8("緑点法"));
+  connect(ButtonRyokuTen, &QPushButton::clicked, this, [this] { NotYet(); });
+  EditFileName = Edit(body, "EditFileName", QRect(367, 28, 330, 16));
+  LabelSayaSimNo = Label(body, "LabelSayaSimNo", "", QRect(705, 30, 70, 16));
+  LabelPrintWidth = Label(body, "LabelPrintWidth", "", QRect(783, 27, 80, 16));
+
+  // Panel 1 (spread book view) and panel 3 (summary view).
+  PanelSayaSim1 = new QWidget(body);
+  PanelSayaSim1->setObjectName("PanelSayaSim1");
+  PanelSayaSim1->setGeometry(700, 2, 360, 24);
+  Button(PanelSayaSim1, "ButtonSayaSimStep", "ｽﾃｯﾌﾟ実行", QRect(0, 0, 64, 22));
+  Button(PanelSayaSim1, "ButtonAutoSymDo", "自動記録", QRect(66, 0, 64, 22));
+  auto* erase = Button(PanelSayaSim1, "ButtonLineErase", "行削除", QRect(132, 0, 64, 22));
+  auto* summary = Button(PanelSayaSim1, "ButtonShowSummary", "サマリー", QRect(198, 0, 64, 22));
+  auto* exit1 = Button(PanelSayaSim1, "ButtonExit", "終了", QRect(264, 0, 64, 22));
+  for (QPushButton* b : PanelSayaSim1->findChildren<QPushButton*>())
+    if (b != erase && b != summary && b != exit1) connect(b, &QPushButton::clicked, this, [this] { NotYet(); });
+  connect(erase, &QPushButton::clicked, this, [this] { LineDelete(false); });
+  connect(summary, &QPushButton::clicked, this, [this] { ShowSummary(); });
+  connect(exit1, &QPushButton::clicked, this, [] { SimRecordFormClose(); });
+  PanelSayaSim1->setVisible(false);
+  PanelSayaSim3 = new QWidget(body);
+  PanelSayaSim3->setObjectName("PanelSayaSim3");
+  PanelSayaSim3->setGeometry(645, 5, 340, 24);
+  Button(PanelSayaSim3, "ButtonSummaryLineErase", "行削除", QRect(0, 0, 60, 22));
+  auto* sort = Button(PanelSayaSim3, "ButtonYearSort", "年率ｿｰﾄ", QRect(62, 0, 60, 22));
+  auto* print = Button(PanelSayaSim3, "ButtonSayaSymSummaryPrint", "印刷", QRect(124, 0, 60, 22));
+  auto* back = Button(PanelSayaSim3, "ButtonReturnKobetu", "個別集計表", QRect(186, 0, 80, 22));
+  auto* exit3 = Button(PanelSayaSim3, "ButtonExit3", "終了", QRect(268, 0, 60, 22));
+  connect(sort, &QPushButton::clicked, this, [this] { NotYet(); });
+  connect(print, &QPushButton::clicked, this, [this] { SummaryPrintClick(); });
+  connect(back, &QPushButton::clicked, this, [this] { ReturnKobetu(); });
+  connect(exit3, &QPushButton::clicked, this, [] { SimRecordFormClose(); });
+  PanelSayaSim3->setVisible(false);
+
+  SayaSimGrid = new platform::TextGridView(body);
+  SayaSimGrid->setObjectName("SayaSimGrid");
+  SayaSimGrid->SetDefaultRowHeight(SimGridRowHeight);
+  SayaSimGrid->SetCellFont("ＭＳ Ｐゴシック", -12);
+  SayaSimGrid->SetGrid(&SimRecordState.Grid);
+  const int cols = mode == SimBookMode::Saya ? sayacol::Count : simcol::Count;
+  for (int c = 0; c < cols; ++c)
+    if (NumericColumn(mode, c)) SayaSimGrid->SetColAlign(c, platform::GridAlign::Right);
+  SayaSimGrid->installEventFilter(this);
+  SayaSimGrid->viewport()->installEventFilter(this);
+  connect(SayaSimGrid, &platform::TextGridView::CellClicked, this, [](int, int row) {
+    SimRecordState.SimSelectedRow = row;
+  });
+  SayaSimSummaryGrid = new platform::TextGridView(body);
+  SayaSimSummaryGrid->setObjectName("SayaSimSummaryGrid");
+  SayaSimSummaryGrid->SetGrid(&SimRecordState.SummaryGrid);
+  SayaSimSummaryGrid->setVisible(false);
+  SayaSimSummaryGrid->installEventFilter(this);
+  installEventFilter(this);
+  Redisplay();
+}
+
+TSayaSimRecordForm::~TSayaSimRecordForm() = default;
+
+bool TSayaSimRecordForm::Command(const std::string& name) {
+  static const std::vector<std::pair<std::string, std::function<void(TSayaSimRecordForm&)>>> own = {
+      {"EscClick", [](TSayaSimRecordForm& f) { f.EscClick(); }},
+      {"NotYetSay", [](TSayaSimRecordForm& f) { f.NotYet(); }},
+      {"MenuSaveQuit", [](TSayaSimRecordForm& f) { f.MenuSaveQuitClick(); }},
+      {"LineDelete", [](TSayaSimRecordForm& f) { f.LineDelete(false); }},
+      {"LineDeleteKey", [](TSayaSimRecordForm& f) { f.LineDelete(true); }},
+      {"Print", [](TSayaSimRecordForm& f) { f.PrintClick(); }},
+      {"SummaryPrint", [](TSayaSimRecordForm& f) { f.SummaryPrintClick(); }},
+      {"PrintKey",
+       [](TSayaSimRecordForm& f) {
+         if (!f.ButtonPrint->isHidden()) f.PrintClick();
+         else if (!f.PanelSayaSim3->isHidden()) f.SummaryPrintClick();
+       }},
+      {"ShowSummary", [](TSayaSimRecordForm& f) { f.ShowSummary(); }},
+      {"ReturnKobetu", [](TSayaSimRecordForm& f) { f.ReturnKobetu(); }},
+      {"SummaryToggle",
+       [](TSayaSimRecordForm& f) {
+         if (SimRecordState.SummaryShown) f.ReturnKobetu();
+         else f.ShowSummary();
+       }},
+  };
+  for (const auto& [n, run] : own)
+    if (n == name) {
+      run(*this);
+      return true;
+    }
+  for (const auto& [n, run] : Commands())
+    if (n == name) {
+      run(*this);
+      return true;
+    }
+  return false;
+}
+
+bool TSayaSimRecordForm::FormKeyDown(int vk, uint8_t shift) {
+  shift &= platform::ssShift | platform::ssCtrl | platform::ssAlt;
+  for (const KeyBinding& k : kKeys)
+    if (k.vk == vk && k.shift == shift && (k.mode == SimBookMode::None || k.mode == mode_)) return Command(k.command);
+  return false;
+}
+
+bool TSayaSimRecordForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (ke->isAutoRepeat()) return true;
+    if (FormKeyDown(platform::QtKeyToVk(*ke), platform::ShiftStateOf(ke->modifiers()))) return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TSayaSimRecordForm::closeEvent(QCloseEvent* e) {
+  if (!closing_) {
+    closing_ = true;
+    SimRecordFormCloseCore();
+  }
+  e->accept();
+}
+
+void TSayaSimRecordForm::Tell(const std::string& text) { platform::ShowMessage(text); }
+
+void TSayaSimRecordForm::NotYet() { Tell(nav::NotAvailableText); }
+
+void TSayaSimRecordForm::Redisplay() {
+  auto& st = SimRecordState;
+  auto& bk = SimSeisekiState;
+  setWindowTitle(Q(st.Caption));
+  EditMeigaraACode->setText(Q(st.CodeA));
+  EditMeigaraAConame->setText(Q(st.NameA));
+  EditMaigaraAKabusu->setText(Q(bk.SimBookSharesText));
+  EditMeigaraBCode->setText(Q(st.CodeB));
+  EditMeigaraBConame->setText(Q(st.NameB));
+  EditMaigaraBKabusu->setText(Q(st.SharesB));
+  EditSayaShikin->setText(Q(bk.SimBookCapitalText));
+  EditFIXYearBaiRitu->setText(Q(st.SimpleMultiple));
+  EditFukuriBairitu->setText(Q(st.CompoundMultiple));
+  EditDate->setText(Q(bk.SimBookDateText));
+  EditFileName->setText(Q(st.FileName));
+  ButtonRyokuTen->setText(Q(st.BaseButton));
+  LabelSayaSimNo->setText(Q(st.SayaSimNo));
+  const bool cumulative = TeisuRec.SimDispFlags & 8, variable = TeisuRec.SimDispFlags & 64;
+  CheckBoxSimSekisan->setChecked(cumulative);
+  CheckBoxSimSekisan->setText(QString::fromUtf8(cumulative ? "累積算出" : "資金固定"));
+  CheckBoxKabusuFix->setChecked(variable);
+  CheckBoxKabusuFix->setText(QString::fromUtf8(variable ? "株数可変" : "株数固定"));
+  CheckBoxDataFix->setChecked(SimRecordFlags & 1);
+  const bool summary = st.SummaryShown;
+  SayaSimGrid->setVisible(!summary);
+  SayaSimSummaryGrid->setVisible(summary);
+  PanelSayaSim3->setVisible(summary);
+  ButtonPrint->setVisible(!summary);
+  if (summary) LabelMeigaraA->setText(Q(st.ListLabel));
+  else LabelMeigaraA->setText(QString::fromUtf8(mode_ == SimBookMode::Saya ? "銘柄Ａ" : "銘柄"));
+  LabelMeigaraA->adjustSize();
+  for (QWidget* w : {static_cast<QWidget*>(EditMeigaraACode), static_cast<QWidget*>(EditMeigaraAConame),
+                     static_cast<QWidget*>(EditMaigaraAKabusu), static_cast<QWidget*>(EditSayaShikin),
+                     static_cast<QWidget*>(EditDate)})
+    w->setVisible(!summary);
+  SayaSimGrid->Refresh();
+  SayaSimSummaryGrid->Refresh();
+  SayaSimGrid->SetTopRow(std::max(1, st.GridTopRow));
+  SizeToGrid();
+  std::vector<std::string> notices;
+  notices.swap(st.Notices);
+  for (const std::string& n : notices) Tell(n);
+}
+
+void TSayaSimRecordForm::SizeToGrid() {
+  auto& st = SimRecordState;
+  if (st.SummaryShown) {
+    SayaSimSummaryGrid->setGeometry(10, 30, SayaSimSummaryGrid->GridWidth() + 24, 400);
+    resize(SayaSimSummaryGrid->width() + 35, SayaSimSummaryGrid->height() + 125);
+    return;
+  }
+  const int gridW = SimGridWidth();
+  const int rows = std::max(5, st.Grid.RowCount());
+  const int winH = std::max(st.WindowHeight, SimGridRowHeight * std::min(rows, 45) + 150);
+  const int gridH = winH - 125;
+  SayaSimGrid->setGeometry(5, 50, gridW, gridH);
+  resize(gridW + (mode_ == SimBookMode::Saya ? 30 : 50), winH + menuBar()->sizeHint().height());
+  if (st.MoveToTop && y() > 0) move(x(), 0);
+}
+
+void TSayaSimRecordForm::MenuSaveQuitClick() {
+  const SimSaveQuitOutcome o = SimRecordSaveQuit(x());
+  if (!o.message.empty()) Tell(o.message);
+  if (o.close) {
+    closing_ = true;
+    close();
+    return;
+  }
+  if (o.newLeft >= 0) move(o.newLeft, y());
+  Redisplay();
+}
+
+void TSayaSimRecordForm::EscClick() {
+  if (platform::Status s = FormPositionSave(kPosKey, height(), width(), x(), y()); !s) platform::ShowWarning(s.Text());
+  SimRecordFormClose();
+}
+
+void TSayaSimRecordForm::LineDelete(bool byKey) {
+  const int32_t n = SimRecordDeletableRow(SimRecordState.SimSelectedRow);
+  if (n == 0) return;
+  if (!platform::AskYesNo(SimRecordDeleteAsk(n, byKey))) return;
+  if (!platform::AskYesNo(SimRecordDeleteAsk2(n))) return;
+  SimRecordLineDelete(n, byKey);
+  Redisplay();
+}
+
+void TSayaSimRecordForm::PrintClick() {
+  SayaSimGrid->clearFocus();
+  platform::RunCommand([] { return SimRecordPrint(); }, "印刷");
+}
+
+void TSayaSimRecordForm::SummaryPrintClick() {
+  std::string notice;
+  if (platform::RunCommand([&] { return SimRecordSummaryPrint(&notice); }, "印刷") && !notice.empty()) Tell(notice);
+}
+
+void TSayaSimRecordForm::ShowSummary() {
+  if (mode_ != SimBookMode::Saya) return;
+  SayaSimSummaryDisp();
+  PanelSayaSim1->setVisible(false);
+  Redisplay();
+}
+
+void TSayaSimRecordForm::ReturnKobetu() {
+  if (mode_ != SimBookMode::Saya) return;
+  SayaSimKobetuDisp();
+  PanelSayaSim1->setVisible(true);
+  Redisplay();
+}
+
+// ---- openers and services ----------------------------------------------------------------------
+
+namespace {
+TSayaSimRecordForm* Create(SimBookMode mode) {
+  if (SayaSimRecordForm && SayaSimRecordForm->Mode() != mode) {
+    SayaSimRecordForm->close();
+    delete SayaSimRecordForm.data();
+  }
+  if (!SayaSimRecordForm) {
+    SayaSimRecordForm = new TSayaSimRecordForm(mode);
+    const QRect area = platform::WorkArea();
+    const int left = area.isEmpty() ? 600 : area.x() + area.width() * 74 / 100;
+    SayaSimRecordForm->move(left, 100);
+  }
+  return SayaSimRecordForm;
+}
+}  // namespace
+
+void KabukaSimRecordOpen() {
+  if (ChartKind == ChartKindType::SayaChartAB) return;
+  SimRecordLayout(SimBookMode::Kabuka);
+  TSayaSimRecordForm* f = Create(SimBookMode::Kabuka);
+  KabukaSimRecordOpenCore();
+  f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
+  f->Redisplay();
+  f->show();
+  f->raise();
+}
+
+void SayaSimRecordOpen() {
+  SimRecordLayout(SimBookMode::Saya);
+  TSayaSimRecordForm* f = Create(SimBookMode::Saya);
+  f->move(400, f->y());
+  SayaSimRecordOpenCore();
+  f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
+  f->PanelSayaSim1->setVisible(false);
+  f->Redisplay();
+  f->show();
+  f->raise();
+}
+
+void SimRecordFormClose() {
+  SimRecordFormCloseCore();
+  if (SayaSimRecordForm) {
+    SayaSimRecordForm->close();
+    delete SayaSimRecordForm.data();
+  }
+}
+
+void SimRecordFormShow() {
+  if (!SayaSimRecordForm) return;
+  SayaSimRecordForm->Redisplay();
+  SayaSimRecordForm->show();
+}
+
+void RegisterSimRecordWindows() {
+  nav::Register(nav::KabukaSimRecordOpen, [] { KabukaSimRecordOpen(); });
+  nav::Register(nav::KabukaSimCalc, [] {
+    if (SimRecordState.Mode != SimBookMode::Kabuka) SimRecordLayout(SimBookMode::Kabuka);
+    const platform::Status s = KabukaSimCalc();
+    if (!s) SimRecordState.Notices.push_back(s.Message());
+    if (SayaSimRecordForm) SayaSimRecordForm->Redisplay();
+  });
+  nav::Register(nav::SimRecordFormShow, [] { SimRecordFormShow(); });
+  nav::Register(nav::SimRecordFormClose, [] { SimRecordFormClose(); });
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The results book window "値洗いシミュレーション": the book of one stock or one
+// pair (trade/SimRecord.h) in a grid with its fields above, in stock or spread
+// mode, and in spread mode the pair-list summary view.
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <string>
+
+#include "trade/SimRecord.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+namespace platform {
+class TextGridView;
+}
+
+class TSayaSimRecordForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TSayaSimRecordForm(SimBookMode mode);
+  ~TSayaSimRecordForm() override;
+
+  platform::TextGridView* SayaSimGrid = nullptr;
+  platform::TextGridView* SayaSimSummaryGrid = nullptr;
+  QLabel *LabelMeigaraA = nullptr, *LabelMeigaraB = nullptr, *LabelSayaSimNo = nullptr, *LabelPrintWidth = nullptr;
+  QLineEdit *EditMeigaraACode = nullptr, *EditMeigaraAConame = nullptr, *EditMaigaraAKabusu = nullptr;
+  QLineEdit *EditMeigaraBCode = nullptr, *EditMeigaraBConame = nullptr, *EditMaigaraBKabusu = nullptr;
+  QLineEdit *EditSayaShikin = nullptr, *EditFIXYearBaiRitu = nullptr, *EditFukuriBairitu = nullptr;
+  QLineEdit *EditDate = nullptr, *EditFileName = nullptr;
+  QCheckBox *CheckBoxSimSekisan = nullptr, *CheckBoxKabusuFix = nullptr, *CheckBoxDataFix = nullptr;
+  QPushButton *ButtonShikin = nullptr, *ButtonPrint = nullptr, *ButtonDataCopy = nullptr, *ButtonRyokuTen = nullptr;
+  QWidget *PanelSayaSim1 = nullptr, *PanelSayaSim3 = nullptr;
+
+  SimBookMode Mode() const { return mode_; }
+  // Runs a command by name ("MenuSaveQuit", "LineDelete", "Print", ...);
+  // false when there is none of that name.
+  bool Command(const std::string& name);
+  // A key as a virtual-key code with the shift state; true when it was the window's.
+  bool FormKeyDown(int vk, uint8_t shift);
+  // Draws the book again from the model (fields, grid, view) and tells the
+  // user what the last run left to say.
+  void Redisplay();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void Tell(const std::string& text);
+  void NotYet();
+  void MenuSaveQuitClick();
+  void EscClick();
+  void LineDelete(bool byKey);
+  void PrintClick();
+  void SummaryPrintClick();
+  void ShowSummary();
+  void ReturnKobetu();
+  void SizeToGrid();
+  SimBookMode mode_;
+  bool closing_ = false;
+};
+
+// The window instance (null when there is none).
+extern QPointer<TSayaSimRecordForm> SayaSimRecordForm;
+
+// Opens the current stock's book (the chart's results command): the window
+// created once at top 100 and 74 % of the screen's width, the book loaded.
+void KabukaSimRecordOpen();
+// Opens pair CurSayaIndex of the loaded pair list in spread mode.
+void SayaSimRecordOpen();
+// Ends the book session; the window released when it exists.
+void SimRecordFormClose();
+// Shows the window (when it exists) with the book as it stands.
+void SimRecordFormShow();
+// Registers the book's openers and services with the navigator.
+void RegisterSimRecordWindows();

@@ -1,0 +1,257 @@
+// The results book window offscreen, as a user meets it: opened by the chart's
+// results command, a what-if trade recorded on the chart shows valued, F2
+// saves the file the chart reads, Delete removes a row after two questions,
+// commands still to come say so, a pair book switches to its list summary,
+// and P prints (to the recording printer and to PDF files).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+
+#include "../../chart/ui/ChartFixture.h"
+#include "../SimBookFixture.h"
+#include "RecordingPrinter.h"
+#include "ScriptedDialogs.h"
+#include "app/Navigator.h"
+#include "chart/ChartHandoff.h"
+#include "chart/ChartPlan.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/QtPrinter.h"
+#include "platform/ui/TextGridView.h"
+#include "trade/SimRecordPrint.h"
+#include "trade/ui/SimRecordForm.h"
+
+namespace {
+
+class SimRecordFormTest : public chart_test::ChartTest {
+ protected:
+  void SetUp() override {
+    chart_test::ChartTest::SetUp();
+    platform::SetFixedClock(EncodeDay(2024, 3, 1));
+    RegisterTradeWindows();
+    TeisuRec.ZenGamenFlags |= 2;
+    TeisuRec.SimDispFlags |= 1;
+    PlanPanelFlags = 1;
+    MeigaraList[1].Tani = 100;
+  }
+  void TearDown() override {
+    if (SayaSimRecordForm) {
+      SayaSimRecordForm->setAttribute(Qt::WA_DeleteOnClose, false);
+      delete SayaSimRecordForm.data();
+    }
+    QApplication::processEvents();
+    platform::SetClock(nullptr);
+    chart_test::ChartTest::TearDown();
+  }
+  TSayaSimRecordForm& Form() {
+    EXPECT_TRUE(SayaSimRecordForm);
+    return *SayaSimRecordForm;
+  }
+  void Key(int vk, uint8_t shift = 0) {
+    auto e = platform::VkToQKeyEvent(vk, shift);
+    QApplication::sendEvent(Form().SayaSimGrid->viewport(), e.get());
+    QApplication::processEvents();
+  }
+  std::string Cell(int col, int row) { return Trim(SimRecordState.Grid.Cell(col, row)); }
+  // A what-if trade on the chart: bought at bar `bar` for `price` yen, out at `exitBar` for `exitPrice`.
+  void WhatIf(int32_t bar, int32_t price, int32_t exitBar, int32_t exitPrice) {
+    SikakeMark = SikakeMarkRecordType{};
+    SikakeMark.ShikakeDay = BarArray[bar].Date;
+    SikakeMark.ShikakePrice = price * 100;
+    SikakeMark.Kabusu = 100;
+    SikakeMark.Direction = 1;
+    SikakeMarkState = 1;
+    DrawDaily();
+    SikakeMark.KessaiDay = BarArray[exitBar].Date;
+    SikakeMark.KessaiPrice = exitPrice * 100;
+    SikakeMarkState = 2;
+    DrawDaily();
+  }
+};
+
+TEST_F(SimRecordFormTest, WhatIfTradeOnTheChartShowsValuedAndF2SavesTheFileTheChartReads) {
+  SymRsltGridClick();
+  ASSERT_TRUE(SayaSimRecordForm);
+  EXPECT_EQ(SimRecordLinked, 1);
+  EXPECT_EQ(Form().windowTitle().toStdString(), "値洗いシミュレーション");
+  EXPECT_EQ(Form().EditMeigaraACode->text().toStdString(), "7203");
+  EXPECT_TRUE(Form().EditMeigaraBCode->isHidden());
+
+  WhatIf(950, 1234, 980, 1300);
+  ASSERT_EQ(SimRecordCount, 1);
+  EXPECT_EQ(Cell(simcol::ShikakeKabuka, 1), "1,234");
+  EXPECT_EQ(Cell(simcol::Kabusu, 1), "100");
+  EXPECT_EQ(Cell(simcol::Soneki, 1), "6,600");
+  EXPECT_EQ(Cell(2, 2), "回数");
+  EXPECT_TRUE(Form().isVisible());
+  Form().grab().save(QString::fromStdString(velmora_test::OutputDir() + "/simbook-window.png"));
+
+  const std::string path = SimRecordState.FilePath;
+  std::string chartPath;
+  SimSeisekiFileGet(CurMeigaraIndex, chartPath);
+  EXPECT_EQ(path, chartPath);
+
+  Form().move(700, 100);
+  Key(platform::VK_F2);  // far right, computed today: saved, moved to 400, kept open
+  ASSERT_TRUE(SayaSimRecordForm);
+  EXPECT_EQ(Form().x(), 400);
+  ASSERT_TRUE(platform::FileExists(path));
+  std::vector<std::string> lines;
+  ASSERT_EQ(SimSeisekiLines(path, lines), SimFileRead::Ok);
+  const std::vector<SimTradeLine> trades = SimSeisekiTrades(lines, 1);
+  ASSERT_EQ(trades.size(), 1u);
+  EXPECT_EQ(trades[0].EntryPrice, 123400);
+  EXPECT_EQ(trades[0].ExitPrice, 130000);
+  EXPECT_EQ(trades[0].ExitDate, BarArray[980].Date);
+
+  Key(platform::VK_F2);  // at 400: saved and closed
+  QApplication::processEvents();
+  EXPECT_FALSE(SayaSimRecordForm);
+  EXPECT_EQ(SimRecordLinked, 0);
+}
+
+TEST_F(SimRecordFormTest, DeleteAsksTwiceThenRemovesTheSelectedRow) {
+  SymRsltGridClick();
+  WhatIf(900, 1000, 910, 1100);
+  WhatIf(950, 1234, 980, 1300);
+  ASSERT_EQ(SimRecordCount, 2);
+  platform::TextGridView* v = Form().SayaSimGrid;
+  v->SetCurrent(1, 1);
+  const QRect r = v->CellRect(1, 1);
+  ASSERT_FALSE(r.isEmpty());
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_EQ(SimRecordState.SimSelectedRow, 1);
+  {
+    velmora_test::ScriptedDialogs dialogs;
+    dialogs.Yes().No();
+    Key(platform::VK_DELETE);
+    EXPECT_EQ(SimRecordCount, 2);  // the second answer was No
+  }
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Yes().Yes();
+  Key(platform::VK_DELETE);
+  EXPECT_TRUE(dialogs.Saw("第 1 行、仕掛日："));
+  EXPECT_TRUE(dialogs.Saw("本当に第 1 行の売買記録を削除しますか？"));
+  EXPECT_EQ(SimRecordCount, 1);
+  EXPECT_EQ(Cell(simcol::ShikakeKabuka, 1), "1,234");
+}
+
+TEST_F(SimRecordFormTest, CommandsStillToComeSaySoAndEscTurnsTheModesOff) {
+  SymRsltGridClick();
+  TeisuRec.SimDispFlags |= 8 | 64;
+  velmora_test::ScriptedDialogs dialogs;
+  for (QAction* a : Form().menuBar()->actions())
+    if (a->text() == QString::fromUtf8("F3/ＳＩＭ累積")) a->trigger();
+  Key('G');
+  ASSERT_EQ(dialogs.Texts().size(), 2u);
+  EXPECT_EQ(dialogs.Texts()[0], "この機能はまだ使えません。");
+  Key(platform::VK_ESCAPE);
+  QApplication::processEvents();
+  EXPECT_FALSE(SayaSimRecordForm);
+  EXPECT_EQ(TeisuRec.SimDispFlags & (8 | 64), 0);
+  EXPECT_EQ(SimRecordLinked, 0);
+}
+
+TEST_F(SimRecordFormTest, ThePrintKeyPrintsTheStockBookPortrait) {
+  SymRsltGridClick();
+  WhatIf(950, 1234, 980, 1300);
+  velmora_test::RecordingPrinter printer;
+  Key('P');
+  ASSERT_EQ(printer.documents.size(), 1u);
+  EXPECT_EQ(printer.Setup().orientation, platform::Orientation::Portrait);
+  bool title = false;
+  for (const auto& t : printer.documents[0].pages.at(0)) title = title || t.text == "株式りシミュレーション 個別銘柄集計表";
+  EXPECT_TRUE(title);
+}
+
+TEST_F(SimRecordFormTest, PairBookSwitchesToTheListSummaryAndBack) {
+  SayaListPath = dir_ / "pairs.TRY";
+  SayaListCount = 1;
+  SayaListTable[1] = SayaPairRecordType{};
+  SayaListTable[1].PairCode = 72036758;
+  ASSERT_TRUE(SayaListSave());
+  CurSayaIndex = 1;
+  SayaSimRecordOpen();
+  ASSERT_TRUE(SayaSimRecordForm);
+  EXPECT_TRUE(Form().EditMeigaraBCode->isVisibleTo(&Form()));
+  EXPECT_EQ(Form().EditMeigaraBCode->text().toStdString(), "6758");
+  EXPECT_EQ(Form().LabelSayaSimNo->text().toStdString(), "1/1");
+  Key('K');
+  EXPECT_TRUE(Form().SayaSimSummaryGrid->isVisibleTo(&Form()));
+  EXPECT_FALSE(Form().SayaSimGrid->isVisibleTo(&Form()));
+  EXPECT_EQ(Form().LabelSayaSimNo->text().toStdString(), "");
+  Key('S');
+  EXPECT_TRUE(Form().SayaSimGrid->isVisibleTo(&Form()));
+  EXPECT_EQ(Form().LabelSayaSimNo->text().toStdString(), "1/1");
+}
+
+// ---- PDF ---------------------------------------------------------------------------------------
+
+int PdfPages(const std::string& path, double* width = nullptr, double* height = nullptr) {
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QString text = QString::fromLatin1(f.readAll());
+  const QRegularExpressionMatch m =
+      QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)").match(text);
+  if (m.hasMatch() && width && height) {
+    *width = m.captured(1).toDouble();
+    *height = m.captured(2).toDouble();
+  }
+  return int(text.count(QRegularExpression("/Type\\s*/Page[^s]")));
+}
+
+class SimRecordPdfTest : public simbook_test::SimBookTest {
+ protected:
+  void SetUp() override {
+    SimBookTest::SetUp();
+    platform::InstallQtPrinter();
+  }
+  void TearDown() override {
+    platform::QtPrinter()->PrintToDesktop();
+    platform::Printer().Setup() = platform::PageSetup{};
+    SimBookTest::TearDown();
+  }
+  std::string Pdf(const char* name) {
+    const std::string path = velmora_test::OutputDir() + "/" + name;
+    std::remove(path.c_str());
+    platform::QtPrinter()->PrintToPdf(path, 300);
+    return path;
+  }
+  void Rows(SimBookMode mode, int rows) {
+    SimRecordLayout(mode);
+    SimRecordState.CodeA = "7203";
+    SimRecordState.NameA = "テスト自動車";
+    TextGrid& g = SimRecordState.Grid;
+    g.SetRowCount(rows);
+    for (int r = 1; r < rows; ++r) {
+      g.Set(0, r, FormatNum2(r, 2));
+      g.Set(1, r, "23/04/03");
+      g.Set(2, r, "1,234");
+      g.Set(3, r, "200");
+    }
+  }
+};
+
+TEST_F(SimRecordPdfTest, StockBookOnPortraitPagesAndPairBookOnLandscape) {
+  Rows(SimBookMode::Kabuka, 80);
+  std::string path = Pdf("simbook-stock.pdf");
+  ASSERT_TRUE(SimRecordPrint());
+  double w = 0, h = 0;
+  EXPECT_EQ(PdfPages(path, &w, &h), 2);
+  EXPECT_LT(w, h);
+
+  Rows(SimBookMode::Saya, 151);
+  path = Pdf("simbook-pair.pdf");
+  ASSERT_TRUE(SimRecordPrint());
+  EXPECT_EQ(PdfPages(path, &w, &h), 2);
+  EXPECT_GT(w, h);
+}
+
+}  // namespace
