@@ -585,3 +585,20 @@ void BaibaiTargetClear() {
     if (k != 14) BaibaiBlock[k].Hizuke = 0;  // record 14's date is the owner code
   }
 }
+
+void BaibaiSafetyStopsRecompute() {
+  int32_t m = TeisuRec.SafetyZoneBairitu;
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount && MeigaraList[CurMeigaraIndex].SafetyBairitu >= 1)
+    m = MeigaraList[CurMeigaraIndex].SafetyBairitu;
+  if (ChartCanvas) {
+    ChartDrawDone = 0;
+    SafeZoneLineDraw(m, SafeZoneShortStop, SafeZoneLongStop);
+    ChartDrawDone = 1;
+    nav::Call(nav::ChartRefresh);
+  }
+  auto& t = T();
+  if (t.StopRegist == "セーフティゾーン") {
+    if (t.Direction == kBuy) t.StopSettei = ShowNonZero(SafeZoneLongStop);
+    else if (t.Direction == kSell) t.StopSettei = ShowNonZero(SafeZoneShortStop);
+  }
+}

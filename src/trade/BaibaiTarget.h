@@ -66,5 +66,9 @@ platform::Status BaibaiStopByHand(int32_t code, const std::string& answer, const
 
 // 表示 / 非表示; the shown case draws every stored target and the loss-cut lines.
 platform::Status BaibaiShowToggle(int32_t code);
+// After a change of the stock's safety multiplier: the chart's safety-zone
+// stops computed (and drawn) again with the multiplier in force, and the stop
+// shown anew when the stop rule is the safety zone.
+void BaibaiSafetyStopsRecompute();
 // 消去: targets emptied in the controls and the block (written by the next save).
 void BaibaiTargetClear();

@@ -174,6 +174,7 @@ void TBaibaiForm::Build() {
     checks_[10 + k] = solid;
     connect(solid, &QCheckBox::clicked, this, [this, k](bool on) {
       BaibaiSolidSet(k, on);
+      Tell(BaibaiSave());
       BaibaiDisp();
     });
     auto mk = [&](int n, int x, int w) {
@@ -190,6 +191,7 @@ void TBaibaiForm::Build() {
     checks_[k] = counted;
     connect(counted, &QCheckBox::clicked, this, [this, k](bool on) {
       BaibaiSyukeiSet(k, on);
+      Tell(BaibaiSave());
       BaibaiDisp();
     });
     mk(90 + k, 348, 72);
@@ -278,6 +280,8 @@ void TBaibaiForm::Build() {
     CheckSafetyBairitu->setText(Q(b.Caption));
     OwnSaftyBairitu->setText(Q(b.Text));
     Tell(BaibaiListEntrySave());
+    BaibaiSafetyStopsRecompute();
+    TargetsShow();
   });
   int bx = 408;
   for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -306,6 +310,7 @@ void TBaibaiForm::Open() {
   TargetsShow();
   filling_ = false;
   BaibaiDisp();
+  BookingSettle();
 }
 
 void TBaibaiForm::BaibaiDisp() {
@@ -426,6 +431,7 @@ void TBaibaiForm::EditClick(int n) {
     default:
       return;
   }
+  Tell(BaibaiSave());  // an edit is in the file at once, whatever the chart does next
   BaibaiDisp();
 }
 
@@ -493,6 +499,7 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
       {"ButtonLineErase",
        [](TBaibaiForm& f) {
          BaibaiLineErase();
+         Tell(BaibaiSave());
          f.BaibaiDisp();
        }},
       {"OrderGamenCAll",
@@ -578,7 +585,9 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
          auto a = Ask("セーフティゾーン倍率設定", "倍率を指定してください。（標準値３、少数も可）",
                       S(f.OwnSaftyBairitu->text()));
          if (!a) return;
-         if (Tell(BaibaiSafetyAnswer(*a))) f.OwnSaftyBairitu->setText(Q(Trim(*a)));
+         if (!Tell(BaibaiSafetyAnswer(*a))) return;
+         f.OwnSaftyBairitu->setText(Q(Trim(*a)));
+         BaibaiSafetyStopsRecompute();
        }},
   };
   return table;
@@ -666,6 +675,7 @@ bool TBaibaiForm::eventFilter(QObject* watched, QEvent* event) {
       }
     if (name == "Label35") {
       BaibaiLineAll();
+      Tell(BaibaiSave());
       BaibaiDisp();
       return true;
     }

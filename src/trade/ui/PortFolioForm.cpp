@@ -282,11 +282,8 @@ void TPortFolioForm::keyPressEvent(QKeyEvent* e) {
 }
 
 void TPortFolioForm::closeEvent(QCloseEvent* e) {
-  if (!released_) {
-    released_ = true;
-    PortFolioForm = nullptr;
-    nav::Call(nav::ChartRefresh);
-  }
+  // the close box leaves as Esc does: the list and the stock put back, the caller shown
+  if (!released_) ExitPortFoliClick();
   e->accept();
 }
 

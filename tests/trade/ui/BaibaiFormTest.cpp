@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -85,7 +87,7 @@ class BaibaiFormTest : public ::testing::Test {
     QApplication::processEvents();
     platform::SetClock(nullptr);
   }
-  // 1,000 daily bars of the stock, closes around 1,000 yen, the newest 1,000.
+  // 1,000 daily bars of the stock, closes around 1,000 yen, the last fifty at 1,000.
   void StoreWrite() {
     CurAshi = AshiType::Day;
     HiashiGeneration = -1;
@@ -100,10 +102,10 @@ class BaibaiFormTest : public ::testing::Test {
       KabukaBarRecordType& b = BarArray[i];
       b = {};
       b.Date = static_cast<uint16_t>(d);
-      b.Close = i == 1000 ? 1000 : 900 + (i * 37) % 200;
+      b.Close = i > 950 ? 1000 : 900 + (i * 37) % 200;
       b.Open = b.Close;
-      b.High = b.Close + 15;
-      b.Low = b.Close - 15;
+      b.High = b.Close + 10;
+      b.Low = b.Close - 10;
       b.Volume = 10000;
       d = PrevTradingDay(d);
     }
@@ -153,19 +155,28 @@ TEST_F(BaibaiFormTest, TradeRecordsOverTheChartDrawTargetsAtOnceAndAfterTheRedra
   EXPECT_EQ(Trim(f.JikaEdit->text().toStdString()), "1,000");
 
   // A buy typed into row 1: price, the unit and the figures against the close.
-  dlg.Input("950");
+  dlg.Input("９５０");
   ClickEdit(f.Edit(1));
   EXPECT_EQ(Trim(f.Edit(1)->text().toStdString()), "950");
   EXPECT_EQ(Trim(f.Edit(31)->text().toStdString()), "100");
   EXPECT_EQ(Trim(f.Edit(41)->text().toStdString()), "5,000");
-  EXPECT_EQ(Trim(f.BuyAvgEdit->text().toStdString()), "950");
-  EXPECT_EQ(BaibaiBlock[1].Kabuka, 95000);
+  EXPECT_EQ(Trim(f.Edit(61)->text().toStdString()), "5.3");
+  dlg.Input("1,000");
+  ClickEdit(f.Edit(1));
+  EXPECT_EQ(f.BuyAvgEdit->text().toStdString(), "");  // not counted yet
+  f.CheckBox(1)->click();                             // 集計加算
+  EXPECT_EQ(Trim(f.BuyAvgEdit->text().toStdString()), "1,000");
+  EXPECT_EQ(BaibaiBlock[1].Kabuka, 100000);
 
   // The target rule: +5 % of the buy average, drawn on the chart at once.
   const int32_t x0 = ChartBarToX(1000);
-  const int32_t y = PriceToY(998);  // 950 x 1.05 = 997.5, drawn at its rounded yen
+  const int32_t y = PriceToY(1050);
   ChartDraw();
   const bool before = Ink(x0 - 25, y);
+  // an empty block reads 売仕掛: one click on the direction makes it 買仕掛
+  EXPECT_EQ(f.StopDirctn->text().toStdString(), "売仕掛");
+  ClickEdit(f.StopDirctn);
+  EXPECT_EQ(f.StopDirctn->text().toStdString(), "買仕掛");
   f.OrderKabukaButton->click();
   QApplication::processEvents();
   EXPECT_EQ(f.OrderKabukaButton->text().toStdString(), "+　５ %");
@@ -181,11 +192,11 @@ TEST_F(BaibaiFormTest, TradeRecordsOverTheChartDrawTargetsAtOnceAndAfterTheRedra
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(BaibaiForm);
   EXPECT_EQ(ChartDrawDone, 1);
-  EXPECT_TRUE(Ink(x0 - 25, PriceToY(998)));
+  EXPECT_TRUE(Ink(x0 - 25, PriceToY(1050)));
   ASSERT_TRUE(BaibaiRead(kCode).Ok());
-  EXPECT_EQ(BaibaiBlock[11].Kabuka, 99750);
+  EXPECT_EQ(BaibaiBlock[11].Kabuka, 105000);
   EXPECT_EQ(BaibaiBlock[11].Kubun & 1, 1);
-  EXPECT_EQ(BaibaiBlock[1].Kabuka, 95000);
+  EXPECT_EQ(BaibaiBlock[1].Kabuka, 100000);
 }
 
 TEST_F(BaibaiFormTest, WindowLayoutAndMarkCaptions) {
@@ -249,9 +260,6 @@ TEST_F(BaibaiFormTest, PortfolioFromTheChartAndBack) {
   TeisuRec.Kouza[0].KouzaSoneki = 0;
   ChartOpenOnStock();
   Key(DremaltForm->Surface(), platform::VK_F3, platform::ssShift);
-  if (!PortFolioForm)
-    if (QAction* a = DremaltForm->MenuItem("PortFolio")) a->trigger();
-  QApplication::processEvents();
   ASSERT_TRUE(PortFolioForm);
   EXPECT_EQ(PortFolioCallerName, OpenerTag::Chart);
   EXPECT_EQ(Trim(PortFolioGrid.Cell(pfcol::Code, 1)), "1301");
