@@ -180,6 +180,18 @@ TEST_F(PortfolioTest, SumsBeyond32Bits) {
   EXPECT_EQ(Cell(pfcol::Shikake, RowOf("現物取引収支")), "9,000,000,000");
 }
 
+TEST_F(PortfolioTest, OrderColumnEmptiesTheLastRowToTheGridsEnd) {
+  Put(Stock(1301, 1100), 1, 1000, 100);
+  Build();
+  const int last = PortFolioGrid.RowCount() - 1;
+  for (int c = 1; c < pfcol::Count; ++c) PortFolioGrid.Set(c, last, "x");
+  PortFolioOrderColumn();
+  EXPECT_EQ(PortFolioGrid.ColCount(), pfcol::Count);
+  EXPECT_EQ(PortFolioGrid.Cell(pfcol::Order, 0), "発注");
+  for (int c = 1; c < pfcol::Count; ++c) EXPECT_EQ(PortFolioGrid.Cell(c, last), "") << c;
+  EXPECT_EQ(Cell(pfcol::Code, 1), "1301");  // the position rows stay
+}
+
 TEST_F(PortfolioTest, NextAccountStopsAfterOneRound) {
   for (auto& k : TeisuRec.Kouza) k.KouzaFile.Set("");
   CurAccountNo = 3;
