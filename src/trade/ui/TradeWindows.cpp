@@ -3,6 +3,7 @@
 #include "app/Navigator.h"
 #include "trade/InputDateToBarIndex.h"
 #include "trade/Order.h"
+#include "trade/ui/BaibaiForm.h"
 #include "trade/ui/OrderForm.h"
 #include "trade/ui/SimRecordForm.h"
 
@@ -15,6 +16,7 @@ void OrderCommand(const char* name) {
 }  // namespace
 
 void RegisterTradeWindows() {
+  RegisterBaibaiWindows();
   nav::Register(nav::OrderDisp, [] { OrderDisp(); });
   nav::Register(nav::OrderFormExists, [] { return !OrderForm.isNull(); });
   nav::Register(nav::OrderGenbutuBuy, [] { OrderCommand("GenbutuBuy"); });

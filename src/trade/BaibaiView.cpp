@@ -1,0 +1,415 @@
+#include "trade/BaibaiView.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/AppState.h"
+#include "book/TamaCho.h"
+#include "book/TamaPstn.h"
+#include "chart/ChartCal.h"
+#include "platform/Clock.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+bool IsBuy(int32_t k) { return k >= 1 && k <= 5; }
+bool Valid(int32_t k) { return k >= 1 && k <= 10; }
+
+MeigaraRecordType* CurEntry() {
+  return (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? &MeigaraList[CurMeigaraIndex] : nullptr;
+}
+
+std::string Fixed(double x, int decimals) { return FormatFixed(x, 3, decimals); }
+
+// A typed number: blanks removed, half-width, commas gone.
+std::string NumberAnswer(const std::string& answer) {
+  std::string t = Trim(answer);
+  if (!IsNumeric(t)) t = ToHankaku(t);
+  return DelComma(NumberInputText(t));
+}
+
+}  // namespace
+
+BaibaiInputs BaibaiInputsNow() {
+  BaibaiInputs in;
+  const int32_t last = (ViewLastBar >= 1 && ViewLastBar <= 1001) ? ViewLastBar : 1000;
+  in.Close = BarArray[last].Close;
+  const int32_t newest = (LoadedBarCount >= 1 && LoadedBarCount <= 1001) ? LoadedBarCount : 1000;
+  in.NewestDate = BarArray[newest].Date;
+  in.Today = platform::Today();
+  if (const MeigaraRecordType* e = CurEntry()) in.Tani = e->Tani;
+  return in;
+}
+
+int64_t BaibaiUnitProfit(int64_t p, int32_t c) { return p >= 0 ? int64_t(c) * 100 - p : -int64_t(c) * 100 - p; }
+
+std::string BaibaiKozaName(int32_t k, const std::string& keep) {
+  if (k == 0) return "";
+  if (k < 1 || k > 7) return keep;
+  return BareFileName(TeisuRec.Kouza[k - 1].KouzaFile.Get());
+}
+
+BaibaiView BaibaiDispBuild(const BaibaiInputs& in) {
+  BaibaiSort(1, 5);
+  BaibaiSort(6, 10);
+  BaibaiView v;
+  for (int side = 0; side < 2; ++side) {
+    BaibaiSideTotals& tot = side == 0 ? v.Buy : v.Sell;
+    for (int32_t k = side * 5 + 1; k <= side * 5 + 5; ++k) {
+      BaibaiRecordType& r = BaibaiBlock[k];
+      BaibaiRowView& row = v.Rows[k];
+      if (r.Kabuka == 0) {
+        BaibaiClear(k, k);
+        continue;
+      }
+      const int64_t p = r.Kabuka;
+      row.Kabuka = FormatNum2(p / 100.0, 8);
+      if (r.Hizuke != 0) {
+        row.Hizuke = PadLeft(DateToYmd(r.Hizuke), 7);
+        row.Nissu = PadLeft(std::to_string(in.Today - int32_t(r.Hizuke)), 4);
+      }
+      const int64_t u = BaibaiUnitProfit(IsBuy(k) ? p : -p, in.Close);
+      const double ratio = double(u) / double(p);  // profit per yen invested
+      const double pct = ratio * 100;
+      const int64_t n = r.Kabusu;
+      if (n != 0) {
+        row.Kabusu = PadLeft(AddComma(std::to_string(n)), 5);
+        row.Cost = FormatNum2(double(n * p) / 100.0, 8);
+        row.Rieki = FormatNum2(double(u * n) / 100.0, 8);
+        row.Shinyo = (r.Kubun & 1) ? "信" : "現";
+        row.Percent = pct >= 1000 ? PadLeft(Fixed(ratio, 0) + "倍", 5) : PadLeft(Fixed(pct, 1), 6);
+        if (in.NewestDate != int32_t(r.Hizuke)) {
+          const double d = in.NewestDate - int32_t(r.Hizuke);
+          row.Nenritsu = pct >= 1000 ? PadLeft(Fixed(ratio * 365 / d, 0) + "倍", 5) : PadLeft(Fixed(pct * 365 / d, 0), 5);
+        }
+        row.Booked = r.Kityo == 1;
+      } else {
+        row.Rieki = FormatNum2(double(u * in.Tani) / 100.0, 8);
+        row.Percent = PadLeft(Fixed(pct, 1), 6);
+      }
+      row.Koza = BaibaiKozaName(r.Koza);
+      row.Syukei = r.Syukei == 1;
+      row.Solid = (r.Senbiki & 1) != 0;
+      if (n != 0 && r.Syukei == 1) {
+        tot.CostSum += n * p;
+        tot.KabusuSum += n;
+        tot.RiekiSum += u * n;
+      }
+    }
+    if (tot.KabusuSum != 0) {
+      tot.Avg = FormatNum0(double(tot.CostSum) / 100.0 / double(tot.KabusuSum), 7);
+      tot.Kabusu = FormatNum0(double(tot.KabusuSum), 5);
+    }
+    if (tot.CostSum != 0) tot.Cost = FormatNum0(double(tot.CostSum) / 100.0, 8);
+    if (tot.RiekiSum != 0) tot.Rieki = FormatNum0(double(tot.RiekiSum) / 100.0, 8);
+  }
+  if (v.Buy.RiekiSum != 0 || v.Sell.RiekiSum != 0)
+    v.GrandTotal = FormatNum0(double(v.Buy.RiekiSum + v.Sell.RiekiSum) / 100.0, 8);
+  return v;
+}
+
+// ---- row edits ------------------------------------------------------------------------------
+
+std::string BaibaiPriceDefault(int32_t k, const BaibaiInputs& in) {
+  if (!Valid(k) || BaibaiBlock[k].Kabuka == 0) return std::to_string(in.Close);
+  return DelComma(Trim(FormatNum2(BaibaiBlock[k].Kabuka / 100.0, 8)));
+}
+
+platform::Status BaibaiPriceSet(int32_t k, const std::string& answer, const BaibaiInputs& in) {
+  if (!Valid(k)) return {};
+  auto p = PriceTextToInt100(NumberAnswer(answer));
+  if (!p) return platform::Status::Error("株価として読めません：" + answer, "株価は数字で記入してください。");
+  BaibaiRecordType& r = BaibaiBlock[k];
+  if (p.Value() <= 0) {
+    BaibaiClear(k, k);
+    return {};
+  }
+  const bool wasEmpty = r.Kabuka == 0;
+  r.Kabuka = p.Value();
+  if (r.Hizuke == 0) {
+    r.Hizuke = static_cast<uint16_t>(BaibaiEntryDate);
+    const bool line = k == 5 || k == 10;
+    r.Kabusu = line ? 0 : static_cast<uint16_t>(in.Tani);
+  }
+  if (r.Koza == 0) r.Koza = 1;
+  if (wasEmpty || r.Kabusu == 0) r.Kubun &= uint8_t(~1);
+  if (k == 5 || k == 10) {
+    r.Syukei = 1;
+    r.Senbiki |= 2;
+  }
+  BaibaiKozaSet(k);
+  return {};
+}
+
+platform::Status BaibaiDateSet(int32_t k, const std::string& answer) {
+  if (!Valid(k)) return {};
+  std::string t = Trim(answer);
+  if (!t.empty() && !IsNumeric(t)) t = Trim(ToHankaku(t));
+  int32_t day = 0;
+  if (!t.empty()) {
+    day = StrToDay(t);
+    if (day <= 0 || day > 65535)
+      return platform::Status::Error("日付として読めません：" + answer, "YYMMDD か YY/MM/DD で記入してください。");
+  }
+  BaibaiBlock[k].Hizuke = static_cast<uint16_t>(day);
+  return {};
+}
+
+platform::Result<bool> BaibaiKabusuAnswer(int32_t k, const std::string& answer) {
+  if (!Valid(k)) return false;
+  const std::string t = NumberAnswer(answer);
+  int64_t n = 0;
+  if (!t.empty()) {
+    char* end = nullptr;
+    n = std::strtoll(t.c_str(), &end, 10);
+    if (end == t.c_str() || *end != '\0')
+      return platform::Status::Error("株数として読めません：" + answer, "株数は数字で記入してください。");
+  }
+  if (!BaibaiKabusuSet(BaibaiBlock[k], n)) return false;
+  BaibaiKozaSet(k);
+  return true;
+}
+
+void BaibaiKozaSet(int32_t k) {
+  if (!Valid(k)) return;
+  BaibaiRecordType& r = BaibaiBlock[k];
+  if (r.Kabusu == 0 || r.Kabuka == 0) r.Koza = 0;
+  else if (r.Koza == 0) r.Koza = static_cast<uint8_t>(CurAccountNo);
+}
+
+void BaibaiKozaCycle(int32_t k) {
+  if (!Valid(k)) return;
+  uint8_t& z = BaibaiBlock[k].Koza;
+  z = (z >= 1 && z <= 6) ? uint8_t(z + 1) : 1;
+}
+
+void BaibaiShinyoToggle(int32_t k) {
+  if (!Valid(k)) return;
+  BaibaiBlock[k].Kubun ^= 1;
+}
+
+void BaibaiSyukeiSet(int32_t k, bool on) {
+  if (!Valid(k)) return;
+  BaibaiRecordType& r = BaibaiBlock[k];
+  r.Syukei = on ? 1 : 0;
+  if (on) r.Senbiki |= 2;
+  else r.Senbiki &= uint8_t(~2);
+}
+
+void BaibaiSolidSet(int32_t k, bool on) {
+  if (!Valid(k)) return;
+  if (on) BaibaiBlock[k].Senbiki |= 1;
+  else BaibaiBlock[k].Senbiki &= uint8_t(~1);
+}
+
+void BaibaiLineErase() {
+  for (int k = 1; k <= 10; ++k) BaibaiBlock[k].Senbiki = 0;
+}
+
+void BaibaiLineAll() {
+  for (int k = 1; k <= 10; ++k) BaibaiBlock[k].Senbiki |= 1;
+}
+
+// ---- window commands ------------------------------------------------------------------------
+
+void BaibaiEntryDateInit() {
+  const int32_t last = (ViewLastBar >= 1 && ViewLastBar <= 1001) ? ViewLastBar : 1000;
+  if (BaibaiEntryDate != 0) {
+    BaibaiEntryDate = BarArray[last].Date;
+    BaibaiViewState.NextDayCaption = "当日";
+  } else {
+    BaibaiEntryDate = last == 1001 ? BarArray[1001].Date : TradingDayOnOrAfter(BarArray[last].Date + 1);
+    BaibaiViewState.NextDayCaption = "翌立会日";
+  }
+  if (CurAccountNo == 0) CurAccountNo = 1;
+}
+
+void BaibaiNextDayToggle() {
+  const int32_t last = (ViewLastBar >= 1 && ViewLastBar <= 1001) ? ViewLastBar : 1000;
+  const int32_t d = BarArray[last].Date;
+  if (BaibaiViewState.NextDayCaption != "翌立会日") {
+    BaibaiViewState.NextDayCaption = "翌立会日";
+    BaibaiEntryDate = d > 0 ? NextTradingDay(d) : 0;
+  } else {
+    BaibaiViewState.NextDayCaption = "当日";
+    BaibaiEntryDate = d;
+  }
+}
+
+platform::Status BaibaiJikaSet(const std::string& answer) {
+  int32_t v = 0;
+  if (!TryStrToInt(NumberAnswer(answer), v))
+    return platform::Status::Error("株価として読めません：" + answer, "株価は数字で記入してください。");
+  BaibaiViewState.JikaText = FormatNum2(v, 8);
+  return {};
+}
+
+// ---- marks ------------------------------------------------------------------------------------
+
+namespace {
+struct MarkItem {
+  uint8_t bit;
+  const char* set;
+  const char* clear;
+};
+constexpr MarkItem kMarks[7] = {{1, "F4保有銘柄", "F4否保有"},       {2, "F5信用売建", "F5否信用売建"},
+                                {4, "F6信用買建", "F6否信用買建"},   {8, "F7元保有", "F7否元保有"},
+                                {32, "F8", "F8否"},                  {64, "F9", "F9否"},
+                                {128, "F10", "F10否"}};
+std::string GroupName(int g) { return FirstChars(TeisuRec.MeigaraGroupName[g].Get(), 20); }
+}  // namespace
+
+std::string BaibaiMarkCaption(int item, uint8_t hoyu) {
+  if (item < 0 || item > 6) return "";
+  const MarkItem& m = kMarks[item];
+  std::string c = (hoyu & m.bit) ? m.set : m.clear;
+  if (item >= 4) c += GroupName(item - 4);
+  return c;
+}
+
+BaibaiMarkCaptions BaibaiMarkCommandCaptions(int item, uint8_t hoyu) {
+  BaibaiMarkCaptions c;
+  static const char* const released[3] = {"F4保有解除", "F5売建解除", "F6買建解除"};
+  if (item >= 0 && item <= 2) {
+    if (hoyu & kMarks[item].bit) {
+      c.Item = kMarks[item].set;
+      c.Moto = "F7否元保有";
+    } else {
+      c.Item = released[item];
+      c.Moto = "F7元保有";
+      c.ChartMoto = "元保有解除";
+    }
+  } else if (item == 3) {
+    c.Item = (hoyu & 8) ? "F7元保有" : "F7元保有解除";
+  } else {
+    c.Item = BaibaiMarkCaption(item, hoyu);
+  }
+  return c;
+}
+
+// ---- own channel width and safety multiplier ----------------------------------------------
+
+BaibaiOwnBox BaibaiChannelOpen() {
+  BaibaiOwnBox b;
+  MeigaraRecordType* e = CurEntry();
+  const int v = e ? e->Val98 : 0;
+  if (v >= 1 && v <= 100) return {true, "銘柄固有幅", std::to_string(v)};
+  if (e) e->Val98 = int16_t(-std::abs(v));
+  return {false, "共通幅", std::to_string(TeisuRec.ChanelPercent)};
+}
+
+BaibaiOwnBox BaibaiChannelCheck(bool checked) {
+  MeigaraRecordType* e = CurEntry();
+  if (!e) return {};
+  if (checked) {
+    e->Val98 = int16_t(std::abs(e->Val98));
+    return {true, "銘柄固有幅", std::to_string(e->Val98)};
+  }
+  e->Val98 = int16_t(-std::abs(e->Val98));
+  return {false, "共通幅", std::to_string(TeisuRec.ChanelPercent)};
+}
+
+platform::Status BaibaiChannelAnswer(const std::string& answer) {
+  MeigaraRecordType* e = CurEntry();
+  if (!e) return {};
+  int32_t v = 0;
+  if (!TryStrToInt(NumberAnswer(answer), v) || v < 1 || v > 100)
+    return platform::Status::Error("チャネル幅は１％～１００％で指定してください。", answer);
+  e->Val98 = int16_t(v);
+  return BaibaiListEntrySave();
+}
+
+namespace {
+std::string Tenths(int32_t v) { return FormatCommaFloat(v * 0.1, 1); }
+}  // namespace
+
+BaibaiOwnBox BaibaiSafetyOpen() {
+  MeigaraRecordType* e = CurEntry();
+  const int32_t v = e ? e->SafetyBairitu : 0;
+  if (v >= 1 && v <= 100) return {true, "銘柄固有倍率", Tenths(v)};
+  if (e) e->SafetyBairitu = -std::abs(v);
+  return {false, "共通倍率", Tenths(TeisuRec.SafetyZoneBairitu)};
+}
+
+BaibaiOwnBox BaibaiSafetyCheck(bool checked) {
+  MeigaraRecordType* e = CurEntry();
+  if (!e) return {};
+  if (checked) {
+    e->SafetyBairitu = std::abs(e->SafetyBairitu);
+    return {true, "銘柄固有倍率", Tenths(e->SafetyBairitu)};
+  }
+  e->SafetyBairitu = -std::abs(e->SafetyBairitu);
+  return {false, "共通倍率", Tenths(TeisuRec.SafetyZoneBairitu)};
+}
+
+platform::Status BaibaiSafetyAnswer(const std::string& answer) {
+  MeigaraRecordType* e = CurEntry();
+  if (!e) return {};
+  double v = 0;
+  if (!TryStrToFloat(NumberAnswer(answer), v) || !(v >= 0.1 - 1e-9 && v <= 10.0 + 1e-9))
+    return platform::Status::Error("倍率は0.1～10.0で指定してください。", answer);
+  e->SafetyBairitu = static_cast<int32_t>(std::trunc(v * 10 + 1e-9));
+  return BaibaiListEntrySave();
+}
+
+platform::Status BaibaiListEntrySave() {
+  if (!CurEntry()) return {};
+  return MeigaraRecSave(CurMeigaraIndex);
+}
+
+// ---- booking ----------------------------------------------------------------------------------
+
+bool BaibaiBookingPrepare(int32_t k, int32_t code, const std::string& name) {
+  if (!Valid(k) || BaibaiBlock[k].Kabuka == 0) return false;
+  const BaibaiRecordType& r = BaibaiBlock[k];
+  const int w = TamaRecCount + 2;
+  TamaRecClear(w);
+  TamaRecordType& e = TamaRec(w);
+  e.Code = static_cast<uint16_t>(code);
+  e.Name.Set(name);
+  e.Pstn = TamaPstnNewGet();
+  e.LineNo = TamaCurLine;
+  e.Kabuka = r.Kabuka;
+  e.YakujoDate = r.Hizuke;
+  e.Kabusu = r.Kabusu;
+  e.Kubun = static_cast<uint8_t>((IsBuy(k) ? 0 : 2) | (r.Kubun & 1));
+  TamaCurLine = TamaRecCount + 1;
+  BaibaiViewState.Pending = {code, k, e.Pstn, r.Hizuke, r.Kabuka, r.Kabusu};
+  return true;
+}
+
+platform::Result<bool> BaibaiBookingSettle() {
+  BaibaiPendingBooking& p = BaibaiViewState.Pending;
+  if (p.Code == 0) return false;
+  bool stored = false;
+  for (int32_t i = 1; i <= TamaCount(); ++i)
+    if (TamaRec(i).Pstn == p.Pstn && TamaRec(i).Code == p.Code) stored = true;
+  if (!stored) return false;
+  const BaibaiPendingBooking done = p;
+  p = {};
+  if (BaibaiBlock[14].Hizuke != done.Code) return false;  // the block in hand is another stock's
+  const int first = done.Record <= 5 ? 1 : 6;
+  for (int k = first; k < first + 5; ++k) {
+    BaibaiRecordType& r = BaibaiBlock[k];
+    if (r.Hizuke == done.Hizuke && r.Kabuka == done.Kabuka && r.Kabusu == done.Kabusu) {
+      r.Kityo = 1;
+      if (platform::Status st = BaibaiWrite(done.Code); !st) return st;
+      return true;
+    }
+  }
+  return false;
+}
+
+platform::Status BaibaiDeleteAll(int32_t windowCode) {
+  BaibaiClear(0, BaibaiBlockSize);
+  if (MeigaraRecordType* e = CurEntry()) CurMeigaraCode = e->Code;
+  if (windowCode != CurMeigaraCode)
+    return platform::Status::Error("Codeが一致しません。" + std::to_string(CurMeigaraCode));
+  if (platform::Status st = BaibaiWrite(CurMeigaraCode); !st) return st;
+  auto r = BaibaiRead(CurMeigaraCode);
+  return r.status();
+}

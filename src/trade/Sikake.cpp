@@ -1,0 +1,203 @@
+#include "trade/Sikake.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/AppState.h"
+#include "chart/ChartDraw.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+SikakePlan& P(int n) { return SikakeState.Plans[std::clamp(n, 1, 3) - 1]; }
+std::string PriceText(int64_t price100) { return FormatNum2(std::llabs(price100) / 100.0, 8); }
+std::string SharesText(int64_t n) { return FormatNum0(double(n), 8); }
+int32_t Direction(int32_t stored) { return stored >= 1 ? 1 : stored < 0 ? -1 : 0; }
+
+const MeigaraRecordType* Entry() {
+  return (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? &MeigaraList[CurMeigaraIndex] : nullptr;
+}
+
+int32_t* DateField(int n) {
+  return n == 1 ? &MeigaraData.Shikake1Date : &MeigaraData.Shikake2Date;
+}
+int32_t& Baibai(int n) { return n == 1 ? MeigaraData.Shikake1Baibai : n == 2 ? MeigaraData.Shikake2Baibai : MeigaraData.ShinanBaibai; }
+int32_t& Kabuka(int n) { return n == 1 ? MeigaraData.Shikake1Kabuka : n == 2 ? MeigaraData.Shikake2Kabuka : MeigaraData.ShinanKabuka; }
+int32_t& Kabusu(int n) { return n == 1 ? MeigaraData.Shikake1Kabusu : n == 2 ? MeigaraData.Shikake2Kabusu : MeigaraData.ShinanKabusu; }
+int32_t StoredDate(int n) { return n == 3 ? MeigaraData.ShinanDate : *DateField(n); }
+
+int32_t SharesOf(const std::string& text) {
+  auto v = TextToIntRound(DelComma(Trim(text)));
+  return v ? v.Value() : 0;
+}
+
+}  // namespace
+
+bool SikakeDataMatches() {
+  const MeigaraRecordType* e = Entry();
+  return e && e->Code == MeigaraData.Code;
+}
+
+platform::Status SikakeFill() {
+  const MeigaraRecordType* e = Entry();
+  if (!e) return platform::Status::Error("銘柄が選ばれていません。");
+  if (MeigaraData.Code != e->Code) {
+    if (platform::Status st = MeigaraDataLoad(e->Code); !st) return st;
+    MeigaraData.Code = e->Code;
+    MeigaraData.Name.Set(FirstChars(e->Name.Get(), 46));
+  }
+  SikakeState.Code = e->Code;
+  SikakeState.Name = e->Name.Get();
+  for (int n = 1; n <= 3; ++n) {
+    SikakePlan& p = P(n);
+    p = SikakePlan{};
+    int32_t d = StoredDate(n);
+    if (d > 50000) d = 0;
+    p.Date = d;
+    p.Kabuka = PriceText(Kabuka(n));
+    p.Kabusu = SharesText(Kabusu(n));
+    p.JikaSet = Kabuka(n) != 0;
+    if (Kabusu(n) >= 1) {
+      p.FixShown = true;
+      p.UnitStepping = true;
+    }
+    p.Direction = Direction(Baibai(n));
+  }
+  return {};
+}
+
+void SikakeDateButton(int n, int32_t today) {
+  SikakePlan& p = P(n);
+  if (p.Date == 0 || !p.DateStepping) {
+    p.Date = today;
+    p.DateStepping = true;
+  } else {
+    p.Date -= 1;
+  }
+}
+
+void SikakeDateAdvance(int n) {
+  if (P(n).Date != 0) P(n).Date += 1;
+}
+
+void SikakeJikaButton(int n, int32_t today) {
+  SikakePlan& p = P(n);
+  if (p.JikaSet) {
+    p.Kabuka = PriceText(0);
+    p.JikaSet = false;
+    return;
+  }
+  if (p.Date == 0) p.Date = today;
+  int32_t i = DateToBarIndex(p.Date);
+  if (i < 1 || i > 1001 || (i > 1000 && BarArray[i].Close == 0)) {
+    i = 1000;
+    p.Date = BarArray[1000].Date;
+  }
+  p.Kabuka = FormatNum2(BarArray[i].Close, 8);
+  p.JikaSet = true;
+}
+
+void SikakeVolDown(int n, int32_t tani) {
+  SikakePlan& p = P(n);
+  if (!p.UnitStepping) {
+    p.Kabusu = SharesText(tani);
+  } else {
+    int32_t v = SharesOf(p.Kabusu) - tani;
+    if (v <= 0) v = tani;
+    p.Kabusu = SharesText(v);
+  }
+  p.UnitStepping = true;
+  p.FixShown = true;
+}
+
+void SikakeVolUp(int n, int32_t tani) {
+  SikakePlan& p = P(n);
+  if (p.Kabusu == "　") return;
+  p.Kabusu = SharesText(int64_t(SharesOf(p.Kabusu)) + tani);
+}
+
+void SikakeFix(int n) {
+  SikakePlan& p = P(n);
+  p.FixShown = false;
+  p.Kabusu = SharesText(0);
+  p.UnitStepping = false;
+}
+
+bool SikakePriceAnswer(int n, const std::string& answer) {
+  int32_t v = 0;
+  if (!TryStrToInt(DelComma(NumberInputText(Trim(answer))), v)) return false;
+  P(n).Kabuka = FormatNum2(v, 8);
+  return true;
+}
+
+bool SikakeSharesAnswer(int n, const std::string& answer) {
+  std::string t = DelBlank(answer);
+  if (!IsNumeric(t)) t = ToHankaku(t);
+  SikakePlan& p = P(n);
+  if (t.empty()) {
+    p.Kabusu.clear();
+  } else {
+    int32_t v = 0;
+    if (!TryStrToInt(DelComma(t), v)) return false;
+    p.Kabusu = SharesText(v);
+  }
+  p.FixShown = true;
+  return true;
+}
+
+void SikakeCopy(int n) {
+  if (!SikakeDataMatches()) return;
+  SikakePlan& p = P(n);
+  p.Date = SikakeMark.ShikakeDay;
+  p.Kabuka = PriceText(SikakeMark.ShikakePrice);
+  p.Kabusu = SharesText(SikakeMark.Kabusu);
+  if (SikakeMark.Direction >= 1) p.Direction = 1;
+  else if (SikakeMark.Direction < 0) p.Direction = -1;
+  else if (Baibai(n) == 0) p.Direction = 0;
+  p.DateStepping = true;
+  p.JikaSet = true;
+  p.UnitStepping = true;
+}
+
+void SikakeErase(int n) {
+  if (!SikakeDataMatches()) return;
+  SikakePlan& p = P(n);
+  p = SikakePlan{};
+  p.Kabuka.clear();
+  p.Kabusu.clear();
+}
+
+void SikakeEraseAll() {
+  if (!SikakeDataMatches()) return;
+  for (int n = 1; n <= 3; ++n) {
+    SikakeErase(n);
+    Baibai(n) = Kabuka(n) = Kabusu(n) = 0;
+  }
+  MeigaraData.Shikake1Date = MeigaraData.Shikake2Date = 0;
+  MeigaraData.ShinanDate = 0;
+}
+
+void SikakeTenki() { std::swap(SikakeState.Plans[0], SikakeState.Plans[1]); }
+
+platform::Status SikakeSave() {
+  if (!SikakeDataMatches()) return platform::Status::Error("銘柄データーが現在の銘柄のものではありません。保存しませんでした。");
+  const MeigaraDataRecordType before = MeigaraData;
+  for (int n = 1; n <= 3; ++n) {
+    const SikakePlan& p = P(n);
+    if (n == 3) MeigaraData.ShinanDate = static_cast<uint16_t>(p.Date);
+    else *DateField(n) = p.Date;
+    const std::string price = DelComma(Trim(p.Kabuka));
+    auto k = PriceTextToInt100(price.empty() ? "0" : price);
+    Kabuka(n) = k ? k.Value() : 0;
+    Kabusu(n) = SharesOf(p.Kabusu);
+    if (p.Direction != SikakeNoChoice) Baibai(n) = p.Direction;
+  }
+  if (platform::Status st = MeigaraDataSave(MeigaraData.Code); !st) {
+    MeigaraData = before;
+    return st;
+  }
+  return {};
+}

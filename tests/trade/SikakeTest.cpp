@@ -1,0 +1,139 @@
+// The planned entries: filled from the stock's data record, edited by the
+// buttons and prompts, read back from "銘柄Data.dat" after 保存終了.
+#include "BaibaiFixture.h"
+#include "chart/ChartDraw.h"
+#include "trade/Sikake.h"
+#include "util/TextAdm.h"
+
+namespace baibai_test {
+namespace {
+
+class SikakeTest : public BaibaiTest {
+ protected:
+  void SetUp() override {
+    BaibaiTest::SetUp();
+    MeigaraData = {};
+  }
+  SikakePlan& Plan(int n) { return SikakeState.Plans[n - 1]; }
+  static MeigaraDataRecordType Reread() {
+    EXPECT_TRUE(MeigaraDataLoad(1301));
+    return MeigaraData;
+  }
+};
+
+TEST_F(SikakeTest, FillLoadsTheRecordAndShowsEachPlan) {
+  // The stock's record on file with a 仕掛１ plan and a 指南 date past 50000.
+  MeigaraData.Code = 1301;
+  MeigaraData.Shikake1Date = newest_;
+  MeigaraData.Shikake1Kabuka = -123450;  // shown as its size
+  MeigaraData.Shikake1Kabusu = 200;
+  MeigaraData.Shikake1Baibai = 5;
+  MeigaraData.ShinanDate = 60000;
+  MeigaraData.ShinanBaibai = -3;
+  ASSERT_TRUE(MeigaraDataSave(1301));
+  MeigaraData = {};  // another stock's record in hand
+  ASSERT_TRUE(SikakeFill());
+  EXPECT_EQ(MeigaraData.Code, 1301);
+  EXPECT_EQ(Plan(1).Date, newest_);
+  EXPECT_EQ(Trim(Plan(1).Kabuka), "1,234.5");
+  EXPECT_EQ(Plan(1).Direction, 1);
+  EXPECT_TRUE(Plan(1).JikaSet);
+  EXPECT_TRUE(Plan(1).FixShown);
+  // Plan 2: no shares, no price: the unit button, no fix button, 時価.
+  EXPECT_FALSE(Plan(2).UnitStepping);
+  EXPECT_FALSE(Plan(2).FixShown);
+  EXPECT_FALSE(Plan(2).JikaSet);
+  EXPECT_EQ(Plan(2).Direction, 0);
+  EXPECT_EQ(Plan(3).Date, 0);  // past 50000: no date
+  EXPECT_EQ(Plan(3).Direction, -1);
+}
+
+TEST_F(SikakeTest, ButtonsAndPrompts) {
+  ASSERT_TRUE(SikakeFill());
+  // Dates: 本日, then back a day, then forward.
+  SikakeDateButton(1, newest_);
+  EXPECT_EQ(Plan(1).Date, newest_);
+  EXPECT_TRUE(Plan(1).DateStepping);
+  SikakeDateButton(1, newest_);
+  EXPECT_EQ(Plan(1).Date, newest_ - 1);
+  SikakeDateAdvance(1);
+  EXPECT_EQ(Plan(1).Date, newest_);
+
+  // Shares: one unit; "-" on one unit keeps one unit; "＋" adds one.
+  SikakeVolDown(1, 100);
+  EXPECT_EQ(Trim(Plan(1).Kabusu), "100");
+  SikakeVolDown(1, 100);
+  EXPECT_EQ(Trim(Plan(1).Kabusu), "100");
+  SikakeVolUp(1, 100);
+  EXPECT_EQ(Trim(Plan(1).Kabusu), "200");
+  SikakeFix(1);
+  EXPECT_FALSE(Plan(1).FixShown);
+  EXPECT_FALSE(Plan(1).UnitStepping);
+
+  // 時価 on a date after the newest bar, whose bar has no close: bar 1000's close and date.
+  BarArray[1000].Close = 1234;
+  BarArray[1001] = {};
+  Plan(2).Date = NextTradingDay(newest_);
+  SikakeJikaButton(2, newest_);
+  EXPECT_EQ(Plan(2).Date, newest_);
+  EXPECT_EQ(Trim(Plan(2).Kabuka), "1,234");
+  SikakeJikaButton(2, newest_);  // 解除
+  EXPECT_FALSE(Plan(2).JikaSet);
+
+  // Prompts: answers that do not convert change nothing.
+  EXPECT_TRUE(SikakePriceAnswer(3, "1500"));
+  EXPECT_FALSE(SikakePriceAnswer(3, "15.5x"));
+  EXPECT_EQ(Trim(Plan(3).Kabuka), "1,500");
+  EXPECT_TRUE(SikakeSharesAnswer(3, "３００"));
+  EXPECT_EQ(Trim(Plan(3).Kabusu), "300");
+  EXPECT_FALSE(SikakeSharesAnswer(3, "abc"));
+  EXPECT_EQ(Trim(Plan(3).Kabusu), "300");
+}
+
+TEST_F(SikakeTest, MarkerCopyKeepsTheChoiceOnADirectionlessMarker) {
+  MeigaraData.Code = 1301;
+  MeigaraData.Shikake1Baibai = 1;
+  ASSERT_TRUE(SikakeFill());
+  SikakeMark.ShikakeDay = newest_ - 3;
+  SikakeMark.ShikakePrice = 98000;
+  SikakeMark.Kabusu = 300;
+  SikakeMark.Direction = 0;
+  Plan(1).Direction = -1;  // the user's choice
+  SikakeCopy(1);
+  EXPECT_EQ(Plan(1).Direction, -1);
+  EXPECT_EQ(Plan(1).Date, newest_ - 3);
+  EXPECT_EQ(Trim(Plan(1).Kabuka), "980");
+  Plan(2).Direction = 1;
+  SikakeCopy(2);  // stored direction 0: 停止
+  EXPECT_EQ(Plan(2).Direction, 0);
+}
+
+TEST_F(SikakeTest, SaveWritesThePlansAndTenkiSwapsThem) {
+  ASSERT_TRUE(SikakeFill());
+  Plan(1) = {newest_, "   1,000", "     200", 1};
+  Plan(2) = {newest_ - 5, "   1,100.5", "     300", -1};
+  Plan(3) = {newest_ - 7, "     900", "100", SikakeNoChoice};
+  SikakeTenki();
+  ASSERT_TRUE(SikakeSave());
+  MeigaraData = {};
+  const MeigaraDataRecordType d = Reread();
+  EXPECT_EQ(d.Shikake1Date, newest_ - 5);
+  EXPECT_EQ(d.Shikake1Kabuka, 110050);
+  EXPECT_EQ(d.Shikake1Kabusu, 300);
+  EXPECT_EQ(d.Shikake1Baibai, -1);
+  EXPECT_EQ(d.Shikake2Kabuka, 100000);
+  EXPECT_EQ(d.Shikake2Baibai, 1);
+  EXPECT_EQ(d.ShinanDate, newest_ - 7);
+  EXPECT_EQ(d.ShinanKabuka, 90000);
+  EXPECT_EQ(d.ShinanBaibai, 0);  // no choice: the stored direction stays
+
+  // Another stock's record in hand: nothing is saved or erased.
+  MeigaraData.Code = 1302;
+  EXPECT_FALSE(SikakeSave());
+  MeigaraData.Shikake1Kabuka = 5;
+  SikakeEraseAll();
+  EXPECT_EQ(MeigaraData.Shikake1Kabuka, 5);
+}
+
+}  // namespace
+}  // namespace baibai_test

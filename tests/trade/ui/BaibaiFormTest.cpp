@@ -1,0 +1,315 @@
+// The trade record window, the planned entries and the portfolio offscreen,
+// as a new user meets them on a stock of a generated price store: 買売記録
+// over the chart, a target drawn on the chart at once and again by the
+// redraw after Esc, O opening and closing the plan window, Shift+F3 the
+// portfolio and Esc back to the chart.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "LayoutProbe.h"
+#include "RecordingPrinter.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartLin.h"
+#include "chart/ui/Dremalt.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/QtPrinter.h"
+#include "platform/ui/TextGridView.h"
+#include "store/BaibaiIO.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/TeisuIO.h"
+#include "trade/BaibaiState.h"
+#include "trade/Portfolio.h"
+#include "trade/ui/BaibaiForm.h"
+#include "trade/ui/PortFolioForm.h"
+#include "trade/ui/SikakeForm.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+constexpr int32_t kCode = 1301;
+
+class BaibaiFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDataFolder(dir_.path());
+    ASSERT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
+    TeisuDefaultSet();
+    TeisuFilePath = DataFolder + "定数List141129.Dat";
+    ASSERT_TRUE(TeisuSave(TeisuFilePath));
+    newest_ = PrevTradingDay(EncodeDay(2019, 9, 28));
+    platform::SetFixedClock(newest_, 10, 0);
+    StoreWrite();
+    MeigaraRecordType r{};
+    r.Code = kCode;
+    r.Slot = 1;
+    r.Name.Set("デモ水産");
+    r.Hoyu = 1;
+    r.Tani = 100;
+    r.RecNo = 1;
+    std::string bytes(3 * sizeof r, '\0');
+    std::memcpy(bytes.data() + sizeof r, &r, sizeof r);
+    MeigaraRecordType end{};
+    end.Code = 9999;
+    std::memcpy(bytes.data() + 2 * sizeof r, &end, sizeof end);
+    ASSERT_TRUE(platform::WriteWholeFile(MeigaraListPath(), bytes));
+    ASSERT_TRUE(MeigaraListLoad());
+    ListTitle = "保有銘柄";
+    CurMeigaraIndex = 1;
+    CurAccountNo = 1;
+    ChartKind = ChartKindType::Kabuka;
+    RegisterChartWindows();
+    RegisterListsWindows();
+    RegisterTradeWindows();
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    platform::SetClock(nullptr);
+  }
+  // 1,000 daily bars of the stock, closes around 1,000 yen, the last fifty at 1,000.
+  void StoreWrite() {
+    CurAshi = AshiType::Day;
+    HiashiGeneration = -1;
+    ASSERT_TRUE(KabukaFileSetOpen());
+    KabukaHeaderRecordType h{};
+    h.LastDate = static_cast<uint16_t>(newest_);
+    h.DayRingPos = 1000;
+    h.RingPos = 1000;
+    ASSERT_TRUE(KabukaFileSet[1][1].Write(1, &h));
+    int32_t d = newest_;
+    for (int i = 1000; i >= 1; --i) {
+      KabukaBarRecordType& b = BarArray[i];
+      b = {};
+      b.Date = static_cast<uint16_t>(d);
+      b.Close = i > 950 ? 1000 : 900 + (i * 37) % 200;
+      b.Open = b.Close;
+      b.High = b.Close + 10;
+      b.Low = b.Close - 10;
+      b.Volume = 10000;
+      d = PrevTradingDay(d);
+    }
+    ASSERT_TRUE(KabukaBlockWrite(kCode, 1));
+    KabukaFileSetClose();
+  }
+  void ChartOpenOnStock() {
+    PrevMeigaraCode = 0;
+    ASSERT_TRUE(nav::Call(nav::ChartDisp));
+    QApplication::processEvents();
+    ASSERT_TRUE(DremaltForm);
+    ASSERT_EQ(ChartDrawDone, 1);
+    ASSERT_EQ(CurMeigaraCode, kCode);
+  }
+  void Key(QWidget* w, int vk, uint8_t shift = 0) {
+    auto e = platform::VkToQKeyEvent(vk, shift);
+    QApplication::sendEvent(w, e.get());
+    QApplication::processEvents();
+  }
+  void ClickEdit(QLineEdit* e) {
+    ASSERT_TRUE(e);
+    QTest::mouseClick(e, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  // Whether the pixel at (x, y) of the chart differs from the chart's background.
+  bool Ink(int x, int y) const {
+    const platform::Color bg = platform::SystemColorToRgb(TeisuRec.GamenColor);
+    return ChartCanvas->GetPixel(x, y) != bg;
+  }
+
+  velmora_test::TempDir dir_;
+  int32_t newest_ = 0;
+};
+
+TEST_F(BaibaiFormTest, TradeRecordsOverTheChartDrawTargetsAtOnceAndAfterTheRedraw) {
+  ChartOpenOnStock();
+  velmora_test::ScriptedDialogs dlg;
+  // F1記入 → 買売記録
+  QAction* item = DremaltForm->MenuItem("BaiBaiRecord");
+  ASSERT_TRUE(item);
+  item->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(BaibaiForm);
+  TBaibaiForm& f = *BaibaiForm;
+  EXPECT_EQ(f.CodeEdit->text(), "1301");
+  EXPECT_EQ(f.CoNameEdit->text().toStdString(), "デモ水産");
+  EXPECT_EQ(Trim(f.JikaEdit->text().toStdString()), "1,000");
+
+  // A buy typed into row 1: price, the unit and the figures against the close.
+  dlg.Input("９５０");
+  ClickEdit(f.Edit(1));
+  EXPECT_EQ(Trim(f.Edit(1)->text().toStdString()), "950");
+  EXPECT_EQ(Trim(f.Edit(31)->text().toStdString()), "100");
+  EXPECT_EQ(Trim(f.Edit(41)->text().toStdString()), "5,000");
+  EXPECT_EQ(Trim(f.Edit(61)->text().toStdString()), "5.3");
+  dlg.Input("1,000");
+  ClickEdit(f.Edit(1));
+  EXPECT_EQ(f.BuyAvgEdit->text().toStdString(), "");  // not counted yet
+  f.CheckBox(1)->click();                             // 集計加算
+  EXPECT_EQ(Trim(f.BuyAvgEdit->text().toStdString()), "1,000");
+  EXPECT_EQ(BaibaiBlock[1].Kabuka, 100000);
+
+  // The target rule: +5 % of the buy average, drawn on the chart at once.
+  const int32_t x0 = ChartBarToX(1000);
+  const int32_t y = PriceToY(1050);
+  ChartDraw();
+  const bool before = Ink(x0 - 25, y);
+  // an empty block reads 売仕掛: one click on the direction makes it 買仕掛
+  EXPECT_EQ(f.StopDirctn->text().toStdString(), "売仕掛");
+  ClickEdit(f.StopDirctn);
+  EXPECT_EQ(f.StopDirctn->text().toStdString(), "買仕掛");
+  f.OrderKabukaButton->click();
+  QApplication::processEvents();
+  EXPECT_EQ(f.OrderKabukaButton->text().toStdString(), "+　５ %");
+  EXPECT_EQ(f.StopDirctn->text().toStdString().empty(), false);
+  EXPECT_FALSE(before);
+  EXPECT_TRUE(Ink(x0 - 25, y));
+
+  // 表示 on, then Esc: the block is saved and the chart's redraw draws the stored target.
+  f.BtnOrder->click();
+  QApplication::processEvents();
+  EXPECT_EQ(f.BtnOrder->text().toStdString(), "表示");
+  Key(&f, platform::VK_ESCAPE);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(BaibaiForm);
+  EXPECT_EQ(ChartDrawDone, 1);
+  EXPECT_TRUE(Ink(x0 - 25, PriceToY(1050)));
+  ASSERT_TRUE(BaibaiRead(kCode).Ok());
+  EXPECT_EQ(BaibaiBlock[11].Kabuka, 105000);
+  EXPECT_EQ(BaibaiBlock[11].Kubun & 1, 1);
+  EXPECT_EQ(BaibaiBlock[1].Kabuka, 100000);
+}
+
+TEST_F(BaibaiFormTest, WindowLayoutAndMarkCaptions) {
+  ChartOpenOnStock();
+  BaibaiFormOpen();
+  ASSERT_TRUE(BaibaiForm);
+  EXPECT_EQ(BaibaiForm->ItemCaption("SyoyuMeigara"), "F4保有銘柄");
+  EXPECT_EQ(BaibaiForm->ItemCaption("SinyouUriMeigara"), "F5否信用売建");
+  for (const auto& fault : velmora_test::LayoutFaults(BaibaiForm)) ADD_FAILURE() << fault;
+  velmora_test::ShowAndShoot(BaibaiForm, "baibai_window.png");
+  // F4 releases the held mark: formerly held comes on.
+  Key(BaibaiForm, platform::VK_F4);
+  EXPECT_EQ(BaibaiForm->ItemCaption("SyoyuMeigara"), "F4保有解除");
+  EXPECT_EQ(BaibaiForm->ItemCaption("MotoSyoyuMeigara"), "F7元保有");
+  EXPECT_EQ(MeigaraList[1].Hoyu & 9, 8);
+}
+
+TEST_F(BaibaiFormTest, PlanWindowOpensAndClosesWithO) {
+  ChartOpenOnStock();
+  QWidget* surface = DremaltForm->Surface();
+  Key(surface, 'O');
+  ASSERT_TRUE(DateKansuForm);
+  EXPECT_EQ(DateKansuForm->windowTitle().toStdString(), "売買データー記録");
+  EXPECT_EQ(DateKansuForm->LabelCode->text(), "1301");
+  for (const auto& fault : velmora_test::LayoutFaults(DateKansuForm)) ADD_FAILURE() << fault;
+  velmora_test::ShowAndShoot(DateKansuForm, "plan_window.png");
+  // 本日 and 単位株 on plan 1, 買, then Esc saves.
+  QTest::mouseClick(DateKansuForm->Plan[1].DateButton, Qt::LeftButton);
+  QTest::mouseClick(DateKansuForm->Plan[1].VolDown, Qt::LeftButton);
+  DateKansuForm->Plan[1].Baibai[0]->setChecked(true);
+  EXPECT_EQ(DateKansuForm->Plan[1].DateButton->text().toStdString(), "－");
+  EXPECT_EQ(Trim(DateKansuForm->Plan[1].Kabusu->text().toStdString()), "100");
+  Key(DateKansuForm, platform::VK_ESCAPE);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(DateKansuForm);
+  MeigaraData = {};
+  ASSERT_TRUE(MeigaraDataLoad(kCode));
+  EXPECT_EQ(MeigaraData.Shikake1Date, newest_);
+  EXPECT_EQ(MeigaraData.Shikake1Kabusu, 100);
+  EXPECT_EQ(MeigaraData.Shikake1Baibai, 1);
+  // O twice: opened and closed without saving.
+  Key(surface, 'O');
+  ASSERT_TRUE(DateKansuForm);
+  Key(surface, 'O');
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(DateKansuForm);
+}
+
+TEST_F(BaibaiFormTest, PortfolioFromTheChartAndBack) {
+  // a held cash buy of 1,000 shares at 900 yen with a stop at 850
+  BaibaiClear(0, BaibaiBlockSize);
+  BaibaiBlock[1].Kabuka = 90000;
+  BaibaiBlock[1].Kabusu = 1000;
+  BaibaiBlock[1].Hizuke = static_cast<uint16_t>(newest_ - 30);
+  BaibaiBlock[1].Koza = 1;
+  BaibaiBlock[1].Syukei = 1;
+  BaibaiBlock[12].Kabuka = 85000;
+  ASSERT_TRUE(BaibaiWrite(kCode));
+  TeisuRec.Kouza[0].KouzaGenkin = 1000000;
+  TeisuRec.Kouza[0].KouzaMMF = 0;
+  TeisuRec.Kouza[0].KouzaSoneki = 0;
+  ChartOpenOnStock();
+  Key(DremaltForm->Surface(), platform::VK_F3, platform::ssShift);
+  ASSERT_TRUE(PortFolioForm);
+  EXPECT_EQ(PortFolioCallerName, OpenerTag::Chart);
+  EXPECT_EQ(Trim(PortFolioGrid.Cell(pfcol::Code, 1)), "1301");
+  EXPECT_EQ(Trim(PortFolioGrid.Cell(pfcol::Risk, 1)), "50,000");
+  EXPECT_EQ(Trim(PortFolioForm->Percnt6Edit->text().toStdString()), "120,000");
+  const QImage grid = PortFolioForm->PortFolioGridView->RenderImage();
+  EXPECT_FALSE(grid.isNull());
+  for (const auto& fault : velmora_test::LayoutFaults(PortFolioForm)) ADD_FAILURE() << fault;
+  velmora_test::ShowAndShoot(PortFolioForm, "portfolio_window.png");
+
+  // A balance corrected by the user is saved; F8's font goes to the grid and the print.
+  velmora_test::ScriptedDialogs dlg;
+  dlg.Input("1,500,000");
+  QTest::mouseClick(PortFolioForm->Koza_Genkin, Qt::LeftButton);
+  EXPECT_EQ(TeisuRec.Kouza[0].KouzaGenkin, 1500000);
+  PortFolioFontAsk = [](const PortFolioFontChoice&) { return PortFolioFontChoice{"IPAGothic", 12}; };
+  Key(PortFolioForm, platform::VK_F8);
+  EXPECT_EQ(PortFolioState.PrintFontSize, 12);
+  velmora_test::RecordingPrinter printer(2878, 4000);
+  Key(PortFolioForm, platform::VK_F11);
+  ASSERT_EQ(printer.documents.size(), 1u);
+
+  // Esc: back to the chart.
+  Key(PortFolioForm, platform::VK_ESCAPE);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_FALSE(PortFolioForm);
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_TRUE(DremaltForm->isVisible());
+  EXPECT_EQ(CurMeigaraIndex, 1);
+}
+
+TEST_F(BaibaiFormTest, PortfolioPrintsToPdf) {
+  BaibaiClear(0, BaibaiBlockSize);
+  BaibaiBlock[1].Kabuka = 90000;
+  BaibaiBlock[1].Kabusu = 1000;
+  BaibaiBlock[1].Hizuke = static_cast<uint16_t>(newest_ - 30);
+  BaibaiBlock[1].Koza = 1;
+  BaibaiBlock[1].Syukei = 1;
+  ASSERT_TRUE(BaibaiWrite(kCode));
+  ASSERT_TRUE(PortFolioMake());
+  const std::string pdf = dir_.path() + "/portfolio.pdf";
+  platform::QtPrinterService printer;
+  platform::SetPrinterService(&printer);
+  printer.PrintToPdf(pdf);
+  ASSERT_TRUE(PortFolioPrint());
+  platform::SetPrinterService(nullptr);
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(pdf, bytes));
+  EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+}
+
+}  // namespace
