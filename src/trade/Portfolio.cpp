@@ -256,7 +256,7 @@ int32_t PortFolioReferenceDate() {
   if (d == 0) {
     const AshiType keep = CurAshi;
     CurAshi = AshiType::Day;
-    if (KabukaFileOpen(1001, false) == 1) {
+    if (const auto opened = KabukaFileOpen(1001, false); opened && opened.Value()) {
       KabukaHeaderRecordType h{};
       if (KabukaFile.Read(1, &h)) d = h.LastDate;
       KabukaFile.Close();
