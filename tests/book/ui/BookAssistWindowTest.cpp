@@ -197,9 +197,10 @@ TEST_F(BookAssistWindow, EachPanelFromItsCommand) {
   EXPECT_EQ(QSize(273, 119), TamaAssistForm->size());
   EXPECT_EQ(Trim(TamaGrid.Cell(CashBalance, row)), TamaAssistForm->KozaZandaka->text().toStdString());
   Shot(TamaAssistForm, "book_assist_PanelTamaZandaka");
-  // the tax panel: a report nobody builds yet says so
+  // the tax panel: a report that is not there says so and leaves the flags
   TamaForm->Run("TaxHandling");
   QApplication::processEvents();
+  nav::Unregister(nav::TamaZeimuSinkokuDisp);
   dialogs_.Clear();
   Click(TamaAssistForm, "ButtonTaxSinkoku");
   EXPECT_TRUE(dialogs_.Saw(nav::NotAvailableText));
@@ -259,6 +260,7 @@ TEST_F(BookAssistWindow, LinePrintGoesThroughTheNavigator) {
   QTest::mouseClick(TamaAssistForm->EditPrintStrtLine, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ("3", TamaAssistForm->EditPrintStrtLine->text().toStdString());
+  nav::Unregister(nav::TamaPrintRange);
   dialogs_.Clear();
   Click(TamaAssistForm, "ButtonPrintDo");
   EXPECT_TRUE(dialogs_.Saw(nav::NotAvailableText));
