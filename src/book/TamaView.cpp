@@ -866,11 +866,23 @@ platform::Status TamaKessanShow() {
   TamaSectionUsed = 0;
   TamaGridRowAdd(1, row);
   Put(row, Name, flowHead);
+  // In a yearly closing each month that another month follows closes with
+  // its running total since the year's start.
+  int32_t shownMonth = 0;
+  auto monthRows = [&](int32_t month) {
+    TamaGridRowAdd(2, row);
+    Put(row, Name, "   " + std::to_string(YearOf(TamaKishuDate)) + "年" + std::to_string(month) + "月");
+    Put(row, Kind, "累計");
+    TamaPeriodSummaryRow(row, "");
+    TamaGridRowAdd(1, row);
+  };
   for (int32_t k = 1; k <= count; ++k) {
     const TamaRecordType& r = TamaRec(k);
     const int32_t d = DateOf(r);
     if (d < TamaKishuDate || d > entryEnd) continue;
     if (IsProvision(r) && !provisions) continue;
+    if (!monthly && shownMonth != 0 && MonthOf(d) != shownMonth) monthRows(shownMonth);
+    shownMonth = MonthOf(d);
     TamaLineCalc(1, k, row);
     TamaSectionUsed |= 1;
   }

@@ -600,3 +600,35 @@ TEST_F(BookView, AnEntryWithoutAnIdIsFoundByWhatItsRowShows) {
   TamaGrid.Set(Code, 1, "9999");
   EXPECT_FALSE(TamaEntryPrepare(1));
 }
+
+// A yearly closing closes each month another month follows with its running
+// total since the year's start; the last month closes with the year's totals.
+TEST_F(BookView, AYearlyClosingShowsEachMonthsRunningTotal) {
+  platform::SetFixedClock(EncodeDay(2024, 12, 20));
+  LatestDataDate = EncodeDay(2024, 12, 20);
+  TamaViewFlags = 0;
+  Book({{.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 10), .kabuka = 1000000},
+        {.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 3, 4), .kabuka = 50000, .kabusu = 1000},
+        {.pstn = 3, .code = 1301, .kind = 0, .date = EncodeDay(2024, 3, 5), .kabuka = 10000, .kabusu = 100},
+        {.pstn = 4, .code = 1302, .kind = 0, .date = EncodeDay(2024, 5, 7), .kabuka = 20000, .kabusu = 100}});
+  TamaDispMode = 8 | 1;
+  Period(2024, 12, 31);
+  ASSERT_TRUE(TamaKessanShow());
+  const int jan = RowOf("2024年1月"), mar = RowOf("2024年3月");
+  ASSERT_GT(jan, 0);
+  ASSERT_GT(mar, jan);
+  EXPECT_EQ(0, RowOf("2024年5月"));
+  EXPECT_EQ("累計", At(Kind, mar));
+  // each month row comes after its month's last line and before the next month's first
+  EXPECT_LT(RowOf("1", Line), jan);
+  EXPECT_LT(RowOf("3", Line), mar);
+  EXPECT_GT(RowOf("4", Line), mar);
+  EXPECT_EQ(1000000, Num(At(CashBalance, jan)));
+  EXPECT_EQ(1000000 - 500000 - 10000, Num(At(CashBalance, mar)));
+  EXPECT_EQ(1000000 - 500000 - 10000 - 20000, Num(At(CashBalance, RowOf("当期累計"))));
+  // a monthly closing has none
+  TamaDispMode = 4 | 1;
+  Period(2024, 3, 31);
+  ASSERT_TRUE(TamaKessanShow());
+  EXPECT_EQ(0, RowOf("2024年3月"));
+}
