@@ -632,3 +632,20 @@ TEST_F(BookView, AYearlyClosingShowsEachMonthsRunningTotal) {
   ASSERT_TRUE(TamaKessanShow());
   EXPECT_EQ(0, RowOf("2024年3月"));
 }
+
+// The pair-number heading turns the order round: ascending becomes descending and back.
+TEST_F(BookView, ThePairNumberHeadingTurnsTheOrderRound) {
+  Saved({{.pstn = 1, .code = 1301, .date = 45001, .kabuka = 50000, .kabusu = 100},
+         {.pstn = 2, .code = 1302, .date = 45002, .kabuka = 50000, .kabusu = 100},
+         {.pstn = 3, .code = 1303, .date = 45003, .kabuka = 50000, .kabusu = 100}});
+  for (int k = 1; k <= 3; ++k) TamaRec(k).SayaNo = static_cast<uint16_t>(24000 + k);
+  TamaViewFlags = 0;
+  Disp();
+  platform::Status st;
+  ASSERT_TRUE(TamaHeaderCommand(SayaNo, st));
+  EXPECT_EQ(24003, TamaRec(1).SayaNo);
+  EXPECT_EQ(24001, TamaRec(3).SayaNo);
+  ASSERT_TRUE(TamaHeaderCommand(SayaNo, st));
+  EXPECT_EQ(24001, TamaRec(1).SayaNo);
+  EXPECT_EQ(24003, TamaRec(3).SayaNo);
+}
