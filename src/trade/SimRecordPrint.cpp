@@ -7,19 +7,23 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "book/PrintFrame.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Printer.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
-#include "trade/SimPrintFrame.h"
 #include "trade/SimRecord.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
-using simprint::Trunc;
-
 namespace {
+
+// The results books print their figures with the results variant of the table frame.
+int Trunc(double v) { return PrintTrunc(v); }
+void ResultsDigits(platform::Canvas& c, const std::string& text, int xRight, int y, int size) {
+  PrintFrameDigits(c, PrintFrameKind::Results, text, xRight, y, 1, platform::clBlack, 0, size);
+}
 
 constexpr const char* NoDataText = "印刷データーが有りません。印刷を終了します。";
 constexpr int DefaultColWidth = 64;
@@ -80,8 +84,8 @@ struct Table {
   platform::Canvas& c;
   int x0, W, H, m, size;
   float s;
-  void Rule(int y) { simprint::Line(c, x0, y, W, y); }
-  void VRule(int x, int y) { simprint::Line(c, x, y - m, x, y - m + H); }
+  void Rule(int y) { PrintFrameLine(c, x0, y, W, y); }
+  void VRule(int x, int y) { PrintFrameLine(c, x, y - m, x, y - m + H); }
 };
 
 int Advance(Adv a, float s, int w) {
@@ -107,11 +111,11 @@ void Cell(Table& t, const ColLayout& l, const std::string& text, bool heading, i
     x += adv;
   } else {
     const bool figure = l.data != Data::PadAt1 && l.data != Data::TextAt &&
-                        (simprint::IsFigure(trimmed) ||
+                        (PrintFrameIsFigure(trimmed) ||
                          (l.data == Data::FigOrUnit && trimmed.find(l.unit) != std::string::npos));
     if (figure) {
       x += adv;
-      simprint::Digits(t.c, trimmed, x, y, t.size);
+      ResultsDigits(t.c, trimmed, x, y, t.size);
     } else {
       switch (l.data) {
         case Data::PadAt1: at(1, trimmed.empty() ? "" : PadLeft(trimmed, l.arg)); break;
@@ -252,7 +256,7 @@ platform::Status SimRecordPrint() {
                               saya ? platform::Orientation::Landscape : platform::Orientation::Portrait);
   if (!doc.Begun()) return NoPrinter();
   platform::Canvas& c = doc.Page();
-  c.SetFontName(simprint::Font);
+  c.SetFontName(kPrintFrameFont);
   c.SetFontColor(platform::clBlack);
   c.SetPenColor(platform::clBlack);
   int lines = 75;
@@ -344,14 +348,14 @@ void SummaryRow(Table& t, const TextGrid& g, int row, int y) {
     if (row == 0) {
       at(sl.head, text);
       x += Advance(sl.adv, t.s, w);
-    } else if (simprint::IsFigure(text)) {
+    } else if (PrintFrameIsFigure(text)) {
       if (sl.figureEnd == 1) {
         const int inner = Trunc(double(t.s) * w - 50);
-        simprint::Digits(t.c, text, x + inner, y, t.size);
+        ResultsDigits(t.c, text, x + inner, y, t.size);
         x += inner + 50;
       } else {
         x += Advance(sl.adv, t.s, w);
-        simprint::Digits(t.c, text, sl.figureEnd == 2 ? x - 30 : x, y, t.size);
+        ResultsDigits(t.c, text, sl.figureEnd == 2 ? x - 30 : x, y, t.size);
       }
     } else {
       if (sl.data == Data::FigCut) at(1, platform::CutToSjisBytes(text, 14));
@@ -389,7 +393,7 @@ platform::Status SimRecordSummaryPrint(std::string* notice) {
   platform::PrintDocument doc("鞘取りシミュレーション　ＬＩＳＴ内集計サマリー", platform::Orientation::Landscape);
   if (!doc.Begun()) return NoPrinter();
   platform::Canvas& c = doc.Page();
-  c.SetFontName(simprint::Font);
+  c.SetFontName(kPrintFrameFont);
   c.SetFontColor(platform::clBlack);
   c.SetPenColor(platform::clBlack);
   const int x0 = 0, W = doc.Width(), ph = doc.Height();

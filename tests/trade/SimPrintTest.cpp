@@ -4,7 +4,7 @@
 #include "RecordingPrinter.h"
 #include "SimBookFixture.h"
 #include "app/Navigator.h"
-#include "trade/SimPrintFrame.h"
+#include "book/PrintFrame.h"
 #include "trade/SimRecordPrint.h"
 
 namespace simbook_test {
@@ -116,7 +116,8 @@ TEST_F(SimPrintTest, SpreadBookOfOneHundredFiftyRowsFillsTwoLandscapePagesWithTh
 }
 
 // Figures end at one x: pieces a pitch apart, commas and points half a pitch
-// (96 dots an inch, 7 points: pitch 5, 1.5 mm = 5 dots).
+// (96 dots an inch, 7 points: pitch 5, 1.5 mm = 5 dots), as the results
+// books print them.
 TEST(SimPrintFrameTest, FiguresArePlacedPieceByPieceAgainstTheRightEdge) {
   const struct {
     const char* figure;
@@ -128,18 +129,18 @@ TEST(SimPrintFrameTest, FiguresArePlacedPieceByPieceAgainstTheRightEdge) {
   };
   for (const auto& c : cases) {
     velmora_test::RecordingCanvas canvas(2000, 2000);
-    simprint::Digits(canvas, c.figure, 1000, 50, 7);
+    PrintFrameDigits(canvas, PrintFrameKind::Results, c.figure, 1000, 50, 1, platform::clBlack, 0, 7);
     EXPECT_EQ(canvas.texts, c.pieces) << c.figure;
   }
   velmora_test::RecordingCanvas canvas(2000, 2000);
   canvas.SetFontSize(9);
-  simprint::Digits(canvas, "", 1000, 50, 7);
-  simprint::Digits(canvas, "12", 0, 50, 7);
+  PrintFrameDigits(canvas, PrintFrameKind::Results, "", 1000, 50, 1, platform::clBlack, 0, 7);
+  PrintFrameDigits(canvas, PrintFrameKind::Results, "12", 0, 50, 1, platform::clBlack, 0, 7);
   EXPECT_TRUE(canvas.texts.empty());
   EXPECT_EQ(canvas.FontSize(), 9);
-  EXPECT_TRUE(simprint::IsFigure(" 1,234 "));
-  EXPECT_TRUE(simprint::IsFigure("-12.5"));
-  EXPECT_FALSE(simprint::IsFigure("14%"));
+  EXPECT_TRUE(PrintFrameIsFigure(" 1,234 "));
+  EXPECT_TRUE(PrintFrameIsFigure("-12.5"));
+  EXPECT_FALSE(PrintFrameIsFigure("14%"));
 }
 
 TEST_F(SimPrintTest, PairTextPutsTheSmallerCodeFirst) {
