@@ -699,7 +699,10 @@ platform::Result<ImportOutcome> Broker2KihoFolderRead(const std::string& folderI
     }
     if (text.Value().empty()) continue;
     if (Holds(text.Value(), PageErrorFolderName)) {
-      (void)MoveReplacing(path, errors + Broker2PageName(code));
+      if (auto s = MoveReplacing(path, errors + Broker2PageName(code)); !s) {
+        failure = s;
+        break;
+      }
       continue;
     }
     const MeigaraRecordType entryBefore = e;

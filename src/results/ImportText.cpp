@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <memory>
 
 #include "app/AppState.h"
 #include "platform/CodePage.h"
@@ -118,10 +121,29 @@ void ValuationEnd() {
   }
 }
 
-bool MoveReplacing(const std::string& from, const std::string& to) {
-  (void)platform::ForceDirectories(platform::ExtractFileDir(to));
-  if (platform::FileExists(to)) (void)platform::DeleteFile(to);
-  return platform::RenameFile(from, to).Ok();
+platform::Status MoveReplacing(const std::string& from, const std::string& to) {
+  namespace fs = std::filesystem;
+  const std::string message = "「" + platform::ExtractFileName(from) + "」を移動できません。";
+  const std::string both = from + " → " + to;
+  if (auto s = platform::ForceDirectories(platform::ExtractFileDir(to)); !s)
+    return platform::Status::Error(message, s.Text());
+  // One step: a file already at the target is replaced, never removed first.
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (!ec) return {};
+  if (ec != std::errc::cross_device_link) return platform::Status::FileError(message, both, ec.value());
+  // Another device: a copy beside the target takes its place in one step,
+  // then the source goes.
+  const std::string part = to + ".part";
+  fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(part, to, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(part, ignored);
+    return platform::Status::FileError(message, both, ec.value());
+  }
+  if (!fs::remove(from, ec) || ec) return platform::Status::FileError(message, from, ec ? ec.value() : ENOENT);
+  return {};
 }
 
 platform::Status StockCommit(int32_t code, int32_t slot, int32_t index, bool rows, const std::string& moveFrom,
@@ -131,8 +153,10 @@ platform::Status StockCommit(int32_t code, int32_t slot, int32_t index, bool row
   if (rows) s = GyosekiWrite(code, slot);
   if (s) s = MeigaraDataSave(code);
   if (s && index >= 1 && index <= MeigaraCount) s = MeigaraRecSave(index);
-  if (s && !moveFrom.empty()) tx.AfterCommit([moveFrom, moveTo] { (void)MoveReplacing(moveFrom, moveTo); });
+  auto moved = std::make_shared<platform::Status>();
+  if (s && !moveFrom.empty()) tx.AfterCommit([moveFrom, moveTo, moved] { *moved = MoveReplacing(moveFrom, moveTo); });
   if (s) s = tx.Commit();
+  if (s) s = *moved;
   return s;
 }
 

@@ -68,11 +68,14 @@ void ValuationEnd();
 // Saves the current stock in one transaction: its results rows (when
 // `rows`), MeigaraData under `code`, and the list entry `index` (when
 // 1..MeigaraCount). After the commit `moveFrom` (when not empty) is moved to
-// `moveTo`, replacing a file there.
+// `moveTo`, replacing a file there; a move that fails is the result (the
+// stock stays saved, the file stays where it was).
 platform::Status StockCommit(int32_t code, int32_t slot, int32_t index, bool rows, const std::string& moveFrom = "",
                              const std::string& moveTo = "");
-// Moves a file, replacing one at the target; false when it did not move.
-bool MoveReplacing(const std::string& from, const std::string& to);
+// Moves a file, replacing one at the target in one step (a file there is
+// never removed first). A failure names the file; the file then stays where
+// it was.
+platform::Status MoveReplacing(const std::string& from, const std::string& to);
 // The files of a folder by their lower-case names (one look at the folder).
 class FolderNames {
  public:

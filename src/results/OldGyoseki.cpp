@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 
 #include "app/AppState.h"
 #include "platform/Clock.h"
@@ -223,17 +225,28 @@ platform::Status DayFileRead(const std::string& path, bool csv, int32_t day, int
   }
   HeaderBytes h;
   if (auto s = HeaderLoad(h); !s) return s;
+  const HeaderBytes before = h;
   const uint16_t d16 = static_cast<uint16_t>(day);
   std::memcpy(h.b, &d16, 2);
-  platform::Transaction tx;
-  platform::RecordFile f(sizeof h.b);
-  if (auto s = f.OpenOrCreate(GyosekiFilePath(1)); !s) return s;
-  if (auto s = f.Write(kHeaderRec, h.b); !s) return s;
-  f.Close();
+  auto writeHeader = [](const HeaderBytes& bytes, const std::function<void()>& after) -> platform::Status {
+    platform::Transaction tx;
+    platform::RecordFile f(sizeof bytes.b);
+    if (auto s = f.OpenOrCreate(GyosekiFilePath(1)); !s) return s;
+    if (auto s = f.Write(kHeaderRec, bytes.b); !s) return s;
+    f.Close();
+    if (after) tx.AfterCommit(after);
+    return tx.Commit();
+  };
   const std::string to = DataFolder + OldResultsDoneFolderName + "/" + platform::ExtractFileName(path);
-  // The day file leaves 株価/ only by a move that succeeds.
-  tx.AfterCommit([path, to] { (void)MoveReplacing(path, to); });
-  if (auto s = tx.Commit(); !s) return s;
+  // The day file leaves 株価/ only by a move that succeeds, after the header
+  // holds its day; a move that fails puts the header's day back.
+  auto moved = std::make_shared<platform::Status>();
+  if (auto s = writeHeader(h, [path, to, moved] { *moved = MoveReplacing(path, to); }); !s) return s;
+  if (!*moved) {
+    platform::Status failure = *moved;
+    failure.Keep(writeHeader(before, {}));
+    return failure;
+  }
   if (ui.Draw) ui.Draw(50, 40, "今回転記：" + DateToYmd(day));
   return {};
 }

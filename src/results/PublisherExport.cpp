@@ -868,8 +868,9 @@ platform::Result<ImportOutcome> PublisherExportRead(const std::string& folderIn,
         failure = s;
         break;
       }
-    } else {
-      (void)MoveReplacing(path, to);
+    } else if (auto s = MoveReplacing(path, to); !s) {
+      failure = s;
+      break;
     }
     ratio.push_back(r.RatioLine);
     if (!r.MarginLines.empty()) {

@@ -151,11 +151,18 @@ TEST_F(OldFilesTest, HeaderZeroStartsAfterNewYear96AndBadNumbersStop) {
 
 TEST_F(OldFilesTest, AFileThatCannotMoveStaysInPlace) {
   PutDay("G990104.DAT", {DatLine(1301, "a", "1000", "100", "0", "1999/1/4")});
-  // Something that is no file holds the name in the old-results folder.
-  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "Ｇ旧業績/G990104.DAT/x"));
+  PutDay("G990105.DAT", {DatLine(1301, "b", "1000", "100", "0", "1999/1/5")});
+  PutDay("G990106.DAT", {DatLine(1301, "c", "1000", "100", "0", "1999/1/6")});
+  // Something that is no file holds the second day's name in the old-results folder.
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "Ｇ旧業績/G990105.DAT/x"));
   auto r = GyosekiImportDatesDisp(ui_);
-  ASSERT_TRUE(r) << r.status().Text();
-  EXPECT_TRUE(platform::FileExists(DataFolder + "株価/G990104.DAT"));
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.status().Message().find("G990105.DAT"), std::string::npos) << r.status().Text();
+  // The run ends there: the day before moved, the blocked day and the next stay.
+  EXPECT_TRUE(platform::FileExists(DataFolder + "Ｇ旧業績/G990104.DAT"));
+  EXPECT_TRUE(platform::FileExists(DataFolder + "株価/G990105.DAT"));
+  EXPECT_TRUE(platform::FileExists(DataFolder + "株価/G990106.DAT"));
+  EXPECT_FALSE(platform::FileExists(DataFolder + "Ｇ旧業績/G990106.DAT"));
   GyosekiHeaderDates dates;
   ASSERT_TRUE(GyosekiHeaderRead(dates));
   EXPECT_EQ(dates.Gyoseki, Day(1999, 1, 4));
