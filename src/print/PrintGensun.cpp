@@ -329,8 +329,21 @@ platform::Status ContinueActualSizePrint() {
     PrintLastBar = 0;
   }
   // The page's metrics come with the document; a document that cannot
-  // begin prints nothing and counts no sheet.
-  const int32_t pageNoBefore = PrintPageNo;
+  // begin prints nothing and counts no sheet. A sheet counts once its job is
+  // written: until then the run can be put back where it stood, so that the
+  // next F11 prints the same sheet again.
+  struct RunPosition {
+    int32_t pageNo = PrintPageNo, baseKabuka = PrintBaseKabuka, bottom = PrintBottomPrice,
+            a2Bottom = PrintA2BottomPrice, firstBar = PrintFirstBar, lastBar = PrintLastBar;
+    void Restore() const {
+      PrintPageNo = pageNo;
+      PrintBaseKabuka = baseKabuka;
+      PrintBottomPrice = bottom;
+      PrintA2BottomPrice = a2Bottom;
+      PrintFirstBar = firstBar;
+      PrintLastBar = lastBar;
+    }
+  } const before;
   const ChartLinStateType layout = ChartLinState;
   struct LayoutBack {
     const ChartLinStateType& saved;
@@ -342,7 +355,7 @@ platform::Status ContinueActualSizePrint() {
   } back{layout};
   auto doc = std::make_unique<platform::PrintDocument>(kDocTitle, platform::Orientation::Portrait, true);
   if (!doc->Begun() || !platform::Printer().PageCanvas()) {
-    PrintPageNo = pageNoBefore;
+    before.Restore();
     return platform::Status::Error("印刷を始められませんでした。", platform::Printer().LastError());
   }
   PrintCanvas = platform::Printer().PageCanvas();
@@ -406,7 +419,10 @@ platform::Status ContinueActualSizePrint() {
   PrintPageHeader();
   PrintPriceBarsDraw();
   PrintCanvas = nullptr;
-  if (!doc->Finish()) return platform::Status::Error("印刷データを書き出せませんでした。", platform::Printer().LastError());
+  if (!doc->Finish()) {
+    before.Restore();
+    return platform::Status::Error("印刷データを書き出せませんでした。", platform::Printer().LastError());
+  }
   // a same-size run has one sheet, an A2 run four
   if (SameSize() || (A2() && PrintPageNo >= 4)) {
     PrintKind.clear();

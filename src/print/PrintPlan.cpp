@@ -265,7 +265,6 @@ void ExitStep(Plan& p) {
     }
     const int32_t date = exitBar >= 1 && exitBar <= 1001 ? BarArray[exitBar].Date : BarIndexToDate(exitBar);
     p.exitDay = date;
-    SikakeMark.KessaiDay2 = date;
   }
   const int32_t a = ChartTrunc(double(p.X) * p.N * 0.01);
   const int32_t ex = BarMidX(exitBar), ey = PrintPriceY(Yen(p.X));
@@ -327,8 +326,11 @@ void ExitStep(Plan& p) {
 
 void PrintTradePlanPanel() {
   if (!PrintCanvas) return;
+  // The print sizes and dates a copy of the plans: the stock's record and
+  // the what-if marker stay as they are.
   const MeigaraDataRecordType& md = MeigaraData;
-  const bool marker = SikakeMark.ShikakePrice > 0;
+  SikakeMarkRecordType mark = SikakeMark;
+  const bool marker = mark.ShikakePrice > 0;
   if (!(PlanPanelFlags & 1) || (TeisuRec.ChartToolFlags & 4)) return;
   if (!(marker || ((PlanPanelFlags & 2) && md.Shikake1Date != 0) || ((PlanPanelFlags & 4) && md.ShinanDate != 0) ||
         ((PlanPanelFlags & 8) && md.Shikake2Date != 0)))
@@ -344,31 +346,38 @@ void PrintTradePlanPanel() {
   C().SetPenColor(platform::clWhite);
   C().SetBrushColor(platform::clWhite);
   C().Rectangle(p.x0 - Dots(p, 5), top, PageWidth, PageHeight);
-  const int keepWidth = C().PenWidth();
+  struct CanvasBack {
+    int width;
+    ~CanvasBack() {
+      C().SetFontColor(TeisuRec.MojiColor);
+      C().SetPenWidth(width);
+      ChartXOffset = 0;
+    }
+  } back{C().PenWidth()};
   SetPrintPenWidth(0);
   auto noCapital = [] { platform::ShowMessage("原資が不定です", "チャート印刷"); };
   if (marker) {
-    p.entryDay = SikakeMark.ShikakeDay;
-    p.P = SikakeMark.ShikakePrice;
-    if (SikakeMark.Kabusu == 0) {
+    p.entryDay = mark.ShikakeDay;
+    p.P = mark.ShikakePrice;
+    if (mark.Kabusu == 0) {
       if (md.Shikake1Kabusu != 0) {
-        SikakeMark.Kabusu = md.Shikake1Kabusu;
+        mark.Kabusu = md.Shikake1Kabusu;
       } else {
         const int32_t cap = Capital(p);
         if (cap == 0) return noCapital();
-        SikakeMark.Kabusu = ShareCount(p, cap);
+        mark.Kabusu = ShareCount(p, cap);
       }
     }
-    p.N = SikakeMark.Kabusu;
-    p.d = Direction(SikakeMark.Direction);
-    p.exitDay = SikakeMark.KessaiDay;
-    if (p.exitDay != 0) p.X = SikakeMark.KessaiPrice;
-    EntryStep(p, "仕掛", SikakeMark.Zougyoku[0].Day);
+    p.N = mark.Kabusu;
+    p.d = Direction(mark.Direction);
+    p.exitDay = mark.KessaiDay;
+    if (p.exitDay != 0) p.X = mark.KessaiPrice;
+    EntryStep(p, "仕掛", mark.Zougyoku[0].Day);
     static const char* const labels[3] = {"増玉１", "増玉２", "増玉３"};
-    for (int k = 0; k < 3 && SikakeMark.Zougyoku[k].Day != 0; ++k) {
-      p.Qc = SikakeMark.Zougyoku[k].Price;
-      const int32_t next = k < 2 ? SikakeMark.Zougyoku[k + 1].Day : 0;
-      AddOnStep(p, labels[k], SikakeMark.Zougyoku[k].Day, next);
+    for (int k = 0; k < 3 && mark.Zougyoku[k].Day != 0; ++k) {
+      p.Qc = mark.Zougyoku[k].Price;
+      const int32_t next = k < 2 ? mark.Zougyoku[k + 1].Day : 0;
+      AddOnStep(p, labels[k], mark.Zougyoku[k].Day, next);
     }
     if (p.exitDay != 0) ExitStep(p);
   } else {
@@ -380,10 +389,10 @@ void PrintTradePlanPanel() {
       const char* label;
       bool sized;
     };
-    MeigaraDataRecordType& w = MeigaraData;
-    const Stored plans[3] = {{2, w.Shikake1Date, w.Shikake1Kabuka, &w.Shikake1Kabusu, w.Shikake1Baibai, "固定", true},
-                             {8, w.Shikake2Date, w.Shikake2Kabuka, &w.Shikake2Kabusu, w.Shikake2Baibai, "固定2", true},
-                             {4, w.ShinanDate, w.ShinanKabuka, &w.ShinanKabusu, w.ShinanBaibai, "指南", false}};
+    int32_t shares1 = md.Shikake1Kabusu, shares2 = md.Shikake2Kabusu, sharesShinan = md.ShinanKabusu;
+    const Stored plans[3] = {{2, md.Shikake1Date, md.Shikake1Kabuka, &shares1, md.Shikake1Baibai, "固定", true},
+                             {8, md.Shikake2Date, md.Shikake2Kabuka, &shares2, md.Shikake2Baibai, "固定2", true},
+                             {4, md.ShinanDate, md.ShinanKabuka, &sharesShinan, md.ShinanBaibai, "指南", false}};
     for (const Stored& s : plans) {
       if (!(PlanPanelFlags & s.flag) || s.date == 0 || s.price == 0) continue;
       p.entryDay = s.date;
@@ -402,7 +411,4 @@ void PrintTradePlanPanel() {
       if (MarkerBarIndex < 0) return;
     }
   }
-  C().SetFontColor(TeisuRec.MojiColor);
-  C().SetPenWidth(keepWidth);
-  ChartXOffset = 0;
 }

@@ -1,6 +1,6 @@
 // Actual-size chart paper: the next sheet's bottom, bars per sheet, the
 // Yes / No / Cancel question, restarts, the end of the data, and a document
-// that cannot begin.
+// that cannot begin or cannot be written.
 #include "PrintFixture.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
@@ -8,9 +8,22 @@
 namespace print_test {
 namespace {
 
+// A recording printer whose documents can be made to fail at their end, as a
+// spooler that cannot take the job.
+class EndFailingPrinter : public velmora_test::RecordingPrinter {
+ public:
+  using RecordingPrinter::RecordingPrinter;
+  bool failEnd = false;
+  bool EndDoc() override {
+    if (!failEnd) return RecordingPrinter::EndDoc();
+    Abort();
+    return false;
+  }
+};
+
 class GensunTest : public PrintTest {
  protected:
-  velmora_test::RecordingPrinter printer_{794, 1123};  // A4 portrait at 96 dpi
+  EndFailingPrinter printer_{794, 1123};  // A4 portrait at 96 dpi
   velmora_test::ScriptedDialogs dialogs_;
 
   void SetUp() override {
@@ -132,6 +145,34 @@ TEST_F(GensunTest, ADocumentThatCannotBeginCountsNoSheet) {
   dialogs_.Yes();
   ASSERT_TRUE(ContinueActualSizePrint().Ok());
   EXPECT_EQ(PrintPageNo, 1);
+}
+
+// A sheet whose job cannot be written is not counted: the failure comes back
+// and the next run prints that same sheet.
+TEST_F(GensunTest, ASheetThatCannotBeWrittenIsPrintedAgain) {
+  dialogs_.Yes().Yes();
+  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  ASSERT_EQ(PrintPageNo, 1);
+  const int32_t base = PrintBaseKabuka, first = PrintFirstBar, last = PrintLastBar;
+  printer_.failEnd = true;
+  const platform::Status st = ContinueActualSizePrint();
+  EXPECT_FALSE(st.Ok());
+  EXPECT_NE(st.Text().find("印刷データを書き出せませんでした。"), std::string::npos);
+  EXPECT_EQ(PrintPageNo, 1);
+  EXPECT_EQ(PrintBaseKabuka, base);
+  EXPECT_EQ(PrintFirstBar, first);
+  EXPECT_EQ(PrintLastBar, last);
+  EXPECT_EQ(printer_.documents.size(), 1u);
+  EXPECT_EQ(printer_.aborted, 1);
+  printer_.failEnd = false;
+  dialogs_.Yes();
+  ASSERT_TRUE(ContinueActualSizePrint().Ok());
+  EXPECT_EQ(PrintPageNo, 2);
+  ASSERT_EQ(printer_.documents.size(), 2u);
+  EXPECT_NE(dialogs_.Shown().back().text.find("2ページを印刷"), std::string::npos);
+  bool header = false;
+  for (const auto& t : printer_.documents[1].pages[0]) header |= t.text == "7203  頁2";
+  EXPECT_TRUE(header);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "chart/ChartDraw.h"
 #include "store/SimSeiseki.h"
 #include "store/Saya_IO.h"
+#include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
 namespace print_test {
@@ -46,9 +47,25 @@ TEST_F(PlanTest, SharesForTheCapital) {
     SikakeMark.Kabusu = 0;
     SikakeMark.ShikakePrice = c.price;
     MeigaraData.Shikake1Kabusu = 0;
+    page_->texts.clear();
     PrintTradePlanPanel();
-    EXPECT_EQ(SikakeMark.Kabusu, c.shares) << c.price;
+    EXPECT_EQ(Value("株数"), FormatNum2(c.shares, 8)) << c.price;
+    // the count is the print's own: the marker and the stock's record keep theirs
+    EXPECT_EQ(SikakeMark.Kabusu, 0) << c.price;
+    EXPECT_EQ(MeigaraData.Shikake1Kabusu, 0) << c.price;
   }
+  // the stock's stored plan, sized the same way, stays unsized too
+  SikakeMark.ShikakePrice = 0;
+  PlanPanelFlags = 1 | 2;
+  MeigaraData.Shikake1Date = BarArray[950].Date;
+  MeigaraData.Shikake1Kabuka = 100000;
+  MeigaraData.Shikake1Baibai = 1;
+  MeigaraData.Shikake1Kabusu = 0;
+  page_->texts.clear();
+  PrintTradePlanPanel();
+  EXPECT_EQ(Value("株数"), FormatNum2(300, 8));
+  EXPECT_EQ(MeigaraData.Shikake1Kabusu, 0);
+  MeigaraData.Shikake1Date = MeigaraData.Shikake1Kabuka = MeigaraData.Shikake1Baibai = 0;
 }
 
 TEST_F(PlanTest, TickRowsOfALongEntry) {
@@ -111,7 +128,8 @@ TEST_F(PlanTest, LossCutSimulationClosesAtTheOpenOrTheLevel) {
     BarArray[970].Low = c.low;
     PrintTradePlanPanel();
     EXPECT_EQ(Value("決裁株価"), FormatNum2(c.exit, 8) + "     ") << c.open;
-    EXPECT_EQ(SikakeMark.KessaiDay2, BarArray[970].Date);
+    EXPECT_NE(page_->Find(DateToYmd(BarArray[970].Date)), nullptr) << c.open;
+    EXPECT_EQ(SikakeMark.KessaiDay2, 0);  // the marker itself is not moved by a print
   }
 }
 
