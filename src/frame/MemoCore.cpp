@@ -1,6 +1,7 @@
 #include "frame/MemoCore.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "app/AppState.h"
@@ -93,11 +94,17 @@ platform::Status MemoSavePlain(const std::string& path, const std::string& text)
   return platform::WriteTextLines(path, SplitLf(ToLf(text)));
 }
 
-bool MemoLoad(const std::string& path, std::string& text) {
-  std::vector<std::string> lines;
-  std::string p = platform::ResolvePath(path);
-  if (!platform::FileExists(p) || !platform::ReadTextLines(p, lines)) return false;
+platform::Result<bool> MemoLoad(const std::string& path, std::string& text) {
   text.clear();
+  const std::string p = platform::ResolvePath(path);
+  std::error_code ec;
+  // only a name that is not there at all is "no memo yet"; anything else
+  // that cannot be read is a failure, so that no save goes over it
+  if (std::filesystem::status(std::filesystem::path(p), ec).type() == std::filesystem::file_type::not_found)
+    return false;
+  std::vector<std::string> lines;
+  if (platform::Status st = platform::ReadTextLines(p, lines); !st)
+    return platform::Status::Error("メモを読み込めません。", st.Detail().empty() ? path : st.Detail());
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i) text += '\n';
     text += lines[i];

@@ -34,8 +34,10 @@ std::string MemoDatedText(const std::string& text, const std::string& today);
 platform::Status MemoSaveWithDate(const std::string& path, const std::string& text, const std::string& today);
 // Saves `text` unchanged.
 platform::Status MemoSavePlain(const std::string& path, const std::string& text);
-// Reads a memo file into one text with LF line ends; false when missing.
-bool MemoLoad(const std::string& path, std::string& text);
+// Reads a memo file into one text with LF line ends: true when read, false
+// when there is no such file yet (the text left empty), a failure naming the
+// file when it is there but cannot be read.
+platform::Result<bool> MemoLoad(const std::string& path, std::string& text);
 
 // Bounds of the memo window when shown.
 FormBounds MemoFormShowBounds(int screenWidth, int screenHeight);

@@ -48,8 +48,32 @@ TEST(MemoStamp, EmptyMemoLeavesTheFile) {
   EXPECT_TRUE(platform::WriteTextLines(path, {"2023/10/11", "前の内容"}));
   ASSERT_TRUE(MemoSaveWithDate(path, "", "2023/10/12"));
   std::string text;
-  MemoLoad(path, text);
+  ASSERT_TRUE(MemoLoad(path, text));
   EXPECT_EQ("2023/10/11\n前の内容", text);
+}
+
+// A missing memo is an empty one; a memo that is there but cannot be read is
+// a failure naming the file, so that no one takes it for empty and saves over it.
+TEST(MemoLoadFile, MissingIsEmptyUnreadableFails) {
+  TempDir dir;
+  std::string text = "前の表示";
+  platform::Result<bool> missing = MemoLoad(dir / "1301.mem", text);
+  ASSERT_TRUE(missing.Ok());
+  EXPECT_FALSE(missing.Value());
+  EXPECT_EQ("", text);
+  missing = MemoLoad(dir / "メモ/1301.mem", text);  // no memo folder yet
+  ASSERT_TRUE(missing.Ok());
+  EXPECT_FALSE(missing.Value());
+
+  const std::string path = dir / "7203.mem";
+  ASSERT_TRUE(platform::ForceDirectories(path));  // a folder where the memo should be
+  text = "前の表示";
+  platform::Result<bool> bad = MemoLoad(path, text);
+  ASSERT_FALSE(bad.Ok());
+  EXPECT_EQ("メモを読み込めません。", bad.status().Message());
+  EXPECT_NE(std::string::npos, bad.status().Detail().find("7203.mem")) << bad.status().Detail();
+  EXPECT_EQ("", text);
+  EXPECT_TRUE(platform::DirectoryExists(path));
 }
 
 TEST(MemoStamp, ShortDate) {

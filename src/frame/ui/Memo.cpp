@@ -73,7 +73,10 @@ void TMemoForm::MenuFollowTarget() {
   const bool target = !MemoTargetFile.empty();
   Exitmemo->setText(Q(target ? "Esc/F12:終了" : "Esc:終了"));
   Help->setEnabled(!target);
-  Ins->setEnabled(!target);
+  // a file that could not be read is shown, never saved over
+  Save->setEnabled(!readFailed_);
+  Ins->setEnabled(!target && !readFailed_);
+  MemoText->setReadOnly(readFailed_);
 }
 
 void TMemoForm::showEvent(QShowEvent* e) {
@@ -94,10 +97,19 @@ void TMemoForm::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
 
 void TMemoForm::LoadMemoFile() {
   std::string text;
-  if (MemoLoad(MemoFile, text)) MemoText->setPlainText(Q(text));
+  platform::Result<bool> loaded = MemoLoad(MemoFile, text);
+  readFailed_ = !loaded.Ok();
+  MenuFollowTarget();
+  if (!loaded) {
+    MemoText->clear();
+    platform::ShowWarning(loaded.status().Text() + "\r上書きしないよう、このメモは保存できません。");
+    return;
+  }
+  if (loaded.Value()) MemoText->setPlainText(Q(text));
 }
 
 bool TMemoForm::MemoSaveWithDate() {
+  if (readFailed_) return false;
   std::string text = MemoText->toPlainText().toStdString();
   if (text.empty()) return true;
   std::string dated = MemoDatedText(text, ShortDateText(platform::Today()));
@@ -115,6 +127,7 @@ void TMemoForm::ExitmemoClick() {
 }
 
 void TMemoForm::SaveClick() {
+  if (readFailed_) return;
   if (!MemoTargetFile.empty()) {
     MemoFile = MemoTargetFile;
     if (!MemoSavePlain(MemoFile, MemoText->toPlainText().toStdString()))

@@ -18,7 +18,8 @@ class TMemoForm : public QWidget {
   QAction *Exitmemo, *MenuReadFile, *Save, *Help, *Ins, *Indiv;
   QPlainTextEdit* MemoText;
 
-  // Loads MemoFile into the text when the file exists.
+  // Loads MemoFile into the text when the file exists. A file that is there but
+  // cannot be read is told to the user and leaves the window unable to save.
   void LoadMemoFile();
   // Caption of the exit item and Help / Ins by MemoTargetFile.
   void MenuFollowTarget();
@@ -47,6 +48,7 @@ class TMemoForm : public QWidget {
 
  private:
   bool shownOnce_ = false;
+  bool readFailed_ = false;  // MemoFile could not be read: no save over it
 };
 
 extern QPointer<TMemoForm> MemoForm;

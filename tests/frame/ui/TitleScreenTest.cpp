@@ -615,6 +615,49 @@ TEST_F(FrameEndToEnd, MemoDeleteEditsAndSaveStampsOnce) {
   EXPECT_GT(MemoFormWidth, 0);
 }
 
+// A memo that cannot be read is told to the user and never saved over: the
+// window opens empty and read-only, and no save, Ins or leg switch writes it.
+TEST_F(FrameEndToEnd, UnreadableMemoIsToldAndNotSavedOver) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  SetDataFolder(dir_.path());
+  const std::string file = MemoPathOf(1301);
+  ASSERT_TRUE(platform::ForceDirectories(file));  // a folder of the memo's name: cannot be read
+  ASSERT_TRUE(platform::WriteTextLines(file + "/中身.txt", {"残す"}));
+  MemoFormOpen(file, "1301 極洋水産");
+  ASSERT_TRUE(MemoForm);
+  ASSERT_EQ(1u, dialogs.Texts().size());
+  const std::string shown = dialogs.Texts()[0];
+  EXPECT_NE(std::string::npos, shown.find("メモを読み込めません。")) << shown;
+  EXPECT_NE(std::string::npos, shown.find("1301.mem")) << shown;
+  EXPECT_NE(std::string::npos, shown.find("保存できません")) << shown;
+  EXPECT_EQ("", MemoForm->MemoText->toPlainText().toStdString());
+  EXPECT_TRUE(MemoForm->MemoText->isReadOnly());
+  EXPECT_FALSE(MemoForm->Save->isEnabled());
+  EXPECT_FALSE(MemoForm->Ins->isEnabled());
+  MemoForm->MemoText->setPlainText("上書き");
+  MemoForm->SaveClick();
+  MemoForm->InsClick();
+  EXPECT_FALSE(MemoForm->MemoSaveWithDate());
+  EXPECT_TRUE(platform::DirectoryExists(file));
+  std::vector<std::string> lines;
+  EXPECT_TRUE(platform::ReadTextLines(file + "/中身.txt", lines));
+  EXPECT_EQ((std::vector<std::string>{"残す"}), lines);
+  EXPECT_EQ(1u, dialogs.Texts().size());  // nothing else reported, nothing reported saved
+
+  // a missing memo on the same window is editable again and saving creates it
+  const std::string other = MemoPathOf(7203);
+  MemoFormOpen(other, "7203 東和自動車");
+  EXPECT_EQ(1u, dialogs.Texts().size());
+  EXPECT_FALSE(MemoForm->MemoText->isReadOnly());
+  EXPECT_TRUE(MemoForm->Save->isEnabled());
+  EXPECT_TRUE(MemoForm->Ins->isEnabled());
+  MemoForm->MemoText->setPlainText("買い候補");
+  MemoForm->Save->trigger();
+  EXPECT_TRUE(platform::ReadTextLines(other, lines));
+  EXPECT_EQ((std::vector<std::string>{"2023/10/11", "買い候補"}), lines);
+}
+
 TEST_F(FrameEndToEnd, MemoOnATargetFileSavesUnchanged) {
   ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
