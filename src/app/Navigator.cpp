@@ -40,12 +40,12 @@ std::shared_ptr<void> Get(const char* name, const std::type_info& sig) {
 
 }  // namespace detail
 
-void Unregister(const char* name) {
+void detail::UnregisterName(const char* name) {
   auto it = Entries().find(std::string_view(name));
   if (it != Entries().end()) Entries().erase(it);
 }
 
-bool Registered(const char* name) { return Entries().find(std::string_view(name)) != Entries().end(); }
+bool detail::RegisteredName(const char* name) { return Entries().find(std::string_view(name)) != Entries().end(); }
 
 void ReturnTo(OpenerTag tag) {
   switch (tag) {

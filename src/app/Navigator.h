@@ -75,15 +75,18 @@ template <class R, class... A>
 void Register(Key<R(A...)> key, std::type_identity_t<std::function<R(A...)>> fn) {
   detail::Put(key.name, typeid(R(A...)), std::make_shared<std::function<R(A...)>>(std::move(fn)));
 }
-void Unregister(const char* name);
+namespace detail {
+void UnregisterName(const char* name);
+bool RegisteredName(const char* name);
+}  // namespace detail
+// Only typed keys: a name in quotes does not compile.
 template <class Sig>
 void Unregister(Key<Sig> key) {
-  Unregister(key.name);
+  detail::UnregisterName(key.name);
 }
-bool Registered(const char* name);
 template <class Sig>
 bool Registered(Key<Sig> key) {
-  return Registered(key.name);
+  return detail::RegisteredName(key.name);
 }
 
 // True when `key` is registered; else `tell` gets NotAvailableText. Callers

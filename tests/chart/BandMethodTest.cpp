@@ -158,7 +158,7 @@ TEST_F(BandFillTest, CurrentRowWithoutABuyShowsNoRate) {
   });
   TeisuRec.Day5QvzFlags = 2 | 64;
   Draw(100);
-  nav::Unregister(nav::ChartLineFormShow.name);
+  nav::Unregister(nav::ChartLineFormShow);
   EXPECT_EQ(caption, "7203 テスト自動車");
   EXPECT_TRUE(canvas_.Saw("売買期日"));
   const auto* row = Find("現 ");

@@ -99,7 +99,7 @@ TEST(SayaPrintTest, TheSeriesComesFromTheSpreadChart) {
     return true;
   });
   SayaKabukaPrint();
-  nav::Unregister(nav::SayaPrintSource.name);
+  nav::Unregister(nav::SayaPrintSource);
   ASSERT_EQ(printer.documents.size(), 1u);
   EXPECT_EQ(velmora_test::TextsAt(printer.documents[0].pages[0], 40)[0], "   3");
 }

@@ -961,12 +961,11 @@ void TVelmoraForm::TKhouSimClick() {
 // QVZ screens in one run, on the simulation date.
 void TVelmoraForm::AshibunsekiRenzokuClick() {
   if (!PriceGuard()) return;
-  for (const char* name : {nav::SimultnForm.name, nav::SimKijituInput.name, nav::SantenChrgSimRun.name,
-                           nav::AshiBunsekiSimRun.name, nav::QVZSihyoSimRun.name}) {
-    if (!nav::Registered(name)) {
-      Notice(nav::NotAvailableText);
-      return;
-    }
+  if (!nav::Registered(nav::SimultnForm) || !nav::Registered(nav::SimKijituInput) ||
+      !nav::Registered(nav::SantenChrgSimRun) || !nav::Registered(nav::AshiBunsekiSimRun) ||
+      !nav::Registered(nav::QVZSihyoSimRun)) {
+    Notice(nav::NotAvailableText);
+    return;
   }
   LiveDailyBars();
   HandOff handOff;

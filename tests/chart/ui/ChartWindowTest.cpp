@@ -111,7 +111,7 @@ TEST_F(WindowTest, EndKeyOpensThePriceGrid) {
   auto end = platform::VkToQKeyEvent(platform::VK_END, 0);
   QApplication::sendEvent(DremaltForm->Surface(), end.get());
   EXPECT_EQ(opened, 1);
-  nav::Unregister(nav::KabukaGrillDisp.name);
+  nav::Unregister(nav::KabukaGrillDisp);
   velmora_test::ScriptedDialogs dialogs;
   QApplication::sendEvent(DremaltForm->Surface(), end.get());
   EXPECT_TRUE(dialogs.Saw(nav::NotAvailableText));

@@ -26,7 +26,7 @@ class MessageRedrawTest : public KeyTest {
 // O opens the planned-entry window and redraws; with no window to open the
 // chart says so, and the redraw keeps the line until the next command.
 TEST_F(MessageRedrawTest, MessageOfOStaysAfterItsRedraw) {
-  nav::Unregister("SikakeFormDisp");
+  nav::Unregister(nav::SikakeFormDisp);
   ASSERT_EQ(PromptRed(), 0);
   Press('O');
   EXPECT_EQ(ChartDrawDone, 1);

@@ -139,7 +139,7 @@ TEST_F(PriceTableWindowsTest, HomeGoesToTheResultsAndTheGridIsOffered) {
     EXPECT_EQ(KabukaGrillDispForm, nullptr) << c.vk;
     EXPECT_EQ(results, c.opened) << c.vk;
   }
-  nav::Unregister(nav::GyosekiHyojiOpen.name);
+  nav::Unregister(nav::GyosekiHyojiOpen);
   ChartKind = ChartKindType::Kabuka;
   {
     velmora_test::ScriptedDialogs d;
