@@ -595,9 +595,10 @@ void NearaiLine(Build& b, const TamaRecordType& r, Role role, int64_t n, int64_t
   int64_t Q = 0;
   int32_t Vd = 0;
   bool quoted = false;
-  if (CurrentQuoteMode == 1) {
+  // today's quote values the position today, in a view that reaches today;
+  // a closing of an earlier period or a failed fetch values as without it
+  if (CurrentQuoteMode == 1 && TamaKimatuDate >= TradingDayOnOrBefore(platform::Today())) {
     int32_t close = 0;
-    // today's quote values the position today; a failed fetch values as without it
     if (QuoteOf(r.Code, close)) {
       Q = int64_t(close) * 100;
       Vd = platform::Today();

@@ -395,6 +395,10 @@ void TamaPrintRangeFix(TamaPrintJob& job) {
     job.endLine = r + 1;
   }
   if (!job.whole) {
+    // A range never chosen (0 to 0) or past the grid prints what the grid holds, never an empty page.
+    if (job.startLine < 1) job.startLine = 1;
+    if (job.endLine < job.startLine || job.endLine > rows) job.endLine = rows;
+    if (job.startLine > job.endLine) job.startLine = job.endLine;
     job.firstPageNo = job.startLine / job.linesPerPage + 1;
     return;
   }

@@ -337,4 +337,26 @@ TEST_F(BookPair, ThePairBookLeavesTheAccountTotalsAlone) {
   EXPECT_NE(12345, TeisuRec.Kouza[0].KouzaGenkin);
 }
 
+
+// A closing of an earlier month is valued at its own closes even in quote mode.
+TEST_F(BookPair, QuoteModeLeavesAPastClosingAtItsOwnCloses) {
+  Book({{.pstn = 1, .code = 1301, .kind = 0, .date = D(5, 20), .kabuka = 50000, .kabusu = 1000,
+         .kesai = {3}, .kesaiVol = {1000}},
+        {.pstn = 2, .code = 1302, .kind = 3, .date = D(5, 20), .kabuka = 40000, .kabusu = 1000,
+         .kesai = {4}, .kesaiVol = {1000}},
+        {.pstn = 3, .code = 1301, .kind = 2, .date = D(6, 10), .kabuka = 60000, .kabusu = 1000,
+         .kesai = {1}, .kesaiVol = {1000}},
+        {.pstn = 4, .code = 1302, .kind = 9, .date = D(6, 10), .kabuka = 35000, .kabusu = 1000,
+         .kesai = {2}, .kesaiVol = {1000}}});
+  for (int k = 1; k <= 4; ++k) Pair(k, 24004);
+  CurrentQuoteMode = 1;
+  TamaViewState.QuoteFetch = [](int32_t, int32_t& close) { close = 999; return true; };
+  TamaDispMode = 1 | 4;
+  Period(2024, 5, 31);
+  Disp();
+  // valued at the month end's closes, as without quote mode
+  EXPECT_EQ(200000, SayaPairBookResult.Open.Profit);
+  const int v1 = RowOfEntry(1) + 1;
+  EXPECT_EQ(DateToYymmdd(D(5, 31)), At(Date, v1));
+}
 }  // namespace

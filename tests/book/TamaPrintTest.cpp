@@ -2,6 +2,7 @@
 // asked, pages, orientation and duplex of a job, the printer's settings put
 // back, the page header, the double rule of total rows with the rows below
 // moved, the submission document's foot, and the ranges printed.
+#include <array>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,6 +220,19 @@ TEST(TamaPrint, RangesAndTheirFirstPageNumber) {
   EXPECT_EQ(120, job.startLine);
   EXPECT_EQ(160, job.endLine);
   EXPECT_EQ(3, job.firstPageNo);
+
+  // a range never chosen, or one past the grid, prints the grid's rows, not an empty page
+  const int rows = BookGrid(200).RowCount();
+  for (auto [from, to, wantFrom, wantTo] : {std::array{0, 0, 1, rows}, std::array{150, 9999, 150, rows},
+                                           std::array{5000, 9999, rows, rows}}) {
+    TamaPrintJob r = Job(BookGrid(200));
+    r.whole = false;
+    r.startLine = from;
+    r.endLine = to;
+    TamaPrintRangeFix(r);
+    EXPECT_EQ(wantFrom, r.startLine) << from << "-" << to;
+    EXPECT_EQ(wantTo, r.endLine) << from << "-" << to;
+  }
 
   // a pair-book range starts with its pair and ends one row past the last filled row
   TextGrid g(33, 12);

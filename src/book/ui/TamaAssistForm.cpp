@@ -646,7 +646,11 @@ void TTamaAssistForm::ButtonExsecClick() {
       TamaUkewatashiMode = 0;
       TamaHizukeJunSort(1, TamaCount(), TamaHizukeSeiJun, TamaMeigaraSeiJun);
       if (book) book->Rebuild();
-      break;
+      // the lines were picked in another order: they name other entries now, so
+      // the user picks them again in this one
+      RunFlag = 0;
+      TamaAssistState.TamaRangeRun = 0;
+      return;
     case TamaDelView::Ok:
       break;
   }

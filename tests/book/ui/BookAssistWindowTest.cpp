@@ -296,3 +296,24 @@ TEST_F(BookAssistWindow, TheZoomButtonNarrowsAndRestoresTheWindow) {
 }
 
 }  // namespace
+
+// Lines picked in settlement-date order name other entries once the book is
+// put back in trade-date order: the delete stops there and nothing is removed.
+TEST_F(BookAssistWindow, ARangePickedInSettlementOrderIsPickedAgain) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  TamaForm->Run("TamaLineDelete");
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaAssistForm);
+  const int r8 = RowOfLine(8), r10 = RowOfLine(10);
+  ASSERT_GT(r8, 0);
+  Press(Line, r8);
+  Press(Line, r10);
+  TamaForm->CheckBoxKurikosiiHyoji->setChecked(false);
+  TamaUkewatashiMode = 1;
+  const int32_t before = TamaRecCount;
+  dialogs_.AllowUnexpected(true);
+  Click(TamaAssistForm, "ButtonExsec");
+  EXPECT_EQ(before, TamaRecCount);
+  EXPECT_EQ(0, TamaUkewatashiMode);
+}
