@@ -42,7 +42,8 @@ class OrderFormTest : public OrderTest {
       OrderForm->setAttribute(Qt::WA_DeleteOnClose, false);
       delete OrderForm.data();
     }
-    for (const char* k : {"KityoDisp", "TamaChoOpen"}) nav::Unregister(k);
+    nav::Unregister(nav::KityoDisp);
+    nav::Unregister(nav::TamaChoOpen);
     OrderTest::TearDown();
   }
   TOrderForm& Form() {
