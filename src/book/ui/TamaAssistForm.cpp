@@ -16,6 +16,7 @@
 #include "book/TamaBookCmd.h"
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
+#include "book/ui/KityoForm.h"
 #include "book/ui/TamaForm.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -627,6 +628,12 @@ void TTamaAssistForm::EditDELEndLineMouseUp() {
 }
 
 void TTamaAssistForm::ButtonExsecClick() {
+  // the entry window edits a copy kept after the book's last line: lines
+  // removed under it would leave it on another entry
+  if (FormExists(KityoForm)) {
+    Tell("記帳画面を閉じてから、売買行を削除して下さい。");
+    return;
+  }
   RunFlag = 1;
   TamaAssistState.TamaRangeRun = 1;
   TTamaForm* book = FormExists(TamaForm) ? TamaForm.data() : nullptr;

@@ -20,6 +20,7 @@
 #include "app/Navigator.h"
 #include "book/TamaAssist.h"
 #include "book/TamaBookCmd.h"
+#include "book/ui/KityoForm.h"
 #include "book/ui/TamaAssistForm.h"
 #include "book/ui/TamaForm.h"
 #include "frame/ui/Velmora.h"
@@ -316,4 +317,30 @@ TEST_F(BookAssistWindow, ARangePickedInSettlementOrderIsPickedAgain) {
   Click(TamaAssistForm, "ButtonExsec");
   EXPECT_EQ(before, TamaRecCount);
   EXPECT_EQ(0, TamaUkewatashiMode);
+}
+
+// With the entry window open the range delete waits: the window's copy sits
+// after the book's last line, which a delete would move.
+TEST_F(BookAssistWindow, NoRangeDeleteWhileTheEntryWindowIsOpen) {
+  RegisterKityoWindows();
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  TamaCurLine = TamaRecCount + 1;
+  TamaRecClear(TamaRecCount + 1);
+  TamaRecClear(TamaRecCount + 2);
+  ASSERT_TRUE(nav::Call(nav::KityoDisp));
+  ASSERT_TRUE(KityoForm);
+  TamaForm->Run("TamaLineDelete");
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaAssistForm);
+  const int r8 = RowOfLine(8), r10 = RowOfLine(10);
+  ASSERT_GT(r8, 0);
+  Press(Line, r8);
+  Press(Line, r10);
+  const int32_t before = TamaRecCount;
+  dialogs_.Clear();
+  Click(TamaAssistForm, "ButtonExsec");
+  EXPECT_EQ(before, TamaRecCount);
+  EXPECT_TRUE(dialogs_.Saw("記帳画面を閉じてから、売買行を削除して下さい。"));
+  delete KityoForm.data();
 }
