@@ -131,7 +131,9 @@ BandMethodRun BandMethodCompute(int32_t viewFirst, int32_t viewLast, BandMethodK
 namespace {
 int32_t CentreX(int32_t i) { return ChartTrunc((ChartBarToX(i) + ChartBarToX(i + 1)) * 0.5); }
 
-void TableWrite(platform::Canvas& w, const BandMethodRun& run) {
+}  // namespace
+
+void BandMethodTableWrite(platform::Canvas& w, const BandMethodRun& run) {
   const int32_t lh = ChartTrunc(w.Height() * 0.01818181818);
   w.SetPenColor(platform::clMenu);
   w.Rectangle(0, 0, w.Width(), w.Height());
@@ -155,7 +157,6 @@ void TableWrite(platform::Canvas& w, const BandMethodRun& run) {
     if (r.CapitalShown) w.TextOut(240, y, FormatNum2(r.Capital, 5));
   }
 }
-}  // namespace
 
 void ShowBandMethodTrades() {
   Day5QvzBuyTarget = 0;
@@ -200,7 +201,7 @@ void ShowBandMethodTrades() {
   std::string name;
   if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) name = MeigaraList[CurMeigaraIndex].Name.Get();
   const auto window = nav::Ask(nav::ChartLineFormShow, std::to_string(CurMeigaraCode) + " " + name);
-  if (window && *window) TableWrite(**window, run);
+  if (window && *window) BandMethodTableWrite(**window, run);
 }
 
 std::string Day5QvzMethodStep() {

@@ -49,6 +49,9 @@ struct BandMethodRun {
   std::vector<BandMethodRow> Rows;
   int32_t BuyTarget = 0, SellTarget = 0;
 };
+// The run's trade table on the table window's canvas: titles, then a row per trade.
+void BandMethodTableWrite(platform::Canvas& w, const BandMethodRun& run);
+
 // Levels and trades over bars max(viewFirst - 5, 1) .. viewLast.
 BandMethodRun BandMethodCompute(int32_t viewFirst, int32_t viewLast, BandMethodKind kind);
 

@@ -593,30 +593,9 @@ void PrintBandMethodTrades() {
     const auto window = nav::Ask(nav::ChartLineFormShow, std::to_string(CurMeigaraCode) + " " + name);
     if (window && *window) {
       platform::Canvas& w = **window;
-      const int32_t lh = ChartTrunc(w.Height() * 0.0181818);
-      w.SetPenColor(platform::clMenu);
       w.SetBrushColor(platform::clMenu);
-      w.Rectangle(0, 0, w.Width(), w.Height());
       w.SetFontColor(platform::clBlack);
-      w.TextOut(10, 0, "売買期日");
-      w.TextOut(75, 0, "株価");
-      w.TextOut(125, 0, "損益");
-      w.TextOut(170, 0, "累計");
-      w.TextOut(220, 0, "率");
-      w.TextOut(250, 0, "原資");
-      int32_t y = 0;
-      for (const BandMethodRow& r : run.Rows) {
-        y += lh;
-        const char* mark = r.Type == BandMethodRow::Sell ? "売 " : r.Type == BandMethodRow::Buy ? "買 " : "現 ";
-        w.TextOut(2, y, mark + DateToYymmdd(BarArray[r.Bar].Date));
-        w.TextOut(70, y, FormatNum2(r.Price, 5));
-        if (r.HasProfit) {
-          w.TextOut(120, y, FormatNum2(r.Profit, 5));
-          w.TextOut(165, y, FormatNum2(r.Cumulative, 5));
-        }
-        if (r.HasRate) w.TextOut(210, y, FormatNum2(r.Rate, 3) + "%");
-        if (r.CapitalShown) w.TextOut(240, y, FormatNum2(r.Capital, 5));
-      }
+      BandMethodTableWrite(w, run);
     }
   }
   C().SetPenColor(platform::clBlack);

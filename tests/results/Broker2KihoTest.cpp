@@ -14,7 +14,7 @@ std::string RowHtml(const std::string& label, const std::string& sales, const st
          "<td><span>" + div + "</span></td></tr>";
 }
 
-struct PageSpec {
+struct PageShape {
   std::string code = "1301";
   std::string name = "極洋　水産";
   std::string shares = "発行済　12,000千株 単位100株 貸借 時価総額 85億円";
@@ -27,7 +27,7 @@ struct PageSpec {
   bool closing = true;
 };
 
-std::string PageUtf8(const PageSpec& p) {
+std::string PageUtf8(const PageShape& p) {
   std::string s = "<html><body>会社情報 東洋経済　<b>2024年第2集</b>" + Td(p.code) + Td(p.name) + Td("x") + "\n";
   s += "【業種コード】" + Td("0050") + "【従業員】" + Td(p.employees) + "【株式】" + Td(p.shares);
   s += "【本社】" + Td("東京都") + "【業績】" + p.rows;
@@ -70,7 +70,7 @@ class Broker2Test : public ResultsTest {
 };
 
 TEST_F(Broker2Test, PageIntoRowsStockDataAndListEntry) {
-  Put(1301, PageUtf8(PageSpec{}));
+  Put(1301, PageUtf8(PageShape{}));
   auto r = Run();
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(r.Value().Read, 1);
@@ -114,18 +114,18 @@ TEST_F(Broker2Test, PageIntoRowsStockDataAndListEntry) {
 TEST_F(Broker2Test, NumbersOfThePage) {
   struct Case {
     const char* what;
-    PageSpec spec;
+    PageShape shape;
     std::function<void()> check;
   };
-  PageSpec years;
+  PageShape years;
   years.rows = RowHtml("連49.3", "1,000", "10") + RowHtml("連50.3", "1,000", "10");
-  PageSpec oku;
+  PageShape oku;
   oku.finance = Td("内容") + Td("&lt;23.3&gt;億円") + Td("総資産") + Td("5,000") + Td("株主資本") + Td("2,000") +
                 Td("株主資本比率") + Td("40.0%") + Td("資本金") + Td("500") + Td("利益剰余金") + Td("1,000") +
                 Td("有利子負債") + Td("300");
-  PageSpec trillion;
+  PageShape trillion;
   trillion.shares = "発行済　12,000千株 単位100株 貸借 時価総額 1.5兆円";
-  PageSpec longName;
+  PageShape longName;
   longName.name = "A" + std::string() + [] {
     std::string s;
     for (int k = 0; k < 30; ++k) s += "株";
@@ -154,7 +154,7 @@ TEST_F(Broker2Test, NumbersOfThePage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Put(1301, PageUtf8(c.spec));
+    Put(1301, PageUtf8(c.shape));
     auto r = Run();
     ASSERT_TRUE(r) << r.status().Text();
     ASSERT_TRUE(MeigaraListLoad());
@@ -164,11 +164,11 @@ TEST_F(Broker2Test, NumbersOfThePage) {
 }
 
 TEST_F(Broker2Test, MarginReportMismatchAndNumberError) {
-  PageSpec noMargin;
+  PageShape noMargin;
   noMargin.code = "2001";
   noMargin.shares = "発行済　1,000千株 単位100株 時価総額 1,234億円";
   Put(2001, PageUtf8(noMargin));
-  PageSpec other;
+  PageShape other;
   other.code = "1301";  // the page of 3001 names 1301
   Put(3001, PageUtf8(other));
   auto r = Run();
@@ -188,7 +188,7 @@ TEST_F(Broker2Test, MarginReportMismatchAndNumberError) {
   EXPECT_NE(MeigaraData.Name.Get(), "極洋水産");
 
   // A cell that is no number ends the run naming the file, the stock and the text.
-  PageSpec bad;
+  PageShape bad;
   bad.rows = RowHtml("連23.3", "1,2x0", "10");
   Put(1301, PageUtf8(bad));
   auto e = Run();
@@ -201,7 +201,7 @@ TEST_F(Broker2Test, MarginReportMismatchAndNumberError) {
 TEST_F(Broker2Test, EndlessAndOverlongPagesEnd) {
   // No 【ご注意】, text after the last heading without a tag: the scan ends
   // and the rows are still written.
-  PageSpec open;
+  PageShape open;
   open.closing = false;
   std::string page = PageUtf8(open) + "【業種名】trailing text";
   Put(1301, page);
@@ -209,11 +209,11 @@ TEST_F(Broker2Test, EndlessAndOverlongPagesEnd) {
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(r.Value().Read, 1);
   // 205 consolidated rows: the ones beyond the half are dropped.
-  PageSpec many;
+  PageShape many;
   many.rows.clear();
   for (int k = 0; k < 205; ++k) many.rows += RowHtml("連" + std::to_string(10 + k % 40) + "." + std::to_string(1 + k % 12), "1,000", "10");
   Put(2001, [&] {
-    PageSpec s = many;
+    PageShape s = many;
     s.code = "2001";
     return PageUtf8(s);
   }());
@@ -225,10 +225,10 @@ TEST_F(Broker2Test, EndlessAndOverlongPagesEnd) {
 TEST_F(Broker2Test, TheIssueIsKnownBeforeTheFirstPage) {
   // 1301's page does not name the issue; 2001's does. 1301's forecast row
   // still gets the issue date, and only 2001 takes it as its input date.
-  std::string first = PageUtf8(PageSpec{});
+  std::string first = PageUtf8(PageShape{});
   first.erase(0, first.find("<td>1301</td>"));
   Put(1301, first);
-  PageSpec second;
+  PageShape second;
   second.code = "2001";
   Put(2001, PageUtf8(second));
   auto r = Run();
