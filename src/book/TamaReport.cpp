@@ -758,7 +758,7 @@ std::string TamaHaitouCsvText(int32_t from, int32_t to, int32_t kouza) {
       f[15] = std::to_string(-a);
       f[16] = std::to_string(Trunc(booked * kHaitouNetRate));
     }
-    for (int i = 0; i < 17; ++i) out += (i ? "," : "") + f[i];
+    for (int i = 0; i < 17; ++i) out += (i ? "," : "") + CsvField(f[i]);
     out += "\r\n";
   }
   return out;

@@ -67,16 +67,6 @@ std::string SegmentWord(uint8_t shijo) {
   }
 }
 
-std::string CsvField(const std::string& s) {
-  if (s.find(',') == std::string::npos && s.find('"') == std::string::npos) return s;
-  std::string q = "\"";
-  for (char ch : s) {
-    if (ch == '"') q += '"';
-    q += ch;
-  }
-  return q + "\"";
-}
-
 }  // namespace
 
 platform::Result<int32_t> MeigaraListPrint() {

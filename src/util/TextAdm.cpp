@@ -477,6 +477,16 @@ std::string DelSubStr(const std::string& s, const std::string& sub) {
 
 std::string DelComma(const std::string& s) { return DelSubStr(s, ","); }
 
+std::string CsvField(const std::string& s) {
+  if (s.find(',') == std::string::npos && s.find('"') == std::string::npos) return s;
+  std::string q = "\"";
+  for (char ch : s) {
+    if (ch == '"') q += '"';
+    q += ch;
+  }
+  return q + "\"";
+}
+
 std::string DelBlank(const std::string& s) { return DelSubStr(DelSubStr(s, " "), kWideBlank); }
 
 std::string DelQuote(const std::string& s) { return DelSubStr(s, "\""); }

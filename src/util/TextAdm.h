@@ -71,6 +71,8 @@ size_t CharCount(const std::string& utf8);
 std::string FirstChars(const std::string& utf8, size_t n);
 // --- text editing ---------------------------------------------------------
 std::string DelComma(const std::string& s);
+// A CSV field: quoted, with its quotes doubled, when it holds a comma or a quote.
+std::string CsvField(const std::string& s);
 // The first n characters of a text (all of it when shorter).
 std::string CutChars(const std::string& s, size_t n);
 std::string DelSubStr(const std::string& s, const std::string& sub);

@@ -373,6 +373,13 @@ TEST(TamaHaitou, CsvIsWrittenWholeInShiftJis) {
     for (size_t p = again.find("受渡日"); p != std::string::npos; p = again.find("受渡日", p + 1)) ++n;
     return n;
   }());
+
+  // a name with a comma stays one field
+  TamaRec(Slot(3)).KozaKubun = 0;
+  TamaRec(Slot(3)).Name.Set("ルー,デン");
+  st = TamaHaitouCsvWrite(path);
+  ASSERT_TRUE(st) << st.Text();
+  EXPECT_NE(std::string::npos, platform::SjisToUtf8(ReadAll(path)).find(",1400,\"ルー,デン\",一般口座,"));
 }
 
 TEST(TamaHaitou, CsvWithoutAnAccountTypeWritesNothing) {
