@@ -381,3 +381,4 @@ void RegisterKityoWindows();   // the bookkeeping entry window
 void RegisterTradeWindows();   // orders and trade records
 void RegisterPrintWindows();   // chart printing
 void RegisterResultsWindows(); // company results
+void RegisterPairsWindows();   // pair trading: spread chart, pair set-up, screening

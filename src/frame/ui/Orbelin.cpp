@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   RegisterBookWindows();
   RegisterResultsWindows();
   RegisterTradeWindows();
+  RegisterPairsWindows();
   new TVelmoraForm;
   int rc = app.exec();
   delete VelmoraForm.data();

@@ -1,0 +1,6 @@
+// Pair trading at start: each window of the pair mode registers its openers
+// and services here, one line per window family.
+#include "app/Navigator.h"
+
+void RegisterPairsWindows() {
+}
