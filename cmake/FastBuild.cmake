@@ -26,6 +26,13 @@ if(VELMORA_FAST_LINKER)
   endforeach()
 endif()
 
+# -DVELMORA_DEBUG_INFO=OFF (the Makefile under CI) keeps the optimisation of
+# RelWithDebInfo and drops its debug information.
+option(VELMORA_DEBUG_INFO "debug information in RelWithDebInfo builds" ON)
+if(NOT VELMORA_DEBUG_INFO)
+  string(REGEX REPLACE "(^| )-g[0-9]*" "" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+endif()
+
 option(VELMORA_PCH "precompiled headers for the core and UI libraries" ON)
 # Off by default: measured on this project, a test file spends its time in
 # code generation, and loading the large precompiled header of Google Test
