@@ -449,19 +449,32 @@ platform::Result<bool> SayaDataKakoTuika(SayaPairRecordType& pair, int32_t viewL
   auto gotB = loadLeg(codeB, slot);
   if (!gotB) return gotB.status();
   if (gotB.Value() == 0) return false;
+  // Leg B against those rows, newest first. A row leg B has no bar for is
+  // cleared (leg A alone is no spread), as in the build.
+  std::vector<int32_t> dates;
+  for (int32_t w : written) dates.push_back(series.Bars[w].Date);
   size_t w = 0;
   for (int32_t i = n; i >= 1 && w < written.size(); --i) {
     const KabukaBarRecordType& bar = work[i];
+    if (bar.Date == 0) continue;
+    while (w < written.size() && dates[w] > bar.Date) series.Bars[written[w++]] = SayaBarRecordType{};
+    if (w == written.size() || dates[w] != bar.Date) continue;
     SayaBarRecordType& r = series.Bars[written[w]];
-    if (bar.Date == 0 || bar.Date != r.Date) continue;
     FillLegB(r, bar, legs);
     if (bar.SplitFactor != 0) series.SplitPresent = 1;
     ++series.ValidBarCount;
     series.FirstRow = written[w];
     ++w;
   }
-  if (w < written.size()) series.JoinDate = PrevTradingDay(series.Bars[written[w]].Date);
-  else series.JoinDate = PrevTradingDay(series.Bars[written.back()].Date);
+  // Rows leg B did not reach are cleared; the next pass writes again from
+  // the trading day before the oldest row that holds both legs.
+  for (size_t k = w; k < written.size(); ++k) series.Bars[written[k]] = SayaBarRecordType{};
+  for (int32_t i = SayaRowFirst; i <= SayaRowNewest; ++i) {
+    if (series.Bars[i].Date != 0 && series.Bars[i].CloseB != 0) {
+      series.JoinDate = PrevTradingDay(series.Bars[i].Date);
+      break;
+    }
+  }
   return true;
 }
 
@@ -472,7 +485,8 @@ platform::Status SayaDataKakoExtend(int32_t n, int32_t viewLastBar, int32_t need
   auto work = std::make_unique<BarArrayType>();
   const int32_t latestYear = YearOf(LatestDataDate);
   platform::Status result;
-  while (SayaValidBarCount < needBars) {
+  // Each round goes three years further back; the folders run out long before this.
+  for (int32_t round = 0; round < 40 && SayaValidBarCount < needBars; ++round) {
     int32_t y = HiashiGeneration == -1 ? latestYear - 1
                                        : (HiashiGeneration >= 50 ? 1900 : 2000) + HiashiGeneration - 1;
     while (((y % 3) + 3) % 3 != 1) --y;
@@ -486,6 +500,11 @@ platform::Status SayaDataKakoExtend(int32_t n, int32_t viewLastBar, int32_t need
   }
   HiashiGeneration = saved;
   return result;
+}
+
+int32_t SayaNeedBarsCalc(int32_t visibleBarCount, const SayaTeisuRecordType& teisu) {
+  const int32_t band = std::min(std::max(teisu.BollingerShort, teisu.BollingerLong), 260);
+  return visibleBarCount + 1 + 2 * std::max(band, 0);
 }
 
 // ---- dates and rows ------------------------------------------------------------------------------------

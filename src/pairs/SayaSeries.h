@@ -92,6 +92,9 @@ platform::Result<bool> SayaDataKakoTuika(SayaPairRecordType& pair, int32_t viewL
 // back from the newest stored day's year. HiashiGeneration is put back.
 platform::Status SayaDataKakoExtend(int32_t n, int32_t viewLastBar, int32_t needBars);
 
+// Matched rows the chart wants: visible bars + 1 + 2 x min(larger band period, 260).
+int32_t SayaNeedBarsCalc(int32_t visibleBarCount, const SayaTeisuRecordType& teisu);
+
 // ---- dates and rows -------------------------------------------------------------------------------
 
 // Row of a date in a series: the date moved to a trading day of the bar kind

@@ -279,9 +279,64 @@ TEST_F(SayaSeriesTest, LoadWindowJoinsAPastYearFolderToTheLiveFiles) {
   EXPECT_EQ(recent.Value().SayaLoadFile2, 0);
 }
 
+// The older-data extension: rows before row 1 from the daily past-year
+// folder before the newest stored year (2023 for 2024), joined on the
+// trading day before the oldest matched row.
+TEST_F(SayaSeriesTest, ExtensionPrependsOlderRowsFromThePastYearFolder) {
+  const std::vector<int32_t> past = TradingDays(days[10], 1000);  // overlaps the live files
+  auto ringOf = [](int32_t code, int32_t slot, const std::vector<int32_t>& d, int32_t base) {
+    Ring r{code, slot, {}};
+    for (size_t k = 0; k < d.size(); ++k) r.bars.push_back(Bar(d[k], base));
+    return r;
+  };
+  Ring pastB = ringOf(kB, 2, past, 400);
+  pastB.bars[900].Date = 0;  // leg B missing one older day
+  WriteStore({Folder{"", 300, {LegRing(kA, 1, 1000), LegRing(kB, 2, 500)}},
+              Folder{"日足23/", 1000, {ringOf(kA, 1, past, 900), pastB}}},
+             {Stock(kA, "銘柄甲", 1, 1000), Stock(kB, "銘柄乙", 2, 100)});
+  CurrentList({Stock(kA, "銘柄甲", 1, 1000), Stock(kB, "銘柄乙", 2, 100)});
+  LatestDataDate = days[999];
+  SayaListTable[1] = Pair(kA, kB, 1, 1);
+  SayaListCount = 1;
+  ViewLastBar = 150;
+  ASSERT_TRUE(SayaDataMake(1));
+  ASSERT_EQ(SayaValidBarCount, 1000);
+  ASSERT_EQ(SayaJoinDate, PrevTradingDay(days[0]));
+
+  ASSERT_TRUE(SayaDataKakoExtend(1, 150, 1100));
+  // The newest 150 bars of the folder end at days[10]; the 139 from the join
+  // date back go into rows 0 .. -138, leg B's gap leaving one row of leg A only.
+  EXPECT_EQ(SayaBarTable[0].Date, PrevTradingDay(days[0]));
+  EXPECT_EQ(SayaBarTable[0].CloseA, 90000);
+  EXPECT_EQ(SayaBarTable[0].CloseB, 40000);
+  EXPECT_EQ(SayaBarTable[-138].Date, past[1000 - 150]);
+  EXPECT_EQ(SayaBarTable[-88].Date, 0);  // leg B's missing day: no row
+  EXPECT_EQ(SayaBarTable[-89].Date, past[899]);
+  EXPECT_EQ(SayaValidBarCount, 1000 + 139 - 1);
+  EXPECT_EQ(SayaJoinDate, PrevTradingDay(past[850]));
+  EXPECT_EQ(HiashiGeneration, -1);  // put back
+  // Rows 1..1000 are untouched.
+  EXPECT_EQ(SayaBarTable[1].Date, days[0]);
+  EXPECT_EQ(SayaBarTable[1].CloseA, 100000);
+}
+
 TEST(SayaMemo, NumberPutsTheSmallerCodeFirst) {
   EXPECT_EQ(SayaMemoNumber(13011332), 13011332);
   EXPECT_EQ(SayaMemoNumber(13321301), 13011332);
 }
 
+}  // namespace
+
+namespace {
+TEST(SayaNeedBars, ViewPlusTwiceTheLargerBandCappedAt260) {
+  SayaTeisuRecordType t{};
+  struct Case {
+    int32_t shortBand, longBand, need;
+  } cases[] = {{20, 60, 150 + 1 + 120}, {75, 25, 150 + 1 + 150}, {20, 300, 150 + 1 + 520}};
+  for (const Case& c : cases) {
+    t.BollingerShort = c.shortBand;
+    t.BollingerLong = c.longBand;
+    EXPECT_EQ(SayaNeedBarsCalc(150, t), c.need) << c.longBand;
+  }
+}
 }  // namespace
