@@ -139,6 +139,9 @@ platform::Status BrokerCsvParseRow(const std::string& row, BrokerCsvRecordType& 
         const size_t c = row.find(',', i);
         i = c == std::string::npos ? row.size() + 1 : c + 1;
       }
+    } else if (f.size() == 12) {
+      field = i < row.size() ? row.substr(i) : std::string();  // the remarks run to the end of the row
+      i = row.size() + 1;
     } else {
       const size_t c = row.find(',', i);
       field = row.substr(i, c == std::string::npos ? std::string::npos : c - i);

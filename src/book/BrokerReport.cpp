@@ -485,6 +485,7 @@ class Reader {
     }
     std::string k;
     if (!Next(k)) return {};
+    if (S.Code <= 0) return {};  // no stock code found: nothing to post
     if (!Ask("「銘柄：" + S.CodeText + " " + S.Name + "」の取引報告書データーを読込みます。")) return {};
     if (Has(k, "買　新規") || Has(k, "売　新規")) {
       const bool buy = Has(k, "買　新規");
