@@ -534,6 +534,35 @@ TEST_F(BrokerReportPosting, DividendsAdjustmentsAndCashReachTheLedgerWithTheirSi
   EXPECT_EQ(9, again.dupeViews);
 }
 
+TEST_F(BrokerReportPosting, AReceivedAdjustmentRaisesCashAndAPaidOneLowersIt) {
+  User u;
+  BaibaiReportPoster poster(u.Ui(), "本口座");
+  struct Item {
+    const char* kind;
+    uint8_t book;
+    int32_t price;
+  } items[] = {{"株式等配当金", tama::Haitou, 300000},        // a dividend of 3,000 yen
+               {"配当落調整", tama::HaitouChosei, 1000000},   // an adjustment paid, 10,000 yen
+               {"配当落調整", tama::HaitouChosei, -500000}};  // one received, 5,000 yen
+  int32_t day = EncodeDay(2024, 3, 28);
+  for (const Item& it : items) {
+    BaibaiReportState s;
+    s.ReportKind = it.kind;
+    s.Kind = it.book;
+    s.Code = 1301;
+    s.Name = "極洋水産";
+    s.TradeDate = day++;
+    s.Price = it.price;
+    ASSERT_TRUE(poster.Post(s));
+  }
+  ASSERT_EQ(3, TamaRecCount);
+  TamaGrid.FixedRows = 1;
+  TamaTotalsClear();
+  int row = 0;
+  for (int32_t k = 1; k <= TamaRecCount; ++k) TamaLineCalc(1, k, row);
+  EXPECT_EQ(3000 - 10000 + 5000, TamaTotals.TamaGenkin);
+}
+
 TEST_F(BrokerReportPosting, NotATextFileOrNoReadsNothing) {
   User u;
   platform::Result<BaibaiImportOutcome> r = Import(inbox_ + "report.pdf", u);
