@@ -120,7 +120,7 @@ TEST(BrokerReportText, SafeNames) {
     const char* out;
   } cases[] = {
       {"本口座", "本口座"},
-      {"../../etc", "_____etc"},
+      {"../../etc", "______etc"},
       {"a/b\\c:d", "a_b_c_d"},
       {"tab\there", "tab_here"},
   };
@@ -581,7 +581,7 @@ TEST_F(BrokerReportPosting, AnAccountNameCannotLeaveTheReportFolder) {
   platform::Result<BaibaiImportOutcome> r =
       BaibaiReportImport(Copy("report_margin.txt", "m.txt"), "../../外", u.Ui());
   ASSERT_TRUE(r) << r.status().Text();
-  EXPECT_TRUE(platform::FileExists(DataFolder + "玉帳原稿/_____外/m.txt"));
+  EXPECT_TRUE(platform::FileExists(DataFolder + "玉帳原稿/______外/m.txt"));
   EXPECT_FALSE(platform::FileExists(f_->dir.path() + "/外/m.txt"));
 }
 
