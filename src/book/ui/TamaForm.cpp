@@ -38,6 +38,7 @@
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
+#include "book/ui/BrokerImportCmd.h"
 #include "book/ui/KityoForm.h"
 #include "book/ui/TamaAssistForm.h"
 #include "store/ListIO.h"
@@ -91,7 +92,7 @@ const Deferred kDeferred[] = {
     {"TamaLineDelete", "Del 売買行消去", nav::TamaRangeDeleteOpen, ""},
     {"YakujyoRead", "約定ＭＡＩＬ読込", nav::TamaYakujyoMailOpen, "管理"},
     {"HokokuRead", "売買報告資金移動読込記帳", nav::TamaHokokuRead, "管理"},
-    {"BrokerTradeRead", "Broker売買読込", nav::TamaBrokerTradeRead, "管理"},
+    {"BrokerTradeRead", "証券会社CSV売買読込", nav::TamaBrokerTradeRead, "管理"},
     {"TaxHandling", "税務申告", nav::TamaTaxPanelOpen, "管理"},
     {"TextRead", "テキストファイル読込", nav::TamaTextRead, "管理"},
     {"TextWrite", "テキストファイル出力", nav::TamaTextWrite, "管理"},
@@ -814,4 +815,5 @@ void RegisterBookWindows() {
   nav::Register(nav::TamaGridDisp, [] { TamaGridDisp(); });
   nav::Register(nav::TamaLoad, [] { platform::ReportStatus(TamaLoad(), "玉帳"); });
   RegisterTamaAssistWindows();
+  RegisterBrokerImportCommands();
 }

@@ -1,0 +1,752 @@
+#include "book/BrokerCsv.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <unistd.h>
+#include <unordered_set>
+#include <utility>
+
+#include "app/AppState.h"
+#include "book/TamaLink.h"
+#include "book/TamaPstn.h"
+#include "book/TamaSort.h"
+#include "book/TamaStore.h"
+#include "book/TamaView.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
+#include "store/KabukaIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/Saya_IO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+bool Has(const std::string& s, const std::string& sub) { return s.find(sub) != std::string::npos; }
+
+platform::Status ConvError(const std::string& what) {
+  return platform::Status::Error("CSVの数字を読めません。", "「" + what + "」");
+}
+
+platform::Result<int64_t> CsvInt(const std::string& text) {
+  const std::string t = Trim(DelComma(text));
+  if (t.empty()) return ConvError(text);
+  size_t i = 0;
+  bool neg = false;
+  if (t[0] == '-' || t[0] == '+') {
+    neg = t[0] == '-';
+    i = 1;
+  }
+  if (i >= t.size()) return ConvError(text);
+  int64_t v = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return ConvError(text);
+    v = v * 10 + (t[i] - '0');
+    if (v > (int64_t(1) << 50)) return ConvError(text);
+  }
+  return neg ? -v : v;
+}
+
+platform::Result<int32_t> CsvInt32(const std::string& text) {
+  platform::Result<int64_t> v = CsvInt(text);
+  if (!v) return v.status();
+  if (v.Value() > INT32_MAX || v.Value() < INT32_MIN) return ConvError(text);
+  return static_cast<int32_t>(v.Value());
+}
+
+bool IsCashRow(const BrokerCsvRecordType& r) {
+  return r.Shubetsu == "入出金" || r.Shubetsu == "---" || r.Torihiki == "残高" || r.Torihiki == "入金" ||
+         r.Torihiki == "振替" || r.Torihiki == "配当金";
+}
+
+bool IsClosingType(const std::string& t) { return t == "現引" || t == "現渡" || t == "返済買い" || t == "返済売り"; }
+
+// Comb sort of rows a..b by `key`, row 0 the swap slot.
+template <class Key>
+void CombSort(std::vector<BrokerCsvRecordType>& rows, int32_t a, int32_t b, Key key) {
+  const int32_t n = b - a + 1;
+  if (n < 2) return;
+  int32_t gap = n;
+  for (;;) {
+    gap = gap * 3 / 4;
+    if (gap == 0) gap = 1;
+    if (gap == 9 || gap == 10) gap = 11;
+    bool swapped = false;
+    for (int32_t i = a; i + gap <= b; ++i) {
+      if (key(rows[i]) > key(rows[i + gap])) {
+        rows[0] = std::move(rows[i]);
+        rows[i] = std::move(rows[i + gap]);
+        rows[i + gap] = std::move(rows[0]);
+        swapped = true;
+      }
+    }
+    if (gap == 1 && !swapped) break;
+  }
+}
+
+// Each run of equal `same` within a..b sorted by `key`.
+template <class Same, class Sort>
+void ForRuns(std::vector<BrokerCsvRecordType>& rows, int32_t a, int32_t b, Same same, Sort sort) {
+  int32_t s = a;
+  while (s <= b) {
+    int32_t e = s;
+    while (e + 1 <= b && same(rows[s], rows[e + 1])) ++e;
+    sort(s, e);
+    s = e + 1;
+  }
+}
+
+}  // namespace
+
+platform::Result<int32_t> BrokerCsvPrice(const std::string& text) {
+  const std::string t = Trim(DelComma(DelQuote(text)));
+  if (t == "---") return 0;
+  const size_t p = t.find('.');
+  if (p == std::string::npos) {
+    platform::Result<int64_t> v = CsvInt(t);
+    if (!v || v.Value() * 100 > INT32_MAX) return ConvError(text);
+    return static_cast<int32_t>(v.Value() * 100);
+  }
+  platform::Result<int64_t> v = CsvInt(t.substr(0, p).empty() ? "0" : t.substr(0, p));
+  const std::string d = t.substr(p + 1);
+  for (char c : d)
+    if (c < '0' || c > '9') return ConvError(text);
+  if (!v || d.empty()) return ConvError(text);
+  if (d.size() > 2) return 0;
+  const int64_t dec = d.size() == 1 ? (d[0] - '0') * 10 : (d[0] - '0') * 10 + (d[1] - '0');
+  const int64_t r = v.Value() * 100 + (v.Value() < 0 ? -dec : dec);
+  if (r > INT32_MAX || r < INT32_MIN) return ConvError(text);
+  return static_cast<int32_t>(r);
+}
+
+platform::Status BrokerCsvParseRow(const std::string& row, BrokerCsvRecordType& r) {
+  // thirteen fields; a field that begins with a double quote runs to the next one
+  std::vector<std::string> f;
+  size_t i = 0;
+  while (f.size() < 13 && i <= row.size()) {
+    std::string field;
+    if (i < row.size() && row[i] == '"') {
+      const size_t q = row.find('"', i + 1);
+      if (q == std::string::npos) {
+        field = row.substr(i + 1);
+        i = row.size() + 1;
+      } else {
+        field = row.substr(i + 1, q - i - 1);
+        i = q + 1;
+        const size_t c = row.find(',', i);
+        i = c == std::string::npos ? row.size() + 1 : c + 1;
+      }
+    } else if (f.size() == 12) {
+      field = i < row.size() ? row.substr(i) : std::string();  // the remarks run to the end of the row
+      i = row.size() + 1;
+    } else {
+      const size_t c = row.find(',', i);
+      field = row.substr(i, c == std::string::npos ? std::string::npos : c - i);
+      i = c == std::string::npos ? row.size() + 1 : c + 1;
+    }
+    f.push_back(DelQuote(field));
+  }
+  f.resize(13);
+  for (int k = 7; k < 13; ++k) f[k] = DelComma(f[k]);
+  r = BrokerCsvRecordType{};
+  r.UkewatashiDate = StrToDay(Trim(f[0]));
+  r.YakujoDate = Trim(f[1]) == "---" ? r.UkewatashiDate : StrToDay(Trim(f[1]));
+  r.Shubetsu = Trim(f[2]);
+  r.Torihiki = Trim(f[3]);
+  r.Meigara = Trim(f[4]);
+  if (Trim(f[5]) == "-" || Trim(f[5]).empty()) {
+    r.Code = 0;
+  } else {
+    platform::Result<int32_t> c = CsvInt32(f[5]);
+    if (!c) return c.status();
+    r.Code = c.Value();
+  }
+  const std::string koza = Trim(f[6]);
+  if (koza == "特定" || koza == "一般") r.Koza = koza;
+  else if (r.Torihiki == "配当金*") r.Koza = "特定";
+  else if (r.Torihiki == "配当金") r.Koza = "一般";
+  if (Trim(f[7]) != "---") {
+    platform::Result<int32_t> v = CsvInt32(f[7]);
+    if (!v) return v.status();
+    r.Suryo = v.Value();
+  }
+  platform::Result<int32_t> price = BrokerCsvPrice(f[8]);
+  if (!price) return price.status();
+  r.Tanka = price.Value();
+  for (auto [k, dst] : {std::pair{9, &r.Shiharai}, std::pair{10, &r.Uketori}, std::pair{11, &r.Zandaka}}) {
+    const std::string t = Trim(f[k]);
+    if (t == "---" || t == "<BR>" || t.empty()) continue;
+    platform::Result<int64_t> v = CsvInt(t);
+    if (!v) return v.status();
+    *dst = v.Value();
+  }
+  r.Tekiyo = f[12];
+  if (IsClosingType(r.Torihiki) && Has(r.Tekiyo, "建日")) {
+    const size_t p = r.Tekiyo.find("建日") + std::string("建日").size() + 1;
+    r.Tatebi = p < r.Tekiyo.size() ? StrToDay(Trim(r.Tekiyo.substr(p, 8))) : 0;
+    const size_t q = r.Tekiyo.find("建値");
+    if (q != std::string::npos) {
+      std::string t = r.Tekiyo.substr(std::min(r.Tekiyo.size(), q + std::string("建値").size() + 1));
+      t = StrRemoveAll(StrRemoveAll(DelComma(t), "\""), "*");
+      // the price runs to the next blank
+      t = Trim(t);
+      const size_t b = t.find_first_of(" \t");
+      if (b != std::string::npos) t = t.substr(0, b);
+      platform::Result<int32_t> tv = BrokerCsvPrice(t);
+      if (!tv) return tv.status();
+      r.Tatene = tv.Value();
+    }
+  }
+  if (r.Torihiki == "入金" && Has(r.Tekiyo, "銀行"))
+    r.Meigara = r.Tekiyo.substr(0, r.Tekiyo.find("銀行") + std::string("銀行").size());
+  return {};
+}
+
+platform::Result<std::vector<BrokerCsvRecordType>> BrokerCsvRead(const std::vector<std::string>& lines) {
+  std::vector<BrokerCsvRecordType> rows(1);
+  for (const std::string& line : lines) {
+    if (line == ",,,,,,,,,,,,") break;
+    if (line.empty() || Has(line, "受渡日")) continue;
+    size_t s = 0;
+    while (s <= line.size()) {
+      const size_t e = line.find('\n', s);
+      std::string row = line.substr(s, e == std::string::npos ? std::string::npos : e - s);
+      if (!row.empty() && row.back() == '\r') row.pop_back();
+      if (!row.empty() && !Has(row, "受渡日")) {
+        if (static_cast<int>(rows.size()) > BrokerCsvRowMax)
+          return platform::Status::Error("CSVの行が" + AddComma(std::to_string(BrokerCsvRowMax)) +
+                                         "行を超えています。読み込みません。");
+        BrokerCsvRecordType r;
+        if (platform::Status st = BrokerCsvParseRow(row, r); !st) return st;
+        rows.push_back(std::move(r));
+      }
+      if (e == std::string::npos) break;
+      s = e + 1;
+    }
+  }
+  return rows;
+}
+
+void BrokerCsvKubunSet(std::vector<BrokerCsvRecordType>& rows) {
+  for (size_t i = 1; i < rows.size(); ++i) {
+    BrokerCsvRecordType& r = rows[i];
+    const std::string& s = r.Shubetsu;
+    const std::string& t = r.Torihiki;
+    int k = 0;
+    if (s == "信用") {
+      if (t == "新規買い") k = 3;
+      else if (t == "新規売り") k = 5;
+      else if (t == "返済買い") k = 6;
+      else if (t == "返済売り") k = 7;
+      else if (t == "現引") k = 4;
+      else if (t == "現渡") k = 9;
+      else if (t == "配当金" || t == "配当金*") k = r.Shiharai != 0 ? 11 : r.Uketori != 0 ? 10 : 0;
+    } else if (s == "国内株式") {
+      if (t == "買付" || t == "新規買い") k = 2;
+      else if (t == "売却") k = 8;
+      else if (t == "出庫") k = 15;
+      else if (t == "株式分割") k = 16;
+      else if (t == "配当金" || t == "配当金*") k = 10;
+    } else if (s == "入出金") {
+      if (t == "振替" && r.Tekiyo == "信用保証金へ") k = 12;
+      else if (t == "振替" && r.Tekiyo == "信用保証金から") k = 1;
+      else if (t == "入金") k = 1, r.Code = 1;
+      else if (t == "出金") k = 12, r.Code = 9999;
+    } else if (s == "---") {
+      if (t == "残高") {
+        k = 13;
+        r.Code = 9999;
+        r.Meigara = "残高確認";
+      }
+    } else {
+      k = 14;
+    }
+    r.KubunNo = k;
+  }
+}
+
+void BrokerCsvRowSort(std::vector<BrokerCsvRecordType>& rows) {
+  const int32_t n = static_cast<int32_t>(rows.size()) - 1;
+  if (n < 1) return;
+  CombSort(rows, 1, n, [](const BrokerCsvRecordType& r) { return r.YakujoDate; });
+  int32_t end = n;
+  for (int32_t i = 1; i <= n; ++i)
+    if (rows[i].YakujoDate == BrokerCsvMerged) {
+      end = i - 1;
+      break;
+    }
+  ForRuns(
+      rows, 1, end, [](const auto& a, const auto& b) { return a.YakujoDate == b.YakujoDate; },
+      [&](int32_t a, int32_t b) {
+        CombSort(rows, a, b, [](const BrokerCsvRecordType& r) { return r.Code; });
+        ForRuns(
+            rows, a, b, [](const auto& x, const auto& y) { return x.Code == y.Code; },
+            [&](int32_t c, int32_t d) {
+              CombSort(rows, c, d, [](const BrokerCsvRecordType& r) { return r.KubunNo; });
+              ForRuns(
+                  rows, c, d, [](const auto& x, const auto& y) { return x.KubunNo == y.KubunNo; },
+                  [&](int32_t e, int32_t f) {
+                    CombSort(rows, e, f, [](const BrokerCsvRecordType& r) { return r.Tanka; });
+                  });
+            });
+      });
+}
+
+void BrokerCsvCosts(std::vector<BrokerCsvRecordType>& rows) {
+  for (size_t i = 1; i < rows.size(); ++i) {
+    BrokerCsvRecordType& r = rows[i];
+    const int64_t q = r.Suryo;
+    const int64_t p = r.Tanka, o = r.Tatene;
+    // price × 100 × quantity, then × 0.01 truncated toward zero
+    auto value = [&](int64_t price100) { return price100 * q / 100; };
+    int64_t h = 0;
+    if (r.Shubetsu == "信用" && r.Torihiki == "返済買い") h = p < o ? value(o - p) - r.Uketori : r.Shiharai - value(p - o);
+    else if (r.Shubetsu == "信用" && r.Torihiki == "返済売り") h = p < o ? r.Shiharai - value(o - p) : value(p - o) - r.Uketori;
+    else if ((r.Shubetsu == "信用" && r.Torihiki == "現渡") || (r.Shubetsu == "国内株式" && r.Torihiki == "売却"))
+      h = value(p) - r.Uketori;
+    else if ((r.Shubetsu == "信用" && r.Torihiki == "現引") ||
+             (r.Shubetsu == "国内株式" && (r.Torihiki == "買付" || r.Torihiki == "新規買い")))
+      h = r.Shiharai - value(p);
+    r.Hiyo = h;
+  }
+}
+
+void BrokerCsvMerge(std::vector<BrokerCsvRecordType>& rows) {
+  const int32_t n = static_cast<int32_t>(rows.size()) - 1;
+  for (int32_t i = 2; i <= n; ++i) {
+    if (IsCashRow(rows[i])) continue;
+    BrokerCsvRecordType& p = rows[i - 1];
+    if (p.YakujoDate == BrokerCsvMerged) continue;
+    const std::string& t = p.Torihiki;
+    const bool newPos = t == "新規買い" || t == "新規売り";
+    const bool paid = t == "現引" || t == "買付" || t == "返済買い";
+    const bool received = t == "現渡" || t == "売却" || t == "返済売り";
+    const bool tatene = t == "返済買い" || t == "返済売り";
+    if (!newPos && !paid && !received) continue;  // other row types stay rows of their own
+    for (int32_t j = i; j <= n; ++j) {
+      BrokerCsvRecordType& r = rows[j];
+      if (r.Torihiki != p.Torihiki || r.Shubetsu != p.Shubetsu || r.Code != p.Code ||
+          r.UkewatashiDate != p.UkewatashiDate || r.Tanka != p.Tanka)
+        break;
+      if (tatene && r.Tatene != p.Tatene) break;
+      if (r.YakujoDate == BrokerCsvMerged || r.Koza != p.Koza) continue;
+      p.Suryo += r.Suryo;
+      p.Hiyo += r.Hiyo;
+      if (paid) p.Shiharai += r.Shiharai;
+      if (received) p.Uketori += r.Uketori;
+      r.YakujoDate = BrokerCsvMerged;
+    }
+  }
+}
+
+int32_t BrokerCsvCutDate(const std::vector<BrokerCsvRecordType>& rows) {
+  int32_t cut = 0;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const int32_t d = rows[i].YakujoDate;
+    if (d != 0 && d != BrokerCsvMerged && (cut == 0 || d < cut)) cut = d;
+  }
+  return cut;
+}
+
+// ---- settlement linking ------------------------------------------------------------------
+
+namespace {
+
+int32_t Sum4(const int32_t (&v)[4]) { return v[0] + v[1] + v[2] + v[3]; }
+int32_t RemK(const TamaRecordType& r) { return r.Kabusu - Sum4(r.KesaiVol); }
+int32_t RemR(const TamaRecordType& r) { return r.Kabusu - Sum4(r.RefVol); }
+
+// The slot a link goes into: slots are taken in order, slot n (from the
+// second) only while shares are left before it; -1 when none. With
+// `count` > 0 the slot is used only when the shares left before it hold it.
+int ChooseSlot(const int32_t (&ids)[4], const int32_t (&vols)[4], int32_t kabusu, int32_t need) {
+  int32_t before = 0;
+  for (int n = 0; n < 4; ++n) {
+    const int32_t left = kabusu - before;
+    if (n >= 1 && left <= 0) return -1;
+    if (ids[n] == 0) return (need <= 0 || left >= need) ? n : -1;
+    before += vols[n];
+  }
+  return -1;
+}
+
+// Back slot on K: settlement (`ref` false) or delivery slots; -1 when none free.
+int BackSlot(const TamaRecordType& k, bool ref) {
+  const int32_t rem = ref ? RemR(k) : RemK(k);
+  if (rem <= 0) return -1;
+  return ref ? ChooseSlot(k.Ref, k.RefVol, k.Kabusu, 0) : ChooseSlot(k.KesaiNo, k.KesaiVol, k.Kabusu, 0);
+}
+
+// J's slot `js` (settlement or delivery) and K's back slot, both written, or nothing.
+void LinkBoth(TamaRecordType& j, bool jRef, int js, TamaRecordType& k, bool kRef, int32_t count) {
+  if (js < 0 || count <= 0) return;
+  const int ks = BackSlot(k, kRef);
+  if (ks < 0) return;  // both sides need a free slot
+  (jRef ? j.Ref : j.KesaiNo)[js] = k.Pstn;
+  (jRef ? j.RefVol : j.KesaiVol)[js] = count;
+  (kRef ? k.Ref : k.KesaiNo)[ks] = j.Pstn;
+  (kRef ? k.RefVol : k.KesaiVol)[ks] = count;
+}
+
+void KesaiLink(TamaRecordType& j, TamaRecordType& k) {
+  const int32_t rk = RemK(k);
+  if (rk <= 0) return;
+  const int32_t rj = RemK(j);
+  const int32_t count = rj <= rk ? rj : rk;
+  LinkBoth(j, false, ChooseSlot(j.KesaiNo, j.KesaiVol, j.Kabusu, count), k, false, count);
+}
+
+void GenbikiSaleLink(TamaRecordType& j, TamaRecordType& k) {
+  const int32_t rj = RemK(j), rk = RemR(k);
+  const int32_t count = rj <= rk ? rj : rk;
+  LinkBoth(j, false, ChooseSlot(j.KesaiNo, j.KesaiVol, j.Kabusu, 0), k, true, count);
+}
+
+void RefLink(TamaRecordType& j, TamaRecordType& k, int32_t count, bool backRef) {
+  LinkBoth(j, true, ChooseSlot(j.Ref, j.RefVol, j.Kabusu, RemR(j)), k, backRef, count);
+}
+
+bool OpeningMatches(const TamaRecordType& j, const TamaRecordType& k) {
+  return k.Kabuka == j.Yobiint9 && k.YakujoDate == j.Yobiint8;
+}
+
+}  // namespace
+
+void BrokerCsvLink() {
+  const int32_t count = TamaCount();
+  int32_t start = 0;
+  for (int32_t i = 1; i <= count; ++i) {
+    const TamaRecordType& r = TamaRec(i);
+    if (r.Code < 1000) continue;
+    if (RemK(r) != 0 || (tama::IsDeliveryKind(r.Kubun) && RemR(r) != 0)) {
+      start = i;
+      break;
+    }
+  }
+  if (start == 0) return;
+  for (int32_t jl = start; jl <= count; ++jl) {
+    TamaRecordType& j = TamaRec(jl);
+    if (j.Code < 1000) continue;
+    const uint8_t jk = j.Kubun;
+    const bool saleHad = RemK(j) != 0;
+    for (int32_t kl = start; kl < jl; ++kl) {
+      TamaRecordType& k = TamaRec(kl);
+      if (k.Code != j.Code) continue;
+      const uint8_t kk = k.Kubun;
+      if (((jk == 5 || jk == 9) && kk == 3) || ((jk == 33 || jk == 11) && kk == 1)) {
+        const bool ok = (jk == 5 || jk == 33) ? RemK(j) > 0 : RemK(j) != 0;
+        if (ok && OpeningMatches(j, k)) KesaiLink(j, k);
+      } else if ((jk == 5 && kk == 33) || (jk == 33 && kk == 5)) {
+        if (RemR(j) != 0 && RemR(k) != 0) RefLink(j, k, std::min(RemR(j), RemR(k)), true);
+      } else if ((jk == 5 && kk == 0) || (jk == 33 && kk == 2)) {
+        if (RemR(j) != 0 && RemK(k) != 0) RefLink(j, k, std::min(RemR(j), RemK(k)), false);
+      } else if (jk == 2 && kk == 0) {
+        if (saleHad && RemK(k) > 0) KesaiLink(j, k);
+      } else if (jk == 2 && kk == 33) {
+        if (saleHad && RemR(k) > 0) GenbikiSaleLink(j, k);
+      }
+    }
+  }
+}
+
+// ---- backup, cut, posting, the import ---------------------------------------------------
+
+platform::Result<std::string> BrokerCsvBackup() {
+  const std::string folder = FolderOf(TamaFilePath) + "退避/";
+  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
+  const std::string file = StripFolder(TamaFilePath);
+  const size_t dot = file.rfind('.');
+  const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+  const std::string stem = BareFileName(TamaFilePath) + DateToYyyymmdd(platform::Today());
+  std::string to = folder + stem + ext;
+  for (int n = 1; platform::FileExists(to); ++n) to = folder + stem + "-" + std::to_string(n) + ext;
+  if (platform::Status st = platform::CopyFile(TamaFilePath, to); !st) return st;
+  return to;
+}
+
+namespace {
+
+// Removes lines `from`..count (book in date order), clearing the links the
+// remaining lines hold to them.
+void CutFrom(int32_t from) {
+  const int32_t count = TamaCount();
+  if (from < 1 || from > count) return;
+  std::unordered_set<int32_t> gone;
+  for (int32_t line = from; line <= count; ++line) gone.insert(TamaRec(line).Pstn);
+  for (int32_t k = 1; k < from; ++k) {
+    TamaRecordType& r = TamaRec(k);
+    for (int n = 3; n >= 0; --n) {
+      if (r.KesaiNo[n] != 0 && gone.count(r.KesaiNo[n])) TamaLinkRemove(r.KesaiNo, r.KesaiVol, r.KesaiNo[n]);
+      if (r.Ref[n] != 0 && gone.count(r.Ref[n])) TamaLinkRemove(r.Ref, r.RefVol, r.Ref[n]);
+    }
+  }
+  for (int32_t line = from; line <= count; ++line) TamaRecClear(line);
+  TamaRecCount = from - 1;
+}
+
+void Fill(TamaRecordType& e, const BrokerCsvRecordType& r, bool& post) {
+  post = true;
+  e.UkewatashiDate = r.UkewatashiDate;
+  e.YakujoDate = r.YakujoDate;
+  e.Code = static_cast<uint16_t>(std::clamp(r.Code, 0, 65535));
+  e.Name.Set(platform::CutToSjisBytes(r.Meigara, 46));
+  e.Kabusu = r.Suryo;
+  e.Kabuka = r.Tanka;
+  e.KozaKubun = r.Koza == "特定" ? 1 : 0;
+  const std::string& s = r.Shubetsu;
+  const std::string& t = r.Torihiki;
+  auto money = [&](int32_t code, const char* name, int64_t amount) {
+    e.Code = static_cast<uint16_t>(code);
+    e.Name.Set(name);
+    e.Kabuka = static_cast<int32_t>(amount);
+    e.Kabusu = 0;
+  };
+  if (s == "信用" && (t == "新規買い" || t == "新規売り")) {
+    e.Kubun = t == "新規買い" ? tama::ShinyoKai : tama::ShinyoUri;
+  } else if (s == "信用" && IsClosingType(t)) {
+    e.Kubun = t == "返済買い" ? tama::KaraUriKaiUme
+              : t == "返済売り" ? tama::KaraKaiUriUme
+              : t == "現渡"     ? tama::ShinaWatashi
+                                : tama::GenbikiShinaUke;
+    e.Kinri = static_cast<int32_t>(r.Hiyo);
+    e.Yobiint8 = r.Tatebi;
+    e.Yobiint9 = r.Tatene;
+  } else if (s == "信用" && (t == "配当金" || t == "配当金*")) {
+    if (r.Shiharai != 0) {
+      e.Kubun = tama::HaitouChosei;
+      e.Kabuka = static_cast<int32_t>(r.Shiharai * 100);
+    } else if (r.Uketori != 0) {
+      e.Kubun = tama::Haitou;
+      e.Kabuka = static_cast<int32_t>(r.Uketori * 100);
+    } else {
+      e.Kubun = 0;
+    }
+  } else if (s == "国内株式" && (t == "買付" || t == "新規買い" || t == "売却")) {
+    e.Kubun = t == "売却" ? tama::GenbutsuUri : tama::GenbutsuKai;
+    const int64_t tax = r.Hiyo / 11;  // commission and tax add up to the costs
+    e.Shohizei = static_cast<int32_t>(tax);
+    e.Tesuryo = static_cast<int32_t>(r.Hiyo - tax);
+  } else if (s == "国内株式" && (t == "配当金" || t == "配当金*")) {
+    e.Kubun = tama::Haitou;
+    e.Kabuka = static_cast<int32_t>(r.Uketori * 100);
+  } else if (s == "国内株式" && (t == "出庫" || t == "株式分割")) {
+    e.Kubun = t == "出庫" ? tama::KabukenShukko : tama::BunkatsuZoushi;
+    e.Kabuka = 0;
+  } else if (s == "---" && t == "残高") {
+    money(800, "残高確認", r.Zandaka);
+  } else if (s == "入出金" && t == "振替" && r.Tekiyo == "信用保証金へ") {
+    money(600, "信用保証差入", r.Shiharai);
+  } else if (s == "入出金" && t == "振替" && r.Tekiyo == "信用保証金から") {
+    money(601, "信用保証差戻", r.Uketori);
+  } else if (s == "入出金" && t == "入金") {
+    money(100, "元金入金", r.Uketori);
+  } else if (s == "入出金" && t == "出金") {
+    money(101, "元金引出", r.Shiharai);
+  } else if (s == "MRF・MMFなど" && t == "一般から特定へ" && r.Suryo == 0) {
+    post = false;
+  } else {
+    e.Kubun = 0;
+  }
+}
+
+// The stock's planned entry and the pair holdings after one posted entry.
+platform::Status PlanUpdate(const TamaRecordType& e, bool pairs) {
+  const int k = e.Kubun;
+  if (e.Code <= 1000 || !(k == 0 || k == 1 || k == 2 || k == 3 || k == 9 || k == 11)) return {};
+  if (platform::Status st = MeigaraDataLoad(e.Code); !st) return st;
+  if (MeigaraData.Code != e.Code) return {};
+  if (!(MeigaraData.Shikake1Date == e.YakujoDate && MeigaraData.Shikake1Kabuka == e.Kabuka)) {
+    MeigaraData.Shikake2Baibai = MeigaraData.Shikake1Baibai;
+    MeigaraData.Shikake2Date = MeigaraData.Shikake1Date;
+    MeigaraData.Shikake2Kabuka = MeigaraData.Shikake1Kabuka;
+    MeigaraData.Shikake2Kabusu = MeigaraData.Shikake1Kabusu;
+    MeigaraData.Shikake1Baibai = (k == 0 || k == 1 || k == 9) ? 1 : -1;
+    MeigaraData.Shikake1Date = e.YakujoDate;
+    MeigaraData.Shikake1Kabuka = e.Kabuka;
+    MeigaraData.Shikake1Kabusu = e.Kabusu;
+    if (platform::Status st = MeigaraDataSave(e.Code); !st) return st;
+  }
+  if (!pairs || !(k == 0 || k == 1 || k == 3)) return {};
+  for (int32_t i = 1; i <= SayaListCount; ++i) {
+    SayaPairRecordType& p = SayaListTable[i];
+    const bool legA = p.PairCode / 10000 == e.Code;
+    const bool legB = !legA && p.PairCode % 10000 == e.Code;
+    if (!legA && !legB) continue;
+    if (k != 0 && RemK(e) <= 0) continue;
+    const bool set = legA ? k == 3 : k != 3;
+    p.Flags = set ? (p.Flags | 2) : (p.Flags & ~2);
+    p.ShikakeDate = e.YakujoDate;
+    (legA ? p.ShikakeKabukaA : p.ShikakeKabukaB) = e.Kabuka;
+    break;
+  }
+  return {};
+}
+
+// Moves the CSV into `folder` under its name, "-1", "-2", ... when taken.
+platform::Result<std::string> MoveCsv(const std::string& path, const std::string& folder) {
+  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
+  const std::string name = StripFolder(path);
+  if (FolderOf(path) == folder) return std::string();
+  const size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+  for (int n = 0; n < 10000; ++n) {
+    const std::string to = folder + (n == 0 ? name : stem + "-" + std::to_string(n) + ext);
+    if (platform::FileExists(to)) continue;
+    if (::link(path.c_str(), to.c_str()) == 0) {
+      if (::unlink(path.c_str()) != 0) return platform::Status::FileError("CSVを移動できません。", path);
+      return to;
+    }
+    if (errno == EEXIST) continue;
+    if (platform::Status st = platform::RenameFile(path, to); !st) return st;
+    return to;
+  }
+  return platform::Status::Error("CSVを移動できません。", path);
+}
+
+}  // namespace
+
+platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, const std::function<bool()>& running) {
+  BrokerCsvOutcome out;
+  auto stopped = [&] {
+    if (running && !running()) out.Stopped = true;
+    return out.Stopped;
+  };
+  if (!platform::FileExists(path)) return out;
+  std::vector<std::string> lines;
+  {
+    std::string bytes;
+    if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+    for (const std::string& l : platform::SplitLines(bytes)) lines.push_back(platform::SjisToUtf8(l));
+  }
+  platform::Result<std::vector<BrokerCsvRecordType>> read = BrokerCsvRead(lines);
+  if (!read) return read.status();
+  std::vector<BrokerCsvRecordType>& rows = read.Value();
+  if (stopped()) return out;
+  BrokerCsvKubunSet(rows);
+  BrokerCsvRowSort(rows);
+  BrokerCsvCosts(rows);
+  BrokerCsvRowSort(rows);
+  BrokerCsvMerge(rows);
+  BrokerCsvRowSort(rows);
+  if (stopped()) return out;
+  const int32_t cut = BrokerCsvCutDate(rows);
+  int32_t posts = 0;
+  for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) ++posts;
+
+  // refused before anything changes: a book that would pass its capacity
+  int32_t kept = 0;
+  for (int32_t k = 1; k <= TamaCount(); ++k)
+    if (cut == 0 || TamaRec(k).YakujoDate < cut) ++kept;
+  if (kept + posts > TamaRecMax)
+    return platform::Status::Error("玉帳の記帳数が上限（" + AddComma(std::to_string(TamaRecMax)) +
+                                   "件）を超えるため読み込みません。");
+  if (TamaSaveBlocked) return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
+
+  // the book in memory, the current stock record and the pair table as they were
+  const int32_t oldCount = TamaRecCount;
+  const uint8_t oldMode = TamaUkewatashiMode;
+  auto saved = std::make_unique<std::vector<TamaRecordType>>();
+  for (int32_t k = 0; k <= std::min(oldCount + 3, TamaSlotLast); ++k) saved->push_back(TamaRec(k));
+  const MeigaraDataRecordType oldMeigara = MeigaraData;
+  const std::string oldSayaPath = SayaListPath;
+  const int32_t oldSayaCount = SayaListCount;
+  auto oldSaya = std::make_unique<decltype(SayaState.SayaListTable)>(SayaListTable);
+  auto restore = [&] {
+    for (size_t k = 0; k < saved->size(); ++k) TamaRec(static_cast<int>(k)) = (*saved)[k];
+    for (int32_t k = static_cast<int32_t>(saved->size()); k <= TamaRecCount + 3 && k <= TamaSlotLast; ++k) TamaRecClear(k);
+    TamaRecCount = oldCount;
+    TamaUkewatashiMode = oldMode;
+    MeigaraData = oldMeigara;
+    SayaListPath = oldSayaPath;
+    SayaListCount = oldSayaCount;
+    SayaListTable = *oldSaya;
+  };
+
+  platform::Result<std::string> backup = BrokerCsvBackup();
+  if (!backup) return backup.status();
+  out.BackupPath = backup.Value();
+
+  platform::Transaction tx;
+  auto fail = [&](platform::Status st) -> platform::Result<BrokerCsvOutcome> {
+    tx.Rollback();
+    restore();
+    return st;
+  };
+  auto stop = [&]() -> platform::Result<BrokerCsvOutcome> {
+    tx.Rollback();
+    restore();
+    return out;
+  };
+
+  // the cut
+  TamaUkewatashiMode = 0;
+  if (TamaCount() > 1) TamaDateShellSort(1, TamaCount(), 0, 1);
+  int32_t from = 0;
+  if (cut != 0)
+    for (int32_t k = 1; k <= TamaCount(); ++k)
+      if (TamaRec(k).YakujoDate >= cut) {
+        from = k;
+        break;
+      }
+  if (from > 0) {
+    if (stopped()) return stop();
+    out.Removed = TamaCount() - from + 1;
+    CutFrom(from);
+  }
+
+  // the pair holdings
+  bool pairs = false;
+  SayaListPath = SayaFolder + "鞘保有.TRY";
+  if (platform::FileExists(SayaListPath)) {
+    SayaListClear(0, SayaListCount);
+    if (platform::Status st = SayaListLoad(); !st) return fail(st);
+    pairs = true;
+  }
+
+  int32_t lastCode = CurMeigaraCode;
+  TamaRec(0) = TamaRecordType{};
+  for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) {
+    if (stopped()) return stop();
+    const int32_t line = TamaRecCount + 1;
+    TamaRecClear(line);
+    bool post = true;
+    lastCode = rows[i].Code;
+    Fill(TamaRec(line), rows[i], post);
+    if (!post) {
+      TamaRecClear(line);
+      continue;
+    }
+    TamaRec(line).Pstn = TamaPstnNewGet();
+    TamaRec(line).Kotei = 1;
+    TamaFocusKey = TamaRec(line).Pstn;
+    TamaRecCount = line;
+    ++out.Posted;
+    if (platform::Status st = PlanUpdate(TamaRec(line), pairs); !st) return fail(st);
+  }
+  if (pairs)
+    if (platform::Status st = SayaListSave(); !st) return fail(st);
+  if (TamaCount() > 1) TamaHizukeJunSort(1, TamaCount(), 1, 1);
+  BrokerCsvLink();
+  if (platform::Status st = TamaSave(); !st) return fail(st);
+  if (platform::Status st = tx.Commit(); !st) {
+    restore();
+    return st;
+  }
+  CurMeigaraCode = lastCode;
+  SayaListPath = oldSayaPath;
+  if (pairs) {
+    SayaListCount = oldSayaCount;
+    SayaListTable = *oldSaya;
+  }
+  MeigaraData = oldMeigara;
+
+  // the CSV into its report folder, only after the save
+  platform::Result<std::string> moved = MoveCsv(path, KabukaFolderGet() + "玉帳原稿/証券会社CSV/");
+  if (!moved) return moved.status();
+  out.MovedTo = moved.Value();
+  return out;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The broker's transaction-history CSV ("証券会社CSV売買読込"): every row
+// parsed, ordered, costed, the partial fills of one order merged; then the
+// book is backed up, cut from the file's first trade date on, and the rows
+// are posted as new entries, the stocks' planned entries and the pair
+// holdings updated, and closings linked to their openings. The book, the
+// stock data and the pair holdings are written in one transaction or not at
+// all; only then is the CSV moved into its report folder.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Status.h"
+
+constexpr int BrokerCsvRowMax = 1500;       // data rows of one file
+constexpr int32_t BrokerCsvMerged = 999999;  // the trade date of a row merged into another
+
+struct BrokerCsvRecordType {
+  int32_t Suryo = 0;           // quantity
+  int32_t Tanka = 0;           // unit price × 100
+  int32_t UkewatashiDate = 0;  // settlement date
+  int32_t YakujoDate = 0;      // trade date; BrokerCsvMerged for a merged row
+  std::string Shubetsu;        // category
+  std::string Torihiki;        // trade type
+  std::string Meigara;         // stock name
+  int32_t Code = 0;
+  std::string Koza;            // "特定" or "一般"
+  int64_t Shiharai = 0;        // paid by the customer, yen
+  int64_t Uketori = 0;         // received by the customer, yen
+  int64_t Zandaka = 0;         // balance, yen
+  std::string Tekiyo;          // remarks
+  int32_t KubunNo = 0;         // row kind number
+  int32_t Tatebi = 0;          // opening date of a closing
+  int32_t Tatene = 0;          // opening price × 100 of a closing
+  int64_t Hiyo = 0;            // costs, yen
+};
+
+// A price text: "---" 0; "x" x·100; "x.d" x·100 + d·10; "x.dd" x·100 + dd;
+// more decimals 0. Fails for a text that is not a number.
+platform::Result<int32_t> BrokerCsvPrice(const std::string& text);
+// One data row.
+platform::Status BrokerCsvParseRow(const std::string& row, BrokerCsvRecordType& r);
+// The data rows of the file's lines (index 0 unused: the sorts' swap slot).
+// The header and empty lines are skipped; ",,,,,,,,,,,," ends the data; a
+// line may hold several rows joined by line feeds. More than
+// BrokerCsvRowMax rows is refused.
+platform::Result<std::vector<BrokerCsvRecordType>> BrokerCsvRead(const std::vector<std::string>& lines);
+
+// The row kind numbers (and the sort codes of deposits, withdrawals and balances).
+void BrokerCsvKubunSet(std::vector<BrokerCsvRecordType>& rows);
+// Rows 1..n by trade date, then code, kind number and price; merged rows last.
+void BrokerCsvRowSort(std::vector<BrokerCsvRecordType>& rows);
+// The costs of each trade (64-bit).
+void BrokerCsvCosts(std::vector<BrokerCsvRecordType>& rows);
+// Partial fills of one order summed into the run's first row.
+void BrokerCsvMerge(std::vector<BrokerCsvRecordType>& rows);
+// The smallest trade date of rows 1..n that is not 0 (0 when none).
+int32_t BrokerCsvCutDate(const std::vector<BrokerCsvRecordType>& rows);
+
+// The settlement linking of the whole book in memory: closings and
+// deliveries to their openings by the opening date and price the CSV
+// remarks gave, cash sales and deliveries first in, first out.
+void BrokerCsvLink();
+
+// The book's backup copy into "退避/" beside the book file, named with
+// today's date ("-1", "-2", ... when taken); never replaces a file. Returns
+// the copy's path.
+platform::Result<std::string> BrokerCsvBackup();
+
+struct BrokerCsvOutcome {
+  int32_t Posted = 0;
+  int32_t Removed = 0;
+  std::string BackupPath;
+  std::string MovedTo;  // "" when the CSV stayed where it was
+  bool Stopped = false;
+};
+
+// The whole import of the CSV at `path` into the open book. `running` is
+// tested before each step of the long loops (false: stopped, nothing
+// written). On any failure the book in memory and every file are as they
+// were (the backup copy excepted).
+platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, const std::function<bool()>& running);

@@ -1,0 +1,96 @@
+// The book window's two broker imports in its 管理 menu: the saved
+// trade-report text (売買報告資金移動読込記帳) with the check window beside
+// its questions, and the transaction-history CSV (証券会社CSV売買読込).
+#include "book/ui/BrokerImportCmd.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "book/BrokerCsv.h"
+#include "book/BrokerReportPost.h"
+#include "book/TamaBookCmd.h"
+#include "book/TamaView.h"
+#include "book/ui/DataKakuninForm.h"
+#include "book/ui/TamaForm.h"
+#include "platform/Dialogs.h"
+#include "platform/ui/TextGridView.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+platform::DialogPos QuestionPos() {
+  return FormDataKakunin && FormDataKakunin->isVisible() ? FormDataKakunin->QuestionPos() : platform::DialogPos{};
+}
+
+std::string AccountName() {
+  if (TamaForm && TamaForm->KozaEdit) return Trim(TamaForm->KozaEdit->text().toStdString());
+  return Trim(TamaViewState.KozaEditText);
+}
+
+}  // namespace
+
+void BaibaiReportReadClick() {
+  if (TamaViewState.TamaKoteiPending) {
+    TamaKoteiAllSet();
+    TamaViewState.TamaKoteiPending = 0;
+  }
+  RunFlag = 1;
+  const std::optional<std::string> path = platform::Dialogs().OpenFileName("", DataFolder + "株価", "*.txt");
+  if (!path || path->empty()) return;
+  BaibaiPostUi ui;
+  ui.Confirm = [](const std::string& text) {
+    return platform::Dialogs().ConfirmYesNo(text, "", QuestionPos()) == platform::DialogResult::Yes;
+  };
+  ui.Inform = [](const std::string& text) { platform::Dialogs().Information(text, "", QuestionPos()); };
+  ui.FeeView = [](const BaibaiReportState& s) { DataKakuninGet()->FeeView(s); };
+  ui.DupeView = [](const BaibaiReportState& s, int32_t line) {
+    int top = 0, left = 0;
+    if (TamaForm) {
+      top = TamaForm->y() + TamaForm->frameGeometry().height() - TamaForm->height() +
+            (TamaForm->TamaGridView ? TamaForm->TamaGridView->y() : 0);
+      left = TamaForm->x();
+    }
+    DataKakuninGet()->DupeView(s, line, top, left);
+  };
+  ui.Release = [] { DataKakuninRelease(); };
+  ui.Scroll = [](int32_t row) {
+    if (TamaForm && TamaForm->TamaGridView) TamaForm->TamaGridView->SetTopRow(row);
+  };
+  ui.Redraw = [] { TamaGridDisp(); };
+  ui.Running = [] { return RunFlag != 0; };
+  ui.BeforeRead = [] {
+    if (SayaTamaMode == 1 && TamaForm) TamaForm->ButtonSayaTamaClick();
+  };
+  platform::Result<BaibaiImportOutcome> r = BaibaiReportImport(*path, AccountName(), ui);
+  DataKakuninRelease();
+  platform::ReportStatus(r.status().Ok() ? platform::Status() : r.status(), "売買報告資金移動読込記帳");
+}
+
+void BrokerCsvReadClick() {
+  RunFlag = 1;
+  std::optional<std::string> path;
+  try {
+    path = platform::Dialogs().OpenFileName("", DataFolder, "*.CSV");
+  } catch (...) {
+    platform::ShowWarning("読込FILEが開かれています\rＦＩＬＥを閉じて下さい");
+  }
+  if (!path || path->empty()) return;
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(*path, [] {
+    QApplication::processEvents();
+    return RunFlag != 0;
+  });
+  if (!r) {
+    platform::ReportStatus(r.status(), "証券会社CSV売買読込");
+    return;
+  }
+  if (r.Value().Stopped) return;
+  TamaGridDisp();
+  platform::ShowMessage("終わったよ");
+}
+
+void RegisterBrokerImportCommands() {
+  nav::Register(nav::TamaHokokuRead, [] { platform::RunCommand([] { BaibaiReportReadClick(); }); });
+  nav::Register(nav::TamaBrokerTradeRead, [] { platform::RunCommand([] { BrokerCsvReadClick(); }); });
+}

@@ -1,0 +1,169 @@
+// The broker imports from the book window's 管理 menu offscreen: the report
+// text with the check window beside its questions, the transaction CSV, and
+// the check window's two views and hidden buttons.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "../BookFixture.h"
+#include "ScriptedDialogs.h"
+#include "app/Navigator.h"
+#include "book/BrokerReportPost.h"
+#include "book/ui/DataKakuninForm.h"
+#include "book/ui/TamaForm.h"
+#include "frame/ui/Velmora.h"
+#include "platform/Files.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+using namespace book_test;
+
+namespace {
+
+class BrokerImportWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::ResetAllState();
+    oldDir_ = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir_.path()));
+    SetDataFolder(dir_.path());
+    platform::SetFixedClock(EncodeDay(2024, 7, 1), 20, 0);
+    RegisterFrameWindows();
+    RegisterBookWindows();
+    CurAccountNo = 1;
+    dialogs_.AllowUnexpected(true);
+    TamaChoOpen();
+    ASSERT_TRUE(TamaForm);
+    dialogs_.Clear();
+    dialogs_.AllowUnexpected(false);
+  }
+  void TearDown() override {
+    DataKakuninRelease();
+    if (TamaForm) delete TamaForm.data();
+    if (VelmoraForm) delete VelmoraForm.data();
+    QApplication::processEvents();
+    QDir::setCurrent(oldDir_);
+    platform::SetClock(nullptr);
+    app::ResetAllState();
+  }
+  std::string Copy(const std::string& fixture, const std::string& as) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(velmora_test::FixturePath("book/" + fixture), bytes));
+    const std::string path = dir_.path() + "/" + as;
+    EXPECT_TRUE(platform::WriteWholeFile(path, bytes));
+    return path;
+  }
+  void Menu(const char* name) {
+    QAction* a = TamaForm->findChild<QAction*>(name);
+    ASSERT_TRUE(a) << name;
+    a->trigger();
+    QApplication::processEvents();
+  }
+  velmora_test::TempDir dir_;
+  velmora_test::ScriptedDialogs dialogs_;
+  QString oldDir_;
+};
+
+TEST_F(BrokerImportWindow, TheMenuItemsCarryTheirCaptions) {
+  EXPECT_EQ(QString::fromUtf8("売買報告資金移動読込記帳"), TamaForm->findChild<QAction*>("HokokuRead")->text());
+  EXPECT_EQ(QString::fromUtf8("証券会社CSV売買読込"), TamaForm->findChild<QAction*>("BrokerTradeRead")->text());
+}
+
+TEST_F(BrokerImportWindow, AReportTextIsPostedWithTheFeeQuestionUnderTheCheckWindow) {
+  const std::string path = Copy("report_margin.txt", "信用取引報告書.txt");
+  dialogs_.File(path).Yes().Yes().Yes().Yes().Yes().No();
+  Menu("HokokuRead");
+  EXPECT_EQ(4, TamaRecCount);
+  // the fee question stood under the check window, which was released afterwards
+  const auto& shown = dialogs_.Shown();
+  bool feeAsked = false;
+  for (const auto& d : shown)
+    if (d.text.find("手数料データーを入れ替えますか") != std::string::npos) {
+      feeAsked = true;
+      EXPECT_GE(d.pos.y, 0);
+    }
+  EXPECT_TRUE(feeAsked);
+  EXPECT_FALSE(FormDataKakunin);
+  EXPECT_TRUE(platform::FileExists(BaibaiReportFolder(Trim(TamaForm->KozaEdit->text().toStdString())) +
+                                   "信用取引報告書.txt"));
+  EXPECT_TRUE(platform::FileExists(
+      BaibaiCheckLogPath(Trim(TamaForm->KozaEdit->text().toStdString()), EncodeDay(2024, 7, 1))));
+}
+
+TEST_F(BrokerImportWindow, ATransactionCsvIsReadIntoTheBook) {
+  const std::string path = Copy("broker_trades.csv", "trades.csv");
+  dialogs_.File(path);
+  Menu("BrokerTradeRead");
+  EXPECT_TRUE(dialogs_.Saw("終わったよ"));
+  EXPECT_EQ(8, TamaRecCount);
+  EXPECT_FALSE(platform::FileExists(path));
+}
+
+TEST_F(BrokerImportWindow, TheCheckWindowsViewsAndButtons) {
+  BaibaiReportState s;
+  s.DataLabel = "　信用決済分";
+  s.Code = 1302;
+  s.CodeText = "１３０２";
+  s.Name = "東和水産";
+  s.TradeDate = EncodeDay(2024, 4, 11);
+  s.Price = 115000;
+  s.Shares = 1500;
+  s.LineKind = "建玉（売）";
+  s.SettleWord = "買　決済";
+  s.SikakeTesuryo = 700;
+  s.SikakeSyohiZei = 70;
+  s.GyakuHibu = -30;
+  TFormDataKakunin* w = DataKakuninGet();
+  w->FeeView(s);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(QString::fromUtf8("データー確認"), w->windowTitle());
+  EXPECT_FALSE(w->isModal());
+  EXPECT_EQ(QString::fromUtf8("信用決済分"), w->LabelDataKubun->text());
+  EXPECT_EQ(QString::fromUtf8("1,150"), w->LabelKabuka->text());
+  EXPECT_EQ(QString::fromUtf8("1,500"), w->LabelKabusu->text());
+  EXPECT_EQ(QString::fromUtf8("2024年4月11日"), w->LabelYakujyoDate->text());
+  EXPECT_EQ(QString::fromUtf8("建玉（売）買　決済"), w->GroupBoxSikakeFee->title());
+  EXPECT_EQ(QString::fromUtf8("逆日歩受領"), w->LabelGyakuHibuTiTle->text());
+  EXPECT_FALSE(w->GroupBoxAitaiTorihiki->isVisible());
+  EXPECT_FALSE(w->LabelLineNbr->isVisible());
+  EXPECT_FALSE(w->Button1->isVisible());
+  // 差替 swaps the two pairs of edits; 決定 takes them
+  w->Button3Click();
+  EXPECT_EQ("700", w->EditKesaiTesuryo->text().toStdString());
+  EXPECT_EQ("0", w->EditSikakeTesuryo->text().toStdString());
+  w->Button1Click(s);
+  EXPECT_EQ(700, s.KesaiTesuryo);
+  EXPECT_EQ(70, s.KesaiSyohiZei);
+  EXPECT_EQ(0, s.SikakeTesuryo);
+  QApplication::processEvents();  // 決定 released the window
+  EXPECT_FALSE(FormDataKakunin);
+
+  // the duplicate view of a book line with a partner
+  Book({{.pstn = 1, .code = 1302, .kind = 3, .date = EncodeDay(2024, 3, 18), .kabuka = 120000, .kabusu = 1500,
+         .kesai = {2}, .kesaiVol = {1500}},
+        {.pstn = 2, .code = 1302, .kind = 9, .date = EncodeDay(2024, 4, 11), .kabuka = 115000, .kabusu = 1500,
+         .t = 700, .kesai = {1}, .kesaiVol = {1500}}});
+  TamaRec(2).SayaNo = 24003;
+  w = DataKakuninGet();
+  w->DupeView(s, 2, 100, 50);
+  EXPECT_FALSE(w->GroupBoxSikakeFee->isVisible());
+  EXPECT_FALSE(w->PanelFees->isVisible());
+  EXPECT_EQ("2", w->LabelLineNbr->text().toStdString());
+  EXPECT_EQ(QString::fromUtf8("信用買埋"), w->LabelTamakubun->text());
+  EXPECT_EQ(QString::fromUtf8("24-003"), w->LabelSayaNbr->text());
+  EXPECT_TRUE(w->GroupBoxAitaiTorihiki->isVisible());
+  EXPECT_EQ(QString::fromUtf8("信用売"), w->LabelAitaiKubun->text());
+  EXPECT_EQ(QString::fromUtf8("2024年3月18日"), w->LabelAitaiDate->text());
+  EXPECT_EQ(150, w->x());
+  EXPECT_EQ(180, w->y());
+  DataKakuninRelease();
+  EXPECT_FALSE(FormDataKakunin);
+}
+
+}  // namespace
