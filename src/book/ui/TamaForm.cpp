@@ -41,6 +41,7 @@
 #include "book/ui/BrokerImportCmd.h"
 #include "book/ui/KityoForm.h"
 #include "book/ui/TamaAssistForm.h"
+#include "book/ui/TamaMaintCmd.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
@@ -263,6 +264,14 @@ TTamaForm::TTamaForm() {
   EditYobidasiConame = new QLineEdit(body);
   EditYobidasiConame->setObjectName("EditYobidasiConame");
   Place(EditYobidasiConame, 650, 18, 150, 22);
+  ButtonRebataraDo = new QPushButton(Q("採録実行"), body);
+  ButtonRebataraDo->setObjectName("ButtonRebataraDo");
+  ButtonRebataraDo->setFocusPolicy(Qt::NoFocus);
+  connect(ButtonRebataraDo, &QPushButton::clicked, this,
+          [this] { nav::Open(nav::TamaSimSeisekiWrite, [this](const std::string& s) { Tell(s); }); });
+  Place(ButtonRebataraDo, 805, 18, 70, 22);
+  CheckBoxHoyuIkkatu = check("CheckBoxHoyuIkkatu", "保有一括");
+  Place(CheckBoxHoyuIkkatu, 880, 18, 80, 20);
   ButtonJIkko = button("ButtonJIkko", "実行", &TTamaForm::ButtonJIkkoClick);
   Place(ButtonJIkko, 600, 18, 40, 22);
   DateTimePicker1 = new QDateEdit(body);
@@ -438,6 +447,9 @@ void TTamaForm::Show() {
   LabelCodeYobidasi->setText(Q(stockOrder ? "銘柄表示行" : "取引日表示行"));
   EditYobidasiCode->setVisible(!closing && stockOrder);
   EditYobidasiConame->setVisible(!closing && stockOrder);
+  if (!closing && stockOrder && ButtonRebataraDo->isHidden()) CheckBoxHoyuIkkatu->setChecked(true);
+  ButtonRebataraDo->setVisible(!closing && stockOrder);
+  CheckBoxHoyuIkkatu->setVisible(!closing && stockOrder);
   ButtonJIkko->setVisible(!closing && !stockOrder);
   DateTimePicker1->setVisible(!closing && !stockOrder);
   CheckBox1->setVisible(!closing);
@@ -816,4 +828,5 @@ void RegisterBookWindows() {
   nav::Register(nav::TamaLoad, [] { platform::ReportStatus(TamaLoad(), "玉帳"); });
   RegisterTamaAssistWindows();
   RegisterBrokerImportCommands();
+  RegisterTamaMaintCommands();
 }

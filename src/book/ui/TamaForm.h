@@ -54,6 +54,8 @@ class TTamaForm : public QMainWindow {
   QLabel* LabelCodeYobidasi = nullptr;
   QLineEdit* EditYobidasiCode = nullptr;
   QLineEdit* EditYobidasiConame = nullptr;
+  QPushButton* ButtonRebataraDo = nullptr;  // 採録実行 (stock order)
+  QCheckBox* CheckBoxHoyuIkkatu = nullptr;  // 保有一括
   QDateEdit* DateTimePicker1 = nullptr;
   QPushButton* ButtonJIkko = nullptr;
   QCheckBox* CheckBox1 = nullptr;

@@ -241,6 +241,7 @@ TEST_F(BookWindow, LaterWindowsAreToldAsNotYetAvailable) {
   Key(platform::VK_F9);
   EXPECT_TRUE(dialogs_.Saw(nav::NotAvailableText));
   dialogs_.Clear();
+  nav::Unregister(nav::TamaDupRemove);  // a menu item whose command is not there
   ASSERT_TRUE(TamaForm->Run("TamaDupRemove"));
   EXPECT_TRUE(dialogs_.Saw(nav::NotAvailableText));
 

@@ -1,0 +1,393 @@
+#include "book/TamaCsv.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <unordered_set>
+
+#include "app/AppState.h"
+#include "book/TamaBookFile.h"
+#include "book/TamaLine.h"
+#include "book/TamaLink.h"
+#include "book/TamaPstn.h"
+#include "book/TamaStore.h"
+#include "book/TamaView.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+const char* const TamaCsvHeaderLine = "取引日,Code,銘柄名,取引区分,株価,株数,手数料,消費税,管理費,金利,譲渡税,有価証券取引税,摘要";
+
+namespace {
+
+constexpr const char* kWideBlank = "　";
+
+std::string Ymd(int32_t d) { return d == 0 ? std::string() : DateToYmdPad(d); }
+
+// Columns 5..12: commas and quotes removed; empty or unreadable gives 0.
+int32_t Amount(const std::string& field) {
+  const std::string s = Trim(DelQuote(DelComma(field)));
+  int32_t v = 0;
+  if (s.empty() || !TryStrToInt(s, v)) return 0;
+  return v;
+}
+
+std::string Field(const std::vector<std::string>& f, size_t i) { return i < f.size() ? f[i] : std::string(); }
+
+}  // namespace
+
+int TamaCsvKindOf(const std::string& word) {
+  static const std::map<std::string, int> kWords = {
+      {"現物買", 0},      {"資金", 0},          {"区分④", 0},        {"", 0},
+      {"信用買", 1},      {"信用空買", 1},      {"現物売", 2},        {"信用売", 3},
+      {"信用空売", 3},    {"現物繋決裁", 4},    {"信用品渡", 5},      {"品渡", 5},
+      {"現物繋売", 6},    {"信用売決裁", 9},    {"信用買埋", 9},      {"空売買埋", 9},
+      {"信用空売決裁", 9}, {"信用買決裁", 11},   {"信用売埋", 11},     {"空買売埋", 11},
+      {"信用空買決裁", 11}, {"信用品受", 33},    {"現引品受", 33},     {"品受", 33},
+      {"預入", 128},      {"株券入庫", 128},    {"相続", 129},        {"配当", 129},
+      {"信用配当", 129},  {"引出", 130},        {"株券出庫", 130},    {"増資", 132},
+      {"分割増資", 132},  {"配当調整", 133},    {"信用配当調整", 133},
+  };
+  const auto it = kWords.find(Trim(word));
+  return it == kWords.end() ? -1 : it->second;
+}
+
+std::string TamaCsvLineOf(const TamaRecordType& r) {
+  std::string kind = TamaKubunNameGet(r.Kubun);
+  if (r.Code <= 1000 && r.Kubun == 0) kind = "現物買";  // money entries
+  std::string line = Ymd(r.YakujoDate) + "," + std::to_string(r.Code) + "," + CsvField(r.Name.Get()) + "," +
+                     CsvField(kind) + "," + std::to_string(r.Kabuka) + "," + std::to_string(r.Kabusu) + "," +
+                     std::to_string(r.Tesuryo) + "," + std::to_string(r.Shohizei) + "," +
+                     std::to_string(r.Kanrihi) + "," + std::to_string(r.Kinri) + "," + std::to_string(r.JotoTax) +
+                     "," + std::to_string(r.TorihikiTax);
+  if (r.KesaiNo[0] != 0) {
+    if (const int32_t o = TamaPstnSlot(r.KesaiNo[0]); o != 0) {
+      const TamaRecordType& open = TamaRec(o);
+      line += ",建日:" + Ymd(open.YakujoDate) + kWideBlank + "建値:" + std::to_string(open.Kabuka);
+    }
+  }
+  return line;
+}
+
+std::vector<int32_t> TamaCsvGridIds() {
+  std::vector<int32_t> ids;
+  std::unordered_set<int32_t> seen;
+  for (int row = 1; row < TamaGrid.RowCount(); ++row) {
+    if (Trim(TamaGrid.Cell(tamacol::Code, row)).empty()) continue;
+    int32_t id = 0;
+    if (!TryStrToInt(Trim(TamaGrid.Cell(tamacol::Pstn, row)), id) || id == 0) continue;
+    if (TamaPstnSlot(id) == 0 || !seen.insert(id).second) continue;
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+std::vector<std::string> TamaCsvLines(const std::vector<int32_t>& ids) {
+  std::vector<std::string> lines;
+  lines.reserve(ids.size() + 1);
+  lines.emplace_back(TamaCsvHeaderLine);
+  const TamaPstnIndexScope index;
+  for (const int32_t id : ids)
+    if (const int32_t k = TamaPstnSlot(id); k != 0) lines.push_back(TamaCsvLineOf(TamaRec(k)));
+  return lines;
+}
+
+platform::Status TamaCsvWrite(const std::string& path, const std::vector<int32_t>& ids) {
+  const std::string folder = FolderOf(path);
+  if (!folder.empty() && !platform::DirectoryExists(folder))
+    if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
+  return platform::WriteTextLines(path, TamaCsvLines(ids));
+}
+
+std::vector<std::string> TamaCsvSplit(const std::string& line, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false, atStart = true;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (sep == ',' && quoted) {
+      if (c == '"') {
+        if (i + 1 < line.size() && line[i + 1] == '"') {
+          cur += '"';
+          ++i;
+        } else {
+          quoted = false;
+        }
+      } else {
+        cur += c;
+      }
+      continue;
+    }
+    if (sep == ',' && c == '"' && atStart) {
+      quoted = true;
+      atStart = false;
+      continue;
+    }
+    if (c == sep) {
+      out.push_back(cur);
+      cur.clear();
+      atStart = true;
+      continue;
+    }
+    cur += c;
+    atStart = false;
+  }
+  out.push_back(cur);
+  return out;
+}
+
+platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector<TamaRecordType>& out) {
+  out.clear();
+  size_t first = 0;
+  while (first < lines.size() && lines[first].empty()) ++first;
+  if (first >= lines.size()) return {};
+  char sep = 0;
+  if (lines[first].find('\t') != std::string::npos) sep = '\t';
+  else if (lines[first].find(',') != std::string::npos) sep = ',';
+  if (sep == 0) return platform::Status::Error("玉帳のテキストファイルではありません。（区切りがありません）");
+  for (size_t n = first + 1; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (line.empty()) continue;
+    if (static_cast<int32_t>(out.size()) >= TamaRecMax)
+      return platform::Status::Error("玉帳に入るのは " + std::to_string(TamaRecMax) +
+                                     " 件までです。このファイルは読み込めません。");
+    const std::vector<std::string> f = TamaCsvSplit(line, sep);
+    TamaRecordType r{};
+    const std::string lineNo = std::to_string(out.size() + 1);
+    r.YakujoDate = Trim(Field(f, 0)).empty() ? 0 : StrToDay(Trim(Field(f, 0)));
+    const std::string code = Trim(DelQuote(Field(f, 1)));
+    int32_t c = 0;
+    if (!code.empty() && (!TryStrToInt(code, c) || c < 0 || c > 65535))
+      return platform::Status::Error(lineNo + " 行：Code 「" + code + "」 が数字ではありません。\n" +
+                                     "修正して読み込み直して下さい。");
+    r.Code = static_cast<uint16_t>(c);
+    r.Name.Set(Field(f, 2));
+    const std::string word = Field(f, 3);
+    const int kind = TamaCsvKindOf(word);
+    if (kind < 0)
+      return platform::Status::Error(lineNo + " 行：ＣＯＤＥ" + std::to_string(r.Code) + "　" + r.Name.Get() +
+                                     "\n取引区分 「" + Trim(word) + "」 が特殊です。\n" +
+                                     "一般的な表示に修正して読み込み直して下さい。");
+    r.Kubun = static_cast<uint8_t>(kind);
+    r.Kabuka = Amount(Field(f, 4));
+    const int32_t shares = Amount(Field(f, 5));
+    r.Kabusu = shares == INT32_MIN ? INT32_MAX : std::abs(shares);
+    r.Tesuryo = Amount(Field(f, 6));
+    r.Shohizei = Amount(Field(f, 7));
+    r.Kanrihi = Amount(Field(f, 8));
+    r.Kinri = Amount(Field(f, 9));
+    r.JotoTax = Amount(Field(f, 10));
+    r.TorihikiTax = Amount(Field(f, 11));
+    // column 13: the rest of the line after column 12
+    std::string memo;
+    for (size_t i = 12; i < f.size(); ++i) memo += (i > 12 ? std::string(1, sep) : std::string()) + f[i];
+    const size_t at = memo.find("建日");
+    if (r.Code > 1000 && at != std::string::npos) {
+      const size_t d = at + std::strlen("建日") + 1;  // the ":" after the word
+      const std::string date = d < memo.size() ? memo.substr(d, 8) : std::string();
+      r.Yobiint8 = StrToDay(Trim(date));
+      const size_t p = memo.find("建値", at);
+      std::string price = p == std::string::npos ? std::string() : memo.substr(p + std::strlen("建値") + 1);
+      price = Trim(DelQuote(DelComma(price)));
+      int32_t v = 0;
+      if (!TryStrToInt(price, v))
+        return platform::Status::Error(lineNo + " 行：ＣＯＤＥ" + std::to_string(r.Code) + "　" + r.Name.Get() +
+                                       "\n建値 「" + price + "」 が数字ではありません。\n" +
+                                       "修正して読み込み直して下さい。");
+      r.Yobiint9 = v;
+    }
+    out.push_back(r);
+  }
+  return {};
+}
+
+namespace {
+
+enum class Family { Kesai, Ref };
+
+// The link kinds of a pair (j the closing that names its opening, i the
+// opening found); false when the pair takes no link.
+bool PairFamilies(uint8_t j, uint8_t i, Family& onJ, Family& onI) {
+  auto in = [](uint8_t k, std::initializer_list<int> ks) { return std::find(ks.begin(), ks.end(), k) != ks.end(); };
+  const Family S = Family::Kesai, D = Family::Ref;
+  struct Row {
+    std::initializer_list<int> j, i;
+    Family a, b;
+  };
+  static const Row kTable[] = {
+      {{0, 128}, {2, 130}, S, S}, {{0, 128}, {5}, S, D},     {{1}, {11}, S, S},       {{1}, {33}, S, D},
+      {{2, 130}, {0, 128}, S, S}, {{2, 130}, {33}, S, D},   {{3}, {9}, S, S},        {{3}, {5}, S, D},
+      {{9}, {3}, S, S},           {{11}, {1}, S, S},        {{5}, {3}, S, S},        {{5}, {0, 128}, D, S},
+      {{5}, {33}, D, D},          {{33}, {1}, S, S},        {{33}, {2, 130}, D, S},  {{33}, {5}, D, D},
+  };
+  for (const Row& r : kTable)
+    if (in(j, r.j) && in(i, r.i)) {
+      onJ = r.a;
+      onI = r.b;
+      return true;
+    }
+  return false;
+}
+
+int32_t (&Ids(TamaRecordType& r, Family f))[4] { return f == Family::Kesai ? r.KesaiNo : r.Ref; }
+int32_t (&Vols(TamaRecordType& r, Family f))[4] { return f == Family::Kesai ? r.KesaiVol : r.RefVol; }
+
+// The slot (0..3) that links to `id` or the first free one: -1 when the
+// entry holds `id` already, -2 when all four hold other entries.
+int SlotFor(TamaRecordType& r, Family f, int32_t id) {
+  int32_t(&ids)[4] = Ids(r, f);
+  for (int s = 0; s < 4; ++s) {
+    if (ids[s] == id) return -1;
+    if (ids[s] == 0) return s;
+  }
+  return -2;
+}
+
+int32_t Left(const TamaRecordType& r, Family f, int s) {
+  return f == Family::Kesai ? TamaKesaiLeft(r, s + 1) : TamaRefLeft(r, s + 1);
+}
+
+}  // namespace
+
+void TamaCsvLinksRebuild() {
+  const int32_t n = TamaCount();
+  // openings by (code, date, price)
+  std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<int32_t>> by;
+  for (int32_t k = 1; k <= n; ++k) {
+    const TamaRecordType& r = TamaRec(k);
+    by[{r.Code, r.YakujoDate, r.Kabuka}].push_back(k);
+  }
+  for (int32_t j = 1; j <= n; ++j) {
+    if (TamaRec(j).Yobiint8 == 0) continue;
+    const auto it = by.find({TamaRec(j).Code, TamaRec(j).Yobiint8, TamaRec(j).Yobiint9});
+    if (it == by.end()) continue;
+    for (const int32_t i : it->second) {
+      if (i == j) continue;
+      TamaRecordType& J = TamaRec(j);
+      TamaRecordType& I = TamaRec(i);
+      Family fj, fi;
+      if (!PairFamilies(J.Kubun, I.Kubun, fj, fi)) continue;
+      const int sj = SlotFor(J, fj, I.Pstn);
+      const int si = SlotFor(I, fi, J.Pstn);
+      if (sj < 0 || si < 0) continue;  // linked already, or no slot free on one side
+      const int32_t v = std::min(Left(J, fj, sj), Left(I, fi, si));
+      if (v <= 0) continue;
+      Ids(J, fj)[sj] = I.Pstn;
+      Vols(J, fj)[sj] = v;
+      Ids(I, fi)[si] = J.Pstn;
+      Vols(I, fi)[si] = v;
+    }
+  }
+}
+
+int TamaCsvFreeSlot(int current) {
+  for (int slot = 1; slot <= TamaAccountCount; ++slot) {
+    if (slot == current) continue;
+    const std::string path = TamaKozaFileGet(slot);
+    const int64_t size = platform::FileSize(path);
+    if (size <= 0) return slot;
+    TamaHeaderRecordType h{};
+    if (TamaHeaderRead(path, h) && h.Count == 0) return slot;
+  }
+  return 0;
+}
+
+namespace {
+
+bool NameLeavesFolder(const std::string& name) {
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return true;
+  if (name.find("..") != std::string::npos || name.find(':') != std::string::npos) return true;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+}  // namespace
+
+platform::Result<std::string> TamaCsvBookName(const std::string& csvPath) {
+  const std::string file = StripFolder(csvPath);
+  const std::string name = file.substr(0, file.find('.'));
+  if (name.empty() || NameLeavesFolder(name))
+    return platform::Status::Error("この名前では玉帳を作れません。（空の名前、\\ / : .. や制御文字は使えません）", name);
+  return name;
+}
+
+platform::Status TamaCsvImport(const std::string& csvPath) {
+  platform::Result<std::string> name = TamaCsvBookName(csvPath);
+  if (!name) return name.status();
+  std::vector<std::string> lines;
+  if (platform::Status st = platform::ReadTextLines(csvPath, lines); !st) return st;
+  std::vector<TamaRecordType> read;
+  if (platform::Status st = TamaCsvParse(lines, read); !st) return st;
+
+  // what the import may change, kept to put back
+  const int32_t oldAccount = CurAccountNo;
+  const int32_t oldPrev = TamaPrevKoza;
+  KouzaRecordType oldKouza[TamaAccountCount];
+  std::memcpy(oldKouza, TeisuRec.Kouza, sizeof oldKouza);
+  const std::string oldPath = TamaFilePath, oldLoaded = TamaState.TamaLoadedPath;
+  const uint8_t oldBlocked = TamaSaveBlocked;
+  const int32_t oldCount = TamaRecCount;
+  std::vector<TamaRecordType> oldEntries;
+  for (int32_t k = 1; k <= TamaCount(); ++k) oldEntries.push_back(TamaRec(k));
+  auto restore = [&] {
+    CurAccountNo = oldAccount;
+    TamaPrevKoza = oldPrev;
+    std::memcpy(TeisuRec.Kouza, oldKouza, sizeof oldKouza);
+    TamaFilePath = oldPath;
+    TamaState.TamaLoadedPath = oldLoaded;
+    TamaSaveBlocked = oldBlocked;
+    for (size_t k = 0; k < oldEntries.size(); ++k) TamaRec(static_cast<int>(k + 1)) = oldEntries[k];
+    TamaRecCount = oldCount;
+  };
+
+  const int slot = TamaCsvFreeSlot(CurAccountNo);
+  if (slot == 0) {
+    restore();  // the slot lookup fills empty settings fields with their default names
+    return platform::Status::Error(
+        "玉帳口座が全て指定されています。。\n新口座の為の口座指定の空きを作ってから再読込\n再読込して下さい。");
+  }
+  const std::string path = TamaKirokuFolder + name.Value() + ".TAM";
+  if (platform::SjisLength(path) > 100) {
+    restore();
+    return platform::Status::Error("玉帳ファイルのパスが長すぎます（100 バイトまで）。", path);
+  }
+  if (platform::FileSize(path) > 0) {
+    TamaHeaderRecordType h{};
+    if (!TamaHeaderRead(path, h) || h.Count != 0) {
+      restore();
+      return platform::Status::Error("既に「" + path + "」は存在します。\n別の名前のファイルで読み込んで下さい。");
+    }
+  }
+  if (const int other = TamaAccountUsingFile(path, slot); other != 0) {
+    restore();
+    return platform::Status::Error("「" + path + "」は口座 " + std::to_string(other) + " の玉帳です。", path);
+  }
+
+  TamaPrevKoza = CurAccountNo;
+  CurAccountNo = slot;
+  TeisuRec.Kouza[slot - 1].KouzaFile.Set(path);
+  TamaFilePath = path;
+  TamaState.TamaLoadedPath = path;
+  TamaSaveBlocked = 0;
+  TamaRecCount = 0;
+  // ids: the book starts empty, so each entry's smallest free id follows the last one
+  int32_t id = TamaPstnNewGet();
+  for (const TamaRecordType& r : read) {
+    const int32_t k = ++TamaRecCount;
+    TamaRec(k) = r;
+    TamaRec(k).LineNo = k;
+    TamaRec(k).Pstn = id++;
+  }
+  TamaCsvLinksRebuild();
+  if (platform::Status st = TamaSave(); !st) {
+    restore();
+    return st;
+  }
+  TamaCurLine = 0;
+  return {};
+}

@@ -1,0 +1,219 @@
+#include "book/TamaMerge.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "app/AppState.h"
+#include "book/TamaBookFile.h"
+#include "book/TamaLink.h"
+#include "book/TamaSort.h"
+#include "book/TamaStore.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+bool NameLeavesFolder(const std::string& name) {
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return true;
+  if (name.find("..") != std::string::npos || name.find(':') != std::string::npos) return true;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+  return !a.empty() && !b.empty() && platform::ResolvePath(a) == platform::ResolvePath(b);
+}
+
+// The entries of a book file (as the merge takes them): the header's count,
+// stopping at an end record; money amounts of books saved before the fix ÷ 100.
+platform::Status ReadBook(const std::string& path, std::vector<TamaRecordType>& out) {
+  out.clear();
+  if (!TamaPathOk(path)) return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
+  if (!platform::FileExists(path)) return platform::Status::Error("玉帳ファイルがありません。", path);
+  std::string bytes;
+  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+  if (bytes.size() < TamaRecordSize) return {};
+  TamaHeaderRecordType h{};
+  std::memcpy(&h, bytes.data(), sizeof h);
+  if (h.FormatDate < TamaBookFormatDate || h.FormatDate > TamaFormatDateMax)
+    return platform::Status::Error("旧フオーマットです。終了します", path);
+  const bool times100 = h.SaveDate < TamaMoneyAmountFixDate;
+  for (size_t j = 1; j <= h.Count && (j + 1) * TamaRecordSize <= bytes.size(); ++j) {
+    TamaRecordType r{};
+    std::memcpy(&r, bytes.data() + j * TamaRecordSize, sizeof r);
+    if (r.Code == TamaEndCode) break;
+    if (times100 && r.Code > 0 && r.Code < 999) r.Kabuka /= 100;
+    out.push_back(r);
+  }
+  return {};
+}
+
+}  // namespace
+
+platform::Result<std::string> TamaMergePath(const std::string& chosen) {
+  const std::string file = StripFolder(chosen);
+  if (file.empty() || NameLeavesFolder(file))
+    return platform::Status::Error("この名前では統合した玉帳を作れません。（\\ / : .. や制御文字は使えません）", file);
+  std::string path = FolderOf(TamaFilePath) + file + "重複.TAM";
+  if (SamePath(path, TamaKozaFileGet(CurAccountNo)) || SamePath(path, chosen) || SamePath(path, TamaFilePath))
+    return platform::Status::Error("統合した玉帳を口座の玉帳や読み込む玉帳と同じファイルには書けません。", path);
+  return path;
+}
+
+platform::Status TamaMerge(const std::string& chosen, const std::string& mergedPath, int32_t& added) {
+  added = 0;
+  if (TamaSaveBlocked)
+    return platform::Status::Error("この玉帳は読み込みが不完全なため統合できません。", TamaFilePath);
+  if (SamePath(mergedPath, TamaKozaFileGet(CurAccountNo)) || SamePath(mergedPath, chosen))
+    return platform::Status::Error("統合した玉帳を口座の玉帳や読み込む玉帳と同じファイルには書けません。", mergedPath);
+  std::vector<TamaRecordType> other;
+  if (platform::Status st = ReadBook(chosen, other); !st) return st;
+  const int32_t n = TamaCount();
+  const int32_t m = static_cast<int32_t>(other.size());
+  if (n + m > TamaRecMax)
+    return platform::Status::Error("統合すると玉帳が " + std::to_string(TamaRecMax) + " 件を超えます。統合しません。",
+                                   std::to_string(n) + " + " + std::to_string(m) + " 件");
+
+  // ids: the appended entries keep theirs unless the book holds them already
+  std::unordered_set<int32_t> used;
+  for (int32_t k = 1; k <= n; ++k) used.insert(TamaRec(k).Pstn);
+  std::vector<bool> clash(other.size(), false);
+  for (size_t j = 0; j < other.size(); ++j) {
+    const int32_t id = other[j].Pstn;
+    if (id <= 0 || used.count(id)) clash[j] = true;
+    else used.insert(id);
+  }
+  std::unordered_map<int32_t, int32_t> renamed;
+  int32_t next = 1;
+  for (size_t j = 0; j < other.size(); ++j) {
+    if (!clash[j]) continue;
+    while (used.count(next)) ++next;
+    used.insert(next);
+    renamed.emplace(other[j].Pstn, next);  // the first entry of an id takes the links
+    other[j].Pstn = next;
+  }
+  if (!renamed.empty())
+    for (TamaRecordType& r : other)
+      for (int32_t* l : {r.KesaiNo, r.Ref})
+        for (int s = 0; s < 4; ++s)
+          if (const auto it = renamed.find(l[s]); l[s] != 0 && it != renamed.end()) l[s] = it->second;
+
+  for (int32_t j = 0; j < m; ++j) TamaRec(n + 1 + j) = other[static_cast<size_t>(j)];
+  if (m > 1) TamaHizukeJunSort(n + 1, n + m, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+
+  TamaHeaderRecordType h = TamaFreshHeader(mergedPath);
+  h.Count = static_cast<uint16_t>(n + m);
+  h.FormatDate = TamaBookFormatDate;
+  h.SaveDate = platform::Today();
+  h.FileName.Set(BareFileName(mergedPath));
+  std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+  bytes.reserve(static_cast<size_t>(n + m + 1) * TamaRecordSize);
+  for (int32_t k = 1; k <= n + m; ++k) {
+    TamaRecordType r = TamaRec(k);
+    r.LineNo = k;
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  const std::string folder = FolderOf(mergedPath);
+  if (!folder.empty() && !platform::DirectoryExists(folder))
+    if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
+  if (platform::Status st = platform::WriteFileAtomic(mergedPath, bytes); !st)
+    return platform::Status::Error("統合した玉帳を書き込めませんでした。", st.Text());
+  for (int32_t k = 1; k <= n + m; ++k) TamaRec(k).LineNo = k;
+  TamaRecCount = n + m;
+  TamaFilePath = mergedPath;
+  TamaState.TamaLoadedPath = mergedPath;
+  TamaFileSize = static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX));
+  added = m;
+  return {};
+}
+
+bool TamaDupSame(const TamaRecordType& a, const TamaRecordType& b) {
+  return a.Code == b.Code && a.YakujoDate == b.YakujoDate && a.Name.Sjis() == b.Name.Sjis() && a.Kubun == b.Kubun &&
+         a.Kabuka == b.Kabuka && a.Kabusu == b.Kabusu && a.Tesuryo == b.Tesuryo && a.Shohizei == b.Shohizei &&
+         a.Kanrihi == b.Kanrihi && a.Kinri == b.Kinri && a.JotoTax == b.JotoTax;
+}
+
+platform::Status TamaDupRemove(int32_t& removed) {
+  removed = 0;
+  TamaDispMode = (TamaDispMode | 2) & ~1;
+  const int32_t n = TamaCount();
+  // of entries that repeat each other the first in the book's order stays
+  // (after a merge: the book's own entry, not the appended copy)
+  std::unordered_map<int32_t, int32_t> before;
+  for (int32_t k = n; k >= 1; --k) before[TamaRec(k).Pstn] = k;
+  TamaMeigaraJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+  std::vector<TamaRecordType> kept;
+  kept.reserve(static_cast<size_t>(n));
+  for (int32_t k = 1; k <= n; ++k) kept.push_back(TamaRec(k));
+
+  // each stock's entries, in the book's order; a repeat points to the entry it repeats
+  std::map<uint16_t, std::vector<int32_t>> byCode;
+  for (int32_t k = 1; k <= n; ++k) byCode[TamaRec(k).Code].push_back(k);
+  for (auto& [code, slots] : byCode)
+    std::stable_sort(slots.begin(), slots.end(),
+                     [&](int32_t a, int32_t b) { return before[TamaRec(a).Pstn] < before[TamaRec(b).Pstn]; });
+  std::vector<int32_t> repeatOf(static_cast<size_t>(n) + 1, 0);
+  for (const auto& [code, slots] : byCode)
+    for (size_t a = 0; a < slots.size(); ++a) {
+      if (repeatOf[static_cast<size_t>(slots[a])]) continue;
+      for (size_t b = a + 1; b < slots.size(); ++b)
+        if (!repeatOf[static_cast<size_t>(slots[b])] && TamaDupSame(TamaRec(slots[a]), TamaRec(slots[b])))
+          repeatOf[static_cast<size_t>(slots[b])] = slots[a];
+    }
+  // the removed ids (those no kept entry holds) and the ids they move to
+  std::unordered_set<int32_t> keptIds;
+  for (int32_t k = 1; k <= n; ++k)
+    if (!repeatOf[static_cast<size_t>(k)]) keptIds.insert(TamaRec(k).Pstn);
+  std::unordered_map<int32_t, int32_t> moveTo;
+  for (int32_t k = 1; k <= n; ++k)
+    if (const int32_t to = repeatOf[static_cast<size_t>(k)]; to && !keptIds.count(TamaRec(k).Pstn))
+      moveTo.emplace(TamaRec(k).Pstn, TamaRec(to).Pstn);
+  for (int32_t k = 1; k <= n; ++k) {
+    if (repeatOf[static_cast<size_t>(k)]) {
+      ++removed;
+      continue;
+    }
+    if (moveTo.empty()) continue;
+    for (const bool kesai : {true, false}) {
+      TamaRecordType& r = TamaRec(k);
+      int32_t* ids = kesai ? r.KesaiNo : r.Ref;
+      for (int s = 0; s < 4;) {
+        const auto it = ids[s] == 0 ? moveTo.end() : moveTo.find(ids[s]);
+        if (it == moveTo.end()) {
+          ++s;
+          continue;
+        }
+        const bool there = it->second == r.Pstn || std::find(ids, ids + 4, it->second) != ids + 4;
+        if (!there) {
+          ids[s] = it->second;
+          ++s;
+        } else if (kesai) {
+          TamaKesaiNoDel(s + 1, k);
+        } else {
+          TamaRefDel(s + 1, k);
+        }
+      }
+    }
+  }
+  if (removed == 0) return TamaSave();
+  int32_t w = 0;
+  for (int32_t k = 1; k <= n; ++k)
+    if (!repeatOf[static_cast<size_t>(k)]) {
+      ++w;
+      if (w != k) TamaRec(w) = TamaRec(k);
+      TamaRec(w).LineNo = w;
+    }
+  TamaRecCount = w;
+  if (platform::Status st = TamaSave(); !st) {
+    for (int32_t k = 1; k <= n; ++k) TamaRec(k) = kept[static_cast<size_t>(k - 1)];
+    TamaRecCount = n;
+    removed = 0;
+    return st;
+  }
+  return {};
+}

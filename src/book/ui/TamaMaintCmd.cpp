@@ -1,0 +1,180 @@
+#include "book/ui/TamaMaintCmd.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "book/TamaBookCmd.h"
+#include "book/TamaCsv.h"
+#include "book/TamaMerge.h"
+#include "book/TamaNendo.h"
+#include "book/TamaSairoku.h"
+#include "book/TamaStore.h"
+#include "book/ui/TamaAssistForm.h"
+#include "book/ui/TamaForm.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/ui/QtApplication.h"
+#include "store/ListIO.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+const char* const kCaption = "玉帳";
+
+void Tell(const std::string& s) { platform::ShowMessage(s, kCaption); }
+bool Report(const platform::Status& st) { return platform::ReportStatus(st, kCaption); }
+
+// An existing file is replaced only when the user says so.
+bool MayReplace(const std::string& path) {
+  if (!platform::FileExists(path)) return true;
+  return platform::AskYesNo("「" + path + "」は既に存在します。\n置き換えますか？", kCaption);
+}
+
+void TextWrite() {
+  const std::vector<int32_t> ids = TamaCsvGridIds();
+  const std::string folder = FolderOf(TamaFilePath);
+  if (!folder.empty() && !platform::DirectoryExists(folder))
+    if (!Report(platform::ForceDirectories(folder))) return;
+  const std::optional<std::string> path = platform::Dialogs().SaveFileName(
+      "テキストファイル出力", folder + BareFileName(TamaFilePath) + ".csv", "*.csv");
+  if (!path || path->empty()) return;
+  if (!MayReplace(*path)) return;
+  if (!Report(TamaCsvWrite(*path, ids))) return;
+  Tell("ＴＥＸＴ出力が終わりました。");
+}
+
+void TextRead() {
+  TamaCurLine = 0;
+  if (TamaKoteiPending) {
+    TamaKoteiAllSet();
+    TamaKoteiPending = 0;
+  }
+  const std::string folder = DataFolder + "玉帳/";
+  const std::optional<std::string> path =
+      platform::Dialogs().OpenFileName("テキストファイル読込", folder, "玉帳テキスト (*.csv;*.txt)|*.csv;*.txt|すべてのファイル (*.*)|*.*");
+  if (!path || !platform::FileExists(*path)) return;
+  const platform::DialogResult a = platform::Dialogs().ConfirmYesNoCancel(
+      "Ｙｅｓ：新たな玉帳を新規作成して新規読込み\nＮｏ　：現在のデーターに追加して読込み", "テキストファイル読込", {});
+  if (a == platform::DialogResult::No) {
+    Tell("追加読込機能はＵＮＤＥＲ　ＣＯＮＳＴＲＵＣＴＩＯＮです。");
+    return;
+  }
+  if (a != platform::DialogResult::Yes) return;  // dismissed: nothing changes
+  if (!Report(TamaCsvImport(*path))) return;
+  TamaFocusKey = 0;
+  TamaGridDisp();
+}
+
+void NendoKoshin() {
+  TamaDispMode = (TamaDispMode | 4 | 1) & ~(8 | 2);
+  TamaGridDisp();
+  if (FormExists(TamaForm)) TamaForm->setWindowTitle(QString::fromUtf8("玉帳年度更新"));
+  auto titleBack = [] {
+    if (FormExists(TamaForm)) TamaForm->setWindowTitle(QString::fromUtf8("玉帳"));
+  };
+  const platform::DialogResult go = platform::Dialogs().Choose(
+      "玉帳年度更新\n鞘玉帳ではなく玉帳を表示してください。）\n\n①前年度の１２月の決算を確定してください。\n"
+      "②翌年度の１月の玉帳月次決算を表示してください。\n用意が出来たら［OK］ボタンを押して下さい。",
+      "玉帳年度更新", {}, {platform::DialogResult::Ok, platform::DialogResult::Abort});
+  if (go != platform::DialogResult::Ok) {
+    Report(TamaLoad());
+    TamaGridDisp();
+    titleBack();
+    return;
+  }
+  if (SayaTamaMode == 1) {
+    Tell("鞘玉帳を標準玉帳に表示変更します。");
+    SayaTamaMode = 0;
+  }
+  if (TamaKessanMonth != 1) {
+    Report(TamaNendoKoshin(TamaKessanYear, TamaKessanMonth, ""));
+    titleBack();
+    return;
+  }
+  const std::optional<std::string> name =
+      platform::Dialogs().InputQuery("新年度玉帳口座名", "新年度口座名を確認（修正）して下さい。",
+                                     TamaKozaNameGet(CurAccountNo) + std::to_string(TamaKessanYear));
+  if (!name) {
+    titleBack();
+    return;
+  }
+  const platform::Result<std::string> path = TamaNendoPath(*name);
+  if (!path) {
+    Report(path.status());
+    titleBack();
+    return;
+  }
+  const platform::Status st = TamaNendoKoshin(TamaKessanYear, TamaKessanMonth, path.Value());
+  TamaGridDisp();
+  titleBack();
+  if (!Report(st)) return;
+  Tell("玉帳年度更新が完了しました。\n\n玉帳メニューの「管理」を開き、「口座管理」タブで\n今作成した玉帳口座（" +
+       path.Value() + "）を口座指定して\n玉帳を開いてください。");
+}
+
+void AddLoad() {
+  SayaTamaMode = 0;
+  if (!platform::DirectoryExists(TamaKirokuFolder))
+    if (!Report(platform::ForceDirectories(TamaKirokuFolder))) return;
+  std::optional<std::string> chosen =
+      platform::Dialogs().OpenFileName("玉帳追加読込", TamaKirokuFolder, "玉帳 (*.TAM)|*.TAM;*.tam");
+  if (!chosen || chosen->empty()) return;
+  if (!TamaPathOk(*chosen)) *chosen += ".TAM";
+  const platform::Result<std::string> merged = TamaMergePath(*chosen);
+  if (!merged) {
+    Report(merged.status());
+    return;
+  }
+  if (!MayReplace(merged.Value())) return;
+  int32_t added = 0;
+  const platform::Status st = TamaMerge(*chosen, merged.Value(), added);
+  if (!Report(st)) return;
+  TamaGridDisp();
+  Tell(std::to_string(added) + " 件を追加し、統合した玉帳を「" + merged.Value() + "」に書き込みました。");
+}
+
+void DupRemove() {
+  int32_t removed = 0;
+  const platform::Status st = TamaDupRemove(removed);
+  TamaGridDisp();
+  if (!Report(st)) return;
+  Tell("重複した記帳 " + std::to_string(removed) + " 件を削除しました。");
+}
+
+// 採録実行: the book window's code and 保有一括 decide what is written.
+void SimSeisekiWrite() {
+  if (!FormExists(TamaForm)) return;
+  TTamaForm* f = TamaForm;
+  const bool allHeld = f->CheckBoxHoyuIkkatu && f->CheckBoxHoyuIkkatu->isChecked();
+  int32_t code = 0;
+  if (!allHeld) {
+    const std::string text = Trim(f->EditYobidasiCode->text().toStdString());
+    if (text.empty()) {
+      Tell("銘柄を指定してください。");
+      return;
+    }
+    if (!TryStrToInt(text, code) || (code != 0 && MeigaraIndexFind(code) == 9999)) {
+      f->EditYobidasiConame->setText(QString::fromStdString(text + "は有りません。"));
+      return;
+    }
+    CurMeigaraCode = code;
+  }
+  const platform::Result<int32_t> written = TamaSimSeisekiWriteCore(code, allHeld);
+  TamaGridDisp();
+  if (!Report(written.status())) return;
+  if (f->ButtonRebataraDo) f->ButtonRebataraDo->setText(QString::fromUtf8("採録終了"));
+}
+
+}  // namespace
+
+void RegisterTamaMaintCommands() {
+  nav::Register(nav::TamaTextWrite, [] { platform::RunCommand(TextWrite); });
+  nav::Register(nav::TamaTextRead, [] { platform::RunCommand(TextRead); });
+  nav::Register(nav::TamaNendoKoshin, [] { platform::RunCommand(NendoKoshin); });
+  nav::Register(nav::TamaAddLoad, [] { platform::RunCommand(AddLoad); });
+  nav::Register(nav::TamaDupRemove, [] { platform::RunCommand(DupRemove); });
+  nav::Register(nav::TamaSimSeisekiWrite, [] { platform::RunCommand(SimSeisekiWrite); });
+}

@@ -1,0 +1,124 @@
+// The book window's maintenance items and its 採録実行 button, offscreen with
+// scripted dialogs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "../BookFixture.h"
+#include "ScriptedDialogs.h"
+#include "app/Navigator.h"
+#include "book/TamaSairoku.h"
+#include "book/ui/TamaForm.h"
+#include "platform/VirtualKeys.h"
+#include "store/ListIO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+
+using namespace book_test;
+
+namespace {
+
+class BookMaint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::ResetAllState();
+    SetDataFolder(dir_.path());
+    platform::SetFixedClock(EncodeDay(2024, 6, 20), 20, 0);
+    RegisterBookWindows();
+    MeigaraList[1] = MeigaraRecordType{};
+    MeigaraList[1].Code = 1301;
+    MeigaraList[1].Name.Set("極洋水産");
+    MeigaraList[1].Slot = 1;
+    MeigaraList[2] = MeigaraRecordType{};
+    MeigaraList[2].Code = 9999;
+    MeigaraCount = 1;
+    ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+    WriteBook(TamaKirokuFolder + TamaDefaultFileName(1), Header(3, TamaBookFormatDate, 45000, "玉帳List"),
+              {Make({.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 5), .kabuka = 2000000, .name = "入金"}),
+               Make({.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 2, 5), .kabuka = 50000,
+                     .kabusu = 1000, .kesai = {3}, .kesaiVol = {400}, .name = "極洋水産"}),
+               Make({.pstn = 3, .code = 1301, .kind = 2, .date = EncodeDay(2024, 3, 5), .kabuka = 60000,
+                     .kabusu = 400, .kesai = {2}, .kesaiVol = {400}, .name = "極洋水産"})});
+    CurAccountNo = 1;
+    TamaChoOpen();
+    QApplication::processEvents();
+    ASSERT_TRUE(TamaForm);
+  }
+  void TearDown() override {
+    if (TamaForm) delete TamaForm.data();
+    QApplication::processEvents();
+    platform::SetClock(nullptr);
+    app::ResetAllState();
+  }
+  void Run(const char* item) {
+    ASSERT_TRUE(TamaForm->Run(item)) << item;
+    QApplication::processEvents();
+  }
+  velmora_test::TempDir dir_;
+  velmora_test::ScriptedDialogs dialogs_;
+};
+
+TEST_F(BookMaint, TextOutAndBackIntoANewAccount) {
+  const std::string csv = dir_.path() + "/玉帳/mybook.csv";
+  dialogs_.File(csv);
+  Run("TextWrite");
+  EXPECT_TRUE(dialogs_.Saw("ＴＥＸＴ出力が終わりました。"));
+  ASSERT_TRUE(platform::FileExists(csv));
+  // an existing file is replaced only when confirmed
+  dialogs_.File(csv).No();
+  Run("TextWrite");
+  // the question dismissed: nothing changes; No: not built
+  dialogs_.File(csv).Cancel();
+  Run("TextRead");
+  EXPECT_EQ(1, CurAccountNo);
+  dialogs_.File(csv).No();
+  Run("TextRead");
+  EXPECT_TRUE(dialogs_.Saw("ＵＮＤＥＲ　ＣＯＮＳＴＲＵＣＴＩＯＮ"));
+  EXPECT_EQ(1, CurAccountNo);
+  dialogs_.File(csv).Yes();
+  Run("TextRead");
+  EXPECT_EQ(2, CurAccountNo);
+  EXPECT_EQ(TamaKirokuFolder + "mybook.TAM", TamaFilePath);
+  EXPECT_EQ(3, TamaRecCount);
+  EXPECT_FALSE(dialogs_.Saw("この機能はまだ使えません。"));
+}
+
+TEST_F(BookMaint, DuplicatesRemovedFromTheMenu) {
+  Run("TamaDupRemove");
+  EXPECT_TRUE(dialogs_.Saw("0 件を削除しました"));
+  EXPECT_EQ(2, TamaDispMode & 3);
+}
+
+TEST_F(BookMaint, YearRollOverAskedOutsideJanuaryEndsWithTheMonthMessage) {
+  dialogs_.Abort();
+  Run("NendoKoshin");
+  EXPECT_EQ("玉帳", TamaForm->windowTitle().toStdString());
+  TamaKessanMonth = 6;
+  dialogs_.Ok();
+  Run("NendoKoshin");
+  EXPECT_TRUE(dialogs_.Saw("月の指定が違います。"));
+}
+
+TEST_F(BookMaint, TheRecordButtonWritesTheTypedStock) {
+  TamaForm->FormKeyDown(platform::VK_F8, 0);
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaForm->ButtonRebataraDo->isVisible());
+  EXPECT_TRUE(TamaForm->CheckBoxHoyuIkkatu->isChecked());
+  TamaForm->CheckBoxHoyuIkkatu->setChecked(false);
+  TamaForm->EditYobidasiCode->setText("");
+  TamaForm->ButtonRebataraDo->click();
+  EXPECT_TRUE(dialogs_.Saw("銘柄を指定してください。"));
+  TamaForm->EditYobidasiCode->setText("4444");
+  TamaForm->ButtonRebataraDo->click();
+  EXPECT_EQ("4444は有りません。", TamaForm->EditYobidasiConame->text().toStdString());
+  TamaForm->EditYobidasiCode->setText("1301");
+  TamaForm->ButtonRebataraDo->click();
+  EXPECT_TRUE(platform::FileExists(TamaSairokuFolder() + "1301B.CSV"));
+  EXPECT_EQ("採録終了", TamaForm->ButtonRebataraDo->text().toStdString());
+}
+
+}  // namespace
