@@ -234,6 +234,13 @@ TEST_F(KihoTest, ParserFillsRowsAndStockData) {
   ASSERT_FALSE(bad);
   EXPECT_NE(bad.status().Message().find("1301"), std::string::npos);
   EXPECT_NE(bad.status().Message().find("六千"), std::string::npos);
+  // A unit the list entry cannot hold is no number either; the entry keeps its unit.
+  lines = StockText(1301);
+  lines[10] = "単位70000株 貸借";
+  auto unit = BrokerKihoParse(lines, 1, nullptr);
+  ASSERT_FALSE(unit);
+  EXPECT_NE(unit.status().Message().find("単位70000株"), std::string::npos);
+  EXPECT_EQ(MeigaraList[1].Tani, 100);
 }
 
 TEST_F(KihoTest, BatchWritesEachStockAndTheReport) {
