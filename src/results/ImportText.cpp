@@ -179,7 +179,7 @@ platform::Status StockCommit(int32_t code, int32_t slot, int32_t index, bool row
   return s;
 }
 
-StockBatch::StockBatch() : tx_(std::make_unique<platform::Transaction>()), last_(std::chrono::steady_clock::now()) {}
+StockBatch::StockBatch() : last_(std::chrono::steady_clock::now()) {}
 
 StockBatch::~StockBatch() {
   // Not committed: the transaction drops the writes; the entries go back.
@@ -187,17 +187,17 @@ StockBatch::~StockBatch() {
 }
 
 void StockBatch::Drop() {
-  tx_->Rollback();
+  tx_.reset();  // drops what it holds (a stock left half-written spoils nothing else)
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) MeigaraList[it->first] = it->second;
   entries_.clear();
   moves_.clear();
-  // A fresh batch: a nested stock that failed leaves nothing behind.
-  tx_.reset();
-  tx_ = std::make_unique<platform::Transaction>();
 }
 
 platform::Status StockBatch::Add(int32_t code, int32_t slot, int32_t index, bool rows, const MeigaraRecordType& before,
                                  const std::string& moveFrom, const std::string& moveTo) {
+  // The batch's transaction is open only while it holds stocks: what the run
+  // saves besides them (the list, the reports) is never caught in it.
+  if (!tx_) tx_ = std::make_unique<platform::Transaction>();
   const bool listed = index >= 1 && index <= MeigaraCount;
   if (listed) entries_.emplace_back(index, before);
   platform::Status s;
@@ -217,18 +217,21 @@ platform::Status StockBatch::Add(int32_t code, int32_t slot, int32_t index, bool
 }
 
 bool StockBatch::Due() const {
+  if (!tx_) return false;
   return std::chrono::steady_clock::now() - last_ >= std::chrono::seconds(1) || entries_.size() >= 1000 ||
          tx_->PendingBytes() > (int64_t(32) << 20);
 }
 
 platform::Status StockBatch::Commit(bool& written) {
-  written = false;
+  written = true;
   last_ = std::chrono::steady_clock::now();
+  if (!tx_) return {};  // nothing held
   if (platform::Status s = tx_->Commit(); !s) {
+    written = false;
     Drop();
     return s;
   }
-  written = true;
+  tx_.reset();
   entries_.clear();
   platform::Status moved;
   for (const auto& [from, to] : moves_) moved.Keep(MoveReplacing(from, to));

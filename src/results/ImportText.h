@@ -96,10 +96,11 @@ platform::Status StockCommit(int32_t code, int32_t slot, int32_t index, bool row
 // The stocks of a run saved in batches, so that a long run does not flush
 // every stock on its own. Each stock's records (as StockCommit writes them)
 // join the open batch whole; the batch commits in one step when due and at
-// the end. A stock's file moves only after the commit that wrote the stock.
-// A stock whose save fails drops the batch held so far: none of its stocks is
-// written or moved, and their list entries in memory are put back. A batch
-// that is not committed is dropped the same way.
+// the end, and its transaction is open only while it holds stocks. A stock's
+// file moves only after the commit that wrote the stock. A stock whose save
+// fails drops the batch held so far: none of its stocks is written or moved,
+// and their list entries in memory are put back. A batch that is not
+// committed is dropped the same way.
 class StockBatch {
  public:
   StockBatch();
@@ -114,8 +115,8 @@ class StockBatch {
                        const std::string& moveFrom = "", const std::string& moveTo = "");
   // A second since the last commit, or many stocks held.
   bool Due() const;
-  // Commits the stocks held, then moves their files. `written` tells whether
-  // the stocks were written (true also when a move failed afterwards: the
+  // Commits the stocks held (nothing held: nothing to do), then moves their
+  // files. `written` tells whether the stocks were written (true also when a move failed afterwards: the
   // stocks stay saved, the file stays where it was, the first failed move is
   // the result).
   platform::Status Commit(bool& written);

@@ -909,6 +909,22 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     if (auto s = platform::ForceDirectories(KihoDoneFolder); !s) return s;
 
   std::vector<std::string> report{KihoReportHeader};
+  // The stocks are written in batches; their report lines and count stand
+  // only once their batch is written.
+  resimport::StockBatch batch;
+  std::vector<std::string> heldReport;
+  int heldRead = 0;
+  auto commit = [&]() -> platform::Status {
+    bool written = false;
+    platform::Status s = batch.Commit(written);
+    if (written) {
+      report.insert(report.end(), heldReport.begin(), heldReport.end());
+      out.Read += heldRead;
+    }
+    heldReport.clear();
+    heldRead = 0;
+    return s;
+  };
   platform::Status failure;
   for (int32_t i = start; i >= 1 && i <= MeigaraCount; ++i) {
     if (RunFlag == 0) {
@@ -968,26 +984,21 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     HaitouLatestTake();
     YosouKabukaCalc();
     SortTidyBoth();
-    {
-      platform::Transaction tx;
-      const std::string from = KihoTextFile;
-      const std::string to = (KihoDoneFolder.empty() ? folder + "退避/" : KihoDoneFolder) + KihoTextName(e.Code);
-      platform::Status s = GyosekiWrite(e.Code, e.Slot);
-      s.Keep(MeigaraDataSave(e.Code));
-      s.Keep(MeigaraRecSave(i));
-      if (s) tx.AfterCommit([from, to] {
-          (void)platform::ForceDirectories(platform::ExtractFileDir(to));
-          (void)platform::DeleteFile(to);
-          (void)platform::RenameFile(from, to);
-        });
-      if (s) s = tx.Commit();
-      if (!s) {
+    const std::string to = (KihoDoneFolder.empty() ? folder + "退避/" : KihoDoneFolder) + KihoTextName(e.Code);
+    if (auto s = batch.Add(e.Code, e.Slot, i, true, entryBefore, KihoTextFile, to); !s) {
+      MeigaraList[i] = entryBefore;
+      heldReport.clear();
+      heldRead = 0;
+      failure = s;
+      break;
+    }
+    ++heldRead;
+    if (!parsed.Value().ReportLine.empty()) heldReport.push_back(parsed.Value().ReportLine);
+    if (batch.Due())
+      if (auto s = commit(); !s) {
         failure = s;
         break;
       }
-    }
-    ++out.Read;
-    if (!parsed.Value().ReportLine.empty()) report.push_back(parsed.Value().ReportLine);
     const double now = platform::Now();
     double elapsed = now - startTime;
     if (elapsed <= 0) elapsed += 1;
@@ -995,6 +1006,8 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     draw(X + 780, Y + 50, ElapsedToKanji(elapsed));
     if (ui.Pump) ui.Pump();
   }
+  // What was read before a failure or a stop is written.
+  failure.Keep(commit());
   {
     platform::Transaction tx;
     platform::Status s = MeigaraListSave();

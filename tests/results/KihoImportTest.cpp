@@ -4,6 +4,7 @@
 
 #include "LoopbackServer.h"
 #include "ResultsFixture.h"
+#include "platform/Journal.h"
 #include "results/KihoImport.h"
 #include "store/WebHosts.h"
 #include "util/TextAdm.h"
@@ -289,6 +290,22 @@ TEST_F(KihoTest, BatchWritesEachStockAndTheReport) {
   EXPECT_FALSE(platform::FileExists(folder_ + KihoTextName(1301)));
   EXPECT_TRUE(platform::FileExists(folder_ + KihoTextName(3001)));
   EXPECT_EQ(Report().size(), 2u);  // written with what was read
+}
+
+TEST_F(KihoTest, AFailedSaveClaimsNoStockOfItsBatch) {
+  Text(1301, StockText(1301));
+  Text(3001, StockText(3001));
+  ASSERT_TRUE(platform::WriteTextLines(KihoReportPath(), {"old"}));
+  const std::string dataBefore = DataFileBytes();
+  platform::FailNextJournalWriteAfter(0);
+  auto r = BrokerKihoFolderRead(folder_, "", ui_);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(platform::FileExists(folder_ + KihoTextName(1301)));
+  EXPECT_TRUE(platform::FileExists(folder_ + KihoTextName(3001)));
+  EXPECT_EQ(Report(), std::vector<std::string>{"old"});
+  EXPECT_EQ(DataFileBytes(), dataBefore);
+  EXPECT_EQ(MeigaraList[1].Name.Get(), "銘柄1301");
+  EXPECT_EQ(MeigaraList[1].Tani, 100);
 }
 
 TEST_F(KihoTest, StopInTheMiddleOfAPageWritesNothingOfIt) {
