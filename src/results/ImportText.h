@@ -1,7 +1,8 @@
 #pragma once
 // Pieces the file imports of the results import window share: text cutting,
 // strict numbers, the industry table, the valuation at the end of a stock,
-// the one-transaction save of a stock and the whole-file reports.
+// the saves of a stock (alone or in a run's batches) and the whole-file
+// reports.
 //
 // Texts are UTF-8 inside; the files are Shift-JIS outside (converted on
 // reading and writing by the file helpers).
@@ -58,6 +59,7 @@ class NumberReader {
   bool failed_ = false;
   std::string text_;
 };
+
 // Trunc toward zero, saturated to 32 bits.
 int32_t Trunc32(double v);
 
