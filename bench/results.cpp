@@ -58,7 +58,12 @@ struct Fixture {
   }
   void Prepare() {
     platform::ThrowIfFailed(platform::ForceDirectories(folder));
-    for (int n = 0; n < 3700; ++n) platform::ThrowIfFailed(platform::WriteTextLines(folder + KihoTextName(CodeOf(n)), Text(CodeOf(n))));
+    // 3,700 stocks from 1301 on (the batch passes over codes below it).
+    for (int n = 0, written = 0; n < kStocks && written < 3700; ++n)
+      if (CodeOf(n) >= 1301) {
+        platform::ThrowIfFailed(platform::WriteTextLines(folder + KihoTextName(CodeOf(n)), Text(CodeOf(n))));
+        ++written;
+      }
     KihoStartCodeText.clear();
     KihoDoneFolder = folder + "退避/";
     std::error_code ec;
@@ -74,7 +79,9 @@ void BM_ReReadIssueFolder(benchmark::State& state) {
     state.ResumeTiming();
     KihoUi ui;
     auto r = BrokerKihoFolderRead(fx.folder, "", ui);
-    if (!r || r.Value().Read != 3700) state.SkipWithError("the batch did not read every page");
+    if (!r) state.SkipWithError(r.status().Text().c_str());
+    else if (r.Value().Read != 3700)
+      state.SkipWithError(("the batch read " + std::to_string(r.Value().Read) + " of 3700 pages").c_str());
   }
 }
 BENCHMARK(BM_ReReadIssueFolder)->Unit(benchmark::kSecond)->Iterations(1);

@@ -68,22 +68,22 @@ std::string TagSpanStrip(std::string& t) {
 bool IsZeroMark(const std::string& v) { return v == "‥" || v == "‥％" || v == "‥%"; }
 
 // A bound of a dividend range or a plain dividend: "万" counts ten thousands.
-double DividendEnd(const std::string& s) {
-  if (Holds(s, "万")) return FloatOf(Before(s, "万")) * 10000;
-  return FloatOf(s);
+double DividendEnd(NumberReader& num, const std::string& s) {
+  if (Holds(s, "万")) return num.Float(Before(s, "万")) * 10000;
+  return num.Float(s);
 }
-float DividendCell(std::string t) {
+float DividendCell(NumberReader& num, std::string t) {
   if (Holds(t, "*")) t = After(t, "*");
   t = Before(t, "記");
   t = Before(t, "特");
   t = Trim(DelComma(t));
   if (Holds(t, "～")) {
-    const double a = DividendEnd(Trim(Before(t, "～"))), b = DividendEnd(Trim(After(t, "～")));
+    const double a = DividendEnd(num, Trim(Before(t, "～"))), b = DividendEnd(num, Trim(After(t, "～")));
     return (a != 0 && b != 0) ? static_cast<float>((a + b) / 2) : 0.0f;
   }
-  if (Holds(t, "万")) return static_cast<float>(FloatOf(Before(t, "万")) * 10000);
+  if (Holds(t, "万")) return static_cast<float>(num.Float(Before(t, "万")) * 10000);
   if (t == "‥" || t.empty()) return 0;
-  return static_cast<float>(FloatOf(t));
+  return static_cast<float>(num.Float(t));
 }
 
 // The headings that are passed over without reading a field.
@@ -148,10 +148,15 @@ struct Page {
   uint8_t oldTorihiki = 0;
   std::string name;
   Broker2PageOutcome out;
+  NumberReader num;
 
   MeigaraDataRecordType& D() { return MeigaraData; }
   MeigaraRecordType& E() { return MeigaraList[index]; }
-  int Unit() const { return run.MoneyUnit == 0 ? 1 : run.MoneyUnit; }
+  // The money unit of this page's 【財務】 and 【キャッシュフロー】: 1 millions,
+  // 100 hundreds of millions; a page that names none is in millions (never
+  // the unit of the page before).
+  int moneyUnit = 0;
+  int Unit() const { return moneyUnit == 0 ? 1 : moneyUnit; }
   void Draw(int x, int y, const std::string& text) {
     if (ui && ui->Draw) ui->Draw(X + x, Y + y, text);
   }
@@ -161,7 +166,9 @@ struct Page {
   void Industry() {
     const std::string f = Cell();
     if (f.empty()) return;
-    if (auto no = IndustryNo(IntOf(f))) D().Gyosyu = *no;
+    const int32_t code = num.Int(f);
+    if (num.Failed()) return;
+    if (auto no = IndustryNo(code)) D().Gyosyu = *no;
   }
   void Employees() {
     const std::string f = Cell();
@@ -169,7 +176,7 @@ struct Page {
       if (!Holds(f, mark)) return 0;
       const std::string n = Trim(DelComma(Before(After(f, mark), "名")));
       if (n == "‥" || n == "―") return 0;
-      return IntOf(n);
+      return num.Int(n);
     };
     renEmp = count("連");
     tanEmp = count("単");
@@ -178,14 +185,15 @@ struct Page {
     std::string f = Cell();
     f = Holds(f, "　") ? After(f, "　") : DropSjisBytes(f, 1);
     if (Holds(f, "千株")) {
-      D().HakkoKabusu = IntOf(Before(f, "千株"));
+      D().HakkoKabusu = num.Int(Before(f, "千株"));
       f = After(f, "千株");
     } else {
       D().HakkoKabusu = 0;
     }
     f = AfterOr(f, "単位");
-    const int32_t unit = IntOf(Before(f, "株"));
-    if (unit < 0 || unit > 65535) throw NumberError{Before(f, "株")};
+    const int32_t unit = num.Int(Before(f, "株"));
+    if (num.Failed()) return;
+    if (unit < 0 || unit > 65535) return num.Fail(Before(f, "株"));
     E().Tani = static_cast<uint16_t>(unit);
     f = After(f, "株");
     if (Holds(f, "貸借")) E().Torihiki = MarginSet(E().Torihiki, 2);
@@ -204,13 +212,13 @@ struct Page {
       std::string v = Trim(DelComma(Before(f, "億円")));
       if (!(Holds(v, "―") || Holds(v, "?"))) {
         if (Holds(v, "　")) v = Trim(After(v, "　"));
-        if (!v.empty()) millions = Holds(v, ".") ? std::trunc(FloatOf(v) * 100) : double(IntOf(v)) * 100;
+        if (!v.empty()) millions = Holds(v, ".") ? std::trunc(num.Float(v) * 100) : double(num.Int(v)) * 100;
       }
     } else if (Holds(f, "兆")) {
       std::string v = Trim(DelComma(Before(f, "兆")));
       if (v != "―") {
         if (Holds(v, "　")) v = Trim(After(v, "　"));
-        if (!v.empty()) millions = std::trunc(FloatOf(v) * 1000000);
+        if (!v.empty()) millions = std::trunc(num.Float(v) * 1000000);
       }
     }
     JikaSogakuSetMillions(D(), millions);
@@ -219,9 +227,9 @@ struct Page {
     const std::string v = Trim(DelSubStr(Cell(), "\t"));
     if (foreign && Holds(v, "&lt;")) return;
     if (v.empty() || IsZeroMark(v) || (foreign && (v == "-" || v == "－"))) field = 0;
-    else if (Holds(v, "％")) field = static_cast<float>(FloatOf(Before(v, "％")));
-    else if (Holds(v, "%")) field = static_cast<float>(FloatOf(Before(v, "%")));
-    else field = static_cast<float>(FloatOf(v) * 100);
+    else if (Holds(v, "％")) field = static_cast<float>(num.Float(Before(v, "％")));
+    else if (Holds(v, "%")) field = static_cast<float>(num.Float(Before(v, "%")));
+    else field = static_cast<float>(num.Float(v) * 100);
   }
   void Results() {
     r = 100;
@@ -231,7 +239,7 @@ struct Page {
     if (k == std::string::npos) return;
     sec = Trim(t.substr(0, k));
     t.erase(0, k);
-    while (!sec.empty()) {
+    while (!sec.empty() && !num.Failed()) {
       if (Holds(sec, "&nbsp;")) sec = After(sec, "&nbsp;");
       const size_t lt = sec.find('<');
       if (lt == std::string::npos) break;
@@ -263,11 +271,12 @@ struct Page {
         row.Kubun = 4;
       }
       label = DelSubStr(Before(Before(label, "※"), "*"), "変");
-      const int32_t yy = IntOf(Before(label, "."));
-      const int32_t m = IntOf(After(label, "."));
+      const int32_t yy = num.Int(Before(label, "."));
+      const int32_t m = num.Int(After(label, "."));
       const int year = yy < 50 ? 2000 + yy : 1900 + yy;
+      if (num.Failed()) return;
       const int32_t first = (m >= 1 && m <= 12 && yy >= 0 && yy < 100) ? EncodeDay(year, m, 1) : 0;
-      if (first == 0) throw NumberError{label};
+      if (first == 0) return num.Fail(label);
       row.Kessanki = static_cast<uint16_t>(MonthLastDay(first));
       if (row.Kubun == 4 && e != 1 && e != 101) {
         uint16_t& prev = GyosekiBuf[e - 1].Kubun;
@@ -281,11 +290,11 @@ struct Page {
       if (Starts(sec, "</span>")) sec.erase(0, 7);
       c[5] = DelSubStr(TagSpanStrip(sec), " ");
       const std::string sales = DelSubStr(c[0], "変");
-      row.Uriage = (sales.empty() || sales == "‥" || sales == "―") ? 0 : IntOf(sales);
-      row.Keijo = (c[2].empty() || c[2] == "‥") ? 0 : IntOf(c[2]);
-      row.Rieki = (c[3].empty() || c[3] == "‥") ? 0 : IntOf(c[3]);
-      row.Eps = (c[4].empty() || c[4] == "‥") ? 0.0f : static_cast<float>(FloatOf(c[4]));
-      row.Haitou = DividendCell(c[5]);
+      row.Uriage = (sales.empty() || sales == "‥" || sales == "―") ? 0 : num.Int(sales);
+      row.Keijo = (c[2].empty() || c[2] == "‥") ? 0 : num.Int(c[2]);
+      row.Rieki = (c[3].empty() || c[3] == "‥") ? 0 : num.Int(c[3]);
+      row.Eps = (c[4].empty() || c[4] == "‥") ? 0.0f : static_cast<float>(num.Float(c[4]));
+      row.Haitou = DividendCell(num, c[5]);
       Draw(10, 30, std::to_string(run.RowCount) + ": " + heading + Spaces(20));
     }
   }
@@ -303,7 +312,7 @@ struct Page {
     if (!marked) return;
     if (Holds(c, "中")) c = After(c, "中");
     const std::string v = Trim(DelComma(DelSubStr(Between(c, "&gt;", "("), "&nbsp;")));
-    bps = (v == "―" || v == "‥" || v.empty()) ? 0 : FloatOf(v);
+    bps = (v == "―" || v == "‥" || v.empty()) ? 0 : num.Float(v);
     D().Bps = Trunc32(bps);
     Draw(500, 595 - Y, "一株資産 " + std::to_string(D().Bps));
   }
@@ -311,7 +320,7 @@ struct Page {
   int32_t Money(const std::string& raw, bool retained, bool dots) {
     const std::string v = Trim(DelComma(raw));
     if (Holds(v, "―") || Holds(v, "?") || (dots && Holds(v, "‥")) || v.empty()) return 0;
-    const double n = retained && Holds(v, ".") ? std::trunc(FloatOf(v)) : double(IntOf(v));
+    const double n = retained && Holds(v, ".") ? std::trunc(num.Float(v)) : double(num.Int(v));
     return Trunc32(n * Unit());
   }
   void Finance() {
@@ -319,8 +328,8 @@ struct Page {
     if (h == "内容") h = Cell();
     h = DelSubStr(h, "&lt;");
     const std::string unit = After(h, "&gt;");
-    if (Holds(unit, "百万")) run.MoneyUnit = 1;
-    else if (Holds(unit, "億円")) run.MoneyUnit = 100;
+    if (Holds(unit, "百万")) moneyUnit = 1;
+    else if (Holds(unit, "億円")) moneyUnit = 100;
     std::string label = Cell();
     if (Holds(label, "総資産")) D().SouShisanCur = Money(Cell(), false, false);
     label = Cell();
@@ -330,13 +339,13 @@ struct Page {
     if (Holds(label, "株主資本比率") || Holds(label, "株主持分比率")) {
       std::string v = Trim(Cell());
       if (Holds(v, "―") || Holds(v, "?") || v.empty() || D().KabunushiShihonCur <= 0) D().JikoShihonHi = 0;
-      else D().JikoShihonHi = static_cast<float>(FloatOf(Holds(v, "%") ? DelSubStr(v, "%") : DelSubStr(v, "％")));
+      else D().JikoShihonHi = static_cast<float>(num.Float(Holds(v, "%") ? DelSubStr(v, "%") : DelSubStr(v, "％")));
     }
     label = Cell();
     if (Holds(label, "資本金")) {
       const std::string v = Trim(DelComma(Cell()));
       const int64_t millions =
-          (Holds(v, "―") || Holds(v, "?") || v.empty()) ? 0 : int64_t(IntOf(v)) * Unit();
+          (Holds(v, "―") || Holds(v, "?") || v.empty()) ? 0 : int64_t(num.Int(v)) * Unit();
       const int32_t stored = Hundreds32700(millions);
       D().Shihonkin = stored;
       auto fill = [&](int32_t a, int32_t b) {
@@ -365,9 +374,9 @@ struct Page {
     v = Trim(v);
     if (v.empty()) return 0;
     if (Holds(v, "―") || Holds(v, "‥") || (!nextRoa && Holds(v, "?"))) return 0;
-    if (Holds(v, "％")) return static_cast<float>(FloatOf(DelSubStr(v, "％")));
-    if (Holds(v, "%")) return static_cast<float>(FloatOf(DelSubStr(v, "%")));
-    return static_cast<float>(FloatOf(v) * 100);
+    if (Holds(v, "％")) return static_cast<float>(num.Float(DelSubStr(v, "％")));
+    if (Holds(v, "%")) return static_cast<float>(num.Float(DelSubStr(v, "%")));
+    return static_cast<float>(num.Float(v) * 100);
   }
   int32_t Oku(std::string v, bool next, bool keepInt, bool emptyZero) {
     v = DelComma(DelSubStr(v, "&nbsp;"));
@@ -380,10 +389,10 @@ struct Page {
     v = Trim(v);
     if (Holds(v, "―") || Holds(v, "?") || Holds(v, "‥")) return 0;
     if (v.empty()) {
-      if (emptyZero) return 0;
-      throw NumberError{v};
+      if (!emptyZero) num.Fail(v);
+      return 0;
     }
-    const double n = keepInt && Holds(v, ".") ? std::trunc(FloatOf(v)) : double(IntOf(v));
+    const double n = keepInt && Holds(v, ".") ? std::trunc(num.Float(v)) : double(num.Int(v));
     return Trunc32(n * f);
   }
   void Indicators() {
@@ -432,14 +441,14 @@ struct Page {
       if (cash && !Holds(v, "(")) v = DelSubStr(v, "-");
       v = DelSubStr(DelSubStr(v, "("), ")");
     }
-    return Trunc32(double(IntOf(v)) * Unit());
+    return Trunc32(double(num.Int(v)) * Unit());
   }
   void CashFlows() {
     MeigaraDataRecordType& d = D();
     std::string h = Cell();
     if (h == "内容") h = Cell();
-    if (Holds(h, "百万円")) run.MoneyUnit = 1;
-    else if (Holds(h, "億円")) run.MoneyUnit = 100;
+    if (Holds(h, "百万円")) moneyUnit = 1;
+    else if (Holds(h, "億円")) moneyUnit = 100;
     struct Flow {
       const char* name;
       int32_t* cur;
@@ -564,7 +573,8 @@ struct Page {
     }
     const std::string codeCell = Cell();
     out.PageCode = fileCode;
-    if (!codeCell.empty()) out.PageCode = IntOf(codeCell);
+    if (!codeCell.empty()) out.PageCode = num.Int(codeCell);
+    if (num.Failed()) return;
     if (out.PageCode != fileCode) {
       // The page's own code never picks what is written: another stock's page is not read.
       out.OtherCode = true;
@@ -583,7 +593,7 @@ struct Page {
     (void)Cell();
     if (out.NamedIssue && !run.IssueTaken) D().GyosekiNyuryokubi = static_cast<uint16_t>(run.IssueDate);
     bool ended = false;
-    while (!t.empty() && !ended) {
+    while (!t.empty() && !ended && !num.Failed()) {
       const size_t before = t.size();
       const std::string headingBefore = heading;
       if (const size_t k = t.find("【"); k != std::string::npos) t.erase(0, k);
@@ -595,7 +605,7 @@ struct Page {
       Dispatch(ended);
       if (t.size() == before && heading == headingBefore) break;  // no progress: the text is used up
     }
-    if (pending) {
+    if (pending && !num.Failed()) {
       SortTidyBoth();
       pending = false;
     }
@@ -641,16 +651,13 @@ platform::Result<Broker2PageOutcome> Broker2PageRead(const std::string& pageUtf8
     p.X = static_cast<int>((ui->Width - w) * 0.5);
     p.Y = static_cast<int>((ui->Height - h) * 0.5);
   }
-  try {
-    p.Read();
-  } catch (const NumberError& e) {
-    return NumberMessage(file, fileCode, p.name, e.text);
-  }
+  p.Read();
+  if (p.num.Failed()) return NumberMessage(file, fileCode, p.name, p.num.Text());
   return p.out;
 }
 
-platform::Result<ImportOutcome> Broker2KihoFolderRead(const std::string& folderIn, int32_t start, const KihoUi& ui) {
-  ImportOutcome out;
+platform::Status Broker2KihoFolderRead(const std::string& folderIn, int32_t start, const KihoUi& ui, ImportOutcome& out) {
+  out = ImportOutcome{};
   const std::string F = platform::IncludeTrailingSlash(folderIn);
   if (auto s = MeigaraListLoad(); !s) return s;
   RunFlag = 1;
@@ -677,6 +684,23 @@ platform::Result<ImportOutcome> Broker2KihoFolderRead(const std::string& folderI
     if (!issue) return platform::Status::Error(Broker2PageName(code) + "：" + issue.status().Text());
     if (issue.Value()) run.IssueDate = *issue.Value();
   }
+  // The stocks are written in batches; the margin report's lines and the
+  // count of a batch stand only once it is written.
+  StockBatch batch;
+  size_t reportWritten = 0;
+  int heldRead = 0;
+  auto commit = [&]() -> platform::Status {
+    bool written = false;
+    platform::Status s = batch.Commit(written);
+    if (written) {
+      reportWritten = run.MarginReport.size();
+      out.Read += heldRead;
+    } else {
+      run.MarginReport.resize(reportWritten);
+    }
+    heldRead = 0;
+    return s;
+  };
   platform::Status failure;
   for (int32_t code = std::max(start, 0); code <= 9998; ++code) {
     if (RunFlag == 0) {
@@ -723,9 +747,7 @@ platform::Result<ImportOutcome> Broker2KihoFolderRead(const std::string& folderI
       failure = s;
       break;
     }
-    const std::string reportBefore = std::to_string(run.MarginReport.size());
     const size_t reportSize = run.MarginReport.size();
-    (void)reportBefore;
     auto page = Broker2PageRead(text.Value(), Broker2PageName(code), code, idx, run, &ui);
     if (!page || page.Value().Skipped || page.Value().OtherCode) {
       MeigaraList[idx] = entryBefore;
@@ -739,15 +761,24 @@ platform::Result<ImportOutcome> Broker2KihoFolderRead(const std::string& folderI
       continue;
     }
     ValuationEnd();
-    if (auto s = StockCommit(e.Code, e.Slot, idx, true, path, done + Broker2PageName(code)); !s) {
+    if (auto s = batch.Add(e.Code, e.Slot, idx, true, entryBefore, path, done + Broker2PageName(code)); !s) {
+      // Nothing of the batch was written: its report lines go with it.
       MeigaraList[idx] = entryBefore;
+      run.MarginReport.resize(reportWritten);
+      heldRead = 0;
       failure = s;
       break;
     }
     if (page.Value().NamedIssue) run.IssueTaken = true;
-    ++out.Read;
+    ++heldRead;
+    if (batch.Due())
+      if (auto s = commit(); !s) {
+        failure = s;
+        break;
+      }
   }
+  // What was read before a failure or a stop is written.
+  failure.Keep(commit());
   failure.Keep(ReportReplace(reports + MarginReportName, run.MarginReport));
-  if (!failure) return failure;
-  return out;
+  return failure;
 }

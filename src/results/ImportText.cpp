@@ -49,19 +49,38 @@ std::string DropSjisBytes(const std::string& s, size_t n) {
 }
 
 namespace {
-std::string Clean(const std::string& raw) { return Trim(DelSubStr(DelComma(raw), "\"")); }
+std::string Clean(const std::string& raw, bool quotes) {
+  return Trim(quotes ? DelSubStr(DelComma(raw), "\"") : DelComma(raw));
+}
+platform::Status NotANumber(const std::string& raw) {
+  return platform::Status::Error("数値でない「" + raw + "」があります。");
+}
 }  // namespace
 
-int32_t IntOf(const std::string& raw) {
+platform::Result<int32_t> IntOf(const std::string& raw) {
   int32_t v = 0;
-  if (!TryStrToInt(Clean(raw), v)) throw NumberError{raw};
+  if (!TryStrToInt(Clean(raw, true), v)) return NotANumber(raw);
   return v;
 }
-double FloatOf(const std::string& raw) {
+
+int32_t NumberReader::Int(const std::string& raw) {
+  int32_t v = 0;
+  if (TryStrToInt(Clean(raw, quotes_), v)) return v;
+  Fail(raw);
+  return 0;
+}
+double NumberReader::Float(const std::string& raw) {
   double v = 0;
-  if (!TryStrToFloat(Clean(raw), v) || !std::isfinite(v)) throw NumberError{raw};
-  return v;
+  if (TryStrToFloat(Clean(raw, quotes_), v) && std::isfinite(v)) return v;
+  Fail(raw);
+  return 0;
 }
+void NumberReader::Fail(const std::string& text) {
+  if (failed_) return;
+  failed_ = true;
+  text_ = text;
+}
+
 int32_t Trunc32(double v) {
   if (!std::isfinite(v)) return 0;
   v = std::trunc(v);
@@ -158,6 +177,66 @@ platform::Status StockCommit(int32_t code, int32_t slot, int32_t index, bool row
   if (s) s = tx.Commit();
   if (s) s = *moved;
   return s;
+}
+
+StockBatch::StockBatch() : last_(std::chrono::steady_clock::now()) {}
+
+StockBatch::~StockBatch() {
+  // Not committed: the transaction drops the writes; the entries go back.
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) MeigaraList[it->first] = it->second;
+}
+
+void StockBatch::Drop() {
+  tx_.reset();  // drops what it holds (a stock left half-written spoils nothing else)
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) MeigaraList[it->first] = it->second;
+  entries_.clear();
+  moves_.clear();
+}
+
+platform::Status StockBatch::Add(int32_t code, int32_t slot, int32_t index, bool rows, const MeigaraRecordType& before,
+                                 const std::string& moveFrom, const std::string& moveTo) {
+  // The batch's transaction is open only while it holds stocks: what the run
+  // saves besides them (the list, the reports) is never caught in it.
+  if (!tx_) tx_ = std::make_unique<platform::Transaction>();
+  const bool listed = index >= 1 && index <= MeigaraCount;
+  if (listed) entries_.emplace_back(index, before);
+  platform::Status s;
+  {
+    platform::Transaction stock;  // joins the batch; left uncommitted it spoils it
+    if (rows) s = GyosekiWrite(code, slot);
+    if (s) s = MeigaraDataSave(code);
+    if (s && listed) s = MeigaraRecSave(index);
+    if (s) s = stock.Commit();
+  }
+  if (!s) {
+    Drop();
+    return s;
+  }
+  if (!moveFrom.empty()) moves_.emplace_back(moveFrom, moveTo);
+  return {};
+}
+
+bool StockBatch::Due() const {
+  if (!tx_) return false;
+  return std::chrono::steady_clock::now() - last_ >= std::chrono::seconds(1) || entries_.size() >= 1000 ||
+         tx_->PendingBytes() > (int64_t(32) << 20);
+}
+
+platform::Status StockBatch::Commit(bool& written) {
+  written = true;
+  last_ = std::chrono::steady_clock::now();
+  if (!tx_) return {};  // nothing held
+  if (platform::Status s = tx_->Commit(); !s) {
+    written = false;
+    Drop();
+    return s;
+  }
+  tx_.reset();
+  entries_.clear();
+  platform::Status moved;
+  for (const auto& [from, to] : moves_) moved.Keep(MoveReplacing(from, to));
+  moves_.clear();
+  return moved;
 }
 
 namespace {

@@ -1,16 +1,21 @@
 #pragma once
 // Pieces the file imports of the results import window share: text cutting,
 // strict numbers, the industry table, the valuation at the end of a stock,
-// the one-transaction save of a stock and the whole-file reports.
+// the saves of a stock (alone or in a run's batches) and the whole-file
+// reports.
 //
 // Texts are UTF-8 inside; the files are Shift-JIS outside (converted on
 // reading and writing by the file helpers).
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Journal.h"
 #include "platform/Status.h"
+#include "store/ListIO.h"
 
 namespace resimport {
 
@@ -28,15 +33,33 @@ std::string Between(const std::string& s, const std::string& a, const std::strin
 // that straddles the cut goes with it).
 std::string DropSjisBytes(const std::string& s, size_t n);
 
-// A text that must be a number and is none. Caught by each run, which ends
-// with NumberMessage.
-struct NumberError {
-  std::string text;
+// A strict integer: the text after deleting commas and double quotes and
+// trimming; anything else is a failure naming the text.
+platform::Result<int32_t> IntOf(const std::string& raw);
+
+// The strict numbers of one text being read. A text that must be a number and
+// is none gives 0 and is kept as the reading's failure (the first one only);
+// the reader stops at its next step and the run turns the failure into
+// NumberMessage, storing nothing of that text.
+class NumberReader {
+ public:
+  // `quotes`: double quotes are dropped before reading (the exports quote
+  // some numbers); without it a quote makes the text no number.
+  explicit NumberReader(bool quotes = true) : quotes_(quotes) {}
+  int32_t Int(const std::string& raw);
+  double Float(const std::string& raw);
+  // A number that was read but is out of its field's range, or another text
+  // that must have been a number.
+  void Fail(const std::string& text);
+  bool Failed() const { return failed_; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  bool quotes_;
+  bool failed_ = false;
+  std::string text_;
 };
-// Integer / number of a text after deleting commas, double quotes and
-// trimming; throws NumberError for anything else.
-int32_t IntOf(const std::string& raw);
-double FloatOf(const std::string& raw);
+
 // Trunc toward zero, saturated to 32 bits.
 int32_t Trunc32(double v);
 
@@ -72,6 +95,41 @@ void ValuationEnd();
 // stock stays saved, the file stays where it was).
 platform::Status StockCommit(int32_t code, int32_t slot, int32_t index, bool rows, const std::string& moveFrom = "",
                              const std::string& moveTo = "");
+// The stocks of a run saved in batches, so that a long run does not flush
+// every stock on its own. Each stock's records (as StockCommit writes them)
+// join the open batch whole; the batch commits in one step when due and at
+// the end, and its transaction is open only while it holds stocks. A stock's
+// file moves only after the commit that wrote the stock. A stock whose save
+// fails drops the batch held so far: none of its stocks is written or moved,
+// and their list entries in memory are put back. A batch that is not
+// committed is dropped the same way.
+class StockBatch {
+ public:
+  StockBatch();
+  ~StockBatch();
+  StockBatch(const StockBatch&) = delete;
+  StockBatch& operator=(const StockBatch&) = delete;
+  // Adds the current stock: its results rows (when `rows`), MeigaraData under
+  // `code`, and the list entry `index` (when 1..MeigaraCount), whose value
+  // before the stock was read is `before`; `moveFrom` (when not empty) moves
+  // to `moveTo` after the commit.
+  platform::Status Add(int32_t code, int32_t slot, int32_t index, bool rows, const MeigaraRecordType& before,
+                       const std::string& moveFrom = "", const std::string& moveTo = "");
+  // A second since the last commit, or many stocks held.
+  bool Due() const;
+  // Commits the stocks held (nothing held: nothing to do), then moves their
+  // files. `written` tells whether the stocks were written (true also when a move failed afterwards: the
+  // stocks stay saved, the file stays where it was, the first failed move is
+  // the result).
+  platform::Status Commit(bool& written);
+
+ private:
+  void Drop();
+  std::unique_ptr<platform::Transaction> tx_;
+  std::vector<std::pair<int32_t, MeigaraRecordType>> entries_;
+  std::vector<std::pair<std::string, std::string>> moves_;
+  std::chrono::steady_clock::time_point last_;
+};
 // Moves a file, replacing one at the target in one step (a file there is
 // never removed first). A failure names the file; the file then stays where
 // it was.

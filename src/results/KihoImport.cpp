@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "results/GyosekiCalc.h"
+#include "results/ImportText.h"
 #include "store/GyosekIO.h"
 #include "store/HttpGet.h"
 #include "store/ListIO.h"
@@ -55,22 +56,9 @@ std::string SchemeHost(const std::string& url) {
   return s;
 }
 
-// Strict numbers of the page; a text that is none fails with the stock and text.
-struct NumberError {
-  std::string text;
-};
-int32_t IntOf(const std::string& raw) {
-  const std::string t = Trim(DelComma(raw));
-  int32_t v = 0;
-  if (!TryStrToInt(t, v)) throw NumberError{raw};
-  return v;
-}
-double FloatOf(const std::string& raw) {
-  const std::string t = Trim(DelComma(raw));
-  double v = 0;
-  if (!TryStrToFloat(t, v) || !std::isfinite(v)) throw NumberError{raw};
-  return v;
-}
+// Strict numbers of the page (commas dropped, nothing else); a text that is
+// none ends the page with a message naming the stock and the text.
+using resimport::NumberReader;
 bool IsDash(const std::string& t) { return t.empty() || t == "―" || t == "‥" || t == "-" || t == "－" || t == "?"; }
 
 int32_t CapitalStored(int64_t v) { return v <= 32700 ? static_cast<int32_t>(v) : -static_cast<int32_t>(v / 100); }
@@ -84,7 +72,7 @@ const struct {
                    {7050, 71}, {7100, 72}, {7150, 73}, {7200, 74}, {8050, 81}, {9050, 91}};
 
 // Money value of the cash-flow and expenditure lines, in millions.
-int32_t MoneyValue(const std::string& raw, bool cashFlow) {
+int32_t MoneyValue(NumberReader& num, const std::string& raw, bool cashFlow) {
   std::string t = Trim(DelComma(raw));
   double unit = 1;
   if (Holds(t, "億")) {
@@ -97,12 +85,14 @@ int32_t MoneyValue(const std::string& raw, bool cashFlow) {
   if (Holds(t, ".")) {
     if (TryStrToFloat(t, v)) return TruncSaturateInt32(std::trunc(v) * unit);
     if (cashFlow) return TruncSaturateInt32(double(KihoNumberParse(t)) * unit);
-    throw NumberError{raw};
+    num.Fail(raw);
+    return 0;
   }
   int32_t i = 0;
   if (TryStrToInt(t, i)) return TruncSaturateInt32(double(i) * unit);
   if (cashFlow) return TruncSaturateInt32(double(KihoNumberParse(t)) * unit);
-  throw NumberError{raw};
+  num.Fail(raw);
+  return 0;
 }
 
 float RatioValue(std::string t) {
@@ -318,6 +308,7 @@ struct Parser {
   std::string codeText;
   std::string resultsHalf;
   KihoParseOutcome outcome;
+  NumberReader num{false};
   bool ended = false;
   int X = 0, Y = 0;
 
@@ -370,7 +361,7 @@ struct Parser {
       if (!Holds(line, mark)) return 0;
       const std::string t = Trim(DelComma(Between(line, mark, "名")));
       if (t.empty() || Holds(t, "‥") || Holds(t, "―")) return 0;
-      return IntOf(t);
+      return num.Int(t);
     };
     renJugyoin = count("連");
     tanJugyoin = count("単");
@@ -381,17 +372,18 @@ struct Parser {
     if (line.empty()) return;
     const std::string afterBlank = Holds(line, " ") ? After(line, " ") : line;
     const std::string n = Trim(DelComma(Before(afterBlank, "千株")));
-    MeigaraData.HakkoKabusu = n.empty() ? 0 : IntOf(n);
+    MeigaraData.HakkoKabusu = n.empty() ? 0 : num.Int(n);
     Draw(400, 100, "発行株数: " + std::to_string(MeigaraData.HakkoKabusu));
     if (Holds(line, "時価総額") && Holds(line, "億")) {
-      MeigaraData.JikaSogakuBase = IntOf(Between(line, "時価総額", "億"));
+      MeigaraData.JikaSogakuBase = num.Int(Between(line, "時価総額", "億"));
       Draw(500, 100, "時価総額: " + std::to_string(MeigaraData.JikaSogakuBase));
     }
   }
   void Unit(const std::string& line) {
     if (SjisLen(line) > 30 || !Holds(line, "株")) return;
-    const int32_t unit = IntOf(Between(line, "単位", "株"));
-    if (unit < 0 || unit > 65535) throw NumberError{line};
+    const int32_t unit = num.Int(Between(line, "単位", "株"));
+    if (num.Failed()) return;
+    if (unit < 0 || unit > 65535) return num.Fail(line);
     E().Tani = static_cast<uint16_t>(unit);
     Draw(250, 80, "単位株: " + std::to_string(E().Tani));
     if (Holds(line, "貸借")) {
@@ -415,7 +407,7 @@ struct Parser {
       const std::string t = Trim(DelComma(Between(line, "時価総額", "兆")));
       if (t.empty() || t == "―") return;
       // Stored in 億 like every other market value: 1.2兆 is 12,000億.
-      const double v = FloatOf(t) * 10000;
+      const double v = num.Float(t) * 10000;
       MeigaraData.JikaSogakuBase = TruncSaturateInt32(v + (v >= 0 ? 1e-6 : -1e-6));
       Draw(550, 100, "時価総額: " + t + "兆");
     }
@@ -423,15 +415,15 @@ struct Parser {
   int32_t PlainMillions(const std::string& raw, bool dotsZero) {
     const std::string t = Trim(DelComma(raw));
     if (t == "―" || Holds(t, "?") || (dotsZero && t == "‥")) return 0;
-    if (Holds(t, ".")) return TruncSaturateInt32(FloatOf(t));
-    return IntOf(t);
+    if (Holds(t, ".")) return TruncSaturateInt32(num.Float(t));
+    return num.Int(t);
   }
   void ResultsTable() {
     int rows = 0;
     std::string kind;
     int conY = 270, nonY = 450;
     std::string line;
-    while (rows < 10) {
+    while (rows < 10 && !num.Failed()) {
       if (RunFlag == 0) {
         ended = true;
         outcome.Stopped = true;
@@ -565,16 +557,16 @@ struct Parser {
         else if (Holds(s, "?") || !TryStrToInt(sc, iv)) r.Uriage = TruncSaturateInt32(KihoNumberParse(sc));
         else r.Uriage = iv;
       }
-      auto intCell = [](const std::string& c, bool dash) -> int32_t {
+      auto intCell = [this](const std::string& c, bool dash) -> int32_t {
         const std::string t = Trim(c);
         if (t.empty() || t == "‥" || (dash && t == "-")) return 0;
-        return IntOf(t);
+        return num.Int(t);
       };
       r.Keijo = intCell(cells[2], false);
       r.Rieki = intCell(cells[3], true);
       {
         const std::string t = Trim(DelSubStr(cells[4], " "));
-        r.Eps = (t.empty() || t == "‥" || t == "-") ? 0.0f : static_cast<float>(FloatOf(t));
+        r.Eps = (t.empty() || t == "‥" || t == "-") ? 0.0f : static_cast<float>(num.Float(t));
       }
       float dividend = KihoDividendParse(cells[5]);
       if (kind == "会") {
@@ -649,7 +641,7 @@ struct Parser {
     }
     if (!Holds(line, "(")) return;
     const std::string t = Trim(DelComma(Before(line, "(")));
-    const double bps = (t == "―" || Holds(t, "?")) ? 0.0 : FloatOf(t);
+    const double bps = (t == "―" || Holds(t, "?")) ? 0.0 : num.Float(t);
     const int32_t a = half == "連" ? 101 : 1, b = a + 99;
     for (int32_t i = a; i <= b; ++i) {
       GyosekiRecordType& r = GyosekiBuf[i];
@@ -664,14 +656,14 @@ struct Parser {
   void TwoTerms(const char* label, int32_t& cur, int32_t& next, int x, bool cashFlow) {
     const std::string line = Next();
     if (!Holds(line, "予")) return;
-    cur = MoneyValue(Before(line, "予"), cashFlow);
-    next = MoneyValue(After(line, "予"), cashFlow);
+    cur = MoneyValue(num, Before(line, "予"), cashFlow);
+    next = MoneyValue(num, After(line, "予"), cashFlow);
     Draw(x, 180, std::string(label) + std::to_string(cur) + " : " + std::to_string(next));
   }
   void CashLine(const char* label, int32_t& cur, int32_t& next, int x) {
     const std::string line = Next();
-    cur = MoneyValue(Before(line, "("), true);
-    next = MoneyValue(Between(line, "(", ")"), true);
+    cur = MoneyValue(num, Before(line, "("), true);
+    next = MoneyValue(num, Between(line, "(", ")"), true);
     Draw(x, 200, std::string(label) + std::to_string(cur) + " : " + std::to_string(next));
   }
   void PerShare() {
@@ -699,7 +691,7 @@ struct Parser {
       t = Before(n, "%");
     }
     t = Trim(t);
-    field = (t.empty() || t == "‥" || t == "-" || t == "－") ? 0.0f : static_cast<float>(FloatOf(t));
+    field = (t.empty() || t == "‥" || t == "-" || t == "－") ? 0.0f : static_cast<float>(num.Float(t));
     Draw(x, 220, std::string(label) + FormatFixed(field, 5, 1));
   }
   void RoeRoa(const std::string& line, float& cur, float& next, int x, const char* label) {
@@ -741,12 +733,12 @@ struct Parser {
       Draw(100, 120, "総資産: " + std::to_string(d.SouShisanCur));
     } else if (line == "自己資本") {
       const std::string t = Trim(DelComma(Next()));
-      if (IsNumeric(t)) d.KabunushiShihonCur = IntOf(t);
+      if (IsNumeric(t)) d.KabunushiShihonCur = num.Int(t);
       Draw(250, 120, "自己資本: " + std::to_string(d.KabunushiShihonCur));
     } else if (line == "自己資本比率") {
       std::string t = Trim(Next());
       if (t == "―" || Holds(t, "?") || t.empty() || d.KabunushiShihonCur <= 0) d.JikoShihonHi = 0;
-      else d.JikoShihonHi = static_cast<float>(FloatOf(DelSubStr(DelSubStr(t, "%"), "％")));
+      else d.JikoShihonHi = static_cast<float>(num.Float(DelSubStr(DelSubStr(t, "%"), "％")));
       Draw(400, 120, "株主持分比率: " + FormatFixed(d.JikoShihonHi, 5, 1));
     } else if (line == "資本金") {
       d.Shihonkin = PlainMillions(Next(), false);
@@ -757,7 +749,7 @@ struct Parser {
     } else if (line == "有利子負債") {
       const std::string n = Next();
       if (IsNumeric(Trim(n))) {
-        d.YuurishiFusaiCur = IntOf(n);
+        d.YuurishiFusaiCur = num.Int(n);
         Draw(250, 140, "有利子負債: " + std::to_string(d.YuurishiFusaiCur));
       } else {
         aside = n;
@@ -768,7 +760,7 @@ struct Parser {
       const std::string n = Next();
       if (Holds(n, "%")) {
         const std::string t = Trim(Before(n, "%"));
-        E().HaitouRimawari = (t == "―" || t == "‥" || t == "?") ? 0.0f : static_cast<float>(FloatOf(t));
+        E().HaitouRimawari = (t == "―" || t == "‥" || t == "?") ? 0.0f : static_cast<float>(num.Float(t));
         Draw(400, 140, "予想配当利回: " + FormatFixed(E().HaitouRimawari, 5, 2));
       }
     } else if (line == "【配当】") {
@@ -828,19 +820,17 @@ platform::Result<KihoParseOutcome> BrokerKihoParse(const std::vector<std::string
     p.X = static_cast<int>((ui->Width - w) * 0.5);
     p.Y = static_cast<int>((ui->Height - h) * 0.5 - 5);
   }
-  try {
-    while (!p.ended && p.More()) {
-      if (RunFlag == 0) {
-        p.outcome.Stopped = true;
-        break;
-      }
-      const std::string line = p.Next();
-      if (!p.Rule(line) && ui && ui->Pump) ui->Pump();
+  while (!p.ended && p.More() && !p.num.Failed()) {
+    if (RunFlag == 0) {
+      p.outcome.Stopped = true;
+      break;
     }
-  } catch (const NumberError& e) {
-    return platform::Status::Error(std::to_string(CurMeigaraCode) + " " + CurMeigaraName + "：数値でない「" + e.text +
-                                   "」があるため読込を終了しました。");
+    const std::string line = p.Next();
+    if (!p.Rule(line) && ui && ui->Pump) ui->Pump();
   }
+  if (p.num.Failed())
+    return platform::Status::Error(std::to_string(CurMeigaraCode) + " " + CurMeigaraName + "：数値でない「" +
+                                   p.num.Text() + "」があるため読込を終了しました。");
   return p.outcome;
 }
 
@@ -919,6 +909,22 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     if (auto s = platform::ForceDirectories(KihoDoneFolder); !s) return s;
 
   std::vector<std::string> report{KihoReportHeader};
+  // The stocks are written in batches; their report lines and count stand
+  // only once their batch is written.
+  resimport::StockBatch batch;
+  std::vector<std::string> heldReport;
+  int heldRead = 0;
+  auto commit = [&]() -> platform::Status {
+    bool written = false;
+    platform::Status s = batch.Commit(written);
+    if (written) {
+      report.insert(report.end(), heldReport.begin(), heldReport.end());
+      out.Read += heldRead;
+    }
+    heldReport.clear();
+    heldRead = 0;
+    return s;
+  };
   platform::Status failure;
   for (int32_t i = start; i >= 1 && i <= MeigaraCount; ++i) {
     if (RunFlag == 0) {
@@ -978,26 +984,21 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     HaitouLatestTake();
     YosouKabukaCalc();
     SortTidyBoth();
-    {
-      platform::Transaction tx;
-      const std::string from = KihoTextFile;
-      const std::string to = (KihoDoneFolder.empty() ? folder + "退避/" : KihoDoneFolder) + KihoTextName(e.Code);
-      platform::Status s = GyosekiWrite(e.Code, e.Slot);
-      s.Keep(MeigaraDataSave(e.Code));
-      s.Keep(MeigaraRecSave(i));
-      if (s) tx.AfterCommit([from, to] {
-          (void)platform::ForceDirectories(platform::ExtractFileDir(to));
-          (void)platform::DeleteFile(to);
-          (void)platform::RenameFile(from, to);
-        });
-      if (s) s = tx.Commit();
-      if (!s) {
+    const std::string to = (KihoDoneFolder.empty() ? folder + "退避/" : KihoDoneFolder) + KihoTextName(e.Code);
+    if (auto s = batch.Add(e.Code, e.Slot, i, true, entryBefore, KihoTextFile, to); !s) {
+      MeigaraList[i] = entryBefore;
+      heldReport.clear();
+      heldRead = 0;
+      failure = s;
+      break;
+    }
+    ++heldRead;
+    if (!parsed.Value().ReportLine.empty()) heldReport.push_back(parsed.Value().ReportLine);
+    if (batch.Due())
+      if (auto s = commit(); !s) {
         failure = s;
         break;
       }
-    }
-    ++out.Read;
-    if (!parsed.Value().ReportLine.empty()) report.push_back(parsed.Value().ReportLine);
     const double now = platform::Now();
     double elapsed = now - startTime;
     if (elapsed <= 0) elapsed += 1;
@@ -1005,6 +1006,8 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     draw(X + 780, Y + 50, ElapsedToKanji(elapsed));
     if (ui.Pump) ui.Pump();
   }
+  // What was read before a failure or a stop is written.
+  failure.Keep(commit());
   {
     platform::Transaction tx;
     platform::Status s = MeigaraListSave();

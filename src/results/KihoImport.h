@@ -50,7 +50,8 @@ struct KihoIssue {
   std::string Folder;      // data folder + "業績誌" + Y + "年第" + N + "集/"
   std::string DoneFolder;  // the same name inside it
 };
-// The issue a detection line names ("会社四季報 2023年4集" ...); nothing when
+// The issue a detection line names (the handbook's name, then "2023年4集":
+// the four-digit year before "年", the issue digit before "集"); nothing when
 // the year is not four digits or the issue not 1..4.
 std::optional<KihoIssue> KihoIssueParse(const std::string& line);
 

@@ -102,45 +102,41 @@ std::string EquityRatioPath(int32_t code) { return EquityRatioFolder() + std::to
 platform::Status Exchange1LendingLine(const std::string& line, const std::string& file) {
   const std::vector<std::string> f = CommaFields(line);
   auto at = [&](size_t n) { return n <= f.size() ? f[n - 1] : std::string(); };
-  try {
-    const int32_t code = IntOf(FirstChars(at(1), 4));
-    const int32_t idx = MeigaraIndexSearch(code);
-    if (idx == MeigaraNotFound) return {};
-    MeigaraRecordType& e = MeigaraList[idx];
-    const int32_t unit = IntOf(at(4));
-    if (unit < 0 || unit > 65535) throw NumberError{at(4)};
-    const std::string market = at(3);
-    auto tokyo = [&] { e.Torihiki = static_cast<uint8_t>((e.Torihiki | 8) & ~16); };
-    if (market == "市場第一部") {
-      tokyo();
-      e.Shijo = 1;
-    } else if (!(e.Torihiki & 32)) {
-      tokyo();
-      if (market == "市場第二部") e.Shijo = 2;
-      else if (market == "マザーズ") e.Shijo = 4;  // the growth segment (8 is ETF)
-      else e.Shijo = static_cast<uint8_t>(e.Shijo & ~(1 | 2 | 4 | 8));
-    }
-    e.Tani = static_cast<uint16_t>(unit);
-    const std::string margin = at(5);
-    e.Torihiki = MarginSet(e.Torihiki, margin == "貸借銘柄" ? 2 : margin == "制度信用銘柄" ? 4 : 1);
-  } catch (const NumberError& err) {
-    return NumberMessage(file, CommaTextToInt(FirstChars(at(1), 4)), "", err.text);
+  auto fail = [&](const std::string& text) { return NumberMessage(file, CommaTextToInt(FirstChars(at(1), 4)), "", text); };
+  const auto code = IntOf(FirstChars(at(1), 4));
+  if (!code) return fail(FirstChars(at(1), 4));
+  const int32_t idx = MeigaraIndexSearch(code.Value());
+  if (idx == MeigaraNotFound) return {};
+  MeigaraRecordType& e = MeigaraList[idx];
+  const auto read = IntOf(at(4));
+  if (!read || read.Value() < 0 || read.Value() > 65535) return fail(at(4));
+  const int32_t unit = read.Value();
+  const std::string market = at(3);
+  auto tokyo = [&] { e.Torihiki = static_cast<uint8_t>((e.Torihiki | 8) & ~16); };
+  if (market == "市場第一部") {
+    tokyo();
+    e.Shijo = 1;
+  } else if (!(e.Torihiki & 32)) {
+    tokyo();
+    if (market == "市場第二部") e.Shijo = 2;
+    else if (market == "マザーズ") e.Shijo = 4;  // the growth segment (8 is ETF)
+    else e.Shijo = static_cast<uint8_t>(e.Shijo & ~(1 | 2 | 4 | 8));
   }
+  e.Tani = static_cast<uint16_t>(unit);
+  const std::string margin = at(5);
+  e.Torihiki = MarginSet(e.Torihiki, margin == "貸借銘柄" ? 2 : margin == "制度信用銘柄" ? 4 : 1);
   return {};
 }
 
 platform::Status Exchange2LendingLine(const std::string& line, const std::string& file) {
   const std::vector<std::string> f = CommaFields(line);
   const std::string field = f.size() >= 3 ? f[2] : std::string();
-  try {
-    const int32_t code = IntOf(FirstChars(field, 4));
-    const int32_t idx = MeigaraIndexSearch(code);
-    if (idx == MeigaraNotFound) return {};
-    MeigaraRecordType& e = MeigaraList[idx];
-    if (!(e.Torihiki & 8) && (e.Torihiki & (16 | 32))) e.Torihiki = MarginSet(e.Torihiki, 2);
-  } catch (const NumberError& err) {
-    return NumberMessage(file, 0, "", err.text);
-  }
+  const auto code = IntOf(FirstChars(field, 4));
+  if (!code) return NumberMessage(file, 0, "", FirstChars(field, 4));
+  const int32_t idx = MeigaraIndexSearch(code.Value());
+  if (idx == MeigaraNotFound) return {};
+  MeigaraRecordType& e = MeigaraList[idx];
+  if (!(e.Torihiki & 8) && (e.Torihiki & (16 | 32))) e.Torihiki = MarginSet(e.Torihiki, 2);
   return {};
 }
 
@@ -160,58 +156,59 @@ platform::Result<EquityRatioValues> EquityRatioApply(const std::vector<std::stri
   int n = 0;
   std::string name;
   MeigaraDataRecordType& d = MeigaraData;
-  try {
-    for (const std::string& line : lines) {
-      if (RunFlag == 0) {
-        out.Stopped = true;
-        return out;
-      }
-      if (line.empty() || line == ",,,,,,,,," || line == ",,,,,,,,,," || line == ",,,,,,,") continue;
-      ++n;
-      if (ui && ui->Draw) ui->Draw(10, 30, std::to_string(n) + ": " + line + Spaces(40));
-      if (n == 1) {
-        if (Holds(line, " ")) CurMeigaraCode = IntOf(Before(line, " "));
-        name = DelSubStr(DelSubStr(Before(AfterOr(line, " "), "（"), "("), ")");
-        CurMeigaraName = name;
-        continue;
-      }
-      const std::string label = Before(line, ",");
-      std::string rest = After(line, ",");
-      rest = DropSjisBytes(rest, 1);
-      if (Holds(label, "決算年月")) continue;
-      if (Holds(label, "株主資本比率")) {
-        const std::vector<std::string> f = RowFields(rest);
-        ratio = FloatOf(f.empty() ? std::string() : f[0]);
-      } else if (Holds(label, "株当たり株主資本") && !Holds(label, "比率")) {
-        const std::vector<std::string> f = RowFields(rest);
-        bps = FloatOf(f.empty() ? std::string() : f[0]);
-        if (bps <= 0) {
-          d.JikoShihonHi = 0;
-          if (index) MeigaraList[index].Jyotai |= 16;
-          out.Excluded = true;
-        }
-      } else if (Holds(label, kSourceMark)) {
-        ++sources;
-        if (sources == 1) {
-          ratioStored = bpsStored = false;
-        } else if (sources == 2 || sources == 3) {
-          if (ratio != 0 && !(sources == 3 && ratioStored)) {
-            d.JikoShihonHi = static_cast<float>(ratio);
-            ratioStored = true;
-            out.Ratio = d.JikoShihonHi;
-          }
-          if (bps != 0 && !(sources == 3 && bpsStored)) {
-            d.Bps = Trunc32(bps);
-            bpsStored = true;
-            out.Bps = d.Bps;
-          }
-        }
-      }
-      if (ui && ui->Pump) ui->Pump();
+  NumberReader num;
+  for (const std::string& line : lines) {
+    if (RunFlag == 0) {
+      out.Stopped = true;
+      return out;
     }
-  } catch (const NumberError& err) {
-    return NumberMessage(file, CurMeigaraCode, name, err.text);
+    if (line.empty() || line == ",,,,,,,,," || line == ",,,,,,,,,," || line == ",,,,,,,") continue;
+    ++n;
+    if (ui && ui->Draw) ui->Draw(10, 30, std::to_string(n) + ": " + line + Spaces(40));
+    if (n == 1) {
+      if (Holds(line, " ")) CurMeigaraCode = num.Int(Before(line, " "));
+      if (num.Failed()) break;
+      name = DelSubStr(DelSubStr(Before(AfterOr(line, " "), "（"), "("), ")");
+      CurMeigaraName = name;
+      continue;
+    }
+    const std::string label = Before(line, ",");
+    std::string rest = After(line, ",");
+    rest = DropSjisBytes(rest, 1);
+    if (Holds(label, "決算年月")) continue;
+    if (Holds(label, "株主資本比率")) {
+      const std::vector<std::string> f = RowFields(rest);
+      ratio = num.Float(f.empty() ? std::string() : f[0]);
+      if (num.Failed()) break;
+    } else if (Holds(label, "株当たり株主資本") && !Holds(label, "比率")) {
+      const std::vector<std::string> f = RowFields(rest);
+      bps = num.Float(f.empty() ? std::string() : f[0]);
+      if (num.Failed()) break;
+      if (bps <= 0) {
+        d.JikoShihonHi = 0;
+        if (index) MeigaraList[index].Jyotai |= 16;
+        out.Excluded = true;
+      }
+    } else if (Holds(label, kSourceMark)) {
+      ++sources;
+      if (sources == 1) {
+        ratioStored = bpsStored = false;
+      } else if (sources == 2 || sources == 3) {
+        if (ratio != 0 && !(sources == 3 && ratioStored)) {
+          d.JikoShihonHi = static_cast<float>(ratio);
+          ratioStored = true;
+          out.Ratio = d.JikoShihonHi;
+        }
+        if (bps != 0 && !(sources == 3 && bpsStored)) {
+          d.Bps = Trunc32(bps);
+          bpsStored = true;
+          out.Bps = d.Bps;
+        }
+      }
+    }
+    if (ui && ui->Pump) ui->Pump();
   }
+  if (num.Failed()) return NumberMessage(file, CurMeigaraCode, name, num.Text());
   return out;
 }
 

@@ -115,93 +115,93 @@ platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std
   if (idx == MeigaraNotFound || MeigaraList[idx].Code != code) return {};
   MeigaraRecordType& e = MeigaraList[idx];
   const MeigaraRecordType before = e;
-  try {
-    if (auto s = MeigaraDataLoad(code); !s) return s;
-    MeigaraDataRecordType& d = MeigaraData;
-    if (Placeholder(d.Name.Get())) d.Name.Set(platform::CutToSjisBytes(name, 46));
-    if (Placeholder(e.Name.Get())) e.Name.Set(platform::CutToSjisBytes(name, 46));
-    CurMeigaraIndex = idx;
-    CurMeigaraSlot = e.Slot;
-    uint8_t flags = 0;
-    if (auto s = GyosekiRead(e.Code, e.Slot, flags); !s) return s;
-    if (d.Code != e.Code) d.Code = e.Code;
+  NumberReader num;
+  if (auto s = MeigaraDataLoad(code); !s) return s;
+  MeigaraDataRecordType& d = MeigaraData;
+  if (Placeholder(d.Name.Get())) d.Name.Set(platform::CutToSjisBytes(name, 46));
+  if (Placeholder(e.Name.Get())) e.Name.Set(platform::CutToSjisBytes(name, 46));
+  CurMeigaraIndex = idx;
+  CurMeigaraSlot = e.Slot;
+  uint8_t flags = 0;
+  if (auto s = GyosekiRead(e.Code, e.Slot, flags); !s) return s;
+  if (d.Code != e.Code) d.Code = e.Code;
 
-    int32_t shares = 0, capital = 0, unit = 0, bps = 0, inputDate = 0;
-    double floating = 0;
-    size_t rowsAt = 0;
-    if (!csv) {
-      shares = IntOf(at(3));
-      capital = IntOf(at(4));
-      floating = FloatOf(at(6));
-      inputDate = StrToDay(Trim(at(8)));
-      unit = Loose(at(12));
-      bps = Loose(at(14));
-      rowsAt = 37;
-    } else {
-      inputDate = StrToDay(Trim(at(1)));
-      shares = Loose(at(5));
-      capital = IntOf(at(6));
-      (void)FloatOf(at(8));
-      floating = FloatOf(at(9));
-      draw(400, 140, "不明=" + std::to_string(Loose(at(11))));
-      unit = Loose(at(12));
-      rowsAt = 38;
-      // The BPS is the whole rest of the line after field 61.
-      std::string rest;
-      for (size_t k = 62; k <= f.size(); ++k) rest += (k > 62 ? "," : "") + f[k - 1];
-      bps = IntOf(rest);
-    }
-    for (int row = 0; row < 3; ++row) {
-      GyosekiRecordType& r = GyosekiBuf[1 + row];
-      const size_t b = rowsAt + 8 * row;
-      const std::string period = Trim(at(b));
-      r.Kessanki = static_cast<uint16_t>(period == "0" ? 0 : std::max<int32_t>(0, std::min<int32_t>(65535, StrToDay(period))));
-      const int32_t kind = Loose(at(b + 1));
-      r.Kubun = static_cast<uint16_t>(kind == 6 ? inputDate : kind);
-      r.Uriage = Loose(at(b + 2));
-      r.Keijo = Loose(at(b + 3));
-      r.Rieki = Loose(at(b + 4));
-      r.Eps = static_cast<float>(Loose(at(b + 5)) * 0.01);
-      r.Haitou = static_cast<float>(Loose(at(b + 6)) * 0.01);
-      draw(350, 40 + 20 * (row + 1), DateToYmd(r.Kessanki) + "  " + std::to_string(r.Uriage));
-    }
-    if (unit == 0 || unit == 8224) unit = 1000;
-    e.Tani = static_cast<uint16_t>(unit < 0 || unit > 65535 ? 1000 : unit);
-    if (shares != 0) d.HakkoKabusu = shares;
-    if (capital != 0) d.Shihonkin = Trunc32(capital * 0.1);
-    // The row takes the stock data's capital (thousands of yen become millions).
-    if (!csv) GyosekiBuf[3].Shihonkin = Trunc32(capital * 0.1);
-    if (floating != 0 && floating != 8224) d.FudoKabuHi = static_cast<float>(floating * 0.01);
-    if (bps > 0) {
-      d.Bps = Trunc32(bps * 0.01);
-      GyosekiBuf[3].Bps = d.Bps;
-    } else {
-      GyosekiBuf[3].Bps = 0;
-    }
-    if (inputDate > 0 && inputDate <= 65535 && inputDate > d.GyosekiNyuryokubi)
-      d.GyosekiNyuryokubi = static_cast<uint16_t>(inputDate);
-    draw(400, 120, "株数=" + std::to_string(d.HakkoKabusu));
-    draw(500, 120, "資本=" + std::to_string(d.Shihonkin));
-    draw(580, 120, "浮動株比=" + FormatFixed(d.FudoKabuHi, 5, 1));
-    draw(680, 120, "一株資産=" + std::to_string(d.Bps));
-
-    GyosekiTidy(0);
-    int32_t latest = 0;
-    for (int32_t i = 100; i >= 1 && latest == 0; --i)
-      if (GyosekiBuf[i].Kubun == 4) latest = i;
-    if (latest > 1 && GyosekiBuf[latest].Bps == 0) GyosekiBuf[latest].Bps = GyosekiBuf[latest - 1].Bps;
-    GyosekiSort(1, 100);
-    GyosekiTidy(0);
-    GyosekiSort(1, 100);
-    // Without a latest settled row there is nothing to compare with.
-    if (latest != 0) GyosekiZouekirituCalc(100, latest);
-    if (auto s = StockCommit(e.Code, e.Slot, idx, true); !s) {
-      e = before;
-      return s;
-    }
-  } catch (const NumberError& err) {
+  int32_t shares = 0, capital = 0, unit = 0, bps = 0, inputDate = 0;
+  double floating = 0;
+  size_t rowsAt = 0;
+  if (!csv) {
+    shares = num.Int(at(3));
+    capital = num.Int(at(4));
+    floating = num.Float(at(6));
+    inputDate = StrToDay(Trim(at(8)));
+    unit = Loose(at(12));
+    bps = Loose(at(14));
+    rowsAt = 37;
+  } else {
+    inputDate = StrToDay(Trim(at(1)));
+    shares = Loose(at(5));
+    capital = num.Int(at(6));
+    (void)num.Float(at(8));
+    floating = num.Float(at(9));
+    if (!num.Failed()) draw(400, 140, "不明=" + std::to_string(Loose(at(11))));
+    unit = Loose(at(12));
+    rowsAt = 38;
+    // The BPS is the whole rest of the line after field 61.
+    std::string rest;
+    for (size_t k = 62; k <= f.size(); ++k) rest += (k > 62 ? "," : "") + f[k - 1];
+    bps = num.Int(rest);
+  }
+  if (num.Failed()) {
     e = before;
-    return NumberMessage(file, code, name, err.text);
+    return NumberMessage(file, code, name, num.Text());
+  }
+  for (int row = 0; row < 3; ++row) {
+    GyosekiRecordType& r = GyosekiBuf[1 + row];
+    const size_t b = rowsAt + 8 * row;
+    const std::string period = Trim(at(b));
+    r.Kessanki = static_cast<uint16_t>(period == "0" ? 0 : std::max<int32_t>(0, std::min<int32_t>(65535, StrToDay(period))));
+    const int32_t kind = Loose(at(b + 1));
+    r.Kubun = static_cast<uint16_t>(kind == 6 ? inputDate : kind);
+    r.Uriage = Loose(at(b + 2));
+    r.Keijo = Loose(at(b + 3));
+    r.Rieki = Loose(at(b + 4));
+    r.Eps = static_cast<float>(Loose(at(b + 5)) * 0.01);
+    r.Haitou = static_cast<float>(Loose(at(b + 6)) * 0.01);
+    draw(350, 40 + 20 * (row + 1), DateToYmd(r.Kessanki) + "  " + std::to_string(r.Uriage));
+  }
+  if (unit == 0 || unit == 8224) unit = 1000;
+  e.Tani = static_cast<uint16_t>(unit < 0 || unit > 65535 ? 1000 : unit);
+  if (shares != 0) d.HakkoKabusu = shares;
+  if (capital != 0) d.Shihonkin = Trunc32(capital * 0.1);
+  // The row takes the stock data's capital (thousands of yen become millions).
+  if (!csv) GyosekiBuf[3].Shihonkin = Trunc32(capital * 0.1);
+  if (floating != 0 && floating != 8224) d.FudoKabuHi = static_cast<float>(floating * 0.01);
+  if (bps > 0) {
+    d.Bps = Trunc32(bps * 0.01);
+    GyosekiBuf[3].Bps = d.Bps;
+  } else {
+    GyosekiBuf[3].Bps = 0;
+  }
+  if (inputDate > 0 && inputDate <= 65535 && inputDate > d.GyosekiNyuryokubi)
+    d.GyosekiNyuryokubi = static_cast<uint16_t>(inputDate);
+  draw(400, 120, "株数=" + std::to_string(d.HakkoKabusu));
+  draw(500, 120, "資本=" + std::to_string(d.Shihonkin));
+  draw(580, 120, "浮動株比=" + FormatFixed(d.FudoKabuHi, 5, 1));
+  draw(680, 120, "一株資産=" + std::to_string(d.Bps));
+
+  GyosekiTidy(0);
+  int32_t latest = 0;
+  for (int32_t i = 100; i >= 1 && latest == 0; --i)
+    if (GyosekiBuf[i].Kubun == 4) latest = i;
+  if (latest > 1 && GyosekiBuf[latest].Bps == 0) GyosekiBuf[latest].Bps = GyosekiBuf[latest - 1].Bps;
+  GyosekiSort(1, 100);
+  GyosekiTidy(0);
+  GyosekiSort(1, 100);
+  // Without a latest settled row there is nothing to compare with.
+  if (latest != 0) GyosekiZouekirituCalc(100, latest);
+  if (auto s = StockCommit(e.Code, e.Slot, idx, true); !s) {
+    e = before;
+    return s;
   }
   return {};
 }

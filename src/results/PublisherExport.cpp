@@ -3,6 +3,7 @@
 // stock data and the list entry; stocks listed on other exchanges only are
 // set aside, and the margin-change and missing-ratio reports are written.
 #include <cmath>
+#include <cstring>
 
 #include "app/AppState.h"
 #include "platform/CodePage.h"
@@ -39,13 +40,13 @@ std::vector<std::string> Cells(const std::string& line) {
 }
 std::string NoQuotes(const std::string& s) { return DelSubStr(DelComma(s), "\""); }
 bool ZeroMark(const std::string& v) { return v.empty() || v == "‥" || v == "―"; }
-int32_t IntZ(const std::string& raw) {
+int32_t IntZ(NumberReader& num, const std::string& raw) {
   const std::string v = Trim(NoQuotes(raw));
-  return ZeroMark(v) ? 0 : IntOf(v);
+  return ZeroMark(v) ? 0 : num.Int(v);
 }
-double FloatZ(const std::string& raw) {
+double FloatZ(NumberReader& num, const std::string& raw) {
   const std::string v = Trim(NoQuotes(raw));
-  return ZeroMark(v) ? 0 : FloatOf(v);
+  return ZeroMark(v) ? 0 : num.Float(v);
 }
 // A sign at character 1 or 2 goes with what precedes it, a later one with what follows.
 std::string CutSign(const std::string& s, const std::string& sign) {
@@ -54,13 +55,13 @@ std::string CutSign(const std::string& s, const std::string& sign) {
   if (CharCount(s.substr(0, p)) <= 1) return s.substr(p + sign.size());
   return s.substr(0, p);
 }
-double End(const std::string& s) {
+double End(NumberReader& num, const std::string& s) {
   const std::string v = Trim(s);
-  if (Holds(v, "万")) return FloatOf(Before(v, "万")) * 10000;
-  return FloatOf(v);
+  if (Holds(v, "万")) return num.Float(Before(v, "万")) * 10000;
+  return num.Float(v);
 }
-double Mean(const std::string& t, const std::string& sep) {
-  const double a = End(Before(t, sep)), b = End(After(t, sep));
+double Mean(NumberReader& num, const std::string& t, const std::string& sep) {
+  const double a = End(num, Before(t, sep)), b = End(num, After(t, sep));
   return (a + b) / 2;
 }
 std::string DividendCuts(std::string t) {
@@ -71,31 +72,31 @@ std::string DividendCuts(std::string t) {
   return Trim(t);
 }
 // Dividend rule of the summary table.
-float DividendA(const std::string& raw) {
+float DividendA(NumberReader& num, const std::string& raw) {
   const std::string t = DividendCuts(raw);
   if (Holds(t, "～")) {
-    const double a = End(Before(t, "～")), b = End(After(t, "～"));
+    const double a = End(num, Before(t, "～")), b = End(num, After(t, "～"));
     return (a != 0 && b != 0) ? static_cast<float>((a + b) / 2) : 0.0f;
   }
-  if (Holds(t, "万")) return static_cast<float>(FloatOf(Before(t, "万")) * 10000);
+  if (Holds(t, "万")) return static_cast<float>(num.Float(Before(t, "万")) * 10000);
   if (t == "‥" || t.empty()) return 0;
-  return static_cast<float>(FloatOf(t));
+  return static_cast<float>(num.Float(t));
 }
 // Dividend rule of the consolidated table: "-" ranges too.
-float DividendB(const std::string& raw) {
+float DividendB(NumberReader& num, const std::string& raw) {
   const std::string t = DividendCuts(raw);
-  if (Holds(t, "-") && !Starts(t, "-")) return static_cast<float>(Mean(t, "-"));
-  if (Holds(t, "～")) return static_cast<float>(Mean(t, "～"));
-  if (Holds(t, "万")) return static_cast<float>(FloatOf(Before(t, "万")) * 10000);
+  if (Holds(t, "-") && !Starts(t, "-")) return static_cast<float>(Mean(num, t, "-"));
+  if (Holds(t, "～")) return static_cast<float>(Mean(num, t, "～"));
+  if (Holds(t, "万")) return static_cast<float>(num.Float(Before(t, "万")) * 10000);
   if (t == "‥" || t.empty()) return 0;
-  return static_cast<float>(FloatOf(t));
+  return static_cast<float>(num.Float(t));
 }
-float RatioRule(std::string t) {
+float RatioRule(NumberReader& num, std::string t) {
   t = Trim(DelSubStr(t, "\t"));
   if (t.empty() || t == "‥" || t == "‥％" || t == "‥%") return 0;
-  if (Holds(t, "％")) return static_cast<float>(FloatOf(Before(t, "％")));
-  if (Holds(t, "%")) return static_cast<float>(FloatOf(Before(t, "%")));
-  return static_cast<float>(FloatOf(t) * 100);
+  if (Holds(t, "％")) return static_cast<float>(num.Float(Before(t, "％")));
+  if (Holds(t, "%")) return static_cast<float>(num.Float(Before(t, "%")));
+  return static_cast<float>(num.Float(t) * 100);
 }
 void KindStep(uint16_t& k) {
   if (k == 4) k = 2;
@@ -129,6 +130,7 @@ struct Stock {
   std::string prevMark;
   std::optional<std::tuple<int, int, double>> pair;
   PublisherStockOutcome out;
+  NumberReader num;
 
   MeigaraRecordType& E() { return index ? MeigaraList[index] : scratch; }
   MeigaraDataRecordType& D() { return MeigaraData; }
@@ -138,12 +140,16 @@ struct Stock {
   }
   bool More() const { return pos < lines.size(); }
   std::string Next() { return lines[pos++]; }
-  bool Stop() const { return RunFlag == 0; }
+  // The user stopped the run, or a text that must be a number is none.
+  bool Stop() const { return RunFlag == 0 || num.Failed(); }
 
   int32_t PeriodDay(int32_t yy, int32_t m, const std::string& text) {
     const int year = yy < 50 ? 2000 + yy : 1900 + yy;
     const int32_t first = (yy >= 0 && yy < 100 && m >= 1 && m <= 12) ? EncodeDay(year, m, 1) : 0;
-    if (first == 0) throw NumberError{text};
+    if (first == 0) {
+      num.Fail(text);
+      return 0;
+    }
     lastYear = year;
     return MonthLastDay(first);
   }
@@ -166,10 +172,11 @@ struct Stock {
   // ---- single-line sections ---------------------------------------------------------
   void Shares(std::string l) {
     l = After(l, " ");
-    if (Holds(l, "千株")) D().HakkoKabusu = IntOf(Before(l, "千株"));
+    if (Holds(l, "千株")) D().HakkoKabusu = num.Int(Before(l, "千株"));
     l = After(l, "位");
-    unit = IntOf(Before(l, "株"));
-    if (unit < 0 || unit > 65535) throw NumberError{Before(l, "株")};
+    unit = num.Int(Before(l, "株"));
+    if (num.Failed()) return;
+    if (unit < 0 || unit > 65535) return num.Fail(Before(l, "株"));
     if (index) E().Tani = static_cast<uint16_t>(unit);
     if (!Holds(l, "時価総額")) return;
     const std::string pre = Before(l, "時");
@@ -191,14 +198,14 @@ struct Stock {
       if (Holds(v, "―") || Holds(v, "?")) millions = 0;
       else {
         if (Holds(v, "　")) v = Trim(After(v, "　"));
-        if (!v.empty()) millions = Holds(v, ".") ? std::trunc(FloatOf(v) * 100) : double(IntOf(v)) * 100;
+        if (!v.empty()) millions = Holds(v, ".") ? std::trunc(num.Float(v) * 100) : double(num.Int(v)) * 100;
       }
     } else if (Holds(cap, "兆")) {
       v = Trim(DelComma(Before(cap, "兆")));
       if (v == "―") millions = 0;
       else {
         if (Holds(v, "　")) v = Trim(After(v, "　"));
-        if (!v.empty()) millions = std::trunc(FloatOf(v) * 1000000);
+        if (!v.empty()) millions = std::trunc(num.Float(v) * 1000000);
       }
     }
     if (millions >= 0) JikaSogakuSetMillions(D(), millions);
@@ -211,8 +218,8 @@ struct Stock {
   }
   void Ratios(const std::string& heading, const std::string& rest, float& first, float& second, bool needBoth) {
     if (needBoth && !Holds(rest, "【浮動株比率】")) return;
-    if (!Holds(rest, "【")) throw NumberError{heading + rest};
-    first = RatioRule(Before(rest, "【"));
+    if (!Holds(rest, "【")) return num.Fail(heading + rest);
+    first = RatioRule(num, Before(rest, "【"));
     // the text after the next "】" and the one character after it
     std::string tail = After(After(rest, "【"), "】");
     size_t len = 0;
@@ -220,7 +227,7 @@ struct Stock {
       platform::SjisCharWidth(tail, 0, &len);
       tail = tail.substr(len == 0 ? 1 : len);
     }
-    second = RatioRule(tail);
+    second = RatioRule(num, tail);
   }
 
   // ---- results tables ---------------------------------------------------------------
@@ -256,25 +263,25 @@ struct Stock {
       std::vector<std::string> c = Cells(l);
       std::string period = DelSubStr(Before(Before(c[0], "※"), "*"), "変");
       GyosekiRecordType& r = GyosekiBuf[e];
-      const int32_t yy = IntOf(Before(period, "."));
+      const int32_t yy = num.Int(Before(period, "."));
       std::string rest = After(period, ".");
       int32_t m;
       if (Holds(rest, "予")) {
-        m = IntOf(Before(rest, "予"));
+        m = num.Int(Before(rest, "予"));
         r.Kubun = static_cast<uint16_t>(issueDate);
       } else {
-        m = IntOf(rest);
+        m = num.Int(rest);
         r.Kubun = 4;
       }
       if (con && r.Kubun == 4 && e - 1 >= 101) KindStep(GyosekiBuf[e - 1].Kubun);
       r.Kessanki = static_cast<uint16_t>(PeriodDay(yy, m, period));
       c.resize(std::max<size_t>(c.size(), 7));
-      r.Uriage = IntZ(c[1]);
-      (void)IntZ(c[2]);
-      r.Keijo = IntZ(c[3]);
-      r.Rieki = IntZ(c[4]);
-      r.Eps = static_cast<float>(FloatZ(c[5]));
-      r.Haitou = DividendA(c[6]);
+      r.Uriage = IntZ(num, c[1]);
+      (void)IntZ(num, c[2]);
+      r.Keijo = IntZ(num, c[3]);
+      r.Rieki = IntZ(num, c[4]);
+      r.Eps = static_cast<float>(FloatZ(num, c[5]));
+      r.Haitou = DividendA(num, c[6]);
       if (con) conSeen = true;
     });
     out.Rows = true;
@@ -290,11 +297,11 @@ struct Stock {
       if (!allowStar && s.kind == 7) continue;
       if (Holds(rest, s.sign)) {
         kind = s.kind == 0 ? static_cast<uint16_t>(issueDate) : s.kind;
-        return IntOf(Before(rest, s.sign));
+        return num.Int(Before(rest, s.sign));
       }
     }
     kind = 4;
-    return IntOf(rest);
+    return num.Int(rest);
   }
   void BpsFallback(int32_t J, int32_t low) {
     for (int32_t k = J - 1; k >= J - 4 && k >= low; --k)
@@ -320,24 +327,24 @@ struct Stock {
       if (conJ >= 200) return;
       const int32_t J = ++conJ;
       GyosekiRecordType& r = GyosekiBuf[J];
-      const int32_t yy = IntOf(Before(period, "."));
+      const int32_t yy = num.Int(Before(period, "."));
       uint16_t kind = 4;
       const int32_t m = MonthKind(After(period, "."), kind, true);
       r.Kubun = kind;
       if (mark != "単" && J > 101 && kind == 4) KindStep(GyosekiBuf[J - 1].Kubun);
       r.Kessanki = static_cast<uint16_t>(PeriodDay(yy, m, period));
       c.resize(std::max<size_t>(c.size(), 9));
-      r.Uriage = IntZ(c[1]);
-      (void)IntZ(c[2]);
-      r.Keijo = IntZ(c[3]);
-      r.Rieki = IntZ(c[4]);
-      r.Eps = static_cast<float>(FloatZ(c[5]));
-      r.Haitou = DividendB(c[6]);
+      r.Uriage = IntZ(num, c[1]);
+      (void)IntZ(num, c[2]);
+      r.Keijo = IntZ(num, c[3]);
+      r.Rieki = IntZ(num, c[4]);
+      r.Eps = static_cast<float>(FloatZ(num, c[5]));
+      r.Haitou = DividendB(num, c[6]);
       int32_t bps = 0;
       if (Trim(c[7]).empty()) {
         std::string rest;
         for (size_t k = 8; k < c.size(); ++k) rest += c[k];
-        bps = IntZ(rest);
+        bps = IntZ(num, rest);
       }
       if (bps != 0) r.Bps = bps;
       else BpsFallback(J, 101);
@@ -351,10 +358,10 @@ struct Stock {
     std::string t = Trim(NoQuotes(Before(raw, "記")));
     if (Holds(t, "特")) {
       t = Trim(Before(t, "特"));
-      return static_cast<float>(Holds(t, "～") ? Mean(t, "～") : FloatOf(t));
+      return static_cast<float>(Holds(t, "～") ? Mean(num, t, "～") : num.Float(t));
     }
-    if (Holds(t, "～")) return static_cast<float>(Mean(t, "～"));
-    if (!t.empty()) return static_cast<float>(FloatOf(t));
+    if (Holds(t, "～")) return static_cast<float>(Mean(num, t, "～"));
+    if (!t.empty()) return static_cast<float>(num.Float(t));
     for (int32_t i = 101; i <= 200; ++i)
       if (GyosekiBuf[i].Kessanki == r.Kessanki && GyosekiBuf[i].Kubun == r.Kubun) return GyosekiBuf[i].Haitou;
     return r.Haitou;
@@ -373,13 +380,13 @@ struct Stock {
           uint16_t kind = 4;
           std::string period = raw;
           for (const char* s : {"予", "△", "変", "*"}) period = CutSign(period, s);
-          const int32_t yy = IntOf(Before(period, "."));
+          const int32_t yy = num.Int(Before(period, "."));
           // The kind from the period as written, the month from what the cuts leave.
           std::string signs = After(raw, ".");
           if (Holds(signs, "予")) kind = static_cast<uint16_t>(issueDate);
           else if (Holds(signs, "変")) kind = 5;
           else if (Holds(signs, "△")) kind = 6;
-          const int32_t m = IntOf(After(period, "."));
+          const int32_t m = num.Int(After(period, "."));
           if (tanJ >= 100) return;
           const int32_t J = ++tanJ;
           GyosekiRecordType& r = GyosekiBuf[J];
@@ -392,15 +399,15 @@ struct Stock {
           r.Kubun = kind;
           r.Kessanki = static_cast<uint16_t>(PeriodDay(yy, m, raw));
           c.resize(std::max<size_t>(c.size(), 9));
-          r.Uriage = IntZ(c[1]);
-          (void)IntZ(c[2]);
-          r.Keijo = IntZ(Before(NoQuotes(c[3]), "."));
-          r.Rieki = IntZ(c[4]);
-          r.Eps = static_cast<float>(FloatZ(c[5]));
+          r.Uriage = IntZ(num, c[1]);
+          (void)IntZ(num, c[2]);
+          r.Keijo = IntZ(num, Before(NoQuotes(c[3]), "."));
+          r.Rieki = IntZ(num, c[4]);
+          r.Eps = static_cast<float>(FloatZ(num, c[5]));
           r.Haitou = DividendC(c[6], r);
           std::string rest;
           for (size_t k = 8; k < c.size(); ++k) rest += c[k];
-          const int32_t bps = IntZ(rest);
+          const int32_t bps = IntZ(num, rest);
           if (bps != 0) r.Bps = bps;
           else BpsFallback(J, 1);
         },
@@ -412,12 +419,12 @@ struct Stock {
     a = DividendCuts(DelSubStr(a, "\t"));
     if (Holds(a, "～")) {
       if (Holds(After(a, "～"), "万"))
-        return (FloatOf(DelSubStr(Before(a, "～"), "万")) + FloatOf(Before(After(a, "～"), "万"))) / 2 * 10000;
-      return Mean(a, "～");
+        return (num.Float(DelSubStr(Before(a, "～"), "万")) + num.Float(Before(After(a, "～"), "万"))) / 2 * 10000;
+      return Mean(num, a, "～");
     }
-    if (Holds(a, "万")) return FloatOf(Before(a, "万")) * 10000;
+    if (Holds(a, "万")) return num.Float(Before(a, "万")) * 10000;
     if (a == "‥" || a.empty()) return 0;
-    return FloatOf(a);
+    return num.Float(a);
   }
   std::string Dividends() {
     std::string next = Lines([&](const std::string& line) {
@@ -425,16 +432,16 @@ struct Stock {
       if (Holds(line, "BPS")) {
         if (!Holds(line, "連中")) return;
         const std::string p = Before(After(line, "連中"), ">");
-        int32_t y = IntOf(Before(p, ".")), m = IntOf(After(p, ".")) + 6;
+        int32_t y = num.Int(Before(p, ".")), m = num.Int(After(p, ".")) + 6;
         y = y < 50 ? 2000 + y : 1900 + y;
         if (m > 12) {
           m -= 12;
           ++y;
         }
         const std::string vals = AfterOr(line, ">");
-        auto val = [](const std::string& s) {
+        auto val = [this](const std::string& s) {
           const std::string v = Trim(DelComma(s));
-          return (v == "―" || v.empty()) ? 0.0 : FloatOf(v);
+          return (v == "―" || v.empty()) ? 0.0 : num.Float(v);
         };
         const double b1 = val(Before(DelSubStr(vals, "\t"), "(")), b2 = val(Between(vals, "(", ")"));
         D().Bps = Trunc32(b1);
@@ -464,7 +471,7 @@ struct Stock {
         amount = Amount(a);
       }
       period = Trim(DelSubStr(period, "\t"));
-      const int32_t yy = IntOf(Before(period, ".")), m = IntOf(After(period, "."));
+      const int32_t yy = num.Int(Before(period, ".")), m = num.Int(After(period, "."));
       const int y = yy < 50 ? 2000 + yy : 1900 + yy;
       if (!Holds(line, "予")) {
         pair = std::make_tuple(y, m, amount);
@@ -518,9 +525,9 @@ struct Stock {
     if (roe) v = NoQuotes(v);
     v = Trim(v);
     if (v.empty() || Holds(v, "―") || Holds(v, "?") || Holds(v, "‥")) return 0;
-    if (Holds(v, "％")) return static_cast<float>(FloatOf(Before(v, "％")));
-    if (Holds(v, "%")) return static_cast<float>(FloatOf(Before(v, "%")));
-    return static_cast<float>(FloatOf(v) * 100);
+    if (Holds(v, "％")) return static_cast<float>(num.Float(Before(v, "％")));
+    if (Holds(v, "%")) return static_cast<float>(num.Float(Before(v, "%")));
+    return static_cast<float>(num.Float(v) * 100);
   }
   static bool M1Zero(const std::string& v) {
     return Holds(v, "―") || Holds(v, "?") || v == "‥" || v == "‥％" || v == "‥%" || v.empty();
@@ -528,7 +535,7 @@ struct Stock {
   int32_t M1(const std::string& raw) {
     const std::string v = Trim(DelComma(raw));
     if (M1Zero(v)) return 0;
-    return Trunc32(double(IntOf(DelSubStr(DelSubStr(NoQuotes(v), "("), ")"))) * Unit());
+    return Trunc32(double(num.Int(DelSubStr(DelSubStr(NoQuotes(v), "("), ")"))) * Unit());
   }
   int32_t M2(const std::string& raw) {
     std::string v = Trim(DelComma(raw));
@@ -539,7 +546,7 @@ struct Stock {
     } else if (Holds(v, "(")) {
       v = DelSubStr(DelSubStr(v, "("), ")");
     }
-    return Trunc32(double(IntOf(v)) * Unit());
+    return Trunc32(double(num.Int(v)) * Unit());
   }
   // K: "億" gives a factor of 100.
   int32_t K(std::string v, bool unchangedOnMark, int32_t old) {
@@ -552,7 +559,7 @@ struct Stock {
     }
     v = Trim(Before(Before(v, "\t"), "."));
     if (v.empty()) return unchangedOnMark ? old : 0;
-    return Trunc32(double(IntOf(v)) * f);
+    return Trunc32(double(num.Int(v)) * f);
   }
   static std::string NextTerm(const std::string& s) {
     std::string n = After(s, "予");
@@ -589,7 +596,7 @@ struct Stock {
         std::string v = cell(2);
         if (Holds(v, ".") && Holds(v, "%")) v = Before(v, ".");
         v = Trim(NoQuotes(v));
-        d.SouShisanCur = (Holds(v, "―") || Holds(v, "?") || v.empty()) ? 0 : Trunc32(double(IntOf(v)) * Unit());
+        d.SouShisanCur = (Holds(v, "―") || Holds(v, "?") || v.empty()) ? 0 : Trunc32(double(num.Int(v)) * Unit());
         if (Holds(line, "ROE")) {
           d.RoeCur = P(after("ROE", 1), true);
           const std::string n = after("ROE", 2);
@@ -600,7 +607,7 @@ struct Stock {
         }
       } else if ((Holds(line, "株主資本") || Holds(line, "株主持分")) && !Holds(line, "比率")) {
         const std::string v = Trim(Before(NoQuotes(cell(2)), "."));
-        if (!(Holds(v, "―") || Holds(v, "?"))) d.KabunushiShihonCur = v.empty() ? 0 : Trunc32(double(IntOf(v)) * Unit());
+        if (!(Holds(v, "―") || Holds(v, "?"))) d.KabunushiShihonCur = v.empty() ? 0 : Trunc32(double(num.Int(v)) * Unit());
         if (Holds(line, "ROA")) {
           d.RoaCur = P(after("ROA", 1), false);
           const std::string n = after("ROA", 2);
@@ -611,20 +618,20 @@ struct Stock {
       } else if (Holds(line, "株主資本比率") || Holds(line, "株主持分比率")) {
         const std::string v = Trim(cell(2));
         if (Holds(v, "―") || Holds(v, "?") || v.empty() || d.KabunushiShihonCur <= 0) d.JikoShihonHi = 0;
-        else d.JikoShihonHi = static_cast<float>(FloatOf(DelSubStr(DelSubStr(v, "%"), "％")));
+        else d.JikoShihonHi = static_cast<float>(num.Float(DelSubStr(DelSubStr(v, "%"), "％")));
         if (Holds(line, "財務CF")) {
           d.CfCur[2] = M1(after("財務CF", 1));
           d.CfNext[2] = M2(after("財務CF", 2));
         }
       } else if (Holds(line, "資本金")) {
         const std::string v = Trim(Before(NoQuotes(DelSubStr(cell(2), "%")), "."));
-        const int64_t millions = (Holds(v, "―") || Holds(v, "?") || v.empty()) ? 0 : int64_t(IntOf(v)) * Unit();
+        const int64_t millions = (Holds(v, "―") || Holds(v, "?") || v.empty()) ? 0 : int64_t(num.Int(v)) * Unit();
         d.Shihonkin = Hundreds32700(millions);
         if (Holds(line, "現金等")) {
           const std::string cur = Trim(NoQuotes(after("現金等", 1)));
           d.GenkinCur = (Holds(cur, "―") || Holds(cur, "?") || Holds(cur, "‥") || cur.empty())
                             ? 0
-                            : Trunc32(double(IntOf(cur)) * Unit());
+                            : Trunc32(double(num.Int(cur)) * Unit());
           const std::string prev = Trim(after("現金等", 2));
           if (Holds(prev, "―") || Holds(prev, "?") || Holds(prev, "‥")) d.GenkinNext = 0;
           else if (!prev.empty()) d.GenkinNext = M2(prev);
@@ -635,7 +642,7 @@ struct Stock {
         const std::string v = Trim(NoQuotes(cell(2)));
         d.RiekiJouyoCur = (Holds(v, "―") || Holds(v, "?") || Holds(v, "‥") || v.empty())
                               ? 0
-                              : Trunc32(double(IntOf(Before(v, "."))) * Unit());
+                              : Trunc32(double(num.Int(Before(v, "."))) * Unit());
         if (Holds(line, "設備投資")) {
           d.SetubiCur[0] = K(after("設備投資", 1), true, d.SetubiCur[0]);
           d.SetubiNext[0] = K(NextTerm(after("設備投資", 2)), false, 0);
@@ -644,7 +651,7 @@ struct Stock {
         const std::string v = Trim(Before(NoQuotes(DelSubStr(cell(2), "%")), "."));
         d.YuurishiFusaiCur = (Holds(v, "―") || Holds(v, "?") || Holds(v, "‥") || v.empty())
                                  ? 0
-                                 : Trunc32(double(IntOf(v)) * Unit());
+                                 : Trunc32(double(num.Int(v)) * Unit());
         if (Holds(line, "減価償却")) {
           d.SetubiCur[1] = K(DelSubStr(after("減価償却", 1), "%"), false, 0);
           d.SetubiNext[1] = K(NextTerm(after("減価償却", 2)), false, 0);
@@ -676,7 +683,7 @@ struct Stock {
     const std::string rest = After(line, "】");
     if (heading == "【業種コード】") {
       const std::string v = DelSubStr(DelSubStr(DelSubStr(rest, "\t"), ","), "\"");
-      if (!Trim(v).empty()) industry = IntOf(v);
+      if (!Trim(v).empty()) industry = num.Int(v);
     } else if (heading == "【業種名】") {
       industryName = DelSubStr(rest, "\t");
       if (auto no = IndustryNo(industry)) D().Gyosyu = *no;
@@ -723,7 +730,7 @@ struct Stock {
       const char* wide[] = {"１", "２", "３", "４"};
       for (int k = 0; k < 4; ++k)
         if (Trim(issueText) == half[k] || Trim(issueText) == wide[k]) month = 1 + 3 * k;
-      if (!TryStrToInt(y, year) || year < 1900 || month == 0) throw NumberError{line};
+      if (!TryStrToInt(y, year) || year < 1900 || month == 0) return num.Fail(line);
       handbookYear = year;
       issueDate = EncodeDay(year, month, 1);
       D().GyosekiNyuryokubi = static_cast<uint16_t>(issueDate);
@@ -736,7 +743,7 @@ struct Stock {
       std::string line = DelSubStr(Next(), "\t");
       if (line.empty() || Starts(line, " ")) continue;
       codeText = Before(line, " ");
-      const int32_t c = IntOf(codeText);
+      const int32_t c = num.Int(codeText);
       CurMeigaraCode = c;
       std::string n = Before(After(line, " "), "（");
       n = DelSubStr(DelSubStr(n, "("), ")");
@@ -787,11 +794,8 @@ platform::Result<PublisherStockOutcome> PublisherStockRead(const std::vector<std
                                                            const std::string& file, int32_t code, int32_t index,
                                                            const KihoUi* ui) {
   Stock s(lines, file, code, index, ui);
-  try {
-    s.Read();
-  } catch (const NumberError& e) {
-    return NumberMessage(file, code, s.name, e.text);
-  }
+  s.Read();
+  if (s.num.Failed()) return NumberMessage(file, code, s.name, s.num.Text());
   s.out.RatioLine = s.RatioLine();
   return s.out;
 }
@@ -806,6 +810,24 @@ platform::Result<ImportOutcome> PublisherExportRead(const std::string& folderIn,
   for (const std::string& dir : {done, other, reports})
     if (auto s = platform::ForceDirectories(dir); !s) return s;
   std::vector<std::string> ratio, margin;
+  // The report lines and count of the stocks held in the open batch: they
+  // join the reports only once their batch is written.
+  std::vector<std::string> heldRatio, heldMargin;
+  int heldRead = 0;
+  StockBatch batch;
+  auto commit = [&]() -> platform::Status {
+    bool written = false;
+    platform::Status s = batch.Commit(written);
+    if (written) {
+      ratio.insert(ratio.end(), heldRatio.begin(), heldRatio.end());
+      margin.insert(margin.end(), heldMargin.begin(), heldMargin.end());
+      out.Read += heldRead;
+    }
+    heldRatio.clear();
+    heldMargin.clear();
+    heldRead = 0;
+    return s;
+  };
   platform::Status failure;
   const FolderNames texts(F, "*G.txt");
   for (int32_t c = std::max(start, 0); c <= 9998; ++c) {
@@ -841,8 +863,11 @@ platform::Result<ImportOutcome> PublisherExportRead(const std::string& folderIn,
       }
       SortTidyBoth();
     } else {
+      // A stock outside the list starts from an empty record: nothing of the
+      // stock before it (its name included) may reach the report.
       CurMeigaraIndex = 0;
-      MeigaraDataClear();
+      std::memset(static_cast<void*>(&MeigaraData), 0, sizeof(MeigaraData));
+      MeigaraData.Code = static_cast<uint16_t>(code);
       GyosekiClear(0, 200);
     }
     MeigaraData.JikoShihonHi = 0;
@@ -863,23 +888,40 @@ platform::Result<ImportOutcome> PublisherExportRead(const std::string& folderIn,
     if (idx) {
       if (r.Rows) SortTidyBoth();
       ValuationEnd();
-      if (auto s = StockCommit(code, CurMeigaraSlot, idx, r.Rows, path, to); !s) {
+      if (auto s = batch.Add(code, CurMeigaraSlot, idx, r.Rows, before, path, to); !s) {
         MeigaraList[idx] = before;
+        heldRatio.clear();
+        heldMargin.clear();
+        heldRead = 0;
         failure = s;
         break;
       }
-    } else if (auto s = MoveReplacing(path, to); !s) {
-      failure = s;
-      break;
-    }
-    ratio.push_back(r.RatioLine);
-    if (!r.MarginLines.empty()) {
-      if (margin.empty()) margin.push_back("銘柄コード,銘柄,信用,旧信用");
+      heldRatio.push_back(r.RatioLine);
+      heldMargin.insert(heldMargin.end(), r.MarginLines.begin(), r.MarginLines.end());
+      ++heldRead;
+    } else {
+      // Nothing of it is stored and it moves at once: the stocks before it
+      // are written first, so that its report lines follow theirs.
+      platform::Status s = commit();
+      if (s) s = MoveReplacing(path, to);
+      if (!s) {
+        failure = s;
+        break;
+      }
+      ratio.push_back(r.RatioLine);
       margin.insert(margin.end(), r.MarginLines.begin(), r.MarginLines.end());
+      ++out.Read;
     }
-    ++out.Read;
+    if (batch.Due())
+      if (auto s = commit(); !s) {
+        failure = s;
+        break;
+      }
     if (ui.Pump) ui.Pump();
   }
+  // What was read before a failure or a stop is written.
+  failure.Keep(commit());
+  if (!margin.empty()) margin.insert(margin.begin(), "銘柄コード,銘柄,信用,旧信用");
   if (!out.Stopped && !failure) {
     platform::Transaction tx;
     platform::Status s = MeigaraListSave();

@@ -45,7 +45,6 @@ platform::Result<int32_t> Broker2StartCodeOf(const std::string& pickedPath);
 struct Broker2Run {
   int32_t IssueDate = 0;    // first day of the issue month
   bool IssueTaken = false;  // the stock that named it has been stored
-  int MoneyUnit = 0;        // 1 millions, 100 hundreds of millions, 0 none yet
   int RowCount = 0;
   std::vector<std::string> MarginReport;  // 貸借変更.txt, header first
 };
@@ -72,8 +71,10 @@ struct ImportOutcome {
   bool Stopped = false;     // the user stopped the run
   std::vector<std::string> NotRead;  // files left where they are, with the reason
 };
-// F6 from code `start` to 9998 over the pages of `folder`.
-platform::Result<ImportOutcome> Broker2KihoFolderRead(const std::string& folder, int32_t start, const KihoUi& ui);
+// F6 from code `start` to 9998 over the pages of `folder`. `out` is filled as
+// the run goes: after a failure or a stop it still names what was read and
+// the pages not read.
+platform::Status Broker2KihoFolderRead(const std::string& folder, int32_t start, const KihoUi& ui, ImportOutcome& out);
 
 // ---- F4: old daily results files --------------------------------------------------------
 extern const char* const OldResultsDoneFolderName;  // "Ｇ旧業績"

@@ -1,6 +1,7 @@
 // The second broker's saved handbook pages (F6): one EUC-JP page per stock.
 #include "ResultsFixture.h"
 #include "platform/CodePage.h"
+#include "platform/Journal.h"
 #include "results/ResultsImports.h"
 #include "util/TextAdm.h"
 #include "util/jeuc.h"
@@ -24,6 +25,7 @@ struct PageShape {
                         Td("200,000") + Td("株主資本比率") + Td("40.0%") + Td("資本金") + Td("50,000") +
                         Td("利益剰余金") + Td("100,000") + Td("有利子負債") + Td("30,000");
   std::string employees = "連40,000名 単800名";
+  std::string cashUnit = "百万円";
   bool closing = true;
 };
 
@@ -33,7 +35,7 @@ std::string PageUtf8(const PageShape& p) {
   s += "【本社】" + Td("東京都") + "【業績】" + p.rows;
   s += "【配当】" + Td("予想配当利回: 2.5%") + "BPS(円):" + Td("連23.3&gt;1,500(1,400)");
   s += "【財務】" + p.finance;
-  s += "【キャッシュフロー】" + Td("百万円") + Td("営業CF") + Td("10,000") + Td("(9,000)") + Td("投資CF") +
+  s += "【キャッシュフロー】" + Td(p.cashUnit) + Td("営業CF") + Td("10,000") + Td("(9,000)") + Td("投資CF") +
        Td("-5,000") + Td("(-4,000)") + Td("財務CF") + Td("-1,000") + Td("(-2,000)") + Td("現金等") + Td("24,000") +
        Td("(18,000)");
   if (p.closing) s += "【ご注意】" + Td("…") + "</body></html>";
@@ -51,7 +53,10 @@ class Broker2Test : public ResultsTest {
   void Put(int code, const std::string& utf8) {
     ASSERT_TRUE(platform::WriteWholeFile(folder_ + Broker2PageName(code), SjisToEuc(platform::Utf8ToSjis(utf8)) + "\r\n"));
   }
-  platform::Result<ImportOutcome> Run(int start = 1301) { return Broker2KihoFolderRead(folder_, start, ui_); }
+  platform::Result<ImportOutcome> Run(int start = 1301) {
+    if (auto s = Broker2KihoFolderRead(folder_, start, ui_, out_); !s) return s;
+    return out_;
+  }
   const GyosekiRecordType* Find(int lo, int hi, int32_t period) {
     for (int i = lo; i <= hi; ++i)
       if (GyosekiBuf[i].Kessanki == period) return &GyosekiBuf[i];
@@ -67,6 +72,7 @@ class Broker2Test : public ResultsTest {
   }
   std::string folder_;
   KihoUi ui_;
+  ImportOutcome out_;  // what the last run left, however it ended
 };
 
 TEST_F(Broker2Test, PageIntoRowsStockDataAndListEntry) {
@@ -196,6 +202,14 @@ TEST_F(Broker2Test, MarginReportMismatchAndNumberError) {
   EXPECT_NE(e.status().Text().find("業績誌1301.txt"), std::string::npos);
   EXPECT_NE(e.status().Text().find("1,2x0"), std::string::npos);
   EXPECT_TRUE(platform::FileExists(folder_ + Broker2PageName(1301)));
+  // So does a unit the list entry cannot hold.
+  PageShape wide;
+  wide.shares = "発行済　12,000千株 単位70000株 貸借 時価総額 85億円";
+  Put(1301, PageUtf8(wide));
+  auto u = Run();
+  ASSERT_FALSE(u);
+  EXPECT_NE(u.status().Text().find("「70000」"), std::string::npos) << u.status().Text();
+  EXPECT_EQ(MeigaraList[1].Tani, 100);
 }
 
 TEST_F(Broker2Test, EndlessAndOverlongPagesEnd) {
@@ -242,6 +256,78 @@ TEST_F(Broker2Test, TheIssueIsKnownBeforeTheFirstPage) {
   EXPECT_NE(MeigaraData.GyosekiNyuryokubi, Day(2024, 4, 1));
   Load(2001);
   EXPECT_EQ(MeigaraData.GyosekiNyuryokubi, Day(2024, 4, 1));
+}
+
+TEST_F(Broker2Test, EachPageTakesItsOwnMoneyUnit) {
+  // 1301's page is in 億円 throughout; 2001's names no unit: its amounts are
+  // millions, not the unit of the page before.
+  PageShape oku;
+  oku.finance = Td("内容") + Td("&lt;23.3&gt;億円") + Td("総資産") + Td("5,000") + Td("株主資本") + Td("2,000") +
+                Td("株主資本比率") + Td("40.0%") + Td("資本金") + Td("500") + Td("利益剰余金") + Td("1,000") +
+                Td("有利子負債") + Td("300");
+  oku.cashUnit = "億円";
+  Put(1301, PageUtf8(oku));
+  PageShape plain = oku;
+  plain.code = "2001";
+  plain.finance = DelSubStr(oku.finance, "億円");
+  plain.cashUnit = "&lt;23.3&gt;";
+  Put(2001, PageUtf8(plain));
+  auto r = Run();
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(r.Value().Read, 2);
+  ASSERT_TRUE(MeigaraDataLoad(1301));
+  EXPECT_EQ(MeigaraData.Shihonkin, -500);  // 50,000 millions
+  EXPECT_EQ(MeigaraData.CfCur[0], 1000000);
+  ASSERT_TRUE(MeigaraDataLoad(2001));
+  EXPECT_EQ(MeigaraData.Shihonkin, 500);
+  EXPECT_EQ(MeigaraData.SouShisanCur, 5000);
+  EXPECT_EQ(MeigaraData.CfCur[0], 10000);
+  EXPECT_EQ(MeigaraData.GenkinCur, 24000);
+}
+
+TEST_F(Broker2Test, AFailedSaveLeavesNoReportLineClaimingIt) {
+  // 2001's page has no margin kind (a report line); its save fails.
+  PageShape noMargin;
+  noMargin.code = "2001";
+  noMargin.shares = "発行済　1,000千株 単位100株 時価総額 1,234億円";
+  Put(2001, PageUtf8(noMargin));
+  auto bytes = [](const std::string& path) {
+    std::string b;
+    (void)platform::ReadWholeFile(path, b);  // "" when there is none yet
+    return b;
+  };
+  const std::string data = bytes(MeigaraDataPath()), results = bytes(GyosekiFilePath(2));
+  platform::FailNextJournalWriteAfter(0);
+  auto r = Run();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(out_.Read, 0);
+  EXPECT_FALSE(platform::FileExists(folder_ + "業績誌読込レポート/貸借変更.txt"));
+  EXPECT_TRUE(platform::FileExists(folder_ + Broker2PageName(2001)));  // stays for the next run
+  EXPECT_EQ(MeigaraList[2].Torihiki & 2, 2);  // the list entry in memory is put back too
+  EXPECT_EQ(MeigaraList[2].Name.Get(), "銘柄2001");
+  EXPECT_EQ(bytes(MeigaraDataPath()), data);
+  EXPECT_EQ(bytes(GyosekiFilePath(2)), results);
+}
+
+TEST_F(Broker2Test, PagesNotReadAreStillNamedAfterAFailureOrAStop) {
+  PageShape other;
+  other.code = "1301";  // the page of 2001 names 1301
+  Put(2001, PageUtf8(other));
+  PageShape bad;
+  bad.code = "3001";
+  bad.rows = RowHtml("連23.3", "1,2x0", "10");
+  Put(3001, PageUtf8(bad));
+  auto r = Run();
+  ASSERT_FALSE(r);
+  ASSERT_EQ(out_.NotRead.size(), 1u);
+  EXPECT_NE(out_.NotRead[0].find(Broker2PageName(2001)), std::string::npos);
+
+  // Stopped after 2001's page: the list is there too.
+  KihoUi stopping;
+  stopping.Pump = [] { RunFlag = 0; };
+  ASSERT_TRUE(Broker2KihoFolderRead(folder_, 1301, stopping, out_));
+  EXPECT_TRUE(out_.Stopped);
+  ASSERT_EQ(out_.NotRead.size(), 1u);
 }
 
 TEST_F(Broker2Test, StartCodeOfThePickedName) {

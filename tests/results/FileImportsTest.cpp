@@ -1,7 +1,11 @@
 // The old daily results files (F4), the publisher's exports, the lending
 // lists (F7, F8) and the equity-ratio files (F9).
+#include <cstring>
+#include <functional>
+
 #include "ResultsFixture.h"
 #include "platform/CodePage.h"
+#include "platform/Journal.h"
 #include "results/ImportText.h"
 #include "results/ResultsImports.h"
 #include "util/TextAdm.h"
@@ -291,6 +295,41 @@ TEST_F(PublisherTest, NumberErrorEndsTheRunAndKeepsWhatWasCommitted) {
   EXPECT_EQ(MeigaraData.Shihonkin, 500);
 }
 
+TEST_F(PublisherTest, AStockOutsideTheListReportsNothingOfTheStockBefore) {
+  Put(1301, Export("1301 極洋", "[上]東京", "12,000千株 単位100株 [貸借] 時価総額 85億円", "500"));
+  Put(5001, Export("5001", "[上]東京", "1,000千株 単位100株 [貸借] 時価総額 10億円", "100"));  // no name
+  auto r = PublisherExportRead(folder_, 1301, ui_);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(r.Value().Read, 2);
+  EXPECT_TRUE(platform::FileExists(folder_ + "業績誌読込済/5001G.txt"));
+  EXPECT_EQ(Bytes(folder_ + "業績誌読込レポート/自己比欠落.txt"),
+            platform::Utf8ToSjis("1301,極洋,,極洋,50,水産・農林業,,2009,2,0,100,貸借,貸借,40.00\r\n"
+                                 "5001,,,,50,水産・農林業,,2009,2,0,100,貸借,？ ,40.00\r\n"));
+}
+
+TEST_F(PublisherTest, AFailedSaveClaimsNoStockOfItsBatch) {
+  Put(1301, Export("1301 極洋", "[上]東京", "12,000千株 単位100株 [信用] 時価総額 85億円", "500"));
+  Put(2001, Export("2001 次", "[上]東京", "12,000千株 単位100株 [信用] 時価総額 85億円", "500"));
+  auto bytes = [](const std::string& path) {
+    std::string b;
+    (void)platform::ReadWholeFile(path, b);  // "" when there is none yet
+    return b;
+  };
+  const std::string results = bytes(GyosekiFilePath(1)), data = bytes(MeigaraDataPath());
+  platform::FailNextJournalWriteAfter(0);
+  auto r = PublisherExportRead(folder_, 1301, ui_);
+  ASSERT_FALSE(r);
+  // Nothing was written, so nothing is reported, moved or kept in memory.
+  EXPECT_FALSE(platform::FileExists(folder_ + "業績誌読込レポート/自己比欠落.txt"));
+  EXPECT_FALSE(platform::FileExists(folder_ + "業績誌読込レポート/貸借変更.txt"));
+  EXPECT_TRUE(platform::FileExists(folder_ + "1301G.txt"));
+  EXPECT_TRUE(platform::FileExists(folder_ + "2001G.txt"));
+  EXPECT_EQ(bytes(GyosekiFilePath(1)), results);
+  EXPECT_EQ(bytes(MeigaraDataPath()), data);
+  EXPECT_EQ(MeigaraList[1].Torihiki & 7, 2);
+  EXPECT_EQ(MeigaraList[2].Name.Get(), "銘柄2001");
+}
+
 TEST(PublisherRules, StartCodeAndCapitalEncoding) {
   EXPECT_EQ(PublisherStartCodeOf("/a/7203G.txt").Value(), 7203);
   EXPECT_FALSE(PublisherStartCodeOf("/a/G.txt"));
@@ -380,6 +419,35 @@ TEST_F(LendingTest, EquityRatioFiles) {
   Load(3001);
   EXPECT_FLOAT_EQ(MeigaraData.JikoShihonHi, 7);  // fewer than two source lines
   EXPECT_TRUE(FindRow(101, 200, Day(2024, 3, 31)));
+}
+
+TEST_F(LendingTest, ATextThatIsNoNumberEndsWithItsText) {
+  const MeigaraRecordType before = MeigaraList[1];
+  const struct {
+    const char* what;
+    std::function<platform::Status()> run;
+    const char* text;
+  } cases[] = {
+      {"a code that is none", [] { return Exchange1LendingLine("1x010,極洋,市場第一部,100,貸借銘柄", "一.csv"); }, "「1x01」"},
+      {"a unit that is none", [] { return Exchange1LendingLine("13010,極洋,市場第一部,1O0,貸借銘柄", "一.csv"); }, "「1O0」"},
+      {"a unit the entry cannot hold", [] { return Exchange1LendingLine("13010,極洋,市場第一部,70000,貸借銘柄", "一.csv"); },
+       "「70000」"},
+      {"a code of the second list", [] { return Exchange2LendingLine("a,b,13x0,c", "二.csv"); }, "「13x0」"},
+      {"an equity ratio",
+       [] {
+         return EquityRatioApply({"1301 極洋", "株主資本比率, 4x.5,0,0", "東洋経済新報社,"}, "1301JikoHi.CSV", 1, nullptr)
+             .status();
+       },
+       "4x.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const platform::Status s = c.run();
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.Text().find("数値でない"), std::string::npos) << s.Text();
+    EXPECT_NE(s.Text().find(c.text), std::string::npos) << s.Text();
+    EXPECT_EQ(std::memcmp(&MeigaraList[1], &before, sizeof before), 0);
+  }
 }
 
 TEST_F(LendingTest, EquityRatioRangeAndHaltedStock) {

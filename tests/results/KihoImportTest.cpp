@@ -4,6 +4,7 @@
 
 #include "LoopbackServer.h"
 #include "ResultsFixture.h"
+#include "platform/Journal.h"
 #include "results/KihoImport.h"
 #include "store/WebHosts.h"
 #include "util/TextAdm.h"
@@ -234,6 +235,13 @@ TEST_F(KihoTest, ParserFillsRowsAndStockData) {
   ASSERT_FALSE(bad);
   EXPECT_NE(bad.status().Message().find("1301"), std::string::npos);
   EXPECT_NE(bad.status().Message().find("六千"), std::string::npos);
+  // A unit the list entry cannot hold is no number either; the entry keeps its unit.
+  lines = StockText(1301);
+  lines[10] = "単位70000株 貸借";
+  auto unit = BrokerKihoParse(lines, 1, nullptr);
+  ASSERT_FALSE(unit);
+  EXPECT_NE(unit.status().Message().find("単位70000株"), std::string::npos);
+  EXPECT_EQ(MeigaraList[1].Tani, 100);
 }
 
 TEST_F(KihoTest, BatchWritesEachStockAndTheReport) {
@@ -282,6 +290,22 @@ TEST_F(KihoTest, BatchWritesEachStockAndTheReport) {
   EXPECT_FALSE(platform::FileExists(folder_ + KihoTextName(1301)));
   EXPECT_TRUE(platform::FileExists(folder_ + KihoTextName(3001)));
   EXPECT_EQ(Report().size(), 2u);  // written with what was read
+}
+
+TEST_F(KihoTest, AFailedSaveClaimsNoStockOfItsBatch) {
+  Text(1301, StockText(1301));
+  Text(3001, StockText(3001));
+  ASSERT_TRUE(platform::WriteTextLines(KihoReportPath(), {"old"}));
+  const std::string dataBefore = DataFileBytes();
+  platform::FailNextJournalWriteAfter(0);
+  auto r = BrokerKihoFolderRead(folder_, "", ui_);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(platform::FileExists(folder_ + KihoTextName(1301)));
+  EXPECT_TRUE(platform::FileExists(folder_ + KihoTextName(3001)));
+  EXPECT_EQ(Report(), std::vector<std::string>{"old"});
+  EXPECT_EQ(DataFileBytes(), dataBefore);
+  EXPECT_EQ(MeigaraList[1].Name.Get(), "銘柄1301");
+  EXPECT_EQ(MeigaraList[1].Tani, 100);
 }
 
 TEST_F(KihoTest, StopInTheMiddleOfAPageWritesNothingOfIt) {

@@ -290,7 +290,7 @@ void TGyskGetForm::NotBuiltClick() { platform::ShowMessage(nav::NotAvailableText
 // ---- the file imports -----------------------------------------------------------------
 
 std::optional<ImportOutcome> TGyskGetForm::RunFileImport(
-    const std::function<platform::Result<ImportOutcome>(const KihoUi&)>& run) {
+    const std::function<platform::Result<ImportOutcome>(const KihoUi&)>& run, const std::function<std::string()>& more) {
   if (running_) return std::nullopt;
   QPointer<TGyskGetForm> self(this);
   running_ = true;
@@ -302,17 +302,23 @@ std::optional<ImportOutcome> TGyskGetForm::RunFileImport(
   const int x0 = static_cast<int>((width() - w) * 0.5), y0 = static_cast<int>((height() - h) * 0.5);
   Draw(x0, y0, "");  // the frame's corner
   auto r = run(Ui());
-  if (!self) return std::nullopt;
+  const std::string tail = more ? more() : std::string();
+  if (!self) {
+    if (!tail.empty()) platform::ShowMessage("中断しました。" + tail, "業績取得");
+    return std::nullopt;
+  }
   running_ = false;
-  if (releasing_) {
-    deleteLater();
-    return std::nullopt;
-  }
   if (!r) {
-    platform::ShowWarning(r.status().Text(), "業績取得");
+    platform::ShowWarning(r.status().Text() + tail, "業績取得");
+    if (releasing_) deleteLater();
     return std::nullopt;
   }
-  if (r.Value().Stopped) return std::nullopt;
+  if (releasing_ || r.Value().Stopped) {
+    // Esc leaves the window; what the run left to know is still told.
+    if (!tail.empty()) platform::ShowMessage("中断しました。" + tail, "業績取得");
+    if (releasing_) deleteLater();
+    return std::nullopt;
+  }
   return r.Value();
 }
 
@@ -352,14 +358,22 @@ void TGyskGetForm::Broker2KihoReadClick() {
   const auto start = AskStartCode(proposed.Value(), true);
   if (!start) return;
   const std::string folder = platform::ExtractFileDir(Broker2PagePath);
-  auto out = RunFileImport([&](const KihoUi& ui) { return Broker2KihoFolderRead(folder, *start, ui); });
-  if (!out) return;
-  std::string text = "終わったよ！";
-  if (!out->NotRead.empty()) {
-    text += "\n\n銘柄コードがファイル名と違うため読込まなかった頁：";
-    for (const std::string& n : out->NotRead) text += "\n" + n;
-  }
-  platform::ShowMessage(text, "業績取得");
+  ImportOutcome out;
+  // The pages not read stay where they are; the user is told of them however the run ends.
+  auto notRead = [&out]() {
+    std::string text;
+    if (out.NotRead.empty()) return text;
+    text = "\n\n銘柄コードがファイル名と違うため読込まなかった頁：";
+    for (const std::string& n : out.NotRead) text += "\n" + n;
+    return text;
+  };
+  const auto ran = RunFileImport(
+      [&](const KihoUi& ui) -> platform::Result<ImportOutcome> {
+        if (auto s = Broker2KihoFolderRead(folder, *start, ui, out); !s) return s;
+        return out;
+      },
+      notRead);
+  if (ran) platform::ShowMessage("終わったよ！" + notRead(), "業績取得");
 }
 
 void TGyskGetForm::PublisherExportReadClick() {

@@ -70,8 +70,11 @@ class TGyskGetForm : public QMainWindow {
   void Release();
   void RunImport(const std::function<platform::Result<KihoBatchOutcome>(const KihoUi&)>& run);
   // Runs a file import; the outcome when it ran to its end (not stopped,
-  // no failure, which it has told the user), else nothing.
-  std::optional<ImportOutcome> RunFileImport(const std::function<platform::Result<ImportOutcome>(const KihoUi&)>& run);
+  // no failure, which it has told the user), else nothing. `more` (when
+  // given) is what the run leaves for the user to know however it ended: it
+  // follows the failure's message, and is shown alone after a stop or Esc.
+  std::optional<ImportOutcome> RunFileImport(const std::function<platform::Result<ImportOutcome>(const KihoUi&)>& run,
+                                             const std::function<std::string()>& more = {});
   // The start-code prompt and its confirmation; nothing when refused.
   std::optional<int32_t> AskStartCode(int32_t proposed, bool confirmUnlisted);
   std::vector<OverlayText> texts_;

@@ -178,5 +178,40 @@ TEST_F(FileImportWindowTest, EscMidRun) {
   EXPECT_NE(MeigaraData.Name.Get(), "会社1301");
 }
 
+// F6 names the pages it did not read (their code differs from their file's)
+// however the run ends: after a failure with the failure, after Esc alone.
+TEST_F(FileImportWindowTest, F6NamesThePagesNotReadAfterAFailureAndAfterEsc) {
+  const std::string folder = DataFolder + "pages/";
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  auto page = [&](int code, const std::string& pageCode, const std::string& sales) {
+    const std::string html = "東洋経済　<b>2024年第2集</b><td>" + pageCode +
+                             "</td><td>会社</td><td>x</td>【業績】<tr><td>&nbsp;連23.3</td><td>" + sales +
+                             "</td><td>1</td><td>1</td><td>1</td><td>1</td><td><span>10</span></td></tr>【ご注意】<td>x</td>";
+    ASSERT_TRUE(platform::WriteWholeFile(folder + Broker2PageName(code), SjisToEuc(platform::Utf8ToSjis(html))));
+  };
+  page(2001, "1301", "1,000");  // another stock's page
+  page(3001, "3001", "1,2x0");  // a sales cell that is no number
+  {
+    velmora_test::ScriptedDialogs d;
+    d.File(folder + Broker2PageName(2001)).Input("2001").Yes();
+    Trigger("Broker2KihoYomikomiKey");
+    EXPECT_TRUE(d.Saw("1,2x0"));
+    EXPECT_TRUE(d.Saw("読込まなかった頁：\n" + Broker2PageName(2001)));
+    EXPECT_FALSE(d.Saw("終わったよ！"));
+  }
+  page(3001, "3001", "1,200");
+  EscPump pump;
+  platform::SetEventPump(&pump);
+  velmora_test::ScriptedDialogs d;
+  d.File(folder + Broker2PageName(2001)).Input("2001").Yes();
+  Trigger("Broker2KihoYomikomiKey");
+  Flush();
+  EXPECT_FALSE(GyskGetForm);
+  EXPECT_TRUE(d.Saw("中断しました。"));
+  EXPECT_TRUE(d.Saw("読込まなかった頁：\n" + Broker2PageName(2001)));
+  EXPECT_TRUE(platform::FileExists(folder + Broker2PageName(2001)));
+  EXPECT_TRUE(platform::FileExists(folder + Broker2PageName(3001)));  // stopped before it
+}
+
 }  // namespace
 }  // namespace results_test
