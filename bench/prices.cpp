@@ -94,22 +94,24 @@ std::string MakeStore(int32_t lastDate) {
   return dir;
 }
 
-void ImportOne(int32_t date, int k) {
+// Imports day `date`; false when the import failed.
+bool ImportOne(int32_t date, int k) {
   WriteDay(date, k);
   (void)MeigaraListLoad();
   KabukaYomikomiDate = date;
   RunFlag = 1;
   int32_t n = 0;
-  KabukaDayFileImport(0, 1, "株価/Y" + DateToYymmdd(date) + ".csv", n);
+  return KabukaDayFileImport(0, 1, "株価/Y" + DateToYymmdd(date) + ".csv", n).Ok();
 }
 
 void BM_ImportDayFile4000(benchmark::State& state) {
   const int32_t d0 = EncodeDay(2023, 12, 1);
   const std::string dir = MakeStore(PrevTradingDay(d0));
-  (void)KabukaFileSetOpen();
-  ImportOne(d0, 0);  // the store holds the previous day (first touch of every block)
   const int32_t d1 = NextTradingDay(d0);
-  ImportOne(d1, 1);  // warm cache
+  if (!KabukaFileSetOpen().Ok() || !ImportOne(d0, 0) || !ImportOne(d1, 1)) {  // first touch of every block, warm cache
+    state.SkipWithError("the store could not be filled");
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     WriteDay(d1, 2);
@@ -118,7 +120,10 @@ void BM_ImportDayFile4000(benchmark::State& state) {
     RunFlag = 1;
     int32_t n = 0;
     state.ResumeTiming();
-    KabukaDayFileImport(0, 1, "株価/Y" + DateToYymmdd(d1) + ".csv", n);
+    if (!KabukaDayFileImport(0, 1, "株価/Y" + DateToYymmdd(d1) + ".csv", n).Ok()) {
+      state.SkipWithError("the day import failed");
+      break;
+    }
   }
   KabukaFileSetClose();
   std::filesystem::remove_all(dir);
@@ -130,9 +135,13 @@ void BM_Read250Days4000(benchmark::State& state) {
     state.PauseTiming();
     const int32_t d0 = EncodeDay(2022, 12, 1);
     const std::string dir = MakeStore(PrevTradingDay(d0));
-    (void)KabukaFileSetOpen();
-    ImportOne(d0, 0);  // every block touched once
+    const bool filled = KabukaFileSetOpen().Ok() && ImportOne(d0, 0);  // every block touched once
     KabukaFileSetClose();
+    if (!filled) {
+      state.SkipWithError("the store could not be filled");
+      std::filesystem::remove_all(dir);
+      break;
+    }
     int32_t d = d0;
     for (int k = 1; k <= 250; ++k) {
       d = NextTradingDay(d);
@@ -144,9 +153,9 @@ void BM_Read250Days4000(benchmark::State& state) {
     KabuGetWindow.Exists = [] { return true; };
     KabuGetWindow.Canvas = [&window]() -> platform::Canvas* { return &window; };
     state.ResumeTiming();
-    HiashiKabukaRead(0, 0, 0);
+    const platform::Status read = HiashiKabukaRead(0, 0, 0);
     state.PauseTiming();
-    if (HiashiLastDate != d || KabukaReadReport.DaysRead != 250 || !KabukaReadReport.Days.empty())
+    if (!read.Ok() || HiashiLastDate != d || KabukaReadReport.DaysRead != 250 || !KabukaReadReport.Days.empty())
       state.SkipWithError("the read did not take in every day");
     KabuGetWindow = KabuGetWindowLink{};
     platform::SetClock(nullptr);
