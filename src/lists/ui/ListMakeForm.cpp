@@ -433,6 +433,7 @@ void TListMakeForm::ButtonYuukoDoClick() {
     auto run = YukouRun(o, PickerDay(), g, grid_);
     GridRefresh();
     if (!run) return run.status();
+    if (run.Value().noFolder) platform::ShowMessage(YukouNoFolderText);
     if (!run.Value().stopped && !run.Value().noFolder) {
       QGroupBox* p = Panel("GBYukoMeigaSlct");
       p->resize(660, p->height());
