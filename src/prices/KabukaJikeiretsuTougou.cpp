@@ -33,13 +33,13 @@ struct LineReader {
   std::string current, previous;
   int32_t date = 0;
 
-  bool Open(const std::string& path) {
-    if (!platform::ReadTextLines(path, lines)) return false;
+  platform::Status Open(const std::string& path) {
+    if (platform::Status st = platform::ReadTextLines(path, lines); !st) return st;
     next = 0;
     if (!lines.empty()) heading = lines[next++];
     const size_t dot = heading.find('.');
     remainder = dot == std::string::npos ? std::string() : heading.substr(dot + 1);
-    return true;
+    return {};
   }
 
   static std::string CommaForm(const std::string& line, std::string& dateText) {
@@ -125,8 +125,8 @@ platform::Result<JikeiretuRunResult> KabukaTougou(const TougouParams& p) {
     JText(250, 260, R);
     if (hasM && hasS) {
       LineReader m, s;
-      if (!m.Open(M) || !s.Open(S))
-        return platform::Status::Error("ファイルを読み込めません。", m.lines.empty() ? M : S);
+      if (platform::Status st = m.Open(M); !st) return st;
+      if (platform::Status st = s.Open(S); !st) return st;
       const bool mData = m.Read(), sData = s.Read();
       if (!mData && !sData) {
         JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
