@@ -14,6 +14,9 @@ struct Asker {
   virtual bool YesNo(const std::string& question, const std::string& caption = "") = 0;
   // A typed answer; Cancel gives `def` back.
   virtual std::string Input(const std::string& caption, const std::string& prompt, const std::string& def) = 0;
+  // A typed answer that tells OK from Cancel: empty when cancelled.
+  virtual std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                                const std::string& def) = 0;
   // A file to open; empty when cancelled.
   virtual std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder,
                                                   const std::string& filter) = 0;

@@ -11,6 +11,10 @@ struct DialogsAsker : platform::Asker {
   std::string Input(const std::string& caption, const std::string& prompt, const std::string& def) override {
     return platform::Dialogs().InputBox(caption, prompt, def);
   }
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                        const std::string& def) override {
+    return platform::Dialogs().InputQuery(caption, prompt, def);
+  }
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder,
                                           const std::string& filter) override {
     return platform::Dialogs().OpenFileName(caption, folder, filter);

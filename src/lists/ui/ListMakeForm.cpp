@@ -21,6 +21,7 @@
 #include "lists/ListMaker.h"
 #include "lists/ListMakerReport.h"
 #include "lists/ListMakerScreens.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
@@ -581,7 +582,8 @@ std::set<int> TListMakeForm::CheckedCategories() const {
 }
 
 void TListMakeForm::Bulk(int kind) {
-  platform::RunCommand([&] { return KubunBulkRun(KubunBulk(kind), CheckedCategories(), grid_); });
+  platform::DialogAsker ask;
+  platform::RunCommand([&] { return KubunBulkRun(ask, KubunBulk(kind), CheckedCategories(), grid_); });
   GridRefresh();
 }
 void TListMakeForm::ButtonIkkatuTourkuClick() { Bulk(int(KubunBulk::Register)); }
@@ -598,7 +600,8 @@ void TListMakeForm::ButtonAllKaijoClick() {
 }
 
 void TListMakeForm::TextoutPutClick() {
-  platform::RunCommand([&] { return KubunCsvExport(CheckedCategories(), TodayDate); });
+  platform::DialogAsker ask;
+  platform::RunCommand([&] { return KubunCsvExport(ask, CheckedCategories(), TodayDate); });
 }
 
 void TListMakeForm::TextReadInClick() {

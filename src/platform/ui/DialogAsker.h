@@ -13,6 +13,10 @@ struct DialogAsker : Asker {
   std::string Input(const std::string& caption, const std::string& prompt, const std::string& def) override {
     return Dialogs().InputBox(caption, prompt, def);
   }
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                        const std::string& def) override {
+    return Dialogs().InputQuery(caption, prompt, def);
+  }
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string& folder,
                                           const std::string& filter) override {
     return Dialogs().OpenFileName(caption, folder, filter);
