@@ -136,14 +136,14 @@ bool MarginBalance(const std::string& text, float& value) {
   return true;
 }
 
-platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
+platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(platform::Asker& ask, const SinyouZanParams& prm) {
   if (JikeiretuBusy == 1) {
-    platform::ShowMessage("信用残データー取得中です。\r中断は「終了ボタン」");
+    ask.Inform("信用残データー取得中です。\r中断は「終了ボタン」");
     return JikeiretuRunResult::Cancelled;
   }
   const std::string host = WebHost(webhost::QuoteHistory);
   if (host.empty()) {
-    platform::ShowMessage("株価ポータルの旧時系列ページの接続先が WebHosts.txt に設定されていません。");
+    ask.Inform("株価ポータルの旧時系列ページの接続先が WebHosts.txt に設定されていません。");
     return JikeiretuRunResult::Cancelled;
   }
   JikeiretuBusy = 1;
@@ -159,7 +159,7 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanP
   const int32_t endCode = JikeiretuEndCode(prm.endCodeText, startCode);
   const int32_t startPos = MeigaraIndexSearch(startCode), endPos = MeigaraIndexSearch(endCode);
   if (startPos == MeigaraNotFound || endPos == MeigaraNotFound || startPos > endPos) {
-    platform::ShowMessage("銘柄の指定順序が間違っています。");
+    ask.Inform("銘柄の指定順序が間違っています。");
     return JikeiretuRunResult::Cancelled;
   }
   int32_t first = prm.firstDate;
@@ -369,6 +369,6 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanP
         fetchFailed.Detail());
   JText(fr.X0 + 100, fr.Y0 + 120, "時系列信用残取得終了");
   JText(fr.X0 + 700, fr.Y0 + 35, "終了時刻：");
-  platform::ShowMessage("終わったよ！");
+  ask.Inform("終わったよ！");
   return JikeiretuRunResult::Done;
 }
