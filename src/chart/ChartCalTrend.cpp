@@ -107,10 +107,13 @@ void IndicatorKernels::ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
 // with AVX-512, four of four with AVX2): each lane takes exactly the steps of
 // SarChain::Row, as selects between the same IEEE results (packed operations
 // round as the single ones do; no fused multiply-add), so every lane gives
-// its stock's bits. Beside the chain, in the same loop, the lanes' bars are
-// read two steps ahead and each step's stops go to the tables; a lane whose
-// rows have ended runs on over an empty bar, and its state is read at its
-// own last step.
+// its stock's bits. The eight-lane path gathers each step's bars and
+// scatters its stops in the same loop. The four-lane path, whose gathers and
+// scatters would be element by element, first copies the lanes' bars into
+// rows by step, runs the chain over those rows, and then copies each lane's
+// stops to its table rows: every pass walks its memory in order. A lane whose
+// rows have ended runs on over an empty bar, and its state is read at its own
+// last step.
 
 namespace {
 
@@ -121,52 +124,61 @@ constexpr int32_t kSarLargestUnits = 1 << 20;
 // Steps ahead at which the lanes' rows and bars are fetched into the cache.
 constexpr int32_t kSarPrefetchAhead = 8;
 
-// What the lanes read and write beside the chain. The bars of step t go into
-// ring slot t % kRing kAhead steps early, so the vector loads meet stores
-// long done.
+// Where each lane's bars come from and its stops go: its next bar (an empty
+// one past its rows), its rows left, and the place of its next stop (a spare
+// past its rows).
 struct SarFeed {
-  static constexpr int32_t kAhead = 2, kRing = 4;
-  const KabukaBarRecordType* bar[kSarLanes];  // the lane's next bar (an empty one past its rows)
+  const KabukaBarRecordType* bar[kSarLanes];
   int32_t readLeft[kSarLanes];
-  float* out[kSarLanes];  // where the lane's next stop goes (a spare past its rows)
-  int32_t writeLeft[kSarLanes];
+  float* out[kSarLanes];
   float spare;
-  alignas(64) int32_t high[kRing][kSarLanes];
-  alignas(64) int32_t low[kRing][kSarLanes];
-  alignas(64) double div[kRing][kSarLanes];  // 1 in the lanes without a split
-  bool split[kRing];
-  alignas(64) float sar[kSarLanes];  // the step's stops
 };
 
 const KabukaBarRecordType kNoLaneBar{};
 
-// The lanes' bars of the step into ring slot `slot`.
-inline void SarFeedRead(SarFeed& f, int32_t slot) {
-  int32_t any = 0;
-  int16_t factor[kSarLanes];
-  for (int32_t l = 0; l < kSarLanes; ++l) {
-    const KabukaBarRecordType* const b = f.bar[l];
-    f.high[slot][l] = b->High;
-    f.low[slot][l] = b->Low;
-    factor[l] = b->SplitFactor;
-    any |= factor[l];
-    f.bar[l] = --f.readLeft[l] > 0 ? b + 1 : &kNoLaneBar;
-  }
-  f.split[slot] = any != 0;
-  if (any == 0) return;
-  for (int32_t l = 0; l < kSarLanes; ++l) {
-    const int16_t v = factor[l];
-    f.div[slot][l] = v == 0 ? 1.0 : v > 0 ? v / 1000.0 : -static_cast<double>(v);
+// Steps in a block of the four-lane path's copies: a block's rows of bars
+// and stops (2 x 64 x 64 bytes) stay in the first-level cache while each
+// lane's bars and table rows pass through in order.
+constexpr int32_t kSarBlock = 64;
+
+// The lanes' bars laid out by step for steps 0..steps-1 (0 past a lane's
+// rows), the steps with a split marked and their splits listed.
+void SarLanesGather(SarLanes& w, const SarFeed& f, int32_t steps) {
+  std::memset(w.split, 0, static_cast<size_t>(steps));
+  w.splits.clear();
+  for (int32_t t0 = 0; t0 < steps; t0 += kSarBlock) {
+    const int32_t t1 = std::min(steps, t0 + kSarBlock);
+    for (int32_t l = 0; l < kSarLanes; ++l) {
+      const KabukaBarRecordType* const bar = f.bar[l];
+      const int32_t have = std::min(t1, std::max(t0, f.readLeft[l]));
+      int32_t* hi = w.high + l;
+      int32_t* lo = w.low + l;
+      for (int32_t t = t0; t < have; ++t) {
+        const KabukaBarRecordType& b = bar[t];
+        hi[t * kSarLanes] = b.High;
+        lo[t * kSarLanes] = b.Low;
+        if (b.SplitFactor != 0) [[unlikely]] {
+          w.split[t] = 1;
+          w.splits.push_back({t, l, b.SplitFactor});
+        }
+      }
+      for (int32_t t = have; t < t1; ++t) hi[t * kSarLanes] = lo[t * kSarLanes] = 0;
+    }
   }
 }
 
-// The step's stops to the lanes' rows.
-inline void SarFeedWrite(SarFeed& f) {
-  for (int32_t l = 0; l < kSarLanes; ++l) {
-    *f.out[l] = f.sar[l];
-    f.out[l] = --f.writeLeft[l] > 0
-                   ? reinterpret_cast<float*>(reinterpret_cast<char*>(f.out[l]) + sizeof(IndicatorRecordType))
-                   : &f.spare;
+// Each lane's stops of its steps to its table rows, one lane's rows after
+// another within a block.
+void SarLanesScatter(const SarLanes& w, const SarFeed& f, int32_t steps) {
+  constexpr size_t kRow = sizeof(IndicatorRecordType) / sizeof(float);
+  for (int32_t t0 = 0; t0 < steps; t0 += kSarBlock) {
+    const int32_t t1 = std::min(steps, t0 + kSarBlock);
+    for (int32_t l = 0; l < kSarLanes; ++l) {
+      const int32_t have = std::min(t1, f.readLeft[l]);
+      float* const out = f.out[l];
+      const float* const sar = w.sar + l;
+      for (int32_t t = t0; t < have; ++t) out[t * kRow] = sar[t * kSarLanes];
+    }
   }
 }
 
@@ -283,10 +295,11 @@ __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), optimize("fp-contra
   }
 }
 
-// The same, G vectors of four.
+// The same, G vectors of four, over the bars and stops laid out by step
+// (SarLanesGather, SarLanesScatter): each step reads one row of sixteen
+// lanes' bars and writes one row of their stops, all in a few cache lines.
 template <int G>
-__attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256(SarLanes& w, SarFeed& f,
-                                                                                   int32_t steps) {
+__attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256(SarLanes& w, int32_t steps) {
   static_assert(4 * G == kSarLanes);
   __m256d ep[G], af[G], step[G], su[G], lu[G], up[G];
   __m128 next[G];
@@ -301,23 +314,20 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256
     next[g] = _mm_loadu_ps(w.next0 + 4 * g);
     up[g] = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
   }
-  for (int32_t t = 0; t < SarFeed::kAhead && t < steps; ++t) SarFeedRead(f, t);
   for (int32_t t = 0; t < steps; ++t) {
-    // As in the eight-lane path: the rows and bars a few steps ahead into the cache.
-#pragma GCC unroll 16
-    for (int32_t l = 0; l < kSarLanes; ++l) {
-      __builtin_prefetch(reinterpret_cast<const char*>(f.out[l]) + kSarPrefetchAhead * sizeof(IndicatorRecordType), 1, 3);
-      __builtin_prefetch(reinterpret_cast<const char*>(f.bar[l]) + kSarPrefetchAhead * sizeof(KabukaBarRecordType), 0, 3);
-    }
-    if (t + SarFeed::kAhead < steps) SarFeedRead(f, (t + SarFeed::kAhead) % SarFeed::kRing);
-    const int32_t slot = t % SarFeed::kRing;
+    const int32_t row = t * kSarLanes;
     __m256d sar[G];
 #pragma GCC unroll 4
     for (int32_t g = 0; g < G; ++g) sar[g] = _mm256_cvtps_pd(next[g]);
-    if (f.split[slot]) {
+    if (w.split[t]) {
+      // f / 1000 for a positive factor f, -f for a negative one, 1 (x / 1.0 is x) without.
+      alignas(32) double div[kSarLanes];
+      for (int32_t l = 0; l < kSarLanes; ++l) div[l] = 1.0;
+      for (const SarLanes::Split& e : w.splits)
+        if (e.step == t) div[e.lane] = e.factor > 0 ? e.factor / 1000.0 : -static_cast<double>(e.factor);
 #pragma GCC unroll 4
       for (int32_t g = 0; g < G; ++g) {
-        const __m256d d = _mm256_load_pd(f.div[slot] + 4 * g);
+        const __m256d d = _mm256_load_pd(div + 4 * g);
         sar[g] = _mm256_div_pd(sar[g], d);
         ep[g] = _mm256_div_pd(ep[g], d);
       }
@@ -325,8 +335,8 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256
     uint32_t upBits = 0;
 #pragma GCC unroll 4
     for (int32_t g = 0; g < G; ++g) {
-      const __m256d hi = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(f.high[slot] + 4 * g)));
-      const __m256d lo = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(f.low[slot] + 4 * g)));
+      const __m256d hi = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(w.high + row + 4 * g)));
+      const __m256d lo = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(w.low + row + 4 * g)));
       const __m256d fu = _mm256_and_pd(up[g], _mm256_cmp_pd(lo, sar[g], _CMP_LT_OQ));
       const __m256d eu = _mm256_andnot_pd(fu, _mm256_and_pd(up[g], _mm256_cmp_pd(hi, ep[g], _CMP_GT_OQ)));
       const __m256d fd = _mm256_andnot_pd(up[g], _mm256_cmp_pd(hi, sar[g], _CMP_GT_OQ));
@@ -340,12 +350,11 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256
       up[g] = _mm256_xor_pd(up[g], flip);
       next[g] =
           _mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(af[g], step[g]), _mm256_sub_pd(ep[g], s))));
-      _mm_store_ps(f.sar + 4 * g, _mm256_cvtpd_ps(s));
-      _mm_storeu_ps(w.next + t * kSarLanes + 4 * g, next[g]);
+      _mm_store_ps(w.sar + row + 4 * g, _mm256_cvtpd_ps(s));
+      _mm_storeu_ps(w.next + row + 4 * g, next[g]);
       upBits |= static_cast<uint32_t>(_mm256_movemask_pd(up[g])) << (4 * g);
     }
     w.up[t] = static_cast<uint16_t>(upBits);
-    SarFeedWrite(f);
   }
 }
 
@@ -382,13 +391,16 @@ void IndicatorKernels::ParabolicCalcBatch(IndicatorKernels* const* kernels, int3
       w.ep[l] = w.af[l] = w.step[l] = w.stepUnits[l] = w.limitUnits[l] = 0.0;
       w.next0[l] = 0.0f;
       f.bar[l] = &kNoLaneBar;
-      f.readLeft[l] = f.writeLeft[l] = 0;
+      f.readLeft[l] = 0;
       f.out[l] = &f.spare;
     }
-    if (width >= 512)
+    if (width >= 512) {
       SarLanesRun512<2>(w, f, steps);
-    else
-      SarLanesRun256<4>(w, f, steps);
+    } else {
+      SarLanesGather(w, f, steps);
+      SarLanesRun256<4>(w, steps);
+      SarLanesScatter(w, f, steps);
+    }
     // Each lane's forecast of the row after its rows and its trends at its last step.
     for (int32_t l = 0; l < lanes; ++l) {
       const Lane& e = lane[l];
@@ -430,7 +442,7 @@ void IndicatorKernels::ParabolicCalcBatch(IndicatorKernels* const* kernels, int3
     w.limitUnits[l] = lu * 10;
     w.next0[l] = c.next;
     f.bar[l] = &(*k.bars_)[first + 1];
-    f.readLeft[l] = f.writeLeft[l] = e.len;
+    f.readLeft[l] = e.len;
     f.out[l] = &c.table[first + 1].ParabolicSar;
     if (++lanes == kSarLanes) run();
   }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "chart/ChartCalKernels.h"
 
@@ -156,6 +157,17 @@ struct SarLanes {
   float next0[kLanes];
   // the eight-lane path's addresses of each lane's next bar and row, and its rows left
   int64_t barAt[kLanes], outAt[kLanes], left[kLanes];
+  // the four-lane path's bars and stops by step (at t x kLanes + lane), the
+  // steps where a lane meets a split, and those splits
+  alignas(64) int32_t high[kSteps * kLanes];
+  alignas(64) int32_t low[kSteps * kLanes];
+  alignas(64) float sar[kSteps * kLanes];
+  uint8_t split[kSteps];
+  struct Split {
+    int32_t step, lane;
+    int16_t factor;
+  };
+  std::vector<Split> splits;
 };
 
 // ---- work space ------------------------------------------------------------------------------

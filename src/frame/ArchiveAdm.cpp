@@ -10,7 +10,6 @@
 #include "app/AppState.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 
@@ -96,15 +95,15 @@ std::string BackupArchiveName(const std::string& backupFolder, int32_t today) {
   return archive;
 }
 
-void UserDataBackup() {
+const char* const UserDataBackupDoneText = "終了したよ！！";
+
+platform::Result<bool> UserDataBackup(const std::function<bool(const std::string& question)>& ask) {
   const std::string data = platform::IncludeTrailingSlash(DataFolder.empty() ? fs::current_path().string() : DataFolder);
   const std::string backupFolder = BackupFolderOf(data);
-  if (!platform::ForceDirectories(backupFolder)) {
-    platform::ShowWarning("バックアップ用フォルダーを作れません。\n" + backupFolder);
-    return;
-  }
+  if (!platform::ForceDirectories(backupFolder))
+    return platform::Status::Error("バックアップ用フォルダーを作れません。\n" + backupFolder);
   const std::string archive = BackupArchiveName(backupFolder, platform::Today());
-  if (!platform::AskYesNo("「Velmora」データーを\n" + archive + "\nに圧縮保存します。")) return;
+  if (!ask || !ask("「Velmora」データーを\n" + archive + "\nに圧縮保存します。")) return false;
 
   // Every file of the data folder, except the day-price files under 株価/.
   std::vector<platform::LzhSource> sources;
@@ -119,20 +118,17 @@ void UserDataBackup() {
     if ((data + rel).rfind(backupFolder, 0) == 0) continue;
     sources.push_back({it->path().string(), rel});
   }
-  if (ec) {
-    platform::ShowWarning("バックアップに失敗しました。\nデーターフォルダーを読めません: " + data);
-    return;
-  }
+  if (ec) return platform::Status::Error("バックアップに失敗しました。\nデーターフォルダーを読めません: " + data);
 
   const std::string folder = platform::ExtractFileDir(archive);
   bool madeFolder = false;
-  auto fail = [&](const std::string& why) {
+  auto fail = [&](const std::string& why) -> platform::Result<bool> {
     std::error_code e;
     if (madeFolder) {
       fs::remove(archive, e);
       if (fs::is_directory(folder, e) && fs::is_empty(folder, e)) fs::remove(folder, e);
     }
-    platform::ShowWarning("バックアップに失敗しました。\n" + why);
+    return platform::Status::Error("バックアップに失敗しました。\n" + why);
   };
   if (!platform::ForceDirectories(folder) || !platform::DirectoryExists(folder))
     return fail("フォルダーを作れません: " + folder);
@@ -143,5 +139,5 @@ void UserDataBackup() {
   platform::LzhResult check = platform::LzhTest(archive, &entries);
   if (!check.ok) return fail("書庫の読み返しに失敗しました: " + check.error);
   if (entries.size() != sources.size()) return fail("書庫の読み返しに失敗しました: ファイルの数が合いません");
-  platform::ShowMessage("終了したよ！！", "", platform::DialogPos{300, 250});
+  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Archive helpers over platform/Archive.h and the user-data backup command.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Archive.h"
@@ -36,9 +37,11 @@ std::string BackupFolderOf(const std::string& dataFolder);
 // the first free "...YYYYMMDD-n/YYYYMMDD-n.lzh" (n = 1, 2, ...).
 std::string BackupArchiveName(const std::string& backupFolder, int32_t today);
 
-// The command "Cntl+Insバックアップ": asks, then packs the whole data folder
-// (except the day-price files and archives "Y"/"N" + YYMMDD + ".csv"/".lzh"
-// under "株価/", which can be fetched again) into the proposed archive, reads
-// the archive back and reports "終了したよ！！" only when that succeeded;
-// otherwise it says what failed.
-void UserDataBackup();
+// The command "Cntl+Insバックアップ": asks through `ask` (the question names
+// the archive), then packs the whole data folder (except the day-price files
+// and archives "Y"/"N" + YYMMDD + ".csv"/".lzh" under "株価/", which can be
+// fetched again) into the proposed archive and reads the archive back. True
+// when that succeeded (the window then says UserDataBackupDoneText), false
+// when the user declined; a failure says what failed and leaves no archive.
+platform::Result<bool> UserDataBackup(const std::function<bool(const std::string& question)>& ask);
+extern const char* const UserDataBackupDoneText;  // "終了したよ！！"

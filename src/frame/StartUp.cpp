@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "store/HttpGet.h"
 #include "store/ListIO.h"
@@ -12,9 +11,10 @@
 const char* const GuardText1 = "「Velmora」を一旦終了し、";
 const char* const GuardText2 = "株価蓄積ファイルをインストールしてください。";
 
-bool NewsletterFetchDefault(const std::string& url, const std::string& path) {
-  UrlDownload(url, path);
-  return platform::FileExists(path);
+platform::Status NewsletterFetchDefault(const std::string& url, const std::string& path) {
+  if (UrlFetch(url, path).outcome != UrlFetchOutcome::Saved || !platform::FileExists(path))
+    return platform::Status::Error("QVZ通信を取得できませんでした。", url);
+  return {};
 }
 
 FormBounds MainFormStartBounds(int screenWidth, int screenHeight) {
@@ -107,24 +107,22 @@ bool NewsletterChanged(const std::string& text, const std::string& previous) {
 
 std::string NewsletterUrl() { return WebUrl(webhost::Newsletter, "Kabuka/QVZTushin"); }
 
-namespace {
-
-// Fetches the newsletter into `path`; false (and no file) when not configured or failed.
-bool FetchNewsletter(const std::string& path) {
+platform::Status NewsletterFetchInto(const std::string& path) {
+  const std::string url = NewsletterUrl();
+  if (url.empty() || !NewsletterFetch)
+    return platform::Status::Error("QVZ通信の接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
   // an old copy that cannot be removed would pass for a fresh one
-  if (platform::FileExists(path) && !platform::DeleteFile(path)) return false;
-  std::string url = NewsletterUrl();
-  if (url.empty() || !NewsletterFetch) return false;
-  if (!NewsletterFetch(url, path)) {
+  if (platform::FileExists(path))
+    if (platform::Status st = platform::DeleteFile(path); !st) return st;
+  if (platform::Status st = NewsletterFetch(url, path); !st) {
     // an error page is no newsletter (what stays of it is never read: the
     // next fetch removes it first)
     if (platform::FileExists(path)) (void)platform::DeleteFile(path);
-    return false;
+    return st;
   }
-  return platform::FileExists(path);
+  if (!platform::FileExists(path)) return platform::Status::Error("QVZ通信を取得できませんでした。", url);
+  return {};
 }
-
-}  // namespace
 
 std::string NewsletterCheck(const std::string& dataFolder) {
   std::string former = dataFolder + "株価/QVZTushinFormer.txt";
@@ -137,7 +135,8 @@ std::string NewsletterCheck(const std::string& dataFolder) {
     previous = NewsletterText(lines);
     hadPrevious = true;
   }
-  if (!FetchNewsletter(fresh)) return "";
+  // At start-up a newsletter that cannot be fetched is passed over in silence.
+  if (!NewsletterFetchInto(fresh)) return "";
   lines.clear();
   if (!platform::ReadTextLines(fresh, lines)) return "";
   std::string text = NewsletterText(lines);
@@ -149,14 +148,18 @@ std::string NewsletterCheck(const std::string& dataFolder) {
   return show ? text : "";
 }
 
-std::string NewsletterButtonText(const std::string& dataFolder) {
-  if (NewsletterUrl().empty())
-    return "QVZ通信の接続先が設定されていません。（" + std::string(WebHostsFileName) + "）";
-  std::string fresh = dataFolder + "株価/QVZTushin.txt";
-  if (!FetchNewsletter(fresh)) return "QVZ通信を取得できませんでした。";
+platform::Result<std::string> NewsletterFetchText(const std::string& dataFolder) {
+  const std::string fresh = dataFolder + "株価/QVZTushin.txt";
+  if (platform::Status st = NewsletterFetchInto(fresh); !st) return st;
   std::vector<std::string> lines;
-  if (!platform::ReadTextLines(fresh, lines)) return "QVZ通信を取得できませんでした。";
+  if (platform::Status st = platform::ReadTextLines(fresh, lines); !st)
+    return platform::Status::Error("QVZ通信を取得できませんでした。", st.Text());
   return NewsletterText(lines);
+}
+
+std::string NewsletterButtonText(const std::string& dataFolder) {
+  platform::Result<std::string> text = NewsletterFetchText(dataFolder);
+  return text ? std::move(text).Value() : text.status().Message();
 }
 
 const std::vector<std::string>& InstallSubFolders() {
@@ -184,7 +187,7 @@ platform::Status InstallFilesMake() {
 platform::Status DeliveredTakeOver(StartUpView& view) {
   const std::string& df = DataFolder;
   // delivered settings and pair settings, the new master list, forced values
-  if (platform::Status st = TakeOverStores(df); !st) return st;
+  if (platform::Status st = TakeOverStores(df, view); !st) return st;
   ListTitle = "活動銘柄";
   for (const std::string& sub : InstallSubFolders()) {
     if (!platform::DirectoryExists(platform::ResolvePath(df + sub)))
@@ -209,14 +212,15 @@ bool InstallPending(const std::string& dataFolder) {
 platform::Result<bool> FirstInstall(StartUpView& view) {
   const std::string& df = DataFolder;
   const std::string pending = platform::ResolvePath(df + InstallPendingFileName);
-  if (!platform::AskYesNo(
+  if (!view.StartAsk(
           "新規に「Velmora」をインストールする時に、株式データーの格納領域を作成します。\r\r"
           "（作成は新規インストール時にのみ一回だけ実行します。）\r\r"
-          "インストールが完了して、表紙画面が立ち上がるまで少し時間が掛かる場合があります。")) {
+          "インストールが完了して、表紙画面が立ち上がるまで少し時間が掛かる場合があります。",
+          "")) {
     // Nothing is created; the mark brings the question back at the next start.
     if (!platform::FileExists(pending)) {
       if (platform::Status st = platform::WriteTextLines(pending, {InstallPendingText}); !st)
-        platform::ShowWarning(st.Text());
+        view.StartWarn(st.Text(), "");
     }
     return false;
   }
@@ -250,17 +254,16 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
   SetDataFolder(currentDir);
   AppDrive.clear();  // no drive letters here
   // Saves that the end of the last run cut short are undone before any file is read.
-  if (platform::Status st = platform::JournalRecoverWithSubfolders(DataFolder); !st)
-    platform::ShowWarning(st.Text());
+  if (platform::Status st = platform::JournalRecoverWithSubfolders(DataFolder); !st) view.StartWarn(st.Text(), "");
   // Whole-file saves the end of the last run cut short left their temporary files.
-  if (platform::Status st = platform::RemoveAtomicSaveLeftovers(DataFolder); !st) platform::ShowWarning(st.Text());
-  SettingsLoadAtStart();
+  if (platform::Status st = platform::RemoveAtomicSaveLeftovers(DataFolder); !st) view.StartWarn(st.Text(), "");
+  SettingsLoadAtStart(view);
   WorkFileName = DataFolder + "銘柄New.dat";
   if (platform::FileExists(platform::ResolvePath(WorkFileName))) {
     if (DeliveredListTakeable(DataFolder)) {
       if (platform::Status st = DeliveredTakeOver(view); !st) return st;
     } else {
-      platform::ShowWarning(WorkFileName + " に銘柄がありません。\r銘柄リストと設定は今のまま使います。");
+      view.StartWarn(WorkFileName + " に銘柄がありません。\r銘柄リストと設定は今のまま使います。", "");
     }
   } else if (InstallPending(DataFolder)) {
     if (platform::Result<bool> installed = FirstInstall(view); !installed) return installed.status();
@@ -271,9 +274,9 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
   TodayDate = platform::Today();
   CurAshi = AshiType::Day;
   // A start value that could not be saved is told; the run goes on.
-  if (platform::Status st = StartValuesSet(); !st) platform::ShowWarning(st.Text());
+  if (platform::Status st = StartValuesSet(); !st) view.StartWarn(st.Text(), "");
   // Without the file every web source counts as not configured.
-  if (platform::Status st = WebHostsLoad(DataFolder); !st) platform::ShowWarning(st.Text());
+  if (platform::Status st = WebHostsLoad(DataFolder); !st) view.StartWarn(st.Text(), "");
   std::string news = NewsletterCheck(DataFolder);
   if (!news.empty()) view.ShowNewsletter(news);
   StartupDone = 1;

@@ -18,11 +18,11 @@ struct FormBounds {
   bool operator==(const FormBounds&) const = default;
 };
 
-// Fetches a URL into a file; true only when the server answered with success
+// Fetches a URL into a file; ok only when the server answered with success
 // and the file was written. Replaced by tests.
-using FetchFn = std::function<bool(const std::string& url, const std::string& path)>;
+using FetchFn = std::function<platform::Status(const std::string& url, const std::string& path)>;
 // The shared fetch leaves no file unless the server answered with success.
-bool NewsletterFetchDefault(const std::string& url, const std::string& path);
+platform::Status NewsletterFetchDefault(const std::string& url, const std::string& path);
 
 struct StartUpStateType {
   // Main-window bounds remembered in memory while it is hidden (0 = none).
@@ -72,11 +72,16 @@ bool NewsletterChanged(const std::string& text, const std::string& previous);
 
 // The newsletter URL, "" when its host is not configured.
 std::string NewsletterUrl();
-// Start-up newsletter check. Returns the text to show ("" when nothing is shown).
-// Only a successful fetch replaces the previous issue.
+// Fetches the newsletter into `path`. A failure (no host configured, an old
+// copy that cannot be removed, no answer) leaves no file there and says why.
+platform::Status NewsletterFetchInto(const std::string& path);
+// Start-up newsletter check. Returns the text to show ("" when nothing is shown:
+// a fetch that fails at start-up is not worth a message). Only a successful
+// fetch replaces the previous issue.
 std::string NewsletterCheck(const std::string& dataFolder);
-// The newsletter button: fetches and returns the text to show, or a status
-// text when nothing could be fetched.
+// The newsletter button: the fresh issue's text, or the failure to show.
+platform::Result<std::string> NewsletterFetchText(const std::string& dataFolder);
+// NewsletterFetchText as the button shows it: the text, or the failure's message.
 std::string NewsletterButtonText(const std::string& dataFolder);
 
 // Whether the chart shows today's live quote: sets CurrentQuoteMode. Warns
@@ -89,9 +94,18 @@ bool QuoteModeDecide(int32_t today, int minutes, int32_t latestDataDate, bool& w
 // Sub-folders created when a delivered distribution is taken over.
 const std::vector<std::string>& InstallSubFolders();
 
+// The questions and messages of the start-up, put to the user by the main
+// window: the start-up itself shows nothing.
+struct StartUpAsker {
+  virtual ~StartUpAsker() = default;
+  virtual bool StartAsk(const std::string& question, const std::string& caption) = 0;  // Yes: true
+  virtual void StartInform(const std::string& text, const std::string& caption) = 0;
+  // A failure the start-up tells of and goes on after.
+  virtual void StartWarn(const std::string& text, const std::string& caption) = 0;
+};
+
 // What start-up needs of the main window.
-struct StartUpView {
-  virtual ~StartUpView() = default;
+struct StartUpView : StartUpAsker {
   virtual int FormWidth() = 0;
   virtual int FormHeight() = 0;
   virtual int CanvasFontSize() = 0;
@@ -124,8 +138,9 @@ extern const char* const InstallPendingText;      // what the title screen says 
 platform::Status InstallFilesMake();
 
 // Steps that go through the stores (StartUpStores.cpp).
-void SettingsLoadAtStart();            // the settings file when it exists
-platform::Status TakeOverStores(const std::string& dataFolder);     // delivered settings, pair settings, list; forced values
+void SettingsLoadAtStart(StartUpAsker& ask);  // the settings file when it exists
+// Delivered settings, pair settings, list; forced values.
+platform::Status TakeOverStores(const std::string& dataFolder, StartUpAsker& ask);
 // False when the delivered list holds no stock while the master list holds some:
 // taking it over would leave the user with an empty list.
 bool DeliveredListTakeable(const std::string& dataFolder);

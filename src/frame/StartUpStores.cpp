@@ -40,29 +40,29 @@ namespace {
 bool Exists(const std::string& path) { return platform::FileExists(platform::ResolvePath(path)); }
 }  // namespace
 
-void SettingsLoadAtStart() {
+void SettingsLoadAtStart(StartUpAsker& ask) {
   if (!Exists(TeisuFilePath)) return;
   const std::string path = platform::ResolvePath(TeisuFilePath);
   if (TeisuLoad(path)) return;
   TeisuDefaultSet();
   // The damaged file is never deleted: the user may set it aside under a
   // free name and start afresh, or keep it where it is and save nothing.
-  if (platform::AskYesNo("設定ファイルを読めませんでした。\n" + path +
-                             "\n\n壊れたファイルを別名で残し、既定の設定で始めますか？\n"
-                             "（「いいえ」：既定の設定で起動し、設定は保存しません。次回も同じ確認をします。）",
-                         "Velmora")) {
+  if (ask.StartAsk("設定ファイルを読めませんでした。\n" + path +
+                       "\n\n壊れたファイルを別名で残し、既定の設定で始めますか？\n"
+                       "（「いいえ」：既定の設定で起動し、設定は保存しません。次回も同じ確認をします。）",
+                   "Velmora")) {
     std::string aside = path + ".破損";
     for (int n = 2; platform::FileExists(aside) || platform::DirectoryExists(aside); ++n)
       aside = path + ".破損" + std::to_string(n);
     if (platform::Status st = platform::RenameFile(path, aside); st) {
-      platform::ShowMessage("壊れた設定ファイルを次の名前で残しました。既定の設定で始めます。\n" + aside, "Velmora");
+      ask.StartInform("壊れた設定ファイルを次の名前で残しました。既定の設定で始めます。\n" + aside, "Velmora");
       return;
     } else {
-      platform::ShowWarning(st.Text(), "Velmora");
+      ask.StartWarn(st.Text(), "Velmora");
     }
   }
   TeisuSaveBlockedPath = path;
-  platform::ShowWarning("既定の設定で起動します。設定は保存されません。\n" + path, "Velmora");
+  ask.StartWarn("既定の設定で起動します。設定は保存されません。\n" + path, "Velmora");
 }
 
 namespace {
@@ -79,11 +79,11 @@ bool DeliveredListTakeable(const std::string& df) {
   return ListHoldsStocks(df + MeigaraNewFileName) || !ListHoldsStocks(MeigaraListPath());
 }
 
-platform::Status TakeOverStores(const std::string& df) {
+platform::Status TakeOverStores(const std::string& df, StartUpAsker& ask) {
   if (Exists(df + "定数New.dat")) {
     // A delivered settings file that cannot be read: the settings stay as they are.
     if (platform::Status st = TeisuLoad(platform::ResolvePath(df + "定数New.dat")); !st)
-      platform::ShowWarning(st.Text(), "Velmora");
+      ask.StartWarn(st.Text(), "Velmora");
   }
   if (Exists(df + "鞘定数New.Dat")) {
     SayaTeisuDefault();

@@ -6,7 +6,6 @@
 
 #include "app/AppState.h"
 #include "lists/ListMake.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "store/MeigaraDataIO.h"
@@ -305,14 +304,15 @@ platform::Result<bool> KubunGridClick(TextGrid& grid, int col, int row) {
   return true;
 }
 
-platform::Status KubunBulkRun(KubunBulk kind, const std::set<int>& checkedCols, TextGrid& grid) {
+platform::Status KubunBulkRun(platform::Asker& ask, KubunBulk kind, const std::set<int>& checkedCols,
+                              TextGrid& grid) {
   const bool all = kind == KubunBulk::ClearAll;
   std::vector<const MeigaraCategory*> confirmed;
   for (const auto& c : MeigaraCategories()) {
     if (!checkedCols.count(c.col)) continue;
     const char* msg = kind == KubunBulk::Register ? c.msgRegister : kind == KubunBulk::Release ? c.msgRelease
                                                                                                 : c.msgClearAll;
-    if (!platform::AskYesNo(msg)) continue;
+    if (!ask.YesNo(msg)) continue;
     confirmed.push_back(&c);
   }
   if (confirmed.empty()) return platform::Status();
@@ -390,17 +390,17 @@ bool KubunCsvPathAllowed(const std::string& path) {
   return true;
 }
 
-platform::Status KubunCsvExport(const std::set<int>& checkedCols, int32_t today) {
+platform::Status KubunCsvExport(platform::Asker& ask, const std::set<int>& checkedCols, int32_t today) {
   const std::string folder = KubunCsvFolder();
   if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
   const std::string ymd = DateToYymmdd(today);
   for (const auto& c : MeigaraCategories()) {
     if (!c.fileWord || !checkedCols.count(c.col)) continue;
     const std::string proposed = folder + c.fileWord + ymd + ".CSV";
-    std::optional<std::string> path = platform::Dialogs().InputQuery(c.promptCaption, proposed, proposed);
+    std::optional<std::string> path = ask.InputQuery(c.promptCaption, proposed, proposed);
     if (!path) continue;
     if (!KubunCsvPathAllowed(*path)) {
-      platform::ShowWarning("ＣＳＶフォルダーの中のファイル名を指定してください。\r" + *path, c.promptCaption);
+      ask.Warn("ＣＳＶフォルダーの中のファイル名を指定してください。\r" + *path, c.promptCaption);
       continue;
     }
     std::vector<std::string> lines = KubunCsvLines(c);
@@ -413,7 +413,7 @@ platform::Status KubunCsvExport(const std::set<int>& checkedCols, int32_t today)
     lines.insert(lines.begin(), c.keyword);
     if (platform::Status st = platform::WriteTextLines(*path, lines); !st) return st;
   }
-  platform::ShowMessage("終了したよ！！");
+  ask.Inform("終了したよ！！");
   return platform::Status();
 }
 

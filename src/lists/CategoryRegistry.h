@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 #include "store/ListIO.h"
 #include "platform/TextGrid.h"
@@ -59,7 +60,9 @@ enum class KubunBulk { Register, Release, ClearAll };
 // Runs the bulk command over the checked category columns, one confirmation
 // per category (No skips it). Register and Release act on the current list and
 // save each changed record; ClearAll works on the master list and saves it whole.
-platform::Status KubunBulkRun(KubunBulk kind, const std::set<int>& checkedCols, TextGrid& grid);
+// The confirmations go through `ask`, the window's.
+platform::Status KubunBulkRun(platform::Asker& ask, KubunBulk kind, const std::set<int>& checkedCols,
+                              TextGrid& grid);
 
 // ---- CSV files --------------------------------------------------------------------------------
 // The folder of the category files: DataFolder + "ＣＳＶ/".
@@ -68,9 +71,10 @@ std::string KubunCsvFolder();
 std::vector<std::string> KubunCsvLines(const MeigaraCategory& c);
 // Whether a path answered at the prompt lies directly in the CSV folder.
 bool KubunCsvPathAllowed(const std::string& path);
-// Writes one file per checked category (a prompt per file, Cancel skips it);
-// ends with "終了したよ！！". A category without members leaves no file at its path.
-platform::Status KubunCsvExport(const std::set<int>& checkedCols, int32_t today);
+// Writes one file per checked category (a prompt per file through `ask`,
+// Cancel skips it); ends with "終了したよ！！". A category without members
+// leaves no file at its path.
+platform::Status KubunCsvExport(platform::Asker& ask, const std::set<int>& checkedCols, int32_t today);
 // Reads one category file into its category (path: the answer of the open
 // dialog, nothing when cancelled): the imported rows fill the grid.
 platform::Status KubunCsvImport(const std::optional<std::string>& path, TextGrid& grid);

@@ -245,9 +245,11 @@ bool TaisyakuKatsudouListMake() {
     if (days[j] != 0) counted.push_back(r);
   }
   if (!counted.empty()) {
-    MasterListChange([&](MasterListImage& img) {
-      for (const auto& r : counted) img.Put(r);
-    });
+    // The list is made from the counts in hand even when they could not be kept.
+    (void)platform::ReportStatus(MasterListChange([&](MasterListImage& img) {
+                                   for (const auto& r : counted) img.Put(r);
+                                 }),
+                                 kListCaption);
   }
   const bool found = ListMakeRun(
       "貸借活動銘柄", [&](MeigaraRecordType& r) { return quiet[&r - &MeigaraList[0]] == 0; },
@@ -461,7 +463,7 @@ bool TeiiListMake() {
   CurMeigaraIndex = keptIndex;
   CurMeigaraSlot = keptSlot;
   // The old marks go and the new ones come in one save of the master list.
-  const bool saved = MasterListChange([&](MasterListImage& img) {
+  const platform::Status saved = MasterListChange([&](MasterListImage& img) {
     img.ForEach([](MeigaraRecordType& r) { r.Jyotai &= uint8_t(~4); });
     for (uint16_t code : lowCodes) {
       MeigaraRecordType r;
@@ -472,7 +474,7 @@ bool TeiiListMake() {
       img.Put(r);
     }
   });
-  if (!saved) return false;
+  if (!platform::ReportStatus(saved, kListCaption)) return false;
   if (lowCodes.empty()) {
     NoStockMessage();
     return false;

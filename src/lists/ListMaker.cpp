@@ -269,7 +269,6 @@ platform::Result<YukouOutcome> YukouRun(const YukouOptions& o, int32_t date, con
   int32_t generation = -1;
   if (!YukouGenerationFor(date, TodayDate, generation)) {
     out.noFolder = true;
-    platform::ShowMessage("その年月日は株価データーがありません");
     return out;
   }
   HiashiGeneration = generation;

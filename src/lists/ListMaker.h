@@ -97,9 +97,10 @@ bool YukouGenerationFor(int32_t date, int32_t today, int32_t& generation);
 
 struct YukouOutcome {
   bool stopped = false;   // Esc / Pause: nothing saved
-  bool noFolder = false;  // the date's folder is missing ("その年月日は株価データーがありません")
+  bool noFolder = false;  // the date's folder is missing: the window tells YukouNoFolderText
   int32_t effective = 0;  // "有効株数"
 };
+inline constexpr const char* YukouNoFolderText = "その年月日は株価データーがありません";
 // The whole run over the master list (the window's "実行"): marks, the grid
 // rows of the effective stocks, the list saved and the active list made current.
 platform::Result<YukouOutcome> YukouRun(const YukouOptions& o, int32_t date, const RatioGeometry& g, TextGrid& grid);

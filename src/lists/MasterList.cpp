@@ -47,8 +47,13 @@ bool MasterListImage::Put(const MeigaraRecordType& entry) {
 
 platform::Status MasterListImage::Commit() { return image_.Commit(); }
 
+platform::Status ListSaveFailure(const platform::Status& why) {
+  if (why) return why;
+  return platform::Status::Error("銘柄リストを保存できませんでした。変更は記録されていません。", why.Text());
+}
+
 void ListSaveFailed(const std::string& reason) {
-  platform::ShowWarning("銘柄リストを保存できませんでした。変更は記録されていません。\n" + reason, "銘柄リスト");
+  platform::ShowWarning("銘柄リストを保存できませんでした。変更は記録されていません。\n" + reason, kListCaption);
 }
 
 bool MasterListLoaded() { return platform::ReportStatus(MeigaraListLoad()); }
@@ -60,22 +65,15 @@ platform::Status MasterListApply(const std::function<platform::Status(MasterList
   return img.Commit();
 }
 
-namespace {
-bool Reported(const platform::Status& st) {
-  if (!st) ListSaveFailed(st.Text());
-  return bool(st);
-}
-}  // namespace
-
-bool MasterListChange(const std::function<void(MasterListImage&)>& change) {
-  return Reported(MasterListApply([&](MasterListImage& img) {
+platform::Status MasterListChange(const std::function<void(MasterListImage&)>& change) {
+  return ListSaveFailure(MasterListApply([&](MasterListImage& img) {
     change(img);
     return platform::Status();
   }));
 }
 
-bool MasterEntriesSave(const std::vector<int32_t>& indexes) {
-  return Reported(MasterListApply([&](MasterListImage& img) {
+platform::Status MasterEntriesSave(const std::vector<int32_t>& indexes) {
+  return ListSaveFailure(MasterListApply([&](MasterListImage& img) {
     for (int32_t i : indexes)
       if (!img.Put(MeigaraList[i]))
         return platform::Status::Error("銘柄 " + std::to_string(MeigaraList[i].Code) + " がマスターリストにありません。");
@@ -83,4 +81,4 @@ bool MasterEntriesSave(const std::vector<int32_t>& indexes) {
   }));
 }
 
-bool MasterEntrySave(int32_t index) { return MasterEntriesSave({index}); }
+platform::Status MasterEntrySave(int32_t index) { return MasterEntriesSave({index}); }

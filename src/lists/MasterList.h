@@ -30,17 +30,22 @@ class MasterListImage {
 };
 
 // Saves entries of the current list into the master list in one whole-file
-// save. On failure it shows the reason and returns false; the file is left
+// save. A failure comes back as ListSaveFailure's status; the file is left
 // as it was.
-bool MasterEntriesSave(const std::vector<int32_t>& indexes);
-bool MasterEntrySave(int32_t index);
+platform::Status MasterEntriesSave(const std::vector<int32_t>& indexes);
+platform::Status MasterEntrySave(int32_t index);
 // Runs a change of the master file: the file is read, changed and written
 // whole; a change that reports a failure writes nothing. The failure of the
 // change, or of the file's read or write, comes back as the status.
 platform::Status MasterListApply(const std::function<platform::Status(MasterListImage&)>& change);
-// The same for a change that cannot fail; false after showing the reason when
-// the file could not be read or written.
-bool MasterListChange(const std::function<void(MasterListImage&)>& change);
+// The same for a change that cannot fail; a failure comes back as
+// ListSaveFailure's status.
+platform::Status MasterListChange(const std::function<void(MasterListImage&)>& change);
+// A failed list save as the user is told of it: "銘柄リストを保存できませんでした。
+// 変更は記録されていません。" with the reason (ok stays ok).
+platform::Status ListSaveFailure(const platform::Status& why);
+// The caption the list's messages are shown under.
+inline constexpr const char* kListCaption = "銘柄リスト";
 // The warning of a failed list save.
 void ListSaveFailed(const std::string& reason);
 // Loads the whole master list as the list in hand; false after showing the

@@ -31,7 +31,7 @@ bool HasStock() { return CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount
 
 // Saves the current entry; on failure it gets its marks back.
 bool SaveCurrent(const MeigaraRecordType& before) {
-  if (MasterEntrySave(CurMeigaraIndex)) return true;
+  if (platform::ReportStatus(MasterEntrySave(CurMeigaraIndex), kListCaption)) return true;
   MeigaraList[CurMeigaraIndex] = before;
   return false;
 }
@@ -228,7 +228,8 @@ void MassChange(const std::function<bool(MeigaraRecordType&)>& change, const cha
   std::vector<int32_t> changed;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (change(MeigaraList[i])) changed.push_back(i);
-  if (!changed.empty() && !MasterEntriesSave(changed)) return;  // the list before comes back
+  // the list before comes back
+  if (!changed.empty() && !platform::ReportStatus(MasterEntriesSave(changed), kListCaption)) return;
   keep.Keep();
   ListStatusTextColor(ChartTrunc(ListChartWidth() * 0.35), 0, text, kRed);
 }

@@ -12,7 +12,6 @@
 #include "chart/ChartCalParallel.h"
 #include "lists/ListMake.h"
 #include "lists/ScreenWriteBack.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "store/HttpGet.h"
@@ -453,7 +452,6 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
   if (o.baseDate <= 0 || HiashiGeneration == 0) {
     HiashiGeneration = -1;
     out.badDate = true;
-    platform::ShowMessage("実行期日が不正です。");
     return out;
   }
   CurBarIndex = baseIndex;

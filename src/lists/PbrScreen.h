@@ -102,9 +102,10 @@ struct PbrRunOptions {
 };
 struct PbrRunOutcome {
   bool emptyUniverse = false;
-  bool badDate = false;  // "実行期日が不正です。" told
+  bool badDate = false;  // the window tells PbrBadDateText
   int32_t hits = 0;
 };
+inline constexpr const char* PbrBadDateText = "実行期日が不正です。";
 // The file beside the master list that remembers the stocks the last
 // unattended run marked (one code a line).
 std::string PbrAutoMarksPath();

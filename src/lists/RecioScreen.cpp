@@ -11,7 +11,6 @@
 #include "chart/ChartCalParallel.h"
 #include "lists/ListMake.h"
 #include "lists/ListMaker.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "store/ListIO.h"
@@ -153,7 +152,6 @@ platform::Result<RecioOutcome> RecioRun(const RecioOptions& o, const std::functi
   const RecioBase base = RecioBaseFind(*bench, o);
   if (base.outOfRange) {
     out.outOfRange = true;
-    platform::ShowMessage("実行期日が株価データー期日の外です。");
     return out;
   }
   out.pickerDate = base.pickerDate;

@@ -45,12 +45,13 @@ struct RecioStockValue {
 RecioStockValue RecioStock(const BarArrayType& bars, const BarArrayType& bench, const RecioBase& base,
                            const RecioOptions& o);
 
+inline constexpr const char* RecioOutOfRangeText = "実行期日が株価データー期日の外です。";
 // The latest value kept in the stock data record.
 float RecioLatestOf(const MeigaraDataRecordType& d);
 void SetRecioLatest(MeigaraDataRecordType& d, float v);
 
 struct RecioOutcome {
-  bool outOfRange = false;
+  bool outOfRange = false;  // the window tells RecioOutOfRangeText
   bool noBase = false;   // the data begin too late for a yearly base: nothing done
   int32_t pickerDate = 0;
   int32_t computed = 0;

@@ -95,7 +95,7 @@ bool IndicatorScreenPass(const MeigaraRecordType& r, const IndicatorScreenChoice
   return true;
 }
 
-bool RunIndicatorScreen(const IndicatorScreenChoice& c) {
+platform::Result<bool> RunIndicatorScreen(const IndicatorScreenChoice& c) {
   std::vector<int32_t> found;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (IndicatorScreenPass(MeigaraList[i], c, CurAshi)) found.push_back(i);
@@ -108,7 +108,7 @@ bool RunIndicatorScreen(const IndicatorScreenChoice& c) {
     const uint8_t bit = hoyu ? uint8_t(0x20 << (c.Target - 1)) : uint8_t(1 << (c.Target - 4));
     auto field = [hoyu](MeigaraRecordType& r) -> uint8_t& { return hoyu ? r.Hoyu : r.UserList; };
     // The group changes in one save: in replace mode its old members go first.
-    const bool saved = MasterListChange([&](MasterListImage& img) {
+    const platform::Status saved = MasterListChange([&](MasterListImage& img) {
       if (c.Replace) img.ForEach([&](MeigaraRecordType& r) { field(r) &= uint8_t(~bit); });
       for (int32_t i : found) {
         MeigaraRecordType r;
@@ -119,7 +119,7 @@ bool RunIndicatorScreen(const IndicatorScreenChoice& c) {
         }
       }
     });
-    if (!saved) return false;
+    if (!saved) return saved;  // the file and the list stay as they were
     if (c.Replace)
       for (int32_t i = 1; i <= MeigaraCount; ++i) field(MeigaraList[i]) &= uint8_t(~bit);
     for (int32_t i : found) field(MeigaraList[i]) |= bit;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Kinds.h"
+#include "platform/Status.h"
 #include "store/ListIO.h"
 
 // The signal fields of one bar kind; none for yearly bars.
@@ -42,8 +43,10 @@ bool IndicatorScreenPass(const MeigaraRecordType& r, const IndicatorScreenChoice
 // Narrows the current list to the stocks that meet every chosen condition and
 // shows the first; with a target group the stocks found are marked in the
 // master list (and, in replace mode, the group's other members dropped). When
-// nothing passes the list and the group stay as they were.
-bool RunIndicatorScreen(const IndicatorScreenChoice& c);
+// nothing passes the list and the group stay as they were (false). A master
+// list that cannot be saved leaves the file, the list and the group as they
+// were and comes back as the failure.
+platform::Result<bool> RunIndicatorScreen(const IndicatorScreenChoice& c);
 
 // ---- the narrowing commands -----------------------------------------------------------------
 bool ShiborikomiAllPlus();

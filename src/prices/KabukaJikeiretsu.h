@@ -13,6 +13,7 @@
 
 #include "app/AppState.h"
 #include "app/State.h"
+#include "platform/Asker.h"
 #include "platform/Canvas.h"
 #include "platform/Journal.h"
 #include "store/KabukaIO.h"
@@ -197,9 +198,11 @@ struct JikeiretuReadParams {
   int32_t endCode = 0;
   int32_t clearFlag = 0;   // "ＦＩＬＥ更新"
 };
+// The runs below put their questions and messages ("終わったよ！" and the
+// like) through `ask`, their window's.
 enum class JikeiretuRunResult { Done, Cancelled, Stopped, Failed };
 // The import over the code range (asks for confirmation first).
-platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(const JikeiretuReadParams& p);
+platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, const JikeiretuReadParams& p);
 // Highest code from `from` to 9997 whose file exists in the folder; 0 when none.
 int32_t JikeiretuLastFileCode(const std::string& folder, int32_t from);
 
@@ -207,8 +210,8 @@ int32_t JikeiretuLastFileCode(const std::string& folder, int32_t from);
 struct TougouParams {
   std::string mainDir, subDir, saveDir;  // each ending with "/"
 };
-platform::Result<JikeiretuRunResult> KabukaTougou(const TougouParams& p);
-platform::Result<JikeiretuRunResult> KabukaPurize(const std::string& mainDir);
+platform::Result<JikeiretuRunResult> KabukaTougou(platform::Asker& ask, const TougouParams& p);
+platform::Result<JikeiretuRunResult> KabukaPurize(platform::Asker& ask, const std::string& mainDir);
 
 // ---- daily-history download -------------------------------------------------------------
 // The code of a code edit's text: the part before a "." ("1301.T" is 1301); 0 when none.
@@ -260,7 +263,7 @@ struct HistoryDownloadParams {
   int32_t firstDate = 0, lastDate = 0;
   bool unique = false;     // "単一銘柄"
 };
-platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(const HistoryDownloadParams& p);
+platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(platform::Asker& ask, const HistoryDownloadParams& p);
 // Download folder of today: data folder + "時系列株価" + YYMMDD + "/".
 std::string JikeiretuKabukaFolder();
 
@@ -272,7 +275,7 @@ struct SinyouZanParams {
   bool textOut = false;           // "テキスト出力"
   bool directRead = false;        // "直接読込"
 };
-platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanParams& p);
+platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(platform::Asker& ask, const SinyouZanParams& p);
 
 // The rows of a margin-history page after its "信用倍率" head.
 struct MarginRow {

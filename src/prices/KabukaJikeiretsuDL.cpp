@@ -376,16 +376,16 @@ std::string Ymd8(int32_t d) { return DateToYyyymmdd(d); }
 
 }  // namespace
 
-platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(const HistoryDownloadParams& p) {
+platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(platform::Asker& ask, const HistoryDownloadParams& p) {
   if (platform::Status st = MeigaraListLoad(); !st) return st;
   RunFlag = 1;
   if (JikeiretuBusy == 1) {
-    platform::ShowMessage("株価データー取得中です。\r中断は「終了ボタン」");
+    ask.Inform("株価データー取得中です。\r中断は「終了ボタン」");
     return JikeiretuRunResult::Cancelled;
   }
   const std::string host = WebHost(webhost::QuotePortal);
   if (host.empty()) {
-    platform::ShowMessage("株価ポータルの接続先が WebHosts.txt に設定されていません。");
+    ask.Inform("株価ポータルの接続先が WebHosts.txt に設定されていません。");
     return JikeiretuRunResult::Cancelled;
   }
   const std::string oldHost = WebHost(webhost::QuoteHistory);
@@ -398,7 +398,7 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(const HistoryDownlo
   const int32_t endCode = JikeiretuEndCode(p.endCodeText, startCode);
   const int32_t startPos = MeigaraIndexSearch(startCode), endPos = MeigaraIndexSearch(endCode);
   if (startPos == MeigaraNotFound || endPos == MeigaraNotFound || startPos > endPos) {
-    platform::ShowMessage("銘柄の指定順序が間違っています。");
+    ask.Inform("銘柄の指定順序が間違っています。");
     return JikeiretuRunResult::Cancelled;
   }
   const int32_t stop = TradingDayOnOrAfter(p.firstDate);
@@ -505,8 +505,8 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(const HistoryDownlo
   if (!refused.empty()) {
     std::string codes;
     for (const std::string& c : refused) codes += (codes.empty() ? "" : "、") + c;
-    platform::ShowMessage("次の指数のページは形式が違うため読まず、ファイルを書きませんでした：\r" + codes);
+    ask.Inform("次の指数のページは形式が違うため読まず、ファイルを書きませんでした：\r" + codes);
   }
-  platform::ShowMessage("終わったよ！");
+  ask.Inform("終わったよ！");
   return JikeiretuRunResult::Done;
 }

@@ -204,12 +204,12 @@ std::string NameOf(int32_t code) {
 
 }  // namespace
 
-platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(const JikeiretuReadParams& p) {
+platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, const JikeiretuReadParams& p) {
   CurAshi = AshiType::Day;
   HiashiGeneration = -1;
   if (platform::Status loaded = MeigaraListLoad(); !loaded) return loaded;
   if (p.folder.empty()) {
-    platform::AskYesNo("時系列株価フォルダー指定してください。");
+    ask.YesNo("時系列株価フォルダー指定してください。");
     return JikeiretuRunResult::Cancelled;
   }
   RunFlag = 1;
@@ -221,7 +221,7 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(const JikeiretuReadPara
   if (MeigaraIndexSearch(p.endCode) != MeigaraNotFound) caption += ":" + NameOf(p.endCode);
   caption += "までのＹＡＨＯＯ株価ファイルを読み込みます。";
   if (JikeiretuWindow.SetCaption) JikeiretuWindow.SetCaption(caption);
-  if (!platform::AskYesNo(caption)) return JikeiretuRunResult::Cancelled;
+  if (!ask.YesNo(caption)) return JikeiretuRunResult::Cancelled;
 
   KabukaFileSetScope set;
   if (platform::Status opened = set.Open(); !opened) return opened;
@@ -277,7 +277,7 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(const JikeiretuReadPara
       if (!parsed) {
         // The file stays in the folder; what was imported before stays imported.
         if (platform::Status closed = set.Close(); !closed) return closed;
-        platform::ShowWarning(platform::ExtractFileName(file) + " " + std::to_string(li + 1) + "行目：" +
+        ask.Warn(platform::ExtractFileName(file) + " " + std::to_string(li + 1) + "行目：" +
                               parsed.status().Text() + "\n" + line);
         return JikeiretuRunResult::Failed;
       }
@@ -289,7 +289,7 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(const JikeiretuReadPara
       if (n >= JikeiretuSeries::kMaxBars ||
           (n >= 1 && TradingDayDiff(bar.Date, JikeiretuBarArray[n].Date) > JikeiretuSeries::kMaxBars - n)) {
         if (platform::Status closed = set.Close(); !closed) return closed;
-        platform::ShowWarning(platform::ExtractFileName(file) + " " + std::to_string(li + 1) +
+        ask.Warn(platform::ExtractFileName(file) + " " + std::to_string(li + 1) +
                               "行目：株価の行が多すぎるため読み込みません。");
         return JikeiretuRunResult::Failed;
       }
@@ -326,6 +326,6 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(const JikeiretuReadPara
     });
   }
   if (platform::Status closed = set.Close(); !closed) return closed;
-  platform::ShowMessage("終わったよ！");
+  ask.Inform("終わったよ！");
   return JikeiretuRunResult::Done;
 }

@@ -58,10 +58,11 @@ platform::Status LogLine(const std::string& rest) {
   return platform::AppendTextLine(LogPath(), line);
 }
 
-// Downloads a page, up to three attempts; true when a file was saved.
-bool Fetch(const std::string& url, const std::string& file) {
+// Downloads a page, up to three attempts; ok when a file was saved.
+platform::Status Fetch(const std::string& url, const std::string& file) {
   for (int k = 0; k < 3 && !platform::FileExists(file); ++k) UrlDownload(url, file);
-  return platform::FileExists(file);
+  if (!platform::FileExists(file)) return platform::Status::Error("信用残のページを取得できませんでした。", url);
+  return {};
 }
 
 // The text before the next "<", after the head of the text is cleared.
@@ -92,6 +93,8 @@ struct StockText {
   ~StockText() { (void)Flush(); }
 };
 
+// EndRunAfter: a page could not be fetched again midway; the run ends after
+// the stock and says so.
 enum class StockEnd { Next, StopRun, EndRunAfter };
 
 }  // namespace
@@ -133,14 +136,14 @@ bool MarginBalance(const std::string& text, float& value) {
   return true;
 }
 
-platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanParams& prm) {
+platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(platform::Asker& ask, const SinyouZanParams& prm) {
   if (JikeiretuBusy == 1) {
-    platform::ShowMessage("信用残データー取得中です。\r中断は「終了ボタン」");
+    ask.Inform("信用残データー取得中です。\r中断は「終了ボタン」");
     return JikeiretuRunResult::Cancelled;
   }
   const std::string host = WebHost(webhost::QuoteHistory);
   if (host.empty()) {
-    platform::ShowMessage("株価ポータルの旧時系列ページの接続先が WebHosts.txt に設定されていません。");
+    ask.Inform("株価ポータルの旧時系列ページの接続先が WebHosts.txt に設定されていません。");
     return JikeiretuRunResult::Cancelled;
   }
   JikeiretuBusy = 1;
@@ -156,7 +159,7 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanP
   const int32_t endCode = JikeiretuEndCode(prm.endCodeText, startCode);
   const int32_t startPos = MeigaraIndexSearch(startCode), endPos = MeigaraIndexSearch(endCode);
   if (startPos == MeigaraNotFound || endPos == MeigaraNotFound || startPos > endPos) {
-    platform::ShowMessage("銘柄の指定順序が間違っています。");
+    ask.Inform("銘柄の指定順序が間違っています。");
     return JikeiretuRunResult::Cancelled;
   }
   int32_t first = prm.firstDate;
@@ -188,6 +191,7 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanP
   }
 
   std::string carried;  // date prefix of the last row read while text output was off
+  platform::Status fetchFailed;  // the fetch that ended the run early
   auto doStock = [&](int32_t pos) -> platform::Result<StockEnd> {
     MeigaraRecordType& rec = MeigaraList[pos];
     const int32_t code = rec.Code;
@@ -214,7 +218,7 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanP
       (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
       JText(fr.X0 + 70, fr.Y0 + 270,
             std::to_string(pos) + "-" + std::to_string(n) + "   " + codeText + "  " + listName + std::string(30, ' '));
-      if (!Fetch(address(n), pageFile)) {
+      if (platform::Status got = Fetch(address(n), pageFile); !got) {
         if (n < kPages) continue;
         if (platform::Status st =
                 LogLine(codeText + "," + listName + ",ＤｏｗｎＬｏａｄファイル無し：Ｎｏ．" + std::to_string(n));
@@ -226,7 +230,10 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanP
       if (Has(page, "<title>【】：")) {
         symbol = codeText;
         (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
-        if (!Fetch(address(n), pageFile)) return StockEnd::EndRunAfter;
+        if (platform::Status got = Fetch(address(n), pageFile); !got) {
+          fetchFailed = got;
+          return StockEnd::EndRunAfter;
+        }
         page = FirstLineOf(pageFile);
       }
       if (Has(page, "一致する銘柄は見つかりませんでした。")) {
@@ -281,7 +288,10 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanP
       }
       if (!Has(page, "信用倍率")) {
         (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
-        if (!Fetch(address(n), pageFile)) return StockEnd::EndRunAfter;
+        if (platform::Status got = Fetch(address(n), pageFile); !got) {
+          fetchFailed = got;
+          return StockEnd::EndRunAfter;
+        }
         page = FirstLineOf(pageFile);
         if (!Has(page, "信用倍率")) return StockEnd::Next;
       }
@@ -351,8 +361,14 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(const SinyouZanP
   }
   if (platform::Status closed = set.Close(); !closed) return closed;
   (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
+  // A run cut short by a page that did not come is no finished run: the
+  // records written so far stay, and the window says where it stopped.
+  if (!fetchFailed)
+    return platform::Status::Error(
+        "信用残の取得を " + std::to_string(CurMeigaraCode) + " で打ち切りました。ページを取得できませんでした。",
+        fetchFailed.Detail());
   JText(fr.X0 + 100, fr.Y0 + 120, "時系列信用残取得終了");
   JText(fr.X0 + 700, fr.Y0 + 35, "終了時刻：");
-  platform::ShowMessage("終わったよ！");
+  ask.Inform("終わったよ！");
   return JikeiretuRunResult::Done;
 }

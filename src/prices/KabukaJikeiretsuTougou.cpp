@@ -33,13 +33,13 @@ struct LineReader {
   std::string current, previous;
   int32_t date = 0;
 
-  bool Open(const std::string& path) {
-    if (!platform::ReadTextLines(path, lines)) return false;
+  platform::Status Open(const std::string& path) {
+    if (platform::Status st = platform::ReadTextLines(path, lines); !st) return st;
     next = 0;
     if (!lines.empty()) heading = lines[next++];
     const size_t dot = heading.find('.');
     remainder = dot == std::string::npos ? std::string() : heading.substr(dot + 1);
-    return true;
+    return {};
   }
 
   static std::string CommaForm(const std::string& line, std::string& dateText) {
@@ -101,7 +101,7 @@ std::string WithSlash(const std::string& dir) {
 
 }  // namespace
 
-platform::Result<JikeiretuRunResult> KabukaTougou(const TougouParams& p) {
+platform::Result<JikeiretuRunResult> KabukaTougou(platform::Asker& ask, const TougouParams& p) {
   RunFlag = 1;
   const std::string mainDir = WithSlash(p.mainDir), subDir = WithSlash(p.subDir), saveDir = WithSlash(p.saveDir);
   const std::string mainDone = mainDir + "株価合成済み主銘柄/", subDone = subDir + "株価合成済み従銘柄/";
@@ -125,8 +125,8 @@ platform::Result<JikeiretuRunResult> KabukaTougou(const TougouParams& p) {
     JText(250, 260, R);
     if (hasM && hasS) {
       LineReader m, s;
-      if (!m.Open(M) || !s.Open(S))
-        return platform::Status::Error("ファイルを読み込めません。", m.lines.empty() ? M : S);
+      if (platform::Status st = m.Open(M); !st) return st;
+      if (platform::Status st = s.Open(S); !st) return st;
       const bool mData = m.Read(), sData = s.Read();
       if (!mData && !sData) {
         JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
@@ -187,7 +187,7 @@ platform::Result<JikeiretuRunResult> KabukaTougou(const TougouParams& p) {
     }
     JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
   }
-  platform::ShowMessage("終わったよ！！");
+  ask.Inform("終わったよ！！");
   return JikeiretuRunResult::Done;
 }
 
@@ -204,11 +204,11 @@ std::string VolumeText(float v) {
 
 }  // namespace
 
-platform::Result<JikeiretuRunResult> KabukaPurize(const std::string& mainEdit) {
+platform::Result<JikeiretuRunResult> KabukaPurize(platform::Asker& ask, const std::string& mainEdit) {
   RunFlag = 1;
   const std::string mainDir = WithSlash(mainEdit);
   if (mainDir.empty() || platform::ResolvePath(mainDir) == platform::ResolvePath(DataFolder)) {
-    platform::ShowMessage("対象フォルダーを指定して下さい。");
+    ask.Inform("対象フォルダーを指定して下さい。");
     return JikeiretuRunResult::Cancelled;
   }
   const std::string saveDir = mainDir + "株価純正銘柄/", doneDir = mainDir + "株価純正済正銘柄/",
@@ -267,7 +267,7 @@ platform::Result<JikeiretuRunResult> KabukaPurize(const std::string& mainEdit) {
         if (!parsed) {
           // The source stays in the folder; the purified file holds the heading only.
           const platform::Status headed = platform::WriteTextLines(P, {heading});
-          platform::ShowWarning(platform::ExtractFileName(F) + " " + std::to_string(li + 1) + "行目：" +
+          ask.Warn(platform::ExtractFileName(F) + " " + std::to_string(li + 1) + "行目：" +
                                 parsed.status().Text() + "\n" + line + (headed ? "" : "\n" + headed.Text()));
           return JikeiretuRunResult::Failed;
         }
@@ -314,11 +314,11 @@ platform::Result<JikeiretuRunResult> KabukaPurize(const std::string& mainEdit) {
     JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
   }
   if (failed > 0) {
-    platform::ShowWarning("データー純正化：" + std::to_string(files) + "ファイル中" + std::to_string(failed) +
+    ask.Warn("データー純正化：" + std::to_string(files) + "ファイル中" + std::to_string(failed) +
                           "ファイルを書き込めませんでした。元のファイルは主フォルダーに残しています。\n" +
                           firstFailure.Text());
     return JikeiretuRunResult::Failed;
   }
-  platform::ShowMessage("終わったよ！！");
+  ask.Inform("終わったよ！！");
   return JikeiretuRunResult::Done;
 }

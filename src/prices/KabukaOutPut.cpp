@@ -32,9 +32,12 @@ std::string OutPutNamePart(const std::string& text) {
   return s;
 }
 
-bool KabukaOutPutFolderMake() {
+platform::Status KabukaOutPutFolderMake() {
   OutPutFolder = DataFolder + "ＣＳＶ/";
-  return platform::DirectoryExists(OutPutFolder) || platform::ForceDirectories(OutPutFolder);
+  if (platform::DirectoryExists(OutPutFolder)) return {};
+  if (platform::Status st = platform::ForceDirectories(OutPutFolder); !st)
+    return platform::Status::Error("フォルダー" + OutPutFolder + "を作成できません。", st.Text());
+  return {};
 }
 
 std::string KabukaOutPutCode() {
@@ -131,7 +134,7 @@ platform::Result<bool> ListStockLoad(int32_t n) {
 }
 
 void SeriesFile(int32_t f, int32_t l, const std::string& sep) {
-  if (!KabukaOutPutFolderMake()) return platform::ShowWarning("フォルダー" + OutPutFolder + "を作成できません。");
+  if (platform::Status st = KabukaOutPutFolderMake(); !st) return platform::ShowWarning(st.Text());
   OutPutFileName = OutPutFolder + SeriesName(f != 0 ? BarArray[f].Date : 0, l != 0 ? BarArray[l].Date : 0);
   const std::string path = FileNameConfirm(OutPutFileName);
   if (path.empty()) return;
@@ -146,10 +149,7 @@ void SeriesFile(int32_t f, int32_t l, const std::string& sep) {
 }
 
 platform::Status ListFile(int32_t l, const std::string& sep) {
-  if (!KabukaOutPutFolderMake()) {
-    platform::ShowWarning("フォルダー" + OutPutFolder + "を作成できません。");
-    return {};
-  }
+  if (platform::Status st = KabukaOutPutFolderMake(); !st) return st;
   OutPutFileName = OutPutFolder + ListName(OutPutEndDate);
   const std::string path = FileNameConfirm(OutPutFileName);
   if (path.empty()) return {};

@@ -45,8 +45,9 @@ std::string KabukaOutPutLabel();
 // A piece of a file name made safe: path separators, "..", ":" and control
 // characters (and the other characters no file name may hold) become "_".
 std::string OutPutNamePart(const std::string& text);
-// The output folder, created when missing; false when it cannot be made.
-bool KabukaOutPutFolderMake();
+// The output folder, created when missing; the failure says which folder
+// could not be made ("フォルダー…を作成できません。") and why.
+platform::Status KabukaOutPutFolderMake();
 // The file name the window shows for the choice (picker dates).
 std::string KabukaOutPutShownName(const KabukaOutPutChoice& c);
 // The run of the window's button.

@@ -300,18 +300,17 @@ platform::Status FtpFileUpload(const std::string& server, const std::string& use
   return platform::Status::Error("ファイルをアップロードできません。", remotePath + "（" + r.error + "）");
 }
 
-bool FtpDirMake(const std::string& server, const std::string& user, const std::string& password,
-                const std::string& remoteDir) {
+platform::Status FtpDirMake(const std::string& server, const std::string& user, const std::string& password,
+                            const std::string& remoteDir) {
   const platform::FtpUploadResult r = FtpSession(server, [&](const platform::FtpOptions& opt) {
     return platform::FtpMakeDir(server, remoteDir, user, password, opt);
   });
-  if (!r.ok) return false;
-  platform::ShowMessage(remoteDir + "\rディレクトリの作成が終了しました．", "", {50, 300});
+  if (!r.ok) return platform::Status::Error("ディレクトリを作成できません。", remoteDir + "（" + r.error + "）");
   // The index page comes from the data folder only.
   const std::string index = platform::ResolvePath(DataFolder + "Tarnisk/index.html");
   // The folder is made; a missing index page there is no reason to say otherwise.
   if (platform::FileExists(index)) (void)FtpFileUpload(server, user, password, index, remoteDir + "/index.html");
-  return true;
+  return {};
 }
 
 namespace {
@@ -407,7 +406,9 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
   KabukaText(o.Left + 50, o.AreaTop + 120, "株価ファイルのアップロード中です。");
   KabukaText(o.Left + 50, o.AreaTop + 140, "このまま、暫くお待ち下さい。");
   // The year folder is made whenever it is missing (it is refused when it exists).
-  FtpDirMake(server, ShareAccount.FtpUser, password, "/public_html/Kabuka" + std::string(1, letter) + "/" + year);
+  const std::string yearDir = "/public_html/Kabuka" + std::string(1, letter) + "/" + year;
+  if (FtpDirMake(server, ShareAccount.FtpUser, password, yearDir))
+    platform::ShowMessage(yearDir + "\rディレクトリの作成が終了しました．", "", {50, 300});
   const std::vector<platform::DialogResult> yesOkAbort = {platform::DialogResult::Yes, platform::DialogResult::Ok,
                                                           platform::DialogResult::Abort};
   bool archiveUp = false;

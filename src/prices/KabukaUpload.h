@@ -53,10 +53,11 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath);
 // FTP primitives: remote paths are "/dir/name" on the account's server.
 platform::Status FtpFileUpload(const std::string& server, const std::string& user, const std::string& password,
                                const std::string& localFile, const std::string& remotePath);
-// Creates the remote folder; when created, tells the user and puts the index
-// page from the data folder ("Tarnisk/index.html") into it. True when created.
-bool FtpDirMake(const std::string& server, const std::string& user, const std::string& password,
-                const std::string& remoteDir);
+// Creates the remote folder and puts the index page from the data folder
+// ("Tarnisk/index.html") into it. Fails when the folder was not created (it
+// exists already, or the server refused).
+platform::Status FtpDirMake(const std::string& server, const std::string& user, const std::string& password,
+                            const std::string& remoteDir);
 
 // The account, the CA file, a password asked this run and the consent to plain
 // FTP back to none.

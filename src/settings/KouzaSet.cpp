@@ -5,7 +5,6 @@
 #include "chart/ChartDraw.h"
 #include "app/AppState.h"
 #include "platform/CodePage.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "settings/TeisuSetCore.h"
@@ -27,9 +26,9 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // Whether a book path may become account k's book; says why not.
-bool BookFree(const std::string& path, int k) {
+bool BookFree(platform::Asker& ask, const std::string& path, int k) {
   if (TamaAccountUsingFile(path, k) != 0) {
-    platform::ShowMessage(path + "は他の口座の玉帳です。別の名前を指定してください。");
+    ask.Inform(path + "は他の口座の玉帳です。別の名前を指定してください。");
     return false;
   }
   return true;
@@ -88,7 +87,7 @@ std::string KouzaFileSafeName(const std::string& name) {
   return s;
 }
 
-std::string KouzaNameSet(uint8_t k, const std::string& current) {
+std::string KouzaNameSet(platform::Asker& ask, uint8_t k, const std::string& current) {
   if (k < 1 || k > TamaAccountCount) k = 1;
   TeisuStr<100>& field = TeisuRec.Kouza[k - 1].KouzaFile;
   std::string proposed = current;
@@ -100,14 +99,14 @@ std::string KouzaNameSet(uint8_t k, const std::string& current) {
       proposed = BareFileName(TamaDefaultFileName(k));
     }
   }
-  const std::string answer = platform::Dialogs().InputBox("玉帳口座名記入", "口座名を記入(全角１０文字以内)", proposed);
+  const std::string answer = ask.Input("玉帳口座名記入", "口座名を記入(全角１０文字以内)", proposed);
   const std::string n = platform::CutToSjisBytes(answer, kNameBytes);
   const std::string shownBefore = current.empty() ? proposed : current;
 
   const std::string oldField = field.Get();
   if (n.empty()) {
     // back to the default book, unless another account has taken it
-    if (!BookFree(TamaKirokuFolder + TamaDefaultFileName(k), k)) {
+    if (!BookFree(ask, TamaKirokuFolder + TamaDefaultFileName(k), k)) {
       field.Set(oldField);
       TamaFilePath = TamaKozaFileGet(k);
       return shownBefore;
@@ -119,17 +118,17 @@ std::string KouzaNameSet(uint8_t k, const std::string& current) {
     const std::string to = FolderOf(from) + KouzaFileSafeName(n) + ".TAM";
     if (!SameFile(from, to)) {
       if (platform::FileExists(to)) {
-        platform::ShowMessage(to + "は存在します。口座名設定で指定してください。");
+        ask.Inform(to + "は存在します。口座名設定で指定してください。");
         TamaFilePath = from;
         return shownBefore;
       }
-      if (!BookFree(to, k)) {
+      if (!BookFree(ask, to, k)) {
         TamaFilePath = from;
         return shownBefore;
       }
       if (platform::FileExists(from)) {
         if (platform::Status st = TamaBookRename(from, to); !st) {
-          platform::ShowWarning(st.Text());
+          ask.Warn(st.Text());
           TamaFilePath = from;
           return shownBefore;
         }
@@ -140,7 +139,7 @@ std::string KouzaNameSet(uint8_t k, const std::string& current) {
     }
     field.Set(TamaFilePath);
   }
-  TeisuSaveOrWarn(TeisuFilePath);
+  if (platform::Status st = TeisuSave(TeisuFilePath); !st) ask.Warn(st.Text(), "Velmora");
 
   if (!TamaFilePath.empty()) {
     TamaFilePath = TamaKozaFileGet(k);
@@ -152,7 +151,7 @@ std::string KouzaNameSet(uint8_t k, const std::string& current) {
       TamaHeader = h;
     }
     // the account is renamed all the same; the book keeps its old name inside
-    if (!st) platform::ShowWarning(st.Text());
+    if (!st) ask.Warn(st.Text());
   }
   return n;
 }
@@ -162,18 +161,18 @@ std::string KouzaFileBoxText(const std::string& path) {
   return path;
 }
 
-std::string KouzaFileSelect(const std::string& current) {
+std::string KouzaFileSelect(platform::Asker& ask, const std::string& current) {
   if (TeisuDialogFolder.empty()) TeisuDialogFolder = TamaKirokuFolder;
   // a folder that cannot be made leaves the dialog to start elsewhere
   if (!platform::DirectoryExists(TeisuDialogFolder)) (void)platform::ForceDirectories(TeisuDialogFolder);
-  auto chosen = platform::Dialogs().OpenFileName("玉帳ファイルの選択", TeisuDialogFolder,
-                                                 "玉帳ファイル (*.TAM)|*.TAM|すべてのファイル (*.*)|*.*");
+  auto chosen = ask.OpenFileName("玉帳ファイルの選択", TeisuDialogFolder,
+                                "玉帳ファイル (*.TAM)|*.TAM|すべてのファイル (*.*)|*.*");
   if (!chosen || chosen->empty()) return current;
   TeisuDialogFolder = FolderOf(*chosen);
   return *chosen;
 }
 
-bool KouzaFileNameCheck() {
+bool KouzaFileNameCheck(platform::Asker& ask) {
   for (;;) {
     const std::string bare = BareFileName(TamaFilePath);
     const size_t bareLen = platform::SjisLength(bare);
@@ -186,20 +185,20 @@ bool KouzaFileNameCheck() {
       if (rest <= kFolderBytes) return true;
       question = "フォルダー名の長さ: " + std::to_string(rest) + "\nフォルダー:全角１０文字半角８０文字以内に変更して下さい。";
     }
-    if (!platform::AskYesNo(question)) return false;
-    TamaFilePath = KouzaFileSelect(TamaFilePath);
+    if (!ask.YesNo(question)) return false;
+    TamaFilePath = KouzaFileSelect(ask, TamaFilePath);
     WithTam(TamaFilePath);  // every choice names a book file
   }
 }
 
-std::optional<KouzaBoxes> KouzaFileChoose(int k) {
+std::optional<KouzaBoxes> KouzaFileChoose(platform::Asker& ask, int k) {
   if (k < 1 || k > TamaAccountCount) return std::nullopt;
-  TamaFilePath = KouzaFileSelect(TamaKozaFileGet(k));
+  TamaFilePath = KouzaFileSelect(ask, TamaKozaFileGet(k));
   WithTam(TamaFilePath);
-  if (!KouzaFileNameCheck()) return std::nullopt;
-  if (!BookFree(TamaFilePath, k)) return std::nullopt;
+  if (!KouzaFileNameCheck(ask)) return std::nullopt;
+  if (!BookFree(ask, TamaFilePath, k)) return std::nullopt;
   TeisuRec.Kouza[k - 1].KouzaFile.Set(TamaFilePath);
-  TeisuSaveOrWarn(TeisuFilePath);
+  if (platform::Status st = TeisuSave(TeisuFilePath); !st) ask.Warn(st.Text(), "Velmora");
   CurAccountNo = static_cast<uint8_t>(k);
   return KouzaBoxes{KouzaFileBoxText(TamaFilePath), BareFileName(TamaFilePath)};
 }
@@ -209,25 +208,25 @@ std::optional<KouzaBoxes> KouzaFileChoose(int k) {
 namespace {
 
 template <int N>
-bool BrokerEdit(const std::string& caption, const std::string& prompt, std::string& box, TeisuStr<N>& field) {
-  const std::string answer = platform::Dialogs().InputBox(caption, prompt, box);
+bool BrokerEdit(platform::Asker& ask, const std::string& caption, const std::string& prompt, std::string& box, TeisuStr<N>& field) {
+  const std::string answer = ask.Input(caption, prompt, box);
   if (answer == box) return false;
   box = answer;
   field.Set(platform::CutToSjisBytes(box, N));
-  TeisuSaveOrWarn(TeisuFilePath);
+  if (platform::Status st = TeisuSave(TeisuFilePath); !st) ask.Warn(st.Text(), "Velmora");
   return true;
 }
 
 }  // namespace
 
-bool SyokenNameEdit(int i, std::string& box) {
+bool SyokenNameEdit(platform::Asker& ask, int i, std::string& box) {
   if (i < 0 || i > 7) return false;
-  return BrokerEdit("証券会社名記入", std::string(kLetters[i]) + "証券を記入", box, TeisuRec.SyokenName[i]);
+  return BrokerEdit(ask, "証券会社名記入", std::string(kLetters[i]) + "証券を記入", box, TeisuRec.SyokenName[i]);
 }
 
-bool SyokenUrlEdit(int i, std::string& box) {
+bool SyokenUrlEdit(platform::Asker& ask, int i, std::string& box) {
   if (i < 0 || i > 7) return false;
-  return BrokerEdit("証券会社ＵＲＬ名記入", std::string(kLetters[i]) + "証券ＵＲＬを記入", box, TeisuRec.SyokenUrl[i]);
+  return BrokerEdit(ask, "証券会社ＵＲＬ名記入", std::string(kLetters[i]) + "証券ＵＲＬを記入", box, TeisuRec.SyokenUrl[i]);
 }
 
 bool SyokenUrlRefused(const std::string& url) {
@@ -247,14 +246,14 @@ const std::vector<const char*>& MeigaraGroupMenuItems(int i) {
   return i >= 0 && i < static_cast<int>(items.size()) ? items[i] : none;
 }
 
-MeigaraGroupEnd MeigaraGroupEdit(int i, std::string& box) {
+MeigaraGroupEnd MeigaraGroupEdit(platform::Asker& ask, int i, std::string& box) {
   if (i < 0 || i > 10) return MeigaraGroupEnd::Front;
-  const std::string answer = platform::Dialogs().InputBox("銘柄グループ名の変更", "銘柄グループ名を記入", box);
+  const std::string answer = ask.Input("銘柄グループ名の変更", "銘柄グループ名を記入", box);
   TeisuRec.MeigaraGroupName[i].Set(platform::CutToSjisBytes(answer, kNameBytes));
   box = TeisuRec.MeigaraGroupName[i].Get();
   if (nav::Ask(nav::ChartWindowExists).value_or(false))
     for (const char* item : MeigaraGroupMenuItems(i)) nav::Call(nav::ChartMenuCaptionSet, item, box);
-  TeisuSaveOrWarn(TeisuFilePath);
+  if (platform::Status st = TeisuSave(TeisuFilePath); !st) ask.Warn(st.Text(), "Velmora");
   if (i == 9) return MeigaraGroupEnd::Release;
   if (i == 10) return MeigaraGroupEnd::ReleaseReload;
   return MeigaraGroupEnd::Front;

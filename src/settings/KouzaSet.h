@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 // What an account row shows: its book file (within the book folder) and name.
@@ -23,10 +24,13 @@ std::string KouzaNameLoad(int k, platform::Status& status);
 // The same for the seven accounts; `status` keeps the first failure.
 std::vector<std::string> KouzaNamesLoad(platform::Status& status);
 
+// The commands below put their questions and messages through `ask`, the
+// settings window's.
+//
 // Asks for account k's name and renames its book file to that name + ".TAM".
 // `current` is what the name box shows. Returns the name the box shows
 // afterwards (unchanged when the rename was refused). Sets TamaFilePath.
-std::string KouzaNameSet(uint8_t k, const std::string& current);
+std::string KouzaNameSet(platform::Asker& ask, uint8_t k, const std::string& current);
 // An account name as a file name: path separators, "..", ":" and control
 // characters replaced by "_".
 std::string KouzaFileSafeName(const std::string& name);
@@ -35,17 +39,17 @@ std::string KouzaFileSafeName(const std::string& name);
 std::string KouzaFileBoxText(const std::string& path);
 
 // The file dialog for a book file; `current` comes back on cancel.
-std::string KouzaFileSelect(const std::string& current);
+std::string KouzaFileSelect(platform::Asker& ask, const std::string& current);
 // Length check of TamaFilePath with a chance to choose again; false = keep the old path.
-bool KouzaFileNameCheck();
+bool KouzaFileNameCheck(platform::Asker& ask);
 // The file box of account k clicked: choose, check and store a book file.
 // nullopt when nothing was stored.
-std::optional<KouzaBoxes> KouzaFileChoose(int k);
+std::optional<KouzaBoxes> KouzaFileChoose(platform::Asker& ask, int k);
 
 // Broker i (0..7 = A..H): asks for the name or the web address. `box` is the
 // box's text and becomes the answer. True when something was stored.
-bool SyokenNameEdit(int i, std::string& box);
-bool SyokenUrlEdit(int i, std::string& box);
+bool SyokenNameEdit(platform::Asker& ask, int i, std::string& box);
+bool SyokenUrlEdit(platform::Asker& ask, int i, std::string& box);
 // True for an address the browser buttons will not open (not http or https);
 // an empty box or a bare "http://" / "https://" is not flagged.
 bool SyokenUrlRefused(const std::string& url);
@@ -54,6 +58,6 @@ extern const char* const SyokenUrlNotice;  // what the address box says then
 // Stock-list group i (0..10): asks for the name, stores and saves it, and
 // renames the chart's menu items of the group. What the window does then:
 enum class MeigaraGroupEnd { Front, Release, ReleaseReload };
-MeigaraGroupEnd MeigaraGroupEdit(int i, std::string& box);
+MeigaraGroupEnd MeigaraGroupEdit(platform::Asker& ask, int i, std::string& box);
 // The chart menu items that carry group i's name.
 const std::vector<const char*>& MeigaraGroupMenuItems(int i);

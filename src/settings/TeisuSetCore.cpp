@@ -11,7 +11,6 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "platform/Canvas.h"
-#include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
 #include "store/KabukaIO.h"
@@ -565,7 +564,8 @@ TeisuEditOutcome TeisuBarCountChange(int kind, const std::string& text) {
 
 std::string TeisuSyokiGamenCaption(bool ticked) { return ticked ? "設定画面適用" : "設定画面非適用"; }
 
-bool TeisuSyokiGamenClick(bool ticked) {
+bool TeisuSyokiGamenClick(bool ticked, platform::Status& saved) {
+  saved = {};
   if (ChartDrawDone != 1) return false;
   auto& r = TeisuRec;
   if (ticked) {
@@ -576,7 +576,7 @@ bool TeisuSyokiGamenClick(bool ticked) {
     RenkouTimeMode = 0;
   }
   TeisuFilePath = DataFolder + kSettingsFileName;
-  TeisuSaveOrWarn(TeisuFilePath);
+  saved = TeisuSave(TeisuFilePath);
   if (ChartWindowOpen()) ChartDraw();
   return true;
 }
@@ -641,7 +641,12 @@ platform::Status TeisuGamenStandard(bool syokiTicked) {
   r.GraphType = 4;
   r.ZenGamenFlags = 3;
   Bits(r.RosokuFlags, 1 | 32 | 64 | 128, 2 | 8 | 16);
-  if (!syokiTicked) TeisuSyokiGamenClick(true);  // the box is ticked: its own switch runs
+  if (!syokiTicked) {
+    // The box is ticked: its own switch runs. A save that fails there fails
+    // again below, where it is told.
+    platform::Status saved;
+    TeisuSyokiGamenClick(true, saved);
+  }
   r.NakanukiFlags |= 1;
   RenkouTimeMode = 1;
   PlanPanelFlags = static_cast<uint8_t>((PlanPanelFlags | 2 | 4) & ~8);
@@ -717,7 +722,7 @@ void ReturnToChart() {
 
 }  // namespace
 
-bool TeisuTouroku(TeisuSetView& view) {
+platform::Status TeisuTouroku(TeisuSetView& view) {
   const uint8_t drawDone = ChartDrawDone;
   ChartDrawDone = 0;
   if (view.ActivePage() == PageHyoji && Trim(view.TotalText()) != "0") {
@@ -727,9 +732,8 @@ bool TeisuTouroku(TeisuSetView& view) {
                                        "月足チェックボックスをクリックしてください。"};
     if (kind >= 0) {
       if (!view.AshiBoxTicked(kind)) {
-        platform::ShowMessage(asks[kind]);
         ChartDrawDone = drawDone;
-        return false;
+        return platform::Status::Error(asks[kind]);
       }
       TeisuRec.ActivePreset[kind] = DisplayPreset;
     }
@@ -740,9 +744,8 @@ bool TeisuTouroku(TeisuSetView& view) {
   Bits(TeisuRec.RosokuFlags, view.SyokiGamenTicked() ? 128 : 0, view.SyokiGamenTicked() ? 0 : 128);
   TeisuFilePath = DataFolder + kSettingsFileName;
   if (platform::Status st = TeisuSave(TeisuFilePath); !st) {
-    platform::ShowWarning(st.Text());
     ChartDrawDone = drawDone;
-    return false;
+    return st;
   }
   RunFlag = 0;
   view.Release();
@@ -756,28 +759,26 @@ bool TeisuTouroku(TeisuSetView& view) {
     }
     nav::Call(nav::TamaGridDisp);
   }
-  return true;
+  return {};
 }
 
-bool TeisuEscape(TeisuSetView& view) {
+platform::Status TeisuEscape(TeisuSetView& view) {
   RunFlag = 0;
   const TeisuBounds b = view.Bounds();
   TeisuFormTop = b.top;
   TeisuFormLeft = b.left;
   TeisuFormHeight = b.height;
   TeisuFormWidth = b.width;
-  if (platform::Status st = TeisuSave(TeisuFilePath); !st) {
-    platform::ShowWarning(st.Text());
-    return false;
-  }
+  if (platform::Status st = TeisuSave(TeisuFilePath); !st) return st;
   view.Release();
   if (TeisuOpener == OpenerTag::Chart) ReturnToChart();
-  return true;
+  return {};
 }
 
-void TeisuDirSettei() {
-  TeisuDialogFolder = DataFolder;
-  auto chosen = platform::Dialogs().OpenFileName("データフォルダーの指定", DataFolder, "すべてのファイル (*.*)|*.*");
+const char* const TeisuDirCaption = "データフォルダーの指定";
+const char* const TeisuDirFilter = "すべてのファイル (*.*)|*.*";
+
+void TeisuDirSettei(const std::optional<std::string>& chosen) {
   if (!chosen || chosen->empty()) return;
   const std::string folder = FolderOf(*chosen);
   if (!folder.empty()) DataFolder = folder;

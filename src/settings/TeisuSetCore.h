@@ -160,7 +160,9 @@ std::string TeisuMultiplierText(float value);
 TeisuEditOutcome TeisuMultiplierChange(int kind, const std::string& text);  // kind 0 Day, 1 Week, 2 Month
 TeisuEditOutcome TeisuBarCountChange(int kind, const std::string& text);    // kind 0 Day, 1 Week
 // "設定画面適用" ticked or cleared by the user: the chart's first screen follows; saves.
-bool TeisuSyokiGamenClick(bool ticked);
+// True when applied; `saved` fails when the settings file could not be written
+// (the choice holds for this run all the same).
+bool TeisuSyokiGamenClick(bool ticked, platform::Status& saved);
 std::string TeisuSyokiGamenCaption(bool ticked);
 
 // ---- 売買指標 -------------------------------------------------------------------------------
@@ -207,13 +209,16 @@ struct TeisuSetView {
   virtual TeisuBounds Bounds() = 0;
   virtual void Release() = 0;                    // the window goes
 };
-// F1登録. False when the preset check refused (message shown) or the save
-// failed: the window then stays.
-bool TeisuTouroku(TeisuSetView& view);
-// Esc終了, the keys Esc and T, the close box. False when the save failed.
-bool TeisuEscape(TeisuSetView& view);
-// F2Dir設定: a file chosen in the dialog makes its folder the data folder.
-void TeisuDirSettei();
+// F1登録. Fails when the preset check refused (its message says which box to
+// tick) or the save failed: the window then stays and shows why.
+platform::Status TeisuTouroku(TeisuSetView& view);
+// Esc終了, the keys Esc and T, the close box. Fails when the save failed.
+platform::Status TeisuEscape(TeisuSetView& view);
+// F2Dir設定: the window's file dialog (caption, folder, filter below); the
+// chosen file's folder becomes the data folder (nothing chosen: no change).
+extern const char* const TeisuDirCaption;  // "データフォルダーの指定"
+extern const char* const TeisuDirFilter;   // "すべてのファイル (*.*)|*.*"
+void TeisuDirSettei(const std::optional<std::string>& chosen);
 // F12Help: the settings page of the manual in the browser.
 void TeisuHelp();
 // The key handler: Pause clears RunFlag; true when the key leaves the window

@@ -9,7 +9,6 @@
 #include "app/AppState.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "store/GyosekIO.h"
 #include "store/KabukaIO.h"
@@ -158,9 +157,13 @@ const char* const StopText = "株式データー格納領域の作成が中断�
 }  // namespace
 
 platform::Result<bool> KabukaStoreCreate(const KabukaCreateView& view) {
-  if (!platform::AskYesNo("新規に株式データー格納領域を作成します。")) return false;
+  auto ask = [&view](const std::string& q) { return view.Ask && view.Ask(q); };
+  auto tell = [&view](const std::string& m) {
+    if (view.Tell) view.Tell(m);
+  };
+  if (!ask("新規に株式データー格納領域を作成します。")) return false;
   RunFlag = 1;
-  if (!platform::AskYesNo(
+  if (!ask(
           "全ての株価データは初期化されて無くなり,空白のデーターファイルが作成されます。\r\r"
           "データーのバックアップを取るなど、実行は十分確認の上行なってください。"))
     return false;
@@ -184,7 +187,7 @@ platform::Result<bool> KabukaStoreCreate(const KabukaCreateView& view) {
   };
   auto stop = [&]() -> platform::Result<bool> {
     dropStaged();
-    platform::ShowMessage(StopText);
+    tell(StopText);
     return false;
   };
 
@@ -213,8 +216,8 @@ platform::Result<bool> KabukaStoreCreate(const KabukaCreateView& view) {
 
   prog.Text(prog.L + 100, prog.T + 100, "銘柄Ｆｉｌｅの作成。     　　　　 ");
   MeigaraDataClear();
-  if (!platform::AskYesNo("銘柄リストを指定\r\r読込銘柄リスト(銘柄List070615.dat)を「Velmora」\r"
-                          "フォルダーに入れてください。"))
+  if (!ask("銘柄リストを指定\r\r読込銘柄リスト(銘柄List070615.dat)を「Velmora」\r"
+              "フォルダーに入れてください。"))
     return stop();
   // No master list to build from ends the creation.
   if (platform::Status st = MeigaraListFileLoad(MeigaraListPath()); !st) return fail(st);
@@ -243,6 +246,6 @@ platform::Result<bool> KabukaStoreCreate(const KabukaCreateView& view) {
     dropStaged();
   }
   if (view.ReopenPriceRead) view.ReopenPriceRead();
-  platform::ShowMessage(done ? DoneText : StopText);
+  tell(done ? DoneText : StopText);
   return done;
 }

@@ -255,6 +255,10 @@ struct KabukaCreateView {
   platform::Canvas* canvas = nullptr;       // the price-acquisition window's canvas
   std::function<void()> HideWindows;        // hide the read panel and the settings window
   std::function<void()> ReopenPriceRead;    // when the price-acquisition window exists
+  // The window's yes/no question (none: every question is answered No).
+  std::function<bool(const std::string& question)> Ask;
+  // The window's closing message: the creation ended or was stopped.
+  std::function<void(const std::string& message)> Tell;
 };
 // The data-store creation (the button "初期ファイル構造設定"). True when it ran
 // to the end, false when the user declined or stopped it.

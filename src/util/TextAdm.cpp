@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "platform/CodePage.h"
-#include "platform/Dialogs.h"
 
 namespace {
 
@@ -560,13 +559,11 @@ std::string NumberInputText(const std::string& s) {
   return Trim(DelBlank(platform::ToHalfWidth(t)));
 }
 
-std::string InputNormalized(const std::string& caption, const std::string& prompt, const std::string& def) {
-  std::string r = DelBlank(platform::Dialogs().InputBox(caption, prompt, def));
+std::string InputNormalized(const std::string& answer) {
+  std::string r = DelBlank(answer);
   if (!IsNumeric(r)) r = ToHankaku(r);
   return r;
 }
-
-void WarnMessage(const std::string& s) { platform::ShowWarning(s); }
 
 // --- file names -----------------------------------------------------------
 

@@ -85,10 +85,9 @@ std::string ToHankaku(const std::string& s);
 // cut-out page text; the marks "<外国>", "<浮動株>", "<投信>", "<特定株>" stay.
 // A head "<" without a closing ">" is left as it is.
 std::string TrimHtmlHead(std::string& s);
-// Input prompt; the answer without blanks, made half-width when not numeric.
-std::string InputNormalized(const std::string& caption, const std::string& prompt,
-                            const std::string& def);
-void WarnMessage(const std::string& s);
+// A typed answer as the program reads it: without blanks, made half-width
+// when not numeric (the window asks; this reads the answer).
+std::string InputNormalized(const std::string& answer);
 
 // --- file names ("/" separates folders) -----------------------------------
 std::string StripFolder(const std::string& path);   // "a/b/c.txt" -> "c.txt"

@@ -183,16 +183,15 @@ TEST_F(ArchiveAdmTest, BackupWritesTheWholeDataFolderAndReadsItBack) {
   platform::SetFixedClock(kDay20231011);
   const std::string archive = tmp / "Velmora保存/Velmora保存20231011/20231011.lzh";
 
-  ScriptedDialogs dialogs;
-  dialogs.Yes();
-  UserDataBackup();
-  ASSERT_EQ(dialogs.Shown().size(), 2u);
-  EXPECT_EQ(dialogs.Shown()[0].kind, "yesno");
-  EXPECT_EQ(dialogs.Shown()[0].text, "「Velmora」データーを\n" + archive + "\nに圧縮保存します。");
-  EXPECT_EQ(dialogs.Shown()[1].kind, "info");
-  EXPECT_EQ(dialogs.Shown()[1].text, "終了したよ！！");
-  EXPECT_EQ(dialogs.Shown()[1].pos.x, 300);
-  EXPECT_EQ(dialogs.Shown()[1].pos.y, 250);
+  std::vector<std::string> asked;
+  auto yes = [&asked](const std::string& q) {
+    asked.push_back(q);
+    return true;
+  };
+  platform::Result<bool> done = UserDataBackup(yes);
+  ASSERT_TRUE(done) << done.status().Text();
+  EXPECT_TRUE(done.Value());
+  EXPECT_EQ(asked, std::vector<std::string>{"「Velmora」データーを\n" + archive + "\nに圧縮保存します。"});
 
   std::vector<platform::LzhEntry> entries;
   ASSERT_TRUE(platform::LzhTest(archive, &entries).ok);
@@ -205,10 +204,8 @@ TEST_F(ArchiveAdmTest, BackupWritesTheWholeDataFolderAndReadsItBack) {
   EXPECT_EQ(Slurp(tmp / "restore/玉帳List.TAM"), Slurp(data + "玉帳記録/玉帳List.TAM"));
 
   // A second backup on the same day goes to the next free folder.
-  dialogs.Clear();
-  dialogs.Yes();
-  UserDataBackup();
-  EXPECT_TRUE(dialogs.Saw("終了したよ！！"));
+  done = UserDataBackup(yes);
+  EXPECT_TRUE(done && done.Value());
   EXPECT_TRUE(platform::LzhTest(tmp / "Velmora保存/Velmora保存20231011-1/20231011-1.lzh").ok);
 }
 
@@ -217,10 +214,14 @@ TEST_F(ArchiveAdmTest, BackupAnsweredNoWritesNothing) {
   MakeDataFolder(data);
   SetDataFolder(data);
   platform::SetFixedClock(kDay20231011);
-  ScriptedDialogs dialogs;
-  dialogs.No();
-  UserDataBackup();
-  EXPECT_EQ(dialogs.Shown().size(), 1u);
+  int asked = 0;
+  const platform::Result<bool> done = UserDataBackup([&asked](const std::string&) {
+    ++asked;
+    return false;
+  });
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(done.Value());
+  EXPECT_EQ(asked, 1);
   EXPECT_TRUE(FilesUnder(tmp / "Velmora保存").empty());
 }
 
@@ -231,12 +232,8 @@ TEST_F(ArchiveAdmTest, BackupThatCannotWriteSaysSoInsteadOfDone) {
   platform::SetFixedClock(kDay20231011);
   // A plain file where the backup's folder would go.
   Spit(tmp / "Velmora保存/Velmora保存20231011", "in the way");
-  ScriptedDialogs dialogs;
-  dialogs.Yes();
-  UserDataBackup();
-  EXPECT_FALSE(dialogs.Saw("終了したよ！！"));
-  ASSERT_EQ(dialogs.Shown().size(), 2u);
-  EXPECT_EQ(dialogs.Shown()[1].kind, "warning");
-  EXPECT_NE(dialogs.Shown()[1].text.find("バックアップに失敗しました"), std::string::npos);
+  const platform::Result<bool> done = UserDataBackup([](const std::string&) { return true; });
+  ASSERT_FALSE(done);
+  EXPECT_NE(done.status().Text().find("バックアップに失敗しました"), std::string::npos);
   EXPECT_EQ(Slurp(tmp / "Velmora保存/Velmora保存20231011"), "in the way");
 }

@@ -147,9 +147,9 @@ class NewsletterCheckTest : public FrameState {
         if (platform::FileExists(path)) {
           EXPECT_TRUE(platform::DeleteFile(path));
         }
-        return false;
+        return platform::Status::Error("QVZ通信を取得できませんでした。", url);
       }
-      return static_cast<bool>(platform::WriteTextLines(path, body_));
+      return platform::WriteTextLines(path, body_);
     };
   }
   std::string Former() {
@@ -258,6 +258,14 @@ TEST(InstallFiles, WritesAllThreeOrMarksNothingDone) {
 
 namespace {
 
+// The start-up's questions and messages put through the dialog service, as
+// the main window puts them.
+struct DialogAsker : StartUpAsker {
+  bool StartAsk(const std::string& q, const std::string& caption) override { return platform::AskYesNo(q, caption); }
+  void StartInform(const std::string& t, const std::string& caption) override { platform::ShowMessage(t, caption); }
+  void StartWarn(const std::string& t, const std::string& caption) override { platform::ShowWarning(t, caption); }
+};
+
 // A settings file that exists but cannot be read is never saved over. Kept
 // in place, the run uses the defaults and every save of it is refused; set
 // aside, it stays under a free name and the defaults are saved afresh.
@@ -275,7 +283,8 @@ TEST(SettingsAtStart, UnreadableFileIsKeptInPlaceOrSetAside) {
     app::Renew(TeisuState);
     velmora_test::ScriptedDialogs dialogs;
     dialogs.Answer(setAside ? platform::DialogResult::Yes : platform::DialogResult::No);
-    SettingsLoadAtStart();
+    DialogAsker asker;
+    SettingsLoadAtStart(asker);
     EXPECT_TRUE(dialogs.Saw("設定ファイルを読めませんでした"));
     EXPECT_EQ(0, std::memcmp(&defaults, &TeisuRec, sizeof TeisuRec));
     TeisuRec.StartScreen = 2;

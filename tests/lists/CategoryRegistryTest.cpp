@@ -1,5 +1,6 @@
 // The stock categories: the registry grid, its clicks and bulk commands, the
 // category CSV files and the market-segment import.
+#include "DialogsAsker.h"
 #include "ListFixture.h"
 #include "lists/CategoryRegistry.h"
 #include "lists/ListMakerScreens.h"
@@ -10,6 +11,7 @@ namespace {
 
 class KubunRegistryTest : public ListTest {
  protected:
+  velmora_test::DialogsAsker asker_;  // the questions go to the scripted dialogs
   // The master list with every category bit spread over three stocks, as the current list.
   void Spread() {
     WriteMaster({Rec(1301, [](auto& r) {
@@ -63,7 +65,7 @@ TEST_F(KubunRegistryTest, EveryCategoryExportedReadsBackIntoAClearedMasterList) 
   for (const auto& c : MeigaraCategories())
     if (bitCols.count(c.col))
       dialogs_.Input(KubunCsvFolder() + c.fileWord + DateToYymmdd(45000) + ".CSV");
-  ASSERT_TRUE(KubunCsvExport(bitCols, 45000));
+  ASSERT_TRUE(KubunCsvExport(asker_, bitCols, 45000));
   // Cleared master list.
   auto cleared = before;
   for (auto& r : cleared) {
@@ -92,7 +94,7 @@ TEST_F(KubunRegistryTest, ExportWritesTheKeywordAndLeavesNoFileWithoutMembers) {
   Spread();
   const std::string path = KubunCsvFolder() + "注目銘柄" + DateToYymmdd(45000) + ".CSV";
   dialogs_.Input(path);
-  ASSERT_TRUE(KubunCsvExport({14}, 45000));
+  ASSERT_TRUE(KubunCsvExport(asker_, {14}, 45000));
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(path, lines));
   EXPECT_EQ(lines, (std::vector<std::string>{"注目", "1301,銘柄1301"}));
@@ -103,7 +105,7 @@ TEST_F(KubunRegistryTest, ExportWritesTheKeywordAndLeavesNoFileWithoutMembers) {
   // Not even the file of an earlier export that day, which would read back old members.
   ASSERT_TRUE(platform::WriteTextLines(up, {"上昇", "1301,銘柄1301"}));
   dialogs_.Input(up);
-  ASSERT_TRUE(KubunCsvExport({16}, 45000));
+  ASSERT_TRUE(KubunCsvExport(asker_, {16}, 45000));
   EXPECT_FALSE(platform::FileExists(up));
   // The active file lists the active stocks; the states list theirs.
   const struct {
@@ -117,7 +119,7 @@ TEST_F(KubunRegistryTest, ExportRefusesAPathOutsideTheCsvFolder) {
   Spread();
   const std::string outside = DataFolder + "注目.CSV";
   dialogs_.Input(outside).Input(KubunCsvFolder() + "../x.CSV");
-  ASSERT_TRUE(KubunCsvExport({14, 15}, 45000));
+  ASSERT_TRUE(KubunCsvExport(asker_, {14, 15}, 45000));
   EXPECT_FALSE(platform::FileExists(outside));
   EXPECT_FALSE(platform::FileExists(DataFolder + "x.CSV"));
   EXPECT_TRUE(dialogs_.Saw("ＣＳＶフォルダーの中のファイル名を指定してください。"));
@@ -223,18 +225,18 @@ TEST_F(KubunRegistryTest, BulkCommands) {
   MeigaraKubunGridDisp(grid);
   // Registering 活動 makes every stock of the list active, suspended ones too.
   dialogs_.Yes();
-  ASSERT_TRUE(KubunBulkRun(KubunBulk::Register, {30}, grid));
+  ASSERT_TRUE(KubunBulkRun(asker_, KubunBulk::Register, {30}, grid));
   for (const auto& r : ReadMaster()) EXPECT_EQ(r.Jyotai & (8 | 16 | 64), 0) << r.Code;
   // Releasing 活動 puts only the active stocks on hold.
   MeigaraList[3].Jyotai = 8;
   ASSERT_TRUE(MeigaraRecSave(3));
   dialogs_.Yes();
-  ASSERT_TRUE(KubunBulkRun(KubunBulk::Release, {30}, grid));
+  ASSERT_TRUE(KubunBulkRun(asker_, KubunBulk::Release, {30}, grid));
   EXPECT_EQ(MasterRec(1301).Jyotai, 1 | 64);
   EXPECT_EQ(MasterRec(1303).Jyotai, 8);
   // 日経: the mark goes into column 0 of the changed rows; No skips the next category.
   dialogs_.Yes().No();
-  ASSERT_TRUE(KubunBulkRun(KubunBulk::Register, {34, 6}, grid));
+  ASSERT_TRUE(KubunBulkRun(asker_, KubunBulk::Register, {34, 6}, grid));
   EXPECT_EQ(grid.Cell(0, 1), "  1");  // already a member: unchanged
   EXPECT_EQ(grid.Cell(0, 2), "日経");
   EXPECT_TRUE(MasterRec(1302).Torihiki & 128);
@@ -244,7 +246,7 @@ TEST_F(KubunRegistryTest, BulkCommands) {
   // Clearing over the whole master list, then the list named by its title again.
   ListTitle = "総銘柄";
   dialogs_.Yes();
-  ASSERT_TRUE(KubunBulkRun(KubunBulk::ClearAll, {14}, grid));
+  ASSERT_TRUE(KubunBulkRun(asker_, KubunBulk::ClearAll, {14}, grid));
   for (const auto& r : ReadMaster()) EXPECT_EQ(r.Kouho & 64, 0) << r.Code;
   EXPECT_TRUE(dialogs_.Saw("注目銘柄を全解除します"));
 }

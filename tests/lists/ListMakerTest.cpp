@@ -351,7 +351,6 @@ TEST_F(YukouRunTest, MissingPastYearFolderChangesNothing) {
   auto run = YukouRun({}, EncodeDay(2010, 6, 1), RatioGeometryFor(1000, 750), grid);
   ASSERT_TRUE(run);
   EXPECT_TRUE(run.Value().noFolder);
-  EXPECT_TRUE(dialogs_.Saw("その年月日は株価データーがありません"));
   EXPECT_EQ(MasterRec(1304).Jyotai, 32 | 64);
 }
 

@@ -272,12 +272,11 @@ TEST_F(PbrRunTest, HitsAreListedMarkedAndMadeCurrent) {
   EXPECT_EQ(run.Value().hits, 0);
   EXPECT_EQ(grid_.Cell(2, 1), "0銘柄検出");
   EXPECT_EQ(HiashiGeneration, -1);
-  // An invalid date is told.
+  // An invalid date is reported (the window tells it).
   o_.baseDate = 0;
   run = PbrRun(o_, grid_);
   ASSERT_TRUE(run);
   EXPECT_TRUE(run.Value().badDate);
-  EXPECT_TRUE(dialogs_.Saw("実行期日が不正です。"));
 }
 
 TEST_F(PbrRunTest, UnattendedRunsKeepTheUsersOwnAttentionMarks) {

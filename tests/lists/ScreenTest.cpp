@@ -8,6 +8,12 @@
 namespace lists_test {
 namespace {
 
+// A screen that ran: true when it found stocks; a failure fails the test.
+bool Ran(const platform::Result<bool>& r) {
+  EXPECT_TRUE(r.Ok()) << r.status().Text();
+  return r.Ok() && r.Value();
+}
+
 // A current list of stocks 1..n with the given daily fields.
 struct Sig {
   uint16_t code;
@@ -117,12 +123,12 @@ TEST_F(ScreenTest, ScreenNarrowsTheListAndShowsItsFirstStock) {
   List({{1301, 4}, {2001}, {5001, 4}});
   IndicatorScreenChoice c;
   c.Qvz[1] = 1;
-  ASSERT_TRUE(RunIndicatorScreen(c));
+  ASSERT_TRUE(Ran(RunIndicatorScreen(c)));
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 5001}));
   EXPECT_EQ(CurMeigaraIndex, 1);
   EXPECT_EQ(shown_, (std::vector<int32_t>{1}));
   // Nothing chosen: every stock passes and the chart opens on the first.
-  ASSERT_TRUE(RunIndicatorScreen(IndicatorScreenChoice{}));
+  ASSERT_TRUE(Ran(RunIndicatorScreen(IndicatorScreenChoice{})));
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 5001}));
 }
 
@@ -133,13 +139,13 @@ TEST_F(ScreenTest, ReplaceModeEmptiesTheGroupOnlyWhenStocksAreFound) {
   c.Qvz[1] = 2;  // nobody's middle line is falling
   c.Target = 1;
   c.Replace = true;
-  EXPECT_FALSE(RunIndicatorScreen(c));
+  EXPECT_FALSE(Ran(RunIndicatorScreen(c)));
   EXPECT_EQ(MasterRec(5001).Hoyu & 0x20, 0x20);
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 2001}));
   EXPECT_EQ(CurMeigaraIndex, 2);
   EXPECT_TRUE(dialogs_.Saw("該当銘柄が有りません"));
   c.Qvz[1] = 1;
-  ASSERT_TRUE(RunIndicatorScreen(c));
+  ASSERT_TRUE(Ran(RunIndicatorScreen(c)));
   EXPECT_EQ(MasterRec(5001).Hoyu & 0x20, 0);
   EXPECT_EQ(MasterRec(1301).Hoyu & 0x20, 0x20);
   EXPECT_EQ(MasterRec(1301).Hoyu & 1, 1);  // the other marks stay
@@ -153,7 +159,7 @@ TEST_F(ScreenTest, AddModeKeepsTheGroupsMembersAndYearlyBarsMarkEveryStock) {
   c.Rci = 1;
   c.Target = 4;  // user list に
   c.Replace = false;
-  ASSERT_TRUE(RunIndicatorScreen(c));
+  ASSERT_TRUE(Ran(RunIndicatorScreen(c)));
   EXPECT_EQ(MasterRec(1301).UserList & 1, 1);
   EXPECT_EQ(MasterRec(2001).UserList & 1, 1);
   EXPECT_EQ(MasterRec(5001).UserList & 1, 1);

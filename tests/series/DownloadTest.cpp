@@ -7,6 +7,7 @@
 
 #include "FileHelpers.h"
 #include "LoopbackServer.h"
+#include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "SeriesFixture.h"
 #include "prices/KabukaPage.h"
@@ -43,6 +44,7 @@ int32_t IsoDay(const std::string& s) { return Day(std::stoi(s.substr(0, 4)), std
 
 class DownloadTest : public prices_test::PriceStoreTest {
  protected:
+  velmora_test::DialogsAsker asker;  // the runs' questions go to the scripted dialogs
   velmora_test::LoopbackServer server;
   void SetUp() override {
     PriceStoreTest::SetUp();
@@ -67,7 +69,7 @@ TEST_F(DownloadTest, DailyHistoryOverSeveralPagesImportsToTheFixtureValues) {
   p.firstDate = Day(2024, 5, 1);
   p.lastDate = Day(2024, 6, 28);
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_EQ(Outcome(JikeiretuKabukaDownload(p)), JikeiretuRunResult::Done);
+  ASSERT_EQ(Outcome(JikeiretuKabukaDownload(asker, p)), JikeiretuRunResult::Done);
   EXPECT_TRUE(dialogs.Saw("終わったよ！"));
   EXPECT_EQ(JikeiretuBusy, 0);
   const std::string folder = df + "時系列株価240628/";
@@ -90,7 +92,7 @@ TEST_F(DownloadTest, DailyHistoryOverSeveralPagesImportsToTheFixtureValues) {
   dialogs.Yes();
   WorkDate = Day(2024, 6, 28);
   JikeiretuReadParams rp{folder, 1301, 1332, 1};
-  ASSERT_EQ(Outcome(JikeiretuKabukaRead(rp)), JikeiretuRunResult::Done);
+  ASSERT_EQ(Outcome(JikeiretuKabukaRead(asker, rp)), JikeiretuRunResult::Done);
   for (int32_t code : {1301, 1332}) {
     SCOPED_TRACE(code);
     CurAshi = AshiType::Day;
@@ -181,7 +183,7 @@ TEST_F(DownloadTest, MarginHistoryTextFilesRingRecordsAndListFlags) {
   p.textOut = true;
   p.directRead = true;
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_EQ(Outcome(JikeiretuSinyouZanDownload(p)), JikeiretuRunResult::Done);
+  ASSERT_EQ(Outcome(JikeiretuSinyouZanDownload(asker, p)), JikeiretuRunResult::Done);
   EXPECT_FALSE(AnySetFileOpen());
   EXPECT_EQ(JikeiretuBusy, 0);
 
@@ -246,7 +248,7 @@ TEST_F(DownloadTest, StopDuringTheMarginRunClosesTheFileSet) {
   prices_test::StopAfter pump(3);
   platform::SetEventPump(&pump);
   velmora_test::ScriptedDialogs dialogs;
-  EXPECT_EQ(Outcome(JikeiretuSinyouZanDownload(p)), JikeiretuRunResult::Stopped);
+  EXPECT_EQ(Outcome(JikeiretuSinyouZanDownload(asker, p)), JikeiretuRunResult::Stopped);
   platform::SetEventPump(nullptr);
   EXPECT_FALSE(AnySetFileOpen());
   EXPECT_EQ(JikeiretuBusy, 0);
@@ -360,7 +362,7 @@ TEST_F(DownloadTest, IndexPageWithoutItsMarkersIsRefused) {
   ASSERT_TRUE(platform::ForceDirectories(folder));
   ASSERT_TRUE(platform::WriteTextLines(folder + "1001K.txt", {"日経平均 :998407.O, 国内指数 自）2024年5月1日～至）2024年5月2日"}));
   velmora_test::ScriptedDialogs dialogs;
-  ASSERT_EQ(Outcome(JikeiretuKabukaDownload({"1001", "1001", Day(2024, 5, 1), Day(2024, 6, 28)})),
+  ASSERT_EQ(Outcome(JikeiretuKabukaDownload(asker, {"1001", "1001", Day(2024, 5, 1), Day(2024, 6, 28)})),
             JikeiretuRunResult::Done);
   std::vector<std::string> lines;
   ASSERT_TRUE(platform::ReadTextLines(folder + "1001K.txt", lines));
@@ -393,9 +395,9 @@ TEST_F(DownloadTest, MarginBalancesAreCheckedIntoTheirField) {
 TEST_F(DownloadTest, WithoutAHostTheRunsSaySo) {
   WebHostsReset();
   velmora_test::ScriptedDialogs dialogs;
-  EXPECT_EQ(Outcome(JikeiretuKabukaDownload({"1301", "1332", Day(2024, 5, 1), Day(2024, 6, 28)})),
+  EXPECT_EQ(Outcome(JikeiretuKabukaDownload(asker, {"1301", "1332", Day(2024, 5, 1), Day(2024, 6, 28)})),
             JikeiretuRunResult::Cancelled);
-  EXPECT_EQ(Outcome(JikeiretuSinyouZanDownload({"1301", "1332", Day(2024, 5, 1), Day(2024, 6, 28)})),
+  EXPECT_EQ(Outcome(JikeiretuSinyouZanDownload(asker, {"1301", "1332", Day(2024, 5, 1), Day(2024, 6, 28)})),
             JikeiretuRunResult::Cancelled);
   EXPECT_TRUE(dialogs.Saw("WebHosts.txt"));
   EXPECT_EQ(JikeiretuBusy, 0);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "FileHelpers.h"
+#include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "SeriesFixture.h"
 
@@ -31,6 +32,7 @@ std::string Line(const KabukaBarRecordType& b, const char* sep = ",") {
 
 class SeriesImportTest : public prices_test::PriceStoreTest {
  protected:
+  velmora_test::DialogsAsker asker;  // the runs' questions go to the scripted dialogs
   std::string in;  // import folder
   void SetUp() override {
     PriceStoreTest::SetUp();
@@ -51,7 +53,7 @@ class SeriesImportTest : public prices_test::PriceStoreTest {
     p.startCode = from;
     p.endCode = to;
     p.clearFlag = clear;
-    const platform::Result<JikeiretuRunResult> r = JikeiretuKabukaRead(p);
+    const platform::Result<JikeiretuRunResult> r = JikeiretuKabukaRead(asker, p);
     EXPECT_TRUE(r.Ok()) << r.status().Text();
     return r.Ok() ? r.Value() : JikeiretuRunResult::Failed;
   }
@@ -210,7 +212,7 @@ TEST_F(SeriesImportTest, EmptyFolderAsksAndNoConfirmationRunsNothing) {
   velmora_test::ScriptedDialogs dialogs;
   dialogs.No();
   JikeiretuReadParams p;
-  const platform::Result<JikeiretuRunResult> r = JikeiretuKabukaRead(p);
+  const platform::Result<JikeiretuRunResult> r = JikeiretuKabukaRead(asker, p);
   ASSERT_TRUE(r.Ok());
   EXPECT_EQ(r.Value(), JikeiretuRunResult::Cancelled);
   EXPECT_TRUE(dialogs.Saw("時系列株価フォルダー指定してください。"));

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "FileHelpers.h"
+#include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "SeriesFixture.h"
 
@@ -28,6 +29,7 @@ std::vector<std::string> Days(int32_t from, int32_t to, int32_t c) {
 
 class TougouTest : public prices_test::PriceStoreTest {
  protected:
+  velmora_test::DialogsAsker asker;  // the runs' questions go to the scripted dialogs
   std::string mainDir, subDir, saveDir;
   void SetUp() override {
     PriceStoreTest::SetUp();
@@ -47,8 +49,8 @@ class TougouTest : public prices_test::PriceStoreTest {
     EXPECT_TRUE(platform::ReadTextLines(path, lines)) << path;
     return lines;
   }
-  JikeiretuRunResult Merge() { return Outcome(KabukaTougou({mainDir, subDir, saveDir})); }
-  JikeiretuRunResult Purize(const std::string& dir) { return Outcome(KabukaPurize(dir)); }
+  JikeiretuRunResult Merge() { return Outcome(KabukaTougou(asker, {mainDir, subDir, saveDir})); }
+  JikeiretuRunResult Purize(const std::string& dir) { return Outcome(KabukaPurize(asker, dir)); }
   // The end of a run that must not fail on a file; Failed when it did.
   static JikeiretuRunResult Outcome(const platform::Result<JikeiretuRunResult>& r) {
     EXPECT_TRUE(r.Ok()) << r.status().Text();

@@ -41,6 +41,8 @@ class KabukaCreateTest : public KabukaStoreTest {
   bool Run() {
     KabukaCreateView view;
     view.ReopenPriceRead = [this] { ++reopened; };
+    view.Ask = [](const std::string& q) { return platform::AskYesNo(q); };
+    view.Tell = [](const std::string& m) { platform::ShowMessage(m); };
     const platform::Result<bool> r = KabukaStoreCreate(view);
     EXPECT_TRUE(r) << r.status().Text();
     return r && r.Value();

@@ -246,14 +246,8 @@ TEST(TextAdm, TokensCountShiftJisBytes) {
   EXPECT_EQ(s, "");
 }
 
-TEST(TextAdm, InputNormalizedAndWarning) {
-  ScriptedDialogs dialogs;
-  dialogs.Input(" 1 234 ").Input("ＡＢ　Ｃ").Input("１２３");
-  EXPECT_EQ(InputNormalized("株価", "入力", ""), "1234");
-  EXPECT_EQ(InputNormalized("株価", "入力", ""), "ABC");
-  EXPECT_EQ(InputNormalized("株価", "入力", ""), "123");
-  WarnMessage("注意");
-  ASSERT_EQ(dialogs.Shown().size(), 4u);
-  EXPECT_EQ(dialogs.Shown()[3].kind, "warning");
-  EXPECT_EQ(dialogs.Shown()[3].text, "注意");
+TEST(TextAdm, InputNormalized) {
+  EXPECT_EQ(InputNormalized(" 1 234 "), "1234");
+  EXPECT_EQ(InputNormalized("ＡＢ　Ｃ"), "ABC");
+  EXPECT_EQ(InputNormalized("１２３"), "123");
 }

@@ -709,6 +709,15 @@ void TVelmoraForm::ShowFontHint(const std::string& fontName) {
 platform::Canvas* TVelmoraForm::MainCanvas() { return &canvas_->Canvas(); }
 
 void TVelmoraForm::ShowNewsletter(const std::string& text) { platform::ShowMessage(text); }
+bool TVelmoraForm::StartAsk(const std::string& question, const std::string& caption) {
+  return platform::AskYesNo(question, caption);
+}
+void TVelmoraForm::StartInform(const std::string& text, const std::string& caption) {
+  platform::ShowMessage(text, caption);
+}
+void TVelmoraForm::StartWarn(const std::string& text, const std::string& caption) {
+  platform::ShowWarning(text, caption);
+}
 
 // ---------------------------------------------------------------- DecoTarget
 
@@ -1071,7 +1080,13 @@ void TVelmoraForm::HelpClick() { HelpPageOpen(AppMode == 1 ? "saya/index.html" :
 void TVelmoraForm::SayatoriHelpClick() { HelpClick(); }
 void TVelmoraForm::ButtonYoboIkenClick() { HelpPageOpen("mailformreqst/request.html"); }
 
-void TVelmoraForm::VelmoraBuckUpClick() { UserDataBackup(); }
+void TVelmoraForm::VelmoraBuckUpClick() {
+  const platform::Result<bool> done = UserDataBackup([](const std::string& q) { return platform::AskYesNo(q); });
+  if (!done)
+    platform::ShowWarning(done.status().Text());
+  else if (done.Value())
+    platform::ShowMessage(UserDataBackupDoneText, "", platform::DialogPos{300, 250});
+}
 
 void TVelmoraForm::ButtonQVZTsusinClick() {
   ScratchText = NewsletterButtonText(DataFolder);

@@ -115,6 +115,9 @@ class TVelmoraForm : public QWidget, public StartUpView, public DecoTarget {
   void ShowFontHint(const std::string& fontName) override;
   platform::Canvas* MainCanvas() override;
   void ShowNewsletter(const std::string& text) override;
+  bool StartAsk(const std::string& question, const std::string& caption) override;
+  void StartInform(const std::string& text, const std::string& caption) override;
+  void StartWarn(const std::string& text, const std::string& caption) override;
 
   // DecoTarget
   int ScreenHeight() override;

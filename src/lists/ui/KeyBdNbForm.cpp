@@ -17,8 +17,10 @@
 #include "lists/KeyBdAlf.h"
 #include "lists/KeyBdNb.h"
 #include "lists/ListMake.h"
+#include "lists/MasterList.h"
 #include "lists/Shiborikomi.h"
 #include "platform/ui/Keys.h"
+#include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
 #include "store/ListIO.h"
@@ -245,7 +247,9 @@ IndicatorScreenChoice TKeyRefNumero::Choice() const {
 
 // ---- handlers ----------------------------------------------------------------------------------
 
-void TKeyRefNumero::ButtonListTyushutuClick() { RunIndicatorScreen(Choice()); }
+void TKeyRefNumero::ButtonListTyushutuClick() {
+  platform::RunCommand([this] { return RunIndicatorScreen(Choice()); }, kListCaption);
+}
 
 void TKeyRefNumero::ButtonAllKaijyoClick() {
   for (const auto& g : groups_) SetItemIndex(g.first, 0);

@@ -21,6 +21,7 @@
 #include "lists/ListMaker.h"
 #include "lists/ListMakerReport.h"
 #include "lists/ListMakerScreens.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
@@ -433,6 +434,7 @@ void TListMakeForm::ButtonYuukoDoClick() {
     auto run = YukouRun(o, PickerDay(), g, grid_);
     GridRefresh();
     if (!run) return run.status();
+    if (run.Value().noFolder) platform::ShowMessage(YukouNoFolderText);
     if (!run.Value().stopped && !run.Value().noFolder) {
       QGroupBox* p = Panel("GBYukoMeigaSlct");
       p->resize(660, p->height());
@@ -580,7 +582,8 @@ std::set<int> TListMakeForm::CheckedCategories() const {
 }
 
 void TListMakeForm::Bulk(int kind) {
-  platform::RunCommand([&] { return KubunBulkRun(KubunBulk(kind), CheckedCategories(), grid_); });
+  platform::DialogAsker ask;
+  platform::RunCommand([&] { return KubunBulkRun(ask, KubunBulk(kind), CheckedCategories(), grid_); });
   GridRefresh();
 }
 void TListMakeForm::ButtonIkkatuTourkuClick() { Bulk(int(KubunBulk::Register)); }
@@ -597,7 +600,8 @@ void TListMakeForm::ButtonAllKaijoClick() {
 }
 
 void TListMakeForm::TextoutPutClick() {
-  platform::RunCommand([&] { return KubunCsvExport(CheckedCategories(), TodayDate); });
+  platform::DialogAsker ask;
+  platform::RunCommand([&] { return KubunCsvExport(ask, CheckedCategories(), TodayDate); });
 }
 
 void TListMakeForm::TextReadInClick() {

@@ -505,6 +505,7 @@ void TListMakeForm::PBRHouCalc(bool unattended) {
     surface_->update();
     if (!run) return run.status();
     ran = !run.Value().emptyUniverse && !run.Value().badDate;
+    if (run.Value().badDate) platform::ShowMessage(PbrBadDateText);
     return platform::Status();
   });
   if (!ran) return;
@@ -741,6 +742,7 @@ void TListMakeForm::ButtonRecioctrDoClick() {
     if (!run) return run.status();
     if (run.Value().pickerDate > 0) recioPicker_->setDate(DateOf(run.Value().pickerDate));
     listed = !run.Value().outOfRange && !run.Value().noBase;
+    if (run.Value().outOfRange) platform::ShowMessage(RecioOutOfRangeText);
     return platform::Status();
   });
   if (listed) ButtonRecioctrSortDoClick();

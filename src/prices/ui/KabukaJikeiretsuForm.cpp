@@ -508,7 +508,7 @@ void TKabukaJikeiretuForm::ButtonJikeiretsuKabukaYomikomiClick() {
   p.clearFlag = CheckBoxFileKousin->isChecked() ? 1 : 0;
   JikeiretuRunResult r = JikeiretuRunResult::Cancelled;
   Run([&] {
-    platform::Result<JikeiretuRunResult> done = JikeiretuKabukaRead(p);
+    platform::Result<JikeiretuRunResult> done = JikeiretuKabukaRead(ask_, p);
     if (done) r = done.Value();
     return done;
   });
@@ -525,7 +525,7 @@ void TKabukaJikeiretuForm::ButtonJikeiretuDoClick() {
   p.firstDate = PickerDay(DateTimePickerYahooJiteiretuStart);
   p.lastDate = PickerDay(DateTimePickerYahooJiteiretuEnd);
   p.unique = CheckBoxJikeiretuUnique->isChecked();
-  Run([&] { return JikeiretuKabukaDownload(p); });
+  Run([&] { return JikeiretuKabukaDownload(ask_, p); });
 }
 
 void TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick() {
@@ -537,17 +537,17 @@ void TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick() {
   p.includeSuspended = CheckBoxSinyoZanJyojyoTeishi->isChecked();
   p.textOut = CheckBoxSiyoZanTextOut->isChecked();
   p.directRead = CheckBoxSinyopZanDirectRead->isChecked();
-  Run([&] { return JikeiretuSinyouZanDownload(p); });
+  Run([&] { return JikeiretuSinyouZanDownload(ask_, p); });
 }
 
 void TKabukaJikeiretuForm::ButtonKabukaTougoDoClick() {
   TougouParams p{S(EditMainDir->text()), S(EditSubDir->text()), S(EditHozonDir->text())};
-  Run([&] { return KabukaTougou(p); });
+  Run([&] { return KabukaTougou(ask_, p); });
 }
 
 void TKabukaJikeiretuForm::ButtonKabukaPurizeClick() {
   const std::string mainDir = S(EditMainDir->text());
-  Run([&] { return KabukaPurize(mainDir); });
+  Run([&] { return KabukaPurize(ask_, mainDir); });
 }
 
 void TKabukaJikeiretuForm::DirPick(QLineEdit* edit, bool main) {

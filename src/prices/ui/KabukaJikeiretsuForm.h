@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/CanvasWidget.h"
+#include "platform/ui/DialogAsker.h"
 #include "prices/KabukaJikeiretsu.h"
 
 class QAction;
@@ -88,6 +89,7 @@ class TKabukaJikeiretuForm : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  platform::DialogAsker ask_;  // the runs' questions and messages
   template <typename F>
   void Run(F&& run);
   void Exit();

@@ -182,7 +182,7 @@ void TKabukaOutPutForm::KabukaTextOutPutClick() {
   GroupBoxPrintLine->setEnabled(false);
   ButtonOutPutDo->setText(Q("Ｆｉｌｅ出力実行"));
   OutPutToPrinter = 0;
-  if (!KabukaOutPutFolderMake()) platform::ShowWarning("フォルダー" + OutPutFolder + "を作成できません。");
+  (void)platform::ReportStatus(KabukaOutPutFolderMake());
   FileNameShow();
   Edit2->setText(Q(KabukaOutPutCode()));
   Edit3->setText(Q(KabukaOutPutName()));

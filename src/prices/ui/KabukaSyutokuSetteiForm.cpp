@@ -223,6 +223,8 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
       view.ReopenPriceRead = [] {
         if (KabuGetForm) KabuGetForm->show();
       };
+      view.Ask = [](const std::string& q) { return platform::AskYesNo(q); };
+      view.Tell = [](const std::string& m) { platform::ShowMessage(m); };
       return KabukaStoreCreate(view);
     });
   });

@@ -21,6 +21,7 @@
 #include "book/TamaBookFile.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
@@ -863,7 +864,9 @@ void TTeisuSetForm::Bind() {
   }
   auto* syoki = C<QCheckBox>("CheckBoxSyokiGamen");
   connect(syoki, &QCheckBox::clicked, this, [syoki](bool on) {
-    if (TeisuSyokiGamenClick(on)) syoki->setText(QString::fromStdString(TeisuSyokiGamenCaption(on)));
+    platform::Status saved;
+    if (TeisuSyokiGamenClick(on, saved)) syoki->setText(QString::fromStdString(TeisuSyokiGamenCaption(on)));
+    (void)platform::ReportStatus(saved, "Velmora");
   });
   SetRadio("RadioGroupIdouHeikin", 0);
 
@@ -910,13 +913,15 @@ void TTeisuSetForm::Bind() {
     auto* fileBox = qobject_cast<TeisuClickEdit*>(Component(std::string(kAccountBoxes[k - 1]) + "File"));
     connect(nameBox, &TeisuClickEdit::clicked, this, [k, nameBox, fileBox] {
       CurAccountNo = static_cast<uint8_t>(k);
-      const std::string n = KouzaNameSet(static_cast<uint8_t>(k), nameBox->text().toStdString());
+      platform::DialogAsker ask;
+      const std::string n = KouzaNameSet(ask, static_cast<uint8_t>(k), nameBox->text().toStdString());
       nameBox->setText(QString::fromStdString(n));
       const std::string path = TamaFilePath.empty() ? TamaKirokuFolder + TamaDefaultFileName(k) : TamaFilePath;
       fileBox->setText(QString::fromStdString(StripFolder(path)));
     });
     connect(fileBox, &TeisuClickEdit::clicked, this, [k, nameBox, fileBox] {
-      if (auto r = KouzaFileChoose(k)) {
+      platform::DialogAsker ask;
+      if (auto r = KouzaFileChoose(ask, k)) {
         fileBox->setText(QString::fromStdString(r->file));
         nameBox->setText(QString::fromStdString(r->name));
       }
@@ -927,11 +932,13 @@ void TTeisuSetForm::Bind() {
     auto* urlBox = qobject_cast<TeisuClickEdit*>(Component(std::string("Syoken_") + char('A' + i) + "_URL"));
     connect(nameBox, &TeisuClickEdit::clicked, this, [i, nameBox] {
       std::string b = nameBox->text().toStdString();
-      if (SyokenNameEdit(i, b)) nameBox->setText(QString::fromStdString(b));
+      platform::DialogAsker ask;
+      if (SyokenNameEdit(ask, i, b)) nameBox->setText(QString::fromStdString(b));
     });
     connect(urlBox, &TeisuClickEdit::clicked, this, [this, i, urlBox] {
       std::string b = urlBox->text().toStdString();
-      if (SyokenUrlEdit(i, b)) urlBox->setText(QString::fromStdString(b));
+      platform::DialogAsker ask;
+      if (SyokenUrlEdit(ask, i, b)) urlBox->setText(QString::fromStdString(b));
       SyokenUrlMark(urlBox);
     });
   }
@@ -941,7 +948,8 @@ void TTeisuSetForm::Bind() {
     auto* box = qobject_cast<TeisuClickEdit*>(Component(kGroupBoxes[i]));
     connect(box, &TeisuClickEdit::clicked, this, [this, i, box] {
       std::string b = box->text().toStdString();
-      const MeigaraGroupEnd end = MeigaraGroupEdit(i, b);
+      platform::DialogAsker ask;
+      const MeigaraGroupEnd end = MeigaraGroupEdit(ask, i, b);
       box->setText(QString::fromStdString(b));
       if (end == MeigaraGroupEnd::Front) {
         raise();
@@ -1220,16 +1228,19 @@ void TTeisuSetForm::PageControl1Change() {
 void TTeisuSetForm::TeisuTourokuClick() {
   if (released_ || leaving_) return;
   leaving_ = true;
-  if (!::TeisuTouroku(*this)) leaving_ = false;
+  if (!platform::ReportStatus(::TeisuTouroku(*this))) leaving_ = false;
 }
 
 void TTeisuSetForm::EscClick() {
   if (released_ || leaving_) return;
   leaving_ = true;
-  if (!TeisuEscape(*this)) leaving_ = false;
+  if (!platform::ReportStatus(TeisuEscape(*this))) leaving_ = false;
 }
 
-void TTeisuSetForm::DirSetteiClick() { TeisuDirSettei(); }
+void TTeisuSetForm::DirSetteiClick() {
+  TeisuDialogFolder = DataFolder;
+  TeisuDirSettei(platform::Dialogs().OpenFileName(TeisuDirCaption, DataFolder, TeisuDirFilter));
+}
 
 void TTeisuSetForm::HelpClick() { TeisuHelp(); }
 
@@ -1301,5 +1312,8 @@ void TeisuSetShow(TeisuOpenerKind opener) {
 void RegisterSettingsWindows() {
   nav::Register(nav::TeisuSetForm, TeisuSetFormShow);
   nav::Register(nav::TeisuSetTamaChoOpener, [] { TeisuSetOpenerApply(TeisuOpenerKind::TamaCho); });
-  nav::Register(nav::KouzaNameAsk, KouzaNameSet);
+  nav::Register(nav::KouzaNameAsk, [](uint8_t account, const std::string& current) {
+    platform::DialogAsker ask;
+    return KouzaNameSet(ask, account, current);
+  });
 }
