@@ -28,12 +28,12 @@ void BM_SayaNextPair(benchmark::State& state) {
   SetDataFolder(store.folder);
   (void)platform::ForceDirectories(SayaFolder);
   TeisuDefaultSet();
-  // the first 40 stocks of the store in the list; 20 pairs of them
+  // the stocks 2001..2040 of the store (slots 1..40) in the list; 20 pairs of them
   const int n = 40;
   for (int k = 0; k < n; ++k) {
     MeigaraRecordType& m = MeigaraList[k + 1];
     m = MeigaraRecordType{};
-    m.Code = static_cast<uint16_t>(1000 + k + 1);
+    m.Code = static_cast<uint16_t>(2000 + k + 1);
     m.Slot = static_cast<uint16_t>(k + 1);
     m.Tani = 100;
     m.Name.Set("ベンチ銘柄");
@@ -45,7 +45,7 @@ void BM_SayaNextPair(benchmark::State& state) {
   SayaListClear(0, SayaListMax);
   for (int p = 1; p <= 20; ++p) {
     SayaListTable[p] = SayaPairRecordType{};
-    SayaListTable[p].PairCode = (1000 + 2 * p - 1) * 10000 + 1000 + 2 * p;
+    SayaListTable[p].PairCode = (2000 + 2 * p - 1) * 10000 + 2000 + 2 * p;
     SayaListTable[p].UnitA = SayaListTable[p].UnitB = 1;
   }
   SayaListCount = 20;

@@ -606,6 +606,7 @@ void RegisterSayaChartCommands() {
     SayaChartResume();
     SayaLegChartReturn = 1;
     SayaChartDraw();
+    SayaChartReady = 1;
   });
   nav::Register(nav::SayaPrintSource, [](SayaPrintSourceType& s) {
     if (SayaValidBarCount == 0 || !PairUsable(CurSayaIndex)) return false;

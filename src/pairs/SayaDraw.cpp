@@ -663,9 +663,16 @@ void SayaStatusLineDraw() {
   if (ChartKind == ChartKindType::Kabuka && SayaChartLink.SetCaption)
     SayaChartLink.SetCaption(SayaChartCaption + ":" + SayaTenpaiText(CurSayaIndex, ""));
   const int32_t fs = FontSize();
+  // lengths as the files count them: two per wide character
   auto len = [](const std::string& s) {
     int n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    for (size_t i = 0; i < s.size(); ++i) {
+      const unsigned char c = s[i];
+      if ((c & 0xC0) == 0x80) continue;
+      const bool halfKana = c == 0xEF && i + 1 < s.size() &&
+                            (static_cast<unsigned char>(s[i + 1]) == 0xBD || static_cast<unsigned char>(s[i + 1]) == 0xBE);
+      n += (c < 0x80 || halfKana) ? 1 : 2;
+    }
     return n;
   };
   std::string head = std::to_string(CurSayaIndex) + "/" + std::to_string(SayaListCount) + " ";
@@ -710,6 +717,7 @@ void SayaChartDraw() {
   SayaCanvasUse use;
   if (!Cv()) return;
   platform::Canvas& c = *Cv();
+  const uint8_t ready = SayaChartReady;  // 0 while the draw runs; a window at rest stays ready
   SayaChartReady = 0;
   c.SetBrushStyle(platform::BrushStyle::Solid);
   c.SetBrushColor(TeisuRec.GamenColor);
@@ -775,5 +783,6 @@ void SayaChartDraw() {
   }
   if (SayaValidBarCount != 0) ChartStatusTextsReplay();
   c.SetFontColor(TeisuRec.MojiColor);
+  SayaChartReady = ready;
   if (SayaChartLink.Refresh) SayaChartLink.Refresh();
 }

@@ -72,7 +72,8 @@ void PanelLine(Color labelColour, Color specialColour, Color valueColour, const 
   const bool special = label == "現買(逆売)" || label == "空売(逆買)";
   int32_t offset = 0;
   if (Panel.block == "仮仕掛") offset = 20;
-  else if (Panel.block == "銘柄") offset = special ? 15 : 25;
+  else if (Panel.block == "銘柄" && label == "銘柄") offset = 25;  // the name line only: the others would cover their label
+  else if (Panel.block == "銘柄" && special) offset = 15;
   ClearLine(Panel.y + LineHeight());
   TextAt(Panel.x, Panel.y, label, special ? specialColour : labelColour);
   const bool rate = label == "買利益" || label == "売利益";

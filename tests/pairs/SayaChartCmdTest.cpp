@@ -11,6 +11,7 @@
 #include "app/Navigator.h"
 #include "app/PairsState.h"
 #include "app/State.h"
+#include "frame/MemoCore.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaChartCmd.h"
@@ -180,6 +181,28 @@ TEST_F(SayaChartCmdTest, WindowCases) {
          t.Open("鞘基本");
          SayaListAdd(SayaListPath);
          EXPECT_EQ((std::vector<int32_t>{23012338}), t.CodesOf("鞘基本"));
+       }},
+      {"Esc with the entry form open closes only the entry form; the next closes the chart",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘基本", {Pair(13011338)});
+         t.Open("鞘基本");
+         static int released, titles;
+         released = titles = 0;
+         nav::Register(nav::SayaShikakeFormExists, [] { return released == 0; });
+         nav::Register(nav::SayaShikakeFormRelease, [] { ++released; });
+         nav::Register(nav::TitleDisp, [] { ++titles; });
+         SayaChartKeyUp(27);
+         EXPECT_EQ(1, released);
+         EXPECT_EQ(0, titles);
+         SayaEscSkip = 1;  // a child window took this Esc
+         SayaChartKeyUp(27);
+         EXPECT_EQ(0, titles);
+         EXPECT_EQ(0, SayaEscSkip);
+         SayaChartKeyUp(27);
+         EXPECT_EQ(1, titles);
+         nav::Unregister(nav::SayaShikakeFormExists);
+         nav::Unregister(nav::SayaShikakeFormRelease);
+         nav::Unregister(nav::TitleDisp);
        }},
       {"a list whose current pair has code 0 opens without a build",
        [](SayaChartCmdTest& t) {

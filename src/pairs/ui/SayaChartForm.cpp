@@ -13,7 +13,11 @@
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaDraw.h"
 #include "platform/ui/WindowPlace.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartLin.h"
 #include "store/FormPosIO.h"
+#include "store/KabukaIO.h"
+#include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 
 QPointer<TSayaChartForm> SayaChartForm;

@@ -107,7 +107,8 @@ TEST(SayaDemoRoad, F8OpensTheBasicListAndSteps) {
     EXPECT_GT(Count(img, 40, 0, img.width() / 2, 16, qRgb(0, 0, 255)), 5);
     EXPECT_GT(Count(img, 40, 0, img.width(), 16, qRgb(0, 128, 0)), 5);
     // the spread line in the text colour inside the chart area
-    EXPECT_GT(Count(img, ChartLeft + 1, ChartTop, SayaChartRight, SayaPaneBottom, TeisuRec.MojiColor & 0xFFFFFF), 50);
+    const uint32_t t = TeisuRec.MojiColor;  // 0x00BBGGRR
+    EXPECT_GT(Count(img, ChartLeft + 1, ChartTop, SayaChartRight, SayaPaneBottom, qRgb(t & 0xFF, (t >> 8) & 0xFF, (t >> 16) & 0xFF)), 50);
   }
   Shot("saya-demo-day.png");
 
