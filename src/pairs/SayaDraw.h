@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/State.h"
 #include "platform/Canvas.h"
 
 // ---- the window as the core sees it ------------------------------------------------------------
@@ -27,7 +28,12 @@ struct SayaChartLinkType {
   std::function<void(int32_t left, int32_t top, int32_t width, int32_t height)> SetBounds;
   std::function<void(int32_t& width, int32_t& height)> ScreenSize;
 };
-inline SayaChartLinkType SayaChartLink;
+struct SayaChartLinkStateType {
+  SayaChartLinkType SayaChartLink;
+};
+inline SayaChartLinkStateType SayaChartLinkState;
+inline const app::StateReset SayaChartLinkStateReset{"pairs/SayaDraw", [] { app::Renew(SayaChartLinkState); }};
+inline SayaChartLinkType& SayaChartLink = SayaChartLinkState.SayaChartLink;
 
 // While one lives, ChartCanvas is the spread chart window's canvas (when
 // there is a window): the status texts and the drawing go there, and the
