@@ -141,6 +141,27 @@ struct PairsStateType {
   double SayaYOffset = 0;
 
   // ==== other engineers' fields: add a marked block of your own below ====
+
+  // ---- the spread chart's window and position panels (h-sayachart) ----
+  // The block being drawn: entry, exit or valuation (prices x 100 in the
+  // legs' shown order), its amounts in yen and spreads in value units.
+  int32_t SayaShikakeDate = 0, SayaShikakeKabukaA = 0, SayaShikakeKabukaB = 0;
+  int32_t SayaKessaiDate = 0, SayaKessaiKabukaA = 0, SayaKessaiKabukaB = 0;
+  int32_t TamaBlockDate = 0;
+  int64_t SayaShikakeGakuA = 0, SayaShikakeGakuB = 0;
+  int64_t SayaShikakeSaya = 0, SayaKessaiSaya = 0, SayaSoneki = 0, SayaHeikouSoneki = 0;
+  uint8_t SayaKariClosed = 0;
+  // Panel geometry: line height, x of the position-number line, y below the
+  // last line written, y of the last horizontal line.
+  int32_t SayaPanelLineHeight = 15, SayaPanelLeft = 0, SayaPanelBottom = 0, SayaLastLineY = 0;
+  // The window.
+  uint8_t SayaChartReady = 0, SayaCrossReady = 0, SayaCrossShown = 0;
+  uint8_t SayaLegChartReturn = 0, SayaShikakeLinked = 0, SayaTaihiFlag = 0;
+  int32_t SavedSayaIndex = 0, SayaSoukanSkipCount = 0;
+  std::string SayaListName;      // bare name of the open pair list
+  std::string SayaChartCaption;  // caption the redraw builds
+  // Saved view of each bar kind: last bar, bars per screen, current bar.
+  int32_t SayaAshiView[3][3]{};  // [0 Day, 1 Week, 2 Month][LastBar, BarCount, CurBar]
 };
 inline PairsStateType PairsState;
 inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
@@ -196,3 +217,34 @@ inline float& SayaYScale = PairsState.SayaYScale;
 inline int32_t& SayaCenterShift = PairsState.SayaCenterShift;
 inline int32_t& SayaShiftY = PairsState.SayaShiftY;
 inline double& SayaYOffset = PairsState.SayaYOffset;
+
+// ---- the spread chart's window and position panels (h-sayachart) ----
+inline int32_t& SayaShikakeDate = PairsState.SayaShikakeDate;
+inline int32_t& SayaShikakeKabukaA = PairsState.SayaShikakeKabukaA;
+inline int32_t& SayaShikakeKabukaB = PairsState.SayaShikakeKabukaB;
+inline int32_t& SayaKessaiDate = PairsState.SayaKessaiDate;
+inline int32_t& SayaKessaiKabukaA = PairsState.SayaKessaiKabukaA;
+inline int32_t& SayaKessaiKabukaB = PairsState.SayaKessaiKabukaB;
+inline int32_t& TamaBlockDate = PairsState.TamaBlockDate;
+inline int64_t& SayaShikakeGakuA = PairsState.SayaShikakeGakuA;
+inline int64_t& SayaShikakeGakuB = PairsState.SayaShikakeGakuB;
+inline int64_t& SayaShikakeSaya = PairsState.SayaShikakeSaya;
+inline int64_t& SayaKessaiSaya = PairsState.SayaKessaiSaya;
+inline int64_t& SayaSoneki = PairsState.SayaSoneki;
+inline int64_t& SayaHeikouSoneki = PairsState.SayaHeikouSoneki;
+inline uint8_t& SayaKariClosed = PairsState.SayaKariClosed;
+inline int32_t& SayaPanelLineHeight = PairsState.SayaPanelLineHeight;
+inline int32_t& SayaPanelLeft = PairsState.SayaPanelLeft;
+inline int32_t& SayaPanelBottom = PairsState.SayaPanelBottom;
+inline int32_t& SayaLastLineY = PairsState.SayaLastLineY;
+inline uint8_t& SayaChartReady = PairsState.SayaChartReady;
+inline uint8_t& SayaCrossReady = PairsState.SayaCrossReady;
+inline uint8_t& SayaCrossShown = PairsState.SayaCrossShown;
+inline uint8_t& SayaLegChartReturn = PairsState.SayaLegChartReturn;
+inline uint8_t& SayaShikakeLinked = PairsState.SayaShikakeLinked;
+inline uint8_t& SayaTaihiFlag = PairsState.SayaTaihiFlag;
+inline int32_t& SavedSayaIndex = PairsState.SavedSayaIndex;
+inline int32_t& SayaSoukanSkipCount = PairsState.SayaSoukanSkipCount;
+inline std::string& SayaListName = PairsState.SayaListName;
+inline std::string& SayaChartCaption = PairsState.SayaChartCaption;
+inline auto& SayaAshiView = PairsState.SayaAshiView;

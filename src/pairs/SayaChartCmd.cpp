@@ -1,0 +1,636 @@
+#include "pairs/SayaChartCmd.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "app/PairsState.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartCommand.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartHandoff.h"
+#include "chart/ChartKey.h"
+#include "chart/ChartLin.h"
+#include "frame/MemoCore.h"
+#include "pairs/SayaDraw.h"
+#include "pairs/SayaGeometry.h"
+#include "pairs/SayaSeries.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
+#include "print/ChrtPrnt.h"
+#include "prices/SayaKabukaPrint.h"
+#include "store/FormPosIO.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+
+namespace {
+
+std::string BareName(const std::string& path) {
+  size_t s = path.find_last_of("/\\");
+  std::string name = s == std::string::npos ? path : path.substr(s + 1);
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+void Status(int32_t x, int32_t y, const std::string& text, platform::Color colour) {
+  SayaCanvasUse use;
+  ChartStatusText(x, y, text, colour);
+  if (SayaChartLink.Refresh) SayaChartLink.Refresh();
+}
+
+void ScreenSize(int32_t& w, int32_t& h) {
+  w = h = 0;
+  if (SayaChartLink.ScreenSize) SayaChartLink.ScreenSize(w, h);
+}
+
+void CenteredBounds() {
+  int32_t w = 0, h = 0;
+  ScreenSize(w, h);
+  if (w <= 0 || h <= 0 || !SayaChartLink.SetBounds) return;
+  const int32_t width = ChartTrunc(h * 1.3);
+  int32_t l = 0, t = 0, ow = 0, oh = 0;
+  if (SayaChartLink.GetBounds) SayaChartLink.GetBounds(l, t, ow, oh);
+  SayaChartLink.SetBounds(ChartTrunc((w - width) * 0.5), t, width, oh > 0 ? oh : h - 10);
+}
+
+bool PairUsable(int32_t n) {
+  const int32_t code = SayaListTable[n].PairCode;
+  return code > 0 && code < SayaDeletedCode;
+}
+
+int32_t AshiSlot(AshiType a) { return a == AshiType::Week ? 1 : a == AshiType::Month ? 2 : 0; }
+
+// The held-pair skip of the former-holding list: false when every pair overlaps.
+bool HeldPairSkip() {
+  if ((SayaTeisu.ListFlags & 0x10) == 0 || SayaListName != "鞘元保有") return true;
+  const bool forward = SavedSayaIndex < CurSayaIndex || (CurSayaIndex == 1 && SavedSayaIndex == SayaListCount);
+  if (!forward) return true;
+  auto held = [](int32_t code) {
+    const int32_t i = MeigaraIndexFind(code);
+    return i >= 1 && i <= MeigaraCount && (MeigaraList[i].SayaFlag & 2);
+  };
+  for (int32_t guard = 0; guard <= SayaListCount + 1; ++guard) {
+    const int32_t code = SayaListTable[CurSayaIndex].PairCode;
+    SayaCodeA = code / 10000;
+    if (held(SayaCodeA)) {
+      Status(50, 30, "鞘保有銘柄との重複銘柄はスキップします。    ", platform::clRed);
+    } else {
+      SayaCodeB = code % 10000;
+      if (!held(SayaCodeB)) return true;
+      Status(50, 30, "鞘保有銘柄との重複銘柄はスキップします。     ", platform::clRed);
+    }
+    if (++CurSayaIndex > SayaListCount) CurSayaIndex = 1;
+    if (SavedSayaIndex == 0) SavedSayaIndex = 1;
+    if (CurSayaIndex == SavedSayaIndex) {
+      Status(50, 30, "この" + SayaListName + "リストの銘柄は、全て鞘保有銘柄と重複しています。", platform::clRed);
+      return false;
+    }
+  }
+  return false;
+}
+
+// The correlation pass: false when no pair passes (the message is shown).
+bool SoukanPass(int32_t step) {
+  if ((SayaTeisu.DispFlags & 0x40) == 0) return true;
+  while (true) {
+    SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+    if (p.Soukan == 0 || p.Soukan > 1 || p.Soukan < -1) {
+      platform::ReportStatus(SayaDataMake(CurSayaIndex));
+      p.Soukan = SayaSoukanCalc(ViewLastBar - 64, ViewLastBar);
+    }
+    if (p.Soukan > 0.7f) {
+      SavedSayaIndex = 0;
+      return true;
+    }
+    const bool giveUp = step > 0 ? SayaSoukanSkipCount == SayaListCount : SayaSoukanSkipCount > SayaListCount;
+    if (giveUp) {
+      platform::ShowMessage("相関係数７０以上の鞘銘柄は有りません。\r\rShift＋「S」で解除");
+      return false;
+    }
+    CurSayaIndex += step;
+    if (CurSayaIndex > SayaListCount) CurSayaIndex = 1;
+    if (CurSayaIndex < 1) CurSayaIndex = SayaListCount;
+    ++SayaSoukanSkipCount;
+  }
+}
+
+void StashRestore(bool fixed) {
+  if (SayaTaihiFlag != 1) return;
+  SayaTaihiFlag = 0;
+  SayaPairRecordType& cur = SayaListTable[CurSayaIndex];
+  SayaPairRecordType& stash = SayaListTable[SayaListCount + 2];
+  cur.Flags = fixed ? static_cast<uint8_t>(stash.Flags | 0x40) : stash.Flags;
+  cur.ShikakeDate = stash.ShikakeDate;
+  cur.ShikakeKabukaA = stash.ShikakeKabukaA;
+  cur.ShikakeKabukaB = stash.ShikakeKabukaB;
+  cur.KessaiDate = stash.KessaiDate;
+  cur.KessaiKabukaA = stash.KessaiKabukaA;
+  cur.KessaiKabukaB = stash.KessaiKabukaB;
+  stash = SayaPairRecordType{};
+}
+
+void PairChanged() {
+  PlanPanelState = 0;
+  SayaPairChangeMark = -1;
+  SayaLegChartReturn = 0;
+  SayaChartReload();
+  if (SayaChartLink.Show) SayaChartLink.Show();
+}
+
+// Reads a pair-list file's pairs (deleted ones left out).
+platform::Result<std::vector<SayaPairRecordType>> PairsOf(const std::string& path) {
+  std::vector<SayaPairRecordType> out;
+  if (!platform::FileExists(path)) return out;
+  platform::RecordFile f(sizeof(SayaPairRecordType));
+  if (platform::Status st = f.OpenRead(path); !st) return st;
+  SayaPairRecordType header{};
+  if (!f.Read(0, &header)) return out;
+  SayaPairRecordType rec{};
+  for (int32_t i = 1; i <= header.Number; ++i) {
+    if (!f.Read(i, &rec)) break;
+    if (rec.PairCode <= 0 || rec.PairCode >= SayaDeletedCode) continue;
+    out.push_back(rec);
+  }
+  return out;
+}
+
+bool SamePair(const SayaPairRecordType& a, const SayaPairRecordType& b) {
+  const int32_t reverse = (b.PairCode % 10000) * 10000 + b.PairCode / 10000;
+  return a.TamaNo == b.TamaNo && (a.PairCode == b.PairCode || a.PairCode == reverse);
+}
+
+void MarkHeldLegs(const SayaPairRecordType& p, bool hoyu) {
+  for (int32_t code : {p.PairCode / 10000, p.PairCode % 10000}) {
+    const int32_t i = MeigaraIndexFind(code);
+    if (i < 1 || i > MeigaraCount) continue;
+    MeigaraList[i].SayaFlag |= 2;
+    if (hoyu) MeigaraList[i].Hoyu |= 1;
+    platform::ReportStatus(MeigaraRecSave(i));
+  }
+}
+
+}  // namespace
+
+// ---- opening --------------------------------------------------------------------------------------
+
+void SayaListOpen(uint8_t report) {
+  TeisuRec.SimDispFlags |= 1;
+  TeisuRec.SayaChartFlags |= 1;
+  const std::string bare = BareName(SayaListPath);
+  auto fallBack = [&] {
+    if (report == 1) platform::ShowMessage(bare + "には銘柄が有ません==＞終了");
+    if (!SayaListPathPrev.empty() && SayaListPathPrev != SayaListPath) {
+      SayaListPath = SayaListPathPrev;
+      SayaListClear(0, SayaListCount);
+      platform::ReportStatus(SayaListLoad());
+    } else {
+      SayaListCount = 0;
+    }
+  };
+  if (!platform::FileExists(SayaListPath)) return fallBack();
+  SayaListClear(0, SayaListCount);
+  if (!platform::ReportStatus(SayaListLoad())) SayaListCount = 0;
+  if (SayaListCount <= 0) return fallBack();
+  SayaListName = bare;
+  SayaTouhiMode = 1;
+  if (bare == "鞘元保有") {
+    for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].SortKey = SayaListTable[i].TamaNo;
+    SayaListKeySort(1, SayaListCount, 0);
+    platform::ReportStatus(SayaListSave());
+  } else {
+    CurSayaIndex = 1;
+    TeisuRec.SimDispFlags = 0;
+  }
+  SayaChartListOpen();
+}
+
+void SayaChartListOpen() {
+  if (!IsSayaKind(ChartKind)) ChartKind = ChartKindType::Saya;
+  PlanPanelState = 0;
+  SayaPairChangeMark = -1;
+  SayaChartReady = 0;
+  if (SayaChartLink.Exists && !SayaChartLink.Exists() && SayaChartLink.Create) SayaChartLink.Create();
+  if (SayaChartLink.Show) SayaChartLink.Show();
+  // the load window of the list, from the reference series of the live files
+  HiashiGeneration = -1;
+  platform::ReportStatus(SayaKabukaKikanCalc(LatestDataDate, YearOf(LatestDataDate)));
+  if (!HeldPairSkip()) return;
+  if (ChartCanvas) ChartCanvas->SetFontColor(TeisuRec.MojiColor);
+  SayaSplitPresentClear();
+  SayaCrossReady = 0;
+  SayaCrossShown = 0;
+  if (CurSayaIndex == 0) CurSayaIndex = 1;
+  if (CurSayaIndex > SayaListCount) CurSayaIndex = SayaListCount;
+  if (VisibleBarCount == 0) VisibleBarCount = 150;
+  SayaLastLineY = 0;
+  SayaPanelLineHeight = 15;
+  if (ViewLastBar == 0) ViewLastBar = CurBarIndex + VisibleBarCount;
+  ViewLastBar = std::min(ViewLastBar, 1000);
+  ViewFirstBar = ViewLastBar - VisibleBarCount + 1;
+  if (ViewFirstBar < 0) {
+    ViewFirstBar = 1;
+    ViewLastBar = VisibleBarCount;
+  }
+  SayaNeedBars = VisibleBarCount + 2 * std::min(std::max(SayaTeisu.BollingerLong, SayaTeisu.BollingerShort), 260) + 1;
+  const uint8_t split = SplitAdjustOff;
+  SayaValidBarCount = 0;
+  if (SayaListTable[CurSayaIndex].PairCode == 0) return;
+  CenteredBounds();
+  if (SayaChartLink.SetMenuCaption) SayaChartLink.SetMenuCaption("Sizechng", "右辺");
+  SayaChartReload();
+  SplitAdjustOff = split;
+}
+
+void SayaChartReload() {
+  SayaSoukanSkipCount = 0;
+  if (CurSayaIndex == 0 || !PairUsable(CurSayaIndex)) return;
+  SayaBarDateLinkInstall();
+  if (platform::Status st = SayaDataMake(CurSayaIndex); !st) {
+    platform::ShowMessage(st.Text());
+  } else if (ViewLastBar < SayaNeedBars && CurAshi == AshiType::Day) {
+    platform::ReportStatus(SayaDataKakoExtend(CurSayaIndex, ViewLastBar, SayaNeedBars));
+  }
+  SayaShiftY = 0;
+  SayaChartDraw();
+  SayaCrossReady = 1;
+  SayaChartReady = 1;
+}
+
+// ---- closing --------------------------------------------------------------------------------------
+
+void SayaChartClose() {
+  RunFlag = 0;
+  if (SayaChartOrigin == 1) {
+    if (IsSayaKind(ChartKind)) {
+      ChartKind = ChartKindType::Saya;
+      ChartDrawDone = 0;
+      nav::Call(nav::DremaltFormRelease);
+      SayaChartOrigin = 0;
+      SayaLegChartReturn = 1;
+      SayaChartReady = 0;
+      if (SayaChartLink.SetMenuCaption) SayaChartLink.SetMenuCaption("Sizechng", "右辺");
+      if (SayaChartLink.SetMenuVisible) SayaChartLink.SetMenuVisible("Sizechng", true);
+      int32_t w = 0, h = 0;
+      ScreenSize(w, h);
+      if (SayaChartLink.SetBounds && w > 0 && h > 0) {
+        const int32_t width = ChartTrunc(h * 1.3);
+        SayaChartLink.SetBounds(ChartTrunc((w - width) * 0.5), 0, width, h - 10);
+      }
+      SayaChartReady = 1;
+    }
+    return;
+  }
+  // the topmost child first, one per call
+  if (nav::Ask(nav::SayaShikakeFormExists).value_or(false)) {
+    nav::Call(nav::SayaShikakeFormRelease);
+    return;
+  }
+  platform::ReportStatus(SayaTeisuSave());
+  const bool open = SayaChartLink.Exists && SayaChartLink.Exists();
+  if (open) {
+    SayaChartPosSave();
+    SayaChartReady = 0;
+    if (SayaChartLink.Release) SayaChartLink.Release();
+  }
+  if (TamaCallerName == OpenerTag::TamaCho) {
+    if (CurAccountNo == 0) CurAccountNo = 1;
+    SayaTamaMode = 1;
+    nav::Call(nav::TamaChoOpen, 0);
+  } else {
+    nav::Call(nav::TitleDisp);
+  }
+}
+
+void SayaChartKeyUp(int key) {
+  if (key != 27 || MouseDragMode) return;
+  if (SayaEscSkip) {
+    SayaEscSkip = 0;
+    return;
+  }
+  if (SayaEscHandled) {  // the stock chart's Esc of a leg chart took this one
+    SayaEscHandled = 0;
+    return;
+  }
+  SayaChartClose();
+}
+
+void SayaChartPosSave() {
+  if (!SayaChartLink.GetBounds) return;
+  int32_t l = 0, t = 0, w = 0, h = 0;
+  SayaChartLink.GetBounds(l, t, w, h);
+  platform::ReportStatus(FormPositionSave("鞘チャート", h, w, l, t));
+}
+
+// ---- stepping -------------------------------------------------------------------------------------
+
+void SayaNextDisp() {
+  if (SayaListCount <= 0) return;
+  StashRestore(false);
+  ++CurSayaIndex;
+  if (CurSayaIndex > SayaListCount || CurSayaIndex < 1) CurSayaIndex = 1;
+  SayaSplitPresentClear();
+  if (!SoukanPass(1)) return;
+  PairChanged();
+}
+
+void SayaPrevDisp() {
+  if (SayaListCount <= 0) return;
+  StashRestore(true);
+  auto skipDeleted = [] {
+    for (int32_t stepped = 0; !PairUsable(CurSayaIndex); ++stepped) {
+      if (stepped > SayaListCount) return false;
+      if (--CurSayaIndex < 1) CurSayaIndex = SayaListCount;
+    }
+    return true;
+  };
+  if (!skipDeleted()) return;
+  if (--CurSayaIndex < 1) CurSayaIndex = SayaListCount;
+  if (!skipDeleted()) return;
+  SayaSplitPresentClear();
+  if (!SoukanPass(-1)) return;
+  PairChanged();
+}
+
+// ---- bar kinds ------------------------------------------------------------------------------------
+
+namespace {
+void AshiSwitch(AshiType next, bool leftDayToMonth) {
+  const AshiType cur = CurAshi;
+  SayaTeisu.TouhiBairitsu = 100;
+  if (cur != AshiType::Year) {
+    int32_t* v = SayaAshiView[AshiSlot(cur)];
+    v[0] = ViewLastBar, v[1] = VisibleBarCount, v[2] = CurBarIndex;
+  }
+  const int32_t dayLast = ViewLastBar;
+  nav::Call(nav::ChartPrevAshiSet, cur);
+  CurAshi = next;
+  const int32_t* v = SayaAshiView[AshiSlot(next)];
+  const int32_t limit = leftDayToMonth ? dayLast : 1000;
+  VisibleBarCount = (v[1] < 50 || v[1] > limit) ? 150 : v[1];
+  ViewLastBar = (v[0] - v[1] < 50 || v[0] > limit) ? (leftDayToMonth ? std::min(dayLast, 1000) : 1000) : v[0];
+  if (leftDayToMonth && (v[1] < 50 || v[1] > dayLast)) VisibleBarCount = 150;
+  ViewFirstBar = ViewLastBar - VisibleBarCount + 1;
+  CurBarIndex = v[2];
+  if (SayaChartLink.SetMenuCaption) {
+    const char* left = next == AshiType::Day ? "月足" : next == AshiType::Week ? "日足" : "週足";
+    const char* right = next == AshiType::Day ? "週足" : next == AshiType::Week ? "月足" : "日足";
+    SayaChartLink.SetMenuCaption("MenuSayaLeftYa", left);
+    SayaChartLink.SetMenuCaption("MenuSayaRightYa", right);
+  }
+  SayaChartReload();
+}
+}  // namespace
+
+void SayaAshiLeftSet() {
+  switch (CurAshi) {
+    case AshiType::Day: return AshiSwitch(AshiType::Month, true);
+    case AshiType::Month: return AshiSwitch(AshiType::Week, false);
+    case AshiType::Week: return AshiSwitch(AshiType::Day, false);
+    case AshiType::Year: return AshiSwitch(AshiType::Day, false);
+  }
+}
+
+void SayaAshiRightSet() {
+  switch (CurAshi) {
+    case AshiType::Day: return AshiSwitch(AshiType::Week, false);
+    case AshiType::Week: return AshiSwitch(AshiType::Month, false);
+    case AshiType::Month: return AshiSwitch(AshiType::Day, false);
+    case AshiType::Year: return AshiSwitch(AshiType::Day, false);
+  }
+}
+
+// ---- pair commands ----------------------------------------------------------------------------------
+
+void SayaABHanten(int32_t n) {
+  if (n < -2 || n > SayaListCount + 2) return;
+  SayaListTable[n].Flags ^= static_cast<uint8_t>(1 | 2 | 4);
+}
+
+void SayaBunkatsuToggle() {
+  SplitAdjustOff = SplitAdjustOff == 0 ? 1 : 0;
+  if (SplitAdjustOff == 1 && SayaChartLink.SetCaption) SayaChartLink.SetCaption(SayaChartCaption);
+  SayaChartReload();
+}
+
+void SayaListAdd(const std::string& target) {
+  if (CurSayaIndex == 0) return;
+  if (CurSayaIndex == -1) SayaListTable[-1].Number = 0;
+  if (target == SayaListPath) return Status(50, 30, "登録先が同じリストです。            ", TeisuRec.MojiColor);
+  nav::Call(nav::SayaShikakeFormRelease);
+  SayaListTable[-1] = SayaListTable[CurSayaIndex];
+  const std::string back = SayaListPath;
+  SavedSayaIndex = CurSayaIndex;
+  if (!platform::ReportStatus(SayaListSave())) return;
+  SayaListPath = target;
+  SayaListClear(0, SayaListCount);
+  if (platform::FileExists(target) && !platform::ReportStatus(SayaListLoad())) SayaListCount = 0;
+  if (!platform::FileExists(target)) SayaListCount = 0;
+  ++SayaListCount;
+  SayaListTable[SayaListCount] = SayaListTable[-1];
+  SayaListTable[SayaListCount + 1] = SayaPairRecordType{};
+  SayaListTable[SayaListCount + 1].Number = SayaListCount;
+  SayaListTable[SayaListCount + 1].PairCode = SayaDeletedCode;
+  if (BareName(target) == "鞘保有") MarkHeldLegs(SayaListTable[SayaListCount], true);
+  for (int32_t i = 1; i <= SayaListCount; ++i) {
+    SayaPairRecordType& p = SayaListTable[i];
+    if (p.PairCode / 10000 > p.PairCode % 10000) p.Flags ^= static_cast<uint8_t>(2 | 4);
+    p.Flags &= static_cast<uint8_t>(~1);
+  }
+  SayaListCodeSort();
+  for (int32_t i = 1; i <= SayaListCount; ++i)
+    if (SayaListTable[i].PairCode == SayaDeletedCode) {
+      SayaListCount = i - 1;
+      break;
+    }
+  platform::Status written = SayaListSaveToEnd();
+  SayaListPath = back;
+  SayaListClear(0, SayaListCount);
+  platform::ReportStatus(SayaListLoad());
+  SayaListName = BareName(back);
+  CurSayaIndex = std::max(SavedSayaIndex, 1);
+  if (!platform::ReportStatus(written)) return;
+  Status(50, 30, BareName(target) + "に記録しました。　　　　", platform::clRed);
+}
+
+platform::Status SayaListAllTouroku(const std::string& target) {
+  if (CurSayaIndex == -1) SayaListTable[-1].Number = 0;
+  if (target == SayaListPath) {
+    Status(50, 30, "登録先が同じリストです。            ", TeisuRec.MojiColor);
+    return {};
+  }
+  nav::Call(nav::SayaShikakeFormRelease);
+  if (platform::Status st = SayaListSave(); !st) return st;
+  auto held = PairsOf(target);
+  if (!held) return held.status();
+  std::vector<SayaPairRecordType> pairs = held.Value();
+  int32_t added = 0;
+  for (int32_t c = 1; c <= SayaListCount; ++c) {
+    const SayaPairRecordType& p = SayaListTable[c];
+    if (p.PairCode <= 0 || p.PairCode >= SayaDeletedCode) continue;
+    if (std::any_of(pairs.begin(), pairs.end(), [&](const SayaPairRecordType& h) { return SamePair(h, p); }))
+      continue;
+    pairs.push_back(p);
+    ++added;
+  }
+  {
+    platform::Transaction tx;
+    platform::RecordFile f(sizeof(SayaPairRecordType));
+    if (platform::Status st = f.OpenOrCreate(target); !st) return st;
+    SayaPairRecordType end{};
+    end.PairCode = SayaDeletedCode;
+    end.Number = static_cast<int32_t>(pairs.size());
+    end.TamaNo = platform::Today();  // the header's second field: the save date
+    end.Flags = 128;
+    if (platform::Status st = f.Write(0, &end); !st) return st;
+    for (size_t i = 0; i < pairs.size(); ++i)
+      if (platform::Status st = f.Write(static_cast<int64_t>(i) + 1, &pairs[i]); !st) return st;
+    if (platform::Status st = f.Write(static_cast<int64_t>(pairs.size()) + 1, &end); !st) return st;
+    if (platform::Status st = tx.Commit(); !st) return st;
+  }
+  if (BareName(target) == "鞘保有")
+    for (int32_t c = 1; c <= SayaListCount; ++c) MarkHeldLegs(SayaListTable[c], false);
+  SayaListName = BareName(SayaListPath);
+  if (CurSayaIndex <= 0) CurSayaIndex = 1;
+  SayaChartReload();
+  Status(50, 30, BareName(target) + "に全 " + std::to_string(added) + " 銘柄記録しました。　　　　", platform::clRed);
+  return {};
+}
+
+void SayaCodeSortClick() { SayaListCodeSort(); }
+void SortSayaDateClick() { SayaListDateSort(1, SayaListCount); }
+
+void SayaMemoOpen() {
+  if (CurSayaIndex == 0 || !PairUsable(CurSayaIndex)) return;
+  const int32_t code = SayaListTable[CurSayaIndex].PairCode;
+  const int32_t number = SayaMemoNumber(code);
+  const int32_t first = number / 10000, second = number % 10000;
+  auto nameOf = [](int32_t c) {
+    const int32_t i = MeigaraIndexFind(c);
+    return i >= 1 && i <= MeigaraCount ? MeigaraList[i].Name.Get() : std::string();
+  };
+  MemoTargetFile.clear();
+  nav::Call(nav::MemoFormOpen, SayaMemoFilePath(code),
+            std::to_string(number) + ":" + nameOf(first) + "vs" + nameOf(second));
+}
+
+// ---- the command table ------------------------------------------------------------------------------
+
+const std::vector<SayaChartCommand>& SayaChartCommands() {
+  static const std::vector<SayaChartCommand> table = {
+      {"SayaNextDisp", SayaNextDisp},
+      {"SayaPrevDisp", SayaPrevDisp},
+      {"SayaAshiLeftSet", SayaAshiLeftSet},
+      {"SayaAshiRightSet", SayaAshiRightSet},
+      {"SayaBunkatsuToggle", SayaBunkatsuToggle},
+      {"SayaABHanten", [] { SayaABHanten(CurSayaIndex); SayaChartReload(); }},
+      {"SayaCodeSortClick", [] { SayaCodeSortClick(); }},
+      {"SortSayaDateClick", [] { SortSayaDateClick(); }},
+      {"SayaMemoOpen", SayaMemoOpen},
+      {"SayaChartClose", SayaChartClose},
+      {"AChartClick",
+       [] {
+         if (WatariMode == 1) MarkerVisible = 1;
+         if (ChartKind == ChartKindType::SayaChartA) SayaChartBDisp();
+         else SayaChartADisp();
+       }},
+      {"BchartClick",
+       [] {
+         if (WatariMode == 1) MarkerVisible = 1;
+         if (ChartKind == ChartKindType::SayaChartA) SayaChartBDisp();
+         else SayaChartADisp();
+       }},
+      {"ChartABDisp", [] { SayaChartABDisp(); }},
+      {"SayaChartReload", SayaChartReload},
+  };
+  return table;
+}
+
+namespace {
+struct SayaKeyRow {
+  int key;
+  uint8_t shift;
+  const char* command;
+};
+// Keys of the chart: ↓ next pair, ↑ previous, F1 / Shift+F1 a leg on the stock
+// chart, Insert the memo.
+constexpr SayaKeyRow kSayaKeys[] = {
+    {40, 0, "SayaNextDisp"}, {38, 0, "SayaPrevDisp"}, {112, 0, "AChartClick"},
+    {112, 1, "BchartClick"}, {45, 0, "SayaMemoOpen"},
+};
+}  // namespace
+
+void SayaChartKeyDown(int key, uint8_t shift) {
+  if (key == 16 || key == 17 || key == 18 || key == 27 || key == 0) return;
+  const uint8_t mods = shift & 7;  // Shift, Alt, Ctrl
+  for (const SayaKeyRow& k : kSayaKeys)
+    if (k.key == key && k.shift == mods) {
+      SayaChartCommandDo(k.command);
+      return;
+    }
+  ChartCommandBegin();
+  Status(ChartTrunc(SayaWindowWidth() * 0.8 * 0.315), 0, SayaNotYet, platform::clRed);
+}
+
+bool SayaChartCommandDo(const std::string& name) {
+  for (const SayaChartCommand& c : SayaChartCommands())
+    if (name == c.name) {
+      ChartCommandBegin();
+      c.run();
+      return true;
+    }
+  return false;
+}
+
+void RegisterSayaChartCommands() {
+  nav::Register(nav::SayaListOpen, SayaListOpen);
+  nav::Register(nav::SayaChartListOpen, SayaChartListOpen);
+  nav::Register(nav::SayaChartClose, SayaChartClose);
+  nav::Register(nav::SayaChartReload, SayaChartReload);
+  nav::Register(nav::SayaChartDraw, SayaChartDraw);
+  nav::Register(nav::SayaChartPosSave, SayaChartPosSave);
+  nav::Register(nav::SayaNextDisp, SayaNextDisp);
+  nav::Register(nav::SayaPrevDisp, SayaPrevDisp);
+  nav::Register(nav::SayaABHanten, SayaABHanten);
+  nav::Register(nav::SayaMemoOpen, SayaMemoOpen);
+  nav::Register(nav::SayaChartADisp, [] { SayaChartADisp(); });
+  nav::Register(nav::SayaChartBDisp, [] { SayaChartBDisp(); });
+  nav::Register(nav::SayaChartABDisp, [] { SayaChartABDisp(); });
+  nav::Register(nav::SayaChartAChart, [] { SayaChartCommandDo("AChartClick"); });
+  nav::Register(nav::SayaChartEscReturn, [] {
+    SayaChartResume();
+    SayaLegChartReturn = 1;
+    SayaChartDraw();
+    SayaChartReady = 1;
+  });
+  nav::Register(nav::SayaPrintSource, [](SayaPrintSourceType& s) {
+    if (SayaValidBarCount == 0 || !PairUsable(CurSayaIndex)) return false;
+    s.SayaIndex = CurSayaIndex;
+    s.PairCode = SayaListTable[CurSayaIndex].PairCode;
+    s.NameA = SayaMeigaraNameA;
+    s.NameB = SayaMeigaraNameB;
+    s.FirstBar = std::max(ViewFirstBar, 1);
+    s.LastBar = std::min(ViewLastBar, SayaRowNewest);
+    s.Bar = [](int32_t k) {
+      SayaPrintBarType b;
+      if (k < SayaRowFirst || k > SayaRowLast) return b;
+      const SayaBarRecordType& r = SayaBarTable[k];
+      b.Date = r.Date;
+      b.OpenA = r.OpenA, b.CloseA = r.CloseA, b.CloseValueA = double(r.CloseValueA);
+      b.OpenB = r.OpenB, b.CloseB = r.CloseB, b.CloseValueB = double(r.CloseValueB);
+      b.SayaOpen = double(r.SayaOpen), b.SayaClose = double(r.SayaClose);
+      double sum = 0;
+      int n = 0;
+      for (int32_t i = k; i > k - 26 && i >= SayaRowFirst; --i)
+        if (SayaBarTable[i].Date != 0) sum += double(SayaBarTable[i].SayaClose), ++n;
+      b.Average26 = n == 26 ? sum / 26 : 0;
+      return b;
+    };
+    return true;
+  });
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The spread chart window's commands in the core: opening a pair list into
+// the chart, the reload, stepping pairs (with the correlation pass), bar
+// kinds, reversing a pair, the split switch, registering the pair or the
+// whole list into another list, the sorts and the close. The window
+// (pairs/ui/SayaChartForm) calls these and the other areas reach them through
+// the navigator keys that RegisterSayaChartCommands binds.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Status.h"
+
+void SayaListOpen(uint8_t report);
+void SayaChartListOpen();
+void SayaChartReload();
+void SayaChartClose();
+void SayaNextDisp();
+void SayaPrevDisp();
+void SayaAshiLeftSet();
+void SayaAshiRightSet();
+void SayaABHanten(int32_t n);
+void SayaBunkatsuToggle();
+void SayaListAdd(const std::string& target);
+// Appends the open list's pairs to the target list, leaving out the pairs it
+// already holds (same position number, the same codes in either order), and
+// writes the target whole in one transaction.
+platform::Status SayaListAllTouroku(const std::string& target);
+void SayaCodeSortClick();
+void SortSayaDateClick();
+void SayaChartPosSave();
+// Esc released on the window.
+void SayaChartKeyUp(int key);
+// A key pressed on the window: the table's command, or the not-yet text for
+// the keys of later work (modifier keys alone do nothing).
+void SayaChartKeyDown(int key, uint8_t shift);
+// The memo window on the current pair's memo.
+void SayaMemoOpen();
+
+// The window's commands by name (menu items and keys call them).
+struct SayaChartCommand {
+  const char* name;
+  std::function<void()> run;
+};
+const std::vector<SayaChartCommand>& SayaChartCommands();
+// Runs a command by name; false when there is none.
+bool SayaChartCommandDo(const std::string& name);
+// Text the commands of later work show.
+inline constexpr const char* SayaNotYet = "この機能はまだ使えません。";
+
+// Binds the navigator keys of the spread chart.
+void RegisterSayaChartCommands();

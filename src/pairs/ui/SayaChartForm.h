@@ -1,0 +1,46 @@
+#pragma once
+// The spread chart window: its menu SayaChartMenuWide and a back-buffer
+// canvas the spread chart's redraw paints (pairs/SayaDraw.h). Opened by
+// SayaChartListOpen through the window link, released by SayaChartClose.
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <string>
+
+#include "platform/ui/CanvasWidget.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+class TSayaChartForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  TSayaChartForm();
+  ~TSayaChartForm() override;
+
+  platform::CanvasWidget* Surface() { return canvas_; }
+  QMenuBar* SayaChartMenuWide = nullptr;
+  // Menu item by component name (nullptr when there is none).
+  QAction* MenuItem(const std::string& name) const;
+
+  void FormPaint();
+  void FormResize();
+  void FormKeyDown(int& key, uint8_t shift);
+  void FormKeyUp(int& key, uint8_t shift);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void MenuBuild();
+  platform::CanvasWidget* canvas_ = nullptr;
+  std::map<std::string, QAction*> items_;
+};
+
+// The window instance (null when there is none).
+extern QPointer<TSayaChartForm> SayaChartForm;
+
+// Installs the window link of the core and binds the navigator keys of the
+// spread chart (called by RegisterPairsWindows; tests call it themselves).
+void RegisterSayaChartWindows();

@@ -1,0 +1,256 @@
+// The spread chart's commands without a window: opening lists, stepping
+// pairs, bar kinds, registering and copying pairs into other lists.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "app/PairsState.h"
+#include "app/State.h"
+#include "frame/MemoCore.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartLin.h"
+#include "pairs/SayaChartCmd.h"
+#include "platform/Files.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+
+namespace {
+
+using velmora_test::TempDir;
+
+SayaPairRecordType Pair(int32_t code, int32_t tamaNo = 0) {
+  SayaPairRecordType p{};
+  p.PairCode = code;
+  p.TamaNo = tamaNo;
+  p.UnitA = p.UnitB = 1;
+  return p;
+}
+
+class SayaChartCmdTest : public ::testing::Test {
+  public:
+  void SetUp() override {
+    app::ResetAllState();
+    SetDataFolder(dir_.path());
+    ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
+  }
+  // Writes a pair-list file in the pair folder.
+  void Write(const std::string& name, const std::vector<SayaPairRecordType>& pairs) {
+    SayaListPath = SayaFolder + name + ".TRY";
+    SayaListClear(0, SayaListMax);
+    for (size_t i = 0; i < pairs.size(); ++i) SayaListTable[int32_t(i) + 1] = pairs[i];
+    SayaListCount = int32_t(pairs.size());
+    ASSERT_TRUE(SayaListSave());
+  }
+  std::vector<int32_t> CodesOf(const std::string& name) {
+    const std::string keep = SayaListPath;
+    const int32_t keepCount = SayaListCount;
+    SayaListPath = SayaFolder + name + ".TRY";
+    SayaListClear(0, SayaListMax);
+    EXPECT_TRUE(SayaListLoad());
+    std::vector<int32_t> out;
+    for (int32_t i = 1; i <= SayaListCount; ++i) out.push_back(SayaListTable[i].PairCode);
+    SayaListPath = keep;
+    SayaListClear(0, SayaListMax);
+    EXPECT_TRUE(SayaListLoad());
+    EXPECT_EQ(keepCount, SayaListCount);
+    return out;
+  }
+  void Open(const std::string& name) {
+    SayaListPath = SayaFolder + name + ".TRY";
+    SayaListOpen(0);
+  }
+  TempDir dir_;
+};
+
+// The window's cases, one row each.
+TEST_F(SayaChartCmdTest, WindowCases) {
+  const struct {
+    const char* what;
+    std::function<void(SayaChartCmdTest&)> run;
+  } cases[] = {
+      {"former holdings open sorted by position number, highest first, and keep the index",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘元保有", {Pair(13011338, 24003), Pair(23012338, 24009), Pair(43014338, 24001)});
+         CurSayaIndex = 2;
+         t.Open("鞘元保有");
+         EXPECT_EQ(2, CurSayaIndex);
+         EXPECT_EQ(24009, SayaListTable[1].TamaNo);
+         EXPECT_EQ(24001, SayaListTable[3].TamaNo);
+         EXPECT_EQ((std::vector<int32_t>{23012338, 13011338, 43014338}), t.CodesOf("鞘元保有"));  // saved so
+         EXPECT_EQ("鞘元保有", SayaListName);
+       }},
+      {"any other list starts at pair 1",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘基本", {Pair(13011338), Pair(23012338)});
+         CurSayaIndex = 2;
+         t.Open("鞘基本");
+         EXPECT_EQ(1, CurSayaIndex);
+         EXPECT_EQ(1, SayaTouhiMode);
+       }},
+      {"a missing list goes back to the previous one",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘基本", {Pair(13011338), Pair(23012338), Pair(43014338)});
+         SayaListPathPrev = SayaListPath;
+         t.Open("鞘注目");
+         EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
+         EXPECT_EQ(3, SayaListCount);
+       }},
+      {"next on the last pair wraps to pair 1",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘基本", {Pair(13011338), Pair(23012338), Pair(43014338)});
+         t.Open("鞘基本");
+         for (int k = 0; k < 2; ++k) SayaNextDisp();
+         EXPECT_EQ(3, CurSayaIndex);
+         SayaNextDisp();
+         EXPECT_EQ(1, CurSayaIndex);
+         EXPECT_EQ(-1, SayaPairChangeMark);
+       }},
+      {"previous on pair 1 wraps to the last and steps over deleted pairs",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘基本", {Pair(13011338), Pair(23012338), Pair(43014338)});
+         t.Open("鞘基本");
+         SayaListTable[3].PairCode = 0;  // deleted in memory
+         SayaPrevDisp();
+         EXPECT_EQ(2, CurSayaIndex);
+         SayaPrevDisp();
+         EXPECT_EQ(1, CurSayaIndex);
+       }},
+      {"correlation pass: a stored 0.7 does not pass, 0.71 does",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘基本", {Pair(13011338), Pair(23012338), Pair(43014338)});
+         t.Open("鞘基本");
+         SayaTeisu.DispFlags |= 0x40;
+         SayaListTable[2].Soukan = 0.7f;
+         SayaListTable[3].Soukan = 0.71f;
+         SayaNextDisp();
+         EXPECT_EQ(3, CurSayaIndex);
+         SayaTeisu.DispFlags &= static_cast<uint8_t>(~0x40);
+       }},
+      {"left item Day -> Month -> Week -> Day restores each kind's view; a count below 50 gives 150",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘基本", {Pair(13011338)});
+         t.Open("鞘基本");
+         CurAshi = AshiType::Day;
+         VisibleBarCount = 200;
+         ViewLastBar = 900;
+         SayaAshiView[2][0] = 800, SayaAshiView[2][1] = 120;  // month
+         SayaAshiView[1][0] = 1000, SayaAshiView[1][1] = 30;  // week: too few bars
+         SayaAshiLeftSet();
+         EXPECT_EQ(AshiType::Month, CurAshi);
+         EXPECT_EQ(120, VisibleBarCount);
+         EXPECT_EQ(800, ViewLastBar);
+         EXPECT_EQ(681, ViewFirstBar);
+         SayaAshiLeftSet();
+         EXPECT_EQ(AshiType::Week, CurAshi);
+         EXPECT_EQ(150, VisibleBarCount);
+         SayaAshiLeftSet();
+         EXPECT_EQ(AshiType::Day, CurAshi);
+         EXPECT_EQ(200, VisibleBarCount);
+         EXPECT_EQ(900, ViewLastBar);
+       }},
+      {"Year goes to Day with either item",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘基本", {Pair(13011338)});
+         t.Open("鞘基本");
+         CurAshi = AshiType::Year;
+         SayaAshiRightSet();
+         EXPECT_EQ(AshiType::Day, CurAshi);
+         CurAshi = AshiType::Year;
+         SayaAshiLeftSet();
+         EXPECT_EQ(AshiType::Day, CurAshi);
+       }},
+      {"registering into a list sorts it by pair code and drops what follows a deleted pair",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘注目", {Pair(43014338), Pair(13011338)});
+         t.Write("鞘基本", {Pair(23012338), Pair(83018638)});
+         t.Open("鞘基本");
+         SayaListAdd(SayaFolder + "鞘注目.TRY");
+         EXPECT_EQ((std::vector<int32_t>{13011338, 23012338, 43014338}), t.CodesOf("鞘注目"));
+         EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
+         EXPECT_EQ(1, CurSayaIndex);
+       }},
+      {"registering into the open list writes nothing",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘基本", {Pair(23012338)});
+         t.Open("鞘基本");
+         SayaListAdd(SayaListPath);
+         EXPECT_EQ((std::vector<int32_t>{23012338}), t.CodesOf("鞘基本"));
+       }},
+      {"Esc with the entry form open closes only the entry form; the next closes the chart",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘基本", {Pair(13011338)});
+         t.Open("鞘基本");
+         static int released, titles;
+         released = titles = 0;
+         nav::Register(nav::SayaShikakeFormExists, [] { return released == 0; });
+         nav::Register(nav::SayaShikakeFormRelease, [] { ++released; });
+         nav::Register(nav::TitleDisp, [] { ++titles; });
+         SayaChartKeyUp(27);
+         EXPECT_EQ(1, released);
+         EXPECT_EQ(0, titles);
+         SayaEscSkip = 1;  // a child window took this Esc
+         SayaChartKeyUp(27);
+         EXPECT_EQ(0, titles);
+         EXPECT_EQ(0, SayaEscSkip);
+         SayaChartKeyUp(27);
+         EXPECT_EQ(1, titles);
+         nav::Unregister(nav::SayaShikakeFormExists);
+         nav::Unregister(nav::SayaShikakeFormRelease);
+         nav::Unregister(nav::TitleDisp);
+       }},
+      {"a list whose current pair has code 0 opens without a build",
+       [](SayaChartCmdTest& t) {
+         t.Write("鞘基本", {Pair(13011338)});
+         t.Open("鞘基本");
+         SayaListTable[1].PairCode = 0;
+         SayaValidBarCount = 5;
+         SayaChartListOpen();
+         EXPECT_EQ(0, SayaValidBarCount);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::ResetAllState();
+    SetDataFolder(dir_.path());
+    for (const std::string& f : platform::FindFiles(SayaFolder, "*.TRY")) ASSERT_TRUE(platform::DeleteFile(SayaFolder + f));
+    c.run(*this);
+  }
+}
+
+// Copying every pair into a list that holds some of them already: the held
+// ones (same position number, codes in either order) are not doubled, the
+// target is written whole with its new count in the header and end record.
+TEST_F(SayaChartCmdTest, CopyAllSkipsPairsTheTargetHolds) {
+  Write("鞘注目", {Pair(13011338, 24001), Pair(43014338, 0)});
+  Write("鞘基本", {Pair(13381301, 24001), Pair(43014338, 24002), Pair(23012338, 0), Pair(43014338, 0)});
+  Open("鞘基本");
+  ASSERT_TRUE(SayaListAllTouroku(SayaFolder + "鞘注目.TRY"));
+  // 1338/1301 with 24001 is held (reversed codes); 4301/4338 without a number is held;
+  // 4301/4338 with 24002 and 2301/2338 are new
+  EXPECT_EQ((std::vector<int32_t>{13011338, 43014338, 43014338, 23012338}), CodesOf("鞘注目"));
+  platform::RecordFile f(sizeof(SayaPairRecordType));
+  ASSERT_TRUE(f.OpenRead(SayaFolder + "鞘注目.TRY"));
+  SayaPairRecordType head{}, end{};
+  ASSERT_TRUE(f.Read(0, &head));
+  ASSERT_TRUE(f.Read(5, &end));
+  EXPECT_EQ(4, head.Number);
+  EXPECT_EQ(99999999, head.PairCode);
+  EXPECT_EQ(128, head.Flags);
+  EXPECT_EQ(4, end.Number);
+  EXPECT_EQ(99999999, end.PairCode);
+  // a second copy adds nothing
+  ASSERT_TRUE(SayaListAllTouroku(SayaFolder + "鞘注目.TRY"));
+  EXPECT_EQ(4u, CodesOf("鞘注目").size());
+  // into a list that does not exist yet: all of them
+  ASSERT_TRUE(SayaListAllTouroku(SayaFolder + "鞘任意.TRY"));
+  EXPECT_EQ(4u, CodesOf("鞘任意").size());
+  EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
+}
+
+}  // namespace
