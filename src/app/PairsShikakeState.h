@@ -5,8 +5,28 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/State.h"
+
+struct SayaPairRecordType;
+
+// One bar of a pair's spread series in shown order (prices x 100, the close
+// spread in the spread unit). Date 0: no bar.
+struct SayaKBarType {
+  int32_t Date = 0;
+  int32_t CloseA = 0, CloseB = 0;
+  int64_t SayaClose = 0;
+};
+// A pair's series for the detections: bars 1..1000 (index 0 unused) and the
+// legs' unit shares and units in shown order.
+struct SayaKSeriesType {
+  std::vector<SayaKBarType> Bars = std::vector<SayaKBarType>(1001);
+  int32_t TaniA = 0, TaniB = 0, UnitA = 1, UnitB = 1;
+};
+// Builds a pair's series; false when it has none. Called from several
+// threads at once: it must not touch shared state.
+using SayaSeriesLoader = std::function<bool(const SayaPairRecordType& pair, SayaKSeriesType& out)>;
 
 // One row of the spread series as the entry form reads it: the date and the
 // legs' opening and closing prices (x 100) in shown order. 0 = none.
@@ -60,6 +80,9 @@ struct PairsShikakeStateType {
   std::function<bool(int32_t row, SayaRowType& out)> SayaRowLink;
   // The correlation of the current pair's legs over rows a..b; unset: 0.
   std::function<double(int32_t a, int32_t b)> SayaSoukanLink;
+  // The spread series build the detection runs use (the series loader of
+  // the pair mode installs it); unset: no pair has a series.
+  SayaSeriesLoader SayaSeriesLoad;
 };
 inline PairsShikakeStateType PairsShikakeState;
 inline const app::StateReset PairsShikakeStateReset{"pairs/Shikake", [] { app::Renew(PairsShikakeState); }};

@@ -9,25 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/PairsShikakeState.h"
 #include "platform/Status.h"
 #include "store/Saya_IO.h"
-
-// One bar of a pair's spread series in shown order (prices x 100, the close
-// spread in the spread unit). Date 0: no bar.
-struct SayaKBarType {
-  int32_t Date = 0;
-  int32_t CloseA = 0, CloseB = 0;
-  int64_t SayaClose = 0;
-};
-// A pair's series: bars 1..1000 (index 0 unused) and the legs' unit shares
-// and units in shown order.
-struct SayaKSeriesType {
-  std::vector<SayaKBarType> Bars = std::vector<SayaKBarType>(1001);
-  int32_t TaniA = 0, TaniB = 0, UnitA = 1, UnitB = 1;
-};
-// Builds a pair's series; false when it has none. Called from several
-// threads at once: it must not touch shared state.
-using SayaSeriesLoader = std::function<bool(const SayaPairRecordType& pair, SayaKSeriesType& out)>;
 
 // The rules of the exit detection, in the order they are tried.
 enum class SayaKessaiRule { None, Target, LowProfit1, LowProfit2, StopLoss, Period, LossRecover };

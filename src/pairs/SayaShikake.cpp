@@ -695,9 +695,25 @@ platform::Status ShikakeOrder(bool legA) {
   }
   auto& f = ShikakeFace;
   SayaLegBoxesType& l = Leg(legA);
-  // the order takes the leg from the stock chart's kind: this leg for the command
+  // The order line takes its stock from the stock chart's kind by code
+  // position (鞘ChartA the first code) and the shares from that position's
+  // leg values: this leg is put there for the command.
+  const bool first = legA != ShikakeSwapped(ShikakePair());
   const ChartKindType keptKind = ChartKind;
-  ChartKind = legA ? ChartKindType::SayaChartA : ChartKindType::SayaChartB;
+  const int32_t keptTaniA = SayaTaniKabusuA, keptTaniB = SayaTaniKabusuB, keptUnitA = SayaUnitA, keptUnitB = SayaUnitB;
+  const int32_t legTani = legA ? SayaTaniKabusuA : SayaTaniKabusuB;
+  const int32_t legUnits = legA ? SayaUnitA : SayaUnitB;
+  ChartKind = first ? ChartKindType::SayaChartA : ChartKindType::SayaChartB;
+  (first ? SayaTaniKabusuA : SayaTaniKabusuB) = legTani;
+  int32_t& units = first ? SayaUnitA : SayaUnitB;
+  units = legUnits;
+  auto restore = [&] {
+    ChartKind = keptKind;
+    SayaTaniKabusuA = keptTaniA;
+    SayaTaniKabusuB = keptTaniB;
+    SayaUnitA = keptUnitA;
+    SayaUnitB = keptUnitB;
+  };
   const uint8_t base = f.Tab == 1 ? orderkind::Opening : 0;
   platform::Status st;
   auto line = [&](uint8_t bits) {
@@ -711,7 +727,6 @@ platform::Status ShikakeOrder(bool legA) {
   const bool armed = f.Tab == 2 && f.DotenCaption == "ドテン実行";
   if (armed) {
     const bool isLong = ShikakeLongIsA(ShikakePair(), f.Tab) == legA;
-    int32_t& units = legA ? SayaUnitA : SayaUnitB;
     const int32_t kept = units;
     units = kept * 2;
     if (isLong) {
@@ -736,12 +751,12 @@ platform::Status ShikakeOrder(bool legA) {
     else if (k == "信売品渡") { line(Margin); line(Margin | Delivery); }
     else if (k == "信買品受") { line(Margin | Buy); line(Margin | Receipt); }
     else {
-      ChartKind = keptKind;
+      restore();
       platform::ShowMessage(legA ? "銘柄Ａの売買区分を指定して下さい。" : "銘柄Ｂの売買区分を指定して下さい。");
       return {};
     }
   }
-  ChartKind = keptKind;
+  restore();
   return st;
 }
 
