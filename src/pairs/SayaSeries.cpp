@@ -1,0 +1,579 @@
+// Spread series: load window, leg loads, rows, dates, correlation, memo file.
+#include "pairs/SayaSeries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/AppState.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartCalParallel.h"
+#include "platform/Files.h"
+#include "util/DateCalc.h"
+
+namespace {
+
+// The bar kind and its generation in force for one read, put back after it.
+class GenerationScope {
+ public:
+  GenerationScope(AshiType kind, int32_t generation)
+      : ashi_(CurAshi), hiashi_(HiashiGeneration), shuashi_(ShuashiGeneration) {
+    CurAshi = kind;
+    if (generation != 0) {
+      if (kind == AshiType::Day) HiashiGeneration = generation;
+      else if (kind == AshiType::Week) ShuashiGeneration = generation;
+    }
+  }
+  ~GenerationScope() {
+    CurAshi = ashi_;
+    HiashiGeneration = hiashi_;
+    ShuashiGeneration = shuashi_;
+  }
+  GenerationScope(const GenerationScope&) = delete;
+  GenerationScope& operator=(const GenerationScope&) = delete;
+
+ private:
+  AshiType ashi_;
+  int32_t hiashi_, shuashi_;
+};
+
+// Ring positions from..to of the stock's block in the price file of the bar
+// kind and generation, unpacked into the bars after `count`.
+platform::Status ReadRingPart(int32_t code, int32_t slot, AshiType kind, int32_t generation, int32_t from,
+                              int32_t to, BarArrayType& bars, int32_t& count) {
+  if (from < 1 || to > 1000 || from > to || slot < 1) return {};
+  GenerationScope scope(kind, generation);
+  const int32_t m = KabukaRingCapacity();
+  const std::string path = KabukaFolderGet() + KabukaFileName(kind, code / 1000);
+  if (!platform::FileExists(path)) return {};
+  platform::RecordFile file(KabukaRecordSize);
+  if (platform::Status st = file.OpenRead(path); !st)
+    return platform::Status::FileError("株価ファイルを開けません。", path);
+  std::vector<KabukaDiskRecordType> ring(size_t(m) + 1);
+  const int64_t base = int64_t(slot - 1) * (m + 1) + 2;
+  int64_t got = file.ReadMany(base + 1, &ring[1], m);
+  if (got < 0) got = 0;
+  file.Close();
+
+  int32_t position = KabukaRingPosGet(0) + from - 1;
+  position = ((position - 1) % m + m) % m + 1;
+  for (int32_t i = from; i <= to && count < 1000; ++i) {
+    position = position >= m ? 1 : position + 1;
+    ++count;
+    KabukaBarRecordType& bar = bars[count];
+    // A record that could not be read leaves its bar empty.
+    if (position <= got) KabukaRecDecode(ring[position], bar);
+    else bar = KabukaBarRecordType{};
+    if (bar.Date != 0 && bar.Volume == 0 && bar.Open == 0 && bar.High == 0 && bar.Low == 0 && bar.Close == 0) {
+      // A day without trades: the previous close, scaled by the day's split.
+      int64_t c = bars[count - 1].Close;
+      if (bar.SplitFactor > 0) c = c * 1000 / bar.SplitFactor;
+      else if (bar.SplitFactor < 0) c = c / -int64_t(bar.SplitFactor);
+      bar.Open = bar.High = bar.Low = bar.Close = static_cast<int32_t>(c);
+    }
+  }
+  return {};
+}
+
+void SplitAdjust(BarArrayType& bars, int32_t last) {
+  for (int32_t j = 1; j <= last; ++j) {
+    KabukaBarRecordType& bar = bars[j];
+    const int32_t s = bar.SplitFactor;
+    if (bar.Date == 0 || s == 0) continue;
+    for (int32_t k = 1; k < j; ++k) {
+      KabukaBarRecordType& b = bars[k];
+      if (s > 0) {
+        b.Open = static_cast<int32_t>(int64_t(b.Open) * 1000 / s);
+        b.High = static_cast<int32_t>(int64_t(b.High) * 1000 / s);
+        b.Low = static_cast<int32_t>(int64_t(b.Low) * 1000 / s);
+        b.Close = static_cast<int32_t>(int64_t(b.Close) * 1000 / s);
+        b.Volume = b.Volume * s / 1000;
+      } else {
+        b.Open /= -s;
+        b.High /= -s;
+        b.Low /= -s;
+        b.Close /= -s;
+        b.Volume = b.Volume * -s;
+      }
+    }
+    bar.SplitFactor = 1000;
+  }
+}
+
+int32_t DatedBars(const BarArrayType& bars, int32_t last) {
+  int32_t n = 0;
+  for (int32_t i = 1; i <= last; ++i)
+    if (bars[i].Date != 0) ++n;
+  return n;
+}
+
+// First of bars 1..1000 dated on or after d; 0 when none.
+int32_t FirstOnOrAfter(const BarArrayType& bars, int32_t d) {
+  for (int32_t i = 1; i <= 1000; ++i)
+    if (bars[i].Date != 0 && bars[i].Date >= d) return i;
+  return 0;
+}
+
+void ClearRows(SayaSeriesType& s) {
+  for (int32_t i = SayaRowFirst; i <= SayaRowLast; ++i) s.Bars[i] = SayaBarRecordType{};
+  std::fill(std::begin(s.LegDateB), std::end(s.LegDateB), 0);
+}
+
+void FillLegA(SayaBarRecordType& row, const KabukaBarRecordType& bar, const SayaLegsType& legs) {
+  row.Date = bar.Date;
+  row.OpenA = bar.Open * 100;
+  row.CloseA = bar.Close * 100;
+  row.OpenValueA = SayaLegValue(legs.TaniKabusuA, row.OpenA, legs.UnitA);
+  row.CloseValueA = SayaLegValue(legs.TaniKabusuA, row.CloseA, legs.UnitA);
+  row.Split = bar.SplitFactor;
+}
+
+void FillLegB(SayaBarRecordType& row, const KabukaBarRecordType& bar, const SayaLegsType& legs) {
+  row.OpenB = bar.Open * 100;
+  row.CloseB = bar.Close * 100;
+  row.OpenValueB = SayaLegValue(legs.TaniKabusuB, row.OpenB, legs.UnitB);
+  row.CloseValueB = SayaLegValue(legs.TaniKabusuB, row.CloseB, legs.UnitB);
+  row.SayaOpen = row.OpenValueA - row.OpenValueB;
+  row.SayaClose = row.CloseValueA - row.CloseValueB;
+  if (bar.SplitFactor != 0) row.Split = bar.SplitFactor;
+}
+
+std::string MissingLegText(int32_t code, bool legA) {
+  return std::to_string(code) + (legA ? ": は銘柄に有りません。" : " は銘柄に有りません。");
+}
+
+}  // namespace
+
+// ---- values -------------------------------------------------------------------------------------
+
+int64_t SayaLegValue(int32_t taniKabusu, int32_t price100, int32_t units) {
+  return int64_t(taniKabusu) * int64_t(price100) * int64_t(units) / 1000;
+}
+
+bool SayaPairLegs(const SayaPairRecordType& pair, int32_t& codeA, int32_t& unitA, int32_t& codeB, int32_t& unitB) {
+  if (pair.PairCode <= 0 || pair.PairCode >= SayaDeletedCode) return false;
+  const int32_t first = pair.PairCode / 10000, second = pair.PairCode % 10000;
+  const int32_t u1 = pair.UnitA == 0 ? 1 : pair.UnitA, u2 = pair.UnitB == 0 ? 1 : pair.UnitB;
+  if (pair.Flags & 1) {
+    codeA = second, unitA = u2, codeB = first, unitB = u1;
+  } else {
+    codeA = first, unitA = u1, codeB = second, unitB = u2;
+  }
+  return true;
+}
+
+platform::Result<bool> SayaLegRecordGet(int32_t code, MeigaraRecordType& rec, int32_t& index) {
+  index = MeigaraNotFound;
+  if (code < 1001 || code > 9998) return false;
+  const int32_t i = MeigaraIndexSearch(code);
+  if (i != MeigaraNotFound) {
+    rec = MeigaraList[i];
+    index = i;
+    return true;
+  }
+  // Only in the master list: the code's own record there.
+  const std::string path = MeigaraListPath();
+  if (!platform::FileExists(path)) return false;
+  platform::RecordFile file(sizeof(MeigaraRecordType));
+  if (platform::Status st = file.OpenRead(path); !st)
+    return platform::Status::FileError("銘柄リストを開けません。", path);
+  std::vector<MeigaraRecordType> all(MeigaraListMax + 1);
+  const int64_t got = file.ReadMany(1, all.data(), int64_t(all.size()));
+  for (int64_t k = 0; k < got; ++k) {
+    if (all[k].Code == code) {
+      rec = all[k];
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- load window and leg loads --------------------------------------------------------------------
+
+platform::Result<int32_t> SayaKabukaLoad(int32_t code, int32_t slot, const SayaLoadWindowType& window, AshiType kind,
+                                         BarArrayType& bars) {
+  for (int32_t i = 1; i <= 1001; ++i) bars[i] = KabukaBarRecordType{};
+  bars[0] = KabukaBarRecordType{};
+  const bool ringKind = kind == AshiType::Day || kind == AshiType::Week;
+  if (!ringKind || window.DataGeneration == 0) {
+    // The newest bars of the live files (the generation in force for days and weeks).
+    GenerationScope scope(kind, 0);
+    KabukaSeriesLoader loader;
+    int32_t loaded = 0;
+    auto got = loader.Load(code, slot, bars, loaded);
+    if (!got) return got.status();
+    bars[1001] = KabukaBarRecordType{};
+    return DatedBars(bars, 1000);
+  }
+  int32_t count = 0;
+  if (platform::Status st = ReadRingPart(code, slot, kind, window.DataGeneration, window.SayaLoadFrom1,
+                                         window.SayaLoadTo1, bars, count);
+      !st)
+    return st;
+  if (window.SayaLoadFile2 != 0) {
+    if (platform::Status st = ReadRingPart(code, slot, kind, window.SayaLoadFile2, window.SayaLoadFrom2,
+                                           window.SayaLoadTo2, bars, count);
+        !st)
+      return st;
+  }
+  bars[0] = KabukaBarRecordType{};
+  if (SplitAdjustOff == 0) SplitAdjust(bars, 1000);
+  return DatedBars(bars, 1000);
+}
+
+platform::Result<SayaLoadWindowType> SayaKabukaKikanCalc(int32_t endDate, int32_t latestYear, AshiType kind,
+                                                         const SayaLoadWindowType& previous) {
+  SayaLoadWindowType w = previous;
+  const int32_t start = endDate - 427;
+  w.SayaLoadStartDate = start;
+  auto reference = std::make_unique<BarArrayType>();
+  auto load = [&](int32_t generation) -> platform::Result<int32_t> {
+    SayaLoadWindowType whole;
+    whole.DataGeneration = generation;
+    return SayaKabukaLoad(1001, 1, whole, kind, *reference);
+  };
+  {
+    auto live = load(-1);
+    if (!live) return live.status();
+    if ((*reference)[1].Date <= start) {
+      w.DataGeneration = -1, w.SayaLoadFrom1 = 1, w.SayaLoadTo1 = 1000;
+      w.SayaLoadFile2 = 0, w.SayaLoadFrom2 = 0, w.SayaLoadTo2 = 0;
+      return w;
+    }
+  }
+  if (kind != AshiType::Day && kind != AshiType::Week) return w;
+  const int32_t y = YearOf(start);
+  const int32_t k = y % 3 == 0 ? 1 : (y % 3 == 1 ? 0 : 2);
+  // The generation tried and the year of the one after it.
+  auto attempt = [&](int32_t generation, int32_t laterYear) -> platform::Result<bool> {
+    auto got = load(generation);
+    if (!got) return got.status();
+    const int32_t p = FirstOnOrAfter(*reference, start);
+    w.DataGeneration = generation;
+    w.SayaLoadFrom1 = p;
+    if (p < 1) return false;
+    w.SayaLoadTo1 = 1000;
+    w.SayaLoadLastDate = (*reference)[1000].Date;
+    const int32_t second = laterYear >= latestYear ? -1 : laterYear % 100;
+    auto next = load(second);
+    if (!next) return next.status();
+    const int32_t q = FirstOnOrAfter(*reference, w.SayaLoadLastDate);
+    const int32_t from2 = q + 1;
+    if (q >= 1 && from2 <= 1000) {
+      w.SayaLoadFile2 = second;
+      w.SayaLoadFrom2 = from2;
+      w.SayaLoadTo2 = w.SayaLoadFrom1 + from2 - 2;
+    } else {
+      // The first part's last day is not in the later generation: the first part alone.
+      w.SayaLoadFile2 = 0, w.SayaLoadFrom2 = 0, w.SayaLoadTo2 = 0;
+    }
+    return true;
+  };
+  int32_t g = y % 100 + k + 3;
+  if (g >= 100) g -= 100;
+  auto first = attempt(g, y + k + 6);
+  if (!first) return first.status();
+  if (first.Value()) return w;
+  int32_t g3 = y % 100 + k;
+  if (g3 >= 100) g3 -= 100;
+  auto earlier = attempt(g3, y + k + 3);
+  if (!earlier) return earlier.status();
+  return w;
+}
+
+platform::Status SayaKabukaKikanCalc(int32_t endDate, int32_t latestYear) {
+  auto w = SayaKabukaKikanCalc(endDate, latestYear, CurAshi, SayaLoadWindow);
+  if (!w) return w.status();
+  SayaLoadWindow = w.Value();
+  return {};
+}
+
+// ---- the build ------------------------------------------------------------------------------------
+
+platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowType& window, AshiType kind,
+                                SayaSeriesType& series, BarArrayType& work) {
+  int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
+  if (!SayaPairLegs(pair, codeA, unitA, codeB, unitB)) return {};
+  series.ValidBarCount = 0;
+  series.SplitPresent = 0;
+  series.JoinDate = 0;
+  series.FirstRow = 1;
+  series.LoadedRows = kind == AshiType::Year ? 100 : 1000;
+  ClearRows(series);
+  if (pair.UnitA == 0) pair.UnitA = 1;
+  if (pair.UnitB == 0) pair.UnitB = 1;
+
+  SayaLegsType& legs = series.Legs;
+  legs = SayaLegsType{};
+  legs.CodeA = codeA, legs.UnitA = unitA, legs.CodeB = codeB, legs.UnitB = unitB;
+
+  MeigaraRecordType rec{};
+  auto foundA = SayaLegRecordGet(codeA, rec, legs.MeigaraIndexA);
+  if (!foundA) return foundA.status();
+  if (!foundA.Value()) return platform::Status::Error(MissingLegText(codeA, true));
+  legs.TaniKabusuA = rec.Tani;
+  legs.MeigaraNameA = rec.Name.Get();
+  legs.SlotA = rec.Slot;
+  auto loadedA = SayaKabukaLoad(codeA, legs.SlotA, window, kind, work);
+  if (!loadedA) return loadedA.status();
+  if (loadedA.Value() == 0) return {};
+  uint8_t split = 0;
+  for (int32_t i = 1; i <= 1000; ++i) {
+    const KabukaBarRecordType& bar = work[i];
+    if (bar.Date == 0) continue;
+    FillLegA(series.Bars[i], bar, legs);
+    if (bar.SplitFactor != 0) split = 1;
+  }
+
+  auto foundB = SayaLegRecordGet(codeB, rec, legs.MeigaraIndexB);
+  if (!foundB) {
+    ClearRows(series);
+    return foundB.status();
+  }
+  if (!foundB.Value()) {
+    ClearRows(series);
+    return platform::Status::Error(MissingLegText(codeB, false));
+  }
+  legs.TaniKabusuB = rec.Tani;
+  legs.MeigaraNameB = rec.Name.Get();
+  legs.SlotB = rec.Slot;
+  auto loadedB = SayaKabukaLoad(codeB, legs.SlotB, window, kind, work);
+  if (!loadedB || loadedB.Value() == 0) {
+    // Leg A alone is no spread.
+    ClearRows(series);
+    return loadedB ? platform::Status() : loadedB.status();
+  }
+  for (int32_t i = 1; i <= 1000; ++i) {
+    const KabukaBarRecordType& bar = work[i];
+    SayaBarRecordType& row = series.Bars[i];
+    series.LegDateB[i] = bar.Date;
+    if (bar.Date != 0 && bar.Date == row.Date) {
+      if (series.JoinDate == 0) series.JoinDate = PrevTradingDay(row.Date);
+      FillLegB(row, bar, legs);
+      if (bar.SplitFactor != 0) split = 1;
+      ++series.ValidBarCount;
+    } else {
+      row = SayaBarRecordType{};
+    }
+  }
+  series.SplitPresent = split;
+  return {};
+}
+
+void SayaBuildClearedFieldsClear(SayaTablesType& tables) {
+  for (SayaIndicatorRecordType& r : tables.Indicator) {
+    r.Heikin = 0;
+    r.HeikinKairi = 0;
+  }
+}
+
+platform::Status SayaDataMake(int32_t n) {
+  if (n < SayaListTable.Low || n > SayaListTable.High) return {};
+  SayaPairRecordType& pair = SayaListTable[n];
+  int32_t a = 0, ua = 0, b = 0, ub = 0;
+  if (!SayaPairLegs(pair, a, ua, b, ub)) return {};
+  const uint8_t splitBefore = SayaSplitPresent;
+  SayaBuildClearedFieldsClear(PairsState.SayaTables);
+  auto work = std::make_unique<BarArrayType>();
+  platform::Status st = SayaSeriesMake(pair, SayaLoadWindow, CurAshi, SayaSeries, *work);
+  SayaSplitPresent = SayaSplitPresent | splitBefore;
+  const SayaLegsType& legs = SayaSeries.Legs;
+  SayaCodeA = legs.CodeA, SayaCodeB = legs.CodeB;
+  SayaUnitA = legs.UnitA, SayaUnitB = legs.UnitB;
+  SayaTaniKabusuA = legs.TaniKabusuA, SayaTaniKabusuB = legs.TaniKabusuB;
+  SayaBarDateLinkInstall();
+  return st;
+}
+
+void SayaSplitPresentClear() { SayaSplitPresent = 0; }
+
+// ---- older-data extension -----------------------------------------------------------------------------
+
+platform::Result<bool> SayaDataKakoTuika(SayaPairRecordType& pair, int32_t viewLastBar, SayaSeriesType& series,
+                                         BarArrayType& work) {
+  int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
+  if (!SayaPairLegs(pair, codeA, unitA, codeB, unitB)) return false;
+  const int32_t n = std::clamp(viewLastBar, 1, 1000);
+  // Oldest row holding both legs: the rows are written before it.
+  int32_t oldest = 0;
+  for (int32_t i = SayaRowFirst; i <= SayaRowNewest; ++i) {
+    if (series.Bars[i].Date != 0 && series.Bars[i].CloseB != 0) {
+      oldest = i;
+      break;
+    }
+  }
+  if (oldest == 0 || series.JoinDate == 0) return false;
+  SayaLegsType& legs = series.Legs;
+
+  auto loadLeg = [&](int32_t code, int32_t& slot) -> platform::Result<int32_t> {
+    MeigaraRecordType rec{};
+    int32_t index = 0;
+    auto found = SayaLegRecordGet(code, rec, index);
+    if (!found) return found.status();
+    if (!found.Value()) return 0;
+    slot = rec.Slot;
+    GenerationScope scope(AshiType::Day, 0);
+    KabukaSeriesLoader loader;
+    int32_t loaded = 0;
+    auto got = loader.Load(code, slot, work, loaded);
+    if (!got) return got.status();
+    // The newest n bars into 1..n.
+    for (int32_t i = 1; i <= n; ++i) work[i] = work[1000 - n + i];
+    for (int32_t i = n + 1; i <= 1001; ++i) work[i] = KabukaBarRecordType{};
+    return DatedBars(work, n);
+  };
+
+  int32_t slot = 0;
+  auto gotA = loadLeg(codeA, slot);
+  if (!gotA) return gotA.status();
+  if (gotA.Value() == 0) return false;
+  // Leg A from the join date backwards, into the rows before the oldest matched row.
+  std::vector<int32_t> written;
+  int32_t row = oldest - 1;
+  bool started = false;
+  for (int32_t i = n; i >= 1 && row >= SayaRowFirst; --i) {
+    const KabukaBarRecordType& bar = work[i];
+    if (bar.Date == 0) continue;
+    if (!started && bar.Date != series.JoinDate) continue;
+    started = true;
+    SayaBarRecordType& r = series.Bars[row];
+    r = SayaBarRecordType{};
+    FillLegA(r, bar, legs);
+    if (bar.SplitFactor != 0) series.SplitPresent = 1;
+    written.push_back(row);
+    --row;
+  }
+  if (written.empty()) return false;
+  auto gotB = loadLeg(codeB, slot);
+  if (!gotB) return gotB.status();
+  if (gotB.Value() == 0) return false;
+  size_t w = 0;
+  for (int32_t i = n; i >= 1 && w < written.size(); --i) {
+    const KabukaBarRecordType& bar = work[i];
+    SayaBarRecordType& r = series.Bars[written[w]];
+    if (bar.Date == 0 || bar.Date != r.Date) continue;
+    FillLegB(r, bar, legs);
+    if (bar.SplitFactor != 0) series.SplitPresent = 1;
+    ++series.ValidBarCount;
+    series.FirstRow = written[w];
+    ++w;
+  }
+  if (w < written.size()) series.JoinDate = PrevTradingDay(series.Bars[written[w]].Date);
+  else series.JoinDate = PrevTradingDay(series.Bars[written.back()].Date);
+  return true;
+}
+
+platform::Status SayaDataKakoExtend(int32_t n, int32_t viewLastBar, int32_t needBars) {
+  if (CurAshi != AshiType::Day || viewLastBar >= needBars || SayaSplitPresent != 0) return {};
+  if (n < SayaListTable.Low || n > SayaListTable.High) return {};
+  const int32_t saved = HiashiGeneration;
+  auto work = std::make_unique<BarArrayType>();
+  const int32_t latestYear = YearOf(LatestDataDate);
+  platform::Status result;
+  while (SayaValidBarCount < needBars) {
+    int32_t y = HiashiGeneration == -1 ? latestYear - 1
+                                       : (HiashiGeneration >= 50 ? 1900 : 2000) + HiashiGeneration - 1;
+    while (((y % 3) + 3) % 3 != 1) --y;
+    HiashiGeneration = y >= latestYear ? -1 : y % 100;
+    auto pass = SayaDataKakoTuika(SayaListTable[n], viewLastBar, SayaSeries, *work);
+    if (!pass) {
+      result = pass.status();
+      break;
+    }
+    if (!pass.Value()) break;
+  }
+  HiashiGeneration = saved;
+  return result;
+}
+
+// ---- dates and rows ------------------------------------------------------------------------------------
+
+int32_t SayaDateToBar(const SayaSeriesType& series, int32_t d, int32_t viewLastBar, AshiType kind) {
+  const bool day = kind == AshiType::Day, week = kind == AshiType::Week;
+  if (day) d = TradingDayOnOrAfter(d);
+  else if (week) d = WeekLastTradingDay(d);
+  else d = MonthLastTradingDay(d);
+  const int32_t last = std::min(viewLastBar, SayaRowLast);
+  int32_t smallest = 70000, smallestRow = 0, largest = 0;
+  for (int32_t i = 1; i <= last; ++i) {
+    const int32_t di = series.Bars[i].Date;
+    if (di == 0) continue;
+    if (di < smallest) smallest = di, smallestRow = i;
+    if (di > largest) largest = di;
+    int32_t key = di;
+    if (week) key = WeekLastTradingDay(di);
+    else if (!day) key = MonthLastTradingDay(di);
+    if (key == d) return i;
+  }
+  if (largest == 0 || kind == AshiType::Year) return SayaNoRow;
+  if (d > largest) {
+    const int32_t anchor = series.Bars[SayaRowNewest].Date != 0 ? series.Bars[SayaRowNewest].Date : largest;
+    if (day) {
+      const int32_t delta = d - anchor;
+      return SayaRowNewest + (delta / 7) * 5 + delta % 7;
+    }
+    if (week) return SayaRowNewest + (WeekFriday(d) - WeekFriday(anchor)) / 7;
+    return SayaRowNewest + 12 * (YearOf(d) - YearOf(anchor)) + MonthOf(d) - MonthOf(anchor);
+  }
+  if (d < smallest) {
+    if (day) {
+      const int32_t delta = smallest - d;
+      return smallestRow - (delta / 7) * 5 - delta % 7;
+    }
+    if (week) return smallestRow - (WeekFriday(smallest) - WeekFriday(d)) / 7;
+    return smallestRow - (12 * (YearOf(smallest) - YearOf(d)) + MonthOf(smallest) - MonthOf(d));
+  }
+  return SayaNoRow;
+}
+
+int32_t SayaDateToBar(int32_t d) { return SayaDateToBar(SayaSeries, d, ViewLastBar, CurAshi); }
+
+int32_t SayaRowsReadable(int32_t row, int32_t rows) {
+  if (!SayaRowReadable(row) || rows <= 0) return 0;
+  return std::min(rows, SayaRowLast - row + 1);
+}
+
+void SayaBarDateLinkInstall() {
+  SayaBarDateLink = [](int32_t row) -> int32_t {
+    return (row >= SayaRowFirst && row <= SayaRowLast) ? SayaBarTable[row].Date : 0;
+  };
+}
+
+// ---- correlation and memo ------------------------------------------------------------------------------
+
+float SayaSoukanCalc(const SayaSeriesType& series, int32_t from, int32_t to) {
+  from = std::max(from, SayaRowFirst);
+  to = std::min(to, SayaRowLast);
+  if (to < from) return 0;
+  const int32_t n = to - from + 1;
+  int64_t sumX = 0, sumY = 0;
+  for (int32_t i = from; i <= to; ++i) {
+    sumX += series.Bars[i].CloseValueA;
+    sumY += series.Bars[i].CloseValueB;
+  }
+  const float meanX = float(sumX) / float(n), meanY = float(sumY) / float(n);
+  float sxy = 0, sxx = 0, syy = 0;
+  for (int32_t i = from; i <= to; ++i) {
+    const float dx = float(series.Bars[i].CloseValueA) - meanX;
+    const float dy = float(series.Bars[i].CloseValueB) - meanY;
+    sxy += dx * dy;
+    sxx += dx * dx;
+    syy += dy * dy;
+  }
+  const float denominator = std::sqrt(sxx) * std::sqrt(syy);
+  if (!(denominator > 0)) return 0;
+  return std::clamp(sxy / denominator, -1.0f, 1.0f);
+}
+
+float SayaSoukanCalc(int32_t from, int32_t to) { return SayaSoukanCalc(SayaSeries, from, to); }
+
+int32_t SayaMemoNumber(int32_t pairCode) {
+  const int32_t a = pairCode / 10000, b = pairCode % 10000;
+  return a < b ? pairCode : b * 10000 + a;
+}
+
+std::string SayaMemoFilePath(int32_t pairCode) {
+  return DataFolder + "メモ/" + std::to_string(SayaMemoNumber(pairCode)) + ".mem";
+}
