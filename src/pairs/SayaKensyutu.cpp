@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "app/AppState.h"
+#include "app/PairsState.h"
+#include "pairs/SayaSeries.h"
 #include "platform/Files.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -13,21 +15,27 @@
 namespace {
 int64_t Trunc(double x) { return int64_t(std::trunc(x)); }
 
-// Pairs 1..count judged in parallel; `judge` writes only its own result slot.
-template <class R, class F>
-bool ForEachPair(std::vector<R>& out, const std::function<bool()>& stop, F judge) {
+// Pairs 1..count: the series built one after another in list order (the
+// build reads the price files), then judged on every core; `judge` writes
+// only its own result slot. `want` says which pairs need a series.
+template <class R, class W, class F>
+bool ForEachPair(std::vector<R>& out, const SayaSeriesLoader& load, const std::function<bool()>& stop, W want,
+                 F judge) {
   const int32_t count = SayaListCount;
   out.assign(size_t(count + 1), R{});
-  std::atomic<bool> stopped{false};
+  std::vector<SayaKSeriesType> series(size_t(count + 1), SayaKSeriesType{std::vector<SayaKBarType>()});
+  std::vector<char> have(size_t(count + 1), 0);
+  for (int32_t n = 1; n <= count; ++n) {
+    if (stop && stop()) return false;
+    const SayaPairRecordType& p = SayaListTable[n];
+    if (!want(p)) continue;
+    series[size_t(n)].Bars.assign(1001, SayaKBarType{});
+    have[size_t(n)] = load && load(p, series[size_t(n)]) ? 1 : 0;
+  }
   tbb::parallel_for(int32_t(1), count + 1, [&](int32_t n) {
-    if (stopped.load(std::memory_order_relaxed)) return;
-    if (stop && stop()) {
-      stopped = true;
-      return;
-    }
-    out[size_t(n)] = judge(SayaListTable[n]);
+    if (have[size_t(n)]) out[size_t(n)] = judge(SayaListTable[n], series[size_t(n)]);
   });
-  return !stopped;
+  return true;
 }
 }  // namespace
 
@@ -96,11 +104,9 @@ bool SayaKessaiDetect(const SayaSeriesLoader& load, int32_t e, std::vector<SayaK
   };
   std::vector<Out> out;
   const SayaTeisuRecordType t = SayaTeisu;
-  const bool done = ForEachPair(out, stop, [&](const SayaPairRecordType& p) {
+  const bool done = ForEachPair(out, load, stop, [](const SayaPairRecordType& p) { return p.ShikakeDate != 0; },
+                                [&](const SayaPairRecordType& p, const SayaKSeriesType& s) {
     Out o;
-    if (p.ShikakeDate == 0) return o;
-    SayaKSeriesType s;
-    if (!load(p, s)) return o;
     o.rule = SayaKessaiJudge(p, s, e, t);
     if (o.rule != SayaKessaiRule::None) o.bar = s.Bars[size_t(e)];
     return o;
@@ -207,7 +213,7 @@ int32_t SayaStcasScore(int32_t h, int32_t m, bool hasExit) {
   return hasExit ? score + 10000 : score;
 }
 
-void SayaParabolicCalc(const SayaKSeriesType& s, int32_t f, int32_t l, int32_t stepThousandths,
+void SayaParabolicSarCalc(const SayaKSeriesType& s, int32_t f, int32_t l, int32_t stepThousandths,
                        int32_t limitHundredths, std::vector<double>& sar) {
   sar.assign(s.Bars.size() + 1, 0.0);
   const double step = stepThousandths * 0.001, limit = limitHundredths * 0.01;
@@ -266,9 +272,9 @@ platform::Status SayaStcasDetect(const SayaSeriesLoader& load, int32_t f, int32_
   const int32_t ns = SayaTeisu.StcasShort, nl = SayaTeisu.StcasLong;
   (void)t;
   std::vector<int32_t> keys;
-  ForEachPair(keys, {}, [&](const SayaPairRecordType& p) {
-    SayaKSeriesType s;
-    if (!load(p, s) || l < 1 || l >= int32_t(s.Bars.size()) || s.Bars[size_t(l)].Date == 0) return int32_t(0);
+  ForEachPair(keys, load, {}, [](const SayaPairRecordType&) { return true; },
+              [&](const SayaPairRecordType& p, const SayaKSeriesType& s) {
+    if (l < 1 || l >= int32_t(s.Bars.size()) || s.Bars[size_t(l)].Date == 0) return int32_t(0);
     const int32_t h = int32_t(std::nearbyint(SayaStcasAt(s, f, l, ns) * 100.0));
     const int32_t m = int32_t(std::nearbyint(SayaStcasAt(s, f, l, nl) * 100.0));
     return SayaStcasScore(h, m, p.KessaiDate != 0);
@@ -286,13 +292,13 @@ platform::Status SayaParabolicDetect(const SayaSeriesLoader& load, int32_t f, in
     bool reverse = false;
   };
   std::vector<Out> out;
-  ForEachPair(out, {}, [&](const SayaPairRecordType& p) {
+  ForEachPair(out, load, {}, [](const SayaPairRecordType&) { return true; },
+              [&](const SayaPairRecordType& p, const SayaKSeriesType& s) {
     Out o;
-    SayaKSeriesType s;
-    if (!load(p, s) || l < 1 || l >= int32_t(s.Bars.size())) return o;
+    if (l < 1 || l >= int32_t(s.Bars.size())) return o;
     const int64_t lmin = SayaCloseMinGet(s, f, l);
     std::vector<double> sar;
-    SayaParabolicCalc(s, f, l, step, limit, sar);
+    SayaParabolicSarCalc(s, f, l, step, limit, sar);
     const double den = sar[size_t(l)] - double(lmin);
     if (den == 0) return o;
     double score = std::nearbyint((sar[size_t(l)] - double(s.Bars[size_t(l)].SayaClose)) / den * 10000.0);
@@ -318,4 +324,23 @@ platform::Status SayaKessaiViewPrepare() {
   SayaListKeySort(1, SayaListCount, 0);
   CurSayaIndex = 1;
   return SayaListSave();
+}
+
+SayaSeriesLoader SayaSeriesLoaderFromPrices() {
+  auto series = std::make_shared<SayaSeriesType>();
+  auto work = std::make_shared<BarArrayType>();
+  return [series, work](const SayaPairRecordType& pair, SayaKSeriesType& out) {
+    SayaPairRecordType p = pair;
+    if (!SayaSeriesMake(p, SayaLoadWindow, CurAshi, *series, *work)) return false;
+    if (series->ValidBarCount <= 0) return false;
+    out.TaniA = series->Legs.TaniKabusuA;
+    out.TaniB = series->Legs.TaniKabusuB;
+    out.UnitA = series->Legs.UnitA;
+    out.UnitB = series->Legs.UnitB;
+    for (int32_t i = 1; i <= 1000; ++i) {
+      const SayaBarRecordType& r = series->Bars[i];
+      out.Bars[size_t(i)] = SayaKBarType{r.Date, r.CloseA, r.CloseB, r.SayaClose};
+    }
+    return true;
+  };
 }

@@ -49,7 +49,7 @@ double SayaStcasAt(const SayaKSeriesType& s, int32_t first, int32_t i, int32_t n
 // The score of the stochastics detection from h and m (values x 100).
 int32_t SayaStcasScore(int32_t h, int32_t m, bool hasExit);
 // The parabolic SAR of the bars F..L into sar[F..L] (0 where no bar).
-void SayaParabolicCalc(const SayaKSeriesType& s, int32_t f, int32_t l, int32_t stepThousandths,
+void SayaParabolicSarCalc(const SayaKSeriesType& s, int32_t f, int32_t l, int32_t stepThousandths,
                        int32_t limitHundredths, std::vector<double>& sar);
 // Lowest close of the dated bars F..L.
 int64_t SayaCloseMinGet(const SayaKSeriesType& s, int32_t f, int32_t l);
@@ -60,5 +60,8 @@ platform::Status SayaStcasDetect(const SayaSeriesLoader& load, int32_t f, int32_
 platform::Status SayaParabolicDetect(const SayaSeriesLoader& load, int32_t f, int32_t l);
 // "F8決裁検出": the sort keys reset only, saved, sorted highest first.
 platform::Status SayaKessaiViewPrepare();
+// The series build over the price files for the detections (the open
+// list's load window and bar kind); it is called in list order on one thread.
+SayaSeriesLoader SayaSeriesLoaderFromPrices();
 // Reverses a pair: swap bit and both aim bits toggled.
 void SayaPairReverse(SayaPairRecordType& p);

@@ -4,6 +4,8 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "app/PairsState.h"
+#include "pairs/SayaSeries.h"
 #include "chart/ChartKeyCmds.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -44,8 +46,11 @@ void Draw() { nav::Call(nav::SayaChartDraw); }
 bool RowOf(int32_t row, SayaRowType& out) {
   out = {};
   if (row < 1 || row > 1001) return false;
-  if (!PairsShikakeState.SayaRowLink) return false;
-  return PairsShikakeState.SayaRowLink(row, out);
+  if (PairsShikakeState.SayaRowLink) return PairsShikakeState.SayaRowLink(row, out);
+  // the current pair's spread series (leg A in shown order)
+  const SayaBarRecordType& r = SayaBarTable[row];
+  out = SayaRowType{r.Date, r.OpenA, r.OpenB, r.CloseA, r.CloseB};
+  return r.Date != 0;
 }
 
 // The date of the spread series' newest row; today when it has none.
@@ -72,7 +77,7 @@ void FillFigures(SayaLegBoxesType& l, int32_t price, int64_t tani, int64_t units
     l.ShikakeGaku.clear();
     return;
   }
-  const SayaLegValueType v = SayaLegValue(price, tani, units);
+  const SayaLegFiguresType v = SayaLegFigures(price, tani, units);
   l.Riron = SayaValueText(v.Value);
   l.UnitKingaku = SayaUnitAmountText(v.UnitAmount);
   l.ShikakeGaku = SayaAmountText(v.Amount);
@@ -81,8 +86,8 @@ void FillFigures(SayaLegBoxesType& l, int32_t price, int64_t tani, int64_t units
 void SpreadRecalc() {
   auto& f = ShikakeFace;
   if (f.A.Riron.empty() || f.B.Riron.empty()) return;
-  const SayaLegValueType a = SayaLegValue(BoxPrice(f.A.Kabuka), BoxInt(f.A.Tani), BoxUnits(f.A));
-  const SayaLegValueType b = SayaLegValue(BoxPrice(f.B.Kabuka), BoxInt(f.B.Tani), BoxUnits(f.B));
+  const SayaLegFiguresType a = SayaLegFigures(BoxPrice(f.A.Kabuka), BoxInt(f.A.Tani), BoxUnits(f.A));
+  const SayaLegFiguresType b = SayaLegFigures(BoxPrice(f.B.Kabuka), BoxInt(f.B.Tani), BoxUnits(f.B));
   f.Saya = SayaValueText(a.Value - b.Value);
 }
 
@@ -128,8 +133,8 @@ bool SayaIsTamaNumber(int32_t v) { return v >= 1232 && v <= 99999; }
 
 // --- leg figures ---------------------------------------------------------------------
 
-SayaLegValueType SayaLegValue(int64_t price100, int64_t tani, int64_t units) {
-  SayaLegValueType v;
+SayaLegFiguresType SayaLegFigures(int64_t price100, int64_t tani, int64_t units) {
+  SayaLegFiguresType v;
   v.Shares = tani * units;
   v.Value = price100 * tani * units / 1000;
   v.UnitAmount = price100 * tani / 100;
@@ -466,7 +471,8 @@ void ShikakeKubunCycle(bool legA) {
 
 void ShikakeSoukan() {
   SayaPairRecordType& p = ShikakePair();
-  const double s = PairsShikakeState.SayaSoukanLink ? PairsShikakeState.SayaSoukanLink(936, 1000) : 0.0;
+  const double s = PairsShikakeState.SayaSoukanLink ? PairsShikakeState.SayaSoukanLink(936, 1000)
+                                                    : double(SayaSoukanCalc(936, 1000));
   p.Soukan = float(s);
   if (s != 0.0) ShikakeFace.B.Kubun = FormatFixed(s * 100.0, 5, 1) + "%";
 }
@@ -524,8 +530,8 @@ platform::Status ShikakeKabukaSairoku() {
   f.B.KabukaRed = b < 0;
   FillFigures(f.A, a, SayaTaniKabusuA, SayaUnitA);
   FillFigures(f.B, b, SayaTaniKabusuB, SayaUnitB);
-  const SayaLegValueType va = SayaLegValue(a, SayaTaniKabusuA, SayaUnitA);
-  const SayaLegValueType vb = SayaLegValue(b, SayaTaniKabusuB, SayaUnitB);
+  const SayaLegFiguresType va = SayaLegFigures(a, SayaTaniKabusuA, SayaUnitA);
+  const SayaLegFiguresType vb = SayaLegFigures(b, SayaTaniKabusuB, SayaUnitB);
   f.Saya = FormatFixed(double(va.Value - vb.Value) / 100.0, 0, 1, true);
   Draw();
   return {};
@@ -588,6 +594,14 @@ platform::Status ShikakeKousinSave() {
       p.UnitA = ua;
       p.UnitB = ub;
     } else {
+      // the prices taken while the new pair was edited are in shown order:
+      // with the legs swapped they go to the other code's fields
+      if ((p.Flags & sayaflag::Swapped) == 0) {
+        std::swap(p.ShikakeKabukaA, p.ShikakeKabukaB);
+        std::swap(p.KessaiKabukaA, p.KessaiKabukaB);
+        std::swap(p.KariShikakeKabukaA, p.KariShikakeKabukaB);
+        std::swap(p.KariKessaiKabukaA, p.KariKessaiKabukaB);
+      }
       p.Flags |= sayaflag::Swapped;
       p.PairCode = codeB * 10000 + codeA;
       p.UnitA = ub;

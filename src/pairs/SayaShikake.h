@@ -41,13 +41,13 @@ bool SayaIsTamaStamp(int32_t v);
 bool SayaIsTamaNumber(int32_t v);
 
 // --- leg figures ----------------------------------------------------------------------
-struct SayaLegValueType {
+struct SayaLegFiguresType {
   int64_t Shares = 0;      // t x u
   int64_t Value = 0;       // p x t x u div 1000 (the spread unit)
   int64_t UnitAmount = 0;  // p x t / 100 in yen (truncated)
   double Amount = 0;       // p x t x u / 1,000,000 (万円)
 };
-SayaLegValueType SayaLegValue(int64_t price100, int64_t tani, int64_t units);
+SayaLegFiguresType SayaLegFigures(int64_t price100, int64_t tani, int64_t units);
 // Texts of the value, unit-amount and entry-amount boxes.
 std::string SayaValueText(int64_t value);  // value / 100, thousands separators
 std::string SayaUnitAmountText(int64_t yen);

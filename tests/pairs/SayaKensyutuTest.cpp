@@ -182,7 +182,7 @@ TEST(SayaParabolic, ValuesScoreAndReversal) {
     s.Bars[size_t(i)].SayaClose = closes[i - 1];
   }
   std::vector<double> sar;
-  SayaParabolicCalc(s, 1, 5, 20, 20, sar);
+  SayaParabolicSarCalc(s, 1, 5, 20, 20, sar);
   EXPECT_DOUBLE_EQ(100.0, sar[1]);
   EXPECT_DOUBLE_EQ(100.0, sar[2]);
   EXPECT_DOUBLE_EQ(100.4, sar[3]);

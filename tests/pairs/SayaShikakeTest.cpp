@@ -26,7 +26,7 @@ TEST(SayaLegFigures, ValuesAndTexts) {
       {-100000, 100, 1, -10000, -100000, "-100", "-10.0万円"},
   };
   for (const Case& c : cases) {
-    const SayaLegValueType v = SayaLegValue(c.price, c.tani, c.units);
+    const SayaLegFiguresType v = SayaLegFigures(c.price, c.tani, c.units);
     EXPECT_EQ(c.tani * c.units, v.Shares);
     EXPECT_EQ(c.value, v.Value) << c.price;
     EXPECT_EQ(c.unitAmount, v.UnitAmount);

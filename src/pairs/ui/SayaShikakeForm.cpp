@@ -27,6 +27,7 @@
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
+#include "util/TextAdm.h"
 
 QPointer<TSayaShikakeForm> SayaShikakeForm;
 

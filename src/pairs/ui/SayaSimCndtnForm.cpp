@@ -27,6 +27,7 @@
 #include "store/KabukaIO.h"
 #include "store/Saya_IO.h"
 #include "util/DateCalc.h"
+#include "util/TextAdm.h"
 
 QPointer<TSayaSimCndtnForm> SayaSimCndtnForm;
 
@@ -305,7 +306,7 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
     if (name == "ButtonGenListDo" && (SayaTeisu.KessaiFlags & 0x01)) {
       const std::string path = SayaListPath;
       Report(SayaKessaiKensyutu(path, PairsShikakeState.SayaSeriesLoad ? PairsShikakeState.SayaSeriesLoad
-                                                                       : SayaSeriesLoader([](auto&, auto&) { return false; }),
+                                                                       : SayaSeriesLoaderFromPrices(),
                                 KensyutuBarIndex));
       SayaListPath = path;
     }

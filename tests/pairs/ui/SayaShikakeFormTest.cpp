@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include "../ShikakeFixture.h"
@@ -19,6 +20,8 @@
 #include "store/KabukaIO.h"
 #include "trade/Order.h"
 #include "trade/ui/OrderForm.h"
+#include "platform/CodePage.h"
+#include "util/TextAdm.h"
 
 using namespace shikake_test;
 using velmora_test::ScriptedDialogs;
