@@ -338,6 +338,15 @@ NAV_KEY(SayaTekikakuSet, void());
 NAV_KEY(SayaKumiawaseSet, void());
 NAV_KEY(SayaShikakeFormExists, bool());
 NAV_KEY(SayaShikakeFormRelease, void());
+// The pair entry form: its tab face laid out and filled (opened on the
+// current pair when absent), its panels filled again after a change of the
+// current pair (nothing when it is not open), its spread constants face.
+NAV_KEY(SayaShikakeTabDisp, void());
+NAV_KEY(SayaShikakeDisp, void());
+NAV_KEY(SayaTeisuDisp, void());
+// The spread conditions window: detection layout (toggles), simulation layout.
+NAV_KEY(SayaKensyutuJokenOpen, void());
+NAV_KEY(SayaSimJokenOpen, void());
 // The spread chart's services for the stock chart's pair commands.
 NAV_KEY(SayaListMove, void(const std::string& path));  // the current pair filed there
 NAV_KEY(SayaChartPosSave, void());

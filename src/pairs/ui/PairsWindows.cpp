@@ -2,7 +2,9 @@
 // and services here, one line per window family.
 #include "app/Navigator.h"
 #include "pairs/ui/SayaChartForm.h"
+#include "pairs/ui/SayaShikakeForm.h"
 
 void RegisterPairsWindows() {
   RegisterSayaChartWindows();
+  RegisterSayaShikakeWindows();
 }

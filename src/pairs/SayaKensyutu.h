@@ -1,0 +1,67 @@
+#pragma once
+// Exit detection over a pair list, the release of detection marks and the
+// pair list window's detection runs (stochastics, parabolic, Bollinger, the
+// exit-detection view). Every pair's series is built and judged on its own,
+// so the pairs are worked on all cores; the results are written back in
+// list order, as one core would.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/PairsShikakeState.h"
+#include "platform/Status.h"
+#include "store/Saya_IO.h"
+
+// The rules of the exit detection, in the order they are tried.
+enum class SayaKessaiRule { None, Target, LowProfit1, LowProfit2, StopLoss, Period, LossRecover };
+const char* SayaKessaiRuleName(SayaKessaiRule r);
+
+// Judges one pair at bar e (date d) with the pair settings t.
+SayaKessaiRule SayaKessaiJudge(const SayaPairRecordType& p, const SayaKSeriesType& s, int32_t e,
+                               const SayaTeisuRecordType& t);
+
+// Exit detection over pairs 1..count of the table in memory at bar e:
+// a pair hit gets its provisional exit (date of bar e, the legs' closes at e
+// in code order). `stop`: checked between pairs; when it says stop nothing is
+// written and false comes back. `hits` (optional) gets each pair's rule.
+bool SayaKessaiDetect(const SayaSeriesLoader& load, int32_t e, std::vector<SayaKessaiRule>* hits = nullptr,
+                      const std::function<bool()>& stop = {});
+
+// SayaKessaiKensyutu on a list file: loaded as the open list, detected, saved.
+// A missing file does nothing.
+platform::Status SayaKessaiKensyutu(const std::string& path, const SayaSeriesLoader& load, int32_t e);
+
+// The text the status line shows for a pair hit by the exit detection ("" none).
+std::string SayaTenpaiTextOf(const SayaPairRecordType& p);
+
+// The release of marks: every pair's flags, entry, exit and provisional exit,
+// or the provisional exit only. A missing file does nothing.
+platform::Status SayaListChushutuClear(const std::string& path);
+platform::Status SayaListKariKessaiClear(const std::string& path);
+// "全抽出銘柄一括解除".
+platform::Status SayaAllChushutuClear();
+
+// --- the pair list window's detections ------------------------------------------
+// Stochastics value (%) of the spread close at bar i with period n over the
+// bars from `first` (the start raised to n + 4).
+double SayaStcasAt(const SayaKSeriesType& s, int32_t first, int32_t i, int32_t n);
+// The score of the stochastics detection from h and m (values x 100).
+int32_t SayaStcasScore(int32_t h, int32_t m, bool hasExit);
+// The parabolic SAR of the bars F..L into sar[F..L] (0 where no bar).
+void SayaParabolicSarCalc(const SayaKSeriesType& s, int32_t f, int32_t l, int32_t stepThousandths,
+                       int32_t limitHundredths, std::vector<double>& sar);
+// Lowest close of the dated bars F..L.
+int64_t SayaCloseMinGet(const SayaKSeriesType& s, int32_t f, int32_t l);
+
+// Runs over pairs 1..count (bars F..L shown); each writes SortKey (and the
+// parabolic may reverse a pair), then sorts ascending and saves.
+platform::Status SayaStcasDetect(const SayaSeriesLoader& load, int32_t f, int32_t l);
+platform::Status SayaParabolicDetect(const SayaSeriesLoader& load, int32_t f, int32_t l);
+// "F8決裁検出": the sort keys reset only, saved, sorted highest first.
+platform::Status SayaKessaiViewPrepare();
+// The series build over the price files for the detections (the open
+// list's load window and bar kind); it is called in list order on one thread.
+SayaSeriesLoader SayaSeriesLoaderFromPrices();
+// Reverses a pair: swap bit and both aim bits toggled.
+void SayaPairReverse(SayaPairRecordType& p);

@@ -1,0 +1,575 @@
+#include "pairs/SayaPost.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "book/TamaCho.h"
+#include "book/TamaPstn.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
+#include "pairs/SayaShikake.h"
+#include "store/ListIO.h"
+#include "util/DateCalc.h"
+#include "util/Shohizei.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+SayaLegBoxesType& Leg(bool legA) { return legA ? ShikakeFace.A : ShikakeFace.B; }
+int64_t BoxInt(const std::string& s) { return CommaTextToInt(DelComma(DelBlank(s))); }
+int32_t BoxPrice(const std::string& s) {
+  const std::string t = DelComma(DelBlank(s));
+  if (t.empty()) return 0;
+  auto r = PriceTextToInt100(t);
+  return r ? r.Value() : 0;
+}
+
+const char* const kDateMissingEntry = "仕掛期日が未設定です。\r期日コラムをクリックして指定して下さい。";
+const char* const kDateMissingExit = "決裁期日が未設定です。\r期日コラムをクリックして指定して下さい。";
+
+// What a posting may change, kept to be put back when its save fails.
+struct Snapshot {
+  int32_t count = 0;
+  std::vector<TamaRecordType> recs;
+  int32_t listCount = 0;
+  std::vector<SayaPairRecordType> pairs;
+  int32_t dotenNo = 0;
+  uint8_t longDone = 0, shortDone = 0;
+  std::vector<std::pair<int32_t, uint16_t>> stocks;
+  void Take() {
+    count = TamaRecCount;
+    recs.assign(size_t(count + 1), TamaRecordType{});
+    for (int32_t k = 1; k <= count; ++k) recs[size_t(k)] = TamaRec(k);
+    listCount = SayaListCount;
+    pairs.clear();
+    for (int32_t i = -2; i <= SayaListCount + 2; ++i) pairs.push_back(SayaListTable[i]);
+    dotenNo = SayaDotenNo;
+    longDone = SayaDotenLongDone;
+    shortDone = SayaDotenShortDone;
+    stocks.clear();
+    for (int32_t i = 1; i <= MeigaraCount; ++i) stocks.emplace_back(i, MeigaraList[i].SayaNo);
+  }
+  void Restore() const {
+    TamaRecCount = count;
+    for (int32_t k = 1; k <= count; ++k) TamaRec(k) = recs[size_t(k)];
+    SayaListCount = listCount;
+    int32_t i = -2;
+    for (const auto& p : pairs) SayaListTable[i++] = p;
+    SayaDotenNo = dotenNo;
+    SayaDotenLongDone = longDone;
+    SayaDotenShortDone = shortDone;
+    for (const auto& [k, no] : stocks) MeigaraList[k].SayaNo = no;
+  }
+};
+
+bool BookOpen() { return !TamaState.TamaLoadedPath.empty() && TamaState.TamaLoadedPath == TamaFilePath; }
+
+// The pair lists of the pair folder other than the open one, their numbers mapped.
+platform::Status ListsRenumber(const std::map<int32_t, int32_t>& map) {
+  if (map.empty() || SayaFolder.empty()) return {};
+  for (const std::string& name : platform::FindFiles(SayaFolder, "*.TRY")) {
+    const std::string path = SayaFolder + name;
+    if (path == SayaListPath) continue;
+    std::string bytes;
+    if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+    constexpr size_t rec = sizeof(SayaPairRecordType);
+    if (bytes.size() < rec) continue;
+    int32_t count = 0;
+    std::memcpy(&count, bytes.data(), 4);
+    bool changed = false;
+    for (int32_t i = 1; i <= count && size_t(i + 1) * rec <= bytes.size(); ++i) {
+      int32_t no = 0;
+      std::memcpy(&no, bytes.data() + size_t(i) * rec + 4, 4);
+      auto it = map.find(no);
+      if (it == map.end()) continue;
+      std::memcpy(bytes.data() + size_t(i) * rec + 4, &it->second, 4);
+      changed = true;
+    }
+    if (changed)
+      if (platform::Status st = platform::WriteFileAtomic(path, bytes); !st) return st;
+  }
+  return {};
+}
+
+int32_t NewId() {
+  // an id not used by the book nor by the entry being added
+  return TamaPstnNewGet();
+}
+
+// Reserves an id for an entry to come: a placeholder line is not made, so the
+// next fresh id is taken and skipped by the entries added before it.
+struct IdReserve {
+  std::vector<int32_t> taken;
+  int32_t Take() {
+    int32_t id = NewId();
+    // TamaPstnNewGet looks at lines 1..count only: step past ids reserved here
+    for (bool again = true; again;) {
+      again = false;
+      for (int32_t t : taken)
+        if (t == id) {
+          ++id;
+          again = true;
+        }
+      for (int32_t k = 1; k <= TamaRecCount && !again; ++k)
+        if (TamaRec(k).Pstn == id) {
+          ++id;
+          again = true;
+        }
+    }
+    taken.push_back(id);
+    return id;
+  }
+};
+IdReserve* gReserve = nullptr;
+
+int32_t FreshId() {
+  if (gReserve) return gReserve->Take();
+  IdReserve r;
+  return r.Take();
+}
+
+}  // namespace
+
+std::string SayaMotoHoyuPath() { return SayaFolder + "鞘元保有.TRY"; }
+
+int32_t TesuryoShouhizei(int32_t fee, int32_t date) {
+  if (fee == 0) return 0;
+  return ShohizeiOfFee(fee, date);
+}
+
+int32_t SayaTamaBangou(int32_t date, std::map<int32_t, int32_t>& renumbered) {
+  const int32_t y = YearOf2(date);
+  const int32_t count = TamaCount();
+  TamaSayaJunSort(1, count);
+  int32_t first = 0, h = 0, hLine = 0;
+  for (int32_t k = 1; k <= count; ++k) {
+    const int32_t no = TamaRec(k).SayaNo;
+    if (no == 0 || no / 1000 != y) continue;
+    if (first == 0) first = k;
+    if (no >= h) {
+      h = no;
+      hLine = k;
+    }
+  }
+  if (first == 0) return y * 1000 + 1;
+  int32_t n = y * 1000;
+  int32_t prev = -1;
+  for (int32_t k = first; k <= hLine; ++k) {
+    TamaRecordType& r = TamaRec(k);
+    if (r.SayaNo == 0 || r.SayaNo / 1000 != y) continue;
+    if (r.SayaNo != prev) {
+      ++n;
+      prev = r.SayaNo;
+      if (r.SayaNo != n) renumbered[r.SayaNo] = n;
+    }
+    r.SayaNo = uint16_t(n);
+  }
+  return h + 1;
+}
+
+int32_t SayaTamaLegAdd(bool legA, int32_t number, int32_t id, int32_t multiple) {
+  auto& f = ShikakeFace;
+  const SayaLegBoxesType& l = Leg(legA);
+  if (id == 0) id = FreshId();
+  TamaCurLine = TamaRecCount + 1;
+  TamaRecCount = TamaCurLine;
+  const int32_t k = TamaRecCount;
+  TamaRecClear(k);
+  TamaRecordType& r = TamaRec(k);
+  r.YakujoDate = f.Picker;
+  r.UkewatashiDate = AddTradingDays(f.Picker, 3);
+  r.LineNo = k;
+  r.Pstn = id;
+  TamaFocusKey = id;
+  r.SayaNo = uint16_t(number);
+  r.Code = uint16_t(BoxInt(l.Code));
+  const int64_t units = BoxInt(l.Unit);
+  const int64_t tani = BoxInt(l.Tani);
+  r.Kabusu = int32_t(tani * units * multiple);
+  r.Kabuka = BoxPrice(l.Kabuka);
+  r.RironKabuka = int32_t(int64_t(r.Kabuka) * tani * units / 1000);
+  r.SayaUnit = int32_t(units);
+  r.Shohizei = TesuryoShouhizei(r.Tesuryo, r.YakujoDate);
+  return k;
+}
+
+int32_t SayaHeldLink(int32_t number, int32_t code, std::initializer_list<uint8_t> kinds, bool delivery, int32_t id,
+                     int32_t shares) {
+  for (int32_t k = 1; k <= TamaRecCount; ++k) {
+    TamaRecordType& h = TamaRec(k);
+    if (h.SayaNo != number || h.Code != code || h.Pstn == id) continue;
+    bool kind = false;
+    for (uint8_t t : kinds) kind = kind || h.Kubun == t;
+    if (!kind) continue;
+    int32_t* ids = delivery ? h.Ref : h.KesaiNo;
+    int32_t* vols = delivery ? h.RefVol : h.KesaiVol;
+    if (vols[0] == 0) {
+      ids[0] = id;
+      vols[0] = shares;
+    } else if (vols[0] > 0 && vols[1] == 0 && vols[0] < h.Kabusu) {
+      ids[1] = id;
+      vols[1] = shares;
+    } else {
+      return 0;
+    }
+    return h.Pstn;
+  }
+  return 0;
+}
+
+platform::Status SayaTamaKubunPost(bool legA, const std::string& kind, int32_t number) {
+  if (platform::Status st = TamaRoomFor(2); !st) return st;
+  IdReserve reserve;
+  gReserve = &reserve;
+  struct Done {
+    ~Done() { gReserve = nullptr; }
+  } done;
+  const int32_t e = SayaTamaLegAdd(legA, number, 0, 1);
+  auto E = [&]() -> TamaRecordType& { return TamaRec(e); };
+  const int32_t code = E().Code;
+  if (kind == "現物買") {
+    E().Kubun = 0;
+  } else if (kind == "信用買") {
+    E().Kubun = 1;
+  } else if (kind == "信買品受") {
+    E().Kubun = 1;
+    const int32_t r = reserve.Take();
+    E().KesaiNo[0] = r;
+    E().KesaiVol[0] = E().Kabusu;
+    const int32_t k = SayaTamaLegAdd(legA, number, r, 1);
+    TamaRec(k).Kubun = 33;
+    TamaRec(k).KesaiNo[0] = E().Pstn;
+    TamaRec(k).KesaiVol[0] = TamaRec(k).Kabusu;
+  } else if (kind == "現物売") {
+    E().Kubun = 2;
+    const int32_t held = SayaHeldLink(number, code, {0}, false, E().Pstn, E().Kabusu);
+    const int32_t got = held ? held : SayaHeldLink(number, code, {33}, true, E().Pstn, E().Kabusu);
+    E().KesaiNo[0] = got;
+    E().KesaiVol[0] = E().Kabusu;
+  } else if (kind == "信用売") {
+    E().Kubun = 3;
+  } else if (kind == "信用買埋") {
+    E().Kubun = 9;
+    E().KesaiNo[0] = SayaHeldLink(number, code, {3}, false, E().Pstn, E().Kabusu);
+    E().KesaiVol[0] = E().Kabusu;
+  } else if (kind == "信用売埋") {
+    E().Kubun = 11;
+    E().KesaiNo[0] = SayaHeldLink(number, code, {1}, false, E().Pstn, E().Kabusu);
+    E().KesaiVol[0] = E().Kabusu;
+  } else if (kind == "信売品渡") {
+    E().Kubun = 3;
+    const int32_t d = reserve.Take();
+    E().KesaiNo[0] = d;
+    E().KesaiVol[0] = E().Kabusu;
+    const int32_t k = SayaTamaLegAdd(legA, number, d, 1);
+    TamaRecordType& D = TamaRec(k);
+    D.Kubun = 5;
+    D.KesaiNo[0] = E().Pstn;
+    D.KesaiVol[0] = D.Kabusu;
+    int32_t held = SayaHeldLink(number, code, {0}, false, D.Pstn, D.Kabusu);
+    if (!held) held = SayaHeldLink(number, code, {33}, true, D.Pstn, D.Kabusu);
+    D.Ref[0] = held ? held : D.Pstn;
+    D.RefVol[0] = D.Kabusu;
+  } else {
+    return platform::Status::Error(legA ? "銘柄Ａの売買区分を指定して下さい。" : "銘柄Ｂの売買区分を指定して下さい。");
+  }
+  return {};
+}
+
+platform::Status SayaPostSave(const std::map<int32_t, int32_t>& renumbered) {
+  // the open list and the legs' stock records follow the renumbering
+  for (int32_t i = 1; i <= SayaListCount + 2; ++i) {
+    auto it = renumbered.find(SayaListTable[i].TamaNo);
+    if (it != renumbered.end()) SayaListTable[i].TamaNo = it->second;
+  }
+  std::vector<int32_t> stocks;
+  for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    auto it = renumbered.find(MeigaraList[i].SayaNo);
+    if (it == renumbered.end()) continue;
+    MeigaraList[i].SayaNo = uint16_t(it->second);
+    stocks.push_back(i);
+  }
+  platform::Transaction tx;
+  if (platform::Status st = TamaSave(); !st) return st;
+  if (!SayaListPath.empty())
+    if (platform::Status st = SayaListSave(); !st) return st;
+  if (platform::Status st = ListsRenumber(renumbered); !st) return st;
+  for (int32_t i : stocks)
+    if (platform::Status st = MeigaraRecSave(i); !st) return st;
+  return tx.Commit();
+}
+
+platform::Status SayaTamaPost(bool legA) {
+  auto& f = ShikakeFace;
+  if (f.Tab == 0) {
+    platform::ShowMessage("鞘玉記帳は、仕掛・決裁・増玉タブで行ないます。");
+    return {};
+  }
+  const SayaLegBoxesType& l = Leg(legA);
+  if (DelBlank(l.Kabuka).empty()) {
+    platform::ShowMessage(legA ? "銘柄Ａの株価を記入してください。" : "銘柄Ｂの株価を記入してください。");
+    return {};
+  }
+  if (!BookOpen()) {
+    SayaTamaMode = 0;
+    TamaCallerName = OpenerTag::SayaChart;
+    nav::Call(nav::TamaChoOpen, 1);
+    platform::ShowWarning("鞘玉帳の口座を確認・指定して下さい。");
+    return {};
+  }
+  SayaPairRecordType& p = ShikakePair();
+  const bool isLong = ShikakeLongIsA(p, f.Tab) == legA;
+  Snapshot snap;
+  snap.Take();
+  std::map<int32_t, int32_t> renumbered;
+  platform::Status st;
+  const bool armed = f.Tab == 2 && f.DotenCaption == "ドテン実行";
+  if (armed) {
+    if (p.KessaiDate == 0) {
+      platform::ShowMessage(kDateMissingExit);
+      return {};
+    }
+    if ((isLong && SayaDotenLongDone) || (!isLong && SayaDotenShortDone)) {
+      platform::ShowMessage("この銘柄のドテンは記帳済みです。");
+      return {};
+    }
+    const int32_t cur = p.TamaNo;
+    if (SayaDotenNo == 0) SayaDotenNo = SayaTamaBangou(p.KessaiDate, renumbered);
+    auto it = renumbered.find(cur);
+    const int32_t curNo = it == renumbered.end() ? cur : it->second;
+    f.SayaYear = std::to_string(SayaDotenNo / 1000);
+    f.SayaNbr = ZeroPad2(SayaDotenNo % 1000);
+    st = isLong ? SayaDotenLongPost(legA, SayaDotenNo, curNo) : SayaDotenShortPost(legA, SayaDotenNo, curNo);
+    if (st) st = SayaPostSave(renumbered);
+    if (!st) {
+      snap.Restore();
+      return st;
+    }
+    if (SayaDotenLongDone && SayaDotenShortDone) st = SayaDotenFinish();
+    nav::Call(nav::TamaGridDisp);
+    return st;
+  }
+  // the date and kind first: nothing is numbered for a posting refused
+  if (f.Tab == 2) {
+    if (!legA && p.KessaiDate == 0) {
+      platform::ShowMessage(kDateMissingExit);
+      return {};
+    }
+  } else if (p.ShikakeDate == 0) {
+    platform::ShowMessage(kDateMissingEntry);
+    return {};
+  }
+  const std::string& k = l.Kubun;
+  bool accepted;
+  if (f.Tab == 2)
+    accepted = isLong ? (k == "現物売" || k == "信売品渡" || k == "信用売埋") : k == "信用買埋";
+  else
+    accepted = isLong ? (k == "現物買" || k == "信用買" || k == "信買品受") : k == "信用売";
+  if (!accepted) {
+    platform::ShowMessage(legA ? "銘柄Ａの売買区分を指定して下さい。" : "銘柄Ｂの売買区分を指定して下さい。");
+    return {};
+  }
+  if (f.Tab == 2) {
+    if (!legA && ShikakePriceField(p, 2, false) == 0) ShikakePriceField(p, 2, false) = BoxPrice(l.Kabuka);
+  } else {
+    if (legA && p.ShikakeKabukaA == 0) p.ShikakeKabukaA = BoxPrice(Leg(!ShikakeSwapped(p)).Kabuka);
+    if (!legA && ShikakePriceField(p, 1, false) == 0) ShikakePriceField(p, 1, false) = BoxPrice(l.Kabuka);
+  }
+  // the number: a stamp or none gets a new one
+  if (SayaIsTamaNumber(p.TamaNo)) {
+    SayaDotenNo = p.TamaNo;
+  } else {
+    p.TamaNo = 0;
+    SayaDotenNo = SayaTamaBangou(p.ShikakeDate, renumbered);
+    p.TamaNo = SayaDotenNo;
+    f.SayaYear = std::to_string(SayaDotenNo / 1000);
+    f.SayaNbr = ZeroPad2(SayaDotenNo % 1000);
+    f.NbrButton = "解除";
+  }
+  st = SayaTamaKubunPost(legA, k, SayaDotenNo);
+  if (st) st = SayaPostSave(renumbered);
+  if (!st) {
+    snap.Restore();
+    f.SayaYear = std::to_string(p.TamaNo / 1000);
+    return st;
+  }
+  nav::Call(nav::TamaGridDisp);
+  return {};
+}
+
+void SayaDotenArm() {
+  auto& f = ShikakeFace;
+  SayaDotenLongDone = 0;
+  SayaDotenShortDone = 0;
+  SayaPairRecordType& p = ShikakePair();
+  if (ShikakeFixedRefuse()) return;
+  if (p.KessaiKabukaA == 0 || p.KessaiKabukaB == 0) {
+    platform::ShowMessage("決裁株価を記入してください。");
+    return;
+  }
+  if (p.KessaiDate == 0) {
+    platform::ShowMessage(kDateMissingExit);
+    return;
+  }
+  const bool longA = ShikakeLongIsA(p, 2);
+  SayaLegBoxesType& lg = longA ? f.A : f.B;
+  SayaLegBoxesType& sh = longA ? f.B : f.A;
+  if (f.DotenCaption == "ドテン実行") {
+    f.DotenCaption = "ドテン解除";
+    lg.Kubun = "信売品渡";
+    sh.Kubun = "信用買埋";
+    return;
+  }
+  f.DotenCaption = "ドテン実行";
+  lg.Kubun = "自動設定";
+  sh.Kubun = "自動設定";
+  const std::string text =
+      "現鞘ＰＡＩＲの決裁株価を次の仕掛株価としてドテンします。\r\rドテン記帳の仕方：\r\r"
+      "①現物保有銘柄を２倍株数空売りします。（新鞘玉番号）\r②空売りの半数株を現保有株で品渡し決裁します。（現鞘玉番号）\r\r"
+      "③現空売銘柄を２倍株数信用買し全株数品受けします。（新鞘玉番号）\r　又は現空売銘柄を２倍株数現物買します。（新鞘玉番号）\r\r"
+      "④現物株の半数を現空売りで品渡決裁します。（現鞘玉番号）\r\r"
+      "鞘玉記帳が終われば元の鞘取組みを「元保有鞘銘柄リスト」に移動します。";
+  const auto r = platform::Dialogs().Choose(text, "仕掛ドテン", platform::DialogPos{200, 200},
+                                            {platform::DialogResult::Ok, platform::DialogResult::Cancel});
+  if (r != platform::DialogResult::Ok) return;
+  lg.Kubun = "信売品渡";
+  sh.Kubun = "信買受渡";
+  SayaDotenNo = 0;
+}
+
+platform::Status SayaDotenLongPost(bool legA, int32_t newNo, int32_t curNo) {
+  if (platform::Status st = TamaRoomFor(2); !st) return st;
+  IdReserve reserve;
+  gReserve = &reserve;
+  struct Done {
+    ~Done() { gReserve = nullptr; }
+  } done;
+  const int32_t e1 = SayaTamaLegAdd(legA, newNo, 0, 2);
+  TamaRec(e1).Kubun = 3;
+  const int32_t d = reserve.Take();
+  const int32_t shares = int32_t(BoxInt(Leg(legA).Tani) * BoxInt(Leg(legA).Unit));
+  TamaRec(e1).KesaiNo[0] = d;
+  TamaRec(e1).KesaiVol[0] = shares;
+  const int32_t e2 = SayaTamaLegAdd(legA, curNo, d, 1);
+  TamaRecordType& E2 = TamaRec(e2);
+  E2.Kubun = 5;
+  E2.KesaiNo[0] = TamaRec(e1).Pstn;
+  E2.KesaiVol[0] = E2.Kabusu;
+  int32_t held = SayaHeldLink(curNo, E2.Code, {0}, false, E2.Pstn, E2.Kabusu);
+  if (!held) held = SayaHeldLink(curNo, E2.Code, {33}, true, E2.Pstn, E2.Kabusu);
+  E2.Ref[0] = held ? held : E2.Pstn;
+  E2.RefVol[0] = E2.Kabusu;
+  SayaDotenLongDone = 1;
+  return {};
+}
+
+platform::Status SayaDotenShortPost(bool legA, int32_t newNo, int32_t curNo) {
+  const std::string kind = Leg(legA).Kubun;
+  if (kind != "信買受渡" && kind != "現買品渡")
+    return platform::Status::Error(legA ? "銘柄Ａの売買区分を指定して下さい。" : "銘柄Ｂの売買区分を指定して下さい。");
+  if (platform::Status st = TamaRoomFor(3); !st) return st;
+  IdReserve reserve;
+  gReserve = &reserve;
+  struct Done {
+    ~Done() { gReserve = nullptr; }
+  } done;
+  const int32_t shares = int32_t(BoxInt(Leg(legA).Tani) * BoxInt(Leg(legA).Unit));
+  int32_t e2id = 0, d = 0;
+  if (kind == "信買受渡") {
+    const int32_t e1 = SayaTamaLegAdd(legA, newNo, 0, 2);
+    TamaRec(e1).Kubun = 1;
+    const int32_t r = reserve.Take();
+    TamaRec(e1).KesaiNo[0] = r;
+    TamaRec(e1).KesaiVol[0] = TamaRec(e1).Kabusu;
+    const int32_t e2 = SayaTamaLegAdd(legA, newNo, r, 2);
+    TamaRec(e2).Kubun = 33;
+    TamaRec(e2).KesaiNo[0] = TamaRec(e1).Pstn;
+    TamaRec(e2).KesaiVol[0] = TamaRec(e2).Kabusu;
+    d = reserve.Take();
+    TamaRec(e2).Ref[0] = d;
+    TamaRec(e2).RefVol[0] = shares;
+    e2id = TamaRec(e2).Pstn;
+  } else {
+    const int32_t e1 = SayaTamaLegAdd(legA, newNo, 0, 2);
+    TamaRec(e1).Kubun = 0;
+    d = reserve.Take();
+  }
+  const int32_t e3 = SayaTamaLegAdd(legA, curNo, d, 1);
+  TamaRecordType& E3 = TamaRec(e3);
+  E3.Kubun = 5;
+  E3.Ref[0] = e2id ? e2id : E3.Pstn;
+  E3.RefVol[0] = E3.Kabusu;
+  const int32_t held = SayaHeldLink(curNo, E3.Code, {3}, false, E3.Pstn, E3.Kabusu);
+  E3.KesaiNo[0] = held ? held : E3.Pstn;
+  E3.KesaiVol[0] = E3.Kabusu;
+  SayaDotenShortDone = 1;
+  return {};
+}
+
+platform::Status SayaDotenFinish() {
+  auto& f = ShikakeFace;
+  SayaPairRecordType& p = ShikakePair();
+  const SayaPairRecordType kept = p;
+  p.Flags |= sayaflag::Fixed;
+  const SayaPairRecordType old = p;
+  // the finished pair appended to the list of former holdings
+  const std::string moto = SayaMotoHoyuPath();
+  std::string bytes;
+  if (platform::FileExists(moto))
+    if (platform::Status st = platform::ReadWholeFile(moto, bytes); !st) {
+      p = kept;
+      return st;
+    }
+  constexpr size_t rec = sizeof(SayaPairRecordType);
+  SayaPairRecordType header{};
+  if (bytes.size() >= rec) std::memcpy(&header, bytes.data(), rec);
+  int32_t count = bytes.size() >= rec ? header.Number : 0;
+  if (count < 0) count = 0;
+  header.Number = count + 1;
+  header.PairCode = SayaDeletedCode;
+  header.Flags = 128;
+  bytes.resize(size_t(count + 3) * rec, '\0');
+  SayaPairRecordType added = old;
+  added.Number = count + 1;
+  std::memcpy(bytes.data(), &header, rec);
+  std::memcpy(bytes.data() + size_t(count + 1) * rec, &added, rec);
+  std::memcpy(bytes.data() + size_t(count + 2) * rec, &header, rec);
+  // the pair turned into the reversed pair
+  p.PairCode = (old.PairCode % 10000) * 10000 + old.PairCode / 10000;
+  p.TamaNo = SayaDotenNo;
+  p.ShikakeDate = old.KessaiDate;
+  p.ShikakeKabukaA = old.KessaiKabukaB;
+  p.ShikakeKabukaB = old.KessaiKabukaA;
+  p.UnitA = old.UnitB;
+  p.UnitB = old.UnitA;
+  p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;
+  p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
+  p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
+  p.Flags |= sayaflag::Fixed;
+  {
+    platform::Transaction tx;
+    platform::Status st = platform::ForceDirectories(SayaFolder);
+    if (st) st = platform::FileExists(moto) ? platform::WriteFileAtomic(moto, bytes) : platform::Status{};
+    if (st) st = SayaListSave();
+    if (st) st = tx.Commit();
+    if (st && !platform::FileExists(moto)) st = platform::WriteFileAtomic(moto, bytes);
+    if (!st) {
+      p = kept;
+      return st;
+    }
+  }
+  // the legs' shown values follow the reversed pair
+  std::swap(SayaCodeA, SayaCodeB);
+  std::swap(SayaTaniKabusuA, SayaTaniKabusuB);
+  std::swap(SayaUnitA, SayaUnitB);
+  SayaDotenLongDone = SayaDotenShortDone = 0;
+  f.DotenCaption = "仕掛ドテン";
+  SayaShikakeTabSet(1);
+  SayaShikakeFill();
+  nav::Call(nav::SayaChartDraw);
+  return {};
+}

@@ -1,0 +1,927 @@
+#include "pairs/SayaShikake.h"
+
+#include <cmath>
+
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "app/PairsState.h"
+#include "pairs/SayaSeries.h"
+#include "chart/ChartKeyCmds.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
+#include "platform/Shell.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/WebHosts.h"
+#include "trade/Order.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+const char* const kFixedAsk = "鞘データーが固定されています。\r\r実行しますか？";
+const char* const kFixed = "鞘データーが固定されています。";
+
+SayaLegBoxesType& Leg(bool legA) { return legA ? ShikakeFace.A : ShikakeFace.B; }
+
+int64_t BoxInt(const std::string& s) { return CommaTextToInt(DelComma(DelBlank(s))); }
+
+// The price box as hundredths of yen (0 when empty or unreadable).
+int32_t BoxPrice(const std::string& s) {
+  const std::string t = DelComma(DelBlank(s));
+  if (t.empty()) return 0;
+  auto r = PriceTextToInt100(t);
+  return r ? r.Value() : 0;
+}
+
+int64_t BoxUnits(const SayaLegBoxesType& l) {
+  const int64_t u = BoxInt(l.Unit);
+  return u;
+}
+
+void Draw() { nav::Call(nav::SayaChartDraw); }
+
+bool RowOf(int32_t row, SayaRowType& out) {
+  out = {};
+  if (row < 1 || row > 1001) return false;
+  if (PairsShikakeState.SayaRowLink) return PairsShikakeState.SayaRowLink(row, out);
+  // the current pair's spread series (leg A in shown order)
+  const SayaBarRecordType& r = SayaBarTable[row];
+  out = SayaRowType{r.Date, r.OpenA, r.OpenB, r.CloseA, r.CloseB};
+  return r.Date != 0;
+}
+
+// The date of the spread series' newest row; today when it has none.
+int32_t NewestRowDate() {
+  SayaRowType r;
+  if (RowOf(1000, r) && r.Date > 0) return r.Date;
+  return platform::Today();
+}
+
+int32_t StockIndex(int32_t code) {
+  if (code <= 1000 || code > 9998) return MeigaraNotFound;
+  return MeigaraIndexFind(code);
+}
+
+std::string StockName(int32_t code) {
+  const int32_t i = StockIndex(code);
+  return i == MeigaraNotFound ? std::string() : MeigaraList[i].Name.Get();
+}
+
+void FillFigures(SayaLegBoxesType& l, int32_t price, int64_t tani, int64_t units) {
+  if (price == 0 || units == 0) {
+    l.Riron.clear();
+    l.UnitKingaku.clear();
+    l.ShikakeGaku.clear();
+    return;
+  }
+  const SayaLegFiguresType v = SayaLegFigures(price, tani, units);
+  l.Riron = SayaValueText(v.Value);
+  l.UnitKingaku = SayaUnitAmountText(v.UnitAmount);
+  l.ShikakeGaku = SayaAmountText(v.Amount);
+}
+
+void SpreadRecalc() {
+  auto& f = ShikakeFace;
+  if (f.A.Riron.empty() || f.B.Riron.empty()) return;
+  const SayaLegFiguresType a = SayaLegFigures(BoxPrice(f.A.Kabuka), BoxInt(f.A.Tani), BoxUnits(f.A));
+  const SayaLegFiguresType b = SayaLegFigures(BoxPrice(f.B.Kabuka), BoxInt(f.B.Tani), BoxUnits(f.B));
+  f.Saya = SayaValueText(a.Value - b.Value);
+}
+
+bool ShownInCodeOrder(bool legA) {
+  // The leg's code at its own place of the pair code: leg A first.
+  const SayaPairRecordType& p = ShikakePair();
+  (void)legA;
+  return !ShikakeSwapped(p);
+}
+
+std::string ListBareName() { return BareFileName(SayaListPath); }
+
+}  // namespace
+
+// --- the pair slot -------------------------------------------------------------------
+
+SayaPairRecordType& ShikakePair() {
+  int32_t k = CurSayaIndex;
+  if (k < -2 || k > SayaListMax + 2) k = -2;
+  return SayaListTable[k];
+}
+
+int32_t& ShikakeDateField(SayaPairRecordType& p, int32_t tab) {
+  if (tab == 0) return p.KariShikakeDate;
+  if (tab == 2) return p.KessaiDate;
+  return p.ShikakeDate;
+}
+
+int32_t& ShikakePriceField(SayaPairRecordType& p, int32_t tab, bool shownA) {
+  const bool first = shownA != ShikakeSwapped(p);
+  if (tab == 0) return first ? p.KariShikakeKabukaA : p.KariShikakeKabukaB;
+  if (tab == 2) return first ? p.KessaiKabukaA : p.KessaiKabukaB;
+  return first ? p.ShikakeKabukaA : p.ShikakeKabukaB;
+}
+
+uint8_t ShikakeAimBit(int32_t tab) { return tab == 0 ? sayaflag::KariFall : sayaflag::Fall; }
+
+bool ShikakeLongIsA(const SayaPairRecordType& p, int32_t tab) { return (p.Flags & ShikakeAimBit(tab)) == 0; }
+
+bool SayaIsTamaStamp(int32_t v) { return (v > 0 && v < 1232) || (v >= 19000101 && v <= 99991231); }
+
+bool SayaIsTamaNumber(int32_t v) { return v >= 1232 && v <= 99999; }
+
+// --- leg figures ---------------------------------------------------------------------
+
+SayaLegFiguresType SayaLegFigures(int64_t price100, int64_t tani, int64_t units) {
+  SayaLegFiguresType v;
+  v.Shares = tani * units;
+  v.Value = price100 * tani * units / 1000;
+  v.UnitAmount = price100 * tani / 100;
+  v.Amount = double(price100) * double(tani) * double(units) / 1000000.0;
+  return v;
+}
+
+std::string SayaValueText(int64_t value) { return FormatNum2(double(value) / 100.0, 0); }
+std::string SayaUnitAmountText(int64_t yen) { return FormatNum0(double(yen), 0); }
+std::string SayaAmountText(double man) { return FormatFixed(man, 0, 1, true) + "万円"; }
+std::string SayaPriceText(int32_t price100) { return FormatNum2(double(price100) / 100.0, 0); }
+
+std::string MeigaraShijoText(const MeigaraRecordType& rec) {
+  std::string s;
+  if ((rec.Torihiki & 0x38) == 8) s += "東証";
+  switch (rec.Shijo) {
+    case 1: s += "PRIM"; break;
+    case 2: s += "STNDRD"; break;
+    case 4: s += "GRTH"; break;
+    case 8: s += "ETF"; break;
+    case 16: s += "REIT"; break;
+    case 64: s += "外国"; break;
+    default: break;
+  }
+  switch (rec.Torihiki & 7) {
+    case 1: s += "現物"; break;
+    case 2: s += "貸借"; break;
+    case 4: s += "信用"; break;
+    default: break;
+  }
+  return s;
+}
+
+// --- filling -------------------------------------------------------------------------
+
+void SayaShikakeTabSet(int32_t tab) {
+  if (tab < 0 || tab > 2) tab = 0;
+  if (tab == 2 && ShikakePair().ShikakeDate == 0) tab = 1;
+  auto& f = ShikakeFace;
+  f.Tab = tab;
+  f.Face = 0;
+  static const char* const kDate[] = {"仮仕掛期日　　　　　　", "仕掛期日　　　　　　", "決裁期日"};
+  static const char* const kKaijo[] = {"仮仕掛解除", "仕掛解除", "決裁解除"};
+  static const char* const kSaya[] = {"仮仕掛鞘", "仕掛鞘", "決裁鞘"};
+  f.DateLabel = kDate[tab];
+  f.KaijoCaption = kKaijo[tab];
+  f.SayaLabel = kSaya[tab];
+  f.TaihiCaption = SayaTaihiFlag == 1 ? "退避復活" : "一時退避";
+  SayaShikakeLinked = 1;
+}
+
+void SayaShikakeFill() {
+  auto& f = ShikakeFace;
+  SayaPairRecordType& p = ShikakePair();
+  if (f.Tab == 2 && p.ShikakeDate == 0) SayaShikakeTabSet(1);
+  const int32_t tab = f.Tab;
+  // the position number
+  if (SayaIsTamaNumber(p.TamaNo)) {
+    f.SayaYear = std::to_string(p.TamaNo / 1000);
+    f.SayaNbr = ZeroPad2(p.TamaNo % 1000);
+    f.NbrButton = "解除";
+  } else if (p.TamaNo != 0) {
+    // a date stamp: no year, the month and day
+    f.SayaYear.clear();
+    f.SayaNbr = p.TamaNo >= 19000101 ? ZeroPad2(p.TamaNo % 10000) : ZeroPad2(p.TamaNo % 1000);
+    f.NbrButton = "解除";
+  } else {
+    f.SayaYear.clear();
+    f.SayaNbr.clear();
+    f.NbrButton = "日付";
+  }
+  // the aim
+  f.ConditionFall = (p.Flags & ShikakeAimBit(tab)) != 0;
+  f.Condition = f.ConditionFall ? "下降狙い" : "上昇狙い";
+  const bool longA = !f.ConditionFall;
+  // dates and prices
+  int32_t pa = 0, pb = 0;
+  const int32_t date = ShikakeDateField(p, tab);
+  f.IkkatsuShown = false;
+  if (date != 0) {
+    f.Picker = date;
+    pa = ShikakePriceField(p, tab, true);
+    pb = ShikakePriceField(p, tab, false);
+  } else {
+    f.Picker = NewestRowDate();
+  }
+  f.A.KubunButton = "売買区分";
+  f.B.KubunButton = "売買区分";
+  if (tab == 1) {
+    (longA ? f.A : f.B).Kubun = "買保有";
+    (longA ? f.B : f.A).Kubun = "信用売";
+    f.IkkatsuShown = p.KessaiDate != 0 && p.ShikakeDate != 0;
+  } else if (tab == 2) {
+    (longA ? f.A : f.B).Kubun = "保有売却";
+    (longA ? f.B : f.A).Kubun = "信用買埋";
+    f.IkkatsuShown = p.KessaiDate != 0;
+  } else {
+    f.B.KubunButton = "相関係数";
+    f.B.Kubun = p.Soukan == 0.0f ? "未算出" : FormatFixed(double(p.Soukan) * 100.0, 3, 1) + "%";
+  }
+  // both legs
+  struct L {
+    SayaLegBoxesType& box;
+    int32_t code, tani, unit, price;
+  };
+  for (L l : {L{f.A, SayaCodeA, SayaTaniKabusuA, SayaUnitA, pa}, L{f.B, SayaCodeB, SayaTaniKabusuB, SayaUnitB, pb}}) {
+    l.box.Code = l.code > 0 ? std::to_string(l.code) : std::string();
+    l.box.Name = StockName(l.code);
+    const int32_t i = StockIndex(l.code);
+    if (i != MeigaraNotFound) l.box.Market = MeigaraShijoText(MeigaraList[i]);
+    l.box.Unit = std::to_string(l.unit);
+    l.box.Tani = std::to_string(l.tani);
+    l.box.KabuSu = FormatNum0(double(int64_t(l.tani) * l.unit), 0);
+    if (l.price != 0) {
+      l.box.Kabuka = SayaPriceText(l.price);
+      l.box.KabukaRed = l.price < 0;
+      FillFigures(l.box, l.price, l.tani, l.unit);
+    } else {
+      l.box.Kabuka.clear();
+      l.box.KabukaRed = false;
+      FillFigures(l.box, 0, 0, 0);
+    }
+  }
+  if (!f.A.Riron.empty() && !f.B.Riron.empty())
+    SpreadRecalc();
+  else
+    f.Saya.clear();
+  const bool fixed = (p.Flags & sayaflag::Fixed) != 0;
+  f.KoteiButton = fixed ? "固定解除" : "記録固定";
+  f.KoteiLabel = fixed ? "固定" : "否固定";
+}
+
+void ShikakeLegRecalc(bool legA) {
+  SayaLegBoxesType& l = Leg(legA);
+  FillFigures(l, BoxPrice(l.Kabuka), BoxInt(l.Tani), BoxUnits(l));
+  SpreadRecalc();
+}
+
+bool ShikakeFixedAsk() {
+  if ((ShikakePair().Flags & sayaflag::Fixed) == 0) return true;
+  return platform::AskYesNo(kFixedAsk);
+}
+
+bool ShikakeFixedRefuse() {
+  if ((ShikakePair().Flags & sayaflag::Fixed) == 0) return false;
+  platform::ShowMessage(kFixed);
+  return true;
+}
+
+// --- leg edits -----------------------------------------------------------------------
+
+platform::Status ShikakeCodeEdit(bool legA, bool ctrl) {
+  if (!ShikakeFixedAsk()) return {};
+  SayaLegBoxesType& l = Leg(legA);
+  SayaPairRecordType& p = ShikakePair();
+  if (ctrl) {
+    // the holding mark of the shown leg's stock
+    const int32_t first = p.PairCode / 10000, second = p.PairCode % 10000;
+    const int32_t code = legA != ShikakeSwapped(p) ? first : second;
+    (legA ? SayaCodeA : SayaCodeB) = code;
+    const int32_t i = StockIndex(code);
+    if (i == MeigaraNotFound) return {};
+    uint8_t& h = MeigaraList[i].Hoyu;
+    if (h & 1) {
+      h = uint8_t((h & ~1) | 2);
+    } else if (h & 4) {
+      h = uint8_t((h & ~4) | 2);
+    } else {
+      h = uint8_t((h | 1) & ~2);
+    }
+    platform::Status st = MeigaraRecSave(i);
+    Draw();
+    return st;
+  }
+  std::string def = DelComma(l.Code);
+  if (def.size() < 4) def.clear();
+  PairsShikakeState.ShikakeRestoreCode = l.Code;
+  PairsShikakeState.ShikakeRestoreKabuka = l.Kabuka;
+  PairsShikakeState.ShikakeRestoreUnit = l.Unit;
+  PairsShikakeState.ShikakeRestoreTani = l.Tani;
+  const std::string ans = NumberInputText(platform::Dialogs().InputBox(
+      "銘柄Ｃｏｄｅ記入", "銘柄Ｃｏｄｅを変更した時は、「更新保存」して下さい。", def));
+  int32_t code = 0;
+  if (!TryStrToInt(DelComma(ans), code)) return platform::Status::Error("銘柄Ｃｏｄｅは数字で記入してください。", ans);
+  if (code <= 1000 || code > 9998) return {};
+  const int32_t i = MeigaraIndexFind(code);
+  if (i == MeigaraNotFound) {
+    platform::ShowMessage("銘柄Ｃｏｄｅ" + std::to_string(code) + "は銘柄リストにありません。");
+    return {};
+  }
+  if (std::to_string(code) == DelComma(l.Code)) {
+    platform::ShowMessage(legA ? "銘柄Ａと同じです" : "銘柄Ｂと同じです");
+    return {};
+  }
+  if (CurSayaIndex <= SayaListCount) {
+    // the edited pair becomes a new pair, appended by the update save; its
+    // slot starts clean (units 1) with the shown legs' aims kept
+    ShikakeEditIndex = CurSayaIndex;
+    const SayaPairRecordType old = SayaListTable[CurSayaIndex];
+    CurSayaIndex = SayaListCount + 1;
+    SayaListClear(CurSayaIndex, CurSayaIndex);
+    SayaPairRecordType& n = SayaListTable[CurSayaIndex];
+    n.Flags = uint8_t(old.Flags & (sayaflag::Fall | sayaflag::KariFall));
+    ShikakeNewFlag = 1;
+    ShikakeFace.SaveCaption = "新規保存";
+  }
+  const MeigaraRecordType& rec = MeigaraList[i];
+  l.Code = std::to_string(code);
+  l.Name = rec.Name.Get();
+  l.Unit = "1";
+  l.Tani = std::to_string(rec.Tani);
+  l.KabuSu = std::to_string(rec.Tani);
+  (legA ? SayaTaniKabusuA : SayaTaniKabusuB) = rec.Tani;
+  (legA ? SayaUnitA : SayaUnitB) = 1;
+  l.Kabuka.clear();
+  l.KabukaRed = false;
+  l.Market = MeigaraShijoText(rec);
+  l.Riron.clear();
+  l.UnitKingaku.clear();
+  l.ShikakeGaku.clear();
+  ShikakeFace.Saya.clear();
+  return {};
+}
+
+void ShikakePriceEdit(bool legA) {
+  if (!ShikakeFixedAsk()) return;
+  auto& f = ShikakeFace;
+  SayaLegBoxesType& l = Leg(legA);
+  std::string ans = DelBlank(platform::Dialogs().InputBox("株価記入", "株価を記入", DelComma(l.Kabuka)));
+  if (!IsNumeric(ans)) ans = NumberInputText(ans);
+  int32_t c = 0;
+  if (!ans.empty()) {
+    auto r = PriceTextToInt100(DelComma(ans));
+    if (r)
+      c = r.Value();
+    else
+      ans.clear();
+  }
+  l.Kabuka = ans.empty() ? std::string() : SayaPriceText(c);
+  l.KabukaRed = c < 0;
+  SayaPairRecordType& p = ShikakePair();
+  const bool store = f.Tab != 2 || p.ShikakeDate != 0;
+  if (store) {
+    ShikakePriceField(p, f.Tab, legA) = c;
+    int32_t& d = ShikakeDateField(p, f.Tab);
+    if (d == 0) d = f.Picker;
+  }
+  if (c != 0 && BoxUnits(l) != 0)
+    FillFigures(l, c, BoxInt(l.Tani), BoxUnits(l));
+  else
+    FillFigures(l, 0, 0, 0);
+  SpreadRecalc();
+}
+
+platform::Status ShikakePriceNegate(bool legA) {
+  auto& f = ShikakeFace;
+  SayaLegBoxesType& l = Leg(legA);
+  const int32_t c = -BoxPrice(l.Kabuka);
+  l.Kabuka = c == 0 ? l.Kabuka : SayaPriceText(c);
+  l.KabukaRed = c < 0;
+  SayaPairRecordType& p = ShikakePair();
+  if (f.Tab == 1 && c != 0) ShikakePriceField(p, 1, legA) = c;
+  ShikakeLegRecalc(legA);
+  if (ShownInCodeOrder(legA)) {
+    platform::Status st = SayaListSave();
+    nav::Call(nav::SayaChartReload);
+    return st;
+  }
+  return {};
+}
+
+platform::Status ShikakeTaniEdit(bool legA) {
+  if (!ShikakeFixedAsk()) return {};
+  SayaLegBoxesType& l = Leg(legA);
+  std::string def = DelComma(l.Tani);
+  if (!legA && def.empty()) def = "100";
+  const std::string ans = NumberInputText(platform::Dialogs().InputBox("銘柄組合", "単位株数を記入", def));
+  int32_t v = 0;
+  if (!TryStrToInt(DelComma(ans), v)) return {};
+  if (v <= 0) v = legA ? 1 : 100;
+  l.Tani = std::to_string(v);
+  l.KabuSu = FormatNum0(double(BoxUnits(l) * v), 0);
+  ShikakeLegRecalc(legA);
+  (legA ? SayaTaniKabusuA : SayaTaniKabusuB) = v;
+  if (ShownInCodeOrder(legA)) {
+    platform::Status st = SayaListSave();
+    nav::Call(nav::SayaChartReload);
+    return st;
+  }
+  return {};
+}
+
+void ShikakeRestore(bool legA) {
+  SayaLegBoxesType& l = Leg(legA);
+  l.Code = PairsShikakeState.ShikakeRestoreCode;
+  l.Kabuka = PairsShikakeState.ShikakeRestoreKabuka;
+  l.Unit = PairsShikakeState.ShikakeRestoreUnit;
+  l.Tani = PairsShikakeState.ShikakeRestoreTani;
+  ShikakeLegRecalc(legA);
+}
+
+namespace {
+// The next text of a cycle; a status word starts the cycle, any other text
+// outside it stays.
+std::string CycleNext(const std::string& s, std::initializer_list<const char*> cycle) {
+  std::vector<std::string> c(cycle.begin(), cycle.end());
+  for (size_t i = 0; i < c.size(); ++i)
+    if (c[i] == s) return c[(i + 1) % c.size()];
+  if (s.empty() || s == "買保有" || s == "保有売却" || s == "自動設定") return c[0];
+  return s;
+}
+}  // namespace
+
+void ShikakeKubunCycle(bool legA) {
+  auto& f = ShikakeFace;
+  if (f.Tab == 0 && !legA) {
+    ShikakeSoukan();
+    return;
+  }
+  if (!ShikakeFixedAsk()) return;
+  const bool isLong = ShikakeLongIsA(ShikakePair(), f.Tab) == legA;
+  SayaLegBoxesType& l = Leg(legA);
+  const bool armed = f.Tab == 2 && f.DotenCaption == "ドテン実行";
+  if (f.Tab != 2) {
+    l.Kubun = isLong ? CycleNext(l.Kubun, {"現物買", "信用買", "信買品受"}) : "信用売";
+  } else if (!armed) {
+    l.Kubun = isLong ? CycleNext(l.Kubun, {"現物売", "信売品渡", "信用売埋"}) : "信用買埋";
+  } else if (isLong) {
+    l.Kubun = "信売品渡";
+  } else {
+    l.Kubun = l.Kubun == "現買品渡" ? "信買受渡" : "現買品渡";
+  }
+}
+
+void ShikakeSoukan() {
+  SayaPairRecordType& p = ShikakePair();
+  const double s = PairsShikakeState.SayaSoukanLink ? PairsShikakeState.SayaSoukanLink(936, 1000)
+                                                    : double(SayaSoukanCalc(936, 1000));
+  p.Soukan = float(s);
+  if (s != 0.0) ShikakeFace.B.Kubun = FormatFixed(s * 100.0, 5, 1) + "%";
+}
+
+// --- the command panel -----------------------------------------------------------
+
+int32_t ShikakeDateClamp(int32_t picked) {
+  const int32_t latest = NextTradingDay(LatestDataDate);
+  if (picked > latest) return LatestDataDate;
+  return picked;
+}
+
+platform::Status ShikakeDateChange(int32_t picked) {
+  auto& f = ShikakeFace;
+  f.Picker = picked;
+  if (!ShikakeFixedAsk()) return {};
+  f.Picker = ShikakeDateClamp(picked);
+  SayaPairRecordType& p = ShikakePair();
+  if (f.Tab == 2 && p.ShikakeDate == 0) {
+    p.KessaiDate = 0;
+    return {};
+  }
+  ShikakeDateField(p, f.Tab) = f.Picker;
+  platform::Status st = SayaListSave();
+  Draw();
+  return st;
+}
+
+void ShikakeHonjitu() {
+  const int32_t today = platform::Today();
+  SayaRowType r;
+  const int32_t row = SayaDateToBarIndex(today);
+  if (RowOf(row, r) && r.OpenA != 0)
+    ShikakeFace.Picker = today;
+  else
+    ShikakeFace.Picker = PrevTradingDay(today);
+}
+
+platform::Status ShikakeKabukaSairoku() {
+  if (ShikakeFixedRefuse()) return {};
+  auto& f = ShikakeFace;
+  const int32_t row = SayaDateToBarIndex(f.Picker);
+  SayaRowType r;
+  if (row < 1 || row > 1001)
+    return platform::Status::Error("売買期日の株価がありません。", DateToYmdPad(f.Picker));
+  RowOf(row, r);
+  const int32_t a = r.OpenA, b = r.OpenB;
+  SayaPairRecordType& p = ShikakePair();
+  ShikakeDateField(p, f.Tab) = f.Picker;
+  ShikakePriceField(p, f.Tab, true) = a;
+  ShikakePriceField(p, f.Tab, false) = b;
+  f.A.Kabuka = SayaPriceText(a);
+  f.B.Kabuka = SayaPriceText(b);
+  f.A.KabukaRed = a < 0;
+  f.B.KabukaRed = b < 0;
+  FillFigures(f.A, a, SayaTaniKabusuA, SayaUnitA);
+  FillFigures(f.B, b, SayaTaniKabusuB, SayaUnitB);
+  const SayaLegFiguresType va = SayaLegFigures(a, SayaTaniKabusuA, SayaUnitA);
+  const SayaLegFiguresType vb = SayaLegFigures(b, SayaTaniKabusuB, SayaUnitB);
+  f.Saya = FormatFixed(double(va.Value - vb.Value) / 100.0, 0, 1, true);
+  Draw();
+  return {};
+}
+
+platform::Status ShikakeKaijo() {
+  if (!ShikakeFixedAsk()) return {};
+  auto& f = ShikakeFace;
+  f.Picker = NewestRowDate();
+  SayaPairRecordType& p = ShikakePair();
+  if (f.Tab == 1) {
+    p.ShikakeDate = p.ShikakeKabukaA = p.ShikakeKabukaB = 0;
+  } else if (f.Tab == 2) {
+    p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
+    SayaShikakeTabSet(1);
+  } else {
+    p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;
+    p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
+  }
+  platform::Status st = SayaListSave();
+  const int32_t picker = f.Picker;
+  SayaShikakeFill();
+  if (ShikakeDateField(p, f.Tab) == 0) f.Picker = picker;
+  Draw();
+  return st;
+}
+
+platform::Status ShikakeKotei() {
+  SayaPairRecordType& p = ShikakePair();
+  if (p.Flags & sayaflag::Fixed) {
+    p.Flags &= uint8_t(~sayaflag::Fixed);
+  } else if (p.ShikakeDate != 0) {
+    p.Flags |= sayaflag::Fixed;
+  }
+  SayaShikakeFill();
+  platform::Status st = SayaListSave();
+  Draw();
+  return st;
+}
+
+platform::Status ShikakeKousinSave() {
+  auto& f = ShikakeFace;
+  const std::string name = ListBareName();
+  if (DelBlank(f.A.Code).empty() || DelBlank(f.B.Code).empty()) {
+    platform::ShowMessage("保存データーが有りません。");
+    return {};
+  }
+  const int32_t codeA = int32_t(BoxInt(f.A.Code)), codeB = int32_t(BoxInt(f.B.Code));
+  if (ShikakeNewFlag == 1 && CurSayaIndex == SayaListCount + 1) {
+    if (!platform::AskYesNo("この鞘銘柄を現在の\r\r" + name + "銘柄リストに 「追加」 保存します。")) return {};
+    if (SayaListCount + 1 > SayaListMax) return platform::Status::Error("鞘銘柄リストが一杯です。");
+    SayaPairRecordType& p = SayaListTable[SayaListCount + 1];
+    int32_t ua = int32_t(BoxInt(f.A.Unit)), ub = int32_t(BoxInt(f.B.Unit));
+    if (ua <= 0) ua = 1;
+    if (ub <= 0) ub = 1;
+    p.TamaNo = 0;
+    if (codeA < codeB) {
+      p.Flags &= uint8_t(~sayaflag::Swapped);
+      p.PairCode = codeA * 10000 + codeB;
+      p.UnitA = ua;
+      p.UnitB = ub;
+    } else {
+      // the prices taken while the new pair was edited are in shown order:
+      // with the legs swapped they go to the other code's fields
+      if ((p.Flags & sayaflag::Swapped) == 0) {
+        std::swap(p.ShikakeKabukaA, p.ShikakeKabukaB);
+        std::swap(p.KessaiKabukaA, p.KessaiKabukaB);
+        std::swap(p.KariShikakeKabukaA, p.KariShikakeKabukaB);
+        std::swap(p.KariKessaiKabukaA, p.KariKessaiKabukaB);
+      }
+      p.Flags |= sayaflag::Swapped;
+      p.PairCode = codeB * 10000 + codeA;
+      p.UnitA = ub;
+      p.UnitB = ua;
+    }
+    ++SayaListCount;
+    p.Number = SayaListCount;
+    SayaListTable[SayaListCount + 1] = SayaListTable[0];
+  }
+  SayaCodeA = codeA;
+  SayaCodeB = codeB;
+  SayaPairRecordType& p = ShikakePair();
+  if (!DelBlank(f.SayaYear).empty() && !DelBlank(f.SayaNbr).empty())
+    p.TamaNo = int32_t(BoxInt(f.SayaYear) * 1000 + BoxInt(f.SayaNbr));
+  // the legs' stock records and the list in one save
+  std::vector<int32_t> touched;
+  const bool held = name == "鞘保有";
+  for (int32_t code : {codeA, codeB}) {
+    const int32_t i = StockIndex(code);
+    if (i == MeigaraNotFound) continue;
+    MeigaraRecordType& rec = MeigaraList[i];
+    if (p.TamaNo >= 0 && p.TamaNo <= 65535) rec.SayaNo = uint16_t(p.TamaNo);
+    if (held) rec.SayaFlag |= 2;
+    touched.push_back(i);
+  }
+  {
+    platform::Transaction tx;
+    for (int32_t i : touched)
+      if (platform::Status st = MeigaraRecSave(i); !st) return st;
+    if (platform::Status st = SayaListSave(); !st) return st;
+    if (platform::Status st = tx.Commit(); !st) return st;
+  }
+  if (ShikakeNewFlag == 1) {
+    ShikakeNewFlag = 0;
+    Draw();
+  }
+  f.SaveCaption = "更新保存";
+  f.Released = true;
+  return {};
+}
+
+platform::Status ShikakeTaihi() {
+  const int32_t stash = SayaListCount + 2;
+  SayaPairRecordType& p = ShikakePair();
+  if (SayaTaihiFlag == 0) {
+    SayaTaihiFlag = 1;
+    ShikakeFace.TaihiCaption = "退避復活";
+    SayaListTable[stash] = p;
+    p.Flags = 0;
+    p.ShikakeDate = p.ShikakeKabukaA = p.ShikakeKabukaB = 0;
+    p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
+    ShikakeFace.Released = true;
+    Draw();
+  } else {
+    SayaTaihiFlag = 0;
+    ShikakeFace.TaihiCaption = "一時退避";
+    const SayaPairRecordType& s = SayaListTable[stash];
+    p.Flags = s.Flags;
+    p.ShikakeDate = s.ShikakeDate;
+    p.ShikakeKabukaA = s.ShikakeKabukaA;
+    p.ShikakeKabukaB = s.ShikakeKabukaB;
+    p.KessaiDate = s.KessaiDate;
+    p.KessaiKabukaA = s.KessaiKabukaA;
+    p.KessaiKabukaB = s.KessaiKabukaB;
+    SayaListClear(stash, stash);
+  }
+  return {};
+}
+
+std::string ShikakeCodeKensakuUrl(std::string& why) {
+  std::string code = DelComma(DelBlank(ShikakeFace.A.Code));
+  if (code.empty()) code = std::to_string(ShikakePair().PairCode / 10000);
+  if (code.size() != 4 || code.find_first_not_of("0123456789") != std::string::npos) {
+    why = "銘柄Ｃｏｄｅは４桁の数字です。";
+    return {};
+  }
+  const std::string host = WebHost(webhost::QuotePortal);
+  if (host.empty()) {
+    why = "株価ページのアドレスが設定されていません（WebHosts.txt の QuotePortal）。";
+    return {};
+  }
+  const std::string url = host + code + "&d=t";
+  if (!platform::IsWebAddress(url)) {
+    why = "株価ページのアドレスが正しくありません。";
+    return {};
+  }
+  return url;
+}
+
+void ShikakeCodeKensaku() {
+  std::string why;
+  const std::string url = ShikakeCodeKensakuUrl(why);
+  if (url.empty()) {
+    platform::ShowMessage(why);
+    return;
+  }
+  platform::OpenWebPage(url);
+}
+
+platform::Status ShikakeOrder(bool legA) {
+  if (!nav::Ask(nav::OrderFormExists).value_or(false)) {
+    PrevListTitle = ListTitle;
+    nav::Call(nav::OrderDisp);
+    return {};
+  }
+  auto& f = ShikakeFace;
+  SayaLegBoxesType& l = Leg(legA);
+  // The order line takes its stock from the stock chart's kind by code
+  // position (鞘ChartA the first code) and the shares from that position's
+  // leg values: this leg is put there for the command.
+  const bool first = legA != ShikakeSwapped(ShikakePair());
+  const ChartKindType keptKind = ChartKind;
+  const int32_t keptTaniA = SayaTaniKabusuA, keptTaniB = SayaTaniKabusuB, keptUnitA = SayaUnitA, keptUnitB = SayaUnitB;
+  const int32_t legTani = legA ? SayaTaniKabusuA : SayaTaniKabusuB;
+  const int32_t legUnits = legA ? SayaUnitA : SayaUnitB;
+  ChartKind = first ? ChartKindType::SayaChartA : ChartKindType::SayaChartB;
+  (first ? SayaTaniKabusuA : SayaTaniKabusuB) = legTani;
+  int32_t& units = first ? SayaUnitA : SayaUnitB;
+  units = legUnits;
+  auto restore = [&] {
+    ChartKind = keptKind;
+    SayaTaniKabusuA = keptTaniA;
+    SayaTaniKabusuB = keptTaniB;
+    SayaUnitA = keptUnitA;
+    SayaUnitB = keptUnitB;
+  };
+  const uint8_t base = f.Tab == 1 ? orderkind::Opening : 0;
+  platform::Status st;
+  auto line = [&](uint8_t bits) {
+    if (!st) return;
+    OrderKind = uint8_t(base | bits | (legA ? 0x80 : 0));
+    OrderTotalCalc();
+    st.Keep(OrderLineAdd());
+    if (st) st.Keep(OrderSave());
+  };
+  using namespace orderkind;
+  const bool armed = f.Tab == 2 && f.DotenCaption == "ドテン実行";
+  if (armed) {
+    const bool isLong = ShikakeLongIsA(ShikakePair(), f.Tab) == legA;
+    const int32_t kept = units;
+    units = kept * 2;
+    if (isLong) {
+      line(Margin);
+      units = kept;
+      line(Margin | Delivery | 0x10);
+    } else {
+      line(Margin | Buy);
+      line(Margin | Receipt);
+      units = kept;
+      line(Margin | Delivery | 0x10);
+    }
+    units = kept;
+  } else {
+    const std::string& k = l.Kubun;
+    if (k == "現物買") line(Buy);
+    else if (k == "現物売") line(0);
+    else if (k == "信用売") line(Margin);
+    else if (k == "信用買") line(Margin | Buy);
+    else if (k == "信用売埋") line(Margin | CloseOut);
+    else if (k == "信用買埋") line(Margin | Buy | CloseOut);
+    else if (k == "信売品渡") { line(Margin); line(Margin | Delivery); }
+    else if (k == "信買品受") { line(Margin | Buy); line(Margin | Receipt); }
+    else {
+      restore();
+      platform::ShowMessage(legA ? "銘柄Ａの売買区分を指定して下さい。" : "銘柄Ｂの売買区分を指定して下さい。");
+      return {};
+    }
+  }
+  restore();
+  return st;
+}
+
+platform::Status ShikakeOtherListSave(const std::string& target, std::string& told) {
+  auto& f = ShikakeFace;
+  told.clear();
+  if (DelBlank(f.A.Code).empty() || DelBlank(f.B.Code).empty()) {
+    platform::ShowMessage("保存データーが有りません。");
+    return {};
+  }
+  const SayaPairRecordType pair = ShikakePair();
+  const std::string keptPath = SayaListPath;
+  SayaOtherListIndex = CurSayaIndex;
+  if (target == keptPath) {
+    for (int32_t i = 1; i <= SayaListCount; ++i)
+      if (SayaListTable[i].PairCode == pair.PairCode) {
+        told = "登録先が同じリストです。            ";
+        return {};
+      }
+  }
+  if (!platform::FileExists(target)) {
+    told = BareFileName(target) + "が有りません。　　　　　　　";
+    return {};
+  }
+  SayaSaveListPath = target;
+  // the target loaded, the pair added at its end, the target written; then
+  // the open list back
+  platform::Status st;
+  SayaListPath = target;
+  SayaListClear(1, SayaListCount);
+  st = SayaListLoad();
+  if (st) {
+    if (SayaListCount + 1 > SayaListMax) st = platform::Status::Error("鞘銘柄リストが一杯です。");
+  }
+  if (st) {
+    SayaListTable[SayaListCount + 1] = pair;
+    ++SayaListCount;
+    SayaListTable[SayaListCount].Number = SayaListCount;
+    SayaListCodeSort();
+    for (int32_t i = 1; i <= SayaListCount; ++i)
+      if (SayaListTable[i].PairCode == SayaDeletedCode) {
+        SayaListCount = i - 1;
+        break;
+      }
+    st = SayaListSave();
+  }
+  SayaListPath = keptPath;
+  SayaListClear(1, SayaListMax);
+  platform::Status back = SayaListLoad();
+  CurSayaIndex = SayaOtherListIndex;
+  f.Released = true;
+  if (!st) return st;
+  if (!back) return back;
+  nav::Call(nav::SayaChartDraw);
+  told = BareFileName(target) + "に記録しました。　　　　　 ";
+  return {};
+}
+
+// --- keys and the number panel -----------------------------------------------------
+
+platform::Status ShikakeMinusKey() {
+  SayaPairRecordType& p = ShikakePair();
+  if (SayaIsTamaStamp(p.TamaNo)) {
+    p.TamaNo = 0;
+  } else if (p.TamaNo == 0) {
+    p.TamaNo = PairStampOf(platform::Today());
+  } else {
+    return {};  // a position number stays
+  }
+  platform::Status st = SayaListSave();
+  Draw();
+  ShikakeFace.Released = true;
+  return st;
+}
+
+void ShikakeDKey() {
+  auto& f = ShikakeFace;
+  SayaPairRecordType& p = ShikakePair();
+  if (!f.SayaNbr.empty()) {
+    p.TamaNo = 0;
+    f.SayaYear.clear();
+    f.SayaNbr.clear();
+  } else {
+    const int32_t t = platform::Today();
+    p.TamaNo = MonthOf(t) * 100 + DayOf(t);
+    f.NbrButton = "解除";
+    f.SayaYear.clear();
+    f.SayaNbr = ZeroPad2(p.TamaNo % 1000);
+  }
+}
+
+void ShikakeNbrButton() {
+  auto& f = ShikakeFace;
+  SayaPairRecordType& p = ShikakePair();
+  if (ShikakeFixedRefuse()) return;
+  int32_t& stash = SayaListTable[-2].TamaNo;
+  const int32_t m = MonthOf(f.Picker) * 100 + DayOf(f.Picker);
+  const int32_t t = platform::Today();
+  const int32_t mt = MonthOf(t) * 100 + DayOf(t);
+  auto release = [&](const char* next) {
+    f.SayaYear.clear();
+    f.SayaNbr.clear();
+    stash = p.TamaNo;
+    p.TamaNo = 0;
+    f.NbrButton = next;
+  };
+  auto revive = [&] {
+    if (p.TamaNo == 0 && stash != 0) p.TamaNo = stash;
+    if (p.TamaNo != 0) {
+      const std::string caption = f.NbrButton;
+      SayaShikakeFill();
+      (void)caption;
+    } else {
+      f.SayaYear.clear();
+      f.SayaNbr.clear();
+    }
+    f.NbrButton = "日付";
+  };
+  auto stamp = [&](bool boxHeld) {
+    const bool tookToday = p.TamaNo == m;
+    p.TamaNo = tookToday ? mt : m;
+    f.SayaYear.clear();
+    f.SayaNbr = ZeroPad2(p.TamaNo % 1000);
+    f.NbrButton = (!boxHeld || tookToday) ? "解除" : "日付";
+  };
+  const bool held = !f.SayaNbr.empty();
+  const std::string c = f.NbrButton;
+  if (c == "解除") release("復活");
+  else if (c == "日付") stamp(held);
+  else if (c == "復活") revive();
+  else if (held) {
+    p.TamaNo = 0;
+    f.SayaYear.clear();
+    f.SayaNbr.clear();
+    f.NbrButton = "日付";
+  } else {
+    release("日付");
+  }
+}
+
+void ShikakeExit() {
+  ShikakeNewFlag = 0;
+  ShikakeFace.SaveCaption = "更新保存";
+  SayaShikakeLinked = 0;
+}
+
+void SayaShikakeOpenPrepare() {
+  const SayaPairRecordType& p = ShikakePair();
+  const int32_t tab = (p.ShikakeDate != 0 || p.KariShikakeDate == 0) ? 1 : 0;
+  SayaListTable[-2] = p;
+  ShikakeFace = SayaShikakeFaceType{};
+  SayaShikakeTabSet(tab);
+  SayaShikakeFill();
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The pair entry form's core: the current pair's legs, prices, dates, kinds
+// and position number as the form shows them (ShikakeFace), and the commands
+// of its tab face. The window only draws ShikakeFace and calls these; a
+// command that ends with the form released sets ShikakeFace.Released.
+//
+// The pair edited is the current pair of the open list (SayaListTable
+// [CurSayaIndex]); slot -2 keeps the copy the form was opened on.
+// Prices of a pair are kept in code order (...A the first code's leg); the
+// form shows them in shown order (leg A is the second code when the swap
+// bit is set).
+#include <cstdint>
+#include <string>
+
+#include "app/PairsShikakeState.h"
+#include "platform/Status.h"
+#include "store/Saya_IO.h"
+
+struct MeigaraRecordType;
+
+namespace sayaflag {
+constexpr uint8_t Swapped = 1, Fall = 2, KariFall = 4, Fixed = 0x40;
+}
+
+// --- the pair slot ---------------------------------------------------------------
+SayaPairRecordType& ShikakePair();
+inline bool ShikakeSwapped(const SayaPairRecordType& p) { return (p.Flags & sayaflag::Swapped) != 0; }
+// The date field of a tab (0 provisional entry, 1 entry, 2 exit).
+int32_t& ShikakeDateField(SayaPairRecordType& p, int32_t tab);
+// The price field of a tab for the shown leg A (or B): the ...B field when
+// the legs are swapped.
+int32_t& ShikakePriceField(SayaPairRecordType& p, int32_t tab, bool shownA);
+// The aim bit of a tab: 4 on tab 0, else 2.
+uint8_t ShikakeAimBit(int32_t tab);
+// True when shown leg A is the long (bought) leg on this tab.
+bool ShikakeLongIsA(const SayaPairRecordType& p, int32_t tab);
+
+// A position number (year x 1000 + n) as opposed to a date stamp: a stamp
+// is a month x 100 + day below 1232 or a full date YYYYMMDD.
+bool SayaIsTamaStamp(int32_t v);
+bool SayaIsTamaNumber(int32_t v);
+
+// --- leg figures ----------------------------------------------------------------------
+struct SayaLegFiguresType {
+  int64_t Shares = 0;      // t x u
+  int64_t Value = 0;       // p x t x u div 1000 (the spread unit)
+  int64_t UnitAmount = 0;  // p x t / 100 in yen (truncated)
+  double Amount = 0;       // p x t x u / 1,000,000 (万円)
+};
+SayaLegFiguresType SayaLegFigures(int64_t price100, int64_t tani, int64_t units);
+// Texts of the value, unit-amount and entry-amount boxes.
+std::string SayaValueText(int64_t value);  // value / 100, thousands separators
+std::string SayaUnitAmountText(int64_t yen);
+std::string SayaAmountText(double man);    // one decimal + "万円"
+std::string SayaPriceText(int32_t price100);
+
+// The market text of a stock-list record ("東証" "PRIM" "貸借" ...).
+std::string MeigaraShijoText(const MeigaraRecordType& rec);
+
+// --- filling the form -------------------------------------------------------------
+// The tab shown, tab 2 falling back to tab 1 while the pair has no entry.
+void SayaShikakeTabSet(int32_t tab);
+// Fills ShikakeFace from the current pair and the leg values (SayaShikakeDisp).
+void SayaShikakeFill();
+// The leg boxes' value, unit-amount and entry-amount texts again from the
+// price, unit-shares and units boxes; the spread box when both values show.
+void ShikakeLegRecalc(bool legA);
+
+// The fixed-data question for a fixed pair: true to go on.
+bool ShikakeFixedAsk();
+// The refusal of a fixed pair: true (after the message) when fixed.
+bool ShikakeFixedRefuse();
+
+// --- leg edits ---------------------------------------------------------------------
+// Code edit (a click on the code box); `ctrl`: the holding-mark toggle.
+platform::Status ShikakeCodeEdit(bool legA, bool ctrl);
+// Price edit (a click on the price box).
+void ShikakePriceEdit(bool legA);
+// The price label: the price negated.
+platform::Status ShikakePriceNegate(bool legA);
+// Unit-shares edit.
+platform::Status ShikakeTaniEdit(bool legA);
+// "復活": the boxes of the last code edit back.
+void ShikakeRestore(bool legA);
+// The trade-kind button of a leg.
+void ShikakeKubunCycle(bool legA);
+// "相関係数" (tab 0).
+void ShikakeSoukan();
+
+// --- the command panel ---------------------------------------------------------
+// The latest trade date the picker takes: a later pick falls back to the
+// newest stored day.
+int32_t ShikakeDateClamp(int32_t picked);
+platform::Status ShikakeDateChange(int32_t picked);
+void ShikakeHonjitu();
+platform::Status ShikakeKabukaSairoku();
+platform::Status ShikakeKaijo();
+platform::Status ShikakeKotei();
+platform::Status ShikakeKousinSave();
+platform::Status ShikakeTaihi();
+// The quote page address of "Code検索" ("" with the reason in `why`).
+std::string ShikakeCodeKensakuUrl(std::string& why);
+void ShikakeCodeKensaku();
+// "発注Ａ" / "発注Ｂ".
+platform::Status ShikakeOrder(bool legA);
+// "他リスト保存" into `target` (the file the dialog chose). `tell` gets the
+// lines the spread chart shows.
+platform::Status ShikakeOtherListSave(const std::string& target, std::string& told);
+
+// --- keys and the number panel -------------------------------------------------
+// Minus: a date stamp set on a pair without a number, or cleared; a number
+// is never touched.
+platform::Status ShikakeMinusKey();
+// D: the number box cleared, or a month x 100 + day stamp of today.
+void ShikakeDKey();
+// The number button ("解除" / "日付" / "復活").
+void ShikakeNbrButton();
+// The exit: the new-pair state left.
+void ShikakeExit();
+// The form opened on the current pair: the working copy in slot -2, the
+// entry tab (the provisional tab for a pair with only a provisional entry).
+void SayaShikakeOpenPrepare();

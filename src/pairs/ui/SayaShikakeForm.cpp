@@ -1,0 +1,678 @@
+#include "pairs/ui/SayaShikakeForm.h"
+
+#include "pairs/ui/SayaSimCndtnForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "pairs/SayaPost.h"
+#include "pairs/SayaShikake.h"
+#include "pairs/SayaTeisuPanel.h"
+#include "platform/Dialogs.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/WindowPlace.h"
+#include "store/FormPosIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+QPointer<TSayaShikakeForm> SayaShikakeForm;
+
+namespace {
+constexpr const char* kPosKey = "鞘仕掛設定";
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QDate ToQDate(int32_t d) {
+  if (d <= 0) return QDate(1899, 12, 30);
+  int y = 0, m = 0, day = 0;
+  DecodeDay(d, y, m, day);
+  return QDate(y, m, day);
+}
+int32_t FromQDate(const QDate& q) { return EncodeDay(q.year(), q.month(), q.day()); }
+
+// The spread chart's view as the constants face moves it (none while the
+// chart is not there).
+SayaViewRangeType gView;
+}  // namespace
+
+TSayaShikakeForm::TSayaShikakeForm() {
+  setObjectName("SayaShikakeForm");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromUtf8("鞘仕掛設定"));
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  auto edit = [&](QWidget* parent, const std::string& name, int x, int y, int w, bool readOnly = true) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(Q(name));
+    e->setGeometry(x, y, w, 18);
+    e->setReadOnly(readOnly);
+    e->installEventFilter(this);
+    return e;
+  };
+  auto button = [&](QWidget* parent, const std::string& name, const char* text, int x, int y, int w) {
+    auto* b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(Q(name));
+    b->setGeometry(x, y, w, 22);
+    connect(b, &QPushButton::clicked, this, [this, name] { Click(name); });
+    Buttons[name] = b;
+    return b;
+  };
+  auto label = [&](QWidget* parent, const std::string& name, const char* text, int x, int y, int w) {
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setObjectName(Q(name));
+    l->setGeometry(x, y, w, 18);
+    l->installEventFilter(this);
+    return l;
+  };
+  TabControlSikake = new QTabBar(this);
+  TabControlSikake->setObjectName("TabControlSikake");
+  for (const char* t : {"銘柄設定(I)", "仕掛(S)", "決裁(K)"}) TabControlSikake->addTab(QString::fromUtf8(t));
+  TabControlSikake->setGeometry(0, 0, 216, 24);
+  connect(TabControlSikake, &QTabBar::currentChanged, this, [this](int i) {
+    if (filling_) return;
+    SayaShikakeTabSet(i);
+    TabDisp();
+    nav::Call(nav::SayaChartDraw);
+  });
+  // the number panel
+  PanelSayaNbr = new QWidget(this);
+  PanelSayaNbr->setObjectName("PanelSayaNbr");
+  PanelSayaNbr->setGeometry(0, 25, 216, 24);
+  label(PanelSayaNbr, "LabelSayaBangou", "鞘番号", 4, 3, 40);
+  EditSayaYear = edit(PanelSayaNbr, "EditSayaYear", 46, 3, 26);
+  label(PanelSayaNbr, "LabelHyphen", "-", 74, 3, 6);
+  EditSayaNbr = edit(PanelSayaNbr, "EditSayaNbr", 82, 3, 34);
+  button(PanelSayaNbr, "ButtonSayaTamaNoKaijyo", "日付", 120, 1, 44);
+  LabeKotei = label(PanelSayaNbr, "LabeKotei", "否固定", 170, 3, 44);
+  // the leg panels
+  auto leg = [&](LegControls& c, const char* s, int top) {
+    auto* p = new QWidget(this);
+    p->setObjectName(Q(std::string("Panel") + s));
+    p->setGeometry(0, top, 216, 196);
+    const std::string L = s;
+    label(p, "LabelMeigar" + L, L == "A" ? "銘柄A" : "銘柄B", 4, 2, 40);
+    c.Code = edit(p, "EditCode" + L, 46, 2, 40);
+    c.Coname = edit(p, "EditConame" + L, 88, 2, 124);
+    c.Market = edit(p, "EditMarket" + L, 46, 22, 166);
+    c.LabelKabuka = label(p, "LabelKabuka" + L, "株価", 4, 42, 40);
+    c.Kabuka = edit(p, "EditKabuka" + L, 46, 42, 70);
+    label(p, "LabelTani" + L, "単位株数", 118, 42, 50);
+    c.Tani = edit(p, "EditTaniKabusu" + L, 170, 42, 42);
+    label(p, "LabelUnit" + L, "仕掛数", 4, 62, 40);
+    c.Unit = edit(p, "EditUnit" + L, 46, 62, 30, false);
+    c.Unit->setText("1");
+    connect(c.Unit, &QLineEdit::textEdited, this, [L](const QString& t) {
+      (L == "A" ? ShikakeFace.A : ShikakeFace.B).Unit = t.toStdString();
+    });
+    label(p, "LabelKabuSu" + L, "仕掛株数", 80, 62, 50);
+    c.KabuSu = edit(p, "EditKabuSu" + L, 132, 62, 80);
+    label(p, "LabelUnitKingaku" + L, "単位金額", 4, 82, 50);
+    c.UnitKingaku = edit(p, "EditUnitKingaku" + L, 56, 82, 60);
+    label(p, "LabelRiron" + L, "理論株価", 118, 82, 50);
+    c.Riron = edit(p, "EditRironKabuka" + L, 170, 82, 42);
+    c.Riron->setEnabled(false);
+    label(p, "LabelShikakeGaku" + L, "仕掛額", 4, 102, 50);
+    c.ShikakeGaku = edit(p, "EditShikakeGaku" + L, 56, 102, 80);
+    c.KubunButton = button(p, "ButtonBaibaiKubun" + L, "売買区分", 4, 122, 60);
+    c.Kubun = edit(p, "EditBaibaiKubun" + L, 66, 124, 70);
+    c.Kubun->setText(QString::fromUtf8(L == "A" ? "現物買" : "信用売"));
+    c.Tama = button(p, "ButtonSayaTama" + L, L == "A" ? "鞘玉記帳A" : "鞘玉記帳B", 4, 148, 70);
+    c.Order = button(p, "ButtonSaya" + L + "Order", L == "A" ? "発注Ａ" : "発注Ｂ", 76, 148, 50);
+    c.Fukkatu = button(p, "ButtonFukkatu" + L, "復活", 128, 148, 40);
+    return p;
+  };
+  PanelA = leg(A, "A", 50);
+  PanelB = leg(B, "B", 248);
+  EditSayaCondition = edit(PanelA, "EditSayaCondition", 140, 124, 72);
+  button(PanelA, "ButtonTempTaihi", "一時退避", 4, 172, 70);
+  LabelSaya = label(PanelB, "LabelSaya", "仕掛鞘", 4, 172, 50);
+  EditSaya = edit(PanelB, "EditSaya", 56, 172, 80);
+  button(PanelB, "ButtonSoukanKeisu", "相関係数", 140, 170, 70);
+  // the command panel
+  PanelData = new QWidget(this);
+  PanelData->setObjectName("PanelData");
+  PanelData->setGeometry(0, 446, 216, 115);
+  LabelKijitu = label(PanelData, "LabelKijitu", "売買期日", 4, 2, 60);
+  DateTimePicker = new QDateEdit(PanelData);
+  DateTimePicker->setObjectName("DateTimePicker");
+  DateTimePicker->setGeometry(66, 0, 100, 20);
+  DateTimePicker->setDisplayFormat("yy/MM/dd");
+  connect(DateTimePicker, &QDateEdit::dateChanged, this, [this](const QDate& q) {
+    if (filling_) return;
+    Run([&] { (void)platform::ReportStatus(ShikakeDateChange(FromQDate(q)), "鞘仕掛設定"); });
+  });
+  const struct {
+    const char* name;
+    const char* text;
+  } cmds[] = {{"ButtonHonjitu", "本日"},           {"ButtonKabukaSairoku", "株価採録"},   {"ButtonMeigaraIrekae", "銘柄入替"},
+              {"ButtonSikakeGyakuten", "仕掛逆転"}, {"ButtonSikakeKaijo", "仕掛解除"},    {"ButtonOtherListSave", "他リスト保存"},
+              {"ButtonKousinSave", "更新保存"},     {"ButtonExit", "Esc中止"},             {"ButtonSayaKotei", "データ固定"},
+              {"ButtonSayaMeigaraSakujyo", "銘柄削除"}, {"ButtonIkatsuKaijo", "一括解除"}, {"ButtonTabSettei", "TAB位置"},
+              {"ButtonCodeKensaku", "Code検索"},    {"ButtonDoten", "仕掛ドテン"}};
+  int i = 0;
+  for (const auto& c : cmds) {
+    button(PanelData, c.name, c.text, 2 + (i % 3) * 71, 22 + (i / 3) * 23, 70);
+    ++i;
+  }
+  // the constants face
+  PanelTeisu = new QWidget(this);
+  PanelTeisu->setObjectName("PanelTeisu");
+  PanelTeisu->setGeometry(0, 0, 215, 450);
+  label(PanelTeisu, "LabelTeisuTitle", "鞘定数設定", 4, 0, 100);
+  int y = 16;
+  for (const SayaTeisuBoxType& b : SayaTeisuBoxes()) {
+    label(PanelTeisu, std::string("Label") + b.Name, b.Label, 4, y, 120);
+    TeisuEdits[b.Name] = edit(PanelTeisu, b.Name, 130, y, 50);
+    y += 18;
+  }
+  static const char* const stcas[] = {"CheckBoxStcasShortFast", "CheckBoxStcasShortSlow", "CheckBoxStcasLongFast",
+                                      "CheckBoxStcasLongSlow"};
+  static const uint8_t stcasBits[] = {2, 4, 8, 0x10};
+  for (int k = 0; k < 4; ++k) {
+    StcasChecks[k] = new QCheckBox(QString::fromUtf8(k % 2 ? "Slow" : "Fast"), PanelTeisu);
+    StcasChecks[k]->setObjectName(stcas[k]);
+    StcasChecks[k]->setGeometry(4 + k * 52, y, 50, 18);
+    const uint8_t bit = stcasBits[k];
+    connect(StcasChecks[k], &QCheckBox::toggled, this, [this, bit](bool on) {
+      if (filling_) return;
+      SayaTeisu.StcasFlags = on ? uint8_t(SayaTeisu.StcasFlags | bit) : uint8_t(SayaTeisu.StcasFlags & ~bit);
+    });
+  }
+  y += 20;
+  auto scroll = [&](const char* name, int lo, int hi, int step) {
+    auto* s = new QScrollBar(Qt::Horizontal, PanelTeisu);
+    s->setObjectName(name);
+    s->setRange(lo, hi);
+    s->setPageStep(step);
+    s->setGeometry(60, y, 150, 16);
+    y += 18;
+    return s;
+  };
+  EditParabolicStep = edit(PanelTeisu, "EditParabolicStep", 4, y, 50, false);
+  ScrollBar1 = scroll("ScrollBar1", -50, 100, 5);
+  EditParabolicLimit = edit(PanelTeisu, "EditParabolicLimit", 4, y, 50, false);
+  ScrollBar2 = scroll("ScrollBar2", -50, 100, 5);
+  EditHyojiKikan = edit(PanelTeisu, "EditHyojiKikan", 4, y, 50, false);
+  ScrollBarKikan = scroll("ScrollBarKikan", 100, 1000, 100);
+  ScrollBarStart = scroll("ScrollBarStart", 1, 1000, 100);
+  connect(EditParabolicStep, &QLineEdit::textEdited, this, [](const QString& t) {
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (ok) SayaTeisu.ParabolicStep = v;
+  });
+  connect(EditParabolicLimit, &QLineEdit::textEdited, this, [](const QString& t) {
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (ok) SayaTeisu.ParabolicLimit = v;
+  });
+  connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int v) {
+    if (filling_) return;
+    SayaTeisu.ParabolicStep = v;
+    EditParabolicStep->setText(QString::number(v));
+    nav::Call(nav::SayaChartDraw);
+  });
+  connect(ScrollBar2, &QScrollBar::valueChanged, this, [this](int v) {
+    if (filling_) return;
+    SayaTeisu.ParabolicLimit = v;
+    EditParabolicLimit->setText(QString::number(v));
+    nav::Call(nav::SayaChartDraw);
+  });
+  connect(ScrollBarKikan, &QScrollBar::valueChanged, this, [this](int v) {
+    if (filling_) return;
+    gView = SayaKikanChange(gView, v);
+    ScrollBarStart->setMaximum(SayaScrollMax(v));
+    EditHyojiKikan->setText(QString::number(v));
+    nav::Call(nav::SayaChartDraw);
+  });
+  connect(ScrollBarStart, &QScrollBar::valueChanged, this, [this](int v) {
+    if (filling_) return;
+    gView = SayaScrollChange(gView, v);
+    nav::Call(nav::SayaChartDraw);
+  });
+  button(PanelTeisu, "ButtonKishu", "期首", 4, 370, 50);
+  button(PanelTeisu, "ButtonToday", "本日", 60, 370, 50);
+  RadioStandard = new QRadioButton(QString::fromUtf8("標準画面"), PanelTeisu);
+  RadioStandard->setObjectName("RadioGroupSayaShitei2_0");
+  RadioStandard->setGeometry(4, 392, 90, 18);
+  RadioSaya = new QRadioButton(QString::fromUtf8("鞘取画面"), PanelTeisu);
+  RadioSaya->setObjectName("RadioGroupSayaShitei2_1");
+  RadioSaya->setGeometry(100, 392, 90, 18);
+  button(PanelTeisu, "ButtonSikakeSettei", "仕掛設定", 2, 425, 52);
+  button(PanelTeisu, "ButtonSayaHyojunSettei", "標準設定", 56, 425, 52);
+  button(PanelTeisu, "ButtonSayaTeisuSave", "保存", 110, 425, 50);
+  button(PanelTeisu, "ButtonTeisuExit", "Esc終了", 162, 425, 50);
+  PanelTeisu->hide();
+  (TeisuRec.StartScreen == 2 ? RadioSaya : RadioStandard)->setChecked(true);
+  // bounds
+  int32_t h = 520, w = 220, l = 100, t = 100;
+  auto found = FormPositionLoad(kPosKey, h, w, l, t);
+  if (found && found.Value()) setGeometry(l < 0 ? 10 : l, t < 0 ? 10 : t, 220, 520);
+  resize(220, 520);
+  SayaShikakeForm = this;
+}
+
+TSayaShikakeForm::~TSayaShikakeForm() {
+  if (SayaShikakeForm == this) SayaShikakeForm = nullptr;
+  SayaShikakeLinked = 0;
+}
+
+void TSayaShikakeForm::Run(const std::function<void()>& command) {
+  ShikakeFace.Released = false;
+  command();
+  if (ShikakeFace.Released) {
+    Release();
+    return;
+  }
+  if (ShikakeFace.Face == 0) Disp();
+}
+
+void TSayaShikakeForm::TabDisp() {
+  auto& f = ShikakeFace;
+  f.Face = 0;
+  filling_ = true;
+  PanelTeisu->hide();
+  TabControlSikake->show();
+  PanelSayaNbr->show();
+  PanelA->show();
+  PanelB->show();
+  PanelData->show();
+  const int top = SayaTabBottom == 1 ? 0 : 25;
+  PanelSayaNbr->move(0, top);
+  PanelA->move(0, top + 25);
+  PanelB->move(0, top + 25 + 198);
+  PanelData->move(0, top + 25 + 198 * 2);
+  TabControlSikake->move(0, SayaTabBottom == 1 ? PanelData->geometry().bottom() + 2 : 0);
+  TabControlSikake->setCurrentIndex(f.Tab);
+  const int tab = f.Tab;
+  Buttons["ButtonSayaKotei"]->setVisible(tab != 0);
+  Buttons["ButtonSayaMeigaraSakujyo"]->setVisible(tab == 0);
+  Buttons["ButtonTabSettei"]->setVisible(tab == 0);
+  Buttons["ButtonCodeKensaku"]->setVisible(tab != 2);
+  Buttons["ButtonDoten"]->setVisible(tab == 2);
+  for (LegControls* c : {&A, &B}) {
+    c->Order->setVisible(tab != 0);
+    c->Tama->setVisible(tab != 0);
+  }
+  Buttons["ButtonTempTaihi"]->setVisible(tab == 0);
+  A.KubunButton->setVisible(tab != 0);
+  A.Kubun->setVisible(tab != 0);
+  Buttons["ButtonSoukanKeisu"]->setVisible(tab == 0);
+  filling_ = false;
+  SayaShikakeLinked = 1;
+  show();
+  resize(220, PanelData->geometry().bottom() + 30);
+  SayaShikakeFill();
+  Disp();
+}
+
+void TSayaShikakeForm::Disp() {
+  auto& f = ShikakeFace;
+  filling_ = true;
+  TabControlSikake->setCurrentIndex(f.Tab);
+  LabelKijitu->setText(Q(f.DateLabel));
+  Buttons["ButtonSikakeKaijo"]->setText(Q(f.KaijoCaption));
+  LabelSaya->setText(Q(f.SayaLabel));
+  Buttons["ButtonKousinSave"]->setText(Q(f.SaveCaption));
+  Buttons["ButtonDoten"]->setText(Q(f.DotenCaption));
+  Buttons["ButtonTempTaihi"]->setText(Q(f.TaihiCaption));
+  Buttons["ButtonSayaTamaNoKaijyo"]->setText(Q(f.NbrButton));
+  Buttons["ButtonSayaKotei"]->setText(Q(f.KoteiButton));
+  Buttons["ButtonIkatsuKaijo"]->setVisible(f.Tab != 0 && f.IkkatsuShown);
+  LabeKotei->setText(Q(f.KoteiLabel));
+  EditSayaYear->setText(Q(f.SayaYear));
+  EditSayaNbr->setText(Q(f.SayaNbr));
+  EditSaya->setText(Q(f.Saya));
+  EditSayaCondition->setText(Q(f.Condition));
+  EditSayaCondition->setStyleSheet(f.ConditionFall ? "color: blue" : "color: red");
+  DateTimePicker->setDate(ToQDate(f.Picker));
+  for (auto [c, l] : {std::pair{&A, &f.A}, std::pair{&B, &f.B}}) {
+    c->Code->setText(Q(l->Code));
+    c->Coname->setText(Q(l->Name));
+    c->Market->setText(Q(l->Market));
+    c->Kabuka->setText(Q(l->Kabuka));
+    c->Kabuka->setStyleSheet(l->KabukaRed ? "color: red" : "color: black");
+    c->Tani->setText(Q(l->Tani));
+    c->Unit->setText(Q(l->Unit));
+    c->KabuSu->setText(Q(l->KabuSu));
+    c->UnitKingaku->setText(Q(l->UnitKingaku));
+    c->Riron->setText(Q(l->Riron));
+    c->ShikakeGaku->setText(Q(l->ShikakeGaku));
+    c->Kubun->setText(Q(l->Kubun));
+    c->KubunButton->setText(Q(l->KubunButton));
+  }
+  filling_ = false;
+}
+
+void TSayaShikakeForm::TeisuDisp() {
+  ShikakeFace.Face = 1;
+  filling_ = true;
+  TabControlSikake->hide();
+  PanelSayaNbr->hide();
+  PanelA->hide();
+  PanelB->hide();
+  PanelData->hide();
+  PanelTeisu->show();
+  resize(215, 450);
+  (void)platform::ReportStatus(SayaTeisuLoad(), "鞘定数設定");
+  for (const SayaTeisuBoxType& b : SayaTeisuBoxes()) TeisuEdits[b.Name]->setText(QString::number(b.Get(SayaTeisu)));
+  EditParabolicStep->setText(QString::number(SayaTeisu.ParabolicStep));
+  EditParabolicLimit->setText(QString::number(SayaTeisu.ParabolicLimit));
+  ScrollBar1->setValue(SayaTeisu.ParabolicStep);
+  ScrollBar2->setValue(SayaTeisu.ParabolicLimit);
+  ScrollBarKikan->setValue(gView.Count);
+  EditHyojiKikan->setText(QString::number(gView.Count));
+  ScrollBarStart->setValue(gView.First);
+  static const uint8_t bits[] = {2, 4, 8, 0x10};
+  for (int k = 0; k < 4; ++k) StcasChecks[k]->setChecked((SayaTeisu.StcasFlags & bits[k]) != 0);
+  filling_ = false;
+  show();
+}
+
+namespace {
+using Cmd = std::function<void(TSayaShikakeForm&)>;
+void Report(const platform::Status& st) { (void)platform::ReportStatus(st, "鞘仕掛設定"); }
+const std::map<std::string, Cmd>& Commands() {
+  static const std::map<std::string, Cmd> table = {
+      {"EditCodeA", [](TSayaShikakeForm&) { Report(ShikakeCodeEdit(true, false)); }},
+      {"EditCodeB", [](TSayaShikakeForm&) { Report(ShikakeCodeEdit(false, false)); }},
+      {"EditKabukaA", [](TSayaShikakeForm&) { ShikakePriceEdit(true); }},
+      {"EditKabukaB", [](TSayaShikakeForm&) { ShikakePriceEdit(false); }},
+      {"LabelKabukaA", [](TSayaShikakeForm&) { Report(ShikakePriceNegate(true)); }},
+      {"LabelKabukaB", [](TSayaShikakeForm&) { Report(ShikakePriceNegate(false)); }},
+      {"EditTaniKabusuA", [](TSayaShikakeForm&) { Report(ShikakeTaniEdit(true)); }},
+      {"EditTaniKabusuB", [](TSayaShikakeForm&) { Report(ShikakeTaniEdit(false)); }},
+      {"ButtonFukkatuA", [](TSayaShikakeForm&) { ShikakeRestore(true); }},
+      {"ButtonFukkatuB", [](TSayaShikakeForm&) { ShikakeRestore(false); }},
+      {"ButtonBaibaiKubunA", [](TSayaShikakeForm&) { ShikakeKubunCycle(true); }},
+      {"ButtonBaibaiKubunB", [](TSayaShikakeForm&) { ShikakeKubunCycle(false); }},
+      {"ButtonSoukanKeisu", [](TSayaShikakeForm&) { ShikakeSoukan(); }},
+      {"ButtonSayaTamaA", [](TSayaShikakeForm&) { Report(SayaTamaPost(true)); }},
+      {"ButtonSayaTamaB", [](TSayaShikakeForm&) { Report(SayaTamaPost(false)); }},
+      {"ButtonDoten", [](TSayaShikakeForm&) { SayaDotenArm(); }},
+      {"ButtonSayaAOrder", [](TSayaShikakeForm&) { Report(ShikakeOrder(true)); }},
+      {"ButtonSayaBOrder", [](TSayaShikakeForm&) { Report(ShikakeOrder(false)); }},
+      {"ButtonHonjitu", [](TSayaShikakeForm&) { ShikakeHonjitu(); }},
+      {"ButtonKabukaSairoku", [](TSayaShikakeForm&) { Report(ShikakeKabukaSairoku()); }},
+      {"ButtonSikakeKaijo", [](TSayaShikakeForm&) { Report(ShikakeKaijo()); }},
+      {"ButtonSayaKotei", [](TSayaShikakeForm&) { Report(ShikakeKotei()); }},
+      {"LabeKotei", [](TSayaShikakeForm&) { Report(ShikakeKotei()); }},
+      {"ButtonKousinSave", [](TSayaShikakeForm&) { Report(ShikakeKousinSave()); }},
+      {"ButtonTempTaihi", [](TSayaShikakeForm&) { Report(ShikakeTaihi()); }},
+      {"ButtonCodeKensaku", [](TSayaShikakeForm&) { ShikakeCodeKensaku(); }},
+      {"ButtonSayaTamaNoKaijyo", [](TSayaShikakeForm&) { ShikakeNbrButton(); }},
+      {"ButtonIkatsuKaijo",
+       [](TSayaShikakeForm&) {
+         if (!ShikakeFixedAsk()) return;
+         SayaPairRecordType& p = ShikakePair();
+         p.ShikakeDate = p.ShikakeKabukaA = p.ShikakeKabukaB = 0;
+         p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
+         p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;
+         p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
+         Report(SayaListSave());
+         SayaShikakeTabSet(1);
+         SayaShikakeFill();
+         nav::Call(nav::SayaChartDraw);
+       }},
+      {"ButtonSayaMeigaraSakujyo",
+       [](TSayaShikakeForm&) {
+         if (ShikakeFixedRefuse()) return;
+         nav::Call(nav::SayaPairDel);
+         nav::Call(nav::SayaChartDraw);
+       }},
+      {"ButtonMeigaraIrekae",
+       [](TSayaShikakeForm&) {
+         if (!ShikakeFixedAsk()) return;
+         if (!nav::Call(nav::SayaABHanten, CurSayaIndex)) {
+           SayaPairRecordType& p = ShikakePair();
+           p.Flags ^= uint8_t(1 | 2 | 4);
+           std::swap(SayaCodeA, SayaCodeB);
+           std::swap(SayaTaniKabusuA, SayaTaniKabusuB);
+           std::swap(SayaUnitA, SayaUnitB);
+         }
+         Report(SayaListSave());
+         nav::Call(nav::SayaChartReload);
+         SayaShikakeFill();
+       }},
+      {"ButtonSikakeGyakuten",
+       [](TSayaShikakeForm&) {
+         nav::Call(nav::SayaHoukouToggle);
+         SayaShikakeFill();
+       }},
+      {"ButtonOtherListSave",
+       [](TSayaShikakeForm&) {
+         const std::string folder = SayaSaveListPath.empty() ? SayaFolder : SayaSaveListPath;
+         auto target = platform::Dialogs().OpenFileName("他リスト保存", folder, "鞘リスト (*.TRY)");
+         const std::string path = target ? *target : SayaSaveListPath;
+         if (path.empty()) return;
+         std::string told;
+         Report(ShikakeOtherListSave(path, told));
+         if (!told.empty()) platform::ShowMessage(told);
+       }},
+      {"ButtonTabSettei",
+       [](TSayaShikakeForm& f) {
+         SayaTabBottom = SayaTabBottom == 1 ? 0 : 1;
+         f.TabDisp();
+       }},
+      {"ButtonExit", [](TSayaShikakeForm&) {
+         ShikakeExit();
+         ShikakeFace.Released = true;
+       }},
+      // the constants face
+      {"ButtonTeisuExit", [](TSayaShikakeForm&) { ShikakeFace.Released = true; }},
+      {"ButtonSikakeSettei", [](TSayaShikakeForm& f) { f.TabDisp(); }},
+      {"ButtonSayaHyojunSettei",
+       [](TSayaShikakeForm& f) {
+         Report(SayaTeisuLoad());
+         SayaTeisuStandard(SayaTeisu);
+         Report(SayaTeisuSave());
+         f.TeisuDisp();
+         f.RadioStandard->setChecked(true);
+       }},
+      {"ButtonSayaTeisuSave",
+       [](TSayaShikakeForm& f) {
+         const int32_t screen = f.RadioStandard->isChecked() ? 1 : f.RadioSaya->isChecked() ? 2 : 0;
+         Report(SayaTeisuStore(screen));
+         ShikakeFace.Released = true;
+         nav::Call(nav::SayaChartDraw);
+       }},
+      {"ButtonToday",
+       [](TSayaShikakeForm& f) {
+         gView = SayaViewToday(gView);
+         f.ScrollBarStart->setMaximum(1000 - gView.Count);
+         f.ScrollBarStart->setValue(gView.First);
+         nav::Call(nav::SayaChartDraw);
+       }},
+      {"ButtonKishu",
+       [](TSayaShikakeForm& f) {
+         gView = SayaViewKishu(gView);
+         f.ScrollBarStart->setMaximum(1000 - gView.Count);
+         f.ScrollBarStart->setValue(1);
+         nav::Call(nav::SayaChartDraw);
+       }},
+  };
+  return table;
+}
+}  // namespace
+
+bool TSayaShikakeForm::Click(const std::string& name) {
+  if (const SayaTeisuBoxType* b = SayaTeisuBoxFind(name)) {
+    std::string text = TeisuEdits[name]->text().toStdString();
+    Report(SayaTeisuPeriodEdit(*b, text));
+    TeisuEdits[name]->setText(Q(text));
+    return true;
+  }
+  const auto& table = Commands();
+  auto it = table.find(name);
+  if (it == table.end()) return false;
+  const bool teisu = ShikakeFace.Face == 1;
+  Run([&] { it->second(*this); });
+  (void)teisu;
+  return true;
+}
+
+bool TSayaShikakeForm::FormKeyDown(int vk, uint8_t shift) {
+  using namespace platform;
+  shift &= ssShift | ssCtrl | ssAlt;
+  const bool tabFace = ShikakeFace.Face == 0;
+  const bool plainShift = shift == ssShift;
+  auto run = [&](const std::function<void()>& c) {
+    Run(c);
+    return true;
+  };
+  switch (vk) {
+    case VK_ESCAPE:
+      return run([] {
+        ShikakeExit();
+        ShikakeFace.Released = true;
+      });
+    case VK_OEM_MINUS:
+      return run([] { Report(ShikakeMinusKey()); });
+    case 'D':
+      if (tabFace && !plainShift) return run([] { ShikakeDKey(); });
+      return false;
+    case 'F':
+      return run([] { Report(ShikakeKotei()); });
+    case 'K':
+      if (tabFace) return run([] { Report(ShikakeKotei()); });
+      return false;
+    case 'H':
+      return run([] { Report(ShikakeKousinSave()); });
+    case 'I':
+    case 'S':
+      SayaShikakeTabSet(vk == 'I' ? 0 : 1);
+      TabDisp();
+      return true;
+    case 'G':
+      return run([] {
+        nav::Call(nav::SayaHoukouToggle);
+        SayaShikakeFill();
+      });
+    case 'Q':
+      Release();
+      nav::Call(nav::SayaKensyutuJokenOpen);
+      return true;
+    case 'N':
+      if (plainShift) return false;
+      if (tabFace) {
+        Release();
+      } else {
+        TabDisp();
+      }
+      return true;
+    case 'T':
+      if (plainShift) return false;
+      if (!tabFace)
+        Release();
+      else
+        TeisuDisp();
+      return true;
+    case VK_UP:
+      if (shift == ssShift || shift == ssCtrl) return false;
+      nav::Call(nav::SayaPrevDisp);
+      return true;
+    case VK_DOWN:
+      if (shift == ssShift || shift == ssCtrl) return false;
+      nav::Call(nav::SayaNextDisp);
+      return true;
+    case VK_OEM_3:
+      if (plainShift) return false;
+      if (!tabFace) {
+        TabDisp();
+        return true;
+      }
+      return run([] {
+        if (BareFileName(SayaListPath) == "鞘保有") Report(ShikakeKousinSave());
+        ShikakeFace.Released = true;
+      });
+    default:
+      return false;
+  }
+}
+
+void TSayaShikakeForm::keyPressEvent(QKeyEvent* e) {
+  if (FormKeyDown(platform::QtKeyToVk(*e), platform::ShiftStateOf(e->modifiers()))) return;
+  if (e->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(e);
+}
+
+bool TSayaShikakeForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(event);
+    auto* ed = qobject_cast<QLineEdit*>(watched);
+    const bool typing = ed && !ed->isReadOnly();
+    if (!typing && FormKeyDown(platform::QtKeyToVk(*ke), platform::ShiftStateOf(ke->modifiers()))) return true;
+    if (ke->key() == Qt::Key_Escape && FormKeyDown(platform::VK_ESCAPE, 0)) return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    const std::string name = watched->objectName().toStdString();
+    auto* ed = qobject_cast<QLineEdit*>(watched);
+    if ((!ed || ed->isReadOnly()) && Click(name)) return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TSayaShikakeForm::closeEvent(QCloseEvent* e) {
+  RunFlag = 0;
+  (void)FormPositionSave(kPosKey, height(), width(), x(), y());
+  (void)SayaTeisuSave();
+  SayaShikakeLinked = 0;
+  ShikakeExit();
+  QDialog::closeEvent(e);
+}
+
+void TSayaShikakeForm::Release() {
+  if (released_) return;
+  released_ = true;
+  (void)FormPositionSave(kPosKey, height(), width(), x(), y());
+  SayaShikakeLinked = 0;
+  if (ShikakeNewFlag) ShikakeExit();
+  SayaShikakeForm = nullptr;
+  hide();
+  deleteLater();
+}
+
+namespace {
+TSayaShikakeForm& FormMade() {
+  if (!SayaShikakeForm) new TSayaShikakeForm;
+  return *SayaShikakeForm;
+}
+}  // namespace
+
+void RegisterSayaShikakeWindows() {
+  nav::Register(nav::SayaShikakeFormExists, [] { return !SayaShikakeForm.isNull(); });
+  nav::Register(nav::SayaShikakeFormRelease, [] {
+    if (SayaShikakeForm) SayaShikakeForm->Release();
+  });
+  nav::Register(nav::SayaShikakeOpen, [] {
+    if (SayaShikakeForm) {
+      SayaShikakeForm->Release();
+      return;
+    }
+    SayaShikakeOpenPrepare();
+    FormMade().TabDisp();
+  });
+  nav::Register(nav::SayaShikakeTabDisp, [] {
+    const bool fresh = !SayaShikakeForm;
+    if (fresh) SayaShikakeOpenPrepare();
+    FormMade().TabDisp();
+  });
+  nav::Register(nav::SayaShikakeDisp, [] {
+    if (!SayaShikakeForm || ShikakeFace.Face != 0) return;
+    SayaShikakeFill();
+    SayaShikakeForm->Disp();
+  });
+  nav::Register(nav::SayaTeisuDisp, [] { FormMade().TeisuDisp(); });
+  RegisterSayaSimCndtnWindows();
+}

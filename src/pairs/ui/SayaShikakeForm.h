@@ -1,0 +1,71 @@
+#pragma once
+// The pair entry form "鞘仕掛設定": the tab face (pair set-up, entry, exit)
+// and the spread constants face. The form draws ShikakeFace (pairs/
+// SayaShikake.h) and sends clicks and keys to the core's commands.
+#include <QDialog>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTabBar;
+class QWidget;
+
+class TSayaShikakeForm : public QDialog {
+  Q_OBJECT
+ public:
+  TSayaShikakeForm();
+  ~TSayaShikakeForm() override;
+
+  struct LegControls {
+    QLineEdit *Code, *Coname, *Market, *Kabuka, *Tani, *Unit, *KabuSu, *UnitKingaku, *Riron, *ShikakeGaku, *Kubun;
+    QLabel* LabelKabuka;
+    QPushButton *KubunButton, *Tama, *Order, *Fukkatu;
+  };
+  QTabBar* TabControlSikake = nullptr;
+  QWidget *PanelSayaNbr = nullptr, *PanelA = nullptr, *PanelB = nullptr, *PanelData = nullptr, *PanelTeisu = nullptr;
+  LegControls A{}, B{};
+  QLineEdit *EditSayaYear = nullptr, *EditSayaNbr = nullptr, *EditSaya = nullptr, *EditSayaCondition = nullptr;
+  QLabel *LabeKotei = nullptr, *LabelKijitu = nullptr, *LabelSaya = nullptr;
+  QDateEdit* DateTimePicker = nullptr;
+  // every button by its name
+  std::map<std::string, QPushButton*> Buttons;
+  // the constants face
+  std::map<std::string, QLineEdit*> TeisuEdits;
+  QCheckBox* StcasChecks[4] = {};
+  QScrollBar *ScrollBar1 = nullptr, *ScrollBar2 = nullptr, *ScrollBarKikan = nullptr, *ScrollBarStart = nullptr;
+  QLineEdit *EditParabolicStep = nullptr, *EditParabolicLimit = nullptr, *EditHyojiKikan = nullptr;
+  QRadioButton *RadioStandard = nullptr, *RadioSaya = nullptr;
+
+  // The faces.
+  void TabDisp();    // SayaShikakeTabDisp
+  void Disp();       // SayaShikakeDisp: the boxes from ShikakeFace
+  void TeisuDisp();  // SayaTeisuDisp
+  // A click on the named control (button, box or label).
+  bool Click(const std::string& name);
+  bool FormKeyDown(int vk, uint8_t shift);
+  void Release();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void Run(const std::function<void()>& command);
+  bool released_ = false;
+  bool filling_ = false;
+};
+
+extern QPointer<TSayaShikakeForm> SayaShikakeForm;
+
+// Registers the form's navigator keys.
+void RegisterSayaShikakeWindows();

@@ -1,0 +1,230 @@
+// Exit detection rules, the hit kept on the pair, the release of marks, and
+// the pair list window's detections.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ShikakeFixture.h"
+#include "pairs/SayaKensyutu.h"
+
+using namespace shikake_test;
+
+namespace {
+
+constexpr int32_t kE = 1000;
+const int32_t kD = EncodeDay(2024, 5, 10);
+
+// A pair bought at 1,000 yen a leg, 100 shares, one unit each.
+SayaPairRecordType Held(int32_t first, int32_t second, int32_t entryDaysBefore, uint8_t flags = 0) {
+  SayaPairRecordType p = Pair(first, second, flags, 24001);
+  p.ShikakeDate = kD - entryDaysBefore;
+  p.ShikakeKabukaA = p.ShikakeKabukaB = 100000;
+  return p;
+}
+
+// Series by pair code: the closes of bar E in shown order.
+struct Closes {
+  int32_t a, b;
+  bool dated = true;
+};
+SayaSeriesLoader Loader(std::map<int32_t, Closes> closes) {
+  return [closes](const SayaPairRecordType& p, SayaKSeriesType& s) {
+    auto it = closes.find(p.PairCode);
+    if (it == closes.end()) return false;
+    s.TaniA = s.TaniB = 100;
+    s.UnitA = s.UnitB = 1;
+    SayaKBarType& b = s.Bars[kE];
+    b.Date = it->second.dated ? kD : 0;
+    b.CloseA = it->second.a;
+    b.CloseB = it->second.b;
+    b.SayaClose = int64_t(b.CloseA) * 100 / 1000 - int64_t(b.CloseB) * 100 / 1000;
+    return true;
+  };
+}
+
+SayaTeisuRecordType Rules(uint8_t kessai, uint8_t tettai) {
+  SayaTeisuRecordType t{};
+  t.MokuhyoRatio = 10;
+  t.Teiri1 = 5;
+  t.Nenri1 = 300;
+  t.Teiri2 = 8;
+  t.Nenri2 = 100;
+  t.SongiriRatio = 5;
+  t.TorikumiDays = 45;
+  t.LossRecoverDays = 30;
+  t.KessaiFlags = kessai;
+  t.TettaiFlags = tettai;
+  return t;
+}
+
+}  // namespace
+
+TEST(SayaKessaiJudge, RulesOnFixturePairs) {
+  using R = SayaKessaiRule;
+  struct Case {
+    const char* what;
+    int32_t daysBefore;
+    uint8_t flags;
+    Closes c;
+    uint8_t kessai, tettai;
+    R rule;
+  };
+  // entry spread 0, base 10,000 (100,000 yen): target +1,000, stop -500
+  const Case cases[] = {
+      {"target passed", 20, 0, {110100, 100000}, 0, 0, R::Target},
+      {"target not reached", 20, 0, {109900, 100000}, 0, 0, R::None},
+      {"target of a falling aim", 20, 2, {89900, 100000}, 0, 0, R::Target},
+      {"low profit 1: 365 % a year", 10, 0, {109000, 100000}, 0x60, 0, R::LowProfit1},
+      {"low profit 2: 113 % a year", 30, 0, {109000, 100000}, 0x60, 0, R::LowProfit2},
+      {"low profit: 84 % a year", 40, 0, {109000, 100000}, 0x60, 0, R::None},
+      {"low profit off", 10, 0, {109000, 100000}, 0, 0, R::None},
+      {"the day after the entry", 1, 0, {109000, 100000}, 0x60, 0, R::None},
+      {"stop-loss", 20, 0, {94000, 100000}, 0, 0x05, R::StopLoss},
+      {"stop-loss without withdrawal", 20, 0, {94000, 100000}, 0, 0x04, R::None},
+      {"holding period", 45, 0, {100000, 100000}, 0, 0x03, R::Period},
+      {"holding period not yet", 44, 0, {100000, 100000}, 0, 0x03, R::None},
+      {"loss recovered", 30, 0, {100000, 100000}, 0, 0x21, R::LossRecover},
+      {"loss not recovered", 30, 0, {99000, 100000}, 0, 0x21, R::None},
+      {"entry on the detection day", 0, 0, {120000, 100000}, 0, 0, R::None},
+      {"entry after it", -3, 0, {120000, 100000}, 0, 0, R::None},
+      {"no bar at E", 20, 0, {120000, 100000, false}, 0, 0, R::None},
+  };
+  for (const Case& c : cases) {
+    const SayaPairRecordType p = Held(7203, 9984, c.daysBefore, c.flags);
+    SayaKSeriesType s;
+    ASSERT_TRUE(Loader({{p.PairCode, c.c}})(p, s));
+    EXPECT_EQ(c.rule, SayaKessaiJudge(p, s, kE, Rules(c.kessai, c.tettai))) << c.what;
+  }
+}
+
+TEST(SayaKessaiDetect, HitsAreKeptOnThePairsInListOrder) {
+  // 64 pairs, every third one hit; a swapped one keeps its closes in code order
+  std::vector<SayaPairRecordType> pairs;
+  std::map<int32_t, Closes> closes;
+  for (int32_t n = 0; n < 64; ++n) {
+    SayaPairRecordType p = Held(1301 + n, 9000 + n, 20, n == 3 ? sayaflag::Swapped : 0);
+    pairs.push_back(p);
+    closes[p.PairCode] = n % 3 == 0 ? Closes{110100, 100000} : Closes{100500, 100000};
+  }
+  pairs.push_back(Pair(6758, 8306));  // no entry
+  ShikakeFixture f(pairs);
+  SayaTeisu = Rules(0, 0);
+  std::vector<SayaKessaiRule> hits;
+  ASSERT_TRUE(SayaKessaiDetect(Loader(closes), kE, &hits));
+  for (int32_t n = 1; n <= 65; ++n) {
+    const SayaPairRecordType& p = SayaListTable[n];
+    const bool hit = n <= 64 && (n - 1) % 3 == 0;
+    EXPECT_EQ(hit ? SayaKessaiRule::Target : SayaKessaiRule::None, hits[size_t(n)]) << n;
+    EXPECT_EQ(hit ? kD : 0, p.KariKessaiDate) << n;
+    EXPECT_EQ(hit ? "決裁 24/05/10" : "", SayaTenpaiTextOf(p)) << n;
+  }
+  EXPECT_EQ(100000, SayaListTable[4].KariKessaiKabukaA);  // the first code's close (shown B)
+  EXPECT_EQ(110100, SayaListTable[4].KariKessaiKabukaB);
+  EXPECT_EQ(110100, SayaListTable[1].KariKessaiKabukaA);
+  // a stop asked for between pairs writes nothing
+  SayaListTable[7].KariKessaiDate = 0;
+  EXPECT_FALSE(SayaKessaiDetect(Loader(closes), kE, nullptr, [] { return true; }));
+  EXPECT_EQ(0, SayaListTable[7].KariKessaiDate);
+}
+
+TEST(SayaKessaiDetect, OnAListFileSavesTheHits) {
+  ShikakeFixture f;
+  const std::string path = SayaFolder + "鞘保有.TRY";
+  ShikakeFixture::WriteList(path, {Held(7203, 9984, 20), Held(6758, 8306, 20)});
+  SayaTeisu = Rules(0, 0);
+  ASSERT_TRUE(SayaKessaiKensyutu(path, Loader({{72039984, {110100, 100000}}, {67588306, {100000, 100000}}}), kE));
+  const auto list = ShikakeFixture::ReadList(path);
+  EXPECT_EQ(kD, list[0].KariKessaiDate);
+  EXPECT_EQ(0, list[1].KariKessaiDate);
+  // a missing file does nothing
+  EXPECT_TRUE(SayaKessaiKensyutu(SayaFolder + "無い.TRY", Loader({}), kE));
+}
+
+TEST(SayaMarks, ReleaseClearsByList) {
+  ShikakeFixture f;
+  auto p = Held(7203, 9984, 20, sayaflag::Fall);
+  p.KessaiDate = kD;
+  p.KariKessaiDate = kD;
+  p.KariShikakeDate = kD - 30;
+  for (const char* n : {"鞘保有.TRY", "鞘注目.TRY"}) ShikakeFixture::WriteList(SayaFolder + n, {p});
+  ASSERT_TRUE(SayaAllChushutuClear());
+  const auto held = ShikakeFixture::ReadList(SayaFolder + "鞘保有.TRY");
+  EXPECT_EQ(0, held[0].KariKessaiDate);
+  EXPECT_EQ(p.ShikakeDate, held[0].ShikakeDate);  // the holding list keeps its entry
+  EXPECT_EQ(p.Flags, held[0].Flags);
+  const auto noted = ShikakeFixture::ReadList(SayaFolder + "鞘注目.TRY");
+  EXPECT_EQ(0, noted[0].ShikakeDate);
+  EXPECT_EQ(0, noted[0].KessaiDate);
+  EXPECT_EQ(0, noted[0].Flags);
+  EXPECT_EQ(p.KariShikakeDate, noted[0].KariShikakeDate);
+  EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
+}
+
+TEST(SayaStcasScore, Table) {
+  struct Case {
+    int32_t h, m;
+    bool exit;
+    int32_t score;
+  };
+  const Case cases[] = {
+      {4000, 500, false, 4500},   {6000, 8000, false, 6000},  {500, 4000, false, 9500},
+      {9500, 9500, false, 6000},  {3000, 6000, false, 17000}, {5000, 500, false, 15500},
+      {4000, 500, true, 14500},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.score, SayaStcasScore(c.h, c.m, c.exit)) << c.h << " " << c.m;
+}
+
+TEST(SayaParabolic, ValuesScoreAndReversal) {
+  SayaKSeriesType s;
+  const int64_t closes[] = {100, 110, 105, 90, 95};
+  for (int32_t i = 1; i <= 5; ++i) {
+    s.Bars[size_t(i)].Date = kD - 5 + i;
+    s.Bars[size_t(i)].SayaClose = closes[i - 1];
+  }
+  std::vector<double> sar;
+  SayaParabolicSarCalc(s, 1, 5, 20, 20, sar);
+  EXPECT_DOUBLE_EQ(100.0, sar[1]);
+  EXPECT_DOUBLE_EQ(100.0, sar[2]);
+  EXPECT_DOUBLE_EQ(100.4, sar[3]);
+  EXPECT_DOUBLE_EQ(110.0, sar[4]);  // turned falling: the extreme
+  EXPECT_NEAR(109.6, sar[5], 1e-9);
+  EXPECT_EQ(90, SayaCloseMinGet(s, 1, 5));
+
+  // through the list: a falling spread scores (109.6 - 95) / (109.6 - 90); a rising one is reversed
+  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306)});
+  SayaTeisu.ParabolicStep = 20;
+  SayaTeisu.ParabolicLimit = 20;
+  auto load = [&](const SayaPairRecordType& p, SayaKSeriesType& out) {
+    out = SayaKSeriesType{};
+    for (int32_t i = 1; i <= 5; ++i) {
+      out.Bars[size_t(i)].Date = kD - 5 + i;
+      out.Bars[size_t(i)].SayaClose = p.PairCode == 72039984 ? closes[i - 1] : 100 + i * 10;
+    }
+    return true;
+  };
+  ASSERT_TRUE(SayaParabolicDetect(load, 1, 5));
+  const auto list = ShikakeFixture::ReadList(SayaListPath);
+  ASSERT_EQ(2u, list.size());
+  const auto& falling = list[0].PairCode == 72039984 ? list[0] : list[1];
+  const auto& rising = list[0].PairCode == 72039984 ? list[1] : list[0];
+  EXPECT_EQ(7449, falling.SortKey);
+  EXPECT_EQ(0, falling.Flags);
+  EXPECT_EQ(1 | 2 | 4, rising.Flags);  // reversed
+  EXPECT_GT(rising.SortKey, 0);
+  EXPECT_LE(list[0].SortKey, list[1].SortKey);
+}
+
+TEST(SayaKessaiView, ResetsTheSortKeysOnly) {
+  auto p = Held(7203, 9984, 20);
+  p.KariShikakeKabukaA = 123;
+  p.KariShikakeKabukaB = 456;
+  p.TanriBairitsu = 1.5f;
+  p.SortKey = 77;
+  ShikakeFixture f({p});
+  ASSERT_TRUE(SayaKessaiViewPrepare());
+  const auto list = ShikakeFixture::ReadList(SayaListPath);
+  EXPECT_EQ(0, list[0].SortKey);
+  EXPECT_EQ(123, list[0].KariShikakeKabukaA);
+  EXPECT_EQ(456, list[0].KariShikakeKabukaB);
+  EXPECT_EQ(1.5f, list[0].TanriBairitsu);
+}

@@ -1,0 +1,316 @@
+// Posting spread positions: numbering, renumbering with the lists and stock
+// records following in one save, links, reversal, stamps and unsigned numbers.
+#include <gtest/gtest.h>
+
+#include "ScriptedDialogs.h"
+#include "ShikakeFixture.h"
+#include "pairs/SayaPost.h"
+
+using namespace shikake_test;
+using velmora_test::ScriptedDialogs;
+
+namespace {
+
+TamaRecordType Entry(int32_t pstn, uint16_t code, uint8_t kind, int32_t sayaNo, int32_t shares = 100,
+                     int32_t date = 0) {
+  TamaRecordType r{};
+  r.Pstn = pstn;
+  r.Code = code;
+  r.Kubun = kind;
+  r.SayaNo = uint16_t(sayaNo);
+  r.Kabusu = shares;
+  r.YakujoDate = date ? date : EncodeDay(2024, 1, 10) + pstn;
+  r.Kabuka = 100000;
+  return r;
+}
+
+void PutBook(std::initializer_list<TamaRecordType> recs) {
+  int32_t k = 0;
+  for (const auto& r : recs) TamaRec(++k) = r;
+  TamaRecCount = k;
+  ASSERT_TRUE(TamaSave());
+}
+
+// The form on the entry tab of the current pair with both legs priced.
+void EntryTab(const char* kindA, const char* kindB, int32_t date) {
+  SayaListTable[CurSayaIndex].ShikakeDate = date;
+  SayaShikakeTabSet(1);
+  SayaShikakeFill();
+  ShikakeFace.Picker = date;
+  ShikakeFace.A.Kabuka = "3,000";
+  ShikakeFace.B.Kabuka = "8,000";
+  ShikakeFace.A.Kubun = kindA;
+  ShikakeFace.B.Kubun = kindB;
+}
+
+std::vector<int32_t> Numbers(const std::vector<TamaRecordType>& recs) {
+  std::vector<int32_t> out;
+  for (const auto& r : recs) out.push_back(r.SayaNo);
+  return out;
+}
+
+}  // namespace
+
+TEST(SayaTamaBangou, NumbersOfAYear) {
+  ShikakeFixture f;
+  std::map<int32_t, int32_t> ren;
+  // none of the year: the first number
+  EXPECT_EQ(24001, SayaTamaBangou(EncodeDay(2024, 5, 10), ren));
+  // 001, 005: renumbered 001, 002; the next is 006
+  PutBook({Entry(1, 7203, 0, 24001), Entry(2, 7203, 0, 24005), Entry(3, 9984, 3, 23007)});
+  ren.clear();
+  EXPECT_EQ(24006, SayaTamaBangou(EncodeDay(2024, 5, 10), ren));
+  EXPECT_EQ((std::map<int32_t, int32_t>{{24005, 24002}}), ren);
+  EXPECT_EQ((std::vector<int32_t>{23007, 24001, 24002}),
+            Numbers({TamaRec(1), TamaRec(2), TamaRec(3)}));
+  // 001, 001, 003, 003: next 004, the book 001, 001, 002, 002
+  PutBook({Entry(1, 7203, 0, 24001), Entry(2, 9984, 3, 24001), Entry(3, 7203, 0, 24003), Entry(4, 9984, 3, 24003)});
+  ren.clear();
+  EXPECT_EQ(24004, SayaTamaBangou(EncodeDay(2024, 5, 10), ren));
+  EXPECT_EQ((std::vector<int32_t>{24001, 24001, 24002, 24002}),
+            Numbers({TamaRec(1), TamaRec(2), TamaRec(3), TamaRec(4)}));
+}
+
+TEST(SayaTamaPost, APostingRenumbersTheBookTheListsAndTheStocksInOneSave) {
+  // the open list holds the pair to post; another list and a stock carry 24003
+  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(6758, 8306, 0, 24003), Pair(7203, 8306, 0, 23002)});
+  MeigaraList[1].SayaNo = 24003;  // 6758
+  ASSERT_TRUE(MeigaraRecSave(1));
+  PutBook({Entry(1, 6758, 0, 24001), Entry(2, 8306, 3, 24001), Entry(3, 6758, 0, 24003), Entry(4, 8306, 3, 24003)});
+  ScriptedDialogs d;
+  EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+  ASSERT_TRUE(SayaTamaPost(true));
+  // the new number after the renumbering
+  EXPECT_EQ(24004, SayaListTable[1].TamaNo);
+  EXPECT_EQ("24", ShikakeFace.SayaYear);
+  EXPECT_EQ("04", ShikakeFace.SayaNbr);
+  const auto book = ShikakeFixture::BookOnDisk();
+  ASSERT_EQ(5u, book.size());
+  EXPECT_EQ((std::vector<int32_t>{24001, 24001, 24002, 24002, 24004}), Numbers(book));
+  // the lists follow: the open one and the one in the pair folder
+  EXPECT_EQ(24002, ShikakeFixture::ReadList(SayaListPath)[1].TamaNo);
+  const auto held = ShikakeFixture::ReadList(SayaFolder + "鞘保有.TRY");
+  EXPECT_EQ(24002, held[0].TamaNo);
+  EXPECT_EQ(23002, held[1].TamaNo);
+  // and so does the stock record
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(24002, MeigaraList[1].SayaNo);
+}
+
+TEST(SayaTamaPost, AFailedSaveLeavesEverythingAsItWas) {
+  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
+  PutBook({Entry(1, 6758, 0, 24001), Entry(3, 6758, 0, 24003)});
+  // a list of the pair folder that cannot be read: the renumbering cannot follow
+  ASSERT_TRUE(platform::ForceDirectories(SayaFolder + "壊れ.TRY"));
+  const std::string before = [] {
+    std::string b;
+    EXPECT_TRUE(platform::ReadWholeFile(TamaFilePath, b));
+    return b;
+  }();
+  ScriptedDialogs d;
+  EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+  EXPECT_FALSE(SayaTamaPost(true));
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(TamaFilePath, after));
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(2, TamaRecCount);
+  EXPECT_EQ(24003, TamaRec(2).SayaNo);
+  EXPECT_EQ(0, SayaListTable[1].TamaNo);
+  EXPECT_EQ(24003, SayaListTable[2].TamaNo);
+}
+
+TEST(SayaTamaPost, StampsAreReplacedNumbersKept) {
+  struct Case {
+    int32_t tamaNo, posted;
+  };
+  const Case cases[] = {{510, 24001}, {20240510, 24001}, {0, 24001}, {24007, 24007}, {33001, 33001}};
+  for (const Case& c : cases) {
+    ShikakeFixture f({Pair(7203, 9984, 0, c.tamaNo)});
+    ScriptedDialogs d;
+    EntryTab("信用買", "信用売", EncodeDay(2024, 5, 9));
+    ASSERT_TRUE(SayaTamaPost(false));
+    const auto book = ShikakeFixture::BookOnDisk();
+    ASSERT_EQ(1u, book.size());
+    // read back unsigned: numbers of 2033 on stay whole
+    EXPECT_EQ(c.posted, int32_t(book[0].SayaNo)) << c.tamaNo;
+    EXPECT_EQ(c.posted, SayaListTable[1].TamaNo);
+  }
+}
+
+TEST(SayaTamaPost, EntryFields) {
+  ShikakeFixture f;
+  ScriptedDialogs d;
+  const int32_t date = EncodeDay(2024, 5, 9);
+  EntryTab("現物買", "信用売", date);
+  ShikakeFace.A.Unit = "2";
+  ASSERT_TRUE(SayaTamaPost(true));
+  ASSERT_TRUE(SayaTamaPost(false));
+  const auto book = ShikakeFixture::BookOnDisk();
+  ASSERT_EQ(2u, book.size());
+  const TamaRecordType& a = book[0];
+  EXPECT_EQ(7203, a.Code);
+  EXPECT_EQ(0, a.Kubun);
+  EXPECT_EQ(date, a.YakujoDate);
+  EXPECT_EQ(AddTradingDays(date, 3), a.UkewatashiDate);
+  EXPECT_EQ(300000, a.Kabuka);
+  EXPECT_EQ(200, a.Kabusu);
+  EXPECT_EQ(2, a.SayaUnit);
+  EXPECT_EQ(60000, a.RironKabuka);
+  EXPECT_EQ(0, a.Shohizei);
+  EXPECT_EQ(9984, book[1].Code);
+  EXPECT_EQ(3, book[1].Kubun);
+  EXPECT_NE(a.Pstn, book[1].Pstn);
+  EXPECT_EQ(book[1].Pstn, TamaFocusKey);
+}
+
+TEST(SayaTamaPost, RefusalsPostNothing) {
+  ShikakeFixture f;
+  ScriptedDialogs d;
+  SayaShikakeTabSet(0);
+  ASSERT_TRUE(SayaTamaPost(true));
+  EXPECT_TRUE(d.Saw("鞘玉記帳は、仕掛・決裁・増玉タブで行ないます。"));
+  EntryTab("買保有", "信用売", EncodeDay(2024, 5, 9));
+  ASSERT_TRUE(SayaTamaPost(true));
+  EXPECT_TRUE(d.Saw("銘柄Ａの売買区分を指定して下さい。"));
+  ShikakeFace.B.Kabuka.clear();
+  ASSERT_TRUE(SayaTamaPost(false));
+  EXPECT_TRUE(d.Saw("銘柄Ｂの株価を記入してください。"));
+  EXPECT_EQ(0, TamaRecCount);
+  EXPECT_EQ(0, SayaListTable[1].TamaNo);
+}
+
+TEST(SayaTamaPost, DeliveryAndPartialSalesLinkTheHeldEntries) {
+  ShikakeFixture f({Pair(7203, 9984, 0, 24001)});
+  PutBook({Entry(1, 7203, 0, 24001, 300), Entry(2, 9984, 3, 24001, 100)});
+  ScriptedDialogs d;
+  SayaListTable[1].ShikakeDate = EncodeDay(2024, 4, 1);
+  SayaListTable[1].KessaiDate = EncodeDay(2024, 5, 9);
+  SayaShikakeTabSet(2);
+  SayaShikakeFill();
+  ShikakeFace.A.Kabuka = "3,100";
+  ShikakeFace.B.Kabuka = "7,900";
+  // two partial sales of 100 fill the held buy's slots 1 and 2
+  ShikakeFace.A.Kubun = "現物売";
+  ASSERT_TRUE(SayaTamaPost(true));
+  ASSERT_TRUE(SayaTamaPost(true));
+  TamaRecordType held = TamaRec(TamaPstnFind(1));
+  EXPECT_EQ(100, held.KesaiVol[0]);
+  EXPECT_EQ(100, held.KesaiVol[1]);
+  EXPECT_NE(0, held.KesaiNo[0]);
+  EXPECT_NE(held.KesaiNo[0], held.KesaiNo[1]);
+  // the short leg's buy-back settles the held margin sell
+  ShikakeFace.B.Kubun = "信用買埋";
+  ASSERT_TRUE(SayaTamaPost(false));
+  const TamaRecordType& back = TamaRec(TamaRecCount);
+  EXPECT_EQ(9, back.Kubun);
+  EXPECT_EQ(2, back.KesaiNo[0]);
+  EXPECT_EQ(back.Pstn, TamaRec(TamaPstnFind(2)).KesaiNo[0]);
+}
+
+TEST(SayaTamaPost, DeliveryOfAHeldBuy) {
+  ShikakeFixture f({Pair(7203, 9984, 0, 24001)});
+  PutBook({Entry(1, 7203, 0, 24001, 100)});
+  ScriptedDialogs d;
+  SayaListTable[1].ShikakeDate = EncodeDay(2024, 4, 1);
+  SayaListTable[1].KessaiDate = EncodeDay(2024, 5, 9);
+  SayaShikakeTabSet(2);
+  SayaShikakeFill();
+  ShikakeFace.A.Kabuka = "3,100";
+  ShikakeFace.A.Kubun = "信売品渡";
+  ASSERT_TRUE(SayaTamaPost(true));
+  const auto book = ShikakeFixture::BookOnDisk();
+  ASSERT_EQ(3u, book.size());
+  const TamaRecordType& sell = book[1];
+  const TamaRecordType& dl = book[2];
+  EXPECT_EQ(3, sell.Kubun);
+  EXPECT_EQ(5, dl.Kubun);
+  EXPECT_EQ(100, dl.Kabusu);
+  EXPECT_EQ(dl.Pstn, sell.KesaiNo[0]);
+  EXPECT_EQ(sell.Pstn, dl.KesaiNo[0]);
+  EXPECT_EQ(1, dl.Ref[0]);
+  EXPECT_EQ(dl.Pstn, book[0].KesaiNo[0]);
+}
+
+TEST(SayaDoten, AWholeReversal) {
+  auto p = Pair(7203, 9984, 0, 24001);
+  p.ShikakeDate = EncodeDay(2024, 4, 1);
+  p.ShikakeKabukaA = 300000;
+  p.ShikakeKabukaB = 800000;
+  p.KessaiDate = EncodeDay(2024, 5, 9);
+  p.KessaiKabukaA = 310000;
+  p.KessaiKabukaB = 790000;
+  p.UnitA = 2;
+  ShikakeFixture f({p});
+  ShikakeFixture::LegsFromPair();
+  PutBook({Entry(1, 7203, 0, 24001, 200), Entry(2, 9984, 3, 24001, 100)});
+  ScriptedDialogs d;
+  SayaShikakeTabSet(2);
+  SayaShikakeFill();
+  ShikakeFace.Picker = p.KessaiDate;
+  d.Ok();
+  SayaDotenArm();
+  EXPECT_EQ("ドテン実行", ShikakeFace.DotenCaption);
+  EXPECT_EQ("信売品渡", ShikakeFace.A.Kubun);
+  EXPECT_EQ("信買受渡", ShikakeFace.B.Kubun);
+  // long leg (A): a margin sell of twice the shares, a delivery under the current number
+  ASSERT_TRUE(SayaTamaPost(true));
+  EXPECT_EQ(24002, SayaDotenNo);
+  // a second press of the same leg is refused
+  ASSERT_TRUE(SayaTamaPost(true));
+  EXPECT_TRUE(d.Saw("この銘柄のドテンは記帳済みです。"));
+  EXPECT_EQ(4, TamaRecCount);
+  // short leg (B): margin buy and receipt of twice the shares, a delivery under the current number
+  ASSERT_TRUE(SayaTamaPost(false));
+  const auto book = ShikakeFixture::BookOnDisk();
+  ASSERT_EQ(7u, book.size());
+  auto byId = [&](int32_t id) {
+    for (const auto& r : book)
+      if (r.Pstn == id) return r;
+    return TamaRecordType{};
+  };
+  const TamaRecordType& e1 = book[2];  // 信用売 x2 of 7203, new number
+  const TamaRecordType& e2 = book[3];  // 信用品渡 of 7203, current number
+  EXPECT_EQ(3, e1.Kubun);
+  EXPECT_EQ(400, e1.Kabusu);
+  EXPECT_EQ(24002, e1.SayaNo);
+  EXPECT_EQ(5, e2.Kubun);
+  EXPECT_EQ(200, e2.Kabusu);
+  EXPECT_EQ(24001, e2.SayaNo);
+  EXPECT_EQ(e2.Pstn, e1.KesaiNo[0]);
+  EXPECT_EQ(e1.Pstn, e2.KesaiNo[0]);
+  EXPECT_EQ(1, e2.Ref[0]);
+  EXPECT_EQ(e2.Pstn, byId(1).KesaiNo[0]);
+  const TamaRecordType& b1 = book[4];  // 信用買 x2 of 9984
+  const TamaRecordType& b2 = book[5];  // 現引品受 x2
+  const TamaRecordType& b3 = book[6];  // 信用品渡 under the current number
+  EXPECT_EQ(1, b1.Kubun);
+  EXPECT_EQ(200, b1.Kabusu);
+  EXPECT_EQ(33, b2.Kubun);
+  EXPECT_EQ(b2.Pstn, b1.KesaiNo[0]);
+  EXPECT_EQ(b1.Pstn, b2.KesaiNo[0]);
+  EXPECT_EQ(b3.Pstn, b2.Ref[0]);
+  EXPECT_EQ(5, b3.Kubun);
+  EXPECT_EQ(24001, b3.SayaNo);
+  EXPECT_EQ(b2.Pstn, b3.Ref[0]);
+  EXPECT_EQ(2, b3.KesaiNo[0]);
+  EXPECT_EQ(b3.Pstn, byId(2).KesaiNo[0]);
+  // the finished pair filed in the former holdings, the pair reversed and fixed
+  const auto moto = ShikakeFixture::ReadList(SayaFolder + "鞘元保有.TRY");
+  ASSERT_EQ(1u, moto.size());
+  EXPECT_EQ(72039984, moto[0].PairCode);
+  EXPECT_EQ(24001, moto[0].TamaNo);
+  const auto list = ShikakeFixture::ReadList(SayaListPath);
+  const SayaPairRecordType& r = list[0];
+  EXPECT_EQ(99847203, r.PairCode);
+  EXPECT_EQ(24002, r.TamaNo);
+  EXPECT_EQ(EncodeDay(2024, 5, 9), r.ShikakeDate);
+  EXPECT_EQ(790000, r.ShikakeKabukaA);
+  EXPECT_EQ(310000, r.ShikakeKabukaB);
+  EXPECT_EQ(1, r.UnitA);
+  EXPECT_EQ(2, r.UnitB);
+  EXPECT_EQ(0, r.KessaiDate);
+  EXPECT_EQ(sayaflag::Fixed, r.Flags & sayaflag::Fixed);
+  EXPECT_EQ(1, ShikakeFace.Tab);
+  EXPECT_EQ("9984", ShikakeFace.A.Code);  // 9984 is now leg A, bought
+}

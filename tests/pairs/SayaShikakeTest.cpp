@@ -1,0 +1,307 @@
+// The pair entry form's core: leg figures, shown order, dates, kinds, the
+// minus key, code edits and the update save, the stash.
+#include <gtest/gtest.h>
+
+#include "ScriptedDialogs.h"
+#include "ShikakeFixture.h"
+#include "pairs/SayaShikake.h"
+#include "store/KabukaIO.h"
+#include "store/WebHosts.h"
+#include "util/TextAdm.h"
+
+using namespace shikake_test;
+using velmora_test::ScriptedDialogs;
+
+TEST(SayaLegFigures, ValuesAndTexts) {
+  struct Case {
+    int64_t price, tani, units, value, unitAmount;
+    const char* valueText;
+    const char* amountText;
+  };
+  const Case cases[] = {
+      // 2,500 yen x 100 shares x 2 units: 500,000 yen; value in the spread unit 50,000
+      {250000, 100, 2, 50000, 250000, "500", "50.0万円"},
+      {123456, 100, 3, 37036, 123456, "370.36", "37.0万円"},
+      // a negative price gives negative figures
+      {-100000, 100, 1, -10000, -100000, "-100", "-10.0万円"},
+  };
+  for (const Case& c : cases) {
+    const SayaLegFiguresType v = SayaLegFigures(c.price, c.tani, c.units);
+    EXPECT_EQ(c.tani * c.units, v.Shares);
+    EXPECT_EQ(c.value, v.Value) << c.price;
+    EXPECT_EQ(c.unitAmount, v.UnitAmount);
+    EXPECT_EQ(c.valueText, SayaValueText(v.Value));
+    EXPECT_EQ(c.amountText, SayaAmountText(v.Amount));
+  }
+}
+
+TEST(SayaLegFigures, MarketText) {
+  struct Case {
+    uint8_t torihiki, shijo;
+    const char* text;
+  };
+  const Case cases[] = {{8 | 2, 1, "東証PRIM貸借"}, {16 | 4, 4, "GRTH信用"}, {8 | 1, 64, "東証外国現物"}, {0, 3, ""}};
+  for (const Case& c : cases) {
+    MeigaraRecordType r{};
+    r.Torihiki = c.torihiki;
+    r.Shijo = c.shijo;
+    EXPECT_EQ(c.text, MeigaraShijoText(r));
+  }
+}
+
+TEST(SayaShikakeForm, FillShowsThePairInShownOrder) {
+  // 7203/9984 with the swap bit: leg A is 9984
+  auto p = Pair(7203, 9984, sayaflag::Swapped | sayaflag::Fall);
+  p.ShikakeDate = EncodeDay(2024, 4, 1);
+  p.ShikakeKabukaA = 300000;  // 7203
+  p.ShikakeKabukaB = 800000;  // 9984
+  p.UnitA = 2;
+  p.UnitB = 1;
+  ShikakeFixture f({p});
+  SayaShikakeTabSet(1);
+  SayaShikakeFill();
+  EXPECT_EQ("9984", ShikakeFace.A.Code);
+  EXPECT_EQ("8,000", ShikakeFace.A.Kabuka);
+  EXPECT_EQ("1", ShikakeFace.A.Unit);
+  EXPECT_EQ("7203", ShikakeFace.B.Code);
+  EXPECT_EQ("3,000", ShikakeFace.B.Kabuka);
+  EXPECT_EQ("2", ShikakeFace.B.Unit);
+  EXPECT_EQ("東証PRIM貸借", ShikakeFace.A.Market);
+  EXPECT_EQ("下降狙い", ShikakeFace.Condition);
+  // falling aim: leg B is the long leg
+  EXPECT_EQ("買保有", ShikakeFace.B.Kubun);
+  EXPECT_EQ("信用売", ShikakeFace.A.Kubun);
+  // value A 8,000 x 100 x 1 = 800,000 yen; B 3,000 x 100 x 2 = 600,000 yen
+  EXPECT_EQ("800", ShikakeFace.A.Riron);
+  EXPECT_EQ("600", ShikakeFace.B.Riron);
+  EXPECT_EQ("200", ShikakeFace.Saya);
+  // tab 2 without an exit: prices empty; tab 2 on a pair without an entry falls back to tab 1
+  SayaShikakeTabSet(2);
+  SayaShikakeFill();
+  EXPECT_EQ(2, ShikakeFace.Tab);
+  EXPECT_EQ("", ShikakeFace.A.Kabuka);
+  SayaListTable[1].ShikakeDate = 0;
+  SayaShikakeTabSet(2);
+  EXPECT_EQ(1, ShikakeFace.Tab);
+}
+
+TEST(SayaShikakeForm, APriceForShownLegAOfASwappedPairLandsInTheBField) {
+  ShikakeFixture f({Pair(7203, 9984, sayaflag::Swapped)});
+  ScriptedDialogs d;
+  SayaShikakeTabSet(1);
+  SayaShikakeFill();
+  ShikakeFace.Picker = EncodeDay(2024, 5, 9);
+  d.Input("８，１２０");  // full-width answer
+  ShikakePriceEdit(true);
+  const SayaPairRecordType& p = SayaListTable[1];
+  EXPECT_EQ(812000, p.ShikakeKabukaB);
+  EXPECT_EQ(0, p.ShikakeKabukaA);
+  EXPECT_EQ(EncodeDay(2024, 5, 9), p.ShikakeDate);  // the picker's date taken for an empty entry date
+  // shown again in leg A's box after a fill
+  SayaShikakeFill();
+  EXPECT_EQ("8,120", ShikakeFace.A.Kabuka);
+}
+
+TEST(SayaShikakeForm, TheDateRule) {
+  ShikakeFixture f;
+  // newest stored day Friday 2024-05-10: the next trading day is Monday 05-13
+  LatestDataDate = EncodeDay(2024, 5, 10);
+  EXPECT_EQ(EncodeDay(2024, 5, 13), ShikakeDateClamp(EncodeDay(2024, 5, 13)));
+  EXPECT_EQ(EncodeDay(2024, 5, 10), ShikakeDateClamp(EncodeDay(2024, 5, 14)));
+  EXPECT_EQ(EncodeDay(2024, 5, 1), ShikakeDateClamp(EncodeDay(2024, 5, 1)));
+  // stored on the tab's date field and the list written
+  SayaShikakeTabSet(0);
+  ASSERT_TRUE(ShikakeDateChange(EncodeDay(2024, 5, 20)));
+  EXPECT_EQ(EncodeDay(2024, 5, 10), SayaListTable[1].KariShikakeDate);
+  EXPECT_EQ(EncodeDay(2024, 5, 10), ShikakeFixture::ReadList(SayaListPath)[0].KariShikakeDate);
+  // the exit tab without an entry stores nothing
+  ShikakeFace.Tab = 2;
+  ASSERT_TRUE(ShikakeDateChange(EncodeDay(2024, 5, 8)));
+  EXPECT_EQ(0, SayaListTable[1].KessaiDate);
+}
+
+TEST(SayaShikakeForm, KindCycles) {
+  ShikakeFixture f;
+  struct Case {
+    int tab;
+    bool armed, legA;
+    const char* before;
+    const char* after;
+  };
+  // rising aim: leg A long
+  const Case cases[] = {
+      {1, false, true, "現物買", "信用買"},     {1, false, true, "信用買", "信買品受"},
+      {1, false, true, "信買品受", "現物買"},   {1, false, true, "買保有", "現物買"},  // a status word starts the cycle
+      {1, false, false, "現物買", "信用売"},    {2, false, true, "現物売", "信売品渡"},
+      {2, false, true, "信売品渡", "信用売埋"}, {2, false, true, "信用売埋", "現物売"},
+      {2, false, false, "保有売却", "信用買埋"}, {2, true, true, "現物売", "信売品渡"},
+      {2, true, false, "現買品渡", "信買受渡"}, {2, true, false, "信買受渡", "現買品渡"},
+      {2, true, false, "信用買埋", "現買品渡"}, {1, false, true, "何か", "何か"},
+  };
+  for (const Case& c : cases) {
+    ShikakeFace.Tab = c.tab;
+    ShikakeFace.DotenCaption = c.armed ? "ドテン実行" : "仕掛ドテン";
+    (c.legA ? ShikakeFace.A : ShikakeFace.B).Kubun = c.before;
+    ShikakeKubunCycle(c.legA);
+    EXPECT_EQ(c.after, (c.legA ? ShikakeFace.A : ShikakeFace.B).Kubun) << c.tab << c.armed << c.before;
+  }
+}
+
+TEST(SayaShikakeForm, AFixedPairAsksBeforeAnEditAndNoChangesNothing) {
+  auto p = Pair(7203, 9984, sayaflag::Fixed);
+  p.ShikakeDate = EncodeDay(2024, 4, 1);
+  p.ShikakeKabukaA = 300000;
+  ShikakeFixture f({p});
+  ScriptedDialogs d;
+  SayaShikakeTabSet(1);
+  SayaShikakeFill();
+  const auto face = ShikakeFace.A.Kabuka;
+  d.No();
+  ShikakePriceEdit(true);
+  EXPECT_TRUE(d.Saw("鞘データーが固定されています。\r\r実行しますか？"));
+  EXPECT_EQ(face, ShikakeFace.A.Kabuka);
+  EXPECT_EQ(300000, SayaListTable[1].ShikakeKabukaA);
+  // price capture is refused outright
+  ASSERT_TRUE(ShikakeKabukaSairoku());
+  EXPECT_TRUE(d.Saw("鞘データーが固定されています。"));
+}
+
+TEST(SayaShikakeForm, MinusKeyStampsNeverTouchANumber) {
+  struct Case {
+    int32_t before, after;
+    bool released;
+  };
+  const Case cases[] = {
+      {23105, 23105, false},  // a position number of 2023 stays
+      {23005, 23005, false},
+      {0, 20240510, true},    // the house's full-date stamp of today
+      {510, 0, true},         // a month/day stamp is cleared
+      {20240510, 0, true},    // so is a full-date stamp
+  };
+  for (const Case& c : cases) {
+    ShikakeFixture f({Pair(7203, 9984, 0, c.before)});
+    ShikakeFace.Released = false;
+    ASSERT_TRUE(ShikakeMinusKey());
+    EXPECT_EQ(c.after, SayaListTable[1].TamaNo) << c.before;
+    EXPECT_EQ(c.released, ShikakeFace.Released) << c.before;
+    EXPECT_EQ(c.after, ShikakeFixture::ReadList(SayaListPath)[0].TamaNo);
+  }
+}
+
+TEST(SayaShikakeForm, CodeEditMakesANewPairSavedInCodeOrderWithUnitsExchanged) {
+  ShikakeFixture f({Pair(6758, 8306)});
+  ScriptedDialogs d;
+  SayaShikakeTabSet(0);
+  SayaShikakeFill();
+  // leg A 9984, leg B 7203
+  d.Input("9984");
+  ASSERT_TRUE(ShikakeCodeEdit(true, false));
+  EXPECT_EQ(2, CurSayaIndex);
+  EXPECT_EQ(1, ShikakeNewFlag);
+  EXPECT_EQ(1, ShikakeEditIndex);
+  EXPECT_EQ("新規保存", ShikakeFace.SaveCaption);
+  d.Input("7203");
+  ASSERT_TRUE(ShikakeCodeEdit(false, false));
+  ShikakeFace.A.Unit = "3";
+  ShikakeFace.B.Unit = "2";
+  // No to the add question: nothing counted, nothing written
+  d.No();
+  ASSERT_TRUE(ShikakeKousinSave());
+  EXPECT_EQ(1, SayaListCount);
+  EXPECT_EQ(1u, ShikakeFixture::ReadList(SayaListPath).size());
+  d.Yes();
+  ASSERT_TRUE(ShikakeKousinSave());
+  EXPECT_TRUE(ShikakeFace.Released);
+  EXPECT_EQ("更新保存", ShikakeFace.SaveCaption);
+  const auto pairs = ShikakeFixture::ReadList(SayaListPath);
+  ASSERT_EQ(2u, pairs.size());
+  EXPECT_EQ(72039984, pairs[1].PairCode);
+  EXPECT_EQ(sayaflag::Swapped, pairs[1].Flags & sayaflag::Swapped);
+  EXPECT_EQ(2, pairs[1].UnitA);  // 7203's units
+  EXPECT_EQ(3, pairs[1].UnitB);  // 9984's units
+  EXPECT_EQ(0, pairs[1].TamaNo);
+  // the same code again is refused without leaving the state
+  ShikakeFixture g;
+  SayaShikakeTabSet(0);
+  SayaShikakeFill();
+  d.Input("7203");
+  ASSERT_TRUE(ShikakeCodeEdit(true, false));
+  EXPECT_TRUE(d.Saw("銘柄Ａと同じです"));
+  EXPECT_EQ(0, ShikakeNewFlag);
+  EXPECT_EQ(1, CurSayaIndex);
+  d.Input("1234");
+  ASSERT_TRUE(ShikakeCodeEdit(true, false));
+  EXPECT_TRUE(d.Saw("銘柄Ｃｏｄｅ1234は銘柄リストにありません。"));
+}
+
+TEST(SayaShikakeForm, ANewPairStartsFromACleanSlot) {
+  ShikakeFixture f({Pair(6758, 8306)});
+  ScriptedDialogs d;
+  // leftovers in the spare slot after the list
+  SayaListTable[2].SimDate = 999;
+  SayaListTable[2].Soukan = 0.5f;
+  SayaShikakeTabSet(0);
+  SayaShikakeFill();
+  d.Input("9984");
+  ASSERT_TRUE(ShikakeCodeEdit(true, false));
+  d.Yes();
+  ASSERT_TRUE(ShikakeKousinSave());
+  const auto pairs = ShikakeFixture::ReadList(SayaListPath);
+  ASSERT_EQ(2u, pairs.size());
+  EXPECT_EQ(83069984, pairs[1].PairCode);
+  EXPECT_EQ(0, pairs[1].SimDate);
+  EXPECT_EQ(0.0f, pairs[1].Soukan);
+}
+
+TEST(SayaShikakeForm, PriceCaptureFromTheSeriesRow) {
+  ShikakeFixture f({Pair(7203, 9984, sayaflag::Swapped)});
+  PairsShikakeState.SayaRowLink = [](int32_t row, SayaRowType& r) {
+    r.Date = EncodeDay(2024, 5, 9);
+    r.OpenA = row == 1000 ? 810000 : 0;  // shown leg A: 9984
+    r.OpenB = row == 1000 ? 290000 : 0;
+    return true;
+  };
+  KabukaState.SayaBarDateLink = [](int32_t row) { return row == 1000 ? EncodeDay(2024, 5, 9) : 0; };
+  SayaShikakeTabSet(1);
+  SayaShikakeFill();
+  ShikakeFace.Picker = EncodeDay(2024, 5, 9);
+  ASSERT_TRUE(ShikakeKabukaSairoku());
+  const SayaPairRecordType& p = SayaListTable[1];
+  EXPECT_EQ(EncodeDay(2024, 5, 9), p.ShikakeDate);
+  EXPECT_EQ(290000, p.ShikakeKabukaA);  // 7203, the first code
+  EXPECT_EQ(810000, p.ShikakeKabukaB);
+  EXPECT_EQ("8,100", ShikakeFace.A.Kabuka);
+  EXPECT_EQ("520.0", ShikakeFace.Saya);  // 810,000 - 290,000 yen in thousands
+}
+
+TEST(SayaShikakeForm, StashAndRestore) {
+  auto p = Pair(7203, 9984, sayaflag::Fall | sayaflag::Swapped);
+  p.ShikakeDate = EncodeDay(2024, 4, 1);
+  p.ShikakeKabukaA = 300000;
+  p.KessaiDate = EncodeDay(2024, 4, 20);
+  ShikakeFixture f({p});
+  ASSERT_TRUE(ShikakeTaihi());
+  EXPECT_EQ(0, SayaListTable[1].Flags);
+  EXPECT_EQ(0, SayaListTable[1].ShikakeDate);
+  EXPECT_EQ("退避復活", ShikakeFace.TaihiCaption);
+  ASSERT_TRUE(ShikakeTaihi());
+  EXPECT_EQ(p.Flags, SayaListTable[1].Flags);
+  EXPECT_EQ(p.ShikakeKabukaA, SayaListTable[1].ShikakeKabukaA);
+  EXPECT_EQ(p.KessaiDate, SayaListTable[1].KessaiDate);
+  EXPECT_EQ(0, SayaListTable[3].PairCode == p.PairCode);  // the stash slot is cleared
+}
+
+TEST(SayaShikakeForm, CodeSearchTakesFourDigitsAndAWebHostOnly) {
+  ShikakeFixture f;
+  std::string why;
+  WebHostsParse({"QuotePortal = https://quote.example/q?s="});
+  ShikakeFace.A.Code = "7203";
+  EXPECT_EQ("https://quote.example/q?s=7203&d=t", ShikakeCodeKensakuUrl(why));
+  for (const char* bad : {"72031", "72;3", "7 03", "abcd"}) {
+    ShikakeFace.A.Code = bad;
+    EXPECT_EQ("", ShikakeCodeKensakuUrl(why)) << bad;
+  }
+  WebHostsParse({"QuotePortal = file:///etc/"});
+  ShikakeFace.A.Code = "7203";
+  EXPECT_EQ("", ShikakeCodeKensakuUrl(why));
+}

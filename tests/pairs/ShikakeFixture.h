@@ -1,0 +1,134 @@
+#pragma once
+// A data folder with a small stock list, an open pair list and the pair
+// book of account 1, for the pair entry form's core.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "app/AppState.h"
+#include "app/PairsShikakeState.h"
+#include "book/TamaCho.h"
+#include "pairs/SayaShikake.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "util/DateCalc.h"
+
+namespace shikake_test {
+
+inline SayaPairRecordType Pair(int32_t first, int32_t second, uint8_t flags = 0, int32_t tamaNo = 0) {
+  SayaPairRecordType p{};
+  p.PairCode = first * 10000 + second;
+  p.Flags = flags;
+  p.TamaNo = tamaNo;
+  p.UnitA = p.UnitB = 1;
+  return p;
+}
+
+struct Stock {
+  uint16_t code;
+  const char* name;
+  uint16_t tani;
+};
+
+struct ShikakeFixture {
+  velmora_test::TempDir dir;
+  int32_t today = EncodeDay(2024, 5, 10);
+  explicit ShikakeFixture(std::vector<SayaPairRecordType> pairs = {Pair(7203, 9984)}) {
+    app::ResetAllState();
+    SetDataFolder(dir.path());
+    platform::SetFixedClock(today);
+    EXPECT_TRUE(platform::ForceDirectories(SayaFolder));
+    EXPECT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
+    // the stock list
+    const Stock stocks[] = {{6758, "ソニー", 100}, {7203, "トヨタ", 100}, {8306, "三菱", 100}, {9984, "ソフトB", 100}};
+    int32_t i = 0;
+    for (const Stock& s : stocks) {
+      MeigaraRecordType& r = MeigaraList[++i];
+      r = MeigaraRecordType{};
+      r.Code = s.code;
+      r.Name.Set(s.name);
+      r.Tani = s.tani;
+      r.RecNo = uint16_t(i);
+      r.Torihiki = 8 | 2;
+      r.Shijo = 1;
+    }
+    MeigaraCount = i;
+    MeigaraList[i + 1] = MeigaraRecordType{};
+    MeigaraList[i + 1].Code = 9999;
+    EXPECT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+    EXPECT_TRUE(MeigaraListLoad());
+    // the pair list
+    SayaListPath = SayaFolder + "鞘任意.TRY";
+    WriteList(SayaListPath, pairs);
+    EXPECT_TRUE(SayaListLoad());
+    CurSayaIndex = 1;
+    LegsFromPair();
+    // the pair book
+    CurAccountNo = 1;
+    EXPECT_TRUE(TamaLoad());
+    LatestDataDate = today;
+  }
+  // Writes a pair-list file with these pairs (the open list is kept).
+  static void WriteList(const std::string& path, const std::vector<SayaPairRecordType>& pairs) {
+    const std::string kept = SayaListPath;
+    const int32_t keptCount = SayaListCount;
+    std::vector<SayaPairRecordType> keptPairs;
+    for (int32_t i = 1; i <= keptCount; ++i) keptPairs.push_back(SayaListTable[i]);
+    SayaListPath = path;
+    SayaListCount = int32_t(pairs.size());
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      SayaListTable[int32_t(k + 1)] = pairs[k];
+      SayaListTable[int32_t(k + 1)].Number = int32_t(k + 1);
+    }
+    EXPECT_TRUE(SayaListSave());
+    SayaListPath = kept;
+    SayaListCount = keptCount;
+    for (int32_t i = 1; i <= keptCount; ++i) SayaListTable[i] = keptPairs[size_t(i - 1)];
+  }
+  // The legs as the spread build leaves them, in shown order.
+  static void LegsFromPair() {
+    const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+    const int32_t first = p.PairCode / 10000, second = p.PairCode % 10000;
+    const bool sw = (p.Flags & 1) != 0;
+    SayaCodeA = sw ? second : first;
+    SayaCodeB = sw ? first : second;
+    SayaTaniKabusuA = SayaTaniKabusuB = 100;
+    SayaUnitA = sw ? p.UnitB : p.UnitA;
+    SayaUnitB = sw ? p.UnitA : p.UnitB;
+  }
+  // The pairs of a list file as read back.
+  static std::vector<SayaPairRecordType> ReadList(const std::string& path) {
+    const std::string kept = SayaListPath;
+    const int32_t keptCount = SayaListCount;
+    std::vector<SayaPairRecordType> keptPairs;
+    for (int32_t i = 1; i <= keptCount + 1; ++i) keptPairs.push_back(SayaListTable[i]);
+    SayaListPath = path;
+    EXPECT_TRUE(SayaListLoad());
+    std::vector<SayaPairRecordType> out;
+    for (int32_t i = 1; i <= SayaListCount; ++i) out.push_back(SayaListTable[i]);
+    SayaListPath = kept;
+    SayaListCount = keptCount;
+    for (int32_t i = 1; i <= keptCount + 1; ++i) SayaListTable[i] = keptPairs[size_t(i - 1)];
+    return out;
+  }
+  // The book's entries as the store reads them back from the file.
+  static std::vector<TamaRecordType> BookOnDisk() {
+    std::vector<TamaRecordType> mem;
+    for (int32_t k = 1; k <= TamaRecCount; ++k) mem.push_back(TamaRec(k));
+    const int32_t keptCount = TamaRecCount;
+    EXPECT_TRUE(TamaLoad());
+    std::vector<TamaRecordType> out;
+    for (int32_t k = 1; k <= TamaRecCount; ++k) out.push_back(TamaRec(k));
+    TamaRecCount = keptCount;
+    for (int32_t k = 1; k <= keptCount; ++k) TamaRec(k) = mem[size_t(k - 1)];
+    return out;
+  }
+};
+
+}  // namespace shikake_test

@@ -1,0 +1,179 @@
+// The pair entry form and the conditions window, offscreen with scripted
+// dialogs: a demo pair set up, saved, posted and ordered through the form.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "../ShikakeFixture.h"
+#include "ScriptedDialogs.h"
+#include "app/Navigator.h"
+#include "pairs/SayaJoken.h"
+#include "pairs/ui/SayaShikakeForm.h"
+#include "pairs/ui/SayaSimCndtnForm.h"
+#include "platform/VirtualKeys.h"
+#include "store/KabukaIO.h"
+#include "trade/Order.h"
+#include "trade/ui/OrderForm.h"
+#include "platform/CodePage.h"
+#include "util/TextAdm.h"
+
+using namespace shikake_test;
+using velmora_test::ScriptedDialogs;
+
+namespace {
+
+void ReleaseOn(QWidget* w) {
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                 Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &up);
+}
+
+struct FormTest : ::testing::Test {
+  ShikakeFixture f{{Pair(6758, 8306)}};
+  FormTest() {
+    RegisterPairsWindows();
+    RegisterTradeWindows();
+    // the spread series row of a day: the legs' opens in shown order
+    PairsShikakeState.SayaRowLink = [](int32_t row, SayaRowType& r) {
+      if (row != 1000) return false;
+      r.Date = EncodeDay(2024, 5, 9);
+      r.OpenA = 812000;  // 9984
+      r.OpenB = 291000;  // 7203
+      return true;
+    };
+    KabukaState.SayaBarDateLink = [](int32_t row) { return row == 1000 ? EncodeDay(2024, 5, 9) : 0; };
+  }
+  ~FormTest() override {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      w->setAttribute(Qt::WA_DeleteOnClose, false);
+      delete w;
+    }
+  }
+  TSayaShikakeForm& Form() {
+    EXPECT_TRUE(SayaShikakeForm);
+    return *SayaShikakeForm;
+  }
+};
+
+}  // namespace
+
+TEST_F(FormTest, ADemoPairSetUpSavedPostedAndOrdered) {
+  ScriptedDialogs d;
+  // N on the spread chart
+  ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
+  ASSERT_TRUE(nav::Ask(nav::SayaShikakeFormExists).value_or(false));
+  EXPECT_EQ(1, Form().TabControlSikake->currentIndex());
+  EXPECT_EQ("6758", Form().A.Code->text().toStdString());
+  // a code edit of each leg: leg A 9984, leg B 7203
+  d.Input("9984");
+  ReleaseOn(Form().A.Code);
+  d.Input("7203");
+  ReleaseOn(Form().B.Code);
+  EXPECT_EQ("新規保存", Form().Buttons["ButtonKousinSave"]->text().toStdString());
+  EXPECT_EQ("9984", Form().A.Code->text().toStdString());
+  // 株価採録 on the newest day
+  ShikakeFace.Picker = EncodeDay(2024, 5, 9);
+  Form().Buttons["ButtonKabukaSairoku"]->click();
+  EXPECT_EQ("8,120", Form().A.Kabuka->text().toStdString());
+  EXPECT_EQ("2,910", Form().B.Kabuka->text().toStdString());
+  // 更新保存: the list file holds the new pair, the form is released
+  d.Yes();
+  Form().Buttons["ButtonKousinSave"]->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(nav::Ask(nav::SayaShikakeFormExists).value_or(true));
+  const auto pairs = ShikakeFixture::ReadList(SayaListPath);
+  ASSERT_EQ(2u, pairs.size());
+  EXPECT_EQ(72039984, pairs[1].PairCode);
+  EXPECT_EQ(1, pairs[1].Flags & 1);
+  EXPECT_EQ(291000, pairs[1].ShikakeKabukaA);
+  EXPECT_EQ(812000, pairs[1].ShikakeKabukaB);
+  EXPECT_EQ(EncodeDay(2024, 5, 9), pairs[1].ShikakeDate);
+
+  // open again on the saved pair and post both legs
+  ASSERT_EQ(2, CurSayaIndex);
+  ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
+  EXPECT_EQ("9984", Form().A.Code->text().toStdString());
+  EXPECT_EQ("8,120", Form().A.Kabuka->text().toStdString());
+  Form().A.KubunButton->click();  // 買保有 -> 現物買
+  EXPECT_EQ("現物買", Form().A.Kubun->text().toStdString());
+  Form().Buttons["ButtonSayaTamaA"]->click();
+  Form().Buttons["ButtonSayaTamaB"]->click();
+  const auto book = ShikakeFixture::BookOnDisk();
+  ASSERT_EQ(2u, book.size());
+  EXPECT_EQ(9984, book[0].Code);
+  EXPECT_EQ(0, book[0].Kubun);
+  EXPECT_EQ(812000, book[0].Kabuka);
+  EXPECT_EQ(7203, book[1].Code);
+  EXPECT_EQ(3, book[1].Kubun);
+  EXPECT_EQ(24001, book[0].SayaNo);
+  EXPECT_EQ(24001, book[1].SayaNo);
+  EXPECT_EQ("24", Form().EditSayaYear->text().toStdString());
+  EXPECT_EQ("01", Form().EditSayaNbr->text().toStdString());
+
+  // 発注Ａ: the order window opened first, then a line for leg A
+  Form().Buttons["ButtonSayaAOrder"]->click();
+  ASSERT_TRUE(nav::Ask(nav::OrderFormExists).value_or(false));
+  Form().Buttons["ButtonSayaAOrder"]->click();
+  ASSERT_EQ(1, OrderLineCount);
+  EXPECT_EQ("9984", Trim(OrderGrid.Cell(ordercol::Code, 1)));
+  EXPECT_EQ("24-001", Trim(OrderGrid.Cell(ordercol::SayaNo, 1)));
+}
+
+TEST_F(FormTest, KeysAndFaces) {
+  ScriptedDialogs d;
+  ASSERT_TRUE(nav::Call(nav::SayaShikakeTabDisp));
+  // minus: a date stamp on a pair without a number, the form released
+  ASSERT_TRUE(Form().FormKeyDown(platform::VK_OEM_MINUS, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(20240510, SayaListTable[1].TamaNo);
+  EXPECT_FALSE(SayaShikakeForm);
+  // T: the constants face; a period box edited and saved
+  ASSERT_TRUE(nav::Call(nav::SayaTeisuDisp));
+  EXPECT_TRUE(Form().PanelTeisu->isVisible());
+  d.Input("14");
+  ReleaseOn(Form().TeisuEdits["EditQVZShort"]);
+  EXPECT_EQ("14", Form().TeisuEdits["EditQVZShort"]->text().toStdString());
+  const int32_t kept = SayaTeisu.QvzShort;
+  ASSERT_TRUE(SayaTeisuLoad());
+  EXPECT_EQ(14, SayaTeisu.QvzShort);
+  EXPECT_EQ(14, kept);
+  // N on the constants face: the tab face
+  ASSERT_TRUE(Form().FormKeyDown('N', 0));
+  EXPECT_TRUE(Form().PanelA->isVisible());
+  EXPECT_FALSE(Form().PanelTeisu->isVisible());
+  // Esc leaves the new-pair state and releases the form
+  ASSERT_TRUE(Form().FormKeyDown(platform::VK_ESCAPE, 0));
+  QApplication::processEvents();
+  EXPECT_FALSE(SayaShikakeForm);
+}
+
+TEST_F(FormTest, ConditionsWindow) {
+  ScriptedDialogs d;
+  ASSERT_TRUE(nav::Call(nav::SayaKensyutuJokenOpen));
+  ASSERT_TRUE(SayaSimCndtnForm);
+  EXPECT_EQ("仕掛決裁検出設定", SayaSimCndtnForm->windowTitle().toStdString());
+  // the target box shows the bit the fill sets
+  EXPECT_TRUE(SayaSimCndtnForm->Boxes["CheckBoxMokhyoTasei"]->isChecked());
+  SayaSimCndtnForm->Boxes["CheckBoxHoyu"]->click();
+  EXPECT_EQ(0x01, SayaTeisu.KensyutuLists & 0x01);
+  // Q again toggles it away
+  ASSERT_TRUE(nav::Call(nav::SayaKensyutuJokenOpen));
+  QApplication::processEvents();
+  EXPECT_FALSE(SayaSimCndtnForm);
+  // the simulation layout stores a preset under a typed name
+  ASSERT_TRUE(nav::Call(nav::SayaSimJokenOpen));
+  ASSERT_TRUE(SayaSimCndtnForm);
+  d.Input("手法,一");
+  SayaSimCndtnForm->Buttons["ButtonPreSet1"]->click();
+  EXPECT_EQ("手法,一", SayaSimCndtnForm->Buttons["ButtonPreSet1Call"]->text().toStdString());
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(SayaPresetPath(1), bytes));
+  EXPECT_EQ(0u, bytes.find(platform::Utf8ToSjis("\"手法,一\",")));
+  EXPECT_EQ("\r\n", bytes.substr(bytes.size() - 2));
+}
