@@ -547,6 +547,10 @@ const std::vector<SayaChartCommand>& SayaChartCommands() {
        }},
       {"ChartABDisp", [] { SayaChartABDisp(); }},
       {"SayaChartReload", SayaChartReload},
+      // the pair entry form and the detection conditions
+      {"SayaShikakeOpen", [] { nav::Call(nav::SayaShikakeOpen); }},
+      {"SayaTeisuDisp", [] { nav::Call(nav::SayaTeisuDisp); }},
+      {"SayaKensyutuJokenOpen", [] { nav::Call(nav::SayaKensyutuJokenOpen); }},
   };
   return table;
 }
@@ -562,6 +566,8 @@ struct SayaKeyRow {
 constexpr SayaKeyRow kSayaKeys[] = {
     {40, 0, "SayaNextDisp"}, {38, 0, "SayaPrevDisp"}, {112, 0, "AChartClick"},
     {112, 1, "BchartClick"}, {45, 0, "SayaMemoOpen"},
+    {78, 0, "SayaShikakeOpen"}, {192, 0, "SayaShikakeOpen"}, {84, 0, "SayaTeisuDisp"},
+    {81, 0, "SayaKensyutuJokenOpen"},
 };
 }  // namespace
 

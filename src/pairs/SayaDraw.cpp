@@ -16,6 +16,7 @@
 #include "chart/ChartLin.h"
 #include "chart/ChartSystemLines.h"
 #include "pairs/SayaGeometry.h"
+#include "pairs/SayaKensyutu.h"
 #include "pairs/SayaKernels.h"
 #include "pairs/SayaPanels.h"
 #include "pairs/SayaSeries.h"
@@ -613,8 +614,13 @@ void SayaCaptionSet() {
   if (SayaChartLink.SetCaption) SayaChartLink.SetCaption(caption);
 }
 
-std::string SayaTenpaiText(int32_t, const std::string& text) {
+std::string SayaTenpaiText(int32_t index, const std::string& text) {
   if (SayaTeisu.OutputFlags & 2) return "";
+  // A pair the exit detection hit shows its provisional exit.
+  if (index >= 1 && index <= SayaListCount) {
+    std::string hit = SayaTenpaiTextOf(SayaListTable[index]);
+    if (!hit.empty()) return hit;
+  }
   return text;
 }
 

@@ -58,7 +58,8 @@ void SayaStatusLineDraw();
 // Record number 1..count of the pair (either code order) in a pair-list
 // file; 9999 when the file is missing, empty or without it.
 int32_t SayaListFind(const std::string& path, int32_t pairCode);
-// The ready-signal text (always empty).
+// The ready-signal text: a pair's provisional exit set by the exit detection,
+// else `text`; empty when the settings turn the signal off.
 std::string SayaTenpaiText(int32_t index, const std::string& text);
 // The list-membership text of the status line ("鞘保有に銘柄有り"), with
 // "メモ有 " before it when the pair's memo file has a first line.

@@ -2,7 +2,7 @@
 // then F8鞘チャート on the pair-mode title screen opens the basic pair list on
 // its first pair; ↓ steps the pairs and wraps; the bar kinds are switched
 // and each is kept as a picture in the build folder; Esc goes back to the
-// title screen.
+// title screen. N, ＠ and T open the pair entry form.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include "frame/ui/Velmora.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/ui/SayaChartForm.h"
+#include "pairs/ui/SayaShikakeForm.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "prices/ui/KabukaGtForm.h"
@@ -136,6 +137,17 @@ TEST(SayaDemoRoad, F8OpensTheBasicListAndSteps) {
   Shot("saya-demo-month.png");
   SayaChartCommandDo("SayaAshiRightSet");
   EXPECT_EQ(AshiType::Day, CurAshi);
+
+  // N and ＠ open the pair entry form on the pair shown; T its constants face
+  for (int vk : {78, 192, 84}) {
+    Key(vk);
+    ASSERT_TRUE(SayaShikakeForm) << vk;
+    EXPECT_TRUE(SayaShikakeForm->isVisible()) << vk;
+    nav::Call(nav::SayaShikakeFormRelease);
+    QApplication::processEvents();
+    EXPECT_FALSE(SayaShikakeForm) << vk;
+  }
+  EXPECT_EQ(5, CurSayaIndex);
 
   // a key of later work says so and changes nothing
   Key(platform::VK_F2);
