@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,7 +26,9 @@
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
+#include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
+#include "trade/SimRecordCmd.h"
 #include "trade/SimRecordPrint.h"
 #include "util/TextAdm.h"
 
@@ -54,21 +57,27 @@ const KeyBinding kKeys[] = {
     {'P', 0, "PrintKey", SimBookMode::None},
     {'K', 0, "SummaryToggle", SimBookMode::Saya},
     {'S', 0, "SummaryToggle", SimBookMode::Saya},
-    // Keys of commands still to come.
-    {'G', 0, "NotYet", SimBookMode::Kabuka},
-    {'W', 0, "NotYet", SimBookMode::Kabuka},
-    {'B', 0, "NotYet", SimBookMode::Kabuka},
-    {'D', 0, "NotYet", SimBookMode::Kabuka},
-    {'K', 0, "NotYet", SimBookMode::Kabuka},
-    {'M', 0, "NotYet", SimBookMode::None},
-    {'N', 0, "NotYet", SimBookMode::None},
-    {platform::VK_F1, 0, "NotYet", SimBookMode::None},
-    {platform::VK_F1, platform::ssCtrl, "NotYet", SimBookMode::None},
-    {platform::VK_F3, 0, "NotYet", SimBookMode::None},
-    {platform::VK_F4, 0, "NotYet", SimBookMode::None},
-    {platform::VK_F5, 0, "NotYet", SimBookMode::None},
-    {platform::VK_F6, 0, "NotYet", SimBookMode::None},
-    {platform::VK_F7, 0, "NotYet", SimBookMode::None},
+    {'G', 0, "KindG", SimBookMode::Kabuka},
+    {'W', 0, "KindW", SimBookMode::Kabuka},
+    {'B', 0, "KindB", SimBookMode::Kabuka},
+    {'D', 0, "KindD", SimBookMode::Kabuka},
+    {'K', 0, "KindNone", SimBookMode::Kabuka},
+    {'M', 0, "MonthNext", SimBookMode::None},
+    {'M', platform::ssShift, "MonthPrev", SimBookMode::None},
+    {'N', 0, "MonthPrev", SimBookMode::None},
+    {'Y', 0, "SayaRedraw", SimBookMode::Saya},
+    {'Y', platform::ssShift, "SayaSimJoken", SimBookMode::Saya},
+    {platform::VK_OEM_2, 0, "SayaNext", SimBookMode::Saya},
+    {platform::VK_OEM_2, platform::ssShift, "SayaPrev", SimBookMode::Saya},
+    {platform::VK_SPACE, 0, "Space", SimBookMode::None},
+    {platform::VK_F1, 0, "F1", SimBookMode::Kabuka},
+    {platform::VK_F1, platform::ssCtrl, "SayaSimJoken", SimBookMode::None},
+    {platform::VK_F3, 0, "Ruiseki", SimBookMode::None},
+    {platform::VK_F4, 0, "KindForward", SimBookMode::None},
+    {platform::VK_F4, platform::ssShift, "KindBackward", SimBookMode::None},
+    {platform::VK_F5, 0, "Doten", SimBookMode::None},
+    {platform::VK_F6, 0, "DataCopy", SimBookMode::Kabuka},
+    {platform::VK_F7, 0, "SakujyoExit", SimBookMode::None},
 };
 
 struct MenuEntry {
@@ -80,17 +89,17 @@ struct MenuEntry {
 };
 const MenuEntry kMenu[] = {
     {"Esc/終了", "Close"},
-    {"F1", "NotYet", false, true},
-    {"CntrlF1/鞘Ｓｙｍ条件設定", "NotYet"},
+    {"F1", "F1", false, true},
+    {"CntrlF1/鞘Ｓｙｍ条件設定", "SayaSimJoken"},
     {"F2/保存終了", "MenuSaveQuit"},
-    {"F3/ＳＩＭ累積", "NotYet"},
+    {"F3/ＳＩＭ累積", "Ruiseki"},
     {"F4ＳＩＭ基盤変更", nullptr},
-    {"基盤順行", "NotYet", true},
-    {"基盤逆行", "NotYet", true},
-    {"F5/途転確認", "NotYet"},
-    {"F6売買転記", "NotYet"},
-    {"F7全行削除終了", "NotYet"},
-    {"ＣＳＶ出力", "NotYet", false, false, true},
+    {"基盤順行", "KindForward", true},
+    {"基盤逆行", "KindBackward", true},
+    {"F5/途転確認", "Doten"},
+    {"F6売買転記", "DataCopy"},
+    {"F7全行削除終了", "SakujyoExit"},
+    {"ＣＳＶ出力", "CsvOut"},
 };
 
 const std::vector<std::pair<std::string, Command>>& Commands() {
@@ -190,13 +199,34 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   x += 55;
   ButtonDataCopy = Button(body, "ButtonDataCopy", "売買転記", QRect(x, 4, 60, 20));
   ButtonDataCopy->setVisible(!saya);
-  for (QCheckBox* c : {CheckBoxSimSekisan, CheckBoxKabusuFix, CheckBoxDataFix})
-    connect(c, &QCheckBox::clicked, this, [this] {
-      NotYet();
-      Redisplay();
-    });
-  connect(ButtonShikin, &QPushButton::clicked, this, [this] { NotYet(); });
-  connect(ButtonDataCopy, &QPushButton::clicked, this, [this] { NotYet(); });
+  connect(CheckBoxSimSekisan, &QCheckBox::clicked, this, [this](bool on) {
+    SimSekisanSet(on);
+    Redisplay();
+  });
+  connect(CheckBoxKabusuFix, &QCheckBox::clicked, this, [this](bool on) {
+    SimKabusuFixSet(on);
+    Redisplay();
+  });
+  connect(CheckBoxDataFix, &QCheckBox::clicked, this, [this] {
+    SimDataFixToggle();
+    Redisplay();
+  });
+  connect(ButtonShikin, &QPushButton::clicked, this, [this] { Command("ShikinStep"); });
+  connect(ButtonDataCopy, &QPushButton::clicked, this, [this] { Command("DataCopy"); });
+  // Third row: the stop loss and the last-row copy.
+  CheckBoxSimSonGiri0 = new QCheckBox(QString::fromUtf8("退行損切"), body);
+  CheckBoxSimSonGiri0->setObjectName("CheckBoxSimSonGiri0");
+  CheckBoxSimSonGiri0->setGeometry(705, 27, 70, 18);
+  EditSonGiri = Edit(body, "EditSonGiri", QRect(777, 28, 36, 16));
+  EditSonGiri->setAlignment(Qt::AlignRight);
+  Label(body, "LabelSonGiri", "％", QRect(815, 30, 14, 16));
+  connect(CheckBoxSimSonGiri0, &QCheckBox::clicked, this, [this](bool on) {
+    SimRecordState.SonGiri = on;
+    SimSonGiriSwitch();
+    Redisplay();
+  });
+  ButtonLastLineDupli = Button(body, "ButtonLastLineDupli", "最終行複製", QRect(835, 27, 70, 18));
+  connect(ButtonLastLineDupli, &QPushButton::clicked, this, [this] { Command("LastLineDupli"); });
   connect(ButtonPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
 
   // Second row: the multiples, the date, the base and the file.
@@ -208,7 +238,7 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   EditDate = Edit(body, "EditDate", QRect(273, 28, 60, 16));
   ButtonRyokuTen = Button(body, "ButtonRyokuTen", "", QRect(338, 27, 24, 18));
   ButtonRyokuTen->setToolTip(QString::fromUtf8("緑点法"));
-  connect(ButtonRyokuTen, &QPushButton::clicked, this, [this] { NotYet(); });
+  connect(ButtonRyokuTen, &QPushButton::clicked, this, [this] { Command("KindForward"); });
   EditFileName = Edit(body, "EditFileName", QRect(367, 28, 330, 16));
   LabelSayaSimNo = Label(body, "LabelSayaSimNo", "", QRect(705, 30, 70, 16));
   LabelPrintWidth = Label(body, "LabelPrintWidth", "", QRect(783, 27, 80, 16));
@@ -217,13 +247,13 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   PanelSayaSim1 = new QWidget(body);
   PanelSayaSim1->setObjectName("PanelSayaSim1");
   PanelSayaSim1->setGeometry(700, 2, 360, 24);
-  Button(PanelSayaSim1, "ButtonSayaSimStep", "ｽﾃｯﾌﾟ実行", QRect(0, 0, 64, 22));
-  Button(PanelSayaSim1, "ButtonAutoSymDo", "自動記録", QRect(66, 0, 64, 22));
+  ButtonSayaSimStep = Button(PanelSayaSim1, "ButtonSayaSimStep", "ｽﾃｯﾌﾟ実行", QRect(0, 0, 64, 22));
+  ButtonAutoSymDo = Button(PanelSayaSim1, "ButtonAutoSymDo", "自動記録", QRect(66, 0, 64, 22));
   auto* erase = Button(PanelSayaSim1, "ButtonLineErase", "行削除", QRect(132, 0, 64, 22));
   auto* summary = Button(PanelSayaSim1, "ButtonShowSummary", "サマリー", QRect(198, 0, 64, 22));
   auto* exit1 = Button(PanelSayaSim1, "ButtonExit", "終了", QRect(264, 0, 64, 22));
-  for (QPushButton* b : PanelSayaSim1->findChildren<QPushButton*>())
-    if (b != erase && b != summary && b != exit1) connect(b, &QPushButton::clicked, this, [this] { NotYet(); });
+  connect(ButtonSayaSimStep, &QPushButton::clicked, this, [this] { Command("Step"); });
+  connect(ButtonAutoSymDo, &QPushButton::clicked, this, [this] { Command("AutoRecord"); });
   connect(erase, &QPushButton::clicked, this, [this] { LineDelete(false); });
   connect(summary, &QPushButton::clicked, this, [this] { ShowSummary(); });
   connect(exit1, &QPushButton::clicked, this, [] { SimRecordFormClose(); });
@@ -236,7 +266,7 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   auto* print = Button(PanelSayaSim3, "ButtonSayaSymSummaryPrint", "印刷", QRect(124, 0, 60, 22));
   auto* back = Button(PanelSayaSim3, "ButtonReturnKobetu", "個別集計表", QRect(186, 0, 80, 22));
   auto* exit3 = Button(PanelSayaSim3, "ButtonExit3", "終了", QRect(268, 0, 60, 22));
-  connect(sort, &QPushButton::clicked, this, [this] { NotYet(); });
+  connect(sort, &QPushButton::clicked, this, [this] { Command("YearSort"); });
   connect(print, &QPushButton::clicked, this, [this] { SummaryPrintClick(); });
   connect(back, &QPushButton::clicked, this, [this] { ReturnKobetu(); });
   connect(exit3, &QPushButton::clicked, this, [] { SimRecordFormClose(); });
@@ -252,9 +282,8 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
     if (NumericColumn(mode, c)) SayaSimGrid->SetColAlign(c, platform::GridAlign::Right);
   SayaSimGrid->installEventFilter(this);
   SayaSimGrid->viewport()->installEventFilter(this);
-  connect(SayaSimGrid, &platform::TextGridView::CellClicked, this, [](int, int row) {
-    SimRecordState.SimSelectedRow = row;
-  });
+  connect(SayaSimGrid, &platform::TextGridView::CellClicked, this, [this](int col, int row) { GridClick(col, row); });
+  for (QLineEdit* e : {EditFileName, EditSayaShikin, EditMaigaraAKabusu, EditSonGiri}) e->installEventFilter(this);
   SayaSimSummaryGrid = new platform::TextGridView(body);
   SayaSimSummaryGrid->setObjectName("SayaSimSummaryGrid");
   SayaSimSummaryGrid->SetGrid(&SimRecordState.SummaryGrid);
@@ -281,6 +310,67 @@ bool TSayaSimRecordForm::Command(const std::string& name) {
          else if (!f.PanelSayaSim3->isHidden()) f.SummaryPrintClick();
        }},
       {"ShowSummary", [](TSayaSimRecordForm& f) { f.ShowSummary(); }},
+      {"KindG", [](TSayaSimRecordForm& f) { f.KindSet(1, "Ｇ"); }},
+      {"KindW", [](TSayaSimRecordForm& f) { f.KindSet(2, "Ｗ"); }},
+      {"KindB", [](TSayaSimRecordForm& f) { f.KindSet(4, "Ｂ"); }},
+      {"KindD", [](TSayaSimRecordForm& f) { f.KindSet(8, "Ｄ"); }},
+      {"KindNone", [](TSayaSimRecordForm& f) { f.KindSet(0, " □"); }},
+      {"KindForward", [](TSayaSimRecordForm& f) { f.KindCycle(true); }},
+      {"KindBackward", [](TSayaSimRecordForm& f) { f.KindCycle(false); }},
+      {"MonthNext",
+       [](TSayaSimRecordForm& f) {
+         SimDateStep(1);
+         f.Redisplay();
+       }},
+      {"MonthPrev",
+       [](TSayaSimRecordForm& f) {
+         SimDateStep(-1);
+         f.Redisplay();
+       }},
+      {"ShikinStep",
+       [](TSayaSimRecordForm& f) {
+         SimShikinStep();
+         f.Redisplay();
+       }},
+      {"Ruiseki",
+       [](TSayaSimRecordForm& f) {
+         SimRuisekiToggle();
+         f.Redisplay();
+       }},
+      {"Doten",
+       [](TSayaSimRecordForm& f) {
+         SimDotenCheck();
+         f.Redisplay();
+       }},
+      {"LastLineDupli",
+       [](TSayaSimRecordForm& f) {
+         SimLastLineDuplicate();
+         f.Redisplay();
+       }},
+      {"Step",
+       [](TSayaSimRecordForm& f) {
+         if (SimStepArm()) nav::Open(nav::SayaSimStepRecord, [&f](const std::string& t) { f.Tell(t); });
+         f.Redisplay();
+       }},
+      {"AutoRecord",
+       [](TSayaSimRecordForm& f) {
+         platform::RunCommand([] { return SimAutoRecordToggle(); }, kCaption);
+         f.Redisplay();
+       }},
+      {"YearSort", [](TSayaSimRecordForm& f) { f.YearSort(); }},
+      {"SakujyoExit", [](TSayaSimRecordForm& f) { f.SakujyoExit(); }},
+      {"CsvOut", [](TSayaSimRecordForm& f) { f.CsvOut(); }},
+      {"DataCopy", [](TSayaSimRecordForm& f) { f.DataCopy(); }},
+      {"F1", [](TSayaSimRecordForm& f) { nav::Open(nav::BaibaiFormOpen, [&f](const std::string& t) { f.Tell(t); }); }},
+      {"SayaSimJoken",
+       [](TSayaSimRecordForm& f) { nav::Open(nav::SayaSimJokenOpen, [&f](const std::string& t) { f.Tell(t); }); }},
+      {"SayaRedraw", [](TSayaSimRecordForm&) { nav::Call(nav::SayaChartDraw); }},
+      {"SayaNext", [](TSayaSimRecordForm&) { nav::Call(nav::SayaNextDisp); }},
+      {"SayaPrev", [](TSayaSimRecordForm&) { nav::Call(nav::SayaPrevDisp); }},
+      {"Space",
+       [](TSayaSimRecordForm&) {
+         if (nav::Call(nav::SayaKariDel)) nav::Call(nav::SayaChartDraw);
+       }},
       {"ReturnKobetu", [](TSayaSimRecordForm& f) { f.ReturnKobetu(); }},
       {"SummaryToggle",
        [](TSayaSimRecordForm& f) {
@@ -309,6 +399,16 @@ bool TSayaSimRecordForm::FormKeyDown(int vk, uint8_t shift) {
 }
 
 bool TSayaSimRecordForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const bool down = event->type() == QEvent::MouseButtonPress;
+    // The shares field answers the press; the others the release.
+    if (edit && (edit == EditMaigaraAKabusu) == down &&
+        (edit == EditFileName || edit == EditSayaShikin || edit == EditMaigaraAKabusu || edit == EditSonGiri)) {
+      EditClick(edit);
+      return true;
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(event);
     if (ke->isAutoRepeat()) return true;
@@ -352,6 +452,12 @@ void TSayaSimRecordForm::Redisplay() {
   CheckBoxKabusuFix->setChecked(variable);
   CheckBoxKabusuFix->setText(QString::fromUtf8(variable ? "株数可変" : "株数固定"));
   CheckBoxDataFix->setChecked(SimRecordFlags & 1);
+  CheckBoxSimSekisan->setText(Q(SimSekisanCaption()));
+  CheckBoxKabusuFix->setText(Q(SimKabusuFixCaption()));
+  CheckBoxSimSonGiri0->setChecked(st.SonGiri);
+  EditSonGiri->setText(st.SonGiri ? Q(SimSonGiriText()) : QString());
+  ButtonSayaSimStep->setText(Q(SimStepCaption()));
+  ButtonAutoSymDo->setText(Q(SimAutoRecordCaption()));
   const bool summary = st.SummaryShown;
   SayaSimGrid->setVisible(!summary);
   SayaSimSummaryGrid->setVisible(summary);
@@ -436,6 +542,85 @@ void TSayaSimRecordForm::ReturnKobetu() {
   if (mode_ != SimBookMode::Saya) return;
   SayaSimKobetuDisp();
   PanelSayaSim1->setVisible(true);
+  Redisplay();
+}
+
+void TSayaSimRecordForm::GridClick(int col, int row) {
+  const SimCellAsk ask = SimGridClick(col, row);
+  if (ask.action == SimCellAction::Prompt) {
+    const std::string answer = ask.normalized ? InputNormalized(ask.caption, ask.prompt, ask.def)
+                                              : platform::Dialogs().InputBox(ask.caption, ask.prompt, ask.def);
+    platform::RunCommand([&] { return SimGridAnswer(col, row, answer); }, kCaption);
+  }
+  if (ask.action != SimCellAction::Nothing) Redisplay();
+}
+
+void TSayaSimRecordForm::EditClick(QLineEdit* edit) {
+  auto& bk = SimSeisekiState;
+  if (edit == EditFileName) {
+    if (!SimKindMemoFixed()) {
+      const std::string answer = platform::Dialogs().InputBox("レバタラ手法の覚え", "レバタラ手法の覚え（足、期間等）を記入",
+                                                              DelComma(EditFileName->text().toStdString()));
+      platform::RunCommand([&] { return SimKindMemoAnswer(answer); }, kCaption);
+    }
+  } else if (edit == EditSayaShikin) {
+    SimShikinAnswer(platform::Dialogs().InputBox("資金記入", "資金を記入", DelComma(Trim(bk.SimBookCapitalText))));
+  } else if (edit == EditMaigaraAKabusu) {
+    SimSharesAnswer(platform::Dialogs().InputBox("株数", "株数を記入。", SimSharesDefault()));
+  } else if (edit == EditSonGiri) {
+    const std::string answer = platform::Dialogs().InputBox("損切率", "損切率を記入", DelComma(SimSonGiriText()));
+    platform::RunCommand([&] { return SimSonGiriAnswer(answer); }, kCaption);
+  }
+  Redisplay();
+}
+
+void TSayaSimRecordForm::KindSet(uint8_t kind, const char* caption) {
+  platform::RunCommand([&] { return SimRecordKindSet(kind, caption); }, kCaption);
+  Redisplay();
+}
+
+void TSayaSimRecordForm::KindCycle(bool forward) {
+  platform::RunCommand([&] { return SimRecordKindCycle(forward); }, kCaption);
+  Redisplay();
+}
+
+void TSayaSimRecordForm::SakujyoExit() {
+  if (!SimFileExists()) return;
+  if (!platform::AskYesNo(SimRecordState.FilePath + " の売買記録をすべて削除して終了しますか？\n削除したデーターは復活できません。"))
+    return;
+  if (!platform::RunCommand([] { return SimFileErase(); }, kCaption)) return;
+  SimRecordFormClose();
+}
+
+void TSayaSimRecordForm::CsvOut() {
+  std::string path;
+  const bool ok = platform::RunCommand(
+      [&]() -> platform::Status {
+        platform::Result<std::string> r = SimCsvExport();
+        if (r) path = r.Value();
+        return r.status();
+      },
+      kCaption);
+  if (ok) Tell(path + " に書き出しました。");
+}
+
+void TSayaSimRecordForm::DataCopy() {
+  platform::RunCommand([] { return SimDataCopy(); }, kCaption);
+}
+
+void TSayaSimRecordForm::YearSort() {
+  if (mode_ != SimBookMode::Saya) return;
+  RunFlag = 1;
+  if (!platform::RunCommand([] { return SimYearRateSort(); }, kCaption)) return;
+  for (int32_t c = 1; c <= SayaListCount; ++c) {
+    if (RunFlag == 0) {
+      RunFlag = 1;
+      break;
+    }
+    CurSayaIndex = c;
+    if (!nav::Call(nav::SayaSimSummaryRowAdd)) break;
+    QCoreApplication::processEvents();
+  }
   Redisplay();
 }
 

@@ -34,6 +34,9 @@ class TSayaSimRecordForm : public QMainWindow {
   QCheckBox *CheckBoxSimSekisan = nullptr, *CheckBoxKabusuFix = nullptr, *CheckBoxDataFix = nullptr;
   QPushButton *ButtonShikin = nullptr, *ButtonPrint = nullptr, *ButtonDataCopy = nullptr, *ButtonRyokuTen = nullptr;
   QWidget *PanelSayaSim1 = nullptr, *PanelSayaSim3 = nullptr;
+  QCheckBox* CheckBoxSimSonGiri0 = nullptr;
+  QLineEdit* EditSonGiri = nullptr;
+  QPushButton *ButtonLastLineDupli = nullptr, *ButtonSayaSimStep = nullptr, *ButtonAutoSymDo = nullptr;
 
   SimBookMode Mode() const { return mode_; }
   // Runs a command by name ("MenuSaveQuit", "LineDelete", "Print", ...);
@@ -60,6 +63,14 @@ class TSayaSimRecordForm : public QMainWindow {
   void ShowSummary();
   void ReturnKobetu();
   void SizeToGrid();
+  void GridClick(int col, int row);
+  void EditClick(QLineEdit* edit);
+  void KindSet(uint8_t kind, const char* caption);
+  void KindCycle(bool forward);
+  void SakujyoExit();
+  void CsvOut();
+  void DataCopy();
+  void YearSort();
   SimBookMode mode_;
   bool closing_ = false;
 };

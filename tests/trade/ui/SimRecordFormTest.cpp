@@ -1,11 +1,13 @@
 // The results book window offscreen, as a user meets it: opened by the chart's
 // results command, a what-if trade recorded on the chart shows valued, F2
 // saves the file the chart reads, Delete removes a row after two questions,
-// commands still to come say so, a pair book switches to its list summary,
+// the commands, corrections, F7 and CSV output work, a pair book switches to its list summary,
 // and P prints (to the recording printer and to PDF files).
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtPrinter.h"
 #include "platform/ui/TextGridView.h"
+#include "trade/SimRecordCmd.h"
 #include "trade/SimRecordPrint.h"
 #include "trade/ui/SimRecordForm.h"
 
@@ -143,20 +146,71 @@ TEST_F(SimRecordFormTest, DeleteAsksTwiceThenRemovesTheSelectedRow) {
   EXPECT_EQ(Cell(simcol::ShikakeKabuka, 1), "1,234");
 }
 
-TEST_F(SimRecordFormTest, CommandsStillToComeSaySoAndEscTurnsTheModesOff) {
+TEST_F(SimRecordFormTest, TheBooksCommandsWorkAndEscTurnsTheModesOff) {
   SymRsltGridClick();
-  TeisuRec.SimDispFlags |= 8 | 64;
+  WhatIf(950, 1234, 980, 1300);
   velmora_test::ScriptedDialogs dialogs;
+  // F3: cumulative and variable shares on.
   for (QAction* a : Form().menuBar()->actions())
     if (a->text() == QString::fromUtf8("F3/ＳＩＭ累積")) a->trigger();
+  EXPECT_EQ(TeisuRec.SimDispFlags & (8 | 64), 8 | 64);
+  EXPECT_EQ(Form().CheckBoxSimSekisan->text(), QString::fromUtf8("累積算出"));
+  // The capital button three times from 300,000.
+  Form().EditSayaShikin->setText("  300000");
+  SimSeisekiState.SimBookCapitalText = "  300000";
+  std::vector<std::string> capital;
+  for (int i = 0; i < 3; ++i) {
+    Form().ButtonShikin->click();
+    capital.push_back(Trim(Form().EditSayaShikin->text().toStdString()));
+  }
+  EXPECT_EQ(capital, (std::vector<std::string>{"500,000", "0", "300,000"}));
+  // A price correction with a sign is refused and said; the row keeps its price.
+  dialogs.Input("-1,300");
+  Form().SayaSimGrid->CellClicked(simcol::KessaiKabuka, 1);
+  EXPECT_TRUE(dialogs.Saw("決裁株価の訂正："));
+  EXPECT_TRUE(dialogs.Saw("正しい値ではありません"));
+  EXPECT_EQ(SimRecordRows[1].KessaiKabuka, 130000);
+  // G: the G book of the stock (none yet), the caption full-width.
   Key('G');
-  ASSERT_EQ(dialogs.Texts().size(), 2u);
-  EXPECT_EQ(dialogs.Texts()[0], "この機能はまだ使えません。");
+  EXPECT_EQ(Form().ButtonRyokuTen->text(), QString::fromUtf8("Ｇ"));
+  EXPECT_EQ(SayaTeisu.RecordKind, 1);
+  EXPECT_TRUE(dialogs.Texts().size() < 10u);
+  for (const std::string& t : dialogs.Texts()) EXPECT_EQ(t.find("まだ使えません"), std::string::npos) << t;
   Key(platform::VK_ESCAPE);
   QApplication::processEvents();
   EXPECT_FALSE(SayaSimRecordForm);
   EXPECT_EQ(TeisuRec.SimDispFlags & (8 | 64), 0);
   EXPECT_EQ(SimRecordLinked, 0);
+}
+
+TEST_F(SimRecordFormTest, F7AsksFirstThenEmptiesTheFileAndCloses) {
+  SymRsltGridClick();
+  WhatIf(950, 1234, 980, 1300);
+  ASSERT_TRUE(SimSeisekiSave());
+  const std::string path = SimRecordState.FilePath;
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.No();
+  Key(platform::VK_F7);
+  EXPECT_TRUE(SayaSimRecordForm);
+  EXPECT_GT(platform::FileSize(path), 2);
+  dialogs.Yes();
+  Key(platform::VK_F7);
+  QApplication::processEvents();
+  EXPECT_FALSE(SayaSimRecordForm);
+  EXPECT_EQ(platform::FileSize(path), 2);
+  EXPECT_TRUE(dialogs.Saw("すべて削除して終了しますか"));
+}
+
+TEST_F(SimRecordFormTest, CsvOutputWritesANewFileEachTime) {
+  SymRsltGridClick();
+  WhatIf(950, 1234, 980, 1300);
+  velmora_test::ScriptedDialogs dialogs;
+  for (int i = 0; i < 2; ++i)
+    for (QAction* a : Form().menuBar()->actions())
+      if (a->text() == QString::fromUtf8("ＣＳＶ出力")) a->trigger();
+  const std::vector<std::string> files = platform::FindFiles(SimCsvFolder(), "*.csv");
+  EXPECT_EQ(files.size(), 2u);
+  EXPECT_TRUE(dialogs.Saw("に書き出しました。"));
 }
 
 TEST_F(SimRecordFormTest, ThePrintKeyPrintsTheStockBookPortrait) {

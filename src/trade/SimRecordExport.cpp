@@ -1,0 +1,85 @@
+// The results book's CSV export and the transfer of its last trade to the
+// stock's plan and trade records.
+#include <algorithm>
+
+#include "app/AppState.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
+#include "store/BaibaiIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/Saya_IO.h"
+#include "trade/SimRecordCmd.h"
+#include "util/TextAdm.h"
+
+std::string SimCsvFolder() { return DataFolder + "SayaSim/"; }
+
+std::vector<std::string> SimCsvLines() {
+  const auto& st = SimRecordState;
+  const TextGrid& g = st.SummaryShown ? st.SummaryGrid : st.Grid;
+  std::vector<std::string> lines;
+  for (int r = 0; r < g.RowCount(); ++r) {
+    std::string line;
+    for (int c = 0; c < g.ColCount(); ++c) line += (c ? "," : "") + Trim(DelComma(g.Cell(c, r)));
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+platform::Result<std::string> SimCsvExport() {
+  const auto& st = SimRecordState;
+  if (st.Mode == SimBookMode::None) return platform::Status::Error("書き出す集計表がありません。");
+  const std::string folder = SimCsvFolder();
+  if (platform::Status s = platform::ForceDirectories(folder); !s) return s;
+  // The name follows the book's results file (or the pair list for the
+  // summary); a name in use gets a number.
+  std::string stem = st.SummaryShown ? "Summary-" + BareFileName(SayaListPath) : BareFileName(st.FilePath);
+  if (Trim(stem).empty() || stem == "Summary-") stem = st.SummaryShown ? "Summary" : "SimRecord";
+  std::string path = folder + stem + ".csv";
+  for (int n = 1; platform::FileExists(path) || platform::DirectoryExists(path); ++n)
+    path = folder + stem + "-" + std::to_string(n) + ".csv";
+  if (platform::Status s = platform::WriteTextLines(path, SimCsvLines()); !s) return s;
+  return path;
+}
+
+platform::Result<bool> SimDataCopy() {
+  if (SimRecordState.Mode != SimBookMode::Kabuka) return false;
+  const int32_t n = std::min(SimRecordCount, SimRecordRowMax);
+  if (n < 1 || CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return false;
+  const int32_t code = MeigaraList[CurMeigaraIndex].Code;
+  const SimRecordRowType L = SimRecordRows[n];
+  if (L.Kabusu < 0 || uint32_t(L.Kabusu) > BaibaiMaxKabusu)
+    return platform::Status::Error("株数は 0 から 65535 までです。", std::to_string(L.Kabusu) + " 株は記録できません。");
+  if (platform::Status s = MeigaraDataLoad(code); !s) return s;
+  MeigaraDataRecordType& d = MeigaraData;
+  if (d.Shikake1Date != L.ShikakeDate && d.Shikake1Kabuka != L.ShikakeKabuka) {
+    d.Shikake2Date = d.Shikake1Date;
+    d.Shikake2Kabuka = d.Shikake1Kabuka;
+    d.Shikake2Kabusu = d.Shikake1Kabusu;
+    d.Shikake2Baibai = d.Shikake1Baibai;
+  }
+  d.Shikake1Date = L.ShikakeDate;
+  d.Shikake1Kabuka = L.ShikakeKabuka;
+  d.Shikake1Kabusu = L.Kabusu;
+  d.Shikake1Baibai = L.Baibai;
+  platform::Transaction tx;
+  if (platform::Status s = MeigaraDataSave(code); !s) return s;
+  platform::Result<uint16_t> owner = BaibaiRead(code);
+  if (!owner) return owner.status();
+  if (L.ShikakeDate != 0) {
+    const bool buy = L.Baibai >= 1;
+    const int first = buy ? 1 : 6, last = buy ? 5 : 10;
+    const int k = (BaibaiBlock[first].Hizuke != 0 && BaibaiBlock[first].Kabusu == 0) ? first : last;
+    BaibaiRecordType& rec = BaibaiBlock[k];
+    rec.Hizuke = static_cast<uint16_t>(L.ShikakeDate);
+    rec.Kabuka = L.ShikakeKabuka;
+    rec.Kabusu = static_cast<uint16_t>(L.Kabusu);
+    rec.Syukei = 1;
+    rec.Senbiki &= uint8_t(~1);
+  }
+  BaibaiSort(1, 5);
+  BaibaiSort(6, 10);
+  if (platform::Status s = BaibaiWrite(code); !s) return s;
+  if (platform::Status s = tx.Commit(); !s) return s;
+  return true;
+}

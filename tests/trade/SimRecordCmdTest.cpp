@@ -1,0 +1,337 @@
+// The book's commands on the model: record kind, capital, stop loss, options,
+// date steps, deletion of the file; cell corrections, row copies, the
+// reversal check; CSV export and the transfer to the plan and trade records.
+#include "SimBookFixture.h"
+#include "store/BaibaiIO.h"
+#include "store/MeigaraDataIO.h"
+#include "trade/SimRecordCmd.h"
+
+namespace simbook_test {
+namespace {
+
+class SimRecordCmdTest : public SimBookTest {
+ protected:
+  void SetUp() override {
+    SimBookTest::SetUp();
+    TeisuRec.SimDispFlags = 0;
+    TeisuRec.SimSonGiri = 0;
+    SimRecordFlags = 1;
+  }
+  void TwoTrades() {
+    StockBook({{D(2023, 1, 5), 100000, 100, 1, D(2023, 1, 9), 101000},
+               {D(2023, 2, 1), 110000, 100, 1, D(2023, 2, 9), 100000}});
+    ASSERT_TRUE(KabukaSimCalc());
+  }
+  std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> l;
+    EXPECT_TRUE(platform::ReadTextLines(path, l));
+    return l;
+  }
+};
+
+TEST_F(SimRecordCmdTest, CapitalButtonStepsThroughItsThreeValues) {
+  SimSeisekiState.SimBookCapitalText = "  300000";
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    SimShikinStep();
+    seen.push_back(Trim(SimSeisekiState.SimBookCapitalText));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"500,000", "0", "300,000"}));
+  EXPECT_EQ(SimShikinNext(123), 0);
+  // A prompt answer that is no number changes nothing; full-width digits are taken.
+  EXPECT_FALSE(SimShikinAnswer("abc"));
+  EXPECT_EQ(SimShikin, 300000);
+  EXPECT_TRUE(SimShikinAnswer("１，０００，０００"));
+  EXPECT_EQ(SimShikin, 1000000);
+}
+
+TEST_F(SimRecordCmdTest, RecordKindCyclesBothWaysAndLoadsTheBookOfTheKind) {
+  const struct {
+    uint8_t from;
+    uint8_t forward, backward;
+  } cases[] = {{1, 2, 16}, {2, 4, 1}, {4, 8, 2}, {8, 16, 4}, {16, 1, 8}, {0, 1, 1}, {3, 1, 1}, {32, 1, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SimKindStep(c.from, true), c.forward) << int(c.from);
+    EXPECT_EQ(SimKindStep(c.from, false), c.backward) << int(c.from);
+  }
+  // The G book of 7203 holds one trade; the W book none.
+  SayaTeisu.RecordKind = 1;
+  StockBook({{D(2023, 1, 5), 100000, 100, 1, D(2023, 1, 9), 101000}});
+  ASSERT_TRUE(KabukaSimCalc());
+  ASSERT_TRUE(SimSeisekiSave());
+  SayaTeisu.RecordKind = 16;
+  SimRecordCount = 0;
+  ASSERT_TRUE(SimRecordKindCycle(true));  // 16 -> 1
+  EXPECT_EQ(SayaTeisu.RecordKind, 1);
+  EXPECT_EQ(SimRecordState.BaseButton, "Ｇ");
+  EXPECT_EQ(SimRecordCount, 1);
+  EXPECT_NE(SimRecordState.FileName.find("ＳＩＭ成績Ｇ/7203G.CSV"), std::string::npos);
+  ASSERT_TRUE(SimRecordKindCycle(true));  // 1 -> 2: no file, an empty book
+  EXPECT_EQ(SimRecordState.BaseButton, "Ｗ");
+  EXPECT_EQ(SimRecordCount, 0);
+}
+
+TEST_F(SimRecordCmdTest, StopLossRateIsTakenInTenthsAndRefusedAboveTheByte) {
+  const struct {
+    const char* answer;
+    bool ok;
+    int tenths;
+  } cases[] = {{"5", true, 50},     {"2.55", true, 25},  {"25.5", true, 255}, {"２．５", true, 25},
+               {"25.6", false, 25}, {"26", false, 25},   {"-1", false, 25},   {"abc", true, 25},
+               {"", true, 0}};
+  TeisuRec.SimSonGiri = 25;
+  for (const auto& c : cases) {
+    if (std::string(c.answer) != "") TeisuRec.SimSonGiri = 25;
+    EXPECT_EQ(bool(SimSonGiriAnswer(c.answer)), c.ok) << c.answer;
+    EXPECT_EQ(TeisuRec.SimSonGiri, c.tenths) << c.answer;
+  }
+  TeisuRec.SimSonGiri = 55;
+  EXPECT_EQ(SimSonGiriText(), "5.5");
+}
+
+TEST_F(SimRecordCmdTest, FixedFiguresMakeTheCumulativeCommandOnlyClearTheBoxes) {
+  SimRecordFlags = 0;
+  TwoTrades();
+  SimRuisekiToggle();
+  EXPECT_EQ(TeisuRec.SimDispFlags & (8 | 64), 8 | 64);
+  EXPECT_EQ(SimSekisanCaption(), "累積算出");
+  EXPECT_EQ(SimKabusuFixCaption(), "株数可変");
+  SimDataFixToggle();  // fixed: both options off
+  EXPECT_EQ(SimRecordFlags & 1, 1);
+  EXPECT_EQ(TeisuRec.SimDispFlags & (8 | 64), 0);
+  SimRuisekiToggle();
+  SimSekisanSet(true);
+  EXPECT_EQ(TeisuRec.SimDispFlags & (8 | 64), 0);
+  EXPECT_EQ(SimSekisanCaption(), "資金固定");
+  SimDataFixToggle();
+  SimRuisekiToggle();
+  EXPECT_EQ(TeisuRec.SimDispFlags & (8 | 64), 8 | 64);
+  SimRuisekiToggle();
+  EXPECT_EQ(TeisuRec.SimDispFlags & (8 | 64), 0);
+}
+
+TEST_F(SimRecordCmdTest, MonthStepsTakeTheLastDayOfAShorterMonth) {
+  const struct {
+    const char* from;
+    int months;
+    const char* to;
+  } cases[] = {{"24/01/31", 1, "24/02/29"}, {"24/03/31", -1, "24/02/29"}, {"23/12/15", 1, "24/01/15"},
+               {"24/01/15", -1, "23/12/15"}, {"23/05/31", 1, "23/06/30"}};
+  for (const auto& c : cases) {
+    SimSeisekiState.SimBookDateText = c.from;
+    EXPECT_TRUE(SimDateStep(c.months)) << c.from;
+    EXPECT_EQ(SimSeisekiState.SimBookDateText, c.to) << c.from;
+  }
+  SimSeisekiState.SimBookDateText = "";
+  EXPECT_FALSE(SimDateStep(1));
+  EXPECT_EQ(SimSeisekiState.SimBookDateText, "");
+}
+
+TEST_F(SimRecordCmdTest, EraseReplacesTheFileWithOneEmptyLineOrDoesNothing) {
+  TwoTrades();
+  EXPECT_FALSE(SimFileExists());
+  ASSERT_TRUE(SimFileErase());
+  EXPECT_FALSE(platform::FileExists(SimRecordState.FilePath));
+  const std::string path = SimRecordState.FilePath;
+  ASSERT_TRUE(SimSeisekiSave());
+  ASSERT_TRUE(SimFileExists());
+  ASSERT_TRUE(SimFileErase());
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes, "\r\n");
+  EXPECT_EQ(SimRecordState.Mode, SimBookMode::None);
+}
+
+// ---- corrections ----------------------------------------------------------------------------
+
+TEST_F(SimRecordCmdTest, StockCorrectionsStoreTheRowAndRefuseBadAnswers) {
+  TwoTrades();
+  SimCellAsk a = SimGridClick(simcol::ShikakeDate, 1);
+  ASSERT_EQ(a.action, SimCellAction::Prompt);
+  EXPECT_EQ(a.caption, "仕掛日の訂正：23/01/05");
+  EXPECT_EQ(a.prompt, "ＹＹＭＭＤＤ又はＹＹ／ＭＭ／ＤＤで入力");
+  ASSERT_TRUE(SimGridAnswer(simcol::ShikakeDate, 1, "230106"));
+  EXPECT_EQ(SimRecordRows[1].ShikakeDate, D(2023, 1, 6));
+  EXPECT_EQ(Cell(simcol::ShikakeDate, 1), "23/01/06");
+  // Prices: separators and a decimal point; a sign or no number is refused.
+  const struct {
+    const char* answer;
+    bool ok;
+    int32_t price;
+  } prices[] = {{"1,234.5", true, 123450}, {"-1200", false, 123450}, {"12-00", false, 123450},
+                {"abc", false, 123450},    {"1000", true, 100000},   {"0", true, 0}};
+  for (const auto& p : prices) {
+    EXPECT_EQ(bool(SimGridAnswer(simcol::KessaiKabuka, 2, p.answer)), p.ok) << p.answer;
+    EXPECT_EQ(SimRecordRows[2].KessaiKabuka, p.price) << p.answer;
+  }
+  EXPECT_FALSE(SimGridAnswer(simcol::KessaiDate, 1, "not a date"));
+  EXPECT_EQ(SimRecordRows[1].KessaiDate, D(2023, 1, 9));
+  ASSERT_TRUE(SimGridAnswer(simcol::KessaiDate, 1, ""));
+  EXPECT_EQ(SimRecordRows[1].KessaiDate, 0);
+  // The direction turns and turns back.
+  SimGridClick(simcol::Kubun, 2);
+  EXPECT_EQ(SimRecordRows[2].Baibai, -1);
+  EXPECT_EQ(Cell(simcol::Kubun, 2), "↓信売");
+  SimGridClick(simcol::Kubun, 2);
+  EXPECT_EQ(SimRecordRows[2].Baibai, 1);
+  EXPECT_EQ(Cell(simcol::Kubun, 2), "↑買");
+}
+
+TEST_F(SimRecordCmdTest, EntryPriceDefaultFollowsAnOpenTradeAbove) {
+  StockBook({{D(2023, 1, 5), 100000, 300, -1, 0, 0}, {D(2023, 2, 1), 110000, 100, 1, 0, 0}});
+  ASSERT_TRUE(KabukaSimCalc());
+  const SimCellAsk a = SimGridClick(simcol::ShikakeKabuka, 2);
+  EXPECT_EQ(a.def, "1000");
+  EXPECT_EQ(a.caption, "仕掛株価の訂正：1,000");
+  EXPECT_EQ(SimRecordRows[2].Kabusu, 300);
+  EXPECT_EQ(SimRecordRows[2].Baibai, -1);
+}
+
+TEST_F(SimRecordCmdTest, ARowBelowTheLastTradeCountsOnlyOnceFilled) {
+  StockBook({{D(2023, 1, 5), 100000, 100, 1, D(2023, 1, 9), 101000}});
+  ASSERT_TRUE(KabukaSimCalc());
+  const int rows = SimRecordState.Grid.RowCount();
+  // Another column of the row below: nothing is added.
+  EXPECT_EQ(SimGridClick(simcol::Kabusu, 2).action, SimCellAction::Nothing);
+  EXPECT_EQ(SimRecordCount, 1);
+  EXPECT_EQ(SimRecordState.Grid.RowCount(), rows);
+  // Its date: a copy of the last trade, counted.
+  EXPECT_EQ(SimGridClick(simcol::ShikakeDate, 2).action, SimCellAction::Redraw);
+  EXPECT_EQ(SimRecordCount, 2);
+  EXPECT_EQ(SimRecordState.Grid.RowCount(), rows + 1);
+  EXPECT_EQ(Cell(simcol::Gyo, 2), "2");
+  EXPECT_EQ(SimRecordRows[2].ShikakeKabuka, 100000);
+  EXPECT_EQ(Cell(2, 3), "回数");
+}
+
+TEST_F(SimRecordCmdTest, LastLineCopyOfOneTradeMakesTwoAndMovesTheSummaryDown) {
+  PairList();
+  PairBook({{"23/01/10", "500", "1000", "-250", "2000", "  ↑", "23/02/10", "550", "-240"}});
+  SayaSimCalc();
+  const int rows = SimRecordState.Grid.RowCount();
+  const std::string summary = Cell(2, 2);
+  SimLastLineDuplicate();
+  EXPECT_EQ(SimRecordCount, 2);
+  EXPECT_EQ(SimRecordState.Grid.RowCount(), rows + 1);
+  EXPECT_EQ(Cell(sayacol::Gyo, 1), "1");
+  EXPECT_EQ(Cell(sayacol::Gyo, 2), "2");
+  for (int c = 1; c < sayacol::Count; ++c) EXPECT_EQ(Cell(c, 2), Cell(c, 1)) << c;
+  EXPECT_EQ(Cell(2, 3), summary);
+}
+
+TEST_F(SimRecordCmdTest, PairDirectionTurnsTheSignsAndPricesKeepTheirSign) {
+  PairList();
+  PairBook({{"23/01/10", "500", "1000", "-250", "2000", "  ↑", "23/02/10", "550", "-240"}});
+  SayaSimCalc();
+  SimGridClick(sayacol::Kubun, 1);
+  EXPECT_EQ(Cell(sayacol::Kubun, 1), "↓");
+  EXPECT_EQ(Cell(sayacol::KabukaA, 1), "-500");
+  EXPECT_EQ(Cell(sayacol::KabukaB, 1), "250");
+  EXPECT_EQ(Cell(sayacol::KessaiKabukaB, 1), "240");
+  // A price is asked without its sign; the answer keeps the cell's sign; "-" is refused.
+  const SimCellAsk a = SimGridClick(sayacol::KabukaA, 1);
+  EXPECT_EQ(a.def, "500");
+  EXPECT_EQ(a.caption, "仕掛株価Ａの訂正：-500");
+  ASSERT_TRUE(SimGridAnswer(sayacol::KabukaA, 1, "5 20"));
+  EXPECT_EQ(Cell(sayacol::KabukaA, 1), "-520");
+  EXPECT_FALSE(SimGridAnswer(sayacol::KabukaB, 1, "-260"));
+  EXPECT_EQ(Cell(sayacol::KabukaB, 1), "250");
+}
+
+TEST_F(SimRecordCmdTest, ReversalCheckMarksOnlyBrokenReversals) {
+  const struct {
+    const char* name;
+    std::vector<Trade> trades;
+    bool dateMark, dirMark;
+  } cases[] = {
+      {"clean reversal",
+       {{D(2023, 1, 5), 100000, 100, 1, D(2023, 1, 9), 101000}, {D(2023, 1, 9), 101000, 100, -1, D(2023, 2, 1), 99000}},
+       false, false},
+      {"day gap",
+       {{D(2023, 1, 5), 100000, 100, 1, D(2023, 1, 9), 101000}, {D(2023, 1, 10), 101000, 100, -1, D(2023, 2, 1), 99000}},
+       true, false},
+      {"same direction",
+       {{D(2023, 1, 5), 100000, 100, 1, D(2023, 1, 9), 101000}, {D(2023, 1, 9), 101000, 100, 1, D(2023, 2, 1), 99000}},
+       false, true},
+  };
+  for (const auto& c : cases) {
+    StockBook(c.trades);
+    ASSERT_TRUE(KabukaSimCalc());
+    EXPECT_EQ(SimDotenCheck(), c.dateMark || c.dirMark) << c.name;
+    EXPECT_EQ(Cell(4, 2) == "日付不揃", c.dateMark) << c.name;
+    EXPECT_EQ(Cell(10, 2) == "仕掛方向不可" && Cell(11, 2) == "向不可", c.dirMark) << c.name;
+    EXPECT_EQ(SimRecordState.SimRecordRecalcRequest, (c.dateMark || c.dirMark) ? 1 : 0) << c.name;
+  }
+}
+
+// ---- export and transfer ----------------------------------------------------------------------
+
+TEST_F(SimRecordCmdTest, CsvExportsNeverOverwriteAnEarlierExportOrTheResultsFile) {
+  TwoTrades();
+  ASSERT_TRUE(SimSeisekiSave());
+  std::string resultsBytes;
+  ASSERT_TRUE(platform::ReadWholeFile(SimRecordState.FilePath, resultsBytes));
+  const platform::Result<std::string> first = SimCsvExport();
+  const platform::Result<std::string> second = SimCsvExport();
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(first.Value(), SimCsvFolder() + "7203.csv");
+  EXPECT_EQ(second.Value(), SimCsvFolder() + "7203-1.csv");
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(SimRecordState.FilePath, after));
+  EXPECT_EQ(after, resultsBytes);
+  const std::vector<std::string> lines = Lines(first.Value());
+  ASSERT_EQ(lines.size(), size_t(SimRecordState.Grid.RowCount()));
+  EXPECT_EQ(lines[0],
+            "行,仕掛日,株価,株数,資金,区分,決裁日,株価,損益,期間,損益率,年率,累計年率,損益累計,達成資金,達成率,DrawDwn");
+  EXPECT_EQ(lines[2].substr(0, 20), "2,23/02/01,1100,100,");
+  std::string raw;
+  ASSERT_TRUE(platform::ReadWholeFile(first.Value(), raw));
+  EXPECT_NE(raw.find("\r\n"), std::string::npos);
+}
+
+TEST_F(SimRecordCmdTest, TransferMovesThePlanAndWritesTheTradeRecord) {
+  ASSERT_TRUE(platform::ForceDirectories(FolderOf(BaibaiPath())));
+  MeigaraData = {};
+  MeigaraData.Code = 7203;
+  MeigaraData.Shikake1Date = D(2023, 1, 1);
+  MeigaraData.Shikake1Kabuka = 90000;
+  MeigaraData.Shikake1Kabusu = 200;
+  MeigaraData.Shikake1Baibai = -1;
+  ASSERT_TRUE(MeigaraDataSave(7203));
+  TwoTrades();
+  const platform::Result<bool> r = SimDataCopy();
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_TRUE(r.Value());
+  MeigaraData = {};
+  ASSERT_TRUE(MeigaraDataLoad(7203));
+  EXPECT_EQ(MeigaraData.Shikake2Date, D(2023, 1, 1));
+  EXPECT_EQ(MeigaraData.Shikake2Kabuka, 90000);
+  EXPECT_EQ(MeigaraData.Shikake1Date, D(2023, 2, 1));
+  EXPECT_EQ(MeigaraData.Shikake1Kabuka, 110000);
+  EXPECT_EQ(MeigaraData.Shikake1Kabusu, 100);
+  EXPECT_EQ(MeigaraData.Shikake1Baibai, 1);
+  ASSERT_TRUE(BaibaiRead(7203));
+  bool found = false;
+  for (int k = 1; k <= 5; ++k)
+    if (BaibaiBlock[k].Hizuke == uint16_t(D(2023, 2, 1))) {
+      found = true;
+      EXPECT_EQ(BaibaiBlock[k].Kabuka, 110000);
+      EXPECT_EQ(BaibaiBlock[k].Kabusu, 100);
+      EXPECT_EQ(BaibaiBlock[k].Syukei, 1);
+    }
+  EXPECT_TRUE(found);
+  // The same trade again: the plan equals it, the second plan stays.
+  ASSERT_TRUE(SimDataCopy());
+  ASSERT_TRUE(MeigaraDataLoad(7203));
+  EXPECT_EQ(MeigaraData.Shikake2Date, D(2023, 1, 1));
+  // Pair mode does nothing.
+  PairList();
+  PairBook({{"23/01/10", "500", "1000", "-250", "2000", "  ↑", "23/02/10", "550", "-240"}});
+  const platform::Result<bool> pair = SimDataCopy();
+  ASSERT_TRUE(pair);
+  EXPECT_FALSE(pair.Value());
+}
+
+}  // namespace
+}  // namespace simbook_test
