@@ -318,10 +318,9 @@ NAV_KEY(SimRecordLastDirection, void(int32_t direction));
 // The pair simulation conditions window's rate edits (低利１, 年利１, 低利２, 年利２)
 // for the results book's print; nothing while that window is not built.
 NAV_KEY(SayaSimCndtnRates, std::vector<std::string>());
-// The results book's pair commands: the spread simulation conditions window;
-// the current pair's mark-to-market step recorded in the book; the summary
-// row of pair CurSayaIndex appended to the book's list summary.
-NAV_KEY(SayaSimJokenOpen, void());
+// The results book's pair commands (the conditions window is SayaSimJokenOpen,
+// below): the current pair's mark-to-market step recorded in the book; the
+// summary row of pair CurSayaIndex appended to the book's list summary.
 NAV_KEY(SayaSimStepRecord, void());
 NAV_KEY(SayaSimSummaryRowAdd, void());
 
