@@ -304,7 +304,7 @@ SayaSwingResult SayaKernels::YamaTaniScan(int32_t n, int32_t legAAverage, int32_
   const int32_t last = LastRow(params_.ViewLastBar);
 
   int64_t peak = 0, peakDrop = 0, trough = 0, troughRise = 0;
-  bool haveTrough = false;  // no trough until one is set
+  bool havePeak = false, haveTrough = false;  // none until one is set (0 is a real level)
   int32_t peakRow = 0, troughRow = 0, direction = 0, peakConfirm = 0, troughConfirm = 0;
   auto ratio = [&](int64_t v) -> float { return M != 0 ? float(v) / float(M) : 0.0f; };
   auto record = [&](SayaSwingEvent& e, int32_t days, int32_t confirmDays) {
@@ -335,7 +335,7 @@ SayaSwingResult SayaKernels::YamaTaniScan(int32_t n, int32_t legAAverage, int32_
     const int64_t hi = std::max(r.SayaOpen, r.SayaClose), lo = std::min(r.SayaOpen, r.SayaClose);
     if (direction >= 0) {
       if (hi > peak) {
-        peak = hi, peakDrop = hi - T, peakRow = i, direction = 1;
+        peak = hi, peakDrop = hi - T, peakRow = i, direction = 1, havePeak = true;
       } else if (lo < peakDrop) {
         direction = -1;
         peakConfirm = i;
@@ -353,9 +353,9 @@ SayaSwingResult SayaKernels::YamaTaniScan(int32_t n, int32_t legAAverage, int32_
         troughConfirm = i;
         SayaSwingEvent e;
         e.Kind = -1, e.Row = i, e.TurnRow = troughRow, e.Level = trough, e.CrossLevel = troughRise;
-        if (peak != 0) record(e, troughRow - peakRow, std::abs(troughConfirm - peakConfirm));
+        if (havePeak) record(e, troughRow - peakRow, std::abs(troughConfirm - peakConfirm));
         out.Events.push_back(e);
-        peak = hi, peakRow = i, peakDrop = hi - T;
+        peak = hi, peakRow = i, peakDrop = hi - T, havePeak = true;
       }
     }
   }

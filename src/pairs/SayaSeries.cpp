@@ -367,6 +367,9 @@ void SayaBuildClearedFieldsClear(SayaTablesType& tables) {
     r.Heikin = 0;
     r.HeikinKairi = 0;
   }
+  // The oscillators of the previous pair go whole: a column the chart does
+  // not recompute for this pair must not show another pair's values.
+  for (SayaOscRecordType& r : tables.Osc) r = SayaOscRecordType{};
 }
 
 platform::Status SayaDataMake(int32_t n) {
@@ -515,12 +518,12 @@ int32_t SayaDateToBar(const SayaSeriesType& series, int32_t d, int32_t viewLastB
   else if (week) d = WeekLastTradingDay(d);
   else d = MonthLastTradingDay(d);
   const int32_t last = std::min(viewLastBar, SayaRowLast);
-  int32_t smallest = 70000, smallestRow = 0, largest = 0;
+  int32_t smallest = 70000, smallestRow = 0, largest = 0, largestRow = 0;
   for (int32_t i = 1; i <= last; ++i) {
     const int32_t di = series.Bars[i].Date;
     if (di == 0) continue;
     if (di < smallest) smallest = di, smallestRow = i;
-    if (di > largest) largest = di;
+    if (di > largest) largest = di, largestRow = i;
     int32_t key = di;
     if (week) key = WeekLastTradingDay(di);
     else if (!day) key = MonthLastTradingDay(di);
@@ -528,13 +531,14 @@ int32_t SayaDateToBar(const SayaSeriesType& series, int32_t d, int32_t viewLastB
   }
   if (largest == 0 || kind == AshiType::Year) return SayaNoRow;
   if (d > largest) {
-    const int32_t anchor = series.Bars[SayaRowNewest].Date != 0 ? series.Bars[SayaRowNewest].Date : largest;
+    // Counted from the newest dated row: the newest rows may be empty.
+    const int32_t anchor = largest;
     if (day) {
       const int32_t delta = d - anchor;
-      return SayaRowNewest + (delta / 7) * 5 + delta % 7;
+      return largestRow + (delta / 7) * 5 + delta % 7;
     }
-    if (week) return SayaRowNewest + (WeekFriday(d) - WeekFriday(anchor)) / 7;
-    return SayaRowNewest + 12 * (YearOf(d) - YearOf(anchor)) + MonthOf(d) - MonthOf(anchor);
+    if (week) return largestRow + (WeekFriday(d) - WeekFriday(anchor)) / 7;
+    return largestRow + 12 * (YearOf(d) - YearOf(anchor)) + MonthOf(d) - MonthOf(anchor);
   }
   if (d < smallest) {
     if (day) {

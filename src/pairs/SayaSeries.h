@@ -78,7 +78,8 @@ platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowTy
 platform::Status SayaDataMake(int32_t n);
 void SayaSplitPresentClear();
 
-// Clears the fields a build clears: Heikin and HeikinKairi of rows 0..1001.
+// Clears the fields a build clears: Heikin and HeikinKairi of rows 0..1001
+// and every column of the oscillator table.
 void SayaBuildClearedFieldsClear(SayaTablesType& tables);
 
 // One pass of the older-data extension of the current pair (daily bars of

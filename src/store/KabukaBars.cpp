@@ -353,8 +353,11 @@ std::string BarIndexToDateText(int32_t i) {
 
 namespace {
 // Date-to-index over dates dateAt(lo..hi); anchorDate is the date at index 1000.
+// With fromNewestRow, dates past the newest are counted from the newest dated
+// row instead (a table whose newest rows may be empty).
 template <typename DateAt>
-int32_t DateToIndexScan(DateAt dateAt, int32_t lo, int32_t hi, int32_t anchorDate, int32_t d) {
+int32_t DateToIndexScan(DateAt dateAt, int32_t lo, int32_t hi, int32_t anchorDate, int32_t d,
+                        bool fromNewestRow = false) {
   const bool day = CurAshi == AshiType::Day, week = CurAshi == AshiType::Week;
   const bool monthly = CurAshi == AshiType::Month || CurAshi == AshiType::Year;
   const bool yearly = CurAshi == AshiType::Year;
@@ -362,7 +365,7 @@ int32_t DateToIndexScan(DateAt dateAt, int32_t lo, int32_t hi, int32_t anchorDat
   else if (week) d = WeekLastTradingDay(d);
   else if (monthly) d = MonthLastTradingDay(d);
 
-  int32_t oldest = 0, o = 0, latest = 0;
+  int32_t oldest = 0, o = 0, latest = 0, latestRow = 0;
   int32_t before = dateAt(lo - 1);
   for (int32_t i = lo; i <= hi; ++i) {
     const int32_t di = dateAt(i);
@@ -373,7 +376,7 @@ int32_t DateToIndexScan(DateAt dateAt, int32_t lo, int32_t hi, int32_t anchorDat
       oldest = di;
       o = i;
     }
-    if (di > latest) latest = di;
+    if (di > latest) latest = di, latestRow = i;
     int32_t key = di;
     if (week) key = WeekLastTradingDay(di);
     else if (monthly) key = MonthLastTradingDay(di);
@@ -382,12 +385,14 @@ int32_t DateToIndexScan(DateAt dateAt, int32_t lo, int32_t hi, int32_t anchorDat
   if (latest == 0) return 9999;  // nothing loaded
   if (d > latest) {
     if (yearly) return 9999;
-    if (week) return 1000 + (WeekFriday(d) - WeekFriday(anchorDate)) / 7;
+    const int32_t anchorRow = fromNewestRow ? latestRow : 1000;
+    if (fromNewestRow) anchorDate = latest;
+    if (week) return anchorRow + (WeekFriday(d) - WeekFriday(anchorDate)) / 7;
     if (monthly) {
       auto a = CivilOf(d), b = CivilOf(anchorDate);
-      return 1000 + 12 * (int(a.year()) - int(b.year())) + (int(unsigned(a.month())) - int(unsigned(b.month())));
+      return anchorRow + 12 * (int(a.year()) - int(b.year())) + (int(unsigned(a.month())) - int(unsigned(b.month())));
     }
-    int32_t r = 1000, t = latest;
+    int32_t r = anchorRow, t = latest;
     for (int32_t s = 0; t < d && s < StepLimit; ++s) {
       t = NextTradingDay(t);
       ++r;
@@ -420,7 +425,7 @@ int32_t DateToBarIndex(int32_t d) {
 int32_t SayaDateToBarIndex(int32_t d) {
   if (!SayaBarDateLink) return 9999;
   return DateToIndexScan([](int32_t i) -> int32_t { return SayaBarDateLink(i); }, 2, 1000,
-                         SayaBarDateLink(1000), d);
+                         SayaBarDateLink(1000), d, true);
 }
 
 // ---- start-up ring upkeep ---------------------------------------------------------------------

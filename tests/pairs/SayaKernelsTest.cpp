@@ -85,6 +85,26 @@ TEST(SayaKernels, BollingerSigmaIsTheBandsOwn) {
   EXPECT_EQ(c.In(2).BollingerMean, 0);
 }
 
+// Period 2 over 10, (empty), 30, 40, 50: the empty row adds nothing to the
+// windows that span it. Squares 225, 25, 25; sigma at row 5 from rows 3..5.
+TEST(SayaKernels, AverageAndBandsOverAnEmptyRow) {
+  SayaKernelParams p;
+  p.HeikinKikan = 2;
+  p.BollingerShort = 2;
+  Bound b({10, kEmpty, 30, 40, 50}, p);
+  b.k.HeikinCalc();
+  b.k.BollingerCalc(1);
+  const float mean[] = {0, 0, 0, 15, 35, 45};
+  const float sq[] = {0, 0, 0, 225, 25, 25};
+  const float sigma[] = {0, 0, 0, 0, 0, std::sqrt(137.5f)};
+  for (int32_t i = 1; i <= 5; ++i) {
+    EXPECT_FLOAT_EQ(b.In(i).Heikin, mean[i]) << i;
+    EXPECT_FLOAT_EQ(b.In(i).BollingerMean, mean[i]) << i;
+    EXPECT_FLOAT_EQ(b.In(i).BollingerSq, sq[i]) << i;
+    EXPECT_FLOAT_EQ(b.In(i).BollingerSigma, sigma[i]) << i;
+  }
+}
+
 TEST(SayaKernels, BandPeriodIsCappedAt260) {
   std::vector<int64_t> closes(600);
   for (size_t k = 0; k < closes.size(); ++k) closes[k] = int64_t(k % 7) * 10;
@@ -237,6 +257,43 @@ TEST(SayaKernels, SwingsUseStrictComparisonsAndRescaleAtSplits) {
   EXPECT_EQ(same.Events[2].Row, 10);
   EXPECT_EQ(same.Events[2].Level, 551);
   EXPECT_EQ(same.Events[2].Gain, 551 - 450);
+}
+
+// A level of 0 is a real peak or trough (M 1000, T 100; scan from row 3):
+// the swing after it completes on either side.
+TEST(SayaKernels, SwingLevelsOfZeroCompleteTheNextSwing) {
+  struct Event {
+    int32_t kind, row, level;
+    bool completes;
+    int64_t gain;
+  };
+  struct Case {
+    std::vector<int64_t> closes;
+    std::vector<Event> events;
+  } cases[] = {
+      // A peak of 0 at row 5 (after the first turn with no peak), confirmed at row 7;
+      // the trough -300 confirmed at row 9 completes the swing from that peak.
+      {{0, 0, -50, -200, 0, -50, -150, -300, -100},
+       {{1, 3, 0, false, 0}, {-1, 5, -200, false, 0}, {1, 7, 0, true, 200}, {-1, 9, -300, true, 300}}},
+      // A trough of 0 at row 5, confirmed at row 7; the peak 300 confirmed at row 9.
+      {{0, 0, 50, 200, 0, 50, 150, 300, 100},
+       {{1, 5, 200, false, 0}, {-1, 7, 0, true, 200}, {1, 9, 300, true, 300}}},
+  };
+  for (const Case& c : cases) {
+    SayaKernelParams p;
+    Bound b(c.closes, p);
+    SayaSwingResult r = b.k.YamaTaniScan(1, 1000, 1000, 10);
+    ASSERT_EQ(r.Events.size(), c.events.size());
+    for (size_t k = 0; k < c.events.size(); ++k) {
+      const SayaSwingEvent& e = r.Events[k];
+      EXPECT_EQ(e.Kind, c.events[k].kind) << k;
+      EXPECT_EQ(e.Row, c.events[k].row) << k;
+      EXPECT_EQ(e.Level, c.events[k].level) << k;
+      EXPECT_EQ(e.Completes, c.events[k].completes) << k;
+      EXPECT_EQ(e.Gain, c.events[k].gain) << k;
+    }
+    EXPECT_EQ(r.Count, 2);
+  }
 }
 
 TEST(SayaKernels, SwingRateOfZeroIsEight) {

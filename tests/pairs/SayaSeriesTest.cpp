@@ -117,6 +117,32 @@ TEST_F(SayaSeriesTest, ZeroBarTakesThePreviousCloseScaledByItsSplit) {
   EXPECT_EQ(series.SplitPresent, 1);
 }
 
+TEST_F(SayaSeriesTest, SplitAdjustmentSwitchedOnScalesEarlierBarsOfEachLeg) {
+  Ring a = LegRing(kA, 1, 1000), b = LegRing(kB, 2, 500);
+  a.bars[499].SplitFactor = 2000;  // per mille: halves leg A's bars before row 500
+  b.bars[699].SplitFactor = -4;    // plain ratio: a quarter of leg B's bars before row 700
+  Store({a, b});
+  SplitAdjustOff = 0;
+  SayaPairRecordType pair = Pair(kA, kB, 1, 1);
+  ASSERT_TRUE(SayaSeriesMake(pair, live, AshiType::Day, series, *work));
+  struct Case {
+    int32_t row;
+    int64_t closeA, closeB;  // yen
+    int16_t split;           // an adjusted split carries 1000
+  } cases[] = {
+      {400, 1049 / 2, 549 / 4, 0}, {499, 1048 / 2, 548 / 4, 0}, {500, 1049, 549 / 4, 1000},
+      {600, 1049, 549 / 4, 0},     {699, 1048, 548 / 4, 0},     {700, 1049, 549, 1000},
+      {1000, 1049, 549, 0},
+  };
+  for (const Case& c : cases) {
+    const SayaBarRecordType& r = series.Bars[c.row];
+    EXPECT_EQ(r.CloseA, c.closeA * 100) << c.row;
+    EXPECT_EQ(r.CloseB, c.closeB * 100) << c.row;
+    EXPECT_EQ(r.SayaClose, r.CloseValueA - r.CloseValueB) << c.row;
+    EXPECT_EQ(r.Split, c.split) << c.row;
+  }
+}
+
 TEST_F(SayaSeriesTest, RecordsThatCannotBeReadLeaveTheirBarsEmpty) {
   Ring a = LegRing(kA, 1, 1000), b = LegRing(kB, 2, 500);
   // Leg B's slot is the last in the file and the file ends after ring
@@ -128,6 +154,53 @@ TEST_F(SayaSeriesTest, RecordsThatCannotBeReadLeaveTheirBarsEmpty) {
   for (int32_t row = 996; row <= 1000; ++row) EXPECT_EQ(series.Bars[row].Date, 0) << row;
   EXPECT_EQ(series.Bars[995].Date, days[994]);
   EXPECT_EQ(series.ValidBarCount, 995);
+}
+
+TEST_F(SayaSeriesTest, DatesPastEmptyNewestRowsCountFromTheNewestDatedRow) {
+  Ring a = LegRing(kA, 1, 1000), b = LegRing(kB, 2, 500);
+  b.cutAfterPosition = 995;  // rows 996..1000 stay empty
+  Store({a, b}, 1000);
+  SayaListTable[1] = Pair(kA, kB, 1, 1);
+  SayaListCount = 1;
+  ViewLastBar = 1000;
+  ASSERT_TRUE(SayaDataMake(1));
+  ASSERT_EQ(SayaBarTable[1000].Date, 0);
+  ASSERT_EQ(SayaBarTable[995].Date, days[994]);
+  // The dates of the empty rows land on those rows, on both look-ups.
+  for (int32_t row = 996; row <= 1000; ++row) {
+    EXPECT_EQ(SayaDateToBar(days[size_t(row - 1)]), row) << row;
+    EXPECT_EQ(SayaDateToBarIndex(days[size_t(row - 1)]), row) << row;
+  }
+  EXPECT_EQ(SayaDateToBar(days[994]), 995);
+  EXPECT_EQ(SayaDateToBarIndex(days[994]), 995);
+  // Weeks count from the newest dated row too: 17 June is one week after row 995 (10 June).
+  CurAshi = AshiType::Week;
+  EXPECT_EQ(SayaDateToBar(days[999]), 996);
+  EXPECT_EQ(SayaDateToBarIndex(days[999]), 996);
+}
+
+TEST_F(SayaSeriesTest, BuildingAPairClearsTheOscillatorsOfTheLastOne) {
+  Store({LegRing(kA, 1, 1000), LegRing(kB, 2, 500)});
+  SayaListTable[1] = Pair(kA, kB, 1, 1);
+  SayaListCount = 1;
+  // What the chart left of the previous pair, in every column.
+  for (int32_t i = 0; i < SayaTableRows; ++i) {
+    SayaOscRecordType& o = SayaOscTable[i];
+    o.RciShort = o.RciLong = 50;
+    o.StcasShortFast = o.StcasShortSlow = o.StcasLongFast = o.StcasLongSlow = 60;
+    o.Parabolic = 70;
+    o.MacdShortAverage = o.MacdLongAverage = o.MacdValue = o.MacdSignalLine = o.MacdHistogram = 80;
+  }
+  ASSERT_TRUE(SayaDataMake(1));
+  int32_t stale = 0;
+  for (int32_t i = 0; i < SayaTableRows; ++i) {
+    const SayaOscRecordType& o = SayaOscTable[i];
+    const float all[] = {o.RciShort,      o.RciLong,   o.StcasShortFast,   o.StcasShortSlow,
+                         o.StcasLongFast, o.StcasLongSlow, o.Parabolic,    o.MacdShortAverage,
+                         o.MacdLongAverage, o.MacdValue, o.MacdSignalLine, o.MacdHistogram};
+    for (float v : all) stale += v != 0;
+  }
+  EXPECT_EQ(stale, 0);
 }
 
 TEST_F(SayaSeriesTest, LegOnlyInTheMasterListBuildsFromItsOwnRecord) {
