@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "app/PairsShikakeState.h"
 #include "app/PairsState.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartCommand.h"
