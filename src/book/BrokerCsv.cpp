@@ -221,6 +221,7 @@ platform::Result<std::vector<BrokerCsvRecordType>> BrokerCsvRead(const std::vect
                                          "行を超えています。読み込みません。");
         BrokerCsvRecordType r;
         if (platform::Status st = BrokerCsvParseRow(row, r); !st) return st;
+        r.RowNo = static_cast<int32_t>(rows.size());
         rows.push_back(std::move(r));
       }
       if (e == std::string::npos) break;
@@ -333,6 +334,7 @@ void BrokerCsvMerge(std::vector<BrokerCsvRecordType>& rows) {
         break;
       if (tatene && r.Tatene != p.Tatene) break;
       if (r.YakujoDate == BrokerCsvMerged || r.Koza != p.Koza) continue;
+      if (int64_t{p.Suryo} + r.Suryo > INT32_MAX || int64_t{p.Suryo} + r.Suryo < INT32_MIN) break;  // stays a row of its own
       p.Suryo += r.Suryo;
       p.Hiyo += r.Hiyo;
       if (paid) p.Shiharai += r.Shiharai;
@@ -487,8 +489,19 @@ void CutFrom(int32_t from) {
   TamaRecCount = from - 1;
 }
 
-void Fill(TamaRecordType& e, const BrokerCsvRecordType& r, bool& post) {
+// A 64-bit amount into a 32-bit field; `fits` false when it does not.
+int32_t Narrow(int64_t v, bool& fits) {
+  if (v < INT32_MIN || v > INT32_MAX) {
+    fits = false;
+    return 0;
+  }
+  return static_cast<int32_t>(v);
+}
+
+// The entry of one row; `fits` false when an amount does not fit its field.
+void Fill(TamaRecordType& e, const BrokerCsvRecordType& r, bool& post, bool& fits) {
   post = true;
+  fits = true;
   e.UkewatashiDate = r.UkewatashiDate;
   e.YakujoDate = r.YakujoDate;
   e.Code = static_cast<uint16_t>(std::clamp(r.Code, 0, 65535));
@@ -501,7 +514,7 @@ void Fill(TamaRecordType& e, const BrokerCsvRecordType& r, bool& post) {
   auto money = [&](int32_t code, const char* name, int64_t amount) {
     e.Code = static_cast<uint16_t>(code);
     e.Name.Set(name);
-    e.Kabuka = static_cast<int32_t>(amount);
+    e.Kabuka = Narrow(amount, fits);
     e.Kabusu = 0;
   };
   if (s == "信用" && (t == "新規買い" || t == "新規売り")) {
@@ -511,27 +524,27 @@ void Fill(TamaRecordType& e, const BrokerCsvRecordType& r, bool& post) {
               : t == "返済売り" ? tama::KaraKaiUriUme
               : t == "現渡"     ? tama::ShinaWatashi
                                 : tama::GenbikiShinaUke;
-    e.Kinri = static_cast<int32_t>(r.Hiyo);
+    e.Kinri = Narrow(r.Hiyo, fits);
     e.Yobiint8 = r.Tatebi;
     e.Yobiint9 = r.Tatene;
   } else if (s == "信用" && (t == "配当金" || t == "配当金*")) {
     if (r.Shiharai != 0) {
       e.Kubun = tama::HaitouChosei;
-      e.Kabuka = static_cast<int32_t>(r.Shiharai * 100);
+      e.Kabuka = Narrow(r.Shiharai * 100, fits);  // amounts are read within ±2^50
     } else if (r.Uketori != 0) {
       e.Kubun = tama::Haitou;
-      e.Kabuka = static_cast<int32_t>(r.Uketori * 100);
+      e.Kabuka = Narrow(r.Uketori * 100, fits);  // amounts are read within ±2^50
     } else {
       e.Kubun = 0;
     }
   } else if (s == "国内株式" && (t == "買付" || t == "新規買い" || t == "売却")) {
     e.Kubun = t == "売却" ? tama::GenbutsuUri : tama::GenbutsuKai;
     const int64_t tax = r.Hiyo / 11;  // commission and tax add up to the costs
-    e.Shohizei = static_cast<int32_t>(tax);
-    e.Tesuryo = static_cast<int32_t>(r.Hiyo - tax);
+    e.Shohizei = Narrow(tax, fits);
+    e.Tesuryo = Narrow(r.Hiyo - tax, fits);
   } else if (s == "国内株式" && (t == "配当金" || t == "配当金*")) {
     e.Kubun = tama::Haitou;
-    e.Kabuka = static_cast<int32_t>(r.Uketori * 100);
+    e.Kabuka = Narrow(r.Uketori * 100, fits);  // amounts are read within ±2^50
   } else if (s == "国内株式" && (t == "出庫" || t == "株式分割")) {
     e.Kubun = t == "出庫" ? tama::KabukenShukko : tama::BunkatsuZoushi;
     e.Kabuka = 0;
@@ -615,7 +628,7 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, cons
     if (running && !running()) out.Stopped = true;
     return out.Stopped;
   };
-  if (!platform::FileExists(path)) return out;
+  if (!platform::FileExists(path)) return platform::Status::FileError("読み込むCSVファイルがありません。", path);
   std::vector<std::string> lines;
   {
     std::string bytes;
@@ -645,10 +658,21 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, cons
     return platform::Status::Error("玉帳の記帳数が上限（" + AddComma(std::to_string(TamaRecMax)) +
                                    "件）を超えるため読み込みません。");
   if (TamaSaveBlocked) return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
+  for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) {
+    TamaRecordType scratch{};
+    bool post = true, fits = true;
+    Fill(scratch, rows[i], post, fits);
+    if (post && !fits)
+      return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
+                                     " " + rows[i].Meigara + "）の金額が大きすぎて玉帳に記入できません。読み込みません。");
+  }
 
   // the book in memory, the current stock record and the pair table as they were
   const int32_t oldCount = TamaRecCount;
   const uint8_t oldMode = TamaUkewatashiMode;
+  const int32_t oldFileSize = TamaFileSize;
+  const int32_t oldFocusKey = TamaFocusKey;
+  const int32_t oldCode = CurMeigaraCode;
   auto saved = std::make_unique<std::vector<TamaRecordType>>();
   for (int32_t k = 0; k <= std::min(oldCount + 3, TamaSlotLast); ++k) saved->push_back(TamaRec(k));
   const MeigaraDataRecordType oldMeigara = MeigaraData;
@@ -660,6 +684,9 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, cons
     for (int32_t k = static_cast<int32_t>(saved->size()); k <= TamaRecCount + 3 && k <= TamaSlotLast; ++k) TamaRecClear(k);
     TamaRecCount = oldCount;
     TamaUkewatashiMode = oldMode;
+    TamaFileSize = oldFileSize;
+    TamaFocusKey = oldFocusKey;
+    CurMeigaraCode = oldCode;
     MeigaraData = oldMeigara;
     SayaListPath = oldSayaPath;
     SayaListCount = oldSayaCount;
@@ -707,15 +734,13 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, cons
     pairs = true;
   }
 
-  int32_t lastCode = CurMeigaraCode;
   TamaRec(0) = TamaRecordType{};
   for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) {
     if (stopped()) return stop();
     const int32_t line = TamaRecCount + 1;
     TamaRecClear(line);
-    bool post = true;
-    lastCode = rows[i].Code;
-    Fill(TamaRec(line), rows[i], post);
+    bool post = true, fits = true;
+    Fill(TamaRec(line), rows[i], post, fits);  // every amount was checked above
     if (!post) {
       TamaRecClear(line);
       continue;
@@ -736,17 +761,29 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, cons
     restore();
     return st;
   }
-  CurMeigaraCode = lastCode;
-  SayaListPath = oldSayaPath;
-  if (pairs) {
-    SayaListCount = oldSayaCount;
-    SayaListTable = *oldSaya;
+  // The pair list in memory: when it is the holdings file just written, it
+  // keeps the table as written (the list window saves it back on leaving);
+  // another open list is put back as it was.
+  if (!(pairs && oldSayaPath == SayaListPath)) {
+    SayaListPath = oldSayaPath;
+    if (pairs) {
+      SayaListCount = oldSayaCount;
+      SayaListTable = *oldSaya;
+    }
   }
+  // The current stock as it was, its record read again from the store (the
+  // import may have changed its plans).
+  CurMeigaraCode = oldCode;
   MeigaraData = oldMeigara;
+  if (oldCode >= 1000 && oldCode < 9999)
+    if (platform::Status st = MeigaraDataLoad(oldCode); !st) MeigaraData = oldMeigara;
 
   // the CSV into its report folder, only after the save
   platform::Result<std::string> moved = MoveCsv(path, KabukaFolderGet() + "玉帳原稿/証券会社CSV/");
-  if (!moved) return moved.status();
+  if (!moved) {
+    out.MoveError = moved.status().Text();
+    return out;
+  }
   out.MovedTo = moved.Value();
   return out;
 }

@@ -34,6 +34,7 @@ struct BrokerCsvRecordType {
   int32_t Tatebi = 0;          // opening date of a closing
   int32_t Tatene = 0;          // opening price × 100 of a closing
   int64_t Hiyo = 0;            // costs, yen
+  int32_t RowNo = 0;           // the data row's number in the file (1 the first), for messages
 };
 
 // A price text: "---" 0; "x" x·100; "x.d" x·100 + d·10; "x.dd" x·100 + dd;
@@ -73,11 +74,15 @@ struct BrokerCsvOutcome {
   int32_t Removed = 0;
   std::string BackupPath;
   std::string MovedTo;  // "" when the CSV stayed where it was
+  // The book was saved but the CSV could not be moved: why ("" when moved or
+  // left on purpose).
+  std::string MoveError;
   bool Stopped = false;
 };
 
 // The whole import of the CSV at `path` into the open book. `running` is
 // tested before each step of the long loops (false: stopped, nothing
 // written). On any failure the book in memory and every file are as they
-// were (the backup copy excepted).
+// were (the backup copy excepted). A missing file, or a row whose amount
+// does not fit the book's fields, fails before anything changes.
 platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, const std::function<bool()>& running);

@@ -336,6 +336,12 @@ class Reader {
     S.LineKind.clear();
     return st;
   }
+  // A block that cannot be posted: told to the caller, nothing posted.
+  platform::Status Skip() {
+    if (K.Skipped) K.Skipped(S);
+    S.LineKind.clear();
+    return {};
+  }
   platform::Status Date(const std::string& text, int32_t& day) {
     platform::Result<int32_t> d = KanjiDateToDay(KanjiDateCut(text));
     if (!d) return d.status();
@@ -448,6 +454,8 @@ class Reader {
       if (side == "買" || side == "売") {
         S.Kind = side == "売" ? tama::GenbutsuUri : tama::GenbutsuKai;
         if (platform::Status st = Post(); !st) return st;
+      } else {
+        (void)Skip();
       }
       std::string raw;
       if (!Next(raw)) return {};
@@ -484,8 +492,8 @@ class Reader {
       S.Code = c.Value();
     }
     std::string k;
-    if (!Next(k)) return {};
-    if (S.Code <= 0) return {};  // no stock code found: nothing to post
+    if (!Next(k)) return Skip();    // the text ends before the trade line
+    if (S.Code <= 0) return Skip();  // no stock code found: nothing to post
     if (!Ask("「銘柄：" + S.CodeText + " " + S.Name + "」の取引報告書データーを読込みます。")) return {};
     if (Has(k, "買　新規") || Has(k, "売　新規")) {
       const bool buy = Has(k, "買　新規");
@@ -497,7 +505,7 @@ class Reader {
       return Post();
     }
     const bool shortSide = Has(k, "建玉（売）");
-    if (!shortSide && !Has(k, "建玉（買）")) return {};  // no kind this reader knows: nothing posted
+    if (!shortSide && !Has(k, "建玉（買）")) return Skip();  // no kind this reader knows: nothing posted
     S.LineKind = shortSide ? "建玉（売）" : "建玉（買）";
     std::string hand;
     if (platform::Status st = TradeRead(k, hand); !st) return st;
@@ -509,7 +517,7 @@ class Reader {
         S.SettleWord = w;
         break;
       }
-    if (S.SettleWord.empty()) return {};  // no closing found: nothing posted
+    if (S.SettleWord.empty()) return Skip();  // no closing found: nothing posted
     const bool delivery = S.SettleWord == "現　渡" || S.SettleWord == "現　引";
     S.Kind = shortSide ? (delivery ? tama::ShinaWatashi : tama::KaraUriKaiUme)
                        : (delivery ? tama::GenbikiShinaUke : tama::KaraKaiUriUme);

@@ -92,6 +92,9 @@ struct BaibaiReportSink {
   std::function<platform::Status(const BaibaiCashEntry& e, const BaibaiReportState& s)> Cash;
   // Tested before every line; false stops the reading (Esc).
   std::function<bool()> Running;
+  // A trade block that cannot be posted (a kind or side this reader does not
+  // know, no closing line, no stock code): what was read of it.
+  std::function<void(const BaibaiReportState& s)> Skipped;
 };
 
 // Reads the lines (UTF-8) and posts what it finds through the sink. The

@@ -195,7 +195,7 @@ platform::Status BaibaiReportPoster::Post(BaibaiReportState& s) {
   w.JotoTax = 0;
   w.TorihikiTax = 0;
   w.UkewatashiDate = w.Kubun == tama::Haitou ? w.YakujoDate : AddTradingDays(w.YakujoDate, 3);
-  w.Reserved168 = s.TaxClass == "申告分離" ? 1 : 0;
+  w.KubunFlag = s.TaxClass == "申告分離" ? 1 : 0;
 
   // the closing's link to its opening: one count on both sides, never a second link to one partner
   const bool shortClose = s.LineKind == "建玉（売）" &&
@@ -337,8 +337,20 @@ platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path
   bool stopped = false;
   BaibaiReportSink sink;
   sink.Confirm = ui.Confirm;
-  sink.Post = [&](BaibaiReportState& s) { return poster.Post(s); };
-  sink.Cash = [&](const BaibaiCashEntry& e, const BaibaiReportState& s) { return poster.CashPost(e, s); };
+  int32_t found = 0;  // trades and money entries handed over by the reader
+  sink.Post = [&](BaibaiReportState& s) {
+    ++found;
+    return poster.Post(s);
+  };
+  sink.Cash = [&](const BaibaiCashEntry& e, const BaibaiReportState& s) {
+    ++found;
+    return poster.CashPost(e, s);
+  };
+  sink.Skipped = [&](const BaibaiReportState& s) {
+    ++out.Skipped;
+    const std::string code = ReportTrim(s.CodeText);
+    out.SkippedCodes.push_back(s.Code > 0 ? std::to_string(s.Code) : code.empty() ? "?" : code);
+  };
   sink.Running = [&] {
     if (ui.Running && !ui.Running()) stopped = true;
     return !stopped;
@@ -348,6 +360,20 @@ platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path
   if (!st) return st;
   if (stopped) return out;  // a stopped reading leaves the file where it is
   out.Read = true;
+  if (out.Skipped > 0) {
+    // the text stays where it is, to be read again once mended
+    std::string codes;
+    for (const std::string& c : out.SkippedCodes) codes += (codes.empty() ? "" : "、") + c;
+    if (ui.Inform)
+      ui.Inform("読み込めなかった取引があります。（" + std::to_string(out.Skipped) + "件　銘柄コード：" + codes +
+                "）\nテキストファイルは移動しません。");
+    return out;
+  }
+  if (found == 0 && state.ReportKind.empty()) {
+    out.Empty = true;
+    if (ui.Inform) ui.Inform("取引報告書のデーターがありません。何も読み込みませんでした。");
+    return out;
+  }
 
   // the text and its PDF into the report folder
   const std::string srcFolder = FolderOf(path);

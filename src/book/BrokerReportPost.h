@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "book/BrokerReport.h"
 #include "book/TamaRecord.h"
@@ -77,12 +78,19 @@ struct BaibaiImportOutcome {
   bool TextMoved = false;  // the text moved into the report folder
   bool PdfMoved = false;
   int32_t Posted = 0;
+  // Trade blocks that could not be posted, and their stock codes as read
+  // ("?" when none); the text then stays where it was.
+  int32_t Skipped = 0;
+  std::vector<std::string> SkippedCodes;
+  bool Empty = false;  // no report data found in the text: nothing read, not moved
 };
 
 // The whole import of one saved report text into the open book of the
 // account `account`: the ".txt" check and the confirmation, the reading and
 // posting, then, only when everything read was saved, the move of the text
 // and its PDF into the account's report folder (an existing file of the
-// same name there is never replaced).
+// same name there is never replaced). Blocks that could not be posted are
+// told through ui.Inform and keep the text where it is; so does a text in
+// which nothing was found.
 platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path, const std::string& account,
                                                          const BaibaiPostUi& ui);

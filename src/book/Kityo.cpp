@@ -407,7 +407,7 @@ KityoLayoutType KityoLayoutOf() {
   l.VolText = w.Kabusu ? PadLeft(AddComma(std::to_string(w.Kabusu)), 10) : "";
   if (w.Kubun >= 16 && w.Kubun <= 31 && !KityoBaiBaiWord(static_cast<uint8_t>(w.Kubun - 16)).empty()) {
     w.Kubun = static_cast<uint8_t>(w.Kubun - 16);
-    w.Reserved168 |= 1;  // the kind flag byte: an old kind code was normalised
+    w.KubunFlag |= 1;  // the kind flag byte: an old kind code was normalised
   }
   const bool full = KityoLinkedInFull(w);
   const uint8_t k = w.Kubun;

@@ -371,7 +371,7 @@ platform::Result<KityoPrepared> KityoGenbikiWatasi(const std::string& caption, c
   w.Kotei = 0;
   for (int i = 0; i < 4; ++i) w.KesaiNo[i] = w.KesaiVol[i] = w.Ref[i] = w.RefVol[i] = 0;
   w.Tesuryo = w.Shohizei = w.Kanrihi = w.Kinri = w.JotoTax = w.TorihikiTax = 0;
-  w.Reserved168 = 0;
+  w.KubunFlag = 0;
   std::memset(reinterpret_cast<char*>(&w) + offsetof(TamaRecordType, Tani), 0,
               offsetof(TamaRecordType, Reserved241) + 4 - offsetof(TamaRecordType, Tani));
   w.Kabusu = v.Value();

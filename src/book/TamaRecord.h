@@ -65,7 +65,7 @@ struct TamaRecordType {
   int32_t Shohizei;        // 156: consumption tax
   int32_t Kanrihi;         // 160: management fee
   int32_t Kinri;           // 164: interest
-  uint8_t Reserved168;     // 168
+  uint8_t KubunFlag;       // 168: kind flag (bit 0 申告分離 / normalised kind)
   uint8_t Pad169[3];
   int32_t JotoTax;         // 172: transfer-gains tax
   int32_t TorihikiTax;     // 176: securities transaction tax
@@ -106,7 +106,7 @@ static_assert(offsetof(TamaRecordType, Tesuryo) == 152);
 static_assert(offsetof(TamaRecordType, Shohizei) == 156);
 static_assert(offsetof(TamaRecordType, Kanrihi) == 160);
 static_assert(offsetof(TamaRecordType, Kinri) == 164);
-static_assert(offsetof(TamaRecordType, Reserved168) == 168);
+static_assert(offsetof(TamaRecordType, KubunFlag) == 168);
 static_assert(offsetof(TamaRecordType, JotoTax) == 172);
 static_assert(offsetof(TamaRecordType, TorihikiTax) == 176);
 static_assert(offsetof(TamaRecordType, SortKey) == 180);

@@ -431,4 +431,93 @@ TEST_F(BrokerCsvImportTest, ABookThatWouldPassItsCapacityIsRefusedUntouched) {
   EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
 }
 
+TEST_F(BrokerCsvImportTest, AfterwardsTheOpenHoldingsListAndTheCurrentStockShowWhatWasWritten) {
+  // the holdings file is the pair list open in memory
+  ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
+  SayaListPath = SayaFolder + "鞘保有.TRY";
+  SayaListCount = 1;
+  SayaListTable[1] = SayaPairRecordType{};
+  SayaListTable[1].PairCode = 13021301;
+  ASSERT_TRUE(SayaListSave());
+  // the current stock's record read before its plans change
+  CurMeigaraCode = 1302;
+  ASSERT_TRUE(MeigaraDataLoad(1302));
+  ASSERT_EQ(0, MeigaraData.Shikake1Kabuka);
+  TamaFocusKey = 0;
+
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, nullptr);
+  ASSERT_TRUE(r) << r.status().Text();
+  // the list in memory is the table as written, so saving it back changes nothing
+  EXPECT_EQ(SayaFolder + "鞘保有.TRY", SayaListPath);
+  ASSERT_EQ(1, SayaListCount);
+  EXPECT_EQ(152000, SayaListTable[1].ShikakeKabukaA);
+  EXPECT_EQ(250050, SayaListTable[1].ShikakeKabukaB);
+  const std::string written = ReadAll(SayaListPath);
+  ASSERT_TRUE(SayaListSave());
+  EXPECT_EQ(written, ReadAll(SayaListPath));
+  // the current stock and its record agree, the record as now stored
+  EXPECT_EQ(1302, CurMeigaraCode);
+  EXPECT_EQ(1302, MeigaraData.Code);
+  EXPECT_EQ(160000, MeigaraData.Shikake1Kabuka);
+  EXPECT_EQ(-1, MeigaraData.Shikake1Baibai);
+}
+
+TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedBook) {
+  platform::Result<BrokerCsvOutcome> gone = BrokerCsvImport(f_->dir.path() + "/nowhere.csv", nullptr);
+  ASSERT_FALSE(gone);
+  EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+
+  // the report folder cannot be made: a file stands in its place
+  ASSERT_TRUE(platform::ForceDirectories(KabukaFolderGet() + "玉帳原稿/"));
+  ASSERT_TRUE(platform::WriteWholeFile(KabukaFolderGet() + "玉帳原稿/証券会社CSV", "x"));
+  const std::string before = ReadAll(TamaFilePath);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, nullptr);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_FALSE(r.Value().MoveError.empty());
+  EXPECT_TRUE(r.Value().MovedTo.empty());
+  EXPECT_TRUE(platform::FileExists(csv_));
+  EXPECT_NE(before, ReadAll(TamaFilePath));  // the book was saved
+  EXPECT_GT(r.Value().Posted, 0);
+}
+
+TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAnythingChanges) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // a deposit of 30 billion yen
+      {"2024/04/02,---,入出金,入金,,-,,---,---,---,\"30,000,000,000\",\"30,000,000,000\",振込", "2行目"},
+      // a margin dividend of 30 million yen (booked × 100)
+      {"2024/04/02,2024/04/02,信用,配当金,極洋水産,1301,特定,---,---,---,\"30,000,000\",---,", "2行目"},
+  };
+  const std::string book = ReadAll(TamaFilePath);
+  const int32_t count = TamaRecCount;
+  for (const auto& [row, where] : cases) {
+    const std::string text = "受渡日,約定日,商品,取引,銘柄名,銘柄コード,口座,数量,単価,支払金額,受取金額,残高,摘要\r\n"
+                             "2024/04/01,---,入出金,入金,,-,,---,---,---,\"1,000\",\"1,000\",振込\r\n" +
+                             row + "\r\n";
+    ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(text)));
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, nullptr);
+    ASSERT_FALSE(r) << row;
+    EXPECT_NE(std::string::npos, r.status().Message().find(where)) << r.status().Message();
+    EXPECT_EQ(count, TamaRecCount);
+    EXPECT_EQ(book, ReadAll(TamaFilePath));
+    EXPECT_TRUE(platform::FileExists(csv_));
+    EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+  }
+}
+
+TEST_F(BrokerCsvImportTest, ARolledBackImportPutsTheFocusAndFileSizeBack) {
+  TamaFocusKey = 1;
+  const int32_t size = TamaFileSize;
+  platform::FailNextCommitApplyAfter(10);
+  ASSERT_FALSE(BrokerCsvImport(csv_, nullptr));
+  platform::ResetJournalState();
+  EXPECT_EQ(1, TamaFocusKey);
+  EXPECT_EQ(size, TamaFileSize);
+  int tests = 0;
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, [&] { return ++tests < 8; });
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(r.Value().Stopped);
+  EXPECT_EQ(1, TamaFocusKey);
+  EXPECT_EQ(size, TamaFileSize);
+}
+
 }  // namespace

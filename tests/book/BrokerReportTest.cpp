@@ -398,12 +398,12 @@ TEST_F(BrokerReportPosting, MarginReportPostsLinksSavesAndMovesTheFiles) {
   EXPECT_EQ(600, sell.Tesuryo);
   EXPECT_EQ(60, sell.Shohizei);
   EXPECT_EQ(1200, sell.Kinri);
-  EXPECT_EQ(1, sell.Reserved168);  // 申告分離
+  EXPECT_EQ(1, sell.KubunFlag);  // 申告分離
   EXPECT_EQ(open.Pstn, sell.KesaiNo[0]);
   EXPECT_EQ(1000, sell.KesaiVol[0]);
   const TamaRecordType& cover = TamaRec(coverSlot);
   EXPECT_EQ(55, cover.Kinri);  // interest + lending fee + premium
-  EXPECT_EQ(0, cover.Reserved168);
+  EXPECT_EQ(0, cover.KubunFlag);
   EXPECT_NE(0, cover.KesaiNo[0]);  // fees left as read: the opening's fees found it
   EXPECT_EQ(500, cover.KesaiVol[0]);
   ExpectLinksSound();
@@ -583,6 +583,48 @@ TEST_F(BrokerReportPosting, AnAccountNameCannotLeaveTheReportFolder) {
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_TRUE(platform::FileExists(DataFolder + "玉帳原稿/______外/m.txt"));
   EXPECT_FALSE(platform::FileExists(f_->dir.path() + "/外/m.txt"));
+}
+
+TEST_F(BrokerReportPosting, ABlockThatCannotBePostedIsToldAndKeepsTheText) {
+  const std::string text =
+      "信用取引　取引報告書　データ・ジ信用新規分作成日：２０２４年　３月１５日\r\n"
+      "山田　太郎　様\r\n"
+      "２０２４年　３月１５日\r\n"
+      "極洋水産　１３０１ 東証\r\n"
+      "買　新規２０２４年　３月１５日　東証　１，０００　２５０．５　２５０，５００\r\n"
+      "約定金額等\r\n"
+      "金利（お支払い） 逆日歩（お受取り）\r\n"
+      "　　　　　　　５００　　　　　　　　５０\r\n"
+      "信用取引　取引報告書　データ・ジ信用決済分作成日：２０２４年　４月１０日\r\n"
+      "山田　太郎　様\r\n"
+      "２０２４年　４月１０日\r\n"
+      "東和水産１３０２　東証\r\n"
+      "貸株　２０２４年　４月１０日　東証　５００\r\n";
+  const std::string path = inbox_ + "信用取引報告書0410.txt";
+  ASSERT_TRUE(platform::WriteWholeFile(path, platform::Utf8ToSjis(text)));
+  User u;
+  u.answers = {true, true, true};  // the import, each block
+  platform::Result<BaibaiImportOutcome> r = Import(path, u);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(1, r.Value().Posted);
+  EXPECT_EQ(1, r.Value().Skipped);
+  EXPECT_FALSE(r.Value().TextMoved);
+  EXPECT_TRUE(platform::FileExists(path));
+  ASSERT_EQ(1u, u.told.size());
+  EXPECT_EQ("読み込めなかった取引があります。（1件　銘柄コード：1302）\nテキストファイルは移動しません。", u.told[0]);
+
+  // a text with no report in it: nothing read, said so, not moved
+  const std::string empty = inbox_ + "空.txt";
+  ASSERT_TRUE(platform::WriteWholeFile(empty, "\r\n\r\n"));
+  User v;
+  v.answers = {true};
+  r = Import(empty, v);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_TRUE(r.Value().Empty);
+  EXPECT_FALSE(r.Value().TextMoved);
+  EXPECT_TRUE(platform::FileExists(empty));
+  ASSERT_EQ(1u, v.told.size());
+  EXPECT_EQ("取引報告書のデーターがありません。何も読み込みませんでした。", v.told[0]);
 }
 
 }  // namespace

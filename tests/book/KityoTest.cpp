@@ -247,7 +247,7 @@ TEST(KityoLayout, ButtonsAndBoxesByKind) {
   KityoWork().Kubun = 17;
   EXPECT_EQ("空買仕掛", KityoLayoutOf().Word);
   EXPECT_EQ(1, KityoWork().Kubun);
-  EXPECT_EQ(1, KityoWork().Reserved168 & 1);
+  EXPECT_EQ(1, KityoWork().KubunFlag & 1);
   // two origin marks at once are cleared
   KityoWork().Origin = 3;
   KityoLayoutOf();

@@ -4,6 +4,7 @@
 #include "book/ui/BrokerImportCmd.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "app/AppState.h"
@@ -28,6 +29,41 @@ std::string AccountName() {
   if (TamaForm && TamaForm->KozaEdit) return Trim(TamaForm->KozaEdit->text().toStdString());
   return Trim(TamaViewState.KozaEditText);
 }
+
+// While alive, user input to every window is swallowed (Esc only stops the
+// run) and the cursor shows the wait; paint and timer events still run.
+class ImportBusy : public QObject {
+ public:
+  ImportBusy() {
+    qApp->installEventFilter(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~ImportBusy() override {
+    QApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) RunFlag = 0;
+        return true;
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Close:
+      case QEvent::TouchBegin:
+      case QEvent::InputMethod:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
 
 }  // namespace
 
@@ -77,16 +113,25 @@ void BrokerCsvReadClick() {
     platform::ShowWarning("読込FILEが開かれています\rＦＩＬＥを閉じて下さい");
   }
   if (!path || path->empty()) return;
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(*path, [] {
-    QApplication::processEvents();
-    return RunFlag != 0;
-  });
+  platform::Result<BrokerCsvOutcome> r = [&] {
+    // The import holds the book's transaction open: the window keeps
+    // painting but takes no command until it is done; Esc stops it.
+    ImportBusy busy;
+    return BrokerCsvImport(*path, [] {
+      QApplication::processEvents();
+      return RunFlag != 0;
+    });
+  }();
   if (!r) {
     platform::ReportStatus(r.status(), "証券会社CSV売買読込");
     return;
   }
   if (r.Value().Stopped) return;
   TamaGridDisp();
+  if (!r.Value().MoveError.empty()) {
+    platform::ShowWarning("玉帳は保存しましたが、CSVファイルを移動できませんでした。\n" + r.Value().MoveError);
+    return;
+  }
   platform::ShowMessage("終わったよ");
 }
 
