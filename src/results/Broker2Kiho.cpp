@@ -569,7 +569,7 @@ struct Page {
       t = DropSjisBytes(After(t, kPublisherMark), 2);
       (void)Cell();  // the issue, taken before the run
       out.NamedIssue = true;
-      if (ui && ui->Pump) ui->Pump();
+      if (ui) resimport::PumpFree(ui->Pump);
     }
     const std::string codeCell = Cell();
     out.PageCode = fileCode;
@@ -776,6 +776,8 @@ platform::Status Broker2KihoFolderRead(const std::string& folderIn, int32_t star
         failure = s;
         break;
       }
+    // Events (Pause, Esc, other windows' saves) only between batches.
+    PumpFree(ui.Pump);
   }
   // What was read before a failure or a stop is written.
   failure.Keep(commit());

@@ -8,6 +8,7 @@
 // reading and writing by the file helpers).
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,15 @@ inline uint8_t MarginSet(uint8_t torihiki, uint8_t cls) {
   return static_cast<uint8_t>((torihiki & ~(1 | 2 | 4)) | cls);
 }
 
+// Lets the window handle its events (drawing, Pause, Esc) only while no
+// transaction is open in the process: a save another window or a timer makes
+// meanwhile must be its own, never held in a batch of the run (and lost with
+// it). A run's batch is open for about a second at most, so the window is
+// still served about once a second.
+inline void PumpFree(const std::function<void()>& pump) {
+  if (pump && !platform::Transaction::Active()) pump();
+}
+
 // Sort, tidy and sort both halves of GyosekiBuf.
 void SortTidyBoth();
 // The end of a stock: expected price, then grading and points of the newer
@@ -117,6 +127,8 @@ class StockBatch {
                        const std::string& moveFrom = "", const std::string& moveTo = "");
   // A second since the last commit, or many stocks held.
   bool Due() const;
+  // Stocks are held (their transaction is open).
+  bool Open() const { return tx_ != nullptr; }
   // Commits the stocks held (nothing held: nothing to do), then moves their
   // files. `written` tells whether the stocks were written (true also when a move failed afterwards: the
   // stocks stay saved, the file stays where it was, the first failed move is

@@ -826,7 +826,7 @@ platform::Result<KihoParseOutcome> BrokerKihoParse(const std::vector<std::string
       break;
     }
     const std::string line = p.Next();
-    if (!p.Rule(line) && ui && ui->Pump) ui->Pump();
+    if (!p.Rule(line) && ui) resimport::PumpFree(ui->Pump);
   }
   if (p.num.Failed())
     return platform::Status::Error(std::to_string(CurMeigaraCode) + " " + CurMeigaraName + "：数値でない「" +
@@ -914,15 +914,22 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
   resimport::StockBatch batch;
   std::vector<std::string> heldReport;
   int heldRead = 0;
+  int32_t heldLast = 0;  // the last stock held
+  // The resume point (KihoStartCodeText) follows only what is written: it
+  // moves to a stock only while nothing is held before it, and to the last
+  // stock of a batch once that batch is written. A dropped batch leaves it at
+  // its first stock.
   auto commit = [&]() -> platform::Status {
     bool written = false;
     platform::Status s = batch.Commit(written);
     if (written) {
       report.insert(report.end(), heldReport.begin(), heldReport.end());
       out.Read += heldRead;
+      if (heldLast) KihoStartCodeText = std::to_string(heldLast);
     }
     heldReport.clear();
     heldRead = 0;
+    heldLast = 0;
     return s;
   };
   platform::Status failure;
@@ -938,7 +945,7 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     CurMeigaraCode = e.Code;
     CurMeigaraSlot = e.Slot;
     if (e.Code < 1301) continue;
-    KihoStartCodeText = std::to_string(e.Code);
+    if (!batch.Open()) KihoStartCodeText = std::to_string(e.Code);
     KihoTextFile = folder + KihoTextName(e.Code);
     if (!platform::FileExists(KihoTextFile)) continue;
     draw(X + 20, Y + 40, KihoTextFile);
@@ -989,10 +996,12 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
       MeigaraList[i] = entryBefore;
       heldReport.clear();
       heldRead = 0;
+      heldLast = 0;
       failure = s;
       break;
     }
     ++heldRead;
+    heldLast = e.Code;
     if (!parsed.Value().ReportLine.empty()) heldReport.push_back(parsed.Value().ReportLine);
     if (batch.Due())
       if (auto s = commit(); !s) {
@@ -1004,7 +1013,8 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
     if (elapsed <= 0) elapsed += 1;
     draw(X + 780, Y + 35, ElapsedToKanji(now - std::floor(now)));
     draw(X + 780, Y + 50, ElapsedToKanji(elapsed));
-    if (ui.Pump) ui.Pump();
+    // Events (Pause, Esc, other windows' saves) only between batches.
+    resimport::PumpFree(ui.Pump);
   }
   // What was read before a failure or a stop is written.
   failure.Keep(commit());
@@ -1073,7 +1083,7 @@ platform::Result<KihoBatchOutcome> BrokerKihoDownload(const std::string& pasted,
           }
         }
       }
-      if (ui.Pump) ui.Pump();
+      resimport::PumpFree(ui.Pump);
     }
     if (issue) break;
   }
@@ -1122,7 +1132,7 @@ platform::Result<KihoBatchOutcome> BrokerKihoDownload(const std::string& pasted,
       const double now = platform::Now();
       draw(x0 + 780, y0 + 35, ElapsedToKanji(now - std::floor(now)));
     }
-    if (ui.Pump) ui.Pump();
+    resimport::PumpFree(ui.Pump);
   }
   auto batch = BrokerKihoFolderRead(issue->Folder, startText, ui);
   if (batch && ui.Message) ui.Message("終わったよ！");

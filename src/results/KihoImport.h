@@ -98,9 +98,12 @@ struct KihoBatchOutcome {
   bool Stopped = false;  // RunFlag cleared
 };
 // Reads every "業績誌<code>.txt" of `folder` in list order from the start
-// stock on (startText, else KihoStartCodeText, else 1301); each stock in one
-// transaction, its text moved to KihoDoneFolder after the commit. The
-// dividend report is replaced whole at the end, unless no page was read.
+// stock on (startText, else KihoStartCodeText, else 1301). The stocks are
+// saved in batches of about a second (resimport::StockBatch), each batch in
+// one transaction; a stock's text moves to KihoDoneFolder after the commit
+// that wrote it, and KihoStartCodeText follows only written stocks. Events
+// are pumped only while no batch is open. The dividend report is replaced
+// whole at the end, unless no page was read.
 platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folder, const std::string& startText,
                                                          const KihoUi& ui);
 

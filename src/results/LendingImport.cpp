@@ -1,6 +1,8 @@
 // F7/F8: the two exchanges' margin-lending lists into the master list, and
 // F9: the per-stock equity-ratio files into the stock data.
 #include <cmath>
+#include <memory>
+#include <type_traits>
 
 #include "app/AppState.h"
 #include "platform/Files.h"
@@ -75,8 +77,12 @@ platform::Result<ImportOutcome> LendingRead(const std::string& path, int heading
   const int w = static_cast<int>(0.8 * ui.Width), h = static_cast<int>(0.8 * ui.Height);
   const int x0 = static_cast<int>((ui.Width - w) * 0.5), y0 = static_cast<int>((ui.Height - h) * 0.5);
   int n = 0;
+  // The lines change the list in memory; a run that does not save the whole
+  // file puts the list back, so that no later save writes half of it.
+  const auto listBefore = std::make_unique<std::remove_reference_t<decltype(MeigaraList)>>(MeigaraList);
   for (const std::string& line : lines) {
     if (RunFlag == 0) {
+      MeigaraList = *listBefore;
       out.Stopped = true;
       return out;  // nothing saved
     }
@@ -84,12 +90,18 @@ platform::Result<ImportOutcome> LendingRead(const std::string& path, int heading
     ++n;
     if (ui.Draw) ui.Draw(x0 + 10, y0 + 30, line + Spaces(60));
     if (n > headings) {
-      if (auto s = each(line, path); !s) return s;
+      if (auto s = each(line, path); !s) {
+        MeigaraList = *listBefore;
+        return s;
+      }
       ++out.Read;
     }
-    if (ui.Pump) ui.Pump();
+    resimport::PumpFree(ui.Pump);
   }
-  if (auto s = ListCommit(); !s) return s;
+  if (auto s = ListCommit(); !s) {
+    MeigaraList = *listBefore;
+    return s;
+  }
   return out;
 }
 
@@ -206,7 +218,7 @@ platform::Result<EquityRatioValues> EquityRatioApply(const std::vector<std::stri
         }
       }
     }
-    if (ui && ui->Pump) ui->Pump();
+    if (ui) resimport::PumpFree(ui->Pump);
   }
   if (num.Failed()) return NumberMessage(file, CurMeigaraCode, name, num.Text());
   return out;

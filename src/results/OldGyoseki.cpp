@@ -123,7 +123,10 @@ platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std
   CurMeigaraIndex = idx;
   CurMeigaraSlot = e.Slot;
   uint8_t flags = 0;
-  if (auto s = GyosekiRead(e.Code, e.Slot, flags); !s) return s;
+  if (auto s = GyosekiRead(e.Code, e.Slot, flags); !s) {
+    e = before;
+    return s;
+  }
   if (d.Code != e.Code) d.Code = e.Code;
 
   int32_t shares = 0, capital = 0, unit = 0, bps = 0, inputDate = 0;
@@ -221,7 +224,7 @@ platform::Status DayFileRead(const std::string& path, bool csv, int32_t day, int
     if (ui.Draw) ui.Draw(300, 40, std::to_string(lines) + Spaces(4));
     if (Trim(line).empty()) continue;
     if (auto s = GyosekiOldLineRead(line, csv, path, &ui); !s) return s;
-    if (ui.Pump) ui.Pump();
+    resimport::PumpFree(ui.Pump);
   }
   HeaderBytes h;
   if (auto s = HeaderLoad(h); !s) return s;
@@ -281,7 +284,7 @@ platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
     GyosekiViewModel v;
     RenketuGridDisp(v);
     if (auto s = KihoGridShosaiDisp(v, ui.Width); !s) return s;
-    if (ui.Pump && i % 50 == 0) ui.Pump();
+    if (i % 50 == 0) resimport::PumpFree(ui.Pump);
   }
   GyosekiHeaderDates dates;
   if (auto s = GyosekiHeaderRead(dates); !s) return s;
@@ -327,7 +330,7 @@ platform::Result<ImportOutcome> GyosekiImportDatesDisp(const KihoUi& ui) {
       return out;
     }
     ++out.Read;
-    if (ui.Pump) ui.Pump();
+    resimport::PumpFree(ui.Pump);
   }
   draw(50, 60, "終　了");
   draw(50, 200, "Ｋ：前回増資読込月日：" + DateToYmd(dates.Zoushi ? dates.Zoushi : EncodeDay(2000, 5, 1)));

@@ -164,7 +164,7 @@ struct Stock {
       if (Trim(line).empty()) continue;
       if (Holds(line, "】")) return line;
       each(line);
-      if (ui && ui->Pump) ui->Pump();
+      if (ui) resimport::PumpFree(ui->Pump);
     }
     return "";
   }
@@ -662,7 +662,7 @@ struct Stock {
         d.SetubiNext[2] = K(NextTerm(after("研究開発", 2)), false, 0);
       }
       Draw(50, 300, "総資産:" + std::to_string(d.SouShisanCur) + "  資本金:" + std::to_string(d.Shihonkin) + Spaces(20));
-      if (ui && ui->Pump) ui->Pump();
+      if (ui) resimport::PumpFree(ui->Pump);
     }
     // Missing BPS and dividends of the single rows from the stored ones.
     const int32_t J = tanJ ? tanJ : t;
@@ -917,7 +917,8 @@ platform::Result<ImportOutcome> PublisherExportRead(const std::string& folderIn,
         failure = s;
         break;
       }
-    if (ui.Pump) ui.Pump();
+    // Events (Pause, Esc, other windows' saves) only between batches.
+    PumpFree(ui.Pump);
   }
   // What was read before a failure or a stop is written.
   failure.Keep(commit());

@@ -6,8 +6,10 @@
 //  - the publisher's tab-separated exports over a range of codes;
 //  - F7/F8: the two exchanges' margin-lending lists;
 //  - F9: the per-stock equity-ratio files.
-// Each stock is saved in one transaction (results rows, stock data, list
-// entry); a file moves away only after its stock's commit; reports are
+// Each stock's records (results rows, stock data, list entry) are saved
+// together, in one transaction or in a run's batch of about a second
+// (resimport::StockBatch); a file moves away only after the commit that wrote
+// its stock; events are pumped only while no batch is open; reports are
 // written whole at the end and replace the old ones in one step. A text that
 // must be a number and is none ends the run with a message naming the file,
 // the stock and the text; what was committed before stays.

@@ -309,6 +309,26 @@ TEST_F(Broker2Test, AFailedSaveLeavesNoReportLineClaimingIt) {
   EXPECT_EQ(bytes(GyosekiFilePath(2)), results);
 }
 
+// Events are handed out only while no batch of the run is open.
+TEST_F(Broker2Test, EventsAreHandledOnlyBetweenBatches) {
+  for (const char* code : {"1301", "2001", "3001"}) {
+    PageShape p;
+    p.code = code;
+    Put(std::stoi(code), PageUtf8(p));
+  }
+  int pumps = 0, inBatch = 0;
+  ui_.Pump = [&] {
+    ++pumps;
+    if (platform::Transaction::Active()) ++inBatch;
+  };
+  auto r = Run();
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(r.Value().Read, 3);
+  EXPECT_GT(pumps, 0);
+  EXPECT_EQ(inBatch, 0);
+  EXPECT_FALSE(platform::Transaction::Active());
+}
+
 TEST_F(Broker2Test, PagesNotReadAreStillNamedAfterAFailureOrAStop) {
   PageShape other;
   other.code = "1301";  // the page of 2001 names 1301

@@ -153,6 +153,21 @@ TEST_F(OldFilesTest, HeaderZeroStartsAfterNewYear96AndBadNumbersStop) {
   EXPECT_FALSE(platform::FileExists(DataFolder + "株価/G960102.DAT"));
 }
 
+// A stock whose rows cannot be read leaves its list entry in memory as it
+// was, the name the line would have given it included.
+TEST_F(OldFilesTest, AFailedRowReadLeavesTheListEntryAsItWas) {
+  ASSERT_TRUE(MeigaraListLoad());
+  MeigaraList[1].Name.Set("未記入");
+  const MeigaraRecordType before = MeigaraList[1];
+  if (platform::FileExists(GyosekiFilePath(1))) ASSERT_TRUE(platform::DeleteFile(GyosekiFilePath(1)));
+  ASSERT_TRUE(platform::ForceDirectories(GyosekiFilePath(1) + "/x"));  // no file where the rows are
+  const platform::Status s =
+      GyosekiOldLineRead(DatLine(1301, "新しい名前", "123456", "8224", "0", "1999/1/4"), false, "G990104.DAT", &ui_);
+  ASSERT_FALSE(s);
+  EXPECT_EQ(std::memcmp(&MeigaraList[1], &before, sizeof before), 0);
+  EXPECT_EQ(MeigaraList[1].Name.Get(), "未記入");
+}
+
 TEST_F(OldFilesTest, AFileThatCannotMoveStaysInPlace) {
   PutDay("G990104.DAT", {DatLine(1301, "a", "1000", "100", "0", "1999/1/4")});
   PutDay("G990105.DAT", {DatLine(1301, "b", "1000", "100", "0", "1999/1/5")});
@@ -330,6 +345,23 @@ TEST_F(PublisherTest, AFailedSaveClaimsNoStockOfItsBatch) {
   EXPECT_EQ(MeigaraList[2].Name.Get(), "銘柄2001");
 }
 
+// Events are handed out only while no batch of the run is open.
+TEST_F(PublisherTest, EventsAreHandledOnlyBetweenBatches) {
+  Put(1301, Export("1301 極洋", "[上]東京", "12,000千株 単位100株 [信用] 時価総額 85億円", "500"));
+  Put(2001, Export("2001 次", "[上]東京", "12,000千株 単位100株 [信用] 時価総額 85億円", "500"));
+  int pumps = 0, inBatch = 0;
+  ui_.Pump = [&] {
+    ++pumps;
+    if (platform::Transaction::Active()) ++inBatch;
+  };
+  auto r = PublisherExportRead(folder_, 1301, ui_);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(r.Value().Read, 2);
+  EXPECT_GT(pumps, 0);
+  EXPECT_EQ(inBatch, 0);
+  EXPECT_FALSE(platform::Transaction::Active());
+}
+
 TEST(PublisherRules, StartCodeAndCapitalEncoding) {
   EXPECT_EQ(PublisherStartCodeOf("/a/7203G.txt").Value(), 7203);
   EXPECT_FALSE(PublisherStartCodeOf("/a/G.txt"));
@@ -387,6 +419,33 @@ TEST_F(LendingTest, Exchange2ListAndMissingList) {
   auto bad = Exchange2LendingRead(ui_);
   ASSERT_FALSE(bad);
   EXPECT_NE(bad.status().Text().find("ABCD"), std::string::npos);
+}
+
+// A list read that is stopped or fails puts the list in memory back as it
+// was, so that a later save of the list writes no half of the file.
+TEST_F(LendingTest, AStoppedOrFailedListLeavesTheListInMemoryAsItWas) {
+  ASSERT_TRUE(MeigaraListLoad());
+  std::vector<MeigaraRecordType> before;
+  for (int i = 1; i <= MeigaraCount; ++i) before.push_back(MeigaraList[i]);
+  auto same = [&] {
+    for (int i = 1; i <= MeigaraCount; ++i)
+      EXPECT_EQ(std::memcmp(&MeigaraList[i], &before[i - 1], sizeof(MeigaraRecordType)), 0) << i;
+  };
+  // F8: the first line changes 3001, the second is no number.
+  ASSERT_TRUE(platform::WriteTextLines(Exchange2ListPath(), {"a", "b", "c", "1,x,30010", "1,x,ABCD0"}));
+  ASSERT_FALSE(Exchange2LendingRead(ui_));
+  same();
+  // F7: stopped after the first line (1301 changed in memory).
+  ASSERT_TRUE(platform::WriteTextLines(Exchange1ListPath(), {"一覧", "コード,名称,市場,単位,区分", "13010,極洋,マザーズ,100,",
+                                                            "30010,y,市場第一部,100,貸借銘柄"}));
+  int pumps = 0;
+  ui_.Pump = [&] {
+    if (++pumps == 3) RunFlag = 0;
+  };
+  auto r = Exchange1LendingRead(ui_);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_TRUE(r.Value().Stopped);
+  same();
 }
 
 TEST_F(LendingTest, EquityRatioFiles) {

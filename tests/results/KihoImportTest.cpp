@@ -306,6 +306,44 @@ TEST_F(KihoTest, AFailedSaveClaimsNoStockOfItsBatch) {
   EXPECT_EQ(DataFileBytes(), dataBefore);
   EXPECT_EQ(MeigaraList[1].Name.Get(), "銘柄1301");
   EXPECT_EQ(MeigaraList[1].Tani, 100);
+  EXPECT_EQ(KihoStartCodeText, "1301");  // the next run starts at the first stock not written
+}
+
+// The run hands out events only while no batch is open: a save another window
+// makes meanwhile is never held in (and lost with) the run's batch.
+TEST_F(KihoTest, EventsAreHandledOnlyBetweenBatches) {
+  for (int code : {1301, 2001, 3001}) {
+    auto lines = StockText(code);
+    lines.insert(lines.begin() + 2, "見出しでない行");  // no rule: the parser would pump here
+    Text(code, lines);
+  }
+  int pumps = 0, inBatch = 0;
+  ui_.Pump = [&] {
+    ++pumps;
+    if (platform::Transaction::Active()) ++inBatch;
+  };
+  auto r = BrokerKihoFolderRead(folder_, "", ui_);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(r.Value().Read, 3);
+  EXPECT_GT(pumps, 0);
+  EXPECT_EQ(inBatch, 0);
+  EXPECT_FALSE(platform::Transaction::Active());
+  EXPECT_EQ(KihoStartCodeText, "3001");
+
+  // A stop while a batch is open (Esc seen elsewhere) still writes the stocks
+  // held; the stock in hand is not written.
+  for (int code : {1301, 3001}) Text(code, StockText(code));
+  ui_.Draw = [&](int, int, const std::string& t) {
+    if (t == folder_ + KihoTextName(3001)) RunFlag = 0;
+  };
+  auto stopped = BrokerKihoFolderRead(folder_, "1301", ui_);
+  ASSERT_TRUE(stopped) << stopped.status().Text();
+  EXPECT_TRUE(stopped.Value().Stopped);
+  EXPECT_EQ(stopped.Value().Read, 1);
+  EXPECT_FALSE(platform::FileExists(folder_ + KihoTextName(1301)));
+  EXPECT_TRUE(platform::FileExists(folder_ + KihoTextName(3001)));
+  EXPECT_EQ(KihoStartCodeText, "1301");  // the last written stock (its text is gone: a rerun goes on to 3001)
+  EXPECT_FALSE(platform::Transaction::Active());
 }
 
 TEST_F(KihoTest, StopInTheMiddleOfAPageWritesNothingOfIt) {
@@ -369,12 +407,17 @@ TEST_F(KihoTest, DownloadOverLoopback) {
   int confirms = 0;
   ui_.Confirm = [&](const std::string& title, const std::string&, const std::string& preset) {
     ++confirms;
+    EXPECT_FALSE(platform::Transaction::Active());
     EXPECT_EQ(title, "業績誌：");
     EXPECT_EQ(preset, "2023年10月 第4集");
     return true;
   };
   std::vector<std::string> messages;
-  ui_.Message = [&](const std::string& m) { messages.push_back(m); };
+  ui_.Message = [&](const std::string& m) {
+    EXPECT_FALSE(platform::Transaction::Active());
+    messages.push_back(m);
+  };
+  ui_.Pump = [] { EXPECT_FALSE(platform::Transaction::Active()); };
   auto r = BrokerKihoDownload(server.Url(url(2, 1301)), "", ui_);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(confirms, 1);

@@ -304,7 +304,7 @@ std::optional<ImportOutcome> TGyskGetForm::RunFileImport(
   auto r = run(Ui());
   const std::string tail = more ? more() : std::string();
   if (!self) {
-    if (!tail.empty()) platform::ShowMessage("中断しました。" + tail, "業績取得");
+    platform::ShowMessage("中断しました。" + tail, "業績取得");
     return std::nullopt;
   }
   running_ = false;
@@ -314,8 +314,9 @@ std::optional<ImportOutcome> TGyskGetForm::RunFileImport(
     return std::nullopt;
   }
   if (releasing_ || r.Value().Stopped) {
-    // Esc leaves the window; what the run left to know is still told.
-    if (!tail.empty()) platform::ShowMessage("中断しました。" + tail, "業績取得");
+    // Esc leaves the window; the stop (what was read before it is saved) and
+    // what the run left to know are still told.
+    platform::ShowMessage("中断しました。" + tail, "業績取得");
     if (releasing_) deleteLater();
     return std::nullopt;
   }

@@ -172,6 +172,7 @@ TEST_F(FileImportWindowTest, EscMidRun) {
   EXPECT_EQ(RunFlag, 0);
   EXPECT_EQ(titles_, 1);
   EXPECT_FALSE(d.Saw("終わったよ！"));
+  EXPECT_TRUE(d.Saw("中断しました。"));  // told even with no page left unread
   EXPECT_TRUE(platform::FileExists(folder + "1301G.txt"));
   EXPECT_TRUE(platform::FileExists(folder + "2001G.txt"));
   ASSERT_TRUE(MeigaraDataLoad(1301));

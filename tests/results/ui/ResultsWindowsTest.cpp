@@ -144,11 +144,15 @@ TEST_F(ResultsWindowsTest, ImportWindowMenuAndKeys) {
   EXPECT_EQ(titles_, 1);
 }
 
-// Esc in the middle of a batch: the run stops before the next stock and the
-// released window is not drawn on.
+// Esc in the middle of a run: events are handed out only while no batch is
+// open, so Esc is seen at the last line of the first stock's page (the parser
+// pumps at a line that is no rule); that stock is whole and written, the run
+// stops before the next, and the released window is not drawn on.
 struct EscPump : platform::EventPump {
   int calls = 0;
+  bool outside = true;  // no pump ran inside a transaction
   void ProcessMessages() override {
+    outside = outside && !platform::Transaction::Active();
     if (++calls == 1 && GyskGetForm) QTest::keyClick(GyskGetForm.data(), Qt::Key_Escape);
   }
   bool EscapePressed() override { return false; }
@@ -159,8 +163,8 @@ TEST_F(ResultsWindowsTest, EscMidImportIsSafe) {
   const std::string folder = DataFolder + "texts/";
   ASSERT_TRUE(platform::ForceDirectories(folder));
   for (int code : {1301, 2001, 3001})
-    ASSERT_TRUE(platform::WriteTextLines(folder + KihoTextName(code),
-                                         {"会社四季報ー【" + std::to_string(code) + "】銘柄／業績誌", "2024年5月15日更新"}));
+    ASSERT_TRUE(platform::WriteTextLines(folder + KihoTextName(code), {"会社四季報ー【" + std::to_string(code) + "】銘柄／業績誌",
+                                                                       "2024年5月15日更新", "見出しでない行"}));
   ASSERT_TRUE(nav::Call(nav::GyskGetForm));
   EscPump pump;
   platform::SetEventPump(&pump);
@@ -171,6 +175,7 @@ TEST_F(ResultsWindowsTest, EscMidImportIsSafe) {
   Flush();
   EXPECT_FALSE(GyskGetForm);
   EXPECT_EQ(RunFlag, 0);
+  EXPECT_TRUE(pump.outside);
   EXPECT_TRUE(platform::FileExists(folder + "退避/" + KihoTextName(1301)));
   EXPECT_TRUE(platform::FileExists(folder + KihoTextName(2001)));  // not reached
   ASSERT_TRUE(MeigaraDataLoad(1301));
