@@ -17,6 +17,8 @@
 #include "book/TamaView.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
+#include "store/TeisuIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -219,8 +221,8 @@ bool PairFamilies(uint8_t j, uint8_t i, Family& onJ, Family& onI) {
     Family a, b;
   };
   static const Row kTable[] = {
-      {{0, 128}, {2, 130}, S, S}, {{0, 128}, {5}, S, D},     {{1}, {11}, S, S},       {{1}, {33}, S, D},
-      {{2, 130}, {0, 128}, S, S}, {{2, 130}, {33}, S, D},   {{3}, {9}, S, S},        {{3}, {5}, S, D},
+      {{0, 128}, {2, 130}, S, S}, {{0, 128}, {5}, S, D},     {{1}, {11}, S, S},       {{1}, {33}, S, S},
+      {{2, 130}, {0, 128}, S, S}, {{2, 130}, {33}, S, D},   {{3}, {9}, S, S},        {{3}, {5}, S, S},
       {{9}, {3}, S, S},           {{11}, {1}, S, S},        {{5}, {3}, S, S},        {{5}, {0, 128}, D, S},
       {{5}, {33}, D, D},          {{33}, {1}, S, S},        {{33}, {2, 130}, D, S},  {{33}, {5}, D, D},
   };
@@ -251,9 +253,62 @@ int32_t Left(const TamaRecordType& r, Family f, int s) {
   return f == Family::Kesai ? TamaKesaiLeft(r, s + 1) : TamaRefLeft(r, s + 1);
 }
 
+// Shares of `r` not yet linked in family f.
+int64_t Unlinked(TamaRecordType& r, Family f) {
+  int64_t left = r.Kabusu;
+  for (int s = 0; s < 4; ++s)
+    if (Ids(r, f)[s] != 0) left -= Vols(r, f)[s];
+  return left;
+}
+
+bool IsClosingKind(uint8_t k) { return k == 2 || k == 130 || k == 9 || k == 11 || k == 33 || k == 5; }
+
+// One pair linked with `v` shares on both sides; false when a side has no
+// free slot or holds the other already.
+bool LinkPair(TamaRecordType& J, Family fj, TamaRecordType& I, Family fi, int64_t v) {
+  const int sj = SlotFor(J, fj, I.Pstn);
+  const int si = SlotFor(I, fi, J.Pstn);
+  if (sj < 0 || si < 0 || v <= 0) return false;
+  Ids(J, fj)[sj] = I.Pstn;
+  Vols(J, fj)[sj] = static_cast<int32_t>(v);
+  Ids(I, fi)[si] = J.Pstn;
+  Vols(I, fi)[si] = static_cast<int32_t>(v);
+  return true;
+}
+
+// The shares of closing j still unlinked in family f, taken from the openings
+// of its stock dated no later than it, oldest first (the order the shares are
+// settled in); the shares no opening could give.
+int64_t FillFifo(int32_t j, Family f) {
+  const int32_t n = TamaCount();
+  int64_t need = Unlinked(TamaRec(j), f);
+  while (need > 0) {
+    int32_t best = 0;
+    Family bestFi = Family::Kesai;
+    for (int32_t i = 1; i <= n; ++i) {
+      if (i == j) continue;
+      TamaRecordType& I = TamaRec(i);
+      const TamaRecordType& J = TamaRec(j);
+      if (I.Code != J.Code || I.YakujoDate > J.YakujoDate) continue;
+      Family fj, fi;
+      if (!PairFamilies(J.Kubun, I.Kubun, fj, fi) || fj != f) continue;
+      if (Unlinked(I, fi) <= 0 || SlotFor(I, fi, J.Pstn) < 0) continue;
+      if (best == 0 || I.YakujoDate < TamaRec(best).YakujoDate) {
+        best = i;
+        bestFi = fi;
+      }
+    }
+    if (best == 0) break;
+    TamaRecordType& I = TamaRec(best);
+    if (!LinkPair(TamaRec(j), f, I, bestFi, std::min(need, Unlinked(I, bestFi)))) break;
+    need = Unlinked(TamaRec(j), f);
+  }
+  return need;
+}
+
 }  // namespace
 
-void TamaCsvLinksRebuild() {
+int TamaCsvLinksRebuild() {
   const int32_t n = TamaCount();
   // openings by (code, date, price)
   std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<int32_t>> by;
@@ -261,27 +316,43 @@ void TamaCsvLinksRebuild() {
     const TamaRecordType& r = TamaRec(k);
     by[{r.Code, r.YakujoDate, r.Kabuka}].push_back(k);
   }
-  for (int32_t j = 1; j <= n; ++j) {
-    if (TamaRec(j).Yobiint8 == 0) continue;
-    const auto it = by.find({TamaRec(j).Code, TamaRec(j).Yobiint8, TamaRec(j).Yobiint9});
-    if (it == by.end()) continue;
-    for (const int32_t i : it->second) {
-      if (i == j) continue;
-      TamaRecordType& J = TamaRec(j);
-      TamaRecordType& I = TamaRec(i);
-      Family fj, fi;
-      if (!PairFamilies(J.Kubun, I.Kubun, fj, fi)) continue;
-      const int sj = SlotFor(J, fj, I.Pstn);
-      const int si = SlotFor(I, fi, J.Pstn);
-      if (sj < 0 || si < 0) continue;  // linked already, or no slot free on one side
-      const int32_t v = std::min(Left(J, fj, sj), Left(I, fi, si));
-      if (v <= 0) continue;
-      Ids(J, fj)[sj] = I.Pstn;
-      Vols(J, fj)[sj] = v;
-      Ids(I, fi)[si] = J.Pstn;
-      Vols(I, fi)[si] = v;
+  // the closings first, so each takes its own shares whatever the file's order;
+  // then an opening that names its first closing (files written that way)
+  for (const bool closings : {true, false}) {
+    for (int32_t j = 1; j <= n; ++j) {
+      if (TamaRec(j).Yobiint8 == 0 || IsClosingKind(TamaRec(j).Kubun) != closings) continue;
+      const auto it = by.find({TamaRec(j).Code, TamaRec(j).Yobiint8, TamaRec(j).Yobiint9});
+      if (it == by.end()) continue;
+      for (const int32_t i : it->second) {
+        if (i == j) continue;
+        TamaRecordType& J = TamaRec(j);
+        TamaRecordType& I = TamaRec(i);
+        Family fj, fi;
+        if (!PairFamilies(J.Kubun, I.Kubun, fj, fi)) continue;
+        const int sj = SlotFor(J, fj, I.Pstn);
+        const int si = SlotFor(I, fi, J.Pstn);
+        if (sj < 0 || si < 0) continue;  // linked already, or no slot free on one side
+        LinkPair(J, fj, I, fi, std::min(Left(J, fj, sj), Left(I, fi, si)));
+      }
     }
   }
+  // The file names only a closing's first opening: the rest of its shares come
+  // from the other openings of the stock in the order they were bought, and a
+  // delivery takes the held shares it hands over the same way.
+  std::vector<int32_t> order;
+  for (int32_t j = 1; j <= n; ++j) order.push_back(j);
+  std::stable_sort(order.begin(), order.end(),
+                   [](int32_t a, int32_t b) { return TamaRec(a).YakujoDate < TamaRec(b).YakujoDate; });
+  int shortCount = 0;
+  for (const int32_t j : order) {
+    const TamaRecordType& J = TamaRec(j);
+    if (J.Code <= 1000 || !IsClosingKind(J.Kubun)) continue;
+    int64_t left = 0;
+    if (J.Yobiint8 != 0) left += FillFifo(j, Family::Kesai);
+    if (J.Kubun == tama::ShinaWatashi) left += FillFifo(j, Family::Ref);
+    if (left > 0) ++shortCount;
+  }
+  return shortCount;
 }
 
 int TamaCsvFreeSlot(int current) {
@@ -316,7 +387,8 @@ platform::Result<std::string> TamaCsvBookName(const std::string& csvPath) {
   return name;
 }
 
-platform::Status TamaCsvImport(const std::string& csvPath) {
+platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
+  if (unlinked) *unlinked = 0;
   platform::Result<std::string> name = TamaCsvBookName(csvPath);
   if (!name) return name.status();
   std::vector<std::string> lines;
@@ -383,11 +455,20 @@ platform::Status TamaCsvImport(const std::string& csvPath) {
     TamaRec(k).LineNo = k;
     TamaRec(k).Pstn = id++;
   }
-  TamaCsvLinksRebuild();
-  if (platform::Status st = TamaSave(); !st) {
+  const int shortOnes = TamaCsvLinksRebuild();
+  // the new book and the settings naming it reach the disk together
+  platform::Status saved = [] {
+    platform::Transaction tx;
+    if (platform::Status st = TamaSave(); !st) return st;
+    if (!TeisuFilePath.empty())
+      if (platform::Status st = TeisuSave(TeisuFilePath); !st) return st;
+    return tx.Commit();
+  }();
+  if (!saved) {
     restore();
-    return st;
+    return saved;
   }
+  if (unlinked) *unlinked = shortOnes;
   TamaCurLine = 0;
   return {};
 }

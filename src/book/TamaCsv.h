@@ -46,8 +46,11 @@ platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector
 // Rebuilds the links of entries 1..TamaRecCount from the opening date and
 // price that imported closings carry (Yobiint8, Yobiint9). Each pair gets one
 // share count on both sides: the shares the closing takes from the opening,
-// bounded by what each side has left.
-void TamaCsvLinksRebuild();
+// bounded by what each side has left. The file names only a closing's first
+// opening: the shares it leaves unlinked are taken from the other openings of
+// the stock, oldest first, and a delivery (品渡) takes the held shares it hands
+// over the same way. Returns the closings whose shares could not all be linked.
+int TamaCsvLinksRebuild();
 
 // The account slot a new book may take: the first of 1..7 other than
 // `current` whose book file is missing or holds no entries; 0 when none.
@@ -63,4 +66,7 @@ platform::Result<std::string> TamaCsvBookName(const std::string& csvPath);
 // the entries get ids 1.. and line numbers, the links are rebuilt and the
 // book is saved. Any failure leaves the account, the settings in memory and
 // the book as they were.
-platform::Status TamaCsvImport(const std::string& csvPath);
+// The book and the settings are saved in one transaction. `unlinked`, when
+// given, receives the count of closings whose links the file could not give
+// in full.
+platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked = nullptr);

@@ -1,6 +1,8 @@
 #include "book/TamaMerge.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -173,29 +175,51 @@ platform::Status TamaDupRemove(int32_t& removed) {
   for (int32_t k = 1; k <= n; ++k)
     if (const int32_t to = repeatOf[static_cast<size_t>(k)]; to && !keptIds.count(TamaRec(k).Pstn))
       moveTo.emplace(TamaRec(k).Pstn, TamaRec(to).Pstn);
-  for (int32_t k = 1; k <= n; ++k) {
-    if (repeatOf[static_cast<size_t>(k)]) {
-      ++removed;
-      continue;
-    }
-    if (moveTo.empty()) continue;
-    for (const bool kesai : {true, false}) {
-      TamaRecordType& r = TamaRec(k);
-      int32_t* ids = kesai ? r.KesaiNo : r.Ref;
-      for (int s = 0; s < 4;) {
-        const auto it = ids[s] == 0 ? moveTo.end() : moveTo.find(ids[s]);
-        if (it == moveTo.end()) {
-          ++s;
-          continue;
+  for (int32_t k = 1; k <= n; ++k)
+    if (repeatOf[static_cast<size_t>(k)]) ++removed;
+  if (removed > 0) {
+    // Every link ends up between kept entries, named on both sides: a removed
+    // entry's links go to the entry it repeats, a link naming a removed entry
+    // to that entry's repeat, and two links of one pair add their shares. A
+    // link whose two ends were both removed repeats a kept link and is taken
+    // only when the kept entries have no such link of their own.
+    struct Link {
+      int32_t id;
+      int64_t vol;
+    };
+    std::vector<std::array<std::vector<Link>, 2>> lists(static_cast<size_t>(n) + 1);
+    for (const bool mirror : {false, true})
+      for (int32_t k = 1; k <= n; ++k) {
+        const int32_t rep = repeatOf[static_cast<size_t>(k)];
+        const int32_t owner = rep ? rep : k;
+        const TamaRecordType& r = TamaRec(k);
+        for (int f = 0; f < 2; ++f) {
+          const int32_t* ids = f == 0 ? r.KesaiNo : r.Ref;
+          const int32_t* vols = f == 0 ? r.KesaiVol : r.RefVol;
+          for (int s = 0; s < 4; ++s) {
+            if (ids[s] == 0) continue;
+            const auto it = moveTo.find(ids[s]);
+            if ((rep != 0 && it != moveTo.end()) != mirror) continue;
+            const int32_t to = it == moveTo.end() ? ids[s] : it->second;
+            if (to == TamaRec(owner).Pstn) continue;  // a link to itself
+            std::vector<Link>& v = lists[static_cast<size_t>(owner)][static_cast<size_t>(f)];
+            const auto same = std::find_if(v.begin(), v.end(), [&](const Link& l) { return l.id == to; });
+            if (same == v.end()) v.push_back({to, vols[s]});
+            else if (!mirror) same->vol += vols[s];
+          }
         }
-        const bool there = it->second == r.Pstn || std::find(ids, ids + 4, it->second) != ids + 4;
-        if (!there) {
-          ids[s] = it->second;
-          ++s;
-        } else if (kesai) {
-          TamaKesaiNoDel(s + 1, k);
-        } else {
-          TamaRefDel(s + 1, k);
+      }
+    for (int32_t k = 1; k <= n; ++k) {
+      if (repeatOf[static_cast<size_t>(k)]) continue;
+      TamaRecordType& r = TamaRec(k);
+      for (int f = 0; f < 2; ++f) {
+        int32_t* ids = f == 0 ? r.KesaiNo : r.Ref;
+        int32_t* vols = f == 0 ? r.KesaiVol : r.RefVol;
+        const std::vector<Link>& v = lists[static_cast<size_t>(k)][static_cast<size_t>(f)];
+        for (int s = 0; s < 4; ++s) {
+          const bool has = static_cast<size_t>(s) < v.size();
+          ids[s] = has ? v[static_cast<size_t>(s)].id : 0;
+          vols[s] = has ? static_cast<int32_t>(std::min<int64_t>(v[static_cast<size_t>(s)].vol, INT32_MAX)) : 0;
         }
       }
     }

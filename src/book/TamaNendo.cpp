@@ -227,10 +227,17 @@ platform::Status TamaNendoKoshin(int year, int month, const std::string& newPath
   // the positions open at the year start, with their partners
   for (const int32_t k : TamaNendoOpenPositions(yearStart)) roll.Carry(k, false);
 
+  // The carried entries of the old year come before the balances in the new
+  // book and move its cash on the way; the cash carried over makes up the rest.
+  int row = 0;
+  TamaTotalsClear();
+  for (int32_t k = 1; k <= n; ++k)
+    if (roll.saki[static_cast<size_t>(k)] != 0 && DateOf(TamaRec(k)) < yearStart) TamaLineCalc(0, k, row);
+  const int64_t carriedCash = TamaTotals.TamaGenkin + TamaTotals.TamaGenkinChosei;
+
   // the balances at the year start, dated the day before
   bool anyBefore = false;
   TamaTotalsClear();
-  int row = 0;
   for (int32_t k = 1; k <= n; ++k) {
     const TamaRecordType& r = TamaRec(k);
     if (DateOf(r) >= yearStart || r.Code == 702) continue;
@@ -241,7 +248,7 @@ platform::Status TamaNendoKoshin(int year, int month, const std::string& newPath
     const TamaTotalsType& t = TamaTotals;
     const int32_t d = yearStart - 1;
     roll.Balance(102, "元金繰入", t.TamaGankin, d);
-    roll.Balance(104, "前期現金繰入", t.TamaGenkin + t.TamaGenkinChosei, d);
+    roll.Balance(104, "前期現金繰入", t.TamaGenkin + t.TamaGenkinChosei - carriedCash, d);
     roll.Balance(105, "前期持株繰入", t.TamaGenbutsuGaku, d);
     roll.Balance(402, "ＦＵＮＤ繰入", t.TamaFund, d);
     roll.Balance(602, "信用保証繰入", t.TamaHoshokin, d);

@@ -205,6 +205,15 @@ platform::Result<int32_t> TamaSimSeisekiWriteCore(int32_t code, bool allHeld) {
   const std::string folder = TamaSairokuFolder();
   if (!platform::DirectoryExists(folder))
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
+  // MeigaraData is the current stock's record: the loop loads the others into
+  // it, so on every way out the current stock's record is read back (after
+  // the transaction has ended, so a failed run reads what is on disk)
+  struct PutBack {
+    const MeigaraDataRecordType kept = MeigaraData;
+    ~PutBack() {
+      if (!MeigaraDataLoad(CurMeigaraCode)) MeigaraData = kept;
+    }
+  } putBack;
   platform::Transaction tx;
   for (const TamaSairokuStock& s : stocks) {
     if (platform::Status st = SimSeisekiWrite(folder + std::to_string(s.Code) + "B.CSV", s.Lines); !st) return st;

@@ -3,10 +3,14 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "BookFixture.h"
 #include "book/TamaCsv.h"
+#include "book/TamaPstn.h"
+#include "platform/CodePage.h"
 #include "util/DateCalc.h"
 
 using namespace book_test;
@@ -137,6 +141,112 @@ TEST(TamaCsv, DeliveryPairsGetTheirDeliveryLinks) {
   // rebuilding again adds nothing
   TamaCsvLinksRebuild();
   EXPECT_EQ(0, TamaRec(2).Ref[1]);
+}
+
+// Entries as the links see them: per entry, its settlement and its delivery
+// links as sorted (partner's position in the list, shares) pairs.
+using LinkSet = std::vector<std::pair<int32_t, int32_t>>;
+std::vector<std::pair<LinkSet, LinkSet>> LinkShape(const std::vector<TamaRecordType>& recs) {
+  std::map<int32_t, int32_t> at;
+  for (size_t k = 0; k < recs.size(); ++k) at[recs[k].Pstn] = int32_t(k + 1);
+  std::vector<std::pair<LinkSet, LinkSet>> out;
+  for (const TamaRecordType& r : recs) {
+    LinkSet s, d;
+    for (int k = 0; k < 4; ++k) {
+      if (r.KesaiNo[k]) s.emplace_back(at.count(r.KesaiNo[k]) ? at[r.KesaiNo[k]] : -r.KesaiNo[k], r.KesaiVol[k]);
+      if (r.Ref[k]) d.emplace_back(at.count(r.Ref[k]) ? at[r.Ref[k]] : -r.Ref[k], r.RefVol[k]);
+    }
+    std::sort(s.begin(), s.end());
+    std::sort(d.begin(), d.end());
+    out.emplace_back(s, d);
+  }
+  return out;
+}
+
+// The book saved as account 1, written out in the given order of its entries
+// and read back into a new account: the links of the entries before and after,
+// both in the file's order.
+struct RoundTrip : DataFolderFixture {
+  std::vector<TamaRecordType> before;
+  int unlinked = -1;
+  RoundTrip(std::initializer_list<E> entries, bool descending) {
+    for (KouzaRecordType& k : TeisuRec.Kouza) k.KouzaFile.Set("");
+    CurAccountNo = 1;
+    Book(entries);
+    std::vector<TamaRecordType> recs = Current();
+    WriteBook(BookPath(1), Header(uint16_t(recs.size()), TamaBookFormatDate, 45000, "玉帳List"), recs);
+    EXPECT_TRUE(TamaLoad());
+    std::vector<int32_t> ids = AllIds();
+    if (descending) std::reverse(ids.begin(), ids.end());
+    for (const int32_t id : ids) before.push_back(TamaRec(TamaPstnSlot(id)));
+    const std::string csv = dir.path() + "/trip.csv";
+    EXPECT_TRUE(TamaCsvWrite(csv, ids));
+    const platform::Status st = TamaCsvImport(csv, &unlinked);
+    EXPECT_TRUE(st) << st.Text();
+    EXPECT_TRUE(TamaLoad());
+  }
+};
+
+TEST(TamaCsv, ARoundTripKeepsDeliveryAndSettlementLinksInEitherOrder) {
+  // a margin purchase taken into delivery, its shares handed over to close a
+  // short sale; then a purchase sold in two parts, the second also closing an
+  // older purchase of 200, so that the file names only its first opening
+  const std::initializer_list<E> book = {
+      {.pstn = 1, .code = 1301, .kind = 1, .date = 45000, .kabuka = 50000, .kabusu = 500, .kesai = {2},
+       .kesaiVol = {500}},
+      {.pstn = 2, .code = 1301, .kind = 33, .date = 45010, .kabuka = 50000, .kabusu = 500, .kesai = {1},
+       .kesaiVol = {500}, .ref = {3}, .refVol = {500}},
+      {.pstn = 3, .code = 1301, .kind = 5, .date = 45020, .kabuka = 61000, .kabusu = 500, .kesai = {4},
+       .kesaiVol = {500}, .ref = {2}, .refVol = {500}},
+      {.pstn = 4, .code = 1301, .kind = 3, .date = 45005, .kabuka = 61000, .kabusu = 500, .kesai = {3},
+       .kesaiVol = {500}},
+      {.pstn = 10, .code = 7203, .kind = 0, .date = 45001, .kabuka = 10000, .kabusu = 200, .kesai = {13},
+       .kesaiVol = {200}},
+      {.pstn = 11, .code = 7203, .kind = 0, .date = 45002, .kabuka = 11000, .kabusu = 1000, .kesai = {12, 13},
+       .kesaiVol = {600, 400}},
+      {.pstn = 12, .code = 7203, .kind = 2, .date = 45003, .kabuka = 12000, .kabusu = 600, .kesai = {11},
+       .kesaiVol = {600}},
+      {.pstn = 13, .code = 7203, .kind = 2, .date = 45004, .kabuka = 13000, .kabusu = 600, .kesai = {10, 11},
+       .kesaiVol = {200, 400}}};
+  for (const bool descending : {false, true}) {
+    SCOPED_TRACE(descending ? "descending" : "ascending");
+    RoundTrip f(book, descending);
+    ASSERT_EQ(int(f.before.size()), TamaRecCount);
+    const auto want = LinkShape(f.before);
+    const auto got = LinkShape(Current());
+    for (size_t k = 0; k < want.size(); ++k) {
+      SCOPED_TRACE(k + 1);
+      EXPECT_EQ(want[k].first, got[k].first);
+      EXPECT_EQ(want[k].second, got[k].second);
+    }
+    EXPECT_EQ(0, f.unlinked);
+  }
+}
+
+TEST(TamaCsv, AClosingWhoseSharesCannotAllBeLinkedIsCounted) {
+  // the sale names a purchase of 200 but sells 500; no other purchase is in the file
+  RoundTrip f({{.pstn = 1, .code = 7203, .kind = 0, .date = 45001, .kabuka = 10000, .kabusu = 200, .kesai = {2},
+                .kesaiVol = {200}},
+               {.pstn = 2, .code = 7203, .kind = 2, .date = 45004, .kabuka = 13000, .kabusu = 500, .kesai = {1, 77},
+                .kesaiVol = {200, 300}}},
+              false);
+  EXPECT_EQ(1, f.unlinked);
+  EXPECT_EQ(1, TamaRec(2).KesaiNo[0]);
+  EXPECT_EQ(200, TamaRec(2).KesaiVol[0]);
+  EXPECT_EQ(0, TamaRec(2).KesaiNo[1]);
+}
+
+TEST(TamaCsv, TheImportSavesTheBookAndTheSettingsNamingIt) {
+  Account1 f;
+  const std::string keptTeisu = TeisuFilePath;
+  TeisuFilePath = DataFolder + "定数List141129.Dat";
+  const std::string csv = f.dir.path() + "/export.csv";
+  ASSERT_TRUE(TamaCsvWrite(csv, AllIds()));
+  const platform::Status st = TamaCsvImport(csv);
+  const std::string teisu = ReadAll(TeisuFilePath);
+  TeisuFilePath = keptTeisu;
+  ASSERT_TRUE(st) << st.Text();
+  EXPECT_NE(std::string::npos, teisu.find(platform::Utf8ToSjis(TamaKirokuFolder + "export.TAM")));
 }
 
 TEST(TamaCsv, KindWords) {

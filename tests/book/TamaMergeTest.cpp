@@ -67,9 +67,9 @@ TEST(TamaMerge, RemovalKeepsOneOfEachAndGoesOnPastRemovedEntries) {
   for (const uint8_t ascending : {1, 0}) {
     SCOPED_TRACE(int(ascending));
     // X, Y, X', Y' of one stock; three identical deposits; Z sold against X'; S against X and X'
-    Merge f({{.pstn = 1, .code = 1301, .kind = 0, .date = d1, .kabuka = 50000, .kabusu = 100},
+    Merge f({{.pstn = 1, .code = 1301, .kind = 0, .date = d1, .kabuka = 50000, .kabusu = 100, .kesai = {6}, .kesaiVol = {40}},
              {.pstn = 2, .code = 1301, .kind = 0, .date = d2, .kabuka = 51000, .kabusu = 200},
-             {.pstn = 3, .code = 1301, .kind = 0, .date = d1, .kabuka = 50000, .kabusu = 100, .kesai = {5}, .kesaiVol = {50}},
+             {.pstn = 3, .code = 1301, .kind = 0, .date = d1, .kabuka = 50000, .kabusu = 100, .kesai = {5, 6}, .kesaiVol = {50, 40}},
              {.pstn = 4, .code = 1301, .kind = 0, .date = d2, .kabuka = 51000, .kabusu = 200},
              {.pstn = 5, .code = 1301, .kind = 2, .date = d3, .kabuka = 52000, .kabusu = 50, .kesai = {3}, .kesaiVol = {50}},
              {.pstn = 6, .code = 7203, .kind = 2, .date = d3, .kabuka = 52000, .kabusu = 80, .kesai = {1, 3}, .kesaiVol = {40, 40}},
@@ -87,15 +87,31 @@ TEST(TamaMerge, RemovalKeepsOneOfEachAndGoesOnPastRemovedEntries) {
     for (int k = 1; k <= TamaRecCount; ++k) ids.push_back(TamaRec(k).Pstn);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ((std::vector<int32_t>{1, 2, 5, 6, 7}), ids);
-    // no link names a removed entry: Z's moved to X; S's second, to X again, cleared
+    // no link names a removed entry: Z's moved to X, and X names Z; S's two
+    // links end as one to X with their shares added, on both sides
     const TamaRecordType& z = TamaRec(Slot(5));
     EXPECT_EQ(1, z.KesaiNo[0]);
     EXPECT_EQ(50, z.KesaiVol[0]);
     const TamaRecordType& s = TamaRec(Slot(6));
     EXPECT_EQ(1, s.KesaiNo[0]);
-    EXPECT_EQ(40, s.KesaiVol[0]);
+    EXPECT_EQ(80, s.KesaiVol[0]);
     EXPECT_EQ(0, s.KesaiNo[1]);
     EXPECT_EQ(0, s.KesaiVol[1]);
+    const TamaRecordType& x = TamaRec(Slot(1));
+    EXPECT_EQ((std::vector<int32_t>{6, 80, 5, 50, 0, 0}),
+              (std::vector<int32_t>{x.KesaiNo[0], x.KesaiVol[0], x.KesaiNo[1], x.KesaiVol[1], x.KesaiNo[2], x.KesaiVol[2]}));
+    // every link is named from both ends with one count
+    for (int k = 1; k <= TamaRecCount; ++k)
+      for (int l = 0; l < 4; ++l) {
+        const TamaRecordType& r = TamaRec(k);
+        if (r.KesaiNo[l] == 0) continue;
+        const int32_t p = Slot(r.KesaiNo[l]);
+        ASSERT_NE(0, p) << r.Pstn << " names " << r.KesaiNo[l];
+        const TamaRecordType& q = TamaRec(p);
+        const auto back = std::find(q.KesaiNo, q.KesaiNo + 4, r.Pstn);
+        ASSERT_NE(q.KesaiNo + 4, back) << q.Pstn << " does not name " << r.Pstn;
+        EXPECT_EQ(r.KesaiVol[l], q.KesaiVol[back - q.KesaiNo]) << r.Pstn << "-" << q.Pstn;
+      }
     // the file holds the reduced book
     ASSERT_TRUE(TamaLoad());
     EXPECT_EQ(5, TamaRecCount);

@@ -123,6 +123,35 @@ TEST(TamaNendo, WithoutOpenPositionsTheBalancesComeFirstAndHoldTheYearEndTotals)
   EXPECT_NE(0, t.TamaGankin);
 }
 
+TEST(TamaNendo, CarriedPositionsLeaveTheNewBookWithTheYearEndCash) {
+  // 1,000,000 paid in, 100,000 of stock bought and still held at the year end:
+  // the old year ends with 900,000 in cash, and so must the new book once its
+  // carried purchase and its balances have gone through the ledger
+  Roll f({{.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 4), .kabuka = 1000000},
+          {.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 6, 3), .kabuka = 100000, .kabusu = 100},
+          {.pstn = 3, .code = 7203, .kind = 0, .date = EncodeDay(2024, 11, 5), .kabuka = 20000, .kabusu = 100,
+           .t = 300, .z = 30, .kesai = {4}, .kesaiVol = {100}},
+          {.pstn = 4, .code = 7203, .kind = 2, .date = EncodeDay(2025, 1, 9), .kabuka = 21000, .kabusu = 100,
+           .kesai = {3}, .kesaiVol = {100}}});
+  TamaTotalsClear();
+  int row = 0;
+  for (int k = 1; k <= 3; ++k) TamaLineCalc(0, k, row);
+  const int64_t oldCash = TamaTotals.TamaGenkin + TamaTotals.TamaGenkinChosei;
+  EXPECT_EQ(1000000 - 100000 - 20000 - 330, oldCash);
+
+  ASSERT_TRUE(TamaNendoKoshin(2025, 1, f.NewPath()));
+  f.LoadNew();
+  TamaTotalsClear();
+  int balances = 0;
+  for (int k = 1; k <= TamaRecCount; ++k) {
+    if (TamaRec(k).YakujoDate >= kJan1) continue;
+    if (TamaRec(k).Code < 1000) ++balances;
+    TamaLineCalc(0, k, row);
+  }
+  EXPECT_GT(balances, 0);
+  EXPECT_EQ(oldCash, TamaTotals.TamaGenkin + TamaTotals.TamaGenkinChosei);
+}
+
 TEST(TamaNendo, ALinkWhosePartnerIsMissingGetsTheMarkerWithItsCount) {
   Roll f({{.pstn = 3, .code = 1301, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 300,
            .kesai = {77}, .kesaiVol = {100}}});

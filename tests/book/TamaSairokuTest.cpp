@@ -143,3 +143,24 @@ TEST(TamaSairoku, HeldStocksEachGetTheirFileAndTheFolderIsMade) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TamaSairoku, AFailedRunLeavesTheCurrentStocksRecordInMemory) {
+  Results f;
+  Book({{.pstn = 1, .code = 1301, .kind = 0, .date = d1, .kabuka = 50000, .kabusu = 10},
+        {.pstn = 2, .code = 8001, .kind = 0, .date = d2, .kabuka = 1000, .kabusu = 10}});
+  CurMeigaraCode = 7203;
+  ASSERT_TRUE(MeigaraDataLoad(7203));
+  MeigaraData.Shikake1Kabusu = 777;
+  ASSERT_TRUE(MeigaraDataSave(7203));
+  // the second stock's file cannot be written: a folder stands in its place
+  ASSERT_TRUE(platform::ForceDirectories(TamaSairokuFolder() + "8001B.CSV"));
+  const platform::Result<int32_t> n = TamaSimSeisekiWriteCore(0, true);
+  ASSERT_FALSE(n);
+  EXPECT_EQ(7203, CurMeigaraCode);
+  EXPECT_EQ(777, MeigaraData.Shikake1Kabusu);
+  EXPECT_EQ(0, MeigaraData.Shikake1Date);
+}
+
+}  // namespace

@@ -607,9 +607,8 @@ void TTamaAssistForm::EditRebataraCodeMouseUp() {
 void TTamaAssistForm::ButtonRebataraDoClick() {
   // always the one stock of the code field
   if (FormExists(TamaForm) && TamaForm->CheckBoxHoyuIkkatu) TamaForm->CheckBoxHoyuIkkatu->setChecked(false);
-  if (!nav::Open(nav::TamaSimSeisekiWrite, Tell)) return;
-  ButtonRebataraDo->setText(Q("採録終了"));
-  if (FormExists(TamaForm) && TamaForm->ButtonRebataraDo) TamaForm->ButtonRebataraDo->setText(Q("採録終了"));
+  // the command sets both buttons' captions when it has written something
+  nav::Open(nav::TamaSimSeisekiWrite, Tell);
 }
 
 // ---- range delete -------------------------------------------------------------------------------------

@@ -63,9 +63,13 @@ void TextRead() {
     return;
   }
   if (a != platform::DialogResult::Yes) return;  // dismissed: nothing changes
-  if (!Report(TamaCsvImport(*path))) return;
+  int unlinked = 0;
+  if (!Report(TamaCsvImport(*path, &unlinked))) return;
   TamaFocusKey = 0;
   TamaGridDisp();
+  if (unlinked > 0)
+    Tell("読み込みました。ただし、決済の相手を全株数分は復元できなかった取引が " + std::to_string(unlinked) +
+         " 件あります。\n建玉との対応を玉帳で確認してください。");
 }
 
 void NendoKoshin() {
@@ -165,7 +169,14 @@ void SimSeisekiWrite() {
   const platform::Result<int32_t> written = TamaSimSeisekiWriteCore(code, allHeld);
   TamaGridDisp();
   if (!Report(written.status())) return;
-  if (f->ButtonRebataraDo) f->ButtonRebataraDo->setText(QString::fromUtf8("採録終了"));
+  if (written.Value() == 0) {
+    Tell("採録する取引がありませんでした。（書き込んだファイルは 0 件です）");
+    return;
+  }
+  // both 採録実行 buttons say so only once something was written
+  const QString done = QString::fromUtf8("採録終了");
+  if (f->ButtonRebataraDo) f->ButtonRebataraDo->setText(done);
+  if (FormExists(TamaAssistForm) && TamaAssistForm->ButtonRebataraDo) TamaAssistForm->ButtonRebataraDo->setText(done);
 }
 
 }  // namespace

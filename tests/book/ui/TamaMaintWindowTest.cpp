@@ -12,6 +12,7 @@
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
 #include "book/TamaSairoku.h"
+#include "book/ui/TamaAssistForm.h"
 #include "book/ui/TamaForm.h"
 #include "platform/VirtualKeys.h"
 #include "store/ListIO.h"
@@ -118,6 +119,30 @@ TEST_F(BookMaint, TheRecordButtonWritesTheTypedStock) {
   TamaForm->EditYobidasiCode->setText("1301");
   TamaForm->ButtonRebataraDo->click();
   EXPECT_TRUE(platform::FileExists(TamaSairokuFolder() + "1301B.CSV"));
+  EXPECT_EQ("採録終了", TamaForm->ButtonRebataraDo->text().toStdString());
+}
+
+TEST_F(BookMaint, TheRecordButtonsSayDoneOnlyWhenAFileWasWritten) {
+  TamaForm->FormKeyDown(platform::VK_F8, 0);
+  QApplication::processEvents();
+  TTamaAssistForm* assist = TamaAssistFormGet();
+  ASSERT_TRUE(assist);
+  // no stock typed: nothing written, neither button says done
+  TamaForm->EditYobidasiCode->setText("");
+  assist->ButtonRebataraDo->click();
+  EXPECT_TRUE(dialogs_.Saw("銘柄を指定してください。"));
+  EXPECT_NE("採録終了", assist->ButtonRebataraDo->text().toStdString());
+  EXPECT_NE("採録終了", TamaForm->ButtonRebataraDo->text().toStdString());
+  // every held stock, and none is held: told that no file was written
+  TamaForm->CheckBoxHoyuIkkatu->setChecked(true);
+  TamaForm->ButtonRebataraDo->click();
+  EXPECT_TRUE(dialogs_.Saw("0 件"));
+  EXPECT_NE("採録終了", TamaForm->ButtonRebataraDo->text().toStdString());
+  // the typed stock from the assist window: both buttons say done
+  TamaForm->EditYobidasiCode->setText("1301");
+  assist->ButtonRebataraDo->click();
+  EXPECT_TRUE(platform::FileExists(TamaSairokuFolder() + "1301B.CSV"));
+  EXPECT_EQ("採録終了", assist->ButtonRebataraDo->text().toStdString());
   EXPECT_EQ("採録終了", TamaForm->ButtonRebataraDo->text().toStdString());
 }
 
