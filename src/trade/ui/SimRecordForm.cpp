@@ -548,8 +548,8 @@ void TSayaSimRecordForm::ReturnKobetu() {
 void TSayaSimRecordForm::GridClick(int col, int row) {
   const SimCellAsk ask = SimGridClick(col, row);
   if (ask.action == SimCellAction::Prompt) {
-    const std::string answer = ask.normalized ? InputNormalized(ask.caption, ask.prompt, ask.def)
-                                              : platform::Dialogs().InputBox(ask.caption, ask.prompt, ask.def);
+    const std::string typed = platform::Dialogs().InputBox(ask.caption, ask.prompt, ask.def);
+    const std::string answer = ask.normalized ? InputNormalized(typed) : typed;
     platform::RunCommand([&] { return SimGridAnswer(col, row, answer); }, kCaption);
   }
   if (ask.action != SimCellAction::Nothing) Redisplay();
