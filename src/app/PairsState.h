@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/State.h"
+#include "app/PairsShikakeState.h"
 
 // ---- rows of a spread series ----------------------------------------------------------
 
@@ -156,7 +157,7 @@ struct PairsStateType {
   int32_t SayaPanelLineHeight = 15, SayaPanelLeft = 0, SayaPanelBottom = 0, SayaLastLineY = 0;
   // The window.
   uint8_t SayaChartReady = 0, SayaCrossReady = 0, SayaCrossShown = 0;
-  uint8_t SayaLegChartReturn = 0, SayaShikakeLinked = 0, SayaTaihiFlag = 0;
+  uint8_t SayaLegChartReturn = 0;  // the entry form's link and stash flag live in PairsShikakeState
   int32_t SavedSayaIndex = 0, SayaSoukanSkipCount = 0;
   std::string SayaListName;      // bare name of the open pair list
   std::string SayaChartCaption;  // caption the redraw builds
@@ -241,8 +242,6 @@ inline uint8_t& SayaChartReady = PairsState.SayaChartReady;
 inline uint8_t& SayaCrossReady = PairsState.SayaCrossReady;
 inline uint8_t& SayaCrossShown = PairsState.SayaCrossShown;
 inline uint8_t& SayaLegChartReturn = PairsState.SayaLegChartReturn;
-inline uint8_t& SayaShikakeLinked = PairsState.SayaShikakeLinked;
-inline uint8_t& SayaTaihiFlag = PairsState.SayaTaihiFlag;
 inline int32_t& SavedSayaIndex = PairsState.SavedSayaIndex;
 inline int32_t& SayaSoukanSkipCount = PairsState.SayaSoukanSkipCount;
 inline std::string& SayaListName = PairsState.SayaListName;
