@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/State.h"
+#include "app/PairsShikakeState.h"
 
 // ---- rows of a spread series ----------------------------------------------------------
 

@@ -144,7 +144,10 @@ void PairChanged() {
   if (SayaChartLink.Show) SayaChartLink.Show();
 }
 
-// Reads a pair-list file's pairs (deleted ones left out).
+// Reads a pair-list file's pairs (deleted ones left out) by the loader's rule:
+// the count of record 0 (at least 1, at most SayaListMax). A live pair whose
+// code is no pair code marks a list of the old record layout, which the loader
+// converts when the list is opened: it is refused here, nothing is read.
 platform::Result<std::vector<SayaPairRecordType>> PairsOf(const std::string& path) {
   std::vector<SayaPairRecordType> out;
   if (!platform::FileExists(path)) return out;
@@ -152,10 +155,13 @@ platform::Result<std::vector<SayaPairRecordType>> PairsOf(const std::string& pat
   if (platform::Status st = f.OpenRead(path); !st) return st;
   SayaPairRecordType header{};
   if (!f.Read(0, &header)) return out;
+  const int32_t n = std::clamp(header.Number, 1, SayaListMax);
   SayaPairRecordType rec{};
-  for (int32_t i = 1; i <= header.Number; ++i) {
+  for (int32_t i = 1; i <= n; ++i) {
     if (!f.Read(i, &rec)) break;
-    if (rec.PairCode <= 0 || rec.PairCode >= SayaDeletedCode) continue;
+    if (rec.PairCode == 0 || rec.PairCode == SayaDeletedCode) continue;
+    if (rec.PairCode < SayaPairCodeMin || rec.PairCode > SayaPairCodeMax)
+      return platform::Status::Error(BareName(path) + "は古い形式のリストです。一度開いて変換してから登録してください。");
     out.push_back(rec);
   }
   return out;
@@ -166,15 +172,40 @@ bool SamePair(const SayaPairRecordType& a, const SayaPairRecordType& b) {
   return a.TamaNo == b.TamaNo && (a.PairCode == b.PairCode || a.PairCode == reverse);
 }
 
-void MarkHeldLegs(const SayaPairRecordType& p, bool hoyu) {
+// The legs' stock records as they were before MarkHeldLegs, to put back in
+// memory when the save they belong to fails.
+using LegsBefore = std::vector<std::pair<int32_t, MeigaraRecordType>>;
+
+// Marks both legs of a pair found in the stock list as held pair legs (and as
+// held stocks with hoyu) and saves their records: into the open transaction.
+platform::Status MarkHeldLegs(const SayaPairRecordType& p, bool hoyu, LegsBefore& before) {
   for (int32_t code : {p.PairCode / 10000, p.PairCode % 10000}) {
     const int32_t i = MeigaraIndexFind(code);
     if (i < 1 || i > MeigaraCount) continue;
+    before.emplace_back(i, MeigaraList[i]);
     MeigaraList[i].SayaFlag |= 2;
     if (hoyu) MeigaraList[i].Hoyu |= 1;
-    platform::ReportStatus(MeigaraRecSave(i));
+    if (platform::Status st = MeigaraRecSave(i); !st) return st;
   }
+  return {};
 }
+
+void UndoLegs(const LegsBefore& before) {
+  for (auto it = before.rbegin(); it != before.rend(); ++it) MeigaraList[it->first] = it->second;
+}
+
+// A target list that does not exist yet is made as an empty file first, so
+// that its save is held by the transaction with the legs' records; when the
+// save fails the empty file goes again.
+struct NewTarget {
+  explicit NewTarget(const std::string& path) : path_(path), made_(!platform::FileExists(path)) {}
+  platform::Status Make() const { return made_ ? platform::WriteFileAtomic(path_, std::string()) : platform::Status{}; }
+  void Drop() const {
+    if (made_) (void)platform::DeleteFile(path_);
+  }
+  std::string path_;
+  bool made_;
+};
 
 }  // namespace
 
@@ -310,11 +341,10 @@ void SayaChartClose() {
 
 void SayaChartKeyUp(int key) {
   if (key != 27 || MouseDragMode) return;
-  if (SayaEscSkip) {
+  // a child window (SayaEscSkip) or the stock chart's Esc of a leg chart
+  // (SayaEscHandled) took this one: both marks go, so the next Esc counts
+  if (SayaEscSkip || SayaEscHandled) {
     SayaEscSkip = 0;
-    return;
-  }
-  if (SayaEscHandled) {  // the stock chart's Esc of a leg chart took this one
     SayaEscHandled = 0;
     return;
   }
@@ -428,16 +458,30 @@ void SayaListAdd(const std::string& target) {
   const std::string back = SayaListPath;
   SavedSayaIndex = CurSayaIndex;
   if (!platform::ReportStatus(SayaListSave())) return;
+  auto backToOpenList = [&] {
+    SayaListPath = back;
+    SayaListClear(0, SayaListCount);
+    platform::ReportStatus(SayaListLoad());
+    SayaListName = BareName(back);
+    CurSayaIndex = std::max(SavedSayaIndex, 1);
+  };
   SayaListPath = target;
   SayaListClear(0, SayaListCount);
-  if (platform::FileExists(target) && !platform::ReportStatus(SayaListLoad())) SayaListCount = 0;
-  if (!platform::FileExists(target)) SayaListCount = 0;
+  const NewTarget fresh(target);
+  if (fresh.made_) {
+    SayaListCount = 0;
+  } else if (platform::Status st = SayaListLoad(); !st) {
+    // a target that cannot be read is not written over
+    backToOpenList();
+    platform::ReportStatus(st);
+    return;
+  }
   ++SayaListCount;
   SayaListTable[SayaListCount] = SayaListTable[-1];
   SayaListTable[SayaListCount + 1] = SayaPairRecordType{};
   SayaListTable[SayaListCount + 1].Number = SayaListCount;
   SayaListTable[SayaListCount + 1].PairCode = SayaDeletedCode;
-  if (BareName(target) == "鞘保有") MarkHeldLegs(SayaListTable[SayaListCount], true);
+  const SayaPairRecordType added = SayaListTable[SayaListCount];
   for (int32_t i = 1; i <= SayaListCount; ++i) {
     SayaPairRecordType& p = SayaListTable[i];
     if (p.PairCode / 10000 > p.PairCode % 10000) p.Flags ^= static_cast<uint8_t>(2 | 4);
@@ -449,12 +493,20 @@ void SayaListAdd(const std::string& target) {
       SayaListCount = i - 1;
       break;
     }
-  platform::Status written = SayaListSaveToEnd();
-  SayaListPath = back;
-  SayaListClear(0, SayaListCount);
-  platform::ReportStatus(SayaListLoad());
-  SayaListName = BareName(back);
-  CurSayaIndex = std::max(SavedSayaIndex, 1);
+  // the target list and the legs' stock records in one save
+  LegsBefore legs;
+  platform::Status written = fresh.Make();
+  if (written) {
+    platform::Transaction tx;
+    written = SayaListSaveToEnd();
+    if (written && BareName(target) == "鞘保有") written = MarkHeldLegs(added, true, legs);
+    if (written) written = tx.Commit();
+  }
+  if (!written) {
+    UndoLegs(legs);
+    fresh.Drop();
+  }
+  backToOpenList();
   if (!platform::ReportStatus(written)) return;
   Status(50, 30, BareName(target) + "に記録しました。　　　　", platform::clRed);
 }
@@ -479,23 +531,35 @@ platform::Status SayaListAllTouroku(const std::string& target) {
     pairs.push_back(p);
     ++added;
   }
-  {
+  if (pairs.size() > static_cast<size_t>(SayaListMax))
+    return platform::Status::Error(BareName(target) + "は" + std::to_string(SayaListMax) + "銘柄までです。登録すると全 " +
+                                   std::to_string(pairs.size()) + " 銘柄になるため、登録しませんでした。");
+  // the target whole and the legs' stock records in one save
+  const NewTarget fresh(target);
+  LegsBefore legs;
+  platform::Status written = fresh.Make();
+  if (written) {
     platform::Transaction tx;
     platform::RecordFile f(sizeof(SayaPairRecordType));
-    if (platform::Status st = f.OpenOrCreate(target); !st) return st;
+    written = f.OpenOrCreate(target);
     SayaPairRecordType end{};
     end.PairCode = SayaDeletedCode;
     end.Number = static_cast<int32_t>(pairs.size());
     end.TamaNo = platform::Today();  // the header's second field: the save date
     end.Flags = 128;
-    if (platform::Status st = f.Write(0, &end); !st) return st;
-    for (size_t i = 0; i < pairs.size(); ++i)
-      if (platform::Status st = f.Write(static_cast<int64_t>(i) + 1, &pairs[i]); !st) return st;
-    if (platform::Status st = f.Write(static_cast<int64_t>(pairs.size()) + 1, &end); !st) return st;
-    if (platform::Status st = tx.Commit(); !st) return st;
+    if (written) written = f.Write(0, &end);
+    for (size_t i = 0; written && i < pairs.size(); ++i) written = f.Write(static_cast<int64_t>(i) + 1, &pairs[i]);
+    if (written) written = f.Write(static_cast<int64_t>(pairs.size()) + 1, &end);
+    f.Close();
+    if (written && BareName(target) == "鞘保有")
+      for (int32_t c = 1; written && c <= SayaListCount; ++c) written = MarkHeldLegs(SayaListTable[c], false, legs);
+    if (written) written = tx.Commit();
   }
-  if (BareName(target) == "鞘保有")
-    for (int32_t c = 1; c <= SayaListCount; ++c) MarkHeldLegs(SayaListTable[c], false);
+  if (!written) {
+    UndoLegs(legs);
+    fresh.Drop();
+    return written;
+  }
   SayaListName = BareName(SayaListPath);
   if (CurSayaIndex <= 0) CurSayaIndex = 1;
   SayaChartReload();

@@ -13,9 +13,11 @@
 #include "app/State.h"
 #include "frame/MemoCore.h"
 #include "chart/ChartCal.h"
+#include "chart/ChartKey.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaChartCmd.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
@@ -174,6 +176,18 @@ TEST_F(SayaChartCmdTest, WindowCases) {
          EXPECT_EQ((std::vector<int32_t>{13011338, 23012338, 43014338}), t.CodesOf("鞘注目"));
          EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
          EXPECT_EQ(1, CurSayaIndex);
+         // the current pair deleted in memory: it sorts behind the others and is dropped
+         SayaListTable[2].PairCode = SayaDeletedCode;
+         CurSayaIndex = 2;
+         SayaListAdd(SayaFolder + "鞘注目.TRY");
+         EXPECT_EQ((std::vector<int32_t>{13011338, 23012338, 43014338}), t.CodesOf("鞘注目"));
+         platform::RecordFile f(sizeof(SayaPairRecordType));
+         ASSERT_TRUE(f.OpenRead(SayaFolder + "鞘注目.TRY"));
+         SayaPairRecordType head{}, end{};
+         ASSERT_TRUE(f.Read(0, &head));
+         ASSERT_TRUE(f.Read(4, &end));
+         EXPECT_EQ(3, head.Number);
+         EXPECT_EQ(SayaDeletedCode, end.PairCode);
        }},
       {"registering into the open list writes nothing",
        [](SayaChartCmdTest& t) {
@@ -200,6 +214,16 @@ TEST_F(SayaChartCmdTest, WindowCases) {
          EXPECT_EQ(0, SayaEscSkip);
          SayaChartKeyUp(27);
          EXPECT_EQ(1, titles);
+         // a child window and the stock chart both took the same Esc: both
+         // marks go, the next Esc closes
+         SayaEscSkip = 1;
+         SayaEscHandled = 1;
+         SayaChartKeyUp(27);
+         EXPECT_EQ(1, titles);
+         EXPECT_EQ(0, SayaEscSkip);
+         EXPECT_EQ(0, SayaEscHandled);
+         SayaChartKeyUp(27);
+         EXPECT_EQ(2, titles);
          nav::Unregister(nav::SayaShikakeFormExists);
          nav::Unregister(nav::SayaShikakeFormRelease);
          nav::Unregister(nav::TitleDisp);
@@ -251,6 +275,50 @@ TEST_F(SayaChartCmdTest, CopyAllSkipsPairsTheTargetHolds) {
   ASSERT_TRUE(SayaListAllTouroku(SayaFolder + "鞘任意.TRY"));
   EXPECT_EQ(4u, CodesOf("鞘任意").size());
   EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
+}
+
+// A save that fails at its commit leaves the target list and the legs' stock
+// records as they were, on disk and in memory; a copy past the list size is
+// refused and writes nothing.
+TEST_F(SayaChartCmdTest, FailedRegisterChangesNothing) {
+  MeigaraCount = 2;
+  for (int32_t i : {1, 2}) {
+    MeigaraList[i] = MeigaraRecordType{};
+    MeigaraList[i].Code = i == 1 ? 1301 : 1338;
+    MeigaraList[i].RecNo = static_cast<uint16_t>(i);
+  }
+  ASSERT_TRUE(MeigaraListSave());
+  Write("鞘保有", {Pair(43014338)});
+  Write("鞘基本", {Pair(13011338), Pair(23012338)});
+  Open("鞘基本");
+  auto unchanged = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ((std::vector<int32_t>{43014338}), CodesOf("鞘保有"));
+    for (int32_t i : {1, 2}) EXPECT_EQ(0, MeigaraList[i].SayaFlag & 2);
+    ASSERT_TRUE(MeigaraListLoad());
+    for (int32_t i : {1, 2}) EXPECT_EQ(0, MeigaraList[i].SayaFlag & 2);
+  };
+  platform::FailNextCommitApplyAfter(0);
+  SayaListAdd(SayaFolder + "鞘保有.TRY");
+  unchanged("register");
+  platform::FailNextCommitApplyAfter(0);
+  EXPECT_FALSE(SayaListAllTouroku(SayaFolder + "鞘保有.TRY"));
+  unchanged("copy all");
+  platform::FailNextCommitApplyAfter(-1);
+  // without a failure both legs are marked
+  SayaListAdd(SayaFolder + "鞘保有.TRY");
+  ASSERT_TRUE(MeigaraListLoad());
+  for (int32_t i : {1, 2}) EXPECT_EQ(2, MeigaraList[i].SayaFlag & 2);
+
+  // a target that would pass the list size
+  std::vector<SayaPairRecordType> many;
+  for (int32_t k = 0; k < SayaListMax - 1; ++k) many.push_back(Pair(10021001 + k, 24000 + k));
+  Write("鞘任意", many);
+  Open("鞘基本");
+  const platform::Status refused = SayaListAllTouroku(SayaFolder + "鞘任意.TRY");
+  EXPECT_FALSE(refused);
+  EXPECT_NE(std::string::npos, refused.Text().find("5000"));
+  EXPECT_EQ(size_t(SayaListMax - 1), CodesOf("鞘任意").size());
 }
 
 }  // namespace
