@@ -13,6 +13,7 @@
 
 #include "app/AppState.h"
 #include "chart/ChartCalParallel.h"
+#include "pairs/SayaTekikaku.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
@@ -196,12 +197,6 @@ class DataTable {
   std::string bytes_;
 };
 
-int32_t BarAtOrBefore(const BarArrayType& bars, int32_t d) {
-  for (int32_t i = 1000; i >= 1; --i)
-    if (bars[i].Date != 0 && bars[i].Date <= d) return i;
-  return 0;
-}
-
 bool Eligible(const MeigaraRecordType& e) { return e.SayaFlag & 1; }
 bool RecioOk(const MeigaraRecordType& e) { return e.RecioValue > 0 && e.RecioValue <= 1; }
 
@@ -322,16 +317,10 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
   KabukaSeriesLoader loader;
   auto bars = std::make_unique<BarArrayType>();
   int32_t loaded = 0;
-  platform::Result<bool> got = loader.Load(1001, 1, *bars, loaded);
-  if (!got) return got.status();
-  int32_t newest = LatestDataDate;
-  if (newest <= 0) newest = (*bars)[1000].Date;
-  int32_t d = p.SearchDate;
-  if (d <= 0 || d > newest) d = newest;
-  while (d > 0 && !IsTradingDay(d)) --d;
-  const int32_t ref = got.Value() ? BarAtOrBefore(*bars, d) : 0;
-  if (ref <= 0) return platform::Status::Error("検索期日の株価がありません。", DateToYmd(d));
-  d = (*bars)[ref].Date;
+  int32_t d = 0;
+  platform::Result<int32_t> found = SayaSearchBarFind(loader, *bars, p.SearchDate, d);
+  if (!found) return found.status();
+  const int32_t ref = found.Value();
   out.searchDate = d;
   DataTable data;
   if (platform::Status s = data.Load(); !s) return s;

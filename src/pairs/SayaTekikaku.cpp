@@ -231,23 +231,32 @@ std::string FileBytes(const std::vector<MeigaraRecordType>& recs) {
 
 }  // namespace
 
+platform::Result<int32_t> SayaSearchBarFind(KabukaSeriesLoader& loader, BarArrayType& bars, int32_t searchDate,
+                                            int32_t& date) {
+  int32_t loaded = 0;
+  platform::Result<bool> got = loader.Load(1001, 1, bars, loaded);
+  if (!got) return got.status();
+  int32_t newest = LatestDataDate;
+  if (newest <= 0) newest = bars[1000].Date;
+  int32_t d = searchDate;
+  if (d <= 0 || d > newest) d = newest;
+  while (d > 0 && !IsTradingDay(d)) --d;
+  const int32_t ref = got.Value() ? BarAtOrBefore(bars, d) : 0;
+  if (ref <= 0) return platform::Status::Error("検索期日の株価がありません。", DateToYmd(d));
+  date = bars[ref].Date;
+  return ref;
+}
+
 platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const TekikakuBetween& between) {
   if (platform::Status s = SayaTekikakuCheck(p); !s) return s;
   TekikakuOutcome out;
   KabukaSeriesLoader loader;
   // The reference series and the search date.
   auto refBars = std::make_unique<BarArrayType>();
-  int32_t refLoaded = 0;
-  platform::Result<bool> got = loader.Load(1001, 1, *refBars, refLoaded);
-  if (!got) return got.status();
-  int32_t newest = LatestDataDate;
-  if (newest <= 0) newest = (*refBars)[1000].Date;
-  int32_t d = p.SearchDate;
-  if (d <= 0 || d > newest) d = newest;
-  while (d > 0 && !IsTradingDay(d)) --d;
-  const int32_t ref = got.Value() ? BarAtOrBefore(*refBars, d) : 0;
-  if (ref <= 0) return platform::Status::Error("検索期日の株価がありません。", DateToYmd(d));
-  d = (*refBars)[ref].Date;
+  int32_t d = 0;
+  platform::Result<int32_t> found = SayaSearchBarFind(loader, *refBars, p.SearchDate, d);
+  if (!found) return found.status();
+  const int32_t ref = found.Value();
   out.searchDate = d;
   HakkoTable hakko;
   if (platform::Status s = hakko.Load(); !s) return s;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartCalParallel.h"
 #include "platform/Status.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -94,6 +95,14 @@ using TekikakuBetween = std::function<bool(const TekikakuOutcome& soFar)>;
 // master list and "鞘適確銘柄.Dat" are written whole, in one step, and the
 // current list holds the passing stocks.
 platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const TekikakuBetween& between = {});
+
+// The search day of a screening: `searchDate` (0 or past the newest data:
+// the newest day) moved back to a trading day and then to the reference
+// series' bar at or before it. The reference series (index 1001) is loaded
+// into `bars`; the row of that bar comes back and `date` gets its date.
+// Fails with "検索期日の株価がありません。" when no bar stands there.
+platform::Result<int32_t> SayaSearchBarFind(KabukaSeriesLoader& loader, BarArrayType& bars, int32_t searchDate,
+                                            int32_t& date);
 
 // The eligible-stock file and its records up to the end record.
 std::string TekikakuFilePath();

@@ -317,7 +317,9 @@ TEST_F(SayaTekikakuRunTest, AppendingKeepsTheFilesStocksAndMarksAndAddsTheNewOne
   std::set<uint16_t> codes;
   for (size_t k = 0; k < both.size(); ++k) {
     EXPECT_TRUE(codes.insert(both[k].Code).second) << "twice: " << both[k].Code;
-    if (k < first.size()) EXPECT_EQ(both[k].Code, first[k].Code);
+    if (k < first.size()) {
+      EXPECT_EQ(both[k].Code, first[k].Code);
+    }
   }
   EXPECT_EQ(run.Value().kept, int32_t(first.size()));
   ASSERT_TRUE(MeigaraListLoad());

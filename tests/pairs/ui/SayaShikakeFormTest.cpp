@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -50,10 +51,10 @@ struct FormTest : ::testing::Test {
     KabukaState.SayaBarDateLink = [](int32_t row) { return row == 1000 ? EncodeDay(2024, 5, 9) : 0; };
   }
   ~FormTest() override {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      w->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete w;
-    }
+    // a window deleted first takes its own dialogs (also top-level) with it
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) windows.append(w);
+    for (const QPointer<QWidget>& w : windows) delete w.data();
   }
   TSayaShikakeForm& Form() {
     EXPECT_TRUE(SayaShikakeForm);
