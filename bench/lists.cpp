@@ -2,6 +2,7 @@
 // bars in a price store: every maker, the list screens and the narrowing
 // commands, each run once per iteration from the same current list.
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 
 #include <functional>
 #include <optional>
@@ -168,7 +169,7 @@ const bool registered = [] {
          c.Qvz[1] = 1;
          c.Stcas = 2;
          c.Target = 1;
-         RunIndicatorScreen(c);
+         if (!RunIndicatorScreen(c)) std::abort();  // a failed screen is no measurement
        }},
       {"NarrowAllPlus", Fn(ShiborikomiAllPlus)},
       {"NarrowGoldenCross", Fn(ShiborikomiGoldenCross)},
