@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -586,8 +587,9 @@ void SayaMemoOpen() {
 
 // ---- the command table ------------------------------------------------------------------------------
 
-const std::vector<SayaChartCommand>& SayaChartCommands() {
-  static const std::vector<SayaChartCommand> table = {
+namespace {
+std::vector<SayaChartCommand>& SayaCommandTable() {
+  static std::vector<SayaChartCommand> table = {
       {"SayaNextDisp", SayaNextDisp},
       {"SayaPrevDisp", SayaPrevDisp},
       {"SayaAshiLeftSet", SayaAshiLeftSet},
@@ -618,6 +620,19 @@ const std::vector<SayaChartCommand>& SayaChartCommands() {
       {"SayaKensyutuJokenOpen", [] { nav::Call(nav::SayaKensyutuJokenOpen); }},
   };
   return table;
+}
+}  // namespace
+
+const std::vector<SayaChartCommand>& SayaChartCommands() { return SayaCommandTable(); }
+
+void SayaChartCommandsAdd(const std::vector<SayaChartCommand>& more) {
+  std::vector<SayaChartCommand>& table = SayaCommandTable();
+  for (const SayaChartCommand& c : more) {
+    auto same = std::find_if(table.begin(), table.end(),
+                             [&](const SayaChartCommand& t) { return std::string_view(t.name) == c.name; });
+    if (same != table.end()) *same = c;
+    else table.push_back(c);
+  }
 }
 
 namespace {

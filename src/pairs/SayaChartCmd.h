@@ -44,6 +44,9 @@ struct SayaChartCommand {
   std::function<void()> run;
 };
 const std::vector<SayaChartCommand>& SayaChartCommands();
+// Adds a family of commands to the table (each family registers its own at
+// start); a name already in the table is replaced.
+void SayaChartCommandsAdd(const std::vector<SayaChartCommand>& more);
 // Runs a command by name; false when there is none.
 bool SayaChartCommandDo(const std::string& name);
 // Text the commands of later work show.
