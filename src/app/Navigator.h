@@ -378,6 +378,12 @@ NAV_KEY(SayaChartPrint, void());
 NAV_KEY(SayaChartEscReturn, void());  // the spread chart takes the screen back after Esc on a leg chart
 // The crosshair's vertical line on the spread chart (drawn inverting).
 NAV_KEY(SayaCrosshairLine, void(int32_t x, int32_t bottom));
+// The spread print window on one of its panels (the print area defines the
+// panel numbers in its core header).
+NAV_KEY(SayaPrintFormOpen, void(int32_t panel));
+// The pair list view (the stock list window in pair mode) closes, as Esc on
+// the spread chart asks.
+NAV_KEY(SayaListViewClose, void());
 
 #undef NAV_KEY
 
