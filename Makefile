@@ -10,6 +10,8 @@ DATA ?= $(BUILD)/data
 ifneq ($(filter true 1 yes,$(CI)),)
 export CCACHE_DISABLE := 1
 CONFIG_FLAGS += -DVELMORA_DEBUG_INFO=OFF
+# ... and compiles the test programs at -O1 (the code under test keeps -O2).
+CONFIG_FLAGS += -DVELMORA_TEST_OPTIMIZE=-O1
 endif
 
 .PHONY: all deps config build app run test test-sanitize fuzz bench demo clean

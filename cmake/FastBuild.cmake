@@ -34,10 +34,20 @@ if(NOT VELMORA_DEBUG_INFO)
 endif()
 
 option(VELMORA_PCH "precompiled headers for the core and UI libraries" ON)
-# Off by default: measured on this project, a test file spends its time in
-# code generation, and loading the large precompiled header of Google Test
-# (with Qt, for the UI tests) cost more than the parsing it saves.
-option(VELMORA_TEST_PCH "precompiled headers for the test programs as well" OFF)
+# Measured on a loaded machine, one file at a time: a core test file compiles
+# about 18 % faster with the precompiled Google Test and standard headers, a
+# UI test file about 28 % faster with Qt's as well; each precompiled header
+# is built once and shared by all core (or all UI) test programs.
+option(VELMORA_TEST_PCH "precompiled headers for the test programs as well" ON)
+# -DVELMORA_TEST_OPTIMIZE=-O1 (the Makefile under CI) compiles the test
+# programs and their support at that level; the libraries they test keep the
+# build type's. A UI test file compiles about 20 % faster at -O1.
+set(VELMORA_TEST_OPTIMIZE "" CACHE STRING "optimisation flag for the test programs (empty: the build type's)")
+function(velmora_test_optimize target)
+  if(VELMORA_TEST_OPTIMIZE)
+    target_compile_options(${target} PRIVATE ${VELMORA_TEST_OPTIMIZE})
+  endif()
+endfunction()
 
 # The headers most files include; each target set below shares one
 # precompiled header (REUSE_FROM) when its compile options are the same.
