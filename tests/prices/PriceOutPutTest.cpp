@@ -168,11 +168,14 @@ TEST_F(PriceOutPutTest, NothingToOutputSaysSo) {
   }
   EXPECT_EQ(printer.begun, 0);
 
+  // a printer that cannot begin is the run's failure, for its window to tell
   printer.refuse = true;
   OutPutLineCount = 75;
   velmora_test::ScriptedDialogs d;
-  EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), Series_()));
-  EXPECT_TRUE(d.Saw("プリンターが使えません。"));
+  const platform::Status refused = KabukaOutPutRun(velmora_test::TestAsker(), Series_());
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.Text(), "プリンターが使えません。");
+  EXPECT_TRUE(d.Shown().empty());
 }
 
 TEST_F(PriceOutPutTest, PrintedSeriesRowsAndPages) {
