@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/QtCanvas.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaImport.h"
@@ -153,7 +154,8 @@ void BM_Read250Days4000(benchmark::State& state) {
     KabuGetWindow.Exists = [] { return true; };
     KabuGetWindow.Canvas = [&window]() -> platform::Canvas* { return &window; };
     state.ResumeTiming();
-    const platform::Status read = HiashiKabukaRead(0, 0, 0);
+    platform::DialogAsker ask;
+    const platform::Status read = HiashiKabukaRead(ask, 0, 0, 0);
     state.PauseTiming();
     if (!read.Ok() || HiashiLastDate != d || KabukaReadReport.DaysRead != 250 || !KabukaReadReport.Days.empty())
       state.SkipWithError("the read did not take in every day");

@@ -141,44 +141,38 @@ const KabukaBarRecordType kNoLaneBar{};
 // lane's bars and table rows pass through in order.
 constexpr int32_t kSarBlock = 64;
 
-// The lanes' bars laid out by step for steps 0..steps-1 (0 past a lane's
-// rows), the steps with a split marked and their splits listed.
-void SarLanesGather(SarLanes& w, const SarFeed& f, int32_t steps) {
-  std::memset(w.split, 0, static_cast<size_t>(steps));
+// The lanes' bars of steps t0..t1-1 laid out by step from row 0 (0 past a
+// lane's rows), the steps with a split marked and their splits listed.
+void SarLanesGather(SarLanes& w, const SarFeed& f, int32_t t0, int32_t t1) {
+  std::memset(w.split, 0, static_cast<size_t>(t1 - t0));
   w.splits.clear();
-  for (int32_t t0 = 0; t0 < steps; t0 += kSarBlock) {
-    const int32_t t1 = std::min(steps, t0 + kSarBlock);
-    for (int32_t l = 0; l < kSarLanes; ++l) {
-      const KabukaBarRecordType* const bar = f.bar[l];
-      const int32_t have = std::min(t1, std::max(t0, f.readLeft[l]));
-      int32_t* hi = w.high + l;
-      int32_t* lo = w.low + l;
-      for (int32_t t = t0; t < have; ++t) {
-        const KabukaBarRecordType& b = bar[t];
-        hi[t * kSarLanes] = b.High;
-        lo[t * kSarLanes] = b.Low;
-        if (b.SplitFactor != 0) [[unlikely]] {
-          w.split[t] = 1;
-          w.splits.push_back({t, l, b.SplitFactor});
-        }
+  for (int32_t l = 0; l < kSarLanes; ++l) {
+    const KabukaBarRecordType* const bar = f.bar[l];
+    const int32_t have = std::min(t1, std::max(t0, f.readLeft[l]));
+    int32_t* hi = w.high + l;
+    int32_t* lo = w.low + l;
+    for (int32_t t = t0; t < have; ++t) {
+      const KabukaBarRecordType& b = bar[t];
+      hi[(t - t0) * kSarLanes] = b.High;
+      lo[(t - t0) * kSarLanes] = b.Low;
+      if (b.SplitFactor != 0) [[unlikely]] {
+        w.split[t - t0] = 1;
+        w.splits.push_back({t - t0, l, b.SplitFactor});
       }
-      for (int32_t t = have; t < t1; ++t) hi[t * kSarLanes] = lo[t * kSarLanes] = 0;
     }
+    for (int32_t t = have; t < t1; ++t) hi[(t - t0) * kSarLanes] = lo[(t - t0) * kSarLanes] = 0;
   }
 }
 
-// Each lane's stops of its steps to its table rows, one lane's rows after
-// another within a block.
-void SarLanesScatter(const SarLanes& w, const SarFeed& f, int32_t steps) {
+// Each lane's stops of steps t0..t1-1 (laid out from row 0) to its table
+// rows, one lane's rows after another.
+void SarLanesScatter(const SarLanes& w, const SarFeed& f, int32_t t0, int32_t t1) {
   constexpr size_t kRow = sizeof(IndicatorRecordType) / sizeof(float);
-  for (int32_t t0 = 0; t0 < steps; t0 += kSarBlock) {
-    const int32_t t1 = std::min(steps, t0 + kSarBlock);
-    for (int32_t l = 0; l < kSarLanes; ++l) {
-      const int32_t have = std::min(t1, f.readLeft[l]);
-      float* const out = f.out[l];
-      const float* const sar = w.sar + l;
-      for (int32_t t = t0; t < have; ++t) out[t * kRow] = sar[t * kSarLanes];
-    }
+  for (int32_t l = 0; l < kSarLanes; ++l) {
+    const int32_t have = std::min(t1, f.readLeft[l]);
+    float* const out = f.out[l];
+    const float* const sar = w.sar + l;
+    for (int32_t t = t0; t < have; ++t) out[t * kRow] = sar[(t - t0) * kSarLanes];
   }
 }
 
@@ -295,11 +289,15 @@ __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), optimize("fp-contra
   }
 }
 
-// The same, G vectors of four, over the bars and stops laid out by step
-// (SarLanesGather, SarLanesScatter): each step reads one row of sixteen
-// lanes' bars and writes one row of their stops, all in a few cache lines.
+// The same, G vectors of four, a block of steps at a time: the block's bars
+// laid out by step (SarLanesGather), the chain over them, each step reading
+// one row of sixteen lanes' bars and writing one row of their stops, and the
+// stops copied to the lanes' table rows (SarLanesScatter). The rows a block
+// will write are fetched into the cache while its chain runs, so the copy
+// finds them there; the block's rows by step stay in the first-level cache.
 template <int G>
-__attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256(SarLanes& w, int32_t steps) {
+__attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256(SarLanes& w, const SarFeed& f,
+                                                                                 int32_t steps) {
   static_assert(4 * G == kSarLanes);
   __m256d ep[G], af[G], step[G], su[G], lu[G], up[G];
   __m128 next[G];
@@ -314,47 +312,60 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256
     next[g] = _mm_loadu_ps(w.next0 + 4 * g);
     up[g] = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
   }
-  for (int32_t t = 0; t < steps; ++t) {
-    const int32_t row = t * kSarLanes;
-    __m256d sar[G];
+  constexpr size_t kRowBytes = sizeof(IndicatorRecordType);
+  for (int32_t t0 = 0; t0 < steps; t0 += kSarBlock) {
+    const int32_t t1 = std::min(steps, t0 + kSarBlock);
+    SarLanesGather(w, f, t0, t1);
+    const char* ahead[kSarLanes];
+    for (int32_t l = 0; l < kSarLanes; ++l) ahead[l] = reinterpret_cast<const char*>(f.out[l]) + t0 * kRowBytes;
+    for (int32_t t = t0; t < t1; ++t) {
+      const int32_t row = (t - t0) * kSarLanes;
+#pragma GCC unroll 16
+      for (int32_t l = 0; l < kSarLanes; ++l) {
+        __builtin_prefetch(ahead[l], 1, 3);
+        ahead[l] += kRowBytes;
+      }
+      __m256d sar[G];
 #pragma GCC unroll 4
-    for (int32_t g = 0; g < G; ++g) sar[g] = _mm256_cvtps_pd(next[g]);
-    if (w.split[t]) {
-      // f / 1000 for a positive factor f, -f for a negative one, 1 (x / 1.0 is x) without.
-      alignas(32) double div[kSarLanes];
-      for (int32_t l = 0; l < kSarLanes; ++l) div[l] = 1.0;
-      for (const SarLanes::Split& e : w.splits)
-        if (e.step == t) div[e.lane] = e.factor > 0 ? e.factor / 1000.0 : -static_cast<double>(e.factor);
+      for (int32_t g = 0; g < G; ++g) sar[g] = _mm256_cvtps_pd(next[g]);
+      if (w.split[t - t0]) {
+        // f / 1000 for a positive factor f, -f for a negative one, 1 (x / 1.0 is x) without.
+        alignas(32) double div[kSarLanes];
+        for (int32_t l = 0; l < kSarLanes; ++l) div[l] = 1.0;
+        for (const SarLanes::Split& e : w.splits)
+          if (e.step == t - t0) div[e.lane] = e.factor > 0 ? e.factor / 1000.0 : -static_cast<double>(e.factor);
+#pragma GCC unroll 4
+        for (int32_t g = 0; g < G; ++g) {
+          const __m256d d = _mm256_load_pd(div + 4 * g);
+          sar[g] = _mm256_div_pd(sar[g], d);
+          ep[g] = _mm256_div_pd(ep[g], d);
+        }
+      }
+      uint32_t upBits = 0;
 #pragma GCC unroll 4
       for (int32_t g = 0; g < G; ++g) {
-        const __m256d d = _mm256_load_pd(div + 4 * g);
-        sar[g] = _mm256_div_pd(sar[g], d);
-        ep[g] = _mm256_div_pd(ep[g], d);
+        const __m256d hi = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(w.high + row + 4 * g)));
+        const __m256d lo = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(w.low + row + 4 * g)));
+        const __m256d fu = _mm256_and_pd(up[g], _mm256_cmp_pd(lo, sar[g], _CMP_LT_OQ));
+        const __m256d eu = _mm256_andnot_pd(fu, _mm256_and_pd(up[g], _mm256_cmp_pd(hi, ep[g], _CMP_GT_OQ)));
+        const __m256d fd = _mm256_andnot_pd(up[g], _mm256_cmp_pd(hi, sar[g], _CMP_GT_OQ));
+        const __m256d ed = _mm256_andnot_pd(fd, _mm256_andnot_pd(up[g], _mm256_cmp_pd(lo, ep[g], _CMP_LT_OQ)));
+        const __m256d flip = _mm256_or_pd(fu, fd), ext = _mm256_or_pd(eu, ed);
+        const __m256d grow =
+            _mm256_and_pd(ext, _mm256_cmp_pd(_mm256_mul_pd(_mm256_add_pd(af[g], one), su[g]), lu[g], _CMP_LE_OQ));
+        const __m256d s = _mm256_blendv_pd(sar[g], ep[g], flip);
+        ep[g] = _mm256_blendv_pd(_mm256_blendv_pd(ep[g], lo, _mm256_or_pd(fu, ed)), hi, _mm256_or_pd(fd, eu));
+        af[g] = _mm256_blendv_pd(_mm256_add_pd(af[g], _mm256_and_pd(grow, one)), one, flip);
+        up[g] = _mm256_xor_pd(up[g], flip);
+        next[g] =
+            _mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(af[g], step[g]), _mm256_sub_pd(ep[g], s))));
+        _mm_store_ps(w.sar + row + 4 * g, _mm256_cvtpd_ps(s));
+        _mm_storeu_ps(w.next + t * kSarLanes + 4 * g, next[g]);
+        upBits |= static_cast<uint32_t>(_mm256_movemask_pd(up[g])) << (4 * g);
       }
+      w.up[t] = static_cast<uint16_t>(upBits);
     }
-    uint32_t upBits = 0;
-#pragma GCC unroll 4
-    for (int32_t g = 0; g < G; ++g) {
-      const __m256d hi = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(w.high + row + 4 * g)));
-      const __m256d lo = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(w.low + row + 4 * g)));
-      const __m256d fu = _mm256_and_pd(up[g], _mm256_cmp_pd(lo, sar[g], _CMP_LT_OQ));
-      const __m256d eu = _mm256_andnot_pd(fu, _mm256_and_pd(up[g], _mm256_cmp_pd(hi, ep[g], _CMP_GT_OQ)));
-      const __m256d fd = _mm256_andnot_pd(up[g], _mm256_cmp_pd(hi, sar[g], _CMP_GT_OQ));
-      const __m256d ed = _mm256_andnot_pd(fd, _mm256_andnot_pd(up[g], _mm256_cmp_pd(lo, ep[g], _CMP_LT_OQ)));
-      const __m256d flip = _mm256_or_pd(fu, fd), ext = _mm256_or_pd(eu, ed);
-      const __m256d grow = _mm256_and_pd(
-          ext, _mm256_cmp_pd(_mm256_mul_pd(_mm256_add_pd(af[g], one), su[g]), lu[g], _CMP_LE_OQ));
-      const __m256d s = _mm256_blendv_pd(sar[g], ep[g], flip);
-      ep[g] = _mm256_blendv_pd(_mm256_blendv_pd(ep[g], lo, _mm256_or_pd(fu, ed)), hi, _mm256_or_pd(fd, eu));
-      af[g] = _mm256_blendv_pd(_mm256_add_pd(af[g], _mm256_and_pd(grow, one)), one, flip);
-      up[g] = _mm256_xor_pd(up[g], flip);
-      next[g] =
-          _mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(af[g], step[g]), _mm256_sub_pd(ep[g], s))));
-      _mm_store_ps(w.sar + row + 4 * g, _mm256_cvtpd_ps(s));
-      _mm_storeu_ps(w.next + row + 4 * g, next[g]);
-      upBits |= static_cast<uint32_t>(_mm256_movemask_pd(up[g])) << (4 * g);
-    }
-    w.up[t] = static_cast<uint16_t>(upBits);
+    SarLanesScatter(w, f, t0, t1);
   }
 }
 
@@ -397,9 +408,7 @@ void IndicatorKernels::ParabolicCalcBatch(IndicatorKernels* const* kernels, int3
     if (width >= 512) {
       SarLanesRun512<2>(w, f, steps);
     } else {
-      SarLanesGather(w, f, steps);
-      SarLanesRun256<4>(w, steps);
-      SarLanesScatter(w, f, steps);
+      SarLanesRun256<4>(w, f, steps);
     }
     // Each lane's forecast of the row after its rows and its trends at its last step.
     for (int32_t l = 0; l < lanes; ++l) {

@@ -9,6 +9,7 @@
 
 #include "app/AppState.h"
 #include "app/State.h"
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 namespace platform { class Canvas; }
@@ -85,7 +86,10 @@ platform::Result<std::string> NewsletterFetchText(const std::string& dataFolder)
 std::string NewsletterButtonText(const std::string& dataFolder);
 
 // Whether the chart shows today's live quote: sets CurrentQuoteMode. Warns
-// once per run when the previous trading day's prices are not read yet.
+// once per run, through `ask`, when the previous trading day's prices are
+// not read yet.
+bool QuoteModeCheck(platform::Asker& ask);
+// The same warning through the dialog service (the chart's and the lists' keys).
 bool QuoteModeCheck();
 // The same decision for a day, a time of day (minutes) and the newest stored day.
 // warn: set when the missing-prices message is due.

@@ -4,7 +4,7 @@
 #include "app/AppState.h"
 #include "frame/StartUp.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
+#include "platform/ServiceAsker.h"
 #include "platform/Files.h"
 #include "store/FreeLineIO.h"
 #include "store/HttpGet.h"
@@ -24,17 +24,19 @@ bool QuoteModeDecide(int32_t today, int minutes, int32_t latest, bool& warn) {
   return TradingDayOnOrBefore(today) > latest && minutes > 540;
 }
 
-bool QuoteModeCheck() {
+bool QuoteModeCheck(platform::Asker& ask) {
   CurrentQuoteMode = 0;
   bool warn = false;
   bool live = QuoteModeDecide(platform::Today(), platform::TimeOfDaySeconds() / 60, LatestDataDate, warn);
   if (warn && PrevDayWarned == 0) {
     PrevDayWarned = 1;
-    platform::ShowMessage("前日株価が未だ読み込まれていません。");
+    ask.Inform("前日株価が未だ読み込まれていません。");
   }
   if (live) CurrentQuoteMode = 1;
   return live;
 }
+
+bool QuoteModeCheck() { return QuoteModeCheck(platform::TheServiceAsker()); }
 
 namespace {
 bool Exists(const std::string& path) { return platform::FileExists(platform::ResolvePath(path)); }

@@ -5,6 +5,9 @@
 // (platform/ui/DialogAsker.h), tests pass their own answers.
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
 
 namespace platform {
 
@@ -23,6 +26,31 @@ struct Asker {
   // A message the command tells and goes on after (or ends on).
   virtual void Inform(const std::string& text, const std::string& caption = "") = 0;
   virtual void Warn(const std::string& text, const std::string& caption = "") = 0;
+  // The same message placed on the screen (Inform when the asker has no place).
+  virtual void InformAt(const std::string& text, const std::string& caption, DialogPos pos) {
+    (void)pos;
+    Inform(text, caption);
+  }
+  // Yes, No or Cancel; an asker without the question answers Cancel.
+  virtual DialogResult YesNoCancel(const std::string& question, const std::string& caption = "") {
+    (void)question;
+    (void)caption;
+    return DialogResult::Cancel;
+  }
+  // A question with these buttons in this order (the first is the default,
+  // the last answers Esc); an asker without the question gives the last.
+  virtual DialogResult Choose(const std::string& text, const std::string& caption,
+                              const std::vector<DialogResult>& buttons) {
+    (void)text;
+    (void)caption;
+    return buttons.empty() ? DialogResult::Cancel : buttons.back();
+  }
+  // A masked password; empty when cancelled (or not asked).
+  virtual std::optional<std::string> Password(const std::string& caption, const std::string& prompt) {
+    (void)caption;
+    (void)prompt;
+    return std::nullopt;
+  }
 };
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "platform/Shell.h"
@@ -118,12 +117,11 @@ std::string KabuBunkatsuUrl(int32_t item, const std::string& year) {
 
 std::string KabuBunkatsuTempPath() { return DataFolder + "株式分割/株式分割Data.txt"; }
 
-void KabuBunkatsuSiteShow(int32_t item, const std::string& yearText) {
+void KabuBunkatsuSiteShow(platform::Asker& ask, int32_t item, const std::string& yearText) {
   if (!WebHostConfigured(webhost::Broker))
-    return platform::ShowMessage("証券会社のページの接続先が設定されていません。（" + std::string(WebHostsFileName) +
-                                 "）");
+    return ask.Inform("証券会社のページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
   const std::string url = KabuBunkatsuUrl(item, yearText);
-  if (url.empty()) return platform::ShowMessage(kNoPage);
+  if (url.empty()) return ask.Inform(kNoPage);
   platform::OpenWebPage(url);
 }
 
@@ -131,7 +129,7 @@ void KabuBunkatsuMarketRow(std::string row) {
   for (int32_t k = 1; k <= 5; ++k) CutCell(row);
 }
 
-platform::Result<bool> KabuBunkatsuUnitRow(std::string row) {
+platform::Result<bool> KabuBunkatsuUnitRow(platform::Asker& ask, std::string row) {
   std::string cell[6];
   for (int32_t k = 1; k <= 5; ++k) cell[k] = CutCell(row);
   int32_t num[6] = {};
@@ -149,11 +147,11 @@ platform::Result<bool> KabuBunkatsuUnitRow(std::string row) {
   if (oldUnit != r.Tani) return false;
   r.Tani = static_cast<uint16_t>(newUnit);
   if (platform::Status st = MeigaraRecSave(i); !st) return st;
-  platform::ShowMessage(std::to_string(code) + "  " + cell[3] + " : " + cell[4] + "  -> " + cell[5]);
+  ask.Inform(std::to_string(code) + "  " + cell[3] + " : " + cell[4] + "  -> " + cell[5]);
   return true;
 }
 
-platform::Result<bool> KabuBunkatsuDelistRow(std::string row) {
+platform::Result<bool> KabuBunkatsuDelistRow(platform::Asker& ask, std::string row) {
   const std::string tagA = "<td class=\"al-c\">", tagB = "<td class=\"al-l\">";
   CellAfter(row, tagA);  // the date
   const std::string codeCell = CellAfter(row, tagA);
@@ -173,11 +171,11 @@ platform::Result<bool> KabuBunkatsuDelistRow(std::string row) {
     return platform::Status::Error(std::to_string(code) + "  " + name + " の上場停止を記録できませんでした。",
                                    st.Text());
   }
-  platform::ShowMessage(std::to_string(code) + "  " + name + " : 上場停止");
+  ask.Inform(std::to_string(code) + "  " + name + " : 上場停止");
   return true;
 }
 
-platform::Status KabuBunkatsuDownload(int32_t item, const std::string& yearText) {
+platform::Status KabuBunkatsuDownload(platform::Asker& ask, int32_t item, const std::string& yearText) {
   if (SplitAdjustOff == 0) SplitAdjustOff = 1;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
   KabukaStatusAreaClear();
@@ -196,19 +194,19 @@ platform::Status KabuBunkatsuDownload(int32_t item, const std::string& yearText)
   const KabuBunkatsuKubunType& kubun = KabuBunkatsuKubun(item);
   if (!kubun.Download) return {};
   if (!WebHostConfigured(webhost::Broker)) {
-    platform::ShowMessage("証券会社のページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
+    ask.Inform("証券会社のページの接続先が設定されていません。（" + std::string(WebHostsFileName) + "）");
     return {};
   }
   const std::string year = Trim(yearText);
   const std::string url = KabuBunkatsuUrl(item, year);
   if (url.empty()) {
-    platform::ShowMessage(kNoPage);
+    ask.Inform(kNoPage);
     return {};
   }
   UrlFetchResult fetched = UrlFetch(url, temp);
   if (!platform::FileExists(temp)) fetched = UrlFetch(url, temp);
   if (!platform::FileExists(temp)) {
-    platform::ShowMessage(kNoPage);
+    ask.Inform(kNoPage);
     return {};
   }
 
@@ -223,9 +221,9 @@ platform::Status KabuBunkatsuDownload(int32_t item, const std::string& yearText)
       if (item == 2)
         KabuBunkatsuMarketRow(row);
       else if (item == 3)
-        rows = KabuBunkatsuUnitRow(row).status();
+        rows = KabuBunkatsuUnitRow(ask, row).status();
       else
-        rows = KabuBunkatsuDelistRow(row).status();
+        rows = KabuBunkatsuDelistRow(ask, row).status();
       if (!rows) break;
     }
   }
@@ -241,10 +239,10 @@ platform::Status KabuBunkatsuDownload(int32_t item, const std::string& yearText)
   StatusText(780, 30, TimeText(elapsed));
   if (platform::Status st = MeigaraListLoad(); !st) return st;
   if (!found) {
-    platform::ShowMessage("ページに" + year + "年の「" + kubun.Heading + "」の表がありませんでした。何も読んでいません。");
+    ask.Inform("ページに" + year + "年の「" + kubun.Heading + "」の表がありませんでした。何も読んでいません。");
     return {};
   }
-  platform::ShowMessage("終わったよ！");
+  ask.Inform("終わったよ！");
   return {};
 }
 

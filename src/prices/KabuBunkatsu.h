@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 // The categories of the radio group "区分", items 0..4.
@@ -29,9 +30,9 @@ std::string KabuBunkatsuTempPath();
 // times on the price window's canvas, shows a message for every change.
 // Fails when the list cannot be read or written, or a number of the page
 // cannot be read (the changes stored before stay).
-platform::Status KabuBunkatsuDownload(int32_t item, const std::string& yearText);
+platform::Status KabuBunkatsuDownload(platform::Asker& ask, int32_t item, const std::string& yearText);
 // "サイト表示": the category's page in the browser.
-void KabuBunkatsuSiteShow(int32_t item, const std::string& yearText);
+void KabuBunkatsuSiteShow(platform::Asker& ask, int32_t item, const std::string& yearText);
 
 // The table rows of a category's page (lines as text) for the year: each row
 // up to its "</tr>"; found says whether the page had the table of that year.
@@ -43,8 +44,8 @@ KabuBunkatsuPageRows KabuBunkatsuPageRead(const std::vector<std::string>& lines,
                                           const std::string& year);
 
 // Row readers, one table row each; true when the stock list changed.
-platform::Result<bool> KabuBunkatsuUnitRow(std::string row);
-platform::Result<bool> KabuBunkatsuDelistRow(std::string row);
+platform::Result<bool> KabuBunkatsuUnitRow(platform::Asker& ask, std::string row);
+platform::Result<bool> KabuBunkatsuDelistRow(platform::Asker& ask, std::string row);
 void KabuBunkatsuMarketRow(std::string row);
 
 // The code-range edits: the stock of the current list for a typed code (the

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/AppState.h"
-#include "platform/Dialogs.h"
 #include "platform/Journal.h"
+#include "platform/ServiceAsker.h"
 #include "prices/Kabudisp.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -19,14 +19,13 @@
 
 namespace {
 
-void Say(const std::string& text) { platform::ShowMessage(text); }
-
 std::string NotNumber(const std::string& answer) { return "「" + answer + "」は数値ではありません。"; }
 
 // A correction prompt preset with the cell's text; nothing when cancelled, so
 // a cancelled prompt writes nothing back.
-std::optional<std::string> Ask(const char* caption, const char* prompt, const std::string& preset) {
-  return platform::Dialogs().InputQuery(caption, prompt, preset);
+std::optional<std::string> Ask(platform::Asker& ask, const char* caption, const char* prompt,
+                               const std::string& preset) {
+  return ask.InputQuery(caption, prompt, preset);
 }
 
 // The stored record of bar b of the current kind, or why it cannot be had.
@@ -123,22 +122,23 @@ platform::Result<bool> CorrectedBarStore(int32_t b, Change change) {
 }
 
 // Tells the user why nothing was changed; that is not a failure.
-platform::Status Tell(const std::string& text) {
-  Say(text);
+platform::Status Tell(platform::Asker& ask, const std::string& text) {
+  ask.Inform(text);
   return {};
 }
 
-platform::Status NotStorable(const std::string& answer) {
-  return Tell("「" + answer + "」は株価ファイルに記録できない値です。修正しませんでした。");
+platform::Status NotStorable(platform::Asker& ask, const std::string& answer) {
+  return Tell(ask, "「" + answer + "」は株価ファイルに記録できない値です。修正しませんでした。");
 }
 
-platform::Status DateCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
-  const auto asked = Ask("日付訂正", "YY/MM/DD", t);
+platform::Status DateCorrect(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row, int32_t b,
+                             const std::string& t) {
+  const auto asked = Ask(ask, "日付訂正", "YY/MM/DD", t);
   if (!asked) return {};
   const std::string& answer = *asked;
   const int32_t d = StrToDay(Trim(answer));
   if (d <= 0 || d > 65535) {
-    Say("「" + answer + "」は日付ではありません。修正しませんでした。");
+    ask.Inform("「" + answer + "」は日付ではありません。修正しませんでした。");
     return {};
   }
   const platform::Result<bool> stored = CorrectedBarStore(b, [d](KabukaBarRecordType& bar, double) {
@@ -146,27 +146,28 @@ platform::Status DateCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_
     return true;
   });
   if (!stored) return stored.status();
-  if (!stored.Value()) return NotStorable(answer);
+  if (!stored.Value()) return NotStorable(ask, answer);
   g.Cell(col, row) = DateToYmdPad(d);
   return {};
 }
 
-platform::Status PriceCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
-  const auto asked = Ask("株価訂正", "株価", t);
+platform::Status PriceCorrect(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row, int32_t b,
+                              const std::string& t) {
+  const auto asked = Ask(ask, "株価訂正", "株価", t);
   if (!asked) return {};
   const std::string answer = DelComma(NumberInputText(*asked));
   int32_t v = 0;
   if (!TryStrToInt(answer, v)) {
-    Say(NotNumber(answer));
+    ask.Inform(NotNumber(answer));
     return {};
   }
   const KabukaBarRecordType& bar = BarArray[b];
   // An adjusted price left as it was is not written back: scaled up again it
   // could differ from the stored price by the rounding.
   if (BarArrayAdjusted != 0 && v == bar.*PriceField(col)) return {};
-  if (col == 2 && v < bar.Low) return Tell("始値が安値より低いです。");
-  if (col == 3 && v < bar.Low) return Tell("高値が安値より低いです。");
-  if (col == 5 && v < bar.Low) return Tell("終値が安値より低いです。");
+  if (col == 2 && v < bar.Low) return Tell(ask, "始値が安値より低いです。");
+  if (col == 3 && v < bar.Low) return Tell(ask, "高値が安値より低いです。");
+  if (col == 5 && v < bar.Low) return Tell(ask, "終値が安値より低いです。");
   const auto field = PriceField(col);
   const platform::Result<bool> stored = CorrectedBarStore(b, [v, field](KabukaBarRecordType& x, double ratio) {
     const double y = std::round(v * ratio);
@@ -175,18 +176,19 @@ platform::Status PriceCorrect(KabukaGridType& g, int32_t col, int32_t row, int32
     return true;
   });
   if (!stored) return stored.status();
-  if (!stored.Value()) return NotStorable(answer);
+  if (!stored.Value()) return NotStorable(ask, answer);
   g.Cell(col, row) = answer;
   return {};
 }
 
-platform::Status VolumeCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
-  const auto asked = Ask("出来高訂正", "出来高", t);
+platform::Status VolumeCorrect(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row, int32_t b,
+                               const std::string& t) {
+  const auto asked = Ask(ask, "出来高訂正", "出来高", t);
   if (!asked) return {};
   const std::string answer = DelComma(NumberInputText(*asked));
   double v = 0;
   if (!TryStrToFloat(answer, v)) {
-    Say(NotNumber(answer));
+    ask.Inform(NotNumber(answer));
     return {};
   }
   const platform::Result<bool> stored = CorrectedBarStore(b, [v](KabukaBarRecordType& x, double ratio) {
@@ -196,38 +198,40 @@ platform::Status VolumeCorrect(KabukaGridType& g, int32_t col, int32_t row, int3
     return true;
   });
   if (!stored) return stored.status();
-  if (!stored.Value()) return NotStorable(answer);
+  if (!stored.Value()) return NotStorable(ask, answer);
   g.Cell(col, row) = answer;
   return {};
 }
 
-platform::Status SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
-  if (SplitAdjustOff == 0) return Tell("株価平滑表示を解除（Ｆ７）して下さい。");
-  if (CurAshi != AshiType::Day) return Tell("増資・株式分割データーは\n日足株価で記録して下さい。");
+platform::Status SplitCorrect(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row, int32_t b,
+                              const std::string& t) {
+  if (SplitAdjustOff == 0) return Tell(ask, "株価平滑表示を解除（Ｆ７）して下さい。");
+  if (CurAshi != AshiType::Day) return Tell(ask, "増資・株式分割データーは\n日足株価で記録して下さい。");
   // Bars loaded adjusted and switched to raw (F7) are still adjusted: stored
   // back they would lose every split.
   if (BarArrayAdjusted != 0)
-    return Tell("分割割戻しで読み込んだ株価です。チャートで株価を読み直してから訂正して下さい。");
-  const auto asked = Ask("株式分割訂正", "少数(XX．XX)で記入。 解除は「１」", t);
+    return Tell(ask, "分割割戻しで読み込んだ株価です。チャートで株価を読み直してから訂正して下さい。");
+  const auto asked = Ask(ask, "株式分割訂正", "少数(XX．XX)で記入。 解除は「１」", t);
   if (!asked) return {};
   const std::string answer = NumberInputText(*asked);
   if (answer.empty()) return {};
   double x = 0;
   if (!TryStrToFloat(answer, x) || x < 0 || x > 32767) {
-    Say(NotNumber(answer));
+    ask.Inform(NotNumber(answer));
     return {};
   }
   const int32_t factor = x > 32.0 ? -static_cast<int32_t>(std::trunc(x)) : static_cast<int32_t>(std::trunc(x * 1000));
   const int32_t code = CurMeigaraCode, slot = CurMeigaraSlot;
   // The daily bars come back from the files whatever happens below.
   struct DailyBarsBack {
+    platform::Asker& ask;
     int32_t code, slot;
     ~DailyBarsBack() {
       CurAshi = AshiType::Day;
       // A restore cannot hand its failure back: it is told here.
-      (void)platform::ReportStatus(KabukaLoad(code, slot, 1000, 1000));
+      if (platform::Status st = KabukaLoad(code, slot, 1000, 1000); !st) ask.Warn(st.Text());
     }
-  } back{code, slot};
+  } back{ask, code, slot};
   // The day's factor and the week and the month that hold the day are stored
   // together or not at all.
   platform::Transaction tx;
@@ -244,17 +248,18 @@ platform::Status SplitCorrect(KabukaGridType& g, int32_t col, int32_t row, int32
   }
   if (platform::Status committed = tx.Commit(); !committed) return committed;
   g.Cell(col, row) = answer;
-  if (!missing.empty()) Say(missing + "に分割日の足が無いため、" + missing + "は修正していません。");
+  if (!missing.empty()) ask.Inform(missing + "に分割日の足が無いため、" + missing + "は修正していません。");
   return {};
 }
 
-platform::Status MarginCorrect(KabukaGridType& g, int32_t col, int32_t row, int32_t b, const std::string& t) {
-  const auto asked = Ask("信用残訂正", col == 13 ? "信用買い残高" : "信用売り残高", t);
+platform::Status MarginCorrect(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row, int32_t b,
+                               const std::string& t) {
+  const auto asked = Ask(ask, "信用残訂正", col == 13 ? "信用買い残高" : "信用売り残高", t);
   if (!asked) return {};
   const std::string answer = DelComma(NumberInputText(*asked));
   int32_t v = 0;
   if (!TryStrToInt(answer, v)) {
-    Say(NotNumber(answer));
+    ask.Inform(NotNumber(answer));
     return {};
   }
   if (b > 1000) return {};
@@ -263,7 +268,7 @@ platform::Status MarginCorrect(KabukaGridType& g, int32_t col, int32_t row, int3
   (col == 13 ? z.KaiZan : z.UriZan) = static_cast<float>(v);
   if (SinyouZanFileOpen(CurMeigaraCode) == 0) {
     z = before;
-    Say("信用残ファイルが無いため、記録できませんでした。");
+    ask.Inform("信用残ファイルが無いため、記録できませんでした。");
     return {};
   }
   const platform::Status written = SinyouZanFile.Write(KabukaBarRecordNo(CurMeigaraSlot, b), &z);
@@ -286,7 +291,7 @@ int64_t KabukaBarRecordNo(int32_t slot, int32_t b) {
   return int64_t(slot - 1) * (m + 1) + p + 2;
 }
 
-platform::Status KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row) {
+platform::Status KabukaGridMouseUp(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row) {
   if (KabukaCrrctnAllowed != 1) return {};
   if (col <= 0 || !g.Valid(col, row)) return {};
   const int32_t b = KabukaGridRowBar(g, row);
@@ -294,18 +299,22 @@ platform::Status KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row) 
   const std::string t = Trim(DelComma(g.Cell(col, row)));
   if (!KabukaGridStockSame(g)) return {};
   if (BarArrayMoved != 0)
-    return Tell("株価の並びを変えたため、修正できません。チャートで株価を読み直してから修正して下さい。");
-  if (b > KabukaRingCapacity()) return Tell("現在値の足は記録されていないため、修正できません。");
+    return Tell(ask, "株価の並びを変えたため、修正できません。チャートで株価を読み直してから修正して下さい。");
+  if (b > KabukaRingCapacity()) return Tell(ask, "現在値の足は記録されていないため、修正できません。");
   if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
     CurMeigaraCode = MeigaraList[CurMeigaraIndex].Code;
     CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
   }
-  if (col == 1) return DateCorrect(g, col, row, b, t);
-  if (col >= 2 && col <= 5) return PriceCorrect(g, col, row, b, t);
-  if (col == 7) return VolumeCorrect(g, col, row, b, t);
-  if (col == 8) return SplitCorrect(g, col, row, b, t);
-  if (CurAshi == AshiType::Week && (col == 13 || col == 14)) return MarginCorrect(g, col, row, b, t);
+  if (col == 1) return DateCorrect(ask, g, col, row, b, t);
+  if (col >= 2 && col <= 5) return PriceCorrect(ask, g, col, row, b, t);
+  if (col == 7) return VolumeCorrect(ask, g, col, row, b, t);
+  if (col == 8) return SplitCorrect(ask, g, col, row, b, t);
+  if (CurAshi == AshiType::Week && (col == 13 || col == 14)) return MarginCorrect(ask, g, col, row, b, t);
   return {};
+}
+
+platform::Status KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row) {
+  return KabukaGridMouseUp(platform::TheServiceAsker(), g, col, row);
 }
 
 void BunkatuAshiBuild(int32_t s) {

@@ -5,6 +5,7 @@
 // split day from the daily bars.
 #include <cstdint>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 struct KabukaGridType;
@@ -12,6 +13,8 @@ struct KabukaGridType;
 // A click on cell (col, row) of the grid while corrections are allowed. What
 // the user is told (a refusal, a value that cannot be stored) is no failure;
 // a file that cannot be written is, with the grid and the bars as before.
+platform::Status KabukaGridMouseUp(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row);
+// The same through the dialog service (the grid window).
 platform::Status KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row);
 
 // Record number of bar b of the stock's loaded series of the current kind.

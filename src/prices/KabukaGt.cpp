@@ -6,12 +6,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "chart/ChartCal.h"
 #include "app/AppState.h"
-#include "frame/ArchiveAdm.h"
 #include "app/Navigator.h"
+#include "chart/ChartCal.h"
+#include "frame/ArchiveAdm.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "prices/KabukaDayFile.h"
@@ -412,7 +411,7 @@ KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t D, int32_t today, int32_t
   return KabukaCollect::Past;
 }
 
-platform::Status KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
+platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t offerUpload) {
   const auto& o = KabukaStatus;
   KabukaStopFlag = 0;
   const int32_t D = KabukaYomikomiDate;
@@ -425,11 +424,10 @@ platform::Status KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
     WorkDate = PrevTradingDay(today);
     switch (KabukaSourceChoice(pass, D, today, t)) {
       case KabukaCollect::LaterToday:
-        platform::Dialogs().Information(
-            "ＹＡＨＯＯファイナンスの本日(" + DateToYymmdd(D) + ")の\r終値ベース株価は未だ作成されていません。\r" +
-                "１５時３０分以降に株価収集が可能となります。\r\r後程、もう一度株価読込をやり直して下さい。\r\r" +
-                "昨日以前の株/価の場合は、過去株価を選んで\r期日指定をして下さい。",
-            "", {});
+        ask.Inform("ＹＡＨＯＯファイナンスの本日(" + DateToYymmdd(D) +
+                   ")の\r終値ベース株価は未だ作成されていません。\r" +
+                   "１５時３０分以降に株価収集が可能となります。\r\r後程、もう一度株価読込をやり直して下さい。\r\r" +
+                   "昨日以前の株/価の場合は、過去株価を選んで\r期日指定をして下さい。");
         return {};
       case KabukaCollect::Future:
         offerUpload = 0;
@@ -471,8 +469,8 @@ platform::Status KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
       ShareAccountLoad();
       if (!ShareUploadConfigured())
         KabukaText(o.Left + 50, o.TextTop + 40, "株価Corvalleへのアップロード先が設定されていません（株価読込設定）。");
-      else if (VersionFileCheck())
-        KabukaUploadOffer(pass, D, KabukaArchivePath);
+      else if (VersionFileCheck(ask))
+        KabukaUploadOffer(ask, pass, D, KabukaArchivePath);
     }
       KabukaBlank(half - 200, o.TextTop + 20, 30);
   }
@@ -484,7 +482,7 @@ platform::Status KabukaSourceSelect(uint8_t pass, uint8_t offerUpload) {
 }
 
 namespace {
-platform::Status HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate);
+platform::Status HiashiKabukaReadRun(platform::Asker& ask, uint8_t mode, int32_t startDate, int32_t endDate);
 
 // A read (or the command that waits for it) started again from the message
 // loop of a running one is ignored: the running read holds the price files.
@@ -502,7 +500,7 @@ struct BusyScope {
 };
 }  // namespace
 
-platform::Status HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate) {
+platform::Status HiashiKabukaRead(platform::Asker& ask, uint8_t mode, int32_t startDate, int32_t endDate) {
   if (ReadBusy) return {};
   BusyScope busy(ReadBusy);
   // A failure (or an exception from below) ends the read and the price files
@@ -519,13 +517,13 @@ platform::Status HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDa
       if (!MeigaraListLoad()) MeigaraCount = 0;
     }
   } unwind;
-  platform::Status read = HiashiKabukaReadRun(mode, startDate, endDate);
+  platform::Status read = HiashiKabukaReadRun(ask, mode, startDate, endDate);
   unwind.done = read.Ok();
   return read;
 }
 
 namespace {
-platform::Status HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t endDate) {
+platform::Status HiashiKabukaReadRun(platform::Asker& ask, uint8_t mode, int32_t startDate, int32_t endDate) {
   if (platform::Status loaded = MeigaraListLoad(); !loaded) return loaded;
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   const int32_t today = platform::Today();
@@ -594,7 +592,7 @@ platform::Status HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t en
           return ReadEnd(batch);
         }
       } else if (ExistingFile(dayFile).empty()) {
-        if (platform::Status selected = KabukaSourceSelect(1, 1); !selected) return selected;
+        if (platform::Status selected = KabukaSourceSelect(ask, 1, 1); !selected) return selected;
       }
       if (!ExistingFile(dayFile).empty()) {
         KabukaImportNote note;
@@ -672,7 +670,7 @@ platform::Status HiashiKabukaReadRun(uint8_t mode, int32_t startDate, int32_t en
         }
       }
       if (ExistingFile(dayFile).empty()) {
-        if (platform::Status selected = KabukaSourceSelect(8, 1); !selected) return selected;
+        if (platform::Status selected = KabukaSourceSelect(ask, 8, 1); !selected) return selected;
         if (KabukaStopFlag == 1) {
           KabukaReadDone = 0;
           InterruptedText();
@@ -739,11 +737,11 @@ platform::Status KabukaShutokuPrepare() {
   return {};
 }
 
-platform::Status KabukaShutokuRun() {
+platform::Status KabukaShutokuRun(platform::Asker& ask) {
   if (RunBusy || ReadBusy) return {};
   BusyScope busy(RunBusy);
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
-  if (platform::Status read = KabukaAutoShutoku(); !read) return read;
+  if (platform::Status read = KabukaAutoShutoku(ask); !read) return read;
   if (KabukaStopFlag != 1 && SplitAdjustOff != 1) {
     KabukaTitleBack();
     if (KabuGetFormExists() && KabuGetWindow.Release) KabuGetWindow.Release();
@@ -751,13 +749,13 @@ platform::Status KabukaShutokuRun() {
   return {};
 }
 
-platform::Status KabukaAutoShutoku() {
+platform::Status KabukaAutoShutoku(platform::Asker& ask) {
   RunFlag = 1;
   auto& w = KabuGetWindow;
   bool released = false;
   if ((TeisuRec.KabukaAutoGet & 1) == 0) {
     if (KabuGetFormExists() && w.HideAutoGet) w.HideAutoGet();
-    if (platform::Status read = HiashiKabukaRead(KabukaSaiYomikomiMode, 0, 0); !read) return read;
+    if (platform::Status read = HiashiKabukaRead(ask, KabukaSaiYomikomiMode, 0, 0); !read) return read;
   } else {
     if (TeisuRec.KabukaAutoGetTime == 0) {
       TeisuRec.KabukaAutoGet &= static_cast<uint8_t>(~1);
@@ -786,7 +784,7 @@ platform::Status KabukaAutoShutoku() {
       if (KabuGetFormExists() && w.AutoGetButton)
         w.AutoGetButton(280, 200, 250, "指定時刻株価読込実行：  時間だよ  " + TimeText(TimeOfDayNow()));
       KabukaSaiYomikomiMode = 0;
-      if (platform::Status read = HiashiKabukaRead(0, 0, 0); !read) return read;
+      if (platform::Status read = HiashiKabukaRead(ask, 0, 0, 0); !read) return read;
       if (KabuGetFormExists()) {
         if (w.Release) w.Release();
         released = true;

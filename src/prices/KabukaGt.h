@@ -9,6 +9,7 @@
 
 #include "app/AppState.h"
 #include "app/State.h"
+#include "platform/Asker.h"
 #include "platform/Canvas.h"
 #include "platform/Status.h"
 
@@ -130,7 +131,8 @@ void KabukaReadReportDisp();
 
 // ---- the read ----------------------------------------------------------------
 // The daily read: mode 1 = re-read over startDate..endDate (0 = today).
-platform::Status HiashiKabukaRead(uint8_t mode, int32_t startDate, int32_t endDate);
+// Questions and messages of the read (the upload offer) go to `ask`.
+platform::Status HiashiKabukaRead(platform::Asker& ask, uint8_t mode, int32_t startDate, int32_t endDate);
 // True while a daily read runs (its clock and time lines are the read's own).
 bool KabukaReadRunning();
 // A path as the status lines show it: below the data folder, without it.
@@ -148,7 +150,7 @@ enum class KabukaCollect {
 KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t date, int32_t today, int32_t minutes);
 // The source choice for the day being read: collects, checks, packs and
 // offers the upload of the day file.
-platform::Status KabukaSourceSelect(uint8_t pass, uint8_t offerUpload);
+platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t offerUpload);
 void KabukaReadStatusDisp(int32_t x, int32_t y);
 // The main window's title screen again when the price window closes: of the
 // pair mode when the read was started in pair context.
@@ -160,8 +162,8 @@ void KabukaNotice(const std::string& line);
 // Ring-header upkeep before the window opens: set opened, header repaired and
 // read into memory, set closed; daily bars of the live folder.
 platform::Status KabukaShutokuPrepare();
-platform::Status KabukaShutokuRun();
-platform::Status KabukaAutoShutoku();
+platform::Status KabukaShutokuRun(platform::Asker& ask);
+platform::Status KabukaAutoShutoku(platform::Asker& ask);
 void KabukaShutokuStop();
 
 // ---- archives and checks --------------------------------------------------------

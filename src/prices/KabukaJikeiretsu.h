@@ -307,7 +307,8 @@ enum class CodePromptKind {
 };
 // The prompt of a code edit: asks, then fills the code and name (and the end
 // pair in single-stock mode where that edit does).
-void JikeiretuCodePrompt(CodePromptKind kind, bool unique, JikeiretuCodeField& start, JikeiretuCodeField& end);
+void JikeiretuCodePrompt(platform::Asker& ask, CodePromptKind kind, bool unique, JikeiretuCodeField& start,
+                         JikeiretuCodeField& end);
 
 // Return to the chart after a single-stock synthesis: current stock and chart
 // state, then the chart's daily bars (nav::HiashiSelect).

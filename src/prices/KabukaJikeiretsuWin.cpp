@@ -1,11 +1,10 @@
 // What the time-series window does beside its runs: the code-range prompts,
 // the return to the chart after a single-stock synthesis, and the reset.
-#include "chart/ChartDraw.h"
-#include "chart/ChartLin.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartLin.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaJikeiretsu.h"
 #include "store/ListIO.h"
@@ -69,7 +68,8 @@ Variant VariantOf(CodePromptKind k) {
 
 }  // namespace
 
-void JikeiretuCodePrompt(CodePromptKind kind, bool unique, JikeiretuCodeField& start, JikeiretuCodeField& end) {
+void JikeiretuCodePrompt(platform::Asker& ask, CodePromptKind kind, bool unique, JikeiretuCodeField& start,
+                         JikeiretuCodeField& end) {
   const Variant v = VariantOf(kind);
   if (!v.start && unique) {
     // The end field follows the start field in single-stock mode.
@@ -79,9 +79,8 @@ void JikeiretuCodePrompt(CodePromptKind kind, bool unique, JikeiretuCodeField& s
   if (kind == CodePromptKind::HistoryStart) JikeiretuUniqueSymbol.clear();
   JikeiretuCodeField& f = v.start ? start : end;
   const JikeiretuCodeField remembered = f;
-  const std::string answer = platform::Dialogs().InputBox(v.start ? "開始銘柄記入" : "終了銘柄記入",
-                                                          v.start ? "開始銘柄を記入" : "終了銘柄を記入",
-                                                          DelComma(f.code));
+  const std::string answer = ask.Input(v.start ? "開始銘柄記入" : "終了銘柄記入",
+                                       v.start ? "開始銘柄を記入" : "終了銘柄を記入", DelComma(f.code));
   auto copy = [&](bool when) {
     if (when && unique) end = start;
   };

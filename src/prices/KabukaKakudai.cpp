@@ -1,4 +1,5 @@
 #include "prices/KabukaKakudai.h"
+#include "platform/Asker.h"
 
 #include <algorithm>
 
@@ -6,7 +7,6 @@
 
 #include "app/AppState.h"
 #include "chart/ChartLin.h"
-#include "platform/Dialogs.h"
 #include "prices/Kabudisp.h"
 #include "prices/KabukaGt.h"
 #include "store/KabukaIO.h"
@@ -147,9 +147,9 @@ bool KakudaiStep(int32_t delta, bool needDate) {
   return true;
 }
 
-bool KakudaiStartDateAsk() {
+bool KakudaiStartDateAsk(platform::Asker& ask) {
   const int32_t s = KakudaiStartBar >= BarArrayFirst && KakudaiStartBar <= BarArrayLast ? KakudaiStartBar : 1;
-  const std::string answer = platform::Dialogs().InputBox("チャート開始行指定", "YYMMDD", DateToYmd(BarArray[s].Date));
+  const std::string answer = ask.Input("チャート開始行指定", "YYMMDD", DateToYmd(BarArray[s].Date));
   const int32_t d = StrToDay(Trim(answer));
   if (d == 0) return false;
   WorkDate = d;
@@ -190,14 +190,13 @@ platform::Result<bool> KakudaiMeigaraStep(int32_t direction, platform::Canvas* f
   return true;
 }
 
-platform::Result<bool> KakudaiMeigaraAsk(platform::Canvas* view) {
+platform::Result<bool> KakudaiMeigaraAsk(platform::Asker& ask, platform::Canvas* view) {
   const std::string temp = TempListPath();
   MeigaraList[MeigaraCount + 1] = MeigaraRecordType{};
   MeigaraList[MeigaraCount + 1].Code = 9999;
   if (platform::Status st = MeigaraListFileSave(temp); !st) return st;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
-  const std::string answer =
-      Trim(platform::Dialogs().InputBox("個別銘柄", "CODE(半角)又は社名を記入", std::to_string(CurMeigaraCode)));
+  const std::string answer = Trim(ask.Input("個別銘柄", "CODE(半角)又は社名を記入", std::to_string(CurMeigaraCode)));
   int32_t code = 0;
   if (!TryStrToInt(answer, code)) code = MeigaraNameFind(answer);
   const int32_t master = MeigaraIndexSearch(code);

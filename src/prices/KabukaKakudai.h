@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Asker.h"
 #include "platform/Canvas.h"
 #include "platform/Status.h"
 
@@ -19,11 +20,11 @@ void KabukaKakudaiDraw(platform::Canvas& c, int32_t width, int32_t height);
 // taken back when the bar reached has no date. True when the view must be redrawn.
 bool KakudaiStep(int32_t delta, bool needDate);
 // F1: asks for the chart start date. True when the view must be redrawn.
-bool KakudaiStartDateAsk();
+bool KakudaiStartDateAsk(platform::Asker& ask);
 // F3 (direction -1) and F4 (+1): the neighbouring stock of the current list,
 // from the stock on the view. False when that stock has no prices (the message
 // is drawn on the chart's canvas, or on `fallback` when there is no chart).
 platform::Result<bool> KakudaiMeigaraStep(int32_t direction, platform::Canvas* fallback);
 // F2: any stock by code or name. False when it is not listed (the message is
 // drawn on `view`, of the given width).
-platform::Result<bool> KakudaiMeigaraAsk(platform::Canvas* view);
+platform::Result<bool> KakudaiMeigaraAsk(platform::Asker& ask, platform::Canvas* view);

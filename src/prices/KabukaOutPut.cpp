@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/AppState.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "store/KabukaIO.h"
@@ -94,20 +94,22 @@ std::string FileFields(const KabukaBarRecordType& b, const std::string& sep) {
 std::string PrintPrice(int32_t v) { return PadLeft(AddComma(std::to_string(v)), 10); }
 
 // Asks the two questions of a file run; "" when the user says no.
-std::string FileNameConfirm(std::string path) {
-  if (!platform::AskYesNo("株価ファイル" + path + "を作成します。")) return "";
-  if (!platform::AskYesNo("ＴＸＴファイルを作成します。（Ｎｏの時はＣＳＶファイルを作成）"))
+std::string FileNameConfirm(platform::Asker& ask, std::string path) {
+  if (!ask.YesNo("株価ファイル" + path + "を作成します。")) return "";
+  if (!ask.YesNo("ＴＸＴファイルを作成します。（Ｎｏの時はＣＳＶファイルを作成）"))
     path = path.substr(0, path.size() - 4) + ".csv";
   return path;
 }
 
-void FileWrite(const std::string& path, const std::vector<std::string>& lines) {
+platform::Status FileWrite(const std::string& path, const std::vector<std::string>& lines) {
   const platform::Status written = platform::WriteTextLines(path, lines);
-  if (!written) platform::ShowWarning("株価ファイル" + path + "を作成できませんでした。\n" + written.Text());
+  if (!written) return platform::Status::Error("株価ファイル" + path + "を作成できませんでした。\n" + written.Text());
+  return {};
 }
 
 // The current stock and its bars, put back after a run over the list.
 struct CurrentStockKeep {
+  platform::Asker& ask;
   BarArrayType bars = BarArray;
   int32_t loaded = LoadedBarCount, valid = ValidBarCount, code = CurMeigaraCode, slot = CurMeigaraSlot;
   ~CurrentStockKeep() {
@@ -117,7 +119,8 @@ struct CurrentStockKeep {
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
     // A restore cannot hand its failure back: it is told here.
-    if (code != 0) (void)platform::ReportStatus(MeigaraDataLoad(code));
+    if (code == 0) return;
+    if (platform::Status st = MeigaraDataLoad(code); !st) ask.Warn(st.Text());
   }
 };
 
@@ -133,49 +136,50 @@ platform::Result<bool> ListStockLoad(int32_t n) {
   return true;
 }
 
-void SeriesFile(int32_t f, int32_t l, const std::string& sep) {
-  if (platform::Status st = KabukaOutPutFolderMake(); !st) return platform::ShowWarning(st.Text());
+platform::Status SeriesFile(platform::Asker& ask, int32_t f, int32_t l, const std::string& sep) {
+  if (platform::Status st = KabukaOutPutFolderMake(); !st) return st;
   OutPutFileName = OutPutFolder + SeriesName(f != 0 ? BarArray[f].Date : 0, l != 0 ? BarArray[l].Date : 0);
-  const std::string path = FileNameConfirm(OutPutFileName);
-  if (path.empty()) return;
+  const std::string path = FileNameConfirm(ask, OutPutFileName);
+  if (path.empty()) return {};
   OutPutFileName = path;
   std::vector<std::string> lines{KabukaOutPutCode() + "," + KabukaOutPutName() + "," + KabukaOutPutLabel()};
   for (int32_t j = f; f != 0 && j <= l; ++j) {
     const KabukaBarRecordType& b = BarArray[j];
     lines.push_back(DateToYmd(b.Date) + sep + FileFields(b, sep));
   }
-  FileWrite(path, lines);
-  if (f == 0) platform::ShowMessage("出力する株価がありません。");
+  if (platform::Status st = FileWrite(path, lines); !st) return st;
+  if (f == 0) ask.Inform("出力する株価がありません。");
+  return {};
 }
 
-platform::Status ListFile(int32_t l, const std::string& sep) {
+platform::Status ListFile(platform::Asker& ask, int32_t l, const std::string& sep) {
   if (platform::Status st = KabukaOutPutFolderMake(); !st) return st;
   OutPutFileName = OutPutFolder + ListName(OutPutEndDate);
-  const std::string path = FileNameConfirm(OutPutFileName);
+  const std::string path = FileNameConfirm(ask, OutPutFileName);
   if (path.empty()) return {};
   OutPutFileName = path;
   const int32_t date = l != 0 ? BarArray[l].Date : 0;
   std::vector<std::string> lines{ListTitle + KabukaOutPutLabel() + DateToYmd(date)};
   if (l != 0) {
-    CurrentStockKeep keep;
+    CurrentStockKeep keep{ask};
     RunFlag = 1;
     for (int32_t n = 1; n <= MeigaraCount; ++n) {
       platform::Result<bool> loaded = ListStockLoad(n);
       if (!loaded) return loaded.status();
       if (!loaded.Value()) {
-        platform::ShowMessage("株価出力を中止しました。");
+        ask.Inform("株価出力を中止しました。");
         return {};
       }
       lines.push_back(std::to_string(MeigaraList[n].Code) + sep + MeigaraList[n].Name.Get() + sep +
                       FileFields(BarArray[l], sep));
     }
   }
-  FileWrite(path, lines);
-  if (l == 0) platform::ShowMessage("出力する株価がありません。");
+  if (platform::Status st = FileWrite(path, lines); !st) return st;
+  if (l == 0) ask.Inform("出力する株価がありません。");
   return {};
 }
 
-void SeriesPrint(int32_t f, int32_t l, bool newestFirst) {
+platform::Status SeriesPrint(int32_t f, int32_t l, bool newestFirst) {
   PriceTablePrint p("株価", platform::Orientation::Portrait, true, OutPutLineCount + 8);
   if (!p.Begun()) return PrintNotBegun();
   const int32_t h = p.LineHeight();
@@ -211,16 +215,13 @@ void SeriesPrint(int32_t f, int32_t l, bool newestFirst) {
       header();
     }
   }
-  p.Finish();
+  return p.Finish();
 }
 
-platform::Status ListPrint(int32_t l) {
+platform::Status ListPrint(platform::Asker& ask, int32_t l) {
   const int32_t date = BarArray[l].Date;
   PriceTablePrint p("株価", platform::Orientation::Portrait, false, OutPutLineCount + 8);
-  if (!p.Begun()) {
-    PrintNotBegun();
-    return {};
-  }
+  if (!p.Begun()) return PrintNotBegun();
   const int32_t h = p.LineHeight();
   int32_t y = 3 * h;
   auto header = [&] {
@@ -235,13 +236,13 @@ platform::Status ListPrint(int32_t l) {
     y += h;
   };
   header();
-  CurrentStockKeep keep;
+  CurrentStockKeep keep{ask};
   RunFlag = 1;
   for (int32_t n = 1; n <= MeigaraCount; ++n) {
     platform::Result<bool> loaded = ListStockLoad(n);
     if (!loaded) return loaded.status();
     if (!loaded.Value()) {
-      platform::ShowMessage("株価印刷を中止しました。");
+      ask.Inform("株価印刷を中止しました。");
       return {};
     }
     const KabukaBarRecordType& b = BarArray[l];
@@ -261,8 +262,7 @@ platform::Status ListPrint(int32_t l) {
       header();
     }
   }
-  p.Finish();
-  return {};
+  return p.Finish();
 }
 
 }  // namespace
@@ -271,7 +271,7 @@ std::string KabukaOutPutShownName(const KabukaOutPutChoice& c) {
   return OutPutFolder + (c.Kind == 0 ? SeriesName(c.StartDate, c.EndDate) : ListName(c.EndDate));
 }
 
-platform::Status KabukaOutPutRun(const KabukaOutPutChoice& c) {
+platform::Status KabukaOutPutRun(platform::Asker& ask, const KabukaOutPutChoice& c) {
   OutPutStartDate = c.StartDate;
   OutPutEndDate = c.EndDate;
   int32_t f = 0, l = 0;
@@ -280,20 +280,18 @@ platform::Status KabukaOutPutRun(const KabukaOutPutChoice& c) {
   if (OutPutToPrinter == 1) {
     // Nothing to print, or no rows on a page: no job at all.
     if (OutPutLineCount < 1) {
-      platform::ShowMessage("印刷行数は１以上にして下さい。");
+      ask.Inform("印刷行数は１以上にして下さい。");
       return {};
     }
     if (l == 0) {
-      platform::ShowMessage("出力する株価がありません。");
+      ask.Inform("出力する株価がありません。");
       return {};
     }
-    if (c.Kind != 0) return ListPrint(l);
-    SeriesPrint(f, l, c.NewestFirst);
-    return {};
+    if (c.Kind != 0) return ListPrint(ask, l);
+    return SeriesPrint(f, l, c.NewestFirst);
   }
-  if (c.Kind != 0) return ListFile(l, sep);
-  SeriesFile(f, l, sep);
-  return {};
+  if (c.Kind != 0) return ListFile(ask, l, sep);
+  return SeriesFile(ask, f, l, sep);
 }
 
 // ---- printed tables ----------------------------------------------------------------
@@ -317,10 +315,9 @@ void PriceTablePrint::Text(int32_t n, int32_t y, const std::string& text) {
   doc_.Page().TextOut(static_cast<int32_t>(std::trunc(n * u_)), y, text);
 }
 
-bool PriceTablePrint::Finish() {
-  if (doc_.Finish()) return true;
-  platform::ShowWarning(platform::Printer().LastError());
-  return false;
+platform::Status PriceTablePrint::Finish() {
+  if (doc_.Finish()) return {};
+  return platform::Status::Error(platform::Printer().LastError());
 }
 
-void PrintNotBegun() { platform::ShowMessage(platform::Printer().LastError()); }
+platform::Status PrintNotBegun() { return platform::Status::Error(platform::Printer().LastError()); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/State.h"
+#include "platform/Asker.h"
 #include "platform/Printer.h"
 #include "platform/Status.h"
 
@@ -50,8 +51,9 @@ std::string OutPutNamePart(const std::string& text);
 platform::Status KabukaOutPutFolderMake();
 // The file name the window shows for the choice (picker dates).
 std::string KabukaOutPutShownName(const KabukaOutPutChoice& c);
-// The run of the window's button.
-platform::Status KabukaOutPutRun(const KabukaOutPutChoice& c);
+// The run of the window's button: its questions and messages go to `ask`; a
+// file that cannot be written or a print that fails is its failure.
+platform::Status KabukaOutPutRun(platform::Asker& ask, const KabukaOutPutChoice& c);
 
 // ---- a printed table ------------------------------------------------------------
 // A page of a price table: text placed at x = Trunc(N x width / 2878), in a
@@ -64,13 +66,13 @@ class PriceTablePrint {
   int32_t LineHeight() const { return h_; }
   void Text(int32_t n, int32_t y, const std::string& text);
   void NewPage() { doc_.NewPage(); }
-  // Ends the document; reports a failure to the user.
-  bool Finish();
+  // Ends the document; fails with the printer's reason.
+  platform::Status Finish();
 
  private:
   platform::PrintDocument doc_;
   double u_ = 0;
   int32_t h_ = 0;
 };
-// Says why a document could not begin.
-void PrintNotBegun();
+// Why a document could not begin, as a failure.
+platform::Status PrintNotBegun();

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "app/AppState.h"
-#include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "prices/KabukaGt.h"
 #include "store/KabukaIO.h"
@@ -90,9 +89,9 @@ platform::Status SetteiEscSave(const SetteiControls& c) {
   return TeisuSave(TeisuFilePath);
 }
 
-platform::Result<bool> SetteiReRead(int32_t start, int32_t end, const SetteiControls& c) {
+platform::Result<bool> SetteiReRead(platform::Asker& ask, int32_t start, int32_t end, const SetteiControls& c) {
   if (end < start) {
-    platform::ShowMessage("開始期日・終了期日を正しく指定して下さい。");
+    ask.Inform("開始期日・終了期日を正しく指定して下さい。");
     return false;
   }
   auto& t = TeisuRec;
@@ -103,7 +102,7 @@ platform::Result<bool> SetteiReRead(int32_t start, int32_t end, const SetteiCont
   if (c.Source == 1) {
     t.KabukaSource = 8;
     NikeiLastReadDate = start - 1;
-    if (!platform::AskYesNo("日経マネー株価データーは最新期日のみＤＬ可能です。\r\r実行しますか？（期日訂正の場合は「Ｎｏ」）"))
+    if (!ask.YesNo("日経マネー株価データーは最新期日のみＤＬ可能です。\r\r実行しますか？（期日訂正の場合は「Ｎｏ」）"))
       return false;
   } else {
     t.KabukaSource = 1;
@@ -114,7 +113,7 @@ platform::Result<bool> SetteiReRead(int32_t start, int32_t end, const SetteiCont
     Mode() { KabukaSaiYomikomiMode = 1; }
     ~Mode() { KabukaSaiYomikomiMode = 0; }
   } mode;
-  if (platform::Status read = HiashiKabukaRead(1, start, end); !read) return read;
+  if (platform::Status read = HiashiKabukaRead(ask, 1, start, end); !read) return read;
   Bit(t.KabukaGetFlags, 8, false);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 // The window's choices, as its controls show them.
@@ -38,4 +39,4 @@ platform::Status SetteiSourceSet(int32_t item);
 platform::Status SetteiEscSave(const SetteiControls& c);
 // The re-read over start..end: false when it was not started (end before
 // start, or the N question answered No).
-platform::Result<bool> SetteiReRead(int32_t start, int32_t end, const SetteiControls& c);
+platform::Result<bool> SetteiReRead(platform::Asker& ask, int32_t start, int32_t end, const SetteiControls& c);

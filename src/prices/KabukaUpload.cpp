@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "platform/Asker.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Http.h"
 #include "platform/Secrets.h"
@@ -58,7 +58,7 @@ std::string FirstLineOf(const std::string& path) {
 
 // One FTP session with `server`: TLS first; plain only after the user agreed
 // for this server in this upload.
-platform::FtpUploadResult FtpSession(const std::string& server,
+platform::FtpUploadResult FtpSession(platform::Asker& ask, const std::string& server,
                                      const std::function<platform::FtpUploadResult(const platform::FtpOptions&)>& run) {
   UploadScope scope;
   if (g_plain.server != server) g_plain = {server, 0};
@@ -69,7 +69,7 @@ platform::FtpUploadResult FtpSession(const std::string& server,
   opt.tls = g_plain.answer != 1;
   platform::FtpUploadResult r = run(opt);
   if (r.failure == platform::FtpFailure::NoTls && g_plain.answer == 0) {
-    g_plain.answer = platform::AskYesNo(
+    g_plain.answer = ask.YesNo(
                          "株価Corvalleのサーバーは暗号化（TLS）に対応していません。\r\r"
                          "アカウント・パスワードと株価ファイルが暗号化されずに送られます。\r送信しますか？")
                          ? 1
@@ -87,9 +87,10 @@ std::string ServerUrl() {
   return s;
 }
 
-platform::FtpUploadResult FtpPut(const std::string& server, const std::string& user, const std::string& password,
-                                 const std::string& localFile, const std::string& remotePath) {
-  return FtpSession(server, [&](const platform::FtpOptions& opt) {
+platform::FtpUploadResult FtpPut(platform::Asker& ask, const std::string& server, const std::string& user,
+                                 const std::string& password, const std::string& localFile,
+                                 const std::string& remotePath) {
+  return FtpSession(ask, server, [&](const platform::FtpOptions& opt) {
     return platform::FtpUpload(localFile, server + remotePath, user, password, opt);
   });
 }
@@ -150,7 +151,7 @@ platform::Status SharePasswordStore(const std::string& password) {
   return platform::Status::Error("パスワードをキーリングに保存できません。", SharePasswordKey());
 }
 
-bool SharePassword(std::string& password) {
+bool SharePassword(platform::Asker& ask, std::string& password) {
   if (!g_runPassword.empty()) {
     password = g_runPassword;
     return true;
@@ -160,8 +161,8 @@ bool SharePassword(std::string& password) {
     password = g_runPassword = v;
     return true;
   }
-  auto answer = platform::Dialogs().PasswordBox("株価Corvalle", "アカウント「" + ShareAccount.FtpUser +
-                                                                       "」のパスワードを入力して下さい。");
+  auto answer =
+      ask.Password("株価Corvalle", "アカウント「" + ShareAccount.FtpUser + "」のパスワードを入力して下さい。");
   if (!answer || answer->empty()) return false;
   password = g_runPassword = *answer;
   return true;
@@ -197,7 +198,7 @@ bool VersionOutdated(const std::string& distributed, const std::string& ours) {
   return n1 >= n2;
 }
 
-bool VersionFileCheck() {
+bool VersionFileCheck(platform::Asker& ask) {
   const std::string local = DataFolder + "株価/VerData.txt";
   if (platform::FileExists(local) && !platform::DeleteFile(local)) return true;
   const std::string base = KabukaShareBaseUrl();
@@ -216,9 +217,9 @@ bool VersionFileCheck() {
   const size_t r = VersionText.find('r');
   const std::string ours = r == std::string::npos ? VersionText : VersionText.substr(r + 1);
   if (!VersionOutdated(distributed, ours)) return true;
-  platform::ShowMessage("最新の「Velmora」は、ＶＥＲ" + distributed + "「" + label + "」です。\r\r貴方の「Velmora」は" +
-                        ours + "「" + EditionCaption + "」です。\r\r必須更新で、最新の「Velmora」にバージョンアップを行ってください。");
-  platform::ShowMessage("株価ファイルの株価CorvalleへのＵＰ－ＬＯＡＤは行わずに \r株価データーの読込みに進みます。");
+  ask.Inform("最新の「Velmora」は、ＶＥＲ" + distributed + "「" + label + "」です。\r\r貴方の「Velmora」は" + ours +
+             "「" + EditionCaption + "」です。\r\r必須更新で、最新の「Velmora」にバージョンアップを行ってください。");
+  ask.Inform("株価ファイルの株価CorvalleへのＵＰ－ＬＯＡＤは行わずに \r株価データーの読込みに進みます。");
   return false;
 }
 
@@ -245,7 +246,7 @@ std::string UploadRecordLine() {
          DateToMm(today) + "/" + ZeroPad2(DayOf(today)) + "/" + hm;
 }
 
-void KabukaUploadOffer(uint8_t source, int32_t date, const std::string& archivePath) {
+void KabukaUploadOffer(platform::Asker& ask, uint8_t source, int32_t date, const std::string& archivePath) {
   const auto& o = KabukaStatus;
   auto& w = KabuGetWindow;
   for (int32_t r : {200, 215, 230, 245, 260, 275, 280}) KabukaBlank(o.Left + 50, o.TextTop + r, 87);
@@ -267,24 +268,24 @@ void KabukaUploadOffer(uint8_t source, int32_t date, const std::string& archiveP
     w.UploadPanel(true,
                   m + published + "ご使用の機材環境によっては、セキュリティソフトの一時待避を\r必要とされる場合があります。",
                   note);
-  const platform::DialogResult a = platform::Dialogs().Choose(
-      m + published + "マニュアルを参照してからＵＰＬＯＡＤする時は「ＯＫ」ボタンを押して下さい。\r\r" +
-          "（株価CorvalleへＹ株価をＵＰ－Ｌｏａｄする時は、\r最新Ｖｅｒの「Velmora」をご使用下さい。）",
-      "株価Corvalleアップロード", {},
-      {platform::DialogResult::Yes, platform::DialogResult::Ok, platform::DialogResult::Abort});
+  const platform::DialogResult a =
+      ask.Choose(m + published + "マニュアルを参照してからＵＰＬＯＡＤする時は「ＯＫ」ボタンを押して下さい。\r\r" +
+                     "（株価CorvalleへＹ株価をＵＰ－Ｌｏａｄする時は、\r最新Ｖｅｒの「Velmora」をご使用下さい。）",
+                 "株価Corvalleアップロード",
+                 {platform::DialogResult::Yes, platform::DialogResult::Ok, platform::DialogResult::Abort});
   if (a == platform::DialogResult::Yes) {
     if (platform::FileExists(archivePath)) {
-      KabukaArchiveUpload(source, archivePath);
+      KabukaArchiveUpload(ask, source, archivePath);
       Wait(2000);
     }
   } else if (a == platform::DialogResult::Ok) {
     const std::string help = WebUrl(webhost::Help, "upload.html");
     if (!help.empty()) platform::OpenWebPage(help);
-    const platform::DialogResult b = platform::Dialogs().Choose(
+    const platform::DialogResult b = ask.Choose(
         "株価CorvalleにＵＰＬＯＡＤをお願いします。\rＵｐＬｏａｄは、「ＯＫ」ボタンで自動で行われます。\r\r" + note,
-        "株価Corvalleアップロード", {}, {platform::DialogResult::Ok, platform::DialogResult::Abort});
+        "株価Corvalleアップロード", {platform::DialogResult::Ok, platform::DialogResult::Abort});
     if (b == platform::DialogResult::Ok && platform::FileExists(archivePath)) {
-      KabukaArchiveUpload(source, archivePath);
+      KabukaArchiveUpload(ask, source, archivePath);
       Wait(2000);
     }
   }
@@ -293,23 +294,24 @@ void KabukaUploadOffer(uint8_t source, int32_t date, const std::string& archiveP
 
 // ---- upload --------------------------------------------------------------------------------
 
-platform::Status FtpFileUpload(const std::string& server, const std::string& user, const std::string& password,
-                               const std::string& localFile, const std::string& remotePath) {
-  const platform::FtpUploadResult r = FtpPut(server, user, password, localFile, remotePath);
+platform::Status FtpFileUpload(platform::Asker& ask, const std::string& server, const std::string& user,
+                               const std::string& password, const std::string& localFile,
+                               const std::string& remotePath) {
+  const platform::FtpUploadResult r = FtpPut(ask, server, user, password, localFile, remotePath);
   if (r.ok) return {};
   return platform::Status::Error("ファイルをアップロードできません。", remotePath + "（" + r.error + "）");
 }
 
-platform::Status FtpDirMake(const std::string& server, const std::string& user, const std::string& password,
-                            const std::string& remoteDir) {
-  const platform::FtpUploadResult r = FtpSession(server, [&](const platform::FtpOptions& opt) {
+platform::Status FtpDirMake(platform::Asker& ask, const std::string& server, const std::string& user,
+                            const std::string& password, const std::string& remoteDir) {
+  const platform::FtpUploadResult r = FtpSession(ask, server, [&](const platform::FtpOptions& opt) {
     return platform::FtpMakeDir(server, remoteDir, user, password, opt);
   });
   if (!r.ok) return platform::Status::Error("ディレクトリを作成できません。", remoteDir + "（" + r.error + "）");
   // The index page comes from the data folder only.
   const std::string index = platform::ResolvePath(DataFolder + "Tarnisk/index.html");
   // The folder is made; a missing index page there is no reason to say otherwise.
-  if (platform::FileExists(index)) (void)FtpFileUpload(server, user, password, index, remoteDir + "/index.html");
+  if (platform::FileExists(index)) (void)FtpFileUpload(ask, server, user, password, index, remoteDir + "/index.html");
   return {};
 }
 
@@ -342,15 +344,15 @@ void StatusBlank() {
 
 }  // namespace
 
-void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
+void KabukaArchiveUpload(platform::Asker& ask, uint8_t source, const std::string& archivePath) {
   const UploadScope scope;  // an answer to plain FTP holds for this upload only
   const auto& o = KabukaStatus;
   if (!ShareUploadConfigured()) {
-    platform::ShowMessage("株価Corvalleのアカウントが設定されていません。\r「株価読込設定」で設定して下さい。");
+    ask.Inform("株価Corvalleのアカウントが設定されていません。\r「株価読込設定」で設定して下さい。");
     return;
   }
   std::string password;
-  if (!SharePassword(password)) return;
+  if (!SharePassword(ask, password)) return;
   const char letter = LetterOf(source);
   const std::string year = DateToYyyy(KabukaYomikomiDate);
   const std::string server = ServerUrl();
@@ -360,7 +362,7 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
   // 1. the record
   // The record replaces one left from before.
   if (!platform::WriteTextLines(recordPath, {UploadRecordLine()})) {
-    platform::ShowWarning("アップロード記録「" + StripFolder(recordPath) + "」を書き込めません。");
+    ask.Warn("アップロード記録「" + StripFolder(recordPath) + "」を書き込めません。");
     return;
   }
   // 2. free names on the service
@@ -380,8 +382,9 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
     if (p == Probe::Unknown) {
       // A name that cannot be checked is never taken as free.
       (void)platform::DeleteFile(recordPath);  // rewritten by the next upload
-      platform::ShowWarning("株価Corvalleに接続できないため、同じ名前のファイルがあるか確かめられません。\r"
-                            "アップロードは行いませんでした。");
+      ask.Warn(
+          "株価Corvalleに接続できないため、同じ名前のファイルがあるか確かめられません。\r"
+          "アップロードは行いませんでした。");
       return;
     }
     if (p == Probe::Free) break;
@@ -398,7 +401,7 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
     StatusBlank();
     if (localArchive != archivePath && platform::FileExists(localArchive))
       (void)platform::RenameFile(localArchive, archivePath);
-    platform::ShowWarning(renamed.Text() + "\rアップロードは行いませんでした。");
+    ask.Warn(renamed.Text() + "\rアップロードは行いませんでした。");
     return;
   }
 
@@ -407,22 +410,24 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
   KabukaText(o.Left + 50, o.AreaTop + 140, "このまま、暫くお待ち下さい。");
   // The year folder is made whenever it is missing (it is refused when it exists).
   const std::string yearDir = "/public_html/Kabuka" + std::string(1, letter) + "/" + year;
-  if (FtpDirMake(server, ShareAccount.FtpUser, password, yearDir))
-    platform::ShowMessage(yearDir + "\rディレクトリの作成が終了しました．", "", {50, 300});
+  if (FtpDirMake(ask, server, ShareAccount.FtpUser, password, yearDir))
+    ask.InformAt(yearDir + "\rディレクトリの作成が終了しました．", "", {50, 300});
   const std::vector<platform::DialogResult> yesOkAbort = {platform::DialogResult::Yes, platform::DialogResult::Ok,
                                                           platform::DialogResult::Abort};
   bool archiveUp = false;
   for (;;) {
     if (!archiveUp) {
-      const platform::FtpUploadResult r = FtpPut(server, ShareAccount.FtpUser, password, localArchive, remoteArchive);
+      const platform::FtpUploadResult r =
+          FtpPut(ask, server, ShareAccount.FtpUser, password, localArchive, remoteArchive);
       KabukaBlank(o.Left + 50, o.AreaTop + 140, 140);
       if (r.ok) {
         archiveUp = true;
       } else if (r.failure == platform::FtpFailure::LoginRefused) {
         g_runPassword.clear();
         KabukaText(o.Left + 50, o.AreaTop + 120, "株価ファイルのアップロードに失敗しました。", platform::clRed);
-        platform::ShowWarning("株価Corvalleのアカウントまたはパスワードが受け付けられませんでした。\r"
-                              "「株価読込設定」で確かめて下さい。");
+        ask.Warn(
+            "株価Corvalleのアカウントまたはパスワードが受け付けられませんでした。\r"
+            "「株価読込設定」で確かめて下さい。");
         break;
       } else if (r.failure == platform::FtpFailure::NoTls) {
         break;  // the user did not agree to plain FTP
@@ -431,19 +436,20 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
         KabukaText(o.Left + 50, o.AreaTop + 140, "セキュリティーソフトがＵｐＬｏａｄを妨げている場合があります。", platform::clNavy);
         KabukaText(o.Left + 50, o.AreaTop + 160, "セキュリティーソフトの設定を一時解除してもう一度試してみて下さい。", platform::clNavy);
         KabukaText(o.Left + 50, o.AreaTop + 180, "セキュリティーソフトの一時解除についてはマニュアルを参照下さい。", platform::clNavy);
-        const platform::DialogResult a = platform::Dialogs().Choose(
+        const platform::DialogResult a = ask.Choose(
             "株価ファイルのＵＰＬＯＡＤの再実行を行います。\r\rセキュリティーソフトの解除を行ってください。\r\r"
             "マニュアルを参照してからＵＰＬＯＡＤする時は「ＯＫ」ボタンを押して下さい。",
-            "株価Corvalleアップロード", {}, yesOkAbort);
+            "株価Corvalleアップロード", yesOkAbort);
         StatusBlank();
         if (a == platform::DialogResult::Abort) break;
         if (a == platform::DialogResult::Ok) {
           const std::string help = WebUrl(webhost::Help, "upload.html");
           if (!help.empty()) platform::OpenWebPage(help);
-          const platform::DialogResult b = platform::Dialogs().Choose(
-              "株価Corvalleに本日の「Ｙ株価」のＵＰＬＯＡＤをお願いします。\rＵｐＬｏａｄは、「ＯＫ」ボタンで自動で行われます。\r\r"
+          const platform::DialogResult b = ask.Choose(
+              "株価Corvalleに本日の「Ｙ株価」のＵＰＬＯＡＤをお願いします。\rＵｐＬｏａｄは、「ＯＫ」ボタンで自動で行わ"
+              "れます。\r\r"
               "（株価CorvalleへＹ株価をＵＰ－Ｌｏａｄする時は、\r最新Ｖｅｒの「Velmora」をご使用下さい。）",
-              "株価Corvalleアップロード", {}, {platform::DialogResult::Ok, platform::DialogResult::Abort});
+              "株価Corvalleアップロード", {platform::DialogResult::Ok, platform::DialogResult::Abort});
           if (b == platform::DialogResult::Abort) break;
           KabukaText(o.Left + 50, o.AreaTop + 100, "株価ファイルのアップロード中です。");
           KabukaText(o.Left + 50, o.AreaTop + 120, "このまま、暫くお待ち下さい。");
@@ -451,7 +457,7 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
         continue;
       }
     }
-    const platform::FtpUploadResult rr = FtpPut(server, ShareAccount.FtpUser, password, localRecord, remoteRecord);
+    const platform::FtpUploadResult rr = FtpPut(ask, server, ShareAccount.FtpUser, password, localRecord, remoteRecord);
     KabukaBlank(o.Left + 50, o.AreaTop + 120, 60);
     if (rr.ok) {
       KabukaText(o.Left + 50, o.AreaTop + 120, "アップロードが終了しました。          ", platform::clGreen);
@@ -459,15 +465,15 @@ void KabukaArchiveUpload(uint8_t source, const std::string& archivePath) {
       break;
     }
     // The archive is up, its record is not: the user decides whether to try again.
-    const platform::DialogResult a = platform::Dialogs().Choose(
+    const platform::DialogResult a = ask.Choose(
         "株価ファイルはアップロードしましたが、アップロード記録のＵＰＬＯＡＤに失敗しました。\r\r再実行しますか？",
-        "株価Corvalleアップロード", {}, {platform::DialogResult::Yes, platform::DialogResult::Abort});
+        "株価Corvalleアップロード", {platform::DialogResult::Yes, platform::DialogResult::Abort});
     if (a != platform::DialogResult::Yes) break;
   }
   // 4. the archive keeps its own name; the record is not kept
   if (localArchive != archivePath) {
     if (platform::Status st = platform::RenameFile(localArchive, archivePath); !st)
-      platform::ShowWarning(st.Text() + "\r株価ファイルは「" + StripFolder(localArchive) + "」の名前で残っています。");
+      ask.Warn(st.Text() + "\r株価ファイルは「" + StripFolder(localArchive) + "」の名前で残っています。");
   }
   if (platform::FileExists(localRecord)) (void)platform::DeleteFile(localRecord);  // the record is not kept
 }

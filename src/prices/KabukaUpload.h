@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/State.h"
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 // The user's account with the service and what the upload record publishes.
@@ -31,7 +32,7 @@ std::string SharePasswordKey();
 platform::Status SharePasswordStore(const std::string& password);
 // The password for this run: the keyring's, or the one asked once per run.
 // False when the user gave none.
-bool SharePassword(std::string& password);
+bool SharePassword(platform::Asker& ask, std::string& password);
 // Whether an upload can be made: the service's web folder, the FTP server and
 // the account are set.
 bool ShareUploadConfigured();
@@ -41,23 +42,24 @@ extern std::string ShareFtpCaFile;
 
 // The version the service distributes against ours: false (after telling the
 // user) when this program is outdated.
-bool VersionFileCheck();
+bool VersionFileCheck(platform::Asker& ask);
 // Whether distributed is newer than ours (both "digits[-revision]").
 bool VersionOutdated(const std::string& distributed, const std::string& ours);
 
 // The line of the upload record (what is published with an archive).
 std::string UploadRecordLine();
-void KabukaUploadOffer(uint8_t source, int32_t date, const std::string& archivePath);
-void KabukaArchiveUpload(uint8_t source, const std::string& archivePath);
+void KabukaUploadOffer(platform::Asker& ask, uint8_t source, int32_t date, const std::string& archivePath);
+void KabukaArchiveUpload(platform::Asker& ask, uint8_t source, const std::string& archivePath);
 
 // FTP primitives: remote paths are "/dir/name" on the account's server.
-platform::Status FtpFileUpload(const std::string& server, const std::string& user, const std::string& password,
-                               const std::string& localFile, const std::string& remotePath);
+platform::Status FtpFileUpload(platform::Asker& ask, const std::string& server, const std::string& user,
+                               const std::string& password, const std::string& localFile,
+                               const std::string& remotePath);
 // Creates the remote folder and puts the index page from the data folder
 // ("Tarnisk/index.html") into it. Fails when the folder was not created (it
 // exists already, or the server refused).
-platform::Status FtpDirMake(const std::string& server, const std::string& user, const std::string& password,
-                            const std::string& remoteDir);
+platform::Status FtpDirMake(platform::Asker& ask, const std::string& server, const std::string& user,
+                            const std::string& password, const std::string& remoteDir);
 
 // The account, the CA file, a password asked this run and the consent to plain
 // FTP back to none.

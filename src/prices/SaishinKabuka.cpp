@@ -4,7 +4,6 @@
 
 #include "app/AppState.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "prices/KabukaDayFile.h"
@@ -16,8 +15,8 @@
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
-#include "util/TextAdm.h"
 #include "util/NumCast.h"
+#include "util/TextAdm.h"
 
 namespace {
 
@@ -299,9 +298,10 @@ platform::Status SaishinKabukaShutoku(uint8_t& stop) {
     if (!failed) {
       if (DayFileOpened == 0) {
         if (ErrorPageCheck(code, first, pagePath)) {
-          platform::ShowMessage("ＹＡＨＯＯファインナンスが壊れているようです。\r\r後刻お試しください。\r一旦終了します。");
+          // The collection ends here; the window tells the user.
           dropPage();
-          return {};
+          return platform::Status::Error(
+              "ＹＡＨＯＯファインナンスが壊れているようです。\r\r後刻お試しください。\r一旦終了します。");
         }
         int m = 0, d = 0;
         if (PortalPrevCloseDate(first, m, d)) quoteDate = QuoteDateOf(m, d, today);

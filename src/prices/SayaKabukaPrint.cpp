@@ -2,19 +2,26 @@
 
 #include "app/Navigator.h"
 #include "platform/CodePage.h"
-#include "platform/Dialogs.h"
+#include "platform/ServiceAsker.h"
 #include "prices/KabukaOutPut.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
-void SayaKabukaPrint() {
+platform::Status SayaKabukaPrint(platform::Asker& ask) {
   SayaPrintSourceType source;
-  if (!nav::Ask(nav::SayaPrintSource, source).value_or(false) || !source.Bar)
-    return platform::ShowMessage("鞘の株価がありません。");
-  SayaKabukaPrint(source);
+  if (!nav::Ask(nav::SayaPrintSource, source).value_or(false) || !source.Bar) {
+    ask.Inform("鞘の株価がありません。");
+    return {};
+  }
+  return SayaKabukaPrint(source);
 }
 
-void SayaKabukaPrint(const SayaPrintSourceType& s) {
+void SayaKabukaPrint() {
+  platform::Asker& ask = platform::TheServiceAsker();
+  if (platform::Status st = SayaKabukaPrint(ask); !st) ask.Warn(st.Text());
+}
+
+platform::Status SayaKabukaPrint(const SayaPrintSourceType& s) {
   PriceTablePrint p("鞘株価", platform::Orientation::Portrait, false, 102);
   if (!p.Begun()) return PrintNotBegun();
   const int32_t h = p.LineHeight();
@@ -57,5 +64,5 @@ void SayaKabukaPrint(const SayaPrintSourceType& s) {
     p.Text(2400, y, prev < m ? "+" : prev > m ? "-" : "=");
     p.Text(2600, y, prev == 0 ? "-" : FormatNum2((m / prev - 1) * 100, 0));
   }
-  p.Finish();
+  return p.Finish();
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Asker.h"
+
 // One bar of the spread series as the table prints it (leg prices are yen x 100, as stored).
 struct SayaPrintBarType {
   int32_t Date = 0;
@@ -26,5 +28,8 @@ struct SayaPrintSourceType {
 
 // Prints the table (the grid window's "F11鞘株価印刷") from the series the
 // spread chart offers through the navigator (nav::SayaPrintSource).
+// Fails when the print fails; "no series" is told through `ask`.
+platform::Status SayaKabukaPrint(platform::Asker& ask);
+platform::Status SayaKabukaPrint(const SayaPrintSourceType& source);
+// The same through the dialog service, for the price grid's pair view.
 void SayaKabukaPrint();
-void SayaKabukaPrint(const SayaPrintSourceType& source);

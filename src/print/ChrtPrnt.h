@@ -11,6 +11,7 @@
 #include "app/PrintState.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartPointer.h"
+#include "platform/Asker.h"
 #include "platform/Canvas.h"
 #include "platform/Printer.h"
 #include "platform/Status.h"
@@ -180,6 +181,8 @@ void PrintVolumeAverage(int32_t n);
 void PrintQvzBuySigns();
 void PrintQvzSellSigns();
 void PrintTkSigns();
+void PrintTradePlanPanel(platform::Asker& ask);
+// The same telling through the dialog service (the page drawing).
 void PrintTradePlanPanel();
 // Five-month high and low lines; the page's start bar and loaded count stay.
 void PrintFiveMonthLine();
@@ -215,11 +218,11 @@ enum class GensunKind { Month, Day, DayClose, Touhi };
 const char* GensunKindText(GensunKind k);
 // An item: the next sheet of its run in progress, or a new run from sheet 1
 // (colour: 印刷色指定 カラ－).
-platform::Status GensunPrintStart(GensunKind kind, bool colour);
+platform::Status GensunPrintStart(platform::Asker& ask, GensunKind kind, bool colour);
 // The next sheet of the run (or sheet 1): announced on the chart, asked with
 // Yes (print) / No (skip a sheet) / Cancel (stop). A document that cannot
 // begin counts no sheet and comes back with the reason.
-platform::Status ContinueActualSizePrint();
+platform::Status ContinueActualSizePrint(platform::Asker& ask);
 // The sheet's range, period high and low, bottom and next bottom; false when
 // the data is exhausted and the run has ended.
 bool ActualSizePageSetup();

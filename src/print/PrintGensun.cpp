@@ -15,7 +15,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "print/ChrtPrnt.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
@@ -319,7 +319,7 @@ void ActualSizeRuling() {
   c.SetFontColor(platform::clBlack);
 }
 
-platform::Status ContinueActualSizePrint() {
+platform::Status ContinueActualSizePrint(platform::Asker& ask) {
   if (CurMeigaraCode != PrintMeigaraPrev || PrintAshi != PrintAshiPrev) {
     PrintFirstDateFind();
     PrintPageNo = 0;
@@ -394,9 +394,10 @@ platform::Status ContinueActualSizePrint() {
     return {};
   }
   for (;;) {
-    const platform::DialogResult r = platform::Dialogs().ConfirmYesNoCancel(
-        std::to_string(PrintPageNo) + "ページを印刷" + "\r" + "「ＹＥＳ」：実行、「ＮＯ」：次ページへＳＫＩＰ、「キャンセル」：印刷中止",
-        "原寸印刷", {});
+    const platform::DialogResult r =
+        ask.YesNoCancel(std::to_string(PrintPageNo) + "ページを印刷" + "\r" +
+                            "「ＹＥＳ」：実行、「ＮＯ」：次ページへＳＫＩＰ、「キャンセル」：印刷中止",
+                        "原寸印刷");
     if (r == platform::DialogResult::Yes) break;
     if (r == platform::DialogResult::No) {
       ++PrintPageNo;
@@ -440,9 +441,9 @@ const char* GensunKindText(GensunKind k) {
   }
 }
 
-platform::Status GensunPrintStart(GensunKind kind, bool colour) {
+platform::Status GensunPrintStart(platform::Asker& ask, GensunKind kind, bool colour) {
   const std::string text = GensunKindText(kind);
-  if (PrintKindLast == text && PrintPageNo >= 1 && !PrintKind.empty()) return ContinueActualSizePrint();
+  if (PrintKindLast == text && PrintPageNo >= 1 && !PrintKind.empty()) return ContinueActualSizePrint(ask);
   const platform::PageSetup& s = platform::Printer().Setup();
   const bool portrait = s.orientation == platform::Orientation::Portrait;
   uint8_t rosoku = TeisuRec.RosokuFlags, naka = TeisuRec.NakanukiFlags;
@@ -504,7 +505,7 @@ platform::Status GensunPrintStart(GensunKind kind, bool colour) {
     PrintFirstBar = PrintChartStartBar;
     PrintEndBar = ViewLastBar;
   }
-  const platform::Status st = ContinueActualSizePrint();
+  const platform::Status st = ContinueActualSizePrint(ask);
   PrintKindLast = text;
   return st;
 }

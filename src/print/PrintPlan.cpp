@@ -13,7 +13,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPlan.h"
-#include "platform/Dialogs.h"
+#include "platform/ServiceAsker.h"
 #include "print/ChrtPrnt.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -324,7 +324,7 @@ void ExitStep(Plan& p) {
 
 }  // namespace
 
-void PrintTradePlanPanel() {
+void PrintTradePlanPanel(platform::Asker& ask) {
   if (!PrintCanvas) return;
   // The print sizes and dates a copy of the plans: the stock's record and
   // the what-if marker stay as they are.
@@ -355,7 +355,7 @@ void PrintTradePlanPanel() {
     }
   } back{C().PenWidth()};
   SetPrintPenWidth(0);
-  auto noCapital = [] { platform::ShowMessage("原資が不定です", "チャート印刷"); };
+  auto noCapital = [&ask] { ask.Inform("原資が不定です", "チャート印刷"); };
   if (marker) {
     p.entryDay = mark.ShikakeDay;
     p.P = mark.ShikakePrice;
@@ -412,3 +412,5 @@ void PrintTradePlanPanel() {
     }
   }
 }
+
+void PrintTradePlanPanel() { PrintTradePlanPanel(platform::TheServiceAsker()); }

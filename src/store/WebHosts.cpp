@@ -3,7 +3,7 @@
 #include <map>
 
 #include "app/State.h"
-#include "platform/Dialogs.h"
+#include "platform/ServiceAsker.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 
@@ -78,15 +78,17 @@ bool WebHostConfigured(const std::string& key) { return !WebHost(key).empty(); }
 
 const char* const HelpHostMissingText = "ヘルプページの接続先が設定されていません。（WebHosts.txt）";
 
-bool HelpPageOpen(const std::string& page) {
+bool HelpPageOpen(platform::Asker& ask, const std::string& page) {
   const std::string url = WebUrl(webhost::Help, page);
   if (url.empty()) {
-    platform::ShowMessage(HelpHostMissingText);
+    ask.Inform(HelpHostMissingText);
     return false;
   }
   platform::OpenWebPage(url);
   return true;
 }
+
+bool HelpPageOpen(const std::string& page) { return HelpPageOpen(platform::TheServiceAsker(), page); }
 
 std::string WebUrl(const std::string& key, const std::string& path) {
   std::string host = WebHost(key);

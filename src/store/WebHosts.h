@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 namespace webhost {
@@ -37,8 +38,11 @@ std::string WebHost(const std::string& key);
 bool WebHostConfigured(const std::string& key);
 // Host joined with a path ("a/" + "b" or "a" + "/b" both give "a/b"); "" when not configured.
 std::string WebUrl(const std::string& key, const std::string& path);
-// Opens a page of the help site in the browser; says that the help host is
-// not configured (HelpHostMissingText) when it is not, and returns false.
+// Opens a page of the help site in the browser; says through `ask` that the
+// help host is not configured (HelpHostMissingText) when it is not, and
+// returns false.
+bool HelpPageOpen(platform::Asker& ask, const std::string& page);
+// The same telling through the dialog service (callers without an Asker).
 bool HelpPageOpen(const std::string& page);
 extern const char* const HelpHostMissingText;
 // Empties the table (every source not configured).

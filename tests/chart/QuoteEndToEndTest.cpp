@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../prices/PriceFixture.h"
+#include "DialogsAsker.h"
 #include "LoopbackServer.h"
 #include "RecordingCanvas.h"
 #include "RecordingShell.h"
@@ -97,7 +98,7 @@ class QuoteEndToEnd : public prices_test::PriceStoreTest {
   void Read(int32_t day) {
     platform::SetFixedClock(day, 18, 0);
     EXPECT_TRUE(KabukaShutokuPrepare().Ok());
-    EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+    EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
     ASSERT_EQ(HiashiLastDate, day);
   }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "DialogsAsker.h"
 #include "LoopbackServer.h"
 #include "PriceFixture.h"
 #include "RecordingCanvas.h"
@@ -42,7 +43,7 @@ class ArchiveDownloadTest : public PriceStoreTest {
   void Read(int32_t stored, int32_t today) {
     WriteHeader(stored, 500, 300, 200, 50);
     platform::SetFixedClock(today, 18, 0);
-    EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+    EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   }
 };
 

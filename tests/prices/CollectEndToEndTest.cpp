@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "DialogsAsker.h"
 #include "FileHelpers.h"
 #include "LocalFtpServer.h"
 #include "LoopbackServer.h"
@@ -117,7 +118,7 @@ TEST_F(CollectEndToEnd, LatestPricesOfADayWithoutArchive) {
   server.Serve("/portal/quote/1332.T", {200, "<html><title>ご覧になろうとしているページは現在表示できません。</title></html>"});
   server.Serve("/fallback/stock/1332", {200, FallbackQuote(kStocks[3], "12/14", "東証プライム")});
 
-  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 15));
   // The day file passed the check, was packed, imported and kept.
@@ -166,7 +167,7 @@ TEST_F(CollectEndToEnd, PastDateFromHistoryPages) {
     server.Serve("/portal/quote/" + PortalSymbol(s.code) + "/history" + q,
                  {200, PortalHistory(s, 2023, 12, 15, s.code == 7203 ? "2" : "")});
   }
-  EXPECT_TRUE(HiashiKabukaRead(1, Day(2023, 12, 15), Day(2023, 12, 15)).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 1, Day(2023, 12, 15), Day(2023, 12, 15)).Ok());
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_EQ(Bar(1, 1301, Slot(1301), 501).Close, 4125);
   EXPECT_EQ(Bar(1, 7203, 1, 501).SplitFactor, 2000);
@@ -183,7 +184,7 @@ TEST_F(CollectEndToEnd, MarketNewsPassImportsTheCollectedFile) {
                                      "2023年12月15日")});
   TeisuRec.KabukaSource = 8;
   NikeiLastReadDate = Day(2023, 12, 14);
-  EXPECT_TRUE(HiashiKabukaRead(1, Day(2023, 12, 15), Day(2023, 12, 15)).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 1, Day(2023, 12, 15), Day(2023, 12, 15)).Ok());
   EXPECT_EQ(KabukaReadDone, 8);
   ASSERT_TRUE(platform::FileExists(df + "株価待避/ＬＺＨＮ23/N231215.lzh"));
   EXPECT_TRUE(platform::LzhTest(df + "株価待避/ＬＺＨＮ23/N231215.lzh").ok);
@@ -195,7 +196,7 @@ TEST_F(CollectEndToEnd, MarketNewsPassImportsTheCollectedFile) {
   // A site that shows another day: nothing is written, the read ends.
   platform::SetFixedClock(Day(2023, 12, 18), 18, 0);
   NikeiLastReadDate = Day(2023, 12, 17);
-  EXPECT_TRUE(HiashiKabukaRead(1, Day(2023, 12, 18), Day(2023, 12, 18)).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 1, Day(2023, 12, 18), Day(2023, 12, 18)).Ok());
   EXPECT_EQ(KabukaStopFlag, 1);
   EXPECT_FALSE(platform::FileExists(df + "株価/N231218.csv"));
 }
@@ -248,7 +249,7 @@ TEST_F(UploadTest, ArchiveAndRecordGoUpAndTheSecondUploadFindsTheCollision) {
 
   velmora_test::ScriptedDialogs dialogs;
   dialogs.Yes();
-  KabukaUploadOffer(1, Day(2023, 12, 15), archive);
+  KabukaUploadOffer(velmora_test::TestAsker(), 1, Day(2023, 12, 15), archive);
   const std::string year = ftpDir / "root/public_html/KabukaY/2023/";
   ASSERT_TRUE(fs::exists(year + "Y231215.lzh"));
   EXPECT_EQ(velmora_test::Slurp(year + "Y231215.lzh"), velmora_test::Slurp(archive));
@@ -265,7 +266,7 @@ TEST_F(UploadTest, ArchiveAndRecordGoUpAndTheSecondUploadFindsTheCollision) {
   // year folder exists, so no folder is made.
   dialogs.Clear();
   ShareAccount.Publish = true;
-  KabukaArchiveUpload(1, archive);
+  KabukaArchiveUpload(velmora_test::TestAsker(), 1, archive);
   EXPECT_TRUE(fs::exists(year + "Y231215-1.lzh"));
   ASSERT_TRUE(platform::ReadTextLines(year + "Y231215-1Upload.Txt", record));
   EXPECT_EQ(record[0], "山田,　yamada@example.jp,  VelmoraＶＥＲ231001,　Ｕ／Ｌ日時：23/12/15/18:00");
@@ -283,7 +284,7 @@ TEST_F(UploadTest, PlainServerRefusedLoginAndDroppedConnection) {
   velmora_test::ScriptedDialogs dialogs;
   // No TLS: the user is told and declines plain FTP: nothing is sent.
   dialogs.No();
-  KabukaArchiveUpload(1, archive);
+  KabukaArchiveUpload(velmora_test::TestAsker(), 1, archive);
   EXPECT_TRUE(dialogs.Saw("暗号化（TLS）に対応していません"));
   EXPECT_FALSE(fs::exists(ftpDir / "root/public_html/KabukaY/2023/Y231215.lzh"));
 
@@ -293,7 +294,7 @@ TEST_F(UploadTest, PlainServerRefusedLoginAndDroppedConnection) {
   ShareAccount.FtpUser = "velmora";
   dialogs.Clear();
   dialogs.Yes().Abort();
-  KabukaArchiveUpload(1, archive);
+  KabukaArchiveUpload(velmora_test::TestAsker(), 1, archive);
   EXPECT_TRUE(dialogs.Saw("ＵＰＬＯＡＤの再実行"));
   EXPECT_TRUE(platform::FileExists(archive));
 
@@ -304,7 +305,7 @@ TEST_F(UploadTest, PlainServerRefusedLoginAndDroppedConnection) {
   keyring.entries[SharePasswordKey()] = "wrong";
   dialogs.Clear();
   dialogs.Yes();
-  KabukaArchiveUpload(1, archive);
+  KabukaArchiveUpload(velmora_test::TestAsker(), 1, archive);
   EXPECT_TRUE(dialogs.Saw("受け付けられませんでした"));
   EXPECT_FALSE(fs::exists(ftpDir / "root/public_html/KabukaY/2023/Y231215Upload.Txt"));
 }
@@ -324,14 +325,14 @@ TEST_F(UploadTest, PlainFtpConsentHoldsForOneUpload) {
     return n;
   };
   dialogs.Yes();
-  KabukaArchiveUpload(1, archive);
+  KabukaArchiveUpload(velmora_test::TestAsker(), 1, archive);
   EXPECT_EQ(asked(), 1);
   EXPECT_TRUE(fs::exists(year + "Y231215.lzh"));
   EXPECT_TRUE(fs::exists(year + "Y231215Upload.Txt"));
 
   dialogs.Clear();
   dialogs.No();
-  KabukaArchiveUpload(1, archive);
+  KabukaArchiveUpload(velmora_test::TestAsker(), 1, archive);
   EXPECT_EQ(asked(), 1);
   EXPECT_FALSE(fs::exists(year + "Y231215-1.lzh"));
   EXPECT_TRUE(platform::FileExists(archive));
@@ -339,8 +340,8 @@ TEST_F(UploadTest, PlainFtpConsentHoldsForOneUpload) {
   // Outside an upload (the backup command) the answer holds for one transfer.
   dialogs.Clear();
   dialogs.Yes().Yes();
-  EXPECT_TRUE(FtpFileUpload(ftp.Url(), "velmora", "s3cret-pass", archive, "/b1.lzh"));
-  EXPECT_TRUE(FtpFileUpload(ftp.Url(), "velmora", "s3cret-pass", archive, "/b2.lzh"));
+  EXPECT_TRUE(FtpFileUpload(velmora_test::TestAsker(), ftp.Url(), "velmora", "s3cret-pass", archive, "/b1.lzh"));
+  EXPECT_TRUE(FtpFileUpload(velmora_test::TestAsker(), ftp.Url(), "velmora", "s3cret-pass", archive, "/b2.lzh"));
   EXPECT_EQ(asked(), 2);
 }
 
@@ -349,7 +350,7 @@ TEST_F(UploadTest, AProbeThatCannotConnectUploadsNothing) {
   ShareAccount.FtpServer = "ftp://127.0.0.1:" + std::to_string(velmora_test::LoopbackServer::UnusedPort());
   keyring.entries[SharePasswordKey()] = "x";
   velmora_test::ScriptedDialogs dialogs;
-  KabukaArchiveUpload(1, archive);
+  KabukaArchiveUpload(velmora_test::TestAsker(), 1, archive);
   EXPECT_TRUE(dialogs.Saw("確かめられません"));
   EXPECT_TRUE(platform::FileExists(archive));
   EXPECT_FALSE(platform::FileExists(df + "株価/Y231215Upload.Txt"));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "DialogsAsker.h"
 #include "PriceFixture.h"
 #include "prices/KabukaDayFile.h"
 
@@ -164,7 +165,7 @@ TEST_F(DayFileTest, OverlongDayFileIsNotRead) {
   WriteHeader(Day(2023, 12, 14), 500, 300, 200, 50);
   platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
   writeOverlong();
-  const platform::Status read = HiashiKabukaRead(0, 0, 0);
+  const platform::Status read = HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0);
   EXPECT_FALSE(read.Ok()) << "the read went on";
   EXPECT_NE(read.Text().find("大きすぎる"), std::string::npos) << read.Text();
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));

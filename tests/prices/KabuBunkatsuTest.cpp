@@ -2,13 +2,14 @@
 // changes and delisting marks land in the stock list.
 #include <gtest/gtest.h>
 
+#include "DialogsAsker.h"
 #include "FileHelpers.h"
 #include "LoopbackServer.h"
 #include "RecordingShell.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
-#include "prices/KabuBunkatsu.h"
 #include "platform/CodePage.h"
+#include "prices/KabuBunkatsu.h"
 #include "store/WebHosts.h"
 #include "util/jeuc.h"
 
@@ -56,7 +57,7 @@ TEST_F(KabuBunkatsuTest, TradingUnitChangesRewriteTheUnit) {
   Serve(unitPath + "2023", "unit_2023.html");
   {
     velmora_test::ScriptedDialogs d;
-    EXPECT_TRUE(KabuBunkatsuDownload(3, " 2023 "));
+    EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 3, " 2023 "));
     EXPECT_EQ(d.Texts(), (std::vector<std::string>{"1301  極洋 : 1,000  -> 100", "9997  ベルーナ : 500  -> 1,000",
                                                    "終わったよ！"}));
   }
@@ -71,7 +72,7 @@ TEST_F(KabuBunkatsuTest, TradingUnitChangesRewriteTheUnit) {
 
   // The same page again changes nothing and says only that it is done.
   velmora_test::ScriptedDialogs d;
-  EXPECT_TRUE(KabuBunkatsuDownload(3, "2023"));
+  EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 3, "2023"));
   EXPECT_EQ(d.Texts(), (std::vector<std::string>{"終わったよ！"}));
 }
 
@@ -113,7 +114,7 @@ TEST_F(KabuBunkatsuTest, PagesAreReadInTheirDeclaredCharset) {
     ASSERT_TRUE(MeigaraListSave());
     server.Serve(unitPath + "2023", {200, c.body, {}, 0, -1, c.contentType});
     velmora_test::ScriptedDialogs d;
-    ASSERT_TRUE(KabuBunkatsuDownload(3, "2023"));
+    ASSERT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 3, "2023"));
     ASSERT_FALSE(d.Texts().empty());
     EXPECT_EQ(d.Texts().front(), "1301  極洋 : 1,000  -> 100");
     EXPECT_EQ(Stored()[1301].first, 100);
@@ -124,7 +125,7 @@ TEST_F(KabuBunkatsuTest, DelistingsMarkTheStock) {
   Serve(delistPath + "2023", "delist_2023.html");
   {
     velmora_test::ScriptedDialogs d;
-    EXPECT_TRUE(KabuBunkatsuDownload(4, "2023"));
+    EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 4, "2023"));
     EXPECT_EQ(d.Texts(), (std::vector<std::string>{"1332  日本水産（東証プライム） : 上場停止", "終わったよ！"}));
   }
   auto s = Stored();
@@ -139,13 +140,13 @@ TEST_F(KabuBunkatsuTest, DelistingsMarkTheStock) {
   Serve(delistPath + "2025", "delist_2025_empty.html");
   {
     velmora_test::ScriptedDialogs d;
-    EXPECT_TRUE(KabuBunkatsuDownload(4, "2025"));
+    EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 4, "2025"));
     EXPECT_EQ(d.Texts(), (std::vector<std::string>{"終わったよ！"}));
   }
   EXPECT_EQ(Stored()[1301].second & 8, 0);
   {
     velmora_test::ScriptedDialogs d;
-    EXPECT_TRUE(KabuBunkatsuDownload(4, "2024"));
+    EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 4, "2024"));
     EXPECT_EQ(d.Texts(), (std::vector<std::string>{"1301  極洋（東証プライム） : 上場停止", "終わったよ！"}));
   }
   EXPECT_EQ(Stored()[1301].second & 8, 8);
@@ -156,7 +157,7 @@ TEST_F(KabuBunkatsuTest, ADelistingThatCannotBeStoredIsNotAnnounced) {
   Serve(delistPath + "2023", "delist_2023.html");
   velmora_test::ScriptedDialogs d;
   platform::FailNextCommitApplyAfter(0);
-  const platform::Status st = KabuBunkatsuDownload(4, "2023");
+  const platform::Status st = KabuBunkatsuDownload(velmora_test::TestAsker(), 4, "2023");
   EXPECT_FALSE(st) << "the failed save was not reported";
   EXPECT_NE(st.Message().find("1332"), std::string::npos) << st.Text();
   platform::ResetJournalState();
@@ -169,7 +170,7 @@ TEST_F(KabuBunkatsuTest, PagesThatHoldNothingForTheYearSaySo) {
   Serve(unitPath + "2020", "maintenance.html");
   for (const char* year : {"2022", "2020"}) {
     velmora_test::ScriptedDialogs d;
-    EXPECT_TRUE(KabuBunkatsuDownload(3, year));
+    EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 3, year));
     ASSERT_EQ(d.Texts().size(), 1u) << year;
     EXPECT_EQ(d.Texts()[0],
               "ページに" + std::string(year) + "年の「売買単位変更」の表がありませんでした。何も読んでいません。");
@@ -179,7 +180,7 @@ TEST_F(KabuBunkatsuTest, PagesThatHoldNothingForTheYearSaySo) {
   // No page at all: two attempts, then the request is called wrong.
   velmora_test::ScriptedDialogs d;
   const size_t before = server.Requests().size();
-  EXPECT_TRUE(KabuBunkatsuDownload(3, "1999"));
+  EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 3, "1999"));
   EXPECT_EQ(server.Requests().size() - before, 2u);
   EXPECT_EQ(d.Texts(), (std::vector<std::string>{"区分、対象年を正しく選んで下さい。"}));
 }
@@ -187,7 +188,7 @@ TEST_F(KabuBunkatsuTest, PagesThatHoldNothingForTheYearSaySo) {
 TEST_F(KabuBunkatsuTest, UnreadableNumberStopsKeepingWhatWasWritten) {
   Serve(unitPath + "2023", "unit_bad.html");
   velmora_test::ScriptedDialogs d;
-  const platform::Status st = KabuBunkatsuDownload(3, "2023");
+  const platform::Status st = KabuBunkatsuDownload(velmora_test::TestAsker(), 3, "2023");
   ASSERT_EQ(d.Texts().size(), 1u);
   EXPECT_EQ(d.Texts()[0], "1301  極洋 : 1,000  -> 100");
   EXPECT_EQ(st.Message(), "ページの数値が読めないため、読込を中止しました。");
@@ -197,30 +198,30 @@ TEST_F(KabuBunkatsuTest, UnreadableNumberStopsKeepingWhatWasWritten) {
 TEST_F(KabuBunkatsuTest, MarketChangesAreReadAndChangeNothing) {
   Serve("/mst/servlet/ITS/info/CaRelocation?searchYear=2023", "market_2023.html");
   velmora_test::ScriptedDialogs d;
-  EXPECT_TRUE(KabuBunkatsuDownload(2, "2023"));
+  EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 2, "2023"));
   EXPECT_EQ(d.Texts(), (std::vector<std::string>{"終わったよ！"}));
   EXPECT_EQ(Stored()[1301], (std::pair<int, int>{1000, 0}));
 }
 
 TEST_F(KabuBunkatsuTest, WhatIsNotFetched) {
   velmora_test::ScriptedDialogs d;
-  EXPECT_TRUE(KabuBunkatsuDownload(0, "2005"));  // site display only
-  EXPECT_TRUE(KabuBunkatsuDownload(1, "2005"));
+  EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 0, "2005"));  // site display only
+  EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 1, "2005"));
   EXPECT_TRUE(d.Texts().empty());
-  EXPECT_TRUE(KabuBunkatsuDownload(3, "20x3"));
-  EXPECT_TRUE(KabuBunkatsuDownload(3, "../../x"));
+  EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 3, "20x3"));
+  EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 3, "../../x"));
   EXPECT_EQ(d.Texts(), (std::vector<std::string>(2, "区分、対象年を正しく選んで下さい。")));
   WebHostsParse({"Broker ="});
   d.Clear();
-  EXPECT_TRUE(KabuBunkatsuDownload(3, "2023"));
+  EXPECT_TRUE(KabuBunkatsuDownload(velmora_test::TestAsker(), 3, "2023"));
   EXPECT_NE(d.Texts().at(0).find("接続先が設定されていません"), std::string::npos);
   EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(KabuBunkatsuTest, SiteShowOpensTheCategorysPage) {
   velmora_test::RecordingShell shell;
-  KabuBunkatsuSiteShow(0, "2005");
-  KabuBunkatsuSiteShow(4, "2023");
+  KabuBunkatsuSiteShow(velmora_test::TestAsker(), 0, "2005");
+  KabuBunkatsuSiteShow(velmora_test::TestAsker(), 4, "2023");
   EXPECT_EQ(shell.opened, (std::vector<std::string>{server.Url("/mst/servlet/ITS/info/StockSplit?searchYear=2005"),
                                                     server.Url(delistPath + "2023")}));
 }

@@ -2,6 +2,7 @@
 // and through the stocks.
 #include <gtest/gtest.h>
 
+#include "DialogsAsker.h"
 #include "RecordingCanvas.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
@@ -129,10 +130,10 @@ TEST_F(KakudaiTest, StartDateFromTheAnswer) {
   FourStocks();
   velmora_test::ScriptedDialogs d;
   d.Input("23/10/02").Input("nonsense");
-  EXPECT_TRUE(KakudaiStartDateAsk());
+  EXPECT_TRUE(KakudaiStartDateAsk(velmora_test::TestAsker()));
   EXPECT_EQ(BarArray[KakudaiStartBar].Date, Day(2023, 10, 2));
   const int32_t s = KakudaiStartBar;
-  EXPECT_FALSE(KakudaiStartDateAsk());
+  EXPECT_FALSE(KakudaiStartDateAsk(velmora_test::TestAsker()));
   EXPECT_EQ(KakudaiStartBar, s);
 }
 
@@ -163,7 +164,7 @@ TEST_F(KakudaiTest, AnyStockThenNeighboursOfTheStockOnTheView) {
   velmora_test::ScriptedDialogs d;
   // 9997 is in the current list: F4 after it wraps to its first entry.
   d.Input("9997");
-  EXPECT_TRUE(Went(KakudaiMeigaraAsk(&view)));
+  EXPECT_TRUE(Went(KakudaiMeigaraAsk(velmora_test::TestAsker(), &view)));
   EXPECT_EQ(CurMeigaraCode, 9997);
   EXPECT_EQ(MeigaraCount, 3);  // the current list is back
   EXPECT_EQ(CurMeigaraIndex, 3);
@@ -173,7 +174,7 @@ TEST_F(KakudaiTest, AnyStockThenNeighboursOfTheStockOnTheView) {
   // トヨタ (by name) is only in the master list: the view names it, and F3/F4
   // step from its code's place in the current list.
   d.Input("トヨタ");
-  EXPECT_TRUE(Went(KakudaiMeigaraAsk(&view)));
+  EXPECT_TRUE(Went(KakudaiMeigaraAsk(velmora_test::TestAsker(), &view)));
   EXPECT_EQ(CurMeigaraCode, 7203);
   RecordingCanvas c(1032, 776);
   KabukaKakudaiDraw(c, 1032, 776);
@@ -181,7 +182,7 @@ TEST_F(KakudaiTest, AnyStockThenNeighboursOfTheStockOnTheView) {
   EXPECT_TRUE(Went(KakudaiMeigaraStep(1, &view)));
   EXPECT_EQ(CurMeigaraCode, 9997);
   d.Input("7203");
-  ASSERT_TRUE(Went(KakudaiMeigaraAsk(&view)));
+  ASSERT_TRUE(Went(KakudaiMeigaraAsk(velmora_test::TestAsker(), &view)));
   EXPECT_FALSE(Went(KakudaiMeigaraStep(-1, &view)));  // 1332, which has no prices
   EXPECT_EQ(CurMeigaraCode, 1332);
 
@@ -189,7 +190,7 @@ TEST_F(KakudaiTest, AnyStockThenNeighboursOfTheStockOnTheView) {
   d.Input("存在しない会社");
   RecordingCanvas v(1032, 776);
   ChartRight = 1000;
-  EXPECT_FALSE(Went(KakudaiMeigaraAsk(&v)));
+  EXPECT_FALSE(Went(KakudaiMeigaraAsk(velmora_test::TestAsker(), &v)));
   ASSERT_EQ(v.texts.size(), 1u);
   EXPECT_EQ(v.texts[0].text, "9999はありません  ");
   EXPECT_EQ(v.texts[0].x, 150);

@@ -3,6 +3,7 @@
 // the split-adjusted display.
 #include <gtest/gtest.h>
 
+#include "DialogsAsker.h"
 #include "FileHelpers.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
@@ -44,7 +45,7 @@ class PriceCorrectionTest : public TableStoreTest {
   // Clicks the cell of bar b in column col, answering the prompt with `answer`.
   void Click(int32_t col, int32_t b, const std::string& answer, velmora_test::ScriptedDialogs& d) {
     d.Input(answer);
-    EXPECT_TRUE(KabukaGridMouseUp(g, col, KabukaGridBarRow(b)).Ok());
+    EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, col, KabukaGridBarRow(b)).Ok());
   }
 };
 
@@ -129,7 +130,7 @@ TEST_F(PriceCorrectionTest, SplitCarryIsStoredWholeOrNotAtAll) {
   {
     velmora_test::ScriptedDialogs d;
     d.Input("2");
-    EXPECT_FALSE(KabukaGridMouseUp(g, 8, KabukaGridBarRow(s)).Ok());
+    EXPECT_FALSE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 8, KabukaGridBarRow(s)).Ok());
   }
   platform::ResetJournalState();
   ExpectBar(Stored(1, 1301, 2, s), days[size_t(s)]);
@@ -154,7 +155,7 @@ TEST_F(PriceCorrectionTest, AFailingReloadAfterAFailedSplitIsReported) {
   platform::FailNextCommitApplyAfter(0);
   velmora_test::ScriptedDialogs d;
   d.Input("2");
-  EXPECT_FALSE(KabukaGridMouseUp(g, 8, KabukaGridBarRow(s)).Ok());
+  EXPECT_FALSE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 8, KabukaGridBarRow(s)).Ok());
   platform::ResetJournalState();
   EXPECT_EQ(d.Shown().size(), 2u);  // the prompt and the reload's warning
   EXPECT_EQ(CurAshi, AshiType::Day);
@@ -214,7 +215,7 @@ TEST_F(PriceCorrectionTest, RefusedCorrectionsChangeNothing) {
   SplitAdjustOff = 0;  // the split-adjusted display
   {
     velmora_test::ScriptedDialogs d;
-    EXPECT_TRUE(KabukaGridMouseUp(g, 8, KabukaGridBarRow(b)).Ok());
+    EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 8, KabukaGridBarRow(b)).Ok());
     EXPECT_TRUE(d.Saw("株価平滑表示を解除（Ｆ７）して下さい。"));
   }
   SplitAdjustOff = 1;
@@ -222,15 +223,15 @@ TEST_F(PriceCorrectionTest, RefusedCorrectionsChangeNothing) {
   KabukaGridFill(g);
   {
     velmora_test::ScriptedDialogs d;
-    EXPECT_TRUE(KabukaGridMouseUp(g, 8, 3).Ok());
+    EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 8, 3).Ok());
     EXPECT_TRUE(d.Saw("日足株価で記録して下さい。"));
   }
   // Nothing happens without the permit, on the bar numbers and on the trailing row.
   KabukaCrrctnAllowed = 0;
-  EXPECT_TRUE(KabukaGridMouseUp(g, 2, 3).Ok());
+  EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 2, 3).Ok());
   KabukaCrrctnAllowed = 1;
-  EXPECT_TRUE(KabukaGridMouseUp(g, 0, 3).Ok());
-  EXPECT_TRUE(KabukaGridMouseUp(g, 2, 1001).Ok());
+  EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 0, 3).Ok());
+  EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 2, 1001).Ok());
   ExpectBar(Stored(1, 1301, 2, b), before);
 }
 
@@ -345,7 +346,7 @@ TEST_F(PriceCorrectionTest, CorrectionInTheSplitAdjustedDisplayStoresTheRawPrice
   KabukaGridFill(g);
   for (int32_t col : {1, 2, 5, 7}) {
     d.InputCancel();
-    EXPECT_TRUE(KabukaGridMouseUp(g, col, KabukaGridBarRow(801)).Ok());
+    EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, col, KabukaGridBarRow(801)).Ok());
   }
   Click(5, 801, std::to_string(BarArray[801].Close), d);
   ExpectBar(Stored(1, 1301, 2, 801), days[801]);
@@ -381,7 +382,7 @@ TEST_F(PriceCorrectionTest, CorrectionsAfterTheSplitSwitchGoByHowTheBarsWereLoad
   EXPECT_EQ(Stored(1, 1301, 2, split).SplitFactor, 2000);
   EXPECT_EQ(Stored(1, 1301, 2, split).Close, 1234);
   // A split correction would store the adjusted series: refused.
-  EXPECT_TRUE(KabukaGridMouseUp(g, 8, KabukaGridBarRow(split)).Ok());
+  EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 8, KabukaGridBarRow(split)).Ok());
   EXPECT_TRUE(d.Saw("チャートで株価を読み直してから訂正して下さい。"));
   EXPECT_EQ(Stored(1, 1301, 2, split).SplitFactor, 2000);
   ExpectBar(Stored(1, 1301, 2, 700), days[700]);
@@ -412,7 +413,7 @@ TEST_F(PriceCorrectionTest, NoEditsWhileTheBarsAreAnotherStocksThanTheGridShows)
   ASSERT_EQ(CurMeigaraCode, 1332);
 
   velmora_test::ScriptedDialogs d;  // refused before any prompt
-  EXPECT_TRUE(KabukaGridMouseUp(g, 5, KabukaGridBarRow(990)).Ok());
+  EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 5, KabukaGridBarRow(990)).Ok());
   EXPECT_TRUE(d.Saw("株価表を開き直して下さい。"));
   EXPECT_TRUE(KabukaGridDelete(g));
   ExpectBar(Stored(1, 1332, 3, 990), other[990]);
@@ -440,7 +441,7 @@ TEST_F(PriceCorrectionTest, CorrectionsAfterTheRowOrderFlipWriteOnlyBarsStillAtT
   Open();
   KabukaGridReverse(g);
   ASSERT_EQ(BarArray[1].Date, 0);
-  EXPECT_TRUE(KabukaGridMouseUp(g, 5, KabukaGridBarRow(400)).Ok());
+  EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 5, KabukaGridBarRow(400)).Ok());
   EXPECT_TRUE(d.Saw("株価の並びを変えたため、修正できません。"));
   ExpectBar(Stored(1, 1301, 2, 400), days[400]);
   ExpectBar(Stored(1, 1301, 2, 401), days[401]);
@@ -478,7 +479,7 @@ TEST_F(PriceCorrectionTest, TheLiveQuoteBarIsNotStored) {
   ViewLastBar = 1001;
   KabukaGridFill(g);
   velmora_test::ScriptedDialogs d;
-  EXPECT_TRUE(KabukaGridMouseUp(g, 5, 1).Ok());
+  EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 5, 1).Ok());
   EXPECT_TRUE(d.Saw("現在値の足は記録されていない"));
   ExpectBar(Stored(1, 1301, 2, 1), days[1]);
 }

@@ -3,6 +3,7 @@
 // printed tables as texts, as page images and as a PDF.
 #include <gtest/gtest.h>
 
+#include "DialogsAsker.h"
 #include "FileHelpers.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
@@ -56,7 +57,7 @@ TEST_F(PriceOutPutTest, SeriesFilesMatchTheExpectedBytes) {
   {
     velmora_test::ScriptedDialogs d;
     d.Yes().Yes();
-    EXPECT_TRUE(KabukaOutPutRun(Series_()));
+    EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), Series_()));
     EXPECT_TRUE(d.Saw("株価ファイル" + Csv("1301極洋日足231002_231006.txt") + "を作成します。"));
   }
   EXPECT_EQ(Slurp(Csv("1301極洋日足231002_231006.txt")), Expected("series_comma.txt"));
@@ -65,13 +66,13 @@ TEST_F(PriceOutPutTest, SeriesFilesMatchTheExpectedBytes) {
     d.Yes().No();  // CSV instead of TXT, tab-separated
     KabukaOutPutChoice c = Series_();
     c.Tab = true;
-    EXPECT_TRUE(KabukaOutPutRun(c));
+    EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), c));
   }
   EXPECT_EQ(Slurp(Csv("1301極洋日足231002_231006.csv")), Expected("series_tab.txt"));
   {
     velmora_test::ScriptedDialogs d;
     d.No();  // nothing written
-    EXPECT_TRUE(KabukaOutPutRun(Series_(Day(2023, 10, 3), Day(2023, 10, 5))));
+    EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), Series_(Day(2023, 10, 3), Day(2023, 10, 5))));
   }
   EXPECT_FALSE(platform::FileExists(Csv("1301極洋日足231003_231005.txt")));
 }
@@ -84,7 +85,7 @@ TEST_F(PriceOutPutTest, ListFileMatchesAndTheCurrentStockComesBack) {
   {
     velmora_test::ScriptedDialogs d;
     d.Yes().Yes();
-    EXPECT_TRUE(KabukaOutPutRun(c));
+    EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), c));
   }
   EXPECT_EQ(Slurp(Csv("活動銘柄日足231006.txt")), Expected("list_comma.txt"));
   // The grid's stock is still loaded, so a correction goes to its own record.
@@ -105,7 +106,7 @@ TEST_F(PriceOutPutTest, AListRunThatFailsStillPutsTheCurrentStockBack) {
   c.EndDate = Day(2023, 10, 6);
   velmora_test::ScriptedDialogs d;
   d.Yes().Yes();
-  EXPECT_FALSE(KabukaOutPutRun(c));
+  EXPECT_FALSE(KabukaOutPutRun(velmora_test::TestAsker(), c));
   EXPECT_EQ(d.Shown().size(), 3u);  // the two questions and the restore's warning
   EXPECT_EQ(CurMeigaraCode, 1301);
   EXPECT_EQ(CurMeigaraSlot, 2);
@@ -120,11 +121,11 @@ TEST_F(PriceOutPutTest, HostileNamesStayInsideTheOutputFolder) {
   {
     velmora_test::ScriptedDialogs d;
     d.Yes().Yes().Yes().Yes();
-    EXPECT_TRUE(KabukaOutPutRun(Series_()));
+    EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), Series_()));
     KabukaOutPutChoice c;
     c.Kind = 1;
     c.EndDate = Day(2023, 10, 6);
-    EXPECT_TRUE(KabukaOutPutRun(c));
+    EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), c));
   }
   std::vector<std::string> added;
   for (const auto& f : velmora_test::FilesUnder(dir.path()))
@@ -146,7 +147,7 @@ TEST_F(PriceOutPutTest, NothingToOutputSaysSo) {
   {
     velmora_test::ScriptedDialogs d;
     d.Yes().Yes();
-    EXPECT_TRUE(KabukaOutPutRun(Series_()));
+    EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), Series_()));
     EXPECT_TRUE(d.Saw("出力する株価がありません。"));
   }
   EXPECT_EQ(Slurp(Csv("1301極洋日足_.txt")), platform::Utf8ToSjis("1301,極洋,日足\r\n"));
@@ -155,30 +156,33 @@ TEST_F(PriceOutPutTest, NothingToOutputSaysSo) {
   OutPutToPrinter = 1;
   {
     velmora_test::ScriptedDialogs d;
-    EXPECT_TRUE(KabukaOutPutRun(Series_()));
+    EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), Series_()));
     EXPECT_TRUE(d.Saw("出力する株価がありません。"));
   }
   Load(AshiType::Day);
   OutPutLineCount = 0;
   {
     velmora_test::ScriptedDialogs d;
-    EXPECT_TRUE(KabukaOutPutRun(Series_()));
+    EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), Series_()));
     EXPECT_TRUE(d.Saw("印刷行数は１以上にして下さい。"));
   }
   EXPECT_EQ(printer.begun, 0);
 
+  // a printer that cannot begin is the run's failure, for its window to tell
   printer.refuse = true;
   OutPutLineCount = 75;
   velmora_test::ScriptedDialogs d;
-  EXPECT_TRUE(KabukaOutPutRun(Series_()));
-  EXPECT_TRUE(d.Saw("プリンターが使えません。"));
+  const platform::Status refused = KabukaOutPutRun(velmora_test::TestAsker(), Series_());
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.Text(), "プリンターが使えません。");
+  EXPECT_TRUE(d.Shown().empty());
 }
 
 TEST_F(PriceOutPutTest, PrintedSeriesRowsAndPages) {
   velmora_test::RecordingPrinter printer(2878, 8300);
   OutPutToPrinter = 1;
   OutPutLineCount = 3;
-  EXPECT_TRUE(KabukaOutPutRun(Series_()));
+  EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), Series_()));
   ASSERT_EQ(printer.documents.size(), 1u);
   const auto& pages = printer.documents[0].pages;
   ASSERT_EQ(pages.size(), 2u);  // 5 rows at 3 a page; no empty page after the last
@@ -204,7 +208,7 @@ TEST_F(PriceOutPutTest, PrintedSeriesRowsAndPages) {
   // Oldest first.
   KabukaOutPutChoice c = Series_();
   c.NewestFirst = false;
-  EXPECT_TRUE(KabukaOutPutRun(c));
+  EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), c));
   ASSERT_EQ(printer.documents.size(), 2u);
   EXPECT_EQ(TextsAt(printer.documents[1].pages[0], 7 * h)[1], "23/10/2");
 }
@@ -216,7 +220,7 @@ TEST_F(PriceOutPutTest, PrintedListPagesPutLaterHeadersHigher) {
   KabukaOutPutChoice c;
   c.Kind = 1;
   c.EndDate = Day(2023, 10, 6);
-  EXPECT_TRUE(KabukaOutPutRun(c));
+  EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), c));
   ASSERT_EQ(printer.documents.size(), 1u);
   const auto& pages = printer.documents[0].pages;
   ASSERT_EQ(pages.size(), 2u);

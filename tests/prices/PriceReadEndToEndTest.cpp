@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "DialogsAsker.h"
 #include "PriceFixture.h"
 #include "prices/KabukaImport.h"
 #include "store/GyosekIO.h"
@@ -111,7 +112,7 @@ TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
   }
 
   EXPECT_TRUE(KabukaShutokuPrepare().Ok());
-  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
 
@@ -209,7 +210,7 @@ TEST_F(PriceReadEndToEnd, StoreHoldsExactlyTheBarsOfTheDayFiles) {
   std::string before, after;
   ASSERT_TRUE(platform::ReadWholeFile(df + "株日_1.DAY", before));
   EXPECT_TRUE(KabukaShutokuPrepare().Ok());
-  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   EXPECT_EQ(KabukaReadDone, 0);
   ASSERT_TRUE(platform::ReadWholeFile(df + "株日_1.DAY", after));
   EXPECT_EQ(before, after);

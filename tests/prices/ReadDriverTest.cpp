@@ -1,6 +1,7 @@
 // The read driver: stops, the scheduled read and the window hand-over.
 #include <gtest/gtest.h>
 
+#include "DialogsAsker.h"
 #include "PriceFixture.h"
 #include "app/Navigator.h"
 
@@ -32,7 +33,7 @@ class ReadDriverTest : public PriceStoreTest {
 TEST_F(ReadDriverTest, InterruptedReadClosesTheSetAndSavesTheList) {
   StopAfter pump(2);
   platform::SetEventPump(&pump);
-  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   platform::SetEventPump(nullptr);
   EXPECT_EQ(KabukaReadDone, 0);
   for (int k = 1; k <= 4; ++k)
@@ -43,7 +44,7 @@ TEST_F(ReadDriverTest, InterruptedReadClosesTheSetAndSavesTheList) {
   EXPECT_TRUE(platform::FileExists(DayFile(Day(2023, 12, 13))));
 
   // The next read resumes at the interrupted day.
-  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
   EXPECT_EQ(JikaOnDisk(9997), 1);
@@ -57,7 +58,7 @@ TEST_F(ReadDriverTest, StopBeforeADayClosesTheSet) {
     bool EscapePressed() override { return false; }
   } pump;
   platform::SetEventPump(&pump);
-  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   platform::SetEventPump(nullptr);
   EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 13));
@@ -73,7 +74,7 @@ TEST_F(ReadDriverTest, StoppedCollectorClosesTheSetAndSavesTheList) {
     stop = 1;
     return platform::Status();
   };
-  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   EXPECT_EQ(asked, std::vector<int32_t>{Day(2023, 12, 14)});
   EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
   EXPECT_EQ(JikaOnDisk(1301), 205);
@@ -94,7 +95,7 @@ TEST_F(ReadDriverTest, ErrorInsideTheReadClosesTheSet) {
     bool EscapePressed() override { return false; }
   } pump;
   platform::SetEventPump(&pump);
-  EXPECT_THROW((void)HiashiKabukaRead(0, 0, 0), std::runtime_error);
+  EXPECT_THROW((void)HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0), std::runtime_error);
   platform::SetEventPump(nullptr);
   EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
   EXPECT_EQ(JikaOnDisk(1001), jikaBefore);
@@ -127,7 +128,7 @@ TEST_F(ReadDriverTest, ScheduledReadLeavesTheReleasedWindowAlone) {
   TeisuRec.KabukaAutoGetTime = 0.5f;  // 12:00, already past
   TeisuRec.KabukaGetFlags = 8 | 4 | 2 | 1;
   LatestDataDate = Day(2023, 12, 12);
-  EXPECT_TRUE(KabukaShutokuRun().Ok());
+  EXPECT_TRUE(KabukaShutokuRun(velmora_test::TestAsker()).Ok());
   EXPECT_TRUE(released);
   EXPECT_EQ(touchedAfter, 0);
   EXPECT_EQ(titles, 1);
@@ -143,13 +144,13 @@ TEST_F(ReadDriverTest, ScheduledReadOnAHoliday) {
   TeisuRec.KabukaAutoGet = 1;
   TeisuRec.KabukaAutoGetTime = 0.75f;
   platform::SetFixedClock(Day(2023, 12, 16), 18, 0);  // Saturday
-  EXPECT_TRUE(KabukaAutoShutoku().Ok());
+  EXPECT_TRUE(KabukaAutoShutoku(velmora_test::TestAsker()).Ok());
   EXPECT_EQ(caption, "本日は株式市場休日です。");
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 12));
 
   // The set time 0 switches the schedule off and reads nothing.
   TeisuRec.KabukaAutoGetTime = 0;
-  EXPECT_TRUE(KabukaAutoShutoku().Ok());
+  EXPECT_TRUE(KabukaAutoShutoku(velmora_test::TestAsker()).Ok());
   EXPECT_EQ(TeisuRec.KabukaAutoGet & 1, 0);
 }
 
@@ -165,14 +166,14 @@ TEST_F(ReadDriverTest, NoSecondReadInsideARunningRead) {
     bool stillOpen = false;
     void ProcessMessages() override {
       if (++calls != 1) return;
-      EXPECT_TRUE(KabukaShutokuRun().Ok());
-      EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+      EXPECT_TRUE(KabukaShutokuRun(velmora_test::TestAsker()).Ok());
+      EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
       stillOpen = KabukaFileSet[1][1].IsOpen();
     }
     bool EscapePressed() override { return false; }
   } pump;
   platform::SetEventPump(&pump);
-  EXPECT_TRUE(KabukaShutokuRun().Ok());
+  EXPECT_TRUE(KabukaShutokuRun(velmora_test::TestAsker()).Ok());
   platform::SetEventPump(nullptr);
   EXPECT_TRUE(pump.stillOpen);
   EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
@@ -184,7 +185,7 @@ TEST_F(ReadDriverTest, NoSecondReadInsideARunningRead) {
   platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
   const int32_t d = Day(2023, 12, 15);
   WriteDayFile(d, {L(d, 1301, "300,310,290,305,6"), L(d, 9997, "2,2,2,2,2")});
-  EXPECT_TRUE(KabukaShutokuRun().Ok());
+  EXPECT_TRUE(KabukaShutokuRun(velmora_test::TestAsker()).Ok());
   EXPECT_EQ(Header(1).LastDate, d);
 }
 

@@ -2,6 +2,7 @@
 // a row, the average's direction and change.
 #include <gtest/gtest.h>
 
+#include "DialogsAsker.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
@@ -39,7 +40,7 @@ SayaPrintSourceType Source(int32_t first, int32_t last) {
 
 TEST(SayaPrintTest, PagesOfAHundredBarsWithHeaders) {
   velmora_test::RecordingPrinter printer(2878, 1020);
-  SayaKabukaPrint(Source(1, 250));
+  EXPECT_TRUE(SayaKabukaPrint(Source(1, 250)));
   ASSERT_EQ(printer.documents.size(), 1u);
   const auto& pages = printer.documents[0].pages;
   ASSERT_EQ(pages.size(), 3u);
@@ -80,7 +81,7 @@ TEST(SayaPrintTest, PagesOfAHundredBarsWithHeaders) {
 
 TEST(SayaPrintTest, AverageChangeColumns) {
   velmora_test::RecordingPrinter printer(2878, 1020);
-  SayaKabukaPrint(Source(11, 14));
+  EXPECT_TRUE(SayaKabukaPrint(Source(11, 14)));
   const auto& p = printer.documents.at(0).pages.at(0);
   auto cells = [&](int row) {
     const auto t = TextsAt(p, (row + 1) * 10);
@@ -98,7 +99,7 @@ TEST(SayaPrintTest, TheSeriesComesFromTheSpreadChart) {
     s = Source(1, 3);
     return true;
   });
-  SayaKabukaPrint();
+  EXPECT_TRUE(SayaKabukaPrint(velmora_test::TestAsker()));
   nav::Unregister(nav::SayaPrintSource);
   ASSERT_EQ(printer.documents.size(), 1u);
   EXPECT_EQ(velmora_test::TextsAt(printer.documents[0].pages[0], 40)[0], "   3");
@@ -106,13 +107,13 @@ TEST(SayaPrintTest, TheSeriesComesFromTheSpreadChart) {
 
 TEST(SayaPrintTest, EmptyRangePrintsTheHeadersAndNoSeriesSaysSo) {
   velmora_test::RecordingPrinter printer(2878, 1020);
-  SayaKabukaPrint(Source(5, 4));
+  EXPECT_TRUE(SayaKabukaPrint(Source(5, 4)));
   ASSERT_EQ(printer.documents.size(), 1u);
   ASSERT_EQ(printer.documents[0].pages.size(), 1u);
   EXPECT_EQ(printer.documents[0].pages[0].size(), 14u);  // 3 header texts, 11 headings
 
   velmora_test::ScriptedDialogs d;
-  SayaKabukaPrint();  // no spread chart offers a series
+  EXPECT_TRUE(SayaKabukaPrint(velmora_test::TestAsker()));  // no spread chart offers a series
   EXPECT_TRUE(d.Saw("鞘の株価がありません。"));
   EXPECT_EQ(printer.begun, 1);
 }

@@ -1,6 +1,7 @@
 // Actual-size chart paper: the next sheet's bottom, bars per sheet, the
 // Yes / No / Cancel question, restarts, the end of the data, and a document
 // that cannot begin or cannot be written.
+#include "DialogsAsker.h"
 #include "PrintFixture.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
@@ -62,7 +63,7 @@ TEST_F(GensunTest, NextBottomByRuling) {
 TEST_F(GensunTest, MonthlySheetAtThreeMillimetresABar) {
   dialogs_.Yes();
   const TeisuRecordType before = TeisuRec;
-  const platform::Status st = GensunPrintStart(GensunKind::Month, true);
+  const platform::Status st = GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true);
   ASSERT_TRUE(st.Ok()) << st.Text();
   ASSERT_EQ(printer_.documents.size(), 1u);
   EXPECT_EQ(PrintPageNo, 1);
@@ -87,24 +88,24 @@ TEST_F(GensunTest, MonthlySheetAtThreeMillimetresABar) {
 
 TEST_F(GensunTest, NoSkipsASheetAndCancelStops) {
   dialogs_.No().Cancel();
-  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  ASSERT_TRUE(GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true).Ok());
   EXPECT_TRUE(printer_.documents.empty());
   EXPECT_EQ(PrintPageNo, 2);
   ASSERT_EQ(dialogs_.Shown().size(), 2u);
   EXPECT_NE(dialogs_.Shown()[1].text.find("2ページを印刷"), std::string::npos);
   // the same item goes on with the run
   dialogs_.Yes();
-  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  ASSERT_TRUE(GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true).Ok());
   EXPECT_EQ(PrintPageNo, 3);
   EXPECT_EQ(printer_.documents.size(), 1u);
 }
 
 TEST_F(GensunTest, AStockChangeRestartsAtSheetOne) {
   dialogs_.Yes().Yes();
-  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  ASSERT_TRUE(GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true).Ok());
   EXPECT_EQ(PrintPageNo, 1);
   CurMeigaraCode = 6758;
-  ASSERT_TRUE(ContinueActualSizePrint().Ok());
+  ASSERT_TRUE(ContinueActualSizePrint(velmora_test::TestAsker()).Ok());
   EXPECT_EQ(PrintPageNo, 1);
 }
 
@@ -121,12 +122,12 @@ TEST_F(GensunTest, RunEndsWhenTheDataIsExhausted) {
   ChartWindowLink.ChartDispHook = [] {};
   ViewFirstBar = 960;
   dialogs_.Yes();
-  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  ASSERT_TRUE(GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true).Ok());
   EXPECT_EQ(PrintPageNo, 1);
   EXPECT_TRUE(chart.Saw("月足原寸印刷 : 1ページ"));
   EXPECT_TRUE(chart.Saw("「Ｆ１１」Ｋｅｙで連続印刷出来ます。"));
   // the prices stay below the next bottom and the print range is used up
-  ASSERT_TRUE(ContinueActualSizePrint().Ok());
+  ASSERT_TRUE(ContinueActualSizePrint(velmora_test::TestAsker()).Ok());
   EXPECT_TRUE(chart.Saw("月足原寸印刷終了 " + std::string(50, ' ')));
   EXPECT_EQ(PrintPageNo, 0);
   EXPECT_TRUE(PrintKind.empty());
@@ -137,13 +138,13 @@ TEST_F(GensunTest, RunEndsWhenTheDataIsExhausted) {
 // A sheet whose document cannot begin is not counted, and the reason comes back.
 TEST_F(GensunTest, ADocumentThatCannotBeginCountsNoSheet) {
   printer_.refuse = true;
-  const platform::Status st = GensunPrintStart(GensunKind::Month, true);
+  const platform::Status st = GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true);
   EXPECT_FALSE(st.Ok());
   EXPECT_NE(st.Text().find("印刷を始められませんでした。"), std::string::npos);
   EXPECT_EQ(PrintPageNo, 0);
   printer_.refuse = false;
   dialogs_.Yes();
-  ASSERT_TRUE(ContinueActualSizePrint().Ok());
+  ASSERT_TRUE(ContinueActualSizePrint(velmora_test::TestAsker()).Ok());
   EXPECT_EQ(PrintPageNo, 1);
 }
 
@@ -151,11 +152,11 @@ TEST_F(GensunTest, ADocumentThatCannotBeginCountsNoSheet) {
 // and the next run prints that same sheet.
 TEST_F(GensunTest, ASheetThatCannotBeWrittenIsPrintedAgain) {
   dialogs_.Yes().Yes();
-  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  ASSERT_TRUE(GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true).Ok());
   ASSERT_EQ(PrintPageNo, 1);
   const int32_t base = PrintBaseKabuka, first = PrintFirstBar, last = PrintLastBar;
   printer_.failEnd = true;
-  const platform::Status st = ContinueActualSizePrint();
+  const platform::Status st = ContinueActualSizePrint(velmora_test::TestAsker());
   EXPECT_FALSE(st.Ok());
   EXPECT_NE(st.Text().find("印刷データを書き出せませんでした。"), std::string::npos);
   EXPECT_EQ(PrintPageNo, 1);
@@ -166,7 +167,7 @@ TEST_F(GensunTest, ASheetThatCannotBeWrittenIsPrintedAgain) {
   EXPECT_EQ(printer_.aborted, 1);
   printer_.failEnd = false;
   dialogs_.Yes();
-  ASSERT_TRUE(ContinueActualSizePrint().Ok());
+  ASSERT_TRUE(ContinueActualSizePrint(velmora_test::TestAsker()).Ok());
   EXPECT_EQ(PrintPageNo, 2);
   ASSERT_EQ(printer_.documents.size(), 2u);
   EXPECT_NE(dialogs_.Shown().back().text.find("2ページを印刷"), std::string::npos);

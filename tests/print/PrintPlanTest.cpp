@@ -1,10 +1,11 @@
 // The trade plan printed in the page's free column: sizing, ticks, add-ons,
 // the loss-cut exit, the markers on the chart.
+#include "DialogsAsker.h"
 #include "PrintFixture.h"
 #include "ScriptedDialogs.h"
 #include "chart/ChartDraw.h"
-#include "store/SimSeiseki.h"
 #include "store/Saya_IO.h"
+#include "store/SimSeiseki.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -48,7 +49,7 @@ TEST_F(PlanTest, SharesForTheCapital) {
     SikakeMark.ShikakePrice = c.price;
     MeigaraData.Shikake1Kabusu = 0;
     page_->texts.clear();
-    PrintTradePlanPanel();
+    PrintTradePlanPanel(velmora_test::TestAsker());
     EXPECT_EQ(Value("株数"), FormatNum2(c.shares, 8)) << c.price;
     // the count is the print's own: the marker and the stock's record keep theirs
     EXPECT_EQ(SikakeMark.Kabusu, 0) << c.price;
@@ -62,14 +63,14 @@ TEST_F(PlanTest, SharesForTheCapital) {
   MeigaraData.Shikake1Baibai = 1;
   MeigaraData.Shikake1Kabusu = 0;
   page_->texts.clear();
-  PrintTradePlanPanel();
+  PrintTradePlanPanel(velmora_test::TestAsker());
   EXPECT_EQ(Value("株数"), FormatNum2(300, 8));
   EXPECT_EQ(MeigaraData.Shikake1Kabusu, 0);
   MeigaraData.Shikake1Date = MeigaraData.Shikake1Kabuka = MeigaraData.Shikake1Baibai = 0;
 }
 
 TEST_F(PlanTest, TickRowsOfALongEntry) {
-  PrintTradePlanPanel();
+  PrintTradePlanPanel(velmora_test::TestAsker());
   EXPECT_EQ(Value("目標株価/刻"), "  1050/50");
   EXPECT_EQ(Value("増玉株価/刻"), "  970/30");
   EXPECT_EQ(Value("損切株価/刻"), "  950/50");
@@ -88,7 +89,7 @@ TEST_F(PlanTest, AddOnMovesTheAverageAndTheLevels) {
   SikakeMark.Zougyoku[0] = {BarArray[960].Date, 97000};
   SayaTeisu.MasiDamaFlags = 1;
   SayaTeisu.TettaiFlags = 4;
-  PrintTradePlanPanel();
+  PrintTradePlanPanel(velmora_test::TestAsker());
   EXPECT_EQ(Value("仕掛平均株価"), "  985");
   EXPECT_EQ(Value("目標/刻"), "  1035/50");
   EXPECT_EQ(Value("増玉/刻"), "  955/30");
@@ -101,7 +102,7 @@ TEST_F(PlanTest, MarkersTakeTheirOwnBar) {
   SikakeMark.Zougyoku[0] = {BarArray[960].Date, 97000};
   BarArray[960].High = 1200;
   BarArray[960].Low = 800;
-  PrintTradePlanPanel();
+  PrintTradePlanPanel(velmora_test::TestAsker());
   const int32_t x = PrintBarX(960) + ChartRound(PrintBarWidth * 0.5);
   bool upper = false, lower = false;
   for (const auto& l : page_->lines) {
@@ -126,7 +127,7 @@ TEST_F(PlanTest, LossCutSimulationClosesAtTheOpenOrTheLevel) {
     SikakeMark.KessaiDay = BarArray[990].Date;
     BarArray[970].Open = c.open;
     BarArray[970].Low = c.low;
-    PrintTradePlanPanel();
+    PrintTradePlanPanel(velmora_test::TestAsker());
     EXPECT_EQ(Value("決裁株価"), FormatNum2(c.exit, 8) + "     ") << c.open;
     EXPECT_NE(page_->Find(DateToYmd(BarArray[970].Date)), nullptr) << c.open;
     EXPECT_EQ(SikakeMark.KessaiDay2, 0);  // the marker itself is not moved by a print
@@ -136,7 +137,7 @@ TEST_F(PlanTest, LossCutSimulationClosesAtTheOpenOrTheLevel) {
 TEST_F(PlanTest, NoDirectionPrintsTheWarning) {
   SikakeMark.Direction = 0;
   SikakeMark.Kabusu = 100;
-  PrintTradePlanPanel();
+  PrintTradePlanPanel(velmora_test::TestAsker());
   EXPECT_NE(page_->Find("仕掛方向が未設定です。"), nullptr);
   EXPECT_EQ(page_->Find("損切株価/刻"), nullptr);
   EXPECT_EQ(page_->Find("↑"), nullptr);
@@ -144,7 +145,7 @@ TEST_F(PlanTest, NoDirectionPrintsTheWarning) {
 
 TEST_F(PlanTest, PanelStandsRightOfTheChart) {
   SikakeMark.Kabusu = 100;
-  PrintTradePlanPanel();
+  PrintTradePlanPanel(velmora_test::TestAsker());
   const auto* g = page_->Find("目標株価/刻");
   ASSERT_NE(g, nullptr);
   EXPECT_GT(g->x, PrintChartRightFull);
@@ -157,7 +158,7 @@ TEST_F(PlanTest, NoCapitalSaysSoAndStops) {
   SimSeisekiState.SimBookCapitalText = "0";  // the results book's capital box holds 0
   SikakeMark.Kabusu = 0;
   MeigaraData.Shikake1Kabusu = 0;
-  PrintTradePlanPanel();
+  PrintTradePlanPanel(velmora_test::TestAsker());
   EXPECT_TRUE(dialogs.Saw("原資が不定です"));
   EXPECT_EQ(page_->Find("目標株価/刻"), nullptr);
   EXPECT_EQ(SikakeMark.Kabusu, 0);

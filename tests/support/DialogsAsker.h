@@ -21,6 +21,25 @@ struct DialogsAsker : platform::Asker {
   }
   void Inform(const std::string& t, const std::string& caption = "") override { platform::ShowMessage(t, caption); }
   void Warn(const std::string& t, const std::string& caption = "") override { platform::ShowWarning(t, caption); }
+  void InformAt(const std::string& text, const std::string& caption, platform::DialogPos pos) override {
+    platform::ShowMessage(text, caption, pos);
+  }
+  platform::DialogResult YesNoCancel(const std::string& question, const std::string& caption = "") override {
+    return platform::Dialogs().ConfirmYesNoCancel(question, caption, {});
+  }
+  platform::DialogResult Choose(const std::string& text, const std::string& caption,
+                                const std::vector<platform::DialogResult>& buttons) override {
+    return platform::Dialogs().Choose(text, caption, {}, buttons);
+  }
+  std::optional<std::string> Password(const std::string& caption, const std::string& prompt) override {
+    return platform::Dialogs().PasswordBox(caption, prompt);
+  }
 };
+
+// One for a test's commands.
+inline platform::Asker& TestAsker() {
+  static DialogsAsker asker;
+  return asker;
+}
 
 }  // namespace velmora_test

@@ -23,6 +23,7 @@
 #include "chart/ChartQuote.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
@@ -1033,7 +1034,10 @@ void TKityoForm::ExTamaClick() {
   if (moved) Disp();
 }
 
-void TKityoForm::KityoHelpClick() { (void)HelpPageOpen("index.php?go=kityo"); }
+void TKityoForm::KityoHelpClick() {
+  platform::DialogAsker ask;
+  (void)HelpPageOpen(ask, "index.php?go=kityo");
+}
 
 void TKityoForm::CheckBoxSayaNbrClick() {
   const bool on = CheckBoxSayaNbr->isChecked();

@@ -29,6 +29,7 @@
 #include "chart/ChartLin.h"
 #include "frame/StartUp.h"
 #include "platform/Clock.h"
+#include "platform/ui/DialogAsker.h"
 #include "store/FormPosIO.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
@@ -304,8 +305,9 @@ TTamaForm::TTamaForm() {
   // the switches
   connect(CheckBoxKurikosiiHyoji, &QCheckBox::clicked, this, [this](bool on) {
     TamaViewFlags = static_cast<uint8_t>(on ? TamaViewFlags | 1 : TamaViewFlags & ~1);
+    platform::DialogAsker ask;
     if (V.NearaiJikaChecked) CurrentQuoteMode = 1;
-    else QuoteModeCheck();
+    else QuoteModeCheck(ask);
     Rebuild();
   });
   connect(CheckBoxZenGetuShow, &QCheckBox::clicked, this, [this](bool on) {
@@ -313,7 +315,8 @@ TTamaForm::TTamaForm() {
     Rebuild();
   });
   connect(CheckBoxNearaiJika, &QCheckBox::clicked, this, [this](bool on) {
-    V.NearaiJikaChecked = on && QuoteModeCheck() ? 1 : 0;
+    platform::DialogAsker ask;
+    V.NearaiJikaChecked = on && QuoteModeCheck(ask) ? 1 : 0;
     if (!V.NearaiJikaChecked) CurrentQuoteMode = 0;
     Show();
   });
@@ -702,7 +705,10 @@ void TTamaForm::MenuURLClick() {
   platform::OpenWebPage(Trim(TeisuRec.SyokenUrl[n - 1].Get()));
 }
 
-void TTamaForm::HelpClick() { HelpPageOpen("tamacho.html"); }
+void TTamaForm::HelpClick() {
+  platform::DialogAsker ask;
+  (void)HelpPageOpen(ask, "tamacho.html");
+}
 
 void TTamaForm::HokokuChqClick() { TamaState.TamaHokokuMarkShow = TamaState.TamaHokokuMarkShow ? 0 : 1; }
 
@@ -808,7 +814,8 @@ void TamaChoOpen() {
   platform::Status st = TamaChoOpenCore();
   if (pair) SayaTamaMode = 1;
   V.NearaiJikaChecked = 1;
-  QuoteModeCheck();
+  platform::DialogAsker ask;
+  (void)QuoteModeCheck(ask);
   f->Rebuild();
   f->show();
   f->raise();

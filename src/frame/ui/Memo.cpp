@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "frame/MemoCore.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -144,7 +145,8 @@ void TMemoForm::InsClick() {
 
 void TMemoForm::HelpClick() {
   if (!Help->isEnabled()) return;
-  (void)HelpPageOpen("index.php?go=7FUVv0");
+  platform::DialogAsker ask;
+  (void)HelpPageOpen(ask, "index.php?go=7FUVv0");
 }
 
 void TMemoForm::IndivClick() {

@@ -20,6 +20,7 @@
 #include "frame/ui/Memo.h"
 #include "frame/ui/SeasonPictures.h"
 #include "platform/Canvas.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/Shell.h"
@@ -811,7 +812,8 @@ void TVelmoraForm::MenuChartDirectClick() {
   if (!PriceGuard() || !nav::Ready(nav::ChartFirstUseSetup, Tell())) return;
   HandOff handOff;
   HideMainForm();
-  QuoteModeCheck();
+  platform::DialogAsker ask;
+  (void)QuoteModeCheck(ask);
   nav::Call(nav::ChartFirstUseSetup);
 }
 
@@ -820,7 +822,8 @@ void TVelmoraForm::MenuSayaChartDirectClick() {
   SayaTeisu.OutputFlags &= static_cast<uint8_t>(~2);
   HandOff handOff;
   HideMainForm();
-  QuoteModeCheck();
+  platform::DialogAsker ask;
+  (void)QuoteModeCheck(ask);
   SayaChartOpenFirstList();
 }
 
@@ -1076,9 +1079,15 @@ void TVelmoraForm::VelmoraClick() {
   TitleDisp();
 }
 
-void TVelmoraForm::HelpClick() { HelpPageOpen(AppMode == 1 ? "saya/index.html" : "qvz/index.html"); }
+void TVelmoraForm::HelpClick() {
+  platform::DialogAsker ask;
+  (void)HelpPageOpen(ask, AppMode == 1 ? "saya/index.html" : "qvz/index.html");
+}
 void TVelmoraForm::SayatoriHelpClick() { HelpClick(); }
-void TVelmoraForm::ButtonYoboIkenClick() { HelpPageOpen("mailformreqst/request.html"); }
+void TVelmoraForm::ButtonYoboIkenClick() {
+  platform::DialogAsker ask;
+  (void)HelpPageOpen(ask, "mailformreqst/request.html");
+}
 
 void TVelmoraForm::VelmoraBuckUpClick() {
   const platform::Result<bool> done = UserDataBackup([](const std::string& q) { return platform::AskYesNo(q); });

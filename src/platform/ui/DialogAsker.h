@@ -23,6 +23,19 @@ struct DialogAsker : Asker {
   }
   void Inform(const std::string& text, const std::string& caption = "") override { ShowMessage(text, caption); }
   void Warn(const std::string& text, const std::string& caption = "") override { ShowWarning(text, caption); }
+  void InformAt(const std::string& text, const std::string& caption, DialogPos pos) override {
+    ShowMessage(text, caption, pos);
+  }
+  DialogResult YesNoCancel(const std::string& question, const std::string& caption = "") override {
+    return Dialogs().ConfirmYesNoCancel(question, caption, {});
+  }
+  DialogResult Choose(const std::string& text, const std::string& caption,
+                      const std::vector<DialogResult>& buttons) override {
+    return Dialogs().Choose(text, caption, {}, buttons);
+  }
+  std::optional<std::string> Password(const std::string& caption, const std::string& prompt) override {
+    return Dialogs().PasswordBox(caption, prompt);
+  }
 };
 
 }  // namespace platform

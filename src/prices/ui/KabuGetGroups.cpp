@@ -1,4 +1,5 @@
 #include "prices/ui/KabuGetGroups.h"
+#include "platform/ui/DialogAsker.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -173,11 +174,15 @@ void KabuBunkatsuGroup::RadioGroupKabuBunkatsuKubunClick() {
 void KabuBunkatsuGroup::ButtonOrbelinBunkatuDoClick() {
   const std::string year = EditOrbelinBunkatuYear->text().toStdString();
   const int32_t item = Kubun();
-  platform::RunCommand([&] { return KabuBunkatsuDownload(item, year); });
+  platform::RunCommand([&] {
+    platform::DialogAsker ask;
+    return KabuBunkatsuDownload(ask, item, year);
+  });
 }
 
 void KabuBunkatsuGroup::ButtonSightShowClick() {
-  KabuBunkatsuSiteShow(Kubun(), EditOrbelinBunkatuYear->text().toStdString());
+  platform::DialogAsker ask;
+  KabuBunkatsuSiteShow(ask, Kubun(), EditOrbelinBunkatuYear->text().toStdString());
 }
 
 void KabuBunkatsuGroup::EditCodeStartMouseUp() {

@@ -1,4 +1,5 @@
 #include "prices/ui/KabukaGtForm.h"
+#include "platform/ui/DialogAsker.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -182,7 +183,10 @@ void TKabuGetForm::HiasiKabukaLoadClick() {
   ButtonAutoReadSet->hide();
   GroupBoxOrbelinBunkatu->hide();
   GroupBoxMeigarOudan->hide();
-  platform::RunCommand([] { return KabukaShutokuRun(); });
+  platform::RunCommand([] {
+    platform::DialogAsker ask;
+    return KabukaShutokuRun(ask);
+  });
   CurrentQuoteMode = 0;
   KabukaStopFlag = 0;
 }
@@ -362,7 +366,10 @@ void KabukaShutokuStart() {
     KabuGetForm->show();
     KabuGetForm->raise();
     KabuGetForm->activateWindow();
-    if (TeisuRec.KabukaGetFlags & 32) return KabukaShutokuRun();
+    if (TeisuRec.KabukaGetFlags & 32) {
+      platform::DialogAsker ask;
+      return KabukaShutokuRun(ask);
+    }
     if (TeisuRec.KabukaAutoGet == 2) TeisuRec.KabukaAutoGet &= static_cast<uint8_t>(~2);
     KabukaReadStatusDisp(1, KabukaStatus.AreaTop);
     return {};

@@ -370,7 +370,7 @@ void TKabukaJikeiretuForm::CodeEdit(CodePromptKind kind) {
   JikeiretuCodeField start = Field(b.code1, b.name1), end = Field(b.code2, b.name2);
   // The click first: in single-stock mode the end follows the start.
   if (b.unique->isChecked()) end = start;
-  JikeiretuCodePrompt(kind, b.unique->isChecked(), start, end);
+  JikeiretuCodePrompt(ask_, kind, b.unique->isChecked(), start, end);
   Put(b.code1, b.name1, start);
   Put(b.code2, b.name2, end);
 }

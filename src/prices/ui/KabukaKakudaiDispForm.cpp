@@ -1,4 +1,5 @@
 #include "prices/ui/KabukaKakudaiDispForm.h"
+#include "platform/ui/DialogAsker.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -121,13 +122,15 @@ void TKabukaKakudaiDispForm::ExitKabuka1Click() {
 }
 
 void TKabukaKakudaiDispForm::TokuteiBiClick() {
-  if (KakudaiStartDateAsk()) KabukaKakudaiDraw();
+  platform::DialogAsker ask;
+  if (KakudaiStartDateAsk(ask)) KabukaKakudaiDraw();
 }
 
 void TKabukaKakudaiDispForm::KobetuMeigaraClick() {
   bool found = false;
   platform::RunCommand([&]() -> platform::Status {
-    platform::Result<bool> r = KakudaiMeigaraAsk(&canvas_->Canvas());
+    platform::DialogAsker ask;
+    platform::Result<bool> r = KakudaiMeigaraAsk(ask, &canvas_->Canvas());
     if (!r) return r.status();
     found = r.Value();
     return {};

@@ -1,4 +1,5 @@
 #include "prices/ui/KabukaOutPutForm.h"
+#include "platform/ui/DialogAsker.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -246,7 +247,10 @@ void TKabukaOutPutForm::LineNbrEditChange() {
 void TKabukaOutPutForm::ButtonOutPutDoClick() {
   ScratchText = KabukaOutPutLabel();
   Edit5->setText(Q(ScratchText));
-  platform::RunCommand([this] { return KabukaOutPutRun(Choice()); });
+  platform::RunCommand([this] {
+    platform::DialogAsker ask;
+    return KabukaOutPutRun(ask, Choice());
+  });
 }
 
 void TKabukaOutPutForm::FormKeyDown(int vk) {

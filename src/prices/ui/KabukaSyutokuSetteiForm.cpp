@@ -1,4 +1,5 @@
 #include "prices/ui/KabukaSyutokuSetteiForm.h"
+#include "platform/ui/DialogAsker.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -642,7 +643,8 @@ void TKabukaSyutokuSetteiForm::ButtonKabukaSaiYomikomiClick() {
   if (KabuGetForm) move(KabuGetForm->width() - width(), y());
   bool started = false;
   platform::RunCommand([&] {
-    platform::Result<bool> reread = SetteiReRead(StartDate(), EndDate(), c);
+    platform::DialogAsker ask;
+    platform::Result<bool> reread = SetteiReRead(ask, StartDate(), EndDate(), c);
     started = reread.Ok() && reread.Value();
     return reread;
   });

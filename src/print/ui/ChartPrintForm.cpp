@@ -1,4 +1,5 @@
 #include "print/ui/ChartPrintForm.h"
+#include "platform/ui/DialogAsker.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -145,7 +146,10 @@ void TChartPrintForm::Build() {
   });
   F12Help = bar->addAction(Q("F12Help"));
   F12Help->setShortcut(QKeySequence(Qt::Key_F12));
-  connect(F12Help, &QAction::triggered, this, [] { HelpPageOpen(PrintHelpPage); });
+  connect(F12Help, &QAction::triggered, this, [] {
+    platform::DialogAsker ask;
+    (void)HelpPageOpen(ask, PrintHelpPage);
+  });
   for (QAction* a : {F11Exit, F7Gamen, F12Help}) a->setShortcutContext(Qt::WindowShortcut);
 
   auto* central = new QWidget(this);
@@ -532,7 +536,8 @@ void TChartPrintForm::AdjustClick(PrintAdjust a, PrintClickEdit* e) {
 void TChartPrintForm::GamenInsatuClick() { ::GamenInsatuClick(); }
 
 void TChartPrintForm::GensunClick(GensunKind kind) {
-  const platform::Status st = GensunPrintStart(kind, Model.Colour);
+  platform::DialogAsker ask;
+  const platform::Status st = GensunPrintStart(ask, kind, Model.Colour);
   if (!st) platform::ShowWarning(st.Text(), "原寸印刷");
   if (ChartPrintFormInstance() == this) Refresh();
 }
@@ -540,7 +545,8 @@ void TChartPrintForm::GensunClick(GensunKind kind) {
 namespace {
 bool ActualSizeRunning() { return (PrintKindActualSize() || PrintKind == "等比原寸") && PrintPageNo > 0; }
 void ContinueReport() {
-  const platform::Status st = ContinueActualSizePrint();
+  platform::DialogAsker ask;
+  const platform::Status st = ContinueActualSizePrint(ask);
   if (!st) platform::ShowWarning(st.Text(), "原寸印刷");
 }
 }  // namespace

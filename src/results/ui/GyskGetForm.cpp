@@ -1,3 +1,4 @@
+#include "platform/ui/DialogAsker.h"
 #include "results/ui/GyskGetForm.h"
 
 #include <QAction>
@@ -283,7 +284,10 @@ void TGyskGetForm::BrokerUrlClick() {
   platform::OpenWebPage(WebHost(webhost::Broker));
 }
 
-void TGyskGetForm::HelpClick() { HelpPageOpen("gyoseki.html"); }
+void TGyskGetForm::HelpClick() {
+  platform::DialogAsker ask;
+  (void)HelpPageOpen(ask, "gyoseki.html");
+}
 
 void TGyskGetForm::NotBuiltClick() { platform::ShowMessage(nav::NotAvailableText, "業績取得"); }
 

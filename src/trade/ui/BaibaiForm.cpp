@@ -1,3 +1,4 @@
+#include "platform/ui/DialogAsker.h"
 #include "trade/ui/BaibaiForm.h"
 
 #include <QAction>
@@ -490,7 +491,10 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
          (void)BaibaiRead(CurMeigaraCode);
          f.BaibaiDisp();
        }},
-      {"BaiBaiHelp", [](TBaibaiForm&) { (void)HelpPageOpen("qvz/baibai.html"); }},
+      {"BaiBaiHelp", [](TBaibaiForm&) {
+         platform::DialogAsker ask;
+         (void)HelpPageOpen(ask, "qvz/baibai.html");
+       }},
       {"NextDayButton",
        [](TBaibaiForm& f) {
          BaibaiNextDayToggle();

@@ -1,3 +1,4 @@
+#include "platform/ui/DialogAsker.h"
 #include "trade/ui/OrderForm.h"
 
 #include <QAction>
@@ -217,7 +218,10 @@ const std::vector<std::pair<std::string, Command>>& Commands() {
   static const std::vector<std::pair<std::string, Command>> table = {
       {"Owari", [](TOrderForm& f) { f.OwariClick(); }},
       {"Return", [](TOrderForm& f) { f.OwariClick(); }},
-      {"Help", [](TOrderForm&) { (void)HelpPageOpen("qvz/order.html"); }},
+      {"Help", [](TOrderForm&) {
+         platform::DialogAsker ask;
+         (void)HelpPageOpen(ask, "qvz/order.html");
+       }},
       {"Pause", [](TOrderForm&) { RunFlag = 0; }},
       {"KouzaSyokenSentaku",
        [](TOrderForm& f) {

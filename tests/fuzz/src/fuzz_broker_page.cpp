@@ -4,6 +4,7 @@
 // list. It may find nothing, never crash; a row is a piece of the page that
 // ends its table row.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -12,6 +13,24 @@
 #include "prices/KabuBunkatsu.h"
 #include "util/TextAdm.h"
 #include "util/jeuc.h"
+
+namespace {
+
+// The rows' messages dropped.
+struct QuietAsker : platform::Asker {
+  bool YesNo(const std::string&, const std::string&) override { return false; }
+  std::string Input(const std::string&, const std::string&, const std::string& def) override { return def; }
+  std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void Inform(const std::string&, const std::string&) override {}
+  void Warn(const std::string&, const std::string&) override {}
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -23,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::vector<std::string> lines;
   for (const std::string& l : platform::SplitLines(PageToSjis(bytes, type))) lines.push_back(platform::SjisToUtf8(l));
+  QuietAsker asker;
   const KabuBunkatsuPageRows page = KabuBunkatsuPageRead(lines, item, "2023");
   for (const std::string& row : page.rows) {
     if (row.size() < 5 || row.compare(row.size() - 5, 5, "</tr>") != 0) __builtin_trap();
@@ -31,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (item == 2) {
       KabuBunkatsuMarketRow(row);
     } else {
-      const platform::Result<bool> changed = item == 3 ? KabuBunkatsuUnitRow(row) : KabuBunkatsuDelistRow(row);
+      const platform::Result<bool> changed =
+          item == 3 ? KabuBunkatsuUnitRow(asker, row) : KabuBunkatsuDelistRow(asker, row);
       if (changed && changed.Value()) __builtin_trap();
     }
   }

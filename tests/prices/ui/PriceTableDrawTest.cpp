@@ -6,6 +6,7 @@
 #include <QImage>
 #include <regex>
 
+#include "DialogsAsker.h"
 #include "FileHelpers.h"
 #include "TableFixture.h"
 #include "platform/ui/QtCanvas.h"
@@ -100,7 +101,8 @@ TEST_F(PriceOutPutTest, PrintsToPageImagesAndToAPdf) {
   printer.PrintToImages(100);
   OutPutToPrinter = 1;
   OutPutLineCount = 75;
-  EXPECT_TRUE(KabukaOutPutRun(Series_(Day(2023, 5, 1), Day(2023, 12, 31))));  // 110 rows or so
+  EXPECT_TRUE(
+      KabukaOutPutRun(velmora_test::TestAsker(), Series_(Day(2023, 5, 1), Day(2023, 12, 31))));  // 110 rows or so
   const auto& pages = printer.PageImages();
   ASSERT_EQ(pages.size(), 2u);
   for (size_t i = 0; i < pages.size(); ++i)
@@ -120,7 +122,7 @@ TEST_F(PriceOutPutTest, PrintsToPageImagesAndToAPdf) {
 
   const std::string pdf = FreshOutput("price_series.pdf");
   printer.PrintToPdf(pdf);
-  EXPECT_TRUE(KabukaOutPutRun(Series_(Day(2023, 5, 1), Day(2023, 12, 31))));
+  EXPECT_TRUE(KabukaOutPutRun(velmora_test::TestAsker(), Series_(Day(2023, 5, 1), Day(2023, 12, 31))));
   platform::SetPrinterService(nullptr);
   EXPECT_EQ(PdfPages(pdf), 2);
 }
@@ -147,7 +149,7 @@ TEST(SayaPrintDrawTest, PortraitPagesAsImagesAndAsAPdf) {
   platform::QtPrinterService printer;
   platform::SetPrinterService(&printer);
   printer.PrintToImages(100);
-  SayaKabukaPrint(s);
+  EXPECT_TRUE(SayaKabukaPrint(s));
   const auto& pages = printer.PageImages();
   ASSERT_EQ(pages.size(), 3u);
   for (size_t i = 0; i < pages.size(); ++i)
@@ -170,7 +172,7 @@ TEST(SayaPrintDrawTest, PortraitPagesAsImagesAndAsAPdf) {
 
   const std::string pdf = FreshOutput("saya_print.pdf");
   printer.PrintToPdf(pdf);
-  SayaKabukaPrint(s);
+  EXPECT_TRUE(SayaKabukaPrint(s));
   platform::SetPrinterService(nullptr);
   EXPECT_EQ(PdfPages(pdf), 3);
 }

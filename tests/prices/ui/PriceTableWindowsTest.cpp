@@ -21,6 +21,7 @@
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
 #include "app/Navigator.h"
+#include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/WindowPlace.h"
 #include "prices/ui/KabuGetGroups.h"
@@ -329,6 +330,36 @@ TEST_F(PriceTableWindowsTest, OutputWindowModesAndRun) {
   QTest::keyClick(o->LineNbrEdit, Qt::Key_Escape);
   Flush();
   EXPECT_EQ(KabukaOutPutForm, nullptr);
+}
+
+// The output file cannot be written: the window tells the user why, once, and
+// the file from an earlier run stays as it was.
+TEST_F(PriceTableWindowsTest, AFailedOutputWriteIsToldAndKeepsTheOldFile) {
+  KabukaOutPutOpen(Day(2023, 10, 2), Day(2023, 10, 27));
+  TKabukaOutPutForm* o = KabukaOutPutForm;
+  ASSERT_NE(o, nullptr);
+  o->KabukaTextOutPut->trigger();
+  const std::string path = df + "ＣＳＶ/1301極洋日足231002_231027.txt";
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Yes().Yes();
+    o->ButtonOutPutDo->click();
+  }
+  const std::string before = "an earlier run\r\n";
+  ASSERT_TRUE(platform::WriteFileAtomic(path, before));
+
+  velmora_test::ScriptedDialogs d;
+  d.Yes().Yes();
+  platform::FailNextAtomicWriteAfter(0);
+  o->ButtonOutPutDo->click();
+  platform::FailNextAtomicWriteAfter(-1);
+
+  ASSERT_EQ(d.Shown().size(), 3u);  // the two questions and the failure
+  EXPECT_EQ(d.Shown()[2].kind, "warning");
+  EXPECT_EQ(d.Shown()[2].text.rfind("株価ファイル" + path + "を作成できませんでした。", 0), 0u) << d.Shown()[2].text;
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(path, after));
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace

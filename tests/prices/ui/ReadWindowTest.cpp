@@ -5,8 +5,9 @@
 
 #include <QImage>
 
-#include "app/Navigator.h"
+#include "DialogsAsker.h"
 #include "PriceFixture.h"
+#include "app/Navigator.h"
 #include "platform/ui/QtCanvas.h"
 #include "prices/KabukaDayFile.h"
 #include "prices/KabukaImport.h"
@@ -116,7 +117,7 @@ TEST_F(ReadWindowTest, DaysThatCannotBeReadAreNamed) {
     return platform::Status();
   };
 
-  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
 
   EXPECT_EQ(collected, 1);
   EXPECT_EQ(KabukaReadDone, 1);
@@ -164,7 +165,7 @@ TEST_F(ReadWindowTest, NothingReadIsNotReportedAsRead) {
   int screens = 0;
   nav::Register(nav::AfterReadScreens, [&] { ++screens; });
   TeisuRec.AfterLoadRunFlags = 1 | 2;
-  EXPECT_TRUE(KabukaShutokuRun().Ok());
+  EXPECT_TRUE(KabukaShutokuRun(velmora_test::TestAsker()).Ok());
   EXPECT_EQ(KabukaReadDone, 0);
   EXPECT_EQ(screens, 0);
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 12));
@@ -178,7 +179,7 @@ TEST_F(ReadWindowTest, RefusedLinesAreListedAtTheEnd) {
   const int32_t d = Day(2023, 12, 13);
   platform::SetFixedClock(d, 18, 0);
   WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "2O0,210,190,205,6"), L(d, 9997, "1,1,1,1,1")});
-  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_EQ(Header(1).LastDate, d);
   EXPECT_EQ(Rec(1, 1301, 2, 501).Date, 0);  // the refused line stores nothing
@@ -236,7 +237,7 @@ TEST_F(ReadWindowTest, TimesFileLineAndProgress) {
   platform::SetClock(&clock);
   platform::SetEventPump(&clock);
   const int32_t startSeconds = clock.seconds;
-  EXPECT_TRUE(HiashiKabukaRead(0, 0, 0).Ok());
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   platform::SetEventPump(nullptr);
   platform::SetClock(nullptr);
   canvas.Save("read-times.png");

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "../PrintFixture.h"
+#include "DialogsAsker.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
@@ -62,7 +63,7 @@ TEST_F(PaperTest, ActualSizeSheetMeasuresOnPaper) {
   std::remove(pdf.c_str());
   platform::QtPrinter()->PrintToPdf(pdf, 300);
   dialogs_.Yes();
-  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  ASSERT_TRUE(GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true).Ok());
   EXPECT_TRUE(platform::FileExists(pdf));
   const int32_t bottom = PrintBottomPrice;  // period low less 10
   EXPECT_EQ(bottom, 485);
@@ -74,7 +75,7 @@ TEST_F(PaperTest, ActualSizeSheetMeasuresOnPaper) {
   PrintAshiPrev = AshiType::Day;
   platform::QtPrinter()->PrintToImages(300);
   dialogs_.Yes();
-  ASSERT_TRUE(GensunPrintStart(GensunKind::Month, true).Ok());
+  ASSERT_TRUE(GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true).Ok());
   ASSERT_EQ(platform::QtPrinter()->PageImages().size(), 1u);
   const QImage& img = platform::QtPrinter()->PageImages()[0];
   img.save(QString::fromStdString(velmora_test::OutputDir() + "/print-actual-size.png"));

@@ -10,10 +10,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "SeriesFixture.h"
-#include "chart/ChartLin.h"
 #include "app/Navigator.h"
+#include "chart/ChartLin.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "prices/ui/KabukaJikeiretsuForm.h"
 #include "store/TeisuIO.h"
@@ -109,7 +110,7 @@ TEST_F(SeriesFormTest, CodePrompts) {
     velmora_test::ScriptedDialogs dialogs;
     dialogs.Input(c.answer);
     JikeiretuCodeField start = s0, end = e0;
-    JikeiretuCodePrompt(c.kind, c.unique, start, end);
+    JikeiretuCodePrompt(velmora_test::TestAsker(), c.kind, c.unique, start, end);
     EXPECT_EQ(start.code, c.start.code);
     EXPECT_EQ(start.name, c.start.name);
     EXPECT_EQ(end.code, c.end.code);
@@ -119,7 +120,7 @@ TEST_F(SeriesFormTest, CodePrompts) {
   velmora_test::ScriptedDialogs dialogs;
   dialogs.Input("1301.T");
   JikeiretuCodeField start = s0, end = e0;
-  JikeiretuCodePrompt(CodePromptKind::HistoryStart, true, start, end);
+  JikeiretuCodePrompt(velmora_test::TestAsker(), CodePromptKind::HistoryStart, true, start, end);
   EXPECT_EQ(JikeiretuUniqueSymbol, "1301.T");
   EXPECT_EQ(end.name, "極洋");
 }
