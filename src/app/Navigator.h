@@ -23,7 +23,6 @@ namespace platform {
 class Canvas;
 }
 struct SayaPrintSourceType;
-struct SayaPrintLinkType;
 struct ListMenuItem;
 
 namespace nav {
@@ -382,9 +381,6 @@ NAV_KEY(SayaCrosshairLine, void(int32_t x, int32_t bottom));
 // The spread print window on one of its panels (the print area defines the
 // panel numbers in its core header).
 NAV_KEY(SayaPrintFormOpen, void(int32_t panel));
-// The spread chart's operations the spread print draws with (app/SayaPrintLink.h);
-// false when the spread chart offers none.
-NAV_KEY(SayaPrintLink, bool(SayaPrintLinkType& link));
 // The pair list view (the stock list window in pair mode) closes, as Esc on
 // the spread chart asks.
 NAV_KEY(SayaListViewClose, void());

@@ -72,14 +72,6 @@ struct PrintStateType {
   int32_t PrintMeigaraPrev = 0;
   int32_t ChartPrintReturnLastBar = 0, ChartPrintReturnBarCount = 0;
   int32_t ChartPrintFormBounds[4]{};  // height, width, top, left (0: not yet)
-  // ---- the spread chart print and the spread print window
-  uint8_t SayaPrintNarrow = 0;        // 1: the spread page's chart narrowed to 95 %
-  int32_t SpreadPrintRowHeight = 70;  // row step of the position table
-  int32_t SpreadPrintTableY = 0;      // y of the table's last row
-  std::string SpreadOutputName;       // output file path (list output) or print title
-  std::string SpreadOutputDateText;   // YYYYMMDD last put into the output name
-  std::string SpreadOutputListPrev;   // pair-list name last put into the output name
-  std::string SpreadRegistKind;       // "Trial", "仮仕掛", "注目" or empty
 };
 
 inline PrintStateType PrintState;
@@ -131,10 +123,3 @@ inline int32_t& PrintMeigaraPrev = PrintState.PrintMeigaraPrev;
 inline int32_t& ChartPrintReturnLastBar = PrintState.ChartPrintReturnLastBar;
 inline int32_t& ChartPrintReturnBarCount = PrintState.ChartPrintReturnBarCount;
 inline auto& ChartPrintFormBounds = PrintState.ChartPrintFormBounds;
-inline uint8_t& SayaPrintNarrow = PrintState.SayaPrintNarrow;
-inline int32_t& SpreadPrintRowHeight = PrintState.SpreadPrintRowHeight;
-inline int32_t& SpreadPrintTableY = PrintState.SpreadPrintTableY;
-inline std::string& SpreadOutputName = PrintState.SpreadOutputName;
-inline std::string& SpreadOutputDateText = PrintState.SpreadOutputDateText;
-inline std::string& SpreadOutputListPrev = PrintState.SpreadOutputListPrev;
-inline std::string& SpreadRegistKind = PrintState.SpreadRegistKind;

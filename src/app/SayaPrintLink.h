@@ -2,8 +2,8 @@
 // What the spread chart lends the spread print: its scale and layout
 // operations, date look-up, band and oscillator kernels and the pair-list
 // registration, all working on the current pair's series in PairsState. The
-// spread chart fills it through nav::SayaPrintLink; the print asks once per
-// job. An empty member: the spread chart is not there.
+// spread chart fills SayaPrintLink when it registers its commands; the print
+// takes a copy at the start of a job. An empty member: not offered.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,3 +22,6 @@ struct SayaPrintLinkType {
   std::function<void(const std::string& path)> ListAdd;  // SayaListAdd
   std::function<std::string(int32_t index)> TenpaiText;  // SayaTenpaiText
 };
+
+// What the spread chart offers (set at registration, kept across resets).
+inline SayaPrintLinkType SayaPrintLink;

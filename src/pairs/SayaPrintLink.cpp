@@ -25,7 +25,8 @@ void RegisterSayaPrintCommands() {
       {"MenuSayaPrintSetClick", printSet},
       {"MenuNewSayaListClick", newList},
   });
-  nav::Register(nav::SayaPrintLink, [](SayaPrintLinkType& l) {
+  {
+    SayaPrintLinkType& l = SayaPrintLink;
     l.ScaleCalc = SayaScaleCalc;
     l.ScaleSet = SayaScaleSet;
     l.ValueToY = SayaValueToY;
@@ -41,6 +42,5 @@ void RegisterSayaPrintCommands() {
     l.ParabolicCalc = SayaParabolicCalc;
     l.ListAdd = SayaListAdd;
     l.TenpaiText = [](int32_t i) { return SayaTenpaiText(i, ""); };
-    return true;
-  });
+  }
 }

@@ -7,7 +7,7 @@
 // registration of the current pair in another pair list).
 //
 // The page draws on PrintCanvas in printer dots with the spread chart's own
-// scale and layout operations (nav::SayaPrintLink); while it is drawn the
+// scale and layout operations (app/SayaPrintLink.h); while it is drawn the
 // spread chart's layout values hold printer dots and are put back after.
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
-#include "app/PrintState.h"
+#include "app/SayaPrintState.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
@@ -80,8 +80,8 @@ class LayoutKeep {
 }  // namespace
 
 bool SayaPrintLinkLoad() {
-  links = SayaPrintLinkType{};
-  return nav::Ask(nav::SayaPrintLink, links).value_or(false);
+  links = SayaPrintLink;
+  return bool(links.ScaleCalc) && bool(links.ValueToY);
 }
 
 const SayaPrintLinkType& SayaPrintOps() { return links; }

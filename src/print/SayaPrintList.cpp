@@ -9,7 +9,7 @@
 
 #include "app/AppState.h"
 #include "app/PairsState.h"
-#include "app/PrintState.h"
+#include "app/SayaPrintState.h"
 #include "chart/ChartKeyCmds.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"

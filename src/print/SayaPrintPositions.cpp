@@ -6,7 +6,7 @@
 
 #include "app/AppState.h"
 #include "app/PairsState.h"
-#include "app/PrintState.h"
+#include "app/SayaPrintState.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"

@@ -9,6 +9,7 @@
 
 #include "PrintFixture.h"
 #include "app/PairsState.h"
+#include "app/SayaPrintState.h"
 #include "app/SayaPrintLink.h"
 #include "pairs/SayaPrintLink.h"
 #include "platform/Asker.h"

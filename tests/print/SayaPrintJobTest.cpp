@@ -204,10 +204,7 @@ TEST_F(SpreadListTest, PrintedListLaysRowsOutInTheU2Unit) {
 
 TEST_F(SpreadListTest, RegistrationAsksToAppendToAnExistingList) {
   std::string added;
-  nav::Register(nav::SayaPrintLink, [&added](SayaPrintLinkType& l) {
-    l.ListAdd = [&added](const std::string& p) { added = p; };
-    return true;
-  });
+  SayaPrintLink.ListAdd = [&added](const std::string& p) { added = p; };
   EXPECT_EQ(SpreadRegistPath("Trial", EncodeDay(2026, 12, 13)), SayaFolder + "Trial2026-12-13.TRY");
   EXPECT_EQ(SpreadRegistPath("", EncodeDay(2026, 12, 13)), SayaFolder + "2026-12-13.TRY");
   const std::string path = SayaFolder + "新規/注目2026-12-13.TRY";
@@ -225,6 +222,7 @@ TEST_F(SpreadListTest, RegistrationAsksToAppendToAnExistingList) {
   SpreadRegistDo(asker_, path, done);
   EXPECT_EQ(asker_.asked.back(), "銘柄ファイル" + path + "が既に存在します。上書追記しますか？");
   EXPECT_FALSE(done);
+  RegisterSayaPrintCommands();
 }
 
 }  // namespace

@@ -321,8 +321,8 @@ TEST_F(SpreadPositionTest, OpenPositionGetsPlanLinesForEitherAim) {
   SpreadPage(4960, 7016);
   Entry(990);
   SpreadPrintPositions();
-  const int32_t ty = Y(290);
-  EXPECT_TRUE(HasLine(SayaPrintBarX(990), ty, SayaPrintBarCentre(1000), ty, platform::clRed));
+  const int32_t y = Y(200);
+  EXPECT_TRUE(HasLine(SayaPrintBarX(990), y, SayaPrintBarCentre(1000), y, kAqua));
 }
 
 TEST_F(SpreadPositionTest, ProvisionalExitValuesTheLegsAtItsDate) {

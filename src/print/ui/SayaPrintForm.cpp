@@ -13,7 +13,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
-#include "app/PrintState.h"
+#include "app/SayaPrintState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
