@@ -194,7 +194,7 @@ TEST_F(SpreadListTest, PrintedListLaysRowsOutInTheU2Unit) {
   const auto& page = printer.documents[0].pages[0];
   int codes = 0;
   for (const auto& t : page)
-    if (t.text.rfind("7203726", 0) == 0) {
+    if (t.text.rfind("720372", 0) == 0) {
       ++codes;
       EXPECT_EQ(t.x, int(105 * 2.95));
     }
@@ -219,7 +219,7 @@ TEST_F(SpreadListTest, RegistrationAsksToAppendToAnExistingList) {
   EXPECT_EQ(added, path);
   EXPECT_TRUE(platform::DirectoryExists(SayaFolder + "新規/"));
   ASSERT_TRUE(platform::WriteWholeFile(path, ""));
-  SpreadRegistDo(asker_, path, done);
+  EXPECT_TRUE(SpreadRegistDo(asker_, path, done));
   EXPECT_EQ(asker_.asked.back(), "銘柄ファイル" + path + "が既に存在します。上書追記しますか？");
   EXPECT_FALSE(done);
   RegisterSayaPrintCommands();
