@@ -27,6 +27,7 @@
 #include "platform/Printer.h"
 #include "platform/ui/WindowPlace.h"
 #include "print/ChrtPrnt.h"
+#include "print/ui/SayaPrintForm.h"
 #include "store/WebHosts.h"
 
 namespace {
@@ -597,6 +598,7 @@ void GamenInsatuClick() {
 }
 
 void RegisterPrintWindows() {
+  RegisterSayaPrintWindows();
   nav::Register(nav::GamenInsatu, [] { GamenInsatuClick(); });
   nav::Register(nav::ChartPrintSetteiOpen, [] {
     TChartPrintForm* f = Ensure();

@@ -1,0 +1,514 @@
+// The spread chart page: layout, header, date axis, value ruling, the spread
+// and leg lines with their averages, the moving average, the bands and the
+// parabolic. Panels and positions are in their own files.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/AppState.h"
+#include "app/PairsState.h"
+#include "app/SayaPrintState.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartKeyCmds.h"
+#include "chart/ChartLin.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "print/ChrtPrnt.h"
+#include "print/SayaPrint.h"
+#include "store/KabukaIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+using platform::Color;
+constexpr Color kGrey = 0x808080, kGreen = 0x008000, kLime = 0x00FF00;
+
+bool InRows(int32_t i) { return i >= SayaSeries.FirstRow && i <= SayaRowLast; }
+bool Dated(int32_t i) { return InRows(i) && SayaBarTable[i].Date != 0; }
+bool InTable(int32_t i) { return i >= 0 && i < SayaTableRows; }
+int32_t DateOf(int32_t i) { return InRows(i) ? SayaBarTable[i].Date : 0; }
+
+// Last bar drawn: the view's, or the bar before the blind bar.
+int32_t LastDrawn() {
+  int32_t last = std::min(ViewLastBar, SayaRowLast);
+  if (SayaBlindMode == 1 && SayaBlindBar > 0) last = std::min(last, SayaBlindBar - 1);
+  return last;
+}
+
+platform::Canvas* Cv() { return PrintCanvas; }
+int32_t FontSize() { return Cv() && Cv()->FontSize() > 0 ? Cv()->FontSize() : 8; }
+int32_t Ppi15() { return Cv() ? ChartTrunc(Cv()->PixelsPerInch() / 15.0) : 0; }
+int32_t HalfFontHeight() { return Cv() ? ChartTrunc(Cv()->FontHeight() * 0.5) : 0; }
+
+void Pen(Color c) {
+  if (Cv()) Cv()->SetPenColor(c);
+}
+void Font(Color c) {
+  if (Cv()) Cv()->SetFontColor(c);
+}
+void Text(int32_t x, int32_t y, const std::string& s) { PrintTextOut(x, y, s); }
+
+std::string Num0(double v) {
+  std::string s = FormatNum2(v, 0);
+  const size_t a = s.find_first_not_of(' ');
+  return a == std::string::npos ? "" : s.substr(a);
+}
+
+std::string TamaNoText(int32_t tamaNo) {
+  if (const int32_t d = PairStampDate(tamaNo); d != 0 && tamaNo >= 10000000) return DateToYmd(d) + " ";
+  return std::to_string(tamaNo / 1000) + "-" + ZeroPad3(tamaNo % 1000) + " ";
+}
+
+const SayaPairRecordType& Pair() { return SayaListTable[CurSayaIndex]; }
+
+}  // namespace
+
+// ---- helpers ------------------------------------------------------------------------------------
+
+int32_t SpreadTextLength(const std::string& utf8) { return int32_t(platform::SjisLength(utf8)); }
+
+int32_t SayaPrintBarX(int32_t i) { return ChartRound((i - ViewFirstBar) * double(SayaBarWidth)) + PrintChartLeft; }
+
+int32_t SayaPrintBarCentre(int32_t i) { return ChartTrunc((SayaPrintBarX(i) + SayaPrintBarX(i + 1)) * 0.5); }
+
+void SayaPrintDotVLine(int32_t x, int32_t bottom, int32_t top, int32_t step, Color colour) {
+  if (!Cv() || step <= 0) return;
+  const int32_t n = ChartTrunc(double(bottom - top) / step);
+  for (int32_t k = 1; k <= n; ++k) Cv()->SetPixel(x, bottom - 5 * k, colour);
+}
+
+int32_t SpreadPrintStep(int32_t r) {
+  static constexpr int32_t kLimits[][2] = {{1500, 50},      {3000, 100},     {7500, 250},     {15000, 500},
+                                           {30000, 1000},   {75000, 2500},   {150000, 5000},  {300000, 10000},
+                                           {750000, 25000}, {1500000, 50000}};
+  for (const auto& l : kLimits)
+    if (r < l[0]) return l[1];
+  return 100000;
+}
+
+// ---- layout -------------------------------------------------------------------------------------
+
+void SpreadPrintLayout() {
+  const int32_t W = PageWidth, H = PageHeight;
+  PrintChartLeft = SayaChartOrigin == 1 ? ChartTrunc(W * 0.5 + W * 0.05) : ChartTrunc(W * 0.05);
+  ClientBottom = ChartTrunc(H * 0.99);
+  ChartBottom = H - 100;
+  ChartTop = 20;
+  SayaChartRight = (TeisuRec.ZenGamenFlags & 2) ? ChartTrunc(W * 0.85) : ChartTrunc(W * 0.945);
+  if (SayaPrintNarrow == 1) SayaChartRight = ChartTrunc(SayaChartRight * 0.95);
+  PriceAreaBottom = (TeisuRec.ZenGamenFlags & 1) ? ChartTrunc((ChartBottom - 20) * PriceAreaPercent * 0.01 + 20)
+                                                  : ChartBottom;
+  if (VisibleBarCount != 0) SayaBarWidth = float(double(SayaChartRight - PrintChartLeft) / VisibleBarCount);
+  int32_t e = 40;
+  const uint8_t disp = SayaTeisu.DispFlags;
+  if ((disp & 2) == 0) {
+    SayaPaneRatio = 1.0f, LegPaneRatio = 0.0f, e = 40;
+  } else if (disp & 4) {
+    SayaPaneRatio = 1.5f, LegPaneRatio = 0.3f, e = 40;
+  } else {
+    SayaPaneRatio = 1.0f, LegPaneRatio = 1.1f, e = 80;
+  }
+  PanelAreaHeight = ChartBottom - ChartTop - 8;
+  PanelPercent[MacdPanel] = 15;
+  PanelPercent[MacdHistPanel] = 15;
+  const uint8_t bf = SayaTeisu.BollingerFlags;
+  if ((bf & (4 | 8)) && (bf & (16 | 32)) && (bf & 64)) SayaTeisu.BollingerFlags &= uint8_t(~64);
+  const bool stoch = SayaTeisu.StcasFlags & 1, macd = SayaTeisu.MacdFlags & 1, hist = SayaTeisu.MacdFlags & 2;
+  const int32_t l = e + (stoch ? 15 : 0) + (macd ? PanelPercent[MacdPanel] : 0) + (hist ? PanelPercent[MacdHistPanel] : 0);
+  SayaPaneBottom = ChartTrunc(double(e) * PanelAreaHeight / l) + ChartTop;
+  PanelHeight[StcasPanel] = ChartTrunc(double(PanelAreaHeight) * 15 / l);
+  PanelHeight[MacdPanel] = ChartTrunc(double(PanelAreaHeight) * PanelPercent[MacdPanel] / l);
+  PanelHeight[MacdHistPanel] = ChartTrunc(double(PanelAreaHeight) * PanelPercent[MacdHistPanel] / l);
+  SayaSubPaneFlag = 0;
+  PanelBottom[MacdPanel] = SayaPaneBottom + (macd ? PanelHeight[MacdPanel] : 0);
+  PanelBottom[MacdHistPanel] = PanelBottom[MacdPanel] + (hist ? PanelHeight[MacdHistPanel] : 0);
+  if (stoch) PanelBottom[StcasPanel] = PanelBottom[MacdHistPanel] + PanelHeight[StcasPanel];
+  if (stoch || macd || hist) SayaSubPaneFlag = 1;
+}
+
+// ---- header -------------------------------------------------------------------------------------
+
+void SpreadPrintHeader() {
+  if (!Cv()) return;
+  platform::Canvas& c = *Cv();
+  const int32_t H = PageHeight;
+  const SayaPairRecordType& p = Pair();
+  c.SetFontSize(8);
+  Font(platform::clBlack);
+  if (SayaChartOrigin == 0) {
+    Text(SayaChartRight + 100, H - 75, "印刷：" + DateToYmd(platform::Today()));
+    Text(SayaChartRight + 600, H - 75, SayaListName);
+  }
+  const int32_t n = CurSayaIndex > SayaListCount ? SavedSayaIndex : CurSayaIndex;
+  std::string counter = std::to_string(n) + "/" + std::to_string(SayaListCount) + " ";
+  if (p.TamaNo != 0) counter += TamaNoText(p.TamaNo);
+  Text(10, 0, counter);
+  int32_t x = ChartTrunc(FontSize() * (SpreadTextLength(counter) * 0.5 + 50));
+  c.SetFontSize(9);
+  Font((p.Flags & 1) ? kGreen : platform::clBlue);
+  const int32_t bar = std::clamp(CurBarIndex, SayaRowFirst, SayaRowLast);
+  const SayaBarRecordType& r = SayaBarTable[bar];
+  const std::string a = "Ａ：" + std::to_string(SayaCodeA) + " " + platform::CutToSjisBytes(SayaMeigaraNameA, 18) +
+                        Num0(r.CloseA * 0.01) + "*" + std::to_string(SayaUnitA);
+  Text(x, 0, a);
+  x += ChartTrunc(FontSize() * (SpreadTextLength(a) * 0.5 + 110));
+  const std::string b = "Ｂ：" + std::to_string(SayaCodeB) + " " + platform::CutToSjisBytes(SayaMeigaraNameB, 18) +
+                        Num0(r.CloseB * 0.01) + "*" + std::to_string(SayaUnitB);
+  Text(x, 0, b);
+  x += ChartTrunc(FontSize() * (SpreadTextLength(b) * 0.5 + 110));
+  Font(platform::clBlack);
+  c.SetFontSize(8);
+  const std::string period = DateToYmd(DateOf(ViewFirstBar)) + "-" + DateToYmd(DateOf(ViewLastBar)) + " ：" +
+                             std::to_string(VisibleBarCount) + "足  ";
+  Text(x, 0, period);
+  if (SayaChartOrigin == 0) {
+    x += ChartTrunc(FontSize() * (SpreadTextLength(period) * 0.5 + 80));
+    std::string last = period;
+    if (p.Soukan != 0) {
+      last = "相関係数：" + Num0(p.Soukan * 100.0);
+      Text(x, 0, last);
+    }
+    const std::string tenpai = SayaPrintOps().TenpaiText ? SayaPrintOps().TenpaiText(CurSayaIndex) : std::string();
+    if ((SayaTeisu.OutputFlags & 2) && !tenpai.empty()) {
+      x += ChartTrunc(FontSize() * (SpreadTextLength(last) * 0.5 + 80));
+      Text(x, 0, "聴牌:" + tenpai);
+    }
+    std::string yield;
+    if (p.TanriBairitsu != 0) {
+      yield = "年益率:" + FormatNum2(p.TanriBairitsu, 4);
+      if (p.SimDate != 0) yield += "(" + DateToYmd(p.SimDate) + ")";
+    }
+    Text(SayaChartRight + 100, 0, yield);
+  }
+  Font(TeisuRec.MojiColor);
+}
+
+// ---- date axis ------------------------------------------------------------------------------------
+
+void SpreadPrintDateAxis() {
+  if (!Cv()) return;
+  const int32_t n = VisibleBarCount;
+  const AshiType ashi = CurAshi;
+  const bool longLabel = ashi == AshiType::Day || (ashi == AshiType::Week && n <= 200) ||
+                         (ashi == AshiType::Month && n <= 100);
+  bool first = true;
+  for (int32_t i = ViewFirstBar; i <= std::min(ViewLastBar, SayaRowLast); ++i) {
+    if (!Dated(i)) continue;
+    const int32_t d = DateOf(i), dp = DateOf(i - 1);
+    if (dp == 0) continue;
+    const int32_t m = MonthOf(d), mp = MonthOf(dp);
+    if (!(m == mp + 1 || m == mp - 11)) continue;
+    const int32_t x = SayaPrintBarX(i);
+    Color colour = platform::clBlack;
+    std::string label;
+    if (first || m == 1) {
+      colour = m == 1 ? platform::clRed : platform::clBlack;
+      label = longLabel ? DateToYm(d) : DateToYy(d);
+    } else if (m == 4 || m == 7 || m == 10) {
+      if (ashi == AshiType::Day) {
+        colour = n <= 400 ? platform::clRed : platform::clBlack;
+        label = DateToM(d);
+      } else if ((ashi == AshiType::Week && n <= 200) || (ashi == AshiType::Month && n <= 100)) {
+        label = DateToM(d);
+      }
+    } else if ((ashi == AshiType::Day && n <= 500) || (ashi == AshiType::Week && n <= 100)) {
+      label = DateToM(d);
+    }
+    first = false;
+    if (label.empty()) continue;
+    SayaPrintDotVLine(x, ChartBottom, ChartTop, 5, colour);
+    const int32_t lx = x + ChartRound((SayaBarWidth - double(FontSize()) * SpreadTextLength(label)) * 0.5);
+    if (SayaSubPaneFlag == 1) Text(lx, ChartBottom, label);
+    Text(lx, SayaPaneBottom, label);
+  }
+}
+
+// ---- value ruling ---------------------------------------------------------------------------------
+
+void SpreadPrintScale() {
+  if (!Cv()) return;
+  platform::Canvas& c = *Cv();
+  const SayaPrintLinkType& ops = SayaPrintOps();
+  if (ops.ScaleSet) ops.ScaleSet();
+  Pen(TeisuRec.MojiColor);
+  PrintLine(PrintChartLeft, ChartTop, PrintChartLeft, ChartBottom);
+  PrintLine(PrintChartLeft, ChartBottom, SayaChartRight, ChartBottom);
+  PrintLine(PrintChartLeft, SayaPaneBottom, SayaChartRight, SayaPaneBottom);
+  SetPrintPenWidth(0);
+  const int64_t L = int64_t(SpreadPrintStep(SayaValueRange)) * 100;
+  ChartLeft = ChartTrunc(PageWidth * 0.05);
+  const int32_t lx = PrintChartLeft - ChartLeft;
+  const int32_t from = ChartTrunc(PrintChartLeft - ChartLeft * 0.1);
+  const bool legs = (SayaTeisu.DispFlags & 3) == 3;
+  auto toY = [&](double v) { return ops.ValueToY ? ops.ValueToY(v) : 0; };
+  const int64_t top = int64_t(SayaMax) - SayaMax % L + L;
+  int64_t v = int64_t(SayaMin) - SayaMin % L - L;
+  int32_t lastLabelY = ChartBottom;
+  for (int guard = 0; guard < 10000; ++guard) {
+    v += L;
+    if (legs && v > top) break;
+    const int32_t y = toY(v * 0.01);
+    int32_t stopY = y;
+    if (y > 8) {
+      const Color colour = v == 0 ? platform::clRed : kGrey;
+      Pen(colour);
+      Font(v == 0 ? platform::clRed : Color(TeisuRec.MojiColor));
+      PrintLine(from, y, SayaChartRight, y);
+      const int32_t ly = y <= 18 ? 10 : y - FontSize();
+      Text(lx, ly, FormatNum2(v * 0.01, 7));
+      lastLabelY = ly;
+      stopY = ly;
+    }
+    if (stopY < 20) break;
+  }
+  if (legs) {
+    int64_t w = int64_t(LegMax) - LegMax % L + L;
+    for (int guard = 0; guard < 10000; ++guard) {
+      w -= L;
+      Pen(kGrey);
+      Font(TeisuRec.MojiColor);
+      const int32_t y = ops.LegValueToY ? ops.LegValueToY(w * 0.01) : 0;
+      if (y > lastLabelY) break;
+      PrintLine(from, y, SayaChartRight, y);
+      const int32_t ly = y <= 18 ? 10 : y - Ppi15();
+      Text(lx, ly, FormatNum2(w * 0.01, 7));
+      if (ly > SayaPaneBottom) break;
+    }
+  }
+  Pen(TeisuRec.MojiColor);
+  Font(TeisuRec.MojiColor);
+  c.SetPenColor(TeisuRec.MojiColor);
+}
+
+// ---- series -------------------------------------------------------------------------------------
+
+void SpreadPrintSeries(int32_t kind, Color colour) {
+  if (!Cv()) return;
+  const SayaPrintLinkType& ops = SayaPrintOps();
+  if (!ops.ValueToY || !ops.LegValueToY) return;
+  SetPrintPenWidth(1);
+  Pen(colour);
+  LegMin = std::min(LegAMin, LegBMin);
+  LegMin -= ((LegMin % 50) + 50) % 50;
+  bool started = false, have = false;
+  int32_t px = 0, py = 0;
+  int64_t sum = 0;
+  int32_t count = 0;
+  for (int32_t i = ViewFirstBar; i <= LastDrawn(); ++i) {
+    if (!Dated(i)) continue;
+    const SayaBarRecordType& r = SayaBarTable[i];
+    if (!started && r.SayaClose == 0) continue;
+    started = true;
+    int32_t y = 0;
+    if (kind == 1) {
+      y = ops.ValueToY(r.SayaClose * 0.01);
+      sum += r.SayaClose;
+      ++count;
+    } else {
+      const int64_t v = kind == 2 ? r.CloseValueA : r.CloseValueB;
+      y = ops.LegValueToY(v * 0.01);
+      if (v > 0) sum += v, ++count;
+    }
+    const int32_t x = SayaPrintBarCentre(i);
+    PrintLine(have ? px : x, have ? py : y, x, y);
+    if (SplitAdjustOff == 0 && r.Split != 0) {
+      Font(colour);
+      Text(x, ChartTop + 15, "▽");
+      Font(TeisuRec.MojiColor);
+    }
+    if (kind == 1 && i == SayaRowLast) {
+      Pen(platform::clRed);
+      if (TeisuRec.SayaChartFlags & 2) {
+        SetPrintPenWidth(1);
+        PrintLine(x - 10, y, x + 10, y);
+        PrintLine(x, y - 10, x, y + 10);
+      } else {
+        SetPrintPenWidth(0);
+        PrintLine(x + 5, y, x + 15, y);
+        PrintLine(x + 5, y, x + 10, y + 5);
+        PrintLine(x + 5, y, x + 10, y - 5);
+      }
+      Pen(colour);
+    }
+    have = true;
+    px = x;
+    py = y;
+  }
+  if (count == 0) return;
+  SetPrintPenWidth(0);
+  const int64_t a = sum / count;
+  const int32_t x1 = SayaPrintBarX(ViewFirstBar), x2 = SayaPrintBarX(ViewLastBar);
+  Font(colour);
+  if (kind == 1) {
+    const int32_t y = ops.ValueToY(a * 0.01);
+    LegAAverage = int32_t(std::clamp<int64_t>(a, INT32_MIN, INT32_MAX));
+    Pen(colour);
+    PrintLine(x1, y, x2, y);
+    Text(x1, y - Ppi15(), "鞘平均:" + Num0(a * 0.01));
+  } else if (kind == 2) {
+    const int32_t y = ops.LegValueToY(a * 0.01);
+    PrintLine(x1, y, x2, y);
+    Text(x1, y - HalfFontHeight(), "銘柄Ａ平均株価:" + Num0(a * 0.01));
+    LegAAverage = int32_t(std::clamp<int64_t>(a, INT32_MIN, INT32_MAX));
+  } else {
+    const int32_t y = ops.LegValueToY(a * 0.01);
+    Pen(colour);
+    PrintLine(x1, y, x2, y);
+    Text(x1, y - Ppi15(), "銘柄Ｂ平均株価:" + Num0(a * 0.01));
+    const int64_t A = LegAAverage, D = std::llabs(A - a);
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%5.2f", A + a == 0 ? 0.0 : double(D) / double(A + a) * 100);
+    // beside the leg B text, or on the leg A average when leg B lies above it
+    const std::string text = "鞘平均:" + Num0(D * 0.01) + ", 鞘合計比：" + ratio + "%";
+    if (a >= A)
+      Text(x1, ops.LegValueToY(A * 0.01) - Ppi15(), text);
+    else
+      Text(x1 + Cv()->TextWidth("銘柄Ｂ平均株価:" + Num0(a * 0.01)) + FontSize() * 4, y - Ppi15(), text);
+  }
+  Font(TeisuRec.MojiColor);
+}
+
+void SpreadPrintAverage(Color rising, Color falling) {
+  const SayaPrintLinkType& ops = SayaPrintOps();
+  if (!Cv() || !ops.ValueToY) return;
+  bool have = false;
+  int32_t px = 0, py = 0;
+  for (int32_t i = std::max(ViewFirstBar - SayaHeikinKikan, 0); i <= LastDrawn(); ++i) {
+    if (!InTable(i) || SayaIndicatorArray[i].Heikin == 0) continue;
+    const int32_t x = SayaPrintBarCentre(i);
+    const int32_t y = ops.ValueToY(std::trunc(SayaIndicatorArray[i].Heikin * 0.01));
+    if (have) {
+      if (y < py) Pen(rising);
+      else if (y > py) Pen(falling);
+      PrintLine(px, py, x, y);
+    }
+    have = true;
+    px = x;
+    py = y;
+  }
+}
+
+void SpreadPrintBollinger(int32_t kind) {
+  const SayaPrintLinkType& ops = SayaPrintOps();
+  if (!Cv() || !ops.ValueToY || (kind != 1 && kind != 2)) return;
+  const std::string suffix = kind == 1 ? "短期" : "長期";
+  if (ops.BollingerCalc) ops.BollingerCalc(kind);
+  SetPrintPenWidth(0);
+  const uint8_t f = SayaTeisu.BollingerFlags;
+  const Color t = TeisuRec.MojiColor;
+  const int32_t lx = SayaPrintNarrow == 1 ? ChartTrunc(PrintChartLeft * 0.4) : ChartTrunc(PrintChartLeft * 0.1);
+  bool first = true;
+  int32_t px = 0, pm = 0, pu1 = 0, pl1 = 0, pu2 = 0, pl2 = 0;
+  float prevMean = 0;
+  auto grew = [](int32_t from, int32_t to, Color grow, Color shrink, Color same) {
+    return to > from ? grow : to < from ? shrink : same;
+  };
+  auto seg = [](Color c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (c != platform::clInvalid) Pen(c);
+    PrintLine(x1, y1, x2, y2);
+  };
+  for (int32_t i = ViewFirstBar; i <= LastDrawn(); ++i) {
+    if (!Dated(i) || !InTable(i)) continue;
+    const int32_t x = SayaPrintBarCentre(i);
+    if (x < PrintChartLeft) continue;
+    const double a = SayaIndicatorArray[i].BollingerMean, s = SayaIndicatorArray[i].BollingerSigma;
+    if (s == 0) continue;
+    const int32_t ym = ops.ValueToY(a * 0.01), yu1 = ops.ValueToY((a + s) * 0.01), yl1 = ops.ValueToY((a - s) * 0.01),
+                  yu2 = ops.ValueToY((a + 2 * s) * 0.01), yl2 = ops.ValueToY((a - 2 * s) * 0.01);
+    if (first) {
+      Font(t);
+      if (f & 16) {
+        if (yu1 > 50) Text(lx, yu1, "1σBlngr" + suffix);
+        Text(lx, yl1, "-1σBlngr" + suffix);
+      }
+      if (f & 32) {
+        if (yu2 > 50) Text(lx, yu2, "2σBlngr" + suffix);
+        Text(lx, yl2, "-2σBlngr" + suffix);
+      }
+      px = x, pm = ym, pu1 = yu1, pl1 = yl1, pu2 = yu2, pl2 = yl2;
+      prevMean = float(a);
+      first = false;
+    }
+    const Color mean = a < prevMean ? platform::clBlue : a > prevMean ? platform::clRed : t;
+    for (uint8_t set : {uint8_t(16), uint8_t(32)}) {
+      if ((f & set) == 0) continue;
+      seg(mean, px, pm, x, ym);
+      if (set == 16) {
+        seg(grew(pu1, yu1, platform::clBlue, platform::clRed, platform::clBlack), px, pu1, x, yu1);
+        seg(grew(pl1, yl1, platform::clBlue, platform::clRed, platform::clBlack), px, pl1, x, yl1);
+      } else {
+        seg(grew(pu2, yu2, kGreen, platform::clRed, platform::clInvalid), px, pu2, x, yu2);
+        seg(grew(pl2, yl2, platform::clBlue, platform::clRed, platform::clBlack), px, pl2, x, yl2);
+      }
+    }
+    px = x, pm = ym, pu1 = yu1, pl1 = yl1, pu2 = yu2, pl2 = yl2;
+    prevMean = float(a);
+  }
+  Font(t);
+}
+
+void SpreadPrintParabolic() {
+  const SayaPrintLinkType& ops = SayaPrintOps();
+  if (!Cv() || !ops.ValueToY) return;
+  if (ops.ParabolicCalc) ops.ParabolicCalc();
+  Pen(platform::clRed);
+  SetPrintPenWidth((SayaTeisu.ParabolicFlags & 2) ? 1 : 0);
+  bool have = false;
+  int32_t px = 0, py = 0;
+  for (int32_t r = std::max(ViewFirstBar, 1); r <= LastDrawn(); ++r) {
+    if (!Dated(r) || !InTable(r)) continue;
+    const int32_t x = SayaPrintBarX(r), y = ops.ValueToY(SayaOscTable[r].Parabolic * 0.01);
+    if (!have) Cv()->SetPixel(x, y, platform::clRed);
+    else if (px >= PrintChartLeft && py >= 2) PrintLine(px, py, x, y);
+    have = true;
+    px = x;
+    py = y;
+  }
+  SetPrintPenWidth(0);
+}
+
+// ---- the page -------------------------------------------------------------------------------------
+
+void PrintSpreadChartPage() {
+  if (!Cv()) return;
+  const SayaPrintLinkType& ops = SayaPrintOps();
+  SayaChartReady = 0;
+  if (ops.ScaleCalc) ops.ScaleCalc();
+  SpreadPrintLayout();
+  SayaCenterShift = 0;
+  SayaShiftY = 0;
+  Pen(platform::clBlack);
+  Cv()->SetFontSize(8);
+  SpreadPrintDateAxis();
+  SpreadPrintScale();
+  SpreadPrintHeader();
+  if (SayaTeisu.ParabolicFlags & 1) SpreadPrintParabolic();
+  SpreadPrintSeries(1, TeisuRec.MojiColor);
+  if (SayaTeisu.DispFlags & 2) {
+    const bool down = (Pair().Flags & 2) != 0;
+    SpreadPrintSeries(2, down ? kLime : platform::clBlue);
+    SpreadPrintSeries(3, down ? platform::clBlue : kLime);
+  }
+  if (SayaTeisu.HeikinSelect & 0x1F) {
+    if (ops.HeikinCalc) ops.HeikinCalc();
+    SpreadPrintAverage(platform::clRed, platform::clBlue);
+  }
+  const uint8_t bf = SayaTeisu.BollingerFlags;
+  if (bf & (16 | 32)) {
+    if (bf & 4) SpreadPrintBollinger(1);
+    if (bf & 8) SpreadPrintBollinger(2);
+  }
+  if (SayaTeisu.StcasFlags & 1) SpreadPrintStcasPanel(PanelHeight[StcasPanel], PanelBottom[StcasPanel]);
+  if (SayaTeisu.MacdFlags & 3) {
+    if (ops.MacdCalc) ops.MacdCalc();
+    if (SayaTeisu.MacdFlags & 1) SpreadPrintMacdPanel(PanelHeight[MacdPanel], PanelBottom[MacdPanel]);
+    if (SayaTeisu.MacdFlags & 2)
+      SpreadPrintHistPanel(PanelHeight[MacdHistPanel], PanelBottom[MacdHistPanel], VisibleBarCount);
+  }
+  if ((SayaTeisu.StcasFlags & 4) == 0) SpreadPrintPositions();
+  SayaChartReady = 1;
+}
