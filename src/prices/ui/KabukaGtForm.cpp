@@ -377,4 +377,5 @@ void RegisterPricesWindows() {
     KabukaSyutokuSetteiDisp(mode);
   });
   nav::Register(nav::KabukaGrillDisp, KabukaGrillDisp);
+  RegisterSayaKabukaGrillWindows();
 }
