@@ -239,6 +239,7 @@ platform::Result<MeigaraListShape> SayaListBuild() {
   s.Bounds = ListBoundsUse::PlaceOnly;
   s.Caption = "鞘銘柄リスト" + SayaListPath;
   s.Menus.SayaItems = true;
+  s.Menus.YamaTani = true;  // the zig-zag annual return fills columns 19-21 of the pair rows
   for (int32_t r = 1; r < rows; ++r)
     for (int c = 0; c < 27; ++c) g.Set(c, r, "");
   TeisuRec.SimDispFlags |= 2;
@@ -336,15 +337,33 @@ platform::Status SayaListDupeDelete() {
     SayaPairRecordType& p = SayaListTable[i];
     if (Live(p.PairCode) && p.PairCode / 10000 > p.PairCode % 10000) p.Flags ^= uint8_t(1 | 2 | 4);
   }
-  SayaListCodeSort();
-  for (int32_t i = 2; i <= count; ++i) {
-    SayaPairRecordType& prev = SayaListTable[i - 1];
+  // Ordered by code keeping the list order among equal codes, so that "the
+  // later one" of a tie is the later one in the list.
+  auto codeOrder = [count] {
+    std::vector<SayaPairRecordType> v;
+    for (int32_t i = 1; i <= count; ++i) v.push_back(SayaListTable[i]);
+    std::stable_sort(v.begin(), v.end(),
+                     [](const SayaPairRecordType& a, const SayaPairRecordType& b) { return a.PairCode < b.PairCode; });
+    for (int32_t i = 1; i <= count; ++i) SayaListTable[i] = v[size_t(i - 1)];
+  };
+  codeOrder();
+  // Each pair is weighed against the one kept so far of its code, so that
+  // three or more copies also come down to one.
+  for (int32_t i = 2, kept = 1; i <= count; ++i) {
+    SayaPairRecordType& prev = SayaListTable[kept];
     SayaPairRecordType& cur = SayaListTable[i];
-    if (!Live(cur.PairCode) || cur.PairCode != prev.PairCode) continue;
-    if (cur.UnitA < prev.UnitA) cur.PairCode = SayaDeletedCode;
-    else prev.PairCode = SayaDeletedCode;
+    if (!Live(cur.PairCode) || cur.PairCode != prev.PairCode) {
+      kept = i;
+      continue;
+    }
+    if (cur.UnitA < prev.UnitA) {
+      cur.PairCode = SayaDeletedCode;
+    } else {
+      prev.PairCode = SayaDeletedCode;
+      kept = i;
+    }
   }
-  SayaListCodeSort();
+  codeOrder();
   SayaListTable[count + 1].PairCode = SayaDeletedCode;
   return SayaListSaveToEnd();
 }

@@ -251,6 +251,15 @@ TEST_F(SayaListViewTest, DuplicatesKeepTheLargerUnitA) {
   EXPECT_EQ(CodesOnDisk(), (std::vector<int32_t>{13011332, 13012001, 20012002}));
   EXPECT_EQ(SayaListTable[1].UnitA, 3);
   EXPECT_EQ(SayaListTable[3].TamaNo, 4);
+
+  // three copies come down to the one with the largest UnitA
+  WritePairs({13011332, 13011332, 13011332});
+  SayaListTable[1].UnitA = 1;
+  SayaListTable[2].UnitA = 5;
+  SayaListTable[3].UnitA = 2;
+  ASSERT_TRUE(SayaListDupeDelete());
+  EXPECT_EQ(SayaListCount, 1);
+  EXPECT_EQ(SayaListTable[1].UnitA, 5);
 }
 
 TEST_F(SayaListViewTest, RegisteringAsksForAReversedCodeAndChecksTheLegs) {
