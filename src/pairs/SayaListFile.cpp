@@ -482,7 +482,7 @@ platform::Status MenuHoyuHyojiClick() {
   return shown ? back : shown;
 }
 
-void SortSayaSoukanKeisuClick() { SayaListSoukanSort(0); }
+void SortSayaSoukanKeisuClick() { SayaListSoukanSort(1); }  // 1: highest first
 
 // ---- the command table --------------------------------------------------------------------
 

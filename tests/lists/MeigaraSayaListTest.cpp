@@ -208,7 +208,8 @@ TEST_F(SayaListViewTest, SortsReverseWhenRepeated) {
     std::vector<int32_t> first, second;
   } cases[] = {
       {SayaListSortKind::PairCode, {13011332, 20012002, 30012001}, {30012001, 20012002, 13011332}},
-      {SayaListSortKind::LegB, {30012001, 20012002, 13011332}, {13011332, 20012002, 30012001}},
+      // by leg B (2002, 2001, 1332): ascending as the first pair's 2002 >= the last one's 1332
+      {SayaListSortKind::LegB, {13011332, 30012001, 20012002}, {20012002, 30012001, 13011332}},
   };
   for (const Case& c : cases) {
     WritePairs({20012002, 30012001, 13011332});
