@@ -384,6 +384,10 @@ NAV_KEY(SayaPrintFormOpen, void(int32_t panel));
 // The pair list view (the stock list window in pair mode) closes, as Esc on
 // the spread chart asks.
 NAV_KEY(SayaListViewClose, void());
+// The price grid window on the current pair's spread series (End on the spread chart).
+NAV_KEY(SayaKabukaGrillDisp, void());
+// The price grid filled again from the spread series when it shows a pair (after a reversal).
+NAV_KEY(SayaKabukaGrillRefresh, void());
 
 #undef NAV_KEY
 

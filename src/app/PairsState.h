@@ -163,6 +163,10 @@ struct PairsStateType {
   std::string SayaChartCaption;  // caption the redraw builds
   // Saved view of each bar kind: last bar, bars per screen, current bar.
   int32_t SayaAshiView[3][3]{};  // [0 Day, 1 Week, 2 Month][LastBar, BarCount, CurBar]
+
+  // ---- pair-list commands (h-lists47) ----
+  int32_t SayaKeyInValue = 0;  // digits of a pair code being typed on the chart (0: none)
+  uint8_t SayaGrillRefreshDue = 0;  // 1: a reversal waits for the price grid's refill
 };
 inline PairsStateType PairsState;
 inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
@@ -247,3 +251,7 @@ inline int32_t& SayaSoukanSkipCount = PairsState.SayaSoukanSkipCount;
 inline std::string& SayaListName = PairsState.SayaListName;
 inline std::string& SayaChartCaption = PairsState.SayaChartCaption;
 inline auto& SayaAshiView = PairsState.SayaAshiView;
+
+// ---- pair-list commands (h-lists47) ----
+inline int32_t& SayaKeyInValue = PairsState.SayaKeyInValue;
+inline uint8_t& SayaGrillRefreshDue = PairsState.SayaGrillRefreshDue;

@@ -18,6 +18,7 @@
 #include "pairs/SayaDraw.h"
 #include "pairs/SayaGeometry.h"
 #include "pairs/SayaPrintLink.h"
+#include "pairs/SayaListFile.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -294,6 +295,10 @@ void SayaChartReload() {
   SayaChartDraw();
   SayaCrossReady = 1;
   SayaChartReady = 1;
+  if (SayaGrillRefreshDue) {
+    SayaGrillRefreshDue = 0;
+    nav::Call(nav::SayaKabukaGrillRefresh);
+  }
 }
 
 // ---- closing --------------------------------------------------------------------------------------
@@ -443,6 +448,7 @@ void SayaAshiRightSet() {
 void SayaABHanten(int32_t n) {
   if (n < -2 || n > SayaListCount + 2) return;
   SayaListTable[n].Flags ^= static_cast<uint8_t>(1 | 2 | 4);
+  SayaGrillRefreshDue = 1;  // a price grid on the pair follows the next build
 }
 
 void SayaBunkatsuToggle() {
@@ -676,6 +682,7 @@ bool SayaChartCommandDo(const std::string& name) {
 
 void RegisterSayaChartCommands() {
   RegisterSayaPrintCommands();
+  RegisterSayaListFileCommands();
   nav::Register(nav::SayaListOpen, SayaListOpen);
   nav::Register(nav::SayaChartListOpen, SayaChartListOpen);
   nav::Register(nav::SayaChartClose, SayaChartClose);

@@ -1,6 +1,7 @@
 #include "app/Navigator.h"
 #include "prices/Kabudisp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
+#include "app/PairsState.h"
 #include "platform/Dialogs.h"
+#include "store/Saya_IO.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -144,13 +147,21 @@ int32_t KabukaGridStockCode() {
   return CurMeigaraCode;
 }
 
-bool KabukaGridStockSame(const KabukaGridType& g) {
-  if (KabukaGridStockCode() == g.MeigaraCode) return true;
-  platform::ShowMessage("表示中の銘柄と読み込んだ銘柄が違います。株価表を開き直して下さい。");
-  return false;
+platform::Status KabukaGridStockCheck(const KabukaGridType& g) {
+  if (!g.SayaMode && KabukaGridStockCode() == g.MeigaraCode) return {};
+  return platform::Status::Error("表示中の銘柄と読み込んだ銘柄が違います。株価表を開き直して下さい。");
 }
 
+bool KabukaGridStockSame(const KabukaGridType& g, platform::Asker& ask) {
+  const platform::Status st = KabukaGridStockCheck(g);
+  if (!st) ask.Inform(st.Text());
+  return st.Ok();
+}
+
+bool KabukaGridStockSame(const KabukaGridType& g) { return platform::ReportStatus(KabukaGridStockCheck(g)); }
+
 void KabukaGridFill(KabukaGridType& g) {
+  g.SayaMode = false;
   g.Caption = KabukaGridCaption();
   g.MeigaraCode = KabukaGridStockCode();
   // The live quote shown by the chart is the newest row for this fill only.
@@ -221,14 +232,14 @@ void KabukaGridSplitSwitch(KabukaGridType& g) {
   KabukaGridFill(g);
 }
 
-platform::Status KabukaGridDelete(KabukaGridType& g) {
+platform::Status KabukaGridDelete(KabukaGridType& g, platform::Asker& ask) {
   if (KabukaCrrctnAllowed != 1) return {};
   const char* const preset = "ここには何も記入しないでＥｎｔｅｒを押す。";
-  if (!KabukaGridStockSame(g)) return {};
-  if (!platform::Dialogs().InputQuery("株価データー削除", "この銘柄のこの期間の株価を削除します。", preset)) return {};
+  if (!KabukaGridStockSame(g, ask)) return {};
+  if (!ask.InputQuery("株価データー削除", "この銘柄のこの期間の株価を削除します。", preset)) return {};
   BarArrayClear(1, 1001);
   KabukaGridFill(g);
-  if (!platform::Dialogs().InputQuery("削除株価データー保存", "削除結果を記録します。", preset)) return {};
+  if (!ask.InputQuery("削除株価データー保存", "削除結果を記録します。", preset)) return {};
   if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return {};
   CurMeigaraCode = MeigaraList[CurMeigaraIndex].Code;
   CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
@@ -260,4 +271,47 @@ void KabukaGridPeriod(int32_t& start, int32_t& end) {
       start = BarArray[i].Date;
       break;
     }
+}
+
+// ---- the pair mode -------------------------------------------------------------------
+
+void SayaKabukaGridFill(KabukaGridType& g) {
+  static const int32_t widths[11] = {35, 55, 40, 40, 65, 40, 40, 65, 45, 45, 50};
+  static const char* const heads[11] = {"",       " 年月日", "Ａ初値", "Ａ終値", "Ａ理論株価", "Ｂ初値",
+                                        "Ｂ終値", "Ｂ理論株価", "初値鞘", "終値鞘", "ＭＡ２６"};
+  g.SayaMode = true;
+  g.MeigaraCode = 0;
+  g.Caption = " 鞘株価表示：" + SayaListName + "銘柄" + KindMark() + " Ａ：" + SayaMeigaraNameA + " " +
+              std::to_string(SayaUnitA) + "ユニット，Ｂ：" + SayaMeigaraNameB + " " + std::to_string(SayaUnitB) +
+              "ユニット";
+  // The live-quote row is listed when it is in view; the chart's bar count is
+  // left as it was.
+  const int32_t n = std::min(ViewLastBar == 1001 ? 1001 : LoadedBarCount, KabukaGridRowMax - 1);
+  g.ColCount = 11;
+  g.RowCount = n + 1;
+  int32_t sum = 0;
+  for (int32_t c = 0; c < 11; ++c) sum += g.ColWidths[c] = widths[c];
+  g.GridWidth = 130 + sum;
+  for (std::string& cell : g.Cells) cell.clear();
+  g.Cell(0, 0) = std::to_string(n);
+  for (int32_t c = 1; c < 11; ++c) g.Cell(c, 0) = heads[c];
+  auto num = [](double v, int width) { return FormatNum2(v * 0.01, width); };
+  for (int32_t i = 1; i <= n; ++i) {
+    const int32_t row = n - i + 1;
+    g.Cell(0, i) = std::to_string(row);
+    if (row < 1 || row > SayaRowLast) continue;
+    const SayaBarRecordType& b = SayaBarTable[row];
+    if (b.Date == 0) continue;
+    g.Cell(1, i) = DateToYmd(b.Date);
+    g.Cell(2, i) = num(b.OpenA, 6);
+    g.Cell(3, i) = num(b.CloseA, 6);
+    g.Cell(4, i) = num(double(b.CloseValueA), 10);
+    g.Cell(5, i) = num(b.OpenB, 6);
+    g.Cell(6, i) = num(b.CloseB, 6);
+    g.Cell(7, i) = num(double(b.CloseValueB), 10);
+    g.Cell(8, i) = num(double(b.SayaOpen), 6);
+    g.Cell(9, i) = num(double(b.SayaClose), 6);
+    g.Cell(10, i) = num(row < SayaTableRows ? SayaIndicatorArray[row].Heikin : 0.0, 6);
+  }
+  g.Row = 1;
 }

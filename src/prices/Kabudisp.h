@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/State.h"
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 // ---- process-wide state ------------------------------------------------------
@@ -40,6 +41,7 @@ struct KabukaGridType {
   int32_t GridWidth = 650;
   int32_t Row = 1;  // the current row
   int32_t MeigaraCode = 0;  // the stock whose bars the last fill showed
+  bool SayaMode = false;    // the rows are the current pair's spread series
   std::vector<std::string> Cells;
 
   KabukaGridType();
@@ -63,8 +65,13 @@ void KabukaGridFill(KabukaGridType& g);
 // Code of the current stock: the current list entry's, or CurMeigaraCode when
 // the stock is not in the list.
 int32_t KabukaGridStockCode();
-// False (with a message) when the bar array no longer holds the stock the grid
-// shows (the enlarged view moved to another stock): an edit would land there.
+// Fails when the bar array no longer holds the stock the grid shows (the
+// enlarged view moved to another stock) or the grid shows a pair: an edit
+// would land on the wrong bars.
+platform::Status KabukaGridStockCheck(const KabukaGridType& g);
+// The same, told through `ask`; false when the edit must not go on.
+bool KabukaGridStockSame(const KabukaGridType& g, platform::Asker& ask);
+// For callers without an asker: the failure told in a warning box.
 bool KabukaGridStockSame(const KabukaGridType& g);
 // The bar a row shows (the number in its column 0; 0 stands for the newest
 // bar); 0 when the row shows no bar.
@@ -81,10 +88,17 @@ void KabukaGridReverse(KabukaGridType& g);
 // F7: split-adjusted / raw prices at the chart's next load.
 void KabukaGridSplitSwitch(KabukaGridType& g);
 // F10: deletes the stock's bars of the current kind after two confirmations.
-platform::Status KabukaGridDelete(KabukaGridType& g);
+platform::Status KabukaGridDelete(KabukaGridType& g, platform::Asker& ask);
 // Space in the grid: the current row moves up by the kind's step.
 void KabukaGridSpaceKey(KabukaGridType& g);
 // F5: the enlarged view's bar from the grid's current row.
 void KabukaGridKakudaiSet(const KabukaGridType& g);
 // F11: the output window's period: date of the first dated bar and of the newest bar.
 void KabukaGridPeriod(int32_t& start, int32_t& end);
+
+// ---- the pair mode -------------------------------------------------------------------
+// Fills the table from the current pair's spread series, newest row first:
+// both legs' opens, closes and values, the opening and closing spreads and
+// the spread average. With the live-quote row in view (ViewLastBar 1001) that
+// row is listed too; LoadedBarCount stays as it was.
+void SayaKabukaGridFill(KabukaGridType& g);

@@ -5,6 +5,7 @@
 
 #include "DialogsAsker.h"
 #include "FileHelpers.h"
+#include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
 #include "platform/Journal.h"
@@ -415,7 +416,8 @@ TEST_F(PriceCorrectionTest, NoEditsWhileTheBarsAreAnotherStocksThanTheGridShows)
   velmora_test::ScriptedDialogs d;  // refused before any prompt
   EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 5, KabukaGridBarRow(990)).Ok());
   EXPECT_TRUE(d.Saw("株価表を開き直して下さい。"));
-  EXPECT_TRUE(KabukaGridDelete(g));
+  velmora_test::DialogsAsker asker;
+  EXPECT_TRUE(KabukaGridDelete(g, asker));
   ExpectBar(Stored(1, 1332, 3, 990), other[990]);
   ExpectBar(Stored(1, 1332, 3, 1000), other[1000]);
   ExpectBar(Stored(1, 1301, 2, 990), days[990]);

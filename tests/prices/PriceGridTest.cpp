@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Navigator.h"
+#include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
 
@@ -29,6 +30,7 @@ class PriceGridTest : public TableStoreTest {
     IndicatorTable[i].Rsi = rsi;
   }
   KabukaGridType g;
+  velmora_test::DialogsAsker asker_;
   const std::string& C(int32_t col, int32_t bar) { return g.Cell(col, KabukaGridBarRow(bar)); }
 };
 
@@ -254,14 +256,14 @@ TEST_F(PriceGridTest, DeleteNeedsPermissionAndTwoAnswers) {
   ASSERT_EQ(BarArray[1000].Date, Day(2023, 10, 6));
   KabukaGridFill(g);
 
-  EXPECT_TRUE(KabukaGridDelete(g));  // corrections not allowed: nothing at all
+  EXPECT_TRUE(KabukaGridDelete(g, asker_));  // corrections not allowed: nothing at all
   EXPECT_EQ(BarArray[1000].Date, Day(2023, 10, 6));
 
   EXPECT_EQ(KabukaCrrctnToggle(), "F1修正可能");
   {
     velmora_test::ScriptedDialogs dialogs;
     dialogs.Input("").InputCancel();
-    EXPECT_TRUE(KabukaGridDelete(g));
+    EXPECT_TRUE(KabukaGridDelete(g, asker_));
     EXPECT_TRUE(dialogs.Saw("この銘柄のこの期間の株価を削除します。"));
   }
   EXPECT_EQ(BarArray[1000].Date, 0);
@@ -272,7 +274,7 @@ TEST_F(PriceGridTest, DeleteNeedsPermissionAndTwoAnswers) {
   {
     velmora_test::ScriptedDialogs dialogs;
     dialogs.Input("").Input("");
-    EXPECT_TRUE(KabukaGridDelete(g));
+    EXPECT_TRUE(KabukaGridDelete(g, asker_));
   }
   EXPECT_EQ(SplitAdjustOff, 1);
   Load(AshiType::Day);

@@ -1,6 +1,7 @@
 #include "lists/ui/MeigaraListForm.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -17,10 +18,12 @@
 #include "chart/ChartLin.h"
 #include "lists/MeigaraListOut.h"
 #include "lists/MeigaraSayaCmd.h"
+#include "lists/MeigaraSayaList.h"
 #include "lists/MeigaraSort.h"
 #include "lists/MeigaraYamaTani.h"
 #include "platform/Printer.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
@@ -63,6 +66,19 @@ const std::map<std::string, Command>& Commands() {
       {"CSVMeigaraMake", &TMeigaraListForm::CSVMeigaraMakeClick},
       {"PrintSet", &TMeigaraListForm::PrintSetClick},
       {"Help", &TMeigaraListForm::HelpClick},
+      // the pair list view's commands
+      {"SortA", &TMeigaraListForm::SortAClick},
+      {"SortB", &TMeigaraListForm::SortBClick},
+      {"SayaCodeJunSort", &TMeigaraListForm::SayaCodeJunSortClick},
+      {"SortSayaMbr", &TMeigaraListForm::SortSayaMbrClick},
+      {"MenuSortSeisekiJun", &TMeigaraListForm::MenuSortSeisekiJunClick},
+      {"SayaNoClear", &TMeigaraListForm::SayaNoClearClick},
+      {"DupeSakujyo", &TMeigaraListForm::DupeSakujyoClick},
+      {"MenuAllSakujyo", &TMeigaraListForm::MenuAllSakujyoClick},
+      {"MenuSakujyo", &TMeigaraListForm::MenuSakujyoClick},
+      {"MenuSakujyoRow", &TMeigaraListForm::MenuSakujyoClick},
+      {"MeigaraToroku", &TMeigaraListForm::SayaPairTourokuClick},
+      {"SayaListCSVMake", &TMeigaraListForm::SayaListCSVMakeClick},
   };
   return table;
 }
@@ -97,13 +113,18 @@ TMeigaraListForm::TMeigaraListForm() {
   adm_ = bar->addMenu(Q("管理"));
   adm_->setObjectName("MenuMeigaraAdm");
   Add(adm_, "YamaTaniYearRatio", "山谷年換算利益率");
-  Add(adm_, "SayaListCSVMake", "鞘リストCSV作成");
+  Add(adm_, "SayaListCSVMake", "鞘銘柄印刷/ CSVFile作成　設定");
   Add(adm_, "SayaListCSVMakeDo", "鞘リストCSV作成実行");
-  Add(adm_, "MenuSortSeisekiJun", "成績順SORT");
+  Add(adm_, "SortA", "ＳＯＲＴ-A銘柄");
+  Add(adm_, "SortB", "ＳＯＲＴ-Ｂ銘柄");
+  Add(adm_, "SayaCodeJunSort", "ＳＯＲＴ-鞘ＣＯＤＥ順");
+  Add(adm_, "SortSayaMbr", "ＳＯＲＴ-鞘番号");
+  Add(adm_, "MenuSortSeisekiJun", "Ｓｏｒｔ成績順");
   Add(adm_, "MenuHeikouSelct", "平行ＳＯＲＴ");
-  Add(adm_, "SayaNoClear", "鞘番号クリア");
+  Add(adm_, "SayaNoClear", "鞘番号一括解除");
   Add(adm_, "MenuAllSakujyo", "鞘ＰＡＩＲ全削除");
-  Add(adm_, "DupeSakujyo", "重複削除");
+  Add(adm_, "MenuSakujyoRow", "指定行鞘ＰＡＩＲ削除");
+  Add(adm_, "DupeSakujyo", "重複（ＤＵＰＥ）削除");
   Add(adm_, "MenuKoteiKaijyo", "固定解除");
   Add(adm_, "GyakuHibu", "逆日歩表示");
   Add(nullptr, "CSVMeigaraRead", "鞘銘柄CSV File読込");
@@ -194,7 +215,8 @@ void TMeigaraListForm::Apply(const MeigaraListShape& s) {
   const MeigaraListMenus& m = s.Menus;
   adm_->menuAction()->setVisible(m.Adm);
   for (const char* n : {"SayaListCSVMake", "SayaListCSVMakeDo", "MenuSortSeisekiJun", "SayaNoClear", "MenuSakujyo",
-                        "MenuAllSakujyo", "DupeSakujyo", "MenuKoteiKaijyo", "MenuHeikouSelct"})
+                        "MenuAllSakujyo", "DupeSakujyo", "MenuKoteiKaijyo", "MenuHeikouSelct", "SortA", "SortB",
+                        "SayaCodeJunSort", "SortSayaMbr", "MenuSakujyoRow"})
     Item(n)->setVisible(m.SayaItems);
   Item("YamaTaniYearRatio")->setVisible(m.YamaTani);
   Item("CSVMeigaraRead")->setVisible(m.CsvRead);
@@ -266,6 +288,8 @@ void TMeigaraListForm::ExitMeigaraClick() {
   }
   Release();
 }
+
+void TMeigaraListForm::ReleaseNow() { Release(); }
 
 void TMeigaraListForm::Release() {
   if (MeigaraListForm == this) MeigaraListForm = nullptr;
@@ -454,6 +478,59 @@ void TMeigaraListForm::MenuHeikouSelctClick() {
 
 void TMeigaraListForm::MenuKoteiKaijyoClick() { MenuKoteiKaijyo(); }
 
+// ---- the pair list view's commands ---------------------------------------------
+
+namespace {
+// A pair command on the open list, then the list shown again.
+void PairCommand(const std::function<platform::Status()>& run) {
+  if (!IsSayaKind(ChartKind)) return;
+  if (!platform::RunCommand(run)) return;
+  SayaListDisp();
+}
+}  // namespace
+
+void TMeigaraListForm::SortAClick() { PairCommand([] { return SayaListSort(SayaListSortKind::LegA); }); }
+void TMeigaraListForm::SortBClick() { PairCommand([] { return SayaListSort(SayaListSortKind::LegB); }); }
+void TMeigaraListForm::SayaCodeJunSortClick() { PairCommand([] { return SayaListSort(SayaListSortKind::PairCode); }); }
+void TMeigaraListForm::SortSayaMbrClick() { PairCommand([] { return SayaListSort(SayaListSortKind::TamaNo); }); }
+void TMeigaraListForm::MenuSortSeisekiJunClick() {
+  if (!platform::RunCommand([] { return SayaListSort(SayaListSortKind::Seiseki); })) return;
+  if (IsSayaKind(ChartKind)) SayaListDisp();
+}
+void TMeigaraListForm::DupeSakujyoClick() { PairCommand([] { return SayaListDupeDelete(); }); }
+void TMeigaraListForm::SayaNoClearClick() {
+  platform::DialogAsker ask;
+  PairCommand([&ask] { return SayaNoClear(ask); });
+}
+
+void TMeigaraListForm::MenuAllSakujyoClick() {
+  if (!IsSayaKind(ChartKind)) return NotYet();
+  platform::DialogAsker ask;
+  const platform::Result<bool> done = SayaListAllDelete(ask);
+  if (!platform::ReportStatus(done.status()) || !done.Value()) return;
+  ReleaseNow();
+  nav::Open(nav::SayaChartListOpen, Tell);
+}
+
+void TMeigaraListForm::MenuSakujyoClick() {
+  if (!IsSayaKind(ChartKind)) return NotYet();  // the stock list's deletion is not built yet
+  platform::DialogAsker ask;
+  if (!platform::RunCommand([&ask] { return SayaListRowDelete(ask); })) return;
+  if (SayaListCount >= 1) SayaListDisp();
+  else ReleaseNow();
+}
+
+void TMeigaraListForm::SayaPairTourokuClick() {
+  if (!IsSayaKind(ChartKind) || MeigaraEditEnabled != 1) return;
+  platform::DialogAsker ask;
+  const platform::Result<bool> added = SayaPairTouroku(ask);
+  if (!platform::ReportStatus(added.status()) || !added.Value()) return;
+  SayaListDisp();
+  nav::Open(nav::SayaChartListOpen, Tell);
+}
+
+void TMeigaraListForm::SayaListCSVMakeClick() { nav::Open(nav::SayaPrintFormOpen, Tell, int32_t(1)); }
+
 void TMeigaraListForm::CSVMeigaraReadClick() {
   const ListAsk ask = Ask();
   platform::Result<bool> r = CSVMeigaraRead(ask);
@@ -489,6 +566,24 @@ void MeigaraListDisp() { Disp(MeigaraListBuild, true); }
 void ShosaiMeigaraListDisp() { Disp(ShosaiMeigaraListBuild, false); }
 void FaiListDisp() { Disp(FaiListBuild, false); }
 
+void MeigaraListFormRelease() {
+  if (MeigaraListForm) MeigaraListForm->ReleaseNow();
+}
+
+void SayaListDisp() {
+  if (SayaListCount < 1) return;
+  MeigaraListFormRelease();
+  MeigaraListForm = new TMeigaraListForm;
+  platform::Result<MeigaraListShape> shape = SayaListBuild();
+  if (!platform::ReportStatus(shape.status())) return;
+  TMeigaraListForm* f = MeigaraListForm;
+  f->Apply(shape.Value());
+  f->show();
+  f->ShowRows(shape.Value());
+  f->raise();
+  f->activateWindow();
+}
+
 void MeigaraListSayaSetup() {
   if (!MeigaraListForm) MeigaraListForm = new TMeigaraListForm;
   else MeigaraListForm->FormCreate();
@@ -498,4 +593,8 @@ void RegisterMeigaraListWindows() {
   nav::Register(nav::MeigaraListDisp, [] { MeigaraListDisp(); });
   nav::Register(nav::ShosaiMeigaraListDisp, [] { ShosaiMeigaraListDisp(); });
   nav::Register(nav::FaiListDisp, [] { FaiListDisp(); });
+  nav::Register(nav::SayaListDisp, [] { SayaListDisp(); });
+  nav::Register(nav::SayaListViewClose, [] {
+    if (MeigaraListForm && IsSayaKind(ChartKind)) MeigaraListFormRelease();
+  });
 }

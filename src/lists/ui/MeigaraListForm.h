@@ -48,6 +48,20 @@ class TMeigaraListForm : public QMainWindow {
   void MenuHeikouSelctClick();
   void MenuKoteiKaijyoClick();
   void CSVMeigaraReadClick();
+  // The pair list view's commands.
+  void SortAClick();
+  void SortBClick();
+  void SayaCodeJunSortClick();
+  void SortSayaMbrClick();
+  void MenuSortSeisekiJunClick();
+  void SayaNoClearClick();
+  void DupeSakujyoClick();
+  void MenuAllSakujyoClick();
+  void MenuSakujyoClick();
+  void SayaPairTourokuClick();
+  void SayaListCSVMakeClick();
+  // Hides the window and deletes it once the event in hand is over.
+  void ReleaseNow();
   // A mouse-up on a body cell with the keys held (ClickShift | ClickCtrl | ClickAlt).
   void MeigaraGridMouseUp(int col, int row, uint8_t keys);
 
@@ -78,6 +92,10 @@ extern QPointer<TMeigaraListForm> MeigaraListForm;
 void MeigaraListDisp();
 void ShosaiMeigaraListDisp();
 void FaiListDisp();
+// The pair list view: a new window filled from the open pair list (nothing
+// when the list holds no pair); the window released when it exists.
+void SayaListDisp();
+void MeigaraListFormRelease();
 // The pair grid of a new window in a pair context (the pair lists fill it).
 void MeigaraListSayaSetup();
 

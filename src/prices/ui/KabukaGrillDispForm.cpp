@@ -17,6 +17,7 @@
 #include "app/Navigator.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
@@ -42,7 +43,10 @@ TKabukaGrillDispForm::TKabukaGrillDispForm() {
   Exit1 = item("Exit1", "Esc:終了", nullptr);
   connect(Exit1, &QAction::triggered, this, [this] { close(); });
   KabukaCrrctnAuth = item("KabukaCrrctnAuth", "F1修正不可", &TKabukaGrillDispForm::KabukaCrrctnAuthClick);
-  for (const char* hidden : {"F2:個別銘柄", "F3:前銘柄", "F4:次銘柄"}) item("", hidden, nullptr)->setVisible(false);
+  for (const char* hidden : {"F2:個別銘柄", "F3:前銘柄", "F4:次銘柄"}) {
+    hiddenInPairs_.push_back(item("", hidden, nullptr));
+    hiddenInPairs_.back()->setVisible(false);
+  }
   Kakudai = item("Kakudai", "F5:株価拡大表示", &TKabukaGrillDispForm::KakudaiClick);
   Reverse = item("Reverse", "F6株価正逆表示", &TKabukaGrillDispForm::ReverseClick);
   ZousiWarimodosi = item("ZousiWarimodosi", "F7増資割戻", &TKabukaGrillDispForm::ZousiWarimodosiClick);
@@ -168,7 +172,8 @@ void TKabukaGrillDispForm::ZousiWarimodosiClick() {
 
 void TKabukaGrillDispForm::KabukaSakujyoClick() {
   if (KabukaCrrctnAllowed != 1) return;
-  platform::RunCommand([this] { return KabukaGridDelete(grid_); });
+  platform::DialogAsker ask;
+  platform::RunCommand([this, &ask] { return KabukaGridDelete(grid_, ask); });
   GridShow();
 }
 
@@ -183,6 +188,7 @@ void TKabukaGrillDispForm::MenuSayaPrintClick() {
 }
 
 void TKabukaGrillDispForm::KabukaGridMouseUp(int col, int row) {
+  if (grid_.SayaMode) return;  // the spread rows take no corrections
   platform::RunCommand([&] { return ::KabukaGridMouseUp(grid_, col, row); });
   GridShow();
 }
@@ -198,6 +204,8 @@ void TKabukaGrillDispForm::Leave(bool toResults) {
 void TKabukaGrillDispForm::FormKeyDown(int vk, uint8_t shift) {
   using namespace platform;
   const bool ctrl = (shift & ssCtrl) != 0;
+  // The spread rows: only leaving, the row step and the print answer.
+  if (grid_.SayaMode && (vk == VK_F1 || vk == VK_F5 || vk == VK_F6 || vk == VK_F7 || vk == VK_F10)) return;
   switch (vk) {
     case VK_PAUSE:
       RunFlag = 0;
@@ -276,11 +284,30 @@ void TKabukaGrillDispForm::closeEvent(QCloseEvent* e) {
   QMainWindow::closeEvent(e);
 }
 
+void TKabukaGrillDispForm::ItemsFor(bool saya) {
+  for (QAction* a : {KabukaCrrctnAuth, Kakudai, Reverse, ZousiWarimodosi, KabukaOutPut, Help}) {
+    a->setVisible(!saya);
+    a->setEnabled(!saya);
+  }
+  for (QAction* a : hiddenInPairs_) {
+    a->setVisible(false);
+    a->setEnabled(!saya);
+  }
+  if (saya) {
+    KabukaSakujyo->setVisible(false);
+    KabukaSakujyo->setEnabled(false);
+  } else {
+    KabukaSakujyo->setEnabled(true);
+    CrrctnShow();
+  }
+  MenuSayaPrint->setVisible(saya);
+  MenuSayaPrint->setEnabled(saya);
+}
+
 void KabukaGrillDisp() {
   if (!KabukaGrillDispForm) new TKabukaGrillDispForm;
   TKabukaGrillDispForm* f = KabukaGrillDispForm;
-  f->KabukaOutPut->setVisible(true);
-  f->KabukaOutPut->setEnabled(true);
+  f->ItemsFor(false);
   f->show();
   KabukaGridFill(f->Grid());
   f->GridShow();
@@ -290,4 +317,25 @@ void KabukaGrillDisp() {
 
 void KabukaGrillRelease() {
   if (KabukaGrillDispForm) KabukaGrillDispForm->close();
+}
+
+void SayaKabukaGrillDisp() {
+  if (!KabukaGrillDispForm) new TKabukaGrillDispForm;
+  TKabukaGrillDispForm* f = KabukaGrillDispForm;
+  f->ItemsFor(true);
+  SayaKabukaGridFill(f->Grid());
+  f->show();
+  f->GridShow();
+  // Window 30 wider than the grid.
+  f->resize(std::max(f->width(), f->Grid().WindowWidth()), f->height());
+  f->SetCurrentRow(1);
+  f->activateWindow();
+}
+
+void RegisterSayaKabukaGrillWindows() {
+  nav::Register(nav::SayaKabukaGrillDisp, SayaKabukaGrillDisp);
+  nav::Register(nav::SayaKabukaGrillRefresh, [] {
+    if (KabukaGrillDispForm && KabukaGrillDispForm->isVisible() && KabukaGrillDispForm->Grid().SayaMode)
+      SayaKabukaGrillDisp();
+  });
 }

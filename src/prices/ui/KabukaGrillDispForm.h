@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
+#include <vector>
 
 #include "prices/Kabudisp.h"
 
@@ -48,6 +49,8 @@ class TKabukaGrillDispForm : public QMainWindow {
   void KabukaSakujyoClick();
   void KabukaOutPutClick();
   void MenuSayaPrintClick();
+  // The menu items of the stock rows (false) or of the spread rows (true).
+  void ItemsFor(bool saya);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +61,7 @@ class TKabukaGrillDispForm : public QMainWindow {
   void CrrctnShow();
   void Leave(bool toResults);
   KabukaGridType grid_;
+  std::vector<QAction*> hiddenInPairs_;
 };
 
 // The window instance (null when there is none).
@@ -65,5 +69,9 @@ extern QPointer<TKabukaGrillDispForm> KabukaGrillDispForm;
 
 // Opens the grid (creating it when absent) and fills it from the current state.
 void KabukaGrillDisp();
+// Opens the grid on the current pair's spread series (created when absent).
+void SayaKabukaGrillDisp();
+// Registers the pair grid's navigator keys.
+void RegisterSayaKabukaGrillWindows();
 // Releases the grid window when it exists.
 void KabukaGrillRelease();

@@ -384,4 +384,5 @@ void RegisterPricesWindows() {
     KabukaSyutokuSetteiDisp(mode);
   });
   nav::Register(nav::KabukaGrillDisp, KabukaGrillDisp);
+  RegisterSayaKabukaGrillWindows();
 }

@@ -197,7 +197,7 @@ TEST_F(MeigaraListFormTest, PendingItemsSayTheyAreNotAvailableYet) {
   EXPECT_TRUE(f->Item("ListPrint2")->isVisible());
   EXPECT_TRUE(f->Item("YamaTaniYearRatio")->isVisible());
   EXPECT_FALSE(f->Item("SayaNoClear")->isVisible());
-  f->Item("DupeSakujyo")->trigger();  // the pair list view's
+  f->Item("GyakuHibu")->trigger();  // the pair list view's
   EXPECT_TRUE(dialogs_.Saw("この機能はまだ使えません。"));
   ShosaiMeigaraListDisp();
   EXPECT_FALSE(f->AdmMenu()->menuAction()->isVisible());

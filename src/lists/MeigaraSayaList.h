@@ -1,0 +1,54 @@
+#pragma once
+// The stock list window on a pair list (layout modes 4, 5, 6, 7 and 16): the
+// rows of the pair grid, one row rewritten after a reversal, and the pair
+// commands of the window's menus (sorts, duplicates, deleting rows or all
+// pairs, registering a pair, releasing position numbers). Every command works
+// on the open pair list and its file; the window shows the grid again after.
+#include <cstdint>
+#include <string>
+
+#include "lists/MeigaraList.h"
+#include "platform/Asker.h"
+#include "platform/Status.h"
+
+// The window-position key of the pair list view.
+inline constexpr const char* SayaListPosKey = "鞘リスト";
+
+// Fills MeigaraGrid from the open pair list in the layout MeigaraListMode:
+// the header, one row per pair with its results-file columns and the mode's
+// columns, the row to select; the results read are kept in the pairs and the
+// list is saved. Fails (and changes nothing) when the list holds no pair.
+platform::Result<MeigaraListShape> SayaListBuild();
+
+// Rewrites the row of pair n (its legs, units, entry and exit) after a reversal.
+void SayaListLineDisp(int32_t n);
+
+// The pair results file of pair n (the results folder of the record kind, the
+// pair code and the kind's letter).
+std::string SayaSimSeisekiPath(int32_t n);
+
+// ---- menu commands ---------------------------------------------------------------------
+enum class SayaListSortKind { LegA, LegB, PairCode, TamaNo, Seiseki };
+// Fills SortKey of every pair and orders the pairs; the direction comes from
+// the first and the last pair, so that the same sort again reverses it. The
+// code sorts and the result sort save the list; the leg sorts make pair 1 current.
+platform::Status SayaListSort(SayaListSortKind kind);
+
+// "重複（ＤＵＰＥ）削除": of two pairs with the same code, the one with the
+// smaller UnitA goes (the later one stays on a tie); the list is saved.
+platform::Status SayaListDupeDelete();
+
+// "鞘ＰＡＩＲ全削除": after a Yes every pair goes and the list is saved empty.
+// True when the pairs were deleted (the window closes, the chart reopens its list).
+platform::Result<bool> SayaListAllDelete(platform::Asker& ask);
+
+// "指定行鞘ＰＡＩＲ削除" / "Del:銘柄削除": the pair of the current row, after the
+// question; answering "continue" goes on with the next row.
+platform::Status SayaListRowDelete(platform::Asker& ask);
+
+// "F6銘柄登録": a new pair typed as an 8-digit code, checked against the stock
+// list. True when a pair was added.
+platform::Result<bool> SayaPairTouroku(platform::Asker& ask);
+
+// "鞘番号一括解除": position numbers released (never on the former-holding list).
+platform::Status SayaNoClear(platform::Asker& ask);
