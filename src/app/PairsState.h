@@ -163,6 +163,10 @@ struct PairsStateType {
   std::string SayaChartCaption;  // caption the redraw builds
   // Saved view of each bar kind: last bar, bars per screen, current bar.
   int32_t SayaAshiView[3][3]{};  // [0 Day, 1 Week, 2 Month][LastBar, BarCount, CurBar]
+
+  // ---- the spread chart's keys and code entry (keys47) ----
+  // Digits typed on the chart so far, and the codes the entry accepted.
+  int32_t SayaKeyInValue = 0, SayaKeyInCodeA = 0, SayaKeyInCodeB = 0;
 };
 inline PairsStateType PairsState;
 inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
@@ -247,3 +251,8 @@ inline int32_t& SayaSoukanSkipCount = PairsState.SayaSoukanSkipCount;
 inline std::string& SayaListName = PairsState.SayaListName;
 inline std::string& SayaChartCaption = PairsState.SayaChartCaption;
 inline auto& SayaAshiView = PairsState.SayaAshiView;
+
+// ---- the spread chart's keys and code entry (keys47) ----
+inline int32_t& SayaKeyInValue = PairsState.SayaKeyInValue;
+inline int32_t& SayaKeyInCodeA = PairsState.SayaKeyInCodeA;
+inline int32_t& SayaKeyInCodeB = PairsState.SayaKeyInCodeB;
