@@ -306,8 +306,8 @@ int32_t SayaBarCountClassNext(int32_t n, bool week, bool up) {
     return c[3];
   }
   if (n > c[3]) return c[3];
-  if (n > c[2] + 1) return c[2];
-  if (n > c[1] + 1) return c[1];
+  if (n > c[2]) return c[2];
+  if (n > c[1]) return c[1];
   return c[0];
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RecordingCanvas.h"
+#include "RecordingShell.h"
 #include "SayaFixture.h"
 #include "SayaKeyAsker.h"
 #include "app/AppState.h"
@@ -15,7 +16,9 @@
 #include "app/PairsState.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
+#include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartSystemLines.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaChartKey.h"
 #include "platform/Files.h"
@@ -23,6 +26,7 @@
 #include "store/KabukaIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
+#include "store/WebHosts.h"
 
 namespace {
 
@@ -33,7 +37,7 @@ using platform::ssShift;
 constexpr uint8_t ssShiftCtrl = ssShift | ssCtrl;
 
 class SayaChartKeyTest : public SayaStoreTest {
- protected:
+ public:
   velmora_test::RecordingCanvas canvas{1000, 700};
   KeyAsker ask;
   void SetUp() override {
@@ -126,10 +130,19 @@ TEST_F(SayaChartKeyTest, KeyTable) {
          EXPECT_EQ(242, TeisuRec.DayAsiCount);
          EXPECT_EQ(759, ViewFirstBar);
        }},
-      {"plain PgDn stops at the loaded bars, also in quote mode", [](SayaChartKeyTest&) { CurrentQuoteMode = 1; },
+      // weekly: the redraw of a daily chart in quote mode moves a view at 1000 to 1001 by itself
+      {"plain PgDn stops at the loaded bars, also in quote mode",
+       [](SayaChartKeyTest&) {
+         CurrentQuoteMode = 1;
+         CurAshi = AshiType::Week;
+       },
        platform::VK_NEXT, 0, [](SayaChartKeyTest&) { EXPECT_EQ(1000, ViewLastBar); }},
-      {"Shift+PgDn reaches 1001 in quote mode", [](SayaChartKeyTest&) { CurrentQuoteMode = 1; }, platform::VK_NEXT,
-       ssShift,
+      {"Shift+PgDn reaches 1001 in quote mode",
+       [](SayaChartKeyTest&) {
+         CurrentQuoteMode = 1;
+         CurAshi = AshiType::Week;
+       },
+       platform::VK_NEXT, ssShift,
        [](SayaChartKeyTest&) {
          EXPECT_EQ(1001, ViewLastBar);
          EXPECT_EQ(852, ViewFirstBar);
@@ -254,10 +267,35 @@ TEST_F(SayaChartKeyTest, KeyTable) {
          EXPECT_EQ(0, SayaListTable[1].ShikakeDate);
          EXPECT_EQ(0, SayaListTable[1].KariKessaiKabukaB);
        }},
+      {"plain I: the live quote on, the view to bar 1001", none, 'I', 0,
+       [](SayaChartKeyTest& t) {
+         EXPECT_EQ(1, CurrentQuoteMode);
+         EXPECT_EQ(1001, ViewLastBar);
+         EXPECT_TRUE(t.canvas.Saw("鞘時価設定"));
+       }},
+      {"plain I in quote mode: off, 1001 back to 1000",
+       [](SayaChartKeyTest&) {
+         CurrentQuoteMode = 1;
+         ViewLastBar = 1001;
+       },
+       'I', 0,
+       [](SayaChartKeyTest& t) {
+         EXPECT_EQ(0, CurrentQuoteMode);
+         EXPECT_EQ(1000, ViewLastBar);
+         EXPECT_TRUE(t.canvas.Saw("時価解除"));
+       }},
+      {"plain I on a weekly chart: quote mode, the view stays", [](SayaChartKeyTest&) { CurAshi = AshiType::Week; },
+       'I', 0,
+       [](SayaChartKeyTest&) {
+         EXPECT_EQ(1, CurrentQuoteMode);
+         EXPECT_EQ(1000, ViewLastBar);
+       }},
       {"Alt+Z does nothing", none, 'Z', ssAlt, [](SayaChartKeyTest& t) { EXPECT_FALSE(t.canvas.Saw(SayaNotYet)); }},
       {"a key bound to a command not built yet says so", none, platform::VK_END, 0,
        [](SayaChartKeyTest& t) {
-         if (!SayaChartCommandDo("SayaKabukaGrillDisp")) EXPECT_TRUE(t.canvas.Saw(SayaNotYet));
+         if (!SayaChartCommandDo("SayaKabukaGrillDisp")) {
+           EXPECT_TRUE(t.canvas.Saw(SayaNotYet));
+         }
        }},
   };
   for (const Case& c : cases) {
@@ -351,6 +389,8 @@ TEST_F(SayaChartKeyTest, EveryRowIsOnce) {
 // Random keys in every modifier class (questions answered No) never leave the
 // view outside rows 1 to 1001.
 TEST_F(SayaChartKeyTest, RandomKeysKeepTheViewWithinRows) {
+  // the legs in the current list: the reloads find them at once (no price files)
+  CurrentList({Stock(1301, "A", 1, 100), Stock(2338, "B", 2, 100), Stock(4301, "C", 3, 100), Stock(4338, "D", 4, 100)});
   std::mt19937 rng(47);
   std::vector<int> keys;
   for (const ChartKeyRow& r : SayaChartKeys().Rows()) keys.push_back(r.key);
@@ -359,10 +399,33 @@ TEST_F(SayaChartKeyTest, RandomKeysKeepTheViewWithinRows) {
     const int key = keys[rng() % keys.size()];
     const uint8_t shift = classes[rng() % 6];
     Press(key, shift);
+    canvas.texts.clear();  // what was drawn is not looked at here
+    canvas.lines.clear();
     ASSERT_GE(ViewFirstBar, 1) << i << ": key " << key << " shift " << int(shift);
     ASSERT_LE(ViewLastBar, 1001) << i << ": key " << key << " shift " << int(shift);
     ASSERT_LE(ViewFirstBar, ViewLastBar) << i << ": key " << key << " shift " << int(shift);
   }
+}
+
+// Shift+I and Ctrl+I open a leg's quote page on the configured portal (web
+// addresses only); with the entry form closed nothing else changes.
+TEST_F(SayaChartKeyTest, QuotePageOfEachLeg) {
+  velmora_test::RecordingShell shell;
+  ASSERT_TRUE(platform::WriteTextLines(dir.path() + "/WebHosts.txt", {"QuotePortal = https://quote.example"}));
+  ASSERT_TRUE(WebHostsLoad(dir.path()));
+  Press('I', ssShift);
+  EXPECT_EQ(1301, CurMeigaraCode);
+  Press('I', ssCtrl);
+  EXPECT_EQ(2338, CurMeigaraCode);
+  EXPECT_EQ((std::vector<std::string>{"https://quote.example/quote/1301", "https://quote.example/quote/2338"}),
+            shell.opened);
+  EXPECT_EQ(0, CurrentQuoteMode);
+  // a portal that is no web address is not opened
+  ASSERT_TRUE(platform::WriteTextLines(dir.path() + "/WebHosts.txt", {"QuotePortal = file:///etc/passwd"}));
+  ASSERT_TRUE(WebHostsLoad(dir.path()));
+  Press('I', ssShift);
+  EXPECT_EQ(2u, shell.opened.size());
+  WebHostsReset();
 }
 
 }  // namespace

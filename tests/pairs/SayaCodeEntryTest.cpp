@@ -11,6 +11,7 @@
 #include "app/AppState.h"
 #include "app/PairsState.h"
 #include "chart/ChartKeyCmds.h"
+#include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaChartKey.h"

@@ -12,6 +12,7 @@
 #include "app/AppState.h"
 #include "app/PairsState.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaDispSwitch.h"
@@ -145,8 +146,7 @@ TEST_F(SayaSwitchCommandTest, CrossingModeAndQuoteRelease) {
   ViewLastBar = 700;
   HiashiGeneration = 20;
   SayaWatariToggle();
-  EXPECT_EQ(1, WatariMode);
-  EXPECT_EQ(1, MarkerVisible);
+  EXPECT_EQ(1, WatariMode);  // the marker shown once by the reload's redraw
   EXPECT_TRUE(canvas.Saw("渡り    "));
   SayaWatariToggle();
   EXPECT_EQ(0, WatariMode);

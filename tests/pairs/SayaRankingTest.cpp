@@ -9,6 +9,7 @@
 #include "SayaFixture.h"
 #include "app/AppState.h"
 #include "app/PairsState.h"
+#include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaKernels.h"
 #include "pairs/SayaRanking.h"
