@@ -164,8 +164,10 @@ struct PairsStateType {
   // Saved view of each bar kind: last bar, bars per screen, current bar.
   int32_t SayaAshiView[3][3]{};  // [0 Day, 1 Week, 2 Month][LastBar, BarCount, CurBar]
 
-  // ---- pair-list commands (h-lists47) ----
-  int32_t SayaKeyInValue = 0;  // digits of a pair code being typed on the chart (0: none)
+  // ---- the spread chart's keys and code entry ----
+  // Digits typed on the chart so far, and the codes the entry accepted.
+  int32_t SayaKeyInValue = 0, SayaKeyInCodeA = 0, SayaKeyInCodeB = 0;
+  // ---- pair-list commands ----
   uint8_t SayaGrillRefreshDue = 0;  // 1: a reversal waits for the price grid's refill
 };
 inline PairsStateType PairsState;
@@ -252,6 +254,9 @@ inline std::string& SayaListName = PairsState.SayaListName;
 inline std::string& SayaChartCaption = PairsState.SayaChartCaption;
 inline auto& SayaAshiView = PairsState.SayaAshiView;
 
-// ---- pair-list commands (h-lists47) ----
+// ---- the spread chart's keys and code entry ----
 inline int32_t& SayaKeyInValue = PairsState.SayaKeyInValue;
+inline int32_t& SayaKeyInCodeA = PairsState.SayaKeyInCodeA;
+inline int32_t& SayaKeyInCodeB = PairsState.SayaKeyInCodeB;
+// ---- pair-list commands ----
 inline uint8_t& SayaGrillRefreshDue = PairsState.SayaGrillRefreshDue;

@@ -15,6 +15,7 @@
 #include "chart/ChartKey.h"
 #include "chart/ChartLin.h"
 #include "frame/MemoCore.h"
+#include "pairs/SayaChartKey.h"
 #include "pairs/SayaDraw.h"
 #include "pairs/SayaGeometry.h"
 #include "pairs/SayaPrintLink.h"
@@ -642,34 +643,6 @@ void SayaChartCommandsAdd(const std::vector<SayaChartCommand>& more) {
   }
 }
 
-namespace {
-struct SayaKeyRow {
-  int key;
-  uint8_t shift;
-  const char* command;
-};
-// Keys of the chart: ↓ next pair, ↑ previous, F1 / Shift+F1 a leg on the stock
-// chart, Insert the memo.
-constexpr SayaKeyRow kSayaKeys[] = {
-    {40, 0, "SayaNextDisp"}, {38, 0, "SayaPrevDisp"}, {112, 0, "AChartClick"},
-    {112, 1, "BchartClick"}, {45, 0, "SayaMemoOpen"},
-    {78, 0, "SayaShikakeOpen"}, {192, 0, "SayaShikakeOpen"}, {84, 0, "SayaTeisuDisp"},
-    {81, 0, "SayaKensyutuJokenOpen"},
-};
-}  // namespace
-
-void SayaChartKeyDown(int key, uint8_t shift) {
-  if (key == 16 || key == 17 || key == 18 || key == 27 || key == 0) return;
-  const uint8_t mods = shift & 7;  // Shift, Alt, Ctrl
-  for (const SayaKeyRow& k : kSayaKeys)
-    if (k.key == key && k.shift == mods) {
-      SayaChartCommandDo(k.command);
-      return;
-    }
-  ChartCommandBegin();
-  Status(ChartTrunc(SayaWindowWidth() * 0.8 * 0.315), 0, SayaNotYet, platform::clRed);
-}
-
 bool SayaChartCommandDo(const std::string& name) {
   for (const SayaChartCommand& c : SayaChartCommands())
     if (name == c.name) {
@@ -683,6 +656,7 @@ bool SayaChartCommandDo(const std::string& name) {
 void RegisterSayaChartCommands() {
   RegisterSayaPrintCommands();
   RegisterSayaListFileCommands();
+  RegisterSayaKeyCommands();  // the keys' families: keys, switches, code entry, ranking
   nav::Register(nav::SayaListOpen, SayaListOpen);
   nav::Register(nav::SayaChartListOpen, SayaChartListOpen);
   nav::Register(nav::SayaChartClose, SayaChartClose);

@@ -32,8 +32,9 @@ void SortSayaDateClick();
 void SayaChartPosSave();
 // Esc released on the window.
 void SayaChartKeyUp(int key);
-// A key pressed on the window: the table's command, or the not-yet text for
-// the keys of later work (modifier keys alone do nothing).
+// A key pressed on the window: the spread chart's key table
+// (pairs/SayaChartKey.h), questions to the window's asker; key -1 shows the
+// not-yet text (a menu item of later work).
 void SayaChartKeyDown(int key, uint8_t shift);
 // The memo window on the current pair's memo.
 void SayaMemoOpen();

@@ -15,6 +15,7 @@
 #include "chart/ChartHandoff.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartSystemLines.h"
+#include "pairs/SayaDispSwitch.h"
 #include "pairs/SayaGeometry.h"
 #include "pairs/SayaKensyutu.h"
 #include "pairs/SayaKernels.h"
@@ -725,6 +726,7 @@ void SayaChartDraw() {
   platform::Canvas& c = *Cv();
   const uint8_t ready = SayaChartReady;  // 0 while the draw runs; a window at rest stays ready
   SayaChartReady = 0;
+  SayaJikaDrawStep();  // quote mode: the live-quote row
   c.SetBrushStyle(platform::BrushStyle::Solid);
   c.SetBrushColor(TeisuRec.GamenColor);
   SayaCaptionSet();

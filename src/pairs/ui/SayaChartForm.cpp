@@ -1,6 +1,7 @@
 #include "pairs/ui/SayaChartForm.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -11,7 +12,9 @@
 #include "app/PairsState.h"
 #include "chart/ChartHandoff.h"
 #include "pairs/SayaChartCmd.h"
+#include "pairs/SayaChartKey.h"
 #include "pairs/SayaDraw.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/WindowPlace.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
@@ -128,6 +131,24 @@ void LinkInstall() {
   SayaChartLink.ScreenSize = [](int32_t& w, int32_t& h) {
     const QSize s = Screen();
     w = s.width(), h = s.height();
+  };
+  // the keys: questions to the window's dialogs, the menu's shortcuts first
+  static platform::DialogAsker keyAsker;
+  SayaKeyLink.Ask = &keyAsker;
+  SayaKeyLink.MenuShortcut = [](int key, uint8_t shift) {
+    if (!SayaChartForm) return false;
+    const std::string text = SayaKeyText(key, shift);
+    if (text.empty()) return false;
+    const QKeySequence pressed(QString::fromStdString(text));
+    for (QAction* a : SayaChartForm->findChildren<QAction*>())
+      if (!a->shortcut().isEmpty() && a->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+        a->trigger();
+        return true;
+      }
+    return false;
+  };
+  SayaKeyLink.CursorMove = [](int32_t x, int32_t y) {
+    if (SayaChartForm) QCursor::setPos(SayaChartForm->Surface()->mapToGlobal(QPoint(x, y)));
   };
   HandoffLink.SayaChartBounds = SayaChartLink.SetBounds;
   HandoffLink.SayaChartSizeItem = [](const std::string& caption, bool visible) {

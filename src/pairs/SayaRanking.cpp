@@ -1,0 +1,83 @@
+#include "pairs/SayaRanking.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/AppState.h"
+#include "app/PairsState.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartLin.h"
+#include "pairs/SayaChartCmd.h"
+#include "pairs/SayaChartKey.h"
+#include "pairs/SayaKernels.h"
+#include "pairs/SayaSeries.h"
+#include "store/Saya_IO.h"
+
+SayaRankResult SayaRankOf(float shortValue, float longValue) {
+  const double h = double(shortValue) + double(longValue);
+  SayaRankResult r;
+  r.SortKey = static_cast<int32_t>(h > 100 ? (200 - h) * 100 : h * 100);
+  r.Reverse = longValue > 50;
+  return r;
+}
+
+namespace {
+// Series built at a time before their kernels run on every core: enough to
+// keep the cores busy, few enough to stay small in memory.
+constexpr int32_t kChunk = 256;
+}  // namespace
+
+std::vector<SayaRankResult> SayaStcasRanks(platform::Status& problem) {
+  const int32_t count = SayaListCount;
+  std::vector<SayaRankResult> out(static_cast<size_t>(std::max(count, 0)));
+  if (count <= 0) return out;
+  SayaKernelParams params = SayaKernelParamsFromTeisu(SayaTeisu, ViewFirstBar, ViewLastBar);
+  params.BlindBar = SayaBlindMode == 1 ? SayaBlindBar : 0;
+  const int32_t first = ViewFirstBar, last = ViewLastBar;
+  const int32_t nShort = params.StcasShort, nLong = params.StcasLong;
+  std::vector<std::unique_ptr<SayaSeriesType>> chunk;
+  auto work = std::make_unique<BarArrayType>();
+  for (int32_t from = 1; from <= count; from += kChunk) {
+    const int32_t n = std::min(kChunk, count - from + 1);
+    while (int32_t(chunk.size()) < n) chunk.push_back(std::make_unique<SayaSeriesType>());
+    // the series in list order on this thread (the price files and the stock list are read here)
+    for (int32_t k = 0; k < n; ++k) {
+      SayaSeriesType& s = *chunk[size_t(k)];
+      platform::Status st = SayaSeriesMake(SayaListTable[from + k], SayaLoadWindow, CurAshi, s, *work);
+      if (!st && problem) problem = st;
+      if ((from + k) % 50 == 0 || from + k == count)
+        SayaKeyStatus(660, 70, std::to_string(from + k) + "/" + std::to_string(count));
+    }
+    params.LoadedBarCount = chunk[0]->LoadedRows;
+    ForEachSayaSeriesParallel(
+        n, [&](int32_t i) -> const SayaSeriesType& { return *chunk[size_t(i)]; }, params,
+        [&](int32_t i, SayaKernels& kernels) {
+          kernels.StcasCalc(16, first, last, nShort);
+          kernels.StcasCalc(18, first, last, nLong);
+          const int32_t row = std::clamp(last, 0, SayaTableRows - 1);
+          const SayaOscRecordType& o = kernels.Tables().Osc[row];
+          out[size_t(from - 1 + i)] = SayaRankOf(o.StcasShortFast, o.StcasLongFast);
+        });
+  }
+  return out;
+}
+
+void SayaStcasJoretsuSort() {
+  if (SayaListCount <= 0) return;
+  SayaKeyStatus(500, 70, "ＳＴＣＡＳ長短最小序列並替");
+  platform::Status problem;
+  const std::vector<SayaRankResult> r = SayaStcasRanks(problem);
+  // a pair whose series could not be built ranks with what it has; the first such failure is told
+  SayaTell(problem);
+  for (int32_t i = 1; i <= SayaListCount; ++i) {
+    SayaListTable[i].SortKey = r[size_t(i - 1)].SortKey;
+    if (r[size_t(i - 1)].Reverse) SayaABHanten(i);
+  }
+  SayaListKeySort(1, SayaListCount, 1);
+  CurSayaIndex = 1;
+  SayaChartReload();
+  SayaKeyStatus(500, 70, "ＳＴＣＡＳ長短最小序列並替終了");
+}
+
+void RegisterSayaRankingCommands() { SayaChartCommandsAdd({{"SayaStcasJoretsuSort", SayaStcasJoretsuSort}}); }

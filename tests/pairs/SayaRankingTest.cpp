@@ -1,0 +1,109 @@
+// The stochastics ranking (む): keys, reversals and order as a one-pair-at-a-
+// time run on the chart's own kernels gives them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SayaFixture.h"
+#include "app/AppState.h"
+#include "app/PairsState.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartLin.h"
+#include "pairs/SayaKernels.h"
+#include "pairs/SayaRanking.h"
+#include "pairs/SayaSeries.h"
+#include "platform/Files.h"
+#include "store/KabukaIO.h"
+#include "store/Saya_IO.h"
+
+namespace {
+
+using namespace saya_test;
+
+class SayaRankingTest : public SayaStoreTest {
+ protected:
+  void SetUp() override {
+    SayaStoreTest::SetUp();
+    const std::vector<int32_t> days = TradingDays(Day(2024, 6, 17), 300);
+    std::vector<Ring> rings;
+    std::vector<MeigaraRecordType> stocks;
+    for (int s = 0; s < 6; ++s) {
+      Ring r{1301 + s, s + 1, {}};
+      for (size_t k = 0; k < days.size(); ++k)
+        r.bars.push_back(Bar(days[k], int32_t(1000 + 300 * std::sin(0.05 * double(k) * (s + 1) + s) + 7 * s)));
+      rings.push_back(r);
+      stocks.push_back(Stock(1301 + s, "S" + std::to_string(s), s + 1, 100));
+    }
+    WriteStore({{"", 1000, rings}}, stocks);
+    CurrentList(stocks);
+    ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
+    SayaListPath = SayaFolder + "鞘基本.TRY";
+    int32_t n = 0;
+    for (int a = 0; a < 6; ++a)
+      for (int b = a + 1; b < 6; ++b) SayaListTable[++n] = Pair(1301 + a, 1301 + b, 1, 2);
+    SayaListCount = n;
+    ASSERT_TRUE(SayaListSave());
+    CurSayaIndex = 1;
+    ViewLastBar = 1000;
+    VisibleBarCount = 120;
+    ViewFirstBar = 881;
+  }
+};
+
+TEST_F(SayaRankingTest, KeyFromTheTwoValues) {
+  EXPECT_EQ(9000, SayaRankOf(40, 50).SortKey);
+  EXPECT_FALSE(SayaRankOf(40, 50).Reverse);
+  EXPECT_EQ(5000, SayaRankOf(80, 70).SortKey);  // 150 -> (200 - 150) x 100
+  EXPECT_TRUE(SayaRankOf(80, 70).Reverse);
+  EXPECT_EQ(10000, SayaRankOf(60, 40).SortKey);
+}
+
+TEST_F(SayaRankingTest, EveryCoreGivesWhatOnePairAtATimeGives) {
+  std::vector<SayaRankResult> one;
+  for (int32_t i = 1; i <= SayaListCount; ++i) {
+    ASSERT_TRUE(SayaDataMake(i));
+    SayaStcasCalc(16, ViewFirstBar, ViewLastBar, 7);
+    SayaStcasCalc(18, ViewFirstBar, ViewLastBar, 65);
+    one.push_back(SayaRankOf(SayaOscTable[ViewLastBar].StcasShortFast, SayaOscTable[ViewLastBar].StcasLongFast));
+  }
+  platform::Status problem;
+  const std::vector<SayaRankResult> all = SayaStcasRanks(problem);
+  ASSERT_TRUE(problem);
+  ASSERT_EQ(one.size(), all.size());
+  int reversed = 0;
+  for (size_t i = 0; i < one.size(); ++i) {
+    EXPECT_EQ(one[i].SortKey, all[i].SortKey) << i;
+    EXPECT_EQ(one[i].Reverse, all[i].Reverse) << i;
+    reversed += all[i].Reverse;
+  }
+  EXPECT_GT(reversed, 0);  // the case is in the data
+  EXPECT_LT(reversed, int(all.size()));
+}
+
+TEST_F(SayaRankingTest, SortsReversesAndDoesNotSave) {
+  std::vector<SayaPairRecordType> before;
+  for (int32_t i = 1; i <= SayaListCount; ++i) before.push_back(SayaListTable[i]);
+  platform::Status problem;
+  const std::vector<SayaRankResult> r = SayaStcasRanks(problem);
+  SayaStcasJoretsuSort();
+  EXPECT_EQ(1, CurSayaIndex);
+  for (int32_t i = 2; i <= SayaListCount; ++i) EXPECT_LE(SayaListTable[i - 1].SortKey, SayaListTable[i].SortKey);
+  // each pair carries its key and, when its long value was above 50, the reversal
+  for (size_t k = 0; k < before.size(); ++k) {
+    bool found = false;
+    for (int32_t i = 1; i <= SayaListCount; ++i) {
+      if (SayaListTable[i].PairCode != before[k].PairCode) continue;
+      found = true;
+      EXPECT_EQ(r[k].SortKey, SayaListTable[i].SortKey);
+      EXPECT_EQ(r[k].Reverse ? 7 : 0, SayaListTable[i].Flags);
+    }
+    EXPECT_TRUE(found);
+  }
+  SayaListClear(0, SayaListMax);
+  ASSERT_TRUE(SayaListLoad());
+  for (int32_t i = 1; i <= SayaListCount; ++i) EXPECT_EQ(before[size_t(i - 1)].PairCode, SayaListTable[i].PairCode);
+}
+
+}  // namespace
