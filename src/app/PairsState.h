@@ -111,6 +111,11 @@ struct SayaLoadWindowType {
   int32_t SayaLoadStartDate = 0, SayaLoadLastDate = 0;
 };
 
+// A point on the spread chart (client coordinates).
+struct SayaPointType {
+  int32_t X = 0, Y = 0;
+};
+
 // ---- process state ----------------------------------------------------------------------
 
 struct PairsStateType {
@@ -163,6 +168,13 @@ struct PairsStateType {
   std::string SayaChartCaption;  // caption the redraw builds
   // Saved view of each bar kind: last bar, bars per screen, current bar.
   int32_t SayaAshiView[3][3]{};  // [0 Day, 1 Week, 2 Month][LastBar, BarCount, CurBar]
+
+  // ---- the mouse on the spread chart and the click entries (h-mouse47) ----
+  SayaPointType SayaMousePoint{};  // the last pointer on the chart (client coordinates)
+  SayaPointType SayaCrossPoint{};  // where the crosshair on the canvas is
+  int32_t SayaCrossLegX = -1;      // its line on the stock chart (-1 none)
+  int32_t SayaRulerStep = 0;       // pixels between the ruler's ticks, set once
+  int32_t SayaKariPrevExit = 0, SayaKariPrevDir = 0;  // the provisional trade closed last
 };
 inline PairsStateType PairsState;
 inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
@@ -247,3 +259,11 @@ inline int32_t& SayaSoukanSkipCount = PairsState.SayaSoukanSkipCount;
 inline std::string& SayaListName = PairsState.SayaListName;
 inline std::string& SayaChartCaption = PairsState.SayaChartCaption;
 inline auto& SayaAshiView = PairsState.SayaAshiView;
+
+// ---- the mouse on the spread chart and the click entries (h-mouse47) ----
+inline SayaPointType& SayaMousePoint = PairsState.SayaMousePoint;
+inline SayaPointType& SayaCrossPoint = PairsState.SayaCrossPoint;
+inline int32_t& SayaCrossLegX = PairsState.SayaCrossLegX;
+inline int32_t& SayaRulerStep = PairsState.SayaRulerStep;
+inline int32_t& SayaKariPrevExit = PairsState.SayaKariPrevExit;
+inline int32_t& SayaKariPrevDir = PairsState.SayaKariPrevDir;

@@ -17,6 +17,8 @@
 #include "frame/MemoCore.h"
 #include "pairs/SayaDraw.h"
 #include "pairs/SayaGeometry.h"
+#include "pairs/SayaMouse.h"
+#include "pairs/SayaNearai.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -140,6 +142,7 @@ void StashRestore(bool fixed) {
 void PairChanged() {
   PlanPanelState = 0;
   SayaPairChangeMark = -1;
+  SayaSimRecordPairChanged();
   SayaLegChartReturn = 0;
   SayaChartReload();
   if (SayaChartLink.Show) SayaChartLink.Show();
@@ -283,6 +286,7 @@ void SayaChartListOpen() {
 void SayaChartReload() {
   SayaSoukanSkipCount = 0;
   if (CurSayaIndex == 0 || !PairUsable(CurSayaIndex)) return;
+  SayaSimRecordReloadPath();
   SayaBarDateLinkInstall();
   if (platform::Status st = SayaDataMake(CurSayaIndex); !st) {
     platform::ShowMessage(st.Text());
@@ -324,6 +328,7 @@ void SayaChartClose() {
     nav::Call(nav::SayaShikakeFormRelease);
     return;
   }
+  if (SimRecordLinked == 1 && nav::Call(nav::SimRecordFormClose)) return;
   platform::ReportStatus(SayaTeisuSave());
   const bool open = SayaChartLink.Exists && SayaChartLink.Exists();
   if (open) {
@@ -674,6 +679,7 @@ bool SayaChartCommandDo(const std::string& name) {
 }
 
 void RegisterSayaChartCommands() {
+  RegisterSayaMouseCommands();
   nav::Register(nav::SayaListOpen, SayaListOpen);
   nav::Register(nav::SayaChartListOpen, SayaChartListOpen);
   nav::Register(nav::SayaChartClose, SayaChartClose);

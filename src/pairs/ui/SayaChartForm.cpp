@@ -12,6 +12,7 @@
 #include "chart/ChartHandoff.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaDraw.h"
+#include "pairs/ui/SayaChartMouse.h"
 #include "platform/ui/WindowPlace.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
@@ -156,6 +157,7 @@ TSayaChartForm::TSayaChartForm() {
   canvas_->onResize = [this](int, int) { FormResize(); };
   canvas_->onKeyDown = [this](int& vk, uint8_t shift) { FormKeyDown(vk, shift); };
   canvas_->onKeyUp = [this](int& vk, uint8_t shift) { FormKeyUp(vk, shift); };
+  SayaChartMouseHook(*this);
   canvas_->setAttribute(Qt::WA_InputMethodEnabled, false);
   canvas_->setFocusPolicy(Qt::StrongFocus);
   ChartKind = ChartKindType::Saya;
