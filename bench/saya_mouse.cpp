@@ -12,6 +12,7 @@
 #include "app/AppState.h"
 #include "app/PairsState.h"
 #include "chart/ChartCal.h"
+#include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaGeometry.h"

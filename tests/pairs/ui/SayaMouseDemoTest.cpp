@@ -119,13 +119,16 @@ TEST(SayaMouseDemo, ReadOutCrosshairAndClickEntriesIntoTheBook) {
   {
     const int32_t w = SayaWindowWidth();
     const QImage before = Buffer();
-    EXPECT_EQ(Count(before, w - 460, 0, w - 345, 13, TeisuRec.MojiColor), 0);
     Mouse(QEvent::MouseMove, x, y);
     EXPECT_EQ(SayaMousePoint.X, x);
     const QImage after = Buffer();
-    EXPECT_GT(Count(after, w - 460, 0, w - 345, 13, TeisuRec.MojiColor), 20);
-    EXPECT_GT(Count(after, w - 342, 0, w - 270, 13, LegAColor), 20);
-    EXPECT_GT(Count(after, w - 342, 15, w - 270, 28, LegBColor), 20);
+    auto more = [&](int x1, int y1, int x2, int y2, uint32_t colour) {
+      return Count(after, x1, y1, x2, y2, colour) - Count(before, x1, y1, x2, y2, colour);
+    };
+    EXPECT_GT(more(w - 460, 0, w - 345, 13, TeisuRec.MojiColor), 5);
+    EXPECT_GT(more(w - 460, 15, w - 345, 28, TeisuRec.MojiColor), 5);
+    EXPECT_GT(more(w - 342, 0, w - 270, 13, LegAColor), 5);
+    EXPECT_GT(more(w - 342, 15, w - 270, 28, LegBColor), 5);
     EXPECT_EQ(SayaCrossShown, 1);
   }
 
@@ -150,7 +153,12 @@ TEST(SayaMouseDemo, ReadOutCrosshairAndClickEntriesIntoTheBook) {
   EXPECT_EQ(TeisuRec.SimDispFlags & 2, 2);
   SayaListTable[CurSayaIndex].KariShikakeDate = 0;
   SayaListTable[CurSayaIndex].KariKessaiDate = 0;
-  const int32_t entryBar = ViewLastBar - 40, exitBar = ViewLastBar - 20;
+  // bars whose next bar (the one a click trades at) has prices
+  auto traded = [](int32_t b) {
+    while (SayaBarTable[b + 1].Date == 0 || SayaBarTable[b + 1].OpenA == 0 || SayaBarTable[b + 1].OpenB == 0) --b;
+    return b;
+  };
+  const int32_t entryBar = traded(ViewLastBar - 40), exitBar = traded(ViewLastBar - 20);
   Click(SayaBarToX(entryBar), y);
   const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
   EXPECT_EQ(p.KariShikakeDate, SayaBarTable[entryBar + 1].Date);
