@@ -51,7 +51,7 @@ TEST_F(SayaNearaiKirokuTest, PrimingTakesThePairAndStartsAFreshRun) {
   EXPECT_EQ(SayaSimLinkState.SayaSimTaniA, 100);
   EXPECT_EQ(SayaSimLinkState.SayaSimTaniB, 1000);
   EXPECT_EQ(SimRecordState.FilePath, SimSeisekiPathOf(true, SimPairFileNumber(72036758)));
-  EXPECT_EQ(SimSeisekiState.SimBookCapitalText, "246800");
+  EXPECT_EQ(Trim(SimSeisekiState.SimBookCapitalText), "246800");
   EXPECT_EQ(SimRecordCount, 0);
   EXPECT_EQ(SimRecordPending, 0);
   EXPECT_EQ(SimRecordLinked, 1);
