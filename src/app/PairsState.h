@@ -111,6 +111,11 @@ struct SayaLoadWindowType {
   int32_t SayaLoadStartDate = 0, SayaLoadLastDate = 0;
 };
 
+// A point on the spread chart (client coordinates).
+struct SayaPointType {
+  int32_t X = 0, Y = 0;
+};
+
 // ---- process state ----------------------------------------------------------------------
 
 struct PairsStateType {
@@ -143,7 +148,7 @@ struct PairsStateType {
 
   // ==== other engineers' fields: add a marked block of your own below ====
 
-  // ---- the spread chart's window and position panels (h-sayachart) ----
+  // ---- the spread chart's window and position panels ----
   // The block being drawn: entry, exit or valuation (prices x 100 in the
   // legs' shown order), its amounts in yen and spreads in value units.
   int32_t SayaShikakeDate = 0, SayaShikakeKabukaA = 0, SayaShikakeKabukaB = 0;
@@ -169,6 +174,12 @@ struct PairsStateType {
   int32_t SayaKeyInValue = 0, SayaKeyInCodeA = 0, SayaKeyInCodeB = 0;
   // ---- pair-list commands ----
   uint8_t SayaGrillRefreshDue = 0;  // 1: a reversal waits for the price grid's refill
+  // ---- the mouse on the spread chart and the click entries ----
+  SayaPointType SayaMousePoint{};  // the last pointer on the chart (client coordinates)
+  SayaPointType SayaCrossPoint{};  // where the crosshair on the canvas is
+  int32_t SayaCrossLegX = -1;      // its line on the stock chart (-1 none)
+  int32_t SayaRulerStep = 0;       // pixels between the ruler's ticks, set once
+  int32_t SayaKariPrevExit = 0, SayaKariPrevDir = 0;  // the provisional trade closed last
 };
 inline PairsStateType PairsState;
 inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
@@ -225,7 +236,7 @@ inline int32_t& SayaCenterShift = PairsState.SayaCenterShift;
 inline int32_t& SayaShiftY = PairsState.SayaShiftY;
 inline double& SayaYOffset = PairsState.SayaYOffset;
 
-// ---- the spread chart's window and position panels (h-sayachart) ----
+// ---- the spread chart's window and position panels ----
 inline int32_t& SayaShikakeDate = PairsState.SayaShikakeDate;
 inline int32_t& SayaShikakeKabukaA = PairsState.SayaShikakeKabukaA;
 inline int32_t& SayaShikakeKabukaB = PairsState.SayaShikakeKabukaB;
@@ -260,3 +271,10 @@ inline int32_t& SayaKeyInCodeA = PairsState.SayaKeyInCodeA;
 inline int32_t& SayaKeyInCodeB = PairsState.SayaKeyInCodeB;
 // ---- pair-list commands ----
 inline uint8_t& SayaGrillRefreshDue = PairsState.SayaGrillRefreshDue;
+// ---- the mouse on the spread chart and the click entries ----
+inline SayaPointType& SayaMousePoint = PairsState.SayaMousePoint;
+inline SayaPointType& SayaCrossPoint = PairsState.SayaCrossPoint;
+inline int32_t& SayaCrossLegX = PairsState.SayaCrossLegX;
+inline int32_t& SayaRulerStep = PairsState.SayaRulerStep;
+inline int32_t& SayaKariPrevExit = PairsState.SayaKariPrevExit;
+inline int32_t& SayaKariPrevDir = PairsState.SayaKariPrevDir;

@@ -20,6 +20,8 @@
 #include "pairs/SayaGeometry.h"
 #include "pairs/SayaPrintLink.h"
 #include "pairs/SayaListFile.h"
+#include "pairs/SayaMouse.h"
+#include "pairs/SayaNearai.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -143,6 +145,7 @@ void StashRestore(bool fixed) {
 void PairChanged() {
   PlanPanelState = 0;
   SayaPairChangeMark = -1;
+  SayaSimRecordPairChanged();
   SayaLegChartReturn = 0;
   SayaChartReload();
   if (SayaChartLink.Show) SayaChartLink.Show();
@@ -286,6 +289,7 @@ void SayaChartListOpen() {
 void SayaChartReload() {
   SayaSoukanSkipCount = 0;
   if (CurSayaIndex == 0 || !PairUsable(CurSayaIndex)) return;
+  SayaSimRecordReloadPath();
   SayaBarDateLinkInstall();
   if (platform::Status st = SayaDataMake(CurSayaIndex); !st) {
     platform::ShowMessage(st.Text());
@@ -331,6 +335,7 @@ void SayaChartClose() {
     nav::Call(nav::SayaShikakeFormRelease);
     return;
   }
+  if (SimRecordLinked == 1 && nav::Call(nav::SimRecordFormClose)) return;
   platform::ReportStatus(SayaTeisuSave());
   const bool open = SayaChartLink.Exists && SayaChartLink.Exists();
   if (open) {
@@ -657,6 +662,7 @@ void RegisterSayaChartCommands() {
   RegisterSayaPrintCommands();
   RegisterSayaListFileCommands();
   RegisterSayaKeyCommands();  // the keys' families: keys, switches, code entry, ranking
+  RegisterSayaMouseCommands();
   nav::Register(nav::SayaListOpen, SayaListOpen);
   nav::Register(nav::SayaChartListOpen, SayaChartListOpen);
   nav::Register(nav::SayaChartClose, SayaChartClose);

@@ -19,6 +19,7 @@
 #include "pairs/SayaGeometry.h"
 #include "pairs/SayaKensyutu.h"
 #include "pairs/SayaKernels.h"
+#include "pairs/SayaMouse.h"
 #include "pairs/SayaPanels.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Files.h"
@@ -727,6 +728,7 @@ void SayaChartDraw() {
   const uint8_t ready = SayaChartReady;  // 0 while the draw runs; a window at rest stays ready
   SayaChartReady = 0;
   SayaJikaDrawStep();  // quote mode: the live-quote row
+  SayaCrosshairForget();  // the redraw wipes the crosshairs
   c.SetBrushStyle(platform::BrushStyle::Solid);
   c.SetBrushColor(TeisuRec.GamenColor);
   SayaCaptionSet();
@@ -787,6 +789,8 @@ void SayaChartDraw() {
       Pen(platform::clAqua, 1);
       SayaLineDraw(x, ChartBottom, x, ChartTop);
       MarkerVisible = 0;
+      // the pointer follows the marker, at the height it had on the chart
+      SayaCursorMove(x + 4, SayaMousePoint.Y);
     }
   }
   if (SayaValidBarCount != 0) ChartStatusTextsReplay();

@@ -12,6 +12,7 @@
 #include "chart/ChartKeyCmds.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaGeometry.h"
+#include "pairs/SayaNearai.h"
 #include "pairs/SayaSeries.h"
 #include "store/KabukaIO.h"
 #include "store/Saya_IO.h"
@@ -444,6 +445,8 @@ void SayaKessaiBlock(const std::string& kind, int32_t direction) {
     SayaKessaiSaya = Trunc64((std::llabs(amountA) - double(std::llabs(amountB))) * 100 * 0.001);
     SayaCrossMark(x, SayaValueToY(SayaKessaiSaya * 0.01), platform::clRed);
   }
+  // a trade closed by a click goes into the results book that follows the chart
+  SayaNearaiRecord();
 }
 
 void SayaNearaiBlock(int32_t direction) {

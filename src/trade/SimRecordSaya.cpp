@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <limits>
 
+#include "chart/ChartDraw.h"
+#include "platform/Clock.h"
+#include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "trade/SimRecord.h"
+#include "trade/SimRecordSaya.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -311,4 +315,197 @@ void SayaSimCalc() {
   const int rows = g.RowCount();
   st.WindowHeight = SimGridRowHeight * std::min(rows, 45) + 150;
   st.GridTopRow = rows < 45 ? 1 : rows - 45;
+}
+
+// ---- the book following the spread chart ---------------------------------------------------------
+
+namespace {
+
+const MeigaraRecordType* StockOf(int32_t code) {
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == code) return &MeigaraList[i];
+  return nullptr;
+}
+
+bool PairSlot(int32_t index) { return index >= -2 && index <= SayaListCount + 2 && index != 0; }
+
+std::string PairPath(int32_t pairCode) { return SimSeisekiPathOf(true, SimPairFileNumber(pairCode)); }
+
+// Shares a capital buys of a stock at `price` yen in trading units of `tani`;
+// a capital below one unit's cost still buys one unit.
+int32_t SharesFor(int64_t capital, int64_t price, int64_t tani) {
+  if (price <= 0 || tani <= 0) return 0;
+  const int64_t lot = price * tani;
+  const int64_t amount = capital < lot ? lot : capital;
+  return int32_t(std::min<int64_t>((amount / lot) * tani, INT32_MAX));
+}
+
+std::string Price2(int64_t price100, int sign, int width) {
+  return FormatNum2(double(std::llabs(price100)) * 0.01 * sign, width);
+}
+
+}  // namespace
+
+void SayaSimRecordPrime(int32_t index) {
+  auto& st = SimRecordState;
+  auto& bk = SimSeisekiState;
+  auto& ln = SayaSimLinkState;
+  if (st.Mode != SimBookMode::Saya) SimRecordLayout(SimBookMode::Saya);
+  TeisuRec.SimDispFlags &= uint8_t(~4);
+  SimRecordPending = 0;
+  // a fresh run: no row of an earlier run or another pair stays in the grid
+  TextGrid& g = st.Grid;
+  for (int r = 1; r < g.RowCount(); ++r) g.ClearRow(r);
+  g.SetRowCount(5);
+  st.SayaSimNo = std::to_string(index) + "/" + std::to_string(SayaListCount);
+  st.Caption = "鞘取りシミュレーション";
+  st.CodeA = st.NameA = st.CodeB = st.NameB = st.SharesB = "";
+  ln.SayaSimLegNameA = ln.SayaSimLegNameB = "";
+  ln.SayaSimModeText.clear();
+  st.FilePath.clear();
+  if (PairSlot(index) && SayaListTable[index].PairCode > 0) {
+    const SayaPairRecordType& p = SayaListTable[index];
+    const int32_t first = p.PairCode / 10000, second = p.PairCode % 10000;
+    const MeigaraRecordType* a = StockOf(first);
+    const MeigaraRecordType* b = StockOf(second);
+    st.CodeA = std::to_string(first);
+    st.CodeB = std::to_string(second);
+    st.NameA = ln.SayaSimLegNameA = a ? a->Name.Get() : "";
+    st.NameB = ln.SayaSimLegNameB = b ? b->Name.Get() : "";
+    ln.SayaSimUnitA = std::max(1, p.UnitA);
+    ln.SayaSimUnitB = std::max(1, p.UnitB);
+    ln.SayaSimTaniA = a ? a->Tani : 0;
+    ln.SayaSimTaniB = b ? b->Tani : 0;
+    // the spread engine names its legs in shown order
+    const bool swapped = p.Flags & 1;
+    st.SayaMeigaraNameA = swapped ? ln.SayaSimLegNameB : ln.SayaSimLegNameA;
+    st.SayaMeigaraNameB = swapped ? ln.SayaSimLegNameA : ln.SayaSimLegNameB;
+    st.FilePath = PairPath(p.PairCode);
+  }
+  ln.SayaSimSharesA = ln.SayaSimSharesB = 0;
+  st.FileName = st.FilePath;
+  st.BaseButton = SimBaseButtonText();
+  st.YearRatio.clear();
+  bk.SimBookDateText.clear();
+  bk.SimBookSharesText.clear();
+  bk.SimBookCapitalText = st.SimFirstShikin != 0 ? PadLeft(std::to_string(st.SimFirstShikin), 6) : "";
+  SimRecordCount = 0;
+  bk.SimSonekiRuikei = bk.SimKikanRuikei = bk.SimLossTotal = bk.SimMaxDrawDown = 0;
+  bk.SimWinCount = bk.SimLossCount = 0;
+  st.SimRecordFormReady = 1;
+  SimRecordLinked = 1;
+}
+
+void SayaSimPathFollow(int32_t index) {
+  auto& st = SimRecordState;
+  if (st.Mode != SimBookMode::Saya || !PairSlot(index) || SayaListTable[index].PairCode <= 0) return;
+  st.FilePath = st.FileName = PairPath(SayaListTable[index].PairCode);
+  st.BaseButton = SimBaseButtonText();
+}
+
+void SayaNearaiKiroku(SayaPairRecordType& pair, int32_t exitDate) {
+  auto& st = SimRecordState;
+  auto& bk = SimSeisekiState;
+  auto& ln = SayaSimLinkState;
+  if (exitDate == 0 || st.Mode != SimBookMode::Saya) return;
+  // the trade: the provisional one when there is one, else the entry
+  int32_t entryDate, exit, pa, pb, xa, xb, dir;
+  if (pair.KariShikakeDate != 0) {
+    entryDate = pair.KariShikakeDate, exit = pair.KariKessaiDate;
+    pa = pair.KariShikakeKabukaA, pb = pair.KariShikakeKabukaB;
+    xa = pair.KariKessaiKabukaA, xb = pair.KariKessaiKabukaB;
+    dir = (pair.Flags & 4) ? -1 : 1;
+  } else if (pair.ShikakeDate != 0) {
+    entryDate = pair.ShikakeDate, exit = pair.KessaiDate;
+    pa = pair.ShikakeKabukaA, pb = pair.ShikakeKabukaB;
+    xa = pair.KessaiKabukaA, xb = pair.KessaiKabukaB;
+    dir = (pair.Flags & 2) ? -1 : 1;
+  } else {
+    return;
+  }
+  if (exit == 0) exit = exitDate;
+  st.SayaShikakeDate = entryDate;
+  st.SayaKessaiDate = exit;
+  if (SimRecordCount >= SimRecordRowMax) {
+    st.Notices.push_back("売買記録は" + std::to_string(SimRecordRowMax) + "行までです。記録しませんでした。");
+    SimRecordPending = 0;
+    return;
+  }
+  bk.SimGridStep = 20;
+  const int32_t r = SimRecordCount + 1;
+  const bool rising = dir > 0;
+  const int64_t unitPriceA = std::llabs(int64_t(pa)) / 100, unitPriceB = std::llabs(int64_t(pb)) / 100;
+  int32_t sharesA = ln.SayaSimSharesA, sharesB = ln.SayaSimSharesB;
+  if (r == 1) {
+    const std::string capital = Trim(DelComma(bk.SimBookCapitalText));
+    int32_t c = 0;
+    if (capital.empty() || !TryStrToInt(capital, c) || c <= 0) {
+      c = SimDefaultCapital;
+      st.SimFirstShikin = SimDefaultCapital;
+      bk.SimBookCapitalText = std::to_string(SimDefaultCapital);
+    }
+    SimShikin = c;
+    sharesA = SharesFor(SimShikin, unitPriceA, ln.SayaSimTaniA);
+    sharesB = SharesFor(SimShikin, unitPriceB, ln.SayaSimTaniB);
+    const int64_t first = rising ? int64_t(std::trunc(std::llabs(int64_t(pa)) * double(sharesA) * 0.01))
+                                 : int64_t(std::trunc(std::llabs(int64_t(pb)) * double(sharesB) * 0.01));
+    st.SimFirstShikin = int32_t(std::clamp<int64_t>(first, 0, INT32_MAX));
+    bk.SimBookCapitalText = PadLeft(std::to_string(st.SimFirstShikin), 6);
+    ln.SayaSimModeText = "資金量指定";
+    bk.SimSonekiRuikei = 0;
+    bk.SimBookDateText = DateToYmd(platform::Today());
+    pair.SimDate = 0;
+  } else if (TeisuRec.SimDispFlags & (8 | 0x40)) {
+    // the bought leg decides: its units go down while the running capital falls short
+    const bool legA = rising;
+    const int64_t price = legA ? unitPriceA : unitPriceB;
+    const int64_t tani = legA ? ln.SayaSimTaniA : ln.SayaSimTaniB;
+    int32_t& units = legA ? ln.SayaSimUnitA : ln.SayaSimUnitB;
+    if (st.SimRuisekiShikin < price * tani * units) {
+      if (units >= 2) {
+        --units;
+      } else if (SimShikin < price * tani * units) {
+        st.Notices.push_back(std::to_string(r) + ": " + (legA ? ln.SayaSimLegNameA : ln.SayaSimLegNameB) +
+                             "の資金が足りません");
+        SimRecordPending = 0;
+        return;
+      }
+    }
+    (legA ? sharesA : sharesB) = price > 0 && tani > 0 ? int32_t(std::min<int64_t>((SimShikin / (price * tani)) * tani, INT32_MAX)) : 0;
+    if (TeisuRec.SimDispFlags & 8) ln.SayaSimModeText = "積算複利/株数可変";
+  } else {
+    int32_t v = 0;
+    const std::string a = Trim(DelComma(st.Grid.Cell(sayacol::KabusuA, 1)));
+    const std::string b = Trim(DelComma(st.Grid.Cell(sayacol::KabusuB, 1)));
+    if (!a.empty() && TryStrToInt(a, v)) sharesA = v;
+    if (!b.empty() && TryStrToInt(b, v)) sharesB = v;
+  }
+  if (r > 1) {
+    bk.SimBookSharesText = std::to_string(sharesA) + "株";
+    st.SharesB = std::to_string(sharesB) + "株";
+  }
+  ln.SayaSimSharesA = sharesA;
+  ln.SayaSimSharesB = sharesB;
+  SimRecordCount = r;
+
+  TextGrid& g = st.Grid;
+  if (g.ColCount() != sayacol::Count) g.SetColCount(sayacol::Count);
+  if (g.RowCount() < r + 6) g.SetRowCount(r + 6);
+  for (int row = r; row <= r + 5; ++row) g.ClearRow(row);
+  using namespace sayacol;
+  g.Set(Gyo, r, PadLeft(std::to_string(r), 2));
+  g.Set(ShikakeDate, r, DateToYmdPad(entryDate));
+  g.Set(KabukaA, r, Price2(pa, rising ? 1 : -1, 5));
+  g.Set(KabusuA, r, FormatNum2(sharesA, 5));
+  g.Set(KabukaB, r, Price2(pb, rising ? -1 : 1, 5));
+  g.Set(KabusuB, r, FormatNum2(sharesB, 5));
+  g.Set(Kubun, r, rising ? "  ↑" : "  ↓");
+  g.Set(KessaiDate, r, DateToYmdPad(exit));
+  g.Set(KessaiKabukaA, r, Price2(xa, rising ? -1 : 1, 6));
+  g.Set(KessaiKabukaB, r, Price2(xb, rising ? 1 : -1, 6));
+  SimRecordRows[r].ShikakeDate = entryDate;
+  SayaSimCalc();
+  const int rows = SimRecordCount + 5;
+  st.WindowHeight = std::max(st.WindowHeight, SimGridRowHeight * rows + 20 + 120);
+  SimRecordPending = 0;
 }

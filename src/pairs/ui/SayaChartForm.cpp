@@ -15,6 +15,7 @@
 #include "pairs/SayaChartKey.h"
 #include "pairs/SayaDraw.h"
 #include "platform/ui/DialogAsker.h"
+#include "pairs/ui/SayaChartMouse.h"
 #include "platform/ui/WindowPlace.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
@@ -177,6 +178,7 @@ TSayaChartForm::TSayaChartForm() {
   canvas_->onResize = [this](int, int) { FormResize(); };
   canvas_->onKeyDown = [this](int& vk, uint8_t shift) { FormKeyDown(vk, shift); };
   canvas_->onKeyUp = [this](int& vk, uint8_t shift) { FormKeyUp(vk, shift); };
+  SayaChartMouseHook(*this);
   canvas_->setAttribute(Qt::WA_InputMethodEnabled, false);
   canvas_->setFocusPolicy(Qt::StrongFocus);
   ChartKind = ChartKindType::Saya;

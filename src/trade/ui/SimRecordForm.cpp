@@ -30,6 +30,7 @@
 #include "store/TeisuIO.h"
 #include "trade/SimRecordCmd.h"
 #include "trade/SimRecordPrint.h"
+#include "trade/SimRecordSaya.h"
 #include "util/TextAdm.h"
 
 QPointer<TSayaSimRecordForm> SayaSimRecordForm;
@@ -242,6 +243,8 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   EditFileName = Edit(body, "EditFileName", QRect(367, 28, 330, 16));
   LabelSayaSimNo = Label(body, "LabelSayaSimNo", "", QRect(705, 30, 70, 16));
   LabelPrintWidth = Label(body, "LabelPrintWidth", "", QRect(783, 27, 80, 16));
+  LabelSayaSimMode = Label(body, "LabelSayaSimMode", "", QRect(650, 30, 110, 16));
+  LabelSayaSimMode->setVisible(saya);
 
   // Panel 1 (spread book view) and panel 3 (summary view).
   PanelSayaSim1 = new QWidget(body);
@@ -446,6 +449,7 @@ void TSayaSimRecordForm::Redisplay() {
   EditFileName->setText(Q(st.FileName));
   ButtonRyokuTen->setText(Q(st.BaseButton));
   LabelSayaSimNo->setText(Q(st.SayaSimNo));
+  LabelSayaSimMode->setText(Q(SayaSimLinkState.SayaSimModeText));
   const bool cumulative = TeisuRec.SimDispFlags & 8, variable = TeisuRec.SimDispFlags & 64;
   CheckBoxSimSekisan->setChecked(cumulative);
   CheckBoxSimSekisan->setText(QString::fromUtf8(cumulative ? "累積算出" : "資金固定"));
@@ -665,6 +669,26 @@ void SayaSimRecordOpen() {
   f->raise();
 }
 
+void SayaSimRecordLinkOpen() {
+  const bool fresh = !SayaSimRecordForm || SayaSimRecordForm->Mode() != SimBookMode::Saya;
+  if (fresh) SimRecordLayout(SimBookMode::Saya);
+  TSayaSimRecordForm* f = Create(SimBookMode::Saya);
+  if (fresh) {
+    const QRect area = platform::WorkArea();
+    f->move(area.isEmpty() ? 600 : area.x() + area.width() * 72 / 100, 30);
+  }
+  SayaSimRecordPrime(CurSayaIndex);
+  f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
+  f->Redisplay();
+  f->show();
+  f->raise();
+}
+
+void SayaSimRecordFollow() {
+  if (!SayaSimRecordForm || SayaSimRecordForm->Mode() != SimBookMode::Saya) return;
+  SayaSimRecordLinkOpen();
+}
+
 void SimRecordFormClose() {
   SimRecordFormCloseCore();
   if (SayaSimRecordForm) {
@@ -689,4 +713,7 @@ void RegisterSimRecordWindows() {
   });
   nav::Register(nav::SimRecordFormShow, [] { SimRecordFormShow(); });
   nav::Register(nav::SimRecordFormClose, [] { SimRecordFormClose(); });
+  SayaSimWindowLink.Open = [] { SayaSimRecordLinkOpen(); };
+  SayaSimWindowLink.Follow = [] { SayaSimRecordFollow(); };
+  SayaSimWindowLink.Show = [] { SimRecordFormShow(); };
 }

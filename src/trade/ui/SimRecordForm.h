@@ -27,6 +27,8 @@ class TSayaSimRecordForm : public QMainWindow {
   platform::TextGridView* SayaSimGrid = nullptr;
   platform::TextGridView* SayaSimSummaryGrid = nullptr;
   QLabel *LabelMeigaraA = nullptr, *LabelMeigaraB = nullptr, *LabelSayaSimNo = nullptr, *LabelPrintWidth = nullptr;
+  // Spread mode: the capital rule of the rows the spread chart records.
+  QLabel* LabelSayaSimMode = nullptr;
   QLineEdit *EditMeigaraACode = nullptr, *EditMeigaraAConame = nullptr, *EditMaigaraAKabusu = nullptr;
   QLineEdit *EditMeigaraBCode = nullptr, *EditMeigaraBConame = nullptr, *EditMaigaraBKabusu = nullptr;
   QLineEdit *EditSayaShikin = nullptr, *EditFIXYearBaiRitu = nullptr, *EditFukuriBairitu = nullptr;
@@ -83,6 +85,12 @@ extern QPointer<TSayaSimRecordForm> SayaSimRecordForm;
 void KabukaSimRecordOpen();
 // Opens pair CurSayaIndex of the loaded pair list in spread mode.
 void SayaSimRecordOpen();
+// The book following the spread chart: created when absent (top 30, 72 %
+// of the screen's width), primed for the current pair and shown.
+void SayaSimRecordLinkOpen();
+// The spread chart stepped to another pair: a book in spread mode primed
+// for it; nothing otherwise.
+void SayaSimRecordFollow();
 // Ends the book session; the window released when it exists.
 void SimRecordFormClose();
 // Shows the window (when it exists) with the book as it stands.
