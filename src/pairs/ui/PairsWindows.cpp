@@ -3,8 +3,10 @@
 #include "app/Navigator.h"
 #include "pairs/ui/SayaChartForm.h"
 #include "pairs/ui/SayaShikakeForm.h"
+#include "pairs/ui/SayaToriForm.h"
 
 void RegisterPairsWindows() {
   RegisterSayaChartWindows();
   RegisterSayaShikakeWindows();
+  RegisterSayaToriWindows();
 }
