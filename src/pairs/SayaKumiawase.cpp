@@ -383,7 +383,10 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
           if (eb.Code == ea.Code || !SecondOk(p.Method, eb)) continue;
           const int32_t b = legOf[eb.Code];
           if (!legs[size_t(b)]->usable) continue;
-          if (p.Method == 2 && legs[size_t(b)]->industry != legs[size_t(a)]->industry) continue;
+          // Same industry: both stocks of one known industry (0 is none).
+          if (p.Method == 2 &&
+              (legs[size_t(a)]->industry == 0 || legs[size_t(b)]->industry != legs[size_t(a)]->industry))
+            continue;
           block.push_back({a, b});
         }
       }
@@ -426,14 +429,27 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
   }
 
   // The pair list whole, with the search date in the settings, in one step.
+  // A new list file is made empty first, so that the transaction holds its
+  // contents; it goes again when the save fails.
   const std::string path = KumiawaseFilePath();
   if (platform::Status s = platform::ForceDirectories(FolderOf(path)); !s) return s;
-  {
+  bool made = false;
+  if (!platform::FileExists(path)) {
+    if (platform::Status s = platform::WriteWholeFile(path, std::string()); !s) return s;
+    made = true;
+  }
+  const int32_t tenpaiBefore = SayaTeisu.TenpaiDate;
+  platform::Status saved = [&]() -> platform::Status {
     platform::Transaction tx;
     SayaTeisu.TenpaiDate = d;
     if (platform::Status s = SayaTeisuSave(); !s) return s;
     if (platform::Status s = platform::WriteFileAtomic(path, ListBytes(written, platform::Today())); !s) return s;
-    if (platform::Status s = tx.Commit(); !s) return s;
+    return tx.Commit();
+  }();
+  if (!saved) {
+    SayaTeisu.TenpaiDate = tenpaiBefore;
+    if (made) (void)platform::DeleteFile(path);
+    return saved;
   }
   SayaListPath = path;
   SayaListCount = int32_t(written.size());

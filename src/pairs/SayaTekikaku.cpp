@@ -103,6 +103,8 @@ TekikakuVerdict TekikakuTest(const MeigaraRecordType& e, int32_t hakko, const Ka
   v.close = last.Close;
   if (int64_t(v.close) * e.Tani > p.UnitLimit) return v;
   const int64_t millions = int64_t(hakko) * v.close / 1000;
+  v.valued = true;
+  v.millions = millions;
   if (millions > 0) {
     v.marketOku = millions / 100;
     if (v.marketOku < p.MarketMinOku) return v;
@@ -202,9 +204,50 @@ class HakkoTable {
     std::memcpy(&d, bytes_.data() + rec, kDataRec);
     return d.Code == code ? d.HakkoKabusu : 0;
   }
+  // Sets the code's market value (億円) in the table; the file is written by Save.
+  void SetMillions(int32_t code, int64_t millions) {
+    const size_t rec = size_t(code - 1000) * kDataRec;
+    if (code < 1000 || rec + kDataRec > bytes_.size()) return;
+    MeigaraDataRecordType d;
+    std::memcpy(&d, bytes_.data() + rec, kDataRec);
+    if (d.Code != code) return;
+    const int32_t before = d.JikaSogakuBase;
+    JikaSogakuSetMillions(d, double(millions));
+    if (d.JikaSogakuBase == before) return;
+    std::memcpy(bytes_.data() + rec, &d, kDataRec);
+    changed_ = true;
+  }
+  // Inside the run's transaction.
+  platform::Status Save() const {
+    if (!changed_) return {};
+    return platform::WriteFileAtomic(MeigaraDataPath(), bytes_);
+  }
 
  private:
   std::string bytes_;
+  bool changed_ = false;
+};
+
+// A file the run is about to write for the first time is made empty before
+// the transaction, so that the transaction holds its contents with the other
+// writes; the empty file goes again when the run fails.
+class NewFileGuard {
+ public:
+  explicit NewFileGuard(std::string path) : path_(std::move(path)) {}
+  platform::Status Prepare() {
+    if (platform::FileExists(path_)) return {};
+    if (platform::Status s = platform::WriteWholeFile(path_, std::string()); !s) return s;
+    made_ = true;
+    return {};
+  }
+  void Keep() { made_ = false; }
+  ~NewFileGuard() {
+    if (made_) (void)platform::DeleteFile(path_);
+  }
+
+ private:
+  std::string path_;
+  bool made_ = false;
 };
 
 // The newest bar at or before the day (0 when none).
@@ -303,6 +346,7 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
     // Apply the verdicts in list order.
     for (int32_t k = 0; k < b; ++k) {
       const TekikakuVerdict& v = verdicts[size_t(k)];
+      if (v.valued) hakko.SetMillions(batchEntry[size_t(k)].Code, v.millions);
       if (!v.pass) continue;
       MeigaraRecordType e = batchEntry[size_t(k)];
       e.SayaFlag |= 1;
@@ -348,9 +392,12 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
   out.marketOku = oku;
   out.kept = int32_t(kept.size());
 
-  // The master list and the eligible-stock file, whole and in one step.
+  // The master list, the eligible-stock file and the market values, whole
+  // and in one step.
   std::set<uint16_t> keepMarks;
   for (const MeigaraRecordType& r : kept) keepMarks.insert(r.Code);
+  NewFileGuard newFile(TekikakuFilePath());
+  if (platform::Status s = newFile.Prepare(); !s) return s;
   {
     platform::Transaction tx;
     MasterListImage image;
@@ -373,8 +420,10 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
     }
     if (platform::Status s = image.Commit(); !s) return s;
     if (platform::Status s = platform::WriteFileAtomic(TekikakuFilePath(), FileBytes(fileRecs)); !s) return s;
+    if (platform::Status s = hakko.Save(); !s) return s;
     if (platform::Status s = tx.Commit(); !s) return s;
   }
+  newFile.Keep();
   // The current list: the passing stocks with the end record behind them.
   const int32_t m = std::min<int32_t>(int32_t(listRecs.size()), MeigaraListMax);
   for (int32_t k = 0; k < m; ++k) MeigaraList[k + 1] = listRecs[size_t(k)];

@@ -56,6 +56,8 @@ struct TekikakuVerdict {
   int32_t close = 0;        // close on the search date
   int64_t lowVolume = 0;    // lowest daily volume (x 100 / unit below 100 units)
   int64_t marketOku = 0;    // market value, 億円 (0: not known)
+  bool valued = false;      // the market value was worked out (a price within the class)
+  int64_t millions = 0;     // market value, millions of yen
   float ratio = 0;          // highest / lowest close
   int32_t swings = 0;       // 0..255
   float swingAvg = 0;
@@ -92,8 +94,10 @@ platform::Status SayaTekikakuCheck(const TekikakuParams& p);
 using TekikakuBetween = std::function<bool(const TekikakuOutcome& soFar)>;
 
 // The run over the current list (entries 1..MeigaraCount). On success the
-// master list and "鞘適確銘柄.Dat" are written whole, in one step, and the
-// current list holds the passing stocks.
+// master list, "鞘適確銘柄.Dat" and the market values (億円) of the stocks
+// valued on the way ("銘柄Data.dat") are written whole, in one step, and the
+// current list holds the passing stocks. On failure none of them changes and
+// no new file is left behind.
 platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const TekikakuBetween& between = {});
 
 // The search day of a screening: `searchDate` (0 or past the newest data:

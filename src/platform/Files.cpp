@@ -466,6 +466,49 @@ Status WriteTextLines(const std::string& path, const std::vector<std::string>& l
   return WriteFileAtomic(path, bytes);
 }
 
+Result<bool> WriteTextLinesNew(const std::string& path, const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (auto& l : lines) {
+    bytes += Utf8ToSjis(l);
+    bytes += "\r\n";
+  }
+  // A temporary file of its own, then a hard link under the name: the link
+  // fails when the name exists, so nothing is ever written over.
+  const std::string target = ResolvePath(path);
+  std::string tmp;
+  int fd = -1;
+  for (int n = 0; n < 100 && fd < 0; ++n) {
+    tmp = target + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp~";
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return CannotOpen(path);
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return CannotWrite(path, err);
+  }
+  const int linked = ::link(tmp.c_str(), target.c_str());
+  err = errno;
+  ::unlink(tmp.c_str());
+  if (linked != 0) {
+    if (err == EEXIST) return false;
+    return CannotWrite(path, err);
+  }
+  const std::string dir = ExtractFileDir(target);
+  const int d = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d >= 0) {
+    ::fsync(d);
+    ::close(d);
+  }
+  return true;
+}
+
 Status AppendTextLine(const std::string& path, const std::string& line) {
   const int fd = ::open(ResolvePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return CannotOpen(path);

@@ -96,6 +96,10 @@ class RecordFile {
 // Shift-JIS text files with CR LF lines. Lines in and out are UTF-8.
 Status ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines);  // atomic
+// Writes the lines into a new file: false (nothing written) when the name is
+// taken by any file or folder. The check and the creation are one step, and
+// the file appears whole or not at all.
+Result<bool> WriteTextLinesNew(const std::string& path, const std::vector<std::string>& lines);
 // Appends one line (logs); the line is written whole or not at all.
 Status AppendTextLine(const std::string& path, const std::string& line);
 // Splits raw bytes into lines at CR LF, LF or CR (no conversion).

@@ -173,10 +173,12 @@ platform::Status SimSonGiriAnswer(const std::string& answer) {
   int32_t tenths = 0;
   if (!a.empty()) {
     double v = 0;
-    if (!TryStrToFloat(a, v)) return {};  // no number: the old rate stays
-    tenths = a.find('.') != std::string::npos ? int32_t(std::trunc(v * 10 + 1e-9)) : int32_t(v) * 10;
-    if (v < 0 || tenths < 0 || tenths > 255)
+    if (!TryStrToFloat(a, v) || !std::isfinite(v)) return {};  // no number: the old rate stays
+    // The range is checked on the figure itself, before it becomes tenths.
+    const double t = a.find('.') != std::string::npos ? std::trunc(v * 10 + 1e-9) : std::trunc(v) * 10;
+    if (!(v >= 0) || !(t >= 0) || t > 255)
       return platform::Status::Error("損切率は 0.0 から 25.5 ％までです。", a + " ％は記録できません。");
+    tenths = int32_t(t);
   }
   TeisuRec.SimSonGiri = uint8_t(tenths);
   return SaveTeisu();
@@ -299,4 +301,18 @@ std::string SimMethodName(uint8_t f) {
   if (f & 4) name = "ＳＴＣＡＳ緑点法";
   if (f & 128) name = "ＭＡＣＤ正順法";
   return name;
+}
+
+// ---- code checks --------------------------------------------------------------------------------
+
+std::string SimCodeCheck(bool legB) {
+  const auto& st = SimRecordState;
+  if (st.Mode != SimBookMode::Kabuka) return "";
+  const std::string fault = legB ? "Ｂエラー" : "Ａエラー";
+  int32_t code = 0;
+  if (!TryStrToInt(Trim(legB ? st.CodeB : st.CodeA), code)) return fault;
+  CurMeigaraCode = code;
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == code) return Trim(MeigaraList[i].Name.Get()) == Trim(st.NameA) ? "" : fault;
+  return fault;
 }

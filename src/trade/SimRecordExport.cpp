@@ -1,6 +1,8 @@
 // The results book's CSV export and the transfer of its last trade to the
 // stock's plan and trade records.
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "app/AppState.h"
 #include "platform/Files.h"
@@ -35,11 +37,17 @@ platform::Result<std::string> SimCsvExport() {
   // summary); a name in use gets a number.
   std::string stem = st.SummaryShown ? "Summary-" + BareFileName(SayaListPath) : BareFileName(st.FilePath);
   if (Trim(stem).empty() || stem == "Summary-") stem = st.SummaryShown ? "Summary" : "SimRecord";
-  std::string path = folder + stem + ".csv";
-  for (int n = 1; platform::FileExists(path) || platform::DirectoryExists(path); ++n)
-    path = folder + stem + "-" + std::to_string(n) + ".csv";
-  if (platform::Status s = platform::WriteTextLines(path, SimCsvLines()); !s) return s;
-  return path;
+  // The file is created only under a name no file holds, in the same step
+  // as the check, so a file made meanwhile is never written over.
+  const std::vector<std::string> lines = SimCsvLines();
+  for (int n = 0; n < 10000; ++n) {
+    const std::string path = folder + stem + (n ? "-" + std::to_string(n) : std::string()) + ".csv";
+    if (platform::DirectoryExists(path)) continue;
+    platform::Result<bool> made = platform::WriteTextLinesNew(path, lines);
+    if (!made) return made.status();
+    if (made.Value()) return path;
+  }
+  return platform::Status::Error("書き出すファイルの名前が見つかりません。", folder + stem);
 }
 
 platform::Result<bool> SimDataCopy() {
@@ -51,7 +59,11 @@ platform::Result<bool> SimDataCopy() {
   if (L.Kabusu < 0 || uint32_t(L.Kabusu) > BaibaiMaxKabusu)
     return platform::Status::Error("株数は 0 から 65535 までです。", std::to_string(L.Kabusu) + " 株は記録できません。");
   if (platform::Status s = MeigaraDataLoad(code); !s) return s;
-  MeigaraDataRecordType& d = MeigaraData;
+  // The plan is worked on a copy; the stock's record in memory and the trade
+  // records change only with the files, inside the transaction.
+  const MeigaraDataRecordType dataBefore = MeigaraData;
+  std::vector<BaibaiRecordType> baibaiBefore(std::begin(BaibaiBlock), std::end(BaibaiBlock));
+  MeigaraDataRecordType d = dataBefore;
   if (d.Shikake1Date != L.ShikakeDate && d.Shikake1Kabuka != L.ShikakeKabuka) {
     d.Shikake2Date = d.Shikake1Date;
     d.Shikake2Kabuka = d.Shikake1Kabuka;
@@ -62,24 +74,32 @@ platform::Result<bool> SimDataCopy() {
   d.Shikake1Kabuka = L.ShikakeKabuka;
   d.Shikake1Kabusu = L.Kabusu;
   d.Shikake1Baibai = L.Baibai;
-  platform::Transaction tx;
-  if (platform::Status s = MeigaraDataSave(code); !s) return s;
-  platform::Result<uint16_t> owner = BaibaiRead(code);
-  if (!owner) return owner.status();
-  if (L.ShikakeDate != 0) {
-    const bool buy = L.Baibai >= 1;
-    const int first = buy ? 1 : 6, last = buy ? 5 : 10;
-    const int k = (BaibaiBlock[first].Hizuke != 0 && BaibaiBlock[first].Kabusu == 0) ? first : last;
-    BaibaiRecordType& rec = BaibaiBlock[k];
-    rec.Hizuke = static_cast<uint16_t>(L.ShikakeDate);
-    rec.Kabuka = L.ShikakeKabuka;
-    rec.Kabusu = static_cast<uint16_t>(L.Kabusu);
-    rec.Syukei = 1;
-    rec.Senbiki &= uint8_t(~1);
+  const platform::Status saved = [&]() -> platform::Status {
+    platform::Transaction tx;
+    MeigaraData = d;
+    if (platform::Status s = MeigaraDataSave(code); !s) return s;
+    platform::Result<uint16_t> owner = BaibaiRead(code);
+    if (!owner) return owner.status();
+    if (L.ShikakeDate != 0) {
+      const bool buy = L.Baibai >= 1;
+      const int first = buy ? 1 : 6, last = buy ? 5 : 10;
+      const int k = (BaibaiBlock[first].Hizuke != 0 && BaibaiBlock[first].Kabusu == 0) ? first : last;
+      BaibaiRecordType& rec = BaibaiBlock[k];
+      rec.Hizuke = static_cast<uint16_t>(L.ShikakeDate);
+      rec.Kabuka = L.ShikakeKabuka;
+      rec.Kabusu = static_cast<uint16_t>(L.Kabusu);
+      rec.Syukei = 1;
+      rec.Senbiki &= uint8_t(~1);
+    }
+    BaibaiSort(1, 5);
+    BaibaiSort(6, 10);
+    if (platform::Status s = BaibaiWrite(code); !s) return s;
+    return tx.Commit();
+  }();
+  if (!saved) {
+    MeigaraData = dataBefore;
+    std::copy(baibaiBefore.begin(), baibaiBefore.end(), std::begin(BaibaiBlock));
+    return saved;
   }
-  BaibaiSort(1, 5);
-  BaibaiSort(6, 10);
-  if (platform::Status s = BaibaiWrite(code); !s) return s;
-  if (platform::Status s = tx.Commit(); !s) return s;
   return true;
 }

@@ -165,7 +165,7 @@ std::vector<SayaPairRecordType> PlainPairs(const KumiawaseParams& p, const std::
     if (!a.ok) continue;
     for (size_t j = i + 1; j < list.size(); ++j) {
       const Leg b = leg(list[j]);
-      if (!b.ok || b.industry != a.industry) continue;
+      if (!b.ok || a.industry == 0 || b.industry != a.industry) continue;
       const KumiawaseVerdict v = KumiawaseTest(KumiawaseRows{a.date.data(), a.value.data(), b.value.data()}, p);
       if (!v.pass) continue;
       SayaPairRecordType r{};
@@ -287,6 +287,60 @@ TEST(SayaKumiawaseRun, ASecondListPairsWithTheSmallerCodeFirst) {
     EXPECT_GE(r.UnitA, 1);
     EXPECT_GE(r.UnitB, 1);
   }
+}
+
+TEST(SayaKumiawaseRun, SameIndustryNeverPairsStocksWithoutAnIndustry) {
+  PairScreenStore store(400);
+  std::vector<MeigaraRecordType> list = Eligible();
+  ASSERT_GT(list.size(), 30u);
+  // Twelve stocks lose their industry (0: none known).
+  std::set<uint16_t> none;
+  {
+    platform::Transaction tx;
+    for (size_t k = 0; k < 12; ++k) {
+      const uint16_t code = list[k * 2].Code;
+      MeigaraData = {};
+      ASSERT_TRUE(MeigaraDataLoad(code));
+      MeigaraData.Gyosyu = 0;
+      ASSERT_TRUE(MeigaraDataSave(code));
+      none.insert(code);
+    }
+    ASSERT_TRUE(tx.Commit());
+  }
+  KumiawaseParams p = Off();
+  p.Method = 2;
+  p.UnitLimit = KumiawaseUnitLimit(11);
+  KumiawaseLists lists;
+  lists.first = list;
+  platform::Result<KumiawaseOutcome> run = SayaKumiawaseRun(p, lists);
+  ASSERT_TRUE(run) << run.status().Text();
+  ASSERT_GT(SayaListCount, 0);
+  for (int32_t k = 1; k <= SayaListCount; ++k) {
+    const SayaPairRecordType& r = SayaListTable[k];
+    EXPECT_EQ(none.count(uint16_t(r.PairCode / 10000)) + none.count(uint16_t(r.PairCode % 10000)), 0u) << r.PairCode;
+    EXPECT_NE(r.GyoshuCode, 0);
+  }
+}
+
+TEST(SayaKumiawaseRun, AFailedSaveLeavesNoNewListFileAndTheSettingsAsTheyWere) {
+  PairScreenStore store(360);
+  std::vector<MeigaraRecordType> list = Eligible();
+  KumiawaseParams p = Off();
+  p.UnitLimit = KumiawaseUnitLimit(11);
+  KumiawaseLists lists;
+  lists.first = std::vector<MeigaraRecordType>(list.begin(), list.begin() + 20);
+  ASSERT_FALSE(platform::FileExists(KumiawaseFilePath()));
+  SayaTeisu.TenpaiDate = 12345;
+  platform::FailNextCommitApplyAfter(0);
+  platform::Result<KumiawaseOutcome> run = SayaKumiawaseRun(p, lists);
+  platform::FailNextCommitApplyAfter(-1);
+  ASSERT_FALSE(run);
+  EXPECT_FALSE(platform::FileExists(KumiawaseFilePath()));
+  EXPECT_EQ(SayaTeisu.TenpaiDate, 12345);
+  // The same run then writes the list.
+  ASSERT_TRUE(SayaKumiawaseRun(p, lists));
+  EXPECT_TRUE(platform::FileExists(KumiawaseFilePath()));
+  EXPECT_EQ(SayaListCount, 19 * 20 / 2);
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "PairScreenStore.h"
 #include "chart/ChartCalParallel.h"
 #include "pairs/SayaTekikaku.h"
+#include "platform/Journal.h"
+#include "store/MeigaraDataIO.h"
 #include "util/TextAdm.h"
 
 namespace {
@@ -163,6 +166,7 @@ class SayaTekikakuRunTest : public testing::Test {
 struct Plain {
   std::vector<MeigaraRecordType> file, list;
   std::set<uint16_t> marked;
+  std::map<uint16_t, int32_t> oku;  // market values stored, 億円
 };
 Plain PlainRun(const TekikakuParams& p) {
   Plain out;
@@ -184,6 +188,10 @@ Plain PlainRun(const TekikakuParams& p) {
     for (int32_t k = 0; k < kTekikakuWindow; ++k) w[size_t(k)] = (*bars)[ref - kTekikakuWindow + 1 + k];
     const bool aligned = has.Value() && (*bars)[ref].Date == d && (*bars)[ref].Close != 0;
     const TekikakuVerdict v = TekikakuTest(e0, MeigaraData.HakkoKabusu, w.data(), aligned, p);
+    // Every stock with a price within the class is valued: issued shares
+    // (thousands) x close / 1,000 = millions; / 100 = 億円.
+    if (aligned && int64_t((*bars)[ref].Close) * e0.Tani <= p.UnitLimit)
+      out.oku[e0.Code] = int32_t(int64_t(MeigaraData.HakkoKabusu) * (*bars)[ref].Close / 1000 / 100);
     if (!v.pass) continue;
     MeigaraRecordType e = e0;
     e.SayaFlag |= 1;
@@ -243,6 +251,38 @@ TEST_F(SayaTekikakuRunTest, ThePlainRunAndTheParallelRunAgreeOnEverything) {
     ASSERT_EQ(r.PBR, 1.25f) << r.Code;
     ASSERT_EQ(r.PnCR, 0.75f) << r.Code;
   }
+  // The market values in 億円 in the stock data file.
+  ASSERT_GT(expect.oku.size(), expect.file.size());
+  for (const auto& [code, oku] : expect.oku) {
+    MeigaraData = {};
+    ASSERT_TRUE(MeigaraDataLoad(code));
+    ASSERT_EQ(MeigaraData.JikaSogakuBase, oku) << code;
+  }
+}
+
+TEST_F(SayaTekikakuRunTest, AFailedSaveChangesNoFileAndLeavesNoNewOne) {
+  PairScreenStore store(700);
+  MeigaraList[400].SayaFlag = 1;
+  ASSERT_TRUE(MeigaraListSave());
+  const std::string master = Master(), data = Bytes(MeigaraDataPath());
+  TekikakuParams p;
+  p.SwingMin = 1;
+  p.RatioMin = 1.0;
+  p.MarketMinOku = 0;
+  p.UnitLimit = TekikakuUnitLimit(11);
+  ASSERT_FALSE(platform::FileExists(TekikakuFilePath()));
+  platform::FailNextCommitApplyAfter(0);
+  const platform::Result<TekikakuOutcome> r = SayaTekikakuRun(p);
+  platform::FailNextCommitApplyAfter(-1);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(Master(), master);
+  EXPECT_EQ(Bytes(MeigaraDataPath()), data);
+  EXPECT_FALSE(platform::FileExists(TekikakuFilePath()));
+  EXPECT_EQ(MeigaraCount, 700);
+  // Run again, it writes all three.
+  ASSERT_TRUE(SayaTekikakuRun(p));
+  EXPECT_TRUE(platform::FileExists(TekikakuFilePath()));
+  EXPECT_NE(Bytes(MeigaraDataPath()), data);
 }
 
 TEST_F(SayaTekikakuRunTest, ARefusedRunChangesNothing) {

@@ -2,6 +2,8 @@
 // date steps, deletion of the file; cell corrections, row copies, the
 // reversal check; CSV export and the transfer to the plan and trade records.
 #include "SimBookFixture.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
 #include "store/BaibaiIO.h"
 #include "store/MeigaraDataIO.h"
 #include "trade/SimRecordCmd.h"
@@ -78,7 +80,8 @@ TEST_F(SimRecordCmdTest, StopLossRateIsTakenInTenthsAndRefusedAboveTheByte) {
     int tenths;
   } cases[] = {{"5", true, 50},     {"2.55", true, 25},  {"25.5", true, 255}, {"２．５", true, 25},
                {"25.6", false, 25}, {"26", false, 25},   {"-1", false, 25},   {"abc", true, 25},
-               {"", true, 0}};
+               {"", true, 0},       {"2147483648", false, 25}, {"429496729.6", false, 25},
+               {"99999999999999999999", false, 25}};
   TeisuRec.SimSonGiri = 25;
   for (const auto& c : cases) {
     if (std::string(c.answer) != "") TeisuRec.SimSonGiri = 25;
@@ -288,6 +291,81 @@ TEST_F(SimRecordCmdTest, CsvExportsNeverOverwriteAnEarlierExportOrTheResultsFile
   std::string raw;
   ASSERT_TRUE(platform::ReadWholeFile(first.Value(), raw));
   EXPECT_NE(raw.find("\r\n"), std::string::npos);
+}
+
+TEST_F(SimRecordCmdTest, AnExportNeverTakesANameMadeByAnotherWriter) {
+  TwoTrades();
+  ASSERT_TRUE(platform::ForceDirectories(SimCsvFolder()));
+  // A file of another writer under the first name, a folder under the second.
+  ASSERT_TRUE(platform::WriteWholeFile(SimCsvFolder() + "7203.csv", "other"));
+  ASSERT_TRUE(platform::ForceDirectories(SimCsvFolder() + "7203-1.csv"));
+  const platform::Result<std::string> r = SimCsvExport();
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(r.Value(), SimCsvFolder() + "7203-2.csv");
+  std::string other;
+  ASSERT_TRUE(platform::ReadWholeFile(SimCsvFolder() + "7203.csv", other));
+  EXPECT_EQ(other, "other");
+  // The creation itself refuses a taken name and writes nothing there.
+  const platform::Result<bool> again = platform::WriteTextLinesNew(SimCsvFolder() + "7203.csv", {"x"});
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again.Value());
+  ASSERT_TRUE(platform::ReadWholeFile(SimCsvFolder() + "7203.csv", other));
+  EXPECT_EQ(other, "other");
+  EXPECT_TRUE(platform::FindFiles(SimCsvFolder(), "*.tmp~").empty());
+}
+
+TEST_F(SimRecordCmdTest, AFailedTransferChangesNeitherTheFilesNorTheStockInMemory) {
+  ASSERT_TRUE(platform::ForceDirectories(FolderOf(BaibaiPath())));
+  MeigaraData = {};
+  MeigaraData.Code = 7203;
+  MeigaraData.Shikake1Date = D(2023, 1, 1);
+  MeigaraData.Shikake1Kabuka = 90000;
+  ASSERT_TRUE(MeigaraDataSave(7203));
+  TwoTrades();
+  std::string dataBefore;
+  ASSERT_TRUE(platform::ReadWholeFile(MeigaraDataPath(), dataBefore));
+  platform::FailNextCommitApplyAfter(0);
+  const platform::Result<bool> r = SimDataCopy();
+  platform::FailNextCommitApplyAfter(-1);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(MeigaraData.Shikake1Date, D(2023, 1, 1));
+  EXPECT_EQ(MeigaraData.Shikake1Kabuka, 90000);
+  EXPECT_EQ(MeigaraData.Shikake2Date, 0);
+  std::string dataAfter;
+  ASSERT_TRUE(platform::ReadWholeFile(MeigaraDataPath(), dataAfter));
+  EXPECT_EQ(dataAfter, dataBefore);
+  for (int k = 1; k <= 10; ++k) EXPECT_NE(BaibaiBlock[k].Hizuke, uint16_t(D(2023, 2, 1))) << k;
+}
+
+TEST_F(SimRecordCmdTest, CodeChecksSayAErrorOrBErrorAndLeaveTheDateAlone) {
+  TwoTrades();
+  SimSeisekiState.SimBookDateText = "23/03/31";
+  const struct {
+    const char *codeA, *nameA, *codeB;
+    const char *a, *b;
+  } cases[] = {
+      {"7203", "テスト自動車", "7203", "", ""},
+      {"7203", "別の名前", "7203", "Ａエラー", "Ｂエラー"},
+      {"9999", "テスト自動車", "7203", "Ａエラー", ""},
+      {"abc", "テスト自動車", "", "Ａエラー", "Ｂエラー"},
+  };
+  for (const auto& c : cases) {
+    SimRecordState.CodeA = c.codeA;
+    SimRecordState.NameA = c.nameA;
+    SimRecordState.CodeB = c.codeB;
+    EXPECT_EQ(SimCodeCheck(false), c.a) << c.codeA << c.nameA;
+    EXPECT_EQ(SimCodeCheck(true), c.b) << c.codeB << c.nameA;
+    EXPECT_EQ(SimSeisekiState.SimBookDateText, "23/03/31");
+  }
+  SimRecordState.CodeA = "7203";
+  SimRecordState.NameA = "テスト自動車";
+  (void)SimCodeCheck(false);
+  EXPECT_EQ(CurMeigaraCode, 7203);
+  // Spread mode has no code check.
+  PairList();
+  PairBook({});
+  SimRecordState.NameA = "別の名前";
+  EXPECT_EQ(SimCodeCheck(false), "");
 }
 
 TEST_F(SimRecordCmdTest, TransferMovesThePlanAndWritesTheTradeRecord) {

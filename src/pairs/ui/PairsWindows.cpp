@@ -5,10 +5,12 @@
 #include "pairs/ui/SayaChartForm.h"
 #include "pairs/ui/SayaShikakeForm.h"
 #include "platform/ui/DialogAsker.h"
+#include "pairs/ui/SayaToriForm.h"
 
 void RegisterPairsWindows() {
   RegisterSayaChartWindows();
   RegisterSayaShikakeWindows();
   static platform::DialogAsker listAsker;  // the pair-list commands ask in the program's dialogs
   SayaListAskerSet(&listAsker);
+  RegisterSayaToriWindows();
 }

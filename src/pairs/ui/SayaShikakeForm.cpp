@@ -1,5 +1,6 @@
 #include "pairs/ui/SayaShikakeForm.h"
 
+#include "pairs/ui/SayaSentakuFace.h"
 #include "pairs/ui/SayaSimCndtnForm.h"
 
 #include <QCheckBox>
@@ -279,6 +280,7 @@ void TSayaShikakeForm::Run(const std::function<void()>& command) {
 }
 
 void TSayaShikakeForm::TabDisp() {
+  SayaSentakuFaceHide(this);
   auto& f = ShikakeFace;
   f.Face = 0;
   filling_ = true;
@@ -356,6 +358,7 @@ void TSayaShikakeForm::Disp() {
 }
 
 void TSayaShikakeForm::TeisuDisp() {
+  SayaSentakuFaceHide(this);
   ShikakeFace.Face = 1;
   filling_ = true;
   TabControlSikake->hide();
@@ -523,6 +526,7 @@ bool TSayaShikakeForm::Click(const std::string& name) {
 }
 
 bool TSayaShikakeForm::FormKeyDown(int vk, uint8_t shift) {
+  if (SayaSentakuFormKeyDown(this, vk, shift)) return true;
   using namespace platform;
   shift &= ssShift | ssCtrl | ssAlt;
   const bool tabFace = ShikakeFace.Face == 0;

@@ -241,6 +241,10 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   ButtonRyokuTen->setToolTip(QString::fromUtf8("緑点法"));
   connect(ButtonRyokuTen, &QPushButton::clicked, this, [this] { Command("KindForward"); });
   EditFileName = Edit(body, "EditFileName", QRect(367, 28, 330, 16));
+  // Stock mode: the code check's red text.
+  auto* codeCheck = Edit(body, "EditYearPrftRatio", QRect(235, 46, 60, 16));
+  codeCheck->setStyleSheet("color: red");
+  codeCheck->setVisible(!saya);
   LabelSayaSimNo = Label(body, "LabelSayaSimNo", "", QRect(705, 30, 70, 16));
   LabelPrintWidth = Label(body, "LabelPrintWidth", "", QRect(783, 27, 80, 16));
   LabelSayaSimMode = Label(body, "LabelSayaSimMode", "", QRect(650, 30, 110, 16));
@@ -450,6 +454,10 @@ void TSayaSimRecordForm::Redisplay() {
   ButtonRyokuTen->setText(Q(st.BaseButton));
   LabelSayaSimNo->setText(Q(st.SayaSimNo));
   LabelSayaSimMode->setText(Q(SayaSimLinkState.SayaSimModeText));
+  if (auto* codeCheck = findChild<QLineEdit*>("EditYearPrftRatio")) {
+    const std::string a = SimCodeCheck(false);
+    codeCheck->setText(Q(a.empty() ? SimCodeCheck(true) : a));
+  }
   const bool cumulative = TeisuRec.SimDispFlags & 8, variable = TeisuRec.SimDispFlags & 64;
   CheckBoxSimSekisan->setChecked(cumulative);
   CheckBoxSimSekisan->setText(QString::fromUtf8(cumulative ? "累積算出" : "資金固定"));

@@ -1,0 +1,165 @@
+// The launcher's core: the eligible view filled from the current list, header
+// sorts that turn on the second click, the category cell marking and
+// unmarking in the master list (a failed save changes nothing), F5 in both
+// views, the combination view's sorts and refills, and the eligibility run
+// as the panel starts it: a refused run changes no mark and no list.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "PairScreenStore.h"
+#include "lists/ListMake.h"
+#include "pairs/SayaTori.h"
+#include "platform/Files.h"
+#include "store/MeigaraDataIO.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+using namespace saya;
+using pairscreen_test::Bytes;
+using pairscreen_test::PairScreenStore;
+
+TekikakuParams Loose() {
+  TekikakuParams p;
+  p.SwingMin = 1;
+  p.RatioMin = 1.0;
+  p.MarketMinOku = 0;
+  p.VolumeMin = 0;
+  p.UnitLimit = TekikakuUnitLimit(11);
+  return p;
+}
+
+std::vector<int32_t> Column(int col, int first, int last) {
+  std::vector<int32_t> v;
+  for (int r = first; r <= last; ++r) v.push_back(std::stoi(Trim(DelComma(SayaToriState.Grid.Cell(col, r)))));
+  return v;
+}
+
+TEST(SayaTori, EligibleViewSortsMarksAndShowsAgain) {
+  PairScreenStore store(700);
+  SayaTekikakuGridLayout();
+  ASSERT_TRUE(SayaTekikakuRun(Loose()));
+  SayaTekikakuGridDisp();
+  const int32_t m = MeigaraCount;
+  ASSERT_GT(m, 20);
+  const TextGrid& g = SayaToriState.Grid;
+  EXPECT_EQ(g.Cell(0, 0), "番号");
+  EXPECT_EQ(g.Cell(11, 0), "単位売買額");
+  // The market value in 億円 from the stock data file, as the run stored it.
+  MeigaraData = {};
+  ASSERT_TRUE(MeigaraDataLoad(MeigaraList[1].Code));
+  EXPECT_EQ(g.Cell(10, 1), PadLeft(AddComma(std::to_string(JikaSogakuOku(MeigaraData))), 7) + "億円");
+  // Codes ascend down the list: the first click sorts them descending, the next ascending.
+  ASSERT_TRUE(SayaToriGridClick(1, 0));
+  std::vector<int32_t> codes = Column(1, 1, m);
+  EXPECT_TRUE(std::is_sorted(codes.rbegin(), codes.rend()));
+  EXPECT_EQ(MeigaraList[1].Code, codes[0]);
+  ASSERT_TRUE(SayaToriGridClick(1, 0));
+  codes = Column(1, 1, m);
+  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+  // Columns 0, 2 and 3 of the header do nothing.
+  for (int col : {0, 2, 3}) {
+    ASSERT_TRUE(SayaToriGridClick(col, 0));
+    EXPECT_EQ(Column(1, 1, m), codes) << col;
+  }
+  // The category cell: unmark, then mark again, in the master list.
+  const uint16_t code = MeigaraList[3].Code;
+  auto masterMark = [&] {
+    std::vector<MeigaraRecordType> saved(&MeigaraList[0], &MeigaraList[0] + MeigaraCount + 2);
+    const int32_t count = MeigaraCount;
+    EXPECT_TRUE(MeigaraListLoad());
+    bool marked = false;
+    for (int32_t i = 1; i <= MeigaraCount; ++i)
+      if (MeigaraList[i].Code == code) marked = MeigaraList[i].SayaFlag & 1;
+    std::copy(saved.begin(), saved.end(), &MeigaraList[0]);
+    MeigaraCount = count;
+    return marked;
+  };
+  EXPECT_TRUE(masterMark());
+  ASSERT_TRUE(SayaToriGridClick(3, 3));
+  EXPECT_EQ(g.Cell(3, 3), "適格解除");
+  EXPECT_FALSE(MeigaraList[3].SayaFlag & 1);
+  EXPECT_FALSE(masterMark());
+  EXPECT_EQ(SayaToriState.TopRow, 3);
+  // A failed save keeps the mark and the cell.
+  platform::FailNextAtomicWriteAfter(0);
+  EXPECT_FALSE(SayaToriGridClick(3, 3));
+  platform::FailNextAtomicWriteAfter(-1);
+  EXPECT_EQ(g.Cell(3, 3), "適格解除");
+  EXPECT_FALSE(MeigaraList[3].SayaFlag & 1);
+  ASSERT_TRUE(SayaToriGridClick(3, 3));
+  EXPECT_EQ(g.Cell(3, 3), "鞘適格");
+  EXPECT_TRUE(masterMark());
+  // F5: the marked stocks become the current list; the grid stays.
+  ASSERT_TRUE(SayaToriGridClick(3, 5));
+  const std::string before = g.Cell(1, 5);
+  ASSERT_TRUE(SayaToriRedisp());
+  EXPECT_EQ(MeigaraCount, m - 1);
+  EXPECT_EQ(g.Cell(1, 5), before);
+  EXPECT_EQ(g.Cell(3, 5), "適格解除");
+}
+
+TEST(SayaTori, CombinationViewSortsAndRefills) {
+  PairScreenStore store(360);
+  ASSERT_TRUE(SayaTekikakuRun(Loose()));
+  KumiawaseParams p;
+  p.SwingTest = p.ValueRatioTest = p.RangeTest = false;
+  p.UnitLimit = KumiawaseUnitLimit(11);
+  KumiawaseLists lists;
+  lists.first = std::vector<MeigaraRecordType>(&MeigaraList[1], &MeigaraList[1] + 12);
+  SayaKumiawaseGridLayout();
+  ASSERT_TRUE(SayaKumiawaseRun(p, lists));
+  const int32_t n = SayaListCount;
+  ASSERT_EQ(n, 66);
+  SayaKumiawaseGridDisp();
+  const TextGrid& g = SayaToriState.Grid;
+  EXPECT_EQ(g.Cell(3, 0), "Un");
+  EXPECT_EQ(g.Cell(3, 1), "it");
+  EXPECT_EQ(Trim(g.Cell(1, 2)), std::to_string(SayaListTable[1].PairCode));
+  EXPECT_EQ(g.Cell(2, 2), MeigaraList[1].Name.Get());
+  EXPECT_EQ(g.Cell(12, 2), "  －");
+  // Pair codes ascend: descending first, then ascending.
+  ASSERT_TRUE(SayaToriGridClick(1, 1));
+  std::vector<int32_t> codes = Column(1, 2, n + 1);
+  EXPECT_TRUE(std::is_sorted(codes.rbegin(), codes.rend()));
+  // A column without a key sorts by the previous keys: the order turns again.
+  ASSERT_TRUE(SayaToriGridClick(14, 0));
+  codes = Column(1, 2, n + 1);
+  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+  // Columns 17 and 18 only refill.
+  SayaToriState.Grid.Set(2, 2, "x");
+  ASSERT_TRUE(SayaToriGridClick(17, 0));
+  EXPECT_EQ(Column(1, 2, n + 1), codes);
+  EXPECT_NE(g.Cell(2, 2), "x");
+  // Data rows do nothing.
+  ASSERT_TRUE(SayaToriGridClick(1, 5));
+  EXPECT_EQ(Column(1, 2, n + 1), codes);
+  // F5 reloads the file (in its own order) and refills.
+  ASSERT_TRUE(SayaToriGridClick(1, 0));
+  ASSERT_TRUE(SayaToriRedisp());
+  EXPECT_EQ(SayaListCount, n);
+  codes = Column(1, 2, n + 1);
+  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+}
+
+TEST(SayaTori, ARefusedEligibilityRunChangesNoMarkNoListAndNoScratchPath) {
+  PairScreenStore store(120);
+  MeigaraList[50].SayaFlag = 1;
+  ASSERT_TRUE(MeigaraListSave());
+  const std::string master = Bytes(MeigaraListPath());
+  TempDatPath = "kept";
+  TekikakuParams none = Loose();
+  none.Universe = 0;
+  TekikakuParams rate = Loose();
+  rate.SwingRate = 250;
+  for (const TekikakuParams& p : {none, rate}) {
+    EXPECT_FALSE(SayaTekikakuExecute(p, 0));
+    EXPECT_EQ(Bytes(MeigaraListPath()), master);
+    EXPECT_EQ(MeigaraCount, 120);
+    EXPECT_EQ(TempDatPath, "kept");
+  }
+  EXPECT_EQ(SayaTekikakuExecute(none, 0).status().Message(), "上場市場の指定をして下さい");
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The pair screenings on the demo data, as a new user meets them: F2鞘適格銘柄
+// on the pair-mode title screen shows the screening face beside the
+// launcher; 適格実行 lists the eligible stocks in the launcher; F3鞘組合 and
+// 組合実行 write 鞘基本.TRY; F4基本鞘 opens it in the spread chart. Then the
+// launcher's window rules: Home with Shift alone does nothing, Home hides it
+// and a set-up shows it again, enabled; a window too large is brought back
+// when shown; Esc終了 during a run waits for the run's end.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <cstdlib>
+#include <string>
+
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "frame/ui/Velmora.h"
+#include "pairs/SayaKumiawase.h"
+#include "pairs/SayaTori.h"
+#include "pairs/ui/SayaChartForm.h"
+#include "pairs/ui/SayaSentakuFace.h"
+#include "pairs/ui/SayaShikakeForm.h"
+#include "pairs/ui/SayaToriForm.h"
+#include "platform/Files.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/TextGridView.h"
+#include "prices/ui/KabukaGtForm.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+using velmora_test::ScriptedDialogs;
+using velmora_test::TempDir;
+
+void ToriKey(int vk, uint8_t shift = 0) {
+  ASSERT_TRUE(SayaToriForm);
+  auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
+  QApplication::sendEvent(SayaToriForm.data(), down.get());
+  QApplication::processEvents();
+}
+
+TEST(SayaToriWalk, EligibleStocksThenPairsThenTheBasicListOnTheDemoData) {
+  TempDir dir;
+  const std::string df = dir.path() + "/";
+  const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
+  ASSERT_EQ(0, std::system((tool + " '" + df + "' > /dev/null").c_str()));
+  const QString oldDir = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir.path()));
+
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  dialogs.Yes();  // the first-install confirmation
+  RegisterFrameWindows();
+  RegisterChartWindows();
+  RegisterListsWindows();
+  RegisterPricesWindows();
+  RegisterPairsWindows();
+  new TVelmoraForm;
+  ASSERT_TRUE(VelmoraForm);
+  VelmoraForm->KabukaShutokuClick();
+  ASSERT_TRUE(KabuGetForm);
+  KabuGetForm->HiasiKabukaLoadClick();
+  KabuGetForm->EscKabukaGetClick();
+  QApplication::processEvents();
+
+  // pair mode's title screen: F2鞘適格銘柄
+  AppMode = 1;
+  VelmoraForm->SayaTekikakuMeigaraClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(SayaToriForm);
+  ASSERT_TRUE(SayaShikakeForm);
+  TSayaSentakuPanel* face = SayaSentakuPanel();
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(SayaToriForm->windowTitle().toStdString(), "鞘適格銘柄");
+  EXPECT_EQ(SayaShikakeForm->windowTitle().toStdString(), "鞘銘柄選択");
+  EXPECT_TRUE(SayaToriForm->isVisible());
+  EXPECT_FALSE(SayaShikakeForm->TabControlSikake->isVisible());
+  EXPECT_TRUE(face->CheckBoxTyo1bu->isChecked());
+  EXPECT_EQ(saya::SayaToriState.Grid.Cell(2, 0), "　　　　　銘柄");
+  EXPECT_EQ(face->SearchDate(), LatestDataDate);
+
+  // 適格実行 with the panel's defaults
+  face->ButtonSayaMeigaraSelctDo->click();
+  QApplication::processEvents();
+  EXPECT_EQ(face->ButtonEsc->text().toStdString(), "終了");
+  ASSERT_GT(MeigaraCount, 3) << "no demo stock passed the screening";
+  const TextGrid& grid = saya::SayaToriState.Grid;
+  for (int32_t r = 1; r <= MeigaraCount; ++r) {
+    EXPECT_EQ(grid.Cell(1, r), IntToStrRight(MeigaraList[r].Code, 5)) << r;
+    EXPECT_EQ(grid.Cell(3, r), "") << r;
+    EXPECT_TRUE(MeigaraList[r].SayaFlag & 1) << r;
+  }
+  EXPECT_TRUE(platform::FileExists(saya::TekikakuFilePath()));
+  SayaToriForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/saya-tori-tekikaku.png"));
+
+  // the category cell unmarks and marks again
+  const int32_t code = MeigaraList[1].Code;
+  ASSERT_TRUE(saya::SayaToriGridClick(3, 1));
+  EXPECT_EQ(grid.Cell(3, 1), "適格解除");
+  ASSERT_TRUE(saya::SayaToriGridClick(3, 1));
+  EXPECT_EQ(grid.Cell(3, 1), "鞘適格");
+  EXPECT_EQ(MeigaraList[1].Code, code);
+
+  // F3鞘組合 from the launcher's menu, then 組合実行 (method 選出鞘銘柄)
+  ASSERT_TRUE(SayaToriForm->Command("F3鞘組合"));
+  QApplication::processEvents();
+  face = SayaSentakuPanel();
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(SayaToriForm->windowTitle().toStdString(), "鞘組合");
+  EXPECT_TRUE(face->Kumiawase());
+  EXPECT_TRUE(face->ButtonSayaKumiawase->isVisible());
+  EXPECT_FALSE(face->GroupBoxMarket->isVisible());
+  face->ButtonSayaKumiawase->click();
+  QApplication::processEvents();
+  const std::string kihon = saya::KumiawaseFilePath();
+  ASSERT_TRUE(platform::FileExists(kihon));
+  ASSERT_GT(SayaListCount, 0) << "no demo pair passed";
+  EXPECT_EQ(grid.Cell(1, 2), IntToStrRight(SayaListTable[1].PairCode, 9));
+  SayaToriForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/saya-tori-kumiawase.png"));
+  const int32_t pairs = SayaListCount;
+  const int32_t firstPair = SayaListTable[1].PairCode;
+
+  // F4基本鞘: the launcher and the face go, the spread chart opens the list
+  ASSERT_TRUE(SayaToriForm->Command("F4基本鞘"));
+  QApplication::processEvents();
+  EXPECT_FALSE(SayaToriForm);
+  EXPECT_FALSE(SayaShikakeForm);
+  ASSERT_TRUE(SayaChartForm);
+  EXPECT_EQ(SayaListPath, kihon);
+  EXPECT_EQ(SayaListCount, pairs);
+  EXPECT_EQ(SayaListTable[1].PairCode, firstPair);
+  EXPECT_EQ(1, CurSayaIndex);
+
+  nav::Call(nav::SayaChartFormRelease);
+  delete VelmoraForm.data();
+  QApplication::processEvents();
+  QDir::setCurrent(oldDir);
+}
+
+TEST(SayaToriWalk, TheLaunchersWindowRules) {
+  TempDir dir;
+  SetDataFolder(dir.path());
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  RegisterPairsWindows();
+  nav::Call(nav::SayaTekikakuSet);
+  QApplication::processEvents();
+  ASSERT_TRUE(SayaToriForm);
+  TSayaToriForm* tori = SayaToriForm.data();
+
+  // Home with Shift alone does nothing; Home hides the launcher, disabled.
+  ToriKey(platform::VK_HOME, platform::ssShift);
+  EXPECT_TRUE(tori->isVisible());
+  ToriKey(platform::VK_HOME);
+  EXPECT_FALSE(tori->isVisible());
+  EXPECT_FALSE(tori->isEnabled());
+  EXPECT_GT(saya::SayaToriState.SayaToriBounds[0], 0);
+  // A set-up shows it again and it takes input again.
+  nav::Call(nav::SayaKumiawaseSet);
+  QApplication::processEvents();
+  ASSERT_EQ(SayaToriForm.data(), tori);
+  EXPECT_TRUE(tori->isVisible());
+  EXPECT_TRUE(tori->isEnabled());
+  EXPECT_EQ(saya::SayaToriState.Grid.Cell(3, 0), "Un");
+  EXPECT_EQ(saya::SayaToriState.Grid.Cell(3, 1), "it");
+
+  // Too large: brought back to 1032 x 776 when shown.
+  tori->hide();
+  tori->resize(1300, 900);
+  tori->show();
+  QApplication::processEvents();
+  EXPECT_LE(tori->width(), 1032);
+  EXPECT_LE(tori->height(), 776);
+
+  // Esc終了 while a screening runs: the run is told to stop, the windows
+  // stay until it has returned, then both go.
+  SayaToriRunGuard([&] {
+    saya::SayaToriState.Running = true;
+    RunFlag = 1;
+    ToriKey(platform::VK_ESCAPE);
+    EXPECT_EQ(RunFlag, 0);
+    EXPECT_TRUE(SayaToriForm);
+    EXPECT_TRUE(SayaShikakeForm);
+    saya::SayaToriState.Running = false;
+  });
+  QApplication::processEvents();
+  EXPECT_FALSE(SayaToriForm);
+  EXPECT_FALSE(SayaShikakeForm);
+}
+
+}  // namespace
