@@ -384,6 +384,11 @@ NAV_KEY(SayaPrintFormOpen, void(int32_t panel));
 // The pair list view (the stock list window in pair mode) closes, as Esc on
 // the spread chart asks.
 NAV_KEY(SayaListViewClose, void());
+// The spread chart's key map window: opened on its plain-key page (the chart's
+// K key), released (the chart's P key); the launcher hidden (its Home button).
+NAV_KEY(SayaKBRFormOpen, void());
+NAV_KEY(SayaKBRFormRelease, void());
+NAV_KEY(SayaToriHide, void());
 
 #undef NAV_KEY
 

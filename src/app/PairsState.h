@@ -163,6 +163,13 @@ struct PairsStateType {
   std::string SayaChartCaption;  // caption the redraw builds
   // Saved view of each bar kind: last bar, bars per screen, current bar.
   int32_t SayaAshiView[3][3]{};  // [0 Day, 1 Week, 2 Month][LastBar, BarCount, CurBar]
+
+  // ---- the spread chart's menus and key map (h-menus49) ----
+  // Kind word of a new pair-list file name ("Trial" when the new-list panel opens).
+  std::string SayaNewListKind;
+  // Last mouse position on the chart, client coordinates (the cursor-step
+  // buttons and keys move it).
+  int32_t SayaMousePointX = 0, SayaMousePointY = 0;
 };
 inline PairsStateType PairsState;
 inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
@@ -247,3 +254,8 @@ inline int32_t& SayaSoukanSkipCount = PairsState.SayaSoukanSkipCount;
 inline std::string& SayaListName = PairsState.SayaListName;
 inline std::string& SayaChartCaption = PairsState.SayaChartCaption;
 inline auto& SayaAshiView = PairsState.SayaAshiView;
+
+// ---- the spread chart's menus and key map (h-menus49) ----
+inline std::string& SayaNewListKind = PairsState.SayaNewListKind;
+inline int32_t& SayaMousePointX = PairsState.SayaMousePointX;
+inline int32_t& SayaMousePointY = PairsState.SayaMousePointY;

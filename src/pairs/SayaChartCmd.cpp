@@ -17,6 +17,8 @@
 #include "frame/MemoCore.h"
 #include "pairs/SayaDraw.h"
 #include "pairs/SayaGeometry.h"
+#include "pairs/SayaKeyMap.h"
+#include "pairs/SayaMenu.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -674,6 +676,8 @@ bool SayaChartCommandDo(const std::string& name) {
 }
 
 void RegisterSayaChartCommands() {
+  RegisterSayaMenuCommands();
+  RegisterSayaKeyMapCommands();
   nav::Register(nav::SayaListOpen, SayaListOpen);
   nav::Register(nav::SayaChartListOpen, SayaChartListOpen);
   nav::Register(nav::SayaChartClose, SayaChartClose);
