@@ -412,9 +412,9 @@ bool SayaKBRButtonPress(const std::string& name) {
 // ---- actions ------------------------------------------------------------------------------------
 
 void SayaKBRCursorStep(int32_t direction) {
-  if (ChartCanvas) {
+  {
     SayaCanvasUse use;
-    ChartCanvas->SetPenColor(TeisuRec.MojiColor);
+    if (ChartCanvas) ChartCanvas->SetPenColor(TeisuRec.MojiColor);
   }
   MarkerBarIndex = std::clamp(SayaXToBar(SayaMousePointX), std::min(ViewFirstBar, ViewLastBar), ViewLastBar);
   if (direction < 0)

@@ -111,7 +111,8 @@ TEST_F(SayaKeyMapTest, ArrowCaptionsByBarKind) {
 // Buttons that are the chart's own command or key, with when the window goes.
 TEST_F(SayaKeyMapTest, ButtonsRunTheChartsCommandsAndKeys) {
   CommandFakes fakes{"SayaPairDel", "SayaKensyutuJokenOpen", "SayaBollingerKikanToggle", "SayaNextDisp",
-                     "SayaPrevDisp", "SayaHoukouToggle", "SayaListDisp", "SayaMemoOpen"};
+                     "SayaPrevDisp", "SayaHoukouToggle", "SayaListDisp", "SayaMemoOpen",
+                     "SayaBunkatsuToggle"};
   const struct {
     const char* button;
     std::vector<std::string> calls;
@@ -124,6 +125,11 @@ TEST_F(SayaKeyMapTest, ButtonsRunTheChartsCommandsAndKeys) {
       {"SpeedButtonShftMe", {"release", "SayaPrevDisp"}},
       {"HenkanSpdBtn", {"SayaHoukouToggle"}},
       {"FiveMonthAveSpBtn", {"SayaMemoOpen"}},
+      // both convert keys and the kana key of the Shift and Ctrl pages: the split switch
+      {"SpeedButton30", {"SayaBunkatsuToggle"}},
+      {"ButtonShftKana", {"SayaBunkatsuToggle"}},
+      {"SpeedButton60", {"SayaBunkatsuToggle"}},
+      {"ButtonMuHenkan", {"SayaBunkatsuToggle"}},
       {"ButtonPgUp", {"key 33/0"}},
       {"ButtonShftHe", {"key 222/1"}},
       {"ButtonCntrlHe", {"key 222/4"}},
@@ -374,6 +380,16 @@ TEST_F(SayaKeyMapTest, ReverseAsksWheneverTheDataAreFixed) {
   SayaKBRButtonPress("ButtonChartA");
   EXPECT_FALSE(dialogs_.Saw("固定"));
   EXPECT_EQ(7, Stored("鞘基本")[0].Flags);
+}
+
+TEST_F(SayaKeyMapTest, QuotePagesOfEachLeg) {
+  Write("鞘基本", {Pair(13011338)});
+  CurSayaIndex = 1;
+  dialogs_.AllowUnexpected(true);
+  SayaKBRButtonPress("ButtonInterNetA");
+  EXPECT_EQ(1301, CurMeigaraCode);
+  SayaKBRButtonPress("ButtonInterNetB");
+  EXPECT_EQ(1338, CurMeigaraCode);
 }
 
 TEST_F(SayaKeyMapTest, HeldListScreeningsAndTheWayBack) {
