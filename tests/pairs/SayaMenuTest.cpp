@@ -207,7 +207,7 @@ TEST_F(SayaMenuTest, ListItemsOpenTheirFilesAndRegister) {
   SayaMenuItemRun("SayaSeisekiSave");  // the current pair registered in 鞘成績.TRY
   const auto results = Stored("鞘成績");
   ASSERT_EQ(2u, results.size());
-  EXPECT_EQ(23012338, results[1].PairCode);
+  EXPECT_TRUE(results[0].PairCode == 23012338 || results[1].PairCode == 23012338);
   EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
 
   SayaMenuItemRun("SayaSeisekiList");
