@@ -96,7 +96,7 @@ TEST_F(SayaMenuTest, AcceleratorsRunTheFirstItemThatCarriesThem) {
   Write("日経TPX", {Pair(13011338), Pair(23012338)});
   Write("鞘基本", {Pair(43014338), Pair(53015338), Pair(63016338)});
   CurSayaIndex = 2;
-  CommandFakes fakes{"SayaNextDisp", "SayaPairDel", "SayaMemoOpen"};
+  CommandFakes fakes{"SayaNextDisp", "SayaIraseClick", "SayaMemoOpen"};
   const struct {
     int key;
     uint8_t shift;
@@ -115,7 +115,7 @@ TEST_F(SayaMenuTest, AcceleratorsRunTheFirstItemThatCarriesThem) {
   // Ctrl+N opened the index list, it did not step; Shift+F2 did nothing
   EXPECT_EQ(SayaFolder + "日経TPX.TRY", SayaListPath);
   EXPECT_EQ(2, SayaListCount);
-  EXPECT_EQ((std::vector<std::string>{"SayaPairDel", "SayaMemoOpen"}), Calls());
+  EXPECT_EQ((std::vector<std::string>{"SayaIraseClick", "SayaMemoOpen"}), Calls());
 }
 
 // A window of the chart with bounds, a screen and the size item's caption.
