@@ -80,7 +80,7 @@ TEST_F(SayaMenuWindowTest, MenuBarItemsAndTheSizeItem) {
   } steps[] = {{864, "拡大"}, {1600, "中央"}, {1300, "右辺"}};
   for (const auto& s : steps) {
     size->trigger();
-    EXPECT_EQ(s.width, SayaChartForm->width()) << s.caption;
+    EXPECT_NEAR(s.width, SayaChartForm->width(), 8) << s.caption;  // fitted inside the frame
     EXPECT_EQ(QString::fromUtf8(s.caption), size->text());
   }
 }
