@@ -388,6 +388,11 @@ NAV_KEY(SayaListViewClose, void());
 NAV_KEY(SayaKabukaGrillDisp, void());
 // The price grid filled again from the spread series when it shows a pair (after a reversal).
 NAV_KEY(SayaKabukaGrillRefresh, void());
+// The spread chart's key map window: opened on its plain-key page (the chart's
+// K key), released (the chart's P key); the launcher hidden (its Home button).
+NAV_KEY(SayaKBRFormOpen, void());
+NAV_KEY(SayaKBRFormRelease, void());
+NAV_KEY(SayaToriHide, void());
 
 #undef NAV_KEY
 

@@ -180,6 +180,12 @@ struct PairsStateType {
   int32_t SayaCrossLegX = -1;      // its line on the stock chart (-1 none)
   int32_t SayaRulerStep = 0;       // pixels between the ruler's ticks, set once
   int32_t SayaKariPrevExit = 0, SayaKariPrevDir = 0;  // the provisional trade closed last
+  // ---- the spread chart's menus and key map ----
+  // Kind word of a new pair-list file name ("Trial" when the new-list panel opens).
+  std::string SayaNewListKind;
+  // Last mouse position on the chart, client coordinates (the cursor-step
+  // buttons and keys move it).
+  int32_t SayaMousePointX = 0, SayaMousePointY = 0;
 };
 inline PairsStateType PairsState;
 inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
@@ -278,3 +284,7 @@ inline int32_t& SayaCrossLegX = PairsState.SayaCrossLegX;
 inline int32_t& SayaRulerStep = PairsState.SayaRulerStep;
 inline int32_t& SayaKariPrevExit = PairsState.SayaKariPrevExit;
 inline int32_t& SayaKariPrevDir = PairsState.SayaKariPrevDir;
+// ---- the spread chart's menus and key map ----
+inline std::string& SayaNewListKind = PairsState.SayaNewListKind;
+inline int32_t& SayaMousePointX = PairsState.SayaMousePointX;
+inline int32_t& SayaMousePointY = PairsState.SayaMousePointY;

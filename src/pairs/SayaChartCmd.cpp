@@ -22,6 +22,8 @@
 #include "pairs/SayaListFile.h"
 #include "pairs/SayaMouse.h"
 #include "pairs/SayaNearai.h"
+#include "pairs/SayaKeyMap.h"
+#include "pairs/SayaMenu.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -663,6 +665,8 @@ void RegisterSayaChartCommands() {
   RegisterSayaListFileCommands();
   RegisterSayaKeyCommands();  // the keys' families: keys, switches, code entry, ranking
   RegisterSayaMouseCommands();
+  RegisterSayaMenuCommands();
+  RegisterSayaKeyMapCommands();
   nav::Register(nav::SayaListOpen, SayaListOpen);
   nav::Register(nav::SayaChartListOpen, SayaChartListOpen);
   nav::Register(nav::SayaChartClose, SayaChartClose);

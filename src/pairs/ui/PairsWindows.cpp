@@ -3,6 +3,7 @@
 #include "app/Navigator.h"
 #include "pairs/SayaListFile.h"
 #include "pairs/ui/SayaChartForm.h"
+#include "pairs/ui/SayaKBRForm.h"
 #include "pairs/ui/SayaShikakeForm.h"
 #include "platform/ui/DialogAsker.h"
 #include "pairs/ui/SayaToriForm.h"
@@ -13,4 +14,5 @@ void RegisterPairsWindows() {
   static platform::DialogAsker listAsker;  // the pair-list commands ask in the program's dialogs
   SayaListAskerSet(&listAsker);
   RegisterSayaToriWindows();
+  RegisterSayaKBRWindows();
 }

@@ -16,6 +16,8 @@
 #include "pairs/SayaDraw.h"
 #include "platform/ui/DialogAsker.h"
 #include "pairs/ui/SayaChartMouse.h"
+#include "pairs/SayaMenu.h"
+#include "pairs/ui/SayaChartMenu.h"
 #include "platform/ui/WindowPlace.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
@@ -27,61 +29,6 @@
 QPointer<TSayaChartForm> SayaChartForm;
 
 namespace {
-
-// The menu as the window declares it: item, caption, shortcut, parent
-// (empty: the bar), command of the core (empty: later work).
-struct MenuRow {
-  const char* name;
-  const char* caption;
-  const char* shortcut;
-  const char* parent;
-  const char* command;
-};
-
-const MenuRow kMenu[] = {
-    {"Exit1", "Esc終", "", "", "SayaChartClose"},
-    {"ChartChng", "F1銘柄AB", "", "", ""},
-    {"AChart", "銘柄Ａ", "F1", "ChartChng", "AChartClick"},
-    {"BChart", "銘柄B", "Shift+F1", "ChartChng", "BchartClick"},
-    {"MenuSayaSimltn", "F2ＳＩＭ", "", "", ""},
-    {"MenuSayaSimltn2", "シミュレーション成績表表示", "F2", "MenuSayaSimltn", ""},
-    {"ShikakeKessaiKensyutu", "仕掛決裁銘柄検出 (Ｑ)", "Ctrl+F2", "MenuSayaSimltn", ""},
-    {"MenuSikake", "F3設定", "", "", ""},
-    {"MenuCallTamaCyo", "鞘玉帳", "F3", "MenuSikake", ""},
-    {"MenuSayaSikakeSettei", "仕掛設定(Ｎ)", "Shift+F3", "MenuSikake", ""},
-    {"MenuSayaTeisu", "鞘定数設定(Ｔ)", "Ctrl+F3", "MenuSikake", ""},
-    {"SayaKihonMeigara", "F4基本鞘", "", "", ""},
-    {"MenuKihonIdou", "基本鞘へ移動", "F4", "SayaKihonMeigara", ""},
-    {"MenuKihonAllTouroku", "基本銘柄へ全Copy", "", "SayaKihonMeigara", ""},
-    {"NiniMeigara", "F5任意鞘", "", "", ""},
-    {"MenuNiniMeigaraIdou", "任意鞘へ移動", "F5", "NiniMeigara", ""},
-    {"MenuSayaTyumoku", "F6注目鞘", "", "", ""},
-    {"MenuSayaChumokuIdou", "注目鞘へ移動", "F6", "MenuSayaTyumoku", ""},
-    {"MenuSayaKaiMeigara", "F7買候補", "", "", ""},
-    {"N6MenuKaiKouhoIdou", "買候補へ移動", "F7", "MenuSayaKaiMeigara", ""},
-    {"MenuSayaHoyuu", "F8仕掛候補", "", "", ""},
-    {"MenuSayaShikakeIdou", "仕掛候補へ移動", "F8", "MenuSayaHoyuu", ""},
-    {"MenuHoyuu", "F9保有鞘", "", "", ""},
-    {"MenuSayaHoyuIdou", "鞘保有へ移動", "F9", "MenuHoyuu", ""},
-    {"SayaListKouho", "リスト", "", "", ""},
-    {"SayaFileNameSet", "鞘ファイル名指定", "Ctrl+F", "SayaListKouho", ""},
-    {"MenuSayaPrint", "F11印刷", "", "", ""},
-    {"MenuSayaChartPrint", "F11印刷", "F11", "MenuSayaPrint", ""},
-    {"SortMeigara", "Sort", "", "", ""},
-    {"SayaCodeSort", "ＣＯＤＥ順", "", "SortMeigara", "SayaCodeSortClick"},
-    {"SortSayaDate", "仕掛日付順", "", "SortMeigara", "SortSayaDateClick"},
-    {"SortBySayaNbr", "鞘番号順", "", "SortMeigara", ""},
-    {"SanpuZuDraw", "散布図", "", "", ""},
-    {"InsMemo", "Insメモ", "Ins", "", "SayaMemoOpen"},
-    {"SayaKabukaHyoji", "End株価", "", "", ""},
-    {"SayaIrase", "Dell削除", "Del", "", ""},
-    {"MenuPreviousSaya", "↑前", "Ctrl+M", "", "SayaPrevDisp"},
-    {"NenuNextSaya", "↓次", "", "", "SayaNextDisp"},
-    {"MenuSayaLeftYa", "月足", "", "", "SayaAshiLeftSet"},
-    {"MenuSayaRightYa", "週足", "", "", "SayaAshiRightSet"},
-    {"SayaChartHelp", "F12Help", "F12", "", ""},
-    {"Sizechng", "右辺", "", "", ""},
-};
 
 QSize Screen() { return platform::WorkArea().size(); }
 
@@ -136,18 +83,7 @@ void LinkInstall() {
   // the keys: questions to the window's dialogs, the menu's shortcuts first
   static platform::DialogAsker keyAsker;
   SayaKeyLink.Ask = &keyAsker;
-  SayaKeyLink.MenuShortcut = [](int key, uint8_t shift) {
-    if (!SayaChartForm) return false;
-    const std::string text = SayaKeyText(key, shift);
-    if (text.empty()) return false;
-    const QKeySequence pressed(QString::fromStdString(text));
-    for (QAction* a : SayaChartForm->findChildren<QAction*>())
-      if (!a->shortcut().isEmpty() && a->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
-        a->trigger();
-        return true;
-      }
-    return false;
-  };
+  SayaKeyLink.MenuShortcut = [](int key, uint8_t shift) { return SayaMenuKeyRun(key, shift); };
   SayaKeyLink.CursorMove = [](int32_t x, int32_t y) {
     if (SayaChartForm) QCursor::setPos(SayaChartForm->Surface()->mapToGlobal(QPoint(x, y)));
   };
@@ -202,35 +138,7 @@ TSayaChartForm::~TSayaChartForm() {
   if (SayaChartForm == this) SayaChartForm = nullptr;
 }
 
-void TSayaChartForm::MenuBuild() {
-  for (const MenuRow& r : kMenu) {
-    QAction* a = nullptr;
-    const std::string parent = r.parent;
-    bool isTop = false;
-    for (const MenuRow& c : kMenu)
-      if (parent.empty() && std::string(c.parent) == r.name) isTop = true;
-    if (isTop) {
-      QMenu* m = SayaChartMenuWide->addMenu(QString::fromUtf8(r.caption));
-      m->setObjectName(r.name);
-      a = m->menuAction();
-    } else if (parent.empty()) {
-      a = SayaChartMenuWide->addAction(QString::fromUtf8(r.caption));
-    } else {
-      QMenu* m = SayaChartMenuWide->findChild<QMenu*>(QString::fromUtf8(r.parent));
-      a = m->addAction(QString::fromUtf8(r.caption));
-      // the window's keys reach the canvas first; the items show them
-      if (*r.shortcut) a->setShortcut(QKeySequence(QString::fromUtf8(r.shortcut)));
-      a->setShortcutContext(Qt::WidgetShortcut);
-    }
-    a->setObjectName(r.name);
-    items_[r.name] = a;
-    if (isTop) continue;
-    const std::string command = r.command;
-    connect(a, &QAction::triggered, this, [command] {
-      if (command.empty() || !SayaChartCommandDo(command)) SayaChartKeyDown(-1, 0);
-    });
-  }
-}
+void TSayaChartForm::MenuBuild() { SayaChartMenuBuild(SayaChartMenuWide, items_); }
 
 QAction* TSayaChartForm::MenuItem(const std::string& name) const {
   auto it = items_.find(name);
@@ -245,7 +153,10 @@ void TSayaChartForm::FormResize() {
   if (SayaChartReady == 1) SayaChartDraw();
 }
 
-void TSayaChartForm::FormKeyDown(int& key, uint8_t shift) { SayaChartKeyDown(key, shift); }
+void TSayaChartForm::FormKeyDown(int& key, uint8_t shift) {
+  // the key table sends the menu's shortcuts to the menu before its own keys
+  SayaChartKeyDown(key, shift);
+}
 
 void TSayaChartForm::FormKeyUp(int& key, uint8_t) { SayaChartKeyUp(key); }
 
@@ -256,6 +167,7 @@ void TSayaChartForm::closeEvent(QCloseEvent* e) {
 
 void RegisterSayaChartWindows() {
   LinkInstall();
+  SayaChartMenuLinkInstall();
   RegisterSayaChartCommands();
   nav::Register(nav::SayaChartFormRelease, [] {
     if (SayaChartLink.Release) SayaChartLink.Release();

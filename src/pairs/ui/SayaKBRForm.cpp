@@ -1,0 +1,148 @@
+#include "pairs/ui/SayaKBRForm.h"
+
+#include <QCursor>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/AppState.h"
+#include "pairs/SayaKeyMap.h"
+#include "pairs/ui/SayaChartForm.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/WindowPlace.h"
+
+QPointer<TSayaKBRForm> SayaKBRForm;
+
+namespace {
+
+constexpr int kCellWidth = 82, kCellHeight = 26, kColumns = 10;
+
+// A key top and its button in the cell of a page's grid.
+QPushButton* Cell(QGroupBox* page, int index, const char* name, const char* caption, const char* keyTop) {
+  const int col = index % kColumns, row = index / kColumns;
+  const int x = 6 + col * kCellWidth, y = 16 + row * kCellHeight;
+  auto* top = new QLabel(QString::fromUtf8(keyTop), page);
+  top->setGeometry(x, y, 28, kCellHeight - 2);
+  auto* b = new QPushButton(QString::fromUtf8(caption), page);
+  b->setObjectName(QString::fromUtf8(name));
+  b->setGeometry(x + 28, y, kCellWidth - 30, kCellHeight - 2);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+}  // namespace
+
+TSayaKBRForm::TSayaKBRForm() {
+  setObjectName("SayaKBRForm");
+  setWindowFlag(Qt::Tool);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("鞘ＫｅｙＢｏａｒｄＲｅｆｅｒｅｎｃｅ");
+  QFont f("ＭＳ Ｐゴシック");
+  f.setPixelSize(12);
+  setFont(f);
+  setFocusPolicy(Qt::StrongFocus);
+  const struct {
+    QGroupBox** box;
+    const char* name;
+    const char* caption;
+    SayaKBRPage page;
+  } pages[] = {
+      {&GroupBoxSayaNrmal, "GroupBoxSayaNrmal", "ノーマルＫＥＹ", SayaKBRPage::Normal},
+      {&GroupBoxShiftSaya, "GroupBoxShiftSaya", "ＳＨＩＦＴ＋ＫＥＹ", SayaKBRPage::Shift},
+      {&GroupBoxCntSaya, "GroupBoxCntSaya", "ＣＮＴＬ＋ＫＥＹ", SayaKBRPage::Cntrl},
+  };
+  for (const auto& p : pages) {
+    QGroupBox* box = new QGroupBox(QString::fromUtf8(p.caption), this);
+    box->setObjectName(p.name);
+    box->resize(820, 190);
+    *p.box = box;
+    int index = 0;
+    for (const SayaKBRButton& b : SayaKBRButtons()) {
+      if (b.page != p.page) continue;
+      QPushButton* button = Cell(box, index++, b.name, b.caption, b.keyTop);
+      buttons_[b.name] = button;
+      const std::string name = b.name;
+      connect(button, &QPushButton::clicked, this, [name] { SayaKBRButtonPress(name); });
+    }
+    // the page buttons at the two ends of the bottom row
+    int end = 0;
+    for (const SayaKBRPageButton& b : SayaKBRPageButtons()) {
+      if (b.page != p.page) continue;
+      auto* button = new QPushButton(QString::fromUtf8(b.caption), box);
+      button->setObjectName(QString::fromUtf8(b.name));
+      button->setFocusPolicy(Qt::NoFocus);
+      const int x = end < 2 ? 6 + end * 60 : 820 - 6 - (4 - end) * 60;
+      button->setGeometry(x, 190 - 26, 58, 22);
+      buttons_[b.name] = button;
+      const std::string name = b.name;
+      connect(button, &QPushButton::clicked, this, [name] { SayaKBRButtonPress(name); });
+      ++end;
+    }
+  }
+  FormCreate();
+  SayaKBRForm = this;
+}
+
+TSayaKBRForm::~TSayaKBRForm() {
+  if (SayaKBRForm == this) SayaKBRForm = nullptr;
+}
+
+void TSayaKBRForm::FormCreate() {
+  const QRect area = platform::WorkArea();
+  const int designed = 845;
+  platform::PlaceWindow(this, QRect(int((area.width() - designed) * 0.25), 70, 845, 235));
+  for (QGroupBox* box : {GroupBoxSayaNrmal, GroupBoxShiftSaya, GroupBoxCntSaya}) box->move(5, 5);
+  const auto [left, right] = SayaKBRAshiCaptions(CurAshi);
+  for (const char* n : {"ButtonLeftAshi", "ButtonLeftAshiCntrl"})
+    if (QPushButton* b = Button(n)) b->setText(QString::fromUtf8(left));
+  for (const char* n : {"ButtonRightAshi", "ButtonRightAshiCntrl"})
+    if (QPushButton* b = Button(n)) b->setText(QString::fromUtf8(right));
+  PageShow(int(SayaKBRPageShown()));
+}
+
+QPushButton* TSayaKBRForm::Button(const std::string& name) const {
+  auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+void TSayaKBRForm::PageShow(int page) {
+  GroupBoxSayaNrmal->setVisible(page == int(SayaKBRPage::Normal));
+  GroupBoxShiftSaya->setVisible(page == int(SayaKBRPage::Shift));
+  GroupBoxCntSaya->setVisible(page == int(SayaKBRPage::Cntrl));
+}
+
+void TSayaKBRForm::Release() {
+  if (SayaKBRForm == this) SayaKBRForm = nullptr;
+  hide();
+  deleteLater();
+}
+
+void TSayaKBRForm::FormKeyDown(int key) { SayaKBRKeyDown(key); }
+
+void TSayaKBRForm::keyPressEvent(QKeyEvent* e) {
+  const int vk = platform::QtKeyToVk(*e);
+  if (vk != 0) FormKeyDown(vk);
+}
+
+void RegisterSayaKBRWindows() {
+  SayaKBRLink.Exists = [] { return !SayaKBRForm.isNull(); };
+  SayaKBRLink.Create = [] {
+    if (!SayaKBRForm) new TSayaKBRForm;
+  };
+  SayaKBRLink.Show = [] {
+    if (!SayaKBRForm) return;
+    SayaKBRForm->show();
+    SayaKBRForm->raise();
+  };
+  SayaKBRLink.Release = [] {
+    if (SayaKBRForm) SayaKBRForm->Release();
+  };
+  SayaKBRLink.PageShow = [](SayaKBRPage page) {
+    if (SayaKBRForm) SayaKBRForm->PageShow(int(page));
+  };
+  SayaKBRLink.ChartCursorMove = [](int32_t x, int32_t y) {
+    if (!SayaChartForm) return;
+    QCursor::setPos(SayaChartForm->Surface()->mapToGlobal(QPoint(x, y)));
+  };
+}
