@@ -274,4 +274,5 @@ void RegisterSayaToriWindows() {
   });
   nav::Register(nav::SayaTekikakuSet, [] { SayaTekikakuSetUi(); });
   nav::Register(nav::SayaKumiawaseSet, [] { SayaKumiawaseSetUi(); });
+  nav::Register(nav::SayaToriHide, [] { SayaToriHide(); });
 }
