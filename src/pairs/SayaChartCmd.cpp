@@ -17,6 +17,7 @@
 #include "frame/MemoCore.h"
 #include "pairs/SayaDraw.h"
 #include "pairs/SayaGeometry.h"
+#include "pairs/SayaKensyutu.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -674,6 +675,7 @@ bool SayaChartCommandDo(const std::string& name) {
 }
 
 void RegisterSayaChartCommands() {
+  RegisterSayaKensyutuCommands();
   nav::Register(nav::SayaListOpen, SayaListOpen);
   nav::Register(nav::SayaChartListOpen, SayaChartListOpen);
   nav::Register(nav::SayaChartClose, SayaChartClose);
