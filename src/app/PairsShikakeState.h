@@ -74,6 +74,9 @@ struct PairsShikakeStateType {
   // the conditions window
   std::string SayaPreset1Name;  // name of the method or preset in use
   int32_t KensyutuBarIndex = 0;
+  // the list-wide run's summary: collection switch and rows written
+  uint8_t SayaSimSyukeiOn = 0;
+  int32_t SayaSimSyukeiCount = 0;
   SayaShikakeFaceType Face;
   // The spread series row r (1..1001) of the current pair; unset or false:
   // the row is empty. The spread chart installs it.
@@ -99,4 +102,6 @@ inline uint8_t& SayaDotenLongDone = PairsShikakeState.SayaDotenLongDone;
 inline uint8_t& SayaDotenShortDone = PairsShikakeState.SayaDotenShortDone;
 inline std::string& SayaPreset1Name = PairsShikakeState.SayaPreset1Name;
 inline int32_t& KensyutuBarIndex = PairsShikakeState.KensyutuBarIndex;
+inline uint8_t& SayaSimSyukeiOn = PairsShikakeState.SayaSimSyukeiOn;
+inline int32_t& SayaSimSyukeiCount = PairsShikakeState.SayaSimSyukeiCount;
 inline SayaShikakeFaceType& ShikakeFace = PairsShikakeState.Face;

@@ -24,6 +24,7 @@
 #include "pairs/SayaNearai.h"
 #include "pairs/SayaKeyMap.h"
 #include "pairs/SayaMenu.h"
+#include "pairs/SayaKensyutu.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -667,6 +668,7 @@ void RegisterSayaChartCommands() {
   RegisterSayaMouseCommands();
   RegisterSayaMenuCommands();
   RegisterSayaKeyMapCommands();
+  RegisterSayaKensyutuCommands();
   nav::Register(nav::SayaListOpen, SayaListOpen);
   nav::Register(nav::SayaChartListOpen, SayaChartListOpen);
   nav::Register(nav::SayaChartClose, SayaChartClose);

@@ -5,9 +5,11 @@
 
 #include "app/AppState.h"
 #include "app/PairsShikakeState.h"
+#include "app/PairsState.h"
 #include "platform/CodePage.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -160,10 +162,10 @@ std::string SayaJokenEditText(const SayaJokenEditType& e) {
   return std::to_string(v == 0 ? e.Default : v);
 }
 
-platform::Status SayaJokenEditClick(const SayaJokenEditType& e, std::string& text) {
+platform::Status SayaJokenEditClick(platform::Asker& ask, const SayaJokenEditType& e, std::string& text) {
   const int32_t v = SayaTeisu.*e.Field;
   const std::string def = v != 0 ? std::to_string(v) : DelComma(text);
-  text = platform::Dialogs().InputBox(e.Caption, e.Prompt, def);
+  text = ask.Input(e.Caption, e.Prompt, def);
   int32_t n = 0;
   if (!TryStrToInt(NumberInputText(DelComma(text)), n)) {
     text = def;
@@ -297,6 +299,19 @@ SayaPeriodType SayaPeriodToday(SayaPeriodType p, int32_t newest) {
   return p;
 }
 
+SayaPeriodType SayaPeriodOfChart(SayaPeriodType p, int32_t firstBar, int32_t lastBar) {
+  firstBar = std::max(firstBar, int32_t(1));
+  lastBar = std::min(lastBar, int32_t(1000));
+  int32_t start = 0, end = 0;
+  for (int32_t i = firstBar; i <= lastBar && start == 0; ++i) start = SayaBarTable[i].Date;
+  for (int32_t i = lastBar; i >= firstBar && end == 0; --i) end = SayaBarTable[i].Date;
+  if (start > 0 && end > 0) {
+    p.Start = start;
+    p.End = end;
+  }
+  return p;
+}
+
 int32_t SayaTenpaiYearTop(int32_t d, std::string& caption) {
   if (caption == "年初") {
     caption = "前年";
@@ -402,20 +417,41 @@ std::string SayaPresetCaption(int n) {
 }
 
 platform::Status SayaPresetStore(int n, const std::string& name, int32_t start, int32_t end) {
-  const std::string cut = FirstChars(name, 50);
-  (n == 1 ? SayaTeisu.Preset1Name : SayaTeisu.Preset2Name).Set(cut);
+  // the settings as they will be, written with the preset in one save; the
+  // settings in memory change only when both are written
+  T next = SayaTeisu;
+  (n == 1 ? next.Preset1Name : next.Preset2Name).Set(FirstChars(name, 50));
+  next.SimStartDate = start;
+  next.SimEndDate = end;
   if (platform::Status st = platform::ForceDirectories(SayaFolder); !st) return st;
-  SayaTeisu.SimStartDate = start;
-  SayaTeisu.SimEndDate = end;
-  const std::string bytes = platform::Utf8ToSjis(SayaPresetLine(name, SayaTeisu)) + "\r\n";
-  if (platform::Status st = platform::WriteFileAtomic(SayaPresetPath(n), bytes); !st) return st;
-  return SayaTeisuSave();
+  const std::string path = SayaPresetPath(n);
+  const bool existed = platform::FileExists(path);
+  // a settings file made now is made with the old settings: the save holds
+  // the write of the new ones
+  if (!platform::FileExists(SayaTeisuPath))
+    if (platform::Status st = SayaTeisuSave(); !st) return st;
+  const std::string bytes = platform::Utf8ToSjis(SayaPresetLine(name, next)) + "\r\n";
+  const T kept = SayaTeisu;
+  SayaTeisu = next;
+  platform::Status st;
+  {
+    platform::Transaction tx;
+    st = SayaTeisuSave();
+    // a new preset file is written at once: last
+    if (st) st = platform::WriteFileAtomic(path, bytes);
+    if (st) st = tx.Commit();
+  }
+  if (!st) {
+    SayaTeisu = kept;
+    if (!existed) (void)platform::DeleteFile(path);
+  }
+  return st;
 }
 
-platform::Status SayaPresetCall(int n, std::string& caption) {
+platform::Status SayaPresetCall(platform::Asker& ask, int n, std::string& caption) {
   const std::string path = SayaPresetPath(n);
   if (!platform::FileExists(path)) {
-    platform::ShowMessage(n == 1 ? "仕掛設定１は未設定です" : "仕掛設定２は未設定です");
+    ask.Inform(n == 1 ? "仕掛設定１は未設定です" : "仕掛設定２は未設定です");
     return {};
   }
   std::string bytes;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 #include "store/Saya_IO.h"
 
@@ -44,7 +45,7 @@ const SayaJokenEditType* SayaJokenEditFind(const std::string& name);
 // The edit's text as filled.
 std::string SayaJokenEditText(const SayaJokenEditType& e);
 // A click on a number edit: asks, writes the field, saves.
-platform::Status SayaJokenEditClick(const SayaJokenEditType& e, std::string& text);
+platform::Status SayaJokenEditClick(platform::Asker& ask, const SayaJokenEditType& e, std::string& text);
 
 // The defaults of the fill written into the record in memory (fields that
 // are 0), and 目標達成's bit set, as the window is filled.
@@ -75,6 +76,9 @@ SayaPeriodType SayaPeriodButton(SayaPeriodType p, int32_t months, int32_t newest
 SayaPeriodType SayaPeriodYearTop(SayaPeriodType p);
 SayaPeriodType SayaPeriodNextYear(SayaPeriodType p);
 SayaPeriodType SayaPeriodToday(SayaPeriodType p, int32_t newest);
+// "チャート表示期間": the dates of the first and the last dated spread bars
+// among the bars shown (firstBar..lastBar); unchanged when none has a date.
+SayaPeriodType SayaPeriodOfChart(SayaPeriodType p, int32_t firstBar, int32_t lastBar);
 // The detection date's buttons: 年初/前年 by its caption, 翌日, 次年.
 int32_t SayaTenpaiYearTop(int32_t d, std::string& caption);
 
@@ -85,8 +89,9 @@ std::string SayaPresetLine(const std::string& name, const SayaTeisuRecordType& t
 // Reads a line into the record: all fields or nothing. False with the reason.
 bool SayaPresetParse(const std::string& line, SayaTeisuRecordType& t, std::string& name, std::string& why);
 // Stores preset n under `name` with the period shown (start, end); the file is
-// replaced in one step (a failed write keeps the old one).
+// written with the settings in one save: a failed write keeps the old preset
+// and the old settings, in memory and on disk.
 platform::Status SayaPresetStore(int n, const std::string& name, int32_t start, int32_t end);
 // Calls preset n into SayaTeisu and saves; `caption` gets the call button's caption.
-platform::Status SayaPresetCall(int n, std::string& caption);
+platform::Status SayaPresetCall(platform::Asker& ask, int n, std::string& caption);
 std::string SayaPresetCaption(int n);

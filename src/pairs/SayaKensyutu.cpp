@@ -2,13 +2,20 @@
 
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "app/AppState.h"
+#include "app/Navigator.h"
 #include "app/PairsState.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
+#include "store/ListIO.h"
+#include "trade/SimRecord.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -137,6 +144,13 @@ platform::Status SayaKessaiKensyutu(const std::string& path, const SayaSeriesLoa
     RunFlag = 1;
     return {};
   }
+  // 実行時鞘チャート表示: every pair's chart drawn in list order, its hit shown
+  if (SayaTeisu.OutputFlags & 0x04) {
+    for (int32_t n = 1; n <= SayaListCount && RunFlag != 0; ++n) {
+      CurSayaIndex = n;
+      nav::Call(nav::SayaChartReload);
+    }
+  }
   return SayaListSave();
 }
 
@@ -166,13 +180,77 @@ platform::Status ClearMarks(const std::string& path, bool all) {
 platform::Status SayaListChushutuClear(const std::string& path) { return ClearMarks(path, true); }
 platform::Status SayaListKariKessaiClear(const std::string& path) { return ClearMarks(path, false); }
 
+namespace {
+// The marks of a list file released in its bytes: the open list in memory is
+// not touched. A missing file does nothing.
+platform::Status ClearMarksInFile(const std::string& path, bool all) {
+  if (!platform::FileExists(path)) return {};
+  std::string bytes;
+  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+  constexpr size_t rec = sizeof(SayaPairRecordType);
+  if (bytes.size() < rec) return {};
+  SayaPairRecordType head{};
+  std::memcpy(&head, bytes.data(), rec);
+  bool changed = false;
+  for (int32_t i = 1; i <= head.Number && size_t(i + 1) * rec <= bytes.size(); ++i) {
+    SayaPairRecordType p{};
+    std::memcpy(&p, bytes.data() + size_t(i) * rec, rec);
+    if (p.PairCode == SayaDeletedCode) continue;
+    if (all) {
+      p.Flags = 0;
+      p.ShikakeDate = p.ShikakeKabukaA = p.ShikakeKabukaB = 0;
+      p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
+    }
+    p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
+    std::memcpy(bytes.data() + size_t(i) * rec, &p, rec);
+    changed = true;
+  }
+  return changed ? platform::WriteFileAtomic(path, bytes) : platform::Status{};
+}
+}  // namespace
+
 platform::Status SayaAllChushutuClear() {
+  // every list released in one save
   platform::Status st;
-  for (const char* n : {"鞘保有.TRY", "鞘仕掛.TRY"}) st.Keep(SayaListKariKessaiClear(SayaFolder + n));
-  for (const char* n : {"鞘注目.TRY", "鞘任意.TRY", "鞘買候補.TRY", "鞘同業種.TRY", "鞘相関.TRY", "鞘基本.TRY"})
-    st.Keep(SayaListChushutuClear(SayaFolder + n));
-  SayaListPath = SayaFolder + "鞘基本.TRY";
-  return st;
+  {
+    platform::Transaction tx;
+    for (const char* n : {"鞘保有.TRY", "鞘仕掛.TRY"})
+      if (st) st = ClearMarksInFile(SayaFolder + n, false);
+    for (const char* n : {"鞘注目.TRY", "鞘任意.TRY", "鞘買候補.TRY", "鞘同業種.TRY", "鞘相関.TRY", "鞘基本.TRY"})
+      if (st) st = ClearMarksInFile(SayaFolder + n, true);
+    if (st) st = tx.Commit();
+  }
+  if (!st) return st;
+  // the basic list becomes the open list; without one the open list stays,
+  // read again when it was one of the lists released
+  const std::string kihon = SayaFolder + "鞘基本.TRY";
+  const std::string open = SayaListPath;
+  bool released = false;
+  for (const char* n : {"鞘保有.TRY", "鞘仕掛.TRY", "鞘注目.TRY", "鞘任意.TRY", "鞘買候補.TRY", "鞘同業種.TRY", "鞘相関.TRY"})
+    released = released || open == SayaFolder + n;
+  if (platform::FileExists(kihon)) {
+    SayaListPath = kihon;
+    return SayaListLoad();
+  }
+  if (released) return SayaListLoad();
+  return {};
+}
+
+int32_t SayaListFileCount(const std::string& path) {
+  if (!platform::FileExists(path)) return -1;
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes)) return -1;
+  constexpr size_t rec = sizeof(SayaPairRecordType);
+  if (bytes.size() < rec) return 0;
+  SayaPairRecordType head{};
+  std::memcpy(&head, bytes.data(), rec);
+  int32_t count = 0;
+  for (int32_t i = 1; i <= head.Number && size_t(i + 1) * rec <= bytes.size(); ++i) {
+    int32_t code = 0;
+    std::memcpy(&code, bytes.data() + size_t(i) * rec + offsetof(SayaPairRecordType, PairCode), sizeof code);
+    if (code != SayaDeletedCode && code > 0) ++count;
+  }
+  return count;
 }
 
 // --- detections of the pair list window ------------------------------------------
@@ -319,6 +397,45 @@ platform::Status SayaParabolicDetect(const SayaSeriesLoader& load, int32_t f, in
   return st;
 }
 
+int64_t SayaBollingerLongMean(const SayaKSeriesType& s, int32_t period, bool& has) {
+  has = false;
+  if (period <= 0) return 0;
+  period = std::min(period, int32_t(260));
+  const int32_t last = std::min(int32_t(s.Bars.size()) - 1, int32_t(1000));
+  double sum = 0;
+  int32_t n = 0;
+  for (int32_t i = last; i > last - period && i >= 1; --i)
+    if (s.Bars[size_t(i)].Date > 0) {
+      sum += double(s.Bars[size_t(i)].SayaClose);
+      ++n;
+    }
+  if (n == 0) return 0;
+  has = true;
+  return int64_t(std::llround(sum / n));
+}
+
+platform::Status SayaBollingerDetect(const SayaSeriesLoader& load, int32_t f, int32_t l) {
+  (void)f;
+  (void)l;
+  const int32_t period = SayaTeisu.BollingerLong;
+  std::vector<char> reverse;
+  ForEachPair(reverse, load, {}, [](const SayaPairRecordType&) { return true; },
+              [&](const SayaPairRecordType&, const SayaKSeriesType& s) {
+    if (s.Bars.size() <= 1000 || s.Bars[1000].Date == 0) return char(0);
+    bool has = false;
+    const int64_t mean = SayaBollingerLongMean(s, period, has);
+    return char(has && s.Bars[1000].SayaClose > mean ? 1 : 0);
+  });
+  for (int32_t n = 1; n <= SayaListCount; ++n) {
+    SayaListTable[n].SortKey = 0;
+    if (reverse[size_t(n)]) SayaPairReverse(SayaListTable[n]);
+  }
+  SayaListKeySort(1, SayaListCount, 1);
+  platform::Status st = SayaListSave();
+  CurSayaIndex = 1;
+  return st;
+}
+
 platform::Status SayaKessaiViewPrepare() {
   for (int32_t n = 1; n <= SayaListCount; ++n) SayaListTable[n].SortKey = 0;
   SayaListKeySort(1, SayaListCount, 0);
@@ -343,4 +460,43 @@ SayaSeriesLoader SayaSeriesLoaderFromPrices() {
     }
     return true;
   };
+}
+
+// --- the list-wide run's summary -------------------------------------------------
+
+void SayaSimSummaryStart(bool collect) {
+  SayaSimSyukeiOn = collect ? 1 : 0;
+  SayaSimSyukeiCount = 0;
+  SimRecordState.SummaryGrid.SetRowCount(3);
+  SimRecordState.SummaryGrid.ClearBody();
+}
+
+bool SayaSimSummaryRowAdd(int32_t n) {
+  if ((SayaTeisu.OutputFlags & 0x40) == 0 || SayaSimSyukeiOn == 0) return false;
+  if (n < 1 || n > SayaListCount) return false;
+  const SayaPairRecordType& p = SayaListTable[n];
+  TextGrid& g = SimRecordState.SummaryGrid;
+  const int32_t row = ++SayaSimSyukeiCount;
+  g.SetRowCount(row + 3);
+  g.ClearRow(row);
+  const int32_t first = p.PairCode / 10000, second = p.PairCode % 10000;
+  auto leg = [&](int32_t code, int32_t units, int col) {
+    const int32_t i = (code > 1000 && code <= 9998) ? MeigaraIndexFind(code) : MeigaraNotFound;
+    const int64_t tani = i == MeigaraNotFound ? 0 : MeigaraList[i].Tani;
+    g.Set(col, row, std::to_string(code));
+    g.Set(col + 1, row, i == MeigaraNotFound ? std::string() : MeigaraList[i].Name.Get());
+    g.Set(col + 2, row, FormatNum2(double(tani * units), 5));
+  };
+  g.Set(0, row, std::to_string(row));
+  leg(first, p.UnitA, 1);
+  leg(second, p.UnitB, 4);
+  g.Set(13, row, FormatNum2(double(n), 8));
+  if (p.TanriBairitsu == 0.0f) {
+    g.Set(18, row, "－");
+    SimRecordState.SimpleMultiple.clear();
+  } else {
+    g.Set(18, row, FormatNum1R(double(p.TanriBairitsu), 4));
+    SimRecordState.SimpleMultiple = g.Cell(18, row);
+  }
+  return true;
 }

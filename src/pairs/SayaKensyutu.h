@@ -29,7 +29,8 @@ bool SayaKessaiDetect(const SayaSeriesLoader& load, int32_t e, std::vector<SayaK
                       const std::function<bool()>& stop = {});
 
 // SayaKessaiKensyutu on a list file: loaded as the open list, detected, saved.
-// A missing file does nothing.
+// A missing file does nothing. With 実行時鞘チャート表示 (OutputFlags 0x04) the
+// spread chart is rebuilt and drawn for every pair in list order.
 platform::Status SayaKessaiKensyutu(const std::string& path, const SayaSeriesLoader& load, int32_t e);
 
 // The text the status line shows for a pair hit by the exit detection ("" none).
@@ -39,8 +40,13 @@ std::string SayaTenpaiTextOf(const SayaPairRecordType& p);
 // or the provisional exit only. A missing file does nothing.
 platform::Status SayaListChushutuClear(const std::string& path);
 platform::Status SayaListKariKessaiClear(const std::string& path);
-// "全抽出銘柄一括解除".
+// "全抽出銘柄一括解除": the lists of the pair folder released in one save; the
+// basic list ("鞘基本.TRY") then becomes the open list. Without a basic list
+// the open list stays open (read again when it was released).
 platform::Status SayaAllChushutuClear();
+// The pairs a list file holds, read from the file alone (the open list is
+// not touched); -1 when there is no such file.
+int32_t SayaListFileCount(const std::string& path);
 
 // --- the pair list window's detections ------------------------------------------
 // Stochastics value (%) of the spread close at bar i with period n over the
@@ -58,6 +64,12 @@ int64_t SayaCloseMinGet(const SayaKSeriesType& s, int32_t f, int32_t l);
 // parabolic may reverse a pair), then sorts ascending and saves.
 platform::Status SayaStcasDetect(const SayaSeriesLoader& load, int32_t f, int32_t l);
 platform::Status SayaParabolicDetect(const SayaSeriesLoader& load, int32_t f, int32_t l);
+// The long moving average of the closing spread at bar 1000 (period capped
+// at 260; dated bars only); `has` false when there is none.
+int64_t SayaBollingerLongMean(const SayaKSeriesType& s, int32_t period, bool& has);
+// "仕掛検出ボリンジャー": a pair whose closing spread at bar 1000 is above the
+// long average is reversed; every score is 0; sorted and saved.
+platform::Status SayaBollingerDetect(const SayaSeriesLoader& load, int32_t f, int32_t l);
 // "F8決裁検出": the sort keys reset only, saved, sorted highest first.
 platform::Status SayaKessaiViewPrepare();
 // The series build over the price files for the detections (the open
@@ -65,3 +77,16 @@ platform::Status SayaKessaiViewPrepare();
 SayaSeriesLoader SayaSeriesLoaderFromPrices();
 // Reverses a pair: swap bit and both aim bits toggled.
 void SayaPairReverse(SayaPairRecordType& p);
+
+// --- the list-wide run's summary ----------------------------------------------
+// The summary's collection switched on or off, its rows emptied.
+void SayaSimSummaryStart(bool collect);
+// One row of the results book's summary grid for pair n (its codes, names,
+// shares, position and TanriBairitsu); only while the collection is on and
+// リスト内鞘成績自動集計 (OutputFlags 0x40) is ticked.
+bool SayaSimSummaryRowAdd(int32_t n);
+
+// The pair list window's detection menus as spread chart commands
+// ("MenuShikakeKenshutuStcas", "MenuShikakeKenshutuPara",
+// "MenuShikakeKenshutuBoli", "MenuKesaiKenshutu").
+void RegisterSayaKensyutuCommands();

@@ -8,7 +8,7 @@
 #include "app/Navigator.h"
 #include "book/TamaCho.h"
 #include "book/TamaPstn.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "pairs/SayaShikake.h"
@@ -40,6 +40,7 @@ struct Snapshot {
   int32_t dotenNo = 0;
   uint8_t longDone = 0, shortDone = 0;
   std::vector<std::pair<int32_t, uint16_t>> stocks;
+  std::string year, nbr, nbrButton;
   void Take() {
     count = TamaRecCount;
     recs.assign(size_t(count + 1), TamaRecordType{});
@@ -52,6 +53,9 @@ struct Snapshot {
     shortDone = SayaDotenShortDone;
     stocks.clear();
     for (int32_t i = 1; i <= MeigaraCount; ++i) stocks.emplace_back(i, MeigaraList[i].SayaNo);
+    year = ShikakeFace.SayaYear;
+    nbr = ShikakeFace.SayaNbr;
+    nbrButton = ShikakeFace.NbrButton;
   }
   void Restore() const {
     TamaRecCount = count;
@@ -63,6 +67,9 @@ struct Snapshot {
     SayaDotenLongDone = longDone;
     SayaDotenShortDone = shortDone;
     for (const auto& [k, no] : stocks) MeigaraList[k].SayaNo = no;
+    ShikakeFace.SayaYear = year;
+    ShikakeFace.SayaNbr = nbr;
+    ShikakeFace.NbrButton = nbrButton;
   }
 };
 
@@ -280,8 +287,85 @@ platform::Status SayaTamaKubunPost(bool legA, const std::string& kind, int32_t n
   return {};
 }
 
-platform::Status SayaPostSave(const std::map<int32_t, int32_t>& renumbered) {
-  // the open list and the legs' stock records follow the renumbering
+namespace {
+
+const char* const kNoNumberDoten = "鞘玉番号が未設定の鞘取組みはドテンできません。";
+
+std::string TooHighText(int32_t no) {
+  return "鞘玉番号" + std::to_string(no) + "は鞘玉帳に記帳できません（65535まで）。";
+}
+
+// An empty pair list: the header and the end mark.
+std::string EmptyListBytes() {
+  constexpr size_t rec = sizeof(SayaPairRecordType);
+  SayaPairRecordType header{};
+  header.Number = 0;
+  header.PairCode = SayaDeletedCode;
+  header.Flags = 128;
+  std::string bytes(2 * rec, '\0');
+  std::memcpy(bytes.data(), &header, rec);
+  std::memcpy(bytes.data() + rec, &header, rec);
+  return bytes;
+}
+
+// The end of a reversal in memory: the list of former holdings with the
+// finished pair added (`moto`), and the pair slot turned into the reversed pair.
+platform::Status DotenTurn(std::string& moto) {
+  SayaPairRecordType& p = ShikakePair();
+  p.Flags |= sayaflag::Fixed;
+  const SayaPairRecordType old = p;
+  const std::string path = SayaMotoHoyuPath();
+  std::string bytes;
+  if (platform::FileExists(path))
+    if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+  constexpr size_t rec = sizeof(SayaPairRecordType);
+  SayaPairRecordType header{};
+  if (bytes.size() >= rec) std::memcpy(&header, bytes.data(), rec);
+  int32_t count = bytes.size() >= rec ? header.Number : 0;
+  if (count < 0) count = 0;
+  header.Number = count + 1;
+  header.PairCode = SayaDeletedCode;
+  header.Flags = 128;
+  bytes.resize(size_t(count + 3) * rec, '\0');
+  SayaPairRecordType added = old;
+  added.Number = count + 1;
+  std::memcpy(bytes.data(), &header, rec);
+  std::memcpy(bytes.data() + size_t(count + 1) * rec, &added, rec);
+  std::memcpy(bytes.data() + size_t(count + 2) * rec, &header, rec);
+  moto = std::move(bytes);
+  // the pair turned into the reversed pair
+  p.PairCode = (old.PairCode % 10000) * 10000 + old.PairCode / 10000;
+  p.TamaNo = SayaDotenNo;
+  p.ShikakeDate = old.KessaiDate;
+  p.ShikakeKabukaA = old.KessaiKabukaB;
+  p.ShikakeKabukaB = old.KessaiKabukaA;
+  p.UnitA = old.UnitB;
+  p.UnitB = old.UnitA;
+  p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;
+  p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
+  p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
+  p.Flags |= sayaflag::Fixed;
+  return {};
+}
+
+// The form after a finished reversal: the legs' shown values follow the
+// reversed pair, the entry tab shows it.
+void DotenShow() {
+  std::swap(SayaCodeA, SayaCodeB);
+  std::swap(SayaTaniKabusuA, SayaTaniKabusuB);
+  std::swap(SayaUnitA, SayaUnitB);
+  SayaDotenLongDone = SayaDotenShortDone = 0;
+  ShikakeFace.DotenCaption = "仕掛ドテン";
+  SayaShikakeTabSet(1);
+  SayaShikakeFill();
+  nav::Call(nav::SayaChartDraw);
+}
+
+// One save of everything a posting changed: the book (`book`), the open list,
+// the renumbered lists and stock records, and the list of former holdings
+// (`moto`, when a reversal ends). The list of former holdings is made (empty)
+// before the save when it is missing, so the save holds all of its writes.
+platform::Status SaveAll(const std::map<int32_t, int32_t>& renumbered, const std::string* moto, bool book) {
   for (int32_t i = 1; i <= SayaListCount + 2; ++i) {
     auto it = renumbered.find(SayaListTable[i].TamaNo);
     if (it != renumbered.end()) SayaListTable[i].TamaNo = it->second;
@@ -293,32 +377,50 @@ platform::Status SayaPostSave(const std::map<int32_t, int32_t>& renumbered) {
     MeigaraList[i].SayaNo = uint16_t(it->second);
     stocks.push_back(i);
   }
+  const std::string motoPath = SayaMotoHoyuPath();
+  if (moto) {
+    if (platform::Status st = platform::ForceDirectories(SayaFolder); !st) return st;
+    if (!platform::FileExists(motoPath))
+      if (platform::Status st = platform::WriteFileAtomic(motoPath, EmptyListBytes()); !st) return st;
+  }
   platform::Transaction tx;
-  if (platform::Status st = TamaSave(); !st) return st;
+  if (book)
+    if (platform::Status st = TamaSave(); !st) return st;
   if (!SayaListPath.empty())
     if (platform::Status st = SayaListSave(); !st) return st;
+  // the former holdings first: the renumbering below then sees the pair added
+  if (moto)
+    if (platform::Status st = platform::WriteFileAtomic(motoPath, *moto); !st) return st;
   if (platform::Status st = ListsRenumber(renumbered); !st) return st;
   for (int32_t i : stocks)
     if (platform::Status st = MeigaraRecSave(i); !st) return st;
   return tx.Commit();
 }
 
-platform::Status SayaTamaPost(bool legA) {
+}  // namespace
+
+bool SayaNoFits(int32_t no) { return no > 0 && no <= 65535; }
+
+platform::Status SayaPostSave(const std::map<int32_t, int32_t>& renumbered) {
+  return SaveAll(renumbered, nullptr, true);
+}
+
+platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
   auto& f = ShikakeFace;
   if (f.Tab == 0) {
-    platform::ShowMessage("鞘玉記帳は、仕掛・決裁・増玉タブで行ないます。");
+    ask.Inform("鞘玉記帳は、仕掛・決裁・増玉タブで行ないます。");
     return {};
   }
   const SayaLegBoxesType& l = Leg(legA);
   if (DelBlank(l.Kabuka).empty()) {
-    platform::ShowMessage(legA ? "銘柄Ａの株価を記入してください。" : "銘柄Ｂの株価を記入してください。");
+    ask.Inform(legA ? "銘柄Ａの株価を記入してください。" : "銘柄Ｂの株価を記入してください。");
     return {};
   }
   if (!BookOpen()) {
     SayaTamaMode = 0;
     TamaCallerName = OpenerTag::SayaChart;
     nav::Call(nav::TamaChoOpen, 1);
-    platform::ShowWarning("鞘玉帳の口座を確認・指定して下さい。");
+    ask.Warn("鞘玉帳の口座を確認・指定して下さい。");
     return {};
   }
   SayaPairRecordType& p = ShikakePair();
@@ -330,37 +432,57 @@ platform::Status SayaTamaPost(bool legA) {
   const bool armed = f.Tab == 2 && f.DotenCaption == "ドテン実行";
   if (armed) {
     if (p.KessaiDate == 0) {
-      platform::ShowMessage(kDateMissingExit);
+      ask.Inform(kDateMissingExit);
       return {};
     }
     if ((isLong && SayaDotenLongDone) || (!isLong && SayaDotenShortDone)) {
-      platform::ShowMessage("この銘柄のドテンは記帳済みです。");
+      ask.Inform("この銘柄のドテンは記帳済みです。");
       return {};
     }
+    // the entries closing the current position go under its number: a pair
+    // without one (or with a date stamp) has nothing in the book to close
     const int32_t cur = p.TamaNo;
+    if (!SayaIsTamaNumber(cur)) {
+      ask.Inform(kNoNumberDoten);
+      return {};
+    }
+    if (!SayaNoFits(cur)) {
+      ask.Inform(TooHighText(cur));
+      return {};
+    }
     if (SayaDotenNo == 0) SayaDotenNo = SayaTamaBangou(p.KessaiDate, renumbered);
+    if (!SayaNoFits(SayaDotenNo)) {
+      const int32_t no = SayaDotenNo;
+      snap.Restore();
+      ask.Inform(TooHighText(no));
+      return {};
+    }
     auto it = renumbered.find(cur);
     const int32_t curNo = it == renumbered.end() ? cur : it->second;
     f.SayaYear = std::to_string(SayaDotenNo / 1000);
     f.SayaNbr = ZeroPad2(SayaDotenNo % 1000);
     st = isLong ? SayaDotenLongPost(legA, SayaDotenNo, curNo) : SayaDotenShortPost(legA, SayaDotenNo, curNo);
-    if (st) st = SayaPostSave(renumbered);
+    // the posting that completes the reversal ends it in the same save
+    const bool finishing = st && SayaDotenLongDone && SayaDotenShortDone;
+    std::string moto;
+    if (finishing) st = DotenTurn(moto);
+    if (st) st = SaveAll(renumbered, finishing ? &moto : nullptr, true);
     if (!st) {
       snap.Restore();
       return st;
     }
-    if (SayaDotenLongDone && SayaDotenShortDone) st = SayaDotenFinish();
+    if (finishing) DotenShow();
     nav::Call(nav::TamaGridDisp);
-    return st;
+    return {};
   }
   // the date and kind first: nothing is numbered for a posting refused
   if (f.Tab == 2) {
     if (!legA && p.KessaiDate == 0) {
-      platform::ShowMessage(kDateMissingExit);
+      ask.Inform(kDateMissingExit);
       return {};
     }
   } else if (p.ShikakeDate == 0) {
-    platform::ShowMessage(kDateMissingEntry);
+    ask.Inform(kDateMissingEntry);
     return {};
   }
   const std::string& k = l.Kubun;
@@ -370,7 +492,15 @@ platform::Status SayaTamaPost(bool legA) {
   else
     accepted = isLong ? (k == "現物買" || k == "信用買" || k == "信買品受") : k == "信用売";
   if (!accepted) {
-    platform::ShowMessage(legA ? "銘柄Ａの売買区分を指定して下さい。" : "銘柄Ｂの売買区分を指定して下さい。");
+    ask.Inform(legA ? "銘柄Ａの売買区分を指定して下さい。" : "銘柄Ｂの売買区分を指定して下さい。");
+    return {};
+  }
+  // the number: a stamp or none gets a new one; the book holds 16 bits
+  int32_t no = p.TamaNo;
+  if (!SayaIsTamaNumber(no)) no = SayaTamaBangou(p.ShikakeDate, renumbered);
+  if (!SayaNoFits(no)) {
+    snap.Restore();
+    ask.Inform(TooHighText(no));
     return {};
   }
   if (f.Tab == 2) {
@@ -379,40 +509,37 @@ platform::Status SayaTamaPost(bool legA) {
     if (legA && p.ShikakeKabukaA == 0) p.ShikakeKabukaA = BoxPrice(Leg(!ShikakeSwapped(p)).Kabuka);
     if (!legA && ShikakePriceField(p, 1, false) == 0) ShikakePriceField(p, 1, false) = BoxPrice(l.Kabuka);
   }
-  // the number: a stamp or none gets a new one
-  if (SayaIsTamaNumber(p.TamaNo)) {
-    SayaDotenNo = p.TamaNo;
-  } else {
-    p.TamaNo = 0;
-    SayaDotenNo = SayaTamaBangou(p.ShikakeDate, renumbered);
-    p.TamaNo = SayaDotenNo;
-    f.SayaYear = std::to_string(SayaDotenNo / 1000);
-    f.SayaNbr = ZeroPad2(SayaDotenNo % 1000);
+  SayaDotenNo = no;
+  if (p.TamaNo != no) {
+    p.TamaNo = no;
+    f.SayaYear = std::to_string(no / 1000);
+    f.SayaNbr = ZeroPad2(no % 1000);
     f.NbrButton = "解除";
   }
   st = SayaTamaKubunPost(legA, k, SayaDotenNo);
-  if (st) st = SayaPostSave(renumbered);
+  if (st) st = SaveAll(renumbered, nullptr, true);
   if (!st) {
+    // the number, the boxes and the book as they were: a following save of
+    // the form stores nothing of the failed posting
     snap.Restore();
-    f.SayaYear = std::to_string(p.TamaNo / 1000);
     return st;
   }
   nav::Call(nav::TamaGridDisp);
   return {};
 }
 
-void SayaDotenArm() {
+void SayaDotenArm(platform::Asker& ask) {
   auto& f = ShikakeFace;
   SayaDotenLongDone = 0;
   SayaDotenShortDone = 0;
   SayaPairRecordType& p = ShikakePair();
-  if (ShikakeFixedRefuse()) return;
+  if (ShikakeFixedRefuse(ask)) return;
   if (p.KessaiKabukaA == 0 || p.KessaiKabukaB == 0) {
-    platform::ShowMessage("決裁株価を記入してください。");
+    ask.Inform("決裁株価を記入してください。");
     return;
   }
   if (p.KessaiDate == 0) {
-    platform::ShowMessage(kDateMissingExit);
+    ask.Inform(kDateMissingExit);
     return;
   }
   const bool longA = ShikakeLongIsA(p, 2);
@@ -433,9 +560,7 @@ void SayaDotenArm() {
       "③現空売銘柄を２倍株数信用買し全株数品受けします。（新鞘玉番号）\r　又は現空売銘柄を２倍株数現物買します。（新鞘玉番号）\r\r"
       "④現物株の半数を現空売りで品渡決裁します。（現鞘玉番号）\r\r"
       "鞘玉記帳が終われば元の鞘取組みを「元保有鞘銘柄リスト」に移動します。";
-  const auto r = platform::Dialogs().Choose(text, "仕掛ドテン", platform::DialogPos{200, 200},
-                                            {platform::DialogResult::Ok, platform::DialogResult::Cancel});
-  if (r != platform::DialogResult::Ok) return;
+  if (!ask.YesNo(text, "仕掛ドテン")) return;
   lg.Kubun = "信売品渡";
   sh.Kubun = "信買受渡";
   SayaDotenNo = 0;
@@ -511,65 +636,15 @@ platform::Status SayaDotenShortPost(bool legA, int32_t newNo, int32_t curNo) {
 }
 
 platform::Status SayaDotenFinish() {
-  auto& f = ShikakeFace;
-  SayaPairRecordType& p = ShikakePair();
-  const SayaPairRecordType kept = p;
-  p.Flags |= sayaflag::Fixed;
-  const SayaPairRecordType old = p;
-  // the finished pair appended to the list of former holdings
-  const std::string moto = SayaMotoHoyuPath();
-  std::string bytes;
-  if (platform::FileExists(moto))
-    if (platform::Status st = platform::ReadWholeFile(moto, bytes); !st) {
-      p = kept;
-      return st;
-    }
-  constexpr size_t rec = sizeof(SayaPairRecordType);
-  SayaPairRecordType header{};
-  if (bytes.size() >= rec) std::memcpy(&header, bytes.data(), rec);
-  int32_t count = bytes.size() >= rec ? header.Number : 0;
-  if (count < 0) count = 0;
-  header.Number = count + 1;
-  header.PairCode = SayaDeletedCode;
-  header.Flags = 128;
-  bytes.resize(size_t(count + 3) * rec, '\0');
-  SayaPairRecordType added = old;
-  added.Number = count + 1;
-  std::memcpy(bytes.data(), &header, rec);
-  std::memcpy(bytes.data() + size_t(count + 1) * rec, &added, rec);
-  std::memcpy(bytes.data() + size_t(count + 2) * rec, &header, rec);
-  // the pair turned into the reversed pair
-  p.PairCode = (old.PairCode % 10000) * 10000 + old.PairCode / 10000;
-  p.TamaNo = SayaDotenNo;
-  p.ShikakeDate = old.KessaiDate;
-  p.ShikakeKabukaA = old.KessaiKabukaB;
-  p.ShikakeKabukaB = old.KessaiKabukaA;
-  p.UnitA = old.UnitB;
-  p.UnitB = old.UnitA;
-  p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;
-  p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
-  p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
-  p.Flags |= sayaflag::Fixed;
-  {
-    platform::Transaction tx;
-    platform::Status st = platform::ForceDirectories(SayaFolder);
-    if (st) st = platform::FileExists(moto) ? platform::WriteFileAtomic(moto, bytes) : platform::Status{};
-    if (st) st = SayaListSave();
-    if (st) st = tx.Commit();
-    if (st && !platform::FileExists(moto)) st = platform::WriteFileAtomic(moto, bytes);
-    if (!st) {
-      p = kept;
-      return st;
-    }
+  Snapshot snap;
+  snap.Take();
+  std::string moto;
+  platform::Status st = DotenTurn(moto);
+  if (st) st = SaveAll({}, &moto, false);
+  if (!st) {
+    snap.Restore();
+    return st;
   }
-  // the legs' shown values follow the reversed pair
-  std::swap(SayaCodeA, SayaCodeB);
-  std::swap(SayaTaniKabusuA, SayaTaniKabusuB);
-  std::swap(SayaUnitA, SayaUnitB);
-  SayaDotenLongDone = SayaDotenShortDone = 0;
-  f.DotenCaption = "仕掛ドテン";
-  SayaShikakeTabSet(1);
-  SayaShikakeFill();
-  nav::Call(nav::SayaChartDraw);
+  DotenShow();
   return {};
 }

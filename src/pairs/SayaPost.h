@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 // A new spread position number for the date's year (year mod 100) x 1000 +
@@ -41,11 +42,17 @@ platform::Status SayaTamaKubunPost(bool legA, const std::string& kind, int32_t n
 // records in one save.
 platform::Status SayaPostSave(const std::map<int32_t, int32_t>& renumbered);
 
-// "鞘玉記帳A" / "鞘玉記帳B".
-platform::Status SayaTamaPost(bool legA);
+// The book keeps a spread position number in 16 bits: 1..65535.
+bool SayaNoFits(int32_t no);
+
+// "鞘玉記帳A" / "鞘玉記帳B". A reversal needs the pair's position number; a
+// number the book cannot hold is refused. The posting that completes a
+// reversal also files the pair in the former holdings and turns it, in the
+// same save; a failure keeps everything, in memory and on disk, as it was.
+platform::Status SayaTamaPost(platform::Asker& ask, bool legA);
 
 // "仕掛ドテン": arms, disarms or (after the dialog) sets up the reversal.
-void SayaDotenArm();
+void SayaDotenArm(platform::Asker& ask);
 // The two halves of a reversal and its end.
 platform::Status SayaDotenLongPost(bool legA, int32_t newNo, int32_t curNo);
 platform::Status SayaDotenShortPost(bool legA, int32_t newNo, int32_t curNo);

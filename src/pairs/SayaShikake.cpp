@@ -1,5 +1,6 @@
 #include "pairs/SayaShikake.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/AppState.h"
@@ -8,7 +9,7 @@
 #include "pairs/SayaSeries.h"
 #include "chart/ChartKeyCmds.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "platform/Shell.h"
@@ -273,21 +274,21 @@ void ShikakeLegRecalc(bool legA) {
   SpreadRecalc();
 }
 
-bool ShikakeFixedAsk() {
+bool ShikakeFixedAsk(platform::Asker& ask) {
   if ((ShikakePair().Flags & sayaflag::Fixed) == 0) return true;
-  return platform::AskYesNo(kFixedAsk);
+  return ask.YesNo(kFixedAsk);
 }
 
-bool ShikakeFixedRefuse() {
+bool ShikakeFixedRefuse(platform::Asker& ask) {
   if ((ShikakePair().Flags & sayaflag::Fixed) == 0) return false;
-  platform::ShowMessage(kFixed);
+  ask.Inform(kFixed);
   return true;
 }
 
 // --- leg edits -----------------------------------------------------------------------
 
-platform::Status ShikakeCodeEdit(bool legA, bool ctrl) {
-  if (!ShikakeFixedAsk()) return {};
+platform::Status ShikakeCodeEdit(platform::Asker& ask, bool legA, bool ctrl) {
+  if (!ShikakeFixedAsk(ask)) return {};
   SayaLegBoxesType& l = Leg(legA);
   SayaPairRecordType& p = ShikakePair();
   if (ctrl) {
@@ -315,18 +316,18 @@ platform::Status ShikakeCodeEdit(bool legA, bool ctrl) {
   PairsShikakeState.ShikakeRestoreKabuka = l.Kabuka;
   PairsShikakeState.ShikakeRestoreUnit = l.Unit;
   PairsShikakeState.ShikakeRestoreTani = l.Tani;
-  const std::string ans = NumberInputText(platform::Dialogs().InputBox(
+  const std::string ans = NumberInputText(ask.Input(
       "銘柄Ｃｏｄｅ記入", "銘柄Ｃｏｄｅを変更した時は、「更新保存」して下さい。", def));
   int32_t code = 0;
   if (!TryStrToInt(DelComma(ans), code)) return platform::Status::Error("銘柄Ｃｏｄｅは数字で記入してください。", ans);
   if (code <= 1000 || code > 9998) return {};
   const int32_t i = MeigaraIndexFind(code);
   if (i == MeigaraNotFound) {
-    platform::ShowMessage("銘柄Ｃｏｄｅ" + std::to_string(code) + "は銘柄リストにありません。");
+    ask.Inform("銘柄Ｃｏｄｅ" + std::to_string(code) + "は銘柄リストにありません。");
     return {};
   }
   if (std::to_string(code) == DelComma(l.Code)) {
-    platform::ShowMessage(legA ? "銘柄Ａと同じです" : "銘柄Ｂと同じです");
+    ask.Inform(legA ? "銘柄Ａと同じです" : "銘柄Ｂと同じです");
     return {};
   }
   if (CurSayaIndex <= SayaListCount) {
@@ -359,11 +360,11 @@ platform::Status ShikakeCodeEdit(bool legA, bool ctrl) {
   return {};
 }
 
-void ShikakePriceEdit(bool legA) {
-  if (!ShikakeFixedAsk()) return;
+void ShikakePriceEdit(platform::Asker& ask, bool legA) {
+  if (!ShikakeFixedAsk(ask)) return;
   auto& f = ShikakeFace;
   SayaLegBoxesType& l = Leg(legA);
-  std::string ans = DelBlank(platform::Dialogs().InputBox("株価記入", "株価を記入", DelComma(l.Kabuka)));
+  std::string ans = DelBlank(ask.Input("株価記入", "株価を記入", DelComma(l.Kabuka)));
   if (!IsNumeric(ans)) ans = NumberInputText(ans);
   int32_t c = 0;
   if (!ans.empty()) {
@@ -406,12 +407,12 @@ platform::Status ShikakePriceNegate(bool legA) {
   return {};
 }
 
-platform::Status ShikakeTaniEdit(bool legA) {
-  if (!ShikakeFixedAsk()) return {};
+platform::Status ShikakeTaniEdit(platform::Asker& ask, bool legA) {
+  if (!ShikakeFixedAsk(ask)) return {};
   SayaLegBoxesType& l = Leg(legA);
   std::string def = DelComma(l.Tani);
   if (!legA && def.empty()) def = "100";
-  const std::string ans = NumberInputText(platform::Dialogs().InputBox("銘柄組合", "単位株数を記入", def));
+  const std::string ans = NumberInputText(ask.Input("銘柄組合", "単位株数を記入", def));
   int32_t v = 0;
   if (!TryStrToInt(DelComma(ans), v)) return {};
   if (v <= 0) v = legA ? 1 : 100;
@@ -448,13 +449,13 @@ std::string CycleNext(const std::string& s, std::initializer_list<const char*> c
 }
 }  // namespace
 
-void ShikakeKubunCycle(bool legA) {
+void ShikakeKubunCycle(platform::Asker& ask, bool legA) {
   auto& f = ShikakeFace;
   if (f.Tab == 0 && !legA) {
     ShikakeSoukan();
     return;
   }
-  if (!ShikakeFixedAsk()) return;
+  if (!ShikakeFixedAsk(ask)) return;
   const bool isLong = ShikakeLongIsA(ShikakePair(), f.Tab) == legA;
   SayaLegBoxesType& l = Leg(legA);
   const bool armed = f.Tab == 2 && f.DotenCaption == "ドテン実行";
@@ -485,10 +486,10 @@ int32_t ShikakeDateClamp(int32_t picked) {
   return picked;
 }
 
-platform::Status ShikakeDateChange(int32_t picked) {
+platform::Status ShikakeDateChange(platform::Asker& ask, int32_t picked) {
   auto& f = ShikakeFace;
   f.Picker = picked;
-  if (!ShikakeFixedAsk()) return {};
+  if (!ShikakeFixedAsk(ask)) return {};
   f.Picker = ShikakeDateClamp(picked);
   SayaPairRecordType& p = ShikakePair();
   if (f.Tab == 2 && p.ShikakeDate == 0) {
@@ -511,8 +512,8 @@ void ShikakeHonjitu() {
     ShikakeFace.Picker = PrevTradingDay(today);
 }
 
-platform::Status ShikakeKabukaSairoku() {
-  if (ShikakeFixedRefuse()) return {};
+platform::Status ShikakeKabukaSairoku(platform::Asker& ask) {
+  if (ShikakeFixedRefuse(ask)) return {};
   auto& f = ShikakeFace;
   const int32_t row = SayaDateToBarIndex(f.Picker);
   SayaRowType r;
@@ -537,8 +538,8 @@ platform::Status ShikakeKabukaSairoku() {
   return {};
 }
 
-platform::Status ShikakeKaijo() {
-  if (!ShikakeFixedAsk()) return {};
+platform::Status ShikakeKaijo(platform::Asker& ask) {
+  if (!ShikakeFixedAsk(ask)) return {};
   auto& f = ShikakeFace;
   f.Picker = NewestRowDate();
   SayaPairRecordType& p = ShikakePair();
@@ -572,16 +573,33 @@ platform::Status ShikakeKotei() {
   return st;
 }
 
-platform::Status ShikakeKousinSave() {
+platform::Status ShikakeKousinSave(platform::Asker& ask) {
   auto& f = ShikakeFace;
   const std::string name = ListBareName();
   if (DelBlank(f.A.Code).empty() || DelBlank(f.B.Code).empty()) {
-    platform::ShowMessage("保存データーが有りません。");
+    ask.Inform("保存データーが有りません。");
     return {};
   }
   const int32_t codeA = int32_t(BoxInt(f.A.Code)), codeB = int32_t(BoxInt(f.B.Code));
+  // what the save changes in memory, put back when it fails
+  struct Kept {
+    int32_t count = SayaListCount, cur = CurSayaIndex, codeA = SayaCodeA, codeB = SayaCodeB;
+    SayaPairRecordType curPair = ShikakePair(), added = SayaListTable[SayaListCount + 1],
+                       after = SayaListTable[SayaListCount + 2];
+    std::vector<std::pair<int32_t, MeigaraRecordType>> stocks;
+  } kept;
+  auto undo = [&] {
+    SayaListTable[kept.count + 1] = kept.added;
+    SayaListTable[kept.count + 2] = kept.after;
+    SayaListCount = kept.count;
+    CurSayaIndex = kept.cur;
+    ShikakePair() = kept.curPair;
+    SayaCodeA = kept.codeA;
+    SayaCodeB = kept.codeB;
+    for (const auto& [i, rec] : kept.stocks) MeigaraList[i] = rec;
+  };
   if (ShikakeNewFlag == 1 && CurSayaIndex == SayaListCount + 1) {
-    if (!platform::AskYesNo("この鞘銘柄を現在の\r\r" + name + "銘柄リストに 「追加」 保存します。")) return {};
+    if (!ask.YesNo("この鞘銘柄を現在の\r\r" + name + "銘柄リストに 「追加」 保存します。")) return {};
     if (SayaListCount + 1 > SayaListMax) return platform::Status::Error("鞘銘柄リストが一杯です。");
     SayaPairRecordType& p = SayaListTable[SayaListCount + 1];
     int32_t ua = int32_t(BoxInt(f.A.Unit)), ub = int32_t(BoxInt(f.B.Unit));
@@ -623,16 +641,22 @@ platform::Status ShikakeKousinSave() {
     const int32_t i = StockIndex(code);
     if (i == MeigaraNotFound) continue;
     MeigaraRecordType& rec = MeigaraList[i];
+    kept.stocks.emplace_back(i, rec);
     if (p.TamaNo >= 0 && p.TamaNo <= 65535) rec.SayaNo = uint16_t(p.TamaNo);
     if (held) rec.SayaFlag |= 2;
     touched.push_back(i);
   }
+  platform::Status st;
   {
     platform::Transaction tx;
     for (int32_t i : touched)
-      if (platform::Status st = MeigaraRecSave(i); !st) return st;
-    if (platform::Status st = SayaListSave(); !st) return st;
-    if (platform::Status st = tx.Commit(); !st) return st;
+      if (st) st = MeigaraRecSave(i);
+    if (st) st = SayaListSave();
+    if (st) st = tx.Commit();
+  }
+  if (!st) {
+    undo();
+    return st;
   }
   if (ShikakeNewFlag == 1) {
     ShikakeNewFlag = 0;
@@ -691,17 +715,17 @@ std::string ShikakeCodeKensakuUrl(std::string& why) {
   return url;
 }
 
-void ShikakeCodeKensaku() {
+void ShikakeCodeKensaku(platform::Asker& ask) {
   std::string why;
   const std::string url = ShikakeCodeKensakuUrl(why);
   if (url.empty()) {
-    platform::ShowMessage(why);
+    ask.Inform(why);
     return;
   }
   platform::OpenWebPage(url);
 }
 
-platform::Status ShikakeOrder(bool legA) {
+platform::Status ShikakeOrder(platform::Asker& ask, bool legA) {
   if (!nav::Ask(nav::OrderFormExists).value_or(false)) {
     PrevListTitle = ListTitle;
     nav::Call(nav::OrderDisp);
@@ -729,13 +753,15 @@ platform::Status ShikakeOrder(bool legA) {
     SayaUnitB = keptUnitB;
   };
   const uint8_t base = f.Tab == 1 ? orderkind::Opening : 0;
+  // the lines of a command are added together and saved once: a failure
+  // keeps the order list as it was, in memory and in its file
+  const OrderStateType keptOrders = OrderState;
   platform::Status st;
   auto line = [&](uint8_t bits) {
     if (!st) return;
     OrderKind = uint8_t(base | bits | (legA ? 0x80 : 0));
     OrderTotalCalc();
     st.Keep(OrderLineAdd());
-    if (st) st.Keep(OrderSave());
   };
   using namespace orderkind;
   const bool armed = f.Tab == 2 && f.DotenCaption == "ドテン実行";
@@ -766,19 +792,25 @@ platform::Status ShikakeOrder(bool legA) {
     else if (k == "信買品受") { line(Margin | Buy); line(Margin | Receipt); }
     else {
       restore();
-      platform::ShowMessage(legA ? "銘柄Ａの売買区分を指定して下さい。" : "銘柄Ｂの売買区分を指定して下さい。");
+      ask.Inform(legA ? "銘柄Ａの売買区分を指定して下さい。" : "銘柄Ｂの売買区分を指定して下さい。");
       return {};
     }
   }
   restore();
+  if (st) {
+    platform::Transaction tx;
+    st = OrderSave();
+    if (st) st = tx.Commit();
+  }
+  if (!st) OrderState = keptOrders;
   return st;
 }
 
-platform::Status ShikakeOtherListSave(const std::string& target, std::string& told) {
+platform::Status ShikakeOtherListSave(platform::Asker& ask, const std::string& target, std::string& told) {
   auto& f = ShikakeFace;
   told.clear();
   if (DelBlank(f.A.Code).empty() || DelBlank(f.B.Code).empty()) {
-    platform::ShowMessage("保存データーが有りません。");
+    ask.Inform("保存データーが有りません。");
     return {};
   }
   const SayaPairRecordType pair = ShikakePair();
@@ -862,10 +894,10 @@ void ShikakeDKey() {
   }
 }
 
-void ShikakeNbrButton() {
+void ShikakeNbrButton(platform::Asker& ask) {
   auto& f = ShikakeFace;
   SayaPairRecordType& p = ShikakePair();
-  if (ShikakeFixedRefuse()) return;
+  if (ShikakeFixedRefuse(ask)) return;
   int32_t& stash = SayaListTable[-2].TamaNo;
   const int32_t m = MonthOf(f.Picker) * 100 + DayOf(f.Picker);
   const int32_t t = platform::Today();
@@ -909,6 +941,74 @@ void ShikakeNbrButton() {
   } else {
     release("日付");
   }
+}
+
+namespace {
+// The number of the boxes: year x 1000 + number when both hold text, else 0.
+int32_t NumberOfBoxes() {
+  const auto& f = ShikakeFace;
+  if (DelBlank(f.SayaYear).empty() || DelBlank(f.SayaNbr).empty()) return 0;
+  return int32_t(BoxInt(f.SayaYear) * 1000 + BoxInt(f.SayaNbr));
+}
+const char* const kNoTooHigh = "鞘玉番号は65535までです（鞘玉帳に記帳できません）。";
+}  // namespace
+
+void ShikakeYearEdit(platform::Asker& ask) {
+  auto& f = ShikakeFace;
+  SayaPairRecordType& p = ShikakePair();
+  if (p.Flags & sayaflag::Fixed) return;
+  std::string ans = Trim(DelBlank(ask.Input("鞘番号", "仕掛実行年を記入", DelComma(f.SayaYear))));
+  if (!IsNumeric(ans)) ans = NumberInputText(ans);
+  int32_t y = 0;
+  if (!ans.empty() && (!TryStrToInt(ans, y) || y < 0)) ans.clear();
+  const std::string keptYear = f.SayaYear;
+  if (ans.empty())
+    f.SayaYear.clear();
+  else
+    f.SayaYear = ZeroPad2(y % 100);
+  const int32_t no = NumberOfBoxes();
+  if (no > 65535) {
+    f.SayaYear = keptYear;
+    ask.Inform(kNoTooHigh);
+    return;
+  }
+  p.TamaNo = no;
+}
+
+void ShikakeNbrEdit(platform::Asker& ask) {
+  auto& f = ShikakeFace;
+  SayaPairRecordType& p = ShikakePair();
+  if (ShikakeFixedRefuse(ask)) return;
+  const int32_t yy = YearOf2(platform::Today());
+  const std::string keptYear = f.SayaYear, keptNbr = f.SayaNbr;
+  f.SayaYear = ZeroPad2(yy);
+  int32_t high = 0;
+  for (int32_t i = 1; i <= SayaListCount; ++i)
+    if (SayaIsTamaNumber(SayaListTable[i].TamaNo)) high = std::max(high, SayaListTable[i].TamaNo);
+  const int32_t def = high / 1000 == yy && high != 0 ? (high + 1) % 1000 : 1;
+  std::string ans = Trim(DelBlank(ask.Input("鞘番号", "鞘番号を記入", std::to_string(def))));
+  if (!IsNumeric(ans)) ans = NumberInputText(ans);
+  if (ans.empty() || ans == "0") {
+    f.SayaYear.clear();
+    f.SayaNbr.clear();
+    return;
+  }
+  int32_t n = 0;
+  if (!TryStrToInt(DelComma(ans), n) || n >= 1232 || n <= 0) {
+    f.SayaNbr.clear();
+    return;
+  }
+  const int32_t date = p.ShikakeDate != 0 ? p.ShikakeDate : f.Picker;
+  const int32_t year = YearOf2(date);
+  if (int64_t(year) * 1000 + n > 65535) {
+    f.SayaYear = keptYear;
+    f.SayaNbr = keptNbr;
+    ask.Inform(kNoTooHigh);
+    return;
+  }
+  f.SayaNbr = ZeroPad2(n);
+  f.SayaYear = ZeroPad2(year);
+  p.TamaNo = year * 1000 + n;
 }
 
 void ShikakeExit() {

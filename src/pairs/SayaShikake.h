@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/PairsShikakeState.h"
+#include "platform/Asker.h"
 #include "platform/Status.h"
 #include "store/Saya_IO.h"
 
@@ -67,23 +68,23 @@ void SayaShikakeFill();
 void ShikakeLegRecalc(bool legA);
 
 // The fixed-data question for a fixed pair: true to go on.
-bool ShikakeFixedAsk();
+bool ShikakeFixedAsk(platform::Asker& ask);
 // The refusal of a fixed pair: true (after the message) when fixed.
-bool ShikakeFixedRefuse();
+bool ShikakeFixedRefuse(platform::Asker& ask);
 
 // --- leg edits ---------------------------------------------------------------------
 // Code edit (a click on the code box); `ctrl`: the holding-mark toggle.
-platform::Status ShikakeCodeEdit(bool legA, bool ctrl);
+platform::Status ShikakeCodeEdit(platform::Asker& ask, bool legA, bool ctrl);
 // Price edit (a click on the price box).
-void ShikakePriceEdit(bool legA);
+void ShikakePriceEdit(platform::Asker& ask, bool legA);
 // The price label: the price negated.
 platform::Status ShikakePriceNegate(bool legA);
 // Unit-shares edit.
-platform::Status ShikakeTaniEdit(bool legA);
+platform::Status ShikakeTaniEdit(platform::Asker& ask, bool legA);
 // "復活": the boxes of the last code edit back.
 void ShikakeRestore(bool legA);
 // The trade-kind button of a leg.
-void ShikakeKubunCycle(bool legA);
+void ShikakeKubunCycle(platform::Asker& ask, bool legA);
 // "相関係数" (tab 0).
 void ShikakeSoukan();
 
@@ -91,21 +92,23 @@ void ShikakeSoukan();
 // The latest trade date the picker takes: a later pick falls back to the
 // newest stored day.
 int32_t ShikakeDateClamp(int32_t picked);
-platform::Status ShikakeDateChange(int32_t picked);
+platform::Status ShikakeDateChange(platform::Asker& ask, int32_t picked);
 void ShikakeHonjitu();
-platform::Status ShikakeKabukaSairoku();
-platform::Status ShikakeKaijo();
+platform::Status ShikakeKabukaSairoku(platform::Asker& ask);
+platform::Status ShikakeKaijo(platform::Asker& ask);
 platform::Status ShikakeKotei();
-platform::Status ShikakeKousinSave();
+// On a failed save the list, the current pair and the stock records in
+// memory stay as they were.
+platform::Status ShikakeKousinSave(platform::Asker& ask);
 platform::Status ShikakeTaihi();
 // The quote page address of "Code検索" ("" with the reason in `why`).
 std::string ShikakeCodeKensakuUrl(std::string& why);
-void ShikakeCodeKensaku();
-// "発注Ａ" / "発注Ｂ".
-platform::Status ShikakeOrder(bool legA);
+void ShikakeCodeKensaku(platform::Asker& ask);
+// "発注Ａ" / "発注Ｂ": the lines of the kind added and saved in one step.
+platform::Status ShikakeOrder(platform::Asker& ask, bool legA);
 // "他リスト保存" into `target` (the file the dialog chose). `tell` gets the
 // lines the spread chart shows.
-platform::Status ShikakeOtherListSave(const std::string& target, std::string& told);
+platform::Status ShikakeOtherListSave(platform::Asker& ask, const std::string& target, std::string& told);
 
 // --- keys and the number panel -------------------------------------------------
 // Minus: a date stamp set on a pair without a number, or cleared; a number
@@ -114,7 +117,12 @@ platform::Status ShikakeMinusKey();
 // D: the number box cleared, or a month x 100 + day stamp of today.
 void ShikakeDKey();
 // The number button ("解除" / "日付" / "復活").
-void ShikakeNbrButton();
+void ShikakeNbrButton(platform::Asker& ask);
+// The year box and the number box of the number panel clicked: the answer
+// shown, the pair's number from both boxes. A number beyond the book's
+// 65535 is refused.
+void ShikakeYearEdit(platform::Asker& ask);
+void ShikakeNbrEdit(platform::Asker& ask);
 // The exit: the new-pair state left.
 void ShikakeExit();
 // The form opened on the current pair: the working copy in slot -2, the

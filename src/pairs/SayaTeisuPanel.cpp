@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Journal.h"
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
@@ -60,10 +60,10 @@ void SayaTeisuStandard(SayaTeisuRecordType& t) {
   t.MacdFlags = 3;
 }
 
-platform::Status SayaTeisuPeriodEdit(const SayaTeisuBoxType& box, std::string& boxText) {
+platform::Status SayaTeisuPeriodEdit(platform::Asker& ask, const SayaTeisuBoxType& box, std::string& boxText) {
   const int32_t cur = box.Get(SayaTeisu);
   const std::string def = cur != 0 ? std::to_string(cur) : DelComma(boxText);
-  boxText = platform::Dialogs().InputBox(box.Caption, box.Prompt, def);
+  boxText = ask.Input(box.Caption, box.Prompt, def);
   int32_t v = 0;
   if (!TryStrToInt(NumberInputText(boxText), v))
     return platform::Status::Error("'" + boxText + "' は整数ではありません。");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 #include "store/Saya_IO.h"
 
@@ -28,7 +29,7 @@ void SayaTeisuStandard(SayaTeisuRecordType& t);
 // A period box clicked: asks the value (default: the field, or the box's
 // text when the field is 0), writes it and saves; `boxText` shows the answer.
 // A text that is not an integer fails and leaves the field.
-platform::Status SayaTeisuPeriodEdit(const SayaTeisuBoxType& box, std::string& boxText);
+platform::Status SayaTeisuPeriodEdit(platform::Asker& ask, const SayaTeisuBoxType& box, std::string& boxText);
 
 // The spread chart's view: first and last bar shown and the display period.
 struct SayaViewRangeType {

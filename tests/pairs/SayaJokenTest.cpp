@@ -2,14 +2,20 @@
 // the constants panel, and the presets.
 #include <gtest/gtest.h>
 
+#include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "ShikakeFixture.h"
+#include "app/PairsState.h"
 #include "pairs/SayaJoken.h"
 #include "pairs/SayaTeisuPanel.h"
 #include "platform/CodePage.h"
 
 using namespace shikake_test;
 using velmora_test::ScriptedDialogs;
+
+namespace {
+velmora_test::DialogsAsker ask;
+}  // namespace
 
 namespace {
 SayaTeisuRecordType OnDisk() {
@@ -84,7 +90,7 @@ TEST(SayaJoken, NumberEditsAreSavedTheHoldingPeriodToo) {
     const SayaJokenEditType* e = SayaJokenEditFind(name);
     std::string text = SayaJokenEditText(*e);
     d.Input("６０");
-    ASSERT_TRUE(SayaJokenEditClick(*e, text));
+    ASSERT_TRUE(SayaJokenEditClick(ask, *e, text));
     EXPECT_EQ(60, OnDisk().*e->Field) << name;
   }
   // an answer that is no number leaves the field
@@ -92,7 +98,7 @@ TEST(SayaJoken, NumberEditsAreSavedTheHoldingPeriodToo) {
   SayaTeisu.SongiriRatio = 5;
   std::string text = "5";
   d.Input("abc");
-  EXPECT_FALSE(SayaJokenEditClick(*e, text));
+  EXPECT_FALSE(SayaJokenEditClick(ask, *e, text));
   EXPECT_EQ(5, SayaTeisu.SongiriRatio);
 }
 
@@ -163,10 +169,10 @@ TEST(SayaTeisuPanel, StandardValuesAndPeriodEdits) {
   SayaTeisu.QvzShort = 0;
   std::string text = "15";
   d.Input("20");
-  ASSERT_TRUE(SayaTeisuPeriodEdit(*b, text));
+  ASSERT_TRUE(SayaTeisuPeriodEdit(ask, *b, text));
   EXPECT_EQ(20, OnDisk().QvzShort);
   d.Input("x");
-  EXPECT_FALSE(SayaTeisuPeriodEdit(*b, text));
+  EXPECT_FALSE(SayaTeisuPeriodEdit(ask, *b, text));
   EXPECT_EQ(20, SayaTeisu.QvzShort);
   EXPECT_EQ("x", text);
 }
@@ -187,7 +193,7 @@ TEST(SayaPreset, RoundTripByteForByte) {
   const std::string bytes = platform::Utf8ToSjis(line) + "\r\n";
   ASSERT_TRUE(platform::WriteFileAtomic(SayaPresetPath(2), bytes));
   std::string caption;
-  ASSERT_TRUE(SayaPresetCall(2, caption));
+  ASSERT_TRUE(SayaPresetCall(ask, 2, caption));
   EXPECT_EQ("古典,改", caption);
   EXPECT_EQ("古典,改", SayaPreset1Name);
   EXPECT_EQ(109, SayaTeisu.KessaiFlags);
@@ -217,11 +223,64 @@ TEST(SayaPreset, ABadLineChangesNothing) {
   for (const char* l : lines) {
     ASSERT_TRUE(platform::WriteFileAtomic(SayaPresetPath(1), platform::Utf8ToSjis(l) + "\r\n"));
     std::string caption;
-    EXPECT_FALSE(SayaPresetCall(1, caption)) << l;
+    EXPECT_FALSE(SayaPresetCall(ask, 1, caption)) << l;
     EXPECT_EQ(0, std::memcmp(&before, &SayaTeisu, sizeof before)) << l;
   }
   // a missing preset says so
   std::string caption;
-  ASSERT_TRUE(SayaPresetCall(2, caption));
+  ASSERT_TRUE(SayaPresetCall(ask, 2, caption));
   EXPECT_TRUE(d.Saw("仕掛設定２は未設定です"));
+}
+
+TEST(SayaPreset, AFailedStoreKeepsTheOldPresetAndSettings) {
+  ShikakeFixture f;
+  ScriptedDialogs d;
+  SayaTeisu.MokuhyoRatio = 12;
+  ASSERT_TRUE(SayaTeisuSave());
+  std::string caption;
+  ASSERT_TRUE(SayaPresetStore(1, "古い", 44927, 45291));
+  const SayaTeisuRecordType before = SayaTeisu;
+  auto bytesOf = [](const std::string& path) {
+    std::string b;
+    EXPECT_TRUE(platform::ReadWholeFile(path, b));
+    return b;
+  };
+  const std::string preset = bytesOf(SayaPresetPath(1));
+  const std::string settings = bytesOf(SayaTeisuPath);
+  // the save of both fails: the old preset, the old settings, on disk and in memory
+  platform::FailNextCommitApplyAfter(0);
+  EXPECT_FALSE(SayaPresetStore(1, "新しい", 45000, 45100));
+  platform::FailNextCommitApplyAfter(-1);
+  EXPECT_EQ(preset, bytesOf(SayaPresetPath(1)));
+  EXPECT_EQ(settings, bytesOf(SayaTeisuPath));
+  EXPECT_EQ(0, std::memcmp(&before, &SayaTeisu, sizeof before));
+  EXPECT_EQ("古い", SayaTeisu.Preset1Name.Get());
+  // a first preset whose save fails leaves no preset behind
+  platform::FailNextCommitApplyAfter(0);
+  EXPECT_FALSE(SayaPresetStore(2, "新しい", 45000, 45100));
+  platform::FailNextCommitApplyAfter(-1);
+  EXPECT_FALSE(platform::FileExists(SayaPresetPath(2)));
+  EXPECT_EQ(0, std::memcmp(&before, &SayaTeisu, sizeof before));
+  // settings that cannot be written: the preset is not written either
+  ASSERT_TRUE(platform::DeleteFile(SayaTeisuPath));
+  ASSERT_TRUE(platform::ForceDirectories(SayaTeisuPath));
+  EXPECT_FALSE(SayaPresetStore(1, "新しい", 45000, 45100));
+  EXPECT_EQ(preset, bytesOf(SayaPresetPath(1)));
+  EXPECT_EQ(0, std::memcmp(&before, &SayaTeisu, sizeof before));
+}
+
+TEST(SayaJoken, ChartPeriodTakesTheShownBarsDates) {
+  ShikakeFixture f;
+  for (int32_t i = 856; i <= 998; ++i) SayaBarTable[i].Date = EncodeDay(2024, 1, 1) + i;
+  SayaPeriodType p;
+  p.Start = 1;
+  p.End = 2;
+  // the first and the last shown bars without a date are passed over
+  const SayaPeriodType q = SayaPeriodOfChart(p, 851, 1000);
+  EXPECT_EQ(EncodeDay(2024, 1, 1) + 856, q.Start);
+  EXPECT_EQ(EncodeDay(2024, 1, 1) + 998, q.End);
+  // no dated bar shown: unchanged
+  const SayaPeriodType r = SayaPeriodOfChart(p, 1, 100);
+  EXPECT_EQ(1, r.Start);
+  EXPECT_EQ(2, r.End);
 }

@@ -5,7 +5,10 @@
 #include <map>
 
 #include "ShikakeFixture.h"
+#include "app/Navigator.h"
 #include "pairs/SayaKensyutu.h"
+#include "trade/SimRecord.h"
+#include "util/TextAdm.h"
 
 using namespace shikake_test;
 
@@ -157,7 +160,57 @@ TEST(SayaMarks, ReleaseClearsByList) {
   EXPECT_EQ(0, noted[0].KessaiDate);
   EXPECT_EQ(0, noted[0].Flags);
   EXPECT_EQ(p.KariShikakeDate, noted[0].KariShikakeDate);
-  EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
+  // without a basic list the open list stays open
+  EXPECT_EQ(SayaFolder + "鞘任意.TRY", SayaListPath);
+}
+
+TEST(SayaMarks, TheOpenListAfterTheWholeRelease) {
+  auto p = Held(7203, 9984, 20, sayaflag::Fall);
+  p.KariKessaiDate = kD;
+  {
+    // no basic list, the open list released: read again with its marks gone
+    ShikakeFixture f({p});
+    ASSERT_EQ(SayaFolder + "鞘任意.TRY", SayaListPath);
+    ASSERT_TRUE(SayaAllChushutuClear());
+    EXPECT_EQ(SayaFolder + "鞘任意.TRY", SayaListPath);
+    EXPECT_TRUE(platform::FileExists(SayaListPath));
+    ASSERT_EQ(1, SayaListCount);
+    EXPECT_EQ(72039984, SayaListTable[1].PairCode);
+    EXPECT_EQ(0, SayaListTable[1].ShikakeDate);
+    EXPECT_EQ(0, SayaListTable[1].KariKessaiDate);
+    EXPECT_FALSE(platform::FileExists(SayaFolder + "鞘基本.TRY"));
+  }
+  {
+    // a list outside the released ones stays as it is in memory
+    ShikakeFixture f({p});
+    SayaListPath = SayaFolder + "自分.TRY";
+    ShikakeFixture::WriteList(SayaListPath, {p});
+    SayaListTable[1].KariKessaiDate = kD + 1;  // not saved yet
+    ASSERT_TRUE(SayaAllChushutuClear());
+    EXPECT_EQ(SayaFolder + "自分.TRY", SayaListPath);
+    EXPECT_EQ(kD + 1, SayaListTable[1].KariKessaiDate);
+  }
+  {
+    // with a basic list it becomes the open list, released
+    ShikakeFixture f({p});
+    ShikakeFixture::WriteList(SayaFolder + "鞘基本.TRY", {p, Held(6758, 8306, 20)});
+    ASSERT_TRUE(SayaAllChushutuClear());
+    EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
+    ASSERT_EQ(2, SayaListCount);
+    EXPECT_EQ(0, SayaListTable[1].KariKessaiDate);
+  }
+}
+
+TEST(SayaMarks, ListCountsAreReadWithoutTheOpenList) {
+  ShikakeFixture f({Held(7203, 9984, 20)});
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Held(7203, 9984, 20), Held(6758, 8306, 20)});
+  SayaListTable[1].KariKessaiDate = kD;  // an edit not saved yet
+  EXPECT_EQ(2, SayaListFileCount(SayaFolder + "鞘保有.TRY"));
+  EXPECT_EQ(1, SayaListFileCount(SayaListPath));
+  EXPECT_EQ(-1, SayaListFileCount(SayaFolder + "鞘基本.TRY"));
+  EXPECT_EQ(SayaFolder + "鞘任意.TRY", SayaListPath);
+  EXPECT_EQ(1, SayaListCount);
+  EXPECT_EQ(kD, SayaListTable[1].KariKessaiDate);
 }
 
 TEST(SayaStcasScore, Table) {
@@ -227,4 +280,86 @@ TEST(SayaKessaiView, ResetsTheSortKeysOnly) {
   EXPECT_EQ(123, list[0].KariShikakeKabukaA);
   EXPECT_EQ(456, list[0].KariShikakeKabukaB);
   EXPECT_EQ(1.5f, list[0].TanriBairitsu);
+}
+
+namespace {
+// 1000 dated bars of a constant closing spread `base`, bar 1000 at `last`.
+SayaSeriesLoader Flat(std::map<int32_t, std::pair<int64_t, int64_t>> spreads) {
+  return [spreads](const SayaPairRecordType& p, SayaKSeriesType& s) {
+    auto it = spreads.find(p.PairCode);
+    if (it == spreads.end()) return false;
+    for (int32_t i = 1; i <= 1000; ++i) {
+      s.Bars[size_t(i)].Date = kD - 1000 + i;
+      s.Bars[size_t(i)].SayaClose = i == 1000 ? it->second.second : it->second.first;
+    }
+    return true;
+  };
+}
+}  // namespace
+
+TEST(SayaBollinger, APairAboveItsLongAverageIsReversed) {
+  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 1), Pair(6758, 9984)});
+  SayaTeisu.BollingerLong = 104;
+  for (int32_t n = 1; n <= 3; ++n) SayaListTable[n].SortKey = 77;
+  // above, below, equal to the average
+  ASSERT_TRUE(SayaBollingerDetect(Flat({{72039984, {1000, 5000}}, {67588306, {1000, -5000}}, {67589984, {1000, 1000}}}),
+                                  851, 1000));
+  const auto list = ShikakeFixture::ReadList(SayaListPath);
+  ASSERT_EQ(3u, list.size());
+  for (const auto& p : list) {
+    EXPECT_EQ(0, p.SortKey);
+    const uint8_t want = p.PairCode == 72039984 ? uint8_t(1 | 2 | 4) : p.PairCode == 67588306 ? 1 : 0;
+    EXPECT_EQ(want, p.Flags) << p.PairCode;
+  }
+  EXPECT_EQ(1, CurSayaIndex);
+  // no long period: nothing is reversed
+  SayaTeisu.BollingerLong = 0;
+  ASSERT_TRUE(SayaBollingerDetect(Flat({{72039984, {1000, 5000}}}), 851, 1000));
+  EXPECT_EQ(uint8_t(1 | 2 | 4), ShikakeFixture::ReadList(SayaListPath)[0].Flags & 7);
+}
+
+TEST(SayaKessaiDetect, TheChartIsDrawnPerPairWhenAsked) {
+  ShikakeFixture f;
+  const std::string path = SayaFolder + "鞘保有.TRY";
+  ShikakeFixture::WriteList(path, {Held(7203, 9984, 20), Held(6758, 8306, 20)});
+  std::vector<int32_t> drawn;
+  nav::Register(nav::SayaChartReload, [&drawn] { drawn.push_back(CurSayaIndex); });
+  struct Unreg {
+    ~Unreg() { nav::Unregister(nav::SayaChartReload); }
+  } unreg;
+  const auto load = Loader({{72039984, {110100, 100000}}, {67588306, {100000, 100000}}});
+  SayaTeisu = Rules(0, 0);
+  ASSERT_TRUE(SayaKessaiKensyutu(path, load, kE));
+  EXPECT_TRUE(drawn.empty());
+  SayaTeisu.OutputFlags |= 0x04;
+  ASSERT_TRUE(SayaKessaiKensyutu(path, load, kE));
+  EXPECT_EQ((std::vector<int32_t>{1, 2}), drawn);
+  EXPECT_EQ(kD, ShikakeFixture::ReadList(path)[0].KariKessaiDate);
+}
+
+TEST(SayaSimSummary, OneRowPerPairWhileCollecting) {
+  auto p = Pair(7203, 9984);
+  p.UnitA = 2;
+  p.TanriBairitsu = 12.25f;
+  ShikakeFixture f({p, Pair(6758, 8306)});
+  SayaTeisu.OutputFlags = 0x40;
+  SayaSimSummaryStart(false);
+  EXPECT_FALSE(SayaSimSummaryRowAdd(1));  // collection off
+  SayaSimSummaryStart(true);
+  ASSERT_TRUE(SayaSimSummaryRowAdd(1));
+  ASSERT_TRUE(SayaSimSummaryRowAdd(2));
+  const TextGrid& g = SimRecordState.SummaryGrid;
+  EXPECT_EQ(5, g.RowCount());
+  EXPECT_EQ("1", g.Cell(0, 1));
+  EXPECT_EQ("7203", g.Cell(1, 1));
+  EXPECT_EQ("トヨタ", g.Cell(2, 1));
+  EXPECT_EQ(Trim(FormatNum2(200, 5)), Trim(g.Cell(3, 1)));
+  EXPECT_EQ("9984", g.Cell(4, 1));
+  EXPECT_EQ("ソフトB", g.Cell(5, 1));
+  EXPECT_EQ(Trim(FormatNum1R(12.25, 4)), Trim(g.Cell(18, 1)));
+  EXPECT_EQ("－", g.Cell(18, 2));
+  EXPECT_EQ("", SimRecordState.SimpleMultiple);  // emptied by the pair without a rate
+  // without リスト内鞘成績自動集計 nothing is added
+  SayaTeisu.OutputFlags = 0;
+  EXPECT_FALSE(SayaSimSummaryRowAdd(1));
 }

@@ -2,12 +2,19 @@
 // records following in one save, links, reversal, stamps and unsigned numbers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "ShikakeFixture.h"
 #include "pairs/SayaPost.h"
 
 using namespace shikake_test;
 using velmora_test::ScriptedDialogs;
+
+namespace {
+velmora_test::DialogsAsker ask;
+}  // namespace
 
 namespace {
 
@@ -80,7 +87,7 @@ TEST(SayaTamaPost, APostingRenumbersTheBookTheListsAndTheStocksInOneSave) {
   PutBook({Entry(1, 6758, 0, 24001), Entry(2, 8306, 3, 24001), Entry(3, 6758, 0, 24003), Entry(4, 8306, 3, 24003)});
   ScriptedDialogs d;
   EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
-  ASSERT_TRUE(SayaTamaPost(true));
+  ASSERT_TRUE(SayaTamaPost(ask, true));
   // the new number after the renumbering
   EXPECT_EQ(24004, SayaListTable[1].TamaNo);
   EXPECT_EQ("24", ShikakeFace.SayaYear);
@@ -110,7 +117,7 @@ TEST(SayaTamaPost, AFailedSaveLeavesEverythingAsItWas) {
   }();
   ScriptedDialogs d;
   EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
-  EXPECT_FALSE(SayaTamaPost(true));
+  EXPECT_FALSE(SayaTamaPost(ask, true));
   std::string after;
   ASSERT_TRUE(platform::ReadWholeFile(TamaFilePath, after));
   EXPECT_EQ(before, after);
@@ -129,7 +136,7 @@ TEST(SayaTamaPost, StampsAreReplacedNumbersKept) {
     ShikakeFixture f({Pair(7203, 9984, 0, c.tamaNo)});
     ScriptedDialogs d;
     EntryTab("信用買", "信用売", EncodeDay(2024, 5, 9));
-    ASSERT_TRUE(SayaTamaPost(false));
+    ASSERT_TRUE(SayaTamaPost(ask, false));
     const auto book = ShikakeFixture::BookOnDisk();
     ASSERT_EQ(1u, book.size());
     // read back unsigned: numbers of 2033 on stay whole
@@ -144,8 +151,8 @@ TEST(SayaTamaPost, EntryFields) {
   const int32_t date = EncodeDay(2024, 5, 9);
   EntryTab("現物買", "信用売", date);
   ShikakeFace.A.Unit = "2";
-  ASSERT_TRUE(SayaTamaPost(true));
-  ASSERT_TRUE(SayaTamaPost(false));
+  ASSERT_TRUE(SayaTamaPost(ask, true));
+  ASSERT_TRUE(SayaTamaPost(ask, false));
   const auto book = ShikakeFixture::BookOnDisk();
   ASSERT_EQ(2u, book.size());
   const TamaRecordType& a = book[0];
@@ -168,13 +175,13 @@ TEST(SayaTamaPost, RefusalsPostNothing) {
   ShikakeFixture f;
   ScriptedDialogs d;
   SayaShikakeTabSet(0);
-  ASSERT_TRUE(SayaTamaPost(true));
+  ASSERT_TRUE(SayaTamaPost(ask, true));
   EXPECT_TRUE(d.Saw("鞘玉記帳は、仕掛・決裁・増玉タブで行ないます。"));
   EntryTab("買保有", "信用売", EncodeDay(2024, 5, 9));
-  ASSERT_TRUE(SayaTamaPost(true));
+  ASSERT_TRUE(SayaTamaPost(ask, true));
   EXPECT_TRUE(d.Saw("銘柄Ａの売買区分を指定して下さい。"));
   ShikakeFace.B.Kabuka.clear();
-  ASSERT_TRUE(SayaTamaPost(false));
+  ASSERT_TRUE(SayaTamaPost(ask, false));
   EXPECT_TRUE(d.Saw("銘柄Ｂの株価を記入してください。"));
   EXPECT_EQ(0, TamaRecCount);
   EXPECT_EQ(0, SayaListTable[1].TamaNo);
@@ -192,8 +199,8 @@ TEST(SayaTamaPost, DeliveryAndPartialSalesLinkTheHeldEntries) {
   ShikakeFace.B.Kabuka = "7,900";
   // two partial sales of 100 fill the held buy's slots 1 and 2
   ShikakeFace.A.Kubun = "現物売";
-  ASSERT_TRUE(SayaTamaPost(true));
-  ASSERT_TRUE(SayaTamaPost(true));
+  ASSERT_TRUE(SayaTamaPost(ask, true));
+  ASSERT_TRUE(SayaTamaPost(ask, true));
   TamaRecordType held = TamaRec(TamaPstnFind(1));
   EXPECT_EQ(100, held.KesaiVol[0]);
   EXPECT_EQ(100, held.KesaiVol[1]);
@@ -201,7 +208,7 @@ TEST(SayaTamaPost, DeliveryAndPartialSalesLinkTheHeldEntries) {
   EXPECT_NE(held.KesaiNo[0], held.KesaiNo[1]);
   // the short leg's buy-back settles the held margin sell
   ShikakeFace.B.Kubun = "信用買埋";
-  ASSERT_TRUE(SayaTamaPost(false));
+  ASSERT_TRUE(SayaTamaPost(ask, false));
   const TamaRecordType& back = TamaRec(TamaRecCount);
   EXPECT_EQ(9, back.Kubun);
   EXPECT_EQ(2, back.KesaiNo[0]);
@@ -218,7 +225,7 @@ TEST(SayaTamaPost, DeliveryOfAHeldBuy) {
   SayaShikakeFill();
   ShikakeFace.A.Kabuka = "3,100";
   ShikakeFace.A.Kubun = "信売品渡";
-  ASSERT_TRUE(SayaTamaPost(true));
+  ASSERT_TRUE(SayaTamaPost(ask, true));
   const auto book = ShikakeFixture::BookOnDisk();
   ASSERT_EQ(3u, book.size());
   const TamaRecordType& sell = book[1];
@@ -248,20 +255,20 @@ TEST(SayaDoten, AWholeReversal) {
   SayaShikakeTabSet(2);
   SayaShikakeFill();
   ShikakeFace.Picker = p.KessaiDate;
-  d.Ok();
-  SayaDotenArm();
+  d.Yes();
+  SayaDotenArm(ask);
   EXPECT_EQ("ドテン実行", ShikakeFace.DotenCaption);
   EXPECT_EQ("信売品渡", ShikakeFace.A.Kubun);
   EXPECT_EQ("信買受渡", ShikakeFace.B.Kubun);
   // long leg (A): a margin sell of twice the shares, a delivery under the current number
-  ASSERT_TRUE(SayaTamaPost(true));
+  ASSERT_TRUE(SayaTamaPost(ask, true));
   EXPECT_EQ(24002, SayaDotenNo);
   // a second press of the same leg is refused
-  ASSERT_TRUE(SayaTamaPost(true));
+  ASSERT_TRUE(SayaTamaPost(ask, true));
   EXPECT_TRUE(d.Saw("この銘柄のドテンは記帳済みです。"));
   EXPECT_EQ(4, TamaRecCount);
   // short leg (B): margin buy and receipt of twice the shares, a delivery under the current number
-  ASSERT_TRUE(SayaTamaPost(false));
+  ASSERT_TRUE(SayaTamaPost(ask, false));
   const auto book = ShikakeFixture::BookOnDisk();
   ASSERT_EQ(7u, book.size());
   auto byId = [&](int32_t id) {
@@ -313,4 +320,132 @@ TEST(SayaDoten, AWholeReversal) {
   EXPECT_EQ(sayaflag::Fixed, r.Flags & sayaflag::Fixed);
   EXPECT_EQ(1, ShikakeFace.Tab);
   EXPECT_EQ("9984", ShikakeFace.A.Code);  // 9984 is now leg A, bought
+}
+
+namespace {
+// A pair holding a position under `tamaNo` with its exit set, the book
+// holding both legs, the form on the exit tab with the reversal armed.
+void ArmedReversal(ScriptedDialogs& d, int32_t tamaNo) {
+  auto& p = SayaListTable[1];
+  p.TamaNo = tamaNo;
+  p.ShikakeDate = EncodeDay(2024, 4, 1);
+  p.ShikakeKabukaA = 300000;
+  p.ShikakeKabukaB = 800000;
+  p.KessaiDate = EncodeDay(2024, 5, 9);
+  p.KessaiKabukaA = 310000;
+  p.KessaiKabukaB = 790000;
+  ASSERT_TRUE(SayaListSave());
+  ShikakeFixture::LegsFromPair();
+  PutBook({Entry(1, 7203, 0, 24001, 100), Entry(2, 9984, 3, 24001, 100)});
+  SayaShikakeTabSet(2);
+  SayaShikakeFill();
+  ShikakeFace.Picker = p.KessaiDate;
+  d.Yes();
+  SayaDotenArm(ask);
+  ASSERT_EQ("ドテン実行", ShikakeFace.DotenCaption);
+}
+
+std::string FileBytes(const std::string& path) {
+  std::string b;
+  EXPECT_TRUE(platform::ReadWholeFile(path, b));
+  return b;
+}
+}  // namespace
+
+TEST(SayaDoten, APairWithoutANumberIsNotReversed) {
+  // a stamp or nothing is no position in the book: its closing entries would
+  // go under the stamp, cut to 16 bits
+  for (int32_t tamaNo : {0, 510, 20240510}) {
+    ShikakeFixture f;
+    ScriptedDialogs d;
+    ArmedReversal(d, tamaNo);
+    const std::string book = FileBytes(TamaFilePath);
+    ASSERT_TRUE(SayaTamaPost(ask, true));
+    EXPECT_TRUE(d.Saw("鞘玉番号が未設定の鞘取組みはドテンできません。")) << tamaNo;
+    EXPECT_EQ(2, TamaRecCount);
+    EXPECT_EQ(book, FileBytes(TamaFilePath));
+    EXPECT_EQ(0, SayaDotenLongDone);
+    EXPECT_EQ(tamaNo, SayaListTable[1].TamaNo);
+  }
+}
+
+TEST(SayaDoten, TheEndOfAReversalIsSavedWithItsLastPostingOrNotAtAll) {
+  ShikakeFixture f;
+  ScriptedDialogs d;
+  ArmedReversal(d, 24001);
+  ASSERT_TRUE(SayaTamaPost(ask, true));  // the long leg
+  ASSERT_EQ(1, SayaDotenLongDone);
+  const std::string book = FileBytes(TamaFilePath);
+  const std::string list = FileBytes(SayaListPath);
+  // the list of former holdings cannot be made
+  const std::string moto = SayaMotoHoyuPath();
+  ASSERT_TRUE(platform::ForceDirectories(moto));
+  EXPECT_FALSE(SayaTamaPost(ask, false));
+  // nothing of the short leg nor of the end: the book, the list, the flags
+  EXPECT_EQ(book, FileBytes(TamaFilePath));
+  EXPECT_EQ(list, FileBytes(SayaListPath));
+  EXPECT_EQ(4, TamaRecCount);
+  EXPECT_EQ(1, SayaDotenLongDone);
+  EXPECT_EQ(0, SayaDotenShortDone);
+  EXPECT_EQ(72039984, SayaListTable[1].PairCode);
+  EXPECT_EQ(24001, SayaListTable[1].TamaNo);
+  EXPECT_EQ(0, SayaListTable[1].Flags & sayaflag::Fixed);
+  EXPECT_EQ(7203, SayaCodeA);
+  EXPECT_EQ("ドテン実行", ShikakeFace.DotenCaption);
+  // once the way is clear the same press ends the reversal
+  ASSERT_TRUE(std::filesystem::remove(moto));
+  ASSERT_TRUE(SayaTamaPost(ask, false));
+  EXPECT_EQ(7u, ShikakeFixture::BookOnDisk().size());
+  const auto held = ShikakeFixture::ReadList(moto);
+  ASSERT_EQ(1u, held.size());
+  EXPECT_EQ(24001, held[0].TamaNo);
+  EXPECT_EQ(99847203, ShikakeFixture::ReadList(SayaListPath)[0].PairCode);
+  EXPECT_EQ(0, SayaDotenShortDone);
+  EXPECT_EQ("仕掛ドテン", ShikakeFace.DotenCaption);
+}
+
+TEST(SayaTamaPost, AFailedPostingLeavesNoNumberForTheNextSave) {
+  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
+  PutBook({Entry(1, 6758, 0, 24001), Entry(3, 6758, 0, 24003)});
+  ASSERT_TRUE(platform::ForceDirectories(SayaFolder + "壊れ.TRY"));
+  ScriptedDialogs d;
+  EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+  EXPECT_FALSE(SayaTamaPost(ask, true));
+  EXPECT_EQ("", ShikakeFace.SayaYear);
+  EXPECT_EQ("", ShikakeFace.SayaNbr);
+  EXPECT_EQ("日付", ShikakeFace.NbrButton);
+  // the update save that follows keeps the pair without a number
+  ASSERT_TRUE(ShikakeKousinSave(ask));
+  EXPECT_EQ(0, ShikakeFixture::ReadList(SayaListPath)[0].TamaNo);
+  EXPECT_EQ(0, MeigaraList[2].SayaNo);  // 7203
+}
+
+TEST(SayaTamaPost, NumbersBeyondTheBooksSixteenBitsAreRefused) {
+  struct Case {
+    int32_t tamaNo, entryYear;
+    bool posted;
+  };
+  const Case cases[] = {
+      {0, 2065, true},       // 65001
+      {65535, 2065, true},   // the highest the book holds
+      {0, 2066, false},      // 66001 would wrap to 465
+      {66001, 2066, false},  // a number of its own that does not fit
+      {99999, 2099, false},
+  };
+  for (const Case& c : cases) {
+    ShikakeFixture f({Pair(7203, 9984, 0, c.tamaNo)});
+    ScriptedDialogs d;
+    EntryTab("信用買", "信用売", EncodeDay(c.entryYear, 5, 9));
+    ASSERT_TRUE(SayaTamaPost(ask, false));
+    const auto book = ShikakeFixture::BookOnDisk();
+    if (c.posted) {
+      ASSERT_EQ(1u, book.size()) << c.tamaNo;
+      EXPECT_EQ(SayaListTable[1].TamaNo, int32_t(book[0].SayaNo));
+    } else {
+      EXPECT_TRUE(d.Saw("65535")) << c.tamaNo;
+      EXPECT_TRUE(book.empty());
+      EXPECT_EQ(c.tamaNo, SayaListTable[1].TamaNo);
+      EXPECT_EQ(0, TamaRecCount);
+    }
+  }
 }

@@ -2,15 +2,22 @@
 // minus key, code edits and the update save, the stash.
 #include <gtest/gtest.h>
 
+#include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "ShikakeFixture.h"
+#include "app/Navigator.h"
 #include "pairs/SayaShikake.h"
 #include "store/KabukaIO.h"
 #include "store/WebHosts.h"
+#include "trade/Order.h"
 #include "util/TextAdm.h"
 
 using namespace shikake_test;
 using velmora_test::ScriptedDialogs;
+
+namespace {
+velmora_test::DialogsAsker ask;
+}  // namespace
 
 TEST(SayaLegFigures, ValuesAndTexts) {
   struct Case {
@@ -92,7 +99,7 @@ TEST(SayaShikakeForm, APriceForShownLegAOfASwappedPairLandsInTheBField) {
   SayaShikakeFill();
   ShikakeFace.Picker = EncodeDay(2024, 5, 9);
   d.Input("８，１２０");  // full-width answer
-  ShikakePriceEdit(true);
+  ShikakePriceEdit(ask, true);
   const SayaPairRecordType& p = SayaListTable[1];
   EXPECT_EQ(812000, p.ShikakeKabukaB);
   EXPECT_EQ(0, p.ShikakeKabukaA);
@@ -111,12 +118,12 @@ TEST(SayaShikakeForm, TheDateRule) {
   EXPECT_EQ(EncodeDay(2024, 5, 1), ShikakeDateClamp(EncodeDay(2024, 5, 1)));
   // stored on the tab's date field and the list written
   SayaShikakeTabSet(0);
-  ASSERT_TRUE(ShikakeDateChange(EncodeDay(2024, 5, 20)));
+  ASSERT_TRUE(ShikakeDateChange(ask, EncodeDay(2024, 5, 20)));
   EXPECT_EQ(EncodeDay(2024, 5, 10), SayaListTable[1].KariShikakeDate);
   EXPECT_EQ(EncodeDay(2024, 5, 10), ShikakeFixture::ReadList(SayaListPath)[0].KariShikakeDate);
   // the exit tab without an entry stores nothing
   ShikakeFace.Tab = 2;
-  ASSERT_TRUE(ShikakeDateChange(EncodeDay(2024, 5, 8)));
+  ASSERT_TRUE(ShikakeDateChange(ask, EncodeDay(2024, 5, 8)));
   EXPECT_EQ(0, SayaListTable[1].KessaiDate);
 }
 
@@ -142,7 +149,7 @@ TEST(SayaShikakeForm, KindCycles) {
     ShikakeFace.Tab = c.tab;
     ShikakeFace.DotenCaption = c.armed ? "ドテン実行" : "仕掛ドテン";
     (c.legA ? ShikakeFace.A : ShikakeFace.B).Kubun = c.before;
-    ShikakeKubunCycle(c.legA);
+    ShikakeKubunCycle(ask, c.legA);
     EXPECT_EQ(c.after, (c.legA ? ShikakeFace.A : ShikakeFace.B).Kubun) << c.tab << c.armed << c.before;
   }
 }
@@ -157,12 +164,12 @@ TEST(SayaShikakeForm, AFixedPairAsksBeforeAnEditAndNoChangesNothing) {
   SayaShikakeFill();
   const auto face = ShikakeFace.A.Kabuka;
   d.No();
-  ShikakePriceEdit(true);
+  ShikakePriceEdit(ask, true);
   EXPECT_TRUE(d.Saw("鞘データーが固定されています。\r\r実行しますか？"));
   EXPECT_EQ(face, ShikakeFace.A.Kabuka);
   EXPECT_EQ(300000, SayaListTable[1].ShikakeKabukaA);
   // price capture is refused outright
-  ASSERT_TRUE(ShikakeKabukaSairoku());
+  ASSERT_TRUE(ShikakeKabukaSairoku(ask));
   EXPECT_TRUE(d.Saw("鞘データーが固定されています。"));
 }
 
@@ -195,22 +202,22 @@ TEST(SayaShikakeForm, CodeEditMakesANewPairSavedInCodeOrderWithUnitsExchanged) {
   SayaShikakeFill();
   // leg A 9984, leg B 7203
   d.Input("9984");
-  ASSERT_TRUE(ShikakeCodeEdit(true, false));
+  ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
   EXPECT_EQ(2, CurSayaIndex);
   EXPECT_EQ(1, ShikakeNewFlag);
   EXPECT_EQ(1, ShikakeEditIndex);
   EXPECT_EQ("新規保存", ShikakeFace.SaveCaption);
   d.Input("7203");
-  ASSERT_TRUE(ShikakeCodeEdit(false, false));
+  ASSERT_TRUE(ShikakeCodeEdit(ask, false, false));
   ShikakeFace.A.Unit = "3";
   ShikakeFace.B.Unit = "2";
   // No to the add question: nothing counted, nothing written
   d.No();
-  ASSERT_TRUE(ShikakeKousinSave());
+  ASSERT_TRUE(ShikakeKousinSave(ask));
   EXPECT_EQ(1, SayaListCount);
   EXPECT_EQ(1u, ShikakeFixture::ReadList(SayaListPath).size());
   d.Yes();
-  ASSERT_TRUE(ShikakeKousinSave());
+  ASSERT_TRUE(ShikakeKousinSave(ask));
   EXPECT_TRUE(ShikakeFace.Released);
   EXPECT_EQ("更新保存", ShikakeFace.SaveCaption);
   const auto pairs = ShikakeFixture::ReadList(SayaListPath);
@@ -225,12 +232,12 @@ TEST(SayaShikakeForm, CodeEditMakesANewPairSavedInCodeOrderWithUnitsExchanged) {
   SayaShikakeTabSet(0);
   SayaShikakeFill();
   d.Input("7203");
-  ASSERT_TRUE(ShikakeCodeEdit(true, false));
+  ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
   EXPECT_TRUE(d.Saw("銘柄Ａと同じです"));
   EXPECT_EQ(0, ShikakeNewFlag);
   EXPECT_EQ(1, CurSayaIndex);
   d.Input("1234");
-  ASSERT_TRUE(ShikakeCodeEdit(true, false));
+  ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
   EXPECT_TRUE(d.Saw("銘柄Ｃｏｄｅ1234は銘柄リストにありません。"));
 }
 
@@ -243,9 +250,9 @@ TEST(SayaShikakeForm, ANewPairStartsFromACleanSlot) {
   SayaShikakeTabSet(0);
   SayaShikakeFill();
   d.Input("9984");
-  ASSERT_TRUE(ShikakeCodeEdit(true, false));
+  ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
   d.Yes();
-  ASSERT_TRUE(ShikakeKousinSave());
+  ASSERT_TRUE(ShikakeKousinSave(ask));
   const auto pairs = ShikakeFixture::ReadList(SayaListPath);
   ASSERT_EQ(2u, pairs.size());
   EXPECT_EQ(83069984, pairs[1].PairCode);
@@ -265,7 +272,7 @@ TEST(SayaShikakeForm, PriceCaptureFromTheSeriesRow) {
   SayaShikakeTabSet(1);
   SayaShikakeFill();
   ShikakeFace.Picker = EncodeDay(2024, 5, 9);
-  ASSERT_TRUE(ShikakeKabukaSairoku());
+  ASSERT_TRUE(ShikakeKabukaSairoku(ask));
   const SayaPairRecordType& p = SayaListTable[1];
   EXPECT_EQ(EncodeDay(2024, 5, 9), p.ShikakeDate);
   EXPECT_EQ(290000, p.ShikakeKabukaA);  // 7203, the first code
@@ -304,4 +311,134 @@ TEST(SayaShikakeForm, CodeSearchTakesFourDigitsAndAWebHostOnly) {
   WebHostsParse({"QuotePortal = file:///etc/"});
   ShikakeFace.A.Code = "7203";
   EXPECT_EQ("", ShikakeCodeKensakuUrl(why));
+}
+
+TEST(SayaShikakeForm, TheNumberPanelsBoxes) {
+  // today 2024-05-10; the open list's highest number 24003
+  struct Case {
+    const char* box;  // "year" or "nbr"
+    int32_t tamaNo;   // the pair's number before
+    const char* answer;
+    const char* year;
+    const char* nbr;
+    int32_t after;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"nbr", 0, "7", "24", "07", 24007, nullptr},
+      {"nbr", 0, "", "", "", 0, nullptr},
+      {"nbr", 0, "0", "", "", 0, nullptr},
+      {"nbr", 0, "1232", "24", "", 0, nullptr},
+      {"nbr", 0, "-3", "24", "", 0, nullptr},
+      {"nbr", 0, "１２", "24", "12", 24012, nullptr},
+      {"year", 24007, "23", "23", "07", 23007, nullptr},
+      {"year", 24007, "２０２３", "23", "07", 23007, nullptr},
+      {"year", 24007, "0", "00", "07", 7, nullptr},
+      {"year", 24007, "", "", "07", 0, nullptr},
+      // the book keeps 16 bits: year 66 on does not fit
+      {"year", 24007, "66", "24", "07", 24007, "65535"},
+  };
+  for (const Case& c : cases) {
+    ShikakeFixture f({Pair(7203, 9984, 0, c.tamaNo), Pair(6758, 8306, 0, 24003)});
+    ScriptedDialogs d;
+    SayaListTable[1].ShikakeDate = EncodeDay(2024, 4, 1);
+    SayaShikakeTabSet(1);
+    SayaShikakeFill();
+    d.Input(c.answer);
+    if (std::string(c.box) == "nbr")
+      ShikakeNbrEdit(ask);
+    else
+      ShikakeYearEdit(ask);
+    EXPECT_EQ(c.year, ShikakeFace.SayaYear) << c.box << " " << c.answer;
+    EXPECT_EQ(c.nbr, ShikakeFace.SayaNbr) << c.box << " " << c.answer;
+    EXPECT_EQ(c.after, SayaListTable[1].TamaNo) << c.box << " " << c.answer;
+    if (c.told) {
+      EXPECT_TRUE(d.Saw(c.told)) << c.answer;
+    }
+    // nothing is saved by the boxes
+    EXPECT_EQ(c.tamaNo, ShikakeFixture::ReadList(SayaListPath)[0].TamaNo);
+  }
+  // the number box's default: the list's highest number of this year + 1
+  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
+  ScriptedDialogs d;
+  SayaShikakeTabSet(1);
+  SayaShikakeFill();
+  d.InputCancel();
+  ShikakeNbrEdit(ask);
+  EXPECT_EQ("04", ShikakeFace.SayaNbr);
+  // a fixed pair refuses the number box
+  SayaListTable[1].Flags |= sayaflag::Fixed;
+  ShikakeNbrEdit(ask);
+  EXPECT_TRUE(d.Saw("鞘データーが固定されています。"));
+}
+
+TEST(SayaShikakeForm, AFailedNewPairSaveChangesNothing) {
+  ShikakeFixture f({Pair(6758, 8306)});
+  ScriptedDialogs d;
+  SayaShikakeTabSet(0);
+  SayaShikakeFill();
+  d.Input("9984");
+  ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
+  d.Input("7203");
+  ASSERT_TRUE(ShikakeCodeEdit(ask, false, false));
+  ShikakeFace.SayaYear = "24";
+  ShikakeFace.SayaNbr = "05";
+  const std::string list = [] {
+    std::string b;
+    EXPECT_TRUE(platform::ReadWholeFile(SayaListPath, b));
+    return b;
+  }();
+  d.Yes();
+  platform::FailNextCommitApplyAfter(0);
+  EXPECT_FALSE(ShikakeKousinSave(ask));
+  platform::FailNextCommitApplyAfter(-1);
+  EXPECT_EQ(1, SayaListCount);
+  EXPECT_EQ(2, CurSayaIndex);
+  EXPECT_EQ(1, ShikakeNewFlag);
+  EXPECT_EQ(0, SayaListTable[2].PairCode);
+  EXPECT_EQ(0, MeigaraList[2].SayaNo);  // 7203
+  EXPECT_EQ(0, MeigaraList[4].SayaNo);  // 9984
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, after));
+  EXPECT_EQ(list, after);
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(0, MeigaraList[2].SayaNo);
+  // the same save again adds the pair once
+  d.Yes();
+  ASSERT_TRUE(ShikakeKousinSave(ask));
+  const auto pairs = ShikakeFixture::ReadList(SayaListPath);
+  ASSERT_EQ(2u, pairs.size());
+  EXPECT_EQ(72039984, pairs[1].PairCode);
+  EXPECT_EQ(24005, pairs[1].TamaNo);
+  EXPECT_EQ(2, SayaListCount);
+}
+
+TEST(SayaShikakeForm, AnOrderCommandsLinesAreSavedTogether) {
+  ShikakeFixture f({Pair(7203, 9984, 0, 24001)});
+  ScriptedDialogs d;
+  nav::Register(nav::OrderFormExists, [] { return true; });
+  struct Unreg {
+    ~Unreg() { nav::Unregister(nav::OrderFormExists); }
+  } unreg;
+  OrderGridInit();
+  ASSERT_TRUE(OrderLoad());
+  const std::string before = [] {
+    std::string b;
+    EXPECT_TRUE(platform::ReadWholeFile(OrderFilePath(), b));
+    return b;
+  }();
+  SayaShikakeTabSet(1);
+  SayaShikakeFill();
+  ShikakeFace.A.Kubun = "信買品受";  // a margin buy and its receipt: two lines
+  platform::FailNextCommitApplyAfter(0);
+  EXPECT_FALSE(ShikakeOrder(ask, true));
+  platform::FailNextCommitApplyAfter(-1);
+  EXPECT_EQ(0, OrderLineCount);
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(OrderFilePath(), after));
+  EXPECT_EQ(before, after);
+  ASSERT_TRUE(ShikakeOrder(ask, true));
+  EXPECT_EQ(2, OrderLineCount);
+  ASSERT_TRUE(OrderLoad());
+  EXPECT_EQ(2, OrderLineCount);
 }

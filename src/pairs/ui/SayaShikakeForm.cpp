@@ -22,6 +22,7 @@
 #include "pairs/SayaTeisuPanel.h"
 #include "platform/Dialogs.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
@@ -31,6 +32,10 @@
 #include "util/TextAdm.h"
 
 QPointer<TSayaShikakeForm> SayaShikakeForm;
+
+namespace {
+platform::DialogAsker gAsk;
+}  // namespace
 
 namespace {
 constexpr const char* kPosKey = "鞘仕掛設定";
@@ -152,7 +157,7 @@ TSayaShikakeForm::TSayaShikakeForm() {
   DateTimePicker->setDisplayFormat("yy/MM/dd");
   connect(DateTimePicker, &QDateEdit::dateChanged, this, [this](const QDate& q) {
     if (filling_) return;
-    Run([&] { (void)platform::ReportStatus(ShikakeDateChange(FromQDate(q)), "鞘仕掛設定"); });
+    Run([&] { (void)platform::ReportStatus(ShikakeDateChange(gAsk, FromQDate(q)), "鞘仕掛設定"); });
   });
   const struct {
     const char* name;
@@ -388,36 +393,38 @@ using Cmd = std::function<void(TSayaShikakeForm&)>;
 void Report(const platform::Status& st) { (void)platform::ReportStatus(st, "鞘仕掛設定"); }
 const std::map<std::string, Cmd>& Commands() {
   static const std::map<std::string, Cmd> table = {
-      {"EditCodeA", [](TSayaShikakeForm&) { Report(ShikakeCodeEdit(true, false)); }},
-      {"EditCodeB", [](TSayaShikakeForm&) { Report(ShikakeCodeEdit(false, false)); }},
-      {"EditKabukaA", [](TSayaShikakeForm&) { ShikakePriceEdit(true); }},
-      {"EditKabukaB", [](TSayaShikakeForm&) { ShikakePriceEdit(false); }},
+      {"EditCodeA", [](TSayaShikakeForm&) { Report(ShikakeCodeEdit(gAsk, true, false)); }},
+      {"EditCodeB", [](TSayaShikakeForm&) { Report(ShikakeCodeEdit(gAsk, false, false)); }},
+      {"EditKabukaA", [](TSayaShikakeForm&) { ShikakePriceEdit(gAsk, true); }},
+      {"EditKabukaB", [](TSayaShikakeForm&) { ShikakePriceEdit(gAsk, false); }},
       {"LabelKabukaA", [](TSayaShikakeForm&) { Report(ShikakePriceNegate(true)); }},
       {"LabelKabukaB", [](TSayaShikakeForm&) { Report(ShikakePriceNegate(false)); }},
-      {"EditTaniKabusuA", [](TSayaShikakeForm&) { Report(ShikakeTaniEdit(true)); }},
-      {"EditTaniKabusuB", [](TSayaShikakeForm&) { Report(ShikakeTaniEdit(false)); }},
+      {"EditTaniKabusuA", [](TSayaShikakeForm&) { Report(ShikakeTaniEdit(gAsk, true)); }},
+      {"EditTaniKabusuB", [](TSayaShikakeForm&) { Report(ShikakeTaniEdit(gAsk, false)); }},
       {"ButtonFukkatuA", [](TSayaShikakeForm&) { ShikakeRestore(true); }},
       {"ButtonFukkatuB", [](TSayaShikakeForm&) { ShikakeRestore(false); }},
-      {"ButtonBaibaiKubunA", [](TSayaShikakeForm&) { ShikakeKubunCycle(true); }},
-      {"ButtonBaibaiKubunB", [](TSayaShikakeForm&) { ShikakeKubunCycle(false); }},
+      {"ButtonBaibaiKubunA", [](TSayaShikakeForm&) { ShikakeKubunCycle(gAsk, true); }},
+      {"ButtonBaibaiKubunB", [](TSayaShikakeForm&) { ShikakeKubunCycle(gAsk, false); }},
       {"ButtonSoukanKeisu", [](TSayaShikakeForm&) { ShikakeSoukan(); }},
-      {"ButtonSayaTamaA", [](TSayaShikakeForm&) { Report(SayaTamaPost(true)); }},
-      {"ButtonSayaTamaB", [](TSayaShikakeForm&) { Report(SayaTamaPost(false)); }},
-      {"ButtonDoten", [](TSayaShikakeForm&) { SayaDotenArm(); }},
-      {"ButtonSayaAOrder", [](TSayaShikakeForm&) { Report(ShikakeOrder(true)); }},
-      {"ButtonSayaBOrder", [](TSayaShikakeForm&) { Report(ShikakeOrder(false)); }},
+      {"ButtonSayaTamaA", [](TSayaShikakeForm&) { Report(SayaTamaPost(gAsk, true)); }},
+      {"ButtonSayaTamaB", [](TSayaShikakeForm&) { Report(SayaTamaPost(gAsk, false)); }},
+      {"ButtonDoten", [](TSayaShikakeForm&) { SayaDotenArm(gAsk); }},
+      {"ButtonSayaAOrder", [](TSayaShikakeForm&) { Report(ShikakeOrder(gAsk, true)); }},
+      {"ButtonSayaBOrder", [](TSayaShikakeForm&) { Report(ShikakeOrder(gAsk, false)); }},
       {"ButtonHonjitu", [](TSayaShikakeForm&) { ShikakeHonjitu(); }},
-      {"ButtonKabukaSairoku", [](TSayaShikakeForm&) { Report(ShikakeKabukaSairoku()); }},
-      {"ButtonSikakeKaijo", [](TSayaShikakeForm&) { Report(ShikakeKaijo()); }},
+      {"ButtonKabukaSairoku", [](TSayaShikakeForm&) { Report(ShikakeKabukaSairoku(gAsk)); }},
+      {"ButtonSikakeKaijo", [](TSayaShikakeForm&) { Report(ShikakeKaijo(gAsk)); }},
       {"ButtonSayaKotei", [](TSayaShikakeForm&) { Report(ShikakeKotei()); }},
       {"LabeKotei", [](TSayaShikakeForm&) { Report(ShikakeKotei()); }},
-      {"ButtonKousinSave", [](TSayaShikakeForm&) { Report(ShikakeKousinSave()); }},
+      {"ButtonKousinSave", [](TSayaShikakeForm&) { Report(ShikakeKousinSave(gAsk)); }},
       {"ButtonTempTaihi", [](TSayaShikakeForm&) { Report(ShikakeTaihi()); }},
-      {"ButtonCodeKensaku", [](TSayaShikakeForm&) { ShikakeCodeKensaku(); }},
-      {"ButtonSayaTamaNoKaijyo", [](TSayaShikakeForm&) { ShikakeNbrButton(); }},
+      {"ButtonCodeKensaku", [](TSayaShikakeForm&) { ShikakeCodeKensaku(gAsk); }},
+      {"ButtonSayaTamaNoKaijyo", [](TSayaShikakeForm&) { ShikakeNbrButton(gAsk); }},
+      {"EditSayaYear", [](TSayaShikakeForm&) { ShikakeYearEdit(gAsk); }},
+      {"EditSayaNbr", [](TSayaShikakeForm&) { ShikakeNbrEdit(gAsk); }},
       {"ButtonIkatsuKaijo",
        [](TSayaShikakeForm&) {
-         if (!ShikakeFixedAsk()) return;
+         if (!ShikakeFixedAsk(gAsk)) return;
          SayaPairRecordType& p = ShikakePair();
          p.ShikakeDate = p.ShikakeKabukaA = p.ShikakeKabukaB = 0;
          p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
@@ -430,13 +437,13 @@ const std::map<std::string, Cmd>& Commands() {
        }},
       {"ButtonSayaMeigaraSakujyo",
        [](TSayaShikakeForm&) {
-         if (ShikakeFixedRefuse()) return;
+         if (ShikakeFixedRefuse(gAsk)) return;
          nav::Call(nav::SayaPairDel);
          nav::Call(nav::SayaChartDraw);
        }},
       {"ButtonMeigaraIrekae",
        [](TSayaShikakeForm&) {
-         if (!ShikakeFixedAsk()) return;
+         if (!ShikakeFixedAsk(gAsk)) return;
          if (!nav::Call(nav::SayaABHanten, CurSayaIndex)) {
            SayaPairRecordType& p = ShikakePair();
            p.Flags ^= uint8_t(1 | 2 | 4);
@@ -460,7 +467,7 @@ const std::map<std::string, Cmd>& Commands() {
          const std::string path = target ? *target : SayaSaveListPath;
          if (path.empty()) return;
          std::string told;
-         Report(ShikakeOtherListSave(path, told));
+         Report(ShikakeOtherListSave(gAsk, path, told));
          if (!told.empty()) platform::ShowMessage(told);
        }},
       {"ButtonTabSettei",
@@ -512,7 +519,7 @@ const std::map<std::string, Cmd>& Commands() {
 bool TSayaShikakeForm::Click(const std::string& name) {
   if (const SayaTeisuBoxType* b = SayaTeisuBoxFind(name)) {
     std::string text = TeisuEdits[name]->text().toStdString();
-    Report(SayaTeisuPeriodEdit(*b, text));
+    Report(SayaTeisuPeriodEdit(gAsk, *b, text));
     TeisuEdits[name]->setText(Q(text));
     return true;
   }
@@ -552,7 +559,7 @@ bool TSayaShikakeForm::FormKeyDown(int vk, uint8_t shift) {
       if (tabFace) return run([] { Report(ShikakeKotei()); });
       return false;
     case 'H':
-      return run([] { Report(ShikakeKousinSave()); });
+      return run([] { Report(ShikakeKousinSave(gAsk)); });
     case 'I':
     case 'S':
       SayaShikakeTabSet(vk == 'I' ? 0 : 1);
@@ -597,7 +604,7 @@ bool TSayaShikakeForm::FormKeyDown(int vk, uint8_t shift) {
         return true;
       }
       return run([] {
-        if (BareFileName(SayaListPath) == "鞘保有") Report(ShikakeKousinSave());
+        if (BareFileName(SayaListPath) == "鞘保有") Report(ShikakeKousinSave(gAsk));
         ShikakeFace.Released = true;
       });
     default:

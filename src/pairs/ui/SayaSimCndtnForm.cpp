@@ -1,6 +1,7 @@
 #include "pairs/ui/SayaSimCndtnForm.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -15,23 +16,27 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsShikakeState.h"
+#include "chart/ChartCal.h"
 #include "pairs/SayaJoken.h"
 #include "pairs/SayaKensyutu.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowPlace.h"
 #include "store/FormPosIO.h"
 #include "store/KabukaIO.h"
 #include "store/Saya_IO.h"
+#include "trade/SimRecord.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
 QPointer<TSayaSimCndtnForm> SayaSimCndtnForm;
 
 namespace {
+platform::DialogAsker gAsk;
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QDate ToQDate(int32_t d) {
   if (d == 0) d = platform::Today();
@@ -207,19 +212,12 @@ void TSayaSimCndtnForm::KensyutuModeSet() {
 void TSayaSimCndtnForm::KensyutuJokenDisp() {
   SayaJokenFillDefaults();
   Refill();
-  // the pair count of each list on its box
-  const std::string keptPath = SayaListPath;
-  const int32_t keptIndex = CurSayaIndex;
+  // the pair count of each list on its box, read from the files: the open
+  // list in memory stays as it is
   for (int i = 0; i < 8; ++i) {
-    const std::string path = SayaFolder + kLists[i];
-    if (!platform::FileExists(path)) continue;
-    SayaListPath = path;
-    if (SayaListLoad() && SayaListCount > 0)
-      Boxes[kListBoxes[i]]->setText(Q(std::string(kListCaptions[i]) + std::to_string(SayaListCount) + ")"));
+    const int32_t n = SayaListFileCount(SayaFolder + kLists[i]);
+    if (n > 0) Boxes[kListBoxes[i]]->setText(Q(std::string(kListCaptions[i]) + std::to_string(n) + ")"));
   }
-  SayaListPath = keptPath;
-  if (!keptPath.empty()) (void)SayaListLoad();
-  CurSayaIndex = keptIndex;
   show();
 }
 
@@ -232,7 +230,7 @@ void TSayaSimCndtnForm::StorePosition() {
 bool TSayaSimCndtnForm::Click(const std::string& name) {
   if (const SayaJokenEditType* e = SayaJokenEditFind(name)) {
     std::string text = Edits[name]->text().toStdString();
-    Report(SayaJokenEditClick(*e, text));
+    Report(SayaJokenEditClick(gAsk, *e, text));
     Refill();
     return true;
   }
@@ -280,7 +278,7 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
     Report(SayaPresetStore(n, caption, FromQDate(StartPicker->date()), FromQDate(EndPicker->date())));
   } else if (name == "ButtonPreSet1Call" || name == "ButtonPreSet2Call") {
     std::string caption;
-    Report(SayaPresetCall(name == "ButtonPreSet1Call" ? 1 : 2, caption));
+    Report(SayaPresetCall(gAsk, name == "ButtonPreSet1Call" ? 1 : 2, caption));
   } else if (name == "ButtonSimltnDo") {
     StorePosition();
     Report(SayaTeisuSave());
@@ -289,12 +287,24 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
     StorePosition();
     SayaTeisu.OutputFlags |= 0x40 | 0x10;
     Report(SayaTeisuSave());
+    nav::Call(nav::SimRecordFormShow);
     RunFlag = 1;
+    SayaSimSummaryStart(false);
     for (int32_t n = 1; n <= SayaListCount && RunFlag; ++n) {
       CurSayaIndex = n;
       nav::Call(nav::SayaChartReload);
+      QCoreApplication::processEvents();
     }
+    // the summary in the results book: one row per pair, highest score first
+    SayaSimSummaryDisp();
     SayaListKeySort(1, SayaListCount, 0);
+    SayaSimSummaryStart(true);
+    for (int32_t n = 1; n <= SayaListCount && RunFlag; ++n) {
+      CurSayaIndex = n;
+      (void)SayaSimSummaryRowAdd(n);
+      QCoreApplication::processEvents();
+    }
+    nav::Call(nav::SimRecordFormShow);
     Release();
     return true;
   } else if (name == "ButtonGenListDo" || name == "ButtonIkkatiDo") {
@@ -328,8 +338,7 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
     Release();
     return true;
   } else if (name == "ButtonChartKikan") {
-    // the chart's first and last shown bars
-    (void)0;
+    period(SayaPeriodOfChart(p, ViewFirstBar, ViewLastBar));
   } else {
     return false;
   }
@@ -410,6 +419,7 @@ void RegisterSayaSimCndtnWindows() {
     f->SimJokenDisp();
     f->show();
   });
+  nav::Register(nav::SayaSimSummaryRowAdd, [] { (void)SayaSimSummaryRowAdd(CurSayaIndex); });
   nav::Register(nav::SayaSimCndtnRates, [] {
     std::vector<std::string> out;
     if (!SayaSimCndtnForm) return out;

@@ -178,3 +178,29 @@ TEST_F(FormTest, ConditionsWindow) {
   EXPECT_EQ(0u, bytes.find(platform::Utf8ToSjis("\"手法,一\",")));
   EXPECT_EQ("\r\n", bytes.substr(bytes.size() - 2));
 }
+
+TEST_F(FormTest, QKeepsTheOpenListsUnsavedEditsAndCountsTheLists) {
+  ScriptedDialogs d;
+  ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(7203, 9984), Pair(6758, 9984)});
+  SayaListTable[1].KariKessaiDate = EncodeDay(2024, 5, 9);  // an edit not saved yet
+  ASSERT_TRUE(nav::Call(nav::SayaKensyutuJokenOpen));
+  ASSERT_TRUE(SayaSimCndtnForm);
+  EXPECT_EQ("保有銘柄(2)", SayaSimCndtnForm->Boxes["CheckBoxHoyu"]->text().toStdString());
+  EXPECT_EQ("任意銘柄(1)", SayaSimCndtnForm->Boxes["CheckBoxNini"]->text().toStdString());
+  EXPECT_EQ(SayaFolder + "鞘任意.TRY", SayaListPath);
+  EXPECT_EQ(EncodeDay(2024, 5, 9), SayaListTable[1].KariKessaiDate);
+}
+
+TEST_F(FormTest, TheNumberBoxesAskOnAClick) {
+  ScriptedDialogs d;
+  ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
+  d.Input("12");
+  ReleaseOn(Form().EditSayaNbr);
+  EXPECT_EQ("12", Form().EditSayaNbr->text().toStdString());
+  EXPECT_EQ("24", Form().EditSayaYear->text().toStdString());
+  EXPECT_EQ(24012, SayaListTable[1].TamaNo);
+  d.Input("23");
+  ReleaseOn(Form().EditSayaYear);
+  EXPECT_EQ("23", Form().EditSayaYear->text().toStdString());
+  EXPECT_EQ(23012, SayaListTable[1].TamaNo);
+}

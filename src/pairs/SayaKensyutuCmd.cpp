@@ -1,0 +1,45 @@
+// The pair list window's detection menus as spread chart commands: each runs
+// over the open list on the bars the spread chart shows, leaves the list in
+// its layout and asks the list window to show it again.
+#include <string>
+
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "app/PairsShikakeState.h"
+#include "chart/ChartCal.h"
+#include "lists/MeigaraList.h"
+#include "pairs/SayaChartCmd.h"
+#include "pairs/SayaKensyutu.h"
+#include "platform/Dialogs.h"
+#include "store/Saya_IO.h"
+
+namespace {
+
+// Layouts of the pair list window.
+constexpr uint8_t kBollingerLayout = 5, kParabolicLayout = 6, kStcasLayout = 7, kKessaiLayout = 16;
+
+SayaSeriesLoader Loader() {
+  return PairsShikakeState.SayaSeriesLoad ? PairsShikakeState.SayaSeriesLoad : SayaSeriesLoaderFromPrices();
+}
+
+void Detect(uint8_t layout, platform::Status (*run)(const SayaSeriesLoader&, int32_t, int32_t)) {
+  if (!IsSayaKind(ChartKind)) return;  // the list window shows no pair list
+  const platform::Status st = run(Loader(), ViewFirstBar, ViewLastBar);
+  MeigaraListMode = layout;
+  (void)platform::ReportStatus(st, "鞘検出");
+  nav::Call(nav::SayaListDisp);
+}
+
+}  // namespace
+
+void RegisterSayaKensyutuCommands() {
+  SayaChartCommandsAdd({
+      {"MenuShikakeKenshutuStcas", [] { Detect(kStcasLayout, SayaStcasDetect); }},
+      {"MenuShikakeKenshutuPara", [] { Detect(kParabolicLayout, SayaParabolicDetect); }},
+      {"MenuShikakeKenshutuBoli", [] { Detect(kBollingerLayout, SayaBollingerDetect); }},
+      {"MenuKesaiKenshutu",
+       [] {
+         Detect(kKessaiLayout, [](const SayaSeriesLoader&, int32_t, int32_t) { return SayaKessaiViewPrepare(); });
+       }},
+  });
+}
