@@ -461,8 +461,14 @@ void SayaKBRRightBarCount(int32_t step) {
 void SayaKBRStcasStep() {
   const uint8_t bits = SayaTeisu.StcasFlags & 0x0B;
   const uint8_t next = bits == 0x0B ? 3 : bits == 3 ? 9 : bits == 9 ? 8 : 0x0B;
+  const uint8_t before = SayaTeisu.StcasFlags;
   SayaTeisu.StcasFlags = static_cast<uint8_t>((SayaTeisu.StcasFlags & ~0x0B) | next);
-  if (platform::Status st = SayaTeisuSave(); !st) SayaCommandAsker().Warn(st.Text());
+  if (platform::Status st = SayaTeisuSave(); !st) {
+    // the settings on disk keep the old lines, and so does the chart
+    SayaTeisu.StcasFlags = before;
+    SayaCommandAsker().Warn(st.Text());
+    return;
+  }
   Draw();
 }
 
@@ -515,5 +521,8 @@ void RegisterSayaKeyMapCommands() {
   SayaChartCommandsAdd({
       {"SayaKBROpen", SayaKBROpen},
       {"SayaKBRRelease", SayaKBRRelease},
+      // the names the chart's key table runs for K and P
+      {"SayaKBRFormOpen", SayaKBROpen},
+      {"SayaKBRFormClose", SayaKBRRelease},
   });
 }

@@ -1,6 +1,7 @@
 #include "pairs/SayaMenu.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "app/AppState.h"
@@ -334,6 +335,28 @@ void SayaNamedListOpen(const std::string& file) {
   SayaListOpen(1);
 }
 
+namespace {
+
+// The file record of a list pair (same pair code and position number), 0
+// when the file has none. Of several such records the one equal to the
+// memory copy is taken.
+int64_t PairRecordFind(platform::RecordFile& f, const SayaPairRecordType& pair) {
+  SayaPairRecordType header{};
+  if (!f.Read(0, &header)) return 0;
+  const int64_t last = std::min<int64_t>(std::max(header.Number, 1), f.RecordCount() - 1);
+  int64_t first = 0;
+  SayaPairRecordType rec{};
+  for (int64_t i = 1; i <= last; ++i) {
+    if (!f.Read(i, &rec)) break;
+    if (rec.PairCode != pair.PairCode || rec.TamaNo != pair.TamaNo) continue;
+    if (std::memcmp(&rec, &pair, sizeof rec) == 0) return i;
+    if (first == 0) first = i;
+  }
+  return first;
+}
+
+}  // namespace
+
 platform::Status ShikakDayChng(platform::Asker& asker) {
   if (!PairUsable(CurSayaIndex)) return {};
   SayaPairRecordType& pair = SayaListTable[CurSayaIndex];
@@ -342,13 +365,22 @@ platform::Status ShikakDayChng(platform::Asker& asker) {
   if (!answer) return {};
   const int32_t day = StrToDay(*answer);
   if (day <= 1) return platform::Status::Error("「" + *answer + "」は日付ではありません。仕掛日は変更しませんでした。");
-  SayaPairRecordType written = pair;
-  written.ShikakeDate = day;
   {
     platform::Transaction tx;
     platform::RecordFile f(sizeof(SayaPairRecordType));
     if (platform::Status st = f.Open(SayaListPath); !st) return st;
-    if (platform::Status st = f.Write(CurSayaIndex, &written); !st) return st;
+    // The list in memory may be sorted, or have lost the file's deleted
+    // slots, so the pair's own record is looked up in the file: the same
+    // pair and position number, the record matching the memory copy first.
+    const int64_t found = PairRecordFind(f, pair);
+    if (found < 1)
+      return platform::Status::Error("この鞘は" + platform::ExtractFileName(SayaListPath) +
+                                     "に見つかりません。仕掛日は変更しませんでした。");
+    SayaPairRecordType written{};
+    if (!f.Read(found, &written))
+      return platform::Status::Error(platform::ExtractFileName(SayaListPath) + "を読めません。仕掛日は変更しませんでした。");
+    written.ShikakeDate = day;
+    if (platform::Status st = f.Write(found, &written); !st) return st;
     f.Close();
     if (platform::Status st = tx.Commit(); !st) return st;
   }

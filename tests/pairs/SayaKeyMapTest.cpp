@@ -3,6 +3,7 @@
 // every button that differs from its key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "SayaMenuTestSupport.h"
@@ -93,6 +94,32 @@ TEST_F(SayaKeyMapTest, PageKeysAndButtons) {
   open_ = true;
   SayaKBRKeyDown(65);  // other keys do nothing
   EXPECT_TRUE(open_);
+}
+
+// The chart's key table runs K and P by these names.
+TEST_F(SayaKeyMapTest, TheChartsKeyTableNamesOpenAndClose) {
+  SayaKBRPageSet(SayaKBRPage::Cntrl);
+  EXPECT_TRUE(SayaChartCommandDo("SayaKBRFormOpen"));
+  EXPECT_TRUE(open_);
+  EXPECT_EQ(SayaKBRPage::Normal, shown_);
+  EXPECT_TRUE(SayaChartCommandDo("SayaKBRFormClose"));
+  EXPECT_FALSE(open_);
+  EXPECT_EQ((std::vector<std::string>{"release"}), Calls());
+}
+
+// A settings file that cannot be written: the lines shown stay as they were.
+TEST_F(SayaKeyMapTest, StochasticsStepKeepsItsLinesWhenTheSaveFails) {
+  ASSERT_TRUE(platform::ForceDirectories(SayaTeisuPath + "/"));  // a folder where the file goes
+  SayaTeisu.StcasFlags = 0x40 | 0x0B;
+  SayaKBRButtonPress("ButtonStcasSet");
+  EXPECT_EQ(0x40 | 0x0B, SayaTeisu.StcasFlags);
+  EXPECT_FALSE(dialogs_.Texts().empty());
+  ASSERT_TRUE(std::filesystem::remove(SayaTeisuPath));
+  SayaKBRButtonPress("ButtonStcasSet");
+  EXPECT_EQ(0x40 | 3, SayaTeisu.StcasFlags);
+  SayaTeisu.StcasFlags = 0;
+  ASSERT_TRUE(SayaTeisuLoad());
+  EXPECT_EQ(0x40 | 3, SayaTeisu.StcasFlags);
 }
 
 TEST_F(SayaKeyMapTest, ArrowCaptionsByBarKind) {

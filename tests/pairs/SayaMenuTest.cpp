@@ -251,6 +251,60 @@ TEST_F(SayaMenuTest, EntryDateChangeWritesOnlyTheCurrentPair) {
   }
 }
 
+// The list in memory is sorted (memory only): each change lands on the pair's
+// own record, found by pair code and number, one pair held twice included.
+TEST_F(SayaMenuTest, EntryDateChangeAfterASortLandsOnTheSamePair) {
+  Write("鞘基本", {Pair(13011338, 2024003), Pair(23012338, 2024001), Pair(13011338, 2024002)});
+  SayaMenuItemRun("SortBySayaNbr");
+  ASSERT_EQ(2024001, SayaListTable[1].TamaNo);  // memory order no longer the file's
+  for (int32_t i = 1; i <= 3; ++i) {
+    CurSayaIndex = i;
+    dialogs_.Input("24/5/1" + std::to_string(i));
+    SayaMenuItemRun("ShikakDayChng");
+    EXPECT_EQ(EncodeDay(2024, 5, 10 + i), SayaListTable[i].ShikakeDate) << i;
+  }
+  EXPECT_FALSE(dialogs_.Saw("変更しませんでした"));
+  const auto stored = Stored("鞘基本");
+  ASSERT_EQ(3u, stored.size());
+  const struct {
+    int32_t code, number, day;
+  } want[] = {{13011338, 2024003, 13}, {23012338, 2024001, 11}, {13011338, 2024002, 12}};
+  for (size_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(want[r].code, stored[r].PairCode) << r;
+    EXPECT_EQ(want[r].number, stored[r].TamaNo) << r;
+    EXPECT_EQ(EncodeDay(2024, 5, want[r].day), stored[r].ShikakeDate) << r;
+  }
+}
+
+// A deleted slot in the file is skipped by the loader, so memory slot 2 is file
+// record 3; a pair the file no longer holds is refused and left unchanged.
+TEST_F(SayaMenuTest, EntryDateChangeBehindADeletedSlotAndOfAMissingPair) {
+  Write("鞘基本", {Pair(13011338, 2024001), Pair(0), Pair(23012338, 2024002)});
+  ASSERT_TRUE(SayaListLoad());
+  ASSERT_EQ(2, SayaListCount);
+  CurSayaIndex = 2;
+  dialogs_.Input("24/6/3");
+  SayaMenuItemRun("ShikakDayChng");
+  ASSERT_TRUE(SayaListLoad());
+  EXPECT_EQ(2, SayaListCount);
+  EXPECT_EQ(13011338, SayaListTable[1].PairCode);
+  EXPECT_EQ(0, SayaListTable[1].ShikakeDate);
+  EXPECT_EQ(23012338, SayaListTable[2].PairCode);
+  EXPECT_EQ(EncodeDay(2024, 6, 3), SayaListTable[2].ShikakeDate);
+  EXPECT_EQ(0, Stored("鞘基本")[1].PairCode);  // the deleted slot stays deleted
+
+  SayaListTable[2].TamaNo = 2024009;  // not in the file
+  dialogs_.Clear();
+  dialogs_.Input("24/7/1");
+  SayaMenuItemRun("ShikakDayChng");
+  EXPECT_TRUE(dialogs_.Saw("仕掛日は変更しませんでした"));
+  EXPECT_EQ(EncodeDay(2024, 6, 3), SayaListTable[2].ShikakeDate);
+  const auto stored = Stored("鞘基本");
+  ASSERT_EQ(3u, stored.size());
+  EXPECT_EQ(0, stored[0].ShikakeDate);
+  EXPECT_EQ(EncodeDay(2024, 6, 3), stored[2].ShikakeDate);
+}
+
 TEST_F(SayaMenuTest, PanelsBookAndScreeningsThroughTheirOpeners) {
   // nothing registered: nothing is prepared, nothing hidden
   SayaMenuItemRun("MenuNewSayaList");
