@@ -193,6 +193,31 @@ void FormRefresh() {
   if (EntryFormOpen()) nav::Call(nav::SayaShikakeDisp);
 }
 
+// Whether the pair's settings may be changed from the chart: not while its
+// entry and exit are stashed (一時退避; they would be saved as cleared), nor
+// when the current slot is no longer the pair drawn (a sort without a
+// redraw moves another pair under it).
+platform::Status ChangeAllowed() {
+  if (SayaTaihiFlag == 1)
+    return platform::Status::Error("一時退避中は仕掛・決済を変更できません。退避復活してから実行してください。");
+  int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
+  const SayaLegsType& legs = SayaSeries.Legs;
+  if (!SayaPairLegs(Pair(), codeA, unitA, codeB, unitB) || legs.CodeA != codeA || legs.CodeB != codeB)
+    return platform::Status::Error("表示中の鞘と選択中の鞘が違います。再表示してから実行してください。");
+  return {};
+}
+
+// Saves the list; when the save fails the pair (and the provisional mark)
+// go back to what they were, so memory stays as the file is.
+platform::Status SaveOrRestore(const SayaPairRecordType& before, uint8_t kariClosedBefore) {
+  platform::Status st = SayaListSave();
+  if (!st) {
+    Pair() = before;
+    SayaKariClosed = kariClosedBefore;
+  }
+  return st;
+}
+
 }  // namespace
 
 // ---- crosshair --------------------------------------------------------------------------------
@@ -372,8 +397,12 @@ bool SayaClickPrices(int32_t bar, int32_t& pa, int32_t& pb) {
 }
 
 platform::Status SayaShikakeClickSet(int32_t a, int32_t pa, int32_t pb, platform::Asker& asker) {
-  if (!HasPair() || !FixedGoOn(asker)) return {};
+  if (!HasPair()) return {};
+  if (platform::Status ok = ChangeAllowed(); !ok) return ok;
+  if (!FixedGoOn(asker)) return {};
   SayaPairRecordType& p = Pair();
+  const SayaPairRecordType before = p;
+  const uint8_t kariClosed = SayaKariClosed;
   int32_t tab = ShikakeFace.Tab;
   if (tab == 1 && p.ShikakeDate != 0) SayaShikakeTabSet(tab = 2);
   else if (tab == 2 && p.ShikakeDate == 0) SayaShikakeTabSet(tab = 1);
@@ -385,7 +414,7 @@ platform::Status SayaShikakeClickSet(int32_t a, int32_t pa, int32_t pb, platform
     StorePrices(pa, pb, p.ShikakeKabukaA, p.ShikakeKabukaB);
     AimBit(p, 2, SayaHoukouJudge(a) == -1);
     PlanPanelState = 0;
-    return SayaListSave();
+    return SaveOrRestore(before, kariClosed);
   }
   if (p.KessaiDate != 0) {
     // a click after the exit takes it back (in memory)
@@ -395,11 +424,12 @@ platform::Status SayaShikakeClickSet(int32_t a, int32_t pa, int32_t pb, platform
   if (date <= p.ShikakeDate) return {};
   p.KessaiDate = date;
   StorePrices(pa, pb, p.KessaiKabukaA, p.KessaiKabukaB);
-  return SayaListSave();
+  return SaveOrRestore(before, kariClosed);
 }
 
 platform::Status SayaKariClickSet(int32_t a, int32_t pa, int32_t pb) {
   if (!HasPair()) return {};
+  if (platform::Status ok = ChangeAllowed(); !ok) return ok;
   SayaPairRecordType& p = Pair();
   const int32_t date = TradeDate(a);
   if (date == 0) return {};
@@ -422,9 +452,16 @@ platform::Status SayaKariClickSet(int32_t a, int32_t pa, int32_t pb) {
     return {};
   }
   // a closed trade not yet shown as closed: the next one starts here
+  const auto prevExit = SayaKariPrevExit;
+  const auto prevDir = SayaKariPrevDir;
   SayaKariPrevExit = p.KariKessaiDate;
   SayaKariPrevDir = (p.Flags & 4) ? -1 : 1;
-  if (platform::Status st = SayaKariDel(); !st) return st;
+  if (platform::Status st = SayaKariDel(); !st) {
+    // the release was not saved (it put the pair back): nothing of this click stays
+    SayaKariPrevExit = prevExit;
+    SayaKariPrevDir = prevDir;
+    return st;
+  }
   p.KariShikakeDate = date;
   StorePrices(pa, pb, p.KariShikakeKabukaA, p.KariShikakeKabukaB);
   if (date == SayaKariPrevExit) AimBit(p, 4, SayaKariPrevDir == 1);
@@ -436,39 +473,53 @@ platform::Status SayaKariClickSet(int32_t a, int32_t pa, int32_t pb) {
 
 platform::Status SayaKariDel() {
   if (!HasPair()) return {};
+  if (platform::Status ok = ChangeAllowed(); !ok) return ok;
+  const SayaPairRecordType before = Pair();
+  const uint8_t kariClosed = SayaKariClosed;
   ClearKari(Pair());
   SayaKariClosed = 0;
-  return SayaListSave();
+  return SaveOrRestore(before, kariClosed);
 }
 
 platform::Status SayaKariLastDel() {
   if (!HasPair()) return {};
+  if (platform::Status ok = ChangeAllowed(); !ok) return ok;
   SayaPairRecordType& p = Pair();
+  const SayaPairRecordType before = p;
+  const uint8_t kariClosed = SayaKariClosed;
   if (p.KariKessaiDate != 0) {
     ClearKariExit(p);
     SayaKariClosed = 0;
   } else if (p.KariShikakeDate != 0) {
     ClearKari(p);
   }
-  return SayaListSave();
+  return SaveOrRestore(before, kariClosed);
 }
 
 platform::Status SayaShikakeAllDel(platform::Asker& asker) {
-  if (!HasPair() || !EntryFormOpen() || !FixedGoOn(asker)) return {};
+  if (!HasPair() || !EntryFormOpen()) return {};
+  if (platform::Status ok = ChangeAllowed(); !ok) return ok;
+  if (!FixedGoOn(asker)) return {};
   SayaPairRecordType& p = Pair();
+  const SayaPairRecordType before = p;
+  const uint8_t kariClosed = SayaKariClosed;
   ClearKari(p);
   ClearExit(p);
   ClearEntry(p);
   SayaKariClosed = 0;
-  platform::Status st = SayaListSave();
+  platform::Status st = SaveOrRestore(before, kariClosed);
   ShikakeFace.Picker = DateOf(std::min(ViewLastBar, SayaRowLast));
   FormRefresh();
   return st;
 }
 
 platform::Status SayaShikakeLastDel(platform::Asker& asker) {
-  if (!HasPair() || !FixedGoOn(asker)) return {};
+  if (!HasPair()) return {};
+  if (platform::Status ok = ChangeAllowed(); !ok) return ok;
+  if (!FixedGoOn(asker)) return {};
   SayaPairRecordType& p = Pair();
+  const SayaPairRecordType before = p;
+  const uint8_t kariClosed = SayaKariClosed;
   if (p.KariKessaiDate != 0) {
     ClearKariExit(p);
     SayaKariClosed = 0;
@@ -479,7 +530,7 @@ platform::Status SayaShikakeLastDel(platform::Asker& asker) {
   } else if (p.ShikakeDate != 0) {
     ClearEntry(p);
   }
-  platform::Status st = SayaListSave();
+  platform::Status st = SaveOrRestore(before, kariClosed);
   FormRefresh();
   return st;
 }

@@ -47,6 +47,8 @@ void SayaSimRecordReloadPath() {
 void SayaNearaiRecord() {
   if (SimRecordLinked != 1 || SimRecordPending != 1 || !PairShown()) return;
   if (SimRecordState.Mode != SimBookMode::Saya) return;
+  // a book primed for another pair (the list opened or sorted, a code typed) starts afresh for this one
+  if (SayaSimLinkState.SayaSimPairCode != SayaListTable[CurSayaIndex].PairCode) SayaSimRecordPrime(CurSayaIndex);
   SayaNearaiKiroku(SayaListTable[CurSayaIndex], SayaKessaiDate);
   if (SayaSimWindowLink.Show) SayaSimWindowLink.Show();
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/PairsState.h"
 #include "chart/ChartDraw.h"
 #include "platform/Clock.h"
 #include "store/ListIO.h"
@@ -86,9 +87,14 @@ void SayaSimCalc() {
   }
   n = SimRecordCount = dated;
 
-  const int64_t UA = SayaTaniKabusuA, UB = SayaTaniKabusuB;
   const bool cumulative = TeisuRec.SimDispFlags & 8;
   const bool swapped = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount && (SayaListTable[CurSayaIndex].Flags & 1);
+  // The columns hold the first code in A: its trading unit, whatever order the chart shows.
+  const auto& ln = SayaSimLinkState;
+  const bool primedHere = ln.SayaSimPairCode > 0 && CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount &&
+                          SayaListTable[CurSayaIndex].PairCode == ln.SayaSimPairCode;
+  const int64_t UA = primedHere && ln.SayaSimTaniA > 0 ? ln.SayaSimTaniA : (swapped ? SayaTaniKabusuB : SayaTaniKabusuA);
+  const int64_t UB = primedHere && ln.SayaSimTaniB > 0 ? ln.SayaSimTaniB : (swapped ? SayaTaniKabusuA : SayaTaniKabusuB);
   const std::string& nameA = swapped ? st.SayaMeigaraNameB : st.SayaMeigaraNameA;
   const std::string& nameB = swapped ? st.SayaMeigaraNameA : st.SayaMeigaraNameB;
   int64_t C = SimShikin, SA = 0, SB = 0, uA = 1, uB = 1, V = 0;
@@ -363,6 +369,7 @@ void SayaSimRecordPrime(int32_t index) {
   ln.SayaSimLegNameA = ln.SayaSimLegNameB = "";
   ln.SayaSimModeText.clear();
   st.FilePath.clear();
+  ln.SayaSimPairCode = 0;
   if (PairSlot(index) && SayaListTable[index].PairCode > 0) {
     const SayaPairRecordType& p = SayaListTable[index];
     const int32_t first = p.PairCode / 10000, second = p.PairCode % 10000;
@@ -376,11 +383,23 @@ void SayaSimRecordPrime(int32_t index) {
     ln.SayaSimUnitB = std::max(1, p.UnitB);
     ln.SayaSimTaniA = a ? a->Tani : 0;
     ln.SayaSimTaniB = b ? b->Tani : 0;
-    // the spread engine names its legs in shown order
     const bool swapped = p.Flags & 1;
+    // The drawn series of this pair knows its legs also when one is only in
+    // the master list: its trading units (and names) in first-code order.
+    const SayaLegsType& legs = SayaSeries.Legs;
+    if (legs.CodeA == (swapped ? second : first) && legs.CodeB == (swapped ? first : second)) {
+      const int32_t taniFirst = swapped ? legs.TaniKabusuB : legs.TaniKabusuA;
+      const int32_t taniSecond = swapped ? legs.TaniKabusuA : legs.TaniKabusuB;
+      if (taniFirst > 0) ln.SayaSimTaniA = taniFirst;
+      if (taniSecond > 0) ln.SayaSimTaniB = taniSecond;
+      if (!a) st.NameA = ln.SayaSimLegNameA = swapped ? legs.MeigaraNameB : legs.MeigaraNameA;
+      if (!b) st.NameB = ln.SayaSimLegNameB = swapped ? legs.MeigaraNameA : legs.MeigaraNameB;
+    }
+    // the spread engine names its legs in shown order
     st.SayaMeigaraNameA = swapped ? ln.SayaSimLegNameB : ln.SayaSimLegNameA;
     st.SayaMeigaraNameB = swapped ? ln.SayaSimLegNameA : ln.SayaSimLegNameB;
     st.FilePath = PairPath(p.PairCode);
+    ln.SayaSimPairCode = p.PairCode;
   }
   ln.SayaSimSharesA = ln.SayaSimSharesB = 0;
   st.FileName = st.FilePath;
@@ -399,6 +418,13 @@ void SayaSimRecordPrime(int32_t index) {
 void SayaSimPathFollow(int32_t index) {
   auto& st = SimRecordState;
   if (st.Mode != SimBookMode::Saya || !PairSlot(index) || SayaListTable[index].PairCode <= 0) return;
+  if (SayaSimLinkState.SayaSimPairCode != SayaListTable[index].PairCode) {
+    // the rows are another pair's: a fresh book for this pair, never their path moved under them
+    const auto linked = SimRecordLinked;
+    SayaSimRecordPrime(index);
+    SimRecordLinked = linked;
+    return;
+  }
   st.FilePath = st.FileName = PairPath(SayaListTable[index].PairCode);
   st.BaseButton = SimBaseButtonText();
 }

@@ -28,6 +28,8 @@ struct SayaSimLinkStateType {
   int32_t SayaSimUnitA = 1, SayaSimUnitB = 1;  // units; the compounding rule lowers them
   int32_t SayaSimTaniA = 0, SayaSimTaniB = 0;  // trading units
   int32_t SayaSimSharesA = 0, SayaSimSharesB = 0;  // the shares of the last row written
+  // The pair code the book was primed for (0: none); its rows and path are that pair's.
+  int32_t SayaSimPairCode = 0;
   // What the window writes beside its fields: "資金量指定" or "積算複利/株数可変".
   std::string SayaSimModeText;
 };
@@ -43,7 +45,9 @@ inline SayaSimWindowLinkType& SayaSimWindowLink = SayaSimLinkState.SayaSimWindow
 void SayaSimRecordPrime(int32_t index);
 
 // The results path of pair `index` shown by a book in spread mode (the
-// chart's reload while the book follows it); nothing in another mode.
+// chart's reload while the book follows it); nothing in another mode. A book
+// primed for another pair is primed afresh for this one (its rows never go
+// under this pair's path); the link to the chart stays as it was.
 void SayaSimPathFollow(int32_t index);
 
 // Writes the row of the pair's closed trade: its provisional trade when it

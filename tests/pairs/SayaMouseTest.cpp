@@ -4,6 +4,8 @@
 // question and the release commands stepping back one setting at a time.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaMouse.h"
+#include "platform/Files.h"
 #include "platform/Asker.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
@@ -58,6 +61,7 @@ class SayaMouseTest : public ::testing::Test {
     SayaListTable[1].UnitA = SayaListTable[1].UnitB = 1;
     ASSERT_TRUE(SayaListSave());
     CurSayaIndex = 1;
+    Drawn();
     // rows 990..1001: day k of the run, opens 100k + k, closes 200k + k (leg B x 10)
     for (int32_t row = 990; row <= 1001; ++row) {
       SayaBarRecordType& r = SayaBarTable[row];
@@ -71,6 +75,13 @@ class SayaMouseTest : public ::testing::Test {
     SayaTeisu.ListFlags = 0x40;  // aim from the short stochastics
   }
   SayaPairRecordType& P() { return SayaListTable[1]; }
+  // The chart's series drawn for the current pair as it stands (its legs in shown order).
+  void Drawn() {
+    const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+    const int32_t first = p.PairCode / 10000, second = p.PairCode % 10000;
+    SayaSeries.Legs.CodeA = (p.Flags & 1) ? second : first;
+    SayaSeries.Legs.CodeB = (p.Flags & 1) ? first : second;
+  }
   // The pair as the list file holds it.
   SayaPairRecordType Saved() {
     const SayaPairRecordType memory = SayaListTable[1];
@@ -113,6 +124,7 @@ TEST_F(SayaMouseTest, AClickTakesTheDateAndPricesOfOneBar) {
 
 TEST_F(SayaMouseTest, SwappedLegsStoreShownPricesInFirstCodeOrder) {
   P().Flags = 1;
+  Drawn();
   ShikakeFace.Tab = 1;
   TestAsker asker;
   ASSERT_TRUE(SayaShikakeClickSet(999, 111, 222, asker));
@@ -269,6 +281,117 @@ TEST_F(SayaMouseTest, ReleasingTheLatestStepGoesBackOneAtATime) {
   p.ShikakeDate = 1;
   ASSERT_TRUE(SayaShikakeAllDel(asker));
   EXPECT_EQ(P().ShikakeDate, 1);
+}
+
+// Every command of the chart that changes the pair, run once.
+struct PairCommand {
+  const char* name;
+  std::function<platform::Status(TestAsker&)> run;
+};
+std::vector<PairCommand> PairCommands() {
+  return {
+      {"entry click", [](TestAsker& a) { ShikakeFace.Tab = 1; return SayaShikakeClickSet(995, 111, 222, a); }},
+      {"exit click", [](TestAsker& a) { ShikakeFace.Tab = 2; return SayaShikakeClickSet(999, 111, 222, a); }},
+      {"provisional click", [](TestAsker&) { return SayaKariClickSet(999, 111, 222); }},
+      {"provisional release", [](TestAsker&) { return SayaKariDel(); }},
+      {"provisional last release", [](TestAsker&) { return SayaKariLastDel(); }},
+      {"last release", [](TestAsker& a) { return SayaShikakeLastDel(a); }},
+  };
+}
+
+// A pair with an entry and a provisional trade open (so every command has something to change).
+void Settled(SayaPairRecordType& p) {
+  p.ShikakeDate = D(2024, 5, 2), p.ShikakeKabukaA = 11, p.ShikakeKabukaB = 12;
+  p.KariShikakeDate = D(2024, 5, 3), p.KariShikakeKabukaA = 31, p.KariShikakeKabukaB = 32;
+}
+
+bool Same(const SayaPairRecordType& a, const SayaPairRecordType& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(SayaMouseTest, NothingChangesAPairOtherThanTheDrawnOne) {
+  // a second pair; a sort without a redraw put it in the current slot while the chart shows 1301/1338
+  SayaListCount = 2;
+  SayaListTable[2] = SayaPairRecordType{};
+  SayaListTable[2].Number = 2;
+  SayaListTable[2].PairCode = 13321605;
+  Settled(SayaListTable[2]);
+  ASSERT_TRUE(SayaListSave());
+  CurSayaIndex = 2;
+  const SayaPairRecordType before = SayaListTable[2];
+  for (const PairCommand& c : PairCommands()) {
+    SCOPED_TRACE(c.name);
+    TestAsker asker;
+    const platform::Status st = c.run(asker);
+    ASSERT_FALSE(st);
+    EXPECT_EQ(st.Text(), "表示中の鞘と選択中の鞘が違います。再表示してから実行してください。");
+    EXPECT_TRUE(Same(SayaListTable[2], before));
+  }
+  SayaListClear(0, SayaListCount);
+  ASSERT_TRUE(SayaListLoad());
+  EXPECT_TRUE(Same(SayaListTable[2], before));  // nothing was saved over it
+
+  // the same codes with the swap bit set are another drawing: refused until drawn swapped
+  CurSayaIndex = 1;
+  P().Flags = 1;
+  TestAsker asker;
+  EXPECT_FALSE(SayaKariClickSet(999, 111, 222));
+  Drawn();
+  ASSERT_TRUE(SayaKariClickSet(999, 111, 222));
+  EXPECT_EQ(P().KariShikakeKabukaA, 222);
+}
+
+TEST_F(SayaMouseTest, NothingChangesWhileTheEntryIsStashed) {
+  Settled(P());
+  ASSERT_TRUE(SayaListSave());
+  // the stash clears the entry and keeps it in the spare slot
+  SayaTaihiFlag = 1;
+  SayaListTable[SayaListCount + 2] = P();
+  P().ShikakeDate = P().ShikakeKabukaA = P().ShikakeKabukaB = 0;
+  const SayaPairRecordType before = P();
+  for (const PairCommand& c : PairCommands()) {
+    SCOPED_TRACE(c.name);
+    TestAsker asker;
+    const platform::Status st = c.run(asker);
+    ASSERT_FALSE(st);
+    EXPECT_EQ(st.Text(), "一時退避中は仕掛・決済を変更できません。退避復活してから実行してください。");
+    EXPECT_TRUE(Same(P(), before));
+    EXPECT_EQ(Saved().ShikakeDate, D(2024, 5, 2));  // the file keeps the stashed entry
+  }
+}
+
+TEST_F(SayaMouseTest, AFailedSaveLeavesThePairAsTheFileHasIt) {
+  std::vector<PairCommand> commands = PairCommands();
+  // a provisional trade closed but not yet shown as closed: the next click releases it (a save) first
+  commands.push_back({"click after a closed provisional trade", [](TestAsker&) {
+                        SayaListTable[1].KariKessaiDate = D(2024, 5, 6);
+                        SayaListTable[1].KariKessaiKabukaA = 41;
+                        SayaListTable[1].KariKessaiKabukaB = 42;
+                        return SayaKariClickSet(999, 111, 222);
+                      }});
+  for (const PairCommand& c : commands) {
+    SCOPED_TRACE(c.name);
+    P() = SayaPairRecordType{};
+    P().Number = 1, P().PairCode = 13011338, P().UnitA = P().UnitB = 1;
+    // the entry clicks need an empty entry or an open one; the rest an entry and a provisional trade
+    if (std::string(c.name) != "entry click") Settled(P());
+    SayaKariClosed = 0;
+    ASSERT_TRUE(SayaListSave());
+    if (std::string(c.name) == "provisional click") continue;  // only in memory: no save to fail
+    const SayaPairRecordType onFile = Saved();
+    TestAsker asker;
+    platform::FailNextAtomicWriteAfter(0);
+    const platform::Status st = c.run(asker);
+    platform::FailNextAtomicWriteAfter(-1);
+    EXPECT_FALSE(st);
+    if (std::string(c.name) == "click after a closed provisional trade") {
+      // the closed trade stays as it was before the failed release
+      EXPECT_EQ(P().KariKessaiDate, D(2024, 5, 6));
+      EXPECT_EQ(P().KariShikakeDate, D(2024, 5, 3));
+      EXPECT_EQ(P().KariShikakeKabukaA, 31);
+    } else {
+      EXPECT_TRUE(Same(P(), onFile));
+    }
+    EXPECT_EQ(SayaKariClosed, 0);
+  }
 }
 
 }  // namespace

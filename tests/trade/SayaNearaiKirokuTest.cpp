@@ -3,7 +3,9 @@
 // rule in force, the prices signed by the aim and the first code in the A
 // columns.
 #include "SimBookFixture.h"
+#include "app/PairsState.h"
 #include "chart/ChartDraw.h"
+#include "pairs/SayaNearai.h"
 #include "trade/SimRecordSaya.h"
 
 namespace simbook_test {
@@ -14,6 +16,7 @@ class SayaNearaiKirokuTest : public SimBookTest {
   void SetUp() override {
     SimBookTest::SetUp();
     app::Renew(SayaSimLinkState);
+    SayaSeries.Legs = SayaLegsType{};
     TeisuRec.SimDispFlags = 0;
     SimRecordPending = 1;
     SimRecordLinked = 0;
@@ -153,6 +156,107 @@ TEST_F(SayaNearaiKirokuTest, NothingWithoutAnExitOrInAStockBook) {
   SayaNearaiKiroku(p, p.KariKessaiDate);
   EXPECT_EQ(SimRecordCount, 0);
   EXPECT_EQ(SimRecordPending, 1);
+}
+
+// A second pair in the list, 6758 / 7203, with a closed provisional trade; saved.
+SayaPairRecordType& SecondPair() {
+  SayaListCount = 2;
+  SayaListTable[2] = SayaPairRecordType{};
+  SayaListTable[2].Number = 2;
+  SayaListTable[2].PairCode = 67587203;
+  SayaListTable[2].UnitA = SayaListTable[2].UnitB = 1;
+  SayaPairRecordType& q = SayaListTable[2];
+  q.KariShikakeDate = D(2023, 8, 1), q.KariShikakeKabukaA = 50000, q.KariShikakeKabukaB = 123400;
+  q.KariKessaiDate = D(2023, 8, 20), q.KariKessaiKabukaA = 52000, q.KariKessaiKabukaB = 120000;
+  EXPECT_TRUE(SayaListSave());
+  return q;
+}
+
+TEST_F(SayaNearaiKirokuTest, AClosedTradeOfAnotherPairGoesIntoABookPrimedForIt) {
+  SayaPairRecordType& p = Primed();
+  Kari(p, D(2023, 4, 3), 123400, 50000, D(2023, 5, 8), 130000, 48000, false);
+  SayaNearaiKiroku(p, p.KariKessaiDate);
+  ASSERT_EQ(SimRecordCount, 1);
+  // the list opened on the second pair without a step key: the book is still the first pair's
+  SayaPairRecordType& q = SecondPair();
+  CurSayaIndex = 2;
+  SimRecordLinked = 1;
+  SimRecordPending = 1;
+  SayaKessaiDate = q.KariKessaiDate;
+  SayaNearaiRecord();
+  EXPECT_EQ(SimRecordState.CodeA, "6758");
+  EXPECT_EQ(SimRecordState.FilePath, SimSeisekiPathOf(true, SimPairFileNumber(67587203)));
+  ASSERT_EQ(SimRecordCount, 1);  // the first pair's row is gone, this pair's is row 1
+  EXPECT_EQ(Cell(sayacol::ShikakeDate, 1), "23/08/01");
+  EXPECT_EQ(Cell(sayacol::KabukaA, 1), "500");
+  EXPECT_EQ(SayaSimLinkState.SayaSimPairCode, 67587203);
+  // the same pair again: its rows stay and the next one follows
+  Kari(q, D(2023, 9, 1), 50000, 123400, D(2023, 9, 20), 51000, 121000, false);
+  SimRecordPending = 1;
+  SayaKessaiDate = q.KariKessaiDate;
+  SayaNearaiRecord();
+  EXPECT_EQ(SimRecordCount, 2);
+}
+
+TEST_F(SayaNearaiKirokuTest, TheReloadNeverMovesTheBookPathUnderAnotherPairsRows) {
+  SayaPairRecordType& p = Primed();
+  Kari(p, D(2023, 4, 3), 123400, 50000, D(2023, 5, 8), 130000, 48000, false);
+  SayaNearaiKiroku(p, p.KariKessaiDate);
+  ASSERT_EQ(SimRecordCount, 1);
+  // the reload of the same pair keeps the rows under its own path
+  SayaSimPathFollow(1);
+  EXPECT_EQ(SimRecordCount, 1);
+  EXPECT_EQ(SimRecordState.FilePath, SimSeisekiPathOf(true, SimPairFileNumber(72036758)));
+  // the reload of another pair: a fresh book for it, the link to the chart as it was
+  SecondPair();
+  SimRecordLinked = 0;
+  SayaSimPathFollow(2);
+  EXPECT_EQ(SimRecordState.FilePath, SimSeisekiPathOf(true, SimPairFileNumber(67587203)));
+  EXPECT_EQ(SimRecordState.CodeA, "6758");
+  EXPECT_EQ(SimRecordCount, 0);
+  EXPECT_EQ(Cell(sayacol::ShikakeDate, 1), "");
+  EXPECT_EQ(SimRecordLinked, 0);
+}
+
+TEST_F(SayaNearaiKirokuTest, ALegOnlyInTheMasterListTakesItsUnitFromTheDrawnSeries) {
+  MeigaraCount = 1;  // 6758 is not in the current list
+  for (const bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped);
+    // the drawn series in shown order
+    SayaLegsType& legs = SayaSeries.Legs;
+    legs.CodeA = swapped ? 6758 : 7203, legs.CodeB = swapped ? 7203 : 6758;
+    legs.TaniKabusuA = swapped ? 1000 : 100, legs.TaniKabusuB = swapped ? 100 : 1000;
+    legs.MeigaraNameA = swapped ? "テスト電機" : "テスト自動車";
+    legs.MeigaraNameB = swapped ? "テスト自動車" : "テスト電機";
+    SimRecordCount = 0;
+    SayaPairRecordType& p = Primed(1, swapped ? 1 : 0);
+    EXPECT_EQ(SayaSimLinkState.SayaSimTaniA, 100);
+    EXPECT_EQ(SayaSimLinkState.SayaSimTaniB, 1000);
+    EXPECT_EQ(SimRecordState.NameB, "テスト電機");
+    Kari(p, D(2023, 4, 3), 123400, 50000, D(2023, 5, 8), 130000, 48000, false);
+    SimRecordPending = 1;
+    SayaNearaiKiroku(p, p.KariKessaiDate);
+    EXPECT_EQ(Cell(sayacol::KabusuA, 1), "200");
+    EXPECT_EQ(Cell(sayacol::KabusuB, 1), "1,000");  // not 0 shares
+  }
+}
+
+TEST_F(SayaNearaiKirokuTest, CompoundingSizesEachColumnWithItsOwnLegsUnitOnSwappedLegs) {
+  TeisuRec.SimDispFlags = 8;
+  SayaPairRecordType& p = Primed(1, 1);
+  // the chart shows 6758 (unit 1,000) as leg A, 7203 (unit 100) as leg B
+  SayaTaniKabusuA = 1000, SayaTaniKabusuB = 100;
+  Kari(p, D(2023, 4, 3), 123400, 50000, D(2023, 5, 8), 130000, 48000, false);
+  SayaNearaiKiroku(p, p.KariKessaiDate);
+  ASSERT_EQ(SimRecordCount, 1);
+  // capital max(300,000, 246,800, 500,000): 7203 at 1,234 in hundreds, 6758 at 500 in thousands
+  EXPECT_EQ(Cell(sayacol::KabusuA, 1), "400");
+  EXPECT_EQ(Cell(sayacol::KabusuB, 1), "1,000");
+  // a book not primed by the chart (read from its file) sizes the same
+  SayaSimLinkState.SayaSimPairCode = 0;
+  SayaSimCalc();
+  EXPECT_EQ(Cell(sayacol::KabusuA, 1), "400");
+  EXPECT_EQ(Cell(sayacol::KabusuB, 1), "1,000");
 }
 
 }  // namespace
