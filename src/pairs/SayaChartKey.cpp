@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <memory>
+#include <type_traits>
 
 #include "app/AppState.h"
 #include "app/ListState.h"
@@ -112,12 +114,7 @@ void FormTab(int32_t n) {
 
 void FirstFromLast() { ViewFirstBar = ViewLastBar - VisibleBarCount + 1; }
 
-// A view whose first bar would lie before row 1 is moved right to start there.
-void ViewWithinRows() {
-  if (ViewLastBar - VisibleBarCount + 1 >= 1) return;
-  ViewLastBar = std::min(VisibleBarCount, LoadedBarCount + (CurrentQuoteMode == 1 ? 1 : 0));
-  FirstFromLast();
-}
+void ViewWithinRows() { SayaViewWithinRows(); }
 
 int32_t CapLast() { return CurrentQuoteMode == 1 ? LoadedBarCount + 1 : LoadedBarCount; }
 
@@ -125,8 +122,12 @@ void SaveTeisu() {
   if (Status st = SayaTeisuSave(); !st) SayaAsk().Warn(st.Text());
 }
 
-void SaveList() {
-  if (Status st = SayaListSave(); !st) SayaAsk().Warn(st.Text());
+// Saves the list after the record at `index` was changed from `before`; on a
+// failed save the record is put back, so memory keeps what the file holds.
+bool SaveListOrRestore(int32_t index, const SayaPairRecordType& before) {
+  if (SayaTell(SayaListSave())) return true;
+  SayaListTable[index] = before;
+  return false;
 }
 
 // Steps a pair of bits through none -> a -> b -> both -> none (order given).
@@ -175,8 +176,9 @@ void ReverseAsked() {
   if (p.ShikakeDate != 0 && (p.Flags & 0x40) &&
       !SayaAsk().YesNo("鞘データーが固定されています。\r\r実行しますか？"))
     return;
+  const SayaPairRecordType before = SayaListTable[CurSayaIndex];
   SayaABHanten(CurSayaIndex);
-  SaveList();
+  SaveListOrRestore(CurSayaIndex, before);
   SayaChartReload();
 }
 
@@ -187,8 +189,12 @@ void ReverseRefused() {
     SayaAsk().Inform("鞘データーが固定されています。\r\r「＠」Ｋｅｙで「株仕掛」画面を開き固定を解除してください。");
     return;
   }
+  const SayaPairRecordType before = SayaListTable[CurSayaIndex];
   SayaABHanten(CurSayaIndex);
-  SaveList();
+  if (!SaveListOrRestore(CurSayaIndex, before)) {
+    SayaChartReload();
+    return;
+  }
   SayaChartReload();
   SayaChartCommandDo("SayaListLineDisp");  // the list window's row of the pair, when it is open
 }
@@ -282,6 +288,13 @@ void EscDown() {
 
 }  // namespace
 
+// A view whose first bar would lie before row 1 is moved right to start there.
+void SayaViewWithinRows() {
+  if (ViewLastBar - VisibleBarCount + 1 >= 1) return;
+  ViewLastBar = std::min(VisibleBarCount, LoadedBarCount + (CurrentQuoteMode == 1 ? 1 : 0));
+  FirstFromLast();
+}
+
 // ---- bar counts ------------------------------------------------------------------------------------
 
 void SayaBarCountStep(bool up) {
@@ -338,6 +351,7 @@ int32_t StampDate(int32_t v) {
 
 void SayaTamaNoStamp(uint8_t shift, platform::Asker& ask) {
   if (!PairInHand()) return;
+  const SayaPairRecordType before = SayaListTable[CurSayaIndex];
   int32_t& v = SayaListTable[CurSayaIndex].TamaNo;
   const int32_t d = StampDate(v);
   const KeyShift k = KeyShiftOf(shift);
@@ -362,7 +376,10 @@ void SayaTamaNoStamp(uint8_t shift, platform::Asker& ask) {
       break;
     default: v = PairStampOf(today); break;  // a date, 0 or -1
   }
-  SaveList();
+  if (Status st = SayaListSave(); !st) {
+    SayaListTable[CurSayaIndex] = before;
+    ask.Warn(st.Text());
+  }
   SayaChartDraw();
 }
 
@@ -377,13 +394,29 @@ std::string SayaListRingNext(const std::string& path, bool down) {
 }
 
 void SayaListRingStep(bool down, platform::Asker& ask) {
+  // With no list to open, the path and the table stay on the list in hand, so
+  // a later save writes that list where it came from. A ring file that exists
+  // but opens empty clears the table on its way: the table is kept aside first.
+  const std::string back = SayaListPath;
+  std::unique_ptr<std::remove_reference_t<decltype(SayaListTable)>> kept;
+  const int32_t keptCount = SayaListCount, keptIndex = CurSayaIndex;
+  const std::string keptName = SayaListName;
+  std::string at = back;
   for (int tries = 0; tries < 9; ++tries) {
-    SayaListPath = SayaListRingNext(SayaListPath, down);
-    if (platform::FileExists(SayaListPath)) {
-      SayaListCount = 0;
-      SayaListOpen(1);
-      if (SayaListCount > 0) return;
-    }
+    at = SayaListRingNext(at, down);
+    if (!platform::FileExists(at)) continue;
+    if (!kept) kept = std::make_unique<std::remove_reference_t<decltype(SayaListTable)>>(SayaListTable);
+    SayaListPath = at;
+    SayaListCount = 0;
+    SayaListOpen(1);
+    if (SayaListCount > 0) return;
+  }
+  SayaListPath = back;
+  if (kept) {
+    SayaListTable = *kept;
+    SayaListCount = keptCount;
+    CurSayaIndex = keptIndex;
+    SayaListName = keptName;
   }
   ask.Inform("鞘銘柄は未だ作成されていません。");
 }

@@ -57,6 +57,10 @@ void SayaChartKeyDown(int key, uint8_t shift, platform::Asker& ask);
 void SayaKeyStatus(int32_t x, int32_t y, const std::string& text, platform::Color colour);
 void SayaKeyStatus(int32_t x, int32_t y, const std::string& text);
 
+// A view whose first bar would lie before row 1 moves right to start there
+// (its last bar at most the loaded rows, plus the live row in quote mode).
+void SayaViewWithinRows();
+
 // ---- the steps of the table that are no command of their own --------------------------------
 // Bar count by 50 (plain "＜" up, plain "＞" down) and by class (Ctrl).
 void SayaBarCountStep(bool up);

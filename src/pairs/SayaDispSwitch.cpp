@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "app/PairsShikakeState.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
@@ -239,12 +240,15 @@ void SayaJikaRelease() {
   if (VisibleBarCount == ViewLastBar) VisibleBarCount = 500;
   if (ViewLastBar == 1001) ViewLastBar = 1000;
   ViewFirstBar = ViewLastBar - VisibleBarCount + 1;
+  SayaViewWithinRows();
   SayaChartReload();
 }
 
 void SayaHoukouToggle(platform::Asker& ask) {
   if (!PairInHand()) return;
   SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+  const SayaPairRecordType before = p;
+  int32_t tab = 0;  // the entry form's tab of the direction reversed
   if (p.KariShikakeDate != 0) {
     p.Flags ^= 4;
   } else {
@@ -253,9 +257,20 @@ void SayaHoukouToggle(platform::Asker& ask) {
       return;
     }
     p.Flags ^= 2;
+    tab = 1;
   }
   const bool form = EntryFormOpen();
-  if (!SayaTell(SayaListSave())) return;
+  if (platform::Status st = SayaListSave(); !st) {
+    // the file keeps the old direction: so does memory
+    p = before;
+    ask.Warn(st.Text());
+    SayaChartDraw();
+    return;
+  }
+  if (form) {
+    ShikakeFace.Tab = tab;
+    nav::Call(nav::SayaShikakeTabDisp);
+  }
   SayaChartDraw();
   if (form) nav::Call(nav::SayaShikakeDisp);
 }

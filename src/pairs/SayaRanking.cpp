@@ -37,13 +37,19 @@ std::vector<SayaRankResult> SayaStcasRanks(platform::Status& problem) {
   const int32_t first = ViewFirstBar, last = ViewLastBar;
   const int32_t nShort = params.StcasShort, nLong = params.StcasLong;
   std::vector<std::unique_ptr<SayaSeriesType>> chunk;
+  // pairs of the block that have a series of their own; a deleted pair or one
+  // without two legs keeps key 0 and no reversal (its buffer holds another pair's series)
+  std::vector<uint8_t> built;
   auto work = std::make_unique<BarArrayType>();
   for (int32_t from = 1; from <= count; from += kChunk) {
     const int32_t n = std::min(kChunk, count - from + 1);
     while (int32_t(chunk.size()) < n) chunk.push_back(std::make_unique<SayaSeriesType>());
+    built.assign(size_t(n), 0);
     // the series in list order on this thread (the price files and the stock list are read here)
     for (int32_t k = 0; k < n; ++k) {
       SayaSeriesType& s = *chunk[size_t(k)];
+      int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
+      built[size_t(k)] = SayaPairLegs(SayaListTable[from + k], codeA, unitA, codeB, unitB) ? 1 : 0;
       platform::Status st = SayaSeriesMake(SayaListTable[from + k], SayaLoadWindow, CurAshi, s, *work);
       if (!st && problem) problem = st;
       if ((from + k) % 50 == 0 || from + k == count)
@@ -53,6 +59,7 @@ std::vector<SayaRankResult> SayaStcasRanks(platform::Status& problem) {
     ForEachSayaSeriesParallel(
         n, [&](int32_t i) -> const SayaSeriesType& { return *chunk[size_t(i)]; }, params,
         [&](int32_t i, SayaKernels& kernels) {
+          if (!built[size_t(i)]) return;
           kernels.StcasCalc(16, first, last, nShort);
           kernels.StcasCalc(18, first, last, nLong);
           const int32_t row = std::clamp(last, 0, SayaTableRows - 1);

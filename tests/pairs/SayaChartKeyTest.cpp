@@ -16,6 +16,7 @@
 #include "app/PairsState.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
+#include "chart/ChartKeyCmds.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartSystemLines.h"
@@ -375,6 +376,67 @@ TEST_F(SayaChartKeyTest, ListRing) {
   ASSERT_TRUE(platform::DeleteFile(SayaFolder + "鞘基本.TRY"));
   Press(platform::VK_UP, ssShift);
   EXPECT_TRUE(ask.Saw("鞘銘柄は未だ作成されていません。"));
+}
+
+// A save that fails leaves the pair in memory as the file holds it, and says so.
+TEST_F(SayaChartKeyTest, FailedSaveLeavesThePairAsTheFileHasIt) {
+  SayaListTable[1].TamaNo = PairStampOf(Day(2024, 5, 1));
+  ASSERT_TRUE(SayaListSave());
+  const struct {
+    int key;
+    const char* name;
+  } keys[] = {{platform::VK_OEM_MINUS, "ほ"}, {'A', "A"}, {'E', "E"}, {'G', "G"}, {platform::VK_PROCESSKEY, "変換"}};
+  for (const auto& k : keys) {
+    const SayaPairRecordType before = SayaListTable[1];
+    ask.shown.clear();
+    platform::FailNextAtomicWriteAfter(0);
+    Press(k.key);
+    platform::FailNextAtomicWriteAfter(-1);
+    EXPECT_FALSE(ask.shown.empty()) << k.name;
+    EXPECT_EQ(before.TamaNo, SayaListTable[1].TamaNo) << k.name;
+    EXPECT_EQ(int(before.Flags), int(SayaListTable[1].Flags)) << k.name;
+    EXPECT_EQ(before.PairCode, SayaListTable[1].PairCode) << k.name;
+    const SayaPairRecordType file = Saved(1);
+    EXPECT_EQ(before.TamaNo, file.TamaNo) << k.name;
+    EXPECT_EQ(int(before.Flags), int(file.Flags)) << k.name;
+    // the same key with a save that works does change the pair
+    Press(k.key);
+    const SayaPairRecordType after = Saved(1);
+    EXPECT_TRUE(after.TamaNo != before.TamaNo || after.Flags != before.Flags) << k.name;
+  }
+}
+
+// Nine tries without a list: the list in hand stays where it came from.
+TEST_F(SayaChartKeyTest, ListRingWithoutListsKeepsTheListInHand) {
+  const std::string other = SayaFolder + "elsewhere/mine.TRY";
+  ASSERT_TRUE(platform::ForceDirectories(SayaFolder + "elsewhere"));
+  // an empty list on the ring: opening it clears the table on the way
+  SayaListPath = SayaFolder + "鞘注目.TRY";
+  SayaListCount = 0;
+  ASSERT_TRUE(SayaListSave());
+  SayaListCount = 2;
+  SayaListPath = other;
+  ASSERT_TRUE(SayaListSave());
+  ASSERT_TRUE(platform::DeleteFile(SayaFolder + "鞘基本.TRY"));
+  CurSayaIndex = 2;
+  for (uint8_t down : {0, 1}) {
+    ask.shown.clear();
+    Press(down ? platform::VK_DOWN : platform::VK_UP, ssShift);
+    EXPECT_TRUE(ask.Saw("鞘銘柄は未だ作成されていません。"));
+    EXPECT_EQ(other, SayaListPath);
+    EXPECT_EQ(2, SayaListCount);
+    EXPECT_EQ(2, CurSayaIndex);
+    EXPECT_EQ(4301 * 10000 + 4338, SayaListTable[2].PairCode);
+  }
+  // a later save writes the list in hand to its own file
+  Press(platform::VK_OEM_MINUS);
+  EXPECT_FALSE(platform::FileExists(SayaFolder + "鞘基本.TRY"));
+  const int32_t stamp = SayaListTable[2].TamaNo;
+  EXPECT_NE(0, stamp);
+  SayaListClear(0, SayaListMax);
+  ASSERT_TRUE(SayaListLoad());
+  EXPECT_EQ(2, SayaListCount);
+  EXPECT_EQ(stamp, SayaListTable[2].TamaNo);
 }
 
 TEST_F(SayaChartKeyTest, EveryRowIsOnce) {

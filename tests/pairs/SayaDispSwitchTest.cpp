@@ -10,6 +10,8 @@
 #include "SayaFixture.h"
 #include "SayaKeyAsker.h"
 #include "app/AppState.h"
+#include "app/Navigator.h"
+#include "app/PairsShikakeState.h"
 #include "app/PairsState.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartCal.h"
@@ -182,6 +184,62 @@ TEST_F(SayaSwitchCommandTest, ReverseTheAim) {
   SayaHoukouToggle(ask);
   EXPECT_EQ(0x40, SayaListTable[1].Flags);
   EXPECT_TRUE(ask.Saw("鞘データーが固定されています。"));
+}
+
+// With the entry form open the reversal shows the tab of what it reversed.
+TEST_F(SayaSwitchCommandTest, ReverseTheAimSelectsTheFormTab) {
+  int tabShown = 0, legsShown = 0;
+  nav::Register(nav::SayaShikakeFormExists, [] { return true; });
+  nav::Register(nav::SayaShikakeTabDisp, [&] { ++tabShown; });
+  nav::Register(nav::SayaShikakeDisp, [&] { ++legsShown; });
+  SayaPairRecordType& p = SayaListTable[1];
+  p.ShikakeDate = Day(2024, 5, 1);
+  ShikakeFace.Tab = 0;
+  SayaHoukouToggle(ask);
+  EXPECT_EQ(1, ShikakeFace.Tab);  // the entry
+  p.KariShikakeDate = Day(2024, 5, 2);
+  SayaHoukouToggle(ask);
+  EXPECT_EQ(0, ShikakeFace.Tab);  // the provisional entry
+  EXPECT_EQ(2, tabShown);
+  EXPECT_EQ(2, legsShown);
+  // a failed save: the direction as the file has it, the tab as it was
+  ShikakeFace.Tab = 1;
+  const uint8_t flags = p.Flags;
+  platform::FailNextAtomicWriteAfter(0);
+  SayaHoukouToggle(ask);
+  platform::FailNextAtomicWriteAfter(-1);
+  EXPECT_EQ(int(flags), int(p.Flags));
+  EXPECT_EQ(1, ShikakeFace.Tab);
+  EXPECT_FALSE(ask.shown.empty());
+  nav::Unregister(nav::SayaShikakeFormExists);
+  nav::Unregister(nav::SayaShikakeTabDisp);
+  nav::Unregister(nav::SayaShikakeDisp);
+}
+
+// Quote release from a view starting at bar 1 widens to 500 bars within the rows.
+TEST_F(SayaSwitchCommandTest, QuoteReleaseKeepsTheViewWithinRows) {
+  LoadedBarCount = 1000;
+  const struct {
+    int32_t quote, last, count;
+    int32_t wantLast, wantCount;
+  } cases[] = {
+      {0, 150, 150, 500, 500},     // from bar 1 with 150 shown
+      {1, 1001, 1001, 1000, 500},  // the whole live view
+      {0, 700, 150, 700, 150},     // not from bar 1: as it was
+  };
+  for (const auto& c : cases) {
+    CurrentQuoteMode = c.quote;
+    ViewLastBar = c.last;
+    VisibleBarCount = c.count;
+    ViewFirstBar = c.last - c.count + 1;
+    LoadedBarCount = 1000;
+    SayaJikaRelease();
+    EXPECT_EQ(0, CurrentQuoteMode);
+    EXPECT_EQ(c.wantLast, ViewLastBar) << c.last;
+    EXPECT_EQ(c.wantCount, VisibleBarCount) << c.last;
+    EXPECT_EQ(c.wantLast - c.wantCount + 1, ViewFirstBar) << c.last;
+    EXPECT_GE(ViewFirstBar, 1) << c.last;
+  }
 }
 
 TEST_F(SayaSwitchCommandTest, ReleaseEverythingAsksOnFixedData) {

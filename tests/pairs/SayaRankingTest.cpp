@@ -106,4 +106,70 @@ TEST_F(SayaRankingTest, SortsReversesAndDoesNotSave) {
   for (int32_t i = 1; i <= SayaListCount; ++i) EXPECT_EQ(before[size_t(i - 1)].PairCode, SayaListTable[i].PairCode);
 }
 
+// More pairs than one block of series: each pair is ranked on its own series.
+class SayaRankingLongListTest : public SayaRankingTest {
+ protected:
+  void SetUp() override {
+    SayaRankingTest::SetUp();
+    std::vector<SayaPairRecordType> fifteen;
+    for (int32_t i = 1; i <= SayaListCount; ++i) fifteen.push_back(SayaListTable[i]);
+    for (int32_t i = 1; i <= 300; ++i) {
+      SayaPairRecordType p = fifteen[size_t((i - 1) % 15)];
+      p.UnitB = 1 + (i - 1) / 15 % 4;
+      SayaListTable[i] = p;
+    }
+    SayaListCount = 300;
+  }
+};
+
+TEST_F(SayaRankingLongListTest, EveryCoreGivesWhatOnePairAtATimeGives) {
+  std::vector<SayaRankResult> one;
+  for (int32_t i = 1; i <= SayaListCount; ++i) {
+    ASSERT_TRUE(SayaDataMake(i));
+    SayaStcasCalc(16, ViewFirstBar, ViewLastBar, 7);
+    SayaStcasCalc(18, ViewFirstBar, ViewLastBar, 65);
+    one.push_back(SayaRankOf(SayaOscTable[ViewLastBar].StcasShortFast, SayaOscTable[ViewLastBar].StcasLongFast));
+  }
+  platform::Status problem;
+  const std::vector<SayaRankResult> all = SayaStcasRanks(problem);
+  ASSERT_TRUE(problem);
+  ASSERT_EQ(one.size(), all.size());
+  for (size_t i = 0; i < one.size(); ++i) {
+    EXPECT_EQ(one[i].SortKey, all[i].SortKey) << i;
+    EXPECT_EQ(one[i].Reverse, all[i].Reverse) << i;
+  }
+}
+
+TEST_F(SayaRankingLongListTest, PairWithoutLegsInTheSecondBlockGetsNoOthersRank) {
+  platform::Status problem;
+  const std::vector<SayaRankResult> whole = SayaStcasRanks(problem);
+  ASSERT_TRUE(problem);
+  // a pair k of the first block that ranks with a key and a reversal: pair 256 + k shares its buffer
+  int32_t k = 2;
+  while (k <= 44 && !(whole[size_t(k - 1)].Reverse && whole[size_t(k - 1)].SortKey != 0)) ++k;
+  ASSERT_LE(k, 44);
+  std::vector<SayaPairRecordType> list;
+  for (int32_t i = 1; i <= SayaListCount; ++i) list.push_back(SayaListTable[i]);
+  for (int32_t dead : {SayaDeletedCode, -5}) {
+    for (int32_t i = 1; i <= 300; ++i) SayaListTable[i] = list[size_t(i - 1)];
+    SayaListCount = 300;
+    SayaListTable[256 + k].PairCode = dead;
+    const std::vector<SayaRankResult> r = SayaStcasRanks(problem);
+    EXPECT_EQ(0, r[size_t(255 + k)].SortKey) << dead;
+    EXPECT_FALSE(r[size_t(255 + k)].Reverse) << dead;
+    EXPECT_EQ(whole[size_t(256 + k)].SortKey, r[size_t(256 + k)].SortKey) << dead;
+    if (dead != SayaDeletedCode) continue;
+    // the sort leaves the deleted pair unreversed
+    SayaStcasJoretsuSort();
+    int found = 0;
+    for (int32_t i = 1; i <= SayaListCount; ++i) {
+      if (SayaListTable[i].PairCode != dead) continue;
+      ++found;
+      EXPECT_EQ(0, SayaListTable[i].SortKey) << dead;
+      EXPECT_EQ(0, SayaListTable[i].Flags) << dead;
+    }
+    EXPECT_EQ(1, found) << dead;
+  }
+}
+
 }  // namespace
