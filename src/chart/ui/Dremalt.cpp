@@ -413,6 +413,9 @@ void CloseChart() {
 
 void RegisterChartWindows() {
   RegisterChartCommands();
+  // The chart's window link is there from the start: the spread chart's leg
+  // keys show a leg on the stock chart before the user ever opened it.
+  DremaltLinkInstall();
   nav::Register(nav::ChartFirstUseSetup, ChartFirstOpen);
   nav::Register(nav::ChartDisp, ChartDisp);
   nav::Register(nav::HiashiSelect, [] {
