@@ -562,6 +562,77 @@ void SayaMacdHistDraw(int32_t a, int32_t b, int32_t count) {
   Cv()->SetPenWidth(1);
 }
 
+namespace {
+
+// "%5.1n": one decimal, thousands separators, five characters at least.
+std::string Num51(double v) { return FormatFixed(v, 5, 1, true); }
+
+// A short level line with its label: "<level>:山<row>" and the like.
+void SwingMarkDraw(int32_t x, int64_t level, const std::string& kind, int32_t row, Color c) {
+  const int32_t y = SayaValueToY(level * 0.01);
+  Pen(c, 1);
+  SayaLineDraw(x, y, x + 50, y);
+  Text(x + 50, y - 6, Num51(level * 0.01) + kind + std::to_string(row), c);
+}
+
+void PlacedTextsDraw(const std::vector<SayaPlacedText>& texts) {
+  for (const SayaPlacedText& t : texts) Text(t.x, t.y, t.text, t.colour);
+}
+
+}  // namespace
+
+std::vector<SayaPlacedText> SayaSwingBlockTexts(const SayaSwingEvent& e) {
+  if (!e.Completes) return {};
+  const int32_t x = SayaBarToX(e.Row) - 20;
+  const int32_t days = std::max(e.Days, 1);  // a swing spans a row at least
+  const int32_t date = e.Row >= 0 && e.Row <= SayaRowLast ? SayaBarTable[e.Row].Date : 0;
+  const std::string lines[5] = {
+      PadLeft(DateToYmdPad(date), 10),
+      PadLeft(std::to_string(e.Days) + "日   ", 10),
+      PadLeft(Num51(e.Gain * 0.01) + "円   ", 10),
+      PadLeft(Num51(double(e.Ratio) * 100) + "％   ", 10),
+      PadLeft(Num51(double(e.Ratio) / days * 250 * 100) + "％/年   ", 10),
+  };
+  // Above a peak the block ends 20 pixels over it; below a trough it starts
+  // 28 pixels under it.
+  const bool peak = e.Kind > 0;
+  const int32_t top = peak ? SayaValueToY(e.Level * 0.01) - 72 : SayaValueToY(e.Level * 0.01) + 80 - 52;
+  std::vector<SayaPlacedText> out;
+  for (int32_t k = 0; k < 5; ++k) out.push_back({x, top + 13 * k, lines[k], peak ? kNavy : platform::clRed});
+  return out;
+}
+
+std::vector<SayaPlacedText> SayaSwingSummaryTexts(const SayaSwingResult& r, int32_t width, int32_t height,
+                                                  platform::Color colour) {
+  std::vector<SayaPlacedText> out;
+  if (r.Count <= 0) return out;
+  const int32_t x0 = ChartTrunc(width * 0.35), y0 = ChartTrunc(height * 0.6);
+  auto line = [&](int32_t dy, int32_t lx, const std::string& label, int32_t vx, const std::string& value) {
+    out.push_back({lx, y0 + dy, label, colour});
+    if (!value.empty()) out.push_back({vx, y0 + dy, PadLeft(value, 10), colour});
+  };
+  const int32_t L = x0 - 180, W = x0 - 185, V = x0 - 100, R = x0 - 80;
+  line(-13, L, "山谷ベース", 0, "");
+  line(0, L, "平均日数　：", V, std::to_string(r.AverageDays) + "日");
+  line(13, L, "発生回数　：", V, std::to_string(r.Count) + "回");
+  line(26, L, "平均利益　：", V, std::to_string(r.AverageGain) + "円");
+  line(39, L, "平均利益率： ", R, Num51(double(r.AverageRatio) * 100) + "％   ");
+  line(52, W, "年換算利益率：", R,
+       r.AverageDays != 0 ? Num51(double(r.AverageRatio) / r.AverageDays * 250 * 100) + "％   " : "");
+  line(78, L, "山谷超ベース", 0, "");
+  line(91, L, "平均日数　：", V, std::to_string(r.AverageConfirmDays) + "日");
+  line(104, L, "平均利益　：", V, std::to_string(r.AverageExceedGain) + "円");
+  line(117, L, "平均利益率： ", R, Num51(double(r.AverageExceedRatio) * 100) + "％   ");
+  line(130, W, "年換算利益率：", R,
+       r.AverageConfirmDays != 0
+           ? Num51(double(r.AverageExceedRatio) / r.AverageConfirmDays * 250 * 100) + "％   "
+           : "");
+  line(156, W, "期間：", V, std::to_string(ViewLastBar - r.FirstRow + 1) + "日間");
+  line(169, W, "平均日数*回数：", V, std::to_string(int64_t(r.Count) * r.AverageDays) + "日間");
+  line(182, W, "平均株価", V, std::to_string(int64_t(r.MeanValue * 0.01)) + "円");
+  return out;
+}
+
 void SayaYamaTaniDraw(int32_t n) {
   if (!Cv()) return;
   if (SayaChartLink.SetCaption && SayaChartLink.Caption)
@@ -570,17 +641,16 @@ void SayaYamaTaniDraw(int32_t n) {
   Text(10, 26, "山谷算出変動率" + std::to_string(r.Rate) + "%", Cv()->FontColor());
   const int32_t size = Cv()->FontSize();
   Cv()->SetFontSize(8);
-  if (YamaTaniMode & 0x10) {
-    for (const SayaSwingEvent& e : r.Events) {
-      if (e.TurnRow == 0) continue;
-      const Color c = e.Kind > 0 ? platform::clBlue : platform::clRed;
-      const int32_t x = SayaBarToX(e.TurnRow - 1), y = SayaValueToY(e.Level * 0.01);
-      Pen(c, 1);
-      SayaLineDraw(x, y, x + 50, y);
-      Text(x + 50, y - 6, Trimmed(FormatNum1R(e.Level * 0.01, 0)) + (e.Kind > 0 ? ":山" : ":谷") + std::to_string(e.Row),
-           c);
-    }
+  for (const SayaSwingEvent& e : r.Events) {
+    const bool peak = e.Kind > 0;
+    const Color c = peak ? platform::clBlue : platform::clRed;
+    if (YamaTaniMode & 0x80) PlacedTextsDraw(SayaSwingBlockTexts(e));
+    if ((YamaTaniMode & 0x10) && e.TurnRow != 0)
+      SwingMarkDraw(SayaBarToX(e.TurnRow - 1), e.Level, peak ? ":山" : ":谷", e.Row, c);
+    if (YamaTaniMode & 0x20) SwingMarkDraw(SayaBarToX(e.Row - 1), e.CrossLevel, peak ? ":山超" : ":谷超", e.Row, c);
   }
+  Cv()->SetFontSize(size);
+  if (YamaTaniMode & 0x40) PlacedTextsDraw(SayaSwingSummaryTexts(r, Cv()->Width(), Cv()->Height(), Cv()->FontColor()));
   Cv()->SetFontSize(size);
   Cv()->SetPenColor(platform::clBlack);
 }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/State.h"
+#include "pairs/SayaKernels.h"
 #include "platform/Canvas.h"
 
 // ---- the window as the core sees it ------------------------------------------------------------
@@ -74,4 +76,20 @@ void SayaRciDraw(int32_t a, int32_t b);
 void SayaStcasDraw(int32_t a, int32_t b);
 void SayaMacdDraw(int32_t a, int32_t b);
 void SayaMacdHistDraw(int32_t a, int32_t b, int32_t count);
+// The swing scan drawn by the bits of YamaTaniMode: 0x10 turning levels,
+// 0x20 confirmation levels, 0x40 the summary of averages, 0x80 a block of
+// figures at every confirmation that completes a swing.
 void SayaYamaTaniDraw(int32_t n);
+// A text at its place on the chart.
+struct SayaPlacedText {
+  int32_t x = 0, y = 0;
+  std::string text;
+  platform::Color colour = 0;
+};
+// The five lines of a completed swing's block (none for a turn that completes
+// no swing): navy above a peak, red below a trough.
+std::vector<SayaPlacedText> SayaSwingBlockTexts(const SayaSwingEvent& e);
+// The summary of the swings in view on a chart of width x height, written in
+// `colour`; none without a completed swing.
+std::vector<SayaPlacedText> SayaSwingSummaryTexts(const SayaSwingResult& r, int32_t width, int32_t height,
+                                                  platform::Color colour);
