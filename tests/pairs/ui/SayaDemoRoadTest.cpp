@@ -160,11 +160,6 @@ TEST(SayaDemoRoad, F8OpensTheBasicListAndSteps) {
   {
     const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
     const int32_t legA = (p.Flags & 1) ? p.PairCode % 10000 : p.PairCode / 10000;
-    // The stock chart's window link is installed when the stock chart is
-    // first used; a spread chart opened straight from the title screen finds
-    // none and F1 would draw on no window. Until the link is installed with
-    // the chart's windows, the road here starts as after a stock chart visit.
-    DremaltLinkInstall();
     Key(platform::VK_F1);
     ASSERT_TRUE(DremaltForm);
     EXPECT_EQ(ChartKindType::SayaChartA, ChartKind);
