@@ -167,6 +167,7 @@ struct PairsStateType {
   // ---- pair-list commands (h-lists47) ----
   int32_t SayaKeyInValue = 0;  // digits of a pair code being typed on the chart (0: none)
   uint8_t SayaGrillRefreshDue = 0;  // 1: a reversal waits for the price grid's refill
+  std::string SayaListViewPath;     // the pair list the pair list view shows ("" none built)
 };
 inline PairsStateType PairsState;
 inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
@@ -254,4 +255,5 @@ inline auto& SayaAshiView = PairsState.SayaAshiView;
 
 // ---- pair-list commands (h-lists47) ----
 inline int32_t& SayaKeyInValue = PairsState.SayaKeyInValue;
+inline std::string& SayaListViewPath = PairsState.SayaListViewPath;
 inline uint8_t& SayaGrillRefreshDue = PairsState.SayaGrillRefreshDue;
