@@ -460,7 +460,8 @@ void SayaBunkatsuToggle() {
 void SayaListAdd(const std::string& target) {
   if (CurSayaIndex == 0) return;
   if (CurSayaIndex == -1) SayaListTable[-1].Number = 0;
-  if (SayaListPathSame(target, SayaListPath)) return Status(50, 30, "登録先が同じリストです。            ", TeisuRec.MojiColor);
+  if (SayaListPathSame(target, SayaListPath))
+    return Status(50, 30, "登録先が同じリストです。            ", TeisuRec.MojiColor);
   nav::Call(nav::SayaShikakeFormRelease);
   SayaListTable[-1] = SayaListTable[CurSayaIndex];
   const std::string back = SayaListPath;
