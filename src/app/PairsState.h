@@ -186,6 +186,7 @@ struct PairsStateType {
   // Last mouse position on the chart, client coordinates (the cursor-step
   // buttons and keys move it).
   int32_t SayaMousePointX = 0, SayaMousePointY = 0;
+  std::string SayaListViewPath;     // the pair list the pair list view shows ("" none built)
 };
 inline PairsStateType PairsState;
 inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
@@ -276,6 +277,7 @@ inline int32_t& SayaKeyInValue = PairsState.SayaKeyInValue;
 inline int32_t& SayaKeyInCodeA = PairsState.SayaKeyInCodeA;
 inline int32_t& SayaKeyInCodeB = PairsState.SayaKeyInCodeB;
 // ---- pair-list commands ----
+inline std::string& SayaListViewPath = PairsState.SayaListViewPath;
 inline uint8_t& SayaGrillRefreshDue = PairsState.SayaGrillRefreshDue;
 // ---- the mouse on the spread chart and the click entries ----
 inline SayaPointType& SayaMousePoint = PairsState.SayaMousePoint;

@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "lists/MeigaraList.h"
+#include "lists/MeigaraSayaList.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
@@ -343,6 +344,7 @@ Outcome RateSort(const std::function<int32_t(int32_t i)>& key) {
 
 platform::Result<ListClickOutcome> SayaGridMouseUp(const ListClick& k) {
   if (k.col < 0 || k.row < 1) return Outcome::None;
+  if (Status st = SayaListViewCheck(); !st) return st;
   CurSayaIndex = k.row;
   const bool open = MeigaraEditEnabled == 1;
   switch (k.col) {
@@ -361,6 +363,7 @@ platform::Result<ListClickOutcome> SayaGridMouseUp(const ListClick& k) {
 
 platform::Result<ListClickOutcome> SayaHeaderClick(int col, uint8_t keys) {
   if (SayaListCount < 1) return Outcome::None;
+  if (Status st = SayaListViewCheck(); !st) return st;
   const int32_t n = SayaListCount;
   const TextGrid& g = MeigaraGrid;
   Outcome out = Outcome::None;
@@ -431,6 +434,7 @@ int32_t HeikouKey(const SayaPairRecordType& p) {
 
 platform::Status MenuHeikouSelct() {
   if (!IsSayaKind(ChartKind)) return {};
+  if (Status st = SayaListViewCheck(); !st) return st;
   for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].SortKey = HeikouKey(SayaListTable[i]);
   SayaListKeySort(1, SayaListCount, 1);
   return SayaListSave();
@@ -441,7 +445,7 @@ void HeikouKeysShow() {
 }
 
 void MenuKoteiKaijyo() {
-  if (!IsSayaKind(ChartKind)) return;
+  if (!IsSayaKind(ChartKind) || !SayaListViewCheck()) return;
   for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].Flags &= uint8_t(~64);
 }
 
@@ -566,6 +570,7 @@ platform::Result<int32_t> SayaPairImport(const std::string& file, const std::str
 
 platform::Result<bool> CSVMeigaraRead(const ListAsk& ask) {
   if (!IsSayaKind(ChartKind)) return false;
+  if (platform::Status st = SayaListViewCheck(); !st) return st;
   RunFlag = 1;
   const auto file = ask.OpenFile("鞘銘柄ファイル読込", SayaFolder, "鞘銘柄ファイル (*.TRY *.txt *.csv)");
   if (!file || file->empty() || !platform::FileExists(*file)) return false;

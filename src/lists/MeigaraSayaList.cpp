@@ -15,6 +15,7 @@
 #include "platform/Pump.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
+#include "store/SayaListCheck.h"
 #include "store/Saya_IO.h"
 #include "store/SimSeiseki.h"
 #include "store/TeisuIO.h"
@@ -205,6 +206,27 @@ void ModeColumns(int32_t row, const SayaPairRecordType& p) {
 
 Status ListSaved() { return SayaListSave(); }
 
+// The open list's slots 0..count+1, its count and current pair as they were
+// before a change, put back when the change's save fails (a later save, such
+// as the one at the window's close, must not write what was refused).
+class PairsBefore {
+ public:
+  PairsBefore() : count_(SayaListCount), index_(CurSayaIndex) {
+    for (int32_t i = 0; i <= std::min(SayaListCount + 1, SayaListTable.High); ++i) recs_.push_back(SayaListTable[i]);
+  }
+  Status Kept(Status st) const {
+    if (st) return st;
+    for (size_t i = 0; i < recs_.size(); ++i) SayaListTable[int32_t(i)] = recs_[i];
+    SayaListCount = count_;
+    CurSayaIndex = index_;
+    return st;
+  }
+
+ private:
+  std::vector<SayaPairRecordType> recs_;
+  int32_t count_, index_;
+};
+
 // The end marker after the last pair.
 void EndMark() {
   SayaPairRecordType& end = SayaListTable[SayaListCount + 1];
@@ -227,8 +249,15 @@ std::string SayaSimSeisekiPath(int32_t n) {
   return folder + std::to_string(code) + letter + ".CSV";
 }
 
+platform::Status SayaListViewCheck() {
+  if (SayaListViewPath.empty() || SayaListPathSame(SayaListViewPath, SayaListPath)) return {};
+  return Status::Error("表示中の鞘リスト「" + SayaListViewPath + "」はチャートで開いているリストではありません。\r" +
+                       "リストを開いてから操作してください。");
+}
+
 platform::Result<MeigaraListShape> SayaListBuild() {
   if (SayaListCount < 1) return Status::Error("鞘銘柄がありません。");
+  SayaListViewPath = SayaListPath;
   MeigaraListShape s = SayaGridSetup(MeigaraListMode, SayaListCount);
   TextGrid& g = G();
   const int32_t rows = g.RowCount();
@@ -265,17 +294,28 @@ platform::Result<MeigaraListShape> SayaListBuild() {
   return s;
 }
 
+namespace {
+void (*ViewRefresh)() = nullptr;
+}  // namespace
+
+void SayaListViewRefreshSet(void (*refresh)()) { ViewRefresh = refresh; }
+
 void SayaListLineDisp(int32_t n) {
+  // Only a grid the pair view built holds pair rows.
+  if (SayaListViewPath.empty() || !SayaListViewCheck()) return;
   if (n < 1 || n > SayaListCount || n >= G().RowCount()) return;
   for (int c : {19, 22}) G().Set(c, n, "");
   PairColumns(n, SayaListTable[n]);
+  if (ViewRefresh) ViewRefresh();
 }
 
 // ---- sorts ----------------------------------------------------------------------------------
 
 platform::Status SayaListSort(SayaListSortKind kind) {
+  if (Status st = SayaListViewCheck(); !st) return st;
   const int32_t n = SayaListCount;
   if (n < 1) return {};
+  const PairsBefore before;
   auto tidyCodes = [n] {
     for (int32_t i = 1; i <= n; ++i) {
       int32_t& c = SayaListTable[i].PairCode;
@@ -300,7 +340,7 @@ platform::Status SayaListSort(SayaListSortKind kind) {
                                                      : first().PairCode >= last().PairCode;
       MeigaraSortOrder = up ? 1 : 0;
       SayaListKeySort(1, n, MeigaraSortOrder);
-      if (Status st = ListSaved(); !st) return st;
+      if (Status st = before.Kept(ListSaved()); !st) return st;
       if (kind != SayaListSortKind::PairCode) CurSayaIndex = 1;
       return {};
     }
@@ -322,7 +362,7 @@ platform::Status SayaListSort(SayaListSortKind kind) {
         SayaListTable[i].SortKey = int32_t(std::trunc(SayaListTable[i].TanriBairitsu * 1000.0 + 0.5));
       MeigaraSortOrder = first().TanriBairitsu >= last().TanriBairitsu ? 1 : 0;
       SayaListKeySort(1, n, MeigaraSortOrder);
-      return ListSaved();
+      return before.Kept(ListSaved());
     }
   }
   return {};
@@ -331,7 +371,9 @@ platform::Status SayaListSort(SayaListSortKind kind) {
 // ---- duplicates, deleting ---------------------------------------------------------------------
 
 platform::Status SayaListDupeDelete() {
+  if (Status st = SayaListViewCheck(); !st) return st;
   if (SayaListCount < 1) return {};
+  const PairsBefore before;
   const int32_t count = SayaListCount;
   for (int32_t i = 1; i <= count; ++i) {
     SayaPairRecordType& p = SayaListTable[i];
@@ -365,10 +407,11 @@ platform::Status SayaListDupeDelete() {
   }
   codeOrder();
   SayaListTable[count + 1].PairCode = SayaDeletedCode;
-  return SayaListSaveToEnd();
+  return before.Kept(SayaListSaveToEnd());
 }
 
 platform::Result<bool> SayaListAllDelete(platform::Asker& ask) {
+  if (Status st = SayaListViewCheck(); !st) return st;
   if (!ask.YesNo("全鞘銘柄を削除します。")) return false;
   const int32_t old = SayaListCount;
   SayaListCount = 0;
@@ -383,6 +426,7 @@ platform::Result<bool> SayaListAllDelete(platform::Asker& ask) {
 }
 
 platform::Status SayaListRowDelete(platform::Asker& ask) {
+  if (Status st = SayaListViewCheck(); !st) return st;
   if (MeigaraEditEnabled != 1) {
     ask.Inform("「Ｆ２登録修正不可」を解除してください。");
     return {};
@@ -431,6 +475,7 @@ platform::Status SayaListRowDelete(platform::Asker& ask) {
 // ---- registering ------------------------------------------------------------------------------
 
 platform::Result<bool> SayaPairTouroku(platform::Asker& ask) {
+  if (Status st = SayaListViewCheck(); !st) return st;
   if (MeigaraEditEnabled != 1 || SayaListCount >= SayaListMax) return false;
   const int32_t remembered = CurSayaIndex;
   const int32_t slot = SayaListCount + 1;
@@ -491,6 +536,7 @@ platform::Result<bool> SayaPairTouroku(platform::Asker& ask) {
 }
 
 platform::Status SayaNoClear(platform::Asker& ask) {
+  if (Status st = SayaListViewCheck(); !st) return st;
   if (SayaListPath == SayaFolder + "鞘元保有.TRY") {
     ask.Inform("鞘元保有リストは鞘番号の一括解除は出来ません。");
     return {};
@@ -499,11 +545,12 @@ platform::Status SayaNoClear(platform::Asker& ask) {
   const int32_t cur = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount ? CurSayaIndex : 1;
   const int32_t m = SayaListTable[cur].TamaNo % 1000;
   const bool all = m >= 101 && m <= 1231;
+  const PairsBefore before;
   for (int32_t i = 1; i <= SayaListCount; ++i) {
     SayaPairRecordType& p = SayaListTable[i];
     if (!Live(p.PairCode)) continue;
     if (all || p.TamaNo > 1231) p.TamaNo = 0;
     else p.SortKey = 0;
   }
-  return ListSaved();
+  return before.Kept(ListSaved());
 }

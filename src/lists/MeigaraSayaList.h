@@ -20,8 +20,17 @@ inline constexpr const char* SayaListPosKey = "鞘リスト";
 // list is saved. Fails (and changes nothing) when the list holds no pair.
 platform::Result<MeigaraListShape> SayaListBuild();
 
+// The view's commands act on the pairs in memory, so they run only while the
+// view shows the open list (the list SayaListBuild showed is SayaListPath);
+// otherwise this error tells the user, and nothing changes.
+platform::Status SayaListViewCheck();
+
 // Rewrites the row of pair n (its legs, units, entry and exit) after a reversal.
+// The row is then drawn through the window's refresh (SayaListViewRefreshSet).
+// Nothing happens while the view shows another list than the open one.
 void SayaListLineDisp(int32_t n);
+// The window's repaint of the view's grid (nullptr: no window).
+void SayaListViewRefreshSet(void (*refresh)());
 
 // The pair results file of pair n (the results folder of the record kind, the
 // pair code and the kind's letter).

@@ -35,6 +35,7 @@
 #include "store/FormPosIO.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
+#include "store/SayaListCheck.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "util/DateCalc.h"
@@ -469,7 +470,8 @@ void SayaBunkatsuToggle() {
 void SayaListAdd(const std::string& target) {
   if (CurSayaIndex == 0) return;
   if (CurSayaIndex == -1) SayaListTable[-1].Number = 0;
-  if (target == SayaListPath) return Status(50, 30, "登録先が同じリストです。            ", TeisuRec.MojiColor);
+  if (SayaListPathSame(target, SayaListPath))
+    return Status(50, 30, "登録先が同じリストです。            ", TeisuRec.MojiColor);
   nav::Call(nav::SayaShikakeFormRelease);
   SayaListTable[-1] = SayaListTable[CurSayaIndex];
   const std::string back = SayaListPath;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "app/AppState.h"
@@ -13,12 +14,14 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "lists/MeigaraList.h"
+#include "lists/MeigaraSayaList.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaDraw.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "store/ListIO.h"
+#include "store/SayaListCheck.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
@@ -141,13 +144,9 @@ void SlotRemove(int32_t n) {
   end.PairCode = SayaDeletedCode;
 }
 
-bool SamePath(const std::string& a, const std::string& b) {
-  auto norm = [](std::string s) {
-    std::replace(s.begin(), s.end(), '\\', '/');
-    return s;
-  };
-  return norm(a) == norm(b);
-}
+// The file layer finds names whatever their case: two spellings of one file
+// are the same list.
+bool SamePath(const std::string& a, const std::string& b) { return SayaListPathSame(a, b); }
 
 // True when `path` names a file directly inside the pair folder (no "..").
 bool InPairFolder(const std::string& path) {
@@ -451,6 +450,12 @@ platform::Status SayaListFileSelect(platform::Asker& ask) {
     Text(50, 30, name + "が有りません。　　　　　　　");
     return {};
   }
+  // Any other file would be taken for an old-layout list, renamed and
+  // written over: it is left alone.
+  if (!SayaListFileIsList(*chosen)) {
+    Text(50, 30, name + "リストには銘柄が有りません。　　　　　　　");
+    return {};
+  }
   SayaListPath = *chosen;
   SayaListClear(1, SayaListCount);
   if (Status st = SayaListLoad(); !st) {
@@ -482,7 +487,19 @@ platform::Status MenuHoyuHyojiClick() {
   return shown ? back : shown;
 }
 
-void SortSayaSoukanKeisuClick() { SayaListSoukanSort(1); }  // 1: highest first
+void SortSayaSoukanKeisuClick() {
+  // The current pair stays current wherever the order puts it.
+  const int32_t cur = CurSayaIndex;
+  const bool onPair = cur >= 1 && cur <= SayaListCount;
+  const SayaPairRecordType was = onPair ? SayaListTable[cur] : SayaPairRecordType{};
+  SayaListSoukanSort(1);  // 1: highest first
+  if (!onPair) return;
+  for (int32_t i = 1; i <= SayaListCount; ++i)
+    if (std::memcmp(&SayaListTable[i], &was, sizeof was) == 0) {
+      CurSayaIndex = i;
+      return;
+    }
+}
 
 // ---- the command table --------------------------------------------------------------------
 
@@ -513,6 +530,8 @@ void RegisterSayaListFileCommands() {
   cmds.push_back({"MenuHoyuHyojiClick", [] { Report(MenuHoyuHyojiClick()); }});
   cmds.push_back({"SortSayaSoukanKeisuClick", SortSayaSoukanKeisuClick});
   cmds.push_back({"SayaListDisp", [] { nav::Call(nav::SayaListDisp); }});
+  // After the legs change places (E) the view's row of the pair is written again.
+  cmds.push_back({"SayaListLineDisp", [] { SayaListLineDisp(CurSayaIndex); }});
   cmds.push_back({"SayaKabukaGrillDisp", [] { nav::Call(nav::SayaKabukaGrillDisp); }});
   SayaChartCommandsAdd(cmds);
 

@@ -1,11 +1,14 @@
 #include "store/Saya_IO.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "store/CombSort.h"
+#include "store/SayaListCheck.h"
 
 
 namespace {
@@ -266,6 +269,42 @@ platform::Status SayaListOldConv() {
   SayaListCount = count;
   SayaListPath = listPath;
   return SayaListSave();
+}
+
+bool SayaListFileIsList(const std::string& path) {
+  if (!platform::FileExists(path)) return false;
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes) || bytes.empty()) return false;
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+  // The loader takes a file with a code out of range for an old-layout list.
+  auto codesFit = [&](size_t recSize, size_t codeAt, int32_t n) {
+    const int32_t records = int32_t(bytes.size() / recSize) - 1;
+    for (int32_t i = 1; i <= std::min({n, records, SayaListMax}); ++i) {
+      const int32_t c = I32At(b + size_t(i) * recSize, codeAt);
+      if (!IsDeleted(c) && !IsValid(c)) return false;
+    }
+    return true;
+  };
+  if (bytes.size() % kPair == 0 && bytes.size() >= kPair) {
+    SayaPairRecordType head;
+    std::memcpy(static_cast<void*>(&head), b, kPair);
+    if (head.Flags == 128 && head.Number >= 0 && head.Number <= SayaListMax &&
+        codesFit(kPair, offsetof(SayaPairRecordType, PairCode), std::max(head.Number, 1)))
+      return true;
+  }
+  if (bytes.size() % kOldPair == 0 && bytes.size() >= 2 * kOldPair) {
+    const int32_t n = I32At(b, 0);
+    if (n >= 1 && n <= SayaListMax && codesFit(kOldPair, 8, n)) return true;
+  }
+  return false;
+}
+
+bool SayaListPathSame(const std::string& a, const std::string& b) {
+  auto norm = [](std::string s) {
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return platform::ResolvePath(s);
+  };
+  return norm(a) == norm(b);
 }
 
 void SayaListCodeSort() {

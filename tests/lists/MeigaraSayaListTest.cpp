@@ -3,8 +3,10 @@
 // columns, the sorts (the same sort twice reverses), duplicates, registering,
 // deleting rows and all pairs, releasing position numbers.
 #include <deque>
+#include <functional>
 
 #include "MeigaraCmdFixture.h"
+#include "app/PairsState.h"
 #include "lists/MeigaraSayaList.h"
 #include "platform/Files.h"
 #include "util/DateCalc.h"
@@ -69,12 +71,12 @@ class SayaListViewTest : public ListTest {
     for (int32_t i = 1; i <= SayaListCount; ++i) out.push_back(SayaListTable[i].PairCode);
     return out;
   }
-  static std::vector<int32_t> CodesOnDisk() {
+  static std::vector<int32_t> CodesOnDisk() { return CodesOnDiskOf(SayaListPath); }
+  static std::vector<int32_t> CodesOnDiskOf(const std::string& path) {
     std::vector<int32_t> out;
-    const std::string keep = SayaListPath;
-    SayaPairRecordType head = PairOnDisk(0);
+    SayaPairRecordType head = PairOnDisk(0, path);
     for (int32_t i = 1; i <= head.Number; ++i) {
-      const int32_t c = PairOnDisk(i).PairCode;
+      const int32_t c = PairOnDisk(i, path).PairCode;
       if (c != 0 && c != SayaDeletedCode) out.push_back(c);
     }
     return out;
@@ -344,6 +346,73 @@ TEST_F(SayaListViewTest, AllDeleteAndNumberRelease) {
   SayaListPath = SayaFolder + "鞘元保有.TRY";
   ASSERT_TRUE(SayaNoClear(ask));
   EXPECT_EQ(ask.told.back(), "鞘元保有リストは鞘番号の一括解除は出来ません。");
+}
+
+
+// A release or duplicate removal whose save fails leaves the pairs as they
+// were in memory too, so the save at the window's close does not write them.
+TEST_F(SayaListViewTest, FailedSaveLeavesThePairsAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::function<platform::Status()> run;
+  } cases[] = {{"number release", [this] { return SayaNoClear(ask); }},
+               {"duplicate removal", [] { return SayaListDupeDelete(); }},
+               {"code sort", [] { return SayaListSort(SayaListSortKind::PairCode); }}};
+  for (const Case& c : cases) {
+    WritePairs({20011332, 13011332, 20011332});
+    for (int32_t i = 1; i <= 3; ++i) SayaListTable[i].TamaNo = 24100 + i;
+    SayaListTable[1].UnitA = 2;
+    ASSERT_TRUE(SayaListSave());
+    CurSayaIndex = 2;
+    std::string before;
+    ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, before));
+    platform::FailNextAtomicWriteAfter(0);
+    EXPECT_FALSE(c.run()) << c.what;
+    platform::FailNextAtomicWriteAfter(-1);
+    EXPECT_EQ(SayaListCount, 3) << c.what;
+    EXPECT_EQ(Codes(), (std::vector<int32_t>{20011332, 13011332, 20011332})) << c.what;
+    for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(SayaListTable[i].TamaNo, 24100 + i) << c.what << " " << i;
+    EXPECT_EQ(SayaListTable[1].Flags, 0) << c.what;  // the duplicate removal turns the legs round
+    EXPECT_EQ(CurSayaIndex, 2) << c.what;
+    // the window's close saves the list: the file stays as it was
+    ASSERT_TRUE(SayaListSave());
+    std::string after;
+    ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, after));
+    EXPECT_EQ(after.substr(sizeof(SayaPairRecordType)), before.substr(sizeof(SayaPairRecordType))) << c.what;
+  }
+}
+
+// The view's commands refuse while the view shows another list than the one
+// in memory; the row rewrite leaves the grid alone then.
+TEST_F(SayaListViewTest, CommandsRefuseWhileTheViewShowsAnotherList) {
+  WritePairs({13011332, 20012002});
+  ASSERT_TRUE(SayaListBuild());
+  EXPECT_EQ(SayaListViewPath, SayaListPath);
+  const std::string shownRow = MeigaraGrid.Cell(2, 1);
+  // the chart opens another list while the view stays
+  const std::string other = SayaFolder + "別.TRY";
+  SayaListPath = other;
+  SayaListTable[1].PairCode = 20011301;
+  ASSERT_TRUE(SayaListSave());
+  SayaListLineDisp(1);
+  EXPECT_EQ(MeigaraGrid.Cell(2, 1), shownRow);
+  ask.yes = {};
+  ask.inputs = {};
+  EXPECT_FALSE(SayaListAllDelete(ask));
+  EXPECT_FALSE(SayaListRowDelete(ask));
+  EXPECT_FALSE(SayaPairTouroku(ask));
+  EXPECT_FALSE(SayaNoClear(ask));
+  EXPECT_FALSE(SayaListDupeDelete());
+  EXPECT_FALSE(SayaListSort(SayaListSortKind::LegA));
+  EXPECT_TRUE(ask.asked.empty());
+  EXPECT_EQ(SayaListCount, 2);
+  EXPECT_EQ(CodesOnDisk(), (std::vector<int32_t>{20011301, 20012002}));
+  EXPECT_EQ(CodesOnDiskOf(SayaFolder + "テスト.TRY"), (std::vector<int32_t>{13011332, 20012002}));
+  // the view shown again on the open list: the commands work
+  ASSERT_TRUE(SayaListBuild());
+  ask.yes = {true};
+  EXPECT_TRUE(SayaListAllDelete(ask).Value());
+  EXPECT_TRUE(CodesOnDisk().empty());
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "app/Navigator.h"
 #include "chart/ChartLin.h"
 #include "lists/MeigaraList.h"
+#include "lists/MeigaraSayaCmd.h"
+#include "lists/MeigaraSayaList.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaListFile.h"
 #include "platform/Files.h"
@@ -429,6 +431,131 @@ TEST_F(SayaListFileTest, EveryNamedListHandlerIsACommand) {
     for (const SayaChartCommand& c : SayaChartCommands()) found = found || std::string(c.name) == name;
     EXPECT_TRUE(found) << name;
   }
+}
+
+
+// The held view shows the held list while memory holds the chart's list:
+// its commands refuse instead of acting on the chart's list.
+TEST_F(SayaListFileTest, HeldViewCommandsLeaveTheChartsListAlone) {
+  Open("鞘保有", {20012002});
+  Open("鞘基本", {13011332, 13012001});
+  nav::Register(nav::SayaListDisp, [] { ASSERT_TRUE(SayaListBuild()); });
+  MeigaraListMode = 0;
+  ASSERT_TRUE(MenuHoyuHyojiClick());
+  EXPECT_EQ(SayaListViewPath, PathOf("鞘保有"));
+  ask.yes = {true};
+  const platform::Result<bool> all = SayaListAllDelete(ask);
+  EXPECT_FALSE(all);
+  EXPECT_NE(all.status().Text().find("鞘保有"), std::string::npos);
+  EXPECT_EQ(CodesIn(PathOf("鞘基本")), (std::vector<int32_t>{13011332, 13012001}));
+  EXPECT_EQ(CodesInMemory(), (std::vector<int32_t>{13011332, 13012001}));
+  EXPECT_EQ(CodesIn(PathOf("鞘保有")), (std::vector<int32_t>{20012002}));
+  ListClick click{};
+  click.col = 0;
+  click.row = 1;
+  CurSayaIndex = 2;
+  EXPECT_FALSE(SayaGridMouseUp(click));
+  EXPECT_EQ(CurSayaIndex, 2);
+  EXPECT_FALSE(SayaHeaderClick(2, 0));
+  EXPECT_EQ(CodesIn(PathOf("鞘基本")), (std::vector<int32_t>{13011332, 13012001}));
+  nav::Unregister(nav::SayaListDisp);
+}
+
+// The file layer finds names whatever their case: the open list spelled
+// otherwise is still the open list, for a move and for a registered copy.
+TEST_F(SayaListFileTest, OpenListSpelledOtherwiseIsTheSameList) {
+  Open("鞘任意", {13011332, 20012002});
+  ChartKind = ChartKindType::Saya;
+  EXPECT_TRUE(SayaListMove(SayaFolder + "鞘任意.try", ask));
+  EXPECT_TRUE(Wrote("登録先が同じリストです。"));
+  EXPECT_EQ(CodesInMemory(), (std::vector<int32_t>{13011332, 20012002}));
+  EXPECT_EQ(CodesIn(PathOf("鞘任意")), (std::vector<int32_t>{13011332, 20012002}));
+  SayaListAdd(SayaFolder + "鞘任意.try");
+  EXPECT_EQ(CodesInMemory(), (std::vector<int32_t>{13011332, 20012002}));
+  EXPECT_EQ(CodesIn(PathOf("鞘任意")), (std::vector<int32_t>{13011332, 20012002}));
+  EXPECT_EQ(platform::FindFiles(SayaFolder, "鞘任意*").size(), 1u);
+}
+
+// A chosen file that is no pair list is neither renamed nor written.
+TEST_F(SayaListFileTest, ChosenFileThatIsNoPairListIsLeftAlone) {
+  Open("鞘任意", {13011332});
+  SayaPairRecordType head{};
+  head.Number = 1;
+  head.Flags = 128;
+  SayaPairRecordType bad{};
+  bad.PairCode = 12345;  // out of range: the loader would take the file for the old layout
+  auto records = [](std::vector<SayaPairRecordType> recs) {
+    return std::string(reinterpret_cast<const char*>(recs.data()), recs.size() * sizeof(SayaPairRecordType));
+  };
+  SayaPairRecordType unmarked = head;
+  unmarked.Flags = 0;
+  SayaPairRecordType good{};
+  good.PairCode = 13012001;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"text", std::string(4096, 'x')},
+               {"unmarked header", records({unmarked, good, good})},
+               {"code out of range", records({head, bad, good})},
+               {"huge count", records({[&] {
+                                         SayaPairRecordType h = head;
+                                         h.Number = 1 << 30;
+                                         return h;
+                                       }(),
+                                       good})}};
+  for (const Case& c : cases) {
+    const std::string chosen = SayaFolder + "鞘外.TRY";
+    ASSERT_TRUE(platform::WriteWholeFile(chosen, c.bytes));
+    ask.files = {chosen};
+    canvas.texts.clear();
+    ASSERT_TRUE(SayaListFileSelect(ask)) << c.what;
+    EXPECT_TRUE(Wrote("鞘外リストには銘柄が有りません。")) << c.what;
+    std::string after;
+    ASSERT_TRUE(platform::ReadWholeFile(chosen, after));
+    EXPECT_EQ(after, c.bytes) << c.what;
+    EXPECT_TRUE(platform::FindFiles(SayaFolder, "鞘外-*").empty()) << c.what;
+    EXPECT_EQ(SayaListPath, PathOf("鞘任意")) << c.what;
+    EXPECT_EQ(CodesInMemory(), (std::vector<int32_t>{13011332})) << c.what;
+  }
+  // a proper list chosen the same way opens
+  ASSERT_TRUE(platform::WriteWholeFile(SayaFolder + "鞘外.TRY", records({head, good, SayaPairRecordType{}})));
+  ask.files = {SayaFolder + "鞘外.TRY"};
+  ASSERT_TRUE(SayaListFileSelect(ask));
+  EXPECT_EQ(SayaListPath, SayaFolder + "鞘外.TRY");
+  EXPECT_EQ(CodesInMemory(), (std::vector<int32_t>{13012001}));
+}
+
+TEST_F(SayaListFileTest, CorrelationOrderKeepsTheCurrentPair) {
+  Open("鞘任意", {13011332, 13012001, 20012002});
+  SayaListTable[1].Soukan = 0.2f;
+  SayaListTable[2].Soukan = 0.9f;
+  SayaListTable[3].Soukan = 0.5f;
+  for (int32_t start : {1, 2, 3}) {
+    const int32_t code = SayaListTable[start].PairCode;
+    CurSayaIndex = start;
+    SortSayaSoukanKeisuClick();
+    ASSERT_GE(CurSayaIndex, 1);
+    EXPECT_EQ(SayaListTable[CurSayaIndex].PairCode, code) << start;
+  }
+}
+
+// After the legs change places the chart's command writes the view's row again.
+TEST_F(SayaListFileTest, RowOfThePairIsWrittenAgainByTheChartCommand) {
+  Open("鞘任意", {13011332, 20012002});
+  MeigaraListMode = ListModeSaya;
+  ASSERT_TRUE(SayaListBuild());
+  static int refreshed;
+  refreshed = 0;
+  SayaListViewRefreshSet([] { ++refreshed; });
+  RegisterSayaListFileCommands();
+  CurSayaIndex = 1;
+  const std::string legA = MeigaraGrid.Cell(3, 1), legB = MeigaraGrid.Cell(5, 1);
+  SayaABHanten(1);
+  ASSERT_TRUE(SayaChartCommandDo("SayaListLineDisp"));
+  EXPECT_EQ(MeigaraGrid.Cell(3, 1), legB);
+  EXPECT_EQ(MeigaraGrid.Cell(5, 1), legA);
+  EXPECT_EQ(refreshed, 1);
+  SayaListViewRefreshSet(nullptr);
 }
 
 }  // namespace

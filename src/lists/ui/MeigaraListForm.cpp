@@ -476,7 +476,10 @@ void TMeigaraListForm::MenuHeikouSelctClick() {
   if (MeigaraListForm) MeigaraListForm->Grid()->Refresh();
 }
 
-void TMeigaraListForm::MenuKoteiKaijyoClick() { MenuKoteiKaijyo(); }
+void TMeigaraListForm::MenuKoteiKaijyoClick() {
+  if (IsSayaKind(ChartKind) && !platform::ReportStatus(SayaListViewCheck())) return;
+  MenuKoteiKaijyo();
+}
 
 // ---- the pair list view's commands ---------------------------------------------
 
@@ -596,5 +599,8 @@ void RegisterMeigaraListWindows() {
   nav::Register(nav::SayaListDisp, [] { SayaListDisp(); });
   nav::Register(nav::SayaListViewClose, [] {
     if (MeigaraListForm && IsSayaKind(ChartKind)) MeigaraListFormRelease();
+  });
+  SayaListViewRefreshSet([] {
+    if (MeigaraListForm && IsSayaKind(ChartKind)) MeigaraListForm->Grid()->Refresh();
   });
 }
