@@ -84,7 +84,7 @@ struct Setup {
     SayaTeisu.BollingerFlags = 4 | 8 | 16 | 32;
     SayaTeisu.BollingerShort = 20, SayaTeisu.BollingerLong = 60, SayaTeisu.BollingerFactor = 2;
     SayaTeisu.ParabolicFlags = 1, SayaTeisu.ParabolicStep = 20, SayaTeisu.ParabolicLimit = 20;
-    SayaTeisu.StcasFlags = 1 | 2 | 4 | 8 | 16;
+    SayaTeisu.StcasFlags = 1 | 2 | 8 | 16;  // bit 4 would leave the positions out
     SayaTeisu.MacdFlags = 1 | 2;
     SayaTeisu.MacdShort = 12, SayaTeisu.MacdLong = 26, SayaTeisu.MacdSignal = 9;
     SayaTeisu.MokuhyoRatio = 10, SayaTeisu.TorikumiDays = 45, SayaTeisu.Nenri1 = 3, SayaTeisu.Nenri2 = 10;

@@ -8,6 +8,10 @@
 #include <functional>
 #include <string>
 
+// app stays below the other areas: the outcome type is only named here; who
+// fills or calls ListAdd includes platform/Status.h.
+namespace platform { class Status; }
+
 struct SayaPrintLinkType {
   std::function<void()> ScaleCalc;                    // SayaScaleCalc
   std::function<void()> ScaleSet;                     // SayaScaleSet
@@ -19,7 +23,7 @@ struct SayaPrintLinkType {
   std::function<void()> MacdCalc;
   std::function<void()> HeikinCalc;
   std::function<void()> ParabolicCalc;
-  std::function<void(const std::string& path)> ListAdd;  // SayaListAdd
+  std::function<platform::Status(const std::string& path)> ListAdd;  // SayaListAddTo: an error when nothing was saved
   std::function<std::string(int32_t index)> TenpaiText;  // SayaTenpaiText
 };
 

@@ -469,14 +469,24 @@ void SayaBunkatsuToggle() {
 
 void SayaListAdd(const std::string& target) {
   if (CurSayaIndex == 0) return;
+  if (target == SayaListPath) {
+    if (CurSayaIndex == -1) SayaListTable[-1].Number = 0;
+    return Status(50, 30, "登録先が同じリストです。            ", TeisuRec.MojiColor);
+  }
+  platform::ReportStatus(SayaListAddTo(target));
+}
+
+platform::Status SayaListAddTo(const std::string& target) {
+  if (CurSayaIndex == 0) return platform::Status::Error("登録する鞘ペアがありません。");
   if (CurSayaIndex == -1) SayaListTable[-1].Number = 0;
   if (SayaListPathSame(target, SayaListPath))
     return Status(50, 30, "登録先が同じリストです。            ", TeisuRec.MojiColor);
+  if (target == SayaListPath) return platform::Status::Error("登録先が同じリストです。");
   nav::Call(nav::SayaShikakeFormRelease);
   SayaListTable[-1] = SayaListTable[CurSayaIndex];
   const std::string back = SayaListPath;
   SavedSayaIndex = CurSayaIndex;
-  if (!platform::ReportStatus(SayaListSave())) return;
+  if (platform::Status st = SayaListSave(); !st) return st;
   auto backToOpenList = [&] {
     SayaListPath = back;
     SayaListClear(0, SayaListCount);
@@ -492,8 +502,7 @@ void SayaListAdd(const std::string& target) {
   } else if (platform::Status st = SayaListLoad(); !st) {
     // a target that cannot be read is not written over
     backToOpenList();
-    platform::ReportStatus(st);
-    return;
+    return st;
   }
   ++SayaListCount;
   SayaListTable[SayaListCount] = SayaListTable[-1];
@@ -526,8 +535,9 @@ void SayaListAdd(const std::string& target) {
     fresh.Drop();
   }
   backToOpenList();
-  if (!platform::ReportStatus(written)) return;
+  if (!written) return written;
   Status(50, 30, BareName(target) + "に記録しました。　　　　", platform::clRed);
+  return {};
 }
 
 platform::Status SayaListAllTouroku(const std::string& target) {

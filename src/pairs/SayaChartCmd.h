@@ -23,6 +23,9 @@ void SayaAshiRightSet();
 void SayaABHanten(int32_t n);
 void SayaBunkatsuToggle();
 void SayaListAdd(const std::string& target);
+// Appends the current pair to the target list and saves it; what went wrong is
+// returned, not shown (the target being the open list is an error too).
+platform::Status SayaListAddTo(const std::string& target);
 // Appends the open list's pairs to the target list, leaving out the pairs it
 // already holds (same position number, the same codes in either order), and
 // writes the target whole in one transaction.

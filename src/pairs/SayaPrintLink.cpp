@@ -40,7 +40,7 @@ void RegisterSayaPrintCommands() {
       if (SayaHeikinKikan > 0) SayaHeikinCalc();
     };
     l.ParabolicCalc = SayaParabolicCalc;
-    l.ListAdd = SayaListAdd;
+    l.ListAdd = SayaListAddTo;
     l.TenpaiText = [](int32_t i) { return SayaTenpaiText(i, ""); };
   }
 }

@@ -98,13 +98,14 @@ platform::Status SayaChartPrint(platform::Asker& asker, const SayaPrintChoice& c
   if (CurSayaIndex < 1 || CurSayaIndex > SayaListCount || SayaValidBarCount == 0)
     return platform::Status::Error("印刷する鞘チャートがありません。");
   if (!SayaPrintLinkLoad()) return platform::Status::Error("鞘チャートが開かれていません。");
+  if (!asker.YesNo("鞘チャートを印刷します。", "鞘チャート印刷")) return {};
+  // an open position (or a marked entry) is closed provisionally at the newest bar
   const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
   if (p.ShikakeDate != 0) {
     if (p.KessaiDate == 0) SayaKessaiDate = SayaBarTable[SayaRowNewest].Date;
   } else if (MarkerDate != 0 && SayaKessaiDate == 0) {
     SayaKessaiDate = SayaBarTable[SayaRowNewest].Date;
   }
-  if (!asker.YesNo("鞘チャートを印刷します。", "鞘チャート印刷")) return {};
 
   SetupKeep keepSetup;
   platform::PageSetup& s = platform::Printer().Setup();

@@ -254,7 +254,11 @@ platform::Status SpreadListOutput(platform::Asker& asker, const SpreadListChoice
   page.SetFontSize(7);
   page.SetFontColor(platform::clBlack);
   page.SetBrushStyle(platform::BrushStyle::Clear);
-  const int lineH = std::max(1, int(std::abs(page.FontHeight()) * 1.6));
+  // The row pitch comes from the page: the title, a blank line, the header and
+  // 90 rows fill one page (a first-page print holds them all), in either
+  // orientation; the font shrinks when its 7 points would not fit the pitch.
+  const int lineH = std::max(1, doc.Height() / 93);
+  if (std::abs(page.FontHeight()) > lineH * 4 / 5) page.SetFontHeight(-std::max(1, lineH * 4 / 5));
   auto title = [&] {
     page.TextOut(X(10), 0, SayaListName);
     page.TextOut(X(100), 0, SpreadOutputName);
@@ -295,6 +299,7 @@ platform::Status SpreadRegistDo(platform::Asker& asker, const std::string& path,
   done = false;
   if (BareFileName(path).empty()) return platform::Status::Error("鞘リストＦＩＬＥ名を入れてください。");
   if (CurSayaIndex == 0 || SayaListCount == 0) return platform::Status::Error("登録する鞘ペアがありません。");
+  if (path == SayaListPath) return platform::Status::Error("登録先が開いている鞘リストと同じです。");
   const bool exists = platform::FileExists(path);
   const std::string q = "銘柄ファイル" + path + (exists ? "が既に存在します。上書追記しますか？" : "を作成します。");
   if (!asker.YesNo(q, "鞘リスト登録")) return {};
@@ -302,7 +307,7 @@ platform::Status SpreadRegistDo(platform::Asker& asker, const std::string& path,
   const std::string folder = FolderOf(path);
   if (!folder.empty() && !platform::DirectoryExists(folder))
     if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  SayaPrintOps().ListAdd(path);
+  if (platform::Status st = SayaPrintOps().ListAdd(path); !st) return st;
   RunFlag = 0;
   done = true;
   return {};

@@ -301,6 +301,11 @@ TEST_F(SayaChartCmdTest, FailedRegisterChangesNothing) {
   platform::FailNextCommitApplyAfter(0);
   SayaListAdd(SayaFolder + "鞘保有.TRY");
   unchanged("register");
+  // the same failure, for a caller that must know: an error, nothing saved
+  platform::FailNextCommitApplyAfter(0);
+  EXPECT_FALSE(SayaListAddTo(SayaFolder + "鞘保有.TRY"));
+  unchanged("register, reported");
+  EXPECT_FALSE(SayaListAddTo(SayaListPath));
   platform::FailNextCommitApplyAfter(0);
   EXPECT_FALSE(SayaListAllTouroku(SayaFolder + "鞘保有.TRY"));
   unchanged("copy all");

@@ -70,6 +70,19 @@ TEST_F(SpreadJobTest, LegsOpenedFromTheSpreadChartShareOneLandscapeSheet) {
   EXPECT_EQ(printer_.documents[0].pages.size(), 1u);
   EXPECT_EQ(printer_.documents[0].setup.orientation, platform::Orientation::Landscape);
   SayaChartOrigin = 0;
+  // the leg chart keeps to the left half, the spread chart (its ruling starts a
+  // little left of its chart at 55 %) to the right half
+  const int w = 7016, half = w / 2, spreadLeft = half;
+  int left = 0, right = 0, across = 0;
+  for (const auto& l : printer_.documents[0].lines[0]) {
+    const int lo = std::min(l.x1, l.x2), hi = std::max(l.x1, l.x2);
+    if (hi <= half) ++left;
+    else if (lo >= spreadLeft) ++right;
+    else ++across;
+  }
+  EXPECT_GT(left, 10);
+  EXPECT_GT(right, 10);
+  EXPECT_EQ(across, 0);
 }
 
 TEST_F(SpreadJobTest, OpenPositionExitsAtTheNewestBar) {
@@ -81,6 +94,19 @@ TEST_F(SpreadJobTest, OpenPositionExitsAtTheNewestBar) {
   ASSERT_TRUE(SayaChartPrint(asker_));
   EXPECT_EQ(SayaKessaiDate, SayaBarTable[1000].Date);
   EXPECT_EQ(SayaKessaiKabukaA, SayaBarTable[1000].CloseA);
+}
+
+TEST_F(SpreadJobTest, NoLeavesTheProvisionalExitDateAlone) {
+  SayaListTable[1].ShikakeDate = SayaBarTable[900].Date;
+  SayaListTable[1].ShikakeKabukaA = 100000;
+  SayaListTable[1].ShikakeKabukaB = 80000;
+  for (const int32_t before : {int32_t(0), SayaBarTable[950].Date}) {
+    SayaKessaiDate = before;
+    asker_.answers = {false};
+    ASSERT_TRUE(SayaChartPrint(asker_));
+    EXPECT_EQ(SayaKessaiDate, before);
+    EXPECT_EQ(printer_.begun, 0);
+  }
 }
 
 // ---- the window's core ---------------------------------------------------------------------------
@@ -202,9 +228,77 @@ TEST_F(SpreadListTest, PrintedListLaysRowsOutInTheU2Unit) {
   EXPECT_NE(asker_.told.back().find("3銘柄"), std::string::npos);
 }
 
+TEST_F(SpreadListTest, FirstPageOnlyPrintsNinetyRowsOnOnePageInEitherOrientation) {
+  velmora_test::RecordingPrinter printer(4960, 7016);
+  printer.ppi = 600;
+  ChartKind = ChartKindType::Saya;
+  SayaListCount = 120;
+  for (int32_t i = 1; i <= 120; ++i) {
+    SayaListTable[i] = SayaPairRecordType{};
+    SayaListTable[i].Number = i;
+    SayaListTable[i].PairCode = 10001000 + i * 10001;
+    SayaListTable[i].UnitA = SayaListTable[i].UnitB = 1;
+  }
+  for (const platform::Orientation o : {platform::Orientation::Portrait, platform::Orientation::Landscape}) {
+    printer.documents.clear();
+    printer.Setup().orientation = o;
+    SpreadListChoice c;
+    c.mode = SpreadListChoice::Mode::Print;
+    c.range = 1;
+    BuildSpreadCsvName(c);
+    ASSERT_TRUE(SpreadListOutput(asker_, c));
+    ASSERT_EQ(printer.documents.size(), 1u);
+    const auto& pages = printer.documents[0].pages;
+    ASSERT_EQ(pages.size(), 1u) << int(o);
+    int codes = 0, lastY = 0;
+    for (const auto& t : pages[0])
+      for (int32_t i = 1; i <= 120; ++i)
+        if (t.text == std::to_string(SayaListTable[i].PairCode)) {
+          ++codes;
+          EXPECT_LE(i, 90);
+          lastY = std::max(lastY, t.y);
+        }
+    EXPECT_EQ(codes, 90) << int(o);
+    EXPECT_LT(lastY, o == platform::Orientation::Portrait ? 7016 : 4960);
+    EXPECT_NE(asker_.told.back().find("90銘柄"), std::string::npos);
+  }
+}
+
+TEST_F(SpreadListTest, RegistrationIntoTheOpenListIsRefusedBeforeAsking) {
+  bool called = false;
+  SayaPrintLink.ListAdd = [&called](const std::string&) {
+    called = true;
+    return platform::Status{};
+  };
+  bool done = true;
+  const platform::Status st = SpreadRegistDo(asker_, SayaListPath, done);
+  EXPECT_FALSE(st);
+  EXPECT_TRUE(asker_.asked.empty());
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(called);
+  RegisterSayaPrintCommands();
+}
+
+TEST_F(SpreadListTest, RegistrationThatDidNotSaveIsNotDone) {
+  SayaPrintLink.ListAdd = [](const std::string&) { return platform::Status::Error("保存できませんでした。"); };
+  const std::string path = SayaFolder + "注目2026-12-13.TRY";
+  bool done = true;
+  RunFlag = 1;
+  asker_.answers = {true};
+  const platform::Status st = SpreadRegistDo(asker_, path, done);
+  EXPECT_FALSE(st);
+  EXPECT_NE(st.Text().find("保存できませんでした。"), std::string::npos);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(RunFlag, 1);
+  RegisterSayaPrintCommands();
+}
+
 TEST_F(SpreadListTest, RegistrationAsksToAppendToAnExistingList) {
   std::string added;
-  SayaPrintLink.ListAdd = [&added](const std::string& p) { added = p; };
+  SayaPrintLink.ListAdd = [&added](const std::string& p) {
+    added = p;
+    return platform::Status{};
+  };
   EXPECT_EQ(SpreadRegistPath("Trial", EncodeDay(2026, 12, 13)), SayaFolder + "Trial2026-12-13.TRY");
   EXPECT_EQ(SpreadRegistPath("", EncodeDay(2026, 12, 13)), SayaFolder + "2026-12-13.TRY");
   const std::string path = SayaFolder + "新規/注目2026-12-13.TRY";

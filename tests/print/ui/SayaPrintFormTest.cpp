@@ -88,7 +88,10 @@ TEST_F(SpreadPaperTest, PageProbesAtComputedPlaces) {
   const int64_t L = int64_t(SpreadPrintStep(SayaValueRange)) * 100;
   const int64_t v = (int64_t(SayaMin) / L + 1) * L;
   const int32_t ry = ops.ValueToY(v * 0.01);
-  if (ry > 8) EXPECT_TRUE(near(PrintChartLeft - 5, ry, v == 0 ? platform::clRed : 0x808080)) << ry;
+  // the fixture's series puts this line on the chart; the probe must check something
+  ASSERT_GT(ry, ChartTop) << v;
+  ASSERT_LT(ry, ChartBottom) << v;
+  EXPECT_TRUE(near(PrintChartLeft - 5, ry, v == 0 ? platform::clRed : 0x808080)) << ry;
   // the stochastics panel's upper margin line
   const int32_t h = PanelHeight[StcasPanel], b = PanelBottom[StcasPanel];
   const int32_t yM = ChartTrunc(b - int64_t(h) * 88 * 0.01);
