@@ -469,7 +469,7 @@ void SayaBunkatsuToggle() {
 
 void SayaListAdd(const std::string& target) {
   if (CurSayaIndex == 0) return;
-  if (target == SayaListPath) {
+  if (SayaListPathSame(target, SayaListPath)) {
     if (CurSayaIndex == -1) SayaListTable[-1].Number = 0;
     return Status(50, 30, "登録先が同じリストです。            ", TeisuRec.MojiColor);
   }
@@ -479,9 +479,7 @@ void SayaListAdd(const std::string& target) {
 platform::Status SayaListAddTo(const std::string& target) {
   if (CurSayaIndex == 0) return platform::Status::Error("登録する鞘ペアがありません。");
   if (CurSayaIndex == -1) SayaListTable[-1].Number = 0;
-  if (SayaListPathSame(target, SayaListPath))
-    return Status(50, 30, "登録先が同じリストです。            ", TeisuRec.MojiColor);
-  if (target == SayaListPath) return platform::Status::Error("登録先が同じリストです。");
+  if (SayaListPathSame(target, SayaListPath)) return platform::Status::Error("登録先が同じリストです。");
   nav::Call(nav::SayaShikakeFormRelease);
   SayaListTable[-1] = SayaListTable[CurSayaIndex];
   const std::string back = SayaListPath;

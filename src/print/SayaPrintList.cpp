@@ -18,6 +18,7 @@
 #include "print/ChrtPrnt.h"
 #include "print/SayaPrint.h"
 #include "store/ListIO.h"
+#include "store/SayaListCheck.h"
 #include "store/Saya_IO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -299,8 +300,12 @@ platform::Status SpreadRegistDo(platform::Asker& asker, const std::string& path,
   done = false;
   if (BareFileName(path).empty()) return platform::Status::Error("鞘リストＦＩＬＥ名を入れてください。");
   if (CurSayaIndex == 0 || SayaListCount == 0) return platform::Status::Error("登録する鞘ペアがありません。");
-  if (path == SayaListPath) return platform::Status::Error("登録先が開いている鞘リストと同じです。");
+  if (SayaListPathSame(path, SayaListPath)) return platform::Status::Error("登録先が開いている鞘リストと同じです。");
   const bool exists = platform::FileExists(path);
+  // A typed name may point at any file: one that is not a pair list is left
+  // as it is (the list loader would rename it and write a list in its place).
+  if (exists && !SayaListFileIsList(path))
+    return platform::Status::Error(path + "は鞘リストではありません。登録しませんでした。");
   const std::string q = "銘柄ファイル" + path + (exists ? "が既に存在します。上書追記しますか？" : "を作成します。");
   if (!asker.YesNo(q, "鞘リスト登録")) return {};
   if (!SayaPrintLinkLoad() || !SayaPrintOps().ListAdd) return platform::Status::Error("鞘チャートが開かれていません。");

@@ -279,6 +279,28 @@ TEST_F(SpreadListTest, RegistrationIntoTheOpenListIsRefusedBeforeAsking) {
   RegisterSayaPrintCommands();
 }
 
+TEST_F(SpreadListTest, RegistrationIntoAFileThatIsNoPairListLeavesItAlone) {
+  bool called = false;
+  SayaPrintLink.ListAdd = [&called](const std::string&) {
+    called = true;
+    return platform::Status{};
+  };
+  const std::string path = SayaFolder + "memo.dat";
+  const std::string bytes(50, 'x');
+  ASSERT_TRUE(platform::WriteWholeFile(path, bytes));
+  bool done = true;
+  asker_.answers = {true};
+  const platform::Status st = SpreadRegistDo(asker_, path, done);
+  EXPECT_FALSE(st);
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(asker_.asked.empty());
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(path, after));
+  EXPECT_EQ(after, bytes);
+  RegisterSayaPrintCommands();
+}
+
 TEST_F(SpreadListTest, RegistrationThatDidNotSaveIsNotDone) {
   SayaPrintLink.ListAdd = [](const std::string&) { return platform::Status::Error("保存できませんでした。"); };
   const std::string path = SayaFolder + "注目2026-12-13.TRY";
