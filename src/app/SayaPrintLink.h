@@ -27,5 +27,10 @@ struct SayaPrintLinkType {
   std::function<std::string(int32_t index)> TenpaiText;  // SayaTenpaiText
 };
 
-// What the spread chart offers (set at registration, kept across resets).
-inline SayaPrintLinkType SayaPrintLink;
+// What the spread chart offers: set at registration and kept across the
+// state resets, like the navigator's openers (it is wiring, not state).
+inline SayaPrintLinkType& SayaPrintLinkStore() {
+  static SayaPrintLinkType link;
+  return link;
+}
+inline SayaPrintLinkType& SayaPrintLink = SayaPrintLinkStore();
