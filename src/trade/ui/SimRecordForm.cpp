@@ -244,6 +244,17 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   auto* codeCheck = Edit(body, "EditYearPrftRatio", QRect(235, 46, 60, 16));
   codeCheck->setStyleSheet("color: red");
   codeCheck->setVisible(!saya);
+  // The check follows the user's edits of the code fields only. The fields
+  // take a typed code for the check (the book keeps its own); they take the
+  // keys only once clicked, so the window's keys stay with the grid.
+  for (QLineEdit* field : {EditMeigaraACode, EditMeigaraBCode}) {
+    const bool legB = field == EditMeigaraBCode;
+    field->setReadOnly(false);
+    field->setFocusPolicy(Qt::ClickFocus);
+    connect(field, &QLineEdit::textEdited, this, [this, codeCheck, legB](const QString& text) {
+      codeCheck->setText(Q(SimCodeCheck(legB, text.toStdString(), EditMeigaraAConame->text().toStdString())));
+    });
+  }
   LabelSayaSimNo = Label(body, "LabelSayaSimNo", "", QRect(705, 30, 70, 16));
   LabelPrintWidth = Label(body, "LabelPrintWidth", "", QRect(783, 27, 80, 16));
 
@@ -450,10 +461,6 @@ void TSayaSimRecordForm::Redisplay() {
   EditFileName->setText(Q(st.FileName));
   ButtonRyokuTen->setText(Q(st.BaseButton));
   LabelSayaSimNo->setText(Q(st.SayaSimNo));
-  if (auto* codeCheck = findChild<QLineEdit*>("EditYearPrftRatio")) {
-    const std::string a = SimCodeCheck(false);
-    codeCheck->setText(Q(a.empty() ? SimCodeCheck(true) : a));
-  }
   const bool cumulative = TeisuRec.SimDispFlags & 8, variable = TeisuRec.SimDispFlags & 64;
   CheckBoxSimSekisan->setChecked(cumulative);
   CheckBoxSimSekisan->setText(QString::fromUtf8(cumulative ? "累積算出" : "資金固定"));
