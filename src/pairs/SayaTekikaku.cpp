@@ -204,28 +204,42 @@ class HakkoTable {
     std::memcpy(&d, bytes_.data() + rec, kDataRec);
     return d.Code == code ? d.HakkoKabusu : 0;
   }
-  // Sets the code's market value (億円) in the table; the file is written by Save.
+  // Notes the code's market value (億円) for Save. Only a value of at least
+  // 1 億円 is kept: a stock without issued shares, or worth less, keeps what
+  // the file holds (the publisher's import may have set it).
   void SetMillions(int32_t code, int64_t millions) {
-    const size_t rec = size_t(code - 1000) * kDataRec;
-    if (code < 1000 || rec + kDataRec > bytes_.size()) return;
-    MeigaraDataRecordType d;
-    std::memcpy(&d, bytes_.data() + rec, kDataRec);
-    if (d.Code != code) return;
-    const int32_t before = d.JikaSogakuBase;
+    MeigaraDataRecordType d{};
     JikaSogakuSetMillions(d, double(millions));
-    if (d.JikaSogakuBase == before) return;
-    std::memcpy(bytes_.data() + rec, &d, kDataRec);
-    changed_ = true;
+    if (d.JikaSogakuBase <= 0) return;
+    values_[code] = d.JikaSogakuBase;
   }
-  // Inside the run's transaction.
+  // Inside the run's transaction: the file is read again there, so that what
+  // other windows saved while the run went on stays, and only the market
+  // values of the run's stocks change.
   platform::Status Save() const {
-    if (!changed_) return {};
-    return platform::WriteFileAtomic(MeigaraDataPath(), bytes_);
+    if (values_.empty()) return {};
+    const std::string path = MeigaraDataPath();
+    std::string now;
+    if (platform::FileExists(path))
+      if (platform::Status s = platform::ReadWholeFile(path, now); !s) return s;
+    bool changed = false;
+    for (const auto& [code, value] : values_) {
+      const size_t rec = size_t(code - 1000) * kDataRec;
+      if (code < 1000 || rec + kDataRec > now.size()) continue;
+      MeigaraDataRecordType d;
+      std::memcpy(&d, now.data() + rec, kDataRec);
+      if (d.Code != code || d.JikaSogakuBase == value) continue;
+      d.JikaSogakuBase = value;
+      std::memcpy(now.data() + rec, &d, kDataRec);
+      changed = true;
+    }
+    if (!changed) return {};
+    return platform::WriteFileAtomic(path, now);
   }
 
  private:
   std::string bytes_;
-  bool changed_ = false;
+  std::map<int32_t, int32_t> values_;  // code -> market value, 億円
 };
 
 // A file the run is about to write for the first time is made empty before

@@ -240,14 +240,27 @@ platform::Status TekikakuMarkClick(int32_t row) {
   auto& st = St();
   if (row < 1 || row > MeigaraCount) return {};
   MeigaraRecordType& e = MeigaraList[row];
+  // The click acts on the stock the row shows: a row that shows no stock, or
+  // another one than the list holds there, does nothing.
+  const std::string codeCell = Trim(st.Grid.Cell(1, row));
+  if (codeCell.empty() || codeCell != std::to_string(e.Code)) return {};
   const std::string cell = st.Grid.Cell(3, row);
   const bool unmark = cell.empty() || cell == "鞘適格";
-  const uint8_t before = e.SayaFlag;
+  // Only the mark bit of the master's own record changes: the list in hand
+  // may carry a run's figures in fields the master keeps for other values.
+  const uint16_t code = e.Code;
+  platform::Status s = ListSaveFailure(MasterListApply([&](MasterListImage& img) {
+    MeigaraRecordType rec;
+    int64_t recNo = 0;
+    if (!img.Find(code, rec, recNo))
+      return platform::Status::Error("銘柄 " + std::to_string(code) + " がマスターリストにありません。");
+    rec.SayaFlag = unmark ? uint8_t(rec.SayaFlag & ~1) : uint8_t(rec.SayaFlag | 1);
+    rec.RecNo = static_cast<uint16_t>(recNo);
+    img.Put(rec);
+    return platform::Status();
+  }));
+  if (!s) return s;
   e.SayaFlag = unmark ? uint8_t(e.SayaFlag & ~1) : uint8_t(e.SayaFlag | 1);
-  if (platform::Status s = MasterEntrySave(row); !s) {
-    e.SayaFlag = before;
-    return s;
-  }
   st.Grid.Set(3, row, unmark ? "適格解除" : "鞘適格");
   st.TopRow = row;
   return {};
@@ -277,6 +290,8 @@ platform::Status KumiawaseHeaderClick(int32_t col) {
 }  // namespace
 
 platform::Status SayaToriGridClick(int32_t col, int32_t row) {
+  // While a screening runs the lists belong to it: no sort, no mark.
+  if (St().Running) return {};
   if (col < 0 || row < 0 || col >= St().Grid.ColCount() || row >= St().Grid.RowCount()) return {};
   CurMeigaraIndex = row;
   switch (SayaToriView()) {
@@ -294,6 +309,7 @@ platform::Status SayaToriGridClick(int32_t col, int32_t row) {
 
 platform::Status SayaToriRedisp() {
   const auto& st = St();
+  if (st.Running) return {};  // the run owns the lists until it ends
   const bool tekikaku = st.Caption == kToriTekikakuCaption || st.Caption == kSentakuTekikakuCaption ||
                         st.FaceCaption == kSentakuTekikakuCaption;
   if (tekikaku) {

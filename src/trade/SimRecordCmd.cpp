@@ -305,14 +305,17 @@ std::string SimMethodName(uint8_t f) {
 
 // ---- code checks --------------------------------------------------------------------------------
 
-std::string SimCodeCheck(bool legB) {
-  const auto& st = SimRecordState;
-  if (st.Mode != SimBookMode::Kabuka) return "";
+std::string SimCodeCheck(bool legB, const std::string& codeText, const std::string& nameA) {
+  if (SimRecordState.Mode != SimBookMode::Kabuka) return "";
   const std::string fault = legB ? "Ｂエラー" : "Ａエラー";
   int32_t code = 0;
-  if (!TryStrToInt(Trim(legB ? st.CodeB : st.CodeA), code)) return fault;
-  CurMeigaraCode = code;
+  if (!TryStrToInt(Trim(codeText), code)) return fault;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
-    if (MeigaraList[i].Code == code) return Trim(MeigaraList[i].Name.Get()) == Trim(st.NameA) ? "" : fault;
+    if (MeigaraList[i].Code == code) return Trim(MeigaraList[i].Name.Get()) == Trim(nameA) ? "" : fault;
   return fault;
+}
+
+std::string SimCodeCheck(bool legB) {
+  const auto& st = SimRecordState;
+  return SimCodeCheck(legB, legB ? st.CodeB : st.CodeA, st.NameA);
 }

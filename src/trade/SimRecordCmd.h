@@ -110,11 +110,13 @@ SimCellAsk SimGridClick(int col, int row);
 // The prompt's answer for cell (col, row); the book recomputed. An answer
 // that does not convert (or a price with "-") is refused: nothing changes.
 platform::Status SimGridAnswer(int col, int row, const std::string& answer);
-// Code check of leg A (or B) in stock mode: the code in the book's field
-// becomes CurMeigaraCode and is looked up in the current list; when no entry
-// holds it, or the entry's name differs from leg A's name in the book, the
-// check's red text "Ａエラー" ("Ｂエラー"), else "". The computation date is
-// left as it is. Spread mode: always "".
+// Code check of leg A (or B) in stock mode, run when the user edits a code
+// field: the code typed is looked up in the current list; when no entry
+// holds it, or the entry's name differs from leg A's name, the check's red
+// text "Ａエラー" ("Ｂエラー"), else "". Nothing else changes (the current
+// stock and the computation date stay). Spread mode: always "".
+std::string SimCodeCheck(bool legB, const std::string& codeText, const std::string& nameA);
+// The same for the code and name the book holds.
 std::string SimCodeCheck(bool legB);
 // "最終行複製": a copy of the last trade below it.
 void SimLastLineDuplicate();

@@ -367,4 +367,62 @@ TEST_F(SayaTekikakuRunTest, AppendingKeepsTheFilesStocksAndMarksAndAddsTheNewOne
     EXPECT_EQ((MeigaraList[i].SayaFlag & 1) != 0, codes.count(MeigaraList[i].Code) == 1) << MeigaraList[i].Code;
 }
 
+TEST_F(SayaTekikakuRunTest, MarketValuesChangeOnlyTheirOwnFieldAndNeverEraseAKnownValue) {
+  PairScreenStore store(700);
+  using pairscreen_test::CodeOf;
+  // Stocks without issued shares (every 13th from 4) carry a value an import set.
+  std::vector<int32_t> noShares, others;
+  for (int n = 299; n < 700; ++n) (n % 13 == 4 ? noShares : others).push_back(CodeOf(n));
+  {
+    platform::Transaction tx;
+    for (int32_t code : noShares) {
+      MeigaraData = {};
+      ASSERT_TRUE(MeigaraDataLoad(code));
+      ASSERT_EQ(MeigaraData.HakkoKabusu, 0);
+      MeigaraData.JikaSogakuBase = 77;
+      ASSERT_TRUE(MeigaraDataSave(code));
+    }
+    ASSERT_TRUE(tx.Commit());
+  }
+  TekikakuParams p;
+  p.SwingMin = 1;
+  p.RatioMin = 1.0;
+  p.MarketMinOku = 0;
+  p.VolumeMin = 0;
+  p.UnitLimit = TekikakuUnitLimit(11);
+  // Another window saves the stock data of some stocks while the run goes on.
+  bool saved = false;
+  platform::Result<TekikakuOutcome> run = SayaTekikakuRun(p, [&](const TekikakuOutcome&) {
+    if (!saved) {
+      for (int32_t code : others) {
+        MeigaraData = {};
+        EXPECT_TRUE(MeigaraDataLoad(code));
+        MeigaraData.Gyosyu = 34;
+        EXPECT_TRUE(MeigaraDataSave(code));
+      }
+      saved = true;
+    }
+    return true;
+  });
+  ASSERT_TRUE(run) << run.status().Text();
+  ASSERT_TRUE(saved);
+  std::set<uint16_t> passed;
+  for (const MeigaraRecordType& e : run.Value().passed) passed.insert(e.Code);
+  int32_t noSharesPassed = 0, valued = 0;
+  for (int32_t code : noShares) {
+    MeigaraData = {};
+    ASSERT_TRUE(MeigaraDataLoad(code));
+    EXPECT_EQ(MeigaraData.JikaSogakuBase, 77) << code;
+    noSharesPassed += int32_t(passed.count(uint16_t(code)));
+  }
+  EXPECT_GT(noSharesPassed, 0);
+  for (int32_t code : others) {
+    MeigaraData = {};
+    ASSERT_TRUE(MeigaraDataLoad(code));
+    EXPECT_EQ(MeigaraData.Gyosyu, 34) << code;
+    valued += MeigaraData.JikaSogakuBase > 0;
+  }
+  EXPECT_GT(valued, int32_t(others.size()) / 2);
+}
+
 }  // namespace

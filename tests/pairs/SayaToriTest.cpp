@@ -9,6 +9,7 @@
 
 #include "PairScreenStore.h"
 #include "lists/ListMake.h"
+#include "lists/MasterList.h"
 #include "pairs/SayaTori.h"
 #include "platform/Files.h"
 #include "store/MeigaraDataIO.h"
@@ -160,6 +161,88 @@ TEST(SayaTori, ARefusedEligibilityRunChangesNoMarkNoListAndNoScratchPath) {
     EXPECT_EQ(TempDatPath, "kept");
   }
   EXPECT_EQ(SayaTekikakuExecute(none, 0).status().Message(), "上場市場の指定をして下さい");
+}
+
+// The master's own record of a code.
+MeigaraRecordType MasterRecord(uint16_t code) {
+  MasterListImage img;
+  EXPECT_TRUE(img.Load());
+  MeigaraRecordType r{};
+  int64_t recNo = 0;
+  EXPECT_TRUE(img.Find(code, r, recNo)) << code;
+  return r;
+}
+
+TEST(SayaTori, AMarkClickChangesOnlyTheMarkBitOfTheMastersRecord) {
+  PairScreenStore store(700);
+  SayaTekikakuGridLayout();
+  ASSERT_TRUE(SayaTekikakuRun(Loose()));
+  SayaTekikakuGridDisp();
+  ASSERT_GT(MeigaraCount, 5);
+  const uint16_t code = MeigaraList[4].Code;
+  // The list in hand carries the run's lowest volume and ratio in PBR / PnCR.
+  ASSERT_NE(MeigaraList[4].PBR, 1.25f);
+  const MeigaraRecordType marked = MasterRecord(code);
+  ASSERT_TRUE(marked.SayaFlag & 1);
+  const std::string before = Bytes(MeigaraListPath());
+  ASSERT_TRUE(SayaToriGridClick(3, 4));
+  MeigaraRecordType r = MasterRecord(code);
+  EXPECT_FALSE(r.SayaFlag & 1);
+  EXPECT_EQ(r.PBR, 1.25f);
+  EXPECT_EQ(r.PnCR, 0.75f);
+  r.SayaFlag = marked.SayaFlag;
+  EXPECT_EQ(std::memcmp(&r, &marked, sizeof r), 0);
+  ASSERT_TRUE(SayaToriGridClick(3, 4));
+  r = MasterRecord(code);
+  EXPECT_TRUE(r.SayaFlag & 1);
+  EXPECT_EQ(r.PBR, 1.25f);
+  EXPECT_EQ(r.PnCR, 0.75f);
+  // Unmarked and marked again: the file is as it was, byte for byte.
+  EXPECT_EQ(Bytes(MeigaraListPath()), before);
+  // The list in hand keeps its screening figures and follows the mark.
+  EXPECT_NE(MeigaraList[4].PBR, 1.25f);
+  EXPECT_TRUE(MeigaraList[4].SayaFlag & 1);
+}
+
+TEST(SayaTori, ClicksOnRowsThatShowNoStockOrAnotherOneAndClicksDuringARunChangeNothing) {
+  PairScreenStore store(700);
+  SayaTekikakuGridLayout();
+  ASSERT_TRUE(SayaTekikakuRun(Loose()));
+  SayaTekikakuGridDisp();
+  ASSERT_GT(MeigaraCount, 8);
+  const std::string master = Bytes(MeigaraListPath());
+  const std::vector<MeigaraRecordType> list(&MeigaraList[1], &MeigaraList[1] + MeigaraCount);
+  TextGrid& g = SayaToriState.Grid;
+  auto unchanged = [&](const char* what) {
+    EXPECT_EQ(Bytes(MeigaraListPath()), master) << what;
+    ASSERT_EQ(MeigaraCount, int32_t(list.size())) << what;
+    for (int32_t i = 1; i <= MeigaraCount; ++i)
+      ASSERT_EQ(std::memcmp(&MeigaraList[i], &list[size_t(i - 1)], sizeof(MeigaraRecordType)), 0) << what << " " << i;
+  };
+  // A row the grid shows empty.
+  g.ClearRow(6);
+  ASSERT_TRUE(SayaToriGridClick(3, 6));
+  unchanged("empty row");
+  EXPECT_EQ(g.Cell(3, 6), "");
+  // A row that shows another stock than the list holds there.
+  const std::string shown5 = g.Cell(1, 5);
+  g.Set(1, 5, g.Cell(1, 7));
+  ASSERT_TRUE(SayaToriGridClick(3, 5));
+  unchanged("another stock");
+  g.Set(1, 5, shown5);
+  // While a screening runs: no mark, no sort, no F5.
+  SayaToriState.Running = true;
+  ASSERT_TRUE(SayaToriGridClick(3, 3));
+  ASSERT_TRUE(SayaToriGridClick(1, 0));
+  ASSERT_TRUE(SayaToriGridClick(6, 0));
+  ASSERT_TRUE(SayaToriRedisp());
+  SayaToriState.Running = false;
+  unchanged("running");
+  EXPECT_EQ(g.Cell(3, 3), "");
+  // After the run the same click marks again.
+  ASSERT_TRUE(SayaToriGridClick(3, 3));
+  EXPECT_EQ(g.Cell(3, 3), "適格解除");
+  EXPECT_FALSE(MasterRecord(list[2].Code).SayaFlag & 1);
 }
 
 }  // namespace

@@ -357,15 +357,38 @@ TEST_F(SimRecordCmdTest, CodeChecksSayAErrorOrBErrorAndLeaveTheDateAlone) {
     EXPECT_EQ(SimCodeCheck(true), c.b) << c.codeB << c.nameA;
     EXPECT_EQ(SimSeisekiState.SimBookDateText, "23/03/31");
   }
+  // The check reads the code typed into a field; it does not move the
+  // current stock, whatever it finds.
   SimRecordState.CodeA = "7203";
   SimRecordState.NameA = "テスト自動車";
-  (void)SimCodeCheck(false);
-  EXPECT_EQ(CurMeigaraCode, 7203);
+  SimRecordState.CodeB = "";
+  CurMeigaraCode = 1301;
+  const struct {
+    bool legB;
+    const char *code, *nameA, *text;
+  } typed[] = {
+      {false, "7203", "テスト自動車", ""},
+      {false, " 7203 ", "テスト自動車", ""},
+      {false, "7203", "別の名前", "Ａエラー"},
+      {false, "1234", "テスト自動車", "Ａエラー"},
+      {false, "", "テスト自動車", "Ａエラー"},
+      {true, "7203", "テスト自動車", ""},
+      {true, "72", "テスト自動車", "Ｂエラー"},
+  };
+  for (const auto& t : typed) {
+    EXPECT_EQ(SimCodeCheck(t.legB, t.code, t.nameA), t.text) << t.legB << t.code << t.nameA;
+    EXPECT_EQ(CurMeigaraCode, 1301) << t.code;
+  }
+  EXPECT_EQ(SimCodeCheck(false), "");
+  EXPECT_EQ(CurMeigaraCode, 1301);
+  EXPECT_EQ(SimRecordState.CodeA, "7203");
+  EXPECT_EQ(SimSeisekiState.SimBookDateText, "23/03/31");
   // Spread mode has no code check.
   PairList();
   PairBook({});
   SimRecordState.NameA = "別の名前";
   EXPECT_EQ(SimCodeCheck(false), "");
+  EXPECT_EQ(SimCodeCheck(true, "1234", "別の名前"), "");
 }
 
 TEST_F(SimRecordCmdTest, TransferMovesThePlanAndWritesTheTradeRecord) {

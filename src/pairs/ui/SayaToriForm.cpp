@@ -185,6 +185,7 @@ bool TSayaToriForm::Command(const std::string& caption) {
       nav::Call(nav::SayaListOpen, uint8_t(1));
     });
   } else if (caption == "F5 抽出再表示") {
+    if (SayaToriState.Running) return true;  // the run owns the lists until it ends
     platform::ReportStatus(saya::SayaToriRedisp(), "鞘取");
     Redraw();
   } else {

@@ -245,6 +245,17 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   auto* codeCheck = Edit(body, "EditYearPrftRatio", QRect(235, 46, 60, 16));
   codeCheck->setStyleSheet("color: red");
   codeCheck->setVisible(!saya);
+  // The check follows the user's edits of the code fields only. The fields
+  // take a typed code for the check (the book keeps its own); they take the
+  // keys only once clicked, so the window's keys stay with the grid.
+  for (QLineEdit* field : {EditMeigaraACode, EditMeigaraBCode}) {
+    const bool legB = field == EditMeigaraBCode;
+    field->setReadOnly(false);
+    field->setFocusPolicy(Qt::ClickFocus);
+    connect(field, &QLineEdit::textEdited, this, [this, codeCheck, legB](const QString& text) {
+      codeCheck->setText(Q(SimCodeCheck(legB, text.toStdString(), EditMeigaraAConame->text().toStdString())));
+    });
+  }
   LabelSayaSimNo = Label(body, "LabelSayaSimNo", "", QRect(705, 30, 70, 16));
   LabelPrintWidth = Label(body, "LabelPrintWidth", "", QRect(783, 27, 80, 16));
   LabelSayaSimMode = Label(body, "LabelSayaSimMode", "", QRect(650, 30, 110, 16));

@@ -183,6 +183,28 @@ TEST_F(SimRecordFormTest, TheBooksCommandsWorkAndEscTurnsTheModesOff) {
   EXPECT_EQ(SimRecordLinked, 0);
 }
 
+TEST_F(SimRecordFormTest, TheCodeCheckFollowsEditsOfTheCodeFieldOnly) {
+  SymRsltGridClick();
+  WhatIf(950, 1234, 980, 1300);
+  auto* check = Form().findChild<QLineEdit*>("EditYearPrftRatio");
+  ASSERT_TRUE(check);
+  const int32_t current = CurMeigaraCode;
+  // A correct stock book shows no error, however often it is shown again.
+  Form().Redisplay();
+  Form().Redisplay();
+  EXPECT_EQ(check->text().toStdString(), "");
+  EXPECT_EQ(CurMeigaraCode, current);
+  // Typed codes: one not in the list, then the book's own again.
+  QLineEdit* code = Form().EditMeigaraACode;
+  code->selectAll();
+  QTest::keyClicks(code, "1234");
+  EXPECT_EQ(check->text().toStdString(), "Ａエラー");
+  code->selectAll();
+  QTest::keyClicks(code, "7203");
+  EXPECT_EQ(check->text().toStdString(), "");
+  EXPECT_EQ(CurMeigaraCode, current);
+}
+
 TEST_F(SimRecordFormTest, F7AsksFirstThenEmptiesTheFileAndCloses) {
   SymRsltGridClick();
   WhatIf(950, 1234, 980, 1300);
