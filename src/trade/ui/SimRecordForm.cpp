@@ -465,10 +465,6 @@ void TSayaSimRecordForm::Redisplay() {
   ButtonRyokuTen->setText(Q(st.BaseButton));
   LabelSayaSimNo->setText(Q(st.SayaSimNo));
   LabelSayaSimMode->setText(Q(SayaSimLinkState.SayaSimModeText));
-  if (auto* codeCheck = findChild<QLineEdit*>("EditYearPrftRatio")) {
-    const std::string a = SimCodeCheck(false);
-    codeCheck->setText(Q(a.empty() ? SimCodeCheck(true) : a));
-  }
   const bool cumulative = TeisuRec.SimDispFlags & 8, variable = TeisuRec.SimDispFlags & 64;
   CheckBoxSimSekisan->setChecked(cumulative);
   CheckBoxSimSekisan->setText(QString::fromUtf8(cumulative ? "累積算出" : "資金固定"));
