@@ -9,13 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DialogTypes.h"
 #include "platform/Status.h"
 
 namespace platform {
-
-enum class DialogResult { Yes, No, Cancel, Ok, Abort };
-
-struct DialogPos { int x = -1, y = -1; };  // -1: centred
 
 struct DialogService {
   virtual ~DialogService() = default;

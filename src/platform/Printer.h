@@ -45,6 +45,9 @@ class PrinterService {
   virtual void Abort() = 0;
   virtual int PageNumber() const = 0;  // page being drawn (1 = first), 0 outside a document
   virtual std::string LastError() const = 0;
+  // True when the last BeginDoc failed because the user cancelled the print
+  // dialog (no fault: the command ends without printing).
+  virtual bool Cancelled() const { return false; }
 };
 
 PrinterService& Printer();

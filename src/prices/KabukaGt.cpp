@@ -434,7 +434,7 @@ platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t 
         break;
       case KabukaCollect::Latest:
         if (KabukaCollectors.Latest)
-          if (platform::Status got = KabukaCollectors.Latest(KabukaStopFlag); !got) return got;
+          if (platform::Status got = KabukaCollectors.Latest(ask, KabukaStopFlag); !got) return got;
         break;
       case KabukaCollect::Past:
         if (KabukaCollectors.Past)
@@ -504,10 +504,11 @@ platform::Status HiashiKabukaRead(platform::Asker& ask, uint8_t mode, int32_t st
   if (ReadBusy) return {};
   BusyScope busy(ReadBusy);
   // A failure (or an exception from below) ends the read and the price files
-  // are closed. The days it dropped are dropped from the list in memory too:
-  // the list is read again from its file (should that fail as well, the first
-  // failure is the one the user is told about, and the list is loaded anew by
-  // the next window).
+  // are closed. The days it dropped are dropped from memory too: the list is
+  // read again from its file, and the last day and ring positions again from
+  // the store's headers, so the next read starts at the first day not stored
+  // (should that fail as well, the first failure is the one the user is told
+  // about, and the list is loaded anew by the next window).
   struct Unwind {
     bool done = false;
     ~Unwind() {
@@ -515,6 +516,11 @@ platform::Status HiashiKabukaRead(platform::Asker& ask, uint8_t mode, int32_t st
       KabukaFileSetClose();
       Running(false);
       if (!MeigaraListLoad()) MeigaraCount = 0;
+      try {
+        if (KabukaFileSetOpen()) (void)KabukaRingPosRebuild();
+      } catch (...) {
+      }
+      KabukaFileSetClose();
     }
   } unwind;
   platform::Status read = HiashiKabukaReadRun(ask, mode, startDate, endDate);

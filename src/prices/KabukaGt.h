@@ -47,7 +47,7 @@ bool KabuGetFormExists();
 // The collectors of a day's prices from web pages (tests replace them).
 // Each fails when the day file or the list could not be read or written.
 struct KabukaCollectorSet {
-  std::function<platform::Status(uint8_t& stop)> Latest;
+  std::function<platform::Status(platform::Asker& ask, uint8_t& stop)> Latest;
   std::function<platform::Status(int32_t date, uint8_t& stop)> Past;
   std::function<platform::Status(int32_t date, uint8_t& stop)> News;
 };

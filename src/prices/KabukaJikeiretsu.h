@@ -16,6 +16,7 @@
 #include "platform/Asker.h"
 #include "platform/Canvas.h"
 #include "platform/Journal.h"
+#include "platform/Status.h"
 #include "store/KabukaIO.h"
 
 // ---- work series ------------------------------------------------------------

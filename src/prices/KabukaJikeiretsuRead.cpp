@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/AppState.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "prices/KabukaGt.h"
@@ -321,8 +320,8 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, c
     // later failure drops uncommitted writes, and a rerun must import it again.
     // A file that cannot be moved then stays and is told; importing it again
     // writes the same bars.
-    set.tx->AfterCommit([file, done = p.folder + ((rec.Jyotai & 8) ? "読込終了(上場停止)銘柄/" : "読込終了銘柄/")] {
-      (void)platform::ReportStatus(MoveInto(file, done));
+    set.tx->AfterCommit([&ask, file, done = p.folder + ((rec.Jyotai & 8) ? "読込終了(上場停止)銘柄/" : "読込終了銘柄/")] {
+      if (platform::Status moved = MoveInto(file, done); !moved) ask.Warn(moved.Text());
     });
   }
   if (platform::Status closed = set.Close(); !closed) return closed;

@@ -179,9 +179,9 @@ platform::Status ListFile(platform::Asker& ask, int32_t l, const std::string& se
   return {};
 }
 
-platform::Status SeriesPrint(int32_t f, int32_t l, bool newestFirst) {
+platform::Status SeriesPrint(platform::Asker& ask, int32_t f, int32_t l, bool newestFirst) {
   PriceTablePrint p("株価", platform::Orientation::Portrait, true, OutPutLineCount + 8);
-  if (!p.Begun()) return PrintNotBegun();
+  if (!p.Begun()) return PrintNotBegun(ask);
   const int32_t h = p.LineHeight();
   int32_t y = 3 * h;
   auto header = [&] {
@@ -221,7 +221,7 @@ platform::Status SeriesPrint(int32_t f, int32_t l, bool newestFirst) {
 platform::Status ListPrint(platform::Asker& ask, int32_t l) {
   const int32_t date = BarArray[l].Date;
   PriceTablePrint p("株価", platform::Orientation::Portrait, false, OutPutLineCount + 8);
-  if (!p.Begun()) return PrintNotBegun();
+  if (!p.Begun()) return PrintNotBegun(ask);
   const int32_t h = p.LineHeight();
   int32_t y = 3 * h;
   auto header = [&] {
@@ -288,7 +288,7 @@ platform::Status KabukaOutPutRun(platform::Asker& ask, const KabukaOutPutChoice&
       return {};
     }
     if (c.Kind != 0) return ListPrint(ask, l);
-    return SeriesPrint(f, l, c.NewestFirst);
+    return SeriesPrint(ask, f, l, c.NewestFirst);
   }
   if (c.Kind != 0) return ListFile(ask, l, sep);
   return SeriesFile(ask, f, l, sep);
@@ -320,4 +320,11 @@ platform::Status PriceTablePrint::Finish() {
   return platform::Status::Error(platform::Printer().LastError());
 }
 
-platform::Status PrintNotBegun() { return platform::Status::Error(platform::Printer().LastError()); }
+platform::Status PrintNotBegun(platform::Asker& ask) {
+  // A print dialog the user cancelled is told and ends the command without a fault.
+  if (platform::Printer().Cancelled()) {
+    ask.Inform(platform::Printer().LastError());
+    return {};
+  }
+  return platform::Status::Error(platform::Printer().LastError());
+}

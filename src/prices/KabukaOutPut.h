@@ -74,5 +74,6 @@ class PriceTablePrint {
   double u_ = 0;
   int32_t h_ = 0;
 };
-// Why a document could not begin, as a failure.
-platform::Status PrintNotBegun();
+// Why a document could not begin: a cancelled print dialog is told through
+// `ask` and is no failure; anything else is the command's failure.
+platform::Status PrintNotBegun(platform::Asker& ask);

@@ -234,7 +234,7 @@ void MeigaraDetailParse(const std::string& rest, int32_t listIndex, int32_t gyos
 
 // ---- the run ----------------------------------------------------------------------------
 
-platform::Status SaishinKabukaShutoku(uint8_t& stop) {
+platform::Status SaishinKabukaShutoku(platform::Asker& ask, uint8_t& stop) {
   const auto& o = KabukaStatus;
   DayFileOpened = 0;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
@@ -298,10 +298,12 @@ platform::Status SaishinKabukaShutoku(uint8_t& stop) {
     if (!failed) {
       if (DayFileOpened == 0) {
         if (ErrorPageCheck(code, first, pagePath)) {
-          // The collection ends here; the window tells the user.
+          // The site is down: the collection stops here, with no day file,
+          // and the read keeps the days it has already read.
           dropPage();
-          return platform::Status::Error(
-              "ＹＡＨＯＯファインナンスが壊れているようです。\r\r後刻お試しください。\r一旦終了します。");
+          ask.Inform("ＹＡＨＯＯファインナンスが壊れているようです。\r\r後刻お試しください。\r一旦終了します。");
+          stop = 1;
+          return {};
         }
         int m = 0, d = 0;
         if (PortalPrevCloseDate(first, m, d)) quoteDate = QuoteDateOf(m, d, today);

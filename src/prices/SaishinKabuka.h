@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 #include "store/QuotePage.h"
 
@@ -32,6 +33,7 @@ void MeigaraDetailParse(const std::string& rest, int32_t listIndex, int32_t gyos
 // The industry number of an industry text (0 when unknown).
 int32_t GyosyuNumberOf(const std::string& text);
 
-// The run. stop is set to 1 when the user stopped it or the date check
-// refused the collection.
-platform::Status SaishinKabukaShutoku(uint8_t& stop);
+// The run. stop is set to 1 when the user stopped it, the date check
+// refused the collection or the quote site answered with its error page
+// (told through `ask`).
+platform::Status SaishinKabukaShutoku(platform::Asker& ask, uint8_t& stop);

@@ -13,7 +13,7 @@ platform::Status SayaKabukaPrint(platform::Asker& ask) {
     ask.Inform("鞘の株価がありません。");
     return {};
   }
-  return SayaKabukaPrint(source);
+  return SayaKabukaPrint(ask, source);
 }
 
 void SayaKabukaPrint() {
@@ -21,9 +21,9 @@ void SayaKabukaPrint() {
   if (platform::Status st = SayaKabukaPrint(ask); !st) ask.Warn(st.Text());
 }
 
-platform::Status SayaKabukaPrint(const SayaPrintSourceType& s) {
+platform::Status SayaKabukaPrint(platform::Asker& ask, const SayaPrintSourceType& s) {
   PriceTablePrint p("鞘株価", platform::Orientation::Portrait, false, 102);
-  if (!p.Begun()) return PrintNotBegun();
+  if (!p.Begun()) return PrintNotBegun(ask);
   const int32_t h = p.LineHeight();
   int32_t y = 0;
   auto header = [&] {

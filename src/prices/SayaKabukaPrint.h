@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Asker.h"
+#include "platform/Status.h"
 
 // One bar of the spread series as the table prints it (leg prices are yen x 100, as stored).
 struct SayaPrintBarType {
@@ -28,8 +29,9 @@ struct SayaPrintSourceType {
 
 // Prints the table (the grid window's "F11鞘株価印刷") from the series the
 // spread chart offers through the navigator (nav::SayaPrintSource).
-// Fails when the print fails; "no series" is told through `ask`.
+// Fails when the print fails; "no series" and a cancelled print dialog are
+// told through `ask`.
 platform::Status SayaKabukaPrint(platform::Asker& ask);
-platform::Status SayaKabukaPrint(const SayaPrintSourceType& source);
+platform::Status SayaKabukaPrint(platform::Asker& ask, const SayaPrintSourceType& source);
 // The same through the dialog service, for the price grid's pair view.
 void SayaKabukaPrint();

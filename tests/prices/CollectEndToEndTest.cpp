@@ -159,6 +159,31 @@ TEST_F(CollectEndToEnd, LatestPricesOfADayWithoutArchive) {
   EXPECT_TRUE(platform::FindFiles(df + "株価", "*.txt").empty());  // no page file left
 }
 
+// The quote site answering with its error page stops the collection with a
+// message; the day read before it stays stored.
+TEST_F(CollectEndToEnd, ErrorPageStopsTheCollectionAndKeepsTheDaysRead) {
+  WriteHeader(Day(2023, 12, 13), 500, 300, 200, 50);
+  WriteDayFile(Day(2023, 12, 14), {"20231214,1001,,日経平均,国内指数,32900,33100,32800,33000,1500000",
+                                   "20231214,1301,,極洋,東証PRM,4100,4150,4080,4125,52300",
+                                   "20231214,9997,,ベルーナ,東証STD,640,650,630,645,300000"});
+  server.Serve("/portal/quote/" + PortalSymbol(1001),
+               {200, "<html><title>指定されたページは表示できません。</title></html>", {}, 0, -1, "text/html"});
+  velmora_test::ScriptedDialogs dialogs;
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  EXPECT_EQ(KabukaReadDone, 0);
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
+  EXPECT_EQ(HiashiLastDate, Day(2023, 12, 14));
+  EXPECT_EQ(Bar(1, 1301, Slot(1301), 501).Close, 4125);
+  bool told = false;
+  for (const auto& shown : dialogs.Shown()) {
+    EXPECT_NE(shown.kind, "warning") << shown.text;
+    if (shown.text.find("ＹＡＨＯＯファインナンスが壊れているようです。") != std::string::npos)
+      told = told || shown.kind == "info";
+  }
+  EXPECT_TRUE(told);
+  EXPECT_FALSE(platform::FileExists(DayFile(Day(2023, 12, 15))));
+}
+
 TEST_F(CollectEndToEnd, PastDateFromHistoryPages) {
   platform::SetFixedClock(Day(2023, 12, 18), 12, 0);  // Monday: the 15th is two trading days back
   WriteHeader(Day(2023, 12, 14), 500, 300, 200, 50);

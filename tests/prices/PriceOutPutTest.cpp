@@ -178,6 +178,27 @@ TEST_F(PriceOutPutTest, NothingToOutputSaysSo) {
   EXPECT_TRUE(d.Shown().empty());
 }
 
+// The user cancelling the print dialog, for a series and for a list: told as
+// information, no failure, nothing printed.
+TEST_F(PriceOutPutTest, CancelledPrintDialogIsToldAndIsNoFailure) {
+  velmora_test::RecordingPrinter printer;
+  printer.cancel = true;
+  OutPutToPrinter = 1;
+  KabukaOutPutChoice list;
+  list.Kind = 1;
+  list.EndDate = Day(2023, 10, 6);
+  for (const KabukaOutPutChoice& c : {Series_(), list}) {
+    SCOPED_TRACE(c.Kind);
+    velmora_test::ScriptedDialogs d;
+    const platform::Status st = KabukaOutPutRun(velmora_test::TestAsker(), c);
+    EXPECT_TRUE(st) << st.Text();
+    ASSERT_EQ(d.Shown().size(), 1u);
+    EXPECT_EQ(d.Shown()[0].kind, "info");
+    EXPECT_EQ(d.Shown()[0].text, "印刷を取り消しました。");
+  }
+  EXPECT_TRUE(printer.documents.empty());
+}
+
 TEST_F(PriceOutPutTest, PrintedSeriesRowsAndPages) {
   velmora_test::RecordingPrinter printer(2878, 8300);
   OutPutToPrinter = 1;

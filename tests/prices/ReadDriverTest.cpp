@@ -68,7 +68,7 @@ TEST_F(ReadDriverTest, StopBeforeADayClosesTheSet) {
 TEST_F(ReadDriverTest, StoppedCollectorClosesTheSetAndSavesTheList) {
   EXPECT_TRUE(platform::DeleteFile(DayFile(Day(2023, 12, 14))));
   std::vector<int32_t> asked;
-  KabukaCollectors.Latest = [&](uint8_t& stop) {
+  KabukaCollectors.Latest = [&](platform::Asker&, uint8_t& stop) {
     const int32_t date = KabukaYomikomiDate;
     asked.push_back(date);
     stop = 1;
@@ -100,6 +100,30 @@ TEST_F(ReadDriverTest, ErrorInsideTheReadClosesTheSet) {
   EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
   EXPECT_EQ(JikaOnDisk(1001), jikaBefore);
   EXPECT_EQ(Header(1).LastDate, lastBefore);
+}
+
+// A read that fails after importing a day drops that day: the last day and
+// ring position in memory go back to the stored ones, so the next read
+// starts again at the dropped day.
+TEST_F(ReadDriverTest, FailedReadPutsTheLastDayBackToTheStoredOne) {
+  EXPECT_TRUE(platform::DeleteFile(DayFile(Day(2023, 12, 14))));
+  KabukaCollectors.Latest = [&](platform::Asker&, uint8_t&) { return platform::Status::Error("収集に失敗しました。"); };
+  EXPECT_FALSE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
+  const KabukaHeaderRecordType h = Header(1);
+  EXPECT_EQ(HiashiLastDate, h.LastDate);
+  EXPECT_EQ(HiashiRingPos, h.DayRingPos);
+  EXPECT_EQ(LatestDataDate, h.LastDate);
+
+  // Read again with the day's file back: it is stored this time.
+  const int32_t d = Day(2023, 12, 14);
+  WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "200,210,190,205,6"), L(d, 9997, "1,1,1,1,1")});
+  KabukaCollectors = KabukaRealCollectors();
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
+  EXPECT_EQ(HiashiLastDate, Day(2023, 12, 14));
+  EXPECT_EQ(Bar(1, 1001, 1, HiashiRingPos).Date, Day(2023, 12, 14));
+  EXPECT_EQ(Bar(1, 1001, 1, HiashiRingPos - 1).Date, Day(2023, 12, 13));  // the dropped day is read again
 }
 
 // The scheduled read releases the window and never touches it afterwards.

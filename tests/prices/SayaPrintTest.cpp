@@ -40,7 +40,7 @@ SayaPrintSourceType Source(int32_t first, int32_t last) {
 
 TEST(SayaPrintTest, PagesOfAHundredBarsWithHeaders) {
   velmora_test::RecordingPrinter printer(2878, 1020);
-  EXPECT_TRUE(SayaKabukaPrint(Source(1, 250)));
+  EXPECT_TRUE(SayaKabukaPrint(velmora_test::TestAsker(), Source(1, 250)));
   ASSERT_EQ(printer.documents.size(), 1u);
   const auto& pages = printer.documents[0].pages;
   ASSERT_EQ(pages.size(), 3u);
@@ -81,7 +81,7 @@ TEST(SayaPrintTest, PagesOfAHundredBarsWithHeaders) {
 
 TEST(SayaPrintTest, AverageChangeColumns) {
   velmora_test::RecordingPrinter printer(2878, 1020);
-  EXPECT_TRUE(SayaKabukaPrint(Source(11, 14)));
+  EXPECT_TRUE(SayaKabukaPrint(velmora_test::TestAsker(), Source(11, 14)));
   const auto& p = printer.documents.at(0).pages.at(0);
   auto cells = [&](int row) {
     const auto t = TextsAt(p, (row + 1) * 10);
@@ -107,7 +107,7 @@ TEST(SayaPrintTest, TheSeriesComesFromTheSpreadChart) {
 
 TEST(SayaPrintTest, EmptyRangePrintsTheHeadersAndNoSeriesSaysSo) {
   velmora_test::RecordingPrinter printer(2878, 1020);
-  EXPECT_TRUE(SayaKabukaPrint(Source(5, 4)));
+  EXPECT_TRUE(SayaKabukaPrint(velmora_test::TestAsker(), Source(5, 4)));
   ASSERT_EQ(printer.documents.size(), 1u);
   ASSERT_EQ(printer.documents[0].pages.size(), 1u);
   EXPECT_EQ(printer.documents[0].pages[0].size(), 14u);  // 3 header texts, 11 headings
@@ -119,3 +119,29 @@ TEST(SayaPrintTest, EmptyRangePrintsTheHeadersAndNoSeriesSaysSo) {
 }
 
 }  // namespace
+
+// A print dialog the user cancels is told and is no failure; a printer that
+// cannot begin is the command's failure, told once by the window.
+TEST(SayaPrintTest, CancelledDialogIsToldAndNoPrinterFails) {
+  struct Case {
+    bool cancel, refuse, ok;
+    const char* told;  // information shown, or "" for none
+  } cases[] = {{true, false, true, "印刷を取り消しました。"}, {false, true, false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cancel ? "cancelled" : "no printer");
+    velmora_test::RecordingPrinter printer(2878, 1020);
+    printer.cancel = c.cancel;
+    printer.refuse = c.refuse;
+    velmora_test::ScriptedDialogs d;
+    const platform::Status st = SayaKabukaPrint(velmora_test::TestAsker(), Source(1, 3));
+    EXPECT_EQ(st.Ok(), c.ok) << st.Text();
+    std::vector<std::string> info;
+    for (const auto& shown : d.Shown()) {
+      EXPECT_EQ(shown.kind, "info") << shown.text;
+      info.push_back(shown.text);
+    }
+    EXPECT_EQ(info, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+    if (!c.ok) EXPECT_EQ(st.Text(), "プリンターが使えません。");
+    EXPECT_TRUE(printer.documents.empty());
+  }
+}

@@ -168,6 +168,34 @@ TEST_F(SeriesImportTest, StopMidRunClosesEveryFile) {
   EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));  // started again, it goes on here
 }
 
+// A stored file that cannot leave the import folder is told through the run's
+// asker (never a dialog of its own); its bars stay stored and the run ends.
+TEST_F(SeriesImportTest, AFileThatCannotBeMovedIsToldThroughTheAsker) {
+  struct Recording : velmora_test::DialogsAsker {
+    std::vector<std::string> warned;
+    void Warn(const std::string& t, const std::string&) override { warned.push_back(t); }
+  } rec;
+  const auto days = MakeDaily({Day(2024, 6, 3), Day(2024, 6, 28)});
+  WriteFile(1301, days);
+  // A plain file where the finished-files folder should be.
+  ASSERT_TRUE(platform::WriteTextLines(in + "読込終了銘柄", {"x"}));
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Yes();
+  JikeiretuReadParams p;
+  p.folder = in;
+  p.startCode = 1301;
+  p.endCode = 1301;
+  p.clearFlag = 1;
+  const platform::Result<JikeiretuRunResult> r = JikeiretuKabukaRead(rec, p);
+  ASSERT_TRUE(r.Ok()) << r.status().Text();
+  EXPECT_EQ(r.Value(), JikeiretuRunResult::Done);
+  ASSERT_EQ(rec.warned.size(), 1u);
+  for (const auto& shown : dialogs.Shown()) EXPECT_NE(shown.kind, "warning") << shown.text;
+  EXPECT_TRUE(platform::FileExists(in + "1301K.txt"));
+  EXPECT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(Loaded(1301, 2, -1).size(), days.size());
+}
+
 // A field that is no number, or a value its field cannot hold (a volume
 // that single precision would make infinite), stops the run with the line.
 TEST_F(SeriesImportTest, AFieldThatIsNoNumberOrTooLargeStopsWithTheFileInPlace) {

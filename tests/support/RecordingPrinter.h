@@ -28,12 +28,13 @@ class RecordingPrinter : public platform::PrinterService {
   std::vector<PrintedDocument> documents;  // finished documents
   int begun = 0, aborted = 0;
   bool refuse = false;  // BeginDoc fails (no printer)
+  bool cancel = false;  // BeginDoc fails: the user cancelled the print dialog
   int ppi = 96;         // resolution of the pages
 
   platform::PageSetup& Setup() override { return setup_; }
   bool SetupDialog() override { return true; }
   bool BeginDoc(const std::string&) override {
-    if (refuse) return false;
+    if (refuse || cancel) return false;
     ++begun;
     const bool land = setup_.orientation == platform::Orientation::Landscape;
     canvas_ = std::make_unique<RecordingCanvas>(land ? h_ : w_, land ? w_ : h_);
@@ -64,7 +65,8 @@ class RecordingPrinter : public platform::PrinterService {
     canvas_.reset();
   }
   int PageNumber() const override { return canvas_ ? int(current_.pages.size()) + 1 : 0; }
-  std::string LastError() const override { return "プリンターが使えません。"; }
+  std::string LastError() const override { return cancel ? "印刷を取り消しました。" : "プリンターが使えません。"; }
+  bool Cancelled() const override { return cancel; }
 
  private:
   int w_, h_;

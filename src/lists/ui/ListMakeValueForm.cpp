@@ -25,6 +25,7 @@
 #include "lists/ui/ListMakeForm.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/CanvasWidget.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/TextGridView.h"
 #include "prices/SaishinKabuka.h"
 #include "store/KabukaIO.h"
@@ -570,8 +571,9 @@ void TListMakeForm::ButtonMeigaraKiDataGetClick() {
   if (KisoDataFetch) KisoDataFetch();
   else
     platform::RunCommand([]() -> platform::Status {
+      platform::DialogAsker ask;
       uint8_t stop = 0;
-      return SaishinKabukaShutoku(stop);
+      return SaishinKabukaShutoku(ask, stop);
     });
   TeisuRec.KabukaGetFlags = uint8_t((TeisuRec.KabukaGetFlags & ~3) | kept);
   move(at);

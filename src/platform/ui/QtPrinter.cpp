@@ -102,6 +102,7 @@ bool QtPrinterService::SetupDialog() {
 bool QtPrinterService::BeginDoc(const std::string& title) {
   Drop();
   error_.clear();
+  cancelled_ = false;
   pages_.clear();
   if (target_ == Target::Images) {
     const QRect r = LayoutOf(setup_).paintRectPixels(dpi_);
@@ -126,6 +127,7 @@ bool QtPrinterService::BeginDoc(const std::string& title) {
     if (dialog.exec() != QDialog::Accepted) {
       printer_.reset();
       error_ = "印刷を取り消しました。";
+      cancelled_ = true;
       return false;
     }
     ReadSetup(*printer_);

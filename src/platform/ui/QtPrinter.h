@@ -39,6 +39,7 @@ class QtPrinterService : public PrinterService {
   void Abort() override;
   int PageNumber() const override { return page_; }
   std::string LastError() const override { return error_; }
+  bool Cancelled() const override { return cancelled_; }
 
  private:
   enum class Target { Desktop, Pdf, Images };
@@ -57,6 +58,7 @@ class QtPrinterService : public PrinterService {
   int page_ = 0;
   int ended_ = 0;
   std::string error_;
+  bool cancelled_ = false;
 };
 
 // Installs a desktop printer service (InstallQtPlatform does it).

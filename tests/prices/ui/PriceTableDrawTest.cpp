@@ -149,7 +149,7 @@ TEST(SayaPrintDrawTest, PortraitPagesAsImagesAndAsAPdf) {
   platform::QtPrinterService printer;
   platform::SetPrinterService(&printer);
   printer.PrintToImages(100);
-  EXPECT_TRUE(SayaKabukaPrint(s));
+  EXPECT_TRUE(SayaKabukaPrint(velmora_test::TestAsker(), s));
   const auto& pages = printer.PageImages();
   ASSERT_EQ(pages.size(), 3u);
   for (size_t i = 0; i < pages.size(); ++i)
@@ -172,7 +172,7 @@ TEST(SayaPrintDrawTest, PortraitPagesAsImagesAndAsAPdf) {
 
   const std::string pdf = FreshOutput("saya_print.pdf");
   printer.PrintToPdf(pdf);
-  EXPECT_TRUE(SayaKabukaPrint(s));
+  EXPECT_TRUE(SayaKabukaPrint(velmora_test::TestAsker(), s));
   platform::SetPrinterService(nullptr);
   EXPECT_EQ(PdfPages(pdf), 3);
 }

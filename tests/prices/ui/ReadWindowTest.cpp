@@ -112,7 +112,7 @@ TEST_F(ReadWindowTest, DaysThatCannotBeReadAreNamed) {
   WriteGood(good);
   WriteDayFile(cut, {L(cut, 1001, "100,110,90,105,5"), L(cut, 1301, "200,210,190,205,6")});
   int collected = 0;
-  KabukaCollectors.Latest = [&](uint8_t&) {  // writes nothing
+  KabukaCollectors.Latest = [&](platform::Asker&, uint8_t&) {  // writes nothing
     ++collected;
     return platform::Status();
   };
