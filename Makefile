@@ -12,8 +12,6 @@ export CCACHE_DISABLE := 1
 CONFIG_FLAGS += -DVELMORA_DEBUG_INFO=OFF
 # ... and compiles the test programs at -O1 (the code under test keeps -O2).
 CONFIG_FLAGS += -DVELMORA_TEST_OPTIMIZE=-O1
-# ... and runs each test program whole (one process, all its tests).
-CONFIG_FLAGS += -DVELMORA_TEST_WHOLE_PROGRAMS=ON
 endif
 
 .PHONY: all deps config build app run test test-sanitize fuzz bench demo clean

@@ -303,8 +303,9 @@ platform::Status SpreadRegistDo(platform::Asker& asker, const std::string& path,
   if (SayaListPathSame(path, SayaListPath)) return platform::Status::Error("登録先が開いている鞘リストと同じです。");
   const bool exists = platform::FileExists(path);
   // A typed name may point at any file: one that is not a pair list is left
-  // as it is (the list loader would rename it and write a list in its place).
-  if (exists && !SayaListFileIsList(path))
+  // as it is (the list loader would rename it and write a list in its place);
+  // an empty file is an empty list.
+  if (exists && platform::FileSize(path) > 0 && !SayaListFileIsList(path))
     return platform::Status::Error(path + "は鞘リストではありません。登録しませんでした。");
   const std::string q = "銘柄ファイル" + path + (exists ? "が既に存在します。上書追記しますか？" : "を作成します。");
   if (!asker.YesNo(q, "鞘リスト登録")) return {};

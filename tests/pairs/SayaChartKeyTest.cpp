@@ -339,7 +339,16 @@ TEST_F(SayaChartKeyTest, PrefixF) {
   Press('F');
   EXPECT_EQ("F", KeyPrefixMode);
   EXPECT_TRUE(canvas.Saw("「Ｆ」"));
-  Press('H');  // the holding list; the prefix stays, the display bits do not step
+  {
+    // the holding list (its own command, recorded here); the prefix stays,
+    // the display bits do not step
+    const std::vector<SayaChartCommand> saved = SayaChartCommands();
+    bool held = false;
+    SayaChartCommandsAdd({{"MenuMenuSyoyuListClick", [&held] { held = true; }}});
+    Press('H');
+    SayaChartCommandsAdd(saved);
+    EXPECT_TRUE(held);
+  }
   EXPECT_EQ("F", KeyPrefixMode);
   EXPECT_EQ(0, TeisuRec.SayaChartFlags);
   Press('F');  // the file dialog

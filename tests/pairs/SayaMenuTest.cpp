@@ -71,9 +71,9 @@ TEST_F(SayaMenuTest, TableNamesCaptionsAndHandlers) {
 
 TEST_F(SayaMenuTest, AnItemRunsItsHandlerElseItsCommand) {
   {
-    CommandFakes fakes{"SayaPairDel"};
-    SayaMenuItemRun("SayaIrase");
-    EXPECT_EQ((std::vector<std::string>{"SayaPairDel"}), Calls());
+    CommandFakes fakes{"SayaMemoOpen"};
+    SayaMenuItemRun("InsMemo");  // no handler of its own: its row's command
+    EXPECT_EQ((std::vector<std::string>{"SayaMemoOpen"}), Calls());
   }
   Calls().clear();
   {

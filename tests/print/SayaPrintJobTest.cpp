@@ -287,6 +287,7 @@ TEST_F(SpreadListTest, RegistrationIntoAFileThatIsNoPairListLeavesItAlone) {
   };
   const std::string path = SayaFolder + "memo.dat";
   const std::string bytes(50, 'x');
+  ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
   ASSERT_TRUE(platform::WriteWholeFile(path, bytes));
   bool done = true;
   asker_.answers = {true};

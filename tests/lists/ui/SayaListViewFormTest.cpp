@@ -43,7 +43,8 @@ TEST_F(SayaListViewFormTest, ShownSortedAndClosed) {
   nav::Call(nav::SayaListDisp);
   EXPECT_FALSE(MeigaraListForm);  // no pair: no window
 
-  WritePairs({20012002, 13012001, 30014001});
+  // first above last: the code sort takes the rising order
+  WritePairs({30014001, 13012001, 20012002});
   CurSayaIndex = 2;
   nav::Call(nav::SayaListDisp);
   ASSERT_TRUE(MeigaraListForm);

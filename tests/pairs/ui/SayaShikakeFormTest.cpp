@@ -37,6 +37,10 @@ void ReleaseOn(QWidget* w) {
 
 struct FormTest : ::testing::Test {
   ShikakeFixture f{{Pair(6758, 8306)}};
+  // the links this test replaces go back afterwards: later tests of the same
+  // program take the ones the windows registered
+  decltype(PairsShikakeState.SayaRowLink) rowLinkBefore = PairsShikakeState.SayaRowLink;
+  decltype(KabukaState.SayaBarDateLink) barDateLinkBefore = KabukaState.SayaBarDateLink;
   FormTest() {
     RegisterPairsWindows();
     RegisterTradeWindows();
@@ -55,6 +59,8 @@ struct FormTest : ::testing::Test {
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets()) windows.append(w);
     for (const QPointer<QWidget>& w : windows) delete w.data();
+    PairsShikakeState.SayaRowLink = rowLinkBefore;
+    KabukaState.SayaBarDateLink = barDateLinkBefore;
   }
   TSayaShikakeForm& Form() {
     EXPECT_TRUE(SayaShikakeForm);

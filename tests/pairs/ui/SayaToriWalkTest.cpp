@@ -52,6 +52,11 @@ void ToriKey(int vk, uint8_t shift = 0) {
 }
 
 TEST(SayaToriWalk, EligibleStocksThenPairsThenTheBasicListOnTheDemoData) {
+  // a new user's start: no pair window left over from an earlier test of the
+  // same program
+  nav::Call(nav::SayaShikakeFormRelease);
+  nav::Call(nav::SayaToriFormRelease);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   TempDir dir;
   const std::string df = dir.path() + "/";
   const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
