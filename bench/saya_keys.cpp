@@ -10,6 +10,7 @@
 #include "QtMain.h"
 #include "app/AppState.h"
 #include "app/PairsState.h"
+#include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaChartKey.h"
