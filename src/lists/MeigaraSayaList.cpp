@@ -300,6 +300,14 @@ void (*ViewRefresh)() = nullptr;
 
 void SayaListViewRefreshSet(void (*refresh)()) { ViewRefresh = refresh; }
 
+namespace {
+bool (*DetectRun)(const std::string&) = nullptr;
+}  // namespace
+
+void SayaListDetectSet(bool (*run)(const std::string& item)) { DetectRun = run; }
+
+bool SayaListDetect(const std::string& item) { return DetectRun && DetectRun(item); }
+
 void SayaListLineDisp(int32_t n) {
   // Only a grid the pair view built holds pair rows.
   if (SayaListViewPath.empty() || !SayaListViewCheck()) return;

@@ -31,6 +31,11 @@ platform::Status SayaListViewCheck();
 void SayaListLineDisp(int32_t n);
 // The window's repaint of the view's grid (nullptr: no window).
 void SayaListViewRefreshSet(void (*refresh)());
+// The detection runs of the view's menu, offered by the spread chart at start
+// and run by their menu item's name (nullptr: none offered).
+void SayaListDetectSet(bool (*run)(const std::string& item));
+// Runs the detection of menu item `item`; false when none is offered.
+bool SayaListDetect(const std::string& item);
 
 // The pair results file of pair n (the results folder of the record kind, the
 // pair code and the kind's letter).

@@ -8,6 +8,7 @@
 #include "app/PairsShikakeState.h"
 #include "chart/ChartCal.h"
 #include "lists/MeigaraList.h"
+#include "lists/MeigaraSayaList.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaKensyutu.h"
 #include "platform/Dialogs.h"
@@ -33,6 +34,8 @@ void Detect(uint8_t layout, platform::Status (*run)(const SayaSeriesLoader&, int
 }  // namespace
 
 void RegisterSayaKensyutuCommands() {
+  // the pair list window's detection menu runs these by their items' names
+  SayaListDetectSet([](const std::string& item) { return SayaChartCommandDo(item); });
   SayaChartCommandsAdd({
       {"MenuShikakeKenshutuStcas", [] { Detect(kStcasLayout, SayaStcasDetect); }},
       {"MenuShikakeKenshutuPara", [] { Detect(kParabolicLayout, SayaParabolicDetect); }},

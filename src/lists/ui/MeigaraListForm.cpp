@@ -147,6 +147,21 @@ TMeigaraListForm::TMeigaraListForm() {
     if (it == Commands().end()) connect(a, &QAction::triggered, this, [] { NotYet(); });
     else connect(a, &QAction::triggered, this, [this, run = it->second] { (this->*run)(); });
   }
+  // The pair list's detection menu: the spread chart's detections, run by
+  // the items' names ("仕掛検出ＭＡＣＤ乖離" has no action).
+  detect_ = menuBar()->addMenu(Q("検出"));
+  detect_->setObjectName("MenuKenshutu");
+  for (const auto& [name, text] : {std::pair{"MenuShikakeKenshutuStcas", "仕掛検出ＳＴＣＡＳ"},
+                                   std::pair{"MenuShikakeKenshutuMacd", "仕掛検出ＭＡＣＤ乖離"},
+                                   std::pair{"MenuShikakeKenshutuPara", "仕掛検出パラボリック"},
+                                   std::pair{"MenuShikakeKenshutuBoli", "仕掛検出ボリンジャー"},
+                                   std::pair{"MenuKesaiKenshutu", "F8決裁検出"}}) {
+    QAction* a = Add(detect_, name, text);
+    if (std::string(name) == "MenuShikakeKenshutuMacd") continue;
+    connect(a, &QAction::triggered, this, [item = std::string(name)] {
+      if (!SayaListDetect(item)) NotYet();
+    });
+  }
 
   body_ = new QWidget(this);
   setCentralWidget(body_);
@@ -214,6 +229,7 @@ void TMeigaraListForm::FormCreate() {
 void TMeigaraListForm::Apply(const MeigaraListShape& s) {
   const MeigaraListMenus& m = s.Menus;
   adm_->menuAction()->setVisible(m.Adm);
+  detect_->menuAction()->setVisible(m.SayaItems);
   for (const char* n : {"SayaListCSVMake", "SayaListCSVMakeDo", "MenuSortSeisekiJun", "SayaNoClear", "MenuSakujyo",
                         "MenuAllSakujyo", "DupeSakujyo", "MenuKoteiKaijyo", "MenuHeikouSelct", "SortA", "SortB",
                         "SayaCodeJunSort", "SortSayaMbr", "MenuSakujyoRow"})

@@ -83,6 +83,7 @@ class TMeigaraListForm : public QMainWindow {
   platform::TextGridView* grid_ = nullptr;
   QWidget* body_ = nullptr;
   QMenu* adm_ = nullptr;
+  QMenu* detect_ = nullptr;  // the pair list's detection menu
   std::map<std::string, QAction*> items_;
 };
 

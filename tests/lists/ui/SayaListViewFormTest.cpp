@@ -71,6 +71,22 @@ TEST_F(SayaListViewFormTest, ShownSortedAndClosed) {
   MeigaraListForm->Item("SayaListCSVMake")->trigger();
   EXPECT_EQ(panel, 1);
 
+  // the detection menu runs the spread chart's detections by the items' names
+  static std::vector<std::string> detected;
+  detected.clear();
+  SayaListDetectSet([](const std::string& item) {
+    detected.push_back(item);
+    return true;
+  });
+  for (const char* item : {"MenuShikakeKenshutuStcas", "MenuShikakeKenshutuMacd", "MenuShikakeKenshutuPara",
+                           "MenuShikakeKenshutuBoli", "MenuKesaiKenshutu"}) {
+    EXPECT_TRUE(MeigaraListForm->Item(item)->isVisible()) << item;
+    MeigaraListForm->Item(item)->trigger();
+  }
+  SayaListDetectSet(nullptr);
+  EXPECT_EQ(detected, (std::vector<std::string>{"MenuShikakeKenshutuStcas", "MenuShikakeKenshutuPara",
+                                                "MenuShikakeKenshutuBoli", "MenuKesaiKenshutu"}));
+
   // Esc on the spread chart closes the view
   nav::Call(nav::SayaListViewClose);
   Flush();
