@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/DialogTypes.h"
+#include "platform/Status.h"
 
 namespace platform {
 
@@ -52,5 +53,29 @@ struct Asker {
     return std::nullopt;
   }
 };
+
+// The asker of the command that is running, for core routines whose callers
+// cannot hand one down (commands run by name from key, menu and button
+// tables, or through navigator keys). A window puts its own asker in place
+// for the time of a command with AskerInPlace; with none in place it is the
+// program's dialog asker (the scripted dialogs in tests).
+Asker& CommandAsker();
+
+class AskerInPlace {
+ public:
+  explicit AskerInPlace(Asker& ask);
+  ~AskerInPlace();
+  AskerInPlace(const AskerInPlace&) = delete;
+  AskerInPlace& operator=(const AskerInPlace&) = delete;
+
+ private:
+  Asker* previous_;
+};
+
+// Tells a failed status once, in a warning; returns whether it is ok.
+inline bool ReportStatus(Asker& ask, const Status& status, const std::string& caption = "") {
+  if (!status) ask.Warn(status.Text(), caption);
+  return status.Ok();
+}
 
 }  // namespace platform

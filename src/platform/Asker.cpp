@@ -1,0 +1,17 @@
+#include "platform/Asker.h"
+
+#include "platform/ServiceAsker.h"
+
+namespace platform {
+
+namespace {
+thread_local Asker* inPlace = nullptr;
+}  // namespace
+
+Asker& CommandAsker() { return inPlace ? *inPlace : TheServiceAsker(); }
+
+AskerInPlace::AskerInPlace(Asker& ask) : previous_(inPlace) { inPlace = &ask; }
+
+AskerInPlace::~AskerInPlace() { inPlace = previous_; }
+
+}  // namespace platform
