@@ -1,14 +1,34 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/State.h"
+#include "platform/Clock.h"
 
 namespace velmora_test {
 namespace {
-// Every test starts from the start values of every area's state.
+// Every test starts from the start values of every area's state, on the
+// system clock and in the folder the program started in. The clock and the
+// current folder are the process's, not an area's: a test that fixes the day
+// or changes the folder and does not put it back would otherwise hand them to
+// the next test of the same program (ctest may run a whole program at once).
 struct StateResetListener : testing::EmptyTestEventListener {
-  void OnTestStart(const testing::TestInfo&) override { app::ResetAllState(); }
+  std::filesystem::path startFolder;
+  StateResetListener() {
+    std::error_code ec;
+    startFolder = std::filesystem::current_path(ec);
+  }
+  void OnTestStart(const testing::TestInfo&) override {
+    platform::SetClock(nullptr);
+    if (!startFolder.empty()) {
+      std::error_code ec;
+      std::filesystem::current_path(startFolder, ec);
+    }
+    app::ResetAllState();
+  }
 };
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "pairs/SayaJoken.h"
 #include "pairs/ui/SayaShikakeForm.h"
 #include "pairs/ui/SayaSimCndtnForm.h"
+#include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "store/KabukaIO.h"
 #include "trade/Order.h"
@@ -61,6 +62,10 @@ struct FormTest : ::testing::Test {
     for (const QPointer<QWidget>& w : windows) delete w.data();
     PairsShikakeState.SayaRowLink = rowLinkBefore;
     KabukaState.SayaBarDateLink = barDateLinkBefore;
+    // the fixture's fixed day goes too: a later test of the same program
+    // that reads the demo data (made up to the real today) would read
+    // nothing after the fixture's 2024-05-10
+    platform::SetClock(nullptr);
   }
   TSayaShikakeForm& Form() {
     EXPECT_TRUE(SayaShikakeForm);
