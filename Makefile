@@ -12,6 +12,9 @@ export CCACHE_DISABLE := 1
 CONFIG_FLAGS += -DVELMORA_DEBUG_INFO=OFF
 # ... and compiles the test programs at -O1 (the code under test keeps -O2).
 CONFIG_FLAGS += -DVELMORA_TEST_OPTIMIZE=-O1
+# ... and runs each test program once, all its tests in one process: starting
+# a program (Qt, fonts) costs more than most of its tests take.
+CONFIG_FLAGS += -DVELMORA_TEST_WHOLE_PROGRAMS=ON
 endif
 
 .PHONY: all deps config build app run test test-sanitize fuzz bench demo clean
