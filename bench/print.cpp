@@ -21,6 +21,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/QtPrinter.h"
 #include "print/ChrtPrnt.h"
 #include "store/KabukaIO.h"
@@ -96,7 +97,8 @@ void BM_PrintFourSheetsA3Pdf(benchmark::State& state) {
   static Setup setup;
   for (auto _ : state) {
     MultiSheetArm(4);
-    const platform::Status st = GamenInsatuRun();
+    platform::DialogAsker ask;
+    const platform::Status st = GamenInsatuRun(ask);
     if (!st) state.SkipWithError(st.Text().c_str());
   }
   std::error_code ec;
@@ -132,7 +134,8 @@ void BM_PrintEverySwitchA3Pdf(benchmark::State& state) {
   ViewFirstBar = 1;
   ViewLastBar = 1000;
   for (auto _ : state) {
-    const platform::Status st = PrintChartPageJob(true);
+    platform::DialogAsker ask;
+    const platform::Status st = PrintChartPageJob(ask, true);
     if (!st) state.SkipWithError(st.Text().c_str());
   }
   std::error_code ec;

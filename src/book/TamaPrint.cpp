@@ -421,7 +421,7 @@ void TamaPrintRangeFix(TamaPrintJob& job) {
   }
 }
 
-platform::Status TamaPrintRun(TamaPrintJob& job) {
+platform::Status TamaPrintRun(platform::Asker& ask, TamaPrintJob& job) {
   job.linesPerPage = TamaPrintLinesPerPageOf(job.dispMode);
   job.duplexOn = job.duplexAsked && job.endLine - job.startLine + 1 > job.linesPerPage;
   job.pages = 0;
@@ -431,7 +431,7 @@ platform::Status TamaPrintRun(TamaPrintJob& job) {
   const bool portrait = job.dispMode & Document;
   setup.duplex = job.duplexOn ? platform::Duplex::TwoSided : platform::Duplex::OneSided;
   platform::PrintDocument doc("玉帳", portrait ? platform::Orientation::Portrait : platform::Orientation::Landscape);
-  if (!doc.Begun()) return platform::Status::Error(platform::Printer().LastError());
+  if (!doc.Begun()) return platform::DocumentNotBegun(ask);
   PrintRun p(job, doc.Page(), doc.Width(), doc.Height());
   p.Run();
   if (!doc.Finish()) return platform::Status::Error(platform::Printer().LastError());

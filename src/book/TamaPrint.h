@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 #include "platform/TextGrid.h"
 
@@ -54,5 +55,6 @@ int32_t TamaPrintLinesPerPageOf(int32_t dispMode);
 // print runs from row 1 to the end of the view's table.
 void TamaPrintRangeFix(TamaPrintJob& job);
 // Prints the job on the installed printer. Sets linesPerPage, firstPageNo,
-// pages and duplexOn. Fails when no document could be begun or ended.
-platform::Status TamaPrintRun(TamaPrintJob& job);
+// pages and duplexOn. Fails when no document could be begun or ended; a
+// print dialog the user cancelled is told through `ask` and is no failure.
+platform::Status TamaPrintRun(platform::Asker& ask, TamaPrintJob& job);

@@ -32,10 +32,13 @@ std::string ShortDate(int32_t day) {
   return iso;
 }
 
-// One page as one print job.
-Status PrintPage(const std::function<void(platform::Canvas&, const PrintUnits&)>& draw) {
+// One page as one print job; false in `printed` when the user cancelled its
+// print dialog.
+Status PrintPage(platform::Asker& ask, bool& printed,
+                 const std::function<void(platform::Canvas&, const PrintUnits&)>& draw) {
+  printed = false;
   platform::PrintDocument doc(ListTitle, platform::Orientation::Portrait, true);
-  if (!doc.Begun()) return Status::Error("印刷を開始できません。", platform::Printer().LastError());
+  if (!doc.Begun()) return platform::DocumentNotBegun(ask, "印刷を開始できません。");
   const PrintUnits u{2.95 * doc.Width() / 2878.0};
   platform::Canvas& c = doc.Page();
   c.SetFontName("ＭＳ ゴシック");
@@ -45,6 +48,7 @@ Status PrintPage(const std::function<void(platform::Canvas&, const PrintUnits&)>
   c.TextOut(u(850), u(0), ShortDate(platform::Today()));
   draw(c, u);
   if (!doc.Finish()) return Status::Error("印刷できませんでした。", platform::Printer().LastError());
+  printed = true;
   return {};
 }
 
@@ -69,13 +73,14 @@ std::string SegmentWord(uint8_t shijo) {
 
 }  // namespace
 
-platform::Result<int32_t> MeigaraListPrint() {
+platform::Result<int32_t> MeigaraListPrint(platform::Asker& ask) {
   if (IsSayaKind(ChartKind)) {
     const int32_t n = SayaListCount;
     if (n < 1) return Status::Error("印刷する鞘銘柄が有りません。");
     int32_t pages = 0;
     for (int32_t first = 1; first <= n; first += ListPrintLines) {
-      const Status st = PrintPage([&](platform::Canvas& c, const PrintUnits& u) {
+      bool printed = false;
+      const Status st = PrintPage(ask, printed, [&](platform::Canvas& c, const PrintUnits& u) {
         const std::pair<int, const char*> head[] = {{0, "番号"},   {40, "鞘ＣＯＤＥ"}, {120, "銘柄Ａ"},
                                                     {310, "ＵＮＩＴＡ"}, {390, "銘柄Ｂ"},   {580, "ＵＮＩＴＢ"}};
         for (const auto& [x, text] : head) c.TextOut(u(x), u(15), text);
@@ -92,6 +97,7 @@ platform::Result<int32_t> MeigaraListPrint() {
         }
       });
       if (!st) return st;
+      if (!printed) return pages;
       ++pages;
     }
     return pages;
@@ -100,7 +106,8 @@ platform::Result<int32_t> MeigaraListPrint() {
   if (n < 1) return Status::Error("印刷する銘柄が有りません。");
   int32_t pages = 0;
   for (int32_t first = 1; first <= n; first += ListPrintPerPage) {
-    const Status st = PrintPage([&](platform::Canvas& c, const PrintUnits& u) {
+    bool printed = false;
+    const Status st = PrintPage(ask, printed, [&](platform::Canvas& c, const PrintUnits& u) {
       for (int32_t i = first; i <= n && i < first + ListPrintPerPage; ++i) {
         const int line = (i - 1) % ListPrintLines + 1;
         const int col = (i - first) / ListPrintLines;
@@ -110,6 +117,7 @@ platform::Result<int32_t> MeigaraListPrint() {
       }
     });
     if (!st) return st;
+    if (!printed) return pages;
     ++pages;
   }
   return pages;

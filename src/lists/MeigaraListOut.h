@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lists/MeigaraListCmd.h"
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 // ---- printing -----------------------------------------------------------------
@@ -14,10 +15,12 @@
 // 540 entries in 6 columns of 90 lines (entry lines at y = 15 n + 5, columns
 // 160 apart from x = 30); a pair page 90 pairs under a header line (pair
 // lines at y = 15 n + 20). Each page is one print job. Gives the pages printed;
-// an empty list prints nothing and fails.
+// an empty list prints nothing and fails. A print dialog the user cancels is
+// told through `ask` and ends the print without a failure (the pages before
+// it stay printed).
 inline constexpr int ListPrintPerPage = 540;
 inline constexpr int ListPrintLines = 90;
-platform::Result<int32_t> MeigaraListPrint();
+platform::Result<int32_t> MeigaraListPrint(platform::Asker& ask);
 
 // ---- CSV ----------------------------------------------------------------------------
 std::string MeigaraCsvFolder();  // DataFolder + "ＣＳＶ/"

@@ -27,6 +27,15 @@ PrinterService* current = &none;
 PrinterService& Printer() { return *current; }
 void SetPrinterService(PrinterService* service) { current = service ? service : &none; }
 
+Status DocumentNotBegun(Asker& ask, const std::string& message) {
+  const std::string reason = Printer().LastError();
+  if (Printer().Cancelled()) {
+    ask.Inform(reason.empty() ? "印刷を取り消しました。" : reason);
+    return {};
+  }
+  return message.empty() ? Status::Error(reason) : Status::Error(message, reason);
+}
+
 PrintDocument::PrintDocument(const std::string& title, Orientation orientation, bool keepOrientation) {
   if (!keepOrientation) Printer().Setup().orientation = orientation;
   begun_ = Printer().BeginDoc(title) && Printer().PageCanvas() != nullptr;

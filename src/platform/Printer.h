@@ -5,7 +5,9 @@
 // service no document can begin.
 #include <string>
 
+#include "platform/Asker.h"
 #include "platform/Canvas.h"
+#include "platform/Status.h"
 
 namespace platform {
 
@@ -52,6 +54,13 @@ class PrinterService {
 
 PrinterService& Printer();
 void SetPrinterService(PrinterService* service);  // nullptr: no printer
+
+// What a print command comes to when its document did not begin. The user
+// cancelling the print dialog is no failure: it is told as information, in
+// the service's words, and the command ends without printing. Anything else
+// is the command's failure: `message` with the service's reason as its
+// detail (the reason alone when there is no message).
+Status DocumentNotBegun(Asker& ask, const std::string& message = "");
 
 // One document from begin to end. The destructor drops a document that was
 // not finished, so an early return or an exception prints nothing half-way.

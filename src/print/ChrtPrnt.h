@@ -126,14 +126,16 @@ PrintSheetRange MultiSheetRange(int32_t sheets, int32_t sheet);
 
 // One chart page. With ownDocument the job begins and ends its own document;
 // without, it draws into the document its caller began (the spread chart's
-// sheet). A document that cannot begin ends the job with the service's reason.
-platform::Status PrintChartPageJob(bool ownDocument = true);
+// sheet). A document that cannot begin ends the job with the service's reason;
+// a print dialog the user cancelled is told through `ask` and is no failure.
+// What the page tells while it is drawn goes to `ask` too.
+platform::Status PrintChartPageJob(platform::Asker& ask, bool ownDocument = true);
 // The screen print after the user agreed: the page, the pair's legs on one
 // page, or the armed multi-sheet print (one document, one page per sheet).
-platform::Status GamenInsatuRun();
+platform::Status GamenInsatuRun(platform::Asker& ask);
 // Both legs of the current pair on one page. The legs are loaded through
 // PrintLegLoad; the panels-on, info-off display lasts for the page only.
-platform::Status PrintPairStockCharts(bool ownDocument = true);
+platform::Status PrintPairStockCharts(platform::Asker& ask, bool ownDocument = true);
 // Loads a leg (stock code) from the master list (read again when asked) and
 // the price store: the current stock, its stock data and 1000 bars.
 platform::Status PrintLegLoad(int32_t code, bool reloadList);
@@ -181,9 +183,10 @@ void PrintVolumeAverage(int32_t n);
 void PrintQvzBuySigns();
 void PrintQvzSellSigns();
 void PrintTkSigns();
+// The trade plan panel right of the chart. What it tells goes to `ask`; the
+// page drawing passes the running command's asker (the print job puts its
+// own in place).
 void PrintTradePlanPanel(platform::Asker& ask);
-// The same telling through the dialog service (the page drawing).
-void PrintTradePlanPanel();
 // Five-month high and low lines; the page's start bar and loaded count stay.
 void PrintFiveMonthLine();
 void PrintChannel(int32_t line, int32_t percent);
@@ -221,7 +224,8 @@ const char* GensunKindText(GensunKind k);
 platform::Status GensunPrintStart(platform::Asker& ask, GensunKind kind, bool colour);
 // The next sheet of the run (or sheet 1): announced on the chart, asked with
 // Yes (print) / No (skip a sheet) / Cancel (stop). A document that cannot
-// begin counts no sheet and comes back with the reason.
+// begin counts no sheet and comes back with the reason; a print dialog the
+// user cancelled counts no sheet either and is told, not failed.
 platform::Status ContinueActualSizePrint(platform::Asker& ask);
 // The sheet's range, period high and low, bottom and next bottom; false when
 // the data is exhausted and the run has ended.

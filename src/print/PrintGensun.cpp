@@ -355,8 +355,9 @@ platform::Status ContinueActualSizePrint(platform::Asker& ask) {
   } back{layout};
   auto doc = std::make_unique<platform::PrintDocument>(kDocTitle, platform::Orientation::Portrait, true);
   if (!doc->Begun() || !platform::Printer().PageCanvas()) {
+    // a print dialog the user cancelled stops like Cancel below: told, no failure
     before.Restore();
-    return platform::Status::Error("印刷を始められませんでした。", platform::Printer().LastError());
+    return platform::DocumentNotBegun(ask, "印刷を始められませんでした。");
   }
   PrintCanvas = platform::Printer().PageCanvas();
   PageWidth = platform::Printer().PageWidth();

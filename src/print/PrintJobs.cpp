@@ -24,16 +24,20 @@ const char* const kDocTitle = "チャート印刷";
 
 // A print document and the page canvas it lends the print state, from begin
 // to end. A document not finished is dropped; the chart's layout, which the
-// page fills with printer dots, is put back as it was.
+// page fills with printer dots, is put back as it was. What the page tells
+// while it is drawn goes to the job's asker. A print dialog the user
+// cancelled is told there and ends the job without a failure (Ok() false,
+// Status() ok).
 class PrintSession {
  public:
-  explicit PrintSession(bool own) : own_(own), savedLayout_(ChartLinState), savedRun_(RunFlag) {
+  PrintSession(platform::Asker& ask, bool own)
+      : own_(own), inPlace_(ask), savedLayout_(ChartLinState), savedRun_(RunFlag) {
     RunFlag = 1;
     PrintCaptionDone = false;
     if (own_) {
       doc_ = std::make_unique<platform::PrintDocument>(kDocTitle, platform::Orientation::Portrait, true);
       if (!doc_->Begun()) {
-        status_ = platform::Status::Error("印刷を始められませんでした。", platform::Printer().LastError());
+        status_ = platform::DocumentNotBegun(ask, "印刷を始められませんでした。");
         return;
       }
     }
@@ -41,7 +45,11 @@ class PrintSession {
     PrintCanvas = p.PageCanvas();
     PageWidth = p.PageWidth();
     PageHeight = p.PageHeight();
-    if (!PrintCanvas) status_ = platform::Status::Error("印刷を始められませんでした。", p.LastError());
+    if (!PrintCanvas) {
+      status_ = platform::Status::Error("印刷を始められませんでした。", p.LastError());
+      return;
+    }
+    printing_ = true;
   }
   ~PrintSession() {
     PrintCanvas = nullptr;
@@ -49,7 +57,8 @@ class PrintSession {
     ChartLinState = savedLayout_;
     RunFlag = savedRun_;
   }
-  bool Ok() const { return status_.Ok(); }
+  // The page can be drawn.
+  bool Ok() const { return printing_; }
   platform::Status Status() const { return status_; }
   void NewPage() {
     platform::Printer().NewPage();
@@ -57,15 +66,17 @@ class PrintSession {
   }
   platform::Status Finish() {
     PrintCanvas = nullptr;
-    if (!own_ || !status_) return status_;
+    if (!own_ || !printing_) return status_;
     if (!doc_->Finish()) return platform::Status::Error("印刷データを書き出せませんでした。", platform::Printer().LastError());
     return {};
   }
 
  private:
   bool own_;
+  platform::AskerInPlace inPlace_;
   std::unique_ptr<platform::PrintDocument> doc_;
   platform::Status status_;
+  bool printing_ = false;
   ChartLinStateType savedLayout_;
   uint8_t savedRun_;
 };
@@ -129,9 +140,9 @@ PrintSheetRange MultiSheetRange(int32_t sheets, int32_t sheet) {
   return kSheets[sheets - 1][sheet - 1];
 }
 
-platform::Status PrintChartPageJob(bool ownDocument) {
+platform::Status PrintChartPageJob(platform::Asker& ask, bool ownDocument) {
   JobStart();
-  PrintSession session(ownDocument);
+  PrintSession session(ask, ownDocument);
   if (!session.Ok()) return session.Status();
   DrawPage();
   return session.Finish();
@@ -147,7 +158,7 @@ platform::Status PrintLegLoad(int32_t code, bool reloadList) {
   return KabukaLoad(code, CurMeigaraSlot, 1000, 1000);
 }
 
-platform::Status PrintPairStockCharts(bool ownDocument) {
+platform::Status PrintPairStockCharts(platform::Asker& ask, bool ownDocument) {
   if (CurSayaIndex < 1 || CurSayaIndex > SayaListCount)
     return platform::Status::Error("印刷する鞘ペアがありません。");
   const int32_t pair = SayaListTable[CurSayaIndex].PairCode;
@@ -166,7 +177,7 @@ platform::Status PrintPairStockCharts(bool ownDocument) {
   const int32_t codes[2] = {pair / 10000, pair % 10000};
   CurMeigaraCode = SayaLegCode = codes[0];
   if (platform::Status st = PrintLegLoad(codes[0], true); !st) return st;
-  PrintSession session(ownDocument);
+  PrintSession session(ask, ownDocument);
   if (!session.Ok()) return session.Status();
   // leg A
   ChartClearOnDraw = 1;
@@ -187,12 +198,12 @@ platform::Status PrintPairStockCharts(bool ownDocument) {
   return session.Finish();
 }
 
-platform::Status GamenInsatuRun() {
+platform::Status GamenInsatuRun(platform::Asker& ask) {
   PrintKind.clear();
   TeisuRec.PrintFlags &= ~8;
   if (CalcWholeRange == 0) {
-    if (ChartKind == ChartKindType::SayaChartAB) return PrintPairStockCharts(true);
-    return PrintChartPageJob(true);
+    if (ChartKind == ChartKindType::SayaChartAB) return PrintPairStockCharts(ask, true);
+    return PrintChartPageJob(ask, true);
   }
   const int32_t sheets = CalcWholeRange;
   VisibleBarCount = 1000;
@@ -200,7 +211,7 @@ platform::Status GamenInsatuRun() {
   platform::Status result;
   {
     JobStart();
-    PrintSession session(true);
+    PrintSession session(ask, true);
     if (!session.Ok()) {
       result = session.Status();
     } else {

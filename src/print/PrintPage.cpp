@@ -459,6 +459,6 @@ void DrawChartPrintPage() {
   if (TeisuRec.Day5QvzFlags & 8) PrintQvzBuySigns();
   if (TeisuRec.Day5QvzFlags & 16) PrintQvzSellSigns();
   if (TeisuRec.Day5QvzFlags & 32) PrintTkSigns();
-  if (TeisuRec.SimDispFlags & 1) PrintTradePlanPanel();
+  if (TeisuRec.SimDispFlags & 1) PrintTradePlanPanel(platform::CommandAsker());
 }
 

@@ -13,7 +13,6 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPlan.h"
-#include "platform/ServiceAsker.h"
 #include "print/ChrtPrnt.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -412,5 +411,3 @@ void PrintTradePlanPanel(platform::Asker& ask) {
     }
   }
 }
-
-void PrintTradePlanPanel() { PrintTradePlanPanel(platform::TheServiceAsker()); }

@@ -36,11 +36,13 @@ SayaPrintChoice SayaPrintPaperGet(SayaPrintChoice current);
 // pair (with SayaChartOrigin = 1 a landscape sheet with the leg chart or
 // charts on its left part) in one document. Paper, orientation and one-sided
 // printing hold for this document only; No changes nothing. A document that
-// cannot begin comes back with the printer service's reason.
+// cannot begin comes back with the printer service's reason; a print dialog
+// the user cancelled is told and is no failure.
 platform::Status SayaChartPrint(platform::Asker& asker, const SayaPrintChoice& choice = {});
 
-// The spread chart's operations for the page; false when it offers none.
-bool SayaPrintLinkLoad();
+// The spread chart's operations for the page, taken from the chart; fails
+// ("鞘チャートが開かれていません。") when it offers none.
+platform::Status SayaPrintLinkLoad();
 const SayaPrintLinkType& SayaPrintOps();
 
 // ---- the page (on PrintCanvas) ------------------------------------------------------------------

@@ -79,9 +79,10 @@ class LayoutKeep {
 
 }  // namespace
 
-bool SayaPrintLinkLoad() {
+platform::Status SayaPrintLinkLoad() {
   links = SayaPrintLink;
-  return bool(links.ScaleCalc) && bool(links.ValueToY);
+  if (!links.ScaleCalc || !links.ValueToY) return platform::Status::Error("鞘チャートが開かれていません。");
+  return {};
 }
 
 const SayaPrintLinkType& SayaPrintOps() { return links; }
@@ -97,7 +98,7 @@ SayaPrintChoice SayaPrintPaperGet(SayaPrintChoice c) {
 platform::Status SayaChartPrint(platform::Asker& asker, const SayaPrintChoice& choice) {
   if (CurSayaIndex < 1 || CurSayaIndex > SayaListCount || SayaValidBarCount == 0)
     return platform::Status::Error("印刷する鞘チャートがありません。");
-  if (!SayaPrintLinkLoad()) return platform::Status::Error("鞘チャートが開かれていません。");
+  if (platform::Status st = SayaPrintLinkLoad(); !st) return st;
   if (!asker.YesNo("鞘チャートを印刷します。", "鞘チャート印刷")) return {};
   // an open position (or a marked entry) is closed provisionally at the newest bar
   const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
@@ -117,7 +118,7 @@ platform::Status SayaChartPrint(platform::Asker& asker, const SayaPrintChoice& c
   {
     LayoutKeep keepLayout;
     platform::PrintDocument doc("鞘チャート印刷", o);
-    if (!doc.Begun()) return platform::Status::Error("印刷を始められませんでした。", platform::Printer().LastError());
+    if (!doc.Begun()) return platform::DocumentNotBegun(asker, "印刷を始められませんでした。");
     PrintCanvas = &doc.Page();
     PageWidth = doc.Width();
     PageHeight = doc.Height();
@@ -127,7 +128,8 @@ platform::Status SayaChartPrint(platform::Asker& asker, const SayaPrintChoice& c
     PriceAreaPercent = 50;
     PrintSpreadChartPage();
     if (SayaChartOrigin == 1) {
-      result = ChartKind == ChartKindType::SayaChartAB ? PrintPairStockCharts(false) : PrintChartPageJob(false);
+      result = ChartKind == ChartKindType::SayaChartAB ? PrintPairStockCharts(asker, false)
+                                                       : PrintChartPageJob(asker, false);
       if (!result) return result;
     }
     PrintCanvas = nullptr;

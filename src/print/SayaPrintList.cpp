@@ -248,7 +248,7 @@ platform::Status SpreadListOutput(platform::Asker& asker, const SpreadListChoice
   }
   RunFlag = 1;
   platform::PrintDocument doc("鞘リスト印刷", platform::Printer().Setup().orientation, true);
-  if (!doc.Begun()) return platform::Status::Error("印刷を始められませんでした。", platform::Printer().LastError());
+  if (!doc.Begun()) return platform::DocumentNotBegun(asker, "印刷を始められませんでした。");
   platform::Canvas& page = doc.Page();
   const double u = doc.Width() / 2878.0, u2 = 2.95 * u;
   auto X = [&](int x) { return int(std::trunc(x * u2)); };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Dialogs.h"
 #include "store/KabukaIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -20,8 +19,8 @@ int32_t BarIndexOfDay(int32_t day, int32_t defaultBar, int32_t lastBar) {
   return lastBar;
 }
 
-int32_t InputDateToBarIndex(const std::string& caption, int32_t defaultBar, int32_t lastBar) {
+int32_t InputDateToBarIndex(platform::Asker& ask, const std::string& caption, int32_t defaultBar, int32_t lastBar) {
   const std::string def = DateToYmd(BarDate(defaultBar));
-  const std::string answer = platform::Dialogs().InputBox(caption, "YY/MM/DD", def);
+  const std::string answer = ask.Input(caption, "YY/MM/DD", def);
   return BarIndexOfDay(StrToDay(Trim(answer)), defaultBar, lastBar);
 }

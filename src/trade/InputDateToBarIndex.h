@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Asker.h"
+
 // The first bar 1..lastBar dated on or after `day` (a day after the last
 // bar's counts as that bar's date); lastBar when none is; defaultBar when
 // lastBar is 0 or below.
@@ -11,4 +13,4 @@ int32_t BarIndexOfDay(int32_t day, int32_t defaultBar, int32_t lastBar);
 // Asks a date ("YY/MM/DD") with the date of bar defaultBar proposed, and
 // gives its bar by BarIndexOfDay. A cancelled prompt keeps the proposed
 // date; an unreadable answer counts as day 0.
-int32_t InputDateToBarIndex(const std::string& caption, int32_t defaultBar, int32_t lastBar);
+int32_t InputDateToBarIndex(platform::Asker& ask, const std::string& caption, int32_t defaultBar, int32_t lastBar);

@@ -9,7 +9,6 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
@@ -38,10 +37,11 @@ std::string NumericAnswer(std::string answer) {
 
 bool IsStockCode(int32_t code) { return code > 1000 && code < 9999; }
 
-// The master list file's record of a code (its number in recNo).
-bool MasterRecordFind(int32_t code, MeigaraRecordType& rec, int64_t& recNo) {
+// The master list file's record of a code (its number in recNo); false when
+// the file has none, the failure when it cannot be read.
+platform::Result<bool> MasterRecordFind(int32_t code, MeigaraRecordType& rec, int64_t& recNo) {
   store::FileImage img(MeigaraListPath());
-  if (!img.Load()) return false;
+  if (platform::Status st = img.Load(); !st) return st;
   for (int64_t k = 1; img.Get(k, sizeof rec, &rec) && rec.Code >= 1000 && rec.Code <= 9998; ++k)
     if (rec.Code == code) {
       recNo = k;
@@ -91,7 +91,7 @@ OrderKindTexts OrderKindText(uint8_t kind) {
   return t;
 }
 
-bool OrderStockFind(int32_t code, MeigaraRecordType& rec, int32_t& listIndex) {
+platform::Result<bool> OrderStockFind(int32_t code, MeigaraRecordType& rec, int32_t& listIndex) {
   listIndex = 0;
   if (code < 1000 || code > 9998) return false;
   for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i) {
@@ -141,7 +141,9 @@ platform::Status OrderLineAdd() {
     sayaNo = tamaNo == 0 ? "新番号" : PadLeft(std::to_string(tamaNo / 1000) + "-" + ZeroPad3(tamaNo % 1000), 5);
     code = legA ? pairCode / 10000 : pairCode % 10000;
     CurMeigaraCode = code;
-    found = OrderStockFind(code, rec, listIndex);
+    const platform::Result<bool> f = OrderStockFind(code, rec, listIndex);
+    if (!f) return f.status();
+    found = f.Value();
     if (!found) return platform::Status::Error("銘柄が見つかりません。", "コード " + std::to_string(code));
     name = rec.Name.Get();
     shares = FormatNum2(double(legA ? int64_t(SayaTaniKabusuA) * SayaUnitA : int64_t(SayaTaniKabusuB) * SayaUnitB), 5);
@@ -151,7 +153,9 @@ platform::Status OrderLineAdd() {
       listIndex = CurMeigaraIndex;
       found = true;
     } else {
-      found = OrderStockFind(CurMeigaraCode, rec, listIndex);
+      const platform::Result<bool> f = OrderStockFind(CurMeigaraCode, rec, listIndex);
+      if (!f) return f.status();
+      found = f.Value();
     }
     if (!found) return platform::Status::Error("銘柄が選ばれていません。");
     code = rec.Code;
@@ -229,13 +233,18 @@ platform::Status OrderActionRun(OrderAction action, std::optional<OrderRefusal>&
   if (IsSayaLegKind(ChartKind) && ChartKind != ChartKindType::SayaChartAB) {
     if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) {
       const int32_t pc = SayaListTable[CurSayaIndex].PairCode;
-      found = OrderStockFind(ChartKind == ChartKindType::SayaChartA ? pc / 10000 : pc % 10000, rec, listIndex);
+      const platform::Result<bool> f =
+          OrderStockFind(ChartKind == ChartKindType::SayaChartA ? pc / 10000 : pc % 10000, rec, listIndex);
+      if (!f) return f.status();
+      found = f.Value();
     }
   } else if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
     rec = MeigaraList[CurMeigaraIndex];
     found = true;
   } else {
-    found = OrderStockFind(CurMeigaraCode, rec, listIndex);
+    const platform::Result<bool> f = OrderStockFind(CurMeigaraCode, rec, listIndex);
+    if (!f) return f.status();
+    found = f.Value();
   }
   uint8_t kind = 0;
   if (found || action == OrderAction::GenbutuBuy) {
@@ -297,10 +306,9 @@ std::string OrderBrokerNext(const std::string& cell, bool topRow, int32_t curSyo
   return c;
 }
 
-std::string OrderDateInput(const std::string& current) {
+std::string OrderDateInput(platform::Asker& ask, const std::string& current) {
   const std::string def = current.empty() ? DateToYmdPad(platform::Today()) : current;
-  std::string answer =
-      platform::Dialogs().InputBox("期日訂正", " YYMMDD,YY/MM/DDで記入。無年号は本年。", def);
+  std::string answer = ask.Input("期日訂正", " YYMMDD,YY/MM/DDで記入。無年号は本年。", def);
   if (!IsNumeric(answer)) answer = ToHankaku(answer);
   answer = Trim(answer);
   // Month and day alone ("MMDD", "M/D") are of this year.
@@ -323,8 +331,8 @@ constexpr ValuePrompt kPrompts[] = {
     {HattyuKabuka, "発注株価", "発注株価を記入"},   {StopKabuka, "ＳＴＯＰ株価", "ＳＴＯＰ株価を記入"},
 };
 
-platform::Status ValueCell(const ValuePrompt& p, int row) {
-  std::string answer = platform::Dialogs().InputBox(p.caption, p.prompt, Trim(CellAt(p.col, row)));
+platform::Status ValueCell(platform::Asker& ask, const ValuePrompt& p, int row) {
+  std::string answer = ask.Input(p.caption, p.prompt, Trim(CellAt(p.col, row)));
   if (p.col != SayaNo) answer = NumericAnswer(answer);
   std::string& cell = CellAt(p.col, row);
   cell = answer.empty() ? std::string() : Trim(DelComma(answer));
@@ -345,12 +353,12 @@ int32_t LineDate(int row) {
   return d != 0 ? d : platform::Today();
 }
 
-platform::Status FeeCell(int row) {
+platform::Status FeeCell(platform::Asker& ask, int row) {
   const int32_t day = LineDate(row);
   std::string def;
   int32_t v = 0;
   if (TryStrToInt(DelComma(Trim(CellAt(Tesuryo, row))), v)) def = std::to_string(OrderFeeWithoutTax(v, day));
-  const auto answer = platform::Dialogs().InputQuery("", "売買往復手数料(除く消費税)を記入", def);
+  const auto answer = ask.InputQuery("", "売買往復手数料(除く消費税)を記入", def);
   if (!answer) return {};  // cancelled: the fee stays
   std::string a = DelComma(Trim(*answer));
   if (!IsNumeric(a)) a = ToHankaku(a);
@@ -362,7 +370,7 @@ platform::Status FeeCell(int row) {
 
 }  // namespace
 
-platform::Status OrderGridMouseUp(int col, int row, int topRow, OrderClickOutcome& out) {
+platform::Status OrderGridMouseUp(platform::Asker& ask, int col, int row, int topRow, OrderClickOutcome& out) {
   out = {};
   if (row < 1 || row > OrderLineCount || col < 0 || col >= Count) return {};
   if (col == No || (col >= JikaSogaku && col <= 18)) return {};
@@ -379,7 +387,7 @@ platform::Status OrderGridMouseUp(int col, int row, int topRow, OrderClickOutcom
   platform::Status st;
   bool handled = true;
   for (const ValuePrompt& p : kPrompts)
-    if (p.col == col) st = ValueCell(p, row);
+    if (p.col == col) st = ValueCell(ask, p, row);
   switch (col) {
     case SayaNo: case Kabusu: case ShikakeKabuka: case Jika: case HattyuKabuka: case StopKabuka: break;
     case Torihiki: case HattyuKubun:
@@ -411,8 +419,8 @@ platform::Status OrderGridMouseUp(int col, int row, int topRow, OrderClickOutcom
       CellAt(col, row) = OrderBrokerNext(CellAt(col, row), row == topRow, CurSyokenNo, names);
       break;
     }
-    case Tesuryo: st = FeeCell(row); break;
-    case HattyuDate: CellAt(col, row) = OrderDateInput(CellAt(col, row)); break;
+    case Tesuryo: st = FeeCell(ask, row); break;
+    case HattyuDate: CellAt(col, row) = OrderDateInput(ask, CellAt(col, row)); break;
     default: handled = false;
   }
   if (!st) return st;
@@ -422,7 +430,7 @@ platform::Status OrderGridMouseUp(int col, int row, int topRow, OrderClickOutcom
   return st;
 }
 
-bool OrderChartStockSelect(int32_t code) {
+platform::Result<bool> OrderChartStockSelect(int32_t code) {
   auto inList = [code] {
     for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i)
       if (MeigaraList[i].Code == code) return i;
@@ -433,9 +441,11 @@ bool OrderChartStockSelect(int32_t code) {
   if (i == 0) {
     MeigaraRecordType rec{};
     int32_t idx = 0;
-    if (!OrderStockFind(code, rec, idx)) return false;
+    const platform::Result<bool> f = OrderStockFind(code, rec, idx);
+    if (!f) return f.status();
+    if (!f.Value()) return false;
     // Only the master list has it: the master list becomes the list in hand.
-    if (!MeigaraListLoad()) return false;
+    if (platform::Status st = MeigaraListLoad(); !st) return st;
     ListTitle = "総銘柄";
     i = inList();
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 #include "trade/OrderState.h"
 
@@ -45,9 +46,10 @@ OrderKindTexts OrderKindText(uint8_t kind);
 
 // The stock's own record by code: the current list first, then the master
 // list. `listIndex` gets the index in the current list, 0 when only the
-// master list has it. False when neither has it.
+// master list has it. False when neither has it; the failure when the master
+// list cannot be read.
 struct MeigaraRecordType;
-bool OrderStockFind(int32_t code, MeigaraRecordType& rec, int32_t& listIndex);
+platform::Result<bool> OrderStockFind(int32_t code, MeigaraRecordType& rec, int32_t& listIndex);
 // Writes the latest close into the stock's own record (its entry of the
 // current list and the master list file, or the master list file alone).
 platform::Status OrderJikaStore(int32_t code, int32_t price);
@@ -84,7 +86,7 @@ int32_t OrderTaxRate(int32_t day);
 int64_t OrderFeeWithoutTax(int64_t feeWithTax, int32_t day);
 int64_t OrderFeeWithTax(int64_t fee, int32_t day);
 // The order-date prompt: the answer as "YY/MM/DD", "" when unreadable.
-std::string OrderDateInput(const std::string& current);
+std::string OrderDateInput(platform::Asker& ask, const std::string& current);
 
 struct OrderClickOutcome {
   bool saved = false;      // the file was rewritten
@@ -92,13 +94,13 @@ struct OrderClickOutcome {
   int32_t chartCode = 0;
 };
 // A click on a body cell (col, row); `topRow` the first body row shown.
-// Prompts through the dialog service. A number that does not convert ends
-// the click with its message; cells already changed keep their text.
-platform::Status OrderGridMouseUp(int col, int row, int topRow, OrderClickOutcome& out);
+// Prompts through `ask`. A number that does not convert ends the click with
+// its message; cells already changed keep their text.
+platform::Status OrderGridMouseUp(platform::Asker& ask, int col, int row, int topRow, OrderClickOutcome& out);
 // Makes the code's stock the current one of a list for the chart: the
 // current list, else the list of order stocks, else the master list.
-// False when no list has it.
-bool OrderChartStockSelect(int32_t code);
+// False when no list has it; the failure when a list cannot be read.
+platform::Result<bool> OrderChartStockSelect(int32_t code);
 
 // ---- line operations -----------------------------------------------------------------
 // Line numbers again; OrderLineCount := the last row with a code (kept when none has).
@@ -138,6 +140,7 @@ platform::Status OrderToTamaFill(int row);
 // ---- the order copy sheet --------------------------------------------------------------
 // The date of the sheet: asked with OrderDate (today when 0) as default;
 // nothing when cancelled, 0 when unreadable.
-std::optional<int32_t> OrderPrintDateAsk();
-// Prints the list on one landscape A4 page.
-platform::Status OrderPrint(int32_t date);
+std::optional<int32_t> OrderPrintDateAsk(platform::Asker& ask);
+// Prints the list on landscape A4 (further pages when it is longer than one).
+// A print dialog the user cancels is told through `ask` and is no failure.
+platform::Status OrderPrint(platform::Asker& ask, int32_t date);

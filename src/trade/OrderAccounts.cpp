@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "book/TamaCho.h"
 #include "book/TamaPstn.h"
-#include "platform/Dialogs.h"
 #include "store/TeisuIO.h"
 #include "trade/Order.h"
 #include "util/DateCalc.h"

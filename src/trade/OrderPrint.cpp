@@ -4,7 +4,6 @@
 
 #include "app/AppState.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "trade/Order.h"
 #include "util/DateCalc.h"
@@ -29,18 +28,18 @@ constexpr PrintColumn kColumns[] = {
 
 }  // namespace
 
-std::optional<int32_t> OrderPrintDateAsk() {
+std::optional<int32_t> OrderPrintDateAsk(platform::Asker& ask) {
   const int32_t def = OrderDate != 0 ? OrderDate : platform::Today();
-  const auto answer = platform::Dialogs().InputQuery("売買発注期日", "YY/MM/DD", DateToYmdPad(def));
+  const auto answer = ask.InputQuery("売買発注期日", "YY/MM/DD", DateToYmdPad(def));
   if (!answer) return std::nullopt;
   return StrToDay(Trim(*answer));
 }
 
-platform::Status OrderPrint(int32_t date) {
+platform::Status OrderPrint(platform::Asker& ask, int32_t date) {
   platform::Printer().Setup().paper = platform::PaperSize::A4;
   PrintScale = 1.0f;
   platform::PrintDocument doc("注文控え", platform::Orientation::Landscape);
-  if (!doc.Begun()) return platform::Status::Error("Printer.GetPrinter エラー", platform::Printer().LastError());
+  if (!doc.Begun()) return platform::DocumentNotBegun(ask, "Printer.GetPrinter エラー");
   const float s = static_cast<float>(doc.Width()) / 2878.0f;
   auto X = [s](int p) { return static_cast<int>(std::trunc(p * s)); };
   const int y0 = X(100), step = X(60);

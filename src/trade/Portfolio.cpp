@@ -357,10 +357,10 @@ int32_t PortFolioCodeAt(int col, int row) {
   return code;
 }
 
-platform::Status PortFolioPrint() {
+platform::Status PortFolioPrint(platform::Asker& ask) {
   auto& s = S();
   platform::PrintDocument doc("Ｐｏｒｔ Ｆｏｌｉｏ", platform::Orientation::Portrait, true);
-  if (!doc.Begun()) return platform::Status::Error(platform::Printer().LastError());
+  if (!doc.Begun()) return platform::DocumentNotBegun(ask);
   platform::Canvas& c = doc.Page();
   const float u = static_cast<float>(doc.Width()) / 2878.0f;
   auto X = [u](double v) { return static_cast<int>(std::trunc(v * u)); };

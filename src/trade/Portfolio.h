@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/State.h"
+#include "platform/Asker.h"
 #include "platform/Status.h"
 #include "platform/TextGrid.h"
 #include "store/BaibaiIO.h"
@@ -92,6 +93,7 @@ platform::Status PortFolioBalanceSet(int kind, const std::string& answer);
 // F5 発注表示: column 17 titled, columns 1..17 of the last row emptied.
 void PortFolioOrderColumn();
 // F11: prints the grid rows 0..PortFolioRowCount, further pages as needed.
-platform::Status PortFolioPrint();
+// A print dialog the user cancels is told through `ask` and is no failure.
+platform::Status PortFolioPrint(platform::Asker& ask);
 // The grid click: the code of a row when the click is on columns 0..2.
 int32_t PortFolioCodeAt(int col, int row);

@@ -246,7 +246,7 @@ std::vector<SimConditionColumn> SimRecordConditionColumns(bool) {
   return cols;
 }
 
-platform::Status SimRecordPrint() {
+platform::Status SimRecordPrint(platform::Asker& ask) {
   const auto& st = SimRecordState;
   const TextGrid& g = st.Grid;
   if (Trim(g.Cell(1, 1)).empty()) return platform::Status::Error(NoDataText);
@@ -254,7 +254,7 @@ platform::Status SimRecordPrint() {
   const bool saya = st.Mode == SimBookMode::Saya;
   platform::PrintDocument doc(saya ? "鞘取りシミュレーション" : "株式シミュレーション",
                               saya ? platform::Orientation::Landscape : platform::Orientation::Portrait);
-  if (!doc.Begun()) return NoPrinter();
+  if (!doc.Begun()) return platform::Printer().Cancelled() ? platform::DocumentNotBegun(ask) : NoPrinter();
   platform::Canvas& c = doc.Page();
   c.SetFontName(kPrintFrameFont);
   c.SetFontColor(platform::clBlack);
@@ -388,10 +388,10 @@ void SummaryHeading(platform::Canvas& c, int x0, int xRight, int T, int n) {
 
 }  // namespace
 
-platform::Status SimRecordSummaryPrint(std::string* notice) {
+platform::Status SimRecordSummaryPrint(platform::Asker& ask, std::string* notice) {
   TextGrid& g = SimRecordState.SummaryGrid;
   platform::PrintDocument doc("鞘取りシミュレーション　ＬＩＳＴ内集計サマリー", platform::Orientation::Landscape);
-  if (!doc.Begun()) return NoPrinter();
+  if (!doc.Begun()) return platform::Printer().Cancelled() ? platform::DocumentNotBegun(ask) : NoPrinter();
   platform::Canvas& c = doc.Page();
   c.SetFontName(kPrintFrameFont);
   c.SetFontColor(platform::clBlack);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 namespace platform {
@@ -16,10 +17,12 @@ class Canvas;
 constexpr int SimSummaryPrintMax = 150;
 
 // Prints the trade grid. "印刷データーが有りません。印刷を終了します。" when the
-// first cell is empty (nothing printed).
-platform::Status SimRecordPrint();
-// Prints the summary grid; notice: what the user is told besides (rows left out).
-platform::Status SimRecordSummaryPrint(std::string* notice = nullptr);
+// first cell is empty (nothing printed). A print dialog the user cancels is
+// told through `ask` and is no failure.
+platform::Status SimRecordPrint(platform::Asker& ask);
+// Prints the summary grid; notice: what the user is told besides (rows left
+// out), set only when the summary was printed.
+platform::Status SimRecordSummaryPrint(platform::Asker& ask, std::string* notice = nullptr);
 
 // The pair text of a page heading: the two codes with the smaller first, or
 // code A alone without a code B.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "DialogsAsker.h"
 #include "RecordingPrinter.h"
 #include "book/PrintFrame.h"
 #include "book/TamaPrint.h"
@@ -113,7 +114,7 @@ TEST(TamaPrint, MoreLinesThanAPageGoOnBothSidesAndThePrinterIsPutBack) {
   TamaPrintRangeFix(job);
   EXPECT_EQ(1, job.startLine);
   EXPECT_EQ(122, job.endLine);  // one row past the first row without a code
-  ASSERT_TRUE(TamaPrintRun(job));
+  ASSERT_TRUE(TamaPrintRun(velmora_test::TestAsker(), job));
   ASSERT_EQ(1u, printer.documents.size());
   const auto& doc = printer.documents[0];
   EXPECT_EQ(3u, doc.pages.size());
@@ -143,7 +144,7 @@ TEST(TamaPrint, MoreLinesThanAPageGoOnBothSidesAndThePrinterIsPutBack) {
   // 40 lines with duplex asked: one side
   TamaPrintJob small = Job(BookGrid(40));
   TamaPrintRangeFix(small);
-  ASSERT_TRUE(TamaPrintRun(small));
+  ASSERT_TRUE(TamaPrintRun(velmora_test::TestAsker(), small));
   EXPECT_FALSE(small.duplexOn);
   EXPECT_EQ(platform::Duplex::OneSided, printer.documents[1].setup.duplex);
   EXPECT_EQ(1u, printer.documents[1].pages.size());
@@ -156,7 +157,7 @@ TEST(TamaPrint, ATotalRowGetsADoubleRuleAndPushesTheRowsBelowDown) {
   g.Set(4, 5, "当月合計");
   TamaPrintJob job = Job(g);
   TamaPrintRangeFix(job);
-  ASSERT_TRUE(TamaPrintRun(job));
+  ASSERT_TRUE(TamaPrintRun(velmora_test::TestAsker(), job));
   const auto& page = printer.documents[0].pages[0];
   const auto& lines = printer.documents[0].lines[0];
   // row 1 at 203, moved by Trunc(4.3) under the headings: 207; rows 2..4 a line apart
@@ -188,7 +189,7 @@ TEST(TamaPrint, TheSubmissionDocumentIsPortraitWithPageNumbersAtTheFoot) {
   job.periodEnd = 45291;
   TamaPrintRangeFix(job);
   EXPECT_EQ(132, job.endLine);
-  ASSERT_TRUE(TamaPrintRun(job));
+  ASSERT_TRUE(TamaPrintRun(velmora_test::TestAsker(), job));
   EXPECT_EQ(100, job.linesPerPage);
   const auto& doc = printer.documents[0];
   EXPECT_EQ(platform::Orientation::Portrait, doc.setup.orientation);
@@ -262,7 +263,7 @@ TEST(TamaPrint, NoPrinterPrintsNothingAndChangesNothing) {
   printer.Setup().orientation = platform::Orientation::Portrait;
   TamaPrintJob job = Job(BookGrid(10));
   TamaPrintRangeFix(job);
-  const platform::Status st = TamaPrintRun(job);
+  const platform::Status st = TamaPrintRun(velmora_test::TestAsker(), job);
   EXPECT_FALSE(st);
   EXPECT_EQ("プリンターが使えません。", st.Message());
   EXPECT_TRUE(printer.documents.empty());

@@ -3,6 +3,7 @@
 // folder it may be written to).
 #include <cmath>
 
+#include "DialogsAsker.h"
 #include "MeigaraCmdFixture.h"
 #include "RecordingPrinter.h"
 #include "lists/MeigaraListOut.h"
@@ -35,7 +36,7 @@ TEST_F(ListPrintTest, PagesOf540EntriesInSixColumnsOfNinety) {
   for (const auto& c : cases) {
     printer_.documents.clear();
     SetList(PlainStocks(c.stocks));
-    auto r = MeigaraListPrint();
+    auto r = MeigaraListPrint(velmora_test::TestAsker());
     ASSERT_TRUE(r) << r.status().Text();
     EXPECT_EQ(r.Value(), int32_t(c.jobs));
     ASSERT_EQ(printer_.documents.size(), c.jobs) << c.stocks;
@@ -62,18 +63,18 @@ TEST_F(ListPrintTest, PagesOf540EntriesInSixColumnsOfNinety) {
 
 TEST_F(ListPrintTest, AShortListHasNoLineNumbersAndAnEmptyOneNoJob) {
   SetList(PlainStocks(50));
-  ASSERT_TRUE(MeigaraListPrint());
+  ASSERT_TRUE(MeigaraListPrint(velmora_test::TestAsker()));
   for (const auto& t : printer_.documents[0].pages[0]) EXPECT_NE(t.x, 0) << t.text;
   EXPECT_EQ(printer_.documents[0].pages[0].size(), 52u);
 
   const int begun = printer_.begun;
   MeigaraCount = 0;
-  EXPECT_FALSE(MeigaraListPrint());
+  EXPECT_FALSE(MeigaraListPrint(velmora_test::TestAsker()));
   EXPECT_EQ(printer_.begun, begun);
   // No printer: the failure, nothing printed.
   SetList(PlainStocks(3));
   printer_.refuse = true;
-  auto r = MeigaraListPrint();
+  auto r = MeigaraListPrint(velmora_test::TestAsker());
   ASSERT_FALSE(r);
   EXPECT_NE(r.status().Text().find("プリンターが使えません。"), std::string::npos);
 }
@@ -88,7 +89,7 @@ TEST_F(ListPrintTest, PairPagesUnderTheirHeaderLine) {
     SayaListTable[i].UnitA = i;
     SayaListTable[i].UnitB = 2;
   }
-  auto r = MeigaraListPrint();
+  auto r = MeigaraListPrint(velmora_test::TestAsker());
   ASSERT_TRUE(r);
   ASSERT_EQ(printer_.documents.size(), 2u);
   const auto& p1 = printer_.documents[0].pages[0];

@@ -3,6 +3,7 @@
 // the kernels over all bars while sheets are armed.
 #include <cstring>
 
+#include "DialogsAsker.h"
 #include "PrintFixture.h"
 #include "RecordingPrinter.h"
 #include "chart/ChartHandoff.h"
@@ -41,7 +42,7 @@ class PrintJobTest : public PrintTest {
 
 TEST_F(PrintJobTest, ScreenPrintIsOneDocumentOfOnePage) {
   TeisuRec.PrintFlags = 8 | 16;
-  ASSERT_TRUE(GamenInsatuRun());
+  ASSERT_TRUE(GamenInsatuRun(velmora_test::TestAsker()));
   ASSERT_EQ(printer_.documents.size(), 1u);
   EXPECT_EQ(printer_.documents[0].pages.size(), 1u);
   EXPECT_EQ(TeisuRec.PrintFlags, 16);  // the standard ruling is cleared by the screen print
@@ -53,7 +54,7 @@ TEST_F(PrintJobTest, ScreenPrintIsOneDocumentOfOnePage) {
 
 TEST_F(PrintJobTest, MultiSheetPrintIsOnePagePerSheetAndDisarms) {
   MultiSheetArm(3);
-  ASSERT_TRUE(GamenInsatuRun());
+  ASSERT_TRUE(GamenInsatuRun(velmora_test::TestAsker()));
   ASSERT_EQ(printer_.documents.size(), 1u);
   EXPECT_EQ(printer_.documents[0].pages.size(), 3u);
   EXPECT_EQ(PrintChartStartBar, 1);  // the last sheet printed: the oldest bars
@@ -62,7 +63,7 @@ TEST_F(PrintJobTest, MultiSheetPrintIsOnePagePerSheetAndDisarms) {
   // Top単: only the newest sheet
   MultiSheetArm(3);
   MultiSheetTopOnly();
-  ASSERT_TRUE(GamenInsatuRun());
+  ASSERT_TRUE(GamenInsatuRun(velmora_test::TestAsker()));
   ASSERT_EQ(printer_.documents.size(), 2u);
   EXPECT_EQ(printer_.documents[1].pages.size(), 1u);
   EXPECT_EQ(PrintChartStartBar, 665);
@@ -77,7 +78,7 @@ TEST_F(PrintJobTest, ADocumentThatCannotBeginEndsTheJobWithTheReason) {
   for (int sheets : {0, 2}) {
     SCOPED_TRACE(sheets);
     if (sheets) MultiSheetArm(sheets);
-    const platform::Status st = GamenInsatuRun();
+    const platform::Status st = GamenInsatuRun(velmora_test::TestAsker());
     ASSERT_FALSE(st);
     EXPECT_NE(st.Text().find("印刷を始められませんでした。"), std::string::npos);
     EXPECT_NE(st.Text().find("プリンターが使えません。"), std::string::npos);
@@ -92,7 +93,7 @@ TEST_F(PrintJobTest, ChartLayoutIsPutBackAfterThePage) {
   ChartRight = 1300;
   ChartTop = 20;
   PriceAreaBottom = 700;
-  ASSERT_TRUE(PrintChartPageJob());
+  ASSERT_TRUE(PrintChartPageJob(velmora_test::TestAsker()));
   EXPECT_EQ(ChartRight, 1300);
   EXPECT_EQ(ChartTop, 20);
   EXPECT_EQ(PriceAreaBottom, 700);
@@ -125,7 +126,7 @@ TEST_F(PrintJobTest, PaperButtonsSetTheNextDocumentsOnly) {
   EXPECT_EQ(PrintPaperMarked(), PrintPaperButton::None);
   // a landscape page comes out landscape
   PrintPaperSet(PrintPaperButton::A4Land);
-  ASSERT_TRUE(PrintChartPageJob());
+  ASSERT_TRUE(PrintChartPageJob(velmora_test::TestAsker()));
   EXPECT_GT(PageWidth, PageHeight);
 }
 
@@ -180,7 +181,7 @@ class PairPrintTest : public PrintJobTest {
 };
 
 TEST_F(PairPrintTest, BothLegsOnOnePageFirstCodeFirst) {
-  ASSERT_TRUE(GamenInsatuRun());
+  ASSERT_TRUE(GamenInsatuRun(velmora_test::TestAsker()));
   ASSERT_EQ(printer_.documents.size(), 1u);
   ASSERT_EQ(printer_.documents[0].pages.size(), 1u);
   // leg A was printed first, leg B stays in hand
@@ -196,7 +197,7 @@ TEST_F(PairPrintTest, BothLegsOnOnePageFirstCodeFirst) {
 
 TEST_F(PairPrintTest, ALegThatCannotBeReadPrintsNothing) {
   SayaListTable[1].PairCode = 1301 * 10000 + 9983;  // not in the list
-  const platform::Status st = GamenInsatuRun();
+  const platform::Status st = GamenInsatuRun(velmora_test::TestAsker());
   ASSERT_FALSE(st);
   EXPECT_NE(st.Text().find("9983"), std::string::npos);
   EXPECT_TRUE(printer_.documents.empty());

@@ -61,6 +61,21 @@ TEST_F(SpreadJobTest, DocumentThatCannotBeginEndsWithTheReason) {
   EXPECT_EQ(printer_.Setup().paper, platform::PaperSize::B5);
 }
 
+// The user cancelling the print dialog is told and is no failure; the
+// printer's settings and the chart's layout are as they were.
+TEST_F(SpreadJobTest, ACancelledPrintDialogIsToldAndIsNoFailure) {
+  printer_.cancel = true;
+  asker_.answers = {true};
+  ChartDrawDone = 0;
+  const platform::Status st = SayaChartPrint(asker_);
+  EXPECT_TRUE(st) << st.Text();
+  EXPECT_EQ(asker_.told, std::vector<std::string>{"印刷を取り消しました。"});
+  EXPECT_TRUE(printer_.documents.empty());
+  EXPECT_EQ(PrintCanvas, nullptr);
+  EXPECT_EQ(printer_.Setup().paper, platform::PaperSize::B5);
+  EXPECT_EQ(ChartDrawDone, 0);
+}
+
 TEST_F(SpreadJobTest, LegsOpenedFromTheSpreadChartShareOneLandscapeSheet) {
   SayaChartOrigin = 1;
   ChartKind = ChartKindType::SayaChartA;
@@ -226,6 +241,21 @@ TEST_F(SpreadListTest, PrintedListLaysRowsOutInTheU2Unit) {
     }
   EXPECT_EQ(codes, 3);
   EXPECT_NE(asker_.told.back().find("3銘柄"), std::string::npos);
+}
+
+// A cancelled print dialog prints no list and tells no count.
+TEST_F(SpreadListTest, ACancelledPrintDialogTellsNoCount) {
+  velmora_test::RecordingPrinter printer(2878, 4000);
+  printer.cancel = true;
+  ChartKind = ChartKindType::Saya;
+  SpreadListChoice c;
+  c.mode = SpreadListChoice::Mode::Print;
+  c.range = 2;
+  BuildSpreadCsvName(c);
+  const platform::Status st = SpreadListOutput(asker_, c);
+  EXPECT_TRUE(st) << st.Text();
+  EXPECT_EQ(asker_.told, std::vector<std::string>{"印刷を取り消しました。"});
+  EXPECT_TRUE(printer.documents.empty());
 }
 
 TEST_F(SpreadListTest, FirstPageOnlyPrintsNinetyRowsOnOnePageInEitherOrientation) {

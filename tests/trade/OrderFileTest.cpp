@@ -1,6 +1,9 @@
 // The order file and the line operations: byte-for-byte round trips, lines
 // past the 29th, the marks and moves of duplicate removal, the mends of an
 // emptied list, a text holding a comma and a stock only in the master list.
+#include <filesystem>
+#include <system_error>
+
 #include "OrderFixture.h"
 #include "util/TextAdm.h"
 
@@ -169,7 +172,8 @@ TEST_F(OrderTest, DuplicateRemovalKeepsTheLaterAndMovesMarkedLinesToTheEnd) {
 TEST_F(OrderTest, CodeOnlyInTheMasterListIsFoundAndItsCloseStoredThere) {
   MeigaraRecordType rec{};
   int32_t idx = -1;
-  ASSERT_TRUE(OrderStockFind(9001, rec, idx));
+  const platform::Result<bool> found = OrderStockFind(9001, rec, idx);
+  ASSERT_TRUE(found && found.Value());
   EXPECT_EQ(idx, 0);
   EXPECT_EQ(rec.Name.Get(), "銘柄9001");
   ASSERT_TRUE(OrderJikaStore(9001, 777));
@@ -192,9 +196,35 @@ TEST_F(OrderTest, CodeOnlyInTheMasterListIsFoundAndItsCloseStoredThere) {
   EXPECT_EQ(Trim(Cell(Kabusu, 1)), "1,000");
 
   // The chart of a line: a code only the master list has is found there.
-  ASSERT_TRUE(OrderChartStockSelect(9001));
+  const platform::Result<bool> selected = OrderChartStockSelect(9001);
+  ASSERT_TRUE(selected && selected.Value());
   EXPECT_EQ(MeigaraList[CurMeigaraIndex].Code, 9001);
-  EXPECT_FALSE(OrderChartStockSelect(7777));
+  const platform::Result<bool> missing = OrderChartStockSelect(7777);
+  ASSERT_TRUE(missing) << missing.status().Text();
+  EXPECT_FALSE(missing.Value());
+}
+
+// A master list that cannot be read is that failure, not a stock that is not
+// there: the chart of a line and a new line for a stock only the master list
+// has say so, and no line is added.
+TEST_F(OrderTest, AnUnreadableMasterListIsAFailureNotAMissingStock) {
+  // A file that is there and cannot be read, whoever runs the test: the
+  // process's own memory, whose first page is never mapped.
+  ASSERT_TRUE(platform::DeleteFile(MeigaraListPath()));
+  std::error_code ec;
+  std::filesystem::create_symlink("/proc/self/mem", MeigaraListPath(), ec);
+  ASSERT_FALSE(ec) << ec.message();
+  const platform::Result<bool> selected = OrderChartStockSelect(9001);
+  ASSERT_FALSE(selected);
+  EXPECT_NE(selected.status().Text().find(MeigaraListPath()), std::string::npos) << selected.status().Text();
+
+  CurMeigaraIndex = 9999;
+  CurMeigaraCode = 9001;
+  std::optional<OrderRefusal> refused;
+  const platform::Status st = OrderActionRun(OrderAction::SinyoSell, refused);
+  EXPECT_FALSE(st);
+  EXPECT_EQ(st.Message(), selected.status().Message());
+  EXPECT_EQ(OrderLineCount, 0);
 }
 
 }  // namespace

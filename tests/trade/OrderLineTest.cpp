@@ -1,6 +1,7 @@
 // The order line model: the texts an order kind gives a line, which order
 // actions a stock refuses, the cell cycles from every state, the broker
 // steps, the order date by the clock, and the cell prompts.
+#include "DialogsAsker.h"
 #include "OrderFixture.h"
 #include "app/Navigator.h"
 
@@ -211,50 +212,50 @@ TEST_F(OrderTest, CellClicksPromptAndCycle) {
   velmora_test::ScriptedDialogs dlg;
   OrderClickOutcome out;
   dlg.Input("1,250");
-  ASSERT_TRUE(OrderGridMouseUp(Jika, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), Jika, 1, 1, out));
   EXPECT_TRUE(out.saved);
   EXPECT_EQ(Cell(Jika, 1), "1250");
   EXPECT_EQ(Trim(Cell(JikaSogaku, 1)), "125,000");
   dlg.Input("２００");  // full-width digits
-  ASSERT_TRUE(OrderGridMouseUp(Kabusu, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), Kabusu, 1, 1, out));
   EXPECT_EQ(Cell(Kabusu, 1), "200");
   EXPECT_EQ(Trim(Cell(JikaSogaku, 1)), "250,000");
   dlg.Input("");  // an emptied price empties the value too
-  ASSERT_TRUE(OrderGridMouseUp(Jika, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), Jika, 1, 1, out));
   EXPECT_EQ(Cell(Jika, 1), "");
   EXPECT_EQ(Cell(JikaSogaku, 1), "");
   // Shares with no price: the conversion fails, the shares keep the answer, nothing is saved.
   dlg.Input("300");
-  const platform::Status st = OrderGridMouseUp(Kabusu, 1, 1, out);
+  const platform::Status st = OrderGridMouseUp(velmora_test::TestAsker(), Kabusu, 1, 1, out);
   EXPECT_FALSE(st);
   EXPECT_FALSE(out.saved);
   EXPECT_EQ(Cell(Kabusu, 1), "300");
   EXPECT_EQ(Trim(OrderFileFields(OrderFileLines()[0])[Kabusu - 1]), "200");
 
   dlg.Input("1,111");
-  ASSERT_TRUE(OrderGridMouseUp(StopKabuka, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), StopKabuka, 1, 1, out));
   EXPECT_EQ(Cell(StopKabuka, 1), "1111");
   dlg.Input("abc");  // not a number: emptied
-  ASSERT_TRUE(OrderGridMouseUp(HattyuKabuka, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), HattyuKabuka, 1, 1, out));
   EXPECT_EQ(Cell(HattyuKabuka, 1), "");
 
-  ASSERT_TRUE(OrderGridMouseUp(Kubun, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), Kubun, 1, 1, out));
   EXPECT_EQ(Cell(Kubun, 1), "信用");
-  ASSERT_TRUE(OrderGridMouseUp(ordercol::Status, 1, 1, out));
-  ASSERT_TRUE(OrderGridMouseUp(ordercol::Status, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), ordercol::Status, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), ordercol::Status, 1, 1, out));
   EXPECT_EQ(Cell(ordercol::Status, 1), " △");
   EXPECT_EQ(OrderNote1, "「△」の行の銘柄発注は集計に含まれません。");
   EXPECT_EQ(OrderNote2, "");
 
   dlg.Input("0105");
-  ASSERT_TRUE(OrderGridMouseUp(HattyuDate, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), HattyuDate, 1, 1, out));
   EXPECT_EQ(Cell(HattyuDate, 1), "19/01/05");
   dlg.Input("何");
-  ASSERT_TRUE(OrderGridMouseUp(HattyuDate, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), HattyuDate, 1, 1, out));
   EXPECT_EQ(Cell(HattyuDate, 1), "");
 
   // The stock's cells ask for the chart, saving nothing.
-  ASSERT_TRUE(OrderGridMouseUp(Name, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), Name, 1, 1, out));
   EXPECT_TRUE(out.openChart);
   EXPECT_EQ(out.chartCode, 1301);
   EXPECT_FALSE(out.saved);
@@ -266,13 +267,13 @@ TEST_F(OrderTest, StatusAndStopDirectionOnlyOnStockLines) {
   OrderClickOutcome out;
   for (const char* code : {"1000", "9999"}) {
     OrderGrid.Set(Code, 1, code);
-    ASSERT_TRUE(OrderGridMouseUp(ordercol::Status, 1, 1, out));
-    ASSERT_TRUE(OrderGridMouseUp(StopHoukou, 1, 1, out));
+    ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), ordercol::Status, 1, 1, out));
+    ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), StopHoukou, 1, 1, out));
     EXPECT_EQ(Cell(ordercol::Status, 1), "") << code;
     EXPECT_EQ(Cell(StopHoukou, 1), "") << code;
   }
   OrderGrid.Set(Code, 1, "");
-  EXPECT_FALSE(OrderGridMouseUp(ordercol::Status, 1, 1, out));
+  EXPECT_FALSE(OrderGridMouseUp(velmora_test::TestAsker(), ordercol::Status, 1, 1, out));
 }
 
 TEST_F(OrderTest, BrokerCellStepsOnALineOffTheTopRow) {
@@ -284,7 +285,7 @@ TEST_F(OrderTest, BrokerCellStepsOnALineOffTheTopRow) {
   OrderClickOutcome out;
   std::vector<std::string> seen;
   for (int k = 0; k < 5; ++k) {
-    ASSERT_TRUE(OrderGridMouseUp(Syoken, 2, 1, out));
+    ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), Syoken, 2, 1, out));
     seen.push_back(Cell(Syoken, 2));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"証券B", "証券C", "証券D", "証券B", "証券C"}));

@@ -1,6 +1,7 @@
 // The fee by the order date, the posting of a line into the book's working
 // copy, the accounts and brokers of the window head, the printed sheet and
 // the date prompt to a bar.
+#include "DialogsAsker.h"
 #include "OrderFixture.h"
 #include "RecordingPrinter.h"
 #include "book/TamaCho.h"
@@ -39,7 +40,7 @@ TEST_F(OrderTest, FeePromptTaxesByTheOrderDate) {
     OrderGrid.Set(Tesuryo, 1, c.cell);
     dlg.Clear();
     dlg.Input(c.answer);
-    ASSERT_TRUE(OrderGridMouseUp(Tesuryo, 1, 1, out)) << c.date;
+    ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), Tesuryo, 1, 1, out)) << c.date;
     ASSERT_EQ(dlg.Shown().size(), 1u);
     EXPECT_EQ(dlg.Shown()[0].kind, "input");
     EXPECT_EQ(Cell(Tesuryo, 1), c.stored) << c.date << " " << c.answer;
@@ -48,7 +49,7 @@ TEST_F(OrderTest, FeePromptTaxesByTheOrderDate) {
   OrderGrid.Set(HattyuDate, 1, "19/09/30");
   OrderGrid.Set(Tesuryo, 1, "1080");
   dlg.InputCancel();
-  ASSERT_TRUE(OrderGridMouseUp(Tesuryo, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), Tesuryo, 1, 1, out));
   EXPECT_EQ(Cell(Tesuryo, 1), "1080");  // Cancel leaves the fee
   EXPECT_EQ(OrderFeeWithoutTax(1080, EncodeDay(2019, 9, 30)), 1000);
   EXPECT_EQ(OrderFeeWithoutTax(1078, EncodeDay(2019, 9, 30)), 999);
@@ -56,11 +57,11 @@ TEST_F(OrderTest, FeePromptTaxesByTheOrderDate) {
   // Every broker is asked (no broker is exempt by name).
   OrderGrid.Set(Syoken, 1, "証券B");
   dlg.Input("500");
-  ASSERT_TRUE(OrderGridMouseUp(Tesuryo, 1, 1, out));
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), Tesuryo, 1, 1, out));
   EXPECT_EQ(Cell(Tesuryo, 1), "540");
   // An answer that is no number ends the click with its message; the fee stays.
   dlg.Input("abc");
-  EXPECT_FALSE(OrderGridMouseUp(Tesuryo, 1, 1, out));
+  EXPECT_FALSE(OrderGridMouseUp(velmora_test::TestAsker(), Tesuryo, 1, 1, out));
   EXPECT_EQ(Cell(Tesuryo, 1), "540");
 }
 
@@ -170,8 +171,8 @@ TEST_F(OrderTest, SheetPrintsEachColumnAtItsPlace) {
                         {ordercol::Status, " ○"}})});
   ASSERT_TRUE(OrderLoad());
   velmora_test::RecordingPrinter printer;
-  ASSERT_TRUE(OrderPrint(EncodeDay(2019, 9, 30)));
-  ASSERT_TRUE(OrderPrint(EncodeDay(2019, 9, 30)));  // twice: the same sheet
+  ASSERT_TRUE(OrderPrint(velmora_test::TestAsker(), EncodeDay(2019, 9, 30)));
+  ASSERT_TRUE(OrderPrint(velmora_test::TestAsker(), EncodeDay(2019, 9, 30)));  // twice: the same sheet
   ASSERT_EQ(printer.documents.size(), 2u);
   ASSERT_EQ(printer.documents[0].pages.size(), 1u);
   EXPECT_EQ(printer.Setup().orientation, platform::Orientation::Landscape);
@@ -201,7 +202,7 @@ TEST_F(OrderTest, SheetPrintsEachColumnAtItsPlace) {
   EXPECT_EQ(OrderLineCount, 1);
 
   printer.refuse = true;
-  const platform::Status st = OrderPrint(EncodeDay(2019, 9, 30));
+  const platform::Status st = OrderPrint(velmora_test::TestAsker(), EncodeDay(2019, 9, 30));
   EXPECT_FALSE(st);
   EXPECT_EQ(st.Message(), "Printer.GetPrinter エラー");
 }
@@ -212,7 +213,7 @@ TEST_F(OrderTest, LongListsGoOnToAnotherPage) {
   WriteOrderFile(lines);
   ASSERT_TRUE(OrderLoad());
   velmora_test::RecordingPrinter printer;
-  ASSERT_TRUE(OrderPrint(EncodeDay(2019, 9, 30)));
+  ASSERT_TRUE(OrderPrint(velmora_test::TestAsker(), EncodeDay(2019, 9, 30)));
   ASSERT_EQ(printer.documents.size(), 1u);
   const auto& pages = printer.documents[0].pages;
   ASSERT_EQ(pages.size(), 2u);
@@ -244,7 +245,7 @@ TEST(InputDateToBarIndexTest, DateToBar) {
     velmora_test::ScriptedDialogs dlg;
     if (c.answer) dlg.Input(c.answer);
     else dlg.InputCancel();
-    EXPECT_EQ(InputDateToBarIndex("日付", c.defaultBar, c.lastBar), c.bar) << (c.answer ? c.answer : "cancel");
+    EXPECT_EQ(InputDateToBarIndex(velmora_test::TestAsker(), "日付", c.defaultBar, c.lastBar), c.bar) << (c.answer ? c.answer : "cancel");
     ASSERT_EQ(dlg.Shown().size(), 1u);
     EXPECT_EQ(dlg.Shown()[0].caption, "日付");
   }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "BaibaiFixture.h"
+#include "DialogsAsker.h"
 #include "RecordingPrinter.h"
 #include "platform/Files.h"
 #include "trade/Portfolio.h"
@@ -237,7 +238,7 @@ TEST_F(PortfolioTest, PrintCarriesRowsToFurtherPages) {
   Put(s, 1, 1000, 1000);
   Stop(s, 950, 0);
   Build();
-  ASSERT_TRUE(PortFolioPrint());
+  ASSERT_TRUE(PortFolioPrint(velmora_test::TestAsker()));
   ASSERT_EQ(printer.documents.size(), 1u);
   const auto& page = printer.documents[0].pages[0];
   // u = 1: the first position row at y = 200 + 80 + 160 + 2 x 80, column 7 at x 1260.
@@ -258,7 +259,7 @@ TEST_F(PortfolioTest, PrintCarriesRowsToFurtherPages) {
   stocks_.clear();
   for (int i = 0; i < 80; ++i) Put(Stock(2000 + i, 1100), 1, 1000, 100, i % 2 == 1);
   Build();
-  ASSERT_TRUE(PortFolioPrint());
+  ASSERT_TRUE(PortFolioPrint(velmora_test::TestAsker()));
   const auto& doc = printer.documents[1];
   ASSERT_GE(doc.pages.size(), 2u);
   int kinds = 0, codes = 0;

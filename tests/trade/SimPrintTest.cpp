@@ -1,6 +1,7 @@
 // The results book's prints on a recording printer: pages and titles by row
 // count, the narrow stock print, the pair heading and conditions, the summary
 // print's 150-row limit and cut names.
+#include "DialogsAsker.h"
 #include "RecordingPrinter.h"
 #include "SimBookFixture.h"
 #include "app/Navigator.h"
@@ -61,7 +62,7 @@ TEST_F(SimPrintTest, StockPagesAndTitlesByRowCount) {
     RecordingPrinter printer;
     Grid(SimBookMode::Kabuka, c.rows);
     SimRecordState.SayaPrintNarrow = c.narrow ? 1 : 0;
-    ASSERT_TRUE(SimRecordPrint());
+    ASSERT_TRUE(SimRecordPrint(velmora_test::TestAsker()));
     ASSERT_EQ(printer.documents.size(), 1u);
     const auto& pages = printer.documents[0].pages;
     ASSERT_EQ(pages.size(), c.pages);
@@ -79,7 +80,7 @@ TEST_F(SimPrintTest, AnEmptyBookPrintsNothing) {
   RecordingPrinter printer;
   Grid(SimBookMode::Kabuka, 5);
   SimRecordState.Grid.ClearRow(1);
-  const platform::Status s = SimRecordPrint();
+  const platform::Status s = SimRecordPrint(velmora_test::TestAsker());
   EXPECT_EQ(s.Message(), "印刷データーが有りません。印刷を終了します。");
   EXPECT_EQ(printer.begun, 0);
 }
@@ -94,7 +95,7 @@ TEST_F(SimPrintTest, SpreadBookOfOneHundredFiftyRowsFillsTwoLandscapePagesWithTh
   SayaTeisu.StcasLong = 26;
   SayaTeisu.KessaiFlags = 0x20;
   nav::Register(nav::SayaSimCndtnRates, [] { return std::vector<std::string>{"1.5", "12", "2", "15"}; });
-  ASSERT_TRUE(SimRecordPrint());
+  ASSERT_TRUE(SimRecordPrint(velmora_test::TestAsker()));
   const auto& pages = printer.documents.at(0).pages;
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(printer.Setup().orientation, platform::Orientation::Landscape);
@@ -177,7 +178,7 @@ TEST_F(SummaryPrintTest, PagesByRowCountAndTheLimitOfOneHundredFifty) {
     RecordingPrinter printer;
     Summary(c.rows);
     std::string notice;
-    ASSERT_TRUE(SimRecordSummaryPrint(&notice));
+    ASSERT_TRUE(SimRecordSummaryPrint(velmora_test::TestAsker(), &notice));
     const auto& pages = printer.documents.at(0).pages;
     ASSERT_EQ(pages.size(), c.pages);
     EXPECT_EQ(RowsOn(pages[0]), c.first);
@@ -197,7 +198,7 @@ TEST_F(SummaryPrintTest, PagesByRowCountAndTheLimitOfOneHundredFifty) {
 TEST_F(SummaryPrintTest, NamesAreCutAtFourteenBytes) {
   RecordingPrinter printer;
   Summary(3);
-  ASSERT_TRUE(SimRecordSummaryPrint());
+  ASSERT_TRUE(SimRecordSummaryPrint(velmora_test::TestAsker()));
   const auto& page = printer.documents.at(0).pages.at(0);
   EXPECT_TRUE(Has(page, "あいうえおかき"));
   EXPECT_FALSE(Has(page, "あいうえおかきく"));

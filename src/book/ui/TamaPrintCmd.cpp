@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/QtApplication.h"
 
 namespace {
@@ -77,7 +78,8 @@ void TamaPrint(bool whole, bool nearai) {
   platform::Status st;
   {
     PrintingBit bit;
-    st = TamaPrintRun(job);
+    platform::DialogAsker ask;
+    st = TamaPrintRun(ask, job);
   }
   AfterPrint();
   platform::ReportStatus(st, kCaption);

@@ -465,7 +465,10 @@ void TMeigaraListForm::RegistAllKaijyoClick() {
   nav::Open(nav::ChartDisp, Tell);
 }
 
-void TMeigaraListForm::ListPrintClick() { platform::RunCommand([] { return MeigaraListPrint(); }); }
+void TMeigaraListForm::ListPrintClick() {
+  platform::DialogAsker ask;
+  platform::RunCommand([&ask] { return MeigaraListPrint(ask); });
+}
 
 void TMeigaraListForm::PrintSetClick() { platform::Printer().SetupDialog(); }
 

@@ -593,7 +593,8 @@ void TChartPrintForm::closeEvent(QCloseEvent* e) {
 
 void GamenInsatuClick() {
   if (!platform::AskYesNo("チャート印刷を実行します。", "画面印刷")) return;
-  const platform::Status st = GamenInsatuRun();
+  platform::DialogAsker ask;
+  const platform::Status st = GamenInsatuRun(ask);
   if (!st) platform::ShowWarning(st.Text(), "画面印刷");
 }
 

@@ -358,14 +358,20 @@ void TOrderForm::LoadAndShow() {
 void TOrderForm::OrderGridMouseUp(int col, int row) {
   OrderClickOutcome out;
   const int top = OrderGridView->TopRow();
-  platform::RunCommand([&] { return ::OrderGridMouseUp(col, row, top, out); }, "発注");
+  platform::DialogAsker ask;
+  platform::RunCommand([&] { return ::OrderGridMouseUp(ask, col, row, top, out); }, "発注");
   Redisplay();
   if (out.openChart) ChartOpen(out.chartCode);
 }
 
 void TOrderForm::ChartOpen(int32_t code) {
   if (!nav::Ready(nav::ChartDisp, [this](const std::string& t) { Tell(t); })) return;
-  if (!OrderChartStockSelect(code)) {
+  const platform::Result<bool> found = OrderChartStockSelect(code);
+  if (!found) {
+    platform::ReportStatus(found.status(), "発注");
+    return;
+  }
+  if (!found.Value()) {
     Tell("銘柄が見つかりません。");
     return;
   }
@@ -444,9 +450,10 @@ void TOrderForm::LineCopyClick() {
 }
 
 void TOrderForm::OrderPrintClick() {
-  const auto date = OrderPrintDateAsk();
+  platform::DialogAsker ask;
+  const auto date = OrderPrintDateAsk(ask);
   if (!date) return;
-  platform::RunCommand([&] { return OrderPrint(*date); }, "注文控え");
+  platform::RunCommand([&] { return OrderPrint(ask, *date); }, "注文控え");
 }
 
 void TOrderForm::OrderToTamaTenkiClick() {

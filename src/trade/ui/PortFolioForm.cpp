@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
@@ -196,7 +197,11 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
          f.Redisplay();
        }},
       {"PrinterSetUp", [](TPortFolioForm&) { (void)platform::Printer().SetupDialog(); }},
-      {"PortFolioPrint", [](TPortFolioForm&) { platform::RunCommand([] { return PortFolioPrint(); }, kCaption); }},
+      {"PortFolioPrint",
+       [](TPortFolioForm&) {
+         platform::DialogAsker ask;
+         platform::RunCommand([&ask] { return PortFolioPrint(ask); }, kCaption);
+       }},
   };
   return table;
 }

@@ -21,6 +21,7 @@
 #include "chart/ChartDraw.h"
 #include "platform/Dialogs.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/DialogAsker.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
@@ -542,12 +543,14 @@ void TSayaSimRecordForm::LineDelete(bool byKey) {
 
 void TSayaSimRecordForm::PrintClick() {
   SayaSimGrid->clearFocus();
-  platform::RunCommand([] { return SimRecordPrint(); }, "印刷");
+  platform::DialogAsker ask;
+  platform::RunCommand([&ask] { return SimRecordPrint(ask); }, "印刷");
 }
 
 void TSayaSimRecordForm::SummaryPrintClick() {
   std::string notice;
-  if (platform::RunCommand([&] { return SimRecordSummaryPrint(&notice); }, "印刷") && !notice.empty()) Tell(notice);
+  platform::DialogAsker ask;
+  if (platform::RunCommand([&] { return SimRecordSummaryPrint(ask, &notice); }, "印刷") && !notice.empty()) Tell(notice);
 }
 
 void TSayaSimRecordForm::ShowSummary() {

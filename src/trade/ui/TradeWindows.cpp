@@ -25,7 +25,7 @@ void RegisterTradeWindows() {
   nav::Register(nav::OrderSinyoSell, [] { OrderCommand("SinyoSell"); });
   nav::Register(nav::OrderSinyoSettle, [] { OrderCommand("SinyoSettle"); });
   nav::Register(nav::InputDateToBarIndex, [](const std::string& caption, int32_t defaultBar, int32_t lastBar) {
-    return InputDateToBarIndex(caption, defaultBar, lastBar);
+    return InputDateToBarIndex(platform::CommandAsker(), caption, defaultBar, lastBar);
   });
   RegisterSimRecordWindows();
 }

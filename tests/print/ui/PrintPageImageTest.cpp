@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "../PrintFixture.h"
+#include "DialogsAsker.h"
 #include "TestMain.h"
 #include "platform/Files.h"
 #include "platform/ui/QtCanvas.h"
@@ -190,7 +191,7 @@ class PdfTest : public PrintTest {
 TEST_F(PdfTest, OnePagePortraitA4) {
   PrintPaperSet(PrintPaperButton::A4Port);
   const std::string path = Pdf("print-page.pdf");
-  ASSERT_TRUE(GamenInsatuRun());
+  ASSERT_TRUE(GamenInsatuRun(velmora_test::TestAsker()));
   const PdfFacts f = ReadPdf(path);
   EXPECT_EQ(f.pages, 1);
   EXPECT_NEAR(f.width, 595.3, 1);
@@ -201,7 +202,7 @@ TEST_F(PdfTest, FourSheetsOnA3Landscape) {
   PrintPaperSet(PrintPaperButton::A3Land);
   MultiSheetArm(4);
   const std::string path = Pdf("print-4-sheets.pdf");
-  ASSERT_TRUE(GamenInsatuRun());
+  ASSERT_TRUE(GamenInsatuRun(velmora_test::TestAsker()));
   const PdfFacts f = ReadPdf(path);
   EXPECT_EQ(f.pages, 4);
   EXPECT_NEAR(f.width, 1190.6, 1);
@@ -236,7 +237,7 @@ TEST_F(PdfTest, PairPageOnA4Landscape) {
   ChartKind = ChartKindType::SayaChartAB;
   PrintPaperSet(PrintPaperButton::A4Land);
   const std::string path = Pdf("print-pair.pdf");
-  ASSERT_TRUE(GamenInsatuRun());
+  ASSERT_TRUE(GamenInsatuRun(velmora_test::TestAsker()));
   const PdfFacts f = ReadPdf(path);
   EXPECT_EQ(f.pages, 1);
   EXPECT_NEAR(f.width, 841.9, 1);

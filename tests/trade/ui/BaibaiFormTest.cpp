@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "DialogsAsker.h"
 #include "LayoutProbe.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
@@ -305,7 +306,7 @@ TEST_F(BaibaiFormTest, PortfolioPrintsToPdf) {
   platform::QtPrinterService printer;
   platform::SetPrinterService(&printer);
   printer.PrintToPdf(pdf);
-  ASSERT_TRUE(PortFolioPrint());
+  ASSERT_TRUE(PortFolioPrint(velmora_test::TestAsker()));
   platform::SetPrinterService(nullptr);
   std::string bytes;
   ASSERT_TRUE(platform::ReadWholeFile(pdf, bytes));

@@ -18,6 +18,7 @@
 
 #include "../../chart/ui/ChartFixture.h"
 #include "../SimBookFixture.h"
+#include "DialogsAsker.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
@@ -318,14 +319,14 @@ class SimRecordPdfTest : public simbook_test::SimBookTest {
 TEST_F(SimRecordPdfTest, StockBookOnPortraitPagesAndPairBookOnLandscape) {
   Rows(SimBookMode::Kabuka, 80);
   std::string path = Pdf("simbook-stock.pdf");
-  ASSERT_TRUE(SimRecordPrint());
+  ASSERT_TRUE(SimRecordPrint(velmora_test::TestAsker()));
   double w = 0, h = 0;
   EXPECT_EQ(PdfPages(path, &w, &h), 2);
   EXPECT_LT(w, h);
 
   Rows(SimBookMode::Saya, 151);
   path = Pdf("simbook-pair.pdf");
-  ASSERT_TRUE(SimRecordPrint());
+  ASSERT_TRUE(SimRecordPrint(velmora_test::TestAsker()));
   EXPECT_EQ(PdfPages(path, &w, &h), 2);
   EXPECT_GT(w, h);
 }
