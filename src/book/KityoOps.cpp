@@ -9,6 +9,7 @@
 #include "book/TamaPstn.h"
 #include "book/TamaStore.h"
 #include "book/TamaView.h"
+#include "platform/Asker.h"
 #include "platform/Journal.h"
 #include "store/BaibaiIO.h"
 #include "util/DateCalc.h"
@@ -163,8 +164,9 @@ platform::Status KityoBaibaiPost(const TamaRecordType& r, int32_t accountNo) {
     if (b.Hizuke == static_cast<uint16_t>(r.YakujoDate) && b.Kabuka == r.Kabuka && b.Kabusu == r.Kabusu) return {};
   }
   BaibaiRecordType rec{};
-  // a count the record's field cannot hold is refused (and told) there
-  if (!BaibaiKabusuSet(rec, r.Kabusu)) return {};
+  // A count the record's field cannot hold is told and not posted; the book
+  // entry is fixed all the same.
+  if (!platform::ReportStatus(platform::CommandAsker(), BaibaiKabusuSet(rec, r.Kabusu), kBaibaiCaption)) return {};
   rec.Hizuke = static_cast<uint16_t>(r.YakujoDate);
   rec.Kabuka = r.Kabuka;
   rec.Kubun = static_cast<uint8_t>(kindByte);

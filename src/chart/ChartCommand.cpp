@@ -4,6 +4,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
+#include "platform/Asker.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 
@@ -75,7 +76,9 @@ void RedrawByKind() {
   }
 }
 
-void ChartSettingsSave() { TeisuSaveOrWarn(TeisuFilePath); }
+void ChartSettingsSave() {
+  (void)platform::ReportStatus(platform::CommandAsker(), TeisuSave(TeisuFilePath), kTeisuSaveCaption);
+}
 
 void ChartListShow() {
   if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) CurMeigaraIndex = 1;

@@ -18,6 +18,7 @@
 #include "lists/ListMenu.h"
 #include "lists/ListText.h"
 #include "lists/MeigaraMark.h"
+#include "platform/Asker.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Shell.h"
@@ -58,7 +59,7 @@ void CandleToggle() {
     r = uint8_t((r & ~(1 | 8 | 16 | 64)) | 2 | 32);
     TeisuRec.NakanukiFlags = 1;
   }
-  TeisuSaveOrWarn(TeisuFilePath);
+  (void)platform::ReportStatus(platform::CommandAsker(), TeisuSave(TeisuFilePath), kTeisuSaveCaption);
   RedrawByKind();
 }
 

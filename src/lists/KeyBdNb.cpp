@@ -12,7 +12,7 @@
 #include "lists/ListText.h"
 #include "lists/MasterList.h"
 #include "lists/Shiborikomi.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "store/ListIO.h"
@@ -53,7 +53,7 @@ void NumberKeyCommand(int key, uint8_t shift, int32_t code) {
   if (KeyRefNumeroOpen()) {
     NarrowingKey n;
     if (!NarrowingKeyOf(d, shift == platform::ssShift, n)) return;
-    if (platform::AskYesNo(n.question)) n.command();
+    if (platform::CommandAsker().YesNo(n.question)) n.command();
     return;
   }
   if (d == 0) {
@@ -79,7 +79,7 @@ int32_t CodeOfName(const std::string& name) {
   const int32_t found = MeigaraNameFind(name);
   if (found != MeigaraNotFound) return found;
   ListKeep keep;
-  if (!MasterListLoaded()) return MeigaraNotFound;
+  if (!ListStepOk(MeigaraListLoad())) return MeigaraNotFound;
   return MeigaraNameFind(name);
 }
 }  // namespace
@@ -95,7 +95,7 @@ void MeigaraCodeInput(int32_t code) {
   ListKeep keep;
   int32_t target;
   if (CodeInputBuffer == 1000) {
-    CurMeigaraName = Trim(platform::Dialogs().InputBox("個別銘柄", "CODE(半角)又は社名を記入", std::to_string(code)));
+    CurMeigaraName = Trim(platform::CommandAsker().Input("個別銘柄", "CODE(半角)又は社名を記入", std::to_string(code)));
     int32_t v = 0;
     target = TryStrToInt(CurMeigaraName, v) ? v : CodeOfName(CurMeigaraName);
   } else {
@@ -110,7 +110,7 @@ void MeigaraCodeInput(int32_t code) {
   TempDatPath = TempListPath();
   if (platform::Status st = MeigaraListFileSave(TempDatPath); !st) {
     TempDatPath.clear();
-    ListSaveFailed(st.Text());
+    (void)ListStepOk(ListFileSaveFailure(st), kListCaption);
     return;
   }
   MeigaraSortByCode(1, MeigaraCount);
@@ -121,7 +121,7 @@ void MeigaraCodeInput(int32_t code) {
     idx = MeigaraCodeSearch(target);
   }
   if (idx == MeigaraNotFound) {
-    if (!MasterListLoaded()) {  // the list in hand comes back, the stock shown stays
+    if (!ListStepOk(MeigaraListLoad())) {  // the list in hand comes back, the stock shown stays
       keep.Restore();
       CurMeigaraCode = code;
       (void)platform::DeleteFile(TempDatPath);  // a scratch file: nothing reads it back
@@ -140,7 +140,7 @@ void MeigaraCodeInput(int32_t code) {
       TempDatPath.clear();
     }
   } else {
-    platform::ShowMessage(std::to_string(target) + " はありません  ");
+    platform::CommandAsker().Inform(std::to_string(target) + " はありません  ");
     keep.Restore();
     CurMeigaraCode = code;
     (void)platform::DeleteFile(TempDatPath);  // a scratch file: nothing reads it back

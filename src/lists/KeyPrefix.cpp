@@ -203,7 +203,7 @@ void Build(const ListKey& k, bool saveFirst) {
       if (saveFirst) {
         ListEndAt(MeigaraCount < 0 ? 0 : MeigaraCount);
         if (platform::Status st = MeigaraListFileSave(TempListPath()); !st) {
-          ListSaveFailed(st.Text());
+          (void)ListStepOk(ListFileSaveFailure(st), kListCaption);
           return;
         }
         TempDatPath = TempListPath();

@@ -10,7 +10,7 @@
 #include "chart/ChartCalParallel.h"
 #include "lists/ListText.h"
 #include "lists/MasterList.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
@@ -33,7 +33,7 @@ bool IsKinyuDenryokuIgai(int32_t index) { return !InList(index) || NonFinance(Me
 bool IsValidRec(const MeigaraRecordType& r) { return !(r.Jyotai & (8 | 16)); }
 bool IsActiveRec(const MeigaraRecordType& r) { return !(r.Jyotai & (8 | 16 | 32 | 64)); }
 
-void NoStockMessage(const std::string& caption) { platform::ShowMessage("該当銘柄が有りません", caption); }
+void NoStockMessage(const std::string& caption) { platform::CommandAsker().Inform("該当銘柄が有りません", caption); }
 
 void ListEndAt(int32_t n) {
   MeigaraCount = n;
@@ -92,7 +92,7 @@ int32_t Compact(const Test& pass) {
 
 bool ListMakeRun(const std::string& title, const std::function<bool(MeigaraRecordType&)>& pass, ListMakeOpts o) {
   ListKeep keep;
-  if (o.fromMaster && !MasterListLoaded()) return false;
+  if (o.fromMaster && !ListStepOk(MeigaraListLoad())) return false;
   ListSubTitle = " ";
   if (o.clearSortName) ListSortName.clear();
   const int32_t k = Compact(pass);
@@ -160,7 +160,7 @@ bool KariokiListMake() {
 
 bool SyoyuListMake() {
   ListKeep keep;
-  if (!MasterListLoaded()) return false;
+  if (!ListStepOk(MeigaraListLoad())) return false;
   const int32_t k = Compact([](auto& r) { return ((r.Hoyu & 7) || (r.Flags59 & 1)) && IsValidRec(r); });
   const bool saved = !TempDatPath.empty() && platform::FileExists(TempDatPath);
   if (k > 0) {
@@ -211,7 +211,7 @@ bool TaisyakuKatsudouListMake() {
   // in list order, counted by the kernel objects on every core); a stock with
   // any is not listed, and its count goes into the master list.
   ListKeep keep;
-  if (!MasterListLoaded()) return false;
+  if (!ListStepOk(MeigaraListLoad())) return false;
   std::vector<int32_t> candidates;
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     const auto& r = MeigaraList[i];
@@ -234,7 +234,7 @@ bool TaisyakuKatsudouListMake() {
           k.YearHighLowCalc(high, low, volMax, volMin, days[j]);
         });
     // prices that cannot be read end the screen; the list in hand comes back
-    if (!platform::ReportStatus(run.status())) return false;
+    if (!ListStepOk(run.status())) return false;
   }
   std::vector<int8_t> quiet(MeigaraCount + 1, -1);  // -1 not a candidate
   std::vector<MeigaraRecordType> counted;
@@ -246,10 +246,10 @@ bool TaisyakuKatsudouListMake() {
   }
   if (!counted.empty()) {
     // The list is made from the counts in hand even when they could not be kept.
-    (void)platform::ReportStatus(MasterListChange([&](MasterListImage& img) {
-                                   for (const auto& r : counted) img.Put(r);
-                                 }),
-                                 kListCaption);
+    const platform::Status kept = MasterListChange([&](MasterListImage& img) {
+      for (const auto& r : counted) img.Put(r);
+    });
+    (void)ListStepOk(kept, kListCaption);
   }
   const bool found = ListMakeRun(
       "貸借活動銘柄", [&](MeigaraRecordType& r) { return quiet[&r - &MeigaraList[0]] == 0; },
@@ -288,7 +288,7 @@ bool MotoSyoyuListMake(uint8_t showMessage) {
   auto pass = [](MeigaraRecordType& r) { return (r.Hoyu & 8) != 0; };
   if (showMessage == 1) return Make("元保有銘柄", pass, S());
   // Silent form for callers that build a universe: none found is an empty list.
-  if (!MasterListLoaded()) return false;
+  if (!ListStepOk(MeigaraListLoad())) return false;
   ListSubTitle = " ";
   ListSortName.clear();
   const int32_t k = Compact(pass);
@@ -428,7 +428,7 @@ bool TeiiListMake() {
   int32_t topixSlot = 0;
   {
     ListKeep keep;
-    if (!MasterListLoaded()) {
+    if (!ListStepOk(MeigaraListLoad())) {
       ListTitle = PrevListTitle;
       return false;
     }
@@ -438,7 +438,7 @@ bool TeiiListMake() {
   const int32_t threshold = KabukaRingCloseGet(1002, topixSlot, 1000) / 2;
   ListTitle = PrevListTitle;
   // Nothing is changed before the user agrees.
-  if (!platform::AskYesNo(ListTitle + "から低位株（Ｔｏｐｉｘの１／２以下" + std::to_string(threshold) +
+  if (!platform::CommandAsker().YesNo(ListTitle + "から低位株（Ｔｏｐｉｘの１／２以下" + std::to_string(threshold) +
                           "）を抽出します。")) {
     return false;
   }
@@ -474,7 +474,7 @@ bool TeiiListMake() {
       img.Put(r);
     }
   });
-  if (!platform::ReportStatus(saved, kListCaption)) return false;
+  if (!ListStepOk(saved, kListCaption)) return false;
   if (lowCodes.empty()) {
     NoStockMessage();
     return false;
@@ -516,8 +516,8 @@ bool AddEntry(std::vector<MeigaraRecordType>& out, const MeigaraRecordType& r, b
 }  // namespace
 
 void ListFullMessage() {
-  platform::ShowMessage("銘柄数が上限の" + std::to_string(ListCapacity) + "に達したため、以降の銘柄は載せていません。",
-                        "銘柄検索");
+  platform::CommandAsker().Inform(
+      "銘柄数が上限の" + std::to_string(ListCapacity) + "に達したため、以降の銘柄は載せていません。", "銘柄検索");
 }
 
 bool QvzHistListMake() {
@@ -650,7 +650,7 @@ void MeigaraListRerun() {
       {"刮目銘柄", [] { KatumokuListMake(); }},
       {"上昇銘柄", [] { UpMeigaraListMake(); }},
       {"下降銘柄", [] { DownMeigaraListMake(); }},
-      {"総銘柄", [] { MasterListLoaded(); }},
+      {"総銘柄", [] { ListStepOk(MeigaraListLoad()); }},
       {"有効銘柄", [] { YukouListMake(); }},
       {"活動銘柄", [] { KatsudouListMake(); }},
       {"仮置銘柄", [] { KariokiListMake(); }},

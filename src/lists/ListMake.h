@@ -2,9 +2,11 @@
 // Stock list makers: each replaces the current list (MeigaraList,
 // MeigaraCount) by the stocks that pass a fixed test on their list record
 // and sets ListTitle, the key by which MeigaraListRerun makes the list again.
-// A maker that finds nothing shows "該当銘柄が有りません" and leaves the
+// A maker that finds nothing tells "該当銘柄が有りません" and leaves the
 // current list, its title and sort name as they were; makers return whether
-// they found a stock.
+// they found a stock. Makers run as commands (menus, keys, navigator keys):
+// they tell the user through the running command's asker
+// (platform::CommandAsker), which a window puts in place for its commands.
 #include <cstdint>
 #include <functional>
 #include <string>

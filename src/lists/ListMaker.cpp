@@ -10,7 +10,7 @@
 #include "chart/ChartCalParallel.h"
 #include "chart/ChartLin.h"
 #include "lists/ListMake.h"
-#include "platform/Dialogs.h"
+#include "lists/MasterList.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "platform/Pump.h"
@@ -415,7 +415,7 @@ bool UniverseTakes(const UniverseChoice& c, const MeigaraRecordType& r) {
 
 bool ScreenUniverseMake(const UniverseChoice& c, const std::string& listFile) {
   if (c.genList) {
-    if (!platform::ReportStatus(MeigaraListFileLoad(listFile))) {
+    if (!ListStepOk(MeigaraListFileLoad(listFile))) {
       ListEndAt(0);
       return false;
     }

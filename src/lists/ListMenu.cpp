@@ -140,7 +140,7 @@ bool TKMeigaraClick() {
   return true;
 }
 
-void PasketHeikisitaSonotaClick() { MasterListLoaded(); }
+void PasketHeikisitaSonotaClick() { ListStepOk(MeigaraListLoad()); }
 
 namespace {
 void SortAndShow(void (*sort)(int32_t, int32_t)) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 namespace {
@@ -52,11 +52,14 @@ platform::Status ListSaveFailure(const platform::Status& why) {
   return platform::Status::Error("銘柄リストを保存できませんでした。変更は記録されていません。", why.Text());
 }
 
-void ListSaveFailed(const std::string& reason) {
-  platform::ShowWarning("銘柄リストを保存できませんでした。変更は記録されていません。\n" + reason, kListCaption);
+platform::Status ListFileSaveFailure(const platform::Status& why) {
+  if (why) return why;
+  return platform::Status::Error("銘柄リストを保存できませんでした。変更は記録されていません。\n" + why.Text());
 }
 
-bool MasterListLoaded() { return platform::ReportStatus(MeigaraListLoad()); }
+bool ListStepOk(const platform::Status& step, const std::string& caption) {
+  return platform::ReportStatus(platform::CommandAsker(), step, caption);
+}
 
 platform::Status MasterListApply(const std::function<platform::Status(MasterListImage&)>& change) {
   MasterListImage img;

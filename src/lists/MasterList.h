@@ -46,8 +46,11 @@ platform::Status MasterListChange(const std::function<void(MasterListImage&)>& c
 platform::Status ListSaveFailure(const platform::Status& why);
 // The caption the list's messages are shown under.
 inline constexpr const char* kListCaption = "銘柄リスト";
-// The warning of a failed list save.
-void ListSaveFailed(const std::string& reason);
-// Loads the whole master list as the list in hand; false after showing the
-// reason when it could not be read.
-bool MasterListLoaded();
+// A list file that could not be written, as the user is told of it (ok stays
+// ok): "銘柄リストを保存できませんでした。変更は記録されていません。" with the
+// reason on the next line, told under kListCaption.
+platform::Status ListFileSaveFailure(const platform::Status& why);
+// Tells a failed step of a list command once, through the running command's
+// asker (platform::CommandAsker: the window's asker, put in place for its
+// commands), under the caption; whether the step succeeded.
+bool ListStepOk(const platform::Status& step, const std::string& caption = "");

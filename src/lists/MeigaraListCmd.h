@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Dialogs.h"
+#include "platform/DialogTypes.h"
 #include "platform/Status.h"
 
 // What a command asks.

@@ -14,7 +14,6 @@
 #include "lists/ListMenu.h"
 #include "lists/ListText.h"
 #include "lists/MasterList.h"
-#include "platform/Dialogs.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -29,9 +28,12 @@ constexpr platform::Color kGreen = 0x008000;
 
 bool HasStock() { return CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount; }
 
+// The steps of a mark command tell a failure once, through the running
+// command's asker, and end the command.
+
 // Saves the current entry; on failure it gets its marks back.
 bool SaveCurrent(const MeigaraRecordType& before) {
-  if (platform::ReportStatus(MasterEntrySave(CurMeigaraIndex), kListCaption)) return true;
+  if (ListStepOk(MasterEntrySave(CurMeigaraIndex), kListCaption)) return true;
   MeigaraList[CurMeigaraIndex] = before;
   return false;
 }
@@ -40,7 +42,7 @@ bool SaveCurrent(const MeigaraRecordType& before) {
 // written (never another stock's record under this code).
 // False after showing the reason when it could not be read.
 bool StockDataOf(uint16_t code) {
-  return MeigaraData.Code == code || platform::ReportStatus(MeigaraDataLoad(code));
+  return MeigaraData.Code == code || ListStepOk(MeigaraDataLoad(code));
 }
 
 struct Text {
@@ -176,7 +178,7 @@ void Designation(Desig d) {
     if (!StockDataOf(r.Code)) return;
     if (candidate && CurBarIndex >= BarArrayFirst && CurBarIndex <= BarArrayLast)
       MeigaraData.KohoNyuryokubi = BarArray[CurBarIndex].Date;
-    if (!platform::ReportStatus(MeigaraDataSave(r.Code))) return;
+    if (!ListStepOk(MeigaraDataSave(r.Code))) return;
   }
   Draw(texts, colour);
 }
@@ -214,7 +216,7 @@ void MenuKatumokuSiteiClick() {
   r.Flags59 ^= 8;
   if (!SaveCurrent(before)) return;
   if (!StockDataOf(r.Code)) return;
-  if (!platform::ReportStatus(MeigaraDataSave(r.Code))) return;
+  if (!ListStepOk(MeigaraDataSave(r.Code))) return;
   ListStatusTextColor(ChartTrunc(ListChartWidth() * 0.35), 0, (r.Flags59 & 8) ? "刮目銘柄 　  " : "刮目解除  ", kRed);
   KatumokuResort();
 }
@@ -224,12 +226,14 @@ void MenuKatumokuSiteiClick() {
 namespace {
 void MassChange(const std::function<bool(MeigaraRecordType&)>& change, const char* text) {
   ListKeep keep;
-  if (!MasterListLoaded()) return;
+  if (!ListStepOk(MeigaraListLoad())) return;
   std::vector<int32_t> changed;
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (change(MeigaraList[i])) changed.push_back(i);
   // the list before comes back
-  if (!changed.empty() && !platform::ReportStatus(MasterEntriesSave(changed), kListCaption)) return;
+  if (!changed.empty() &&
+      !ListStepOk(MasterEntriesSave(changed), kListCaption))
+    return;
   keep.Keep();
   ListStatusTextColor(ChartTrunc(ListChartWidth() * 0.35), 0, text, kRed);
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "app/AppState.h"
-#include "platform/Dialogs.h"
 #include "platform/WriteRefusal.h"
 #include "store/CombSort.h"
 #include "store/ListIO.h"
@@ -12,7 +11,6 @@ const char* const BaibaiFileName = "売買070920.dat";
 
 namespace {
 constexpr size_t kRec = sizeof(BaibaiRecordType);
-constexpr const char* kCaption = "売買データー";
 
 int64_t RecNo(int32_t code, int32_t i) { return static_cast<int64_t>(code - 1001) * BaibaiBlockSize + i; }
 
@@ -134,11 +132,9 @@ platform::Status BaibaiFileMake(platform::Canvas* canvas) {
   return st;
 }
 
-bool BaibaiKabusuSet(BaibaiRecordType& rec, int64_t shares) {
-  if (shares < 0 || shares > static_cast<int64_t>(BaibaiMaxKabusu)) {
-    platform::ShowWarning("株数は 0 から 65535 までです。\r" + std::to_string(shares) + " 株は記録できません。", kCaption);
-    return false;
-  }
+platform::Status BaibaiKabusuSet(BaibaiRecordType& rec, int64_t shares) {
+  if (shares < 0 || shares > static_cast<int64_t>(BaibaiMaxKabusu))
+    return platform::Status::Error("株数は 0 から 65535 までです。\r" + std::to_string(shares) + " 株は記録できません。");
   rec.Kabusu = static_cast<uint16_t>(shares);
-  return true;
+  return {};
 }

@@ -84,6 +84,8 @@ void BaibaiDupClear();
 // Writes the block of the current stock; nothing when no stock is current.
 platform::Status BaibaiSave();
 platform::Status BaibaiFileMake(platform::Canvas* canvas);
-// Stores a share count; a count outside 0..65535 is refused with a message
-// and leaves the record as it was.
-bool BaibaiKabusuSet(BaibaiRecordType& rec, int64_t shares);
+// Stores a share count; a count outside 0..65535 is refused with the message
+// the caller tells (under kBaibaiCaption) and leaves the record as it was.
+platform::Status BaibaiKabusuSet(BaibaiRecordType& rec, int64_t shares);
+// The caption the trade records' messages are shown under.
+inline constexpr const char* kBaibaiCaption = "売買データー";

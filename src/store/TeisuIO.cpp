@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/Canvas.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 
 
@@ -440,8 +439,4 @@ platform::Status TeisuSave(const std::string& path) {
   if (platform::Status st = platform::WriteFileAtomic(path, bytes); !st)
     return platform::Status::Error("設定ファイルを保存できませんでした。", st.Detail());
   return {};
-}
-
-void TeisuSaveOrWarn(const std::string& path) {
-  if (platform::Status st = TeisuSave(path); !st) platform::ShowWarning(st.Text(), "Velmora");
 }

@@ -496,9 +496,9 @@ platform::Status TeisuLoad(const std::string& path);
 // record 1 are kept; a new file gets a zero record 0). The file is replaced
 // whole, so a failed write leaves the previous file intact.
 platform::Status TeisuSave(const std::string& path);
-// TeisuSave, with a warning to the user when it fails (for callers that go
-// on either way).
-void TeisuSaveOrWarn(const std::string& path);
+// The caption a failed save of the settings is told under (by the command
+// that saved them; it goes on either way).
+inline constexpr const char* kTeisuSaveCaption = "Velmora";
 
 // Fills TeisuRec with the defaults. Does not save.
 void TeisuDefaultSet();

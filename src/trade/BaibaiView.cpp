@@ -159,7 +159,7 @@ platform::Status BaibaiDateSet(int32_t k, const std::string& answer) {
   return {};
 }
 
-platform::Result<bool> BaibaiKabusuAnswer(int32_t k, const std::string& answer) {
+platform::Result<bool> BaibaiKabusuAnswer(int32_t k, const std::string& answer, platform::Asker& ask) {
   if (!Valid(k)) return false;
   const std::string t = NumberAnswer(answer);
   int64_t n = 0;
@@ -169,7 +169,7 @@ platform::Result<bool> BaibaiKabusuAnswer(int32_t k, const std::string& answer) 
     if (end == t.c_str() || *end != '\0')
       return platform::Status::Error("株数として読めません：" + answer, "株数は数字で記入してください。");
   }
-  if (!BaibaiKabusuSet(BaibaiBlock[k], n)) return false;
+  if (!platform::ReportStatus(ask, BaibaiKabusuSet(BaibaiBlock[k], n), kBaibaiCaption)) return false;
   BaibaiKozaSet(k);
   return true;
 }

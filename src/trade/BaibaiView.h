@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 #include "store/BaibaiIO.h"
 #include "trade/BaibaiState.h"
@@ -53,8 +54,9 @@ BaibaiView BaibaiDispBuild(const BaibaiInputs& in);
 std::string BaibaiPriceDefault(int32_t k, const BaibaiInputs& in);
 platform::Status BaibaiPriceSet(int32_t k, const std::string& answer, const BaibaiInputs& in);
 platform::Status BaibaiDateSet(int32_t k, const std::string& answer);
-// False when the count was refused (BaibaiKabusuSet tells the user).
-platform::Result<bool> BaibaiKabusuAnswer(int32_t k, const std::string& answer);
+// False when the count was refused: a count the record cannot hold is told
+// through `ask` (under kBaibaiCaption) and the row keeps its count.
+platform::Result<bool> BaibaiKabusuAnswer(int32_t k, const std::string& answer, platform::Asker& ask);
 void BaibaiKozaSet(int32_t k);
 void BaibaiKozaCycle(int32_t k);
 void BaibaiShinyoToggle(int32_t k);

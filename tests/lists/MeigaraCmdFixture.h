@@ -11,6 +11,7 @@
 #include "MeigaraListFixture.h"
 #include "lists/MeigaraListCmd.h"
 #include "lists/MeigaraSayaCmd.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "store/Saya_IO.h"
 

@@ -167,11 +167,13 @@ TEST_F(StoreTest, ShareCountsOutsideTheFieldAreRefused) {
   struct Case { int64_t shares; bool ok; uint16_t stored; };
   for (auto c : std::vector<Case>{{0, true, 0}, {65535, true, 65535}, {65536, false, 65535}, {100000, false, 65535},
                                   {-1, false, 65535}, {1200, true, 1200}}) {
-    dialogs.Clear();
-    EXPECT_EQ(BaibaiKabusuSet(r, c.shares), c.ok) << c.shares;
+    const platform::Status st = BaibaiKabusuSet(r, c.shares);
+    EXPECT_EQ(st.Ok(), c.ok) << c.shares;
     EXPECT_EQ(r.Kabusu, c.stored) << c.shares;
-    EXPECT_EQ(dialogs.Shown().size(), c.ok ? 0u : 1u) << c.shares;
+    if (!c.ok)
+      EXPECT_EQ(st.Text(), "株数は 0 から 65535 までです。\r" + std::to_string(c.shares) + " 株は記録できません。");
   }
+  EXPECT_TRUE(dialogs.Shown().empty());  // the store tells nobody: its caller does
 }
 
 TEST_F(StoreTest, TradeFieldNamesOfTheChartShareTheBytes) {

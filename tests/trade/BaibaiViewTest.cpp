@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "BaibaiFixture.h"
+#include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "book/TamaCho.h"
 #include "trade/BaibaiView.h"
@@ -119,19 +120,21 @@ TEST_F(BaibaiViewTest, SharesDatesAndAccounts) {
   velmora_test::ScriptedDialogs dlg;
   Entry(1, 1000, 100, newest_, 0);
   // Shares beyond the 16-bit field are refused and the row keeps its count.
-  auto r = BaibaiKabusuAnswer(1, "70000");
+  auto r = BaibaiKabusuAnswer(1, "70000", velmora_test::TestAsker());
   ASSERT_TRUE(r.Ok());
   EXPECT_FALSE(r.Value());
   EXPECT_EQ(BaibaiBlock[1].Kabusu, 100);
+  ASSERT_EQ(dlg.Shown().size(), 1u);  // told once, under the trade records' caption
+  EXPECT_EQ(dlg.Shown()[0].caption, "売買データー");
   EXPECT_TRUE(dlg.Saw("65535"));
-  EXPECT_FALSE(BaibaiKabusuAnswer(1, "１０Ｘ").Ok());
+  EXPECT_FALSE(BaibaiKabusuAnswer(1, "１０Ｘ", velmora_test::TestAsker()).Ok());
   EXPECT_EQ(BaibaiBlock[1].Kabusu, 100);
   // A count gives the row the current account when it has none; no count, no account.
   CurAccountNo = 3;
-  ASSERT_TRUE(BaibaiKabusuAnswer(1, "1,500").Value());
+  ASSERT_TRUE(BaibaiKabusuAnswer(1, "1,500", velmora_test::TestAsker()).Value());
   EXPECT_EQ(BaibaiBlock[1].Kabusu, 1500);
   EXPECT_EQ(BaibaiBlock[1].Koza, 3);
-  ASSERT_TRUE(BaibaiKabusuAnswer(1, "").Value());
+  ASSERT_TRUE(BaibaiKabusuAnswer(1, "", velmora_test::TestAsker()).Value());
   EXPECT_EQ(BaibaiBlock[1].Koza, 0);
 
   ASSERT_TRUE(BaibaiDateSet(1, "19/09/02"));

@@ -418,7 +418,8 @@ void TBaibaiForm::EditClick(int n) {
       const std::string def = edits_[n]->text().isEmpty() ? std::to_string(in.Tani) : Trim(S(edits_[n]->text()));
       auto a = Ask("売買株数", "売買株数を記入。", def);
       if (!a) return;
-      Tell(BaibaiKabusuAnswer(k, *a).status());
+      platform::DialogAsker ask;
+      Tell(BaibaiKabusuAnswer(k, *a, ask).status());
       break;
     }
     case 5:
