@@ -2,7 +2,7 @@
 
 #include "app/Navigator.h"
 #include "chart/ChartCommand.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 
 namespace callsite {
 namespace {
@@ -44,10 +44,10 @@ void SikakeFormDisp(const std::string& caption) { nav::Open(nav::SikakeFormDisp,
 bool OrderFormExists() { return nav::Ask(nav::OrderFormExists).value_or(false); }
 void OrderDisp() { nav::Open(nav::OrderDisp, ChartTell); }
 void SettingsWindowOpen() {
-  nav::Open(nav::TeisuSetForm, [](const std::string& line) { platform::ShowMessage(line); });
+  nav::Open(nav::TeisuSetForm, [](const std::string& line) { platform::CommandAsker().Inform(line); });
 }
 void KabukaGrillDisp() {
-  nav::Open(nav::KabukaGrillDisp, [](const std::string& line) { platform::ShowMessage(line); });
+  nav::Open(nav::KabukaGrillDisp, [](const std::string& line) { platform::CommandAsker().Inform(line); });
 }
 void ChartLineFormRelease() { nav::Call(nav::ChartLineFormRelease); }
 void MeigaraTextoutIn() { Run(nav::MeigaraTextoutIn); }

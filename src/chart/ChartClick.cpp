@@ -1,5 +1,5 @@
 #include "chart/ChartClick.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 
 #include <algorithm>
 #include <string>
@@ -47,7 +47,8 @@ void SikakeMarkClick(int32_t index, int32_t price, int32_t date) {
       const int32_t unit = CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount ? MeigaraList[CurMeigaraIndex].Tani : 0;
       d.ShinanKabusu = d.Shikake1Kabusu != 0 ? d.Shikake1Kabusu : unit;
     }
-    if (CurMeigaraCode >= 1001 && !platform::ReportStatus(MeigaraDataSave(CurMeigaraCode))) return;
+    if (CurMeigaraCode >= 1001 && !platform::ReportStatus(platform::CommandAsker(), MeigaraDataSave(CurMeigaraCode)))
+      return;
     PlanPanelFlags |= 4;
     CtrlHeld = 0;
     return;
@@ -143,13 +144,13 @@ void ChartClick() {
   if (!(TeisuRec.ChartToolFlags & 16)) ChartDraw();
 }
 
-void ChartDblClick() {
+void ChartDblClick(platform::Asker& ask) {
   if (ChartWindowLink.MoveCursor) ChartWindowLink.MoveCursor(CrosshairPos.x, CrosshairPos.y);
   MarkerBarIndex = ChartXToBar(CrosshairPos.x);
   if (TeisuRec.ChartToolFlags & 4) {
     if (FreeLineDeleteRequest == 1) {
       FreeLineClear(1, FreeLineMax);
-      platform::ReportStatus(FreeLineSave(CurMeigaraCode));
+      platform::ReportStatus(ask, FreeLineSave(CurMeigaraCode));
       FreeLineDeleteRequest = 0;
       ChartDraw();
       FreeLineEditBusy = 0;
@@ -158,7 +159,7 @@ void ChartDblClick() {
       FreeLineEditBusy = 1;
       FreeLineTable[FreeLineSelected].DrawDate = 0;
       FreeLineSort(1, FreeLineMax);
-      platform::ReportStatus(FreeLineSave(CurMeigaraCode));
+      platform::ReportStatus(ask, FreeLineSave(CurMeigaraCode));
       ChartDraw();
       FreeLineEditBusy = 0;
     }

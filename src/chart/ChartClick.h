@@ -6,8 +6,11 @@
 // either side of the pointer on the time axis.
 #include <cstdint>
 
+#include "platform/Asker.h"
+
 void ChartClick();
-void ChartDblClick();
+// A double click: ends a free line's edit (its save failing is told through `ask`).
+void ChartDblClick(platform::Asker& ask);
 // One click on the marker: bar index, price in yen, date.
 void SikakeMarkClick(int32_t index, int32_t price, int32_t date);
 // -1 (sell) when the RSI of the bar is above 50, else 1.

@@ -12,7 +12,7 @@
 #include "chart/ChartSystemLines.h"
 #include "chart/ChartViewKeys.h"
 #include "app/AppState.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -99,7 +99,8 @@ void TimeAxisToggle() {
 }
 void RatiocatorToggle() {
   TeisuRec.BaiBaiLineFlags ^= 32;
-  platform::ShowMessage((TeisuRec.BaiBaiLineFlags & 32) ? "レシオケーターを表示します。" : "レシオケーターを非表示にします。");
+  platform::CommandAsker().Inform((TeisuRec.BaiBaiLineFlags & 32) ? "レシオケーターを表示します。"
+                                                                  : "レシオケーターを非表示にします。");
   ChartOpen();
 }
 void SantenSignToggle() {
@@ -298,11 +299,11 @@ void LogMultiplierStore() {
 void LogMultiplierInput() {
   char now[32];
   std::snprintf(now, sizeof now, "%3.1f", double(LogMultiplier));
-  const std::string answer = platform::Dialogs().InputBox("等比グラフ倍数変更", "", now);
+  const std::string answer = platform::CommandAsker().Input("等比グラフ倍数変更", "", now);
   double m = 0;
   if (IsNumeric(answer) && TryStrToFloat(Trim(DelComma(answer)), m)) {
     if (m == 0) {
-      platform::ShowMessage("等比倍数は「０」を指定できません。");
+      platform::CommandAsker().Inform("等比倍数は「０」を指定できません。");
       return;
     }
     LogMultiplier = float(std::clamp(m, 5.0, 300.0));
@@ -436,7 +437,9 @@ void OlderGenerationStep(bool back) {
     if (live || platform::FileExists(KabukaFolderGet() + KabukaFileName(CurAshi, code / 1000))) {
       ViewLastBar = 1000;
       ValidBarCount = 0;
-      if (!platform::ReportStatus(KabukaLoad(code, CurMeigaraSlot, LoadedBarCount, LoadedBarCount))) return;
+      if (!platform::ReportStatus(platform::CommandAsker(),
+                                  KabukaLoad(code, CurMeigaraSlot, LoadedBarCount, LoadedBarCount)))
+        return;
       if (ValidBarCount > 0 || live) break;
     }
     if (back) --y;
@@ -463,7 +466,7 @@ void TrendListCycle() {
   const std::string temp = TempListPath();
   if (!(mode & 3)) {
     if (!callsite::ListMakerReady(nav::UpMeigaraListMake)) return;
-    if (!platform::ReportStatus(MeigaraListFileSave(temp))) return;
+    if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListFileSave(temp))) return;
     Lists().TempDatPath = temp;
     mode |= 1;
     Make(nav::UpMeigaraListMake);
@@ -474,7 +477,7 @@ void TrendListCycle() {
     mode &= uint8_t(~2);
     // the list parked by the first press (paging may have given it back already)
     if (platform::FileExists(temp)) {
-      if (!platform::ReportStatus(MeigaraListFileLoad(temp))) return;
+      if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListFileLoad(temp))) return;
       std::remove(temp.c_str());
     }
   }

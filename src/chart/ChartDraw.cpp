@@ -27,7 +27,7 @@
 #include "util/TextAdm.h"
 #include "platform/Files.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Journal.h"
 #include <cstdio>
 
@@ -243,7 +243,7 @@ void ChartDispCore() {
   DisplayPresetApply();
   if (MemoAutoDisplay == 1 && CurAshi == AshiType::Day) MemoPopupPending = 1;
   if (nav::Ask(nav::BaibaiFormExists).value_or(false))
-    if (platform::Status st = BaibaiSave(); !st) platform::ShowWarning(st.Text(), "売買データー");
+    if (platform::Status st = BaibaiSave(); !st) platform::CommandAsker().Warn(st.Text(), "売買データー");
   const bool leg = IsSayaLegKind(ChartKind);
   MenuCaption("BaiBaiRecord", leg ? "銘柄Ａ・Ｂ" : "買売記録");
   if (w.SetMenuVisible) w.SetMenuVisible("BaiBaiRecord2", leg);
@@ -265,7 +265,7 @@ void ChartOpen() {
   RangeFirstPointSet = 0;
   ChartLayoutCalc(0, 100, 0, SplitScreenPercent);
   if (!(ScreenSplitFlags & 1)) {
-    ChartMeigaraLoad();
+    platform::ReportStatus(platform::CommandAsker(), ChartMeigaraLoad());
     return;
   }
   const int32_t keptCount = VisibleBarCount;
@@ -280,7 +280,7 @@ void ChartOpen() {
   }
   ChartLayoutCalc(0, 100, SplitScreenPercent, 100);
   ChartClearOnDraw = 0;
-  ChartMeigaraLoad();
+  platform::ReportStatus(platform::CommandAsker(), ChartMeigaraLoad());
   ChartClearOnDraw = 1;
   VisibleBarCount = keptCount;
   SavedScaleMode = TeisuRec.GraphType;
@@ -306,7 +306,7 @@ void VolumeMarkSet() {
   VolumeMarkShares = s > 2147483647.0L ? 0 : int32_t(std::trunc(s));
 }
 
-bool ChartMeigaraLoad() {
+platform::Status ChartMeigaraLoad() {
   auto& w = ChartWindowLink;
   ChartOffsetY = 0;
   ChartShiftY = 0;
@@ -322,10 +322,10 @@ bool ChartMeigaraLoad() {
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
     if (code != 0) {
-      if (!platform::ReportStatus(MeigaraDataLoad(code))) return false;
-      if (!platform::ReportStatus(BaibaiRead(code).status())) return false;
+      if (platform::Status st = MeigaraDataLoad(code); !st) return st;
+      if (platform::Status st = BaibaiRead(code).status(); !st) return st;
       uint8_t flags = 0;
-      if (!platform::ReportStatus(GyosekiRead(code, slot, flags))) return false;
+      if (platform::Status st = GyosekiRead(code, slot, flags); !st) return st;
     } else {
       // no stock (an empty list): nothing to read, nothing of the last stock kept
       MeigaraData = MeigaraDataRecordType{};
@@ -337,8 +337,8 @@ bool ChartMeigaraLoad() {
   PanelLayoutCalc();
   ViewWindowSet();
   if (codeChanged || PrevAshi != CurAshi) {
-    if (!platform::ReportStatus(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount)))
-      return false;
+    if (platform::Status st = KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount); !st)
+      return st;
     PrevMeigaraCode = CurMeigaraCode;  // the bars in memory are this stock's now
     if (codeChanged) {
       if (nav::Ask(nav::BaibaiFormExists).value_or(false)) nav::Call(nav::BaibaiFormClose);
@@ -372,9 +372,9 @@ bool ChartMeigaraLoad() {
         ViewFirstBar = ViewLastBar - VisibleBarCount + 1;
         MarkerVisible = 1;
       }
-      if (CurAshi == AshiType::Week &&
-          !platform::ReportStatus(SinyouZanLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount)))
-        return false;
+      if (CurAshi == AshiType::Week)
+        if (platform::Status st = SinyouZanLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount); !st)
+          return st;
     }
   }
   LogMultiplierChoose(PrevAshi);
@@ -397,7 +397,7 @@ bool ChartMeigaraLoad() {
     }
     if (w.Refresh) w.Refresh();
   }
-  return true;
+  return {};
 }
 
 // ---- the draw pipeline ------------------------------------------------------------------------------
@@ -705,12 +705,12 @@ void ChartPaint() {
   if (ChartDrawDone == 1) ChartDraw();
 }
 
-void ChartResize(int32_t windowWidth, int32_t screenWidth) {
+void ChartResize(int32_t windowWidth, int32_t screenWidth, platform::Asker& ask) {
   if (ChartDrawDone != 1) return;
   // A resize that cannot load the stock leaves the chart as it is and says why.
   ChartClear();
   ChartLayoutCalc(0, 100, 0, SplitScreenPercent);
-  if (!ChartMeigaraLoad()) return;
+  if (!platform::ReportStatus(ask, ChartMeigaraLoad())) return;
   const bool wide = windowWidth >= 1064;
   static const char* names[] = {"DataRecord", "MeigaraListKubun", "TamaShow", "KaiKouhoMeigara",
                                 "UriKouhoMeigara", "ChumokuMeigara", "Hyouji", "ChrtUpDown",
@@ -728,7 +728,7 @@ namespace {
 void PageTo(int32_t step) {
   const std::string temp = TempListPath();
   if (step < 0 && platform::FileExists(temp)) {
-    if (!platform::ReportStatus(MeigaraListFileLoad(temp))) return;
+    if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListFileLoad(temp))) return;
     std::remove(temp.c_str());
   }
   PrevMeigaraCode = CurMeigaraCode;
@@ -761,7 +761,7 @@ void MeigaraPrevDisp() {
 void MeigaraNextDisp() {
   const std::string temp = TempListPath();
   if (platform::FileExists(temp)) {
-    if (!platform::ReportStatus(MeigaraListFileLoad(temp))) return;
+    if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListFileLoad(temp))) return;
     std::remove(temp.c_str());
   }
   PageTo(+1);
@@ -818,9 +818,12 @@ void ChartCurrencyConv() {
     const int32_t rateCode = CurrencyMode == 1 ? 1003 : 1008, rateSlot = CurrencyMode == 1 ? 3 : 8;
     const int32_t first = std::max(ViewFirstBar - 131, BarArrayFirst + 1), last = std::min(ViewLastBar, 1001);
     static int32_t rate[1010];
-    if (!platform::ReportStatus(KabukaLoad(rateCode, rateSlot, VisibleBarCount + 131, ViewLastBar))) return;
+    if (!platform::ReportStatus(platform::CommandAsker(),
+                                KabukaLoad(rateCode, rateSlot, VisibleBarCount + 131, ViewLastBar)))
+      return;
     for (int32_t i = first; i <= last; ++i) rate[i - BarArrayFirst] = BarArray[i].Close;
-    if (!platform::ReportStatus(KabukaLoad(code, slot, VisibleBarCount + 131, ViewLastBar))) return;
+    if (!platform::ReportStatus(platform::CommandAsker(), KabukaLoad(code, slot, VisibleBarCount + 131, ViewLastBar)))
+      return;
     CurMeigaraCode = code;
     CurMeigaraSlot = slot;
     if (rate[last - BarArrayFirst] != 0) {
@@ -837,7 +840,8 @@ void ChartCurrencyConv() {
   } else if (PrevCurrencyMode != 0) {
     ChartCaption = ChartCaptionBase;
     if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ChartCaption);
-    if (code == PrevMeigaraCode && !platform::ReportStatus(KabukaLoad(code, slot, LoadedBarCount, LoadedBarCount)))
+    if (code == PrevMeigaraCode &&
+        !platform::ReportStatus(platform::CommandAsker(), KabukaLoad(code, slot, LoadedBarCount, LoadedBarCount)))
       return;
   }
   PrevMeigaraCode = code;
@@ -894,16 +898,16 @@ void ChartFirstUseSetup() {
         std::string(help ? "「ＯＫ」ボタンを押すと、インターネトからマニュアル「保有登録」を呼び出します。" : HelpHostMissingText) +
         "\r\r銘柄の保有登録を行うとこの画面は表示されなくなります。";
     if (!help)
-      platform::ShowMessage(text);
-    else if (platform::Dialogs().Choose(text, "", {}, {platform::DialogResult::Yes, platform::DialogResult::Ok}) ==
+      platform::CommandAsker().Inform(text);
+    else if (platform::CommandAsker().Choose(text, "", {platform::DialogResult::Yes, platform::DialogResult::Ok}) ==
              platform::DialogResult::Ok)
-      (void)HelpPageOpen("qvz/hoyu.html");
+      (void)HelpPageOpen(platform::CommandAsker(), "qvz/hoyu.html");
     if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(ListTitle);
   }
 }
 
 void MeigaraListTempSave() {
-  if (!platform::AskYesNo("銘柄リストの仮置き保存")) return;
+  if (!platform::CommandAsker().YesNo("銘柄リストの仮置き保存")) return;
   const std::string temp = TempListPath();
   // The marks go into the master list in one transaction: all of them, or none.
   const platform::Status st = [&]() -> platform::Status {
@@ -919,7 +923,7 @@ void MeigaraListTempSave() {
     }
     return tx.Commit();
   }();
-  if (!platform::ReportStatus(st)) return;
+  if (!platform::ReportStatus(platform::CommandAsker(), st)) return;
   std::remove(temp.c_str());
   ListTitle = "仮置銘柄";
 }

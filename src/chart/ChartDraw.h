@@ -11,6 +11,7 @@
 
 #include "app/AppState.h"
 #include "app/State.h"
+#include "platform/Asker.h"
 
 // What-if entry marker of the position plan (prices in hundredths of yen).
 struct SikakeMarkRecordType {
@@ -153,8 +154,9 @@ inline std::vector<ChartStatusTextType>& CommandTexts = ChartDrawState.CommandTe
 // ChartDisp without creating a window (the window's ChartDisp calls it).
 void ChartDispCore();
 void ChartOpen();
-// False after showing the reason when the stock's records or bars could not be read.
-bool ChartMeigaraLoad();
+// Reads the stock at the list position (records, bars) and draws it. Fails
+// when its records or bars could not be read; the caller tells the failure.
+platform::Status ChartMeigaraLoad();
 void ChartDraw();
 void ChartClear();
 void VolumeMarkSet();
@@ -179,8 +181,9 @@ void ChartDispAny();
 // ---- window events and paging -------------------------------------------------------------------
 // Paint: draws only once a full draw has finished.
 void ChartPaint();
-// Resize: lays the chart out and loads it again, only after a finished draw.
-void ChartResize(int32_t windowWidth, int32_t screenWidth);
+// Resize: lays the chart out and loads it again, only after a finished draw;
+// a stock that cannot be loaded is told through `ask`.
+void ChartResize(int32_t windowWidth, int32_t screenWidth, platform::Asker& ask);
 void MeigaraPrevDisp();
 void MeigaraNextDisp();
 // Yearly bars on and off (the year item of the menu).

@@ -1,5 +1,5 @@
 #include "chart/ChartFreeLineKeys.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 
 #include <string>
 
@@ -175,7 +175,8 @@ void WhatIfSpaceKey(uint8_t shift) {
     if (p & 4) d.ShinanDate = 0, d.ShinanKabuka = 0, d.ShinanKabusu = 0, d.ShinanBaibai = 0;
     if (p & 2) d.Shikake1Date = 0, d.Shikake1Kabuka = 0, d.Shikake1Kabusu = 0, d.Shikake1Baibai = 0;
     if (p & 8) d.Shikake2Date = 0, d.Shikake2Kabuka = 0, d.Shikake2Kabusu = 0, d.Shikake2Baibai = 0;
-    if (CurMeigaraCode >= 1001 && !platform::ReportStatus(MeigaraDataSave(CurMeigaraCode))) return;
+    if (CurMeigaraCode >= 1001 && !platform::ReportStatus(platform::CommandAsker(), MeigaraDataSave(CurMeigaraCode)))
+      return;
   } else if (k == KeyShift::Shift) {
     p = (p & 4) ? uint8_t((p & ~(4 | 2)) | 8) : uint8_t((p | 4) & ~(2 | 8));
   } else if (SikakeMark.ShikakeDay != 0) {

@@ -6,7 +6,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "app/AppState.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "store/GyosekIO.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
@@ -31,7 +31,8 @@ void GyosekiHyojiOpen() {
     CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
   }
   GyosekiReadFlags = 0;
-  if (!platform::ReportStatus(GyosekiRead(CurMeigaraCode, CurMeigaraSlot, GyosekiReadFlags))) return;
+  if (!platform::ReportStatus(platform::CommandAsker(), GyosekiRead(CurMeigaraCode, CurMeigaraSlot, GyosekiReadFlags)))
+    return;
   nav::Open(nav::GyosekiHyojiOpen, ChartTell);
 }
 
@@ -49,7 +50,7 @@ void TamaChoClick() {
   TamaCallerName = OpenerTag::Chart;
   ReturnMeigaraIndex = CurMeigaraIndex;
   if (nav::Ask(nav::BaibaiFormExists).value_or(false))
-    if (platform::Status st = BaibaiSave(); !st) platform::ShowWarning(st.Text(), "売買データー");
+    if (platform::Status st = BaibaiSave(); !st) platform::CommandAsker().Warn(st.Text(), "売買データー");
   ChartDrawDone = 0;
   nav::Call(nav::TamaChoOpen, 1);
 }

@@ -20,7 +20,7 @@
 #include "chart/ChartQuote.h"
 #include "chart/ChartViewKeys.h"
 #include "app/AppState.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/VirtualKeys.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
@@ -81,7 +81,7 @@ void ChartCommandDo(const std::function<platform::Status()>& command) {
     status = platform::Status::Error(e.what());
   }
   // the command could not finish: the user is told why; the chart stays as it is
-  if (!status) platform::ShowWarning(status.Text());
+  if (!status) platform::CommandAsker().Warn(status.Text());
 }
 
 void ChartKeyCommand(int& key, uint8_t shift) {

@@ -11,7 +11,7 @@
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
@@ -53,10 +53,10 @@ void PairLegsSwap() {
   if (!PairLoaded()) return;
   const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
   if (p.ShikakeDate != 0 && (p.Flags & 0x40) &&
-      !platform::AskYesNo("鞘データーが固定されています。\r\r実行しますか？"))
+      !platform::CommandAsker().YesNo("鞘データーが固定されています。\r\r実行しますか？"))
     return;
   callsite::SayaABHanten(CurSayaIndex);
-  if (!platform::ReportStatus(SayaListSave())) return;
+  if (!platform::ReportStatus(platform::CommandAsker(), SayaListSave())) return;
   callsite::SayaChartReload();
 }
 
@@ -83,7 +83,7 @@ void LegLogMultiplierStep(bool up) {
 
 void YamaTaniBairituInput() {
   const std::string now = std::to_string(YamaTaniBairitu);
-  const std::string answer = platform::Dialogs().InputBox("山谷表示倍率設定", now, now);
+  const std::string answer = platform::CommandAsker().Input("山谷表示倍率設定", now, now);
   int32_t v = 0;
   // a figure that is not a plain whole number changes nothing
   if (!IsNumeric(answer) || !TryStrToInt(Trim(answer), v)) return;
@@ -118,13 +118,13 @@ void PairDateStamp(uint8_t shift) {
       if (d != 0 || v == 0) v = PairStampOf(platform::Today());
       break;
   }
-  if (!platform::ReportStatus(SayaListSave())) return;
+  if (!platform::ReportStatus(platform::CommandAsker(), SayaListSave())) return;
   callsite::SayaChartDraw();
 }
 
 void TempListRecall() {
   ListTitle = "仮置銘柄";
-  if (!platform::AskYesNo(ListTitle + " の呼出")) return;
+  if (!platform::CommandAsker().YesNo(ListTitle + " の呼出")) return;
   if (callsite::ListMakerReady(nav::KariokiListMake) && callsite::ListMake(nav::KariokiListMake).value_or(false))
     ChartDispAny();
 }

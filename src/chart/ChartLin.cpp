@@ -1,5 +1,5 @@
 #include "chart/ChartLin.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,7 +254,8 @@ void DataGenerationSelect(int32_t date) {
     else if (y < 1990) ShuashiGeneration = 90;
     else if (y < 2008) ShuashiGeneration = 8;
   }
-  platform::ReportStatus(KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
+  platform::ReportStatus(platform::CommandAsker(),
+                         KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount));
 }
 
 void BarXTableBuild() {

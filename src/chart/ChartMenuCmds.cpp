@@ -16,7 +16,7 @@
 #include "app/AppState.h"
 #include "frame/MemoCore.h"
 #include "app/Navigator.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "platform/Programs.h"
@@ -100,7 +100,7 @@ void touhislctClick() {
   if (g & 4) g = uint8_t((g & ~4) | 2);
   else g = uint8_t((g & ~3) | 4);
   SavedScaleMode = g;
-  ChartMeigaraLoad();
+  platform::ReportStatus(platform::CommandAsker(), ChartMeigaraLoad());
 }
 
 void kakudaiClick() {
@@ -223,11 +223,11 @@ platform::Status KabukaHendouRituRun(const SwingRateDetector& detect) {
   RunFlag = 1;
   LoadedBarCount = KabukaRingCapacity();
   ChartStatusText(100, 80, "現在のリストの銘柄の株価変動率を算出します");
-  const std::string answer = platform::Dialogs().InputBox(
+  const std::string answer = platform::CommandAsker().Input(
       "株価変動率算出", "銘柄表示保留にする基準変動率（基準未満を保留銘柄とする）", "20");
   int32_t threshold = 0;
   if (!TryStrToInt(Trim(answer), threshold)) return {};  // no figure, no run
-  const auto mode = platform::Dialogs().ConfirmYesNoCancel("現在の銘柄表示保留に追記して新規記録", "", {});
+  const auto mode = platform::CommandAsker().YesNoCancel("現在の銘柄表示保留に追記して新規記録", "");
   if (mode == platform::DialogResult::Cancel) return {};
   ChartDispAny();
 
@@ -299,7 +299,7 @@ void GroupNameChange(int32_t group) {
   static const char* const kReg[] = {"SyoyuGroupA", "SyoyuGroupB", "SyoyuGroupC"};
   static const char* const kMark[] = {"Ａ：", "Ｂ：", "Ｃ："};
   const std::string def = MenuCaptionOf(kChng[group - 1]);
-  const std::string answer = platform::Dialogs().InputBox("銘柄グループ名の変更", "銘柄グループ名を記入", def);
+  const std::string answer = platform::CommandAsker().Input("銘柄グループ名の変更", "銘柄グループ名を記入", def);
   // a prompt left as it was (or cancelled) keeps the name
   if (answer == def) return;
   TeisuRec.MeigaraGroupName[group].Set(answer);
@@ -321,11 +321,11 @@ bool MenuDentakuClick() {
     const std::string path = platform::FindOnPath(name);
     if (!path.empty()) return platform::StartProgram(path);
   }
-  platform::ShowMessage("電卓がインストールされていません。");
+  platform::CommandAsker().Inform("電卓がインストールされていません。");
   return false;
 }
 
-void ChartHelpClick() { HelpPageOpen("qvz/chart.html"); }
+void ChartHelpClick() { HelpPageOpen(platform::CommandAsker(), "qvz/chart.html"); }
 
 // ---- window sizes -----------------------------------------------------------------------------------
 
@@ -417,7 +417,7 @@ void PairListStockList(const std::string& name) {
   std::vector<MeigaraRecordType> found;
   if (platform::FileExists(path)) {
     PairListPeek peek(path);
-    if (!platform::ReportStatus(peek.status())) return;
+    if (!platform::ReportStatus(platform::CommandAsker(), peek.status())) return;
     for (int32_t i = 1; i <= SayaListCount; ++i) {
       const int32_t pair = SayaListTable[i].PairCode;
       for (int32_t code : {pair / 10000, pair % 10000}) {
@@ -430,7 +430,7 @@ void PairListStockList(const std::string& name) {
     }
   }
   if (found.empty()) {
-    platform::ShowMessage("銘柄無し");
+    platform::CommandAsker().Inform("銘柄無し");
     return;
   }
   ListReplace(found, name + "銘柄");
@@ -453,7 +453,7 @@ void PairHoldingStockList() {
   auto failed = [&](const platform::Status& st) {
     if (st) return false;
     giveBack();
-    platform::ReportStatus(st);
+    platform::ReportStatus(platform::CommandAsker(), st);
     return true;
   };
   if (failed(MeigaraListLoad())) return;
@@ -478,7 +478,7 @@ void PairHoldingStockList() {
     if (MeigaraList[i].SayaFlag & 2) found.push_back(MeigaraList[i]);
   if (found.empty()) {
     giveBack();
-    platform::ShowMessage("銘柄無し");
+    platform::CommandAsker().Inform("銘柄無し");
     return;
   }
   ListReplace(found, "鞘保有銘柄");

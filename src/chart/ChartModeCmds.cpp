@@ -1,5 +1,5 @@
 #include "chart/ChartModeCmds.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 
 #include <cstdio>
 
@@ -85,7 +85,8 @@ void WhatIfDirectionFlip() {
       if ((PlanPanelFlags & 8) && d.Shikake2Date != 0) d.Shikake2Baibai = Reversed(d.Shikake2Baibai);
     }
   }
-  if (CurMeigaraCode >= 1001 && !platform::ReportStatus(MeigaraDataSave(CurMeigaraCode))) return;
+  if (CurMeigaraCode >= 1001 && !platform::ReportStatus(platform::CommandAsker(), MeigaraDataSave(CurMeigaraCode)))
+    return;
   ChartDraw();
 }
 
@@ -128,13 +129,15 @@ void QvzSignalListCycle() {
   const uint8_t first = day ? 1 : 16;
   const bool own = day ? (kind >= 1 && kind <= 8) : (kind >= 16);
   // the list parked before the first step (paging may have given it back already)
-  auto reload = [&] { return !platform::FileExists(temp) || platform::ReportStatus(MeigaraListFileLoad(temp)); };
+  auto reload = [&] {
+    return !platform::FileExists(temp) || platform::ReportStatus(platform::CommandAsker(), MeigaraListFileLoad(temp));
+  };
   auto narrow = [&](uint8_t k) {
     kind = k;
     if (callsite::ListMake(nav::QvzSignalListFilter).value_or(false)) ChartListShow();
   };
   if (kind == 0) {
-    if (!platform::ReportStatus(MeigaraListFileSave(temp))) return;
+    if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListFileSave(temp))) return;
     return narrow(first);
   }
   if (!own) {

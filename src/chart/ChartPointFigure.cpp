@@ -5,7 +5,7 @@
 
 #include "chart/ChartLin.h"
 #include "chart/ChartCal.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
 
@@ -47,7 +47,7 @@ int32_t PriceTickStep(int32_t p, int32_t& bandBase) {
 int32_t PriceToBox(int32_t price, const std::function<int32_t(int32_t)>& box) {
   const int64_t b = box(price);
   if (b == 0) {
-    platform::ShowMessage("エラー Waku=0");
+    platform::CommandAsker().Inform("エラー Waku=0");
     return price;
   }
   if (price % b == 0) return price;

@@ -1,5 +1,5 @@
 #include "chart/ChartPointer.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -417,7 +417,7 @@ void Circle(int32_t x, int32_t y) { ChartCanvas->Ellipse(x - 3, y - 3, x + 4, y 
 
 void FreeLinePick(int32_t x, int32_t y) {
   // The table is the stock's own as the file has it (a draw of another stock may have left another's).
-  if (!platform::ReportStatus(FreeLineLoad(FreeLineCode()))) return;
+  if (!platform::ReportStatus(platform::CommandAsker(), FreeLineLoad(FreeLineCode()))) return;
   FreeLineSort(1, FreeLineMax);
   auto near = [](int32_t ax, int32_t ay, int32_t bx, int32_t by) { return std::abs(ax - bx) <= 5 && std::abs(ay - by) <= 5; };
   for (int32_t i = 1; i <= FreeLineMax; ++i) {
@@ -523,7 +523,7 @@ void FreeLineFinish(int32_t x, int32_t y) {
   } else if (still) {
     FreeLineSort(1, FreeLineMax);
   }
-  platform::ReportStatus(FreeLineSave(FreeLineCode()));
+  platform::ReportStatus(platform::CommandAsker(), FreeLineSave(FreeLineCode()));
   FreeLineDragging = 0;
   // The edit is over: the table is sorted again by the next draw, so a number kept
   // from here would name another line.

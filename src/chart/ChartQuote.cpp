@@ -9,7 +9,7 @@
 #include "chart/ChartDraw.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "store/ListIO.h"
@@ -47,16 +47,17 @@ void RemovePage(const std::string& path) {
 }
 
 // The page of the stock: the portal's first line, else (portal not set, no
-// page, or its "cannot be shown now" page) the fallback site's page.
-bool QuotePageRead(int32_t code, const std::string& path, QuotePage& page, QuoteVerdict& verdict) {
-  std::string bytes;
+// page, or its "cannot be shown now" page) the fallback site's page. False
+// when neither gave a page; fails when a page came but cannot be read.
+platform::Result<bool> QuotePageRead(int32_t code, const std::string& path, QuotePage& page, QuoteVerdict& verdict) {
   if (WebHostConfigured(webhost::QuotePortal)) {
     const std::string url = WebUrl(webhost::QuotePortal, "/quote/" + ChartQuoteSymbol(code));
     if (!PageFetch(url, path)) (void)PageFetch(url, path);  // the page file tells
-    const bool read = PageLoad(path, bytes);
+    auto loaded = PageLoad(path);
     RemovePage(path);
-    if (read) {
-      const std::string first = PageFirstLine(bytes);
+    if (!loaded) return loaded.status();
+    if (const auto& bytes = loaded.Value()) {
+      const std::string first = PageFirstLine(*bytes);
       if (first.find(PortalUnavailableText) == std::string::npos) {
         verdict = PortalQuoteParse(code, first, page, QuoteReader::LiveQuote);
         return true;
@@ -66,10 +67,11 @@ bool QuotePageRead(int32_t code, const std::string& path, QuotePage& page, Quote
   const std::string symbol = FallbackSymbol(code);
   if (!WebHostConfigured(webhost::QuoteFallback) || symbol.empty()) return false;
   (void)PageFetch(WebUrl(webhost::QuoteFallback, "/stock/" + symbol), path);  // the page file tells
-  const bool read = PageLoad(path, bytes);
+  auto loaded = PageLoad(path);
   RemovePage(path);
-  if (!read) return false;
-  verdict = FallbackQuoteParse(code, PageLines(bytes), page);
+  if (!loaded) return loaded.status();
+  if (!loaded.Value()) return false;
+  verdict = FallbackQuoteParse(code, PageLines(*loaded.Value()), page);
   return true;
 }
 
@@ -176,7 +178,12 @@ void KabukaJikaGet() {
   }
   QuotePage page;
   QuoteVerdict verdict = QuoteVerdict::NoPrice;
-  if (!QuotePageRead(code, folder + std::to_string(code) + ".txt", page, verdict)) {
+  const platform::Result<bool> read = QuotePageRead(code, folder + std::to_string(code) + ".txt", page, verdict);
+  if (!read) {
+    QuoteNotice = " 現在値:ページを読み込めません";
+    return;
+  }
+  if (!read.Value()) {
     QuoteNotice = " 現在値:ページ無し";
     return;
   }
@@ -248,7 +255,8 @@ void CurrentQuoteMerge() {
 void QuotePageOpen() {
   const std::string url = WebUrl(webhost::QuotePortal, "/quote/" + ChartQuoteSymbol(CurMeigaraCode));
   if (url.empty()) {
-    platform::ShowMessage("株価ポータルの接続先が " + std::string(WebHostsFileName) + " に設定されていません。");
+    platform::CommandAsker().Inform("株価ポータルの接続先が " + std::string(WebHostsFileName) +
+                                    " に設定されていません。");
     return;
   }
   platform::OpenWebPage(url);

@@ -111,7 +111,7 @@ void LiveQuoteToggle() {
     q.Date = 0;
     q.Open = q.High = q.Low = q.Close = 0;
   } else {
-    ViewLastBar = QuoteModeCheck() ? 1001 : 1000;
+    ViewLastBar = QuoteModeCheck(platform::CommandAsker()) ? 1001 : 1000;
   }
   FirstFromLast();
   ViewRangeKeep();
@@ -151,5 +151,5 @@ void StandbyJump() {
   } else {
     CurMeigaraIndex = 1;
   }
-  ChartMeigaraLoad();
+  platform::ReportStatus(platform::CommandAsker(), ChartMeigaraLoad());
 }

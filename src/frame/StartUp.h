@@ -89,8 +89,6 @@ std::string NewsletterButtonText(const std::string& dataFolder);
 // once per run, through `ask`, when the previous trading day's prices are
 // not read yet.
 bool QuoteModeCheck(platform::Asker& ask);
-// The same warning through the dialog service (the chart's and the lists' keys).
-bool QuoteModeCheck();
 // The same decision for a day, a time of day (minutes) and the newest stored day.
 // warn: set when the missing-prices message is due.
 bool QuoteModeDecide(int32_t today, int minutes, int32_t latestDataDate, bool& warn);

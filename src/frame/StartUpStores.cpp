@@ -4,7 +4,6 @@
 #include "app/AppState.h"
 #include "frame/StartUp.h"
 #include "platform/Clock.h"
-#include "platform/ServiceAsker.h"
 #include "platform/Files.h"
 #include "store/FreeLineIO.h"
 #include "store/HttpGet.h"
@@ -35,8 +34,6 @@ bool QuoteModeCheck(platform::Asker& ask) {
   if (live) CurrentQuoteMode = 1;
   return live;
 }
-
-bool QuoteModeCheck() { return QuoteModeCheck(platform::TheServiceAsker()); }
 
 namespace {
 bool Exists(const std::string& path) { return platform::FileExists(platform::ResolvePath(path)); }

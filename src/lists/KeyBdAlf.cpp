@@ -97,8 +97,10 @@ std::vector<KeyMapButton> MakeButtons() {
       {N, "BuyBaiLineSpdBtn", "売買線", "Ｕ", Named("TradeLineModeStep")},
       {N, "ButtonJika", "日中足時価", "Ｉ",
        [] {
-         if (CurrentQuoteMode == 1) CurrentQuoteMode = 0;
-         else QuoteModeCheck();
+         if (CurrentQuoteMode == 1)
+           CurrentQuoteMode = 0;
+         else
+           QuoteModeCheck(platform::CommandAsker());
        }},
       {N, "ButtonOrderMeigara", "発注指定", "Ｏ", Then(PlannedEntry, ChartDraw)},
       {N, "PnFSpdBtn", "ﾊﾟﾗﾎﾞﾘｯｸ", "Ｐ", ParabolicToggle},

@@ -216,7 +216,7 @@ void Build(const ListKey& k, bool saveFirst) {
     case 'M':
       if (MotoSyoyuListMake(1)) {
         CurMeigaraIndex = 1;
-        ChartMeigaraLoad();
+        platform::ReportStatus(platform::CommandAsker(), ChartMeigaraLoad());
       }
       return;
     default:

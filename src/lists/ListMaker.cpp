@@ -81,7 +81,7 @@ std::string Utf8PercentEncode(const std::string& text) {
 }
 
 bool ListMakeHelpOpen(const std::string& mode) {
-  return HelpPageOpen("index.php?" + Utf8PercentEncode(ListMakeHelpPage(mode)));
+  return HelpPageOpen(platform::CommandAsker(), "index.php?" + Utf8PercentEncode(ListMakeHelpPage(mode)));
 }
 
 // ---- price swings -------------------------------------------------------------------------

@@ -37,7 +37,7 @@ bool ListShowCandidates(const std::function<bool()>& make, bool clearMarker) {
     SikakeMark.ShikakeDay = 0;
     SikakeMark.ShikakePrice = 0;
   }
-  ChartMeigaraLoad();
+  platform::ReportStatus(platform::CommandAsker(), ChartMeigaraLoad());
   return true;
 }
 

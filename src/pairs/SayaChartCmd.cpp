@@ -27,7 +27,7 @@
 #include "pairs/SayaKensyutu.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "print/ChrtPrnt.h"
@@ -112,7 +112,7 @@ bool SoukanPass(int32_t step) {
   while (true) {
     SayaPairRecordType& p = SayaListTable[CurSayaIndex];
     if (p.Soukan == 0 || p.Soukan > 1 || p.Soukan < -1) {
-      platform::ReportStatus(SayaDataMake(CurSayaIndex));
+      platform::ReportStatus(platform::CommandAsker(), SayaDataMake(CurSayaIndex));
       p.Soukan = SayaSoukanCalc(ViewLastBar - 64, ViewLastBar);
     }
     if (p.Soukan > 0.7f) {
@@ -121,7 +121,7 @@ bool SoukanPass(int32_t step) {
     }
     const bool giveUp = step > 0 ? SayaSoukanSkipCount == SayaListCount : SayaSoukanSkipCount > SayaListCount;
     if (giveUp) {
-      platform::ShowMessage("相関係数７０以上の鞘銘柄は有りません。\r\rShift＋「S」で解除");
+      platform::CommandAsker().Inform("相関係数７０以上の鞘銘柄は有りません。\r\rShift＋「S」で解除");
       return false;
     }
     CurSayaIndex += step;
@@ -227,25 +227,25 @@ void SayaListOpen(uint8_t report) {
   TeisuRec.SayaChartFlags |= 1;
   const std::string bare = BareName(SayaListPath);
   auto fallBack = [&] {
-    if (report == 1) platform::ShowMessage(bare + "には銘柄が有ません==＞終了");
+    if (report == 1) platform::CommandAsker().Inform(bare + "には銘柄が有ません==＞終了");
     if (!SayaListPathPrev.empty() && SayaListPathPrev != SayaListPath) {
       SayaListPath = SayaListPathPrev;
       SayaListClear(0, SayaListCount);
-      platform::ReportStatus(SayaListLoad());
+      platform::ReportStatus(platform::CommandAsker(), SayaListLoad());
     } else {
       SayaListCount = 0;
     }
   };
   if (!platform::FileExists(SayaListPath)) return fallBack();
   SayaListClear(0, SayaListCount);
-  if (!platform::ReportStatus(SayaListLoad())) SayaListCount = 0;
+  if (!platform::ReportStatus(platform::CommandAsker(), SayaListLoad())) SayaListCount = 0;
   if (SayaListCount <= 0) return fallBack();
   SayaListName = bare;
   SayaTouhiMode = 1;
   if (bare == "鞘元保有") {
     for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].SortKey = SayaListTable[i].TamaNo;
     SayaListKeySort(1, SayaListCount, 0);
-    platform::ReportStatus(SayaListSave());
+    platform::ReportStatus(platform::CommandAsker(), SayaListSave());
   } else {
     CurSayaIndex = 1;
     TeisuRec.SimDispFlags = 0;
@@ -262,7 +262,7 @@ void SayaChartListOpen() {
   if (SayaChartLink.Show) SayaChartLink.Show();
   // the load window of the list, from the reference series of the live files
   HiashiGeneration = -1;
-  platform::ReportStatus(SayaKabukaKikanCalc(LatestDataDate, YearOf(LatestDataDate)));
+  platform::ReportStatus(platform::CommandAsker(), SayaKabukaKikanCalc(LatestDataDate, YearOf(LatestDataDate)));
   if (!HeldPairSkip()) return;
   if (ChartCanvas) ChartCanvas->SetFontColor(TeisuRec.MojiColor);
   SayaSplitPresentClear();
@@ -296,9 +296,9 @@ void SayaChartReload() {
   SayaSimRecordReloadPath();
   SayaBarDateLinkInstall();
   if (platform::Status st = SayaDataMake(CurSayaIndex); !st) {
-    platform::ShowMessage(st.Text());
+    platform::CommandAsker().Inform(st.Text());
   } else if (ViewLastBar < SayaNeedBars && CurAshi == AshiType::Day) {
-    platform::ReportStatus(SayaDataKakoExtend(CurSayaIndex, ViewLastBar, SayaNeedBars));
+    platform::ReportStatus(platform::CommandAsker(), SayaDataKakoExtend(CurSayaIndex, ViewLastBar, SayaNeedBars));
   }
   SayaShiftY = 0;
   SayaChartDraw();
@@ -340,7 +340,7 @@ void SayaChartClose() {
     return;
   }
   if (SimRecordLinked == 1 && nav::Call(nav::SimRecordFormClose)) return;
-  platform::ReportStatus(SayaTeisuSave());
+  platform::ReportStatus(platform::CommandAsker(), SayaTeisuSave());
   const bool open = SayaChartLink.Exists && SayaChartLink.Exists();
   if (open) {
     SayaChartPosSave();
@@ -372,7 +372,7 @@ void SayaChartPosSave() {
   if (!SayaChartLink.GetBounds) return;
   int32_t l = 0, t = 0, w = 0, h = 0;
   SayaChartLink.GetBounds(l, t, w, h);
-  platform::ReportStatus(FormPositionSave("鞘チャート", h, w, l, t));
+  platform::ReportStatus(platform::CommandAsker(), FormPositionSave("鞘チャート", h, w, l, t));
 }
 
 // ---- stepping -------------------------------------------------------------------------------------
@@ -473,7 +473,7 @@ void SayaListAdd(const std::string& target) {
     if (CurSayaIndex == -1) SayaListTable[-1].Number = 0;
     return Status(50, 30, "登録先が同じリストです。            ", TeisuRec.MojiColor);
   }
-  platform::ReportStatus(SayaListAddTo(target));
+  platform::ReportStatus(platform::CommandAsker(), SayaListAddTo(target));
 }
 
 platform::Status SayaListAddTo(const std::string& target) {
@@ -488,7 +488,7 @@ platform::Status SayaListAddTo(const std::string& target) {
   auto backToOpenList = [&] {
     SayaListPath = back;
     SayaListClear(0, SayaListCount);
-    platform::ReportStatus(SayaListLoad());
+    platform::ReportStatus(platform::CommandAsker(), SayaListLoad());
     SayaListName = BareName(back);
     CurSayaIndex = std::max(SavedSayaIndex, 1);
   };

@@ -11,7 +11,7 @@
 #include "lists/MeigaraSayaList.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaKensyutu.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "store/Saya_IO.h"
 
 namespace {
@@ -27,7 +27,7 @@ void Detect(uint8_t layout, platform::Status (*run)(const SayaSeriesLoader&, int
   if (!IsSayaKind(ChartKind)) return;  // the list window shows no pair list
   const platform::Status st = run(Loader(), ViewFirstBar, ViewLastBar);
   MeigaraListMode = layout;
-  (void)platform::ReportStatus(st, "鞘検出");
+  (void)platform::ReportStatus(platform::CommandAsker(), st, "鞘検出");
   nav::Call(nav::SayaListDisp);
 }
 

@@ -72,7 +72,7 @@ nav::Tell NotYetTell() {
   return [](const std::string&) { SayaChartNotYet(); };
 }
 
-void Help() { (void)HelpPageOpen(SayaHelpPage); }
+void Help() { (void)HelpPageOpen(platform::CommandAsker(), SayaHelpPage); }
 
 void Screening(nav::Key<void()> key) {
   if (!nav::Ready(key, NotYetTell())) return;

@@ -409,7 +409,7 @@ void MenuCallTamaCyoClick() {
   nav::Call(nav::TamaChoOpen, 0);
 }
 
-void SayaChartHelpClick() { (void)HelpPageOpen(SayaHelpPage); }
+void SayaChartHelpClick() { (void)HelpPageOpen(platform::CommandAsker(), SayaHelpPage); }
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "app/PairsState.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "store/Saya_IO.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -157,8 +157,6 @@ bool KabukaGridStockSame(const KabukaGridType& g, platform::Asker& ask) {
   if (!st) ask.Inform(st.Text());
   return st.Ok();
 }
-
-bool KabukaGridStockSame(const KabukaGridType& g) { return platform::ReportStatus(KabukaGridStockCheck(g)); }
 
 void KabukaGridFill(KabukaGridType& g) {
   g.SayaMode = false;

@@ -71,8 +71,6 @@ int32_t KabukaGridStockCode();
 platform::Status KabukaGridStockCheck(const KabukaGridType& g);
 // The same, told through `ask`; false when the edit must not go on.
 bool KabukaGridStockSame(const KabukaGridType& g, platform::Asker& ask);
-// For callers without an asker: the failure told in a warning box.
-bool KabukaGridStockSame(const KabukaGridType& g);
 // The bar a row shows (the number in its column 0; 0 stands for the newest
 // bar); 0 when the row shows no bar.
 int32_t KabukaGridRowBar(const KabukaGridType& g, int32_t row);

@@ -9,7 +9,7 @@
 
 #include "app/AppState.h"
 #include "platform/Journal.h"
-#include "platform/ServiceAsker.h"
+#include "platform/Asker.h"
 #include "prices/Kabudisp.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -297,7 +297,7 @@ platform::Status KabukaGridMouseUp(platform::Asker& ask, KabukaGridType& g, int3
   const int32_t b = KabukaGridRowBar(g, row);
   if (b == 0) return {};
   const std::string t = Trim(DelComma(g.Cell(col, row)));
-  if (!KabukaGridStockSame(g)) return {};
+  if (!platform::ReportStatus(ask, KabukaGridStockCheck(g))) return {};
   if (BarArrayMoved != 0)
     return Tell(ask, "株価の並びを変えたため、修正できません。チャートで株価を読み直してから修正して下さい。");
   if (b > KabukaRingCapacity()) return Tell(ask, "現在値の足は記録されていないため、修正できません。");
@@ -311,10 +311,6 @@ platform::Status KabukaGridMouseUp(platform::Asker& ask, KabukaGridType& g, int3
   if (col == 8) return SplitCorrect(ask, g, col, row, b, t);
   if (CurAshi == AshiType::Week && (col == 13 || col == 14)) return MarginCorrect(ask, g, col, row, b, t);
   return {};
-}
-
-platform::Status KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row) {
-  return KabukaGridMouseUp(platform::TheServiceAsker(), g, col, row);
 }
 
 void BunkatuAshiBuild(int32_t s) {

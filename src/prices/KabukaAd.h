@@ -14,8 +14,6 @@ struct KabukaGridType;
 // the user is told (a refusal, a value that cannot be stored) is no failure;
 // a file that cannot be written is, with the grid and the bars as before.
 platform::Status KabukaGridMouseUp(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row);
-// The same through the dialog service (the grid window).
-platform::Status KabukaGridMouseUp(KabukaGridType& g, int32_t col, int32_t row);
 
 // Record number of bar b of the stock's loaded series of the current kind.
 int64_t KabukaBarRecordNo(int32_t slot, int32_t b);

@@ -466,8 +466,11 @@ platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t 
   if (checked.Value()) {
     if (platform::Status packed = ArchiveAdd(KabukaDayFilePath, KabukaArchivePath); !packed) return packed;
     if (offerUpload == 1) {
-      ShareAccountLoad();
-      if (!ShareUploadConfigured())
+      // The day is read whatever becomes of the offer: an account that cannot
+      // be read is told, and nothing is offered.
+      if (platform::Status account = ShareAccountLoad(); !account)
+        ask.Warn(account.Text());
+      else if (!ShareUploadConfigured())
         KabukaText(o.Left + 50, o.TextTop + 40, "株価Corvalleへのアップロード先が設定されていません（株価読込設定）。");
       else if (VersionFileCheck(ask))
         KabukaUploadOffer(ask, pass, D, KabukaArchivePath);

@@ -247,6 +247,7 @@ struct HistoryParser {
   bool regional = false;     // listed on a regional market only: no output
   std::string lastDateText;
   std::vector<KabukaBarRecordType> bars;  // page order (newest first)
+  platform::Status failed;                // an index-volume page that could not be read ends the run
 
   // Page 1: name, symbol text and market text, without control characters.
   // False for an index page without the markers its symbol and name stand

@@ -7,7 +7,7 @@
 #include "app/AppState.h"
 #include "frame/MemoCore.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "prices/KabukaGt.h"
@@ -20,7 +20,6 @@
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 #include "util/NumCast.h"
-
 
 // ---- page cutting ------------------------------------------------------------------------
 
@@ -310,7 +309,10 @@ HistoryParser::TableEnd HistoryParser::Table(std::string text, int32_t page, int
         if (bars.size() < 300) {
           std::string volume;
           WorkDate = bar.Date;
-          IndexHistoryGet(bar.Date, folder, volume);
+          if (platform::Status st = IndexHistoryGet(bar.Date, folder, volume); !st) {
+            failed = st;
+            return TableEnd::StockEnd;
+          }
           bar.Volume = VolumeCell(DelComma(Trim(volume)));
         }
       } else if (code > 1008) {
@@ -464,9 +466,10 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(platform::Asker& as
         if (!again.empty()) UrlDownload(again, pageFile);
         if (!platform::FileExists(pageFile)) break;
       }
-      std::string bytes;
-      if (!PageLoad(pageFile, bytes)) break;
-      const std::string text = PageFirstLine(bytes);
+      auto loaded = PageLoad(pageFile);
+      if (!loaded) return loaded.status();
+      if (!loaded.Value()) break;
+      const std::string text = PageFirstLine(*loaded.Value());
       if (ErrorPageCheck(code, text, pageFile)) {
         limit = n;
         JText(fr.X0 + 285, fr.Y0 + 290, std::to_string(code) + "  " + CurMeigaraName + std::string(51, ' '));
@@ -489,7 +492,9 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(platform::Asker& as
           break;
         }
       }
-      if (parser.Table(text, n, limit) == HistoryParser::TableEnd::StockEnd) break;
+      const HistoryParser::TableEnd end = parser.Table(text, n, limit);
+      if (!parser.failed) return parser.failed;
+      if (end == HistoryParser::TableEnd::StockEnd) break;
     }
     if (output && parser.bars.size() > 1) {
       const std::string file = folder + std::to_string(code) + "K.txt";

@@ -7,7 +7,7 @@
 #include "app/AppState.h"
 #include "frame/MemoCore.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "prices/KabukaGt.h"
@@ -44,9 +44,11 @@ std::string MarginSymbol(int32_t code) {
 
 bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
-std::string FirstLineOf(const std::string& pageFile) {
-  std::string bytes;
-  return PageLoad(pageFile, bytes) ? PageFirstLine(bytes) : std::string();
+// The page's first line, "" when no page came; fails when it cannot be read.
+platform::Result<std::string> FirstLineOf(const std::string& pageFile) {
+  auto loaded = PageLoad(pageFile);
+  if (!loaded) return loaded.status();
+  return loaded.Value() ? PageFirstLine(*loaded.Value()) : std::string();
 }
 
 std::string LogPath() {
@@ -226,7 +228,9 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(platform::Asker&
           return st;
         return StockEnd::Next;
       }
-      std::string page = FirstLineOf(pageFile);
+      platform::Result<std::string> first = FirstLineOf(pageFile);
+      if (!first) return first.status();
+      std::string page = first.Value();
       if (Has(page, "<title>【】：")) {
         symbol = codeText;
         (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
@@ -234,7 +238,9 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(platform::Asker&
           fetchFailed = got;
           return StockEnd::EndRunAfter;
         }
-        page = FirstLineOf(pageFile);
+        platform::Result<std::string> again = FirstLineOf(pageFile);
+        if (!again) return again.status();
+        page = again.Value();
       }
       if (Has(page, "一致する銘柄は見つかりませんでした。")) {
         (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
@@ -292,7 +298,9 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(platform::Asker&
           fetchFailed = got;
           return StockEnd::EndRunAfter;
         }
-        page = FirstLineOf(pageFile);
+        platform::Result<std::string> again = FirstLineOf(pageFile);
+        if (!again) return again.status();
+        page = again.Value();
         if (!Has(page, "信用倍率")) return StockEnd::Next;
       }
       const MarginTable table = MarginPageRows(page);

@@ -8,7 +8,7 @@
 
 #include "app/AppState.h"
 #include "frame/MemoCore.h"
-#include "platform/Dialogs.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "prices/KabukaGt.h"

@@ -29,13 +29,15 @@ double SteadySeconds() {
 }
 }  // namespace
 
-bool PortalFirstLine(const std::string& url, const std::string& path, PagePacer& pacer, std::string& first) {
+platform::Result<bool> PortalFirstLine(const std::string& url, const std::string& path, PagePacer& pacer,
+                                       std::string& first) {
   pacer.Before();
   if (!PageFetch(url, path)) (void)PageFetch(url, path);  // the page file tells
   pacer.Done();
-  std::string bytes;
-  if (!PageLoad(path, bytes)) return false;
-  first = PageFirstLine(bytes);
+  auto loaded = PageLoad(path);
+  if (!loaded) return loaded.status();
+  if (!loaded.Value()) return false;
+  first = PageFirstLine(*loaded.Value());
   return first.find("ご覧になろうとしているページは現在表示できません。") == std::string::npos;
 }
 

@@ -12,10 +12,12 @@
 #include "store/QuotePage.h"
 
 // The portal's page of a stock, paced, fetched twice when the first fetch
-// leaves no file: its first line, or false when the portal has no usable
-// page (none saved, or its "page cannot be shown" text).
+// leaves no file: true with its first line, or false when the portal has no
+// usable page (none saved, or its "page cannot be shown" text); fails when
+// the saved page cannot be read.
 struct PagePacer;
-bool PortalFirstLine(const std::string& url, const std::string& path, PagePacer& pacer, std::string& first);
+platform::Result<bool> PortalFirstLine(const std::string& url, const std::string& path, PagePacer& pacer,
+                                       std::string& first);
 
 // ---- day-file fields -----------------------------------------------------------------
 // A price text as the quote-page collectors write it: "0" for "---" or "";

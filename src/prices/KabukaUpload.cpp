@@ -112,11 +112,12 @@ void ResetKabukaUpload() {
 
 // ---- account ------------------------------------------------------------------------
 
-void ShareAccountLoad() {
+platform::Status ShareAccountLoad() {
   ShareAccount = ShareAccountType{};
   std::vector<std::string> lines;
   const std::string path = platform::ResolvePath(DataFolder + ShareAccountFileName);
-  if (!platform::FileExists(path) || !platform::ReadTextLines(path, lines)) return;
+  if (!platform::FileExists(path) && !platform::DirectoryExists(path)) return {};
+  if (platform::Status st = platform::ReadTextLines(path, lines); !st) return st;
   for (const std::string& raw : lines) {
     const std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') continue;
@@ -130,6 +131,7 @@ void ShareAccountLoad() {
     else if (k == "Mail") ShareAccount.Mail = v;
     else if (k == "Publish") ShareAccount.Publish = v == "1";
   }
+  return {};
 }
 
 platform::Status ShareAccountSave() {

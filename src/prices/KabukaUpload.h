@@ -21,8 +21,9 @@ struct ShareAccountType {
 };
 extern ShareAccountType ShareAccount;
 extern const char* const ShareAccountFileName;  // "ShareAccount.txt"
-// Reads the account file of the data folder (empty values when missing).
-void ShareAccountLoad();
+// Reads the account file of the data folder (empty values when missing);
+// fails, with empty values, when it is there but cannot be read.
+platform::Status ShareAccountLoad();
 // Writes it; false when it could not be written.
 platform::Status ShareAccountSave();
 // The keyring entry of the account's password.

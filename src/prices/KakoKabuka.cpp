@@ -187,18 +187,19 @@ bool IndexPageVolume(const std::vector<std::string>& lines, int32_t date, bool q
   return false;
 }
 
-void IndexHistoryGet(int32_t date, const std::string& folder, std::string& volume) {
+platform::Status IndexHistoryGet(int32_t date, const std::string& folder, std::string& volume) {
   for (int page = 1; page <= 10; ++page) {
     const std::string path = platform::IncludeTrailingSlash(folder) + "株価日経" + std::to_string(page) + ".txt";
     const std::string url = CollectUrl(webhost::StockInfo, "/stock/kabuka?code=0000&ashi=day&page=" + std::to_string(page));
-    if (url.empty()) return;
-    if (!PageFetch(url, path) && !PageFetch(url, path)) return;
-    std::string bytes;
-    PageLoad(path, bytes);
+    if (url.empty()) return {};
+    if (!PageFetch(url, path) && !PageFetch(url, path)) return {};
+    auto loaded = PageLoad(path);
     (void)platform::DeleteFile(path);  // a page that stays is removed before the next fetch
-    if (IndexPageVolume(PageLines(bytes), date, page == 1, volume)) return;
+    if (!loaded) return loaded.status();
+    if (IndexPageVolume(PageLines(loaded.Value().value_or(std::string())), date, page == 1, volume)) return {};
   }
   volume = "0";
+  return {};
 }
 
 // ---- the run ------------------------------------------------------------------------
@@ -253,7 +254,9 @@ platform::Status KakoKabukaShutoku(int32_t date, uint8_t& stop) {
       const std::string url = CollectUrl(webhost::QuotePortal, "/quote/" + symbol + "/history?from=" +
                                                                    DateToYyyymmdd(date) + "&to=" +
                                                                    DateToYyyymmdd(date) + "&timeFrame=d");
-      failed = !PortalFirstLine(url, pagePath, pacer, first);
+      const platform::Result<bool> got = PortalFirstLine(url, pagePath, pacer, first);
+      if (!got) return got.status();
+      failed = !got.Value();
     }
     HistoryRow r;
     HistoryVerdict v;
@@ -264,13 +267,16 @@ platform::Status KakoKabukaShutoku(int32_t date, uint8_t& stop) {
       const std::string fs = FallbackSymbol(code);
       if (fs.empty() || !fallback) continue;
       pagePath = DataFolder + "株価/" + fs + ".txt";
-      std::string bytes;
-      if (!PageFetch(CollectUrl(webhost::QuoteFallback, "/stock/" + fs + "/daily_bar"), pagePath) ||
-          !PageLoad(pagePath, bytes)) {
+      platform::Result<std::optional<std::string>> loaded = std::optional<std::string>();
+      if (PageFetch(CollectUrl(webhost::QuoteFallback, "/stock/" + fs + "/daily_bar"), pagePath)) {
+        loaded = PageLoad(pagePath);
+        if (!loaded) return loaded.status();
+      }
+      if (!loaded.Value()) {
         if (platform::Status st = CollectIrregularLog(kLogFolder, ymd, code, "ページ無し"); !st) return st;
         continue;
       }
-      v = FallbackHistoryParse(code, date, PageLines(bytes), r);
+      v = FallbackHistoryParse(code, date, PageLines(*loaded.Value()), r);
     }
     dropPage();
     CurMeigaraName = r.name;
@@ -288,7 +294,7 @@ platform::Status KakoKabukaShutoku(int32_t date, uint8_t& stop) {
     if (v != HistoryVerdict::Ok) continue;
     if (code == 1001) {
       WorkDate = date;
-      IndexHistoryGet(date, DataFolder + "株価/", r.volume);
+      if (platform::Status st = IndexHistoryGet(date, DataFolder + "株価/", r.volume); !st) return st;
     }
     std::string line;
     if (KakoDayLine(date, code, r, line)) out.push_back(line);

@@ -37,8 +37,9 @@ bool KakoDayLine(int32_t date, int32_t code, const HistoryRow& r, std::string& l
 // day's quote block first (page 1).
 bool IndexPageVolume(const std::vector<std::string>& lines, int32_t date, bool quoteBlock, std::string& volume);
 // The index volume of a date over the first ten index pages ("0" when not
-// found, unchanged when a page cannot be fetched).
-void IndexHistoryGet(int32_t date, const std::string& folder, std::string& volume);
+// found, unchanged when a page cannot be fetched). Fails when a fetched page
+// cannot be read.
+platform::Status IndexHistoryGet(int32_t date, const std::string& folder, std::string& volume);
 
 // The run over the current list for one past date.
 platform::Status KakoKabukaShutoku(int32_t date, uint8_t& stop);

@@ -195,9 +195,10 @@ platform::Status NewsKabukaShutoku(int32_t date, uint8_t& stop) {
       continue;
     }
     KabukaBlank(o.Left + 70, o.TextTop + 70, 90);
-    std::string bytes;
-    PageLoad(page, bytes);
+    auto loaded = PageLoad(page);
     (void)platform::DeleteFile(page);  // a page that stays is removed before the next fetch
+    if (!loaded) return loaded.status();
+    const std::string bytes = loaded.Value().value_or(std::string());
     NewsPage p;
     const NewsVerdict v = NewsPageParse(code, PageLines(bytes), DayFileOpened == 0, p);
     if (DayFileOpened == 0 && p.date != 0) {

@@ -292,7 +292,12 @@ platform::Status SaishinKabukaShutoku(platform::Asker& ask, uint8_t& stop) {
     pagePath = DataFolder + "株価/" + std::to_string(code) + ".txt";
     bool failed = !portal;
     std::string first;
-    if (portal) failed = !PortalFirstLine(CollectUrl(webhost::QuotePortal, path), pagePath, pacer, first);
+    if (portal) {
+      const platform::Result<bool> got =
+          PortalFirstLine(CollectUrl(webhost::QuotePortal, path), pagePath, pacer, first);
+      if (!got) return got.status();
+      failed = !got.Value();
+    }
     QuotePage q;
     QuoteVerdict verdict;
     if (!failed) {
@@ -312,7 +317,7 @@ platform::Status SaishinKabukaShutoku(platform::Asker& ask, uint8_t& stop) {
       if (verdict == QuoteVerdict::ErrorPage) ErrorPageCheck(code, first, pagePath);
       if (code == 1001 && verdict == QuoteVerdict::Ok && quoteDate != 0) {
         WorkDate = quoteDate;
-        IndexHistoryGet(quoteDate, DataFolder + "株価/", q.volume);
+        if (platform::Status st = IndexHistoryGet(quoteDate, DataFolder + "株価/", q.volume); !st) return st;
       }
     } else {
       dropPage();
@@ -320,13 +325,14 @@ platform::Status SaishinKabukaShutoku(platform::Asker& ask, uint8_t& stop) {
       if (fs.empty() || !fallback) continue;
       pagePath = DataFolder + "株価/" + fs + ".txt";
       (void)PageFetch(CollectUrl(webhost::QuoteFallback, "/stock/" + fs), pagePath);  // the page file tells
-      std::string bytes;
-      if (!PageLoad(pagePath, bytes)) {
+      auto loaded = PageLoad(pagePath);
+      if (!loaded) return loaded.status();
+      if (!loaded.Value()) {
         if (platform::Status st = CollectIrregularLog(kLogFolder, DateToYmdPad(quoteDate), code, "ページ無し"); !st)
           return st;
         continue;
       }
-      const std::vector<std::string> lines = PageLines(bytes);
+      const std::vector<std::string> lines = PageLines(*loaded.Value());
       if (DayFileOpened == 0) {
         int m = 0, d = 0;
         if (FallbackPrevCloseDate(lines, m, d)) quoteDate = QuoteDateOf(m, d, today);
@@ -335,7 +341,7 @@ platform::Status SaishinKabukaShutoku(platform::Asker& ask, uint8_t& stop) {
       if (q.changeFound) JikaChangeText = q.change;
       if (code == 1001 && verdict == QuoteVerdict::Ok && quoteDate != 0) {
         WorkDate = quoteDate;
-        IndexHistoryGet(quoteDate, DataFolder + "株価/", q.volume);
+        if (platform::Status st = IndexHistoryGet(quoteDate, DataFolder + "株価/", q.volume); !st) return st;
       }
     }
     dropPage();

@@ -2,7 +2,6 @@
 
 #include "app/Navigator.h"
 #include "platform/CodePage.h"
-#include "platform/ServiceAsker.h"
 #include "prices/KabukaOutPut.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -14,11 +13,6 @@ platform::Status SayaKabukaPrint(platform::Asker& ask) {
     return {};
   }
   return SayaKabukaPrint(ask, source);
-}
-
-void SayaKabukaPrint() {
-  platform::Asker& ask = platform::TheServiceAsker();
-  if (platform::Status st = SayaKabukaPrint(ask); !st) ask.Warn(st.Text());
 }
 
 platform::Status SayaKabukaPrint(platform::Asker& ask, const SayaPrintSourceType& s) {

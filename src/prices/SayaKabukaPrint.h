@@ -33,5 +33,3 @@ struct SayaPrintSourceType {
 // told through `ask`.
 platform::Status SayaKabukaPrint(platform::Asker& ask);
 platform::Status SayaKabukaPrint(platform::Asker& ask, const SayaPrintSourceType& source);
-// The same through the dialog service, for the price grid's pair view.
-void SayaKabukaPrint();

@@ -784,9 +784,7 @@ void TeisuDirSettei(const std::optional<std::string>& chosen) {
   if (!folder.empty()) DataFolder = folder;
 }
 
-void TeisuHelp() {
-  (void)HelpPageOpen("qvz/teisu.html");
-}
+void TeisuHelp(platform::Asker& ask) { (void)HelpPageOpen(ask, "qvz/teisu.html"); }
 
 bool TeisuKeyLeaves(int vk, bool typing) {
   if (vk == platform::VK_PAUSE) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/State.h"
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 enum TeisuPage : uint8_t {
@@ -219,8 +220,9 @@ platform::Status TeisuEscape(TeisuSetView& view);
 extern const char* const TeisuDirCaption;  // "データフォルダーの指定"
 extern const char* const TeisuDirFilter;   // "すべてのファイル (*.*)|*.*"
 void TeisuDirSettei(const std::optional<std::string>& chosen);
-// F12Help: the settings page of the manual in the browser.
-void TeisuHelp();
+// F12Help: the settings page of the manual in the browser (without a help
+// host, `ask` says so).
+void TeisuHelp(platform::Asker& ask);
 // The key handler: Pause clears RunFlag; true when the key leaves the window
 // (Esc always; T only when `typing` is false, so a T typed into a box stays a letter).
 bool TeisuKeyLeaves(int vk, bool typing);

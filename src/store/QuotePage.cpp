@@ -1,6 +1,7 @@
 #include "store/QuotePage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Files.h"
 #include "store/HttpGet.h"
@@ -42,9 +43,13 @@ std::vector<std::string> PageLines(std::string_view b) {
 
 std::string PageFirstLine(std::string_view b) { return std::string(b.substr(0, b.find('\r'))); }
 
-bool PageLoad(const std::string& path, std::string& bytes) {
+platform::Result<std::optional<std::string>> PageLoad(const std::string& path) {
   const std::string p = platform::ResolvePath(path);
-  return platform::FileExists(p) && platform::ReadWholeFile(p, bytes);
+  // Anything else at the page's name (a folder) is a page that cannot be read.
+  if (!platform::FileExists(p) && !platform::DirectoryExists(p)) return std::optional<std::string>();
+  std::string bytes;
+  if (platform::Status st = platform::ReadWholeFile(p, bytes); !st) return st;
+  return std::optional<std::string>(std::move(bytes));
 }
 
 platform::Status PageFetch(const std::string& url, const std::string& path) {

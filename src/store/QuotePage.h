@@ -6,6 +6,7 @@
 //
 // Pages are read as they arrived (UTF-8); the markers are UTF-8 too.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,10 @@
 // LF without CR stays inside the line (a page of LF line ends is one line).
 std::vector<std::string> PageLines(std::string_view bytes);
 std::string PageFirstLine(std::string_view bytes);
-// The bytes of a page file; false when there is none.
-bool PageLoad(const std::string& path, std::string& bytes);
+// The bytes of a page file: none when no page was fetched into it; fails when
+// a page is there but cannot be read (told apart from a missing page: the
+// site gave nothing there, the disk failed here).
+platform::Result<std::optional<std::string>> PageLoad(const std::string& path);
 // Fetches url into path (a stale file of that name is removed first); fails
 // unless a page file is there afterwards.
 platform::Status PageFetch(const std::string& url, const std::string& path);

@@ -3,7 +3,6 @@
 #include <map>
 
 #include "app/State.h"
-#include "platform/ServiceAsker.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 
@@ -87,8 +86,6 @@ bool HelpPageOpen(platform::Asker& ask, const std::string& page) {
   platform::OpenWebPage(url);
   return true;
 }
-
-bool HelpPageOpen(const std::string& page) { return HelpPageOpen(platform::TheServiceAsker(), page); }
 
 std::string WebUrl(const std::string& key, const std::string& path) {
   std::string host = WebHost(key);

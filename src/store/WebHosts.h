@@ -42,8 +42,6 @@ std::string WebUrl(const std::string& key, const std::string& path);
 // help host is not configured (HelpHostMissingText) when it is not, and
 // returns false.
 bool HelpPageOpen(platform::Asker& ask, const std::string& page);
-// The same telling through the dialog service (callers without an Asker).
-bool HelpPageOpen(const std::string& page);
 extern const char* const HelpHostMissingText;
 // Empties the table (every source not configured).
 void WebHostsReset();

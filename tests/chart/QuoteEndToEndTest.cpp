@@ -265,6 +265,20 @@ TEST_F(QuoteEndToEnd, EmptyHostFetchesNothingAndTheCaptionSaysSo) {
   EXPECT_EQ(ChartCaption.find("現在値:"), std::string::npos);
 }
 
+// A page that came but cannot be read here (a folder, not empty, where the
+// page file goes) is not taken for a missing page: the caption says it, no
+// box is shown.
+TEST_F(QuoteEndToEnd, APageThatCannotBeReadIsSaidInTheCaption) {
+  ASSERT_TRUE(platform::ForceDirectories(df + "株価/7203.txt/中"));
+  velmora_test::ScriptedDialogs dialogs;
+  Open(HiashiSelect);
+  EXPECT_EQ(BarArray[1001].Close, 0);
+  EXPECT_NE(ChartCaption.find("現在値:ページを読み込めません"), std::string::npos) << ChartCaption;
+  EXPECT_EQ(ChartCaption.find("ページ無し"), std::string::npos) << ChartCaption;
+  EXPECT_TRUE(dialogs.Shown().empty());
+  EXPECT_EQ(QuoteFetchPending, 0);
+}
+
 TEST_F(QuoteEndToEnd, UnavailablePortalPageTurnsToTheFallbackSite) {
   server.Serve("/quote/7203", {200, "<html><title>ご覧になろうとしているページは現在表示できません。</title></html>"});
   server.Serve("/fb/stock/7203", {200, FallbackPage(), {}, 0, -1, "text/html"});

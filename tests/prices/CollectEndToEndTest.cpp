@@ -184,6 +184,29 @@ TEST_F(CollectEndToEnd, ErrorPageStopsTheCollectionAndKeepsTheDaysRead) {
   EXPECT_FALSE(platform::FileExists(DayFile(Day(2023, 12, 15))));
 }
 
+// A page that came but cannot be read here (a folder, not empty, stands where
+// the page file goes) is no missing page: the read ends with the reason, for its
+// window to tell once, instead of logging the stock as having no page; the
+// days stored before stay as they were.
+TEST_F(CollectEndToEnd, APageThatCannotBeReadEndsTheReadWithItsReason) {
+  for (const Stock& s : kStocks) {
+    const std::string path =
+        s.code == 1003 ? "/portal/stocks/detail/?code=USDJPY=X" : "/portal/quote/" + PortalSymbol(s.code);
+    server.Serve(path, {200, PortalQuote(s, "12/14"), {}, 0, -1, "text/html"});
+  }
+  ASSERT_TRUE(platform::ForceDirectories(df + "株価/1332.txt/中"));
+  velmora_test::ScriptedDialogs dialogs;
+  const platform::Status read = HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0);
+  ASSERT_FALSE(read.Ok());
+  EXPECT_EQ(read.Message(), "ファイルを読み込めません。");
+  EXPECT_NE(read.Detail().find("1332.txt"), std::string::npos) << read.Detail();
+  for (const auto& shown : dialogs.Shown())
+    EXPECT_EQ(shown.text.find("読み込めません"), std::string::npos) << shown.text;
+  EXPECT_EQ(KabukaReadDone, 0);
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
+  EXPECT_FALSE(platform::FileExists(DayFile(Day(2023, 12, 15))));
+}
+
 TEST_F(CollectEndToEnd, PastDateFromHistoryPages) {
   platform::SetFixedClock(Day(2023, 12, 18), 12, 0);  // Monday: the 15th is two trading days back
   WriteHeader(Day(2023, 12, 14), 500, 300, 200, 50);
@@ -379,6 +402,30 @@ TEST_F(UploadTest, AProbeThatCannotConnectUploadsNothing) {
   EXPECT_TRUE(dialogs.Saw("確かめられません"));
   EXPECT_TRUE(platform::FileExists(archive));
   EXPECT_FALSE(platform::FileExists(df + "株価/Y231215Upload.Txt"));
+}
+
+// The account file: missing is an empty account; there but unreadable is a
+// failure (with nothing of an earlier account kept), so that the settings
+// window says so instead of showing empty fields as if none were set.
+TEST_F(PriceStoreTest, ShareAccountMissingIsEmptyUnreadableFails) {
+  ShareAccount.FtpServer = "ftp://前の値";
+  ASSERT_TRUE(ShareAccountLoad().Ok());
+  EXPECT_EQ(ShareAccount.FtpServer, "");
+  ShareAccount.FtpServer = "ftp://example.jp";
+  ShareAccount.UserName = "山田";
+  ASSERT_TRUE(ShareAccountSave().Ok());
+  ShareAccount = {};
+  ASSERT_TRUE(ShareAccountLoad().Ok());
+  EXPECT_EQ(ShareAccount.FtpServer, "ftp://example.jp");
+  EXPECT_EQ(ShareAccount.UserName, "山田");
+
+  ASSERT_TRUE(platform::DeleteFile(df + ShareAccountFileName));
+  ASSERT_TRUE(platform::ForceDirectories(df + ShareAccountFileName));  // a folder where the file goes
+  ShareAccount.FtpServer = "ftp://example.jp";
+  const platform::Status bad = ShareAccountLoad();
+  ASSERT_FALSE(bad.Ok());
+  EXPECT_NE(bad.Detail().find(ShareAccountFileName), std::string::npos) << bad.Detail();
+  EXPECT_EQ(ShareAccount.FtpServer, "");
 }
 
 TEST(UploadVersion, Comparison) {

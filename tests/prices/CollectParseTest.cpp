@@ -24,6 +24,24 @@ TEST(CollectPages, LinesEndAtCarriageReturns) {
   EXPECT_EQ(Utf8Clean("ab\xff" "c\xe3\x81"), "ab?c??");
 }
 
+// No page (the site gave nothing) and a page that is there but cannot be
+// read (the disk failed here) are told apart: only the second is a failure.
+TEST_F(PriceStoreTest, PageLoadTellsAMissingPageFromAnUnreadableOne) {
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価/1301.txt", "<html>\r\n極洋"));
+  ASSERT_TRUE(platform::ForceDirectories(df + "株価/1332.txt"));  // a folder where the page goes
+  const auto read = PageLoad(df + "株価/1301.txt");
+  ASSERT_TRUE(read.Ok());
+  ASSERT_TRUE(read.Value().has_value());
+  EXPECT_EQ(*read.Value(), "<html>\r\n極洋");
+  const auto none = PageLoad(df + "株価/7203.txt");
+  ASSERT_TRUE(none.Ok());
+  EXPECT_FALSE(none.Value().has_value());
+  const auto bad = PageLoad(df + "株価/1332.txt");
+  ASSERT_FALSE(bad.Ok());
+  EXPECT_EQ(bad.status().Message(), "ファイルを読み込めません。");
+  EXPECT_NE(bad.status().Detail().find("1332.txt"), std::string::npos) << bad.status().Detail();
+}
+
 TEST(CollectPages, PortalQuotePages) {
   struct Case {
     const char* what;

@@ -33,6 +33,7 @@
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 #include "platform/ui/WindowPlace.h"
+#include "platform/ui/DialogAsker.h"
 
 QPointer<TDremaltForm> DremaltForm;
 
@@ -154,7 +155,10 @@ QAction* TDremaltForm::MenuItem(const std::string& name) const {
 
 void TDremaltForm::FormPaint() { ChartPaint(); }
 
-void TDremaltForm::FormResize() { ChartResize(width(), Screen().width()); }
+void TDremaltForm::FormResize() {
+  platform::DialogAsker ask;
+  ChartResize(width(), Screen().width(), ask);
+}
 
 void TDremaltForm::PreviousCodeClick() { MeigaraPrevDisp(); }
 void TDremaltForm::NextCodeClick() { MeigaraNextDisp(); }
@@ -205,7 +209,8 @@ void TDremaltForm::FormMouseMove(uint8_t shift, int x, int y) { ChartMouseMove(s
 
 void TDremaltForm::FormDblClick() {
   leftPressed_ = false;
-  ChartDblClick();
+  platform::DialogAsker ask;
+  ChartDblClick(ask);
 }
 
 // ---- the menu's commands ------------------------------------------------------------------------

@@ -184,12 +184,14 @@ void TKabukaGrillDispForm::KabukaOutPutClick() {
 }
 
 void TKabukaGrillDispForm::MenuSayaPrintClick() {
-  platform::RunCommand([] { SayaKabukaPrint(); });
+  platform::DialogAsker ask;
+  platform::RunCommand([&ask] { return SayaKabukaPrint(ask); });
 }
 
 void TKabukaGrillDispForm::KabukaGridMouseUp(int col, int row) {
   if (grid_.SayaMode) return;  // the spread rows take no corrections
-  platform::RunCommand([&] { return ::KabukaGridMouseUp(grid_, col, row); });
+  platform::DialogAsker ask;
+  platform::RunCommand([&] { return ::KabukaGridMouseUp(ask, grid_, col, row); });
   GridShow();
 }
 

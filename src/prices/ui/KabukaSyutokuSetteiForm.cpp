@@ -457,7 +457,7 @@ void TKabukaSyutokuSetteiForm::FormCreate() {
   CheckBoxNewMeigara->setChecked(t.KabukaGetFlags & 1);
   CheckBoxNoDL->setChecked(t.KabukaGetFlags & 8);
   platform::ReportStatus(TeisuSave(TeisuFilePath));
-  ShareAccountLoad();
+  platform::ReportStatus(ShareAccountLoad());
   EditFtpServer->setText(Q(ShareAccount.FtpServer));
   EditFtpUser->setText(Q(ShareAccount.FtpUser));
   EditUserName->setText(Q(ShareAccount.UserName));

@@ -1242,7 +1242,10 @@ void TTeisuSetForm::DirSetteiClick() {
   TeisuDirSettei(platform::Dialogs().OpenFileName(TeisuDirCaption, DataFolder, TeisuDirFilter));
 }
 
-void TTeisuSetForm::HelpClick() { TeisuHelp(); }
+void TTeisuSetForm::HelpClick() {
+  platform::DialogAsker ask;
+  TeisuHelp(ask);
+}
 
 void TTeisuSetForm::FormKeyDown(int vk, bool typing) {
   if (TeisuKeyLeaves(vk, typing)) EscClick();

@@ -4,6 +4,7 @@
 // crossing mode's marker.
 #include <QImage>
 
+#include "DialogsAsker.h"
 #include "KeyFixture.h"
 #include "ScriptedDialogs.h"
 #include "chart/ChartClick.h"
@@ -341,7 +342,7 @@ TEST_F(FreeLines, DeleteThenDoubleClickClearsTheStock) {
   Drag(At(770, 3000), At(790, 3100));
   ASSERT_EQ(Stored().size(), 2u);
   FreeLineDeleteRequest = 1;
-  ChartDblClick();
+  ChartDblClick(velmora_test::TestAsker());
   EXPECT_TRUE(Stored().empty());
   EXPECT_EQ(FreeLineDeleteRequest, 0);
 }
@@ -355,7 +356,7 @@ TEST_F(FreeLines, DoubleClickOnALineDeletesThatLineOnly) {
   const platform::Point end = At(880, 2100);
   ChartMouseDown(platform::ssLeft, 0, end.x, end.y);
   ChartMouseUp(platform::ssLeft, 0, end.x, end.y);
-  ChartDblClick();
+  ChartDblClick(velmora_test::TestAsker());
   ChartMouseDown(platform::ssLeft, platform::ssDouble, end.x, end.y);
   ChartMouseUp(platform::ssLeft, 0, end.x, end.y);
   const auto lines = Stored();

@@ -10,6 +10,7 @@
 #include "chart/ChartDisplayKeys.h"
 #include "chart/ChartModeCmds.h"
 #include "chart/ChartSystemLines.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "store/MeigaraDataIO.h"
 
@@ -158,6 +159,51 @@ TEST_F(DisplayCmds, LogMultiplierInputAndItsLimits) {
   LogMultiplierUp();
   EXPECT_EQ(TeisuRec.TouhiBairitu[TeisuDay], 23);
   ScreenSplitFlags = 0;
+}
+
+// What a command run from the key table asks and tells goes to the asker its
+// window put in place (a failure the command reports is told there once);
+// with none in place it goes to the program's dialogs.
+TEST_F(DisplayCmds, KeyCommandsTellTheAskerTheirWindowPutInPlace) {
+  struct Recorder : platform::Asker {
+    std::vector<std::string> told;
+    std::string answer = "0";
+    bool YesNo(const std::string& q, const std::string&) override {
+      told.push_back("yesno " + q);
+      return false;
+    }
+    std::string Input(const std::string& caption, const std::string&, const std::string&) override {
+      told.push_back("input " + caption);
+      return answer;
+    }
+    std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
+      return std::nullopt;
+    }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
+      return std::nullopt;
+    }
+    void Inform(const std::string& t, const std::string&) override { told.push_back("info " + t); }
+    void Warn(const std::string& t, const std::string&) override { told.push_back("warning " + t); }
+  } ask;
+  TeisuRec.GraphType = 4;
+  LogMultiplier = 25;
+  TeisuRec.TouhiBairitu[TeisuDay] = 25;
+  Dialogs d;
+  {
+    platform::AskerInPlace inPlace(ask);
+    Press('B', platform::ssShift);
+    ChartCommandDo([] { return platform::Status::Error("株価ファイルを読み込めません。", "7203.dat"); });
+  }
+  EXPECT_EQ(ask.told, (std::vector<std::string>{"input 等比グラフ倍数変更", "info 等比倍数は「０」を指定できません。",
+                                                "warning 株価ファイルを読み込めません。\r7203.dat"}));
+  EXPECT_TRUE(d.Shown().empty());
+  EXPECT_EQ(TeisuRec.TouhiBairitu[TeisuDay], 25);
+
+  // The window's asker is gone with its command: the dialogs answer again.
+  d.Input("0");
+  Press('B', platform::ssShift);
+  EXPECT_TRUE(d.Saw("等比倍数は「０」を指定できません。"));
+  EXPECT_EQ(ask.told.size(), 3u);
 }
 
 TEST_F(DisplayCmds, BarCountsAreKeptForTheirKind) {
