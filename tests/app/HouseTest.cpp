@@ -100,6 +100,33 @@ std::vector<std::string> StringKeyLines(const std::string& text) {
   return lines;
 }
 
+// Lines of a core file that open a dialog themselves instead of asking
+// through the Asker their window gives them.
+std::vector<std::string> DialogLines(const std::string& text) {
+  static const std::regex include(R"re(^[ \t]*#[ \t]*include[ \t]*"platform/(Dialogs|ServiceAsker)\.h")re");
+  static const std::regex call(
+      R"re(\b(Dialogs\s*\(\s*\)|ShowMessage\s*\(|ShowWarning\s*\(|AskYesNo\s*\(|TheServiceAsker\s*\(|RunCommand\s*\())re");
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string code = line.substr(0, line.find("//"));
+    if (std::regex_search(line, include) || std::regex_search(code, call)) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Lines that throw (comments aside).
+std::vector<std::string> ThrowLines(const std::string& text) {
+  static const std::regex thrown(R"re(\bthrow\b)re");
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    if (std::regex_search(line.substr(0, line.find("//")), thrown)) lines.push_back(line);
+  return lines;
+}
+
 const fs::path kRoot = fs::path(VELMORA_SOURCE_DIR);
 
 TEST(House, TheCheckersSeeWhatTheyAreFor) {
@@ -126,6 +153,25 @@ TEST(House, TheCheckersSeeWhatTheyAreFor) {
       {R"(std::optional<bool> ListMake(ListMaker maker) { return nav::Ask(maker); })", false},
   };
   for (const auto& k : keys) EXPECT_EQ(!StringKeyLines(k.line).empty(), k.flagged) << k.line;
+
+  const struct {
+    const char* line;
+    bool dialog;
+    bool thrown;
+  } errs[] = {
+      {R"(#include "platform/Dialogs.h")", true, false},
+      {R"(  #  include "platform/ServiceAsker.h")", true, false},
+      {R"(    platform::ShowMessage("銘柄無し");)", true, false},
+      {R"(  if (platform::Dialogs().InputBox("a", "b", c).empty()) return;)", true, false},
+      {R"(  ask.Inform("銘柄無し");  // was ShowMessage("銘柄無し"))", false, false},
+      {R"(#include "platform/Asker.h")", false, false},
+      {R"(  if (!ok) throw std::runtime_error("x");)", false, true},
+      {R"(  return st;  // never throw here)", false, false},
+  };
+  for (const auto& e : errs) {
+    EXPECT_EQ(!DialogLines(e.line).empty(), e.dialog) << e.line;
+    EXPECT_EQ(!ThrowLines(e.line).empty(), e.thrown) << e.line;
+  }
 }
 
 // src/<area> -> src/<other> -> ... -> src/<area> is refused, windows included.
@@ -160,6 +206,28 @@ TEST(House, KeysAreMadeOnlyInTheNavigatorHeader) {
   }
   EXPECT_GT(files, 100);
   EXPECT_FALSE(StringKeyLines(ReadFile(header)).empty());  // the header does make them
+}
+
+// The core asks through an Asker and opens no dialog itself: only the
+// platform and the windows (ui/ folders) reach the dialog service.
+TEST(House, TheCoreOpensNoDialog) {
+  int files = 0;
+  for (const auto& f : SourceFiles(kRoot / "src")) {
+    const std::string rel = fs::relative(f, kRoot / "src").generic_string();
+    if (rel.rfind("platform/", 0) == 0 || rel.find("/ui/") != std::string::npos) continue;
+    ++files;
+    for (const auto& line : DialogLines(ReadFile(f))) ADD_FAILURE() << "src/" << rel << ": a dialog in the core: " << line;
+  }
+  EXPECT_GT(files, 100);
+}
+
+// Failures travel as Status and Result above the platform; nothing throws there.
+TEST(House, NothingThrowsAboveThePlatform) {
+  for (const auto& f : SourceFiles(kRoot / "src")) {
+    const std::string rel = fs::relative(f, kRoot / "src").generic_string();
+    if (rel.rfind("platform/", 0) == 0) continue;
+    for (const auto& line : ThrowLines(ReadFile(f))) ADD_FAILURE() << "src/" << rel << ": throws: " << line;
+  }
 }
 
 }  // namespace
