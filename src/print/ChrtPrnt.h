@@ -128,13 +128,18 @@ PrintSheetRange MultiSheetRange(int32_t sheets, int32_t sheet);
 // without, it draws into the document its caller began (the spread chart's
 // sheet). A document that cannot begin ends the job with the service's reason;
 // a print dialog the user cancelled is told through `ask` and is no failure.
+// Either way the job has changed nothing: its document begins first.
 // What the page tells while it is drawn goes to `ask` too.
 platform::Status PrintChartPageJob(platform::Asker& ask, bool ownDocument = true);
 // The screen print after the user agreed: the page, the pair's legs on one
-// page, or the armed multi-sheet print (one document, one page per sheet).
+// page, or the armed multi-sheet print (one document, one page per sheet,
+// disarmed once its document began; a cancelled dialog keeps it armed and
+// the chart's bars as they were).
 platform::Status GamenInsatuRun(platform::Asker& ask);
 // Both legs of the current pair on one page. The legs are loaded through
-// PrintLegLoad; the panels-on, info-off display lasts for the page only.
+// PrintLegLoad once the document has begun (a cancelled dialog leaves the
+// list and the stock in hand as they were); the panels-on, info-off display
+// lasts for the page only.
 platform::Status PrintPairStockCharts(platform::Asker& ask, bool ownDocument = true);
 // Loads a leg (stock code) from the master list (read again when asked) and
 // the price store: the current stock, its stock data and 1000 bars.

@@ -22,25 +22,31 @@ namespace {
 
 const char* const kDocTitle = "チャート印刷";
 
-// A print document and the page canvas it lends the print state, from begin
-// to end. A document not finished is dropped; the chart's layout, which the
-// page fills with printer dots, is put back as it was. What the page tells
-// while it is drawn goes to the job's asker. A print dialog the user
-// cancelled is told there and ends the job without a failure (Ok() false,
-// Status() ok).
+using Document = std::unique_ptr<platform::PrintDocument>;
+
+// Begins a job's own document. The print dialog comes before the job changes
+// anything of the user's (the stock in hand, the bars shown, the armed
+// sheets), so a dialog the user cancelled, told on the job's asker and no
+// failure, or a printer that cannot begin leaves all of it as it was.
+// Null when the document did not begin (`status` says why).
+Document DocumentBegin(platform::Asker& ask, platform::Status& status) {
+  auto doc = std::make_unique<platform::PrintDocument>(kDocTitle, platform::Orientation::Portrait, true);
+  if (doc->Begun()) return doc;
+  status = platform::DocumentNotBegun(ask, "印刷を始められませんでした。");
+  return nullptr;
+}
+
+// The page canvas a print document lends the print state, from the page's
+// drawing to the document's end: the job's own document (which it ends), or
+// with none the document under way. A document not finished is dropped; the
+// chart's layout, which the page fills with printer dots, is put back as it
+// was. What the page tells while it is drawn goes to the job's asker.
 class PrintSession {
  public:
-  PrintSession(platform::Asker& ask, bool own)
-      : own_(own), inPlace_(ask), savedLayout_(ChartLinState), savedRun_(RunFlag) {
+  PrintSession(platform::Asker& ask, Document own)
+      : inPlace_(ask), doc_(std::move(own)), savedLayout_(ChartLinState), savedRun_(RunFlag) {
     RunFlag = 1;
     PrintCaptionDone = false;
-    if (own_) {
-      doc_ = std::make_unique<platform::PrintDocument>(kDocTitle, platform::Orientation::Portrait, true);
-      if (!doc_->Begun()) {
-        status_ = platform::DocumentNotBegun(ask, "印刷を始められませんでした。");
-        return;
-      }
-    }
     platform::PrinterService& p = platform::Printer();
     PrintCanvas = p.PageCanvas();
     PageWidth = p.PageWidth();
@@ -66,15 +72,14 @@ class PrintSession {
   }
   platform::Status Finish() {
     PrintCanvas = nullptr;
-    if (!own_ || !printing_) return status_;
+    if (!doc_ || !printing_) return status_;
     if (!doc_->Finish()) return platform::Status::Error("印刷データを書き出せませんでした。", platform::Printer().LastError());
     return {};
   }
 
  private:
-  bool own_;
   platform::AskerInPlace inPlace_;
-  std::unique_ptr<platform::PrintDocument> doc_;
+  Document doc_;
   platform::Status status_;
   bool printing_ = false;
   ChartLinStateType savedLayout_;
@@ -140,27 +145,22 @@ PrintSheetRange MultiSheetRange(int32_t sheets, int32_t sheet) {
   return kSheets[sheets - 1][sheet - 1];
 }
 
-platform::Status PrintChartPageJob(platform::Asker& ask, bool ownDocument) {
+namespace {
+
+platform::Status PageJob(platform::Asker& ask, Document doc) {
   JobStart();
-  PrintSession session(ask, ownDocument);
+  PrintSession session(ask, std::move(doc));
   if (!session.Ok()) return session.Status();
   DrawPage();
   return session.Finish();
 }
 
-platform::Status PrintLegLoad(int32_t code, bool reloadList) {
-  if (reloadList)
-    if (platform::Status st = MeigaraListLoad(); !st) return st;
-  CurMeigaraIndex = MeigaraIndexFind(code);
-  if (CurMeigaraIndex == 9999) return platform::Status::Error("銘柄コード " + std::to_string(code) + " が銘柄リストにありません。");
-  CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
-  if (platform::Status st = MeigaraDataLoad(code); !st) return st;
-  return KabukaLoad(code, CurMeigaraSlot, 1000, 1000);
-}
+bool PairInHand() { return CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount; }
 
-platform::Status PrintPairStockCharts(platform::Asker& ask, bool ownDocument) {
-  if (CurSayaIndex < 1 || CurSayaIndex > SayaListCount)
-    return platform::Status::Error("印刷する鞘ペアがありません。");
+// Leg A, then leg B over it; leg B stays in hand. `doc` is begun already
+// (or null inside another document), so the master list and the legs are
+// loaded only for a page that prints.
+platform::Status PairJob(platform::Asker& ask, Document doc) {
   const int32_t pair = SayaListTable[CurSayaIndex].PairCode;
   PrintMeigaraPrev = 0;
   AshiLogMultiplier = 50.0f;
@@ -177,7 +177,7 @@ platform::Status PrintPairStockCharts(platform::Asker& ask, bool ownDocument) {
   const int32_t codes[2] = {pair / 10000, pair % 10000};
   CurMeigaraCode = SayaLegCode = codes[0];
   if (platform::Status st = PrintLegLoad(codes[0], true); !st) return st;
-  PrintSession session(ask, ownDocument);
+  PrintSession session(ask, std::move(doc));
   if (!session.Ok()) return session.Status();
   // leg A
   ChartClearOnDraw = 1;
@@ -198,20 +198,53 @@ platform::Status PrintPairStockCharts(platform::Asker& ask, bool ownDocument) {
   return session.Finish();
 }
 
+}  // namespace
+
+platform::Status PrintChartPageJob(platform::Asker& ask, bool ownDocument) {
+  Document doc;
+  if (ownDocument) {
+    platform::Status st;
+    if (doc = DocumentBegin(ask, st); !doc) return st;
+  }
+  return PageJob(ask, std::move(doc));
+}
+
+platform::Status PrintLegLoad(int32_t code, bool reloadList) {
+  if (reloadList)
+    if (platform::Status st = MeigaraListLoad(); !st) return st;
+  CurMeigaraIndex = MeigaraIndexFind(code);
+  if (CurMeigaraIndex == 9999) return platform::Status::Error("銘柄コード " + std::to_string(code) + " が銘柄リストにありません。");
+  CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
+  if (platform::Status st = MeigaraDataLoad(code); !st) return st;
+  return KabukaLoad(code, CurMeigaraSlot, 1000, 1000);
+}
+
+platform::Status PrintPairStockCharts(platform::Asker& ask, bool ownDocument) {
+  if (!PairInHand()) return platform::Status::Error("印刷する鞘ペアがありません。");
+  Document doc;
+  if (ownDocument) {
+    platform::Status st;
+    if (doc = DocumentBegin(ask, st); !doc) return st;
+  }
+  return PairJob(ask, std::move(doc));
+}
+
 platform::Status GamenInsatuRun(platform::Asker& ask) {
+  const bool pair = CalcWholeRange == 0 && ChartKind == ChartKindType::SayaChartAB;
+  if (pair && !PairInHand()) return platform::Status::Error("印刷する鞘ペアがありません。");
+  platform::Status begun;
+  Document doc = DocumentBegin(ask, begun);
+  if (!doc) return begun;  // nothing changed: the sheets stay armed
   PrintKind.clear();
   TeisuRec.PrintFlags &= ~8;
-  if (CalcWholeRange == 0) {
-    if (ChartKind == ChartKindType::SayaChartAB) return PrintPairStockCharts(ask, true);
-    return PrintChartPageJob(ask, true);
-  }
+  if (CalcWholeRange == 0) return pair ? PairJob(ask, std::move(doc)) : PageJob(ask, std::move(doc));
   const int32_t sheets = CalcWholeRange;
   VisibleBarCount = 1000;
   if (ChartCanvas) ChartDispAny();
   platform::Status result;
   {
     JobStart();
-    PrintSession session(ask, true);
+    PrintSession session(ask, std::move(doc));
     if (!session.Ok()) {
       result = session.Status();
     } else {

@@ -100,13 +100,6 @@ platform::Status SayaChartPrint(platform::Asker& asker, const SayaPrintChoice& c
     return platform::Status::Error("印刷する鞘チャートがありません。");
   if (platform::Status st = SayaPrintLinkLoad(); !st) return st;
   if (!asker.YesNo("鞘チャートを印刷します。", "鞘チャート印刷")) return {};
-  // an open position (or a marked entry) is closed provisionally at the newest bar
-  const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
-  if (p.ShikakeDate != 0) {
-    if (p.KessaiDate == 0) SayaKessaiDate = SayaBarTable[SayaRowNewest].Date;
-  } else if (MarkerDate != 0 && SayaKessaiDate == 0) {
-    SayaKessaiDate = SayaBarTable[SayaRowNewest].Date;
-  }
 
   SetupKeep keepSetup;
   platform::PageSetup& s = platform::Printer().Setup();
@@ -119,6 +112,14 @@ platform::Status SayaChartPrint(platform::Asker& asker, const SayaPrintChoice& c
     LayoutKeep keepLayout;
     platform::PrintDocument doc("鞘チャート印刷", o);
     if (!doc.Begun()) return platform::DocumentNotBegun(asker, "印刷を始められませんでした。");
+    // an open position (or a marked entry) is closed provisionally at the
+    // newest bar, once the print dialog was not cancelled
+    const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+    if (p.ShikakeDate != 0) {
+      if (p.KessaiDate == 0) SayaKessaiDate = SayaBarTable[SayaRowNewest].Date;
+    } else if (MarkerDate != 0 && SayaKessaiDate == 0) {
+      SayaKessaiDate = SayaBarTable[SayaRowNewest].Date;
+    }
     PrintCanvas = &doc.Page();
     PageWidth = doc.Width();
     PageHeight = doc.Height();

@@ -1,16 +1,17 @@
 // Every print command of the chart print, the book, the stock list, the
 // orders, the portfolio and the results book, on a printer whose document
-// does not begin: the user cancelling the print dialog is told once as
-// information and is no failure; a printer that cannot begin is the
-// command's failure, for its window to tell. Either way nothing is printed
-// and nothing is reported as done.
+// does not begin: the user cancelling the print dialog is told once, on the
+// command's own asker, as information and is no failure; a printer that
+// cannot begin is the command's failure, for its window to tell. Either way
+// nothing is printed, nothing is reported as done, and no dialog opens past
+// the asker.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "DialogsAsker.h"
 #include "PrintFixture.h"
 #include "RecordingPrinter.h"
+#include "ScriptAsker.h"
 #include "ScriptedDialogs.h"
 #include "book/TamaPrint.h"
 #include "lists/MeigaraListOut.h"
@@ -33,7 +34,10 @@ std::vector<PrintCommand> Commands() {
       {"chart on two sheets",
        [](platform::Asker& a) {
          MultiSheetArm(2);
-         return GamenInsatuRun(a);
+         const platform::Status st = GamenInsatuRun(a);
+         EXPECT_EQ(CalcWholeRange, 2);  // nothing printed: still armed
+         MultiSheetRelease();
+         return st;
        }},
       {"actual-size sheet",
        [](platform::Asker& a) {
@@ -100,17 +104,18 @@ TEST_F(PrintCancelTest, ACancelledDialogIsToldAndNoPrinterIsTheCommandsFailure) 
       printer.cancel = cancel;
       printer.refuse = !cancel;
       velmora_test::ScriptedDialogs d;
-      const platform::Status st = c.run(velmora_test::TestAsker());
+      ScriptAsker asker;
+      const platform::Status st = c.run(asker);
       if (cancel) {
         EXPECT_TRUE(st) << st.Text();
-        ASSERT_EQ(d.Shown().size(), 1u) << Joined(d);
-        EXPECT_EQ(d.Shown()[0].kind, "info");
-        EXPECT_EQ(d.Shown()[0].text, "印刷を取り消しました。");
+        EXPECT_EQ(asker.told, std::vector<std::string>{"印刷を取り消しました。"});
       } else {
         ASSERT_FALSE(st);
         EXPECT_NE(st.Text().find("プリンターが使えません。"), std::string::npos) << st.Text();
-        EXPECT_TRUE(d.Shown().empty()) << Joined(d);  // told once, by the window
+        EXPECT_TRUE(asker.told.empty());  // told once, by the window
       }
+      EXPECT_TRUE(asker.asked.empty());
+      EXPECT_TRUE(d.Shown().empty()) << Joined(d);
       EXPECT_EQ(printer.begun, 0);
       EXPECT_TRUE(printer.documents.empty());
       EXPECT_EQ(PrintCanvas, nullptr);

@@ -6,6 +6,7 @@
 #include "DialogsAsker.h"
 #include "PrintFixture.h"
 #include "RecordingPrinter.h"
+#include "ScriptAsker.h"
 #include "chart/ChartHandoff.h"
 #include "platform/Files.h"
 #include "store/Saya_IO.h"
@@ -84,9 +85,51 @@ TEST_F(PrintJobTest, ADocumentThatCannotBeginEndsTheJobWithTheReason) {
     EXPECT_NE(st.Text().find("プリンターが使えません。"), std::string::npos);
     EXPECT_EQ(MouseDragMode, 0);  // the chart's mouse is not left idle
     EXPECT_EQ(PrintCanvas, nullptr);
-    EXPECT_EQ(CalcWholeRange, 0);
+    EXPECT_EQ(CalcWholeRange, sheets);  // nothing printed: the sheets stay armed
   }
   EXPECT_TRUE(printer_.documents.empty());
+  MultiSheetRelease();
+}
+
+// The print dialog comes before the screen print changes anything: a dialog
+// the user cancelled (told on the job's asker) or a printer that cannot
+// begin leaves the armed sheets armed, the bars shown, the screen, the print
+// kind and the ruling as they were; the next try prints the sheets.
+TEST_F(PrintJobTest, ADocumentThatDoesNotBeginLeavesTheArmedSheetsAndTheChartAsTheyWere) {
+  velmora_test::RecordingCanvas screen(1200, 800);
+  ChartCanvas = &screen;
+  int redraws = 0;
+  ChartWindowLink.ChartDispHook = [&redraws] { ++redraws; };
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "no printer");
+    printer_.cancel = cancel;
+    printer_.refuse = !cancel;
+    MultiSheetArm(2);
+    TeisuRec.PrintFlags = 8 | 16;
+    PrintKind = "日足原寸";
+    ChartShiftY = 40;
+    ScriptAsker asker;
+    const platform::Status st = GamenInsatuRun(asker);
+    EXPECT_EQ(bool(st), cancel) << st.Text();
+    EXPECT_EQ(asker.told, cancel ? std::vector<std::string>{"印刷を取り消しました。"} : std::vector<std::string>{});
+    EXPECT_EQ(CalcWholeRange, 2);
+    EXPECT_EQ(VisibleBarCount, 250);
+    EXPECT_EQ(redraws, 0);
+    EXPECT_TRUE(screen.texts.empty());  // no "printing" note on the screen
+    EXPECT_EQ(TeisuRec.PrintFlags, 8 | 16);
+    EXPECT_EQ(PrintKind, "日足原寸");
+    EXPECT_EQ(ChartShiftY, 40);
+    EXPECT_EQ(printer_.begun, 0);
+  }
+  printer_.cancel = printer_.refuse = false;
+  ScriptAsker asker;
+  ASSERT_TRUE(GamenInsatuRun(asker));
+  ASSERT_EQ(printer_.documents.size(), 1u);
+  EXPECT_EQ(printer_.documents[0].pages.size(), 2u);
+  EXPECT_EQ(CalcWholeRange, 0);
+  EXPECT_EQ(redraws, 1);  // the whole range shown before it printed
+  EXPECT_TRUE(asker.told.empty());
+  ChartCanvas = nullptr;
 }
 
 TEST_F(PrintJobTest, ChartLayoutIsPutBackAfterThePage) {
@@ -193,6 +236,39 @@ TEST_F(PairPrintTest, BothLegsOnOnePageFirstCodeFirst) {
   EXPECT_TRUE(dated);
   // the panels-on, info-off display lasted for the page only
   EXPECT_EQ(TeisuRec.ZenGamenFlags, 2);
+}
+
+// The pair's print loads the master list and the legs for a page that
+// prints: a cancelled print dialog, or a printer that cannot begin, leaves the
+// list in hand, the current stock and its bars as they were.
+TEST_F(PairPrintTest, ADocumentThatDoesNotBeginLeavesTheListAndTheStockInHand) {
+  const struct {
+    const char* name;
+    platform::Status (*run)(platform::Asker&);
+  } jobs[] = {{"screen print", [](platform::Asker& a) { return GamenInsatuRun(a); }},
+              {"pair's legs", [](platform::Asker& a) { return PrintPairStockCharts(a); }}};
+  for (const auto& job : jobs) {
+    for (const bool cancel : {true, false}) {
+      SCOPED_TRACE(std::string(job.name) + (cancel ? ", cancelled" : ", no printer"));
+      printer_.cancel = cancel;
+      printer_.refuse = !cancel;
+      BarArray[1000].Close = 1234;
+      AshiLogMultiplier = 30.0f;
+      ScriptAsker asker;
+      const platform::Status st = job.run(asker);
+      EXPECT_EQ(bool(st), cancel) << st.Text();
+      EXPECT_EQ(asker.told, cancel ? std::vector<std::string>{"印刷を取り消しました。"} : std::vector<std::string>{});
+      EXPECT_EQ(MeigaraCount, 1);
+      EXPECT_EQ(MeigaraList[1].Code, 7203);
+      EXPECT_EQ(CurMeigaraIndex, 1);
+      EXPECT_EQ(CurMeigaraCode, 7203);
+      EXPECT_EQ(SayaLegCode, 0);
+      EXPECT_EQ(BarArray[1000].Close, 1234);
+      EXPECT_FLOAT_EQ(AshiLogMultiplier, 30.0f);
+      EXPECT_EQ(TeisuRec.ZenGamenFlags, 2);
+    }
+  }
+  EXPECT_TRUE(printer_.documents.empty());
 }
 
 TEST_F(PairPrintTest, ALegThatCannotBeReadPrintsNothing) {

@@ -2,6 +2,8 @@
 // the loss-cut exit, the markers on the chart.
 #include "DialogsAsker.h"
 #include "PrintFixture.h"
+#include "RecordingPrinter.h"
+#include "ScriptAsker.h"
 #include "ScriptedDialogs.h"
 #include "chart/ChartDraw.h"
 #include "store/Saya_IO.h"
@@ -162,6 +164,28 @@ TEST_F(PlanTest, NoCapitalSaysSoAndStops) {
   EXPECT_TRUE(dialogs.Saw("原資が不定です"));
   EXPECT_EQ(page_->Find("目標株価/刻"), nullptr);
   EXPECT_EQ(SikakeMark.Kabusu, 0);
+}
+
+// The chart print puts its own asker in place for the page: what the plan
+// tells while the page is drawn reaches the job's asker, and no dialog.
+TEST_F(PlanTest, ThePrintJobsAskerHearsWhatThePageTells) {
+  velmora_test::ScriptedDialogs dialogs;
+  velmora_test::RecordingPrinter printer(4000, 5600);
+  PrintCanvas = nullptr;
+  VisibleBarCount = 100;
+  ViewLastBar = 1000;
+  SimRecordLinked = 1;
+  SimSeisekiState.SimBookCapitalText = "0";
+  SikakeMark.Kabusu = 0;
+  MeigaraData.Shikake1Kabusu = 0;
+  ScriptAsker asker;
+  ASSERT_TRUE(PrintChartPageJob(asker));
+  EXPECT_EQ(asker.told, std::vector<std::string>{"原資が不定です"});
+  EXPECT_TRUE(asker.asked.empty());
+  EXPECT_TRUE(dialogs.Shown().empty());
+  ASSERT_EQ(printer.documents.size(), 1u);
+  // the page's asker is the job's for the page only
+  EXPECT_NE(&platform::CommandAsker(), static_cast<platform::Asker*>(&asker));
 }
 
 }  // namespace

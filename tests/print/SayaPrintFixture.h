@@ -3,42 +3,19 @@
 // spread series (leg values equal the closes x 100 for 1000 shares and one
 // unit), the spread chart's operations lent to the print, a recording page
 // and an Asker with scripted answers.
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "PrintFixture.h"
+#include "ScriptAsker.h"
 #include "app/PairsState.h"
 #include "app/SayaPrintState.h"
 #include "app/SayaPrintLink.h"
 #include "pairs/SayaPrintLink.h"
-#include "platform/Asker.h"
 #include "print/SayaPrint.h"
 #include "store/Saya_IO.h"
 
 namespace print_test {
-
-// Answers YesNo from a queue (No when empty) and keeps every text shown.
-struct ScriptAsker : platform::Asker {
-  std::deque<bool> answers;
-  std::vector<std::string> asked, told;
-  bool YesNo(const std::string& q, const std::string& = "") override {
-    asked.push_back(q);
-    if (answers.empty()) return false;
-    const bool a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  std::string Input(const std::string&, const std::string&, const std::string& def) override { return def; }
-  std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void Inform(const std::string& t, const std::string& = "") override { told.push_back(t); }
-  void Warn(const std::string& t, const std::string& = "") override { told.push_back(t); }
-};
 
 // Leg closes (yen) of row i.
 using LegClose = std::function<int32_t(int32_t i)>;

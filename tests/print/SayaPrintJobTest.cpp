@@ -76,6 +76,37 @@ TEST_F(SpreadJobTest, ACancelledPrintDialogIsToldAndIsNoFailure) {
   EXPECT_EQ(ChartDrawDone, 0);
 }
 
+// The provisional exit at the newest bar is the printed page's: a print
+// dialog the user cancelled, or a printer that cannot begin, leaves the exit
+// date as it was, for an open position and for a marked entry alike.
+TEST_F(SpreadJobTest, ADocumentThatDoesNotBeginLeavesTheProvisionalExitDateAlone) {
+  for (const bool cancel : {true, false}) {
+    for (const bool open : {true, false}) {
+      SCOPED_TRACE(std::string(cancel ? "cancelled" : "no printer") + (open ? ", open position" : ", marked entry"));
+      printer_.cancel = cancel;
+      printer_.refuse = !cancel;
+      SayaListTable[1].ShikakeDate = open ? SayaBarTable[900].Date : 0;
+      SayaListTable[1].ShikakeKabukaA = open ? 100000 : 0;
+      SayaListTable[1].ShikakeKabukaB = open ? 80000 : 0;
+      MarkerDate = open ? 0 : SayaBarTable[920].Date;
+      SayaKessaiDate = 0;
+      asker_.told.clear();
+      asker_.answers = {true};
+      const platform::Status st = SayaChartPrint(asker_);
+      EXPECT_EQ(bool(st), cancel) << st.Text();
+      EXPECT_EQ(SayaKessaiDate, 0);
+      EXPECT_EQ(asker_.told, cancel ? std::vector<std::string>{"印刷を取り消しました。"} : std::vector<std::string>{});
+      EXPECT_TRUE(printer_.documents.empty());
+    }
+  }
+  // the same pair printed: the exit date is the newest bar's
+  printer_.cancel = printer_.refuse = false;
+  asker_.answers = {true};
+  ASSERT_TRUE(SayaChartPrint(asker_));
+  EXPECT_EQ(SayaKessaiDate, SayaBarTable[1000].Date);
+  MarkerDate = 0;
+}
+
 TEST_F(SpreadJobTest, LegsOpenedFromTheSpreadChartShareOneLandscapeSheet) {
   SayaChartOrigin = 1;
   ChartKind = ChartKindType::SayaChartA;

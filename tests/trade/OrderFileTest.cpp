@@ -227,5 +227,35 @@ TEST_F(OrderTest, AnUnreadableMasterListIsAFailureNotAMissingStock) {
   EXPECT_EQ(OrderLineCount, 0);
 }
 
+// A master list that is not there at all is no failure: the stock is just
+// not found, as before. The chart of a line selects nothing, a new line for
+// the stock is refused as no stock chosen and none is added, and no master
+// list is made on the way.
+TEST_F(OrderTest, AMissingMasterListIsAStockNotFound) {
+  ASSERT_TRUE(platform::DeleteFile(MeigaraListPath()));
+  MeigaraRecordType rec{};
+  int32_t idx = -1;
+  const platform::Result<bool> found = OrderStockFind(9001, rec, idx);
+  ASSERT_TRUE(found) << found.status().Text();
+  EXPECT_FALSE(found.Value());
+  EXPECT_EQ(idx, 0);
+
+  const int32_t index = CurMeigaraIndex;
+  const platform::Result<bool> selected = OrderChartStockSelect(9001);
+  ASSERT_TRUE(selected) << selected.status().Text();
+  EXPECT_FALSE(selected.Value());
+  EXPECT_EQ(CurMeigaraIndex, index);
+
+  CurMeigaraIndex = 9999;
+  CurMeigaraCode = 9001;
+  std::optional<OrderRefusal> refused;
+  const platform::Status st = OrderActionRun(OrderAction::SinyoSell, refused);
+  ASSERT_FALSE(st);
+  EXPECT_EQ(st.Message(), "銘柄が選ばれていません。");
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(OrderLineCount, 0);
+  EXPECT_FALSE(platform::FileExists(MeigaraListPath()));
+}
+
 }  // namespace
 }  // namespace order_test
