@@ -1,5 +1,6 @@
 #include "lists/MeigaraMark.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "lists/ListMenu.h"
 #include "lists/ListText.h"
 #include "lists/MasterList.h"
+#include "platform/Journal.h"
+#include "platform/Status.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -40,9 +43,39 @@ bool SaveCurrent(const MeigaraRecordType& before) {
 
 // The stock data record in memory is the stock's own before it is changed and
 // written (never another stock's record under this code).
-// False after showing the reason when it could not be read.
-bool StockDataOf(uint16_t code) {
-  return MeigaraData.Code == code || ListStepOk(MeigaraDataLoad(code));
+platform::Status StockDataOf(uint16_t code) {
+  if (MeigaraData.Code == code) return {};
+  return MeigaraDataLoad(code);
+}
+
+// Saves the current entry together with its stock's data record (a new
+// candidate's record takes the date of the cursor bar): both are written in
+// one commit, or neither is. On failure the entry and the data record in
+// memory get back what they held, and the failure is told once.
+bool SaveCurrentWithStockData(const MeigaraRecordType& before, bool candidate) {
+  const MeigaraDataRecordType dataBefore = MeigaraData;
+  const uint16_t code = MeigaraList[CurMeigaraIndex].Code;
+  platform::Status st;
+  std::string caption;  // a failure of the list is told under the list's caption
+  {
+    platform::Transaction tx;
+    st = MasterEntrySave(CurMeigaraIndex);
+    if (!st) caption = kListCaption;
+    if (st) st = StockDataOf(code);
+    if (st) {
+      if (candidate && CurBarIndex >= BarArrayFirst && CurBarIndex <= BarArrayLast)
+        MeigaraData.KohoNyuryokubi = BarArray[CurBarIndex].Date;
+      st = MeigaraDataSave(code);
+    }
+    if (st) {
+      st = ListSaveFailure(tx.Commit());
+      if (!st) caption = kListCaption;
+    }
+  }  // not committed: nothing of it is written
+  if (ListStepOk(st, caption)) return true;
+  MeigaraList[CurMeigaraIndex] = before;
+  MeigaraData = dataBefore;
+  return false;
 }
 
 struct Text {
@@ -173,13 +206,9 @@ void Designation(Desig d) {
       break;
   }
   if (d == Desig::Chyumoku || d == Desig::Hyoji) CurMeigaraCode = r.Code;
-  if (!SaveCurrent(before)) return;
-  if (d == Desig::Kai || d == Desig::Uri || d == Desig::Order) {
-    if (!StockDataOf(r.Code)) return;
-    if (candidate && CurBarIndex >= BarArrayFirst && CurBarIndex <= BarArrayLast)
-      MeigaraData.KohoNyuryokubi = BarArray[CurBarIndex].Date;
-    if (!ListStepOk(MeigaraDataSave(r.Code))) return;
-  }
+  // buy, sell and order marks are kept in the stock's data record as well
+  const bool withData = d == Desig::Kai || d == Desig::Uri || d == Desig::Order;
+  if (!(withData ? SaveCurrentWithStockData(before, candidate) : SaveCurrent(before))) return;
   Draw(texts, colour);
 }
 
@@ -214,9 +243,7 @@ void MenuKatumokuSiteiClick() {
   auto& r = MeigaraList[CurMeigaraIndex];
   const MeigaraRecordType before = r;
   r.Flags59 ^= 8;
-  if (!SaveCurrent(before)) return;
-  if (!StockDataOf(r.Code)) return;
-  if (!ListStepOk(MeigaraDataSave(r.Code))) return;
+  if (!SaveCurrentWithStockData(before, false)) return;
   ListStatusTextColor(ChartTrunc(ListChartWidth() * 0.35), 0, (r.Flags59 & 8) ? "刮目銘柄 　  " : "刮目解除  ", kRed);
   KatumokuResort();
 }

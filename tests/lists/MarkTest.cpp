@@ -160,7 +160,8 @@ TEST_F(MarkTest, AFailedSaveKeepsTheOldFileAndTheOldMarksAndSaysSo) {
   Current(5001);
   std::string before;
   ASSERT_TRUE(platform::ReadWholeFile(MeigaraListPath(), before));
-  platform::FailNextAtomicWriteAfter(100);
+  // the mark is saved in one commit with the stock's data record
+  platform::FailNextJournalWriteAfter(0);
   KaiSelctClick();
   std::string after;
   ASSERT_TRUE(platform::ReadWholeFile(MeigaraListPath(), after));
@@ -168,7 +169,7 @@ TEST_F(MarkTest, AFailedSaveKeepsTheOldFileAndTheOldMarksAndSaysSo) {
   EXPECT_EQ(Cur().Kouho, 0x40 | 0x80);
   EXPECT_TRUE(dialogs_.Saw("保存できませんでした"));
   EXPECT_TRUE(TextsAt(X()).empty());  // nothing reported as done
-  platform::FailNextAtomicWriteAfter(-1);
+  platform::FailNextJournalWriteAfter(-1);
 }
 
 TEST_F(MarkTest, SpecialAttentionResortsAndTheIndexFollowsTheStock) {
