@@ -113,10 +113,10 @@ void IndicatorKernels::ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
 // stores each lane's stop straight to its table row, so nothing is copied by
 // step. The splits are found before the chain, in one pass over each lane's
 // bars, so the chain reads no split factor. While every lane has rows left
-// the loads and stores go unchecked; past the shortest lane the bars are
-// gathered under a mask of the lanes with rows left and each store checks
-// its lane. A lane whose rows have ended runs on over an empty bar, and its
-// state is read at its own last step.
+// the loads and stores go unchecked; past the shortest lane each store checks
+// its lane, and a lane whose rows have ended runs on over its last bar, its
+// state read at its own last step. A call of fewer than sixteen stocks fills
+// the other lanes with copies of its first.
 
 namespace {
 
@@ -125,17 +125,13 @@ constexpr int32_t kSarLanes = SarLanes::kLanes;
 // acceleration test is then exact in double, as it is in int32.
 constexpr int32_t kSarLargestUnits = 1 << 20;
 
-// Where each lane's bars come from and its stops go: its first bar (an empty
-// one without rows), its rows, and the place of its first stop (a spare
-// without rows).
+// Where each lane's bars come from and its stops go: its first bar, its
+// rows (at least one), and the place of its first stop.
 struct SarFeed {
   const KabukaBarRecordType* bar[kSarLanes];
   int32_t readLeft[kSarLanes];
   float* out[kSarLanes];
-  float spare;
 };
-
-const KabukaBarRecordType kNoLaneBar{};
 
 // The steps below `steps` where a lane meets a split (w.split) and those
 // splits (w.splits), each lane's bars read once, four at a time.
@@ -181,13 +177,14 @@ __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), optimize("fp-contra
   __m512d ep[G], af[G];
   __m256 next[G];
   __mmask8 up[G];
-  alignas(64) int64_t barAt[kSarLanes];
-  alignas(64) int64_t left[kSarLanes];
+  int64_t barAt[kSarLanes];
+  int64_t left[kSarLanes], lastAt[kSarLanes];
   float* out[kSarLanes];
   for (int32_t l = 0; l < kSarLanes; ++l) {
     out[l] = f.out[l];
     barAt[l] = reinterpret_cast<int64_t>(&f.bar[l]->High);
     left[l] = f.readLeft[l];
+    lastAt[l] = (left[l] - 1) * static_cast<int64_t>(sizeof(KabukaBarRecordType));
   }
   const __m512d one = _mm512_set1_pd(1.0);
 #pragma GCC unroll 2
@@ -217,9 +214,17 @@ __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), optimize("fp-contra
             _mm_insert_epi64(_mm_cvtsi64_si128(v[6]), v[7], 1), 1);
         hl = _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
       } else {
-        const __mmask8 live = _mm512_cmpgt_epi64_mask(_mm512_load_si512(left + 8 * g), _mm512_set1_epi64(t));
-        const __m512i addr = _mm512_add_epi64(_mm512_load_si512(barAt + 8 * g), _mm512_set1_epi64(off));
-        hl = _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), live, addr, nullptr, 1);
+        // A lane past its rows reads its last bar again.
+        int64_t v[8];
+        for (int32_t k = 0; k < 8; ++k)
+          std::memcpy(&v[k], reinterpret_cast<const char*>(barAt[8 * g + k]) + std::min(off, lastAt[8 * g + k]), 8);
+        const __m256i a = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_insert_epi64(_mm_cvtsi64_si128(v[0]), v[1], 1)),
+            _mm_insert_epi64(_mm_cvtsi64_si128(v[2]), v[3], 1), 1);
+        const __m256i b = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_insert_epi64(_mm_cvtsi64_si128(v[4]), v[5], 1)),
+            _mm_insert_epi64(_mm_cvtsi64_si128(v[6]), v[7], 1), 1);
+        hl = _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
       }
       hi[g] = _mm512_cvtepi32_pd(_mm512_cvtepi64_epi32(hl));
       lo[g] = _mm512_cvtepi32_pd(_mm512_cvtepi64_epi32(_mm512_srli_epi64(hl, 32)));
@@ -295,13 +300,14 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256
   static_assert(4 * G == kSarLanes);
   __m256d ep[G], af[G], up[G];
   __m128 next[G];
-  alignas(32) int64_t barAt[kSarLanes];
-  alignas(32) int64_t left[kSarLanes];
+  int64_t barAt[kSarLanes];
+  int64_t left[kSarLanes], lastAt[kSarLanes];
   float* out[kSarLanes];
   for (int32_t l = 0; l < kSarLanes; ++l) {
     out[l] = f.out[l];
     barAt[l] = reinterpret_cast<int64_t>(&f.bar[l]->High);
     left[l] = f.readLeft[l];
+    lastAt[l] = (left[l] - 1) * static_cast<int64_t>(sizeof(KabukaBarRecordType));
   }
   const __m256d one = _mm256_set1_pd(1.0);
   const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
@@ -327,11 +333,12 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256
         hl = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_insert_epi64(_mm_cvtsi64_si128(v[0]), v[1], 1)),
                                      _mm_insert_epi64(_mm_cvtsi64_si128(v[2]), v[3], 1), 1);
       } else {
-        const __m256i live = _mm256_cmpgt_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(left + 4 * g)),
-                                                _mm256_set1_epi64x(t));
-        const __m256i addr =
-            _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(barAt + 4 * g)), _mm256_set1_epi64x(off));
-        hl = _mm256_mask_i64gather_epi64(_mm256_setzero_si256(), nullptr, addr, live, 1);
+        // A lane past its rows reads its last bar again.
+        int64_t v[4];
+        for (int32_t k = 0; k < 4; ++k)
+          std::memcpy(&v[k], reinterpret_cast<const char*>(barAt[4 * g + k]) + std::min(off, lastAt[4 * g + k]), 8);
+        hl = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_insert_epi64(_mm_cvtsi64_si128(v[0]), v[1], 1)),
+                                     _mm_insert_epi64(_mm_cvtsi64_si128(v[2]), v[3], 1), 1);
       }
       // The Highs (low halves) to the lower 128 bits, the Lows to the upper.
       hl = _mm256_permutevar8x32_epi32(hl, evenOdd);
@@ -424,13 +431,17 @@ void IndicatorKernels::ParabolicCalcBatch(IndicatorKernels* const* kernels, int3
     for (int32_t l = 0; l < lanes; ++l) steps = std::max(steps, lane[l].len);
     int32_t allLive = steps;
     for (int32_t l = 0; l < lanes; ++l) allLive = std::min(allLive, lane[l].len);
+    // Lanes without a stock of their own run lane 0's chain again: the same
+    // bits to the same rows.
     for (int32_t l = lanes; l < kSarLanes; ++l) {
-      w.ep[l] = w.af[l] = w.step[l] = w.cap[l] = 0.0;
-      w.next0[l] = 0.0f;
-      f.bar[l] = &kNoLaneBar;
-      f.readLeft[l] = 0;
-      f.out[l] = &f.spare;
-      allLive = 0;
+      w.ep[l] = w.ep[0];
+      w.af[l] = w.af[0];
+      w.step[l] = w.step[0];
+      w.cap[l] = w.cap[0];
+      w.next0[l] = w.next0[0];
+      f.bar[l] = f.bar[0];
+      f.readLeft[l] = f.readLeft[0];
+      f.out[l] = f.out[0];
     }
     SarSplitsFind(w, f, steps);
     if (width >= 512) {
