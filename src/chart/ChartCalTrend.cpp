@@ -134,7 +134,8 @@ struct SarFeed {
 };
 
 // The steps below `steps` where a lane meets a split (w.split) and those
-// splits (w.splits), each lane's bars read once, four at a time.
+// splits in the order of their steps (w.splits), each lane's bars read
+// once, four at a time.
 void SarSplitsFind(SarLanes& w, const SarFeed& f, int32_t steps) {
   std::memset(w.split, 0, static_cast<size_t>(steps));
   w.splits.clear();
@@ -153,14 +154,19 @@ void SarSplitsFind(SarLanes& w, const SarFeed& f, int32_t steps) {
         }
     }
   }
+  std::stable_sort(w.splits.begin(), w.splits.end(),
+                   [](const SarLanes::Split& a, const SarLanes::Split& b) { return a.step < b.step; });
 }
 
 // The lanes' divisors at step t, a split step: f / 1000 for a positive
-// factor f, -f for a negative one, 1 (x / 1.0 is x) without.
-void SarDivisors(const SarLanes& w, int32_t t, double* div) {
+// factor f, -f for a negative one, 1 (x / 1.0 is x) without. `next` is the
+// first split not yet taken, and moves past those of step t.
+void SarDivisors(const SarLanes& w, int32_t t, size_t& next, double* div) {
   for (int32_t l = 0; l < kSarLanes; ++l) div[l] = 1.0;
-  for (const SarLanes::Split& e : w.splits)
-    if (e.step == t) div[e.lane] = e.factor > 0 ? e.factor / 1000.0 : -static_cast<double>(e.factor);
+  for (; next < w.splits.size() && w.splits[next].step == t; ++next) {
+    const SarLanes::Split& e = w.splits[next];
+    div[e.lane] = e.factor > 0 ? e.factor / 1000.0 : -static_cast<double>(e.factor);
+  }
 }
 
 #if defined(__x86_64__)
@@ -195,6 +201,7 @@ __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), optimize("fp-contra
     up[g] = 0xFF;
   }
   constexpr size_t kRow = sizeof(IndicatorRecordType) / sizeof(float);
+  size_t splitAt = 0;
   for (int32_t t = 0; t < steps; ++t) {
     const size_t row = static_cast<size_t>(t) * kRow;
     const int64_t off = static_cast<int64_t>(t) * static_cast<int64_t>(sizeof(KabukaBarRecordType));
@@ -232,7 +239,7 @@ __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), optimize("fp-contra
     }
     if (w.split[t]) [[unlikely]] {
       alignas(64) double div[kSarLanes];
-      SarDivisors(w, t, div);
+      SarDivisors(w, t, splitAt, div);
 #pragma GCC unroll 2
       for (int32_t g = 0; g < G; ++g) {
         const __m512d d = _mm512_load_pd(div + 8 * g);
@@ -319,6 +326,7 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256
     up[g] = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
   }
   constexpr size_t kRow = sizeof(IndicatorRecordType) / sizeof(float);
+  size_t splitAt = 0;
   for (int32_t t = 0; t < steps; ++t) {
     const size_t row = static_cast<size_t>(t) * kRow;
     const int64_t off = static_cast<int64_t>(t) * static_cast<int64_t>(sizeof(KabukaBarRecordType));
@@ -348,7 +356,7 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256
     }
     if (w.split[t]) [[unlikely]] {
       alignas(32) double div[kSarLanes];
-      SarDivisors(w, t, div);
+      SarDivisors(w, t, splitAt, div);
 #pragma GCC unroll 4
       for (int32_t g = 0; g < G; ++g) {
         const __m256d d = _mm256_load_pd(div + 4 * g);
