@@ -13,6 +13,7 @@
 
 using namespace chartcal;
 
+
 // ---- parabolic --------------------------------------------------------------------------
 
 namespace {
@@ -107,13 +108,15 @@ void IndicatorKernels::ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
 // with AVX-512, four of four with AVX2): each lane takes exactly the steps of
 // SarChain::Row, as selects between the same IEEE results (packed operations
 // round as the single ones do; no fused multiply-add), so every lane gives
-// its stock's bits. The eight-lane path gathers each step's bars and
-// scatters its stops in the same loop. The four-lane path, whose gathers and
-// scatters would be element by element, first copies the lanes' bars into
-// rows by step, runs the chain over those rows, and then copies each lane's
-// stops to its table rows: every pass walks its memory in order. A lane whose
-// rows have ended runs on over an empty bar, and its state is read at its own
-// last step.
+// its stock's bits. Each step loads the lanes' High and Low straight from
+// their bars (one 64-bit load a lane: cheaper than a gather of them) and
+// stores each lane's stop straight to its table row, so nothing is copied by
+// step. The splits are found before the chain, in one pass over each lane's
+// bars, so the chain reads no split factor. While every lane has rows left
+// the loads and stores go unchecked; past the shortest lane each store checks
+// its lane, and a lane whose rows have ended runs on over its last bar, its
+// state read at its own last step. A call of fewer than sixteen stocks fills
+// the other lanes with copies of its first.
 
 namespace {
 
@@ -121,58 +124,48 @@ constexpr int32_t kSarLanes = SarLanes::kLanes;
 // Step and limit (in thousandths) the lanes take: every product of the
 // acceleration test is then exact in double, as it is in int32.
 constexpr int32_t kSarLargestUnits = 1 << 20;
-// Steps ahead at which the lanes' rows and bars are fetched into the cache.
-constexpr int32_t kSarPrefetchAhead = 8;
 
-// Where each lane's bars come from and its stops go: its next bar (an empty
-// one past its rows), its rows left, and the place of its next stop (a spare
-// past its rows).
+// Where each lane's bars come from and its stops go: its first bar, its
+// rows (at least one), and the place of its first stop.
 struct SarFeed {
   const KabukaBarRecordType* bar[kSarLanes];
   int32_t readLeft[kSarLanes];
   float* out[kSarLanes];
-  float spare;
 };
 
-const KabukaBarRecordType kNoLaneBar{};
-
-// Steps in a block of the four-lane path's copies: a block's rows of bars
-// and stops (2 x 64 x 64 bytes) stay in the first-level cache while each
-// lane's bars and table rows pass through in order.
-constexpr int32_t kSarBlock = 64;
-
-// The lanes' bars of steps t0..t1-1 laid out by step from row 0 (0 past a
-// lane's rows), the steps with a split marked and their splits listed.
-void SarLanesGather(SarLanes& w, const SarFeed& f, int32_t t0, int32_t t1) {
-  std::memset(w.split, 0, static_cast<size_t>(t1 - t0));
+// The steps below `steps` where a lane meets a split (w.split) and those
+// splits in the order of their steps (w.splits), each lane's bars read
+// once, four at a time.
+void SarSplitsFind(SarLanes& w, const SarFeed& f, int32_t steps) {
+  std::memset(w.split, 0, static_cast<size_t>(steps));
   w.splits.clear();
   for (int32_t l = 0; l < kSarLanes; ++l) {
-    const KabukaBarRecordType* const bar = f.bar[l];
-    const int32_t have = std::min(t1, std::max(t0, f.readLeft[l]));
-    int32_t* hi = w.high + l;
-    int32_t* lo = w.low + l;
-    for (int32_t t = t0; t < have; ++t) {
-      const KabukaBarRecordType& b = bar[t];
-      hi[(t - t0) * kSarLanes] = b.High;
-      lo[(t - t0) * kSarLanes] = b.Low;
-      if (b.SplitFactor != 0) [[unlikely]] {
-        w.split[t - t0] = 1;
-        w.splits.push_back({t - t0, l, b.SplitFactor});
-      }
+    const KabukaBarRecordType* const b = f.bar[l];
+    const int32_t n = f.readLeft[l];
+    for (int32_t t0 = 0; t0 < n; t0 += 4) {
+      const int32_t t1 = std::min(n, t0 + 4);
+      if (t1 - t0 == 4 && (b[t0].SplitFactor | b[t0 + 1].SplitFactor | b[t0 + 2].SplitFactor |
+                           b[t0 + 3].SplitFactor) == 0) [[likely]]
+        continue;
+      for (int32_t t = t0; t < t1; ++t)
+        if (b[t].SplitFactor != 0) {
+          w.split[t] = 1;
+          w.splits.push_back({t, l, b[t].SplitFactor});
+        }
     }
-    for (int32_t t = have; t < t1; ++t) hi[(t - t0) * kSarLanes] = lo[(t - t0) * kSarLanes] = 0;
   }
+  std::stable_sort(w.splits.begin(), w.splits.end(),
+                   [](const SarLanes::Split& a, const SarLanes::Split& b) { return a.step < b.step; });
 }
 
-// Each lane's stops of steps t0..t1-1 (laid out from row 0) to its table
-// rows, one lane's rows after another.
-void SarLanesScatter(const SarLanes& w, const SarFeed& f, int32_t t0, int32_t t1) {
-  constexpr size_t kRow = sizeof(IndicatorRecordType) / sizeof(float);
-  for (int32_t l = 0; l < kSarLanes; ++l) {
-    const int32_t have = std::min(t1, f.readLeft[l]);
-    float* const out = f.out[l];
-    const float* const sar = w.sar + l;
-    for (int32_t t = t0; t < have; ++t) out[t * kRow] = sar[(t - t0) * kSarLanes];
+// The lanes' divisors at step t, a split step: f / 1000 for a positive
+// factor f, -f for a negative one, 1 (x / 1.0 is x) without. `next` is the
+// first split not yet taken, and moves past those of step t.
+void SarDivisors(const SarLanes& w, int32_t t, size_t& next, double* div) {
+  for (int32_t l = 0; l < kSarLanes; ++l) div[l] = 1.0;
+  for (; next < w.splits.size() && w.splits[next].step == t; ++next) {
+    const SarLanes::Split& e = w.splits[next];
+    div[e.lane] = e.factor > 0 ? e.factor / 1000.0 : -static_cast<double>(e.factor);
   }
 }
 
@@ -181,84 +174,81 @@ void SarLanesScatter(const SarLanes& w, const SarFeed& f, int32_t t0, int32_t t1
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-// Steps 0..steps-1 of the lanes in w, G vectors of eight. The bars come by
-// gathers and the stops go out by scatters, each lane from and to its own
-// addresses (its bars' High and Low in one 64-bit element, the split factor
-// in the low half of the 32 bits at High + 16), masked past its rows.
+// Steps 0..steps-1 of the lanes in w, G vectors of eight; every lane has
+// rows left before step allLive.
 template <int G>
 __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), optimize("fp-contract=off"))) void SarLanesRun512(
-    SarLanes& w, const SarFeed& f, int32_t steps) {
+    SarLanes& w, const SarFeed& f, int32_t steps, int32_t allLive) {
   static_assert(8 * G == kSarLanes);
-  __m512d ep[G], af[G], step[G], su[G], lu[G];
+  __m512d ep[G], af[G];
   __m256 next[G];
   __mmask8 up[G];
-  __m512i barAt[G], outAt[G], left[G];
-  const __m512d one = _mm512_set1_pd(1.0), thousand = _mm512_set1_pd(1000.0), zero = _mm512_setzero_pd();
-  const __m512i barStep = _mm512_set1_epi64(sizeof(KabukaBarRecordType));
-  const __m512i rowStep = _mm512_set1_epi64(sizeof(IndicatorRecordType));
-  const __m512i ione = _mm512_set1_epi64(1);
+  int64_t barAt[kSarLanes];
+  int64_t left[kSarLanes], lastAt[kSarLanes];
+  float* out[kSarLanes];
+  for (int32_t l = 0; l < kSarLanes; ++l) {
+    out[l] = f.out[l];
+    barAt[l] = reinterpret_cast<int64_t>(&f.bar[l]->High);
+    left[l] = f.readLeft[l];
+    lastAt[l] = (left[l] - 1) * static_cast<int64_t>(sizeof(KabukaBarRecordType));
+  }
+  const __m512d one = _mm512_set1_pd(1.0);
 #pragma GCC unroll 2
   for (int32_t g = 0; g < G; ++g) {
     ep[g] = _mm512_loadu_pd(w.ep + 8 * g);
     af[g] = _mm512_loadu_pd(w.af + 8 * g);
-    step[g] = _mm512_loadu_pd(w.step + 8 * g);
-    su[g] = _mm512_loadu_pd(w.stepUnits + 8 * g);
-    lu[g] = _mm512_loadu_pd(w.limitUnits + 8 * g);
     next[g] = _mm256_loadu_ps(w.next0 + 8 * g);
     up[g] = 0xFF;
-    for (int32_t l = 0; l < 8; ++l) {
-      w.barAt[8 * g + l] = reinterpret_cast<int64_t>(&f.bar[8 * g + l]->High);
-      w.outAt[8 * g + l] = reinterpret_cast<int64_t>(f.out[8 * g + l]);
-      w.left[8 * g + l] = f.readLeft[8 * g + l];
-    }
-    barAt[g] = _mm512_loadu_si512(w.barAt + 8 * g);
-    outAt[g] = _mm512_loadu_si512(w.outAt + 8 * g);
-    left[g] = _mm512_loadu_si512(w.left + 8 * g);
   }
-  // The lanes' rows and bars a few steps ahead, fetched into the cache
-  // before the gathers and scatters reach them: sixteen tables' rows are
-  // more streams than the hardware follows by itself.
-  constexpr int32_t kPrefetchAhead = kSarPrefetchAhead;
-  const char* pfBar[kSarLanes];
-  char* pfOut[kSarLanes];
-  for (int32_t l = 0; l < kSarLanes; ++l) {
-    pfBar[l] = reinterpret_cast<const char*>(w.barAt[l]) + kPrefetchAhead * sizeof(KabukaBarRecordType);
-    pfOut[l] = reinterpret_cast<char*>(w.outAt[l]) + kPrefetchAhead * sizeof(IndicatorRecordType);
-  }
+  constexpr size_t kRow = sizeof(IndicatorRecordType) / sizeof(float);
+  size_t splitAt = 0;
   for (int32_t t = 0; t < steps; ++t) {
-#pragma GCC unroll 16
-    for (int32_t l = 0; l < kSarLanes; ++l) {
-      __builtin_prefetch(pfOut[l], 1, 3);
-      __builtin_prefetch(pfBar[l], 0, 3);
-      pfOut[l] += sizeof(IndicatorRecordType);
-      pfBar[l] += sizeof(KabukaBarRecordType);
-    }
+    const size_t row = static_cast<size_t>(t) * kRow;
+    const int64_t off = static_cast<int64_t>(t) * static_cast<int64_t>(sizeof(KabukaBarRecordType));
+    const bool tail = t >= allLive;
     __m512d sar[G], hi[G], lo[G];
-    __mmask8 live[G], split = 0;
-    __m256i factor[G];
 #pragma GCC unroll 2
     for (int32_t g = 0; g < G; ++g) {
-      live[g] = _mm512_cmpgt_epi64_mask(left[g], _mm512_setzero_si512());
-      const __m512i hl = _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), live[g], barAt[g], nullptr, 1);
+      __m512i hl;
+      if (!tail) [[likely]] {
+        int64_t v[8];
+        for (int32_t k = 0; k < 8; ++k) std::memcpy(&v[k], reinterpret_cast<const char*>(barAt[8 * g + k]) + off, 8);
+        const __m256i a = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_insert_epi64(_mm_cvtsi64_si128(v[0]), v[1], 1)),
+            _mm_insert_epi64(_mm_cvtsi64_si128(v[2]), v[3], 1), 1);
+        const __m256i b = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_insert_epi64(_mm_cvtsi64_si128(v[4]), v[5], 1)),
+            _mm_insert_epi64(_mm_cvtsi64_si128(v[6]), v[7], 1), 1);
+        hl = _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
+      } else {
+        // A lane past its rows reads its last bar again.
+        int64_t v[8];
+        for (int32_t k = 0; k < 8; ++k)
+          std::memcpy(&v[k], reinterpret_cast<const char*>(barAt[8 * g + k]) + std::min(off, lastAt[8 * g + k]), 8);
+        const __m256i a = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_insert_epi64(_mm_cvtsi64_si128(v[0]), v[1], 1)),
+            _mm_insert_epi64(_mm_cvtsi64_si128(v[2]), v[3], 1), 1);
+        const __m256i b = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_insert_epi64(_mm_cvtsi64_si128(v[4]), v[5], 1)),
+            _mm_insert_epi64(_mm_cvtsi64_si128(v[6]), v[7], 1), 1);
+        hl = _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
+      }
       hi[g] = _mm512_cvtepi32_pd(_mm512_cvtepi64_epi32(hl));
       lo[g] = _mm512_cvtepi32_pd(_mm512_cvtepi64_epi32(_mm512_srli_epi64(hl, 32)));
-      factor[g] = _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), live[g], _mm512_add_epi64(barAt[g], _mm512_set1_epi64(16)),
-                                              nullptr, 1);
-      split = static_cast<__mmask8>(split | _mm256_test_epi32_mask(factor[g], _mm256_set1_epi32(0xFFFF)));
       sar[g] = _mm512_cvtps_pd(next[g]);
     }
-    if (split) {
-      // f / 1000 for a positive factor f, -f for a negative one, 1 (x / 1.0 is x) without.
+    if (w.split[t]) [[unlikely]] {
+      alignas(64) double div[kSarLanes];
+      SarDivisors(w, t, splitAt, div);
 #pragma GCC unroll 2
       for (int32_t g = 0; g < G; ++g) {
-        const __m512d fd = _mm512_cvtepi32_pd(_mm256_srai_epi32(_mm256_slli_epi32(factor[g], 16), 16));
-        __m512d d = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(fd, zero, _CMP_GT_OQ), one, _mm512_div_pd(fd, thousand));
-        d = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(fd, zero, _CMP_LT_OQ), d, _mm512_sub_pd(zero, fd));
+        const __m512d d = _mm512_load_pd(div + 8 * g);
         sar[g] = _mm512_div_pd(sar[g], d);
         ep[g] = _mm512_div_pd(ep[g], d);
       }
     }
     uint32_t upBits = 0;
+    __m256 stop[G];
 #pragma GCC unroll 2
     for (int32_t g = 0; g < G; ++g) {
       const __mmask8 dn = static_cast<__mmask8>(~up[g]);
@@ -269,103 +259,152 @@ __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), optimize("fp-contra
       const __mmask8 fd = _mm512_mask_cmp_pd_mask(dn, hi[g], sar[g], _CMP_GT_OQ);
       const __mmask8 ed = _mm512_mask_cmp_pd_mask(static_cast<__mmask8>(dn & ~fd), lo[g], ep[g], _CMP_LT_OQ);
       const __mmask8 flip = static_cast<__mmask8>(fu | fd), ext = static_cast<__mmask8>(eu | ed);
-      const __mmask8 grow =
-          _mm512_mask_cmp_pd_mask(ext, _mm512_mul_pd(_mm512_add_pd(af[g], one), su[g]), lu[g], _CMP_LE_OQ);
+      const __mmask8 grow = _mm512_mask_cmp_pd_mask(ext, af[g], _mm512_loadu_pd(w.cap + 8 * g), _CMP_LT_OQ);
       const __m512d s = _mm512_mask_blend_pd(flip, sar[g], ep[g]);
       ep[g] = _mm512_mask_blend_pd(static_cast<__mmask8>(fd | eu),
                                    _mm512_mask_blend_pd(static_cast<__mmask8>(fu | ed), ep[g], lo[g]), hi[g]);
       af[g] = _mm512_mask_blend_pd(flip, _mm512_mask_add_pd(af[g], grow, af[g], one), one);
       up[g] = static_cast<__mmask8>(up[g] ^ flip);
-      next[g] =
-          _mm512_cvtpd_ps(_mm512_add_pd(s, _mm512_mul_pd(_mm512_mul_pd(af[g], step[g]), _mm512_sub_pd(ep[g], s))));
-      _mm512_mask_i64scatter_ps(nullptr, live[g], outAt[g], _mm512_cvtpd_ps(s), 1);
-      _mm256_storeu_ps(w.next + t * kSarLanes + 8 * g, next[g]);
+      next[g] = _mm512_cvtpd_ps(_mm512_add_pd(
+          s, _mm512_mul_pd(_mm512_mul_pd(af[g], _mm512_loadu_pd(w.step + 8 * g)), _mm512_sub_pd(ep[g], s))));
+      stop[g] = _mm512_cvtpd_ps(s);
       upBits |= static_cast<uint32_t>(up[g]) << (8 * g);
-      barAt[g] = _mm512_mask_add_epi64(barAt[g], live[g], barAt[g], barStep);
-      outAt[g] = _mm512_add_epi64(outAt[g], rowStep);
-      left[g] = _mm512_sub_epi64(left[g], ione);
     }
     w.up[t] = static_cast<uint16_t>(upBits);
+    if (!tail) [[likely]] {
+#pragma GCC unroll 2
+      for (int32_t g = 0; g < G; ++g) {
+        const __m128 a = _mm256_castps256_ps128(stop[g]), b = _mm256_extractf128_ps(stop[g], 1);
+        float* const* const o = out + 8 * g;
+        _mm_store_ss(o[0] + row, a);
+        _mm_store_ss(o[1] + row, _mm_movehdup_ps(a));
+        _mm_store_ss(o[2] + row, _mm_movehl_ps(a, a));
+        _mm_store_ss(o[3] + row, _mm_shuffle_ps(a, a, 3));
+        _mm_store_ss(o[4] + row, b);
+        _mm_store_ss(o[5] + row, _mm_movehdup_ps(b));
+        _mm_store_ss(o[6] + row, _mm_movehl_ps(b, b));
+        _mm_store_ss(o[7] + row, _mm_shuffle_ps(b, b, 3));
+      }
+    } else {
+      alignas(32) float s[kSarLanes];
+#pragma GCC unroll 2
+      for (int32_t g = 0; g < G; ++g) _mm256_store_ps(s + 8 * g, stop[g]);
+      for (int32_t l = 0; l < kSarLanes; ++l)
+        if (t < left[l]) out[l][row] = s[l];
+    }
+    // The forecasts from the shortest lane's last step on, where a lane may end.
+    if (t + 1 >= allLive) {
+#pragma GCC unroll 2
+      for (int32_t g = 0; g < G; ++g) _mm256_storeu_ps(w.next + t * kSarLanes + 8 * g, next[g]);
+    }
   }
 }
 
-// The same, G vectors of four, a block of steps at a time: the block's bars
-// laid out by step (SarLanesGather), the chain over them, each step reading
-// one row of sixteen lanes' bars and writing one row of their stops, and the
-// stops copied to the lanes' table rows (SarLanesScatter). The rows a block
-// will write are fetched into the cache while its chain runs, so the copy
-// finds them there; the block's rows by step stay in the first-level cache.
+// The same, G vectors of four.
 template <int G>
 __attribute__((target("avx2"), optimize("fp-contract=off"))) void SarLanesRun256(SarLanes& w, const SarFeed& f,
-                                                                                 int32_t steps) {
+                                                                                 int32_t steps, int32_t allLive) {
   static_assert(4 * G == kSarLanes);
-  __m256d ep[G], af[G], step[G], su[G], lu[G], up[G];
+  __m256d ep[G], af[G], up[G];
   __m128 next[G];
+  int64_t barAt[kSarLanes];
+  int64_t left[kSarLanes], lastAt[kSarLanes];
+  float* out[kSarLanes];
+  for (int32_t l = 0; l < kSarLanes; ++l) {
+    out[l] = f.out[l];
+    barAt[l] = reinterpret_cast<int64_t>(&f.bar[l]->High);
+    left[l] = f.readLeft[l];
+    lastAt[l] = (left[l] - 1) * static_cast<int64_t>(sizeof(KabukaBarRecordType));
+  }
   const __m256d one = _mm256_set1_pd(1.0);
+  const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
 #pragma GCC unroll 4
   for (int32_t g = 0; g < G; ++g) {
     ep[g] = _mm256_loadu_pd(w.ep + 4 * g);
     af[g] = _mm256_loadu_pd(w.af + 4 * g);
-    step[g] = _mm256_loadu_pd(w.step + 4 * g);
-    su[g] = _mm256_loadu_pd(w.stepUnits + 4 * g);
-    lu[g] = _mm256_loadu_pd(w.limitUnits + 4 * g);
     next[g] = _mm_loadu_ps(w.next0 + 4 * g);
     up[g] = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
   }
-  constexpr size_t kRowBytes = sizeof(IndicatorRecordType);
-  for (int32_t t0 = 0; t0 < steps; t0 += kSarBlock) {
-    const int32_t t1 = std::min(steps, t0 + kSarBlock);
-    SarLanesGather(w, f, t0, t1);
-    const char* ahead[kSarLanes];
-    for (int32_t l = 0; l < kSarLanes; ++l) ahead[l] = reinterpret_cast<const char*>(f.out[l]) + t0 * kRowBytes;
-    for (int32_t t = t0; t < t1; ++t) {
-      const int32_t row = (t - t0) * kSarLanes;
-#pragma GCC unroll 16
-      for (int32_t l = 0; l < kSarLanes; ++l) {
-        __builtin_prefetch(ahead[l], 1, 3);
-        ahead[l] += kRowBytes;
-      }
-      __m256d sar[G];
+  constexpr size_t kRow = sizeof(IndicatorRecordType) / sizeof(float);
+  size_t splitAt = 0;
+  for (int32_t t = 0; t < steps; ++t) {
+    const size_t row = static_cast<size_t>(t) * kRow;
+    const int64_t off = static_cast<int64_t>(t) * static_cast<int64_t>(sizeof(KabukaBarRecordType));
+    const bool tail = t >= allLive;
+    __m256d sar[G], hi[G], lo[G];
 #pragma GCC unroll 4
-      for (int32_t g = 0; g < G; ++g) sar[g] = _mm256_cvtps_pd(next[g]);
-      if (w.split[t - t0]) {
-        // f / 1000 for a positive factor f, -f for a negative one, 1 (x / 1.0 is x) without.
-        alignas(32) double div[kSarLanes];
-        for (int32_t l = 0; l < kSarLanes; ++l) div[l] = 1.0;
-        for (const SarLanes::Split& e : w.splits)
-          if (e.step == t - t0) div[e.lane] = e.factor > 0 ? e.factor / 1000.0 : -static_cast<double>(e.factor);
-#pragma GCC unroll 4
-        for (int32_t g = 0; g < G; ++g) {
-          const __m256d d = _mm256_load_pd(div + 4 * g);
-          sar[g] = _mm256_div_pd(sar[g], d);
-          ep[g] = _mm256_div_pd(ep[g], d);
-        }
+    for (int32_t g = 0; g < G; ++g) {
+      __m256i hl;
+      if (!tail) [[likely]] {
+        int64_t v[4];
+        for (int32_t k = 0; k < 4; ++k) std::memcpy(&v[k], reinterpret_cast<const char*>(barAt[4 * g + k]) + off, 8);
+        hl = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_insert_epi64(_mm_cvtsi64_si128(v[0]), v[1], 1)),
+                                     _mm_insert_epi64(_mm_cvtsi64_si128(v[2]), v[3], 1), 1);
+      } else {
+        // A lane past its rows reads its last bar again.
+        int64_t v[4];
+        for (int32_t k = 0; k < 4; ++k)
+          std::memcpy(&v[k], reinterpret_cast<const char*>(barAt[4 * g + k]) + std::min(off, lastAt[4 * g + k]), 8);
+        hl = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_insert_epi64(_mm_cvtsi64_si128(v[0]), v[1], 1)),
+                                     _mm_insert_epi64(_mm_cvtsi64_si128(v[2]), v[3], 1), 1);
       }
-      uint32_t upBits = 0;
+      // The Highs (low halves) to the lower 128 bits, the Lows to the upper.
+      hl = _mm256_permutevar8x32_epi32(hl, evenOdd);
+      hi[g] = _mm256_cvtepi32_pd(_mm256_castsi256_si128(hl));
+      lo[g] = _mm256_cvtepi32_pd(_mm256_extracti128_si256(hl, 1));
+      sar[g] = _mm256_cvtps_pd(next[g]);
+    }
+    if (w.split[t]) [[unlikely]] {
+      alignas(32) double div[kSarLanes];
+      SarDivisors(w, t, splitAt, div);
 #pragma GCC unroll 4
       for (int32_t g = 0; g < G; ++g) {
-        const __m256d hi = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(w.high + row + 4 * g)));
-        const __m256d lo = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(w.low + row + 4 * g)));
-        const __m256d fu = _mm256_and_pd(up[g], _mm256_cmp_pd(lo, sar[g], _CMP_LT_OQ));
-        const __m256d eu = _mm256_andnot_pd(fu, _mm256_and_pd(up[g], _mm256_cmp_pd(hi, ep[g], _CMP_GT_OQ)));
-        const __m256d fd = _mm256_andnot_pd(up[g], _mm256_cmp_pd(hi, sar[g], _CMP_GT_OQ));
-        const __m256d ed = _mm256_andnot_pd(fd, _mm256_andnot_pd(up[g], _mm256_cmp_pd(lo, ep[g], _CMP_LT_OQ)));
-        const __m256d flip = _mm256_or_pd(fu, fd), ext = _mm256_or_pd(eu, ed);
-        const __m256d grow =
-            _mm256_and_pd(ext, _mm256_cmp_pd(_mm256_mul_pd(_mm256_add_pd(af[g], one), su[g]), lu[g], _CMP_LE_OQ));
-        const __m256d s = _mm256_blendv_pd(sar[g], ep[g], flip);
-        ep[g] = _mm256_blendv_pd(_mm256_blendv_pd(ep[g], lo, _mm256_or_pd(fu, ed)), hi, _mm256_or_pd(fd, eu));
-        af[g] = _mm256_blendv_pd(_mm256_add_pd(af[g], _mm256_and_pd(grow, one)), one, flip);
-        up[g] = _mm256_xor_pd(up[g], flip);
-        next[g] =
-            _mm256_cvtpd_ps(_mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(af[g], step[g]), _mm256_sub_pd(ep[g], s))));
-        _mm_store_ps(w.sar + row + 4 * g, _mm256_cvtpd_ps(s));
-        _mm_storeu_ps(w.next + t * kSarLanes + 4 * g, next[g]);
-        upBits |= static_cast<uint32_t>(_mm256_movemask_pd(up[g])) << (4 * g);
+        const __m256d d = _mm256_load_pd(div + 4 * g);
+        sar[g] = _mm256_div_pd(sar[g], d);
+        ep[g] = _mm256_div_pd(ep[g], d);
       }
-      w.up[t] = static_cast<uint16_t>(upBits);
     }
-    SarLanesScatter(w, f, t0, t1);
+    uint32_t upBits = 0;
+    __m128 stop[G];
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+      const __m256d fu = _mm256_and_pd(up[g], _mm256_cmp_pd(lo[g], sar[g], _CMP_LT_OQ));
+      const __m256d eu = _mm256_andnot_pd(fu, _mm256_and_pd(up[g], _mm256_cmp_pd(hi[g], ep[g], _CMP_GT_OQ)));
+      const __m256d fd = _mm256_andnot_pd(up[g], _mm256_cmp_pd(hi[g], sar[g], _CMP_GT_OQ));
+      const __m256d ed = _mm256_andnot_pd(fd, _mm256_andnot_pd(up[g], _mm256_cmp_pd(lo[g], ep[g], _CMP_LT_OQ)));
+      const __m256d flip = _mm256_or_pd(fu, fd), ext = _mm256_or_pd(eu, ed);
+      const __m256d grow = _mm256_and_pd(ext, _mm256_cmp_pd(af[g], _mm256_loadu_pd(w.cap + 4 * g), _CMP_LT_OQ));
+      const __m256d s = _mm256_blendv_pd(sar[g], ep[g], flip);
+      ep[g] = _mm256_blendv_pd(_mm256_blendv_pd(ep[g], lo[g], _mm256_or_pd(fu, ed)), hi[g], _mm256_or_pd(fd, eu));
+      af[g] = _mm256_blendv_pd(_mm256_add_pd(af[g], _mm256_and_pd(grow, one)), one, flip);
+      up[g] = _mm256_xor_pd(up[g], flip);
+      next[g] = _mm256_cvtpd_ps(_mm256_add_pd(
+          s, _mm256_mul_pd(_mm256_mul_pd(af[g], _mm256_loadu_pd(w.step + 4 * g)), _mm256_sub_pd(ep[g], s))));
+      stop[g] = _mm256_cvtpd_ps(s);
+      upBits |= static_cast<uint32_t>(_mm256_movemask_pd(up[g])) << (4 * g);
+    }
+    w.up[t] = static_cast<uint16_t>(upBits);
+    if (!tail) [[likely]] {
+#pragma GCC unroll 4
+      for (int32_t g = 0; g < G; ++g) {
+        float* const* const o = out + 4 * g;
+        _mm_store_ss(o[0] + row, stop[g]);
+        _mm_store_ss(o[1] + row, _mm_movehdup_ps(stop[g]));
+        _mm_store_ss(o[2] + row, _mm_movehl_ps(stop[g], stop[g]));
+        _mm_store_ss(o[3] + row, _mm_shuffle_ps(stop[g], stop[g], 3));
+      }
+    } else {
+      alignas(16) float s[kSarLanes];
+#pragma GCC unroll 4
+      for (int32_t g = 0; g < G; ++g) _mm_store_ps(s + 4 * g, stop[g]);
+      for (int32_t l = 0; l < kSarLanes; ++l)
+        if (t < left[l]) out[l][row] = s[l];
+    }
+    // The forecasts from the shortest lane's last step on, where a lane may end.
+    if (t + 1 >= allLive) {
+#pragma GCC unroll 4
+      for (int32_t g = 0; g < G; ++g) _mm_storeu_ps(w.next + t * kSarLanes + 4 * g, next[g]);
+    }
   }
 }
 
@@ -398,17 +437,25 @@ void IndicatorKernels::ParabolicCalcBatch(IndicatorKernels* const* kernels, int3
     // Steps: the longest lane's rows after its first.
     int32_t steps = 0;
     for (int32_t l = 0; l < lanes; ++l) steps = std::max(steps, lane[l].len);
+    int32_t allLive = steps;
+    for (int32_t l = 0; l < lanes; ++l) allLive = std::min(allLive, lane[l].len);
+    // Lanes without a stock of their own run lane 0's chain again: the same
+    // bits to the same rows.
     for (int32_t l = lanes; l < kSarLanes; ++l) {
-      w.ep[l] = w.af[l] = w.step[l] = w.stepUnits[l] = w.limitUnits[l] = 0.0;
-      w.next0[l] = 0.0f;
-      f.bar[l] = &kNoLaneBar;
-      f.readLeft[l] = 0;
-      f.out[l] = &f.spare;
+      w.ep[l] = w.ep[0];
+      w.af[l] = w.af[0];
+      w.step[l] = w.step[0];
+      w.cap[l] = w.cap[0];
+      w.next0[l] = w.next0[0];
+      f.bar[l] = f.bar[0];
+      f.readLeft[l] = f.readLeft[0];
+      f.out[l] = f.out[0];
     }
+    SarSplitsFind(w, f, steps);
     if (width >= 512) {
-      SarLanesRun512<2>(w, f, steps);
+      SarLanesRun512<2>(w, f, steps, allLive);
     } else {
-      SarLanesRun256<4>(w, f, steps);
+      SarLanesRun256<4>(w, f, steps, allLive);
     }
     // Each lane's forecast of the row after its rows and its trends at its last step.
     for (int32_t l = 0; l < lanes; ++l) {
@@ -447,8 +494,9 @@ void IndicatorKernels::ParabolicCalcBatch(IndicatorKernels* const* kernels, int3
     w.ep[l] = c.ep;
     w.af[l] = c.afSteps;
     w.step[l] = c.step;
-    w.stepUnits[l] = su;
-    w.limitUnits[l] = lu * 10;
+    // The acceleration test (afSteps + 1) x step <= limit, in integers, as
+    // af < cap: af + 1 <= limit / step; with step 0 every extension grows af.
+    w.cap[l] = su > 0 ? static_cast<double>((lu * 10) / su) : HUGE_VAL;
     w.next0[l] = c.next;
     f.bar[l] = &(*k.bars_)[first + 1];
     f.readLeft[l] = e.len;

@@ -146,22 +146,17 @@ int32_t OscRangeIsa();
 
 // ---- parabolic lanes -----------------------------------------------------------------------------
 // Sixteen stocks' parabolic chains side by side (ParabolicCalcBatch): each
-// lane's state after its first row and its parameters, and by step t the
-// lanes' forecasts (at t x kLanes + lane) and trend bits.
+// lane's state after its first row and its parameters, the steps where a
+// lane meets a split and those splits, and by step t the lanes' trend bits
+// and (from the shortest lane's last step on) forecasts (at t x kLanes + lane).
 struct SarLanes {
   static constexpr int32_t kLanes = 16;
   static constexpr int32_t kSteps = IndicatorLastRow + 1;
   float next[kSteps * kLanes];
   uint16_t up[kSteps];
-  double ep[kLanes], af[kLanes], step[kLanes], stepUnits[kLanes], limitUnits[kLanes];
+  // af, extreme, step; cap: af grows while af < cap
+  double ep[kLanes], af[kLanes], step[kLanes], cap[kLanes];
   float next0[kLanes];
-  // the eight-lane path's addresses of each lane's next bar and row, and its rows left
-  int64_t barAt[kLanes], outAt[kLanes], left[kLanes];
-  // the four-lane path's bars and stops by step (at t x kLanes + lane), the
-  // steps where a lane meets a split, and those splits
-  alignas(64) int32_t high[kSteps * kLanes];
-  alignas(64) int32_t low[kSteps * kLanes];
-  alignas(64) float sar[kSteps * kLanes];
   uint8_t split[kSteps];
   struct Split {
     int32_t step, lane;

@@ -175,6 +175,30 @@ class ParabolicBatch : public ::testing::TestWithParam<int32_t> {
     return out;
   }
 
+  // The batch entry point at this test's width, `perCall` stocks a call,
+  // against the one-stock chain at the widest: every row's bits, every
+  // table's bytes and both trends.
+  void ExpectTheOneStockChain(const std::vector<int32_t>& order, bool whole, int32_t perCall) const {
+    chartcal::LimitKernelVectorWidth(512);
+    const std::vector<Computed> want = Run(order, whole, 0);
+    chartcal::LimitKernelVectorWidth(GetParam());
+    const std::vector<Computed> got = Run(order, whole, perCall);
+    for (size_t i = 0; i < order.size(); ++i) {
+      const std::string where = std::string(kStocks[order[i]].name) + (whole ? ", whole series" : ", view") + ", " +
+                                std::to_string(perCall) + " per call";
+      EXPECT_EQ(got[i].trend, want[i].trend) << where;
+      EXPECT_EQ(got[i].previous, want[i].previous) << where;
+      for (int32_t r = 0; r <= IndicatorLastRow; ++r) {
+        const float a = got[i].tables->IndicatorTable[r].ParabolicSar, b = want[i].tables->IndicatorTable[r].ParabolicSar;
+        if (std::memcmp(&a, &b, sizeof a) != 0) {
+          ADD_FAILURE() << where << ": row " << r << " is " << a << ", the one-stock chain gives " << b;
+          break;
+        }
+      }
+      EXPECT_EQ(std::memcmp(got[i].tables.get(), want[i].tables.get(), sizeof(IndicatorTables)), 0) << where;
+    }
+  }
+
   std::vector<std::unique_ptr<BarArrayType>> bars_;
 };
 
@@ -184,28 +208,19 @@ TEST_P(ParabolicBatch, EveryPathGivesTheOneStockChain) {
   std::vector<int32_t> order;
   for (int32_t k = 0; k < 3; ++k)
     for (int32_t i = 0; i < kStockCount; ++i) order.push_back(k == 1 ? kStockCount - 1 - i : (i * 7 + k) % kStockCount);
-  for (const bool whole : {true, false}) {
-    chartcal::LimitKernelVectorWidth(512);
-    const std::vector<Computed> want = Run(order, whole, 0);
-    chartcal::LimitKernelVectorWidth(GetParam());
-    for (const int32_t perCall : {16, 5, 40}) {
-      const std::vector<Computed> got = Run(order, whole, perCall);
-      for (size_t i = 0; i < order.size(); ++i) {
-        const std::string where = std::string(kStocks[order[i]].name) + (whole ? ", whole series" : ", view") +
-                                  ", " + std::to_string(perCall) + " per call";
-        EXPECT_EQ(got[i].trend, want[i].trend) << where;
-        EXPECT_EQ(got[i].previous, want[i].previous) << where;
-        for (int32_t r = 0; r <= IndicatorLastRow; ++r) {
-          const float a = got[i].tables->IndicatorTable[r].ParabolicSar, b = want[i].tables->IndicatorTable[r].ParabolicSar;
-          if (std::memcmp(&a, &b, sizeof a) != 0) {
-            ADD_FAILURE() << where << ": row " << r << " is " << a << ", the one-stock chain gives " << b;
-            break;
-          }
-        }
-        EXPECT_EQ(std::memcmp(got[i].tables.get(), want[i].tables.get(), sizeof(IndicatorTables)), 0) << where;
-      }
-    }
-  }
+  for (const bool whole : {true, false})
+    for (const int32_t perCall : {16, 5, 40}) ExpectTheOneStockChain(order, whole, perCall);
+}
+
+TEST_P(ParabolicBatch, FullBatchesOfLongSeriesGiveTheOneStockChain) {
+  // Sixteen stocks with long series in every call, so most steps run with
+  // every lane live (the unchecked loads and stores), over the splits, the
+  // undated and empty bars, the prices near 2^31 and every parameter case.
+  const int32_t longOnes[] = {0, 1, 2, 3, 4, 5, 9, 13, 14, 15, 16, 17, 18, 19};
+  std::vector<int32_t> order;
+  for (int32_t k = 0; k < 4; ++k)
+    for (int32_t i = 0; i < 16; ++i) order.push_back(longOnes[(i * 3 + k * 5) % 14]);
+  for (const bool whole : {true, false}) ExpectTheOneStockChain(order, whole, 16);
 }
 
 TEST_P(ParabolicBatch, TheChainTurnsAndAccelerates) {
