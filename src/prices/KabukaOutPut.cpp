@@ -181,7 +181,7 @@ platform::Status ListFile(platform::Asker& ask, int32_t l, const std::string& se
 
 platform::Status SeriesPrint(platform::Asker& ask, int32_t f, int32_t l, bool newestFirst) {
   PriceTablePrint p("株価", platform::Orientation::Portrait, true, OutPutLineCount + 8);
-  if (!p.Begun()) return PrintNotBegun(ask);
+  if (!p.Begun()) return platform::DocumentNotBegun(ask);
   const int32_t h = p.LineHeight();
   int32_t y = 3 * h;
   auto header = [&] {
@@ -221,7 +221,7 @@ platform::Status SeriesPrint(platform::Asker& ask, int32_t f, int32_t l, bool ne
 platform::Status ListPrint(platform::Asker& ask, int32_t l) {
   const int32_t date = BarArray[l].Date;
   PriceTablePrint p("株価", platform::Orientation::Portrait, false, OutPutLineCount + 8);
-  if (!p.Begun()) return PrintNotBegun(ask);
+  if (!p.Begun()) return platform::DocumentNotBegun(ask);
   const int32_t h = p.LineHeight();
   int32_t y = 3 * h;
   auto header = [&] {
@@ -317,14 +317,5 @@ void PriceTablePrint::Text(int32_t n, int32_t y, const std::string& text) {
 
 platform::Status PriceTablePrint::Finish() {
   if (doc_.Finish()) return {};
-  return platform::Status::Error(platform::Printer().LastError());
-}
-
-platform::Status PrintNotBegun(platform::Asker& ask) {
-  // A print dialog the user cancelled is told and ends the command without a fault.
-  if (platform::Printer().Cancelled()) {
-    ask.Inform(platform::Printer().LastError());
-    return {};
-  }
   return platform::Status::Error(platform::Printer().LastError());
 }

@@ -74,6 +74,3 @@ class PriceTablePrint {
   double u_ = 0;
   int32_t h_ = 0;
 };
-// Why a document could not begin: a cancelled print dialog is told through
-// `ask` and is no failure; anything else is the command's failure.
-platform::Status PrintNotBegun(platform::Asker& ask);

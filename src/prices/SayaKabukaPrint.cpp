@@ -17,7 +17,7 @@ platform::Status SayaKabukaPrint(platform::Asker& ask) {
 
 platform::Status SayaKabukaPrint(platform::Asker& ask, const SayaPrintSourceType& s) {
   PriceTablePrint p("鞘株価", platform::Orientation::Portrait, false, 102);
-  if (!p.Begun()) return PrintNotBegun(ask);
+  if (!p.Begun()) return platform::DocumentNotBegun(ask);
   const int32_t h = p.LineHeight();
   int32_t y = 0;
   auto header = [&] {
