@@ -168,6 +168,20 @@ platform::Status SayaListLoad() {
     SayaListCount = 0;
     return {};
   }
+  auto oldLayout = [&] {
+    SayaListCount = 0;
+    f.Close();
+    const platform::Status st = SayaListOldConv();
+    if (CurSayaIndex <= 0) CurSayaIndex = 1;
+    return st;
+  };
+  // A file of whole old records that is not one of whole current records is
+  // in the old layout however few pairs it holds: the code check below meets
+  // an old pair only from the fourth current-size record on, and before it
+  // reads the old header's zeros as deleted pairs.
+  const int64_t size = platform::FileSize(platform::ResolvePath(SayaListPath));
+  if (size > 0 && size % static_cast<int64_t>(kPair) != 0 && size % static_cast<int64_t>(kOldPair) == 0)
+    return oldLayout();
   if (SayaListTable[0].Flags != 128) SayaListTable[0].Flags = 128;
   int32_t n = SayaListTable[0].Number;
   if (n < 1) n = 1;
@@ -178,13 +192,7 @@ platform::Status SayaListLoad() {
   for (int32_t i = 1; i <= n && next <= SayaListMax; ++i) {
     if (!f.Read(i, &rec)) break;
     if (IsDeleted(rec.PairCode)) continue;
-    if (!IsValid(rec.PairCode)) {
-      SayaListCount = 0;
-      f.Close();
-      const platform::Status st = SayaListOldConv();
-      if (CurSayaIndex <= 0) CurSayaIndex = 1;
-      return st;
-    }
+    if (!IsValid(rec.PairCode)) return oldLayout();
     SayaListTable[next++] = rec;
   }
   f.Close();
