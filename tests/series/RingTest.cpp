@@ -208,10 +208,11 @@ TEST_F(RingTest, WorkSeriesGrowsWithTheDataAndChecksItsBounds) {
   EXPECT_TRUE(s.Overflowed());
   EXPECT_EQ(s.Last(), 25000);
   EXPECT_EQ(s.Used(), 25000);
-  EXPECT_EQ(s[JikeiretuSeries::kMaxBars + 1].Close, 0);
+  // (the bars are packed: their fields are read by value)
+  EXPECT_EQ(int32_t{s[JikeiretuSeries::kMaxBars + 1].Close}, 0);
   const JikeiretuSeries& c = s;
-  EXPECT_EQ(c[-1].Close, 0);
-  EXPECT_EQ(c[25000].Close, 7);
+  EXPECT_EQ(int32_t{c[-1].Close}, 0);
+  EXPECT_EQ(int32_t{c[25000].Close}, 7);
   s.Ensure(JikeiretuSeries::kMaxBars + 5);
   EXPECT_EQ(s.Last(), JikeiretuSeries::kMaxBars);
   s.Reset();

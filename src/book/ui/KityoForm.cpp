@@ -318,6 +318,13 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
 
 TKityoForm::~TKityoForm() {
   if (KityoForm == this) KityoForm = nullptr;
+  // The widget's own end closes the window and moves the focus: a date box
+  // losing it would tell this window, already half gone, that its editing
+  // finished. Nothing of the boxes reaches it from here on.
+  for (QObject* child : findChildren<QObject*>()) {
+    child->disconnect(this);
+    child->removeEventFilter(this);
+  }
 }
 
 void TKityoForm::FormCreate() {
