@@ -41,24 +41,8 @@ using S = KeyShift;
 
 // ---- the asker -----------------------------------------------------------------------------------
 
-namespace {
-// No window and no caller's asker: questions are answered No, messages go unseen.
-struct QuietAsker : platform::Asker {
-  bool YesNo(const std::string&, const std::string&) override { return false; }
-  std::string Input(const std::string&, const std::string&, const std::string& def) override { return def; }
-  std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void Inform(const std::string&, const std::string&) override {}
-  void Warn(const std::string&, const std::string&) override {}
-};
-}  // namespace
-
 platform::Asker& SayaAsk() {
-  static QuietAsker quiet;
+  static platform::DecliningAsker quiet;
   if (SayaKeyState.AskInHand) return *SayaKeyState.AskInHand;
   if (SayaKeyLink.Ask) return *SayaKeyLink.Ask;
   return quiet;

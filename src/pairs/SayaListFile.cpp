@@ -30,20 +30,6 @@ namespace {
 
 using platform::Status;
 
-// Declines every question and tells nothing: the commands run without a window.
-struct DecliningAsker : platform::Asker {
-  bool YesNo(const std::string&, const std::string&) override { return false; }
-  std::string Input(const std::string&, const std::string&, const std::string& def) override { return def; }
-  std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void Inform(const std::string&, const std::string&) override {}
-  void Warn(const std::string&, const std::string&) override {}
-};
-
 platform::Asker* InstalledAsker = nullptr;
 
 std::string BareName(const std::string& path) {
@@ -169,7 +155,7 @@ Status ReloadOpenList() {
 void SayaListAskerSet(platform::Asker* asker) { InstalledAsker = asker; }
 
 platform::Asker& SayaListAsker() {
-  static DecliningAsker declining;
+  static platform::DecliningAsker declining;
   return InstalledAsker ? *InstalledAsker : declining;
 }
 

@@ -160,20 +160,6 @@ void Status(int32_t x, int32_t y, const std::string& text, platform::Color colou
   if (SayaChartLink.Refresh) SayaChartLink.Refresh();
 }
 
-// Declines every question when no window or test gave an Asker.
-struct DeclineAsker : platform::Asker {
-  bool YesNo(const std::string&, const std::string&) override { return false; }
-  std::string Input(const std::string&, const std::string&, const std::string& def) override { return def; }
-  std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void Inform(const std::string&, const std::string&) override {}
-  void Warn(const std::string&, const std::string&) override {}
-};
-
 nav::Tell NotYetTell() {
   return [](const std::string&) { SayaChartNotYet(); };
 }
@@ -244,7 +230,7 @@ bool SayaMenuKeyRun(int key, uint8_t shift) {
 }
 
 platform::Asker& SayaCommandAsker() {
-  static DeclineAsker decline;
+  static platform::DecliningAsker decline;
   return SayaMenuLinkState.Asker ? *SayaMenuLinkState.Asker : decline;
 }
 

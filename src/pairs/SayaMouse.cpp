@@ -49,20 +49,8 @@ void StorePrices(int32_t pa, int32_t pb, int32_t& first, int32_t& second) {
 bool EntryFormOpen() { return nav::Ask(nav::SayaShikakeFormExists).value_or(false); }
 
 // The window's asker, or one that answers No and tells nothing.
-struct SilentAsker : platform::Asker {
-  bool YesNo(const std::string&, const std::string&) override { return false; }
-  std::string Input(const std::string&, const std::string&, const std::string& def) override { return def; }
-  std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void Inform(const std::string&, const std::string&) override {}
-  void Warn(const std::string&, const std::string&) override {}
-};
 platform::Asker& AskerOf() {
-  static SilentAsker silent;
+  static platform::DecliningAsker silent;
   return SayaMouseLink.Asker ? *SayaMouseLink.Asker : silent;
 }
 

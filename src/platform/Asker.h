@@ -54,6 +54,22 @@ struct Asker {
   }
 };
 
+// An asker with nobody to ask: questions are answered No (a typed answer
+// keeps its default), choices Cancel, and messages go unseen. For commands
+// run with no window.
+struct DecliningAsker : Asker {
+  bool YesNo(const std::string&, const std::string& = "") override { return false; }
+  std::string Input(const std::string&, const std::string&, const std::string& def) override { return def; }
+  std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void Inform(const std::string&, const std::string& = "") override {}
+  void Warn(const std::string&, const std::string& = "") override {}
+};
+
 // The asker of the command that is running, for core routines whose callers
 // cannot hand one down (commands run by name from key, menu and button
 // tables, or through navigator keys). A window puts its own asker in place

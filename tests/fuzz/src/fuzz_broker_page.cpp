@@ -14,24 +14,6 @@
 #include "util/TextAdm.h"
 #include "util/jeuc.h"
 
-namespace {
-
-// The rows' messages dropped.
-struct QuietAsker : platform::Asker {
-  bool YesNo(const std::string&, const std::string&) override { return false; }
-  std::string Input(const std::string&, const std::string&, const std::string& def) override { return def; }
-  std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void Inform(const std::string&, const std::string&) override {}
-  void Warn(const std::string&, const std::string&) override {}
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   fuzz::ScratchFolder();
@@ -42,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::vector<std::string> lines;
   for (const std::string& l : platform::SplitLines(PageToSjis(bytes, type))) lines.push_back(platform::SjisToUtf8(l));
-  QuietAsker asker;
+  platform::DecliningAsker asker;
   const KabuBunkatsuPageRows page = KabuBunkatsuPageRead(lines, item, "2023");
   for (const std::string& row : page.rows) {
     if (row.size() < 5 || row.compare(row.size() - 5, 5, "</tr>") != 0) __builtin_trap();

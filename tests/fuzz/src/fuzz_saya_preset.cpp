@@ -10,27 +10,11 @@
 #include "platform/Asker.h"
 #include "store/Saya_IO.h"
 
-namespace {
-// Answers nothing, tells nobody.
-struct QuietAsker : platform::Asker {
-  bool YesNo(const std::string&, const std::string&) override { return false; }
-  std::string Input(const std::string&, const std::string&, const std::string& def) override { return def; }
-  std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void Inform(const std::string&, const std::string&) override {}
-  void Warn(const std::string&, const std::string&) override {}
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ScratchFolder();
   SayaTeisu = SayaTeisuRecordType{};
   fuzz::PutFile(SayaPresetPath(1), data, size);
-  QuietAsker ask;
+  platform::DecliningAsker ask;
   std::string caption;
   (void)SayaPresetCall(ask, 1, caption);  // a refused line is a reported failure, not a finding
 

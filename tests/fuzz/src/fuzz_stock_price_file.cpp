@@ -15,20 +15,6 @@
 
 namespace {
 
-// The purification's questions answered No, its messages dropped.
-struct QuietAsker : platform::Asker {
-  bool YesNo(const std::string&, const std::string&) override { return false; }
-  std::string Input(const std::string&, const std::string&, const std::string& def) override { return def; }
-  std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void Inform(const std::string&, const std::string&) override {}
-  void Warn(const std::string&, const std::string&) override {}
-};
-
 // A parsed bar must be one the price record can hold the date and volume of.
 void Check(const KabukaBarRecordType& bar) {
   if (bar.Date == 0 || !std::isfinite(bar.Volume)) __builtin_trap();
@@ -51,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const std::string in = folder + "in/";
-  QuietAsker asker;
+  platform::DecliningAsker asker;
   fuzz::PutFile(in + "1301K.txt", data, size);
   const platform::Result<JikeiretuRunResult> purized = KabukaPurize(asker, in);
   if (!purized || purized.Value() != JikeiretuRunResult::Done) return 0;
