@@ -151,7 +151,10 @@ bool KakudaiStartDateAsk(platform::Asker& ask) {
   const int32_t s = KakudaiStartBar >= BarArrayFirst && KakudaiStartBar <= BarArrayLast ? KakudaiStartBar : 1;
   const std::string answer = ask.Input("チャート開始行指定", "YYMMDD", DateToYmd(BarArray[s].Date));
   const int32_t d = StrToDay(Trim(answer));
-  if (d == 0) return false;
+  if (d <= 1) {
+    if (!Trim(answer).empty()) ask.Warn(BadDateMessage(Trim(answer)), "チャート開始行指定");
+    return false;
+  }
   WorkDate = d;
   for (int32_t k = 1; k <= CurBarIndex && k <= BarArrayLast; ++k)
     if (BarArray[k].Date != 0 && BarArray[k].Date >= WorkDate) {

@@ -15,6 +15,7 @@
 #include "store/TeisuIO.h"
 #include "platform/Clock.h"
 #include "util/DateCalc.h"
+#include "util/TextAdm.h"
 
 const char* const PrintHelpPage = "qvz/print.html";
 
@@ -382,8 +383,10 @@ platform::Status PrintStartFromEnd(PrintSetteiModel& m) {
   return PrintRangeApply(m);
 }
 
-void PrintDateTyped(PrintSetteiModel& m, PrintDateBox box, const std::string& text) {
-  const int32_t d = PeriodDate(StrToDay(text), PrintAshi);
+platform::Status PrintDateTyped(PrintSetteiModel& m, PrintDateBox box, const std::string& text) {
+  const int32_t day = StrToDay(Trim(text));
+  if (!Trim(text).empty() && day <= 1) return platform::Status::Error(BadDateMessage(Trim(text)));  // the box keeps its date
+  const int32_t d = PeriodDate(day, PrintAshi);
   switch (box) {
     case PrintDateBox::ChartStart:
       m.ChartStartDate = d;
@@ -398,6 +401,7 @@ void PrintDateTyped(PrintSetteiModel& m, PrintDateBox box, const std::string& te
       PrintEndBar = BarOf(d);
       break;
   }
+  return {};
 }
 
 void PrintYobidasi(PrintSetteiModel& m) {

@@ -57,8 +57,9 @@ platform::Status PrintDateStepClick(PrintSetteiModel& m, PrintDateBox box, Print
 platform::Status PrintTodayClick(PrintSetteiModel& m);           // 本日
 platform::Status PrintStartFromChartStart(PrintSetteiModel& m);  // チャ-ト開始日
 platform::Status PrintStartFromEnd(PrintSetteiModel& m);         // 印刷終了日 (button)
-// A typed date ("" or unreadable = day 0) moved to the bar kind's period.
-void PrintDateTyped(PrintSetteiModel& m, PrintDateBox box, const std::string& text);
+// A typed date ("" = day 0) moved to the bar kind's period; a date that
+// cannot be read or does not exist is refused, naming it, the box unchanged.
+platform::Status PrintDateTyped(PrintSetteiModel& m, PrintDateBox box, const std::string& text);
 
 // 前回設定 and チャート期日.
 void PrintYobidasi(PrintSetteiModel& m);

@@ -153,7 +153,7 @@ platform::Status BaibaiDateSet(int32_t k, const std::string& answer) {
   if (!t.empty()) {
     day = StrToDay(t);
     if (day <= 0 || day > 65535)
-      return platform::Status::Error("日付として読めません：" + answer, "YYMMDD か YY/MM/DD で記入してください。");
+      return platform::Status::Error(BadDateMessage(Trim(answer)), "YYMMDD か YY/MM/DD で記入してください。");
   }
   BaibaiBlock[k].Hizuke = static_cast<uint16_t>(day);
   return {};

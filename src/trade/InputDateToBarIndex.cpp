@@ -21,6 +21,12 @@ int32_t BarIndexOfDay(int32_t day, int32_t defaultBar, int32_t lastBar) {
 
 int32_t InputDateToBarIndex(platform::Asker& ask, const std::string& caption, int32_t defaultBar, int32_t lastBar) {
   const std::string def = DateToYmd(BarDate(defaultBar));
-  const std::string answer = ask.Input(caption, "YY/MM/DD", def);
-  return BarIndexOfDay(StrToDay(Trim(answer)), defaultBar, lastBar);
+  const std::string answer = Trim(ask.Input(caption, "YY/MM/DD", def));
+  if (answer.empty()) return defaultBar;
+  const int32_t day = StrToDay(answer);
+  if (day <= 1) {
+    ask.Warn(BadDateMessage(answer), caption);
+    return defaultBar;
+  }
+  return BarIndexOfDay(day, defaultBar, lastBar);
 }

@@ -11,6 +11,7 @@
 int32_t BarIndexOfDay(int32_t day, int32_t defaultBar, int32_t lastBar);
 
 // Asks a date ("YY/MM/DD") with the date of bar defaultBar proposed, and
-// gives its bar by BarIndexOfDay. A cancelled prompt keeps the proposed
-// date; an unreadable answer counts as day 0.
+// gives its bar by BarIndexOfDay. A cancelled or empty prompt keeps the
+// proposed date; a date that cannot be read or does not exist is refused,
+// naming it, and keeps defaultBar.
 int32_t InputDateToBarIndex(platform::Asker& ask, const std::string& caption, int32_t defaultBar, int32_t lastBar);

@@ -306,16 +306,20 @@ std::string OrderBrokerNext(const std::string& cell, bool topRow, int32_t curSyo
   return c;
 }
 
-std::string OrderDateInput(platform::Asker& ask, const std::string& current) {
+platform::Result<std::string> OrderDateInput(platform::Asker& ask, const std::string& current) {
   const std::string def = current.empty() ? DateToYmdPad(platform::Today()) : current;
-  std::string answer = ask.Input("期日訂正", " YYMMDD,YY/MM/DDで記入。無年号は本年。", def);
+  const std::string typed = ask.Input("期日訂正", " YYMMDD,YY/MM/DDで記入。無年号は本年。", def);
+  std::string answer = typed;
   if (!IsNumeric(answer)) answer = ToHankaku(answer);
   answer = Trim(answer);
+  if (answer.empty()) return std::string();
   // Month and day alone ("MMDD", "M/D") are of this year.
   const bool digits = answer.size() == 4 && answer.find_first_not_of("0123456789") == std::string::npos;
   if (digits) answer = DateToYy(platform::Today()) + answer;
   else if (std::count(answer.begin(), answer.end(), '/') == 1) answer = DateToYy(platform::Today()) + "/" + answer;
-  return DateToYmdPad(StrToDay(answer));
+  const int32_t day = StrToDay(answer);
+  if (day <= 1) return platform::Status::Error(BadDateMessage(Trim(typed)), "YYMMDD か YY/MM/DD で記入してください。");
+  return DateToYmdPad(day);
 }
 
 namespace {
@@ -420,7 +424,12 @@ platform::Status OrderGridMouseUp(platform::Asker& ask, int col, int row, int to
       break;
     }
     case Tesuryo: st = FeeCell(ask, row); break;
-    case HattyuDate: CellAt(col, row) = OrderDateInput(ask, CellAt(col, row)); break;
+    case HattyuDate: {
+      platform::Result<std::string> date = OrderDateInput(ask, CellAt(col, row));
+      if (date) CellAt(col, row) = date.Value();
+      else st = date.status();  // the cell keeps its date
+      break;
+    }
     default: handled = false;
   }
   if (!st) return st;

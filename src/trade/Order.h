@@ -85,8 +85,9 @@ int32_t OrderTaxRate(int32_t day);
 // fee without tax, on the order date.
 int64_t OrderFeeWithoutTax(int64_t feeWithTax, int32_t day);
 int64_t OrderFeeWithTax(int64_t fee, int32_t day);
-// The order-date prompt: the answer as "YY/MM/DD", "" when unreadable.
-std::string OrderDateInput(platform::Asker& ask, const std::string& current);
+// The order-date prompt: the answer as "YY/MM/DD", "" for an empty answer;
+// a date that cannot be read or does not exist is refused, naming it.
+platform::Result<std::string> OrderDateInput(platform::Asker& ask, const std::string& current);
 
 struct OrderClickOutcome {
   bool saved = false;      // the file was rewritten

@@ -221,16 +221,9 @@ Ymd Split(int32_t dn) {
 // Integer field of a date text: blanks in front allowed, nothing after.
 bool Field(const std::string& s, int32_t& v) { return TryStrToInt(s, v); }
 
-// Forms the date of StrToDay's last step, with its corrections.
+// The date of StrToDay's last step; 0 for a date that does not exist.
 int32_t NormalisedDay(int y, int m, int d) {
-  if (d == 0) d = 1;
-  if (d == 31 && (m == 4 || m == 6)) d = 30;
-  if (m < 1 || m > 12 || d < 1 || d > 31) return 0;
   int32_t day = 0;
-  if (TryEncodeDay(y, m, d, day)) return day;
-  if (d == 31 && (m == 9 || m == 11)) d = 30;
-  else if (m == 2 && (d == 29 || d == 30)) d = (y >= 1 && IsLeap(y)) ? 29 : 28;
-  else return 0;
   return TryEncodeDay(y, m, d, day) ? day : 0;
 }
 
@@ -559,6 +552,8 @@ int32_t StrToDay(const std::string& text) {
   if (len <= 6) y += y < 46 ? 2000 : 1900;
   return NormalisedDay(y, m, d);
 }
+
+std::string BadDateMessage(const std::string& text) { return "日付「" + text + "」は正しくありません。"; }
 
 int32_t YyyymmddToDay(const std::string& text) {
   if (text.size() != 8) return 0;

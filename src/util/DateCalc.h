@@ -92,7 +92,11 @@ std::string ElapsedToKanji(double t);
 
 // --- date parsers (0 for a text that is no date) ----------------------------
 // "Y/M/D", "M/D/YYYY", "Y-M-D", "YYMMDD", "YYYYMMDD", ...; "0" and "1" give 0 and 1.
+// The one reading of a date typed or read from a file: a date that does not
+// exist (25/02/30, 23/4/31, 23/4/0) gives 0, never a neighbouring day.
 int32_t StrToDay(const std::string& text);
+// The message for a date text StrToDay does not take, naming it.
+std::string BadDateMessage(const std::string& text);
 int32_t YyyymmddToDay(const std::string& text);
 int32_t YymmddDotToDay(const std::string& text);  // "23.4.1", "2023.04.01"
 int32_t KanjiToDay(const std::string& text);      // "2023年4月1日", full-width digits allowed

@@ -129,12 +129,17 @@ TEST_F(KakudaiTest, StepsThroughTheBars) {
 TEST_F(KakudaiTest, StartDateFromTheAnswer) {
   FourStocks();
   velmora_test::ScriptedDialogs d;
-  d.Input("23/10/02").Input("nonsense");
+  d.Input("23/10/02").Input("nonsense").Input("23/09/31");
   EXPECT_TRUE(KakudaiStartDateAsk(velmora_test::TestAsker()));
   EXPECT_EQ(BarArray[KakudaiStartBar].Date, Day(2023, 10, 2));
   const int32_t s = KakudaiStartBar;
+  // refused by name, never read as a neighbouring day
   EXPECT_FALSE(KakudaiStartDateAsk(velmora_test::TestAsker()));
   EXPECT_EQ(KakudaiStartBar, s);
+  EXPECT_TRUE(d.Saw("日付「nonsense」は正しくありません。"));
+  EXPECT_FALSE(KakudaiStartDateAsk(velmora_test::TestAsker()));
+  EXPECT_EQ(KakudaiStartBar, s);
+  EXPECT_TRUE(d.Saw("日付「23/09/31」は正しくありません。"));
 }
 
 TEST_F(KakudaiTest, NextAndPreviousStockWrapAround) {

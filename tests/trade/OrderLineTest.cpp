@@ -250,7 +250,15 @@ TEST_F(OrderTest, CellClicksPromptAndCycle) {
   dlg.Input("0105");
   ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), HattyuDate, 1, 1, out));
   EXPECT_EQ(Cell(HattyuDate, 1), "19/01/05");
-  dlg.Input("何");
+  // a date that cannot be read or does not exist is refused by name; the cell keeps its date
+  for (const char* bad : {"何", "25/02/30", "0230", "26/13/45"}) {
+    dlg.Input(bad);
+    const platform::Status st = OrderGridMouseUp(velmora_test::TestAsker(), HattyuDate, 1, 1, out);
+    ASSERT_FALSE(st) << bad;
+    EXPECT_NE(std::string::npos, st.Text().find(std::string("日付「") + bad + "」は正しくありません")) << st.Text();
+    EXPECT_EQ(Cell(HattyuDate, 1), "19/01/05");
+  }
+  dlg.Input("");
   ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), HattyuDate, 1, 1, out));
   EXPECT_EQ(Cell(HattyuDate, 1), "");
 

@@ -235,7 +235,9 @@ TEST(InputDateToBarIndexTest, DateToBar) {
   } cases[] = {
       {nullptr, 3, 5, 3},     // cancelled: the default bar's own date
       {"24/06/06", 3, 5, 2},
-      {"何か", 3, 5, 1},      // unreadable: day 0
+      {"何か", 3, 5, 3},      // unreadable: refused, the default
+      {"24/06/31", 3, 5, 3},  // a day that does not exist: refused, never the month's last day
+      {"", 3, 5, 3},          // nothing typed: the default
       {"24/07/01", 3, 5, 5},  // after the last bar
       {"24/06/08", 3, 5, 4},  // a Saturday: the next bar
       {"24/06/11", 3, 4, 4},  // after the last bar given
@@ -246,8 +248,10 @@ TEST(InputDateToBarIndexTest, DateToBar) {
     if (c.answer) dlg.Input(c.answer);
     else dlg.InputCancel();
     EXPECT_EQ(InputDateToBarIndex(velmora_test::TestAsker(), "日付", c.defaultBar, c.lastBar), c.bar) << (c.answer ? c.answer : "cancel");
-    ASSERT_EQ(dlg.Shown().size(), 1u);
+    const bool refused = c.answer && (std::string(c.answer) == "何か" || std::string(c.answer) == "24/06/31");
+    ASSERT_EQ(dlg.Shown().size(), refused ? 2u : 1u);
     EXPECT_EQ(dlg.Shown()[0].caption, "日付");
+    if (refused) EXPECT_EQ(dlg.Shown()[1].text, std::string("日付「") + c.answer + "」は正しくありません。");
   }
 }
 

@@ -227,6 +227,10 @@ int32_t SimKijituInput(int32_t preset) {
   const std::optional<std::string> answer =
       platform::Dialogs().InputQuery("シュミレーション設定期日", "YY/MM/DD", DateToYmdPad(WorkDate));
   if (!answer) return 0;
+  if (const std::string typed = Trim(*answer); !typed.empty() && StrToDay(typed) <= 1) {
+    platform::ShowWarning(BadDateMessage(typed), "シュミレーション設定期日");  // never a neighbouring day
+    return 0;
+  }
   int32_t found = 0;
   const int32_t b = KabukaBarFind(*answer, WorkDate, found);
   if (b < 1 || b > std::min(LoadedBarCount, 1000) || BarArray[b].Date == 0) {

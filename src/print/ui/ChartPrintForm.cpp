@@ -517,7 +517,7 @@ void TChartPrintForm::DateBoxClick(PrintDateBox box) {
                       : box == PrintDateBox::PrintStart ? EditPrintStart
                                                         : EditPrintEnd;
   const std::string a = platform::Dialogs().InputBox(prompt, prompt, e->text().toStdString());
-  PrintDateTyped(Model, box, a);
+  Report(PrintDateTyped(Model, box, a));
   Refresh();
 }
 

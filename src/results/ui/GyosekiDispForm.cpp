@@ -24,6 +24,7 @@
 #include "store/GyosekIO.h"
 #include "store/ListIO.h"
 #include "util/DateCalc.h"
+#include "util/TextAdm.h"
 
 QPointer<TGyosekiDispForm> GyosekiDispForm;
 
@@ -317,7 +318,11 @@ void TGyosekiDispForm::KijunDateSetClick() {
   const std::string def = GyosekiKijunDate ? DateToYmd(GyosekiKijunDate) : DateToYmd(platform::Today());
   auto answer = platform::Dialogs().InputQuery("入力基準日：", "", def);
   if (!answer) return;
-  const int32_t day = StrToDay(*answer);
+  const int32_t day = StrToDay(Trim(*answer));
+  if (!Trim(*answer).empty() && day <= 1) {
+    platform::ShowWarning(BadDateMessage(Trim(*answer)), "入力基準日：");  // the date stays
+    return;
+  }
   GyosekiKijunDate = day > 0 && day <= 65535 ? static_cast<uint16_t>(day) : 0;
   OverlayPut(model_.Header, 700, 5, KijunDateText());
   ShowAll();

@@ -117,6 +117,17 @@ TEST_F(SimultnFormTest, ADateOutsideTheBarsIsRefusedAndNothingRuns) {
   EXPECT_FALSE(platform::FileExists(SimultnFolder() + SantenCsvName));
 }
 
+TEST_F(SimultnFormTest, ADateThatDoesNotExistIsRefusedByNameAndNothingRuns) {
+  std::string master = FileBytes(MeigaraListPath());
+  for (const char* bad : {"25/02/30", "26/13/45", "abc"}) {
+    dialogs_.Input(bad);
+    nav::Call(nav::SantenChrgSimRun, uint8_t{0});
+    EXPECT_TRUE(dialogs_.Saw(std::string("日付「") + bad + "」は正しくありません。")) << bad;
+    EXPECT_EQ(FileBytes(MeigaraListPath()), master);
+    EXPECT_FALSE(platform::FileExists(SimultnFolder() + SantenCsvName));
+  }
+}
+
 TEST_F(SimultnFormTest, StartStockPromptAsksAgainForACodeNotInTheList) {
   dialogs_.Input(DateToYmdPad(date990_)).Input("1399").Input("1400");
   nav::Call(nav::SantenChrgSimRun, uint8_t{0});

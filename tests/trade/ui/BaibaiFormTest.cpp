@@ -293,6 +293,43 @@ TEST_F(BaibaiFormTest, PortfolioFromTheChartAndBack) {
   EXPECT_EQ(CurMeigaraIndex, 1);
 }
 
+TEST_F(BaibaiFormTest, DatePromptsRefuseADateThatDoesNotExist) {
+  BaibaiClear(0, BaibaiBlockSize);
+  BaibaiBlock[1].Kabuka = 90000;
+  BaibaiBlock[1].Kabusu = 1000;
+  BaibaiBlock[1].Hizuke = static_cast<uint16_t>(newest_ - 30);
+  BaibaiBlock[1].Koza = 1;
+  BaibaiBlock[1].Syukei = 1;
+  ASSERT_TRUE(BaibaiWrite(kCode));
+  ChartOpenOnStock();
+  velmora_test::ScriptedDialogs dlg;
+  // 売買記録: the trade date of row 1
+  DremaltForm->MenuItem("BaiBaiRecord")->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(BaibaiForm);
+  for (const char* bad : {"25/02/30", "250230", "26/13/45"}) {
+    dlg.Input(bad);
+    ClickEdit(BaibaiForm->Edit(11));
+    EXPECT_TRUE(dlg.Saw(std::string("日付「") + bad + "」は正しくありません。")) << bad;
+    EXPECT_EQ(BaibaiBlock[1].Hizuke, newest_ - 30) << bad;
+  }
+  dlg.Input("19/09/02");
+  ClickEdit(BaibaiForm->Edit(11));
+  EXPECT_EQ(BaibaiBlock[1].Hizuke, EncodeDay(2019, 9, 2));
+  BaibaiForm->close();
+  QApplication::processEvents();
+
+  // the portfolio's date (F3): refused by name, the day shown stays
+  Key(DremaltForm->Surface(), platform::VK_F3, platform::ssShift);
+  ASSERT_TRUE(PortFolioForm);
+  const int32_t bar = CurBarIndex;
+  dlg.Clear();
+  dlg.Input("25/02/30");
+  Key(PortFolioForm, platform::VK_F3);
+  EXPECT_TRUE(dlg.Saw("日付「25/02/30」は正しくありません。"));
+  EXPECT_EQ(bar, CurBarIndex);
+}
+
 TEST_F(BaibaiFormTest, PortfolioPrintsToPdf) {
   BaibaiClear(0, BaibaiBlockSize);
   BaibaiBlock[1].Kabuka = 90000;
