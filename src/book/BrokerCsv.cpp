@@ -28,7 +28,7 @@ namespace {
 bool Has(const std::string& s, const std::string& sub) { return s.find(sub) != std::string::npos; }
 
 platform::Status ConvError(const std::string& what) {
-  return platform::Status::Error("CSVの数字を読めません。", "「" + what + "」");
+  return platform::Status::Error("数字「" + Trim(what) + "」を読めません。");
 }
 
 platform::Result<int64_t> CsvInt(const std::string& text) {
@@ -152,8 +152,12 @@ platform::Status BrokerCsvParseRow(const std::string& row, BrokerCsvRecordType& 
   f.resize(13);
   for (int k = 7; k < 13; ++k) f[k] = DelComma(f[k]);
   r = BrokerCsvRecordType{};
-  r.UkewatashiDate = StrToDay(Trim(f[0]));
-  r.YakujoDate = Trim(f[1]) == "---" ? r.UkewatashiDate : StrToDay(Trim(f[1]));
+  // both dates must exist: a date read as a neighbouring day would move the cut
+  const std::string settle = Trim(f[0]), trade = Trim(f[1]);
+  r.UkewatashiDate = StrToDay(settle);
+  if (r.UkewatashiDate <= 1) return platform::Status::Error(BadDateMessage(settle));
+  r.YakujoDate = trade == "---" ? r.UkewatashiDate : StrToDay(trade);
+  if (r.YakujoDate <= 1) return platform::Status::Error(BadDateMessage(trade));
   r.Shubetsu = Trim(f[2]);
   r.Torihiki = Trim(f[3]);
   r.Meigara = Trim(f[4]);
@@ -186,7 +190,9 @@ platform::Status BrokerCsvParseRow(const std::string& row, BrokerCsvRecordType& 
   r.Tekiyo = f[12];
   if (IsClosingType(r.Torihiki) && Has(r.Tekiyo, "建日")) {
     const size_t p = r.Tekiyo.find("建日") + std::string("建日").size() + 1;
-    r.Tatebi = p < r.Tekiyo.size() ? StrToDay(Trim(r.Tekiyo.substr(p, 8))) : 0;
+    const std::string opened = p < r.Tekiyo.size() ? Trim(r.Tekiyo.substr(p, 8)) : std::string();
+    r.Tatebi = opened.empty() ? 0 : StrToDay(opened);
+    if (!opened.empty() && r.Tatebi <= 1) return platform::Status::Error("建日：" + BadDateMessage(opened));
     const size_t q = r.Tekiyo.find("建値");
     if (q != std::string::npos) {
       std::string t = r.Tekiyo.substr(std::min(r.Tekiyo.size(), q + std::string("建値").size() + 1));
@@ -207,21 +213,29 @@ platform::Status BrokerCsvParseRow(const std::string& row, BrokerCsvRecordType& 
 
 platform::Result<std::vector<BrokerCsvRecordType>> BrokerCsvRead(const std::vector<std::string>& lines) {
   std::vector<BrokerCsvRecordType> rows(1);
+  int32_t lineNo = 0;  // of the file, the header line 1
   for (const std::string& line : lines) {
+    ++lineNo;
     if (line == ",,,,,,,,,,,,") break;
     if (line.empty() || Has(line, "受渡日")) continue;
     size_t s = 0;
-    while (s <= line.size()) {
+    for (int32_t sub = 0; s <= line.size(); ++sub) {
       const size_t e = line.find('\n', s);
       std::string row = line.substr(s, e == std::string::npos ? std::string::npos : e - s);
       if (!row.empty() && row.back() == '\r') row.pop_back();
-      if (!row.empty() && !Has(row, "受渡日")) {
+      // a row of nothing but separators holds no trade
+      if (row.find_first_not_of(", \t") != std::string::npos && !Has(row, "受渡日")) {
         if (static_cast<int>(rows.size()) > BrokerCsvRowMax)
           return platform::Status::Error("CSVの行が" + AddComma(std::to_string(BrokerCsvRowMax)) +
                                          "行を超えています。読み込みません。");
         BrokerCsvRecordType r;
-        if (platform::Status st = BrokerCsvParseRow(row, r); !st) return st;
-        r.RowNo = static_cast<int32_t>(rows.size());
+        if (platform::Status st = BrokerCsvParseRow(row, r); !st) {
+          const std::string shown = row.size() > 120 ? platform::CutToSjisBytes(row, 120) + "…" : row;
+          return platform::Status::Error(
+              "CSVの" + std::to_string(lineNo + sub) + "行目を読めません。" + st.Message() + st.Detail() +
+              "\n読み込みません（玉帳は変更していません）。\n" + shown);
+        }
+        r.RowNo = lineNo + sub;
         rows.push_back(std::move(r));
       }
       if (e == std::string::npos) break;
@@ -622,7 +636,8 @@ platform::Result<std::string> MoveCsv(const std::string& path, const std::string
 
 }  // namespace
 
-platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, const std::function<bool()>& running) {
+platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, platform::Asker& ask,
+                                                   const std::function<bool()>& running) {
   BrokerCsvOutcome out;
   auto stopped = [&] {
     if (running && !running()) out.Stopped = true;
@@ -647,17 +662,10 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, cons
   BrokerCsvRowSort(rows);
   if (stopped()) return out;
   const int32_t cut = BrokerCsvCutDate(rows);
-  int32_t posts = 0;
-  for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) ++posts;
+  out.CutDate = cut;
 
-  // refused before anything changes: a book that would pass its capacity
-  int32_t kept = 0;
-  for (int32_t k = 1; k <= TamaCount(); ++k)
-    if (cut == 0 || TamaRec(k).YakujoDate < cut) ++kept;
-  if (kept + posts > TamaRecMax)
-    return platform::Status::Error("玉帳の記帳数が上限（" + AddComma(std::to_string(TamaRecMax)) +
-                                   "件）を超えるため読み込みません。");
-  if (TamaSaveBlocked) return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
+  // refused before anything changes: an amount the book cannot hold
+  int32_t posts = 0;
   for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) {
     TamaRecordType scratch{};
     bool post = true, fits = true;
@@ -665,6 +673,31 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, cons
     if (post && !fits)
       return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
                                      " " + rows[i].Meigara + "）の金額が大きすぎて玉帳に記入できません。読み込みません。");
+    if (post) ++posts;
+  }
+  // a file without trades changes nothing: no backup, no cut, the file stays
+  if (posts == 0) {
+    out.NoTrades = true;
+    return out;
+  }
+  // a book that would pass its capacity
+  int32_t kept = 0;
+  for (int32_t k = 1; k <= TamaCount(); ++k)
+    if (cut == 0 || TamaRec(k).YakujoDate < cut) ++kept;
+  if (kept + posts > TamaRecMax)
+    return platform::Status::Error("玉帳の記帳数が上限（" + AddComma(std::to_string(TamaRecMax)) +
+                                   "件）を超えるため読み込みません。");
+  if (TamaSaveBlocked) return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
+  // entries are removed only when the user says so
+  if (const int32_t removing = TamaCount() - kept; removing > 0) {
+    const std::string q = "玉帳の " + DateToYmdPad(cut) + " 以降の記帳 " + AddComma(std::to_string(removing)) +
+                          " 件を削除し、CSVの取引 " + AddComma(std::to_string(posts)) +
+                          " 件を記帳します。\n削除する前の玉帳は「" + FolderOf(TamaFilePath) +
+                          "退避/」に保存します。\nよろしいですか？";
+    if (!ask.YesNo(q, BrokerCsvCaption)) {
+      out.Declined = true;
+      return out;
+    }
   }
 
   // the book in memory, the current stock record and the pair table as they were
@@ -786,4 +819,16 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, cons
   }
   out.MovedTo = moved.Value();
   return out;
+}
+
+std::string BrokerCsvReport(const BrokerCsvOutcome& out) {
+  std::string t = "証券会社CSVを読み込みました。\n";
+  t += out.Removed > 0 ? "削除した記帳：" + DateToYmdPad(out.CutDate) + " 以降の " +
+                             AddComma(std::to_string(out.Removed)) + " 件\n"
+                       : std::string("削除した記帳：なし\n");
+  t += "記帳した取引：" + AddComma(std::to_string(out.Posted)) + " 件\n";
+  t += "読込前の玉帳の退避先：" + out.BackupPath;
+  if (!out.MovedTo.empty()) t += "\nCSVの移動先：" + out.MovedTo;
+  if (!out.MoveError.empty()) t += "\nCSVファイルは移動できませんでした：" + out.MoveError;
+  return t;
 }

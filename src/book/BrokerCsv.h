@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Asker.h"
 #include "platform/Status.h"
 
 constexpr int BrokerCsvRowMax = 1500;       // data rows of one file
@@ -34,7 +35,7 @@ struct BrokerCsvRecordType {
   int32_t Tatebi = 0;          // opening date of a closing
   int32_t Tatene = 0;          // opening price × 100 of a closing
   int64_t Hiyo = 0;            // costs, yen
-  int32_t RowNo = 0;           // the data row's number in the file (1 the first), for messages
+  int32_t RowNo = 0;           // the row's line in the file (the header line 1), for messages
 };
 
 // A price text: "---" 0; "x" x·100; "x.d" x·100 + d·10; "x.dd" x·100 + dd;
@@ -69,9 +70,15 @@ void BrokerCsvLink();
 // the copy's path.
 platform::Result<std::string> BrokerCsvBackup();
 
+// The caption of the import's questions and messages.
+inline constexpr const char* BrokerCsvCaption = "証券会社CSV売買読込";
+
 struct BrokerCsvOutcome {
   int32_t Posted = 0;
   int32_t Removed = 0;
+  int32_t CutDate = 0;    // entries from this trade date on were replaced
+  bool NoTrades = false;  // the file held no trade: nothing was done
+  bool Declined = false;  // the user kept the entries the import would remove: nothing was done
   std::string BackupPath;
   std::string MovedTo;  // "" when the CSV stayed where it was
   // The book was saved but the CSV could not be moved: why ("" when moved or
@@ -83,6 +90,13 @@ struct BrokerCsvOutcome {
 // The whole import of the CSV at `path` into the open book. `running` is
 // tested before each step of the long loops (false: stopped, nothing
 // written). On any failure the book in memory and every file are as they
-// were (the backup copy excepted). A missing file, or a row whose amount
-// does not fit the book's fields, fails before anything changes.
-platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, const std::function<bool()>& running);
+// were (the backup copy excepted). A missing file, a row that cannot be read
+// (its line and text named), or a row whose amount does not fit the book's
+// fields, fails before anything changes. A file without trades changes
+// nothing. Before entries are removed `ask` is told how many, from which
+// date, and asked; No changes nothing.
+platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, platform::Asker& ask,
+                                                   const std::function<bool()>& running);
+// The message after an import: what was removed, what was posted, where the
+// backup and the file went.
+std::string BrokerCsvReport(const BrokerCsvOutcome& out);

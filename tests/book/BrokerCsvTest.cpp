@@ -38,6 +38,16 @@ std::vector<BrokerCsvRecordType> Prepared(const std::vector<std::string>& lines)
   return rows;
 }
 
+// Answers the import's question (Yes unless told) and keeps what it was asked.
+struct AnsweringAsker : platform::DecliningAsker {
+  bool answer = true;
+  std::vector<std::string> asked;
+  bool YesNo(const std::string& q, const std::string& = "") override {
+    asked.push_back(q);
+    return answer;
+  }
+};
+
 std::vector<const BrokerCsvRecordType*> Posted(const std::vector<BrokerCsvRecordType>& rows) {
   std::vector<const BrokerCsvRecordType*> out;
   for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) out.push_back(&rows[i]);
@@ -294,11 +304,12 @@ class BrokerCsvImportTest : public ::testing::Test {
   }
   std::unique_ptr<DataFolderFixture> f_;
   std::string csv_;
+  AnsweringAsker ask_;
 };
 
 TEST_F(BrokerCsvImportTest, BacksUpCutsPostsLinksSavesAndMovesTheCsv) {
   const std::string before = ReadAll(TamaFilePath);
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ(1, r.Value().Removed);
   EXPECT_EQ(8, r.Value().Posted);
@@ -346,6 +357,83 @@ TEST_F(BrokerCsvImportTest, BacksUpCutsPostsLinksSavesAndMovesTheCsv) {
   EXPECT_FALSE(platform::FileExists(csv_));
 }
 
+TEST_F(BrokerCsvImportTest, TheUserIsAskedBeforeEntriesGoAndToldWhatHappened) {
+  const std::string before = ReadAll(TamaFilePath);
+  ask_.answer = false;
+  platform::Result<BrokerCsvOutcome> no = BrokerCsvImport(csv_, ask_, nullptr);
+  ASSERT_TRUE(no) << no.status().Text();
+  EXPECT_TRUE(no.Value().Declined);
+  ASSERT_EQ(1u, ask_.asked.size());
+  EXPECT_NE(std::string::npos, ask_.asked[0].find("24/04/01 以降の記帳 1 件を削除し、CSVの取引 8 件を記帳します"))
+      << ask_.asked[0];
+  // No: nothing at all changed
+  EXPECT_EQ(before, ReadAll(TamaFilePath));
+  EXPECT_EQ(2, TamaRecCount);
+  EXPECT_TRUE(platform::FileExists(csv_));
+  EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+
+  ask_.answer = true;
+  platform::Result<BrokerCsvOutcome> yes = BrokerCsvImport(csv_, ask_, nullptr);
+  ASSERT_TRUE(yes) << yes.status().Text();
+  const std::string told = BrokerCsvReport(yes.Value());
+  EXPECT_NE(std::string::npos, told.find("削除した記帳：24/04/01 以降の 1 件")) << told;
+  EXPECT_NE(std::string::npos, told.find("記帳した取引：8 件")) << told;
+  EXPECT_NE(std::string::npos, told.find("読込前の玉帳の退避先：" + yes.Value().BackupPath)) << told;
+  EXPECT_NE(std::string::npos, yes.Value().BackupPath.find("玉帳記録/退避/"));
+  EXPECT_NE(std::string::npos, told.find("CSVの移動先：" + yes.Value().MovedTo)) << told;
+}
+
+TEST_F(BrokerCsvImportTest, ARowThatCannotBeReadRefusesTheFileByItsLineAndText) {
+  const std::string header = "受渡日,約定日,商品,取引,銘柄名,銘柄コード,口座,数量,単価,支払金額,受取金額,残高,摘要";
+  const std::string good = "2024/04/01,---,入出金,入金,,-,,---,---,---,\"1,000\",\"1,000\",振込";
+  const struct {
+    std::string row, named;
+  } cases[] = {
+      // an impossible trade date is not the month's last day
+      {"2025/03/04,2025/02/30,国内株式,買付,青葉水産,1301,特定,100,500,50055,---,---,", "2025/02/30"},
+      {"xx/yy/zz,2025/02/28,国内株式,買付,青葉水産,1301,特定,100,500,50055,---,---,", "xx/yy/zz"},
+      {"2024/04/31,---,入出金,入金,,-,,---,---,---,1000,1000,振込", "2024/04/31"},
+      {"2024/04/05,2024/04/03,国内株式,買付,青葉水産,1301,特定,abc,500,50055,---,---,", "abc"},
+      {"2024/04/05,2024/04/03,国内株式,買付,青葉水産,1301,特定,100,5x0,50055,---,---,", "5x0"},
+      {"2024/04/12,2024/04/10,信用,返済売り,極洋水産,1301,特定,300,2600,---,29700,---,建日:24/02/30 建値:2500",
+       "24/02/30"},
+      {"\x01\x7f garbage, with ; no shape", "garbage"},
+  };
+  const std::string book = ReadAll(TamaFilePath);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(header + "\r\n" + good + "\r\n" + c.row + "\r\n")));
+    ask_.asked.clear();
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    ASSERT_FALSE(r) << c.row;
+    const std::string m = r.status().Text();
+    EXPECT_NE(std::string::npos, m.find("CSVの3行目を読めません。")) << m;
+    EXPECT_NE(std::string::npos, m.find(c.named)) << m;
+    EXPECT_TRUE(ask_.asked.empty());
+    EXPECT_EQ(2, TamaRecCount);
+    EXPECT_EQ(book, ReadAll(TamaFilePath));
+    EXPECT_TRUE(platform::FileExists(csv_));
+    EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+  }
+}
+
+TEST_F(BrokerCsvImportTest, AFileWithoutTradesChangesNothing) {
+  const std::string book = ReadAll(TamaFilePath);
+  for (const std::string text :
+       {std::string(), std::string("受渡日,約定日,商品,取引,銘柄名,銘柄コード,口座,数量,単価,支払金額,受取金額,残高,摘要\r\n"),
+        std::string("\r\n,,,,\r\n,,,,,,,,,,,,\r\n"),
+        std::string("2024/04/01,2024/04/01,MRF・MMFなど,一般から特定へ,MRF,-,特定,0,---,---,---,---,\r\n")}) {
+    ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(text)));
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    ASSERT_TRUE(r) << r.status().Text();
+    EXPECT_TRUE(r.Value().NoTrades) << text;
+    EXPECT_EQ(0, r.Value().Posted);
+    EXPECT_TRUE(ask_.asked.empty());
+    EXPECT_EQ(book, ReadAll(TamaFilePath));
+    EXPECT_TRUE(platform::FileExists(csv_));
+    EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
+  }
+}
+
 TEST_F(BrokerCsvImportTest, SecondAndThirdImportOfADayKeepEveryFile) {
   const std::string folder = KabukaFolderGet() + "玉帳原稿/証券会社CSV/";
   std::string bytes;
@@ -353,7 +441,7 @@ TEST_F(BrokerCsvImportTest, SecondAndThirdImportOfADayKeepEveryFile) {
   std::vector<std::string> backups, moved;
   for (int n = 0; n < 3; ++n) {
     ASSERT_TRUE(platform::WriteWholeFile(csv_, bytes));
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
     ASSERT_TRUE(r) << r.status().Text();
     backups.push_back(StripFolder(r.Value().BackupPath));
     moved.push_back(StripFolder(r.Value().MovedTo));
@@ -376,7 +464,7 @@ TEST_F(BrokerCsvImportTest, PairHoldingsAreMatchedByLegCode) {
   SayaListPath = "前のリスト";
   SayaListCount = 0;
 
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_EQ("前のリスト", SayaListPath);  // the list open before stays the current one
   SayaListPath = SayaFolder + "鞘保有.TRY";
@@ -397,7 +485,7 @@ TEST_F(BrokerCsvImportTest, AFailureOrEscAfterTheCutLeavesBookPlansAndHoldingsAs
   // Esc while posting
   int tests = 0;
   // stopped at the fifth row, after the plan of 1302 was written
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, [&] { return ++tests < 8; });
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, [&] { return ++tests < 8; });
   ASSERT_TRUE(r);
   EXPECT_TRUE(r.Value().Stopped);
   EXPECT_EQ(count, TamaRecCount);
@@ -409,7 +497,7 @@ TEST_F(BrokerCsvImportTest, AFailureOrEscAfterTheCutLeavesBookPlansAndHoldingsAs
 
   // the commit fails: nothing written, the book in memory as before
   platform::FailNextCommitApplyAfter(10);
-  r = BrokerCsvImport(csv_, nullptr);
+  r = BrokerCsvImport(csv_, ask_, nullptr);
   EXPECT_FALSE(r);
   EXPECT_EQ(count, TamaRecCount);
   EXPECT_EQ(2, TamaRec(1).KesaiNo[0]);
@@ -423,7 +511,7 @@ TEST_F(BrokerCsvImportTest, ABookThatWouldPassItsCapacityIsRefusedUntouched) {
     TamaRec(k) = Make({.pstn = k, .code = 1305, .kind = 0, .date = EncodeDay(2024, 1, 5), .kabusu = 100});
   }
   TamaRecCount = TamaRecMax - 3;
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
   ASSERT_FALSE(r);
   EXPECT_NE(std::string::npos, r.status().Message().find("7,997"));
   EXPECT_EQ(TamaRecMax - 3, TamaRecCount);
@@ -445,7 +533,7 @@ TEST_F(BrokerCsvImportTest, AfterwardsTheOpenHoldingsListAndTheCurrentStockShowW
   ASSERT_EQ(0, MeigaraData.Shikake1Kabuka);
   TamaFocusKey = 0;
 
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   // the list in memory is the table as written, so saving it back changes nothing
   EXPECT_EQ(SayaFolder + "鞘保有.TRY", SayaListPath);
@@ -463,7 +551,7 @@ TEST_F(BrokerCsvImportTest, AfterwardsTheOpenHoldingsListAndTheCurrentStockShowW
 }
 
 TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedBook) {
-  platform::Result<BrokerCsvOutcome> gone = BrokerCsvImport(f_->dir.path() + "/nowhere.csv", nullptr);
+  platform::Result<BrokerCsvOutcome> gone = BrokerCsvImport(f_->dir.path() + "/nowhere.csv", ask_, nullptr);
   ASSERT_FALSE(gone);
   EXPECT_TRUE(platform::FindFiles(FolderOf(TamaFilePath) + "退避", "*").empty());
 
@@ -471,7 +559,7 @@ TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedB
   ASSERT_TRUE(platform::ForceDirectories(KabukaFolderGet() + "玉帳原稿/"));
   ASSERT_TRUE(platform::WriteWholeFile(KabukaFolderGet() + "玉帳原稿/証券会社CSV", "x"));
   const std::string before = ReadAll(TamaFilePath);
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, nullptr);
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
   ASSERT_TRUE(r) << r.status().Text();
   EXPECT_FALSE(r.Value().MoveError.empty());
   EXPECT_TRUE(r.Value().MovedTo.empty());
@@ -483,9 +571,9 @@ TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedB
 TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAnythingChanges) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       // a deposit of 30 billion yen
-      {"2024/04/02,---,入出金,入金,,-,,---,---,---,\"30,000,000,000\",\"30,000,000,000\",振込", "2行目"},
+      {"2024/04/02,---,入出金,入金,,-,,---,---,---,\"30,000,000,000\",\"30,000,000,000\",振込", "3行目"},
       // a margin dividend of 30 million yen (booked × 100)
-      {"2024/04/02,2024/04/02,信用,配当金,極洋水産,1301,特定,---,---,---,\"30,000,000\",---,", "2行目"},
+      {"2024/04/02,2024/04/02,信用,配当金,極洋水産,1301,特定,---,---,---,\"30,000,000\",---,", "3行目"},
   };
   const std::string book = ReadAll(TamaFilePath);
   const int32_t count = TamaRecCount;
@@ -494,7 +582,7 @@ TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAny
                              "2024/04/01,---,入出金,入金,,-,,---,---,---,\"1,000\",\"1,000\",振込\r\n" +
                              row + "\r\n";
     ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(text)));
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
     ASSERT_FALSE(r) << row;
     EXPECT_NE(std::string::npos, r.status().Message().find(where)) << r.status().Message();
     EXPECT_EQ(count, TamaRecCount);
@@ -508,12 +596,12 @@ TEST_F(BrokerCsvImportTest, ARolledBackImportPutsTheFocusAndFileSizeBack) {
   TamaFocusKey = 1;
   const int32_t size = TamaFileSize;
   platform::FailNextCommitApplyAfter(10);
-  ASSERT_FALSE(BrokerCsvImport(csv_, nullptr));
+  ASSERT_FALSE(BrokerCsvImport(csv_, ask_, nullptr));
   platform::ResetJournalState();
   EXPECT_EQ(1, TamaFocusKey);
   EXPECT_EQ(size, TamaFileSize);
   int tests = 0;
-  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, [&] { return ++tests < 8; });
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, [&] { return ++tests < 8; });
   ASSERT_TRUE(r);
   ASSERT_TRUE(r.Value().Stopped);
   EXPECT_EQ(1, TamaFocusKey);

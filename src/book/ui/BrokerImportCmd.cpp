@@ -16,6 +16,7 @@
 #include "book/ui/DataKakuninForm.h"
 #include "book/ui/TamaForm.h"
 #include "platform/Dialogs.h"
+#include "platform/ServiceAsker.h"
 #include "platform/ui/TextGridView.h"
 #include "util/TextAdm.h"
 
@@ -34,11 +35,13 @@ std::string AccountName() {
 // run) and the cursor shows the wait; paint and timer events still run.
 class ImportBusy : public QObject {
  public:
-  ImportBusy() {
+  ImportBusy() { Hold(); }
+  ~ImportBusy() override { Release(); }
+  void Hold() {
     qApp->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
   }
-  ~ImportBusy() override {
+  void Release() {
     QApplication::restoreOverrideCursor();
     qApp->removeEventFilter(this);
   }
@@ -62,6 +65,17 @@ class ImportBusy : public QObject {
       default:
         return false;
     }
+  }
+};
+
+// The window's asker, with the busy state lifted while a question is open.
+struct BusyAsker : platform::ServiceAsker {
+  ImportBusy* busy = nullptr;
+  bool YesNo(const std::string& q, const std::string& caption) override {
+    if (busy) busy->Release();
+    const bool yes = platform::ServiceAsker::YesNo(q, caption);
+    if (busy) busy->Hold();
+    return yes;
   }
 };
 
@@ -117,22 +131,30 @@ void BrokerCsvReadClick() {
     // The import holds the book's transaction open: the window keeps
     // painting but takes no command until it is done; Esc stops it.
     ImportBusy busy;
-    return BrokerCsvImport(*path, [] {
+    BusyAsker ask;
+    ask.busy = &busy;
+    return BrokerCsvImport(*path, ask, [] {
       QApplication::processEvents();
       return RunFlag != 0;
     });
   }();
   if (!r) {
-    platform::ReportStatus(r.status(), "証券会社CSV売買読込");
+    platform::ReportStatus(r.status(), BrokerCsvCaption);
     return;
   }
-  if (r.Value().Stopped) return;
+  const BrokerCsvOutcome& out = r.Value();
+  if (out.Stopped || out.Declined) return;
+  if (out.NoTrades) {
+    platform::ShowMessage("CSVファイルに取引が見つかりませんでした。\n玉帳は変更していません。\n" + *path,
+                          BrokerCsvCaption);
+    return;
+  }
   TamaGridDisp();
-  if (!r.Value().MoveError.empty()) {
-    platform::ShowWarning("玉帳は保存しましたが、CSVファイルを移動できませんでした。\n" + r.Value().MoveError);
+  if (!out.MoveError.empty()) {
+    platform::ShowWarning(BrokerCsvReport(out), BrokerCsvCaption);
     return;
   }
-  platform::ShowMessage("終わったよ");
+  platform::ShowMessage(BrokerCsvReport(out), BrokerCsvCaption);
 }
 
 void RegisterBrokerImportCommands() {

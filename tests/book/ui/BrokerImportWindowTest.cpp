@@ -18,6 +18,7 @@
 #include "book/ui/DataKakuninForm.h"
 #include "book/ui/TamaForm.h"
 #include "frame/ui/Velmora.h"
+#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -100,9 +101,101 @@ TEST_F(BrokerImportWindow, ATransactionCsvIsReadIntoTheBook) {
   const std::string path = Copy("broker_trades.csv", "trades.csv");
   dialogs_.File(path);
   Menu("BrokerTradeRead");
-  EXPECT_TRUE(dialogs_.Saw("終わったよ"));
   EXPECT_EQ(8, TamaRecCount);
   EXPECT_FALSE(platform::FileExists(path));
+  // the end says what was done, under the whole caption
+  ASSERT_FALSE(dialogs_.Shown().empty());
+  const velmora_test::ShownDialog& end = dialogs_.Shown().back();
+  EXPECT_EQ("info", end.kind);
+  EXPECT_EQ("証券会社CSV売買読込", end.caption);
+  EXPECT_NE(std::string::npos, end.text.find("削除した記帳：なし")) << end.text;
+  EXPECT_NE(std::string::npos, end.text.find("記帳した取引：8 件")) << end.text;
+  EXPECT_NE(std::string::npos, end.text.find("読込前の玉帳の退避先：" + FolderOf(TamaFilePath) + "退避/")) << end.text;
+  EXPECT_FALSE(dialogs_.Saw("終わったよ"));
+}
+
+// Five entries from 2024/03/25 on, a deposit among them, saved.
+void FiveEntries() {
+  Book({{.pstn = 1, .code = 100, .date = EncodeDay(2024, 3, 25), .kabuka = 2000000, .name = "元金入金"},
+        {.pstn = 2, .code = 1305, .kind = 0, .date = EncodeDay(2024, 4, 2), .kabuka = 10000, .kabusu = 100},
+        {.pstn = 3, .code = 1305, .kind = 0, .date = EncodeDay(2024, 4, 3), .kabuka = 10100, .kabusu = 100},
+        {.pstn = 4, .code = 100, .date = EncodeDay(2024, 4, 8), .kabuka = 500000, .name = "元金入金"},
+        {.pstn = 5, .code = 1305, .kind = 0, .date = EncodeDay(2024, 4, 9), .kabuka = 10200, .kabusu = 100}});
+  ASSERT_TRUE(TamaSave());
+  TamaGridDisp();
+}
+
+TEST_F(BrokerImportWindow, ARowThatCannotBeReadRefusesTheFileAndTheBookStaysByteForByte) {
+  FiveEntries();
+  const std::string book = ReadAll(TamaFilePath);
+  const std::string header = "受渡日,約定日,商品,取引,銘柄名,銘柄コード,口座,数量,単価,支払金額,受取金額,残高,摘要\r\n";
+  std::string garbage;
+  for (uint32_t x = 7, i = 0; i < 500; ++i) garbage += static_cast<char>(((x = x * 1103515245u + 12345u) >> 16) & 0xFF);
+  const struct {
+    std::string bytes, says;
+  } cases[] = {
+      {platform::Utf8ToSjis(header + "2025/03/04,2025/02/30,国内株式,買付,青葉水産,1301,特定,100,500,50055,---,---,\r\n"),
+       "CSVの2行目を読めません。日付「2025/02/30」は正しくありません。"},
+      {platform::Utf8ToSjis("xx/yy/zz,2025/02/30,国内株式,買付,青葉水産,1301,特定,100,500,50055,---,---,\r\n"),
+       "CSVの1行目を読めません。日付「xx/yy/zz」は正しくありません。"},
+      {platform::Utf8ToSjis(header + "\r\n2024/04/05,2024/04/03,国内株式,買付,青葉水産,1301,特定,abc,500,50055,---,---,\r\n"),
+       "CSVの3行目を読めません。数字「abc」を読めません。"},
+      {garbage, "行目を読めません。"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir_.path() + "/bad.csv";
+    ASSERT_TRUE(platform::WriteWholeFile(path, c.bytes));
+    dialogs_.Clear();
+    dialogs_.File(path);
+    Menu("BrokerTradeRead");
+    ASSERT_FALSE(dialogs_.Shown().empty());
+    const velmora_test::ShownDialog& told = dialogs_.Shown().back();
+    EXPECT_EQ("warning", told.kind);
+    EXPECT_EQ("証券会社CSV売買読込", told.caption);
+    EXPECT_NE(std::string::npos, told.text.find(c.says)) << told.text;
+    EXPECT_EQ(5, TamaRecCount);
+    EXPECT_EQ(book, ReadAll(TamaFilePath));
+    EXPECT_TRUE(platform::FileExists(path));
+    EXPECT_FALSE(platform::DirectoryExists(FolderOf(TamaFilePath) + "退避"));
+  }
+}
+
+TEST_F(BrokerImportWindow, AFileWithoutTradesSaysSoAndDoesNothing) {
+  FiveEntries();
+  const std::string book = ReadAll(TamaFilePath);
+  const std::string path = dir_.path() + "/empty.csv";
+  ASSERT_TRUE(platform::WriteWholeFile(path, ""));
+  dialogs_.File(path);
+  Menu("BrokerTradeRead");
+  EXPECT_TRUE(dialogs_.Saw("CSVファイルに取引が見つかりませんでした。"));
+  EXPECT_EQ(book, ReadAll(TamaFilePath));
+  EXPECT_TRUE(platform::FileExists(path));
+  EXPECT_FALSE(platform::DirectoryExists(FolderOf(TamaFilePath) + "退避"));
+}
+
+TEST_F(BrokerImportWindow, EntriesAreRemovedOnlyWhenTheUserSaysSo) {
+  FiveEntries();
+  const std::string book = ReadAll(TamaFilePath);
+  const std::string path = Copy("broker_trades.csv", "trades.csv");
+  dialogs_.File(path).No();
+  Menu("BrokerTradeRead");
+  EXPECT_TRUE(dialogs_.Saw("玉帳の 24/04/01 以降の記帳 4 件を削除し、CSVの取引 8 件を記帳します。"));
+  EXPECT_EQ(book, ReadAll(TamaFilePath));
+  EXPECT_EQ(5, TamaRecCount);
+  EXPECT_TRUE(platform::FileExists(path));
+  EXPECT_FALSE(platform::DirectoryExists(FolderOf(TamaFilePath) + "退避"));
+
+  dialogs_.Clear();
+  dialogs_.File(path).Yes();
+  Menu("BrokerTradeRead");
+  EXPECT_EQ(9, TamaRecCount);
+  const velmora_test::ShownDialog& end = dialogs_.Shown().back();
+  EXPECT_EQ("証券会社CSV売買読込", end.caption);
+  EXPECT_NE(std::string::npos, end.text.find("削除した記帳：24/04/01 以降の 4 件")) << end.text;
+  EXPECT_NE(std::string::npos, end.text.find("記帳した取引：8 件")) << end.text;
+  const std::string backup = FolderOf(TamaFilePath) + "退避/" + BareFileName(TamaFilePath) + "20240701.TAM";
+  EXPECT_NE(std::string::npos, end.text.find("読込前の玉帳の退避先：" + backup)) << end.text;
+  EXPECT_EQ(book, ReadAll(backup));
 }
 
 TEST_F(BrokerImportWindow, TheCheckWindowsViewsAndButtons) {

@@ -1,7 +1,9 @@
 // The broker's trade-report text and transaction CSV on any input: the
 // reader asks Yes to every question and collects the trades; the CSV rows
-// are read, sorted, costed and merged. They may refuse, never crash.
+// are read, sorted, costed and merged. They may refuse, never crash; a CSV
+// row read carries dates that exist.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   platform::Result<std::vector<BrokerCsvRecordType>> rows = BrokerCsvRead(lines);
   if (rows) {
+    // a row read has both its dates, each a day that exists
+    for (size_t i = 1; i < rows.Value().size(); ++i)
+      if (rows.Value()[i].UkewatashiDate <= 1 || rows.Value()[i].YakujoDate <= 1) std::abort();
     BrokerCsvKubunSet(rows.Value());
     BrokerCsvRowSort(rows.Value());
     BrokerCsvCosts(rows.Value());
