@@ -30,12 +30,39 @@ constexpr const char* kWideBlank = "　";
 
 std::string Ymd(int32_t d) { return d == 0 ? std::string() : DateToYmdPad(d); }
 
-// Columns 5..12: commas and quotes removed; empty or unreadable gives 0.
-int32_t Amount(const std::string& field) {
+// Columns 5..12: commas and quotes removed; empty gives 0; false for a text
+// that is no whole number of the field's range.
+bool Amount(const std::string& field, int32_t& v) {
   const std::string s = Trim(DelQuote(DelComma(field)));
-  int32_t v = 0;
-  if (s.empty() || !TryStrToInt(s, v)) return 0;
-  return v;
+  v = 0;
+  return s.empty() || TryStrToInt(s, v);
+}
+
+// A stock entry of a trade (bought, sold, opened, closed, delivered): its
+// price and shares must be above 0.
+bool IsStockTrade(const TamaRecordType& r) {
+  if (r.Code <= 1000) return false;
+  switch (r.Kubun) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 9: case 11: case 33: return true;
+    default: return false;
+  }
+}
+
+// The text after `word` in `memo` from `from`, past one ":" or "：", up to
+// the next blank; "" when the word is missing.
+std::string AfterWord(const std::string& memo, const std::string& word, size_t from) {
+  const size_t p = memo.find(word, from);
+  if (p == std::string::npos) return std::string();
+  std::string t = memo.substr(p + word.size());
+  if (t.compare(0, 1, ":") == 0) t.erase(0, 1);
+  else if (t.compare(0, std::strlen("："), "：") == 0) t.erase(0, std::strlen("："));
+  for (bool more = true; more;) {
+    more = false;
+    if (t.compare(0, 1, " ") == 0 || t.compare(0, 1, "\t") == 0) t.erase(0, 1), more = true;
+    else if (t.compare(0, std::strlen(kWideBlank), kWideBlank) == 0) t.erase(0, std::strlen(kWideBlank)), more = true;
+  }
+  const size_t end = std::min(t.find(' '), std::min(t.find('\t'), t.find(kWideBlank)));
+  return Trim(end == std::string::npos ? t : t.substr(0, end));
 }
 
 std::string Field(const std::vector<std::string>& f, size_t i) { return i < f.size() ? f[i] : std::string(); }
@@ -159,8 +186,14 @@ platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector
                                      " 件までです。このファイルは読み込めません。");
     const std::vector<std::string> f = TamaCsvSplit(line, sep);
     TamaRecordType r{};
-    const std::string lineNo = std::to_string(out.size() + 1);
-    r.YakujoDate = Trim(Field(f, 0)).empty() ? 0 : StrToDay(Trim(Field(f, 0)));
+    // the file's line (the header line 1), named in every refusal
+    const std::string lineNo = std::to_string(n + 1);
+    auto refuse = [&](const std::string& what) {
+      return platform::Status::Error(lineNo + " 行：" + what + "\n修正して読み込み直して下さい。\n" + line);
+    };
+    const std::string date = Trim(DelQuote(Field(f, 0)));
+    r.YakujoDate = date.empty() ? 0 : StrToDay(date);
+    if (!date.empty() && r.YakujoDate <= 1) return refuse("取引日の" + BadDateMessage(date));
     const std::string code = Trim(DelQuote(Field(f, 1)));
     int32_t c = 0;
     if (!code.empty() && (!TryStrToInt(code, c) || c < 0 || c > 65535))
@@ -175,32 +208,42 @@ platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector
                                      "\n取引区分 「" + Trim(word) + "」 が特殊です。\n" +
                                      "一般的な表示に修正して読み込み直して下さい。");
     r.Kubun = static_cast<uint8_t>(kind);
-    r.Kabuka = Amount(Field(f, 4));
-    const int32_t shares = Amount(Field(f, 5));
-    r.Kabusu = shares == INT32_MIN ? INT32_MAX : std::abs(shares);
-    r.Tesuryo = Amount(Field(f, 6));
-    r.Shohizei = Amount(Field(f, 7));
-    r.Kanrihi = Amount(Field(f, 8));
-    r.Kinri = Amount(Field(f, 9));
-    r.JotoTax = Amount(Field(f, 10));
-    r.TorihikiTax = Amount(Field(f, 11));
+    static const char* const kColumns[] = {"株価", "株数", "手数料", "消費税", "管理費", "金利", "譲渡税", "有価証券取引税"};
+    int32_t v[8] = {};
+    for (size_t i = 0; i < 8; ++i)
+      if (!Amount(Field(f, 4 + i), v[i]))
+        return refuse(std::string(kColumns[i]) + " 「" + Trim(Field(f, 4 + i)) + "」 が数字ではありません。");
+    r.Kabuka = v[0];
+    r.Kabusu = r.Code > 1000 ? v[1] : v[1] == INT32_MIN ? INT32_MAX : std::abs(v[1]);  // a money entry's as before
+    r.Tesuryo = v[2];
+    r.Shohizei = v[3];
+    r.Kanrihi = v[4];
+    r.Kinri = v[5];
+    r.JotoTax = v[6];
+    r.TorihikiTax = v[7];
+    // a stock's price and shares are never below 0, and a trade's never 0
+    if (r.Code > 1000) {
+      const bool trade = IsStockTrade(r);
+      if (r.Kabuka < 0 || (trade && r.Kabuka == 0))
+        return refuse("株価 「" + Trim(Field(f, 4)) + "」 は 0 より大きくなければなりません。");
+      if (r.Kabusu < 0 || (trade && r.Kabusu == 0))
+        return refuse("株数 「" + Trim(Field(f, 5)) + "」 は 0 より大きくなければなりません。");
+    }
     // column 13: the rest of the line after column 12
     std::string memo;
     for (size_t i = 12; i < f.size(); ++i) memo += (i > 12 ? std::string(1, sep) : std::string()) + f[i];
     const size_t at = memo.find("建日");
     if (r.Code > 1000 && at != std::string::npos) {
-      const size_t d = at + std::strlen("建日") + 1;  // the ":" after the word
-      const std::string date = d < memo.size() ? memo.substr(d, 8) : std::string();
-      r.Yobiint8 = StrToDay(Trim(date));
-      const size_t p = memo.find("建値", at);
-      std::string price = p == std::string::npos ? std::string() : memo.substr(p + std::strlen("建値") + 1);
-      price = Trim(DelQuote(DelComma(price)));
-      int32_t v = 0;
-      if (!TryStrToInt(price, v))
+      const std::string opened = AfterWord(memo, "建日", at);
+      r.Yobiint8 = opened.empty() ? 0 : StrToDay(opened);
+      if (!opened.empty() && r.Yobiint8 <= 1) return refuse("建日の" + BadDateMessage(opened));
+      const std::string price = DelQuote(DelComma(AfterWord(memo, "建値", at)));
+      int32_t p = 0;
+      if (!TryStrToInt(price, p))
         return platform::Status::Error(lineNo + " 行：ＣＯＤＥ" + std::to_string(r.Code) + "　" + r.Name.Get() +
                                        "\n建値 「" + price + "」 が数字ではありません。\n" +
                                        "修正して読み込み直して下さい。");
-      r.Yobiint9 = v;
+      r.Yobiint9 = p;
     }
     out.push_back(r);
   }

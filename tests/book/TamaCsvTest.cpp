@@ -276,7 +276,7 @@ TEST(TamaCsv, QuotedFieldsKeepTheirCommasAndPlainLinesReadAsBefore) {
 
 TEST(TamaCsv, ParseReadsAmountsWithCommasAndTabSeparatedFiles) {
   std::vector<TamaRecordType> out;
-  ASSERT_TRUE(TamaCsvParse({"取引日\tCode\t銘柄名", "", "24/03/05\t1301\tテスト\t現物売\t6,000\t-400\t1,200\tx\t\t\t\t\t建日:24/02/05　建値:5,000"}, out));
+  ASSERT_TRUE(TamaCsvParse({"取引日\tCode\t銘柄名", "", "24/03/05\t1301\tテスト\t現物売\t6,000\t400\t1,200\t\t\t\t\t\t建日:24/02/05　建値:5,000"}, out));
   ASSERT_EQ(1u, out.size());
   EXPECT_EQ(EncodeDay(2024, 3, 5), out[0].YakujoDate);
   EXPECT_EQ(6000, out[0].Kabuka);
@@ -288,6 +288,60 @@ TEST(TamaCsv, ParseReadsAmountsWithCommasAndTabSeparatedFiles) {
   // a money entry's memo is not read
   ASSERT_TRUE(TamaCsvParse({"h,h", "24/01/05,100,入金,資金,5000,0,0,0,0,0,0,0,建日:24/01/01　建値:1"}, out));
   EXPECT_EQ(0, out[0].Yobiint8);
+}
+
+TEST(TamaCsv, ALineThatCannotBeTakenIsRefusedByItsFileLineAndText) {
+  const struct {
+    std::string line;
+    std::string says;
+  } cases[] = {
+      // impossible dates are no dates: never the month's last day, never empty
+      {"25/02/30,1301,A,現物買,100,100,0,0,0,0,0,0", "日付「25/02/30」は正しくありません"},
+      {"26/13/45,1301,A,現物買,100,100,0,0,0,0,0,0", "日付「26/13/45」は正しくありません"},
+      {"24/03/06,1301,A,現物売,100,100,0,0,0,0,0,0,建日:24/02/30　建値:100", "日付「24/02/30」は正しくありません"},
+      // a stock's price and shares above 0
+      {",1375,朝霧水産,現物買,-50000,-1000,0,0,0,0,0,0", "株価 「-50000」 は 0 より大きく"},
+      {"24/03/06,1375,朝霧水産,現物買,50000,-1000,0,0,0,0,0,0", "株数 「-1000」 は 0 より大きく"},
+      {"24/03/06,1375,朝霧水産,信用売,0,1000,0,0,0,0,0,0", "株価 「0」 は 0 より大きく"},
+      {"24/03/06,1375,朝霧水産,現物売,50000,0,0,0,0,0,0,0", "株数 「0」 は 0 より大きく"},
+      {"24/03/06,1375,朝霧水産,配当,-100,0,0,0,0,0,0,0", "株価 「-100」"},
+      // a figure that is no whole number
+      {"24/03/06,1375,朝霧水産,現物売,50000,100,x,0,0,0,0,0", "手数料 「x」 が数字ではありません"},
+      {"24/03/06,1375,朝霧水産,現物売,50000,100,0,0,0,0,0,99999999999", "有価証券取引税 「99999999999」"},
+      // a memo ending in the price's word, with or without its colon
+      {"24/03/06,1301,A,現物売,100,100,0,0,0,0,0,0,建日:24/02/05　建値", "建値 「」 が数字ではありません"},
+      {"24/03/06,1301,A,現物売,100,100,0,0,0,0,0,0,建日", "建値 「」 が数字ではありません"},
+      {"24/03/06,1301,A,現物売,100,100,0,0,0,0,0,0,建日:24/02/05　建値:", "建値 「」 が数字ではありません"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    for (const std::string& l : {std::string(TamaCsvHeaderLine), std::string("24/02/05,1301,A,現物買,100,100,0,0,0,0,0,0"),
+                                 std::string(), c.line})
+      lines.push_back(l);
+    std::vector<TamaRecordType> out;
+    platform::Status st;
+    EXPECT_NO_THROW(st = TamaCsvParse(lines, out)) << c.line;
+    ASSERT_FALSE(st) << c.line;
+    EXPECT_EQ(0u, st.Text().find("4 行：")) << st.Text();
+    EXPECT_NE(std::string::npos, st.Text().find(c.says)) << st.Text();
+  }
+  // what the book itself writes still reads: money entries of any sign, a
+  // dividend's or split's zero, an opening without a date
+  std::vector<TamaRecordType> out;
+  const platform::Status st = TamaCsvParse({TamaCsvHeaderLine, "24/01/05,101,引出,資金,-5000,0,0,0,0,0,0,0",
+                                            "24/03/06,1375,朝霧水産,増資,0,100,0,0,0,0,0,0",
+                                            "24/03/06,1301,A,現物売,100,100,0,0,0,0,0,0,建日:　建値:100",
+                                            "24/03/07,1301,A,現物売,100,100,0,0,0,0,0,0,建日：24/02/05 建値：1,000 と",
+                                            "24/03/08,1301,A,現物売,100,100,0,0,0,0,0,0,建値"},
+                                           out);
+  ASSERT_TRUE(st) << st.Text();
+  ASSERT_EQ(5u, out.size());
+  EXPECT_EQ(0, out[4].Yobiint8);  // a memo without the opening's date names no opening
+  EXPECT_EQ(-5000, out[0].Kabuka);
+  EXPECT_EQ(0, out[2].Yobiint8);
+  EXPECT_EQ(100, out[2].Yobiint9);
+  EXPECT_EQ(EncodeDay(2024, 2, 5), out[3].Yobiint8);
+  EXPECT_EQ(1000, out[3].Yobiint9);
 }
 
 TEST(TamaCsv, AnImportThatStopsLeavesAccountSettingsAndBookAsTheyWere) {
@@ -305,6 +359,9 @@ TEST(TamaCsv, AnImportThatStopsLeavesAccountSettingsAndBookAsTheyWere) {
       {"code.csv", head + "24/02/06,13O1,A,現物売,100,100,0,0,0,0,0,0\n", "数字ではありません"},
       {"memo.csv", head + "24/02/06,1301,A,現物売,100,100,0,0,0,0,0,0,建日:24/02/05　建値:abc\n", "建値"},
       {"noSep.csv", "just one line\n24/02/06\n", "区切り"},
+      {"date.csv", head + "25/02/30,1301,A,現物売,100,100,0,0,0,0,0,0\n", "3 行：取引日の日付「25/02/30」"},
+      {"price.csv", head + ",1375,朝霧水産,現物買,-50000,-1000,0,0,0,0,0,0\n", "3 行：株価 「-50000」"},
+      {"bare.csv", head + "24/02/06,1301,A,現物売,100,100,0,0,0,0,0,0,建日:24/02/05　建値\n", "3 行：ＣＯＤＥ1301"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

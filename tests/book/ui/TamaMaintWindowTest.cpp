@@ -11,9 +11,12 @@
 #include "../BookFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
+#include "book/TamaCsv.h"
 #include "book/TamaSairoku.h"
 #include "book/ui/TamaAssistForm.h"
 #include "book/ui/TamaForm.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
@@ -86,6 +89,32 @@ TEST_F(BookMaint, TextOutAndBackIntoANewAccount) {
   EXPECT_EQ(TamaKirokuFolder + "mybook.TAM", TamaFilePath);
   EXPECT_EQ(3, TamaRecCount);
   EXPECT_FALSE(dialogs_.Saw("この機能はまだ使えません。"));
+}
+
+TEST_F(BookMaint, TextReadRefusesALineItCannotTakeByItsLineAndChangesNothing) {
+  const std::string head = std::string(TamaCsvHeaderLine) + "\r\n24/02/05,1301,極洋水産,現物買,50000,1000,0,0,0,0,0,0\r\n";
+  const struct {
+    std::string line, says;
+  } cases[] = {
+      {"25/02/30,1301,極洋水産,現物売,60000,400,0,0,0,0,0,0", "3 行：取引日の日付「25/02/30」は正しくありません。"},
+      {"26/13/45,1301,極洋水産,現物売,60000,400,0,0,0,0,0,0", "3 行：取引日の日付「26/13/45」は正しくありません。"},
+      {",1375,朝霧水産,現物買,-50000,-1000,0,0,0,0,0,0", "3 行：株価 「-50000」 は 0 より大きくなければなりません。"},
+      {"24/03/05,1301,極洋水産,現物売,60000,400,0,0,0,0,0,0,建日:24/02/05　建値", "3 行：ＣＯＤＥ1301　極洋水産\n建値 「」"},
+  };
+  const std::string book = TamaFilePath;
+  for (const auto& c : cases) {
+    const std::string csv = dir_.path() + "/玉帳/bad.csv";
+    ASSERT_TRUE(platform::ForceDirectories(dir_.path() + "/玉帳"));
+    ASSERT_TRUE(platform::WriteWholeFile(csv, platform::Utf8ToSjis(head + c.line + "\r\n")));
+    dialogs_.Clear();
+    dialogs_.File(csv).Yes();
+    Run("TextRead");
+    EXPECT_TRUE(dialogs_.Saw(c.says)) << c.line;
+    EXPECT_EQ(1, CurAccountNo);
+    EXPECT_EQ(book, TamaFilePath);
+    EXPECT_EQ(3, TamaRecCount);
+    EXPECT_FALSE(platform::FileExists(TamaKirokuFolder + "bad.TAM"));
+  }
 }
 
 TEST_F(BookMaint, DuplicatesRemovedFromTheMenu) {

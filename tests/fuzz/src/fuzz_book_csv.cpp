@@ -1,7 +1,8 @@
 // The book CSV as the import reads it (Shift-JIS text): parsed into entries
 // and, when it reads, its links rebuilt over a book of those entries. Never
-// crashes; never more entries than a book holds; every link it makes names
-// an entry of the book with a share count above 0.
+// crashes; never more entries than a book holds, nor a stock entry with a
+// price or shares below 0; every link it makes names an entry of the book
+// with a share count above 0.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<TamaRecordType> read;
   if (!TamaCsvParse(lines, read)) return 0;
   if (read.size() > size_t(TamaRecMax)) std::abort();
+  for (const TamaRecordType& r : read)
+    if (r.Code > 1000 && (r.Kabuka < 0 || r.Kabusu < 0)) std::abort();  // a stock's price and shares never below 0
   TamaRecCount = 0;
   for (const TamaRecordType& r : read) {
     const int32_t k = ++TamaRecCount;
