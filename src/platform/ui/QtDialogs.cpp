@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStringList>
 
 #include "platform/ui/QtDialogs.h"
@@ -19,6 +21,15 @@ QString Caption(const std::string& caption) {
   QString app = QGuiApplication::applicationDisplayName();
   return app.isEmpty() ? QStringLiteral("Velmora") : app;
 }
+
+}  // namespace
+
+int CaptionWidth(const QWidget& box) {
+  // the title's text and the title bar's icon and buttons
+  return box.fontMetrics().horizontalAdvance(box.windowTitle()) + 140;
+}
+
+namespace {
 
 QWidget* Parent() { return DialogParentAmong(QApplication::activeWindow(), QApplication::topLevelWidgets()); }
 
@@ -42,6 +53,10 @@ DialogResult RunBox(QMessageBox::Icon icon, const std::string& text, const std::
     if (r == escape) box.setEscapeButton(b);
   }
   if (!map.isEmpty()) box.setDefaultButton(static_cast<QPushButton*>(map.first().first));
+  // a short text never cuts the caption: the box is as wide as its title bar needs
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(CaptionWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                  0, 1, grid->columnCount());
   if (pos.x >= 0 && pos.y >= 0) {
     box.adjustSize();
     box.move(pos.x, pos.y);

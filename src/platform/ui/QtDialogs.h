@@ -28,6 +28,9 @@ class QtDialogs : public DialogService {
 // program's visible window that stays on top, else any visible window of it.
 QWidget* DialogParentAmong(QWidget* active, const QWidgetList& tops);
 
+// The width a box needs for its caption to show whole in its title bar.
+int CaptionWidth(const QWidget& box);
+
 // "Text files (*.txt)|*.txt|All|*.*" (the old form) to Qt's "Text files (*.txt);;All (*.*)";
 // a filter already in Qt's form passes through.
 QString ToQtFileFilter(const std::string& filter);

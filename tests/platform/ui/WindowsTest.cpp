@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
@@ -100,6 +102,26 @@ TEST(CaptionKeys, TheShownItemOfTheKeyRuns) {
   EXPECT_EQ(hiddenSpy.count(), 0);
   EXPECT_EQ(shownSpy.count(), 1);
   EXPECT_EQ(offSpy.count(), 0);
+}
+
+TEST(DialogCaption, AShortMessageKeepsItsCaptionWhole) {
+  platform::QtDialogs dialogs;
+  int width = 0, need = 0;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QMessageBox*>(w) && w->isVisible()) box = w;
+    if (!box) return;
+    width = box->width();
+    title = box->windowTitle();
+    need = platform::CaptionWidth(*box);
+    box->close();
+  });
+  dialogs.Information("終わったよ", "証券会社CSV売買読込", {});
+  EXPECT_EQ(QString::fromUtf8("証券会社CSV売買読込"), title);
+  EXPECT_GT(need, 140);
+  EXPECT_GE(width, need);
 }
 
 TEST(QtCatalogue, QtsOwnDialogsSpeakJapanese) {
