@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AppState.h"
+#include "app/Navigator.h"
 #include "book/KityoState.h"
 #include "book/TamaLine.h"
 #include "book/TamaPstn.h"
@@ -11,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "store/ListIO.h"
+#include "store/Saya_IO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -181,7 +183,9 @@ bool TamaChoBackCore(platform::Status& status) {
   TamaCurLine = 0;
   V.MonthText = PadLeft(std::to_string(MonthOf(TamaLastEntryDate)), 2);
   V.DayText = PadLeft(std::to_string(DayOf(TamaLastEntryDate)), 2);
-  TamaDispMode &= ~(0x20 | 0x80 | 0x40);
+  // a report (tax, dividends, their documents) steps back to the ledger
+  const bool report = (TamaDispMode & (0x20 | 0x40 | 0x100)) != 0;
+  TamaDispMode &= ~(0x20 | 0x80 | 0x40 | 0x100);
   const int32_t n = TamaCount();
   if (TamaDispMode & 0xC) {
     TamaDispMode &= ~0xC;
@@ -193,7 +197,7 @@ bool TamaChoBackCore(platform::Status& status) {
     status = TamaGridDispCore();
     return false;
   }
-  if (TamaDispMode & 2) {
+  if ((TamaDispMode & 2) || report) {
     TamaHizukeJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
     TamaCmdState.F8Caption = "F8銘柄順ソート";
     TamaDispMode = (TamaDispMode | 1) & ~2;
@@ -481,6 +485,30 @@ void CopyToWorking(int32_t line) {
 }
 
 }  // namespace
+
+int32_t TamaPairNoOfRow(int row) {
+  if (row < 1 || row >= TamaGrid.RowCount()) return 0;
+  const std::string t = Trim(Cell(SayaNo, row));
+  const size_t dash = t.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 >= t.size()) return 0;
+  const std::string y = t.substr(0, dash), n = t.substr(dash + 1);
+  if (!IsNumeric(y) || !IsNumeric(n) || y.size() > 2 || n.size() > 3) return 0;
+  return ToInt(y) * 1000 + ToInt(n);
+}
+
+bool TamaSpreadChartOpen(int32_t tamaNo) {
+  if (tamaNo <= 0) return false;
+  const std::string before = SayaListPath;
+  for (const char* list : {"鞘保有.TRY", "鞘元保有.TRY"}) {
+    SayaListPath = SayaFolder + list;
+    if (nav::Ask(nav::SayaListOpenOnPair, tamaNo).value_or(false)) {
+      TamaCallerName = OpenerTag::TamaCho;  // the chart's Esc comes back to the book
+      return true;
+    }
+  }
+  SayaListPath = before;
+  return false;
+}
 
 TamaRowAction TamaRowCommand(int col, int row) {
   if (row < 1 || row >= TamaGrid.RowCount()) return TamaRowAction::None;
