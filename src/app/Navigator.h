@@ -336,9 +336,6 @@ NAV_KEY(ChartMeigaraPrev, void());
 // Opens pair list SayaListPath in the spread chart; 1: an empty list is reported.
 NAV_KEY(SayaListOpen, void(uint8_t report));
 NAV_KEY(SayaChartListOpen, void());  // the spread chart on the open list
-// SayaListOpen on the first pair of position number (year × 1000 + n) tamaNo;
-// false, and nothing opened or changed, when the list holds no such pair.
-NAV_KEY(SayaListOpenOnPair, bool(int32_t tamaNo));
 NAV_KEY(SayaChartClose, void());
 NAV_KEY(SayaChartFormRelease, void());
 NAV_KEY(SayaToriFormRelease, void());  // the pair-trading launcher

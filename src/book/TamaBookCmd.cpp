@@ -1,6 +1,8 @@
 #include "book/TamaBookCmd.h"
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -11,6 +13,7 @@
 #include "book/TamaStore.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "util/DateCalc.h"
@@ -496,17 +499,47 @@ int32_t TamaPairNoOfRow(int row) {
   return ToInt(y) * 1000 + ToInt(n);
 }
 
+namespace {
+
+// The first pair of the loaded pair list with that position number, else 0.
+int32_t PairOfTamaNo(int32_t tamaNo) {
+  for (int32_t i = 1; i <= SayaListCount; ++i)
+    if (SayaListTable[i].TamaNo == tamaNo) return i;
+  return 0;
+}
+
+// Whether the pair list file holds that position number; the list in memory
+// is left as it was.
+bool ListHolds(const std::string& path, int32_t tamaNo) {
+  if (!platform::FileExists(path)) return false;
+  const auto kept = std::make_unique<std::remove_reference_t<decltype(SayaListTable)>>(SayaListTable);
+  const int32_t keptCount = SayaListCount;
+  const std::string keptPath = SayaListPath;
+  SayaListPath = path;
+  SayaListClear(0, SayaListCount);
+  const bool holds = SayaListLoad() && PairOfTamaNo(tamaNo) != 0;
+  SayaListTable = *kept;
+  SayaListCount = keptCount;
+  SayaListPath = keptPath;
+  return holds;
+}
+
+}  // namespace
+
 bool TamaSpreadChartOpen(int32_t tamaNo) {
   if (tamaNo <= 0) return false;
-  const std::string before = SayaListPath;
   for (const char* list : {"鞘保有.TRY", "鞘元保有.TRY"}) {
-    SayaListPath = SayaFolder + list;
-    if (nav::Ask(nav::SayaListOpenOnPair, tamaNo).value_or(false)) {
-      TamaCallerName = OpenerTag::TamaCho;  // the chart's Esc comes back to the book
-      return true;
-    }
+    const std::string path = SayaFolder + list;
+    if (!ListHolds(path, tamaNo)) continue;
+    // the list opened as the spread chart opens it (the former holdings
+    // sorted), then the chart on that pair
+    SayaListPath = path;
+    if (!nav::Call(nav::SayaListOpen, uint8_t(0))) return false;
+    if (const int32_t at = PairOfTamaNo(tamaNo); at != 0) CurSayaIndex = at;
+    TamaCallerName = OpenerTag::TamaCho;  // the chart's Esc comes back to the book
+    nav::Call(nav::SayaChartListOpen);
+    return true;
   }
-  SayaListPath = before;
   return false;
 }
 

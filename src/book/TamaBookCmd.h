@@ -46,7 +46,7 @@ TamaRowAction TamaRowCommand(int col, int row);
 int32_t TamaPairNoOfRow(int row);
 // The spread chart on the pair of that position number: the holding list
 // "鞘保有.TRY" first, then the former-holding list "鞘元保有.TRY". False when
-// neither holds it (nothing opened, the pair list path kept).
+// neither holds it (nothing opened, the open pair list kept).
 bool TamaSpreadChartOpen(int32_t tamaNo);
 // The mark toggle of a row (column 0 or 28).
 void TamaMarkToggle(int row);

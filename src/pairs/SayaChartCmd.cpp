@@ -222,17 +222,7 @@ struct NewTarget {
 
 // ---- opening --------------------------------------------------------------------------------------
 
-namespace {
-
-// The first pair of the loaded list with that position number, else 0.
-int32_t PairOfTamaNo(int32_t tamaNo) {
-  for (int32_t i = 1; i <= SayaListCount; ++i)
-    if (SayaListTable[i].TamaNo == tamaNo) return i;
-  return 0;
-}
-
-// SayaListOpen, on the pair of position number `onPair` when it is not 0.
-void ListOpen(uint8_t report, int32_t onPair) {
+void SayaListOpen(uint8_t report) {
   TeisuRec.SimDispFlags |= 1;
   TeisuRec.SayaChartFlags |= 1;
   const std::string bare = BareName(SayaListPath);
@@ -260,26 +250,7 @@ void ListOpen(uint8_t report, int32_t onPair) {
     CurSayaIndex = 1;
     TeisuRec.SimDispFlags = 0;
   }
-  if (onPair != 0) CurSayaIndex = std::max<int32_t>(1, PairOfTamaNo(onPair));
   SayaChartListOpen();
-}
-
-}  // namespace
-
-void SayaListOpen(uint8_t report) { ListOpen(report, 0); }
-
-bool SayaListOpenOnPair(int32_t tamaNo) {
-  if (tamaNo <= 0 || !platform::FileExists(SayaListPath)) return false;
-  // read first: a list without the pair leaves the open one as it was
-  const auto kept = SayaListTable;
-  const int32_t keptCount = SayaListCount;
-  SayaListClear(0, SayaListCount);
-  const bool holds = SayaListLoad() && PairOfTamaNo(tamaNo) != 0;
-  SayaListTable = kept;
-  SayaListCount = keptCount;
-  if (!holds) return false;
-  ListOpen(0, tamaNo);
-  return true;
 }
 
 void SayaChartListOpen() {
@@ -710,7 +681,6 @@ void RegisterSayaChartCommands() {
   RegisterSayaKensyutuCommands();
   nav::Register(nav::SayaListOpen, SayaListOpen);
   nav::Register(nav::SayaChartListOpen, SayaChartListOpen);
-  nav::Register(nav::SayaListOpenOnPair, SayaListOpenOnPair);
   nav::Register(nav::SayaChartClose, SayaChartClose);
   nav::Register(nav::SayaChartReload, SayaChartReload);
   nav::Register(nav::SayaChartDraw, SayaChartDraw);

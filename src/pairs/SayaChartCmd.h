@@ -13,7 +13,6 @@
 #include "platform/Status.h"
 
 void SayaListOpen(uint8_t report);
-bool SayaListOpenOnPair(int32_t tamaNo);
 void SayaChartListOpen();
 void SayaChartReload();
 void SayaChartClose();

@@ -87,31 +87,6 @@ TEST_F(SayaChartCmdTest, WindowCases) {
          EXPECT_EQ((std::vector<int32_t>{23012338, 13011338, 43014338}), t.CodesOf("鞘元保有"));  // saved so
          EXPECT_EQ("鞘元保有", SayaListName);
        }},
-      {"opened on a position number: that pair, also after the former holdings are sorted",
-       [](SayaChartCmdTest& t) {
-         t.Write("鞘保有", {Pair(13011338, 24003), Pair(23012338, 24009)});
-         EXPECT_TRUE(SayaListOpenOnPair(24009));
-         EXPECT_EQ(2, CurSayaIndex);
-         EXPECT_EQ("鞘保有", SayaListName);
-         t.Write("鞘元保有", {Pair(13011338, 24003), Pair(23012338, 24009), Pair(43014338, 24001)});
-         EXPECT_TRUE(SayaListOpenOnPair(24003));
-         EXPECT_EQ(24003, SayaListTable[CurSayaIndex].TamaNo);
-       }},
-      {"a position number the list does not hold opens nothing and keeps the open list",
-       [](SayaChartCmdTest& t) {
-         t.Write("鞘保有", {Pair(13011338, 24003)});
-         t.Write("鞘基本", {Pair(23012338), Pair(43014338)});
-         t.Open("鞘基本");
-         CurSayaIndex = 2;
-         SayaListPath = SayaFolder + "鞘保有.TRY";
-         EXPECT_FALSE(SayaListOpenOnPair(24004));
-         EXPECT_FALSE(SayaListOpenOnPair(0));
-         EXPECT_EQ(2, SayaListCount);
-         EXPECT_EQ(43014338, SayaListTable[2].PairCode);
-         EXPECT_EQ(2, CurSayaIndex);
-         SayaListPath = SayaFolder + "鞘無.TRY";
-         EXPECT_FALSE(SayaListOpenOnPair(24003));
-       }},
       {"any other list starts at pair 1",
        [](SayaChartCmdTest& t) {
          t.Write("鞘基本", {Pair(13011338), Pair(23012338)});

@@ -558,8 +558,9 @@ bool TTamaForm::eventFilter(QObject* watched, QEvent* event) {
 void TTamaForm::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
   // the grid stays inside the window; what does not fit scrolls
-  const int room = height() - 90;
-  if (TamaGridView->height() > room) TamaGridView->resize(TamaGridView->width(), std::max(4 * TamaGridView->DefaultRowHeight(), room));
+  if (!TamaGridView) return;
+  const int room = std::max(4 * TamaGridView->DefaultRowHeight(), height() - 90);
+  if (TamaGridView->height() > room) TamaGridView->resize(TamaGridView->width(), room);
 }
 
 // ---- leaving --------------------------------------------------------------------------------
@@ -826,7 +827,7 @@ void TTamaForm::TamaGridMouseDown(int col, int row) {
       return;
     case TamaRowAction::SpreadChart:
       // a pair no list holds any more opens nothing
-      if (nav::Ready(nav::SayaListOpenOnPair, tell)) (void)TamaSpreadChartOpen(TamaPairNoOfRow(row));
+      if (nav::Ready(nav::SayaListOpen, tell)) (void)TamaSpreadChartOpen(TamaPairNoOfRow(row));
       return;
     case TamaRowAction::BalancePanel:
       TamaAssistFormGet()->ZandakaShow(TamaCurLine);

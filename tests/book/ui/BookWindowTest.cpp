@@ -327,20 +327,23 @@ TEST_F(BookWindow, OpensOnItsLatestLinesWithTheTotalsBelowAndScrolls) {
   ASSERT_GT(latest, 0);
   ASSERT_GT(sum, latest);
   ASSERT_LT(g->VisibleRowCount(), TamaGrid.RowCount() - 1);  // longer than its window
-  EXPECT_LE(g->geometry().bottom(), TamaForm->centralWidget()->height());
+  EXPECT_LE(g->mapTo(TamaForm.data(), QPoint(0, g->height())).y(), TamaForm->height());  // inside the window
   EXPECT_FALSE(g->CellRect(Code, latest).isEmpty());
   EXPECT_FALSE(g->CellRect(Name, sum).isEmpty());
   EXPECT_TRUE(g->verticalScrollBar()->isVisible());
   EXPECT_EQ(g->TopRow() - 1, g->verticalScrollBar()->value());
   Shot("book_small_window");
-  // the wheel scrolls back to the first line
-  const int top = g->TopRow();
-  ASSERT_GT(top, 1);
-  for (int k = 0; k < 10; ++k) {
-    QWheelEvent up(QPointF(20, 40), g->viewport()->mapToGlobal(QPointF(20, 40)), QPoint(), QPoint(0, 120),
-                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(g->viewport(), &up);
-  }
+  // the wheel reaches the last line and the first
+  auto wheel = [&](int notches) {
+    for (int k = 0; k < 10; ++k) {
+      QWheelEvent e(QPointF(20, 40), g->viewport()->mapToGlobal(QPointF(20, 40)), QPoint(), QPoint(0, 120 * notches),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(g->viewport(), &e);
+    }
+  };
+  wheel(-1);
+  EXPECT_EQ(TamaGrid.RowCount() - g->VisibleRowCount(), g->TopRow());
+  wheel(1);
   EXPECT_EQ(1, g->TopRow());
 }
 

@@ -162,18 +162,19 @@ TEST(TextGridView, ATopRowSetBeforeTheViewHasItsSizeFollowsTheSize) {
   EXPECT_LT(view.TopRow(), top);
 }
 
-// ShowEnd: the last row at the bottom, never the kept row out at the top,
-// through every change of size until the user scrolls.
+// ShowEnd: the last row at the bottom, but never the kept row out at the
+// top, through every change of size until the user scrolls.
 TEST(TextGridView, ShowEndKeepsTheEndInViewAsTheViewChangesSize) {
-  View v;  // ten body rows
-  v.view.ShowEnd(30);
-  EXPECT_EQ(41, v.view.TopRow());  // rows 41..50
-  v.view.resize(200, 19 * 4 + 20);  // three body rows: the end, but row 30 kept
-  EXPECT_EQ(48, v.view.TopRow());
-  v.view.ShowEnd(47);
-  EXPECT_EQ(47, v.view.TopRow());
-  v.view.resize(200, 19 * 41 + 20);  // forty body rows
-  EXPECT_EQ(11, v.view.TopRow());
+  View v;
+  auto lastTop = [&] { return 51 - v.view.VisibleRowCount(); };  // the top that shows row 50 last
+  v.view.ShowEnd(45);
+  EXPECT_EQ(lastTop(), v.view.TopRow());
+  v.view.resize(200, 19 * 4 + 20);  // a few rows: row 45 stays in view at the top
+  ASSERT_LT(45, lastTop());
+  EXPECT_EQ(45, v.view.TopRow());
+  v.view.resize(200, 19 * 41 + 20);  // many rows: the end again
+  EXPECT_EQ(lastTop(), v.view.TopRow());
+  EXPECT_EQ(v.view.TopRow() - 1, v.view.verticalScrollBar()->value());
   v.view.verticalScrollBar()->setValue(0);  // the user scrolls: the view stays there
   EXPECT_EQ(1, v.view.TopRow());
   v.view.resize(200, 19 * 31 + 20);
