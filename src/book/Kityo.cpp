@@ -646,6 +646,9 @@ platform::Status KityoToTama() {
                                      "玉番号 " + std::to_string(w.Pstn));
   }
   if (KityoDividend(w.Kubun)) w.Kabusu = 0;
+  if (w.UkewatashiDate != 0 && w.UkewatashiDate < w.YakujoDate)
+    return platform::Status::Error("受渡期日が約定期日より前です。記帳しませんでした。",
+                                   "約定期日 " + DateToYmdPad(w.YakujoDate) + "  受渡期日 " + DateToYmdPad(w.UkewatashiDate));
 
   // Kept whole, so that a failed save leaves memory as the file is.
   std::vector<TamaRecordType> before(static_cast<size_t>(count + 3));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/Navigator.h"
 #include "book/Kityo.h"
 #include "book/TamaLink.h"
 #include "book/TamaPstn.h"
@@ -250,7 +251,12 @@ platform::Status KityoDelete() {
   const TamaRecordType& w = KityoWork();
   const int32_t line = KityoIsNew() ? 0 : TamaPstnSlot(w.Pstn);
   if (line == 0) return platform::Status::Error("削除する記帳が玉帳に見つかりません。");
-  return TamaRecDelete(line);
+  platform::Status st = TamaRecDelete(line);
+  if (!st) return st;
+  // the book shows the ledger without it at once
+  TamaGridClickRow = 0;
+  nav::Call(nav::TamaGridDisp);
+  return st;
 }
 
 // --- settle and deliver ----------------------------------------------------------------------

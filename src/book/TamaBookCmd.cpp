@@ -1,8 +1,11 @@
 #include "book/TamaBookCmd.h"
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 #include "app/AppState.h"
+#include "app/Navigator.h"
 #include "book/KityoState.h"
 #include "book/TamaLine.h"
 #include "book/TamaPstn.h"
@@ -10,7 +13,9 @@
 #include "book/TamaStore.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "store/ListIO.h"
+#include "store/Saya_IO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -181,7 +186,9 @@ bool TamaChoBackCore(platform::Status& status) {
   TamaCurLine = 0;
   V.MonthText = PadLeft(std::to_string(MonthOf(TamaLastEntryDate)), 2);
   V.DayText = PadLeft(std::to_string(DayOf(TamaLastEntryDate)), 2);
-  TamaDispMode &= ~(0x20 | 0x80 | 0x40);
+  // a report (tax, dividends, their documents) steps back to the ledger
+  const bool report = (TamaDispMode & (0x20 | 0x40 | 0x100)) != 0;
+  TamaDispMode &= ~(0x20 | 0x80 | 0x40 | 0x100);
   const int32_t n = TamaCount();
   if (TamaDispMode & 0xC) {
     TamaDispMode &= ~0xC;
@@ -193,7 +200,7 @@ bool TamaChoBackCore(platform::Status& status) {
     status = TamaGridDispCore();
     return false;
   }
-  if (TamaDispMode & 2) {
+  if ((TamaDispMode & 2) || report) {
     TamaHizukeJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
     TamaCmdState.F8Caption = "F8銘柄順ソート";
     TamaDispMode = (TamaDispMode | 1) & ~2;
@@ -481,6 +488,60 @@ void CopyToWorking(int32_t line) {
 }
 
 }  // namespace
+
+int32_t TamaPairNoOfRow(int row) {
+  if (row < 1 || row >= TamaGrid.RowCount()) return 0;
+  const std::string t = Trim(Cell(SayaNo, row));
+  const size_t dash = t.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 >= t.size()) return 0;
+  const std::string y = t.substr(0, dash), n = t.substr(dash + 1);
+  if (!IsNumeric(y) || !IsNumeric(n) || y.size() > 2 || n.size() > 3) return 0;
+  return ToInt(y) * 1000 + ToInt(n);
+}
+
+namespace {
+
+// The first pair of the loaded pair list with that position number, else 0.
+int32_t PairOfTamaNo(int32_t tamaNo) {
+  for (int32_t i = 1; i <= SayaListCount; ++i)
+    if (SayaListTable[i].TamaNo == tamaNo) return i;
+  return 0;
+}
+
+// Whether the pair list file holds that position number; the list in memory
+// is left as it was.
+bool ListHolds(const std::string& path, int32_t tamaNo) {
+  if (!platform::FileExists(path)) return false;
+  const auto kept = std::make_unique<std::remove_reference_t<decltype(SayaListTable)>>(SayaListTable);
+  const int32_t keptCount = SayaListCount;
+  const std::string keptPath = SayaListPath;
+  SayaListPath = path;
+  SayaListClear(0, SayaListCount);
+  const bool holds = SayaListLoad() && PairOfTamaNo(tamaNo) != 0;
+  SayaListTable = *kept;
+  SayaListCount = keptCount;
+  SayaListPath = keptPath;
+  return holds;
+}
+
+}  // namespace
+
+bool TamaSpreadChartOpen(int32_t tamaNo) {
+  if (tamaNo <= 0) return false;
+  for (const char* list : {"鞘保有.TRY", "鞘元保有.TRY"}) {
+    const std::string path = SayaFolder + list;
+    if (!ListHolds(path, tamaNo)) continue;
+    // the list opened as the spread chart opens it (the former holdings
+    // sorted), then the chart on that pair
+    SayaListPath = path;
+    if (!nav::Call(nav::SayaListOpen, uint8_t(0))) return false;
+    if (const int32_t at = PairOfTamaNo(tamaNo); at != 0) CurSayaIndex = at;
+    TamaCallerName = OpenerTag::TamaCho;  // the chart's Esc comes back to the book
+    nav::Call(nav::SayaChartListOpen);
+    return true;
+  }
+  return false;
+}
 
 TamaRowAction TamaRowCommand(int col, int row) {
   if (row < 1 || row >= TamaGrid.RowCount()) return TamaRowAction::None;

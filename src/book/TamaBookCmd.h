@@ -41,6 +41,13 @@ bool TamaHeaderCommand(int col, platform::Status& status);
 // What a press on a data row asks the window to do.
 enum class TamaRowAction { None, Redraw, Chart, Entry, SpreadChart, BalancePanel };
 TamaRowAction TamaRowCommand(int col, int row);
+// The pair-number cell "y-n" of a row as its position number y × 1000 + n; 0
+// when the row shows none.
+int32_t TamaPairNoOfRow(int row);
+// The spread chart on the pair of that position number: the holding list
+// "鞘保有.TRY" first, then the former-holding list "鞘元保有.TRY". False when
+// neither holds it (nothing opened, the open pair list kept).
+bool TamaSpreadChartOpen(int32_t tamaNo);
 // The mark toggle of a row (column 0 or 28).
 void TamaMarkToggle(int row);
 // The link summary of a row (column 10); false when the row has none.

@@ -57,6 +57,7 @@ const char* KouzaName(int32_t kouza) { return kouza == 0 ? "一般口座" : kouz
 void ReportStart(int& row) {
   for (int r = 1; r < TamaGrid.RowCount(); ++r) TamaGrid.ClearRow(r);
   TamaViewState.TamaTopRow = 1;
+  TamaViewState.TamaEndKeepRow = 0;
   TamaHizukeSeiJun = 1;
   TamaMeigaraSeiJun = 1;
   TamaViewState.LabelGatuji.clear();
@@ -494,8 +495,9 @@ void TamaReportColumnsSet(TextGrid& g, int32_t mode) {
     empty(14, 0);
     empty(15, -1);
     empty(16, -1);
-    if (doc) empty(17, -1);
-    else set(17, "    利益", print ? 85 : 70);
+    // the submission document shows it too: the return's three totals
+    // (proceeds, cost, commissions) stand in this column
+    set(17, "    利益", print ? 85 : 70);
     set(18, "　 実利益", print ? 70 : 75);
     for (int col : {19, 20, 22}) empty(col, 0);
     empty(21, -1);

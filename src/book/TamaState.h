@@ -40,6 +40,9 @@ struct TamaViewStateType {
   int32_t TamaGridRowKeep = 0, TamaSectionUsed = 0;
   int32_t TamaGridClickRow = 0, TamaFocusKey = 0, TamaTopRowSave = 0;
   int32_t TamaTopRow = 1;          // the grid's top row a view asks for
+  // > 0: the view opens on its end instead (its latest lines with the totals
+  // under them), never scrolling this row out at the top
+  int32_t TamaEndKeepRow = 0;
   int32_t TamaGridHeightRows = 0;  // rows the grid shows
   int32_t TamaGridWidth = 0, TamaClientWidth = 0;
   uint8_t TamaGridWidthFitted = 0;

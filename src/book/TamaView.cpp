@@ -30,6 +30,8 @@ using namespace tamacol;
 namespace {
 
 TamaViewStateType& V = TamaViewState;
+// ledger lines kept in view above the totals when the book opens
+constexpr int32_t kTamaLatestLinesShown = 5;
 
 std::string Num0(int64_t v, int w) { return FormatNum0(static_cast<double>(v), w); }
 std::string Amt(int64_t v, int w) { return v == 0 ? std::string() : Num0(v, w); }
@@ -982,6 +984,7 @@ platform::Status TamaGridDispCore() {
   TamaGridReady = 0;
   V.Messages.clear();
   V.KouzaTotalsDue = false;
+  V.TamaEndKeepRow = 0;
   if ((TamaDispMode & 0xF) == 0) TamaDispMode |= 1;
   TamaDispMode &= ~(0x10 | 0x20 | 0x40 | 0x80 | 0x100);
   TamaKessanYear = ToInt(V.YearText);
@@ -1047,6 +1050,8 @@ platform::Status TamaGridDispCore() {
     }
     TamaGridRowAdd(1, row);
     TamaFirstRow = row;
+    // the ledger opens on its latest lines, the totals and list under them
+    V.TamaEndKeepRow = std::max(1, row - kTamaLatestLinesShown);
     Put(row, Name, "当期累計");
     TamaPeriodSummaryRow(row, "当期累計");
     // the account's totals are those of the whole ledger, before any list

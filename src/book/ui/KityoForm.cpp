@@ -27,6 +27,7 @@
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
+#include "platform/ui/WindowShow.h"
 #include "store/FormPosIO.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
@@ -266,8 +267,10 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
   connect(ConameEdit->lineEdit(), &QLineEdit::textEdited, this, &TKityoForm::ConameEditChange);
   connect(KubunEditComb, &QComboBox::activated, this, [this] { KubunEditCombChange(); });
   connect(BaiBaiEdit, &QComboBox::activated, this, [this] { BaiBaiEditChange(); });
-  connect(DateTimePicker1, &QDateEdit::editingFinished, this, &TKityoForm::DateTimePicker1Change);
-  connect(DateTimePicker2, &QDateEdit::editingFinished, this, &TKityoForm::DateTimePicker2Change);
+  // every change of a date (keys, wheel, calendar, typing) is taken at once:
+  // Enter stores what the boxes show
+  connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TKityoForm::DateTimePicker1Change);
+  connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TKityoForm::DateTimePicker2Change);
   connect(CheckBoxSayaNbr, &QCheckBox::clicked, this, &TKityoForm::CheckBoxSayaNbrClick);
   connect(ButtonGenKai, &QPushButton::clicked, this, [this] { KindButton(0); });
   connect(ButtonGenUri, &QPushButton::clicked, this, [this] { KindButton(2); });
@@ -616,9 +619,8 @@ void TKityoForm::KindButton(uint8_t kind) {
   Disp();
 }
 
-// The pickers tell only that editing finished (also when one merely loses
-// the focus): a date the user did not change runs nothing, so that a
-// settlement date of its own is not rebuilt from an unchanged trade date.
+// Runs on every change of the trade date; a date the user did not change
+// runs nothing, so that a settlement date of its own is not rebuilt.
 void TKityoForm::DateTimePicker1Change() {
   const int32_t day = DayOf(DateTimePicker1->date());
   if (day == KityoWork().YakujoDate) return;
@@ -1090,6 +1092,7 @@ bool TKityoForm::eventFilter(QObject* obj, QEvent* e) {
 void KityoDisp() {
   if (!FormExists(KityoForm)) new TKityoForm;
   KityoForm->Disp();
+  platform::ShowActive(KityoForm);
 }
 
 void RegisterKityoWindows() { nav::Register(nav::KityoDisp, [] { KityoDisp(); }); }

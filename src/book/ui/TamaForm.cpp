@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -78,6 +79,13 @@ const Command kCommands[] = {
     {"AddLine", "F9記帳追加", &TTamaForm::AddLineClick},
 };
 
+// The items after the menus; F12 is the help the menu names.
+const Command kTail[] = {
+    {"MenuSyokenCo", "証券会社", &TTamaForm::MenuSyokenCoClick},
+    {"MenuURL", "URL接続", &TTamaForm::MenuURLClick},
+    {"TamaHelp", "F12 Help", &TTamaForm::HelpClick},
+};
+
 // Menu items whose windows come with later work: they go through the navigator.
 struct Deferred {
   const char* name;
@@ -116,7 +124,7 @@ const KeyBind kKeys[] = {
     {platform::VK_F8, 0, "MeigaraJun"},         {platform::VK_F9, 0, "AddLine"},
     {platform::VK_F10, 0, "TamaPrintSettei"},   {platform::VK_F11, 0, "TamaPrintAll"},
     {platform::VK_F11, platform::ssShift, "TamaPrintLastPage"}, {platform::VK_F11, platform::ssCtrl, "MenuNearaiPrint"},
-    {platform::VK_DELETE, 0, "TamaLineDelete"}, {platform::VK_F12, 0, "TextRead"},
+    {platform::VK_DELETE, 0, "TamaLineDelete"}, {platform::VK_F12, 0, "TamaHelp"},
     {platform::VK_F12, platform::ssShift, "TextWrite"},
 };
 
@@ -165,12 +173,10 @@ TTamaForm::TTamaForm() {
       connect(chq, &QAction::triggered, this, &TTamaForm::HokokuChqClick);
     }
   }
-  for (auto [name, caption, h] : {std::tuple{"MenuSyokenCo", "証券会社", &TTamaForm::MenuSyokenCoClick},
-                                  std::tuple{"MenuURL", "URL接続", &TTamaForm::MenuURLClick},
-                                  std::tuple{"TamaHelp", "F12 Help", &TTamaForm::HelpClick}}) {
-    QAction* a = menuBar()->addAction(Q(caption));
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, h);
+  for (const Command& c : kTail) {
+    QAction* a = menuBar()->addAction(Q(c.caption));
+    a->setObjectName(c.name);
+    connect(a, &QAction::triggered, this, c.handler);
   }
 
   auto* body = new QWidget(this);
@@ -255,6 +261,8 @@ TTamaForm::TTamaForm() {
   CheckBoxRyomen = check("CheckBoxRyomen", "片面印刷");
   Place(CheckBoxRyomen, 875, 30, 90, 20);
   CheckBoxRyomen->hide();
+  CheckBoxKenZanDisp = check("CheckBoxKenZanDisp", "検算非表示");
+  Place(CheckBoxKenZanDisp, 870, 30, 88, 20);
 
   LabelCodeYobidasi = label("LabelCodeYobidasi", "取引日表示行");
   Place(LabelCodeYobidasi, 600, 5, 100, 14);
@@ -334,6 +342,10 @@ TTamaForm::TTamaForm() {
   });
   connect(CheckBoxRiekiHikiate, &QCheckBox::clicked, this, [this](bool on) {
     V.RiekiHikiateChecked = on ? 1 : 0;
+    Rebuild();
+  });
+  connect(CheckBoxKenZanDisp, &QCheckBox::clicked, this, [this](bool on) {
+    V.SayaKenzanShow = on ? 1 : 0;
     Rebuild();
   });
   connect(CheckBoxRyomen, &QCheckBox::clicked, this,
@@ -429,6 +441,10 @@ void TTamaForm::Show() {
     CheckBoxMikesaikabukaDate->setText(Q(TamaShiteibiKessan == 1 ? "指定日決算" : "決算月末株価"));
     CheckBoxRiekiHikiate->setVisible(closing);
     CheckBoxRiekiHikiate->setChecked(V.RiekiHikiateChecked);
+    const QSignalBlocker k(CheckBoxKenZanDisp);
+    CheckBoxKenZanDisp->setChecked(V.SayaKenzanShow == 1);
+    CheckBoxKenZanDisp->setText(Q(V.SayaKenzanShow == 1 ? "検算表示" : "検算非表示"));
+    CheckBoxKenZanDisp->setVisible(SayaTamaMode == 1);
   }
   // the pair book: its own title, the renumbering in place of the directions
   {
@@ -469,7 +485,8 @@ void TTamaForm::Show() {
       TamaGridView->setGeometry(5, 70, gridW, gridH);
       resize(std::max(gridW + 10, 820), gridH + 80 + menuBar()->sizeHint().height());
     }
-    TamaGridView->SetTopRow(std::max(1, V.TamaTopRow));
+    if (V.TamaEndKeepRow > 0) TamaGridView->ShowEnd(V.TamaEndKeepRow);
+    else TamaGridView->SetTopRow(std::max(1, V.TamaTopRow));
   }
 }
 
@@ -498,6 +515,11 @@ bool TTamaForm::Run(const std::string& name) {
   for (const Deferred& d : kDeferred)
     if (name == d.name) {
       nav::Open(d.key, [this](const std::string& s) { Tell(s); });
+      return true;
+    }
+  for (const Command& c : kTail)
+    if (name == c.name) {
+      (this->*c.handler)();
       return true;
     }
   return false;
@@ -531,6 +553,14 @@ bool TTamaForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TTamaForm::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  // the grid stays inside the window; what does not fit scrolls
+  if (!TamaGridView) return;
+  const int room = std::max(4 * TamaGridView->DefaultRowHeight(), height() - 90);
+  if (TamaGridView->height() > room) TamaGridView->resize(TamaGridView->width(), room);
 }
 
 // ---- leaving --------------------------------------------------------------------------------
@@ -796,7 +826,8 @@ void TTamaForm::TamaGridMouseDown(int col, int row) {
       nav::Open(nav::KityoDisp, tell);
       return;
     case TamaRowAction::SpreadChart:
-      Tell(nav::NotAvailableText);
+      // a pair no list holds any more opens nothing
+      if (nav::Ready(nav::SayaListOpen, tell)) (void)TamaSpreadChartOpen(TamaPairNoOfRow(row));
       return;
     case TamaRowAction::BalancePanel:
       TamaAssistFormGet()->ZandakaShow(TamaCurLine);

@@ -44,6 +44,7 @@ class TTamaForm : public QMainWindow {
   QCheckBox* CheckBoxMikesaikabukaDate = nullptr;
   QCheckBox* CheckBoxRiekiHikiate = nullptr;
   QCheckBox* CheckBoxRyomen = nullptr;
+  QCheckBox* CheckBoxKenZanDisp = nullptr;  // the pair book's running totals after each pair
   QComboBox* TamaYearEdit = nullptr;
   QComboBox* TamaKishuMonthEdit = nullptr;
   QComboBox* TamaKishuDayEdit = nullptr;
@@ -106,6 +107,7 @@ class TTamaForm : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void PeriodRowShow(bool shown);

@@ -11,6 +11,7 @@
 #include "pairs/ui/SayaChartForm.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowPlace.h"
+#include "platform/ui/WindowShow.h"
 
 QPointer<TSayaKBRForm> SayaKBRForm;
 
@@ -132,8 +133,7 @@ void RegisterSayaKBRWindows() {
   };
   SayaKBRLink.Show = [] {
     if (!SayaKBRForm) return;
-    SayaKBRForm->show();
-    SayaKBRForm->raise();
+    platform::ShowActive(SayaKBRForm);
   };
   SayaKBRLink.Release = [] {
     if (SayaKBRForm) SayaKBRForm->Release();

@@ -26,6 +26,7 @@ TextGridView::TextGridView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void TextGridView::SetGrid(const TextGrid* grid) {
   grid_ = grid;
+  endKeep_ = -1;
   topRow_ = grid_ ? grid_->FixedRows : 0;
   leftCol_ = grid_ ? grid_->FixedCols : 0;
   col_ = row_ = -1;
@@ -53,7 +54,8 @@ void TextGridView::SetColAlign(int col, GridAlign align) {
 void TextGridView::Refresh() {
   if (grid_) {
     const int rows = grid_->RowCount(), cols = grid_->ColCount();
-    topRow_ = std::clamp(topRow_, grid_->FixedRows, std::max(grid_->FixedRows, rows - 1));
+    const int maxTop = std::max(grid_->FixedRows, rows - std::max(1, VisibleRowCount()));
+    topRow_ = std::clamp(endKeep_ >= 0 ? endKeep_ : topRow_, grid_->FixedRows, maxTop);
     leftCol_ = std::clamp(leftCol_, grid_->FixedCols, std::max(grid_->FixedCols, cols - 1));
     if (row_ >= rows) row_ = rows - 1;
     if (col_ >= cols) col_ = cols - 1;
@@ -108,6 +110,16 @@ int TextGridView::VisibleRowCount() const {
 }
 
 void TextGridView::SetTopRow(int row) {
+  endKeep_ = -1;
+  TopRowApply(row);
+}
+
+void TextGridView::ShowEnd(int keep) {
+  endKeep_ = std::max(0, keep);
+  TopRowApply(endKeep_);
+}
+
+void TextGridView::TopRowApply(int row) {
   if (!grid_) return;
   const int maxTop = std::max(grid_->FixedRows, grid_->RowCount() - std::max(1, VisibleRowCount()));
   topRow_ = std::clamp(row, grid_->FixedRows, maxTop);
@@ -260,6 +272,7 @@ void TextGridView::UpdateScrollBars() {
 
 void TextGridView::scrollContentsBy(int, int) {
   if (syncing_ || !grid_) return;
+  endKeep_ = -1;  // the user scrolled
   topRow_ = grid_->FixedRows + verticalScrollBar()->value();
   leftCol_ = grid_->FixedCols + horizontalScrollBar()->value();
   viewport()->update();
@@ -267,6 +280,9 @@ void TextGridView::scrollContentsBy(int, int) {
 
 void TextGridView::resizeEvent(QResizeEvent* e) {
   QAbstractScrollArea::resizeEvent(e);
+  // a top row asked for before the view had its size: rows hidden above
+  // with room below would leave no way to scroll back to them
+  if (grid_) TopRowApply(endKeep_ >= 0 ? endKeep_ : topRow_);
   UpdateScrollBars();
 }
 

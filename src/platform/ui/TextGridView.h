@@ -51,6 +51,10 @@ class TextGridView : public QAbstractScrollArea {
   // indexes of the model (TopRow() >= FixedRows, LeftCol() >= FixedCols).
   int TopRow() const { return topRow_; }
   void SetTopRow(int row);
+  // Shows the end of the grid (its last row at the bottom) without scrolling
+  // row `keep` out at the top; kept while the view changes size, until the
+  // user scrolls or SetTopRow moves the view.
+  void ShowEnd(int keep);
   int LeftCol() const { return leftCol_; }
   void SetLeftCol(int col);
   // Body rows that fit completely in the view.
@@ -95,6 +99,8 @@ class TextGridView : public QAbstractScrollArea {
   std::vector<int> ColumnX() const;
   int FixedWidth() const;
   void UpdateScrollBars();
+  // The top row clamped so that the view shows no empty band below the grid.
+  void TopRowApply(int row);
   GridCellStyle CellStyle(int col, int row) const;
 
   const TextGrid* grid_ = nullptr;
@@ -107,6 +113,7 @@ class TextGridView : public QAbstractScrollArea {
   int col_ = -1;
   int row_ = -1;
   bool syncing_ = false;
+  int endKeep_ = -1;  // ShowEnd's row while it holds
 };
 
 }  // namespace platform

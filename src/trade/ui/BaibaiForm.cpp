@@ -26,6 +26,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/WindowPlace.h"
+#include "platform/ui/WindowShow.h"
 #include "store/FormPosIO.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
@@ -722,7 +723,6 @@ void TBaibaiForm::closeEvent(QCloseEvent* e) {
 
 void BaibaiFormOpen() {
   if (!BaibaiForm) new TBaibaiForm;
-  BaibaiForm->show();
-  BaibaiForm->raise();
+  platform::ShowActive(BaibaiForm);
   BaibaiForm->Open();
 }

@@ -24,9 +24,11 @@
 #include "book/ui/TamaAssistForm.h"
 #include "book/ui/TamaForm.h"
 #include "frame/ui/Velmora.h"
+#include "pairs/SayaChartCmd.h"
 #include "platform/Files.h"
 #include "platform/ui/TextGridView.h"
 #include "store/ListIO.h"
+#include "store/Saya_IO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -294,6 +296,101 @@ TEST_F(BookAssistWindow, TheZoomButtonNarrowsAndRestoresTheWindow) {
   QApplication::processEvents();
   EXPECT_EQ(full, TamaForm->width());
   EXPECT_EQ("縮小", zoom->text().toStdString());
+}
+
+
+// Column 1 of the pair book: a press on a pair's "y-n" opens the spread chart
+// on that pair, from the holding list, else from the former-holding list;
+// a pair no list holds opens nothing.
+TEST_F(BookAssistWindow, APairNumberOpensTheSpreadChartOnThatPair) {
+  RegisterSayaChartCommands();
+  ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
+  auto write = [](const std::string& name, const std::vector<int32_t>& tamaNos) {
+    const std::string path = SayaFolder + name;
+    if (platform::FileExists(path)) ASSERT_TRUE(platform::DeleteFile(path));
+    if (tamaNos.empty()) return;
+    SayaListPath = path;
+    SayaListClear(0, SayaListMax);
+    int32_t i = 0;
+    for (int32_t no : tamaNos) {
+      SayaPairRecordType p{};
+      p.PairCode = 13011302 + 1000000 * i;
+      p.TamaNo = no;
+      p.UnitA = p.UnitB = 1;
+      SayaListTable[++i] = p;
+    }
+    SayaListCount = i;
+    ASSERT_TRUE(SayaListSave());
+  };
+  const struct {
+    const char* what;
+    std::vector<int32_t> held, former;
+    std::string list;  // the list opened, "" none
+    int32_t index;
+  } cases[] = {
+      {"held", {23001, 24001, 24002}, {24001}, "鞘保有.TRY", 2},
+      {"closed", {23001}, {22005, 24001, 23002}, "鞘元保有.TRY", 1},  // highest number first
+      {"in no list", {23001}, {22005}, "", 0},
+  };
+  SayaTamaMode = 1;
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  int row = 0;
+  for (int r = 1; r < TamaGrid.RowCount(); ++r)
+    if (Trim(TamaGrid.Cell(SayaNo, r)) == "24-001") row = r;
+  ASSERT_GT(row, 0);
+  for (const auto& c : cases) {
+    write("鞘保有.TRY", c.held);
+    write("鞘元保有.TRY", c.former);
+    SayaListPath = SayaFolder + "鞘基本.TRY";
+    SayaListCount = 0;
+    CurSayaIndex = 0;
+    TamaCallerName = OpenerTag::Title;
+    dialogs_.Clear();
+    Press(SayaNo, row);
+    EXPECT_FALSE(dialogs_.Saw(nav::NotAvailableText)) << c.what;
+    if (c.list.empty()) {
+      EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath) << c.what;
+      EXPECT_EQ(0, CurSayaIndex) << c.what;
+      EXPECT_EQ(OpenerTag::Title, TamaCallerName) << c.what;
+      continue;
+    }
+    EXPECT_EQ(SayaFolder + c.list, SayaListPath) << c.what;
+    ASSERT_EQ(c.index, CurSayaIndex) << c.what;
+    EXPECT_EQ(24001, SayaListTable[CurSayaIndex].TamaNo) << c.what;
+    EXPECT_EQ(OpenerTag::TamaCho, TamaCallerName) << c.what;  // the chart's Esc comes back here
+  }
+}
+
+// 検算表示: a running-total row after each pair of the pair book, and away again.
+TEST_F(BookAssistWindow, TheCheckBoxShowsThePairBooksRunningTotals) {
+  SayaTamaMode = 1;
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  auto* box = TamaForm->findChild<QCheckBox*>("CheckBoxKenZanDisp");
+  ASSERT_NE(nullptr, box);
+  EXPECT_TRUE(box->isVisibleTo(TamaForm));
+  auto totals = [] {
+    int n = 0;
+    for (int r = 1; r < TamaGrid.RowCount(); ++r) n += Trim(TamaGrid.Cell(Margin, r)) == "累計損益";
+    return n;
+  };
+  EXPECT_EQ("検算非表示", box->text().toStdString());
+  EXPECT_EQ(0, totals());
+  box->click();
+  QApplication::processEvents();
+  EXPECT_EQ("検算表示", box->text().toStdString());
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(1, totals());
+  Shot(TamaForm, "book_pair_running_totals");
+  box->click();
+  QApplication::processEvents();
+  EXPECT_EQ("検算非表示", box->text().toStdString());
+  EXPECT_EQ(0, totals());
+  // the stock book has no pairs to check
+  TamaForm->ButtonSayaTama->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(box->isVisibleTo(TamaForm));
 }
 
 }  // namespace

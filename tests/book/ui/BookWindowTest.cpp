@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "../BookFixture.h"
@@ -16,6 +19,7 @@
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
 #include "book/TamaBookCmd.h"
+#include "book/ui/KityoForm.h"
 #include "book/ui/TamaForm.h"
 #include "chart/ChartHandoff.h"
 #include "frame/ui/Velmora.h"
@@ -302,6 +306,99 @@ TEST_F(BookWindow, BrokerPagesAndHelpOpenOnlyWebAddresses) {
   TamaForm->HelpClick();
   ASSERT_EQ(2u, shell.opened.size());
   EXPECT_EQ(0u, shell.opened[1].rfind("https://help.example/", 0));
+}
+
+
+// A window left small: the ledger is longer than the grid. It opens on its
+// latest line with the totals under it; the bar and the wheel reach the rest.
+TEST_F(BookWindow, OpensOnItsLatestLinesWithTheTotalsBelowAndScrolls) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  TamaForm->setGeometry(40, 50, 900, 240);
+  QApplication::processEvents();
+  Key(platform::VK_F3);  // leaves, the bounds kept
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaForm.isNull());
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  QApplication::processEvents();
+  platform::TextGridView* g = TamaForm->TamaGridView;
+  const int latest = RowOf("7203", Code), sum = RowOf("当期累計");
+  ASSERT_GT(latest, 0);
+  ASSERT_GT(sum, latest);
+  ASSERT_LT(g->VisibleRowCount(), TamaGrid.RowCount() - 1);  // longer than its window
+  EXPECT_LE(g->mapTo(TamaForm.data(), QPoint(0, g->height())).y(), TamaForm->height());  // inside the window
+  EXPECT_FALSE(g->CellRect(Code, latest).isEmpty());
+  EXPECT_FALSE(g->CellRect(Name, sum).isEmpty());
+  EXPECT_TRUE(g->verticalScrollBar()->isVisible());
+  EXPECT_EQ(g->TopRow() - 1, g->verticalScrollBar()->value());
+  Shot("book_small_window");
+  // the wheel reaches the last line and the first
+  auto wheel = [&](int notches) {
+    for (int k = 0; k < 10; ++k) {
+      QWheelEvent e(QPointF(20, 40), g->viewport()->mapToGlobal(QPointF(20, 40)), QPoint(), QPoint(0, 120 * notches),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(g->viewport(), &e);
+    }
+  };
+  wheel(-1);
+  EXPECT_EQ(TamaGrid.RowCount() - g->VisibleRowCount(), g->TopRow());
+  wheel(1);
+  EXPECT_EQ(1, g->TopRow());
+}
+
+// 記帳 → 削除: the book shows the ledger without the entry at once.
+TEST_F(BookWindow, ADeletedEntryLeavesTheGridAtOnce) {
+  RegisterKityoWindows();
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  const int rows = TamaGrid.RowCount();
+  const int row = RowOf("7203", Code);
+  ASSERT_GT(row, 0);
+  Press(Kind, row);  // the entry in the entry window
+  ASSERT_TRUE(KityoForm);
+  dialogs_.Yes().Yes();
+  KityoForm->ButtonDeleteKicho->click();
+  QApplication::processEvents();
+  EXPECT_EQ(3, TamaRecCount);
+  EXPECT_EQ(0, RowOf("7203", Code));
+  EXPECT_EQ(rows - 1, TamaGrid.RowCount());
+  EXPECT_EQ(TamaGrid.RowCount(), TamaForm->TamaGridView->Grid()->RowCount());
+}
+
+// A window opened over the book takes the keyboard; Esc closes it and the
+// book has the keyboard again.
+TEST_F(BookWindow, TheEntryWindowTakesTheKeyboardAndEscGivesItBack) {
+  RegisterKityoWindows();
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  QApplication::processEvents();
+  EXPECT_EQ(TamaForm.data(), QApplication::activeWindow());
+  Key(platform::VK_F9);
+  ASSERT_TRUE(KityoForm);
+  EXPECT_EQ(KityoForm.data(), QApplication::activeWindow());
+  QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(KityoForm.isNull());
+  ASSERT_TRUE(TamaForm);
+  EXPECT_EQ(TamaForm.data(), QApplication::activeWindow());
+}
+
+// F12 is the help the menu names; Shift+F12 still writes the text file.
+TEST_F(BookWindow, F12IsTheHelpTheMenuNames) {
+  velmora_test::RecordingShell shell;
+  WebHostsParse({"Help = https://help.example/"});
+  int reads = 0, writes = 0;
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  nav::Register(nav::TamaTextRead, [&] { ++reads; });
+  nav::Register(nav::TamaTextWrite, [&] { ++writes; });
+  Key(platform::VK_F12);
+  EXPECT_EQ(0, reads);
+  ASSERT_EQ(1u, shell.opened.size());
+  EXPECT_EQ(0u, shell.opened[0].rfind("https://help.example/", 0));
+  Key(platform::VK_F12, platform::ssShift);
+  EXPECT_EQ(1, writes);
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QWheelEvent>
+
 #include <cstring>
+#include <functional>
 
 #include "BookFixture.h"
 #include "LayoutProbe.h"
@@ -150,6 +153,79 @@ TEST_F(KityoWindow, APickerLeftWithItsDateUnchangedKeepsTheSettlementDate) {
   Key(Qt::Key_Return);
   ASSERT_TRUE(TamaLoad());
   EXPECT_EQ(settle, TamaRec(Slot(1)).UkewatashiDate);
+}
+
+// The settlement date follows each change of the trade date, however the
+// user makes it, and Enter stores what the two boxes show.
+TEST_F(KityoWindow, TheSettlementDateFollowsEveryChangeOfTheTradeDate) {
+  const int32_t opened = EncodeDay(2024, 5, 1);
+  struct Case {
+    const char* how;
+    uint16_t code;
+    int32_t trade;  // the trade date the change gives
+    std::function<void(QDateEdit*)> change;
+  };
+  auto wheel = [](QDateEdit* d, int steps) {
+    QWheelEvent e(QPointF(5, 5), d->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(d, &e);
+  };
+  const Case cases[] = {
+      {"Down key on the day", 7203, EncodeDay(2024, 4, 30),
+       [](QDateEdit* d) {
+         d->setCurrentSection(QDateTimeEdit::DaySection);
+         QTest::keyClick(d, Qt::Key_Down);
+       }},
+      {"Up key on the month", 7203, EncodeDay(2024, 6, 1),
+       [](QDateEdit* d) {
+         d->setCurrentSection(QDateTimeEdit::MonthSection);
+         QTest::keyClick(d, Qt::Key_Up);
+       }},
+      {"wheel on the day", 7203, EncodeDay(2024, 5, 3),
+       [&](QDateEdit* d) {
+         d->setCurrentSection(QDateTimeEdit::DaySection);
+         wheel(d, 2);
+       }},
+      {"typed", 7203, EncodeDay(2024, 11, 20),
+       [](QDateEdit* d) {
+         d->setFocus();
+         d->selectAll();
+         QTest::keyClicks(d, "2024/11/20");
+       }},
+      {"calendar", 7203, EncodeDay(2024, 7, 10), [](QDateEdit* d) { d->setDate(QDate(2024, 7, 10)); }},
+      {"money entry: the same day", 400, EncodeDay(2024, 4, 30),
+       [](QDateEdit* d) {
+         d->setCurrentSection(QDateTimeEdit::DaySection);
+         QTest::keyClick(d, Qt::Key_Down);
+       }},
+  };
+  for (const Case& c : cases) {
+    BookOf({{.pstn = 1, .code = c.code, .date = opened, .kabuka = 100000, .kabusu = c.code > 999 ? 100 : 0}});
+    TamaRec(1).UkewatashiDate = AddTradingDays(opened, 3);
+    ASSERT_TRUE(TamaSave());
+    F7(1);
+    QDateEdit* d = F()->DateTimePicker1;
+    c.change(d);
+    const int32_t settle = c.code > 999 ? AddTradingDays(c.trade, 3) : c.trade;
+    EXPECT_EQ(QDate(1899, 12, 30).addDays(settle), F()->DateTimePicker2->date()) << c.how;
+    QTest::keyClick(d, Qt::Key_Return);  // Enter, still in the date box
+    ASSERT_TRUE(TamaLoad());
+    EXPECT_EQ(c.trade, TamaRec(1).YakujoDate) << c.how;
+    EXPECT_EQ(settle, TamaRec(1).UkewatashiDate) << c.how;
+    delete KityoForm.data();
+  }
+}
+
+TEST_F(KityoWindow, ASettlementDateBeforeTheTradeDateIsRefused) {
+  const int32_t trade = EncodeDay(2024, 11, 20);
+  BookOf({{.pstn = 1, .code = 7203, .kind = 2, .date = trade, .kabuka = 55000, .kabusu = 100}});
+  F7(1);
+  F()->DateTimePicker2->setDate(QDate(2024, 11, 6));
+  ScriptedDialogs dialogs;
+  QTest::keyClick(F()->DateTimePicker2, Qt::Key_Return);
+  EXPECT_TRUE(dialogs.Saw("受渡期日が約定期日より前です。"));
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(trade + 3, TamaRec(1).UkewatashiDate);  // the stored entry as it was
 }
 
 TEST_F(KityoWindow, F5AndF6StepThroughTheBook) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QDir>
+#include <QPushButton>
 #include <regex>
 
 #include "../BookFixture.h"
@@ -14,6 +15,7 @@
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
 #include "book/TamaReport.h"
+#include "book/ui/TamaAssistForm.h"
 #include "book/ui/TamaForm.h"
 #include "book/ui/TamaPrintCmd.h"
 #include "frame/ui/Velmora.h"
@@ -207,6 +209,82 @@ TEST_F(TamaPrintWindow, AFailedJobChangesNothingAndTheScreenComesBack) {
   }
   EXPECT_EQ(tamamode::StockOrder | tamamode::Haitou, TamaDispMode);
   EXPECT_EQ("一般口座配当調整金", TamaGrid.Cell(4, 2));
+}
+
+
+// 提出資料 from the tax panel: proceeds, acquisition cost and commissions,
+// each in a column the document shows, and each printed.
+TEST_F(TamaPrintWindow, TheSubmissionDocumentShowsAndPrintsItsThreeTotals) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  ASSERT_TRUE(TamaForm->Run("TaxHandling"));
+  ASSERT_TRUE(TamaAssistForm);
+  TamaAssistForm->ButtonTaxSinkokuDocumnt->click();
+  QApplication::processEvents();
+  ASSERT_EQ(tamamode::StockOrder | tamamode::Zeimu | tamamode::Document, TamaDispMode);
+  auto rowOf = [](const char* label) {
+    for (int r = 1; r < TamaGrid.RowCount(); ++r)
+      if (TamaGrid.Cell(4, r) == label) return r;
+    return 0;
+  };
+  const platform::TextGridView* g = TamaForm->TamaGridView;
+  // 1301: 600,000 − 500,000; forty closings of 110 × 100 − 100 × 100; fees 500 + 600
+  const struct {
+    const char* label;
+    const char* total;
+  } rows[] = {{"譲渡による収", "1,040,000"}, {"取得費(取得価", "900,000"}, {"譲渡の為の委", "1,100"}};
+  for (const auto& r : rows) {
+    const int row = rowOf(r.label);
+    ASSERT_GT(row, 0) << r.label;
+    EXPECT_EQ(r.total, Trim(TamaGrid.Cell(17, row))) << r.label;
+  }
+  EXPECT_TRUE(g->Grid()->ColVisible(17));
+  EXPECT_GT(g->Grid()->ColWidth(17), 0);
+
+  velmora_test::RecordingPrinter printer;
+  dialogs_.Yes();
+  ASSERT_TRUE(nav::Call(nav::TamaPrintAll));
+  ASSERT_EQ(1u, printer.documents.size());
+  for (const auto& r : rows) {
+    bool printed = false;
+    for (const auto& page : printer.documents[0].pages)
+      for (const auto& t : page) printed |= Trim(t.text) == r.total;
+    EXPECT_TRUE(printed) << r.label;
+  }
+}
+
+// F3 from a report view (the tax report, the dividend view, their documents,
+// the dividend CSV) goes back to the ledger; only a second F3 leaves.
+TEST_F(TamaPrintWindow, F3FromAReportReturnsToTheLedger) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  ASSERT_TRUE(TamaForm->Run("TaxHandling"));
+  ASSERT_TRUE(TamaAssistForm);
+  const struct {
+    const char* what;
+    QPushButton* TTamaAssistForm::*button;
+  } reports[] = {
+      {"配当調整", &TTamaAssistForm::ButtonHaitouTyosei},
+      {"配当調整 提出資料", &TTamaAssistForm::ButtonHaitouTyoseiDocumnt},
+      {"配当調整抽出", &TTamaAssistForm::ButtonHitouTyoseiCSV},
+      {"税務申告", &TTamaAssistForm::ButtonTaxSinkoku},
+      {"税務申告 提出資料", &TTamaAssistForm::ButtonTaxSinkokuDocumnt},
+  };
+  for (const auto& r : reports) {
+    if (!TamaAssistForm) ASSERT_TRUE(TamaForm->Run("TaxHandling"));
+    (TamaAssistForm->*r.button)->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(TamaForm->FormKeyDown(platform::VK_F3, 0));
+    QApplication::processEvents();
+    ASSERT_TRUE(TamaForm) << r.what;
+    EXPECT_EQ(tamamode::DateOrder, TamaDispMode) << r.what;
+    bool ledger = false;
+    for (int row = 1; row < TamaGrid.RowCount(); ++row) ledger |= Trim(TamaGrid.Cell(tamacol::Name, row)) == "当期累計";
+    EXPECT_TRUE(ledger) << r.what;
+  }
+  ASSERT_TRUE(TamaForm->FormKeyDown(platform::VK_F3, 0));
+  QApplication::processEvents();
+  EXPECT_TRUE(TamaForm.isNull());
 }
 
 }  // namespace

@@ -94,6 +94,26 @@ TEST_F(SayaMenuWindowTest, FunctionKeyOnTheChartRunsItsMenuItem) {
   EXPECT_EQ((std::vector<std::string>{"https://help.example.jp/saya/course.html"}), shell.opened);
 }
 
+// K on the spread chart: the key map takes the keyboard; Esc closes it and
+// the chart, still open, has the keyboard again.
+TEST_F(SayaMenuWindowTest, TheKeyMapTakesTheKeyboardAndEscReturnsToTheChart) {
+  new TSayaChartForm;
+  SayaChartForm->show();
+  SayaChartForm->activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(SayaChartForm.data(), QApplication::activeWindow());
+  ASSERT_TRUE(nav::Call(nav::SayaKBRFormOpen));
+  QApplication::processEvents();
+  ASSERT_TRUE(SayaKBRForm);
+  EXPECT_EQ(SayaKBRForm.data(), QApplication::activeWindow());
+  Key(QApplication::activeWindow(), 27);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(SayaKBRForm);
+  ASSERT_TRUE(SayaChartForm);
+  EXPECT_TRUE(SayaChartForm->isVisible());
+  EXPECT_EQ(SayaChartForm.data(), QApplication::activeWindow());
+}
+
 TEST_F(SayaMenuWindowTest, KeyMapPagesButtonsAndClose) {
   CurAshi = AshiType::Week;
   new TSayaChartForm;

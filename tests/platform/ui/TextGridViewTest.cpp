@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -130,6 +133,52 @@ TEST(TextGridView, DrawsTitlesSelectionAndStylesWhereTheCellsAre) {
     for (int x = t.left(); x <= t.right(); ++x)
       if (img.pixelColor(x, y).lightness() < 100) ++dark;
   EXPECT_GT(dark, 5);
+}
+
+
+// A top row asked for before the view had its size, then the view grows:
+// no rows stay hidden above an empty band, the bar says where the view is,
+// and the wheel scrolls.
+TEST(TextGridView, ATopRowSetBeforeTheViewHasItsSizeFollowsTheSize) {
+  TextGrid grid = MakeGrid();
+  TextGridView view;
+  view.setFrameShape(QFrame::NoFrame);
+  view.SetDefaultRowHeight(18);
+  view.SetGrid(&grid);
+  view.resize(200, 19 * 4 + 20);  // three body rows
+  view.SetTopRow(45);
+  view.resize(200, 19 * 31 + 20);  // thirty body rows
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const int visible = view.VisibleRowCount();
+  ASSERT_GE(visible, 25);
+  EXPECT_EQ(51 - visible, view.TopRow());
+  EXPECT_EQ(view.TopRow() - 1, view.verticalScrollBar()->value());
+  EXPECT_EQ(50 - visible, view.verticalScrollBar()->maximum());
+  const int top = view.TopRow();
+  QWheelEvent up(QPointF(20, 40), view.viewport()->mapToGlobal(QPointF(20, 40)), QPoint(), QPoint(0, 120),
+                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view.viewport(), &up);
+  EXPECT_LT(view.TopRow(), top);
+}
+
+// ShowEnd: the last row at the bottom, but never the kept row out at the
+// top, through every change of size until the user scrolls.
+TEST(TextGridView, ShowEndKeepsTheEndInViewAsTheViewChangesSize) {
+  View v;
+  auto lastTop = [&] { return 51 - v.view.VisibleRowCount(); };  // the top that shows row 50 last
+  v.view.ShowEnd(45);
+  EXPECT_EQ(lastTop(), v.view.TopRow());
+  v.view.resize(200, 19 * 4 + 20);  // a few rows: row 45 stays in view at the top
+  ASSERT_LT(45, lastTop());
+  EXPECT_EQ(45, v.view.TopRow());
+  v.view.resize(200, 19 * 41 + 20);  // many rows: the end again
+  EXPECT_EQ(lastTop(), v.view.TopRow());
+  EXPECT_EQ(v.view.TopRow() - 1, v.view.verticalScrollBar()->value());
+  v.view.verticalScrollBar()->setValue(0);  // the user scrolls: the view stays there
+  EXPECT_EQ(1, v.view.TopRow());
+  v.view.resize(200, 19 * 31 + 20);
+  EXPECT_EQ(1, v.view.TopRow());
 }
 
 }  // namespace

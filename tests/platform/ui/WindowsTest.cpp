@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/WindowPlace.h"
+#include "platform/ui/WindowShow.h"
 
 namespace {
 
@@ -71,6 +73,33 @@ TEST(DialogParent, BoxesOpenOverTheAlwaysOnTopWindow) {
   EXPECT_EQ(platform::DialogParentAmong(nullptr, tops), &chart);
   chart.hide();
   EXPECT_EQ(platform::DialogParentAmong(nullptr, tops), nullptr);
+}
+
+// A window opened over another takes the keyboard and gives it back when it
+// goes, hidden or closed; opened again, it takes it again.
+TEST(ShowActive, TheWindowShownTakesTheKeyboardAndItsOpenerGetsItBack) {
+  QWidget opener;
+  opener.show();
+  opener.activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(&opener, QApplication::activeWindow());
+  auto* shown = new QWidget;
+  shown->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<QWidget> alive(shown);
+  platform::ShowActive(shown);
+  QApplication::processEvents();
+  EXPECT_EQ(shown, QApplication::activeWindow());
+  shown->hide();
+  QApplication::processEvents();
+  EXPECT_EQ(&opener, QApplication::activeWindow());
+  platform::ShowActive(shown);
+  QApplication::processEvents();
+  EXPECT_EQ(shown, QApplication::activeWindow());
+  shown->close();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());
+  EXPECT_EQ(&opener, QApplication::activeWindow());
 }
 
 TEST(CaptionKeys, FunctionKeyOfACaption) {

@@ -200,6 +200,26 @@ TEST_F(BaibaiFormTest, TradeRecordsOverTheChartDrawTargetsAtOnceAndAfterTheRedra
   EXPECT_EQ(BaibaiBlock[1].Kabuka, 100000);
 }
 
+// F1 on the chart: the trade record takes the keyboard; Esc closes it, not
+// the chart behind, which has the keyboard again.
+TEST_F(BaibaiFormTest, TheTradeRecordTakesTheKeyboardAndEscReturnsToTheChart) {
+  ChartOpenOnStock();
+  velmora_test::ScriptedDialogs dlg;
+  dlg.AllowUnexpected(true);
+  DremaltForm->activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(DremaltForm.data(), QApplication::activeWindow());
+  Key(DremaltForm->Surface(), platform::VK_F1);
+  ASSERT_TRUE(BaibaiForm);
+  EXPECT_EQ(BaibaiForm.data(), QApplication::activeWindow());
+  Key(QApplication::activeWindow(), platform::VK_ESCAPE);  // where the keyboard is
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(BaibaiForm);
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_TRUE(DremaltForm->isVisible());
+  EXPECT_EQ(DremaltForm.data(), QApplication::activeWindow());
+}
+
 TEST_F(BaibaiFormTest, WindowLayoutAndMarkCaptions) {
   ChartOpenOnStock();
   BaibaiFormOpen();
