@@ -216,26 +216,29 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
   ButtonSinUri = Button(PanelBaibaiSitei, "ButtonSinUri", "信売");
 
   // fees
+  // every amount box as wide as the widest amount a record holds
+  const int amountW = std::max(64, platform::BoxWidthFor(KabukaEdit, QStringLiteral("-2,147,483,648")));
+  const int step = amountW + 4;
   PanelShikakeItem = Panel(b, "PanelShikakeItem");
-  PanelShikakeItem->setGeometry(4, 190, 340, 36);
+  PanelShikakeItem->setGeometry(4, 190, 5 * step, 36);
   const char* shikake[][2] = {{"FeeEdit", "仕掛手数料"}, {"SyohiTaxEdit", "消費税"}, {"ShikinIdouEdit", "資金移動"},
                               {"EditProfit", "損益"},    {"EditPureProfit", "純損益"}};
   QLineEdit** shikakeBoxes[] = {&FeeEdit, &SyohiTaxEdit, &ShikinIdouEdit, &EditProfit, &EditPureProfit};
   for (int i = 0; i < 5; ++i) {
-    QLabel* l = Label(PanelShikakeItem, i == 2 ? "LabelShikinIdou" : "", shikake[i][1], i * 68, 0, 66);
+    QLabel* l = Label(PanelShikakeItem, i == 2 ? "LabelShikinIdou" : "", shikake[i][1], i * step, 0, amountW + 2);
     if (i == 2) LabelShikinIdou = l;
-    *shikakeBoxes[i] = Box(PanelShikakeItem, shikake[i][0], i * 68, 16, 64);
+    *shikakeBoxes[i] = Box(PanelShikakeItem, shikake[i][0], i * step, 16, amountW);
     (*shikakeBoxes[i])->setAlignment(Qt::AlignRight);
   }
   PanelKesaiItem = Panel(b, "PanelKesaiItem");
-  PanelKesaiItem->setGeometry(4, 230, 408, 36);
+  PanelKesaiItem->setGeometry(4, 230, 6 * step, 36);
   const char* kesai[][2] = {{"SettleFeeEdit", "決裁手数料"}, {"SettleSyohiTaxEdit", "消費税"}, {"AdmEdit", "管理費"},
                             {"KinriEdit", "金利他"},         {"JotoTaxEdit", "譲渡税"},         {"TorihikiTaxEdit", "取引税"}};
   QLineEdit** kesaiBoxes[] = {&SettleFeeEdit, &SettleSyohiTaxEdit, &AdmEdit, &KinriEdit, &JotoTaxEdit, &TorihikiTaxEdit};
   for (int i = 0; i < 6; ++i) {
-    QLabel* l = Label(PanelKesaiItem, i == 5 ? "LabelTorihikiTax" : "", kesai[i][1], i * 68, 0, 66);
+    QLabel* l = Label(PanelKesaiItem, i == 5 ? "LabelTorihikiTax" : "", kesai[i][1], i * step, 0, amountW + 2);
     if (i == 5) LabelTorihikiTax = l;
-    *kesaiBoxes[i] = Box(PanelKesaiItem, kesai[i][0], i * 68, 16, 64);
+    *kesaiBoxes[i] = Box(PanelKesaiItem, kesai[i][0], i * step, 16, amountW);
     (*kesaiBoxes[i])->setAlignment(Qt::AlignRight);
   }
 
@@ -816,8 +819,7 @@ void TKityoForm::LinksDisp(bool stock) {
   if (!aitai_.Caption.empty()) ButtonAitaiNomi->setText(Q(aitai_.Caption));
   AitaiGrid->SetGrid(&aitai_.Grid);
   AitaiGrid->Refresh();
-  int width = 30;
-  for (int c = 0; c < aitai_.Grid.ColCount(); ++c) width += std::max(0, aitai_.Grid.ColWidth(c));
+  const int width = 30 + AitaiGrid->GridWidth();
   const int height = std::min(aitai_.Grid.RowCount() * 17 + 15, 200);
   ButtonAitaiNomi->setGeometry(0, 0, 65, 21);
   AitaiGrid->setGeometry(0, 21, width, height);

@@ -538,10 +538,10 @@ void TTamaAssistForm::ReportClick(TamaReportKind k) {
   TamaReportFlagsSet(k);
   switch (k) {
     case TamaReportKind::Sinkoku:
-      PanelTaxSinkoku->resize(PanelTaxSinkoku->width(), 195);
+      PanelTaxSinkoku->resize(PanelTaxSinkoku->width(), 225);
       ButtonZeimuPrint->move(ButtonZeimuPrint->x(), 145);
       ButtonTamaTaxCnl->move(ButtonTamaTaxCnl->x(), 145);
-      RadioGroupRebatara->move(160, 85);
+      RadioGroupRebatara->move(4, 196);  // under the code row it belongs to, clear of the buttons
       for (QWidget* w : {static_cast<QWidget*>(RadioGroupRebatara), static_cast<QWidget*>(LabelCode),
                          static_cast<QWidget*>(EditRebataraCode), static_cast<QWidget*>(EditRebataraConame),
                          static_cast<QWidget*>(ButtonRebataraDo)})

@@ -265,35 +265,36 @@ TTamaForm::TTamaForm() {
   Place(CheckBoxKenZanDisp, 870, 30, 88, 20);
 
   LabelCodeYobidasi = label("LabelCodeYobidasi", "取引日表示行");
-  Place(LabelCodeYobidasi, 600, 5, 100, 14);
+  // the lookups on the check boxes' row, right of them (shown only where those end at 値洗時価/決算月末株価)
+  Place(LabelCodeYobidasi, 770, 34, 84, 14);
   EditYobidasiCode = new QLineEdit(body);
   EditYobidasiCode->setObjectName("EditYobidasiCode");
   EditYobidasiCode->installEventFilter(this);
-  Place(EditYobidasiCode, 600, 18, 50, 22);
+  Place(EditYobidasiCode, 858, 30, 50, 22);
   EditYobidasiConame = new QLineEdit(body);
   EditYobidasiConame->setObjectName("EditYobidasiConame");
-  Place(EditYobidasiConame, 650, 18, 150, 22);
+  Place(EditYobidasiConame, 910, 30, 150, 22);
   ButtonRebataraDo = new QPushButton(Q("採録実行"), body);
   ButtonRebataraDo->setObjectName("ButtonRebataraDo");
   ButtonRebataraDo->setFocusPolicy(Qt::NoFocus);
   connect(ButtonRebataraDo, &QPushButton::clicked, this,
           [this] { nav::Open(nav::TamaSimSeisekiWrite, [this](const std::string& s) { Tell(s); }); });
-  Place(ButtonRebataraDo, 805, 18, 70, 22);
+  Place(ButtonRebataraDo, 1064, 30, 70, 22);
   CheckBoxHoyuIkkatu = check("CheckBoxHoyuIkkatu", "保有一括");
-  Place(CheckBoxHoyuIkkatu, 880, 18, 80, 20);
+  Place(CheckBoxHoyuIkkatu, 1138, 31, 80, 20);
   ButtonJIkko = button("ButtonJIkko", "実行", &TTamaForm::ButtonJIkkoClick);
-  Place(ButtonJIkko, 600, 18, 40, 22);
+  Place(ButtonJIkko, 858, 30, 40, 22);
   DateTimePicker1 = new QDateEdit(body);
   DateTimePicker1->setObjectName("DateTimePicker1");
   DateTimePicker1->setDisplayFormat("yyyy/MM/dd");
-  Place(DateTimePicker1, 640, 18, 100, 22);
+  Place(DateTimePicker1, 900, 30, 100, 22);
   CheckBox1 = check("CheckBox1", "開始行");
   CheckBox1->setChecked(true);
-  Place(CheckBox1, 745, 18, 70, 20);
+  Place(CheckBox1, 1004, 31, 70, 20);
   SyokenkaisyaMei = label("SyokenkaisyaMei", "");
-  Place(SyokenkaisyaMei, 820, 5, 160, 16);
+  Place(SyokenkaisyaMei, 680, 5, 160, 16);
   LabelURL = label("LabelURL", "");
-  Place(LabelURL, 820, 22, 300, 16);
+  Place(LabelURL, 845, 5, 300, 16);
 
   TamaGridView = new platform::TextGridView(body);
   TamaGridView->setObjectName("TamaGrid");
@@ -381,6 +382,9 @@ TTamaForm::TTamaForm() {
   if (stored && stored.Value() && h > 100 && w > 200) {
     setGeometry(left, top, w, h);
     boundsStored_ = true;
+  } else {
+    const QRect area = platform::WorkArea();  // not where the window manager finds room
+    move(area.x() + 10, area.y() + 10);
   }
   TamaForm = this;
 }
@@ -478,12 +482,12 @@ void TTamaForm::Show() {
   if (TamaGridReady) {
     const int rowH = TamaGridView->DefaultRowHeight();
     const int gridH = std::max(4, V.TamaGridHeightRows + 1) * rowH + 4;
-    const int gridW = std::max(200, V.TamaGridWidth);
+    const int gridW = std::max({200, V.TamaGridWidth, TamaGridView->GridWidth() + 40});
     if (boundsStored_) {
       TamaGridView->setGeometry(5, 70, std::max(200, width() - 10), std::max(4 * rowH, height() - 90));
     } else {
       TamaGridView->setGeometry(5, 70, gridW, gridH);
-      resize(std::max(gridW + 10, 820), gridH + 80 + menuBar()->sizeHint().height());
+      resize(std::max(gridW + 10, 1225), gridH + 80 + menuBar()->sizeHint().height());
     }
     if (V.TamaEndKeepRow > 0) TamaGridView->ShowEnd(V.TamaEndKeepRow);
     else TamaGridView->SetTopRow(std::max(1, V.TamaTopRow));

@@ -521,8 +521,8 @@ void TListMakeForm::MeigaraKubunGridDisp() {
   ::MeigaraKubunGridDisp(grid_);
   QGroupBox* p = Panel("MeigaraTouroku");
   const int top = p->y() + p->height() + 5;
-  int w = 60;
-  for (int c = 0; c < grid_.ColCount(); ++c) w += std::max(grid_.ColWidth(c), 0) + 1;
+  GridRefresh();  // the view's widths: as wide as the texts need
+  const int w = 60 + gridView_->GridWidth();
   resize(std::max(w + 30, 1000), height());
   ShowGrid(5, top, w, surface_->height() - top - 80 + menu_->height());
   show();

@@ -1,10 +1,12 @@
 #include "pairs/ui/SayaKBRForm.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/AppState.h"
 #include "pairs/SayaKeyMap.h"
@@ -17,17 +19,42 @@ QPointer<TSayaKBRForm> SayaKBRForm;
 
 namespace {
 
-constexpr int kCellWidth = 82, kCellHeight = 26, kColumns = 10;
+constexpr int kCellHeight = 26, kColumns = 10, kPageHeight = 190;
+
+// A cell of a page's grid: the key top, then its button, each as wide as
+// its widest text; the page buttons at the ends of the bottom row the same.
+struct CellSize {
+  int top = 28, button = 52, page = 58;
+  int Width() const { return top + button + 2; }
+  int PageWidth() const { return 12 + kColumns * Width(); }
+};
+
+CellSize Measure(const QFont& font) {
+  const QFontMetrics fm(font);
+  auto w = [&](const char* t) { return fm.horizontalAdvance(QString::fromUtf8(t)); };
+  CellSize s;
+  for (const SayaKBRButton& b : SayaKBRButtons()) {
+    s.top = std::max(s.top, w(b.keyTop) + 4);
+    s.button = std::max(s.button, w(b.caption) + 10);
+  }
+  for (AshiType k : {AshiType::Day, AshiType::Week, AshiType::Month, AshiType::Year}) {
+    const auto [left, right] = SayaKBRAshiCaptions(k);
+    s.button = std::max({s.button, w(left) + 10, w(right) + 10});
+  }
+  for (const SayaKBRPageButton& b : SayaKBRPageButtons()) s.page = std::max(s.page, w(b.caption) + 10);
+  return s;
+}
 
 // A key top and its button in the cell of a page's grid.
-QPushButton* Cell(QGroupBox* page, int index, const char* name, const char* caption, const char* keyTop) {
+QPushButton* Cell(QGroupBox* page, const CellSize& size, int index, const char* name, const char* caption,
+                  const char* keyTop) {
   const int col = index % kColumns, row = index / kColumns;
-  const int x = 6 + col * kCellWidth, y = 16 + row * kCellHeight;
+  const int x = 6 + col * size.Width(), y = 16 + row * kCellHeight;
   auto* top = new QLabel(QString::fromUtf8(keyTop), page);
-  top->setGeometry(x, y, 28, kCellHeight - 2);
+  top->setGeometry(x, y, size.top, kCellHeight - 2);
   auto* b = new QPushButton(QString::fromUtf8(caption), page);
   b->setObjectName(QString::fromUtf8(name));
-  b->setGeometry(x + 28, y, kCellWidth - 30, kCellHeight - 2);
+  b->setGeometry(x + size.top, y, size.button, kCellHeight - 2);
   b->setFocusPolicy(Qt::NoFocus);
   return b;
 }
@@ -43,6 +70,7 @@ TSayaKBRForm::TSayaKBRForm() {
   f.setPixelSize(12);
   setFont(f);
   setFocusPolicy(Qt::StrongFocus);
+  const CellSize size = Measure(f);
   const struct {
     QGroupBox** box;
     const char* name;
@@ -56,12 +84,12 @@ TSayaKBRForm::TSayaKBRForm() {
   for (const auto& p : pages) {
     QGroupBox* box = new QGroupBox(QString::fromUtf8(p.caption), this);
     box->setObjectName(p.name);
-    box->resize(820, 190);
+    box->resize(size.PageWidth(), kPageHeight);
     *p.box = box;
     int index = 0;
     for (const SayaKBRButton& b : SayaKBRButtons()) {
       if (b.page != p.page) continue;
-      QPushButton* button = Cell(box, index++, b.name, b.caption, b.keyTop);
+      QPushButton* button = Cell(box, size, index++, b.name, b.caption, b.keyTop);
       buttons_[b.name] = button;
       const std::string name = b.name;
       connect(button, &QPushButton::clicked, this, [name] { SayaKBRButtonPress(name); });
@@ -73,8 +101,9 @@ TSayaKBRForm::TSayaKBRForm() {
       auto* button = new QPushButton(QString::fromUtf8(b.caption), box);
       button->setObjectName(QString::fromUtf8(b.name));
       button->setFocusPolicy(Qt::NoFocus);
-      const int x = end < 2 ? 6 + end * 60 : 820 - 6 - (4 - end) * 60;
-      button->setGeometry(x, 190 - 26, 58, 22);
+      const int step = size.page + 2;
+      const int x = end < 2 ? 6 + end * step : size.PageWidth() - 6 - (4 - end) * step;
+      button->setGeometry(x, kPageHeight - 26, size.page, 22);
       buttons_[b.name] = button;
       const std::string name = b.name;
       connect(button, &QPushButton::clicked, this, [name] { SayaKBRButtonPress(name); });
@@ -91,8 +120,8 @@ TSayaKBRForm::~TSayaKBRForm() {
 
 void TSayaKBRForm::FormCreate() {
   const QRect area = platform::WorkArea();
-  const int designed = 845;
-  platform::PlaceWindow(this, QRect(int((area.width() - designed) * 0.25), 70, 845, 235));
+  const int designed = GroupBoxSayaNrmal->width() + 25;
+  platform::PlaceWindow(this, QRect(int((area.width() - designed) * 0.25), 70, designed, 235));
   for (QGroupBox* box : {GroupBoxSayaNrmal, GroupBoxShiftSaya, GroupBoxCntSaya}) box->move(5, 5);
   const auto [left, right] = SayaKBRAshiCaptions(CurAshi);
   for (const char* n : {"ButtonLeftAshi", "ButtonLeftAshiCntrl"})

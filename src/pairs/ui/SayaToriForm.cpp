@@ -109,7 +109,7 @@ TSayaToriForm::~TSayaToriForm() {
 void TSayaToriForm::LayOut() {
   const bool kumiawase = saya::SayaToriView() == saya::ToriView::Kumiawase;
   setWindowTitle(QString::fromStdString(SayaToriState.Caption));
-  const int width = saya::SayaToriGridWidth() + 20;
+  const int width = std::max(saya::SayaToriGridWidth(), StringGridSayaMeigaraMake->GridWidth() + 25) + 20;
   int height = 500;
   const QSize screen = ScreenSize();
   if (height > screen.height() * 0.8) height = int(screen.height() * 0.8);

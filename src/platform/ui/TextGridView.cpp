@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/ui/QtCanvas.h"
 
@@ -15,6 +16,16 @@ namespace {
 constexpr Color kLineColor = 0xC0C0C0;     // grid lines
 constexpr Color kSelectBack = clHighlight;
 constexpr Color kSelectText = clHighlightText;
+constexpr int kTextPad = 4;  // DrawOn keeps the text 2 px off either edge
+
+// The next character of UTF-8 text at `i` (a stray byte counts as itself).
+char32_t NextChar(const std::string& t, size_t& i) {
+  const auto b = static_cast<unsigned char>(t[i++]);
+  const int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+  char32_t ch = more ? b & (0x3F >> more) : b;
+  for (int k = 0; k < more && i < t.size(); ++k) ch = (ch << 6) | (static_cast<unsigned char>(t[i++]) & 0x3F);
+  return ch;
+}
 }  // namespace
 
 TextGridView::TextGridView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -41,7 +52,55 @@ void TextGridView::SetDefaultRowHeight(int h) {
 void TextGridView::SetCellFont(const std::string& name, int height) {
   fontName_ = name;
   fontHeight_ = height;
-  viewport()->update();
+  Refresh();
+}
+
+int TextGridView::ColWidth(int col) const {
+  if (!grid_ || col < 0 || col >= grid_->ColCount()) return 0;
+  const int model = grid_->ColWidth(col);
+  if (model <= 0) return 0;
+  if (col < static_cast<int>(widths_.size())) return std::max(model, widths_[col]);
+  return model;
+}
+
+// A column is as wide as the model says, or as its widest text needs. Most
+// cells are passed over by an upper bound from the bold advances of their
+// characters; only those near the edge are measured in their own font.
+void TextGridView::FitColumns() {
+  widths_.clear();
+  if (!grid_) return;
+  const int cols = grid_->ColCount(), rows = grid_->RowCount();
+  QtCanvas plain(1, 1), bold(1, 1);
+  for (QtCanvas* cv : {&plain, &bold}) {
+    cv->SetFontName(fontName_);
+    cv->SetFontHeight(fontHeight_);
+  }
+  bold.SetFontBold(true);
+  std::unordered_map<char32_t, int> advance;
+  auto bound = [&](const std::string& t) {
+    int w = 0, n = 0;
+    for (size_t i = 0; i < t.size(); ++n) {
+      const size_t from = i;
+      const char32_t ch = NextChar(t, i);
+      auto it = advance.find(ch);
+      if (it == advance.end()) it = advance.emplace(ch, bold.TextWidth(t.substr(from, i - from))).first;
+      w += it->second;
+    }
+    return w + n / 2 + 1;  // rounding of fractional advances
+  };
+  std::vector<int> widths(cols, 0);
+  for (int c = 0; c < cols; ++c) {
+    int w = grid_->ColWidth(c);
+    if (w <= 0) continue;
+    for (int r = 0; r < rows; ++r) {
+      const std::string& t = grid_->Cell(c, r);
+      if (t.empty() || bound(t) + kTextPad <= w) continue;
+      QtCanvas& cv = CellStyle(c, r).bold ? bold : plain;
+      w = std::max(w, cv.TextWidth(t) + kTextPad);
+    }
+    widths[c] = w;
+  }
+  widths_ = std::move(widths);
 }
 
 void TextGridView::SetColAlign(int col, GridAlign align) {
@@ -52,6 +111,7 @@ void TextGridView::SetColAlign(int col, GridAlign align) {
 }
 
 void TextGridView::Refresh() {
+  FitColumns();
   if (grid_) {
     const int rows = grid_->RowCount(), cols = grid_->ColCount();
     const int maxTop = std::max(grid_->FixedRows, rows - std::max(1, VisibleRowCount()));
@@ -71,7 +131,7 @@ int TextGridView::FixedWidth() const {
   int w = 0;
   if (!grid_) return 0;
   for (int c = 0; c < grid_->FixedCols && c < grid_->ColCount(); ++c)
-    if (grid_->ColVisible(c)) w += grid_->ColWidth(c) + 1;
+    if (ColWidth(c) > 0) w += ColWidth(c) + 1;
   return w;
 }
 
@@ -81,14 +141,14 @@ std::vector<int> TextGridView::ColumnX() const {
   xs.assign(grid_->ColCount(), -1);
   int x = 0;
   for (int c = 0; c < grid_->FixedCols && c < grid_->ColCount(); ++c) {
-    if (!grid_->ColVisible(c)) continue;
+    if (ColWidth(c) <= 0) continue;
     xs[c] = x;
-    x += grid_->ColWidth(c) + 1;
+    x += ColWidth(c) + 1;
   }
   for (int c = leftCol_; c < grid_->ColCount(); ++c) {
-    if (!grid_->ColVisible(c)) continue;
+    if (ColWidth(c) <= 0) continue;
     xs[c] = x;
-    x += grid_->ColWidth(c) + 1;
+    x += ColWidth(c) + 1;
   }
   return xs;
 }
@@ -97,7 +157,7 @@ int TextGridView::GridWidth() const {
   if (!grid_) return 0;
   int w = 0;
   for (int c = 0; c < grid_->ColCount(); ++c)
-    if (grid_->ColVisible(c)) w += grid_->ColWidth(c) + 1;
+    if (ColWidth(c) > 0) w += ColWidth(c) + 1;
   return w;
 }
 
@@ -156,7 +216,7 @@ bool TextGridView::CellAt(QPoint p, int* col, int* row) const {
   int c = -1;
   for (int i = 0; i < static_cast<int>(xs.size()); ++i) {
     if (xs[i] < 0) continue;
-    if (p.x() >= xs[i] && p.x() < xs[i] + grid_->ColWidth(i) + 1) {
+    if (p.x() >= xs[i] && p.x() < xs[i] + ColWidth(i) + 1) {
       c = i;
       break;
     }
@@ -182,7 +242,7 @@ QRect TextGridView::CellRect(int col, int row) const {
   else band = grid_->FixedRows + row - topRow_;
   const int y = band * (rowHeight_ + 1);
   if (y >= viewport()->height()) return {};
-  return QRect(xs[col], y, grid_->ColWidth(col), rowHeight_);
+  return QRect(xs[col], y, ColWidth(col), rowHeight_);
 }
 
 GridCellStyle TextGridView::CellStyle(int col, int row) const {
@@ -206,7 +266,7 @@ void TextGridView::DrawOn(Canvas& cv) const {
   auto drawRow = [&](int r, int y) {
     for (int c = 0; c < grid_->ColCount(); ++c) {
       if (xs[c] < 0 || xs[c] >= W) continue;
-      const int w = grid_->ColWidth(c);
+      const int w = ColWidth(c);
       GridCellStyle st = CellStyle(c, r);
       const bool fixed = r < grid_->FixedRows || c < grid_->FixedCols;
       const bool selected = !fixed && r == row_ && (RowSelect || c == col_);
@@ -317,11 +377,11 @@ void TextGridView::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_PageUp: r = std::max(grid_->FixedRows, r - page); break;
     case Qt::Key_PageDown: r = std::min(grid_->RowCount() - 1, r + page); break;
     case Qt::Key_Left:
-      do --c; while (c >= grid_->FixedCols && !grid_->ColVisible(c));
+      do --c; while (c >= grid_->FixedCols && ColWidth(c) <= 0);
       if (c < grid_->FixedCols) return;
       break;
     case Qt::Key_Right:
-      do ++c; while (c < grid_->ColCount() && !grid_->ColVisible(c));
+      do ++c; while (c < grid_->ColCount() && ColWidth(c) <= 0);
       if (c >= grid_->ColCount()) return;
       break;
     default:

@@ -3,8 +3,9 @@
 // clicks and the current cell back. The view owns no data; after the core
 // changed the model, the window calls Refresh().
 //
-// Layout: column widths are the model's (0 or -1 hides a column); every row is
-// DefaultRowHeight() high; one-pixel grid lines between cells. The model's
+// Layout: column widths are the model's (0 or -1 hides a column), widened
+// where a cell's text (titles included) needs more in the cell font, so no
+// figure is cut; every row is DefaultRowHeight() high; one-pixel grid lines between cells. The model's
 // FixedRows stay at the top and FixedCols at the left while the body scrolls.
 // Cells are drawn through a platform Canvas, so a test can render the view
 // into an image (RenderTo) and probe it.
@@ -42,6 +43,8 @@ class TextGridView : public QAbstractScrollArea {
   void SetDefaultRowHeight(int h);
   // Font of the cells (name as the program uses it, height as a Canvas font height).
   void SetCellFont(const std::string& name, int height);
+  const std::string& CellFontName() const { return fontName_; }
+  int CellFontHeight() const { return fontHeight_; }
 
   // Per-column alignment (default left); StyleOf, when set, decides per cell.
   void SetColAlign(int col, GridAlign align);
@@ -69,6 +72,9 @@ class TextGridView : public QAbstractScrollArea {
   // Viewport coordinates. CellAt is false outside every cell.
   bool CellAt(QPoint p, int* col, int* row) const;
   QRect CellRect(int col, int row) const;  // empty when the cell is not shown
+  // The width a column is shown with: the model's, or what its widest text
+  // needs where that is more; 0 for a hidden column.
+  int ColWidth(int col) const;
   // Width of all visible columns with their lines (what the grid needs).
   int GridWidth() const;
   int GridHeight() const;
@@ -98,6 +104,8 @@ class TextGridView : public QAbstractScrollArea {
   // Column x positions in viewport coordinates for the columns shown (-1: not shown).
   std::vector<int> ColumnX() const;
   int FixedWidth() const;
+  // Measures every cell and sets the shown column widths.
+  void FitColumns();
   void UpdateScrollBars();
   // The top row clamped so that the view shows no empty band below the grid.
   void TopRowApply(int row);
@@ -108,6 +116,7 @@ class TextGridView : public QAbstractScrollArea {
   std::string fontName_ = "ＭＳ ゴシック";
   int fontHeight_ = -12;
   std::vector<GridAlign> align_;
+  std::vector<int> widths_;  // shown column widths, FitColumns
   int topRow_ = 1;
   int leftCol_ = 0;
   int col_ = -1;

@@ -1,6 +1,11 @@
 #include "platform/ui/WindowPlace.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -24,6 +29,40 @@ void FitAxis(int& pos, int& len, int before, int after, int lo, int room) {
   if (pos + len + after > hi) pos = hi - after - len;
   if (pos - before < lo) pos = lo + before;
 }
+
+// The one fit rule for every window: when a window is shown, or the program
+// (not the user) moves or resizes a shown window, and its frame does not lie
+// inside the available area, it is fitted there. Menus, tooltips and other
+// pop-ups place themselves; tool windows (the key maps) are windows here.
+class FitOnShow : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (t != QEvent::Show && t != QEvent::Resize && t != QEvent::Move) return false;
+    if (busy_ || !o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    const Qt::WindowType type = w->windowType();
+    if (!w->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)) return false;
+    if (t != QEvent::Show && (e->spontaneous() || !w->isVisible())) return false;
+    const QRect area = AvailableArea();
+    if (area.isEmpty()) return false;
+    const QMargins frame = FrameOf(w);
+    if (area.contains(w->geometry().marginsAdded(frame))) return false;
+    busy_ = true;
+    w->setGeometry(FitToArea(w->geometry(), area, frame));
+    busy_ = false;
+    return false;
+  }
+
+ private:
+  bool busy_ = false;
+};
+
+void InstallFitOnShow() {
+  if (auto* app = QCoreApplication::instance()) app->installEventFilter(new FitOnShow(app));
+}
+Q_COREAPP_STARTUP_FUNCTION(InstallFitOnShow)
 
 }  // namespace
 
@@ -85,5 +124,26 @@ void PlaceWindowFrameAt(QWidget* window, const QPoint& frameTopLeft, const QSize
 }
 
 void RefitWindow(QWidget* window) { PlaceWindow(window, window->geometry()); }
+
+int BoxWidthFor(const QWidget* box, const QString& widest) {
+  constexpr int kSideMargin = 2;  // QLineEdit keeps this much inside its contents on either side
+  const int text = box->fontMetrics().horizontalAdvance(widest) + 1;
+  if (auto* e = qobject_cast<const QLineEdit*>(box)) {
+    const QMargins m = e->textMargins();
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    const QSize inner(text + 2 * kSideMargin + m.left() + m.right(), e->fontMetrics().height());
+    return e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, inner, e).width();
+  }
+  if (auto* c = qobject_cast<const QComboBox*>(box)) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    const QSize inner(text, c->fontMetrics().height());
+    return c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, inner, c).width();
+  }
+  return text + 2 * (box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + kSideMargin);
+}
 
 }  // namespace platform

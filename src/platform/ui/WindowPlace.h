@@ -2,7 +2,10 @@
 // Where a window opens: its stored or default bounds fitted to the screen's
 // free area (without task bars), so that no window opens with its title bar
 // above the screen or an edge off it. Every window's restore goes through
-// PlaceWindow.
+// PlaceWindow; besides, every window is fitted when it is shown and when the
+// program moves or resizes it past the area's edge (a filter the application
+// installs at start), so a window taller than the area keeps its controls in
+// a scroll area.
 #include <QMargins>
 #include <QRect>
 
@@ -36,5 +39,9 @@ void PlaceWindow(QWidget* window, const QRect& wanted);
 void PlaceWindowFrameAt(QWidget* window, const QPoint& frameTopLeft, const QSize& size);
 // Fits the window where it is now (after a resize).
 void RefitWindow(QWidget* window);
+
+// The width a one-line box (a QLineEdit, a combo box) needs to show `widest`
+// whole in its own font, frame and margins included.
+int BoxWidthFor(const QWidget* box, const QString& widest);
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -153,9 +155,15 @@ void TChartPrintForm::Build() {
   });
   for (QAction* a : {F11Exit, F7Gamen, F12Help}) a->setShortcutContext(Qt::WindowShortcut);
 
-  auto* central = new QWidget(this);
+  // the groups scroll where the screen is lower than the window
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("ClientScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* central = new QWidget;
   central->setObjectName("Client");
-  setCentralWidget(central);
+  scroll->setWidget(central);
+  setCentralWidget(scroll);
   auto* columns = new QHBoxLayout(central);
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
@@ -441,7 +449,10 @@ void TChartPrintForm::Build() {
   right->addWidget(g);
   right->addStretch(1);
   central->adjustSize();
-  resize(sizeHint());
+  // the whole form, a scroll bar's width spare for a screen lower than it
+  const int barW = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+  resize(central->sizeHint().width() + barW, central->sizeHint().height() + menuBar()->sizeHint().height());
+  platform::RefitWindow(this);
 }
 
 void TChartPrintForm::Refresh() {

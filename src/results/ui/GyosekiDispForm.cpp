@@ -19,6 +19,7 @@
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/CanvasWidget.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/TextGridView.h"
 #include "store/GyosekIO.h"
@@ -300,7 +301,17 @@ void TGyosekiDispForm::TaMeigaraClick() {
     return;
   }
   if (!r.Value().message.empty()) {
-    OverlayPut(model_.Header, 0, 0, r.Value().message, true);
+    // the header line is full: the message goes on the legend's line, right of it
+    platform::QtCanvas measure(1, 1);
+    measure.SetFontName("ＭＳ Ｐゴシック");
+    measure.SetFontHeight(-15);
+    int x = kGridLeft, y = Surface->height() - 22;
+    for (const OverlayText& t : model_.Header)
+      if (t.y > Surface->height() / 2) {
+        y = t.y;
+        x = std::max(x, t.x + measure.TextWidth(t.text) + 20);
+      }
+    OverlayPut(model_.Header, x, y, r.Value().message, true);
     ShowAll();
   }
 }

@@ -257,9 +257,11 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
       codeCheck->setText(Q(SimCodeCheck(legB, text.toStdString(), EditMeigaraAConame->text().toStdString())));
     });
   }
-  LabelSayaSimNo = Label(body, "LabelSayaSimNo", "", QRect(705, 30, 70, 16));
-  LabelPrintWidth = Label(body, "LabelPrintWidth", "", QRect(783, 27, 80, 16));
-  LabelSayaSimMode = Label(body, "LabelSayaSimMode", "", QRect(650, 30, 110, 16));
+  // the book's place, print width and mode after the last control of their row
+  const QRect simNo = saya ? QRect(910, 30, 70, 16) : QRect(800, 8, 70, 16);
+  LabelSayaSimNo = Label(body, "LabelSayaSimNo", "", simNo);
+  LabelPrintWidth = Label(body, "LabelPrintWidth", "", QRect(simNo.right() + 6, simNo.y(), 80, 16));
+  LabelSayaSimMode = Label(body, "LabelSayaSimMode", "", QRect(simNo.right() + 92, 30, 110, 16));
   LabelSayaSimMode->setVisible(saya);
 
   // Panel 1 (spread book view) and panel 3 (summary view).
@@ -506,7 +508,7 @@ void TSayaSimRecordForm::SizeToGrid() {
     resize(SayaSimSummaryGrid->width() + 35, SayaSimSummaryGrid->height() + 125);
     return;
   }
-  const int gridW = SimGridWidth();
+  const int gridW = std::max(SimGridWidth(), SayaSimGrid->GridWidth() + 24);
   const int rows = std::max(5, st.Grid.RowCount());
   const int winH = std::max(st.WindowHeight, SimGridRowHeight * std::min(rows, 45) + 150);
   const int gridH = winH - 125;

@@ -2,10 +2,14 @@
 // laptop screen: every window opened from its menu or key, a picture of each
 // in the build's test-output folder, and in each: every control reachable
 // by a click at its centre, no text cut by its control, no caption with
-// control characters, every window inside the screen.
+// control characters, every window inside the screen. Then the book, the
+// lists, the trade windows, printing, company results and pair mode on a
+// 1600 x 1000 screen, with a book of wide figures: no grid cell or box cuts
+// its figure either.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
@@ -14,14 +18,20 @@
 #include <QTabWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "../../book/BookFixture.h"
 #include "LayoutProbe.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "book/TamaBookFile.h"
+#include "book/TamaState.h"
+#include "book/ui/KityoForm.h"
+#include "book/ui/TamaForm.h"
 #include "chart/ChartDraw.h"
 #include "chart/ui/Dremalt.h"
 #include "lists/ui/KeyBdAlfForm.h"
@@ -33,6 +43,7 @@
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/WindowPlace.h"
 #include "prices/ui/KabukaGrillDispForm.h"
+#include "pairs/ui/SayaChartForm.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "prices/ui/KabukaJikeiretsuForm.h"
 #include "prices/ui/KabukaKakudaiDispForm.h"
@@ -46,6 +57,7 @@ using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
 
 const QRect kScreen(0, 0, 1366, 768);
+QRect screen = kScreen;  // the screen of the test running
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
@@ -60,9 +72,17 @@ void Look(QWidget* w, const std::string& shot) {
   EXPECT_TRUE(w->isVisible()) << shot;
   const std::vector<std::string> faults = velmora_test::LayoutFaults(w);
   EXPECT_TRUE(faults.empty()) << shot << ":" << Joined(faults);
-  EXPECT_TRUE(kScreen.contains(w->frameGeometry()))
+  EXPECT_TRUE(screen.contains(w->frameGeometry()))
       << shot << " at " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
       << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+}
+
+// Every window on the screen now, as the user sees it.
+void LookAll(const std::string& shot) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() &&
+        (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog || w->windowType() == Qt::Tool))
+      Look(w, shot + "-" + w->metaObject()->className());
 }
 
 void Key(QWidget* target, int vk, uint8_t shift = 0) {
@@ -78,8 +98,8 @@ class NewUserRoad : public ::testing::Test {
     ASSERT_EQ(0, std::system((tool + " '" + dir_.path() + "/' > /dev/null").c_str()));
     oldDir_ = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir_.path()));
-    SetScreenSizeForTest(kScreen.size());
-    platform::SetAvailableAreaForTest(kScreen);
+    SetScreenSizeForTest(screen.size());
+    platform::SetAvailableAreaForTest(screen);
     RegisterFrameWindows();
     RegisterChartWindows();
     RegisterListsWindows();
@@ -87,6 +107,7 @@ class NewUserRoad : public ::testing::Test {
     RegisterSettingsWindows();
   }
   void TearDown() override {
+    screen = kScreen;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -224,6 +245,187 @@ TEST_F(NewUserRoad, EveryWindowFromItsMenuIsUsable) {
   ASSERT_TRUE(VelmoraForm);
   EXPECT_TRUE(VelmoraForm->isVisible());
   EXPECT_FALSE(DremaltForm);
+}
+
+}  // namespace
+
+namespace {
+
+class NewUserRoadLarge : public NewUserRoad {
+ protected:
+  void SetUp() override {
+    screen = QRect(0, 0, 1600, 1000);
+    NewUserRoad::SetUp();
+    RegisterBookWindows();
+    RegisterKityoWindows();
+    RegisterTradeWindows();
+    RegisterPrintWindows();
+    RegisterResultsWindows();
+    RegisterPairsWindows();
+  }
+};
+
+// A book of the figures a user meets: twenty million paid in, a buy still
+// open (cost 500,000), a buy of 12,500,000 closed by a sale that moves
+// 13,498,900.
+void WriteWideBook() {
+  using book_test::E;
+  using book_test::Make;
+  const int32_t d = TodayDate - 40;
+  book_test::WriteBook(
+      TamaKirokuFolder + TamaDefaultFileName(1), book_test::Header(4, TamaBookFormatDate, TodayDate, "玉帳List"),
+      {Make({.pstn = 1, .code = 100, .date = d, .kabuka = 20000000}),
+       Make({.pstn = 2, .code = 1301, .kind = 0, .date = d + 1, .kabuka = 50000, .kabusu = 1000, .t = 500, .z = 50,
+             .name = "青葉水産"}),
+       Make({.pstn = 3, .code = 1375, .kind = 0, .date = d + 2, .kabuka = 250000, .kabusu = 5000, .t = 1000,
+             .z = 100, .kesai = {4}, .kesaiVol = {5000}, .name = "朝霧水産"}),
+       Make({.pstn = 4, .code = 1375, .kind = 2, .date = d + 9, .kabuka = 270000, .kabusu = 5000, .t = 1000,
+             .z = 100, .kesai = {3}, .kesaiVol = {5000}, .name = "朝霧水産"})});
+}
+
+void CloseAll() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w != VelmoraForm.data()) w->close();
+  QApplication::processEvents();
+}
+
+TEST_F(NewUserRoadLarge, TheBookListsTradePrintAndPairWindowsFitAndShowTheirFigures) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  dialogs.Yes();  // the first-install confirmation
+  new TVelmoraForm;
+  ASSERT_TRUE(VelmoraForm);
+  VelmoraForm->KabukaShutokuClick();
+  ASSERT_TRUE(KabuGetForm);
+  KabuGetForm->HiasiKabukaLoadClick();
+  KabuGetForm->EscKabukaGetClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(VelmoraForm);
+
+  // the book: ledger, valuation list, tax report and submission document
+  WriteWideBook();
+  AppMode = 0;
+  VelmoraForm->TamaDispClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaForm);
+  LookAll("20-book");
+  TamaForm->CheckBoxKurikosiiHyoji->click();
+  LookAll("20-book-carried");
+  nav::Call(nav::TamaTaxPanelOpen);
+  QApplication::processEvents();
+  LookAll("21-book-assistant");
+  nav::Call(nav::TamaZeimuSinkokuDisp, 0);
+  QApplication::processEvents();
+  LookAll("22-book-tax-report");
+  nav::Call(nav::TamaZeimuSinkokuDisp, 1);
+  QApplication::processEvents();
+  LookAll("22-book-tax-submission");
+  CloseAll();
+
+  // the sale in the entry window: 資金移動 13,498,900
+  VelmoraForm->TamaDispClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaForm);
+  int sale = 0;
+  for (int r = 1; r < TamaGrid.RowCount() && !sale; ++r)
+    if (TamaGrid.Cell(tamacol::Code, r).find("1375") != std::string::npos && r > 0 &&
+        TamaGrid.Cell(tamacol::Kind, r).find("売") != std::string::npos)
+      sale = r;
+  ASSERT_GT(sale, 0);
+  TamaGridClickRow = sale;
+  TamaForm->DataCrctnClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(KityoForm);
+  EXPECT_NE(KityoForm->ShikinIdouEdit->text().toStdString().find("13,498,900"), std::string::npos)
+      << KityoForm->ShikinIdouEdit->text().toStdString();
+  LookAll("23-entry");
+  CloseAll();
+
+  // the chart and what it opens
+  VelmoraForm->MenuChartDirectClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(DremaltForm);
+  struct Step {
+    const char* shot;
+    std::function<void()> open;
+  } steps[] = {
+      {"24-stock-list", [] { nav::Call(nav::MeigaraListDisp); }},
+      {"24-stock-list-detailed", [] { nav::Call(nav::ShosaiMeigaraListDisp); }},
+      {"24-stock-list-fai", [] { nav::Call(nav::FaiListDisp); }},
+      {"25-print-settings", [] { nav::Call(nav::ChartPrintSetteiOpen); }},
+      {"26-order", [] { nav::Call(nav::OrderDisp); }},
+      {"27-trade-records", [] { nav::Call(nav::BaibaiFormOpen); }},
+      {"28-results-book", [] { nav::Call(nav::KabukaSimRecordOpen); }},
+      {"29-company-results", [] { nav::Call(nav::GyosekiHyojiOpen); }},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.shot);
+    if (!DremaltForm) VelmoraForm->MenuChartDirectClick();
+    QApplication::processEvents();
+    st.open();
+    QApplication::processEvents();
+    LookAll(st.shot);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != DremaltForm.data() && w != VelmoraForm.data()) w->close();
+    QApplication::processEvents();
+  }
+  CloseChart();
+  QApplication::processEvents();
+  CloseAll();
+  ASSERT_TRUE(VelmoraForm);
+
+  // from the title screen: the list maker, the simulation, the portfolio
+  struct TitleStep {
+    const char* shot;
+    void (TVelmoraForm::*open)();
+  } titleSteps[] = {
+      {"30-list-maker", &TVelmoraForm::MeigaraSakuseiClick},
+      {"31-simulation", &TVelmoraForm::WeekQVZSihyoSimClick},
+      {"32-portfolio", &TVelmoraForm::PortFolioShowClick},
+  };
+  for (const TitleStep& st : titleSteps) {
+    SCOPED_TRACE(st.shot);
+    ASSERT_TRUE(VelmoraForm);
+    if (!VelmoraForm->isVisible()) VelmoraForm->show();
+    (VelmoraForm->*st.open)();
+    QApplication::processEvents();
+    LookAll(st.shot);
+    CloseChart();
+    CloseAll();
+  }
+
+  // pair mode: the pair book, the screens, the spread chart, its key map and entry form
+  AppMode = 1;
+  struct PairStep {
+    const char* shot;
+    void (TVelmoraForm::*open)();
+  } pairSteps[] = {
+      {"40-pair-book", &TVelmoraForm::SayaTamaDispClick},
+      {"41-pair-eligible", &TVelmoraForm::SayaTekikakuMeigaraClick},
+      {"42-pair-combination", &TVelmoraForm::SayaKumiawaseClick},
+  };
+  for (const PairStep& st : pairSteps) {
+    SCOPED_TRACE(st.shot);
+    ASSERT_TRUE(VelmoraForm);
+    if (!VelmoraForm->isVisible()) VelmoraForm->show();
+    (VelmoraForm->*st.open)();
+    QApplication::processEvents();
+    LookAll(st.shot);
+    CloseAll();
+  }
+  VelmoraForm->show();
+  VelmoraForm->MenuSayaChartDirectClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(SayaChartForm);
+  LookAll("43-spread-chart");
+  for (int vk : {'K', 'N'}) {
+    Key(SayaChartForm->Surface(), vk);
+    LookAll(std::string("44-spread-") + char(vk));
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != SayaChartForm.data() && w != VelmoraForm.data()) w->close();
+    QApplication::processEvents();
+  }
+  CloseAll();
 }
 
 }  // namespace

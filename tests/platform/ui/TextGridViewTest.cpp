@@ -181,4 +181,98 @@ TEST(TextGridView, ShowEndKeepsTheEndInViewAsTheViewChangesSize) {
   EXPECT_EQ(1, v.view.TopRow());
 }
 
+// Dark pixels of a cell as drawn: the text's ink.
+int Ink(const QImage& img, const QRect& r) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (img.pixelColor(x, y).lightness() < 100) ++n;
+  return n;
+}
+
+// A column keeps the width the model gives it unless a text needs more; then
+// it is as wide as its widest text, titles and bold cells counted, and the
+// figure is drawn whole, as in a column wide enough from the start.
+TEST(TextGridView, ColumnsWidenToTheirWidestTextSoNoFigureIsCut) {
+  struct Case {
+    const char* what;
+    int width;
+    const char* title;
+    const char* body;
+    bool bold;
+    GridAlign align;
+    bool widened;
+  } cases[] = {
+      {"a cost of 12,500,000 in a narrow column", 30, "cost", "12,500,000", false, GridAlign::Right, true},
+      {"a price of 27,678 cut on the right", 26, "price", "27,678", false, GridAlign::Left, true},
+      {"a bold total", 40, "sum", "13,498,900", true, GridAlign::Right, true},
+      {"a title wider than its figures", 20, "Quellen", "1", false, GridAlign::Left, true},
+      {"a name in a column wide enough", 200, "name", "ベルモラ平均株価", false, GridAlign::Left, false},
+  };
+  const int n = static_cast<int>(std::size(cases));
+  TextGrid grid(n + 1, 3);
+  grid.SetColWidth(n, 0);  // hidden, however long its text
+  grid.Set(n, 1, "a hidden column's very long text");
+  for (int c = 0; c < n; ++c) {
+    grid.SetColWidth(c, cases[c].width);
+    grid.Set(c, 0, cases[c].title);
+    grid.Set(c, 1, cases[c].body);
+  }
+  TextGridView view;
+  view.setFrameShape(QFrame::NoFrame);
+  view.StyleOf = [&](int col, int row) {
+    GridCellStyle st;
+    if (col < n) {
+      st.bold = row == 1 && cases[col].bold;
+      st.align = cases[col].align;
+    }
+    return st;
+  };
+  view.SetGrid(&grid);
+  view.resize(1200, 100);
+  QtCanvas measure(1, 1);
+  measure.SetFontName(view.CellFontName());
+  measure.SetFontHeight(view.CellFontHeight());
+  const QImage img = view.RenderImage();
+  int total = 0;
+  for (int c = 0; c < n; ++c) {
+    const Case& k = cases[c];
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(grid.ColWidth(c), k.width);  // the model is not changed
+    const QRect cell = view.CellRect(c, 1);
+    for (int r = 0; r < 2; ++r) {
+      measure.SetFontBold(r == 1 && k.bold);
+      EXPECT_LE(measure.TextWidth(grid.Cell(c, r)) + 4, view.CellRect(c, r).width()) << grid.Cell(c, r);
+    }
+    EXPECT_EQ(cell.width() > k.width, k.widened);
+    total += cell.width() + 1;
+    // the same figure in a column far wider: as much ink
+    TextGrid wide(1, 2);
+    wide.SetColWidth(0, 300);
+    wide.Set(0, 1, k.body);
+    TextGridView ref;
+    ref.setFrameShape(QFrame::NoFrame);
+    ref.StyleOf = [&](int, int row) {
+      GridCellStyle st;
+      st.bold = row == 1 && k.bold;
+      return st;
+    };
+    ref.SetGrid(&wide);
+    ref.resize(400, 100);
+    EXPECT_EQ(Ink(img, cell), Ink(ref.RenderImage(), ref.CellRect(0, 1)));
+  }
+  EXPECT_TRUE(view.CellRect(n, 1).isEmpty());
+  EXPECT_EQ(view.ColWidth(n), 0);
+  EXPECT_EQ(view.GridWidth(), total);
+
+  // the widths follow the texts on each refresh
+  grid.Set(0, 1, "1");
+  view.Refresh();
+  EXPECT_EQ(view.ColWidth(0), 30);
+  grid.Set(0, 2, "-2,147,483,648");
+  view.Refresh();
+  measure.SetFontBold(false);
+  EXPECT_EQ(view.ColWidth(0), measure.TextWidth("-2,147,483,648") + 4);
+}
+
 }  // namespace

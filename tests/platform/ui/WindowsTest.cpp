@@ -4,12 +4,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
+
+#include <memory>
+
+#include "LayoutProbe.h"
 
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
@@ -51,6 +59,76 @@ TEST(WindowPlace, PlaceWindowUsesTheAreaSetForTests) {
   EXPECT_TRUE(QRect(0, 0, 1366, 728).contains(w.frameGeometry()));
   EXPECT_EQ(w.width(), 1366 - platform::FrameOf(&w).left() - platform::FrameOf(&w).right());
   platform::SetAvailableAreaForTest({});
+}
+
+// The one fit rule: a window shown where its frame would leave the area,
+// or moved or resized past its edge by the program once shown, is fitted;
+// menus and pop-ups are left where they put themselves.
+TEST(WindowPlace, EveryWindowIsFittedWhenShownAndWhenTheProgramMovesIt) {
+  const QRect area(0, 0, 1600, 1000);
+  platform::SetAvailableAreaForTest(area);
+  struct Case {
+    const char* what;
+    QRect wanted;
+  } cases[] = {
+      {"opened at 1186 with a width of 927", {1186, 200, 927, 600}},
+      {"opened at 1331 with 431 wide", {1331, 300, 431, 900}},
+      {"1,110 px high on a 1,000 px screen", {50, 50, 700, 1110}},
+      {"client at the top edge, title bar above it", {100, -20, 1032, 776}},
+      {"at the bottom edge", {20, 840, 960, 640}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool dialog : {false, true}) {
+      std::unique_ptr<QWidget> w = dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+      w->setGeometry(c.wanted);
+      w->show();
+      QApplication::processEvents();
+      EXPECT_TRUE(area.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+                                                     << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+      EXPECT_EQ(w->width(), std::min(c.wanted.width(), area.width()));
+      // the program moves and grows it past the edges once shown
+      w->move(1500, 900);
+      QApplication::processEvents();
+      EXPECT_TRUE(area.contains(w->frameGeometry()));
+      w->resize(1700, 1200);
+      QApplication::processEvents();
+      EXPECT_TRUE(area.contains(w->frameGeometry()));
+    }
+  }
+  // a menu places itself
+  QMenu menu;
+  menu.addAction("x");
+  menu.popup(QPoint(1590, 990));
+  QApplication::processEvents();
+  const QPoint where = menu.pos();
+  menu.move(1595, 995);
+  QApplication::processEvents();
+  EXPECT_EQ(menu.pos(), QPoint(1595, 995)) << where.x();
+  menu.hide();
+  platform::SetAvailableAreaForTest({});
+}
+
+// A box sized for the widest text its range allows shows that text whole.
+TEST(WindowPlace, BoxWidthForShowsTheWidestTextWhole) {
+  QWidget w;
+  auto* e = new QLineEdit(&w);
+  e->setAlignment(Qt::AlignRight);
+  e->setText("-2,147,483,648");
+  const int need = platform::BoxWidthFor(e, e->text());
+  e->setGeometry(4, 4, need, 21);
+  w.resize(need + 8, 40);
+  w.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(velmora_test::LayoutFaults(&w).empty()) << velmora_test::LayoutFaults(&w).front();
+  // a few pixels less cuts it: the probe sees it
+  e->resize(need - 6, 21);
+  QApplication::processEvents();
+  EXPECT_FALSE(velmora_test::LayoutFaults(&w).empty());
+  // a combo box the same
+  auto* c = new QComboBox(&w);
+  c->addItem("2,147,483,647");
+  EXPECT_GT(platform::BoxWidthFor(c, c->itemText(0)), c->fontMetrics().horizontalAdvance(c->itemText(0)));
 }
 
 // Between two boxes no window is active: a box opens over the program's

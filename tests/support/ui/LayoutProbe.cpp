@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTextDocument>
 #include <QWidget>
@@ -19,6 +21,8 @@
 #include <algorithm>
 
 #include "TempDir.h"
+#include "platform/ui/QtCanvas.h"
+#include "platform/ui/TextGridView.h"
 
 namespace velmora_test {
 namespace {
@@ -76,6 +80,61 @@ int Needed(const QWidget* w) {
   return 0;
 }
 
+// Cells of a text grid whose text is wider than the cell (2 px kept off
+// either edge), every row of the model, scrolled into view or not.
+void GridFaults(const platform::TextGridView* view, std::vector<std::string>& faults) {
+  const TextGrid* g = view->Grid();
+  if (!g) return;
+  platform::QtCanvas cv(1, 1);
+  cv.SetFontName(view->CellFontName());
+  cv.SetFontHeight(view->CellFontHeight());
+  int told = 0;
+  for (int c = 0; c < g->ColCount(); ++c) {
+    const int w = view->ColWidth(c);
+    if (w <= 0) continue;
+    for (int r = 0; r < g->RowCount(); ++r) {
+      const std::string& t = g->Cell(c, r);
+      if (t.empty()) continue;
+      cv.SetFontBold(view->StyleOf && view->StyleOf(c, r).bold);
+      const int need = cv.TextWidth(t) + 4;
+      if (need <= w) continue;
+      if (++told <= 8)
+        faults.push_back(view->objectName().toStdString() + " cell " + std::to_string(c) + "," + std::to_string(r) +
+                         " \"" + t + "\" needs " + std::to_string(need) + " px, has " + std::to_string(w));
+    }
+  }
+  if (told > 8) faults.push_back(view->objectName().toStdString() + ": " + std::to_string(told - 8) + " more cut cells");
+}
+
+// A box whose text is wider than the room inside its frame.
+void BoxFault(const QLineEdit* e, std::vector<std::string>& faults) {
+  if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return;
+  // where the style puts the text, less the margins and the 2 px QLineEdit keeps either side
+  QStyleOptionFrame opt;
+  opt.initFrom(e);
+  opt.rect = e->contentsRect();
+  opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+  opt.state |= QStyle::State_Sunken;
+  const QRect text = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+  const QMargins m = e->textMargins();
+  const int room = text.width() - m.left() - m.right() - 2 * 2;
+  const int need = e->fontMetrics().horizontalAdvance(e->text());
+  if (need > room)
+    faults.push_back(Name(e) + " shows \"" + e->text().toStdString() + "\" in " + std::to_string(room) +
+                     " px, needs " + std::to_string(need));
+}
+
+// A control of a scroll area's contents that lies outside its view: the
+// user scrolls to it.
+bool ScrolledOut(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<const QScrollArea*>(p)) {
+      const QWidget* view = area->viewport();
+      return !view->rect().contains(w->mapTo(view, w->rect().center()));
+    }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> LayoutFaults(QWidget* window) {
@@ -93,11 +152,16 @@ std::vector<std::string> LayoutFaults(QWidget* window) {
         faults.push_back(Name(w) + " is " + std::to_string(bar->height()) + " px high");
       continue;
     }
+    if (auto* grid = qobject_cast<platform::TextGridView*>(w)) {
+      GridFaults(grid, faults);
+      continue;
+    }
+    if (auto* box = qobject_cast<QLineEdit*>(w); box && !Control(w->parentWidget())) BoxFault(box, faults);
     const bool group = qobject_cast<QGroupBox*>(w) != nullptr;
     if (!Control(w) && !group) continue;
     // the control's own spinner or line edit inside it counts as the control
     if (Control(w->parentWidget()) && !qobject_cast<QGroupBox*>(w->parentWidget())) continue;
-    if (!group) {
+    if (!group && !ScrolledOut(w)) {
       const QPoint centre = w->mapTo(window, w->rect().center());
       QWidget* hit = window->childAt(centre);
       // a label under a label of the same text is that label's drop shadow
