@@ -29,6 +29,10 @@ platform::Status SayaListViewCheck();
 // The row is then drawn through the window's refresh (SayaListViewRefreshSet).
 // Nothing happens while the view shows another list than the open one.
 void SayaListLineDisp(int32_t n);
+// The parabolic layout's columns 16-18 of row n from pair n's results file:
+// field 9 as written, field 10 and the rest of the line; without a file (or
+// with an empty first line) "レバタラ", "未実行" and an empty cell.
+void SayaListSimResultGet(int32_t n);
 // The window's repaint of the view's grid (nullptr: no window).
 void SayaListViewRefreshSet(void (*refresh)());
 // The detection runs of the view's menu, offered by the spread chart at start
