@@ -384,10 +384,6 @@ NAV_KEY(SayaPrintFormOpen, void(int32_t panel));
 // The pair list view (the stock list window in pair mode) closes, as Esc on
 // the spread chart asks.
 NAV_KEY(SayaListViewClose, void());
-// The pair list view's parabolic columns: for pairs 1..count of the open list
-// (element 0 unused), the spread's parabolic and its close at the last bar
-// the spread chart shows; NaN where the pair has no series there.
-NAV_KEY(SayaListParabolicValues, std::vector<std::pair<double, double>>());
 // The price grid window on the current pair's spread series (End on the spread chart).
 NAV_KEY(SayaKabukaGrillDisp, void());
 // The price grid filled again from the spread series when it shows a pair (after a reversal).

@@ -28,6 +28,8 @@ using platform::Status;
 
 TextGrid& G() { return MeigaraGrid; }
 
+SayaParabolicValues (*ParabolicValues)() = nullptr;
+
 bool Live(int32_t code) { return code > 0 && code < SayaDeletedCode; }
 
 // The legs as the row shows them: leg A is the second code when the swap bit is set.
@@ -319,7 +321,7 @@ platform::Result<MeigaraListShape> SayaListBuild() {
   TeisuRec.SimDispFlags |= 2;
   // the parabolic layout: every pair's series and parabolic, from the spread chart
   std::vector<ParaValues> para;
-  if (MeigaraListMode == ListModeSayaPara) para = nav::Ask(nav::SayaListParabolicValues).value_or(para);
+  if (MeigaraListMode == ListModeSayaPara && ParabolicValues) para = ParabolicValues();
   for (int32_t p = 1; p <= SayaListCount; ++p) {
     SayaPairRecordType& pair = SayaListTable[p];
     if (pair.PairCode == SayaDeletedCode) continue;
@@ -354,6 +356,8 @@ bool (*DetectRun)(const std::string&) = nullptr;
 }  // namespace
 
 void SayaListDetectSet(bool (*run)(const std::string& item)) { DetectRun = run; }
+
+void SayaListParabolicSet(SayaParabolicValues (*values)()) { ParabolicValues = values; }
 
 bool SayaListDetect(const std::string& item) { return DetectRun && DetectRun(item); }
 

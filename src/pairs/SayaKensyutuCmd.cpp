@@ -36,7 +36,7 @@ void Detect(uint8_t layout, platform::Status (*run)(const SayaSeriesLoader&, int
 void RegisterSayaKensyutuCommands() {
   // the pair list window's detection menu runs these by their items' names
   SayaListDetectSet([](const std::string& item) { return SayaChartCommandDo(item); });
-  nav::Register(nav::SayaListParabolicValues, [] { return SayaParabolicValuesAt(Loader(), ViewFirstBar, ViewLastBar); });
+  SayaListParabolicSet([] { return SayaParabolicValuesAt(Loader(), ViewFirstBar, ViewLastBar); });
   SayaChartCommandsAdd({
       {"MenuShikakeKenshutuStcas", [] { Detect(kStcasLayout, SayaStcasDetect); }},
       {"MenuShikakeKenshutuPara", [] { Detect(kParabolicLayout, SayaParabolicDetect); }},

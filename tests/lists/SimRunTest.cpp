@@ -277,9 +277,15 @@ TEST_F(SimRunTest, PointFigureMatchesOneStockAfterAnother) {
 
 // Rewrites daily bar b of a stock: its close set above the nine highs before
 // it (`close`), its volume past twice their average (`volume`).
+int32_t IndexOf(uint16_t code) {  // the store's list is not in code order
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == code) return i;
+  return 0;
+}
+
 void TkBar(uint16_t code, int32_t b, bool close, bool volume) {
-  const int32_t i = MeigaraIndexSearch(code);
-  ASSERT_NE(i, MeigaraNotFound) << code;
+  const int32_t i = IndexOf(code);
+  ASSERT_NE(i, 0) << code;
   const uint16_t slot = MeigaraList[i].Slot;
   CurAshi = AshiType::Day;
   ASSERT_TRUE(KabukaLoad(code, slot, 1000, 1000));
@@ -320,10 +326,10 @@ TEST_F(SimRunTest, TKMethodMarksTheBreakoutsAndClearsTheOldMarks) {
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].Parabolic & 64) marked.push_back(MeigaraList[i].Code);
   EXPECT_EQ(marked, (std::vector<int>{1301, 1400, 1414}));
-  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1428)].Parabolic, 4);
+  EXPECT_EQ(MeigaraList[IndexOf(1428)].Parabolic, 4);
   EXPECT_EQ(got.Value().Counts, std::vector<int32_t>{3});
   EXPECT_EQ(got.Value().Rows, 3);
-  for (const auto& r : lists_test::ReadMaster()) EXPECT_EQ(r.Parabolic, MeigaraList[MeigaraIndexSearch(r.Code)].Parabolic) << r.Code;
+  for (const auto& r : lists_test::ReadMaster()) EXPECT_EQ(r.Parabolic, MeigaraList[IndexOf(r.Code)].Parabolic) << r.Code;
   std::string csv;
   ASSERT_TRUE(platform::ReadWholeFile(SimultnFolder() + TKhouCsvName, csv));
   const std::string date = DateToYmd(DateOfFirst(b));

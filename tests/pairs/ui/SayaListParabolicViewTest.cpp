@@ -97,6 +97,8 @@ TEST(SayaListParabolicView, TheDetectionMenuFillsTheParabolicColumns) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   platform::SetAvailableAreaForTest({});
   PairsShikakeState.SayaSeriesLoad = nullptr;
+  SayaListParabolicSet(nullptr);
+  SayaListDetectSet(nullptr);
 }
 
 }  // namespace
