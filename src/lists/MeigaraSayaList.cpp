@@ -28,6 +28,8 @@ using platform::Status;
 
 TextGrid& G() { return MeigaraGrid; }
 
+SayaParabolicValues (*ParabolicValues)() = nullptr;
+
 bool Live(int32_t code) { return code > 0 && code < SayaDeletedCode; }
 
 // The legs as the row shows them: leg A is the second code when the swap bit is set.
@@ -134,6 +136,46 @@ void ResultColumns(int32_t row, SayaPairRecordType& p, int32_t n) {
   p.FukuriBairitsu = rate(f[11]);
 }
 
+// The parabolic layout's columns 16-18 of row n from the pair's results file:
+// field 9 as written, field 10, and the rest of the line after field 10.
+void SimResultColumns(int32_t row, int32_t n) {
+  std::vector<std::string> lines;
+  const SimFileRead read = SimSeisekiLines(SayaSimSeisekiPath(n), lines);
+  if (read != SimFileRead::Ok || lines.empty() || lines.front().empty()) {
+    G().Set(16, row, "レバタラ");
+    G().Set(17, row, "未実行");
+    G().Set(18, row, "");
+    return;
+  }
+  const std::string& line = lines.front();
+  std::vector<std::string> f = SimCsvFields(line);
+  f.resize(std::max<size_t>(f.size(), 10));
+  // the rest: what follows the tenth comma, as the line has it
+  size_t at = 0;
+  for (int commas = 0; commas < 10 && at != std::string::npos; ++commas) {
+    at = line.find(',', at);
+    if (at != std::string::npos) ++at;
+  }
+  G().Set(16, row, f[8]);
+  G().Set(17, row, f[9]);
+  G().Set(18, row, at == std::string::npos ? std::string() : line.substr(at));
+}
+
+// The parabolic at the last bar shown (columns 22-25); empty without a value.
+using ParaValues = std::pair<double, double>;
+void ParabolicColumns(int32_t row, const ParaValues* v) {
+  TextGrid& g = G();
+  if (!v || std::isnan(v->first) || std::isnan(v->second)) {
+    for (int c = 22; c <= 25; ++c) g.Set(c, row, "");
+    return;
+  }
+  const double sar = v->first, close = v->second;
+  g.Set(22, row, OneDecimal(sar * 0.01));
+  g.Set(23, row, OneDecimal(close * 0.01));
+  g.Set(24, row, OneDecimal((sar - close) * 0.01));
+  g.Set(25, row, sar != 0 ? OneDecimal((sar - close) / sar * 100.0) : std::string());
+}
+
 std::string BoliText(int32_t key) {
   return PadLeft(std::to_string(key / 10000) + "σ" + std::to_string(int64_t(std::nearbyint(key * 0.01)) % 100), 6);
 }
@@ -147,7 +189,7 @@ int32_t NewestSpreadDate() {
 }
 
 // The layout's block of columns 19-26 by the pair's state.
-void ModeColumns(int32_t row, const SayaPairRecordType& p) {
+void ModeColumns(int32_t row, const SayaPairRecordType& p, const ParaValues* para) {
   TextGrid& g = G();
   const uint8_t mode = MeigaraListMode;
   const bool yama = YamaTaniHeader();
@@ -156,6 +198,7 @@ void ModeColumns(int32_t row, const SayaPairRecordType& p) {
   };
   if (p.ShikakeDate != 0 && p.KessaiDate != 0) {
     if (mode == ListModeSayaPara) {
+      ParabolicColumns(row, para);
       g.Set(26, row, "決裁済");
     } else if (mode == ListModeSayaKessai) {
       g.Set(16, row, DateText(p.KessaiDate));
@@ -176,7 +219,10 @@ void ModeColumns(int32_t row, const SayaPairRecordType& p) {
           if (days == 0) g.Set(25, row, "   -");
         }
         break;
-      case ListModeSayaPara: g.Set(26, row, ParaRatioText(p.SortKey)); break;
+      case ListModeSayaPara:
+        ParabolicColumns(row, para);
+        g.Set(26, row, ParaRatioText(p.SortKey));
+        break;
       case ListModeSayaBoli: g.Set(26, row, BoliText(p.SortKey)); break;
       case ListModeSayaStoch: g.Set(26, row, OneDecimal(p.SortKey * 0.01)); break;
       case ListModeSaya: {
@@ -196,6 +242,7 @@ void ModeColumns(int32_t row, const SayaPairRecordType& p) {
     return;
   }
   if (mode == ListModeSayaPara) {
+    ParabolicColumns(row, para);
     g.Set(26, row, ParaRatioText(p.SortKey));
     return;
   }
@@ -272,13 +319,17 @@ platform::Result<MeigaraListShape> SayaListBuild() {
   for (int32_t r = 1; r < rows; ++r)
     for (int c = 0; c < 27; ++c) g.Set(c, r, "");
   TeisuRec.SimDispFlags |= 2;
+  // the parabolic layout: every pair's series and parabolic, from the spread chart
+  std::vector<ParaValues> para;
+  if (MeigaraListMode == ListModeSayaPara && ParabolicValues) para = ParabolicValues();
   for (int32_t p = 1; p <= SayaListCount; ++p) {
     SayaPairRecordType& pair = SayaListTable[p];
     if (pair.PairCode == SayaDeletedCode) continue;
     ResultColumns(p, pair, p);
+    if (MeigaraListMode == ListModeSayaPara) SayaListSimResultGet(p);
     g.Set(0, p, IntToStrRight(p, 3));
     PairColumns(p, pair);
-    ModeColumns(p, pair);
+    ModeColumns(p, pair, size_t(p) < para.size() ? &para[size_t(p)] : nullptr);
     platform::ProcessMessages();
   }
   const uint8_t mode = MeigaraListMode;
@@ -306,7 +357,14 @@ bool (*DetectRun)(const std::string&) = nullptr;
 
 void SayaListDetectSet(bool (*run)(const std::string& item)) { DetectRun = run; }
 
+void SayaListParabolicSet(SayaParabolicValues (*values)()) { ParabolicValues = values; }
+
 bool SayaListDetect(const std::string& item) { return DetectRun && DetectRun(item); }
+
+void SayaListSimResultGet(int32_t n) {
+  if (n < 1 || n > SayaListCount || n >= G().RowCount()) return;
+  SimResultColumns(n, n);
+}
 
 void SayaListLineDisp(int32_t n) {
   // Only a grid the pair view built holds pair rows.

@@ -6,6 +6,8 @@
 // on the open pair list and its file; the window shows the grid again after.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lists/MeigaraList.h"
 #include "platform/Asker.h"
@@ -29,6 +31,10 @@ platform::Status SayaListViewCheck();
 // The row is then drawn through the window's refresh (SayaListViewRefreshSet).
 // Nothing happens while the view shows another list than the open one.
 void SayaListLineDisp(int32_t n);
+// The parabolic layout's columns 16-18 of row n from pair n's results file:
+// field 9 as written, field 10 and the rest of the line; without a file (or
+// with an empty first line) "レバタラ", "未実行" and an empty cell.
+void SayaListSimResultGet(int32_t n);
 // The window's repaint of the view's grid (nullptr: no window).
 void SayaListViewRefreshSet(void (*refresh)());
 // The detection runs of the view's menu, offered by the spread chart at start
@@ -36,6 +42,12 @@ void SayaListViewRefreshSet(void (*refresh)());
 void SayaListDetectSet(bool (*run)(const std::string& item));
 // Runs the detection of menu item `item`; false when none is offered.
 bool SayaListDetect(const std::string& item);
+// The parabolic layout's values, offered by the spread chart at start: for
+// pairs 1..count of the open list (element 0 unused), the spread's parabolic
+// and its close at the last bar the chart shows, NaN where a pair has no
+// series there (nullptr: none offered; the columns stay empty).
+using SayaParabolicValues = std::vector<std::pair<double, double>>;
+void SayaListParabolicSet(SayaParabolicValues (*values)());
 
 // The pair results file of pair n (the results folder of the record kind, the
 // pair code and the kind's letter).

@@ -468,3 +468,20 @@ const char* PnFLabel(uint8_t flags) {
     default: return "";
   }
 }
+
+// ---- TK method -----------------------------------------------------------------------------
+
+TKhouResult TKhouEval(const BarArrayType& bars, int32_t loaded, int32_t b) {
+  TKhouResult out;
+  if (b < 10 || b > loaded || b > 1000 || bars[b].Date == 0) return out;
+  double volume = 0;
+  for (int32_t i = b - 9; i <= b - 1; ++i) {
+    if (bars[i].Date == 0) return out;
+    out.High9 = std::max(out.High9, bars[i].High);
+    volume += bars[i].Volume;
+  }
+  out.Tested = true;
+  out.VolumeAvg = volume / 9.0;
+  out.Hit = bars[b].Close > out.High9 && bars[b].Volume > out.VolumeAvg * 2.0;
+  return out;
+}

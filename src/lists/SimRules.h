@@ -93,3 +93,14 @@ struct PnFResult {
 // reversal; only bar a marks, and only the signals set in `wanted`.
 PnFResult PointFigureEval(const BarArrayType& bars, int32_t loaded, int32_t a, uint8_t wanted, bool percentBox);
 const char* PnFLabel(uint8_t flags);  // "買い反転上昇" .. "売りダブルボトム", "" otherwise
+
+// ---- TK method -----------------------------------------------------------------------------
+
+struct TKhouResult {
+  bool Tested = false;   // bar b and the nine bars before it have dates
+  bool Hit = false;      // close above High9 and volume above twice VolumeAvg
+  int32_t High9 = 0;     // highest high of bars b-9 .. b-1
+  double VolumeAvg = 0;  // their average volume
+};
+// Bar b against the nine bars before it (none beyond `loaded`).
+TKhouResult TKhouEval(const BarArrayType& bars, int32_t loaded, int32_t b);

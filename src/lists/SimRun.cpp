@@ -21,6 +21,7 @@ const char* const SantenCsvName = "三点チャージ.Csv";
 const char* const QvzDayCsvName = "日足ＱＶＺ指標法.Csv";
 const char* const QvzWeekCsvName = "週足ＱＶＺ指標法.Csv";
 const char* const PnFCsvName = "PointFigur.Csv";
+const char* const TKhouCsvName = "ＴＫ法.Csv";
 const char* const SimDateOutsideText = "シミュレーション期日が先頭銘柄の株価データの範囲外です。";
 
 int32_t SimRound(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
@@ -715,6 +716,115 @@ platform::Result<SimOutcome> PointFigureRun(const SimView& view, int32_t a) {
   if (platform::Status st = ListSave(); !st) return st;
   text.Text(SimRound(f.W * 0.5 + 150), f.Top + 30, "終了", platform::clRed);
   if (platform::Status st = CsvWrite(PnFCsvName, out.CsvLines); !st) return st;
+  return out;
+}
+
+// ---- TK method -----------------------------------------------------------------------------
+
+platform::Result<SimOutcome> TKhouRun(const SimView& view, int32_t b) {
+  CurAshi = AshiType::Day;
+  platform::Result<int32_t> ref = ReferenceDate(b);
+  if (!ref) return ref.status();
+  const int32_t refDate = ref.Value();
+  constexpr uint8_t kMark = 64;  // the daily TK mark
+
+  Pen pen(view);
+  const SimFrame f = SimFrameOf(pen.W(), pen.H());
+  auto at = [&](double k) { return f.Left + SimRound(f.Fw * k); };
+  SimFrameDraw(view, f);
+  pen.Points(11);
+  pen.Text(f.Left + SimRound(f.Fw * 0.5 - 100), f.Y0 - 70, "ＴＫ法シミュレーション");
+  pen.Normal();
+  pen.Text(f.Left + SimRound(f.Fw * 0.5 + 150), f.Y0 - 60, "銘柄数：" + std::to_string(MeigaraCount));
+  pen.Text(f.Left + SimRound(f.Fw * 0.5 + 250), f.Y0 - 60,
+           "期日：" + std::to_string(b) + ", " + DateToYmd(refDate));
+  const std::pair<double, const char*> heads[] = {{0.1, "Ｎｏ"},   {0.14, "CODE"},     {0.2, "銘柄"},
+                                                  {0.45, "期日"},  {0.55, "終値"},     {0.65, "９本高値"},
+                                                  {0.75, "出来高"}, {0.86, "平均出来高"}};
+  for (const auto& h : heads) pen.Text(at(h.first), f.Y0 - 45, h.second);
+
+  struct Hit {
+    TKhouResult res;
+    int32_t close = 0;
+    double volume = 0;
+  };
+  const int32_t count = MeigaraCount;
+  std::vector<Hit> hits(static_cast<size_t>(count + 1));
+  std::vector<uint8_t> tested(static_cast<size_t>(count + 1), 0);
+  platform::Result<Reached> run = StocksRun(
+      1, count, ParamsOf(AshiType::Day, b - 10, b),
+      [&](int32_t i) {
+        MeigaraRecordType& r = MeigaraList[i];
+        r.Parabolic &= static_cast<uint8_t>(~kMark);
+        if (r.Code <= 1299) return false;
+        return !(r.Jyotai & (8 | 16));
+      },
+      [&](int32_t i, const BarArrayType& bars, int32_t) {
+        if (bars[b].Date != refDate || bars[b].Close == 0) return false;
+        tested[static_cast<size_t>(i)] = 1;
+        return true;
+      },
+      [&](int32_t i, IndicatorKernels& kn) {
+        const BarArrayType& bars = *kn.Series().Bars;
+        Hit h;
+        h.res = TKhouEval(bars, kn.Series().LoadedBarCount, b);
+        h.close = bars[b].Close;
+        h.volume = bars[b].Volume;
+        hits[static_cast<size_t>(i)] = h;
+      });
+  if (!run) return run.status();
+
+  SimOutcome out;
+  out.Counts.assign(1, 0);
+  out.CsvLines.push_back(Sjis("Code,銘柄,日付,終値,９本高値,出来高,平均出来高"));
+  const int32_t rowsN = pen.W() > 1000 ? 40 : 30;
+  const std::string date = DateToYmd(refDate);
+  RowPlan plan{0, rowsN};
+  for (int32_t i = 1; i < run.Value().next && i <= count; ++i)
+    plan.total += tested[static_cast<size_t>(i)] && hits[static_cast<size_t>(i)].res.Hit;
+  auto number = [](double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return std::string(buf);
+  };
+  for (int32_t i = 1; i < run.Value().next && i <= count; ++i) {
+    if (!tested[static_cast<size_t>(i)] || !hits[static_cast<size_t>(i)].res.Tested) continue;
+    ++out.Evaluated;
+    const Hit& h = hits[static_cast<size_t>(i)];
+    if (!h.res.Hit) continue;
+    MeigaraRecordType& r = MeigaraList[i];
+    r.Parabolic |= kMark;
+    ++out.Counts[0];
+    ++out.Rows;
+    pen.Mute(!plan.Shown(out.Rows));
+    const int32_t y = f.Y0 + Wrap(out.Rows, rowsN) * 15 - 45;
+    pen.ClearRow(at(0.1), y, at(0.97));
+    pen.Text(at(0.1), y, std::to_string(out.Rows));
+    pen.Text(at(0.14), y, std::to_string(r.Code));
+    pen.Text(at(0.2), y, NameBytes(r, 34));
+    pen.Text(at(0.45), y, date);
+    pen.Text(at(0.53), y, FormatNum2(h.close, 8));
+    pen.Text(at(0.63), y, FormatNum2(h.res.High9, 8));
+    pen.Text(at(0.73), y, RightAt(number(h.volume), 10));
+    pen.Text(at(0.85), y, RightAt(number(h.res.VolumeAvg), 10));
+    out.CsvLines.push_back(std::to_string(r.Code) + "," + std::string(r.Name.Raw()) + "," + date + "," +
+                           std::to_string(h.close) + "," + std::to_string(h.res.High9) + "," + number(h.volume) +
+                           "," + number(h.res.VolumeAvg));
+  }
+  pen.Mute(false);
+  if (run.Value().stopped) {
+    out.End = SimEnd::Stopped;
+    out.StoppedAt = run.Value().next;
+    if (platform::Status st = CsvWrite(TKhouCsvName, out.CsvLines); !st) return st;
+    return out;
+  }
+  if (platform::Status st = ListSave(); !st) return st;
+  const double share = out.Evaluated > 0 ? out.Counts[0] * 100.0 / out.Evaluated : 0.0;
+  pen.Text(f.Left + SimRound(f.Fw * 0.5 - 300), f.Top + SimRound(f.Fh * 9.5 * 0.1),
+           "「終了」、 ＴＫ法：" + std::to_string(out.Counts[0]) + " " + F51(share) + "%,  有効銘柄数" +
+               std::to_string(out.Evaluated),
+           platform::clRed);
+  if (platform::Status st = CsvWrite(TKhouCsvName, out.CsvLines); !st) return st;
   return out;
 }
 

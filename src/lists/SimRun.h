@@ -54,6 +54,7 @@ extern const char* const SantenCsvName;     // "三点チャージ.Csv"
 extern const char* const QvzDayCsvName;     // "日足ＱＶＺ指標法.Csv"
 extern const char* const QvzWeekCsvName;    // "週足ＱＶＺ指標法.Csv"
 extern const char* const PnFCsvName;        // "PointFigur.Csv"
+extern const char* const TKhouCsvName;      // "ＴＫ法.Csv"
 
 // The bar of a date in the first list stock's bars of the current bar kind
 // (loaded into the bar array): the first bar on or after the date; 0 when
@@ -75,6 +76,11 @@ platform::Result<SimOutcome> SantenChrgRun(const SimView& view, int32_t b, int32
 platform::Result<SimOutcome> QVZSihyoRun(const SimView& view, AshiType kind, int32_t b, int32_t start);
 // Point and figure on daily bar a: Counts are the valid stocks of the universe.
 platform::Result<SimOutcome> PointFigureRun(const SimView& view, int32_t a);
+// TK method on daily bar b: a stock whose close at b is above the highest
+// high of the nine bars before and whose volume is above twice their average
+// gets its daily TK mark (Parabolic bit 64), every other stock reached loses
+// it. Counts are the stocks marked.
+platform::Result<SimOutcome> TKhouRun(const SimView& view, int32_t b);
 
 // The point-and-figure mark of a list record (its byte at +100).
 inline uint8_t& PnFFlagsOf(MeigaraRecordType& r) { return r.Val100[0]; }

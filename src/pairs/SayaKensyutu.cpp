@@ -363,6 +363,27 @@ platform::Status SayaStcasDetect(const SayaSeriesLoader& load, int32_t f, int32_
   return SayaListSave();
 }
 
+std::vector<std::pair<double, double>> SayaParabolicValuesAt(const SayaSeriesLoader& load, int32_t f, int32_t l) {
+  const int32_t step = SayaTeisu.ParabolicStep, limit = SayaTeisu.ParabolicLimit;
+  struct Out {  // NaN: no series, or no bar L
+    double sar = std::nan(""), close = std::nan("");
+  };
+  std::vector<Out> out;
+  ForEachPair(out, load, {}, [](const SayaPairRecordType&) { return true; },
+              [&](const SayaPairRecordType&, const SayaKSeriesType& s) {
+    Out o;
+    if (l < 1 || l >= int32_t(s.Bars.size()) || s.Bars[size_t(l)].Date <= 0) return o;
+    std::vector<double> sar;
+    SayaParabolicSarCalc(s, f, l, step, limit, sar);
+    o.sar = sar[size_t(l)];
+    o.close = double(s.Bars[size_t(l)].SayaClose);
+    return o;
+  });
+  std::vector<std::pair<double, double>> values;
+  for (const Out& o : out) values.emplace_back(o.sar, o.close);
+  return values;
+}
+
 platform::Status SayaParabolicDetect(const SayaSeriesLoader& load, int32_t f, int32_t l) {
   const int32_t step = SayaTeisu.ParabolicStep, limit = SayaTeisu.ParabolicLimit;
   struct Out {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/PairsShikakeState.h"
@@ -59,6 +60,10 @@ void SayaParabolicSarCalc(const SayaKSeriesType& s, int32_t f, int32_t l, int32_
                        int32_t limitHundredths, std::vector<double>& sar);
 // Lowest close of the dated bars F..L.
 int64_t SayaCloseMinGet(const SayaKSeriesType& s, int32_t f, int32_t l);
+
+// The parabolic and the closing spread at bar L of pairs 1..count (element
+// 0 unused; NaN where a pair has no series or bar L has no date).
+std::vector<std::pair<double, double>> SayaParabolicValuesAt(const SayaSeriesLoader& load, int32_t f, int32_t l);
 
 // Runs over pairs 1..count (bars F..L shown); each writes SortKey (and the
 // parabolic may reverse a pair), then sorts ascending and saves.

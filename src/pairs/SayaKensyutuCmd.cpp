@@ -36,6 +36,7 @@ void Detect(uint8_t layout, platform::Status (*run)(const SayaSeriesLoader&, int
 void RegisterSayaKensyutuCommands() {
   // the pair list window's detection menu runs these by their items' names
   SayaListDetectSet([](const std::string& item) { return SayaChartCommandDo(item); });
+  SayaListParabolicSet([] { return SayaParabolicValuesAt(Loader(), ViewFirstBar, ViewLastBar); });
   SayaChartCommandsAdd({
       {"MenuShikakeKenshutuStcas", [] { Detect(kStcasLayout, SayaStcasDetect); }},
       {"MenuShikakeKenshutuPara", [] { Detect(kParabolicLayout, SayaParabolicDetect); }},

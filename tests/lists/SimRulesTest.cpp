@@ -332,4 +332,47 @@ TEST(SimRulesTest, PointFigureSignalsAtTheLastBar) {
   EXPECT_STREQ(PnFLabel(1), "買い反転上昇");
 }
 
+TEST(SimRulesTest, TKMethodBreaksAboveNineHighsOnTwiceTheirVolume) {
+  // nine bars before b = 20: highs 100..108, volumes 1000 (average 1000)
+  auto bars = std::make_unique<BarArrayType>();
+  auto reset = [&] {
+    *bars = BarArrayType{};
+    for (int32_t i = 1; i <= 30; ++i) {
+      (*bars)[i].Date = static_cast<uint16_t>(40000 + i);
+      (*bars)[i].High = 100 + (i - 11);
+      (*bars)[i].Close = 95;
+      (*bars)[i].Volume = 1000;
+    }
+  };
+  struct Case {
+    const char* what;
+    int32_t close;
+    float volume;
+    int32_t undatedBar;  // one of the bars made undated (0: none)
+    int32_t b;
+    bool tested, hit;
+  } cases[] = {
+      {"above both", 109, 2001, 0, 20, true, true},
+      {"close on the high", 108, 5000, 0, 20, true, false},
+      {"volume exactly twice", 120, 2000, 0, 20, true, false},
+      {"a bar of the nine undated", 120, 5000, 15, 20, false, false},
+      {"the bar itself undated", 120, 5000, 20, 20, false, false},
+      {"fewer than nine bars before", 120, 5000, 0, 9, false, false},
+      {"beyond the loaded bars", 120, 5000, 0, 31, false, false},
+  };
+  for (const Case& c : cases) {
+    reset();
+    (*bars)[c.b].Close = c.close;
+    (*bars)[c.b].Volume = c.volume;
+    if (c.undatedBar) (*bars)[c.undatedBar].Date = 0;
+    const TKhouResult r = TKhouEval(*bars, 30, c.b);
+    EXPECT_EQ(r.Tested, c.tested) << c.what;
+    EXPECT_EQ(r.Hit, c.hit) << c.what;
+    if (c.tested) {
+      EXPECT_EQ(r.High9, 108) << c.what;
+      EXPECT_DOUBLE_EQ(r.VolumeAvg, 1000.0) << c.what;
+    }
+  }
+}
+
 }  // namespace

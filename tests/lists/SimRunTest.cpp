@@ -275,6 +275,70 @@ TEST_F(SimRunTest, PointFigureMatchesOneStockAfterAnother) {
   EXPECT_EQ(FileBytes(SimultnFolder() + PnFCsvName), Csv(lines));
 }
 
+// Rewrites daily bar b of a stock: its close set above the nine highs before
+// it (`close`), its volume past twice their average (`volume`).
+int32_t IndexOf(uint16_t code) {  // the store's list is not in code order
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == code) return i;
+  return 0;
+}
+
+void TkBar(uint16_t code, int32_t b, bool close, bool volume) {
+  const int32_t i = IndexOf(code);
+  ASSERT_NE(i, 0) << code;
+  const uint16_t slot = MeigaraList[i].Slot;
+  CurAshi = AshiType::Day;
+  ASSERT_TRUE(KabukaLoad(code, slot, 1000, 1000));
+  int32_t h9 = 0;
+  double v9 = 0;
+  for (int32_t k = b - 9; k < b; ++k) {
+    h9 = std::max(h9, BarArray[k].High);
+    v9 += BarArray[k].Volume;
+  }
+  if (close) {
+    BarArray[b].Close = h9 + 1;
+    BarArray[b].High = std::max(BarArray[b].High, h9 + 1);
+  } else {
+    BarArray[b].Close = std::min(BarArray[b].Close, h9);
+  }
+  BarArray[b].Volume = static_cast<float>(volume ? v9 / 9 * 2 + 1 : v9 / 9);
+  ASSERT_TRUE(KabukaFileSetOpen());
+  ASSERT_TRUE(KabukaBlockWrite(code, slot));
+  KabukaFileSetClose();
+}
+
+TEST_F(SimRunTest, TKMethodMarksTheBreakoutsAndClearsTheOldMarks) {
+  const int32_t b = 990;
+  TkBar(1301, b, true, true);
+  TkBar(1400, b, true, true);
+  TkBar(1414, b, true, true);
+  TkBar(1302, b, true, true);   // suspended: passed over
+  TkBar(1407, b, true, false);  // the close alone
+  TkBar(1421, b, false, true);  // the volume alone
+  // old marks: the daily TK mark goes where there is no breakout, the other bits stay
+  for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Parabolic = MeigaraList[i].Code == 1428 ? 64 | 4 : 0;
+  ASSERT_TRUE(MeigaraListSave());
+  before_.assign(&MeigaraList[0], &MeigaraList[MeigaraCount + 1]);
+
+  const auto got = TKhouRun(SimView{}, b);
+  ASSERT_TRUE(got) << got.status().Text();
+  std::vector<int> marked;
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Parabolic & 64) marked.push_back(MeigaraList[i].Code);
+  EXPECT_EQ(marked, (std::vector<int>{1301, 1400, 1414}));
+  EXPECT_EQ(MeigaraList[IndexOf(1428)].Parabolic, 4);
+  EXPECT_EQ(got.Value().Counts, std::vector<int32_t>{3});
+  EXPECT_EQ(got.Value().Rows, 3);
+  for (const auto& r : lists_test::ReadMaster()) EXPECT_EQ(r.Parabolic, MeigaraList[IndexOf(r.Code)].Parabolic) << r.Code;
+  std::string csv;
+  ASSERT_TRUE(platform::ReadWholeFile(SimultnFolder() + TKhouCsvName, csv));
+  const std::string date = DateToYmd(DateOfFirst(b));
+  EXPECT_EQ(csv.rfind(platform::Utf8ToSjis("Code,銘柄,日付,終値,９本高値,出来高,平均出来高") + "\r\n1301,", 0), 0u);
+  EXPECT_NE(csv.find("\r\n1400,"), std::string::npos);
+  EXPECT_NE(csv.find("," + date + ","), std::string::npos);
+  EXPECT_EQ(csv.find("\r\n1407,"), std::string::npos);
+}
+
 // A pump that clears the run flag on its n-th call (before stock n).
 struct StopPump : platform::EventPump {
   int calls = 0, stopAt = 0;

@@ -76,6 +76,9 @@ class TListMakeForm : public QWidget {
   void PBRHouCalc(bool unattended = false);
   void ButtonTYOPBRGetClick();
   void EditTosho1PBRChange();
+  // "ＰＢＲ" of the conditions: the PBR price lines (BaiBaiLineFlags 8) on or
+  // off in memory; the settings file is written at the window's exit.
+  void CheckBoxPBRClick();
   void ButtonHyojunSetteiClick();
   void ButtonKakudaiSetteiClick();
   void ButtonEndClick();

@@ -180,6 +180,8 @@ void TListMakeForm::BuildSakuseiPanel() {
   connect(CheckBox("CheckBoxHitoKabuShisan"), &QCheckBox::toggled, this, [this](bool) {
     CheckBox("CheckBoxSafetyPoint")->setEnabled(PbrSafetyEnabled(PbrConditionsRead()));
   });
+  // A click of the user's (not a preset filling the boxes) moves the line bit.
+  connect(CheckBox("CheckBoxPBR"), &QCheckBox::clicked, this, [this] { CheckBoxPBRClick(); });
   AddButton(cond, "ButtonHyojunSettei", "標準設定", 60, y, 100, &TListMakeForm::ButtonHyojunSetteiClick);
   AddButton(cond, "ButtonKakudaiSettei", "拡大設定", 170, y, 100, &TListMakeForm::ButtonKakudaiSetteiClick);
 
@@ -487,6 +489,11 @@ void TListMakeForm::PBRHouDisp() {
   CheckBox("CheckBoxPBRDisp")
       ->setText(QString::fromUtf8(lines ? "基準ＢＰＲチャート表示" : "基準ＢＰＲチャート非表示"));
   PbrConditionsShow(PbrConditionsLoad(TeisuRec));
+}
+
+void TListMakeForm::CheckBoxPBRClick() {
+  if (CheckBox("CheckBoxPBR")->isChecked()) TeisuRec.BaiBaiLineFlags |= PbrLineBit();
+  else TeisuRec.BaiBaiLineFlags &= ~PbrLineBit();
 }
 
 void TListMakeForm::PBRGetClick() { PBRHouCalc(false); }

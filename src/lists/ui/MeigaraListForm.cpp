@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -13,10 +14,12 @@
 
 #include "app/AppState.h"
 #include "app/ListState.h"
+#include "app/PairsState.h"
 #include "app/Navigator.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "lists/MeigaraListOut.h"
+#include "lists/MeigaraSakujyo.h"
 #include "lists/MeigaraSayaCmd.h"
 #include "lists/MeigaraSayaList.h"
 #include "lists/MeigaraSort.h"
@@ -40,6 +43,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 void NotYet() { platform::ShowMessage(nav::NotAvailableText); }
 
 void Tell(const std::string& line) { platform::ShowMessage(line); }
+
+// The list window and the chart shown again after a stock was deleted.
+void MeigaraSakujyoShow();
 
 uint8_t KeysOf(Qt::KeyboardModifiers m) {
   uint8_t k = 0;
@@ -79,8 +85,16 @@ const std::map<std::string, Command>& Commands() {
       {"MenuSakujyoRow", &TMeigaraListForm::MenuSakujyoClick},
       {"MeigaraToroku", &TMeigaraListForm::SayaPairTourokuClick},
       {"SayaListCSVMake", &TMeigaraListForm::SayaListCSVMakeClick},
+      {"GyakuHibu", &TMeigaraListForm::GyakuHibuClick},
   };
   return table;
+}
+
+// Items that do nothing when chosen, by their names: "逆日歩表示" has nothing
+// to show, and the MACD deviation detection has no rule.
+const std::set<std::string>& NoActionItems() {
+  static const std::set<std::string> names = {"GyakuHibu", "MenuShikakeKenshutuMacd"};
+  return names;
 }
 
 // The titles of the named lists whose bit "F3登録一括解除" clears.
@@ -157,7 +171,7 @@ TMeigaraListForm::TMeigaraListForm() {
                                    std::pair{"MenuShikakeKenshutuBoli", "仕掛検出ボリンジャー"},
                                    std::pair{"MenuKesaiKenshutu", "F8決裁検出"}}) {
     QAction* a = Add(detect_, name, text);
-    if (std::string(name) == "MenuShikakeKenshutuMacd") continue;
+    if (NoActionItems().count(name)) continue;
     connect(a, &QAction::triggered, this, [item = std::string(name)] {
       if (!SayaListDetect(item)) NotYet();
     });
@@ -290,7 +304,8 @@ void TMeigaraListForm::closeEvent(QCloseEvent* e) {
   // The close box only hides the window; its bounds are kept for the layout.
   e->accept();
   const platform::Status st = FormPositionSave(MeigaraListPosKey(MeigaraListMode), height(), width(), x(), y());
-  if (!IsSayaKind(ChartKind)) ChartDrawDone = 1;
+  if (IsSayaKind(ChartKind)) SayaChartReady = 1;
+  else ChartDrawDone = 1;
   if (!st) platform::ShowWarning(st.Text());
 }
 
@@ -331,6 +346,11 @@ bool TMeigaraListForm::WindowKey(int key) {
     case Qt::Key_Control:
       CtrlHeld = 1;
       return false;
+    case Qt::Key_Delete:
+      // A stock layout keeps "Del:銘柄削除" hidden; its key still answers.
+      if (IsSayaKind(ChartKind)) return false;
+      MenuSakujyoClick();
+      return true;
     default: return false;
   }
 }
@@ -526,7 +546,7 @@ void TMeigaraListForm::SayaNoClearClick() {
 }
 
 void TMeigaraListForm::MenuAllSakujyoClick() {
-  if (!IsSayaKind(ChartKind)) return NotYet();
+  if (!IsSayaKind(ChartKind)) return;  // a pair list's item
   platform::DialogAsker ask;
   const platform::Result<bool> done = SayaListAllDelete(ask);
   if (!platform::ReportStatus(done.status()) || !done.Value()) return;
@@ -535,7 +555,13 @@ void TMeigaraListForm::MenuAllSakujyoClick() {
 }
 
 void TMeigaraListForm::MenuSakujyoClick() {
-  if (!IsSayaKind(ChartKind)) return NotYet();  // the stock list's deletion is not built yet
+  if (!IsSayaKind(ChartKind)) {
+    platform::DialogAsker ask;
+    const platform::Result<bool> done = MeigaraSakujyoAsk(ask);
+    if (!platform::ReportStatus(ask, done.status(), "銘柄削除") || !done.Value()) return;
+    MeigaraSakujyoShow();
+    return;
+  }
   platform::DialogAsker ask;
   if (!platform::RunCommand([&ask] { return SayaListRowDelete(ask); })) return;
   if (SayaListCount >= 1) SayaListDisp();
@@ -611,7 +637,32 @@ void MeigaraListSayaSetup() {
   else MeigaraListForm->FormCreate();
 }
 
+namespace {
+void MeigaraSakujyoShow() {
+  if (MeigaraListForm && MeigaraListForm->isVisible() && !IsSayaKind(ChartKind)) {
+    // the layout on show, built again on what is left (the edit lock stays)
+    switch (MeigaraListMode) {
+      case ListModeShosai: Disp(ShosaiMeigaraListBuild, false); break;
+      case ListModeFai: Disp(FaiListBuild, false); break;
+      default: Disp(MeigaraListBuild, false); break;
+    }
+  }
+  if (nav::Ask(nav::ChartWindowExists).value_or(false)) {
+    ChartDrawDone = 0;
+    ChartDispAny();
+  }
+}
+}  // namespace
+
+void MeigaraSakujyoRun() {
+  platform::Asker& ask = platform::CommandAsker();
+  const platform::Result<bool> done = MeigaraSakujyo(ask);
+  if (!platform::ReportStatus(ask, done.status(), "銘柄削除") || !done.Value()) return;
+  MeigaraSakujyoShow();
+}
+
 void RegisterMeigaraListWindows() {
+  nav::Register(nav::MeigaraSakujyoRun, [] { MeigaraSakujyoRun(); });
   nav::Register(nav::MeigaraListDisp, [] { MeigaraListDisp(); });
   nav::Register(nav::ShosaiMeigaraListDisp, [] { ShosaiMeigaraListDisp(); });
   nav::Register(nav::FaiListDisp, [] { FaiListDisp(); });

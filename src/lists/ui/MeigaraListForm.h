@@ -60,6 +60,8 @@ class TMeigaraListForm : public QMainWindow {
   void MenuSakujyoClick();
   void SayaPairTourokuClick();
   void SayaListCSVMakeClick();
+  // "逆日歩表示": nothing is shown for it.
+  void GyakuHibuClick() {}
   // Hides the window and deletes it once the event in hand is over.
   void ReleaseNow();
   // A mouse-up on a body cell with the keys held (ClickShift | ClickCtrl | ClickAlt).
@@ -99,6 +101,9 @@ void SayaListDisp();
 void MeigaraListFormRelease();
 // The pair grid of a new window in a pair context (the pair lists fill it).
 void MeigaraListSayaSetup();
+// Deletes the current stock from the stock list (asked twice), then shows the
+// list window (when open on a stock layout) and the chart on what is left.
+void MeigaraSakujyoRun();
 
 // Registers the three builders under their navigator keys.
 void RegisterMeigaraListWindows();

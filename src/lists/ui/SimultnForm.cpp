@@ -337,6 +337,24 @@ void PointFigureSimRun(int32_t lastBar) {
   InWindow(form, [&](const SimView& v) { return PointFigureRun(v, lastBar); });
 }
 
+void TKhouSimRun() {
+  if (!MasterLoaded()) return;
+  CurAshi = AshiType::Day;
+  TSimultnForm* form = SimultnFormShow();
+  form->setWindowTitle(QString::fromUtf8("ＴＫ法シミュレーション"));
+  FrameAgain(form);
+  const int32_t b = SimKijituInput(0);
+  if (b == 0) return;
+  CurBarIndex = b;
+  WorkDate = BarArray[b].Date;
+  InWindow(form, [&](const SimView& v) { return TKhouRun(v, b); });
+}
+
+void WeekEnergySimRun() {
+  nav::Call(nav::TitleDisp);
+  platform::ShowMessage(WeekEnergyNoneText);
+}
+
 void SimAfterRead() {
   const uint8_t flags = TeisuRec.AfterLoadRunFlags;
   if (!(flags & 1)) return;
@@ -374,5 +392,7 @@ void RegisterSimultnWindows() {
   nav::Register(nav::SantenChrgSimRun, SantenChrgSimRun);
   nav::Register(nav::QVZSihyoSimRun, QVZSihyoSimRun);
   nav::Register(nav::PointFigureSimRun, PointFigureSimRun);
+  nav::Register(nav::TKhouSimRun, TKhouSimRun);
+  nav::Register(nav::WeekEnergySimRun, WeekEnergySimRun);
   nav::Register(nav::AfterReadScreens, SimAfterRead);
 }

@@ -65,6 +65,12 @@ void AshiBunsekiSimRun(uint8_t chained);
 void SantenChrgSimRun(uint8_t chained);
 void QVZSihyoSimRun(uint8_t chained);
 void PointFigureSimRun(int32_t lastBar);
+// The TK method on the simulation date asked for.
+void TKhouSimRun();
+// The weekly energy item: there is no such screen; says so and gives the
+// title screen back.
+void WeekEnergySimRun();
+inline constexpr const char* WeekEnergyNoneText = "週足エネルギーの画面はありません。";
 // The simulations chosen in AfterLoadRunFlags, one after another, on the
 // newest daily bar of the first list stock.
 void SimAfterRead();

@@ -10,7 +10,9 @@
 #include "chart/ui/Dremalt.h"
 #include "app/Navigator.h"
 #include "lists/ListCommands.h"
+#include "lists/ui/MeigaraListForm.h"
 #include "platform/Files.h"
+#include "store/ListIO.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
@@ -227,6 +229,33 @@ TEST_F(WindowTest, BarKindItemsGoWhereTheirCaptionsSay) {
       EXPECT_EQ(YearLogMultiplier, 7.5f) << c.item;
     }
   }
+}
+
+// Ctrl+Del ("他" / "個別銘柄削除", hidden until the excluded list shows it)
+// deletes the current stock from the master list after two questions.
+TEST_F(WindowTest, CtrlDelDeletesTheCurrentStockFromTheMasterList) {
+  RegisterListsCommands();  // the chart's list menu
+  RegisterMeigaraListWindows();
+  MeigaraList[1].RecNo = 1;
+  MeigaraList[2].RecNo = 2;
+  ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+  ChartDisp();
+  ASSERT_TRUE(DremaltForm);
+  QAction* key = DremaltForm->findChild<QAction*>("KobetuMeigaraSakjyoKey");
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->shortcut(), QKeySequence("Ctrl+Del"));
+  CurMeigaraIndex = 1;
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Yes().Yes();
+  key->trigger();
+  EXPECT_TRUE(dialogs.Saw("7203"));
+  EXPECT_FALSE(dialogs.Saw(nav::NotAvailableText));
+  EXPECT_EQ(MeigaraCount, 1);
+  EXPECT_EQ(CurMeigaraCode, 6758);
+  ASSERT_TRUE(MeigaraListLoad());
+  ASSERT_EQ(MeigaraCount, 1);
+  EXPECT_EQ(MeigaraList[1].Code, 6758);
+  EXPECT_EQ(MeigaraList[1].RecNo, 1);
 }
 
 class PresetTest : public ChartTest {};

@@ -22,6 +22,7 @@
 #include "app/Navigator.h"
 #include "frame/TitleDeco.h"
 #include "frame/ui/Velmora.h"
+#include "lists/ui/SimultnForm.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -346,7 +347,7 @@ TEST_F(FrameEndToEnd, ItemsOfWindowsNotBuiltYetSaySoAndDoNothingElse) {
   // (the simulation items open the simulation window, registered by the lists area)
   const std::vector<QAction*> items = {
       f->ChartDisplay,    f->MenuSayaChartDirect, f->KabukaShutoku,    f->Gyoseki,           f->TamaDisp,
-      f->PortFolioShow,   f->MeigaraSakusei,      f->TeisuSet,         f->WeekEnergy,
+      f->PortFolioShow,   f->MeigaraSakusei,      f->TeisuSet,
       f->SayaTekikakuMeigara, f->SayaKumiawase,
       f->SayaTamaDisp,    f->SayaKihonKumiawase,  f->NiniMeigaraSaya,  f->MenuSayaTyumoku,   f->SayaKaikouhoList,
       f->SayaShikake,     f->SyoyuSaya,           f->MotoSyoyuSaya,    f->Dougyoshu,         f->SoukanKeisuuMeigara};
@@ -360,10 +361,34 @@ TEST_F(FrameEndToEnd, ItemsOfWindowsNotBuiltYetSaySoAndDoNothingElse) {
     EXPECT_TRUE(NoticeShown());
     EXPECT_TRUE(VelmoraForm->isVisible());
   }
-  f->TKhouSimClick();  // hidden and disabled in the menu
-  EXPECT_TRUE(VelmoraForm->isVisible());
   EXPECT_FALSE(platform::FileExists(TeisuFilePath));
   EXPECT_EQ(1, AppMode);
+}
+
+// The weekly energy item has no screen: it runs nothing, says so in one
+// line and the title screen is back. The hidden TK item runs its screen in
+// the simulation window.
+TEST_F(FrameEndToEnd, WeeklyEnergySaysItHasNoScreenAndTheTKItemRunsItsScreen) {
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  InstallPrices();
+  TVelmoraForm* f = VelmoraForm;
+  f->Canvas()->ClearCanvas();
+  f->WeekEnergy->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"週足エネルギーの画面はありません。"});
+  EXPECT_FALSE(SimultnForm);
+
+  dialogs.Clear();
+  f->TKhouSimClick();  // hidden and disabled in the menu
+  QApplication::processEvents();
+  ASSERT_TRUE(SimultnForm);
+  EXPECT_EQ(SimultnForm->windowTitle().toStdString(), "ＴＫ法シミュレーション");
+  EXPECT_FALSE(dialogs.Saw(nav::NotAvailableText));
+  delete SimultnForm;
 }
 
 // Once its area registers the window, an item opens it after the menu's own

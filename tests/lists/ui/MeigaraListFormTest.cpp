@@ -9,10 +9,12 @@
 #include <QMenu>
 #include <QTest>
 
+#include "FileHelpers.h"
 #include "LayoutProbe.h"
 #include "MeigaraListFixture.h"
 #include "app/ListMenuItem.h"
 #include "app/Navigator.h"
+#include "app/PairsState.h"
 #include "lists/KeyBdAlf.h"
 #include "lists/ListMenu.h"
 #include "lists/ui/MeigaraListForm.h"
@@ -191,14 +193,24 @@ TEST_F(MeigaraListFormTest, EscAndLInTheGridExitPauseStopsARun) {
   EXPECT_EQ(CtrlHeld, 1);
 }
 
-TEST_F(MeigaraListFormTest, PendingItemsSayTheyAreNotAvailableYet) {
+TEST_F(MeigaraListFormTest, LayoutItemsAndTheSilentShortSellingFeeItem) {
   MeigaraListDisp();
   TMeigaraListForm* f = MeigaraListForm;
   EXPECT_TRUE(f->Item("ListPrint2")->isVisible());
   EXPECT_TRUE(f->Item("YamaTaniYearRatio")->isVisible());
   EXPECT_FALSE(f->Item("SayaNoClear")->isVisible());
-  f->Item("GyakuHibu")->trigger();  // the pair list view's
-  EXPECT_TRUE(dialogs_.Saw("この機能はまだ使えません。"));
+  // "逆日歩表示" shows nothing, and says nothing
+  const std::string master = velmora_test::Slurp(MeigaraListPath());
+  for (ChartKindType kind : {ChartKindType::Kabuka, ChartKindType::Saya}) {
+    ChartKind = kind;
+    f->Item("GyakuHibu")->trigger();
+    Flush();
+  }
+  ChartKind = ChartKindType::Kabuka;
+  EXPECT_TRUE(dialogs_.Shown().empty()) << dialogs_.Texts().front();
+  EXPECT_EQ(velmora_test::Slurp(MeigaraListPath()), master);
+  ASSERT_EQ(MeigaraListForm.data(), f);
+  EXPECT_TRUE(f->isVisible());
   ShosaiMeigaraListDisp();
   EXPECT_FALSE(f->AdmMenu()->menuAction()->isVisible());
 }
@@ -240,7 +252,12 @@ TEST_F(MeigaraListFormTest, PairContextStartsThePairGrid) {
   ASSERT_TRUE(MeigaraListForm);
   EXPECT_EQ(MeigaraGrid.RowCount(), 42);
   EXPECT_EQ(MeigaraGridHeight, 800);
+  // the close box: the spread chart may draw again, the stock chart is left alone
+  SayaChartReady = 0;
+  ChartDrawDone = 0;
   MeigaraListForm->close();
+  EXPECT_EQ(SayaChartReady, 1);
+  EXPECT_EQ(ChartDrawDone, 0);
   int32_t h = 0, w = 0, l = 0, t = 0;
   EXPECT_TRUE(FormPositionLoad("鞘リスト", h, w, l, t).Value());
   MeigaraListMode = ListModeSayaPara;

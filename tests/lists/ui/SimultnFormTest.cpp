@@ -256,5 +256,31 @@ TEST_F(SimultnFormTest, HelpOpensTheHelpText) {
   EXPECT_EQ(memo_, DataFolder + "Simultn.Hlp|ＨＥＬＰ：Velmora[Simultn]の使い方");
 }
 
+TEST_F(SimultnFormTest, TKMethodRunsOnTheAskedDateAndEscGivesTheTitleBack) {
+  dialogs_.Input(DateToYmdPad(date990_));
+  nav::Call(nav::TKhouSimRun);
+  ASSERT_NE(SimultnForm, nullptr);
+  EXPECT_EQ(SimultnForm->windowTitle().toStdString(), "ＴＫ法シミュレーション");
+  EXPECT_TRUE(dialogs_.Saw("シュミレーション設定期日"));
+  EXPECT_FALSE(dialogs_.Saw(nav::NotAvailableText));
+  EXPECT_TRUE(platform::FileExists(SimultnFolder() + TKhouCsvName));
+  const QImage img = Image();
+  const SimFrame f = SimFrameOf(img.width(), img.height());
+  EXPECT_GT(CountPixels(img, f.Left + SimRound(f.Fw * 0.5 - 300), f.Top + SimRound(f.Fh * 0.95), 300, 14, Red), 30);
+  Shot("simultn-tk.png");
+  SimultnForm->FormKeyDown(platform::VK_ESCAPE, 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(titles_, 1);
+}
+
+TEST_F(SimultnFormTest, WeeklyEnergyRunsNothingSaysSoAndGivesTheTitleBack) {
+  const std::string master = FileBytes(MeigaraListPath());
+  nav::Call(nav::WeekEnergySimRun);
+  EXPECT_EQ(SimultnForm, nullptr);
+  EXPECT_EQ(titles_, 1);
+  EXPECT_EQ(dialogs_.Texts(), std::vector<std::string>{"週足エネルギーの画面はありません。"});
+  EXPECT_EQ(FileBytes(MeigaraListPath()), master);
+}
+
 }  // namespace
 }  // namespace sim_test

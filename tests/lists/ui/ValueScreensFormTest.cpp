@@ -148,6 +148,31 @@ TEST_F(ValueScreensFormTest, PbrChartLinesAndTheBasicDataFetch) {
   EXPECT_TRUE(form_->isVisible());
 }
 
+TEST_F(ValueScreensFormTest, PbrConditionBoxMovesTheLineBitWithoutSaving) {
+  Open();
+  Press(platform::VK_F7);
+  TeisuRec.BaiBaiLineFlags = 16 | 32;
+  ASSERT_TRUE(TeisuSave(TeisuFilePath));
+  std::string saved;
+  ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, saved));
+  QCheckBox* box = form_->CheckBox("CheckBoxPBR");
+  ASSERT_FALSE(box->isChecked());
+  box->click();
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(TeisuRec.BaiBaiLineFlags, 8 | 16 | 32);
+  box->click();
+  EXPECT_EQ(TeisuRec.BaiBaiLineFlags, 16 | 32);
+  box->click();
+  EXPECT_EQ(TeisuRec.BaiBaiLineFlags, 8 | 16 | 32);
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, after));
+  EXPECT_TRUE(after == saved);  // nothing written by the box
+  // a preset filling the boxes leaves the chart-line bit to the user
+  form_->Button("ButtonKakudaiSettei")->click();
+  form_->Button("ButtonHyojunSettei")->click();
+  EXPECT_EQ(TeisuRec.BaiBaiLineFlags & 8, 8);
+}
+
 TEST_F(ValueScreensFormTest, LinerPanelListsTheRisingAndFalling) {
   Open();
   Press(platform::VK_F8);

@@ -1,0 +1,137 @@
+#include "lists/MeigaraSakujyo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "app/AppState.h"
+#include "lists/MeigaraList.h"
+#include "platform/Journal.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+using platform::Status;
+
+constexpr const char* kCaption = "銘柄削除";
+constexpr size_t kRec = sizeof(MeigaraRecordType);
+
+bool IsStock(uint16_t code) { return code >= 1000 && code <= 9998; }
+
+// The master list without `code`, written with the cleared stock data record
+// in one transaction. `master` gets the records as now written (1..n).
+Status DeleteFromFiles(uint16_t code, std::vector<MeigaraRecordType>& master) {
+  store::FileImage list(MeigaraListPath());
+  if (Status st = list.Load(); !st) return st;
+  master.assign(1, MeigaraRecordType{});
+  MeigaraRecordType r{};
+  MeigaraRecordType end{};
+  end.Code = 9999;
+  int64_t k = 1;
+  for (; k <= MeigaraListMax && list.Get(k, kRec, &r); ++k) {
+    if (!IsStock(r.Code)) {
+      end = r;  // the file's own end record, kept as it is
+      break;
+    }
+    master.push_back(r);
+  }
+  const auto at = std::find_if(master.begin() + 1, master.end(), [code](const auto& m) { return m.Code == code; });
+  if (at == master.end()) return Status::Error("銘柄ＣＯＤＥ (" + std::to_string(code) + ") は銘柄リストにありません。");
+  master.erase(at);
+  // The records after it move up: record number = position, end record after the last.
+  const int64_t n = int64_t(master.size()) - 1;
+  for (int64_t i = 1; i <= n; ++i) {
+    master[size_t(i)].RecNo = static_cast<uint16_t>(i);
+    list.Put(i, kRec, &master[size_t(i)]);
+  }
+  list.Put(n + 1, kRec, &end);
+
+  // The stock data record is cleared where the file has one.
+  store::FileImage data(MeigaraDataPath());
+  if (Status st = data.Load(); !st) return st;
+  MeigaraDataRecordType rec{};
+  const bool hasData = data.Get(int64_t(code) - 1000, sizeof rec, &rec);
+
+  platform::Transaction tx;
+  if (Status st = list.Commit(); !st) return st;
+  if (hasData) {
+    const MeigaraDataRecordType cleared{};
+    data.Put(int64_t(code) - 1000, sizeof cleared, &cleared);
+    if (Status st = data.Commit(); !st) return st;
+  }
+  return tx.Commit();
+}
+
+}  // namespace
+
+platform::Result<bool> MeigaraSakujyo(platform::Asker& ask) {
+  const int32_t i = CurMeigaraIndex;
+  if (i < 1 || i > MeigaraCount || !IsStock(MeigaraList[i].Code)) {
+    ask.Inform("削除する銘柄がありません。", kCaption);
+    return false;
+  }
+  const uint16_t code = MeigaraList[i].Code;
+  const std::string name = Trim(MeigaraList[i].Name.Get());
+  const std::string head = std::to_string(code) + " " + name;
+  if (!ask.YesNo(head + "\r\rこの銘柄を銘柄リストから削除します。", kCaption)) return false;
+  if (!ask.YesNo(head + "\r\r削除した銘柄は元に戻せません。銘柄データも消去されます。\r本当に削除しますか？", kCaption))
+    return false;
+
+  std::vector<MeigaraRecordType> master;
+  if (Status st = DeleteFromFiles(code, master); !st)
+    return Status::Error("銘柄を削除できませんでした。銘柄リストと銘柄データは元のままです。\r" + st.Text());
+
+  // The list in hand loses the stock; its records take their new numbers.
+  std::unordered_map<uint16_t, uint16_t> recNo;
+  for (size_t k = 1; k < master.size(); ++k) recNo.emplace(master[k].Code, master[k].RecNo);
+  const MeigaraRecordType end = MeigaraList[MeigaraCount + 1];
+  int32_t n = 0;
+  for (int32_t k = 1; k <= MeigaraCount; ++k) {
+    MeigaraRecordType e = MeigaraList[k];
+    if (e.Code == code) continue;
+    if (auto it = recNo.find(e.Code); it != recNo.end()) e.RecNo = it->second;
+    MeigaraList[++n] = e;
+  }
+  MeigaraList[n + 1] = end;
+  if (!IsStock(end.Code) && end.Code == 0) MeigaraList[n + 1].Code = 9999;
+  MeigaraCount = n;
+  CurMeigaraIndex = std::min(i, std::max(n, 1));
+  if (n >= 1) {
+    CurMeigaraCode = MeigaraList[CurMeigaraIndex].Code;
+    CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
+  } else {
+    CurMeigaraCode = 0;
+    CurMeigaraSlot = 0;
+  }
+  if (MeigaraData.Code == code) MeigaraData = MeigaraDataRecordType{};
+  return true;
+}
+
+platform::Result<bool> MeigaraSakujyoAsk(platform::Asker& ask) {
+  if (MeigaraEditEnabled != 1) {
+    ask.Inform("「Ｆ２登録修正不可」を解除してください。");
+    return false;
+  }
+  const std::optional<std::string> answer = ask.InputQuery("削除銘柄", "ＣＯＤＥを記入", std::to_string(CurMeigaraCode));
+  if (!answer) return false;
+  int32_t code = 0;
+  const std::string t = Trim(*answer);
+  if (!TryStrToInt(t, code) || code < 1001 || code > 9998) {
+    ask.Inform("'" + t + "' は銘柄ＣＯＤＥではありません。", kCaption);
+    return false;
+  }
+  int32_t found = 0;
+  for (int32_t k = 1; k <= MeigaraCount && found == 0; ++k)
+    if (MeigaraList[k].Code == code) found = k;
+  if (found == 0) {
+    ask.Inform("銘柄ＣＯＤＥ (" + std::to_string(code) + ") は銘柄リストにありません。", kCaption);
+    return false;
+  }
+  CurMeigaraIndex = found;
+  CurMeigaraCode = code;
+  CurMeigaraSlot = MeigaraList[found].Slot;
+  return MeigaraSakujyo(ask);
+}

@@ -1,0 +1,181 @@
+// Deleting a stock from the master list: through the stock list window's Del
+// (its item hidden in a stock layout, the edit lock open) and through the
+// chart's "個別銘柄削除". Two questions; the list record and the stock data
+// record go in one save, or neither; the list in hand, the window and the
+// chart show what is left.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include "MeigaraListFixture.h"
+#include "app/ListMenuItem.h"
+#include "app/Navigator.h"
+#include "lists/ListMenu.h"
+#include "lists/ui/MeigaraListForm.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
+#include "platform/ui/TextGridView.h"
+#include "platform/ui/WindowPlace.h"
+
+namespace lists_test {
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::string b;
+  EXPECT_TRUE(platform::ReadWholeFile(path, b));
+  return b;
+}
+
+MeigaraDataRecordType DataOnDisk(uint16_t code) {
+  MeigaraDataRecordType d{};
+  const std::string b = FileBytes(MeigaraDataPath());
+  const size_t at = size_t(code - 1000) * sizeof d;
+  if (at + sizeof d <= b.size()) std::memcpy(&d, b.data() + at, sizeof d);
+  return d;
+}
+
+std::vector<int> MasterCodes() {
+  std::vector<int> v;
+  for (const auto& r : ReadMaster()) v.push_back(r.Code);
+  return v;
+}
+
+class MeigaraSakujyoFormTest : public MeigaraListTest {
+ protected:
+  void SetUp() override {
+    MeigaraListTest::SetUp();
+    platform::SetAvailableAreaForTest({0, 0, 1920, 1080});
+    RegisterMeigaraListWindows();
+    WriteStockData({DataRec(3001, [](auto& d) { d.Bps = 500; }), DataRec(4001, [](auto& d) { d.Bps = 700; })});
+    Current(3001);  // the master list in hand, 3001 (entry 4) current
+  }
+  void TearDown() override {
+    platform::FailNextCommitApplyAfter(-1);
+    nav::Unregister(nav::ChartWindowExists);
+    delete MeigaraListForm.data();
+    Flush();
+    platform::SetAvailableAreaForTest({});
+    MeigaraListTest::TearDown();
+  }
+  static void Flush() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static void Del() {
+    QTest::keyClick(MeigaraListForm->Grid(), Qt::Key_Delete);
+    Flush();
+  }
+  const std::vector<int> all_ = {1002, 1301, 2001, 3001, 4001, 5001, 8306, 9001, 9501};
+};
+
+TEST_F(MeigaraSakujyoFormTest, DelInTheStockListDeletesTheStockAndItsDataRecord) {
+  MeigaraListDisp();
+  ASSERT_TRUE(MeigaraListForm);
+  TMeigaraListForm* f = MeigaraListForm;
+  EXPECT_FALSE(f->Item("MenuSakujyo")->isVisible());
+
+  // the edit lock closed: only told to open it
+  Del();
+  EXPECT_TRUE(dialogs_.Saw("「Ｆ２登録修正不可」を解除してください。"));
+  EXPECT_EQ(MasterCodes(), all_);
+
+  f->Item("CrrctnAuth")->trigger();
+  ASSERT_EQ(MeigaraEditEnabled, 1);
+  dialogs_.Clear();
+  dialogs_.Input("3001").Yes().Yes();
+  Del();
+  EXPECT_TRUE(dialogs_.Saw("3001 銘柄3001"));
+  EXPECT_TRUE(dialogs_.Saw("本当に削除しますか？"));
+  EXPECT_FALSE(dialogs_.Saw("まだ使えません"));
+
+  // the file: the stocks after it moved up, numbered by position, then the end record
+  EXPECT_EQ(MasterCodes(), (std::vector<int>{1002, 1301, 2001, 4001, 5001, 8306, 9001, 9501}));
+  const auto master = ReadMaster();
+  for (size_t i = 0; i < master.size(); ++i) EXPECT_EQ(master[i].RecNo, i + 1) << master[i].Code;
+  EXPECT_EQ(MasterRec(4001).Jyotai, 0x10);  // the moved records whole
+  EXPECT_EQ(DataOnDisk(3001).Code, 0);
+  EXPECT_EQ(DataOnDisk(3001).Bps, 0);
+  EXPECT_EQ(DataOnDisk(4001).Bps, 700);
+
+  // the list in hand and the window: the next stock in its place, the lock still open
+  EXPECT_EQ(Codes(), (std::vector<int>{1002, 1301, 2001, 4001, 5001, 8306, 9001, 9501}));
+  EXPECT_EQ(CurMeigaraIndex, 4);
+  EXPECT_EQ(CurMeigaraCode, 4001);
+  ASSERT_EQ(MeigaraListForm.data(), f);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(MeigaraEditEnabled, 1);
+  bool listed = false;
+  for (int32_t r = 1; r < MeigaraGrid.RowCount(); ++r)
+    for (int32_t c = 0; c < MeigaraGrid.ColCount(); ++c) listed = listed || Cell(c, r) == "3001";
+  EXPECT_FALSE(listed);
+
+  // a later save of the list in hand writes each stock over its own record
+  MeigaraList[4].Hoyu = 0x20;
+  ASSERT_TRUE(MeigaraListSave());
+  EXPECT_EQ(MasterRec(4001).Hoyu, 0x20);
+  EXPECT_EQ(MasterRec(5001).Hoyu, 0x20);
+  EXPECT_EQ(MasterCodes().size(), 8u);
+}
+
+TEST_F(MeigaraSakujyoFormTest, EitherNoOrAnUnknownCodeLeavesEverything) {
+  MeigaraListDisp();
+  MeigaraEditEnabled = 1;
+  const std::string list = FileBytes(MeigaraListPath()), data = FileBytes(MeigaraDataPath());
+  struct Case {
+    const char* code;
+    int yeses;
+    const char* told;
+  } cases[] = {{"3001", 0, ""}, {"3001", 1, ""}, {"7777", 0, "銘柄ＣＯＤＥ (7777) は銘柄リストにありません。"}};
+  for (const auto& c : cases) {
+    dialogs_.Clear();
+    dialogs_.Input(c.code);
+    for (int k = 0; k < c.yeses; ++k) dialogs_.Yes();
+    if (*c.told == 0) dialogs_.No();
+    Del();
+    if (*c.told) EXPECT_TRUE(dialogs_.Saw(c.told)) << c.code;
+    EXPECT_TRUE(FileBytes(MeigaraListPath()) == list) << c.code << " " << c.yeses;
+    EXPECT_TRUE(FileBytes(MeigaraDataPath()) == data) << c.code << " " << c.yeses;
+    EXPECT_EQ(Codes(), all_);
+  }
+}
+
+TEST_F(MeigaraSakujyoFormTest, AFailedSaveLeavesBothFilesAndTheListAndIsTold) {
+  MeigaraListDisp();
+  MeigaraEditEnabled = 1;
+  const std::string list = FileBytes(MeigaraListPath()), data = FileBytes(MeigaraDataPath());
+  platform::FailNextCommitApplyAfter(300);  // the save breaks off after its first record
+  dialogs_.Input("3001").Yes().Yes();
+  Del();
+  EXPECT_TRUE(FileBytes(MeigaraListPath()) == list);
+  EXPECT_TRUE(FileBytes(MeigaraDataPath()) == data);
+  EXPECT_TRUE(dialogs_.Saw("銘柄を削除できませんでした。銘柄リストと銘柄データは元のままです。"));
+  EXPECT_EQ(Codes(), all_);
+  EXPECT_EQ(CurMeigaraIndex, 4);
+  EXPECT_EQ(MasterRec(3001).Code, 3001);
+  EXPECT_EQ(DataOnDisk(3001).Bps, 500);
+}
+
+TEST_F(MeigaraSakujyoFormTest, TheChartsItemDeletesTheCurrentStockAndShowsTheNext) {
+  nav::Register(nav::ChartWindowExists, [] { return true; });
+  Current(9501);  // the last stock: the one before it takes the chart
+  const ListMenuItem* item = nullptr;
+  for (const auto& it : ListMenuItems())
+    if (it.name == "KobetuMeigaraSakjyo") item = &it;
+  ASSERT_TRUE(item && item->command);
+  dialogs_.Yes().Yes();
+  item->command();
+  EXPECT_FALSE(dialogs_.Saw("まだ使えません"));
+  EXPECT_EQ(MasterCodes(), (std::vector<int>{1002, 1301, 2001, 3001, 4001, 5001, 8306, 9001}));
+  EXPECT_EQ(MeigaraCount, 8);
+  EXPECT_EQ(CurMeigaraIndex, 8);
+  EXPECT_EQ(CurMeigaraCode, 9001);
+  EXPECT_EQ(shown_, (std::vector<int32_t>{8}));
+  // the file ends at the new end record: a fresh load has the eight
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(MeigaraCount, 8);
+}
+
+}  // namespace
+}  // namespace lists_test
