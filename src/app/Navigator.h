@@ -175,6 +175,9 @@ NAV_KEY(ChartPriceAxisReset, void());
 // Printing from the chart: the screen print and the print settings window.
 NAV_KEY(GamenInsatu, void());
 NAV_KEY(ChartPrintSetteiOpen, void());
+// The chart's 月足原寸印刷 / 日足原寸印刷: an actual-size run started or continued.
+NAV_KEY(GetsuashiGensunPrint, void());
+NAV_KEY(HiashiGensunPrint, void());
 
 // Price acquisition (RegisterPricesWindows).
 NAV_KEY(KabukaShutokuStart, void());  // the price window and the daily read

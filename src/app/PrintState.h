@@ -63,6 +63,7 @@ struct PrintStateType {
   bool GensunForced = false;
   uint8_t GensunRosoku = 0, GensunNakanuki = 0;
   int32_t GensunPrintFlags = 0;
+  int32_t GensunBarCount = 0;       // bars on the chart while a run's command draws (the chart keeps its own)
   // ---- multi-sheet print
   uint8_t PrintTopOnly = 0;         // 1: only the newest sheet
   // ---- print settings window
@@ -115,6 +116,7 @@ inline bool& GensunForced = PrintState.GensunForced;
 inline uint8_t& GensunRosoku = PrintState.GensunRosoku;
 inline uint8_t& GensunNakanuki = PrintState.GensunNakanuki;
 inline int32_t& GensunPrintFlags = PrintState.GensunPrintFlags;
+inline int32_t& GensunBarCount = PrintState.GensunBarCount;
 inline uint8_t& PrintTopOnly = PrintState.PrintTopOnly;
 inline int32_t& PrintBottomFixed = PrintState.PrintBottomFixed;
 inline uint8_t& PrintBorderlessAdjust = PrintState.PrintBorderlessAdjust;

@@ -453,9 +453,13 @@ KityoLayoutType KityoLayoutOf() {
 platform::Status KityoPriceAnswer(const std::string& answer) {
   TamaRecordType& w = KityoWork();
   if (w.Code > 1000) {
-    const std::optional<int32_t> v = KityoPrice100(answer);
-    if (!v) return platform::Status::Error("株価が数値ではありません。", answer);
-    w.Kabuka = *v;
+    if (Trim(answer).empty()) {
+      w.Kabuka = 0;
+      return {};
+    }
+    const platform::Result<int64_t> v = ReadNumber(answer, "株価", 0, KityoPriceMax, 2);
+    if (!v) return v.status();
+    w.Kabuka = static_cast<int32_t>(v.Value());
   } else if (!answer.empty()) {
     const std::optional<int32_t> v = KityoInt(answer);
     if (!v) return platform::Status::Error("金額が数値ではありません。", answer);
@@ -464,14 +468,15 @@ platform::Status KityoPriceAnswer(const std::string& answer) {
   return {};
 }
 
-void KityoVolAnswer(const std::string& answer) {
-  if (answer.empty()) return;
-  const std::optional<int32_t> v = KityoInt(answer);
-  if (!v) return;
+platform::Status KityoVolAnswer(const std::string& answer) {
+  if (answer.empty()) return {};
+  const platform::Result<int64_t> v = ReadNumber(answer, "株数", 0, KityoSharesMax);
+  if (!v) return v.status();
   TamaRecordType& w = KityoWork();
-  w.Kabusu = *v;
+  w.Kabusu = static_cast<int32_t>(v.Value());
   if (w.KesaiNo[0] == 0 && w.Ref[0] == 0) KityoAitaiShow = 1;
   KityoLinksDissolve();
+  return {};
 }
 
 bool KityoFeeApplies(KityoFee f, uint8_t k) {

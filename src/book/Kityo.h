@@ -132,9 +132,14 @@ bool KityoLinkedInFull(const TamaRecordType& r);
 std::string KityoAmountText(int32_t v);
 
 // --- amounts, fees and taxes ---------------------------------------------------------
+// The price answer of a stock entry (yen, two places) within 0..KityoPriceMax;
+// a refusal names the range and changes nothing.
+inline constexpr int64_t KityoPriceMax = 9999999;
+inline constexpr int64_t KityoSharesMax = 999999999;
 platform::Status KityoPriceAnswer(const std::string& answer);
 // The share answer: "" changes nothing; else W's shares and links dissolved.
-void KityoVolAnswer(const std::string& answer);
+// Letters or a count beyond 0..KityoSharesMax are refused, nothing changed.
+platform::Status KityoVolAnswer(const std::string& answer);
 enum class KityoFee { Fee, SettleFee, Syohi, SettleSyohi, Adm, Kinri, Joto, Torihiki };
 bool KityoFeeApplies(KityoFee f, uint8_t kind);
 std::string KityoFeeCaption(KityoFee f);

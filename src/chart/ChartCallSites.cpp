@@ -55,6 +55,8 @@ void SayaLegSimRecordOpen() { Run(nav::SayaLegSimRecordOpen); }
 void SimRecordLastDirection(int32_t direction) { nav::Call(nav::SimRecordLastDirection, direction); }
 void GamenInsatu() { Run(nav::GamenInsatu); }
 void ChartPrintSetteiOpen() { Run(nav::ChartPrintSetteiOpen); }
+void GetsuashiGensunPrint() { Run(nav::GetsuashiGensunPrint); }
+void HiashiGensunPrint() { Run(nav::HiashiGensunPrint); }
 void SayaChartPrint() { Run(nav::SayaChartPrint); }
 
 // ---- the spread chart --------------------------------------------------------------------

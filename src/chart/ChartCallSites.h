@@ -50,6 +50,8 @@ void SimRecordLastDirection(int32_t direction);
 // Printing.
 void GamenInsatu();
 void ChartPrintSetteiOpen();
+void GetsuashiGensunPrint();
+void HiashiGensunPrint();
 void SayaChartPrint();
 
 // ---- the spread chart --------------------------------------------------------------------

@@ -58,6 +58,9 @@ void PrntSetteiClick() {
   callsite::ChartPrintSetteiOpen();
 }
 
+void GetsuashiGensunClick() { callsite::GetsuashiGensunPrint(); }
+void HiashiGensunClick() { callsite::HiashiGensunPrint(); }
+
 void MigiYaClick() {
   GensunPrintMode.clear();
   AshiStepRight();

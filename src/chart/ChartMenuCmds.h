@@ -12,6 +12,9 @@
 
 void PrintGamenClick();
 void PrntSetteiClick();
+// 月足原寸印刷 / 日足原寸印刷: the actual-size run of that kind, from the chart.
+void GetsuashiGensunClick();
+void HiashiGensunClick();
 void MigiYaClick();
 // Vertical shift of the price chart by k (0.1 or 0.05) of its height.
 void ChartShiftUp(double k);

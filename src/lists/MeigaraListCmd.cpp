@@ -131,9 +131,8 @@ Result<Outcome> NameFix(const ListClick& k) {
 }
 
 Status TaniSet(const std::string& answer) {
-  auto v = ListAnswerInt(answer);
+  auto v = ReadNumber(answer, "売買単位", 0, 65535);
   if (!v) return v.status();
-  if (v.Value() < 0 || v.Value() > 65535) return RangeError("売買単位", 0, 65535);
   Entry().Tani = static_cast<uint16_t>(v.Value());
   return {};
 }
@@ -141,7 +140,8 @@ Status TaniSet(const std::string& answer) {
 // The basic list's unit cell, while its header reads "単位".
 Result<Outcome> BasicTaniFix(const ListClick& k) {
   if (Status st = DataLoad(); !st) return st;
-  const auto answer = k.ask->InputQuery("売買単位の訂正：" + MeigaraGrid.Cell(2, k.row), "売買単位の訂正：", "100");
+  const auto answer = k.ask->InputQuery("売買単位の訂正：" + std::to_string(Entry().Code) + " " + Entry().Name.Get(),
+                                       "売買単位の訂正：", "100");
   if (!answer) return Outcome::None;
   if (Status st = TaniSet(*answer); !st) return st;
   MeigaraGrid.Set(k.col, k.row, PadLeft(std::to_string(Entry().Tani), 3));

@@ -112,7 +112,8 @@ platform::Result<int32_t> MeigaraListPrint(platform::Asker& ask) {
         const int line = (i - 1) % ListPrintLines + 1;
         const int col = (i - first) / ListPrintLines;
         const MeigaraRecordType& e = MeigaraList[i];
-        if (col == 1) c.TextOut(u(0), u(15 * line + 5), IntToStrRight(line, 3) + " ");
+        // every entry carries its number in the list, in front of its column
+        c.TextOut(u(160 * col), u(15 * line + 5), IntToStrRight(i, 3) + " ");
         c.TextOut(u(30 + 160 * col), u(15 * line + 5), std::to_string(e.Code) + " " + e.Name.Get());
       }
     });

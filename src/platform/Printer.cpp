@@ -1,5 +1,7 @@
 #include "platform/Printer.h"
 
+#include <utility>
+
 namespace platform {
 namespace {
 // Stands in while no printer is installed: every document is refused.
@@ -23,6 +25,21 @@ class NoPrinter : public PrinterService {
 NoPrinter none;
 PrinterService* current = &none;
 }  // namespace
+
+PageMetrics PageMetricsOf(const PageSetup& s, int ppi) {
+  double w = 210, h = 297;  // millimetres, portrait
+  switch (s.paper) {
+    case PaperSize::A3: w = 297, h = 420; break;
+    case PaperSize::B4: w = 257, h = 364; break;
+    case PaperSize::B5: w = 182, h = 257; break;
+    case PaperSize::Letter: w = 215.9, h = 279.4; break;
+    default: break;
+  }
+  if (s.orientation == Orientation::Landscape) std::swap(w, h);
+  w -= s.marginLeft + s.marginRight;
+  h -= s.marginTop + s.marginBottom;
+  return {static_cast<int>(w * ppi / 25.4), static_cast<int>(h * ppi / 25.4), ppi};
+}
 
 PrinterService& Printer() { return *current; }
 void SetPrinterService(PrinterService* service) { current = service ? service : &none; }

@@ -25,6 +25,14 @@ struct PageSetup {
   double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
 };
 
+// A page's printable area in device dots and the device's resolution.
+struct PageMetrics {
+  int width = 0, height = 0, ppi = 0;
+};
+
+// The printable area of `s` (inside the margins) at `ppi` dots per inch.
+PageMetrics PageMetricsOf(const PageSetup& s, int ppi);
+
 class PrinterService {
  public:
   virtual ~PrinterService() = default;
@@ -40,6 +48,10 @@ class PrinterService {
   // Printable area of a page in device pixels (inside the margins).
   virtual int PageWidth() = 0;
   virtual int PageHeight() = 0;
+  // The page a document begun now would have, known before it begins, so that
+  // a command can ask its questions before a job is opened (a print dialog may
+  // still change the printer).
+  virtual PageMetrics PlannedPage() { return PageMetricsOf(Setup(), 600); }
   virtual void NewPage() = 0;
   // Ends the document; false when the output could not be written.
   virtual bool EndDoc() = 0;

@@ -34,12 +34,23 @@ bool IsWebAddress(const std::string& url) {
   return hostStart < url.size() && url[hostStart] != '/' && url[hostStart] != '?' && url[hostStart] != '#';
 }
 
+const char* const WebAddressMissingText = "接続先のアドレスが設定されていません。";
+const char* const BrowserMissingText = "ブラウザを開けませんでした。ブラウザが使えるか確かめて下さい。";
+
 bool OpenWebPage(const std::string& url) {
+  if (url.empty() || url == "http://" || url == "https://") {
+    ShowWarning(WebAddressMissingText);
+    return false;
+  }
   if (!IsWebAddress(url)) {
     ShowWarning("ウェブページのアドレスではないので開きません。\n" + url);
     return false;
   }
-  return current->OpenUrl(url);
+  if (!current->OpenUrl(url)) {
+    ShowWarning(std::string(BrowserMissingText) + "\n" + url);
+    return false;
+  }
+  return true;
 }
 
 void SetShellService(ShellService* service) { current = service ? service : &noShell; }

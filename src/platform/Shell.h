@@ -16,9 +16,11 @@ struct ShellService {
 // host and no blanks or control characters.
 bool IsWebAddress(const std::string& url);
 
-// Opens `url` in the browser. False (after a warning) when it is not a web
-// address, or when no browser could be started.
+// Opens `url` in the browser. False (after a warning) when no address is set,
+// when it is not a web address, or when no browser could be started.
 bool OpenWebPage(const std::string& url);
+extern const char* const WebAddressMissingText;  // "接続先のアドレスが設定されていません。"
+extern const char* const BrowserMissingText;     // no browser could be started
 
 void SetShellService(ShellService* service);  // nullptr: opens nothing
 

@@ -231,7 +231,11 @@ platform::Status GensunPrintStart(platform::Asker& ask, GensunKind kind, bool co
 // Yes (print) / No (skip a sheet) / Cancel (stop). A document that cannot
 // begin counts no sheet and comes back with the reason; a print dialog the
 // user cancelled counts no sheet either and is told, not failed.
+// The question comes before the job opens, so a skipped, cancelled or
+// exhausted sheet opens none.
 platform::Status ContinueActualSizePrint(platform::Asker& ask);
+// The chart's line naming the key that prints the run's next sheet.
+std::string GensunContinueHint();
 // The sheet's range, period high and low, bottom and next bottom; false when
 // the data is exhausted and the run has ended.
 bool ActualSizePageSetup();

@@ -14,6 +14,7 @@
 #include "app/AppState.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartKeyTable.h"
 #include "chart/ChartLin.h"
 #include "platform/Asker.h"
 #include "print/ChrtPrnt.h"
@@ -56,6 +57,83 @@ class RunSettings {
   int32_t flags_;
   uint8_t zen_;
 };
+
+// The chart's bar count while a command of the run draws: the run's own
+// (233, 333, ...), and the chart's again afterwards.
+struct RunBars {
+  int32_t chart = VisibleBarCount;
+  RunBars() {
+    if (GensunBarCount > 0) VisibleBarCount = GensunBarCount;
+  }
+  ~RunBars() { VisibleBarCount = chart; }
+  RunBars(const RunBars&) = delete;
+  RunBars& operator=(const RunBars&) = delete;
+};
+
+// A page that only measures: the sheet is laid out and the question asked on
+// it before any job opens.
+class PlanCanvas : public platform::Canvas {
+ public:
+  explicit PlanCanvas(const platform::PageMetrics& m) : m_(m) {}
+  void SetPenColor(platform::Color) override {}
+  void SetPenWidth(int) override {}
+  void SetPenStyle(platform::PenStyle) override {}
+  void SetPenMode(platform::PenMode) override {}
+  platform::Color PenColor() const override { return platform::clBlack; }
+  int PenWidth() const override { return 1; }
+  platform::PenStyle GetPenStyle() const override { return platform::PenStyle::Solid; }
+  platform::PenMode GetPenMode() const override { return platform::PenMode::Copy; }
+  void SetBrushColor(platform::Color) override {}
+  void SetBrushStyle(platform::BrushStyle) override {}
+  platform::Color BrushColor() const override { return platform::clWhite; }
+  platform::BrushStyle GetBrushStyle() const override { return platform::BrushStyle::Clear; }
+  void SetFontName(const std::string&) override {}
+  void SetFontSize(int) override {}
+  void SetFontHeight(int) override {}
+  void SetFontColor(platform::Color) override {}
+  void SetFontBold(bool) override {}
+  platform::Color FontColor() const override { return platform::clBlack; }
+  std::string FontName() const override { return {}; }
+  int FontSize() const override { return 7; }
+  int FontHeight() const override { return -7 * m_.ppi / 72; }
+  bool FontBold() const override { return false; }
+  int PixelsPerInch() const override { return m_.ppi; }
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  platform::Point PenPos() const override { return {}; }
+  void SetPixel(int, int, platform::Color) override {}
+  platform::Color GetPixel(int, int) const override { return platform::clInvalid; }
+  void Rectangle(int, int, int, int) override {}
+  void FillRect(const platform::Rect&) override {}
+  void FrameRect(const platform::Rect&) override {}
+  void Ellipse(int, int, int, int) override {}
+  void Polygon(const std::vector<platform::Point>&) override {}
+  void Polyline(const std::vector<platform::Point>&) override {}
+  void TextOut(int, int, const std::string&) override {}
+  int TextWidth(const std::string& t) override { return int(t.size()) * m_.ppi / 20; }
+  int TextHeight(const std::string&) override { return m_.ppi / 10; }
+  int Width() const override { return m_.width; }
+  int Height() const override { return m_.height; }
+
+ private:
+  platform::PageMetrics m_;
+};
+
+// Full-width form of a key's name ("Ctrl+F12" -> "Ｃｔｒｌ＋Ｆ１２").
+std::string FullWidth(const std::string& ascii) {
+  std::string out;
+  for (unsigned char c : ascii) {
+    if (c < 0x21 || c > 0x7E) {
+      out += char(c);
+      continue;
+    }
+    const unsigned u = 0xFF01 + (c - 0x21);
+    out += char(0xE0 | (u >> 12));
+    out += char(0x80 | ((u >> 6) & 0x3F));
+    out += char(0x80 | (u & 0x3F));
+  }
+  return out;
+}
 
 std::string KindWord() {
   if (PrintKind == "月足原寸") return "月足";
@@ -320,6 +398,7 @@ void ActualSizeRuling() {
 }
 
 platform::Status ContinueActualSizePrint(platform::Asker& ask) {
+  const RunBars bars;
   if (CurMeigaraCode != PrintMeigaraPrev || PrintAshi != PrintAshiPrev) {
     PrintFirstDateFind();
     PrintPageNo = 0;
@@ -328,10 +407,8 @@ platform::Status ContinueActualSizePrint(platform::Asker& ask) {
     PrintBaseKabuka = 0;
     PrintLastBar = 0;
   }
-  // The page's metrics come with the document; a document that cannot
-  // begin prints nothing and counts no sheet. A sheet counts once its job is
-  // written: until then the run can be put back where it stood, so that the
-  // next F11 prints the same sheet again.
+  // A sheet counts once its job is written: until then the run can be put
+  // back where it stood, so that the next command prints the same sheet again.
   struct RunPosition {
     int32_t pageNo = PrintPageNo, baseKabuka = PrintBaseKabuka, bottom = PrintBottomPrice,
             a2Bottom = PrintA2BottomPrice, firstBar = PrintFirstBar, lastBar = PrintLastBar;
@@ -353,15 +430,14 @@ platform::Status ContinueActualSizePrint(platform::Asker& ask) {
       MouseDragMode = 0;
     }
   } back{layout};
-  auto doc = std::make_unique<platform::PrintDocument>(kDocTitle, platform::Orientation::Portrait, true);
-  if (!doc->Begun() || !platform::Printer().PageCanvas()) {
-    // a print dialog the user cancelled stops like Cancel below: told, no failure
-    before.Restore();
-    return platform::DocumentNotBegun(ask, "印刷を始められませんでした。");
-  }
-  PrintCanvas = platform::Printer().PageCanvas();
-  PageWidth = platform::Printer().PageWidth();
-  PageHeight = platform::Printer().PageHeight();
+  // The sheet is laid out on the page the printer is set to and the question
+  // comes first: no job is opened for a sheet that is skipped, cancelled or
+  // past the end of the data (a dropped job still costs a blank sheet).
+  const platform::PageMetrics planned = platform::Printer().PlannedPage();
+  PlanCanvas plan(planned);
+  PrintCanvas = &plan;
+  PageWidth = planned.width;
+  PageHeight = planned.height;
   ++PrintPageNo;
   std::optional<RunSettings> run;
   run.emplace();
@@ -377,7 +453,7 @@ platform::Status ContinueActualSizePrint(platform::Asker& ask) {
   SheetLine();
   StatusText(X1(), 35, "［印刷終了］表示迄、銘柄・足を変えずに印刷を継続");
   StatusText(X1(), 55, "（銘柄又は足を変更すると連続印刷を中断します。）");
-  StatusText(X1(), 80, "「Ｆ１１」Ｋｅｙで連続印刷出来ます。");
+  StatusText(X1(), 80, GensunContinueHint());
   if (PrintLastBar == 0) PrintLastBar = PrintEndBar;
   PrintFirstBar = PrintLastBar - PrintBarCount + 1;
   if (ViewLastBar <= PrintFirstBar) {
@@ -413,6 +489,24 @@ platform::Status ContinueActualSizePrint(platform::Asker& ask) {
     if (ChartCanvas) ChartDispAny();
     return {};  // cancelled: the run stays where it is
   }
+  PrintCanvas = nullptr;
+  auto doc = std::make_unique<platform::PrintDocument>(kDocTitle, platform::Orientation::Portrait, true);
+  if (!doc->Begun() || !platform::Printer().PageCanvas()) {
+    // a print dialog the user cancelled stops like Cancel above: told, no failure
+    run.reset();
+    before.Restore();
+    return platform::DocumentNotBegun(ask, "印刷を始められませんでした。");
+  }
+  // the page in hand: the sheet's range and prices stay as asked, its dots
+  // follow the page
+  PrintCanvas = platform::Printer().PageCanvas();
+  PageWidth = platform::Printer().PageWidth();
+  PageHeight = platform::Printer().PageHeight();
+  const int32_t barCount = PrintBarCount, axisBase = PriceAxisBase;
+  SheetGeometry();
+  PrintBarCount = barCount;
+  PriceAxisBase = axisBase;
+  if (PrintScaleMode & 2) PrintYScale = float((PageHeight - ChartTop) * 0.75 / 2400);
   MouseDragMode = 1;
   PrintAshi = CurAshi;
   PrintCanvas->SetFontColor(platform::clBlack);
@@ -433,6 +527,13 @@ platform::Status ContinueActualSizePrint(platform::Asker& ask) {
   return {};
 }
 
+std::string GensunContinueHint() {
+  // shown on the chart: the chart's own key for the print settings, which
+  // goes on with a run in progress (F11 there marks a stock)
+  const std::string key = ChartMenuKeyOf("PrntSettei");
+  return "「" + FullWidth(key.empty() ? "F11" : key) + "」Ｋｅｙで連続印刷出来ます。";
+}
+
 const char* GensunKindText(GensunKind k) {
   switch (k) {
     case GensunKind::Month: return "月足原寸";
@@ -445,6 +546,7 @@ const char* GensunKindText(GensunKind k) {
 platform::Status GensunPrintStart(platform::Asker& ask, GensunKind kind, bool colour) {
   const std::string text = GensunKindText(kind);
   if (PrintKindLast == text && PrintPageNo >= 1 && !PrintKind.empty()) return ContinueActualSizePrint(ask);
+  const RunBars chartBars;  // the chart gets its own bar count back at the end
   const platform::PageSetup& s = platform::Printer().Setup();
   const bool portrait = s.orientation == platform::Orientation::Portrait;
   uint8_t rosoku = TeisuRec.RosokuFlags, naka = TeisuRec.NakanukiFlags;
@@ -460,7 +562,7 @@ platform::Status GensunPrintStart(platform::Asker& ask, GensunKind kind, bool co
   }
   switch (kind) {
     case GensunKind::Month:
-      VisibleBarCount = PrintBarCount = portrait ? 233 : 333;
+      GensunBarCount = VisibleBarCount = PrintBarCount = portrait ? 233 : 333;
       PrintAshi = CurAshi = AshiType::Month;
       PrintKind = "月足原寸";
       flags = (flags | 4) & ~3;
@@ -469,7 +571,7 @@ platform::Status GensunPrintStart(platform::Asker& ask, GensunKind kind, bool co
       break;
     case GensunKind::Day:
       PrintScaleMode = 1;
-      VisibleBarCount = PrintBarCount = portrait ? 233 : 333;
+      GensunBarCount = VisibleBarCount = PrintBarCount = portrait ? 233 : 333;
       PrintAshi = CurAshi = AshiType::Day;
       PrintKind = "日足原寸";
       flags = (flags | 4) & ~3;
@@ -477,7 +579,7 @@ platform::Status GensunPrintStart(platform::Asker& ask, GensunKind kind, bool co
       break;
     case GensunKind::DayClose:
       PrintScaleMode = 1;
-      VisibleBarCount = PrintBarCount = portrait ? 350 : 500;
+      GensunBarCount = VisibleBarCount = PrintBarCount = portrait ? 350 : 500;
       PrintAshi = CurAshi = AshiType::Day;
       PrintKind = "日足終値原寸";
       rosoku = (rosoku | 8) & ~(1 | 2 | 16 | 32 | 64);
@@ -485,7 +587,7 @@ platform::Status GensunPrintStart(platform::Asker& ask, GensunKind kind, bool co
       break;
     case GensunKind::Touhi:
       PrintScaleMode = 2;
-      VisibleBarCount = PrintBarCount = 233;
+      GensunBarCount = VisibleBarCount = PrintBarCount = 233;
       PrintAshi = CurAshi = AshiType::Month;
       PrintKind = "等比原寸";
       rosoku = (rosoku | 1) & ~(2 | 16 | 32 | 64);

@@ -104,7 +104,11 @@ Color InterestColour(uint8_t f) {
 
 void TargetLines(const Plan& p, int32_t x1, int32_t x2, int32_t c, const std::string& L, int32_t D, bool exitOn) {
   SetPrintPenWidth(Bold() ? 1 : 0);
+  // the levels and curves end left of the panel's column, clear of its text
+  const int32_t edge = p.x0 - Dots(p, 12);
+  x2 = std::min(x2, edge);
   auto level = [&](int32_t price, Color col) {
+    if (x1 >= x2) return;
     const int32_t y = PrintPriceY(Yen(price));
     C().SetPenColor(col);
     PrintLine(x1, y, x2, y);
@@ -132,6 +136,7 @@ void TargetLines(const Plan& p, int32_t x1, int32_t x2, int32_t c, const std::st
       const int32_t t = date - D;
       const int32_t v = t > 0 ? ChartTrunc(nenri * p.m / (365.25 / t) * p.d) : 0;
       const int32_t x = BarMidX(i) - 1, y = PrintPriceY(Yen(c + v));
+      if (x > edge) break;
       if (have) PrintLine(px, py, x, y);
       px = x;
       py = y;

@@ -51,6 +51,9 @@ void SpreadPrintLayout();
 void SpreadPrintHeader();
 void SpreadPrintDateAxis();
 void SpreadPrintScale();
+// With the legs drawn: the legs' band above the spread's, each scaled to its
+// own values so that neither is squeezed into a strip by the other's range.
+void SpreadPrintFit();
 // kind 1 spread, 2 leg A, 3 leg B.
 void SpreadPrintSeries(int32_t kind, platform::Color colour);
 void SpreadPrintAverage(platform::Color rising, platform::Color falling);

@@ -42,6 +42,8 @@ int32_t LastDrawn() {
 platform::Canvas* Cv() { return PrintCanvas; }
 int32_t FontSize() { return Cv() && Cv()->FontSize() > 0 ? Cv()->FontSize() : 8; }
 int32_t Ppi15() { return Cv() ? ChartTrunc(Cv()->PixelsPerInch() / 15.0) : 0; }
+// Dots of a line of text of `points` on the page (with its leading).
+double LineHeight(int32_t points) { return Cv() ? points * Cv()->PixelsPerInch() / 72.0 * 1.3 : 0; }
 int32_t HalfFontHeight() { return Cv() ? ChartTrunc(Cv()->FontHeight() * 0.5) : 0; }
 
 void Pen(Color c) {
@@ -96,8 +98,10 @@ void SpreadPrintLayout() {
   const int32_t W = PageWidth, H = PageHeight;
   PrintChartLeft = SayaChartOrigin == 1 ? ChartTrunc(W * 0.5 + W * 0.05) : ChartTrunc(W * 0.05);
   ClientBottom = ChartTrunc(H * 0.99);
-  ChartBottom = H - 100;
-  ChartTop = 20;
+  // the heading's line above the chart, the date labels and the footer below
+  // it, whatever the printer's resolution
+  ChartBottom = H - std::max(100, ChartTrunc(LineHeight(8) * 2.5));
+  ChartTop = std::max(20, ChartTrunc(LineHeight(9) * 1.2));
   SayaChartRight = (TeisuRec.ZenGamenFlags & 2) ? ChartTrunc(W * 0.85) : ChartTrunc(W * 0.945);
   if (SayaPrintNarrow == 1) SayaChartRight = ChartTrunc(SayaChartRight * 0.95);
   PriceAreaBottom = (TeisuRec.ZenGamenFlags & 1) ? ChartTrunc((ChartBottom - 20) * PriceAreaPercent * 0.01 + 20)
@@ -140,8 +144,14 @@ void SpreadPrintHeader() {
   c.SetFontSize(8);
   Font(platform::clBlack);
   if (SayaChartOrigin == 0) {
-    Text(SayaChartRight + 100, H - 75, "印刷：" + DateToYmd(platform::Today()));
-    Text(SayaChartRight + 600, H - 75, SayaListName);
+    // the footer right of the chart, pulled in so that it ends on the page
+    const std::string printed = "印刷：" + DateToYmd(platform::Today());
+    const int32_t gap = c.TextWidth("　");
+    const int32_t x = std::min(SayaChartRight + 100, PageWidth - c.TextWidth(printed) - gap - c.TextWidth(SayaListName));
+    const int32_t y = H - std::max(75, ChartTrunc(LineHeight(8)));
+    Text(x, y, printed);
+    Text(std::max(x + c.TextWidth(printed) + gap, std::min(SayaChartRight + 600, PageWidth - c.TextWidth(SayaListName))), y,
+         SayaListName);
   }
   const int32_t n = CurSayaIndex > SayaListCount ? SavedSayaIndex : CurSayaIndex;
   std::string counter = std::to_string(n) + "/" + std::to_string(SayaListCount) + " ";
@@ -182,7 +192,7 @@ void SpreadPrintHeader() {
       yield = "年益率:" + FormatNum2(p.TanriBairitsu, 4);
       if (p.SimDate != 0) yield += "(" + DateToYmd(p.SimDate) + ")";
     }
-    Text(SayaChartRight + 100, 0, yield);
+    Text(std::min(SayaChartRight + 100, PageWidth - c.TextWidth(yield)), 0, yield);
   }
   Font(TeisuRec.MojiColor);
 }
@@ -229,11 +239,27 @@ void SpreadPrintDateAxis() {
 
 // ---- value ruling ---------------------------------------------------------------------------------
 
+void SpreadPrintFit() {
+  if ((SayaTeisu.DispFlags & 2) == 0 || SayaPaneRatio + LegPaneRatio <= 0) return;
+  const int32_t pane = SayaPaneBottom - ChartTop;
+  const int32_t gap = std::max(10, pane / 40);
+  const int32_t legHeight = ChartTrunc(pane * double(LegPaneRatio) / (double(SayaPaneRatio) + LegPaneRatio)) - gap;
+  const int32_t spreadHeight = pane - legHeight - 2 * gap;
+  const double spreadRange = (int64_t(SayaMax) - SayaMin) * 0.01, legRange = (int64_t(LegMax) - LegMin) * 0.01;
+  if (legHeight <= 0 || spreadHeight <= 0 || spreadRange <= 0 || SayaPaneRatio <= 0) return;
+  SayaYOffset = 0;
+  SayaCenterShift = 0;
+  SayaShiftY = 0;
+  SayaYScale = float(spreadHeight / (spreadRange * SayaPaneRatio));
+  LegPaneRatio = legRange > 0 ? float(legHeight / (legRange * SayaYScale)) : 0.0f;
+}
+
 void SpreadPrintScale() {
   if (!Cv()) return;
   platform::Canvas& c = *Cv();
   const SayaPrintLinkType& ops = SayaPrintOps();
   if (ops.ScaleSet) ops.ScaleSet();
+  SpreadPrintFit();
   Pen(TeisuRec.MojiColor);
   PrintLine(PrintChartLeft, ChartTop, PrintChartLeft, ChartBottom);
   PrintLine(PrintChartLeft, ChartBottom, SayaChartRight, ChartBottom);
@@ -248,10 +274,12 @@ void SpreadPrintScale() {
   const int64_t top = int64_t(SayaMax) - SayaMax % L + L;
   int64_t v = int64_t(SayaMin) - SayaMin % L - L;
   int32_t lastLabelY = ChartBottom;
+  const int32_t spreadBandTop = toY(SayaMax * 0.01);
   for (int guard = 0; guard < 10000; ++guard) {
     v += L;
     if (legs && v > top) break;
     const int32_t y = toY(v * 0.01);
+    if ((SayaTeisu.DispFlags & 2) && y < spreadBandTop) break;  // the legs' band above is theirs
     int32_t stopY = y;
     if (y > 8) {
       const Color colour = v == 0 ? platform::clRed : kGrey;
@@ -267,12 +295,14 @@ void SpreadPrintScale() {
   }
   if (legs) {
     int64_t w = int64_t(LegMax) - LegMax % L + L;
+    const int32_t legBottom = ops.LegValueToY ? ops.LegValueToY(LegMin * 0.01) : SayaPaneBottom;
     for (int guard = 0; guard < 10000; ++guard) {
       w -= L;
       Pen(kGrey);
       Font(TeisuRec.MojiColor);
       const int32_t y = ops.LegValueToY ? ops.LegValueToY(w * 0.01) : 0;
-      if (y > lastLabelY) break;
+      // the legs' ruling stays in their band, a line clear of the spread's labels
+      if (y > lastLabelY - LineHeight(8) || y > legBottom) break;
       PrintLine(from, y, SayaChartRight, y);
       const int32_t ly = y <= 18 ? 10 : y - Ppi15();
       Text(lx, ly, FormatNum2(w * 0.01, 7));

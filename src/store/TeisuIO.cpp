@@ -138,12 +138,11 @@ void FillColors(uint32_t (&a)[N], std::initializer_list<uint32_t> v) {
   Fill(a, v);
 }
 
-// Broker defaults: name and web address of brokers A..H.
+// Broker defaults: names of brokers A..H (the order window picks its fee rule
+// by them). The program names no web host of its own: the addresses start
+// empty, as the hosts of WebHosts.txt do, until the user writes them.
 const char* const kSyokenName[8] = {"ＳＭＢＣ日興証券", "ＳＢＩ証券", "カブコム証券", "三菱ＵＦＪ銀行", "", "", "", ""};
-const char* const kSyokenUrl[8] = {"https://www.smbcnikko.co.jp/", "https://www.sbisec.co.jp/",
-                                   "https://kabu.com/",            "https://www.bk.mufg.jp/",
-                                   "https://",                     "https://",
-                                   "https://",                     "https://"};
+const char* const kSyokenUrl[8] = {"", "", "", "", "", "", "", ""};
 const char* const kGroupName[11] = {"銘柄ＬＡ", "銘柄ＬＢ", "銘柄ＬＣ", "銘柄Ｌに", "銘柄Ｌら", "銘柄Ｌせ",
                                     "銘柄Ｌの", "銘柄Ｌれ", "銘柄Ｌね", "銘柄Ｌる", "銘柄Ｌめ"};
 

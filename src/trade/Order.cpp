@@ -328,16 +328,29 @@ struct ValuePrompt {
   int col;
   const char* caption;
   const char* prompt;
+  const char* field;  // the number's name in a refusal ("" for the pair number)
+  int64_t hi;         // largest value taken
+  int places;         // decimal places taken
 };
 constexpr ValuePrompt kPrompts[] = {
-    {SayaNo, "鞘番号訂正", "鞘番号を記入"},         {Kabusu, "株数訂正", "約定株数を記入"},
-    {ShikakeKabuka, "株価訂正", "約定株価を記入"},  {Jika, "時価訂正", "株価を記入"},
-    {HattyuKabuka, "発注株価", "発注株価を記入"},   {StopKabuka, "ＳＴＯＰ株価", "ＳＴＯＰ株価を記入"},
+    {SayaNo, "鞘番号訂正", "鞘番号を記入", "", 0, 0},
+    {Kabusu, "株数訂正", "約定株数を記入", "株数", 999999999, 0},
+    {ShikakeKabuka, "株価訂正", "約定株価を記入", "株価", 9999999, 2},
+    {Jika, "時価訂正", "株価を記入", "時価", 9999999, 2},
+    {HattyuKabuka, "発注株価", "発注株価を記入", "発注株価", 9999999, 2},
+    {StopKabuka, "ＳＴＯＰ株価", "ＳＴＯＰ株価を記入", "ＳＴＯＰ株価", 9999999, 2},
 };
 
 platform::Status ValueCell(platform::Asker& ask, const ValuePrompt& p, int row) {
   std::string answer = ask.Input(p.caption, p.prompt, Trim(CellAt(p.col, row)));
-  if (p.col != SayaNo) answer = NumericAnswer(answer);
+  if (p.col != SayaNo) {
+    // an emptied box empties the cell; anything else must be a number in range
+    if (!Trim(answer).empty()) {
+      const platform::Result<int64_t> v = ReadNumber(answer, p.field, 0, p.hi, p.places);
+      if (!v) return v.status();
+    }
+    answer = NumericAnswer(answer);
+  }
   std::string& cell = CellAt(p.col, row);
   cell = answer.empty() ? std::string() : Trim(DelComma(answer));
   if (p.col == Kabusu) return MarketValueSet(row);

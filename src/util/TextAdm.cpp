@@ -1,5 +1,7 @@
 #include "util/TextAdm.h"
 
+#include <cstdint>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -366,6 +368,41 @@ bool TryStrToInt(const std::string& s, int32_t& v) {
   if (!any || overflow || end != s.size()) return false;
   v = static_cast<int32_t>(value);
   return true;
+}
+
+std::string NumberRangeText(const std::string& field, int64_t lo, int64_t hi) {
+  return field + "は " + AddComma(std::to_string(lo)) + "～" + AddComma(std::to_string(hi)) +
+         " の範囲の数字で入力して下さい。";
+}
+
+platform::Result<int64_t> ReadNumber(const std::string& typed, const std::string& field, int64_t lo, int64_t hi,
+                                     int places) {
+  const std::string text = DelComma(NumberInputText(typed));
+  int64_t scale = 1;
+  for (int k = 0; k < places; ++k) scale *= 10;
+  size_t i = 0;
+  const bool neg = !text.empty() && (text[0] == '-' || text[0] == '+') && text[i++] == '-';
+  int64_t whole = 0, frac = 0, fracScale = scale;
+  bool ok = i < text.size() && IsDigit(text[i]), point = false;
+  for (; ok && i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && places > 0 && !point) {
+      point = true;
+    } else if (!IsDigit(c)) {
+      ok = false;
+    } else if (point) {
+      if (fracScale > 1) fracScale /= 10, frac += (c - '0') * fracScale;  // further places dropped
+    } else if (whole > 99999999999999LL) {
+      ok = false;  // far beyond any field
+    } else {
+      whole = whole * 10 + (c - '0');
+    }
+  }
+  int64_t value = whole * scale + frac;
+  if (neg) value = -value;
+  if (!ok || value < lo * scale || value > hi * scale)
+    return platform::Status::Error("「" + Trim(typed) + "」は受け付けられません。\n" + NumberRangeText(field, lo, hi));
+  return value;
 }
 
 platform::Result<int32_t> StrToIntStrict(const std::string& s) {

@@ -62,6 +62,15 @@ bool TryStrToFloat(const std::string& s, double& v);
 // (what an input method types, "９７０") made half-width, blanks removed.
 // Commas stay; callers that take thousands separators remove them.
 std::string NumberInputText(const std::string& s);
+// A number typed into a field: as NumberInputText reads it, thousands
+// separators allowed, within [lo, hi]. With places > 0 a fraction of that
+// many places is taken (further places dropped) and the value comes back
+// scaled by 10^places (price 2,500.5 with 2 places: 250050). Anything else
+// (letters, a number too large) is refused with NumberRangeText, nothing read.
+platform::Result<int64_t> ReadNumber(const std::string& typed, const std::string& field, int64_t lo, int64_t hi,
+                                     int places = 0);
+// "株価は 1～99,999,999 の範囲の数字で入力して下さい。"
+std::string NumberRangeText(const std::string& field, int64_t lo, int64_t hi);
 // Blanks and control characters (<= ' ') removed at both ends.
 std::string Trim(const std::string& s);
 

@@ -380,7 +380,7 @@ TEST(KityoLinks, ASharesAnswerAndAQuickKindLeaveNoOneSidedLink) {
       ASSERT_TRUE(KityoKindButton(3, [&](const std::string& s) { told.push_back(s); }));
       EXPECT_EQ(3, TamaRec(Slot(10)).Kubun);  // W put into its line in memory
     } else {
-      KityoVolAnswer("250");
+      ASSERT_TRUE(KityoVolAnswer("250"));
       EXPECT_EQ(250, KityoWork().Kabusu);
     }
     EXPECT_TRUE(told.empty());

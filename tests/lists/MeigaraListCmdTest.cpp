@@ -181,6 +181,9 @@ TEST_F(MeigaraCmdTest, OutOfRangeAnswersAreRefusedAndNothingIsSaved) {
       {ListModeBasic, 2, "-1", "鞘番号"},
       {ListModeShosai, 20, "256", "業種"},
       {ListModeShosai, 21, "70000", "売買単位"},
+      {ListModeShosai, 21, "99999999999", "売買単位は 0～65,535 の範囲"},  // a number, too large
+      {ListModeBasic, 9, "99999999999", "売買単位は 0～65,535 の範囲"},
+      {ListModeBasic, 9, "abc", "売買単位は 0～65,535 の範囲"},
       {ListModeShosai, 22, "5O", "数値"},
   };
   for (const auto& c : cases) {
@@ -217,7 +220,7 @@ TEST_F(MeigaraCmdTest, CorrectionsAndCyclesAreSavedAtOnce) {
   ASSERT_TRUE(Click(7, 3));  // nothing -> 保有
   dialogs_.Input("500");
   ASSERT_TRUE(Click(9, 3));
-  EXPECT_EQ(dialogs_.Shown().back().caption, "売買単位の訂正：77");  // column 2 of the row
+  EXPECT_EQ(dialogs_.Shown().back().caption, "売買単位の訂正：2001 新しい名前");  // the stock, not its pair number
   MeigaraRecordType m = MasterRec(2001);
   EXPECT_EQ(m.SayaNo, 77);
   EXPECT_EQ(m.Name.Get(), "新しい名前");

@@ -49,23 +49,34 @@ TEST_F(ListPrintTest, PagesOf540EntriesInSixColumnsOfNinety) {
   // 1081 stocks: entry 1081 alone at line 1 of column 0 of page 3.
   const auto& last = printer_.documents[2].pages[0];
   EXPECT_EQ(Where(last, "2381 銘柄2381"), std::make_pair(U(30), U(20)));
-  EXPECT_EQ(last.size(), 3u);
+  EXPECT_EQ(Where(last, "1081 "), std::make_pair(0, U(20)));
+  EXPECT_EQ(last.size(), 4u);
 
   const auto& p1 = printer_.documents[0].pages[0];
   // Entry 90 on the last line of column 0, entry 91 on line 1 of column 1, 540 at the end of column 5.
   EXPECT_EQ(Where(p1, "1390 銘柄1390"), std::make_pair(U(30), U(1355)));
   EXPECT_EQ(Where(p1, "1391 銘柄1391"), std::make_pair(U(190), U(20)));
   EXPECT_EQ(Where(p1, "1840 銘柄1840"), std::make_pair(U(830), U(1355)));
-  // The line numbers are written with the second column.
+  // Every entry is numbered in front of its column: 129 stocks get 1..129.
   EXPECT_EQ(Where(p1, "  1 "), std::make_pair(0, U(20)));
   EXPECT_EQ(Where(p1, " 90 "), std::make_pair(0, U(1355)));
+  EXPECT_EQ(Where(p1, " 91 "), std::make_pair(U(160), U(20)));
+  EXPECT_EQ(Where(p1, "540 "), std::make_pair(U(800), U(1355)));
+  printer_.documents.clear();
+  SetList(PlainStocks(129));
+  ASSERT_TRUE(MeigaraListPrint(velmora_test::TestAsker()));
+  for (int i = 1; i <= 129; ++i) {
+    const std::string no = (i < 10 ? "  " : i < 100 ? " " : "") + std::to_string(i) + " ";
+    const int line = (i - 1) % 90 + 1, col = (i - 1) / 90;
+    EXPECT_EQ(Where(printer_.documents[0].pages[0], no), std::make_pair(U(160 * col), U(15 * line + 5))) << i;
+  }
 }
 
-TEST_F(ListPrintTest, AShortListHasNoLineNumbersAndAnEmptyOneNoJob) {
+TEST_F(ListPrintTest, AShortListIsNumberedTooAndAnEmptyOneNoJob) {
   SetList(PlainStocks(50));
   ASSERT_TRUE(MeigaraListPrint(velmora_test::TestAsker()));
-  for (const auto& t : printer_.documents[0].pages[0]) EXPECT_NE(t.x, 0) << t.text;
-  EXPECT_EQ(printer_.documents[0].pages[0].size(), 52u);
+  EXPECT_EQ(Where(printer_.documents[0].pages[0], " 50 "), std::make_pair(0, U(15 * 50 + 5)));
+  EXPECT_EQ(printer_.documents[0].pages[0].size(), 102u);
 
   const int begun = printer_.begun;
   MeigaraCount = 0;

@@ -109,6 +109,29 @@ TEST(SayaShikakeForm, APriceForShownLegAOfASwappedPairLandsInTheBField) {
   EXPECT_EQ("8,120", ShikakeFace.A.Kabuka);
 }
 
+// A price box given letters or a price too large says so with its range; the
+// box, the pair's price and the entry spread keep what they had.
+TEST(SayaShikakeForm, APriceThatIsNoNumberInRangeIsRefusedAndChangesNothing) {
+  ShikakeFixture f({Pair(7203, 9984, 0)});
+  ScriptedDialogs d;
+  SayaShikakeTabSet(1);
+  SayaShikakeFill();
+  ShikakeFace.Picker = EncodeDay(2024, 5, 9);
+  d.Input("7,304");
+  ShikakePriceEdit(ask, true);
+  ASSERT_EQ(730400, SayaListTable[1].ShikakeKabukaA);
+  const auto face = ShikakeFace;
+  for (const char* typed : {"abc", "99999999"}) {
+    d.Input(typed);
+    ShikakePriceEdit(ask, true);
+    EXPECT_TRUE(d.Saw("株価は -9,999,999～9,999,999 の範囲")) << typed;
+    EXPECT_EQ(face.A.Kabuka, ShikakeFace.A.Kabuka) << typed;
+    EXPECT_EQ(face.A.UnitKingaku, ShikakeFace.A.UnitKingaku) << typed;
+    EXPECT_EQ(face.Saya, ShikakeFace.Saya) << typed;
+    EXPECT_EQ(730400, SayaListTable[1].ShikakeKabukaA) << typed;
+  }
+}
+
 TEST(SayaShikakeForm, TheDateRule) {
   ShikakeFixture f;
   // newest stored day Friday 2024-05-10: the next trading day is Monday 05-13

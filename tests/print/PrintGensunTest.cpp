@@ -62,6 +62,7 @@ TEST_F(GensunTest, NextBottomByRuling) {
 
 TEST_F(GensunTest, MonthlySheetAtThreeMillimetresABar) {
   dialogs_.Yes();
+  VisibleBarCount = 242;  // the chart's own count, kept through the run
   const TeisuRecordType before = TeisuRec;
   const platform::Status st = GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true);
   ASSERT_TRUE(st.Ok()) << st.Text();
@@ -84,12 +85,18 @@ TEST_F(GensunTest, MonthlySheetAtThreeMillimetresABar) {
   EXPECT_EQ(std::memcmp(&before, &TeisuRec, sizeof before), 0);
   EXPECT_EQ(PrintKind, "月足原寸");
   EXPECT_EQ(PrintKindLast, "月足原寸");
+  EXPECT_EQ(VisibleBarCount, 242);
+  // the next sheet is laid out on the run's 233 bars, and the chart keeps 242
+  dialogs_.Yes();
+  ASSERT_TRUE(ContinueActualSizePrint(velmora_test::TestAsker()).Ok());
+  EXPECT_EQ(VisibleBarCount, 242);
 }
 
 TEST_F(GensunTest, NoSkipsASheetAndCancelStops) {
   dialogs_.No().Cancel();
   ASSERT_TRUE(GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true).Ok());
   EXPECT_TRUE(printer_.documents.empty());
+  EXPECT_EQ(printer_.begun, 0);  // asked before any job opens: a dropped job is a blank sheet
   EXPECT_EQ(PrintPageNo, 2);
   ASSERT_EQ(dialogs_.Shown().size(), 2u);
   EXPECT_NE(dialogs_.Shown()[1].text.find("2ページを印刷"), std::string::npos);
@@ -125,19 +132,24 @@ TEST_F(GensunTest, RunEndsWhenTheDataIsExhausted) {
   ASSERT_TRUE(GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true).Ok());
   EXPECT_EQ(PrintPageNo, 1);
   EXPECT_TRUE(chart.Saw("月足原寸印刷 : 1ページ"));
-  EXPECT_TRUE(chart.Saw("「Ｆ１１」Ｋｅｙで連続印刷出来ます。"));
+  // the chart's own key for the next sheet (F11 there marks the stock)
+  EXPECT_TRUE(chart.Saw("「Ｃｔｒｌ＋Ｆ１２」Ｋｅｙで連続印刷出来ます。"));
+  EXPECT_FALSE(chart.Saw("「Ｆ１１」Ｋｅｙで連続印刷出来ます。"));
   // the prices stay below the next bottom and the print range is used up
   ASSERT_TRUE(ContinueActualSizePrint(velmora_test::TestAsker()).Ok());
   EXPECT_TRUE(chart.Saw("月足原寸印刷終了 " + std::string(50, ' ')));
   EXPECT_EQ(PrintPageNo, 0);
   EXPECT_TRUE(PrintKind.empty());
   EXPECT_EQ(printer_.documents.size(), 1u);
+  EXPECT_EQ(printer_.begun, 1);  // no job for the run that had ended
+  EXPECT_EQ(printer_.aborted, 0);
   ChartCanvas = nullptr;
 }
 
 // A sheet whose document cannot begin is not counted, and the reason comes back.
 TEST_F(GensunTest, ADocumentThatCannotBeginCountsNoSheet) {
   printer_.refuse = true;
+  dialogs_.Yes();
   const platform::Status st = GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true);
   EXPECT_FALSE(st.Ok());
   EXPECT_NE(st.Text().find("印刷を始められませんでした。"), std::string::npos);

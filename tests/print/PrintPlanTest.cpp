@@ -154,6 +154,28 @@ TEST_F(PlanTest, PanelStandsRightOfTheChart) {
   EXPECT_LT(g->x, PageWidth);
 }
 
+// An entry near the page's last bar: its target levels and interest curves
+// stop short of the panel's column, so that no line runs through its text.
+TEST_F(PlanTest, LevelsStopShortOfThePanelText) {
+  SikakeMark.Kabusu = 100;
+  SikakeMark.ShikakeDay = BarArray[998].Date;
+  TeisuRec.SayaChartFlags = 8 | 16;  // the interest curves too
+  SayaTeisu.Nenri1 = 3;
+  SayaTeisu.Nenri2 = 6;
+  PrintTradePlanPanel(velmora_test::TestAsker());
+  int32_t column = PageWidth;
+  for (const auto& t : page_->texts)
+    if (t.x > PrintChartRightFull) column = std::min(column, t.x);
+  ASSERT_LT(column, PageWidth);
+  ASSERT_FALSE(page_->lines.empty());
+  bool target = false;
+  for (const auto& l : page_->lines) {
+    EXPECT_LT(std::max(l.x1, l.x2), column) << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2;
+    target |= l.colour == platform::clRed && l.y1 == l.y2;
+  }
+  EXPECT_TRUE(target);
+}
+
 TEST_F(PlanTest, NoCapitalSaysSoAndStops) {
   velmora_test::ScriptedDialogs dialogs;
   SimRecordLinked = 1;

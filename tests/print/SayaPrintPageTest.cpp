@@ -37,9 +37,9 @@ TEST_F(SayaPrintTest, SmallLegPaneWithMacdAndHistogramSharesSeventy) {
   SayaTeisu.MacdFlags = 1 | 2;
   SayaTeisu.StcasFlags = 0;
   SpreadPrintLayout();
-  const int32_t area = PageHeight - 100 - 20 - 8;
+  const int32_t area = ChartBottom - ChartTop - 8;
   EXPECT_EQ(PanelAreaHeight, area);
-  EXPECT_EQ(SayaPaneBottom, ChartTrunc(40.0 * area / 70) + 20);
+  EXPECT_EQ(SayaPaneBottom, ChartTrunc(40.0 * area / 70) + ChartTop);
   EXPECT_EQ(PanelHeight[MacdPanel], ChartTrunc(area * 15.0 / 70));
   EXPECT_EQ(PanelBottom[MacdPanel], SayaPaneBottom + PanelHeight[MacdPanel]);
   EXPECT_EQ(PanelBottom[MacdHistPanel], PanelBottom[MacdPanel] + PanelHeight[MacdHistPanel]);
@@ -50,6 +50,57 @@ TEST_F(SayaPrintTest, SmallLegPaneWithMacdAndHistogramSharesSeventy) {
   SayaTeisu.BollingerFlags = 4 | 16 | 64;
   SpreadPrintLayout();
   EXPECT_EQ(SayaTeisu.BollingerFlags, 4 | 16);
+}
+
+// The heading stands above the chart, the legs get a band of their own above
+// the spread's (a quarter of the pane at least), their ruling labels do not
+// print over each other, and the footer ends on the page.
+TEST_F(SayaPrintTest, HeadingLegBandAndFooterAreReadable) {
+  SayaTeisu.DispFlags = 1 | 2;  // legs with their ruling
+  SayaTeisu.MacdFlags = 1 | 2;
+  SayaTeisu.StcasFlags = 1;
+  SayaListName = "26鞘基本3";
+  SayaTeisu.HeikinSelect = 0;
+  SayaTeisu.BollingerFlags = 0;
+  SayaTeisu.ParabolicFlags = 0;
+  // a spread of wide swings against legs that move little
+  MakeSpread([](int32_t i) { return 500 + (i * 37) % 250; }, [](int32_t i) { return 450 + (i * 11) % 20; });
+  SpreadPage(4960, 7016);
+  PrintSpreadChartPage();
+  const int32_t textHeight = 9 * 600 / 72;
+  const auto* a = Starting("Ａ：");
+  ASSERT_NE(a, nullptr);
+  EXPECT_LE(a->y + textHeight, ChartTop);
+  // the legs' lines and the spread's
+  int32_t legTop = INT32_MAX, legBottom = INT32_MIN, spreadTop = INT32_MAX;
+  for (const PageCanvas::Line& l : page_->lines) {
+    if (l.x1 < PrintChartLeft || l.x1 > SayaChartRight || l.y1 >= SayaPaneBottom || l.y2 >= SayaPaneBottom) continue;
+    if (l.colour == kLime || l.colour == platform::clBlue) {
+      legTop = std::min({legTop, l.y1, l.y2});
+      legBottom = std::max({legBottom, l.y1, l.y2});
+    }
+  }
+  for (int32_t i = ViewFirstBar; i <= ViewLastBar; ++i) spreadTop = std::min(spreadTop, Y(SayaBarTable[i].SayaClose * 0.01));
+  ASSERT_LT(legTop, legBottom);
+  EXPECT_GE(legTop, ChartTop);
+  EXPECT_LT(legBottom, spreadTop);
+  EXPECT_GE(legBottom - legTop, (SayaPaneBottom - ChartTop) / 4);
+  // ruling labels of the price pane at least a text line apart
+  const int32_t lx = PrintChartLeft - ChartLeft;
+  std::vector<int32_t> ys;
+  for (const auto& t : page_->texts)
+    if (t.x == lx && t.y < SayaPaneBottom) ys.push_back(t.y);
+  std::sort(ys.begin(), ys.end());
+  ASSERT_GE(ys.size(), 4u);
+  for (size_t k = 1; k < ys.size(); ++k) EXPECT_GE(ys[k] - ys[k - 1], 8 * 600 / 72) << ys[k];
+  // the footer: the date, then the list's name, both on the page
+  const auto* printed = Starting("印刷：");
+  const auto* name = page_->Find("26鞘基本3");
+  ASSERT_NE(printed, nullptr);
+  ASSERT_NE(name, nullptr);
+  EXPECT_GE(name->x, printed->x + page_->TextWidth(printed->text));
+  EXPECT_LE(name->x + page_->TextWidth(name->text), PageWidth);
+  EXPECT_LE(printed->y + 8 * 600 / 72, PageHeight);
 }
 
 TEST_F(SayaPrintTest, LegColoursFollowTheDirectionAndHeaderTheSwap) {

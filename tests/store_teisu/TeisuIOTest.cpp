@@ -351,11 +351,12 @@ TEST_F(TeisuTest, DefaultsMatchTheFieldTableAndLeaveGapsZero) {
       for (int b = 0; b <= row.maxLen; ++b) covered[off + b] = true;
     }
   }
-  // Broker web addresses: plain ASCII web addresses of at most 50 characters.
+  // Broker web addresses: none of the program's own (the names stay, the
+  // addresses are the user's to write).
   for (int e = 0; e < 8; ++e) {
     int off = 1284 + e * 51;
     std::string url(reinterpret_cast<const char*>(RecBytes()) + off + 1, RecBytes()[off]);
-    EXPECT_EQ(url.rfind("http", 0), 0u) << "SyokenUrl[" << e << "] " << url;
+    EXPECT_EQ(url, "") << "SyokenUrl[" << e << "]";
     EXPECT_EQ(url, TeisuRec.SyokenUrl[e].Get());
     for (int b = 0; b < 51; ++b) covered[off + b] = true;
   }

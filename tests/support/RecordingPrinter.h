@@ -44,6 +44,10 @@ class RecordingPrinter : public platform::PrinterService {
     return true;
   }
   platform::Canvas* PageCanvas() override { return canvas_.get(); }
+  platform::PageMetrics PlannedPage() override {
+    const bool land = setup_.orientation == platform::Orientation::Landscape;
+    return {land ? h_ : w_, land ? w_ : h_, ppi};
+  }
   int PageWidth() override { return canvas_ ? canvas_->Width() : 0; }
   int PageHeight() override { return canvas_ ? canvas_->Height() : 0; }
   void NewPage() override {

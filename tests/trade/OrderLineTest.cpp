@@ -204,6 +204,36 @@ TEST_F(OrderTest, PairLegsTakeTheLegsCodeUnitsAndPositionNumber) {
   EXPECT_EQ(OrderLineCount, 1);
 }
 
+// Letters or numbers too large in a price or share cell are refused with the
+// cell's range; the cell keeps its value.
+TEST_F(OrderTest, PriceAndShareCellsRefuseWhatIsNoNumberInRange) {
+  using namespace ordercol;
+  Add(OrderAction::GenbutuBuy);
+  velmora_test::ScriptedDialogs dlg;
+  OrderClickOutcome out;
+  dlg.Input("1,250");
+  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), HattyuKabuka, 1, 1, out));
+  ASSERT_EQ(Cell(HattyuKabuka, 1), "1250");
+  const struct {
+    int col;
+    const char* typed;
+    const char* range;
+  } cases[] = {
+      {HattyuKabuka, "xyz", "発注株価は 0～9,999,999 の範囲"},
+      {HattyuKabuka, "99999999999", "発注株価は 0～9,999,999 の範囲"},
+      {StopKabuka, "abc", "ＳＴＯＰ株価は 0～9,999,999 の範囲"},
+      {Kabusu, "9999999999", "株数は 0～999,999,999 の範囲"},
+  };
+  for (const auto& c : cases) {
+    const std::string before = Cell(c.col, 1);
+    dlg.Input(c.typed);
+    const platform::Status st = OrderGridMouseUp(velmora_test::TestAsker(), c.col, 1, 1, out);
+    ASSERT_FALSE(st) << c.typed;
+    EXPECT_NE(st.Text().find(c.range), std::string::npos) << st.Text();
+    EXPECT_EQ(Cell(c.col, 1), before) << c.typed;
+  }
+}
+
 // Clicks with scripted answers: prompts, the market value, the cycles and
 // what a click that cannot convert leaves.
 TEST_F(OrderTest, CellClicksPromptAndCycle) {

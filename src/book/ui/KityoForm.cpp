@@ -649,15 +649,15 @@ void TKityoForm::MoneyButton(int32_t code) {
 void TKityoForm::KabukaEditMouseUp() {
   const std::string label = S(LabelKabuka->text());
   const std::string answer = Ask(label + "記入", label + "を記入", DelComma(Trim(S(KabukaEdit->text()))));
-  platform::Status st = KityoPriceAnswer(answer);
-  if (!st) return;  // an answer that is no number changes nothing
+  // an answer that is no price in range changes nothing, and says why
+  if (!platform::ReportStatus(KityoPriceAnswer(answer), label + "記入")) return;
   KityoPanelRule(!PanelAitaiGrid->isHidden());
   Disp();
 }
 
 void TKityoForm::VolEditMouseUp() {
   const std::string answer = Ask("株数記入", "株数を記入", DelComma(Trim(S(VolEdit->text()))));
-  KityoVolAnswer(answer);
+  if (!platform::ReportStatus(KityoVolAnswer(answer), "株数記入")) return;
   Disp();
 }
 

@@ -238,8 +238,8 @@ void TDremaltForm::CommandMenusBuild() {
   QMenu* print = menu("Printitm");
   Command(print, "PrintGamen", "画面印刷", Done(PrintGamenClick));
   Command(print, "PrntSettei", "印刷設定", Done(PrntSetteiClick));
-  Command(print, "GetsuashiGensun", "月足原寸印刷", {});
-  Command(print, "HiashiGensun", "日足原寸印刷", {});
+  Command(print, "GetsuashiGensun", "月足原寸印刷", Done(GetsuashiGensunClick));
+  Command(print, "HiashiGensun", "日足原寸印刷", Done(HiashiGensunClick));
   Command(print, "AbortPrint", "連続印刷中断", Done(AbortPrintClick));
   QMenu* shift = menu("ChrtUpDown");
   Command(shift, "ChartDown", "下", Done(ChartDownClick));

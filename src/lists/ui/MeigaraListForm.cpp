@@ -383,7 +383,10 @@ void TMeigaraListForm::HeaderClick(int col, uint8_t keys) {
   platform::RunCommand([&] {
     const HeaderSortOutcome out = MeigaraHeaderSort(col, MeigaraGrid);
     if (!out.Reshow) return;
+    const bool editing = MeigaraEditEnabled == 1;
     MeigaraListDisp();
+    // the list shown again in another order keeps the edit lock the user opened
+    if (editing && MeigaraListForm && MeigaraEditEnabled != 1) MeigaraListForm->CrrctnAuthClick();
     if (out.RewriteSimDates && MeigaraListForm) {
       SimDateColumnRewrite(MeigaraGrid);
       MeigaraListForm->Grid()->Refresh();

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QTranslator>
 
@@ -27,6 +28,7 @@ bool RunGuarded(const std::function<bool()>& handler) {
 }
 
 bool LoadQtJapanese(QCoreApplication& app) {
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   auto* tr = new QTranslator(&app);
   if (!tr->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete tr;

@@ -14,8 +14,10 @@ class VelmoraApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Qt's own dialogs (print, file, colour) in Japanese: loads Qt's Japanese
-// catalogue from Qt's translations folder; false when it is not installed.
+// Qt's own widgets and dialogs (date pickers, print, file, colour) in
+// Japanese whatever the machine's locale: Japanese is made the widgets'
+// locale (month and day names, dates, sizes) and Qt's Japanese catalogue is
+// loaded from Qt's translations folder; false when it is not installed.
 bool LoadQtJapanese(QCoreApplication& app);
 
 // Runs one handler; an exception is reported with a warning and gives false.

@@ -146,6 +146,17 @@ bool QtPrinterService::BeginDoc(const std::string& title) {
 int QtPrinterService::PageWidth() { return canvas_ ? canvas_->Width() : 0; }
 int QtPrinterService::PageHeight() { return canvas_ ? canvas_->Height() : 0; }
 
+PageMetrics QtPrinterService::PlannedPage() {
+  if (target_ != Target::Desktop) {
+    const QRect r = LayoutOf(setup_).paintRectPixels(dpi_);
+    return {r.width(), r.height(), dpi_};
+  }
+  QPrinter p(QPrinter::HighResolution);  // the default printer, as the print dialog starts
+  ApplySetup(p);
+  const QRect r = p.pageLayout().paintRectPixels(p.resolution());
+  return {r.width(), r.height(), p.resolution()};
+}
+
 void QtPrinterService::NewPage() {
   if (!canvas_) return;
   if (target_ == Target::Images) {

@@ -34,6 +34,7 @@ class QtPrinterService : public PrinterService {
   Canvas* PageCanvas() override { return canvas_.get(); }
   int PageWidth() override;
   int PageHeight() override;
+  PageMetrics PlannedPage() override;
   void NewPage() override;
   bool EndDoc() override;
   void Abort() override;

@@ -617,4 +617,15 @@ void RegisterPrintWindows() {
     if (ActualSizeRunning()) return ContinueReport();
     f->OpenFromChart();
   });
+  // from the chart's menu: the window's colour choice when it is open, else
+  // the settings' own
+  auto gensun = [](GensunKind kind) {
+    const bool colour = instance ? instance->Model.Colour : (TeisuRec.NakanukiFlags & 1) != 0;
+    platform::DialogAsker ask;
+    const platform::Status st = GensunPrintStart(ask, kind, colour);
+    if (!st) platform::ShowWarning(st.Text(), "原寸印刷");
+    if (instance) instance->Refresh();
+  };
+  nav::Register(nav::GetsuashiGensunPrint, [gensun] { gensun(GensunKind::Month); });
+  nav::Register(nav::HiashiGensunPrint, [gensun] { gensun(GensunKind::Day); });
 }

@@ -401,6 +401,32 @@ TEST_F(BookWindow, F12IsTheHelpTheMenuNames) {
   EXPECT_EQ(1, writes);
 }
 
+// The default brokers carry names but no web address: URL接続 says so; and a
+// machine without a browser is told, as Help tells a missing help host.
+TEST_F(BookWindow, UrlConnectTellsAMissingAddressAndAMissingBrowser) {
+  const TeisuRecordType kept = TeisuRec;
+  TeisuDefaultSet();
+  EXPECT_EQ("ＳＭＢＣ日興証券", TeisuRec.SyokenName[0].Get());
+  for (int i = 0; i < 8; ++i) EXPECT_EQ("", TeisuRec.SyokenUrl[i].Get()) << i;
+  TeisuRec = kept;
+  TeisuRec.SyokenName[0].Set("ＳＭＢＣ日興証券");
+  TeisuRec.SyokenUrl[0].Set("");
+  velmora_test::RecordingShell shell;
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  TamaForm->MenuURLClick();
+  EXPECT_TRUE(shell.opened.empty());
+  EXPECT_TRUE(dialogs_.Saw(platform::WebAddressMissingText));
+  struct NoBrowser : platform::ShellService {
+    bool OpenUrl(const std::string&) override { return false; }
+  } none;
+  platform::SetShellService(&none);
+  TeisuRec.SyokenUrl[0].Set("https://broker.example/");
+  TamaForm->MenuURLClick();
+  EXPECT_TRUE(dialogs_.Saw(platform::BrowserMissingText));
+  platform::SetShellService(&shell);
+}
+
 }  // namespace
 
 TEST_F(BookWindow, TheWindowComesBackWhereTheUserLeftIt) {

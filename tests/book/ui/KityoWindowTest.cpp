@@ -127,6 +127,40 @@ TEST_F(KityoWindow, F9CodePriceSharesFeeAndEnterStoreTheEntry) {
   EXPECT_EQ("2", T(F()->EditTamaNbr));
 }
 
+// Letters and numbers too large for the price or share box are refused with
+// the box's range; the entry keeps what it had.
+TEST_F(KityoWindow, PriceAndSharesOutsideTheirRangeAreRefusedAndChangeNothing) {
+  BookOf({{.pstn = 1}});
+  F9();
+  ScriptedDialogs dialogs;
+  dialogs.Input("7203").Input("500").Input("1000");
+  Click(F()->CodeEdit);
+  Click(F()->KabukaEdit);
+  Click(F()->VolEdit);
+  ASSERT_EQ(50000, KityoWork().Kabuka);
+  ASSERT_EQ(1000, KityoWork().Kabusu);
+  const struct {
+    QLineEdit* box;
+    const char* typed;
+    const char* range;
+  } cases[] = {
+      {F()->KabukaEdit, "abc", "株価は 0～9,999,999 の範囲"},
+      {F()->KabukaEdit, "99999999999", "株価は 0～9,999,999 の範囲"},
+      {F()->KabukaEdit, "30000000", "株価は 0～9,999,999 の範囲"},
+      {F()->VolEdit, "9999999999", "株数は 0～999,999,999 の範囲"},
+      {F()->VolEdit, "1O0", "株数は 0～999,999,999 の範囲"},
+  };
+  for (const auto& c : cases) {
+    dialogs.Input(c.typed);
+    Click(c.box);
+    EXPECT_TRUE(dialogs.Saw(c.range)) << c.typed;
+    EXPECT_TRUE(dialogs.Saw(std::string("「") + c.typed + "」")) << c.typed;
+    EXPECT_EQ(50000, KityoWork().Kabuka) << c.typed;
+    EXPECT_EQ(1000, KityoWork().Kabusu) << c.typed;
+  }
+  EXPECT_EQ("500", T(F()->KabukaEdit));
+}
+
 TEST_F(KityoWindow, EscOnANewEntryDropsItsRowAndClosesTheWindow) {
   BookOf({{.pstn = 1}});
   F9();

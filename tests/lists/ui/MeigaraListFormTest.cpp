@@ -228,6 +228,24 @@ TEST_F(MeigaraListFormTest, HeaderClickSortsAndShowsTheBasicListFromAnyLayout) {
   EXPECT_EQ(MeigaraGrid.Cell(1, 1), std::to_string(MeigaraList[1].Code));
 }
 
+// F2 opens the edit lock; sorting by a header shows the list again with the
+// lock still open and its menus as F2 left them.
+TEST_F(MeigaraListFormTest, AHeaderClickKeepsTheEditLockOpen) {
+  MeigaraListDisp();
+  QPointer<TMeigaraListForm> f = MeigaraListForm;
+  f->Item("CrrctnAuth")->trigger();
+  Flush();
+  ASSERT_EQ(MeigaraEditEnabled, 1);
+  for (int col : {9, 1}) {
+    ClickHeader(col);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(MeigaraEditEnabled, 1) << col;
+    EXPECT_EQ(f->Item("CrrctnAuth")->text().toStdString(), "F2登録修正可能") << col;
+    EXPECT_TRUE(f->Item("MeigaraJyogai")->isVisible()) << col;
+    EXPECT_FALSE(f->AdmMenu()->menuAction()->isVisible()) << col;
+  }
+}
+
 TEST_F(MeigaraListFormTest, BasicListRebuiltFromItsOwnHeaderClicksDoesNotCrash) {
   MeigaraListDisp();
   QPointer<TMeigaraListForm> f = MeigaraListForm;

@@ -8,6 +8,10 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QCalendarWidget>
+#include <QDateTime>
+#include <QLocale>
+#include <QToolButton>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -237,6 +241,25 @@ TEST(QtCatalogue, QtsOwnDialogsSpeakJapanese) {
   const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
   EXPECT_NE(cancel, QStringLiteral("Cancel"));
   EXPECT_EQ(cancel, QString::fromUtf8("キャンセル"));
+}
+
+// A machine whose locale is C still gets Japanese month and day names in the
+// date pickers' calendars and Japanese dates and sizes in the file dialogs.
+TEST(QtCatalogue, WidgetsSpeakJapaneseOnAMachineOfAnotherLocale) {
+  const QLocale machine;
+  QLocale::setDefault(QLocale::c());
+  ASSERT_TRUE(platform::LoadQtJapanese(*QCoreApplication::instance()));
+  QCalendarWidget calendar;
+  calendar.setSelectedDate(QDate(2026, 11, 20));
+  EXPECT_EQ(calendar.locale().language(), QLocale::Japanese);
+  auto* month = calendar.findChild<QToolButton*>("qt_calendar_monthbutton");
+  ASSERT_NE(month, nullptr);
+  EXPECT_EQ(month->text(), QString::fromUtf8("11月"));
+  EXPECT_EQ(calendar.locale().dayName(1, QLocale::ShortFormat), QString::fromUtf8("月"));
+  const QString when = QLocale().toString(QDateTime(QDate(2026, 12, 13), QTime(21, 41, 44)), QLocale::ShortFormat);
+  EXPECT_TRUE(when.startsWith("2026/12/13")) << when.toStdString();
+  EXPECT_FALSE(QLocale().formattedDataSize(485).contains("bytes")) << QLocale().formattedDataSize(485).toStdString();
+  QLocale::setDefault(machine);
 }
 
 }  // namespace

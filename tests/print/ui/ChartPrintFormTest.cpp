@@ -12,6 +12,7 @@
 #include "TestMain.h"
 #include "app/Navigator.h"
 #include "chart/ChartMenuCmds.h"
+#include "chart/ui/Dremalt.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
@@ -240,6 +241,48 @@ TEST_F(FormTest, CreationRepairsStoredValues) {
   EXPECT_NE(TeisuRec.PrintFlags, 153);
   EXPECT_FLOAT_EQ(TeisuRec.PrintHeightAdjust, 100.0f);
   EXPECT_FLOAT_EQ(TeisuRec.PrintYAdjust, 0.0f);
+}
+
+// The chart's 月足原寸印刷 starts the run, and the key the chart's hint names
+// prints the next sheet from the chart; the chart keeps its bar count.
+TEST_F(FormTest, ChartMenuStartsTheActualSizeRunAndTheHintedKeyGoesOn) {
+  TeisuRec.PrintFlags = 4 | 128;  // divided sheets, automatic base line
+  TeisuRec.PrintKeisenHaba = 5;
+  PrintScale = 1.0f;
+  PrintScaleMode = 1;
+  auto* form = new TDremaltForm;
+  dialogs_.Yes();
+  form->MenuItem("GetsuashiGensun")->trigger();
+  EXPECT_TRUE(dialogs_.Saw("1ページを印刷"));
+  ASSERT_EQ(printer_.documents.size(), 1u);
+  EXPECT_EQ(PrintKind, "月足原寸");
+  EXPECT_EQ(VisibleBarCount, 250);
+  const std::string hint = GensunContinueHint();
+  EXPECT_EQ(hint, "「Ｃｔｒｌ＋Ｆ１２」Ｋｅｙで連続印刷出来ます。");
+  QAction* next = nullptr;
+  for (QAction* a : form->findChildren<QAction*>())
+    if (a->shortcut() == QKeySequence("Ctrl+F12")) next = a;
+  ASSERT_NE(next, nullptr);
+  dialogs_.Cancel();
+  next->trigger();
+  EXPECT_TRUE(dialogs_.Saw("2ページを印刷"));
+  EXPECT_EQ(printer_.begun, 1);  // cancelled at the question: no job, no blank sheet
+  delete form;
+  PrintKind.clear();
+}
+
+TEST_F(FormTest, ChartMenuDailyItemStartsTheDailyRun) {
+  TeisuRec.PrintFlags = 4 | 128;
+  TeisuRec.PrintKeisenHaba = 5;
+  PrintScale = 1.0f;
+  auto* form = new TDremaltForm;
+  dialogs_.Cancel();
+  form->MenuItem("HiashiGensun")->trigger();
+  EXPECT_TRUE(dialogs_.Saw("1ページを印刷"));
+  EXPECT_EQ(PrintKind, "日足原寸");
+  EXPECT_EQ(printer_.begun, 0);
+  delete form;
+  PrintKind.clear();
 }
 
 TEST_F(FormTest, RecallUsesTheRangeOfTheBarKind) {
