@@ -41,8 +41,13 @@ NewsVerdict NewsPageParse(int32_t code, const std::vector<std::string>& lines, b
     while (i < n && lines[i].find(marker) == std::string::npos) ++i;
     return i < n;
   };
+  // The line after the current one; past the last line the scan is at its
+  // end, so that every step moves on and a page always comes to an end.
   auto next = [&]() -> std::string {
-    if (i + 1 >= n) return {};
+    if (i + 1 >= n) {
+      i = n;
+      return {};
+    }
     std::string s = lines[++i];
     TrimHtmlHead(s);
     return s;
@@ -102,16 +107,18 @@ NewsVerdict NewsPageParse(int32_t code, const std::vector<std::string>& lines, b
   // 6. close
   if (!find("現在値")) return NewsVerdict::NoPrices;
   p.close = TextBefore(next(), "</dd>");
+  if (i >= n) return NewsVerdict::NoPrices;
   // 7, 8. open, high, low
   auto value = [&](const char* label, std::string& out) {
     if (!find(label) || !find("<div class=\"m-st-top_price_detail_list_value\">")) return false;
     out = TextBefore(next(), "</div>");
-    return true;
+    return i < n;
   };
   if (!value("始値", p.open) || !value("高値", p.high) || !value("安値", p.low)) return NewsVerdict::NoPrices;
   // 9. volume
   if (!find("売買高") || !find("<div class=\"m-st-top_price_detail_list_value\">")) return NewsVerdict::NoPrices;
   p.volume = TextBefore(next(), "株</div>");
+  if (i >= n) return NewsVerdict::NoPrices;
   return NewsVerdict::Ok;
 }
 

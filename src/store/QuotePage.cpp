@@ -29,14 +29,14 @@ std::vector<std::string> PageLines(std::string_view b) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < b.size()) {
-    const size_t cr = b.find('\r', i);
-    if (cr == std::string_view::npos) {
+    const size_t end = b.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) {
       out.emplace_back(b.substr(i));
       break;
     }
-    out.emplace_back(b.substr(i, cr - i));
-    i = cr + 1;
-    if (i < b.size() && b[i] == '\n') ++i;
+    out.emplace_back(b.substr(i, end - i));
+    i = end + 1;
+    if (b[end] == '\r' && i < b.size() && b[i] == '\n') ++i;
   }
   return out;
 }

@@ -14,8 +14,8 @@
 #include "platform/Status.h"
 
 // ---- pages ------------------------------------------------------------------
-// Lines of a page: a line ends at CR, a LF right after the CR is skipped, a
-// LF without CR stays inside the line (a page of LF line ends is one line).
+// Lines of a page: a line ends at CR, at LF or at CR LF, whichever the site
+// sends (a page may mix them).
 std::vector<std::string> PageLines(std::string_view bytes);
 std::string PageFirstLine(std::string_view bytes);
 // The bytes of a page file: none when no page was fetched into it; fails when

@@ -1,5 +1,7 @@
 // The order window's head (account balances and brokers) and the posting of
 // an order line into the position book.
+#include <cstdint>
+
 #include "app/AppState.h"
 #include "book/TamaCho.h"
 #include "book/TamaPstn.h"
@@ -89,6 +91,12 @@ platform::Status OrderToTamaFill(int row) {
   if (!kabusu) return kabusu.status();
   auto fee = NumberOf(OrderGrid.Cell(Tesuryo, row));
   if (!fee) return fee.status();
+  // The book keeps the price in hundredths of a yen in 32 bits.
+  const int64_t kabuka = int64_t{jika.Value()} * 100;
+  if (kabuka > INT32_MAX || kabuka < INT32_MIN)
+    return platform::Status::Error("時価 " + AddComma(std::to_string(jika.Value())) +
+                                   " 円は玉帳に記帳できません（記帳できる株価は " +
+                                   AddComma(std::to_string(INT32_MAX / 100)) + " 円までです）。");
   if (platform::Status st = TamaLoad(); !st) return st;
   if (platform::Status st = TamaRoomFor(1); !st) return st;
 
@@ -104,7 +112,7 @@ platform::Status OrderToTamaFill(int row) {
   if (Trim(OrderGrid.Cell(Baibai, row)) == "売") kubun |= 2;
   e.Kubun = kubun;
   e.YakujoDate = StrToDay(Trim(OrderGrid.Cell(HattyuDate, row)));
-  e.Kabuka = jika.Value() * 100;
+  e.Kabuka = static_cast<int32_t>(kabuka);
   e.Kabusu = kabusu.Value();
   int32_t tesuryo = 0, tax = 0;
   OrderFeeSplit(fee.Value(), e.YakujoDate, tesuryo, tax);

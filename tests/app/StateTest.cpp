@@ -5,14 +5,50 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/ListState.h"
+#include "app/PairsShikakeState.h"
+#include "app/PairsState.h"
+#include "app/PrintState.h"
+#include "app/ResultsState.h"
+#include "app/SayaPrintState.h"
 #include "app/State.h"
+#include "book/KityoState.h"
 #include "book/TamaBookFile.h"
+#include "book/TamaPair.h"
+#include "chart/ChartBandMethod.h"
+#include "chart/ChartCaption.h"
+#include "chart/ChartCommands.h"
+#include "chart/ChartHandoff.h"
+#include "chart/ChartKey.h"
+#include "chart/ChartPlan.h"
+#include "chart/ChartPointer.h"
+#include "chart/ChartSystemLines.h"
+#include "lists/KeyBdNb.h"
+#include "lists/MeigaraList.h"
+#include "pairs/SayaChartKey.h"
+#include "pairs/SayaDispSwitch.h"
+#include "pairs/SayaDraw.h"
+#include "pairs/SayaKeyMap.h"
+#include "pairs/SayaMenu.h"
+#include "pairs/SayaMouse.h"
+#include "pairs/SayaTori.h"
+#include "platform/Asker.h"
+#include "prices/Kabudisp.h"
+#include "prices/KabukaOutPut.h"
+#include "store/SimSeiseki.h"
+#include "trade/BaibaiState.h"
+#include "trade/OrderState.h"
+#include "trade/Portfolio.h"
+#include "trade/Sikake.h"
+#include "trade/SimRecord.h"
+#include "trade/SimRecordSaya.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartCalSimd.h"
 #include "chart/ChartDraw.h"
@@ -57,33 +93,78 @@ std::vector<AreaCase> Areas() {
                    AppMode == 1 && CurMeigaraIndex == 9999; }},
       {"book", [] { TamaFilePath = "x.TAM"; TamaRecCount = 3; TamaRec(1).Pstn = 5; TamaDispMode = 2; },
        [] { return TamaFilePath.empty() && TamaRecCount == 0 && TamaRec(1).Pstn == 0 && TamaDispMode == 1; }},
+      {"book/Kityo", [] { KityoLastDate = 5; KityoAitaiShow = 1; }, [] { return KityoLastDate == 0 && KityoAitaiShow == 0; }},
+      {"book/TamaPair", [] { SayaPairBookResult.Principal = 5; SayaPairBookResult.ValuationDate = 9; },
+       [] { return SayaPairBookResult.Principal == 0 && SayaPairBookResult.ValuationDate == 0; }},
+      {"chart/ChartBandMethod", [] { Day5QvzBuyTarget = 7; Day5QvzSellTarget = 8; },
+       [] { return Day5QvzBuyTarget == 0 && Day5QvzSellTarget == 0; }},
       {"chart/ChartCal", [] { ViewLastBar = 7; MacdShortPeriod = 3; },
        [] { return ViewLastBar == 1000 && MacdShortPeriod == 12; }},
       {"chart/ChartCalSimd", [] { chartcal::LimitKernelVectorWidth(0); },
        [] { return chartcal::KernelVectorWidthLimit() == 512; }},
+      {"chart/ChartCaption", [] { TradeSign = -1; YearHighBar = 3; }, [] { return TradeSign == 1 && YearHighBar == 0; }},
+      {"chart/ChartCommands", [] { ChartCommandRegister("x", [] {}); }, [] { return !ChartCommandRegistered("x"); }},
       {"chart/ChartDraw", [] { ChartDrawDone = 1; PrevAshi = AshiType::Week; ChartClearOnDraw = 0; },
        [] { return ChartDrawDone == 0 && !PrevAshi && ChartClearOnDraw == 1; }},
+      {"chart/ChartHandoff", [] { LegAColor = 1; SayaLegCode = 1301; },
+       [] { return LegAColor == 0xFF0000 && SayaLegCode == 0; }},
+      {"chart/ChartKey", [] { PlanPanelFlagsSaved = 2; SayaEscHandled = 1; },
+       [] { return PlanPanelFlagsSaved == 0 && SayaEscHandled == 0; }},
       {"chart/ChartLin", [] { ChartLeft = 3; BarXTable[500] = 9; OverlayFlags = 0; },
        [] { return ChartLeft == 50 && BarXTable[500] == 0 && OverlayFlags == 1; }},
       {"chart/ChartPane", [] { SavedPenColor = 0xFF; }, [] { return SavedPenColor == 0; }},
       {"chart/ChartOverlay", [] { ChannelWidthPercent = 5; ParabolicPosition = 1; },
        [] { return ChannelWidthPercent == 0 && ParabolicPosition == 0; }},
+      {"chart/ChartPlan", [] { PlanEntryDay = 5; PlanExitDay = 2.5f; }, [] { return PlanEntryDay == 0 && PlanExitDay == 0; }},
+      {"chart/ChartPointer", [] { PointerLabelY = 4; MouseDownX = 9; }, [] { return PointerLabelY == 0 && MouseDownX == 0; }},
       {"chart/ChartQuote", [] { MergeSavedClose = 5; QuoteNotice = "x"; },
        [] { return MergeSavedClose == 0 && QuoteNotice.empty(); }},
       {"chart/ChartStops", [] { ChandelierLongStop = 5; SafeZoneShortStop = 6; },
        [] { return ChandelierLongStop == 0 && SafeZoneShortStop == 0; }},
+      {"chart/ChartSystemLines", [] { YamaTaniBairitu = 8; StopLossSellPrice = 5; },
+       [] { return YamaTaniBairitu == 0 && StopLossSellPrice == 0; }},
       {"frame/Navigator", [] { nav::Register(nav::TitleDisp, [] {}); }, [] { return !nav::Registered(nav::TitleDisp); }},
       {"frame/MemoCore", [] { MemoFile = "m"; SayaEscSkip = 1; }, [] { return MemoFile.empty() && SayaEscSkip == 0; }},
       {"frame/StartUp", [] { MainFormLeft = 4; NewsletterFetch = nullptr; },
        [] { return MainFormLeft == 0 && NewsletterFetch != nullptr; }},
+      {"lists/KeyBdNb", [] { CodeInputBuffer = 13; }, [] { return CodeInputBuffer == 0; }},
+      {"lists/KeyPrefix", [] { ShiftHeld = 1; CtrlHeld = 1; }, [] { return ShiftHeld == 0 && CtrlHeld == 0; }},
+      {"lists/ListMake", [] { TrendListMode = 2; }, [] { return TrendListMode == 0; }},
+      {"lists/ListMaker", [] { ChumokuCount = 4; }, [] { return ChumokuCount == 0; }},
+      {"lists/MeigaraList", [] { MeigaraListMode = 2; MeigaraGridWidth = 9; },
+       [] { return MeigaraListMode == 0 && MeigaraGridWidth == 0; }},
+      {"pairs", [] { SayaNeedBars = 5; SayaHeikinKikan = 3; }, [] { return SayaNeedBars == 0 && SayaHeikinKikan == 0; }},
+      {"pairs/SayaChartKey", [] { SayaKeyState.AskInHand = &platform::CommandAsker(); },
+       [] { return SayaKeyState.AskInHand == nullptr; }},
+      {"pairs/SayaDispSwitch", [] { SayaJikaState.QuoteFetch = [](int32_t, SayaQuote&) { return true; }; },
+       [] { return !SayaJikaState.QuoteFetch; }},
+      {"pairs/SayaDraw", [] { SayaChartLink.Exists = [] { return true; }; }, [] { return !SayaChartLink.Exists; }},
+      {"pairs/SayaKeyMap", [] { SayaKBRState.Page = SayaKBRPage::Cntrl; },
+       [] { return SayaKBRState.Page == SayaKBRPage::Normal; }},
+      {"pairs/SayaMenu", [] { SayaMenuLinkState.Asker = &platform::CommandAsker(); },
+       [] { return SayaMenuLinkState.Asker == nullptr; }},
+      {"pairs/SayaMouse", [] { SayaMouseState.StockCrossX = 5; }, [] { return SayaMouseState.StockCrossX == -1; }},
+      {"pairs/SayaTori", [] { saya::SayaToriState.TopRow = 5; saya::SayaToriState.SayaTaniKingaku = 7; },
+       [] { return saya::SayaToriState.TopRow == 1 && saya::SayaToriState.SayaTaniKingaku == 0; }},
+      {"pairs/Shikake", [] { ShikakeEditIndex = 3; SayaTaihiFlag = 1; },
+       [] { return ShikakeEditIndex == 0 && SayaTaihiFlag == 0; }},
+      {"prices/Kabudisp", [] { KakudaiRow = 5; KabukaCrrctnAllowed = 1; },
+       [] { return KakudaiRow == 1 && KabukaCrrctnAllowed == 0; }},
       {"prices/KabukaGt", [] { KabukaStopFlag = 1; KabukaStatus.TextTop = 0; },
        [] { return KabukaStopFlag == 0 && KabukaStatus.TextTop == 300; }},
       {"prices/KabukaJikeiretsu", [] { JikeiretuBarArray[5].Close = 7; JikeiretuBusy = 1; },
        [] { return JikeiretuBarArray.Last() == 0 && JikeiretuBusy == 0; }},
+      {"prices/KabukaOutPut", [] { OutPutLineCount = 3; OutPutStartDate = 4; },
+       [] { return OutPutLineCount == 75 && OutPutStartDate == 0; }},
       {"prices/KabukaPage", [] { DayFileOpened = 1; CollectWaitLink = nullptr; },
        [] { return DayFileOpened == 0 && CollectWaitLink != nullptr; }},
       {"prices/KabukaUpload", [] { ShareAccount.FtpUser = "u"; ShareFtpCaFile = "ca"; },
        [] { return ShareAccount.FtpUser.empty() && ShareFtpCaFile.empty(); }},
+      {"print", [] { PageWidth = 5; PrintChartLeft = 6; }, [] { return PageWidth == 0 && PrintChartLeft == 0; }},
+      {"print/saya", [] { SpreadPrintRowHeight = 3; SayaPrintNarrow = 1; },
+       [] { return SpreadPrintRowHeight == 70 && SayaPrintNarrow == 0; }},
+      {"results", [] { GyosekiKijunDate = 5; KihoStartCodeText = "7203"; },
+       [] { return GyosekiKijunDate == 0 && KihoStartCodeText.empty(); }},
       {"settings/TeisuSetCore", [] { TeisuSetPage = 5; TeisuDialogFolder = "d/"; SavedNakanukiFlags = 7; },
        [] { return TeisuSetPage == 0 && TeisuDialogFolder.empty() && SavedNakanukiFlags == 0; }},
       {"store/FormPosIO", [] { ScreenWidth = 5; }, [] { return ScreenWidth == 1920; }},
@@ -100,6 +181,17 @@ std::vector<AreaCase> Areas() {
        [] { return TeisuRec.StartScreen == 0 && TeisuSaveBlockedPath.empty(); }},
       {"store/WebHosts", [] { WebHostsParse({"Help = http://h.example/"}); }, [] { return !WebHostConfigured("Help"); }},
       {"trade/BaibaiIO", [] { BaibaiBlock[2].Kabusu = 100; }, [] { return BaibaiBlock[2].Kabusu == 0; }},
+      {"trade/BaibaiView", [] { BaibaiEntryDate = 5; BaibaiStopValue = 6; },
+       [] { return BaibaiEntryDate == 0 && BaibaiStopValue == 0; }},
+      {"trade/Order", [] { OrderLineCount = 3; OrderKind = 1; OrderGrid.Set(1, 0, "x"); },
+       [] { return OrderLineCount == 0 && OrderKind == 0 && OrderGrid.Cell(1, 0).empty(); }},
+      {"trade/Portfolio", [] { PortFolioRowCount = 3; }, [] { return PortFolioRowCount == 0; }},
+      {"trade/Sikake", [] { SikakeState.Code = 1301; }, [] { return SikakeState.Code == 0; }},
+      {"trade/SimRecord", [] { SimRecordState.Caption = "x"; },
+       [] { return SimRecordState.Caption == "値洗いシミュレーション"; }},
+      {"trade/SimRecordSaya", [] { SayaSimLinkState.SayaSimUnitA = 5; },
+       [] { return SayaSimLinkState.SayaSimUnitA == 1; }},
+      {"trade/SimSeiseki", [] { SimRecordCount = 3; SimShikin = 5; }, [] { return SimRecordCount == 0 && SimShikin == 0; }},
       {"util/DateCalc", [] { ScratchYear = 2000; HolidayReason = "x"; },
        [] { return ScratchYear == 0 && HolidayReason.empty(); }},
   };
@@ -116,6 +208,27 @@ TEST(StateRegistry, EveryAreaGoesBackToItsStartValues) {
   for (const AreaCase& a : Areas()) EXPECT_FALSE(a.atStart()) << a.name << " did not change";
   app::ResetAllState();
   for (const AreaCase& a : Areas()) EXPECT_TRUE(a.atStart()) << a.name;
+}
+
+// Every reset written in the core's sources is registered in this program,
+// whatever the build type and linker: the registry above is checked against
+// the sources, not only against what happens to be linked.
+TEST(StateRegistry, EveryResetInTheSourcesIsRegistered) {
+  namespace fs = std::filesystem;
+  const std::regex reset(R"re(\bStateReset\s+\w+\s*\{\s*"([^"]+)")re");
+  std::set<std::string> written;
+  const fs::path src = fs::path(VELMORA_SOURCE_DIR) / "src";
+  for (const auto& e : fs::recursive_directory_iterator(src)) {
+    const std::string path = "/" + fs::relative(e.path(), src).generic_string();
+    if ((e.path().extension() != ".h" && e.path().extension() != ".cpp") || path.find("/ui/") != std::string::npos)
+      continue;
+    std::ifstream in(e.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator m(text.begin(), text.end(), reset), end; m != end; ++m) written.insert((*m)[1]);
+  }
+  EXPECT_GT(written.size(), 50u);
+  const std::vector<std::string> names = app::ResetNames();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), written);
 }
 
 // The values keep their names as references into their area's struct.

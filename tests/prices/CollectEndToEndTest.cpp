@@ -6,6 +6,7 @@
 
 #include "DialogsAsker.h"
 #include "FileHelpers.h"
+#include "HangGuard.h"
 #include "LocalFtpServer.h"
 #include "LoopbackServer.h"
 #include "PriceFixture.h"
@@ -16,6 +17,8 @@
 #include "prices/KabukaDayFile.h"
 #include "prices/KabukaPage.h"
 #include "prices/KabukaUpload.h"
+#include "prices/NewsKabuka.h"
+#include "store/QuotePage.h"
 #include "store/WebHosts.h"
 
 using namespace prices_test;
@@ -247,6 +250,36 @@ TEST_F(CollectEndToEnd, MarketNewsPassImportsTheCollectedFile) {
   EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 1, Day(2023, 12, 18), Day(2023, 12, 18)).Ok());
   EXPECT_EQ(KabukaStopFlag, 1);
   EXPECT_FALSE(platform::FileExists(df + "株価/N231218.csv"));
+}
+
+// A site that ends its lines with LF alone (or CR alone) is read as one that
+// ends them with CR LF: the pass ends and every stock gets its line.
+TEST_F(CollectEndToEnd, MarketNewsPassReadsPagesOfAnyLineEnd) {
+  TeisuRec.KabukaSource = 8;
+  for (const char* end : {"\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    for (const Stock& s : kStocks) {
+      if (s.code <= 1300) continue;
+      std::string page;
+      for (const std::string& l : PageLines(NewsCompany({s.code, s.name, "東証プライム", s.open, s.high, s.low, s.close,
+                                                         s.volume},
+                                                        "2023年12月15日")))
+        page += l + end;
+      server.Serve("/news/markets/company/?scode=" + std::to_string(s.code), {200, page});
+    }
+    uint8_t stop = 0;
+    RunFlag = 1;
+    {
+      HangGuard guard("the market-news pass", std::chrono::seconds(60));
+      ASSERT_TRUE(NewsKabukaShutoku(Day(2023, 12, 15), stop).Ok());
+    }
+    EXPECT_EQ(stop, 0);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(platform::ReadTextLines(df + "株価/N231215.csv", lines));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "20231215,1301,,極洋,東証プライム,4100,4150,4080,4125,52300");
+    EXPECT_EQ(lines[3], "20231215,9997,,ベルーナ,東証プライム,640,650,630,645,300000");
+  }
 }
 
 // ---- upload -------------------------------------------------------------------------

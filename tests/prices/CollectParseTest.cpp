@@ -1,6 +1,7 @@
 // The collectors' page parsers: page -> fields, as tables over the pages.
 #include <gtest/gtest.h>
 
+#include "HangGuard.h"
 #include "PriceFixture.h"
 #include "QuotePages.h"
 #include "prices/KabukaPage.h"
@@ -18,8 +19,10 @@ const Stock kKyokuyo{1301, "極洋(株)", "東証PRM", "4,100", "4,150", "4,080"
 const Stock kNikkei{1001, "日経平均株価", "", "32,900.10", "33,100.00", "32,800.55", "33,000.50", ""};
 const Stock kDollar{1003, "米ドル/円", "", "", "", "", "148.52", ""};
 
-TEST(CollectPages, LinesEndAtCarriageReturns) {
-  EXPECT_EQ(PageLines("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c\nd"}));
+TEST(CollectPages, LinesEndAtCrLfOrCrLf) {
+  EXPECT_EQ(PageLines("a\r\nb\rc\nd\n\ne\r\r\nf\n"), (std::vector<std::string>{"a", "b", "c", "d", "", "e", "", "f"}));
+  EXPECT_EQ(PageLines("one line"), (std::vector<std::string>{"one line"}));
+  EXPECT_TRUE(PageLines("").empty());
   EXPECT_EQ(PageFirstLine("x\ny\r\nz"), "x\ny");
   EXPECT_EQ(Utf8Clean("ab\xff" "c\xe3\x81"), "ab?c??");
 }
@@ -353,6 +356,72 @@ TEST(CollectPages, MarketNewsPages) {
     if (c.verdict == NewsVerdict::Ok) {
       EXPECT_EQ(p.date, Day(2023, 12, 15));
     }
+  }
+}
+
+// The site may end its lines with CR LF, CR or LF: each page gives the same
+// day-file line, and the parse always comes to an end.
+TEST(CollectPages, MarketNewsPagesOfEveryLineEnd) {
+  const Stock s{1301, "極洋", "東証プライム", "2,345.5", "2,400", "2,300", "2,350", "1,234,500"};
+  const std::string crlf = NewsCompany(s, "2023年12月15日");
+  auto withEnds = [&](const std::string& end) {
+    std::string page;
+    for (const std::string& l : PageLines(crlf)) page += l + end;
+    return page;
+  };
+  for (const char* end : {"\r\n", "\r", "\n"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    HangGuard guard("the market-news page parse", std::chrono::seconds(10));
+    NewsPage p;
+    ASSERT_EQ(NewsPageParse(1301, PageLines(withEnds(end)), true, p), NewsVerdict::Ok);
+    std::string line;
+    ASSERT_TRUE(NewsDayLine(Day(2023, 12, 15), 1301, p, line));
+    EXPECT_EQ(line, "20231215,1301,,極洋,東証プライム,2345,2400,2300,2350,1234500");
+  }
+}
+
+// The other readers of page lines: the second quote site's quote and history
+// pages and the index volume table read the same with each line end.
+TEST(CollectPages, LinePagesOfEveryLineEnd) {
+  const std::string today = "23/12/15";
+  for (const char* end : {"\r\n", "\r", "\n"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    auto lines = [&](const std::string& crlfPage) {
+      std::string page;
+      for (const std::string& l : PageLines(crlfPage)) page += l + end;
+      return PageLines(page);
+    };
+    QuotePage q;
+    ASSERT_EQ(FallbackQuoteParse(1301, lines(FallbackQuote(kKyokuyo, "12/14", "東証プライム")), q), QuoteVerdict::Ok);
+    EXPECT_EQ(q.close, "4125.0");
+    int m = 0, d = 0;
+    ASSERT_TRUE(FallbackPrevCloseDate(lines(FallbackQuote(kKyokuyo, "12/14", "東証プライム")), m, d));
+    EXPECT_EQ(m * 100 + d, 1214);
+    HistoryRow r;
+    ASSERT_EQ(FallbackHistoryParse(1301, Day(2023, 12, 15), lines(FallbackHistory(kKyokuyo, "2023/12/15", "東証")), r),
+              HistoryVerdict::Ok);
+    std::string v;
+    EXPECT_TRUE(IndexPageVolume(lines(IndexPage(&today, "1,234,567,890", {})), Day(2023, 12, 15), true, v));
+    EXPECT_EQ(v, "1234568");
+    EXPECT_TRUE(IndexPageVolume(lines(IndexPage(nullptr, "", {{"23/12/14", "2,000,400"}})), Day(2023, 12, 14), false, v));
+    EXPECT_EQ(v, "2000");
+  }
+}
+
+// A page that ends right after a marker whose value is on the next line has
+// no prices; the scan ends there instead of reading the last line again.
+TEST(CollectPages, MarketNewsPageEndingAfterAMarker) {
+  const Stock s{1301, "極洋", "東証プライム", "2,345", "2,400", "2,300", "2,350", "1,234,500"};
+  const std::string page = NewsCompany(s, "2023年12月15日");
+  for (const char* marker : {"<span class=\"m-companyCategory_text", "<dt>現在値", "<dt>始値</dt>\r\n<div",
+                             "<dt>売買高</dt>\r\n<div"}) {
+    SCOPED_TRACE(marker);
+    const size_t at = page.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const std::string cut = page.substr(0, page.find("\r\n", at + std::string(marker).size()));
+    HangGuard guard("the market-news page parse", std::chrono::seconds(10));
+    NewsPage p;
+    EXPECT_EQ(NewsPageParse(1301, PageLines(cut), true, p), NewsVerdict::NoPrices);
   }
 }
 

@@ -114,6 +114,38 @@ TEST_F(OrderTest, PostingFillsTheWorkingCopyWithFeeTaxAndANewId) {
   EXPECT_EQ(TamaRec(TamaRecCount + 2).Code, 0);
 }
 
+// The book holds the price in hundredths of a yen in 32 bits: a current price
+// beyond what that holds is refused with the limit, and nothing is posted.
+TEST_F(OrderTest, PostingRefusesAPriceTheBookCannotHold) {
+  ASSERT_TRUE(TamaLoad());
+  struct Case {
+    const char* jika;
+    bool posted;
+    int32_t kabuka;
+  } cases[] = {
+      {"21474836", true, 2147483600},
+      {"21,474,837", false, 0},
+      {"99999999", false, 0},
+      {"-21474837", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jika);
+    WriteOrderFile({Line({{Name, "銘柄2001"}, {Code, "2001"}, {Kabusu, "   100"}, {Torihiki, "仕掛"}, {Kubun, "現物"},
+                          {Baibai, "買"}, {Jika, c.jika}, {Tesuryo, "1100"}, {HattyuDate, "20/01/06"}})});
+    ASSERT_TRUE(OrderLoad());
+    TamaRecClear(TamaRecCount + 2);
+    TamaCallerName = OpenerTag::None;
+    const platform::Status st = OrderToTamaFill(1);
+    ASSERT_EQ(st.Ok(), c.posted) << st.Text();
+    EXPECT_EQ(TamaRec(TamaRecCount + 2).Kabuka, c.kabuka);
+    if (c.posted) continue;
+    EXPECT_EQ(TamaRec(TamaRecCount + 2).Code, 0);
+    EXPECT_NE(TamaCallerName, OpenerTag::OrderForm);
+    EXPECT_NE(st.Text().find("円は玉帳に記帳できません（記帳できる株価は 21,474,836 円までです）。"), std::string::npos)
+        << st.Text();
+  }
+}
+
 TEST_F(OrderTest, PostingTakesTheFirstFreeIdOfTheBook) {
   // Ids 3, 1 and 0 (an entry not yet numbered): the posted entry gets 2, the
   // id the book itself would give, and no id of the book changes.

@@ -173,6 +173,10 @@ void TKabuGetForm::EscKabukaGetClick() {
   RunFlag = 0;
   // The window closes whether or not its position could be kept.
   if (platform::Status st = FormPositionSave(kPosKey, height(), width(), x(), y()); !st) platform::ShowWarning(st.Text());
+  // A stop holds the window only while the read it stopped is still running;
+  // after a run that ended stopped (a re-read from the settings window, a read
+  // started as the window opened) the window closes like after any other.
+  if (KabukaStopFlag == 1 && !KabukaReadRunning()) KabukaStopFlag = 0;
   if (KabukaStopFlag != 1) {
     ReleaseForm();
     KabukaTitleBack();

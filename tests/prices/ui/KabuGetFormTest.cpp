@@ -4,11 +4,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 
 #include "PriceFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
+#include "prices/KabukaGt.h"
 #include "prices/ui/KabukaGtForm.h"
+#include "prices/ui/KabukaSyutokuSetteiForm.h"
+#include "platform/VirtualKeys.h"
 
 using namespace prices_test;
 
@@ -100,6 +104,66 @@ TEST_F(KabuGetFormTest, ErrorInsideTheReadIsReportedAndTheWindowStays) {
   EXPECT_NO_THROW(KabukaShutokuStart());
   EXPECT_EQ(dialogs.Shown().size(), 1u);
   EXPECT_FALSE(KabukaFileSet[1][1].IsOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// A re-read started from the settings window (opened with F11 or F4) that the
+// collector stops leaves the stop flag set; the window still closes by
+// "F1ESC:終了", by the Esc key and by its close box.
+TEST_F(KabuGetFormTest, ClosesAfterAnAbortedReRead) {
+  WriteList({{1301, 1, "極洋"}, {9997, 1, "ベルーナ"}});
+  WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+  platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
+  TeisuRec.KabukaGetFlags = 8;  // nothing from the price-sharing service
+  RegisterPricesWindows();
+  int titles = 0;
+  nav::Register(nav::TitleDisp, [&] { ++titles; });
+  struct Way {
+    const char* what;
+    QAction* TKabuGetForm::*opener;
+    std::function<void(TKabuGetForm*)> close;
+  } ways[] = {
+      {"F11, F1ESC:終了", &TKabuGetForm::KabukaGetAdm, [](TKabuGetForm* f) { f->EscKabukaGet->trigger(); }},
+      {"F11, Esc key", &TKabuGetForm::KabukaGetAdm,
+       [](TKabuGetForm* f) {
+         int vk = platform::VK_ESCAPE;
+         f->Canvas()->onKeyDown(vk, 0);
+       }},
+      {"F11, close box", &TKabuGetForm::KabukaGetAdm, [](TKabuGetForm* f) { f->close(); }},
+      {"F4, F1ESC:終了", &TKabuGetForm::HiasiKabukaLoadAgain, [](TKabuGetForm* f) { f->EscKabukaGet->trigger(); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    int collected = 0;
+    KabukaCollectors.Past = [&](int32_t, uint8_t& stop) {
+      ++collected;
+      stop = 1;  // as a collector stopped by the user or by a page of another day
+      return platform::Status{};
+    };
+    titles = 0;
+    KabukaShutokuStart();
+    ASSERT_NE(KabuGetForm, nullptr);
+    (KabuGetForm->*w.opener)->trigger();
+    ASSERT_NE(KabukaSyutokuSetteiForm, nullptr);
+    KabukaSyutokuSetteiForm->RadioGroupKabukSource.SetItemIndex(0);
+    KabukaSyutokuSetteiForm->SetStartDate(Day(2023, 12, 13));
+    KabukaSyutokuSetteiForm->SetEndDate(Day(2023, 12, 13));
+    KabukaSyutokuSetteiForm->ButtonKabukaSaiYomikomi->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(collected, 1);
+    EXPECT_EQ(KabukaStopFlag, 1);
+    ASSERT_NE(KabuGetForm, nullptr);
+
+    w.close(KabuGetForm);
+    EXPECT_EQ(KabuGetForm, nullptr);
+    EXPECT_EQ(titles, 1);
+    EXPECT_EQ(KabukaStopFlag, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete KabukaSyutokuSetteiForm;
+  }
 }
 
 }  // namespace
