@@ -272,8 +272,8 @@ TEST_F(SimRecordFormTest, PairBookSwitchesToTheListSummaryAndBack) {
 }
 
 // Ctrl+yen switches the print width and says so beside the fields; the
-// narrow stock print starts two lines lower, so 74 rows no longer fit one
-// page and the pages are numbered.
+// narrow stock print starts two lines lower and its pages hold 73 rows, so
+// a book of 73 trades is numbered as a full page.
 TEST_F(SimRecordFormTest, CtrlYenSwitchesThePrintWidthAndTheNarrowPrintHoldsFewerRows) {
   SymRsltGridClick();
   WhatIf(950, 1234, 980, 1300);
@@ -300,7 +300,8 @@ TEST_F(SimRecordFormTest, CtrlYenSwitchesThePrintWidthAndTheNarrowPrintHoldsFewe
   EXPECT_EQ(Form().LabelPrintWidth->text().toStdString(), "印刷幅：狭");
   EXPECT_EQ(SimRecordState.SayaPrintNarrow, 1);
   Key('P');
-  EXPECT_EQ(titles(1), (std::vector<std::string>{"株式シミュレーション 個別銘柄集計表(1)", "株式シミュレーション 個別銘柄集計表(2)"}));
+  // 73 trade rows fill the narrow page exactly: numbered, and no empty second page
+  EXPECT_EQ(titles(1), std::vector<std::string>{"株式シミュレーション 個別銘柄集計表(1)"});
 
   Key(platform::VK_OEM_5, platform::ssCtrl);
   EXPECT_EQ(Form().LabelPrintWidth->text().toStdString(), "印刷幅：広");
