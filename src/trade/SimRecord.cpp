@@ -155,6 +155,43 @@ void SayaSimRecordOpenCore() {
   if (!o.message.empty()) st.Notices.push_back(o.message);
 }
 
+std::string SimShortDate(int32_t d) {
+  if (d <= 0) return "";
+  return std::to_string(YearOf(d)) + "/" + ZeroPad2(MonthOf(d)) + "/" + ZeroPad2(DayOf(d));
+}
+
+void SayaLegSimRecordOpenCore() {
+  auto& st = SimRecordState;
+  auto& bk = SimSeisekiState;
+  const bool legB = ChartKind == ChartKindType::SayaChartB;
+  if (st.Mode != SimBookMode::Kabuka) SimRecordLayout(SimBookMode::Kabuka);
+  else if (!st.SummaryShown && st.Grid.RowCount() > 1 && Trim(st.Grid.Cell(1, 1)).empty()) ClearRows(st.Grid);
+  st.SimRecordFormReady = 0;
+  st.Caption = "株価売買シミュレーション　個別銘柄集計表 自" + SimShortDate(SayaTeisu.SimStartDate) + " ～ 至" +
+               SimShortDate(SayaTeisu.SimEndDate);
+  const int32_t pairCode = (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) ? SayaListTable[CurSayaIndex].PairCode : 0;
+  const int32_t code = legB ? pairCode % 10000 : pairCode / 10000;
+  if (code > 0) CurMeigaraCode = code;
+  // The book is this leg's alone: its code, name and file (a row never goes
+  // into the file of the stock shown before).
+  st.CodeA = code > 0 ? std::to_string(code) : "";
+  st.NameA = code > 0 ? NameOfCode(code) : "";
+  st.CodeB = st.NameB = st.SharesB = "";
+  st.FilePath = code > 0 ? SimSeisekiPathOf(false, code) : "";
+  st.FileName = st.FilePath;
+  st.BaseButton = SimBaseButtonText();
+  const int32_t shares = legB ? SayaUnitB * SayaTaniKabusuB : SayaUnitA * SayaTaniKabusuA;
+  bk.SimBookSharesText = (shares > 0 ? AddComma(std::to_string(shares)) : "") + "株";
+  bk.SimBookCapitalText.clear();
+  bk.SimBookDateText.clear();
+  SimRecordCount = 0;
+  bk.SimSonekiRuikei = bk.SimKikanRuikei = bk.SimLossTotal = bk.SimMaxDrawDown = bk.SimRateTotal = 0;
+  bk.SimTotalA = bk.SimTotalB = bk.SimTotalC = bk.SimTotalD = 0;
+  bk.SimWinCount = bk.SimLossCount = 0;
+  st.SimRecordFormReady = 1;
+  SimRecordLinked = 1;
+}
+
 void SimRecordFormCloseCore() {
   auto& st = SimRecordState;
   SayaTeisu.RecordOptions = 0;

@@ -83,6 +83,14 @@ void KabukaSimRecordOpenCore();
 // Opens pair CurSayaIndex of the loaded pair list in spread mode and loads
 // its file of the current base.
 void SayaSimRecordOpenCore();
+// The book of one leg of the current pair, from a leg chart ("鞘ChartA" or
+// "鞘ChartB"): stock mode, the trade rows kept unless the first is empty, the
+// caption with the pair settings' simulation period, the leg as the current
+// stock with its shares (units x trading unit) and its own results path; the
+// capital and date fields and the run emptied. Nothing is loaded.
+void SayaLegSimRecordOpenCore();
+// A day as the short date "YYYY/MM/DD" ("" for none).
+std::string SimShortDate(int32_t day);
 // Ends the session: grids emptied, run state zeroed, cumulative mode and
 // variable shares off for the next opening.
 void SimRecordFormCloseCore();

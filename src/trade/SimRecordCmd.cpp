@@ -115,6 +115,8 @@ platform::Status SimKindMemoAnswer(const std::string& answer) {
   return SaveTeisu();
 }
 
+void SimKindMemoShow() { SimRecordState.FileName = SimKindMemo(SayaTeisu.RecordKind); }
+
 // ---- capital, shares, stop loss ---------------------------------------------------------------
 
 int32_t SimShikinNext(int32_t capital) {
@@ -301,6 +303,19 @@ std::string SimMethodName(uint8_t f) {
   if (f & 4) name = "ＳＴＣＡＳ緑点法";
   if (f & 128) name = "ＭＡＣＤ正順法";
   return name;
+}
+
+platform::Status SimMethodNameTake() {
+  const std::string name = SimMethodName(SayaTeisu.ShikakeFlags);
+  if (name.empty() || name == SayaTeisu.Preset1Name.Get()) return {};
+  SayaTeisu.Preset1Name.Set(name);
+  return SayaTeisuSave();
+}
+
+void SimRecordLastDirectionSet(int32_t direction) {
+  if (SimRecordState.Mode != SimBookMode::Kabuka || SimRecordCount < 1 || direction == 0) return;
+  SimRecordRows[SimRecordCount].Baibai = direction > 0 ? 1 : -1;
+  Recalc();
 }
 
 // ---- code checks --------------------------------------------------------------------------------

@@ -31,6 +31,8 @@ bool SimKindMemoFixed();
 // settings' memo of the kind and the settings saved when it differs from the
 // file path.
 platform::Status SimKindMemoAnswer(const std::string& answer);
+// "示": the file-name field shows the memo of the current record kind.
+void SimKindMemoShow();
 
 // ---- capital, shares, stop loss ---------------------------------------------------------------
 
@@ -94,6 +96,10 @@ bool SimFileExists();
 platform::Status SimFileErase();
 // The entry method's name by the pair settings' entry bits ("" none).
 std::string SimMethodName(uint8_t shikakeFlags);
+// The window left while the book names its entry method (settings display
+// bit 4): condition preset 1 takes the name of the pair settings' entry
+// method and the pair settings are saved. No method set: nothing changes.
+platform::Status SimMethodNameTake();
 
 // ---- corrections --------------------------------------------------------------------------------
 
@@ -118,6 +124,10 @@ platform::Status SimGridAnswer(int col, int row, const std::string& answer);
 std::string SimCodeCheck(bool legB, const std::string& codeText, const std::string& nameA);
 // The same for the code and name the book holds.
 std::string SimCodeCheck(bool legB);
+// The chart turned the what-if direction while linked (stock mode): the last
+// trade takes it (+1 bought "↑買", -1 sold "↓信売") and the book is
+// recomputed. Nothing without a trade.
+void SimRecordLastDirectionSet(int32_t direction);
 // "最終行複製": a copy of the last trade below it.
 void SimLastLineDuplicate();
 // "途転確認": marks trades whose entry does not follow the previous exit on

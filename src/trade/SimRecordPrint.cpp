@@ -367,10 +367,7 @@ void SummaryRow(Table& t, const TextGrid& g, int row, int y) {
   }
 }
 
-std::string ShortDate(int32_t d) {
-  if (d <= 0) return "";
-  return std::to_string(YearOf(d)) + "/" + ZeroPad2(MonthOf(d)) + "/" + ZeroPad2(DayOf(d));
-}
+std::string ShortDate(int32_t d) { return SimShortDate(d); }
 
 void SummaryHeading(platform::Canvas& c, int x0, int xRight, int T, int n) {
   const int width = xRight - x0;

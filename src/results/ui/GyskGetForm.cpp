@@ -71,10 +71,10 @@ TGyskGetForm::TGyskGetForm() {
   QMenu* kiho = menuBar()->addMenu(QString::fromUtf8("業績誌"));
   kiho->setObjectName("Kiho");
   add(kiho, {"Broker業績誌ＤＬ読込", "BrokerKihoDownLoad", 0, &TGyskGetForm::BrokerKihoPanelClick, true});
-  add(kiho, {"Broker2業績誌ダウンロード", "Broker2KihoDownLoad", 0, nullptr, false});
+  add(kiho, {"Broker2業績誌ダウンロード", "Broker2KihoDownLoad", 0, &TGyskGetForm::Broker2KihoPanelClick, false});
   add(kiho, {"F6Broker2業績誌読込", "Broker2KihoYomikomi", Qt::Key_F6, &TGyskGetForm::Broker2KihoReadClick, false});
   add(kiho, {"Publisherエクセル読込", "PublisherReadFromExcel", 0, &TGyskGetForm::PublisherExportReadClick, true});
-  add(kiho, {"Broker3業績誌ＤＬ", "Broker3KihoDL", 0, nullptr, false});
+  add(kiho, {"Broker3業績誌ＤＬ", "Broker3KihoDL", 0, &TGyskGetForm::Broker3KihoPanelClick, false});
   add(nullptr, {"F7取引所１貸借", "TosyoTaisyaku", Qt::Key_F7, &TGyskGetForm::Exchange1LendingClick, true});
   add(nullptr, {"F8取引所２貸借", "DaisyoTaisyaku", Qt::Key_F8, &TGyskGetForm::Exchange2LendingClick, true});
   add(nullptr, {"F9自己資本比読込", "JikohiRead", Qt::Key_F9, &TGyskGetForm::JikohiReadClick, true});
@@ -119,11 +119,49 @@ TGyskGetForm::TGyskGetForm() {
   ButtonBrokerKiho = button("ButtonBrokerKiho", "ＤＬ/読込一括実行", 150, &TGyskGetForm::BrokerKihoClick);
   ButtonBrokerSaiYomikomi = button("ButtonBrokerSaiYomikomi", "ファイル再読込", 260, &TGyskGetForm::BrokerSaiYomikomiClick);
   ButtonBrokerUrl = button("ButtonBrokerUrl", "BrokerＵＲＬ", 370, &TGyskGetForm::BrokerUrlClick);
+  // "URL削除" and "業績FILE圧縮" do nothing.
   ButtonUrlSakujyo = button("ButtonUrlSakujyo", "URL削除", 480, nullptr);
-  connect(ButtonUrlSakujyo, &QPushButton::clicked, this, [this] { EditBrokerKihoURL1->clear(); });
   ButtonGyosekiFileFreez = button("ButtonGyosekiFileFreez", "業績FILE圧縮", 590, nullptr);
   GroupBoxBroker->hide();
-  for (QWidget* w : GroupBoxBroker->findChildren<QWidget*>()) w->installEventFilter(this);
+
+  // The second and third brokers' panels hold their addresses only; their
+  // "中止" and "実行" do nothing.
+  auto edit = [](QWidget* parent, const char* name, int y, int width) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setGeometry(8, y, width, 20);
+    return e;
+  };
+  auto inert = [](QWidget* parent, const char* name, const char* caption, int x) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(name);
+    b->setGeometry(x, 100, 80, 24);
+    return b;
+  };
+  GroupBoxBroker2 = new QGroupBox(QString::fromUtf8("Broker2業績誌URL暗証"), Surface);
+  GroupBoxBroker2->setObjectName("GroupBoxBroker2");
+  GroupBoxBroker2->setGeometry(0, 0, 601, 130);
+  EditBroker2KihoURL1 = edit(GroupBoxBroker2, "EditBroker2KihoURL1", 20, 585);
+  EditBroker2KihoURL2 = edit(GroupBoxBroker2, "EditBroker2KihoURL2", 46, 585);
+  EditBroker2KihoURL2->setText(QString::fromUtf8("Broker2業績誌ＵＲＬ 暗証"));
+  EditBroker2KihoURL3 = edit(GroupBoxBroker2, "EditBroker2KihoURL3", 72, 585);
+  inert(GroupBoxBroker2, "ButtonBroker2KihoExit", "中止", 150);
+  inert(GroupBoxBroker2, "ButtonBroker2Kiho", "実行", 250);
+  GroupBoxBroker2->hide();
+  GroupBoxBroker3 = new QGroupBox(QString::fromUtf8("Broker3業績誌URL暗証"), Surface);
+  GroupBoxBroker3->setObjectName("GroupBoxBroker3");
+  GroupBoxBroker3->setGeometry(0, 264, 737, 130);
+  Label3 = new QLabel(QString::fromUtf8("Broker3業績誌ＵＲＬ"), GroupBoxBroker3);
+  Label3->setObjectName("Label3");
+  Label3->setGeometry(32, 18, 700, 16);
+  // No host of that broker is configured anywhere: the addresses start empty.
+  EditBroker3KihoURL1 = edit(GroupBoxBroker3, "EditBroker3KihoURL1", 38, 720);
+  EditBroker3KihoURL2 = edit(GroupBoxBroker3, "EditBroker3KihoURL2", 64, 720);
+  inert(GroupBoxBroker3, "ButtonBroker3KihoExit", "中止", 150);
+  inert(GroupBoxBroker3, "ButtonBroker3Kiho", "実行", 250);
+  GroupBoxBroker3->hide();
+  for (QGroupBox* box : {GroupBoxBroker, GroupBoxBroker2, GroupBoxBroker3})
+    for (QWidget* w : box->findChildren<QWidget*>()) w->installEventFilter(this);
 
   const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1280, 1024);
   setGeometry(static_cast<int>((screen.width() - 1032) * 0.5), static_cast<int>((screen.height() - 776) * 0.5 * 0.8), 1032, 776);
@@ -243,12 +281,34 @@ void TGyskGetForm::FreeDataClick() {
 }
 
 void TGyskGetForm::BrokerKihoPanelClick() {
+  GroupBoxBroker2->hide();
+  GroupBoxBroker3->hide();
   GroupBoxBroker->move(50, 15);
   GroupBoxBroker->setEnabled(true);
   GroupBoxBroker->show();
   EditBrokerKihoURL1->setEnabled(true);
   EditBrokerKihoURL1->move(10, 52);
   EditBrokerKihoURL1->clear();
+}
+
+void TGyskGetForm::Broker2KihoPanelClick() {
+  texts_.clear();  // the panel stands on a cleared surface
+  Surface->Invalidate();
+  GroupBoxBroker->hide();
+  GroupBoxBroker3->hide();
+  GroupBoxBroker2->move(150, 15);
+  for (QLineEdit* e : {EditBroker2KihoURL1, EditBroker2KihoURL2, EditBroker2KihoURL3}) e->setEnabled(true);
+  GroupBoxBroker2->show();
+}
+
+void TGyskGetForm::Broker3KihoPanelClick() {
+  GroupBoxBroker->hide();
+  GroupBoxBroker2->hide();
+  GroupBoxBroker3->move(150, 15);
+  GroupBoxBroker3->setEnabled(true);
+  EditBroker3KihoURL1->setEnabled(true);
+  EditBroker3KihoURL1->show();
+  GroupBoxBroker3->show();
 }
 
 void TGyskGetForm::BrokerKihoExitClick() {
@@ -288,8 +348,6 @@ void TGyskGetForm::HelpClick() {
   platform::DialogAsker ask;
   (void)HelpPageOpen(ask, "gyoseki.html");
 }
-
-void TGyskGetForm::NotBuiltClick() { platform::ShowMessage(nav::NotAvailableText, "業績取得"); }
 
 // ---- the file imports -----------------------------------------------------------------
 

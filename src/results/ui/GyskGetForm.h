@@ -38,6 +38,12 @@ class TGyskGetForm : public QMainWindow {
   QPushButton* ButtonBrokerUrl = nullptr;
   QPushButton* ButtonUrlSakujyo = nullptr;
   QPushButton* ButtonGyosekiFileFreez = nullptr;
+  // The second and third brokers' panels: their addresses, no command.
+  QGroupBox* GroupBoxBroker2 = nullptr;
+  QLineEdit *EditBroker2KihoURL1 = nullptr, *EditBroker2KihoURL2 = nullptr, *EditBroker2KihoURL3 = nullptr;
+  QGroupBox* GroupBoxBroker3 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLineEdit *EditBroker3KihoURL1 = nullptr, *EditBroker3KihoURL2 = nullptr;
 
   QAction* Action(const char* name) const;
   const std::vector<OverlayText>& Texts() const { return texts_; }
@@ -46,12 +52,13 @@ class TGyskGetForm : public QMainWindow {
   void Esc1Click();
   void FreeDataClick();
   void BrokerKihoPanelClick();
+  void Broker2KihoPanelClick();
+  void Broker3KihoPanelClick();
   void BrokerKihoExitClick();
   void BrokerKihoClick();
   void BrokerSaiYomikomiClick();
   void BrokerUrlClick();
   void HelpClick();
-  void NotBuiltClick();
   void GyoSekiOldReadClick();       // F4
   void Broker2KihoReadClick();      // F6
   void PublisherExportReadClick();

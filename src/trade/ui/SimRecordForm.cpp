@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <functional>
@@ -80,6 +82,8 @@ const KeyBinding kKeys[] = {
     {platform::VK_F5, 0, "Doten", SimBookMode::None},
     {platform::VK_F6, 0, "DataCopy", SimBookMode::Kabuka},
     {platform::VK_F7, 0, "SakujyoExit", SimBookMode::None},
+    {platform::VK_OEM_5, platform::ssCtrl, "PrintWidth", SimBookMode::None},
+    {platform::VK_OEM_5, 0, "BlindMode", SimBookMode::Saya},
 };
 
 struct MenuEntry {
@@ -107,7 +111,6 @@ const MenuEntry kMenu[] = {
 const std::vector<std::pair<std::string, Command>>& Commands() {
   static const std::vector<std::pair<std::string, Command>> table = {
       {"Close", [](TSayaSimRecordForm& f) { f.Command("EscClick"); }},
-      {"NotYet", [](TSayaSimRecordForm& f) { f.Command("NotYetSay"); }},
   };
   return table;
 }
@@ -241,7 +244,9 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   ButtonRyokuTen = Button(body, "ButtonRyokuTen", "", QRect(338, 27, 24, 18));
   ButtonRyokuTen->setToolTip(QString::fromUtf8("緑点法"));
   connect(ButtonRyokuTen, &QPushButton::clicked, this, [this] { Command("KindForward"); });
-  EditFileName = Edit(body, "EditFileName", QRect(367, 28, 330, 16));
+  ButtonDispHyouji = Button(body, "ButtonDispHyouji", "示", QRect(364, 27, 20, 18));
+  connect(ButtonDispHyouji, &QPushButton::clicked, this, [this] { Command("KindMemo"); });
+  EditFileName = Edit(body, "EditFileName", QRect(386, 28, 311, 16));
   // Stock mode: the code check's red text.
   auto* codeCheck = Edit(body, "EditYearPrftRatio", QRect(235, 46, 60, 16));
   codeCheck->setStyleSheet("color: red");
@@ -310,8 +315,10 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   SayaSimSummaryGrid->SetGrid(&SimRecordState.SummaryGrid);
   SayaSimSummaryGrid->setVisible(false);
   SayaSimSummaryGrid->installEventFilter(this);
+  LabelMeigaraA->installEventFilter(this);
   installEventFilter(this);
   Redisplay();
+  laidOut_ = true;
 }
 
 TSayaSimRecordForm::~TSayaSimRecordForm() = default;
@@ -319,7 +326,6 @@ TSayaSimRecordForm::~TSayaSimRecordForm() = default;
 bool TSayaSimRecordForm::Command(const std::string& name) {
   static const std::vector<std::pair<std::string, std::function<void(TSayaSimRecordForm&)>>> own = {
       {"EscClick", [](TSayaSimRecordForm& f) { f.EscClick(); }},
-      {"NotYetSay", [](TSayaSimRecordForm& f) { f.NotYet(); }},
       {"MenuSaveQuit", [](TSayaSimRecordForm& f) { f.MenuSaveQuitClick(); }},
       {"LineDelete", [](TSayaSimRecordForm& f) { f.LineDelete(false); }},
       {"LineDeleteKey", [](TSayaSimRecordForm& f) { f.LineDelete(true); }},
@@ -337,6 +343,23 @@ bool TSayaSimRecordForm::Command(const std::string& name) {
       {"KindD", [](TSayaSimRecordForm& f) { f.KindSet(8, "Ｄ"); }},
       {"KindNone", [](TSayaSimRecordForm& f) { f.KindSet(0, " □"); }},
       {"KindForward", [](TSayaSimRecordForm& f) { f.KindCycle(true); }},
+      {"KindMemo",
+       [](TSayaSimRecordForm& f) {
+         SimKindMemoShow();
+         f.Redisplay();
+       }},
+      {"LabelMeigaraAClick", [](TSayaSimRecordForm& f) { f.move(f.x() > 400 ? 400 : 980, f.y()); }},
+      {"PrintWidth", [](TSayaSimRecordForm& f) { f.LabelPrintWidth->setText(Q(SayaPrintWidthToggle())); }},
+      {"BlindMode",
+       [](TSayaSimRecordForm&) {
+         // the spread chart hides the bars right of its cursor, or shows them again
+         if (SayaBlindMode == 0) {
+           SayaBlindMode = 1;
+         } else if (SayaBlindMode == 1) {
+           SayaBlindMode = 0;
+           nav::Call(nav::SayaChartDraw);
+         }
+       }},
       {"KindBackward", [](TSayaSimRecordForm& f) { f.KindCycle(false); }},
       {"MonthNext",
        [](TSayaSimRecordForm& f) {
@@ -370,8 +393,9 @@ bool TSayaSimRecordForm::Command(const std::string& name) {
        }},
       {"Step",
        [](TSayaSimRecordForm& f) {
-         if (SimStepArm()) nav::Open(nav::SayaSimStepRecord, [&f](const std::string& t) { f.Tell(t); });
-         f.Redisplay();
+         QPointer<TSayaSimRecordForm> self(&f);
+         if (SimStepArm()) nav::Open(nav::SayaSimStepRecord, [self](const std::string& t) { platform::ShowMessage(t); });
+         if (self) self->Redisplay();
        }},
       {"AutoRecord",
        [](TSayaSimRecordForm& f) {
@@ -420,6 +444,11 @@ bool TSayaSimRecordForm::FormKeyDown(int vk, uint8_t shift) {
 }
 
 bool TSayaSimRecordForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == LabelMeigaraA && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    Command("LabelMeigaraAClick");
+    return true;
+  }
   if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     const bool down = event->type() == QEvent::MouseButtonPress;
@@ -438,6 +467,30 @@ bool TSayaSimRecordForm::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+bool TSayaSimRecordForm::event(QEvent* e) {
+  if (e->type() == QEvent::WindowDeactivate && (TeisuRec.SimDispFlags & 4))
+    platform::RunCommand([] { return SimMethodNameTake(); }, kCaption);
+  return QMainWindow::event(e);
+}
+
+void TSayaSimRecordForm::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (!sizing_ && laidOut_ && SimRecordState.SimRecordFormReady == 1) FollowSize();
+}
+
+void TSayaSimRecordForm::FollowSize() {
+  const int bodyH = centralWidget()->height();
+  sizing_ = true;
+  if (SayaSimGrid->isVisibleTo(this)) {
+    SayaSimGrid->resize(SayaSimGrid->width(), std::max(0, bodyH - 120));
+    if (width() != SayaSimGrid->width() + 30) resize(SayaSimGrid->width() + 30, height());
+  } else if (SayaSimSummaryGrid->isVisibleTo(this)) {
+    SayaSimSummaryGrid->resize(SayaSimSummaryGrid->width(), std::max(0, bodyH - 125));
+    if (width() != SayaSimSummaryGrid->width() + 35) resize(SayaSimSummaryGrid->width() + 35, height());
+  }
+  sizing_ = false;
+}
+
 void TSayaSimRecordForm::closeEvent(QCloseEvent* e) {
   if (!closing_) {
     closing_ = true;
@@ -447,8 +500,6 @@ void TSayaSimRecordForm::closeEvent(QCloseEvent* e) {
 }
 
 void TSayaSimRecordForm::Tell(const std::string& text) { platform::ShowMessage(text); }
-
-void TSayaSimRecordForm::NotYet() { Tell(nav::NotAvailableText); }
 
 void TSayaSimRecordForm::Redisplay() {
   auto& st = SimRecordState;
@@ -503,6 +554,11 @@ void TSayaSimRecordForm::Redisplay() {
 
 void TSayaSimRecordForm::SizeToGrid() {
   auto& st = SimRecordState;
+  sizing_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{sizing_};
   if (st.SummaryShown) {
     SayaSimSummaryGrid->setGeometry(10, 30, SayaSimSummaryGrid->GridWidth() + 24, 400);
     resize(SayaSimSummaryGrid->width() + 35, SayaSimSummaryGrid->height() + 125);
@@ -651,7 +707,8 @@ void TSayaSimRecordForm::YearSort() {
 // ---- openers and services ----------------------------------------------------------------------
 
 namespace {
-TSayaSimRecordForm* Create(SimBookMode mode) {
+// Created at top 100 and `percent` of the screen's width when absent.
+TSayaSimRecordForm* Create(SimBookMode mode, int percent = 74) {
   if (SayaSimRecordForm && SayaSimRecordForm->Mode() != mode) {
     SayaSimRecordForm->close();
     delete SayaSimRecordForm.data();
@@ -659,7 +716,7 @@ TSayaSimRecordForm* Create(SimBookMode mode) {
   if (!SayaSimRecordForm) {
     SayaSimRecordForm = new TSayaSimRecordForm(mode);
     const QRect area = platform::WorkArea();
-    const int left = area.isEmpty() ? 600 : area.x() + area.width() * 74 / 100;
+    const int left = area.isEmpty() ? 600 : area.x() + area.width() * percent / 100;
     SayaSimRecordForm->move(left, 100);
   }
   return SayaSimRecordForm;
@@ -677,13 +734,12 @@ void KabukaSimRecordOpen() {
   f->raise();
 }
 
-void SayaSimRecordOpen() {
-  SimRecordLayout(SimBookMode::Saya);
-  TSayaSimRecordForm* f = Create(SimBookMode::Saya);
-  f->move(400, f->y());
-  SayaSimRecordOpenCore();
+void SayaSimRecordOpen() { SayaSimRecordLinkOpen(); }
+
+void SayaLegSimRecordOpen() {
+  TSayaSimRecordForm* f = Create(SimBookMode::Kabuka, 72);
+  SayaLegSimRecordOpenCore();
   f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
-  f->PanelSayaSim1->setVisible(false);
   f->Redisplay();
   f->show();
   f->raise();
@@ -733,6 +789,13 @@ void RegisterSimRecordWindows() {
   });
   nav::Register(nav::SimRecordFormShow, [] { SimRecordFormShow(); });
   nav::Register(nav::SimRecordFormClose, [] { SimRecordFormClose(); });
+  nav::Register(nav::SayaLegSimRecordOpen, [] { SayaLegSimRecordOpen(); });
+  nav::Register(nav::SimRecordLastDirection, [](int32_t direction) {
+    SimRecordLastDirectionSet(direction);
+    if (SayaSimRecordForm) SayaSimRecordForm->Redisplay();
+  });
+  // "ｽﾃｯﾌﾟ実行" pressed again: the book primed afresh for the chart's current pair
+  nav::Register(nav::SayaSimStepRecord, [] { SayaSimRecordOpen(); });
   SayaSimWindowLink.Open = [] { SayaSimRecordLinkOpen(); };
   SayaSimWindowLink.Follow = [] { SayaSimRecordFollow(); };
   SayaSimWindowLink.Show = [] { SimRecordFormShow(); };

@@ -35,6 +35,7 @@ class TSayaSimRecordForm : public QMainWindow {
   QLineEdit *EditDate = nullptr, *EditFileName = nullptr;
   QCheckBox *CheckBoxSimSekisan = nullptr, *CheckBoxKabusuFix = nullptr, *CheckBoxDataFix = nullptr;
   QPushButton *ButtonShikin = nullptr, *ButtonPrint = nullptr, *ButtonDataCopy = nullptr, *ButtonRyokuTen = nullptr;
+  QPushButton* ButtonDispHyouji = nullptr;  // "示": the memo of the record kind
   QWidget *PanelSayaSim1 = nullptr, *PanelSayaSim3 = nullptr;
   QCheckBox* CheckBoxSimSonGiri0 = nullptr;
   QLineEdit* EditSonGiri = nullptr;
@@ -52,11 +53,15 @@ class TSayaSimRecordForm : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:
   void Tell(const std::string& text);
-  void NotYet();
+  // A size the user gave: the shown grid follows the window's height, the
+  // window's width follows the grid.
+  void FollowSize();
   void MenuSaveQuitClick();
   void EscClick();
   void LineDelete(bool byKey);
@@ -75,6 +80,8 @@ class TSayaSimRecordForm : public QMainWindow {
   void YearSort();
   SimBookMode mode_;
   bool closing_ = false;
+  bool laidOut_ = false;  // the creation has laid the window out
+  bool sizing_ = false;   // the window sizes itself (no user resize)
 };
 
 // The window instance (null when there is none).
@@ -83,8 +90,12 @@ extern QPointer<TSayaSimRecordForm> SayaSimRecordForm;
 // Opens the current stock's book (the chart's results command): the window
 // created once at top 100 and 74 % of the screen's width, the book loaded.
 void KabukaSimRecordOpen();
-// Opens pair CurSayaIndex of the loaded pair list in spread mode.
+// The book following the spread chart for pair CurSayaIndex (the step
+// button's second press): as SayaSimRecordLinkOpen.
 void SayaSimRecordOpen();
+// The book of one leg of the current pair, from a leg chart: created when
+// absent (top 100, 72 % of the screen's width), laid out for that stock, shown.
+void SayaLegSimRecordOpen();
 // The book following the spread chart: created when absent (top 30, 72 %
 // of the screen's width), primed for the current pair and shown.
 void SayaSimRecordLinkOpen();

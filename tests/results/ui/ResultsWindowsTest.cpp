@@ -144,6 +144,51 @@ TEST_F(ResultsWindowsTest, ImportWindowMenuAndKeys) {
   EXPECT_EQ(titles_, 1);
 }
 
+// The hidden download items each show their broker's panel alone, where the
+// window puts it; the panels' own buttons and "URL削除" do nothing and say
+// nothing.
+TEST_F(ResultsWindowsTest, HiddenDownloadItemsShowTheirPanelsAndTheInertButtonsStaySilent) {
+  ASSERT_TRUE(nav::Call(nav::GyskGetForm));
+  TGyskGetForm* f = GyskGetForm;
+  ASSERT_TRUE(f);
+  f->show();
+  velmora_test::ScriptedDialogs d;
+  struct Case {
+    const char* item;
+    QGroupBox* shown;
+    std::vector<QLineEdit*> enabled;
+  };
+  const Case cases[] = {
+      {"Broker2KihoDownLoad", f->GroupBoxBroker2,
+       {f->EditBroker2KihoURL1, f->EditBroker2KihoURL2, f->EditBroker2KihoURL3}},
+      {"Broker3KihoDL", f->GroupBoxBroker3, {f->EditBroker3KihoURL1}},
+      {"BrokerKihoDownLoad", f->GroupBoxBroker, {f->EditBrokerKihoURL1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    ASSERT_TRUE(c.shown);
+    QAction* a = f->Action(c.item);
+    ASSERT_TRUE(a);
+    a->trigger();
+    for (QGroupBox* box : {f->GroupBoxBroker, f->GroupBoxBroker2, f->GroupBoxBroker3})
+      EXPECT_EQ(box->isVisible(), box == c.shown) << box->objectName().toStdString();
+    EXPECT_TRUE(c.shown->isEnabled());
+    EXPECT_EQ(c.shown->pos(), c.shown == f->GroupBoxBroker ? QPoint(50, 15) : QPoint(150, 15));
+    for (QLineEdit* e : c.enabled) EXPECT_TRUE(e->isVisible() && e->isEnabled()) << e->objectName().toStdString();
+  }
+  EXPECT_EQ(f->EditBroker2KihoURL2->text().toStdString(), "Broker2業績誌ＵＲＬ 暗証");
+  // The address typed into the first panel stays through "URL削除".
+  f->EditBrokerKihoURL1->setText("https://broker.example/kiho?code=7203");
+  f->ButtonUrlSakujyo->click();
+  EXPECT_EQ(f->EditBrokerKihoURL1->text().toStdString(), "https://broker.example/kiho?code=7203");
+  f->Action("Broker2KihoDownLoad")->trigger();
+  for (QPushButton* b : f->GroupBoxBroker2->findChildren<QPushButton*>()) b->click();
+  f->Action("Broker3KihoDL")->trigger();
+  for (QPushButton* b : f->GroupBoxBroker3->findChildren<QPushButton*>()) b->click();
+  EXPECT_TRUE(d.Shown().empty());
+  EXPECT_TRUE(f->GroupBoxBroker3->isVisible());
+}
+
 // Esc in the middle of a run: events are handed out only while no batch is
 // open, so Esc is seen at the last line of the first stock's page (the parser
 // pumps at a line that is no rule); that stock is whole and written, the run

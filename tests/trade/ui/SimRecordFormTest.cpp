@@ -23,6 +23,8 @@
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
 #include "chart/ChartHandoff.h"
+#include "chart/ChartKey.h"
+#include "chart/ChartModeCmds.h"
 #include "chart/ChartPlan.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
@@ -267,6 +269,200 @@ TEST_F(SimRecordFormTest, PairBookSwitchesToTheListSummaryAndBack) {
   Key('S');
   EXPECT_TRUE(Form().SayaSimGrid->isVisibleTo(&Form()));
   EXPECT_EQ(Form().LabelSayaSimNo->text().toStdString(), "1/1");
+}
+
+// Ctrl+yen switches the print width and says so beside the fields; the
+// narrow stock print starts two lines lower and its pages hold 73 rows, so
+// a book of 73 trades is numbered as a full page.
+TEST_F(SimRecordFormTest, CtrlYenSwitchesThePrintWidthAndTheNarrowPrintHoldsFewerRows) {
+  SymRsltGridClick();
+  WhatIf(950, 1234, 980, 1300);
+  TextGrid& g = SimRecordState.Grid;
+  g.SetRowCount(74);
+  for (int r = 1; r < 74; ++r) {
+    g.Set(simcol::Gyo, r, FormatNum2(r, 2));
+    g.Set(simcol::ShikakeDate, r, "24/02/01");
+    g.Set(simcol::ShikakeKabuka, r, "1,234");
+  }
+  velmora_test::RecordingPrinter printer;
+  auto titles = [&printer](size_t doc) {
+    std::vector<std::string> out;
+    for (const auto& page : printer.documents.at(doc).pages)
+      for (const auto& t : page)
+        if (t.text.find("個別銘柄集計表") != std::string::npos) out.push_back(t.text);
+    return out;
+  };
+  Key('P');
+  EXPECT_EQ(titles(0), std::vector<std::string>{"株式りシミュレーション 個別銘柄集計表"});
+  EXPECT_EQ(Form().LabelPrintWidth->text().toStdString(), "");
+
+  Key(platform::VK_OEM_5, platform::ssCtrl);
+  EXPECT_EQ(Form().LabelPrintWidth->text().toStdString(), "印刷幅：狭");
+  EXPECT_EQ(SimRecordState.SayaPrintNarrow, 1);
+  Key('P');
+  // 73 trade rows fill the narrow page exactly: numbered, and no empty second page
+  EXPECT_EQ(titles(1), std::vector<std::string>{"株式シミュレーション 個別銘柄集計表(1)"});
+
+  Key(platform::VK_OEM_5, platform::ssCtrl);
+  EXPECT_EQ(Form().LabelPrintWidth->text().toStdString(), "印刷幅：広");
+  Key(platform::VK_OEM_5);  // the blind mode is the spread chart's: not in a stock book
+  EXPECT_EQ(SayaBlindMode, 0);
+}
+
+class SimRecordPairFormTest : public SimRecordFormTest {
+ protected:
+  void SetUp() override {
+    SimRecordFormTest::SetUp();
+    SayaListPath = dir_ / "pairs.TRY";
+    SayaListCount = 2;
+    SayaListTable[1] = SayaPairRecordType{};
+    SayaListTable[1].PairCode = 72036758;
+    SayaListTable[2] = SayaPairRecordType{};
+    SayaListTable[2].PairCode = 72018306;
+    ASSERT_TRUE(SayaListSave());
+    CurSayaIndex = 1;
+    nav::Register(nav::SayaChartDraw, [this] { ++draws_; });
+  }
+  int draws_ = 0;
+};
+
+// The yen key in a pair book hides the spread chart's bars right of its
+// cursor; pressed again it shows them and the chart is drawn anew.
+TEST_F(SimRecordPairFormTest, YenTurnsTheSpreadChartsBlindModeOnAndOff) {
+  SayaSimRecordOpen();
+  ASSERT_TRUE(SayaSimRecordForm);
+  Key(platform::VK_OEM_5);
+  EXPECT_EQ(SayaBlindMode, 1);
+  EXPECT_EQ(draws_, 0);
+  Key(platform::VK_OEM_5);
+  EXPECT_EQ(SayaBlindMode, 0);
+  EXPECT_EQ(draws_, 1);
+  EXPECT_EQ(Form().LabelPrintWidth->text().toStdString(), "");
+}
+
+// "ｽﾃｯﾌﾟ実行" arms step recording; pressed again it primes the book afresh for
+// the chart's current pair (here the chart has moved on to pair 2).
+TEST_F(SimRecordPairFormTest, TheStepButtonsSecondPressPrimesTheBookForTheCurrentPair) {
+  SayaSimRecordOpen();
+  ASSERT_TRUE(SayaSimRecordForm);
+  Key('K');  // the list summary and back: the book's panel with the step button
+  Key('K');
+  ASSERT_TRUE(Form().PanelSayaSim1->isVisibleTo(&Form()));
+  velmora_test::ScriptedDialogs dialogs;
+  Form().ButtonSayaSimStep->click();
+  EXPECT_EQ(Form().ButtonSayaSimStep->text().toStdString(), "Step更新");
+  EXPECT_EQ(SayaTeisu.RecordOptions, 1);
+  SimRecordState.Grid.Set(sayacol::ShikakeDate, 1, "24/01/10");
+  SimRecordCount = 1;
+  CurSayaIndex = 2;
+  Form().ButtonSayaSimStep->click();
+  ASSERT_TRUE(SayaSimRecordForm);
+  for (const std::string& t : dialogs.Texts()) EXPECT_EQ(t.find("まだ使えません"), std::string::npos) << t;
+  EXPECT_EQ(Form().LabelSayaSimNo->text().toStdString(), "2/2");
+  EXPECT_EQ(Form().EditMeigaraACode->text().toStdString(), "7201");
+  EXPECT_EQ(Form().EditMeigaraBCode->text().toStdString(), "8306");
+  EXPECT_EQ(Form().EditFileName->text().toStdString(), SimSeisekiPathOf(true, SimPairFileNumber(72018306)));
+  EXPECT_EQ(SimRecordCount, 0);
+  EXPECT_EQ(Cell(sayacol::ShikakeDate, 1), "");
+  EXPECT_EQ(SimRecordLinked, 1);
+  EXPECT_EQ(Form().ButtonSayaSimStep->text().toStdString(), "Step更新");
+}
+
+// The window's own pieces: "示" shows the memo of the record kind, a click on
+// the stock label moves the window to the left edge 400 or 980, leaving the
+// window names condition preset 1 after the entry method, and a size the user
+// gives is followed by the grid.
+TEST_F(SimRecordFormTest, MemoButtonLabelClickDeactivationAndResize) {
+  SymRsltGridClick();
+  WhatIf(950, 1234, 980, 1300);
+  ASSERT_TRUE(Form().ButtonDispHyouji);
+  EXPECT_EQ(Form().ButtonDispHyouji->text().toStdString(), "示");
+  TeisuRec.RebtaraMemo1.Set("週足２０日");
+  struct MemoCase {
+    uint8_t kind;
+    const char* shown;
+  };
+  for (const MemoCase& c : {MemoCase{1, "週足２０日"}, MemoCase{4, "売買実績記録"}, MemoCase{5, "週足２０日"}}) {
+    SayaTeisu.RecordKind = c.kind;
+    Form().EditFileName->setText("x");
+    Form().ButtonDispHyouji->click();
+    EXPECT_EQ(Form().EditFileName->text().toStdString(), c.shown) << int(c.kind);
+  }
+
+  Form().move(700, 100);
+  QTest::mouseClick(Form().LabelMeigaraA, Qt::LeftButton);
+  EXPECT_EQ(Form().x(), 400);
+  QTest::mouseClick(Form().LabelMeigaraA, Qt::LeftButton);
+  EXPECT_EQ(Form().x(), 980);
+
+  velmora_test::ScriptedDialogs dialogs;
+  SayaTeisu.ShikakeFlags = 16 | 2;  // the later test wins: the stochastic black-dot method
+  TeisuRec.SimDispFlags &= uint8_t(~4);  // (the chart's results command sets it)
+  QEvent off(QEvent::WindowDeactivate);
+  QApplication::sendEvent(&Form(), &off);
+  EXPECT_EQ(SayaTeisu.Preset1Name.Get(), "");  // the book does not name its method
+  TeisuRec.SimDispFlags |= 4;
+  QApplication::sendEvent(&Form(), &off);
+  EXPECT_EQ(SayaTeisu.Preset1Name.Get(), "ＳＴＣＡＳ黒点法");
+  EXPECT_TRUE(platform::FileExists(SayaTeisuPath));
+  EXPECT_TRUE(dialogs.Shown().empty());
+
+  Form().resize(Form().width() + 90, 640);
+  QApplication::processEvents();
+  platform::TextGridView* grid = Form().SayaSimGrid;
+  EXPECT_EQ(grid->height(), Form().centralWidget()->height() - 120);
+  EXPECT_EQ(Form().width(), grid->width() + 30);
+}
+
+// The chart's services: reversing the what-if direction while linked turns
+// the book's last trade, and "銘柄区分" on a leg chart opens the book of that leg.
+TEST_F(SimRecordFormTest, TheChartReversesTheLastTradeOfTheLinkedBook) {
+  SymRsltGridClick();
+  WhatIf(950, 1234, 980, 1300);
+  ASSERT_EQ(SimRecordCount, 1);
+  EXPECT_EQ(Cell(simcol::Kubun, 1), "↑買");
+  EXPECT_EQ(Cell(simcol::Soneki, 1), "6,600");
+  int key = 'G';
+  ChartKeyCommand(key, 0);
+  EXPECT_EQ(SikakeMark.Direction, -1);
+  EXPECT_EQ(SimRecordRows[1].Baibai, -1);
+  EXPECT_EQ(Cell(simcol::Kubun, 1), "↓信売");
+  EXPECT_EQ(Cell(simcol::Soneki, 1), "-6,600");
+  EXPECT_EQ(Trim(Form().SayaSimGrid->Grid()->Cell(simcol::Kubun, 1)), "↓信売");
+  key = 'G';
+  ChartKeyCommand(key, 0);
+  EXPECT_EQ(SimRecordRows[1].Baibai, 1);
+  EXPECT_EQ(Cell(simcol::Kubun, 1), "↑買");
+}
+
+TEST_F(SimRecordPairFormTest, KubunOnALegChartOpensThatLegsBook) {
+  SayaTeisu.SimStartDate = EncodeDay(2023, 4, 3);
+  SayaTeisu.SimEndDate = EncodeDay(2024, 2, 29);
+  SayaUnitA = 2, SayaTaniKabusuA = 100;
+  SayaUnitB = 3, SayaTaniKabusuB = 1000;
+  struct Case {
+    ChartKindType kind;
+    int32_t code;
+    const char* shares;
+  };
+  for (const Case& c : {Case{ChartKindType::SayaChartB, 6758, "3,000株"}, Case{ChartKindType::SayaChartA, 7203, "200株"}}) {
+    SCOPED_TRACE(c.code);
+    ChartKind = c.kind;
+    SimSeisekiState.SimBookCapitalText = "  300000";
+    MeigaraListKubunClick();
+    ASSERT_TRUE(SayaSimRecordForm);
+    EXPECT_EQ(Form().Mode(), SimBookMode::Kabuka);
+    EXPECT_TRUE(Form().isVisible());
+    EXPECT_EQ(Form().windowTitle().toStdString(), "株価売買シミュレーション　個別銘柄集計表 自2023/04/03 ～ 至2024/02/29");
+    EXPECT_EQ(CurMeigaraCode, c.code);
+    EXPECT_EQ(Form().EditMeigaraACode->text().toStdString(), std::to_string(c.code));
+    EXPECT_EQ(Form().EditMaigaraAKabusu->text().toStdString(), c.shares);
+    EXPECT_EQ(Form().EditSayaShikin->text().toStdString(), "");
+    EXPECT_EQ(Form().EditDate->text().toStdString(), "");
+    EXPECT_EQ(SimRecordState.FilePath, SimSeisekiPathOf(false, c.code));
+    EXPECT_EQ(SimRecordCount, 0);
+    EXPECT_EQ(SimRecordLinked, 1);
+  }
 }
 
 // ---- PDF ---------------------------------------------------------------------------------------
