@@ -582,6 +582,10 @@ platform::Result<bool> CSVMeigaraRead(const ListAsk& ask) {
                       "Ｎｏ　：現在の鞘銘柄リスト" + SayaListPath + "に追加して読込み");
   if (answer == platform::DialogResult::Cancel) return false;
   auto added = SayaPairImport(*file, answer == platform::DialogResult::Yes ? newPath : std::string(), ask);
-  if (!added) return added.status();
+  if (!added) {
+    // the read named its lines in the caption; the list shown is still the one loaded
+    if (ask.Caption) ask.Caption("鞘銘柄リスト" + SayaListPath);
+    return added.status();
+  }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "app/AppState.h"
@@ -168,6 +169,19 @@ void Guide(int32_t y, Color c, const std::string& label) {
   if (!label.empty()) Text(ChartTrunc(ChartLeft * 0.1), y - 5, label, TeisuRec.MojiColor);
 }
 
+// Drawing kept inside one panel for the life of the object.
+class PanelClip {
+ public:
+  explicit PanelClip(const platform::Rect& r) {
+    if (Cv()) Cv()->SetClip(r);
+  }
+  ~PanelClip() {
+    if (Cv()) Cv()->ClearClip();
+  }
+  PanelClip(const PanelClip&) = delete;
+  PanelClip& operator=(const PanelClip&) = delete;
+};
+
 }  // namespace
 
 SayaCanvasUse::SayaCanvasUse() : saved_(ChartCanvas) {
@@ -206,6 +220,9 @@ void SayaLineSeriesDraw(int32_t mode, Color colour) {
     c.SetBrushColor(kYellow);
     SayaBollingerCalc(2);
   }
+  const int32_t leg = mode == 2 ? 0 : 1;
+  const platform::Rect panel = mode == 1 ? SayaSpreadPanelRect() : SayaLegPanelRect(leg);
+  std::optional<PanelClip> clip(std::in_place, panel);
   bool have = false;
   int32_t px = 0, py = 0;
   for (int32_t i = DrawFirst(); i <= DrawLast(); ++i) {
@@ -229,7 +246,7 @@ void SayaLineSeriesDraw(int32_t mode, Color colour) {
     }
     int32_t y = 0;
     if (mode == 1) y = SayaValueToY(r.SayaClose * 0.01);
-    else y = SayaLegValueToY((mode == 2 ? r.CloseValueA : r.CloseValueB) * 0.01);
+    else y = SayaLegPanelY(leg, (mode == 2 ? r.CloseValueA : r.CloseValueB) * 0.01);
     if (have) {
       if (mode == 1 && (kind & 0x10)) {
         const int32_t yo = SayaValueToY(r.SayaOpen * 0.01);
@@ -239,7 +256,7 @@ void SayaLineSeriesDraw(int32_t mode, Color colour) {
         SayaLineDraw(px, py, x, y);
       }
     }
-    if (mode == 1 && SplitAdjustOff == 0 && r.Split != 0) Text(x, ChartTop + 15, "▽", colour);
+    if (mode == 1 && SplitAdjustOff == 0 && r.Split != 0) Text(x, panel.top + 15, "▽", colour);
     have = true;
     px = x;
     py = y;
@@ -253,16 +270,25 @@ void SayaLineSeriesDraw(int32_t mode, Color colour) {
     y = SayaValueToY(SayaAverage * 0.01);
     label = "鞘平均:" + Trimmed(FormatNum2(SayaAverage * 0.01, 0));
   } else {
-    const int32_t avg = mode == 2 ? LegAAverage : LegBAverage;
-    y = SayaLegValueToY(avg * 0.01);
+    // the mean of the values this panel draws
+    const int32_t avg = SayaPanelState.LegPanelAverage[leg];
+    y = SayaLegPanelY(leg, avg * 0.01);
     label = (mode == 2 ? "銘柄Ａ平均株価:" : "銘柄Ｂ平均株価:") + Trimmed(FormatNum2(avg * 0.01, 0));
   }
   SayaLineDraw(ChartLeft, y, xEnd, y);
-  Text(50, y - 15, label, colour);
+  clip.reset();
+  // the label inside the panel, above its line where there is room
+  const int32_t textHeight = FontSize() + 4;
+  int32_t ty = y - 15;
+  if (ty < panel.top) ty = std::min(y + 2, panel.bottom - textHeight);
+  ty = std::max<int32_t>(ty, panel.top);
+  PanelClip labelClip(panel);
+  Text(50, ty, label, colour);
 }
 
 void SayaHeikinDraw(Color up, Color down) {
   if (!Cv()) return;
+  PanelClip clip(SayaSpreadPanelRect());
   const int32_t p = SayaHeikinKikan;
   Cv()->SetPenWidth((SayaTeisu.HeikinSelect & 0x20) ? 2 : 1);
   bool have = false;
@@ -287,6 +313,7 @@ void SayaHeikinDraw(Color up, Color down) {
 void SayaBollingerDraw(int32_t k) {
   if (!Cv() || (k != 1 && k != 2)) return;
   platform::Canvas& c = *Cv();
+  PanelClip clip(SayaSpreadPanelRect());
   const std::string label = k == 1 ? "短期" : "長期";
   const int32_t width = (SayaTeisu.BollingerFlags & 1) ? 2 : 1;
   SayaBollingerCalc(k);
@@ -372,6 +399,7 @@ void SayaBollingerDraw(int32_t k) {
 
 void SayaParabolicDraw() {
   if (!Cv()) return;
+  PanelClip clip(SayaSpreadPanelRect());
   SayaParabolicCalc();
   Pen(platform::clRed, (SayaTeisu.ParabolicFlags & 2) ? 2 : 1);
   bool have = false;
@@ -797,6 +825,7 @@ void SayaChartDraw() {
   platform::Canvas& c = *Cv();
   const uint8_t ready = SayaChartReady;  // 0 while the draw runs; a window at rest stays ready
   SayaChartReady = 0;
+  SayaMouseState.ReadOutRects.clear();  // the whole window is painted again
   SayaJikaDrawStep();  // quote mode: the live-quote row
   SayaCrosshairForget();  // the redraw wipes the crosshairs
   c.SetBrushStyle(platform::BrushStyle::Solid);
@@ -813,6 +842,7 @@ void SayaChartDraw() {
       SayaChartLink.SetMenuCaption(r.item, SayaMenuCaption(r.item, SayaWindowWidth()));
   SayaCenterShift = 0;
   SayaScaleSet();
+  SayaLegPanelsScaleSet();
   SayaPositionBlocks(1);
   const uint8_t bf = SayaTeisu.BollingerFlags;
   if (bf & (0x10 | 0x20)) {

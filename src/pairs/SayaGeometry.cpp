@@ -30,6 +30,28 @@ int32_t SayaLegValueToY(double v) {
   return ChartTrunc((LegMax * 0.01 - v) * double(SayaYScale) * double(LegPaneRatio) + ChartTop);
 }
 
+bool SayaLegPanelsShown() { return (SayaTeisu.DispFlags & 2) != 0; }
+
+int32_t SayaLegPanelY(int32_t leg, double v) {
+  leg = std::clamp(leg, 0, 1);
+  const auto& st = SayaPanelState;
+  const int32_t top = st.LegPanelTop[leg], bottom = st.LegPanelBottom[leg];
+  const double hi = st.LegPanelMax[leg] * 0.01, lo = st.LegPanelMin[leg] * 0.01;
+  if (hi <= lo) return (top + bottom) / 2;
+  return ChartTrunc(bottom - (v - lo) * (bottom - top) / (hi - lo));
+}
+
+// The panels run across the whole window: their labels stand left of the
+// chart area and their last values right of it.
+constexpr int32_t kPanelRight = 1 << 20;
+
+platform::Rect SayaSpreadPanelRect() { return {0, SayaSpreadTop, kPanelRight, SayaPaneBottom + 1}; }
+
+platform::Rect SayaLegPanelRect(int32_t leg) {
+  leg = std::clamp(leg, 0, 1);
+  return {0, SayaPanelState.LegPanelTop[leg], kPanelRight, SayaPanelState.LegPanelBottom[leg] + 1};
+}
+
 // ---- primitives --------------------------------------------------------------------------------
 
 void SayaLineDraw(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -91,6 +113,30 @@ void SayaScaleCalc() {
   LegBMin = Clamp32(legBMin);
   LegMax = std::max(LegAMax, LegBMax);
   LegMin = std::min(LegAMin, LegBMin);
+  // Each leg's panel: the shown leg's values over the rows its line draws,
+  // with a tenth of the range as margin on each side.
+  auto& st = SayaPanelState;
+  for (int32_t leg = 0; leg < 2; ++leg) {
+    int64_t hi = INT64_MIN, lo = INT64_MAX, legSum = 0;
+    int32_t n = 0;
+    for (int32_t i = first; i <= last; ++i) {
+      const SayaBarRecordType& r = SayaBarTable[i];
+      if (r.Date == 0 || r.CloseA == 0 || r.CloseB == 0) continue;
+      const int64_t v = leg == 0 ? r.CloseValueA : r.CloseValueB;
+      hi = std::max(hi, v);
+      lo = std::min(lo, v);
+      legSum += v;
+      ++n;
+    }
+    if (n == 0) {
+      st.LegPanelMax[leg] = st.LegPanelMin[leg] = st.LegPanelAverage[leg] = 0;
+      continue;
+    }
+    const int64_t margin = std::max<int64_t>((hi - lo) / 10, 1);
+    st.LegPanelMax[leg] = Clamp32(hi + margin);
+    st.LegPanelMin[leg] = Clamp32(lo - margin);
+    st.LegPanelAverage[leg] = Clamp32(legSum / n);
+  }
 }
 
 const std::vector<SayaMenuCaptionRow>& SayaMenuCaptionTable() {
@@ -140,6 +186,21 @@ void SayaPaneLayout(int32_t width, int32_t clientHeight) {
   const int32_t spreadHeight = ChartTrunc(double(PanelAreaHeight) * shares.spreadShare / total);
   const int32_t paneHeight = ChartTrunc(double(PanelAreaHeight) * 15 / total);
   SayaPaneBottom = ChartTop + spreadHeight;
+  // The legs' panels take the top of the spread area in the share of their
+  // factor, one above the other; the spread keeps the rest.
+  SayaSpreadTop = ChartTop;
+  if (SayaLegPanelsShown() && shares.legRatio > 0) {
+    const int32_t legs =
+        ChartTrunc(double(spreadHeight) * shares.legRatio / (double(shares.sayaRatio) + shares.legRatio));
+    const int32_t each = legs / 2;
+    for (int32_t leg = 0; leg < 2; ++leg) {
+      SayaPanelState.LegPanelTop[leg] = ChartTop + leg * each;
+      SayaPanelState.LegPanelBottom[leg] = ChartTop + (leg + 1) * each - 4;
+    }
+    SayaSpreadTop = ChartTop + 2 * each;
+  } else {
+    for (int32_t leg = 0; leg < 2; ++leg) SayaPanelState.LegPanelTop[leg] = SayaPanelState.LegPanelBottom[leg] = ChartTop;
+  }
   SayaSubPaneFlag = 0;
   int32_t bottom = SayaPaneBottom;
   auto stack = [&](ChartPanel p, bool on, bool keepWhenOff) {
@@ -178,6 +239,20 @@ void SayaScaleSet() {
   }
 }
 
+void SayaLegPanelsScaleSet() {
+  if (!SayaLegPanelsShown()) return;
+  const double h = SayaPaneBottom - SayaSpreadTop;
+  if (SayaTouhiMode != 1) {
+    // the spread's range alone fills its panel
+    SayaValueRange = ChartTrunc((int64_t(SayaMax) - SayaMin) * 0.01);
+    SayaYScale = SayaValueRange == 0 || SayaPaneRatio == 0 ? 0.0f : float(h / SayaValueRange / SayaPaneRatio);
+  }
+  // the spread's drawn range centred in its panel
+  SayaCenterShift = 0;
+  const int32_t drawn = SayaValueToY(SayaMin * 0.01) - SayaValueToY(SayaMax * 0.01);
+  SayaCenterShift = ChartTrunc((h - drawn) * 0.5);
+}
+
 int32_t SayaGridStep(int32_t r) {
   if (r <= 0) return 100;
   if (r < 300) return 25;
@@ -205,6 +280,41 @@ void GridLine(int32_t y, platform::Color colour) {
 }
 }  // namespace
 
+namespace {
+// Each leg's panel: a silver line under it and a grid whose labels are
+// at least two text lines apart.
+void SayaLegPanelGridDraw() {
+  const platform::Color grey = 0x808080;
+  const int32_t minGap = 2 * std::max(ChartCanvas->FontSize() > 0 ? ChartCanvas->FontSize() : 10, 8);
+  for (int32_t leg = 0; leg < 2; ++leg) {
+    const int32_t top = SayaPanelState.LegPanelTop[leg], bottom = SayaPanelState.LegPanelBottom[leg];
+    ChartCanvas->SetPenColor(0xC0C0C0);
+    SayaLineDraw(ChartLeft, bottom + 2, SayaChartRight, bottom + 2);
+    const int64_t hi = SayaPanelState.LegPanelMax[leg], lo = SayaPanelState.LegPanelMin[leg];
+    if (hi <= lo || bottom - top < minGap) continue;
+    // a step of 1, 2 or 5 times a power of ten (value x 100) that leaves room for the labels
+    const double perPixel = double(hi - lo) / double(bottom - top);
+    int64_t step = 100;
+    for (int64_t p = 1; step < INT64_MAX / 10; p *= 10) {
+      bool found = false;
+      for (int64_t m : {1, 2, 5})
+        if (double(m * p * 100) / perPixel >= minGap) {
+          step = m * p * 100;
+          found = true;
+          break;
+        }
+      if (found) break;
+    }
+    for (int64_t w = (lo / step + 1) * step; w < hi; w += step) {
+      const int32_t y = SayaLegPanelY(leg, w * 0.01);
+      if (y <= top + 5 || y >= bottom) continue;
+      GridLine(y, grey);
+      GridLabel(y, w, TeisuRec.MojiColor);
+    }
+  }
+}
+}  // namespace
+
 void SayaFrameDraw() {
   if (!ChartCanvas) return;
   platform::Canvas& c = *ChartCanvas;
@@ -215,13 +325,16 @@ void SayaFrameDraw() {
   const int32_t s = SayaGridStep(SayaValueRange);
   const int64_t g = int64_t(s) * 100;
   const platform::Color grey = 0x808080;
-  const bool legs = (SayaTeisu.DispFlags & 3) == 3;
+  const bool panels = SayaLegPanelsShown();
+  const bool legs = !panels && (SayaTeisu.DispFlags & 3) == 3;
+  // the spread's grid stays in the spread's panel
+  const int32_t gridTop = panels ? SayaSpreadTop + 5 : 30;
   int64_t v = SayaMin - (SayaMin % g);
   int32_t lastY = ChartBottom;
   // the spread's grid, rising; a scale without rows (limits at their start values) draws none
   for (int guard = 0; guard < 10000; ++guard) {
     const int32_t y = SayaValueToY(v * 0.01);
-    if (y > 30) {
+    if (y > gridTop && (!panels || y <= SayaPaneBottom)) {
       if (v == 0) {
         GridLine(y, platform::clRed);
         GridLabel(y, v, platform::clRed);
@@ -232,9 +345,10 @@ void SayaFrameDraw() {
       lastY = y;
     }
     if (legs && v > int64_t(SayaMax) - SayaMax % g + g) break;
-    if (y < 20 || SayaYScale == 0) break;
+    if (y < (panels ? gridTop : 20) || SayaYScale == 0) break;
     v += g;
   }
+  if (panels) SayaLegPanelGridDraw();
   if (legs) {
     const int64_t g2 = (SayaTeisu.DispFlags & 4) ? 2 * g : g;
     LegMin -= static_cast<int32_t>((LegMin % s) * 10);

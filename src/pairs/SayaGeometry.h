@@ -14,7 +14,19 @@
 #include <vector>
 
 #include "app/PairsState.h"
+#include "app/State.h"
 #include "platform/Canvas.h"
+
+// With the legs shown each leg has a panel of its own above the spread's
+// (index 0 the shown leg A, 1 leg B), with its own scale over the view.
+struct SayaPanelStateType {
+  int32_t SayaSpreadTop = 0;  // top of the spread's panel
+  int32_t LegPanelTop[2] = {}, LegPanelBottom[2] = {};
+  int32_t LegPanelMax[2] = {}, LegPanelMin[2] = {}, LegPanelAverage[2] = {};
+};
+inline SayaPanelStateType SayaPanelState;
+inline const app::StateReset SayaPanelStateReset{"pairs/SayaGeometry", [] { app::Renew(SayaPanelState); }};
+inline int32_t& SayaSpreadTop = SayaPanelState.SayaSpreadTop;
 
 
 // ---- conversions ---------------------------------------------------------------------------
@@ -22,6 +34,13 @@ int32_t SayaBarToX(int32_t i);
 int32_t SayaXToBar(int32_t x);
 int32_t SayaValueToY(double v);
 int32_t SayaLegValueToY(double v);
+// Whether the legs are drawn, each in its own panel above the spread's.
+bool SayaLegPanelsShown();
+// The y of a value of the shown leg A (leg 0) or B (leg 1) in its own panel.
+int32_t SayaLegPanelY(int32_t leg, double v);
+// The panels' rectangles on the chart area (for clipping).
+platform::Rect SayaSpreadPanelRect();
+platform::Rect SayaLegPanelRect(int32_t leg);
 
 // ---- primitives (on ChartCanvas) -----------------------------------------------------------
 void SayaLineDraw(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -33,6 +52,10 @@ void SayaScaleCalc();
 // Pane layout for a window `width` wide whose client area is `clientHeight` high.
 void SayaPaneLayout(int32_t width, int32_t clientHeight);
 void SayaScaleSet();
+// The chart's own step after SayaScaleSet: with the legs in panels of their
+// own, the spread's scale fits the spread's panel (the print keeps the
+// shared pane).
+void SayaLegPanelsScaleSet();
 
 // The captions of the spread chart's menu items for a window width.
 struct SayaMenuCaptionRow {

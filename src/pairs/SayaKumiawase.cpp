@@ -306,6 +306,16 @@ platform::Status ReadExisting(std::vector<SayaPairRecordType>& out) {
 
 }  // namespace
 
+int32_t KumiawaseFilePairCount() {
+  const std::string path = KumiawaseFilePath();
+  if (!platform::FileExists(path)) return 0;
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes) || bytes.size() < kPair) return 0;
+  SayaListHeaderRecordType h;
+  std::memcpy(&h, bytes.data(), kPair);
+  return h.Mark == 128 ? std::max<int32_t>(0, h.Count) : 0;
+}
+
 platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, const KumiawaseLists& lists,
                                                     const KumiawaseBetween& between) {
   if (platform::Status s = SayaKumiawaseCheck(p); !s) return s;

@@ -94,6 +94,7 @@ struct KumiawaseOutcome {
   int64_t candidates = 0;       // pairs tested
   bool stopped = false, capped = false;
   int32_t kept = 0;             // pairs kept from the file ("既存に追加")
+  bool declined = false;        // the user kept the pair list: nothing ran
   std::vector<KumiawasePair> pairs;  // the run's pairs in order
 };
 
@@ -110,5 +111,7 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
                                                     const KumiawaseBetween& between = {});
 
 std::string KumiawaseFilePath();
+// The pairs "鞘基本.TRY" holds now (0: no file, or no pair list in it).
+int32_t KumiawaseFilePairCount();
 
 }  // namespace saya

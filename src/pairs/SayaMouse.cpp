@@ -116,16 +116,34 @@ void DrawOn(platform::Canvas* c, platform::Canvas* leg, int32_t x, int32_t y) {
 
 std::string Num(double v) { return Trim(FormatNum2(v, 0)); }
 
-void Out(int32_t x, int32_t y, const std::string& text, Color colour) {
-  if (!ChartCanvas) return;
+void Clear(const platform::Rect& r) {
   platform::Canvas& c = *ChartCanvas;
   c.SetBrushStyle(platform::BrushStyle::Solid);
   c.SetBrushColor(TeisuRec.GamenColor);
+  c.FillRect(r);
+}
+
+// A piece of the read-out on the background, its place noted so that the
+// next read-out takes it away first.
+void Out(int32_t x, int32_t y, const std::string& text, Color colour) {
+  if (!ChartCanvas) return;
+  platform::Canvas& c = *ChartCanvas;
+  const platform::Rect r{x, y, x + c.TextWidth(text) + 1, y + c.TextHeight(text) + 1};
+  Clear(r);
+  SayaMouseState.ReadOutRects.push_back(r);
   c.SetFontColor(colour);
   ChartTextOut(x, y, text);
 }
 
+// The last read-out taken away (the window's background again).
+void ReadOutClear() {
+  if (ChartCanvas)
+    for (const platform::Rect& r : SayaMouseState.ReadOutRects) Clear(r);
+  SayaMouseState.ReadOutRects.clear();
+}
+
 void ReadOut(int32_t bar) {
+  ReadOutClear();
   const int32_t w = SayaWindowWidth();
   const std::string gap(5, ' ');
   const SayaBarRecordType& r = SayaBarTable[bar];
@@ -285,13 +303,25 @@ void SayaMouseMove(int32_t x, int32_t y) {
                                  SayaTeisu.MokuhyoRatio * 0.005);
     }
   }
-  if (SayaCrossReady == 1) DrawOn(&c, leg, x, y);
+  // The crosshair goes first and comes back last, so that the read-out
+  // written between never lies under an inverted line.
+  const bool cross = SayaCrossReady == 1;
+  if (cross) EraseOn(&c, leg);
+  struct CrossAgain {
+    bool on;
+    platform::Canvas* c;
+    platform::Canvas* leg;
+    int32_t x, y;
+    ~CrossAgain() {
+      if (on) DrawOn(c, leg, x, y);
+      if (SayaChartLink.Refresh) SayaChartLink.Refresh();
+    }
+  } again{cross, &c, leg, x, y};
   c.SetPenColor(TeisuRec.MojiColor);
   c.SetFontColor(TeisuRec.MojiColor);
   SayaMousePoint = {x, y};
   if (bar >= 1002) {
     MarkerBarIndex = 0;
-    if (SayaChartLink.Refresh) SayaChartLink.Refresh();
     return;
   }
   MarkerBarIndex = std::clamp(bar, ViewFirstBar, std::max(ViewFirstBar, ViewLastBar));
@@ -299,7 +329,6 @@ void SayaMouseMove(int32_t x, int32_t y) {
   c.SetFontColor(TeisuRec.MojiColor);
   SayaPositionBlocks(0);
   c.SetFontColor(TeisuRec.MojiColor);
-  if (SayaChartLink.Refresh) SayaChartLink.Refresh();
 }
 
 void SayaMouseUp(int32_t x, int32_t) {

@@ -17,6 +17,7 @@
 
 #include "app/State.h"
 #include "platform/Asker.h"
+#include "platform/Canvas.h"
 #include "platform/Status.h"
 
 // The window as the mouse commands see it (empty members: no window).
@@ -38,6 +39,7 @@ struct SayaMouseStateType {
   SayaMouseLinkType SayaMouseLink;
   std::vector<SayaCrossSegment> CrossFigure;  // the crosshair on the canvas
   int32_t StockCrossX = -1;  // the stock chart's crosshair line on this chart (-1 none)
+  std::vector<platform::Rect> ReadOutRects;   // where the last read-out was written
 };
 inline SayaMouseStateType SayaMouseState;
 inline const app::StateReset SayaMouseStateReset{"pairs/SayaMouse", [] { app::Renew(SayaMouseState); }};

@@ -247,7 +247,7 @@ void SayaTargetLines(int32_t entryX, int32_t endX, int64_t entrySpread, int64_t 
       if (price != 0) v = Trunc64(std::abs(price) * double(LegShares(legA)) * 0.001) * 0.01;
       else if (RowValid(entryRow))
         v = (legA ? SayaBarTable[entryRow].CloseValueA : SayaBarTable[entryRow].CloseValueB) * 0.01;
-      const int32_t y = SayaLegValueToY(v);
+      const int32_t y = SayaLegPanelY(legA ? 0 : 1, v);
       SayaLineDraw(entryX, y, endX, y);
     }
   }

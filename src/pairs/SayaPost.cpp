@@ -11,6 +11,7 @@
 #include "platform/Asker.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "lists/MasterList.h"
 #include "pairs/SayaShikake.h"
 #include "store/ListIO.h"
 #include "util/DateCalc.h"
@@ -178,6 +179,21 @@ int32_t SayaTamaBangou(int32_t date, std::map<int32_t, int32_t>& renumbered) {
   return h + 1;
 }
 
+namespace {
+// The leg's stock name as the book shows it: the form's name box, else the
+// stock list's, else the master list's.
+std::string LegName(const SayaLegBoxesType& l, int32_t code) {
+  if (!Trim(l.Name).empty()) return Trim(l.Name);
+  const int32_t i = code > 1000 && code <= 9998 ? MeigaraIndexFind(code) : MeigaraNotFound;
+  if (i != MeigaraNotFound && i >= 1 && i <= MeigaraCount) return MeigaraList[i].Name.Get();
+  MasterListImage master;
+  MeigaraRecordType rec{};
+  int64_t recNo = 0;
+  if (master.Load() && master.Find(uint16_t(code), rec, recNo)) return rec.Name.Get();
+  return {};
+}
+}  // namespace
+
 int32_t SayaTamaLegAdd(bool legA, int32_t number, int32_t id, int32_t multiple) {
   auto& f = ShikakeFace;
   const SayaLegBoxesType& l = Leg(legA);
@@ -194,6 +210,7 @@ int32_t SayaTamaLegAdd(bool legA, int32_t number, int32_t id, int32_t multiple) 
   TamaFocusKey = id;
   r.SayaNo = uint16_t(number);
   r.Code = uint16_t(BoxInt(l.Code));
+  r.Name.Set(LegName(l, r.Code));
   const int64_t units = BoxInt(l.Unit);
   const int64_t tani = BoxInt(l.Tani);
   r.Kabusu = int32_t(tani * units * multiple);
@@ -473,6 +490,7 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     }
     if (finishing) DotenShow();
     nav::Call(nav::TamaGridDisp);
+    nav::Call(nav::SayaChartDraw);
     return {};
   }
   // the date and kind first: nothing is numbered for a posting refused
@@ -509,6 +527,9 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     if (legA && p.ShikakeKabukaA == 0) p.ShikakeKabukaA = BoxPrice(Leg(!ShikakeSwapped(p)).Kabuka);
     if (!legA && ShikakePriceField(p, 1, false) == 0) ShikakePriceField(p, 1, false) = BoxPrice(l.Kabuka);
   }
+  // The pair keeps the price the book gets for this leg (a price typed over
+  // the captured one included): the chart's position panel shows what was posted.
+  if (f.Tab != 2 || p.KessaiDate != 0) ShikakePriceField(p, f.Tab, legA) = BoxPrice(l.Kabuka);
   SayaDotenNo = no;
   if (p.TamaNo != no) {
     p.TamaNo = no;
@@ -525,6 +546,7 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     return st;
   }
   nav::Call(nav::TamaGridDisp);
+  nav::Call(nav::SayaChartDraw);
   return {};
 }
 

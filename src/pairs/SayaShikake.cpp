@@ -287,28 +287,44 @@ bool ShikakeFixedRefuse(platform::Asker& ask) {
 
 // --- leg edits -----------------------------------------------------------------------
 
+namespace {
+// The holding mark of the shown leg's stock changed by `next` (the bits
+// 保有 1, 信売 2, 信買 4), the stock record written, the chart redrawn.
+platform::Status LegMarkChange(bool legA, uint8_t (*next)(uint8_t)) {
+  const SayaPairRecordType& p = ShikakePair();
+  const int32_t first = p.PairCode / 10000, second = p.PairCode % 10000;
+  const int32_t code = legA != ShikakeSwapped(p) ? first : second;
+  (legA ? SayaCodeA : SayaCodeB) = code;
+  const int32_t i = StockIndex(code);
+  if (i == MeigaraNotFound) return {};
+  uint8_t& h = MeigaraList[i].Hoyu;
+  const uint8_t before = h;
+  h = next(h);
+  platform::Status st = MeigaraRecSave(i);
+  if (!st) h = before;
+  Draw();
+  return st;
+}
+}  // namespace
+
+platform::Status ShikakeNameMarkCycle(bool legA) {
+  return LegMarkChange(legA, [](uint8_t h) -> uint8_t {
+    if (h & 2) return uint8_t(h & ~(1 | 2 | 4));   // 信売 -> none
+    if (h & (1 | 4)) return uint8_t((h & ~(1 | 4)) | 2);  // 保有, 信買 -> 信売
+    return uint8_t(h | 1);                          // none -> 保有
+  });
+}
+
 platform::Status ShikakeCodeEdit(platform::Asker& ask, bool legA, bool ctrl) {
   if (!ShikakeFixedAsk(ask)) return {};
   SayaLegBoxesType& l = Leg(legA);
-  SayaPairRecordType& p = ShikakePair();
   if (ctrl) {
-    // the holding mark of the shown leg's stock
-    const int32_t first = p.PairCode / 10000, second = p.PairCode % 10000;
-    const int32_t code = legA != ShikakeSwapped(p) ? first : second;
-    (legA ? SayaCodeA : SayaCodeB) = code;
-    const int32_t i = StockIndex(code);
-    if (i == MeigaraNotFound) return {};
-    uint8_t& h = MeigaraList[i].Hoyu;
-    if (h & 1) {
-      h = uint8_t((h & ~1) | 2);
-    } else if (h & 4) {
-      h = uint8_t((h & ~4) | 2);
-    } else {
-      h = uint8_t((h | 1) & ~2);
-    }
-    platform::Status st = MeigaraRecSave(i);
-    Draw();
-    return st;
+    // the holding mark of the shown leg's stock: 保有 or 信買 -> 信売, else 保有
+    return LegMarkChange(legA, [](uint8_t h) -> uint8_t {
+      if (h & 1) return uint8_t((h & ~1) | 2);
+      if (h & 4) return uint8_t((h & ~4) | 2);
+      return uint8_t((h | 1) & ~2);
+    });
   }
   std::string def = DelComma(l.Code);
   if (def.size() < 4) def.clear();

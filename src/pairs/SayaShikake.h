@@ -75,6 +75,9 @@ bool ShikakeFixedRefuse(platform::Asker& ask);
 // --- leg edits ---------------------------------------------------------------------
 // Code edit (a click on the code box); `ctrl`: the holding-mark toggle.
 platform::Status ShikakeCodeEdit(platform::Asker& ask, bool legA, bool ctrl);
+// The name box's Ctrl click: the holding mark of the shown leg's stock
+// cycles none -> 保有 -> 信売 -> none (信買 becomes 信売); saved, chart redrawn.
+platform::Status ShikakeNameMarkCycle(bool legA);
 // Price edit (a click on the price box).
 void ShikakePriceEdit(platform::Asker& ask, bool legA);
 // The price label: the price negated.

@@ -154,7 +154,9 @@ std::vector<std::string> TekikakuGridRow(int32_t m, const MeigaraRecordType& e, 
   c[8] = e.PnCR != 0 ? PadLeft(Fmt("%.2f", e.PnCR), 6) : "　　　-";
   const double vol = double(e.PBR) * 0.0001;
   c[9] = e.Tani < 100 ? PadLeft(Fmt("%.1f", vol), 7) + "百株" : PadLeft(Fmt("%.1f", vol), 8) + "万株";
-  c[10] = PadLeft(AddComma(std::to_string(marketOku)), 7) + "億円";
+  // a stock without issued shares has no market value: the condition was not
+  // tested on it, and the cell says so instead of "0億円"
+  c[10] = marketOku > 0 ? PadLeft(AddComma(std::to_string(marketOku)), 7) + "億円" : "　　　不明";
   c[11] = PadLeft(Fmt("%.1f", double(e.Jika) * e.Tani * 0.0001), 7) + "万円";
   return c;
 }

@@ -11,6 +11,7 @@
 #include "app/AppState.h"
 #include "lists/ListMake.h"
 #include "lists/MasterList.h"
+#include "platform/Asker.h"
 #include "platform/Files.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -387,6 +388,19 @@ KumiawaseLists SayaKumiawaseListsMake(int32_t method) {
 
 platform::Result<KumiawaseOutcome> SayaKumiawaseExecute(const KumiawaseParams& p, const KumiawaseBetween& between) {
   if (platform::Status s = SayaKumiawaseCheck(p); !s) return s;
+  // "新規作成" replaces the pairs the file holds: only when the user says so.
+  if (!p.Append) {
+    const int32_t held = KumiawaseFilePairCount();
+    if (held > 0 &&
+        !platform::CommandAsker().YesNo("鞘基本.TRYの鞘銘柄 " + std::to_string(held) +
+                                            " 組を、組合の結果で置き換えます。よろしいですか？\r\r"
+                                            "残すときは「いいえ」を押し、銘柄出力を「既存に追加」にして実行して下さい。",
+                                        "鞘組合")) {
+      KumiawaseOutcome kept;
+      kept.declined = true;
+      return kept;
+    }
+  }
   auto& st = St();
   st.SayaTaniKingaku = int32_t(p.UnitLimit);
   st.FaceMethod = p.Method;

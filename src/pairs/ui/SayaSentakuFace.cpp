@@ -598,6 +598,10 @@ void TSayaSentakuPanel::KumiawaseRun() {
     if (SayaToriForm) SayaToriForm->Redraw();
     if (!self) return;
     if (!platform::ReportStatus(run.status(), "鞘組合")) return;
+    if (run.Value().declined) {
+      ButtonEsc->setText(QString::fromUtf8("終了"));
+      return;
+    }
     SetSearchDate(run.Value().searchDate);
     ButtonEsc->setText(QString::fromUtf8("終了"));
   });

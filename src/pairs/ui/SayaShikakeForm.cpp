@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -391,10 +392,16 @@ void TSayaShikakeForm::TeisuDisp() {
 namespace {
 using Cmd = std::function<void(TSayaShikakeForm&)>;
 void Report(const platform::Status& st) { (void)platform::ReportStatus(st, "鞘仕掛設定"); }
+// Exactly the Ctrl key held at the click.
+bool CtrlAlone(const TSayaShikakeForm& f) {
+  return (f.ClickShift() & (platform::ssShift | platform::ssCtrl | platform::ssAlt)) == platform::ssCtrl;
+}
 const std::map<std::string, Cmd>& Commands() {
   static const std::map<std::string, Cmd> table = {
-      {"EditCodeA", [](TSayaShikakeForm&) { Report(ShikakeCodeEdit(gAsk, true, false)); }},
-      {"EditCodeB", [](TSayaShikakeForm&) { Report(ShikakeCodeEdit(gAsk, false, false)); }},
+      {"EditCodeA", [](TSayaShikakeForm& f) { Report(ShikakeCodeEdit(gAsk, true, CtrlAlone(f))); }},
+      {"EditCodeB", [](TSayaShikakeForm& f) { Report(ShikakeCodeEdit(gAsk, false, CtrlAlone(f))); }},
+      {"EditConameA", [](TSayaShikakeForm& f) { if (CtrlAlone(f)) Report(ShikakeNameMarkCycle(true)); }},
+      {"EditConameB", [](TSayaShikakeForm& f) { if (CtrlAlone(f)) Report(ShikakeNameMarkCycle(false)); }},
       {"EditKabukaA", [](TSayaShikakeForm&) { ShikakePriceEdit(gAsk, true); }},
       {"EditKabukaB", [](TSayaShikakeForm&) { ShikakePriceEdit(gAsk, false); }},
       {"LabelKabukaA", [](TSayaShikakeForm&) { Report(ShikakePriceNegate(true)); }},
@@ -629,7 +636,10 @@ bool TSayaShikakeForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
     const std::string name = watched->objectName().toStdString();
     auto* ed = qobject_cast<QLineEdit*>(watched);
-    if ((!ed || ed->isReadOnly()) && Click(name)) return true;
+    clickShift_ = platform::ShiftStateOf(static_cast<QMouseEvent*>(event)->modifiers());
+    const bool done = (!ed || ed->isReadOnly()) && Click(name);
+    clickShift_ = 0;
+    if (done) return true;
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -647,6 +657,8 @@ void TSayaShikakeForm::Release() {
   if (released_) return;
   released_ = true;
   (void)FormPositionSave(kPosKey, height(), width(), x(), y());
+  // the pair settings changed on the form are kept, as when it is closed
+  Report(SayaTeisuSave());
   SayaShikakeLinked = 0;
   if (ShikakeNewFlag) ShikakeExit();
   SayaShikakeForm = nullptr;

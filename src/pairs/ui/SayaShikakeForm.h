@@ -53,6 +53,8 @@ class TSayaShikakeForm : public QDialog {
   bool Click(const std::string& name);
   bool FormKeyDown(int vk, uint8_t shift);
   void Release();
+  // Shift, Ctrl and Alt as held at the click being handled.
+  uint8_t ClickShift() const { return clickShift_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +65,7 @@ class TSayaShikakeForm : public QDialog {
   void Run(const std::function<void()>& command);
   bool released_ = false;
   bool filling_ = false;
+  uint8_t clickShift_ = 0;
 };
 
 extern QPointer<TSayaShikakeForm> SayaShikakeForm;
