@@ -414,3 +414,5 @@ void RegisterTradeWindows();   // orders and trade records
 void RegisterPrintWindows();   // chart printing
 void RegisterResultsWindows(); // company results
 void RegisterPairsWindows();   // pair trading: spread chart, pair set-up, screening
+// All of the above, in the order the program registers them (frame/ui).
+void RegisterAllWindows();

@@ -18,17 +18,7 @@ int main(int argc, char** argv) {
   EditionCaption = "個人投資家版";
   QApplication::setApplicationName("Velmora");
   QApplication::setQuitOnLastWindowClosed(false);
-  RegisterFrameWindows();
-  RegisterChartWindows();
-  RegisterPricesWindows();
-  RegisterSettingsWindows();
-  RegisterListsWindows();
-  RegisterKityoWindows();
-  RegisterPrintWindows();
-  RegisterBookWindows();
-  RegisterResultsWindows();
-  RegisterTradeWindows();
-  RegisterPairsWindows();
+  RegisterAllWindows();
   new TVelmoraForm;
   int rc = app.exec();
   delete VelmoraForm.data();
