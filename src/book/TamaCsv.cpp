@@ -49,7 +49,7 @@ bool IsStockTrade(const TamaRecordType& r) {
 }
 
 // The text after `word` in `memo` from `from`, past one ":" or "：", up to
-// the next blank; "" when the word is missing.
+// the next blank or the opening price's word; "" when the word is missing.
 std::string AfterWord(const std::string& memo, const std::string& word, size_t from) {
   const size_t p = memo.find(word, from);
   if (p == std::string::npos) return std::string();
@@ -61,7 +61,7 @@ std::string AfterWord(const std::string& memo, const std::string& word, size_t f
     if (t.compare(0, 1, " ") == 0 || t.compare(0, 1, "\t") == 0) t.erase(0, 1), more = true;
     else if (t.compare(0, std::strlen(kWideBlank), kWideBlank) == 0) t.erase(0, std::strlen(kWideBlank)), more = true;
   }
-  const size_t end = std::min(t.find(' '), std::min(t.find('\t'), t.find(kWideBlank)));
+  const size_t end = std::min({t.find(' '), t.find('\t'), t.find(kWideBlank), t.find("建値")});
   return Trim(end == std::string::npos ? t : t.substr(0, end));
 }
 
