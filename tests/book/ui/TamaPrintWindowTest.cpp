@@ -212,15 +212,12 @@ TEST_F(TamaPrintWindow, AFailedJobChangesNothingAndTheScreenComesBack) {
 }
 
 
-// 提出資料 from the tax panel: proceeds, acquisition cost and commissions,
+// 提出資料: proceeds, acquisition cost and commissions,
 // each in a column the document shows, and each printed.
 TEST_F(TamaPrintWindow, TheSubmissionDocumentShowsAndPrintsItsThreeTotals) {
   TamaChoOpen();
   ASSERT_TRUE(TamaForm);
-  ASSERT_TRUE(TamaForm->Run("TaxHandling"));
-  ASSERT_TRUE(TamaAssistForm);
-  TamaAssistForm->ButtonTaxSinkokuDocumnt->click();
-  QApplication::processEvents();
+  ASSERT_TRUE(nav::Call(nav::TamaZeimuSinkokuDisp, 1));  // the tax panel's 提出資料
   ASSERT_EQ(tamamode::StockOrder | tamamode::Zeimu | tamamode::Document, TamaDispMode);
   auto rowOf = [](const char* label) {
     for (int r = 1; r < TamaGrid.RowCount(); ++r)
