@@ -515,12 +515,14 @@ bool ListHolds(const std::string& path, int32_t tamaNo) {
   const auto kept = std::make_unique<std::remove_reference_t<decltype(SayaListTable)>>(SayaListTable);
   const int32_t keptCount = SayaListCount;
   const std::string keptPath = SayaListPath;
+  const int32_t keptIndex = CurSayaIndex;
   SayaListPath = path;
   SayaListClear(0, SayaListCount);
   const bool holds = SayaListLoad() && PairOfTamaNo(tamaNo) != 0;
   SayaListTable = *kept;
   SayaListCount = keptCount;
   SayaListPath = keptPath;
+  CurSayaIndex = keptIndex;
   return holds;
 }
 

@@ -283,7 +283,7 @@ TEST(KityoDates, DefaultDates) {
     KityoDatesDefault(today);
     EXPECT_EQ(Day(2024, 5, 7), KityoWork().YakujoDate);
     // stored: the next new entry takes the stored date
-    KityoWork().YakujoDate = Day(2024, 6, 3);
+    KityoTradeDateSet(Day(2024, 6, 3));  // as the date box sets it, settlement in step
     ASSERT_TRUE(KityoToTama());
     Desk::NewEntry();
     KityoDatesDefault(today);

@@ -44,10 +44,11 @@ void ShowActive(QWidget* window) {
   window->raise();
   window->activateWindow();
   if (opener == window || !opener) return;
-  if (auto* r = window->findChild<OpenerReturn*>(QString(), Qt::FindDirectChildrenOnly)) {
-    r->SetOpener(opener);
-    return;
-  }
+  for (QObject* child : window->children())
+    if (auto* r = dynamic_cast<OpenerReturn*>(child)) {
+      r->SetOpener(opener);
+      return;
+    }
   new OpenerReturn(window, opener);
 }
 

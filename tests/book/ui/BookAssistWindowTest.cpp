@@ -307,7 +307,9 @@ TEST_F(BookAssistWindow, APairNumberOpensTheSpreadChartOnThatPair) {
   ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
   auto write = [](const std::string& name, const std::vector<int32_t>& tamaNos) {
     const std::string path = SayaFolder + name;
-    if (platform::FileExists(path)) ASSERT_TRUE(platform::DeleteFile(path));
+    if (platform::FileExists(path)) {
+      ASSERT_TRUE(platform::DeleteFile(path));
+    }
     if (tamaNos.empty()) return;
     SayaListPath = path;
     SayaListClear(0, SayaListMax);

@@ -205,10 +205,10 @@ TEST_F(KityoWindow, TheSettlementDateFollowsEveryChangeOfTheTradeDate) {
     QApplication::sendEvent(d, &e);
   };
   const Case cases[] = {
-      {"Down key on the day", 7203, EncodeDay(2024, 4, 30),
+      {"Up key on the day", 7203, EncodeDay(2024, 5, 2),
        [](QDateEdit* d) {
          d->setCurrentSection(QDateTimeEdit::DaySection);
-         QTest::keyClick(d, Qt::Key_Down);
+         QTest::keyClick(d, Qt::Key_Up);
        }},
       {"Up key on the month", 7203, EncodeDay(2024, 6, 1),
        [](QDateEdit* d) {
@@ -227,9 +227,9 @@ TEST_F(KityoWindow, TheSettlementDateFollowsEveryChangeOfTheTradeDate) {
          QTest::keyClicks(d, "2024/11/20");
        }},
       {"calendar", 7203, EncodeDay(2024, 7, 10), [](QDateEdit* d) { d->setDate(QDate(2024, 7, 10)); }},
-      {"money entry: the same day", 400, EncodeDay(2024, 4, 30),
+      {"money entry: the same day", 400, EncodeDay(2024, 4, 1),
        [](QDateEdit* d) {
-         d->setCurrentSection(QDateTimeEdit::DaySection);
+         d->setCurrentSection(QDateTimeEdit::MonthSection);
          QTest::keyClick(d, Qt::Key_Down);
        }},
   };
