@@ -218,7 +218,7 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   // Third row: the stop loss and the last-row copy.
   CheckBoxSimSonGiri0 = new QCheckBox(QString::fromUtf8("退行損切"), body);
   CheckBoxSimSonGiri0->setObjectName("CheckBoxSimSonGiri0");
-  CheckBoxSimSonGiri0->setGeometry(705, 27, 70, 18);
+  CheckBoxSimSonGiri0->setGeometry(700, 27, 76, 18);
   EditSonGiri = Edit(body, "EditSonGiri", QRect(777, 28, 36, 16));
   EditSonGiri->setAlignment(Qt::AlignRight);
   Label(body, "LabelSonGiri", "％", QRect(815, 30, 14, 16));
@@ -243,7 +243,7 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   connect(ButtonRyokuTen, &QPushButton::clicked, this, [this] { Command("KindForward"); });
   EditFileName = Edit(body, "EditFileName", QRect(367, 28, 330, 16));
   // Stock mode: the code check's red text.
-  auto* codeCheck = Edit(body, "EditYearPrftRatio", QRect(235, 46, 60, 16));
+  auto* codeCheck = Edit(body, "EditYearPrftRatio", QRect(910, 28, 60, 16));  // after 最終行複製, above the grid
   codeCheck->setStyleSheet("color: red");
   codeCheck->setVisible(!saya);
   // The check follows the user's edits of the code fields only. The fields
