@@ -175,8 +175,8 @@ TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
   connect(KumiawaseHou, &QButtonGroup::idClicked, this, [](int id) { SayaTeisu.KumiawaseHou = uint8_t(id + 1); });
   // unit class (captions set by the layouts)
   RadioGroupBaibaiUnit = group("RadioGroupBaibaiUnit", "単位売買額");
-  RadioGroupBaibaiUnit->resize(120, 185);
-  radios(RadioGroupBaibaiUnit, BaibaiUnit, std::vector<const char*>(11, ""), 112, 11);
+  RadioGroupBaibaiUnit->resize(124, 185);
+  radios(RadioGroupBaibaiUnit, BaibaiUnit, std::vector<const char*>(11, ""), 116, 11);  // "１００万円以下" whole
   connect(BaibaiUnit, &QButtonGroup::idClicked, this, [this](int id) {
     if (filling_) return;
     SayaTeisu.TaniKingakuClass = id + 1;

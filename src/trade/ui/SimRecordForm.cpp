@@ -513,7 +513,8 @@ void TSayaSimRecordForm::SizeToGrid() {
   const int winH = std::max(st.WindowHeight, SimGridRowHeight * std::min(rows, 45) + 150);
   const int gridH = winH - 125;
   SayaSimGrid->setGeometry(5, 50, gridW, gridH);
-  resize(gridW + (mode_ == SimBookMode::Saya ? 30 : 50), winH + menuBar()->sizeHint().height());
+  // no narrower than its rows of controls
+  resize(std::max(gridW + (mode_ == SimBookMode::Saya ? 30 : 50), 980), winH + menuBar()->sizeHint().height());
   if (st.MoveToTop && y() > 0) move(x(), 0);
 }
 
