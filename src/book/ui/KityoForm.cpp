@@ -365,7 +365,7 @@ void TKityoForm::Disp() {
   const KityoLayoutType l = KityoLayoutOf();
 
   const QSignalBlocker b1(DateTimePicker1), b2(DateTimePicker2), b3(ConameEdit), b4(KubunEditComb), b5(BaiBaiEdit);
-  KabukaEdit->setText(Q(l.PriceText));
+  KabukaEdit->setText(Q(Trim(l.PriceText)));  // right-aligned: the padding would only push the figure out
   KichoKotei->setText(QString::fromUtf8(w.Kotei ? "記帳固定" : "記帳可"));
   EditTamaNbr->setText(QString::number(TamaRecCount));
   EditLineNbr->setText(QString::number(w.LineNo));
@@ -458,7 +458,7 @@ void TKityoForm::Disp() {
     for (auto [box, text] : {std::pair{EditPstn, std::to_string(w.Pstn)}, std::pair{EditSikake, join(w.KesaiNo)},
                              std::pair{EditRef, join(w.Ref)}}) {
       box->setText(Q(text));
-      const int width = std::max<int>(10, int(6 * text.size() + 7));
+      const int width = std::max(10, platform::BoxWidthFor(box, Q(text)));
       box->setGeometry(x, 0, width, kEditH);
       x += width;
     }
@@ -739,20 +739,29 @@ std::string ShareAsk(const std::string& caption, const std::string& prompt, int3
 void TKityoForm::MakeLines(LinesPanel& p, QWidget* parent, const char* name, const char* prefix, const char* title) {
   p.Panel = Panel(parent, name);
   Label(p.Panel, (std::string("Label") + prefix).c_str(), title, 0, 0, 40);
+  // the figure columns as wide as their widest figure: price, shares, fees
+  int widths[11];
+  {
+    QLineEdit probe(p.Panel);
+    for (int c = 0; c < 11; ++c)
+      widths[c] = std::max(kCellWidths[c], c < 3    ? 0
+                                           : c == 3 ? platform::BoxWidthFor(&probe, QStringLiteral(" 99,999.9"))
+                                                    : platform::BoxWidthFor(&probe, QStringLiteral(" 9,999,999")));
+  }
   for (int n = 0; n < 4; ++n) {
     int x = 0;
     for (int c = 0; c < 11; ++c) {
       const std::string nm = std::string(prefix) + kCellNames[c] + std::to_string(n + 1);
-      p.Cell[n][c] = Box(p.Panel, nm.c_str(), x, 16 + n * kLineRowH, kCellWidths[c]);
+      p.Cell[n][c] = Box(p.Panel, nm.c_str(), x, 16 + n * kLineRowH, widths[c]);
       if (c >= 3) p.Cell[n][c]->setAlignment(Qt::AlignRight);
-      x += kCellWidths[c];
+      x += widths[c];
     }
   }
   p.Totals = Panel(p.Panel, (std::string("Panel") + prefix + "TTLKabuSu").c_str());
   int x = 0;
   for (int c = 0; c < 7; ++c) {
     const std::string nm = c == 0 ? std::string("Label") + prefix + kTtlNames[c] : std::string(prefix) + kTtlNames[c];
-    const int w = c == 0 ? 100 : (c == 1 ? 50 : 42);
+    const int w = c == 0 ? 100 : widths[c == 1 ? 5 : c + 4];
     p.Ttl[c] = Box(p.Totals, nm.c_str(), x, 0, w);
     if (c >= 1) p.Ttl[c]->setAlignment(Qt::AlignRight);
     x += w;
@@ -776,11 +785,9 @@ void TKityoForm::FillLines(LinesPanel& p, const AitaiPanelType& d) {
   const std::string ttl[7] = {d.TotalLabel, d.TTLAitaiKabuSu, d.TTLFee, d.TTLSyohiTax, d.TTLKanriHi, d.TTLKinri, d.TTLTax};
   for (int c = 0; c < 7; ++c) p.Ttl[c]->setText(Q(ttl[c]));
   // the totals under the matched-shares column
-  p.Totals->move(kCellWidths[0] + kCellWidths[1] + kCellWidths[2] + kCellWidths[3] + kCellWidths[4] - 100,
-                 16 + rows * kLineRowH);
+  p.Totals->move(p.Cell[0][5]->x() - 100, 16 + rows * kLineRowH);
   p.Totals->setVisible(d.TotalsShown);
-  int width = 0;
-  for (int w : kCellWidths) width += w;
+  const int width = p.Cell[0][10]->geometry().right() + 1;
   p.Panel->resize(width, 16 + (rows + 1) * kLineRowH);
   p.Panel->setVisible(d.Shown);
 }

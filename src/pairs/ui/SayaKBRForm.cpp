@@ -19,22 +19,26 @@ QPointer<TSayaKBRForm> SayaKBRForm;
 
 namespace {
 
-constexpr int kCellHeight = 26, kColumns = 10, kPageHeight = 190;
+constexpr int kCellHeight = 26, kWrapTop = 64;
 
 // A cell of a page's grid: the key top, then its button, each as wide as
 // its widest text; the page buttons at the ends of the bottom row the same.
 struct CellSize {
   int top = 28, button = 52, page = 58;
+  int columns = 10, rows = 6;  // as many columns as the screen holds, at most ten
   int Width() const { return top + button + 2; }
-  int PageWidth() const { return 12 + kColumns * Width(); }
+  int PageWidth() const { return 12 + columns * Width(); }
+  int PageHeight() const { return 16 + rows * kCellHeight + 28; }
 };
 
 CellSize Measure(const QFont& font) {
   const QFontMetrics fm(font);
   auto w = [&](const char* t) { return fm.horizontalAdvance(QString::fromUtf8(t)); };
   CellSize s;
+  // a key top wider than kWrapTop takes two lines
   for (const SayaKBRButton& b : SayaKBRButtons()) {
-    s.top = std::max(s.top, w(b.keyTop) + 4);
+    const int top = w(b.keyTop);
+    s.top = std::max(s.top, (top > kWrapTop ? (top + 1) / 2 + 14 : top) + 4);
     s.button = std::max(s.button, w(b.caption) + 10);
   }
   for (AshiType k : {AshiType::Day, AshiType::Week, AshiType::Month, AshiType::Year}) {
@@ -42,16 +46,25 @@ CellSize Measure(const QFont& font) {
     s.button = std::max({s.button, w(left) + 10, w(right) + 10});
   }
   for (const SayaKBRPageButton& b : SayaKBRPageButtons()) s.page = std::max(s.page, w(b.caption) + 10);
+  s.columns = std::clamp((platform::WorkArea().width() - 40) / s.Width(), 6, 10);
+  int most = 0;
+  for (SayaKBRPage page : {SayaKBRPage::Normal, SayaKBRPage::Shift, SayaKBRPage::Cntrl}) {
+    int n = 0;
+    for (const SayaKBRButton& b : SayaKBRButtons()) n += b.page == page;
+    most = std::max(most, n);
+  }
+  s.rows = (most + s.columns - 1) / s.columns;
   return s;
 }
 
 // A key top and its button in the cell of a page's grid.
 QPushButton* Cell(QGroupBox* page, const CellSize& size, int index, const char* name, const char* caption,
                   const char* keyTop) {
-  const int col = index % kColumns, row = index / kColumns;
+  const int col = index % size.columns, row = index / size.columns;
   const int x = 6 + col * size.Width(), y = 16 + row * kCellHeight;
   auto* top = new QLabel(QString::fromUtf8(keyTop), page);
   top->setGeometry(x, y, size.top, kCellHeight - 2);
+  top->setWordWrap(top->sizeHint().width() > size.top);
   auto* b = new QPushButton(QString::fromUtf8(caption), page);
   b->setObjectName(QString::fromUtf8(name));
   b->setGeometry(x + size.top, y, size.button, kCellHeight - 2);
@@ -84,7 +97,7 @@ TSayaKBRForm::TSayaKBRForm() {
   for (const auto& p : pages) {
     QGroupBox* box = new QGroupBox(QString::fromUtf8(p.caption), this);
     box->setObjectName(p.name);
-    box->resize(size.PageWidth(), kPageHeight);
+    box->resize(size.PageWidth(), size.PageHeight());
     *p.box = box;
     int index = 0;
     for (const SayaKBRButton& b : SayaKBRButtons()) {
@@ -103,7 +116,7 @@ TSayaKBRForm::TSayaKBRForm() {
       button->setFocusPolicy(Qt::NoFocus);
       const int step = size.page + 2;
       const int x = end < 2 ? 6 + end * step : size.PageWidth() - 6 - (4 - end) * step;
-      button->setGeometry(x, kPageHeight - 26, size.page, 22);
+      button->setGeometry(x, size.PageHeight() - 26, size.page, 22);
       buttons_[b.name] = button;
       const std::string name = b.name;
       connect(button, &QPushButton::clicked, this, [name] { SayaKBRButtonPress(name); });
@@ -121,7 +134,8 @@ TSayaKBRForm::~TSayaKBRForm() {
 void TSayaKBRForm::FormCreate() {
   const QRect area = platform::WorkArea();
   const int designed = GroupBoxSayaNrmal->width() + 25;
-  platform::PlaceWindow(this, QRect(int((area.width() - designed) * 0.25), 70, designed, 235));
+  platform::PlaceWindow(this, QRect(int((area.width() - designed) * 0.25), 70, designed,
+                                    GroupBoxSayaNrmal->height() + 45));
   for (QGroupBox* box : {GroupBoxSayaNrmal, GroupBoxShiftSaya, GroupBoxCntSaya}) box->move(5, 5);
   const auto [left, right] = SayaKBRAshiCaptions(CurAshi);
   for (const char* n : {"ButtonLeftAshi", "ButtonLeftAshiCntrl"})

@@ -100,7 +100,7 @@ TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
   auto check = [&](QWidget* parent, const char* name, const char* text, int x, int y, int w) {
     auto* c = new QCheckBox(QString::fromUtf8(text), parent);
     c->setObjectName(name);
-    c->setGeometry(x, y, w, 18);
+    c->setGeometry(x, y, std::max(w, c->sizeHint().width()), 18);
     return c;
   };
   auto edit = [&](QWidget* parent, const char* name, const char* text, int x, int y, int w) {
@@ -124,7 +124,8 @@ TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
     for (size_t k = 0; k < items.size(); ++k) {
       auto* r = new QRadioButton(QString::fromUtf8(items[k]), g);
       r->setObjectName(Q(S(g->objectName()) + "_" + std::to_string(k)));
-      r->setGeometry(6 + int(k / size_t(perCol)) * colWidth, 16 + int(k % size_t(perCol)) * 15, colWidth - 4, 15);
+      const int w = items.size() <= size_t(perCol) ? std::max(colWidth - 4, r->sizeHint().width()) : colWidth - 4;
+      r->setGeometry(6 + int(k / size_t(perCol)) * colWidth, 16 + int(k % size_t(perCol)) * 15, w, 15);
       bg->addButton(r, int(k));
     }
   };
@@ -174,8 +175,8 @@ TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
   connect(KumiawaseHou, &QButtonGroup::idClicked, this, [](int id) { SayaTeisu.KumiawaseHou = uint8_t(id + 1); });
   // unit class (captions set by the layouts)
   RadioGroupBaibaiUnit = group("RadioGroupBaibaiUnit", "単位売買額");
-  RadioGroupBaibaiUnit->resize(120, 185);
-  radios(RadioGroupBaibaiUnit, BaibaiUnit, std::vector<const char*>(11, ""), 112, 11);
+  RadioGroupBaibaiUnit->resize(124, 185);
+  radios(RadioGroupBaibaiUnit, BaibaiUnit, std::vector<const char*>(11, ""), 116, 11);  // "１００万円以下" whole
   connect(BaibaiUnit, &QButtonGroup::idClicked, this, [this](int id) {
     if (filling_) return;
     SayaTeisu.TaniKingakuClass = id + 1;
@@ -308,7 +309,8 @@ void TSayaSentakuPanel::SayaSentakuPanelLayout() {
     ButtonSayaMeigaraSelctDo->move(RadioGroupSayaKikan->x() + 10, RadioGroupSayaKikan->geometry().bottom() + 10);
     ButtonEsc->move(ButtonSayaMeigaraSelctDo->geometry().right() + 20, ButtonSayaMeigaraSelctDo->y());
     resize(GroupBoxSentakuJyoken->geometry().right() + 5,
-           std::max(RadioGroupBaibaiUnit->geometry().bottom(), ButtonEsc->geometry().bottom()) + 5);
+           std::max({RadioGroupBaibaiUnit->geometry().bottom(), ButtonEsc->geometry().bottom(),
+                     RadioGroupMeigaraOutPut->geometry().bottom()}) + 5);
   }
   MainMenu1->resize(width(), 22);
   if (parentWidget()) parentWidget()->resize(size());

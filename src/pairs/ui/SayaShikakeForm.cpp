@@ -168,11 +168,15 @@ TSayaShikakeForm::TSayaShikakeForm() {
               {"ButtonKousinSave", "更新保存"},     {"ButtonExit", "Esc中止"},             {"ButtonSayaKotei", "データ固定"},
               {"ButtonSayaMeigaraSakujyo", "銘柄削除"}, {"ButtonIkatsuKaijo", "一括解除"}, {"ButtonTabSettei", "TAB位置"},
               {"ButtonCodeKensaku", "Code検索"},    {"ButtonDoten", "仕掛ドテン"}};
+  // three to a row, each as wide as the widest caption
+  int bw = 70;
+  for (const auto& c : cmds) bw = std::max(bw, PanelData->fontMetrics().horizontalAdvance(QString::fromUtf8(c.text)) + 12);
   int i = 0;
   for (const auto& c : cmds) {
-    button(PanelData, c.name, c.text, 2 + (i % 3) * 71, 22 + (i / 3) * 23, 70);
+    button(PanelData, c.name, c.text, 2 + (i % 3) * (bw + 1), 22 + (i / 3) * 23, bw);
     ++i;
   }
+  PanelData->resize(4 + 3 * (bw + 1), 22 + (i + 2) / 3 * 23 + 2);
   // the constants face
   PanelTeisu = new QWidget(this);
   PanelTeisu->setObjectName("PanelTeisu");
@@ -320,7 +324,7 @@ void TSayaShikakeForm::TabDisp() {
   filling_ = false;
   SayaShikakeLinked = 1;
   show();
-  resize(220, PanelData->geometry().bottom() + 30);
+  resize(std::max(220, PanelData->width() + 4), PanelData->geometry().bottom() + 30);
   SayaShikakeFill();
   Disp();
 }
@@ -329,7 +333,7 @@ void TSayaShikakeForm::Disp() {
   auto& f = ShikakeFace;
   filling_ = true;
   TabControlSikake->setCurrentIndex(f.Tab);
-  LabelKijitu->setText(Q(f.DateLabel));
+  LabelKijitu->setText(Q(f.DateLabel).trimmed());  // the label's padding would only be cut
   Buttons["ButtonSikakeKaijo"]->setText(Q(f.KaijoCaption));
   LabelSaya->setText(Q(f.SayaLabel));
   Buttons["ButtonKousinSave"]->setText(Q(f.SaveCaption));

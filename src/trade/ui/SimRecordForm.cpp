@@ -221,7 +221,7 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   // Third row: the stop loss and the last-row copy.
   CheckBoxSimSonGiri0 = new QCheckBox(QString::fromUtf8("退行損切"), body);
   CheckBoxSimSonGiri0->setObjectName("CheckBoxSimSonGiri0");
-  CheckBoxSimSonGiri0->setGeometry(705, 27, 70, 18);
+  CheckBoxSimSonGiri0->setGeometry(700, 27, 76, 18);
   EditSonGiri = Edit(body, "EditSonGiri", QRect(777, 28, 36, 16));
   EditSonGiri->setAlignment(Qt::AlignRight);
   Label(body, "LabelSonGiri", "％", QRect(815, 30, 14, 16));
@@ -248,7 +248,7 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   connect(ButtonDispHyouji, &QPushButton::clicked, this, [this] { Command("KindMemo"); });
   EditFileName = Edit(body, "EditFileName", QRect(386, 28, 311, 16));
   // Stock mode: the code check's red text.
-  auto* codeCheck = Edit(body, "EditYearPrftRatio", QRect(235, 46, 60, 16));
+  auto* codeCheck = Edit(body, "EditYearPrftRatio", QRect(910, 28, 60, 16));  // after 最終行複製, above the grid
   codeCheck->setStyleSheet("color: red");
   codeCheck->setVisible(!saya);
   // The check follows the user's edits of the code fields only. The fields
@@ -569,7 +569,8 @@ void TSayaSimRecordForm::SizeToGrid() {
   const int winH = std::max(st.WindowHeight, SimGridRowHeight * std::min(rows, 45) + 150);
   const int gridH = winH - 125;
   SayaSimGrid->setGeometry(5, 50, gridW, gridH);
-  resize(gridW + (mode_ == SimBookMode::Saya ? 30 : 50), winH + menuBar()->sizeHint().height());
+  // no narrower than its rows of controls
+  resize(std::max(gridW + (mode_ == SimBookMode::Saya ? 30 : 50), 980), winH + menuBar()->sizeHint().height());
   if (st.MoveToTop && y() > 0) move(x(), 0);
 }
 

@@ -106,9 +106,10 @@ void GridFaults(const platform::TextGridView* view, std::vector<std::string>& fa
   if (told > 8) faults.push_back(view->objectName().toStdString() + ": " + std::to_string(told - 8) + " more cut cells");
 }
 
-// A box whose text is wider than the room inside its frame.
+// A figure box (right-aligned) whose text is wider than the room inside its
+// frame. Names and paths are left-aligned and scroll as the user reads them.
 void BoxFault(const QLineEdit* e, std::vector<std::string>& faults) {
-  if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return;
+  if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal || !(e->alignment() & Qt::AlignRight)) return;
   // where the style puts the text, less the margins and the 2 px QLineEdit keeps either side
   QStyleOptionFrame opt;
   opt.initFrom(e);

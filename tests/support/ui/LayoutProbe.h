@@ -2,7 +2,8 @@
 // What a user sees of a window's controls: a control whose centre another
 // control covers (a click there cannot reach it) or that lies outside its
 // box, a text cut by its control's width, a caption with control
-// characters, a status bar too low for its text.
+// characters, a status bar too low for its text, a text-grid cell or a
+// figure box whose figure is wider than it.
 #include <string>
 #include <vector>
 
