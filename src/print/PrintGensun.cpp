@@ -502,11 +502,13 @@ platform::Status ContinueActualSizePrint(platform::Asker& ask) {
   PrintCanvas = platform::Printer().PageCanvas();
   PageWidth = platform::Printer().PageWidth();
   PageHeight = platform::Printer().PageHeight();
-  const int32_t barCount = PrintBarCount, axisBase = PriceAxisBase;
-  SheetGeometry();
-  PrintBarCount = barCount;
-  PriceAxisBase = axisBase;
-  if (PrintScaleMode & 2) PrintYScale = float((PageHeight - ChartTop) * 0.75 / 2400);
+  if (PageWidth != planned.width || PageHeight != planned.height || PrintCanvas->PixelsPerInch() != planned.ppi) {
+    const int32_t barCount = PrintBarCount, axisBase = PriceAxisBase;
+    SheetGeometry();
+    PrintBarCount = barCount;
+    PriceAxisBase = axisBase;
+    if (PrintScaleMode & 2) PrintYScale = float((PageHeight - ChartTop) * 0.75 / 2400);
+  }
   MouseDragMode = 1;
   PrintAshi = CurAshi;
   PrintCanvas->SetFontColor(platform::clBlack);

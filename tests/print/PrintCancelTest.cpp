@@ -41,8 +41,14 @@ std::vector<PrintCommand> Commands() {
        }},
       {"actual-size sheet",
        [](platform::Asker& a) {
+         // the sheet is asked for before its job opens; Yes, and then the job fails to begin
+         auto& s = static_cast<ScriptAsker&>(a);
+         s.threeWay.push_back(platform::DialogResult::Yes);
          const platform::Status st = GensunPrintStart(a, GensunKind::Month, true);
          EXPECT_EQ(PrintPageNo, 0);  // no sheet counted: the next F11 prints sheet 1 again
+         EXPECT_EQ(s.asked.size(), 1u);
+         if (!s.asked.empty()) EXPECT_EQ(s.asked[0].rfind("1ページを印刷", 0), 0u);
+         s.asked.clear();
          return st;
        }},
       {"book",

@@ -16,6 +16,7 @@ namespace print_test {
 // as an asker without them would.
 struct ScriptAsker : platform::Asker {
   std::deque<bool> answers;
+  std::deque<platform::DialogResult> threeWay;  // YesNoCancel answers (Cancel when empty)
   std::vector<std::string> asked, told;
   bool YesNo(const std::string& q, const std::string& = "") override {
     asked.push_back(q);
@@ -35,7 +36,10 @@ struct ScriptAsker : platform::Asker {
   void Warn(const std::string& t, const std::string& = "") override { told.push_back(t); }
   platform::DialogResult YesNoCancel(const std::string& q, const std::string& = "") override {
     asked.push_back(q);
-    return platform::DialogResult::Cancel;
+    if (threeWay.empty()) return platform::DialogResult::Cancel;
+    const platform::DialogResult a = threeWay.front();
+    threeWay.pop_front();
+    return a;
   }
   platform::DialogResult Choose(const std::string& t, const std::string&,
                                 const std::vector<platform::DialogResult>& buttons) override {

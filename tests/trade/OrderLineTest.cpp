@@ -265,9 +265,10 @@ TEST_F(OrderTest, CellClicksPromptAndCycle) {
   dlg.Input("1,111");
   ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), StopKabuka, 1, 1, out));
   EXPECT_EQ(Cell(StopKabuka, 1), "1111");
-  dlg.Input("abc");  // not a number: emptied
-  ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), HattyuKabuka, 1, 1, out));
-  EXPECT_EQ(Cell(HattyuKabuka, 1), "");
+  const std::string ordered = Cell(HattyuKabuka, 1);
+  dlg.Input("abc");  // not a number: refused, the cell keeps its price
+  EXPECT_FALSE(OrderGridMouseUp(velmora_test::TestAsker(), HattyuKabuka, 1, 1, out));
+  EXPECT_EQ(Cell(HattyuKabuka, 1), ordered);
 
   ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), Kubun, 1, 1, out));
   EXPECT_EQ(Cell(Kubun, 1), "信用");
