@@ -244,8 +244,9 @@ void SayaLegPanelsScaleSet() {
   const double h = SayaPaneBottom - SayaSpreadTop;
   if (SayaTouhiMode != 1) {
     // the spread's range alone fills its panel
-    SayaValueRange = ChartTrunc((int64_t(SayaMax) - SayaMin) * 0.01);
-    SayaYScale = SayaValueRange == 0 || SayaPaneRatio == 0 ? 0.0f : float(h / SayaValueRange / SayaPaneRatio);
+    const double range = (int64_t(SayaMax) - SayaMin) * 0.01;
+    SayaValueRange = ChartTrunc(range);
+    SayaYScale = range <= 0 || SayaPaneRatio == 0 ? 0.0f : float(h / range / SayaPaneRatio);
   }
   // the spread's drawn range centred in its panel
   SayaCenterShift = 0;
