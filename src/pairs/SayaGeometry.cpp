@@ -242,10 +242,15 @@ void SayaScaleSet() {
 void SayaLegPanelsScaleSet() {
   if (!SayaLegPanelsShown()) return;
   const double h = SayaPaneBottom - SayaSpreadTop;
+  const double range = (int64_t(SayaMax) - SayaMin) * 0.01;
+  const double fit = range <= 0 || SayaPaneRatio == 0 ? 0.0 : h / range / SayaPaneRatio;
   if (SayaTouhiMode != 1) {
     // the spread's range alone fills its panel
-    SayaValueRange = ChartTrunc((int64_t(SayaMax) - SayaMin) * 0.01);
-    SayaYScale = SayaValueRange == 0 || SayaPaneRatio == 0 ? 0.0f : float(h / SayaValueRange / SayaPaneRatio);
+    SayaValueRange = ChartTrunc(range);
+    SayaYScale = float(fit);
+  } else if (fit > 0 && SayaYScale > fit) {
+    // the geometric scale as far as the spread's range fits its panel
+    SayaYScale = float(fit);
   }
   // the spread's drawn range centred in its panel
   SayaCenterShift = 0;

@@ -125,6 +125,9 @@ TEST_F(FormTest, ADemoPairSetUpSavedPostedAndOrdered) {
   EXPECT_EQ(3, book[1].Kubun);
   EXPECT_EQ(24001, book[0].SayaNo);
   EXPECT_EQ(24001, book[1].SayaNo);
+  // each leg carries its stock's name, as every other entry of the book
+  EXPECT_EQ("ソフトB", book[0].Name.Get());
+  EXPECT_EQ("トヨタ", book[1].Name.Get());
   EXPECT_EQ("24", Form().EditSayaYear->text().toStdString());
   EXPECT_EQ("01", Form().EditSayaNbr->text().toStdString());
 
@@ -214,4 +217,76 @@ TEST_F(FormTest, TheNumberBoxesAskOnAClick) {
   ReleaseOn(Form().EditSayaYear);
   EXPECT_EQ("23", Form().EditSayaYear->text().toStdString());
   EXPECT_EQ(23012, SayaListTable[1].TamaNo);
+}
+
+namespace {
+void ReleaseWith(QWidget* w, Qt::KeyboardModifiers mods) {
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                 Qt::NoButton, mods);
+  QApplication::sendEvent(w, &up);
+}
+}  // namespace
+
+TEST_F(FormTest, CtrlClickOnANameBoxCyclesTheLegsHoldingMark) {
+  ScriptedDialogs d;
+  ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
+  ASSERT_EQ("6758", Form().A.Code->text().toStdString());
+  int drawn = 0;
+  nav::Register(nav::SayaChartDraw, [&] { ++drawn; });
+  const int32_t a = MeigaraIndexFind(6758), b = MeigaraIndexFind(8306);
+  ASSERT_NE(a, MeigaraNotFound);
+  ASSERT_NE(b, MeigaraNotFound);
+  // the record on disk as the list file holds it
+  auto stored = [](int32_t code) {
+    EXPECT_TRUE(MeigaraListLoad());
+    return MeigaraList[MeigaraIndexFind(code)].Hoyu;
+  };
+  struct Step {
+    QLineEdit* box;
+    Qt::KeyboardModifiers mods;
+    int32_t index, code;
+    uint8_t before, after;
+  } steps[] = {
+      // the name box: none -> 保有 -> 信売 -> none; 信買 -> 信売
+      {Form().A.Coname, Qt::ControlModifier, a, 6758, 0, 1},
+      {Form().A.Coname, Qt::ControlModifier, a, 6758, 1, 2},
+      {Form().A.Coname, Qt::ControlModifier, a, 6758, 2, 0},
+      {Form().B.Coname, Qt::ControlModifier, b, 8306, 4, 2},
+      // without Ctrl alone the name box does nothing
+      {Form().A.Coname, Qt::NoModifier, a, 6758, 0, 0},
+      {Form().A.Coname, Qt::ControlModifier | Qt::ShiftModifier, a, 6758, 0, 0},
+      // the code box's Ctrl click: 信売 -> 保有, 保有 -> 信売
+      {Form().B.Code, Qt::ControlModifier, b, 8306, 2, 1},
+      {Form().B.Code, Qt::ControlModifier, b, 8306, 1, 2},
+  };
+  for (const Step& s : steps) {
+    MeigaraList[s.index].Hoyu = s.before;
+    ASSERT_TRUE(MeigaraRecSave(s.index));
+    const int drawnBefore = drawn;
+    ReleaseWith(s.box, s.mods);
+    QApplication::processEvents();
+    const std::string what = s.box->objectName().toStdString() + " " + std::to_string(s.before);
+    EXPECT_EQ(s.after, MeigaraList[s.index].Hoyu) << what;
+    EXPECT_EQ(s.after, stored(s.code)) << what;
+    EXPECT_EQ(s.before != s.after, drawn > drawnBefore) << what;
+  }
+  EXPECT_FALSE(d.Saw("銘柄Ｃｏｄｅ記入"));  // no code prompt for a Ctrl click
+}
+
+TEST_F(FormTest, PairSettingsEditedOnTheFormAreKeptWhenItIsReleased) {
+  ScriptedDialogs d;
+  ASSERT_TRUE(nav::Call(nav::SayaTeisuDisp));
+  ASSERT_TRUE(Form().PanelTeisu->isVisible());
+  const int32_t before = SayaTeisu.ParabolicStep;
+  const int32_t typed = before == 37 ? 38 : 37;
+  Form().EditParabolicStep->clear();
+  QTest::keyClicks(Form().EditParabolicStep, QString::number(typed));
+  ASSERT_EQ(typed, SayaTeisu.ParabolicStep);
+  // T on the constants face releases the form
+  ASSERT_TRUE(Form().FormKeyDown('T', 0));
+  QApplication::processEvents();
+  EXPECT_FALSE(SayaShikakeForm);
+  SayaTeisu.ParabolicStep = before;
+  ASSERT_TRUE(SayaTeisuLoad());
+  EXPECT_EQ(typed, SayaTeisu.ParabolicStep);
 }

@@ -106,6 +106,9 @@ TEST(SayaToriWalk, EligibleStocksThenPairsThenTheBasicListOnTheDemoData) {
     EXPECT_EQ(grid.Cell(1, r), IntToStrRight(MeigaraList[r].Code, 5)) << r;
     EXPECT_EQ(grid.Cell(3, r), "") << r;
     EXPECT_TRUE(MeigaraList[r].SayaFlag & 1) << r;
+    // the demo has no issued shares: the market value is not known, and the
+    // result says so rather than "0億円" under a minimum of 100 億円
+    EXPECT_NE(grid.Cell(10, r).find("不明"), std::string::npos) << r;
   }
   EXPECT_TRUE(platform::FileExists(saya::TekikakuFilePath()));
   SayaToriForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/saya-tori-tekikaku.png"));
@@ -127,9 +130,24 @@ TEST(SayaToriWalk, EligibleStocksThenPairsThenTheBasicListOnTheDemoData) {
   EXPECT_TRUE(face->Kumiawase());
   EXPECT_TRUE(face->ButtonSayaKumiawase->isVisible());
   EXPECT_FALSE(face->GroupBoxMarket->isVisible());
+  // 新規作成 over the five demo pairs asks first; "no" keeps the file as it was
+  const std::string kihon = saya::KumiawaseFilePath();
+  std::string kihonBefore;
+  ASSERT_TRUE(platform::ReadWholeFile(kihon, kihonBefore));
+  ASSERT_EQ(5, saya::KumiawaseFilePairCount());
+  dialogs.Clear();
+  dialogs.No();
   face->ButtonSayaKumiawase->click();
   QApplication::processEvents();
-  const std::string kihon = saya::KumiawaseFilePath();
+  EXPECT_TRUE(dialogs.Saw("鞘基本.TRYの鞘銘柄 5 組を、組合の結果で置き換えます。"));
+  std::string kihonAfter;
+  ASSERT_TRUE(platform::ReadWholeFile(kihon, kihonAfter));
+  EXPECT_EQ(kihonBefore, kihonAfter);
+  EXPECT_EQ(face->ButtonEsc->text().toStdString(), "終了");
+  // "yes": the run replaces them
+  dialogs.Yes();
+  face->ButtonSayaKumiawase->click();
+  QApplication::processEvents();
   ASSERT_TRUE(platform::FileExists(kihon));
   ASSERT_GT(SayaListCount, 0) << "no demo pair passed";
   EXPECT_EQ(grid.Cell(1, 2), IntToStrRight(SayaListTable[1].PairCode, 9));

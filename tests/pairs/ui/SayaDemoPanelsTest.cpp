@@ -1,0 +1,273 @@
+// The spread chart on the demo data, drawn offscreen and read back from its
+// canvas: every demo pair, whatever the sign of its spread, draws each leg
+// in a panel of its own above the spread, and the spread stays above the
+// indicator panes; the mouse read-out shows only the bar under the pointer;
+// a leg posted from the pair entry form after its price was corrected puts
+// the corrected price and the stock's name in the book, and the chart shows
+// the position as posted.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "app/PairsState.h"
+#include "book/TamaCho.h"
+#include "book/TamaState.h"
+#include "book/TamaStore.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartHandoff.h"
+#include "chart/ChartSystemLines.h"
+#include "chart/ChartLin.h"
+#include "frame/ui/Velmora.h"
+#include "pairs/SayaDraw.h"
+#include "pairs/SayaGeometry.h"
+#include "pairs/ui/SayaChartForm.h"
+#include "pairs/ui/SayaShikakeForm.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "prices/ui/KabukaGtForm.h"
+#include "store/ListIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+#include "util/DateCalc.h"
+#include "util/TextAdm.h"
+
+namespace {
+
+using velmora_test::ScriptedDialogs;
+using velmora_test::TempDir;
+
+QRgb Rgb(uint32_t bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+QImage Buffer() { return SayaChartForm->Surface()->Canvas().Image().copy(); }
+
+void Key(int vk) {
+  ASSERT_TRUE(SayaChartForm);
+  auto down = platform::VkToQKeyEvent(vk, 0, QEvent::KeyPress);
+  QApplication::sendEvent(SayaChartForm->Surface(), down.get());
+  if (SayaChartForm) {
+    auto up = platform::VkToQKeyEvent(vk, 0, QEvent::KeyRelease);
+    QApplication::sendEvent(SayaChartForm->Surface(), up.get());
+  }
+  QApplication::processEvents();
+}
+
+void MoveTo(int x, int y) {
+  QWidget* w = SayaChartForm->Surface();
+  QMouseEvent e(QEvent::MouseMove, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), Qt::NoButton, Qt::NoButton,
+                Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+  QApplication::processEvents();
+}
+
+void ReleaseOn(QWidget* w) {
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                 Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &up);
+  QApplication::processEvents();
+}
+
+// The demo data read in, pair mode's F8: the spread chart on the basic list.
+class SayaDemoPanelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
+    ASSERT_EQ(0, std::system((tool + " '" + dir_.path() + "/' > /dev/null").c_str()));
+    oldDir_ = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir_.path()));
+    dialogs_.AllowUnexpected(true);
+    dialogs_.Yes();  // the first-install confirmation
+    RegisterFrameWindows();
+    RegisterChartWindows();
+    RegisterListsWindows();
+    RegisterPricesWindows();
+    RegisterPairsWindows();
+    new TVelmoraForm;
+    ASSERT_TRUE(VelmoraForm);
+    VelmoraForm->KabukaShutokuClick();
+    ASSERT_TRUE(KabuGetForm);
+    KabuGetForm->HiasiKabukaLoadClick();
+    KabuGetForm->EscKabukaGetClick();
+    QApplication::processEvents();
+    AppMode = 1;
+    VelmoraForm->MenuSayaChartDirectClick();
+    QApplication::processEvents();
+    ASSERT_TRUE(SayaChartForm);
+    ASSERT_GT(SayaValidBarCount, 200);
+    SayaChartForm->resize(1400, 800);
+    QApplication::processEvents();
+    SayaChartDraw();
+  }
+  void TearDown() override {
+    nav::Call(nav::SayaShikakeFormRelease);
+    nav::Call(nav::SayaChartFormRelease);
+    delete VelmoraForm.data();
+    QApplication::processEvents();
+    QDir::setCurrent(oldDir_);
+  }
+  TempDir dir_;
+  QString oldDir_;
+  ScriptedDialogs dialogs_;
+};
+
+// Where two images of one size differ (empty when they do not), as text.
+std::string DiffBox(const QImage& a, const QImage& b) {
+  QRect box;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+  if (box.isNull()) return "";
+  return std::to_string(box.left()) + "," + std::to_string(box.top()) + " - " + std::to_string(box.right()) + "," +
+         std::to_string(box.bottom());
+}
+
+// The image rows (inside the chart's width, between the chart top and the
+// bottom of the spread area) holding pixels of a colour.
+std::set<int> RowsOf(const QImage& img, uint32_t colour, const std::set<int>& skipColumns) {
+  std::set<int> rows;
+  const QRgb want = Rgb(colour);
+  // (the indicator pane below marks its extremes a few pixels above its top)
+  for (int y = ChartTop; y <= SayaPaneBottom - 15; ++y)
+    for (int x = ChartLeft + 2; x < SayaChartRight - 1; ++x)
+      if (!skipColumns.count(x) && (img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) {
+        rows.insert(y);
+        break;
+      }
+  return rows;
+}
+
+TEST_F(SayaDemoPanelsTest, EachLegInItsOwnPanelAndTheSpreadInItsOwnWhateverTheSign) {
+  ASSERT_TRUE(SayaTeisu.DispFlags & 2) << "the demo shows the legs";
+  // only the three series in the upper area: the overlays drawn on the
+  // spread share the legs' colours
+  SayaTeisu.BollingerFlags = 0;
+  SayaTeisu.ParabolicFlags = 0;
+  SayaTeisu.HeikinSelect = 0;
+  YamaTaniMode = 0;
+  bool negative = false;
+  for (int pair = 1; pair <= SayaListCount; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    ASSERT_EQ(pair, CurSayaIndex);
+    SayaChartDraw();
+    QApplication::processEvents();
+    const QImage img = Buffer();
+    img.save(QString::fromStdString(velmora_test::OutputDir() + "/saya-demo-panels-" + std::to_string(pair) + ".png"));
+    // the spread of every bar in view lies above the indicator panes
+    int32_t lowest = INT32_MIN, highest = INT32_MAX;
+    for (int32_t i = std::max(ViewFirstBar, SayaSeries.FirstRow); i <= std::min(ViewLastBar, SayaRowLast); ++i) {
+      const SayaBarRecordType& r = SayaBarTable[i];
+      if (r.Date == 0 || r.CloseA == 0 || r.CloseB == 0) continue;
+      negative = negative || r.SayaClose < 0;
+      const int32_t y = SayaValueToY(r.SayaClose * 0.01);
+      lowest = std::max(lowest, y);
+      highest = std::min(highest, y);
+    }
+    EXPECT_LE(lowest, SayaPaneBottom);
+    EXPECT_GE(highest, ChartTop);
+    // the date axis' dotted lines cross every panel: their columns are left out
+    std::set<int> dateColumns;
+    int32_t prevMonth = 0;
+    for (int32_t i = std::max(ViewFirstBar, SayaSeries.FirstRow); i <= std::min(ViewLastBar, SayaRowLast); ++i) {
+      if (SayaBarTable[i].Date == 0) continue;
+      const int32_t m = MonthOf(SayaBarTable[i].Date);
+      if (prevMonth != 0 && m != prevMonth)
+        for (int dx = -1; dx <= 1; ++dx) dateColumns.insert(SayaBarToX(i) + dx);
+      prevMonth = m;
+    }
+    const std::set<int> a = RowsOf(img, LegAColor, dateColumns), b = RowsOf(img, LegBColor, dateColumns),
+                        s = RowsOf(img, TeisuRec.MojiColor, dateColumns);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    ASSERT_FALSE(s.empty());
+    // three bands one above the other: leg A, leg B, the spread
+    EXPECT_LT(*a.rbegin(), *b.begin());
+    EXPECT_LT(*b.rbegin(), *s.begin());
+    if (HasFailure()) return;
+    Key(platform::VK_DOWN);
+  }
+  EXPECT_TRUE(negative) << "no demo pair with a negative spread";
+}
+
+TEST_F(SayaDemoPanelsTest, TheReadOutShowsOnlyTheBarUnderThePointer) {
+  const int32_t w = SayaWindowWidth();
+  const int y = (ChartTop + SayaPaneBottom) / 2;
+  // two bars whose figures differ, left of the read-out so that the
+  // crosshair's line does not cross it
+  const int32_t first = ViewLastBar - 120, second = ViewLastBar - 117;
+  ASSERT_NE(SayaBarTable[first].SayaClose, SayaBarTable[second].SayaClose);
+  const int x1 = SayaBarToX(first), x2 = SayaBarToX(second);
+  ASSERT_LT(x2, w - 480);
+  // the date and spread lines (the position block below them is drawn at every move)
+  const QRect readOut(ChartTrunc(w * 0.25) + 300, 0, w - ChartTrunc(w * 0.25) - 300, 30);
+  MoveTo(x1, y);
+  MoveTo(x2, y);
+  const QImage after = Buffer().copy(readOut);
+  // the same bar's read-out on a chart drawn afresh
+  SayaChartDraw();
+  MoveTo(x2, y);
+  const QImage fresh = Buffer().copy(readOut);
+  after.save(QString::fromStdString(velmora_test::OutputDir() + "/saya-demo-readout-after-two-moves.png"));
+  fresh.save(QString::fromStdString(velmora_test::OutputDir() + "/saya-demo-readout-one-move.png"));
+  EXPECT_EQ("", DiffBox(after, fresh));
+  // moving back shows the first bar's read-out, not both
+  MoveTo(x1, y);
+  const QImage back = Buffer().copy(readOut);
+  SayaChartDraw();
+  MoveTo(x1, y);
+  EXPECT_EQ("", DiffBox(back, Buffer().copy(readOut)));
+}
+
+TEST_F(SayaDemoPanelsTest, ALegPostedAfterItsPriceWasCorrectedIsShownAsPosted) {
+  RegisterBookWindows();
+  CurAccountNo = 1;
+  ASSERT_TRUE(TamaLoad());
+  Key('N');  // the pair entry form, entry tab
+  ASSERT_TRUE(SayaShikakeForm);
+  TSayaShikakeForm& form = *SayaShikakeForm;
+  ASSERT_EQ(1, form.TabControlSikake->currentIndex());
+  form.Buttons["ButtonKabukaSairoku"]->click();
+  QApplication::processEvents();
+  const std::string captured = form.A.Kabuka->text().toStdString();
+  int32_t price = 0;
+  ASSERT_TRUE(TryStrToInt(DelComma(captured), price)) << captured;
+  ASSERT_GT(price, 10) << captured;
+  // the price typed over the captured one, 4 yen lower
+  dialogs_.Input(std::to_string(price - 4));
+  ReleaseOn(form.A.Kabuka);
+  ASSERT_EQ(AddComma(std::to_string(price - 4)), form.A.Kabuka->text().toStdString());
+  form.A.KubunButton->click();
+  const int32_t before = TamaRecCount;
+  form.Buttons["ButtonSayaTamaA"]->click();
+  QApplication::processEvents();
+  ASSERT_EQ(before + 1, TamaRecCount) << "the leg was not posted";
+  const TamaRecordType& rec = TamaRec(TamaRecCount);
+  EXPECT_EQ((price - 4) * 100, rec.Kabuka);
+  // the entry carries the stock's name
+  const int32_t i = MeigaraIndexFind(rec.Code);
+  ASSERT_NE(i, MeigaraNotFound);
+  EXPECT_FALSE(rec.Name.Get().empty());
+  EXPECT_EQ(MeigaraList[i].Name.Get(), rec.Name.Get());
+  // the chart's position panel shows the price posted: what is on screen is
+  // what a fresh drawing of the chart shows, and that is the posted price
+  EXPECT_EQ(rec.Kabuka, SayaShikakeKabukaA);
+  const QImage shown = Buffer();
+  SayaChartDraw();
+  EXPECT_EQ(shown, Buffer());
+  EXPECT_EQ(rec.Kabuka, SayaShikakeKabukaA);
+}
+
+}  // namespace
