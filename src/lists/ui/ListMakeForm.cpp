@@ -109,7 +109,6 @@ TListMakeForm::~TListMakeForm() {
 void TListMakeForm::BuildMenu() {
   // Items by component name: caption and handler; the F-key of a caption is its shortcut.
   using Handler = void (TListMakeForm::*)();
-  auto notYet = [] { Tell(nav::NotAvailableText); };
   const struct {
     const char* name;
     const char* caption;
@@ -134,10 +133,7 @@ void TListMakeForm::BuildMenu() {
     a->setObjectName(it.name);
     actions_[it.name] = a;
     const Handler h = it.handler;
-    connect(a, &QAction::triggered, this, [this, h, notYet] {
-      if (h) (this->*h)();
-      else notYet();  // screens of their own windows, not here yet
-    });
+    connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
   }
 }
 

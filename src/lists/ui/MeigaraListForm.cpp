@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -91,9 +93,22 @@ const std::map<std::string, Command>& Commands() {
 }
 
 // Items that do nothing when chosen, by their names: "逆日歩表示" has nothing
-// to show, and the MACD deviation detection has no rule.
+// to show, the MACD deviation detection has no rule, and "鞘リストCSV作成実行"
+// (always hidden) has no command of its own: the list's output runs from the
+// spread print window that "鞘銘柄印刷/ CSVFile作成　設定" opens.
+// The pair list's detection menu: item name and caption.
+const std::vector<std::pair<const char*, const char*>>& DetectionItems() {
+  static const std::vector<std::pair<const char*, const char*>> items = {
+      {"MenuShikakeKenshutuStcas", "仕掛検出ＳＴＣＡＳ"},
+      {"MenuShikakeKenshutuMacd", "仕掛検出ＭＡＣＤ乖離"},
+      {"MenuShikakeKenshutuPara", "仕掛検出パラボリック"},
+      {"MenuShikakeKenshutuBoli", "仕掛検出ボリンジャー"},
+      {"MenuKesaiKenshutu", "F8決裁検出"}};
+  return items;
+}
+
 const std::set<std::string>& NoActionItems() {
-  static const std::set<std::string> names = {"GyakuHibu", "MenuShikakeKenshutuMacd"};
+  static const std::set<std::string> names = {"GyakuHibu", "MenuShikakeKenshutuMacd", "SayaListCSVMakeDo"};
   return names;
 }
 
@@ -155,21 +170,18 @@ TMeigaraListForm::TMeigaraListForm() {
   connect(printKey, &QShortcut::activated, this, [this] {
     if (Item("ListPrint2")->isEnabled()) ListPrintClick();
   });
-  // The pair list view's own items stay inert until it comes.
+  // Every item runs its command; the items with no action are named above
+  // (MeigaraListItemAnswers tells which answer, for the house test).
   for (auto& [name, a] : items_) {
     auto it = Commands().find(name);
-    if (it == Commands().end()) connect(a, &QAction::triggered, this, [] { NotYet(); });
-    else connect(a, &QAction::triggered, this, [this, run = it->second] { (this->*run)(); });
+    if (it != Commands().end()) connect(a, &QAction::triggered, this, [this, run = it->second] { (this->*run)(); });
+    else if (!NoActionItems().count(name)) connect(a, &QAction::triggered, this, [] { NotYet(); });
   }
   // The pair list's detection menu: the spread chart's detections, run by
   // the items' names ("仕掛検出ＭＡＣＤ乖離" has no action).
   detect_ = menuBar()->addMenu(Q("検出"));
   detect_->setObjectName("MenuKenshutu");
-  for (const auto& [name, text] : {std::pair{"MenuShikakeKenshutuStcas", "仕掛検出ＳＴＣＡＳ"},
-                                   std::pair{"MenuShikakeKenshutuMacd", "仕掛検出ＭＡＣＤ乖離"},
-                                   std::pair{"MenuShikakeKenshutuPara", "仕掛検出パラボリック"},
-                                   std::pair{"MenuShikakeKenshutuBoli", "仕掛検出ボリンジャー"},
-                                   std::pair{"MenuKesaiKenshutu", "F8決裁検出"}}) {
+  for (const auto& [name, text] : DetectionItems()) {
     QAction* a = Add(detect_, name, text);
     if (NoActionItems().count(name)) continue;
     connect(a, &QAction::triggered, this, [item = std::string(name)] {
@@ -676,4 +688,11 @@ void RegisterMeigaraListWindows() {
   SayaListViewRefreshSet([] {
     if (MeigaraListForm && IsSayaKind(ChartKind)) MeigaraListForm->Grid()->Refresh();
   });
+}
+
+bool MeigaraListItemAnswers(const std::string& item) {
+  if (Commands().count(item) != 0 || NoActionItems().count(item) != 0) return true;
+  for (const auto& d : DetectionItems())
+    if (item == d.first) return true;
+  return false;
 }

@@ -215,6 +215,23 @@ TEST_F(MeigaraListFormTest, LayoutItemsAndTheSilentShortSellingFeeItem) {
   EXPECT_FALSE(f->AdmMenu()->menuAction()->isVisible());
 }
 
+// Every item of every menu of the window runs a command or is one of the
+// items named as having no action: none answers "この機能はまだ使えません。".
+TEST_F(MeigaraListFormTest, EveryMenuItemRunsACommandOrIsNamedAsHavingNone) {
+  MeigaraListDisp();
+  TMeigaraListForm* f = MeigaraListForm;
+  std::string unanswered;
+  int items = 0;
+  for (QAction* a : f->findChildren<QAction*>()) {
+    const std::string name = a->objectName().toStdString();
+    if (name.empty() || a->menu() || a->isSeparator()) continue;
+    ++items;
+    if (!MeigaraListItemAnswers(name)) unanswered += "  " + name + " (" + a->text().toStdString() + ")\n";
+  }
+  EXPECT_GT(items, 20);
+  EXPECT_TRUE(unanswered.empty()) << unanswered;
+}
+
 TEST_F(MeigaraListFormTest, HeaderClickSortsAndShowsTheBasicListFromAnyLayout) {
   ShosaiMeigaraListDisp();
   TMeigaraListForm* f = MeigaraListForm;
