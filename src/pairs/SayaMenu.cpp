@@ -56,7 +56,7 @@ const std::vector<SayaMenuItem> kItems = {
     {"MenuNiniMeigaraTouroku", "任意銘柄へ登録", "Ctrl+F5", "NiniMeigara", "", true},
     {"MenuNiniMeigaraAllCopy", "任意銘柄へ全Copy", "", "NiniMeigara", "", true},
     {"NiniMeigaraAllSakujo", "任意鞘全削除", "", "NiniMeigara", "", true},
-    {"MenuNiniMeigaraAllIdou", "任意鞘銘柄へ全移動", "", "NiniMeigara", "", false},
+    {"MenuNiniMeigaraAllIdou", "任意鞘銘柄へ全移動", "", "NiniMeigara", kNone, false},  // hidden, no handler
     {"MenuHashbouIdou", "箸棒銘柄へ移動", "Shift+Ctrl+F5", "NiniMeigara", "", true},
     {"MenuSayaTyumoku", "F6注目鞘", "", "", "", true},
     {"MenuSayaChumokuIdou", "注目鞘へ移動", "F6", "MenuSayaTyumoku", "", true},

@@ -35,6 +35,7 @@
 #include "pairs/SayaChartKey.h"
 #include "pairs/SayaDispSwitch.h"
 #include "pairs/SayaDraw.h"
+#include "pairs/SayaGeometry.h"
 #include "pairs/SayaKeyMap.h"
 #include "pairs/SayaMenu.h"
 #include "pairs/SayaMouse.h"
@@ -139,6 +140,8 @@ std::vector<AreaCase> Areas() {
       {"pairs/SayaDispSwitch", [] { SayaJikaState.QuoteFetch = [](int32_t, SayaQuote&) { return true; }; },
        [] { return !SayaJikaState.QuoteFetch; }},
       {"pairs/SayaDraw", [] { SayaChartLink.Exists = [] { return true; }; }, [] { return !SayaChartLink.Exists; }},
+      {"pairs/SayaGeometry", [] { SayaPanelState.LegPanelTop[0] = 7; SayaSpreadTop = 3; },
+       [] { return SayaPanelState.LegPanelTop[0] == 0 && SayaSpreadTop == 0; }},
       {"pairs/SayaKeyMap", [] { SayaKBRState.Page = SayaKBRPage::Cntrl; },
        [] { return SayaKBRState.Page == SayaKBRPage::Normal; }},
       {"pairs/SayaMenu", [] { SayaMenuLinkState.Asker = &platform::CommandAsker(); },

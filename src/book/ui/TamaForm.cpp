@@ -262,7 +262,7 @@ TTamaForm::TTamaForm() {
   Place(CheckBoxRyomen, 875, 30, 90, 20);
   CheckBoxRyomen->hide();
   CheckBoxKenZanDisp = check("CheckBoxKenZanDisp", "検算非表示");
-  Place(CheckBoxKenZanDisp, 870, 30, 88, 20);
+  Place(CheckBoxKenZanDisp, 815, 50, 90, 18);  // under the row of check boxes, right of 拡大/縮小
 
   LabelCodeYobidasi = label("LabelCodeYobidasi", "取引日表示行");
   // the lookups on the check boxes' row, right of them (shown only where those end at 値洗時価/決算月末株価)

@@ -40,6 +40,9 @@ QPointer<TSayaSimRecordForm> SayaSimRecordForm;
 
 namespace {
 
+// The narrowest window that shows its rows of controls whole.
+constexpr int kMinWidth = 980;
+
 constexpr const char* kPosKey = "鞘ＳＩＭ";
 constexpr const char* kCaption = "値洗いシミュレーション";
 
@@ -481,9 +484,12 @@ void TSayaSimRecordForm::resizeEvent(QResizeEvent* e) {
 void TSayaSimRecordForm::FollowSize() {
   const int bodyH = centralWidget()->height();
   sizing_ = true;
+  // the grid's width sets the window's; the book's never narrower than its
+  // rows of controls above the grid (kMinWidth)
   if (SayaSimGrid->isVisibleTo(this)) {
     SayaSimGrid->resize(SayaSimGrid->width(), std::max(0, bodyH - 120));
-    if (width() != SayaSimGrid->width() + 30) resize(SayaSimGrid->width() + 30, height());
+    const int w = std::max(SayaSimGrid->width() + 30, kMinWidth);
+    if (width() != w) resize(w, height());
   } else if (SayaSimSummaryGrid->isVisibleTo(this)) {
     SayaSimSummaryGrid->resize(SayaSimSummaryGrid->width(), std::max(0, bodyH - 125));
     if (width() != SayaSimSummaryGrid->width() + 35) resize(SayaSimSummaryGrid->width() + 35, height());
@@ -570,7 +576,7 @@ void TSayaSimRecordForm::SizeToGrid() {
   const int gridH = winH - 125;
   SayaSimGrid->setGeometry(5, 50, gridW, gridH);
   // no narrower than its rows of controls
-  resize(std::max(gridW + (mode_ == SimBookMode::Saya ? 30 : 50), 980), winH + menuBar()->sizeHint().height());
+  resize(std::max(gridW + (mode_ == SimBookMode::Saya ? 30 : 50), kMinWidth), winH + menuBar()->sizeHint().height());
   if (st.MoveToTop && y() > 0) move(x(), 0);
 }
 

@@ -201,7 +201,7 @@ TEST_F(MeigaraListCmdFormTest, PrintedIntoPageImagesAndAPdf) {
   SetList(PlainStocks(50));
   Run("ListPrint2");
   const QImage& s = printer.PageImages()[0];
-  EXPECT_EQ(Ink(s, 0, U(28), U(20), U(1368)), 0);  // no line numbers
+  EXPECT_GT(Ink(s, 0, U(28), U(20), U(1368)), 0);  // a one-column list is numbered too
   EXPECT_GT(Ink(s, U(30), U(180), U(20), U(33)), 0);
 
   const std::string pdf = velmora_test::OutputDir() + "/meigara_list_print.pdf";

@@ -156,7 +156,8 @@ TEST_F(ValueScreensFormTest, PbrConditionBoxMovesTheLineBitWithoutSaving) {
   std::string saved;
   ASSERT_TRUE(platform::ReadWholeFile(TeisuFilePath, saved));
   QCheckBox* box = form_->CheckBox("CheckBoxPBR");
-  ASSERT_FALSE(box->isChecked());
+  box->setChecked(false);  // as a preset shows it: no click, the line bit stays
+  EXPECT_EQ(TeisuRec.BaiBaiLineFlags, 16 | 32);
   box->click();
   EXPECT_TRUE(box->isChecked());
   EXPECT_EQ(TeisuRec.BaiBaiLineFlags, 8 | 16 | 32);

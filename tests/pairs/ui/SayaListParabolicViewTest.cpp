@@ -65,14 +65,15 @@ TEST(SayaListParabolicView, TheDetectionMenuFillsTheParabolicColumns) {
   EXPECT_EQ(MeigaraListMode, ListModeSayaPara);
   EXPECT_EQ(MeigaraGrid.Cell(22, 0), "パラボリック");
 
-  // parabolic 109.6, close 95.0: difference 14.6, 13.3 % of the parabolic
+  // parabolic 109.6, close 95.0: difference 14.6, 13.3 % of the parabolic (the
+  // list's one-decimal cells, right-aligned in seven characters)
   const int32_t r = RowOf("72039984");
   ASSERT_GT(r, 0);
-  EXPECT_EQ(MeigaraGrid.Cell(22, r), " 109.6");
-  EXPECT_EQ(MeigaraGrid.Cell(23, r), "  95.0");
-  EXPECT_EQ(MeigaraGrid.Cell(24, r), "  14.6");
-  EXPECT_EQ(MeigaraGrid.Cell(25, r), "  13.3");
-  EXPECT_EQ(MeigaraGrid.Cell(26, r), "  74.5");
+  EXPECT_EQ(MeigaraGrid.Cell(22, r), "  109.6");
+  EXPECT_EQ(MeigaraGrid.Cell(23, r), "   95.0");
+  EXPECT_EQ(MeigaraGrid.Cell(24, r), "   14.6");
+  EXPECT_EQ(MeigaraGrid.Cell(25, r), "   13.3");
+  EXPECT_EQ(MeigaraGrid.Cell(26, r), "   74.5");
   EXPECT_EQ(MeigaraGrid.Cell(16, r), "24/05/01");
   EXPECT_EQ(MeigaraGrid.Cell(17, r), "X10");
   EXPECT_EQ(MeigaraGrid.Cell(18, r), "3.5x,4.0x,tail");
@@ -83,7 +84,7 @@ TEST(SayaListParabolicView, TheDetectionMenuFillsTheParabolicColumns) {
   EXPECT_EQ(MeigaraGrid.Cell(16, q), "レバタラ");
   EXPECT_EQ(MeigaraGrid.Cell(17, q), "未実行");
   EXPECT_EQ(MeigaraGrid.Cell(18, q), "");
-  EXPECT_EQ(MeigaraGrid.Cell(23, q), " 150.0");
+  EXPECT_EQ(MeigaraGrid.Cell(23, q), "  150.0");
   ASSERT_FALSE(MeigaraGrid.Cell(24, q).empty());
   EXPECT_LT(std::stod(MeigaraGrid.Cell(24, q)), 0);
 

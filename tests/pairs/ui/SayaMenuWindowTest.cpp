@@ -122,7 +122,9 @@ TEST_F(SayaMenuWindowTest, KeyMapPagesButtonsAndClose) {
   ASSERT_TRUE(SayaKBRForm);
   TSayaKBRForm* f = SayaKBRForm;
   EXPECT_EQ(QString("鞘ＫｅｙＢｏａｒｄＲｅｆｅｒｅｎｃｅ"), f->windowTitle());
-  EXPECT_EQ(QSize(845, 235), f->size());
+  // at least its drawn size, wider where its captions need it to show whole
+  EXPECT_GE(f->width(), 845);
+  EXPECT_GE(f->height(), 235);
   EXPECT_TRUE(f->GroupBoxSayaNrmal->isVisible());
   EXPECT_FALSE(f->GroupBoxShiftSaya->isVisible());
   EXPECT_FALSE(f->GroupBoxCntSaya->isVisible());

@@ -264,6 +264,7 @@ TEST_F(GensunFormTest, ItemsPrintSheetsAndF11GoesOn) {
   // a printer that cannot begin is told in Japanese and counts no sheet
   printer_.refuse = true;
   const int32_t page = PrintPageNo;
+  dialogs_.Yes();  // the sheet is asked for before the job opens
   f->F9Gensun->trigger();
   EXPECT_EQ(PrintPageNo, page);
   EXPECT_TRUE(dialogs_.Saw("印刷を始められませんでした。"));

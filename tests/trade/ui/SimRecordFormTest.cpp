@@ -411,7 +411,7 @@ TEST_F(SimRecordFormTest, MemoButtonLabelClickDeactivationAndResize) {
   QApplication::processEvents();
   platform::TextGridView* grid = Form().SayaSimGrid;
   EXPECT_EQ(grid->height(), Form().centralWidget()->height() - 120);
-  EXPECT_EQ(Form().width(), grid->width() + 30);
+  EXPECT_EQ(Form().width(), std::max(grid->width() + 30, 980));  // never narrower than its controls
 }
 
 // The chart's services: reversing the what-if direction while linked turns
