@@ -771,7 +771,7 @@ std::vector<ChartKeyRow> Rows() {
   add('Z', S::Shift, "SayaAllBoldToggle", Do(SayaAllBoldToggle));
   add('Z', S::Alt, "", kNothing);
   add('Z', S::None, "SayaTekikakuSet", Do([] {
-        if (!SayaChartCommandDo("SayaTekikakuSet") && !nav::Call(nav::SayaTekikakuSet)) NotYet();
+        if (!nav::Call(nav::SayaTekikakuSet)) NotYet();  // the eligibility screen
       }));
   add(platform::VK_APPS, S::None, "SayaBarCountToggle", Do(ApplicationsKey));
   // JIS keys

@@ -49,6 +49,15 @@ std::set<std::string> ChartCommandLiterals(const std::string& text) {
   return names;
 }
 
+// The spread chart command names a source text runs by a literal name.
+std::set<std::string> SayaCommandLiterals(const std::string& text) {
+  static const std::regex run(R"re(\b(?:Cmd|SayaChartCommandOrNotYet|SayaChartCommandDo)\(\s*"([^"]+)"\s*\))re");
+  std::set<std::string> names;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), run); it != std::sregex_iterator(); ++it)
+    names.insert((*it)[1]);
+  return names;
+}
+
 bool SayaCommandKnown(const std::string& name) {
   for (const SayaChartCommand& c : SayaChartCommands())
     if (name == c.name) return true;
@@ -69,6 +78,12 @@ TEST(House, TheReachCheckersSeeWhatTheyAreFor) {
       "  if (x) ChartCommandRun( \"Day5QvzToggle\" );\n"
       "ChartCommandRun(name);\n";
   EXPECT_EQ(ChartCommandLiterals(code), (std::set<std::string>{"AshiStepLeft", "Day5QvzToggle"}));
+  const std::string saya =
+      "{'K', P::Normal, [] { Cmd(\"SayaNextDisp\"); }},\n"
+      "SayaChartCommandOrNotYet(\"SayaListDisp\");\n"
+      "if (!SayaChartCommandDo( \"SayaTekikakuSet\" )) x();\n"
+      "SayaChartCommandDo(handler);\n";
+  EXPECT_EQ(SayaCommandLiterals(saya), (std::set<std::string>{"SayaNextDisp", "SayaListDisp", "SayaTekikakuSet"}));
 }
 
 TEST(House, EveryNavigatorKeyIsRegisteredByAnArea) {
@@ -92,6 +107,18 @@ TEST(House, EveryChartCommandNamedInTheCodeIsInTheTable) {
         missing += "  " + fs::relative(e.path(), kSrc).string() + ": " + name + "\n";
   }
   EXPECT_TRUE(missing.empty()) << "chart commands run by name but never registered:\n" << missing;
+}
+
+TEST(House, EverySpreadChartCommandNamedInTheCodeIsInTheTable) {
+  RegisterAllWindows();
+  std::string missing;
+  for (const auto& e : fs::recursive_directory_iterator(kSrc / "pairs")) {
+    const auto ext = e.path().extension();
+    if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    for (const std::string& name : SayaCommandLiterals(ReadFile(e.path())))
+      if (!SayaCommandKnown(name)) missing += "  " + fs::relative(e.path(), kSrc).string() + ": " + name + "\n";
+  }
+  EXPECT_TRUE(missing.empty()) << "spread chart commands run by name but never in the table:\n" << missing;
 }
 
 TEST(House, EverySpreadMenuItemRunsACommandOrSaysItHasNone) {
