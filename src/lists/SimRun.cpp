@@ -88,6 +88,16 @@ class Pen {
   bool muted_ = false;
 };
 
+// A run's title line over its frame: the run's name, the stocks in the list
+// and the simulation date (bar b and its day).
+void SimTitleDraw(Pen& pen, const SimFrame& f, const std::string& title, int32_t b, int32_t refDate) {
+  pen.Points(11);
+  pen.Text(f.Left + SimRound(f.Fw * 0.5 - 100), f.Y0 - 70, title);
+  pen.Normal();
+  pen.Text(f.Left + SimRound(f.Fw * 0.5 + 150), f.Y0 - 60, "銘柄数：" + std::to_string(MeigaraCount));
+  pen.Text(f.Left + SimRound(f.Fw * 0.5 + 250), f.Y0 - 60, "期日：" + std::to_string(b) + ", " + DateToYmd(refDate));
+}
+
 // The rows of a run: how many there will be, and whether row n stays on the
 // window (the rows wrap after `slots`).
 struct RowPlan {
@@ -356,12 +366,7 @@ platform::Result<SimOutcome> SantenChrgRun(const SimView& view, int32_t b, int32
   const SimFrame f = SimFrameOf(pen.W(), pen.H());
   auto at = [&](double k) { return f.Left + SimRound(f.Fw * k); };
   SimFrameDraw(view, f);
-  pen.Points(11);
-  pen.Text(f.Left + SimRound(f.Fw * 0.5 - 100), f.Y0 - 70, "三点チャージシミュレーション");
-  pen.Normal();
-  pen.Text(f.Left + SimRound(f.Fw * 0.5 + 150), f.Y0 - 60, "銘柄数：" + std::to_string(MeigaraCount));
-  pen.Text(f.Left + SimRound(f.Fw * 0.5 + 250), f.Y0 - 60,
-           "期日：" + std::to_string(b) + ", " + DateToYmd(refDate));
+  SimTitleDraw(pen, f, "三点チャージシミュレーション", b, refDate);
   const std::pair<double, const char*> heads[] = {{0.14, "CODE"}, {0.2, "銘柄"},   {0.4, "期日"}, {0.47, "売買"},
                                                   {0.67, "株価"}, {0.73, "乖離率"}, {0.79, "ＶＲ"}, {0.85, "ＲＳＩ"}};
   for (const auto& h : heads) pen.Text(at(h.first), f.Y0 - 45, h.second);
@@ -489,13 +494,7 @@ platform::Result<SimOutcome> QVZSihyoRun(const SimView& view, AshiType kind, int
   const SimFrame f = SimFrameOf(pen.W(), pen.H());
   auto at = [&](double x) { return f.Left + SimRound(f.Fw * x); };
   SimFrameDraw(view, f);
-  pen.Points(11);
-  pen.Text(f.Left + SimRound(f.Fw * 0.5 - 100), f.Y0 - 70,
-           weekly ? "週足ＱＶＺ指標法シミュレーション" : "日足ＱＶＺ指標法シミュレーション");
-  pen.Normal();
-  pen.Text(f.Left + SimRound(f.Fw * 0.5 + 150), f.Y0 - 60, "銘柄数：" + std::to_string(MeigaraCount));
-  pen.Text(f.Left + SimRound(f.Fw * 0.5 + 250), f.Y0 - 60,
-           "期日：" + std::to_string(b) + ", " + DateToYmd(refDate));
+  SimTitleDraw(pen, f, weekly ? "週足ＱＶＺ指標法シミュレーション" : "日足ＱＶＺ指標法シミュレーション", b, refDate);
   const std::pair<double, const char*> heads[] = {
       {0.049, "Ｎｏ"},      {0.08, "CODE"},       {0.15, "銘柄"},           {0.4, "区分"},
       {0.551, "株価"},      {0.62, "中期乖離率"}, {0.71, "短期ＲＣＩ"}, {0.78, "短期ストキャス"},
@@ -732,12 +731,7 @@ platform::Result<SimOutcome> TKhouRun(const SimView& view, int32_t b) {
   const SimFrame f = SimFrameOf(pen.W(), pen.H());
   auto at = [&](double k) { return f.Left + SimRound(f.Fw * k); };
   SimFrameDraw(view, f);
-  pen.Points(11);
-  pen.Text(f.Left + SimRound(f.Fw * 0.5 - 100), f.Y0 - 70, "ＴＫ法シミュレーション");
-  pen.Normal();
-  pen.Text(f.Left + SimRound(f.Fw * 0.5 + 150), f.Y0 - 60, "銘柄数：" + std::to_string(MeigaraCount));
-  pen.Text(f.Left + SimRound(f.Fw * 0.5 + 250), f.Y0 - 60,
-           "期日：" + std::to_string(b) + ", " + DateToYmd(refDate));
+  SimTitleDraw(pen, f, "ＴＫ法シミュレーション", b, refDate);
   const std::pair<double, const char*> heads[] = {{0.1, "Ｎｏ"},   {0.14, "CODE"},     {0.2, "銘柄"},
                                                   {0.45, "期日"},  {0.55, "終値"},     {0.65, "９本高値"},
                                                   {0.75, "出来高"}, {0.86, "平均出来高"}};
