@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "lists/MeigaraList.h"
+#include "platform/Files.h"
 #include "platform/Journal.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -55,8 +56,37 @@ Status DeleteFromFiles(uint16_t code, std::vector<MeigaraRecordType>& master) {
   MeigaraDataRecordType rec{};
   const bool hasData = data.Get(int64_t(code) - 1000, sizeof rec, &rec);
 
+  // The list parked for later ("Temp.Dat", read back when a narrowed list
+  // ends) loses the stock too, and its records take their new numbers: read
+  // back with the old numbers, a save of it would write over other stocks.
+  const std::string parkedPath = DataFolder + TempListFileName;
+  store::FileImage parked(parkedPath);
+  const bool hasParked = platform::FileExists(parkedPath);
+  if (hasParked) {
+    if (Status st = parked.Load(); !st) return st;
+    std::unordered_map<uint16_t, uint16_t> recNo;
+    for (size_t i = 1; i < master.size(); ++i) recNo.emplace(master[i].Code, master[i].RecNo);
+    std::vector<MeigaraRecordType> kept;
+    MeigaraRecordType e{}, tail{};
+    tail.Code = 9999;
+    for (int64_t i = 1; i <= MeigaraListMax + 1 && parked.Get(i, kRec, &e); ++i) {
+      if (!IsStock(e.Code)) {
+        tail = e;
+        break;
+      }
+      if (e.Code == code) continue;
+      if (auto it = recNo.find(e.Code); it != recNo.end()) e.RecNo = it->second;
+      kept.push_back(e);
+    }
+    for (size_t i = 0; i < kept.size(); ++i) parked.Put(int64_t(i) + 1, kRec, &kept[i]);
+    parked.Put(int64_t(kept.size()) + 1, kRec, &tail);
+  }
+
   platform::Transaction tx;
   if (Status st = list.Commit(); !st) return st;
+  if (hasParked) {
+    if (Status st = parked.Commit(); !st) return st;
+  }
   if (hasData) {
     const MeigaraDataRecordType cleared{};
     data.Put(int64_t(code) - 1000, sizeof cleared, &cleared);

@@ -119,6 +119,30 @@ TEST_F(MeigaraSakujyoFormTest, DelInTheStockListDeletesTheStockAndItsDataRecord)
   EXPECT_EQ(MasterCodes().size(), 8u);
 }
 
+// A list parked for later (a narrowed list's "Temp.Dat") loses the stock too:
+// read back and saved, it writes every stock over its own record and brings
+// nothing back.
+TEST_F(MeigaraSakujyoFormTest, TheParkedListLosesTheStockAndTakesTheNewNumbers) {
+  const std::string parked = DataFolder + TempListFileName;
+  ASSERT_TRUE(MeigaraListFileSave(parked));
+  Current(3001);
+  MeigaraListDisp();
+  ASSERT_TRUE(MeigaraListForm);
+  MeigaraListForm->Item("CrrctnAuth")->trigger();
+  dialogs_.Clear();
+  dialogs_.Input("3001").Yes().Yes();
+  Del();
+  ASSERT_EQ(MasterCodes(), (std::vector<int>{1002, 1301, 2001, 4001, 5001, 8306, 9001, 9501}));
+
+  ASSERT_TRUE(MeigaraListFileLoad(parked));
+  EXPECT_EQ(Codes(), (std::vector<int>{1002, 1301, 2001, 4001, 5001, 8306, 9001, 9501}));
+  for (int32_t i = 1; i <= MeigaraCount; ++i) EXPECT_EQ(MeigaraList[i].RecNo, i) << MeigaraList[i].Code;
+  MeigaraList[4].Hoyu = 0x20;  // 4001
+  ASSERT_TRUE(MeigaraListSave());
+  EXPECT_EQ(MasterCodes(), (std::vector<int>{1002, 1301, 2001, 4001, 5001, 8306, 9001, 9501}));
+  EXPECT_EQ(MasterRec(4001).Hoyu, 0x20);
+}
+
 TEST_F(MeigaraSakujyoFormTest, EitherNoOrAnUnknownCodeLeavesEverything) {
   MeigaraListDisp();
   MeigaraEditEnabled = 1;
