@@ -221,10 +221,12 @@ platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector
     r.Kinri = v[5];
     r.JotoTax = v[6];
     r.TorihikiTax = v[7];
-    // a stock's price and shares are never below 0, and a trade's never 0
+    // a stock's price and shares are never below 0, and a trade's never 0; a
+    // margin dividend adjustment (kind 133) books a received one as a
+    // negative price, as the book writes it
     if (r.Code > 1000) {
       const bool trade = IsStockTrade(r);
-      if (r.Kabuka < 0 || (trade && r.Kabuka == 0))
+      if ((r.Kabuka < 0 && r.Kubun != 133) || (trade && r.Kabuka == 0))
         return refuse("株価 「" + Trim(Field(f, 4)) + "」 は 0 より大きくなければなりません。");
       if (r.Kabusu < 0 || (trade && r.Kabusu == 0))
         return refuse("株数 「" + Trim(Field(f, 5)) + "」 は 0 より大きくなければなりません。");

@@ -326,16 +326,19 @@ TEST(TamaCsv, ALineThatCannotBeTakenIsRefusedByItsFileLineAndText) {
     EXPECT_NE(std::string::npos, st.Text().find(c.says)) << st.Text();
   }
   // what the book itself writes still reads: money entries of any sign, a
-  // dividend's or split's zero, an opening without a date
+  // dividend's or split's zero, an opening without a date, a received
+  // dividend adjustment's negative amount on its stock
   std::vector<TamaRecordType> out;
   const platform::Status st = TamaCsvParse({TamaCsvHeaderLine, "24/01/05,101,引出,資金,-5000,0,0,0,0,0,0,0",
                                             "24/03/06,1375,朝霧水産,増資,0,100,0,0,0,0,0,0",
                                             "24/03/06,1301,A,現物売,100,100,0,0,0,0,0,0,建日:　建値:100",
                                             "24/03/07,1301,A,現物売,100,100,0,0,0,0,0,0,建日：24/02/05 建値：1,000 と",
-                                            "24/03/08,1301,A,現物売,100,100,0,0,0,0,0,0,建値"},
+                                            "24/03/08,1301,A,現物売,100,100,0,0,0,0,0,0,建値",
+                                            "24/03/09,1301,A,信用配当調整,-1234,100,0,0,0,0,0,0"},
                                            out);
   ASSERT_TRUE(st) << st.Text();
-  ASSERT_EQ(5u, out.size());
+  ASSERT_EQ(6u, out.size());
+  EXPECT_EQ(-1234, out[5].Kabuka);
   EXPECT_EQ(0, out[4].Yobiint8);  // a memo without the opening's date names no opening
   EXPECT_EQ(-5000, out[0].Kabuka);
   EXPECT_EQ(0, out[2].Yobiint8);
