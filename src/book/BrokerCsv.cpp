@@ -107,10 +107,12 @@ platform::Result<int32_t> BrokerCsvPrice(const std::string& text) {
   const size_t p = t.find('.');
   if (p == std::string::npos) {
     platform::Result<int64_t> v = CsvInt(t);
-    if (!v || v.Value() * 100 > INT32_MAX) return ConvError(text);
+    // in hundredths, within the book's 32 bits either way
+    if (!v || v.Value() > INT32_MAX / 100 || v.Value() < INT32_MIN / 100) return ConvError(text);
     return static_cast<int32_t>(v.Value() * 100);
   }
   platform::Result<int64_t> v = CsvInt(t.substr(0, p).empty() ? "0" : t.substr(0, p));
+  if (v && (v.Value() > INT32_MAX / 100 + 1 || v.Value() < INT32_MIN / 100 - 1)) return ConvError(text);
   const std::string d = t.substr(p + 1);
   for (char c : d)
     if (c < '0' || c > '9') return ConvError(text);

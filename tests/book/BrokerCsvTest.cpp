@@ -62,6 +62,9 @@ TEST(BrokerCsvFields, Prices) {
   } cases[] = {
       {"2500", true, 250000}, {"2,500", true, 250000}, {"2500.5", true, 250050}, {"2500.25", true, 250025},
       {"2500.125", true, 0},  {"---", true, 0},        {"abc", false, 0},       {"25x.5", false, 0},
+      // hundredths within 32 bits, on either side of 0
+      {"21474836", true, 2147483600}, {"21474837", false, 0}, {"-21474836", true, -2147483600},
+      {"-30000000", false, 0},        {"-30000000.5", false, 0}, {"99999999999999999", false, 0},
   };
   for (const Case& c : cases) {
     platform::Result<int32_t> v = BrokerCsvPrice(c.text);
