@@ -164,20 +164,23 @@ void SayaLegSimRecordOpenCore() {
   auto& st = SimRecordState;
   auto& bk = SimSeisekiState;
   const bool legB = ChartKind == ChartKindType::SayaChartB;
+  const int32_t pairCode = (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) ? SayaListTable[CurSayaIndex].PairCode : 0;
+  const int32_t code = legB ? pairCode % 10000 : pairCode / 10000;
+  const std::string path = code > 0 ? SimSeisekiPathOf(false, code) : "";
+  // The book is this leg's alone: its code, name and file. Rows of another
+  // book (the stock shown before, the other leg) never stay to be saved into
+  // this leg's file; the leg's own rows stay as they were.
   if (st.Mode != SimBookMode::Kabuka) SimRecordLayout(SimBookMode::Kabuka);
-  else if (!st.SummaryShown && st.Grid.RowCount() > 1 && Trim(st.Grid.Cell(1, 1)).empty()) ClearRows(st.Grid);
+  else if (!st.SummaryShown && st.Grid.RowCount() > 1 && (Trim(st.Grid.Cell(1, 1)).empty() || st.FilePath != path))
+    ClearRows(st.Grid);
   st.SimRecordFormReady = 0;
   st.Caption = "株価売買シミュレーション　個別銘柄集計表 自" + SimShortDate(SayaTeisu.SimStartDate) + " ～ 至" +
                SimShortDate(SayaTeisu.SimEndDate);
-  const int32_t pairCode = (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) ? SayaListTable[CurSayaIndex].PairCode : 0;
-  const int32_t code = legB ? pairCode % 10000 : pairCode / 10000;
   if (code > 0) CurMeigaraCode = code;
-  // The book is this leg's alone: its code, name and file (a row never goes
-  // into the file of the stock shown before).
   st.CodeA = code > 0 ? std::to_string(code) : "";
   st.NameA = code > 0 ? NameOfCode(code) : "";
   st.CodeB = st.NameB = st.SharesB = "";
-  st.FilePath = code > 0 ? SimSeisekiPathOf(false, code) : "";
+  st.FilePath = path;
   st.FileName = st.FilePath;
   st.BaseButton = SimBaseButtonText();
   const int32_t shares = legB ? SayaUnitB * SayaTaniKabusuB : SayaUnitA * SayaTaniKabusuA;
