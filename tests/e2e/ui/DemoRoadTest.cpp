@@ -145,6 +145,10 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
   const QString oldDir = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(dir.path()));
   const int32_t lastDay = PrevTradingDay(platform::Today());
+  // The read runs on the evening of the demo's last day: on a trading day
+  // before the close, today's prices do not exist yet and the read would
+  // rightly report that day as not collected.
+  platform::SetFixedClock(lastDay, 20, 0);
 
   ScriptedDialogs dialogs;
   dialogs.AllowUnexpected(true);
