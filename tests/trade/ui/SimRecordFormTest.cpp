@@ -449,8 +449,12 @@ TEST_F(SimRecordPairFormTest, KubunOnALegChartOpensThatLegsBook) {
     SCOPED_TRACE(c.code);
     ChartKind = c.kind;
     SimSeisekiState.SimBookCapitalText = "  300000";
+    // a row of the book shown before (the other leg's) is never kept to be
+    // saved into this leg's file
+    if (SimRecordState.Grid.RowCount() > 1) SimRecordState.Grid.Set(1, 1, "24/01/05");
     MeigaraListKubunClick();
     ASSERT_TRUE(SayaSimRecordForm);
+    EXPECT_EQ(SimRecordState.Grid.Cell(1, 1), "");
     EXPECT_EQ(Form().Mode(), SimBookMode::Kabuka);
     EXPECT_TRUE(Form().isVisible());
     EXPECT_EQ(Form().windowTitle().toStdString(), "株価売買シミュレーション　個別銘柄集計表 自2023/04/03 ～ 至2024/02/29");
