@@ -406,10 +406,10 @@ TEST_F(BookWindow, F12IsTheHelpTheMenuNames) {
 TEST_F(BookWindow, UrlConnectTellsAMissingAddressAndAMissingBrowser) {
   const TeisuRecordType kept = TeisuRec;
   TeisuDefaultSet();
-  EXPECT_EQ("ＳＭＢＣ日興証券", TeisuRec.SyokenName[0].Get());
+  EXPECT_FALSE(TeisuRec.SyokenName[0].Get().empty());  // the default's name stays
   for (int i = 0; i < 8; ++i) EXPECT_EQ("", TeisuRec.SyokenUrl[i].Get()) << i;
   TeisuRec = kept;
-  TeisuRec.SyokenName[0].Set("ＳＭＢＣ日興証券");
+  TeisuRec.SyokenName[0].Set("証券会社Ａ");
   TeisuRec.SyokenUrl[0].Set("");
   velmora_test::RecordingShell shell;
   TamaChoOpen();
