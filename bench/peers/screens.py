@@ -89,16 +89,14 @@ def tekikaku(a, m):
                                           ("swing_avg", F32)]}
     ok = ((a["code"] >= 1300) & (a["jyotai"] & (8 | 16) == 0) & (a["flags73"] & 128 == 0) & (a["kubun"] <= 9)
           & (a["torihiki"] & 2 != 0))
-    # The search day's row of every stock; it must be the reference series' row.
-    hit = a["date"] == d
-    pos = np.where(hit.any(axis=1), a["date"].shape[1] - 1 - np.argmax(hit[:, ::-1], axis=1), -1)
-    live = ok & (pos == ref)
+    # The search day must stand in the reference series' row (dates rise).
+    live = ok & (a["date"][:, ref] == d)
     idx = np.flatnonzero(live)
-    cols = np.arange(ref - WINDOW + 1, ref + 1)
-    if cols[0] < 0:
+    if ref - WINDOW + 1 < 0:
         raise SystemExit("the search day leaves no full window")
-    date, high, low = a["date"][idx][:, cols], a["high"][idx][:, cols], a["low"][idx][:, cols]
-    close, volume = a["close"][idx][:, cols], a["volume"][idx][:, cols]
+    cols = np.s_[ref - WINDOW + 1:ref + 1]
+    date, high, low, close, volume = (a[k][:, cols].take(idx, axis=0) for k in ("date", "high", "low", "close",
+                                                                              "volume"))
     tani, hakko = a["tani"][idx].astype(np.int64), a["hakko"][idx].astype(np.int64)
 
     last = close[:, -1].astype(np.int64)
@@ -110,10 +108,10 @@ def tekikaku(a, m):
     keep &= ~((millions > 0) & (millions // 100 < m["tekikaku_market_min_oku"]))
 
     high_close = np.maximum(-32000, close.max(axis=1))
-    low_close = np.where(close != 0, close, 32000000).min(axis=1)
+    low_close = np.where(close != 0, close, np.int32(32000000)).min(axis=1)
     zero = ((volume == 0) & ((date != m["exempt_day"]) | (date == 0))).sum(axis=1)
     keep &= zero == 0
-    low_vol = np.minimum(3.2e7, np.where(volume != 0, volume.astype(np.float64), np.inf).min(axis=1))
+    low_vol = np.minimum(3.2e7, np.where(volume != 0, volume, F32(np.inf)).min(axis=1).astype(np.float64))
     vol = low_vol.astype(np.int64)
     vol = np.where((tani < 100) & (tani > 0), vol * 100 // np.maximum(tani, 1), vol)
     st["low_volume"][idx] = np.where(keep, vol, 0)
@@ -221,16 +219,21 @@ def kumiawase(a, m, stages=None):
     value = (tani[:, None] * a["close"][:, cols] * units[:, None] // 1000).astype(np.int32)
     industry = a["industry"]
 
-    # Candidates in list order: first legs, then the later stocks of the same industry.
-    n = len(close)
+    # Candidates in list order: each usable stock of a known industry, then
+    # the later usable stocks of the same industry (another code).
     firsts, seconds = [], []
-    for i in range(n - 1):
-        if not usable[i] or industry[i] == 0:
-            continue
-        later = np.flatnonzero(usable[i + 1:] & (industry[i + 1:] == industry[i]) & (a["code"][i + 1:] != a["code"][i]))
-        firsts.append(np.full(len(later), i, np.int32))
-        seconds.append(later.astype(np.int32) + i + 1)
+    for g in np.unique(industry[usable & (industry != 0)]):
+        members = np.flatnonzero(usable & (industry == g))
+        r, c = np.triu_indices(len(members), 1)
+        firsts.append(members[r])
+        seconds.append(members[c])
     fa, fb = np.concatenate(firsts), np.concatenate(seconds)
+    fa, fb = fa[fb != fa], fb[fb != fa]
+    order = np.lexsort((fb, fa))
+    fa, fb = fa[order], fb[order]
+    code = a["code"]
+    same = code[fa] == code[fb]
+    fa, fb = fa[~same], fb[~same]
 
     pairs = []
     for s in range(0, len(fa), BLOCK):
