@@ -1,7 +1,7 @@
 #include "chart/ChartCallSites.h"
 
 #include "app/Navigator.h"
-#include "chart/ChartCommand.h"
+#include "chart/ChartStatusText.h"
 #include "platform/Asker.h"
 
 namespace callsite {

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "chart/ChartCal.h"
-#include "chart/ChartDraw.h"
-#include "chart/ChartHandoff.h"
+#include "chart/ChartDrawState.h"
+#include "chart/ChartHandoffState.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"

@@ -39,6 +39,8 @@ void RegisterChartCommands() {
   nav::Register(nav::SayaLegChartEnd, [] { SayaLegChartMode = 0; });
   nav::Register(nav::DisplayPresetApply, DisplayPresetApply);
   nav::Register(nav::ChartPrevAshiSet, [](AshiType ashi) { PrevAshi = ashi; });
+  // What the draw hands up: the memo that pops up by itself after a load.
+  ChartDrawHooks.MemoPopup = ChartMemoDisp;
   const struct {
     const char* name;
     void (*run)();

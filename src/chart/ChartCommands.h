@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "chart/ChartCommand.h"
+#include "chart/ChartStatusText.h"
 
 void ChartCommandRegister(const std::string& name, std::function<void()> command);
 bool ChartCommandRegistered(const std::string& name);

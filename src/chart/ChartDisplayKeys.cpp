@@ -8,7 +8,6 @@
 #include "chart/ChartCommand.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
-#include "chart/ChartMenuCmds.h"
 #include "chart/ChartSystemLines.h"
 #include "chart/ChartViewKeys.h"
 #include "app/AppState.h"

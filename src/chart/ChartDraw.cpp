@@ -5,10 +5,9 @@
 
 #include "chart/ChartCal.h"
 #include "chart/ChartCaption.h"
-#include "chart/ChartCommand.h"
+#include "chart/ChartStatusText.h"
 #include "chart/ChartFreeLine.h"
 #include "chart/ChartLin.h"
-#include "chart/ChartMenuCmds.h"
 #include "chart/ChartPane.h"
 #include "chart/ChartOverlay.h"
 #include "chart/ChartPlan.h"
@@ -504,7 +503,7 @@ void ChartDraw() {
     SantenSignDraw();
   }
   if (MemoPopupPending == 1) {
-    ChartMemoDisp();
+    if (ChartDrawHooks.MemoPopup) ChartDrawHooks.MemoPopup();
     MemoPopupPending = 0;
   }
   if (WatariMode != 0 && MarkerVisible != 0) {

@@ -1,6 +1,5 @@
 #include "chart/ChartHandoff.h"
 
-#include "chart/ChartCommands.h"
 #include "app/Navigator.h"
 #include "store/BaibaiIO.h"
 #include "chart/ChartDraw.h"

@@ -5,38 +5,10 @@
 // drawing) choose the command.
 #include <cstdint>
 #include <functional>
-#include <string>
 
-#include "app/State.h"
 #include "app/ListState.h"  // the prefix mode and the held Shift / Ctrl
+#include "chart/ChartKeyBase.h"
 #include "platform/Status.h"
-
-struct ChartKeyStateType {
-  uint8_t PlanPanelFlagsSaved = 0;  // plan switches parked by PageUp and Apps
-  std::string ChartModeText;        // the last mode text of the U key
-  uint8_t SimDispFlagsSaved = 0;    // what-if bits parked while free lines are drawn
-  uint8_t FreeLineDeleteRequest = 0;  // Del while drawing: the next double click clears the lines
-  uint8_t SayaChartResumed = 0;     // the chart gave the screen back to the spread chart
-  uint8_t SayaEscHandled = 0;       // ... by Esc: the spread chart ignores that Esc's release
-  uint8_t ChartLongRun = 0;         // a long chart run is going: Esc and Pause only stop it
-  // The window stands still for a moment after some keys (Ctrl); tests replace the wait.
-  std::function<void(int ms)> KeyWait;
-};
-inline ChartKeyStateType ChartKeyState;
-inline const app::StateReset ChartKeyStateReset{"chart/ChartKey", [] { app::Renew(ChartKeyState); }};
-inline uint8_t& PlanPanelFlagsSaved = ChartKeyState.PlanPanelFlagsSaved;
-inline std::string& ChartModeText = ChartKeyState.ChartModeText;
-inline uint8_t& SimDispFlagsSaved = ChartKeyState.SimDispFlagsSaved;
-inline uint8_t& FreeLineDeleteRequest = ChartKeyState.FreeLineDeleteRequest;
-inline uint8_t& SayaChartResumed = ChartKeyState.SayaChartResumed;
-inline uint8_t& SayaEscHandled = ChartKeyState.SayaEscHandled;
-inline uint8_t& ChartLongRun = ChartKeyState.ChartLongRun;
-
-// The modifier classes the key table tells apart. A state with any other
-// combination (Ctrl+Alt, a mouse button held) is Other and takes the plain
-// branch of every key.
-enum class KeyShift : uint8_t { None, Shift, Alt, Ctrl, ShiftCtrl, Other };
-KeyShift KeyShiftOf(uint8_t shift);
 
 // key: the virtual-key code; shift: the shift-state byte (1 Shift, 2 Alt, 4 Ctrl, mouse bits).
 // The key runs the command of the chart's key table (ChartKeyTable.h).
@@ -47,10 +19,6 @@ void ChartKeyCommand(int& key, uint8_t shift);
 void ChartCommandDo(const std::function<platform::Status()>& command);
 // The release of a key on the chart window (Shift and Ctrl clear their flags).
 void ChartKeyUp(int key);
-// Esc on the chart.
-void ChartEscape();
-// Blocks the window for ms milliseconds (keys pressed meanwhile wait).
-void ChartKeyWait(int ms);
 // The chart's commands registered by name for the key windows and the menus
 // of other parts (the program's start calls it).
 void RegisterChartCommands();

@@ -5,7 +5,8 @@
 #include "chart/ChartCallSites.h"
 #include "chart/ChartCommand.h"
 #include "chart/ChartDraw.h"
-#include "chart/ChartKey.h"
+#include "chart/ChartDisplayKeys.h"
+#include "chart/ChartKeyBase.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartCaption.h"
 #include "chart/ChartSystemLines.h"
@@ -127,4 +128,28 @@ void TempListRecall() {
   if (!platform::CommandAsker().YesNo(ListTitle + " の呼出")) return;
   if (callsite::ListMakerReady(nav::KariokiListMake) && callsite::ListMake(nav::KariokiListMake).value_or(false))
     ChartDispAny();
+}
+
+void ChartEscape() {
+  if ((TeisuRec.SimDispFlags & 1) && SikakeMark.ShikakeDay != 0) {
+    ChartMarkerClear();
+    ChartDraw();
+    return;
+  }
+  RunFlag = 0;
+  if (SayaChartOrigin == 1) {
+    if (IsSayaKind(ChartKind)) {
+      ChartKind = ChartKindType::Saya;
+      ChartDrawDone = 0;
+      if (ChartWindowLink.Release) ChartWindowLink.Release();
+      SayaLegChartMode = 0;
+      SayaChartOrigin = 0;
+      SayaChartResumed = 1;
+      callsite::SayaChartEscReturn();
+    }
+    SayaEscHandled = 1;
+    CurrentQuoteMode = 1;
+    return;
+  }
+  if (CurMeigaraCode != 0 && ChartWindowLink.Close) ChartWindowLink.Close();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Single commands of the chart's key table: chart styles, the pair's legs and
-// its date stamp, the peak/trough percent and the temporary list.
+// its date stamp, the peak/trough percent, the temporary list and Esc.
 #include <cstdint>
 
 // PageDown on daily and weekly bars: the brick chart on and off (saved).
@@ -23,3 +23,6 @@ int32_t PairStampDate(int32_t v);
 int32_t PairStampOf(int32_t date);
 // "-": the stocks placed in the temporary list, after a question.
 void TempListRecall();
+// Esc on the chart: the what-if marker cleared, else back to the spread
+// chart or the window that opened the chart.
+void ChartEscape();

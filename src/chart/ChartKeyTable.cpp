@@ -134,12 +134,18 @@ void Nothing(std::vector<ChartKeyRow>& rows, int key, std::initializer_list<KeyS
   for (KeyShift s : classes) rows.push_back({key, s, "", {}});
 }
 
-std::vector<ChartKeyRow> StockChartRows() {
-  std::vector<ChartKeyRow> r;
-  auto add = [&r](int key, KeyShift s, const char* name, ChartKeyFn run) { r.push_back({key, s, name, std::move(run)}); };
-  const auto AltSc = {S::Alt, S::ShiftCtrl};
-  const auto NotPlain = {S::Shift, S::Alt, S::Ctrl, S::ShiftCtrl};
+// The rows go in key order, group after group; the first row of a (key,
+// class) is the one that runs.
+auto Adder(std::vector<ChartKeyRow>& r) {
+  return [&r](int key, KeyShift s, const char* name, ChartKeyFn run) { r.push_back({key, s, name, std::move(run)}); };
+}
+constexpr std::initializer_list<KeyShift> AltSc = {S::Alt, S::ShiftCtrl};
+constexpr std::initializer_list<KeyShift> NotPlain = {S::Shift, S::Alt, S::Ctrl, S::ShiftCtrl};
 
+// BackSpace .. Delete: generations, the held modifiers, Esc, Convert, Space,
+// paging, the price grid and results, the arrows and the memo.
+void SpecialKeyRows(std::vector<ChartKeyRow>& r) {
+  const auto add = Adder(r);
   // BackSpace: older data generations
   add(8, S::None, "OlderGenerationForward", Fn(OlderGenerationForward));
   add(8, S::Shift, "OlderGenerationBack", Fn(OlderGenerationBack));
@@ -215,6 +221,11 @@ std::vector<ChartKeyRow> StockChartRows() {
   add(45, S::None, "ChartMemoDisp", Fn(ChartMemoDisp));
   add(45, S::Shift, "MemoAutoToggle", Fn(MemoAutoToggle));
   add(46, S::None, "Delete", Fn(Delete));
+}
+
+// A .. H.
+void LetterRowsAToH(std::vector<ChartKeyRow>& r) {
+  const auto add = Adder(r);
   // A: legs, groups, trend marks
   add('A', S::None, "TrendMarkCycle", Fn([](int key, uint8_t shift) -> Status {
         if (Pair()) {
@@ -318,6 +329,11 @@ std::vector<ChartKeyRow> StockChartRows() {
         if (KeyPrefixMode == "L") PrefixKey(key, shift);
       }));
   Nothing(r, 'H', {S::Alt});
+}
+
+// I .. P.
+void LetterRowsIToP(std::vector<ChartKeyRow>& r) {
+  const auto add = Adder(r);
   // I: live quote, quote page
   add('I', S::None, "LiveQuoteToggle", Fn([](int key, uint8_t shift) {
         if (Prefix()) return PrefixKey(key, shift);
@@ -426,6 +442,11 @@ std::vector<ChartKeyRow> StockChartRows() {
     add('P', s, "OrderDisp", Fn([orderWindow] {
           if (Pair()) orderWindow();
         }));
+}
+
+// Q .. Z and Apps.
+void LetterRowsQToZ(std::vector<ChartKeyRow>& r) {
+  const auto add = Adder(r);
   add('Q', S::None, "ZenGamenCycle", Fn(ZenGamenCycle));
   Nothing(r, 'Q', {S::Shift});
   // R: candles
@@ -497,6 +518,11 @@ std::vector<ChartKeyRow> StockChartRows() {
         if (WhatIf()) PlanPanelSwap();
         ChartOpen();
       }));
+}
+
+// The sign keys and the digits.
+void SignAndDigitRows(std::vector<ChartKeyRow>& r) {
+  const auto add = Adder(r);
   // ":" day count, time axis, free-line colours
   add(186, S::None, "DayCountModeToggle", Fn(DayCountModeToggle));
   add(186, S::Shift, "TimeAxisToggle", Fn(TimeAxisToggle));
@@ -567,6 +593,15 @@ std::vector<ChartKeyRow> StockChartRows() {
   for (int key = 96; key <= 105; ++key)  // the pad's digits
     add(key, S::None, "NumberKeyCommand",
         Fn([](int key, uint8_t shift) { callsite::NumberKeyCommand(key, shift, CurMeigaraCode); }));
+}
+
+std::vector<ChartKeyRow> StockChartRows() {
+  std::vector<ChartKeyRow> r;
+  SpecialKeyRows(r);
+  LetterRowsAToH(r);
+  LetterRowsIToP(r);
+  LetterRowsQToZ(r);
+  SignAndDigitRows(r);
   return r;
 }
 

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "chart/ChartKey.h"  // KeyShift
+#include "chart/ChartKeyBase.h"  // KeyShift
 #include "platform/Status.h"
 
 // What a key runs; it gets the key and the shift-state byte as pressed.

@@ -9,7 +9,7 @@
 #include "chart/ChartCommand.h"
 #include "chart/ChartDisplayKeys.h"
 #include "chart/ChartDraw.h"
-#include "chart/ChartKey.h"
+#include "chart/ChartKeyBase.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartSystemLines.h"
 #include "app/PrintState.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "chart/ChartCal.h"
-#include "chart/ChartCommand.h"
-#include "chart/ChartDraw.h"
+#include "chart/ChartStatusText.h"
+#include "chart/ChartDrawState.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"

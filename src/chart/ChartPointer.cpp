@@ -10,7 +10,7 @@
 #include "chart/ChartCallSites.h"
 #include "chart/ChartCommand.h"
 #include "chart/ChartDraw.h"
-#include "chart/ChartKey.h"
+#include "chart/ChartKeyBase.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartFreeLine.h"
 #include "chart/ChartPlan.h"

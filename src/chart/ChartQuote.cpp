@@ -6,7 +6,7 @@
 
 #include "app/AppState.h"
 #include "chart/ChartCal.h"
-#include "chart/ChartDraw.h"
+#include "chart/ChartDrawState.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Asker.h"

@@ -4,31 +4,31 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidget>
 #include <map>
 
 #include "chart/ChartKey.h"
 #include "chart/ChartKeyTable.h"
-#include "chart/ui/Dremalt.h"
 #include "app/ListMenuItem.h"
 #include "app/Navigator.h"
 
-void ChartListMenusBuild(TDremaltForm& form) {
+void ChartListMenusBuild(const ChartMenuHost& host) {
   // The lists hand the menus over; without them the window has none.
   const auto tops = nav::Ask(nav::ListTopMenus);
   const auto items = nav::Ask(nav::ListMenuItems);
   if (!tops || !items) return;
-  QMenuBar* bar = form.ChartMenu;
+  QMenuBar* bar = host.bar;
   std::map<std::string, QMenu*> menus;
   for (QMenu* m : bar->findChildren<QMenu*>()) menus[m->objectName().toStdString()] = m;
   // Top menus the window does not have yet: "List" first, the others before the plain items.
   QAction* firstItem = bar->actions().isEmpty() ? nullptr : bar->actions().front();
-  QAction* plainItems = form.MenuItem("MemoShow");
+  QAction* plainItems = host.item("MemoShow");
   for (const auto& [name, caption] : *tops) {
     if (menus.count(name)) continue;
     auto* m = new QMenu(QString::fromStdString(caption), bar);
     m->setObjectName(QString::fromStdString(name));
     bar->insertMenu(name == "MeigaraSentaku" ? firstItem : plainItems, m);
-    form.RegisterItem(name, m->menuAction());
+    host.registerItem(name, m->menuAction());
     menus[name] = m;
   }
   for (const ListMenuItem& item : *items) {
@@ -37,19 +37,19 @@ void ChartListMenusBuild(TDremaltForm& form) {
     if (item.submenu) {
       QMenu* sub = parent->addMenu(QString::fromStdString(item.caption));
       sub->setObjectName(QString::fromStdString(item.name));
-      form.RegisterItem(item.name, sub->menuAction());
+      host.registerItem(item.name, sub->menuAction());
       menus[item.name] = sub;
       continue;
     }
-    QAction* a = item.name.empty() ? nullptr : form.MenuItem(item.name);
+    QAction* a = item.name.empty() ? nullptr : host.item(item.name);
     if (!a) {
       a = parent->addAction(QString::fromStdString(item.caption));
       a->setObjectName(QString::fromStdString(item.name));
       a->setVisible(item.visible);
-      if (!item.name.empty()) form.RegisterItem(item.name, a);
+      if (!item.name.empty()) host.registerItem(item.name, a);
     }
     if (!item.command) continue;
-    QObject::connect(a, &QAction::triggered, &form, [command = item.command] {
+    QObject::connect(a, &QAction::triggered, &host.window, [command = item.command] {
       ChartCommandDo([&command] {
         command();
         return platform::Status();
@@ -57,22 +57,22 @@ void ChartListMenusBuild(TDremaltForm& form) {
     });
   }
   for (const auto& [name, caption] : nav::Ask(nav::ListMenuGroupCaptions).value_or(std::vector<std::pair<std::string, std::string>>{}))
-    if (QAction* a = form.MenuItem(name)) a->setText(QString::fromStdString(caption));
+    if (QAction* a = host.item(name)) a->setText(QString::fromStdString(caption));
 }
 
-void ChartMenuKeysApply(TDremaltForm& form) {
+void ChartMenuKeysApply(const ChartMenuHost& host) {
   for (const ChartMenuKey& k : ChartMenuKeys()) {
-    QAction* a = form.MenuItem(k.item);
+    QAction* a = host.item(k.item);
     if (!a) continue;
     const QKeySequence key = QKeySequence::fromString(QString::fromUtf8(k.key));
     if (a->isVisible()) {
       a->setShortcut(key);
       continue;
     }
-    auto* held = new QAction(&form);
+    auto* held = new QAction(&host.window);
     held->setObjectName(QString::fromUtf8(k.item) + "Key");
     held->setShortcut(key);
-    form.addAction(held);
+    host.window.addAction(held);
     QObject::connect(held, &QAction::triggered, a, &QAction::trigger);
   }
 }

@@ -124,8 +124,10 @@ TDremaltForm::TDremaltForm() {
         a->setText(QString::fromStdString(kMarks[g] + TeisuRec.MeigaraGroupName[g + 1].Get()));
   KeyPrefixMode.clear();
   DremaltForm = this;
-  ChartListMenusBuild(*this);
-  ChartMenuKeysApply(*this);
+  const ChartMenuHost host{*this, ChartMenu, [this](const std::string& name) { return MenuItem(name); },
+                           [this](const std::string& name, QAction* a) { RegisterItem(name, a); }};
+  ChartListMenusBuild(host);
+  ChartMenuKeysApply(host);
 }
 
 TDremaltForm::~TDremaltForm() {

@@ -325,6 +325,33 @@ TEST_F(MenuCmds, MemoAndItsAutomaticPopUp) {
   EXPECT_EQ(captions["Memo"], "メモ自動表示停止");
 }
 
+// The draw after a load hands the pop-up to the memo command that the chart's
+// registration put there; it pops up once, and not without the registration.
+TEST_F(MenuCmds, TheDrawHandsThePopUpToTheMemoCommand) {
+  int opened = 0;
+  std::string seen;
+  nav::Register(nav::MemoFormOpen, [&](const std::string&, const std::string& c) {
+    ++opened;
+    seen = c;
+  });
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "メモ"));
+  std::ofstream(DataFolder + "メモ/7203.mem") << "買い増し\n";
+  MemoAutoDisplay = 1;
+  MemoPopupPending = 1;
+  ChartDraw();
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(MemoPopupPending, 0);
+
+  RegisterChartCommands();
+  MemoPopupPending = 1;
+  ChartDraw();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(seen, "7203テスト自動車(保有株自動表示)");
+  EXPECT_EQ(MemoPopupPending, 0);
+  ChartDraw();  // a draw with nothing pending opens nothing
+  EXPECT_EQ(opened, 1);
+}
+
 // ---- stock lists from pair lists ------------------------------------------------------------------
 
 class PairLists : public MenuCmds {
