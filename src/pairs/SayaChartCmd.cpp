@@ -15,15 +15,9 @@
 #include "chart/ChartKey.h"
 #include "chart/ChartLin.h"
 #include "frame/MemoCore.h"
-#include "pairs/SayaChartKey.h"
 #include "pairs/SayaDraw.h"
 #include "pairs/SayaGeometry.h"
-#include "pairs/SayaPrintLink.h"
-#include "pairs/SayaListFile.h"
-#include "pairs/SayaMouse.h"
 #include "pairs/SayaNearai.h"
-#include "pairs/SayaKeyMap.h"
-#include "pairs/SayaMenu.h"
 #include "pairs/SayaKensyutu.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Clock.h"
@@ -375,6 +369,15 @@ void SayaChartPosSave() {
   platform::ReportStatus(platform::CommandAsker(), FormPositionSave("鞘チャート", h, w, l, t));
 }
 
+// ---- the view --------------------------------------------------------------------------------------
+
+// A view whose first bar would lie before row 1 is moved right to start there.
+void SayaViewWithinRows() {
+  if (ViewLastBar - VisibleBarCount + 1 >= 1) return;
+  ViewLastBar = std::min(VisibleBarCount, LoadedBarCount + (CurrentQuoteMode == 1 ? 1 : 0));
+  ViewFirstBar = ViewLastBar - VisibleBarCount + 1;
+}
+
 // ---- stepping -------------------------------------------------------------------------------------
 
 void SayaNextDisp() {
@@ -671,14 +674,7 @@ bool SayaChartCommandDo(const std::string& name) {
   return false;
 }
 
-void RegisterSayaChartCommands() {
-  RegisterSayaPrintCommands();
-  RegisterSayaListFileCommands();
-  RegisterSayaKeyCommands();  // the keys' families: keys, switches, code entry, ranking
-  RegisterSayaMouseCommands();
-  RegisterSayaMenuCommands();
-  RegisterSayaKeyMapCommands();
-  RegisterSayaKensyutuCommands();
+void RegisterSayaChartNavigatorKeys() {
   nav::Register(nav::SayaListOpen, SayaListOpen);
   nav::Register(nav::SayaChartListOpen, SayaChartListOpen);
   nav::Register(nav::SayaChartClose, SayaChartClose);

@@ -4,7 +4,7 @@
 // kinds, reversing a pair, the split switch, registering the pair or the
 // whole list into another list, the sorts and the close. The window
 // (pairs/ui/SayaChartForm) calls these and the other areas reach them through
-// the navigator keys that RegisterSayaChartCommands binds.
+// the navigator keys that RegisterSayaChartNavigatorKeys binds.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,10 +35,9 @@ void SortSayaDateClick();
 void SayaChartPosSave();
 // Esc released on the window.
 void SayaChartKeyUp(int key);
-// A key pressed on the window: the spread chart's key table
-// (pairs/SayaChartKey.h), questions to the window's asker; key -1 shows the
-// not-yet text (a menu item of later work).
-void SayaChartKeyDown(int key, uint8_t shift);
+// A view whose first bar would lie before row 1 moves right to start there
+// (its last bar at most the loaded rows, plus the live row in quote mode).
+void SayaViewWithinRows();
 // The memo window on the current pair's memo.
 void SayaMemoOpen();
 
@@ -56,5 +55,6 @@ bool SayaChartCommandDo(const std::string& name);
 // Text the commands of later work show.
 inline constexpr const char* SayaNotYet = "この機能はまだ使えません。";
 
-// Binds the navigator keys of the spread chart.
-void RegisterSayaChartCommands();
+// Binds the navigator keys of the spread chart's own commands (at start the
+// command families register first: RegisterSayaChartCommands, SayaChartRegister.h).
+void RegisterSayaChartNavigatorKeys();

@@ -39,30 +39,6 @@
 using platform::Status;
 using S = KeyShift;
 
-// ---- the asker -----------------------------------------------------------------------------------
-
-platform::Asker& SayaAsk() {
-  static platform::DecliningAsker quiet;
-  if (SayaKeyState.AskInHand) return *SayaKeyState.AskInHand;
-  if (SayaKeyLink.Ask) return *SayaKeyLink.Ask;
-  return quiet;
-}
-
-bool SayaTell(const platform::Status& status) {
-  if (!status) SayaAsk().Warn(status.Text());
-  return bool(status);
-}
-
-// ---- texts ---------------------------------------------------------------------------------------
-
-void SayaKeyStatus(int32_t x, int32_t y, const std::string& text, platform::Color colour) {
-  SayaCanvasUse use;
-  ChartStatusText(x, y, text, colour);
-  if (SayaChartLink.Refresh) SayaChartLink.Refresh();
-}
-
-void SayaKeyStatus(int32_t x, int32_t y, const std::string& text) { SayaKeyStatus(x, y, text, TeisuRec.MojiColor); }
-
 namespace {
 
 const std::string kBlank7(7, ' ');
@@ -272,13 +248,6 @@ void EscDown() {
 
 }  // namespace
 
-// A view whose first bar would lie before row 1 is moved right to start there.
-void SayaViewWithinRows() {
-  if (ViewLastBar - VisibleBarCount + 1 >= 1) return;
-  ViewLastBar = std::min(VisibleBarCount, LoadedBarCount + (CurrentQuoteMode == 1 ? 1 : 0));
-  FirstFromLast();
-}
-
 // ---- bar counts ------------------------------------------------------------------------------------
 
 void SayaBarCountStep(bool up) {
@@ -485,16 +454,28 @@ ChartKeyFn Name(const char* name) {
 }
 const ChartKeyFn kNothing;
 
-std::vector<ChartKeyRow> Rows() {
-  std::vector<ChartKeyRow> r;
-  auto add = [&](int key, S s, const std::string& name, ChartKeyFn fn) { r.push_back({key, s, name, std::move(fn)}); };
-  auto draw = Do([] { SayaChartDraw(); });
-  auto saveDraw = Do([] {
+// Appends rows to the table in the order given.
+struct RowAdder {
+  std::vector<ChartKeyRow>& r;
+  void operator()(int key, S s, const std::string& name, ChartKeyFn fn) const {
+    r.push_back({key, s, name, std::move(fn)});
+  }
+};
+
+// The rows that only redraw, save and redraw, or reload.
+ChartKeyFn Redraw() { return Do([] { SayaChartDraw(); }); }
+ChartKeyFn SaveRedraw() {
+  return Do([] {
     SaveTeisu();
     SayaChartDraw();
   });
-  auto reload = Do([] { SayaChartReload(); });
+}
+ChartKeyFn Reload() { return Do([] { SayaChartReload(); }); }
 
+// Backspace, Esc, the conversion keys, Space, PageUp, PageDown and End.
+void EditAndPageRows(std::vector<ChartKeyRow>& r) {
+  const RowAdder add{r};
+  const ChartKeyFn draw = Redraw();
   // Backspace: the entry form's releases, else the price generations
   add(8, S::None, "SayaKakoAshiSet", Do([] {
         if (Form()) {
@@ -562,6 +543,11 @@ std::vector<ChartKeyRow> Rows() {
       }));
   for (S s : {S::ShiftCtrl, S::Alt}) add(34, s, "SayaChartDraw", draw);
   add(35, S::None, "SayaKabukaGrillDisp", Name("SayaKabukaGrillDisp"));
+}
+
+// The arrows and the digits of the code entry.
+void ArrowAndDigitRows(std::vector<ChartKeyRow>& r) {
+  const RowAdder add{r};
   // arrows
   add(37, S::Shift, "OneBarBack", Do([] {
         ViewFirstBar = std::max(ViewFirstBar - 1, 1);
@@ -615,6 +601,12 @@ std::vector<ChartKeyRow> Rows() {
       SayaCodeKeyIn(key, SayaAsk());
       return {};
     });
+}
+
+// Letters A to M.
+void LetterRowsAToM(std::vector<ChartKeyRow>& r) {
+  const RowAdder add{r};
+  const ChartKeyFn saveDraw = SaveRedraw();
   // letters
   add('A', S::Shift, "SayaChartADisp", Do([] { SayaChartADisp(); }));
   add('A', S::Ctrl, "SayaChartBDisp", Do([] { SayaChartBDisp(); }));
@@ -686,6 +678,12 @@ std::vector<ChartKeyRow> Rows() {
         SayaChartDraw();
       }));
   add('M', S::None, "SayaMacdToggle", Do(SayaMacdToggle));
+}
+
+// Letters N to Z and the Applications key.
+void LetterRowsNToZ(std::vector<ChartKeyRow>& r) {
+  const RowAdder add{r};
+  const ChartKeyFn saveDraw = SaveRedraw();
   add('N', S::Shift, "SayaIndexListOpen", Do([] {
         SayaListPath = SayaFolder + "日経TPX.TRY";
         SayaListOpen(1);
@@ -774,6 +772,12 @@ std::vector<ChartKeyRow> Rows() {
         if (!nav::Call(nav::SayaTekikakuSet)) NotYet();  // the eligibility screen
       }));
   add(platform::VK_APPS, S::None, "SayaBarCountToggle", Do(ApplicationsKey));
+}
+
+// The JIS punctuation keys.
+void JisKeyRows(std::vector<ChartKeyRow>& r) {
+  const RowAdder add{r};
+  const ChartKeyFn reload = Reload();
   // JIS keys
   add(platform::VK_OEM_1, S::Shift, "SayaListAdd", Do([] { SayaListAdd(SayaFolder + "積り売買.TRY"); }));
   add(platform::VK_OEM_1, S::None, "SayaListAdd", Do([] { SayaListAdd(SayaFolder + "試験売買.TRY"); }));
@@ -825,6 +829,15 @@ std::vector<ChartKeyRow> Rows() {
   add(platform::VK_OEM_102, S::None, "SayaJikaRelease", Do(SayaJikaRelease));
   add(platform::VK_PROCESSKEY, S::Ctrl, "SayaBunkatsuToggle", Do(SayaBunkatsuToggle));
   add(platform::VK_PROCESSKEY, S::None, "SayaHoukouToggle", Do([] { SayaHoukouToggle(SayaAsk()); }));
+}
+
+std::vector<ChartKeyRow> Rows() {
+  std::vector<ChartKeyRow> r;
+  EditAndPageRows(r);
+  ArrowAndDigitRows(r);
+  LetterRowsAToM(r);
+  LetterRowsNToZ(r);
+  JisKeyRows(r);
   return r;
 }
 

@@ -10,36 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "app/State.h"
 #include "chart/ChartKeyTable.h"
+#include "pairs/SayaKeyAsk.h"
 #include "platform/Asker.h"
-#include "platform/Canvas.h"
-#include "platform/Status.h"
-
-// What the window gives the keys: the shortcut of its menu (true when a menu
-// item took the key), and the asker its questions go to.
-struct SayaKeyLinkType {
-  std::function<bool(int key, uint8_t shift)> MenuShortcut;
-  platform::Asker* Ask = nullptr;
-  // Moves the screen cursor to a point of the chart's client area (a test or
-  // a platform without cursor warping keeps it as the last point only).
-  std::function<void(int32_t x, int32_t y)> CursorMove;
-};
-struct SayaKeyStateType {
-  SayaKeyLinkType SayaKeyLink;
-  // The asker of the key in hand (the window's, or the one the caller gave).
-  platform::Asker* AskInHand = nullptr;
-};
-inline SayaKeyStateType SayaKeyState;
-inline const app::StateReset SayaKeyStateReset{"pairs/SayaChartKey", [] { app::Renew(SayaKeyState); }};
-inline SayaKeyLinkType& SayaKeyLink = SayaKeyState.SayaKeyLink;
-
-// The asker the commands of the key in hand put their questions to: the
-// caller's, else the window's, else one that answers No and tells nothing.
-platform::Asker& SayaAsk();
-
-// A failure told through SayaAsk; true when the status is a success.
-bool SayaTell(const platform::Status& status);
 
 // The spread chart's key table.
 const ChartKeyTable& SayaChartKeys();
@@ -52,14 +25,9 @@ std::string SayaKeyText(int key, uint8_t shift);
 // A key pressed on the spread chart: the menu's shortcut, else the table's
 // row; questions go to `ask`. A failure a row reports is told once.
 void SayaChartKeyDown(int key, uint8_t shift, platform::Asker& ask);
-
-// Writes a status text on the spread chart's canvas (the window's when open).
-void SayaKeyStatus(int32_t x, int32_t y, const std::string& text, platform::Color colour);
-void SayaKeyStatus(int32_t x, int32_t y, const std::string& text);
-
-// A view whose first bar would lie before row 1 moves right to start there
-// (its last bar at most the loaded rows, plus the live row in quote mode).
-void SayaViewWithinRows();
+// A key pressed on the window: questions to the window's asker; key -1
+// shows the not-yet text (a menu item of later work).
+void SayaChartKeyDown(int key, uint8_t shift);
 
 // ---- the steps of the table that are no command of their own --------------------------------
 // Bar count by 50 (plain "＜" up, plain "＞" down) and by class (Ctrl).

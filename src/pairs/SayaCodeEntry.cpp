@@ -9,7 +9,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaChartCmd.h"
-#include "pairs/SayaChartKey.h"
+#include "pairs/SayaKeyAsk.h"
 #include "pairs/SayaSeries.h"
 #include "platform/Files.h"
 #include "store/KabukaIO.h"

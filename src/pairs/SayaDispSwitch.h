@@ -1,14 +1,13 @@
 #pragma once
 // The spread chart's display switches (bits of the pair settings record),
-// the crossing mode, the live-quote release and row, and the two commands
+// the crossing mode, the live-quote release (the row itself: SayaJika.h), and the two commands
 // that change the current pair's data: reverse the aim, release everything.
 // Each is one command of the chart's command table (RegisterSayaDispSwitchCommands).
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "app/PairsState.h"
-#include "app/State.h"
+#include "pairs/SayaJika.h"
 #include "platform/Asker.h"
 
 struct SayaSwitchStep {
@@ -47,28 +46,4 @@ void SayaHoukouToggle(platform::Asker& ask);
 // first on fixed data); not saved.
 void SayaShikakeIkkatsuDel(platform::Asker& ask);
 
-// The live-quote row: today's quotes of both legs into row 1001 (days) or
-// row 1000 (weeks) of the series, with the quote of each leg as fetch gives
-// it (open and close in yen; false: none, the row keeps what it held).
-struct SayaQuote {
-  int32_t Date = 0, Open = 0, Close = 0;
-};
-void SayaJikaRowFill(SayaSeriesType& series, bool week, bool haveA, const SayaQuote& a, bool haveB,
-                     const SayaQuote& b);
-// Process form: fetches the quotes of SayaCodeA and SayaCodeB (only with
-// CurrentQuoteMode 1).
-void SayaJikaRowSet();
-
 void RegisterSayaDispSwitchCommands();
-
-// The redraw's live-quote step: in quote mode a daily view ending at 1000
-// moves to 1001, and the live row is written when the view shows it.
-void SayaJikaDrawStep();
-
-// Where the live row's quotes come from (tests give their own; empty: the
-// quote page of each leg through the chart's quote fetch).
-struct SayaJikaStateType {
-  std::function<bool(int32_t code, SayaQuote& quote)> QuoteFetch;
-};
-inline SayaJikaStateType SayaJikaState;
-inline const app::StateReset SayaJikaStateReset{"pairs/SayaDispSwitch", [] { app::Renew(SayaJikaState); }};

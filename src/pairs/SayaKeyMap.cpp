@@ -15,6 +15,7 @@
 #include "chart/ChartQuote.h"
 #include "lists/MeigaraList.h"
 #include "pairs/SayaChartCmd.h"
+#include "pairs/SayaChartKey.h"
 #include "pairs/SayaDraw.h"
 #include "pairs/SayaGeometry.h"
 #include "pairs/SayaMenu.h"
@@ -144,9 +145,9 @@ int32_t RowOf(int32_t date) {
   return row;
 }
 
-const std::vector<SayaKBRButton>& Table() {
-  static const std::vector<SayaKBRButton> table = {
-      // ---- plain page ----
+// The buttons of the plain page.
+std::vector<SayaKBRButton> NormalPage() {
+  return {
       {"ButtonEsc", P::Normal, "終了", "Ｅsc", 1, Release},
       {"InsKey", P::Normal, "メモ", "Ｉｎｓ", 0, Cmd("SayaMemoOpen")},
       {"ReturnToVelmora", P::Normal, "Velmora", "Ｈｏｍｅ", 0,
@@ -244,8 +245,12 @@ const std::vector<SayaKBRButton>& Table() {
       {"ButtonSayaNbr", P::Normal, "鞘番号", "", 0, {}},
       {"ButtonYamaTani", P::Normal, "山谷", "", 0, {}},
       {"PrevCode", P::Normal, "前銘柄", "", 0, {}},
+  };
+}
 
-      // ---- Shift page ----
+// The buttons of the Shift page.
+std::vector<SayaKBRButton> ShiftPage() {
+  return {
       {"ButtonEsc2", P::Shift, "終了", "Ｅsc", 1, Release},
       {"ButtonShiftIns", P::Shift, "", "Ｉｎｓ", 0, {}},
       {"ButtonShftPgUp", P::Shift, "半年進行", "ＰｇＵｐ", 0, [] { SayaKBRPeriodStep(6); }},
@@ -288,8 +293,12 @@ const std::vector<SayaKBRButton>& Table() {
       {"ButtonOneYearShift", P::Shift, "１年進行", "", 0, {}},
       {"Button82", P::Shift, "前銘柄", "", 0, {}},
       {"ButtonSayaUp", P::Shift, "鞘表示上げ", "", 0, {}},
+  };
+}
 
-      // ---- Ctrl page ----
+// The buttons of the Ctrl page.
+std::vector<SayaKBRButton> CntrlPage() {
+  return {
       {"ButtonEsc3", P::Cntrl, "終了", "Ｅsc", 1, Release},
       {"ButtonCntrlPgUp", P::Cntrl, "１年進行", "ＰｇＵｐ", 0, [] { SayaKBRPeriodStep(12); }},
       {"ButtongDn", P::Cntrl, "１年遡行", "ＰｇＤｎ", 0, [] { SayaKBRPeriodStep(-12); }},
@@ -329,6 +338,15 @@ const std::vector<SayaKBRButton>& Table() {
       {"ButtonCntrlKakudai", P::Cntrl, "期間拡大", "", 0, {}},
       {"ButtonCntrlShukusho", P::Cntrl, "期間縮小", "", 0, {}},
   };
+}
+
+const std::vector<SayaKBRButton>& Table() {
+  static const std::vector<SayaKBRButton> table = [] {
+    std::vector<SayaKBRButton> all;
+    for (std::vector<SayaKBRButton> page : {NormalPage(), ShiftPage(), CntrlPage()})
+      all.insert(all.end(), page.begin(), page.end());
+    return all;
+  }();
   return table;
 }
 

@@ -9,19 +9,20 @@
 #include "app/PairsShikakeState.h"
 #include "app/PairsState.h"
 #include "chart/ChartCal.h"
+#include "chart/ChartCommand.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartHandoff.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaDraw.h"
 #include "pairs/SayaGeometry.h"
-#include "pairs/SayaNearai.h"
 #include "pairs/SayaPanels.h"
 #include "pairs/SayaSeries.h"
 #include "pairs/SayaShikake.h"
 #include "store/KabukaIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
+#include "trade/SimRecordSaya.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -256,12 +257,6 @@ void SayaCrosshairErase() {
   if (SayaChartLink.Refresh) SayaChartLink.Refresh();
 }
 
-void SayaCrosshairForget() {
-  SayaCrossShown = 0;
-  SayaMouseState.CrossFigure.clear();
-  SayaMouseState.StockCrossX = -1;
-}
-
 void SayaStockCrosshairLine(int32_t x, int32_t bottom) {
   platform::Canvas* c = SayaChartLink.Canvas ? SayaChartLink.Canvas() : nullptr;
   if (!c) return;
@@ -357,9 +352,19 @@ void SayaMouseUp(int32_t x, int32_t) {
   SayaChartReload();
 }
 
-void SayaCursorMove(int32_t x, int32_t y) {
-  SayaMousePoint = {x, y};
-  if (SayaMouseLink.MoveCursor) SayaMouseLink.MoveCursor(x, y);
+void SayaSimRecordMenuOpen() {
+  TeisuRec.SimDispFlags |= 2;
+  if (!HasPair()) return;
+  if (!SayaSimWindowLink.Open) {
+    SayaCanvasUse use;
+    ChartStatusText(50, 30, nav::NotAvailableText, platform::clRed);
+    if (SayaChartLink.Refresh) SayaChartLink.Refresh();
+    return;
+  }
+  SayaSimWindowLink.Open();
+  int32_t l = 0, t = 0, w = 0, h = 0;
+  if (SayaChartLink.GetBounds) SayaChartLink.GetBounds(l, t, w, h);
+  if (SayaChartLink.SetBounds && w > 0 && h > 0) SayaChartLink.SetBounds(0, t, w, h);
 }
 
 void SayaChartClick() {

@@ -15,35 +15,10 @@
 #include <functional>
 #include <vector>
 
-#include "app/State.h"
+#include "pairs/SayaPointer.h"
 #include "platform/Asker.h"
 #include "platform/Canvas.h"
 #include "platform/Status.h"
-
-// The window as the mouse commands see it (empty members: no window).
-struct SayaMouseLinkType {
-  // Puts the pointer on the chart's client point (x, y); the window then runs
-  // a move there, so the read-out follows also where the platform cannot warp
-  // the pointer (a virtual pointer).
-  std::function<void(int32_t x, int32_t y)> MoveCursor;
-  // The questions of the window's commands (null: every question answered No).
-  platform::Asker* Asker = nullptr;
-};
-
-// One line of the crosshair as drawn (drawing it again erases it).
-struct SayaCrossSegment {
-  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
-
-struct SayaMouseStateType {
-  SayaMouseLinkType SayaMouseLink;
-  std::vector<SayaCrossSegment> CrossFigure;  // the crosshair on the canvas
-  int32_t StockCrossX = -1;  // the stock chart's crosshair line on this chart (-1 none)
-  std::vector<platform::Rect> ReadOutRects;   // where the last read-out was written
-};
-inline SayaMouseStateType SayaMouseState;
-inline const app::StateReset SayaMouseStateReset{"pairs/SayaMouse", [] { app::Renew(SayaMouseState); }};
-inline SayaMouseLinkType& SayaMouseLink = SayaMouseState.SayaMouseLink;
 
 // ---- the window's mouse events ---------------------------------------------------------------
 void SayaMouseDown(int32_t x, int32_t y);
@@ -52,15 +27,10 @@ void SayaMouseUp(int32_t x, int32_t y);
 // A left click (press and release on the chart), before the button-up.
 void SayaChartClick();
 
-// The pointer put on (x, y) of the chart (client coordinates).
-void SayaCursorMove(int32_t x, int32_t y);
-
 // The crosshair at (x, y) with its ruler, the one shown erased first; and
 // the crosshair erased. Both draw with the inverting pen.
 void SayaCrosshairDraw(int32_t x, int32_t y);
 void SayaCrosshairErase();
-// A redraw wiped the canvas: no crosshair is on it any more.
-void SayaCrosshairForget();
 // The stock chart's crosshair line at x on this chart: drawn, or erased when
 // it is the one shown (the stock chart calls it at both).
 void SayaStockCrosshairLine(int32_t x, int32_t bottom);
@@ -78,6 +48,10 @@ bool SayaClickPrices(int32_t bar, int32_t& pa, int32_t& pb);
 platform::Status SayaShikakeClickSet(int32_t bar, int32_t pa, int32_t pb, platform::Asker& asker);
 // A provisional entry or exit (in memory; a release saves).
 platform::Status SayaKariClickSet(int32_t bar, int32_t pa, int32_t pb);
+
+// "シミュレーション成績表表示" (F2): the book opened for the current pair and
+// following the chart; the chart moves to the left edge.
+void SayaSimRecordMenuOpen();
 
 // ---- release commands (each saves the list) ----------------------------------------------------
 platform::Status SayaKariDel();

@@ -1,13 +1,10 @@
 #pragma once
-// The spread chart's side of the results book that follows it: the menu
-// command that opens it for the current pair, the re-priming when the chart
+// The spread chart's side of the results book that follows it (the menu
+// command that opens it: SayaMouse.h): the re-priming when the chart
 // steps to another pair, the results path on each reload, and the row of a
 // closed trade written when the exit block draws it.
 #include <cstdint>
 
-// "シミュレーション成績表表示" (F2): the book opened for the current pair and
-// following the chart; the chart moves to the left edge.
-void SayaSimRecordMenuOpen();
 // The chart stepped to another pair: a linked book primed for it.
 void SayaSimRecordPairChanged();
 // The reload: the book shows the current pair's results path.

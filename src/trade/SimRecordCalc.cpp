@@ -53,175 +53,223 @@ void WindowSize() {
 
 }  // namespace
 
-platform::Status KabukaSimCalc() {
-  auto& st = SimRecordState;
-  auto& bk = SimSeisekiState;
+namespace {
+
+// One run of the stock engine: the totals and the capital carried from row
+// to row, in the steps of the rule.
+struct KabukaSimRun {
+  SimRecordStateType& st = SimRecordState;
+  SimSeisekiStateType& bk = SimSeisekiState;
   TextGrid& g = st.Grid;
-  // Totals of the run.
   int64_t S = 0, K = 0, WT = 0, LT = 0;
   int32_t W = 0, L = 0, WD = 0, LD = 0, F = 0, M = 0;
   int64_t R = 0;
   float A = 0, rateTotal = 0;
-  SimShikin = 0;
-  st.SayaShikakeDate = st.SayaKessaiDate = 0;
-  auto publish = [&] {
-    bk.SimSonekiRuikei = double(S);
-    bk.SimKikanRuikei = double(K);
-    bk.SimWinCount = W;
-    bk.SimLossCount = L;
-    bk.SimLossTotal = double(LT);
-    bk.SimMaxDrawDown = M;
-    bk.SimRateTotal = rateTotal;
-    st.SimFirstShikin = F;
-    st.SimRuisekiShikin = int32_t(std::clamp<int64_t>(R, INT32_MIN, INT32_MAX));
-    st.SimWinKikan = WD;
-    st.SimLossKikan = LD;
-  };
-  const int32_t n = std::min(SimRecordCount, SimRecordRowMax);
-  if (n <= 0) {
-    publish();
-    return platform::Status();
-  }
+  int32_t n = 0, U = 0;
+  bool fixed = false, cumulative = false, variable = false;
+  int64_t C = 0;
+
+  void Publish();
+  void Preparation();
+  void Over(int r);
+  bool Row(int32_t r, platform::Status& failed);
+  int64_t Shares(int32_t r, int64_t P, int64_t shares);
+  bool ClosedTrade(int32_t r, const SimRecordRowType& row, int64_t shares, int64_t V, platform::Status& failed);
+  float Rates(int32_t r, int64_t V, int64_t pl, int32_t D);
+  void Totals(int32_t r, int64_t V, int64_t pl, int32_t D, float q);
+  void SummaryHeadings();
+  void SummaryValues();
+  void Multiple();
+};
+
+// The book's totals as the window and the files keep them.
+void KabukaSimRun::Publish() {
+  bk.SimSonekiRuikei = double(S);
+  bk.SimKikanRuikei = double(K);
+  bk.SimWinCount = W;
+  bk.SimLossCount = L;
+  bk.SimLossTotal = double(LT);
+  bk.SimMaxDrawDown = M;
+  bk.SimRateTotal = rateTotal;
+  st.SimFirstShikin = F;
+  st.SimRuisekiShikin = int32_t(std::clamp<int64_t>(R, INT32_MIN, INT32_MAX));
+  st.SimWinKikan = WD;
+  st.SimLossKikan = LD;
+}
+
+// The grid emptied, the rows ordered by entry date, the unit and the modes.
+void KabukaSimRun::Preparation() {
   if (g.ColCount() != simcol::Count) SimRecordLayout(SimBookMode::Kabuka);
   g.SetRowCount(n + 5);
   for (int r = 1; r < g.RowCount(); ++r) g.ClearRow(r);
   SimRecordRowSort(1, n);
+  U = UnitOfCurrentStock();
+  fixed = SimRecordFlags & 1;
+  cumulative = TeisuRec.SimDispFlags & 8;
+  variable = TeisuRec.SimDispFlags & 64;
+}
 
-  const int32_t U = UnitOfCurrentStock();
-  const bool fixed = SimRecordFlags & 1;
-  const bool cumulative = TeisuRec.SimDispFlags & 8;
-  const bool variable = TeisuRec.SimDispFlags & 64;
-  int64_t C = 0;
-  auto over = [&](int r) {
-    g.Set(simcol::DrawDown, r, "株価超過");
-    SimRecordPending = 0;
-  };
+// A figure past 32 bits stops the run.
+bool TooLarge(platform::Status& failed) {
+  failed = platform::Status::Error(TooLargeText);
+  return false;
+}
 
-  for (int32_t r = 1; r <= n; ++r) {
-    SimRecordRowType& row = SimRecordRows[r];
-    g.Set(simcol::Gyo, r, FormatNum2(r, 2));
-    if (row.ShikakeDate == 0) continue;
-    g.Set(simcol::ShikakeDate, r, DateToYmdPad(row.ShikakeDate));
-    const int64_t P = row.ShikakeKabuka;
-    if (P == 0) continue;
-    g.Set(simcol::ShikakeKabuka, r, FormatNum2(double(P) * 0.01, 6));
+void KabukaSimRun::Over(int r) {
+  g.Set(simcol::DrawDown, r, "株価超過");
+  SimRecordPending = 0;
+}
 
-    int64_t shares = row.Kabusu;
-    if (!fixed) {
-      const int64_t c1 = (P / 100) * U, ca = (std::llabs(P) / 100) * U;
-      if (r == 1) {
-        if (C == 0) C = CapitalFromField();
-        if (cumulative) {
-          if (c1 > C) {
-            over(r);
-            if (U > 1) shares = U;
-          } else if (c1 > 0) {
-            shares = (C / c1) * U;
-          }
-        } else if (variable) {
-          if (c1 > C) {
-            over(r);
-            shares = U;
-          } else if (c1 > 0) {
-            shares = (C / c1) * U;
-          }
-        } else if (shares == 0 && c1 > 0) {
-          shares = (C / c1) * U;
-        }
-        bk.SimBookSharesText = FormatNum2(double(shares), 5);
-      } else if (cumulative) {
-        if (ca > R) {
-          if (c1 > C) {
-            over(r);
-            shares = 0;
-          } else if (c1 > 0) {
-            shares = (C / c1) * U;
-          }
-        } else if (c1 > 0) {
-          shares = (R / c1) * U;
-        }
-        bk.SimBookSharesText = FormatNum2(double(shares), 5);
-      } else if (variable) {
-        if (ca > C) {
-          over(r);
-          shares = U;
-        } else if (c1 > 0) {
-          shares = (C / c1) * U;
-        }
-        bk.SimBookSharesText = FormatNum2(double(shares), 5);
-      } else {
-        shares = SimRecordRows[1].Kabusu;
-      }
-      if (!Fits32(shares)) return platform::Status::Error(TooLargeText);
-      row.Kabusu = int32_t(shares);
-    }
-    if (shares == 0) continue;
-    const int64_t V = P * shares / 100;
-    if (!Fits32(V)) return platform::Status::Error(TooLargeText);
-    g.Set(simcol::Kabusu, r, FormatNum2(double(shares), 5));
-    g.Set(simcol::Shikin, r, FormatNum2(double(V), 8));
-    if (row.Baibai == 1) g.Set(simcol::Kubun, r, "↑買");
-    else if (row.Baibai == -1) g.Set(simcol::Kubun, r, "↓信売");
-    const int64_t X = row.KessaiKabuka;
-    if (X == 0) {
-      if (!fixed) g.Set(simcol::Soneki, r, "0");
-      continue;
-    }
-    if (row.KessaiDate == 0) continue;
-    g.Set(simcol::KessaiDate, r, DateToYmdPad(row.KessaiDate));
-    g.Set(simcol::KessaiKabuka, r, FormatNum2(double(X) * 0.01, 6));
-    const int64_t E = X * shares / 100;
-    if (!Fits32(E)) return platform::Status::Error(TooLargeText);
-    const int64_t d = row.Baibai == -1 ? -1 : 1;
-    const int64_t pl = (E - V) * d;
-    if (!Fits32(pl)) return platform::Status::Error(TooLargeText);
-    g.Set(simcol::Soneki, r, FormatNum0(double(pl), 8));
-    const int32_t D = row.KessaiDate - row.ShikakeDate;
-    g.Set(simcol::Kikan, r, FormatNum2(D, 3) + "日");
-    float q = 0;
-    if (V != 0) {
-      q = float(pl) / float(V);
-      g.Set(simcol::SonekiRitsu, r, FormatNum1R(q * 100.0f, 5) + "%");
-      if (D != 0) {
-        const float a = q / float(D) * 365.25f;
-        A += a;
-        g.Set(simcol::Nenritsu, r, FormatNum1R(a * 100.0f, 6) + "%");
-      } else {
-        g.Set(simcol::Nenritsu, r, "－");
-      }
-    }
-    if (r == 1) {
-      F = int32_t(V);
-      R = V + pl;
-      bk.SimBookCapitalText = FormatNum2(std::abs(double(F)), 8);
-    } else {
-      R += pl;
-    }
-    S += pl;
-    K += D;
-    rateTotal += q;
-    if (pl > 0) {
-      WT += pl;
-      ++W;
-      WD += D;
-    } else if (pl < 0) {
-      LT += pl;
-      ++L;
-      LD += D;
-      if (S < M) {
-        M = int32_t(S);
-        g.Set(simcol::DrawDown, r, FormatNum2(M, 8));
-      }
-    }
-    g.Set(simcol::RuikeiNenritsu, r, FormatNum1R(A * 100.0f, 6) + "%");
-    g.Set(simcol::SonekiRuikei, r, FormatNum2(double(S), 8));
-    g.Set(simcol::TasseiShikin, r, FormatNum2(double(S + F), 8));
-    if (F != 0) g.Set(simcol::TasseiRitsu, r, FormatNum1R(double(S + F) / F * 100, 6) + "%");
+// One trade row; false when the run stops (`failed` says why).
+bool KabukaSimRun::Row(int32_t r, platform::Status& failed) {
+  SimRecordRowType& row = SimRecordRows[r];
+  // Step 1: the entry date and price.
+  g.Set(simcol::Gyo, r, FormatNum2(r, 2));
+  if (row.ShikakeDate == 0) return true;
+  g.Set(simcol::ShikakeDate, r, DateToYmdPad(row.ShikakeDate));
+  const int64_t P = row.ShikakeKabuka;
+  if (P == 0) return true;
+  g.Set(simcol::ShikakeKabuka, r, FormatNum2(double(P) * 0.01, 6));
+  // Step 2: the shares, unless the book is fixed.
+  int64_t shares = row.Kabusu;
+  if (!fixed) {
+    shares = Shares(r, P, shares);
+    if (!Fits32(shares)) return TooLarge(failed);
+    row.Kabusu = int32_t(shares);
   }
-  SimShikin = int32_t(std::clamp<int64_t>(C, 0, INT32_MAX));
-  if (F != 0) g.Set(simcol::DrawDown, n, FormatNum2R(double(S + F) / F, 6) + "倍");
+  // Step 3: the amount and the direction.
+  if (shares == 0) return true;
+  const int64_t V = P * shares / 100;
+  if (!Fits32(V)) return TooLarge(failed);
+  g.Set(simcol::Kabusu, r, FormatNum2(double(shares), 5));
+  g.Set(simcol::Shikin, r, FormatNum2(double(V), 8));
+  if (row.Baibai == 1) g.Set(simcol::Kubun, r, "↑買");
+  else if (row.Baibai == -1) g.Set(simcol::Kubun, r, "↓信売");
+  // Steps 4 and 5: an open trade, or an exit price without its date, ends the row.
+  if (row.KessaiKabuka == 0) {
+    if (!fixed) g.Set(simcol::Soneki, r, "0");
+    return true;
+  }
+  if (row.KessaiDate == 0) return true;
+  return ClosedTrade(r, row, shares, V, failed);
+}
 
-  // Summary rows.
+// Step 2: the shares of row r at entry price P, from the capital by the mode.
+int64_t KabukaSimRun::Shares(int32_t r, int64_t P, int64_t shares) {
+  const int64_t c1 = (P / 100) * U, ca = (std::llabs(P) / 100) * U;
+  if (r == 1) {
+    if (C == 0) C = CapitalFromField();
+    if (cumulative) {
+      if (c1 > C) {
+        Over(r);
+        if (U > 1) shares = U;
+      } else if (c1 > 0) {
+        shares = (C / c1) * U;
+      }
+    } else if (variable) {
+      if (c1 > C) {
+        Over(r);
+        shares = U;
+      } else if (c1 > 0) {
+        shares = (C / c1) * U;
+      }
+    } else if (shares == 0 && c1 > 0) {
+      shares = (C / c1) * U;
+    }
+    bk.SimBookSharesText = FormatNum2(double(shares), 5);
+  } else if (cumulative) {
+    if (ca > R) {
+      if (c1 > C) {
+        Over(r);
+        shares = 0;
+      } else if (c1 > 0) {
+        shares = (C / c1) * U;
+      }
+    } else if (c1 > 0) {
+      shares = (R / c1) * U;
+    }
+    bk.SimBookSharesText = FormatNum2(double(shares), 5);
+  } else if (variable) {
+    if (ca > C) {
+      Over(r);
+      shares = U;
+    } else if (c1 > 0) {
+      shares = (C / c1) * U;
+    }
+    bk.SimBookSharesText = FormatNum2(double(shares), 5);
+  } else {
+    shares = SimRecordRows[1].Kabusu;
+  }
+  return shares;
+}
+
+// Step 6: a closed trade's exit, profit and days; then its rates and totals.
+bool KabukaSimRun::ClosedTrade(int32_t r, const SimRecordRowType& row, int64_t shares, int64_t V,
+                               platform::Status& failed) {
+  const int64_t X = row.KessaiKabuka;
+  g.Set(simcol::KessaiDate, r, DateToYmdPad(row.KessaiDate));
+  g.Set(simcol::KessaiKabuka, r, FormatNum2(double(X) * 0.01, 6));
+  const int64_t E = X * shares / 100;
+  if (!Fits32(E)) return TooLarge(failed);
+  const int64_t d = row.Baibai == -1 ? -1 : 1;
+  const int64_t pl = (E - V) * d;
+  if (!Fits32(pl)) return TooLarge(failed);
+  g.Set(simcol::Soneki, r, FormatNum0(double(pl), 8));
+  const int32_t D = row.KessaiDate - row.ShikakeDate;
+  g.Set(simcol::Kikan, r, FormatNum2(D, 3) + "日");
+  Totals(r, V, pl, D, Rates(r, V, pl, D));
+  return true;
+}
+
+// Step 7: the trade's rate and annual rate.
+float KabukaSimRun::Rates(int32_t r, int64_t V, int64_t pl, int32_t D) {
+  float q = 0;
+  if (V == 0) return q;
+  q = float(pl) / float(V);
+  g.Set(simcol::SonekiRitsu, r, FormatNum1R(q * 100.0f, 5) + "%");
+  if (D != 0) {
+    const float a = q / float(D) * 365.25f;
+    A += a;
+    g.Set(simcol::Nenritsu, r, FormatNum1R(a * 100.0f, 6) + "%");
+  } else {
+    g.Set(simcol::Nenritsu, r, "－");
+  }
+  return q;
+}
+
+// Steps 8 to 10: the first capital, the running totals and the cumulative columns.
+void KabukaSimRun::Totals(int32_t r, int64_t V, int64_t pl, int32_t D, float q) {
+  if (r == 1) {
+    F = int32_t(V);
+    R = V + pl;
+    bk.SimBookCapitalText = FormatNum2(std::abs(double(F)), 8);
+  } else {
+    R += pl;
+  }
+  S += pl;
+  K += D;
+  rateTotal += q;
+  if (pl > 0) {
+    WT += pl;
+    ++W;
+    WD += D;
+  } else if (pl < 0) {
+    LT += pl;
+    ++L;
+    LD += D;
+    if (S < M) {
+      M = int32_t(S);
+      g.Set(simcol::DrawDown, r, FormatNum2(M, 8));
+    }
+  }
+  g.Set(simcol::RuikeiNenritsu, r, FormatNum1R(A * 100.0f, 6) + "%");
+  g.Set(simcol::SonekiRuikei, r, FormatNum2(double(S), 8));
+  g.Set(simcol::TasseiShikin, r, FormatNum2(double(S + F), 8));
+  if (F != 0) g.Set(simcol::TasseiRitsu, r, FormatNum1R(double(S + F) / F * 100, 6) + "%");
+}
+
+// Summary rows: their headings and labels.
+void KabukaSimRun::SummaryHeadings() {
   if (g.RowCount() < n + 5) g.SetRowCount(n + 5);
   const int h = n + 1, p = n + 2, l = n + 3;
   g.Set(1, p, "　　 利益");
@@ -244,6 +292,11 @@ platform::Status KabukaSimCalc() {
   g.Set(14, p, "損益年率");
   g.Set(15, h, " 年換算");
   g.Set(15, p, "  損益");
+}
+
+// Summary rows: the profit and loss sides, the totals and the averages.
+void KabukaSimRun::SummaryValues() {
+  const int p = n + 2, l = n + 3;
   auto side = [&](int row, int64_t total, int32_t count, int32_t days) {
     if (total == 0) return;
     g.Set(2, row, FormatNum2(count, 3));
@@ -274,6 +327,11 @@ platform::Status KabukaSimCalc() {
     const double v = double(S) / double(K) / F * 365.25 * 100;
     if (v != 0) g.Set(14, l, FormatNum1R(v, 6) + "%");
   }
+}
+
+// The annual figures and the book's multiple.
+void KabukaSimRun::Multiple() {
+  const int l = n + 3;
   if (K != 0) {
     g.Set(15, l, FormatNum0(double(S) / double(K) * 365.25, 8));
     if (F != 0) g.Set(16, l, FormatNum2R((double(S) / double(K) * 365.25 + F) / F, 6) + "倍");
@@ -281,9 +339,32 @@ platform::Status KabukaSimCalc() {
   const std::string multiple = Trim(g.Cell(16, l));
   if (cumulative) SimRecordState.CompoundMultiple = multiple;
   else SimRecordState.SimpleMultiple = multiple;
-  publish();
+}
+
+}  // namespace
+
+platform::Status KabukaSimCalc() {
+  KabukaSimRun run;
+  SimShikin = 0;
+  run.st.SayaShikakeDate = run.st.SayaKessaiDate = 0;
+  run.n = std::min(SimRecordCount, SimRecordRowMax);
+  if (run.n <= 0) {
+    run.Publish();
+    return platform::Status();
+  }
+  run.Preparation();
+  for (int32_t r = 1; r <= run.n; ++r) {
+    platform::Status failed;
+    if (!run.Row(r, failed)) return failed;
+  }
+  SimShikin = int32_t(std::clamp<int64_t>(run.C, 0, INT32_MAX));
+  if (run.F != 0) run.g.Set(simcol::DrawDown, run.n, FormatNum2R(double(run.S + run.F) / run.F, 6) + "倍");
+  run.SummaryHeadings();
+  run.SummaryValues();
+  run.Multiple();
+  run.Publish();
   WindowSize();
-  st.MoveToTop = n > 30;
+  run.st.MoveToTop = run.n > 30;
   return platform::Status();
 }
 

@@ -61,19 +61,57 @@ void SayaSimRowSort(TextGrid& g, int32_t n) {
 
 }  // namespace
 
-void SayaSimCalc() {
-  auto& st = SimRecordState;
-  auto& bk = SimSeisekiState;
+namespace {
+
+// One trade row as the engine works it: prices, direction, amounts, spreads,
+// profit and days.
+struct SayaSimRow {
+  int32_t r = 0, entryDay = 0, D = 0;
+  int64_t PA = 0, PB = 0, d = 0, pA = 0, pB = 0;
+  int64_t valA = 0, valB = 0, E = 0, XA = 0, XB = 0, exitA = 0, exitB = 0, pl = 0;
+};
+
+// One run of the spread engine: the totals, the capital and the leg sizes
+// carried from row to row, in the steps of the rule.
+struct SayaSimRun {
+  SimRecordStateType& st = SimRecordState;
+  SimSeisekiStateType& bk = SimSeisekiState;
   TextGrid& g = st.Grid;
   int64_t S = 0, K = 0, WT = 0, LT = 0, R = 0;
   int32_t W = 0, L = 0, WD = 0, LD = 0, F = 0, M = 0;
   float rateTotal = 0;
-  int32_t n = SimRecordCount;
-  if (n <= 0) return;
+  int32_t n = 0;
+  bool cumulative = false, swapped = false;
+  int64_t UA = 0, UB = 0;
+  std::string nameA, nameB;
+  int64_t C = 0, SA = 0, SB = 0, uA = 1, uB = 1, V = 0;
+  int32_t exitDay = 0;
+
+  bool Preparation();
+  void Legs();
+  void RowPrices(SayaSimRow& w);
+  void FirstRowShares(const SayaSimRow& w);
+  void CumulativeShares(const SayaSimRow& w);
+  void Amounts(SayaSimRow& w);
+  void EntrySpread(SayaSimRow& w);
+  void Exit(SayaSimRow& w);
+  void LegProfit(SayaSimRow& w);
+  void DaysAndRates(SayaSimRow& w);
+  void Totals(const SayaSimRow& w);
+  void Position(const SayaSimRow& w);
+  void SummaryHeadings();
+  void SummaryValues();
+  void PairFigures();
+  void BookFigures();
+  void WindowSize();
+};
+
+// Undated rows leave the book: they sort last and the count ends before them.
+bool SayaSimRun::Preparation() {
+  n = SimRecordCount;
+  if (n <= 0) return false;
   if (g.ColCount() != Count) g.SetColCount(Count);
   if (g.RowCount() < n + 1) g.SetRowCount(n + 1);
-
-  // Undated rows leave the book: they sort last and the count ends before them.
   SayaSimRowSort(g, n);
   int32_t dated = n;
   for (int32_t r = 1; r <= n; ++r)
@@ -86,159 +124,200 @@ void SayaSimCalc() {
     g.Set(DrawDown, r, "");
   }
   n = SimRecordCount = dated;
+  return true;
+}
 
-  const bool cumulative = TeisuRec.SimDispFlags & 8;
-  const bool swapped = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount && (SayaListTable[CurSayaIndex].Flags & 1);
+// The legs' units and names, the mode and the capital the run starts from.
+void SayaSimRun::Legs() {
+  cumulative = TeisuRec.SimDispFlags & 8;
+  swapped = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount && (SayaListTable[CurSayaIndex].Flags & 1);
   // The columns hold the first code in A: its trading unit, whatever order the chart shows.
   const auto& ln = SayaSimLinkState;
   const bool primedHere = ln.SayaSimPairCode > 0 && CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount &&
                           SayaListTable[CurSayaIndex].PairCode == ln.SayaSimPairCode;
-  const int64_t UA = primedHere && ln.SayaSimTaniA > 0 ? ln.SayaSimTaniA : (swapped ? SayaTaniKabusuB : SayaTaniKabusuA);
-  const int64_t UB = primedHere && ln.SayaSimTaniB > 0 ? ln.SayaSimTaniB : (swapped ? SayaTaniKabusuA : SayaTaniKabusuB);
-  const std::string& nameA = swapped ? st.SayaMeigaraNameB : st.SayaMeigaraNameA;
-  const std::string& nameB = swapped ? st.SayaMeigaraNameA : st.SayaMeigaraNameB;
-  int64_t C = SimShikin, SA = 0, SB = 0, uA = 1, uB = 1, V = 0;
-  int32_t exitDay = st.SayaKessaiDate;
+  UA = primedHere && ln.SayaSimTaniA > 0 ? ln.SayaSimTaniA : (swapped ? SayaTaniKabusuB : SayaTaniKabusuA);
+  UB = primedHere && ln.SayaSimTaniB > 0 ? ln.SayaSimTaniB : (swapped ? SayaTaniKabusuA : SayaTaniKabusuB);
+  nameA = swapped ? st.SayaMeigaraNameB : st.SayaMeigaraNameA;
+  nameB = swapped ? st.SayaMeigaraNameA : st.SayaMeigaraNameB;
+  C = SimShikin;
+  exitDay = st.SayaKessaiDate;
+}
 
-  for (int32_t r = 1; r <= n; ++r) {
-    g.Set(Gyo, r, FormatNum2(r, 2));
-    const int32_t entryDay = StrToDay(Trim(g.Cell(ShikakeDate, r)));
-    const int64_t PA = PriceOf(g.Cell(KabukaA, r)), PB = PriceOf(g.Cell(KabukaB, r));
-    g.Set(KabukaA, r, FormatNum2(double(PA) * 0.01, 6));
-    g.Set(KabukaB, r, FormatNum2(double(PB) * 0.01, 6));
-    int64_t d;
-    const std::string kubun = g.Cell(Kubun, r);
-    if (kubun.find("↑") != std::string::npos) d = 1;
-    else if (kubun.find("↓") != std::string::npos) d = -1;
-    else {
-      d = PA > 0 ? 1 : -1;
-      g.Set(Kubun, r, d == 1 ? "  ↑" : "  ↓");
-    }
-    const int64_t pA = std::llabs(PA) / 100, pB = std::llabs(PB) / 100;
+// Step 1: the row number, the entry day, the entry prices and the direction.
+void SayaSimRun::RowPrices(SayaSimRow& w) {
+  const int32_t r = w.r;
+  g.Set(Gyo, r, FormatNum2(r, 2));
+  w.entryDay = StrToDay(Trim(g.Cell(ShikakeDate, r)));
+  w.PA = PriceOf(g.Cell(KabukaA, r)), w.PB = PriceOf(g.Cell(KabukaB, r));
+  g.Set(KabukaA, r, FormatNum2(double(w.PA) * 0.01, 6));
+  g.Set(KabukaB, r, FormatNum2(double(w.PB) * 0.01, 6));
+  const std::string kubun = g.Cell(Kubun, r);
+  if (kubun.find("↑") != std::string::npos) w.d = 1;
+  else if (kubun.find("↓") != std::string::npos) w.d = -1;
+  else {
+    w.d = w.PA > 0 ? 1 : -1;
+    g.Set(Kubun, r, w.d == 1 ? "  ↑" : "  ↓");
+  }
+  w.pA = std::llabs(w.PA) / 100, w.pB = std::llabs(w.PB) / 100;
+}
 
-    if (r == 1) {
-      if (C == 0) {
-        auto& text = bk.SimBookCapitalText;
-        text = Trim(text);
-        if (text.empty()) text = "300,000";
-        C = SimBookCapital();
-      }
-      SA = IntOf(g.Cell(KabusuA, r));
-      SB = IntOf(g.Cell(KabusuB, r));
-      if (cumulative) {
-        C = std::max({C, pA * SA, pB * SB});
-        // A leg under one yen or without a unit cannot be sized: its shares stand.
-        if (pA > 0 && UA > 0) {
-          uA = std::max<int64_t>(1, (C / pA) / UA);
-          SA = UA * uA;
-        }
-        if (pB > 0 && UB > 0) {
-          uB = std::max<int64_t>(1, (C / pB) / UB);
-          SB = UB * uB;
-        }
-      } else {
-        if (UA > 0) uA = std::max<int64_t>(1, SA / UA);
-        if (UB > 0) uB = std::max<int64_t>(1, SB / UB);
-      }
-      R = d == 1 ? Trunc(double(PA) * 0.01 * SA) : Trunc(double(PB) * 0.01 * SB);
-      F = int32_t(std::clamp<int64_t>(R, INT32_MIN, INT32_MAX));
-      bk.SimBookSharesText = FormatNum2(double(SA), 0) + "株";
-      st.SharesB = FormatNum2(double(SB), 0) + "株";
-    } else if (cumulative) {
-      auto shortage = [&](const std::string& name) {
-        st.Notices.push_back(g.Cell(Gyo, r) + ", " + g.Cell(ShikakeDate, r) + ": " + name +
-                             "の資金が足りません。株価：" + g.Cell(KabukaB, r));
-        g.Set(DrawDown, r, name + "資金不足");
-      };
-      if (pA * UA * uA > R) {
-        if (d == 1 && uA > 1) --uA;
-        else if (d == 1) shortage(nameA);
-      } else if (pA > 0 && UA > 0) {
-        uA = std::max<int64_t>(1, (R / pA) / UA);
-        if (pB > 0 && UB > 0) uB = std::max<int64_t>(1, ((pA * UA * uA) / pB) / UB);
-      }
+// Step 2, row 1: the capital, the shares and the units of both legs.
+void SayaSimRun::FirstRowShares(const SayaSimRow& w) {
+  const int32_t r = w.r;
+  if (C == 0) {
+    auto& text = bk.SimBookCapitalText;
+    text = Trim(text);
+    if (text.empty()) text = "300,000";
+    C = SimBookCapital();
+  }
+  SA = IntOf(g.Cell(KabusuA, r));
+  SB = IntOf(g.Cell(KabusuB, r));
+  if (cumulative) {
+    C = std::max({C, w.pA * SA, w.pB * SB});
+    // A leg under one yen or without a unit cannot be sized: its shares stand.
+    if (w.pA > 0 && UA > 0) {
+      uA = std::max<int64_t>(1, (C / w.pA) / UA);
       SA = UA * uA;
-      if (pB * UB * uB > R) {
-        if (d == -1 && uB > 1) --uB;
-        else if (d == -1) shortage(nameB);
-      } else if (pB > 0 && UB > 0) {
-        uB = std::max<int64_t>(1, (R / pB) / UB);
-        if (pA > 0 && UA > 0) uA = std::max<int64_t>(1, ((pB * UB * uB) / pA) / UA);
-      }
+    }
+    if (w.pB > 0 && UB > 0) {
+      uB = std::max<int64_t>(1, (C / w.pB) / UB);
       SB = UB * uB;
     }
-    st.SayaSimKabusuA = int32_t(SA);
-    st.SayaSimKabusuB = int32_t(SB);
-
-    g.Set(KabusuA, r, FormatNum2(double(SA), 6));
-    const int64_t valA = Trunc(double(PA) * 0.01 * SA * d);
-    g.Set(ShikinA, r, FormatNum2(double(std::llabs(valA)), 8));
-    g.Set(KabusuB, r, FormatNum2(double(SB), 6));
-    const int64_t valB = Trunc(double(PB) * 0.01 * SB * d * -1);
-    g.Set(ShikinB, r, FormatNum2(double(std::llabs(valB)), 8));
-    if (r == 1) {
-      V = Trunc((std::llabs(valA) + std::llabs(valB)) * 0.5);
-      bk.SimBookCapitalText = FormatNum2(double(V), 8);
-    }
-    const int64_t E = Round(double(valA - valB) * 0.001 * 100 * d);
-    g.Set(ShikakeSaya, r, FormatNum2(double(E) * 0.01, 5));
-
-    const std::string exitDate = g.Cell(KessaiDate, r);
-    if (exitDate.find('-') == std::string::npos) exitDay = StrToDay(Trim(exitDate));
-    const int64_t XA = PriceOf(g.Cell(KessaiKabukaA, r)), XB = PriceOf(g.Cell(KessaiKabukaB, r));
-    g.Set(KessaiKabukaA, r, FormatNum2(double(XA) * 0.01, 6));
-    g.Set(KessaiKabukaB, r, FormatNum2(double(XB) * 0.01, 6));
-    const int64_t exitA = Trunc(double(XA) * 0.01 * SA * d * -1);
-    const int64_t exitB = Trunc(double(XB) * 0.01 * SB * d);
-    const int64_t X = Round(double(exitA - exitB) * 0.001 * 100 * d);
-    g.Set(KessaiSaya, r, FormatNum2(double(X) * 0.01, 5));
-    g.Set(SayaSa, r, FormatNum2(double(E - X) * 0.01, 7));
-
-    const bool longA = (d == 1) != swapped;
-    const int64_t plA = longA ? exitA - valA : valA - exitA;
-    const int64_t plB = longA ? valB - exitB : exitB - valB;
-    g.Set(SonekiA, r, FormatNum0(double(plA), 8));
-    g.Set(SonekiB, r, FormatNum0(double(plB), 8));
-    const int64_t pl = plA + plB;
-    g.Set(SonekiKei, r, FormatNum0(double(pl), 8));
-
-    const int32_t D = exitDay - entryDay;
-    g.Set(Kikan, r, FormatNum2(D, 5) + "日");
-    if (V != 0) {
-      const float q = float(pl) / float(V);
-      g.Set(SonekiRitsu, r, FormatNum1R(q * 100.0f, 4) + "%");
-      rateTotal += q;
-      g.Set(RuikeiRitsu, r, FormatNum1R(rateTotal * 100.0f, 5) + "%");
-      g.Set(Nenritsu, r, D != 0 ? FormatNum1R(double(pl) / double(V) / D * 365.25 * 100, 6) + "%" : "－");
-    }
-    S += pl;
-    K += D;
-    if (pl > 0) {
-      WT += pl;
-      ++W;
-      WD += D;
-    } else if (pl < 0) {
-      LT += pl;
-      ++L;
-      LD += D;
-      if (S < M) M = int32_t(S);
-    }
-    g.Set(SonekiRuikei, r, FormatNum2(double(S), 8));
-    R += pl;
-    g.Set(KaiShikin, r, FormatNum2(double(R), 8));
-    if (Trim(g.Cell(DrawDown, r)).empty() && F != 0) g.Set(DrawDown, r, FormatNum1R(double(R) / F, 4) + "倍");
-
-    st.SayaShikakeDate = entryDay;
-    st.SayaKessaiDate = exitDay;
-    st.SayaShikakeKabukaA = int32_t(PA);
-    st.SayaShikakeKabukaB = int32_t(PB);
-    st.SayaKessaiKabukaA = int32_t(XA);
-    st.SayaKessaiKabukaB = int32_t(XB);
-    st.SayaShikakeSaya = int32_t(E);
+  } else {
+    if (UA > 0) uA = std::max<int64_t>(1, SA / UA);
+    if (UB > 0) uB = std::max<int64_t>(1, SB / UB);
   }
-  SimShikin = int32_t(std::clamp<int64_t>(C, 0, INT32_MAX));
+  R = w.d == 1 ? Trunc(double(w.PA) * 0.01 * SA) : Trunc(double(w.PB) * 0.01 * SB);
+  F = int32_t(std::clamp<int64_t>(R, INT32_MIN, INT32_MAX));
+  bk.SimBookSharesText = FormatNum2(double(SA), 0) + "株";
+  st.SharesB = FormatNum2(double(SB), 0) + "株";
+}
 
-  // Summary rows.
+// Step 3, rows 2..n in cumulative mode: the legs sized to the capital reached.
+void SayaSimRun::CumulativeShares(const SayaSimRow& w) {
+  const int32_t r = w.r;
+  const int64_t d = w.d, pA = w.pA, pB = w.pB;
+  auto shortage = [&](const std::string& name) {
+    st.Notices.push_back(g.Cell(Gyo, r) + ", " + g.Cell(ShikakeDate, r) + ": " + name +
+                         "の資金が足りません。株価：" + g.Cell(KabukaB, r));
+    g.Set(DrawDown, r, name + "資金不足");
+  };
+  if (pA * UA * uA > R) {
+    if (d == 1 && uA > 1) --uA;
+    else if (d == 1) shortage(nameA);
+  } else if (pA > 0 && UA > 0) {
+    uA = std::max<int64_t>(1, (R / pA) / UA);
+    if (pB > 0 && UB > 0) uB = std::max<int64_t>(1, ((pA * UA * uA) / pB) / UB);
+  }
+  SA = UA * uA;
+  if (pB * UB * uB > R) {
+    if (d == -1 && uB > 1) --uB;
+    else if (d == -1) shortage(nameB);
+  } else if (pB > 0 && UB > 0) {
+    uB = std::max<int64_t>(1, (R / pB) / UB);
+    if (pA > 0 && UA > 0) uA = std::max<int64_t>(1, ((pB * UB * uB) / pA) / UA);
+  }
+  SB = UB * uB;
+}
+
+// Step 4: the shares and amounts of both legs (row 1 also sets the capital shown).
+void SayaSimRun::Amounts(SayaSimRow& w) {
+  const int32_t r = w.r;
+  st.SayaSimKabusuA = int32_t(SA);
+  st.SayaSimKabusuB = int32_t(SB);
+  g.Set(KabusuA, r, FormatNum2(double(SA), 6));
+  w.valA = Trunc(double(w.PA) * 0.01 * SA * w.d);
+  g.Set(ShikinA, r, FormatNum2(double(std::llabs(w.valA)), 8));
+  g.Set(KabusuB, r, FormatNum2(double(SB), 6));
+  w.valB = Trunc(double(w.PB) * 0.01 * SB * w.d * -1);
+  g.Set(ShikinB, r, FormatNum2(double(std::llabs(w.valB)), 8));
+  if (r == 1) {
+    V = Trunc((std::llabs(w.valA) + std::llabs(w.valB)) * 0.5);
+    bk.SimBookCapitalText = FormatNum2(double(V), 8);
+  }
+}
+
+// Step 5: the entry spread.
+void SayaSimRun::EntrySpread(SayaSimRow& w) {
+  w.E = Round(double(w.valA - w.valB) * 0.001 * 100 * w.d);
+  g.Set(ShikakeSaya, w.r, FormatNum2(double(w.E) * 0.01, 5));
+}
+
+// Step 6: the exit day, the exit prices and the exit spread.
+void SayaSimRun::Exit(SayaSimRow& w) {
+  const int32_t r = w.r;
+  const std::string exitDate = g.Cell(KessaiDate, r);
+  if (exitDate.find('-') == std::string::npos) exitDay = StrToDay(Trim(exitDate));
+  w.XA = PriceOf(g.Cell(KessaiKabukaA, r)), w.XB = PriceOf(g.Cell(KessaiKabukaB, r));
+  g.Set(KessaiKabukaA, r, FormatNum2(double(w.XA) * 0.01, 6));
+  g.Set(KessaiKabukaB, r, FormatNum2(double(w.XB) * 0.01, 6));
+  w.exitA = Trunc(double(w.XA) * 0.01 * SA * w.d * -1);
+  w.exitB = Trunc(double(w.XB) * 0.01 * SB * w.d);
+  const int64_t X = Round(double(w.exitA - w.exitB) * 0.001 * 100 * w.d);
+  g.Set(KessaiSaya, r, FormatNum2(double(X) * 0.01, 5));
+  g.Set(SayaSa, r, FormatNum2(double(w.E - X) * 0.01, 7));
+}
+
+// Step 7: the profit of each leg and of the pair.
+void SayaSimRun::LegProfit(SayaSimRow& w) {
+  const bool longA = (w.d == 1) != swapped;
+  const int64_t plA = longA ? w.exitA - w.valA : w.valA - w.exitA;
+  const int64_t plB = longA ? w.valB - w.exitB : w.exitB - w.valB;
+  g.Set(SonekiA, w.r, FormatNum0(double(plA), 8));
+  g.Set(SonekiB, w.r, FormatNum0(double(plB), 8));
+  w.pl = plA + plB;
+  g.Set(SonekiKei, w.r, FormatNum0(double(w.pl), 8));
+}
+
+// Steps 8 and 9: the days held and the rates.
+void SayaSimRun::DaysAndRates(SayaSimRow& w) {
+  const int32_t r = w.r;
+  w.D = exitDay - w.entryDay;
+  g.Set(Kikan, r, FormatNum2(w.D, 5) + "日");
+  if (V != 0) {
+    const float q = float(w.pl) / float(V);
+    g.Set(SonekiRitsu, r, FormatNum1R(q * 100.0f, 4) + "%");
+    rateTotal += q;
+    g.Set(RuikeiRitsu, r, FormatNum1R(rateTotal * 100.0f, 5) + "%");
+    g.Set(Nenritsu, r, w.D != 0 ? FormatNum1R(double(w.pl) / double(V) / w.D * 365.25 * 100, 6) + "%" : "－");
+  }
+}
+
+// Step 10: the running totals, the capital reached and the drawdown.
+void SayaSimRun::Totals(const SayaSimRow& w) {
+  const int32_t r = w.r;
+  const int64_t pl = w.pl;
+  S += pl;
+  K += w.D;
+  if (pl > 0) {
+    WT += pl;
+    ++W;
+    WD += w.D;
+  } else if (pl < 0) {
+    LT += pl;
+    ++L;
+    LD += w.D;
+    if (S < M) M = int32_t(S);
+  }
+  g.Set(SonekiRuikei, r, FormatNum2(double(S), 8));
+  R += pl;
+  g.Set(KaiShikin, r, FormatNum2(double(R), 8));
+  if (Trim(g.Cell(DrawDown, r)).empty() && F != 0) g.Set(DrawDown, r, FormatNum1R(double(R) / F, 4) + "倍");
+}
+
+// The spread chart's position keeps the row's figures (the last row's after the run).
+void SayaSimRun::Position(const SayaSimRow& w) {
+  st.SayaShikakeDate = w.entryDay;
+  st.SayaKessaiDate = exitDay;
+  st.SayaShikakeKabukaA = int32_t(w.PA);
+  st.SayaShikakeKabukaB = int32_t(w.PB);
+  st.SayaKessaiKabukaA = int32_t(w.XA);
+  st.SayaKessaiKabukaB = int32_t(w.XB);
+  st.SayaShikakeSaya = int32_t(w.E);
+}
+
+// Summary rows: emptied, then their headings and labels.
+void SayaSimRun::SummaryHeadings() {
   if (g.RowCount() < n + 7) g.SetRowCount(n + 7);
   for (int r = n + 1; r <= n + 6 && r < g.RowCount(); ++r) g.ClearRow(r);
   const int h = n + 1, p = n + 2, l = n + 3;
@@ -264,6 +343,11 @@ void SayaSimCalc() {
   g.Set(22, h, "  年換算");
   g.Set(22, p, "  損益率");
   g.Set(24, h, "MaxDrwDwn");
+}
+
+// Summary rows: the profit and loss sides, the totals and the averages.
+void SayaSimRun::SummaryValues() {
+  const int p = n + 2, l = n + 3;
   auto side = [&](int row, int64_t total, int32_t count, int32_t days, int countWidth) {
     if (total == 0) return;
     g.Set(8, row, FormatNum2(count, countWidth));
@@ -290,6 +374,11 @@ void SayaSimCalc() {
     g.Set(17, p, FormatNum1R(double(S) / F * 100, 5) + "%");
     if (n != 0) g.Set(17, l, FormatNum1R(double(S) / F / n * 100, 5) + "%");
   }
+}
+
+// Pair figures: the annual figures, kept in the pair's record, and the book's multiple.
+void SayaSimRun::PairFigures() {
+  const int l = n + 3;
   const bool pair = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount;
   if (K != 0) {
     const double v19 = double(rateTotal) / double(K) * 365.25 * 100;
@@ -306,7 +395,10 @@ void SayaSimCalc() {
   const std::string multiple = Trim(g.Cell(22, l));
   if (cumulative) st.CompoundMultiple = multiple;
   else st.SimpleMultiple = multiple;
+}
 
+// The book's totals as the window and the files keep them.
+void SayaSimRun::BookFigures() {
   bk.SimSonekiRuikei = double(S);
   bk.SimKikanRuikei = double(K);
   bk.SimWinCount = W;
@@ -318,9 +410,41 @@ void SayaSimCalc() {
   st.SimRuisekiShikin = int32_t(std::clamp<int64_t>(R, INT32_MIN, INT32_MAX));
   st.SimWinKikan = WD;
   st.SimLossKikan = LD;
+}
+
+// Window size.
+void SayaSimRun::WindowSize() {
   const int rows = g.RowCount();
   st.WindowHeight = SimGridRowHeight * std::min(rows, 45) + 150;
   st.GridTopRow = rows < 45 ? 1 : rows - 45;
+}
+
+}  // namespace
+
+void SayaSimCalc() {
+  SayaSimRun run;
+  if (!run.Preparation()) return;
+  run.Legs();
+  for (int32_t r = 1; r <= run.n; ++r) {
+    SayaSimRow w;
+    w.r = r;
+    run.RowPrices(w);
+    if (r == 1) run.FirstRowShares(w);
+    else if (run.cumulative) run.CumulativeShares(w);
+    run.Amounts(w);
+    run.EntrySpread(w);
+    run.Exit(w);
+    run.LegProfit(w);
+    run.DaysAndRates(w);
+    run.Totals(w);
+    run.Position(w);
+  }
+  SimShikin = int32_t(std::clamp<int64_t>(run.C, 0, INT32_MAX));
+  run.SummaryHeadings();
+  run.SummaryValues();
+  run.PairFigures();
+  run.BookFigures();
+  run.WindowSize();
 }
 
 // ---- the book following the spread chart ---------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "chart/ChartSystemLines.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaChartKey.h"
+#include "pairs/SayaChartRegister.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "store/KabukaIO.h"

@@ -4,6 +4,7 @@
 #include "pairs/SayaListFile.h"
 #include "pairs/ui/SayaChartForm.h"
 #include "pairs/ui/SayaKBRForm.h"
+#include "pairs/ui/SayaSentakuFace.h"
 #include "pairs/ui/SayaShikakeForm.h"
 #include "platform/ui/DialogAsker.h"
 #include "pairs/ui/SayaToriForm.h"
@@ -14,5 +15,6 @@ void RegisterPairsWindows() {
   static platform::DialogAsker listAsker;  // the pair-list commands ask in the program's dialogs
   SayaListAskerSet(&listAsker);
   RegisterSayaToriWindows();
+  RegisterSayaSentakuWindows();
   RegisterSayaKBRWindows();
 }

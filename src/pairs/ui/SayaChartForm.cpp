@@ -13,6 +13,7 @@
 #include "chart/ChartHandoff.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaChartKey.h"
+#include "pairs/SayaChartRegister.h"
 #include "pairs/SayaDraw.h"
 #include "platform/ui/DialogAsker.h"
 #include "pairs/ui/SayaChartMouse.h"
@@ -114,7 +115,9 @@ TSayaChartForm::TSayaChartForm() {
   canvas_->onResize = [this](int, int) { FormResize(); };
   canvas_->onKeyDown = [this](int& vk, uint8_t shift) { FormKeyDown(vk, shift); };
   canvas_->onKeyUp = [this](int& vk, uint8_t shift) { FormKeyUp(vk, shift); };
-  SayaChartMouseHook(*this);
+  SayaChartMouseHook(canvas_, []() -> platform::CanvasWidget* {
+    return SayaChartForm ? SayaChartForm->Surface() : nullptr;
+  });
   canvas_->setAttribute(Qt::WA_InputMethodEnabled, false);
   canvas_->setFocusPolicy(Qt::StrongFocus);
   ChartKind = ChartKindType::Saya;
@@ -167,7 +170,9 @@ void TSayaChartForm::closeEvent(QCloseEvent* e) {
 
 void RegisterSayaChartWindows() {
   LinkInstall();
-  SayaChartMenuLinkInstall();
+  SayaChartMenuLinkInstall([](const std::string& name) -> QAction* {
+    return SayaChartForm ? SayaChartForm->MenuItem(name) : nullptr;
+  });
   RegisterSayaChartCommands();
   nav::Register(nav::SayaChartFormRelease, [] {
     if (SayaChartLink.Release) SayaChartLink.Release();

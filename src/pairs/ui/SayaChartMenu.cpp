@@ -6,10 +6,7 @@
 #include <QMenuBar>
 
 #include "pairs/SayaMenu.h"
-#include "pairs/ui/SayaChartForm.h"
-#include "pairs/ui/SayaShikakeForm.h"
 #include "platform/ui/DialogAsker.h"
-#include "platform/ui/WindowPlace.h"
 
 void SayaChartMenuBuild(QMenuBar* bar, std::map<std::string, QAction*>& items) {
   std::map<std::string, QMenu*> menus;
@@ -37,21 +34,11 @@ void SayaChartMenuBuild(QMenuBar* bar, std::map<std::string, QAction*>& items) {
   }
 }
 
-void SayaChartMenuLinkInstall() {
+void SayaChartMenuLinkInstall(std::function<QAction*(const std::string& name)> item) {
   static platform::DialogAsker asker;
   SayaCommandAskerSet(&asker);
-  SayaMenuLink.MenuCaption = [](const std::string& item) -> std::string {
-    if (!SayaChartForm) return "";
-    QAction* a = SayaChartForm->MenuItem(item);
+  SayaMenuLink.MenuCaption = [item = std::move(item)](const std::string& name) -> std::string {
+    QAction* a = item ? item(name) : nullptr;
     return a ? a->text().toStdString() : std::string();
-  };
-  SayaMenuLink.ShikakeBounds = [](int32_t& l, int32_t& t, int32_t& w, int32_t& h) {
-    if (!SayaShikakeForm) return false;
-    l = SayaShikakeForm->x(), t = SayaShikakeForm->y(), w = SayaShikakeForm->width(), h = SayaShikakeForm->height();
-    return true;
-  };
-  SayaMenuLink.ShikakeMove = [](int32_t l, int32_t t) {
-    if (SayaShikakeForm)
-      platform::PlaceWindow(SayaShikakeForm, QRect(l, t, SayaShikakeForm->width(), SayaShikakeForm->height()));
   };
 }

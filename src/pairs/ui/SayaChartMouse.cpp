@@ -6,8 +6,8 @@
 
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaMouse.h"
-#include "pairs/ui/SayaChartForm.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/CanvasWidget.h"
 #include "platform/ui/DialogAsker.h"
 
 namespace {
@@ -15,32 +15,31 @@ bool leftPressed = false;
 platform::DialogAsker asker;
 }  // namespace
 
-void SayaChartMouseHook(TSayaChartForm& form) {
-  platform::CanvasWidget* canvas = form.Surface();
+void SayaChartMouseHook(platform::CanvasWidget* canvas, std::function<platform::CanvasWidget*()> current) {
   canvas->onMouseDown = [](int button, uint8_t shift, int x, int y) {
     // the second press of a double click makes no click of its own
     leftPressed = button == platform::ssLeft && !(shift & platform::ssDouble);
     SayaMouseDown(x, y);
   };
-  canvas->onMouseUp = [canvas](int button, uint8_t, int x, int y) {
+  canvas->onMouseUp = [canvas, current](int button, uint8_t, int x, int y) {
     QPointer<QWidget> self(canvas);
     if (button == platform::ssLeft && leftPressed && canvas->rect().contains(x, y)) {
       leftPressed = false;
       SayaChartClick();
-      if (!self || !SayaChartForm) return;
+      if (!self || !current()) return;
     }
     SayaMouseUp(x, y);
   };
   canvas->onMouseMove = [](uint8_t, int x, int y) { SayaMouseMove(x, y); };
   SayaMouseLink.Asker = &asker;
-  SayaMouseLink.MoveCursor = [](int32_t x, int32_t y) {
-    if (!SayaChartForm) return;
-    platform::CanvasWidget* surface = SayaChartForm->Surface();
+  SayaMouseLink.MoveCursor = [current](int32_t x, int32_t y) {
+    platform::CanvasWidget* surface = current();
+    if (!surface) return;
     QCursor::setPos(surface->mapToGlobal(QPoint(x, y)));
     // the read-out at the new place, whether the pointer could be moved or not
     QPointer<platform::CanvasWidget> target(surface);
-    QTimer::singleShot(0, surface, [target, x, y] {
-      if (target && SayaChartForm && SayaChartForm->Surface() == target) SayaMouseMove(x, y);
+    QTimer::singleShot(0, surface, [target, current, x, y] {
+      if (target && current() == target) SayaMouseMove(x, y);
     });
   };
 }

@@ -80,8 +80,51 @@ QPointer<TSayaSentakuPanel> gPanel;
 
 }  // namespace
 
-TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
-  setObjectName("PanelMeigaraSentaku");
+QGroupBox* TSayaSentakuPanel::MakeGroup(const char* name, const char* title) {
+  auto* g = new QGroupBox(QString::fromUtf8(title), this);
+  g->setObjectName(name);
+  return g;
+}
+
+QCheckBox* TSayaSentakuPanel::MakeCheck(QWidget* parent, const char* name, const char* text, int x, int y, int w) {
+  auto* c = new QCheckBox(QString::fromUtf8(text), parent);
+  c->setObjectName(name);
+  c->setGeometry(x, y, std::max(w, c->sizeHint().width()), 18);
+  return c;
+}
+
+QLineEdit* TSayaSentakuPanel::MakeEdit(QWidget* parent, const char* name, const char* text, int x, int y, int w) {
+  auto* e = new QLineEdit(QString::fromUtf8(text), parent);
+  e->setObjectName(name);
+  e->setGeometry(x, y, w, 18);
+  e->setReadOnly(true);
+  e->installEventFilter(this);
+  Edits[name] = e;
+  return e;
+}
+
+QWidget* TSayaSentakuPanel::MakeLabel(QWidget* parent, const char* name, const char* text, int x, int y, int w) {
+  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  l->setObjectName(name);
+  l->setGeometry(x, y, w, 18);
+  Labels[name] = l;
+  return l;
+}
+
+void TSayaSentakuPanel::MakeRadios(QGroupBox* g, QButtonGroup*& bg, const std::vector<const char*>& items, int colWidth,
+                                   int perCol) {
+  bg = new QButtonGroup(g);
+  for (size_t k = 0; k < items.size(); ++k) {
+    auto* r = new QRadioButton(QString::fromUtf8(items[k]), g);
+    r->setObjectName(Q(S(g->objectName()) + "_" + std::to_string(k)));
+    const int w = items.size() <= size_t(perCol) ? std::max(colWidth - 4, r->sizeHint().width()) : colWidth - 4;
+    r->setGeometry(6 + int(k / size_t(perCol)) * colWidth, 16 + int(k % size_t(perCol)) * 15, w, 15);
+    bg->addButton(r, int(k));
+  }
+}
+
+// The menu bar of the two screenings.
+void TSayaSentakuPanel::BuildMenu() {
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName("MainMenu1");
   MainMenu1->setGeometry(0, 0, 400, 22);
@@ -92,61 +135,32 @@ TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
     connect(a, &QAction::triggered, this, [this, c] { Click(c); });
     Menu[caption] = a;
   }
-  auto group = [&](const char* name, const char* title) {
-    auto* g = new QGroupBox(QString::fromUtf8(title), this);
-    g->setObjectName(name);
-    return g;
-  };
-  auto check = [&](QWidget* parent, const char* name, const char* text, int x, int y, int w) {
-    auto* c = new QCheckBox(QString::fromUtf8(text), parent);
-    c->setObjectName(name);
-    c->setGeometry(x, y, std::max(w, c->sizeHint().width()), 18);
-    return c;
-  };
-  auto edit = [&](QWidget* parent, const char* name, const char* text, int x, int y, int w) {
-    auto* e = new QLineEdit(QString::fromUtf8(text), parent);
-    e->setObjectName(name);
-    e->setGeometry(x, y, w, 18);
-    e->setReadOnly(true);
-    e->installEventFilter(this);
-    Edits[name] = e;
-    return e;
-  };
-  auto label = [&](QWidget* parent, const char* name, const char* text, int x, int y, int w) {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    l->setObjectName(name);
-    l->setGeometry(x, y, w, 18);
-    Labels[name] = l;
-    return l;
-  };
-  auto radios = [&](QGroupBox* g, QButtonGroup*& bg, const std::vector<const char*>& items, int colWidth, int perCol) {
-    bg = new QButtonGroup(g);
-    for (size_t k = 0; k < items.size(); ++k) {
-      auto* r = new QRadioButton(QString::fromUtf8(items[k]), g);
-      r->setObjectName(Q(S(g->objectName()) + "_" + std::to_string(k)));
-      const int w = items.size() <= size_t(perCol) ? std::max(colWidth - 4, r->sizeHint().width()) : colWidth - 4;
-      r->setGeometry(6 + int(k / size_t(perCol)) * colWidth, 16 + int(k % size_t(perCol)) * 15, w, 15);
-      bg->addButton(r, int(k));
-    }
-  };
+}
+
+// The universe: markets and the stock-list classes.
+void TSayaSentakuPanel::BuildUniverse() {
   // universe
-  GroupBoxMarket = group("GroupBoxMarket", "上場市場");
+  GroupBoxMarket = MakeGroup("GroupBoxMarket", "上場市場");
   GroupBoxMarket->resize(150, 90);
-  CheckBoxTyo1bu = check(GroupBoxMarket, "CheckBoxTyo1bu", "東京１部", 8, 16, 130);
-  CheckBoxNikkei225 = check(GroupBoxMarket, "CheckBoxNikkei225", "日経２２５", 8, 34, 130);
-  CheckBoxTOPIX100 = check(GroupBoxMarket, "CheckBoxTOPIX100", "TOPIX１００", 8, 52, 130);
-  CheckBoxMeigaraList = check(GroupBoxMarket, "CheckBoxMeigaraList", "銘柄リスト", 8, 70, 130);
+  CheckBoxTyo1bu = MakeCheck(GroupBoxMarket, "CheckBoxTyo1bu", "東京１部", 8, 16, 130);
+  CheckBoxNikkei225 = MakeCheck(GroupBoxMarket, "CheckBoxNikkei225", "日経２２５", 8, 34, 130);
+  CheckBoxTOPIX100 = MakeCheck(GroupBoxMarket, "CheckBoxTOPIX100", "TOPIX１００", 8, 52, 130);
+  CheckBoxMeigaraList = MakeCheck(GroupBoxMarket, "CheckBoxMeigaraList", "銘柄リスト", 8, 70, 130);
   const std::pair<QCheckBox*, int> universe[] = {
       {CheckBoxTyo1bu, 1}, {CheckBoxNikkei225, 2}, {CheckBoxTOPIX100, 4}, {CheckBoxMeigaraList, 8}};
   for (auto [box, bit] : universe)
     connect(box, &QCheckBox::clicked, this, [this, bit = bit] { UniverseClick(bit); });
-  RadioGroupMeigarList2 = group("RadioGroupMeigarList2", "銘柄区分");
+  RadioGroupMeigarList2 = MakeGroup("RadioGroupMeigarList2", "銘柄区分");
   RadioGroupMeigarList2->resize(100, 140);
-  radios(RadioGroupMeigarList2, MeigaraList2,
+  MakeRadios(RadioGroupMeigarList2, MeigaraList2,
          {"所有銘柄", "発注銘柄", "買*:売候補", "注目銘柄", "表示銘柄", "元所有銘柄", "過去所有", "刮目銘柄"}, 100, 8);
   MeigaraList2->button(0)->setChecked(true);
+}
+
+// The search date and its two buttons.
+void TSayaSentakuPanel::BuildSearchDate() {
   // search date
-  GroupBoxKensakuDate = group("GroupBoxKensakuDate", "検索期日");
+  GroupBoxKensakuDate = MakeGroup("GroupBoxKensakuDate", "検索期日");
   GroupBoxKensakuDate->resize(150, 66);
   DateTimePickerSayasakusei = new QDateEdit(GroupBoxKensakuDate);
   DateTimePickerSayasakusei->setObjectName("DateTimePickerSayasakusei");
@@ -160,47 +174,55 @@ TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
   ButtonCapodano->setGeometry(78, 40, 64, 20);
   connect(ButtonSaisinKijitu, &QPushButton::clicked, this, [this] { Click("ButtonSaisinKijitu"); });
   connect(ButtonCapodano, &QPushButton::clicked, this, [this] { Click("ButtonCapodano"); });
+}
+
+// The output mode, the combination method and the unit class.
+void TSayaSentakuPanel::BuildMethods() {
   // output mode
-  RadioGroupMeigaraOutPut = group("RadioGroupMeigaraOutPut", "銘柄出力");
+  RadioGroupMeigaraOutPut = MakeGroup("RadioGroupMeigaraOutPut", "銘柄出力");
   RadioGroupMeigaraOutPut->resize(150, 50);
-  radios(RadioGroupMeigaraOutPut, MeigaraOutPut, {"　新規作成", "　既存に追加"}, 140, 2);
+  MakeRadios(RadioGroupMeigaraOutPut, MeigaraOutPut, {"　新規作成", "　既存に追加"}, 140, 2);
   MeigaraOutPut->button(0)->setChecked(true);
   // combination method
-  RadioGroupSayaKumiawaseHou = group("RadioGroupSayaKumiawaseHou", "鞘組合せ法");
+  RadioGroupSayaKumiawaseHou = MakeGroup("RadioGroupSayaKumiawaseHou", "鞘組合せ法");
   RadioGroupSayaKumiawaseHou->resize(150, 95);
-  radios(RadioGroupSayaKumiawaseHou, KumiawaseHou,
+  MakeRadios(RadioGroupSayaKumiawaseHou, KumiawaseHou,
          {saya::KumiawaseMethodCaptions[0], saya::KumiawaseMethodCaptions[1], saya::KumiawaseMethodCaptions[2],
           saya::KumiawaseMethodCaptions[3], saya::KumiawaseMethodCaptions[4]},
          140, 5);
   connect(KumiawaseHou, &QButtonGroup::idClicked, this, [](int id) { SayaTeisu.KumiawaseHou = uint8_t(id + 1); });
   // unit class (captions set by the layouts)
-  RadioGroupBaibaiUnit = group("RadioGroupBaibaiUnit", "単位売買額");
+  RadioGroupBaibaiUnit = MakeGroup("RadioGroupBaibaiUnit", "単位売買額");
   RadioGroupBaibaiUnit->resize(124, 185);
-  radios(RadioGroupBaibaiUnit, BaibaiUnit, std::vector<const char*>(11, ""), 116, 11);  // "１００万円以下" whole
+  MakeRadios(RadioGroupBaibaiUnit, BaibaiUnit, std::vector<const char*>(11, ""), 116, 11);  // "１００万円以下" whole
   connect(BaibaiUnit, &QButtonGroup::idClicked, this, [this](int id) {
     if (filling_) return;
     SayaTeisu.TaniKingakuClass = id + 1;
     (void)platform::ReportStatus(SayaTeisuSave(), "鞘銘柄選択");
   });
+}
+
+// The eligibility criteria.
+void TSayaSentakuPanel::BuildCriteria() {
   // criteria
-  GroupBoxSentakuJyoken = group("GroupBoxSentakuJyoken", "選択条件");
-  CheckBoxYamaTani = check(GroupBoxSentakuJyoken, "CheckBoxYamaTani", "山谷数", 6, 16, 60);
+  GroupBoxSentakuJyoken = MakeGroup("GroupBoxSentakuJyoken", "選択条件");
+  CheckBoxYamaTani = MakeCheck(GroupBoxSentakuJyoken, "CheckBoxYamaTani", "山谷数", 6, 16, 60);
   CheckBoxYamaTani->setChecked(true);
-  edit(GroupBoxSentakuJyoken, "EditYamaTaniNbr", "  5", 68, 16, 30);
-  edit(GroupBoxSentakuJyoken, "EditKabukaHendouRitu", "10", 102, 16, 26);
-  label(GroupBoxSentakuJyoken, "LabelHendou", "％", 130, 16, 20);
-  CheckBoxTakaYasyHi = check(GroupBoxSentakuJyoken, "CheckBoxTakaYasyHi", "高安値比", 6, 36, 70);
+  MakeEdit(GroupBoxSentakuJyoken, "EditYamaTaniNbr", "  5", 68, 16, 30);
+  MakeEdit(GroupBoxSentakuJyoken, "EditKabukaHendouRitu", "10", 102, 16, 26);
+  MakeLabel(GroupBoxSentakuJyoken, "LabelHendou", "％", 130, 16, 20);
+  CheckBoxTakaYasyHi = MakeCheck(GroupBoxSentakuJyoken, "CheckBoxTakaYasyHi", "高安値比", 6, 36, 70);
   CheckBoxTakaYasyHi->setChecked(true);
-  edit(GroupBoxSentakuJyoken, "EditMinRatio", "1.3", 6, 56, 30);
-  label(GroupBoxSentakuJyoken, "LabelRatio", "～      倍", 38, 56, 50);
-  edit(GroupBoxSentakuJyoken, "EditMaxRatio", "3.0", 70, 56, 30);
-  label(GroupBoxSentakuJyoken, "LabelMinVol", "最小出来高", 6, 76, 60);
-  edit(GroupBoxSentakuJyoken, "EditMinVol", "1.0", 66, 76, 30);
-  label(GroupBoxSentakuJyoken, "LabelMinVolUnit", "万株～", 98, 76, 40);
-  label(GroupBoxSentakuJyoken, "LabelPerDay", "/日", 134, 76, 20);
-  label(GroupBoxSentakuJyoken, "LabelJika", "時価総額", 6, 96, 50);
-  edit(GroupBoxSentakuJyoken, "EditJikaSougaku", "100", 58, 96, 46);
-  label(GroupBoxSentakuJyoken, "LabelOku", "億円～", 106, 96, 40);
+  MakeEdit(GroupBoxSentakuJyoken, "EditMinRatio", "1.3", 6, 56, 30);
+  MakeLabel(GroupBoxSentakuJyoken, "LabelRatio", "～      倍", 38, 56, 50);
+  MakeEdit(GroupBoxSentakuJyoken, "EditMaxRatio", "3.0", 70, 56, 30);
+  MakeLabel(GroupBoxSentakuJyoken, "LabelMinVol", "最小出来高", 6, 76, 60);
+  MakeEdit(GroupBoxSentakuJyoken, "EditMinVol", "1.0", 66, 76, 30);
+  MakeLabel(GroupBoxSentakuJyoken, "LabelMinVolUnit", "万株～", 98, 76, 40);
+  MakeLabel(GroupBoxSentakuJyoken, "LabelPerDay", "/日", 134, 76, 20);
+  MakeLabel(GroupBoxSentakuJyoken, "LabelJika", "時価総額", 6, 96, 50);
+  MakeEdit(GroupBoxSentakuJyoken, "EditJikaSougaku", "100", 58, 96, 46);
+  MakeLabel(GroupBoxSentakuJyoken, "LabelOku", "億円～", 106, 96, 40);
   connect(CheckBoxYamaTani, &QCheckBox::toggled, this, [this](bool on) {
     Edits["EditYamaTaniNbr"]->setEnabled(on);
     Edits["EditKabukaHendouRitu"]->setEnabled(on);
@@ -209,8 +231,12 @@ TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
     Edits["EditMinRatio"]->setEnabled(on);
     Edits["EditMaxRatio"]->setEnabled(on);
   });
+}
+
+// The window period and the tests of a combination.
+void TSayaSentakuPanel::BuildCombinationTests() {
   // window period
-  RadioGroupSayaKikan = group("RadioGroupSayaKikan", "検出期間");
+  RadioGroupSayaKikan = MakeGroup("RadioGroupSayaKikan", "検出期間");
   {
     auto* r = new QRadioButton(QString::fromUtf8("12ヶ月"), RadioGroupSayaKikan);
     r->setObjectName("RadioGroupSayaKikan_0");
@@ -218,19 +244,19 @@ TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
     r->setChecked(true);
   }
   // combination tests
-  GroupBoxSoukan = group("GroupBoxSoukan", "相関係数");
-  CheckBoxSoukanKeisu = check(GroupBoxSoukan, "CheckBoxSoukanKeisu", "係数範囲", 6, 16, 70);
-  edit(GroupBoxSoukan, "EditSoukanLower", "70", 78, 16, 26);
-  label(GroupBoxSoukan, "LabelSoukan", "～", 106, 16, 14);
-  edit(GroupBoxSoukan, "EditSoukanTop", "90", 120, 16, 26);
-  GroupBoxRironKabuka = group("GroupBoxRironKabuka", "理論株価比");
-  CheckBoxRironKabukaHi = check(GroupBoxRironKabuka, "CheckBoxRironKabukaHi", "", 6, 16, 20);
+  GroupBoxSoukan = MakeGroup("GroupBoxSoukan", "相関係数");
+  CheckBoxSoukanKeisu = MakeCheck(GroupBoxSoukan, "CheckBoxSoukanKeisu", "係数範囲", 6, 16, 70);
+  MakeEdit(GroupBoxSoukan, "EditSoukanLower", "70", 78, 16, 26);
+  MakeLabel(GroupBoxSoukan, "LabelSoukan", "～", 106, 16, 14);
+  MakeEdit(GroupBoxSoukan, "EditSoukanTop", "90", 120, 16, 26);
+  GroupBoxRironKabuka = MakeGroup("GroupBoxRironKabuka", "理論株価比");
+  CheckBoxRironKabukaHi = MakeCheck(GroupBoxRironKabuka, "CheckBoxRironKabukaHi", "", 6, 16, 20);
   CheckBoxRironKabukaHi->setChecked(true);
-  edit(GroupBoxRironKabuka, "EditRironKabukaHi", "1.2", 30, 16, 40);
-  GroupBoxSayaSaHi = group("GroupBoxSayaSaHi", "最大鞘差比");
-  CheckBoxSayaSaHi = check(GroupBoxSayaSaHi, "CheckBoxSayaSaHi", "", 6, 16, 20);
+  MakeEdit(GroupBoxRironKabuka, "EditRironKabukaHi", "1.2", 30, 16, 40);
+  GroupBoxSayaSaHi = MakeGroup("GroupBoxSayaSaHi", "最大鞘差比");
+  CheckBoxSayaSaHi = MakeCheck(GroupBoxSayaSaHi, "CheckBoxSayaSaHi", "", 6, 16, 20);
   CheckBoxSayaSaHi->setChecked(true);
-  edit(GroupBoxSayaSaHi, "EditSayaSaHi", "15", 30, 16, 40);
+  MakeEdit(GroupBoxSayaSaHi, "EditSayaSaHi", "15", 30, 16, 40);
   for (auto [box, edits] : {std::pair{CheckBoxSoukanKeisu, std::vector<std::string>{"EditSoukanLower", "EditSoukanTop"}},
                             std::pair{CheckBoxRironKabukaHi, std::vector<std::string>{"EditRironKabukaHi"}},
                             std::pair{CheckBoxSayaSaHi, std::vector<std::string>{"EditSayaSaHi"}}})
@@ -239,6 +265,10 @@ TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
     });
   Edits["EditSoukanLower"]->setEnabled(false);
   Edits["EditSoukanTop"]->setEnabled(false);
+}
+
+// The run buttons.
+void TSayaSentakuPanel::BuildRuns() {
   // runs
   ButtonSayaMeigaraSelctDo = new QPushButton(QString::fromUtf8("適格実行"), this);
   ButtonSayaMeigaraSelctDo->setObjectName("ButtonSayaMeigaraSelctDo");
@@ -251,6 +281,17 @@ TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
     const std::string name = S(b->objectName());
     connect(b, &QPushButton::clicked, this, [this, name] { Click(name); });
   }
+}
+
+TSayaSentakuPanel::TSayaSentakuPanel(QWidget* form) : QWidget(form) {
+  setObjectName("PanelMeigaraSentaku");
+  BuildMenu();
+  BuildUniverse();
+  BuildSearchDate();
+  BuildMethods();
+  BuildCriteria();
+  BuildCombinationTests();
+  BuildRuns();
   DateTimePickerSayasakusei->setDate(ToQDate(LatestDataDate));
   connect(this, &QObject::destroyed, [] { SayaToriState.FaceCaption.clear(); });
   gPanel = this;
@@ -619,7 +660,12 @@ TSayaSentakuPanel& FaceMade(TSayaShikakeForm& form) {
                      form.PanelData, form.PanelTeisu})
     if (w) w->hide();
   auto* panel = form.findChild<TSayaSentakuPanel*>("PanelMeigaraSentaku");
-  if (!panel) panel = new TSayaSentakuPanel(&form);
+  if (!panel) {
+    panel = new TSayaSentakuPanel(&form);
+    // the form hands its keys to the face while it shows, and hides it for its own faces
+    form.OverlayKeyDown = [f = &form](int vk, uint8_t shift) { return SayaSentakuFormKeyDown(f, vk, shift); };
+    form.OverlayHide = [f = &form] { SayaSentakuFaceHide(f); };
+  }
   panel->move(0, 0);
   panel->show();
   panel->raise();
@@ -688,4 +734,9 @@ void SayaSentakuFaceHide(QWidget* form) {
   panel->hide();
   form->setWindowTitle(QString::fromUtf8("鞘仕掛設定"));
   SayaToriState.FaceCaption.clear();
+}
+
+void RegisterSayaSentakuWindows() {
+  nav::Register(nav::SayaTekikakuSet, [] { SayaTekikakuSetUi(); });
+  nav::Register(nav::SayaKumiawaseSet, [] { SayaKumiawaseSetUi(); });
 }

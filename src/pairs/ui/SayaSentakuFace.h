@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -59,6 +60,19 @@ class TSayaSentakuPanel : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The steps that build the face, in the order they run.
+  QGroupBox* MakeGroup(const char* name, const char* title);
+  QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text, int x, int y, int w);
+  QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text, int x, int y, int w);
+  QWidget* MakeLabel(QWidget* parent, const char* name, const char* text, int x, int y, int w);
+  void MakeRadios(QGroupBox* g, QButtonGroup*& bg, const std::vector<const char*>& items, int colWidth, int perCol);
+  void BuildMenu();
+  void BuildUniverse();
+  void BuildSearchDate();
+  void BuildMethods();
+  void BuildCriteria();
+  void BuildCombinationTests();
+  void BuildRuns();
   void UniverseClick(int bit);
   void Prompt(const std::string& name);
   bool kumiawase_ = false;
@@ -74,3 +88,5 @@ TSayaSentakuPanel* SayaSentakuPanel();
 bool SayaSentakuFormKeyDown(QWidget* form, int vk, uint8_t shift);
 // Hook of the entry form: its own faces take the form back.
 void SayaSentakuFaceHide(QWidget* form);
+// Registers the face's navigator keys (its two set-ups).
+void RegisterSayaSentakuWindows();

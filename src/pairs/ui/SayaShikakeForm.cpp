@@ -1,6 +1,5 @@
 #include "pairs/ui/SayaShikakeForm.h"
 
-#include "pairs/ui/SayaSentakuFace.h"
 #include "pairs/ui/SayaSimCndtnForm.h"
 
 #include <QCheckBox>
@@ -18,6 +17,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "pairs/SayaMenu.h"
 #include "pairs/SayaPost.h"
 #include "pairs/SayaShikake.h"
 #include "pairs/SayaTeisuPanel.h"
@@ -54,35 +54,91 @@ int32_t FromQDate(const QDate& q) { return EncodeDay(q.year(), q.month(), q.day(
 SayaViewRangeType gView;
 }  // namespace
 
-TSayaShikakeForm::TSayaShikakeForm() {
-  setObjectName("SayaShikakeForm");
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QString::fromUtf8("鞘仕掛設定"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
-  setAttribute(Qt::WA_InputMethodEnabled, false);
-  auto edit = [&](QWidget* parent, const std::string& name, int x, int y, int w, bool readOnly = true) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(Q(name));
-    e->setGeometry(x, y, w, 18);
-    e->setReadOnly(readOnly);
-    e->installEventFilter(this);
-    return e;
-  };
-  auto button = [&](QWidget* parent, const std::string& name, const char* text, int x, int y, int w) {
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setObjectName(Q(name));
-    b->setGeometry(x, y, w, 22);
-    connect(b, &QPushButton::clicked, this, [this, name] { Click(name); });
-    Buttons[name] = b;
-    return b;
-  };
-  auto label = [&](QWidget* parent, const std::string& name, const char* text, int x, int y, int w) {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    l->setObjectName(Q(name));
-    l->setGeometry(x, y, w, 18);
-    l->installEventFilter(this);
-    return l;
-  };
+namespace {
+
+// One control of the form at its place: the leg panels' controls carry "%"
+// in their name, which becomes the leg's letter.
+enum class Ctl : uint8_t { Label, Edit, Button };
+using Leg = TSayaShikakeForm::LegControls;
+struct LegControlDef {
+  Ctl kind;
+  const char* name;
+  const char* textA;  // the caption on leg A's panel ("" none)
+  const char* textB;  // and on leg B's
+  int x, y, w;
+  QLineEdit* Leg::*edit = nullptr;      // where an edit is kept (null: nowhere)
+  QLabel* Leg::*label = nullptr;        // where a label is kept
+  QPushButton* Leg::*button = nullptr;  // where a button is kept
+};
+
+// The controls of a leg panel, in the order they are made.
+const LegControlDef kLegControls[] = {
+    {Ctl::Label, "LabelMeigar%", "銘柄A", "銘柄B", 4, 2, 40},
+    {Ctl::Edit, "EditCode%", "", "", 46, 2, 40, &Leg::Code},
+    {Ctl::Edit, "EditConame%", "", "", 88, 2, 124, &Leg::Coname},
+    {Ctl::Edit, "EditMarket%", "", "", 46, 22, 166, &Leg::Market},
+    {Ctl::Label, "LabelKabuka%", "株価", "株価", 4, 42, 40, nullptr, &Leg::LabelKabuka},
+    {Ctl::Edit, "EditKabuka%", "", "", 46, 42, 70, &Leg::Kabuka},
+    {Ctl::Label, "LabelTani%", "単位株数", "単位株数", 118, 42, 50},
+    {Ctl::Edit, "EditTaniKabusu%", "", "", 170, 42, 42, &Leg::Tani},
+    {Ctl::Label, "LabelUnit%", "仕掛数", "仕掛数", 4, 62, 40},
+    {Ctl::Edit, "EditUnit%", "", "", 46, 62, 30, &Leg::Unit},
+    {Ctl::Label, "LabelKabuSu%", "仕掛株数", "仕掛株数", 80, 62, 50},
+    {Ctl::Edit, "EditKabuSu%", "", "", 132, 62, 80, &Leg::KabuSu},
+    {Ctl::Label, "LabelUnitKingaku%", "単位金額", "単位金額", 4, 82, 50},
+    {Ctl::Edit, "EditUnitKingaku%", "", "", 56, 82, 60, &Leg::UnitKingaku},
+    {Ctl::Label, "LabelRiron%", "理論株価", "理論株価", 118, 82, 50},
+    {Ctl::Edit, "EditRironKabuka%", "", "", 170, 82, 42, &Leg::Riron},
+    {Ctl::Label, "LabelShikakeGaku%", "仕掛額", "仕掛額", 4, 102, 50},
+    {Ctl::Edit, "EditShikakeGaku%", "", "", 56, 102, 80, &Leg::ShikakeGaku},
+    {Ctl::Button, "ButtonBaibaiKubun%", "売買区分", "売買区分", 4, 122, 60, nullptr, nullptr, &Leg::KubunButton},
+    {Ctl::Edit, "EditBaibaiKubun%", "", "", 66, 124, 70, &Leg::Kubun},
+    {Ctl::Button, "ButtonSayaTama%", "鞘玉記帳A", "鞘玉記帳B", 4, 148, 70, nullptr, nullptr, &Leg::Tama},
+    {Ctl::Button, "ButtonSaya%Order", "発注Ａ", "発注Ｂ", 76, 148, 50, nullptr, nullptr, &Leg::Order},
+    {Ctl::Button, "ButtonFukkatu%", "復活", "復活", 128, 148, 40, nullptr, nullptr, &Leg::Fukkatu},
+};
+
+// The command panel's buttons, three to a row.
+const struct {
+  const char* name;
+  const char* text;
+} kCommandButtons[] = {
+    {"ButtonHonjitu", "本日"},           {"ButtonKabukaSairoku", "株価採録"},   {"ButtonMeigaraIrekae", "銘柄入替"},
+    {"ButtonSikakeGyakuten", "仕掛逆転"}, {"ButtonSikakeKaijo", "仕掛解除"},    {"ButtonOtherListSave", "他リスト保存"},
+    {"ButtonKousinSave", "更新保存"},     {"ButtonExit", "Esc中止"},             {"ButtonSayaKotei", "データ固定"},
+    {"ButtonSayaMeigaraSakujyo", "銘柄削除"}, {"ButtonIkatsuKaijo", "一括解除"}, {"ButtonTabSettei", "TAB位置"},
+    {"ButtonCodeKensaku", "Code検索"},    {"ButtonDoten", "仕掛ドテン"}};
+
+}  // namespace
+
+QLineEdit* TSayaShikakeForm::MakeEdit(QWidget* parent, const std::string& name, int x, int y, int w, bool readOnly) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(Q(name));
+  e->setGeometry(x, y, w, 18);
+  e->setReadOnly(readOnly);
+  e->installEventFilter(this);
+  return e;
+}
+
+QPushButton* TSayaShikakeForm::MakeButton(QWidget* parent, const std::string& name, const char* text, int x, int y,
+                                          int w) {
+  auto* b = new QPushButton(QString::fromUtf8(text), parent);
+  b->setObjectName(Q(name));
+  b->setGeometry(x, y, w, 22);
+  connect(b, &QPushButton::clicked, this, [this, name] { Click(name); });
+  Buttons[name] = b;
+  return b;
+}
+
+QLabel* TSayaShikakeForm::MakeLabel(QWidget* parent, const std::string& name, const char* text, int x, int y, int w) {
+  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  l->setObjectName(Q(name));
+  l->setGeometry(x, y, w, 18);
+  l->installEventFilter(this);
+  return l;
+}
+
+void TSayaShikakeForm::BuildTabs() {
   TabControlSikake = new QTabBar(this);
   TabControlSikake->setObjectName("TabControlSikake");
   for (const char* t : {"銘柄設定(I)", "仕掛(S)", "決裁(K)"}) TabControlSikake->addTab(QString::fromUtf8(t));
@@ -93,65 +149,64 @@ TSayaShikakeForm::TSayaShikakeForm() {
     TabDisp();
     nav::Call(nav::SayaChartDraw);
   });
-  // the number panel
+}
+
+void TSayaShikakeForm::BuildNumberPanel() {
   PanelSayaNbr = new QWidget(this);
   PanelSayaNbr->setObjectName("PanelSayaNbr");
   PanelSayaNbr->setGeometry(0, 25, 216, 24);
-  label(PanelSayaNbr, "LabelSayaBangou", "鞘番号", 4, 3, 40);
-  EditSayaYear = edit(PanelSayaNbr, "EditSayaYear", 46, 3, 26);
-  label(PanelSayaNbr, "LabelHyphen", "-", 74, 3, 6);
-  EditSayaNbr = edit(PanelSayaNbr, "EditSayaNbr", 82, 3, 34);
-  button(PanelSayaNbr, "ButtonSayaTamaNoKaijyo", "日付", 120, 1, 44);
-  LabeKotei = label(PanelSayaNbr, "LabeKotei", "否固定", 170, 3, 44);
-  // the leg panels
-  auto leg = [&](LegControls& c, const char* s, int top) {
-    auto* p = new QWidget(this);
-    p->setObjectName(Q(std::string("Panel") + s));
-    p->setGeometry(0, top, 216, 196);
-    const std::string L = s;
-    label(p, "LabelMeigar" + L, L == "A" ? "銘柄A" : "銘柄B", 4, 2, 40);
-    c.Code = edit(p, "EditCode" + L, 46, 2, 40);
-    c.Coname = edit(p, "EditConame" + L, 88, 2, 124);
-    c.Market = edit(p, "EditMarket" + L, 46, 22, 166);
-    c.LabelKabuka = label(p, "LabelKabuka" + L, "株価", 4, 42, 40);
-    c.Kabuka = edit(p, "EditKabuka" + L, 46, 42, 70);
-    label(p, "LabelTani" + L, "単位株数", 118, 42, 50);
-    c.Tani = edit(p, "EditTaniKabusu" + L, 170, 42, 42);
-    label(p, "LabelUnit" + L, "仕掛数", 4, 62, 40);
-    c.Unit = edit(p, "EditUnit" + L, 46, 62, 30, false);
-    c.Unit->setText("1");
-    connect(c.Unit, &QLineEdit::textEdited, this, [L](const QString& t) {
-      (L == "A" ? ShikakeFace.A : ShikakeFace.B).Unit = t.toStdString();
-    });
-    label(p, "LabelKabuSu" + L, "仕掛株数", 80, 62, 50);
-    c.KabuSu = edit(p, "EditKabuSu" + L, 132, 62, 80);
-    label(p, "LabelUnitKingaku" + L, "単位金額", 4, 82, 50);
-    c.UnitKingaku = edit(p, "EditUnitKingaku" + L, 56, 82, 60);
-    label(p, "LabelRiron" + L, "理論株価", 118, 82, 50);
-    c.Riron = edit(p, "EditRironKabuka" + L, 170, 82, 42);
-    c.Riron->setEnabled(false);
-    label(p, "LabelShikakeGaku" + L, "仕掛額", 4, 102, 50);
-    c.ShikakeGaku = edit(p, "EditShikakeGaku" + L, 56, 102, 80);
-    c.KubunButton = button(p, "ButtonBaibaiKubun" + L, "売買区分", 4, 122, 60);
-    c.Kubun = edit(p, "EditBaibaiKubun" + L, 66, 124, 70);
-    c.Kubun->setText(QString::fromUtf8(L == "A" ? "現物買" : "信用売"));
-    c.Tama = button(p, "ButtonSayaTama" + L, L == "A" ? "鞘玉記帳A" : "鞘玉記帳B", 4, 148, 70);
-    c.Order = button(p, "ButtonSaya" + L + "Order", L == "A" ? "発注Ａ" : "発注Ｂ", 76, 148, 50);
-    c.Fukkatu = button(p, "ButtonFukkatu" + L, "復活", 128, 148, 40);
-    return p;
-  };
-  PanelA = leg(A, "A", 50);
-  PanelB = leg(B, "B", 248);
-  EditSayaCondition = edit(PanelA, "EditSayaCondition", 140, 124, 72);
-  button(PanelA, "ButtonTempTaihi", "一時退避", 4, 172, 70);
-  LabelSaya = label(PanelB, "LabelSaya", "仕掛鞘", 4, 172, 50);
-  EditSaya = edit(PanelB, "EditSaya", 56, 172, 80);
-  button(PanelB, "ButtonSoukanKeisu", "相関係数", 140, 170, 70);
-  // the command panel
+  MakeLabel(PanelSayaNbr, "LabelSayaBangou", "鞘番号", 4, 3, 40);
+  EditSayaYear = MakeEdit(PanelSayaNbr, "EditSayaYear", 46, 3, 26);
+  MakeLabel(PanelSayaNbr, "LabelHyphen", "-", 74, 3, 6);
+  EditSayaNbr = MakeEdit(PanelSayaNbr, "EditSayaNbr", 82, 3, 34);
+  MakeButton(PanelSayaNbr, "ButtonSayaTamaNoKaijyo", "日付", 120, 1, 44);
+  LabeKotei = MakeLabel(PanelSayaNbr, "LabeKotei", "否固定", 170, 3, 44);
+}
+
+QWidget* TSayaShikakeForm::BuildLegPanel(LegControls& c, const char* s, int top) {
+  auto* p = new QWidget(this);
+  p->setObjectName(Q(std::string("Panel") + s));
+  p->setGeometry(0, top, 216, 196);
+  const std::string L = s;
+  const bool a = L == "A";
+  for (const LegControlDef& d : kLegControls) {
+    std::string name = d.name;
+    name.replace(name.find('%'), 1, L);
+    const char* text = a ? d.textA : d.textB;
+    switch (d.kind) {
+      case Ctl::Label: {
+        QLabel* l = MakeLabel(p, name, text, d.x, d.y, d.w);
+        if (d.label) c.*d.label = l;
+        break;
+      }
+      case Ctl::Edit: c.*d.edit = MakeEdit(p, name, d.x, d.y, d.w, d.edit != &Leg::Unit); break;
+      case Ctl::Button: c.*d.button = MakeButton(p, name, text, d.x, d.y, d.w); break;
+    }
+  }
+  c.Unit->setText("1");
+  connect(c.Unit, &QLineEdit::textEdited, this, [L](const QString& t) {
+    (L == "A" ? ShikakeFace.A : ShikakeFace.B).Unit = t.toStdString();
+  });
+  c.Riron->setEnabled(false);
+  c.Kubun->setText(QString::fromUtf8(a ? "現物買" : "信用売"));
+  return p;
+}
+
+void TSayaShikakeForm::BuildLegPanels() {
+  PanelA = BuildLegPanel(A, "A", 50);
+  PanelB = BuildLegPanel(B, "B", 248);
+  EditSayaCondition = MakeEdit(PanelA, "EditSayaCondition", 140, 124, 72);
+  MakeButton(PanelA, "ButtonTempTaihi", "一時退避", 4, 172, 70);
+  LabelSaya = MakeLabel(PanelB, "LabelSaya", "仕掛鞘", 4, 172, 50);
+  EditSaya = MakeEdit(PanelB, "EditSaya", 56, 172, 80);
+  MakeButton(PanelB, "ButtonSoukanKeisu", "相関係数", 140, 170, 70);
+}
+
+void TSayaShikakeForm::BuildCommandPanel() {
   PanelData = new QWidget(this);
   PanelData->setObjectName("PanelData");
   PanelData->setGeometry(0, 446, 216, 115);
-  LabelKijitu = label(PanelData, "LabelKijitu", "売買期日", 4, 2, 60);
+  LabelKijitu = MakeLabel(PanelData, "LabelKijitu", "売買期日", 4, 2, 60);
   DateTimePicker = new QDateEdit(PanelData);
   DateTimePicker->setObjectName("DateTimePicker");
   DateTimePicker->setGeometry(66, 0, 100, 20);
@@ -160,32 +215,27 @@ TSayaShikakeForm::TSayaShikakeForm() {
     if (filling_) return;
     Run([&] { (void)platform::ReportStatus(ShikakeDateChange(gAsk, FromQDate(q)), "鞘仕掛設定"); });
   });
-  const struct {
-    const char* name;
-    const char* text;
-  } cmds[] = {{"ButtonHonjitu", "本日"},           {"ButtonKabukaSairoku", "株価採録"},   {"ButtonMeigaraIrekae", "銘柄入替"},
-              {"ButtonSikakeGyakuten", "仕掛逆転"}, {"ButtonSikakeKaijo", "仕掛解除"},    {"ButtonOtherListSave", "他リスト保存"},
-              {"ButtonKousinSave", "更新保存"},     {"ButtonExit", "Esc中止"},             {"ButtonSayaKotei", "データ固定"},
-              {"ButtonSayaMeigaraSakujyo", "銘柄削除"}, {"ButtonIkatsuKaijo", "一括解除"}, {"ButtonTabSettei", "TAB位置"},
-              {"ButtonCodeKensaku", "Code検索"},    {"ButtonDoten", "仕掛ドテン"}};
   // three to a row, each as wide as the widest caption
   int bw = 70;
-  for (const auto& c : cmds) bw = std::max(bw, PanelData->fontMetrics().horizontalAdvance(QString::fromUtf8(c.text)) + 12);
+  for (const auto& c : kCommandButtons)
+    bw = std::max(bw, PanelData->fontMetrics().horizontalAdvance(QString::fromUtf8(c.text)) + 12);
   int i = 0;
-  for (const auto& c : cmds) {
-    button(PanelData, c.name, c.text, 2 + (i % 3) * (bw + 1), 22 + (i / 3) * 23, bw);
+  for (const auto& c : kCommandButtons) {
+    MakeButton(PanelData, c.name, c.text, 2 + (i % 3) * (bw + 1), 22 + (i / 3) * 23, bw);
     ++i;
   }
   PanelData->resize(4 + 3 * (bw + 1), 22 + (i + 2) / 3 * 23 + 2);
-  // the constants face
+}
+
+int TSayaShikakeForm::BuildTeisuBoxes() {
   PanelTeisu = new QWidget(this);
   PanelTeisu->setObjectName("PanelTeisu");
   PanelTeisu->setGeometry(0, 0, 215, 450);
-  label(PanelTeisu, "LabelTeisuTitle", "鞘定数設定", 4, 0, 100);
+  MakeLabel(PanelTeisu, "LabelTeisuTitle", "鞘定数設定", 4, 0, 100);
   int y = 16;
   for (const SayaTeisuBoxType& b : SayaTeisuBoxes()) {
-    label(PanelTeisu, std::string("Label") + b.Name, b.Label, 4, y, 120);
-    TeisuEdits[b.Name] = edit(PanelTeisu, b.Name, 130, y, 50);
+    MakeLabel(PanelTeisu, std::string("Label") + b.Name, b.Label, 4, y, 120);
+    TeisuEdits[b.Name] = MakeEdit(PanelTeisu, b.Name, 130, y, 50);
     y += 18;
   }
   static const char* const stcas[] = {"CheckBoxStcasShortFast", "CheckBoxStcasShortSlow", "CheckBoxStcasLongFast",
@@ -201,7 +251,10 @@ TSayaShikakeForm::TSayaShikakeForm() {
       SayaTeisu.StcasFlags = on ? uint8_t(SayaTeisu.StcasFlags | bit) : uint8_t(SayaTeisu.StcasFlags & ~bit);
     });
   }
-  y += 20;
+  return y + 20;
+}
+
+void TSayaShikakeForm::BuildTeisuScrolls(int y) {
   auto scroll = [&](const char* name, int lo, int hi, int step) {
     auto* s = new QScrollBar(Qt::Horizontal, PanelTeisu);
     s->setObjectName(name);
@@ -211,11 +264,11 @@ TSayaShikakeForm::TSayaShikakeForm() {
     y += 18;
     return s;
   };
-  EditParabolicStep = edit(PanelTeisu, "EditParabolicStep", 4, y, 50, false);
+  EditParabolicStep = MakeEdit(PanelTeisu, "EditParabolicStep", 4, y, 50, false);
   ScrollBar1 = scroll("ScrollBar1", -50, 100, 5);
-  EditParabolicLimit = edit(PanelTeisu, "EditParabolicLimit", 4, y, 50, false);
+  EditParabolicLimit = MakeEdit(PanelTeisu, "EditParabolicLimit", 4, y, 50, false);
   ScrollBar2 = scroll("ScrollBar2", -50, 100, 5);
-  EditHyojiKikan = edit(PanelTeisu, "EditHyojiKikan", 4, y, 50, false);
+  EditHyojiKikan = MakeEdit(PanelTeisu, "EditHyojiKikan", 4, y, 50, false);
   ScrollBarKikan = scroll("ScrollBarKikan", 100, 1000, 100);
   ScrollBarStart = scroll("ScrollBarStart", 1, 1000, 100);
   connect(EditParabolicStep, &QLineEdit::textEdited, this, [](const QString& t) {
@@ -252,20 +305,37 @@ TSayaShikakeForm::TSayaShikakeForm() {
     gView = SayaScrollChange(gView, v);
     nav::Call(nav::SayaChartDraw);
   });
-  button(PanelTeisu, "ButtonKishu", "期首", 4, 370, 50);
-  button(PanelTeisu, "ButtonToday", "本日", 60, 370, 50);
+}
+
+void TSayaShikakeForm::BuildTeisuFoot() {
+  MakeButton(PanelTeisu, "ButtonKishu", "期首", 4, 370, 50);
+  MakeButton(PanelTeisu, "ButtonToday", "本日", 60, 370, 50);
   RadioStandard = new QRadioButton(QString::fromUtf8("標準画面"), PanelTeisu);
   RadioStandard->setObjectName("RadioGroupSayaShitei2_0");
   RadioStandard->setGeometry(4, 392, 90, 18);
   RadioSaya = new QRadioButton(QString::fromUtf8("鞘取画面"), PanelTeisu);
   RadioSaya->setObjectName("RadioGroupSayaShitei2_1");
   RadioSaya->setGeometry(100, 392, 90, 18);
-  button(PanelTeisu, "ButtonSikakeSettei", "仕掛設定", 2, 425, 52);
-  button(PanelTeisu, "ButtonSayaHyojunSettei", "標準設定", 56, 425, 52);
-  button(PanelTeisu, "ButtonSayaTeisuSave", "保存", 110, 425, 50);
-  button(PanelTeisu, "ButtonTeisuExit", "Esc終了", 162, 425, 50);
+  MakeButton(PanelTeisu, "ButtonSikakeSettei", "仕掛設定", 2, 425, 52);
+  MakeButton(PanelTeisu, "ButtonSayaHyojunSettei", "標準設定", 56, 425, 52);
+  MakeButton(PanelTeisu, "ButtonSayaTeisuSave", "保存", 110, 425, 50);
+  MakeButton(PanelTeisu, "ButtonTeisuExit", "Esc終了", 162, 425, 50);
   PanelTeisu->hide();
   (TeisuRec.StartScreen == 2 ? RadioSaya : RadioStandard)->setChecked(true);
+}
+
+TSayaShikakeForm::TSayaShikakeForm() {
+  setObjectName("SayaShikakeForm");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromUtf8("鞘仕掛設定"));
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  BuildTabs();
+  BuildNumberPanel();
+  BuildLegPanels();
+  BuildCommandPanel();
+  BuildTeisuScrolls(BuildTeisuBoxes());
+  BuildTeisuFoot();
   // bounds
   int32_t h = 520, w = 220, l = 100, t = 100;
   auto found = FormPositionLoad(kPosKey, h, w, l, t);
@@ -290,7 +360,7 @@ void TSayaShikakeForm::Run(const std::function<void()>& command) {
 }
 
 void TSayaShikakeForm::TabDisp() {
-  SayaSentakuFaceHide(this);
+  if (OverlayHide) OverlayHide();
   auto& f = ShikakeFace;
   f.Face = 0;
   filling_ = true;
@@ -368,7 +438,7 @@ void TSayaShikakeForm::Disp() {
 }
 
 void TSayaShikakeForm::TeisuDisp() {
-  SayaSentakuFaceHide(this);
+  if (OverlayHide) OverlayHide();
   ShikakeFace.Face = 1;
   filling_ = true;
   TabControlSikake->hide();
@@ -544,7 +614,7 @@ bool TSayaShikakeForm::Click(const std::string& name) {
 }
 
 bool TSayaShikakeForm::FormKeyDown(int vk, uint8_t shift) {
-  if (SayaSentakuFormKeyDown(this, vk, shift)) return true;
+  if (OverlayKeyDown && OverlayKeyDown(vk, shift)) return true;
   using namespace platform;
   shift &= ssShift | ssCtrl | ssAlt;
   const bool tabFace = ShikakeFace.Face == 0;
@@ -678,6 +748,16 @@ TSayaShikakeForm& FormMade() {
 }  // namespace
 
 void RegisterSayaShikakeWindows() {
+  // the chart menu's size cycle docks the chart beside the form
+  SayaMenuLink.ShikakeBounds = [](int32_t& l, int32_t& t, int32_t& w, int32_t& h) {
+    if (!SayaShikakeForm) return false;
+    l = SayaShikakeForm->x(), t = SayaShikakeForm->y(), w = SayaShikakeForm->width(), h = SayaShikakeForm->height();
+    return true;
+  };
+  SayaMenuLink.ShikakeMove = [](int32_t l, int32_t t) {
+    if (SayaShikakeForm)
+      platform::PlaceWindow(SayaShikakeForm, QRect(l, t, SayaShikakeForm->width(), SayaShikakeForm->height()));
+  };
   nav::Register(nav::SayaShikakeFormExists, [] { return !SayaShikakeForm.isNull(); });
   nav::Register(nav::SayaShikakeFormRelease, [] {
     if (SayaShikakeForm) SayaShikakeForm->Release();

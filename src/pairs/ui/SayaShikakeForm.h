@@ -53,6 +53,11 @@ class TSayaShikakeForm : public QDialog {
   bool Click(const std::string& name);
   bool FormKeyDown(int vk, uint8_t shift);
   void Release();
+  // The face laid over the form (the screening face sets these when it makes
+  // itself there): the keys while it shows (true: taken), and its hiding when
+  // the form's own faces come back.
+  std::function<bool(int vk, uint8_t shift)> OverlayKeyDown;
+  std::function<void()> OverlayHide;
   // Shift, Ctrl and Alt as held at the click being handled.
   uint8_t ClickShift() const { return clickShift_; }
 
@@ -62,6 +67,18 @@ class TSayaShikakeForm : public QDialog {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // The steps that build the form, in the order they run.
+  QLineEdit* MakeEdit(QWidget* parent, const std::string& name, int x, int y, int w, bool readOnly = true);
+  QPushButton* MakeButton(QWidget* parent, const std::string& name, const char* text, int x, int y, int w);
+  QLabel* MakeLabel(QWidget* parent, const std::string& name, const char* text, int x, int y, int w);
+  void BuildTabs();
+  void BuildNumberPanel();
+  QWidget* BuildLegPanel(LegControls& c, const char* leg, int top);
+  void BuildLegPanels();
+  void BuildCommandPanel();
+  int BuildTeisuBoxes();  // returns the top of the controls below the boxes
+  void BuildTeisuScrolls(int y);
+  void BuildTeisuFoot();
   void Run(const std::function<void()>& command);
   bool released_ = false;
   bool filling_ = false;

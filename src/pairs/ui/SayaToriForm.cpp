@@ -15,7 +15,6 @@
 #include "pairs/SayaKumiawase.h"
 #include "pairs/SayaTori.h"
 #include "pairs/ui/SayaChartForm.h"
-#include "pairs/ui/SayaSentakuFace.h"
 #include "platform/Dialogs.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
@@ -273,7 +272,5 @@ void RegisterSayaToriWindows() {
   nav::Register(nav::SayaToriFormRelease, [] {
     if (SayaToriForm) SayaToriForm->Release();
   });
-  nav::Register(nav::SayaTekikakuSet, [] { SayaTekikakuSetUi(); });
-  nav::Register(nav::SayaKumiawaseSet, [] { SayaKumiawaseSetUi(); });
   nav::Register(nav::SayaToriHide, [] { SayaToriHide(); });
 }

@@ -54,5 +54,6 @@ TSayaToriForm& SayaToriFormMade();
 // asked for meanwhile (Esc終了, close, F4基本鞘) follow it.
 void SayaToriRunGuard(const std::function<void()>& run);
 
-// Registers the launcher's and the screening face's navigator keys.
+// Registers the launcher's navigator keys (the screening face registers its
+// own: RegisterSayaSentakuWindows).
 void RegisterSayaToriWindows();

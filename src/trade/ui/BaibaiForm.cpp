@@ -104,57 +104,52 @@ TBaibaiForm::~TBaibaiForm() {
   if (BaibaiForm == this) BaibaiForm = nullptr;
 }
 
-void TBaibaiForm::Build() {
-  menuBar()->setFont(font());
-  for (const auto& [name, caption] : kMenu) {
-    QAction* a = menuBar()->addAction(QString::fromUtf8(caption));
-    a->setObjectName(name);
-    const std::string n = name;
-    connect(a, &QAction::triggered, this, [this, n] { Command(n); });
-  }
-  auto* body = new QWidget(this);
-  setCentralWidget(body);
-  auto label = [&](const char* text, int x, int y, int w, const char* name = "") {
-    auto* l = new QLabel(QString::fromUtf8(text), body);
-    l->setObjectName(name);
-    l->setGeometry(x, y, w, 20);
-    return l;
-  };
-  auto edit = [&](const char* name, int x, int y, int w, QWidget* parent = nullptr) {
-    auto* e = new QLineEdit(parent ? parent : body);
-    e->setObjectName(name);
-    e->setGeometry(x, y, w, 20);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->installEventFilter(this);
-    return e;
-  };
-  auto button = [&](const char* name, const char* text, int x, int y, int w, QWidget* parent = nullptr) {
-    auto* b = new QPushButton(QString::fromUtf8(text), parent ? parent : body);
-    b->setObjectName(name);
-    b->setGeometry(x, y, w, 22);
-    b->setFocusPolicy(Qt::NoFocus);
-    const std::string n = name;
-    connect(b, &QPushButton::clicked, this, [this, n] { Command(n); });
-    return b;
-  };
+QLabel* TBaibaiForm::MakeLabel(const char* text, int x, int y, int w, const char* name) {
+  auto* l = new QLabel(QString::fromUtf8(text), body_);
+  l->setObjectName(name);
+  l->setGeometry(x, y, w, 20);
+  return l;
+}
 
-  // header
-  label("Ｃｏｄｅ", 4, 4, 44);
-  CodeEdit = edit("CodeEdit", 50, 4, 44);
-  label("銘柄", 100, 4, 30);
-  CoNameEdit = edit("CoNameEdit", 132, 4, 170);
+QLineEdit* TBaibaiForm::MakeEdit(const char* name, int x, int y, int w, QWidget* parent) {
+  auto* e = new QLineEdit(parent ? parent : body_);
+  e->setObjectName(name);
+  e->setGeometry(x, y, w, 20);
+  e->setReadOnly(true);
+  e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  e->installEventFilter(this);
+  return e;
+}
+
+QPushButton* TBaibaiForm::MakeButton(const char* name, const char* text, int x, int y, int w, QWidget* parent) {
+  auto* b = new QPushButton(QString::fromUtf8(text), parent ? parent : body_);
+  b->setObjectName(name);
+  b->setGeometry(x, y, w, 22);
+  b->setFocusPolicy(Qt::NoFocus);
+  const std::string n = name;
+  connect(b, &QPushButton::clicked, this, [this, n] { Command(n); });
+  return b;
+}
+
+// The header: the stock, its price and the three buttons.
+void TBaibaiForm::BuildHeader() {
+  MakeLabel("Ｃｏｄｅ", 4, 4, 44);
+  CodeEdit = MakeEdit("CodeEdit", 50, 4, 44);
+  MakeLabel("銘柄", 100, 4, 30);
+  CoNameEdit = MakeEdit("CoNameEdit", 132, 4, 170);
   CoNameEdit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  label("時価", 308, 4, 30);
-  JikaEdit = edit("JikaEdit", 340, 4, 76);
-  NextDayButton = button("NextDayButton", "翌立会日", 424, 3, 76);
-  OrderGamenCAll = button("OrderGamenCAll", "発注画面", 506, 3, 76);
-  ButtonChartCall = button("ButtonChartCall", "チャート", 588, 3, 76);
+  MakeLabel("時価", 308, 4, 30);
+  JikaEdit = MakeEdit("JikaEdit", 340, 4, 76);
+  NextDayButton = MakeButton("NextDayButton", "翌立会日", 424, 3, 76);
+  OrderGamenCAll = MakeButton("OrderGamenCAll", "発注画面", 506, 3, 76);
+  ButtonChartCall = MakeButton("ButtonChartCall", "チャート", 588, 3, 76);
+}
 
-  // headings
+// The column headings.
+void TBaibaiForm::BuildHeadings() {
   const int hy = 30;
-  ButtonLineErase = button("ButtonLineErase", "消線", 0, hy - 1, 40);
-  QLabel* l35 = label("描線", 44, hy, 32, "Label35");
+  ButtonLineErase = MakeButton("ButtonLineErase", "消線", 0, hy - 1, 40);
+  QLabel* l35 = MakeLabel("描線", 44, hy, 32, "Label35");
   l35->installEventFilter(this);
   const struct {
     const char* t;
@@ -162,15 +157,17 @@ void TBaibaiForm::Build() {
   } heads[] = {{"株価", 80, 64},     {"売買期日", 146, 60}, {"日数", 208, 34},   {"株数", 244, 50},
                {"集計加算", 296, 50}, {"取得価格", 348, 72}, {"利益", 422, 72},   {"利益％", 496, 46},
                {"年％", 544, 40},     {"口座", 586, 70}};
-  for (const auto& h : heads) label(h.t, h.x, hy, h.w);
+  for (const auto& h : heads) MakeLabel(h.t, h.x, hy, h.w);
+}
 
-  // rows
+// The five buy and five sell rows.
+void TBaibaiForm::BuildRows() {
   static const char* const names[11] = {"", "買①", "買②", "買③", "買④", "買⑤", "売①", "売②", "売③", "売④", "売⑤"};
   auto rowY = [](int k) { return k <= 5 ? 52 + (k - 1) * 22 : 190 + (k - 6) * 22; };
   for (int k = 1; k <= 10; ++k) {
     const int y = rowY(k);
-    label(names[k], 4, y, 36);
-    auto* solid = new QCheckBox(body);
+    MakeLabel(names[k], 4, y, 36);
+    auto* solid = new QCheckBox(body_);
     solid->setObjectName(Q("CheckBox" + std::to_string(10 + k)));
     solid->setGeometry(52, y, 20, 20);
     checks_[10 + k] = solid;
@@ -180,14 +177,14 @@ void TBaibaiForm::Build() {
       BaibaiDisp();
     });
     auto mk = [&](int n, int x, int w) {
-      edits_[n] = edit(("Edit" + std::to_string(n)).c_str(), x, y, w);
+      edits_[n] = MakeEdit(("Edit" + std::to_string(n)).c_str(), x, y, w);
     };
     mk(k, 80, 64);
     mk(10 + k, 146, 60);
     mk(20 + k, 208, 34);
     mk(30 + k, 244, 50);
     mk(50 + k, 296, 24);
-    auto* counted = new QCheckBox(body);
+    auto* counted = new QCheckBox(body_);
     counted->setObjectName(Q("CheckBox" + std::to_string(k)));
     counted->setGeometry(324, y, 20, 20);
     checks_[k] = counted;
@@ -203,28 +200,34 @@ void TBaibaiForm::Build() {
     mk(80 + k, 586, 70);
     edits_[80 + k]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int slot = k <= 3 ? k : (k >= 6 && k <= 8) ? k - 2 : 0;
-    if (slot) booking_[slot] = button(("ButtonTamakityo" + std::to_string(slot)).c_str(), "玉記帳", 660, y - 1, 60);
+    if (slot) booking_[slot] = MakeButton(("ButtonTamakityo" + std::to_string(slot)).c_str(), "玉記帳", 660, y - 1, 60);
   }
+}
+
+// The totals of both sides and the grand total.
+void TBaibaiForm::BuildTotals() {
   auto totals = [&](int y, QLineEdit*& avg, QLineEdit*& su, QLineEdit*& cost, QLineEdit*& profit, const char* a,
                     const char* s, const char* c, const char* p) {
-    label("平均", 40, y, 36);
-    avg = edit(a, 80, y, 64);
-    label("合計", 208, y, 34);
-    su = edit(s, 244, y, 50);
-    cost = edit(c, 348, y, 72);
-    profit = edit(p, 422, y, 72);
+    MakeLabel("平均", 40, y, 36);
+    avg = MakeEdit(a, 80, y, 64);
+    MakeLabel("合計", 208, y, 34);
+    su = MakeEdit(s, 244, y, 50);
+    cost = MakeEdit(c, 348, y, 72);
+    profit = MakeEdit(p, 422, y, 72);
   };
   totals(164, BuyAvgEdit, BuyTTlSu, ShikinKaiTTl, BuyRiekiTTlEdit, "BuyAvgEdit", "BuyTTlSu", "ShikinKaiTTl",
          "BuyRiekiTTlEdit");
   totals(302, SellAvgEdit, SellTTlSu, ShikinUriTTl, SellRiekiTTlEdit, "SellAvgEdit", "SellTTlSu", "ShikinUriTTl",
          "SellRiekiTTlEdit");
-  label("損益総計", 348, 326, 70);
-  RiekiGrandTTiEdit = edit("RiekiGrandTTiEdit", 422, 326, 72);
-  label("売買線表示：チャートｔ画面で「Ｕ（売り買いのＵ）」ＫＥＹ", 4, 350, 420);
-  label("描線にＣＨＱ：実直線、加算にＣＨＱ：部分点線", 4, 368, 420);
+  MakeLabel("損益総計", 348, 326, 70);
+  RiekiGrandTTiEdit = MakeEdit("RiekiGrandTTiEdit", 422, 326, 72);
+  MakeLabel("売買線表示：チャートｔ画面で「Ｕ（売り買いのＵ）」ＫＥＹ", 4, 350, 420);
+  MakeLabel("描線にＣＨＱ：実直線、加算にＣＨＱ：部分点線", 4, 368, 420);
+}
 
-  // order targets
-  auto* g = new QGroupBox(QString::fromUtf8("発注目標"), body);
+// The order targets.
+void TBaibaiForm::BuildOrderTargets() {
+  auto* g = new QGroupBox(QString::fromUtf8("発注目標"), body_);
   g->setObjectName("GroupBoxHatyuMokuhyo");
   g->setGeometry(4, 392, 716, 132);
   auto glabel = [&](const char* text, int x, int y, int w) {
@@ -232,37 +235,39 @@ void TBaibaiForm::Build() {
     l->setGeometry(x, y, w, 20);
   };
   glabel("目標価格", 8, 18, 60);
-  OrderSetei = edit("OrderSetei", 70, 18, 76, g);
-  OrderKabukaButton = button("OrderKabukaButton", "決裁目標", 150, 17, 76, g);
+  OrderSetei = MakeEdit("OrderSetei", 70, 18, 76, g);
+  OrderKabukaButton = MakeButton("OrderKabukaButton", "決裁目標", 150, 17, 76, g);
   glabel("買目標", 8, 44, 60);
-  OrderTringStop = edit("OrderTringStop", 70, 44, 76, g);
+  OrderTringStop = MakeEdit("OrderTringStop", 70, 44, 76, g);
   glabel("売目標", 8, 70, 60);
-  HantenTrngStop = edit("HantenTrngStop", 70, 70, 76, g);
+  HantenTrngStop = MakeEdit("HantenTrngStop", 70, 70, 76, g);
   glabel("仕込価格", 236, 18, 60);
-  TuikaSettei = edit("TuikaSettei", 298, 18, 76, g);
-  TuikaKabukaButton = button("TuikaKabukaButton", "追加仕込", 378, 17, 84, g);
-  HantenSetei = edit("HantenSetei", 298, 44, 76, g);
-  HantenKabukaButton = button("HantenKabukaButton", "反転仕込", 378, 43, 84, g);
+  TuikaSettei = MakeEdit("TuikaSettei", 298, 18, 76, g);
+  TuikaKabukaButton = MakeButton("TuikaKabukaButton", "追加仕込", 378, 17, 84, g);
+  HantenSetei = MakeEdit("HantenSetei", 298, 44, 76, g);
+  HantenKabukaButton = MakeButton("HantenKabukaButton", "反転仕込", 378, 43, 84, g);
   glabel("ストップ", 472, 18, 50);
-  StopDirctn = edit("StopDirctn", 524, 18, 60, g);
-  StopRegistEdit = edit("StopRegistEdit", 588, 18, 120, g);
-  StopSettei = edit("StopSettei", 524, 44, 76, g);
-  IjyoIka = edit("IjyoIka", 604, 44, 50, g);
+  StopDirctn = MakeEdit("StopDirctn", 524, 18, 60, g);
+  StopRegistEdit = MakeEdit("StopRegistEdit", 588, 18, 120, g);
+  StopSettei = MakeEdit("StopSettei", 524, 44, 76, g);
+  IjyoIka = MakeEdit("IjyoIka", 604, 44, 50, g);
   glabel("StopLoss", 472, 70, 50);
-  StopTringStop = edit("StopTringStop", 524, 70, 76, g);
+  StopTringStop = MakeEdit("StopTringStop", 524, 70, 76, g);
   glabel("現在時価", 236, 70, 60);
-  EditGenzauJika = edit("EditGenzauJika", 298, 70, 76, g);
-  BtnOrder = button("BtnOrder", "非表示", 8, 100, 76, g);
-  ButtonOrdrClealr = button("ButtonOrdrClealr", "消去", 90, 100, 76, g);
+  EditGenzauJika = MakeEdit("EditGenzauJika", 298, 70, 76, g);
+  BtnOrder = MakeButton("BtnOrder", "非表示", 8, 100, 76, g);
+  ButtonOrdrClealr = MakeButton("ButtonOrdrClealr", "消去", 90, 100, 76, g);
+}
 
-  // own boxes and order buttons
-  auto* gc = new QGroupBox(QString::fromUtf8("チャネル"), body);
+// The stock's own channel width and safety multiple, and the order buttons.
+void TBaibaiForm::BuildOwnBoxes() {
+  auto* gc = new QGroupBox(QString::fromUtf8("チャネル"), body_);
   gc->setObjectName("GroupBoxChanel");
   gc->setGeometry(4, 528, 190, 50);
   CheckChanel = new QCheckBox(QString::fromUtf8("共通幅"), gc);
   CheckChanel->setObjectName("CheckChanel");
   CheckChanel->setGeometry(8, 20, 100, 22);
-  OwnChanelHaba = edit("OwnChanelHaba", 112, 20, 50, gc);
+  OwnChanelHaba = MakeEdit("OwnChanelHaba", 112, 20, 50, gc);
   (new QLabel("%", gc))->setGeometry(166, 20, 16, 20);
   connect(CheckChanel, &QCheckBox::clicked, this, [this](bool on) {
     const BaibaiOwnBox b = BaibaiChannelCheck(on);
@@ -270,13 +275,13 @@ void TBaibaiForm::Build() {
     OwnChanelHaba->setText(Q(b.Text));
     Tell(BaibaiListEntrySave());
   });
-  auto* gs = new QGroupBox(QString::fromUtf8("Safty倍率"), body);
+  auto* gs = new QGroupBox(QString::fromUtf8("Safty倍率"), body_);
   gs->setObjectName("GroupBoxSafetyBairitu");
   gs->setGeometry(200, 528, 200, 50);
   CheckSafetyBairitu = new QCheckBox(QString::fromUtf8("共通倍率"), gs);
   CheckSafetyBairitu->setObjectName("CheckSafetyBairitu");
   CheckSafetyBairitu->setGeometry(8, 20, 110, 22);
-  OwnSaftyBairitu = edit("OwnSaftyBairitu", 122, 20, 50, gs);
+  OwnSaftyBairitu = MakeEdit("OwnSaftyBairitu", 122, 20, 50, gs);
   connect(CheckSafetyBairitu, &QCheckBox::clicked, this, [this](bool on) {
     const BaibaiOwnBox b = BaibaiSafetyCheck(on);
     CheckSafetyBairitu->setText(Q(b.Caption));
@@ -289,9 +294,27 @@ void TBaibaiForm::Build() {
   for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
            {"GenbutuBuy", "現物買"}, {"GenbutuSell", "現物決済"}, {"SinyoSell", "信用売"}, {"SinyoBuy", "信用買"},
            {"SinyoSettle", "信用決済"}}) {
-    button(name, text, bx, 546, 60);
+    MakeButton(name, text, bx, 546, 60);
     bx += 62;
   }
+}
+
+void TBaibaiForm::Build() {
+  menuBar()->setFont(font());
+  for (const auto& [name, caption] : kMenu) {
+    QAction* a = menuBar()->addAction(QString::fromUtf8(caption));
+    a->setObjectName(name);
+    const std::string n = name;
+    connect(a, &QAction::triggered, this, [this, n] { Command(n); });
+  }
+  body_ = new QWidget(this);
+  setCentralWidget(body_);
+  BuildHeader();
+  BuildHeadings();
+  BuildRows();
+  BuildTotals();
+  BuildOrderTargets();
+  BuildOwnBoxes();
   resize(724, 584 + menuBar()->sizeHint().height());
 }
 

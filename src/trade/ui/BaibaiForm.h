@@ -61,7 +61,17 @@ class TBaibaiForm : public QMainWindow {
   void changeEvent(QEvent* e) override;
 
  private:
+  // The steps that build the window, in the order they run.
   void Build();
+  QLabel* MakeLabel(const char* text, int x, int y, int w, const char* name = "");
+  QLineEdit* MakeEdit(const char* name, int x, int y, int w, QWidget* parent = nullptr);
+  QPushButton* MakeButton(const char* name, const char* text, int x, int y, int w, QWidget* parent = nullptr);
+  void BuildHeader();
+  void BuildHeadings();
+  void BuildRows();
+  void BuildTotals();
+  void BuildOrderTargets();
+  void BuildOwnBoxes();
   void EditClick(int n);
   void TargetsShow();
   void OwnBoxesShow();
@@ -70,6 +80,7 @@ class TBaibaiForm : public QMainWindow {
   void BookingClick(int k);
   void BookingSettle();
   int32_t WindowCode() const;
+  QWidget* body_ = nullptr;  // the central widget the controls lie on
   QLineEdit* edits_[101] = {};
   QCheckBox* checks_[21] = {};
   QPushButton* booking_[7] = {};

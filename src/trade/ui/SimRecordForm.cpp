@@ -146,13 +146,9 @@ bool NumericColumn(SimBookMode mode, int col) {
 
 }  // namespace
 
-TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
-  setObjectName("SayaSimRecordForm");
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QString::fromUtf8(kCaption));
-  setFont(platform::MakeQFont("ＭＳ Ｐゴシック", -12));
+// The menu bar: the items of the book's mode.
+void TSayaSimRecordForm::BuildMenu(bool saya) {
   menuBar()->setFont(font());
-  const bool saya = mode == SimBookMode::Saya;
   QMenu* sub = nullptr;
   for (const MenuEntry& m : kMenu) {
     if ((m.stockOnly && saya) || (m.sayaOnly && !saya)) continue;
@@ -166,10 +162,10 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
     const std::string name = m.command;
     connect(a, &QAction::triggered, this, [this, name] { Command(name); });
   }
+}
 
-  auto* body = new QWidget(this);
-  setCentralWidget(body);
-  // First row: the stock (leg A), leg B, the capital and the switches.
+// First row: the stock (leg A), leg B, the capital and the switches.
+void TSayaSimRecordForm::BuildFirstRow(QWidget* body, bool saya) {
   LabelMeigaraA = Label(body, "LabelMeigaraA", saya ? "銘柄Ａ" : "銘柄", QRect(5, 8, 33, 16));
   EditMeigaraACode = Edit(body, "EditMeigaraACode", QRect(40, 5, 40, 18));
   EditMeigaraAConame = Edit(body, "EditMeigaraAConame", QRect(82, 5, 120, 18));
@@ -221,7 +217,10 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   });
   connect(ButtonShikin, &QPushButton::clicked, this, [this] { Command("ShikinStep"); });
   connect(ButtonDataCopy, &QPushButton::clicked, this, [this] { Command("DataCopy"); });
-  // Third row: the stop loss and the last-row copy.
+}
+
+// Third row: the stop loss and the last-row copy.
+void TSayaSimRecordForm::BuildThirdRow(QWidget* body) {
   CheckBoxSimSonGiri0 = new QCheckBox(QString::fromUtf8("退行損切"), body);
   CheckBoxSimSonGiri0->setObjectName("CheckBoxSimSonGiri0");
   CheckBoxSimSonGiri0->setGeometry(700, 27, 76, 18);
@@ -236,8 +235,10 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   ButtonLastLineDupli = Button(body, "ButtonLastLineDupli", "最終行複製", QRect(835, 27, 70, 18));
   connect(ButtonLastLineDupli, &QPushButton::clicked, this, [this] { Command("LastLineDupli"); });
   connect(ButtonPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
+}
 
-  // Second row: the multiples, the date, the base and the file.
+// Second row: the multiples, the date, the base and the file.
+void TSayaSimRecordForm::BuildSecondRow(QWidget* body, bool saya) {
   Label(body, "Label1", "単利年率", QRect(5, 30, 48, 16));
   EditFIXYearBaiRitu = Edit(body, "EditFIXYearBaiRitu", QRect(55, 28, 60, 16));
   Label(body, "LabelSekisanNenritu", "複利年率", QRect(120, 30, 48, 16));
@@ -271,8 +272,10 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   LabelPrintWidth = Label(body, "LabelPrintWidth", "", QRect(simNo.right() + 6, simNo.y(), 80, 16));
   LabelSayaSimMode = Label(body, "LabelSayaSimMode", "", QRect(simNo.right() + 92, 30, 110, 16));
   LabelSayaSimMode->setVisible(saya);
+}
 
-  // Panel 1 (spread book view) and panel 3 (summary view).
+// Panel 1 (spread book view) and panel 3 (summary view).
+void TSayaSimRecordForm::BuildPanels(QWidget* body) {
   PanelSayaSim1 = new QWidget(body);
   PanelSayaSim1->setObjectName("PanelSayaSim1");
   PanelSayaSim1->setGeometry(700, 2, 360, 24);
@@ -300,15 +303,18 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   connect(back, &QPushButton::clicked, this, [this] { ReturnKobetu(); });
   connect(exit3, &QPushButton::clicked, this, [] { SimRecordFormClose(); });
   PanelSayaSim3->setVisible(false);
+}
 
+// The trade grid and the summary grid.
+void TSayaSimRecordForm::BuildGrids(QWidget* body) {
   SayaSimGrid = new platform::TextGridView(body);
   SayaSimGrid->setObjectName("SayaSimGrid");
   SayaSimGrid->SetDefaultRowHeight(SimGridRowHeight);
   SayaSimGrid->SetCellFont("ＭＳ Ｐゴシック", -12);
   SayaSimGrid->SetGrid(&SimRecordState.Grid);
-  const int cols = mode == SimBookMode::Saya ? sayacol::Count : simcol::Count;
+  const int cols = mode_ == SimBookMode::Saya ? sayacol::Count : simcol::Count;
   for (int c = 0; c < cols; ++c)
-    if (NumericColumn(mode, c)) SayaSimGrid->SetColAlign(c, platform::GridAlign::Right);
+    if (NumericColumn(mode_, c)) SayaSimGrid->SetColAlign(c, platform::GridAlign::Right);
   SayaSimGrid->installEventFilter(this);
   SayaSimGrid->viewport()->installEventFilter(this);
   connect(SayaSimGrid, &platform::TextGridView::CellClicked, this, [this](int col, int row) { GridClick(col, row); });
@@ -318,6 +324,22 @@ TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
   SayaSimSummaryGrid->SetGrid(&SimRecordState.SummaryGrid);
   SayaSimSummaryGrid->setVisible(false);
   SayaSimSummaryGrid->installEventFilter(this);
+}
+
+TSayaSimRecordForm::TSayaSimRecordForm(SimBookMode mode) : mode_(mode) {
+  setObjectName("SayaSimRecordForm");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromUtf8(kCaption));
+  setFont(platform::MakeQFont("ＭＳ Ｐゴシック", -12));
+  const bool saya = mode == SimBookMode::Saya;
+  BuildMenu(saya);
+  auto* body = new QWidget(this);
+  setCentralWidget(body);
+  BuildFirstRow(body, saya);
+  BuildThirdRow(body);
+  BuildSecondRow(body, saya);
+  BuildPanels(body);
+  BuildGrids(body);
   LabelMeigaraA->installEventFilter(this);
   installEventFilter(this);
   Redisplay();

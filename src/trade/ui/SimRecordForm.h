@@ -58,6 +58,13 @@ class TSayaSimRecordForm : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // The steps that build the window, in the order they run.
+  void BuildMenu(bool saya);
+  void BuildFirstRow(QWidget* body, bool saya);
+  void BuildThirdRow(QWidget* body);
+  void BuildSecondRow(QWidget* body, bool saya);
+  void BuildPanels(QWidget* body);
+  void BuildGrids(QWidget* body);
   void Tell(const std::string& text);
   // A size the user gave: the shown grid follows the window's height, the
   // window's width follows the grid.

@@ -25,6 +25,7 @@
 #include "book/ui/TamaForm.h"
 #include "frame/ui/Velmora.h"
 #include "pairs/SayaChartCmd.h"
+#include "pairs/SayaChartRegister.h"
 #include "platform/Files.h"
 #include "platform/ui/TextGridView.h"
 #include "store/ListIO.h"
