@@ -12,7 +12,7 @@
 #include "book/TamaSettle.h"
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
-#include "book/TamaView.h"
+#include "book/TamaViewBase.h"
 #include "chart/ChartQuote.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"

@@ -17,7 +17,7 @@
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
 #include "book/ui/KityoForm.h"
-#include "book/ui/TamaForm.h"
+#include "book/ui/TamaWindow.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -260,7 +260,7 @@ TTamaAssistForm::~TTamaAssistForm() {
 }
 
 TTamaAssistForm* TamaAssistFormGet() {
-  if (!FormExists(TamaAssistForm)) new TTamaAssistForm(TamaForm.data());
+  if (!FormExists(TamaAssistForm)) new TTamaAssistForm(TamaWindowGet() ? TamaWindowGet()->Widget() : nullptr);
   return TamaAssistForm;
 }
 
@@ -269,7 +269,7 @@ void TTamaAssistForm::Release() {
   hide();
   deleteLater();
   if (TamaAssistForm == this) TamaAssistForm = nullptr;
-  if (FormExists(TamaForm)) TamaForm->TamaGridView->Refresh();
+  if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 // ---- layout ------------------------------------------------------------------------------------
@@ -435,13 +435,13 @@ bool TTamaAssistForm::GridPick(int row) {
 void TTamaAssistForm::ButtonZandakaKoteiClick() {
   platform::ReportStatus(TamaZandakaKotei(Fields, TamaCurLine), kCaption);
   FieldsShow();
-  if (FormExists(TamaForm)) TamaForm->TamaGridView->Refresh();
+  if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 void TTamaAssistForm::ButtonKoteiKaijoClick() {
   platform::ReportStatus(TamaZandakaKaijo(Fields, TamaCurLine), kCaption);
   FieldsShow();
-  if (FormExists(TamaForm)) TamaForm->TamaGridView->Refresh();
+  if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 // ---- line print ------------------------------------------------------------------------------------
@@ -484,7 +484,7 @@ void TTamaAssistForm::ButtonPrintDoClick() {
   TamaPrintRangeStore(Fields);
   nav::Open(nav::TamaPrintRange, Tell);
   TamaMarksRestore();
-  if (FormExists(TamaForm)) TamaForm->TamaGridView->Refresh();
+  if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 void TTamaAssistForm::ButtonTamaPrintCnlClick() {
@@ -498,7 +498,7 @@ void TTamaAssistForm::ButtonTamaPrintCnlClick() {
   } else {
     Release();
   }
-  if (FormExists(TamaForm)) TamaForm->TamaGridView->Refresh();
+  if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 void TTamaAssistForm::ButtonKaijoClick() {
@@ -509,9 +509,9 @@ void TTamaAssistForm::CheckBoxRyomenClick() {
   const bool on = CheckBoxRyomen->isChecked();
   TamaAssistState.TamaRyomen = on ? 1 : 0;
   CheckBoxRyomen->setText(Q(on ? "両面印刷" : "片面印刷"));
-  if (FormExists(TamaForm)) {
-    TamaForm->CheckBoxRyomen->setChecked(on);
-    TamaForm->CheckBoxRyomen->setText(Q(on ? "両面印刷" : "片面印刷"));
+  if (TTamaWindow* w = TamaWindowGet()) {
+    w->CheckBoxRyomen->setChecked(on);
+    w->CheckBoxRyomen->setText(Q(on ? "両面印刷" : "片面印刷"));
   }
 }
 
@@ -597,16 +597,16 @@ void TTamaAssistForm::EditRebataraCodeMouseUp() {
     EditRebataraCode->setText(Q(PadLeft(std::to_string(code), 4)));
     EditRebataraConame->setText(Q(MeigaraList[MeigaraIndexFind(code)].Name.Get()));
   }
-  if (FormExists(TamaForm)) {
-    TamaForm->EditYobidasiCode->setText(EditRebataraCode->text());
-    TamaForm->EditYobidasiConame->setText(EditRebataraConame->text());
+  if (TTamaWindow* w = TamaWindowGet()) {
+    w->EditYobidasiCode->setText(EditRebataraCode->text());
+    w->EditYobidasiConame->setText(EditRebataraConame->text());
   }
   ButtonRebataraDo->setText(Q("採録実行"));
 }
 
 void TTamaAssistForm::ButtonRebataraDoClick() {
   // always the one stock of the code field
-  if (FormExists(TamaForm) && TamaForm->CheckBoxHoyuIkkatu) TamaForm->CheckBoxHoyuIkkatu->setChecked(false);
+  if (TTamaWindow* w = TamaWindowGet(); w && w->CheckBoxHoyuIkkatu) w->CheckBoxHoyuIkkatu->setChecked(false);
   // the command sets both buttons' captions when it has written something
   nav::Open(nav::TamaSimSeisekiWrite, Tell);
 }
@@ -638,7 +638,7 @@ void TTamaAssistForm::ButtonExsecClick() {
   }
   RunFlag = 1;
   TamaAssistState.TamaRangeRun = 1;
-  TTamaForm* book = FormExists(TamaForm) ? TamaForm.data() : nullptr;
+  TTamaWindow* book = TamaWindowGet();
   const bool kurikosi = book && book->CheckBoxKurikosiiHyoji->isChecked();
   switch (const TamaDelView v = TamaRangeDeleteViewCheck(kurikosi); v) {
     case TamaDelView::Standard:
@@ -695,7 +695,7 @@ void TTamaAssistForm::ButtonKaijyoClick() {
   Fields.DelEndLine.clear();
   TamaMarksRestore();
   FieldsShow();
-  if (FormExists(TamaForm)) TamaForm->TamaGridView->Refresh();
+  if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 // ---- execution mails -----------------------------------------------------------------------------------
@@ -722,7 +722,7 @@ void RegisterTamaAssistWindows() {
   nav::Register(nav::TamaRangeDeleteOpen, [] { TamaAssistFormGet()->RangeDeleteShow(); });
   nav::Register(nav::TamaPrintLines, [] { TamaAssistFormGet()->LinePrintShow(); });
   nav::Register(nav::TamaTaxPanelOpen, [] {
-    if (FormExists(TamaForm)) TamaForm->LookupsHide();
+    if (TTamaWindow* w = TamaWindowGet()) w->LookupsHide();
     TamaAssistFormGet()->TaxShow();
   });
   nav::Register(nav::TamaYakujyoMailOpen, [] { TamaAssistFormGet()->MailShow(); });

@@ -25,7 +25,6 @@
 #include "book/TamaSort.h"
 #include "book/TamaReport.h"
 #include "book/TamaStore.h"
-#include "book/ui/TamaPrintCmd.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "frame/StartUp.h"
@@ -40,10 +39,8 @@
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
-#include "book/ui/BrokerImportCmd.h"
 #include "book/ui/KityoForm.h"
 #include "book/ui/TamaAssistForm.h"
-#include "book/ui/TamaMaintCmd.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
@@ -387,6 +384,7 @@ TTamaForm::TTamaForm() {
     move(area.x() + 10, area.y() + 10);
   }
   TamaForm = this;
+  WindowReady();
 }
 
 TTamaForm::~TTamaForm() {
@@ -698,6 +696,11 @@ void TTamaForm::LookupsHide() {
     w->hide();
 }
 
+void TTamaForm::RebataraDoneShow(const QString& text) {
+  if (ButtonRebataraDo) ButtonRebataraDo->setText(text);
+  if (FormExists(TamaAssistForm) && TamaAssistForm->ButtonRebataraDo) TamaAssistForm->ButtonRebataraDo->setText(text);
+}
+
 void TTamaForm::DataCrctnClick() {
   const int row = TamaGridClickRow;
   if (row < 1 || row >= TamaGrid.RowCount() || TamaGrid.Cell(tamacol::Code, row).empty()) return;
@@ -858,17 +861,8 @@ void TamaChoOpen() {
   platform::ReportStatus(st, "玉帳");
 }
 
-void TamaGridDisp() {
-  if (!FormExists(TamaForm)) return;
-  TamaForm->Rebuild();
-}
-
-void RegisterBookWindows() {
-  RegisterTamaPrintCommands();
+void RegisterTamaWindow() {
   nav::Register(nav::TamaChoOpen, [](int32_t) { TamaChoOpen(); });
   nav::Register(nav::TamaGridDisp, [] { TamaGridDisp(); });
   nav::Register(nav::TamaLoad, [] { platform::ReportStatus(TamaLoad(), "玉帳"); });
-  RegisterTamaAssistWindows();
-  RegisterBrokerImportCommands();
-  RegisterTamaMaintCommands();
 }
