@@ -37,7 +37,6 @@ std::string Num0(int64_t v, int w) { return FormatNum0(static_cast<double>(v), w
 std::string Amt(int64_t v, int w) { return v == 0 ? std::string() : Num0(v, w); }
 std::string PriceText(int64_t kabuka100, int w) { return FormatNum2(static_cast<double>(kabuka100) / 100.0, w); }
 void Put(int row, int col, std::string text) { TamaGrid.Set(col, row, std::move(text)); }
-std::string Title(const char* t) { return t; }
 
 int32_t DateOf(const TamaRecordType& r) { return TamaUkewatashiMode == 1 ? r.UkewatashiDate : r.YakujoDate; }
 int32_t LinkDate(int32_t id) {
