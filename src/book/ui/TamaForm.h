@@ -104,6 +104,13 @@ class TTamaForm : public QMainWindow, public TTamaWindow {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // the window's parts, built in this order
+  void BuildMenus();
+  void BuildControls(QWidget* body);
+  void BuildGrid(QWidget* body);
+  void ConnectSwitches();
+  void ConnectPeriodBoxes();
+  void PlaceWindow();
   void PeriodRowShow(bool shown);
   void Scroll(int32_t row);
   void Tell(const std::string& text);
