@@ -593,6 +593,7 @@ void TTamaForm::TamaChoClose() {
   hide();
   deleteLater();
   TamaForm = nullptr;
+  WindowGone();  // leaving: the commands no longer reach it
   const OpenerTag to = TamaCallerName;
   switch (to) {
     case OpenerTag::Chart:

@@ -10,9 +10,11 @@ TTamaWindow::TTamaWindow() = default;
 
 void TTamaWindow::WindowReady() { current = this; }
 
-TTamaWindow::~TTamaWindow() {
+void TTamaWindow::WindowGone() {
   if (current == this) current = nullptr;
 }
+
+TTamaWindow::~TTamaWindow() { WindowGone(); }
 
 TTamaWindow* TamaWindowGet() { return current; }
 

@@ -43,8 +43,10 @@ class TTamaWindow {
   virtual void RebataraDoneShow(const QString& text) = 0;
 
  protected:
-  // The window, fully built, is the one TamaWindowGet() gives (until it goes).
+  // The window, fully built, is the one TamaWindowGet() gives, until it
+  // leaves (WindowGone) or is destroyed.
   void WindowReady();
+  void WindowGone();
 };
 
 // The open book window, else nullptr.
