@@ -638,83 +638,30 @@ platform::Result<std::string> MoveCsv(const std::string& path, const std::string
 
 }  // namespace
 
-platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, platform::Asker& ask,
-                                                   const std::function<bool()>& running) {
-  BrokerCsvOutcome out;
-  auto stopped = [&] {
-    if (running && !running()) out.Stopped = true;
-    return out.Stopped;
-  };
-  if (!platform::FileExists(path)) return platform::Status::FileError("読み込むCSVファイルがありません。", path);
-  std::vector<std::string> lines;
-  {
-    std::string bytes;
-    if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
-    for (const std::string& l : platform::SplitLines(bytes)) lines.push_back(platform::SjisToUtf8(l));
-  }
-  platform::Result<std::vector<BrokerCsvRecordType>> read = BrokerCsvRead(lines);
-  if (!read) return read.status();
-  std::vector<BrokerCsvRecordType>& rows = read.Value();
-  if (stopped()) return out;
-  BrokerCsvKubunSet(rows);
-  BrokerCsvRowSort(rows);
-  BrokerCsvCosts(rows);
-  BrokerCsvRowSort(rows);
-  BrokerCsvMerge(rows);
-  BrokerCsvRowSort(rows);
-  if (stopped()) return out;
-  const int32_t cut = BrokerCsvCutDate(rows);
-  out.CutDate = cut;
+namespace {
 
-  // refused before anything changes: an amount the book cannot hold
-  int32_t posts = 0;
-  for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) {
-    TamaRecordType scratch{};
-    bool post = true, fits = true;
-    Fill(scratch, rows[i], post, fits);
-    if (post && !fits)
-      return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
-                                     " " + rows[i].Meigara + "）の金額が大きすぎて玉帳に記入できません。読み込みません。");
-    if (post) ++posts;
-  }
-  // a file without trades changes nothing: no backup, no cut, the file stays
-  if (posts == 0) {
-    out.NoTrades = true;
-    return out;
-  }
-  // a book that would pass its capacity
-  int32_t kept = 0;
-  for (int32_t k = 1; k <= TamaCount(); ++k)
-    if (cut == 0 || TamaRec(k).YakujoDate < cut) ++kept;
-  if (kept + posts > TamaRecMax)
-    return platform::Status::Error("玉帳の記帳数が上限（" + AddComma(std::to_string(TamaRecMax)) +
-                                   "件）を超えるため読み込みません。");
-  if (TamaSaveBlocked) return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
-  // entries are removed only when the user says so
-  if (const int32_t removing = TamaCount() - kept; removing > 0) {
-    const std::string q = "玉帳の " + DateToYmdPad(cut) + " 以降の記帳 " + AddComma(std::to_string(removing)) +
-                          " 件を削除し、CSVの取引 " + AddComma(std::to_string(posts)) +
-                          " 件を記帳します。\n削除する前の玉帳は「" + FolderOf(TamaFilePath) +
-                          "退避/」に保存します。\nよろしいですか？";
-    if (!ask.YesNo(q, BrokerCsvCaption)) {
-      out.Declined = true;
-      return out;
-    }
-  }
-
-  // the book in memory, the current stock record and the pair table as they were
+// The book in memory, the current stock record and the pair table as they
+// were before the import changed them.
+struct BookSnapshot {
   const int32_t oldCount = TamaRecCount;
   const uint8_t oldMode = TamaUkewatashiMode;
   const int32_t oldFileSize = TamaFileSize;
   const int32_t oldFocusKey = TamaFocusKey;
   const int32_t oldCode = CurMeigaraCode;
-  auto saved = std::make_unique<std::vector<TamaRecordType>>();
-  for (int32_t k = 0; k <= std::min(oldCount + 3, TamaSlotLast); ++k) saved->push_back(TamaRec(k));
+  const std::unique_ptr<std::vector<TamaRecordType>> saved = Slots(oldCount);
   const MeigaraDataRecordType oldMeigara = MeigaraData;
   const std::string oldSayaPath = SayaListPath;
   const int32_t oldSayaCount = SayaListCount;
-  auto oldSaya = std::make_unique<decltype(SayaState.SayaListTable)>(SayaListTable);
-  auto restore = [&] {
+  const std::unique_ptr<decltype(SayaState.SayaListTable)> oldSaya =
+      std::make_unique<decltype(SayaState.SayaListTable)>(SayaListTable);
+
+  static std::unique_ptr<std::vector<TamaRecordType>> Slots(int32_t count) {
+    auto slots = std::make_unique<std::vector<TamaRecordType>>();
+    for (int32_t k = 0; k <= std::min(count + 3, TamaSlotLast); ++k) slots->push_back(TamaRec(k));
+    return slots;
+  }
+
+  void Restore() const {
     for (size_t k = 0; k < saved->size(); ++k) TamaRec(static_cast<int>(k)) = (*saved)[k];
     for (int32_t k = static_cast<int32_t>(saved->size()); k <= TamaRecCount + 3 && k <= TamaSlotLast; ++k) TamaRecClear(k);
     TamaRecCount = oldCount;
@@ -726,8 +673,173 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
     SayaListPath = oldSayaPath;
     SayaListCount = oldSayaCount;
     SayaListTable = *oldSaya;
-  };
+  }
 
+  // After the save: the pair list and the current stock as the user left them.
+  void StateBack(bool pairs) const {
+    // The pair list in memory: when it is the holdings file just written, it
+    // keeps the table as written (the list window saves it back on leaving);
+    // another open list is put back as it was.
+    if (!(pairs && oldSayaPath == SayaListPath)) {
+      SayaListPath = oldSayaPath;
+      if (pairs) {
+        SayaListCount = oldSayaCount;
+        SayaListTable = *oldSaya;
+      }
+    }
+    // The current stock as it was, its record read again from the store (the
+    // import may have changed its plans).
+    CurMeigaraCode = oldCode;
+    MeigaraData = oldMeigara;
+    if (oldCode >= 1000 && oldCode < 9999)
+      if (platform::Status st = MeigaraDataLoad(oldCode); !st) MeigaraData = oldMeigara;
+  }
+};
+
+// One import as it runs: the outcome so far and the CSV's rows.
+struct CsvImport {
+  platform::Asker& ask;
+  const std::function<bool()>& running;
+  BrokerCsvOutcome out;
+  std::vector<BrokerCsvRecordType> rows;
+  int32_t cut = 0;
+  int32_t posts = 0;
+
+  bool Stopped() {
+    if (running && !running()) out.Stopped = true;
+    return out.Stopped;
+  }
+
+  // Read: the file's lines as rows of the history.
+  platform::Status Read(const std::string& path) {
+    if (!platform::FileExists(path)) return platform::Status::FileError("読み込むCSVファイルがありません。", path);
+    std::vector<std::string> lines;
+    {
+      std::string bytes;
+      if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+      for (const std::string& l : platform::SplitLines(bytes)) lines.push_back(platform::SjisToUtf8(l));
+    }
+    platform::Result<std::vector<BrokerCsvRecordType>> read = BrokerCsvRead(lines);
+    if (!read) return read.status();
+    rows = std::move(read.Value());
+    return {};
+  }
+
+  // Kinds, costs and merged rows, each step on rows in order.
+  void Prepare() {
+    BrokerCsvKubunSet(rows);
+    BrokerCsvRowSort(rows);
+    BrokerCsvCosts(rows);
+    BrokerCsvRowSort(rows);
+    BrokerCsvMerge(rows);
+    BrokerCsvRowSort(rows);
+  }
+
+  // Refused before anything changes: an amount the book cannot hold; counts the trades to post.
+  platform::Status AmountsCheck() {
+    for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) {
+      TamaRecordType scratch{};
+      bool post = true, fits = true;
+      Fill(scratch, rows[i], post, fits);
+      if (post && !fits)
+        return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
+                                       " " + rows[i].Meigara + "）の金額が大きすぎて玉帳に記入できません。読み込みません。");
+      if (post) ++posts;
+    }
+    return {};
+  }
+
+  // A book that would pass its capacity or cannot be saved, and the user's
+  // word before entries are removed. False when the user declined.
+  platform::Result<bool> BookCheck() {
+    int32_t kept = 0;
+    for (int32_t k = 1; k <= TamaCount(); ++k)
+      if (cut == 0 || TamaRec(k).YakujoDate < cut) ++kept;
+    if (kept + posts > TamaRecMax)
+      return platform::Status::Error("玉帳の記帳数が上限（" + AddComma(std::to_string(TamaRecMax)) +
+                                     "件）を超えるため読み込みません。");
+    if (TamaSaveBlocked) return platform::Status::Error("この玉帳は読み込みが不完全なため保存できません。", TamaFilePath);
+    if (const int32_t removing = TamaCount() - kept; removing > 0) {
+      const std::string q = "玉帳の " + DateToYmdPad(cut) + " 以降の記帳 " + AddComma(std::to_string(removing)) +
+                            " 件を削除し、CSVの取引 " + AddComma(std::to_string(posts)) +
+                            " 件を記帳します。\n削除する前の玉帳は「" + FolderOf(TamaFilePath) +
+                            "退避/」に保存します。\nよろしいですか？";
+      if (!ask.YesNo(q, BrokerCsvCaption)) {
+        out.Declined = true;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The cut: the entries from the cut date on leave the book. False when
+  // stopped before.
+  bool Cut() {
+    TamaUkewatashiMode = 0;
+    if (TamaCount() > 1) TamaDateShellSort(1, TamaCount(), 0, 1);
+    int32_t from = 0;
+    if (cut != 0)
+      for (int32_t k = 1; k <= TamaCount(); ++k)
+        if (TamaRec(k).YakujoDate >= cut) {
+          from = k;
+          break;
+        }
+    if (from > 0) {
+      if (Stopped()) return false;
+      out.Removed = TamaCount() - from + 1;
+      CutFrom(from);
+    }
+    return true;
+  }
+
+  // The rows posted as entries, each with its plans and the pair holdings.
+  platform::Result<bool> Post(bool pairs) {
+    TamaRec(0) = TamaRecordType{};
+    for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) {
+      if (Stopped()) return false;
+      const int32_t line = TamaRecCount + 1;
+      TamaRecClear(line);
+      bool post = true, fits = true;
+      Fill(TamaRec(line), rows[i], post, fits);  // every amount was checked above
+      if (!post) {
+        TamaRecClear(line);
+        continue;
+      }
+      TamaRec(line).Pstn = TamaPstnNewGet();
+      TamaRec(line).Kotei = 1;
+      TamaFocusKey = TamaRec(line).Pstn;
+      TamaRecCount = line;
+      ++out.Posted;
+      if (platform::Status st = PlanUpdate(TamaRec(line), pairs); !st) return st;
+    }
+    return true;
+  }
+
+};
+
+}  // namespace
+
+platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, platform::Asker& ask,
+                                                   const std::function<bool()>& running) {
+  CsvImport run{ask, running, {}, {}};
+  BrokerCsvOutcome& out = run.out;
+  if (platform::Status st = run.Read(path); !st) return st;
+  if (run.Stopped()) return out;
+  run.Prepare();
+  if (run.Stopped()) return out;
+  run.cut = BrokerCsvCutDate(run.rows);
+  out.CutDate = run.cut;
+  if (platform::Status st = run.AmountsCheck(); !st) return st;
+  // a file without trades changes nothing: no backup, no cut, the file stays
+  if (run.posts == 0) {
+    out.NoTrades = true;
+    return out;
+  }
+  platform::Result<bool> go = run.BookCheck();
+  if (!go) return go.status();
+  if (!go.Value()) return out;
+
+  const BookSnapshot before;
   platform::Result<std::string> backup = BrokerCsvBackup();
   if (!backup) return backup.status();
   out.BackupPath = backup.Value();
@@ -735,30 +847,15 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
   platform::Transaction tx;
   auto fail = [&](platform::Status st) -> platform::Result<BrokerCsvOutcome> {
     tx.Rollback();
-    restore();
+    before.Restore();
     return st;
   };
   auto stop = [&]() -> platform::Result<BrokerCsvOutcome> {
     tx.Rollback();
-    restore();
+    before.Restore();
     return out;
   };
-
-  // the cut
-  TamaUkewatashiMode = 0;
-  if (TamaCount() > 1) TamaDateShellSort(1, TamaCount(), 0, 1);
-  int32_t from = 0;
-  if (cut != 0)
-    for (int32_t k = 1; k <= TamaCount(); ++k)
-      if (TamaRec(k).YakujoDate >= cut) {
-        from = k;
-        break;
-      }
-  if (from > 0) {
-    if (stopped()) return stop();
-    out.Removed = TamaCount() - from + 1;
-    CutFrom(from);
-  }
+  if (!run.Cut()) return stop();
 
   // the pair holdings
   bool pairs = false;
@@ -768,50 +865,19 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
     if (platform::Status st = SayaListLoad(); !st) return fail(st);
     pairs = true;
   }
-
-  TamaRec(0) = TamaRecordType{};
-  for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) {
-    if (stopped()) return stop();
-    const int32_t line = TamaRecCount + 1;
-    TamaRecClear(line);
-    bool post = true, fits = true;
-    Fill(TamaRec(line), rows[i], post, fits);  // every amount was checked above
-    if (!post) {
-      TamaRecClear(line);
-      continue;
-    }
-    TamaRec(line).Pstn = TamaPstnNewGet();
-    TamaRec(line).Kotei = 1;
-    TamaFocusKey = TamaRec(line).Pstn;
-    TamaRecCount = line;
-    ++out.Posted;
-    if (platform::Status st = PlanUpdate(TamaRec(line), pairs); !st) return fail(st);
-  }
+  platform::Result<bool> posted = run.Post(pairs);
+  if (!posted) return fail(posted.status());
+  if (!posted.Value()) return stop();
   if (pairs)
     if (platform::Status st = SayaListSave(); !st) return fail(st);
   if (TamaCount() > 1) TamaHizukeJunSort(1, TamaCount(), 1, 1);
   BrokerCsvLink();
   if (platform::Status st = TamaSave(); !st) return fail(st);
   if (platform::Status st = tx.Commit(); !st) {
-    restore();
+    before.Restore();
     return st;
   }
-  // The pair list in memory: when it is the holdings file just written, it
-  // keeps the table as written (the list window saves it back on leaving);
-  // another open list is put back as it was.
-  if (!(pairs && oldSayaPath == SayaListPath)) {
-    SayaListPath = oldSayaPath;
-    if (pairs) {
-      SayaListCount = oldSayaCount;
-      SayaListTable = *oldSaya;
-    }
-  }
-  // The current stock as it was, its record read again from the store (the
-  // import may have changed its plans).
-  CurMeigaraCode = oldCode;
-  MeigaraData = oldMeigara;
-  if (oldCode >= 1000 && oldCode < 9999)
-    if (platform::Status st = MeigaraDataLoad(oldCode); !st) MeigaraData = oldMeigara;
+  before.StateBack(pairs);
 
   // the CSV into its report folder, only after the save
   platform::Result<std::string> moved = MoveCsv(path, KabukaFolderGet() + "玉帳原稿/証券会社CSV/");

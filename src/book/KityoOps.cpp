@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
+#include "book/TamaDelete.h"
 #include "book/TamaLink.h"
 #include "book/TamaPstn.h"
 #include "book/TamaStore.h"

@@ -274,160 +274,220 @@ void RecomputeAll() {
 
 bool ReportMode() { return (TamaDispMode & (0x20 | 0x40)) != 0; }
 
+// ---- the header's commands, one per column it is pressed on ----
+
+// Line numbers shown or hidden.
+bool LineNoSwitch(int, platform::Status& status) {
+  TamaLineNoHide = TamaLineNoHide ? 0 : 1;
+  status = TamaGridDispCore();
+  return true;
+}
+
+// The pair-number order, turned round.
+bool SayaNoOrder(int, platform::Status&) {
+  const int32_t n = TamaCount();
+  if (n < 1) return false;
+  TamaSortSayaNo(1, n, TamaRec(n).SayaNo > TamaRec(1).SayaNo ? 0 : 1);
+  RecomputeAll();
+  return true;
+}
+
+// Trade date or settlement date, the book put in order again.
+bool DateSwitch(int, platform::Status& status) {
+  const bool stockBook = SayaTamaMode != 1;
+  const int32_t n = TamaCount();
+  TamaUkewatashiMode = TamaUkewatashiMode ? 0 : 1;
+  TamaGrid.Set(Date, 0, TamaUkewatashiMode ? "受渡日" : "約定日");
+  if (!stockBook) return true;
+  TamaTopRowSave = V.TamaTopRow;
+  if (TamaDispMode & 1) TamaHizukeJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+  if (TamaDispMode & 2) TamaMeigaraJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
+  status = TamaGridDispCore();
+  V.TamaTopRow = TamaTopRowSave;
+  return true;
+}
+
+// The link column widened to the linked lines, or back.
+bool LinkLinesSwitch(int, platform::Status&) {
+  const bool stockBook = SayaTamaMode != 1;
+  if (TamaGrid.ColWidth(LinkStatus) >= 70) {
+    TamaGrid.SetColWidth(LinkStatus, 25);
+    for (int r = 1; r < TamaGrid.RowCount(); ++r) Put(r, LinkStatus, "");
+  } else {
+    TamaGrid.SetColWidth(LinkStatus, 70);
+    TamaGrid.Set(LinkStatus, 0, " 相対行");
+    for (int r = 1; r < TamaGrid.RowCount(); ++r) {
+      Put(r, LinkStatus, "");
+      if (!stockBook || Cell(Code, r).empty() || Cell(Pstn, r).empty()) continue;
+      const int32_t l = TamaPstnFind(ToInt(Cell(Pstn, r)));
+      if (l == 0) continue;
+      const TamaRecordType& e = TamaRec(l);
+      if (e.Code <= 1001 || e.Kubun == tama::Haitou || e.Kubun == tama::HaitouChosei) continue;
+      std::string s;
+      if (e.KesaiNo[0] > 0) {
+        s = LineList(e.KesaiNo);
+        if (const int64_t rest = Rest(e.KesaiVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
+      } else {
+        s = "未決裁";
+      }
+      if (tama::IsDeliveryKind(e.Kubun)) {
+        if (e.Ref[0] != 0) {
+          s += "/" + LineList(e.Ref);
+          if (const int64_t rest = Rest(e.RefVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
+        } else {
+          s += "/未決裁";
+        }
+      }
+      Put(r, LinkStatus, s);
+      TamaGrid.WidenCol(LinkStatus, static_cast<int>((CharCount(s) * 2 - 2) * 96 * 5 / 12 / 8));
+    }
+  }
+  TamaGridWidthFit();
+  return true;
+}
+
+// The funds column in place of fund, deposit and cash.
+bool FundsSplit(int col, platform::Status&) {
+  const bool stockBook = SayaTamaMode != 1;
+  if (!stockBook || (col == Fund && ReportMode())) return false;
+  TamaShikinLabelSwap();
+  TamaGrid.SetColWidth(Fund, -1);
+  TamaGrid.SetColWidth(Hoshokin, -1);
+  TamaGrid.SetColWidth(Cash, 0);
+  TamaGrid.SetColWidth(Funds, 70);
+  for (int r = 1; r < TamaGrid.RowCount(); ++r)
+    if (Trim(Cell(Hoshokin, r)) == "株式資金計") Put(r, Holdings, "株式資金計");
+  TamaGridWidthFit();
+  return true;
+}
+
+// Fund, deposit and cash in place of the funds column.
+bool FundsJoin(int, platform::Status&) {
+  const bool stockBook = SayaTamaMode != 1;
+  if (!stockBook) return false;
+  TamaShikinLabelSwap();
+  TamaGrid.SetColWidth(Fund, 70);
+  TamaGrid.SetColWidth(Hoshokin, 70);
+  TamaGrid.SetColWidth(Cash, 70);
+  TamaGrid.SetColWidth(Funds, 0);
+  for (int r = 1; r < TamaGrid.RowCount(); ++r)
+    if (Trim(Cell(Holdings, r)) == "株式資金計") {
+      Put(r, Holdings, "");
+      Put(r, Hoshokin, "株式資金計");
+    }
+  TamaGridWidthFit();
+  return true;
+}
+
+// The real-profit and rate columns shown or hidden.
+bool ProfitColumnsSwitch(int col, platform::Status&) {
+  const bool stockBook = SayaTamaMode != 1;
+  if (!stockBook || ReportMode()) return false;
+  const bool show = col == Profit && TamaGrid.ColWidth(RealProfit) <= 0;
+  if (show) {
+    TamaDispMode |= 0x80;
+    TamaGrid.SetColWidth(RealProfit, 70);
+    TamaGrid.SetColWidth(Rate, 40);
+    TamaGrid.SetColWidth(AnnualRate, 40);
+    TamaGanriLabelMove();
+    for (int r = 1; r < TamaGrid.RowCount(); ++r)
+      if (Trim(Cell(AnnualRate, r)) == "元利計") Put(r, Profit, "");
+  } else {
+    TamaDispMode &= ~0x80;
+    TamaGanriLabelMove();
+    TamaGrid.SetColWidth(RealProfit, -1);
+    TamaGrid.SetColWidth(Rate, 0);
+    TamaGrid.SetColWidth(AnnualRate, 0);
+    for (int r = 1; r < TamaGrid.RowCount(); ++r)
+      if (Trim(Cell(AnnualRate, r)) == "元利計") Put(r, Profit, "　　　元利計");
+  }
+  TamaGridWidthFit();
+  return true;
+}
+
+// The fixed-balance column shown or hidden.
+bool FixedBalanceSwitch(int col, platform::Status&) {
+  const bool stockBook = SayaTamaMode != 1;
+  if (col == CashBalance && !stockBook) return false;
+  if (col == FixedBalance && ReportMode()) return false;
+  const bool widen = col == CashBalance && TamaGrid.ColWidth(FixedBalance) == 0;
+  for (int r = 1; r < TamaGrid.RowCount(); ++r)
+    if (Trim(Cell(FixedBalance, r)) == "経費計") Put(r, CashBalance, widen ? "" : "      経費計");
+  TamaGrid.SetColWidth(FixedBalance, widen ? 70 : 0);
+  TamaGridWidthFit();
+  return true;
+}
+
+// The expense column's marks between 固定 and 解除.
+bool KoteiMarksSwitch(int, platform::Status&) {
+  if (ReportMode()) return false;
+  const bool toRelease = Cell(Expenses, 0) == "固定";
+  const char* text = toRelease ? "解除" : "固定";
+  TamaGrid.Set(Expenses, 0, text);
+  for (int r = 1; r < TamaGrid.RowCount(); ++r)
+    if (!Cell(Expenses, r).empty()) Put(r, Expenses, text);
+  return true;
+}
+
+// Entry-id order.
+bool PstnOrder(int, platform::Status&) {
+  const int32_t n = TamaCount();
+  if (ReportMode()) return false;
+  TamaSortPstn(1, n);
+  RecomputeAll();
+  return true;
+}
+
+// Order of the first settlement link.
+bool KesaiLinkOrder(int, platform::Status&) {
+  const int32_t n = TamaCount();
+  if (ReportMode()) return false;
+  for (int32_t k = 1; k <= n; ++k) TamaRec(k).SortKey = TamaRec(k).KesaiNo[0];
+  TamaSortByKey(1, n, 1);
+  RecomputeAll();
+  return true;
+}
+
+// The stored line order (date order only).
+bool LineNoOrder(int, platform::Status&) {
+  const int32_t n = TamaCount();
+  if (!(TamaDispMode & 1)) return false;
+  TamaSortLineNo(1, n);
+  RecomputeAll();
+  return true;
+}
+
+struct HeaderCommand {
+  int col;
+  bool (*run)(int col, platform::Status& status);
+};
+const HeaderCommand kHeaderCommands[] = {
+    {Line, LineNoSwitch},
+    {SayaNo, SayaNoOrder},
+    {Date, DateSwitch},
+    {LinkStatus, LinkLinesSwitch},
+    {Fund, FundsSplit},
+    {Hoshokin, FundsSplit},
+    {Cash, FundsSplit},
+    {Funds, FundsJoin},
+    {Profit, ProfitColumnsSwitch},
+    {RealProfit, ProfitColumnsSwitch},
+    {Rate, ProfitColumnsSwitch},
+    {AnnualRate, ProfitColumnsSwitch},
+    {CashBalance, FixedBalanceSwitch},
+    {FixedBalance, FixedBalanceSwitch},
+    {Expenses, KoteiMarksSwitch},
+    {Pstn, PstnOrder},
+    {KesaiLinks, KesaiLinkOrder},
+    {LineNo, LineNoOrder},
+};
+
 }  // namespace
 
 bool TamaHeaderCommand(int col, platform::Status& status) {
-  const bool stockBook = SayaTamaMode != 1;
-  const int32_t n = TamaCount();
-  switch (col) {
-    case Line:
-      TamaLineNoHide = TamaLineNoHide ? 0 : 1;
-      status = TamaGridDispCore();
-      return true;
-    case SayaNo:
-      if (n < 1) return false;
-      TamaSortSayaNo(1, n, TamaRec(n).SayaNo > TamaRec(1).SayaNo ? 0 : 1);
-      RecomputeAll();
-      return true;
-    case Date: {
-      TamaUkewatashiMode = TamaUkewatashiMode ? 0 : 1;
-      TamaGrid.Set(Date, 0, TamaUkewatashiMode ? "受渡日" : "約定日");
-      if (!stockBook) return true;
-      TamaTopRowSave = V.TamaTopRow;
-      if (TamaDispMode & 1) TamaHizukeJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
-      if (TamaDispMode & 2) TamaMeigaraJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
-      status = TamaGridDispCore();
-      V.TamaTopRow = TamaTopRowSave;
-      return true;
-    }
-    case LinkStatus: {
-      if (TamaGrid.ColWidth(LinkStatus) >= 70) {
-        TamaGrid.SetColWidth(LinkStatus, 25);
-        for (int r = 1; r < TamaGrid.RowCount(); ++r) Put(r, LinkStatus, "");
-      } else {
-        TamaGrid.SetColWidth(LinkStatus, 70);
-        TamaGrid.Set(LinkStatus, 0, " 相対行");
-        for (int r = 1; r < TamaGrid.RowCount(); ++r) {
-          Put(r, LinkStatus, "");
-          if (!stockBook || Cell(Code, r).empty() || Cell(Pstn, r).empty()) continue;
-          const int32_t l = TamaPstnFind(ToInt(Cell(Pstn, r)));
-          if (l == 0) continue;
-          const TamaRecordType& e = TamaRec(l);
-          if (e.Code <= 1001 || e.Kubun == tama::Haitou || e.Kubun == tama::HaitouChosei) continue;
-          std::string s;
-          if (e.KesaiNo[0] > 0) {
-            s = LineList(e.KesaiNo);
-            if (const int64_t rest = Rest(e.KesaiVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
-          } else {
-            s = "未決裁";
-          }
-          if (tama::IsDeliveryKind(e.Kubun)) {
-            if (e.Ref[0] != 0) {
-              s += "/" + LineList(e.Ref);
-              if (const int64_t rest = Rest(e.RefVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
-            } else {
-              s += "/未決裁";
-            }
-          }
-          Put(r, LinkStatus, s);
-          TamaGrid.WidenCol(LinkStatus, static_cast<int>((CharCount(s) * 2 - 2) * 96 * 5 / 12 / 8));
-        }
-      }
-      TamaGridWidthFit();
-      return true;
-    }
-    case Fund:
-    case Hoshokin:
-    case Cash:
-      if (!stockBook || (col == Fund && ReportMode())) return false;
-      TamaShikinLabelSwap();
-      TamaGrid.SetColWidth(Fund, -1);
-      TamaGrid.SetColWidth(Hoshokin, -1);
-      TamaGrid.SetColWidth(Cash, 0);
-      TamaGrid.SetColWidth(Funds, 70);
-      for (int r = 1; r < TamaGrid.RowCount(); ++r)
-        if (Trim(Cell(Hoshokin, r)) == "株式資金計") Put(r, Holdings, "株式資金計");
-      TamaGridWidthFit();
-      return true;
-    case Funds:
-      if (!stockBook) return false;
-      TamaShikinLabelSwap();
-      TamaGrid.SetColWidth(Fund, 70);
-      TamaGrid.SetColWidth(Hoshokin, 70);
-      TamaGrid.SetColWidth(Cash, 70);
-      TamaGrid.SetColWidth(Funds, 0);
-      for (int r = 1; r < TamaGrid.RowCount(); ++r)
-        if (Trim(Cell(Holdings, r)) == "株式資金計") {
-          Put(r, Holdings, "");
-          Put(r, Hoshokin, "株式資金計");
-        }
-      TamaGridWidthFit();
-      return true;
-    case Profit:
-    case RealProfit:
-    case Rate:
-    case AnnualRate: {
-      if (!stockBook || ReportMode()) return false;
-      const bool show = col == Profit && TamaGrid.ColWidth(RealProfit) <= 0;
-      if (show) {
-        TamaDispMode |= 0x80;
-        TamaGrid.SetColWidth(RealProfit, 70);
-        TamaGrid.SetColWidth(Rate, 40);
-        TamaGrid.SetColWidth(AnnualRate, 40);
-        TamaGanriLabelMove();
-        for (int r = 1; r < TamaGrid.RowCount(); ++r)
-          if (Trim(Cell(AnnualRate, r)) == "元利計") Put(r, Profit, "");
-      } else {
-        TamaDispMode &= ~0x80;
-        TamaGanriLabelMove();
-        TamaGrid.SetColWidth(RealProfit, -1);
-        TamaGrid.SetColWidth(Rate, 0);
-        TamaGrid.SetColWidth(AnnualRate, 0);
-        for (int r = 1; r < TamaGrid.RowCount(); ++r)
-          if (Trim(Cell(AnnualRate, r)) == "元利計") Put(r, Profit, "　　　元利計");
-      }
-      TamaGridWidthFit();
-      return true;
-    }
-    case CashBalance:
-    case FixedBalance: {
-      if (col == CashBalance && !stockBook) return false;
-      if (col == FixedBalance && ReportMode()) return false;
-      const bool widen = col == CashBalance && TamaGrid.ColWidth(FixedBalance) == 0;
-      for (int r = 1; r < TamaGrid.RowCount(); ++r)
-        if (Trim(Cell(FixedBalance, r)) == "経費計") Put(r, CashBalance, widen ? "" : "      経費計");
-      TamaGrid.SetColWidth(FixedBalance, widen ? 70 : 0);
-      TamaGridWidthFit();
-      return true;
-    }
-    case Expenses: {
-      if (ReportMode()) return false;
-      const bool toRelease = Cell(Expenses, 0) == "固定";
-      const char* text = toRelease ? "解除" : "固定";
-      TamaGrid.Set(Expenses, 0, text);
-      for (int r = 1; r < TamaGrid.RowCount(); ++r)
-        if (!Cell(Expenses, r).empty()) Put(r, Expenses, text);
-      return true;
-    }
-    case Pstn:
-      if (ReportMode()) return false;
-      TamaSortPstn(1, n);
-      RecomputeAll();
-      return true;
-    case KesaiLinks:
-      if (ReportMode()) return false;
-      for (int32_t k = 1; k <= n; ++k) TamaRec(k).SortKey = TamaRec(k).KesaiNo[0];
-      TamaSortByKey(1, n, 1);
-      RecomputeAll();
-      return true;
-    case LineNo:
-      if (!(TamaDispMode & 1)) return false;
-      TamaSortLineNo(1, n);
-      RecomputeAll();
-      return true;
-    default:
-      return false;
-  }
+  for (const HeaderCommand& c : kHeaderCommands)
+    if (c.col == col) return c.run(col, status);
+  return false;
 }
 
 void TamaMarkToggle(int row) {

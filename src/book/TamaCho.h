@@ -2,6 +2,7 @@
 // The position book's core, as other areas reach it: the entry array and
 // its book files, the orderings, the ledger lines and the realised profit.
 #include "book/TamaBookFile.h"
+#include "book/TamaDelete.h"
 #include "book/TamaLine.h"
 #include "book/TamaSettle.h"
 #include "book/TamaSort.h"

@@ -331,42 +331,17 @@ TamaLinkStatus TamaLinkStatusOf(int32_t k) {
   return st;
 }
 
-void TamaLineCalc(uint8_t show, int32_t k, int& row) {
-  if (k < 1 || k > TamaCount() + 2) return;
-  TamaRecordType& r = TamaRec(k);
-  if (show == 1) {
-    TamaGridRowAdd(1, row);
-    CommonCells(row, k);
-  }
-  if (r.Code < 1001) {
-    MoneyLine(show, row, r);
-    if (show == 1) Put(row, CashBalance, Amt(TamaTotals.TamaGenkin + TamaTotals.TamaGenkinChosei, 12));
-    return;
-  }
-  if (show == 1) {
-    Put(row, SayaNo, PadLeft(std::to_string(r.SayaNo / 1000) + "-" + ZeroPad3(r.SayaNo % 1000), 5));
-    int64_t price = r.Kubun == tama::HaitouChosei ? -int64_t(r.Kabuka) : int64_t(r.Kabuka);
-    if (SayaTamaMode == 1 && r.Kubun == tama::ShinaWatashi && r.Code == TamaState.SayaSellLegCode &&
-        r.Code != TamaState.SayaBuyLegCode) {
-      if (const TamaRecordType* o = Entry(r.Ref[0]); o && o->Kubun == tama::GenbikiShinaUke && o->SayaNo != r.SayaNo)
-        price = o->Kabuka;
-    }
-    Put(row, Price, PriceText(price, 7));
-    if (TamaAitaiShosai) {
-      Put(row, KesaiLinks, LinkListToLast(r.KesaiNo));
-      Put(row, RefLinks, LinkListToLast(r.Ref));
-      for (int c : {KesaiLinks, RefLinks})
-        TamaGrid.WidenCol(c, 8 * static_cast<int>(Text(row, c).size()) + 8);
-    }
-    Put(row, Shares, Num0(r.Kabusu, 6));
-    if (SayaTamaMode == 1) return;  // the pair book shows no totals
-    LinkCells(row, k);
-  }
+namespace {
 
-  ScratchAmount = 0;
-  TamaSettleProfit(k);
-  const TamaSettleResultType& sr = TamaSettleResult;
-  TamaTotalsType& t = TamaTotals;
+// The totals and cells of one stock entry by its trade kind: own amount and
+// fees, the costs the settlement found (TamaSettleResult), the line's profit
+// P and real profit Q.
+struct StockLine {
+  const TamaRecordType& r;
+  const TamaSettleResultType& sr;
+  TamaTotalsType& t;
+  const bool cells;
+  const int row;
   const int64_t s = r.Kabusu;
   const int64_t A = TamaLineAmountOf(r.Kabuka, s);
   const int64_t T = r.Tesuryo, Z = r.Shohizei, M = r.Kanrihi, I = r.Kinri, R = r.TorihikiTax, J = r.JotoTax;
@@ -375,288 +350,363 @@ void TamaLineCalc(uint8_t show, int32_t k, int& row) {
   const int64_t Dc = sr.RefCost, DT = sr.RefFees.Tesuryo, DZ = sr.RefFees.Shohizei, DM = sr.RefFees.Kanrihi,
                 DI = sr.RefFees.Kinri;
   const int64_t ST = sr.Sinyo.Tesuryo, SZ = sr.Sinyo.Shohizei, SM = sr.Sinyo.Kanrihi, SI = sr.Sinyo.Kinri;
-  t.TamaTesuryoRuikei += T;
-  t.TamaShohizeiRuikei += Z;
-  t.TamaKanrihiRuikei += M + I;
-  t.TamaZeiRuikei += R + J;
-
   int64_t P = 0, Q = 0;
-  const bool cells = show == 1;
-  auto fees = [&] {
+
+  // Every stock entry's own fees and taxes into the running sums.
+  void FeeTotals() {
+    t.TamaTesuryoRuikei += T;
+    t.TamaShohizeiRuikei += Z;
+    t.TamaKanrihiRuikei += M + I;
+    t.TamaZeiRuikei += R + J;
+  }
+  void FeeCells() {
     Put(row, Commission, Amt(T, 8));
     Put(row, ConsumptionTax, Amt(Z, 6));
-  };
-  auto taxes = [&] {
+  }
+  void TaxCells() {
     Put(row, KanriKinri, Amt(M + I, 7));
     Put(row, Taxes, Amt(R + J, 6));
-  };
-  switch (r.Kubun) {
-    case tama::GenbutsuKai: {
-      t.TamaGenbutsuKabusu += s;
-      t.TamaGenbutsuKaiKabusu += s;
-      t.TamaGenbutsuGaku += A;
-      t.TamaTesuryoKei += T;
-      t.TamaShohizeiKei += Z;
-      P = -(T + Z);
-      t.TamaRieki += P;
-      t.TamaGenkin += P - A;
-      t.TamaShikin += P - A;
-      if (cells) {
-        Put(row, Holdings, Amt(A, 11));
-        Put(row, Cash, Amt(P - A, 12));
-        Put(row, Funds, Text(row, Cash));
-        Put(row, Profit, Amt(P, 12));
-        fees();
-        Put(row, Expenses, Amt(T + Z, 6));
-      }
-      break;
-    }
-    case tama::ShinyoKai:
-    case tama::ShinyoUri: {
-      const bool buy = r.Kubun == tama::ShinyoKai;
-      (buy ? t.TamaShinyoKaiKabusu : t.TamaShinyoUriKabusu) += s;
-      t.TamaShinyoGaku += buy ? A : -A;
-      t.TamaTesuryoKei += T;
-      t.TamaShohizeiKei += Z;
-      if (cells) {
-        Put(row, Margin, Amt(buy ? A : -A, 11));
-        fees();
-        Put(row, Expenses, Amt(T + Z, 6));
-      }
-      break;
-    }
-    case tama::GenbutsuUri: {
-      t.TamaGenbutsuGaku -= Kc;
-      t.TamaGenbutsuKabusu -= s;
-      t.TamaTesuryoKei += T;
-      t.TamaShohizeiKei += Z;
-      t.TamaZeiKei += R + J;
-      const int64_t N = A - (T + Z + I + R + J);
-      t.TamaGenkin += N;
-      t.TamaShikin += N;
-      P = Kc != 0 ? N - Kc : 0;
-      t.TamaRieki += P;
-      Q = P - (KT + KZ);
-      t.TamaJitsuRieki += Q;
-      if (cells) {
-        Put(row, Holdings, Amt(-Kc, 11));
-        Put(row, Cash, Amt(N, 12));
-        Put(row, Funds, Text(row, Cash));
-        Put(row, Profit, Amt(P, 12));
-        Put(row, RealProfit, Amt(Q, 12));
-        if (Kc != 0) Put(row, Rate, RateText(Q, KT + KZ + Kc, false));
-        fees();
-        Put(row, Taxes, Amt(R + J, 6));
-        Put(row, Expenses, Amt(T + Z + R + J, 6));
-      }
-      break;
-    }
-    case tama::ShinaWatashi: {
-      t.TamaGenbutsuKabusu -= s;
-      t.TamaShinyoUriKabusu -= s;
-      t.TamaShinyoGaku += A;
-      t.TamaTesuryoKei += T;
-      t.TamaShohizeiKei += Z;
-      t.TamaKanrihiKei += M + I;
-      t.TamaZeiKei += R + J;
-      const int64_t N = A - (KT + KZ + T + Z + M + I + R + J);
-      P = N - Dc;
-      t.TamaRieki += P;
-      // Shares taken up by a 現引品受 bring only its commission and tax: its
-      // margin costs and those of the margin buy behind it stand on its own line.
-      Q = P - (DT + DZ) - (DM + DI - sr.RefReceiptKanriKinri);
-      t.TamaJitsuRieki += Q;
-      t.TamaGenbutsuGaku -= Dc;
-      t.TamaGenkin += N;
-      t.TamaShikin += N;
-      if (cells) {
-        Put(row, Margin, Amt(A, 11));
-        Put(row, Holdings, Amt(-Dc, 11));
-        Put(row, Cash, Amt(N, 12));
-        Put(row, Funds, Text(row, Cash));
-        Put(row, Profit, Amt(P, 12));
-        Put(row, RealProfit, Amt(Q, 12));
-        const int64_t D = DT + DZ + Dc + DM + DI + ST + SZ + SM + SI;
-        if (D != 0) Put(row, Rate, RateText(Q, D, true));
-        Put(row, Commission, Amt(T, 8));
-        Put(row, ConsumptionTax, Amt(Z, 7));
-        taxes();
-        Put(row, Expenses, Amt(T + Z + M + I + R + J, 6));
-      }
-      break;
-    }
-    case tama::KaraUriKaiUme:
-    case tama::KaraKaiUriUme: {
-      const bool shortClose = r.Kubun == tama::KaraUriKaiUme;
-      if (shortClose) {
-        t.TamaShinyoUriKabusu -= s;
-        t.TamaShinyoGaku += Kc;
-        P = Kc - A - (T + Z) - (KT + KZ) - M - I - R - J;
-      } else {
-        t.TamaShinyoKaiKabusu -= s;
-        t.TamaShinyoGaku -= Kc;
-        P = A - (T + Z + I + R + J) - Kc - M - KZ - KT;
-      }
-      t.TamaTesuryoKei += T;
-      t.TamaShohizeiKei += Z;
-      t.TamaKanrihiKei += M + I;
-      t.TamaZeiKei += R + J;
-      Q = P;
-      t.TamaRieki += P;
-      t.TamaJitsuRieki += Q;
-      t.TamaGenkin += P;
-      t.TamaShikin += P;
-      if (cells) {
-        Put(row, Margin, Amt(shortClose ? Kc : -Kc, 11));
-        Put(row, Cash, Amt(P, 12));
-        Put(row, Funds, Text(row, Cash));
-        Put(row, Profit, Amt(P, 12));
-        Put(row, RealProfit, Amt(Q, 12));
-        if (KT + KZ + Kc != 0) Put(row, Rate, RateText(Q, KT + KZ + Kc, false));
-        fees();
-        taxes();
-        Put(row, Expenses, Amt(T + Z + M + I + R + J, 6));
-      }
-      break;
-    }
-    case tama::GenbikiShinaUke: {
-      t.TamaGenbutsuKabusu += s;
-      t.TamaShinyoKaiKabusu -= s;
-      t.TamaGenbutsuGaku += A;
-      t.TamaTesuryoKei += T;
-      t.TamaShohizeiKei += Z;
-      t.TamaKanrihiKei += M + I;
-      t.TamaZeiKei += R + J;
-      t.TamaGenkin -= A + (T + Z) + (M + I) + (KT + KZ);
-      const int64_t F = -A - (T + Z) - (KT + KZ) - (M + I) + (R + J);
-      t.TamaShikin += F;
-      P = -(T + Z) - (M + I) - (KT + KZ);
-      t.TamaRieki += P;
-      // The margin costs end here; the receipt's own fees go with the later sale.
-      Q = -(M + I) - (KT + KZ);
-      t.TamaJitsuRieki += Q;
-      t.TamaShinyoGaku -= A;
-      if (cells) {
-        if (TamaKessanMode) Put(row, Margin, Amt(-A, 11));
-        Put(row, Holdings, Amt(A, 11));
-        Put(row, Cash, Amt(F, 12));
-        Put(row, Funds, Text(row, Cash));
-        Put(row, Profit, Amt(P, 12));
-        Put(row, RealProfit, Amt(Q, 12));
-        Put(row, Commission, Amt(T, 8));
-        Put(row, ConsumptionTax, Amt(Z, 7));
-        taxes();
-        Put(row, Expenses, Amt(T + Z + M + I + R + J, 6));
-      }
-      break;
-    }
-    case tama::RiekiCharge: {
-      const int64_t a = r.Kabuka;
-      t.TamaGenkin -= a;
-      t.TamaShikin -= a;
-      t.TamaRieki -= a;
-      P = -a;
-      if (cells) {
-        Put(row, Cash, Amt(-a, 12));
-        Put(row, Funds, Text(row, Cash));
-        Put(row, Profit, Text(row, Cash));
-        Put(row, RealProfit, Text(row, Cash));
-      }
-      break;
-    }
-    case tama::KabukenNyuko: {
-      t.TamaGenbutsuKabusu += s;
-      t.TamaGenbutsuGaku += A;
-      t.TamaTesuryoKei += T;
-      t.TamaShohizeiKei += Z;
-      t.TamaKanrihiKei += M + I;
-      t.TamaGenkin -= T + Z;
-      P = -(T + Z);
-      t.TamaRieki += P;
-      t.TamaGankin += A;
-      if (cells) {
-        Put(row, Holdings, Amt(A, 11));
-        Put(row, Cash, Amt(-(T + Z), 12));
-        Put(row, Profit, Text(row, Cash));
-        Put(row, Principal, Text(row, Holdings));
-        fees();
-        Put(row, Expenses, Amt(T + Z, 6));
-      }
-      break;
-    }
-    case tama::Haitou:
-    case tama::HaitouChosei: {
-      const int64_t d = r.Kabuka / 100;
-      const int64_t v = r.Kubun == tama::Haitou ? d : -d;
-      t.TamaGenkin += v;
-      t.TamaShikin += v;
-      P = Q = v;
-      t.TamaRieki += v;
-      t.TamaJitsuRieki += v;
-      if (cells) {
-        Put(row, Price, "");
-        Put(row, Shares, "");
-        Put(row, Cash, Amt(v, 12));
-        Put(row, Funds, Text(row, Cash));
-        Put(row, Profit, Text(row, Cash));
-        Put(row, RealProfit, Text(row, Cash));
-      }
-      break;
-    }
-    case tama::KabukenShukko: {
-      // Mirrors 株券入庫: holdings drop by the cost it settles, principal by its amount.
-      t.TamaGenbutsuKabusu -= s;
-      t.TamaGenbutsuGaku -= Kc;
-      t.TamaGankin -= A;
-      t.TamaTesuryoKei += T;
-      t.TamaShohizeiKei += Z;
-      t.TamaKanrihiKei += KM + KI + M + I;
-      t.TamaGenkin -= T + Z + R + J;
-      t.TamaShikin -= T + Z + R + J;
-      P = Q = A - Kc - T - Z - R - J;
-      t.TamaRieki += P;
-      t.TamaJitsuRieki += Q;
-      if (cells) {
-        Put(row, Holdings, Amt(-Kc, 11));
-        Put(row, Cash, Amt(-(T + Z + R + J), 12));
-        Put(row, Funds, Text(row, Cash));
-        Put(row, Profit, Amt(P, 12));
-        Put(row, RealProfit, Amt(Q, 12));
-        if (KT + KZ + Kc != 0) Put(row, Rate, RateText(Q, KT + KZ + Kc, false));
-        Put(row, Principal, Amt(-A, 12));
-        fees();
-        Put(row, Taxes, Amt(R + J, 6));
-        Put(row, Expenses, Amt(T + Z + R + J, 6));
-      }
-      break;
-    }
-    case tama::BunkatsuZoushi: {
-      t.TamaGenbutsuKabusu += s;
-      t.TamaGenbutsuGaku += A;
-      t.TamaTesuryoKei += T;
-      t.TamaShohizeiKei += Z;
-      t.TamaKanrihiKei += KM + KI + M + I;
-      t.TamaGenkin -= T + Z;
-      t.TamaShikin -= T + Z;
-      t.TamaGankin += A;
-      P = -(T + Z);
-      t.TamaRieki += P;
-      if (cells) {
-        Put(row, Holdings, Amt(A, 11));
-        Put(row, Cash, Amt(-(T + Z), 12));
-        Put(row, Funds, Amt(-(T + Z), 12));
-        Put(row, Profit, Amt(P, 12));
-        Put(row, Principal, Amt(A, 12));
-        fees();
-        Put(row, Expenses, Amt(T + Z, 6));
-      }
-      break;
-    }
-    default:
-      break;
   }
-  ScratchAmount = P;
-  if (show == 1) Put(row, CashBalance, Amt(t.TamaGenkin + t.TamaGenkinChosei, 12));
+  void ByKind() {
+    switch (r.Kubun) {
+      case tama::GenbutsuKai: return GenbutsuKai();
+      case tama::ShinyoKai: return ShinyoOpen();
+      case tama::ShinyoUri: return ShinyoOpen();
+      case tama::GenbutsuUri: return GenbutsuUri();
+      case tama::ShinaWatashi: return ShinaWatashi();
+      case tama::KaraUriKaiUme: return KaraUme();
+      case tama::KaraKaiUriUme: return KaraUme();
+      case tama::GenbikiShinaUke: return GenbikiShinaUke();
+      case tama::RiekiCharge: return RiekiCharge();
+      case tama::KabukenNyuko: return KabukenNyuko();
+      case tama::Haitou: return Haitou();
+      case tama::HaitouChosei: return Haitou();
+      case tama::KabukenShukko: return KabukenShukko();
+      case tama::BunkatsuZoushi: return BunkatsuZoushi();
+      default: return;
+    }
+  }
+
+  // 現物買
+  void GenbutsuKai() {
+    t.TamaGenbutsuKabusu += s;
+    t.TamaGenbutsuKaiKabusu += s;
+    t.TamaGenbutsuGaku += A;
+    t.TamaTesuryoKei += T;
+    t.TamaShohizeiKei += Z;
+    P = -(T + Z);
+    t.TamaRieki += P;
+    t.TamaGenkin += P - A;
+    t.TamaShikin += P - A;
+    if (cells) {
+      Put(row, Holdings, Amt(A, 11));
+      Put(row, Cash, Amt(P - A, 12));
+      Put(row, Funds, Text(row, Cash));
+      Put(row, Profit, Amt(P, 12));
+      FeeCells();
+      Put(row, Expenses, Amt(T + Z, 6));
+    }
+  }
+
+  // 信用買 and 信用売
+  void ShinyoOpen() {
+    const bool buy = r.Kubun == tama::ShinyoKai;
+    (buy ? t.TamaShinyoKaiKabusu : t.TamaShinyoUriKabusu) += s;
+    t.TamaShinyoGaku += buy ? A : -A;
+    t.TamaTesuryoKei += T;
+    t.TamaShohizeiKei += Z;
+    if (cells) {
+      Put(row, Margin, Amt(buy ? A : -A, 11));
+      FeeCells();
+      Put(row, Expenses, Amt(T + Z, 6));
+    }
+  }
+
+  // 現物売
+  void GenbutsuUri() {
+    t.TamaGenbutsuGaku -= Kc;
+    t.TamaGenbutsuKabusu -= s;
+    t.TamaTesuryoKei += T;
+    t.TamaShohizeiKei += Z;
+    t.TamaZeiKei += R + J;
+    const int64_t N = A - (T + Z + I + R + J);
+    t.TamaGenkin += N;
+    t.TamaShikin += N;
+    P = Kc != 0 ? N - Kc : 0;
+    t.TamaRieki += P;
+    Q = P - (KT + KZ);
+    t.TamaJitsuRieki += Q;
+    if (cells) {
+      Put(row, Holdings, Amt(-Kc, 11));
+      Put(row, Cash, Amt(N, 12));
+      Put(row, Funds, Text(row, Cash));
+      Put(row, Profit, Amt(P, 12));
+      Put(row, RealProfit, Amt(Q, 12));
+      if (Kc != 0) Put(row, Rate, RateText(Q, KT + KZ + Kc, false));
+      FeeCells();
+      Put(row, Taxes, Amt(R + J, 6));
+      Put(row, Expenses, Amt(T + Z + R + J, 6));
+    }
+  }
+
+  // 信用品渡
+  void ShinaWatashi() {
+    t.TamaGenbutsuKabusu -= s;
+    t.TamaShinyoUriKabusu -= s;
+    t.TamaShinyoGaku += A;
+    t.TamaTesuryoKei += T;
+    t.TamaShohizeiKei += Z;
+    t.TamaKanrihiKei += M + I;
+    t.TamaZeiKei += R + J;
+    const int64_t N = A - (KT + KZ + T + Z + M + I + R + J);
+    P = N - Dc;
+    t.TamaRieki += P;
+    // Shares taken up by a 現引品受 bring only its commission and tax: its
+    // margin costs and those of the margin buy behind it stand on its own line.
+    Q = P - (DT + DZ) - (DM + DI - sr.RefReceiptKanriKinri);
+    t.TamaJitsuRieki += Q;
+    t.TamaGenbutsuGaku -= Dc;
+    t.TamaGenkin += N;
+    t.TamaShikin += N;
+    if (cells) {
+      Put(row, Margin, Amt(A, 11));
+      Put(row, Holdings, Amt(-Dc, 11));
+      Put(row, Cash, Amt(N, 12));
+      Put(row, Funds, Text(row, Cash));
+      Put(row, Profit, Amt(P, 12));
+      Put(row, RealProfit, Amt(Q, 12));
+      const int64_t D = DT + DZ + Dc + DM + DI + ST + SZ + SM + SI;
+      if (D != 0) Put(row, Rate, RateText(Q, D, true));
+      Put(row, Commission, Amt(T, 8));
+      Put(row, ConsumptionTax, Amt(Z, 7));
+      TaxCells();
+      Put(row, Expenses, Amt(T + Z + M + I + R + J, 6));
+    }
+  }
+
+  // 空売買埋 and 空買売埋
+  void KaraUme() {
+    const bool shortClose = r.Kubun == tama::KaraUriKaiUme;
+    if (shortClose) {
+      t.TamaShinyoUriKabusu -= s;
+      t.TamaShinyoGaku += Kc;
+      P = Kc - A - (T + Z) - (KT + KZ) - M - I - R - J;
+    } else {
+      t.TamaShinyoKaiKabusu -= s;
+      t.TamaShinyoGaku -= Kc;
+      P = A - (T + Z + I + R + J) - Kc - M - KZ - KT;
+    }
+    t.TamaTesuryoKei += T;
+    t.TamaShohizeiKei += Z;
+    t.TamaKanrihiKei += M + I;
+    t.TamaZeiKei += R + J;
+    Q = P;
+    t.TamaRieki += P;
+    t.TamaJitsuRieki += Q;
+    t.TamaGenkin += P;
+    t.TamaShikin += P;
+    if (cells) {
+      Put(row, Margin, Amt(shortClose ? Kc : -Kc, 11));
+      Put(row, Cash, Amt(P, 12));
+      Put(row, Funds, Text(row, Cash));
+      Put(row, Profit, Amt(P, 12));
+      Put(row, RealProfit, Amt(Q, 12));
+      if (KT + KZ + Kc != 0) Put(row, Rate, RateText(Q, KT + KZ + Kc, false));
+      FeeCells();
+      TaxCells();
+      Put(row, Expenses, Amt(T + Z + M + I + R + J, 6));
+    }
+  }
+
+  // 現引品受
+  void GenbikiShinaUke() {
+    t.TamaGenbutsuKabusu += s;
+    t.TamaShinyoKaiKabusu -= s;
+    t.TamaGenbutsuGaku += A;
+    t.TamaTesuryoKei += T;
+    t.TamaShohizeiKei += Z;
+    t.TamaKanrihiKei += M + I;
+    t.TamaZeiKei += R + J;
+    t.TamaGenkin -= A + (T + Z) + (M + I) + (KT + KZ);
+    const int64_t F = -A - (T + Z) - (KT + KZ) - (M + I) + (R + J);
+    t.TamaShikin += F;
+    P = -(T + Z) - (M + I) - (KT + KZ);
+    t.TamaRieki += P;
+    // The margin costs end here; the receipt's own fees go with the later sale.
+    Q = -(M + I) - (KT + KZ);
+    t.TamaJitsuRieki += Q;
+    t.TamaShinyoGaku -= A;
+    if (cells) {
+      if (TamaKessanMode) Put(row, Margin, Amt(-A, 11));
+      Put(row, Holdings, Amt(A, 11));
+      Put(row, Cash, Amt(F, 12));
+      Put(row, Funds, Text(row, Cash));
+      Put(row, Profit, Amt(P, 12));
+      Put(row, RealProfit, Amt(Q, 12));
+      Put(row, Commission, Amt(T, 8));
+      Put(row, ConsumptionTax, Amt(Z, 7));
+      TaxCells();
+      Put(row, Expenses, Amt(T + Z + M + I + R + J, 6));
+    }
+  }
+
+  // the profit charge
+  void RiekiCharge() {
+    const int64_t a = r.Kabuka;
+    t.TamaGenkin -= a;
+    t.TamaShikin -= a;
+    t.TamaRieki -= a;
+    P = -a;
+    if (cells) {
+      Put(row, Cash, Amt(-a, 12));
+      Put(row, Funds, Text(row, Cash));
+      Put(row, Profit, Text(row, Cash));
+      Put(row, RealProfit, Text(row, Cash));
+    }
+  }
+
+  // 株券入庫
+  void KabukenNyuko() {
+    t.TamaGenbutsuKabusu += s;
+    t.TamaGenbutsuGaku += A;
+    t.TamaTesuryoKei += T;
+    t.TamaShohizeiKei += Z;
+    t.TamaKanrihiKei += M + I;
+    t.TamaGenkin -= T + Z;
+    P = -(T + Z);
+    t.TamaRieki += P;
+    t.TamaGankin += A;
+    if (cells) {
+      Put(row, Holdings, Amt(A, 11));
+      Put(row, Cash, Amt(-(T + Z), 12));
+      Put(row, Profit, Text(row, Cash));
+      Put(row, Principal, Text(row, Holdings));
+      FeeCells();
+      Put(row, Expenses, Amt(T + Z, 6));
+    }
+  }
+
+  // 配当 and 配当調整
+  void Haitou() {
+    const int64_t d = r.Kabuka / 100;
+    const int64_t v = r.Kubun == tama::Haitou ? d : -d;
+    t.TamaGenkin += v;
+    t.TamaShikin += v;
+    P = Q = v;
+    t.TamaRieki += v;
+    t.TamaJitsuRieki += v;
+    if (cells) {
+      Put(row, Price, "");
+      Put(row, Shares, "");
+      Put(row, Cash, Amt(v, 12));
+      Put(row, Funds, Text(row, Cash));
+      Put(row, Profit, Text(row, Cash));
+      Put(row, RealProfit, Text(row, Cash));
+    }
+  }
+
+  // 株券出庫
+  void KabukenShukko() {
+    // Mirrors 株券入庫: holdings drop by the cost it settles, principal by its amount.
+    t.TamaGenbutsuKabusu -= s;
+    t.TamaGenbutsuGaku -= Kc;
+    t.TamaGankin -= A;
+    t.TamaTesuryoKei += T;
+    t.TamaShohizeiKei += Z;
+    t.TamaKanrihiKei += KM + KI + M + I;
+    t.TamaGenkin -= T + Z + R + J;
+    t.TamaShikin -= T + Z + R + J;
+    P = Q = A - Kc - T - Z - R - J;
+    t.TamaRieki += P;
+    t.TamaJitsuRieki += Q;
+    if (cells) {
+      Put(row, Holdings, Amt(-Kc, 11));
+      Put(row, Cash, Amt(-(T + Z + R + J), 12));
+      Put(row, Funds, Text(row, Cash));
+      Put(row, Profit, Amt(P, 12));
+      Put(row, RealProfit, Amt(Q, 12));
+      if (KT + KZ + Kc != 0) Put(row, Rate, RateText(Q, KT + KZ + Kc, false));
+      Put(row, Principal, Amt(-A, 12));
+      FeeCells();
+      Put(row, Taxes, Amt(R + J, 6));
+      Put(row, Expenses, Amt(T + Z + R + J, 6));
+    }
+  }
+
+  // 分割増資
+  void BunkatsuZoushi() {
+    t.TamaGenbutsuKabusu += s;
+    t.TamaGenbutsuGaku += A;
+    t.TamaTesuryoKei += T;
+    t.TamaShohizeiKei += Z;
+    t.TamaKanrihiKei += KM + KI + M + I;
+    t.TamaGenkin -= T + Z;
+    t.TamaShikin -= T + Z;
+    t.TamaGankin += A;
+    P = -(T + Z);
+    t.TamaRieki += P;
+    if (cells) {
+      Put(row, Holdings, Amt(A, 11));
+      Put(row, Cash, Amt(-(T + Z), 12));
+      Put(row, Funds, Amt(-(T + Z), 12));
+      Put(row, Profit, Amt(P, 12));
+      Put(row, Principal, Amt(A, 12));
+      FeeCells();
+      Put(row, Expenses, Amt(T + Z, 6));
+    }
+  }
+};
+
+// The cells of a stock line before its totals: pair number, price, links
+// and shares; in the plain book its link status and counterpart too. False
+// in the pair book, whose lines end there.
+bool StockCells(int row, int32_t k) {
+  const TamaRecordType& r = TamaRec(k);
+  Put(row, SayaNo, PadLeft(std::to_string(r.SayaNo / 1000) + "-" + ZeroPad3(r.SayaNo % 1000), 5));
+  int64_t price = r.Kubun == tama::HaitouChosei ? -int64_t(r.Kabuka) : int64_t(r.Kabuka);
+  if (SayaTamaMode == 1 && r.Kubun == tama::ShinaWatashi && r.Code == TamaState.SayaSellLegCode &&
+      r.Code != TamaState.SayaBuyLegCode) {
+    if (const TamaRecordType* o = Entry(r.Ref[0]); o && o->Kubun == tama::GenbikiShinaUke && o->SayaNo != r.SayaNo)
+      price = o->Kabuka;
+  }
+  Put(row, Price, PriceText(price, 7));
+  if (TamaAitaiShosai) {
+    Put(row, KesaiLinks, LinkListToLast(r.KesaiNo));
+    Put(row, RefLinks, LinkListToLast(r.Ref));
+    for (int c : {KesaiLinks, RefLinks})
+      TamaGrid.WidenCol(c, 8 * static_cast<int>(Text(row, c).size()) + 8);
+  }
+  Put(row, Shares, Num0(r.Kabusu, 6));
+  if (SayaTamaMode == 1) return false;  // the pair book shows no totals
+  LinkCells(row, k);
+  return true;
+}
+
+void CashBalanceCell(int row) { Put(row, CashBalance, Amt(TamaTotals.TamaGenkin + TamaTotals.TamaGenkinChosei, 12)); }
+
+}  // namespace
+
+void TamaLineCalc(uint8_t show, int32_t k, int& row) {
+  if (k < 1 || k > TamaCount() + 2) return;
+  const TamaRecordType& r = TamaRec(k);
+  if (show == 1) {
+    TamaGridRowAdd(1, row);
+    CommonCells(row, k);
+  }
+  if (r.Code < 1001) {
+    MoneyLine(show, row, r);
+    if (show == 1) CashBalanceCell(row);
+    return;
+  }
+  if (show == 1 && !StockCells(row, k)) return;
+
+  ScratchAmount = 0;
+  TamaSettleProfit(k);
+  StockLine line{r, TamaSettleResult, TamaTotals, show == 1, row};
+  line.FeeTotals();
+  line.ByKind();
+  ScratchAmount = line.P;
+  if (show == 1) CashBalanceCell(row);
 }
 
 platform::Status TamaLedgerBuild(uint8_t show) {

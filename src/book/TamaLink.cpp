@@ -458,160 +458,162 @@ bool OpeningPanelKind(uint8_t k) {
 
 std::string Fmt(int64_t v, int width) { return v ? FormatNum2(static_cast<double>(v), width) : ""; }
 
-}  // namespace
+// The margin position behind a delivery partner, at the count it settles
+// (the partner itself is not written): its costs into the Tansaku totals.
+void TansakuCalc(AitaiTotalsType& T, const TamaRecordType& Pr, int s) {
+  if (const int32_t m = TamaPstnSlot(Pr.KesaiNo[s])) {
+    const TamaRecordType& M = TamaRec(m);
+    const int ms = SlotOf(M.KesaiNo, Pr.Pstn);
+    if (tama::IsMarginOpening(M.Kubun) && ms >= 0) {
+      const Costs mc = Prorate(M, M.KesaiVol[ms]);
+      T.TansakuHandleFeeTTL += mc.fee;
+      T.TansakuSyohiTaxTTL += mc.syohi;
+      T.TansakuKanriHiTTL += mc.kanri;
+      T.TansakuKinriTTL += mc.kinri;
+      T.TansakuTaxTTL += mc.tax;
+    }
+  }
+}
 
-AitaiDetailType AitaiDetailDisp() {
-  AitaiDetailType d;
-  AitaiTotals = {};
-  AitaiTotalsType& T = AitaiTotals;
-  const int32_t k = WorkSlot();
+// Opening-side panel: the openings W's settlement links name, each prorated
+// to the count it matches, W's counts taken from its partners. False when a
+// link of count 0 ended the display.
+bool ShikakePanel(AitaiDetailType& d, AitaiTotalsType& T, int32_t k) {
   TamaRecordType& W = TamaRec(k);
+  AitaiPanelType& P = d.Shikake;
+  P.Shown = true;
+  int i = 0;          // W's slot examined
+  int64_t before = 0; // W's counts of the rows before
+  for (int n = 1; n <= 4; ++n) {
+    if (i > 3 || W.KesaiNo[i] == 0) {
+      if (n == 1) break;
+      P.Rows.push_back(Unfinished(T.ShikakeVol, W.Kabusu, n, T.ShikakeHandleFeeTT, T.ShikakeSyohiTax,
+                                  T.ShikakeAdmFee, T.ShikakeKinri, T.ShikakeTaxTTL));
+      break;
+    }
+    const int32_t p = TamaPstnSlot(W.KesaiNo[i]);
+    if (p == 0) break;
+    if (W.KesaiVol[i] == 0) {
+      TamaKesaiNoDel(i + 1, k);
+      d.Ended = true;
+      return false;
+    }
+    const TamaRecordType& Pr = TamaRec(p);
+    AitaiRowType row;
+    RowHead(row, Pr, p, n == 4);
+    const bool viaRef = Delivery(Pr.Kubun) && (W.Kubun == 0 || W.Kubun == 2 || W.Kubun == 128 ||
+                                               W.Kubun == 130 || W.Kubun == 132);
+    const int s = SlotOf(viaRef ? Pr.Ref : Pr.KesaiNo, W.Pstn);
+    int64_t v = 0;
+    if (s >= 0) {
+      v = viaRef ? Pr.RefVol[s] : Pr.KesaiVol[s];
+      W.KesaiVol[i] = static_cast<int32_t>(v);
+      const Costs c = Prorate(Pr, v);
+      T.ShikakeVol += v;
+      T.ShikakeVolkAbu += c.amount;
+      T.ShikakeHandleFeeTT += c.fee;
+      T.ShikakeSyohiTax += c.syohi;
+      T.ShikakeAdmFee += c.kanri;
+      T.ShikakeKinri += c.kinri;
+      T.ShikakeTaxTTL += c.tax;
+      Cells(row, v, c);
+      ++i;
+    } else {
+      // the partner no longer returns the link: it goes, and the later
+      // links move up into its slot
+      TamaKesaiNoDel(i + 1, k);
+    }
+    P.Rows.push_back(row);
+    if (W.Kabusu - before == v) {
+      Totals(P, " 仕掛合計", T.ShikakeVol, T.ShikakeHandleFeeTT, T.ShikakeSyohiTax, T.ShikakeAdmFee,
+             T.ShikakeKinri, T.ShikakeTaxTTL, false);
+      break;
+    }
+    before += v;
+    if (n == 4) {
+      Totals(P, "株数不一致", 0, T.ShikakeHandleFeeTT, T.ShikakeSyohiTax, T.ShikakeAdmFee, T.ShikakeKinri,
+             T.ShikakeTaxTTL, false);
+      int64_t sum = 0;
+      for (int m = 0; m < 4; ++m) sum += W.KesaiVol[m];
+      P.TTLAitaiKabuSu = T.ShikakeVol ? Paren(sum, 6) : "";
+      d.Mismatch = MismatchText(W.KesaiNo, W.Kabusu);
+    }
+  }
+  return true;
+}
 
-  // the openings W's settlement links name
-  if (OpeningPanelKind(W.Kubun) && W.KesaiNo[0] != 0) {
-    AitaiPanelType& P = d.Shikake;
-    P.Shown = true;
-    int i = 0;          // W's slot examined
-    int64_t before = 0; // W's counts of the rows before
+// Delivery-side panel: what a delivery entry delivers, and the margin
+// positions behind delivery partners. False when a link of count 0 ended the
+// display.
+bool KesaiPanel(AitaiDetailType& d, AitaiTotalsType& T, int32_t k) {
+  TamaRecordType& W = TamaRec(k);
+  AitaiPanelType& P = d.Kesai;
+  P.Shown = true;
+  if (W.Ref[0] == 0) {
+    P.Rows.emplace_back();
+  } else {
+    int i = 0;
+    int64_t before = 0;
     for (int n = 1; n <= 4; ++n) {
-      if (i > 3 || W.KesaiNo[i] == 0) {
+      if (i > 3 || W.Ref[i] == 0) {
         if (n == 1) break;
-        P.Rows.push_back(Unfinished(T.ShikakeVol, W.Kabusu, n, T.ShikakeHandleFeeTT, T.ShikakeSyohiTax,
-                                    T.ShikakeAdmFee, T.ShikakeKinri, T.ShikakeTaxTTL));
+        P.Rows.push_back(Unfinished(T.KesaiVolTTL, W.Kabusu, n, T.KesaiHandleFeeTTL, T.KesaiSyohiTaxTTL,
+                                    T.KesaiKanriHiTTL, T.KesaiKinriTTL, T.KesaiTaxTTL));
         break;
       }
-      const int32_t p = TamaPstnSlot(W.KesaiNo[i]);
+      const int32_t p = TamaPstnSlot(W.Ref[i]);
       if (p == 0) break;
-      if (W.KesaiVol[i] == 0) {
-        TamaKesaiNoDel(i + 1, k);
+      if (W.RefVol[i] == 0) {
+        TamaRefDel(i + 1, k);
         d.Ended = true;
-        return d;
+        return false;
       }
       const TamaRecordType& Pr = TamaRec(p);
       AitaiRowType row;
-      RowHead(row, Pr, p, n == 4);
-      const bool viaRef = Delivery(Pr.Kubun) && (W.Kubun == 0 || W.Kubun == 2 || W.Kubun == 128 ||
-                                                 W.Kubun == 130 || W.Kubun == 132);
-      const int s = SlotOf(viaRef ? Pr.Ref : Pr.KesaiNo, W.Pstn);
+      RowHead(row, Pr, p, true);
       int64_t v = 0;
-      if (s >= 0) {
-        v = viaRef ? Pr.RefVol[s] : Pr.KesaiVol[s];
-        W.KesaiVol[i] = static_cast<int32_t>(v);
-        const Costs c = Prorate(Pr, v);
-        T.ShikakeVol += v;
-        T.ShikakeVolkAbu += c.amount;
-        T.ShikakeHandleFeeTT += c.fee;
-        T.ShikakeSyohiTax += c.syohi;
-        T.ShikakeAdmFee += c.kanri;
-        T.ShikakeKinri += c.kinri;
-        T.ShikakeTaxTTL += c.tax;
-        Cells(row, v, c);
-        ++i;
+      if (Delivery(Pr.Kubun) && (Pr.Ref[0] <= 0 || Pr.RefVol[0] <= 0)) {
+        TamaRefDel(i + 1, k);
       } else {
-        // the partner no longer returns the link: it goes, and the later
-        // links move up into its slot
-        TamaKesaiNoDel(i + 1, k);
+        const int s = SlotOf(Delivery(Pr.Kubun) ? Pr.Ref : Pr.KesaiNo, W.Pstn);
+        if (s >= 0) {
+          v = Delivery(Pr.Kubun) ? Pr.RefVol[s] : Pr.KesaiVol[s];
+          row.KabuSu = PadLeft(Comma(v), 6);
+          const Costs c = Prorate(Pr, v);
+          T.KesaiVolTTL += v;
+          T.KesaiVolkAbuTTL += c.amount;
+          T.KesaiHandleFeeTTL += c.fee;
+          T.KesaiSyohiTaxTTL += c.syohi;
+          T.KesaiKanriHiTTL += c.kanri;
+          T.KesaiKinriTTL += c.kinri;
+          T.KesaiTaxTTL += c.tax;
+          Cells(row, v, c);
+          if (Delivery(Pr.Kubun)) TansakuCalc(T, Pr, s);
+        }
+        ++i;
       }
       P.Rows.push_back(row);
       if (W.Kabusu - before == v) {
-        Totals(P, " 仕掛合計", T.ShikakeVol, T.ShikakeHandleFeeTT, T.ShikakeSyohiTax, T.ShikakeAdmFee,
-               T.ShikakeKinri, T.ShikakeTaxTTL, false);
+        Totals(P, " 決裁合計", T.KesaiVolTTL, T.KesaiHandleFeeTTL, T.KesaiSyohiTaxTTL, T.KesaiKanriHiTTL,
+               T.KesaiKinriTTL, T.KesaiTaxTTL, n >= 2);
         break;
       }
       before += v;
       if (n == 4) {
-        Totals(P, "株数不一致", 0, T.ShikakeHandleFeeTT, T.ShikakeSyohiTax, T.ShikakeAdmFee, T.ShikakeKinri,
-               T.ShikakeTaxTTL, false);
+        Totals(P, "株数不一致", 0, T.KesaiHandleFeeTTL, T.KesaiSyohiTaxTTL, T.KesaiKanriHiTTL, T.KesaiKinriTTL,
+               T.KesaiTaxTTL, true);
         int64_t sum = 0;
-        for (int m = 0; m < 4; ++m) sum += W.KesaiVol[m];
-        P.TTLAitaiKabuSu = T.ShikakeVol ? Paren(sum, 6) : "";
-        d.Mismatch = MismatchText(W.KesaiNo, W.Kabusu);
+        for (int m = 0; m < 4; ++m) sum += W.RefVol[m];
+        P.TTLAitaiKabuSu = T.KesaiVolTTL ? Paren(sum, 6) : "";
+        if (d.Mismatch.empty()) d.Mismatch = MismatchText(W.Ref, W.Kabusu);
       }
     }
   }
+  return true;
+}
 
-  // what a delivery entry delivers
-  if (Delivery(W.Kubun)) {
-    AitaiPanelType& P = d.Kesai;
-    P.Shown = true;
-    if (W.Ref[0] == 0) {
-      P.Rows.emplace_back();
-    } else {
-      int i = 0;
-      int64_t before = 0;
-      for (int n = 1; n <= 4; ++n) {
-        if (i > 3 || W.Ref[i] == 0) {
-          if (n == 1) break;
-          P.Rows.push_back(Unfinished(T.KesaiVolTTL, W.Kabusu, n, T.KesaiHandleFeeTTL, T.KesaiSyohiTaxTTL,
-                                      T.KesaiKanriHiTTL, T.KesaiKinriTTL, T.KesaiTaxTTL));
-          break;
-        }
-        const int32_t p = TamaPstnSlot(W.Ref[i]);
-        if (p == 0) break;
-        if (W.RefVol[i] == 0) {
-          TamaRefDel(i + 1, k);
-          d.Ended = true;
-          return d;
-        }
-        const TamaRecordType& Pr = TamaRec(p);
-        AitaiRowType row;
-        RowHead(row, Pr, p, true);
-        int64_t v = 0;
-        if (Delivery(Pr.Kubun) && (Pr.Ref[0] <= 0 || Pr.RefVol[0] <= 0)) {
-          TamaRefDel(i + 1, k);
-        } else {
-          const int s = SlotOf(Delivery(Pr.Kubun) ? Pr.Ref : Pr.KesaiNo, W.Pstn);
-          if (s >= 0) {
-            v = Delivery(Pr.Kubun) ? Pr.RefVol[s] : Pr.KesaiVol[s];
-            row.KabuSu = PadLeft(Comma(v), 6);
-            const Costs c = Prorate(Pr, v);
-            T.KesaiVolTTL += v;
-            T.KesaiVolkAbuTTL += c.amount;
-            T.KesaiHandleFeeTTL += c.fee;
-            T.KesaiSyohiTaxTTL += c.syohi;
-            T.KesaiKanriHiTTL += c.kanri;
-            T.KesaiKinriTTL += c.kinri;
-            T.KesaiTaxTTL += c.tax;
-            Cells(row, v, c);
-            if (Delivery(Pr.Kubun)) {
-              // the margin position behind the partner, at the count it
-              // settles (the partner itself is not written)
-              if (const int32_t m = TamaPstnSlot(Pr.KesaiNo[s])) {
-                const TamaRecordType& M = TamaRec(m);
-                const int ms = SlotOf(M.KesaiNo, Pr.Pstn);
-                if (tama::IsMarginOpening(M.Kubun) && ms >= 0) {
-                  const Costs mc = Prorate(M, M.KesaiVol[ms]);
-                  T.TansakuHandleFeeTTL += mc.fee;
-                  T.TansakuSyohiTaxTTL += mc.syohi;
-                  T.TansakuKanriHiTTL += mc.kanri;
-                  T.TansakuKinriTTL += mc.kinri;
-                  T.TansakuTaxTTL += mc.tax;
-                }
-              }
-            }
-          }
-          ++i;
-        }
-        P.Rows.push_back(row);
-        if (W.Kabusu - before == v) {
-          Totals(P, " 決裁合計", T.KesaiVolTTL, T.KesaiHandleFeeTTL, T.KesaiSyohiTaxTTL, T.KesaiKanriHiTTL,
-                 T.KesaiKinriTTL, T.KesaiTaxTTL, n >= 2);
-          break;
-        }
-        before += v;
-        if (n == 4) {
-          Totals(P, "株数不一致", 0, T.KesaiHandleFeeTTL, T.KesaiSyohiTaxTTL, T.KesaiKanriHiTTL, T.KesaiKinriTTL,
-                 T.KesaiTaxTTL, true);
-          int64_t sum = 0;
-          for (int m = 0; m < 4; ++m) sum += W.RefVol[m];
-          P.TTLAitaiKabuSu = T.KesaiVolTTL ? Paren(sum, 6) : "";
-          if (d.Mismatch.empty()) d.Mismatch = MismatchText(W.Ref, W.Kabusu);
-        }
-      }
-    }
-  }
-
-  // W's own values and the results by its kind (every field starts empty)
+// W's own values and the results by its kind (every field starts empty).
+void Results(AitaiDetailType& d, const AitaiTotalsType& T, const TamaRecordType& W) {
   d.Results = true;
   const int64_t A = TamaLineAmountOf(W.Kabuka, W.Kabusu);
   const int64_t Fo = W.Tesuryo, So = W.Shohizei, Ko = W.Kanrihi, Io = W.Kinri, Jo = W.JotoTax, To = W.TorihikiTax;
@@ -683,5 +685,18 @@ AitaiDetailType AitaiDetailDisp() {
       d.Results = false;
       break;
   }
+}
+
+}  // namespace
+
+AitaiDetailType AitaiDetailDisp() {
+  AitaiDetailType d;
+  AitaiTotals = {};
+  AitaiTotalsType& T = AitaiTotals;
+  const int32_t k = WorkSlot();
+  const TamaRecordType& W = TamaRec(k);
+  if (OpeningPanelKind(W.Kubun) && W.KesaiNo[0] != 0 && !ShikakePanel(d, T, k)) return d;
+  if (Delivery(W.Kubun) && !KesaiPanel(d, T, k)) return d;
+  Results(d, T, W);
   return d;
 }

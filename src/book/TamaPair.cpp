@@ -12,7 +12,7 @@
 #include "book/TamaSettle.h"
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
-#include "book/TamaView.h"
+#include "book/TamaViewBase.h"
 #include "chart/ChartQuote.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -932,187 +932,215 @@ double SayaKinriNenritsuGet() {
   return n ? sum / n : 0.0;
 }
 
-platform::Status TamaPairBookShow(int& row) {
+namespace {
+
+// The pair book as it is built: the legs grouped by pair, the period and
+// the row cursor.
+struct PairBook {
+  explicit PairBook(int& r) : row(r) {}
+  int& row;
   SayaPairBookResultType& out = SayaPairBookResult;
-  out = {};
   const int32_t count = TamaCount();
-  TamaSayaJunSort(1, count);
-  const TamaPstnIndexScope index;
   Build b;
-  b.kinri = SayaKinriNenritsuGet();
-  out.KinriNenritsu = b.kinri;
-  b.valuation = TamaKimatuDate;
+  std::vector<Group> groups;
   const bool closing = Closing();
   const bool monthly = (TamaDispMode & 4) != 0;
   const int32_t newestBar = LatestDataDate;
-  auto newestRule = [&](int32_t date) {
-    return TamaKimatuDate == newestBar && newestBar != 0 && NextTradingDay(TamaKimatuDate) == date;
-  };
+  int64_t principal = 0;
 
-  // the groups of pair legs
-  std::vector<Group> groups;
-  for (int32_t k = 1; k <= count;) {
-    const TamaRecordType& r = TamaRec(k);
-    if (r.SayaNo == 0 || r.Code <= 1000) {
-      ++k;
-      continue;
-    }
-    int32_t e = k;
-    while (e + 1 <= count && TamaRec(e + 1).SayaNo == r.SayaNo) ++e;
-    int32_t fd = INT32_MAX, ld = 0;
-    for (int32_t i = k; i <= e; ++i) {
-      fd = std::min(fd, DateOf(TamaRec(i)));
-      ld = std::max(ld, DateOf(TamaRec(i)));
-    }
-    groups.push_back({k, e, fd, ld});
-    k = e + 1;
+  bool newestRule(int32_t date) const {
+    return TamaKimatuDate == newestBar && newestBar != 0 && NextTradingDay(TamaKimatuDate) == date;
   }
-  auto show = [&](const Group& g, int mode) {
+  bool show(const Group& g, int mode) {
     b.first = g.first;
     b.last = g.last;
     b.mode = mode;
     return PairShow(b, row);
-  };
+  }
 
-  int64_t principal = 0;
-  // 1. pairs closed before the period (closing views), or the principal lines
-  TotalsClear(b);
-  if (closing) {
-    TamaGridRowAdd(1, row);
-    Labels(row, SayaNo, {"前月累", "計"});
-    for (int32_t k = 1; k <= count; ++k)
-      if (IsPrincipal(TamaRec(k)) && DateOf(TamaRec(k)) <= TamaKimatuDate) principal += TamaRec(k).Kabuka;
-    bool any = false;
-    for (const Group& g : groups)
-      if (g.lastDate < TamaKishuDate) any |= show(g, 0);
-    if (any) {
-      if (TamaViewFlags & 2) TamaGridRowAdd(2, row);
-      TamaGridRowAdd(1, row);
-      Labels(row, Date, {"前月累", "計"});
-      TotalCells(row, b.sec);
-      out.Carried = b.sec;
-    }
-  } else {
-    for (int32_t k = 1; k <= count; ++k) {
+  // The groups of pair legs.
+  void GroupLegs() {
+    for (int32_t k = 1; k <= count;) {
       const TamaRecordType& r = TamaRec(k);
-      if (!IsPrincipal(r)) continue;
+      if (r.SayaNo == 0 || r.Code <= 1000) {
+        ++k;
+        continue;
+      }
+      int32_t e = k;
+      while (e + 1 <= count && TamaRec(e + 1).SayaNo == r.SayaNo) ++e;
+      int32_t fd = INT32_MAX, ld = 0;
+      for (int32_t i = k; i <= e; ++i) {
+        fd = std::min(fd, DateOf(TamaRec(i)));
+        ld = std::max(ld, DateOf(TamaRec(i)));
+      }
+      groups.push_back({k, e, fd, ld});
+      k = e + 1;
+    }
+  }
+
+  // 1. Pairs closed before the period (closing views), or the principal lines.
+  void CarriedSection() {
+    TotalsClear(b);
+    if (closing) {
       TamaGridRowAdd(1, row);
-      Put(row, Line, Num0(k, 4));
-      Put(row, Date, DateToYymmdd(DateOf(r)));
-      Put(row, Code, Num0(r.Code, 4));
-      Put(row, Name, platform::SjisToUtf8(r.Name.Sjis()));
-      Put(row, Pstn, std::to_string(r.Pstn));
-      Put(row, Funds, Num0(r.Kabuka, 11));
-      principal += r.Kabuka;
+      Labels(row, SayaNo, {"前月累", "計"});
+      for (int32_t k = 1; k <= count; ++k)
+        if (IsPrincipal(TamaRec(k)) && DateOf(TamaRec(k)) <= TamaKimatuDate) principal += TamaRec(k).Kabuka;
+      bool any = false;
+      for (const Group& g : groups)
+        if (g.lastDate < TamaKishuDate) any |= show(g, 0);
+      if (any) {
+        if (TamaViewFlags & 2) TamaGridRowAdd(2, row);
+        TamaGridRowAdd(1, row);
+        Labels(row, Date, {"前月累", "計"});
+        TotalCells(row, b.sec);
+        out.Carried = b.sec;
+      }
+    } else {
+      for (int32_t k = 1; k <= count; ++k) {
+        const TamaRecordType& r = TamaRec(k);
+        if (!IsPrincipal(r)) continue;
+        TamaGridRowAdd(1, row);
+        Put(row, Line, Num0(k, 4));
+        Put(row, Date, DateToYymmdd(DateOf(r)));
+        Put(row, Code, Num0(r.Code, 4));
+        Put(row, Name, platform::SjisToUtf8(r.Name.Sjis()));
+        Put(row, Pstn, std::to_string(r.Pstn));
+        Put(row, Funds, Num0(r.Kabuka, 11));
+        principal += r.Kabuka;
+      }
     }
+    out.Principal = principal;
   }
-  out.Principal = principal;
 
-  // 2. closed pairs
-  TotalsClear(b);
-  TamaGridRowAdd(2, row);
-  const bool yearly = (TamaDispMode & 8) != 0;
-  if (monthly) Labels(row, SayaNo, {"当月決", "裁"});
-  else if (yearly) Labels(row, SayaNo, {"当年決", "裁"});
-  else Labels(row, SayaNo, {"決裁済", "収支"});
-  bool anyClosed = false, lastShown = false;
-  size_t gi = 0;
-  for (int32_t k = 1; k <= count; ++k) {
-    if (gi < groups.size() && groups[gi].first == k) {
-      const Group& g = groups[gi++];
-      bool take = !closing;
-      if (closing)
-        take = g.lastDate >= TamaKishuDate && (TamaKimatuDate >= g.lastDate || newestRule(g.lastDate));
-      lastShown = take && show(g, 0);
-      anyClosed |= lastShown;
-      k = g.last;
-      continue;
+  // 2. Closed pairs.
+  void ClosedSection() {
+    TotalsClear(b);
+    TamaGridRowAdd(2, row);
+    const bool yearly = (TamaDispMode & 8) != 0;
+    if (monthly) Labels(row, SayaNo, {"当月決", "裁"});
+    else if (yearly) Labels(row, SayaNo, {"当年決", "裁"});
+    else Labels(row, SayaNo, {"決裁済", "収支"});
+    bool anyClosed = false, lastShown = false;
+    size_t gi = 0;
+    for (int32_t k = 1; k <= count; ++k) {
+      if (gi < groups.size() && groups[gi].first == k) {
+        const Group& g = groups[gi++];
+        bool take = !closing;
+        if (closing)
+          take = g.lastDate >= TamaKishuDate && (TamaKimatuDate >= g.lastDate || newestRule(g.lastDate));
+        lastShown = take && show(g, 0);
+        anyClosed |= lastShown;
+        k = g.last;
+        continue;
+      }
+      const TamaRecordType& r = TamaRec(k);
+      // entries of no pair after a shown pair are shown on their own
+      if (lastShown && r.SayaNo == 0 && r.Code > 1000 &&
+          (r.Kubun == tama::GenbutsuKai || r.Kubun == tama::ShinyoKai || r.Kubun == tama::ShinyoUri) &&
+          (!closing || DateOf(r) <= TamaKimatuDate)) {
+        TamaLineCalc(1, k, row);
+        Put(row, SayaNo, "");  // no pair number
+      }
     }
-    const TamaRecordType& r = TamaRec(k);
-    // entries of no pair after a shown pair are shown on their own
-    if (lastShown && r.SayaNo == 0 && r.Code > 1000 &&
-        (r.Kubun == tama::GenbutsuKai || r.Kubun == tama::ShinyoKai || r.Kubun == tama::ShinyoUri) &&
-        (!closing || DateOf(r) <= TamaKimatuDate)) {
-      TamaLineCalc(1, k, row);
-      Put(row, SayaNo, "");  // no pair number
+    TamaGridRowAdd(2, row);
+    if (anyClosed) {
+      if (monthly) Labels(row, Date, {"当月決", "裁", "合計"});
+      else if (yearly) Labels(row, Date, {"当年決", "裁", "合計"});
+      else Labels(row, Date, {"決裁済", "収支", "累計"});
+      TotalCells(row, b.sec);
     }
+    out.Closed = b.sec;
   }
-  TamaGridRowAdd(2, row);
-  if (anyClosed) {
-    if (monthly) Labels(row, Date, {"当月決", "裁", "合計"});
-    else if (yearly) Labels(row, Date, {"当年決", "裁", "合計"});
-    else Labels(row, Date, {"決裁済", "収支", "累計"});
+
+  // 3. Open pairs at their valuation.
+  void OpenSection() {
+    TamaGridRowAdd(1, row);
+    Labels(row, SayaNo, {"未決裁", "値洗収", "支"});
+    if (LatestDataDate > 0 && TamaKimatuDate >= LatestDataDate) b.valuation = LatestDataDate;
+    out.ValuationDate = b.valuation;
+    TotalsClear(b);
+    for (const Group& g : groups) {
+      // a pair opened by the period end; whether it is open there the pair decides
+      if (closing && !(g.firstDate <= TamaKimatuDate || newestRule(g.firstDate))) continue;
+      show(g, 1);
+    }
+    TamaGridRowAdd(2, row);
+    Labels(row, Date, {"未決裁", "値洗", "累計"});
+    Put(row, Hoshokin, "未決裁");
+    Put(row, Cash, "累計");
     TotalCells(row, b.sec);
+    out.Open = b.sec;
   }
-  out.Closed = b.sec;
 
-  // 3. open pairs at their valuation
-  TamaGridRowAdd(1, row);
-  Labels(row, SayaNo, {"未決裁", "値洗収", "支"});
-  if (LatestDataDate > 0 && TamaKimatuDate >= LatestDataDate) b.valuation = LatestDataDate;
-  out.ValuationDate = b.valuation;
-  TotalsClear(b);
-  for (const Group& g : groups) {
-    // a pair opened by the period end; whether it is open there the pair decides
-    if (closing && !(g.firstDate <= TamaKimatuDate || newestRule(g.firstDate))) continue;
-    show(g, 1);
+  // 4. The closing block: valuation, principal and what is free to reinvest.
+  void ClosingBlock() {
+    SayaSectionTotalsType grand = out.Carried;
+    SectionAdd(grand, out.Closed);
+    SectionAdd(grand, out.Open);
+    out.Grand = grand;
+    const int64_t held = HeldCashStock(b.valuation != 0 ? b.valuation : TamaKimatuDate);
+    out.HeldCashStock = held;
+    const int64_t realised = out.Closed.JitsuRieki;
+    const int64_t carried = out.Carried.JitsuRieki;
+    TamaGridRowAdd(1, row);
+    Put(row, Cash, "値洗計");
+    Put(row, Funds, Num0(b.nearaiM, 11));
+    Put(row, Profit, Num0(b.nearaiProfit, 10));
+    Put(row, 19, Num0(b.nearaiNet, 10));
+    if (!closing) {
+      TamaGridRowAdd(1, row);
+      Labels(row, Profit, {"　　 　 値洗", " 買実利益"});
+      Put(row, 19, Num0(b.nearaiBuyNet, 10));
+      TamaGridRowAdd(1, row);
+      Put(row, RealProfit, " 売実利益");
+      Put(row, 19, Num0(b.nearaiSellNet, 10));
+    }
+    auto line = [&](const char* a, const char* c, int64_t v) {
+      TamaGridRowAdd(1, row);
+      Put(row, Hoshokin, a);
+      Put(row, Cash, c);
+      Put(row, Funds, Num0(v, 11));
+    };
+    line("鞘取元金", "元入", principal);
+    line("手持現物", "株", held);
+    line("元金手元", "残高", principal - held);
+    line("決裁済実", "現利益", realised);
+    line("再投資可", "能原資", principal + carried + realised - held);
+    line("元金総計", "", principal + carried + realised);
+    {
+      int64_t provisions = 0;
+      for (int32_t k = 1; k <= count; ++k)
+        if (TamaRec(k).Code == 702 && (!closing || DateOf(TamaRec(k)) <= TamaKimatuDate)) provisions += TamaRec(k).Kabuka;
+      TamaGridRowAdd(1, row);
+      Labels(row, Date, {"利益用", "途", "引当"});
+      Put(row, Funds, Num0(provisions, 11));
+    }
+    TamaGridRowAdd(1, row);
+    Put(row, 19, "（実利益計）");
+    TamaGridRowAdd(1, row);
+    if (monthly) Labels(row, Date, {"当月収", "支", "総計"});
+    else Put(row, Date, "総合計");
+    TotalCells(row, grand);
+    TamaLastSumRow = row;
   }
-  TamaGridRowAdd(2, row);
-  Labels(row, Date, {"未決裁", "値洗", "累計"});
-  Put(row, Hoshokin, "未決裁");
-  Put(row, Cash, "累計");
-  TotalCells(row, b.sec);
-  out.Open = b.sec;
+};
 
-  // 4. the closing block
-  SayaSectionTotalsType grand = out.Carried;
-  SectionAdd(grand, out.Closed);
-  SectionAdd(grand, out.Open);
-  out.Grand = grand;
-  const int64_t held = HeldCashStock(b.valuation != 0 ? b.valuation : TamaKimatuDate);
-  out.HeldCashStock = held;
-  const int64_t realised = out.Closed.JitsuRieki;
-  const int64_t carried = out.Carried.JitsuRieki;
-  TamaGridRowAdd(1, row);
-  Put(row, Cash, "値洗計");
-  Put(row, Funds, Num0(b.nearaiM, 11));
-  Put(row, Profit, Num0(b.nearaiProfit, 10));
-  Put(row, 19, Num0(b.nearaiNet, 10));
-  if (!closing) {
-    TamaGridRowAdd(1, row);
-    Labels(row, Profit, {"　　 　 値洗", " 買実利益"});
-    Put(row, 19, Num0(b.nearaiBuyNet, 10));
-    TamaGridRowAdd(1, row);
-    Put(row, RealProfit, " 売実利益");
-    Put(row, 19, Num0(b.nearaiSellNet, 10));
-  }
-  auto line = [&](const char* a, const char* c, int64_t v) {
-    TamaGridRowAdd(1, row);
-    Put(row, Hoshokin, a);
-    Put(row, Cash, c);
-    Put(row, Funds, Num0(v, 11));
-  };
-  line("鞘取元金", "元入", principal);
-  line("手持現物", "株", held);
-  line("元金手元", "残高", principal - held);
-  line("決裁済実", "現利益", realised);
-  line("再投資可", "能原資", principal + carried + realised - held);
-  line("元金総計", "", principal + carried + realised);
-  {
-    int64_t provisions = 0;
-    for (int32_t k = 1; k <= count; ++k)
-      if (TamaRec(k).Code == 702 && (!closing || DateOf(TamaRec(k)) <= TamaKimatuDate)) provisions += TamaRec(k).Kabuka;
-    TamaGridRowAdd(1, row);
-    Labels(row, Date, {"利益用", "途", "引当"});
-    Put(row, Funds, Num0(provisions, 11));
-  }
-  TamaGridRowAdd(1, row);
-  Put(row, 19, "（実利益計）");
-  TamaGridRowAdd(1, row);
-  if (monthly) Labels(row, Date, {"当月収", "支", "総計"});
-  else Put(row, Date, "総合計");
-  TotalCells(row, grand);
-  TamaLastSumRow = row;
+}  // namespace
+
+platform::Status TamaPairBookShow(int& row) {
+  SayaPairBookResult = {};
+  TamaSayaJunSort(1, TamaCount());
+  const TamaPstnIndexScope index;
+  PairBook p{row};
+  p.b.kinri = SayaKinriNenritsuGet();
+  p.out.KinriNenritsu = p.b.kinri;
+  p.b.valuation = TamaKimatuDate;
+  p.GroupLegs();
+  p.CarriedSection();
+  p.ClosedSection();
+  p.OpenSection();
+  p.ClosingBlock();
   return {};
 }
 

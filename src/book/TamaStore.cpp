@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/AppState.h"
-#include "book/TamaSort.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "util/TextAdm.h"
@@ -296,35 +295,4 @@ void TamaLinkRemove(int32_t (&ids)[4], int32_t (&vols)[4], int32_t id) {
     ++w;
   }
   for (; w < 4; ++w) ids[w] = vols[w] = 0;
-}
-
-platform::Status TamaRecDelete(int32_t line) {
-  const int32_t count = TamaCount();
-  if (line < 1 || line > count) return {};
-  std::vector<TamaRecordType> before(static_cast<size_t>(count + 1));
-  for (int32_t k = 1; k <= count; ++k) before[static_cast<size_t>(k)] = TamaRec(k);
-
-  const int32_t id = TamaRec(line).Pstn;
-  for (int32_t k = 1; k <= count; ++k) {
-    if (k == line) continue;
-    TamaRecordType& r = TamaRec(k);
-    TamaLinkRemove(r.KesaiNo, r.KesaiVol, id);
-    if (tama::IsDeliveryKind(r.Kubun)) TamaLinkRemove(r.Ref, r.RefVol, id);
-  }
-  for (int32_t k = line; k < count; ++k) TamaRec(k) = TamaRec(k + 1);
-  TamaRecClear(count);
-  TamaRecCount = count - 1;
-  if (SayaTamaMode == 1 && (TamaDispMode & 1 || (TamaDispMode & 0xF) == 0))
-    TamaSayaJunSort(1, TamaRecCount);
-  else if (TamaDispMode & 1 || (TamaDispMode & 0xF) == 0)
-    TamaHizukeJunSort(1, TamaRecCount, TamaHizukeSeiJun, TamaMeigaraSeiJun);
-  else if (TamaDispMode & 2)
-    TamaMeigaraJunSort(1, TamaRecCount, TamaHizukeSeiJun, TamaMeigaraSeiJun);
-  TamaCurLine = 0;
-  platform::Status st = TamaSave();
-  if (!st) {
-    for (int32_t k = 1; k <= count; ++k) TamaRec(k) = before[static_cast<size_t>(k)];
-    TamaRecCount = count;
-  }
-  return st;
 }

@@ -75,14 +75,6 @@ platform::Status TamaRoomFor(int32_t more);
 // their number.
 platform::Status TamaCodeZeroPurge(int32_t& removed);
 
-// Removes the entry on `line` (1..count): every settlement link naming it is
-// removed from the other entries, and the delivery links of 信用品渡 and
-// 現引品受 entries too, the later links of each list moving down so that no
-// list keeps a hole; the book is put back in the order shown (date, stock
-// or pair order) and saved. On a failed save the book in memory is left as
-// it was. Line 0 (or out of range) does nothing. TamaCurLine := 0.
-platform::Status TamaRecDelete(int32_t line);
-
 // Removes the links naming `id` from one list of four (ids and shares),
 // moving the later links down.
 void TamaLinkRemove(int32_t (&ids)[4], int32_t (&vols)[4], int32_t id);

@@ -37,7 +37,6 @@ std::string Num0(int64_t v, int w) { return FormatNum0(static_cast<double>(v), w
 std::string Amt(int64_t v, int w) { return v == 0 ? std::string() : Num0(v, w); }
 std::string PriceText(int64_t kabuka100, int w) { return FormatNum2(static_cast<double>(kabuka100) / 100.0, w); }
 void Put(int row, int col, std::string text) { TamaGrid.Set(col, row, std::move(text)); }
-std::string Title(const char* t) { return t; }
 
 int32_t DateOf(const TamaRecordType& r) { return TamaUkewatashiMode == 1 ? r.UkewatashiDate : r.YakujoDate; }
 int32_t LinkDate(int32_t id) {
@@ -180,14 +179,6 @@ void TamaKessanComboSet() {
     day = DayOf(MonthLastTradingDay(last));
   }
   TamaDayBoxFill(YearOf(last), MonthOf(last), day);
-}
-
-void TamaGridWidthFit() {
-  int width = 40;
-  for (int c = 0; c < TamaGrid.ColCount(); ++c) width += std::max(0, TamaGrid.ColWidth(c));
-  V.TamaGridWidth = width;
-  V.TamaGridWidthFitted = 1;
-  V.TamaClientWidth = width + 2 * 5;
 }
 
 int32_t TamaGridRowOfPstn(int32_t id) {
@@ -450,16 +441,6 @@ void TamaCarryOverLine(int32_t line, int level, int& row) {
   } else {
     Put(row, Pstn, std::to_string(r.Pstn));
   }
-}
-
-int64_t TamaOpenSharesAt(const int32_t (&ids)[4], const int32_t (&vols)[4], int64_t K, int32_t D) {
-  int64_t settled = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (ids[i] == 0) return K - settled;
-    if (settled + vols[i] == K) return D < LinkDate(ids[i]) ? K - settled : 0;
-    settled += vols[i];
-  }
-  return 0;
 }
 
 // ---- valuation list --------------------------------------------------------------------
@@ -735,27 +716,60 @@ platform::Status TamaNearaiShow(int32_t startRow) {
 
 // ---- closings ---------------------------------------------------------------------------
 
-platform::Status TamaKessanShow() {
-  const int32_t today = platform::Today();
-  TamaTotalsClear();
-  TamaJikaSogaku = 0;
-  TamaKessanMode = 1;
-  TamaHizukeSeiJun = 1;
-  TamaMeigaraSeiJun = 1;
-  V.Messages.clear();
-  const int32_t count = TamaCount();
-  if (TamaDispMode & 2)
-    TamaMeigaraJunSort(1, count, 1, 1);
-  else
-    TamaHizukeJunSort(1, count, 1, 1);
+namespace {
 
-  bool ok = false;
-  const int year = ToInt(V.YearText, ok);
-  if (!ok || year < 1900 || year > 9999) return platform::Status::Error("決算年が正しくありません。", V.YearText);
-  TamaKessanYear = year;
-  const bool monthly = (TamaDispMode & 4) != 0;
-  int32_t entryEnd = 0;
-  if (monthly) {
+// One closing view as it is built: the period, the labels of its sections
+// and the row cursor.
+struct KessanBuild {
+  const int32_t today = platform::Today();
+  int32_t count = 0;
+  int year = 0;
+  bool monthly = false;
+  int32_t entryEnd = 0;  // the last entry date the period takes
+  bool provisions = false;
+  const char* before = "";
+  const char* flowHead = "";
+  const char* flowSum = "";
+  const char* cumSum = "";
+  int64_t carried = 0;  // the cash carried into the period
+  int row = 0;
+
+  // Start: totals cleared, ascending orders, the book in date or stock order.
+  void Start() {
+    TamaTotalsClear();
+    TamaJikaSogaku = 0;
+    TamaKessanMode = 1;
+    TamaHizukeSeiJun = 1;
+    TamaMeigaraSeiJun = 1;
+    V.Messages.clear();
+    count = TamaCount();
+    if (TamaDispMode & 2)
+      TamaMeigaraJunSort(1, count, 1, 1);
+    else
+      TamaHizukeJunSort(1, count, 1, 1);
+  }
+
+  // The year box, then the monthly or yearly period.
+  platform::Status Period() {
+    bool ok = false;
+    year = ToInt(V.YearText, ok);
+    if (!ok || year < 1900 || year > 9999) return platform::Status::Error("決算年が正しくありません。", V.YearText);
+    TamaKessanYear = year;
+    monthly = (TamaDispMode & 4) != 0;
+    if (monthly) {
+      if (platform::Status st = MonthlyPeriod(); !st) return st;
+    } else {
+      YearlyPeriod();
+    }
+    before = monthly ? "前月累計" : "前期累計";
+    flowHead = monthly ? "当月売買" : "当期売買";
+    flowSum = monthly ? "当月合計" : "当期合計";
+    cumSum = monthly ? "当月累計" : "当期累計";
+    return {};
+  }
+
+  platform::Status MonthlyPeriod() {
+    bool ok = false;
     const int month = ToInt(V.MonthText, ok);
     if (!ok || month < 1 || month > 12) return platform::Status::Error("決算月が正しくありません。", V.MonthText);
     TamaKessanMonth = month;
@@ -786,7 +800,10 @@ platform::Status TamaKessanShow() {
     TamaDayBoxFill(YearOf(TamaKimatuDate), MonthOf(TamaKimatuDate), DayOf(TamaKimatuDate));
     TamaKessanDay = DayOf(TamaKimatuDate);
     V.LabelGatuji = std::to_string(year) + "年 " + std::to_string(month) + "月期決算      ";
-  } else {
+    return {};
+  }
+
+  void YearlyPeriod() {
     TamaKessanMonth = 1;
     V.KishuMonthText = "1";
     V.KishuDayText = "1";
@@ -806,128 +823,136 @@ platform::Status TamaKessanShow() {
     entryEnd = TamaKimatuDate >= yearEnd ? EncodeDay(year, 12, 31) : TamaKimatuDate;
     V.LabelGatuji = std::to_string(year) + "年次決算 　　     ";
   }
-  const char* const before = monthly ? "前月累計" : "前期累計";
-  const char* const flowHead = monthly ? "当月売買" : "当期売買";
-  const char* const flowSum = monthly ? "当月合計" : "当期合計";
-  const char* const cumSum = monthly ? "当月累計" : "当期累計";
 
-  TamaGrid.ClearBody();
-  int row = 0;
-  TamaGridHeaderSet(row);
-  TamaFirstRow = 0;
-  TamaLastSumRow = 0;
-  TamaSectionUsed = 0;
-  TamaGridRowAdd(1, row);
-  Put(row, Name, "期首残高");
-  V.TamaPrevSayaNo = 0;
-  V.TamaSayaGapPending = 0;
-  const bool provisions = V.RiekiHikiateChecked != 0;
-  const TamaPstnIndexScope index;
+  // Row 1: the grid cleared, the opening row.
+  void OpeningRow() {
+    TamaGrid.ClearBody();
+    row = 0;
+    TamaGridHeaderSet(row);
+    TamaFirstRow = 0;
+    TamaLastSumRow = 0;
+    TamaSectionUsed = 0;
+    TamaGridRowAdd(1, row);
+    Put(row, Name, "期首残高");
+    V.TamaPrevSayaNo = 0;
+    V.TamaSayaGapPending = 0;
+    provisions = V.RiekiHikiateChecked != 0;
+  }
 
-  bool anyBefore = false;
-  const int32_t balanceFrom = MonthFirstDay(TamaKishuDate - 20);
-  for (int32_t k = 1; k <= count; ++k) {
-    const TamaRecordType& r = TamaRec(k);
-    if (DateOf(r) >= TamaKishuDate) continue;
-    if (IsProvision(r) && !provisions) continue;
-    anyBefore = true;
-    TamaSectionUsed |= 1;
-    const bool shown = (TamaViewFlags & 2) && r.Code < 1000 && IsBalanceCode(r.Code) && DateOf(r) >= balanceFrom;
-    TamaLineCalc(shown ? 1 : 0, k, row);
-    if (TamaViewFlags & 2 && r.Code > 1000) {
-      switch (r.Kubun) {
-        case tama::GenbutsuKai: case tama::ShinyoKai: case tama::ShinyoUri: case tama::KabukenNyuko:
-        case tama::BunkatsuZoushi:
-          TamaCarryOverKesaiCheck(k, row);
-          break;
-        case tama::GenbikiShinaUke:
-          TamaCarryOverRefCheck(k, row);
-          break;
-        default: break;
+  // Rows 2 and 3: the entries before the period (computed, shown while
+  // before-period lines are on), their carry-over lines and the opening total.
+  void BeforePeriodRows() {
+    bool anyBefore = false;
+    const int32_t balanceFrom = MonthFirstDay(TamaKishuDate - 20);
+    for (int32_t k = 1; k <= count; ++k) {
+      const TamaRecordType& r = TamaRec(k);
+      if (DateOf(r) >= TamaKishuDate) continue;
+      if (IsProvision(r) && !provisions) continue;
+      anyBefore = true;
+      TamaSectionUsed |= 1;
+      const bool shown = (TamaViewFlags & 2) && r.Code < 1000 && IsBalanceCode(r.Code) && DateOf(r) >= balanceFrom;
+      TamaLineCalc(shown ? 1 : 0, k, row);
+      if (TamaViewFlags & 2 && r.Code > 1000) {
+        switch (r.Kubun) {
+          case tama::GenbutsuKai: case tama::ShinyoKai: case tama::ShinyoUri: case tama::KabukenNyuko:
+          case tama::BunkatsuZoushi:
+            TamaCarryOverKesaiCheck(k, row);
+            break;
+          case tama::GenbikiShinaUke:
+            TamaCarryOverRefCheck(k, row);
+            break;
+          default: break;
+        }
       }
     }
+    if (anyBefore) {
+      TamaGridRowAdd(1, row);
+      Put(row, Name, before);
+      TamaPeriodSummaryRow(row, "期首残高");
+    }
   }
-  if (anyBefore) {
+
+  // Row 4: the totals saved and cleared; the cash carried in stands apart.
+  TamaTotalsType FlowStart() {
+    const TamaTotalsType saved = TamaTotals;
+    TamaTotalsType& t = TamaTotals;
+    carried = saved.TamaGenkin + saved.TamaGenkinChosei;
+    {
+      TamaTotalsType flow{};
+      flow.TamaTesuryoRuikei = saved.TamaTesuryoRuikei;
+      flow.TamaShohizeiRuikei = saved.TamaShohizeiRuikei;
+      flow.TamaKanrihiRuikei = saved.TamaKanrihiRuikei;
+      flow.TamaZeiRuikei = saved.TamaZeiRuikei;
+      t = flow;
+    }
+    t.TamaGenkinChosei = carried;
+    TamaSectionUsed = 0;
+    return saved;
+  }
+
+  // Row 5: the period's entries. In a yearly closing each month that another
+  // month follows closes with its running total since the year's start.
+  void PeriodRows() {
     TamaGridRowAdd(1, row);
-    Put(row, Name, before);
-    TamaPeriodSummaryRow(row, "期首残高");
+    Put(row, Name, flowHead);
+    int32_t shownMonth = 0;
+    auto monthRows = [&](int32_t month) {
+      TamaGridRowAdd(2, row);
+      Put(row, Name, "   " + std::to_string(YearOf(TamaKishuDate)) + "年" + std::to_string(month) + "月");
+      Put(row, Kind, "累計");
+      TamaPeriodSummaryRow(row, "");
+      TamaGridRowAdd(1, row);
+    };
+    for (int32_t k = 1; k <= count; ++k) {
+      const TamaRecordType& r = TamaRec(k);
+      const int32_t d = DateOf(r);
+      if (d < TamaKishuDate || d > entryEnd) continue;
+      if (IsProvision(r) && !provisions) continue;
+      if (!monthly && shownMonth != 0 && MonthOf(d) != shownMonth) monthRows(shownMonth);
+      shownMonth = MonthOf(d);
+      TamaLineCalc(1, k, row);
+      TamaSectionUsed |= 1;
+    }
   }
-  // the period's flows, from the cash carried in
-  const TamaTotalsType saved = TamaTotals;
-  TamaTotalsType& t = TamaTotals;
-  const int64_t carried = saved.TamaGenkin + saved.TamaGenkinChosei;
-  {
-    TamaTotalsType flow{};
-    flow.TamaTesuryoRuikei = saved.TamaTesuryoRuikei;
-    flow.TamaShohizeiRuikei = saved.TamaShohizeiRuikei;
-    flow.TamaKanrihiRuikei = saved.TamaKanrihiRuikei;
-    flow.TamaZeiRuikei = saved.TamaZeiRuikei;
-    t = flow;
-  }
-  t.TamaGenkinChosei = carried;
-  TamaSectionUsed = 0;
-  TamaGridRowAdd(1, row);
-  Put(row, Name, flowHead);
-  // In a yearly closing each month that another month follows closes with
-  // its running total since the year's start.
-  int32_t shownMonth = 0;
-  auto monthRows = [&](int32_t month) {
-    TamaGridRowAdd(2, row);
-    Put(row, Name, "   " + std::to_string(YearOf(TamaKishuDate)) + "年" + std::to_string(month) + "月");
-    Put(row, Kind, "累計");
-    TamaPeriodSummaryRow(row, "");
+
+  // Rows 6 and 7: the period's flow total and the cumulative total.
+  void SumRows(const TamaTotalsType& saved) {
+    TamaTotalsType& t = TamaTotals;
     TamaGridRowAdd(1, row);
-  };
-  for (int32_t k = 1; k <= count; ++k) {
-    const TamaRecordType& r = TamaRec(k);
-    const int32_t d = DateOf(r);
-    if (d < TamaKishuDate || d > entryEnd) continue;
-    if (IsProvision(r) && !provisions) continue;
-    if (!monthly && shownMonth != 0 && MonthOf(d) != shownMonth) monthRows(shownMonth);
-    shownMonth = MonthOf(d);
-    TamaLineCalc(1, k, row);
-    TamaSectionUsed |= 1;
+    if (TamaFirstRow == 0) TamaFirstRow = row;
+    Put(row, Name, flowSum);
+    if (TamaSectionUsed & 1) TamaPeriodSummaryRow(row, flowSum);
+    TamaGridRowAdd(1, row);
+    Put(row, Name, cumSum);
+    {
+      // Cash carried in counts once: it stands in the saved cash already.
+      const int64_t choseiFlow = t.TamaGenkinChosei - carried;
+      t.TamaGenkin += saved.TamaGenkin;
+      t.TamaGenkinChosei = saved.TamaGenkinChosei + choseiFlow;
+      t.TamaShikin += saved.TamaShikin;
+      t.TamaGankin += saved.TamaGankin;
+      t.TamaRieki += saved.TamaRieki;
+      t.TamaJitsuRieki += saved.TamaJitsuRieki;
+      t.TamaGenbutsuGaku += saved.TamaGenbutsuGaku;
+      t.TamaShinyoGaku += saved.TamaShinyoGaku;
+      t.TamaGenbutsuKabusu += saved.TamaGenbutsuKabusu;
+      t.TamaShinyoUriKabusu += saved.TamaShinyoUriKabusu;
+      t.TamaShinyoKaiKabusu += saved.TamaShinyoKaiKabusu;
+      t.TamaGenbutsuKaiKabusu += saved.TamaGenbutsuKaiKabusu;
+      t.TamaFund += saved.TamaFund;
+      t.TamaHoshokin += saved.TamaHoshokin;
+      t.TamaTesuryoKei += saved.TamaTesuryoKei;
+      t.TamaShohizeiKei += saved.TamaShohizeiKei;
+      t.TamaKanrihiKei += saved.TamaKanrihiKei;
+      t.TamaZeiKei += saved.TamaZeiKei;
+    }
+    TamaPeriodSummaryRow(row, cumSum);
+    TamaGridRowAdd(1, row);
+    TamaLastSumRow = row;
   }
-  TamaGridRowAdd(1, row);
-  if (TamaFirstRow == 0) TamaFirstRow = row;
-  Put(row, Name, flowSum);
-  if (TamaSectionUsed & 1) TamaPeriodSummaryRow(row, flowSum);
-  TamaGridRowAdd(1, row);
-  Put(row, Name, cumSum);
-  {
-    // Cash carried in counts once: it stands in the saved cash already.
-    const int64_t choseiFlow = t.TamaGenkinChosei - carried;
-    t.TamaGenkin += saved.TamaGenkin;
-    t.TamaGenkinChosei = saved.TamaGenkinChosei + choseiFlow;
-    t.TamaShikin += saved.TamaShikin;
-    t.TamaGankin += saved.TamaGankin;
-    t.TamaRieki += saved.TamaRieki;
-    t.TamaJitsuRieki += saved.TamaJitsuRieki;
-    t.TamaGenbutsuGaku += saved.TamaGenbutsuGaku;
-    t.TamaShinyoGaku += saved.TamaShinyoGaku;
-    t.TamaGenbutsuKabusu += saved.TamaGenbutsuKabusu;
-    t.TamaShinyoUriKabusu += saved.TamaShinyoUriKabusu;
-    t.TamaShinyoKaiKabusu += saved.TamaShinyoKaiKabusu;
-    t.TamaGenbutsuKaiKabusu += saved.TamaGenbutsuKaiKabusu;
-    t.TamaFund += saved.TamaFund;
-    t.TamaHoshokin += saved.TamaHoshokin;
-    t.TamaTesuryoKei += saved.TamaTesuryoKei;
-    t.TamaShohizeiKei += saved.TamaShohizeiKei;
-    t.TamaKanrihiKei += saved.TamaKanrihiKei;
-    t.TamaZeiKei += saved.TamaZeiKei;
-  }
-  TamaPeriodSummaryRow(row, cumSum);
-  TamaGridRowAdd(1, row);
-  TamaLastSumRow = row;
-  platform::Status status;
-  bool listed = false;
-  if (!(TamaDispMode & 2) && (TamaViewFlags & 1)) {
-    TamaNearaiStartRow = row;
-    status = TamaNearaiShow(row);
-    listed = true;
-    row = std::max(row, TamaLastSumRow);
-  }
-  if (provisions) {
+
+  // Row 9: the profit provisions and their total.
+  void ProvisionRows(bool listed) {
     TamaGridRowAdd(1, row);
     Put(row, Line, FormatNum2(row, 3));
     int64_t sum = 0;
@@ -955,25 +980,53 @@ platform::Status TamaKessanShow() {
       }
     }
   }
-  // the window's size
-  if (TamaViewFlags & 1) {
-    TamaShowRows = TamaLastSumRow - TamaFirstRow + 5;
-    if (TamaShowRows > 50) {
-      TamaShowRows = 50;
-      TamaFirstRow = TamaLastSumRow - 45;
+
+  // The window's size and the grid's top row.
+  void WindowSize() {
+    if (TamaViewFlags & 1) {
+      TamaShowRows = TamaLastSumRow - TamaFirstRow + 5;
+      if (TamaShowRows > 50) {
+        TamaShowRows = 50;
+        TamaFirstRow = TamaLastSumRow - 45;
+      }
+      V.TamaGridHeightRows = TamaShowRows;
+    } else if (row > 39) {
+      V.TamaGridHeightRows = 41;
+      TamaFirstRow = row - 36;
+    } else {
+      V.TamaGridHeightRows = row + 1;
+      TamaFirstRow = 1;
     }
-    V.TamaGridHeightRows = TamaShowRows;
-  } else if (row > 39) {
-    V.TamaGridHeightRows = 41;
-    TamaFirstRow = row - 36;
-  } else {
-    V.TamaGridHeightRows = row + 1;
-    TamaFirstRow = 1;
+    TamaGridWidthFit();
+    TamaFirstRow = std::max(TamaFirstRow, 1);
+    V.TamaTopRow = TamaFirstRow;
+    TamaGrid.SetRowCount(TamaLastSumRow + 1);
   }
-  TamaGridWidthFit();
-  TamaFirstRow = std::max(TamaFirstRow, 1);
-  V.TamaTopRow = TamaFirstRow;
-  TamaGrid.SetRowCount(TamaLastSumRow + 1);
+};
+
+}  // namespace
+
+platform::Status TamaKessanShow() {
+  KessanBuild b;
+  b.Start();
+  if (platform::Status st = b.Period(); !st) return st;
+  b.OpeningRow();
+  const TamaPstnIndexScope index;
+  b.BeforePeriodRows();
+  const TamaTotalsType saved = b.FlowStart();
+  b.PeriodRows();
+  b.SumRows(saved);
+  int& row = b.row;
+  platform::Status status;
+  bool listed = false;
+  if (!(TamaDispMode & 2) && (TamaViewFlags & 1)) {
+    TamaNearaiStartRow = row;
+    status = TamaNearaiShow(row);
+    listed = true;
+    row = std::max(row, TamaLastSumRow);
+  }
+  if (b.provisions) b.ProvisionRows(listed);
+  b.WindowSize();
   TamaGridReady = 1;
   return status;
 }

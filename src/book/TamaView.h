@@ -11,35 +11,8 @@
 
 #include "app/State.h"
 #include "book/TamaState.h"
+#include "book/TamaViewBase.h"
 #include "platform/Status.h"
-
-inline TamaViewStateType& TamaViewState = TamaState.View;
-
-inline uint8_t& TamaViewFlags = TamaViewState.TamaViewFlags;
-inline uint8_t& TamaShiteibiKessan = TamaViewState.TamaShiteibiKessan;
-inline uint8_t& TamaGridReady = TamaViewState.TamaGridReady;
-inline uint8_t& TamaKoteiPending = TamaViewState.TamaKoteiPending;
-inline int32_t& TamaPrevKoza = TamaViewState.TamaPrevKoza;
-inline int32_t& TamaKessanYear = TamaViewState.TamaKessanYear;
-inline int32_t& TamaKessanMonth = TamaViewState.TamaKessanMonth;
-inline int32_t& TamaKessanDay = TamaViewState.TamaKessanDay;
-inline int32_t& TamaKishuDate = TamaViewState.TamaKishuDate;
-inline int32_t& TamaKimatuDate = TamaViewState.TamaKimatuDate;
-inline int32_t& TamaLastEntryDate = TamaViewState.TamaLastEntryDate;
-inline int32_t& TamaFirstRow = TamaViewState.TamaFirstRow;
-inline int32_t& TamaLastSumRow = TamaViewState.TamaLastSumRow;
-inline int32_t& TamaShowRows = TamaViewState.TamaShowRows;
-inline int32_t& TamaNearaiStartRow = TamaViewState.TamaNearaiStartRow;
-inline int32_t& TamaGridRowKeep = TamaViewState.TamaGridRowKeep;
-inline int32_t& TamaSectionUsed = TamaViewState.TamaSectionUsed;
-inline int32_t& TamaGridClickRow = TamaViewState.TamaGridClickRow;
-inline int32_t& TamaFocusKey = TamaViewState.TamaFocusKey;
-inline int32_t& TamaTopRowSave = TamaViewState.TamaTopRowSave;
-inline int64_t& TamaRiekiKimatu = TamaViewState.TamaRiekiKimatu;
-inline int64_t& TamaKeihiKei = TamaViewState.TamaKeihiKei;
-inline int64_t& TamaJikaSogaku = TamaViewState.TamaJikaSogaku;
-inline int64_t& TamaJikaSoneki = TamaViewState.TamaJikaSoneki;
-inline int64_t& TamaMikesaiSonekiKei = TamaViewState.TamaMikesaiSonekiKei;
 
 // ---- layout ------------------------------------------------------------------------
 // Cursor := 0, not ready, 33 columns, every title and width for the display.
@@ -49,8 +22,6 @@ void TamaKessanComboSet();
 // The day box of a month: its trading days; text = the day of `day` (0: the
 // month's last trading day).
 void TamaDayBoxFill(int year, int month, int day);
-// Fits the grid's width to its columns and the window to the grid.
-void TamaGridWidthFit();
 // The first grid row whose column 29 holds the id, else 0; its line number.
 int32_t TamaGridRowOfPstn(int32_t id);
 int32_t TamaGridLineOfPstn(int32_t id);
@@ -64,9 +35,6 @@ void TamaPeriodSummaryRow(int& row, const std::string& label);
 void TamaCarryOverKesaiCheck(int32_t line, int& row);
 void TamaCarryOverRefCheck(int32_t line, int& row);
 void TamaCarryOverLine(int32_t line, int level, int& row);
-// Open shares of an entry at the valuation day D (TamaKimatuDate) through its
-// settlement or delivery links; 0 when none are open.
-int64_t TamaOpenSharesAt(const int32_t (&ids)[4], const int32_t (&vols)[4], int64_t shares, int32_t d);
 
 // ---- views ---------------------------------------------------------------------------
 // The valuation list after `row`; records each open position as its stock's

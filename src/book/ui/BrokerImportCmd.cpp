@@ -14,7 +14,7 @@
 #include "book/TamaBookCmd.h"
 #include "book/TamaView.h"
 #include "book/ui/DataKakuninForm.h"
-#include "book/ui/TamaForm.h"
+#include "book/ui/TamaWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/ServiceAsker.h"
 #include "platform/ui/TextGridView.h"
@@ -27,7 +27,7 @@ platform::DialogPos QuestionPos() {
 }
 
 std::string AccountName() {
-  if (TamaForm && TamaForm->KozaEdit) return Trim(TamaForm->KozaEdit->text().toStdString());
+  if (TTamaWindow* w = TamaWindowGet(); w && w->KozaEdit) return Trim(w->KozaEdit->text().toStdString());
   return Trim(TamaViewState.KozaEditText);
 }
 
@@ -97,21 +97,21 @@ void BaibaiReportReadClick() {
   ui.FeeView = [](const BaibaiReportState& s) { DataKakuninGet()->FeeView(s); };
   ui.DupeView = [](const BaibaiReportState& s, int32_t line) {
     int top = 0, left = 0;
-    if (TamaForm) {
-      top = TamaForm->y() + TamaForm->frameGeometry().height() - TamaForm->height() +
-            (TamaForm->TamaGridView ? TamaForm->TamaGridView->y() : 0);
-      left = TamaForm->x();
+    if (TTamaWindow* w = TamaWindowGet()) {
+      const QWidget* f = w->Widget();
+      top = f->y() + f->frameGeometry().height() - f->height() + (w->TamaGridView ? w->TamaGridView->y() : 0);
+      left = f->x();
     }
     DataKakuninGet()->DupeView(s, line, top, left);
   };
   ui.Release = [] { DataKakuninRelease(); };
   ui.Scroll = [](int32_t row) {
-    if (TamaForm && TamaForm->TamaGridView) TamaForm->TamaGridView->SetTopRow(row);
+    if (TTamaWindow* w = TamaWindowGet(); w && w->TamaGridView) w->TamaGridView->SetTopRow(row);
   };
   ui.Redraw = [] { TamaGridDisp(); };
   ui.Running = [] { return RunFlag != 0; };
   ui.BeforeRead = [] {
-    if (SayaTamaMode == 1 && TamaForm) TamaForm->ButtonSayaTamaClick();
+    if (TTamaWindow* w = TamaWindowGet(); SayaTamaMode == 1 && w) w->ButtonSayaTamaClick();
   };
   platform::Result<BaibaiImportOutcome> r = BaibaiReportImport(*path, AccountName(), ui);
   DataKakuninRelease();

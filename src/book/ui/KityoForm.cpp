@@ -104,6 +104,30 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
   setWindowTitle(QString::fromUtf8("記帳"));
   setToolTip(QString::fromUtf8("入力はコラムをクリックして下さい。"));
 
+  BuildMenu();
+  auto* body = new QWidget(this);
+  body->setObjectName("KityoBody");
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  lay->setMenuBar(MainMenu);
+  lay->addWidget(body);
+  BuildHeader(body);
+  BuildStock(body);
+  BuildAmount(body);
+  BuildKind(body);
+  BuildFees(body);
+  BuildActions(body);
+  ConnectControls();
+  ClickBoxesSet();
+
+  // keys, with the window's key preview: the window sees them before its controls
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  FormCreate();
+}
+
+// The menu bar: leave, next and previous entry, help.
+void TKityoForm::BuildMenu() {
   MainMenu = new QMenuBar(this);
   MainMenu->setObjectName("MainMenu");
   MainMenu->setNativeMenuBar(false);
@@ -117,17 +141,10 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
   NextTama = item("NextTama", "F5次玉", &TKityoForm::NextTamaClick);
   ExTama = item("ExTama", "F6前玉", &TKityoForm::ExTamaClick);
   KityoHelp = item("KityoHelp", "F12Help", &TKityoForm::KityoHelpClick);
+}
 
-  auto* body = new QWidget(this);
-  body->setObjectName("KityoBody");
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->setSpacing(0);
-  lay->setMenuBar(MainMenu);
-  lay->addWidget(body);
-  QWidget* b = body;
-
-  // header
+// The dates, the account, the line and the pair number.
+void TKityoForm::BuildHeader(QWidget* b) {
   Label(b, "LabelYakujo", "約定期日", 4, 2);
   DateTimePicker1 = new QDateEdit(b);
   DateTimePicker1->setObjectName("DateTimePicker1");
@@ -161,8 +178,10 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
   EditPstn = Box(PanelPrivateShow, "EditPstn", 0, 0, 10);
   EditSikake = Box(PanelPrivateShow, "EditSikake", 10, 0, 10);
   EditRef = Box(PanelPrivateShow, "EditRef", 20, 0, 10);
+}
 
-  // stock
+// The stock or money code and its name, the money buttons.
+void TKityoForm::BuildStock(QWidget* b) {
   Label(b, "LabelCode", "Ｃｏｄｅ", 4, 62);
   CodeEdit = Box(b, "CodeEdit", 4, 78, 60);
   LabelConame = Label(b, "LabelConame", "銘柄", 68, 62, 120);
@@ -186,8 +205,10 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
   ButtonSinyoHosyouIn->setGeometry(76, 0, 72, 21);
   ButtonSinyoHosyouOut->setGeometry(148, 0, 24, 21);
   PanelFundInOut->setGeometry(272, 76, 172, 21);
+}
 
-  // amount
+// Price and shares, split, copy and delete.
+void TKityoForm::BuildAmount(QWidget* b) {
   LabelKabuka = Label(b, "LabelKabuka", "株価", 4, 104);
   KabukaEdit = Box(b, "KabukaEdit", 4, 120, 80);
   KabukaEdit->setAlignment(Qt::AlignRight);
@@ -198,8 +219,10 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
   ButtonBunkatu = Button(PanelBunkatuCopyDel, "ButtonBunkatu", "分割");
   ButtonCopyKicho = Button(PanelBunkatuCopyDel, "ButtonCopyKicho", "複製");
   ButtonDeleteKicho = Button(PanelBunkatuCopyDel, "ButtonDeleteKicho", "削除");
+}
 
-  // kind
+// Cash or margin, the trade kind and its buttons.
+void TKityoForm::BuildKind(QWidget* b) {
   LabelKubun = Label(b, "LabelKubun", "区分", 4, 146);
   KubunEditComb = new QComboBox(b);
   KubunEditComb->setObjectName("KubunEditComb");
@@ -214,8 +237,10 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
   ButtonGenUri = Button(PanelBaibaiSitei, "ButtonGenUri", "現売");
   ButtonSinKai = Button(PanelBaibaiSitei, "ButtonSinKai", "信買");
   ButtonSinUri = Button(PanelBaibaiSitei, "ButtonSinUri", "信売");
+}
 
-  // fees
+// The fee, tax and result boxes of the opening and the settlement.
+void TKityoForm::BuildFees(QWidget* b) {
   // every amount box as wide as the widest amount a record holds
   const int amountW = std::max(64, platform::BoxWidthFor(KabukaEdit, QStringLiteral("-2,147,483,648")));
   const int step = amountW + 4;
@@ -241,8 +266,10 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     *kesaiBoxes[i] = Box(PanelKesaiItem, kesai[i][0], i * step, 16, amountW);
     (*kesaiBoxes[i])->setAlignment(Qt::AlignRight);
   }
+}
 
-  // actions
+// The link and entry buttons, the matching grid and the pair data (never shown here).
+void TKityoForm::BuildActions(QWidget* b) {
   PanelAction = Panel(b, "PanelAction");
   ButtonKesai = Button(PanelAction, "ButtonKesai", "決裁");
   ButtonGenbikiWatasi = Button(PanelAction, "ButtonGenbikiWatasi", "現引");
@@ -250,7 +277,6 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
   ButtonAitaiHyoji = Button(PanelAction, "ButtonAitaiHyoji", "相対表示");
   KichoKotei = Button(PanelAction, "KichoKotei", "記帳可");
 
-  // the matching grid and the pair data (never shown here)
   PanelAitaiGrid = Panel(b, "PanelAitaiGrid");
   AitaiGrid = new platform::TextGridView(PanelAitaiGrid);
   AitaiGrid->setObjectName("AitaiGrid");
@@ -264,8 +290,10 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
   EditSayaUnit = Box(PanelSayaData, "EditSayaUnit", 0, 0, 50);
   EditRironKabuka = Box(PanelSayaData, "EditRironKabuka", 54, 0, 60);
   PanelSayaData->hide();
+}
 
-  // the user's edits only: program fills never run these
+// The user's edits only: program fills never run these.
+void TKityoForm::ConnectControls() {
   connect(ConameEdit, &QComboBox::textActivated, this, &TKityoForm::ConameEditChange);
   connect(ConameEdit->lineEdit(), &QLineEdit::textEdited, this, &TKityoForm::ConameEditChange);
   connect(KubunEditComb, &QComboBox::activated, this, [this] { KubunEditCombChange(); });
@@ -296,7 +324,10 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
   };
   for (const auto& [button, run] : buttons) connect(button, &QPushButton::clicked, this, run);
   connect(AitaiGrid, &platform::TextGridView::CellClicked, this, &TKityoForm::AitaiGridMouseUp);
+}
 
+// The read-only boxes a click edits.
+void TKityoForm::ClickBoxesSet() {
   clicks_ = {
       {CodeEdit, [this] { CodeEditMouseUp(); }},
       {KabukaEdit, [this] { KabukaEditMouseUp(); }},
@@ -316,10 +347,6 @@ TKityoForm::TKityoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
   };
   for (const Click& c : clicks_) c.box->installEventFilter(this);
   ConameEdit->lineEdit()->installEventFilter(this);
-
-  // keys, with the window's key preview: the window sees them before its controls
-  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
-  FormCreate();
 }
 
 TKityoForm::~TKityoForm() {

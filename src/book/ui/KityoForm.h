@@ -92,6 +92,16 @@ class TKityoForm : public QWidget {
   bool eventFilter(QObject* obj, QEvent* e) override;
 
  private:
+  // the window's parts, built in this order
+  void BuildMenu();
+  void BuildHeader(QWidget* b);
+  void BuildStock(QWidget* b);
+  void BuildAmount(QWidget* b);
+  void BuildKind(QWidget* b);
+  void BuildFees(QWidget* b);
+  void BuildActions(QWidget* b);
+  void ConnectControls();
+  void ClickBoxesSet();
   void FormCreate();
   void FundDisp();
   void StockDisp();

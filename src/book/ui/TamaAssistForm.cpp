@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <algorithm>
+#include <functional>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -17,7 +18,7 @@
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
 #include "book/ui/KityoForm.h"
-#include "book/ui/TamaForm.h"
+#include "book/ui/TamaWindow.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -43,6 +44,34 @@ void Tell(const std::string& s) { platform::ShowMessage(s, kCaption); }
 // Rows of the book grid that hold data.
 int32_t GridRows() { return std::max(1, TamaGrid.RowCount() - 1); }
 
+QLabel* AssistLabel(QWidget* p, const char* name, const char* text, int l, int t, int w) {
+  auto* x = new QLabel(Q(text), p);
+  x->setObjectName(name);
+  x->setGeometry(l, t, w, 18);
+  return x;
+}
+
+// A box; a prompt box is read-only and its clicks go to `form`.
+QLineEdit* AssistEdit(QObject* form, QWidget* p, const char* name, int l, int t, int w, bool prompt) {
+  auto* x = new QLineEdit(p);
+  x->setObjectName(name);
+  x->setGeometry(l, t, w, 22);
+  if (prompt) {
+    x->setReadOnly(true);
+    x->installEventFilter(form);
+  }
+  return x;
+}
+
+QPushButton* AssistButton(QObject* form, QWidget* p, const char* name, const char* text, int l, int t, int w,
+                          std::function<void()> handler) {
+  auto* b = new QPushButton(Q(text), p);
+  b->setObjectName(name);
+  b->setGeometry(l, t, w, 24);
+  QObject::connect(b, &QPushButton::clicked, form, [handler] { handler(); });
+  return b;
+}
+
 }  // namespace
 
 // ---- creation ----------------------------------------------------------------------------------
@@ -51,80 +80,73 @@ TTamaAssistForm::TTamaAssistForm(QWidget* parent) : QWidget(parent, Qt::Dialog |
   setObjectName("TamaAssistForm");
   setWindowTitle(Q("口座残高固定表示"));
   resize(350, 250);
-  auto label = [](QWidget* p, const char* name, const char* text, int l, int t, int w) {
-    auto* x = new QLabel(Q(text), p);
-    x->setObjectName(name);
-    x->setGeometry(l, t, w, 18);
-    return x;
-  };
-  auto edit = [this](QWidget* p, const char* name, int l, int t, int w, bool prompt) {
-    auto* x = new QLineEdit(p);
-    x->setObjectName(name);
-    x->setGeometry(l, t, w, 22);
-    if (prompt) {
-      x->setReadOnly(true);
-      x->installEventFilter(this);
-    }
-    return x;
-  };
-  auto button = [this](QWidget* p, const char* name, const char* text, int l, int t, int w, auto handler) {
-    auto* b = new QPushButton(Q(text), p);
-    b->setObjectName(name);
-    b->setGeometry(l, t, w, 24);
-    connect(b, &QPushButton::clicked, this, [handler] { handler(); });
-    return b;
-  };
+  BuildZandakaPanel();
+  BuildLinePrintPanel();
+  BuildTaxPanel();
+  BuildRangeDeleteGroup();
+  BuildMailGroup();
 
-  // fixed balance
+  for (QWidget* w : {PanelTamaZandaka, PanelLinePrint, PanelTaxSinkoku, static_cast<QWidget*>(GroupBoxKukanDEL),
+                     static_cast<QWidget*>(GroupBoxYakujyoMail)})
+    w->hide();
+  TamaAssistForm = this;
+}
+
+// The fixed balance of a line.
+void TTamaAssistForm::BuildZandakaPanel() {
   PanelTamaZandaka = new QWidget(this);
   PanelTamaZandaka->setObjectName("PanelTamaZandaka");
   PanelTamaZandaka->setGeometry(0, 0, 263, 85);
-  KouzaKijitu = label(PanelTamaZandaka, "KouzaKijitu", "口座期日", 8, 8, 120);
-  KozaZandaka = edit(PanelTamaZandaka, "KozaZandaka", 130, 6, 120, false);
+  KouzaKijitu = AssistLabel(PanelTamaZandaka, "KouzaKijitu", "口座期日", 8, 8, 120);
+  KozaZandaka = AssistEdit(this, PanelTamaZandaka, "KozaZandaka", 130, 6, 120, false);
   KozaZandaka->setReadOnly(true);
-  ButtonZandakaKotei = button(PanelTamaZandaka, "ButtonZandakaKotei", "口座残高固定", 8, 45, 95, [this] {
+  ButtonZandakaKotei = AssistButton(this, PanelTamaZandaka, "ButtonZandakaKotei", "口座残高固定", 8, 45, 95, [this] {
     ButtonZandakaKoteiClick();
   });
-  ButtonKoteiKaijo = button(PanelTamaZandaka, "ButtonKoteiKaijo", "固定解除", 108, 45, 70, [this] { ButtonKoteiKaijoClick(); });
-  syuryou = button(PanelTamaZandaka, "syuryou", "保存終了", 183, 45, 70, [this] { Release(); });
+  ButtonKoteiKaijo = AssistButton(this, PanelTamaZandaka, "ButtonKoteiKaijo", "固定解除", 108, 45, 70, [this] { ButtonKoteiKaijoClick(); });
+  syuryou = AssistButton(this, PanelTamaZandaka, "syuryou", "保存終了", 183, 45, 70, [this] { Release(); });
+}
 
-  // line print
+// The print of chosen lines or pages.
+void TTamaAssistForm::BuildLinePrintPanel() {
   PanelLinePrint = new QWidget(this);
   PanelLinePrint->setObjectName("PanelLinePrint");
   PanelLinePrint->setGeometry(0, 0, 340, 100);
-  label(PanelLinePrint, "LabelPrintStrtLine", "開始行", 8, 4, 60);
-  EditPrintStrtLine = edit(PanelLinePrint, "EditPrintStrtLine", 8, 22, 70, true);
-  label(PanelLinePrint, "LabelPrintEndLine", "終了行", 88, 4, 60);
-  EditPrintEndLine = edit(PanelLinePrint, "EditPrintEndLine", 88, 22, 70, true);
-  label(PanelLinePrint, "LabelPrintStrtPage", "開始ページ", 168, 4, 70);
-  EditPrintStrtPage = edit(PanelLinePrint, "EditPrintStrtPage", 168, 22, 70, true);
-  label(PanelLinePrint, "LabelPrintEndPage", "終了ページ", 248, 4, 70);
-  EditPrintEndPage = edit(PanelLinePrint, "EditPrintEndPage", 248, 22, 70, true);
-  ButtonPrintDo = button(PanelLinePrint, "ButtonPrintDo", "印刷", 8, 60, 60, [this] { ButtonPrintDoClick(); });
-  ButtonTamaPrintCnl = button(PanelLinePrint, "ButtonTamaPrintCnl", "中止", 73, 60, 60, [this] { ButtonTamaPrintCnlClick(); });
-  ButtonKaijo = button(PanelLinePrint, "ButtonKaijo", "解除", 138, 60, 60, [this] { ButtonKaijoClick(); });
+  AssistLabel(PanelLinePrint, "LabelPrintStrtLine", "開始行", 8, 4, 60);
+  EditPrintStrtLine = AssistEdit(this, PanelLinePrint, "EditPrintStrtLine", 8, 22, 70, true);
+  AssistLabel(PanelLinePrint, "LabelPrintEndLine", "終了行", 88, 4, 60);
+  EditPrintEndLine = AssistEdit(this, PanelLinePrint, "EditPrintEndLine", 88, 22, 70, true);
+  AssistLabel(PanelLinePrint, "LabelPrintStrtPage", "開始ページ", 168, 4, 70);
+  EditPrintStrtPage = AssistEdit(this, PanelLinePrint, "EditPrintStrtPage", 168, 22, 70, true);
+  AssistLabel(PanelLinePrint, "LabelPrintEndPage", "終了ページ", 248, 4, 70);
+  EditPrintEndPage = AssistEdit(this, PanelLinePrint, "EditPrintEndPage", 248, 22, 70, true);
+  ButtonPrintDo = AssistButton(this, PanelLinePrint, "ButtonPrintDo", "印刷", 8, 60, 60, [this] { ButtonPrintDoClick(); });
+  ButtonTamaPrintCnl = AssistButton(this, PanelLinePrint, "ButtonTamaPrintCnl", "中止", 73, 60, 60, [this] { ButtonTamaPrintCnlClick(); });
+  ButtonKaijo = AssistButton(this, PanelLinePrint, "ButtonKaijo", "解除", 138, 60, 60, [this] { ButtonKaijoClick(); });
   CheckBoxRyomen = new QCheckBox(Q("両面印刷"), PanelLinePrint);
   CheckBoxRyomen->setObjectName("CheckBoxRyomen");
   CheckBoxRyomen->setGeometry(210, 62, 100, 20);
   CheckBoxRyomen->setChecked(true);
   connect(CheckBoxRyomen, &QCheckBox::clicked, this, [this] { CheckBoxRyomenClick(); });
+}
 
-  // tax and dividend reports
+// The tax and dividend reports and the what-if export.
+void TTamaAssistForm::BuildTaxPanel() {
   PanelTaxSinkoku = new QWidget(this);
   PanelTaxSinkoku->setObjectName("PanelTaxSinkoku");
   PanelTaxSinkoku->setGeometry(0, 0, 345, 165);
-  label(PanelTaxSinkoku, "LabelStartDate", "開始年月", 8, 4, 60);
+  AssistLabel(PanelTaxSinkoku, "LabelStartDate", "開始年月", 8, 4, 60);
   DateTimePickerStartDate = new QDateEdit(PanelTaxSinkoku);
   DateTimePickerStartDate->setObjectName("DateTimePickerStartDate");
   DateTimePickerStartDate->setDisplayFormat("yyyy/MM/dd");
   DateTimePickerStartDate->setGeometry(70, 2, 100, 22);
-  label(PanelTaxSinkoku, "LabelEndDate", "終了年月", 8, 56, 60);
+  AssistLabel(PanelTaxSinkoku, "LabelEndDate", "終了年月", 8, 56, 60);
   DateTimePickerEndDate = new QDateEdit(PanelTaxSinkoku);
   DateTimePickerEndDate->setObjectName("DateTimePickerEndDate");
   DateTimePickerEndDate->setDisplayFormat("yyyy/MM/dd");
   DateTimePickerEndDate->setGeometry(70, 54, 100, 22);
   auto zeimu = [&](const char* name, const char* text, int l, int t, TamaZeimuButton b) {
-    return button(PanelTaxSinkoku, name, text, l, t, 40, [this, b] { ZeimuButtonClick(b); });
+    return AssistButton(this, PanelTaxSinkoku, name, text, l, t, 40, [this, b] { ZeimuButtonClick(b); });
   };
   ButtonStartPrevYear = zeimu("ButtonStartPrevYear", "前年", 8, 28, TamaZeimuButton::StartPrevYear);
   ButtonStartNextYear = zeimu("ButtonStartNextYear", "次年", 50, 28, TamaZeimuButton::StartNextYear);
@@ -134,10 +156,10 @@ TTamaAssistForm::TTamaAssistForm(QWidget* parent) : QWidget(parent, Qt::Dialog |
   ButtonEndPrevMonth = zeimu("ButtonEndPrevMonth", "前月", 8, 80, TamaZeimuButton::EndPrevMonth);
   ButtonEndNextMonth = zeimu("ButtonEndNextMonth", "次月", 50, 80, TamaZeimuButton::EndNextMonth);
   ButtonEndSameMonth = zeimu("ButtonEndSameMonth", "同月", 92, 80, TamaZeimuButton::EndSameMonth);
-  ButtonEndDecember = button(PanelTaxSinkoku, "ButtonEndDecember", "同年12月", 134, 80, 70,
+  ButtonEndDecember = AssistButton(this, PanelTaxSinkoku, "ButtonEndDecember", "同年12月", 134, 80, 70,
                              [this] { ZeimuButtonClick(TamaZeimuButton::EndDecember); });
   auto report = [&](const char* name, const char* text, int l, int w, TamaReportKind k) {
-    return button(PanelTaxSinkoku, name, text, l, 115, w, [this, k] { ReportClick(k); });
+    return AssistButton(this, PanelTaxSinkoku, name, text, l, 115, w, [this, k] { ReportClick(k); });
   };
   ButtonTaxSinkoku = report("ButtonTaxSinkoku", "税務申告", 4, 62, TamaReportKind::Sinkoku);
   ButtonTaxSinkokuDocumnt = report("ButtonTaxSinkokuDocumnt", "提出資料", 68, 62, TamaReportKind::SinkokuDocument);
@@ -145,8 +167,8 @@ TTamaAssistForm::TTamaAssistForm(QWidget* parent) : QWidget(parent, Qt::Dialog |
   ButtonHaitouTyoseiDocumnt =
       report("ButtonHaitouTyoseiDocumnt", "提出資料", 198, 62, TamaReportKind::HaitouDocument);
   ButtonHitouTyoseiCSV = report("ButtonHitouTyoseiCSV", "配当調整抽出", 262, 80, TamaReportKind::HaitouCsv);
-  ButtonZeimuPrint = button(PanelTaxSinkoku, "ButtonZeimuPrint", "印刷", 4, 140, 62, [this] { ButtonZeimuPrintClick(); });
-  ButtonTamaTaxCnl = button(PanelTaxSinkoku, "ButtonTamaTaxCnl", "中止", 68, 140, 62, [this] { ButtonTamaTaxCnlClick(); });
+  ButtonZeimuPrint = AssistButton(this, PanelTaxSinkoku, "ButtonZeimuPrint", "印刷", 4, 140, 62, [this] { ButtonZeimuPrintClick(); });
+  ButtonTamaTaxCnl = AssistButton(this, PanelTaxSinkoku, "ButtonTamaTaxCnl", "中止", 68, 140, 62, [this] { ButtonTamaTaxCnlClick(); });
   RadioGroupKesaiKubun = new QGroupBox(Q("決裁区分"), PanelTaxSinkoku);
   RadioGroupKesaiKubun->setObjectName("RadioGroupKesaiKubun");
   RadioGroupKesaiKubun->setGeometry(222, 0, 118, 112);
@@ -186,10 +208,10 @@ TTamaAssistForm::TTamaAssistForm(QWidget* parent) : QWidget(parent, Qt::Dialog |
     auto* b = new QRadioButton(Q("追加"), RadioGroupRebatara);
     b->setGeometry(60, 4, 55, 18);
   }
-  LabelCode = label(PanelTaxSinkoku, "LabelCode", "銘柄CODE", 4, 172, 60);
-  EditRebataraCode = edit(PanelTaxSinkoku, "EditRebataraCode", 66, 170, 50, true);
-  EditRebataraConame = edit(PanelTaxSinkoku, "EditRebataraConame", 118, 170, 140, false);
-  ButtonRebataraDo = button(PanelTaxSinkoku, "ButtonRebataraDo", "採録実行", 262, 169, 70, [this] { ButtonRebataraDoClick(); });
+  LabelCode = AssistLabel(PanelTaxSinkoku, "LabelCode", "銘柄CODE", 4, 172, 60);
+  EditRebataraCode = AssistEdit(this, PanelTaxSinkoku, "EditRebataraCode", 66, 170, 50, true);
+  EditRebataraConame = AssistEdit(this, PanelTaxSinkoku, "EditRebataraConame", 118, 170, 140, false);
+  ButtonRebataraDo = AssistButton(this, PanelTaxSinkoku, "ButtonRebataraDo", "採録実行", 262, 169, 70, [this] { ButtonRebataraDoClick(); });
   connect(DateTimePickerStartDate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
     period_.Start = FromQDate(d);
     TamaZeimuStartChanged(period_);
@@ -201,57 +223,56 @@ TTamaAssistForm::TTamaAssistForm(QWidget* parent) : QWidget(parent, Qt::Dialog |
   });
   period_ = TamaZeimuPeriodInitial();
   PeriodShow();
+}
 
-  // range delete
+// The deletion of a range of lines with a backup of the book.
+void TTamaAssistForm::BuildRangeDeleteGroup() {
   GroupBoxKukanDEL = new QGroupBox(this);
   GroupBoxKukanDEL->setObjectName("GroupBoxKukanDEL");
   GroupBoxKukanDEL->setGeometry(0, 0, 340, 150);
-  label(GroupBoxKukanDEL, "LabelDELStrtLine", "開始行", 8, 6, 50);
-  EditDELStrtLine = edit(GroupBoxKukanDEL, "EditDELStrtLine", 60, 4, 70, true);
-  label(GroupBoxKukanDEL, "LabelDELEndLine", "～　終了行", 140, 6, 70);
-  EditDELEndLine = edit(GroupBoxKukanDEL, "EditDELEndLine", 212, 4, 70, true);
-  label(GroupBoxKukanDEL, "LabelHozonFile", "玉帳ＢａｃｋＵｐ　Ｆｉｌｅ", 8, 32, 200);
-  EditHozonFile = edit(GroupBoxKukanDEL, "EditHozonFile", 8, 50, 324, false);
+  AssistLabel(GroupBoxKukanDEL, "LabelDELStrtLine", "開始行", 8, 6, 50);
+  EditDELStrtLine = AssistEdit(this, GroupBoxKukanDEL, "EditDELStrtLine", 60, 4, 70, true);
+  AssistLabel(GroupBoxKukanDEL, "LabelDELEndLine", "～　終了行", 140, 6, 70);
+  EditDELEndLine = AssistEdit(this, GroupBoxKukanDEL, "EditDELEndLine", 212, 4, 70, true);
+  AssistLabel(GroupBoxKukanDEL, "LabelHozonFile", "玉帳ＢａｃｋＵｐ　Ｆｉｌｅ", 8, 32, 200);
+  EditHozonFile = AssistEdit(this, GroupBoxKukanDEL, "EditHozonFile", 8, 50, 324, false);
   EditHozonFile->setReadOnly(true);
-  auto* note = label(GroupBoxKukanDEL, "LabelDELNote", "玉帳の区間削除は、月次決算等以外の標準表示で行ってください。", 8, 78, 330);
+  auto* note = AssistLabel(GroupBoxKukanDEL, "LabelDELNote", "玉帳の区間削除は、月次決算等以外の標準表示で行ってください。", 8, 78, 330);
   note->setWordWrap(true);
   note->setGeometry(8, 76, 324, 34);
-  ButtonExsec = button(GroupBoxKukanDEL, "ButtonExsec", "削除実行", 8, 116, 80, [this] { ButtonExsecClick(); });
-  ButtonStop = button(GroupBoxKukanDEL, "ButtonStop", "中止", 94, 116, 70, [this] { ButtonStopClick(); });
-  ButtonKaijyo = button(GroupBoxKukanDEL, "ButtonKaijyo", "解除", 170, 116, 70, [this] { ButtonKaijyoClick(); });
+  ButtonExsec = AssistButton(this, GroupBoxKukanDEL, "ButtonExsec", "削除実行", 8, 116, 80, [this] { ButtonExsecClick(); });
+  ButtonStop = AssistButton(this, GroupBoxKukanDEL, "ButtonStop", "中止", 94, 116, 70, [this] { ButtonStopClick(); });
+  ButtonKaijyo = AssistButton(this, GroupBoxKukanDEL, "ButtonKaijyo", "解除", 170, 116, 70, [this] { ButtonKaijyoClick(); });
+}
 
-  // execution mails
+// The folder and month of the execution mails.
+void TTamaAssistForm::BuildMailGroup() {
   GroupBoxYakujyoMail = new QGroupBox(this);
   GroupBoxYakujyoMail->setObjectName("GroupBoxYakujyoMail");
   GroupBoxYakujyoMail->setGeometry(0, 0, 340, 110);
-  EditMailFolder = edit(GroupBoxYakujyoMail, "EditMailFolder", 8, 6, 324, false);
+  EditMailFolder = AssistEdit(this, GroupBoxYakujyoMail, "EditMailFolder", 8, 6, 324, false);
   EditMailFolder->setReadOnly(true);
-  ButtonMailDirSitei = button(GroupBoxYakujyoMail, "ButtonMailDirSitei", "ＭＡＩＬフォルダー指定", 8, 34, 160,
+  ButtonMailDirSitei = AssistButton(this, GroupBoxYakujyoMail, "ButtonMailDirSitei", "ＭＡＩＬフォルダー指定", 8, 34, 160,
                               [this] { ButtonMailDirSiteiClick(); });
-  EditMailYear = edit(GroupBoxYakujyoMail, "EditMailYear", 176, 35, 50, false);
-  label(GroupBoxYakujyoMail, "LabelMailYear", "年", 228, 38, 16);
-  EditMailMonth = edit(GroupBoxYakujyoMail, "EditMailMonth", 246, 35, 34, false);
-  label(GroupBoxYakujyoMail, "LabelMailMonth", "月", 282, 38, 16);
-  ButtonPrivMonth = button(GroupBoxYakujyoMail, "ButtonPrivMonth", "前月", 176, 66, 50, [this] {
+  EditMailYear = AssistEdit(this, GroupBoxYakujyoMail, "EditMailYear", 176, 35, 50, false);
+  AssistLabel(GroupBoxYakujyoMail, "LabelMailYear", "年", 228, 38, 16);
+  EditMailMonth = AssistEdit(this, GroupBoxYakujyoMail, "EditMailMonth", 246, 35, 34, false);
+  AssistLabel(GroupBoxYakujyoMail, "LabelMailMonth", "月", 282, 38, 16);
+  ButtonPrivMonth = AssistButton(this, GroupBoxYakujyoMail, "ButtonPrivMonth", "前月", 176, 66, 50, [this] {
     Fields.MailYear = EditMailYear->text().toStdString();
     Fields.MailMonth = EditMailMonth->text().toStdString();
     TamaMailMonthStep(Fields, -1);
     FieldsShow();
   });
-  ButtonNextMonth = button(GroupBoxYakujyoMail, "ButtonNextMonth", "次月", 230, 66, 50, [this] {
+  ButtonNextMonth = AssistButton(this, GroupBoxYakujyoMail, "ButtonNextMonth", "次月", 230, 66, 50, [this] {
     Fields.MailYear = EditMailYear->text().toStdString();
     Fields.MailMonth = EditMailMonth->text().toStdString();
     TamaMailMonthStep(Fields, 1);
     FieldsShow();
   });
   // collecting the mails has no action of its own
-  ButtonBaibaiMailRead = button(GroupBoxYakujyoMail, "ButtonBaibaiMailRead", "収集実行", 8, 66, 76, [] {});
-  ButtonEnd = button(GroupBoxYakujyoMail, "ButtonEnd", "中止・終了", 90, 66, 80, [this] { ButtonEndClick(); });
-
-  for (QWidget* w : {PanelTamaZandaka, PanelLinePrint, PanelTaxSinkoku, static_cast<QWidget*>(GroupBoxKukanDEL),
-                     static_cast<QWidget*>(GroupBoxYakujyoMail)})
-    w->hide();
-  TamaAssistForm = this;
+  ButtonBaibaiMailRead = AssistButton(this, GroupBoxYakujyoMail, "ButtonBaibaiMailRead", "収集実行", 8, 66, 76, [] {});
+  ButtonEnd = AssistButton(this, GroupBoxYakujyoMail, "ButtonEnd", "中止・終了", 90, 66, 80, [this] { ButtonEndClick(); });
 }
 
 TTamaAssistForm::~TTamaAssistForm() {
@@ -260,7 +281,7 @@ TTamaAssistForm::~TTamaAssistForm() {
 }
 
 TTamaAssistForm* TamaAssistFormGet() {
-  if (!FormExists(TamaAssistForm)) new TTamaAssistForm(TamaForm.data());
+  if (!FormExists(TamaAssistForm)) new TTamaAssistForm(TamaWindowGet() ? TamaWindowGet()->Widget() : nullptr);
   return TamaAssistForm;
 }
 
@@ -269,7 +290,7 @@ void TTamaAssistForm::Release() {
   hide();
   deleteLater();
   if (TamaAssistForm == this) TamaAssistForm = nullptr;
-  if (FormExists(TamaForm)) TamaForm->TamaGridView->Refresh();
+  if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 // ---- layout ------------------------------------------------------------------------------------
@@ -435,13 +456,13 @@ bool TTamaAssistForm::GridPick(int row) {
 void TTamaAssistForm::ButtonZandakaKoteiClick() {
   platform::ReportStatus(TamaZandakaKotei(Fields, TamaCurLine), kCaption);
   FieldsShow();
-  if (FormExists(TamaForm)) TamaForm->TamaGridView->Refresh();
+  if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 void TTamaAssistForm::ButtonKoteiKaijoClick() {
   platform::ReportStatus(TamaZandakaKaijo(Fields, TamaCurLine), kCaption);
   FieldsShow();
-  if (FormExists(TamaForm)) TamaForm->TamaGridView->Refresh();
+  if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 // ---- line print ------------------------------------------------------------------------------------
@@ -484,7 +505,7 @@ void TTamaAssistForm::ButtonPrintDoClick() {
   TamaPrintRangeStore(Fields);
   nav::Open(nav::TamaPrintRange, Tell);
   TamaMarksRestore();
-  if (FormExists(TamaForm)) TamaForm->TamaGridView->Refresh();
+  if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 void TTamaAssistForm::ButtonTamaPrintCnlClick() {
@@ -498,7 +519,7 @@ void TTamaAssistForm::ButtonTamaPrintCnlClick() {
   } else {
     Release();
   }
-  if (FormExists(TamaForm)) TamaForm->TamaGridView->Refresh();
+  if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 void TTamaAssistForm::ButtonKaijoClick() {
@@ -509,9 +530,9 @@ void TTamaAssistForm::CheckBoxRyomenClick() {
   const bool on = CheckBoxRyomen->isChecked();
   TamaAssistState.TamaRyomen = on ? 1 : 0;
   CheckBoxRyomen->setText(Q(on ? "両面印刷" : "片面印刷"));
-  if (FormExists(TamaForm)) {
-    TamaForm->CheckBoxRyomen->setChecked(on);
-    TamaForm->CheckBoxRyomen->setText(Q(on ? "両面印刷" : "片面印刷"));
+  if (TTamaWindow* w = TamaWindowGet()) {
+    w->CheckBoxRyomen->setChecked(on);
+    w->CheckBoxRyomen->setText(Q(on ? "両面印刷" : "片面印刷"));
   }
 }
 
@@ -597,16 +618,16 @@ void TTamaAssistForm::EditRebataraCodeMouseUp() {
     EditRebataraCode->setText(Q(PadLeft(std::to_string(code), 4)));
     EditRebataraConame->setText(Q(MeigaraList[MeigaraIndexFind(code)].Name.Get()));
   }
-  if (FormExists(TamaForm)) {
-    TamaForm->EditYobidasiCode->setText(EditRebataraCode->text());
-    TamaForm->EditYobidasiConame->setText(EditRebataraConame->text());
+  if (TTamaWindow* w = TamaWindowGet()) {
+    w->EditYobidasiCode->setText(EditRebataraCode->text());
+    w->EditYobidasiConame->setText(EditRebataraConame->text());
   }
   ButtonRebataraDo->setText(Q("採録実行"));
 }
 
 void TTamaAssistForm::ButtonRebataraDoClick() {
   // always the one stock of the code field
-  if (FormExists(TamaForm) && TamaForm->CheckBoxHoyuIkkatu) TamaForm->CheckBoxHoyuIkkatu->setChecked(false);
+  if (TTamaWindow* w = TamaWindowGet(); w && w->CheckBoxHoyuIkkatu) w->CheckBoxHoyuIkkatu->setChecked(false);
   // the command sets both buttons' captions when it has written something
   nav::Open(nav::TamaSimSeisekiWrite, Tell);
 }
@@ -638,7 +659,7 @@ void TTamaAssistForm::ButtonExsecClick() {
   }
   RunFlag = 1;
   TamaAssistState.TamaRangeRun = 1;
-  TTamaForm* book = FormExists(TamaForm) ? TamaForm.data() : nullptr;
+  TTamaWindow* book = TamaWindowGet();
   const bool kurikosi = book && book->CheckBoxKurikosiiHyoji->isChecked();
   switch (const TamaDelView v = TamaRangeDeleteViewCheck(kurikosi); v) {
     case TamaDelView::Standard:
@@ -695,7 +716,7 @@ void TTamaAssistForm::ButtonKaijyoClick() {
   Fields.DelEndLine.clear();
   TamaMarksRestore();
   FieldsShow();
-  if (FormExists(TamaForm)) TamaForm->TamaGridView->Refresh();
+  if (TTamaWindow* w = TamaWindowGet()) w->TamaGridView->Refresh();
 }
 
 // ---- execution mails -----------------------------------------------------------------------------------
@@ -722,7 +743,7 @@ void RegisterTamaAssistWindows() {
   nav::Register(nav::TamaRangeDeleteOpen, [] { TamaAssistFormGet()->RangeDeleteShow(); });
   nav::Register(nav::TamaPrintLines, [] { TamaAssistFormGet()->LinePrintShow(); });
   nav::Register(nav::TamaTaxPanelOpen, [] {
-    if (FormExists(TamaForm)) TamaForm->LookupsHide();
+    if (TTamaWindow* w = TamaWindowGet()) w->LookupsHide();
     TamaAssistFormGet()->TaxShow();
   });
   nav::Register(nav::TamaYakujyoMailOpen, [] { TamaAssistFormGet()->MailShow(); });

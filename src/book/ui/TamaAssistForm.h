@@ -106,6 +106,12 @@ class TTamaAssistForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // the panels, built in this order
+  void BuildZandakaPanel();
+  void BuildLinePrintPanel();
+  void BuildTaxPanel();
+  void BuildRangeDeleteGroup();
+  void BuildMailGroup();
   void OnlyPanel(QWidget* panel);
   void SizeAround(QWidget* panel, int extraW, int extraH);
   void TaxLayoutReports();

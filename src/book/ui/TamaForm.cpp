@@ -16,6 +16,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -25,7 +27,6 @@
 #include "book/TamaSort.h"
 #include "book/TamaReport.h"
 #include "book/TamaStore.h"
-#include "book/ui/TamaPrintCmd.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "frame/StartUp.h"
@@ -40,10 +41,8 @@
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
-#include "book/ui/BrokerImportCmd.h"
 #include "book/ui/KityoForm.h"
 #include "book/ui/TamaAssistForm.h"
-#include "book/ui/TamaMaintCmd.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
@@ -130,7 +129,74 @@ const KeyBind kKeys[] = {
 
 const char* const kBoundsKey = "玉帳";  // the window's bounds in the position file
 
+
 void Place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(left, top, width, height); }
+
+// The window's controls, in the order they are made: member, name, caption,
+// bounds (left, top, width, height) and, for a button, its command.
+template <class W>
+using Slot = W* TTamaForm::*;
+struct Control {
+  std::variant<Slot<QLabel>, Slot<QPushButton>, Slot<QCheckBox>, Slot<QComboBox>, Slot<QLineEdit>, Slot<QDateEdit>> member;
+  const char* name;
+  const char* text;
+  QRect bounds;
+  Handler command = nullptr;
+};
+const Control kControls[] = {
+    {&TTamaForm::LabelTamaTitle, "LabelTamaTitle", "玉 帳", {5, 2, 70, 26}},
+    {&TTamaForm::LabelGatuji, "LabelGatuji", "", {440, 5, 230, 22}},
+    {&TTamaForm::ButtonSayaTama, "ButtonSayaTama", "鞘玉帳", {5, 30, 60, 22}, &TTamaForm::ButtonSayaTamaClick},
+    {&TTamaForm::ButtonSayaHizukeJun, "ButtonSayaHizukeJun", "鞘日付順", {65, 30, 60, 22}, &TTamaForm::ButtonSayaHizukeJunClick},
+    {&TTamaForm::ButtonTamaCyoTakudaiSyuKusyo, "ButtonTamaCyoTakudaiSyuKusyo", "拡大縮小", {740, 50, 70, 20}, &TTamaForm::ButtonTamaCyoTakudaiSyuKusyoClick},
+    {&TTamaForm::ButtonMeigaraSortSeiGyaku, "ButtonMeigaraSortSeiGyaku", "銘柄正順", {65, 30, 60, 22}, &TTamaForm::ButtonMeigaraSortSeiGyakuClick},
+    {&TTamaForm::ButtonDateSortSeiGyaku, "ButtonDateSortSeiGyaku", "日付正順", {125, 30, 60, 22}, &TTamaForm::ButtonDateSortSeiGyakuClick},
+    {&TTamaForm::ButtonAitaiDataShow, "ButtonAitaiDataShow", "相対表示", {185, 30, 60, 22}, &TTamaForm::ButtonAitaiDataShowClick},
+    {&TTamaForm::KozaEdit, "KozaEdit", "", {255, 30, 110, 22}},
+    {&TTamaForm::LabelTamaDir, "LabelTamaDir", "", {5, 52, 600, 16}},
+    {&TTamaForm::LabelKishu, "LabelKishu", "期首", {155, 5, 25, 20}},
+    {&TTamaForm::TamaYearEdit, "TamaYearEdit", "", {80, 5, 65, 22}},
+    {&TTamaForm::TamaKishuMonthEdit, "TamaKishuMonthEdit", "", {180, 5, 40, 22}},
+    {&TTamaForm::TamaKishuDayEdit, "TamaKishuDayEdit", "", {220, 5, 40, 22}},
+    {&TTamaForm::LabelKimatu, "LabelKimatu", "期末", {270, 5, 25, 20}},
+    {&TTamaForm::TamaKimatuMonthEdit, "TamaKimatuMonthEdit", "", {150, 5, 45, 22}},
+    {&TTamaForm::TamaKimatuDayEdit, "TamaKimatuDayEdit", "", {210, 5, 45, 22}},
+    {&TTamaForm::CheckBoxKurikosiiHyoji, "CheckBoxKurikosiiHyoji", "繰越表示", {380, 30, 90, 20}},
+    {&TTamaForm::CheckBoxZenGetuShow, "CheckBoxZenGetuShow", "期間前非表示", {465, 30, 100, 20}},
+    {&TTamaForm::CheckBoxNearaiJika, "CheckBoxNearaiJika", "値洗時価", {565, 30, 90, 20}},
+    {&TTamaForm::CheckBoxMikesaikabukaDate, "CheckBoxMikesaikabukaDate", "決算月末株価", {655, 30, 110, 20}},
+    {&TTamaForm::CheckBoxRiekiHikiate, "CheckBoxRiekiHikiate", "利益処分引当", {765, 30, 110, 20}},
+    {&TTamaForm::CheckBoxRyomen, "CheckBoxRyomen", "片面印刷", {875, 30, 90, 20}},
+    // under the row of check boxes, right of 拡大/縮小
+    {&TTamaForm::CheckBoxKenZanDisp, "CheckBoxKenZanDisp", "検算非表示", {815, 50, 90, 18}},
+    // the lookups on the check boxes' row, right of them (shown only where those end at 値洗時価/決算月末株価)
+    {&TTamaForm::LabelCodeYobidasi, "LabelCodeYobidasi", "取引日表示行", {770, 34, 84, 14}},
+    {&TTamaForm::EditYobidasiCode, "EditYobidasiCode", "", {858, 30, 50, 22}},
+    {&TTamaForm::EditYobidasiConame, "EditYobidasiConame", "", {910, 30, 150, 22}},
+    {&TTamaForm::ButtonRebataraDo, "ButtonRebataraDo", "採録実行", {1064, 30, 70, 22}},
+    {&TTamaForm::CheckBoxHoyuIkkatu, "CheckBoxHoyuIkkatu", "保有一括", {1138, 31, 80, 20}},
+    {&TTamaForm::ButtonJIkko, "ButtonJIkko", "実行", {858, 30, 40, 22}, &TTamaForm::ButtonJIkkoClick},
+    {&TTamaForm::DateTimePicker1, "DateTimePicker1", "", {900, 30, 100, 22}},
+    {&TTamaForm::CheckBox1, "CheckBox1", "開始行", {1004, 31, 70, 20}},
+    {&TTamaForm::SyokenkaisyaMei, "SyokenkaisyaMei", "", {680, 5, 160, 16}},
+    {&TTamaForm::LabelURL, "LabelURL", "", {845, 5, 300, 16}},
+};
+
+// One control of the table: buttons and check boxes take no focus, the
+// period boxes are editable, dates read yyyy/MM/dd.
+template <class W>
+W* MakeControl(const Control& c, QWidget* body) {
+  W* w = nullptr;
+  if constexpr (std::is_same_v<W, QLabel> || std::is_same_v<W, QPushButton> || std::is_same_v<W, QCheckBox>)
+    w = new W(Q(c.text), body);
+  else
+    w = new W(body);
+  w->setObjectName(c.name);
+  if constexpr (std::is_same_v<W, QPushButton> || std::is_same_v<W, QCheckBox>) w->setFocusPolicy(Qt::NoFocus);
+  if constexpr (std::is_same_v<W, QComboBox>) w->setEditable(true);
+  if constexpr (std::is_same_v<W, QDateEdit>) w->setDisplayFormat("yyyy/MM/dd");
+  return w;
+}
 
 }  // namespace
 
@@ -140,6 +206,21 @@ TTamaForm::TTamaForm() {
   setObjectName("TamaForm");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Q("玉帳"));
+  BuildMenus();
+  auto* body = new QWidget(this);
+  setCentralWidget(body);
+  BuildControls(body);
+  BuildGrid(body);
+  ConnectSwitches();
+  ConnectPeriodBoxes();
+  PeriodRowShow(false);
+  PlaceWindow();
+  TamaForm = this;
+  WindowReady();
+}
+
+// The menu bar: the window's own commands, the navigator's and the tail items.
+void TTamaForm::BuildMenus() {
   std::map<std::string, QMenu*> menus;
   auto menuOf = [&](const std::string& caption) -> QMenu* {
     if (caption.empty()) return nullptr;
@@ -178,124 +259,39 @@ TTamaForm::TTamaForm() {
     a->setObjectName(c.name);
     connect(a, &QAction::triggered, this, c.handler);
   }
+}
 
-  auto* body = new QWidget(this);
-  setCentralWidget(body);
-  auto label = [&](const char* name, const char* text) {
-    auto* l = new QLabel(Q(text), body);
-    l->setObjectName(name);
-    return l;
-  };
-  auto button = [&](const char* name, const char* text, Handler h) {
-    auto* b = new QPushButton(Q(text), body);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QPushButton::clicked, this, [this, h] { platform::RunCommand([&] { (this->*h)(); }); });
-    return b;
-  };
-  auto check = [&](const char* name, const char* text) {
-    auto* c = new QCheckBox(Q(text), body);
-    c->setObjectName(name);
-    c->setFocusPolicy(Qt::NoFocus);
-    return c;
-  };
-  auto combo = [&](const char* name) {
-    auto* c = new QComboBox(body);
-    c->setObjectName(name);
-    c->setEditable(true);
-    return c;
-  };
-  LabelTamaTitle = label("LabelTamaTitle", "玉 帳");
+// The controls of the window from kControls, then what sets some apart.
+void TTamaForm::BuildControls(QWidget* body) {
+  for (const Control& c : kControls) {
+    std::visit(
+        [&](auto member) {
+          auto* w = MakeControl<std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>>(c, body);
+          if (c.command) {
+            if constexpr (std::is_same_v<decltype(w), QPushButton*>) {
+              const Handler h = c.command;
+              connect(w, &QPushButton::clicked, this, [this, h] { platform::RunCommand([&] { (this->*h)(); }); });
+            }
+          }
+          w->setGeometry(c.bounds);
+          this->*member = w;
+        },
+        c.member);
+  }
   LabelTamaTitle->setFont(platform::MakeQFont("HG正楷書体-PRO", -20, true));
-  Place(LabelTamaTitle, 5, 2, 70, 26);
-  LabelGatuji = label("LabelGatuji", "");
-  Place(LabelGatuji, 440, 5, 230, 22);
-  ButtonSayaTama = button("ButtonSayaTama", "鞘玉帳", &TTamaForm::ButtonSayaTamaClick);
-  Place(ButtonSayaTama, 5, 30, 60, 22);
-  ButtonSayaHizukeJun = button("ButtonSayaHizukeJun", "鞘日付順", &TTamaForm::ButtonSayaHizukeJunClick);
-  Place(ButtonSayaHizukeJun, 65, 30, 60, 22);
   ButtonSayaHizukeJun->hide();
-  ButtonTamaCyoTakudaiSyuKusyo =
-      button("ButtonTamaCyoTakudaiSyuKusyo", "拡大縮小", &TTamaForm::ButtonTamaCyoTakudaiSyuKusyoClick);
-  Place(ButtonTamaCyoTakudaiSyuKusyo, 740, 50, 70, 20);
-  ButtonMeigaraSortSeiGyaku = button("ButtonMeigaraSortSeiGyaku", "銘柄正順", &TTamaForm::ButtonMeigaraSortSeiGyakuClick);
-  Place(ButtonMeigaraSortSeiGyaku, 65, 30, 60, 22);
-  ButtonDateSortSeiGyaku = button("ButtonDateSortSeiGyaku", "日付正順", &TTamaForm::ButtonDateSortSeiGyakuClick);
-  Place(ButtonDateSortSeiGyaku, 125, 30, 60, 22);
-  ButtonAitaiDataShow = button("ButtonAitaiDataShow", "相対表示", &TTamaForm::ButtonAitaiDataShowClick);
-  Place(ButtonAitaiDataShow, 185, 30, 60, 22);
-  KozaEdit = new QLineEdit(body);
-  KozaEdit->setObjectName("KozaEdit");
   KozaEdit->setReadOnly(true);
   KozaEdit->installEventFilter(this);
-  Place(KozaEdit, 255, 30, 110, 22);
-  LabelTamaDir = label("LabelTamaDir", "");
-  Place(LabelTamaDir, 5, 52, 600, 16);
-
-  LabelKishu = label("LabelKishu", "期首");
-  Place(LabelKishu, 155, 5, 25, 20);
-  TamaYearEdit = combo("TamaYearEdit");
-  Place(TamaYearEdit, 80, 5, 65, 22);
-  TamaKishuMonthEdit = combo("TamaKishuMonthEdit");
-  Place(TamaKishuMonthEdit, 180, 5, 40, 22);
-  TamaKishuDayEdit = combo("TamaKishuDayEdit");
-  Place(TamaKishuDayEdit, 220, 5, 40, 22);
-  LabelKimatu = label("LabelKimatu", "期末");
-  Place(LabelKimatu, 270, 5, 25, 20);
-  TamaKimatuMonthEdit = combo("TamaKimatuMonthEdit");
-  Place(TamaKimatuMonthEdit, 150, 5, 45, 22);
-  TamaKimatuDayEdit = combo("TamaKimatuDayEdit");
-  Place(TamaKimatuDayEdit, 210, 5, 45, 22);
-
-  CheckBoxKurikosiiHyoji = check("CheckBoxKurikosiiHyoji", "繰越表示");
-  Place(CheckBoxKurikosiiHyoji, 380, 30, 90, 20);
-  CheckBoxZenGetuShow = check("CheckBoxZenGetuShow", "期間前非表示");
-  Place(CheckBoxZenGetuShow, 465, 30, 100, 20);
-  CheckBoxNearaiJika = check("CheckBoxNearaiJika", "値洗時価");
   CheckBoxNearaiJika->setToolTip(Q("保有株式時価総額を表示します。"));
-  Place(CheckBoxNearaiJika, 565, 30, 90, 20);
-  CheckBoxMikesaikabukaDate = check("CheckBoxMikesaikabukaDate", "決算月末株価");
-  Place(CheckBoxMikesaikabukaDate, 655, 30, 110, 20);
-  CheckBoxRiekiHikiate = check("CheckBoxRiekiHikiate", "利益処分引当");
-  Place(CheckBoxRiekiHikiate, 765, 30, 110, 20);
-  CheckBoxRyomen = check("CheckBoxRyomen", "片面印刷");
-  Place(CheckBoxRyomen, 875, 30, 90, 20);
   CheckBoxRyomen->hide();
-  CheckBoxKenZanDisp = check("CheckBoxKenZanDisp", "検算非表示");
-  Place(CheckBoxKenZanDisp, 815, 50, 90, 18);  // under the row of check boxes, right of 拡大/縮小
-
-  LabelCodeYobidasi = label("LabelCodeYobidasi", "取引日表示行");
-  // the lookups on the check boxes' row, right of them (shown only where those end at 値洗時価/決算月末株価)
-  Place(LabelCodeYobidasi, 770, 34, 84, 14);
-  EditYobidasiCode = new QLineEdit(body);
-  EditYobidasiCode->setObjectName("EditYobidasiCode");
   EditYobidasiCode->installEventFilter(this);
-  Place(EditYobidasiCode, 858, 30, 50, 22);
-  EditYobidasiConame = new QLineEdit(body);
-  EditYobidasiConame->setObjectName("EditYobidasiConame");
-  Place(EditYobidasiConame, 910, 30, 150, 22);
-  ButtonRebataraDo = new QPushButton(Q("採録実行"), body);
-  ButtonRebataraDo->setObjectName("ButtonRebataraDo");
-  ButtonRebataraDo->setFocusPolicy(Qt::NoFocus);
   connect(ButtonRebataraDo, &QPushButton::clicked, this,
           [this] { nav::Open(nav::TamaSimSeisekiWrite, [this](const std::string& s) { Tell(s); }); });
-  Place(ButtonRebataraDo, 1064, 30, 70, 22);
-  CheckBoxHoyuIkkatu = check("CheckBoxHoyuIkkatu", "保有一括");
-  Place(CheckBoxHoyuIkkatu, 1138, 31, 80, 20);
-  ButtonJIkko = button("ButtonJIkko", "実行", &TTamaForm::ButtonJIkkoClick);
-  Place(ButtonJIkko, 858, 30, 40, 22);
-  DateTimePicker1 = new QDateEdit(body);
-  DateTimePicker1->setObjectName("DateTimePicker1");
-  DateTimePicker1->setDisplayFormat("yyyy/MM/dd");
-  Place(DateTimePicker1, 900, 30, 100, 22);
-  CheckBox1 = check("CheckBox1", "開始行");
   CheckBox1->setChecked(true);
-  Place(CheckBox1, 1004, 31, 70, 20);
-  SyokenkaisyaMei = label("SyokenkaisyaMei", "");
-  Place(SyokenkaisyaMei, 680, 5, 160, 16);
-  LabelURL = label("LabelURL", "");
-  Place(LabelURL, 845, 5, 300, 16);
+}
 
+// The book's grid: the text-grid model drawn, its presses taken.
+void TTamaForm::BuildGrid(QWidget* body) {
   TamaGridView = new platform::TextGridView(body);
   TamaGridView->setObjectName("TamaGrid");
   TamaGridView->SetGrid(&TamaGrid);
@@ -310,8 +306,10 @@ TTamaForm::TTamaForm() {
           [this](int col) { TamaGridMouseDown(col, 0); });
   connect(TamaGridView, &platform::TextGridView::CellClicked, this,
           [this](int col, int row) { TamaGridMouseDown(col, row); });
+}
 
-  // the switches
+// The display switches: each sets its flag and builds the view again.
+void TTamaForm::ConnectSwitches() {
   connect(CheckBoxKurikosiiHyoji, &QCheckBox::clicked, this, [this](bool on) {
     TamaViewFlags = static_cast<uint8_t>(on ? TamaViewFlags | 1 : TamaViewFlags & ~1);
     platform::DialogAsker ask;
@@ -353,7 +351,10 @@ TTamaForm::TTamaForm() {
           [this](bool on) { CheckBoxRyomen->setText(Q(on ? "両面印刷" : "片面印刷")); });
   connect(CheckBox1, &QCheckBox::clicked, this,
           [this](bool on) { CheckBox1->setText(Q(on ? "開始行" : "末尾行")); });
-  // the period boxes: a closing is built again for the period chosen
+}
+
+// The period boxes: a closing is built again for the period chosen.
+void TTamaForm::ConnectPeriodBoxes() {
   auto period = [this](QComboBox* box, std::string* text, bool monthBox) {
     connect(box, &QComboBox::textActivated, this, [this, text, monthBox](const QString& s) {
       *text = s.toStdString();
@@ -373,10 +374,11 @@ TTamaForm::TTamaForm() {
   period(TamaYearEdit, &V.YearText, false);
   period(TamaKimatuMonthEdit, &V.MonthText, true);
   period(TamaKimatuDayEdit, &V.DayText, false);
+}
 
-  PeriodRowShow(false);
+// The window's bounds: kept under its key; without them it fits its grid.
+void TTamaForm::PlaceWindow() {
   resize(960, 640);
-  // bounds kept under the window's key; without them the window fits its grid
   int32_t h = 640, w = 960, left = 0, top = 0;
   const platform::Result<bool> stored = FormPositionLoad(kBoundsKey, h, w, left, top);
   if (stored && stored.Value() && h > 100 && w > 200) {
@@ -386,7 +388,6 @@ TTamaForm::TTamaForm() {
     const QRect area = platform::WorkArea();  // not where the window manager finds room
     move(area.x() + 10, area.y() + 10);
   }
-  TamaForm = this;
 }
 
 TTamaForm::~TTamaForm() {
@@ -592,6 +593,7 @@ void TTamaForm::TamaChoClose() {
   hide();
   deleteLater();
   TamaForm = nullptr;
+  WindowGone();  // leaving: the commands no longer reach it
   const OpenerTag to = TamaCallerName;
   switch (to) {
     case OpenerTag::Chart:
@@ -696,6 +698,11 @@ void TTamaForm::LookupsHide() {
   for (QWidget* w : std::initializer_list<QWidget*>{LabelCodeYobidasi, EditYobidasiCode, EditYobidasiConame, ButtonJIkko,
                                                     DateTimePicker1, CheckBox1})
     w->hide();
+}
+
+void TTamaForm::RebataraDoneShow(const QString& text) {
+  if (ButtonRebataraDo) ButtonRebataraDo->setText(text);
+  if (FormExists(TamaAssistForm) && TamaAssistForm->ButtonRebataraDo) TamaAssistForm->ButtonRebataraDo->setText(text);
 }
 
 void TTamaForm::DataCrctnClick() {
@@ -858,17 +865,8 @@ void TamaChoOpen() {
   platform::ReportStatus(st, "玉帳");
 }
 
-void TamaGridDisp() {
-  if (!FormExists(TamaForm)) return;
-  TamaForm->Rebuild();
-}
-
-void RegisterBookWindows() {
-  RegisterTamaPrintCommands();
+void RegisterTamaWindow() {
   nav::Register(nav::TamaChoOpen, [](int32_t) { TamaChoOpen(); });
   nav::Register(nav::TamaGridDisp, [] { TamaGridDisp(); });
   nav::Register(nav::TamaLoad, [] { platform::ReportStatus(TamaLoad(), "玉帳"); });
-  RegisterTamaAssistWindows();
-  RegisterBrokerImportCommands();
-  RegisterTamaMaintCommands();
 }

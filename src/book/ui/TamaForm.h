@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "book/ui/TamaWindow.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -21,29 +23,26 @@ namespace platform {
 class TextGridView;
 }
 
-class TTamaForm : public QMainWindow {
+class TTamaForm : public QMainWindow, public TTamaWindow {
   Q_OBJECT
  public:
   TTamaForm();
   ~TTamaForm() override;
 
-  platform::TextGridView* TamaGridView = nullptr;
+  // (the controls the commands reach too are TTamaWindow's)
   QLabel* LabelTamaTitle = nullptr;
   QLabel* LabelGatuji = nullptr;
   QLabel* LabelTamaDir = nullptr;
-  QLineEdit* KozaEdit = nullptr;
   QPushButton* ButtonSayaTama = nullptr;
   QPushButton* ButtonSayaHizukeJun = nullptr;          // 鞘日付順 (pair book)
   QPushButton* ButtonTamaCyoTakudaiSyuKusyo = nullptr;  // 拡大縮小
   QPushButton* ButtonMeigaraSortSeiGyaku = nullptr;
   QPushButton* ButtonDateSortSeiGyaku = nullptr;
   QPushButton* ButtonAitaiDataShow = nullptr;
-  QCheckBox* CheckBoxKurikosiiHyoji = nullptr;
   QCheckBox* CheckBoxZenGetuShow = nullptr;
   QCheckBox* CheckBoxNearaiJika = nullptr;
   QCheckBox* CheckBoxMikesaikabukaDate = nullptr;
   QCheckBox* CheckBoxRiekiHikiate = nullptr;
-  QCheckBox* CheckBoxRyomen = nullptr;
   QCheckBox* CheckBoxKenZanDisp = nullptr;  // the pair book's running totals after each pair
   QComboBox* TamaYearEdit = nullptr;
   QComboBox* TamaKishuMonthEdit = nullptr;
@@ -53,18 +52,14 @@ class TTamaForm : public QMainWindow {
   QLabel* LabelKishu = nullptr;
   QLabel* LabelKimatu = nullptr;
   QLabel* LabelCodeYobidasi = nullptr;
-  QLineEdit* EditYobidasiCode = nullptr;
-  QLineEdit* EditYobidasiConame = nullptr;
-  QPushButton* ButtonRebataraDo = nullptr;  // 採録実行 (stock order)
-  QCheckBox* CheckBoxHoyuIkkatu = nullptr;  // 保有一括
   QDateEdit* DateTimePicker1 = nullptr;
   QPushButton* ButtonJIkko = nullptr;
   QCheckBox* CheckBox1 = nullptr;
   QLabel* SyokenkaisyaMei = nullptr;
   QLabel* LabelURL = nullptr;
 
-  // Draws the model and the state the last command left.
-  void Show();
+  QWidget* Widget() override { return this; }
+  void Show() override;
   // One command by its menu item's component name ("KozaSitei", ...); false
   // when there is no such command.
   bool Run(const std::string& name);
@@ -74,23 +69,22 @@ class TTamaForm : public QMainWindow {
   void TamaGridMouseDown(int col, int row);
   // Leaves the window for its opener.
   void TamaChoClose();
-  // Builds the view again from the book and the switches and draws it.
-  void Rebuild();
+  void Rebuild() override;
+  void RebataraDoneShow(const QString& text) override;
 
   // the commands
   void KozaSiteiClick();
   void KozaSiteiReverseClick();
-  void TamaChoBack();
+  void TamaChoBack() override;
   void TouGetuHyojiClick();
   void YearKessanClick();
   void DataCrctnClick();
   void MeigaraJunClick();
   void AddLineClick();
-  void ButtonSayaTamaClick();
+  void ButtonSayaTamaClick() override;
   void ButtonSayaHizukeJunClick();
   void ButtonTamaCyoTakudaiSyuKusyoClick();
-  // The date and code lookups hidden (while the tax panel is open).
-  void LookupsHide();
+  void LookupsHide() override;
   void ButtonAitaiDataShowClick();
   void ButtonMeigaraSortSeiGyakuClick();
   void ButtonDateSortSeiGyakuClick();
@@ -110,6 +104,13 @@ class TTamaForm : public QMainWindow {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // the window's parts, built in this order
+  void BuildMenus();
+  void BuildControls(QWidget* body);
+  void BuildGrid(QWidget* body);
+  void ConnectSwitches();
+  void ConnectPeriodBoxes();
+  void PlaceWindow();
   void PeriodRowShow(bool shown);
   void Scroll(int32_t row);
   void Tell(const std::string& text);
@@ -121,5 +122,5 @@ extern QPointer<TTamaForm> TamaForm;
 
 // Opens the book window (created when absent) on the current account.
 void TamaChoOpen();
-// Rebuilds the window's grid when it is open.
-void TamaGridDisp();
+// The window's own navigator keys (the opener, the redraw, the load).
+void RegisterTamaWindow();

@@ -12,8 +12,7 @@
 #include "book/TamaNendo.h"
 #include "book/TamaSairoku.h"
 #include "book/TamaStore.h"
-#include "book/ui/TamaAssistForm.h"
-#include "book/ui/TamaForm.h"
+#include "book/ui/TamaWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/ui/QtApplication.h"
@@ -75,9 +74,9 @@ void TextRead() {
 void NendoKoshin() {
   TamaDispMode = (TamaDispMode | 4 | 1) & ~(8 | 2);
   TamaGridDisp();
-  if (FormExists(TamaForm)) TamaForm->setWindowTitle(QString::fromUtf8("玉帳年度更新"));
+  if (TTamaWindow* w = TamaWindowGet()) w->Widget()->setWindowTitle(QString::fromUtf8("玉帳年度更新"));
   auto titleBack = [] {
-    if (FormExists(TamaForm)) TamaForm->setWindowTitle(QString::fromUtf8("玉帳"));
+    if (TTamaWindow* w = TamaWindowGet()) w->Widget()->setWindowTitle(QString::fromUtf8("玉帳"));
   };
   const platform::DialogResult go = platform::Dialogs().Choose(
       "玉帳年度更新\n鞘玉帳ではなく玉帳を表示してください。）\n\n①前年度の１２月の決算を確定してください。\n"
@@ -150,8 +149,8 @@ void DupRemove() {
 
 // 採録実行: the book window's code and 保有一括 decide what is written.
 void SimSeisekiWrite() {
-  if (!FormExists(TamaForm)) return;
-  TTamaForm* f = TamaForm;
+  TTamaWindow* f = TamaWindowGet();
+  if (!f) return;
   const bool allHeld = f->CheckBoxHoyuIkkatu && f->CheckBoxHoyuIkkatu->isChecked();
   int32_t code = 0;
   if (!allHeld) {
@@ -174,9 +173,7 @@ void SimSeisekiWrite() {
     return;
   }
   // both 採録実行 buttons say so only once something was written
-  const QString done = QString::fromUtf8("採録終了");
-  if (f->ButtonRebataraDo) f->ButtonRebataraDo->setText(done);
-  if (FormExists(TamaAssistForm) && TamaAssistForm->ButtonRebataraDo) TamaAssistForm->ButtonRebataraDo->setText(done);
+  f->RebataraDoneShow(QString::fromUtf8("採録終了"));
 }
 
 }  // namespace

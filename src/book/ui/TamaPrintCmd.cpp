@@ -6,7 +6,7 @@
 #include "book/TamaReport.h"
 #include "book/TamaStore.h"
 #include "book/TamaView.h"
-#include "book/ui/TamaForm.h"
+#include "book/ui/TamaWindow.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
@@ -19,7 +19,7 @@ const char* kCaption = "玉帳";
 
 // Shows the report the core built in the window's grid.
 void ShowReport() {
-  if (FormExists(TamaForm)) TamaForm->Show();
+  if (TTamaWindow* w = TamaWindowGet()) w->Show();
 }
 
 // The screen after a print: a report is built again, a stock-order view

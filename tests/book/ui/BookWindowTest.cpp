@@ -366,6 +366,31 @@ TEST_F(BookWindow, ADeletedEntryLeavesTheGridAtOnce) {
   EXPECT_EQ(TamaGrid.RowCount(), TamaForm->TamaGridView->Grid()->RowCount());
 }
 
+// The commands reach the window through its base while it is open; once it
+// has gone a redraw asked by another area finds nothing and touches nothing.
+TEST_F(BookWindow, CommandsReachTheWindowOnlyWhileItIsOpen) {
+  EXPECT_EQ(nullptr, TamaWindowGet());
+  ASSERT_TRUE(nav::Call(nav::TamaChoOpen, 0));
+  ASSERT_TRUE(TamaForm);
+  EXPECT_EQ(static_cast<TTamaWindow*>(TamaForm.data()), TamaWindowGet());
+  const int row = RowOf("7203", Code);
+  ASSERT_GT(row, 0);
+  TamaGrid.Set(Code, row, "");
+  ASSERT_TRUE(nav::Call(nav::TamaGridDisp));  // rebuilt from the book
+  EXPECT_EQ(row, RowOf("7203", Code));
+
+  TamaForm->TamaChoClose();
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaForm.isNull());
+  EXPECT_EQ(nullptr, TamaWindowGet());
+  const int rows = TamaGrid.RowCount();
+  const int left = RowOf("7203", Code);
+  EXPECT_TRUE(nav::Call(nav::TamaGridDisp));
+  TamaGridDisp();
+  EXPECT_EQ(rows, TamaGrid.RowCount());
+  EXPECT_EQ(left, RowOf("7203", Code));
+}
+
 // A window opened over the book takes the keyboard; Esc closes it and the
 // book has the keyboard again.
 TEST_F(BookWindow, TheEntryWindowTakesTheKeyboardAndEscGivesItBack) {

@@ -1,0 +1,14 @@
+#pragma once
+// Deleting an entry of the position book: its links go with it, the book is
+// put back in the order shown and saved.
+#include <cstdint>
+
+#include "platform/Status.h"
+
+// Removes the entry on `line` (1..count): every settlement link naming it is
+// removed from the other entries, and the delivery links of 信用品渡 and
+// 現引品受 entries too, the later links of each list moving down so that no
+// list keeps a hole; the book is put back in the order shown (date, stock
+// or pair order) and saved. On a failed save the book in memory is left as
+// it was. Line 0 (or out of range) does nothing. TamaCurLine := 0.
+platform::Status TamaRecDelete(int32_t line);

@@ -1,0 +1,41 @@
+#pragma once
+// What every view of the position book stands on: the view state the book
+// window reads, the grid's width and the open shares of an entry at a day.
+// The plain views (TamaView) and the pair book (TamaPair) both build on it.
+#include <cstdint>
+
+#include "book/TamaState.h"
+
+inline TamaViewStateType& TamaViewState = TamaState.View;
+
+inline uint8_t& TamaViewFlags = TamaViewState.TamaViewFlags;
+inline uint8_t& TamaShiteibiKessan = TamaViewState.TamaShiteibiKessan;
+inline uint8_t& TamaGridReady = TamaViewState.TamaGridReady;
+inline uint8_t& TamaKoteiPending = TamaViewState.TamaKoteiPending;
+inline int32_t& TamaPrevKoza = TamaViewState.TamaPrevKoza;
+inline int32_t& TamaKessanYear = TamaViewState.TamaKessanYear;
+inline int32_t& TamaKessanMonth = TamaViewState.TamaKessanMonth;
+inline int32_t& TamaKessanDay = TamaViewState.TamaKessanDay;
+inline int32_t& TamaKishuDate = TamaViewState.TamaKishuDate;
+inline int32_t& TamaKimatuDate = TamaViewState.TamaKimatuDate;
+inline int32_t& TamaLastEntryDate = TamaViewState.TamaLastEntryDate;
+inline int32_t& TamaFirstRow = TamaViewState.TamaFirstRow;
+inline int32_t& TamaLastSumRow = TamaViewState.TamaLastSumRow;
+inline int32_t& TamaShowRows = TamaViewState.TamaShowRows;
+inline int32_t& TamaNearaiStartRow = TamaViewState.TamaNearaiStartRow;
+inline int32_t& TamaGridRowKeep = TamaViewState.TamaGridRowKeep;
+inline int32_t& TamaSectionUsed = TamaViewState.TamaSectionUsed;
+inline int32_t& TamaGridClickRow = TamaViewState.TamaGridClickRow;
+inline int32_t& TamaFocusKey = TamaViewState.TamaFocusKey;
+inline int32_t& TamaTopRowSave = TamaViewState.TamaTopRowSave;
+inline int64_t& TamaRiekiKimatu = TamaViewState.TamaRiekiKimatu;
+inline int64_t& TamaKeihiKei = TamaViewState.TamaKeihiKei;
+inline int64_t& TamaJikaSogaku = TamaViewState.TamaJikaSogaku;
+inline int64_t& TamaJikaSoneki = TamaViewState.TamaJikaSoneki;
+inline int64_t& TamaMikesaiSonekiKei = TamaViewState.TamaMikesaiSonekiKei;
+
+// Fits the grid's width to its columns and the window to the grid.
+void TamaGridWidthFit();
+// Open shares of an entry at the valuation day D (TamaKimatuDate) through its
+// settlement or delivery links; 0 when none are open.
+int64_t TamaOpenSharesAt(const int32_t (&ids)[4], const int32_t (&vols)[4], int64_t shares, int32_t d);
