@@ -516,7 +516,7 @@ TEST(House, TheCircleCheckerCountsUnitsInsideAnArea) {
       {"the .cpp's includes are its unit's",
        {{"book/X.h", "#include \"book/Y.h\"\n"}, {"book/Y.h", ""}, {"book/Y.cpp", "#include \"book/X.h\"\n"}},
        {"book/X book/Y"}},
-      {"a commented-out include counts, as in tools/circles.py: delete it",
+      {"a commented-out include counts too: delete it",
        {{"pairs/P.cpp", "#include \"pairs/Q.h\"\n"}, {"pairs/Q.h", "// #include \"pairs/P.h\"\n"}},
        {"pairs/P pairs/Q"}},
       {"another area's unit is not counted",
