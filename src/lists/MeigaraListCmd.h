@@ -69,4 +69,3 @@ std::optional<ListBitRef> ListBitOf(const std::string& title);
 // list's bit from every stock of the list and saves the changed records in one
 // transaction. True when the chart is to be shown afterwards.
 platform::Result<bool> RegistAllKaijyo(const ListAsk& ask);
-
