@@ -63,15 +63,13 @@ void CandleToggle() {
   RedrawByKind();
 }
 
-std::vector<KeyMapButton> MakeButtons() {
-  using P = KeyMapPage;
-  const auto N = P::Normal, S = P::Shift, C = P::Ctrl;
+// The key map buttons of the plain page (no shift key held).
+std::vector<KeyMapButton> PlainPageButtons() {
+  const auto N = KeyMapPage::Normal;
   const auto nextCode = Named("WhatIfSpaceCycle");
   const auto prevCode = Named("WhatIfSpaceBack");
-  const auto ashiCycle = Named("AshiCycle");
   const std::function<void()> none;
   return {
-      // plain page
       {N, "Button1", "終了", "Esc", none},  // the window releases itself
       {N, "MeigaraFile", "銘柄ABC", "", [] { GroupListCycleClick(); }},
       {N, "InsKey", "メモ", "Ｉｎｓ", ChartMemoDisp},
@@ -139,7 +137,17 @@ std::vector<KeyMapButton> MakeButtons() {
        [] {
          if (SayaChartResumed == 0) ChartCommandRun("AshiStepRight");
        }},
-      // Shift page
+  };
+}
+
+// The key map buttons of the Shift page.
+std::vector<KeyMapButton> ShiftPageButtons() {
+  const auto S = KeyMapPage::Shift;
+  const auto nextCode = Named("WhatIfSpaceCycle");
+  const auto prevCode = Named("WhatIfSpaceBack");
+  const auto ashiCycle = Named("AshiCycle");
+  const std::function<void()> none;
+  return {
       {S, "ButtonShiftEnd", "終了", "Esc", none},
       {S, "MaxLeft", "半年進行", "ＰｇＵｐ", Named("HalfYearForward")},
       {S, "MaxRight", "半年遡行", "ＰｇＤｎ", Named("HalfYearBack")},
@@ -201,7 +209,16 @@ std::vector<KeyMapButton> MakeButtons() {
       {S, "ButtonDownShft", "次銘柄", "↓", Then(nextCode, ChartDraw)},
       {S, "ButtonLeftShft", "１足遡行", "←", none},
       {S, "ButtonRightShft", "１足進行", "→", ashiCycle},
-      // Ctrl page
+  };
+}
+
+// The key map buttons of the Ctrl page.
+std::vector<KeyMapButton> CtrlPageButtons() {
+  const auto C = KeyMapPage::Ctrl;
+  const auto prevCode = Named("WhatIfSpaceBack");
+  const auto ashiCycle = Named("AshiCycle");
+  const std::function<void()> none;
+  return {
       {C, "ButtonCtrlEnd", "終了", "Esc", none},
       {C, "ButtonHelpCntl", "Help", "", Help},
       {C, "OneYearForward", "１年進行", "ＰｇＵｐ", none},
@@ -219,6 +236,13 @@ std::vector<KeyMapButton> MakeButtons() {
       {C, "ButtonLeftCbtl", "", "←", none},
       {C, "ButtonRightCntrl", "足変更", "→", ashiCycle},
   };
+}
+
+// The three pages in order.
+std::vector<KeyMapButton> MakeButtons() {
+  std::vector<KeyMapButton> buttons = PlainPageButtons();
+  for (auto page : {ShiftPageButtons(), CtrlPageButtons()}) buttons.insert(buttons.end(), page.begin(), page.end());
+  return buttons;
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
 #include "chart/ChartLin.h"
-#include "lists/KeyPrefix.h"
-#include "lists/MeigaraMark.h"
 #include "app/AppState.h"
 #include "lists/ListMake.h"
 #include "lists/ListText.h"

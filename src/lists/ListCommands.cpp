@@ -5,6 +5,7 @@
 #include "lists/KeyPrefix.h"
 #include "lists/ListMake.h"
 #include "lists/ListMenu.h"
+#include "lists/ListMenuTable.h"
 #include "lists/MeigaraMark.h"
 #include "lists/MeigaraSort.h"
 

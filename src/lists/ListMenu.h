@@ -1,14 +1,12 @@
 #pragma once
-// The chart's list commands: the "List" menu and the list items of the other
-// chart menus, each a plain function (named after the menu handler) that runs
-// a list maker and shows the first stock of the new list. When the maker
-// finds nothing the list and the chart stay as they were.
+// The chart's list commands: the commands of the "List" menu and the list
+// items of the other chart menus, each a plain function (named after the menu
+// handler) that runs a list maker and shows the first stock of the new list.
+// When the maker finds nothing the list and the chart stay as they were. The
+// menus they stand in are lists/ListMenuTable.h.
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
-
-#include "app/ListMenuItem.h"
 
 // ---- patterns ------------------------------------------------------------------------
 // A: the maker, then stock 1 of the new list on the chart.
@@ -57,17 +55,7 @@ void PasketHeikisitaSonotaClick();    // the whole master list, title and chart 
 void SortByCodeClick();
 void SortByNameClick();
 void SortBySoutaiClick();
-void MenuKatumokuFirstClick();        // sort by stock status (the stock on screen keeps its place)
 // Group and user lists by menu item (A, B, C, LI .. Lme): pattern A.
 bool GroupListClick(int32_t k);
 // The key map's "銘柄ABC": group A → B → C → A by the list title.
 bool GroupListCycleClick();
-
-// ---- the menu table -----------------------------------------------------------------------
-// The top menus the table's items go into: component name and caption, in menu order.
-const std::vector<std::pair<std::string, std::string>>& ListTopMenus();
-const std::vector<ListMenuItem>& ListMenuItems();
-// Captions that follow the settings: the group and user-list items take their
-// names (item, caption); ListMenuCaptionsSet gives them to the chart window.
-std::vector<std::pair<std::string, std::string>> ListMenuGroupCaptions();
-void ListMenuCaptionsSet();

@@ -586,10 +586,3 @@ platform::Result<bool> RegistAllKaijyo(const ListAsk& ask) {
   }
   return true;
 }
-
-platform::Result<int32_t> ListAnswerInt(const std::string& answer) {
-  const std::string text = DelComma(NumberInputText(answer));
-  int32_t v = 0;
-  if (!TryStrToInt(text, v)) return Status::Error("数値を入力して下さい。", answer);
-  return v;
-}

@@ -7,9 +7,9 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartCommands.h"
-#include "lists/KeyPrefix.h"
 #include "app/Navigator.h"
 #include "app/AppState.h"
+#include "app/ListState.h"
 #include "lists/ListMake.h"
 #include "lists/MeigaraSort.h"
 #include "lists/ListMenu.h"
@@ -231,6 +231,8 @@ void KatumokuResort() {
   }
   ChartDraw();
 }
+
+void MenuKatumokuFirstClick() { KatumokuResort(); }
 
 void MenuKatumokuSiteiClick() {
   if (ChartKind == ChartKindType::SayaChartAB) return;

@@ -46,3 +46,5 @@ void HoldingCycleAt(int32_t x, int32_t y);
 // The sort of the list by stock status after F11: the current stock keeps its
 // place on screen (the index follows it) and the chart is drawn again.
 void KatumokuResort();
+// F11 刮目候補先表示: KatumokuResort from the menu.
+void MenuKatumokuFirstClick();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/MeigaraListCmd.h"
+#include "lists/ListClick.h"
 #include "platform/Status.h"
 
 // The pair grid's mouse-up on a body cell (row >= 1); CurSayaIndex := row.

@@ -74,7 +74,8 @@ struct DecliningAsker : Asker {
 // cannot hand one down (commands run by name from key, menu and button
 // tables, or through navigator keys). A window puts its own asker in place
 // for the time of a command with AskerInPlace; with none in place it is the
-// program's dialog asker (the scripted dialogs in tests).
+// program's dialog asker (the scripted dialogs in tests). Both live in
+// CommandAsker.cpp, above the service asker they fall back to.
 Asker& CommandAsker();
 
 class AskerInPlace {

@@ -344,47 +344,46 @@ struct Plan {
   bool resize = false;                           // ftruncate to held size last
 };
 
-Status DoCommit() {
-  if (S.doomed) {
-    Drop();
-    return Status::Error("保存の途中で失敗したため、書き込みを取り消しました。");
-  }
+// One commit's run: the plan of each file, and the journal of the old bytes
+// that undoes them, built on the way.
+struct CommitRun {
   std::vector<Plan> plans;
-  std::string journal(kMagic, 8);
   std::string regionsPart;
   uint32_t regionCount = 0;
-  Status st;
-  auto closeAll = [&] {
-    for (Plan& p : plans)
-      if (p.fd >= 0) ::close(p.fd);
-  };
-
   std::string journalPath, journalFolder;
   std::vector<JournalFile> jfiles;
-  for (Held& h : S.files) {
+
+  void CloseAll() {
+    for (Plan& p : plans)
+      if (p.fd >= 0) ::close(p.fd);
+  }
+
+  // Old bytes of the file that is being planned (the next of jfiles).
+  void JournalOld(int64_t off, const char* bytes, int64_t n) {
+    PutU32(regionsPart, static_cast<uint32_t>(jfiles.size()));
+    PutI64(regionsPart, off);
+    PutU32(regionsPart, static_cast<uint32_t>(n));
+    regionsPart.append(bytes, static_cast<size_t>(n));
+    ++regionCount;
+  }
+
+  // Opens one file with held writes, checks it is still the file they were
+  // held for and plans them: the shortening, the runs that differ from the
+  // disk (their old bytes into the journal) and the bytes past the old end.
+  Status PlanFile(Held& h) {
     Plan p;
     p.held = &h;
     p.fd = ::open(h.path.c_str(), O_RDWR | O_CLOEXEC);
-    if (p.fd < 0) {
-      st = CannotOpen(h.path);
-      break;
-    }
+    if (p.fd < 0) return CannotOpen(h.path);
     struct stat sb{};
     ::fstat(p.fd, &sb);
     if (static_cast<uint64_t>(sb.st_dev) != h.key.dev || static_cast<uint64_t>(sb.st_ino) != h.key.ino) {
-      st = Status::Error("保存中のファイルが置き換えられました。", h.path);
+      Status st = Status::Error("保存中のファイルが置き換えられました。", h.path);
       ::close(p.fd);
-      break;
+      return st;
     }
     p.origSize = sb.st_size;
-    std::string olds;  // regions of this file for the journal
-    auto journalOld = [&](int64_t off, const char* bytes, int64_t n) {
-      PutU32(regionsPart, static_cast<uint32_t>(jfiles.size()));
-      PutI64(regionsPart, off);
-      PutU32(regionsPart, static_cast<uint32_t>(n));
-      regionsPart.append(bytes, static_cast<size_t>(n));
-      ++regionCount;
-    };
+    Status st;
     const int64_t keepLimit = std::min(h.zeroFrom, p.origSize);  // disk bytes below stay unless written
     if (h.zeroFrom < p.origSize) {
       p.shorten = true;
@@ -392,9 +391,9 @@ Status DoCommit() {
       if (PreadAll(p.fd, old.data(), p.origSize - h.zeroFrom, h.zeroFrom) < 0) {
         st = CannotRead(h.path);
         plans.push_back(p);
-        break;
+        return st;
       }
-      journalOld(h.zeroFrom, old.data(), static_cast<int64_t>(old.size()));
+      JournalOld(h.zeroFrom, old.data(), static_cast<int64_t>(old.size()));
     }
     for (const auto& [off, data] : h.regions) {
       const int64_t len = static_cast<int64_t>(data.size());
@@ -407,7 +406,7 @@ Status DoCommit() {
           break;
         }
         for (auto [a, n] : ChangedRuns(old.data(), data.data(), cmpEnd - off)) {
-          journalOld(off + a, old.data() + a, n);
+          JournalOld(off + a, old.data() + a, n);
           p.writes.emplace_back(off + a, data.substr(static_cast<size_t>(a), static_cast<size_t>(n)));
         }
       }
@@ -419,7 +418,7 @@ Status DoCommit() {
     }
     if (!st) {
       plans.push_back(p);
-      break;
+      return st;
     }
     p.resize = h.size != p.origSize;
     if (p.shorten || p.resize || !p.writes.empty()) {
@@ -436,34 +435,36 @@ Status DoCommit() {
       jfiles.push_back(jf);
     }
     plans.push_back(std::move(p));
-  }
-  if (!st) {
-    closeAll();
-    Drop();
     return st;
   }
-  if (jfiles.empty()) {
-    closeAll();
-    auto after = std::move(S.after);
-    Drop();
-    for (auto& a : after) a();
+
+  // Every file with held writes, in the order they were first written; stops at the first failure.
+  Status PlanFiles() {
+    for (Held& h : S.files)
+      if (Status st = PlanFile(h); !st) return st;
     return {};
   }
 
-  PutU32(journal, static_cast<uint32_t>(jfiles.size()));
-  for (const JournalFile& f : jfiles) {
-    PutU32(journal, static_cast<uint32_t>(f.path.size()));
-    journal += f.path;
-    PutI64(journal, f.origSize);
+  // The journal: its files, its regions of old bytes, the trailer and the checksum.
+  std::string JournalBytes() const {
+    std::string journal(kMagic, 8);
+    PutU32(journal, static_cast<uint32_t>(jfiles.size()));
+    for (const JournalFile& f : jfiles) {
+      PutU32(journal, static_cast<uint32_t>(f.path.size()));
+      journal += f.path;
+      PutI64(journal, f.origSize);
+    }
+    PutU32(journal, regionCount);
+    journal += regionsPart;
+    const uint64_t sum = Fnv(journal.data(), journal.size());
+    journal.append(kTrailer, 8);
+    journal.append(reinterpret_cast<const char*>(&sum), 8);
+    return journal;
   }
-  PutU32(journal, regionCount);
-  journal += regionsPart;
-  const uint64_t sum = Fnv(journal.data(), journal.size());
-  journal.append(kTrailer, 8);
-  journal.append(reinterpret_cast<const char*>(&sum), 8);
 
-  // 1. The journal, flushed with its folder.
-  {
+  // 1. The journal, flushed with its folder. When it cannot be written the
+  // commit ends here with nothing written.
+  Status WriteJournal(const std::string& journal) {
     const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = jfd >= 0;
     int err = errno;
@@ -481,84 +482,117 @@ Status DoCommit() {
     }
     if (!ok) {
       ::unlink(journalPath.c_str());
-      closeAll();
+      CloseAll();
       Drop();
       return Status::FileError("保存用の控えファイルを書き込めません。保存は行われませんでした。", journalPath, err);
     }
     SyncFolder(journalFolder);
+    return {};
   }
 
-  // 2. The files.
-  int64_t budget = FailApplyAfter;
-  const bool crash = FailApplyCrash;
-  FailApplyAfter = -1;
-  FailApplyCrash = false;
-  bool ok = true;
-  int err = 0;
-  std::string bad;
-  for (Plan& p : plans) {
-    if (!ok) break;
-    Held& h = *p.held;
-    if (p.shorten && ::ftruncate(p.fd, h.zeroFrom) != 0) {
-      ok = false;
-      err = errno;
-      bad = h.path;
-      break;
-    }
-    for (auto& [off, data] : p.writes) {
-      int64_t n = static_cast<int64_t>(data.size());
-      bool stop = false;
-      if (budget >= 0) {
-        if (n > budget) {
-          n = budget;
-          stop = true;
-        }
-        budget -= n;
-      }
-      if (!PwriteAll(p.fd, data.data(), n, off) || stop) {
+  // 2. The files: shortened, written, resized and flushed one after the
+  // other. A failure rolls every file back from the journal.
+  Status WriteFiles() {
+    int64_t budget = FailApplyAfter;
+    const bool crash = FailApplyCrash;
+    FailApplyAfter = -1;
+    FailApplyCrash = false;
+    bool ok = true;
+    int err = 0;
+    std::string bad;
+    for (Plan& p : plans) {
+      if (!ok) break;
+      Held& h = *p.held;
+      if (p.shorten && ::ftruncate(p.fd, h.zeroFrom) != 0) {
         ok = false;
-        err = stop ? EIO : errno;
+        err = errno;
         bad = h.path;
         break;
       }
+      for (auto& [off, data] : p.writes) {
+        int64_t n = static_cast<int64_t>(data.size());
+        bool stop = false;
+        if (budget >= 0) {
+          if (n > budget) {
+            n = budget;
+            stop = true;
+          }
+          budget -= n;
+        }
+        if (!PwriteAll(p.fd, data.data(), n, off) || stop) {
+          ok = false;
+          err = stop ? EIO : errno;
+          bad = h.path;
+          break;
+        }
+      }
+      if (ok && p.resize && ::ftruncate(p.fd, h.size) != 0) {
+        ok = false;
+        err = errno;
+        bad = h.path;
+      }
+      if (ok && ::fdatasync(p.fd) != 0) {
+        ok = false;
+        err = errno;
+        bad = h.path;
+      }
     }
-    if (ok && p.resize && ::ftruncate(p.fd, h.size) != 0) {
-      ok = false;
-      err = errno;
-      bad = h.path;
+    CloseAll();
+    if (!ok) {
+      Drop();
+      if (crash) return Status::Error("保存が中断されました（試験）。", bad);
+      Status undo = RecoverOne(journalFolder, journalPath);
+      if (!undo)
+        return Status::FileError("ファイルに書き込めず、元に戻すこともできませんでした。次の起動時に元に戻します。",
+                                 bad, err);
+      return Status::FileError("ファイルに書き込めません。保存は行われませんでした。", bad, err);
     }
-    if (ok && ::fdatasync(p.fd) != 0) {
-      ok = false;
-      err = errno;
-      bad = h.path;
-    }
-  }
-  closeAll();
-  if (!ok) {
-    Drop();
-    if (crash) return Status::Error("保存が中断されました（試験）。", bad);
-    Status undo = RecoverOne(journalFolder, journalPath);
-    if (!undo)
-      return Status::FileError("ファイルに書き込めず、元に戻すこともできませんでした。次の起動時に元に戻します。",
-                               bad, err);
-    return Status::FileError("ファイルに書き込めません。保存は行われませんでした。", bad, err);
+    return {};
   }
 
   // 3. The journal removed: the commit is done.
-  if (::unlink(journalPath.c_str()) != 0) {
-    // A journal left behind would undo this commit at the next start: spoil it.
-    const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    const bool spoiled = jfd >= 0 && ::fdatasync(jfd) == 0;
-    if (jfd >= 0) ::close(jfd);
-    if (!spoiled) {
-      Drop();
-      return Status::FileError("保存用の控えファイルを削除できません。", journalPath);
+  Status RemoveJournal() {
+    if (::unlink(journalPath.c_str()) != 0) {
+      // A journal left behind would undo this commit at the next start: spoil it.
+      const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      const bool spoiled = jfd >= 0 && ::fdatasync(jfd) == 0;
+      if (jfd >= 0) ::close(jfd);
+      if (!spoiled) {
+        Drop();
+        return Status::FileError("保存用の控えファイルを削除できません。", journalPath);
+      }
     }
+    return {};
   }
+};
+
+// The held writes dropped, then what waited for the commit runs.
+Status Done() {
   auto after = std::move(S.after);
   Drop();
   for (auto& a : after) a();
   return {};
+}
+
+Status DoCommit() {
+  if (S.doomed) {
+    Drop();
+    return Status::Error("保存の途中で失敗したため、書き込みを取り消しました。");
+  }
+  CommitRun run;
+  if (Status st = run.PlanFiles(); !st) {
+    run.CloseAll();
+    Drop();
+    return st;
+  }
+  if (run.jfiles.empty()) {
+    run.CloseAll();
+    return Done();
+  }
+  if (Status st = run.WriteJournal(run.JournalBytes()); !st) return st;
+  if (Status st = run.WriteFiles(); !st) return st;
+  if (Status st = run.RemoveJournal(); !st) return st;
+  return Done();
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "platform/Status.h"
 
-#include "platform/WriteRefusal.h"
-
 #include <cstring>
 
 namespace platform {
@@ -66,11 +64,9 @@ Status CannotCreate(const std::string& path, int err) {
   return Status::FileError("ファイルを作成できません。", path, err);
 }
 bool IsWriteRefusal(int err) { return err == EACCES || err == EPERM || err == EROFS; }
-namespace {
-const char* const kFolderRefusal = "フォルダーに書き込めません。";
+Status CannotWriteFolder(const std::string& path, int err) {
+  return Status::FileError("フォルダーに書き込めません。", path, err);
 }
-Status CannotWriteFolder(const std::string& path, int err) { return Status::FileError(kFolderRefusal, path, err); }
-bool IsFolderWriteRefusal(const Status& status) { return !status && status.Message() == kFolderRefusal; }
 
 IoError::IoError(Status status) : std::runtime_error(status.Text()), status_(std::move(status)) {}
 

@@ -53,14 +53,24 @@ constexpr int16_t kMonthOsc = static_cast<int16_t>(kAshi + 2 * kAshiSize + AO(Os
 const char* const kThick = "太線";
 const char* const kThin = "細線";
 
-std::vector<TeisuControlDef> Build() {
-  std::vector<TeisuControlDef> v;
-  auto add = [&v](const char* name, K kind, uint8_t page, TeisuField f, const char* on = nullptr,
-                  const char* off = nullptr, const char* rest = nullptr, uint8_t flags = 0) {
+// Adds one control to the table.
+struct Adder {
+  std::vector<TeisuControlDef>& v;
+  void operator()(const char* name, K kind, uint8_t page, TeisuField f, const char* on = nullptr,
+                  const char* off = nullptr, const char* rest = nullptr, uint8_t flags = 0) const {
     v.push_back(TeisuControlDef{name, kind, page, f, on, off, rest, flags});
-  };
+  }
+};
 
-  // ---- 指標１: moving averages and the volume average
+// A colour control and its field.
+struct Clr {
+  const char* name;
+  int16_t off;
+};
+
+// 指標１: the moving averages and the volume average: periods, switches, kinds, bases
+// and line widths.
+void Shihyo1Averages(const Adder& add) {
   const uint8_t p1 = PageShihyo1;
   add("MVAUltraShort", K::Period, p1, Kinds(TO(MvaUltraShort), 8, 4));
   add("MVAShort", K::Period, p1, Ashi(AO(MvaShort), 4, 0, TO(MvaYear)));
@@ -103,9 +113,11 @@ std::vector<TeisuControlDef> Build() {
   add("ButtonLineFutoUltraLong", K::Toggle, p1, Three(boldD, boldW, boldM, 1, 32), kThick, kThin);
   add("ButtonSihyosenBold", K::Toggle, p1, Common(TO(LineBoldFlags), 1, 8), "指標線太線", "指標線細線");
   add("ButtonSignalLineBold", K::Toggle, p1, Common(TO(LineBoldFlags), 1, 64), "シグナル線太線", "シグナル線細線");
+}
 
-  // ---- 指標１: colours (common to every bar kind)
-  struct Clr { const char* name; int16_t off; };
+// 指標１: the colours (common to every bar kind).
+void Shihyo1Colours(const Adder& add) {
+  const uint8_t p1 = PageShihyo1;
   const Clr colours1[] = {
       {"ClrMVAUltraShortUp", TO(ClrMvaUltraShortUp)}, {"ClrMVAUltraShortDown", TO(ClrMvaUltraShortDown)},
       {"ClrMVAShortUp", TO(ClrMvaUp)},                {"ClrMVAMiddleUp", static_cast<int16_t>(TO(ClrMvaUp) + 4)},
@@ -141,8 +153,11 @@ std::vector<TeisuControlDef> Build() {
       {"ClrRSIBolinger", TO(ClrRsiBollinger)},        {"ClrRSIPercntB", TO(ClrRsiPercentB)},
   };
   for (const Clr& c : colours1) add(c.name, K::Colour, p1, Common(c.off, 4));
+}
 
-  // ---- 指標１: oscillator panes
+// 指標１: the oscillator panes: switches, periods and margins.
+void Shihyo1Panes(const Adder& add) {
+  const uint8_t p1 = PageShihyo1;
   const int16_t kairi = AO(KairiFlags), osc = AO(OscFlags);
   add("CheckKairiShort", K::Check, p1, Ashi(kairi, 1, 2));
   add("CheckKairiMiddle", K::Check, p1, Ashi(kairi, 1, 4));
@@ -192,8 +207,11 @@ std::vector<TeisuControlDef> Build() {
   add("RCIShitamrgnEdt", K::Margin, p1, Common3(TO(RciMrgn), 4));
   add("StcasUemrgnEdt", K::Margin, p1, Common3(TO(StcasMrgn), 4));
   add("StcasShitamrgnEdt", K::Margin, p1, Common3(TO(StcasMrgn), 4));
+}
 
-  // ---- 指標２
+// 指標２: momentum, rate of change, MACD, DMI, Bollinger bands, high-low lines and the
+// parabolic: periods, switches, line widths and colours.
+void Shihyo2(const Adder& add) {
   const uint8_t p2 = PageShihyo2;
   auto kinds3 = [](int16_t off, uint8_t size, uint32_t bit = 0) { return Kinds(off, 1, size, bit); };
   add("MomentmEdit", K::Period, p2, kinds3(TO(MomentumPeriod), 1));
@@ -259,8 +277,11 @@ std::vector<TeisuControlDef> Build() {
   for (int i = 0; i < 5; ++i)
     add(bollinger[i], K::Colour, p2, Common3(static_cast<int16_t>(TO(ClrBollinger) + 4 * i), 4), nullptr, nullptr,
         nullptr, CtlZeroShowsBlue);
+}
 
-  // ---- 表示設定 (per preset)
+// 表示設定: the panes, their heights and the overlays of each display preset, and the
+// bar kinds it applies to.
+void Hyoji(const Adder& add) {
   const uint8_t p3 = PageHyoji;
   const char* panesA[] = {"CheckBoxRCI", "CheckBoxStcas", "CheckBoxKairi", "CheckBoxEnrgy",
                           "CheckBoxRSI", "CheckBoxVR",    "CheckBoxBolingrHojyo", "CheckBoxRSIBolinger"};
@@ -288,8 +309,10 @@ std::vector<TeisuControlDef> Build() {
       {{static_cast<int16_t>(TO(PresetAshiMask) + 1), -1, -1, -1}, 1, {0, 0, 0, 0}, false});
   add("CheckBoxTukiAsi", K::Check, p3,
       {{static_cast<int16_t>(TO(PresetAshiMask) + 2), -1, -1, -1}, 1, {0, 0, 0, 0}, false});
+}
 
-  // ---- 画面設定
+// 画面設定: the screen colours and which stocks are shown.
+void Gamen(const Adder& add) {
   const uint8_t p4 = PageGamen;
   add("GamenColorButton", K::Swatch, p4, Common(TO(GamenColor), 4), "EditGamenColor");
   add("MojiColorButton", K::Swatch, p4, Common(TO(MojiColor), 4), "EditMojiColor");
@@ -297,8 +320,10 @@ std::vector<TeisuControlDef> Build() {
   add("CheckBoxHyojiHoryu", K::Check, p4, Common(TO(HiHyojiFlags), 1, 1), "表示", "非表示");
   add("CheckBoxHyoujiJyogai", K::Check, p4, Common(TO(HiHyojiFlags), 1, 4), "表示", "非表示");
   add("CheckBoxHyojiHijyoujyou", K::Check, p4, Common(TO(HiHyojiFlags), 1, 2), "表示", "非表示");
+}
 
-  // ---- 売買指標
+// 売買指標: the trading-system lines: switches, periods and colours.
+void Baibai(const Adder& add) {
   const uint8_t p6 = PageBaibai;
   add("CheckYamataniLineHyoji", K::Check, p6, Common(TO(SystemLineFlags), 1, 1));
   add("CheckYamataniHyoji", K::Check, p6, Common(TO(SystemLineFlags), 1, 2));
@@ -327,6 +352,18 @@ std::vector<TeisuControlDef> Build() {
       {"ClrBaibaiLineBuy", TO(ClrBaiBaiLineBuy)}, {"ClrBaibaiLineSell", TO(ClrBaiBaiLineSell)},
   };
   for (const Clr& c : colours6) add(c.name, K::Colour, p6, Common(c.off, 4));
+}
+
+std::vector<TeisuControlDef> Build() {
+  std::vector<TeisuControlDef> v;
+  const Adder add{v};
+  Shihyo1Averages(add);
+  Shihyo1Colours(add);
+  Shihyo1Panes(add);
+  Shihyo2(add);
+  Hyoji(add);
+  Gamen(add);
+  Baibai(add);
   return v;
 }
 

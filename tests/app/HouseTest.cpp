@@ -1,12 +1,17 @@
 // The house rules the compiler cannot see: the areas of src/ include each
 // other in one direction only (core and windows counted by the area's
-// folder), and navigator keys are made in the navigator's header alone.
+// folder), the units inside an area include each other in no circle, no
+// function runs on for 200 lines, and navigator keys are made in the
+// navigator's header alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -87,6 +92,31 @@ std::string FindCycle(const AreaGraph& g) {
   return "";
 }
 
+// The areas from the bottom up: an area includes areas of lower steps only
+// (the areas of one step include none of each other). README's "Layout"
+// shows the same order.
+const std::vector<std::vector<std::string>> kAreaOrder = {
+    {"app"},      {"platform"}, {"util"},  {"store"}, {"frame"}, {"chart"}, {"book", "prices", "print", "results"},
+    {"settings"}, {"lists"},    {"trade"}, {"pairs"},
+};
+
+// Includes against the order (to an area of the same or a higher step), and
+// areas the order does not place.
+std::vector<std::string> OrderBreaks(const AreaGraph& g, const std::vector<std::vector<std::string>>& order,
+                                     const std::set<std::string>& areas) {
+  std::map<std::string, size_t> step;
+  for (size_t i = 0; i < order.size(); ++i)
+    for (const auto& a : order[i]) step[a] = i;
+  std::vector<std::string> breaks;
+  for (const auto& a : areas)
+    if (!step.count(a)) breaks.push_back(a + ": an area with no place in the order");
+  for (const auto& [from, edges] : g)
+    for (const auto& [to, line] : edges)
+      if (step.count(from) && step.count(to) && step[to] >= step[from])
+        breaks.push_back(from + " -> " + to + " goes up the order   (" + line + ")");
+  return breaks;
+}
+
 // Lines that make a navigator key out of a text or a runtime name, or reach
 // for the header's own key maker.
 std::vector<std::string> StringKeyLines(const std::string& text) {
@@ -127,7 +157,288 @@ std::vector<std::string> ThrowLines(const std::string& text) {
   return lines;
 }
 
+// ---- circles of units inside an area
+
+// Files by their path under src/ ("lists/ListMenu.cpp") -> text.
+using SourceTree = std::map<std::string, std::string>;
+
+// The unit of a file: its path under src/ without the extension, so a .cpp
+// and its .h are one unit.
+std::string UnitOf(const std::string& rel) { return rel.substr(0, rel.rfind('.')); }
+std::string AreaOf(const std::string& unit) { return unit.substr(0, unit.find('/')); }
+
+// The units a text includes: every #include "X.h" (X a path under src/).
+std::set<std::string> IncludedUnits(const std::string& text) {
+  std::set<std::string> out;
+  const std::string word = "#include";
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    size_t i = at + word.size();
+    const size_t blank = i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == blank || i >= text.size() || text[i] != '"') continue;
+    const size_t close = text.find('"', i + 1);
+    if (close == std::string::npos) break;
+    const std::string name = text.substr(i + 1, close - i - 1);
+    if (name.size() > 2 && name.compare(name.size() - 2, 2, ".h") == 0) out.insert(name.substr(0, name.size() - 2));
+  }
+  return out;
+}
+
+// Every circle of units: a set of two or more units that reach each other
+// through includes of units of their own top-level area (src/chart and
+// src/chart/ui are one area). Each circle's units in order; larger circles first.
+std::vector<std::vector<std::string>> UnitCircles(const SourceTree& tree) {
+  std::map<std::string, std::set<std::string>> edges;
+  for (const auto& [rel, text] : tree) edges[UnitOf(rel)];
+  for (const auto& [rel, text] : tree) {
+    const std::string u = UnitOf(rel);
+    for (const std::string& v : IncludedUnits(text))
+      if (v != u && edges.count(v) && AreaOf(v) == AreaOf(u)) edges[u].insert(v);
+  }
+  // Tarjan's strongly connected components.
+  std::map<std::string, int> index, low;
+  std::set<std::string> onStack;
+  std::vector<std::string> stack;
+  std::vector<std::vector<std::string>> circles;
+  int next = 0;
+  std::function<void(const std::string&)> visit = [&](const std::string& v) {
+    index[v] = low[v] = next++;
+    stack.push_back(v);
+    onStack.insert(v);
+    for (const std::string& w : edges[v]) {
+      if (!index.count(w)) {
+        visit(w);
+        low[v] = std::min(low[v], low[w]);
+      } else if (onStack.count(w)) {
+        low[v] = std::min(low[v], index[w]);
+      }
+    }
+    if (low[v] != index[v]) return;
+    std::vector<std::string> c;
+    std::string w;
+    do {
+      w = stack.back();
+      stack.pop_back();
+      onStack.erase(w);
+      c.push_back(w);
+    } while (w != v);
+    if (c.size() < 2) return;
+    std::sort(c.begin(), c.end());
+    circles.push_back(std::move(c));
+  };
+  for (const auto& [u, to] : edges)
+    if (!index.count(u)) visit(u);
+  std::stable_sort(circles.begin(), circles.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  return circles;
+}
+
+std::string Joined(const std::vector<std::string>& units) {
+  std::string s;
+  for (const auto& u : units) s += (s.empty() ? "" : " ") + u;
+  return s;
+}
+
+// ---- long functions
+
+// The text with comments, string and character literals (raw strings too)
+// blanked out; line breaks stay where they were, so lines still count.
+std::string CodeOnly(const std::string& src) {
+  std::string out = src;
+  auto blank = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to && k < out.size(); ++k)
+      if (out[k] != '\n') out[k] = ' ';
+  };
+  const size_t n = src.size();
+  size_t i = 0;
+  while (i < n) {
+    const char c = src[i];
+    if (src.compare(i, 2, "//") == 0) {
+      const size_t j = std::min(src.find('\n', i), n);
+      blank(i, j);
+      i = j;
+    } else if (src.compare(i, 2, "/*") == 0) {
+      const size_t e = src.find("*/", i + 2);
+      const size_t j = e == std::string::npos ? n : e + 2;
+      blank(i, j);
+      i = j;
+    } else if (c == 'R' && i + 1 < n && src[i + 1] == '"' &&
+               (i == 0 || !(std::isalnum(static_cast<unsigned char>(src[i - 1])) || src[i - 1] == '_') ||
+                src[i - 1] == '8' || src[i - 1] == 'u' || src[i - 1] == 'U' || src[i - 1] == 'L')) {
+      const size_t open = src.find('(', i + 2);
+      const std::string end = ")" + src.substr(i + 2, open == std::string::npos ? 0 : open - i - 2) + "\"";
+      const size_t e = open == std::string::npos ? std::string::npos : src.find(end, open);
+      const size_t j = e == std::string::npos ? n : e + end.size();
+      blank(i, j);
+      i = j;
+    } else if (c == '\'' && i > 0 && std::isxdigit(static_cast<unsigned char>(src[i - 1])) && i + 1 < n &&
+               std::isxdigit(static_cast<unsigned char>(src[i + 1]))) {
+      ++i;  // a digit separator (1'000)
+    } else if (c == '"' || c == '\'') {
+      size_t j = i + 1;
+      while (j < n && src[j] != c && src[j] != '\n') j += src[j] == '\\' ? 2 : 1;
+      j = std::min(j + 1, n);
+      blank(i, j);
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+struct FunctionSpan {
+  std::string name;
+  int line = 0;   // the line of its name (1-based)
+  int lines = 0;  // from that line to its closing brace
+};
+
+// The text before a brace ends as a function's signature does: in ")",
+// maybe followed by qualifiers or a trailing return type (a constructor's
+// initializer list ends in ")" too).
+bool EndsLikeSignature(std::string h) {
+  static const char* const kQualifiers[] = {"const", "override", "noexcept", "final", "mutable", "volatile"};
+  auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (bool cut = true; cut;) {
+    h.erase(h.find_last_not_of(" \t\r\n") + 1);
+    cut = false;
+    for (const char* q : kQualifiers) {
+      const size_t len = std::strlen(q);
+      if (h.size() >= len && h.compare(h.size() - len, len, q) == 0 &&
+          (h.size() == len || !isWord(h[h.size() - len - 1]))) {
+        h.erase(h.size() - len);
+        cut = true;
+        break;
+      }
+    }
+    if (!cut && !h.empty() && h.back() == '&') {
+      h.pop_back();
+      cut = true;
+    }
+    const size_t arrow = h.rfind("->");
+    if (!cut && arrow != std::string::npos && arrow + 2 < h.size() &&
+        h.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_:<>,*& \t\r\n",
+                            arrow + 2) == std::string::npos) {
+      h.erase(arrow);
+      cut = true;
+    }
+  }
+  return !h.empty() && h.back() == ')';
+}
+
+// The functions of a source text (free functions, members, constructors and
+// lambdas outside a function): a body is a brace after ")" (and its
+// qualifiers or initializer list) that no if, for, while, switch or catch
+// opens. Crude, but braces in comments and literals do not fool it.
+std::vector<FunctionSpan> Functions(const std::string& text) {
+  static const std::regex control(R"re(\b(if|for|while|switch|catch)\s*\([^;{}]*\)\s*$)re");
+  static const std::regex named(R"re(([~\w:]+)\s*\()re");
+  const std::string code = CodeOnly(text);
+  std::vector<int> lineAt(code.size() + 1, 1);
+  for (size_t k = 0; k < code.size(); ++k) lineAt[k + 1] = lineAt[k] + (code[k] == '\n');
+  struct Open {
+    bool fn;
+    size_t nameAt;
+    std::string name;
+  };
+  std::vector<Open> open;
+  std::vector<FunctionSpan> out;
+  int inFunction = 0;
+  size_t stmt = 0;  // where the text before the brace starts (after the last ; { or })
+  for (size_t k = 0; k < code.size(); ++k) {
+    const char c = code[k];
+    if (c == '{') {
+      Open o{false, 0, ""};
+      if (inFunction == 0) {
+        std::string head = code.substr(stmt, k - stmt);
+        head.erase(head.find_last_not_of(" \t\r\n") + 1);
+        // A trailing return type or qualifiers; the initializer list of a constructor ends in ")" too.
+        const size_t window = head.size() > 600 ? head.size() - 600 : 0;
+        const std::string last = head.substr(window);
+        if (EndsLikeSignature(last) && !std::regex_search(last, control)) {
+          std::smatch m;
+          o = std::regex_search(head, m, named) ? Open{true, stmt + static_cast<size_t>(m.position(1)), m[1]}
+                                                : Open{true, k, "(lambda)"};
+        }
+      }
+      if (o.fn) ++inFunction;
+      open.push_back(o);
+      stmt = k + 1;
+    } else if (c == '}') {
+      if (!open.empty()) {
+        const Open o = open.back();
+        open.pop_back();
+        if (o.fn) {
+          --inFunction;
+          out.push_back({o.name, lineAt[o.nameAt], lineAt[k] - lineAt[o.nameAt] + 1});
+        }
+      }
+      stmt = k + 1;
+    } else if (c == ';') {
+      stmt = k + 1;
+    }
+  }
+  return out;
+}
+
+constexpr int kLongFunction = 200;  // lines
+
 const fs::path kRoot = fs::path(VELMORA_SOURCE_DIR);
+
+// src/ as the rules on units and functions see it, read once.
+const SourceTree& Sources() {
+  static const SourceTree tree = [] {
+    SourceTree t;
+    for (const auto& f : SourceFiles(kRoot / "src")) t[fs::relative(f, kRoot / "src").generic_string()] = ReadFile(f);
+    return t;
+  }();
+  return tree;
+}
+
+// ---- exceptions being worked off ------------------------------------------------------------
+// THESE TWO LISTS MUST END EMPTY. They hold what was there when the rules
+// came, while the circles are taken apart and the functions split on other
+// branches; an entry goes when its branch lands, and none is ever added.
+
+// Circles of units (as the rule reports them); a circle made of some of a
+// listed circle's units is the same knot coming apart.
+const std::vector<std::string> kCirclesBeingTakenApart = {
+    "chart/ChartCallSites chart/ChartCaption chart/ChartCommand chart/ChartCommands chart/ChartDisplayKeys "
+    "chart/ChartDraw chart/ChartFreeLineKeys chart/ChartHandoff chart/ChartKey chart/ChartKeyCmds chart/ChartKeyTable "
+    "chart/ChartMenuCmds chart/ChartModeCmds chart/ChartPlan chart/ChartPointer chart/ChartQuote chart/ChartViewKeys",
+    "pairs/SayaChartCmd pairs/SayaChartKey pairs/SayaCodeEntry pairs/SayaDispSwitch pairs/SayaDraw pairs/SayaKeyMap "
+    "pairs/SayaListFile pairs/SayaMenu pairs/SayaMouse pairs/SayaNearai pairs/SayaPanels pairs/SayaPrintLink "
+    "pairs/SayaRanking",
+    "prices/KabukaDayFile prices/KabukaGt prices/KabukaImport prices/KabukaUpload prices/KakoKabuka prices/NewMeigara "
+    "prices/NewsKabuka prices/SaishinKabuka",
+    "pairs/ui/SayaChartForm pairs/ui/SayaChartMenu pairs/ui/SayaChartMouse pairs/ui/SayaSentakuFace "
+    "pairs/ui/SayaShikakeForm pairs/ui/SayaToriForm",
+    "book/ui/BrokerImportCmd book/ui/TamaAssistForm book/ui/TamaForm book/ui/TamaMaintCmd book/ui/TamaPrintCmd",
+    "prices/ui/KabukaGtForm prices/ui/KabukaJikeiretsuForm prices/ui/KabukaSyutokuSetteiForm",
+    "book/TamaSort book/TamaStore",
+    "book/TamaPair book/TamaView",
+    "chart/ui/ChartListMenu chart/ui/Dremalt",
+    "lists/ListMakerReport lists/ListMakerScreens",
+    "prices/ui/KabukaGrillDispForm prices/ui/KabukaKakudaiDispForm",
+};
+
+// Functions of 200 lines or more: "src/<file> <name>".
+const std::set<std::string> kFunctionsBeingSplit = {
+    "src/book/TamaLine.cpp TamaLineCalc",
+    "src/book/TamaLink.cpp AitaiDetailDisp",
+    "src/book/TamaView.cpp TamaKessanShow",
+    "src/book/ui/KityoForm.cpp TKityoForm::TKityoForm",
+    "src/book/ui/TamaAssistForm.cpp TTamaAssistForm::TTamaAssistForm",
+    "src/book/ui/TamaForm.cpp TTamaForm::TTamaForm",
+    "src/chart/ChartKeyTable.cpp StockChartRows",
+    "src/pairs/SayaChartKey.cpp Rows",
+    "src/pairs/ui/SayaShikakeForm.cpp TSayaShikakeForm::TSayaShikakeForm",
+    "src/prices/KabukaImport.cpp KabukaDayFileImport",
+    "src/prices/KabukaJikeiretsuSinyou.cpp JikeiretuSinyouZanDownload",
+    "src/prices/ui/KabukaSyutokuSetteiForm.cpp TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm",
+    "src/print/ui/ChartPrintForm.cpp TChartPrintForm::Build",
+    "src/trade/SimRecordCalc.cpp KabukaSimCalc",
+    "src/trade/SimRecordSaya.cpp SayaSimCalc",
+};
 
 TEST(House, TheCheckersSeeWhatTheyAreFor) {
   const std::set<std::string> areas = {"chart", "lists", "frame"};
@@ -139,6 +450,12 @@ TEST(House, TheCheckersSeeWhatTheyAreFor) {
   const std::string cycle = FindCycle(g);
   EXPECT_NE(cycle.find("chart -> lists"), std::string::npos) << cycle;
   EXPECT_NE(cycle.find("frame -> chart   (ui/f.cpp:1:"), std::string::npos) << cycle;
+  const std::vector<std::vector<std::string>> order = {{"frame"}, {"lists"}, {"chart"}};
+  EXPECT_EQ(OrderBreaks(g, order, areas),
+            std::vector<std::string>{"frame -> chart goes up the order   (ui/f.cpp:1:   #  include \"chart/ui/D.h\")"});
+  EXPECT_EQ(OrderBreaks(g, {{"frame"}, {"chart", "lists"}}, areas).size(), 2u);  // one step, and frame -> chart
+  EXPECT_EQ(OrderBreaks(AreaGraph{}, {{"frame"}}, {"frame", "lists"}),
+            std::vector<std::string>{"lists: an area with no place in the order"});
 
   const struct {
     const char* line;
@@ -174,7 +491,98 @@ TEST(House, TheCheckersSeeWhatTheyAreFor) {
   }
 }
 
-// src/<area> -> src/<other> -> ... -> src/<area> is refused, windows included.
+// The circle checker on small trees (path under src/ -> text).
+TEST(House, TheCircleCheckerCountsUnitsInsideAnArea) {
+  const struct {
+    const char* what;
+    SourceTree tree;
+    std::vector<std::string> circles;  // each circle's units, larger circles first
+  } cases[] = {
+      {"two units",
+       {{"lists/A.cpp", "#include \"lists/A.h\"\n#include \"lists/B.h\"\n"},
+        {"lists/A.h", ""},
+        {"lists/B.h", "#include <string>\n#include \"lists/A.h\"\n"}},
+       {"lists/A lists/B"}},
+      {"a longer circle through the area's windows",
+       {{"chart/A.cpp", "#include \"chart/B.h\"\n"},
+        {"chart/B.h", "  #include \"chart/ui/C.h\"\n"},
+        {"chart/ui/C.cpp", "#include \"chart/ui/C.h\"\n#include \"chart/A.h\"\n"},
+        {"chart/ui/C.h", ""},
+        {"chart/D.cpp", "#include \"chart/A.h\"\n"}},
+       {"chart/A chart/B chart/ui/C"}},
+      {"a .cpp and its .h are one unit",
+       {{"book/X.cpp", "#include \"book/X.h\"\n"}, {"book/X.h", "#include \"book/Y.h\"\n"}, {"book/Y.h", ""}},
+       {}},
+      {"the .cpp's includes are its unit's",
+       {{"book/X.h", "#include \"book/Y.h\"\n"}, {"book/Y.h", ""}, {"book/Y.cpp", "#include \"book/X.h\"\n"}},
+       {"book/X book/Y"}},
+      {"a commented-out include counts too: delete it",
+       {{"pairs/P.cpp", "#include \"pairs/Q.h\"\n"}, {"pairs/Q.h", "// #include \"pairs/P.h\"\n"}},
+       {"pairs/P pairs/Q"}},
+      {"another area's unit is not counted",
+       {{"lists/A.cpp", "#include \"chart/B.h\"\n"}, {"chart/B.cpp", "#include \"lists/A.h\"\n"}},
+       {}},
+      {"a header of no unit is not counted",
+       {{"lists/A.cpp", "#include \"lists/Gone.h\"\n#include \"A.h\"\n"}, {"lists/Gone.cpp", ""}},
+       {}},
+      {"two circles, the larger first",
+       {{"prices/A.h", "#include \"prices/B.h\""},
+        {"prices/B.h", "#include \"prices/A.h\""},
+        {"prices/C.h", "#include \"prices/D.h\""},
+        {"prices/D.h", "#include \"prices/E.h\""},
+        {"prices/E.h", "#include \"prices/C.h\""}},
+       {"prices/C prices/D prices/E", "prices/A prices/B"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> found;
+    for (const auto& circle : UnitCircles(c.tree)) found.push_back(Joined(circle));
+    EXPECT_EQ(found, c.circles) << c.what;
+  }
+}
+
+// The function counter on small texts: name, first line and length of each body.
+TEST(House, TheFunctionCounterFindsBodiesAndTheirLength) {
+  std::string longOne = "int Long(int a) {\n";
+  for (int i = 0; i < 250; ++i) longOne += "  a += 1;\n";
+  longOne += "  return a;\n}\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> functions;  // "name line lines"
+  } cases[] = {
+      {"a plain function", "\nvoid F() {\n  G();\n}\n", {"F 2 3"}},
+      {"a long one", longOne, {"Long 1 253"}},
+      {"braces in literals and comments",
+       "void F() {\n  const char* s = \"}\";\n  char c = '{';\n  // }\n  /* {\n } */\n  auto r = R\"x(})x\";\n"
+       "  char q = '\\'';\n}\nvoid G() {\n}\n",
+       {"F 1 9", "G 10 2"}},
+      {"blocks and lambdas inside a body are the body's",
+       "int G(int a) {\n  if (a) {\n    return 1;\n  }\n  for (int i : {1, 2}) {\n  }\n  auto f = [](int b) {\n"
+       "    return b;\n  };\n  return f(a);\n}\n",
+       {"G 1 11"}},
+      {"a signature over two lines and a trailing return type",
+       "static int\nH(int a,\n  int b) {\n  return a + b;\n}\nauto Form::Build() const -> int {\n  return 1;\n}\n",
+       {"H 2 4", "Form::Build 6 3"}},
+      {"members, a constructor with its initializer list, tables and namespaces",
+       "namespace {\nstruct S {\n  S(int a)\n      : a_(a) {\n  }\n  int Get() const {\n    return a_;\n  }\n  int "
+       "a_;\n};\n"
+       "const int kTable[] = {\n    1,\n    2,\n};\n}  // namespace\n",
+       {"S 3 3", "Get 6 3"}},
+      {"a namespace-scope table built by a lambda",
+       "const std::vector<int>& T() {\n  static const std::vector<int> t = [] {\n    return std::vector<int>{1};\n"
+       "  }();\n  return t;\n}\n",
+       {"T 1 6"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> found;
+    for (const auto& f : Functions(c.text))
+      found.push_back(f.name + " " + std::to_string(f.line) + " " + std::to_string(f.lines));
+    EXPECT_EQ(found, c.functions) << c.what;
+  }
+}
+
+// src/<area> -> src/<other> -> ... -> src/<area> is refused, windows included,
+// and every include goes down kAreaOrder.
 TEST(House, NoIncludeCycleBetweenAreas) {
   std::set<std::string> areas;
   for (const auto& e : fs::directory_iterator(kRoot / "src"))
@@ -188,6 +596,7 @@ TEST(House, NoIncludeCycleBetweenAreas) {
   EXPECT_EQ(FindCycle(g), "") << "areas include each other in a cycle";
   // the navigator and the shared kinds are at the bottom
   EXPECT_FALSE(g.count("app")) << g["app"].begin()->second;
+  for (const auto& b : OrderBreaks(g, kAreaOrder, areas)) ADD_FAILURE() << b;
 }
 
 // A key is declared once, typed, in the navigator's header; nowhere else is one
@@ -216,7 +625,8 @@ TEST(House, TheCoreOpensNoDialog) {
     const std::string rel = fs::relative(f, kRoot / "src").generic_string();
     if (rel.rfind("platform/", 0) == 0 || rel.find("/ui/") != std::string::npos) continue;
     ++files;
-    for (const auto& line : DialogLines(ReadFile(f))) ADD_FAILURE() << "src/" << rel << ": a dialog in the core: " << line;
+    for (const auto& line : DialogLines(ReadFile(f)))
+      ADD_FAILURE() << "src/" << rel << ": a dialog in the core: " << line;
   }
   EXPECT_GT(files, 100);
 }
@@ -228,6 +638,49 @@ TEST(House, NothingThrowsAboveThePlatform) {
     if (rel.rfind("platform/", 0) == 0) continue;
     for (const auto& line : ThrowLines(ReadFile(f))) ADD_FAILURE() << "src/" << rel << ": throws: " << line;
   }
+}
+
+// Inside an area the units (a .cpp with its .h) stand in layers that look
+// down only, so no unit reaches itself through the includes of its area.
+TEST(House, NoCircleOfUnitsInsideAnArea) {
+  std::set<std::string> still;
+  for (const auto& circle : UnitCircles(Sources())) {
+    const auto listed =
+        std::find_if(kCirclesBeingTakenApart.begin(), kCirclesBeingTakenApart.end(), [&](const std::string& e) {
+          std::istringstream in(e);
+          const std::set<std::string> units{std::istream_iterator<std::string>(in),
+                                            std::istream_iterator<std::string>()};
+          return std::all_of(circle.begin(), circle.end(), [&](const std::string& u) { return units.count(u) > 0; });
+        });
+    if (listed != kCirclesBeingTakenApart.end()) {
+      still.insert(*listed);
+      continue;
+    }
+    ADD_FAILURE() << "a circle of " << circle.size()
+                  << " units inside an area (an include of a higher layer): " << Joined(circle);
+  }
+  for (const auto& e : kCirclesBeingTakenApart)
+    EXPECT_TRUE(still.count(e)) << "no longer a circle: take it off kCirclesBeingTakenApart: " << e;
+  EXPECT_GT(Sources().size(), 300u);
+}
+
+// A routine runs in named steps; none reaches 200 lines.
+TEST(House, NoFunctionRunsTo200Lines) {
+  std::set<std::string> still;
+  for (const auto& [rel, text] : Sources()) {
+    for (const auto& f : Functions(text)) {
+      if (f.lines < kLongFunction) continue;
+      const std::string key = "src/" + rel + " " + f.name;
+      if (kFunctionsBeingSplit.count(key)) {
+        still.insert(key);
+        continue;
+      }
+      ADD_FAILURE() << "src/" << rel << ":" << f.line << ": " << f.name << " runs " << f.lines
+                    << " lines: split it into named steps";
+    }
+  }
+  for (const auto& e : kFunctionsBeingSplit)
+    EXPECT_TRUE(still.count(e)) << "under " << kLongFunction << " lines now: take it off kFunctionsBeingSplit: " << e;
 }
 
 }  // namespace

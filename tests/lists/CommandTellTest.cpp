@@ -13,6 +13,7 @@
 #include "app/ListMenuItem.h"
 #include "chart/ChartCommand.h"
 #include "lists/ListMenu.h"
+#include "lists/ListMenuTable.h"
 #include "platform/Asker.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"

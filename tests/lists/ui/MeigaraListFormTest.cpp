@@ -17,6 +17,7 @@
 #include "app/PairsState.h"
 #include "lists/KeyBdAlf.h"
 #include "lists/ListMenu.h"
+#include "lists/ListMenuTable.h"
 #include "lists/ui/MeigaraListForm.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"

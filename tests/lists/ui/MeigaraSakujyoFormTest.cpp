@@ -13,6 +13,7 @@
 #include "app/ListMenuItem.h"
 #include "app/Navigator.h"
 #include "lists/ListMenu.h"
+#include "lists/ListMenuTable.h"
 #include "lists/ui/MeigaraListForm.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"

@@ -1,5 +1,7 @@
+// The asker of the running command (declared in Asker.h). It sits above the
+// service asker it falls back to, so the Asker interface stays free of the
+// dialog service.
 #include "platform/Asker.h"
-
 #include "platform/ServiceAsker.h"
 
 namespace platform {
