@@ -59,170 +59,205 @@ void PrintIndicatorPanels() {
 
 // ---- Bollinger band -------------------------------------------------------------------------------
 
+namespace {
+
+// The band over the price area and, with the panel on, its figures in the
+// auxiliary panel: %b and band width in the upper half, MFI on the %b scale,
+// AD% in the lower half.
+struct BollingerRun {
+  platform::Canvas& c;
+  int32_t bottom, height, n;
+  double pMax = -30000, pMin = 30000, wMax = -30000, wMin = 30000;
+  int32_t th = 0, lx = 0;
+
+  int32_t YP(double v) const { return ChartTrunc(bottom - height * 0.5 - (v - pMin) / (pMax - pMin) * height * 0.5); }
+  int32_t YW(double v) const { return ChartTrunc(bottom - (v - wMin) / (wMax - wMin) * height * 0.5); }
+  void HLine(int32_t y) { PrintLine(PrintChartLeft, y, ChartRight, y); }
+
+  // the band lines; with the panel on, %b and band width kept per bar
+  void Bands(bool panel, uint8_t flags) {
+    struct Pt {
+      int32_t x;
+      int32_t y[9];  // m, m+0.5, m-0.5, m+1, m-1, m+2, m-2, m+3, m-3
+    };
+    Pt prev{};
+    bool havePrev = false;
+    for (int32_t i = PrintFirstBar; i <= PrintLastBar; ++i) {
+      if (i < 1 || i > IndicatorLastRow) continue;
+      const int32_t x = BandX(i);
+      if (x < PrintChartLeft) continue;
+      float m = 0;
+      const double s = BollingerSigmaCalc(i, n, m);
+      if (m == 0 || i < n) continue;
+      Pt pt{x, {}};
+      static constexpr double kK[9] = {0, 0.5, -0.5, 1, -1, 2, -2, 3, -3};
+      for (int k = 0; k < 9; ++k) pt.y[k] = PrintPriceYFloat(float(m + kK[k] * s));
+      if (panel) PanelFigures(IndicatorTable[i], BarArray[i].Close, m, s);
+      if (havePrev) {
+        auto seg = [&](int a, platform::Color col) {
+          c.SetPenColor(col);
+          PrintLine(prev.x, prev.y[a], x, pt.y[a]);
+        };
+        if (flags & 2) seg(1, TeisuRec.ClrBollinger[1]), seg(2, TeisuRec.ClrBollinger[1]);
+        if (flags & 4) seg(3, TeisuRec.ClrBollinger[2]), seg(4, TeisuRec.ClrBollinger[2]);
+        if (flags & 8) seg(5, TeisuRec.ClrBollinger[3]), seg(6, TeisuRec.ClrBollinger[3]);
+        if (flags & 16) seg(7, TeisuRec.ClrBollinger[4]), seg(8, TeisuRec.ClrBollinger[4]);
+        if ((flags & 1) && (flags & 30)) seg(0, TeisuRec.ClrBollinger[0]);
+      }
+      prev = pt;
+      havePrev = true;
+    }
+  }
+  void PanelFigures(IndicatorRecordType& row, int32_t close, float m, double s) {
+    if (s != 0) {
+      row.BollPercentB = float((close - (m - 2 * s)) / ((m + 2 * s) - (m - 2 * s)));
+      row.BollBandWidth = float(((m + 2 * s) - (m - 2 * s)) / m);
+    }
+    pMax = std::max<double>(pMax, row.BollPercentB);
+    pMin = std::min<double>(pMin, row.BollPercentB);
+    wMax = std::max<double>(wMax, row.BollBandWidth);
+    wMin = std::min<double>(wMin, row.BollBandWidth);
+  }
+
+  // %b and band width, with their scales; equal width extremes: no band width
+  void PercentBAndWidth() {
+    const bool widthLine = wMax != wMin;
+    const uint32_t* hojyo = TeisuRec.ClrBollingerHojyo;
+    bool have = false;
+    int32_t px = 0, pyP = 0, pyW = 0;
+    for (int32_t i = PrintFirstBar; i <= PrintLastBar; ++i) {
+      if (i < 1 || i > IndicatorLastRow || BarArray[i].Date == 0 || i < n) continue;
+      const int32_t x = BandX(i);
+      if (x < PrintChartLeft) continue;
+      const int32_t y1 = YP(IndicatorTable[i].BollPercentB);
+      const int32_t y2 = widthLine ? YW(IndicatorTable[i].BollBandWidth) : 0;
+      if (have) {
+        c.SetPenColor(hojyo[0]);
+        PrintLine(px, pyP, x, y1);
+        if (widthLine) {
+          c.SetPenColor(hojyo[1]);
+          PrintLine(px, pyW, x, y2);
+        }
+      }
+      px = x;
+      pyP = y1;
+      pyW = y2;
+      have = true;
+    }
+    th = ChartTrunc(c.FontHeight() * 0.7);
+    SetPrintPenWidth(0);
+    c.SetFontColor(hojyo[0]);
+    c.SetPenColor(hojyo[0]);
+    lx = ChartTrunc(PrintChartLeft * 0.25);
+    HLine(YP(pMax));
+    HLine(YP(0.8));
+    PrintTextOut(lx, YP(0.8) + th, "%b:" + Num(0.8, 5, 1));
+    HLine(YP(0.2));
+    PrintTextOut(lx, YP(0.2) + th, "%b:" + Num(0.2, 5, 1));
+    HLine(YP(pMin));
+    if (widthLine) {
+      c.SetFontColor(hojyo[1]);
+      c.SetPenColor(hojyo[1]);
+      lx = ChartTrunc(PrintChartLeft * 0.15);
+      HLine(YW(wMax));
+      PrintTextOut(lx, ChartTrunc(YW(wMax) - th * 0.5), "ﾊﾞﾝﾄﾞ幅:" + Num(wMax, 2, 2));
+      HLine(YW(wMin));
+      PrintTextOut(lx, YW(wMin) + 2 * th, "ﾊﾞﾝﾄﾞ幅:" + Num(wMin, 2, 2));
+    }
+    c.SetPenColor(platform::clBlack);
+  }
+
+  // MFI over 20 bars on the %b scale
+  void Mfi() {
+    const uint32_t* hojyo = TeisuRec.ClrBollingerHojyo;
+    bool have = false;
+    int32_t px = 0, py = 0;
+    for (int32_t i = PrintFirstBar; i <= PrintLastBar; ++i) {
+      if (i < 1 || i > IndicatorLastRow || BarArray[i].Date == 0) continue;
+      const int32_t x = BandX(i);
+      if (x < PrintChartLeft) continue;
+      IndicatorTable[i].Mfi = float(MfiCalc(i, 20));
+      if (i < 20) continue;
+      const int32_t y = YP(IndicatorTable[i].Mfi * 0.01);
+      if (have) {
+        c.SetPenColor(hojyo[2]);
+        PrintLine(px, py, x, y);
+      }
+      px = x;
+      py = y;
+      have = true;
+    }
+    c.SetFontColor(hojyo[2]);
+    c.SetPenColor(platform::clBlack);
+    lx = ChartTrunc(PrintChartLeft * 1.4);
+    PrintTextOut(lx, YP(pMax) - ChartTrunc(th * 0.4), "MFI:100");
+    HLine(YP(0.8));
+    PrintTextOut(lx, YP(0.8) + ChartTrunc(th * 0.6), "MFI:80");
+    HLine(YP(0.2));
+    PrintTextOut(lx, YP(0.2) + ChartTrunc(th * 0.6), "MFI:20");
+    PrintTextOut(lx, YP(pMin) + th, "MFI:0");
+  }
+
+  // AD% over 10 bars in the lower half
+  void AdPercent() {
+    double aMax = -30000, aMin = 30000;
+    for (int32_t i = PrintFirstBar; i <= PrintLastBar; ++i) {
+      if (i < 1 || i > IndicatorLastRow || BandX(i) < PrintChartLeft) continue;
+      IndicatorTable[i].AdPercent = float(AdPercentCalc(i, 10));
+      aMax = std::max<double>(aMax, IndicatorTable[i].AdPercent);
+      aMin = std::min<double>(aMin, IndicatorTable[i].AdPercent);
+    }
+    if (aMax == aMin) {
+      c.SetPenColor(platform::clBlack);
+      return;
+    }
+    const uint32_t* hojyo = TeisuRec.ClrBollingerHojyo;
+    auto yA = [&](double v) { return ChartTrunc(bottom - (v - aMin) / (aMax - aMin) * height * 0.5); };
+    bool have = false;
+    int32_t px = 0, py = 0;
+    for (int32_t i = PrintFirstBar; i <= PrintLastBar; ++i) {
+      if (i < 10 || i > IndicatorLastRow || BarArray[i].Date == 0) continue;
+      const int32_t x = BandX(i);
+      if (x < PrintChartLeft) continue;
+      const int32_t y = yA(IndicatorTable[i].AdPercent);
+      if (have) {
+        c.SetPenColor(hojyo[3]);
+        PrintLine(px, py, x, y);
+      }
+      px = x;
+      py = y;
+      have = true;
+    }
+    c.SetFontColor(hojyo[3]);
+    c.SetPenColor(platform::clBlack);
+    HLine(yA(0));
+    PrintTextOut(lx, yA(0) + th, "AD%: 0");
+    HLine(yA(aMax));
+    PrintTextOut(lx, ChartTrunc(yA(aMax) - th * 0.5), "AD%:" + Num(aMax, 2, 2));
+    HLine(yA(aMin));
+    PrintTextOut(lx, yA(aMin) + 2 * th, "AD%:" + Num(aMin, 2, 2));
+    c.SetPenColor(platform::clBlack);
+  }
+};
+
+}  // namespace
+
 void PrintBollingerBand(int32_t bottom, int32_t height, int32_t n) {
   if (!PrintCanvas) return;
-  platform::Canvas& c = *PrintCanvas;
   SetPrintPenWidth(0);
-  double pMax = -30000, pMin = 30000, wMax = -30000, wMin = 30000;
   const bool panel = (PanelFlagsB & 0x40) != 0;
   const uint8_t flags = TeisuRec.BollingerFlags;
-  struct Pt {
-    int32_t x;
-    int32_t y[9];  // m, m+0.5, m-0.5, m+1, m-1, m+2, m-2, m+3, m-3
-  };
-  Pt prev{};
-  bool havePrev = false;
-  for (int32_t i = PrintFirstBar; i <= PrintLastBar; ++i) {
-    if (i < 1 || i > IndicatorLastRow) continue;
-    const int32_t x = BandX(i);
-    if (x < PrintChartLeft) continue;
-    float m = 0;
-    const double s = BollingerSigmaCalc(i, n, m);
-    if (m == 0 || i < n) continue;
-    Pt pt{x, {}};
-    static constexpr double kK[9] = {0, 0.5, -0.5, 1, -1, 2, -2, 3, -3};
-    for (int k = 0; k < 9; ++k) pt.y[k] = PrintPriceYFloat(float(m + kK[k] * s));
-    IndicatorRecordType& row = IndicatorTable[i];
-    if (panel) {
-      if (s != 0) {
-        row.BollPercentB = float((BarArray[i].Close - (m - 2 * s)) / ((m + 2 * s) - (m - 2 * s)));
-        row.BollBandWidth = float(((m + 2 * s) - (m - 2 * s)) / m);
-      }
-      pMax = std::max<double>(pMax, row.BollPercentB);
-      pMin = std::min<double>(pMin, row.BollPercentB);
-      wMax = std::max<double>(wMax, row.BollBandWidth);
-      wMin = std::min<double>(wMin, row.BollBandWidth);
-    }
-    if (havePrev) {
-      auto seg = [&](int a, platform::Color col) {
-        c.SetPenColor(col);
-        PrintLine(prev.x, prev.y[a], x, pt.y[a]);
-      };
-      if (flags & 2) seg(1, TeisuRec.ClrBollinger[1]), seg(2, TeisuRec.ClrBollinger[1]);
-      if (flags & 4) seg(3, TeisuRec.ClrBollinger[2]), seg(4, TeisuRec.ClrBollinger[2]);
-      if (flags & 8) seg(5, TeisuRec.ClrBollinger[3]), seg(6, TeisuRec.ClrBollinger[3]);
-      if (flags & 16) seg(7, TeisuRec.ClrBollinger[4]), seg(8, TeisuRec.ClrBollinger[4]);
-      if ((flags & 1) && (flags & 30)) seg(0, TeisuRec.ClrBollinger[0]);
-    }
-    prev = pt;
-    havePrev = true;
-  }
-  if (pMax == pMin) return;
+  BollingerRun run{*PrintCanvas, bottom, height, n};
+  run.Bands(panel, flags);
+  if (run.pMax == run.pMin) return;
   if (!(flags & 30)) return;
   if (!panel) {
-    c.SetPenColor(platform::clBlack);
+    run.c.SetPenColor(platform::clBlack);
     return;
   }
-  // the auxiliary panel
-  const bool widthLine = wMax != wMin;  // equal extremes: no band-width scale
-  auto yP = [&](double v) { return ChartTrunc(bottom - height * 0.5 - (v - pMin) / (pMax - pMin) * height * 0.5); };
-  auto yW = [&](double v) { return ChartTrunc(bottom - (v - wMin) / (wMax - wMin) * height * 0.5); };
-  const uint32_t* hojyo = TeisuRec.ClrBollingerHojyo;
-  bool have = false;
-  int32_t px = 0, pyP = 0, pyW = 0;
-  for (int32_t i = PrintFirstBar; i <= PrintLastBar; ++i) {
-    if (i < 1 || i > IndicatorLastRow || BarArray[i].Date == 0 || i < n) continue;
-    const int32_t x = BandX(i);
-    if (x < PrintChartLeft) continue;
-    const int32_t y1 = yP(IndicatorTable[i].BollPercentB);
-    const int32_t y2 = widthLine ? yW(IndicatorTable[i].BollBandWidth) : 0;
-    if (have) {
-      c.SetPenColor(hojyo[0]);
-      PrintLine(px, pyP, x, y1);
-      if (widthLine) {
-        c.SetPenColor(hojyo[1]);
-        PrintLine(px, pyW, x, y2);
-      }
-    }
-    px = x;
-    pyP = y1;
-    pyW = y2;
-    have = true;
-  }
-  const int32_t th = ChartTrunc(c.FontHeight() * 0.7);
-  auto hline = [&](int32_t y) { PrintLine(PrintChartLeft, y, ChartRight, y); };
-  SetPrintPenWidth(0);
-  c.SetFontColor(hojyo[0]);
-  c.SetPenColor(hojyo[0]);
-  int32_t lx = ChartTrunc(PrintChartLeft * 0.25);
-  hline(yP(pMax));
-  hline(yP(0.8));
-  PrintTextOut(lx, yP(0.8) + th, "%b:" + Num(0.8, 5, 1));
-  hline(yP(0.2));
-  PrintTextOut(lx, yP(0.2) + th, "%b:" + Num(0.2, 5, 1));
-  hline(yP(pMin));
-  if (widthLine) {
-    c.SetFontColor(hojyo[1]);
-    c.SetPenColor(hojyo[1]);
-    lx = ChartTrunc(PrintChartLeft * 0.15);
-    hline(yW(wMax));
-    PrintTextOut(lx, ChartTrunc(yW(wMax) - th * 0.5), "ﾊﾞﾝﾄﾞ幅:" + Num(wMax, 2, 2));
-    hline(yW(wMin));
-    PrintTextOut(lx, yW(wMin) + 2 * th, "ﾊﾞﾝﾄﾞ幅:" + Num(wMin, 2, 2));
-  }
-  c.SetPenColor(platform::clBlack);
-  // MFI over 20 bars on the %b scale
-  have = false;
-  for (int32_t i = PrintFirstBar; i <= PrintLastBar; ++i) {
-    if (i < 1 || i > IndicatorLastRow || BarArray[i].Date == 0) continue;
-    const int32_t x = BandX(i);
-    if (x < PrintChartLeft) continue;
-    IndicatorTable[i].Mfi = float(MfiCalc(i, 20));
-    if (i < 20) continue;
-    const int32_t y = yP(IndicatorTable[i].Mfi * 0.01);
-    if (have) {
-      c.SetPenColor(hojyo[2]);
-      PrintLine(px, pyP, x, y);
-    }
-    px = x;
-    pyP = y;
-    have = true;
-  }
-  c.SetFontColor(hojyo[2]);
-  c.SetPenColor(platform::clBlack);
-  lx = ChartTrunc(PrintChartLeft * 1.4);
-  PrintTextOut(lx, yP(pMax) - ChartTrunc(th * 0.4), "MFI:100");
-  hline(yP(0.8));
-  PrintTextOut(lx, yP(0.8) + ChartTrunc(th * 0.6), "MFI:80");
-  hline(yP(0.2));
-  PrintTextOut(lx, yP(0.2) + ChartTrunc(th * 0.6), "MFI:20");
-  PrintTextOut(lx, yP(pMin) + th, "MFI:0");
-  // AD% over 10 bars in the lower half
-  double aMax = -30000, aMin = 30000;
-  for (int32_t i = PrintFirstBar; i <= PrintLastBar; ++i) {
-    if (i < 1 || i > IndicatorLastRow || BandX(i) < PrintChartLeft) continue;
-    IndicatorTable[i].AdPercent = float(AdPercentCalc(i, 10));
-    aMax = std::max<double>(aMax, IndicatorTable[i].AdPercent);
-    aMin = std::min<double>(aMin, IndicatorTable[i].AdPercent);
-  }
-  if (aMax == aMin) {
-    c.SetPenColor(platform::clBlack);
-    return;
-  }
-  auto yA = [&](double v) { return ChartTrunc(bottom - (v - aMin) / (aMax - aMin) * height * 0.5); };
-  have = false;
-  for (int32_t i = PrintFirstBar; i <= PrintLastBar; ++i) {
-    if (i < 10 || i > IndicatorLastRow || BarArray[i].Date == 0) continue;
-    const int32_t x = BandX(i);
-    if (x < PrintChartLeft) continue;
-    const int32_t y = yA(IndicatorTable[i].AdPercent);
-    if (have) {
-      c.SetPenColor(hojyo[3]);
-      PrintLine(px, pyP, x, y);
-    }
-    px = x;
-    pyP = y;
-    have = true;
-  }
-  c.SetFontColor(hojyo[3]);
-  c.SetPenColor(platform::clBlack);
-  hline(yA(0));
-  PrintTextOut(lx, yA(0) + th, "AD%: 0");
-  hline(yA(aMax));
-  PrintTextOut(lx, ChartTrunc(yA(aMax) - th * 0.5), "AD%:" + Num(aMax, 2, 2));
-  hline(yA(aMin));
-  PrintTextOut(lx, yA(aMin) + 2 * th, "AD%:" + Num(aMin, 2, 2));
-  c.SetPenColor(platform::clBlack);
+  run.PercentBAndWidth();
+  run.Mfi();
+  run.AdPercent();
 }
 
 // ---- moving-average lines -----------------------------------------------------------------------

@@ -351,6 +351,186 @@ void PrintSantenSigns() {
 
 // ---- peaks and troughs ------------------------------------------------------------------------
 
+namespace {
+
+// One pass of the peak/trough analysis over the page: a turn is a close past
+// the last peak less, or the last trough more, than the settings' percentage.
+// q: 1 rising (last turn a trough), -1 falling, 0 not yet turned.
+struct YamaTaniRun {
+  float lo = 0, up = 0;
+  int32_t H = 0, L = 300000, HtoL = 0, LtoH = 0, d = 0, e = 0, q = 0, stopBar = 0;
+  double rateSum = 0, absSum = 0, daySum = 0;
+  int32_t count = 0, markX = 0, markY = 0;
+
+  void Mark(int32_t x, int32_t y) {
+    markX = x;
+    markY = y;
+  }
+  // the first dated bar of the lead-in opens the peak and the trough
+  void Seed(int32_t start, int32_t n) {
+    for (int32_t i = std::max(start - 2 * n + 1, 1); i <= start; ++i) {
+      if (!Dated(i)) continue;
+      H = BarArray[i].High;
+      L = BarArray[i].Low;
+      HtoL = ChartTrunc(H * double(lo));
+      LtoH = ChartTrunc(L * double(up));
+      d = e = i;
+      return;
+    }
+  }
+  void SplitAdjust(const KabukaBarRecordType& b) {
+    if (b.SplitFactor == 0) return;
+    const double f = b.SplitFactor > 0 ? b.SplitFactor / 1000.0 : -double(b.SplitFactor);
+    H = ChartTrunc(H / f);
+    L = ChartTrunc(L / f);
+  }
+  // rising: a new high, or a close under the peak's turn
+  void Rising(int32_t i, const KabukaBarRecordType& b, int32_t hiOC, int32_t loOC) {
+    if (b.High > H) {
+      H = b.High;
+      HtoL = ChartTrunc(H * double(lo));
+      d = i;
+      q = 1;
+      if (hiOC > StopOrderPrice) stopBar = i;
+      StopOrderPrice = std::max(StopOrderPrice, hiOC);
+    } else if (b.Close > 0 && b.Close < HtoL) {
+      q = -1;
+      if (L != 0 && L != 300000) Count(double(H - L) / L, i - e);
+      L = b.Low;
+      e = i;
+      LtoH = ChartTrunc(L * double(up));
+      StopOrderPrice = std::min(300000, loOC);
+      stopBar = i;
+      MarkPeak(i);
+    } else {
+      if (hiOC > StopOrderPrice) stopBar = i;
+      StopOrderPrice = std::max(StopOrderPrice, hiOC);
+    }
+  }
+  // falling: a new low, or a close over the trough's turn
+  void Falling(int32_t i, const KabukaBarRecordType& b, int32_t hiOC, int32_t loOC) {
+    if (b.Low > 0 && b.Low < L) {
+      L = b.Low;
+      LtoH = ChartTrunc(L * double(up));
+      e = i;
+      if (loOC < StopOrderPrice) stopBar = i;
+      StopOrderPrice = std::min(StopOrderPrice, loOC);
+    } else if (b.Close > LtoH) {
+      q = 1;
+      if (H != 0) Count(double(H - L) / H, i - d);
+      H = b.High;
+      d = i;
+      HtoL = ChartTrunc(H * double(lo));
+      StopOrderPrice = std::max(0, hiOC);
+      stopBar = i;
+      MarkTrough(i);
+    } else {
+      if (loOC < StopOrderPrice) stopBar = i;
+      StopOrderPrice = std::min(StopOrderPrice, loOC);
+    }
+  }
+  void Count(double rate, int32_t days) {
+    ++count;
+    rateSum += std::fabs(rate);
+    absSum += std::abs(H - L);
+    daySum += days;
+  }
+  void MarkPeak(int32_t i) {
+    C().SetPenColor(platform::clBlue);
+    C().SetFontColor(platform::clBlue);
+    if (YamaTaniMode & 1) {
+      const int32_t x = CentreX(d), y = PrintPriceY(H);
+      PrintLine(x - 250, y, x, y);
+      PrintTextOut(x - 500, y - 6, std::to_string(H) + "山" + MonthDay(d));
+      Mark(x, y);
+    }
+    if (YamaTaniMode & 2) {
+      const int32_t x = CentreX(i), y = PrintPriceY(HtoL);
+      PrintLine(x, y, x - 250, y);
+      PrintTextOut(x - 500, y - 6, std::to_string(HtoL) + "山超" + MonthDay(i));
+      Mark(x, y);
+    }
+  }
+  void MarkTrough(int32_t i) {
+    C().SetPenColor(platform::clRed);
+    C().SetFontColor(platform::clRed);
+    if (YamaTaniMode & 1) {
+      const int32_t x = CentreX(e), y = PrintPriceY(L);
+      PrintLine(x + 250, y, x, y);
+      PrintTextOut(x + 250, y - 6, std::to_string(L) + "谷" + MonthDay(e));
+      Mark(x, y);
+    }
+    if (YamaTaniMode & 2) {
+      const int32_t x = CentreX(i), y = PrintPriceY(LtoH);
+      PrintLine(x, y, x + 250, y);
+      PrintTextOut(x + 250, y - 6, std::to_string(LtoH) + "谷超" + MonthDay(i));
+      Mark(x, y);
+    }
+  }
+  // at the last bar: the turn that would decide the next peak or trough
+  void Decision() {
+    const bool peak = e < d;
+    const int32_t x = PrintBarX(peak ? d : e), y = PrintPriceY(peak ? HtoL : LtoH);
+    const Color col = peak ? platform::clNavy : platform::clRed;
+    const std::string word = peak ? std::to_string(HtoL) + "山決定" : std::to_string(LtoH) + "谷決定";
+    C().SetPenColor(col);
+    C().SetFontColor(col);
+    PrintLine(x - 250, y, x + 250, y);
+    PrintLine(PrintChartLeft, y, PrintChartLeft + 400, y);
+    PrintTextOut(x + 215, y - 4, word);
+    StopOrder(col);
+  }
+  // the stop order 3% past the extreme since the last turn
+  void StopOrder(Color col) {
+    const int32_t sx = PrintBarX(stopBar);
+    if (q > 0) {
+      StopOrderPrice = ChartTrunc(StopOrderPrice * 0.9708737864 + 0.5);
+      col = platform::clNavy;
+    } else if (q < 0) {
+      StopOrderPrice = ChartTrunc(StopOrderPrice * 1.03 + 0.5);
+      col = platform::clRed;
+    }
+    if (q == 0) return;
+    C().SetPenColor(col);
+    C().SetFontColor(col);
+    const int32_t ys = PrintPriceY(StopOrderPrice);
+    const std::string t = std::to_string(StopOrderPrice) + (q > 0 ? "逆指値売" : "逆指値買");
+    PrintLine(PrintChartLeft, ys, PrintChartLeft + 400, ys);
+    PrintTextOut(PrintChartLeft, ys - 4, t);
+    if (ChartKind != ChartKindType::Kabuka && q > 0) {
+      PrintLine(sx - 300, ys, sx + 215, ys);
+      PrintTextOut(sx - 350, ys - 6, t);
+    } else if (ChartKind != ChartKindType::Kabuka) {
+      PrintLine(sx - 200, ys, sx + 200, ys);
+      PrintTextOut(sx - 350, ys - 6, t);
+    } else {
+      PrintLine(sx - 300, ys, sx + 300, ys);
+      PrintTextOut(sx + 215, ys - 6, t);
+    }
+  }
+  // the averages of the swings, under the last mark
+  void Summary(int32_t start, int32_t end, float rate) {
+    const int32_t avgSwing = ChartTrunc(absSum / count + 0.5), avgDays = ChartTrunc(daySum / count + 0.5);
+    C().SetFontColor(platform::clBlack);
+    const int32_t x = markX, y = markY;
+    const int32_t D = Dated(end) && Dated(start) ? BarArray[end].Date - BarArray[start].Date + 1 : 0;
+    PrintTextOut(x - 180, y + 37, "平均日数　：");
+    PrintTextOut(x - 100, y + 37, PadLeft(std::to_string(avgDays), 10) + "日   ");
+    PrintTextOut(x - 180, y + 50, "発生回数　：");
+    PrintTextOut(x - 100, y + 50, PadLeft(std::to_string(count), 10) + "回   ");
+    PrintTextOut(x - 180, y + 63, "平均利益　：");
+    PrintTextOut(x - 100, y + 63, PadLeft(std::to_string(avgSwing), 10) + "円   ");
+    PrintTextOut(x - 180, y + 78, "平均利益率： ");
+    PrintTextOut(x - 100, y + 78, PadLeft(FormatN(rate * 100.0, 5, 1), 10) + "％   ");
+    if (avgDays != 0) {
+      PrintTextOut(x - 185, y + 91, "年換算利益率：");
+      PrintTextOut(x - 100, y + 91, PadLeft(FormatN(rate * 100.0 / avgDays * D, 5, 1), 10) + "％   ");
+    }
+  }
+};
+
+}  // namespace
+
 PrintYamaTaniResult PrintYamaTani(int32_t bar, int32_t n) {
   (void)bar;
   PrintYamaTaniResult res;
@@ -358,185 +538,29 @@ PrintYamaTaniResult PrintYamaTani(int32_t bar, int32_t n) {
   const int32_t fontKeep = C().FontSize();
   C().SetFontSize(8);
   const int32_t Y = TeisuRec.YamataniPercent;
-  const float lo = float(200 - Y) / float(200 + Y), up = float(200 + Y) / float(200 - Y);
+  YamaTaniRun run;
+  run.lo = float(200 - Y) / float(200 + Y);
+  run.up = float(200 + Y) / float(200 - Y);
   StopOrderPrice = 0;
   const int32_t start = std::max(PrintChartStartBar, 2 * n), end = std::min(PrintLastBar, 1001);
-  int32_t H = 0, L = 300000, HtoL = 0, LtoH = 0, d = 0, e = 0, q = 0, stopBar = 0;
-  double rateSum = 0, absSum = 0, daySum = 0;
-  int32_t count = 0, markX = 0, markY = 0;
-  bool seeded = false;
-  for (int32_t i = std::max(start - 2 * n + 1, 1); i <= start && !seeded; ++i) {
-    if (!Dated(i)) continue;
-    H = BarArray[i].High;
-    L = BarArray[i].Low;
-    HtoL = ChartTrunc(H * double(lo));
-    LtoH = ChartTrunc(L * double(up));
-    d = e = i;
-    seeded = true;
-  }
-  auto text = [&](int32_t x, int32_t y, const std::string& t) { PrintTextOut(x, y, t); };
+  run.Seed(start, n);
   for (int32_t i = start + 1; i <= end; ++i) {
     if (!Dated(i)) continue;
     const auto& b = BarArray[i];
-    if (b.SplitFactor != 0) {
-      const double f = b.SplitFactor > 0 ? b.SplitFactor / 1000.0 : -double(b.SplitFactor);
-      H = ChartTrunc(H / f);
-      L = ChartTrunc(L / f);
-    }
+    run.SplitAdjust(b);
     const int32_t hiOC = std::max(b.Open, b.Close), loOC = std::min(b.Open, b.Close);
-    if (q >= 0) {
-      if (b.High > H) {
-        H = b.High;
-        HtoL = ChartTrunc(H * double(lo));
-        d = i;
-        q = 1;
-        if (hiOC > StopOrderPrice) stopBar = i;
-        StopOrderPrice = std::max(StopOrderPrice, hiOC);
-      } else if (b.Close > 0 && b.Close < HtoL) {
-        q = -1;
-        if (L != 0 && L != 300000) {
-          ++count;
-          rateSum += std::fabs(double(H - L) / L);
-          absSum += std::abs(H - L);
-          daySum += i - e;
-        }
-        L = b.Low;
-        e = i;
-        LtoH = ChartTrunc(L * double(up));
-        StopOrderPrice = std::min(300000, loOC);
-        stopBar = i;
-        C().SetPenColor(platform::clBlue);
-        C().SetFontColor(platform::clBlue);
-        if (YamaTaniMode & 1) {
-          const int32_t x = CentreX(d), y = PrintPriceY(H);
-          PrintLine(x - 250, y, x, y);
-          text(x - 500, y - 6, std::to_string(H) + "山" + MonthDay(d));
-          markX = x;
-          markY = y;
-        }
-        if (YamaTaniMode & 2) {
-          const int32_t x = CentreX(i), y = PrintPriceY(HtoL);
-          PrintLine(x, y, x - 250, y);
-          text(x - 500, y - 6, std::to_string(HtoL) + "山超" + MonthDay(i));
-          markX = x;
-          markY = y;
-        }
-      } else {
-        if (hiOC > StopOrderPrice) stopBar = i;
-        StopOrderPrice = std::max(StopOrderPrice, hiOC);
-      }
-    } else {
-      if (b.Low > 0 && b.Low < L) {
-        L = b.Low;
-        LtoH = ChartTrunc(L * double(up));
-        e = i;
-        if (loOC < StopOrderPrice) stopBar = i;
-        StopOrderPrice = std::min(StopOrderPrice, loOC);
-      } else if (b.Close > LtoH) {
-        q = 1;
-        if (H != 0) {
-          ++count;
-          rateSum += std::fabs(double(H - L) / H);
-          absSum += std::abs(H - L);
-          daySum += i - d;
-        }
-        H = b.High;
-        d = i;
-        HtoL = ChartTrunc(H * double(lo));
-        StopOrderPrice = std::max(0, hiOC);
-        stopBar = i;
-        C().SetPenColor(platform::clRed);
-        C().SetFontColor(platform::clRed);
-        if (YamaTaniMode & 1) {
-          const int32_t x = CentreX(e), y = PrintPriceY(L);
-          PrintLine(x + 250, y, x, y);
-          text(x + 250, y - 6, std::to_string(L) + "谷" + MonthDay(e));
-          markX = x;
-          markY = y;
-        }
-        if (YamaTaniMode & 2) {
-          const int32_t x = CentreX(i), y = PrintPriceY(LtoH);
-          PrintLine(x, y, x + 250, y);
-          text(x + 250, y - 6, std::to_string(LtoH) + "谷超" + MonthDay(i));
-          markX = x;
-          markY = y;
-        }
-      } else {
-        if (loOC < StopOrderPrice) stopBar = i;
-        StopOrderPrice = std::min(StopOrderPrice, loOC);
-      }
-    }
-    if (i == end && (TeisuRec.SystemLineFlags & 4)) {
-      int32_t x, y;
-      Color col;
-      std::string word;
-      if (e < d) {
-        x = PrintBarX(d);
-        y = PrintPriceY(HtoL);
-        col = platform::clNavy;
-        word = std::to_string(HtoL) + "山決定";
-      } else {
-        x = PrintBarX(e);
-        y = PrintPriceY(LtoH);
-        col = platform::clRed;
-        word = std::to_string(LtoH) + "谷決定";
-      }
-      C().SetPenColor(col);
-      C().SetFontColor(col);
-      PrintLine(x - 250, y, x + 250, y);
-      PrintLine(PrintChartLeft, y, PrintChartLeft + 400, y);
-      text(x + 215, y - 4, word);
-      const int32_t sx = PrintBarX(stopBar);
-      if (q > 0) {
-        StopOrderPrice = ChartTrunc(StopOrderPrice * 0.9708737864 + 0.5);
-        col = platform::clNavy;
-      } else if (q < 0) {
-        StopOrderPrice = ChartTrunc(StopOrderPrice * 1.03 + 0.5);
-        col = platform::clRed;
-      }
-      if (q != 0) {
-        C().SetPenColor(col);
-        C().SetFontColor(col);
-        const int32_t ys = PrintPriceY(StopOrderPrice);
-        const std::string t = std::to_string(StopOrderPrice) + (q > 0 ? "逆指値売" : "逆指値買");
-        PrintLine(PrintChartLeft, ys, PrintChartLeft + 400, ys);
-        text(PrintChartLeft, ys - 4, t);
-        if (ChartKind != ChartKindType::Kabuka && q > 0) {
-          PrintLine(sx - 300, ys, sx + 215, ys);
-          text(sx - 350, ys - 6, t);
-        } else if (ChartKind != ChartKindType::Kabuka) {
-          PrintLine(sx - 200, ys, sx + 200, ys);
-          text(sx - 350, ys - 6, t);
-        } else {
-          PrintLine(sx - 300, ys, sx + 300, ys);
-          text(sx + 215, ys - 6, t);
-        }
-      }
-    }
+    if (run.q >= 0)
+      run.Rising(i, b, hiOC, loOC);
+    else
+      run.Falling(i, b, hiOC, loOC);
+    if (i == end && (TeisuRec.SystemLineFlags & 4)) run.Decision();
   }
-  if (count > 0) {
-    res.AverageRate = float(rateSum / count);
-    const int32_t avgSwing = ChartTrunc(absSum / count + 0.5), avgDays = ChartTrunc(daySum / count + 0.5);
-    if (YamaTaniMode & 8) {
-      C().SetFontColor(platform::clBlack);
-      const int32_t x = markX, y = markY;
-      const int32_t D = Dated(end) && Dated(start) ? BarArray[end].Date - BarArray[start].Date + 1 : 0;
-      text(x - 180, y + 37, "平均日数　：");
-      text(x - 100, y + 37, PadLeft(std::to_string(avgDays), 10) + "日   ");
-      text(x - 180, y + 50, "発生回数　：");
-      text(x - 100, y + 50, PadLeft(std::to_string(count), 10) + "回   ");
-      text(x - 180, y + 63, "平均利益　：");
-      text(x - 100, y + 63, PadLeft(std::to_string(avgSwing), 10) + "円   ");
-      text(x - 180, y + 78, "平均利益率： ");
-      text(x - 100, y + 78, PadLeft(FormatN(res.AverageRate * 100.0, 5, 1), 10) + "％   ");
-      if (avgDays != 0) {
-        text(x - 185, y + 91, "年換算利益率：");
-        text(x - 100, y + 91, PadLeft(FormatN(res.AverageRate * 100.0 / avgDays * D, 5, 1), 10) + "％   ");
-      }
-    }
+  if (run.count > 0) {
+    res.AverageRate = float(run.rateSum / run.count);
+    if (YamaTaniMode & 8) run.Summary(start, end, res.AverageRate);
   }
-  res.State = q;
-  res.Count = count;
+  res.State = run.q;
+  res.Count = run.count;
   C().SetFontSize(fontKeep);
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
@@ -812,51 +836,40 @@ int32_t SplitAdjusted(int32_t price, int32_t date) {
 
 bool OpenRecord(const BaibaiRecordType& r) { return r.Syukei == 1 && r.Kabuka > 0 && r.Hizuke != 0 && r.Kabusu != 0; }
 
-}  // namespace
+// 1. PBR lines
+void PbrLines() {
+  const int32_t bps = MeigaraData.Bps;
+  const std::pair<int32_t, const char*> lines[] = {{bps, "PBR1.0"},
+                                                   {ChartTrunc(bps * 0.6), "PBR0.6"},
+                                                   {ChartTrunc(bps * 0.5), "PBR0.5"},
+                                                   {ChartTrunc(bps * 0.45), "PBR0.45"},
+                                                   {ChartTrunc(bps * 0.25), "PBR0.25"}};
+  C().SetPenColor(platform::clBlack);
+  for (const auto& [p, label] : lines) {
+    if (p == 0) continue;
+    const int32_t y = PrintPriceY(p);
+    PrintLine(PrintChartLeft, y, ChartRight, y);
+    PrintTextOut(PrintChartLeft + 5, y - 5, label);
+  }
+}
 
-void PrintTradeSystemLines() {
-  if (!PrintCanvas) return;
-  platform::Canvas& c = C();
-  const int32_t fontKeep = c.FontSize();
-  SetPrintPenWidth(0);
+// 2. peaks and troughs, their figures kept for the free column
+void SwingLines() {
+  const PrintYamaTaniResult yt = PrintYamaTani(0, 130);
+  PrintSwingRate = yt.AverageRate;
+  PrintSwingState = yt.State;
+  PrintSwingCount = yt.Count;
+  PrintSwingShown = true;
+}
+
+// 5.-7. safety zone, channel, chandelier
+void StopZones(const MeigaraRecordType* stock) {
   const TeisuRecordType& t = TeisuRec;
-  const MeigaraRecordType* stock = Stock();
-  // 1. PBR lines
-  if (t.BaiBaiLineFlags & 8) {
-    const int32_t bps = MeigaraData.Bps;
-    const std::pair<int32_t, const char*> lines[] = {{bps, "PBR1.0"},
-                                                     {ChartTrunc(bps * 0.6), "PBR0.6"},
-                                                     {ChartTrunc(bps * 0.5), "PBR0.5"},
-                                                     {ChartTrunc(bps * 0.45), "PBR0.45"},
-                                                     {ChartTrunc(bps * 0.25), "PBR0.25"}};
-    c.SetPenColor(platform::clBlack);
-    for (const auto& [p, label] : lines) {
-      if (p == 0) continue;
-      const int32_t y = PrintPriceY(p);
-      PrintLine(PrintChartLeft, y, ChartRight, y);
-      PrintTextOut(PrintChartLeft + 5, y - 5, label);
-    }
-  }
-  // 2. peaks and troughs
-  PrintYamaTaniResult yt;
-  if (YamaTaniMode & 0x70) {
-    yt = PrintYamaTani(0, 130);
-    PrintSwingRate = yt.AverageRate;
-    PrintSwingState = yt.State;
-    PrintSwingCount = yt.Count;
-    PrintSwingShown = true;
-  }
-  // 3. 5-day band
-  if (t.Day5QvzFlags & 7) PrintBandMethodTrades();
-  // 4. parabolic
-  if (t.SystemLineFlags & 0x10) PrintParabolic();
-  // 5. safety zone
   if ((t.SystemLineFlags | t.StopLossFlags) & 0x20) {
     if ((t.SystemLineFlags & 0x20) && !PrintCaptionDone) ChartCaptionAppend(" セーフティゾーン表示");
     const int32_t own = stock ? stock->SafetyBairitu : 0;
     PrintSafetyZone(own >= 1 && own <= 100 ? own : t.SafetyZoneBairitu, SafeZoneShortStop, SafeZoneLongStop);
   }
-  // 6. channel
   if (OverlayFlags & 0x40) {
     const int32_t own = stock ? stock->Val98 : 0;
     PrintChannelPercent = int16_t(own >= 1 && own <= 100 ? own : t.ChanelPercent);
@@ -864,13 +877,17 @@ void PrintTradeSystemLines() {
     PrintChannel(2, PrintChannelPercent);
     SetPrintPenWidth(0);
   }
-  // 7. chandelier
   if ((t.SystemLineFlags | t.StopLossFlags) & 0x40) {
     if ((t.SystemLineFlags & 0x40) && !PrintCaptionDone) ChartCaptionAppend(" シャンデリア表示");
     PrintChandelier(ChandelierShortStop, ChandelierLongStop);
   }
   if ((t.SystemLineFlags | t.StopLossFlags) & 0x60) PrintCaptionDone = true;
-  // 8. targets and stop-loss lines
+}
+
+// 8. order targets, then the stop-loss of the open buys and sells
+void TargetAndStopLossLines() {
+  platform::Canvas& c = C();
+  const TeisuRecordType& t = TeisuRec;
   c.SetPenColor(platform::clBlack);
   c.SetFontColor(platform::clBlack);
   if (OrderTargetsShown()) {
@@ -882,97 +899,127 @@ void PrintTradeSystemLines() {
       PrintLine(x - 50, y, x, y);
     }
   }
-  if (t.StopLossFlags & 1) {
-    for (int side = 0; side < 2; ++side) {
-      int32_t P = 0;
-      for (int32_t k = side == 0 ? 5 : 10; k >= (side == 0 ? 1 : 6); --k)
-        if (OpenRecord(BaibaiBlock[k])) P = BaibaiBlock[k].Kabuka;
-      if (P == 0) continue;
-      int32_t& stop = side == 0 ? StopLossBuyPrice : StopLossSellPrice;
-      stop = ChartTrunc(P * (1 + (side == 0 ? -1 : 1) * t.StopLossPercent * 0.01));
-      c.SetPenColor(t.ClrBaiBaiLineSell);
-      c.SetFontColor(t.ClrBaiBaiLineSell);
-      const int32_t yen = ChartRound(stop * 0.01), y = PrintPriceY(yen);
-      PrintLine(ChartRight - 50, y, ChartRight, y);
-      PrintTextOut(ChartRight - 70, y - 6, "S/O" + std::to_string(yen));
-    }
+  if (!(t.StopLossFlags & 1)) return;
+  for (int side = 0; side < 2; ++side) {
+    int32_t P = 0;
+    for (int32_t k = side == 0 ? 5 : 10; k >= (side == 0 ? 1 : 6); --k)
+      if (OpenRecord(BaibaiBlock[k])) P = BaibaiBlock[k].Kabuka;
+    if (P == 0) continue;
+    int32_t& stop = side == 0 ? StopLossBuyPrice : StopLossSellPrice;
+    stop = ChartTrunc(P * (1 + (side == 0 ? -1 : 1) * t.StopLossPercent * 0.01));
+    c.SetPenColor(t.ClrBaiBaiLineSell);
+    c.SetFontColor(t.ClrBaiBaiLineSell);
+    const int32_t yen = ChartRound(stop * 0.01), y = PrintPriceY(yen);
+    PrintLine(ChartRight - 50, y, ChartRight, y);
+    PrintTextOut(ChartRight - 70, y - 6, "S/O" + std::to_string(yen));
   }
-  // 9. solid trade lines
-  c.SetFontSize(8);
-  if ((t.BaiBaiLineFlags & 0x40) && CurrencyMode == 0) {
-    const int keepWidth = c.PenWidth();
-    SetPrintPenWidth(0);
-    for (int32_t k = 10; k >= 1; --k) {
-      const BaibaiRecordType& r = BaibaiBlock[k];
-      if (!(r.LineFlags & 1)) continue;
-      const Color pen = k <= 5 ? t.ClrBaiBaiLineBuy : t.ClrBaiBaiLineSell;
-      c.SetPenColor(pen);
-      c.SetFontColor(k <= 5 ? platform::clBlack : t.ClrBaiBaiLineSell);
-      const int32_t price = SplitAdjusted(r.Kabuka, r.Hizuke);
-      const int32_t y = PrintPriceY(ChartRound(price * 0.01));
-      PrintLine(PrintChartLeft, y, ChartRight, y);
-      if (r.Hizuke != 0) {
-        const int32_t x = PrintBarX(DateToBarIndex(r.Hizuke));
-        PrintLine(x, ChartBottom, x, ChartTop);
-      }
-      PrintTextOut(PrintChartLeft + 5, y - 5, FormatNum2(price * 0.01, 5));
-    }
-    c.SetPenWidth(keepWidth);
-  }
-  // 10. dotted trade lines
-  if ((t.BaiBaiLineFlags & 0x80) && CurrencyMode == 0) {
-    for (int32_t k = 10; k >= 1; --k) {
-      const BaibaiRecordType& r = BaibaiBlock[k];
-      if (r.Kabuka <= 0) continue;
-      const Color pen = k <= 5 ? t.ClrBaiBaiLineBuy : t.ClrBaiBaiLineSell;
-      c.SetPenColor(pen);
-      c.SetFontColor(k <= 5 ? platform::clBlack : t.ClrBaiBaiLineSell);
-      if (r.Hizuke != 0) {
-        const int32_t price = SplitAdjusted(r.Kabuka, r.Hizuke);
-        const int32_t y = PrintPriceY(ChartRound(price * 0.01)), x = PrintBarX(DateToBarIndex(r.Hizuke));
-        if (r.Kabusu == 0 || r.Syukei == 0) {
-          PrintChainHLine(PrintChartLeft, ChartRight, y, pen);
-          PrintChainVLine(x, ChartBottom, ChartTop, pen);
-          PrintTextOut(PrintChartLeft + 5, y - 5, FormatNum2(price * 0.01, 5));
-        }
-      } else {
-        const int32_t y = PrintPriceY(ChartRound(r.Kabuka * 0.01));
-        PrintDotDotDashHLine(PrintChartLeft, ChartRight, y, pen);
-        PrintTextOut(PrintChartLeft + 5, y - 5, FormatNum2(r.Kabuka * 0.01, 5));
-      }
-    }
-  }
-  // 11. yearly levels
-  if (t.BaiBaiLineFlags & 1) {
-    static const char* const labels[6] = {"前年比高値", "前年比安値", "当年比高値", "当年比安値", "過去最高比高値", "過去最低比安値"};
-    for (int k = 0; k < 6; ++k) {
-      const int32_t level = MeigaraData.HikakuRatio[k];
-      if (level == 0) continue;
-      const bool high = k % 2 == 0;
-      const Color col = high ? t.ClrBaiBaiLineBuy : t.ClrBaiBaiLineSell;
-      c.SetPenColor(col);
-      c.SetFontColor(col);
-      const int32_t y = PrintPriceY(level);
-      if (high && y <= 110) continue;
-      PrintLine(PrintChartLeft + 50, y, PrintChartLeft, y);
-      PrintTextOut(PrintChartLeft + 50, y - 6, labels[k] + std::to_string(level));
-    }
-  }
-  // 12. calculation-date line
-  if ((t.BaiBaiLineFlags & 4) && stock && stock->CalcDate != 0 && PrintAshi != AshiType::Year) {
-    const int32_t cd = stock->CalcDate;
-    const int32_t cur = (CurBarIndex >= 1 && CurBarIndex <= 1001) ? BarArray[CurBarIndex].Date : 0;
-    const int32_t due = PrintAshi == AshiType::Day ? cd : PrintAshi == AshiType::Week ? WeekLastTradingDay(cd)
-                                                                                      : MonthLastTradingDay(cd);
-    if (due != cur) {
-      if (stock->Kouho & 8)
-        c.SetPenColor(platform::clRed);
-      else if (stock->Kouho & 4)
-        c.SetPenColor(platform::clLime);
-      const int32_t x = PrintBarX(DateToBarIndex(cd));
+}
+
+// the pen and text colour of trade record k (1-5 buys, 6-10 sells)
+Color TradePen(int32_t k) {
+  const TeisuRecordType& t = TeisuRec;
+  const Color pen = k <= 5 ? t.ClrBaiBaiLineBuy : t.ClrBaiBaiLineSell;
+  C().SetPenColor(pen);
+  C().SetFontColor(k <= 5 ? platform::clBlack : t.ClrBaiBaiLineSell);
+  return pen;
+}
+
+// 9. solid trade lines
+void SolidTradeLines() {
+  platform::Canvas& c = C();
+  const int keepWidth = c.PenWidth();
+  SetPrintPenWidth(0);
+  for (int32_t k = 10; k >= 1; --k) {
+    const BaibaiRecordType& r = BaibaiBlock[k];
+    if (!(r.LineFlags & 1)) continue;
+    TradePen(k);
+    const int32_t price = SplitAdjusted(r.Kabuka, r.Hizuke);
+    const int32_t y = PrintPriceY(ChartRound(price * 0.01));
+    PrintLine(PrintChartLeft, y, ChartRight, y);
+    if (r.Hizuke != 0) {
+      const int32_t x = PrintBarX(DateToBarIndex(r.Hizuke));
       PrintLine(x, ChartBottom, x, ChartTop);
     }
+    PrintTextOut(PrintChartLeft + 5, y - 5, FormatNum2(price * 0.01, 5));
   }
+  c.SetPenWidth(keepWidth);
+}
+
+// 10. dotted trade lines
+void DottedTradeLines() {
+  for (int32_t k = 10; k >= 1; --k) {
+    const BaibaiRecordType& r = BaibaiBlock[k];
+    if (r.Kabuka <= 0) continue;
+    const Color pen = TradePen(k);
+    if (r.Hizuke != 0) {
+      const int32_t price = SplitAdjusted(r.Kabuka, r.Hizuke);
+      const int32_t y = PrintPriceY(ChartRound(price * 0.01)), x = PrintBarX(DateToBarIndex(r.Hizuke));
+      if (r.Kabusu == 0 || r.Syukei == 0) {
+        PrintChainHLine(PrintChartLeft, ChartRight, y, pen);
+        PrintChainVLine(x, ChartBottom, ChartTop, pen);
+        PrintTextOut(PrintChartLeft + 5, y - 5, FormatNum2(price * 0.01, 5));
+      }
+    } else {
+      const int32_t y = PrintPriceY(ChartRound(r.Kabuka * 0.01));
+      PrintDotDotDashHLine(PrintChartLeft, ChartRight, y, pen);
+      PrintTextOut(PrintChartLeft + 5, y - 5, FormatNum2(r.Kabuka * 0.01, 5));
+    }
+  }
+}
+
+// 11. yearly levels
+void YearlyLevels() {
+  const TeisuRecordType& t = TeisuRec;
+  static const char* const labels[6] = {"前年比高値", "前年比安値", "当年比高値", "当年比安値", "過去最高比高値", "過去最低比安値"};
+  for (int k = 0; k < 6; ++k) {
+    const int32_t level = MeigaraData.HikakuRatio[k];
+    if (level == 0) continue;
+    const bool high = k % 2 == 0;
+    const Color col = high ? t.ClrBaiBaiLineBuy : t.ClrBaiBaiLineSell;
+    C().SetPenColor(col);
+    C().SetFontColor(col);
+    const int32_t y = PrintPriceY(level);
+    if (high && y <= 110) continue;
+    PrintLine(PrintChartLeft + 50, y, PrintChartLeft, y);
+    PrintTextOut(PrintChartLeft + 50, y - 6, labels[k] + std::to_string(level));
+  }
+}
+
+// 12. calculation-date line
+void CalcDateLine(const MeigaraRecordType& stock) {
+  const int32_t cd = stock.CalcDate;
+  const int32_t cur = (CurBarIndex >= 1 && CurBarIndex <= 1001) ? BarArray[CurBarIndex].Date : 0;
+  const int32_t due = PrintAshi == AshiType::Day ? cd : PrintAshi == AshiType::Week ? WeekLastTradingDay(cd)
+                                                                                    : MonthLastTradingDay(cd);
+  if (due == cur) return;
+  if (stock.Kouho & 8)
+    C().SetPenColor(platform::clRed);
+  else if (stock.Kouho & 4)
+    C().SetPenColor(platform::clLime);
+  const int32_t x = PrintBarX(DateToBarIndex(cd));
+  PrintLine(x, ChartBottom, x, ChartTop);
+}
+
+}  // namespace
+
+void PrintTradeSystemLines() {
+  if (!PrintCanvas) return;
+  platform::Canvas& c = C();
+  const int32_t fontKeep = c.FontSize();
+  SetPrintPenWidth(0);
+  const TeisuRecordType& t = TeisuRec;
+  const MeigaraRecordType* stock = Stock();
+  if (t.BaiBaiLineFlags & 8) PbrLines();
+  if (YamaTaniMode & 0x70) SwingLines();
+  if (t.Day5QvzFlags & 7) PrintBandMethodTrades();  // 3. 5-day band
+  if (t.SystemLineFlags & 0x10) PrintParabolic();   // 4. parabolic
+  StopZones(stock);
+  TargetAndStopLossLines();
+  c.SetFontSize(8);
+  if ((t.BaiBaiLineFlags & 0x40) && CurrencyMode == 0) SolidTradeLines();
+  if ((t.BaiBaiLineFlags & 0x80) && CurrencyMode == 0) DottedTradeLines();
+  if (t.BaiBaiLineFlags & 1) YearlyLevels();
+  if ((t.BaiBaiLineFlags & 4) && stock && stock->CalcDate != 0 && PrintAshi != AshiType::Year) CalcDateLine(*stock);
   c.SetFontSize(fontKeep);
   c.SetPenColor(platform::clBlack);
   c.SetFontColor(platform::clBlack);

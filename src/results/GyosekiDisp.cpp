@@ -259,17 +259,12 @@ void GyosekiHeaderDraw(GyosekiViewModel& v, int screenWidth) {
   OverlayPut(h, X(0.65), 5, marks.empty() ? Spaces(32) : marks);
 }
 
-void KihoGridFill(GyosekiViewModel& v) {
-  TextGrid& g = v.Kiho;
-  g.SetSize(15, 10);
-  for (int r = 0; r < 10; ++r) g.ClearRow(r);
-  for (int c = 0; c < 15; ++c) g.SetColWidth(c, 69);
-  for (int c : {9, 11, 13}) g.SetColWidth(c, 60);
-  for (int c : {12, 14}) g.SetColWidth(c, 40);
+namespace {
+
+// Company.
+void KihoCompany(TextGrid& g) {
   MeigaraDataRecordType& d = MeigaraData;
   MeigaraRecordType& e = Entry();
-
-  // Company.
   const char* labels0[] = {"業種", "発行株式", "額面", "取引単位", "自己資本比", "特定株比", "浮動株比", "外人株比", "投信株比", "時価総額"};
   for (int r = 0; r < 10; ++r) g.Set(0, r, labels0[r]);
   g.Set(1, 0, GyosyuName(d.Gyosyu));
@@ -285,8 +280,11 @@ void KihoGridFill(GyosekiViewModel& v) {
     const int64_t jv = d.JikaSogakuBase;
     g.Set(1, 9, PadLeft(jv >= 0 ? AddComma(std::to_string(jv)) + "億円" : AddComma(std::to_string(-jv)) + "億", 8));
   }
+}
 
-  // Balance sheet.
+// Balance sheet; gives the debt per share, 0 without an equity ratio.
+double KihoBalanceSheet(TextGrid& g) {
+  const MeigaraDataRecordType& d = MeigaraData;
   g.Set(3, 0, "当期");
   g.Set(4, 0, "次期予想");
   const char* labels2[] = {"総資産", "ＲＯＥ", "ＲＯＡ", "株主資本", "資本金", "現金等", "利益剰余金", "有利子負債", "一株負債"};
@@ -312,8 +310,13 @@ void KihoGridFill(GyosekiViewModel& v) {
     debtPerShare = d.Bps / e2 * (1 - e2);
     g.Set(3, 9, PadLeft(Comma(debtPerShare, 0) + "円", 10));
   }
+  return debtPerShare;
+}
 
-  // Valuation and cash flow.
+// Valuation and cash flow.
+void KihoValuationCashFlow(TextGrid& g) {
+  MeigaraDataRecordType& d = MeigaraData;
+  MeigaraRecordType& e = Entry();
   g.Set(6, 0, "当期");
   g.Set(7, 0, "次期予想");
   const char* labels5[] = {"ＰＥＲ", "ＰＢＲ", "営業ＣＦ", "投資ＣＦ", "財務ＣＦ", "設備投資", "減価償却", "研究開発", "現金等"};
@@ -343,8 +346,12 @@ void KihoGridFill(GyosekiViewModel& v) {
     g.Set(6, p.row, OkuText(p.cur, true, p.magnitudeCur ? std::fabs(p.cur) : p.cur));
     g.Set(7, p.row, OkuText(p.next, true, p.magnitudeNext ? std::fabs(p.next) : p.next));
   }
+}
 
-  // Per share and growth.
+// Per share and growth.
+void KihoPerShare(TextGrid& g, double debtPerShare) {
+  MeigaraDataRecordType& d = MeigaraData;
+  MeigaraRecordType& e = Entry();
   const char* labels8[] = {"売上増加率", "経常増益率", "利益増益率", "一株益", "予想配当", "配当利回", "一株純資産", "修正ＢＰＳ", "一株現金"};
   for (int r = 1; r <= 9; ++r) g.Set(8, r, labels8[r - 1]);
   g.Set(9, 1, PadLeft(Fixed(d.UriageZou[0] * 100.0, 5, 1) + "%", 8));
@@ -375,8 +382,12 @@ void KihoGridFill(GyosekiViewModel& v) {
     g.Set(11, 9, PadLeft(Comma(ncps, 0) + "円", 8));
     if (ncps != 0) g.Set(13, 9, PadLeft(Comma(e.Jika / ncps, 2) + "倍", 8));
   }
+}
 
-  // Price and cheapness.
+// Price and cheapness.
+void KihoCheapness(TextGrid& g) {
+  MeigaraDataRecordType& d = MeigaraData;
+  MeigaraRecordType& e = Entry();
   g.Set(11, 0, "        業績");
   g.Set(12, 0, "更新日");
   if (d.GyosekiNyuryokubi != 0) g.Set(13, 0, PadLeft(DateToYmd(d.GyosekiNyuryokubi), 8));
@@ -423,6 +434,22 @@ void KihoGridFill(GyosekiViewModel& v) {
       g.Set(14, row, Fixed(double(lo) / e.Jika * 100, 5, 0) + "%");
     }
   }
+}
+
+}  // namespace
+
+void KihoGridFill(GyosekiViewModel& v) {
+  TextGrid& g = v.Kiho;
+  g.SetSize(15, 10);
+  for (int r = 0; r < 10; ++r) g.ClearRow(r);
+  for (int c = 0; c < 15; ++c) g.SetColWidth(c, 69);
+  for (int c : {9, 11, 13}) g.SetColWidth(c, 60);
+  for (int c : {12, 14}) g.SetColWidth(c, 40);
+  KihoCompany(g);
+  const double debtPerShare = KihoBalanceSheet(g);
+  KihoValuationCashFlow(g);  // may take the EPS from the results rows
+  KihoPerShare(g, debtPerShare);
+  KihoCheapness(g);
 }
 
 platform::Status KihoGridShosaiDisp(GyosekiViewModel& v, int screenWidth) {

@@ -418,6 +418,182 @@ struct Parser {
     if (Holds(t, ".")) return TruncSaturateInt32(num.Float(t));
     return num.Int(t);
   }
+  // The results table: up to ten rows of consolidated (連, ◎, ◇) and
+  // non-consolidated (単, □) terms, company forecasts (会), the half-year
+  // and quarter rows (中, 四) passed over. Consolidated rows go from entry
+  // 101, the others from 1; each row is drawn as it is stored.
+  struct TableRow {
+    std::string labelLine, label;
+    int32_t entry = -1;
+    bool forecast = false;
+    std::string cells[6];
+  };
+  enum class RowCells { Read, TableEnd, Abandoned };
+
+  // The row's kind from its label, the label cut after its mark; a row
+  // without a mark continues the kind of the row before.
+  int32_t TableRowEntry(std::string& label, std::string& kind) {
+    auto cutThrough = [&](const std::string& mark) { label = After(label, mark); };
+    if (Holds(label, "連") || Holds(label, "◎") || Holds(label, "◇")) {
+      for (const char* m : {"連", "◎", "◇"})
+        if (Holds(label, m)) {
+          cutThrough(m);
+          break;
+        }
+      kind = "連";
+      resultsHalf = "連";
+      return ++conEntry;
+    }
+    if (Holds(label, "単")) {
+      cutThrough("単");
+      kind = "単";
+      if (resultsHalf.empty()) resultsHalf = "単";
+      return ++nonEntry;
+    }
+    if (Holds(label, "会")) {
+      cutThrough("会");
+      kind = "会";
+      return resultsHalf == "連" ? ++conEntry : ++nonEntry;
+    }
+    if (Holds(label, "中")) {
+      kind = "中";
+      return -1;
+    }
+    if (Holds(label, "四")) {
+      kind = "四";
+      return -1;
+    }
+    if (Holds(label, "□")) {
+      // Treated as non-consolidated rows throughout.
+      cutThrough("□");
+      kind = "□";
+      if (resultsHalf.empty()) resultsHalf = "単";
+      return ++nonEntry;
+    }
+    if (kind == "連") return ++conEntry;
+    if (kind == "単" || kind == "□") return ++nonEntry;
+    if (kind == "会") return resultsHalf == "連" ? ++conEntry : ++nonEntry;
+    return -1;
+  }
+  // A row passed over; true when the table ends at `line`.
+  bool TableSkipRow(const std::string& kind, const std::string& labelLine, std::string& line) {
+    if (!cellIdSeen) {
+      for (int k = 0; k < (kind == "中" ? 6 : 5); ++k) (void)Next();
+      return false;
+    }
+    std::string l = Next();
+    if (Starts(l, "<td id=")) l = Next();
+    if (l == labelLine) l = Next();
+    if (Starts(l, "<td id=")) l = Next();
+    if (Starts(l, "予想配当利回")) {
+      line = l;
+      return true;
+    }
+    (void)Next();
+    return false;
+  }
+  // A row of forecasts in words: passed over, a rule's line kept for after.
+  void TableSkipAside() {
+    std::string l;
+    for (int k = 0; k < 6; ++k) l = Next();
+    for (const char* m : {"会", "□", "【配当】", "連", "単", "◇", "◎"})
+      if (Holds(l, m)) {
+        aside = l;
+        break;
+      }
+  }
+  // The six cells; a row of another table's cell id is abandoned.
+  RowCells TableCells(TableRow& row, std::string& line) {
+    std::string l = Next();
+    if (Starts(l, "予想配当利回")) {
+      line = l;
+      return RowCells::TableEnd;
+    }
+    if (l == row.labelLine) l = Next();
+    if (Starts(l, "<td id=")) {
+      if (!Holds(l, "0_r_1")) {
+        if (row.entry > 100) --conEntry;
+        else --nonEntry;
+        return RowCells::Abandoned;
+      }
+      cellIdSeen = true;
+      l = Next();
+    }
+    for (int k = 0; k < 6; ++k) {
+      if (k > 0) l = Next();
+      if (Starts(l, "<td id=")) l = Next();
+      row.cells[k] = l;
+    }
+    return RowCells::Read;
+  }
+  // A settled term after another of the same half turns the one before it
+  // from its forecast kind to its settled one.
+  void TableSettlePrevious(int32_t entry, uint16_t kubun, const std::string& kind, int y) {
+    const int32_t first = entry > 100 ? 101 : 1;
+    if (!(entry > first && kubun == 4 && (entry <= 100 || kind == "連"))) return;
+    uint16_t& pk = GyosekiBuf[entry - 1].Kubun;
+    const uint16_t old = pk;
+    if (pk == 4) pk = 2;
+    else if (pk == 5) pk = 3;
+    else if (pk == 6) pk = 1;
+    else if (pk == 7) pk = 8;
+    if (pk != old) Draw(150, y - 20, std::to_string(pk));
+  }
+  void TableStore(GyosekiRecordType& r, const TableRow& row, const std::string& kind, uint16_t kubun, int year,
+                  int mm) {
+    r.Kubun = kubun;
+    r.Kessanki = (mm >= 1 && mm <= 12 && year > 1900 && year < 2100) ? Day16(MonthLastDay(EncodeDay(year, mm, 1))) : 0;
+    {
+      std::string s = DelSubStr(DelSubStr(DelSubStr(row.cells[0], " "), "変"), "□");
+      const std::string sc = Trim(DelComma(s));
+      int32_t iv = 0;
+      if (sc.empty() || sc == "‥" || sc == "―") r.Uriage = 0;
+      else if (Holds(s, "?") || !TryStrToInt(sc, iv)) r.Uriage = TruncSaturateInt32(KihoNumberParse(sc));
+      else r.Uriage = iv;
+    }
+    auto intCell = [this](const std::string& c, bool dash) -> int32_t {
+      const std::string t = Trim(c);
+      if (t.empty() || t == "‥" || (dash && t == "-")) return 0;
+      return num.Int(t);
+    };
+    r.Keijo = intCell(row.cells[2], false);
+    r.Rieki = intCell(row.cells[3], true);
+    {
+      const std::string t = Trim(DelSubStr(row.cells[4], " "));
+      r.Eps = (t.empty() || t == "‥" || t == "-") ? 0.0f : static_cast<float>(num.Float(t));
+    }
+    float dividend = KihoDividendParse(row.cells[5]);
+    if (kind == "会") {
+      dividend = 0;
+      const uint16_t d = Day16(YymmddDotToDay(Between(row.cells[5], "(", ")")));
+      if (d) r.Kubun = d;
+    }
+    r.Haitou = dividend;
+  }
+  void TableDrawRow(const GyosekiRecordType& r, const TableRow& row, const std::string& kind, int& y) {
+    Draw(25, y, std::to_string(row.entry));
+    Draw(50, y, kind);
+    Draw(75, y, DateToYmd(r.Kessanki));
+    Draw(150, y, r.Kubun <= 1000 ? std::to_string(r.Kubun) : DateToYmd(r.Kubun));
+    Draw(225, y, std::to_string(r.Uriage));
+    const std::string op = Trim(row.cells[1]);
+    Draw(300, y, (op.empty() || op == "‥") ? (row.entry > 100 ? "0" : " 0") : op);
+    Draw(375, y, std::to_string(r.Keijo));
+    Draw(450, y, std::to_string(r.Rieki));
+    Draw(525, y, FormatFixed(r.Eps, 5, 1));
+    Draw(600, y, FormatFixed(r.Haitou, 5, 1));
+    y += 20;
+  }
+  // The term's label: "yy.mm", the forecast mark and notes cut.
+  static void TableLabelClean(TableRow& row) {
+    row.label = Before(row.label, "※");
+    row.label = Before(row.label, "*");
+    row.label = DelSubStr(row.label, "変");
+    if (Holds(row.label, "予")) {
+      row.label = Before(row.label, "予");
+      row.forecast = true;
+    }
+  }
   void ResultsTable() {
     int rows = 0;
     std::string kind;
@@ -434,160 +610,34 @@ struct Parser {
       if (Starts(line, "<td id=")) line = Next();
       if (Starts(line, "<tr id=")) line = Next();
       if (Holds(line, "配当】") || Starts(line, "予想配当利回")) break;
-      const std::string labelLine = line;
-      std::string label = line;
-      int32_t entry = -1;
-      auto cutThrough = [&](const std::string& mark) { label = After(label, mark); };
-      if (Holds(label, "連") || Holds(label, "◎") || Holds(label, "◇")) {
-        for (const char* m : {"連", "◎", "◇"})
-          if (Holds(label, m)) {
-            cutThrough(m);
-            break;
-          }
-        kind = "連";
-        resultsHalf = "連";
-        entry = ++conEntry;
-      } else if (Holds(label, "単")) {
-        cutThrough("単");
-        kind = "単";
-        if (resultsHalf.empty()) resultsHalf = "単";
-        entry = ++nonEntry;
-      } else if (Holds(label, "会")) {
-        cutThrough("会");
-        kind = "会";
-        entry = resultsHalf == "連" ? ++conEntry : ++nonEntry;
-      } else if (Holds(label, "中")) {
-        kind = "中";
-      } else if (Holds(label, "四")) {
-        kind = "四";
-      } else if (Holds(label, "□")) {
-        // Treated as non-consolidated rows throughout.
-        cutThrough("□");
-        kind = "□";
-        if (resultsHalf.empty()) resultsHalf = "単";
-        entry = ++nonEntry;
-      } else if (kind == "連") {
-        entry = ++conEntry;
-      } else if (kind == "単" || kind == "□") {
-        entry = ++nonEntry;
-      } else if (kind == "会") {
-        entry = resultsHalf == "連" ? ++conEntry : ++nonEntry;
-      }
+      TableRow row;
+      row.labelLine = row.label = line;
+      row.entry = TableRowEntry(row.label, kind);
       ++rows;
       if (kind == "中" || kind == "四" || (kind == "会" && cellIdSeen)) {
-        if (cellIdSeen) {
-          std::string l = Next();
-          if (Starts(l, "<td id=")) l = Next();
-          if (l == labelLine) l = Next();
-          if (Starts(l, "<td id=")) l = Next();
-          if (Starts(l, "予想配当利回")) {
-            line = l;
-            break;
-          }
-          (void)Next();
-        } else {
-          for (int k = 0; k < (kind == "中" ? 6 : 5); ++k) (void)Next();
-        }
+        if (TableSkipRow(kind, row.labelLine, line)) break;
         continue;
       }
-      if (entry < 0) continue;
-      label = Before(label, "※");
-      label = Before(label, "*");
-      label = DelSubStr(label, "変");
-      bool forecast = false;
-      if (Holds(label, "予")) {
-        label = Before(label, "予");
-        forecast = true;
-      }
-      if (Holds(labelLine, "?") || Holds(labelLine, "会")) {
-        std::string l;
-        for (int k = 0; k < 6; ++k) l = Next();
-        for (const char* m : {"会", "□", "【配当】", "連", "単", "◇", "◎"})
-          if (Holds(l, m)) {
-            aside = l;
-            break;
-          }
+      if (row.entry < 0) continue;
+      TableLabelClean(row);
+      if (Holds(row.labelLine, "?") || Holds(row.labelLine, "会")) {
+        TableSkipAside();
         continue;
       }
-      const uint16_t kubun = forecast ? updateDate : uint16_t(4);
-      const int yy = CommaTextToInt(Before(Trim(label), "."));
-      const int mm = CommaTextToInt(After(label, "."));
+      const uint16_t kubun = row.forecast ? updateDate : uint16_t(4);
+      const int yy = CommaTextToInt(Before(Trim(row.label), "."));
+      const int mm = CommaTextToInt(After(row.label, "."));
       const int year = yy < 50 ? 2000 + yy : 1900 + yy;
-      // Cells.
-      std::string l = Next();
-      if (Starts(l, "予想配当利回")) {
-        line = l;
-        break;
+      const RowCells read = TableCells(row, line);
+      if (read == RowCells::TableEnd) break;
+      if (read == RowCells::Abandoned) {
+        --rows;  // an abandoned row does not count
+        continue;
       }
-      if (l == labelLine) l = Next();
-      if (Starts(l, "<td id=")) {
-        if (!Holds(l, "0_r_1")) {
-          --rows;  // an abandoned row does not count
-          if (entry > 100) --conEntry;
-          else --nonEntry;
-          continue;
-        }
-        cellIdSeen = true;
-        l = Next();
-      }
-      std::string cells[6];
-      for (int k = 0; k < 6; ++k) {
-        if (k > 0) l = Next();
-        if (Starts(l, "<td id=")) l = Next();
-        cells[k] = l;
-      }
-      GyosekiRecordType& r = GyosekiBuf[entry];
-      const int32_t first = entry > 100 ? 101 : 1;
-      if (entry > first && kubun == 4 && (entry <= 100 || kind == "連")) {
-        uint16_t& pk = GyosekiBuf[entry - 1].Kubun;
-        const uint16_t old = pk;
-        if (pk == 4) pk = 2;
-        else if (pk == 5) pk = 3;
-        else if (pk == 6) pk = 1;
-        else if (pk == 7) pk = 8;
-        if (pk != old) Draw(150, (entry > 100 ? conY : nonY) - 20, std::to_string(pk));
-      }
-      r.Kubun = kubun;
-      r.Kessanki = (mm >= 1 && mm <= 12 && year > 1900 && year < 2100) ? Day16(MonthLastDay(EncodeDay(year, mm, 1))) : 0;
-      {
-        std::string s = DelSubStr(DelSubStr(DelSubStr(cells[0], " "), "変"), "□");
-        const std::string sc = Trim(DelComma(s));
-        int32_t iv = 0;
-        if (sc.empty() || sc == "‥" || sc == "―") r.Uriage = 0;
-        else if (Holds(s, "?") || !TryStrToInt(sc, iv)) r.Uriage = TruncSaturateInt32(KihoNumberParse(sc));
-        else r.Uriage = iv;
-      }
-      auto intCell = [this](const std::string& c, bool dash) -> int32_t {
-        const std::string t = Trim(c);
-        if (t.empty() || t == "‥" || (dash && t == "-")) return 0;
-        return num.Int(t);
-      };
-      r.Keijo = intCell(cells[2], false);
-      r.Rieki = intCell(cells[3], true);
-      {
-        const std::string t = Trim(DelSubStr(cells[4], " "));
-        r.Eps = (t.empty() || t == "‥" || t == "-") ? 0.0f : static_cast<float>(num.Float(t));
-      }
-      float dividend = KihoDividendParse(cells[5]);
-      if (kind == "会") {
-        dividend = 0;
-        const uint16_t d = Day16(YymmddDotToDay(Between(cells[5], "(", ")")));
-        if (d) r.Kubun = d;
-      }
-      r.Haitou = dividend;
-      int& y = entry > 100 ? conY : nonY;
-      Draw(25, y, std::to_string(entry));
-      Draw(50, y, kind);
-      Draw(75, y, DateToYmd(r.Kessanki));
-      Draw(150, y, r.Kubun <= 1000 ? std::to_string(r.Kubun) : DateToYmd(r.Kubun));
-      Draw(225, y, std::to_string(r.Uriage));
-      const std::string op = Trim(cells[1]);
-      Draw(300, y, (op.empty() || op == "‥") ? (entry > 100 ? "0" : " 0") : op);
-      Draw(375, y, std::to_string(r.Keijo));
-      Draw(450, y, std::to_string(r.Rieki));
-      Draw(525, y, FormatFixed(r.Eps, 5, 1));
-      Draw(600, y, FormatFixed(r.Haitou, 5, 1));
-      y += 20;
+      int& y = row.entry > 100 ? conY : nonY;
+      TableSettlePrevious(row.entry, kubun, kind, y);
+      TableStore(GyosekiBuf[row.entry], row, kind, kubun, year, mm);
+      TableDrawRow(GyosekiBuf[row.entry], row, kind, y);
     }
     // The line in hand goes to the rules after the table.
     if (Starts(line, "予想配当利回") || line == "BPS(円)" || Holds(line, "配当】")) aside = line;

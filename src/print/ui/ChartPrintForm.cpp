@@ -122,337 +122,438 @@ void TChartPrintForm::Report(const platform::Status& st) {
   Refresh();
 }
 
-void TChartPrintForm::Build() {
-  QMenuBar* bar = menuBar();
-  F11Exit = bar->addAction(Q("Esc/F11終了"));
-  F11Exit->setShortcut(QKeySequence(Qt::Key_F11));
-  connect(F11Exit, &QAction::triggered, this, [this] { EscClick(); });
-  F7Gamen = bar->addAction(Q("F7画面印刷"));
-  F7Gamen->setShortcut(QKeySequence(Qt::Key_F7));
-  connect(F7Gamen, &QAction::triggered, this, [this] { GamenInsatuClick(); });
-  F8Touhi = bar->addAction(Q("F8月足等比印刷"));
-  F8Touhi->setShortcut(QKeySequence(Qt::Key_F8));
-  connect(F8Touhi, &QAction::triggered, this, [this] { GensunClick(GensunKind::Touhi); });
-  F9Gensun = bar->addAction(Q("F9月足原寸印刷"));
-  F9Gensun->setShortcut(QKeySequence(Qt::Key_F9));
-  connect(F9Gensun, &QAction::triggered, this, [this] { GensunClick(GensunKind::Month); });
-  HiasGensun = bar->addAction(Q("日足原寸印刷"));
-  connect(HiasGensun, &QAction::triggered, this, [this] { GensunClick(GensunKind::Day); });
-  F10Owarine = bar->addAction(Q("F10日足終値原寸印刷"));
-  F10Owarine->setShortcut(QKeySequence(Qt::Key_F10));
-  connect(F10Owarine, &QAction::triggered, this, [this] { GensunClick(GensunKind::DayClose); });
-  for (QAction* a : {F8Touhi, F9Gensun, F10Owarine}) a->setShortcutContext(Qt::WindowShortcut);
-  Printersettei = bar->addAction(Q("プリンター設定"));
-  connect(Printersettei, &QAction::triggered, this, [this] {
-    platform::Printer().SetupDialog();
-    PrintPaperButtonsShow();
-  });
-  F12Help = bar->addAction(Q("F12Help"));
-  F12Help->setShortcut(QKeySequence(Qt::Key_F12));
-  connect(F12Help, &QAction::triggered, this, [] {
-    platform::DialogAsker ask;
-    (void)HelpPageOpen(ask, PrintHelpPage);
-  });
-  for (QAction* a : {F11Exit, F7Gamen, F12Help}) a->setShortcutContext(Qt::WindowShortcut);
+// The window's controls, as tables: the menu's items, then the groups of the
+// two columns in their order, each with its controls and where they sit.
+// Controls are made in table order; the members are found by name after.
+namespace {
 
-  // the groups scroll where the screen is lower than the window
-  auto* scroll = new QScrollArea(this);
+enum class PrintCtl : uint8_t { Label, Edit, Button, Check };
+
+// One control of a group: kind, object name, caption, its cell in the group's
+// grid (a row group lays them side by side) and what a click does.
+struct PrintControlDef {
+  PrintControlDef(PrintCtl kind, std::string name, const char* caption, int row, int col, int rowSpan = 1,
+                  int colSpan = 1, std::function<void(TChartPrintForm&)> click = {})
+      : kind(kind), name(std::move(name)), caption(caption), row(row), col(col), rowSpan(rowSpan), colSpan(colSpan),
+        click(std::move(click)) {}
+  PrintCtl kind;
+  std::string name;
+  const char* caption;
+  int row, col, rowSpan, colSpan;
+  std::function<void(TChartPrintForm&)> click;
+  bool enabled = true;
+};
+
+// The radio items of a group; `name`/`caption` give their own box when the
+// group also holds controls (the box then sits above them).
+struct PrintRadioDef {
+  PrintRadioDef() = default;
+  PrintRadioDef(PrintRadioGroup TChartPrintForm::*group, std::vector<const char*> items, int perRow,
+                std::function<void(TChartPrintForm&, int)> click, int disabledItem = -1, const char* name = nullptr,
+                const char* caption = nullptr)
+      : group(group), items(std::move(items)), perRow(perRow), click(std::move(click)), disabledItem(disabledItem),
+        name(name), caption(caption) {}
+  PrintRadioGroup TChartPrintForm::*group = nullptr;
+  std::vector<const char*> items;
+  int perRow = 1;
+  std::function<void(TChartPrintForm&, int)> click;
+  int disabledItem = -1;
+  const char* name = nullptr;
+  const char* caption = nullptr;
+};
+
+enum class PrintBox : uint8_t { Grid, Row };
+
+struct PrintGroupDef {
+  PrintGroupDef(const char* name, const char* caption, PrintBox box = PrintBox::Grid,
+                std::vector<PrintControlDef> controls = {})
+      : name(name), caption(caption), box(box), controls(std::move(controls)) {}
+  const char* name;
+  const char* caption;
+  PrintBox box = PrintBox::Grid;
+  std::vector<PrintControlDef> controls;
+  PrintRadioDef radio;
+};
+
+struct PrintMenuDef {
+  QAction* TChartPrintForm::*item;
+  const char* caption;
+  int key;  // 0: none
+  std::function<void(TChartPrintForm&)> click;
+};
+
+PrintControlDef Label(const char* caption, int row, int col, int rowSpan = 1, int colSpan = 1) {
+  return {PrintCtl::Label, "", caption, row, col, rowSpan, colSpan};
+}
+
+const std::pair<const char*, PrintDateStep> kDateSteps[] = {{"前年", PrintDateStep::PrevYear},
+                                                            {"次年", PrintDateStep::NextYear},
+                                                            {"前月", PrintDateStep::PrevMonth},
+                                                            {"次月", PrintDateStep::NextMonth}};
+
+}  // namespace
+
+struct ChartPrintBuild {
+  TChartPrintForm& f;
+
+  static std::vector<PrintMenuDef> MenuItems();
+  static PrintGroupDef DateGroup(const char* name, const char* caption, PrintDateBox box, const char* editName,
+                                 bool today);
+  static std::vector<PrintGroupDef> LeftGroups();
+  static std::vector<PrintGroupDef> RightGroups();
+
+  void BuildMenu();
+  QScrollArea* BuildClient();
+  void BuildColumn(QVBoxLayout* column, const std::vector<PrintGroupDef>& groups);
+  QGroupBox* BuildGroup(const PrintGroupDef& def);
+  QGridLayout* BuildRadio(QGroupBox* g, const PrintRadioDef& def);
+  QWidget* BuildControl(QGroupBox* g, const PrintControlDef& def);
+  void FindMembers();
+  void FitWindow(QScrollArea* scroll);
+};
+
+std::vector<PrintMenuDef> ChartPrintBuild::MenuItems() {
+  using F = TChartPrintForm;
+  return {
+      {&F::F11Exit, "Esc/F11終了", Qt::Key_F11, [](F& f) { f.EscClick(); }},
+      {&F::F7Gamen, "F7画面印刷", Qt::Key_F7, [](F& f) { f.GamenInsatuClick(); }},
+      {&F::F8Touhi, "F8月足等比印刷", Qt::Key_F8, [](F& f) { f.GensunClick(GensunKind::Touhi); }},
+      {&F::F9Gensun, "F9月足原寸印刷", Qt::Key_F9, [](F& f) { f.GensunClick(GensunKind::Month); }},
+      {&F::HiasGensun, "日足原寸印刷", 0, [](F& f) { f.GensunClick(GensunKind::Day); }},
+      {&F::F10Owarine, "F10日足終値原寸印刷", Qt::Key_F10, [](F& f) { f.GensunClick(GensunKind::DayClose); }},
+      {&F::Printersettei, "プリンター設定", 0,
+       [](F& f) {
+         platform::Printer().SetupDialog();
+         f.PrintPaperButtonsShow();
+       }},
+      {&F::F12Help, "F12Help", Qt::Key_F12,
+       [](F&) {
+         platform::DialogAsker ask;
+         (void)HelpPageOpen(ask, PrintHelpPage);
+       }},
+  };
+}
+
+// 印刷開始日 (chart start), 印刷終了日: the date box, a year or month back
+// or on, and for the end "本日"
+PrintGroupDef ChartPrintBuild::DateGroup(const char* name, const char* caption, PrintDateBox box,
+                                         const char* editName, bool today) {
+  PrintGroupDef g{name, caption};
+  g.controls.push_back({PrintCtl::Edit, editName, "", 0, 0, 1, 2, [box](TChartPrintForm& f) { f.DateBoxClick(box); }});
+  int c = 0;
+  for (auto [cap, step] : kDateSteps) {
+    const PrintDateStep s = step;
+    g.controls.push_back({PrintCtl::Button, editName + std::to_string(c), cap, 1, c, 1, 1,
+                          [box, s](TChartPrintForm& f) { f.Report(PrintDateStepClick(f.Model, box, s)); }});
+    ++c;
+  }
+  if (today)
+    g.controls.push_back({PrintCtl::Button, "ButtonToday", "本日", 0, 2, 1, 1,
+                          [](TChartPrintForm& f) { f.Report(PrintTodayClick(f.Model)); }});
+  return g;
+}
+
+std::vector<PrintGroupDef> ChartPrintBuild::LeftGroups() {
+  using F = TChartPrintForm;
+  std::vector<PrintGroupDef> v;
+  v.push_back({"GroupColor", "印刷色指定"});
+  v.back().radio = {&F::RadioGroupColor, {"カラ－", "モノクロ"}, 2,
+                    [](F& f, int i) { f.Report(PrintColourSet(f.Model, i == 0)); }};
+  v.push_back({"GroupYobidasi", "設定呼出", PrintBox::Row,
+               {{PrintCtl::Button, "Yobidasi", "前回設定", 0, 0, 1, 1,
+                 [](F& f) {
+                   PrintYobidasi(f.Model);
+                   f.Refresh();
+                 }},
+                {PrintCtl::Button, "ChartKijitu", "チャート期日", 0, 1, 1, 1, [](F& f) {
+                   PrintChartKijitu(f.Model);
+                   f.Refresh();
+                 }}}});
+  // 足の選択
+  v.push_back({"GroupAshi", "足の選択", PrintBox::Grid,
+               {{PrintCtl::Edit, "EditAshi", "", 0, 1}, {PrintCtl::Edit, "EditCount", "", 0, 2, 1, 2},
+                Label("印刷足", 0, 0)}});
+  const std::pair<const char*, AshiType> kinds[] = {
+      {"日足", AshiType::Day}, {"週足", AshiType::Week}, {"月足", AshiType::Month}, {"年足", AshiType::Year}};
+  static const char* const kindNames[] = {"ButtonDay", "ButtonWeek", "ButtonMonth", "ButtonYear"};
+  int c = 0;
+  for (auto [cap, a] : kinds) {
+    const AshiType kind = a;
+    v.back().controls.push_back({PrintCtl::Button, kindNames[c], cap, 1, c, 1, 1, [kind](F& f) {
+                                   PrintAshiClick(f.Model, kind);
+                                   f.Refresh();
+                                 }});
+    ++c;
+  }
+  v.push_back(DateGroup("GroupChartStart", "印刷開始日", PrintDateBox::ChartStart, "EditChartStart", false));
+  v.push_back(DateGroup("GroupPrintEnd", "印刷終了日", PrintDateBox::PrintEnd, "EditPrintEnd", true));
+  // 印刷期間指定: the reference date above the periods
+  v.push_back({"GroupKikan", "印刷期間指定"});
+  v.back().radio = {&F::RadioGroupKijun, {"チャート開始日", "印刷終了日"}, 2,
+                    [](F& f, int i) { PrintReferenceSet(f.Model, i == 0); }, -1, "RadioGroupKijun", "基準期日指定"};
+  static const char* const periods[] = {"20年",  "10年",  "5年",   "3年",   "2年",   "1年",   "6月",  "1000足",
+                                        "750足", "500足", "264足", "250足", "233足", "150足", "100足"};
+  int k = 0;
+  for (const char* p : periods) {
+    v.back().controls.push_back({PrintCtl::Button, "Period" + std::to_string(k), p, k / 5, k % 5, 1, 1,
+                                 [p](F& f) { f.Report(PrintPeriodClick(f.Model, p)); }});
+    ++k;
+  }
+  v.push_back({"GroupKeisen", "株価印刷幅"});
+  v.back().radio = {&F::RadioGroupKeisen, {"標準罫線", "１０円＝１ｍｍ", "５円＝１ｍｍ", "１円＝１ｍｍ"}, 2,
+                    [](F& f, int i) { f.Report(PrintKeisenSet(f.Model, i)); }};
+  return v;
+}
+
+std::vector<PrintGroupDef> ChartPrintBuild::RightGroups() {
+  using F = TChartPrintForm;
+  using A = PrintAdjust;
+  auto adjust = [](const char* name, PrintAdjust a, PrintClickEdit* F::*edit, int row) {
+    return PrintControlDef{PrintCtl::Edit, name, "", row, 1, 1, 1, [a, edit](F& f) { f.AdjustClick(a, f.*edit); }};
+  };
+  auto paper = [](const char* name, const char* caption, PrintPaperButton b, int row, int col) {
+    return PrintControlDef{PrintCtl::Button, name, caption, row, col, 1, 1, [b](F& f) { f.PaperClick(int(b)); }};
+  };
+  std::vector<PrintGroupDef> v;
+  v.push_back({"GroupTouhi", "等比印刷", PrintBox::Row,
+               {Label("等比倍率", 0, 0), {PrintCtl::Edit, "EditTouhi", "", 0, 1, 1, 1, [](F& f) {
+                                           const std::string now = Fixed(AshiLogMultiplier, "%3.1f");
+                                           const std::string a =
+                                               platform::Dialogs().InputBox("等比印刷倍数変更", "等比印刷倍数変更", now);
+                                           f.Report(PrintLogMultiplierSet(a));
+                                         }}}});
+  v.push_back({"GroupPrintSitei", "印刷指定"});
+  v.back().radio = {&F::RadioGroupPrintSitei, {"新規印刷", "追加印刷"}, 2,
+                    [](F& f, int i) {
+                      PrintNewPrintSet(f.Model, i == 0);
+                      f.Refresh();
+                    },
+                    1};
+  v.push_back({"GroupNakanuki", "ローソク足中抜指定"});
+  v.back().radio = {&F::RadioGroupNakanuki, {"陽線中抜・陰線中抜", "陽線中抜・陰線塗潰", "陽線塗潰・陰線塗潰"}, 1,
+                    [](F& f, int i) { f.Report(PrintCandleFillSet(f.Model, i)); }};
+  v.push_back({"GroupPrinter", "プリンター", PrintBox::Grid,
+               {paper("ButtonA4Land", "Ａ４横長", PrintPaperButton::A4Land, 0, 0),
+                paper("ButtonA3Land", "Ａ３横長", PrintPaperButton::A3Land, 0, 1),
+                paper("ButtonA4Port", "Ａ４縦長", PrintPaperButton::A4Port, 1, 0),
+                paper("ButtonA3Port", "Ａ３縦長", PrintPaperButton::A3Port, 1, 1)}});
+  v.push_back({"GroupImage", "現寸印刷用紙ｲﾒｰｼﾞ"});
+  v.back().radio = {&F::RadioGroupImage, {"等寸印刷", "Ａ２印刷", "分割印刷"}, 3,
+                    [](F& f, int i) { f.Report(PrintPaperImageSet(f.Model, i)); }};
+  // 1000足画面印刷: the sheets across, then the adjustments of the run
+  v.push_back({"Group1000", "1000足画面印刷"});
+  static const char* const sheets[] = {"横1枚", "横2枚", "横3枚", "横4枚"};
+  for (int k = 0; k < 4; ++k)
+    v.back().controls.push_back({PrintCtl::Button, "Button" + std::to_string(k + 1) + "Paper", sheets[k], 0, k, 1,
+                                 1, [k](F&) { MultiSheetArm(k + 1); }});
+  v.back().controls.insert(
+      v.back().controls.end(),
+      {{PrintCtl::Button, "ButtonPrintTopOnly", "Top単", 1, 0, 1, 1, [](F&) { MultiSheetTopOnly(); }},
+           {PrintCtl::Button, "ButtonPrintNbrKaijo", "解除", 1, 1, 1, 1, [](F&) { MultiSheetRelease(); }},
+           Label("右辺右へ", 2, 0), adjust("EditRightAdjust", A::RightEdge, &F::EditRightAdjust, 2), Label("mm", 2, 2),
+           Label("低辺株価固定", 3, 0),
+           {PrintCtl::Edit, "EditBottomFixed", "", 3, 1, 1, 1, [](F& f) {
+              const std::string a = platform::Dialogs().InputBox("底辺株価設定：", "底辺株価設定：",
+                                                                 f.EditBottomFixed->text().toStdString());
+              f.Report(PrintBottomFixedSet(a));
+            }}});
+  v.push_back({"GroupPaperSize", "分割切出サイズ"});
+  v.back().radio = {&F::RadioGroupPaperSize, {"Ａ４", "Ｂ４", "Ａ３", "Ａ０", "Ｂ１"}, 5,
+                    [](F& f, int i) { f.Report(PrintCutSizeSet(f.Model, i)); }};
+  // 月足原寸印刷: the adjustments of actual-size pages
+  v.push_back({"GroupGensun", "月足原寸印刷", PrintBox::Grid,
+               {{PrintCtl::Check, "CheckBoxFuchinasi", "縁無印刷微調整", 0, 0, 1, 4,
+                 [](F& f) { PrintBorderlessAdjust = f.CheckBoxFuchinasi->isChecked() ? 1 : 0; }},
+                adjust("EditHeight", A::Height, &F::EditHeight, 1), adjust("EditWidth", A::Width, &F::EditWidth, 2),
+                adjust("EditUp", A::Up, &F::EditUp, 3), adjust("EditRight", A::Right, &F::EditRight, 4), Label("100円", 1, 0), Label("mm高を 100.0mm高へ", 1, 2, 1, 2),
+                Label("5年", 2, 0), Label("mm巾を 180.0mm巾へ", 2, 2, 1, 2), Label("位置調節", 3, 0),
+                Label("mm上へ", 3, 2), Label("mm右へ", 4, 2)}});
+  v.push_back({"GroupKisen", "チャート基線"});
+  v.back().radio = {&F::RadioGroupKisen, {"自動設定", "株価 ０ 円"}, 2,
+                    [](F& f, int i) { f.Report(PrintBaseLineSet(f.Model, i == 0)); }};
+  // 追加印刷開始日 (print start): only for an added print
+  PrintGroupDef start = DateGroup("GroupPrintStart", "追加印刷開始日", PrintDateBox::PrintStart, "EditPrintStart", false);
+  start.controls[0].colSpan = 3;
+  start.controls[0].click = [](F& f) {
+    if (!f.Model.NewPrint) f.DateBoxClick(PrintDateBox::PrintStart);
+  };
+  start.controls[1].enabled = false;  // 前年
+  start.controls.push_back({PrintCtl::Button, "ButtonStartChart", "チャ-ト開始日", 2, 0, 1, 2,
+                            [](F& f) { f.Report(PrintStartFromChartStart(f.Model)); }});
+  start.controls.push_back({PrintCtl::Button, "ButtonStartEnd", "印刷終了日", 2, 2, 1, 2,
+                            [](F& f) { f.Report(PrintStartFromEnd(f.Model)); }});
+  v.push_back(std::move(start));
+  // 等差印刷単位: the ruling of the price-ruling group once more
+  v.push_back({"GroupTousa", "等差印刷単位", PrintBox::Row});
+  const std::pair<const char*, int> units[] = {{"標準罫線", 0}, {"１０円＝１ｍｍ", 1}, {"　１円＝１ｍｍ", 3}};
+  int c = 0;
+  for (auto [cap, item] : units) {
+    const int it = item;
+    v.back().controls.push_back({PrintCtl::Button, "ButtonTousa" + std::to_string(c), cap, 0, c, 1, 1, [it](F& f) {
+                                   f.RadioGroupKeisen.ShowItemIndex(it);
+                                   f.Report(PrintKeisenSet(f.Model, it));
+                                 }});
+    ++c;
+  }
+  return v;
+}
+
+void ChartPrintBuild::BuildMenu() {
+  QMenuBar* bar = f.menuBar();
+  for (const PrintMenuDef& d : MenuItems()) {
+    QAction* a = bar->addAction(Q(d.caption));
+    f.*d.item = a;
+    if (d.key) {
+      a->setShortcut(QKeySequence(d.key));
+      a->setShortcutContext(Qt::WindowShortcut);
+    }
+    TChartPrintForm* form = &f;
+    QObject::connect(a, &QAction::triggered, form, [form, click = d.click] { click(*form); });
+  }
+}
+
+// the groups scroll where the screen is lower than the window
+QScrollArea* ChartPrintBuild::BuildClient() {
+  auto* scroll = new QScrollArea(&f);
   scroll->setObjectName("ClientScroll");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   auto* central = new QWidget;
   central->setObjectName("Client");
   scroll->setWidget(central);
-  setCentralWidget(scroll);
+  f.setCentralWidget(scroll);
   auto* columns = new QHBoxLayout(central);
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
   columns->addLayout(left);
   columns->addLayout(right);
+  BuildColumn(left, LeftGroups());
+  BuildColumn(right, RightGroups());
+  return scroll;
+}
 
-  auto radio = [this](PrintRadioGroup& rg, QGroupBox* g, std::initializer_list<const char*> items, int perRow,
-                      std::function<void(int)> fn) {
-    rg.Box = g;
-    rg.Buttons = new QButtonGroup(g);
-    auto* grid = new QGridLayout(g);
-    int k = 0;
-    for (const char* it : items) {
-      auto* b = new QRadioButton(QString::fromUtf8(it), g);
-      rg.Buttons->addButton(b, k);
-      grid->addWidget(b, k / perRow, k % perRow);
-      ++k;
-    }
-    rg.OnClick = std::move(fn);
-    connect(rg.Buttons, &QButtonGroup::idClicked, this, [&rg](int id) {
-      if (rg.OnClick) rg.OnClick(id);
-    });
-    return grid;
-  };
-  auto edit = [](QWidget* parent, const char* name) {
-    auto* e = new PrintClickEdit(parent);
-    e->setObjectName(name);
-    e->setMinimumWidth(80);
-    return e;
-  };
+void ChartPrintBuild::BuildColumn(QVBoxLayout* column, const std::vector<PrintGroupDef>& groups) {
+  for (const PrintGroupDef& def : groups) column->addWidget(BuildGroup(def));
+  column->addStretch(1);
+}
 
-  // 印刷色指定
-  QGroupBox* g = Group("GroupColor", "印刷色指定");
-  radio(RadioGroupColor, g, {"カラ－", "モノクロ"}, 2, [this](int i) { Report(PrintColourSet(Model, i == 0)); });
-  left->addWidget(g);
-  // 設定呼出
-  g = Group("GroupYobidasi", "設定呼出");
-  {
-    auto* h = new QHBoxLayout(g);
-    h->addWidget(Button(g, "Yobidasi", "前回設定", [this] {
-      PrintYobidasi(Model);
-      Refresh();
-    }));
-    h->addWidget(Button(g, "ChartKijitu", "チャート期日", [this] {
-      PrintChartKijitu(Model);
-      Refresh();
-    }));
-  }
-  left->addWidget(g);
-  // 足の選択
-  g = Group("GroupAshi", "足の選択");
-  {
-    auto* grid = new QGridLayout(g);
-    EditAshi = edit(g, "EditAshi");
-    EditCount = edit(g, "EditCount");
-    grid->addWidget(new QLabel(Q("印刷足"), g), 0, 0);
-    grid->addWidget(EditAshi, 0, 1);
-    grid->addWidget(EditCount, 0, 2, 1, 2);
-    const std::pair<const char*, AshiType> kinds[] = {
-        {"日足", AshiType::Day}, {"週足", AshiType::Week}, {"月足", AshiType::Month}, {"年足", AshiType::Year}};
-    int c = 0;
-    for (auto [cap, a] : kinds) {
-      const AshiType kind = a;
-      static const char* names[] = {"ButtonDay", "ButtonWeek", "ButtonMonth", "ButtonYear"};
-      grid->addWidget(Button(g, names[c], cap, [this, kind] {
-                        PrintAshiClick(Model, kind);
-                        Refresh();
-                      }),
-                      1, c);
-      ++c;
-    }
-  }
-  left->addWidget(g);
-  // 印刷開始日 (chart start) and 印刷終了日
-  auto dateGroup = [&](const char* name, const char* caption, PrintDateBox box, PrintClickEdit*& e,
-                       const char* editName, bool today) {
-    QGroupBox* dg = Group(name, caption);
-    auto* grid = new QGridLayout(dg);
-    e = edit(dg, editName);
-    grid->addWidget(e, 0, 0, 1, 2);
-    connect(e, &PrintClickEdit::clicked, this, [this, box] { DateBoxClick(box); });
-    const std::pair<const char*, PrintDateStep> steps[] = {{"前年", PrintDateStep::PrevYear},
-                                                           {"次年", PrintDateStep::NextYear},
-                                                           {"前月", PrintDateStep::PrevMonth},
-                                                           {"次月", PrintDateStep::NextMonth}};
-    int c = 0;
-    for (auto [cap, st] : steps) {
-      const PrintDateStep s = st;
-      const std::string bn = std::string(editName) + std::to_string(c);
-      QPushButton* b = Button(dg, "", cap, [this, box, s] { Report(PrintDateStepClick(Model, box, s)); });
-      b->setObjectName(Q(bn));
-      grid->addWidget(b, 1, c++);
-    }
-    if (today) grid->addWidget(Button(dg, "ButtonToday", "本日", [this] { Report(PrintTodayClick(Model)); }), 0, 2);
-    return dg;
-  };
-  left->addWidget(dateGroup("GroupChartStart", "印刷開始日", PrintDateBox::ChartStart, EditChartStart, "EditChartStart", false));
-  left->addWidget(dateGroup("GroupPrintEnd", "印刷終了日", PrintDateBox::PrintEnd, EditPrintEnd, "EditPrintEnd", true));
-  // 印刷期間指定
-  g = Group("GroupKikan", "印刷期間指定");
-  {
+QGroupBox* ChartPrintBuild::BuildGroup(const PrintGroupDef& def) {
+  QGroupBox* g = f.Group(def.name, def.caption);
+  QGridLayout* grid = nullptr;
+  QHBoxLayout* row = nullptr;
+  if (def.radio.group && def.radio.name) {  // its own box above the controls
     auto* v = new QVBoxLayout(g);
-    auto* kijun = new QGroupBox(Q("基準期日指定"), g);
-    kijun->setObjectName("RadioGroupKijun");
-    radio(RadioGroupKijun, kijun, {"チャート開始日", "印刷終了日"}, 2,
-          [this](int i) { PrintReferenceSet(Model, i == 0); });
-    v->addWidget(kijun);
-    auto* grid = new QGridLayout;
+    auto* box = new QGroupBox(Q(def.radio.caption), g);
+    box->setObjectName(def.radio.name);
+    BuildRadio(box, def.radio);
+    v->addWidget(box);
+    grid = new QGridLayout;
     v->addLayout(grid);
-    static const char* periods[] = {"20年",   "10年",   "5年",    "3年",    "2年",    "1年",   "6月",  "1000足",
-                                    "750足", "500足", "264足", "250足", "233足", "150足", "100足"};
-    int k = 0;
-    for (const char* p : periods) {
-      const std::string name = std::string("Period") + std::to_string(k);
-      QPushButton* b = Button(g, "", p, [this, p] { Report(PrintPeriodClick(Model, p)); });
-      b->setObjectName(Q(name));
-      grid->addWidget(b, k / 5, k % 5);
-      ++k;
-    }
+  } else if (def.radio.group) {
+    grid = BuildRadio(g, def.radio);
+  } else if (def.box == PrintBox::Row) {
+    row = new QHBoxLayout(g);
+  } else {
+    grid = new QGridLayout(g);
   }
-  left->addWidget(g);
-  // 株価印刷幅
-  g = Group("GroupKeisen", "株価印刷幅");
-  radio(RadioGroupKeisen, g, {"標準罫線", "１０円＝１ｍｍ", "５円＝１ｍｍ", "１円＝１ｍｍ"}, 2,
-        [this](int i) { Report(PrintKeisenSet(Model, i)); });
-  left->addWidget(g);
-  left->addStretch(1);
+  for (const PrintControlDef& c : def.controls) {
+    QWidget* w = BuildControl(g, c);
+    if (row) row->addWidget(w);
+    else grid->addWidget(w, c.row, c.col, c.rowSpan, c.colSpan);
+  }
+  return g;
+}
 
-  // 等比印刷
-  g = Group("GroupTouhi", "等比印刷");
-  {
-    auto* h = new QHBoxLayout(g);
-    h->addWidget(new QLabel(Q("等比倍率"), g));
-    EditTouhi = edit(g, "EditTouhi");
-    h->addWidget(EditTouhi);
-    connect(EditTouhi, &PrintClickEdit::clicked, this, [this] {
-      const std::string now = Fixed(AshiLogMultiplier, "%3.1f");
-      const std::string a = platform::Dialogs().InputBox("等比印刷倍数変更", "等比印刷倍数変更", now);
-      Report(PrintLogMultiplierSet(a));
-    });
+QGridLayout* ChartPrintBuild::BuildRadio(QGroupBox* g, const PrintRadioDef& def) {
+  PrintRadioGroup& rg = f.*def.group;
+  rg.Box = g;
+  rg.Buttons = new QButtonGroup(g);
+  auto* grid = new QGridLayout(g);
+  int k = 0;
+  for (const char* it : def.items) {
+    auto* b = new QRadioButton(QString::fromUtf8(it), g);
+    rg.Buttons->addButton(b, k);
+    grid->addWidget(b, k / def.perRow, k % def.perRow);
+    ++k;
   }
-  right->addWidget(g);
-  // 印刷指定
-  g = Group("GroupPrintSitei", "印刷指定");
-  radio(RadioGroupPrintSitei, g, {"新規印刷", "追加印刷"}, 2, [this](int i) {
-    PrintNewPrintSet(Model, i == 0);
-    Refresh();
+  TChartPrintForm* form = &f;
+  rg.OnClick = [form, click = def.click](int i) { click(*form, i); };
+  QObject::connect(rg.Buttons, &QButtonGroup::idClicked, form, [&rg](int id) {
+    if (rg.OnClick) rg.OnClick(id);
   });
-  RadioGroupPrintSitei.Buttons->button(1)->setEnabled(false);
-  right->addWidget(g);
-  // ローソク足中抜指定
-  g = Group("GroupNakanuki", "ローソク足中抜指定");
-  radio(RadioGroupNakanuki, g, {"陽線中抜・陰線中抜", "陽線中抜・陰線塗潰", "陽線塗潰・陰線塗潰"}, 1,
-        [this](int i) { Report(PrintCandleFillSet(Model, i)); });
-  right->addWidget(g);
-  // プリンター
-  g = Group("GroupPrinter", "プリンター");
-  {
-    auto* grid = new QGridLayout(g);
-    ButtonA4Land = Button(g, "ButtonA4Land", "Ａ４横長", [this] { PaperClick(int(PrintPaperButton::A4Land)); });
-    ButtonA3Land = Button(g, "ButtonA3Land", "Ａ３横長", [this] { PaperClick(int(PrintPaperButton::A3Land)); });
-    ButtonA4Port = Button(g, "ButtonA4Port", "Ａ４縦長", [this] { PaperClick(int(PrintPaperButton::A4Port)); });
-    ButtonA3Port = Button(g, "ButtonA3Port", "Ａ３縦長", [this] { PaperClick(int(PrintPaperButton::A3Port)); });
-    grid->addWidget(ButtonA4Land, 0, 0);
-    grid->addWidget(ButtonA3Land, 0, 1);
-    grid->addWidget(ButtonA4Port, 1, 0);
-    grid->addWidget(ButtonA3Port, 1, 1);
-  }
-  right->addWidget(g);
-  // 現寸印刷用紙ｲﾒｰｼﾞ
-  g = Group("GroupImage", "現寸印刷用紙ｲﾒｰｼﾞ");
-  radio(RadioGroupImage, g, {"等寸印刷", "Ａ２印刷", "分割印刷"}, 3,
-        [this](int i) { Report(PrintPaperImageSet(Model, i)); });
-  right->addWidget(g);
-  // 1000足画面印刷
-  g = Group("Group1000", "1000足画面印刷");
-  {
-    auto* grid = new QGridLayout(g);
-    static const char* sheets[] = {"横1枚", "横2枚", "横3枚", "横4枚"};
-    for (int k = 0; k < 4; ++k) {
-      const std::string name = "Button" + std::to_string(k + 1) + "Paper";
-      QPushButton* b = Button(g, "", sheets[k], [k] { MultiSheetArm(k + 1); });
-      b->setObjectName(Q(name));
-      grid->addWidget(b, 0, k);
+  if (def.disabledItem >= 0) rg.Buttons->button(def.disabledItem)->setEnabled(false);
+  return grid;
+}
+
+QWidget* ChartPrintBuild::BuildControl(QGroupBox* g, const PrintControlDef& def) {
+  TChartPrintForm* form = &f;
+  auto click = [form, fn = def.click] {
+    if (fn) fn(*form);
+  };
+  QWidget* w = nullptr;
+  switch (def.kind) {
+    case PrintCtl::Label:
+      return new QLabel(Q(def.caption), g);
+    case PrintCtl::Edit: {
+      auto* e = new PrintClickEdit(g);
+      e->setMinimumWidth(80);
+      if (def.click) QObject::connect(e, &PrintClickEdit::clicked, form, click);
+      w = e;
+      break;
     }
-    grid->addWidget(Button(g, "ButtonPrintTopOnly", "Top単", [] { MultiSheetTopOnly(); }), 1, 0);
-    grid->addWidget(Button(g, "ButtonPrintNbrKaijo", "解除", [] { MultiSheetRelease(); }), 1, 1);
-    grid->addWidget(new QLabel(Q("右辺右へ"), g), 2, 0);
-    EditRightAdjust = edit(g, "EditRightAdjust");
-    grid->addWidget(EditRightAdjust, 2, 1);
-    grid->addWidget(new QLabel(Q("mm"), g), 2, 2);
-    connect(EditRightAdjust, &PrintClickEdit::clicked, this,
-            [this] { AdjustClick(PrintAdjust::RightEdge, EditRightAdjust); });
-    grid->addWidget(new QLabel(Q("低辺株価固定"), g), 3, 0);
-    EditBottomFixed = edit(g, "EditBottomFixed");
-    grid->addWidget(EditBottomFixed, 3, 1);
-    connect(EditBottomFixed, &PrintClickEdit::clicked, this, [this] {
-      const std::string a = platform::Dialogs().InputBox("底辺株価設定：", "底辺株価設定：", EditBottomFixed->text().toStdString());
-      Report(PrintBottomFixedSet(a));
-    });
-  }
-  right->addWidget(g);
-  // 分割切出サイズ
-  g = Group("GroupPaperSize", "分割切出サイズ");
-  radio(RadioGroupPaperSize, g, {"Ａ４", "Ｂ４", "Ａ３", "Ａ０", "Ｂ１"}, 5,
-        [this](int i) { Report(PrintCutSizeSet(Model, i)); });
-  right->addWidget(g);
-  // 月足原寸印刷 (the adjustments of actual-size pages)
-  g = Group("GroupGensun", "月足原寸印刷");
-  {
-    auto* grid = new QGridLayout(g);
-    CheckBoxFuchinasi = new QCheckBox(Q("縁無印刷微調整"), g);
-    CheckBoxFuchinasi->setObjectName("CheckBoxFuchinasi");
-    connect(CheckBoxFuchinasi, &QCheckBox::toggled, this, [](bool on) { PrintBorderlessAdjust = on ? 1 : 0; });
-    grid->addWidget(CheckBoxFuchinasi, 0, 0, 1, 4);
-    EditHeight = edit(g, "EditHeight");
-    EditWidth = edit(g, "EditWidth");
-    EditUp = edit(g, "EditUp");
-    EditRight = edit(g, "EditRight");
-    grid->addWidget(new QLabel(Q("100円"), g), 1, 0);
-    grid->addWidget(EditHeight, 1, 1);
-    grid->addWidget(new QLabel(Q("mm高を 100.0mm高へ"), g), 1, 2, 1, 2);
-    grid->addWidget(new QLabel(Q("5年"), g), 2, 0);
-    grid->addWidget(EditWidth, 2, 1);
-    grid->addWidget(new QLabel(Q("mm巾を 180.0mm巾へ"), g), 2, 2, 1, 2);
-    grid->addWidget(new QLabel(Q("位置調節"), g), 3, 0);
-    grid->addWidget(EditUp, 3, 1);
-    grid->addWidget(new QLabel(Q("mm上へ"), g), 3, 2);
-    grid->addWidget(EditRight, 4, 1);
-    grid->addWidget(new QLabel(Q("mm右へ"), g), 4, 2);
-    connect(EditHeight, &PrintClickEdit::clicked, this, [this] { AdjustClick(PrintAdjust::Height, EditHeight); });
-    connect(EditWidth, &PrintClickEdit::clicked, this, [this] { AdjustClick(PrintAdjust::Width, EditWidth); });
-    connect(EditUp, &PrintClickEdit::clicked, this, [this] { AdjustClick(PrintAdjust::Up, EditUp); });
-    connect(EditRight, &PrintClickEdit::clicked, this, [this] { AdjustClick(PrintAdjust::Right, EditRight); });
-  }
-  right->addWidget(g);
-  // チャート基線
-  g = Group("GroupKisen", "チャート基線");
-  radio(RadioGroupKisen, g, {"自動設定", "株価 ０ 円"}, 2, [this](int i) { Report(PrintBaseLineSet(Model, i == 0)); });
-  right->addWidget(g);
-  // 追加印刷開始日 (print start)
-  g = Group("GroupPrintStart", "追加印刷開始日");
-  {
-    auto* grid = new QGridLayout(g);
-    EditPrintStart = edit(g, "EditPrintStart");
-    grid->addWidget(EditPrintStart, 0, 0, 1, 3);
-    connect(EditPrintStart, &PrintClickEdit::clicked, this, [this] {
-      if (!Model.NewPrint) DateBoxClick(PrintDateBox::PrintStart);
-    });
-    const std::pair<const char*, PrintDateStep> steps[] = {{"前年", PrintDateStep::PrevYear},
-                                                           {"次年", PrintDateStep::NextYear},
-                                                           {"前月", PrintDateStep::PrevMonth},
-                                                           {"次月", PrintDateStep::NextMonth}};
-    int c = 0;
-    for (auto [cap, st] : steps) {
-      const PrintDateStep s = st;
-      QPushButton* b = Button(g, "", cap, [this, s] { Report(PrintDateStepClick(Model, PrintDateBox::PrintStart, s)); });
-      b->setObjectName(Q("EditPrintStart" + std::to_string(c)));
-      if (s == PrintDateStep::PrevYear) b->setEnabled(false);
-      grid->addWidget(b, 1, c++);
-    }
-    grid->addWidget(Button(g, "ButtonStartChart", "チャ-ト開始日", [this] { Report(PrintStartFromChartStart(Model)); }),
-                    2, 0, 1, 2);
-    grid->addWidget(Button(g, "ButtonStartEnd", "印刷終了日", [this] { Report(PrintStartFromEnd(Model)); }), 2, 2, 1, 2);
-  }
-  right->addWidget(g);
-  // 等差印刷単位: the ruling of the price-ruling group once more
-  g = Group("GroupTousa", "等差印刷単位");
-  {
-    auto* h = new QHBoxLayout(g);
-    const std::pair<const char*, int> units[] = {{"標準罫線", 0}, {"１０円＝１ｍｍ", 1}, {"　１円＝１ｍｍ", 3}};
-    int c = 0;
-    for (auto [cap, item] : units) {
-      const int it = item;
-      QPushButton* b = Button(g, "", cap, [this, it] {
-        RadioGroupKeisen.ShowItemIndex(it);
-        Report(PrintKeisenSet(Model, it));
-      });
-      b->setObjectName(Q("ButtonTousa" + std::to_string(c++)));
-      h->addWidget(b);
+    case PrintCtl::Button:
+      w = f.Button(g, "", def.caption, click);
+      break;
+    case PrintCtl::Check: {
+      auto* box = new QCheckBox(Q(def.caption), g);
+      QObject::connect(box, &QCheckBox::toggled, form, click);
+      w = box;
+      break;
     }
   }
-  right->addWidget(g);
-  right->addStretch(1);
+  w->setObjectName(Q(def.name));
+  if (!def.enabled) w->setEnabled(false);
+  return w;
+}
+
+// the members by the names their controls carry
+void ChartPrintBuild::FindMembers() {
+  auto edit = [this](const char* name) { return f.findChild<PrintClickEdit*>(Q(name)); };
+  auto button = [this](const char* name) { return f.findChild<QPushButton*>(Q(name)); };
+  f.EditAshi = edit("EditAshi");
+  f.EditCount = edit("EditCount");
+  f.EditChartStart = edit("EditChartStart");
+  f.EditPrintStart = edit("EditPrintStart");
+  f.EditPrintEnd = edit("EditPrintEnd");
+  f.EditTouhi = edit("EditTouhi");
+  f.EditRightAdjust = edit("EditRightAdjust");
+  f.EditBottomFixed = edit("EditBottomFixed");
+  f.EditHeight = edit("EditHeight");
+  f.EditWidth = edit("EditWidth");
+  f.EditUp = edit("EditUp");
+  f.EditRight = edit("EditRight");
+  f.ButtonA4Land = button("ButtonA4Land");
+  f.ButtonA3Land = button("ButtonA3Land");
+  f.ButtonA4Port = button("ButtonA4Port");
+  f.ButtonA3Port = button("ButtonA3Port");
+  f.CheckBoxFuchinasi = f.findChild<QCheckBox*>("CheckBoxFuchinasi");
+}
+
+// the whole form, a scroll bar's width spare for a screen lower than it
+void ChartPrintBuild::FitWindow(QScrollArea* scroll) {
+  QWidget* central = scroll->widget();
   central->adjustSize();
-  // the whole form, a scroll bar's width spare for a screen lower than it
-  const int barW = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
-  resize(central->sizeHint().width() + barW, central->sizeHint().height() + menuBar()->sizeHint().height());
-  platform::RefitWindow(this);
+  const int barW = f.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+  f.resize(central->sizeHint().width() + barW, central->sizeHint().height() + f.menuBar()->sizeHint().height());
+  platform::RefitWindow(&f);
+}
+
+void TChartPrintForm::Build() {
+  ChartPrintBuild b{*this};
+  b.BuildMenu();
+  QScrollArea* scroll = b.BuildClient();
+  b.FindMembers();
+  b.FitWindow(scroll);
 }
 
 void TChartPrintForm::Refresh() {

@@ -80,6 +80,7 @@ class TChartPrintForm : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  friend struct ChartPrintBuild;  // the controls, built from their tables
   void Build();
   QGroupBox* Group(const char* name, const char* caption);
   QPushButton* Button(QWidget* parent, const char* name, const char* caption, std::function<void()> fn);
