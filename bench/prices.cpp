@@ -1,8 +1,13 @@
 // Day-file import into a store of 4,000 stocks, and the whole read driver
 // over 250 day files of 4,000 stocks, drawing its status as in the price
-// window (a back buffer of the window's size).
+// window (a back buffer of the window's size); then the same read through
+// the price window itself, with the desktop's event pump: turning the message
+// loop by time (the window's 50 ms) and, for comparison, at every line.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
+#include <QCoreApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,14 +16,17 @@
 #include <vector>
 
 #include "QtMain.h"
+#include "YesDialogs.h"
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "platform/ui/DialogAsker.h"
+#include "platform/ui/QtPump.h"
 #include "platform/ui/QtCanvas.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaImport.h"
+#include "prices/ui/KabukaGtForm.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -166,6 +174,70 @@ void BM_Read250Days4000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Read250Days4000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The desktop's pump, counting its turns.
+struct CountingPump : platform::QtPump {
+  int64_t turns = 0;
+  void ProcessMessages() override {
+    ++turns;
+    platform::QtPump::ProcessMessages();
+  }
+};
+
+// The read of BM_Read250Days4000 started from the price window's F2: the
+// window drawn by Qt and the desktop's pump turned by the read. Arg: the
+// pump interval in ms (50, the window's; 0, a turn at every stock line).
+void BM_Read250Days4000Window(benchmark::State& state) {
+  bench_dialogs::YesDialogs dialogs;
+  platform::SetDialogService(&dialogs);
+  CountingPump pump;
+  pump.InstallFilter();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int32_t d0 = EncodeDay(2022, 12, 1);
+    const std::string dir = MakeStore(PrevTradingDay(d0));
+    const bool filled = KabukaFileSetOpen().Ok() && ImportOne(d0, 0);  // every block touched once
+    KabukaFileSetClose();
+    if (!filled) {
+      state.SkipWithError("the store could not be filled");
+      std::filesystem::remove_all(dir);
+      break;
+    }
+    int32_t d = d0;
+    for (int k = 1; k <= 250; ++k) {
+      d = NextTradingDay(d);
+      WriteDay(d, k);
+    }
+    platform::SetFixedClock(d, 18, 0);
+    (void)MeigaraListSave();
+    KabukaShutokuStart();
+    if (!KabuGetForm) {
+      state.SkipWithError("no price window");
+      std::filesystem::remove_all(dir);
+      break;
+    }
+    KabuGetWindow.PumpInterval = std::chrono::milliseconds(state.range(0));
+    QCoreApplication::processEvents();
+    platform::SetEventPump(&pump);
+    pump.turns = 0;
+    state.ResumeTiming();
+    KabuGetForm->HiasiKabukaLoad->trigger();
+    state.PauseTiming();
+    platform::SetEventPump(nullptr);
+    state.counters["turns"] = double(pump.turns);
+    state.counters["lines"] = 250.0 * kStocks;
+    if (HiashiLastDate != d || KabukaReadReport.DaysRead != 250 || !KabukaReadReport.Days.empty())
+      state.SkipWithError("the read did not take in every day");
+    delete KabuGetForm;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    KabuGetWindow = KabuGetWindowLink{};
+    platform::SetClock(nullptr);
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+  platform::SetDialogService(nullptr);
+}
+BENCHMARK(BM_Read250Days4000Window)->Arg(50)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "prices/KabukaGt.h"
+#include "prices/KabukaGtState.h"
 #include "store/KabukaIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"

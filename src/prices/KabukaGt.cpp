@@ -30,83 +30,16 @@
 
 KabukaCollectorSet KabukaRealCollectors() { return {SaishinKabukaShutoku, KakoKabukaShutoku, NewsKabukaShutoku}; }
 
-void KabukaStatusOriginSet(int32_t windowWidth, int32_t windowHeight, int32_t clientHeight) {
-  auto& o = KabukaStatus;
-  o.AreaWidth = static_cast<int32_t>(std::trunc(windowWidth * 7 * 0.125));
-  o.AreaHeight = static_cast<int32_t>(std::trunc(clientHeight * 7 * 0.125));
-  o.Left = static_cast<int32_t>(std::trunc((windowWidth - o.AreaWidth) * 0.5));
-  o.AreaTop = static_cast<int32_t>(std::trunc((windowHeight - o.AreaHeight) * 0.5 - 5));
-}
-
-bool KabuGetFormExists() { return KabuGetWindow.Exists && KabuGetWindow.Exists(); }
-
 namespace {
-platform::Canvas* Cv() {
-  if (!KabuGetFormExists() || !KabuGetWindow.Canvas) return nullptr;
-  return KabuGetWindow.Canvas();
-}
-void Running(bool on) {
-  if (KabuGetFormExists() && KabuGetWindow.SetRunning) KabuGetWindow.SetRunning(on);
+// The collectors in use: a slot the state leaves empty runs the real one.
+KabukaCollectorSet Collectors() {
+  KabukaCollectorSet c = KabukaCollectors;
+  if (!c.Latest) c.Latest = SaishinKabukaShutoku;
+  if (!c.Past) c.Past = KakoKabukaShutoku;
+  if (!c.News) c.News = NewsKabukaShutoku;
+  return c;
 }
 }  // namespace
-
-void KabukaText(int32_t x, int32_t y, const std::string& text, platform::Color color) {
-  platform::Canvas* c = Cv();
-  if (!c) return;
-  c->SetFontColor(color);
-  c->SetBrushColor(platform::clBtnFace);
-  c->SetBrushStyle(platform::BrushStyle::Solid);
-  c->TextOut(x, y, text);
-  if (color != platform::clBlack) c->SetFontColor(platform::clBlack);
-}
-
-// Blanks are half-width cells: a blank in the window's proportional font is
-// much narrower than a character, and a line of them would erase only the
-// start of the text it is meant to clear.
-void KabukaBlank(int32_t x, int32_t y, int32_t count) {
-  platform::Canvas* c = Cv();
-  if (!c || count <= 0) return;
-  c->SetBrushColor(platform::clBtnFace);
-  c->SetBrushStyle(platform::BrushStyle::Solid);
-  c->FillRect({x, y, x + count * c->TextWidth("0"), y + c->TextHeight("0")});
-}
-
-double TimeOfDayNow() {
-  const double n = platform::Now();
-  return n - std::floor(n);
-}
-
-std::string TimeText(double t) {
-  int32_t s = static_cast<int32_t>(std::lround(t * 86400.0)) % 86400;
-  if (s < 0) s += 86400;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
-  return buf;
-}
-
-void KabukaJobStart() {
-  auto& o = KabukaStatus;
-  o.TextTop = 300;
-  JobStartTime = static_cast<float>(TimeOfDayNow());
-  KabukaText(o.Left + 700, o.TextTop, "開始時刻：");
-  KabukaText(o.Left + 780, o.TextTop, TimeText(JobStartTime));
-  KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
-  KabukaText(o.Left + 700, o.TextTop + 30, "経過時間：");
-}
-
-void KabukaElapsedDisp(const char* label, int32_t row) {
-  if (!Cv()) return;
-  const auto& o = KabukaStatus;
-  double d = TimeOfDayNow() - JobStartTime;
-  if (d <= 0) d += 1;
-  KabukaText(o.Left + 700, o.TextTop + row, label);
-  KabukaText(o.Left + 780, o.TextTop + row, TimeText(d) + " ");
-}
-
-std::string ExistingFile(const std::string& path) {
-  if (!platform::FileExists(path)) return {};
-  return platform::ResolvePath(path);
-}
 
 namespace {
 // The first line of a file (bytes up to the first CR; a line feed byte may be
@@ -131,7 +64,7 @@ platform::Status ReadEnd(platform::Transaction& batch) {
   if (platform::Status saved = MeigaraListSave(); !saved) return saved;
   if (platform::Status committed = batch.Commit(); !committed) return committed;
   KabukaFileSetClose();
-  Running(false);
+  KabukaRunningShow(false);
   return {};
 }
 
@@ -167,13 +100,6 @@ platform::Status DayArchiveExtract(const std::string& archive, const std::string
   return st;
 }
 }  // namespace
-
-// ---- price-sharing service ------------------------------------------------------
-
-std::string KabukaShareBaseUrl() {
-  if (!KabukaShareBaseUrlOverride.empty()) return KabukaShareBaseUrlOverride;
-  return WebHost(webhost::PriceShare);
-}
 
 void KabukaArchiveDownload(uint8_t source, int32_t, int32_t) {
   const auto& o = KabukaStatus;
@@ -250,6 +176,7 @@ platform::Result<bool> DayFileCheck(int32_t firstCode, const std::string& path) 
     return false;
   }
   if (!platform::ReadTextLines(p, lines)) return false;
+  KabukaPumpRestart();
   int32_t first = 0, last = 0;
   for (const std::string& l : lines) {
     if (RunFlag == 0) return false;
@@ -266,103 +193,17 @@ platform::Result<bool> DayFileCheck(int32_t firstCode, const std::string& path) 
       first = code;
       if (first != firstCode) break;
     }
-    platform::ProcessMessages();
+    KabukaPump();
   }
   if (first == firstCode && last == 9997) return true;
   if (platform::Status deleted = platform::DeleteFile(p); !deleted) return deleted;
   return false;
 }
 
-// ---- what the read could not take in -----------------------------------------------
-
-namespace {
-constexpr size_t kRefusedKept = 50;
-}  // namespace
-
-std::string KabukaShownPath(const std::string& path) {
-  return !DataFolder.empty() && path.compare(0, DataFolder.size(), DataFolder) == 0 ? path.substr(DataFolder.size())
-                                                                                   : path;
-}
-
-platform::Status KabukaDayNotRead(int32_t date, const std::string& file, const std::string& reason) {
-  auto& r = KabukaReadReport;
-  r.Days.push_back({date, file, reason});
-  const auto& o = KabukaStatus;
-  KabukaBlank(o.Left + 50, o.TextTop + 240, 120);
-  KabukaText(o.Left + 50, o.TextTop + 240, "読み込めません：" + file + "　" + reason, platform::clRed);
-  const std::string folder = DataFolder + "株価ＩＲＥＧ/";
-  r.DaysLog = folder + "読込失敗" + DateToYymmdd(platform::Today()) + ".csv";
-  if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
-  if (!platform::FileExists(r.DaysLog))
-    if (platform::Status begun = platform::AppendTextLine(r.DaysLog, "期日,ファイル,理由"); !begun) return begun;
-  return platform::AppendTextLine(r.DaysLog, DateToYmdPad(date) + "," + file + "," + reason);
-}
-
-void KabukaLineRefused(int32_t date, int32_t code, const std::string& reason, const std::string& log) {
-  auto& r = KabukaReadReport;
-  ++r.RefusedCount;
-  if (r.Refused.size() < kRefusedKept) r.Refused.push_back({date, code, reason});
-  r.RefusedLog = log;
-}
-
-void KabukaReadReportDisp() {
-  const auto& r = KabukaReadReport;
-  platform::Canvas* c = Cv();
-  if (!c || (r.Days.empty() && r.RefusedCount == 0)) return;
-  const auto& o = KabukaStatus;
-  if (!r.Days.empty()) {
-    KabukaBlank(o.Left + 50, o.TextTop + 130, 60);
-    KabukaText(o.Left + 50, o.TextTop + 130,
-               r.DaysRead > 0 ? "株価データを読み込みました（" + std::to_string(r.DaysRead) +
-                                    "日分）。読み込めなかった日があります。"
-                              : "株価データを読み込めませんでした。",
-               platform::clRed);
-  }
-  // The report takes the lower part of the status area.
-  const int32_t top = o.TextTop + 145;
-  c->SetBrushColor(platform::clBtnFace);
-  c->SetBrushStyle(platform::BrushStyle::Solid);
-  c->FillRect({0, top, c->Width(), c->Height()});
-  const int32_t step = std::max(16, c->TextHeight("日") + 3);
-  int32_t rows = std::max(4, (c->Height() - (top + 5)) / step);
-  int32_t y = top + 5;
-  auto line = [&](const std::string& text, platform::Color color = platform::clBlack) {
-    KabukaText(o.Left + 50, y, text, color);
-    y += step;
-    --rows;
-  };
-  // Headings and the closing hint take their rows first; the lists share the rest.
-  const int32_t fixed = (r.Days.empty() ? 0 : 1) + (r.RefusedCount == 0 ? 0 : 1) + 1;
-  const int32_t free = std::max(0, rows - fixed);
-  const int32_t dayRows = r.Days.empty() ? 0 : r.RefusedCount == 0 ? free : std::max(1, free / 2);
-  // n entries in at most `avail` rows, the last row saying how many more there are.
-  auto list = [&](int32_t n, int32_t held, int32_t avail, const std::function<std::string(size_t)>& item,
-                  const char* unit) {
-    const int32_t shown = n <= avail ? std::min(n, held) : std::min(held, std::max(0, avail - 1));
-    for (int32_t i = 0; i < shown; ++i) line("　" + item(size_t(i)));
-    if (shown < n) line("　ほか " + std::to_string(n - shown) + unit);
-  };
-  if (!r.Days.empty()) {
-    line("読み込めなかった日：" + std::to_string(r.Days.size()) + "日（記録：" + KabukaShownPath(r.DaysLog) + "）",
-         platform::clRed);
-    list(int32_t(r.Days.size()), int32_t(r.Days.size()), dayRows, [&](size_t i) {
-      return DateToYmdPad(r.Days[i].Date) + "　" + r.Days[i].File + "　" + r.Days[i].Reason;
-    }, "日");
-  }
-  if (r.RefusedCount > 0) {
-    line("取り込まなかった行：" + std::to_string(r.RefusedCount) + "行（記録：" + KabukaShownPath(r.RefusedLog) + "）",
-         platform::clRed);
-    list(r.RefusedCount, int32_t(r.Refused.size()), free - dayRows, [&](size_t i) {
-      return DateToYmdPad(r.Refused[i].Date) + "　" + std::to_string(r.Refused[i].Code) + "　" + r.Refused[i].Reason;
-    }, "行");
-  }
-  line("ファイルを訂正して「F4株価データー再読込」でその日から読み直して下さい。");
-}
-
 // ---- the read ---------------------------------------------------------------------
 
 void KabukaReadStatusDisp(int32_t x, int32_t y) {
-  platform::Canvas* c = Cv();
+  platform::Canvas* c = KabukaCanvas();
   if (!c) return;
   KabukaText(x + 300, y + 20, "日足・週足・月足・年足株価データー読込作成　　　　");
   KabukaBlank(150, 270, 60);
@@ -433,16 +274,13 @@ platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t 
         offerUpload = 0;
         break;
       case KabukaCollect::Latest:
-        if (KabukaCollectors.Latest)
-          if (platform::Status got = KabukaCollectors.Latest(ask, KabukaStopFlag); !got) return got;
+        if (platform::Status got = Collectors().Latest(ask, KabukaStopFlag); !got) return got;
         break;
       case KabukaCollect::Past:
-        if (KabukaCollectors.Past)
-          if (platform::Status got = KabukaCollectors.Past(D, KabukaStopFlag); !got) return got;
+        if (platform::Status got = Collectors().Past(D, KabukaStopFlag); !got) return got;
         break;
       case KabukaCollect::News:
-        if (KabukaCollectors.News)
-          if (platform::Status got = KabukaCollectors.News(D, KabukaStopFlag); !got) return got;
+        if (platform::Status got = Collectors().News(D, KabukaStopFlag); !got) return got;
         break;
     }
     if (KabukaStopFlag == 1) return {};
@@ -487,14 +325,6 @@ platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t 
 namespace {
 platform::Status HiashiKabukaReadRun(platform::Asker& ask, uint8_t mode, int32_t startDate, int32_t endDate);
 
-// A read (or the command that waits for it) started again from the message
-// loop of a running one is ignored: the running read holds the price files.
-bool ReadBusy = false;
-}  // namespace
-
-bool KabukaReadRunning() { return ReadBusy; }
-
-namespace {
 bool RunBusy = false;
 struct BusyScope {
   bool& flag;
@@ -504,8 +334,8 @@ struct BusyScope {
 }  // namespace
 
 platform::Status HiashiKabukaRead(platform::Asker& ask, uint8_t mode, int32_t startDate, int32_t endDate) {
-  if (ReadBusy) return {};
-  BusyScope busy(ReadBusy);
+  if (KabukaReadRunning()) return {};
+  KabukaReadBusyScope busy;
   // A failure (or an exception from below) ends the read and the price files
   // are closed. The days it dropped are dropped from memory too: the list is
   // read again from its file, and the last day and ring positions again from
@@ -517,7 +347,7 @@ platform::Status HiashiKabukaRead(platform::Asker& ask, uint8_t mode, int32_t st
     ~Unwind() {
       if (done) return;
       KabukaFileSetClose();
-      Running(false);
+      KabukaRunningShow(false);
       if (!MeigaraListLoad()) MeigaraCount = 0;
       try {
         if (KabukaFileSetOpen()) (void)KabukaRingPosRebuild();
@@ -532,188 +362,220 @@ platform::Status HiashiKabukaRead(platform::Asker& ask, uint8_t mode, int32_t st
 }
 
 namespace {
-platform::Status HiashiKabukaReadRun(platform::Asker& ask, uint8_t mode, int32_t startDate, int32_t endDate) {
-  if (platform::Status loaded = MeigaraListLoad(); !loaded) return loaded;
-  if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
-  const int32_t today = platform::Today();
-  const int32_t E = (endDate != 0 && today > endDate) ? endDate : today;
-  if (platform::Status made = platform::ForceDirectories(DataFolder + "株価"); !made) return made;
-  KabukaReadDone = 0;
-  KabukaReadReport = KabukaReadReportType{};
-  RunFlag = 1;
-  Running(true);
-  if (KabuGetFormExists()) {
-    if (KabuGetWindow.Show) KabuGetWindow.Show();
-    if (KabuGetWindow.HideAutoGet) KabuGetWindow.HideAutoGet();
-  }
-  if (platform::Canvas* c = Cv()) {
-    c->SetBrushColor(platform::clBtnFace);
-    c->FillRect({0, KabukaStatus.AreaTop - 10, c->Width(), c->Height()});
-  }
-  auto& o = KabukaStatus;
-  KabukaJobStart();
-  KabukaText(o.Left + 300, o.TextTop + 20,
-             (TeisuRec.KabukaGetFlags & 128) == 0 ? "日足株価データーのみ連続読込　　　　"
-                                                  : "日足・週足・月足・年足株価データー読込作成　　　　");
-  if (platform::Status opened = KabukaFileSetOpen(); !opened) return opened;
+// A read's run over the days: its settings and the batch that holds the days.
+struct ReadRun {
+  ReadRun(platform::Asker& a, uint8_t m, int32_t start, int32_t end) : ask(a), mode(m), startDate(start), endDate(end) {}
+  platform::Asker& ask;
+  uint8_t mode;
+  int32_t startDate;
+  int32_t endDate;
+  const KabukaStatusOriginType& o = KabukaStatus;
+  int32_t today = 0;
+  int32_t E = 0;  // the last day to read
   // The days are committed in batches of whole days: a day never reaches the
   // files in part, and the flushes of a commit are shared by the days of about
   // a second (a failure or the end of the process drops the open batch, whose
   // day files stay in place to be read again).
-  platform::Transaction batch;
-  KabukaReadStatusDisp(1, o.AreaTop);
-  if (TeisuRec.KabukaSource == 0) TeisuRec.KabukaSource = 1;
+  platform::Transaction* batch = nullptr;
 
-  if (TeisuRec.KabukaSource & 1) {
-    int32_t newListings = 0;
-    KabukaText(o.Left + 50, o.TextTop + 5, "日足データ読込          ");
-    int32_t D = mode == 1 ? startDate : HiashiLastDate + 1;
-    while (D <= E) {
-      if (RunFlag == 0) {
-        InterruptedText();
-        return ReadEnd(batch);
-      }
-      while (!IsTradingDay(D)) ++D;
-      KabukaYomikomiDate = D;
-      if (D > E) break;
-      const std::string dayFile = DataFolder + DayFileName('Y', D);
-      KabukaDayFilePath = dayFile;
-      KabukaArchivePath = DataFolder + DayArchiveName('Y', D);
-      // A day file or archive already in the prices folder is imported as it is.
-      std::string archive = ExistingFile(KabukaArchivePath);
-      if (archive.empty() && ExistingFile(dayFile).empty()) {
-        if (TeisuRec.KabukaGetFlags & 8) {
-          KabukaText(o.Left + 50, o.TextTop + 50, "Ｙａｈｏｏファイナンス株価データーを収集します。");
-        } else {
-          KabukaText(o.Left + 100, o.TextTop + 70, "株価データーを自動ダウンロードします。");
-          KabukaArchiveDownload(1);
-          archive = ExistingFile(KabukaArchivePath);
-        }
-      }
-      if (!archive.empty()) {
-        const platform::Result<bool> rejected = KabukaArchiveReject(1, archive);
-        if (!rejected) return rejected.status();
-        if (rejected.Value()) archive.clear();
-      }
-      if (!archive.empty()) {
-        if (ExistingFile(dayFile).empty() && !DayArchiveExtract(archive, dayFile)) {
-          InterruptedText();
-          return ReadEnd(batch);
-        }
-      } else if (ExistingFile(dayFile).empty()) {
-        if (platform::Status selected = KabukaSourceSelect(ask, 1, 1); !selected) return selected;
-      }
-      if (!ExistingFile(dayFile).empty()) {
-        KabukaImportNote note;
-        const platform::Result<KabukaImportResult> r = KabukaDayFileImport(startDate, 1, dayFile, newListings, &note);
-        if (!r) return r.status();
-        if (platform::Status told = DayOutcome(D, dayFile, r.Value(), note, 1); !told) return told;
-        if (platform::Status committed = batch.CommitIfDue(); !committed) return committed;
-      } else if (KabukaStopFlag != 1 && RunFlag != 0) {
-        if (platform::Status told =
-                KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
-            !told)
-          return told;
-      }
-      // A collector that was stopped, or a window that is gone, ends the read.
-      const bool windowGone = KabuGetWindow.Exists && !KabuGetWindow.Exists();
-      if (windowGone || KabukaStopFlag == 1) {
-        if (KabukaStopFlag == 1) KabukaReadDone = 0;
-        InterruptedText();
-        return ReadEnd(batch);
-      }
-      KabukaReadStatusDisp(1, o.AreaTop);
-      if (RunFlag == 0) {
-        KabukaReadDone = 0;
-        InterruptedText();
-        return ReadEnd(batch);
-      }
-      D = NextTradingDay(D);
-      KabukaYomikomiDate = D;
-      KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
-      KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
-      KabukaElapsedDisp("所要時刻：", 30);
-      platform::ProcessMessages();
-    }
-    KabukaText(o.Left + 50, o.TextTop + 130, "日足データ読込終了          ");
-    for (int32_t r : {70, 90, 110}) KabukaBlank(o.Left + 50, o.TextTop + r, 37);
-    ViewLastBar = 1000;
+  // How a day of the N pass went on.
+  enum class Next { Day, Last, Stop };
+
+  platform::Status Begin();
+  platform::Result<bool> YPass();
+  platform::Result<bool> YDay(int32_t D, int32_t& newListings);
+  platform::Result<bool> NPass();
+  platform::Result<Next> NDay(int32_t D, int32_t EN, int32_t& newListings);
+  void Finish();
+  platform::Status Stopped() {
+    InterruptedText();
+    return ReadEnd(*batch);
   }
+};
 
-  // N pass (re-read only): the service's N archive when it may have one, the
-  // market-news collection otherwise; a collected file is imported.
-  if (mode == 1 && (TeisuRec.KabukaSource & 8)) {
-    int32_t newListings = 0;
-    KabukaText(o.Left + 50, o.TextTop + 20, "日経マネーデータ読込                  ");
-    const int32_t EN = std::min(E, today);
-    int32_t D = NikeiLastReadDate + 1;
-    while (D <= EN) {
-      if (RunFlag == 0) {
-        InterruptedText();
-        return ReadEnd(batch);
-      }
-      while (!IsTradingDay(D)) ++D;
-      KabukaYomikomiDate = D;
-      if (D > EN) break;
-      const std::string dayFile = DataFolder + DayFileName('N', D);
-      KabukaDayFilePath = dayFile;
-      KabukaArchivePath = DataFolder + DayArchiveName('N', D);
-      for (const std::string& f : {dayFile, KabukaArchivePath}) {
-        const std::string p = ExistingFile(f);
-        if (!p.empty())
-          if (platform::Status deleted = platform::DeleteFile(p); !deleted) return deleted;
-      }
-      const int32_t t = platform::TimeOfDaySeconds() / 60;
-      // Today's archive is on the service from 15:21 on.
-      const bool fetch = D < EN || D != today || t > 920;
-      if (fetch && (TeisuRec.KabukaGetFlags & 8) == 0) {
-        KabukaText(o.Left + 100, o.TextTop + 70, "株価データーを自動ダウンロードします。");
-        KabukaArchiveDownload(8);
-        if (const platform::Result<bool> rejected = KabukaArchiveReject(8, KabukaArchivePath); !rejected)
-          return rejected.status();
-        const std::string archive = ExistingFile(KabukaArchivePath);
-        if (!archive.empty() && !DayArchiveExtract(archive, dayFile)) {
-          KabukaReadDone = 0;
-          InterruptedText();
-          return ReadEnd(batch);
-        }
-      }
-      if (ExistingFile(dayFile).empty()) {
-        if (platform::Status selected = KabukaSourceSelect(ask, 8, 1); !selected) return selected;
-        if (KabukaStopFlag == 1) {
-          KabukaReadDone = 0;
-          InterruptedText();
-          return ReadEnd(batch);
-        }
-      }
-      if (!ExistingFile(dayFile).empty()) {
-        KabukaImportNote note;
-        const platform::Result<KabukaImportResult> read =
-            KabukaDayFileImport(startDate, 8, dayFile, newListings, &note);
-        if (!read) return read.status();
-        const KabukaImportResult r = read.Value();
-        if (RunFlag == 0 || r == KabukaImportResult::Interrupted) {
-          KabukaReadDone = 0;
-          InterruptedText();
-          return ReadEnd(batch);
-        }
-        if (platform::Status told = DayOutcome(D, dayFile, r, note, 8); !told) return told;
-        if (platform::Status committed = batch.CommitIfDue(); !committed) return committed;
-      } else if (fetch) {
-        if (platform::Status told =
-                KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
-            !told)
-          return told;
-      }
-      KabukaReadStatusDisp(1, o.AreaTop);
-      D = NextTradingDay(D);
-      KabukaYomikomiDate = D;
-      platform::ProcessMessages();
-      if (!fetch) break;  // today before 15:21: nothing later to read
-    }
-    KabukaText(o.Left + 50, o.TextTop + 130, "日経マネーデータ読込終了                  ");
+// The window shown and cleared, the run's clock started, its title drawn.
+platform::Status ReadRun::Begin() {
+  if (platform::Status loaded = MeigaraListLoad(); !loaded) return loaded;
+  if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
+  today = platform::Today();
+  E = (endDate != 0 && today > endDate) ? endDate : today;
+  if (platform::Status made = platform::ForceDirectories(DataFolder + "株価"); !made) return made;
+  KabukaReadDone = 0;
+  KabukaReadReport = KabukaReadReportType{};
+  RunFlag = 1;
+  KabukaRunningShow(true);
+  if (KabuGetFormExists()) {
+    if (KabuGetWindow.Show) KabuGetWindow.Show();
+    if (KabuGetWindow.HideAutoGet) KabuGetWindow.HideAutoGet();
   }
+  if (platform::Canvas* c = KabukaCanvas()) {
+    c->SetBrushColor(platform::clBtnFace);
+    c->FillRect({0, KabukaStatus.AreaTop - 10, c->Width(), c->Height()});
+  }
+  KabukaJobStart();
+  KabukaText(o.Left + 300, o.TextTop + 20,
+             (TeisuRec.KabukaGetFlags & 128) == 0 ? "日足株価データーのみ連続読込　　　　"
+                                                  : "日足・週足・月足・年足株価データー読込作成　　　　");
+  return {};
+}
 
+// The Y pass over the days; false when the read was stopped.
+platform::Result<bool> ReadRun::YPass() {
+  int32_t newListings = 0;
+  KabukaText(o.Left + 50, o.TextTop + 5, "日足データ読込          ");
+  int32_t D = mode == 1 ? startDate : HiashiLastDate + 1;
+  while (D <= E) {
+    if (RunFlag == 0) return false;
+    while (!IsTradingDay(D)) ++D;
+    KabukaYomikomiDate = D;
+    if (D > E) break;
+    const platform::Result<bool> day = YDay(D, newListings);
+    if (!day || !day.Value()) return day;
+    KabukaReadStatusDisp(1, o.AreaTop);
+    if (RunFlag == 0) {
+      KabukaReadDone = 0;
+      return false;
+    }
+    D = NextTradingDay(D);
+    KabukaYomikomiDate = D;
+    KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
+    KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
+    KabukaElapsedDisp("所要時刻：", 30);
+    platform::ProcessMessages();
+  }
+  KabukaText(o.Left + 50, o.TextTop + 130, "日足データ読込終了          ");
+  for (int32_t r : {70, 90, 110}) KabukaBlank(o.Left + 50, o.TextTop + r, 37);
+  ViewLastBar = 1000;
+  return true;
+}
+
+// A day of the Y pass: its file had (a file or archive already in the prices
+// folder, the service's archive, or a collection), imported; false when the
+// read was stopped.
+platform::Result<bool> ReadRun::YDay(int32_t D, int32_t& newListings) {
+  const std::string dayFile = DataFolder + DayFileName('Y', D);
+  KabukaDayFilePath = dayFile;
+  KabukaArchivePath = DataFolder + DayArchiveName('Y', D);
+  // A day file or archive already in the prices folder is imported as it is.
+  std::string archive = ExistingFile(KabukaArchivePath);
+  if (archive.empty() && ExistingFile(dayFile).empty()) {
+    if (TeisuRec.KabukaGetFlags & 8) {
+      KabukaText(o.Left + 50, o.TextTop + 50, "Ｙａｈｏｏファイナンス株価データーを収集します。");
+    } else {
+      KabukaText(o.Left + 100, o.TextTop + 70, "株価データーを自動ダウンロードします。");
+      KabukaArchiveDownload(1);
+      archive = ExistingFile(KabukaArchivePath);
+    }
+  }
+  if (!archive.empty()) {
+    const platform::Result<bool> rejected = KabukaArchiveReject(1, archive);
+    if (!rejected) return rejected.status();
+    if (rejected.Value()) archive.clear();
+  }
+  if (!archive.empty()) {
+    if (ExistingFile(dayFile).empty() && !DayArchiveExtract(archive, dayFile)) return false;
+  } else if (ExistingFile(dayFile).empty()) {
+    if (platform::Status selected = KabukaSourceSelect(ask, 1, 1); !selected) return selected;
+  }
+  if (!ExistingFile(dayFile).empty()) {
+    KabukaImportNote note;
+    const platform::Result<KabukaImportResult> r = KabukaDayFileImport(startDate, 1, dayFile, newListings, &note);
+    if (!r) return r.status();
+    if (platform::Status told = DayOutcome(D, dayFile, r.Value(), note, 1); !told) return told;
+    if (platform::Status committed = batch->CommitIfDue(); !committed) return committed;
+  } else if (KabukaStopFlag != 1 && RunFlag != 0) {
+    if (platform::Status told =
+            KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
+        !told)
+      return told;
+  }
+  // A collector that was stopped, or a window that is gone, ends the read.
+  const bool windowGone = KabuGetWindow.Exists && !KabuGetWindow.Exists();
+  if (windowGone || KabukaStopFlag == 1) {
+    if (KabukaStopFlag == 1) KabukaReadDone = 0;
+    return false;
+  }
+  return true;
+}
+
+// N pass (re-read only): the service's N archive when it may have one, the
+// market-news collection otherwise; a collected file is imported. False when
+// the read was stopped.
+platform::Result<bool> ReadRun::NPass() {
+  int32_t newListings = 0;
+  KabukaText(o.Left + 50, o.TextTop + 20, "日経マネーデータ読込                  ");
+  const int32_t EN = std::min(E, today);
+  int32_t D = NikeiLastReadDate + 1;
+  while (D <= EN) {
+    if (RunFlag == 0) return false;
+    while (!IsTradingDay(D)) ++D;
+    KabukaYomikomiDate = D;
+    if (D > EN) break;
+    const platform::Result<Next> day = NDay(D, EN, newListings);
+    if (!day) return day.status();
+    if (day.Value() == Next::Stop) return false;
+    KabukaReadStatusDisp(1, o.AreaTop);
+    D = NextTradingDay(D);
+    KabukaYomikomiDate = D;
+    platform::ProcessMessages();
+    if (day.Value() == Next::Last) break;  // today before 15:21: nothing later to read
+  }
+  KabukaText(o.Left + 50, o.TextTop + 130, "日経マネーデータ読込終了                  ");
+  return true;
+}
+
+platform::Result<ReadRun::Next> ReadRun::NDay(int32_t D, int32_t EN, int32_t& newListings) {
+  const std::string dayFile = DataFolder + DayFileName('N', D);
+  KabukaDayFilePath = dayFile;
+  KabukaArchivePath = DataFolder + DayArchiveName('N', D);
+  for (const std::string& f : {dayFile, KabukaArchivePath}) {
+    const std::string p = ExistingFile(f);
+    if (!p.empty())
+      if (platform::Status deleted = platform::DeleteFile(p); !deleted) return deleted;
+  }
+  const int32_t t = platform::TimeOfDaySeconds() / 60;
+  // Today's archive is on the service from 15:21 on.
+  const bool fetch = D < EN || D != today || t > 920;
+  if (fetch && (TeisuRec.KabukaGetFlags & 8) == 0) {
+    KabukaText(o.Left + 100, o.TextTop + 70, "株価データーを自動ダウンロードします。");
+    KabukaArchiveDownload(8);
+    if (const platform::Result<bool> rejected = KabukaArchiveReject(8, KabukaArchivePath); !rejected)
+      return rejected.status();
+    const std::string archive = ExistingFile(KabukaArchivePath);
+    if (!archive.empty() && !DayArchiveExtract(archive, dayFile)) {
+      KabukaReadDone = 0;
+      return Next::Stop;
+    }
+  }
+  if (ExistingFile(dayFile).empty()) {
+    if (platform::Status selected = KabukaSourceSelect(ask, 8, 1); !selected) return selected;
+    if (KabukaStopFlag == 1) {
+      KabukaReadDone = 0;
+      return Next::Stop;
+    }
+  }
+  if (!ExistingFile(dayFile).empty()) {
+    KabukaImportNote note;
+    const platform::Result<KabukaImportResult> read = KabukaDayFileImport(startDate, 8, dayFile, newListings, &note);
+    if (!read) return read.status();
+    const KabukaImportResult r = read.Value();
+    if (RunFlag == 0 || r == KabukaImportResult::Interrupted) {
+      KabukaReadDone = 0;
+      return Next::Stop;
+    }
+    if (platform::Status told = DayOutcome(D, dayFile, r, note, 8); !told) return told;
+    if (platform::Status committed = batch->CommitIfDue(); !committed) return committed;
+  } else if (fetch) {
+    if (platform::Status told =
+            KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
+        !told)
+      return told;
+  }
+  return fetch ? Next::Day : Next::Last;
+}
+
+// The closing status lines.
+void ReadRun::Finish() {
   for (int32_t r : {50, 70, 90, 110}) KabukaBlank(o.Left + 50, o.TextTop + r, 37);
   KabukaText(o.Left + 50, o.TextTop + 130, "株価読込終了                         ", platform::clRed);
   KabukaText(o.Left + 700, o.TextTop + 15, "終了時刻：");
@@ -726,6 +588,27 @@ platform::Status HiashiKabukaReadRun(platform::Asker& ask, uint8_t mode, int32_t
     KabukaBlank(o.Left + 50, o.TextTop + 170, 37);
     KabukaBlank(o.Left + 50, o.TextTop + 190, 37);
   }
+}
+
+platform::Status HiashiKabukaReadRun(platform::Asker& ask, uint8_t mode, int32_t startDate, int32_t endDate) {
+  ReadRun run(ask, mode, startDate, endDate);
+  if (platform::Status begun = run.Begin(); !begun) return begun;
+  if (platform::Status opened = KabukaFileSetOpen(); !opened) return opened;
+  platform::Transaction batch;
+  run.batch = &batch;
+  KabukaReadStatusDisp(1, run.o.AreaTop);
+  if (TeisuRec.KabukaSource == 0) TeisuRec.KabukaSource = 1;
+  if (TeisuRec.KabukaSource & 1) {
+    const platform::Result<bool> y = run.YPass();
+    if (!y) return y.status();
+    if (!y.Value()) return run.Stopped();
+  }
+  if (mode == 1 && (TeisuRec.KabukaSource & 8)) {
+    const platform::Result<bool> n = run.NPass();
+    if (!n) return n.status();
+    if (!n.Value()) return run.Stopped();
+  }
+  run.Finish();
   return ReadEnd(batch);
 }
 }  // namespace
@@ -747,7 +630,7 @@ platform::Status KabukaShutokuPrepare() {
 }
 
 platform::Status KabukaShutokuRun(platform::Asker& ask) {
-  if (RunBusy || ReadBusy) return {};
+  if (RunBusy || KabukaReadRunning()) return {};
   BusyScope busy(RunBusy);
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   if (platform::Status read = KabukaAutoShutoku(ask); !read) return read;
@@ -808,7 +691,7 @@ platform::Status KabukaAutoShutoku(platform::Asker& ask) {
   KabukaSaiYomikomiMode = 0;
   const bool pbr = (TeisuRec.KabukaGetFlags & 4) != 0;
   TeisuRec.KabukaGetFlags &= static_cast<uint8_t>(~(1 | 2 | 4 | 8));
-  if (!released) Running(false);
+  if (!released) KabukaRunningShow(false);
   if ((KabukaReadDone & 1) && (TeisuRec.AfterLoadRunFlags & 1) && nav::Registered(nav::AfterReadScreens)) {
     RunFlag = 1;
     nav::Call(nav::AfterReadScreens);

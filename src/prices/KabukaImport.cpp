@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "app/AppState.h"
@@ -11,7 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "prices/KabukaDayFile.h"
-#include "prices/KabukaGt.h"
+#include "prices/KabukaGtState.h"
 #include "prices/NewMeigara.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -267,24 +268,63 @@ KabukaImportPositions KabukaImportPositionsGet(int32_t D) {
   return p;
 }
 
-platform::Result<KabukaImportResult> KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const std::string& dayFile,
-                                       int32_t& newListings, KabukaImportNote* noteOut) {
-  KabukaImportNote localNote;
-  KabukaImportNote& note = noteOut ? *noteOut : localNote;
-  note = KabukaImportNote{};
-  auto& o = KabukaStatus;
+namespace {
+
+// One day file's import: the run's state shared by its steps (preparation,
+// the lines, the end of the file).
+struct DayImport {
+  DayImport(int32_t start, uint8_t p, int32_t& listings, KabukaImportNote& n)
+      : reReadStart(start), pass(p), newListings(listings), note(n) {}
+  int32_t reReadStart;
+  uint8_t pass;
+  int32_t& newListings;
+  KabukaImportNote& note;
+  const KabukaStatusOriginType& o = KabukaStatus;
   const int32_t D = KabukaYomikomiDate;
+  KabukaImportPositions pos;
+  std::string path;
+  std::vector<std::string> lines;
+  // The day is one transaction: every record, the list and the header reach
+  // the files together at its commit, or (an error, the end of the process)
+  // none of them does.
+  platform::Transaction day;
+  std::vector<MeigaraDataRecordType> stockData;  // the stock data file, for the dividend yields
+  int32_t weekFirst = 0, weekLast = 0, monthFirst = 0, monthLast = 0;
+  std::vector<uint8_t> seen = std::vector<uint8_t>(10000, 0);  // codes already stored from this file
+  std::optional<KabukaImportResult> ended;  // set by a line that ends the import
+
+  // ---- preparation
+  platform::Status Prepare(const std::string& dayFile);
+  void StockDataRead();
+  // ---- the lines
+  platform::Status Line(const std::string& raw);
+  platform::Status NewListing(int32_t code, const std::string& name, const std::string& market, bool& skip);
+  platform::Status DailyRecord(int32_t code, const std::string& name, MeigaraRecordType& rec, LineContext& c);
+  platform::Status DailyCarry(platform::RecordFile& f, int64_t base, int32_t prev, KabukaDiskRecordType& r,
+                              KabukaDiskRecordType& carry, int32_t& lastPos, int32_t slot);
+  platform::Status NameAndYield(int32_t code, const std::string& name, MeigaraRecordType& rec);
+  platform::Result<KabukaImportResult> End(KabukaImportResult r);
+  // ---- the end of the file
+  platform::Result<KabukaImportResult> EndOfFile();
+  platform::Status Header();
+  platform::Status PastYearCopies(const std::string& yy);
+  void Keeping(const std::string& yy);
+  void StatusBlank() {
+    for (int32_t row : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + row, 200);
+  }
+};
+
+platform::Status DayImport::Prepare(const std::string& dayFile) {
   // Inside a read the clock runs from the read's start, not from each file's.
   if (!KabukaReadRunning()) KabukaJobStart();
   KabukaBlank(o.Left + 50, o.TextTop + 190, 100);
   KabukaText(o.Left + 50, o.TextTop + 190, KabukaShownPath(dayFile) + "   ");
 
-  const KabukaImportPositions pos = KabukaImportPositionsGet(D);
+  pos = KabukaImportPositionsGet(D);
   TeisuRec.KabukaGetFlags &= static_cast<uint8_t>(~16);
   if (ValidBarCount < 1) ValidBarCount = 1;
 
-  const std::string path = dayFile.empty() || dayFile[0] == '/' ? dayFile : DataFolder + dayFile;
-  std::vector<std::string> lines;
+  path = dayFile.empty() || dayFile[0] == '/' ? dayFile : DataFolder + dayFile;
   const std::string existing = ExistingFile(path).empty() ? path : ExistingFile(path);
   if (platform::FileSize(existing) > DayFileMaxBytes)
     return platform::Status::Error("日足株価ファイルが大きすぎるため読み込みません。", path);
@@ -292,323 +332,361 @@ platform::Result<KabukaImportResult> KabukaDayFileImport(int32_t reReadStart, ui
   KabukaChartHandOverCode = 0;
   // Completeness is judged by the last code of this file, not of an earlier one.
   CurMeigaraCode = 0;
-  // The day is one transaction: every record, the list and the header reach
-  // the files together at its commit, or (an error, the end of the process)
-  // none of them does.
-  platform::Transaction day;
+  StockDataRead();
+  weekFirst = WeekFirstTradingDay(D);
+  weekLast = WeekLastTradingDay(D);
+  monthFirst = MonthFirstTradingDay(D);
+  monthLast = MonthLastTradingDay(D);
+  // The file's first line turns the message loop whatever the time.
+  KabukaPumpRestart();
+  return {};
+}
 
-  // The stock data file, read once for the dividend yields.
-  std::vector<MeigaraDataRecordType> stockData;
-  {
-    platform::RecordFile dataFile(sizeof(MeigaraDataRecordType));
-    if (dataFile.OpenRead(MeigaraDataPath())) {
-      stockData.resize(static_cast<size_t>(std::max<int64_t>(0, dataFile.RecordCount())));
-      stockData.resize(static_cast<size_t>(dataFile.ReadMany(0, stockData.data(), int64_t(stockData.size()))));
-    }
+// The stock data file, read once for the dividend yields.
+void DayImport::StockDataRead() {
+  platform::RecordFile dataFile(sizeof(MeigaraDataRecordType));
+  if (dataFile.OpenRead(MeigaraDataPath())) {
+    stockData.resize(static_cast<size_t>(std::max<int64_t>(0, dataFile.RecordCount())));
+    stockData.resize(static_cast<size_t>(dataFile.ReadMany(0, stockData.data(), int64_t(stockData.size()))));
   }
-  const int32_t weekFirst = WeekFirstTradingDay(D), weekLast = WeekLastTradingDay(D);
-  const int32_t monthFirst = MonthFirstTradingDay(D), monthLast = MonthLastTradingDay(D);
-  const char letter = pass == 8 ? 'N' : 'Y';
-  bool anyLine = false;
-  // Codes already stored from this file.
-  std::vector<uint8_t> seen(10000, 0);
+}
 
-  for (std::string& raw : lines) {
-    if (raw.empty()) {
-      platform::ProcessMessages();
-      continue;
-    }
-    if (RunFlag == 0) {
-      // The lines done so far are kept, each stock whole.
-      if (platform::Status committed = day.Commit(); !committed) return committed;
-      return KabukaImportResult::Interrupted;
-    }
-    anyLine = true;
-    BarArrayClear(0, 0);
-    std::string name, dateText, market, reason, prices;
-    int32_t status = 0;
-    std::string line = raw;
-    if (platform::Status parsed =
-            KabukaDayLineParse(D, line, name, CurMeigaraCode, status, dateText, market, &reason, &prices);
-        !parsed)
-      return parsed;
-    const int32_t code = CurMeigaraCode;
-    if (status == DayLineRefused) {
-      const int32_t lineDate = StrToDay(Trim(dateText));
-      if (platform::Status logged = KabukaAnomalyWrite(code, name, "Day", reason, lineDate, prices); !logged)
-        return logged;
-      KabukaLineRefused(lineDate > 0 ? lineDate : D, code, reason, KabukaAnomalyPath());
-      ++note.Refused;
-      continue;
-    }
-    if (status == DayLineSkipped) {
-      CurMeigaraIndex = MeigaraIndexFind(code);
-      if (CurMeigaraIndex != MeigaraNotFound && market == "上場停止") MeigaraList[CurMeigaraIndex].Jyotai = 8;
-      continue;
-    }
+// The import ends before the end of the file: the lines done so far are kept,
+// each stock whole.
+platform::Result<KabukaImportResult> DayImport::End(KabukaImportResult r) {
+  if (platform::Status committed = day.Commit(); !committed) return committed;
+  return r;
+}
+
+platform::Status DayImport::Line(const std::string& raw) {
+  BarArrayClear(0, 0);
+  std::string name, dateText, market, reason, prices;
+  int32_t status = 0;
+  std::string line = raw;
+  if (platform::Status parsed =
+          KabukaDayLineParse(D, line, name, CurMeigaraCode, status, dateText, market, &reason, &prices);
+      !parsed)
+    return parsed;
+  const int32_t code = CurMeigaraCode;
+  if (status == DayLineRefused) {
+    const int32_t lineDate = StrToDay(Trim(dateText));
+    if (platform::Status logged = KabukaAnomalyWrite(code, name, "Day", reason, lineDate, prices); !logged)
+      return logged;
+    KabukaLineRefused(lineDate > 0 ? lineDate : D, code, reason, KabukaAnomalyPath());
+    ++note.Refused;
+    return {};
+  }
+  if (status == DayLineSkipped) {
     CurMeigaraIndex = MeigaraIndexFind(code);
-    const bool show = LineStatusDue();
-    if (show) {
-      KabukaBlank(o.Left + 90, o.TextTop + 150, 50);
-      KabukaText(o.Left + 90, o.TextTop + 150, std::to_string(code));
-      KabukaText(o.Left + 135, o.TextTop + 150, name + std::string(20, ' '));
-    }
-
-    if (CurMeigaraIndex == MeigaraNotFound) {
-      if (pass == 8) {
-        if (platform::Status committed = day.Commit(); !committed) return committed;
-        note.Unlisted = code;
-        return KabukaImportResult::Ended;
-      }
-      if (BarArray[0].Date < EncodeDay(2017, 1, 1)) {
-        KabukaText(o.Left + 500, o.TextTop + 150,
-                   "上場廃止  = " + IntToStrRight(code, 4) + "  " + name + std::string(20, ' '));
-        continue;
-      }
-      ++newListings;
-      KabukaText(o.Left + 400, o.TextTop + 200, "新規銘柄   ");
-      const int32_t y = newListings % 10 == 0 ? o.TextTop + 330 : o.TextTop + 200 + (newListings % 10) * 13;
-      KabukaText(o.Left + 400, y, IntToStrRight(newListings, 4) + "   ");
-      KabukaText(o.Left + 430, y, std::to_string(code));
-      KabukaText(o.Left + 460, y, market + std::string(20, ' '));
-      KabukaText(o.Left + 550, y, name + std::string(20, ' '));
-      BarArray[1004] = BarArray[0];
-      // The registration reloads the master list: what the lines before set
-      // in it is saved first.
-      if (platform::Status saved = MeigaraListSave(); !saved) return saved;
-      if (platform::Status registered = NewMeigaraRegister(code, name); !registered) return registered;
-      BarArray[0] = BarArray[1004];
-      const std::string folder = DataFolder + "ＮＥＷ/";
-      if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
-      if (platform::Status listed =
-              platform::AppendTextLine(folder + "新規銘柄" + DateToYymmdd(D) + ".txt",
-                                       std::to_string(newListings) + "," + std::to_string(code) + "," + name + "," +
-                                           market + "," + DateToYymmdd(D));
-          !listed)
-        return listed;
-      CurMeigaraIndex = MeigaraIndexFind(code);
-      if (CurMeigaraIndex == MeigaraNotFound) {
-        if (platform::Status committed = day.Commit(); !committed) return committed;
-        note.Unlisted = code;
-        return KabukaImportResult::Ended;
-      }
-      auto& r = MeigaraList[CurMeigaraIndex];
-      r.RecNo = static_cast<uint16_t>(CurMeigaraIndex);
-      r.Torihiki |= 1;
-      r.Shijo = 0;
-    }
-    MeigaraRecordType& rec = MeigaraList[CurMeigaraIndex];
-    KabukaMarketFlags(market, rec.Torihiki, rec.Shijo);
-    const int32_t g = code / 1000;
-    CurMeigaraSlot = rec.Slot;
-    SplitAdjustOff = 1;
-    const bool again = code >= 0 && code < int32_t(seen.size()) && seen[size_t(code)] != 0;
-    LineContext c{D,           weekFirst, weekLast, monthFirst, monthLast, YearFirstTradingDay(D), reReadStart, g,
-                  rec.Slot,    pos.Day,   false,    0,          0,         again};
-
-    if (pos.Day != 0 && rec.Slot >= 1) {
-      platform::Status st;
-      platform::RecordFile* file = SetFile(kDay, g, st);
-      if (!file) return st;
-      platform::RecordFile& f = *file;
-      const int64_t base = BlockBase(rec.Slot, 1000);
-      KabukaDiskRecordType r{};
-      int32_t prev = pos.Day - 1 == 0 ? 1000 : pos.Day - 1;
-      int32_t lastPos = prev;
-      auto readAt = [&](int32_t q) -> platform::Status {
-        if (!f.Read(base + q, &r)) {
-          std::memset(&r, 0, sizeof r);
-          return DailyBlockBlank(f, rec.Slot);
-        }
-        return {};
-      };
-      // The previous record and the one this day goes to, in one read when adjacent.
-      KabukaDiskRecordType pair[2];
-      bool oldKnown = false;
-      KabukaDiskRecordType old{};
-      if (prev + 1 == pos.Day && f.ReadMany(base + prev, pair, 2) == 2) {
-        r = pair[0];
-        old = pair[1];
-        oldKnown = true;
-      } else if (platform::Status got = readAt(prev); !got) {
-        return got;
-      }
-      // The close a day without trading carries: the previous record's, or
-      // for a stock absent the day before, its last stored close.
-      KabukaDiskRecordType carry = r;
-      if (r.Date == 0) {
-        // The search back reads the block once; positions past the end of
-        // the file read as failed, as one by one.
-        static std::vector<KabukaDiskRecordType> ring(1001);
-        int64_t have = f.ReadMany(base + 1, &ring[1], 1000);
-        int32_t q = prev;
-        for (int32_t k = 0; k < 1000; ++k) {
-          q = q - 1 < 1 ? 1000 : q - 1;
-          if (q <= have) {
-            r = ring[q];
-          } else {
-            if (platform::Status got = readAt(q); !got) return got;
-            have = 1000;
-            std::memset(&ring[1], 0, 1000 * sizeof(KabukaDiskRecordType));
-          }
-          lastPos = q;
-          if (r.Date != 0) {
-            carry = r;
-            const uint16_t d = r.Date;
-            std::memset(&r, 0, sizeof r);
-            r.Date = d;
-            int32_t w = q + 1 > 1000 ? 1 : q + 1;
-            while (w < HiashiRingPos) {
-              r.Date = static_cast<uint16_t>(NextTradingDay(r.Date));
-              if (platform::Status written = f.Write(base + w, &r); !written) return written;
-              lastPos = w;
-              w = w + 1 > 1000 ? 1 : w + 1;
-            }
-            break;
-          }
-        }
-      }
-      KabukaRecDecode(carry, BarArray[1001]);
-      KabukaBarRecordType& b = BarArray[0];
-      if (pass == 1 && (code == 1001 || code == 1002 || code == 1005) && b.Volume == 0) {
-        KabukaDiskRecordType again{};
-        if (f.Read(base + lastPos, &again) && again.Date == b.Date && again.Volume != 0) b.Volume = again.Volume;
-      }
-      if (b.Open == 0 && b.Volume == 0) {
-        b.Open = b.High = b.Low = b.Close = BarArray[1001].Close;
-        b.SplitFactor = 0;
-      }
-      if (!oldKnown && !f.Read(base + pos.Day, &old)) std::memset(&old, 0, sizeof old);
-      // A day stored by an earlier read of this day (after an incomplete
-      // file) is already in the period records; a second line of this file is not.
-      if (old.Date != 0 && old.Date == b.Date && !again) {
-        c.reImport = true;
-        c.reImportSplit = old.SplitFactor;
-        c.reImportVolume = old.Volume;
-      }
-      if (platform::Status written = WritePacked(f, base + pos.Day, b, "Day"); !written) return written;
-
-      // An empty name field is no new name.
-      if (pass == 1 && !Trim(name).empty()) {
-        const std::string cut = platform::CutSjisBytes(platform::Utf8ToSjis(name), 46);
-        if (rec.Name.Raw() != cut) {
-          if (platform::Status loaded = MeigaraDataLoad(code); !loaded) return loaded;
-          rec.Name.SetRaw(cut);
-          MeigaraData.Name.SetRaw(cut);
-          if (platform::Status saved = MeigaraDataSave(code); !saved) return saved;
-        }
-      }
-      rec.Jika = b.Close;
-      float haitou = 0;
-      // A record of another code counts as empty; one beyond the end of the
-      // file is made by the loader.
-      const size_t dataRec = static_cast<size_t>(code - 1000);
-      if (dataRec < stockData.size()) {
-        if (stockData[dataRec].Code == code) haitou = stockData[dataRec].Haitou;
-      } else {
-        if (platform::Status loaded = MeigaraDataLoad(code); !loaded) return loaded;
-        haitou = MeigaraData.Haitou;
-      }
-      rec.HaitouRimawari = rec.Jika == 0 ? 0.0f : static_cast<float>(haitou / rec.Jika * 100);
-    }
-    if (rec.Slot >= 1) {
-      // The year too: without it the yearly chart stays empty until the bars
-      // are rebuilt from the months by hand.
-      const std::pair<int32_t, int32_t> periods[] = {{kWeek, pos.Week}, {kMonth, pos.Month}, {kYear, pos.Year}};
-      for (const auto& [kind, at] : periods)
-        if (platform::Status merged = PeriodMerge(kind, at, c); !merged) return merged;
-    }
-    ++note.Accepted;
-    if (code >= 0 && code < int32_t(seen.size())) seen[size_t(code)] = 1;
-    if (show) KabukaElapsedDisp("所要時刻：", 30);
-    platform::ProcessMessages();
+    if (CurMeigaraIndex != MeigaraNotFound && market == "上場停止") MeigaraList[CurMeigaraIndex].Jyotai = 8;
+    return {};
   }
-  (void)anyLine;
-  note.LastCode = CurMeigaraCode;
+  CurMeigaraIndex = MeigaraIndexFind(code);
+  const bool show = LineStatusDue();
+  if (show) {
+    KabukaBlank(o.Left + 90, o.TextTop + 150, 50);
+    KabukaText(o.Left + 90, o.TextTop + 150, std::to_string(code));
+    KabukaText(o.Left + 135, o.TextTop + 150, name + std::string(20, ' '));
+  }
 
+  if (CurMeigaraIndex == MeigaraNotFound) {
+    bool skip = false;
+    if (platform::Status listed = NewListing(code, name, market, skip); !listed) return listed;
+    if (skip || ended) return {};
+  }
+  MeigaraRecordType& rec = MeigaraList[CurMeigaraIndex];
+  KabukaMarketFlags(market, rec.Torihiki, rec.Shijo);
+  const int32_t g = code / 1000;
+  CurMeigaraSlot = rec.Slot;
+  SplitAdjustOff = 1;
+  const bool again = code >= 0 && code < int32_t(seen.size()) && seen[size_t(code)] != 0;
+  LineContext c{D,           weekFirst, weekLast, monthFirst, monthLast, YearFirstTradingDay(D), reReadStart, g,
+                rec.Slot,    pos.Day,   false,    0,          0,         again};
+
+  if (pos.Day != 0 && rec.Slot >= 1)
+    if (platform::Status written = DailyRecord(code, name, rec, c); !written) return written;
+  if (rec.Slot >= 1) {
+    // The year too: without it the yearly chart stays empty until the bars
+    // are rebuilt from the months by hand.
+    const std::pair<int32_t, int32_t> periods[] = {{kWeek, pos.Week}, {kMonth, pos.Month}, {kYear, pos.Year}};
+    for (const auto& [kind, at] : periods)
+      if (platform::Status merged = PeriodMerge(kind, at, c); !merged) return merged;
+  }
+  ++note.Accepted;
+  if (code >= 0 && code < int32_t(seen.size())) seen[size_t(code)] = 1;
+  if (show) KabukaElapsedDisp("所要時刻：", 30);
+  return {};
+}
+
+// A code not in the list: the N pass ends here; a Y line dated before 2017
+// is of a delisted stock (skipped); any other is registered as a new listing.
+platform::Status DayImport::NewListing(int32_t code, const std::string& name, const std::string& market, bool& skip) {
+  if (pass == 8) {
+    note.Unlisted = code;
+    ended = KabukaImportResult::Ended;
+    return {};
+  }
+  if (BarArray[0].Date < EncodeDay(2017, 1, 1)) {
+    KabukaText(o.Left + 500, o.TextTop + 150,
+               "上場廃止  = " + IntToStrRight(code, 4) + "  " + name + std::string(20, ' '));
+    skip = true;
+    return {};
+  }
+  ++newListings;
+  KabukaText(o.Left + 400, o.TextTop + 200, "新規銘柄   ");
+  const int32_t y = newListings % 10 == 0 ? o.TextTop + 330 : o.TextTop + 200 + (newListings % 10) * 13;
+  KabukaText(o.Left + 400, y, IntToStrRight(newListings, 4) + "   ");
+  KabukaText(o.Left + 430, y, std::to_string(code));
+  KabukaText(o.Left + 460, y, market + std::string(20, ' '));
+  KabukaText(o.Left + 550, y, name + std::string(20, ' '));
+  BarArray[1004] = BarArray[0];
+  // The registration reloads the master list: what the lines before set
+  // in it is saved first.
+  if (platform::Status saved = MeigaraListSave(); !saved) return saved;
+  if (platform::Status registered = NewMeigaraRegister(code, name); !registered) return registered;
+  BarArray[0] = BarArray[1004];
+  const std::string folder = DataFolder + "ＮＥＷ/";
+  if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
+  if (platform::Status listed =
+          platform::AppendTextLine(folder + "新規銘柄" + DateToYymmdd(D) + ".txt",
+                                   std::to_string(newListings) + "," + std::to_string(code) + "," + name + "," +
+                                       market + "," + DateToYymmdd(D));
+      !listed)
+    return listed;
+  CurMeigaraIndex = MeigaraIndexFind(code);
+  if (CurMeigaraIndex == MeigaraNotFound) {
+    note.Unlisted = code;
+    ended = KabukaImportResult::Ended;
+    return {};
+  }
+  auto& r = MeigaraList[CurMeigaraIndex];
+  r.RecNo = static_cast<uint16_t>(CurMeigaraIndex);
+  r.Torihiki |= 1;
+  r.Shijo = 0;
+  return {};
+}
+
+// The daily record: the day before (or, for a stock absent the day before,
+// its last stored day with the days between filled), then the day's bar at P_d.
+platform::Status DayImport::DailyRecord(int32_t code, const std::string& name, MeigaraRecordType& rec,
+                                        LineContext& c) {
+  platform::Status st;
+  platform::RecordFile* file = SetFile(kDay, c.g, st);
+  if (!file) return st;
+  platform::RecordFile& f = *file;
+  const int64_t base = BlockBase(rec.Slot, 1000);
+  KabukaDiskRecordType r{};
+  int32_t prev = pos.Day - 1 == 0 ? 1000 : pos.Day - 1;
+  int32_t lastPos = prev;
+  // The previous record and the one this day goes to, in one read when adjacent.
+  KabukaDiskRecordType pair[2];
+  bool oldKnown = false;
+  KabukaDiskRecordType old{};
+  if (prev + 1 == pos.Day && f.ReadMany(base + prev, pair, 2) == 2) {
+    r = pair[0];
+    old = pair[1];
+    oldKnown = true;
+  } else if (!f.Read(base + prev, &r)) {
+    std::memset(&r, 0, sizeof r);
+    if (platform::Status blanked = DailyBlockBlank(f, rec.Slot); !blanked) return blanked;
+  }
+  // The close a day without trading carries: the previous record's, or
+  // for a stock absent the day before, its last stored close.
+  KabukaDiskRecordType carry = r;
+  if (r.Date == 0)
+    if (platform::Status found = DailyCarry(f, base, prev, r, carry, lastPos, rec.Slot); !found) return found;
+  KabukaRecDecode(carry, BarArray[1001]);
+  KabukaBarRecordType& b = BarArray[0];
+  if (pass == 1 && (code == 1001 || code == 1002 || code == 1005) && b.Volume == 0) {
+    KabukaDiskRecordType again{};
+    if (f.Read(base + lastPos, &again) && again.Date == b.Date && again.Volume != 0) b.Volume = again.Volume;
+  }
+  if (b.Open == 0 && b.Volume == 0) {
+    b.Open = b.High = b.Low = b.Close = BarArray[1001].Close;
+    b.SplitFactor = 0;
+  }
+  if (!oldKnown && !f.Read(base + pos.Day, &old)) std::memset(&old, 0, sizeof old);
+  // A day stored by an earlier read of this day (after an incomplete
+  // file) is already in the period records; a second line of this file is not.
+  if (old.Date != 0 && old.Date == b.Date && !c.again) {
+    c.reImport = true;
+    c.reImportSplit = old.SplitFactor;
+    c.reImportVolume = old.Volume;
+  }
+  if (platform::Status written = WritePacked(f, base + pos.Day, b, "Day"); !written) return written;
+  return NameAndYield(code, name, rec);
+}
+
+// The search back for the last stored day of a stock absent the day before;
+// the days between it and the ring position are written with its date moved on.
+platform::Status DayImport::DailyCarry(platform::RecordFile& f, int64_t base, int32_t prev, KabukaDiskRecordType& r,
+                                       KabukaDiskRecordType& carry, int32_t& lastPos, int32_t slot) {
+  auto readAt = [&](int32_t q) -> platform::Status {
+    if (!f.Read(base + q, &r)) {
+      std::memset(&r, 0, sizeof r);
+      return DailyBlockBlank(f, slot);
+    }
+    return {};
+  };
+  // The search back reads the block once; positions past the end of
+  // the file read as failed, as one by one.
+  static std::vector<KabukaDiskRecordType> ring(1001);
+  int64_t have = f.ReadMany(base + 1, &ring[1], 1000);
+  int32_t q = prev;
+  for (int32_t k = 0; k < 1000; ++k) {
+    q = q - 1 < 1 ? 1000 : q - 1;
+    if (q <= have) {
+      r = ring[q];
+    } else {
+      if (platform::Status got = readAt(q); !got) return got;
+      have = 1000;
+      std::memset(&ring[1], 0, 1000 * sizeof(KabukaDiskRecordType));
+    }
+    lastPos = q;
+    if (r.Date != 0) {
+      carry = r;
+      const uint16_t d = r.Date;
+      std::memset(&r, 0, sizeof r);
+      r.Date = d;
+      int32_t w = q + 1 > 1000 ? 1 : q + 1;
+      while (w < HiashiRingPos) {
+        r.Date = static_cast<uint16_t>(NextTradingDay(r.Date));
+        if (platform::Status written = f.Write(base + w, &r); !written) return written;
+        lastPos = w;
+        w = w + 1 > 1000 ? 1 : w + 1;
+      }
+      break;
+    }
+  }
+  return {};
+}
+
+// A new name of the stock (Y pass), its latest close and dividend yield.
+platform::Status DayImport::NameAndYield(int32_t code, const std::string& name, MeigaraRecordType& rec) {
+  const KabukaBarRecordType& b = BarArray[0];
+  // An empty name field is no new name.
+  if (pass == 1 && !Trim(name).empty()) {
+    const std::string cut = platform::CutSjisBytes(platform::Utf8ToSjis(name), 46);
+    if (rec.Name.Raw() != cut) {
+      if (platform::Status loaded = MeigaraDataLoad(code); !loaded) return loaded;
+      rec.Name.SetRaw(cut);
+      MeigaraData.Name.SetRaw(cut);
+      if (platform::Status saved = MeigaraDataSave(code); !saved) return saved;
+    }
+  }
+  rec.Jika = b.Close;
+  float haitou = 0;
+  // A record of another code counts as empty; one beyond the end of the
+  // file is made by the loader.
+  const size_t dataRec = static_cast<size_t>(code - 1000);
+  if (dataRec < stockData.size()) {
+    if (stockData[dataRec].Code == code) haitou = stockData[dataRec].Haitou;
+  } else {
+    if (platform::Status loaded = MeigaraDataLoad(code); !loaded) return loaded;
+    haitou = MeigaraData.Haitou;
+  }
+  rec.HaitouRimawari = rec.Jika == 0 ? 0.0f : static_cast<float>(haitou / rec.Jika * 100);
+  return {};
+}
+
+platform::Result<KabukaImportResult> DayImport::EndOfFile() {
+  note.LastCode = CurMeigaraCode;
   if (platform::Status saved = MeigaraListSave(); !saved) return saved;
   // Complete: the last line carries the end code of a day file (a number
   // beyond the codes is a column of something else), and some line was stored.
   if (CurMeigaraCode < 9997 || CurMeigaraCode > 9998 || note.Accepted == 0) {
     if (platform::Status committed = day.Commit(); !committed) return committed;
-    for (int32_t row : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + row, 200);
+    StatusBlank();
     return KabukaImportResult::Incomplete;
   }
-
-  // Header.
-  if (D >= HiashiLastDate) {
-    const int32_t wl = WeekLastTradingDay(D), ml = MonthLastTradingDay(D);
-    platform::Status headers = HeaderUpdate(kDay, [&](KabukaHeaderRecordType& h) {
-      h.LastDate = static_cast<uint16_t>(D);
-      h.DayRingPos = static_cast<int16_t>(pos.Day);
-      h.RingPos = static_cast<int16_t>(pos.Week);
-      h.PeriodDate = wl;
-    });
-    if (headers) headers = HeaderUpdate(kWeek, [&](KabukaHeaderRecordType& h) {
-      h.LastDate = static_cast<uint16_t>(wl);
-      h.DayRingPos = static_cast<int16_t>(pos.Week);
-    });
-    if (headers) headers = HeaderUpdate(kMonth, [&](KabukaHeaderRecordType& h) {
-      h.LastDate = static_cast<uint16_t>(ml);
-      h.DayRingPos = static_cast<int16_t>(pos.Month);
-      h.RingPos = static_cast<int16_t>(pos.Month);
-      h.PeriodDate = ml;
-    });
-    if (headers) headers = HeaderUpdate(4, [&](KabukaHeaderRecordType& h) {
-      h.RingPos = static_cast<int16_t>(pos.Year);
-      h.PeriodDate = ml;
-    });
-    if (!headers) return headers;
-    HiashiLastDate = D;
-    if (D > LatestDataDate) LatestDataDate = D;
-    HiashiRingPos = pos.Day;
-    ShuashiRingPos = pos.Week;
-    ShuashiLastDate = wl;
-    TukiashiLastDate = ml;
-    TukiashiRingPos = pos.Month;
-    NenashiRingPos = pos.Year;
-    NenashiLastDate = ml;
-  }
-
+  if (D >= HiashiLastDate)
+    if (platform::Status written = Header(); !written) return written;
   const std::string yy = DateToYy(D);
-  // Past-year copies.
-  if (pass == 1 && MonthOf(D) == 12 && D == YearLastTradingDay(D)) {
-    const int32_t y = YearOf(D);
-    // One past generation of the bar kind: its folder filled with fromDate..toDate.
-    auto pastCopy = [&](AshiType ashi, int32_t& generation, const std::string& age,
-                        const std::string& kind, int32_t fromDate, int32_t toDate) -> platform::Status {
-      CurAshi = ashi;
-      generation = y % 100;
-      const std::string folder = KabukaFolderGet();
-      if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
-      KabukaText(o.Left + 50, o.TextTop + 545, age + "経ちました。  過去の" + yy + kind + "Dirを作成します。");
-      KabukaText(o.Left + 50, o.TextTop + 560, "対象：" + folder);
-      if (platform::Status copied = KabukaKakoArchive(HiashiRingPos, ShuashiRingPos, fromDate, folder, pass, toDate);
-          !copied)
-        return copied;
-      KabukaText(o.Left + 50, o.TextTop + 575, kind + "Dir作成終了　　　　　　　　");
-      generation = -1;
-      return {};
-    };
-    platform::Status copied;
-    if (y % 3 == 1) copied = pastCopy(AshiType::Day, HiashiGeneration, "３年", "日足", AddTradingDays(D, -1000), D);
-    if (copied && y % 18 == 10) {
-      const int32_t toDate = WeekLastTradingDay(D);
-      int32_t fromDate = WeekLastTradingDay(toDate - 7000);
-      if (fromDate < kDay19861227 && kDay19861227 <= toDate) fromDate = WeekLastTradingDay(fromDate - 7);
-      copied = pastCopy(AshiType::Week, ShuashiGeneration, "１８年", "週足", fromDate, toDate);
-    }
-    // The live files again before anything reads bars.
-    HiashiGeneration = -1;
-    ShuashiGeneration = -1;
-    CurAshi = AshiType::Day;
-    if (!copied) return copied;
+  if (pass == 1 && MonthOf(D) == 12 && D == YearLastTradingDay(D))
+    if (platform::Status copied = PastYearCopies(yy); !copied) return copied;
+  Keeping(yy);
+  if (platform::Status committed = day.Commit(); !committed) return committed;
+  StatusBlank();
+  return KabukaImportResult::Complete;
+}
+
+// The store header advanced to the day, in the files and in memory.
+platform::Status DayImport::Header() {
+  const int32_t wl = WeekLastTradingDay(D), ml = MonthLastTradingDay(D);
+  platform::Status headers = HeaderUpdate(kDay, [&](KabukaHeaderRecordType& h) {
+    h.LastDate = static_cast<uint16_t>(D);
+    h.DayRingPos = static_cast<int16_t>(pos.Day);
+    h.RingPos = static_cast<int16_t>(pos.Week);
+    h.PeriodDate = wl;
+  });
+  if (headers) headers = HeaderUpdate(kWeek, [&](KabukaHeaderRecordType& h) {
+    h.LastDate = static_cast<uint16_t>(wl);
+    h.DayRingPos = static_cast<int16_t>(pos.Week);
+  });
+  if (headers) headers = HeaderUpdate(kMonth, [&](KabukaHeaderRecordType& h) {
+    h.LastDate = static_cast<uint16_t>(ml);
+    h.DayRingPos = static_cast<int16_t>(pos.Month);
+    h.RingPos = static_cast<int16_t>(pos.Month);
+    h.PeriodDate = ml;
+  });
+  if (headers) headers = HeaderUpdate(4, [&](KabukaHeaderRecordType& h) {
+    h.RingPos = static_cast<int16_t>(pos.Year);
+    h.PeriodDate = ml;
+  });
+  if (!headers) return headers;
+  HiashiLastDate = D;
+  if (D > LatestDataDate) LatestDataDate = D;
+  HiashiRingPos = pos.Day;
+  ShuashiRingPos = pos.Week;
+  ShuashiLastDate = wl;
+  TukiashiLastDate = ml;
+  TukiashiRingPos = pos.Month;
+  NenashiRingPos = pos.Year;
+  NenashiLastDate = ml;
+  return {};
+}
+
+// Past-year copies on the last trading day of certain years (Y pass).
+platform::Status DayImport::PastYearCopies(const std::string& yy) {
+  const int32_t y = YearOf(D);
+  // One past generation of the bar kind: its folder filled with fromDate..toDate.
+  auto pastCopy = [&](AshiType ashi, int32_t& generation, const std::string& age, const std::string& kind,
+                      int32_t fromDate, int32_t toDate) -> platform::Status {
+    CurAshi = ashi;
+    generation = y % 100;
+    const std::string folder = KabukaFolderGet();
+    if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
+    KabukaText(o.Left + 50, o.TextTop + 545, age + "経ちました。  過去の" + yy + kind + "Dirを作成します。");
+    KabukaText(o.Left + 50, o.TextTop + 560, "対象：" + folder);
+    if (platform::Status copied = KabukaKakoArchive(HiashiRingPos, ShuashiRingPos, fromDate, folder, pass, toDate);
+        !copied)
+      return copied;
+    KabukaText(o.Left + 50, o.TextTop + 575, kind + "Dir作成終了　　　　　　　　");
+    generation = -1;
+    return {};
+  };
+  platform::Status copied;
+  if (y % 3 == 1) copied = pastCopy(AshiType::Day, HiashiGeneration, "３年", "日足", AddTradingDays(D, -1000), D);
+  if (copied && y % 18 == 10) {
+    const int32_t toDate = WeekLastTradingDay(D);
+    int32_t fromDate = WeekLastTradingDay(toDate - 7000);
+    if (fromDate < kDay19861227 && kDay19861227 <= toDate) fromDate = WeekLastTradingDay(fromDate - 7);
+    copied = pastCopy(AshiType::Week, ShuashiGeneration, "１８年", "週足", fromDate, toDate);
   }
-  // Keeping folders: only once the day is in the files (after the commit of
-  // the read's transaction that holds it), so that a day that did not reach
-  // them is read again from its file.
+  // The live files again before anything reads bars.
+  HiashiGeneration = -1;
+  ShuashiGeneration = -1;
+  CurAshi = AshiType::Day;
+  return copied;
+}
+
+// Keeping folders: only once the day is in the files (after the commit of
+// the read's transaction that holds it), so that a day that did not reach
+// them is read again from its file.
+void DayImport::Keeping(const std::string& yy) {
+  const char letter = pass == 8 ? 'N' : 'Y';
   KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
-  day.AfterCommit([path, archive = KabukaArchivePath, pass, yy] {
+  day.AfterCommit([path = path, archive = KabukaArchivePath, pass = pass, yy] {
     MoveToFolder(path, DataFolder + (pass == 8 ? "株価解凍/Ｎ" : "株価解凍/Ｙ") + yy + "/");
     MoveToFolder(archive, DataFolder + (pass == 8 ? "株価待避/ＬＺＨＮ" : "株価待避/ＬＺＨＹ") + yy + "/");
     for (const char* leftover : {"株価/ZDayStock.txt", "ZDayStock.txt", "株価/株価日経1.txt"}) {
@@ -616,10 +694,30 @@ platform::Result<KabukaImportResult> KabukaDayFileImport(int32_t reReadStart, ui
       if (!p.empty()) KeepingFailed(platform::DeleteFile(p));
     }
   });
-  if (platform::Status committed = day.Commit(); !committed) return committed;
+}
 
-  for (int32_t row : {70, 80, 90, 100, 150}) KabukaBlank(o.Left + 50, o.TextTop + row, 200);
-  return KabukaImportResult::Complete;
+}  // namespace
+
+platform::Result<KabukaImportResult> KabukaDayFileImport(int32_t reReadStart, uint8_t pass, const std::string& dayFile,
+                                       int32_t& newListings, KabukaImportNote* noteOut) {
+  KabukaImportNote localNote;
+  KabukaImportNote& note = noteOut ? *noteOut : localNote;
+  note = KabukaImportNote{};
+  DayImport run(reReadStart, pass, newListings, note);
+  if (platform::Status prepared = run.Prepare(dayFile); !prepared) return prepared;
+  for (const std::string& raw : run.lines) {
+    // An empty line only lets the message loop run.
+    if (raw.empty()) {
+      KabukaPump();
+      continue;
+    }
+    if (RunFlag == 0) return run.End(KabukaImportResult::Interrupted);
+    const int32_t stored = note.Accepted;
+    if (platform::Status done = run.Line(raw); !done) return done;
+    if (run.ended) return run.End(*run.ended);
+    if (note.Accepted != stored) KabukaPump();  // after each stock line stored
+  }
+  return run.EndOfFile();
 }
 
 platform::Status KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int32_t fromDate, const std::string& folder,

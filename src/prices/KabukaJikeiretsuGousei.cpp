@@ -361,14 +361,9 @@ void ElapsedDraw(int32_t x, int32_t y) {
   JText(x, y, "所要時刻：" + TimeText(d) + " ");
 }
 
-}  // namespace
-
-platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& prm) {
-  RunFlag = 1;
-  SplitAdjustOff = 1;
-  const AshiType ashi = CurAshi;
-  KabukaFileSetScope set;
-  if (platform::Status opened = set.Open(); !opened) return opened;
+// The ring of the kind as its header says, moved to the period of the newest
+// stored day.
+platform::Status RingPrepare(AshiType ashi) {
   const KabukaHeaderRecordType dh = HeaderRead(1);
   LatestDataDate = dh.LastDate;
   HiashiRingPos = dh.DayRingPos;
@@ -408,6 +403,66 @@ platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const A
       advanced = advance(4, MonthLastTradingDay(LatestDataDate), NenashiLastDate, NenashiRingPos);
     if (!advanced) return advanced;
   }
+  return {};
+}
+
+// One stock's bars of the kind built and written; false when the run was stopped.
+platform::Result<bool> StockGousei(AshiType ashi, int32_t code, int32_t group, int32_t slot, int32_t startYear,
+                                   int32_t latestYear, const AshiGouseiParams& prm, int32_t& maxBars) {
+  if (ashi == AshiType::Week || ashi == AshiType::Month) {
+    int32_t F = 0;
+    const int32_t n = HiashiSeriesCollect(code, group, slot, startYear, latestYear, HiashiRingPos, F);
+    CurAshi = ashi;
+    maxBars = std::max(maxBars, n);
+    if (n > 0) {
+      if (ashi == AshiType::Week) {
+        ShuashiGousei(n, F);
+        if (RunFlag == 0) return false;
+        if (ShuashiRingPos < 1 || ShuashiRingPos > 1000) ShuashiRingPos = 1000;
+        if (platform::Status st = AshiKakoWrite(code, GouseiBarCount, prm.clearFlag, group, slot); !st) return st;
+        if (platform::Status st =
+                AshiRingWrite(GouseiBarCount, group, ShuashiLastDate, prm.clearFlag, ShuashiRingPos);
+            !st)
+          return st;
+      } else {
+        TukiashiGousei(n, F);
+        if (RunFlag == 0) return false;
+        if (TukiashiRingPos < 1 || TukiashiRingPos > 1000) TukiashiRingPos = 1000;
+        if (platform::Status st =
+                AshiRingWrite(GouseiBarCount, group, TukiashiLastDate, prm.clearFlag, TukiashiRingPos);
+            !st)
+          return st;
+      }
+    }
+  } else {
+    CurAshi = AshiType::Month;
+    if (platform::Status st = KabukaLoad(code, slot, 1000, 1000); !st) return st;
+    maxBars = std::max(maxBars, ValidBarCount);
+    CurAshi = AshiType::Year;
+    if (ValidBarCount > 0) {
+      int32_t F = 0;
+      for (int32_t k = 1; k <= 1000 && F == 0; ++k) F = BarArray[k].Date;
+      NenashiGousei(1000, F);
+      if (RunFlag == 0) return false;
+      if (NenashiRingPos < 1 || NenashiRingPos > 100) NenashiRingPos = 100;
+      if (platform::Status st =
+              AshiRingWrite(GouseiBarCount, group, NenashiLastDate, prm.clearFlag, NenashiRingPos);
+          !st)
+        return st;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& prm) {
+  RunFlag = 1;
+  SplitAdjustOff = 1;
+  const AshiType ashi = CurAshi;
+  KabukaFileSetScope set;
+  if (platform::Status opened = set.Open(); !opened) return opened;
+  if (platform::Status prepared = RingPrepare(ashi); !prepared) return prepared;
   if (JikeiretuWindow.Canvas && JikeiretuWindow.Canvas()) JikeiretuWindow.Canvas()->SetFontSize(10);
   JText(800, 50, "開始時刻：" + Now());
   JobStartTime = static_cast<float>(TimeOfDayNow());
@@ -451,48 +506,9 @@ platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const A
     JikeiretuBarArray.Forget();
     GouseiBarCount = 0;
 
-    if (ashi == AshiType::Week || ashi == AshiType::Month) {
-      int32_t F = 0;
-      const int32_t n = HiashiSeriesCollect(code, group, slot, startYear, latestYear, HiashiRingPos, F);
-      CurAshi = ashi;
-      maxBars = std::max(maxBars, n);
-      if (n > 0) {
-        if (ashi == AshiType::Week) {
-          ShuashiGousei(n, F);
-          if (RunFlag == 0) return stopped();
-          if (ShuashiRingPos < 1 || ShuashiRingPos > 1000) ShuashiRingPos = 1000;
-          if (platform::Status st = AshiKakoWrite(code, GouseiBarCount, prm.clearFlag, group, slot); !st) return st;
-          if (platform::Status st =
-                  AshiRingWrite(GouseiBarCount, group, ShuashiLastDate, prm.clearFlag, ShuashiRingPos);
-              !st)
-            return st;
-        } else {
-          TukiashiGousei(n, F);
-          if (RunFlag == 0) return stopped();
-          if (TukiashiRingPos < 1 || TukiashiRingPos > 1000) TukiashiRingPos = 1000;
-          if (platform::Status st =
-                  AshiRingWrite(GouseiBarCount, group, TukiashiLastDate, prm.clearFlag, TukiashiRingPos);
-              !st)
-            return st;
-        }
-      }
-    } else {
-      CurAshi = AshiType::Month;
-      if (platform::Status st = KabukaLoad(code, slot, 1000, 1000); !st) return st;
-      maxBars = std::max(maxBars, ValidBarCount);
-      CurAshi = AshiType::Year;
-      if (ValidBarCount > 0) {
-        int32_t F = 0;
-        for (int32_t k = 1; k <= 1000 && F == 0; ++k) F = BarArray[k].Date;
-        NenashiGousei(1000, F);
-        if (RunFlag == 0) return stopped();
-        if (NenashiRingPos < 1 || NenashiRingPos > 100) NenashiRingPos = 100;
-        if (platform::Status st =
-                AshiRingWrite(GouseiBarCount, group, NenashiLastDate, prm.clearFlag, NenashiRingPos);
-            !st)
-          return st;
-      }
-    }
+    const platform::Result<bool> built = StockGousei(ashi, code, group, slot, startYear, latestYear, prm, maxBars);
+    if (!built) return built.status();
+    if (!built.Value()) return stopped();
     JText(800, 70, "現在時刻：" + Now());
     ElapsedDraw(800, 90);
     if (platform::Status ticked = set.Tick(); !ticked) return ticked;

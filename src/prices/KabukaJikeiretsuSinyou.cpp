@@ -138,6 +138,235 @@ bool MarginBalance(const std::string& text, float& value) {
   return true;
 }
 
+namespace {
+
+constexpr int32_t kPages = 50;
+
+// How a page of a stock's history goes on: the page's rows (Go, inside a
+// page's steps), the next page, or the stock is done (its end in Stock::end).
+enum class PageFlow { Go, NextPage, StockDone };
+
+// A run over the stocks: its pages' addresses and what the stocks share.
+struct SinyouRun {
+  explicit SinyouRun(const SinyouZanParams& p) : prm(p) {}
+  const SinyouZanParams& prm;
+  std::string base;      // the history host without its last "/"
+  std::string keys;      // the period in the pages' addresses
+  std::string folder;    // the run's folder of text files
+  std::string pageFile;  // where each page is downloaded
+  const JikeiretuFrameType& fr = JikeiretuFrame;
+  std::string carried;           // date prefix of the last row read while text output was off
+  platform::Status fetchFailed;  // the fetch that ended the run early
+
+  // One stock's walk over its pages.
+  struct Stock {
+    int32_t pos = 0;
+    int32_t code = 0;
+    int32_t group = 0;
+    std::string listName;
+    std::string codeText;
+    std::string symbol;
+    bool dataSeen = false;
+    StockText text;
+    StockEnd end = StockEnd::Next;
+  };
+
+  std::string Address(const Stock& st, int32_t n) const {
+    if (n == 1) return base + "/history/margin//?code=" + st.symbol + keys;
+    return base + "/history/margin/?code=" + st.symbol + keys + "&tm=d&p=" + std::to_string(n);
+  }
+  platform::Result<StockEnd> StockRun(int32_t pos);
+  platform::Result<PageFlow> Page(Stock& st, int32_t n);
+  platform::Result<PageFlow> PageTexts(Stock& st, int32_t n, std::string& page);
+  platform::Result<PageFlow> Refetch(Stock& st, int32_t n, std::string& page);
+  platform::Result<PageFlow> Title(Stock& st, std::string& page);
+  platform::Status RowStore(Stock& st, const MarginRow& row);
+};
+
+platform::Result<StockEnd> SinyouRun::StockRun(int32_t pos) {
+  MeigaraRecordType& rec = MeigaraList[pos];
+  if (((rec.Jyotai & 8) && !prm.includeSuspended) || rec.Code < 1012) return StockEnd::Next;
+  Stock st;
+  st.pos = pos;
+  st.code = rec.Code;
+  CurMeigaraCode = st.code;
+  CurMeigaraSlot = rec.Slot;
+  CurMeigaraIndex = pos;
+  st.listName = rec.Name.Get();
+  st.group = st.code / 1000;
+  st.codeText = std::to_string(st.code);
+  st.symbol = MarginSymbol(st.code);
+  st.text.path = folder + st.codeText + "S.txt";
+  for (int32_t n = 1; n <= kPages; ++n) {
+    const platform::Result<PageFlow> flow = Page(st, n);
+    if (!flow) return flow.status();
+    if (flow.Value() == PageFlow::StockDone) return st.end;
+  }
+  return StockEnd::Next;
+}
+
+// The page downloaded again into the page file; when it does not come the
+// run ends after this stock.
+platform::Result<PageFlow> SinyouRun::Refetch(Stock& st, int32_t n, std::string& page) {
+  (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
+  if (platform::Status got = Fetch(Address(st, n), pageFile); !got) {
+    fetchFailed = got;
+    st.end = StockEnd::EndRunAfter;
+    return PageFlow::StockDone;
+  }
+  platform::Result<std::string> again = FirstLineOf(pageFile);
+  if (!again) return again.status();
+  page = again.Value();
+  return PageFlow::Go;
+}
+
+// Page n of the stock: fetched, told by its texts, its rows stored.
+platform::Result<PageFlow> SinyouRun::Page(Stock& st, int32_t n) {
+  if (RunFlag == 0) {
+    RunFlag = 1;
+    st.end = StockEnd::StopRun;
+    return PageFlow::StockDone;
+  }
+  (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
+  JText(fr.X0 + 70, fr.Y0 + 270,
+        std::to_string(st.pos) + "-" + std::to_string(n) + "   " + st.codeText + "  " + st.listName +
+            std::string(30, ' '));
+  if (platform::Status got = Fetch(Address(st, n), pageFile); !got) {
+    if (n < kPages) return PageFlow::NextPage;
+    if (platform::Status logged =
+            LogLine(st.codeText + "," + st.listName + ",ＤｏｗｎＬｏａｄファイル無し：Ｎｏ．" + std::to_string(n));
+        !logged)
+      return logged;
+    return PageFlow::StockDone;
+  }
+  platform::Result<std::string> first = FirstLineOf(pageFile);
+  if (!first) return first.status();
+  std::string page = first.Value();
+  if (const platform::Result<PageFlow> told = PageTexts(st, n, page); !told || told.Value() != PageFlow::Go)
+    return told;
+  if (!Has(page, "信用倍率")) {
+    if (const platform::Result<PageFlow> again = Refetch(st, n, page); !again || again.Value() != PageFlow::Go)
+      return again;
+    if (!Has(page, "信用倍率")) return PageFlow::StockDone;
+  }
+  const MarginTable table = MarginPageRows(page);
+  for (const MarginRow& row : table.rows)
+    if (platform::Status stored = RowStore(st, row); !stored) return stored;
+  if (table.last || table.rows.empty()) return PageFlow::StockDone;
+  if (Has(table.lastRow, "次へ")) {
+  } else if (Has(table.lastRow, "前へ") || Has(table.lastRow, "<td align=center>")) {
+    return PageFlow::StockDone;
+  }
+  JikeiretuTimesDraw(780, 35, 50);
+  return PageFlow::NextPage;
+}
+
+// What the page's texts say: a page of no stock, no data in the period, no
+// margin data at all; the first page's title.
+platform::Result<PageFlow> SinyouRun::PageTexts(Stock& st, int32_t n, std::string& page) {
+  if (Has(page, "<title>【】：")) {
+    st.symbol = st.codeText;
+    if (const platform::Result<PageFlow> again = Refetch(st, n, page); !again || again.Value() != PageFlow::Go)
+      return again;
+  }
+  if (Has(page, "一致する銘柄は見つかりませんでした。")) {
+    (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
+    if (platform::Status logged =
+            LogLine(carried + ",Ｄ／Ｌファイルに " + st.codeText + " 銘柄無し：Ｎｏ．" + std::to_string(n));
+        !logged)
+      return logged;
+    return PageFlow::StockDone;
+  }
+  if (Has(page, "この検索期間の信用残データはありません。"))
+    return st.dataSeen ? PageFlow::NextPage : PageFlow::StockDone;
+  if (Has(page, "該当する期間のデータはありません。")) return PageFlow::StockDone;
+  if (Has(page, "信用残データはありません。")) {
+    if (platform::Status logged =
+            LogLine(carried + "," + std::to_string(st.code) + " " + st.listName + " ：信用残データーは有りません。");
+        !logged)
+      return logged;
+    Category(st.pos, 1);
+    return PageFlow::StockDone;
+  }
+  if (n == 1) return Title(st, page);
+  return PageFlow::Go;
+}
+
+// The first page's title: the stock's name, and the page checked to be the
+// stock's own.
+platform::Result<PageFlow> SinyouRun::Title(Stock& st, std::string& page) {
+  st.dataSeen = true;
+  Category(st.pos, 4);
+  if (!PageDropBefore(page, "<title>")) return PageFlow::StockDone;
+  TrimHtmlHead(page);
+  std::string title = PageBefore(page, "<");
+  const size_t open = title.find("【");
+  if (open == std::string::npos) return PageFlow::NextPage;
+  CurMeigaraName = HeadingText(title.substr(0, open));
+  title.erase(0, open + std::string("【").size());
+  title = HeadingText(PageBefore(title, "】"));
+  if (const size_t colon = title.find(':'); colon != std::string::npos) title.erase(0, colon + 1);
+  const std::string unmapped = Trim(PageBefore(title, "."));
+  std::string pageCode;
+  HistorySymbolMap(st.pos, unmapped, pageCode);
+  if (pageCode != std::to_string(st.code)) {
+    // The page is another stock's: nothing of it is taken.
+    if (platform::Status logged = LogLine(carried + "," + std::to_string(st.code) + " " + st.listName +
+                                          " ：ページの銘柄が違います（" + title + "）");
+        !logged)
+      return logged;
+    return PageFlow::StockDone;
+  }
+  st.codeText = unmapped;
+  if (prm.textOut && !st.text.open) {
+    st.text.open = true;
+    st.text.lines = {CurMeigaraName + " : " + title};
+  }
+  return PageFlow::Go;
+}
+
+// A row of the page: to the text file, into the weekly margin ring, on the window.
+platform::Status SinyouRun::RowStore(Stock& st, const MarginRow& row) {
+  const int32_t date = row.date;
+  const std::string& first = row.sell;
+  const std::string& second = row.buy;
+  const std::string prefix = DateToYyyymmdd(date) + ",";
+  if (!prm.textOut) carried = prefix;
+  if (prm.textOut && st.text.open) st.text.lines.push_back(prefix + first + "," + second);
+  if (prm.directRead) {
+    float kai = 0, uri = 0;
+    const bool numbers = MarginBalance(second, kai) && MarginBalance(first, uri);
+    const int32_t idx = AshiRingPosCalc(date, ShuashiLastDate, ShuashiRingPos, 1000);
+    if (!numbers) {
+      if (platform::Status logged =
+              LogLine(prefix + std::to_string(st.code) + " " + st.listName + " ：信用残が数値ではありません。");
+          !logged)
+        return logged;
+    } else if (idx == NoRingPos || date <= 0 || CurMeigaraSlot < 1 || st.group < 1 || st.group > 9) {
+      // A week the ring does not hold has no record of this stock.
+      if (platform::Status logged =
+              LogLine(prefix + std::to_string(st.code) + " " + st.listName + " ：週足の保持期間外です。");
+          !logged)
+        return logged;
+    } else {
+      platform::RecordFile& f = SinyouZanFileSet[st.group];
+      const int64_t recNo = idx + int64_t(CurMeigaraSlot - 1) * 1001 + 2;
+      SinyouZanRecordType r{};
+      f.Read(recNo, &r);
+      r.Date = date;
+      r.KaiZan = kai;
+      r.UriZan = uri;
+      if (platform::Status written = f.Write(recNo, &r); !written) return written;
+    }
+  }
+  JText(fr.X0 + 70, fr.Y0 + 300, PadLeft(ShortDateText(date), 6));
+  JText(fr.X0 + 150, fr.Y0 + 300, PadLeft(first, 10) + "   ");
+  JText(fr.X0 + 230, fr.Y0 + 300, PadLeft(second, 10) + "   ");
+  return {};
+}
+
+}  // namespace
+
 platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(platform::Asker& ask, const SinyouZanParams& prm) {
   if (JikeiretuBusy == 1) {
     ask.Inform("信用残データー取得中です。\r中断は「終了ボタン」");
@@ -152,9 +381,9 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(platform::Asker&
   JikeiretuBusyScope busy;
   RunFlag = 1;
   LoadedBarCount = 1000;
-  constexpr int32_t kPages = 50;
   if (platform::Status st = platform::ForceDirectories(DataFolder + "Ｙａｈｏｏ信用残Ｄ／Ｌ"); !st) return st;
-  const auto& fr = JikeiretuFrame;
+  SinyouRun run(prm);
+  const auto& fr = run.fr;
   JikeiretuClockStart();
 
   const int32_t startCode = JikeiretuStartCode(prm.startCodeText);
@@ -172,12 +401,12 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(platform::Asker&
   int y1, m1, d1, y2, m2, d2;
   DecodeDay(first, y1, m1, d1);
   DecodeDay(prm.lastDate, y2, m2, d2);
-  const std::string keys = "&sy=" + std::to_string(y1) + "&sm=" + std::to_string(m1) + "&sd=" + std::to_string(d1) +
-                           "&ey=" + std::to_string(y2) + "&em=" + std::to_string(m2) + "&ed=" + std::to_string(d2);
-  const std::string base = host.back() == '/' ? host.substr(0, host.size() - 1) : host;
-  const std::string folder = JikeiretuSinyouZanFolder();
-  if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  const std::string pageFile = folder + "ZDayStock.txt";
+  run.keys = "&sy=" + std::to_string(y1) + "&sm=" + std::to_string(m1) + "&sd=" + std::to_string(d1) +
+             "&ey=" + std::to_string(y2) + "&em=" + std::to_string(m2) + "&ed=" + std::to_string(d2);
+  run.base = host.back() == '/' ? host.substr(0, host.size() - 1) : host;
+  run.folder = JikeiretuSinyouZanFolder();
+  if (platform::Status st = platform::ForceDirectories(run.folder); !st) return st;
+  run.pageFile = run.folder + "ZDayStock.txt";
 
   KabukaFileSetScope set;
   if (prm.directRead) {
@@ -192,170 +421,8 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(platform::Asker&
     }
   }
 
-  std::string carried;  // date prefix of the last row read while text output was off
-  platform::Status fetchFailed;  // the fetch that ended the run early
-  auto doStock = [&](int32_t pos) -> platform::Result<StockEnd> {
-    MeigaraRecordType& rec = MeigaraList[pos];
-    const int32_t code = rec.Code;
-    if (((rec.Jyotai & 8) && !prm.includeSuspended) || code < 1012) return StockEnd::Next;
-    CurMeigaraCode = code;
-    CurMeigaraSlot = rec.Slot;
-    CurMeigaraIndex = pos;
-    const std::string listName = rec.Name.Get();
-    const int32_t group = code / 1000;
-    std::string codeText = std::to_string(code);
-    std::string symbol = MarginSymbol(code);
-    bool dataSeen = false;
-    StockText text;
-    text.path = folder + codeText + "S.txt";
-    auto address = [&](int32_t n) {
-      if (n == 1) return base + "/history/margin//?code=" + symbol + keys;
-      return base + "/history/margin/?code=" + symbol + keys + "&tm=d&p=" + std::to_string(n);
-    };
-    for (int32_t n = 1; n <= kPages; ++n) {
-      if (RunFlag == 0) {
-        RunFlag = 1;
-        return StockEnd::StopRun;
-      }
-      (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
-      JText(fr.X0 + 70, fr.Y0 + 270,
-            std::to_string(pos) + "-" + std::to_string(n) + "   " + codeText + "  " + listName + std::string(30, ' '));
-      if (platform::Status got = Fetch(address(n), pageFile); !got) {
-        if (n < kPages) continue;
-        if (platform::Status st =
-                LogLine(codeText + "," + listName + ",ＤｏｗｎＬｏａｄファイル無し：Ｎｏ．" + std::to_string(n));
-            !st)
-          return st;
-        return StockEnd::Next;
-      }
-      platform::Result<std::string> first = FirstLineOf(pageFile);
-      if (!first) return first.status();
-      std::string page = first.Value();
-      if (Has(page, "<title>【】：")) {
-        symbol = codeText;
-        (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
-        if (platform::Status got = Fetch(address(n), pageFile); !got) {
-          fetchFailed = got;
-          return StockEnd::EndRunAfter;
-        }
-        platform::Result<std::string> again = FirstLineOf(pageFile);
-        if (!again) return again.status();
-        page = again.Value();
-      }
-      if (Has(page, "一致する銘柄は見つかりませんでした。")) {
-        (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
-        if (platform::Status st =
-                LogLine(carried + ",Ｄ／Ｌファイルに " + codeText + " 銘柄無し：Ｎｏ．" + std::to_string(n));
-            !st)
-          return st;
-        return StockEnd::Next;
-      }
-      if (Has(page, "この検索期間の信用残データはありません。")) {
-        if (!dataSeen) return StockEnd::Next;
-        continue;
-      }
-      if (Has(page, "該当する期間のデータはありません。")) return StockEnd::Next;
-      if (Has(page, "信用残データはありません。")) {
-        if (platform::Status st =
-                LogLine(carried + "," + std::to_string(code) + " " + listName + " ：信用残データーは有りません。");
-            !st)
-          return st;
-        Category(pos, 1);
-        return StockEnd::Next;
-      }
-      if (n == 1) {
-        dataSeen = true;
-        Category(pos, 4);
-        if (!PageDropBefore(page, "<title>")) return StockEnd::Next;
-        TrimHtmlHead(page);
-        std::string title = PageBefore(page, "<");
-        const size_t open = title.find("【");
-        if (open == std::string::npos) continue;
-        CurMeigaraName = HeadingText(title.substr(0, open));
-        title.erase(0, open + std::string("【").size());
-        title = HeadingText(PageBefore(title, "】"));
-        if (const size_t colon = title.find(':'); colon != std::string::npos) title.erase(0, colon + 1);
-        const std::string unmapped = Trim(PageBefore(title, "."));
-        std::string pageCode;
-        HistorySymbolMap(pos, unmapped, pageCode);
-        if (pageCode != std::to_string(code)) {
-          // The page is another stock's: nothing of it is taken.
-          if (platform::Status st = LogLine(carried + "," + std::to_string(code) + " " + listName +
-                                            " ：ページの銘柄が違います（" + title + "）");
-              !st)
-            return st;
-          return StockEnd::Next;
-        }
-        codeText = unmapped;
-        if (prm.textOut && !text.open) {
-          text.open = true;
-          text.lines = {CurMeigaraName + " : " + title};
-        }
-      }
-      if (!Has(page, "信用倍率")) {
-        (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
-        if (platform::Status got = Fetch(address(n), pageFile); !got) {
-          fetchFailed = got;
-          return StockEnd::EndRunAfter;
-        }
-        platform::Result<std::string> again = FirstLineOf(pageFile);
-        if (!again) return again.status();
-        page = again.Value();
-        if (!Has(page, "信用倍率")) return StockEnd::Next;
-      }
-      const MarginTable table = MarginPageRows(page);
-      for (const MarginRow& row : table.rows) {
-        const int32_t date = row.date;
-        const std::string& first = row.sell;
-        const std::string& second = row.buy;
-        const std::string prefix = DateToYyyymmdd(date) + ",";
-        if (!prm.textOut) carried = prefix;
-        if (prm.textOut && text.open) text.lines.push_back(prefix + first + "," + second);
-        if (prm.directRead) {
-          float kai = 0, uri = 0;
-          const bool numbers = MarginBalance(second, kai) && MarginBalance(first, uri);
-          const int32_t idx = AshiRingPosCalc(date, ShuashiLastDate, ShuashiRingPos, 1000);
-          if (!numbers) {
-            if (platform::Status st =
-                    LogLine(prefix + std::to_string(code) + " " + listName + " ：信用残が数値ではありません。");
-                !st)
-              return st;
-          } else if (idx == NoRingPos || date <= 0 || CurMeigaraSlot < 1 || group < 1 || group > 9) {
-            // A week the ring does not hold has no record of this stock.
-            if (platform::Status st =
-                    LogLine(prefix + std::to_string(code) + " " + listName + " ：週足の保持期間外です。");
-                !st)
-              return st;
-          } else {
-            platform::RecordFile& f = SinyouZanFileSet[group];
-            const int64_t recNo = idx + int64_t(CurMeigaraSlot - 1) * 1001 + 2;
-            SinyouZanRecordType r{};
-            f.Read(recNo, &r);
-            r.Date = date;
-            r.KaiZan = kai;
-            r.UriZan = uri;
-            if (platform::Status st = f.Write(recNo, &r); !st) return st;
-          }
-        }
-        JText(fr.X0 + 70, fr.Y0 + 300, PadLeft(ShortDateText(date), 6));
-        JText(fr.X0 + 150, fr.Y0 + 300, PadLeft(first, 10) + "   ");
-        JText(fr.X0 + 230, fr.Y0 + 300, PadLeft(second, 10) + "   ");
-      }
-      const bool last = table.last;
-      const int32_t rows = static_cast<int32_t>(table.rows.size());
-      const std::string& lastRow = table.lastRow;
-      if (last || rows == 0) return StockEnd::Next;
-      if (Has(lastRow, "次へ")) {
-      } else if (Has(lastRow, "前へ") || Has(lastRow, "<td align=center>")) {
-        return StockEnd::Next;
-      }
-      JikeiretuTimesDraw(780, 35, 50);
-    }
-    return StockEnd::Next;
-  };
-
   for (int32_t pos = startPos; pos <= endPos; ++pos) {
-    const platform::Result<StockEnd> done = doStock(pos);
+    const platform::Result<StockEnd> done = run.StockRun(pos);
     if (!done) return done.status();
     const StockEnd e = done.Value();
     if (platform::Status ticked = set.Tick(); !ticked) return ticked;
@@ -368,13 +435,13 @@ platform::Result<JikeiretuRunResult> JikeiretuSinyouZanDownload(platform::Asker&
     if (e == StockEnd::EndRunAfter) break;
   }
   if (platform::Status closed = set.Close(); !closed) return closed;
-  (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download
+  (void)platform::DeleteFile(run.pageFile);  // a page that stays is replaced by the next download
   // A run cut short by a page that did not come is no finished run: the
   // records written so far stay, and the window says where it stopped.
-  if (!fetchFailed)
+  if (!run.fetchFailed)
     return platform::Status::Error(
         "信用残の取得を " + std::to_string(CurMeigaraCode) + " で打ち切りました。ページを取得できませんでした。",
-        fetchFailed.Detail());
+        run.fetchFailed.Detail());
   JText(fr.X0 + 100, fr.Y0 + 120, "時系列信用残取得終了");
   JText(fr.X0 + 700, fr.Y0 + 35, "終了時刻：");
   ask.Inform("終わったよ！");

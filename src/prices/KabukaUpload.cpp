@@ -12,7 +12,7 @@
 #include "platform/Http.h"
 #include "platform/Secrets.h"
 #include "platform/Shell.h"
-#include "prices/KabukaGt.h"
+#include "prices/KabukaGtState.h"
 #include "prices/KabukaPage.h"
 #include "store/HttpGet.h"
 #include "store/WebHosts.h"

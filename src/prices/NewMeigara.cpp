@@ -7,7 +7,7 @@
 #include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
-#include "prices/KabukaGt.h"
+#include "prices/KabukaGtState.h"
 #include "store/FreeLineIO.h"
 #include "store/GyosekIO.h"
 #include "store/KabukaIO.h"

@@ -7,7 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "prices/KabukaDayFile.h"
-#include "prices/KabukaGt.h"
+#include "prices/KabukaGtState.h"
 #include "prices/KabukaPage.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"

@@ -7,7 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Pump.h"
 #include "prices/KabukaDayFile.h"
-#include "prices/KabukaGt.h"
+#include "prices/KabukaGtState.h"
 #include "prices/KabukaPage.h"
 #include "prices/KakoKabuka.h"
 #include "store/ListIO.h"
@@ -232,6 +232,69 @@ void MeigaraDetailParse(const std::string& rest, int32_t listIndex, int32_t gyos
   }
 }
 
+namespace {
+
+// How a stock's quote page was had.
+enum class QuoteGot { Page, Skip, Down };
+
+// The stock's quote page from the primary portal or, when that is not had,
+// from the fallback site; the first page with a date gives the quote date.
+// Down: the portal answers with its error page (the site is down).
+platform::Result<QuoteGot> QuotePageGet(int32_t code, const std::string& symbol, bool portal, bool fallback,
+                                        int32_t today, PagePacer& pacer, std::string& pagePath,
+                                        int32_t& quoteDate, QuotePage& q, QuoteVerdict& verdict) {
+  auto dropPage = [&] {
+    if (!pagePath.empty() && platform::FileExists(pagePath)) (void)platform::DeleteFile(pagePath);
+  };
+  // Primary page.
+  const std::string path = (code == 1003 || code == 1008) ? "/stocks/detail/?code=" + symbol : "/quote/" + symbol;
+  pagePath = DataFolder + "株価/" + std::to_string(code) + ".txt";
+  bool failed = !portal;
+  std::string first;
+  if (portal) {
+    const platform::Result<bool> got = PortalFirstLine(CollectUrl(webhost::QuotePortal, path), pagePath, pacer, first);
+    if (!got) return got.status();
+    failed = !got.Value();
+  }
+  if (!failed) {
+    if (DayFileOpened == 0) {
+      if (ErrorPageCheck(code, first, pagePath)) return QuoteGot::Down;
+      int m = 0, d = 0;
+      if (PortalPrevCloseDate(first, m, d)) quoteDate = QuoteDateOf(m, d, today);
+    }
+    verdict = PortalQuoteParse(code, first, q);
+    if (verdict == QuoteVerdict::ErrorPage) ErrorPageCheck(code, first, pagePath);
+  } else {
+    dropPage();
+    const std::string fs = FallbackSymbol(code);
+    if (fs.empty() || !fallback) return QuoteGot::Skip;
+    pagePath = DataFolder + "株価/" + fs + ".txt";
+    (void)PageFetch(CollectUrl(webhost::QuoteFallback, "/stock/" + fs), pagePath);  // the page file tells
+    auto loaded = PageLoad(pagePath);
+    if (!loaded) return loaded.status();
+    if (!loaded.Value()) {
+      if (platform::Status st = CollectIrregularLog(kLogFolder, DateToYmdPad(quoteDate), code, "ページ無し"); !st)
+        return st;
+      return QuoteGot::Skip;
+    }
+    const std::vector<std::string> lines = PageLines(*loaded.Value());
+    if (DayFileOpened == 0) {
+      int m = 0, d = 0;
+      if (FallbackPrevCloseDate(lines, m, d)) quoteDate = QuoteDateOf(m, d, today);
+    }
+    verdict = FallbackQuoteParse(code, lines, q);
+    if (q.changeFound) JikaChangeText = q.change;
+  }
+  // The index's volume from its history page.
+  if (code == 1001 && verdict == QuoteVerdict::Ok && quoteDate != 0) {
+    WorkDate = quoteDate;
+    if (platform::Status st = IndexHistoryGet(quoteDate, DataFolder + "株価/", q.volume); !st) return st;
+  }
+  return QuoteGot::Page;
+}
+
+}  // namespace
+
 // ---- the run ----------------------------------------------------------------------------
 
 platform::Status SaishinKabukaShutoku(platform::Asker& ask, uint8_t& stop) {
@@ -287,62 +350,19 @@ platform::Status SaishinKabukaShutoku(platform::Asker& ask, uint8_t& stop) {
     if (details)
       if (platform::Status st = MeigaraDataLoad(code); !st) return st;
 
-    // Primary page.
-    const std::string path = (code == 1003 || code == 1008) ? "/stocks/detail/?code=" + symbol : "/quote/" + symbol;
-    pagePath = DataFolder + "株価/" + std::to_string(code) + ".txt";
-    bool failed = !portal;
-    std::string first;
-    if (portal) {
-      const platform::Result<bool> got =
-          PortalFirstLine(CollectUrl(webhost::QuotePortal, path), pagePath, pacer, first);
-      if (!got) return got.status();
-      failed = !got.Value();
-    }
     QuotePage q;
-    QuoteVerdict verdict;
-    if (!failed) {
-      if (DayFileOpened == 0) {
-        if (ErrorPageCheck(code, first, pagePath)) {
-          // The site is down: the collection stops here, with no day file,
-          // and the read keeps the days it has already read.
-          dropPage();
-          ask.Inform("ＹＡＨＯＯファインナンスが壊れているようです。\r\r後刻お試しください。\r一旦終了します。");
-          stop = 1;
-          return {};
-        }
-        int m = 0, d = 0;
-        if (PortalPrevCloseDate(first, m, d)) quoteDate = QuoteDateOf(m, d, today);
-      }
-      verdict = PortalQuoteParse(code, first, q);
-      if (verdict == QuoteVerdict::ErrorPage) ErrorPageCheck(code, first, pagePath);
-      if (code == 1001 && verdict == QuoteVerdict::Ok && quoteDate != 0) {
-        WorkDate = quoteDate;
-        if (platform::Status st = IndexHistoryGet(quoteDate, DataFolder + "株価/", q.volume); !st) return st;
-      }
-    } else {
+    QuoteVerdict verdict{};
+    const platform::Result<QuoteGot> got =
+        QuotePageGet(code, symbol, portal, fallback, today, pacer, pagePath, quoteDate, q, verdict);
+    if (!got) return got.status();
+    if (got.Value() == QuoteGot::Skip) continue;
+    if (got.Value() == QuoteGot::Down) {
+      // The site is down: the collection stops here, with no day file,
+      // and the read keeps the days it has already read.
       dropPage();
-      const std::string fs = FallbackSymbol(code);
-      if (fs.empty() || !fallback) continue;
-      pagePath = DataFolder + "株価/" + fs + ".txt";
-      (void)PageFetch(CollectUrl(webhost::QuoteFallback, "/stock/" + fs), pagePath);  // the page file tells
-      auto loaded = PageLoad(pagePath);
-      if (!loaded) return loaded.status();
-      if (!loaded.Value()) {
-        if (platform::Status st = CollectIrregularLog(kLogFolder, DateToYmdPad(quoteDate), code, "ページ無し"); !st)
-          return st;
-        continue;
-      }
-      const std::vector<std::string> lines = PageLines(*loaded.Value());
-      if (DayFileOpened == 0) {
-        int m = 0, d = 0;
-        if (FallbackPrevCloseDate(lines, m, d)) quoteDate = QuoteDateOf(m, d, today);
-      }
-      verdict = FallbackQuoteParse(code, lines, q);
-      if (q.changeFound) JikaChangeText = q.change;
-      if (code == 1001 && verdict == QuoteVerdict::Ok && quoteDate != 0) {
-        WorkDate = quoteDate;
-        if (platform::Status st = IndexHistoryGet(quoteDate, DataFolder + "株価/", q.volume); !st) return st;
-      }
+      ask.Inform("ＹＡＨＯＯファインナンスが壊れているようです。\r\r後刻お試しください。\r一旦終了します。");
+      stop = 1;
+      return {};
     }
     dropPage();
     CurMeigaraName = q.name;

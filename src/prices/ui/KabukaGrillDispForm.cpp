@@ -36,6 +36,7 @@ TKabukaGrillDispForm::TKabukaGrillDispForm() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setWindowTitle(QString::fromUtf8("株価表示"));
+  KabukaKakudaiGridLink([] { if (KabukaGrillDispForm) KabukaGrillDispForm->Refill(); }, KabukaGrillRelease);
 
   auto item = [this](const char* name, const char* caption, void (TKabukaGrillDispForm::*slot)()) {
     return MenuBarItem(this, name, caption, slot);

@@ -327,6 +327,15 @@ void KabuGetFormInstall() {
     KabuGetForm->raise();
   };
   w.Release = [] { ReleaseForm(); };
+  w.Open = KabukaShutokuStart;
+  // A turn of the message loop polls the display: a read turns it about 20
+  // times a second, not at every line of a day file.
+  w.PumpInterval = std::chrono::milliseconds(50);
+  w.Frame = []() -> platform::Rect {
+    if (!KabuGetForm) return {};
+    return {KabuGetForm->x(), KabuGetForm->y(), KabuGetForm->x() + KabuGetForm->width(),
+            KabuGetForm->y() + KabuGetForm->height()};
+  };
   w.Canvas = []() -> platform::Canvas* { return KabuGetForm ? &KabuGetForm->Canvas()->Canvas() : nullptr; };
   w.SetRunning = [](bool running) {
     if (!KabuGetForm) return;

@@ -22,7 +22,6 @@
 #include "platform/Shell.h"
 #include "prices/KabukaGt.h"
 #include "prices/ui/FormParts.h"
-#include "prices/ui/KabukaGtForm.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
 #include "util/DateCalc.h"
@@ -110,6 +109,31 @@ std::string ListName(int32_t code) {
 }  // namespace
 
 TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent) {
+  BuildMenu();
+  BuildGouseiBox();
+  BuildReadBox();
+  BuildDownloadBox();
+  BuildSinyouZanBox();
+  BuildTougouBox();
+  for (QLineEdit* e : {EditAshiGouseiCodeStart, EditAshiGouseiCodeEnd, EditYomikomiCodeStart, EditYomikomiCodeEnd,
+                       EditJikeiretuCodeStart, EditJikeiretuCodeEnd, EditSinyouZanCodeStart, EditSinyouZanCodeEnd})
+    e->installEventFilter(this);
+  platform::WatchRunFlagKeys(this);
+  FormCreate();
+}
+
+// A button that runs a handler of the window.
+void TKabukaJikeiretuForm::ClickTo(QPushButton* b, void (TKabukaJikeiretuForm::*h)()) {
+  connect(b, &QPushButton::clicked, this, h);
+}
+
+// A box's "終了" button.
+void TKabukaJikeiretuForm::EndButton(QGroupBox* box, int x, int y) {
+  ClickTo(Button(box, x, y, 90, "終了"), &TKabukaJikeiretuForm::ButtonJIkeiretuEndClick);
+}
+
+// The canvas and the menu: Esc ends, F12 help.
+void TKabukaJikeiretuForm::BuildMenu() {
   setWindowTitle(QString::fromUtf8("株価更新"));
   canvas_ = new platform::CanvasWidget(this);
   canvas_->setFocusPolicy(Qt::StrongFocus);
@@ -121,12 +145,10 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
   JIkeiretsuHelp = bar->addAction(QString::fromUtf8("F12Help"));
   JIkeiretsuHelp->setShortcut(QKeySequence(Qt::Key_F12));
   connect(JIkeiretsuHelp, &QAction::triggered, this, &TKabukaJikeiretuForm::JIkeiretsuHelpClick);
-  auto click = [this](QPushButton* b, void (TKabukaJikeiretuForm::*h)()) { connect(b, &QPushButton::clicked, this, h); };
-  auto endButton = [&](QGroupBox* box, int x, int y) {
-    click(Button(box, x, y, 90, "終了"), &TKabukaJikeiretuForm::ButtonJIkeiretuEndClick);
-  };
+}
 
-  // Synthesis.
+// The synthesis of weekly, monthly and yearly bars.
+void TKabukaJikeiretuForm::BuildGouseiBox() {
   GroupBoxGouseAshiMake = new QGroupBox(QString::fromUtf8("合成足作成"), canvas_);
   GroupBoxGouseAshiMake->resize(760, 250);
   {
@@ -162,8 +184,8 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
     ButtonFormerYear = Button(b, 440, 140, 70, "前年");
     ButtonNextYear = Button(b, 515, 140, 70, "次年");
     ButtonGouseiAshiMake = Button(b, 250, 200, 90, "実行");
-    click(ButtonGouseiAshiMake, &TKabukaJikeiretuForm::ButtonGouseiAshiMakeClick);
-    endButton(b, 350, 200);
+    ClickTo(ButtonGouseiAshiMake, &TKabukaJikeiretuForm::ButtonGouseiAshiMakeClick);
+    EndButton(b, 350, 200);
     connect(ButtonAshiGouseiThisYear, &QPushButton::clicked, this, [this] {
       Label12->move(kLabel12Left, Label12->y());
       Label11->setText(QString::fromUtf8("開始期日"));
@@ -181,14 +203,16 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
     connect(ButtonFormerYear, &QPushButton::clicked, this, [this] { YearStep(DateTimePickerAshiGouseiStart, -1); });
     connect(ButtonNextYear, &QPushButton::clicked, this, [this] { YearStep(DateTimePickerAshiGouseiStart, 1); });
   }
+}
 
-  // Per-stock import.
+// The import of per-stock history files.
+void TKabukaJikeiretuForm::BuildReadBox() {
   GroupBoxJikeiretuKabukaRead = new QGroupBox(QString::fromUtf8("時系列株価読込"), canvas_);
   GroupBoxJikeiretuKabukaRead->resize(760, 170);
   {
     QGroupBox* b = GroupBoxJikeiretuKabukaRead;
     ButtonJIkeiretuFolderShitei = Button(b, 10, 25, 200, "時系列株価フォルダー指定");
-    click(ButtonJIkeiretuFolderShitei, &TKabukaJikeiretuForm::ButtonJIkeiretuFolderShiteiClick);
+    ClickTo(ButtonJIkeiretuFolderShitei, &TKabukaJikeiretuForm::ButtonJIkeiretuFolderShiteiClick);
     EditJikeiretuKabukaFolder = Edit(b, 215, 27, 530, "", false);
     EditYomikomiCodeStart = Edit(b, 10, 65, 70, "1001");
     EditYomikomiConameStart = Edit(b, 85, 65, 220, "日経平均株価");
@@ -197,11 +221,13 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
     CheckBoxYomikomiUnique = Check(b, 320, 65, "単一銘柄");
     CheckBoxFileKousin = Check(b, 320, 95, "ＦＩＬＥ更新");
     ButtonJikeiretsuKabukaYomikomi = Button(b, 10, 130, 90, "実行");
-    click(ButtonJikeiretsuKabukaYomikomi, &TKabukaJikeiretuForm::ButtonJikeiretsuKabukaYomikomiClick);
-    endButton(b, 110, 130);
+    ClickTo(ButtonJikeiretsuKabukaYomikomi, &TKabukaJikeiretuForm::ButtonJikeiretsuKabukaYomikomiClick);
+    EndButton(b, 110, 130);
   }
+}
 
-  // History download.
+// The history download.
+void TKabukaJikeiretuForm::BuildDownloadBox() {
   GroupBoxJikeiretu = new QGroupBox(QString::fromUtf8("Ｙａｈｏｏ株価時系列取得"), canvas_);
   GroupBoxJikeiretu->resize(760, 170);
   {
@@ -219,8 +245,8 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
     ButtonThisYear = Button(b, 435, 95, 90, "本年01/01");
     ButtonPrevYear = Button(b, 530, 95, 70, "前年");
     ButtonJikeiretuDo = Button(b, 10, 130, 90, "実行");
-    click(ButtonJikeiretuDo, &TKabukaJikeiretuForm::ButtonJikeiretuDoClick);
-    endButton(b, 110, 130);
+    ClickTo(ButtonJikeiretuDo, &TKabukaJikeiretuForm::ButtonJikeiretuDoClick);
+    EndButton(b, 110, 130);
     connect(ButtonYear83, &QPushButton::clicked, this,
             [this] { PickerSet(DateTimePickerYahooJiteiretuStart, EncodeDay(2019, 1, 1)); });
     connect(ButtonThisYear, &QPushButton::clicked, this,
@@ -242,8 +268,10 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
       CheckBoxSinkiJyojo->hide();
     });
   }
+}
 
-  // Margin-history download.
+// The margin-history download.
+void TKabukaJikeiretuForm::BuildSinyouZanBox() {
   GroupBoxJikeiretuSinyoZan = new QGroupBox(QString::fromUtf8("Ｙａｈｏｏ時系列信用残取得"), canvas_);
   GroupBoxJikeiretuSinyoZan->resize(760, 170);
   {
@@ -259,11 +287,13 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
     CheckBoxSiyoZanTextOut = Check(b, 620, 60, "テキスト出力");
     CheckBoxSinyopZanDirectRead = Check(b, 620, 90, "直接読込");
     ButtonSinyouZanSyutoku = Button(b, 10, 130, 90, "実行");
-    click(ButtonSinyouZanSyutoku, &TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick);
-    endButton(b, 110, 130);
+    ClickTo(ButtonSinyouZanSyutoku, &TKabukaJikeiretuForm::ButtonSinyouZanSyutokuClick);
+    EndButton(b, 110, 130);
   }
+}
 
-  // Folder merge and purification.
+// The folder merge and purification.
+void TKabukaJikeiretuForm::BuildTougouBox() {
   GroupBoxDLFileTougou = new QGroupBox(QString::fromUtf8("ＤＬファイル統合"), canvas_);
   GroupBoxDLFileTougou->resize(760, 170);
   {
@@ -278,17 +308,11 @@ TKabukaJikeiretuForm::TKabukaJikeiretuForm(QWidget* parent) : QMainWindow(parent
     connect(ButtonSubDirSitei, &QPushButton::clicked, this, [this] { DirPick(EditSubDir, false); });
     connect(ButtonHozonDirSitei, &QPushButton::clicked, this, [this] { DirPick(EditHozonDir, false); });
     ButtonKabukaTougoDo = Button(b, 10, 130, 90, "実行");
-    click(ButtonKabukaTougoDo, &TKabukaJikeiretuForm::ButtonKabukaTougoDoClick);
+    ClickTo(ButtonKabukaTougoDo, &TKabukaJikeiretuForm::ButtonKabukaTougoDoClick);
     ButtonKabukaPurize = Button(b, 110, 130, 120, "データー純正化");
-    click(ButtonKabukaPurize, &TKabukaJikeiretuForm::ButtonKabukaPurizeClick);
-    endButton(b, 240, 130);
+    ClickTo(ButtonKabukaPurize, &TKabukaJikeiretuForm::ButtonKabukaPurizeClick);
+    EndButton(b, 240, 130);
   }
-
-  for (QLineEdit* e : {EditAshiGouseiCodeStart, EditAshiGouseiCodeEnd, EditYomikomiCodeStart, EditYomikomiCodeEnd,
-                       EditJikeiretuCodeStart, EditJikeiretuCodeEnd, EditSinyouZanCodeStart, EditSinyouZanCodeEnd})
-    e->installEventFilter(this);
-  platform::WatchRunFlagKeys(this);
-  FormCreate();
 }
 
 TKabukaJikeiretuForm::~TKabukaJikeiretuForm() {
@@ -433,7 +457,7 @@ void TKabukaJikeiretuForm::Exit() {
   JikeiretuBusy = 0;
   KabukaTitleBack();
   Release();
-  KabukaShutokuStart();
+  if (KabuGetWindow.Open) KabuGetWindow.Open();  // the price window again
 }
 
 void TKabukaJikeiretuForm::ButtonJIkeiretuEndClick() {
@@ -514,7 +538,7 @@ void TKabukaJikeiretuForm::ButtonJikeiretsuKabukaYomikomiClick() {
   });
   if (r == JikeiretuRunResult::Done && KabukaJikeiretuForm == this) {
     Release();
-    KabukaShutokuStart();
+    if (KabuGetWindow.Open) KabuGetWindow.Open();  // the price window again
   }
 }
 
@@ -575,7 +599,8 @@ namespace {
 TKabukaJikeiretuForm* Open() {
   if (!KabukaJikeiretuForm) KabukaJikeiretuForm = new TKabukaJikeiretuForm();
   TKabukaJikeiretuForm* f = KabukaJikeiretuForm;
-  const int w = KabuGetForm ? KabuGetForm->width() : 1111, h = KabuGetForm ? KabuGetForm->height() : 784;
+  const std::optional<platform::Rect> g = KabuGetFormFrame();
+  const int w = g ? g->right - g->left : 1111, h = g ? g->bottom - g->top : 784;
   if (KabuGetWindow.Release && KabuGetFormExists()) KabuGetWindow.Release();
   JikeiretuFrameSet(w, h);
   JikeiretuWindow.Canvas = [] {

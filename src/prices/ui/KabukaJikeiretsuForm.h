@@ -89,6 +89,15 @@ class TKabukaJikeiretuForm : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The window's controls, built in these steps: the menu and one box per run.
+  void BuildMenu();
+  void BuildGouseiBox();
+  void BuildReadBox();
+  void BuildDownloadBox();
+  void BuildSinyouZanBox();
+  void BuildTougouBox();
+  void ClickTo(QPushButton* b, void (TKabukaJikeiretuForm::*handler)());
+  void EndButton(QGroupBox* box, int x, int y);
   platform::DialogAsker ask_;  // the runs' questions and messages
   template <typename F>
   void Run(F&& run);

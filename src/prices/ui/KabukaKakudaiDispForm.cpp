@@ -14,12 +14,14 @@
 #include "prices/Kabudisp.h"
 #include "prices/KabukaKakudai.h"
 #include "prices/ui/FormParts.h"
-#include "prices/ui/KabukaGrillDispForm.h"
 #include "platform/ui/WindowPlace.h"
 
 QPointer<TKabukaKakudaiDispForm> KabukaKakudaiDispForm;
 
 namespace {
+std::function<void()> GridRefill;
+std::function<void()> GridRelease;
+
 // The chart window takes the screen back.
 void ChartOpen() {
   nav::Open(nav::ChartDisp, [](const std::string& line) { platform::ShowMessage(line); });
@@ -95,7 +97,7 @@ void TKabukaKakudaiDispForm::FormKeyDown(int vk, uint8_t shift) {
     case VK_PROCESSKEY:
     case VK_OEM_COPY:
       close();
-      KabukaGrillRelease();
+      if (GridRelease) GridRelease();
       ChartOpen();
       break;
     case VK_F1:
@@ -118,7 +120,7 @@ void TKabukaKakudaiDispForm::FormKeyDown(int vk, uint8_t shift) {
 void TKabukaKakudaiDispForm::ExitKabuka1Click() {
   RunFlag = 0;
   close();
-  if (KabukaGrillDispForm) KabukaGrillDispForm->Refill();
+  if (GridRefill) GridRefill();
 }
 
 void TKabukaKakudaiDispForm::TokuteiBiClick() {
@@ -165,6 +167,11 @@ void KabukaKakudaiOpen() {
   KabukaKakudaiDispForm->KabukaKakudaiDraw();
   KabukaKakudaiDispForm->raise();
   KabukaKakudaiDispForm->activateWindow();
+}
+
+void KabukaKakudaiGridLink(std::function<void()> refill, std::function<void()> release) {
+  GridRefill = std::move(refill);
+  GridRelease = std::move(release);
 }
 
 void KabukaKakudaiRelease() {

@@ -29,7 +29,6 @@
 #include "platform/VirtualKeys.h"
 #include "prices/KabukaGt.h"
 #include "prices/ui/FormParts.h"
-#include "prices/ui/KabukaGtForm.h"
 #include "prices/KabukaUpload.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
@@ -66,7 +65,58 @@ void SetteiRadioGroup::SetItemIndex(int i) {
   if (OnClick) OnClick();
 }
 
+namespace {
+
+QPushButton* SetteiButton(QWidget* owner, const char* text, int x, int y, int w) {
+  auto* b = new QPushButton(Q(text), owner);
+  b->setGeometry(x, y, w, 24);
+  return b;
+}
+
+}  // namespace
+
 TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindow(parent) {
+  BuildMenu();
+  BuildRadioGroups();
+  BuildCheckBoxes();
+  BuildScheduleBox();
+  BuildDateBox();
+  BuildButtons();
+  BuildAccountBox();
+  canvas_->onKeyDown = [this](int& vk, uint8_t) {
+    if (vk == platform::VK_ESCAPE) {
+      vk = 0;
+      RunFlag = 0;
+      EscClick();
+    }
+  };
+  LayOut();
+  FormCreate();
+}
+
+void TKabukaSyutokuSetteiForm::AddRadioGroup(SetteiRadioGroup& g, QWidget* owner, const char* title,
+                                             std::vector<const char*> items, int x, int y, int w,
+                                             std::function<void()> click) {
+  g.Box = new QGroupBox(Q(title), owner);
+  g.Buttons = new QButtonGroup(g.Box);
+  int yy = 18;
+  for (size_t k = 0; k < items.size(); ++k) {
+    auto* r = new QRadioButton(Q(items[k]), g.Box);
+    r->move(8, yy);
+    r->adjustSize();
+    yy += 20;
+    g.Buttons->addButton(r, static_cast<int>(k));
+  }
+  g.Box->setGeometry(x, y, w, yy + 6);
+  g.OnClick = std::move(click);
+  SetteiRadioGroup* gp = &g;
+  connect(g.Buttons, &QButtonGroup::idClicked, this, [gp](int) {
+    if (gp->OnClick) platform::RunCommand(gp->OnClick);
+  });
+}
+
+// The canvas and the menu: Esc saves and closes, the first settings, help.
+void TKabukaSyutokuSetteiForm::BuildMenu() {
   setWindowTitle(Q("株価読込設定"));
   canvas_ = new platform::CanvasWidget(this);
   setCentralWidget(canvas_);
@@ -81,35 +131,20 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
     const std::string url = WebUrl(webhost::Help, "index.php?%E6%A0%AA%E4%BE%A1%E8%AA%AD%E8%BE%BC%E8%A8%AD%E5%AE%9A");
     if (!url.empty()) platform::OpenWebPage(url);
   });
+}
 
-  auto group = [&](SetteiRadioGroup& g, QWidget* owner, const char* title, std::vector<const char*> items, int x,
-                   int y, int w, std::function<void()> click) {
-    g.Box = new QGroupBox(Q(title), owner);
-    g.Buttons = new QButtonGroup(g.Box);
-    int yy = 18;
-    for (size_t k = 0; k < items.size(); ++k) {
-      auto* r = new QRadioButton(Q(items[k]), g.Box);
-      r->move(8, yy);
-      r->adjustSize();
-      yy += 20;
-      g.Buttons->addButton(r, static_cast<int>(k));
-    }
-    g.Box->setGeometry(x, y, w, yy + 6);
-    g.OnClick = std::move(click);
-    SetteiRadioGroup* gp = &g;
-    connect(g.Buttons, &QButtonGroup::idClicked, this, [gp](int) {
-      if (gp->OnClick) platform::RunCommand(gp->OnClick);
-    });
-  };
-  group(RadioGroupKabukSource, canvas_, "読込株価",
+// The radio groups: the source, how the read runs, the screens after it and, in
+// the panel, each analysis run after the read or by itself.
+void TKabukaSyutokuSetteiForm::BuildRadioGroups() {
+  AddRadioGroup(RadioGroupKabukSource, canvas_, "読込株価",
         {"① Y株価　　　　      （Y-File：日足）", "② 日経マネー株価  （Ｎ-File：日足）"}, 5, 5, 205, [this] {
           platform::ReportStatus(SetteiSourceSet(RadioGroupKabukSource.ItemIndex()));
         });
-  group(RadioGroupAutoActn, canvas_, "株価読込", {"自動実行", "手動実行"}, 214, 5, 85, nullptr);
-  group(RadioGroupSimultn, canvas_, "シュミレーション", {"連続実行", "非実行"}, 303, 5, 100, [this] {
+  AddRadioGroup(RadioGroupAutoActn, canvas_, "株価読込", {"自動実行", "手動実行"}, 214, 5, 85, nullptr);
+  AddRadioGroup(RadioGroupSimultn, canvas_, "シュミレーション", {"連続実行", "非実行"}, 303, 5, 100, [this] {
     Bit(TeisuRec.AfterLoadRunFlags, 1, RadioGroupSimultn.ItemIndex() == 0);
   });
-  group(RadioGroupAsiSakusei, canvas_, "週足・月足作成", {"毎回実行", "週末・月末", "実行せず"}, 5, 65, 120, nullptr);
+  AddRadioGroup(RadioGroupAsiSakusei, canvas_, "週足・月足作成", {"毎回実行", "週末・月末", "実行せず"}, 5, 65, 120, nullptr);
 
   Panel1 = new QWidget(canvas_);
   Panel1->setGeometry(130, 65, 470, 115);
@@ -131,11 +166,14 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
     SetteiRadioGroup* g = p.g;
     uint8_t* field = p.field;
     const uint8_t bit = p.bit;
-    group(*g, Panel1, p.title, {"連続実施", "個別実施"}, px, 0, 66, [g, field, bit] { Bit(*field, bit, g->ItemIndex() == 0); });
+    AddRadioGroup(*g, Panel1, p.title, {"連続実施", "個別実施"}, px, 0, 66, [g, field, bit] { Bit(*field, bit, g->ItemIndex() == 0); });
     g->Box->setToolTip(Q("株価読み込み後連続実施の選択"));
     px += 67;
   }
+}
 
+// The read's options: new listings, stock details, no download from the service.
+void TKabukaSyutokuSetteiForm::BuildCheckBoxes() {
   auto check = [&](const char* text, int x, int y, uint8_t bit, bool save) {
     auto* c = new QCheckBox(Q(text), canvas_);
     c->move(x, y);
@@ -149,7 +187,10 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
   CheckBoxNewMeigara = check("新規上場銘柄検出", 10, 190, 1, false);
   CheckBoxMeigaraData = check("銘柄詳細情報取得", 150, 190, 2, false);
   CheckBoxNoDL = check("CorvalleＤ/Ｌ無し", 290, 190, 8, true);
+}
 
+// The scheduled read: its start time and on / off.
+void TKabukaSyutokuSetteiForm::BuildScheduleBox() {
   GroupBoxKabukaAutoDL = new QGroupBox(Q("株価自動Ｄ／Ｌ"), canvas_);
   GroupBoxKabukaAutoDL->setGeometry(410, 5, 190, 55);
   auto* label3 = new QLabel(Q("開始時刻"), GroupBoxKabukaAutoDL);
@@ -171,7 +212,10 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
   RadioButtonKabukaGetStrtX->setChecked(true);
   connect(RadioButtonKabukaGetStrt, &QRadioButton::clicked, this, [this] { RadioButtonKabukaGetStrtClick(); });
   connect(RadioButtonKabukaGetStrtX, &QRadioButton::clicked, this, [this] { RadioButtonKabukaGetStrtXClick(); });
+}
 
+// The re-read's period: the start and end dates with their year steps.
+void TKabukaSyutokuSetteiForm::BuildDateBox() {
   GroupBoxKijituSitei = new QGroupBox(Q("株価読込期日指定"), canvas_);
   GroupBoxKijituSitei->setGeometry(130, 120, 310, 115);
   Label1 = new QLabel(Q("読済期日"), GroupBoxKijituSitei);
@@ -188,17 +232,12 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
   DateTimePickeStart->setGeometry(70, 18, 110, 22);
   DateTimePickerEnd->setGeometry(70, 58, 110, 22);
   connect(DateTimePickerEnd, &QDateEdit::dateChanged, this, [this] { DateTimePickerEndClick(); });
-  auto button = [&](QWidget* owner, const char* text, int x, int y, int w) {
-    auto* b = new QPushButton(Q(text), owner);
-    b->setGeometry(x, y, w, 24);
-    return b;
-  };
-  ButtonToday = button(GroupBoxKijituSitei, "本日", 185, 16, 38);
-  ButtonStartYearMinus = button(GroupBoxKijituSitei, "前年", 225, 16, 38);
-  ButtonStartYearPlus = button(GroupBoxKijituSitei, "次年", 265, 16, 38);
-  ButtonDouNenGetu = button(GroupBoxKijituSitei, "同年月", 185, 56, 48);
-  ButtonEndYearMinus = button(GroupBoxKijituSitei, "前年", 235, 56, 34);
-  ButtonEndYearPlus = button(GroupBoxKijituSitei, "次年", 271, 56, 34);
+  ButtonToday = SetteiButton(GroupBoxKijituSitei, "本日", 185, 16, 38);
+  ButtonStartYearMinus = SetteiButton(GroupBoxKijituSitei, "前年", 225, 16, 38);
+  ButtonStartYearPlus = SetteiButton(GroupBoxKijituSitei, "次年", 265, 16, 38);
+  ButtonDouNenGetu = SetteiButton(GroupBoxKijituSitei, "同年月", 185, 56, 48);
+  ButtonEndYearMinus = SetteiButton(GroupBoxKijituSitei, "前年", 235, 56, 34);
+  ButtonEndYearPlus = SetteiButton(GroupBoxKijituSitei, "次年", 271, 56, 34);
   connect(ButtonToday, &QPushButton::clicked, this, [this] { SetStartDate(MonthFirstDay(platform::Today())); });
   connect(ButtonStartYearPlus, &QPushButton::clicked, this,
           [this] { SetStartDate(EncodeDay(YearOf(StartDate()) + 1, 1, 1)); });
@@ -207,30 +246,35 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
   connect(ButtonDouNenGetu, &QPushButton::clicked, this, [this] { SetEndDate(StartDate()); });
   connect(ButtonEndYearPlus, &QPushButton::clicked, this, [this] { SetEndDate(AddMonths(12, EndDate())); });
   connect(ButtonEndYearMinus, &QPushButton::clicked, this, [this] { SetEndDate(AddMonths(-12, EndDate())); });
+}
 
-  ButtonKabukaSaiYomikomi = button(canvas_, "株価再読込", 450, 140, 110);
+// The re-read, the standard settings and the first file structure.
+void TKabukaSyutokuSetteiForm::BuildButtons() {
+  ButtonKabukaSaiYomikomi = SetteiButton(canvas_, "株価再読込", 450, 140, 110);
   connect(ButtonKabukaSaiYomikomi, &QPushButton::clicked, this, [this] { ButtonKabukaSaiYomikomiClick(); });
-  GamenSetteiHyujunnSettei = button(canvas_, "標準設定", 70, 140, 80);
+  GamenSetteiHyujunnSettei = SetteiButton(canvas_, "標準設定", 70, 140, 80);
   GamenSetteiHyujunnSettei->setToolTip(Q("Velmoraの株価読込を標準設定し指定します。"));
   connect(GamenSetteiHyujunnSettei, &QPushButton::clicked, this, [this] { GamenSetteiHyujunnSetteiClick(); });
-  ButtonOriginFileStrctureMake = button(canvas_, "初期ファイル構造設定", 200, 120, 180);
+  ButtonOriginFileStrctureMake = SetteiButton(canvas_, "初期ファイル構造設定", 200, 120, 180);
   ButtonOriginFileStrctureMake->hide();
   ButtonOriginFileStrctureMake->setEnabled(false);
   connect(ButtonOriginFileStrctureMake, &QPushButton::clicked, this, [this] {
     platform::RunCommand([this] {
       KabukaCreateView view;
-      view.canvas = KabuGetForm ? &KabuGetForm->Canvas()->Canvas() : nullptr;
+      view.canvas = KabukaCanvas();
       view.HideWindows = [this] { hide(); };
       view.ReopenPriceRead = [] {
-        if (KabuGetForm) KabuGetForm->show();
+        if (KabuGetFormExists() && KabuGetWindow.Show) KabuGetWindow.Show();
       };
       view.Ask = [](const std::string& q) { return platform::AskYesNo(q); };
       view.Tell = [](const std::string& m) { platform::ShowMessage(m); };
       return KabukaStoreCreate(view);
     });
   });
+}
 
-  // The account with the price-sharing service; the password goes to the keyring.
+// The account with the price-sharing service; the password goes to the keyring.
+void TKabukaSyutokuSetteiForm::BuildAccountBox() {
   GroupBoxCorvalle = new QGroupBox(Q("株価Corvalle アップロード"), canvas_);
   GroupBoxCorvalle->setGeometry(615, 5, 280, 235);
   auto field = [&](const char* label, int y, QLineEdit*& edit) {
@@ -251,20 +295,10 @@ TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm(QWidget* parent) : QMainWindo
   CheckBoxPublish = new QCheckBox(Q("名前とメールをアップロード記録で公開する"), GroupBoxCorvalle);
   CheckBoxPublish->move(8, 152);
   CheckBoxPublish->adjustSize();
-  ButtonAccountSave = button(GroupBoxCorvalle, "アカウント保存", 8, 176, 120);
+  ButtonAccountSave = SetteiButton(GroupBoxCorvalle, "アカウント保存", 8, 176, 120);
   connect(ButtonAccountSave, &QPushButton::clicked, this, [this] { ButtonAccountSaveClick(); });
   LabelAccountState = new QLabel(GroupBoxCorvalle);
   LabelAccountState->setGeometry(8, 204, 265, 22);
-
-  canvas_->onKeyDown = [this](int& vk, uint8_t) {
-    if (vk == platform::VK_ESCAPE) {
-      vk = 0;
-      RunFlag = 0;
-      EscClick();
-    }
-  };
-  LayOut();
-  FormCreate();
 }
 
 namespace {
@@ -473,12 +507,7 @@ void TKabukaSyutokuSetteiForm::SetSchedule(bool on) {
 
 void TKabukaSyutokuSetteiForm::Open(int mode) {
   ShokiSettei->setVisible(true);
-  if (KabuGetForm) {
-    KabuGetForm->EscKabukaGet->setEnabled(true);
-    KabuGetForm->EscKabukaGet->setVisible(true);
-    KabuGetForm->ESCKabukaGetActn->setEnabled(false);
-    KabuGetForm->ESCKabukaGetActn->setVisible(false);
-  }
+  KabukaRunningShow(false);  // the price window's idle menu
   resize(mode == 1 ? places_.reReadWidth : places_.settingsWidth, height());
   for (QWidget* w : {Panel1, static_cast<QWidget*>(RadioGroupSimultn.Box), static_cast<QWidget*>(RadioGroupKabukSource.Box),
                      static_cast<QWidget*>(RadioGroupAsiSakusei.Box), static_cast<QWidget*>(GroupBoxKijituSitei),
@@ -509,7 +538,7 @@ void TKabukaSyutokuSetteiForm::Open(int mode) {
     GamenSetteiHyujunnSettei->show();
     CheckBoxNoDL->setChecked(TeisuRec.KabukaGetFlags & 8);
     RadioGroupSimultn.SetItemIndex((TeisuRec.AfterLoadRunFlags & 1) ? 0 : 1);
-    if (KabuGetForm) move(KabuGetForm->x() + 180, KabuGetForm->y() + 300);
+    if (const std::optional<platform::Rect> g = KabuGetFormFrame()) move(g->left + 180, g->top + 300);
     resize(width(), places_.reReadHeight);
     platform::RefitWindow(this);
     show();
@@ -640,7 +669,7 @@ void TKabukaSyutokuSetteiForm::GamenSetteiHyujunnSetteiClick() {
 void TKabukaSyutokuSetteiForm::ButtonKabukaSaiYomikomiClick() {
   const SetteiControls c = Controls();
   if (c.Source == 1) setWindowTitle(Q("日経マネー株価データーは最新期日のみＤＬ可能です。"));
-  if (KabuGetForm) move(KabuGetForm->width() - width(), y());
+  if (const std::optional<platform::Rect> g = KabuGetFormFrame()) move(g->right - g->left - width(), y());
   bool started = false;
   platform::RunCommand([&] {
     platform::DialogAsker ask;

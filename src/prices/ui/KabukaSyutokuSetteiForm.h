@@ -101,6 +101,18 @@ class TKabukaSyutokuSetteiForm : public QMainWindow {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  // The window's controls, built in these steps.
+  void BuildMenu();
+  void BuildRadioGroups();
+  void BuildCheckBoxes();
+  void BuildScheduleBox();
+  void BuildDateBox();
+  void BuildButtons();
+  void BuildAccountBox();
+  // A titled group of radio buttons (items top to bottom) at (x, y), w wide;
+  // a click runs `click` as a command.
+  void AddRadioGroup(SetteiRadioGroup& g, QWidget* owner, const char* title, std::vector<const char*> items, int x,
+                     int y, int w, std::function<void()> click);
   void DrawExplanation();
   // Places the controls by the room their texts need (fonts differ from
   // machine to machine) and keeps where the faces put them back.

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "PriceFixture.h"
@@ -13,6 +14,7 @@
 #include "prices/ui/KabukaGtForm.h"
 #include "prices/ui/KabukaSyutokuSetteiForm.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ui/QtPump.h"
 
 using namespace prices_test;
 
@@ -109,6 +111,58 @@ TEST_F(KabuGetFormTest, ErrorInsideTheReadIsReportedAndTheWindowStays) {
 }  // namespace
 
 namespace {
+
+// The read through the window turns the message loop by time, not at every
+// line of the day file, and Esc pressed on the window still stops it inside
+// the file: the day is not advanced and the window closes.
+TEST_F(KabuGetFormTest, EscStopsAReadThatTurnsTheLoopByTime) {
+  std::vector<StockDef> list{{1001, 1, "日経平均"}};
+  int slotOf[10] = {0, 1};
+  for (int32_t c = 1301; list.size() < 2999; c += 2) list.push_back({c, ++slotOf[c / 1000], "銘柄"});
+  list.push_back({9997, ++slotOf[9], "ベルーナ"});
+  WriteList(list);
+  WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+  const int32_t d = Day(2023, 12, 13);
+  platform::SetFixedClock(d, 18, 0);
+  std::vector<std::string> lines;
+  for (const StockDef& s : list)
+    lines.push_back(DateToYyyymmdd(d) + "," + std::to_string(s.code) + ",,銘柄,東証PRM,100,110,90,105,5");
+  WriteDayFile(d, lines);
+  nav::Register(nav::TitleDisp, [] {});
+
+  // The desktop's pump, counting the turns it is asked for.
+  struct Counting : platform::QtPump {
+    int turns = 0;
+    void ProcessMessages() override {
+      ++turns;
+      platform::QtPump::ProcessMessages();
+    }
+  } pump;
+  pump.InstallFilter();
+  platform::SetEventPump(&pump);
+  KabukaShutokuStart();
+  ASSERT_NE(KabuGetForm, nullptr);
+
+  // Without a key the whole file is read in a few turns.
+  KabuGetForm->HiasiKabukaLoad->trigger();
+  EXPECT_EQ(Header(1).LastDate, d);
+  EXPECT_GE(pump.turns, 1);
+  EXPECT_LT(pump.turns * 20, int(lines.size()));
+
+  // Again from the day before, with Esc waiting in the window's queue: the
+  // first turn inside the file takes it.
+  WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+  WriteDayFile(d, lines);
+  ASSERT_NE(KabuGetForm, nullptr);
+  QCoreApplication::postEvent(KabuGetForm->Canvas(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  KabuGetForm->HiasiKabukaLoad->trigger();
+  platform::SetEventPump(nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 12));
+  EXPECT_EQ(KabukaReadDone, 0);
+  EXPECT_TRUE(platform::FileExists(DayFile(d)));
+  EXPECT_EQ(KabuGetForm, nullptr);
+}
 
 // A re-read started from the settings window (opened with F11 or F4) that the
 // collector stops leaves the stop flag set; the window still closes by

@@ -1,0 +1,217 @@
+#include "prices/KabukaGtState.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Pump.h"
+#include "store/WebHosts.h"
+#include "util/DateCalc.h"
+
+void KabukaStatusOriginSet(int32_t windowWidth, int32_t windowHeight, int32_t clientHeight) {
+  auto& o = KabukaStatus;
+  o.AreaWidth = static_cast<int32_t>(std::trunc(windowWidth * 7 * 0.125));
+  o.AreaHeight = static_cast<int32_t>(std::trunc(clientHeight * 7 * 0.125));
+  o.Left = static_cast<int32_t>(std::trunc((windowWidth - o.AreaWidth) * 0.5));
+  o.AreaTop = static_cast<int32_t>(std::trunc((windowHeight - o.AreaHeight) * 0.5 - 5));
+}
+
+bool KabuGetFormExists() { return KabuGetWindow.Exists && KabuGetWindow.Exists(); }
+
+std::optional<platform::Rect> KabuGetFormFrame() {
+  if (!KabuGetFormExists() || !KabuGetWindow.Frame) return std::nullopt;
+  return KabuGetWindow.Frame();
+}
+
+platform::Canvas* KabukaCanvas() {
+  if (!KabuGetFormExists() || !KabuGetWindow.Canvas) return nullptr;
+  return KabuGetWindow.Canvas();
+}
+
+void KabukaRunningShow(bool running) {
+  if (KabuGetFormExists() && KabuGetWindow.SetRunning) KabuGetWindow.SetRunning(running);
+}
+
+void KabukaText(int32_t x, int32_t y, const std::string& text, platform::Color color) {
+  platform::Canvas* c = KabukaCanvas();
+  if (!c) return;
+  c->SetFontColor(color);
+  c->SetBrushColor(platform::clBtnFace);
+  c->SetBrushStyle(platform::BrushStyle::Solid);
+  c->TextOut(x, y, text);
+  if (color != platform::clBlack) c->SetFontColor(platform::clBlack);
+}
+
+// Blanks are half-width cells: a blank in the window's proportional font is
+// much narrower than a character, and a line of them would erase only the
+// start of the text it is meant to clear.
+void KabukaBlank(int32_t x, int32_t y, int32_t count) {
+  platform::Canvas* c = KabukaCanvas();
+  if (!c || count <= 0) return;
+  c->SetBrushColor(platform::clBtnFace);
+  c->SetBrushStyle(platform::BrushStyle::Solid);
+  c->FillRect({x, y, x + count * c->TextWidth("0"), y + c->TextHeight("0")});
+}
+
+double TimeOfDayNow() {
+  const double n = platform::Now();
+  return n - std::floor(n);
+}
+
+std::string TimeText(double t) {
+  int32_t s = static_cast<int32_t>(std::lround(t * 86400.0)) % 86400;
+  if (s < 0) s += 86400;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+  return buf;
+}
+
+void KabukaJobStart() {
+  auto& o = KabukaStatus;
+  o.TextTop = 300;
+  JobStartTime = static_cast<float>(TimeOfDayNow());
+  KabukaText(o.Left + 700, o.TextTop, "開始時刻：");
+  KabukaText(o.Left + 780, o.TextTop, TimeText(JobStartTime));
+  KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
+  KabukaText(o.Left + 700, o.TextTop + 30, "経過時間：");
+}
+
+void KabukaElapsedDisp(const char* label, int32_t row) {
+  if (!KabukaCanvas()) return;
+  const auto& o = KabukaStatus;
+  double d = TimeOfDayNow() - JobStartTime;
+  if (d <= 0) d += 1;
+  KabukaText(o.Left + 700, o.TextTop + row, label);
+  KabukaText(o.Left + 780, o.TextTop + row, TimeText(d) + " ");
+}
+
+std::string ExistingFile(const std::string& path) {
+  if (!platform::FileExists(path)) return {};
+  return platform::ResolvePath(path);
+}
+
+std::string KabukaShareBaseUrl() {
+  if (!KabukaShareBaseUrlOverride.empty()) return KabukaShareBaseUrlOverride;
+  return WebHost(webhost::PriceShare);
+}
+
+// ---- what the read could not take in -----------------------------------------------
+
+namespace {
+constexpr size_t kRefusedKept = 50;
+}  // namespace
+
+std::string KabukaShownPath(const std::string& path) {
+  return !DataFolder.empty() && path.compare(0, DataFolder.size(), DataFolder) == 0 ? path.substr(DataFolder.size())
+                                                                                   : path;
+}
+
+platform::Status KabukaDayNotRead(int32_t date, const std::string& file, const std::string& reason) {
+  auto& r = KabukaReadReport;
+  r.Days.push_back({date, file, reason});
+  const auto& o = KabukaStatus;
+  KabukaBlank(o.Left + 50, o.TextTop + 240, 120);
+  KabukaText(o.Left + 50, o.TextTop + 240, "読み込めません：" + file + "　" + reason, platform::clRed);
+  const std::string folder = DataFolder + "株価ＩＲＥＧ/";
+  r.DaysLog = folder + "読込失敗" + DateToYymmdd(platform::Today()) + ".csv";
+  if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
+  if (!platform::FileExists(r.DaysLog))
+    if (platform::Status begun = platform::AppendTextLine(r.DaysLog, "期日,ファイル,理由"); !begun) return begun;
+  return platform::AppendTextLine(r.DaysLog, DateToYmdPad(date) + "," + file + "," + reason);
+}
+
+void KabukaLineRefused(int32_t date, int32_t code, const std::string& reason, const std::string& log) {
+  auto& r = KabukaReadReport;
+  ++r.RefusedCount;
+  if (r.Refused.size() < kRefusedKept) r.Refused.push_back({date, code, reason});
+  r.RefusedLog = log;
+}
+
+void KabukaReadReportDisp() {
+  const auto& r = KabukaReadReport;
+  platform::Canvas* c = KabukaCanvas();
+  if (!c || (r.Days.empty() && r.RefusedCount == 0)) return;
+  const auto& o = KabukaStatus;
+  if (!r.Days.empty()) {
+    KabukaBlank(o.Left + 50, o.TextTop + 130, 60);
+    KabukaText(o.Left + 50, o.TextTop + 130,
+               r.DaysRead > 0 ? "株価データを読み込みました（" + std::to_string(r.DaysRead) +
+                                    "日分）。読み込めなかった日があります。"
+                              : "株価データを読み込めませんでした。",
+               platform::clRed);
+  }
+  // The report takes the lower part of the status area.
+  const int32_t top = o.TextTop + 145;
+  c->SetBrushColor(platform::clBtnFace);
+  c->SetBrushStyle(platform::BrushStyle::Solid);
+  c->FillRect({0, top, c->Width(), c->Height()});
+  const int32_t step = std::max(16, c->TextHeight("日") + 3);
+  int32_t rows = std::max(4, (c->Height() - (top + 5)) / step);
+  int32_t y = top + 5;
+  auto line = [&](const std::string& text, platform::Color color = platform::clBlack) {
+    KabukaText(o.Left + 50, y, text, color);
+    y += step;
+    --rows;
+  };
+  // Headings and the closing hint take their rows first; the lists share the rest.
+  const int32_t fixed = (r.Days.empty() ? 0 : 1) + (r.RefusedCount == 0 ? 0 : 1) + 1;
+  const int32_t free = std::max(0, rows - fixed);
+  const int32_t dayRows = r.Days.empty() ? 0 : r.RefusedCount == 0 ? free : std::max(1, free / 2);
+  // n entries in at most `avail` rows, the last row saying how many more there are.
+  auto list = [&](int32_t n, int32_t held, int32_t avail, const std::function<std::string(size_t)>& item,
+                  const char* unit) {
+    const int32_t shown = n <= avail ? std::min(n, held) : std::min(held, std::max(0, avail - 1));
+    for (int32_t i = 0; i < shown; ++i) line("　" + item(size_t(i)));
+    if (shown < n) line("　ほか " + std::to_string(n - shown) + unit);
+  };
+  if (!r.Days.empty()) {
+    line("読み込めなかった日：" + std::to_string(r.Days.size()) + "日（記録：" + KabukaShownPath(r.DaysLog) + "）",
+         platform::clRed);
+    list(int32_t(r.Days.size()), int32_t(r.Days.size()), dayRows, [&](size_t i) {
+      return DateToYmdPad(r.Days[i].Date) + "　" + r.Days[i].File + "　" + r.Days[i].Reason;
+    }, "日");
+  }
+  if (r.RefusedCount > 0) {
+    line("取り込まなかった行：" + std::to_string(r.RefusedCount) + "行（記録：" + KabukaShownPath(r.RefusedLog) + "）",
+         platform::clRed);
+    list(r.RefusedCount, int32_t(r.Refused.size()), free - dayRows, [&](size_t i) {
+      return DateToYmdPad(r.Refused[i].Date) + "　" + std::to_string(r.Refused[i].Code) + "　" + r.Refused[i].Reason;
+    }, "行");
+  }
+  line("ファイルを訂正して「F4株価データー再読込」でその日から読み直して下さい。");
+}
+
+// ---- the read's busy mark ---------------------------------------------------------
+
+namespace {
+// A read (or the command that waits for it) started again from the message
+// loop of a running one is ignored: the running read holds the price files.
+bool ReadBusy = false;
+}  // namespace
+
+bool KabukaReadRunning() { return ReadBusy; }
+KabukaReadBusyScope::KabukaReadBusyScope() { ReadBusy = true; }
+KabukaReadBusyScope::~KabukaReadBusyScope() { ReadBusy = false; }
+
+// ---- turning the message loop --------------------------------------------------------
+
+namespace {
+std::chrono::steady_clock::time_point LastTurn{};
+bool TurnDue = true;
+}  // namespace
+
+void KabukaPumpRestart() { TurnDue = true; }
+
+void KabukaPump() {
+  const std::chrono::milliseconds every = KabuGetWindow.PumpInterval;
+  if (every.count() > 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!TurnDue && now - LastTurn < every) return;
+    LastTurn = now;
+    TurnDue = false;
+  }
+  platform::ProcessMessages();
+}

@@ -1,0 +1,116 @@
+// The message loop during a daily read: at every stored line without a
+// window, by time through the window (each turn polls the display); a stop
+// taken in a turn still ends the import inside the day file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DialogsAsker.h"
+#include "PriceFixture.h"
+#include "prices/KabukaGtState.h"
+
+using namespace prices_test;
+
+namespace {
+
+// Counts the turns of the message loop; `onTurn` runs in each.
+struct CountingPump : platform::EventPump {
+  int turns = 0;
+  std::function<void()> onTurn;
+  void ProcessMessages() override {
+    ++turns;
+    if (onTurn) onTurn();
+  }
+  bool EscapePressed() override { return false; }
+};
+
+class ReadPumpTest : public PriceStoreTest {
+ protected:
+  std::vector<int32_t> codes;
+  const int32_t day = Day(2023, 12, 13);
+
+  void SetUp() override {
+    PriceStoreTest::SetUp();
+    // 3,000 stocks over the groups, 1001 first and 9997 last, as a day file has them.
+    std::vector<StockDef> list{{1001, 1, "日経平均"}};
+    int slotOf[10] = {0, 1};
+    for (int32_t c = 1301; list.size() < 2999; c += 2) list.push_back({c, ++slotOf[c / 1000], "銘柄"});
+    list.push_back({9997, ++slotOf[9], "ベルーナ"});
+    for (const StockDef& s : list) codes.push_back(s.code);
+    WriteList(list);
+    WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+    platform::SetFixedClock(day, 18, 0);
+    std::vector<std::string> lines;
+    for (int32_t c : codes)
+      lines.push_back(DateToYyyymmdd(day) + "," + std::to_string(c) + ",,銘柄,東証PRM,100,110,90,105,5");
+    WriteDayFile(day, lines);
+  }
+};
+
+// Without a pump interval every stored line turns the loop (as tests and the
+// windowless read rely on); with the window's 50 ms a read of thousands of
+// lines turns it a few times, and still at least once per day file.
+TEST_F(ReadPumpTest, TheLoopTurnsByTimeThroughTheWindow) {
+  struct Case {
+    int intervalMs;
+    bool everyLine;
+  } cases[] = {{0, true}, {50, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.intervalMs);
+    WriteHeader(Day(2023, 12, 12), 500, 300, 200, 50);
+    std::vector<std::string> lines;
+    for (int32_t code : codes)
+      lines.push_back(DateToYyyymmdd(day) + "," + std::to_string(code) + ",,銘柄,東証PRM,100,110,90,105,5");
+    WriteDayFile(day, lines);
+    KabuGetWindow.PumpInterval = std::chrono::milliseconds(c.intervalMs);
+    CountingPump pump;
+    platform::SetEventPump(&pump);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+    const auto took = std::chrono::steady_clock::now() - start;
+    platform::SetEventPump(nullptr);
+    EXPECT_EQ(KabukaReadDone, 1);
+    EXPECT_EQ(Header(1).LastDate, day);
+    const int n = static_cast<int>(codes.size());
+    if (c.everyLine) {
+      EXPECT_GE(pump.turns, n);
+    } else {
+      EXPECT_GE(pump.turns, 1);
+      // A turn at the file's first line, one every 50 ms after it, and the
+      // driver's own turn after the day.
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+      EXPECT_LE(pump.turns, 3 + ms / 50) << ms << " ms";
+      EXPECT_LT(pump.turns * 20, n);
+    }
+  }
+}
+
+// A stop taken in a turn of the loop (Esc on the window) ends the read inside
+// the day file though the loop turns by time: the lines before it are kept,
+// the day is not advanced, and the next read takes the whole file.
+TEST_F(ReadPumpTest, AStopInATimedTurnEndsTheImport) {
+  KabuGetWindow.PumpInterval = std::chrono::milliseconds(50);
+  CountingPump pump;
+  pump.onTurn = [] { RunFlag = 0; };  // as Esc does in the window's key watch
+  platform::SetEventPump(&pump);
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  platform::SetEventPump(nullptr);
+  EXPECT_EQ(pump.turns, 1);
+  EXPECT_EQ(KabukaReadDone, 0);
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 12));
+  EXPECT_TRUE(platform::FileExists(DayFile(day)));
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(1001)].Jika, 105);  // stored before the stop
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(9997)].Jika, 0);
+
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  EXPECT_EQ(KabukaReadDone, 1);
+  EXPECT_EQ(Header(1).LastDate, day);
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(MeigaraList[MeigaraIndexSearch(9997)].Jika, 105);
+}
+
+}  // namespace
