@@ -196,7 +196,10 @@ KernelParams ChartLineParams() {
   p.OwarineChart = 0;
   return p;
 }
+// Argument 512: the lines side by side (what the chart runs); 0: the
+// general loop, one line after another (what it ran before).
 void BM_EmaChartLines(benchmark::State& state) {
+  chartcal::LimitKernelVectorWidth(static_cast<int32_t>(state.range(0)));
   const Data& d = TheData();
   const KernelParams p = ChartLineParams();
   IndicatorKernels k;
@@ -210,12 +213,14 @@ void BM_EmaChartLines(benchmark::State& state) {
     benchmark::DoNotOptimize(tables->AverageTable[1000]);
     benchmark::ClobberMemory();
   }
+  chartcal::LimitKernelVectorWidth(512);
 }
-// The same six lines one after another (QvzLineCalc each), as the chart computed them before.
-void BM_EmaChartLinesOneByOne(benchmark::State& state) {
-  OverStocks(state, [](IndicatorKernels& k) {
-    for (int line = 1; line <= 6; ++line) k.QvzLineCalc(line, kChartLinePeriods[line], 0, 1);
-  });
+// One exponential line of one stock (the chart showing a single one): its
+// chain alone (512) or the general loop (0).
+void BM_EmaOneLine(benchmark::State& state) {
+  chartcal::LimitKernelVectorWidth(static_cast<int32_t>(state.range(0)));
+  OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 1); });
+  chartcal::LimitKernelVectorWidth(512);
 }
 void BM_EmaBatchLines(benchmark::State& state) {
   OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
@@ -296,8 +301,8 @@ BENCHMARK(BM_Ema)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaDeviationBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmaChartLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmaChartLinesOneByOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaChartLines)->Arg(512)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaOneLine)->Arg(512)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBatchLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBaselineLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaDeviationBaselineLines)->Unit(benchmark::kMillisecond);

@@ -67,13 +67,13 @@ const Case kCases[] = {
     {"the live quote", 12, 3000, 30, 1, 1, 1001, 1001, {0, 5, 10, 20, 40, 75, 150}, 0, 0, 0x3F, 0, 0},
 };
 
-struct Run {
+struct LineRun {
   std::unique_ptr<BarArrayType> bars = std::make_unique<BarArrayType>();
   std::unique_ptr<IndicatorTables> tables = std::make_unique<IndicatorTables>();
   IndicatorKernels k;
 };
 
-void Prepare(Run& r, const Case& c) {
+void Prepare(LineRun& r, const Case& c) {
   *r.bars = BarArrayType{};
   Walk(*r.bars, c.seed, c.base, c.step);
   if (c.splitAt) (*r.bars)[c.splitAt].SplitFactor = 2000;
@@ -96,7 +96,7 @@ void Prepare(Run& r, const Case& c) {
 TEST(EmaLines, SideBySideGiveTheGeneralLoopsBits) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Run plain, together, single;
+    LineRun plain, together, single;
     chartcal::LimitKernelVectorWidth(0);
     Prepare(plain, c);
     plain.k.QvzLinesCalc();
@@ -125,7 +125,7 @@ TEST(EmaLines, SideBySideGiveTheGeneralLoopsBits) {
 TEST(EmaLines, TheExtraLineKeepsItsBitsAndItsNeighbours) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Run plain, fast;
+    LineRun plain, fast;
     chartcal::LimitKernelVectorWidth(0);
     Prepare(plain, c);
     plain.k.QvzLineCalc(7, 13, 0, 1);
