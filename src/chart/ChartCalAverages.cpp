@@ -266,16 +266,6 @@ struct EmaLane {
 
 constexpr int32_t kEmaLanes = 8;
 
-// Rows start..common-1 of L lanes past their seeds, in lock step (unrolled,
-// so that each lane's chain stays in registers).
-template <int L>
-void EmaLockStep(EmaLane* lane, const double* alpha, int32_t start, int32_t common) {
-  if (L == 0) return;
-  for (int32_t j = start; j < common; ++j) {
-#pragma GCC unroll 8
-    for (int32_t k = 0; k < L; ++k) lane[k].Next(j, alpha[k]);
-  }
-}
 
 int32_t KabukaBarRecordType::*BasisColumn(int32_t basis) {
   return basis == 1 ? &KabukaBarRecordType::High : basis == 2 ? &KabukaBarRecordType::Low : &KabukaBarRecordType::Close;
@@ -374,27 +364,17 @@ void IndicatorKernels::EmaLinesRun(const EmaLineRun* lines, int32_t count) {
     alpha[k] = 2.0 / (l.n + 1);
     longest = std::max(longest, e.len);
   }
-  // Each lane's rows before the longest seed ends, lane by lane; then the
-  // rows every lane has, in lock step; then each lane's remaining rows.
-  int32_t start = 0, common = longest;
-  for (int32_t k = 0; k < count; ++k) {
-    start = std::max(start, std::min(n[k], lane[k].len));
-    common = std::min(common, lane[k].len);
+  // Row j of every lane, then row j + 1: a lane's step waits on its
+  // previous step only, so the steps of the other lanes fill the wait.
+  for (int32_t j = 0; j < longest; ++j) {
+    for (int32_t k = 0; k < count; ++k) {
+      if (j >= lane[k].len) continue;
+      if (j < n[k])
+        lane[k].Seed(j, n[k]);
+      else
+        lane[k].Next(j, alpha[k]);
+    }
   }
-  start = std::min(start, common);
-  for (int32_t k = 0; k < count; ++k)
-    for (int32_t j = 0; j < std::min(start, lane[k].len); ++j) lane[k].Row(j, n[k], alpha[k]);
-  switch (count) {
-    case 2: EmaLockStep<2>(lane, alpha, start, common); break;
-    case 3: EmaLockStep<3>(lane, alpha, start, common); break;
-    case 4: EmaLockStep<4>(lane, alpha, start, common); break;
-    case 5: EmaLockStep<5>(lane, alpha, start, common); break;
-    case 6: EmaLockStep<6>(lane, alpha, start, common); break;
-    case 7: EmaLockStep<7>(lane, alpha, start, common); break;
-    default: EmaLockStep<1>(lane, alpha, start, common); break;
-  }
-  for (int32_t k = 0; k < count; ++k)
-    for (int32_t j = std::max(start, common); j < lane[k].len; ++j) lane[k].Row(j, n[k], alpha[k]);
 }
 
 namespace {
