@@ -3,7 +3,8 @@
 // baseline of the same indicator, bench/reference_indicators.h; the moving
 // averages also beside a baseline with the deviation they give too; EMA and
 // parabolic also through their batch entry points, the parabolic's on each
-// vector path; Bollinger also one bar at a time), the chart's
+// vector path; Bollinger also one bar at a time; six exponential lines of
+// one stock as the chart computes them, beside their batch and baseline), the chart's
 // default kernel set on one core and on every core, and a whole-list run that
 // loads every stock from a price store.
 #include <benchmark/benchmark.h>
@@ -182,6 +183,70 @@ void BM_EmaBatch(benchmark::State& state) {
 void BM_EmaBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { reference::Ema(d.close[s].data(), kBars, 20, a); });
 }
+// The chart's path: the moving-average lines a chart shows, all six
+// exponential, computed for one stock after another as a chart computes its
+// stock's lines (QvzLinesCalc), beside the same six lines through the batch
+// entry point and six runs of the baseline. Figures are for the six lines.
+constexpr int32_t kChartLinePeriods[7] = {0, 5, 10, 20, 40, 75, 150};
+KernelParams ChartLineParams() {
+  KernelParams p = DailyParams();
+  for (int k = 1; k <= 6; ++k) p.QvzLinePeriods[k] = kChartLinePeriods[k];
+  p.QvzLineFlags = 0x3F;
+  p.MvaEmaFlags = 0x3F;
+  p.OwarineChart = 0;
+  return p;
+}
+// Argument 512: the lines side by side (what the chart runs); 0: the
+// general loop, one line after another (what it ran before).
+void BM_EmaChartLines(benchmark::State& state) {
+  chartcal::LimitKernelVectorWidth(static_cast<int32_t>(state.range(0)));
+  const Data& d = TheData();
+  const KernelParams p = ChartLineParams();
+  IndicatorKernels k;
+  auto tables = std::make_unique<IndicatorTables>();
+  tables->Clear();
+  for (auto _ : state) {
+    for (int s = 0; s < kStocks; ++s) {
+      k.Bind(KernelSeries{d.bars[s % kSeries].get(), kBars}, p, *tables);
+      k.QvzLinesCalc();
+    }
+    benchmark::DoNotOptimize(tables->AverageTable[1000]);
+    benchmark::ClobberMemory();
+  }
+  chartcal::LimitKernelVectorWidth(512);
+}
+// One exponential line of one stock (the chart showing a single one): its
+// chain alone (512) or the general loop (0).
+void BM_EmaOneLine(benchmark::State& state) {
+  chartcal::LimitKernelVectorWidth(static_cast<int32_t>(state.range(0)));
+  OverStocks(state, [](IndicatorKernels& k) { k.QvzLineCalc(2, 20, 0, 1); });
+  chartcal::LimitKernelVectorWidth(512);
+}
+void BM_EmaBatchLines(benchmark::State& state) {
+  OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
+    for (int line = 1; line <= 6; ++line)
+      IndicatorKernels::QvzLineCalcBatch(k, count, line, kChartLinePeriods[line], 0, 1);
+  });
+}
+void BM_EmaBaselineLines(benchmark::State& state) {
+  std::vector<double> out[6];
+  for (auto& o : out) o.resize(kBars);
+  OverArrays(state, [&](const Data& d, int s, double*, double*, double*) {
+    for (int line = 1; line <= 6; ++line) reference::Ema(d.close[s].data(), kBars, kChartLinePeriods[line], out[line - 1].data());
+    benchmark::DoNotOptimize(out[5].data());
+  });
+}
+void BM_EmaDeviationBaselineLines(benchmark::State& state) {
+  std::vector<double> out[6], dev[6];
+  for (int k = 0; k < 6; ++k) out[k].resize(kBars), dev[k].resize(kBars);
+  OverArrays(state, [&](const Data& d, int s, double*, double*, double*) {
+    for (int line = 1; line <= 6; ++line)
+      reference::EmaDeviation(d.close[s].data(), kBars, kChartLinePeriods[line], out[line - 1].data(),
+                              dev[line - 1].data());
+    benchmark::DoNotOptimize(out[5].data());
+    benchmark::DoNotOptimize(dev[5].data());
+  });
+}
 void BM_Bollinger(benchmark::State& state) {
   std::vector<double> sigma(kBars);
   std::vector<float> mean(kBars);
@@ -236,6 +301,11 @@ BENCHMARK(BM_Ema)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaDeviationBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaChartLines)->Arg(512)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaOneLine)->Arg(512)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaBatchLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaBaselineLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaDeviationBaselineLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bollinger)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BollingerPerBar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BollingerBaseline)->Unit(benchmark::kMillisecond);

@@ -46,6 +46,7 @@ template <class YOf>
 void PaneLineDraw(int32_t first, Color colour, YOf yOf) {
   bool have = false;
   int32_t px = 0, py = 0;
+  SeriesLine line;
   for (int32_t i = first; i <= LastRow(); ++i) {
     if (!Dated(i)) continue;
     const int32_t x = BarCentreX(i);
@@ -53,7 +54,7 @@ void PaneLineDraw(int32_t first, Color colour, YOf yOf) {
     const int32_t y = yOf(i);
     if (have) {
       C().SetPenColor(colour);
-      ChartLineDraw(px, py, x, y);
+      line.Segment(px, py, x, y);
     }
     have = true;
     px = x;
@@ -135,6 +136,7 @@ void BollingerDraw(int32_t b, int32_t h, int32_t n) {
   double sigmas[IndicatorLastRow + 1];
   float means[IndicatorLastRow + 1];
   BollingerSigmaRun(s, LastRow(), n, sigmas, means);
+  SeriesLine ups[4], downs[4], middle;
   for (int32_t i = s; i <= LastRow(); ++i) {
     const int32_t x = BarCentreX(i);
     if (x < ChartLeft) continue;
@@ -163,16 +165,22 @@ void BollingerDraw(int32_t b, int32_t h, int32_t n) {
       for (int k = 0; k < 4; ++k) {
         if (!(flags & (2 << k))) continue;
         c.SetPenColor(TeisuRec.ClrBollinger[k + 1]);
-        ChartLineDraw(prev.x, prev.up[k], x, cur.up[k]);
-        ChartLineDraw(prev.x, prev.down[k], x, cur.down[k]);
+        ups[k].Segment(prev.x, prev.up[k], x, cur.up[k]);
+        downs[k].Segment(prev.x, prev.down[k], x, cur.down[k]);
       }
       if ((flags & 1) && (flags & 30)) {
         c.SetPenColor(TeisuRec.ClrBollinger[0]);
-        ChartLineDraw(prev.x, prev.m, x, cur.m);
+        middle.Segment(prev.x, prev.m, x, cur.m);
       }
     }
     prev = cur;
   }
+  // in the order the segments of one bar were drawn
+  for (int k = 0; k < 4; ++k) {
+    ups[k].Flush();
+    downs[k].Flush();
+  }
+  middle.Flush();
   clip.End();
 
   if (pane.pMax == pane.pMin) return;
@@ -185,6 +193,7 @@ void BollingerDraw(int32_t b, int32_t h, int32_t n) {
   {
     bool have = false;
     int32_t px = 0, pb = 0, pw = 0;
+    SeriesLine percentB, width;
     for (int32_t i = s; i <= LastRow(); ++i) {
       if (!Dated(i)) continue;
       const int32_t x = BarCentreX(i);
@@ -193,9 +202,9 @@ void BollingerDraw(int32_t b, int32_t h, int32_t n) {
       const int32_t yw = pane.Width(IndicatorTable[i].BollBandWidth);
       if (have) {
         c.SetPenColor(TeisuRec.ClrBollingerHojyo[0]);
-        ChartLineDraw(px, pb, x, yb);
+        percentB.Segment(px, pb, x, yb);
         c.SetPenColor(TeisuRec.ClrBollingerHojyo[1]);
-        ChartLineDraw(px, pw, x, yw);
+        width.Segment(px, pw, x, yw);
       }
       have = true;
       px = x;

@@ -122,6 +122,9 @@ void MacdCalc(int32_t s, int32_t l) { ChartKernels().MacdCalc(s, l); }
 void MacdRangeGet(float& max, float& min) { ChartKernels().MacdRangeGet(max, min); }
 void MomentumRocCalc(int32_t n, int32_t a, int32_t kind) { ChartKernels().MomentumRocCalc(n, a, kind); }
 void ParabolicCalc(int32_t& trend, int32_t& previousTrend) { ChartKernels().ParabolicCalc(trend, previousTrend); }
+void ParabolicRun(int32_t a0, int32_t a1, int32_t& trend, int32_t& previousTrend, float* tested, uint8_t* reversed) {
+  ChartKernels().ParabolicRun(a0, a1, trend, previousTrend, tested, reversed);
+}
 void DmiCalc(int32_t n) { ChartKernels().DmiCalc(n); }
 void AdxCalc(int32_t kind, int32_t n) { ChartKernels().AdxCalc(kind, n); }
 void StochasticsCalc(int32_t kind, int32_t n) { ChartKernels().StochasticsCalc(kind, n); }

@@ -69,6 +69,7 @@ void MacdCalc(int32_t s, int32_t l);
 void MacdRangeGet(float& max, float& min);
 void MomentumRocCalc(int32_t n, int32_t a, int32_t kind);
 void ParabolicCalc(int32_t& trend, int32_t& previousTrend);
+void ParabolicRun(int32_t a0, int32_t a1, int32_t& trend, int32_t& previousTrend, float* tested, uint8_t* reversed);
 void DmiCalc(int32_t n);
 void AdxCalc(int32_t kind, int32_t n);
 void StochasticsCalc(int32_t kind, int32_t n);

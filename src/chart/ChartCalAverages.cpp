@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chart/ChartCalSimd.h"
 #include "chart/ChartCalWork.h"
 
 using namespace chartcal;
@@ -265,6 +266,11 @@ struct EmaLane {
 
 constexpr int32_t kEmaLanes = 8;
 
+
+int32_t KabukaBarRecordType::*BasisColumn(int32_t basis) {
+  return basis == 1 ? &KabukaBarRecordType::High : basis == 2 ? &KabukaBarRecordType::Low : &KabukaBarRecordType::Close;
+}
+
 // kEmaLanes lines at once: the seed rows lane by lane, then the rows all of
 // them have in lock step (the chains are independent, so the processor
 // overlaps their latencies), then each lane's remaining rows.
@@ -308,9 +314,7 @@ void IndicatorKernels::QvzLineCalcBatch(IndicatorKernels* const* kernels, int32_
     EmaLane& e = lane[lanes++];
     e = EmaLane{};
     e.bar = &B[rg.first];
-    e.col = basis == 1   ? &KabukaBarRecordType::High
-            : basis == 2 ? &KabukaBarRecordType::Low
-                         : &KabukaBarRecordType::Close;
+    e.col = BasisColumn(basis);
     k.LineColumns(line, e.avg, e.dev, e.stride);
     e.avg += rg.first * e.stride;
     e.dev += rg.first * e.stride;
@@ -325,6 +329,54 @@ void IndicatorKernels::QvzLineCalcBatch(IndicatorKernels* const* kernels, int32_
   }
 }
 
+bool IndicatorKernels::PlainRows(int32_t first, int32_t last) const {
+  const BarArrayType& B = *bars_;
+  for (int32_t r = first; r <= last; ++r) {
+    double scale;
+    if (B[r].Date == 0 || SplitScale(B[r].SplitFactor, scale)) return false;
+  }
+  return true;
+}
+
+void IndicatorKernels::EmaLinesRun(const EmaLineRun* lines, int32_t count) {
+  // One stock's exponential lines over plain rows, each with its own period
+  // and rows, run side by side: a line's chain waits on each of its steps,
+  // so the steps of the other lines fill the wait. Row j of each lane takes
+  // the operations of the batch's lanes, so every line keeps its bits.
+  constexpr int32_t kMost = 7;
+  EmaLane lane[kMost];
+  int32_t n[kMost];
+  double alpha[kMost];
+  int32_t longest = 0;
+  count = std::min(count, kMost);
+  if (count <= 0) return;
+  for (int32_t k = 0; k < count; ++k) {
+    const EmaLineRun& l = lines[k];
+    EmaLane& e = lane[k];
+    e = EmaLane{};
+    e.bar = &(*bars_)[l.first];
+    e.col = BasisColumn(l.basis);
+    LineColumns(l.line, e.avg, e.dev, e.stride);
+    e.avg += l.first * e.stride;
+    e.dev += l.first * e.stride;
+    e.len = l.last - l.first + 1;
+    n[k] = l.n;
+    alpha[k] = 2.0 / (l.n + 1);
+    longest = std::max(longest, e.len);
+  }
+  // Row j of every lane, then row j + 1: a lane's step waits on its
+  // previous step only, so the steps of the other lanes fill the wait.
+  for (int32_t j = 0; j < longest; ++j) {
+    for (int32_t k = 0; k < count; ++k) {
+      if (j >= lane[k].len) continue;
+      if (j < n[k])
+        lane[k].Seed(j, n[k]);
+      else
+        lane[k].Next(j, alpha[k]);
+    }
+  }
+}
+
 namespace {
 // Price basis from a pair of bits: the first gives highs, else the second lows, else closes.
 int32_t BasisFromBits(uint8_t flags, int32_t pairShift) {
@@ -334,21 +386,28 @@ int32_t BasisFromBits(uint8_t flags, int32_t pairShift) {
 }
 }  // namespace
 
-bool IndicatorKernels::QvzLineOfKindCalc(int32_t k) {
-  const KernelParams& p = params_;
+namespace {
+// Line k's period, basis and kind in force; false when it has no period.
+bool LineOfKind(const KernelParams& p, int32_t k, int32_t& n, int32_t& basis, int32_t& exponential) {
   if (k < 1 || k > 6) return false;
   const uint8_t bit = static_cast<uint8_t>(1u << (k - 1));
-  int32_t n = p.QvzLinePeriods[k];
+  n = p.QvzLinePeriods[k];
   if (p.OwarineChart == 1 && k <= 3) n = k == 1 ? 5 : k == 2 ? 13 : 20;
   if (n == 0) return false;
-  const int32_t exponential = (p.MvaEmaFlags & bit) ? 1 : 0;
-  int32_t basis;
+  exponential = (p.MvaEmaFlags & bit) ? 1 : 0;
   if (k == 1)
     basis = BasisFromBits(p.QvzLineUltraKindFlags, 0);
   else if (k == 6)
     basis = BasisFromBits(p.QvzLineUltraKindFlags, 2);
   else
     basis = BasisFromBits(p.QvzLineKindFlags, 2 * (k - 2));
+  return true;
+}
+}  // namespace
+
+bool IndicatorKernels::QvzLineOfKindCalc(int32_t k) {
+  int32_t n = 0, basis = 0, exponential = 0;
+  if (!LineOfKind(params_, k, n, basis, exponential)) return false;
   QvzLineCalc(k, n, basis, exponential);
   return true;
 }
@@ -356,11 +415,27 @@ bool IndicatorKernels::QvzLineOfKindCalc(int32_t k) {
 void IndicatorKernels::QvzLinesCalc() {
   const KernelParams& p = params_;
   if (p.BarKind != KernelBarKind::Year) {
+    // Exponential lines over plain rows run side by side (EmaLinesRun), the
+    // others one after another; each line's columns are its own, so the
+    // order does not change a value.
+    EmaLineRun together[6];
+    int32_t count = 0;
     for (int32_t k = 1; k <= 6; ++k) {
       const uint8_t bit = static_cast<uint8_t>(1u << (k - 1));
       const bool wanted = (p.QvzLineFlags & bit) || (k >= 2 && k <= 5 && (p.DeviationLineFlags & bit));
-      if (wanted) QvzLineOfKindCalc(k);
+      int32_t n = 0, basis = 0, exponential = 0;
+      if (!wanted || !LineOfKind(p, k, n, basis, exponential)) continue;
+      const Rows rg = RowsFrom(p, series_.LoadedBarCount, std::max(1, p.ViewFirstBar - 2 * n - 1));
+      if (exponential && n > 0 && rg.first <= rg.last && KernelVectorWidthLimit() != 0 && PlainRows(rg.first, rg.last))
+        together[count++] = EmaLineRun{k, n, basis, rg.first, rg.last};
+      else
+        QvzLineCalc(k, n, basis, exponential);
     }
+    // one chain alone runs faster in the general loop
+    if (count == 1)
+      QvzLineCalc(together[0].line, together[0].n, together[0].basis, 1);
+    else
+      EmaLinesRun(together, count);
   } else {
     if ((p.YearLineFlags & 64) && p.MvaYear != 0)
       QvzLineCalc(1, p.MvaYear, BasisFromBits(p.QvzLineKindFlags, 0), (p.QvzLineParam & 1) ? 1 : 0);

@@ -131,6 +131,14 @@ class IndicatorKernels {
   void MomentumRocCalc(int32_t n, int32_t a, int32_t kind);  // kind 1 momentum, 2 ROC
   // trend 1 up / 0 down at the last bar, previousTrend the one before it.
   void ParabolicCalc(int32_t& trend, int32_t& previousTrend);
+  // The same chain over rows a0..a1 whatever the range setting (rows before
+  // the first dated one 0, the forecast written to row a1 + 1), and when not
+  // null, for each row r from the first dated one to a1: tested[r], the stop
+  // its bar was tested against (after a split's rescaling; at the first
+  // dated row 0), and reversed[r], 1 when the bar turned the trend. What a
+  // chart draws the line from.
+  void ParabolicRun(int32_t a0, int32_t a1, int32_t& trend, int32_t& previousTrend, float* tested,
+                    uint8_t* reversed);
   // ParabolicCalc on each of count kernels (trend[s], previousTrend[s]), bit
   // for bit the same, several stocks side by side.
   static void ParabolicCalcBatch(IndicatorKernels* const* kernels, int32_t count, int32_t* trend,
@@ -165,6 +173,15 @@ class IndicatorKernels {
   bool ParabolicRows(int32_t& first, int32_t& last);
   // Column bases and stride (in floats) of moving-average line 1..7.
   void LineColumns(int32_t line, float*& avg, float*& dev, int32_t& stride) const;
+  // True when every row first..last is dated and none carries a split.
+  bool PlainRows(int32_t first, int32_t last) const;
+  // An exponential moving-average line over plain rows.
+  struct EmaLineRun {
+    int32_t line, n, basis, first, last;  // rows first..last
+  };
+  // Lines of this stock (count at most 7) computed side by side, bit for bit
+  // what QvzLineCalc gives each.
+  void EmaLinesRun(const EmaLineRun* lines, int32_t count);
   void BollingerSigmaLanes(int32_t lo, int32_t hi, int32_t n, int32_t lanes, double* sig, float* mu);
   bool Dated(int32_t i) const { return Bar(i).Date != 0; }
 

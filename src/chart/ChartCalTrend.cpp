@@ -28,6 +28,9 @@ struct SarChain {
   bool up = true, prevUp = true;
   double sar = 0.0, ep = 0.0;
   float next = 0.0f;
+  // Not null: each row's stop before its bar's test, and whether the bar turned the trend.
+  float* tested = nullptr;
+  uint8_t* reversed = nullptr;
 
   void Start(int32_t f) {
     const KabukaBarRecordType& b = (*bars)[f];
@@ -46,6 +49,7 @@ struct SarChain {
       ep /= div;
     }
     prevUp = up;
+    if (tested) tested[r] = static_cast<float>(sar);
     if (up) {
       if (b.Low < sar) {
         up = false;
@@ -68,6 +72,7 @@ struct SarChain {
       }
     }
     table[r].ParabolicSar = static_cast<float>(sar);
+    if (reversed) reversed[r] = up != prevUp;
     next = static_cast<float>(sar + afSteps * step * (ep - sar));
     if (r + 1 <= IndicatorLastRow) table[r + 1].ParabolicSar = next;
   }
@@ -88,17 +93,34 @@ bool IndicatorKernels::ParabolicRows(int32_t& first, int32_t& last) {
 }
 
 void IndicatorKernels::ParabolicCalc(int32_t& trend, int32_t& previousTrend) {
+  const Rows rg = RowsFrom(params_, series_.LoadedBarCount, params_.ViewFirstBar);
+  ParabolicRun(rg.first, rg.last, trend, previousTrend, nullptr, nullptr);
+}
+
+void IndicatorKernels::ParabolicRun(int32_t a0, int32_t a1, int32_t& trend, int32_t& previousTrend, float* tested,
+                                    uint8_t* reversed) {
   trend = previousTrend = 1;
-  int32_t f = 0, last = 0;
-  if (!ParabolicRows(f, last)) return;
+  a0 = std::max(a0, 1);
+  a1 = std::min(a1, IndicatorLastRow);
+  IndicatorRecordType* const table = tables_->IndicatorTable;
+  int32_t f = a0;
+  while (f <= a1 && !Dated(f)) ++f;
+  for (int32_t r = a0; r < f; ++r) table[r].ParabolicSar = 0.0f;
+  if (tested)
+    for (int32_t r = a0; r <= std::min(f, a1); ++r) tested[r] = 0.0f;
+  if (reversed)
+    for (int32_t r = a0; r <= std::min(f, a1); ++r) reversed[r] = 0;
+  if (f > a1) return;
   SarChain c;
   c.bars = bars_;
-  c.table = tables_->IndicatorTable;
+  c.table = table;
   c.stepUnits = params_.ParabolicStep;
   c.limitUnits = params_.ParabolicLimit * 10;
   c.step = c.stepUnits * 0.001;
   c.Start(f);
-  for (int32_t r = f + 1; r <= last; ++r) c.Row(r);
+  c.tested = tested;
+  c.reversed = reversed;
+  for (int32_t r = f + 1; r <= a1; ++r) c.Row(r);
   trend = c.up ? 1 : 0;
   previousTrend = c.prevUp ? 1 : 0;
 }

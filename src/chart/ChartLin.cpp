@@ -284,6 +284,67 @@ void ChartLineDraw(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   ChartCanvas->LineTo(x2, y2);
 }
 
+bool SeriesLine::SamePen() const {
+  const platform::Canvas& c = *ChartCanvas;
+  return c.PenColor() == colour_ && c.PenWidth() == width_ && c.GetPenStyle() == style_ && c.GetPenMode() == mode_;
+}
+
+void SeriesLine::To(int32_t x, int32_t y) {
+  if (!started_) {
+    Start(x, y);
+    return;
+  }
+  if (!points_.empty() && !SamePen()) Flush();
+  if (points_.empty()) {
+    const platform::Canvas& c = *ChartCanvas;
+    colour_ = c.PenColor();
+    width_ = c.PenWidth();
+    style_ = c.GetPenStyle();
+    mode_ = c.GetPenMode();
+    points_.push_back({x_, y_});
+  }
+  points_.push_back({x, y});
+  x_ = x;
+  y_ = y;
+}
+
+void SeriesLine::Start(int32_t x, int32_t y) {
+  Flush();
+  started_ = true;
+  x_ = x;
+  y_ = y;
+}
+
+void SeriesLine::Flush() {
+  if (points_.size() < 2 || !ChartCanvas) {
+    points_.clear();
+    return;
+  }
+  platform::Canvas& c = *ChartCanvas;
+  // The run's pen, whatever was set since its last point.
+  const platform::Color colour = c.PenColor();
+  const int width = c.PenWidth();
+  const platform::PenStyle style = c.GetPenStyle();
+  const platform::PenMode mode = c.GetPenMode();
+  const bool same = colour == colour_ && width == width_ && style == style_ && mode == mode_;
+  if (!same) {
+    c.SetPenColor(colour_);
+    c.SetPenWidth(width_);
+    c.SetPenStyle(style_);
+    c.SetPenMode(mode_);
+  }
+  if (backward_) std::reverse(points_.begin(), points_.end());
+  c.Polyline(points_);
+  if (!same) {
+    c.SetPenColor(colour);
+    c.SetPenWidth(width);
+    c.SetPenStyle(style);
+    c.SetPenMode(mode);
+  }
+  c.MoveTo(backward_ ? points_.back().x : x_, backward_ ? points_.back().y : y_);
+  points_.clear();
+}
+
 void DotLineDraw(int32_t x1, int32_t x2, int32_t y, platform::Color c, double step) {
   if (step <= 0) return;
   const int32_t n = ChartTrunc((x2 - x1) / step);

@@ -201,6 +201,48 @@ void DashDotLineDraw(int32_t x1, int32_t x2, int32_t y, platform::Color c);
 void DotColumnDraw(int32_t x, int32_t y1, int32_t y2, platform::Color c);
 void DashDotLineVDraw(int32_t x, int32_t yFrom, int32_t yTo, platform::Color c);
 void DateAxisLineDraw(int32_t x, int32_t y1, int32_t y2, platform::Color c, int32_t step);
+// A series of connected segments handed to the canvas as polylines: one
+// Polyline for each run of segments drawn with the same pen, instead of a
+// line per segment. Each segment takes the pen in force when its end point
+// is given, as ChartLineDraw from the previous point would; a backward
+// series draws each segment from its new point to the previous one, as
+// ChartLineDraw (x, y, px, py) would. The runs are drawn when the pen
+// changes, on Flush and at the end; the pen position is left at the last
+// point drawn to.
+class SeriesLine {
+ public:
+  SeriesLine() = default;
+  explicit SeriesLine(bool backward) : backward_(backward) {}
+  ~SeriesLine() { Flush(); }
+  SeriesLine(const SeriesLine&) = delete;
+  SeriesLine& operator=(const SeriesLine&) = delete;
+  // The segment from the previous point to (x, y); the first point only starts the series.
+  void To(int32_t x, int32_t y);
+  // (x, y) starts a new series here, after what is pending is drawn.
+  void Start(int32_t x, int32_t y);
+  // The segment (x1, y1) to (x2, y2): it goes on from the last point when
+  // (x1, y1) is that point, else it starts there.
+  void Segment(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (!started_ || x1 != x_ || y1 != y_) Start(x1, y1);
+    To(x2, y2);
+  }
+  void Flush();
+  bool Started() const { return started_; }
+  int32_t X() const { return x_; }
+  int32_t Y() const { return y_; }
+
+ private:
+  bool SamePen() const;
+  std::vector<platform::Point> points_;
+  platform::Color colour_ = 0;
+  int width_ = 1;
+  platform::PenStyle style_ = platform::PenStyle::Solid;
+  platform::PenMode mode_ = platform::PenMode::Copy;
+  bool backward_ = false;
+  bool started_ = false;
+  int32_t x_ = 0, y_ = 0;
+};
+
 // Text over whatever is drawn (transparent background) in the font colour.
 void ChartTextOut(int32_t x, int32_t y, const std::string& text);
 int32_t ChartFontHeight();

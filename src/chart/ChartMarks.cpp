@@ -2,6 +2,7 @@
 // sign under the bars and the parabolic stop-and-reverse line.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "chart/ChartCal.h"
@@ -121,73 +122,38 @@ void SantenSignDraw() {
 
 void ParabolicDraw(uint8_t& position, uint8_t& previous) {
   auto& c = C();
-  for (int32_t r = 1; r <= IndicatorLastRow; ++r) IndicatorTable[r].ParabolicSar = 0;
   const uint8_t style = TeisuRec.ParabolicStyle;
   const Color colour = TeisuRec.ClrParabolic;
   c.SetPenColor(colour);
   if (style & 4) c.SetPenWidth(1);
   else if (style & 8) c.SetPenWidth(2);
-  // The acceleration in thousandths, so that it reaches the limit exactly.
-  const int32_t stepUnits = TeisuRec.ParabolicStep, limitUnits = TeisuRec.ParabolicLimit * 10;
-  int32_t afUnits = stepUnits;
-  auto grow = [&] {
-    if (afUnits + stepUnits <= limitUnits) afUnits += stepUnits;
-  };
-  position = previous = 1;
-  double ep = 0;
-  // SAR(i) of bars 1..1002 (row i of the table holds SAR(i)).
-  std::vector<double> sar(IndicatorLastRow + 2, 0.0);
-  bool havePoint = false;
-  int32_t px = 0, py = 0;
+  // The kernel's stops of the loaded bars up to the one after the view (row
+  // i holds the stop of bar i, the row after the last the next bar's
+  // stop), the rows after them cleared; the line is drawn from them, so the
+  // chart, the screens and the print show one set of values.
+  const int32_t last = std::min({ViewLastBar + 1, LoadedBarCount, IndicatorLastRow});
+  static float tested[IndicatorLastRow + 1];
+  static uint8_t reversed[IndicatorLastRow + 1];
+  int32_t trend = 1, previousTrend = 1;
+  ParabolicRun(1, last, trend, previousTrend, tested, reversed);
+  for (int32_t r = last + 2; r <= IndicatorLastRow; ++r) IndicatorTable[r].ParabolicSar = 0;
+  position = uint8_t(trend);
+  previous = uint8_t(previousTrend);
+  // Each segment runs from a point back to the one before it; the view's
+  // first bar and those left of it only give the next segment its start.
+  SeriesLine line(true);
   auto lineTo = [&](int32_t x, int32_t y, int32_t i) {
-    if (!havePoint) {
-      px = x;
-      py = y;
-      havePoint = true;
-    }
-    if (i > ViewFirstBar) ChartLineDraw(x, y, px, py);
+    if (i > ViewFirstBar) line.To(x, y);
+    else line.Start(x, y);
   };
-  auto keep = [&](int32_t r) {
-    if (r >= 1 && r <= IndicatorLastRow) IndicatorTable[r].ParabolicSar = float(sar[r]);
-  };
-  const int32_t last = std::min(ViewLastBar + 1, IndicatorLastRow);
   for (int32_t i = 1; i <= last; ++i) {
-    const auto& b = BarArray[i];
-    if (b.Date == 0) continue;
-    if (b.Low != 0) {
-      if (ep == 0) {
-        sar[i] = ep = b.Low;
-      } else {
-        if (b.SplitFactor != 0) {
-          const double f = b.SplitFactor > 0 ? b.SplitFactor * 0.001 : -double(b.SplitFactor);
-          sar[i] /= f;
-          ep /= f;
-        }
-        previous = position;
-        const bool reverse = position == 1 ? sar[i] > b.Low : b.High > sar[i];
-        if (reverse) {
-          const int32_t x = BarCentreX(i), y = PriceToYFloat(float(sar[i]));
-          lineTo(x, y, i);
-          px = x;
-          py = y;
-          // row 1 keeps the stop at the last reversal
-          IndicatorTable[1].ParabolicSar = float(sar[i]);
-          position = position == 1 ? 0 : 1;
-          afUnits = stepUnits;
-          sar[i] = ep;
-          ep = position == 0 ? b.Low : b.High;
-        } else if (position == 1 ? b.High > ep : b.Low < ep) {
-          ep = position == 1 ? b.High : b.Low;
-          grow();
-        }
-      }
-      keep(i);
-      sar[i + 1] = sar[i] + (ep - sar[i]) * (afUnits * 0.001);
-      keep(i + 1);
-    }
+    if (BarArray[i].Date == 0) continue;
+    // a reversal: the line first reaches the stop the bar broke
+    if (reversed[i]) lineTo(BarCentreX(i), PriceToYFloat(tested[i]), i);
+    const float sar = IndicatorTable[i].ParabolicSar;
     const int32_t x = BarCentreX(i);
-    if (x < ChartLeft || sar[i] == 0) continue;
-    const int32_t y = PriceToYFloat(float(sar[i]));
+    if (x < ChartLeft || sar == 0) continue;
+    const int32_t y = PriceToYFloat(sar);
     if (style & 1) {
       for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 1}, {1, 0}, {0, 1}, {-1, -1}}) c.SetPixel(x + dx, y + dy, colour);
     } else if (style & 2) {
@@ -196,7 +162,5 @@ void ParabolicDraw(uint8_t& position, uint8_t& previous) {
           if (dx || dy) c.SetPixel(x + dx, y + dy, colour);
     }
     lineTo(x, y, i);
-    px = x;
-    py = y;
   }
 }

@@ -49,12 +49,21 @@ void AverageColours(int32_t k, Color& up, Color& down) {
   }
 }
 
-// A point of a polyline.
+// The last point of a series drawn as polylines.
 struct LinePoint {
+  SeriesLine line{};
   int32_t x = 0, y = 0;
   bool set = false;
+  // A segment from the last point (none for the first point).
   void To(int32_t nx, int32_t ny) {
-    if (set) ChartLineDraw(x, y, nx, ny);
+    line.To(nx, ny);
+    x = nx;
+    y = ny;
+    set = true;
+  }
+  // The series goes on from (nx, ny), with no segment to it.
+  void Restart(int32_t nx, int32_t ny) {
+    line.Start(nx, ny);
     x = nx;
     y = ny;
     set = true;
@@ -101,7 +110,7 @@ void QvzLineDraw(int32_t k) {
       else if (v > p) remembered = up;
     }
     C().SetPenColor(remembered);
-    if (!prev.set) prev = LinePoint{x, y, true};
+    if (!prev.set) prev.Restart(x, y);
     prev.To(x, y);
     p = v;
   }
@@ -221,6 +230,7 @@ void FiveMonthLineDraw() {
   size_t found = 0;
   int32_t yH = 0, yL = 0, px = 0;
   bool first = true;
+  SeriesLine high, low;
   for (int32_t i = OverlayFirst(); i <= OverlayLast(); ++i) {
     if (BarArray[i].Date == 0) continue;
     const int32_t x = BarCentreX(i);
@@ -238,16 +248,18 @@ void FiveMonthLineDraw() {
     if (!first) {
       if (pyH > 0 && yH > 0) {
         C().SetPenColor(platform::clBlue);
-        ChartLineDraw(px, pyH, x, yH);
+        high.Segment(px, pyH, x, yH);
       }
       if (pyL > 0 && yL > 0) {
         C().SetPenColor(platform::clFuchsia);
-        ChartLineDraw(px, pyL, x, yL);
+        low.Segment(px, pyL, x, yL);
       }
     }
     first = false;
     px = x;
   }
+  high.Flush();
+  low.Flush();
   C().SetPenWidth(1);
 }
 
@@ -278,7 +290,7 @@ void VolumeAverageDraw(int32_t n) {
       C().SetPenColor(TeisuRec.ClrVolAv);
       prev.To(x, y);
     } else {
-      prev = LinePoint{x, y, true};
+      prev.Restart(x, y);
     }
   }
   C().SetPenWidth(1);

@@ -84,13 +84,14 @@ struct RiseFallLine {
   int32_t px = 0, py = 0;
   Color cur = 0;
   int segments = 0;
+  SeriesLine line{};
   void Point(int32_t x, int32_t y) {
     if (have) {
       if (useFirst && segments == 0) cur = first;
       else if (y < py) cur = up;
       else if (y > py) cur = down;
       C().SetPenColor(cur);
-      ChartLineDraw(px, py, x, y);
+      line.Segment(px, py, x, y);
       ++segments;
     } else {
       cur = up;
@@ -107,9 +108,10 @@ struct PlainLine {
   bool markFirst = false;
   bool have = false;
   int32_t px = 0, py = 0;
+  SeriesLine line{};
   void Point(int32_t x, int32_t y) {
     C().SetPenColor(colour);
-    if (have) ChartLineDraw(px, py, x, y);
+    if (have) line.Segment(px, py, x, y);
     else if (markFirst) C().SetPixel(x, y, colour);
     have = true;
     px = x;
@@ -125,9 +127,10 @@ struct ZoneLine {
   bool have = false;
   int32_t px = 0, py = 0;
   double pv = 0;
+  SeriesLine line{};
   void Point(int32_t x, int32_t y, double v, int32_t i) {
     if (have) {
-      ZoneSegmentDraw(*z, px, py, pv, x, y, v, laterBarSplit ? ChartBarToX(i) : -1);
+      ZoneSegmentDraw(*z, px, py, pv, x, y, v, laterBarSplit ? ChartBarToX(i) : -1, line);
     } else if (markFirst) {
       C().SetPixel(x, y, z->colour[ZoneOf(*z, v)]);
     }
@@ -215,11 +218,17 @@ int32_t ZoneOf(const ZoneLevels& z, double v) {
 
 void ZoneSegmentDraw(const ZoneLevels& z, int32_t x1, int32_t y1, double v1, int32_t x2, int32_t y2, double v2,
                      int32_t splitX) {
+  SeriesLine line{};
+  ZoneSegmentDraw(z, x1, y1, v1, x2, y2, v2, splitX, line);
+}
+
+void ZoneSegmentDraw(const ZoneLevels& z, int32_t x1, int32_t y1, double v1, int32_t x2, int32_t y2, double v2,
+                     int32_t splitX, SeriesLine& line) {
   const int32_t z1 = ZoneOf(z, v1), z2 = ZoneOf(z, v2);
   auto& c = C();
   if (z1 == z2) {
     c.SetPenColor(z.colour[z1]);
-    ChartLineDraw(x1, y1, x2, y2);
+    line.Segment(x1, y1, x2, y2);
     return;
   }
   const int32_t step = z2 > z1 ? 1 : -1;
@@ -232,13 +241,13 @@ void ZoneSegmentDraw(const ZoneLevels& z, int32_t x1, int32_t y1, double v1, int
     int32_t bx = crossed == 1 && splitX >= 0 ? splitX : ChartTrunc(x1 + double(x2 - x1) * k / (crossed + 1));
     const int32_t by = z.y[level];
     c.SetPenColor(z.colour[zone]);
-    ChartLineDraw(ax, ay, bx, by);
+    line.Segment(ax, ay, bx, by);
     ax = bx;
     ay = by;
     zone += step;
   }
   c.SetPenColor(z.colour[z2]);
-  ChartLineDraw(ax, ay, x2, y2);
+  line.Segment(ax, ay, x2, y2);
 }
 
 void AshiLabel(AshiType ashi, std::string& label) {
@@ -279,6 +288,7 @@ void MacdPaneDraw(int32_t b, int32_t h) {
   RiseFallLine line{TeisuRec.ClrMacd[0], TeisuRec.ClrMacd[1], 0};
   for (int32_t i = First(); i <= Last(); ++i)
     if (HasDate(i) && BarArray[i].Open != 0 && MacdTable[i].MacdValue != 0) line.Point(HalfX(i), mm.Y(MacdTable[i].MacdValue));
+  line.line.Flush();
   SavedPenColor = line.cur;
   C().SetPenWidth(SignalWidth());
   PlainLine sig{TeisuRec.ClrMacdSignal};
@@ -554,6 +564,7 @@ void MomentumLikeDraw(int32_t b, int32_t h, float IndicatorRecordType::*val, flo
     if (x < ChartLeft) continue;
     line.Point(x, mm.Y(IndicatorTable[i].*val));
   }
+  line.line.Flush();
   if (avg) {
     C().SetPenWidth(SignalWidth());
     PlainLine a{avgColour};

@@ -10,6 +10,8 @@
 #include "app/State.h"
 #include "platform/Canvas.h"
 
+class SeriesLine;
+
 struct ChartPaneStateType {
   uint8_t MacdPaneMode = 0;             // 1 histogram line, 2 histogram bars (0 counts as 1)
   platform::Color SavedPenColor = 0;    // colour of the last MACD segment
@@ -69,3 +71,6 @@ int32_t ZoneOf(const ZoneLevels& z, double v);
 // instead of at the middle of the x span.
 void ZoneSegmentDraw(const ZoneLevels& z, int32_t x1, int32_t y1, double v1, int32_t x2, int32_t y2, double v2,
                      int32_t splitX = -1);
+// The same as part of a series: the segments go on `line`.
+void ZoneSegmentDraw(const ZoneLevels& z, int32_t x1, int32_t y1, double v1, int32_t x2, int32_t y2, double v2,
+                     int32_t splitX, SeriesLine& line);

@@ -78,6 +78,10 @@ void PrintParabolic() {
   const Color colour = TeisuRec.ClrParabolic;
   const uint8_t s = TeisuRec.ParabolicStyle;
   C().SetPenColor(colour);
+  // the kernel's stops of the printed bars, computed from the first bar as the chart draws them
+  int32_t trend = 1, previousTrend = 1;
+  ParabolicRun(1, std::min({PrintLastBar + 1, LoadedBarCount, IndicatorLastRow}), trend, previousTrend, nullptr,
+               nullptr);
   int32_t count = 0, px = 0, py = 0;
   for (int32_t i = PrintFirstBar; i <= PrintLastBar; ++i) {
     if (!Dated(i)) continue;

@@ -348,6 +348,15 @@ void QtCanvas::PenLine(int x1, int y1, int x2, int y2) {
   }
   QColor col = ToQColor(penColor_);
   ApplyMode();
+  if (penWidth_ == 2 && penMode_ == PenMode::Copy && (x1 == x2 || y1 == y2)) {
+    // A two-pixel pen with round ends along an axis covers the rectangle from
+    // a pixel before the lower end to the higher end, a pixel either side
+    // of the line: filled as that rectangle, without the stroker.
+    const QRect r = x1 == x2 ? QRect(x1 - 1, std::min(y1, y2) - 1, 2, std::abs(y2 - y1) + 2)
+                             : QRect(std::min(x1, x2) - 1, y1 - 1, std::abs(x2 - x1) + 2, 2);
+    painter_->fillRect(r, col);
+    return;
+  }
   if (penWidth_ > 1) {
     // Wide pens are solid with round ends, as on the old platform.
     QPen pen(col, penWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -364,7 +373,7 @@ void QtCanvas::PenLine(int x1, int y1, int x2, int y2) {
     return;
   }
   // Bresenham from (x1, y1) up to but not including (x2, y2).
-  points_.clear();
+  if (!gatherPoints_) points_.clear();
   int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   int err = dx - dy;
@@ -398,7 +407,7 @@ void QtCanvas::PenLine(int x1, int y1, int x2, int y2) {
       y += sy;
     }
   }
-  if (points_.isEmpty()) return;
+  if (points_.isEmpty() || gatherPoints_) return;
   painter_->setPen(QPen(col, 1));
   painter_->setBrush(Qt::NoBrush);
   painter_->drawPoints(points_.constData(), static_cast<int>(points_.size()));
@@ -411,8 +420,42 @@ void QtCanvas::LineTo(int x, int y) {
 }
 
 void QtCanvas::Polyline(const std::vector<Point>& pts) {
+  if (pts.size() < 2 || penStyle_ == PenStyle::Clear) return;
+  if (penMode_ == PenMode::Copy && penWidth_ > 1 && WidePolyline(pts)) {
+    Changed();
+    return;
+  }
+  // Segment by segment, each without its last pixel. In copy mode the thin
+  // solid segments' pixels go out in one call.
+  gatherPoints_ = penMode_ == PenMode::Copy && penWidth_ <= 1 && PatternOf(penStyle_).empty();
+  points_.clear();
   for (size_t i = 1; i < pts.size(); ++i) PenLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y);
+  if (gatherPoints_ && !points_.isEmpty()) {
+    painter_->setPen(QPen(ToQColor(penColor_), 1));
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawPoints(points_.constData(), static_cast<int>(points_.size()));
+  }
+  gatherPoints_ = false;
   Changed();
+}
+
+bool QtCanvas::WidePolyline(const std::vector<Point>& pts) {
+  // One stroke with round joins and ends covers the pixels the segments
+  // with round ends cover one by one (the same disc at every vertex), in
+  // one pass of the rasterizer. Points far outside the surface take the
+  // segments, which cut such lines first; repeated points add nothing.
+  const int m = 16 + penWidth_;
+  QVector<QPoint>& path = points_;
+  path.clear();
+  for (const Point& p : pts) {
+    if (p.x < -m || p.y < -m || p.x > Width() + m || p.y > Height() + m) return false;
+    if (path.isEmpty() || path.back() != QPoint(p.x, p.y)) path.append(QPoint(p.x, p.y));
+  }
+  if (path.size() < 2) return true;
+  ApplyMode();
+  painter_->setPen(QPen(ToQColor(penColor_), penWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter_->drawPolyline(path.constData(), static_cast<int>(path.size()));
+  return true;
 }
 
 // ---- shapes ----

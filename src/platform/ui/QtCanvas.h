@@ -122,7 +122,11 @@ class QtCanvas : public Canvas {
   QPaintDevice* device_ = nullptr;
   std::unique_ptr<QPainter> ownPainter_;
   QPainter* painter_ = nullptr;
-  QVector<QPoint> points_;  // scratch for thin lines
+  QVector<QPoint> points_;  // scratch for thin lines and polylines
+  bool gatherPoints_ = false;  // PenLine adds its thin line's pixels to points_ and draws nothing
+  // A polyline of a wide pen as one stroke; false (nothing drawn) when a
+  // point lies far outside the surface.
+  bool WidePolyline(const std::vector<Point>& pts);
   std::function<void(const QRect&)> changed_;
   Color background_ = clWhite;
   int ppi_ = 96;

@@ -336,5 +336,58 @@ TEST_F(OverlayRenderTest, EveryOverlayLandsWhereItsValuesMapInEveryBarKind) {
   }
 }
 
+// The parabolic is drawn from the kernel's stops: the stops a screen's
+// kernel computes over the same bars (rows from bar 1) are the chart's table
+// bit for bit, the chart's trend is the kernel's, and the dot of each probed
+// bar rings the place its kernel stop maps to, for a view at the newest bar
+// and one paged back, where the chain still starts at bar 1.
+TEST_F(OverlayRenderTest, ParabolicDotsSitOnTheKernelsStops) {
+  auto& t = TeisuRec;
+  t.SystemLineFlags |= 16;
+  t.ParabolicStyle = 2 | 4;  // the eight pixels round each stop, thin line
+  t.ClrParabolic = ink::Parabolic;
+  t.GraphType = 1;
+  for (const int32_t viewLast : {1000, 700}) {
+    SCOPED_TRACE(viewLast);
+    DisplayPreset = 0;
+    DisplayPresetApply();
+    VisibleBarCount = 242;
+    ViewLastBar = viewLast;
+    ChartOpen();
+    ASSERT_EQ(ChartDrawDone, 1);
+
+    KernelParams p = KernelParamsFromSettings(TeisuRec, KernelBarKind::Day);
+    p.CalcWholeRange = 0;
+    p.ViewFirstBar = 1;
+    p.ViewLastBar = std::min(viewLast + 1, LoadedBarCount);  // the chart's rows: up to the bar after the view
+    auto tables = std::make_unique<IndicatorTables>();
+    tables->Clear();
+    IndicatorKernels k;
+    k.Bind(KernelSeries{&BarArray, LoadedBarCount}, p, *tables);
+    int32_t trend = -1, previous = -1;
+    k.ParabolicCalc(trend, previous);
+    EXPECT_EQ(ParabolicPosition, trend);
+    EXPECT_EQ(ParabolicPositionPrev, previous);
+    for (int32_t r = 1; r <= std::min(p.ViewLastBar + 1, IndicatorLastRow); ++r)
+      ASSERT_EQ(IndicatorTable[r].ParabolicSar, tables->IndicatorTable[r].ParabolicSar) << "row " << r;
+
+    size_t probes = 0, ringed = 0;
+    for (int32_t i = ViewFirstBar + 3; i <= viewLast; i += 7) {
+      const float s = tables->IndicatorTable[i].ParabolicSar;
+      const int32_t x = BarCentreX(i), y = PriceToYFloat(s);
+      if (s == 0 || x < ChartLeft + 2 || y < 2 || y >= PriceAreaBottom - 2) continue;
+      ++probes;
+      int ring = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if ((dx || dy) && Pixel(x + dx, y + dy) == ink::Parabolic) ++ring;
+      // a bar or another overlay may cover a pixel or two of a ring
+      if (ring >= 7) ++ringed;
+    }
+    EXPECT_GE(probes, 20u);
+    EXPECT_GE(ringed * 100, probes * 90) << ringed << " of " << probes;
+  }
+}
+
 }  // namespace
 }  // namespace chart_test

@@ -3,10 +3,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPrinter>
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/ui/QtCanvas.h"
@@ -77,6 +79,67 @@ TEST(QtCanvasLines, PolylineJoinsAreDrawnOnce) {
   Pixels px = Drawn(c, clBlack);
   EXPECT_EQ(px.size(), 28u);
   for (auto [x, y] : px) EXPECT_EQ(c.GetPixel(x, y), clWhite);
+}
+
+// A polyline is drawn in one call, but its pixels are those of its
+// segments drawn one by one: thin and wide pens, sharp turns, a turn back
+// on itself, repeated points, a point far off the surface, a clip.
+TEST(QtCanvasLines, PolylineCoversThePixelsOfItsSegments) {
+  const std::vector<Point> shapes[] = {
+      {{5, 40}, {12, 10}, {20, 55}, {26, 30}, {33, 31}, {40, 5}, {47, 50}, {60, 50}, {60, 12}},
+      {{10, 10}, {50, 30}, {12, 32}, {52, 12}, {52, 12}, {30, 58}, {31, 2}},
+      {{3, 30}, {9, 29}, {15, 31}, {21, 28}, {27, 33}, {33, 27}, {39, 30}, {45, 30}, {51, 29}},
+      {{8, 20}, {40, 20}, {40, 50}, {8, 50}, {8, 20}},
+      {{5, 5}, {30, 40}, {90000, 45}, {40, 60}},
+  };
+  for (int width : {1, 2, 3}) {
+    for (bool clip : {false, true}) {
+      for (size_t k = 0; k < std::size(shapes); ++k) {
+        SCOPED_TRACE(::testing::Message() << "width " << width << " clip " << clip << " shape " << k);
+        QtCanvas one(64, 64), each(64, 64);
+        for (QtCanvas* c : {&one, &each}) {
+          c->SetPenWidth(width);
+          c->SetPenColor(clRed);
+          if (clip) c->SetClip(Rect{10, 8, 50, 44});
+        }
+        one.Polyline(shapes[k]);
+        for (size_t i = 1; i < shapes[k].size(); ++i) {
+          each.MoveTo(shapes[k][i - 1].x, shapes[k][i - 1].y);
+          each.LineTo(shapes[k][i].x, shapes[k][i].y);
+        }
+        EXPECT_FALSE(Drawn(each).empty());
+        EXPECT_EQ(Drawn(one), Drawn(each));
+      }
+    }
+  }
+}
+
+// A two-pixel pen along an axis is filled as a rectangle: its pixels are
+// those the round-ended stroke of the same line covers.
+TEST(QtCanvasLines, TwoPixelAxisLinesCoverTheRoundEndedStroke) {
+  const struct {
+    int x1, y1, x2, y2;
+  } lines[] = {{10, 10, 10, 40}, {20, 40, 20, 11}, {5, 50, 55, 50}, {55, 20, 30, 20}, {40, 5, 40, 6}, {1, 1, 2, 1}};
+  for (const auto& l : lines) {
+    SCOPED_TRACE(::testing::Message() << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2);
+    QtCanvas c(64, 64);
+    c.SetPenWidth(2);
+    c.SetPenColor(clBlue);
+    c.MoveTo(l.x1, l.y1);
+    c.LineTo(l.x2, l.y2);
+    QImage stroke(64, 64, QImage::Format_RGB32);
+    stroke.fill(Qt::white);
+    {
+      QPainter p(&stroke);
+      p.setPen(QPen(QColor(0, 0, 255), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawLine(l.x1, l.y1, l.x2, l.y2);
+    }
+    Pixels expected;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (stroke.pixel(x, y) != QColor(Qt::white).rgb()) expected.insert({x, y});
+    EXPECT_EQ(Drawn(c), expected);
+  }
 }
 
 TEST(QtCanvasLines, WidePenIsThickerAndDashedPenHasGaps) {
