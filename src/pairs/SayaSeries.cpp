@@ -11,6 +11,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartCalParallel.h"
 #include "platform/Files.h"
+#include "store/KabukaSnapshot.h"
 #include "util/DateCalc.h"
 
 namespace {
@@ -292,8 +293,11 @@ platform::Status SayaKabukaKikanCalc(int32_t endDate, int32_t latestYear) {
 
 // ---- the build ------------------------------------------------------------------------------------
 
-platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowType& window, AshiType kind,
-                                SayaSeriesType& series, BarArrayType& work) {
+namespace {
+// Where a build finds its legs: the stock record of a code and its bars (as SayaKabukaLoad).
+template <class Record, class Bars>
+platform::Status SeriesMakeFrom(SayaPairRecordType& pair, AshiType kind, SayaSeriesType& series, BarArrayType& work,
+                                Record record, Bars legBars) {
   int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
   if (!SayaPairLegs(pair, codeA, unitA, codeB, unitB)) return {};
   series.ValidBarCount = 0;
@@ -310,13 +314,13 @@ platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowTy
   legs.CodeA = codeA, legs.UnitA = unitA, legs.CodeB = codeB, legs.UnitB = unitB;
 
   MeigaraRecordType rec{};
-  auto foundA = SayaLegRecordGet(codeA, rec, legs.MeigaraIndexA);
+  auto foundA = record(codeA, rec, legs.MeigaraIndexA);
   if (!foundA) return foundA.status();
   if (!foundA.Value()) return platform::Status::Error(MissingLegText(codeA, true));
   legs.TaniKabusuA = rec.Tani;
   legs.MeigaraNameA = rec.Name.Get();
   legs.SlotA = rec.Slot;
-  auto loadedA = SayaKabukaLoad(codeA, legs.SlotA, window, kind, work);
+  auto loadedA = legBars(codeA, legs.SlotA, work);
   if (!loadedA) return loadedA.status();
   if (loadedA.Value() == 0) return {};
   uint8_t split = 0;
@@ -327,7 +331,7 @@ platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowTy
     if (bar.SplitFactor != 0) split = 1;
   }
 
-  auto foundB = SayaLegRecordGet(codeB, rec, legs.MeigaraIndexB);
+  auto foundB = record(codeB, rec, legs.MeigaraIndexB);
   if (!foundB) {
     ClearRows(series);
     return foundB.status();
@@ -339,7 +343,7 @@ platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowTy
   legs.TaniKabusuB = rec.Tani;
   legs.MeigaraNameB = rec.Name.Get();
   legs.SlotB = rec.Slot;
-  auto loadedB = SayaKabukaLoad(codeB, legs.SlotB, window, kind, work);
+  auto loadedB = legBars(codeB, legs.SlotB, work);
   if (!loadedB || loadedB.Value() == 0) {
     // Leg A alone is no spread.
     ClearRows(series);
@@ -360,6 +364,96 @@ platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowTy
   }
   series.SplitPresent = split;
   return {};
+}
+}  // namespace
+
+platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowType& window, AshiType kind,
+                                SayaSeriesType& series, BarArrayType& work) {
+  return SeriesMakeFrom(pair, kind, series, work, SayaLegRecordGet,
+                        [&](int32_t code, int32_t slot, BarArrayType& bars) {
+                          return SayaKabukaLoad(code, slot, window, kind, bars);
+                        });
+}
+
+// ---- many pairs at once ---------------------------------------------------------------------------
+
+struct SayaLegBarSet::Leg {
+  platform::Status problem;  // the leg's record could not be read
+  bool found = false;
+  MeigaraRecordType rec{};
+  int32_t index = 0;
+  int32_t at = -1;  // its bars in the arena
+};
+
+SayaLegBarSet::SayaLegBarSet() = default;
+SayaLegBarSet::~SayaLegBarSet() = default;
+
+platform::Result<std::unique_ptr<SayaLegBarSet>> SayaLegBarSet::Read(const std::vector<SayaPairRecordType>& pairs,
+                                                                    const SayaLoadWindowType& window, AshiType kind,
+                                                                    const std::function<void(int32_t)>& progress) {
+  std::unique_ptr<SayaLegBarSet> set(new SayaLegBarSet);
+  set->kind_ = kind;
+  const bool ringKind = kind == AshiType::Day || kind == AshiType::Week;
+  // Past generations are read by the process form, one pair after another.
+  if (ringKind && window.DataGeneration != 0) return set;
+  std::vector<KabukaStockRef> refs;
+  auto add = [&](int32_t code) {
+    if (set->legs_.count(code)) return;
+    Leg& leg = set->legs_[code];
+    auto found = SayaLegRecordGet(code, leg.rec, leg.index);
+    if (!found) {
+      leg.problem = found.status();
+      return;
+    }
+    leg.found = found.Value();
+    if (!leg.found) return;
+    leg.at = int32_t(refs.size());
+    refs.push_back({code, leg.rec.Slot});
+  };
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
+    if (!SayaPairLegs(pairs[k], codeA, unitA, codeB, unitB)) continue;
+    add(codeA);
+    add(codeB);
+    if (progress) progress(int32_t(k) + 1);
+  }
+  GenerationScope scope(kind, 0);
+  auto arena = KabukaBarArena::Read(refs);
+  if (!arena) return arena.status();
+  set->arena_ = std::move(arena.Value());
+  set->parallel_ = true;
+  return set;
+}
+
+platform::Status SayaLegBarSet::Make(SayaPairRecordType& pair, const SayaLoadWindowType& window,
+                                     SayaSeriesType& series, BarArrayType& work) const {
+  int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
+  // A pair whose legs were not read with the set (the list changed since) is read alone.
+  if (!parallel_ || (SayaPairLegs(pair, codeA, unitA, codeB, unitB) && (!legs_.count(codeA) || !legs_.count(codeB))))
+    return SayaSeriesMake(pair, window, kind_, series, work);
+  return SeriesMakeFrom(
+      pair, kind_, series, work,
+      [&](int32_t code, MeigaraRecordType& rec, int32_t& index) -> platform::Result<bool> {
+        index = MeigaraNotFound;
+        const auto it = legs_.find(code);
+        if (it == legs_.end() || !it->second.found) {
+          if (it != legs_.end() && !it->second.problem) return it->second.problem;
+          return false;
+        }
+        rec = it->second.rec;
+        index = it->second.index;
+        return true;
+      },
+      [&](int32_t code, int32_t, BarArrayType& bars) -> platform::Result<int32_t> {
+        // As the live files' load: bars 1..1000, the rest empty.
+        const auto it = legs_.find(code);
+        if (it == legs_.end() || it->second.at < 0) {
+          bars = BarArrayType{};
+          return 0;
+        }
+        bars = arena_->Bars(it->second.at);
+        return DatedBars(bars, 1000);
+      });
 }
 
 void SayaBuildClearedFieldsClear(SayaTablesType& tables) {

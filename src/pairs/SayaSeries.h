@@ -8,12 +8,17 @@
 // form under the names the windows use (the current pair, SayaSeries of
 // app/PairsState.h). Price files are read on the calling thread.
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Kinds.h"
 #include "app/PairsState.h"
 #include "platform/Status.h"
 #include "store/KabukaIO.h"
+#include "store/KabukaSnapshot.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 
@@ -69,6 +74,34 @@ platform::Result<int32_t> SayaKabukaLoad(int32_t code, int32_t slot, const SayaL
 // bars: an empty series, no error.
 platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowType& window, AshiType kind,
                                 SayaSeriesType& series, BarArrayType& work);
+
+// The legs of many pairs, read at once for builds on every core: each leg's
+// stock record (read here, on the calling thread) and its bars of the live
+// files through one snapshot of the price files, read on every core. Make is
+// SayaSeriesMake over them and safe on any thread. A window of past
+// generations (a day or week window whose DataGeneration is not 0) is read by
+// Make itself, one pair after another on the calling thread (Parallel() false).
+class SayaLegBarSet {
+ public:
+  // progress(k): the legs of the first k pairs looked up.
+  static platform::Result<std::unique_ptr<SayaLegBarSet>> Read(const std::vector<SayaPairRecordType>& pairs,
+                                                              const SayaLoadWindowType& window, AshiType kind,
+                                                              const std::function<void(int32_t)>& progress = {});
+  ~SayaLegBarSet();
+  SayaLegBarSet(const SayaLegBarSet&) = delete;
+  SayaLegBarSet& operator=(const SayaLegBarSet&) = delete;
+  bool Parallel() const { return parallel_; }
+  platform::Status Make(SayaPairRecordType& pair, const SayaLoadWindowType& window, SayaSeriesType& series,
+                        BarArrayType& work) const;
+
+ private:
+  SayaLegBarSet();
+  struct Leg;
+  AshiType kind_ = AshiType::Day;
+  bool parallel_ = false;
+  std::map<int32_t, Leg> legs_;
+  std::unique_ptr<KabukaBarArena> arena_;
+};
 
 // Process form: pair slot n of SayaListTable into SayaSeries over
 // SayaLoadWindow for CurAshi; the build-cleared table fields are cleared, the
