@@ -14,13 +14,13 @@
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "../tests/support/RecordingCanvas.h"
 #include "GeneratedStore.h"
 #include "YesDialogs.h"
 #include "app/AppState.h"
@@ -34,7 +34,6 @@
 #include "pairs/SayaTekikaku.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
-#include "platform/ui/QtCanvas.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -89,7 +88,8 @@ struct Fixture {
   bench_store::GeneratedStore store;
   bench_dialogs::YesDialogs dialogs;
   std::vector<MeigaraRecordType> list;
-  std::unique_ptr<platform::QtCanvas> canvas = std::make_unique<platform::QtCanvas>(1400, 1000);
+  // The ranking's status line goes to a canvas that draws nothing.
+  std::unique_ptr<velmora_test::RecordingCanvas> canvas = std::make_unique<velmora_test::RecordingCanvas>(1400, 1000);
   Fixture() {
     platform::SetDialogService(&dialogs);
     ListWrite();
@@ -247,8 +247,6 @@ int main(int argc, char** argv) {
     std::printf("%s: 4000 stocks x 1000 daily bars\n", argv[2]);
     return 0;
   }
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

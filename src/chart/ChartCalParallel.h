@@ -55,6 +55,15 @@ platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockPick& p
                                                const StockCompute& compute, const KernelSeries* index = nullptr,
                                                const StockTake& take = {});
 
+// The same with the bars from the caller's loader: fills the bars of stock i
+// (and their LoadedBarCount); false: the stock is skipped; a failure ends the
+// run. Called on the calling thread, in the order of i, while the stocks
+// already loaded are computed on the other cores (for bars that are not in
+// the price store).
+using StockLoader = std::function<platform::Result<bool>(int32_t i, BarArrayType& bars, int32_t& loaded)>;
+platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
+                                               const StockCompute& compute, const KernelSeries* index = nullptr);
+
 // The same over series already in memory.
 void ForEachSeriesParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
                            const StockCompute& compute, const KernelSeries* index = nullptr);

@@ -75,12 +75,11 @@ platform::Result<int32_t> SayaKabukaLoad(int32_t code, int32_t slot, const SayaL
 platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowType& window, AshiType kind,
                                 SayaSeriesType& series, BarArrayType& work);
 
-// The legs of many pairs, read at once for builds on every core: each leg's
-// stock record (read here, on the calling thread) and its bars of the live
-// files through one snapshot of the price files, read on every core. Make is
-// SayaSeriesMake over them and safe on any thread. A window of past
-// generations (a day or week window whose DataGeneration is not 0) is read by
-// Make itself, one pair after another on the calling thread (Parallel() false).
+// The legs of many pairs for builds on every core: each leg's stock record
+// (looked up here, on the calling thread) and snapshots of the price files its
+// bars are read from (the newest bars of the live files, or the window's ring
+// parts of one or two generations). Make is SayaSeriesMake over them, reading
+// each leg's bars through the snapshots, and safe on any thread.
 class SayaLegBarSet {
  public:
   // progress(k): the legs of the first k pairs looked up.
@@ -99,8 +98,13 @@ class SayaLegBarSet {
   struct Leg;
   AshiType kind_ = AshiType::Day;
   bool parallel_ = false;
+  // A leg's bars as SayaKabukaLoad leaves them; the number of dated bars.
+  int32_t LegBars(int32_t code, int32_t slot, BarArrayType& bars) const;
   std::map<int32_t, Leg> legs_;
-  std::unique_ptr<KabukaBarArena> arena_;
+  bool whole_ = true;    // the newest bars of the files, else ring parts
+  bool adjust_ = false;  // prices before a split adjusted to it
+  std::unique_ptr<KabukaSnapshot> parts_[2];  // the window's generations
+  int32_t from_[2] = {}, to_[2] = {};
 };
 
 // Process form: pair slot n of SayaListTable into SayaSeries over

@@ -308,16 +308,21 @@ platform::Result<int32_t> SayaSearchBarFind(KabukaSeriesLoader& loader, BarArray
   return ref;
 }
 
+namespace {
+// The search bar in the reference series, read with the chart's bars kept.
+platform::Result<int32_t> SearchBarOf(int32_t searchDate, int32_t& d) {
+  KabukaSeriesLoader loader;
+  auto refBars = std::make_unique<BarArrayType>();
+  return SayaSearchBarFind(loader, *refBars, searchDate, d);
+}
+}  // namespace
+
 platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const TekikakuBetween& between) {
   if (platform::Status s = SayaTekikakuCheck(p); !s) return s;
   TekikakuOutcome out;
   // The reference series and the search date.
   int32_t d = 0;
-  platform::Result<int32_t> found = [&] {
-    KabukaSeriesLoader loader;
-    auto refBars = std::make_unique<BarArrayType>();
-    return SayaSearchBarFind(loader, *refBars, p.SearchDate, d);
-  }();
+  platform::Result<int32_t> found = SearchBarOf(p.SearchDate, d);
   if (!found) return found.status();
   auto opened = KabukaSnapshot::Open();
   if (!opened) return opened.status();

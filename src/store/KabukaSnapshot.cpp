@@ -63,6 +63,7 @@ platform::Result<std::unique_ptr<KabukaSnapshot>> KabukaSnapshot::Open() {
   const int32_t m = KabukaRingCapacity();
   s->capacity_ = m;
   int32_t p = KabukaRingPosGet(0);
+  s->ringPos_ = p;
   if (p > m) p -= m;
   s->pos_ = WrapLow(p - m, m);
   s->adjust_ = SplitAdjustOff == 0;
@@ -86,17 +87,28 @@ platform::Status KabukaSnapshot::Prepare(int32_t code) {
   return {};
 }
 
+bool KabukaSnapshot::HasFile(int32_t code) const {
+  const int32_t g = code / 1000;
+  if (code == 9999 || g < 0 || size_t(g) >= groups_.size() || !groups_[size_t(g)]) return false;
+  return groups_[size_t(g)]->file.IsOpen();
+}
+
+int64_t KabukaSnapshot::ReadRing(int32_t code, int32_t slot, KabukaDiskRecordType* ring) const {
+  const int32_t g = code / 1000;
+  if (code == 9999 || g < 0 || size_t(g) >= groups_.size() || !groups_[size_t(g)]) return 0;
+  const platform::CommittedFile& file = groups_[size_t(g)]->file;
+  if (!file.IsOpen() || slot < 1) return 0;
+  const int64_t got = file.ReadMany(BlockBase(slot, capacity_) + 1, &ring[1], capacity_);
+  return got < 0 ? 0 : got;
+}
+
 bool KabukaSnapshot::Read(int32_t code, int32_t slot, BarArrayType& bars, int32_t& valid) const {
   std::memset(&bars, 0, sizeof bars);
   valid = 0;
-  const int32_t g = code / 1000;
-  if (code == 9999 || g < 0 || size_t(g) >= groups_.size() || !groups_[size_t(g)]) return false;
-  const platform::CommittedFile& file = groups_[size_t(g)]->file;
-  if (!file.IsOpen() || slot < 1) return false;
   const int32_t m = capacity_;
   KabukaDiskRecordType ring[1001];
-  int64_t got = file.ReadMany(BlockBase(slot, m) + 1, &ring[1], m);
-  if (got < 0) got = 0;
+  const int64_t got = ReadRing(code, slot, ring);
+  if (got == 0) return false;
   KabukaRingDecodeOut out;
   (void)KabukaRingDecode(KabukaRingIn{ring, got, m, pos_, adjust_, NextTradingDayOf}, 1, m, bars, out);
   valid = out.Valid;

@@ -70,7 +70,13 @@ class KabukaSnapshot {
   // load leaves them (rows 1..Capacity(), everything else empty), valid the
   // rows with a date; false when it has none.
   bool Read(int32_t code, int32_t slot, BarArrayType& bars, int32_t& valid) const;
+  // Any thread, once the code is prepared: the stock's ring records as stored
+  // (ring[1..Capacity()]); the number read whole, 0 when the file is missing.
+  int64_t ReadRing(int32_t code, int32_t slot, KabukaDiskRecordType* ring) const;
+  // Whether the prepared code's group has a price file.
+  bool HasFile(int32_t code) const;
   int32_t Capacity() const { return capacity_; }  // LoadedBarCount of every stock
+  int32_t RingPos() const { return ringPos_; }     // the header's ring position (KabukaRingPosGet)
   const std::string& Folder() const { return folder_; }
 
  private:
@@ -80,6 +86,7 @@ class KabukaSnapshot {
   AshiType ashi_ = AshiType::Day;
   int32_t capacity_ = 1000;
   int32_t pos_ = 0;
+  int32_t ringPos_ = 0;
   bool adjust_ = false;
   std::vector<std::unique_ptr<Group>> groups_;  // by code / 1000
 };
