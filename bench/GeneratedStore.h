@@ -33,9 +33,16 @@ inline void FillBars(int32_t code) {
 // A store of 4000 stocks with 1000 daily bars each, built once per run.
 struct GeneratedStore {
   std::string folder;
-  GeneratedStore() {
-    char tmpl[] = "/tmp/velmora_bench_XXXXXX";
-    folder = mkdtemp(tmpl);
+  bool keep = false;
+  // In a temporary folder, removed at the end; or in the given folder (made when missing).
+  explicit GeneratedStore(const std::string& in = "") {
+    if (in.empty()) {
+      char tmpl[] = "/tmp/velmora_bench_XXXXXX";
+      folder = mkdtemp(tmpl);
+    } else {
+      folder = in;
+      std::filesystem::create_directories(folder);
+    }
     SetDataFolder(folder);
     CurAshi = AshiType::Day;
     HiashiGeneration = -1;
@@ -52,7 +59,9 @@ struct GeneratedStore {
     }
     KabukaFileSetClose();
   }
+  void Keep() { keep = true; }
   ~GeneratedStore() {
+    if (keep) return;
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }

@@ -47,7 +47,77 @@ struct Slot {
   BarArrayType bars;
 };
 
+// Stocks picked, read and computed at a time.
+constexpr int32_t kReadBlock = 256;
+
 }  // namespace
+
+platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockPick& pick, const KernelParams& params,
+                                               const StockCompute& compute, const KernelSeries* index,
+                                               const StockTake& take) {
+  if (count <= 0) return 0;
+  auto opened = KabukaSnapshot::Open();
+  if (!opened) return opened.status();
+  KabukaSnapshot& files = *opened.Value();
+  const KabukaSnapshot& snap = files;
+  const int32_t loaded = snap.Capacity();
+  tbb::enumerable_thread_specific<Worker> workers;
+  const int32_t block = std::min(count, kReadBlock);
+  std::unique_ptr<BarArrayType[]> bars(new BarArrayType[static_cast<size_t>(block)]);
+  const size_t slots = static_cast<size_t>(block);
+  std::vector<int32_t> stock(slots), valid(slots);
+  std::vector<KabukaStockRef> refs(slots);
+  std::vector<uint8_t> taken(slots);
+  int32_t computed = 0;
+  platform::Status failure;  // a pick's, or a price file's: it ends the run
+  for (int32_t from = 0; from < count && failure; from += block) {
+    // The block's stocks in list order on this thread.
+    int32_t n = 0;
+    for (int32_t i = from; i < std::min(count, from + block); ++i) {
+      KabukaStockRef ref;
+      platform::Result<bool> got = pick(i, ref);
+      if (!got) {
+        failure = got.status();
+        break;
+      }
+      if (!got.Value()) continue;
+      if (platform::Status st = files.Prepare(ref.Code); !st) {
+        failure = st;
+        break;
+      }
+      stock[size_t(n)] = i;
+      refs[size_t(n)] = ref;
+      ++n;
+    }
+    // Read (and without a take, computed) on every core.
+    tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
+      for (int32_t k = r.begin(); k != r.end(); ++k) {
+        (void)snap.Read(refs[size_t(k)].Code, refs[size_t(k)].Slot, bars[size_t(k)], valid[size_t(k)]);
+        if (!take)
+          ComputeOne(workers.local(), stock[size_t(k)], KernelSeries{&bars[size_t(k)], loaded}, params, index,
+                     compute);
+      }
+    });
+    if (!take) {
+      computed += n;
+      continue;
+    }
+    int32_t t = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      taken[size_t(k)] = take(stock[size_t(k)], bars[size_t(k)], loaded, valid[size_t(k)] > 0) ? 1 : 0;
+      t += taken[size_t(k)];
+    }
+    tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
+      for (int32_t k = r.begin(); k != r.end(); ++k)
+        if (taken[size_t(k)])
+          ComputeOne(workers.local(), stock[size_t(k)], KernelSeries{&bars[size_t(k)], loaded}, params, index,
+                     compute);
+    });
+    computed += t;
+  }
+  if (!failure) return failure;
+  return computed;
+}
 
 platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
                                                const StockCompute& compute, const KernelSeries* index) {

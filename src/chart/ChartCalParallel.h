@@ -1,9 +1,9 @@
 #pragma once
-// Whole-list indicator runs on every core. Each stock's bars are loaded on
-// the calling thread, one stock at a time and in list order (the price store
-// reads through the process-wide bar array), while the stocks already loaded
-// are computed on the other cores with one IndicatorKernels object and one
-// IndicatorTables per thread. A list maker over the price store:
+// Whole-list indicator runs on every core. The stocks' bars are read through
+// one read-only snapshot of the price store (store/KabukaSnapshot.h) on every
+// core, a block of stocks at a time in list order, and computed there with one
+// IndicatorKernels object and one IndicatorTables per thread. A list maker over
+// the price store:
 //
 //   KabukaSeriesLoader loader;                 // keeps the chart's bars meanwhile
 //   BarArrayType index;
@@ -13,8 +13,9 @@
 //   std::vector<float> rsi(count);
 //   platform::Result<int32_t> run = ForEachStockParallel(
 //       count,
-//       [&](int32_t i, BarArrayType& bars, int32_t& loaded) {
-//         return loader.Load(list[i].Code, list[i].Slot, bars, loaded);
+//       [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
+//         stock = {list[i].Code, list[i].Slot};
+//         return true;
 //       },
 //       KernelParamsFromSettings(TeisuRec, KernelBarKind::Day),
 //       [&](int32_t i, IndicatorKernels& k) {
@@ -27,10 +28,16 @@
 
 #include "chart/ChartCalKernels.h"
 #include "platform/Status.h"
+#include "store/KabukaSnapshot.h"
 
-// Fills the bars of stock i (and their LoadedBarCount); false: the stock is
-// skipped; a failure ends the run. Called on the calling thread, in the order of i.
-using StockLoader = std::function<platform::Result<bool>(int32_t i, BarArrayType& bars, int32_t& loaded)>;
+// Stock i of a run: its code and slot in the price store; false leaves it
+// out, a failure ends the run. Called on the calling thread in the order of
+// i, a block of stocks ahead of their reads (it may pump events and look at
+// the stop flag there).
+using StockPick = std::function<platform::Result<bool>(int32_t i, KabukaStockRef& stock)>;
+// Stock i's bars once read (hasBars: it has a dated row): false leaves it
+// out. Called on the calling thread in the order of i.
+using StockTake = std::function<bool(int32_t i, const BarArrayType& bars, int32_t loaded, bool hasBars)>;
 // Stock i with the kernels bound to its bars, the run's parameters, the index
 // and tables cleared to 0. Runs on any thread, several stocks at once: it may
 // write only stock i's own results.
@@ -38,12 +45,24 @@ using StockCompute = std::function<void(int32_t i, IndicatorKernels& kernels)>;
 // The bars of stock i already in memory (they must stay while the run lasts).
 using SeriesSource = std::function<KernelSeries(int32_t i)>;
 
-// Loads and computes stocks 0..count-1; the number of stocks computed, or the
-// loader's failure, which ends the run once the computations under way are
-// done. An exception from the loader or a computation ends the run the same
-// way and reaches the caller.
+// Reads and computes stocks 0..count-1 (the bars as the chart's full load of
+// the current bar kind and generation gives them); the number of stocks
+// computed, or the first failure of a pick or of opening a price file, which
+// ends the run once the stocks picked before it are computed. Without `take`
+// every picked stock is computed, one without bars on its empty bars. An
+// exception from a computation ends the run and reaches the caller.
+platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockPick& pick, const KernelParams& params,
+                                               const StockCompute& compute, const KernelSeries* index = nullptr,
+                                               const StockTake& take = {});
+
+// The same with the bars from the caller's loader: fills the bars of stock i
+// (and their LoadedBarCount); false: the stock is skipped; a failure ends the
+// run. Called on the calling thread, in the order of i, while the stocks
+// already loaded are computed on the other cores (for bars that are not in
+// the price store).
+using StockLoader = std::function<platform::Result<bool>(int32_t i, BarArrayType& bars, int32_t& loaded)>;
 platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
-                             const StockCompute& compute, const KernelSeries* index = nullptr);
+                                               const StockCompute& compute, const KernelSeries* index = nullptr);
 
 // The same over series already in memory.
 void ForEachSeriesParallel(int32_t count, const SeriesSource& series, const KernelParams& params,

@@ -220,12 +220,11 @@ bool TaisyakuKatsudouListMake() {
   std::vector<int32_t> days(candidates.size(), 0);
   const AshiType ashi = CurAshi;
   {
-    KabukaSeriesLoader loader;
     const platform::Result<int32_t> run = ForEachStockParallel(
         static_cast<int32_t>(candidates.size()),
-        [&](int32_t j, BarArrayType& bars, int32_t& loaded) -> platform::Result<bool> {
+        [&](int32_t j, KabukaStockRef& stock) -> platform::Result<bool> {
           const auto& r = MeigaraList[candidates[j]];
-          if (platform::Result<bool> got = loader.Load(r.Code, r.Slot, bars, loaded); !got) return got.status();
+          stock = {r.Code, r.Slot};
           return true;  // no bars at all count too: a year without trades
         },
         KernelParamsFromSettings(TeisuRec, ashi),

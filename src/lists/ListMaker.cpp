@@ -296,15 +296,14 @@ platform::Result<YukouOutcome> YukouRun(const YukouOptions& o, int32_t date, con
   bool stopped = false;
   auto run = ForEachStockParallel(
       int32_t(tested.size()),
-      [&](int32_t k, BarArrayType& bars, int32_t& loaded) -> platform::Result<bool> {
+      [&](int32_t k, KabukaStockRef& stock) -> platform::Result<bool> {
         platform::ProcessMessages();
         if (RunFlag == 0) {
           stopped = true;
           return platform::Status::Error("中断しました。");
         }
         const auto& r = MeigaraList[tested[size_t(k)]];
-        auto got = loader.Load(r.Code, r.Slot, bars, loaded);
-        if (!got) return got.status();
+        stock = {r.Code, r.Slot};
         return true;  // a stock without bars is tested on its empty bars
       },
       KernelParamsFromSettings(TeisuRec, KernelBarKind::Day),

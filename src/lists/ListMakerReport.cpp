@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "lists/ListMakerScreens.h"
+#include "lists/KisoVerdict.h"
 #include "store/GyosekIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"

@@ -29,19 +29,17 @@ namespace {
 template <class Compute>
 platform::Result<bool> BarsOfEntries(const std::vector<int32_t>& entries, AshiType ashi, Compute compute) {
   CurAshi = ashi;
-  KabukaSeriesLoader loader;
   bool stopped = false;
   auto run = ForEachStockParallel(
       int32_t(entries.size()),
-      [&](int32_t k, BarArrayType& bars, int32_t& loaded) -> platform::Result<bool> {
+      [&](int32_t k, KabukaStockRef& stock) -> platform::Result<bool> {
         platform::ProcessMessages();
         if (RunFlag == 0) {
           stopped = true;
           return platform::Status::Error("中断しました。");
         }
         const auto& r = MeigaraList[entries[size_t(k)]];
-        auto got = loader.Load(r.Code, r.Slot, bars, loaded);
-        if (!got) return got.status();
+        stock = {r.Code, r.Slot};
         return true;  // a stock without bars is evaluated on empty bars
       },
       KernelParamsFromSettings(TeisuRec, ashi),

@@ -480,18 +480,19 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
     std::vector<int32_t> need;
     for (size_t k = 0; k < screened.size(); ++k)
       if (data[k].Bps != 0) need.push_back(int32_t(k));
-    KabukaSeriesLoader loader;
     const int32_t date = o.baseDate;
     auto run = ForEachStockParallel(
         int32_t(need.size()),
-        [&](int32_t j, BarArrayType& bars, int32_t& loaded) -> platform::Result<bool> {
+        [&](int32_t j, KabukaStockRef& stock) -> platform::Result<bool> {
           const auto& r = MeigaraList[screened[size_t(need[size_t(j)])]];
-          return loader.Load(r.Code, r.Slot, bars, loaded);
+          stock = {r.Code, r.Slot};
+          return true;
         },
         KernelParamsFromSettings(TeisuRec, KernelBarKind::Day),
         [&](int32_t j, IndicatorKernels& k) {
           closes[size_t(need[size_t(j)])] = CloseOn(*k.Series().Bars, k.Series().LoadedBarCount, date);
-        });
+        },
+        nullptr, [](int32_t, const BarArrayType&, int32_t, bool hasBars) { return hasBars; });
     if (!run) return run.status();
   }
 

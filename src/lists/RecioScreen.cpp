@@ -168,11 +168,10 @@ platform::Result<RecioOutcome> RecioRun(const RecioOptions& o, const std::functi
   std::vector<RecioStockValue> values(entries.size());
   auto run = ForEachStockParallel(
       int32_t(entries.size()),
-      [&](int32_t k, BarArrayType& bars, int32_t& loaded) -> platform::Result<bool> {
+      [&](int32_t k, KabukaStockRef& stock) -> platform::Result<bool> {
         if (progress) progress(int32_t(int64_t(entries[size_t(k)]) * 100 / MeigaraCount));
         const auto& r = MeigaraList[entries[size_t(k)]];
-        auto got = loader.Load(r.Code, r.Slot, bars, loaded);
-        if (!got) return got.status();
+        stock = {r.Code, r.Slot};
         return true;
       },
       KernelParamsFromSettings(TeisuRec, KernelBarKind::Day),

@@ -159,10 +159,9 @@ platform::Result<Reached> StocksRun(int32_t from, int32_t to, const KernelParams
   Reached out;
   out.next = std::max(from, to + 1);
   if (to < from) return out;
-  KabukaSeriesLoader loader;
   const platform::Result<int32_t> run = ForEachStockParallel(
       to - from + 1,
-      [&](int32_t j, BarArrayType& bars, int32_t& loaded) -> platform::Result<bool> {
+      [&](int32_t j, KabukaStockRef& stock) -> platform::Result<bool> {
         const int32_t i = from + j;
         platform::ProcessMessages();
         if (RunFlag == 0) {
@@ -172,11 +171,11 @@ platform::Result<Reached> StocksRun(int32_t from, int32_t to, const KernelParams
         }
         if (!reach(i)) return false;
         const MeigaraRecordType& r = MeigaraList[i];
-        platform::Result<bool> got = loader.Load(r.Code, r.Slot, bars, loaded);
-        if (!got) return got.status();
-        return take(i, bars, loaded);
+        stock = {r.Code, r.Slot};
+        return true;
       },
-      params, [&](int32_t j, IndicatorKernels& k) { compute(from + j, k); });
+      params, [&](int32_t j, IndicatorKernels& k) { compute(from + j, k); }, nullptr,
+      [&](int32_t j, const BarArrayType& bars, int32_t loaded, bool) { return take(from + j, bars, loaded); });
   if (out.stopped) return out;
   if (!run) return run.status();
   return out;

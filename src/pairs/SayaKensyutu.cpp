@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -465,11 +466,30 @@ platform::Status SayaKessaiViewPrepare() {
 }
 
 SayaSeriesLoader SayaSeriesLoaderFromPrices() {
-  auto series = std::make_shared<SayaSeriesType>();
-  auto work = std::make_shared<BarArrayType>();
-  return [series, work](const SayaPairRecordType& pair, SayaKSeriesType& out) {
+  // The legs of every pair of the list are read once, on every core, at the
+  // first pair asked for (the list is loaded by then).
+  struct Shared {
+    bool tried = false;
+    std::unique_ptr<SayaLegBarSet> legs;
+    SayaSeriesType series;
+    BarArrayType work;
+  };
+  auto shared = std::make_shared<Shared>();
+  return [shared](const SayaPairRecordType& pair, SayaKSeriesType& out) {
+    Shared& sh = *shared;
+    if (!sh.tried) {
+      sh.tried = true;
+      const int32_t count = std::clamp(SayaListCount, 0, SayaListMax);
+      auto set = SayaLegBarSet::Read(std::vector<SayaPairRecordType>(&SayaListTable[1], &SayaListTable[1] + count),
+                                     SayaLoadWindow, CurAshi);
+      // A set that cannot be read leaves each pair to its own read (which tells what failed).
+      if (set) sh.legs = std::move(set.Value());
+    }
     SayaPairRecordType p = pair;
-    if (!SayaSeriesMake(p, SayaLoadWindow, CurAshi, *series, *work)) return false;
+    const platform::Status made = sh.legs ? sh.legs->Make(p, SayaLoadWindow, sh.series, sh.work)
+                                          : SayaSeriesMake(p, SayaLoadWindow, CurAshi, sh.series, sh.work);
+    if (!made) return false;
+    SayaSeriesType* series = &sh.series;
     if (series->ValidBarCount <= 0) return false;
     out.TaniA = series->Legs.TaniKabusuA;
     out.TaniB = series->Legs.TaniKabusuB;

@@ -1,6 +1,7 @@
 // Pair combination screening over stock lists.
 #include "pairs/SayaKumiawase.h"
 
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "store/KabukaIO.h"
+#include "store/KabukaSnapshot.h"
 #include "store/MeigaraDataIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -304,6 +306,47 @@ platform::Status ReadExisting(std::vector<SayaPairRecordType>& out) {
   return {};
 }
 
+// The legs of every stock of the lists, each once (the first list first, in
+// list order), their bars read on every core through one snapshot.
+platform::Status ReadLegs(const KumiawaseLists& lists, int32_t ref, const KumiawaseParams& p, const DataTable& data,
+                          std::vector<std::unique_ptr<Leg>>& legs, std::map<uint16_t, int32_t>& legOf) {
+  auto opened = KabukaSnapshot::Open();
+  if (!opened) return opened.status();
+  KabukaSnapshot& snap = *opened.Value();
+  for (const std::vector<MeigaraRecordType>* list : {&lists.first, &lists.second})
+    for (const MeigaraRecordType& e : *list) {
+      if (legOf.count(e.Code)) continue;
+      if (platform::Status s = snap.Prepare(e.Code); !s) return s;
+      legOf[e.Code] = int32_t(legs.size());
+      legs.push_back(std::make_unique<Leg>());
+      legs.back()->entry = e;
+      legs.back()->industry = data.Industry(e.Code);
+    }
+  tbb::enumerable_thread_specific<std::unique_ptr<BarArrayType>> work(
+      [] { return std::make_unique<BarArrayType>(); });
+  tbb::parallel_for(size_t(0), legs.size(), [&](size_t n) {
+    Leg& leg = *legs[n];
+    const MeigaraRecordType& e = leg.entry;
+    BarArrayType& bars = *work.local();
+    int32_t valid = 0;
+    const bool has = snap.Read(e.Code, e.Slot, bars, valid);
+    const KabukaBarRecordType& now = bars[ref];
+    leg.close = now.Close;
+    leg.units = KumiawaseUnits(now.Close, e.Tani, p.UnitLimit);
+    leg.usable = has && now.Close != 0 && leg.units > 0;
+    leg.amount = int64_t(now.Close) * e.Tani;
+    leg.theory = leg.amount * leg.units / 1000;
+    for (int32_t k = 0; k < kKumiawaseWindow && leg.usable; ++k) {
+      const int32_t i = ref - kKumiawaseWindow + 1 + k;
+      const KabukaBarRecordType b = (i >= BarArrayFirst && i <= BarArrayLast) ? bars[i] : KabukaBarRecordType{};
+      if (b.Date == 0) leg.usable = false;
+      leg.date[k] = b.Date;
+      leg.value[k] = int32_t(int64_t(e.Tani) * b.Close * leg.units / 1000);
+    }
+  });
+  return {};
+}
+
 }  // namespace
 
 int32_t KumiawaseFilePairCount() {
@@ -324,48 +367,22 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
     if (platform::Status s = ReadExisting(existing); !s) return s;
   KumiawaseOutcome out;
   out.kept = int32_t(existing.size());
-  KabukaSeriesLoader loader;
-  auto bars = std::make_unique<BarArrayType>();
-  int32_t loaded = 0;
   int32_t d = 0;
-  platform::Result<int32_t> found = SayaSearchBarFind(loader, *bars, p.SearchDate, d);
+  platform::Result<int32_t> found = [&] {
+    KabukaSeriesLoader loader;
+    auto bars = std::make_unique<BarArrayType>();
+    return SayaSearchBarFind(loader, *bars, p.SearchDate, d);
+  }();
   if (!found) return found.status();
   const int32_t ref = found.Value();
   out.searchDate = d;
   DataTable data;
   if (platform::Status s = data.Load(); !s) return s;
 
-  // Every stock of the lists read once, in list order.
+  // Every stock of the lists read once.
   std::vector<std::unique_ptr<Leg>> legs;
   std::map<uint16_t, int32_t> legOf;
-  auto read = [&](const MeigaraRecordType& e) -> platform::Status {
-    if (legOf.count(e.Code)) return {};
-    auto leg = std::make_unique<Leg>();
-    leg->entry = e;
-    platform::Result<bool> has = loader.Load(e.Code, e.Slot, *bars, loaded);
-    if (!has) return has.status();
-    const KabukaBarRecordType& now = (*bars)[ref];
-    leg->close = now.Close;
-    leg->units = KumiawaseUnits(now.Close, e.Tani, p.UnitLimit);
-    leg->usable = has.Value() && now.Close != 0 && leg->units > 0;
-    leg->amount = int64_t(now.Close) * e.Tani;
-    leg->theory = leg->amount * leg->units / 1000;
-    leg->industry = data.Industry(e.Code);
-    for (int32_t k = 0; k < kKumiawaseWindow && leg->usable; ++k) {
-      const int32_t i = ref - kKumiawaseWindow + 1 + k;
-      const KabukaBarRecordType b = (i >= BarArrayFirst && i <= BarArrayLast) ? (*bars)[i] : KabukaBarRecordType{};
-      if (b.Date == 0) leg->usable = false;
-      leg->date[k] = b.Date;
-      leg->value[k] = int32_t(int64_t(e.Tani) * b.Close * leg->units / 1000);
-    }
-    legOf[e.Code] = int32_t(legs.size());
-    legs.push_back(std::move(leg));
-    return {};
-  };
-  for (const MeigaraRecordType& e : lists.first)
-    if (platform::Status s = read(e); !s) return s;
-  for (const MeigaraRecordType& e : lists.second)
-    if (platform::Status s = read(e); !s) return s;
+  if (platform::Status s = ReadLegs(lists, ref, p, data, legs, legOf); !s) return s;
 
   std::set<int32_t> codes;
   for (const SayaPairRecordType& r : existing) codes.insert(r.PairCode);

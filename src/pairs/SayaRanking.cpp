@@ -1,5 +1,8 @@
 #include "pairs/SayaRanking.h"
 
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -36,25 +39,41 @@ std::vector<SayaRankResult> SayaStcasRanks(platform::Status& problem) {
   params.BlindBar = SayaBlindMode == 1 ? SayaBlindBar : 0;
   const int32_t first = ViewFirstBar, last = ViewLastBar;
   const int32_t nShort = params.StcasShort, nLong = params.StcasLong;
+  // Every leg's bars read once, on every core.
+  std::vector<SayaPairRecordType> pairs(&SayaListTable[1], &SayaListTable[1] + count);
+  auto set = SayaLegBarSet::Read(pairs, SayaLoadWindow, CurAshi, [&](int32_t k) {
+    if (k % 50 == 0 || k == count) SayaKeyStatus(660, 70, std::to_string(k) + "/" + std::to_string(count));
+  });
+  if (!set) {
+    if (problem) problem = set.status();
+    return out;
+  }
+  const SayaLegBarSet& legs = *set.Value();
   std::vector<std::unique_ptr<SayaSeriesType>> chunk;
   // pairs of the block that have a series of their own; a deleted pair or one
   // without two legs keeps key 0 and no reversal (its buffer holds another pair's series)
   std::vector<uint8_t> built;
-  auto work = std::make_unique<BarArrayType>();
+  std::vector<platform::Status> problems;
+  tbb::enumerable_thread_specific<std::unique_ptr<BarArrayType>> work([] { return std::make_unique<BarArrayType>(); });
   for (int32_t from = 1; from <= count; from += kChunk) {
     const int32_t n = std::min(kChunk, count - from + 1);
     while (int32_t(chunk.size()) < n) chunk.push_back(std::make_unique<SayaSeriesType>());
     built.assign(size_t(n), 0);
-    // the series in list order on this thread (the price files and the stock list are read here)
-    for (int32_t k = 0; k < n; ++k) {
+    problems.assign(size_t(n), platform::Status());
+    // the series on every core (on this thread alone for past generations)
+    auto make = [&](int32_t k) {
       SayaSeriesType& s = *chunk[size_t(k)];
       int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
       built[size_t(k)] = SayaPairLegs(SayaListTable[from + k], codeA, unitA, codeB, unitB) ? 1 : 0;
-      platform::Status st = SayaSeriesMake(SayaListTable[from + k], SayaLoadWindow, CurAshi, s, *work);
-      if (!st && problem) problem = st;
-      if ((from + k) % 50 == 0 || from + k == count)
-        SayaKeyStatus(660, 70, std::to_string(from + k) + "/" + std::to_string(count));
+      problems[size_t(k)] = legs.Make(SayaListTable[from + k], SayaLoadWindow, s, *work.local());
+    };
+    if (legs.Parallel()) {
+      tbb::parallel_for(int32_t(0), n, make);
+    } else {
+      for (int32_t k = 0; k < n; ++k) make(k);
     }
+    for (int32_t k = 0; k < n; ++k)
+      if (!problems[size_t(k)] && problem) problem = problems[size_t(k)];
     params.LoadedBarCount = chunk[0]->LoadedRows;
     ForEachSayaSeriesParallel(
         n, [&](int32_t i) -> const SayaSeriesType& { return *chunk[size_t(i)]; }, params,

@@ -11,6 +11,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartCalParallel.h"
 #include "platform/Files.h"
+#include "store/KabukaSnapshot.h"
 #include "util/DateCalc.h"
 
 namespace {
@@ -39,6 +40,29 @@ class GenerationScope {
   int32_t hiashi_, shuashi_;
 };
 
+// Ring positions from..to of a stock's ring (ring[1..m], got of them read
+// whole; ringPos the header's position) unpacked into the bars after `count`.
+void RingPartDecode(const KabukaDiskRecordType* ring, int64_t got, int32_t m, int32_t ringPos, int32_t from,
+                    int32_t to, BarArrayType& bars, int32_t& count) {
+  int32_t position = ringPos + from - 1;
+  position = ((position - 1) % m + m) % m + 1;
+  for (int32_t i = from; i <= to && count < 1000; ++i) {
+    position = position >= m ? 1 : position + 1;
+    ++count;
+    KabukaBarRecordType& bar = bars[count];
+    // A record that could not be read leaves its bar empty.
+    if (position <= got) KabukaRecDecode(ring[position], bar);
+    else bar = KabukaBarRecordType{};
+    if (bar.Date != 0 && bar.Volume == 0 && bar.Open == 0 && bar.High == 0 && bar.Low == 0 && bar.Close == 0) {
+      // A day without trades: the previous close, scaled by the day's split.
+      int64_t c = bars[count - 1].Close;
+      if (bar.SplitFactor > 0) c = c * 1000 / bar.SplitFactor;
+      else if (bar.SplitFactor < 0) c = c / -int64_t(bar.SplitFactor);
+      bar.Open = bar.High = bar.Low = bar.Close = static_cast<int32_t>(c);
+    }
+  }
+}
+
 // Ring positions from..to of the stock's block in the price file of the bar
 // kind and generation, unpacked into the bars after `count`.
 platform::Status ReadRingPart(int32_t code, int32_t slot, AshiType kind, int32_t generation, int32_t from,
@@ -56,24 +80,7 @@ platform::Status ReadRingPart(int32_t code, int32_t slot, AshiType kind, int32_t
   int64_t got = file.ReadMany(base + 1, &ring[1], m);
   if (got < 0) got = 0;
   file.Close();
-
-  int32_t position = KabukaRingPosGet(0) + from - 1;
-  position = ((position - 1) % m + m) % m + 1;
-  for (int32_t i = from; i <= to && count < 1000; ++i) {
-    position = position >= m ? 1 : position + 1;
-    ++count;
-    KabukaBarRecordType& bar = bars[count];
-    // A record that could not be read leaves its bar empty.
-    if (position <= got) KabukaRecDecode(ring[position], bar);
-    else bar = KabukaBarRecordType{};
-    if (bar.Date != 0 && bar.Volume == 0 && bar.Open == 0 && bar.High == 0 && bar.Low == 0 && bar.Close == 0) {
-      // A day without trades: the previous close, scaled by the day's split.
-      int64_t c = bars[count - 1].Close;
-      if (bar.SplitFactor > 0) c = c * 1000 / bar.SplitFactor;
-      else if (bar.SplitFactor < 0) c = c / -int64_t(bar.SplitFactor);
-      bar.Open = bar.High = bar.Low = bar.Close = static_cast<int32_t>(c);
-    }
-  }
+  RingPartDecode(ring.data(), got, m, KabukaRingPosGet(0), from, to, bars, count);
   return {};
 }
 
@@ -292,8 +299,11 @@ platform::Status SayaKabukaKikanCalc(int32_t endDate, int32_t latestYear) {
 
 // ---- the build ------------------------------------------------------------------------------------
 
-platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowType& window, AshiType kind,
-                                SayaSeriesType& series, BarArrayType& work) {
+namespace {
+// Where a build finds its legs: the stock record of a code and its bars (as SayaKabukaLoad).
+template <class Record, class Bars>
+platform::Status SeriesMakeFrom(SayaPairRecordType& pair, AshiType kind, SayaSeriesType& series, BarArrayType& work,
+                                Record record, Bars legBars) {
   int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
   if (!SayaPairLegs(pair, codeA, unitA, codeB, unitB)) return {};
   series.ValidBarCount = 0;
@@ -310,13 +320,13 @@ platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowTy
   legs.CodeA = codeA, legs.UnitA = unitA, legs.CodeB = codeB, legs.UnitB = unitB;
 
   MeigaraRecordType rec{};
-  auto foundA = SayaLegRecordGet(codeA, rec, legs.MeigaraIndexA);
+  auto foundA = record(codeA, rec, legs.MeigaraIndexA);
   if (!foundA) return foundA.status();
   if (!foundA.Value()) return platform::Status::Error(MissingLegText(codeA, true));
   legs.TaniKabusuA = rec.Tani;
   legs.MeigaraNameA = rec.Name.Get();
   legs.SlotA = rec.Slot;
-  auto loadedA = SayaKabukaLoad(codeA, legs.SlotA, window, kind, work);
+  auto loadedA = legBars(codeA, legs.SlotA, work);
   if (!loadedA) return loadedA.status();
   if (loadedA.Value() == 0) return {};
   uint8_t split = 0;
@@ -327,7 +337,7 @@ platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowTy
     if (bar.SplitFactor != 0) split = 1;
   }
 
-  auto foundB = SayaLegRecordGet(codeB, rec, legs.MeigaraIndexB);
+  auto foundB = record(codeB, rec, legs.MeigaraIndexB);
   if (!foundB) {
     ClearRows(series);
     return foundB.status();
@@ -339,7 +349,7 @@ platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowTy
   legs.TaniKabusuB = rec.Tani;
   legs.MeigaraNameB = rec.Name.Get();
   legs.SlotB = rec.Slot;
-  auto loadedB = SayaKabukaLoad(codeB, legs.SlotB, window, kind, work);
+  auto loadedB = legBars(codeB, legs.SlotB, work);
   if (!loadedB || loadedB.Value() == 0) {
     // Leg A alone is no spread.
     ClearRows(series);
@@ -360,6 +370,128 @@ platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowTy
   }
   series.SplitPresent = split;
   return {};
+}
+}  // namespace
+
+platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowType& window, AshiType kind,
+                                SayaSeriesType& series, BarArrayType& work) {
+  return SeriesMakeFrom(pair, kind, series, work, SayaLegRecordGet,
+                        [&](int32_t code, int32_t slot, BarArrayType& bars) {
+                          return SayaKabukaLoad(code, slot, window, kind, bars);
+                        });
+}
+
+// ---- many pairs at once ---------------------------------------------------------------------------
+
+struct SayaLegBarSet::Leg {
+  platform::Status problem;  // the leg's record could not be read
+  bool found = false;
+  MeigaraRecordType rec{};
+  int32_t index = 0;
+  int32_t at = -1;  // read with the set (a leg with a record)
+};
+
+SayaLegBarSet::SayaLegBarSet() = default;
+SayaLegBarSet::~SayaLegBarSet() = default;
+
+platform::Result<std::unique_ptr<SayaLegBarSet>> SayaLegBarSet::Read(const std::vector<SayaPairRecordType>& pairs,
+                                                                    const SayaLoadWindowType& window, AshiType kind,
+                                                                    const std::function<void(int32_t)>& progress) {
+  std::unique_ptr<SayaLegBarSet> set(new SayaLegBarSet);
+  set->kind_ = kind;
+  std::vector<KabukaStockRef> refs;
+  auto add = [&](int32_t code) {
+    if (set->legs_.count(code)) return;
+    Leg& leg = set->legs_[code];
+    auto found = SayaLegRecordGet(code, leg.rec, leg.index);
+    if (!found) {
+      leg.problem = found.status();
+      return;
+    }
+    leg.found = found.Value();
+    if (!leg.found) return;
+    leg.at = int32_t(refs.size());
+    refs.push_back({code, leg.rec.Slot});
+  };
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
+    if (!SayaPairLegs(pairs[k], codeA, unitA, codeB, unitB)) continue;
+    add(codeA);
+    add(codeB);
+    if (progress) progress(int32_t(k) + 1);
+  }
+  // The price files as SayaKabukaLoad reads them: the newest bars of the live
+  // files, or the window's ring parts of one or two generations.
+  set->whole_ = !(kind == AshiType::Day || kind == AshiType::Week) || window.DataGeneration == 0;
+  set->adjust_ = SplitAdjustOff == 0;
+  auto open = [&](int32_t part, int32_t generation, int32_t from, int32_t to) -> platform::Status {
+    GenerationScope scope(kind, generation);
+    auto opened = KabukaSnapshot::Open();
+    if (!opened) return opened.status();
+    set->parts_[part] = std::move(opened.Value());
+    set->from_[part] = from, set->to_[part] = to;
+    for (const KabukaStockRef& r : refs)
+      if (platform::Status st = set->parts_[part]->Prepare(r.Code); !st) return st;
+    return {};
+  };
+  if (platform::Status st = open(0, set->whole_ ? 0 : window.DataGeneration, window.SayaLoadFrom1, window.SayaLoadTo1);
+      !st)
+    return st;
+  if (!set->whole_ && window.SayaLoadFile2 != 0)
+    if (platform::Status st = open(1, window.SayaLoadFile2, window.SayaLoadFrom2, window.SayaLoadTo2); !st) return st;
+  set->parallel_ = true;
+  return set;
+}
+
+int32_t SayaLegBarSet::LegBars(int32_t code, int32_t slot, BarArrayType& bars) const {
+  if (whole_) {
+    int32_t valid = 0;
+    (void)parts_[0]->Read(code, slot, bars, valid);
+    return DatedBars(bars, 1000);
+  }
+  std::memset(&bars, 0, sizeof bars);
+  int32_t count = 0;
+  std::vector<KabukaDiskRecordType> ring(1001);
+  for (int32_t k = 0; k < 2; ++k) {
+    const KabukaSnapshot* part = parts_[k].get();
+    if (!part || from_[k] < 1 || to_[k] > 1000 || from_[k] > to_[k] || slot < 1) continue;
+    // A missing price file adds no bars.
+    if (!part->HasFile(code)) continue;
+    const int64_t got = part->ReadRing(code, slot, ring.data());
+    RingPartDecode(ring.data(), got, part->Capacity(), part->RingPos(), from_[k], to_[k], bars, count);
+  }
+  bars[0] = KabukaBarRecordType{};
+  if (adjust_) SplitAdjust(bars, 1000);
+  return DatedBars(bars, 1000);
+}
+
+platform::Status SayaLegBarSet::Make(SayaPairRecordType& pair, const SayaLoadWindowType& window,
+                                     SayaSeriesType& series, BarArrayType& work) const {
+  int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
+  // A pair whose legs were not read with the set (the list changed since) is read alone.
+  if (!parallel_ || (SayaPairLegs(pair, codeA, unitA, codeB, unitB) && (!legs_.count(codeA) || !legs_.count(codeB))))
+    return SayaSeriesMake(pair, window, kind_, series, work);
+  return SeriesMakeFrom(
+      pair, kind_, series, work,
+      [&](int32_t code, MeigaraRecordType& rec, int32_t& index) -> platform::Result<bool> {
+        index = MeigaraNotFound;
+        const auto it = legs_.find(code);
+        if (it == legs_.end() || !it->second.found) {
+          if (it != legs_.end() && !it->second.problem) return it->second.problem;
+          return false;
+        }
+        rec = it->second.rec;
+        index = it->second.index;
+        return true;
+      },
+      [&](int32_t code, int32_t slot, BarArrayType& bars) -> platform::Result<int32_t> {
+        const auto it = legs_.find(code);
+        if (it == legs_.end() || it->second.at < 0) {
+          bars = BarArrayType{};
+          return 0;
+        }
+        return LegBars(code, slot, bars);
+      });
 }
 
 void SayaBuildClearedFieldsClear(SayaTablesType& tables) {

@@ -8,12 +8,17 @@
 // form under the names the windows use (the current pair, SayaSeries of
 // app/PairsState.h). Price files are read on the calling thread.
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Kinds.h"
 #include "app/PairsState.h"
 #include "platform/Status.h"
 #include "store/KabukaIO.h"
+#include "store/KabukaSnapshot.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 
@@ -69,6 +74,38 @@ platform::Result<int32_t> SayaKabukaLoad(int32_t code, int32_t slot, const SayaL
 // bars: an empty series, no error.
 platform::Status SayaSeriesMake(SayaPairRecordType& pair, const SayaLoadWindowType& window, AshiType kind,
                                 SayaSeriesType& series, BarArrayType& work);
+
+// The legs of many pairs for builds on every core: each leg's stock record
+// (looked up here, on the calling thread) and snapshots of the price files its
+// bars are read from (the newest bars of the live files, or the window's ring
+// parts of one or two generations). Make is SayaSeriesMake over them, reading
+// each leg's bars through the snapshots, and safe on any thread.
+class SayaLegBarSet {
+ public:
+  // progress(k): the legs of the first k pairs looked up.
+  static platform::Result<std::unique_ptr<SayaLegBarSet>> Read(const std::vector<SayaPairRecordType>& pairs,
+                                                              const SayaLoadWindowType& window, AshiType kind,
+                                                              const std::function<void(int32_t)>& progress = {});
+  ~SayaLegBarSet();
+  SayaLegBarSet(const SayaLegBarSet&) = delete;
+  SayaLegBarSet& operator=(const SayaLegBarSet&) = delete;
+  bool Parallel() const { return parallel_; }
+  platform::Status Make(SayaPairRecordType& pair, const SayaLoadWindowType& window, SayaSeriesType& series,
+                        BarArrayType& work) const;
+
+ private:
+  SayaLegBarSet();
+  struct Leg;
+  AshiType kind_ = AshiType::Day;
+  bool parallel_ = false;
+  // A leg's bars as SayaKabukaLoad leaves them; the number of dated bars.
+  int32_t LegBars(int32_t code, int32_t slot, BarArrayType& bars) const;
+  std::map<int32_t, Leg> legs_;
+  bool whole_ = true;    // the newest bars of the files, else ring parts
+  bool adjust_ = false;  // prices before a split adjusted to it
+  std::unique_ptr<KabukaSnapshot> parts_[2];  // the window's generations
+  int32_t from_[2] = {}, to_[2] = {};
+};
 
 // Process form: pair slot n of SayaListTable into SayaSeries over
 // SayaLoadWindow for CurAshi; the build-cleared table fields are cleared, the

@@ -1,6 +1,7 @@
 // Eligible-stock screening over the current list.
 #include "pairs/SayaTekikaku.h"
 
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "lists/MasterList.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "store/KabukaSnapshot.h"
 #include "store/MeigaraDataIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -306,15 +308,25 @@ platform::Result<int32_t> SayaSearchBarFind(KabukaSeriesLoader& loader, BarArray
   return ref;
 }
 
+namespace {
+// The search bar in the reference series, read with the chart's bars kept.
+platform::Result<int32_t> SearchBarOf(int32_t searchDate, int32_t& d) {
+  KabukaSeriesLoader loader;
+  auto refBars = std::make_unique<BarArrayType>();
+  return SayaSearchBarFind(loader, *refBars, searchDate, d);
+}
+}  // namespace
+
 platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const TekikakuBetween& between) {
   if (platform::Status s = SayaTekikakuCheck(p); !s) return s;
   TekikakuOutcome out;
-  KabukaSeriesLoader loader;
   // The reference series and the search date.
-  auto refBars = std::make_unique<BarArrayType>();
   int32_t d = 0;
-  platform::Result<int32_t> found = SayaSearchBarFind(loader, *refBars, p.SearchDate, d);
+  platform::Result<int32_t> found = SearchBarOf(p.SearchDate, d);
   if (!found) return found.status();
+  auto opened = KabukaSnapshot::Open();
+  if (!opened) return opened.status();
+  KabukaSnapshot& snap = *opened.Value();
   const int32_t ref = found.Value();
   out.searchDate = d;
   HakkoTable hakko;
@@ -337,27 +349,30 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
   std::vector<uint8_t> aligned(kTekikakuBatch);
   std::vector<int32_t> batchHakko(kTekikakuBatch);
   std::vector<TekikakuVerdict> verdicts(kTekikakuBatch);
-  auto bars = std::make_unique<BarArrayType>();
+  tbb::enumerable_thread_specific<std::unique_ptr<BarArrayType>> work(
+      [] { return std::make_unique<BarArrayType>(); });
   for (int32_t first = 1; first <= count; first += kTekikakuBatch) {
-    // Read the batch's bars in list order on this thread.
+    // The batch's stocks in list order on this thread.
     int32_t b = 0;
     const int32_t last = std::min(count, first + kTekikakuBatch - 1);
     for (int32_t i = first; i <= last; ++i) {
       const MeigaraRecordType& e = MeigaraList[i];
       if (!TekikakuRecordOk(e)) continue;
-      int32_t loaded = 0;
-      platform::Result<bool> has = loader.Load(e.Code, e.Slot, *bars, loaded);
-      if (!has) return has.status();
+      if (platform::Status st = snap.Prepare(e.Code); !st) return st;
       batchEntry[size_t(b)] = e;
-      aligned[size_t(b)] = has.Value() && (*bars)[ref].Date == d && (*bars)[ref].Close != 0;
-      CopyWindow(*bars, ref, &windows[size_t(b) * kTekikakuWindow]);
       batchHakko[size_t(b)] = hakko.Of(e.Code);
       ++b;
     }
-    // Test them on every core.
+    // Read and test them on every core.
     tbb::parallel_for(int32_t(0), b, [&](int32_t k) {
-      verdicts[size_t(k)] = TekikakuTest(batchEntry[size_t(k)], batchHakko[size_t(k)],
-                                         &windows[size_t(k) * kTekikakuWindow], aligned[size_t(k)], p);
+      const MeigaraRecordType& e = batchEntry[size_t(k)];
+      BarArrayType& bars = *work.local();
+      int32_t valid = 0;
+      const bool has = snap.Read(e.Code, e.Slot, bars, valid);
+      aligned[size_t(k)] = has && bars[ref].Date == d && bars[ref].Close != 0;
+      CopyWindow(bars, ref, &windows[size_t(k) * kTekikakuWindow]);
+      verdicts[size_t(k)] = TekikakuTest(e, batchHakko[size_t(k)], &windows[size_t(k) * kTekikakuWindow],
+                                         aligned[size_t(k)], p);
     });
     // Apply the verdicts in list order.
     for (int32_t k = 0; k < b; ++k) {

@@ -13,8 +13,11 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <vector>
 
+#include "platform/CommittedRead.h"
+#include "platform/Files.h"
 #include "platform/PendingWrites.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +55,10 @@ bool FailApplyCrash = false;
 
 std::mutex CheckedMutex;
 std::set<std::string> CheckedFolders;
+
+// Held exclusively while a commit or a roll-back writes into the files,
+// shared by the readers of committed bytes (CommittedReadLock).
+std::shared_mutex ApplyMutex;
 
 constexpr char kMagic[8] = {'V', 'M', 'R', 'J', 'N', 'L', '0', '1'};
 constexpr char kTrailer[8] = {'V', 'M', 'R', 'J', 'E', 'N', 'D', '!'};
@@ -287,7 +294,8 @@ Status ApplyJournal(const std::string& folder, const std::vector<JournalFile>& f
   return st;
 }
 
-Status RecoverOne(const std::string& folder, const std::string& journal) {
+// applyHeld: the caller holds ApplyMutex (a commit undoing its own writes).
+Status RecoverOne(const std::string& folder, const std::string& journal, bool applyHeld = false) {
   std::string bytes;
   {
     const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
@@ -303,6 +311,8 @@ Status RecoverOne(const std::string& folder, const std::string& journal) {
   std::vector<JournalFile> files;
   std::vector<JournalRegion> regions;
   if (ParseJournal(bytes, files, regions)) {
+    std::unique_lock<std::shared_mutex> applying(ApplyMutex, std::defer_lock);
+    if (!applyHeld) applying.lock();
     Status st = ApplyJournal(folder, files, regions);
     if (!st)
       return Status::Error("中断された保存を元に戻せません。", st.Detail());
@@ -500,6 +510,8 @@ struct CommitRun {
     bool ok = true;
     int err = 0;
     std::string bad;
+    // Readers of committed bytes wait while the files are written.
+    std::unique_lock<std::shared_mutex> applying(ApplyMutex);
     for (Plan& p : plans) {
       if (!ok) break;
       Held& h = *p.held;
@@ -538,10 +550,13 @@ struct CommitRun {
       }
     }
     CloseAll();
+    if (ok || crash) applying.unlock();  // crash: as if the process died there
     if (!ok) {
       Drop();
       if (crash) return Status::Error("保存が中断されました（試験）。", bad);
-      Status undo = RecoverOne(journalFolder, journalPath);
+      // The old bytes go back before a reader sees the files again.
+      Status undo = RecoverOne(journalFolder, journalPath, true);
+      applying.unlock();
       if (!undo)
         return Status::FileError("ファイルに書き込めず、元に戻すこともできませんでした。次の起動時に元に戻します。",
                                  bad, err);
@@ -598,6 +613,31 @@ Status DoCommit() {
 }  // namespace
 
 // ---- Transaction
+
+CommittedReadLock::CommittedReadLock() { ApplyMutex.lock_shared(); }
+CommittedReadLock::~CommittedReadLock() { ApplyMutex.unlock_shared(); }
+
+CommittedFile::~CommittedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Status CommittedFile::Open(const std::string& path) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  const std::string real = ResolvePath(path);
+  if (Status st = JournalRecoverOnce(ExtractFileDir(real)); !st) return st;
+  fd_ = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return Status::FileError("ファイルを開けません。", real, errno);
+  return {};
+}
+
+int64_t CommittedFile::ReadMany(int64_t n, void* buf, int64_t count) const {
+  if (fd_ < 0 || n < 0 || count <= 0) return 0;
+  const int64_t rec = static_cast<int64_t>(recSize_);
+  const CommittedReadLock committed;
+  const int64_t got = PreadAll(fd_, static_cast<char*>(buf), count * rec, n * rec);
+  return got < 0 ? 0 : got / rec;
+}
 
 Transaction::Transaction() : outermost_(S.depth == 0), writesAtStart_(S.writes) {
   ++S.depth;

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/WriteRefusal.h"
 #include "store/KabukaIO.h"
+#include "store/KabukaSnapshot.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
 #include "util/DateCalc.h"
@@ -58,6 +59,101 @@ KabukaDiskRecordType RingBuf[1001];
 
 }  // namespace
 
+// ---- ring decode ----------------------------------------------------------------------
+
+int32_t KabukaRingDecode(const KabukaRingIn& in, int32_t first, int32_t end, BarArrayType& bars,
+                         KabukaRingDecodeOut& out) {
+  const int32_t m = in.Capacity;
+  const int64_t got = in.Got;
+  const KabukaDiskRecordType* const ring = in.Ring;
+  int32_t p = in.Pos;
+  int32_t lastRecord = 0;
+  out.Valid = 0;
+  out.EventCount = 0;
+  for (int32_t i = first; i <= end; ++i) {
+    p = p + 1 > m ? 1 : p + 1;
+    if (p <= got) {
+      KabukaRecDecode(ring[p], bars[i]);
+      lastRecord = p;
+    } else if (out.Unread) {
+      out.Unread->push_back(p);
+    }
+    KabukaBarRecordType& bar = bars[i];
+    if (bar.Date == 0) continue;
+    ++out.Valid;
+    const KabukaBarRecordType& prev = bars[i - 1];
+
+    if (bar.Volume == 0 && bar.Open == 0 && bar.High == 0 && bar.Low == 0 && bar.Close == 0 &&
+        bar.Date == in.NextTradingDay(prev.Date)) {
+      // Empty day: carry the previous close.
+      bar.Open = bar.High = bar.Low = bar.Close = prev.Close;
+      bar.SplitFactor = 0;
+    } else if (bar.Date < prev.Date) {
+      // Stale record: look at the next ring record without keeping it in the bars.
+      const int32_t q = p + 1 > m ? 1 : p + 1;
+      int32_t nextDate = bars[i + 1].Date;
+      if (q <= got) {
+        KabukaBarRecordType next{};
+        KabukaRecDecode(ring[q], next);
+        nextDate = next.Date;
+        lastRecord = q;
+      }
+      const int32_t after = in.NextTradingDay(prev.Date);
+      if (in.NextTradingDay(after) == nextDate) {
+        bar.Date = static_cast<uint16_t>(after);
+        bar.Open = bar.High = bar.Low = bar.Close = prev.Close;
+        bar.Volume = 0;
+      }
+    }
+
+    if (out.Valid > end - 100 && bar.Date < prev.Date) {
+      // Ring end: the rest of the ring is left from the previous cycle.
+      bar.Date = 0;
+      bar.Open = bar.High = bar.Low = bar.Close = 0;
+      bar.Volume = 0;
+      break;
+    }
+    if (out.Valid >= 2 && out.Valid <= 9 && bar.Date < prev.Date) {
+      // Ring start: the few bars before were stale.
+      for (int32_t j = first; j <= i - 1; ++j) {
+        KabukaBarRecordType& b = bars[j];
+        b.Date = 0;
+        b.Open = b.High = b.Low = b.Close = 0;
+        b.Volume = 0;
+      }
+    }
+    if (in.Adjust && bar.SplitFactor != 0) {
+      const int32_t f = bar.SplitFactor;
+      for (int32_t j = first; j <= i - 1; ++j) {
+        KabukaBarRecordType& b = bars[j];
+        if (f > 0) {
+          // price / (f / 1000) in whole numbers, so exact quotients stay exact
+          b.Open = static_cast<int32_t>(int64_t(b.Open) * 1000 / f);
+          b.High = static_cast<int32_t>(int64_t(b.High) * 1000 / f);
+          b.Low = static_cast<int32_t>(int64_t(b.Low) * 1000 / f);
+          b.Close = static_cast<int32_t>(int64_t(b.Close) * 1000 / f);
+          b.Volume = b.Volume * f / 1000;
+        } else {
+          b.Open /= -f;
+          b.High /= -f;
+          b.Low /= -f;
+          b.Close /= -f;
+          b.Volume = b.Volume * -f;
+        }
+      }
+      if (out.EventCount < SplitEventMax) {
+        ++out.EventCount;
+        if (out.Events) {
+          out.Events[out.EventCount].Date = bar.Date;
+          out.Events[out.EventCount].Factor = static_cast<int16_t>(f);
+        }
+      }
+      bar.SplitFactor = 1000;
+    }
+  }
+  return lastRecord;
+}
+
 // ---- load ------------------------------------------------------------------------------
 
 platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
@@ -94,86 +190,15 @@ platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) 
   if (got < 0) got = 0;
   const KabukaDiskRecordType zero{};
   std::vector<int64_t> unread;  // records past the end of the file
-
-  for (int32_t i = first; i <= end; ++i) {
-    p = p + 1 > m ? 1 : p + 1;
-    if (p <= got) {
-      KabukaDiskRec[0] = RingBuf[p];
-      KabukaRecUnpack(i);
-    } else if (slot >= 1) {
-      unread.push_back(base + p);
-    }
-    KabukaBarRecordType& bar = BarArray[i];
-    if (bar.Date == 0) continue;
-    ++ValidBarCount;
-    const KabukaBarRecordType& prev = BarArray[i - 1];
-
-    if (bar.Volume == 0 && bar.Open == 0 && bar.High == 0 && bar.Low == 0 && bar.Close == 0 &&
-        bar.Date == NextTradingDay(prev.Date)) {
-      // Empty day: carry the previous close.
-      bar.Open = bar.High = bar.Low = bar.Close = prev.Close;
-      bar.SplitFactor = 0;
-    } else if (bar.Date < prev.Date) {
-      // Stale record: look at the next ring record without keeping it in the array.
-      const int32_t q = p + 1 > m ? 1 : p + 1;
-      const KabukaBarRecordType keep = BarArray[i + 1];
-      if (q <= got) {
-        KabukaDiskRec[0] = RingBuf[q];
-        KabukaRecUnpack(i + 1);
-      }
-      const int32_t nextDate = BarArray[i + 1].Date;
-      BarArray[i + 1] = keep;
-      const int32_t after = NextTradingDay(prev.Date);
-      if (NextTradingDay(after) == nextDate) {
-        bar.Date = static_cast<uint16_t>(after);
-        bar.Open = bar.High = bar.Low = bar.Close = prev.Close;
-        bar.Volume = 0;
-      }
-    }
-
-    if (ValidBarCount > end - 100 && bar.Date < prev.Date) {
-      // Ring end: the rest of the ring is left from the previous cycle.
-      bar.Date = 0;
-      bar.Open = bar.High = bar.Low = bar.Close = 0;
-      bar.Volume = 0;
-      break;
-    }
-    if (ValidBarCount >= 2 && ValidBarCount <= 9 && bar.Date < prev.Date) {
-      // Ring start: the few bars before were stale.
-      for (int32_t j = first; j <= i - 1; ++j) {
-        KabukaBarRecordType& b = BarArray[j];
-        b.Date = 0;
-        b.Open = b.High = b.Low = b.Close = 0;
-        b.Volume = 0;
-      }
-    }
-    if (SplitAdjustOff == 0 && bar.SplitFactor != 0) {
-      const int32_t f = bar.SplitFactor;
-      for (int32_t j = first; j <= i - 1; ++j) {
-        KabukaBarRecordType& b = BarArray[j];
-        if (f > 0) {
-          // price / (f / 1000) in whole numbers, so exact quotients stay exact
-          b.Open = static_cast<int32_t>(int64_t(b.Open) * 1000 / f);
-          b.High = static_cast<int32_t>(int64_t(b.High) * 1000 / f);
-          b.Low = static_cast<int32_t>(int64_t(b.Low) * 1000 / f);
-          b.Close = static_cast<int32_t>(int64_t(b.Close) * 1000 / f);
-          b.Volume = b.Volume * f / 1000;
-        } else {
-          b.Open /= -f;
-          b.High /= -f;
-          b.Low /= -f;
-          b.Close /= -f;
-          b.Volume = b.Volume * -f;
-        }
-      }
-      if (SplitEventCount < SplitEventMax) {
-        ++SplitEventCount;
-        SplitEventTable[SplitEventCount].Date = bar.Date;
-        SplitEventTable[SplitEventCount].Factor = static_cast<int16_t>(f);
-      }
-      bar.SplitFactor = 1000;
-    }
-  }
+  KabukaRingDecodeOut out;
+  out.Events = SplitEventTable;
+  out.Unread = slot >= 1 ? &unread : nullptr;
+  const int32_t last = KabukaRingDecode(KabukaRingIn{RingBuf, got, m, p, SplitAdjustOff == 0, NextTradingDay}, first,
+                                        end, BarArray, out);
+  if (last >= 1) KabukaDiskRec[0] = RingBuf[last];  // the codec's buffer holds the last record read, as before
+  ValidBarCount = out.Valid;
+  SplitEventCount = out.EventCount;
+  for (int64_t& rec : unread) rec += base;
   const std::string path = KabukaFile.Path();
   KabukaFile.Close();
   if (unread.empty()) return {};

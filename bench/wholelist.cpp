@@ -1,0 +1,254 @@
+// The whole-list runs on 1 and on 4 cores over one generated store of 4,000
+// stocks with 1,000 daily bars each (GeneratedStore.h), each timed end to end
+// with the reads of the price files: pair eligibility (鞘適確), same-industry
+// pairs (同業種組合, 240,427 candidates), effective stocks (有効銘柄), the PBR
+// method and the stochastics ranking (む) of a 2,000-pair list whose legs are
+// spread over the whole store. The argument is the number of cores (a
+// tbb::global_control for the run), so the ratio shows in one run:
+//
+//   taskset -c 4-7 build-bench/bench_wholelist --benchmark_repetitions=5
+//
+// With --write-data <folder> it writes the same store (price files, master
+// list, stock data) into the folder and ends, for a peer that reads the same
+// price files.
+#include <benchmark/benchmark.h>
+#include <tbb/global_control.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "../tests/support/RecordingCanvas.h"
+#include "GeneratedStore.h"
+#include "YesDialogs.h"
+#include "app/AppState.h"
+#include "app/PairsState.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartLin.h"
+#include "lists/ListMaker.h"
+#include "lists/PbrScreen.h"
+#include "pairs/SayaKumiawase.h"
+#include "pairs/SayaRanking.h"
+#include "pairs/SayaTekikaku.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
+#include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
+
+namespace {
+
+using bench_store::CodeOf;
+using bench_store::kStocks;
+using bench_store::SlotOf;
+
+// The master list and stock data every run reads: the 4,000 stocks, first
+// section, 100 shares a unit, 33 industries, book values for the PBR method.
+void ListWrite() {
+  TeisuDefaultSet();
+  SayaTeisuDefault();
+  TodayDate = 41000;
+  LatestDataDate = 41000;
+  (void)platform::ForceDirectories(SayaFolder);
+  platform::Transaction tx;
+  for (int n = 0; n < kStocks; ++n) {
+    MeigaraRecordType& r = MeigaraList[n + 1];
+    r = MeigaraRecordType{};
+    r.Code = static_cast<uint16_t>(CodeOf(n));
+    r.Slot = static_cast<uint16_t>(SlotOf(n));
+    r.RecNo = static_cast<uint16_t>(n + 1);
+    r.Name.Set("銘柄" + std::to_string(r.Code));
+    r.Torihiki = 2 | 8;
+    r.Shijo = 1;
+    r.Tani = 100;
+    r.Jika = 1000;
+    r.PBR = float(n % 100) * 0.01f;
+    r.SayaFlag = 1;
+    std::memset(static_cast<void*>(&MeigaraData), 0, sizeof MeigaraData);
+    MeigaraData.Code = r.Code;
+    MeigaraData.HakkoKabusu = 100000;
+    MeigaraData.Gyosyu = static_cast<uint8_t>(n % 33 + 1);
+    MeigaraData.Bps = 1000 + n % 2000;
+    MeigaraData.JikoShihonHi = float(50 + n % 50);
+    MeigaraData.GenkinCur = 10000;
+    platform::ThrowIfFailed(MeigaraDataSave(r.Code));
+  }
+  platform::ThrowIfFailed(tx.Commit());
+  MeigaraCount = kStocks;
+  MeigaraList[kStocks + 1] = MeigaraRecordType{};
+  MeigaraList[kStocks + 1].Code = 9999;
+  platform::ThrowIfFailed(MeigaraListFileSave(MeigaraListPath()));
+}
+
+struct Fixture {
+  bench_store::GeneratedStore store;
+  bench_dialogs::YesDialogs dialogs;
+  std::vector<MeigaraRecordType> list;
+  // The ranking's status line goes to a canvas that draws nothing.
+  std::unique_ptr<velmora_test::RecordingCanvas> canvas = std::make_unique<velmora_test::RecordingCanvas>(1400, 1000);
+  Fixture() {
+    platform::SetDialogService(&dialogs);
+    ListWrite();
+    list.assign(&MeigaraList[1], &MeigaraList[1] + kStocks);
+    ChartCanvas = canvas.get();
+  }
+  // The state a run leaves (the list it makes, the bar kind) put back.
+  void Restore() {
+    SetDataFolder(store.folder);
+    for (int n = 0; n < kStocks; ++n) MeigaraList[n + 1] = list[size_t(n)];
+    MeigaraList[kStocks + 1] = MeigaraRecordType{};
+    MeigaraList[kStocks + 1].Code = 9999;
+    MeigaraCount = kStocks;
+    CurAshi = AshiType::Day;
+    HiashiGeneration = -1;
+    TodayDate = 41000;
+    LatestDataDate = 41000;
+  }
+};
+
+Fixture& TheFixture() {
+  static Fixture f;
+  return f;
+}
+
+// The benchmark's cores for the run.
+tbb::global_control Cores(const benchmark::State& state) {
+  return tbb::global_control(tbb::global_control::max_allowed_parallelism, size_t(state.range(0)));
+}
+
+void BM_Tekikaku(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const auto cores = Cores(state);
+  saya::TekikakuParams p;
+  p.UnitLimit = saya::TekikakuUnitLimit(11);
+  p.RatioMax = 100;
+  p.RatioMin = 1.0;
+  p.MarketMinOku = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.Restore();
+    state.ResumeTiming();
+    auto run = saya::SayaTekikakuRun(p);
+    if (!run) state.SkipWithError(run.status().Text().c_str());
+    else benchmark::DoNotOptimize(run.Value().passed.size());
+  }
+}
+
+void BM_KumiawaseSameIndustry(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const auto cores = Cores(state);
+  saya::KumiawaseParams p;
+  p.Method = 2;
+  p.UnitLimit = saya::KumiawaseUnitLimit(11);
+  saya::KumiawaseLists lists;
+  lists.first = f.list;
+  int64_t candidates = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.Restore();
+    state.ResumeTiming();
+    auto run = saya::SayaKumiawaseRun(p, lists);
+    if (!run) state.SkipWithError(run.status().Text().c_str());
+    else candidates = run.Value().candidates;
+  }
+  state.counters["candidates"] = double(candidates);
+}
+
+void BM_Yukou(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const auto cores = Cores(state);
+  const RatioGeometry g = RatioGeometryFor(1000, 720);
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.Restore();
+    state.ResumeTiming();
+    TextGrid grid;
+    auto run = YukouRun({}, 41000, g, grid);
+    if (!run) state.SkipWithError(run.status().Text().c_str());
+    benchmark::DoNotOptimize(grid.RowCount());
+  }
+}
+
+void BM_Pbr(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const auto cores = Cores(state);
+  PbrRunOptions o;
+  PbrStandardPreset(o.conditions);
+  o.conditions.hitoMin = "0";
+  o.universe.genList = false;
+  o.universe.all = true;
+  o.baseDate = 41000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.Restore();
+    state.ResumeTiming();
+    TextGrid grid;
+    auto run = PbrRun(o, grid);
+    if (!run) state.SkipWithError(run.status().Text().c_str());
+    benchmark::DoNotOptimize(grid.RowCount());
+  }
+}
+
+// 2,000 pairs whose legs are spread over the whole store.
+void RankingListMake() {
+  SayaListPath = SayaFolder + "鞘基本.TRY";
+  SayaListClear(0, SayaListMax);
+  constexpr int kPairs = 2000;
+  for (int p = 1; p <= kPairs; ++p) {
+    const int a = (p * 2) % kStocks;
+    int b = (p * 2 + 1 + (p * 7) % 97) % kStocks;
+    if (b == a) b = (b + 1) % kStocks;
+    SayaListTable[p] = SayaPairRecordType{};
+    SayaListTable[p].PairCode = CodeOf(a) * 10000 + CodeOf(b);
+    SayaListTable[p].UnitA = SayaListTable[p].UnitB = 1;
+  }
+  SayaListCount = kPairs;
+  (void)SayaListSave();
+  VisibleBarCount = 242;
+  ViewLastBar = 1000;
+  ViewFirstBar = 759;
+  SayaTeisu.StcasFlags = 1 | 2 | 4 | 8 | 0x10;
+}
+
+void BM_Ranking(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const auto cores = Cores(state);
+  f.Restore();
+  RankingListMake();
+  for (auto _ : state) {
+    platform::Status problem;
+    auto ranks = SayaStcasRanks(problem);
+    if (!problem) state.SkipWithError(problem.Text().c_str());
+    benchmark::DoNotOptimize(ranks.data());
+  }
+}
+
+#define CORES ->Arg(1)->Arg(4)->ArgName("cores")->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_Tekikaku) CORES->Iterations(3);
+BENCHMARK(BM_KumiawaseSameIndustry) CORES->Iterations(3);
+BENCHMARK(BM_Yukou) CORES->Iterations(3);
+BENCHMARK(BM_Pbr) CORES->Iterations(3);
+BENCHMARK(BM_Ranking) CORES->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--write-data") == 0) {
+    // The store and its lists into the folder, kept.
+    {
+      bench_store::GeneratedStore store(argv[2]);
+      ListWrite();
+      store.Keep();
+    }
+    std::printf("%s: 4000 stocks x 1000 daily bars\n", argv[2]);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
