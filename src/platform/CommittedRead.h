@@ -1,22 +1,13 @@
 #pragma once
-// Reading files that another thread of the process may commit to
-// (Journal.h): a commit's writes into the files, and a roll-back's, land
-// wholly before or wholly after a read made under CommittedReadLock. Such a
-// read sees the committed bytes only, never the writes a transaction holds.
+// Reading files that another thread of the process may commit to: each read
+// goes through ReadCommitted (Journal.h), so a commit's writes into the
+// files, and a roll-back's, land wholly before or wholly after it.
 #include <cstdint>
 #include <string>
 
 #include "platform/Status.h"
 
 namespace platform {
-
-class CommittedReadLock {
- public:
-  CommittedReadLock();
-  ~CommittedReadLock();
-  CommittedReadLock(const CommittedReadLock&) = delete;
-  CommittedReadLock& operator=(const CommittedReadLock&) = delete;
-};
 
 // A fixed-record file opened read-only for reads on several threads at once.
 class CommittedFile {
@@ -30,7 +21,7 @@ class CommittedFile {
   // writes the files, or while none does.
   Status Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
-  // Reads count records from record n under CommittedReadLock; the number
+  // Reads count records from record n through ReadCommitted; the number
   // read whole. Safe on any thread.
   int64_t ReadMany(int64_t n, void* buf, int64_t count) const;
 

@@ -16,8 +16,6 @@
 #include <shared_mutex>
 #include <vector>
 
-#include "platform/CommittedRead.h"
-#include "platform/Files.h"
 #include "platform/PendingWrites.h"
 
 namespace fs = std::filesystem;
@@ -614,29 +612,9 @@ Status DoCommit() {
 
 // ---- Transaction
 
-CommittedReadLock::CommittedReadLock() { ApplyMutex.lock_shared(); }
-CommittedReadLock::~CommittedReadLock() { ApplyMutex.unlock_shared(); }
-
-CommittedFile::~CommittedFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-Status CommittedFile::Open(const std::string& path) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  const std::string real = ResolvePath(path);
-  if (Status st = JournalRecoverOnce(ExtractFileDir(real)); !st) return st;
-  fd_ = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return Status::FileError("ファイルを開けません。", real, errno);
-  return {};
-}
-
-int64_t CommittedFile::ReadMany(int64_t n, void* buf, int64_t count) const {
-  if (fd_ < 0 || n < 0 || count <= 0) return 0;
-  const int64_t rec = static_cast<int64_t>(recSize_);
-  const CommittedReadLock committed;
-  const int64_t got = PreadAll(fd_, static_cast<char*>(buf), count * rec, n * rec);
-  return got < 0 ? 0 : got / rec;
+int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset) {
+  const std::shared_lock<std::shared_mutex> committed(ApplyMutex);
+  return PreadAll(fd, static_cast<char*>(buf), bytes, offset);
 }
 
 Transaction::Transaction() : outermost_(S.depth == 0), writesAtStart_(S.writes) {

@@ -69,6 +69,12 @@ class Transaction {
   std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
 };
 
+// Reads bytes of a file that a commit on another thread may be writing to:
+// the commit's writes, and a roll-back's, land wholly before or wholly after
+// the read, which sees committed bytes only, never the writes a transaction
+// holds. The bytes read (fewer at the end of the file), -1 on an error.
+int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset);
+
 // Rolls back every journal left in `folder` and removes it. Journals that
 // were never completed are removed without touching any file. A failure leaves
 // the journal for the next try.

@@ -2,7 +2,7 @@
 // Reading many stocks' bars at once, on several threads: the price files of
 // the current bar kind and generation opened read-only once, each stock's ring
 // read with positional reads of the committed bytes (a commit of the store's
-// writer lands wholly before or after a read: platform::CommittedReadLock) and
+// writer lands wholly before or after a read: platform::ReadCommitted) and
 // decoded as KabukaLoad(code, slot, 1000, 1000) leaves the bar array, without
 // the process-wide bar array, the shared record buffer or any other state.
 //

@@ -394,52 +394,6 @@ const SourceTree& Sources() {
   return tree;
 }
 
-// ---- exceptions being worked off ------------------------------------------------------------
-// THESE TWO LISTS MUST END EMPTY. They hold what was there when the rules
-// came, while the circles are taken apart and the functions split on other
-// branches; an entry goes when its branch lands, and none is ever added.
-
-// Circles of units (as the rule reports them); a circle made of some of a
-// listed circle's units is the same knot coming apart.
-const std::vector<std::string> kCirclesBeingTakenApart = {
-    "chart/ChartCallSites chart/ChartCaption chart/ChartCommand chart/ChartCommands chart/ChartDisplayKeys "
-    "chart/ChartDraw chart/ChartFreeLineKeys chart/ChartHandoff chart/ChartKey chart/ChartKeyCmds chart/ChartKeyTable "
-    "chart/ChartMenuCmds chart/ChartModeCmds chart/ChartPlan chart/ChartPointer chart/ChartQuote chart/ChartViewKeys",
-    "pairs/SayaChartCmd pairs/SayaChartKey pairs/SayaCodeEntry pairs/SayaDispSwitch pairs/SayaDraw pairs/SayaKeyMap "
-    "pairs/SayaListFile pairs/SayaMenu pairs/SayaMouse pairs/SayaNearai pairs/SayaPanels pairs/SayaPrintLink "
-    "pairs/SayaRanking",
-    "prices/KabukaDayFile prices/KabukaGt prices/KabukaImport prices/KabukaUpload prices/KakoKabuka prices/NewMeigara "
-    "prices/NewsKabuka prices/SaishinKabuka",
-    "pairs/ui/SayaChartForm pairs/ui/SayaChartMenu pairs/ui/SayaChartMouse pairs/ui/SayaSentakuFace "
-    "pairs/ui/SayaShikakeForm pairs/ui/SayaToriForm",
-    "book/ui/BrokerImportCmd book/ui/TamaAssistForm book/ui/TamaForm book/ui/TamaMaintCmd book/ui/TamaPrintCmd",
-    "prices/ui/KabukaGtForm prices/ui/KabukaJikeiretsuForm prices/ui/KabukaSyutokuSetteiForm",
-    "book/TamaSort book/TamaStore",
-    "book/TamaPair book/TamaView",
-    "chart/ui/ChartListMenu chart/ui/Dremalt",
-    "lists/ListMakerReport lists/ListMakerScreens",
-    "prices/ui/KabukaGrillDispForm prices/ui/KabukaKakudaiDispForm",
-};
-
-// Functions of 200 lines or more: "src/<file> <name>".
-const std::set<std::string> kFunctionsBeingSplit = {
-    "src/book/TamaLine.cpp TamaLineCalc",
-    "src/book/TamaLink.cpp AitaiDetailDisp",
-    "src/book/TamaView.cpp TamaKessanShow",
-    "src/book/ui/KityoForm.cpp TKityoForm::TKityoForm",
-    "src/book/ui/TamaAssistForm.cpp TTamaAssistForm::TTamaAssistForm",
-    "src/book/ui/TamaForm.cpp TTamaForm::TTamaForm",
-    "src/chart/ChartKeyTable.cpp StockChartRows",
-    "src/pairs/SayaChartKey.cpp Rows",
-    "src/pairs/ui/SayaShikakeForm.cpp TSayaShikakeForm::TSayaShikakeForm",
-    "src/prices/KabukaImport.cpp KabukaDayFileImport",
-    "src/prices/KabukaJikeiretsuSinyou.cpp JikeiretuSinyouZanDownload",
-    "src/prices/ui/KabukaSyutokuSetteiForm.cpp TKabukaSyutokuSetteiForm::TKabukaSyutokuSetteiForm",
-    "src/print/ui/ChartPrintForm.cpp TChartPrintForm::Build",
-    "src/trade/SimRecordCalc.cpp KabukaSimCalc",
-    "src/trade/SimRecordSaya.cpp SayaSimCalc",
-};
-
 TEST(House, TheCheckersSeeWhatTheyAreFor) {
   const std::set<std::string> areas = {"chart", "lists", "frame"};
   AreaGraph g;
@@ -643,44 +597,19 @@ TEST(House, NothingThrowsAboveThePlatform) {
 // Inside an area the units (a .cpp with its .h) stand in layers that look
 // down only, so no unit reaches itself through the includes of its area.
 TEST(House, NoCircleOfUnitsInsideAnArea) {
-  std::set<std::string> still;
-  for (const auto& circle : UnitCircles(Sources())) {
-    const auto listed =
-        std::find_if(kCirclesBeingTakenApart.begin(), kCirclesBeingTakenApart.end(), [&](const std::string& e) {
-          std::istringstream in(e);
-          const std::set<std::string> units{std::istream_iterator<std::string>(in),
-                                            std::istream_iterator<std::string>()};
-          return std::all_of(circle.begin(), circle.end(), [&](const std::string& u) { return units.count(u) > 0; });
-        });
-    if (listed != kCirclesBeingTakenApart.end()) {
-      still.insert(*listed);
-      continue;
-    }
+  for (const auto& circle : UnitCircles(Sources()))
     ADD_FAILURE() << "a circle of " << circle.size()
                   << " units inside an area (an include of a higher layer): " << Joined(circle);
-  }
-  for (const auto& e : kCirclesBeingTakenApart)
-    EXPECT_TRUE(still.count(e)) << "no longer a circle: take it off kCirclesBeingTakenApart: " << e;
   EXPECT_GT(Sources().size(), 300u);
 }
 
 // A routine runs in named steps; none reaches 200 lines.
 TEST(House, NoFunctionRunsTo200Lines) {
-  std::set<std::string> still;
-  for (const auto& [rel, text] : Sources()) {
-    for (const auto& f : Functions(text)) {
-      if (f.lines < kLongFunction) continue;
-      const std::string key = "src/" + rel + " " + f.name;
-      if (kFunctionsBeingSplit.count(key)) {
-        still.insert(key);
-        continue;
-      }
-      ADD_FAILURE() << "src/" << rel << ":" << f.line << ": " << f.name << " runs " << f.lines
-                    << " lines: split it into named steps";
-    }
-  }
-  for (const auto& e : kFunctionsBeingSplit)
-    EXPECT_TRUE(still.count(e)) << "under " << kLongFunction << " lines now: take it off kFunctionsBeingSplit: " << e;
+  for (const auto& [rel, text] : Sources())
+    for (const auto& f : Functions(text))
+      if (f.lines >= kLongFunction)
+        ADD_FAILURE() << "src/" << rel << ":" << f.line << ": " << f.name << " runs " << f.lines
+                      << " lines: split it into named steps";
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "platform/CommittedRead.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Files.h"
+#include "platform/Journal.h"
+
+namespace platform {
+
+CommittedFile::~CommittedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Status CommittedFile::Open(const std::string& path) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  const std::string real = ResolvePath(path);
+  if (Status st = JournalRecoverOnce(ExtractFileDir(real)); !st) return st;
+  fd_ = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return Status::FileError("ファイルを開けません。", real, errno);
+  return {};
+}
+
+int64_t CommittedFile::ReadMany(int64_t n, void* buf, int64_t count) const {
+  if (fd_ < 0 || n < 0 || count <= 0) return 0;
+  const int64_t rec = static_cast<int64_t>(recSize_);
+  const int64_t got = ReadCommitted(fd_, buf, count * rec, n * rec);
+  return got < 0 ? 0 : got / rec;
+}
+
+}  // namespace platform
