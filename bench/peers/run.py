@@ -4,8 +4,8 @@
     python3 run.py BENCH_BUILD_DIR [--repeat N] [--cores 2,3,4,5]
 
 Each repetition runs, one after the other on the same cores: the program's
-benchmark pinned to one core, the same pinned to four, and the NumPy peer
-pinned to one core; medians of the repetitions are printed in one table with
+benchmark (bench_wholelist) pinned to one core, the same pinned to four, and
+the NumPy peer pinned to one core; medians of the repetitions are printed in one table with
 the machine's load. The program's figures are end to end (its price files
 read from the page cache); NumPy's are given as computation alone and with
 its arrays read from their files. Before timing, the peer's results are
@@ -21,13 +21,13 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# (label, benchmark program, benchmark name, NumPy screen or None)
+# (label, benchmark of bench_wholelist, NumPy screen or None)
 SCREENS = [
-    ("pair eligibility (鞘適確)", "bench_pairscreen", "BM_TekikakuRun", "tekikaku"),
-    ("same-industry pairs (同業種組合)", "bench_pairscreen", "BM_KumiawaseSameIndustry", "kumiawase"),
-    ("effective stocks (有効銘柄)", "bench_listmake", "BM_YukouRun", "yukou"),
-    ("PBR method (ＰＢＲ法)", "bench_pbrscreen", "BM_PbrRun", None),
-    ("む ranking, 2,000 pairs", "bench_saya_keys", "BM_SayaStcasRanking2000", None),
+    ("pair eligibility (鞘適確)", "BM_Tekikaku", "tekikaku"),
+    ("same-industry pairs (同業種組合)", "BM_KumiawaseSameIndustry", "kumiawase"),
+    ("effective stocks (有効銘柄)", "BM_Yukou", "yukou"),
+    ("PBR method (ＰＢＲ法)", "BM_Pbr", None),
+    ("む ranking, 2,000 pairs", "BM_Ranking", None),
 ]
 
 
@@ -35,8 +35,10 @@ def pinned(cores, argv):
     return ["taskset", "-c", ",".join(str(c) for c in cores)] + argv
 
 
-def bench_ms(build, program, name, cores):
-    out = subprocess.run(pinned(cores, [os.path.join(build, program), f"--benchmark_filter=^{name}$",
+def bench_ms(build, name, cores, used):
+    """The benchmark's median wall time with `used` of the pinned cores working."""
+    out = subprocess.run(pinned(cores, [os.path.join(build, "bench_wholelist"),
+                                        f"--benchmark_filter=^{name}/cores:{used}/",
                                         "--benchmark_format=json"]),
                          check=True, capture_output=True, text=True).stdout
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
@@ -73,9 +75,9 @@ def main():
                        check=True)
         one, four, peer = {}, {}, {}
         for _ in range(repeat):
-            for label, program, name, screen in SCREENS:
-                one.setdefault(label, []).append(bench_ms(build, program, name, cores[:1]))
-                four.setdefault(label, []).append(bench_ms(build, program, name, cores[:4]))
+            for label, name, screen in SCREENS:
+                one.setdefault(label, []).append(bench_ms(build, name, cores[:1], 1))
+                four.setdefault(label, []).append(bench_ms(build, name, cores[:4], 4))
             for screen, t in numpy_ms(folder, cores[0]).items():
                 peer.setdefault(screen, []).append(t)
         with open("/proc/loadavg") as f:
@@ -84,7 +86,7 @@ def main():
         print("| operation | program, 1 core | program, 4 cores | speed-up | NumPy, 1 core (compute / + reading) "
               "| 1 core ÷ NumPy | 4 cores ÷ NumPy |")
         print("|---|---|---|---|---|---|---|")
-        for label, _, _, screen in SCREENS:
+        for label, _, screen in SCREENS:
             p1, p4 = statistics.median(one[label]), statistics.median(four[label])
             row = f"| {label} | {p1:.0f} | {p4:.0f} | {p1 / p4:.2f}× |"
             if screen:
