@@ -3,12 +3,19 @@
 // benchmark run in a temporary folder: code n is (n / 445 + 1) x 1000 + n % 445 + 1
 // with slot n % 445 + 1.
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "app/AppState.h"
+#include "platform/Files.h"
+#include "platform/Journal.h"
 #include "store/KabukaIO.h"
+#include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
+#include "store/Saya_IO.h"
+#include "store/TeisuIO.h"
 
 namespace bench_store {
 
@@ -69,5 +76,43 @@ struct GeneratedStore {
 
 inline int32_t CodeOf(int n) { return (n / kPerGroup + 1) * 1000 + n % kPerGroup + 1; }
 inline int32_t SlotOf(int n) { return n % kPerGroup + 1; }
+
+// The master list and stock data every run reads: the 4,000 stocks, first
+// section, 100 shares a unit, 33 industries, book values for the PBR method.
+inline void ListWrite() {
+  TeisuDefaultSet();
+  SayaTeisuDefault();
+  TodayDate = 41000;
+  LatestDataDate = 41000;
+  (void)platform::ForceDirectories(SayaFolder);
+  platform::Transaction tx;
+  for (int n = 0; n < kStocks; ++n) {
+    MeigaraRecordType& r = MeigaraList[n + 1];
+    r = MeigaraRecordType{};
+    r.Code = static_cast<uint16_t>(CodeOf(n));
+    r.Slot = static_cast<uint16_t>(SlotOf(n));
+    r.RecNo = static_cast<uint16_t>(n + 1);
+    r.Name.Set("銘柄" + std::to_string(r.Code));
+    r.Torihiki = 2 | 8;
+    r.Shijo = 1;
+    r.Tani = 100;
+    r.Jika = 1000;
+    r.PBR = float(n % 100) * 0.01f;
+    r.SayaFlag = 1;
+    std::memset(static_cast<void*>(&MeigaraData), 0, sizeof MeigaraData);
+    MeigaraData.Code = r.Code;
+    MeigaraData.HakkoKabusu = 100000;
+    MeigaraData.Gyosyu = static_cast<uint8_t>(n % 33 + 1);
+    MeigaraData.Bps = 1000 + n % 2000;
+    MeigaraData.JikoShihonHi = float(50 + n % 50);
+    MeigaraData.GenkinCur = 10000;
+    platform::ThrowIfFailed(MeigaraDataSave(r.Code));
+  }
+  platform::ThrowIfFailed(tx.Commit());
+  MeigaraCount = kStocks;
+  MeigaraList[kStocks + 1] = MeigaraRecordType{};
+  MeigaraList[kStocks + 1].Code = 9999;
+  platform::ThrowIfFailed(MeigaraListFileSave(MeigaraListPath()));
+}
 
 }  // namespace bench_store

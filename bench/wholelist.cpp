@@ -46,44 +46,6 @@ using bench_store::CodeOf;
 using bench_store::kStocks;
 using bench_store::SlotOf;
 
-// The master list and stock data every run reads: the 4,000 stocks, first
-// section, 100 shares a unit, 33 industries, book values for the PBR method.
-void ListWrite() {
-  TeisuDefaultSet();
-  SayaTeisuDefault();
-  TodayDate = 41000;
-  LatestDataDate = 41000;
-  (void)platform::ForceDirectories(SayaFolder);
-  platform::Transaction tx;
-  for (int n = 0; n < kStocks; ++n) {
-    MeigaraRecordType& r = MeigaraList[n + 1];
-    r = MeigaraRecordType{};
-    r.Code = static_cast<uint16_t>(CodeOf(n));
-    r.Slot = static_cast<uint16_t>(SlotOf(n));
-    r.RecNo = static_cast<uint16_t>(n + 1);
-    r.Name.Set("銘柄" + std::to_string(r.Code));
-    r.Torihiki = 2 | 8;
-    r.Shijo = 1;
-    r.Tani = 100;
-    r.Jika = 1000;
-    r.PBR = float(n % 100) * 0.01f;
-    r.SayaFlag = 1;
-    std::memset(static_cast<void*>(&MeigaraData), 0, sizeof MeigaraData);
-    MeigaraData.Code = r.Code;
-    MeigaraData.HakkoKabusu = 100000;
-    MeigaraData.Gyosyu = static_cast<uint8_t>(n % 33 + 1);
-    MeigaraData.Bps = 1000 + n % 2000;
-    MeigaraData.JikoShihonHi = float(50 + n % 50);
-    MeigaraData.GenkinCur = 10000;
-    platform::ThrowIfFailed(MeigaraDataSave(r.Code));
-  }
-  platform::ThrowIfFailed(tx.Commit());
-  MeigaraCount = kStocks;
-  MeigaraList[kStocks + 1] = MeigaraRecordType{};
-  MeigaraList[kStocks + 1].Code = 9999;
-  platform::ThrowIfFailed(MeigaraListFileSave(MeigaraListPath()));
-}
-
 struct Fixture {
   bench_store::GeneratedStore store;
   bench_dialogs::YesDialogs dialogs;
@@ -92,7 +54,7 @@ struct Fixture {
   std::unique_ptr<velmora_test::RecordingCanvas> canvas = std::make_unique<velmora_test::RecordingCanvas>(1400, 1000);
   Fixture() {
     platform::SetDialogService(&dialogs);
-    ListWrite();
+    bench_store::ListWrite();
     list.assign(&MeigaraList[1], &MeigaraList[1] + kStocks);
     ChartCanvas = canvas.get();
   }
@@ -241,7 +203,7 @@ int main(int argc, char** argv) {
     // The store and its lists into the folder, kept.
     {
       bench_store::GeneratedStore store(argv[2]);
-      ListWrite();
+      bench_store::ListWrite();
       store.Keep();
     }
     std::printf("%s: 4000 stocks x 1000 daily bars\n", argv[2]);

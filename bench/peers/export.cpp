@@ -1,5 +1,5 @@
 // Writes the benchmarks' generated market (4,000 stocks x 1,000 daily bars,
-// the list of bench/pairscreen.cpp and bench/listmake.cpp) as plain arrays
+// the list of bench/wholelist.cpp) as plain arrays
 // for the NumPy peer (bench/peers/screens.py), together with what the program
 // finds at every stage of the three whole-list screens it is compared on:
 // pair eligibility, same-industry pairs and the effective-stock selection.
@@ -139,41 +139,9 @@ int main(int argc, char** argv) {
   bench_store::GeneratedStore store;
   bench_dialogs::YesDialogs dialogs;
   platform::SetDialogService(&dialogs);
-  TeisuDefaultSet();
-  SayaTeisuDefault();
-  LatestDataDate = 41000;
-  TodayDate = 41000;
-  (void)platform::ForceDirectories(SayaFolder);
-
-  // The list: loan-eligible first-section stocks of 100-share units, all
-  // marked for pairs, 100 million shares issued, 33 industries in turn.
-  std::vector<MeigaraRecordType> list;
-  {
-    platform::Transaction tx;
-    for (int n = 0; n < kStocks; ++n) {
-      MeigaraRecordType& r = MeigaraList[n + 1];
-      r = MeigaraRecordType{};
-      r.Code = static_cast<uint16_t>(CodeOf(n));
-      r.Slot = static_cast<uint16_t>(SlotOf(n));
-      r.RecNo = static_cast<uint16_t>(n + 1);
-      r.Name.Set("銘柄" + std::to_string(r.Code));
-      r.Torihiki = 2 | 8;
-      r.Shijo = 1;
-      r.Tani = 100;
-      r.SayaFlag = 1;
-      std::memset(static_cast<void*>(&MeigaraData), 0, sizeof MeigaraData);
-      MeigaraData.Code = r.Code;
-      MeigaraData.HakkoKabusu = 100000;
-      MeigaraData.Gyosyu = static_cast<uint8_t>(n % kIndustries + 1);
-      platform::ThrowIfFailed(MeigaraDataSave(r.Code));
-    }
-    platform::ThrowIfFailed(tx.Commit());
-  }
-  MeigaraCount = kStocks;
-  MeigaraList[kStocks + 1] = MeigaraRecordType{};
-  MeigaraList[kStocks + 1].Code = 9999;
-  platform::ThrowIfFailed(MeigaraListFileSave(MeigaraListPath()));
-  list.assign(&MeigaraList[1], &MeigaraList[1] + kStocks);
+  // The list of the whole-list benchmark (bench/wholelist.cpp).
+  bench_store::ListWrite();
+  const std::vector<MeigaraRecordType> list(&MeigaraList[1], &MeigaraList[1] + kStocks);
 
   // The bars as the program loads them, rows 1..1000.
   std::vector<int32_t> date(size_t(kStocks) * kBars), open(date.size()), high(date.size()), low(date.size()),
@@ -222,7 +190,7 @@ int main(int argc, char** argv) {
       flags73.push_back(r.FaiFlags3);
       kubun.push_back(r.GyosekiKubun);
       sayaflag.push_back(r.SayaFlag);
-      hakko.push_back(100000);
+      hakko.push_back(100000);  // as ListWrite makes them
       industry.push_back(n % kIndustries + 1);
     }
     const std::vector<size_t> one{size_t(kStocks)};
