@@ -139,22 +139,34 @@ void BM_ImportDayFile4000(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportDayFile4000)->Unit(benchmark::kMillisecond);
 
+// A store filled up to the day before 2022-12-01 and the day files of the 250
+// trading days from then waiting to be read; d gets the last of them. Empty
+// (nothing left behind) when the store could not be filled.
+std::string StoreWith250DayFiles(int32_t& d) {
+  const int32_t d0 = EncodeDay(2022, 12, 1);
+  const std::string dir = MakeStore(PrevTradingDay(d0));
+  const bool filled = KabukaFileSetOpen().Ok() && ImportOne(d0, 0);  // every block touched once
+  KabukaFileSetClose();
+  if (!filled) {
+    std::filesystem::remove_all(dir);
+    return {};
+  }
+  d = d0;
+  for (int k = 1; k <= 250; ++k) {
+    d = NextTradingDay(d);
+    WriteDay(d, k);
+  }
+  return dir;
+}
+
 void BM_Read250Days4000(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    const int32_t d0 = EncodeDay(2022, 12, 1);
-    const std::string dir = MakeStore(PrevTradingDay(d0));
-    const bool filled = KabukaFileSetOpen().Ok() && ImportOne(d0, 0);  // every block touched once
-    KabukaFileSetClose();
-    if (!filled) {
+    int32_t d = 0;
+    const std::string dir = StoreWith250DayFiles(d);
+    if (dir.empty()) {
       state.SkipWithError("the store could not be filled");
-      std::filesystem::remove_all(dir);
       break;
-    }
-    int32_t d = d0;
-    for (int k = 1; k <= 250; ++k) {
-      d = NextTradingDay(d);
-      WriteDay(d, k);
     }
     platform::SetFixedClock(d, 18, 0);
     platform::QtCanvas window(1111, 760, platform::clBtnFace);
@@ -194,19 +206,11 @@ void BM_Read250Days4000Window(benchmark::State& state) {
   pump.InstallFilter();
   for (auto _ : state) {
     state.PauseTiming();
-    const int32_t d0 = EncodeDay(2022, 12, 1);
-    const std::string dir = MakeStore(PrevTradingDay(d0));
-    const bool filled = KabukaFileSetOpen().Ok() && ImportOne(d0, 0);  // every block touched once
-    KabukaFileSetClose();
-    if (!filled) {
+    int32_t d = 0;
+    const std::string dir = StoreWith250DayFiles(d);
+    if (dir.empty()) {
       state.SkipWithError("the store could not be filled");
-      std::filesystem::remove_all(dir);
       break;
-    }
-    int32_t d = d0;
-    for (int k = 1; k <= 250; ++k) {
-      d = NextTradingDay(d);
-      WriteDay(d, k);
     }
     platform::SetFixedClock(d, 18, 0);
     (void)MeigaraListSave();
