@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,27 @@ Fixture& TheFixture() {
   return f;
 }
 
+// CPU time of every thread of the process, ms.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Counts the CPU time of all threads over the timed part of a run.
+struct AllCpu {
+  benchmark::State& state;
+  double spent = 0, from = 0;
+  explicit AllCpu(benchmark::State& s) : state(s) {}
+  void Start() { from = ProcessCpuMs(); }
+  void Stop() {
+    if (from > 0) spent += ProcessCpuMs() - from;
+    from = 0;
+  }
+  ~AllCpu() {
+    Stop(); state.counters["cpu_all_ms"] = benchmark::Counter(spent / double(state.iterations())); }
+};
+
 // The benchmark's cores for the run.
 tbb::global_control Cores(const benchmark::State& state) {
   return tbb::global_control(tbb::global_control::max_allowed_parallelism, size_t(state.range(0)));
@@ -85,6 +107,7 @@ tbb::global_control Cores(const benchmark::State& state) {
 void BM_Tekikaku(benchmark::State& state) {
   Fixture& f = TheFixture();
   const auto cores = Cores(state);
+  AllCpu cpu(state);
   saya::TekikakuParams p;
   p.UnitLimit = saya::TekikakuUnitLimit(11);
   p.RatioMax = 100;
@@ -92,7 +115,9 @@ void BM_Tekikaku(benchmark::State& state) {
   p.MarketMinOku = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    cpu.Stop();
     f.Restore();
+    cpu.Start();
     state.ResumeTiming();
     auto run = saya::SayaTekikakuRun(p);
     if (!run) state.SkipWithError(run.status().Text().c_str());
@@ -103,6 +128,7 @@ void BM_Tekikaku(benchmark::State& state) {
 void BM_KumiawaseSameIndustry(benchmark::State& state) {
   Fixture& f = TheFixture();
   const auto cores = Cores(state);
+  AllCpu cpu(state);
   saya::KumiawaseParams p;
   p.Method = 2;
   p.UnitLimit = saya::KumiawaseUnitLimit(11);
@@ -111,7 +137,9 @@ void BM_KumiawaseSameIndustry(benchmark::State& state) {
   int64_t candidates = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    cpu.Stop();
     f.Restore();
+    cpu.Start();
     state.ResumeTiming();
     auto run = saya::SayaKumiawaseRun(p, lists);
     if (!run) state.SkipWithError(run.status().Text().c_str());
@@ -123,10 +151,13 @@ void BM_KumiawaseSameIndustry(benchmark::State& state) {
 void BM_Yukou(benchmark::State& state) {
   Fixture& f = TheFixture();
   const auto cores = Cores(state);
+  AllCpu cpu(state);
   const RatioGeometry g = RatioGeometryFor(1000, 720);
   for (auto _ : state) {
     state.PauseTiming();
+    cpu.Stop();
     f.Restore();
+    cpu.Start();
     state.ResumeTiming();
     TextGrid grid;
     auto run = YukouRun({}, 41000, g, grid);
@@ -138,6 +169,7 @@ void BM_Yukou(benchmark::State& state) {
 void BM_Pbr(benchmark::State& state) {
   Fixture& f = TheFixture();
   const auto cores = Cores(state);
+  AllCpu cpu(state);
   PbrRunOptions o;
   PbrStandardPreset(o.conditions);
   o.conditions.hitoMin = "0";
@@ -146,7 +178,9 @@ void BM_Pbr(benchmark::State& state) {
   o.baseDate = 41000;
   for (auto _ : state) {
     state.PauseTiming();
+    cpu.Stop();
     f.Restore();
+    cpu.Start();
     state.ResumeTiming();
     TextGrid grid;
     auto run = PbrRun(o, grid);
@@ -179,14 +213,17 @@ void RankingListMake() {
 void BM_Ranking(benchmark::State& state) {
   Fixture& f = TheFixture();
   const auto cores = Cores(state);
+  AllCpu cpu(state);
   f.Restore();
   RankingListMake();
+  cpu.Start();
   for (auto _ : state) {
     platform::Status problem;
     auto ranks = SayaStcasRanks(problem);
     if (!problem) state.SkipWithError(problem.Text().c_str());
     benchmark::DoNotOptimize(ranks.data());
   }
+  cpu.Stop();
 }
 
 #define CORES ->Arg(1)->Arg(4)->ArgName("cores")->Unit(benchmark::kMillisecond)->UseRealTime()
