@@ -181,6 +181,31 @@ TEST_F(KabukaSnapshotTest, ArenaAndWholeListRunGiveEachStockItsOwnBars) {
   }
   EXPECT_EQ(run.Value(), want);
 
+  // The bars-only run: a take sees each stock's own bars and leaves some
+  // out; only the stocks taken are computed, on the same bars.
+  std::fill(seen.begin(), seen.end(), 0);
+  auto taken = ForEachStockBarsParallel(
+      int32_t(refs.size()),
+      [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
+        stock = refs[size_t(i)];
+        return true;
+      },
+      [&](int32_t i, const BarArrayType& bars, int32_t loaded) {
+        const bool own = std::memcmp(&bars, one[size_t(i) % stocks.size()].get(), sizeof(BarArrayType)) == 0;
+        seen[size_t(i)] = loaded == 1000 && own ? 1 : -1;
+      },
+      [&](int32_t i, const BarArrayType& bars, int32_t, bool hasBars) {
+        const bool own = std::memcmp(&bars, one[size_t(i) % stocks.size()].get(), sizeof(BarArrayType)) == 0;
+        return hasBars && own && i % 3 == 0;
+      });
+  ASSERT_TRUE(taken);
+  int32_t thirds = 0;
+  for (size_t i = 0; i < refs.size(); ++i) {
+    EXPECT_EQ(seen[i], i % 3 == 0 ? 1 : 0) << i;
+    thirds += i % 3 == 0;
+  }
+  EXPECT_EQ(taken.Value(), thirds);
+
   // A pick's failure ends the run after the stocks picked before it.
   std::fill(seen.begin(), seen.end(), 0);
   auto stopped = ForEachStockParallel(
