@@ -95,11 +95,15 @@ platform::Result<int32_t> ForEachStockBarsParallel(int32_t count, const StockPic
       tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
         std::unique_ptr<BarArrayType>& mine = own.local();
         if (!mine) mine = std::make_unique<BarArrayType>();
-        for (int32_t k = r.begin(); k != r.end(); ++k) {
-          int32_t v = 0;
-          (void)snap.Read(refs[size_t(k)].Code, refs[size_t(k)].Slot, *mine, v);
-          compute(stock[size_t(k)], *mine, loaded);
-        }
+        // Isolated: a computation that waits on parallel work of its own
+        // takes no other stock of this run onto these bars meanwhile.
+        tbb::this_task_arena::isolate([&] {
+          for (int32_t k = r.begin(); k != r.end(); ++k) {
+            int32_t v = 0;
+            (void)snap.Read(refs[size_t(k)].Code, refs[size_t(k)].Slot, *mine, v);
+            compute(stock[size_t(k)], *mine, loaded);
+          }
+        });
       });
       computed += n;
       continue;
@@ -114,8 +118,10 @@ platform::Result<int32_t> ForEachStockBarsParallel(int32_t count, const StockPic
       t += taken[size_t(k)];
     }
     tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
-      for (int32_t k = r.begin(); k != r.end(); ++k)
-        if (taken[size_t(k)]) compute(stock[size_t(k)], bars[size_t(k)], loaded);
+      tbb::this_task_arena::isolate([&] {
+        for (int32_t k = r.begin(); k != r.end(); ++k)
+          if (taken[size_t(k)]) compute(stock[size_t(k)], bars[size_t(k)], loaded);
+      });
     });
     computed += t;
   }

@@ -1,6 +1,7 @@
 // The snapshot reader of the whole-list runs: the same bars as the chart's
 // load for every stock, bar kind, generation and split setting, and never a
 // record half written by the store's writer on another thread.
+#include <tbb/parallel_for.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -205,6 +206,24 @@ TEST_F(KabukaSnapshotTest, ArenaAndWholeListRunGiveEachStockItsOwnBars) {
     thirds += i % 3 == 0;
   }
   EXPECT_EQ(taken.Value(), thirds);
+
+  // A computation that waits on parallel work of its own still has its
+  // stock's bars when the work is done (no other stock read onto them).
+  std::fill(seen.begin(), seen.end(), 0);
+  auto nested = ForEachStockBarsParallel(
+      int32_t(refs.size()),
+      [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
+        stock = refs[size_t(i)];
+        return true;
+      },
+      [&](int32_t i, const BarArrayType& bars, int32_t) {
+        std::atomic<int64_t> sum{0};
+        tbb::parallel_for(1, 1001, [&](int32_t b) { sum += bars[b].Close; });
+        const bool own = std::memcmp(&bars, one[size_t(i) % stocks.size()].get(), sizeof(BarArrayType)) == 0;
+        seen[size_t(i)] = own && sum > 0 ? 1 : -1;
+      });
+  ASSERT_TRUE(nested);
+  for (size_t i = 0; i < refs.size(); ++i) EXPECT_EQ(seen[i], 1) << i;
 
   // A pick's failure ends the run after the stocks picked before it.
   std::fill(seen.begin(), seen.end(), 0);
