@@ -52,19 +52,20 @@ constexpr int32_t kReadBlock = 256;
 
 }  // namespace
 
-platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockPick& pick, const KernelParams& params,
-                                               const StockCompute& compute, const KernelSeries* index,
-                                               const StockTake& take) {
+platform::Result<int32_t> ForEachStockBarsParallel(int32_t count, const StockPick& pick,
+                                                   const StockBarsCompute& compute, const StockTake& take) {
   if (count <= 0) return 0;
   auto opened = KabukaSnapshot::Open();
   if (!opened) return opened.status();
   KabukaSnapshot& files = *opened.Value();
   const KabukaSnapshot& snap = files;
   const int32_t loaded = snap.Capacity();
-  tbb::enumerable_thread_specific<Worker> workers;
   const int32_t block = std::min(count, kReadBlock);
-  std::unique_ptr<BarArrayType[]> bars(new BarArrayType[static_cast<size_t>(block)]);
   const size_t slots = static_cast<size_t>(block);
+  // Without a take each thread reads into its own bars, which stay in its
+  // cache for the computation; a take looks at a whole block's bars here.
+  tbb::enumerable_thread_specific<std::unique_ptr<BarArrayType>> own;
+  std::unique_ptr<BarArrayType[]> bars(take ? new BarArrayType[slots] : nullptr);
   std::vector<int32_t> stock(slots), valid(slots);
   std::vector<KabukaStockRef> refs(slots);
   std::vector<uint8_t> taken(slots);
@@ -89,34 +90,55 @@ platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockPick& p
       refs[size_t(n)] = ref;
       ++n;
     }
-    // Read (and without a take, computed) on every core.
-    tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
-      for (int32_t k = r.begin(); k != r.end(); ++k) {
-        (void)snap.Read(refs[size_t(k)].Code, refs[size_t(k)].Slot, bars[size_t(k)], valid[size_t(k)]);
-        if (!take)
-          ComputeOne(workers.local(), stock[size_t(k)], KernelSeries{&bars[size_t(k)], loaded}, params, index,
-                     compute);
-      }
-    });
     if (!take) {
+      // Read and computed on every core.
+      tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
+        std::unique_ptr<BarArrayType>& mine = own.local();
+        if (!mine) mine = std::make_unique<BarArrayType>();
+        // Isolated: a computation that waits on parallel work of its own
+        // takes no other stock of this run onto these bars meanwhile.
+        tbb::this_task_arena::isolate([&] {
+          for (int32_t k = r.begin(); k != r.end(); ++k) {
+            int32_t v = 0;
+            (void)snap.Read(refs[size_t(k)].Code, refs[size_t(k)].Slot, *mine, v);
+            compute(stock[size_t(k)], *mine, loaded);
+          }
+        });
+      });
       computed += n;
       continue;
     }
+    tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
+      for (int32_t k = r.begin(); k != r.end(); ++k)
+        (void)snap.Read(refs[size_t(k)].Code, refs[size_t(k)].Slot, bars[size_t(k)], valid[size_t(k)]);
+    });
     int32_t t = 0;
     for (int32_t k = 0; k < n; ++k) {
       taken[size_t(k)] = take(stock[size_t(k)], bars[size_t(k)], loaded, valid[size_t(k)] > 0) ? 1 : 0;
       t += taken[size_t(k)];
     }
     tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
-      for (int32_t k = r.begin(); k != r.end(); ++k)
-        if (taken[size_t(k)])
-          ComputeOne(workers.local(), stock[size_t(k)], KernelSeries{&bars[size_t(k)], loaded}, params, index,
-                     compute);
+      tbb::this_task_arena::isolate([&] {
+        for (int32_t k = r.begin(); k != r.end(); ++k)
+          if (taken[size_t(k)]) compute(stock[size_t(k)], bars[size_t(k)], loaded);
+      });
     });
     computed += t;
   }
   if (!failure) return failure;
   return computed;
+}
+
+platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockPick& pick, const KernelParams& params,
+                                               const StockCompute& compute, const KernelSeries* index,
+                                               const StockTake& take) {
+  tbb::enumerable_thread_specific<Worker> workers;
+  return ForEachStockBarsParallel(
+      count, pick,
+      [&](int32_t i, const BarArrayType& bars, int32_t loaded) {
+        ComputeOne(workers.local(), i, KernelSeries{&bars, loaded}, params, index, compute);
+      },
+      take);
 }
 
 platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,

@@ -55,6 +55,14 @@ platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockPick& p
                                                const StockCompute& compute, const KernelSeries* index = nullptr,
                                                const StockTake& take = {});
 
+// Stock i's bars for a computation that needs no kernels. Runs on any
+// thread, several stocks at once: it may write only stock i's own results.
+using StockBarsCompute = std::function<void(int32_t i, const BarArrayType& bars, int32_t loaded)>;
+// ForEachStockParallel for such computations: the same reads, picks and takes,
+// without binding kernels or clearing their tables for each stock.
+platform::Result<int32_t> ForEachStockBarsParallel(int32_t count, const StockPick& pick,
+                                                   const StockBarsCompute& compute, const StockTake& take = {});
+
 // The same with the bars from the caller's loader: fills the bars of stock i
 // (and their LoadedBarCount); false: the stock is skipped; a failure ends the
 // run. Called on the calling thread, in the order of i, while the stocks

@@ -107,7 +107,7 @@ platform::Result<LinerOutcome> LinerRun(const LinerOptions& o, TextGrid& grid) {
     if (!(MeigaraList[i].Jyotai & (8 | 16))) entries.push_back(i);
   std::vector<LinerValue> values(entries.size());
   bool stopped = false;
-  auto run = ForEachStockParallel(
+  auto run = ForEachStockBarsParallel(
       int32_t(entries.size()),
       [&](int32_t k, KabukaStockRef& stock) -> platform::Result<bool> {
         platform::ProcessMessages();
@@ -119,8 +119,7 @@ platform::Result<LinerOutcome> LinerRun(const LinerOptions& o, TextGrid& grid) {
         stock = {r.Code, r.Slot};
         return true;  // a stock without bars is passed over by its empty lows
       },
-      KernelParamsFromSettings(TeisuRec, o.ashi),
-      [&](int32_t k, IndicatorKernels& kernels) { values[size_t(k)] = LinerCorrelation(*kernels.Series().Bars, e, n); });
+      [&](int32_t k, const BarArrayType& bars, int32_t) { values[size_t(k)] = LinerCorrelation(bars, e, n); });
   if (stopped) {
     RunFlag = 1;
     CurAshi = AshiType::Day;

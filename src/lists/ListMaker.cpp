@@ -294,7 +294,7 @@ platform::Result<YukouOutcome> YukouRun(const YukouOptions& o, int32_t date, con
   std::vector<YukouCalc> calc(tested.size());
   RunFlag = 1;
   bool stopped = false;
-  auto run = ForEachStockParallel(
+  auto run = ForEachStockBarsParallel(
       int32_t(tested.size()),
       [&](int32_t k, KabukaStockRef& stock) -> platform::Result<bool> {
         platform::ProcessMessages();
@@ -306,9 +306,7 @@ platform::Result<YukouOutcome> YukouRun(const YukouOptions& o, int32_t date, con
         stock = {r.Code, r.Slot};
         return true;  // a stock without bars is tested on its empty bars
       },
-      KernelParamsFromSettings(TeisuRec, KernelBarKind::Day),
-      [&](int32_t k, IndicatorKernels& kernels) {
-        const BarArrayType& bars = *kernels.Series().Bars;
+      [&](int32_t k, const BarArrayType& bars, int32_t) {
         YukouCalc& c = calc[size_t(k)];
         c.close = bars[1000].Close;
         if (w.span > 0) c.dekizu = DekizuCountCalc(bars, w.start, w.end, &c.empty);
@@ -520,7 +518,7 @@ void Common(TextGrid& grid, int32_t row, const MeigaraRecordType& r, int32_t ex,
 }
 }  // namespace
 
-void ScreenGridRowSet(TextGrid& grid, int32_t& row, int32_t index) {
+void ScreenGridRowSet(TextGrid& grid, int32_t& row, int32_t index, MeigaraDataBatch* stockData) {
   if (index < 1 || index > MeigaraCount) return;
   grid.SetRowCount(row + 2);
   const MeigaraRecordType& r = MeigaraList[index];
@@ -531,7 +529,7 @@ void ScreenGridRowSet(TextGrid& grid, int32_t& row, int32_t index) {
   if (mode == "ＰＢＲ法") {
     CurMeigaraIndex = index;
     CurMeigaraCode = r.Code;
-    (void)MeigaraDataLoad(r.Code);
+    (void)(stockData ? stockData->Load(r.Code) : MeigaraDataLoad(r.Code));
     const auto& d = MeigaraData;
     grid.Set(3, row, PadLeft(Fmt("%5.1f", d.JikoShihonHi) + " ％", 9));
     grid.Set(4, row, Commas(d.Bps, 9));
@@ -571,7 +569,7 @@ void ScreenGridRowSet(TextGrid& grid, int32_t& row, int32_t index) {
     }
     Common(grid, row, r, 7, 8, 9, 10);
   } else if (mode == "レシオケーター") {
-    (void)MeigaraDataLoad(r.Code);
+    (void)(stockData ? stockData->Load(r.Code) : MeigaraDataLoad(r.Code));
     grid.Set(3, row, ExchangeText(r, grid.Cell(3, row)));
     grid.Set(4, row, MarketText(r));
     grid.Set(5, row, MarginText(r, grid.Cell(5, row)));

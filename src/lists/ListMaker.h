@@ -121,8 +121,11 @@ bool UniverseTakes(const UniverseChoice& c, const MeigaraRecordType& r);
 
 // ---- target marks and grid rows ------------------------------------------------------------
 void ScreenTargetMark(int32_t index, int32_t target, float value);
-// Writes entry `index` into row `row` of the result grid with the columns of ListMakeMode.
-void ScreenGridRowSet(TextGrid& grid, int32_t& row, int32_t index);
+// Writes entry `index` into row `row` of the result grid with the columns of
+// ListMakeMode; the modes that show stock data load it through `stockData`
+// when given (a run that read the file once).
+class MeigaraDataBatch;
+void ScreenGridRowSet(TextGrid& grid, int32_t& row, int32_t index, MeigaraDataBatch* stockData = nullptr);
 std::string ExchangeText(const MeigaraRecordType& r, const std::string& old);
 std::string MarketText(const MeigaraRecordType& r);
 std::string MarginText(const MeigaraRecordType& r, const std::string& old);

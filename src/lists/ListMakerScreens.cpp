@@ -30,7 +30,7 @@ template <class Compute>
 platform::Result<bool> BarsOfEntries(const std::vector<int32_t>& entries, AshiType ashi, Compute compute) {
   CurAshi = ashi;
   bool stopped = false;
-  auto run = ForEachStockParallel(
+  auto run = ForEachStockBarsParallel(
       int32_t(entries.size()),
       [&](int32_t k, KabukaStockRef& stock) -> platform::Result<bool> {
         platform::ProcessMessages();
@@ -42,8 +42,7 @@ platform::Result<bool> BarsOfEntries(const std::vector<int32_t>& entries, AshiTy
         stock = {r.Code, r.Slot};
         return true;  // a stock without bars is evaluated on empty bars
       },
-      KernelParamsFromSettings(TeisuRec, ashi),
-      [&](int32_t k, IndicatorKernels& kernels) { compute(k, *kernels.Series().Bars, kernels.Series().LoadedBarCount); });
+      [&](int32_t k, const BarArrayType& bars, int32_t loaded) { compute(k, bars, loaded); });
   if (stopped) {
     RunFlag = 1;
     return false;

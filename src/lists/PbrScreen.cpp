@@ -469,11 +469,17 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
     if (r.Code <= 1300 || r.Code == 1319) continue;
     screened.push_back(i);
   }
+  // The stock data file read once for the run's loads.
+  MeigaraDataBatch stockData;
   std::vector<MeigaraDataRecordType> data(screened.size());
-  for (size_t k = 0; k < screened.size(); ++k) {
-    const auto& r = MeigaraList[screened[k]];
-    if (platform::Status st = MeigaraDataLoad(r.Code); !st) return st;
-    data[k] = MeigaraData;
+  {
+    std::vector<int32_t> codes(screened.size());
+    for (size_t k = 0; k < screened.size(); ++k) codes[k] = MeigaraList[screened[k]].Code;
+    if (platform::Status st = stockData.Read(codes); !st) return st;
+    for (size_t k = 0; k < screened.size(); ++k) {
+      if (platform::Status st = stockData.Load(codes[k]); !st) return st;
+      data[k] = MeigaraData;
+    }
   }
   std::vector<int32_t> closes(screened.size(), 0);
   if ((b.tests & kPbrTestPbr) && CurBarIndex != 0) {
@@ -481,18 +487,17 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
     for (size_t k = 0; k < screened.size(); ++k)
       if (data[k].Bps != 0) need.push_back(int32_t(k));
     const int32_t date = o.baseDate;
-    auto run = ForEachStockParallel(
+    // A stock without bars finds no close: its 0 stays.
+    auto run = ForEachStockBarsParallel(
         int32_t(need.size()),
         [&](int32_t j, KabukaStockRef& stock) -> platform::Result<bool> {
           const auto& r = MeigaraList[screened[size_t(need[size_t(j)])]];
           stock = {r.Code, r.Slot};
           return true;
         },
-        KernelParamsFromSettings(TeisuRec, KernelBarKind::Day),
-        [&](int32_t j, IndicatorKernels& k) {
-          closes[size_t(need[size_t(j)])] = CloseOn(*k.Series().Bars, k.Series().LoadedBarCount, date);
-        },
-        nullptr, [](int32_t, const BarArrayType&, int32_t, bool hasBars) { return hasBars; });
+        [&](int32_t j, const BarArrayType& bars, int32_t loaded) {
+          closes[size_t(need[size_t(j)])] = CloseOn(bars, loaded, date);
+        });
     if (!run) return run.status();
   }
 
@@ -512,7 +517,7 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
     if (score == 0 || score != b.tests) continue;
     ++h;
     int32_t row = h;
-    ScreenGridRowSet(grid, row, i);
+    ScreenGridRowSet(grid, row, i, &stockData);
     ScreenTargetMark(i, target, 0);
     hits.push_back(i);
   }

@@ -41,15 +41,32 @@ platform::Status OpenToWrite(platform::RecordFile& f, const std::string& path) {
 
 bool IsEnd(const MeigaraRecordType& r) { return r.Code == 0 || r.Code > 9998; }
 
-// Reads record i into entry i. Where the file ends (or the record cannot be
-// read) entry i becomes an end record, so that the list in memory ends there
-// and not at whatever a longer list left behind.
-bool ReadOrEnd(platform::RecordFile& f, int32_t i) {
-  if (f.Read(i, &MeigaraList[i])) return true;
-  MeigaraList[i] = MeigaraRecordType{};
-  MeigaraList[i].Code = 9999;
-  return false;
-}
+// Reads record i into entry i, a block of records read at a time. Where the
+// file ends (or the record cannot be read) entry i becomes an end record, so
+// that the list in memory ends there and not at whatever a longer list left
+// behind.
+class ListReader {
+ public:
+  explicit ListReader(platform::RecordFile& f) : f_(f), block_(512) {}
+  bool ReadOrEnd(int32_t i) {
+    if (i < from_ || i >= from_ + got_) {
+      from_ = i;
+      got_ = std::max<int64_t>(0, f_.ReadMany(i, block_.data(), int64_t(block_.size())));
+    }
+    if (i < from_ + got_) {
+      MeigaraList[i] = block_[size_t(i - from_)];
+      return true;
+    }
+    MeigaraList[i] = MeigaraRecordType{};
+    MeigaraList[i].Code = 9999;
+    return false;
+  }
+
+ private:
+  platform::RecordFile& f_;
+  std::vector<MeigaraRecordType> block_;
+  int64_t from_ = 0, got_ = 0;
+};
 
 template <class Less>
 void SortList(int32_t a, int32_t b, Less outOfOrder) {
@@ -88,9 +105,10 @@ platform::Status MeigaraListLoad() {
   platform::RecordFile f;
   bool exists = false;
   if (platform::Status st = OpenToRead(f, MeigaraListPath(), exists); !st) return st;
+  ListReader reader(f);
   int32_t i = 1;
   // The end record, when present, lands in entry count+1.
-  while (i <= MeigaraListMax + 1 && ReadOrEnd(f, i)) {
+  while (i <= MeigaraListMax + 1 && reader.ReadOrEnd(i)) {
     const auto& r = MeigaraList[i];
     if (r.Code >= 9999 || r.Code < 1000) break;
     if (i == MeigaraListMax + 1) break;  // the list is full
@@ -183,8 +201,9 @@ platform::Status MeigaraListFileLoad(const std::string& path) {
   platform::RecordFile f;
   bool exists = false;
   if (platform::Status st = OpenToRead(f, path, exists); !st) return st;
+  ListReader reader(f);
   int32_t i = 1;
-  while (i <= MeigaraListMax + 1 && ReadOrEnd(f, i)) {
+  while (i <= MeigaraListMax + 1 && reader.ReadOrEnd(i)) {
     const auto& r = MeigaraList[i];
     if (r.Code > 9998 || r.Code < 1000) break;
     if (i == MeigaraListMax + 1) break;

@@ -1,5 +1,6 @@
 #include "store/MeigaraDataIO.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -26,6 +27,21 @@ void MeigaraDataClear() {
   std::memset(p + 292, 0, 356 - 292);
 }
 
+namespace {
+
+// The record of a stock as read into d: another stock's record (or an empty
+// one) leaves nothing of it, its plans included.
+void MeigaraDataSettle(int32_t code, MeigaraDataRecordType& d) {
+  if (d.Code == code) return;
+  std::memset(static_cast<void*>(&d), 0, sizeof(d));
+  d.Code = static_cast<uint16_t>(code);
+  if (CurMeigaraIndex >= MeigaraList.Low && CurMeigaraIndex <= MeigaraList.High &&
+      MeigaraList[CurMeigaraIndex].Code == code)
+    d.Name.SetRaw(MeigaraList[CurMeigaraIndex].Name.Raw().substr(0, 46));
+}
+
+}  // namespace
+
 platform::Status MeigaraDataLoad(int32_t code) {
   if (code >= 9999 || code < 1000) return {};
   platform::RecordFile f(sizeof(MeigaraDataRecordType));
@@ -44,14 +60,31 @@ platform::Status MeigaraDataLoad(int32_t code) {
       return st;
     }
   }
-  if (MeigaraData.Code != code) {
-    // Another stock's record: nothing of it, its plans included, may stay.
-    std::memset(static_cast<void*>(&MeigaraData), 0, sizeof(MeigaraData));
-    MeigaraData.Code = static_cast<uint16_t>(code);
-    if (CurMeigaraIndex >= MeigaraList.Low && CurMeigaraIndex <= MeigaraList.High &&
-        MeigaraList[CurMeigaraIndex].Code == code)
-      MeigaraData.Name.SetRaw(MeigaraList[CurMeigaraIndex].Name.Raw().substr(0, 46));
-  }
+  MeigaraDataSettle(code, MeigaraData);
+  return {};
+}
+
+platform::Status MeigaraDataBatch::Read(const std::vector<int32_t>& codes) {
+  recs_.clear();
+  got_ = 0;
+  int32_t lo = 9999, hi = 999;
+  for (int32_t c : codes)
+    if (c >= 1000 && c < 9999) lo = std::min(lo, c), hi = std::max(hi, c);
+  first_ = lo;
+  if (lo > hi) return {};
+  const std::string path = MeigaraDataPath();
+  if (!platform::FileExists(path)) return {};
+  platform::RecordFile f(sizeof(MeigaraDataRecordType));
+  if (platform::Status st = f.OpenRead(path); !st) return st;
+  recs_.resize(size_t(hi - lo + 1));
+  got_ = std::max<int64_t>(0, f.ReadMany(lo - 1000, recs_.data(), int64_t(recs_.size())));
+  return {};
+}
+
+platform::Status MeigaraDataBatch::Load(int32_t code) {
+  if (code < 1000 || code >= 9999 || code < first_ || code - first_ >= got_) return MeigaraDataLoad(code);
+  MeigaraData = recs_[size_t(code - first_)];
+  MeigaraDataSettle(code, MeigaraData);
   return {};
 }
 

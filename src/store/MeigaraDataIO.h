@@ -2,6 +2,7 @@
 // Stock data file "銘柄Data.dat": one 380-byte record per stock code.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <string>
 
 #include "app/State.h"
@@ -159,5 +160,26 @@ extern const char* const MeigaraDataFileName;  // "銘柄Data.dat"
 std::string MeigaraDataPath();
 
 platform::Status MeigaraDataLoad(int32_t code);
+// The records of many stocks read with one open and one read of the file,
+// for a run of loads: Load(code) leaves MeigaraData as MeigaraDataLoad(code)
+// would (the current stock's name included), while nothing but those loads
+// writes the file.
+//
+//   MeigaraDataBatch batch;
+//   if (auto st = batch.Read(codes); !st) return st;
+//   for (code : codes) { if (auto st = batch.Load(code); !st) return st; use(MeigaraData); }
+class MeigaraDataBatch {
+ public:
+  // The records of the codes' range as the file holds them now.
+  platform::Status Read(const std::vector<int32_t>& codes);
+  // A record the read did not get whole is loaded from the file, with the
+  // load's repair of it.
+  platform::Status Load(int32_t code);
+
+ private:
+  std::vector<MeigaraDataRecordType> recs_;
+  int32_t first_ = 0;  // code of recs_[0]
+  int64_t got_ = 0;    // records read whole
+};
 platform::Status MeigaraDataSave(int32_t code);
 void MeigaraDataClear();

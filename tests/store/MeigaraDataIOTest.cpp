@@ -95,3 +95,52 @@ TEST_F(StoreTest, StockDataClearKeepsCodeNameAndThePlansItMustKeep) {
   };
   for (int i = 0; i < 380; ++i) EXPECT_EQ(p[i], kept(i) ? 0xEE : 0) << "offset " << i;
 }
+
+// The loads of a batch read once give each code what a load of its own
+// gives, in the same order: a record of its own, another stock's record
+// (named from the current entry only while that entry is current), records
+// past the file's end (rewritten empty in the file, as each load would),
+// codes outside the file (the record before carried on), a code twice; the
+// file and MeigaraData end the same.
+TEST_F(StoreTest, StockDataBatchLoadsEqualOneLoadPerCode) {
+  for (int code : {1301, 1332, 2914, 4502}) {
+    Fill(MeigaraData, uint8_t(code % 200));
+    MeigaraData.Code = static_cast<uint16_t>(code);
+    ASSERT_TRUE(MeigaraDataSave(code));
+  }
+  Fill(MeigaraData, 0x44);
+  MeigaraData.Code = 1400;  // a foreign record at 3001's place
+  ASSERT_TRUE(MeigaraDataSave(3001));
+  SetCurrentStock(3001, "日本製紙");
+  const std::string fileBefore = Bytes(MeigaraDataPath());
+  const std::vector<int32_t> codes = {1301, 3001, 9999, 1332, 4999, 4502, 999, 6000, 2914, 1301, 4999, 5500, 3001};
+  const MeigaraDataRecordType start = [] {
+    MeigaraDataRecordType r;
+    Fill(r, 0x21);
+    return r;
+  }();
+
+  MeigaraData = start;
+  std::vector<MeigaraDataRecordType> one;
+  for (size_t k = 0; k < codes.size(); ++k) {
+    CurMeigaraIndex = int32_t(k % 2);  // 3001's entry is current at odd places only
+    ASSERT_TRUE(MeigaraDataLoad(codes[k]));
+    one.push_back(MeigaraData);
+  }
+  const MeigaraDataRecordType lastOne = MeigaraData;
+  const std::string fileOne = Bytes(MeigaraDataPath());
+  ASSERT_GT(fileOne.size(), fileBefore.size());  // records past the end were written
+
+  ASSERT_TRUE(platform::WriteWholeFile(MeigaraDataPath(), fileBefore));
+  ASSERT_EQ(Bytes(MeigaraDataPath()), fileBefore);
+  MeigaraData = start;
+  MeigaraDataBatch batch;
+  ASSERT_TRUE(batch.Read(codes));
+  for (size_t k = 0; k < codes.size(); ++k) {
+    CurMeigaraIndex = int32_t(k % 2);
+    ASSERT_TRUE(batch.Load(codes[k]));
+    EXPECT_EQ(std::memcmp(&MeigaraData, &one[k], sizeof(MeigaraDataRecordType)), 0) << "code " << codes[k] << " at " << k;
+  }
+  EXPECT_EQ(std::memcmp(&MeigaraData, &lastOne, sizeof(MeigaraDataRecordType)), 0);
+  EXPECT_EQ(Bytes(MeigaraDataPath()), fileOne);
+}

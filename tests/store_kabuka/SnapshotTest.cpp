@@ -1,6 +1,7 @@
 // The snapshot reader of the whole-list runs: the same bars as the chart's
 // load for every stock, bar kind, generation and split setting, and never a
 // record half written by the store's writer on another thread.
+#include <tbb/parallel_for.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -181,6 +182,49 @@ TEST_F(KabukaSnapshotTest, ArenaAndWholeListRunGiveEachStockItsOwnBars) {
   }
   EXPECT_EQ(run.Value(), want);
 
+  // The bars-only run: a take sees each stock's own bars and leaves some
+  // out; only the stocks taken are computed, on the same bars.
+  std::fill(seen.begin(), seen.end(), 0);
+  auto taken = ForEachStockBarsParallel(
+      int32_t(refs.size()),
+      [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
+        stock = refs[size_t(i)];
+        return true;
+      },
+      [&](int32_t i, const BarArrayType& bars, int32_t loaded) {
+        const bool own = std::memcmp(&bars, one[size_t(i) % stocks.size()].get(), sizeof(BarArrayType)) == 0;
+        seen[size_t(i)] = loaded == 1000 && own ? 1 : -1;
+      },
+      [&](int32_t i, const BarArrayType& bars, int32_t, bool hasBars) {
+        const bool own = std::memcmp(&bars, one[size_t(i) % stocks.size()].get(), sizeof(BarArrayType)) == 0;
+        return hasBars && own && i % 3 == 0;
+      });
+  ASSERT_TRUE(taken);
+  int32_t thirds = 0;
+  for (size_t i = 0; i < refs.size(); ++i) {
+    EXPECT_EQ(seen[i], i % 3 == 0 ? 1 : 0) << i;
+    thirds += i % 3 == 0;
+  }
+  EXPECT_EQ(taken.Value(), thirds);
+
+  // A computation that waits on parallel work of its own still has its
+  // stock's bars when the work is done (no other stock read onto them).
+  std::fill(seen.begin(), seen.end(), 0);
+  auto nested = ForEachStockBarsParallel(
+      int32_t(refs.size()),
+      [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
+        stock = refs[size_t(i)];
+        return true;
+      },
+      [&](int32_t i, const BarArrayType& bars, int32_t) {
+        std::atomic<int64_t> sum{0};
+        tbb::parallel_for(1, 1001, [&](int32_t b) { sum += bars[b].Close; });
+        const bool own = std::memcmp(&bars, one[size_t(i) % stocks.size()].get(), sizeof(BarArrayType)) == 0;
+        seen[size_t(i)] = own && sum > 0 ? 1 : -1;
+      });
+  ASSERT_TRUE(nested);
+  for (size_t i = 0; i < refs.size(); ++i) EXPECT_EQ(seen[i], 1) << i;
+
   // A pick's failure ends the run after the stocks picked before it.
   std::fill(seen.begin(), seen.end(), 0);
   auto stopped = ForEachStockParallel(
@@ -280,4 +324,113 @@ TEST_F(KabukaSnapshotTest, ReadersNeverSeeARecordOrRingHalfWritten) {
     generations += s.generations;
   }
   EXPECT_GT(generations, kReaders);  // the readers met more than one save
+}
+
+// The writer shortens the price file inside a stock's ring and writes the ring
+// again, over and over, while readers read it through a snapshot opened
+// before: each read is one save's ring, whole or cut where the file ended
+// then, never bytes of a ring half written or of a shortening half done. A stock written megabytes past the file's end after the open is
+// read as the chart's load reads it.
+TEST_F(KabukaSnapshotTest, ReadsFollowTheFileShortenedAndGrownUnderTheSnapshot) {
+  const std::vector<int32_t> days = TradingDays(Day(2024, 6, 14), 1000);
+  EXPECT_TRUE(KabukaFileSetOpen());
+  KabukaHeaderRecordType h{};
+  h.LastDate = static_cast<uint16_t>(days[999]);
+  h.DayRingPos = 1000;
+  ASSERT_TRUE(KabukaFileSet[1][1].Write(1, &h));
+  auto fill = [&](int32_t g) {
+    BarArrayClear(-4, 1004);
+    for (int i = 1; i <= 1000; ++i) {
+      const int32_t low = 1000 + 10 * g;
+      BarArray[i] = Bar(days[size_t(i - 1)], low + g % 7, low + 20 + g % 5, low, low + g % 11, float(g));
+    }
+  };
+  fill(1);
+  ASSERT_TRUE(KabukaBlockWrite(1001, 1));
+  ASSERT_TRUE(KabukaBlockWrite(4321, 7));
+  KabukaFileSetClose();
+  SplitAdjustOff = 1;
+
+  auto opened = KabukaSnapshot::Open();
+  ASSERT_TRUE(opened);
+  const KabukaSnapshot& snap = *opened.Value();
+  ASSERT_TRUE(opened.Value()->Prepare(4321));
+  ASSERT_TRUE(opened.Value()->Prepare(4999));
+
+  const std::string file = Path(KabukaFileName(AshiType::Day, 4));
+  constexpr int32_t kCut = 400;  // ring records left whole by the shortening
+  constexpr int32_t kRounds = 60;
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> rounds{0};
+  std::thread writer([&] {
+    for (int32_t g = 2; g <= kRounds + 1; ++g) {
+      {
+        platform::RecordFile f(KabukaRecordSize);
+        if (!f.OpenOrCreate(file) || !f.Truncate(RecNo(7, kCut) + 1)) break;
+      }
+      fill(g);
+      if (!KabukaSave(4321, 7)) break;
+      rounds = g;
+    }
+    done = true;
+  });
+  struct Seen {
+    int64_t reads = 0, bad = 0, cut = 0;
+    std::string first;
+  };
+  constexpr int kReaders = 3;
+  Seen seen[kReaders];
+  std::vector<std::thread> readers;
+  for (int r = 0; r < kReaders; ++r)
+    readers.emplace_back([&, r] {
+      auto bars = std::make_unique<BarArrayType>();
+      Seen& me = seen[r];
+      while (!done || me.reads < 20) {
+        int32_t valid = 0;
+        (void)snap.Read(4321, 7, *bars, valid);
+        ++me.reads;
+        const int32_t g = int32_t((*bars)[1].Volume);
+        bool ok = valid == 1000 || valid == kCut;
+        for (int i = 1; i <= 1000 && ok; ++i) {
+          const KabukaBarRecordType& b = (*bars)[i];
+          const int32_t low = 1000 + 10 * g;
+          ok = i > valid ? b.Date == 0 && b.Low == 0 && b.Volume == 0
+                         : b.Date == days[size_t(i - 1)] && b.Volume == float(g) && b.Low == low &&
+                               b.Open == low + g % 7 && b.High == low + 20 + g % 5 && b.Close == low + g % 11;
+          if (!ok && me.first.empty())
+            me.first = "bar " + std::to_string(i) + " of save " + std::to_string(g) + " with " +
+                       std::to_string(valid) + " bars";
+        }
+        if (!ok) ++me.bad;
+        me.cut += valid == kCut;
+      }
+    });
+  writer.join();
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(rounds.load(), kRounds + 1);
+  for (const Seen& s : seen) {
+    EXPECT_EQ(s.bad, 0) << s.first;
+    EXPECT_GT(s.reads, 0);
+  }
+
+  // A stock written megabytes past the end the file had at the open.
+  const int64_t before = platform::FileSize(file);
+  fill(77);
+  EXPECT_TRUE(KabukaFileSetOpen());
+  ASSERT_TRUE(KabukaBlockWrite(4999, 400));
+  KabukaFileSetClose();
+  ASSERT_GT(platform::FileSize(file), before + (int64_t(8) << 20));
+  auto mine = std::make_unique<BarArrayType>();
+  auto chart = std::make_unique<BarArrayType>();
+  int32_t valid = 0;
+  EXPECT_TRUE(snap.Read(4999, 400, *mine, valid));
+  EXPECT_EQ(valid, 1000);
+  KabukaSeriesLoader loader;
+  int32_t loaded = 0;
+  ASSERT_TRUE(loader.Load(4999, 400, *chart, loaded));
+  EXPECT_EQ(std::memcmp(mine.get(), chart.get(), sizeof(BarArrayType)), 0);
+  // The stock read before the file grew still reads from the same bytes.
+  EXPECT_TRUE(snap.Read(4321, 7, *mine, valid));
+  EXPECT_EQ(valid, 1000);
+  EXPECT_EQ(int32_t((*mine)[1].Volume), kRounds + 1);
 }
