@@ -248,12 +248,21 @@ UniverseChoice AllStocks() {
   return u;
 }
 
-void Pbr(Texts& t) {
+// The default tests (equity ratio, book value) or the ratio of the close on
+// the base day to the book value, which reads the bars.
+void Pbr(Texts& t, bool ratio) {
   TextGrid grid;
   PbrGridSetup(grid);
   PbrRunOptions o;
+  if (ratio) {
+    o.conditions.jiko = o.conditions.hito = false;
+    o.conditions.pbr = true;
+    o.conditions.pbrMax = "1.2";
+    o.target = 4;
+    o.baseDate = EncodeDay(2024, 10, 1);  // before the new listing: it has no close there
+  }
   o.universe = AllStocks();
-  o.baseDate = LastDay();
+  if (!ratio) o.baseDate = LastDay();
   auto r = PbrRun(o, grid);
   std::string out = StatusText(r.status());
   if (r) out += "\nemptyUniverse\t" + std::to_string(r.Value().emptyUniverse) + "\nbadDate\t" +
@@ -336,19 +345,19 @@ std::string PairListText() {
 }
 
 // The basic pair list as the open list, the daily bars, the last 120 bars in view.
-bool PairListOpen(const std::string& path) {
+bool PairListOpen(const std::string& path, AshiType ashi = AshiType::Day) {
   SayaListPath = path;
   if (!SayaListLoad()) return false;
   CurSayaIndex = 1;
-  CurAshi = AshiType::Day;
+  CurAshi = ashi;
   ViewLastBar = 1000;
   VisibleBarCount = 120;
   ViewFirstBar = 881;
   return true;
 }
 
-void Ranking(Texts& t) {
-  if (!PairListOpen(BasicPairList())) return t.Add("outcome.txt", "no pair list\n");
+void Ranking(Texts& t, AshiType ashi) {
+  if (!PairListOpen(BasicPairList(), ashi)) return t.Add("outcome.txt", "no pair list\n");
   platform::Status problem;
   const std::vector<SayaRankResult> r = SayaStcasRanks(problem);
   std::string out = StatusText(problem) + "\n";
@@ -464,7 +473,8 @@ std::vector<Case> Cases() {
       {"seiseki", Seiseki},
       {"tukiashi_hyoka", Tukiashi},
       {"nenashi_10year", Nenashi},
-      {"pbr", Pbr},
+      {"pbr", [](Texts& t) { Pbr(t, false); }},
+      {"pbr_ratio", [](Texts& t) { Pbr(t, true); }},
       {"liner_month", [](Texts& t) { Liner(t, AshiType::Month, 3, 2); }},
       {"liner_week", [](Texts& t) { Liner(t, AshiType::Week, 8, 5); }},
       {"liner_day", [](Texts& t) { Liner(t, AshiType::Day, 20, 3); }},
@@ -498,7 +508,7 @@ std::vector<Case> Cases() {
          const int32_t b = SimBar(AshiType::Day, last);
          Sim(t, [=](const SimView& v) { return TKhouRun(v, b); });
        }},
-      {"saya_ranking_demo", Ranking},
+      {"saya_ranking_demo", [](Texts& t) { Ranking(t, AshiType::Day); }},
       {"saya_tekikaku_tokyo1", [](Texts& t) { Tekikaku(t, 1); }},
       {"saya_tekikaku_list", [](Texts& t) { Tekikaku(t, 8); }},
       {"saya_kumiawase_0", [](Texts& t) { Kumiawase(t, 0, false); }},
@@ -507,7 +517,8 @@ std::vector<Case> Cases() {
       {"saya_kumiawase_4", [](Texts& t) { Kumiawase(t, 4, false); }},
       // the ranking and the detections over the pairs this one leaves
       {"saya_kumiawase_3", [](Texts& t) { Kumiawase(t, 3, false); }},
-      {"saya_ranking", Ranking},
+      {"saya_ranking", [](Texts& t) { Ranking(t, AshiType::Day); }},
+      {"saya_ranking_week", [](Texts& t) { Ranking(t, AshiType::Week); }},
       {"saya_detect_stcas", [](Texts& t) {
          Detect(t, [](const SayaSeriesLoader& l) { return SayaStcasDetect(l, ViewFirstBar, ViewLastBar); });
        }},
@@ -539,8 +550,8 @@ Item FileItem(const std::string& rel, const std::string& bytes) {
 
 // The demo has no company data: every stock gets an industry (its code
 // thousand, so that the same-industry pairs have candidates), a book value
-// per share, an equity ratio and its issued shares, made up from its code,
-// for the value screens to find something.
+// per share, an equity ratio, its issued shares and (in the list) a PBR, made
+// up from its code, for the value screens to find something.
 platform::Status StockDataSeed() {
   if (platform::Status s = MeigaraListLoad(); !s) return s;
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
@@ -556,8 +567,9 @@ platform::Status StockDataSeed() {
     MeigaraData.JikoShihonHi = float(50 + code * 13 % 50);
     MeigaraData.HakkoKabusu = 5000 + code * 101 % 200000;
     if (platform::Status s = MeigaraDataSave(code); !s) return s;
+    MeigaraList[i].PBR = float(code * 7 % 150) / 100;
   }
-  return {};
+  return MeigaraListSave();
 }
 
 std::string DigestText(const Snapshot& s) {
