@@ -25,6 +25,8 @@
 #include "lists/ListMake.h"
 #include "lists/ListMaker.h"
 #include "lists/ListMakerScreens.h"
+#include "lists/MeigaraList.h"
+#include "lists/MeigaraYamaTani.h"
 #include "lists/PbrScreen.h"
 #include "lists/RecioScreen.h"
 #include "lists/SimRun.h"
@@ -308,6 +310,17 @@ void Recio(Texts& t, const RecioOptions& o, int32_t group, int32_t sort) {
   t.Add("grid.txt", GridText(grid));
 }
 
+// The peak-and-trough yearly rates of every stock over the last 250 bars.
+void YamaTani(Texts& t) {
+  ViewLastBar = 1000;
+  ViewFirstBar = 750;
+  YamaTaniRates.clear();
+  std::string out = StatusText(YamaTaniYearRatio()) + "\n";
+  for (const auto& [code, r] : YamaTaniRates)
+    out += std::to_string(code) + "\t" + std::to_string(r.YearRate) + "\t" + std::to_string(r.ChoYearRate) + "\n";
+  t.Add("outcome.txt", out);
+}
+
 // ---- the simulations ---------------------------------------------------------------------------
 
 // The simulation bar of the date on the first stock's bars of the kind.
@@ -480,6 +493,7 @@ std::vector<Case> Cases() {
       {"liner_day", [](Texts& t) { Liner(t, AshiType::Day, 20, 3); }},
       {"recio_newest", [=](Texts& t) { Recio(t, recioNewest, 0, 0); }},
       {"recio_day", [=](Texts& t) { Recio(t, recioDay, 7, 1); }},
+      {"yamatani", YamaTani},
       {"sim_ashi_day", [](Texts& t) {
          const int32_t b = SimBar(AshiType::Day, kSimDate);
          Sim(t, [=](const SimView& v) { return AshiBunsekiRun(v, AshiType::Day, b, false); });

@@ -12,7 +12,10 @@
 //   VELMORA_GOLDEN_WRITE=$PWD/tests/fixtures/golden ../golden-old/build/test_golden
 //
 // With VELMORA_GOLDEN_WRITE set the test writes what the code in hand leaves
-// into that folder instead of comparing (tests/golden/regenerate.sh does the above).
+// into that folder instead of comparing. tests/golden/regenerate.sh does the
+// above, and drops the one difference kept as the new code has it: the old
+// loads padded some weekly, monthly and yearly price files with empty records
+// (the reasons are in the script).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
