@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,13 +66,21 @@ std::string ReadAll(const fs::path& p) {
   return s.str();
 }
 
+// An FNV-style hash over 8-byte words (the last one zero-padded), then the
+// length: quick enough for the price files in a sanitizer build.
 uint64_t Fnv(const std::string& bytes) {
   uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
+  const size_t n = bytes.size();
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + k, 8);
+    h = (h ^ w) * 1099511628211ull;
   }
-  return h;
+  uint64_t w = 0;
+  std::memcpy(&w, bytes.data() + k, n - k);
+  h = (h ^ w) * 1099511628211ull;
+  return (h ^ n) * 1099511628211ull;
 }
 
 // Every file of the data folder: size, modification time and content hash.
