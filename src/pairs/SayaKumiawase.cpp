@@ -8,7 +8,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <set>
 
@@ -307,21 +306,30 @@ platform::Status ReadExisting(std::vector<SayaPairRecordType>& out) {
 }
 
 // The legs of every stock of the lists, each once (the first list first, in
-// list order), their bars read on every core through one snapshot.
+// list order), their bars read on every core through one snapshot; the leg of
+// each position of the two lists.
 platform::Status ReadLegs(const KumiawaseLists& lists, int32_t ref, const KumiawaseParams& p, const DataTable& data,
-                          std::vector<std::unique_ptr<Leg>>& legs, std::map<uint16_t, int32_t>& legOf) {
+                          std::vector<std::unique_ptr<Leg>>& legs, std::vector<int32_t>& firstLeg,
+                          std::vector<int32_t>& secondLeg) {
   auto opened = KabukaSnapshot::Open();
   if (!opened) return opened.status();
   KabukaSnapshot& snap = *opened.Value();
-  for (const std::vector<MeigaraRecordType>* list : {&lists.first, &lists.second})
+  std::vector<int32_t> legOf(size_t(UINT16_MAX) + 1, -1);
+  for (const std::vector<MeigaraRecordType>* list : {&lists.first, &lists.second}) {
+    std::vector<int32_t>& at = list == &lists.first ? firstLeg : secondLeg;
+    at.clear();
     for (const MeigaraRecordType& e : *list) {
-      if (legOf.count(e.Code)) continue;
-      if (platform::Status s = snap.Prepare(e.Code); !s) return s;
-      legOf[e.Code] = int32_t(legs.size());
-      legs.push_back(std::make_unique<Leg>());
-      legs.back()->entry = e;
-      legs.back()->industry = data.Industry(e.Code);
+      int32_t& leg = legOf[e.Code];
+      if (leg < 0) {
+        if (platform::Status s = snap.Prepare(e.Code); !s) return s;
+        leg = int32_t(legs.size());
+        legs.push_back(std::make_unique<Leg>());
+        legs.back()->entry = e;
+        legs.back()->industry = data.Industry(e.Code);
+      }
+      at.push_back(leg);
     }
+  }
   tbb::enumerable_thread_specific<std::unique_ptr<BarArrayType>> work(
       [] { return std::make_unique<BarArrayType>(); });
   tbb::parallel_for(size_t(0), legs.size(), [&](size_t n) {
@@ -346,6 +354,59 @@ platform::Status ReadLegs(const KumiawaseLists& lists, int32_t ref, const Kumiaw
   });
   return {};
 }
+
+// The candidates of each first leg, in list order: the positions of the
+// candidate list whose stock may be a second leg and has its bars, kept once
+// (in one bucket per industry for 同業種組合, in one bucket otherwise), so
+// that a first leg walks only its own.
+class CandidateIndex {
+ public:
+  CandidateIndex(const KumiawaseParams& p, const KumiawaseLists& lists, const std::vector<int32_t>& firstLeg,
+                 const std::vector<int32_t>& secondLeg, const std::vector<std::unique_ptr<Leg>>& legs)
+      : p_(p), lists_(lists), firstLeg_(firstLeg), legs_(legs), fromSecond_(p.Method == 1 || p.Method == 4) {
+    const std::vector<MeigaraRecordType>& cands = fromSecond_ ? lists.second : lists.first;
+    const std::vector<int32_t>& candLeg = fromSecond_ ? secondLeg : firstLeg;
+    for (size_t j = 0; j < cands.size(); ++j) {
+      const Leg& b = *legs[size_t(candLeg[j])];
+      if (!SecondOk(p.Method, cands[j]) || !b.usable) continue;
+      // Same industry: both stocks of one known industry (0 is none).
+      if (p.Method == 2 && b.industry == 0) continue;
+      buckets_[Bucket(b)].push_back({int32_t(j), candLeg[j], cands[j].Code});
+    }
+  }
+  // f(leg A, leg B) for each candidate of first-list position i, in order.
+  template <class F>
+  void ForEach(int32_t i, F f) const {
+    const MeigaraRecordType& ea = lists_.first[size_t(i)];
+    const int32_t a = firstLeg_[size_t(i)];
+    const Leg& leg = *legs_[size_t(a)];
+    if (!FirstOk(p_.Method, ea) || !leg.usable || (p_.Method == 2 && leg.industry == 0)) return;
+    const std::vector<Entry>& bucket = buckets_[Bucket(leg)];
+    const int32_t from = fromSecond_ ? 0 : i + 1;
+    auto it = std::lower_bound(bucket.begin(), bucket.end(), from,
+                               [](const Entry& e, int32_t pos) { return e.pos < pos; });
+    for (; it != bucket.end(); ++it)
+      if (it->code != ea.Code) f(a, it->leg);
+  }
+  int64_t Count(int32_t i) const {
+    int64_t n = 0;
+    ForEach(i, [&](int32_t, int32_t) { ++n; });
+    return n;
+  }
+
+ private:
+  struct Entry {
+    int32_t pos, leg;
+    uint16_t code;
+  };
+  size_t Bucket(const Leg& l) const { return p_.Method == 2 ? size_t(uint8_t(l.industry)) : 0; }
+  const KumiawaseParams& p_;
+  const KumiawaseLists& lists_;
+  const std::vector<int32_t>& firstLeg_;
+  const std::vector<std::unique_ptr<Leg>>& legs_;
+  bool fromSecond_;
+  std::vector<Entry> buckets_[256];
+};
 
 }  // namespace
 
@@ -381,50 +442,48 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
 
   // Every stock of the lists read once.
   std::vector<std::unique_ptr<Leg>> legs;
-  std::map<uint16_t, int32_t> legOf;
-  if (platform::Status s = ReadLegs(lists, ref, p, data, legs, legOf); !s) return s;
+  std::vector<int32_t> firstLeg, secondLeg;
+  if (platform::Status s = ReadLegs(lists, ref, p, data, legs, firstLeg, secondLeg); !s) return s;
+  const CandidateIndex index(p, lists, firstLeg, secondLeg, legs);
 
   std::set<int32_t> codes;
   for (const SayaPairRecordType& r : existing) codes.insert(r.PairCode);
   std::vector<SayaPairRecordType> written = existing;
-  const bool fromSecond = p.Method == 1 || p.Method == 4;
   const int32_t firstCount = int32_t(lists.first.size());
   out.firstTotal = std::max(0, firstCount - 1);
+  // The candidates of every first leg, counted on every core.
+  std::vector<int64_t> counts(size_t(out.firstTotal));
+  tbb::parallel_for(int32_t(0), out.firstTotal, [&](int32_t i) { counts[size_t(i)] = index.Count(i); });
   struct Cand {
     int32_t a, b;
   };
   std::vector<Cand> block;
+  std::vector<int64_t> offsets;
   std::vector<KumiawaseVerdict> verdicts;
+  std::vector<size_t> fresh;  // the block's candidates that became pairs
   bool done = false;
   for (int32_t i = 0; i + 1 < firstCount && !done;) {
-    // A block of first legs with their candidates, in order.
-    block.clear();
+    // A block of first legs, closed once it holds kBlockCandidates; their
+    // candidates in order, gathered on every core.
+    offsets.clear();
+    int64_t size = 0;
     int32_t next = i;
-    while (next + 1 < firstCount && int64_t(block.size()) < kBlockCandidates) {
-      const MeigaraRecordType& ea = lists.first[size_t(next)];
-      const int32_t a = legOf[ea.Code];
-      if (FirstOk(p.Method, ea) && legs[size_t(a)]->usable) {
-        const std::vector<MeigaraRecordType>& cands = fromSecond ? lists.second : lists.first;
-        for (size_t j = fromSecond ? 0 : size_t(next) + 1; j < cands.size(); ++j) {
-          const MeigaraRecordType& eb = cands[j];
-          if (eb.Code == ea.Code || !SecondOk(p.Method, eb)) continue;
-          const int32_t b = legOf[eb.Code];
-          if (!legs[size_t(b)]->usable) continue;
-          // Same industry: both stocks of one known industry (0 is none).
-          if (p.Method == 2 &&
-              (legs[size_t(a)]->industry == 0 || legs[size_t(b)]->industry != legs[size_t(a)]->industry))
-            continue;
-          block.push_back({a, b});
-        }
-      }
-      ++next;
+    while (next + 1 < firstCount && size < kBlockCandidates) {
+      offsets.push_back(size);
+      size += counts[size_t(next++)];
     }
+    block.resize(size_t(size));
+    tbb::parallel_for(i, next, [&](int32_t f) {
+      Cand* at = block.data() + offsets[size_t(f - i)];
+      index.ForEach(f, [&](int32_t a, int32_t b) { *at++ = {a, b}; });
+    });
     verdicts.assign(block.size(), {});
     tbb::parallel_for(size_t(0), block.size(), [&](size_t k) {
       const Leg& a = *legs[size_t(block[k].a)];
       const Leg& b = *legs[size_t(block[k].b)];
       verdicts[k] = KumiawaseTest(KumiawaseRows{a.date, a.value, b.value}, p);
     });
+    fresh.clear();
     for (size_t k = 0; k < block.size(); ++k) {
       if (!verdicts[k].pass) continue;
       const Leg& a = *legs[size_t(block[k].a)];
@@ -441,11 +500,19 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
       written.back().Number = int32_t(written.size());
       KumiawasePair pair;
       pair.rec = written.back();
-      pair.cells = Cells(int32_t(written.size()), pair.rec, a, b, verdicts[k], p);
       out.pairs.push_back(std::move(pair));
+      fresh.push_back(k);
       SayaTaniKabusuA = a.entry.Tani;
       SayaTaniKabusuB = b.entry.Tani;
     }
+    // The block's new pairs' cells, on every core.
+    const size_t freshFrom = out.pairs.size() - fresh.size();
+    tbb::parallel_for(size_t(0), fresh.size(), [&](size_t f) {
+      KumiawasePair& pair = out.pairs[freshFrom + f];
+      const size_t k = fresh[f];
+      pair.cells = Cells(pair.rec.Number, pair.rec, *legs[size_t(block[k].a)], *legs[size_t(block[k].b)],
+                         verdicts[k], p);
+    });
     out.candidates += int64_t(block.size());
     out.firstDone = next;
     i = next;

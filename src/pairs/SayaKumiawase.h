@@ -7,8 +7,8 @@
 // whole in one step.
 //
 // Every stock's bars are read once, in list order, into the run's own
-// buffers; the candidates are tested on every core and applied in list
-// order, as one core would.
+// buffers; the candidates are gathered and tested on every core and applied
+// in list order, as one core would.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -26,9 +26,14 @@ SayaRankResult SayaRankOf(float shortValue, float longValue) {
 }
 
 namespace {
-// Series built at a time before their kernels run on every core: enough to
-// keep the cores busy, few enough to stay small in memory.
-constexpr int32_t kChunk = 256;
+// What each thread keeps for the pairs it ranks: one series, its tables and
+// a bar buffer, reused pair after pair.
+struct RankWorker {
+  std::unique_ptr<SayaSeriesType> series = std::make_unique<SayaSeriesType>();
+  std::unique_ptr<SayaTablesType> tables = std::make_unique<SayaTablesType>();
+  std::unique_ptr<BarArrayType> work = std::make_unique<BarArrayType>();
+  SayaKernels kernels;
+};
 }  // namespace
 
 std::vector<SayaRankResult> SayaStcasRanks(platform::Status& problem) {
@@ -37,8 +42,13 @@ std::vector<SayaRankResult> SayaStcasRanks(platform::Status& problem) {
   if (count <= 0) return out;
   SayaKernelParams params = SayaKernelParamsFromTeisu(SayaTeisu, ViewFirstBar, ViewLastBar);
   params.BlindBar = SayaBlindMode == 1 ? SayaBlindBar : 0;
-  const int32_t first = ViewFirstBar, last = ViewLastBar;
+  params.LoadedBarCount = CurAshi == AshiType::Year ? 100 : 1000;
+  const int32_t last = ViewLastBar;
   const int32_t nShort = params.StcasShort, nLong = params.StcasLong;
+  // The one row read. Its fast values depend on the bars alone, so the
+  // kernels start there: rows before it are not worked out.
+  const int32_t row = std::clamp(last, 0, SayaTableRows - 1);
+  const int32_t first = std::max(ViewFirstBar, row);
   // Every leg's bars read once, on every core.
   std::vector<SayaPairRecordType> pairs(&SayaListTable[1], &SayaListTable[1] + count);
   auto set = SayaLegBarSet::Read(pairs, SayaLoadWindow, CurAshi, [&](int32_t k) {
@@ -49,43 +59,32 @@ std::vector<SayaRankResult> SayaStcasRanks(platform::Status& problem) {
     return out;
   }
   const SayaLegBarSet& legs = *set.Value();
-  std::vector<std::unique_ptr<SayaSeriesType>> chunk;
-  // pairs of the block that have a series of their own; a deleted pair or one
-  // without two legs keeps key 0 and no reversal (its buffer holds another pair's series)
-  std::vector<uint8_t> built;
-  std::vector<platform::Status> problems;
-  tbb::enumerable_thread_specific<std::unique_ptr<BarArrayType>> work([] { return std::make_unique<BarArrayType>(); });
-  for (int32_t from = 1; from <= count; from += kChunk) {
-    const int32_t n = std::min(kChunk, count - from + 1);
-    while (int32_t(chunk.size()) < n) chunk.push_back(std::make_unique<SayaSeriesType>());
-    built.assign(size_t(n), 0);
-    problems.assign(size_t(n), platform::Status());
-    // the series on every core (on this thread alone for past generations)
-    auto make = [&](int32_t k) {
-      SayaSeriesType& s = *chunk[size_t(k)];
-      int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
-      built[size_t(k)] = SayaPairLegs(SayaListTable[from + k], codeA, unitA, codeB, unitB) ? 1 : 0;
-      problems[size_t(k)] = legs.Make(SayaListTable[from + k], SayaLoadWindow, s, *work.local());
-    };
-    if (legs.Parallel()) {
-      tbb::parallel_for(int32_t(0), n, make);
-    } else {
-      for (int32_t k = 0; k < n; ++k) make(k);
-    }
-    for (int32_t k = 0; k < n; ++k)
-      if (!problems[size_t(k)] && problem) problem = problems[size_t(k)];
-    params.LoadedBarCount = chunk[0]->LoadedRows;
-    ForEachSayaSeriesParallel(
-        n, [&](int32_t i) -> const SayaSeriesType& { return *chunk[size_t(i)]; }, params,
-        [&](int32_t i, SayaKernels& kernels) {
-          if (!built[size_t(i)]) return;
-          kernels.StcasCalc(16, first, last, nShort);
-          kernels.StcasCalc(18, first, last, nLong);
-          const int32_t row = std::clamp(last, 0, SayaTableRows - 1);
-          const SayaOscRecordType& o = kernels.Tables().Osc[row];
-          out[size_t(from - 1 + i)] = SayaRankOf(o.StcasShortFast, o.StcasLongFast);
-        });
+  std::vector<platform::Status> problems(static_cast<size_t>(count));
+  tbb::enumerable_thread_specific<RankWorker> workers;
+  // Each pair's series and key on one thread (on this thread alone for past
+  // generations). A deleted pair or one without two legs keeps key 0 and no
+  // reversal; a pair whose series could not be built ranks on what it has.
+  auto rank = [&](int32_t k) {
+    RankWorker& w = workers.local();
+    SayaPairRecordType& pair = SayaListTable[k + 1];
+    int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
+    const bool built = SayaPairLegs(pair, codeA, unitA, codeB, unitB);
+    problems[size_t(k)] = legs.Make(pair, SayaLoadWindow, *w.series, *w.work);
+    if (!built) return;
+    w.tables->Osc[row] = SayaOscRecordType{};
+    w.kernels.Bind(*w.series, params, *w.tables);
+    w.kernels.StcasCalc(16, first, last, nShort);
+    w.kernels.StcasCalc(18, first, last, nLong);
+    const SayaOscRecordType& o = w.tables->Osc[row];
+    out[size_t(k)] = SayaRankOf(o.StcasShortFast, o.StcasLongFast);
+  };
+  if (legs.Parallel()) {
+    tbb::parallel_for(int32_t(0), count, rank);
+  } else {
+    for (int32_t k = 0; k < count; ++k) rank(k);
   }
+  for (const platform::Status& st : problems)
+    if (!st && problem) problem = st;
   return out;
 }
 

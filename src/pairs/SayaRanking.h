@@ -1,9 +1,9 @@
 #pragma once
 // The stochastics ranking of the open pair list: every pair's short and long
 // stochastics at the view's last row give its sort key; pairs whose long
-// value is above 50 are reversed; the list is sorted by the key. The series
-// are built in list order and their kernels run on every core; the result is
-// the one a single-core run gives.
+// value is above 50 are reversed; the list is sorted by the key. Every leg's
+// bars are read once; each pair's series and key are worked out on one of the
+// cores; the result is the one a single-core run gives.
 #include <cstdint>
 #include <vector>
 

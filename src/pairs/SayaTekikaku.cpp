@@ -412,9 +412,10 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
     }
     out.screened += b;
     out.done = last;
+    if (!between) continue;
     out.passed = listRecs;
     out.marketOku = oku;
-    if (between && !between(out)) {
+    if (!between(out)) {
       out.stopped = true;
       break;
     }

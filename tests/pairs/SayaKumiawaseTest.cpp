@@ -2,9 +2,11 @@
 // spread swing count on fixed rows, and whole runs on a generated market:
 // the parallel run equals a plain one-core run, pairs are stored with the
 // smaller code first, one industry per pair for 同業種組合, the 2,000 cap,
-// duplicates in 既存に追加.
+// duplicates in 既存に追加; every method against a plain one-thread run
+// (pairs, numbering, the cap, the calls between blocks).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <set>
@@ -319,6 +321,198 @@ TEST(SayaKumiawaseRun, SameIndustryNeverPairsStocksWithoutAnIndustry) {
     const SayaPairRecordType& r = SayaListTable[k];
     EXPECT_EQ(none.count(uint16_t(r.PairCode / 10000)) + none.count(uint16_t(r.PairCode % 10000)), 0u) << r.PairCode;
     EXPECT_NE(r.GyoshuCode, 0);
+  }
+}
+
+// ---- the run against a plain one-thread run of every method ------------------------------------
+
+// What a plain run gives: the pairs in order, and at each call between blocks
+// the candidates tested, the first legs gone through and the pairs so far.
+struct PlainOutcome {
+  std::vector<SayaPairRecordType> pairs;
+  std::vector<std::array<int64_t, 3>> calls;
+  int64_t candidates = 0;
+  int32_t firstDone = 0;
+  bool capped = false, stopped = false;
+};
+
+// The rules written out plainly: each stock's leg from its first entry in the
+// lists (the first list, then the second); each first leg in list order
+// against the later entries of the first list (or every entry of the second);
+// blocks of first legs closed once they hold 16,384 candidates, `between`
+// asked after each; at most 2,000 pairs, each pair code once.
+PlainOutcome PlainBlockRun(const KumiawaseParams& p, const KumiawaseLists& lists, int32_t stopAtCall) {
+  struct Leg {
+    bool ok = false;
+    int32_t units = 0, industry = 0;
+    MeigaraRecordType entry{};
+    std::vector<int32_t> date, value;
+  };
+  KabukaSeriesLoader loader;
+  auto bars = std::make_unique<BarArrayType>();
+  std::map<uint16_t, Leg> legs;
+  for (const auto* list : {&lists.first, &lists.second})
+    for (const MeigaraRecordType& e : *list) {
+      if (legs.count(e.Code)) continue;
+      Leg& l = legs[e.Code];
+      l.entry = e;
+      int32_t loaded = 0;
+      EXPECT_TRUE(loader.Load(e.Code, e.Slot, *bars, loaded));
+      MeigaraData = {};
+      EXPECT_TRUE(MeigaraDataLoad(e.Code));
+      l.industry = MeigaraData.Gyosyu;
+      l.units = KumiawaseUnits((*bars)[1000].Close, e.Tani, p.UnitLimit);
+      l.ok = l.units > 0;
+      for (int32_t k = 0; k < kKumiawaseWindow; ++k) {
+        const KabukaBarRecordType& b = (*bars)[1000 - kKumiawaseWindow + 1 + k];
+        l.ok = l.ok && b.Date != 0;
+        l.date.push_back(b.Date);
+        l.value.push_back(int32_t(int64_t(e.Tani) * b.Close * l.units / 1000));
+      }
+    }
+  const bool fromSecond = p.Method == 1 || p.Method == 4;
+  auto eligible = [](const MeigaraRecordType& e) { return (e.SayaFlag & 1) != 0; };
+  auto recio = [](const MeigaraRecordType& e) { return e.RecioValue > 0 && e.RecioValue <= 1; };
+  auto firstOk = [&](const MeigaraRecordType& e) {
+    return p.Method == 0 || p.Method == 4 || (eligible(e) && (p.Method != 3 || recio(e)));
+  };
+  auto secondOk = [&](const MeigaraRecordType& e) {
+    if (p.Method == 4) return true;
+    if (!eligible(e)) return false;
+    if (p.Method == 1) return (e.Torihiki & (128 | 64)) != 0;
+    return p.Method != 3 || recio(e);
+  };
+  PlainOutcome out;
+  std::set<int32_t> codes;
+  const std::vector<MeigaraRecordType>& cands = fromSecond ? lists.second : lists.first;
+  const size_t n = lists.first.size();
+  for (size_t i = 0; i + 1 < n && !out.capped && !out.stopped;) {
+    int64_t block = 0;
+    for (; i + 1 < n && block < 16384; ++i) {
+      const MeigaraRecordType& ea = lists.first[i];
+      const Leg& a = legs[ea.Code];
+      if (!firstOk(ea) || !a.ok) continue;
+      for (size_t j = fromSecond ? 0 : i + 1; j < cands.size(); ++j) {
+        const MeigaraRecordType& eb = cands[j];
+        const Leg& b = legs[eb.Code];
+        if (eb.Code == ea.Code || !secondOk(eb) || !b.ok) continue;
+        if (p.Method == 2 && (a.industry == 0 || b.industry != a.industry)) continue;
+        ++block;
+        if (out.capped) continue;
+        const KumiawaseVerdict v = KumiawaseTest(KumiawaseRows{a.date.data(), a.value.data(), b.value.data()}, p);
+        if (!v.pass) continue;
+        SayaPairRecordType r{};
+        const bool swap = eb.Code < ea.Code;
+        r.PairCode = swap ? eb.Code * 10000 + ea.Code : ea.Code * 10000 + eb.Code;
+        r.Flags = swap ? 1 : 0;
+        r.UnitA = swap ? b.units : a.units;
+        r.UnitB = swap ? a.units : b.units;
+        r.Soukan = v.soukan;
+        if (p.Method == 2) r.GyoshuCode = uint8_t(a.industry);
+        if (p.Method == 3) r.KumiawaseScore = 2 - b.entry.RecioValue;
+        if (codes.count(r.PairCode)) continue;
+        if (out.pairs.size() == size_t(kKumiawaseMaxPairs)) {
+          out.capped = true;
+          continue;
+        }
+        codes.insert(r.PairCode);
+        out.pairs.push_back(r);
+        out.pairs.back().Number = int32_t(out.pairs.size());
+      }
+    }
+    out.candidates += block;
+    out.firstDone = int32_t(i);
+    if (out.capped) break;
+    out.calls.push_back({out.candidates, out.firstDone, int64_t(out.pairs.size())});
+    if (int32_t(out.calls.size()) == stopAtCall) out.stopped = true;
+  }
+  return out;
+}
+
+TEST(SayaKumiawaseRun, EveryMethodEqualsThePlainBlockRun) {
+  PairScreenStore store(1200);
+  const std::vector<MeigaraRecordType> list = Eligible();
+  ASSERT_GT(list.size(), 300u);
+  // Seven stocks without an industry.
+  {
+    platform::Transaction tx;
+    for (size_t k = 3; k < 70; k += 10) {
+      MeigaraData = {};
+      ASSERT_TRUE(MeigaraDataLoad(list[k].Code));
+      MeigaraData.Gyosyu = 0;
+      ASSERT_TRUE(MeigaraDataSave(list[k].Code));
+    }
+    ASSERT_TRUE(tx.Commit());
+  }
+  // The list with a code twice over, and once more unmarked.
+  std::vector<MeigaraRecordType> dup = list;
+  dup.insert(dup.begin() + 40, list[5]);
+  dup.insert(dup.begin() + 90, list[8]);
+  dup[90].SayaFlag = 0;
+  dup.insert(dup.begin() + 120, list[8]);
+  KumiawaseParams loose;
+  loose.ValueRatioMax = 1.02;
+  loose.RangeMinPercent = 30;
+  auto method = [](KumiawaseParams p, int32_t m) {
+    p.Method = m;
+    p.UnitLimit = KumiawaseUnitLimit(11);
+    return p;
+  };
+  KumiawaseParams soukan = method(loose, 0);
+  soukan.SoukanTest = true;
+  soukan.SoukanLower = 60;
+  soukan.SoukanUpper = 90;
+  const auto part = [&](size_t from, size_t to) {
+    return std::vector<MeigaraRecordType>(dup.begin() + long(from), dup.begin() + long(to));
+  };
+  const struct {
+    const char* name;
+    KumiawaseParams p;
+    KumiawaseLists lists;
+    int32_t stopAtCall;  // 0: never stopped
+    size_t calls;        // calls between blocks at least
+    bool capped;
+  } cases[] = {
+      {"same industry", method(loose, 2), {dup, {}}, 0, 1, false},
+      {"every pair passes: the cap within the first block", method(Off(), 0), {dup, {}}, 0, 0, true},
+      {"the cap in a later block", method(loose, 0), {dup, {}}, 0, 3, true},
+      {"correlation", soukan, {dup, {}}, 0, 10, false},
+      {"stopped after the second block", method(loose, 0), {dup, {}}, 2, 2, false},
+      {"second list of index stocks", method(loose, 1), {part(0, 150), dup}, 0, 2, false},
+      {"ratio stocks", method(loose, 3), {dup, {}}, 0, 2, true},
+      {"buy list x sell list", method(Off(), 4), {part(0, 3), part(30, 60)}, 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlainOutcome expect = PlainBlockRun(c.p, c.lists, c.stopAtCall);
+    EXPECT_GE(expect.calls.size(), c.calls);
+    EXPECT_EQ(expect.capped, c.capped);
+    std::vector<std::array<int64_t, 3>> calls;
+    platform::Result<KumiawaseOutcome> run = SayaKumiawaseRun(c.p, c.lists, [&](const KumiawaseOutcome& soFar) {
+      calls.push_back({soFar.candidates, soFar.firstDone, int64_t(soFar.pairs.size())});
+      return int32_t(calls.size()) != c.stopAtCall;
+    });
+    ASSERT_TRUE(run) << run.status().Text();
+    const KumiawaseOutcome& got = run.Value();
+    EXPECT_EQ(calls, expect.calls);
+    EXPECT_EQ(got.candidates, expect.candidates);
+    EXPECT_EQ(got.firstDone, expect.firstDone);
+    EXPECT_EQ(got.capped, expect.capped);
+    EXPECT_EQ(got.stopped, expect.stopped);
+    ASSERT_EQ(got.pairs.size(), expect.pairs.size());
+    for (size_t k = 0; k < expect.pairs.size(); ++k) {
+      ASSERT_EQ(std::memcmp(&got.pairs[k].rec, &expect.pairs[k], sizeof(SayaPairRecordType)), 0) << "pair " << k + 1;
+      ASSERT_EQ(got.pairs[k].cells.size(), 23u);
+      EXPECT_EQ(std::stoi(got.pairs[k].cells[0]), int32_t(k) + 1);
+      EXPECT_EQ(std::stoi(got.pairs[k].cells[1]), expect.pairs[k].PairCode);
+    }
+    const std::string file = Bytes(KumiawaseFilePath());
+    ASSERT_EQ(file.size(), (expect.pairs.size() + 2) * sizeof(SayaPairRecordType));
+    for (size_t k = 0; k < expect.pairs.size(); ++k)
+      ASSERT_EQ(std::memcmp(file.data() + (k + 1) * sizeof(SayaPairRecordType), &expect.pairs[k],
+                            sizeof(SayaPairRecordType)),
+                0)
+          << "pair " << k + 1;
   }
 }
 

@@ -1,6 +1,7 @@
 // The stochastics ranking (む): keys, reversals and order as a one-pair-at-a-
 // time run on the chart's own kernels gives them.
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include <cmath>
 #include <string>
@@ -169,6 +170,77 @@ TEST_F(SayaRankingLongListTest, PairWithoutLegsInTheSecondBlockGetsNoOthersRank)
       EXPECT_EQ(0, SayaListTable[i].Flags) << dead;
     }
     EXPECT_EQ(1, found) << dead;
+  }
+}
+
+// A stock whose bars end three days early leaves its pairs without a spread
+// on the view's last row: they rank on zero whatever pair a thread ranked
+// before them, and every view gives what one pair at a time gives.
+class SayaRankingGapTest : public SayaStoreTest {
+ protected:
+  void SetUp() override {
+    SayaStoreTest::SetUp();
+    const std::vector<int32_t> days = TradingDays(Day(2024, 6, 17), 300);
+    std::vector<Ring> rings;
+    std::vector<MeigaraRecordType> stocks;
+    for (int s = 0; s < 5; ++s) {
+      Ring r{1301 + s, s + 1, {}};
+      const size_t end = s == 3 ? days.size() - 3 : days.size();
+      for (size_t k = 0; k < end; ++k)
+        r.bars.push_back(Bar(days[k], int32_t(1000 + 300 * std::sin(0.07 * double(k) * (s + 1) + s) + 9 * s)));
+      rings.push_back(r);
+      stocks.push_back(Stock(1301 + s, "S" + std::to_string(s), s + 1, 100));
+    }
+    WriteStore({{"", 1000, rings}}, stocks);
+    CurrentList(stocks);
+    ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
+    SayaListPath = SayaFolder + "鞘基本.TRY";
+    int32_t n = 0;
+    for (int round = 0; round < 3; ++round)
+      for (int a = 0; a < 5; ++a)
+        for (int b = 0; b < 5; ++b)
+          if (a != b) SayaListTable[++n] = Pair(1301 + a, 1301 + b, 1 + round, 1);
+    SayaListCount = n;
+    ASSERT_TRUE(SayaListSave());
+    CurSayaIndex = 1;
+  }
+};
+
+TEST_F(SayaRankingGapTest, EveryViewAndThreadCountGivesWhatOnePairAtATimeGives) {
+  const struct {
+    int32_t first, last;
+  } views[] = {{881, 1000}, {1, 1000}, {1000, 1000}, {990, 998}, {701, 760}, {1, 60}};  // bars on rows 701..1000
+  for (const auto& v : views) {
+    ViewFirstBar = v.first;
+    ViewLastBar = v.last;
+    std::vector<SayaRankResult> one;
+    for (int32_t i = 1; i <= SayaListCount; ++i) {
+      (void)SayaDataMake(i);
+      SayaStcasCalc(16, ViewFirstBar, ViewLastBar, 7);
+      SayaStcasCalc(18, ViewFirstBar, ViewLastBar, 65);
+      one.push_back(SayaRankOf(SayaOscTable[ViewLastBar].StcasShortFast, SayaOscTable[ViewLastBar].StcasLongFast));
+    }
+    int zero = 0, keyed = 0;
+    for (const SayaRankResult& r : one) {
+      if (r.SortKey == 0 && !r.Reverse) ++zero;
+      else ++keyed;
+    }
+    if (v.last == 1000) {
+      EXPECT_GE(zero, 24) << v.first;  // every pair with stock 1304
+    }
+    if (v.last > 700) {
+      EXPECT_GT(keyed, 0) << v.first << ".." << v.last;
+    }
+    for (size_t threads : {size_t(1), size_t(4)}) {
+      tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+      platform::Status problem;
+      const std::vector<SayaRankResult> all = SayaStcasRanks(problem);
+      ASSERT_EQ(one.size(), all.size());
+      for (size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(one[i].SortKey, all[i].SortKey) << v.first << ".." << v.last << " pair " << i + 1 << " x" << threads;
+        EXPECT_EQ(one[i].Reverse, all[i].Reverse) << v.first << ".." << v.last << " pair " << i + 1 << " x" << threads;
+      }
+    }
   }
 }
 
