@@ -11,6 +11,7 @@
 #include "app/AppState.h"
 #include "book/BrokerCsv.h"
 #include "book/TamaCho.h"
+#include "platform/Asker.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -91,7 +92,13 @@ struct Fixture {
   ~Fixture() { std::filesystem::remove_all(folder); }
 };
 
+// The import's question (entries removed from the book) answered Yes.
+struct YesAsker : platform::DecliningAsker {
+  bool YesNo(const std::string&, const std::string& = "") override { return true; }
+};
+
 void BM_BrokerCsvImport(benchmark::State& state) {
+  YesAsker ask;
   static Fixture f;
   const std::string csv = f.folder + "/trades.csv";
   for (auto _ : state) {
@@ -101,7 +108,7 @@ void BM_BrokerCsvImport(benchmark::State& state) {
       std::abort();
     if (!TamaLoad()) state.SkipWithError("load failed");
     state.ResumeTiming();
-    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv, nullptr);
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv, ask, {});
     if (!r) state.SkipWithError(r.status().Text().c_str());
     benchmark::DoNotOptimize(TamaRecCount);
   }
