@@ -36,9 +36,12 @@ def pinned(cores, argv):
 
 
 def bench_ms(build, name, cores, used):
-    """The benchmark's median wall time with `used` of the pinned cores working."""
+    """The benchmark's median wall time with `used` of the pinned cores working,
+    over three repetitions in one process (the first one's reads find the
+    price files as the store's generation left them)."""
     out = subprocess.run(pinned(cores, [os.path.join(build, "bench_wholelist"),
                                         f"--benchmark_filter=^{name}/cores:{used}/",
+                                        "--benchmark_repetitions=3",
                                         "--benchmark_format=json"]),
                          check=True, capture_output=True, text=True).stdout
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
