@@ -99,6 +99,15 @@ struct AllCpu {
     Stop(); state.counters["cpu_all_ms"] = benchmark::Counter(spent / double(state.iterations())); }
 };
 
+// The state a run leaves put back, outside the timed and counted part.
+void Untimed(benchmark::State& state, AllCpu& cpu, Fixture& f) {
+  state.PauseTiming();
+  cpu.Stop();
+  f.Restore();
+  cpu.Start();
+  state.ResumeTiming();
+}
+
 // The benchmark's cores for the run.
 tbb::global_control Cores(const benchmark::State& state) {
   return tbb::global_control(tbb::global_control::max_allowed_parallelism, size_t(state.range(0)));
@@ -114,11 +123,7 @@ void BM_Tekikaku(benchmark::State& state) {
   p.RatioMin = 1.0;
   p.MarketMinOku = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    cpu.Stop();
-    f.Restore();
-    cpu.Start();
-    state.ResumeTiming();
+    Untimed(state, cpu, f);
     auto run = saya::SayaTekikakuRun(p);
     if (!run) state.SkipWithError(run.status().Text().c_str());
     else benchmark::DoNotOptimize(run.Value().passed.size());
@@ -136,11 +141,7 @@ void BM_KumiawaseSameIndustry(benchmark::State& state) {
   lists.first = f.list;
   int64_t candidates = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    cpu.Stop();
-    f.Restore();
-    cpu.Start();
-    state.ResumeTiming();
+    Untimed(state, cpu, f);
     auto run = saya::SayaKumiawaseRun(p, lists);
     if (!run) state.SkipWithError(run.status().Text().c_str());
     else candidates = run.Value().candidates;
@@ -154,11 +155,7 @@ void BM_Yukou(benchmark::State& state) {
   AllCpu cpu(state);
   const RatioGeometry g = RatioGeometryFor(1000, 720);
   for (auto _ : state) {
-    state.PauseTiming();
-    cpu.Stop();
-    f.Restore();
-    cpu.Start();
-    state.ResumeTiming();
+    Untimed(state, cpu, f);
     TextGrid grid;
     auto run = YukouRun({}, 41000, g, grid);
     if (!run) state.SkipWithError(run.status().Text().c_str());
@@ -177,11 +174,7 @@ void BM_Pbr(benchmark::State& state) {
   o.universe.all = true;
   o.baseDate = 41000;
   for (auto _ : state) {
-    state.PauseTiming();
-    cpu.Stop();
-    f.Restore();
-    cpu.Start();
-    state.ResumeTiming();
+    Untimed(state, cpu, f);
     TextGrid grid;
     auto run = PbrRun(o, grid);
     if (!run) state.SkipWithError(run.status().Text().c_str());

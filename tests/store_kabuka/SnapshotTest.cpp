@@ -239,6 +239,35 @@ TEST_F(KabukaSnapshotTest, ArenaAndWholeListRunGiveEachStockItsOwnBars) {
   for (size_t i = 0; i < refs.size(); ++i) EXPECT_EQ(seen[i], i < 300 ? 1 : 0) << i;
 }
 
+namespace {
+
+// The bars of save g in BarArray: every field of every bar made from g, in
+// bytes of its own.
+void SaveBars(const std::vector<int32_t>& days, int32_t g) {
+  BarArrayClear(-4, 1004);
+  for (int i = 1; i <= 1000; ++i) {
+    const int32_t low = 1000 + 10 * g;
+    BarArray[i] = Bar(days[size_t(i - 1)], low + g % 7, low + 20 + g % 5, low, low + g % 11, float(g));
+  }
+}
+
+// The day files' header on the last of `days`, and save 1 of stocks 1001 and
+// 4321 stored; splits not adjusted.
+void SaveOneStored(const std::vector<int32_t>& days) {
+  EXPECT_TRUE(KabukaFileSetOpen());
+  KabukaHeaderRecordType h{};
+  h.LastDate = static_cast<uint16_t>(days[999]);
+  h.DayRingPos = 1000;
+  ASSERT_TRUE(KabukaFileSet[1][1].Write(1, &h));
+  SaveBars(days, 1);
+  ASSERT_TRUE(KabukaBlockWrite(1001, 1));
+  ASSERT_TRUE(KabukaBlockWrite(4321, 7));
+  KabukaFileSetClose();
+  SplitAdjustOff = 1;
+}
+
+}  // namespace
+
 // One thread saves a stock's ring again and again through the store's writer
 // while others read it through the snapshot: each read is one save's ring,
 // whole. Every field of every bar of save g is made from g, and the fields
@@ -246,23 +275,8 @@ TEST_F(KabukaSnapshotTest, ArenaAndWholeListRunGiveEachStockItsOwnBars) {
 // from two saves shows.
 TEST_F(KabukaSnapshotTest, ReadersNeverSeeARecordOrRingHalfWritten) {
   const std::vector<int32_t> days = TradingDays(Day(2024, 6, 14), 1000);
-  EXPECT_TRUE(KabukaFileSetOpen());
-  KabukaHeaderRecordType h{};
-  h.LastDate = static_cast<uint16_t>(days[999]);
-  h.DayRingPos = 1000;
-  ASSERT_TRUE(KabukaFileSet[1][1].Write(1, &h));
-  auto fill = [&](int32_t g) {
-    BarArrayClear(-4, 1004);
-    for (int i = 1; i <= 1000; ++i) {
-      const int32_t low = 1000 + 10 * g;
-      BarArray[i] = Bar(days[size_t(i - 1)], low + g % 7, low + 20 + g % 5, low, low + g % 11, float(g));
-    }
-  };
-  fill(1);
-  ASSERT_TRUE(KabukaBlockWrite(1001, 1));
-  ASSERT_TRUE(KabukaBlockWrite(4321, 7));
-  KabukaFileSetClose();
-  SplitAdjustOff = 1;
+  ASSERT_NO_FATAL_FAILURE(SaveOneStored(days));
+  auto fill = [&](int32_t g) { SaveBars(days, g); };
 
   // Opened on this thread before the writer starts (the snapshot is opened
   // on the thread that writes the store, or while none does).
@@ -333,23 +347,8 @@ TEST_F(KabukaSnapshotTest, ReadersNeverSeeARecordOrRingHalfWritten) {
 // read as the chart's load reads it.
 TEST_F(KabukaSnapshotTest, ReadsFollowTheFileShortenedAndGrownUnderTheSnapshot) {
   const std::vector<int32_t> days = TradingDays(Day(2024, 6, 14), 1000);
-  EXPECT_TRUE(KabukaFileSetOpen());
-  KabukaHeaderRecordType h{};
-  h.LastDate = static_cast<uint16_t>(days[999]);
-  h.DayRingPos = 1000;
-  ASSERT_TRUE(KabukaFileSet[1][1].Write(1, &h));
-  auto fill = [&](int32_t g) {
-    BarArrayClear(-4, 1004);
-    for (int i = 1; i <= 1000; ++i) {
-      const int32_t low = 1000 + 10 * g;
-      BarArray[i] = Bar(days[size_t(i - 1)], low + g % 7, low + 20 + g % 5, low, low + g % 11, float(g));
-    }
-  };
-  fill(1);
-  ASSERT_TRUE(KabukaBlockWrite(1001, 1));
-  ASSERT_TRUE(KabukaBlockWrite(4321, 7));
-  KabukaFileSetClose();
-  SplitAdjustOff = 1;
+  ASSERT_NO_FATAL_FAILURE(SaveOneStored(days));
+  auto fill = [&](int32_t g) { SaveBars(days, g); };
 
   auto opened = KabukaSnapshot::Open();
   ASSERT_TRUE(opened);
