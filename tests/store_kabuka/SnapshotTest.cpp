@@ -251,6 +251,13 @@ void SaveBars(const std::vector<int32_t>& days, int32_t g) {
   }
 }
 
+// Whether b is the bar SaveBars made of save g on that day.
+bool IsSaveBar(const KabukaBarRecordType& b, int32_t day, int32_t g) {
+  const int32_t low = 1000 + 10 * g;
+  return b.Date == day && b.Volume == float(g) && b.Low == low && b.Open == low + g % 7 &&
+         b.High == low + 20 + g % 5 && b.Close == low + g % 11;
+}
+
 // The day files' header on the last of `days`, and save 1 of stocks 1001 and
 // 4321 stored; splits not adjusted.
 void SaveOneStored(const std::vector<int32_t>& days) {
@@ -316,9 +323,7 @@ TEST_F(KabukaSnapshotTest, ReadersNeverSeeARecordOrRingHalfWritten) {
         bool whole = valid == 1000;
         for (int i = 1; i <= 1000 && whole; ++i) {
           const KabukaBarRecordType& b = (*bars)[i];
-          const int32_t low = 1000 + 10 * g;
-          whole = b.Date == days[size_t(i - 1)] && b.Volume == float(g) && b.Low == low && b.Open == low + g % 7 &&
-                  b.High == low + 20 + g % 5 && b.Close == low + g % 11;
+          whole = IsSaveBar(b, days[size_t(i - 1)], g);
           if (!whole && me.first.empty())
             me.first = "bar " + std::to_string(i) + " of save " + std::to_string(g) + ": low " +
                        std::to_string(b.Low) + " volume " + std::to_string(b.Volume);
@@ -392,10 +397,7 @@ TEST_F(KabukaSnapshotTest, ReadsFollowTheFileShortenedAndGrownUnderTheSnapshot) 
         bool ok = valid == 1000 || valid == kCut;
         for (int i = 1; i <= 1000 && ok; ++i) {
           const KabukaBarRecordType& b = (*bars)[i];
-          const int32_t low = 1000 + 10 * g;
-          ok = i > valid ? b.Date == 0 && b.Low == 0 && b.Volume == 0
-                         : b.Date == days[size_t(i - 1)] && b.Volume == float(g) && b.Low == low &&
-                               b.Open == low + g % 7 && b.High == low + 20 + g % 5 && b.Close == low + g % 11;
+          ok = i > valid ? b.Date == 0 && b.Low == 0 && b.Volume == 0 : IsSaveBar(b, days[size_t(i - 1)], g);
           if (!ok && me.first.empty())
             me.first = "bar " + std::to_string(i) + " of save " + std::to_string(g) + " with " +
                        std::to_string(valid) + " bars";
