@@ -167,9 +167,14 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
     data.resize(static_cast<size_t>(pending::Size(key)));
     data.resize(static_cast<size_t>(pending::Read(fd, key, 0, data.data(), static_cast<int64_t>(data.size()))));
   } else {
-    char buf[65536];
+    // Read straight into a string of the file's size; a file that grows
+    // meanwhile is read on to its end.
+    struct stat sb{};
+    size_t got = 0;
+    data.resize(::fstat(fd, &sb) == 0 && sb.st_size > 0 ? static_cast<size_t>(sb.st_size) + 1 : 65536);
     for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (got == data.size()) data.resize(data.size() * 2);
+      const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
       if (n < 0 && errno == EINTR) continue;
       // A read error (or a folder) is a failure, not a short file.
       if (n < 0) {
@@ -178,8 +183,9 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
         break;
       }
       if (n == 0) break;
-      data.append(buf, static_cast<size_t>(n));
+      got += static_cast<size_t>(n);
     }
+    data.resize(got);
   }
   ::close(fd);
   if (!ok) return CannotRead(path, err);

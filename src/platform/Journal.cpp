@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <shared_mutex>
+#include <string_view>
 #include <vector>
 
 #include "platform/PendingWrites.h"
@@ -155,14 +156,32 @@ void Drop() {
 void PutU32(std::string& b, uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); }
 void PutI64(std::string& b, int64_t v) { b.append(reinterpret_cast<const char*>(&v), 8); }
 
-uint64_t Fnv(const char* p, size_t n) {
-  uint64_t h = 1469598103934665603ull;
+constexpr uint64_t kFnvStart = 1469598103934665603ull;
+
+// The journal's checksum, taken piece after piece.
+uint64_t Fnv(const char* p, size_t n, uint64_t h = kFnvStart) {
   for (size_t i = 0; i < n; ++i) {
     h ^= static_cast<unsigned char>(p[i]);
     h *= 1099511628211ull;
   }
   return h;
 }
+
+// Buffers a commit fills again at every save, kept from one commit to the
+// next so that a large save does not fault in fresh pages each time. Only
+// the thread that saves uses them; a very large one is given back.
+struct CommitBuffers {
+  std::string regions;  // the journal's regions of old bytes
+  std::string old;      // a held region's bytes as the disk has them
+  void Clear() {
+    constexpr size_t kKeep = size_t(16) << 20;
+    for (std::string* b : {&regions, &old}) {
+      b->clear();
+      if (b->capacity() > kKeep) std::string().swap(*b);
+    }
+  }
+};
+CommitBuffers Buffers;
 
 struct Reader {
   const std::string& b;
@@ -326,6 +345,9 @@ std::vector<std::pair<int64_t, int64_t>> ChangedRuns(const char* old, const char
   constexpr int64_t kJoin = 64;
   int64_t i = 0;
   while (i < n) {
+    // Equal stretches eight bytes at a time.
+    while (i + 8 <= n && std::memcmp(old + i, now + i, 8) == 0) i += 8;
+    if (i >= n) break;
     if (old[i] == now[i]) {
       ++i;
       continue;
@@ -348,7 +370,8 @@ struct Plan {
   int fd = -1;
   int64_t origSize = 0;
   bool shorten = false;                          // ftruncate to zeroFrom first
-  std::vector<std::pair<int64_t, std::string>> writes;  // new bytes
+  // New bytes, seen in the held regions (they stay until the commit ends).
+  std::vector<std::pair<int64_t, std::string_view>> writes;
   bool resize = false;                           // ftruncate to held size last
 };
 
@@ -356,7 +379,7 @@ struct Plan {
 // that undoes them, built on the way.
 struct CommitRun {
   std::vector<Plan> plans;
-  std::string regionsPart;
+  std::string& regionsPart = Buffers.regions;
   uint32_t regionCount = 0;
   std::string journalPath, journalFolder;
   std::vector<JournalFile> jfiles;
@@ -393,9 +416,10 @@ struct CommitRun {
     p.origSize = sb.st_size;
     Status st;
     const int64_t keepLimit = std::min(h.zeroFrom, p.origSize);  // disk bytes below stay unless written
+    std::string& old = Buffers.old;
     if (h.zeroFrom < p.origSize) {
       p.shorten = true;
-      std::string old(static_cast<size_t>(p.origSize - h.zeroFrom), '\0');
+      old.resize(static_cast<size_t>(p.origSize - h.zeroFrom));
       if (PreadAll(p.fd, old.data(), p.origSize - h.zeroFrom, h.zeroFrom) < 0) {
         st = CannotRead(h.path);
         plans.push_back(p);
@@ -403,25 +427,37 @@ struct CommitRun {
       }
       JournalOld(h.zeroFrom, old.data(), static_cast<int64_t>(old.size()));
     }
+    // Changed runs closer than this are written as one: the bytes between
+    // them are the disk's own, so they need no old bytes in the journal.
+    constexpr int64_t kWriteJoin = 4096;
     for (const auto& [off, data] : h.regions) {
+      const std::string_view bytes(data);
       const int64_t len = static_cast<int64_t>(data.size());
       const int64_t cmpEnd = std::min(off + len, keepLimit);
       if (off < cmpEnd) {
-        std::string old(static_cast<size_t>(cmpEnd - off), '\0');
+        old.resize(static_cast<size_t>(cmpEnd - off));
         const int64_t got = PreadAll(p.fd, old.data(), cmpEnd - off, off);
         if (got < 0) {
           st = CannotRead(h.path);
           break;
         }
+        int64_t from = -1, to = -1;  // the write being gathered, relative to off
         for (auto [a, n] : ChangedRuns(old.data(), data.data(), cmpEnd - off)) {
           JournalOld(off + a, old.data() + a, n);
-          p.writes.emplace_back(off + a, data.substr(static_cast<size_t>(a), static_cast<size_t>(n)));
+          if (from >= 0 && a - to > kWriteJoin) {
+            p.writes.emplace_back(off + from, bytes.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+            from = -1;
+          }
+          if (from < 0) from = a;
+          to = a + n;
         }
+        if (from >= 0)
+          p.writes.emplace_back(off + from, bytes.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
       }
       const int64_t tailFrom = std::max(off, cmpEnd);
       if (tailFrom < off + len) {
         // Beyond the old end (or the shortening): no old bytes to keep.
-        p.writes.emplace_back(tailFrom, data.substr(static_cast<size_t>(tailFrom - off)));
+        p.writes.emplace_back(tailFrom, bytes.substr(static_cast<size_t>(tailFrom - off)));
       }
     }
     if (!st) {
@@ -453,38 +489,55 @@ struct CommitRun {
     return {};
   }
 
-  // The journal: its files, its regions of old bytes, the trailer and the checksum.
-  std::string JournalBytes() const {
-    std::string journal(kMagic, 8);
-    PutU32(journal, static_cast<uint32_t>(jfiles.size()));
+  // The journal in three pieces: its files and the count of regions, the
+  // regions of old bytes (regionsPart as it is), and the trailer with the
+  // checksum of the first two.
+  std::string JournalHead() const {
+    std::string head(kMagic, 8);
+    PutU32(head, static_cast<uint32_t>(jfiles.size()));
     for (const JournalFile& f : jfiles) {
-      PutU32(journal, static_cast<uint32_t>(f.path.size()));
-      journal += f.path;
-      PutI64(journal, f.origSize);
+      PutU32(head, static_cast<uint32_t>(f.path.size()));
+      head += f.path;
+      PutI64(head, f.origSize);
     }
-    PutU32(journal, regionCount);
-    journal += regionsPart;
-    const uint64_t sum = Fnv(journal.data(), journal.size());
-    journal.append(kTrailer, 8);
-    journal.append(reinterpret_cast<const char*>(&sum), 8);
-    return journal;
+    PutU32(head, regionCount);
+    return head;
+  }
+  std::string JournalTail(const std::string& head) const {
+    const uint64_t sum = Fnv(regionsPart.data(), regionsPart.size(), Fnv(head.data(), head.size()));
+    std::string tail(kTrailer, 8);
+    tail.append(reinterpret_cast<const char*>(&sum), 8);
+    return tail;
   }
 
   // 1. The journal, flushed with its folder. When it cannot be written the
   // commit ends here with nothing written.
-  Status WriteJournal(const std::string& journal) {
+  Status WriteJournal() {
+    const std::string head = JournalHead();
+    const std::string tail = JournalTail(head);
     const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = jfd >= 0;
     int err = errno;
     if (ok) {
-      int64_t n = static_cast<int64_t>(journal.size());
+      int64_t budget = -1;  // bytes written before a failure made for a test
       bool fail = false;
       if (FailJournalAfter >= 0) {
-        n = std::min(n, FailJournalAfter);
+        budget = FailJournalAfter;
         fail = true;
         FailJournalAfter = -1;
       }
-      ok = PwriteAll(jfd, journal.data(), n, 0) && !fail && ::fdatasync(jfd) == 0;
+      int64_t at = 0;
+      const std::string* pieces[] = {&head, &regionsPart, &tail};
+      for (const std::string* piece : pieces) {
+        int64_t n = static_cast<int64_t>(piece->size());
+        if (budget >= 0) {
+          n = std::min(n, budget);
+          budget -= n;
+        }
+        if (!(ok = PwriteAll(jfd, piece->data(), n, at))) break;
+        at += n;
+      }
+      ok = ok && !fail && ::fdatasync(jfd) == 0;
       err = fail ? ENOSPC : errno;
       ::close(jfd);
     }
@@ -602,10 +655,18 @@ Status DoCommit() {
     run.CloseAll();
     return Done();
   }
-  if (Status st = run.WriteJournal(run.JournalBytes()); !st) return st;
+  if (Status st = run.WriteJournal(); !st) return st;
   if (Status st = run.WriteFiles(); !st) return st;
   if (Status st = run.RemoveJournal(); !st) return st;
   return Done();
+}
+
+// A commit, with its buffers emptied (and a very large one given back) after it.
+Status CommitNow() {
+  Buffers.Clear();
+  Status st = DoCommit();
+  Buffers.Clear();
+  return st;
 }
 
 }  // namespace
@@ -637,7 +698,7 @@ Status Transaction::Commit() {
     done_ = true;
     return {};
   }
-  return DoCommit();
+  return CommitNow();
 }
 
 Status Transaction::CommitIfDue(std::chrono::milliseconds every, int64_t bytes) {
@@ -645,7 +706,7 @@ Status Transaction::CommitIfDue(std::chrono::milliseconds every, int64_t bytes) 
   const auto now = std::chrono::steady_clock::now();
   if (now - lastCommit_ < every && S.bytes <= bytes) return {};
   lastCommit_ = now;
-  return DoCommit();
+  return CommitNow();
 }
 
 void Transaction::Rollback() {
@@ -767,9 +828,12 @@ Status Replace(const std::string& path, const std::string& bytes) {
   if (!KeyOf(fd, key)) {
     st = CannotWrite(path);
   } else {
+    // The new bytes over the old, the file cut to their length: the commit
+    // then writes, and keeps old bytes of, only what differs from the disk.
     Held& h = Enrol(fd, key, path);
-    Shorten(h, 0);
-    Put(h, 0, bytes.data(), static_cast<int64_t>(bytes.size()));
+    const int64_t n = static_cast<int64_t>(bytes.size());
+    if (n < h.size) Shorten(h, n);
+    Put(h, 0, bytes.data(), n);
   }
   ::close(fd);
   return st;

@@ -304,4 +304,63 @@ TEST_F(JournalTest, AfterCommitRunsOnlyOnceTheWritesAreIn) {
   EXPECT_EQ(ran, 1);
 }
 
+// A whole file saved again inside a transaction: whatever the new bytes are
+// (a few scattered changes, a longer or a shorter file, changes far apart or
+// close together), the commit leaves exactly them, and a process that dies
+// anywhere in the commit leaves a journal that brings back exactly the old.
+TEST_F(JournalTest, WholeFileSaveLeavesTheNewBytesOrAfterACrashTheOld) {
+  std::string old(20000, '\0');
+  for (size_t i = 0; i < old.size(); ++i) old[i] = char('a' + i % 23);
+  auto changed = [&](std::initializer_list<size_t> at, size_t size) {
+    std::string b = old;
+    b.resize(size, 'n');
+    for (size_t i : at)
+      if (i < b.size()) b[i] = char(b[i] ^ 0x5a);
+    return b;
+  };
+  const std::vector<std::pair<const char*, std::string>> saves = {
+      {"one byte", changed({7}, old.size())},
+      {"records far apart", changed({5, 900, 5000, 5001, 19999}, old.size())},
+      {"every 100th byte", [&] {
+         std::string b = old;
+         for (size_t i = 0; i < b.size(); i += 100) b[i] = '#';
+         return b;
+       }()},
+      {"longer", changed({3, 15000}, 26000)},
+      {"shorter", changed({3, 9000}, 11000)},
+      {"empty", std::string()},
+      {"the same bytes", old},
+  };
+  for (const auto& [name, now] : saves) {
+    SCOPED_TRACE(name);
+    for (int64_t written : {int64_t(-1), int64_t(0), int64_t(1), int64_t(64), int64_t(5000), int64_t(1) << 40}) {
+      SCOPED_TRACE(written);
+      ASSERT_TRUE(platform::WriteWholeFile(a, old));
+      platform::ResetJournalState();
+      {
+        Transaction tx;
+        ASSERT_TRUE(platform::WriteFileAtomic(a, now));
+        EXPECT_EQ(Bytes(a), now);
+        if (written < 0) {
+          ASSERT_TRUE(tx.Commit());
+          EXPECT_EQ(Disk(a), now);
+          EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
+          continue;
+        }
+        platform::FailNextCommitApplyAfter(written, true);
+        (void)tx.Commit();
+      }
+      platform::ResetJournalState();
+      ASSERT_TRUE(platform::JournalRecoverWithSubfolders(dir.path()));
+      // A commit whose writes all got through before the budget ran out is kept whole.
+      const std::string disk = Disk(a);
+      EXPECT_TRUE(disk == old || disk == now) << disk.size();
+      if (written == 0 && !now.empty() && now != old) {
+        EXPECT_EQ(disk, old);
+      }
+      EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
+    }
+  }
+}
+
 }  // namespace
