@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "platform/Memory.h"
+
 #define VELMORA_QT_BENCHMARK_MAIN()                 \
   int main(int argc, char** argv) {                 \
+    platform::AllocatorSetUp();                     \
     setenv("QT_QPA_PLATFORM", "offscreen", 0);      \
     QApplication app(argc, argv);                   \
     benchmark::Initialize(&argc, argv);             \

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,7 @@
 #include "pairs/SayaTekikaku.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "platform/Memory.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -53,14 +56,31 @@ struct Fixture {
   std::vector<MeigaraRecordType> list;
   // The ranking's status line goes to a canvas that draws nothing.
   std::unique_ptr<velmora_test::RecordingCanvas> canvas = std::make_unique<velmora_test::RecordingCanvas>(1400, 1000);
+  // The store's files other than the price files, as made: a run's saves
+  // then change the same records on every repetition, as a run on new
+  // prices would.
+  std::map<std::string, std::string> made;
+  static constexpr uintmax_t kPriceFileSize = 8u << 20;  // the price files are larger
   Fixture() {
     platform::SetDialogService(&dialogs);
     bench_store::ListWrite();
     list.assign(&MeigaraList[1], &MeigaraList[1] + kStocks);
     ChartCanvas = canvas.get();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(store.folder))
+      if (e.is_regular_file() && e.file_size() < kPriceFileSize)
+        (void)platform::ReadWholeFile(e.path().string(), made[e.path().string()]);
   }
-  // The state a run leaves (the list it makes, the bar kind) put back.
+  // The state a run leaves (its saves, the list it makes, the bar kind) put back.
   void Restore() {
+    std::vector<std::string> extra;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(store.folder))
+      if (e.is_regular_file() && e.file_size() < kPriceFileSize && !made.count(e.path().string()))
+        extra.push_back(e.path().string());
+    for (const std::string& path : extra) (void)platform::DeleteFile(path);
+    for (const auto& [path, bytes] : made) {
+      std::string now;
+      if (!platform::ReadWholeFile(path, now) || now != bytes) (void)platform::WriteWholeFile(path, bytes);
+    }
     SetDataFolder(store.folder);
     for (int n = 0; n < kStocks; ++n) MeigaraList[n + 1] = list[size_t(n)];
     MeigaraList[kStocks + 1] = MeigaraRecordType{};
@@ -229,6 +249,7 @@ BENCHMARK(BM_Ranking) CORES->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::AllocatorSetUp();  // as the program does
   if (argc == 3 && std::strcmp(argv[1], "--write-data") == 0) {
     // The store and its lists into the folder, kept.
     {

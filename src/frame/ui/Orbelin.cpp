@@ -4,10 +4,12 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "frame/ui/Velmora.h"
+#include "platform/Memory.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/QtPlatform.h"
 
 int main(int argc, char** argv) {
+  platform::AllocatorSetUp();
   platform::VelmoraApplication app(argc, argv);
   platform::InstallQtPlatform();
   platform::LoadQtJapanese(app);  // without the catalogue Qt's dialogs stay English
