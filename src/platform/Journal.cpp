@@ -15,6 +15,7 @@
 #include <set>
 #include <shared_mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/PendingWrites.h"
@@ -594,10 +595,21 @@ struct CommitRun {
         err = errno;
         bad = h.path;
       }
-      if (ok && ::fdatasync(p.fd) != 0) {
+    }
+    if (ok) {
+      // Every file flushed at once, each on a thread of its own but the
+      // first: the waits for the disk overlap.
+      std::vector<int> failed(plans.size(), 0);
+      std::vector<std::thread> flushing;
+      for (size_t k = 1; k < plans.size(); ++k)
+        flushing.emplace_back([&failed, &p = plans[k], k] { failed[k] = ::fdatasync(p.fd) != 0 ? errno : 0; });
+      if (!plans.empty()) failed[0] = ::fdatasync(plans[0].fd) != 0 ? errno : 0;
+      for (std::thread& t : flushing) t.join();
+      for (size_t k = 0; ok && k < plans.size(); ++k) {
+        if (failed[k] == 0) continue;
         ok = false;
-        err = errno;
-        bad = h.path;
+        err = failed[k];
+        bad = plans[k].held->path;
       }
     }
     CloseAll();
