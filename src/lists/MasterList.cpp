@@ -12,24 +12,31 @@ bool IsStock(uint16_t code) { return code >= 1000 && code <= 9998; }
 
 MasterListImage::MasterListImage() : image_(MeigaraListPath()) {}
 
-platform::Status MasterListImage::Load() { return image_.Load(); }
+platform::Status MasterListImage::Load() {
+  indexed_ = false;
+  return image_.Load();
+}
 
 void MasterListImage::ForEach(const std::function<void(MeigaraRecordType&)>& edit) {
   MeigaraRecordType r;
   for (int64_t k = 1; image_.Get(k, kRec, &r) && IsStock(r.Code); ++k) {
+    const uint16_t code = r.Code;
     edit(r);
+    if (r.Code != code) indexed_ = false;
     image_.Put(k, kRec, &r);
   }
 }
 
 bool MasterListImage::Find(uint16_t code, MeigaraRecordType& rec, int64_t& recNo) const {
-  for (int64_t k = 1; image_.Get(k, kRec, &rec) && IsStock(rec.Code); ++k) {
-    if (rec.Code == code) {
-      recNo = k;
-      return true;
-    }
+  if (!indexed_) {
+    codeAt_.clear();
+    for (int64_t k = 1; image_.Get(k, kRec, &rec) && IsStock(rec.Code); ++k) codeAt_.emplace(rec.Code, k);
+    indexed_ = true;
   }
-  return false;
+  const auto at = codeAt_.find(code);
+  if (at == codeAt_.end()) return false;
+  recNo = at->second;
+  return image_.Get(recNo, kRec, &rec);
 }
 
 bool MasterListImage::Put(const MeigaraRecordType& entry) {
@@ -41,6 +48,7 @@ bool MasterListImage::Put(const MeigaraRecordType& entry) {
   }
   MeigaraRecordType e = entry;
   e.RecNo = static_cast<uint16_t>(target);
+  if (!image_.Get(target, kRec, &at) || at.Code != e.Code) indexed_ = false;
   image_.Put(target, kRec, &e);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Status.h"
@@ -27,6 +28,10 @@ class MasterListImage {
 
  private:
   store::FileImage image_;
+  // Each code's first record among the stock records from the start, made by
+  // the first Find and kept while no record's code changes.
+  mutable std::unordered_map<uint16_t, int64_t> codeAt_;
+  mutable bool indexed_ = false;
 };
 
 // Saves entries of the current list into the master list in one whole-file
