@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -58,7 +60,8 @@ struct Fixture {
   std::unique_ptr<velmora_test::RecordingCanvas> canvas = std::make_unique<velmora_test::RecordingCanvas>(1400, 1000);
   // The store's files other than the price files, as made: a run's saves
   // then change the same records on every repetition, as a run on new
-  // prices would.
+  // prices would. A file a run makes (a list, the eligible-stock file) stays
+  // as the last repetition left it, as it would from one day to the next.
   std::map<std::string, std::string> made;
   static constexpr uintmax_t kPriceFileSize = 8u << 20;  // the price files are larger
   Fixture() {
@@ -69,17 +72,27 @@ struct Fixture {
     for (const auto& e : std::filesystem::recursive_directory_iterator(store.folder))
       if (e.is_regular_file() && e.file_size() < kPriceFileSize)
         (void)platform::ReadWholeFile(e.path().string(), made[e.path().string()]);
+    ::sync();  // no write of the store's making left for a timed save's flush to wait on
+  }
+  // Back in place and on the disk, so that a timed save's flush waits on nothing of it.
+  static void PutBack(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    size_t at = 0;
+    while (at < bytes.size()) {
+      const ssize_t w = ::pwrite(fd, bytes.data() + at, bytes.size() - at, off_t(at));
+      if (w <= 0) break;
+      at += size_t(w);
+    }
+    (void)::ftruncate(fd, off_t(bytes.size()));
+    (void)::fdatasync(fd);
+    ::close(fd);
   }
   // The state a run leaves (its saves, the list it makes, the bar kind) put back.
   void Restore() {
-    std::vector<std::string> extra;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(store.folder))
-      if (e.is_regular_file() && e.file_size() < kPriceFileSize && !made.count(e.path().string()))
-        extra.push_back(e.path().string());
-    for (const std::string& path : extra) (void)platform::DeleteFile(path);
     for (const auto& [path, bytes] : made) {
       std::string now;
-      if (!platform::ReadWholeFile(path, now) || now != bytes) (void)platform::WriteWholeFile(path, bytes);
+      if (!platform::ReadWholeFile(path, now) || now != bytes) PutBack(path, bytes);
     }
     SetDataFolder(store.folder);
     for (int n = 0; n < kStocks; ++n) MeigaraList[n + 1] = list[size_t(n)];
