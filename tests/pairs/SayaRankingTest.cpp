@@ -23,24 +23,38 @@ namespace {
 
 using namespace saya_test;
 
-class SayaRankingTest : public SayaStoreTest {
+// Stocks 1301.. (count of them) with 300 days of waves, close 1000 + 300
+// sin(step k (s + 1) + s) + lift s on day k of stock s, the last `shortDays`
+// days missing for stock `shortStock`; written as the store and the current
+// list, with the pair list's file named.
+class SayaWaveStoreTest : public SayaStoreTest {
+ protected:
+  static void WaveStore(int count, double step, int lift, int shortStock = -1, size_t shortDays = 0);
+};
+
+void SayaWaveStoreTest::WaveStore(int count, double step, int lift, int shortStock, size_t shortDays) {
+  const std::vector<int32_t> days = TradingDays(Day(2024, 6, 17), 300);
+  std::vector<Ring> rings;
+  std::vector<MeigaraRecordType> stocks;
+  for (int s = 0; s < count; ++s) {
+    Ring r{1301 + s, s + 1, {}};
+    const size_t end = s == shortStock ? days.size() - shortDays : days.size();
+    for (size_t k = 0; k < end; ++k)
+      r.bars.push_back(Bar(days[k], int32_t(1000 + 300 * std::sin(step * double(k) * (s + 1) + s) + lift * s)));
+    rings.push_back(r);
+    stocks.push_back(Stock(1301 + s, "S" + std::to_string(s), s + 1, 100));
+  }
+  WriteStore({{"", 1000, rings}}, stocks);
+  CurrentList(stocks);
+  ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
+  SayaListPath = SayaFolder + "鞘基本.TRY";
+}
+
+class SayaRankingTest : public SayaWaveStoreTest {
  protected:
   void SetUp() override {
     SayaStoreTest::SetUp();
-    const std::vector<int32_t> days = TradingDays(Day(2024, 6, 17), 300);
-    std::vector<Ring> rings;
-    std::vector<MeigaraRecordType> stocks;
-    for (int s = 0; s < 6; ++s) {
-      Ring r{1301 + s, s + 1, {}};
-      for (size_t k = 0; k < days.size(); ++k)
-        r.bars.push_back(Bar(days[k], int32_t(1000 + 300 * std::sin(0.05 * double(k) * (s + 1) + s) + 7 * s)));
-      rings.push_back(r);
-      stocks.push_back(Stock(1301 + s, "S" + std::to_string(s), s + 1, 100));
-    }
-    WriteStore({{"", 1000, rings}}, stocks);
-    CurrentList(stocks);
-    ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
-    SayaListPath = SayaFolder + "鞘基本.TRY";
+    ASSERT_NO_FATAL_FAILURE(WaveStore(6, 0.05, 7));
     int32_t n = 0;
     for (int a = 0; a < 6; ++a)
       for (int b = a + 1; b < 6; ++b) SayaListTable[++n] = Pair(1301 + a, 1301 + b, 1, 2);
@@ -176,25 +190,11 @@ TEST_F(SayaRankingLongListTest, PairWithoutLegsInTheSecondBlockGetsNoOthersRank)
 // A stock whose bars end three days early leaves its pairs without a spread
 // on the view's last row: they rank on zero whatever pair a thread ranked
 // before them, and every view gives what one pair at a time gives.
-class SayaRankingGapTest : public SayaStoreTest {
+class SayaRankingGapTest : public SayaWaveStoreTest {
  protected:
   void SetUp() override {
     SayaStoreTest::SetUp();
-    const std::vector<int32_t> days = TradingDays(Day(2024, 6, 17), 300);
-    std::vector<Ring> rings;
-    std::vector<MeigaraRecordType> stocks;
-    for (int s = 0; s < 5; ++s) {
-      Ring r{1301 + s, s + 1, {}};
-      const size_t end = s == 3 ? days.size() - 3 : days.size();
-      for (size_t k = 0; k < end; ++k)
-        r.bars.push_back(Bar(days[k], int32_t(1000 + 300 * std::sin(0.07 * double(k) * (s + 1) + s) + 9 * s)));
-      rings.push_back(r);
-      stocks.push_back(Stock(1301 + s, "S" + std::to_string(s), s + 1, 100));
-    }
-    WriteStore({{"", 1000, rings}}, stocks);
-    CurrentList(stocks);
-    ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
-    SayaListPath = SayaFolder + "鞘基本.TRY";
+    ASSERT_NO_FATAL_FAILURE(WaveStore(5, 0.07, 9, 3, 3));
     int32_t n = 0;
     for (int round = 0; round < 3; ++round)
       for (int a = 0; a < 5; ++a)

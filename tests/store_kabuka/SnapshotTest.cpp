@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "KabukaTestUtil.h"
@@ -273,6 +274,37 @@ void SaveOneStored(const std::vector<int32_t>& days) {
   SplitAdjustOff = 1;
 }
 
+// What each of three readers saw, reading stock 4321's ring (slot 7) through
+// the snapshot until `done` and at least 20 times: its reads, the saves it
+// met (each change of save from one read to the next), and the reads `fault`
+// found wrong, with the first of them.
+struct ReaderTally {
+  int64_t reads = 0, wrong = 0, saves = 0;
+  std::string first;
+};
+using ReadFault = std::function<std::string(const BarArrayType& bars, int32_t valid, int32_t save)>;
+std::vector<ReaderTally> ReadUntil(const KabukaSnapshot& snap, const std::atomic<bool>& done, const ReadFault& fault) {
+  std::vector<ReaderTally> seen(3);
+  std::vector<std::thread> readers;
+  for (ReaderTally& me : seen)
+    readers.emplace_back([&] {
+      auto bars = std::make_unique<BarArrayType>();
+      int32_t last = 0;
+      while (!done || me.reads < 20) {
+        int32_t valid = 0;
+        (void)snap.Read(4321, 7, *bars, valid);
+        ++me.reads;
+        const int32_t g = int32_t((*bars)[1].Volume);
+        const std::string why = fault(*bars, valid, g);
+        if (!why.empty() && me.wrong++ == 0) me.first = why;
+        if (g != last) ++me.saves;
+        last = g;
+      }
+    });
+  for (std::thread& t : readers) t.join();
+  return seen;
+}
+
 }  // namespace
 
 // One thread saves a stock's ring again and again through the store's writer
@@ -303,46 +335,26 @@ TEST_F(KabukaSnapshotTest, ReadersNeverSeeARecordOrRingHalfWritten) {
     }
     done = true;
   });
-  struct Seen {
-    int64_t reads = 0, torn = 0, generations = 0;
-    int32_t last = 0;
-    std::string first;
-  };
-  constexpr int kReaders = 3;
-  Seen seen[kReaders];
-  std::vector<std::thread> readers;
-  for (int r = 0; r < kReaders; ++r)
-    readers.emplace_back([&, r] {
-      auto bars = std::make_unique<BarArrayType>();
-      Seen& me = seen[r];
-      while (!done || me.reads < 20) {
-        int32_t valid = 0;
-        (void)snap.Read(4321, 7, *bars, valid);
-        ++me.reads;
-        const int32_t g = int32_t((*bars)[1].Volume);
-        bool whole = valid == 1000;
-        for (int i = 1; i <= 1000 && whole; ++i) {
-          const KabukaBarRecordType& b = (*bars)[i];
-          whole = IsSaveBar(b, days[size_t(i - 1)], g);
-          if (!whole && me.first.empty())
-            me.first = "bar " + std::to_string(i) + " of save " + std::to_string(g) + ": low " +
-                       std::to_string(b.Low) + " volume " + std::to_string(b.Volume);
+  const std::vector<ReaderTally> seen =
+      ReadUntil(snap, done, [&](const BarArrayType& bars, int32_t valid, int32_t g) -> std::string {
+        if (valid != 1000) return std::to_string(valid) + " bars of save " + std::to_string(g);
+        for (int i = 1; i <= 1000; ++i) {
+          const KabukaBarRecordType& b = bars[i];
+          if (!IsSaveBar(b, days[size_t(i - 1)], g))
+            return "bar " + std::to_string(i) + " of save " + std::to_string(g) + ": low " + std::to_string(b.Low) +
+                   " volume " + std::to_string(b.Volume);
         }
-        if (!whole) ++me.torn;
-        if (g != me.last) ++me.generations;
-        me.last = g;
-      }
-    });
+        return "";
+      });
   writer.join();
-  for (std::thread& t : readers) t.join();
   EXPECT_EQ(saved.load(), kSaves + 1);
-  int64_t generations = 0;
-  for (const Seen& s : seen) {
-    EXPECT_EQ(s.torn, 0) << s.first;
+  int64_t saves = 0;
+  for (const ReaderTally& s : seen) {
+    EXPECT_EQ(s.wrong, 0) << s.first;
     EXPECT_GT(s.reads, 0);
-    generations += s.generations;
+    saves += s.saves;
   }
-  EXPECT_GT(generations, kReaders);  // the readers met more than one save
+  EXPECT_GT(saves, int64_t(seen.size()));  // the readers met more than one save
 }
 
 // The writer shortens the price file inside a stock's ring and writes the ring
@@ -378,39 +390,22 @@ TEST_F(KabukaSnapshotTest, ReadsFollowTheFileShortenedAndGrownUnderTheSnapshot) 
     }
     done = true;
   });
-  struct Seen {
-    int64_t reads = 0, bad = 0, cut = 0;
-    std::string first;
-  };
-  constexpr int kReaders = 3;
-  Seen seen[kReaders];
-  std::vector<std::thread> readers;
-  for (int r = 0; r < kReaders; ++r)
-    readers.emplace_back([&, r] {
-      auto bars = std::make_unique<BarArrayType>();
-      Seen& me = seen[r];
-      while (!done || me.reads < 20) {
-        int32_t valid = 0;
-        (void)snap.Read(4321, 7, *bars, valid);
-        ++me.reads;
-        const int32_t g = int32_t((*bars)[1].Volume);
-        bool ok = valid == 1000 || valid == kCut;
-        for (int i = 1; i <= 1000 && ok; ++i) {
-          const KabukaBarRecordType& b = (*bars)[i];
-          ok = i > valid ? b.Date == 0 && b.Low == 0 && b.Volume == 0 : IsSaveBar(b, days[size_t(i - 1)], g);
-          if (!ok && me.first.empty())
-            me.first = "bar " + std::to_string(i) + " of save " + std::to_string(g) + " with " +
-                       std::to_string(valid) + " bars";
+  const std::vector<ReaderTally> seen =
+      ReadUntil(snap, done, [&](const BarArrayType& bars, int32_t valid, int32_t g) -> std::string {
+        const std::string what = " of save " + std::to_string(g) + " with " + std::to_string(valid) + " bars";
+        if (valid != 1000 && valid != kCut) return "a read" + what;
+        for (int i = 1; i <= 1000; ++i) {
+          const KabukaBarRecordType& b = bars[i];
+          const bool ok =
+              i > valid ? b.Date == 0 && b.Low == 0 && b.Volume == 0 : IsSaveBar(b, days[size_t(i - 1)], g);
+          if (!ok) return "bar " + std::to_string(i) + what;
         }
-        if (!ok) ++me.bad;
-        me.cut += valid == kCut;
-      }
-    });
+        return "";
+      });
   writer.join();
-  for (std::thread& t : readers) t.join();
   EXPECT_EQ(rounds.load(), kRounds + 1);
-  for (const Seen& s : seen) {
-    EXPECT_EQ(s.bad, 0) << s.first;
+  for (const ReaderTally& s : seen) {
+    EXPECT_EQ(s.wrong, 0) << s.first;
     EXPECT_GT(s.reads, 0);
   }
 
