@@ -161,6 +161,15 @@ TEST_F(KabukaSnapshotTest, ArenaAndWholeListRunGiveEachStockItsOwnBars) {
     ASSERT_EQ(std::memcmp(&arena.Value()->Bars(int32_t(i)), one[i % stocks.size()].get(), sizeof(BarArrayType)), 0)
         << i;
 
+  // Stock i of the list, and whether bars are its own.
+  const StockPick every = [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
+    stock = refs[size_t(i)];
+    return true;
+  };
+  auto own = [&](int32_t i, const BarArrayType& bars) {
+    return std::memcmp(&bars, one[size_t(i) % stocks.size()].get(), sizeof(BarArrayType)) == 0;
+  };
+
   // The whole-list run computes every stock on the bars of its own code.
   std::vector<int32_t> seen(refs.size(), 0);
   auto run = ForEachStockParallel(
@@ -170,11 +179,7 @@ TEST_F(KabukaSnapshotTest, ArenaAndWholeListRunGiveEachStockItsOwnBars) {
         return i % 7 != 3;  // left out
       },
       KernelParamsFromSettings(TeisuRec, KernelBarKind::Day),
-      [&](int32_t i, IndicatorKernels& k) {
-        seen[size_t(i)] = std::memcmp(k.Series().Bars, one[size_t(i) % stocks.size()].get(), sizeof(BarArrayType)) == 0
-                              ? 1
-                              : -1;
-      });
+      [&](int32_t i, IndicatorKernels& k) { seen[size_t(i)] = own(i, *k.Series().Bars) ? 1 : -1; });
   ASSERT_TRUE(run);
   int32_t want = 0;
   for (size_t i = 0; i < refs.size(); ++i) {
@@ -187,19 +192,9 @@ TEST_F(KabukaSnapshotTest, ArenaAndWholeListRunGiveEachStockItsOwnBars) {
   // out; only the stocks taken are computed, on the same bars.
   std::fill(seen.begin(), seen.end(), 0);
   auto taken = ForEachStockBarsParallel(
-      int32_t(refs.size()),
-      [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
-        stock = refs[size_t(i)];
-        return true;
-      },
-      [&](int32_t i, const BarArrayType& bars, int32_t loaded) {
-        const bool own = std::memcmp(&bars, one[size_t(i) % stocks.size()].get(), sizeof(BarArrayType)) == 0;
-        seen[size_t(i)] = loaded == 1000 && own ? 1 : -1;
-      },
-      [&](int32_t i, const BarArrayType& bars, int32_t, bool hasBars) {
-        const bool own = std::memcmp(&bars, one[size_t(i) % stocks.size()].get(), sizeof(BarArrayType)) == 0;
-        return hasBars && own && i % 3 == 0;
-      });
+      int32_t(refs.size()), every,
+      [&](int32_t i, const BarArrayType& bars, int32_t loaded) { seen[size_t(i)] = loaded == 1000 && own(i, bars) ? 1 : -1; },
+      [&](int32_t i, const BarArrayType& bars, int32_t, bool hasBars) { return hasBars && own(i, bars) && i % 3 == 0; });
   ASSERT_TRUE(taken);
   int32_t thirds = 0;
   for (size_t i = 0; i < refs.size(); ++i) {
@@ -211,18 +206,11 @@ TEST_F(KabukaSnapshotTest, ArenaAndWholeListRunGiveEachStockItsOwnBars) {
   // A computation that waits on parallel work of its own still has its
   // stock's bars when the work is done (no other stock read onto them).
   std::fill(seen.begin(), seen.end(), 0);
-  auto nested = ForEachStockBarsParallel(
-      int32_t(refs.size()),
-      [&](int32_t i, KabukaStockRef& stock) -> platform::Result<bool> {
-        stock = refs[size_t(i)];
-        return true;
-      },
-      [&](int32_t i, const BarArrayType& bars, int32_t) {
-        std::atomic<int64_t> sum{0};
-        tbb::parallel_for(1, 1001, [&](int32_t b) { sum += bars[b].Close; });
-        const bool own = std::memcmp(&bars, one[size_t(i) % stocks.size()].get(), sizeof(BarArrayType)) == 0;
-        seen[size_t(i)] = own && sum > 0 ? 1 : -1;
-      });
+  auto nested = ForEachStockBarsParallel(int32_t(refs.size()), every, [&](int32_t i, const BarArrayType& bars, int32_t) {
+    std::atomic<int64_t> sum{0};
+    tbb::parallel_for(1, 1001, [&](int32_t b) { sum += bars[b].Close; });
+    seen[size_t(i)] = own(i, bars) && sum > 0 ? 1 : -1;
+  });
   ASSERT_TRUE(nested);
   for (size_t i = 0; i < refs.size(); ++i) EXPECT_EQ(seen[i], 1) << i;
 
