@@ -217,28 +217,34 @@ class HakkoTable {
     if (d.JikaSogakuBase <= 0) return;
     values_[code] = d.JikaSogakuBase;
   }
-  // Inside the run's transaction: the file is read again there, so that what
-  // other windows saved while the run went on stays, and only the market
-  // values of the run's stocks change.
-  platform::Status Save() const {
+  // Inside the run's transaction: the file is read again there, into the
+  // table's own buffer, so that what other windows saved while the run went
+  // on stays. Only the records whose market value changes are written.
+  platform::Status Save() {
     if (values_.empty()) return {};
     const std::string path = MeigaraDataPath();
-    std::string now;
-    if (platform::FileExists(path))
-      if (platform::Status s = platform::ReadWholeFile(path, now); !s) return s;
-    bool changed = false;
+    if (!platform::FileExists(path)) return {};
+    platform::RecordFile f(kDataRec);
+    if (platform::Status s = f.OpenRead(path); !s) return s;
+    const int64_t n = f.RecordCount();
+    bytes_.resize(size_t(n) * kDataRec);
+    if (f.ReadMany(0, bytes_.data(), n) != n) return platform::CannotRead(path);
+    bool writable = false;
     for (const auto& [code, value] : values_) {
       const size_t rec = size_t(code - 1000) * kDataRec;
-      if (code < 1000 || rec + kDataRec > now.size()) continue;
+      if (code < 1000 || rec + kDataRec > bytes_.size()) continue;
       MeigaraDataRecordType d;
-      std::memcpy(&d, now.data() + rec, kDataRec);
+      std::memcpy(&d, bytes_.data() + rec, kDataRec);
       if (d.Code != code || d.JikaSogakuBase == value) continue;
       d.JikaSogakuBase = value;
-      std::memcpy(now.data() + rec, &d, kDataRec);
-      changed = true;
+      if (!writable) {
+        f.Close();
+        if (platform::Status s = f.Open(path); !s) return s;
+        writable = true;
+      }
+      if (platform::Status s = f.Write(code - 1000, &d); !s) return s;
     }
-    if (!changed) return {};
-    return platform::WriteFileAtomic(path, now);
+    return {};
   }
 
  private:
