@@ -235,22 +235,16 @@ void ScreenOutcome(Texts& t, const platform::Result<ScreenRunOutcome>& r, const 
   t.Add("canvas.txt", CanvasText(c));
 }
 
-void Kiso(Texts& t) {
+// A screen that draws its progress: run on a recording canvas, its outcome and drawing kept.
+template <class Run>
+void CanvasScreen(Texts& t, Run run) {
   velmora_test::RecordingCanvas c(1000, 750);
-  ScreenOutcome(t, KisoCalcRun(&c), c);
+  ScreenOutcome(t, run(&c), c);
 }
-void Seiseki(Texts& t) {
-  velmora_test::RecordingCanvas c(1000, 750);
-  ScreenOutcome(t, SeisekiRun(&c), c);
-}
-void Tukiashi(Texts& t) {
-  velmora_test::RecordingCanvas c(1000, 750);
-  ScreenOutcome(t, TukiashiHyokaRun(&c), c);
-}
-void Nenashi(Texts& t) {
-  velmora_test::RecordingCanvas c(1000, 750);
-  ScreenOutcome(t, Nenashi10YearRun(&c), c);
-}
+void Kiso(Texts& t) { CanvasScreen(t, KisoCalcRun); }
+void Seiseki(Texts& t) { CanvasScreen(t, SeisekiRun); }
+void Tukiashi(Texts& t) { CanvasScreen(t, TukiashiHyokaRun); }
+void Nenashi(Texts& t) { CanvasScreen(t, Nenashi10YearRun); }
 
 UniverseChoice AllStocks() {
   UniverseChoice u;
