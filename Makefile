@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DATA ?= $(BUILD)/data
+# The Python that has Debian's NumPy (`install-deps.sh bench`), even where another python3 comes first on PATH.
+PYTHON ?= $(shell [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo python3)
 
 # CI builds from nothing every time: no compiler cache, so that what is
 # measured and what must fit is a cold build (.ci/run sets CI=true).
@@ -71,12 +73,13 @@ fuzz: deps
 	  $(MAKE) config && cmake --build $(BUILD) -j$(JOBS) --target fuzz_targets; \
 	fi
 
-bench: deps
+bench:
+	@./scripts/install-deps.sh bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON
 	cmake --build $(BUILD)-bench -j$(JOBS)
 	@for b in $(BUILD)-bench/bench_*; do [ -f "$$b" ] || continue; echo "== $$b"; $$b; done
 	@echo "== the whole-list screens beside their NumPy peer (bench/peers)"
-	@python3 bench/peers/run.py $(BUILD)-bench
+	@$(PYTHON) bench/peers/run.py $(BUILD)-bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize $(BUILD)-fuzz

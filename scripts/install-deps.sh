@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; does nothing when all are present.
-# "install-deps.sh fuzz" also installs clang and libFuzzer for `make fuzz`.
+# "install-deps.sh fuzz" also installs clang and libFuzzer for `make fuzz`;
+# "install-deps.sh bench" also installs NumPy, the peer that `make bench` times the whole-list screens against.
 set -euo pipefail
 pkgs=(
   build-essential cmake pkg-config ccache lld
@@ -16,6 +17,7 @@ pkgs=(
   xvfb
 )
 if [ "${1:-}" = fuzz ]; then pkgs+=(clang libclang-rt-14-dev); fi
+if [ "${1:-}" = bench ]; then pkgs+=(python3-numpy); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
