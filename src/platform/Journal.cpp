@@ -15,6 +15,7 @@
 #include <set>
 #include <shared_mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,9 @@ std::atomic<bool> ActiveFlag{false};
 int64_t FailJournalAfter = -1;
 int64_t FailApplyAfter = -1;
 bool FailApplyCrash = false;
+int FailThreadStarts = 0;
+bool FailFlush = false;
+int FailUndos = 0;
 
 std::mutex CheckedMutex;
 std::set<std::string> CheckedFolders;
@@ -288,6 +292,10 @@ int64_t PreadAll(int fd, char* p, int64_t n, int64_t off) {
 // Writes the journal's old bytes back into its files.
 Status ApplyJournal(const std::string& folder, const std::vector<JournalFile>& files,
                     const std::vector<JournalRegion>& regions) {
+  if (FailUndos > 0) {
+    --FailUndos;
+    return CannotWrite(files.empty() ? folder : files[0].path, EIO);
+  }
   std::vector<int> fds(files.size(), -1);
   Status st;
   for (size_t i = 0; i < files.size(); ++i) {
@@ -363,6 +371,18 @@ std::vector<std::pair<int64_t, int64_t>> ChangedRuns(const char* old, const char
     i = lastDiff + 1;
   }
   return runs;
+}
+
+// Starts a thread that flushes a file; std::system_error when the system
+// cannot start one.
+template <class F>
+std::thread StartFlushThread(F&& flush) {
+  if (FailThreadStarts > 0) {
+    --FailThreadStarts;
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                            "Resource temporarily unavailable");
+  }
+  return std::thread(std::forward<F>(flush));
 }
 
 // What a commit does to one file.
@@ -557,8 +577,10 @@ struct CommitRun {
   Status WriteFiles() {
     int64_t budget = FailApplyAfter;
     const bool crash = FailApplyCrash;
+    const bool failFlush = FailFlush;
     FailApplyAfter = -1;
     FailApplyCrash = false;
+    FailFlush = false;
     bool ok = true;
     int err = 0;
     std::string bad;
@@ -602,9 +624,11 @@ struct CommitRun {
       std::vector<int> failed(plans.size(), 0);
       std::vector<std::thread> flushing;
       for (size_t k = 1; k < plans.size(); ++k)
-        flushing.emplace_back([&failed, &p = plans[k], k] { failed[k] = ::fdatasync(p.fd) != 0 ? errno : 0; });
+        flushing.push_back(
+            StartFlushThread([&failed, &p = plans[k], k] { failed[k] = ::fdatasync(p.fd) != 0 ? errno : 0; }));
       if (!plans.empty()) failed[0] = ::fdatasync(plans[0].fd) != 0 ? errno : 0;
       for (std::thread& t : flushing) t.join();
+      if (failFlush) std::fill(failed.begin(), failed.end(), EIO);
       for (size_t k = 0; ok && k < plans.size(); ++k) {
         if (failed[k] == 0) continue;
         ok = false;
@@ -687,7 +711,9 @@ Status CommitNow() {
 
 int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset) {
   const std::shared_lock<std::shared_mutex> committed(ApplyMutex);
-  return PreadAll(fd, static_cast<char*>(buf), bytes, offset);
+  const int64_t got = PreadAll(fd, static_cast<char*>(buf), bytes, offset);
+  if (got > 0 && pending::ReadFails(fd, offset, got)) return -1;
+  return got;
 }
 
 Transaction::Transaction() : outermost_(S.depth == 0), writesAtStart_(S.writes) {
@@ -787,6 +813,12 @@ void FailNextCommitApplyAfter(int64_t n, bool crash) {
   FailApplyCrash = crash;
 }
 
+void FailNextFlushThreadStarts(int n) { FailThreadStarts = n; }
+
+void FailNextCommitFlush() { FailFlush = true; }
+
+void FailNextJournalUndos(int n) { FailUndos = n; }
+
 void ResetJournalState() {
   Drop();
   S.depth = 0;
@@ -794,6 +826,9 @@ void ResetJournalState() {
   FailJournalAfter = -1;
   FailApplyAfter = -1;
   FailApplyCrash = false;
+  FailThreadStarts = 0;
+  FailFlush = false;
+  FailUndos = 0;
   std::lock_guard<std::mutex> lock(CheckedMutex);
   CheckedFolders.clear();
 }
@@ -875,7 +910,13 @@ int64_t Read(int fd, const FileKey& key, int64_t offset, void* buf, int64_t n) {
   }
   std::memset(out, 0, static_cast<size_t>(avail));
   const int64_t diskEnd = std::min(offset + avail, h->zeroFrom);
-  if (offset < diskEnd && PreadAll(fd, out, diskEnd - offset, offset) < 0) return 0;
+  if (offset < diskEnd) {
+    if (PreadAll(fd, out, diskEnd - offset, offset) < 0) return -1;
+    if (ReadFails(fd, offset, diskEnd - offset)) {
+      errno = EIO;
+      return -1;
+    }
+  }
   const int64_t end = offset + avail;
   auto it = h->regions.upper_bound(offset);
   if (it != h->regions.begin()) --it;

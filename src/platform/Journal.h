@@ -96,6 +96,15 @@ std::string JournalPathOf(const std::string& filePath);
 // and forgets which folders were checked.
 void FailNextJournalWriteAfter(int64_t n);
 void FailNextCommitApplyAfter(int64_t n, bool crash = false);
+// Tests: the next n starts of a thread that flushes a file fail as when the
+// system has no thread to give (std::system_error, EAGAIN).
+void FailNextFlushThreadStarts(int n);
+// Tests: the next commit writes its files, then every flush of them reports
+// an I/O error.
+void FailNextCommitFlush();
+// Tests: the next n roll-backs from a journal (a commit undoing its writes,
+// or a recovery) fail as a write error and leave the files as they are.
+void FailNextJournalUndos(int n);
 void ResetJournalState();
 
 }  // namespace platform
