@@ -95,3 +95,16 @@ TEST_F(PriceReadErrorTest, SaveRefusesWhenTheRingPositionCannotBeRead) {
   EXPECT_EQ(BarArray[1000].Close, 107);
   EXPECT_EQ(BarArray[1000].Date, base_ + 1000);
 }
+
+// The start-up's ring upkeep writes a fresh header when the one it reads is
+// empty: a header it cannot read is a failure, never reset.
+TEST_F(PriceReadErrorTest, RingUpkeepNeverResetsAHeaderItCannotRead) {
+  const std::string before = Bytes("株日_1.DAY");
+  ASSERT_TRUE(KabukaFileSetOpen());
+  {
+    BadPlace bad(Path("株日_1.DAY"), 24);
+    ExpectNames(KabukaRingPosRebuild(), "株日_1.DAY");
+  }
+  KabukaFileSetClose();
+  EXPECT_EQ(Bytes("株日_1.DAY"), before);
+}
