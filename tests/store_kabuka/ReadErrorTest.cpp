@@ -3,6 +3,7 @@
 // zeros), but a record that cannot be read is never written over, and a save
 // never places a ring by a header or a reference date it could not read.
 #include "KabukaTestUtil.h"
+#include "store/KabukaSnapshot.h"
 
 using namespace kabuka_test;
 
@@ -107,4 +108,18 @@ TEST_F(PriceReadErrorTest, RingUpkeepNeverResetsAHeaderItCannotRead) {
   }
   KabukaFileSetClose();
   EXPECT_EQ(Bytes("株日_1.DAY"), before);
+}
+
+// The reads of many stocks at once (screens, pairs) take an unreadable ring
+// for a failure, never for a stock without bars.
+TEST_F(PriceReadErrorTest, ManyStocksReadFailsOnAnUnreadableRing) {
+  {
+    BadPlace bad(Path("株日_7.DAY"), RecNo(3, 700) * 24);
+    auto arena = KabukaBarArena::Read({{1001, 1}, {7203, 3}});
+    ASSERT_FALSE(arena);
+    ExpectNames(arena.status(), "株日_7.DAY");
+  }
+  auto arena = KabukaBarArena::Read({{1001, 1}, {7203, 3}});
+  ASSERT_TRUE(arena);
+  EXPECT_EQ(arena.Value()->Valid(1), 1000);
 }
