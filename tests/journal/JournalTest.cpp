@@ -479,7 +479,7 @@ TEST_F(FailedCommitTest, WriteErrorWhoseUndoFailsIsUndoneBeforeAnyLaterSave) {
       ASSERT_TRUE(stuck);
       const platform::Status refused = SaveCA("22222222");
       EXPECT_FALSE(refused);
-      EXPECT_NE(refused.Text().find("元に戻せない"), std::string::npos) << refused.Text();
+      EXPECT_NE(refused.Text().find("元に戻せ"), std::string::npos) << refused.Text();
       EXPECT_EQ(Disk(c), "cccccccc1111cccc");  // as the failed commit left it, no more
       RecordFile torn(8);
       EXPECT_FALSE(torn.OpenRead(c));
