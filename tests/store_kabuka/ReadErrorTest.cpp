@@ -3,6 +3,7 @@
 // zeros), but a record that cannot be read is never written over, and a save
 // never places a ring by a header or a reference date it could not read.
 #include "KabukaTestUtil.h"
+#include "chart/ChartCalParallel.h"
 #include "store/KabukaSnapshot.h"
 
 using namespace kabuka_test;
@@ -122,4 +123,30 @@ TEST_F(PriceReadErrorTest, ManyStocksReadFailsOnAnUnreadableRing) {
   auto arena = KabukaBarArena::Read({{1001, 1}, {7203, 3}});
   ASSERT_TRUE(arena);
   EXPECT_EQ(arena.Value()->Valid(1), 1000);
+}
+
+// A screen over the whole list reads the stocks on every core: an unreadable
+// ring ends it with the failure (its marks are never written as if the stock
+// had no bars).
+TEST_F(PriceReadErrorTest, ScreenOverTheListFailsOnAnUnreadableRing) {
+  const std::vector<KabukaStockRef> stocks = {{1001, 1}, {7203, 3}};
+  auto pick = [&](int32_t i, KabukaStockRef& ref) -> platform::Result<bool> {
+    ref = stocks[size_t(i)];
+    return true;
+  };
+  auto compute = [](int32_t, const BarArrayType&, int32_t) {};
+  for (bool take : {false, true}) {
+    SCOPED_TRACE(take);
+    StockTake taking;
+    if (take) taking = [](int32_t, const BarArrayType&, int32_t, bool) { return true; };
+    {
+      BadPlace bad(Path("株日_7.DAY"), RecNo(3, 700) * 24);
+      const auto run = ForEachStockBarsParallel(2, pick, compute, taking);
+      ASSERT_FALSE(run);
+      ExpectNames(run.status(), "株日_7.DAY");
+    }
+    const auto run = ForEachStockBarsParallel(2, pick, compute, taking);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run.Value(), 2);
+  }
 }
