@@ -101,8 +101,8 @@ TEST_F(StoreTest, ReadErrorInTheOldMasterStopsTheMigration) {
     BadPlace bad(MeigaraListPath(), 700 * int64_t(sizeof(MeigaraRecordType)));
     ExpectNamesFile(MeigaraListMigrate(), MeigaraListPath());
   }
-  EXPECT_EQ(Bytes(MeigaraListPath()), oldBytes);
-  EXPECT_EQ(Bytes(DataFolder + MeigaraNewFileName), newBytes);
+  EXPECT_TRUE(Bytes(MeigaraListPath()) == oldBytes);
+  EXPECT_TRUE(Bytes(DataFolder + MeigaraNewFileName) == newBytes);
   EXPECT_FALSE(platform::FileExists(DataFolder + MeigaraOldFileName));
 }
 
@@ -215,7 +215,7 @@ TEST_F(StoreTest, ReadErrorInAStoreRecordIsAFailureAndRewritesNothing) {
       BadPlace bad(path, c.badFrom);
       ExpectNamesFile(c.load(), path);
     }
-    EXPECT_EQ(Bytes(path), before);
+    EXPECT_TRUE(Bytes(path) == before);
     EXPECT_TRUE(c.load());  // the place reads again
   }
 }

@@ -45,7 +45,7 @@ TEST_F(PriceReadErrorTest, UnreadableRingRecordsFailTheLoadAndStayOnDisk) {
     BadPlace bad(Path("株日_7.DAY"), RecNo(3, 700) * 24 + 5);
     ExpectNames(KabukaLoad(7203, 3, 1000, 1000), "株日_7.DAY");
   }
-  EXPECT_EQ(Bytes("株日_7.DAY"), before);
+  EXPECT_TRUE(Bytes("株日_7.DAY") == before);
   ASSERT_TRUE(KabukaLoad(7203, 3, 1000, 1000));
   EXPECT_EQ(ValidBarCount, 1000);
   EXPECT_EQ(BarArray[1000].Date, base_ + 1000);
@@ -71,7 +71,7 @@ TEST_F(PriceReadErrorTest, UnreadableMarginRowsFailTheLoadAndStayOnDisk) {
     BadPlace bad(Path("信週_7.WEK"), RecNo(3, 100) * int64_t(sizeof(SinyouZanRecordType)));
     ExpectNames(SinyouZanLoad(7203, 3, 1000, 1000), "信週_7.WEK");
   }
-  EXPECT_EQ(Bytes("信週_7.WEK"), before);
+  EXPECT_TRUE(Bytes("信週_7.WEK") == before);
   EXPECT_TRUE(SinyouZanLoad(7203, 3, 1000, 1000));
 }
 
@@ -89,10 +89,10 @@ TEST_F(PriceReadErrorTest, SaveRefusesWhenTheRingPositionCannotBeRead) {
     SCOPED_TRACE(c.what);
     BadPlace bad(Path("株日_1.DAY"), c.badFrom);
     ExpectNames(KabukaSave(7203, 3), "株日_1.DAY");
-    EXPECT_EQ(Bytes("株日_7.DAY"), before);
+    EXPECT_TRUE(Bytes("株日_7.DAY") == before);
   }
   ASSERT_TRUE(KabukaSave(7203, 3));
-  EXPECT_NE(Bytes("株日_7.DAY"), before);
+  EXPECT_FALSE(Bytes("株日_7.DAY") == before);
   ASSERT_TRUE(KabukaLoad(7203, 3, 1000, 1000));
   EXPECT_EQ(BarArray[1000].Close, 107);
   EXPECT_EQ(BarArray[1000].Date, base_ + 1000);
@@ -108,7 +108,7 @@ TEST_F(PriceReadErrorTest, RingUpkeepNeverResetsAHeaderItCannotRead) {
     ExpectNames(KabukaRingPosRebuild(), "株日_1.DAY");
   }
   KabukaFileSetClose();
-  EXPECT_EQ(Bytes("株日_1.DAY"), before);
+  EXPECT_TRUE(Bytes("株日_1.DAY") == before);
 }
 
 // The reads of many stocks at once (screens, pairs) take an unreadable ring
