@@ -206,7 +206,7 @@ TEST_F(ImportTest, AnUnreadableRingRecordFailsTheDayAndBlanksNothing) {
   const platform::Result<KabukaImportResult> r = KabukaDayFileImport(0, 1, path, n);
   platform::FailReadsFrom("", -1);
   KabukaFileSetClose();
-  ASSERT_FALSE(r.Ok());
+  EXPECT_FALSE(r.Ok());
   EXPECT_NE(r.status().Text().find("株日_1.DAY"), std::string::npos) << r.status().Text();
   std::string after;
   ASSERT_TRUE(platform::ReadWholeFile(day, after));
