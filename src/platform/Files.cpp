@@ -186,9 +186,16 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
     for (;;) {
       if (got == data.size()) data.resize(data.size() * 2);
       ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-      if (n > 0 && pending::ReadFails(fd, static_cast<int64_t>(got), n)) {
-        n = -1;
-        errno = EIO;
+      if (n > 0) {
+        // A read error made for a test: the bytes before the bad place, then the error.
+        const int64_t keep = pending::ReadableBytes(fd, static_cast<int64_t>(got), n);
+        if (keep == 0) {
+          n = -1;
+          errno = EIO;
+        } else if (keep < n) {
+          (void)::lseek(fd, static_cast<off_t>(got + static_cast<size_t>(keep)), SEEK_SET);
+          n = static_cast<ssize_t>(keep);
+        }
       }
       if (n < 0 && errno == EINTR) continue;
       // A read error (or a folder) is a failure, not a short file.
@@ -245,10 +252,11 @@ void FailReadsFrom(const std::string& path, int64_t offset) {
   failReads = true;
 }
 
-bool pending::ReadFails(int fd, int64_t offset, int64_t n) {
-  if (!failReads.load(std::memory_order_relaxed) || n <= 0 || offset + n <= failReadsFrom) return false;
+int64_t pending::ReadableBytes(int fd, int64_t offset, int64_t n) {
+  if (!failReads.load(std::memory_order_relaxed) || n <= 0 || offset + n <= failReadsFrom) return n;
   FileKey key;
-  return KeyOf(fd, key) && key == failReadsKey;
+  if (!KeyOf(fd, key) || !(key == failReadsKey)) return n;
+  return std::max<int64_t>(0, failReadsFrom - offset);
 }
 
 namespace {
@@ -430,9 +438,11 @@ int64_t RecordFile::ReadMany(int64_t n, void* buf, int64_t count) {
     char* p = static_cast<char*>(buf);
     while (got < want) {
       ssize_t r = ::pread(fd_, p + got, static_cast<size_t>(want - got), n * rec + got);
-      if (r > 0 && pending::ReadFails(fd_, n * rec + got, r)) {
-        r = -1;
-        errno = EIO;
+      if (r > 0) {
+        // A read error made for a test: the bytes before the bad place, then the error.
+        const int64_t keep = pending::ReadableBytes(fd_, n * rec + got, r);
+        r = keep > 0 ? static_cast<ssize_t>(keep) : -1;
+        if (r < 0) errno = EIO;
       }
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) readErr_ = errno != 0 ? errno : EIO;

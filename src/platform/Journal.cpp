@@ -712,7 +712,7 @@ Status CommitNow() {
 int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset) {
   const std::shared_lock<std::shared_mutex> committed(ApplyMutex);
   const int64_t got = PreadAll(fd, static_cast<char*>(buf), bytes, offset);
-  if (got > 0 && pending::ReadFails(fd, offset, got)) return -1;
+  if (got > 0 && pending::ReadableBytes(fd, offset, got) < got) return -1;  // a read error made for a test
   return got;
 }
 
@@ -912,7 +912,7 @@ int64_t Read(int fd, const FileKey& key, int64_t offset, void* buf, int64_t n) {
   const int64_t diskEnd = std::min(offset + avail, h->zeroFrom);
   if (offset < diskEnd) {
     if (PreadAll(fd, out, diskEnd - offset, offset) < 0) return -1;
-    if (ReadFails(fd, offset, diskEnd - offset)) {
+    if (ReadableBytes(fd, offset, diskEnd - offset) < diskEnd - offset) {
       errno = EIO;
       return -1;
     }

@@ -17,9 +17,10 @@ struct FileKey {
 bool KeyOf(int fd, FileKey& key);
 bool KeyOfPath(const std::string& path, FileKey& key);  // false when missing
 
-// Whether a read of n bytes at offset of the open file fd is made to fail
-// (FailReadsFrom, for tests).
-bool ReadFails(int fd, int64_t offset, int64_t n);
+// How many of n bytes read at offset of the open file fd come back before a
+// read error made for a test (FailReadsFrom): n when none; fewer, as a read
+// cut short by a bad place on the disk; 0 when the read fails.
+int64_t ReadableBytes(int fd, int64_t offset, int64_t n);
 
 // A transaction is open.
 bool Active();
