@@ -93,7 +93,9 @@ platform::Status TamaHeaderRead(const std::string& path, TamaHeaderRecordType& h
   platform::RecordFile f(TamaRecordSize);
   if (platform::Status st = f.OpenRead(path); !st) return st;
   TamaHeaderRecordType h;
-  if (!f.Read(0, &h)) return platform::Status::Error("玉帳ファイルに見出しがありません。", path);
+  const auto read = f.ReadOrEnd(0, &h);
+  if (!read) return read.status();
+  if (!read.Value()) return platform::Status::Error("玉帳ファイルに見出しがありません。", path);
   header = h;
   return {};
 }

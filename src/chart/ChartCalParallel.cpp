@@ -106,12 +106,17 @@ platform::Result<int32_t> ForEachStockBarsParallel(int32_t count, const StockPic
         });
       });
       computed += n;
+      if (failure) failure = snap.ReadFailure();  // a ring that could not be read ends the run
       continue;
     }
     tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4), [&](const tbb::blocked_range<int32_t>& r) {
       for (int32_t k = r.begin(); k != r.end(); ++k)
         (void)snap.Read(refs[size_t(k)].Code, refs[size_t(k)].Slot, bars[size_t(k)], valid[size_t(k)]);
     });
+    if (failure) {
+      failure = snap.ReadFailure();  // never taken for a stock without bars
+      if (!failure) break;
+    }
     int32_t t = 0;
     for (int32_t k = 0; k < n; ++k) {
       taken[size_t(k)] = take(stock[size_t(k)], bars[size_t(k)], loaded, valid[size_t(k)] > 0) ? 1 : 0;

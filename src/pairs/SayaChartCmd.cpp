@@ -152,18 +152,24 @@ void PairChanged() {
 // Reads a pair-list file's pairs (deleted ones left out) by the loader's rule:
 // the count of record 0 (at least 1, at most SayaListMax). A live pair whose
 // code is no pair code marks a list of the old record layout, which the loader
-// converts when the list is opened: it is refused here, nothing is read.
+// converts when the list is opened: it is refused here, nothing is read. A
+// read error (not the end of the file) is a failure: the list is never taken
+// for the pairs before it.
 platform::Result<std::vector<SayaPairRecordType>> PairsOf(const std::string& path) {
   std::vector<SayaPairRecordType> out;
   if (!platform::FileExists(path)) return out;
   platform::RecordFile f(sizeof(SayaPairRecordType));
   if (platform::Status st = f.OpenRead(path); !st) return st;
   SayaPairRecordType header{};
-  if (!f.Read(0, &header)) return out;
+  const auto head = f.ReadOrEnd(0, &header);
+  if (!head) return head.status();
+  if (!head.Value()) return out;
   const int32_t n = std::clamp(header.Number, 1, SayaListMax);
   SayaPairRecordType rec{};
   for (int32_t i = 1; i <= n; ++i) {
-    if (!f.Read(i, &rec)) break;
+    const auto read = f.ReadOrEnd(i, &rec);
+    if (!read) return read.status();
+    if (!read.Value()) break;
     if (rec.PairCode == 0 || rec.PairCode == SayaDeletedCode) continue;
     if (rec.PairCode < SayaPairCodeMin || rec.PairCode > SayaPairCodeMax)
       return platform::Status::Error(BareName(path) + "は古い形式のリストです。一度開いて変換してから登録してください。");

@@ -352,7 +352,8 @@ platform::Status ReadLegs(const KumiawaseLists& lists, int32_t ref, const Kumiaw
       leg.value[k] = int32_t(int64_t(e.Tani) * b.Close * leg.units / 1000);
     }
   });
-  return {};
+  // A leg whose ring could not be read is not a leg without bars.
+  return snap.ReadFailure();
 }
 
 // The candidates of each first leg, in list order: the positions of the

@@ -380,6 +380,8 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
       verdicts[size_t(k)] = TekikakuTest(e, batchHakko[size_t(k)], &windows[size_t(k) * kTekikakuWindow],
                                          aligned[size_t(k)], p);
     });
+    // A ring that could not be read is not a stock without bars: the run ends.
+    if (platform::Status st = snap.ReadFailure(); !st) return st;
     // Apply the verdicts in list order.
     for (int32_t k = 0; k < b; ++k) {
       const TekikakuVerdict& v = verdicts[size_t(k)];

@@ -28,7 +28,7 @@ int64_t CommittedFile::ReadMany(int64_t n, void* buf, int64_t count) const {
   if (fd_ < 0 || n < 0 || count <= 0) return 0;
   const int64_t rec = static_cast<int64_t>(recSize_);
   const int64_t got = ReadCommitted(fd_, buf, count * rec, n * rec);
-  return got < 0 ? 0 : got / rec;
+  return got < 0 ? -1 : got / rec;
 }
 
 }  // namespace platform

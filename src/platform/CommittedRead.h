@@ -22,7 +22,8 @@ class CommittedFile {
   Status Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // Reads count records from record n through ReadCommitted; the number
-  // read whole. Safe on any thread.
+  // read whole (fewer where the file ends), -1 on a read error. Safe on any
+  // thread.
   int64_t ReadMany(int64_t n, void* buf, int64_t count) const;
 
  private:

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "platform/CodePage.h"
@@ -19,6 +20,10 @@ namespace platform {
 
 namespace {
 int64_t failAfter = -1;
+// FailReadsFrom: the file and the first byte that cannot be read.
+std::atomic<bool> failReads{false};
+pending::FileKey failReadsKey;
+int64_t failReadsFrom = -1;
 
 bool StatOk(const std::string& p, struct stat& st) { return ::stat(p.c_str(), &st) == 0; }
 }  // namespace
@@ -165,7 +170,13 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
   int err = 0;
   if (pending::Active() && pending::KeyOf(fd, key) && pending::Holds(key)) {
     data.resize(static_cast<size_t>(pending::Size(key)));
-    data.resize(static_cast<size_t>(pending::Read(fd, key, 0, data.data(), static_cast<int64_t>(data.size()))));
+    const int64_t got = pending::Read(fd, key, 0, data.data(), static_cast<int64_t>(data.size()));
+    if (got < 0) {
+      ok = false;
+      err = errno != 0 ? errno : EIO;
+    } else {
+      data.resize(static_cast<size_t>(got));
+    }
   } else {
     // Read straight into a string of the file's size; a file that grows
     // meanwhile is read on to its end.
@@ -174,7 +185,18 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
     data.resize(::fstat(fd, &sb) == 0 && sb.st_size > 0 ? static_cast<size_t>(sb.st_size) + 1 : 65536);
     for (;;) {
       if (got == data.size()) data.resize(data.size() * 2);
-      const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+      ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+      if (n > 0) {
+        // A read error made for a test: the bytes before the bad place, then the error.
+        const int64_t keep = pending::ReadableBytes(fd, static_cast<int64_t>(got), n);
+        if (keep == 0) {
+          n = -1;
+          errno = EIO;
+        } else if (keep < n) {
+          (void)::lseek(fd, static_cast<off_t>(got + static_cast<size_t>(keep)), SEEK_SET);
+          n = static_cast<ssize_t>(keep);
+        }
+      }
       if (n < 0 && errno == EINTR) continue;
       // A read error (or a folder) is a failure, not a short file.
       if (n < 0) {
@@ -222,6 +244,20 @@ Status WriteWholeFile(const std::string& path, const std::string& bytes) {
 }
 
 void FailNextAtomicWriteAfter(int64_t n) { failAfter = n; }
+
+void FailReadsFrom(const std::string& path, int64_t offset) {
+  failReads = false;
+  if (path.empty() || offset < 0 || !pending::KeyOfPath(ResolvePath(path), failReadsKey)) return;
+  failReadsFrom = offset;
+  failReads = true;
+}
+
+int64_t pending::ReadableBytes(int fd, int64_t offset, int64_t n) {
+  if (!failReads.load(std::memory_order_relaxed) || n <= 0 || offset + n <= failReadsFrom) return n;
+  FileKey key;
+  if (!KeyOf(fd, key) || !(key == failReadsKey)) return n;
+  return std::max<int64_t>(0, failReadsFrom - offset);
+}
 
 namespace {
 bool IsAtomicLeftover(const std::string& name) {
@@ -308,6 +344,7 @@ RecordFile::RecordFile(RecordFile&& o) noexcept
       ino_(o.ino_),
       writable_(o.writable_),
       regular_(o.regular_),
+      readErr_(o.readErr_),
       recSize_(o.recSize_),
       path_(std::move(o.path_)) {
   o.fd_ = -1;
@@ -318,6 +355,7 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
     Close();
     fd_ = o.fd_;
     regular_ = o.regular_;
+    readErr_ = o.readErr_;
     dev_ = o.dev_;
     ino_ = o.ino_;
     writable_ = o.writable_;
@@ -369,6 +407,7 @@ void RecordFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   writable_ = false;
+  readErr_ = 0;
 }
 
 int64_t RecordFile::RecordCount() const {
@@ -383,6 +422,7 @@ int64_t RecordFile::RecordCount() const {
 bool RecordFile::Read(int64_t n, void* buf) { return ReadMany(n, buf, 1) == 1; }
 
 int64_t RecordFile::ReadMany(int64_t n, void* buf, int64_t count) {
+  readErr_ = 0;
   if (fd_ < 0 || n < 0 || count <= 0) return 0;
   const int64_t rec = static_cast<int64_t>(recSize_);
   const int64_t want = count * rec;
@@ -390,16 +430,44 @@ int64_t RecordFile::ReadMany(int64_t n, void* buf, int64_t count) {
   const pending::FileKey key{dev_, ino_};
   if (pending::Holds(key)) {
     got = pending::Read(fd_, key, n * rec, buf, want);
+    if (got < 0) {
+      readErr_ = errno != 0 ? errno : EIO;
+      return 0;
+    }
   } else {
     char* p = static_cast<char*>(buf);
     while (got < want) {
-      const ssize_t r = ::pread(fd_, p + got, static_cast<size_t>(want - got), n * rec + got);
+      ssize_t r = ::pread(fd_, p + got, static_cast<size_t>(want - got), n * rec + got);
+      if (r > 0) {
+        // A read error made for a test: the bytes before the bad place, then the error.
+        const int64_t keep = pending::ReadableBytes(fd_, n * rec + got, r);
+        r = keep > 0 ? static_cast<ssize_t>(keep) : -1;
+        if (r < 0) errno = EIO;
+      }
       if (r < 0 && errno == EINTR) continue;
+      if (r < 0) readErr_ = errno != 0 ? errno : EIO;
       if (r <= 0) break;
       got += r;
     }
   }
   return got / rec;
+}
+
+Status RecordFile::ReadError() const {
+  if (readErr_ == 0) return {};
+  return CannotRead(path_, readErr_);
+}
+
+Result<bool> RecordFile::ReadOrEnd(int64_t n, void* buf) {
+  if (ReadMany(n, buf, 1) == 1) return true;
+  if (readErr_ != 0) return ReadError();
+  return false;
+}
+
+Result<int64_t> RecordFile::ReadUpTo(int64_t n, void* buf, int64_t count) {
+  const int64_t got = ReadMany(n, buf, count);
+  if (readErr_ != 0) return ReadError();
+  return got;
 }
 
 Status RecordFile::Write(int64_t n, const void* buf) { return WriteMany(n, buf, 1); }

@@ -40,6 +40,10 @@ Status WriteWholeFile(const std::string& path, const std::string& bytes);  // in
 Status WriteFileAtomic(const std::string& path, const std::string& bytes);
 // Tests: makes the next atomic write fail after n bytes (-1 turns it off).
 void FailNextAtomicWriteAfter(int64_t n);
+// Tests: every read of the file (whatever the name it is opened by) that
+// reaches byte `offset` or beyond fails with an I/O error, as a bad place on
+// the disk would; a negative offset (or an empty path) turns it off.
+void FailReadsFrom(const std::string& path, int64_t offset);
 // Removes the temporary files ("*.tmp~") that atomic saves cut short by the
 // end of the process left in `folder` and its sub-folders (the start-up runs
 // it on the data folder). Symbolic links are not followed.
@@ -74,10 +78,23 @@ class RecordFile {
   const std::string& Path() const { return path_; }
 
   int64_t RecordCount() const;
-  // Reads record n into buf (RecordSize bytes). False past the end or on error.
+  // Reads record n into buf (RecordSize bytes). False past the end or on an
+  // error: ReadFailed() tells the two apart.
   bool Read(int64_t n, void* buf);
-  // Reads count records starting at n; returns how many were read whole.
+  // Reads count records starting at n; returns how many were read whole
+  // (fewer where the file ends, or where a read error stopped it).
   int64_t ReadMany(int64_t n, void* buf, int64_t count);
+  // The last read stopped at a read error (an I/O error, not the end of the
+  // file); ReadError() is that failure, naming the file (success otherwise).
+  bool ReadFailed() const { return readErr_ != 0; }
+  Status ReadError() const;
+  // Reads of a loader that must not take a read error for the end of the
+  // file: true when read whole, false where the file ends; a read error is a
+  // failure naming the file.
+  Result<bool> ReadOrEnd(int64_t n, void* buf);
+  // The number of records read whole, fewer only where the file ends; a read
+  // error is a failure naming the file.
+  Result<int64_t> ReadUpTo(int64_t n, void* buf, int64_t count);
   // Writes record n; writing past the end grows the file (gap filled with zeros).
   Status Write(int64_t n, const void* buf);
   Status WriteMany(int64_t n, const void* buf, int64_t count);
@@ -89,6 +106,7 @@ class RecordFile {
   uint64_t dev_ = 0, ino_ = 0;  // the file's identity, for the writes a transaction holds
   bool writable_ = false;
   bool regular_ = true;  // a device is written directly: it has nothing to roll back
+  int readErr_ = 0;      // errno of the read error the last read stopped at
   size_t recSize_ = 1;
   std::string path_;
 };

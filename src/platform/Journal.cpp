@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <shared_mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -42,6 +44,9 @@ struct State {
   int depth = 0;
   int64_t writes = 0;   // writes held since the process started (a nested level's share)
   bool doomed = false;  // a nested level ended without committing
+  // Set while the open transaction may not commit: a journal of an earlier
+  // commit could not be undone. Kept until the outermost level ends.
+  std::optional<Status> refused;
   std::vector<Held> files;
   std::vector<std::function<void()>> after;
   int64_t bytes = 0;
@@ -52,9 +57,27 @@ std::atomic<bool> ActiveFlag{false};
 int64_t FailJournalAfter = -1;
 int64_t FailApplyAfter = -1;
 bool FailApplyCrash = false;
+int FailThreadStarts = 0;
+bool FailFlush = false;
+int FailUndos = 0;
 
 std::mutex CheckedMutex;
 std::set<std::string> CheckedFolders;
+
+// Journals this process left on disk: a commit that failed after writing and
+// could not undo its writes. Until each is undone no commit writes anything
+// and no file of the folders it names is opened (its bytes are torn).
+struct LeftJournal {
+  std::string path, folder;
+  std::vector<std::string> folders;  // of the files it undoes, and its own
+  Status failure;                    // why it could not be undone last time
+};
+std::mutex LeftMutex;
+std::vector<LeftJournal> Left;
+std::atomic<size_t> LeftCount{0};  // Left.size(), read without the lock
+
+// Tries of an undo before a commit gives up and leaves its journal.
+constexpr int kUndoTries = 3;
 
 // Held exclusively while a commit or a roll-back writes into the files,
 // shared by the readers of committed bytes (CommittedReadLock).
@@ -288,6 +311,10 @@ int64_t PreadAll(int fd, char* p, int64_t n, int64_t off) {
 // Writes the journal's old bytes back into its files.
 Status ApplyJournal(const std::string& folder, const std::vector<JournalFile>& files,
                     const std::vector<JournalRegion>& regions) {
+  if (FailUndos > 0) {
+    --FailUndos;
+    return CannotWrite(files.empty() ? folder : files[0].path, EIO);
+  }
   std::vector<int> fds(files.size(), -1);
   Status st;
   for (size_t i = 0; i < files.size(); ++i) {
@@ -340,6 +367,66 @@ Status RecoverOne(const std::string& folder, const std::string& journal, bool ap
   return {};
 }
 
+// RecoverOne that does not throw (a journal too large for memory, say).
+Status RecoverOneNoThrow(const std::string& folder, const std::string& journal, bool applyHeld = false) {
+  try {
+    return RecoverOne(folder, journal, applyHeld);
+  } catch (const std::exception& e) {
+    return Status::Error("中断された保存を元に戻せません。", journal + "\n" + e.what());
+  }
+}
+
+bool HasLeft() { return LeftCount.load(std::memory_order_acquire) != 0; }
+
+// Remembers a journal that could not be undone.
+void Leave(const std::string& journal, const std::string& folder, std::vector<std::string> folders, Status why) {
+  folders.push_back(folder);
+  std::lock_guard<std::mutex> lock(LeftMutex);
+  for (LeftJournal& l : Left)
+    if (l.path == journal) {
+      l.failure = why;
+      return;
+    }
+  Left.push_back({journal, folder, std::move(folders), std::move(why)});
+  LeftCount = Left.size();
+}
+
+// Tries once more to undo every journal left; the first failure.
+Status RecoverLeft() {
+  std::vector<LeftJournal> left;
+  {
+    std::lock_guard<std::mutex> lock(LeftMutex);
+    left = Left;
+  }
+  Status first;
+  for (LeftJournal& l : left) {
+    Status st = RecoverOneNoThrow(l.folder, l.path);
+    std::lock_guard<std::mutex> lock(LeftMutex);
+    for (auto it = Left.begin(); it != Left.end(); ++it) {
+      if (it->path != l.path) continue;
+      if (st) Left.erase(it);
+      else it->failure = st;
+      break;
+    }
+    LeftCount = Left.size();
+    first.Keep(st);
+  }
+  return first;
+}
+
+// The failure of a journal still left that undoes files of `folder`.
+Status LeftCovering(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(LeftMutex);
+  for (const LeftJournal& l : Left)
+    for (const std::string& f : l.folders)
+      if (f == folder) return l.failure;
+  return {};
+}
+
+Status RefusedFor(const Status& why) {
+  return Status::Error("先の保存の失敗を元に戻せないため、保存できません。", why.Detail().empty() ? why.Message() : why.Detail());
+}
+
 // The differing runs of `now` against `old` (same length), joined when close.
 std::vector<std::pair<int64_t, int64_t>> ChangedRuns(const char* old, const char* now, int64_t n) {
   std::vector<std::pair<int64_t, int64_t>> runs;
@@ -365,6 +452,18 @@ std::vector<std::pair<int64_t, int64_t>> ChangedRuns(const char* old, const char
   return runs;
 }
 
+// Starts a thread that flushes a file; std::system_error when the system
+// cannot start one.
+template <class F>
+std::thread StartFlushThread(F&& flush) {
+  if (FailThreadStarts > 0) {
+    --FailThreadStarts;
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                            "Resource temporarily unavailable");
+  }
+  return std::thread(std::forward<F>(flush));
+}
+
 // What a commit does to one file.
 struct Plan {
   Held* held = nullptr;
@@ -379,6 +478,9 @@ struct Plan {
 // One commit's run: the plan of each file, and the journal of the old bytes
 // that undoes them, built on the way.
 struct CommitRun {
+  // How far the commit got: what a failure has to undo.
+  enum class Stage { Planning, Journal, Files, Done };
+  Stage stage = Stage::Planning;
   std::vector<Plan> plans;
   std::string& regionsPart = Buffers.regions;
   uint32_t regionCount = 0;
@@ -387,7 +489,33 @@ struct CommitRun {
 
   void CloseAll() {
     for (Plan& p : plans)
-      if (p.fd >= 0) ::close(p.fd);
+      if (p.fd >= 0) {
+        ::close(p.fd);
+        p.fd = -1;
+      }
+  }
+
+  // The folders of the files the journal undoes.
+  std::vector<std::string> Folders() const {
+    std::vector<std::string> v;
+    for (const Plan& p : plans)
+      if (p.held) v.push_back(FolderOf(p.held->path));
+    return v;
+  }
+
+  // Writes the old bytes back from the journal (the caller holds ApplyMutex
+  // when `applyHeld`), trying again when it fails. A journal that cannot be
+  // applied is left: no later commit writes until it is.
+  Status Undo(bool applyHeld) {
+    Status st;
+    for (int i = 0; i < kUndoTries; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20 * i));
+      st = RecoverOneNoThrow(journalFolder, journalPath, applyHeld);
+      if (st) return st;
+    }
+    Leave(journalPath, journalFolder, Folders(), st);
+    S.refused = RefusedFor(st);
+    return st;
   }
 
   // Old bytes of the file that is being planned (the next of jfiles).
@@ -516,7 +644,20 @@ struct CommitRun {
   Status WriteJournal() {
     const std::string head = JournalHead();
     const std::string tail = JournalTail(head);
-    const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    stage = Stage::Journal;
+    const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (jfd < 0 && errno == EEXIST) {
+      // The journal of an earlier commit that was never undone: written over,
+      // that commit could no longer be undone. It is undone before the next
+      // save; this one writes nothing.
+      stage = Stage::Planning;
+      const Status why = Status::FileError("元に戻されていない保存用の控えファイルがあります。", journalPath, EEXIST);
+      Leave(journalPath, journalFolder, Folders(), why);
+      CloseAll();
+      Drop();
+      S.refused = RefusedFor(why);
+      return *S.refused;
+    }
     bool ok = jfd >= 0;
     int err = errno;
     if (ok) {
@@ -557,13 +698,44 @@ struct CommitRun {
   Status WriteFiles() {
     int64_t budget = FailApplyAfter;
     const bool crash = FailApplyCrash;
+    const bool failFlush = FailFlush;
     FailApplyAfter = -1;
     FailApplyCrash = false;
+    FailFlush = false;
     bool ok = true;
     int err = 0;
     std::string bad;
+    stage = Stage::Files;
     // Readers of committed bytes wait while the files are written.
     std::unique_lock<std::shared_mutex> applying(ApplyMutex);
+    try {
+      WriteAndFlush(ok, err, bad, budget, failFlush);
+    } catch (const std::exception& e) {
+      // Nothing is running on another thread here: the flush threads are
+      // started only when nothing more can throw.
+      ok = false;
+      err = EIO;
+      bad = (plans.empty() ? journalPath : plans[0].held->path) + "\n" + e.what();
+    }
+    CloseAll();
+    if (ok || crash) applying.unlock();  // crash: as if the process died there
+    if (!ok) {
+      Drop();
+      if (crash) return Status::Error("保存が中断されました（試験）。", bad);
+      // The old bytes go back before a reader sees the files again.
+      Status undo = Undo(true);
+      applying.unlock();
+      if (!undo)
+        return Status::FileError(
+            "ファイルに書き込めず、元に戻すこともできませんでした。元に戻せるまで保存は行いません（次の起動時にも元に戻します）。",
+            bad, err);
+      return Status::FileError("ファイルに書き込めません。保存は行われませんでした。", bad, err);
+    }
+    return {};
+  }
+
+  // The writes into the files, then their flush (under ApplyMutex).
+  void WriteAndFlush(bool& ok, int& err, std::string& bad, int64_t budget, bool failFlush) {
     for (Plan& p : plans) {
       if (!ok) break;
       Held& h = *p.held;
@@ -596,48 +768,51 @@ struct CommitRun {
         bad = h.path;
       }
     }
-    if (ok) {
-      // Every file flushed at once, each on a thread of its own but the
-      // first: the waits for the disk overlap.
-      std::vector<int> failed(plans.size(), 0);
-      std::vector<std::thread> flushing;
-      for (size_t k = 1; k < plans.size(); ++k)
-        flushing.emplace_back([&failed, &p = plans[k], k] { failed[k] = ::fdatasync(p.fd) != 0 ? errno : 0; });
-      if (!plans.empty()) failed[0] = ::fdatasync(plans[0].fd) != 0 ? errno : 0;
-      for (std::thread& t : flushing) t.join();
-      for (size_t k = 0; ok && k < plans.size(); ++k) {
-        if (failed[k] == 0) continue;
-        ok = false;
-        err = failed[k];
-        bad = plans[k].held->path;
+    if (!ok) return;
+    // Every file flushed at once, each on a thread of its own but the first:
+    // the waits for the disk overlap. A file whose thread cannot be started
+    // (a limit on threads) is flushed on this one. Everything that can throw
+    // comes before the first thread starts.
+    const size_t n = plans.size();
+    std::vector<int> failed(n, 0);
+    std::vector<char> here(n, 0);
+    std::vector<std::thread> flushing;
+    flushing.reserve(n);
+    if (n > 0) here[0] = 1;
+    for (size_t k = 1; k < n; ++k) {
+      try {
+        flushing.push_back(StartFlushThread([&failed, &p = plans[k], k] { failed[k] = ::fdatasync(p.fd) != 0 ? errno : 0; }));
+      } catch (...) {
+        here[k] = 1;
       }
     }
-    CloseAll();
-    if (ok || crash) applying.unlock();  // crash: as if the process died there
-    if (!ok) {
-      Drop();
-      if (crash) return Status::Error("保存が中断されました（試験）。", bad);
-      // The old bytes go back before a reader sees the files again.
-      Status undo = RecoverOne(journalFolder, journalPath, true);
-      applying.unlock();
-      if (!undo)
-        return Status::FileError("ファイルに書き込めず、元に戻すこともできませんでした。次の起動時に元に戻します。",
-                                 bad, err);
-      return Status::FileError("ファイルに書き込めません。保存は行われませんでした。", bad, err);
+    for (size_t k = 0; k < n; ++k)
+      if (here[k]) failed[k] = ::fdatasync(plans[k].fd) != 0 ? errno : 0;
+    for (std::thread& t : flushing) t.join();
+    if (failFlush) std::fill(failed.begin(), failed.end(), EIO);
+    for (size_t k = 0; ok && k < n; ++k) {
+      if (failed[k] == 0) continue;
+      ok = false;
+      err = failed[k];
+      bad = plans[k].held->path;
     }
-    return {};
   }
 
   // 3. The journal removed: the commit is done.
   Status RemoveJournal() {
     if (::unlink(journalPath.c_str()) != 0) {
+      const int err = errno;
       // A journal left behind would undo this commit at the next start: spoil it.
       const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
       const bool spoiled = jfd >= 0 && ::fdatasync(jfd) == 0;
       if (jfd >= 0) ::close(jfd);
       if (!spoiled) {
+        // Neither removed nor spoiled: the commit is undone now, as the
+        // journal would undo it later over newer saves.
         Drop();
-        return Status::FileError("保存用の控えファイルを削除できません。", journalPath);
+        if (Undo(false))
+          return Status::FileError("保存用の控えファイルを削除できません。保存は行われませんでした。", journalPath, err);
+        return Status::FileError("保存用の控えファイルを削除できません。元に戻せるまで保存は行いません。", journalPath, err);
       }
     }
     return {};
@@ -652,12 +827,23 @@ Status Done() {
   return {};
 }
 
-Status DoCommit() {
+Status DoCommit(CommitRun& run) {
+  if (S.refused) {
+    Drop();
+    return *S.refused;
+  }
+  if (HasLeft()) {
+    // A journal left while this transaction was open: what it holds may
+    // rest on the torn bytes. Undone if it can be, and this commit refused.
+    Status st = RecoverLeft();
+    S.refused = st ? Status::Error("先の保存が失敗したため、この保存は行いませんでした。") : RefusedFor(st);
+    Drop();
+    return *S.refused;
+  }
   if (S.doomed) {
     Drop();
     return Status::Error("保存の途中で失敗したため、書き込みを取り消しました。");
   }
-  CommitRun run;
   if (Status st = run.PlanFiles(); !st) {
     run.CloseAll();
     Drop();
@@ -665,18 +851,51 @@ Status DoCommit() {
   }
   if (run.jfiles.empty()) {
     run.CloseAll();
+    run.stage = CommitRun::Stage::Done;
     return Done();
   }
   if (Status st = run.WriteJournal(); !st) return st;
   if (Status st = run.WriteFiles(); !st) return st;
   if (Status st = run.RemoveJournal(); !st) return st;
+  run.stage = CommitRun::Stage::Done;
   return Done();
 }
 
-// A commit, with its buffers emptied (and a very large one given back) after it.
+// What is left of a commit that an exception stopped: the files as before
+// it (or, past its end, as after it), never an exception to the caller.
+Status Abandon(CommitRun& run, const std::string& what) {
+  run.CloseAll();
+  switch (run.stage) {
+    case CommitRun::Stage::Planning:
+      break;
+    case CommitRun::Stage::Journal:
+      ::unlink(run.journalPath.c_str());
+      break;
+    case CommitRun::Stage::Files:
+      Drop();
+      if (!run.Undo(false))
+        return Status::Error("保存が途中で止まり、元に戻すこともできませんでした。元に戻せるまで保存は行いません。", what);
+      break;
+    case CommitRun::Stage::Done:
+      return Status::Error("保存しましたが、保存の後の処理ができませんでした。", what);
+  }
+  Drop();
+  return Status::Error("保存が途中で止まりました。保存は行われませんでした。", what);
+}
+
+// A commit, with its buffers emptied (and a very large one given back) after
+// it. Whatever goes wrong comes back as a Status.
 Status CommitNow() {
   Buffers.Clear();
-  Status st = DoCommit();
+  CommitRun run;
+  Status st;
+  try {
+    st = DoCommit(run);
+  } catch (const std::exception& e) {
+    st = Abandon(run, e.what());
+  } catch (...) {
+    st = Abandon(run, "");
+  }
   Buffers.Clear();
   return st;
 }
@@ -687,12 +906,22 @@ Status CommitNow() {
 
 int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset) {
   const std::shared_lock<std::shared_mutex> committed(ApplyMutex);
-  return PreadAll(fd, static_cast<char*>(buf), bytes, offset);
+  const int64_t got = PreadAll(fd, static_cast<char*>(buf), bytes, offset);
+  if (got > 0 && pending::ReadableBytes(fd, offset, got) < got) {  // a read error made for a test
+    errno = EIO;
+    return -1;
+  }
+  return got;
 }
 
 Transaction::Transaction() : outermost_(S.depth == 0), writesAtStart_(S.writes) {
   ++S.depth;
   ActiveFlag = true;
+  // A save begins only once every journal an earlier commit left is undone,
+  // before it reads anything: otherwise it commits nothing.
+  if (outermost_ && HasLeft()) {
+    if (Status st = RecoverLeft(); !st) S.refused = RefusedFor(st);
+  }
 }
 
 Transaction::~Transaction() {
@@ -701,6 +930,7 @@ Transaction::~Transaction() {
   if (!done_ && !outermost_ && S.writes != writesAtStart_) S.doomed = true;
   if (--S.depth == 0) {
     Drop();
+    S.refused.reset();
     ActiveFlag = false;
   }
 }
@@ -768,6 +998,11 @@ Status JournalRecoverWithSubfolders(const std::string& folder) {
 Status JournalRecoverOnce(const std::string& folder) {
   std::string key = folder.empty() ? "." : folder;
   while (key.size() > 1 && key.back() == '/') key.pop_back();
+  if (HasLeft()) {
+    // A journal a failed commit left: its files are torn until it is undone.
+    (void)RecoverLeft();
+    if (Status st = LeftCovering(Absolute(key)); !st) return st;
+  }
   {
     std::lock_guard<std::mutex> lock(CheckedMutex);
     if (CheckedFolders.count(key)) return {};
@@ -787,13 +1022,28 @@ void FailNextCommitApplyAfter(int64_t n, bool crash) {
   FailApplyCrash = crash;
 }
 
+void FailNextFlushThreadStarts(int n) { FailThreadStarts = n; }
+
+void FailNextCommitFlush() { FailFlush = true; }
+
+void FailNextJournalUndos(int n) { FailUndos = n; }
+
 void ResetJournalState() {
   Drop();
+  S.refused.reset();
   S.depth = 0;
   ActiveFlag = false;
   FailJournalAfter = -1;
   FailApplyAfter = -1;
   FailApplyCrash = false;
+  FailThreadStarts = 0;
+  FailFlush = false;
+  FailUndos = 0;
+  {
+    std::lock_guard<std::mutex> lock(LeftMutex);
+    Left.clear();
+    LeftCount = 0;
+  }
   std::lock_guard<std::mutex> lock(CheckedMutex);
   CheckedFolders.clear();
 }
@@ -875,7 +1125,13 @@ int64_t Read(int fd, const FileKey& key, int64_t offset, void* buf, int64_t n) {
   }
   std::memset(out, 0, static_cast<size_t>(avail));
   const int64_t diskEnd = std::min(offset + avail, h->zeroFrom);
-  if (offset < diskEnd && PreadAll(fd, out, diskEnd - offset, offset) < 0) return 0;
+  if (offset < diskEnd) {
+    if (PreadAll(fd, out, diskEnd - offset, offset) < 0) return -1;
+    if (ReadableBytes(fd, offset, diskEnd - offset) < diskEnd - offset) {
+      errno = EIO;
+      return -1;
+    }
+  }
   const int64_t end = offset + avail;
   auto it = h->regions.upper_bound(offset);
   if (it != h->regions.begin()) --it;

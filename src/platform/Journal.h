@@ -15,6 +15,13 @@
 // back, so every file is entirely as before or entirely as after the commit. A
 // process that dies before step 2 leaves the files untouched.
 //
+// A commit that fails in step 2 or 3 (a write or a flush, or the journal
+// cannot be removed) writes the old bytes back itself before it returns. When
+// even that fails its journal stays on disk, and until it can be applied no
+// later commit writes anything (it fails, telling why) and no file of its
+// folders opens: every new Transaction, and every open, tries it again. A
+// journal left on disk is never written over.
+//
 //   {
 //     platform::Transaction tx;             // one journal for the whole save
 //     for (...) ThrowIfFailed(file.Write(n, &rec));
@@ -45,7 +52,8 @@ class Transaction {
 
   // Makes the held writes durable (see above). Nested: marks this level done.
   // On failure nothing was written (or everything was written back) and the
-  // held writes are dropped.
+  // held writes are dropped. Never throws: an exception inside the commit
+  // (no thread to flush with, no memory) is a failure like the others.
   Status Commit();
   // Commits when the last commit (or the start) is at least `every` ago, or
   // more than `bytes` are held: a long run commits in batches this way, each
@@ -96,6 +104,15 @@ std::string JournalPathOf(const std::string& filePath);
 // and forgets which folders were checked.
 void FailNextJournalWriteAfter(int64_t n);
 void FailNextCommitApplyAfter(int64_t n, bool crash = false);
+// Tests: the next n starts of a thread that flushes a file fail as when the
+// system has no thread to give (std::system_error, EAGAIN).
+void FailNextFlushThreadStarts(int n);
+// Tests: the next commit writes its files, then every flush of them reports
+// an I/O error.
+void FailNextCommitFlush();
+// Tests: the next n roll-backs from a journal (a commit undoing its writes,
+// or a recovery) fail as a write error and leave the files as they are.
+void FailNextJournalUndos(int n);
 void ResetJournalState();
 
 }  // namespace platform

@@ -17,6 +17,11 @@ struct FileKey {
 bool KeyOf(int fd, FileKey& key);
 bool KeyOfPath(const std::string& path, FileKey& key);  // false when missing
 
+// How many of n bytes read at offset of the open file fd come back before a
+// read error made for a test (FailReadsFrom): n when none; fewer, as a read
+// cut short by a bad place on the disk; 0 when the read fails.
+int64_t ReadableBytes(int fd, int64_t offset, int64_t n);
+
 // A transaction is open.
 bool Active();
 // Writes held for the file (only while Active()).
@@ -33,7 +38,8 @@ Status Replace(const std::string& path, const std::string& bytes);
 // Size of the file as the held writes make it; -1 when nothing is held.
 int64_t Size(const FileKey& key);
 // Reads up to n bytes at offset of the file as the held writes make it
-// (only for a file Holds() is true of); returns the bytes read.
+// (only for a file Holds() is true of); returns the bytes read, -1 (errno
+// set) when the disk's part cannot be read.
 int64_t Read(int fd, const FileKey& key, int64_t offset, void* buf, int64_t n);
 
 }  // namespace platform::pending

@@ -61,14 +61,16 @@ platform::Status DailyBlockBlank(platform::RecordFile& f, int32_t slot) {
 }
 
 // Sum of the daily volumes of a stock dated from..to, read back from the ring
-// before position pd.
-float DailyVolumeSum(platform::RecordFile& f, int32_t slot, int32_t pd, int32_t from, int32_t to) {
+// before position pd. A record that cannot be read is a failure, not the end.
+platform::Result<float> DailyVolumeSum(platform::RecordFile& f, int32_t slot, int32_t pd, int32_t from, int32_t to) {
   float sum = 0;
   int32_t q = pd;
   for (int32_t k = 0; k < 1000; ++k) {
     q = q - 1 < 1 ? 1000 : q - 1;
     KabukaDiskRecordType r;
-    if (!f.Read(BlockBase(slot, 1000) + q, &r)) break;
+    const auto read = f.ReadOrEnd(BlockBase(slot, 1000) + q, &r);
+    if (!read) return read.status();
+    if (!read.Value()) break;
     if (r.Date == 0) continue;
     if (r.Date < from) break;
     if (r.Date <= to) sum += r.Volume;
@@ -122,7 +124,9 @@ platform::Status PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
   bool fresh = first == c.D && !c.again;
   if (!fresh) {
     KabukaDiskRecordType r{};
-    if (!f.Read(rec, &r)) std::memset(&r, 0, sizeof r);
+    const auto read = f.ReadOrEnd(rec, &r);
+    if (!read) return read.status();  // never a period begun again over one unread
+    if (!read.Value()) std::memset(&r, 0, sizeof r);
     KabukaRecDecode(r, per);
     // A record of an earlier period (its first days were never imported)
     // is not merged into: the period starts again from this day.
@@ -168,7 +172,9 @@ platform::Status PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
     } else if (f1 == 0 && !c.again && c.reReadStart != 0 && c.D == c.reReadStart) {
       platform::RecordFile* days = SetFile(kDay, c.g, st);
       if (!days) return st;
-      per.Volume = DailyVolumeSum(*days, c.slot, c.pd, first, PrevTradingDay(c.D));
+      const auto sum = DailyVolumeSum(*days, c.slot, c.pd, first, PrevTradingDay(c.D));
+      if (!sum) return sum.status();
+      per.Volume = sum.Value();
     }
     if (per.Open == 0) per.Open = line.Open;
     if (line.High > per.High) per.High = line.High;
@@ -183,7 +189,10 @@ platform::Status PeriodMerge(int32_t kind, int32_t pos, const LineContext& c) {
 platform::Status HeaderUpdate(int32_t kind, const std::function<void(KabukaHeaderRecordType&)>& change) {
   platform::RecordFile& f = KabukaFileSet[kind][1];
   KabukaHeaderRecordType h{};
-  if (!f.Read(1, &h)) std::memset(&h, 0, sizeof h);
+  // A header that cannot be read is not written back from zeros.
+  const auto read = f.ReadOrEnd(1, &h);
+  if (!read) return read.status();
+  if (!read.Value()) std::memset(&h, 0, sizeof h);
   change(h);
   return f.Write(1, &h);
 }
@@ -482,13 +491,19 @@ platform::Status DayImport::DailyRecord(int32_t code, const std::string& name, M
   KabukaDiskRecordType pair[2];
   bool oldKnown = false;
   KabukaDiskRecordType old{};
+  // Only a block past the end of the file is blanked: a record that cannot
+  // be read (an I/O error) fails the day.
   if (prev + 1 == pos.Day && f.ReadMany(base + prev, pair, 2) == 2) {
     r = pair[0];
     old = pair[1];
     oldKnown = true;
-  } else if (!f.Read(base + prev, &r)) {
-    std::memset(&r, 0, sizeof r);
-    if (platform::Status blanked = DailyBlockBlank(f, rec.Slot); !blanked) return blanked;
+  } else {
+    const auto read = f.ReadOrEnd(base + prev, &r);
+    if (!read) return read.status();
+    if (!read.Value()) {
+      std::memset(&r, 0, sizeof r);
+      if (platform::Status blanked = DailyBlockBlank(f, rec.Slot); !blanked) return blanked;
+    }
   }
   // The close a day without trading carries: the previous record's, or
   // for a stock absent the day before, its last stored close.
@@ -499,13 +514,19 @@ platform::Status DayImport::DailyRecord(int32_t code, const std::string& name, M
   KabukaBarRecordType& b = BarArray[0];
   if (pass == 1 && (code == 1001 || code == 1002 || code == 1005) && b.Volume == 0) {
     KabukaDiskRecordType again{};
-    if (f.Read(base + lastPos, &again) && again.Date == b.Date && again.Volume != 0) b.Volume = again.Volume;
+    const auto read = f.ReadOrEnd(base + lastPos, &again);
+    if (!read) return read.status();
+    if (read.Value() && again.Date == b.Date && again.Volume != 0) b.Volume = again.Volume;
   }
   if (b.Open == 0 && b.Volume == 0) {
     b.Open = b.High = b.Low = b.Close = BarArray[1001].Close;
     b.SplitFactor = 0;
   }
-  if (!oldKnown && !f.Read(base + pos.Day, &old)) std::memset(&old, 0, sizeof old);
+  if (!oldKnown) {
+    const auto read = f.ReadOrEnd(base + pos.Day, &old);
+    if (!read) return read.status();
+    if (!read.Value()) std::memset(&old, 0, sizeof old);
+  }
   // A day stored by an earlier read of this day (after an incomplete
   // file) is already in the period records; a second line of this file is not.
   if (old.Date != 0 && old.Date == b.Date && !c.again) {
@@ -522,7 +543,9 @@ platform::Status DayImport::DailyRecord(int32_t code, const std::string& name, M
 platform::Status DayImport::DailyCarry(platform::RecordFile& f, int64_t base, int32_t prev, KabukaDiskRecordType& r,
                                        KabukaDiskRecordType& carry, int32_t& lastPos, int32_t slot) {
   auto readAt = [&](int32_t q) -> platform::Status {
-    if (!f.Read(base + q, &r)) {
+    const auto read = f.ReadOrEnd(base + q, &r);
+    if (!read) return read.status();  // never blanked for an I/O error
+    if (!read.Value()) {
       std::memset(&r, 0, sizeof r);
       return DailyBlockBlank(f, slot);
     }
@@ -532,6 +555,7 @@ platform::Status DayImport::DailyCarry(platform::RecordFile& f, int64_t base, in
   // the file read as failed, as one by one.
   static std::vector<KabukaDiskRecordType> ring(1001);
   int64_t have = f.ReadMany(base + 1, &ring[1], 1000);
+  if (f.ReadFailed()) return f.ReadError();  // a ring with a bad place is not searched
   int32_t q = prev;
   for (int32_t k = 0; k < 1000; ++k) {
     q = q - 1 < 1 ? 1000 : q - 1;
@@ -757,7 +781,8 @@ platform::Status KabukaKakoArchive(int32_t dayRingPos, int32_t weekRingPos, int3
     }
     const int64_t base = BlockBase(m.Slot, 1000);
     std::memset(live.data(), 0, live.size() * sizeof(KabukaDiskRecordType));
-    KabukaFileSet[kind][g].ReadMany(base, live.data(), 1001);
+    // A ring that cannot be read is not copied short into the past year.
+    if (const auto read = KabukaFileSet[kind][g].ReadUpTo(base, live.data(), 1001); !read) return read.status();
     std::memset(block.data(), 0, block.size() * sizeof(KabukaDiskRecordType));
     KabukaHeaderRecordType& h = reinterpret_cast<KabukaHeaderRecordType&>(block[0]);
     h.LastDate = m.Code;

@@ -46,7 +46,10 @@ platform::Status HeaderLoad(HeaderBytes& h) {
   if (!platform::FileExists(path)) return {};
   platform::RecordFile f(sizeof h.b);
   if (auto s = f.OpenRead(path); !s) return s;
-  (void)f.Read(kHeaderRec, h.b);  // a failed read leaves the record as it was
+  // A file too short for it leaves the record as it was; a read error is a
+  // failure (the dates it holds would be written back as 0).
+  const auto read = f.ReadOrEnd(kHeaderRec, h.b);
+  if (!read) return read.status();
   return {};
 }
 

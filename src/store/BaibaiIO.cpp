@@ -54,11 +54,21 @@ platform::Result<uint16_t> BaibaiRead(int32_t code) {
   const std::string path = BaibaiPath();
   if (platform::FileExists(path))
     if (platform::Status st = BaibaiFile.OpenRead(path); !st) return st;
+  // A record that cannot be read (an I/O error, not the end of the file)
+  // fails the read and leaves the block in hand as it was.
+  BaibaiRecordType kept[BaibaiBlockSize + 1];
+  std::memcpy(static_cast<void*>(kept), BaibaiBlock, sizeof kept);
   BaibaiClear(0, BaibaiBlockSize);
   bool cleared[BaibaiBlockSize + 1] = {};
   bool whole = true;
   for (int32_t i = 1; i <= BaibaiBlockSize; ++i) {
-    if (!BaibaiFile.Read(RecNo(code, i), &BaibaiBlock[i])) {
+    const auto read = BaibaiFile.ReadOrEnd(RecNo(code, i), &BaibaiBlock[i]);
+    if (!read) {
+      BaibaiFile.Close();
+      std::memcpy(static_cast<void*>(BaibaiBlock), kept, sizeof kept);
+      return read.status();
+    }
+    if (!read.Value()) {
       ClearRecord(BaibaiBlock[i]);
       cleared[i] = true;
       whole = false;
@@ -66,7 +76,7 @@ platform::Result<uint16_t> BaibaiRead(int32_t code) {
   }
   BaibaiFile.Close();
   if (!whole) {
-    // Records that could not be read are rewritten as empty, in one step,
+    // Records past the end of the file are written as empty, in one step,
     // where the folder can be written (a read-only one reads them as empty).
     platform::RecordFile w(kRec);
     if (platform::Status open = w.OpenOrCreate(path); !open) {

@@ -39,6 +39,10 @@ void FreeLineClear(int32_t a, int32_t b) {
 }
 
 platform::Status FreeLineLoad(int32_t code) {
+  // A line that cannot be read (an I/O error, not the end of the file) fails
+  // the load and leaves the table in hand as it was.
+  FreeLineRecordType kept[FreeLineMax + 1];
+  std::memcpy(static_cast<void*>(kept), FreeLineTable, sizeof kept);
   FreeLineClear(0, FreeLineMax);
   FreeLineFile.Close();
   FreeLineFile.SetRecordSize(kRec);
@@ -47,14 +51,20 @@ platform::Status FreeLineLoad(int32_t code) {
     if (platform::Status st = FreeLineFile.OpenRead(path); !st) return st;
   bool whole = true;
   for (int32_t i = 1; i <= FreeLineMax; ++i) {
-    if (!FreeLineFile.Read(RecNo(code, i), &FreeLineTable[i])) {
+    const auto read = FreeLineFile.ReadOrEnd(RecNo(code, i), &FreeLineTable[i]);
+    if (!read) {
+      FreeLineFile.Close();
+      std::memcpy(static_cast<void*>(FreeLineTable), kept, sizeof kept);
+      return read.status();
+    }
+    if (!read.Value()) {
       std::memset(static_cast<void*>(&FreeLineTable[i]), 0, kRec);
       whole = false;
     }
   }
   FreeLineFile.Close();
   if (whole) return {};
-  // Lines that could not be read are rewritten as empty, in one step, where
+  // Lines past the end of the file are written as empty, in one step, where
   // the folder can be written (a read-only one just reads them as empty).
   platform::RecordFile w(kRec);
   if (platform::Status open = w.OpenOrCreate(path); !open)
@@ -62,7 +72,9 @@ platform::Status FreeLineLoad(int32_t code) {
   platform::Transaction repair;
   for (int32_t i = 1; i <= FreeLineMax; ++i) {
     FreeLineRecordType at;
-    if (!w.Read(RecNo(code, i), &at))
+    const auto read = w.ReadOrEnd(RecNo(code, i), &at);
+    if (!read) return read.status();
+    if (!read.Value())
       if (platform::Status st = w.Write(RecNo(code, i), &FreeLineTable[i]); !st) return st;
   }
   return repair.Commit();

@@ -53,21 +53,32 @@ platform::Status GyosekiRead(int32_t code, int32_t slot, uint8_t& flags) {
   const std::string path = GyosekiFilePath(code / 1000);
   if (platform::FileExists(path))
     if (platform::Status st = f.OpenRead(path); !st) return st;
-  flags = 0;
+  // A row that cannot be read (an I/O error, not the end of the file) fails
+  // the read and leaves the rows in hand as they were.
+  GyosekiRecordType kept[201];
+  std::memcpy(static_cast<void*>(kept), GyosekiBuf, sizeof kept);
+  uint8_t found = 0;
   bool cleared[201] = {};
   bool whole = true;
   for (int32_t i = 1; i <= 200; ++i) {
-    if (!f.Read(RowRecNo(slot, i), &GyosekiBuf[i])) {
+    const auto read = f.ReadOrEnd(RowRecNo(slot, i), &GyosekiBuf[i]);
+    if (!read) {
+      f.Close();
+      std::memcpy(static_cast<void*>(GyosekiBuf), kept, sizeof kept);
+      return read.status();
+    }
+    if (!read.Value()) {
       GyosekiRecClear(i);
       cleared[i] = true;
       whole = false;
     }
-    if (GyosekiBuf[i].Kessanki != 0) flags |= (i <= 100) ? 1 : 2;
+    if (GyosekiBuf[i].Kessanki != 0) found |= (i <= 100) ? 1 : 2;
   }
   f.Close();
+  flags = found;
   platform::Status st;
   if (!whole) {
-    // Rows that could not be read are rewritten as cleared, in one step,
+    // Rows past the end of the file are written as cleared, in one step,
     // where the folder can be written (a read-only one reads them as cleared).
     platform::RecordFile w(kRec);
     if (platform::Status open = w.OpenOrCreate(path); !open) {

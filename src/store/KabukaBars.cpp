@@ -168,12 +168,15 @@ platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) 
   if (n > m) n = m;
   if (n > end + 4) n = end + 4;  // never below bar -4
   if (n <= 0) return {};
+  // The ring position first: a header that cannot be read leaves the bars as they were.
+  const auto pos = KabukaRingPosRead(0);
+  if (!pos) return pos.status();
+  int32_t p = pos.Value();
   const int32_t first = end - n + 1;
   BarArrayClear(first, end);
   BarArrayAdjusted = SplitAdjustOff == 0 ? 1 : 0;
   BarArrayMoved = 0;
 
-  int32_t p = KabukaRingPosGet(0);
   ValidBarCount = 0;
   SplitEventCount = 0;
   {
@@ -184,9 +187,16 @@ platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) 
   if (p > m) p -= m;
   p = WrapLow(p - (m - end) - n, m);
 
-  // The whole ring in one read; records past the end of the file count as unreadable.
+  // The whole ring in one read; records past the end of the file count as
+  // unread. A read error is a failure, and nothing is written over the
+  // records it could not read.
   const int64_t base = BlockBase(slot, m);
   int64_t got = slot >= 1 ? KabukaFile.ReadMany(base + 1, &RingBuf[1], m) : 0;
+  if (KabukaFile.ReadFailed()) {
+    const platform::Status st = KabukaFile.ReadError();
+    KabukaFile.Close();
+    return st;
+  }
   if (got < 0) got = 0;
   const KabukaDiskRecordType zero{};
   std::vector<int64_t> unread;  // records past the end of the file
@@ -202,7 +212,7 @@ platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) 
   const std::string path = KabukaFile.Path();
   KabukaFile.Close();
   if (unread.empty()) return {};
-  // The records rewritten as empty go to the file in one step, where the
+  // The records past the end written as empty go to the file in one step, where the
   // folder can be written (a read-only one just reads them as empty).
   platform::RecordFile w(KabukaRecordSize);
   if (platform::Status open = w.Open(path); !open)
@@ -219,9 +229,15 @@ platform::Status KabukaSave(int32_t code, int32_t slot) {
   if (SplitAdjustOff == 0) return platform::Status::Error("Ｓａｖｅできません。株式分割割戻し中です。");
   const int32_t m = KabukaRingCapacity();
   LoadedBarCount = m;
-  int32_t p = KabukaRingPosGet(0);
+  // The ring is placed by the header's position and the reference's newest
+  // date: either unreadable (an I/O error), nothing is written.
+  const auto pos = KabukaRingPosRead(0);
+  if (!pos) return pos.status();
+  int32_t p = pos.Value();
   CurBarIndex = 1000;
-  const int32_t d = KabukaRingDateGet(1001, 1, 1000);
+  const auto ref = KabukaRingDateRead(1001, 1, 1000);
+  if (!ref) return ref.status();
+  const int32_t d = ref.Value();
   const int32_t e = BarArray[m].Date;
   if (e != 0 && e != d) {
     int32_t c = 0;
@@ -456,16 +472,22 @@ int32_t SayaDateToBarIndex(int32_t d) {
 // ---- start-up ring upkeep ---------------------------------------------------------------------
 
 namespace {
-KabukaHeaderRecordType HeaderRead(platform::RecordFile& f) {
+// Record 1 of an open file (zeros when it is not open or too short); a read
+// error is a failure: a header taken as zeros would be written back reset.
+platform::Result<KabukaHeaderRecordType> HeaderRead(platform::RecordFile& f) {
   KabukaHeaderRecordType h{};
-  if (!f.IsOpen() || !f.Read(1, &h)) std::memset(&h, 0, sizeof h);
+  if (!f.IsOpen()) return h;
+  const auto read = f.ReadOrEnd(1, &h);
+  if (!read) return read.status();
+  if (!read.Value()) std::memset(&h, 0, sizeof h);
   return h;
 }
 platform::Status HeaderWrite(platform::RecordFile& f, const KabukaHeaderRecordType& h) { return f.Write(1, &h); }
 // Position of the first record of slot 1's ring that holds `date`; 0 when none.
-int32_t RingSearch(platform::RecordFile& f, int32_t m, int32_t date) {
-  const int64_t got = f.ReadMany(2 + 1, &RingBuf[1], m);
-  for (int32_t p = 1; p <= got; ++p)
+platform::Result<int32_t> RingSearch(platform::RecordFile& f, int32_t m, int32_t date) {
+  const auto got = f.ReadUpTo(2 + 1, &RingBuf[1], m);
+  if (!got) return got.status();
+  for (int32_t p = 1; p <= got.Value(); ++p)
     if (RingBuf[p].Date == date) return p;
   return 0;
 }
@@ -485,7 +507,9 @@ platform::Status KabukaRingPosRebuild() {
   platform::RecordFile& monthFile = KabukaFileSet[3][1];
   platform::RecordFile& yearFile = KabukaFileSet[4][1];
 
-  KabukaHeaderRecordType h = HeaderRead(dayFile);
+  auto read = HeaderRead(dayFile);
+  if (!read) return read.status();
+  KabukaHeaderRecordType h = read.Value();
   HiashiLastDate = h.LastDate;
   HiashiRingPos = h.DayRingPos;
   ShuashiRingPos = h.RingPos;
@@ -496,12 +520,15 @@ platform::Status KabukaRingPosRebuild() {
   if (f != ShuashiLastDate && weekFile.IsOpen() && weekFile.RecordCount() > 0) {
     ShuashiLastDate = f;
     CurMeigaraSlot = 1;
-    if (int32_t p = RingSearch(weekFile, 1000, f)) ShuashiRingPos = p;
+    const auto p = RingSearch(weekFile, 1000, f);
+    if (!p) return p.status();
+    if (p.Value()) ShuashiRingPos = p.Value();
   }
   if (HiashiLastDate < 30000) {
     if (const int32_t start = KabukaStoreStartDate(platform::Today())) HiashiLastDate = start;
     HiashiRingPos = 1000;
-    h = HeaderRead(dayFile);
+    if (!(read = HeaderRead(dayFile))) return read.status();
+    h = read.Value();
     h.LastDate = static_cast<uint16_t>(HiashiLastDate);
     h.DayRingPos = static_cast<int16_t>(HiashiRingPos);
     if (platform::Status st = HeaderWrite(dayFile, h); !st) return st;
@@ -510,7 +537,8 @@ platform::Status KabukaRingPosRebuild() {
   if (ShuashiLastDate < 30000) {
     ShuashiRingPos = 1000;
     ShuashiLastDate = WeekLastTradingDay(HiashiLastDate);
-    h = HeaderRead(dayFile);
+    if (!(read = HeaderRead(dayFile))) return read.status();
+    h = read.Value();
     h.RingPos = static_cast<int16_t>(ShuashiRingPos);
     h.PeriodDate = ShuashiLastDate;
     if (platform::Status st = HeaderWrite(dayFile, h); !st) return st;
@@ -518,19 +546,24 @@ platform::Status KabukaRingPosRebuild() {
 
   auto period = [&](platform::RecordFile& file, int32_t m, int32_t& pos, int32_t& last) -> platform::Status {
     if (file.IsOpen() && file.RecordCount() > 0) {
-      const KabukaHeaderRecordType ph = HeaderRead(file);
-      pos = ph.RingPos;
-      last = ph.PeriodDate;
+      const auto ph = HeaderRead(file);
+      if (!ph) return ph.status();
+      pos = ph.Value().RingPos;
+      last = ph.Value().PeriodDate;
       const int32_t e = MonthLastDay(HiashiLastDate);
       if (e != last) {
         last = e;
-        if (int32_t p = RingSearch(file, m, e)) pos = p;
+        const auto p = RingSearch(file, m, e);
+        if (!p) return p.status();
+        if (p.Value()) pos = p.Value();
       }
     }
     if (last < 30000) {
       pos = m;
       last = MonthLastTradingDay(HiashiLastDate);
-      KabukaHeaderRecordType ph = HeaderRead(file);
+      const auto read = HeaderRead(file);
+      if (!read) return read.status();
+      KabukaHeaderRecordType ph = read.Value();
       ph.RingPos = static_cast<int16_t>(pos);
       ph.PeriodDate = last;
       return HeaderWrite(file, ph);

@@ -203,29 +203,42 @@ platform::Status KabukaFileOpenPath(const std::string& path) {
 }
 
 namespace {
-// Record 1 of a group-1 file; zeros when it cannot be read.
-KabukaHeaderRecordType ReadHeader(const std::string& path) {
+// Record 1 of a group-1 file; zeros when the file cannot be opened or is too
+// short. A read error is a failure naming the file.
+platform::Result<KabukaHeaderRecordType> ReadHeader(const std::string& path) {
   KabukaHeaderRecordType h{};
   platform::RecordFile f(KabukaRecordSize);
-  if (f.OpenRead(path) && !f.Read(1, &h)) std::memset(&h, 0, sizeof h);
+  if (f.OpenRead(path)) {
+    const auto read = f.ReadOrEnd(1, &h);
+    if (!read) return read.status();
+    if (!read.Value()) std::memset(&h, 0, sizeof h);
+  }
   return h;
 }
 }  // namespace
 
-int32_t KabukaRingPosGet(int32_t create) {
+platform::Result<int32_t> KabukaRingPosRead(int32_t create) {
   const std::string folder = KabukaFolderGet();
   const int32_t m = KabukaRingCapacity();
   if (folder.find("日足") != std::string::npos || folder.find("週足") != std::string::npos)
     return 1000;
   if (platform::DirectoryExists(folder)) {
-    if (CurAshi == AshiType::Day) return ReadHeader(folder + "株日_1.DAY").DayRingPos;
-    if (CurAshi == AshiType::Week) return ReadHeader(folder + "株日_1.DAY").RingPos;
-    if (CurAshi == AshiType::Month) return ReadHeader(folder + "株月_1.MON").RingPos;
-    if (CurAshi == AshiType::Year) return ReadHeader(folder + "株年_1.NEN").RingPos;
-    return 0;
+    const char* file = nullptr;
+    if (CurAshi == AshiType::Day || CurAshi == AshiType::Week) file = "株日_1.DAY";
+    else if (CurAshi == AshiType::Month) file = "株月_1.MON";
+    else if (CurAshi == AshiType::Year) file = "株年_1.NEN";
+    if (!file) return 0;
+    const auto h = ReadHeader(folder + file);
+    if (!h) return h.status();
+    return int32_t(CurAshi == AshiType::Day ? h.Value().DayRingPos : h.Value().RingPos);
   }
   if (create == 1) return platform::ForceDirectories(folder) ? m : 0;
   return 0;
+}
+
+int32_t KabukaRingPosGet(int32_t create) {
+  const auto p = KabukaRingPosRead(create);
+  return p ? p.Value() : 0;
 }
 
 namespace {
@@ -237,26 +250,33 @@ inline int32_t Wrap(int32_t p, int32_t m) {
 }
 
 // Reads the k-th bar (oldest first) of a ring into KabukaDiskRec[0]: true
-// read, false when the file is missing; an error when it cannot be read.
+// read, false when the file is missing or the record lies past its end; an
+// error when it cannot be read.
 platform::Result<bool> RingRecordRead(int32_t code, int32_t slot, int32_t k) {
-  const int32_t p = KabukaRingPosGet(0);
+  const auto pos = KabukaRingPosRead(0);
+  if (!pos) return pos.status();
+  const int32_t p = pos.Value();
   auto opened = KabukaFileOpen(code, false);
   if (!opened) return opened.status();
   if (!opened.Value()) return false;
   const int32_t m = KabukaRingCapacity();
   if (k == 0) k = m;
   const int32_t q = Wrap(k + p - m, m);
-  const bool ok = KabukaFile.Read(BlockBase(slot, m) + q, &KabukaDiskRec[0]);
+  const auto read = KabukaFile.ReadOrEnd(BlockBase(slot, m) + q, &KabukaDiskRec[0]);
   KabukaFile.Close();
-  if (!ok) return platform::Status::Error("株価を読めません。", KabukaFileName(CurAshi, code / 1000));
-  return true;
+  return read;
 }
 }  // namespace
 
-int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k) {
+platform::Result<int32_t> KabukaRingDateRead(int32_t code, int32_t slot, int32_t k) {
   const auto read = RingRecordRead(code, slot, k);
-  if (!read || !read.Value()) return 0;
-  return KabukaDiskRec[0].Date;
+  if (!read) return read.status();
+  return read.Value() ? int32_t(KabukaDiskRec[0].Date) : 0;
+}
+
+int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k) {
+  const auto date = KabukaRingDateRead(code, slot, k);
+  return date ? date.Value() : 0;
 }
 
 int32_t KabukaRingCloseGet(int32_t code, int32_t slot, int32_t k) {
@@ -392,7 +412,9 @@ int32_t SinyouZanFileOpen(int32_t code, bool forWriting) {
 
 platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   std::memset(SinyouZanTable, 0, sizeof(SinyouZanTable));
-  int32_t p = KabukaRingPosGet(0);
+  const auto pos = KabukaRingPosRead(0);
+  if (!pos) return pos.status();
+  int32_t p = pos.Value();
   if (SinyouZanFileOpen(code, false) == 0) return {};
   const int32_t m = KabukaRingCapacity();
   LoadedBarCount = m;
@@ -405,7 +427,14 @@ platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t en
   for (int32_t i = end - n + 1; i <= end; ++i) {
     p = p + 1 > m ? 1 : p + 1;
     const int64_t rec = BlockBase(slot, m) + p;
-    if (!SinyouZanFile.Read(rec, &SinyouZanTable[i])) {
+    // A row that cannot be read (an I/O error) fails the load; only rows past
+    // the end of the file are written as empty.
+    const auto read = SinyouZanFile.ReadOrEnd(rec, &SinyouZanTable[i]);
+    if (!read) {
+      SinyouZanFile.Close();
+      return read.status();
+    }
+    if (!read.Value()) {
       std::memset(&SinyouZanTable[i], 0, sizeof(SinyouZanRecordType));
       unread.push_back(rec);
     }
@@ -413,7 +442,7 @@ platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t en
   const std::string path = SinyouZanFile.Path();
   SinyouZanFile.Close();
   if (unread.empty()) return {};
-  // The rows rewritten as empty go to the file in one step, where the folder
+  // The rows past the end written as empty go to the file in one step, where the folder
   // can be written (a read-only one just reads them as empty).
   platform::RecordFile w(SinyouZanRecordSize);
   if (platform::Status open = w.Open(path); !open)

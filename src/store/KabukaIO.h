@@ -222,11 +222,17 @@ std::string KabukaFileName(AshiType ashi, int32_t group);  // "株日_1.DAY", ..
 platform::Result<bool> KabukaFileOpen(int32_t code, bool forWriting = true);
 platform::Status KabukaFileOpenPath(const std::string& path);  // creates when missing
 int32_t KabukaRingPosGet(int32_t create);
+// As KabukaRingPosGet, but a header that cannot be read (an I/O error, not a
+// short file) is a failure naming the file.
+platform::Result<int32_t> KabukaRingPosRead(int32_t create);
 // Loads open the price file read-only; a missing file loads no bars.
 platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
 // Refused while loads adjust for splits (SplitAdjustOff 0).
 platform::Status KabukaSave(int32_t code, int32_t slot);
 int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k);
+// As KabukaRingDateGet, but a record that cannot be read (an I/O error) is a
+// failure naming the file; past the end of the file (or no file) it is 0.
+platform::Result<int32_t> KabukaRingDateRead(int32_t code, int32_t slot, int32_t k);
 int32_t KabukaRingCloseGet(int32_t code, int32_t slot, int32_t k);
 int32_t KabukaBarFind(const std::string& dateText, int32_t& date, int32_t& found);
 int32_t KabukaDateCloseGet(int32_t code, int32_t slot, int32_t date);

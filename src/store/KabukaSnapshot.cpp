@@ -3,6 +3,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -99,7 +100,20 @@ int64_t KabukaSnapshot::ReadRing(int32_t code, int32_t slot, KabukaDiskRecordTyp
   const platform::CommittedFile& file = groups_[size_t(g)]->file;
   if (!file.IsOpen() || slot < 1) return 0;
   const int64_t got = file.ReadMany(BlockBase(slot, capacity_) + 1, &ring[1], capacity_);
-  return got < 0 ? 0 : got;
+  if (got < 0) {
+    // Kept for ReadFailure(): the first error only.
+    const int err = errno != 0 ? errno : EIO;
+    int32_t none = -1;
+    if (failedGroup_.compare_exchange_strong(none, g)) failedErr_ = err;
+    return 0;
+  }
+  return got;
+}
+
+platform::Status KabukaSnapshot::ReadFailure() const {
+  const int32_t g = failedGroup_.load();
+  if (g < 0) return {};
+  return platform::CannotRead(folder_ + KabukaFileName(ashi_, g), failedErr_.load());
 }
 
 bool KabukaSnapshot::Read(int32_t code, int32_t slot, BarArrayType& bars, int32_t& valid) const {
@@ -135,6 +149,8 @@ platform::Result<std::unique_ptr<KabukaBarArena>> KabukaBarArena::Read(const std
       for (int32_t i = r.begin(); i != r.end(); ++i)
         (void)s.Read(stocks[size_t(i)].Code, stocks[size_t(i)].Slot, a->bars_[size_t(i)], a->valid_[size_t(i)]);
     });
+    // A ring that could not be read is not a stock without bars.
+    if (platform::Status st = s.ReadFailure(); !st) return st;
   }
   return a;
 }

@@ -15,6 +15,7 @@
 //
 // KabukaBarArena holds the decoded bars of a list of stocks in one block, read
 // on every core, for runs that walk the stocks again and again (pairs).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,7 +73,12 @@ class KabukaSnapshot {
   bool Read(int32_t code, int32_t slot, BarArrayType& bars, int32_t& valid) const;
   // Any thread, once the code is prepared: the stock's ring records as stored
   // (ring[1..Capacity()]); the number read whole, 0 when the file is missing.
+  // A ring that cannot be read (an I/O error) reads as none, and ReadFailure()
+  // tells it.
   int64_t ReadRing(int32_t code, int32_t slot, KabukaDiskRecordType* ring) const;
+  // The first read error the reads met (success when none), naming the file.
+  // Any thread.
+  platform::Status ReadFailure() const;
   // Whether the prepared code's group has a price file.
   bool HasFile(int32_t code) const;
   int32_t Capacity() const { return capacity_; }  // LoadedBarCount of every stock
@@ -89,6 +95,9 @@ class KabukaSnapshot {
   int32_t ringPos_ = 0;
   bool adjust_ = false;
   std::vector<std::unique_ptr<Group>> groups_;  // by code / 1000
+  // The first read error: the group of its file (-1: none) and its errno.
+  mutable std::atomic<int32_t> failedGroup_{-1};
+  mutable std::atomic<int> failedErr_{0};
 };
 
 // The bars of a list of stocks in one block, read on every core.
@@ -97,7 +106,7 @@ class KabukaBarArena {
   // Reads every stock of `stocks` (code 9999 or slot 0: no bars) through a
   // snapshot of the current bar kind and generation. `keepGoing` is asked on
   // the calling thread between blocks of stocks: false stops the read, and the
-  // arena comes back null.
+  // arena comes back null. A ring that cannot be read fails the whole read.
   static platform::Result<std::unique_ptr<KabukaBarArena>> Read(const std::vector<KabukaStockRef>& stocks,
                                                                 const std::function<bool()>& keepGoing = {});
   int32_t Count() const { return count_; }

@@ -41,32 +41,53 @@ platform::Status OpenToWrite(platform::RecordFile& f, const std::string& path) {
 
 bool IsEnd(const MeigaraRecordType& r) { return r.Code == 0 || r.Code > 9998; }
 
-// Reads record i into entry i, a block of records read at a time. Where the
-// file ends (or the record cannot be read) entry i becomes an end record, so
-// that the list in memory ends there and not at whatever a longer list left
-// behind.
-class ListReader {
- public:
-  explicit ListReader(platform::RecordFile& f) : f_(f), block_(512) {}
-  bool ReadOrEnd(int32_t i) {
-    if (i < from_ || i >= from_ + got_) {
-      from_ = i;
-      got_ = std::max<int64_t>(0, f_.ReadMany(i, block_.data(), int64_t(block_.size())));
+// Reads a list file as a list, a block of records at a time: record i into
+// recs[i] from record 1 on, up to the first record whose code is not a
+// stock's, or the end of the file, or the list's capacity. Gives the number
+// of stocks; recs[count+1] is the record that ended them (where the file
+// ends, an end record with code 9999, so that the list in memory ends there
+// and not at whatever a longer list left behind). A read error met before
+// the list ends is a failure naming the file: never taken for its end.
+platform::Result<int32_t> ReadList(platform::RecordFile& f, std::vector<MeigaraRecordType>& recs) {
+  constexpr int64_t kBlock = 512;
+  constexpr int64_t kLast = MeigaraListMax + 1;
+  recs.assign(1, MeigaraRecordType{});
+  int64_t have = 1;     // records 1..have-1 are in recs
+  bool single = false;  // a block met a read error: one record at a time from there
+  int32_t i = 1;
+  for (;; ++i) {
+    if (i >= have) {
+      const int64_t want = single ? 1 : std::min(kBlock, kLast + 1 - have);
+      recs.resize(size_t(have + want));
+      const int64_t got = f.ReadMany(have, &recs[size_t(have)], want);
+      if (f.ReadFailed() && got == 0) {
+        if (single) return f.ReadError();
+        single = true;
+        --i;  // the same record again, alone
+        continue;
+      }
+      single = single || f.ReadFailed();
+      recs.resize(size_t(have + got));
+      if (got == 0) {
+        MeigaraRecordType end{};
+        end.Code = 9999;
+        recs.push_back(end);
+        break;
+      }
+      have += got;
     }
-    if (i < from_ + got_) {
-      MeigaraList[i] = block_[size_t(i - from_)];
-      return true;
-    }
-    MeigaraList[i] = MeigaraRecordType{};
-    MeigaraList[i].Code = 9999;
-    return false;
+    const MeigaraRecordType& r = recs[size_t(i)];
+    if (r.Code >= 9999 || r.Code < 1000) break;
+    if (i == kLast) break;  // the list is full
   }
+  return std::min<int32_t>(i - 1, MeigaraListMax);
+}
 
- private:
-  platform::RecordFile& f_;
-  std::vector<MeigaraRecordType> block_;
-  int64_t from_ = 0, got_ = 0;
-};
+// The list read into the list in hand: entries 1..count and the record after them.
+void Install(const std::vector<MeigaraRecordType>& recs, int32_t count) {
+  for (int32_t k = 1; k <= count + 1 && size_t(k) < recs.size(); ++k) MeigaraList[k] = recs[size_t(k)];
+  MeigaraCount = count;
+}
 
 template <class Less>
 void SortList(int32_t a, int32_t b, Less outOfOrder) {
@@ -105,20 +126,14 @@ platform::Status MeigaraListLoad() {
   platform::RecordFile f;
   bool exists = false;
   if (platform::Status st = OpenToRead(f, MeigaraListPath(), exists); !st) return st;
-  ListReader reader(f);
-  int32_t i = 1;
-  // The end record, when present, lands in entry count+1.
-  while (i <= MeigaraListMax + 1 && reader.ReadOrEnd(i)) {
-    const auto& r = MeigaraList[i];
-    if (r.Code >= 9999 || r.Code < 1000) break;
-    if (i == MeigaraListMax + 1) break;  // the list is full
-    ++i;
-  }
-  MeigaraCount = i - 1;
-  if (MeigaraCount > MeigaraListMax) MeigaraCount = MeigaraListMax;
+  std::vector<MeigaraRecordType> recs;
+  const auto count = ReadList(f, recs);
+  if (!count) return count.status();
   // Record i of the master list is entry i, whatever record number it carries:
   // a wrong number would make a save write one stock over another.
-  for (int32_t k = 1; k <= MeigaraCount; ++k) MeigaraList[k].RecNo = static_cast<uint16_t>(k);
+  for (int32_t k = 1; k <= count.Value(); ++k) recs[size_t(k)].RecNo = static_cast<uint16_t>(k);
+  // The end record, when present, lands in entry count+1.
+  Install(recs, count.Value());
   return {};
 }
 
@@ -193,7 +208,9 @@ platform::Status MeigaraRecLoad(int32_t i) {
   bool exists = false;
   if (platform::Status st = OpenToRead(f, MeigaraListPath(), exists); !st || !exists) return st;
   MeigaraRecordType r;
-  if (f.Read(MeigaraList[i].RecNo, &r)) MeigaraList[i] = r;
+  const auto read = f.ReadOrEnd(MeigaraList[i].RecNo, &r);
+  if (!read) return read.status();
+  if (read.Value()) MeigaraList[i] = r;
   return {};
 }
 
@@ -201,16 +218,10 @@ platform::Status MeigaraListFileLoad(const std::string& path) {
   platform::RecordFile f;
   bool exists = false;
   if (platform::Status st = OpenToRead(f, path, exists); !st) return st;
-  ListReader reader(f);
-  int32_t i = 1;
-  while (i <= MeigaraListMax + 1 && reader.ReadOrEnd(i)) {
-    const auto& r = MeigaraList[i];
-    if (r.Code > 9998 || r.Code < 1000) break;
-    if (i == MeigaraListMax + 1) break;
-    ++i;
-  }
-  MeigaraCount = i - 1;
-  if (MeigaraCount > MeigaraListMax) MeigaraCount = MeigaraListMax;
+  std::vector<MeigaraRecordType> recs;
+  const auto count = ReadList(f, recs);
+  if (!count) return count.status();
+  Install(recs, count.Value());
   return {};
 }
 
@@ -458,8 +469,12 @@ platform::Status MeigaraListMigrate() {
     bool exists = false;
     if (platform::Status st = OpenToRead(f, masterPath, exists); !st) return st;
     MeigaraRecordType old;
-    for (int32_t k = 1; k <= 9999 && f.Read(k, &old); ++k) {
-      if (old.Code > 9998 || old.Code < 1000) break;
+    for (int32_t k = 1; k <= 9999; ++k) {
+      // The marks are moved only from a master list read whole: a read error
+      // stops the migration before anything is moved.
+      const auto read = f.ReadOrEnd(k, &old);
+      if (!read) return read.status();
+      if (!read.Value() || old.Code > 9998 || old.Code < 1000) break;
       int32_t idx = MeigaraIndexSearch(old.Code);
       if (idx != MeigaraNotFound) {
         auto& e = MeigaraList[idx];

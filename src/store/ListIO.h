@@ -159,15 +159,17 @@ std::string MeigaraListPath();
 std::string TempListPath();
 
 // The master list: entry i is record i, and its record number is set to i.
-// Loads open the file read-only; a missing file is an empty list.
+// Loads open the file read-only; a missing file is an empty list. A read
+// error is a failure naming the file, and the list in hand (entries and
+// count) stays as it was: a list is in memory whole or not at all.
 platform::Status MeigaraListLoad();
 // Writes each entry at its record number; an entry whose number points at
 // another stock's record is written at its own code's record instead, or not
 // at all when the file has none, so that no stock overwrites another.
 platform::Status MeigaraListSave();
 platform::Status MeigaraRecSave(int32_t i);  // the same rule for one entry
-platform::Status MeigaraRecLoad(int32_t i);
-platform::Status MeigaraListFileLoad(const std::string& path);
+platform::Status MeigaraRecLoad(int32_t i);  // a read error fails; past the end: ignored
+platform::Status MeigaraListFileLoad(const std::string& path);  // as MeigaraListLoad
 platform::Status MeigaraListFileSave(const std::string& path);
 
 int32_t MeigaraIndexSearch(int32_t code);

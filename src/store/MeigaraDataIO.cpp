@@ -49,9 +49,17 @@ platform::Status MeigaraDataLoad(int32_t code) {
   if (platform::FileExists(path))
     if (platform::Status st = f.OpenRead(path); !st) return st;
   const int64_t recNo = code - 1000;
-  if (!f.Read(recNo, &MeigaraData)) {
-    // An unreadable record is replaced by an empty one in its place (where
-    // the folder can be written: a read-only one just reads it as empty).
+  // A record that cannot be read (an I/O error, not the end of the file) is
+  // a failure: it is neither taken as empty nor written over.
+  MeigaraDataRecordType rec;
+  const auto read = f.ReadOrEnd(recNo, &rec);
+  if (!read) return read.status();
+  if (read.Value()) {
+    MeigaraData = rec;
+  } else {
+    // A record past the end of the file is written as an empty one in its
+    // place (where the folder can be written: a read-only one just reads it
+    // as empty).
     std::memset(static_cast<void*>(&MeigaraData), 0, sizeof(MeigaraData));
     platform::RecordFile w(sizeof(MeigaraDataRecordType));
     if (platform::Status open = w.OpenOrCreate(path); !open) {
@@ -77,7 +85,12 @@ platform::Status MeigaraDataBatch::Read(const std::vector<int32_t>& codes) {
   platform::RecordFile f(sizeof(MeigaraDataRecordType));
   if (platform::Status st = f.OpenRead(path); !st) return st;
   recs_.resize(size_t(hi - lo + 1));
-  got_ = std::max<int64_t>(0, f.ReadMany(lo - 1000, recs_.data(), int64_t(recs_.size())));
+  const auto got = f.ReadUpTo(lo - 1000, recs_.data(), int64_t(recs_.size()));
+  if (!got) {
+    recs_.clear();
+    return got.status();
+  }
+  got_ = got.Value();
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "app/AppState.h"
 #include "platform/Clock.h"
@@ -130,9 +131,13 @@ platform::Status SayaTeisuLoad() {
   if (platform::FileExists(SayaTeisuPath)) {
     platform::RecordFile f(sizeof(SayaTeisuRecordType));
     if (platform::Status st = f.OpenRead(SayaTeisuPath); !st) return st;
-    // A short record must not leave part of itself in memory.
+    // A short record must not leave part of itself in memory. A record that
+    // cannot be read (an I/O error) is a failure: the settings in the file are
+    // not replaced by the defaults.
     SayaTeisuRecordType rec;
-    ok = f.Read(1, &rec);
+    const auto read = f.ReadOrEnd(1, &rec);
+    if (!read) return read.status();
+    ok = read.Value();
     if (ok) SayaTeisu = rec;
   }
   if (!ok) {
@@ -164,11 +169,18 @@ platform::Status SayaListLoad() {
   platform::RecordFile f(kPair);
   if (platform::FileExists(SayaListPath))
     if (platform::Status st = f.OpenRead(SayaListPath); !st) return st;
-  if (!f.Read(0, &SayaListTable[0])) {
+  // The list is read aside and replaces the table only when read whole: a
+  // read error (not the end of the file) is a failure that leaves the table
+  // and the count as they were.
+  SayaPairRecordType head;
+  const auto headRead = f.ReadOrEnd(0, &head);
+  if (!headRead) return headRead.status();
+  if (!headRead.Value()) {
     SayaListCount = 0;
     return {};
   }
   auto oldLayout = [&] {
+    SayaListTable[0] = head;
     SayaListCount = 0;
     f.Close();
     const platform::Status st = SayaListOldConv();
@@ -182,21 +194,25 @@ platform::Status SayaListLoad() {
   const int64_t size = platform::FileSize(platform::ResolvePath(SayaListPath));
   if (size > 0 && size % static_cast<int64_t>(kPair) != 0 && size % static_cast<int64_t>(kOldPair) == 0)
     return oldLayout();
-  if (SayaListTable[0].Flags != 128) SayaListTable[0].Flags = 128;
-  int32_t n = SayaListTable[0].Number;
+  if (head.Flags != 128) head.Flags = 128;
+  int32_t n = head.Number;
   if (n < 1) n = 1;
   // A deleted pair anywhere in the file is skipped; the pairs after it move
   // up so that slots 1..count hold every live pair.
-  int32_t next = 1;
+  std::vector<SayaPairRecordType> pairs;
   SayaPairRecordType rec;
-  for (int32_t i = 1; i <= n && next <= SayaListMax; ++i) {
-    if (!f.Read(i, &rec)) break;
+  for (int32_t i = 1; i <= n && int32_t(pairs.size()) < SayaListMax; ++i) {
+    const auto read = f.ReadOrEnd(i, &rec);
+    if (!read) return read.status();
+    if (!read.Value()) break;
     if (IsDeleted(rec.PairCode)) continue;
     if (!IsValid(rec.PairCode)) return oldLayout();
-    SayaListTable[next++] = rec;
+    pairs.push_back(rec);
   }
   f.Close();
-  SayaListCount = next - 1;
+  SayaListTable[0] = head;
+  for (size_t k = 0; k < pairs.size(); ++k) SayaListTable[int32_t(k) + 1] = pairs[k];
+  SayaListCount = int32_t(pairs.size());
   auto& end = SayaListTable[SayaListCount + 1];
   std::memset(static_cast<void*>(&end), 0, kPair);
   end.Number = SayaListCount;
@@ -244,13 +260,18 @@ platform::Status SayaListOldConv() {
   platform::RecordFile f(kOldPair);
   if (platform::Status st = f.OpenRead(target); !st) return st;
   uint8_t old[kOldPair];
-  if (!f.Read(0, old)) return {};
+  // A read error stops the conversion: the old list stays whole under its new name.
+  const auto headRead = f.ReadOrEnd(0, old);
+  if (!headRead) return headRead.status();
+  if (!headRead.Value()) return {};
   int32_t n = I32At(old, 0);
   if (n <= 0) return {};
   if (n > SayaListMax) n = SayaListMax;
   int32_t count = 0;
   for (int32_t i = 1; i <= n; ++i) {
-    if (!f.Read(i, old)) break;
+    const auto read = f.ReadOrEnd(i, old);
+    if (!read) return read.status();
+    if (!read.Value()) break;
     auto& s = SayaListTable[i];
     std::memset(static_cast<void*>(&s), 0, kPair);
     s.Number = I32At(old, 0);

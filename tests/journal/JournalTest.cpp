@@ -363,4 +363,147 @@ TEST_F(JournalTest, WholeFileSaveLeavesTheNewBytesOrAfterACrashTheOld) {
   }
 }
 
+// ---- commits that fail after writing into the files
+
+// Three files written in one save, and a later save that writes two of them
+// in another order (its journal goes beside another file than the first
+// save's): whatever becomes of the first save, the later one must survive a
+// restart, and every file must hold the whole of a save or none of it.
+class FailedCommitTest : public JournalTest {
+ protected:
+  void SetUp() override {
+    JournalTest::SetUp();
+    c = dir / "c.dat";
+    ASSERT_TRUE(platform::WriteWholeFile(c, std::string(16, 'c')));
+  }
+  // Record 1 of a, b and c (in that order) becomes `rec`.
+  platform::Status SaveABC(const char* rec) {
+    RecordFile fa(8), fb(8), fc(8);
+    EXPECT_TRUE(fa.Open(a));
+    EXPECT_TRUE(fb.Open(b));
+    EXPECT_TRUE(fc.Open(c));
+    Transaction tx;
+    EXPECT_TRUE(fa.Write(1, rec));
+    EXPECT_TRUE(fb.Write(1, rec));
+    EXPECT_TRUE(fc.Write(1, rec));
+    platform::Status st;
+    EXPECT_NO_THROW(st = tx.Commit());
+    return st;
+  }
+  // Record 1 of c, then of a, becomes `rec`.
+  platform::Status SaveCA(const char* rec) {
+    Transaction tx;
+    RecordFile fa(8), fc(8);
+    if (platform::Status st = fc.Open(c); !st) return st;
+    if (platform::Status st = fa.Open(a); !st) return st;
+    EXPECT_TRUE(fc.Write(1, rec));
+    EXPECT_TRUE(fa.Write(1, rec));
+    platform::Status st;
+    EXPECT_NO_THROW(st = tx.Commit());
+    return st;
+  }
+  // As at a new start.
+  void Restart() {
+    platform::ResetJournalState();
+    ASSERT_TRUE(platform::JournalRecoverWithSubfolders(dir.path()));
+    EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
+    EXPECT_TRUE(platform::FindFiles(dir / "sub", "*.jnl").empty());
+  }
+  static std::string With(const std::string& old, const char* rec) {
+    std::string s = old;
+    s.replace(8, 8, rec);
+    return s;
+  }
+  std::string OldA() const { return std::string(40, 'a'); }
+  std::string OldB() const { return std::string(24, 'b'); }
+  std::string OldC() const { return std::string(16, 'c'); }
+  std::string c;
+};
+
+// Flush threads that cannot be started (a thread limit): the commit flushes
+// those files on its own thread, does not throw, and leaves no journal that
+// a later start would apply over a later save.
+TEST_F(FailedCommitTest, FlushThreadsThatCannotStartAreDoneOnTheCommitsThread) {
+  for (int fails : {1, 2, 50}) {
+    SCOPED_TRACE(fails);
+    SetUp();
+    platform::FailNextFlushThreadStarts(fails);
+    EXPECT_TRUE(SaveABC("11111111"));
+    EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
+    EXPECT_EQ(Disk(b), With(OldB(), "11111111"));
+    ASSERT_TRUE(SaveCA("22222222"));
+    Restart();
+    EXPECT_EQ(Disk(a), With(OldA(), "22222222"));
+    EXPECT_EQ(Disk(b), With(OldB(), "11111111"));
+    EXPECT_EQ(Disk(c), "cccccccc22222222");
+  }
+}
+
+// The writes went in, then the flush failed: the commit writes the old bytes
+// back before it returns.
+TEST_F(FailedCommitTest, FlushFailureAfterTheWritesIsRolledBackBeforeTheCommitReturns) {
+  platform::FailNextCommitFlush();
+  const platform::Status st = SaveABC("11111111");
+  EXPECT_FALSE(st);
+  EXPECT_NE(st.Message().find("保存は行われませんでした"), std::string::npos) << st.Text();
+  EXPECT_EQ(Disk(a), OldA());
+  EXPECT_EQ(Disk(b), OldB());
+  EXPECT_EQ(Disk(c), OldC());
+  EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
+  ASSERT_TRUE(SaveCA("22222222"));
+  Restart();
+  EXPECT_EQ(Disk(a), With(OldA(), "22222222"));
+  EXPECT_EQ(Disk(b), OldB());
+  EXPECT_EQ(Disk(c), "cccccccc22222222");
+}
+
+// A write error whose undo fails too. The commit tries the undo again before
+// it returns; while the journal cannot be applied, no later save writes
+// anything (nor does a file of the save open, its bytes being torn), and
+// once it can, the next save first puts the old bytes back.
+TEST_F(FailedCommitTest, WriteErrorWhoseUndoFailsIsUndoneBeforeAnyLaterSave) {
+  for (int undoFails : {1, 2, 1000}) {
+    SCOPED_TRACE(undoFails);
+    SetUp();
+    platform::FailNextCommitApplyAfter(20, false);  // a and b written, c torn
+    platform::FailNextJournalUndos(undoFails);
+    EXPECT_FALSE(SaveABC("11111111"));
+    const bool stuck = platform::FileExists(platform::JournalPathOf(a));
+    if (undoFails < 1000) {
+      // undone before the commit returned
+      EXPECT_FALSE(stuck);
+      EXPECT_EQ(Disk(a), OldA());
+      EXPECT_EQ(Disk(b), OldB());
+      EXPECT_EQ(Disk(c), OldC());
+    } else {
+      ASSERT_TRUE(stuck);
+      const platform::Status refused = SaveCA("22222222");
+      EXPECT_FALSE(refused);
+      EXPECT_NE(refused.Text().find("元に戻せ"), std::string::npos) << refused.Text();
+      EXPECT_EQ(Disk(c), "cccccccc1111cccc");  // as the failed commit left it, no more
+      RecordFile torn(8);
+      EXPECT_FALSE(torn.OpenRead(c));
+      platform::FailNextJournalUndos(0);  // the disk writes again
+    }
+    ASSERT_TRUE(SaveCA("33333333"));
+    EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
+    Restart();
+    EXPECT_EQ(Disk(a), With(OldA(), "33333333"));
+    EXPECT_EQ(Disk(b), OldB());
+    EXPECT_EQ(Disk(c), "cccccccc33333333");
+  }
+}
+
+// A commit that cannot undo its writes, then a restart with no save between:
+// the start-up puts the old bytes back.
+TEST_F(FailedCommitTest, JournalLeftByAFailedUndoIsAppliedAtTheNextStart) {
+  platform::FailNextCommitApplyAfter(20, false);
+  platform::FailNextJournalUndos(1000);
+  EXPECT_FALSE(SaveABC("11111111"));
+  Restart();
+  EXPECT_EQ(Disk(a), OldA());
+  EXPECT_EQ(Disk(b), OldB());
+  EXPECT_EQ(Disk(c), OldC());
+}
+
 }  // namespace

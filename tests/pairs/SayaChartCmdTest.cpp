@@ -277,6 +277,26 @@ TEST_F(SayaChartCmdTest, CopyAllSkipsPairsTheTargetHolds) {
   EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
 }
 
+// A target list that cannot be read whole (an I/O error at its second pair)
+// is a failure that names it: the copy never rewrites it with the pairs read
+// before the error.
+TEST_F(SayaChartCmdTest, CopyAllRefusesATargetItCannotReadWhole) {
+  Write("鞘注目", {Pair(13011338, 24001), Pair(43014338, 0), Pair(23012338, 0)});
+  Write("鞘基本", {Pair(72039984, 24003)});
+  Open("鞘基本");
+  const std::string target = SayaFolder + "鞘注目.TRY";
+  std::string before;
+  ASSERT_TRUE(platform::ReadWholeFile(target, before));
+  platform::FailReadsFrom(target, 2 * int64_t(sizeof(SayaPairRecordType)));
+  const platform::Status st = SayaListAllTouroku(target);
+  platform::FailReadsFrom("", -1);
+  EXPECT_FALSE(st);
+  EXPECT_NE(st.Text().find("鞘注目.TRY"), std::string::npos) << st.Text();
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(target, after));
+  EXPECT_TRUE(after == before);
+}
+
 // A save that fails at its commit leaves the target list and the legs' stock
 // records as they were, on disk and in memory; a copy past the list size is
 // refused and writes nothing.

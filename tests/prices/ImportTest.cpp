@@ -183,6 +183,36 @@ TEST_F(ImportTest, SplitBeyondThePriceRangeKeepsThePeriodAndIsLogged) {
   EXPECT_TRUE(logged);
 }
 
+// A daily record the import cannot read (an I/O error, not a ring past the
+// end of the file) fails the day: the stock's ring is never blanked as a
+// missing block would be, and nothing of the day is written.
+TEST_F(ImportTest, AnUnreadableRingRecordFailsTheDayAndBlanksNothing) {
+  const int32_t d0 = Day(2023, 12, 12), d = Day(2023, 12, 13);
+  WriteHeader(d0, 500, 300, 200, 50);
+  Put(1, 1301, 2, 1000, B(Day(2020, 1, 6), 1, 1, 1, 1, 1));
+  Put(1, 1301, 2, 499, B(Day(2023, 12, 11), 700, 720, 690, 710, 9));
+  Put(1, 1301, 2, 500, B(d0, 710, 730, 700, 720, 8));
+  const std::string day = df + "株日_1.DAY";
+  std::string before;
+  ASSERT_TRUE(platform::ReadWholeFile(day, before));
+  const std::string path = df + "株価/Y" + DateToYymmdd(d) + ".csv";
+  ASSERT_TRUE(platform::WriteTextLines(path, {L(d, 1301, "720,740,715,735,20"), L(d, 9997, "1,1,1,1,1")}));
+  ASSERT_TRUE(MeigaraListLoad());
+  ASSERT_TRUE(KabukaFileSetOpen());
+  KabukaYomikomiDate = d;
+  RunFlag = 1;
+  int32_t n = 0;
+  platform::FailReadsFrom(day, (int64_t(2 - 1) * 1001 + 2 + 500) * 24);
+  const platform::Result<KabukaImportResult> r = KabukaDayFileImport(0, 1, path, n);
+  platform::FailReadsFrom("", -1);
+  KabukaFileSetClose();
+  EXPECT_FALSE(r.Ok());
+  EXPECT_NE(r.status().Text().find("株日_1.DAY"), std::string::npos) << r.status().Text();
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(day, after));
+  EXPECT_TRUE(after == before);
+}
+
 TEST_F(ImportTest, DayWithoutTradingAndGapFill) {
   const int32_t d0 = Day(2023, 12, 12);
   WriteHeader(d0, 500, 300, 200, 50);

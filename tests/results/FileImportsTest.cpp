@@ -96,6 +96,29 @@ class OldFilesTest : public FileImportTest {
   }
 };
 
+// The header of the results files holds the dates of the last imports: one
+// that cannot be read is a failure naming the file, never dates of 0 (the
+// import would write them back over the real ones).
+TEST_F(OldFilesTest, AnUnreadableHeaderIsAFailure) {
+  const std::string path = GyosekiFilePath(1);
+  {
+    platform::RecordFile f(sizeof(GyosekiRecordType));
+    ASSERT_TRUE(f.OpenOrCreate(path));
+    GyosekiRecordType h{};
+    const uint16_t day = 36000;
+    std::memcpy(&h, &day, 2);
+    ASSERT_TRUE(f.Write(1, &h));
+  }
+  GyosekiHeaderDates dates;
+  platform::FailReadsFrom(path, int64_t(sizeof(GyosekiRecordType)));
+  const platform::Status st = GyosekiHeaderRead(dates);
+  platform::FailReadsFrom("", -1);
+  EXPECT_FALSE(st);
+  EXPECT_NE(st.Text().find("業績_1.DAT"), std::string::npos) << st.Text();
+  ASSERT_TRUE(GyosekiHeaderRead(dates));
+  EXPECT_EQ(dates.Gyoseki, 36000);
+}
+
 TEST_F(OldFilesTest, DaysAreReadOnceAndTheHeaderAdvances) {
   MeigaraData.Name.Set("未記入");
   SaveData();

@@ -54,6 +54,7 @@ class MeigaraSakujyoFormTest : public MeigaraListTest {
   }
   void TearDown() override {
     platform::FailNextCommitApplyAfter(-1);
+    platform::FailReadsFrom("", -1);
     nav::Unregister(nav::ChartWindowExists);
     delete MeigaraListForm.data();
     Flush();
@@ -200,6 +201,33 @@ TEST_F(MeigaraSakujyoFormTest, TheChartsItemDeletesTheCurrentStockAndShowsTheNex
   // the file ends at the new end record: a fresh load has the eight
   ASSERT_TRUE(MeigaraListLoad());
   EXPECT_EQ(MeigaraCount, 8);
+}
+
+// A master list that cannot be read whole (an I/O error at its sixth stock)
+// is told, naming the file, and the list in hand stays whole: the deletion
+// that follows works from all the stocks, and fails while the file cannot
+// be read, leaving both files as they were.
+TEST_F(MeigaraSakujyoFormTest, AnUnreadableMasterListIsToldAndTheListInHandStaysWhole) {
+  MeigaraListDisp();
+  ASSERT_TRUE(MeigaraListForm);
+  MeigaraEditEnabled = 1;
+  const std::string list = FileBytes(MeigaraListPath()), data = FileBytes(MeigaraDataPath());
+  const ListMenuItem* item = nullptr;
+  for (const auto& it : ListMenuItems())
+    if (it.name == "SouMeigara") item = &it;
+  ASSERT_TRUE(item && item->command);
+  platform::FailReadsFrom(MeigaraListPath(), 6 * int64_t(sizeof(MeigaraRecordType)));
+  item->command();
+  EXPECT_TRUE(dialogs_.Saw(MeigaraListFileName));
+  EXPECT_EQ(Codes(), all_);
+  dialogs_.Clear();
+  dialogs_.Input("9001").Yes().Yes();
+  Del();
+  EXPECT_TRUE(dialogs_.Saw("銘柄を削除できませんでした。銘柄リストと銘柄データは元のままです。"));
+  platform::FailReadsFrom("", -1);
+  EXPECT_EQ(Codes(), all_);
+  EXPECT_TRUE(FileBytes(MeigaraListPath()) == list);
+  EXPECT_TRUE(FileBytes(MeigaraDataPath()) == data);
 }
 
 }  // namespace
