@@ -212,9 +212,7 @@ void KabukaReadStatusDisp(int32_t x, int32_t y) {
   const int32_t r = y + 60;
   // The row is drawn afresh; each text stands at its place or, when the one
   // before reaches further, right after it, so no number is cut by the next.
-  c->SetBrushColor(platform::clBtnFace);
-  c->SetBrushStyle(platform::BrushStyle::Solid);
-  c->FillRect({x + 50, r, c->Width(), r + c->TextHeight("0")});
+  KabukaFill({x + 50, r, c->Width(), r + c->TextHeight("0")});
   int32_t end = 0;
   auto put = [&](int32_t at, const std::string& text) {
     at = std::max(at, end);
@@ -252,7 +250,7 @@ KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t D, int32_t today, int32_t
   return KabukaCollect::Past;
 }
 
-platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t offerUpload) {
+platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t offerUpload, KabukaCollect* chosen) {
   const auto& o = KabukaStatus;
   KabukaStopFlag = 0;
   const int32_t D = KabukaYomikomiDate;
@@ -263,10 +261,13 @@ platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t 
   KabukaArchivePath = DataFolder + DayArchiveName(letter, D);
   if (IsTradingDay(D)) {
     WorkDate = PrevTradingDay(today);
-    switch (KabukaSourceChoice(pass, D, today, t)) {
+    const KabukaCollect choice = KabukaSourceChoice(pass, D, today, t);
+    if (chosen) *chosen = choice;
+    switch (choice) {
       case KabukaCollect::LaterToday:
-        ask.Inform("ＹＡＨＯＯファイナンスの本日(" + DateToYymmdd(D) +
-                   ")の\r終値ベース株価は未だ作成されていません。\r" +
+        // The day's close is not out yet, wherever the prices come from: the
+        // message names no site.
+        ask.Inform("本日(" + DateToYymmdd(D) + ")の\r終値ベース株価は未だ作成されていません。\r" +
                    "１５時３０分以降に株価収集が可能となります。\r\r後程、もう一度株価読込をやり直して下さい。\r\r" +
                    "昨日以前の株/価の場合は、過去株価を選んで\r期日指定をして下さい。");
         return {};
@@ -292,8 +293,7 @@ platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t 
       KabukaText(o.Left + 100, o.TextTop + 260,
                  "本日の日経マネー株価ファイル「N" + DateToYymmdd(D) + ".csv」は作られていません。");
     else
-      KabukaText(o.Left + 100, o.TextTop + 260,
-                 "本日のＹＡＨＯＯ株価ファイル「Y" + DateToYymmdd(D) + ".csv」は作られていません。");
+      KabukaText(o.Left + 100, o.TextTop + 260, "本日の株価ファイル「Y" + DateToYymmdd(D) + ".csv」は作られていません。");
     return {};
   }
   const int32_t half = (o.AreaWidth + 2 * o.Left) / 2;  // the window's middle
@@ -391,6 +391,13 @@ struct ReadRun {
     InterruptedText();
     return ReadEnd(*batch);
   }
+  // A failure ends the read. The whole days read before it reach the disk
+  // before the failure is told (a batch that holds a day the failure cut
+  // short commits nothing, and that day's file stays to be read again).
+  platform::Status Failed(const platform::Status& failure) {
+    (void)batch->Commit();  // the failure told is the first one
+    return failure;
+  }
 };
 
 // The window shown and cleared, the run's clock started, its title drawn.
@@ -408,10 +415,7 @@ platform::Status ReadRun::Begin() {
     if (KabuGetWindow.Show) KabuGetWindow.Show();
     if (KabuGetWindow.HideAutoGet) KabuGetWindow.HideAutoGet();
   }
-  if (platform::Canvas* c = KabukaCanvas()) {
-    c->SetBrushColor(platform::clBtnFace);
-    c->FillRect({0, KabukaStatus.AreaTop - 10, c->Width(), c->Height()});
-  }
+  if (platform::Canvas* c = KabukaCanvas()) KabukaFill({0, KabukaStatus.AreaTop - 10, c->Width(), c->Height()});
   KabukaJobStart();
   KabukaText(o.Left + 300, o.TextTop + 20,
              (TeisuRec.KabukaGetFlags & 128) == 0 ? "日足株価データーのみ連続読込　　　　"
@@ -460,7 +464,7 @@ platform::Result<bool> ReadRun::YDay(int32_t D, int32_t& newListings) {
   std::string archive = ExistingFile(KabukaArchivePath);
   if (archive.empty() && ExistingFile(dayFile).empty()) {
     if (TeisuRec.KabukaGetFlags & 8) {
-      KabukaText(o.Left + 50, o.TextTop + 50, "Ｙａｈｏｏファイナンス株価データーを収集します。");
+      KabukaText(o.Left + 50, o.TextTop + 50, "株価データーを収集します。");
     } else {
       KabukaText(o.Left + 100, o.TextTop + 70, "株価データーを自動ダウンロードします。");
       KabukaArchiveDownload(1);
@@ -472,10 +476,14 @@ platform::Result<bool> ReadRun::YDay(int32_t D, int32_t& newListings) {
     if (!rejected) return rejected.status();
     if (rejected.Value()) archive.clear();
   }
+  KabukaCollect chosen = KabukaCollect::Latest;
   if (!archive.empty()) {
     if (ExistingFile(dayFile).empty() && !DayArchiveExtract(archive, dayFile)) return false;
   } else if (ExistingFile(dayFile).empty()) {
-    if (platform::Status selected = KabukaSourceSelect(ask, 1, 1); !selected) return selected;
+    // The collection may ask or tell the user something and wait: the days
+    // read so far are on the disk first, whatever becomes of the process.
+    if (platform::Status committed = batch->Commit(); !committed) return committed;
+    if (platform::Status selected = KabukaSourceSelect(ask, 1, 1, &chosen); !selected) return selected;
   }
   if (!ExistingFile(dayFile).empty()) {
     KabukaImportNote note;
@@ -483,7 +491,9 @@ platform::Result<bool> ReadRun::YDay(int32_t D, int32_t& newListings) {
     if (!r) return r.status();
     if (platform::Status told = DayOutcome(D, dayFile, r.Value(), note, 1); !told) return told;
     if (platform::Status committed = batch->CommitIfDue(); !committed) return committed;
-  } else if (KabukaStopFlag != 1 && RunFlag != 0) {
+  } else if (KabukaStopFlag != 1 && RunFlag != 0 && chosen != KabukaCollect::LaterToday) {
+    // Today before the close is no day that could not be read: its prices do
+    // not exist yet, and the next read takes it up.
     if (platform::Status told =
             KabukaDayNotRead(D, platform::ExtractFileName(dayFile), "株価ファイルを取得できませんでした");
         !told)
@@ -548,6 +558,7 @@ platform::Result<ReadRun::Next> ReadRun::NDay(int32_t D, int32_t EN, int32_t& ne
     }
   }
   if (ExistingFile(dayFile).empty()) {
+    if (platform::Status committed = batch->Commit(); !committed) return committed;  // as in YDay
     if (platform::Status selected = KabukaSourceSelect(ask, 8, 1); !selected) return selected;
     if (KabukaStopFlag == 1) {
       KabukaReadDone = 0;
@@ -600,12 +611,12 @@ platform::Status HiashiKabukaReadRun(platform::Asker& ask, uint8_t mode, int32_t
   if (TeisuRec.KabukaSource == 0) TeisuRec.KabukaSource = 1;
   if (TeisuRec.KabukaSource & 1) {
     const platform::Result<bool> y = run.YPass();
-    if (!y) return y.status();
+    if (!y) return run.Failed(y.status());
     if (!y.Value()) return run.Stopped();
   }
   if (mode == 1 && (TeisuRec.KabukaSource & 8)) {
     const platform::Result<bool> n = run.NPass();
-    if (!n) return n.status();
+    if (!n) return run.Failed(n.status());
     if (!n.Value()) return run.Stopped();
   }
   run.Finish();

@@ -14,6 +14,7 @@ void KabukaStatusAreaClear() {
   if (!c) return;
   const auto& o = KabukaStatus;
   c->Rectangle(o.Left, o.AreaTop - 10, o.Left + o.AreaWidth, o.AreaTop + o.AreaHeight - 15);
+  KabukaShownForget({o.Left, o.AreaTop - 10, o.Left + o.AreaWidth, o.AreaTop + o.AreaHeight - 15});
 }
 
 void SpecificDaySuggest(int32_t today, int32_t hour, int32_t& latest, int32_t& start) {

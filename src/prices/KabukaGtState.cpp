@@ -35,6 +35,50 @@ void KabukaRunningShow(bool running) {
   if (KabuGetFormExists() && KabuGetWindow.SetRunning) KabuGetWindow.SetRunning(running);
 }
 
+namespace {
+bool Meets(const platform::Rect& a, const platform::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+bool Holds(const platform::Rect& outer, const platform::Rect& inner) {
+  return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+         inner.bottom <= outer.bottom;
+}
+// The texts shown on canvas c (none yet when the canvas is another than before).
+std::vector<platform::Rect>& ShownOn(platform::Canvas* c) {
+  auto& st = KabukaGtState;
+  if (st.KabukaShownCanvas != c) {
+    st.KabukaShownCanvas = c;
+    st.KabukaShownTexts.clear();
+  }
+  return st.KabukaShownTexts;
+}
+bool BlankAt(const std::string& t, size_t i, size_t& n) {
+  if (t.compare(i, 1, " ") == 0) n = 1;
+  else if (t.compare(i, 3, "\xE3\x80\x80") == 0) n = 3;  // a full-width blank
+  else return false;
+  return true;
+}
+}  // namespace
+
+platform::Rect KabukaTextBox(platform::Canvas& c, int32_t x, int32_t y, const std::string& text) {
+  size_t b = 0, e = text.size(), n = 0;
+  while (b < e && BlankAt(text, b, n)) b += n;
+  // Trailing blanks: the last of the text's characters that is no blank ends it.
+  size_t end = b;
+  for (size_t i = b; i < e;) {
+    if (BlankAt(text, i, n)) {
+      i += n;
+      continue;
+    }
+    do ++i;
+    while (i < e && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80);
+    end = i;
+  }
+  const int32_t left = x + (b == 0 ? 0 : c.TextWidth(text.substr(0, b)));
+  const int32_t right = end == b ? left : x + c.TextWidth(text.substr(0, end));
+  return {left, y, right, y + c.TextHeight(text)};
+}
+
 void KabukaText(int32_t x, int32_t y, const std::string& text, platform::Color color) {
   platform::Canvas* c = KabukaCanvas();
   if (!c) return;
@@ -43,17 +87,55 @@ void KabukaText(int32_t x, int32_t y, const std::string& text, platform::Color c
   c->SetBrushStyle(platform::BrushStyle::Solid);
   c->TextOut(x, y, text);
   if (color != platform::clBlack) c->SetFontColor(platform::clBlack);
+  // A text drawn over the whole of another replaces it.
+  std::vector<platform::Rect>& shown = ShownOn(c);
+  const platform::Rect cell{x, y, x + c->TextWidth(text), y + c->TextHeight(text)};
+  std::erase_if(shown, [&](const platform::Rect& r) { return Holds(cell, r); });
+  const platform::Rect box = KabukaTextBox(*c, x, y, text);
+  if (box.right > box.left) shown.push_back(box);
 }
 
 // Blanks are half-width cells: a blank in the window's proportional font is
 // much narrower than a character, and a line of them would erase only the
-// start of the text it is meant to clear.
+// start of the text it is meant to clear. A text the blank reaches into is
+// erased whole: a status line never shows the first characters of a path or
+// a name that a later line cut off.
 void KabukaBlank(int32_t x, int32_t y, int32_t count) {
   platform::Canvas* c = KabukaCanvas();
   if (!c || count <= 0) return;
   c->SetBrushColor(platform::clBtnFace);
   c->SetBrushStyle(platform::BrushStyle::Solid);
-  c->FillRect({x, y, x + count * c->TextWidth("0"), y + c->TextHeight("0")});
+  std::vector<platform::Rect> erase{{x, y, x + count * c->TextWidth("0"), y + c->TextHeight("0")}};
+  std::vector<platform::Rect>& shown = ShownOn(c);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (auto it = shown.begin(); it != shown.end();) {
+      const platform::Rect r = *it;
+      if (std::any_of(erase.begin(), erase.end(), [&](const platform::Rect& e) { return Meets(e, r); })) {
+        if (!Holds(erase.front(), r)) erase.push_back(r);
+        it = shown.erase(it);
+        grew = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const platform::Rect& r : erase) c->FillRect(r);
+}
+
+void KabukaShownForget(const platform::Rect& r) {
+  platform::Canvas* c = KabukaCanvas();
+  if (!c) return;
+  std::erase_if(ShownOn(c), [&](const platform::Rect& t) { return Holds(r, t); });
+}
+
+void KabukaFill(const platform::Rect& r) {
+  platform::Canvas* c = KabukaCanvas();
+  if (!c) return;
+  c->SetBrushColor(platform::clBtnFace);
+  c->SetBrushStyle(platform::BrushStyle::Solid);
+  c->FillRect(r);
+  KabukaShownForget(r);
 }
 
 double TimeOfDayNow() {
@@ -145,9 +227,7 @@ void KabukaReadReportDisp() {
   }
   // The report takes the lower part of the status area.
   const int32_t top = o.TextTop + 145;
-  c->SetBrushColor(platform::clBtnFace);
-  c->SetBrushStyle(platform::BrushStyle::Solid);
-  c->FillRect({0, top, c->Width(), c->Height()});
+  KabukaFill({0, top, c->Width(), c->Height()});
   const int32_t step = std::max(16, c->TextHeight("日") + 3);
   int32_t rows = std::max(4, (c->Height() - (top + 5)) / step);
   int32_t y = top + 5;

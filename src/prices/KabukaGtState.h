@@ -109,6 +109,10 @@ struct KabukaGtStateType {
   // Replaces the price-sharing service's base URL (tests).
   std::string KabukaShareBaseUrlOverride;
   KabukaReadReportType KabukaReadReport;  // what the last read could not take in
+  // The status texts now on the window's canvas: the boxes of their visible
+  // text (blanks before and after left out), for KabukaBlank.
+  platform::Canvas* KabukaShownCanvas = nullptr;
+  std::vector<platform::Rect> KabukaShownTexts;
 };
 inline KabukaGtStateType KabukaGtState;
 inline const app::StateReset KabukaGtStateReset{"prices/KabukaGt", [] { app::Renew(KabukaGtState); }};
@@ -128,9 +132,19 @@ inline std::string& KabukaShareBaseUrlOverride = KabukaGtState.KabukaShareBaseUr
 inline KabukaReadReportType& KabukaReadReport = KabukaGtState.KabukaReadReport;
 
 // ---- drawing on the window's canvas (no-ops without a window) ----------------
+// A status text is either shown whole or not at all: a blank that reaches
+// into a text erases that text whole (and so any text that erasing reaches).
 void KabukaText(int32_t x, int32_t y, const std::string& text,
                 platform::Color color = platform::clBlack);
 void KabukaBlank(int32_t x, int32_t y, int32_t count);  // count half-width blanks
+// Fills a part of the status area with the window's colour; the texts inside
+// it are gone (texts it only touches stay as they are).
+void KabukaFill(const platform::Rect& r);
+// The texts inside r are gone from the canvas (drawn over by other means).
+void KabukaShownForget(const platform::Rect& r);
+// Where `text` drawn at (x, y) shows ink: its box without the blanks before
+// and after it; an empty box (right == left) for a text of blanks only.
+platform::Rect KabukaTextBox(platform::Canvas& c, int32_t x, int32_t y, const std::string& text);
 std::string TimeText(double dayFraction);                // "H:MM:SS"
 double TimeOfDayNow();                                   // fraction of a day
 void KabukaElapsedDisp(const char* label, int32_t row);  // "所要時刻：" etc. at text top + row

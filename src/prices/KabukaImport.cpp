@@ -444,10 +444,18 @@ platform::Status DayImport::NewListing(int32_t code, const std::string& name, co
   ++newListings;
   KabukaText(o.Left + 400, o.TextTop + 200, "新規銘柄   ");
   const int32_t y = newListings % 10 == 0 ? o.TextTop + 330 : o.TextTop + 200 + (newListings % 10) * 13;
-  KabukaText(o.Left + 400, y, IntToStrRight(newListings, 4) + "   ");
-  KabukaText(o.Left + 430, y, std::to_string(code));
-  KabukaText(o.Left + 460, y, market + std::string(20, ' '));
-  KabukaText(o.Left + 550, y, name + std::string(20, ' '));
+  // Each text at its column, or a blank's width after the text before it
+  // when that reaches further: a four-digit code is wider than its column.
+  int32_t end = 0;
+  auto put = [&](int32_t at, const std::string& text) {
+    at = std::max(at, end);
+    KabukaText(at, y, text);
+    if (platform::Canvas* c = KabukaCanvas()) end = KabukaTextBox(*c, at, y, text).right + c->TextWidth(" ");
+  };
+  put(o.Left + 400, IntToStrRight(newListings, 4) + "   ");
+  put(o.Left + 430, std::to_string(code));
+  put(o.Left + 460, market + std::string(20, ' '));
+  put(o.Left + 550, name + std::string(20, ' '));
   BarArray[1004] = BarArray[0];
   // The registration reloads the master list: what the lines before set
   // in it is saved first.

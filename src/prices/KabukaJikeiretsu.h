@@ -188,8 +188,9 @@ platform::Result<int32_t> KabukaFileHeaderInit(int32_t d, int32_t& ringPos);
 
 // One line of a per-stock file: "date,open,high,low,close,volume,split".
 // The separator is "," or TAB, else the previous one. Returns false for a
-// line whose date is no date; fails for a field that is no number or a value
-// its field cannot hold (a volume beyond single precision).
+// line without a date; fails for a date that names no day (2023/02/30), a
+// field that is no number or a value its field cannot hold (a volume beyond
+// single precision).
 platform::Result<bool> JikeiretuLineParse(const std::string& line, std::string& sep, KabukaBarRecordType& bar,
                                           std::string* dateText = nullptr);
 

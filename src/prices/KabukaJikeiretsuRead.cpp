@@ -144,7 +144,11 @@ platform::Result<bool> JikeiretuLineParse(const std::string& line, std::string& 
   const std::vector<std::string> f = SplitFields(line, sep.empty() ? ',' : sep[0]);
   if (dateText) *dateText = f[0];
   const int32_t date = StrToDay(f[0]);
-  if (date <= 0 || date > 65535) return false;
+  // A date written as one that names no day is told by the caller with the
+  // file and line: the line is not passed over as a line without a date.
+  if (date <= 0 && DateTextImpossible(f[0])) return platform::Status::Error(BadDateMessage(Trim(f[0])));
+  if (date > 65535) return platform::Status::Error("日付「" + Trim(f[0]) + "」は記録できる範囲を超えています。");
+  if (date <= 0) return false;
   auto field = [&](size_t i) -> const std::string& {
     static const std::string none;
     return i < f.size() ? f[i] : none;

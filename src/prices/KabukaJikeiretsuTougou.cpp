@@ -25,15 +25,19 @@ bool Has(const std::string& s, const char* part) { return s.find(part) != std::s
 
 // Reads the data lines of a per-stock file one by one (TougouMainLineRead /
 // TougouSubLineRead): remarks, headings, repeats and lines without a date
-// are passed over; TAB lines come out in comma form.
+// are passed over; TAB lines come out in comma form. A date that names no
+// day ends the file's reading with `error` naming the file and the line.
 struct LineReader {
+  std::string path;
   std::vector<std::string> lines;
   size_t next = 0;
   std::string heading, remainder;  // remainder: the heading after its first "."
   std::string current, previous;
   int32_t date = 0;
+  platform::Status error;
 
-  platform::Status Open(const std::string& path) {
+  platform::Status Open(const std::string& file) {
+    path = file;
     if (platform::Status st = platform::ReadTextLines(path, lines); !st) return st;
     next = 0;
     if (!lines.empty()) heading = lines[next++];
@@ -62,7 +66,7 @@ struct LineReader {
   }
 
   bool Read() {
-    while (next < lines.size()) {
+    while (error.Ok() && next < lines.size()) {
       const std::string& line = lines[next++];
       if (line.empty()) continue;
       std::string dateText;
@@ -70,6 +74,11 @@ struct LineReader {
       if (comma == previous) continue;
       if (Has(line, "分割") || Has(line, "日付") || Has(line, "?")) continue;
       const int32_t d = dateText.empty() ? 0 : StrToDay(dateText);
+      if (d <= 0 && DateTextImpossible(dateText)) {
+        error = platform::Status::Error(platform::ExtractFileName(path) + " " + std::to_string(next) + "行目：" +
+                                        BadDateMessage(dateText) + "\n" + line);
+        return false;
+      }
       if (d <= 0) continue;
       previous = current = comma;
       date = d;
@@ -128,6 +137,14 @@ platform::Result<JikeiretuRunResult> KabukaTougou(platform::Asker& ask, const To
       if (platform::Status st = m.Open(M); !st) return st;
       if (platform::Status st = s.Open(S); !st) return st;
       const bool mData = m.Read(), sData = s.Read();
+      // A date that names no day stops the run: both files stay where they are.
+      auto badDate = [&]() -> const platform::Status* {
+        return !m.error.Ok() ? &m.error : !s.error.Ok() ? &s.error : nullptr;
+      };
+      if (const platform::Status* bad = badDate()) {
+        ask.Warn(bad->Text());
+        return JikeiretuRunResult::Failed;
+      }
       if (!mData && !sData) {
         JikeiretuTimesDraw(600, 45, 60, "現在時刻：", "所要時刻：");
         continue;
@@ -175,6 +192,10 @@ platform::Result<JikeiretuRunResult> KabukaTougou(platform::Asker& ask, const To
             out.push_back(ShortDateText(between) + ",0,0,0,0,0,0,0");
           do out.push_back(rest->current);
           while (rest->Read());
+        }
+        if (const platform::Status* bad = badDate()) {
+          ask.Warn(bad->Text());
+          return JikeiretuRunResult::Failed;
         }
         if (platform::Status st = platform::WriteTextLines(R, out); !st) return st;
       }

@@ -360,7 +360,7 @@ platform::Status SaishinKabukaShutoku(platform::Asker& ask, uint8_t& stop) {
       // The site is down: the collection stops here, with no day file,
       // and the read keeps the days it has already read.
       dropPage();
-      ask.Inform("ＹＡＨＯＯファインナンスが壊れているようです。\r\r後刻お試しください。\r一旦終了します。");
+      ask.Inform("株価ポータルが壊れているようです。\r\r後刻お試しください。\r一旦終了します。");
       stop = 1;
       return {};
     }

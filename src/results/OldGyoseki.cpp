@@ -101,7 +101,8 @@ platform::Status GyosekiHeaderRead(GyosekiHeaderDates& dates) {
   return {};
 }
 
-platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std::string& file, const KihoUi* ui) {
+platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std::string& file, const KihoUi* ui,
+                                    int32_t lineNo) {
   auto draw = [&](int x, int y, const std::string& t) {
     if (ui && ui->Draw) ui->Draw(x, y, t);
   };
@@ -161,6 +162,20 @@ platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std
     e = before;
     return NumberMessage(file, code, name, num.Text());
   }
+  // A date that names no day ends the run like a number that is none: the
+  // row is not stored without its period, nor the forecast without its date.
+  std::string badDate = csv ? Trim(at(1)) : Trim(at(8));
+  if (!DateTextImpossible(badDate)) badDate.clear();
+  for (int row = 0; row < 3 && badDate.empty(); ++row) {
+    const std::string period = Trim(at(rowsAt + 8 * row));
+    if (DateTextImpossible(period)) badDate = period;
+  }
+  if (!badDate.empty()) {
+    e = before;
+    return platform::Status::Error(StripFolder(file) + (lineNo > 0 ? " " + std::to_string(lineNo) + "行目" : "") +
+                                   "：" + std::to_string(code) + " " + name + "：" + BadDateMessage(badDate) +
+                                   "読込を終了しました。");
+  }
   for (int row = 0; row < 3; ++row) {
     GyosekiRecordType& r = GyosekiBuf[1 + row];
     const size_t b = rowsAt + 8 * row;
@@ -218,7 +233,8 @@ namespace {
 platform::Status DayFileRead(const std::string& path, bool csv, int32_t day, int& lines, bool& stopped, const KihoUi& ui) {
   std::vector<std::string> text;
   if (auto s = platform::ReadTextLines(path, text); !s) return s;
-  for (const std::string& line : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const std::string& line = text[i];
     if (RunFlag == 0) {
       stopped = true;
       return {};
@@ -226,7 +242,7 @@ platform::Status DayFileRead(const std::string& path, bool csv, int32_t day, int
     ++lines;
     if (ui.Draw) ui.Draw(300, 40, std::to_string(lines) + Spaces(4));
     if (Trim(line).empty()) continue;
-    if (auto s = GyosekiOldLineRead(line, csv, path, &ui); !s) return s;
+    if (auto s = GyosekiOldLineRead(line, csv, path, &ui, static_cast<int32_t>(i + 1)); !s) return s;
     resimport::PumpFree(ui.Pump);
   }
   HeaderBytes h;

@@ -84,8 +84,10 @@ struct GyosekiHeaderDates {
   int32_t Gyoseki = 0, Zoushi = 0, Shinyo = 0, Kinri = 0;  // as stored (0 = never)
 };
 platform::Status GyosekiHeaderRead(GyosekiHeaderDates& dates);
-// One line of a day file into the stock it names (DAT or CSV layout).
-platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std::string& file, const KihoUi* ui);
+// One line of a day file into the stock it names (DAT or CSV layout); a
+// failure names the file, its line `lineNo` (when given) and the stock.
+platform::Status GyosekiOldLineRead(const std::string& line, bool csv, const std::string& file, const KihoUi* ui,
+                                    int32_t lineNo = 0);
 // Refreshes every stock's derived values through the results window's row
 // models, walks the days after the stored date up to today importing each
 // day file, and draws the four stored import dates.

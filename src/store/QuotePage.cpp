@@ -41,7 +41,7 @@ std::vector<std::string> PageLines(std::string_view b) {
   return out;
 }
 
-std::string PageFirstLine(std::string_view b) { return std::string(b.substr(0, b.find('\r'))); }
+std::string PageFirstLine(std::string_view b) { return std::string(b.substr(0, b.find_first_of("\r\n"))); }
 
 platform::Result<std::optional<std::string>> PageLoad(const std::string& path) {
   const std::string p = platform::ResolvePath(path);

@@ -15,7 +15,7 @@
 
 // ---- pages ------------------------------------------------------------------
 // Lines of a page: a line ends at CR, at LF or at CR LF, whichever the site
-// sends (a page may mix them).
+// sends (a page may mix them). The first line ends the same way.
 std::vector<std::string> PageLines(std::string_view bytes);
 std::string PageFirstLine(std::string_view bytes);
 // The bytes of a page file: none when no page was fetched into it; fails when

@@ -191,6 +191,12 @@ SimLoadResult SimStockFileRead(const std::string& path, const std::string& code,
       break;
     }
     const std::vector<std::string> t = SimCsvFields(line);
+    for (size_t field : {size_t(2), size_t(7)})
+      if (DateTextImpossible(Field(t, field))) {
+        out = SimStockFileType{};
+        out.BadDate = {int32_t(i + 1), Field(t, field)};
+        return SimLoadResult::BadDate;
+      }
     SimRecordRowType row{};
     row.ShikakeDate = StrToDay(Field(t, 2));
     row.ShikakeKabuka = PriceOf(Field(t, 3));
@@ -243,6 +249,15 @@ SimLoadResult SimSayaFileRead(const std::string& path, SimSayaFileType& out) {
       if (size_t(k) < t.size()) cells[c] = t[k];
       ++k;
     }
+    // The entry and exit dates (仕掛日, 決裁日): a row without a day that the
+    // line gave would cut the book short at the next run.
+    for (int c : {1, 13})
+      if (DateTextImpossible(cells[size_t(c)])) {
+        SimSayaFileType none;
+        none.BadDate = {int32_t(i + 1), Trim(cells[size_t(c)])};
+        out = std::move(none);
+        return SimLoadResult::BadDate;
+      }
     out.Rows.push_back(std::move(cells));
   }
   return SimLoadResult::Ok;

@@ -105,7 +105,14 @@ enum class SimLoadResult {
   NotResults,  // first field without "ＳＩＭ" / "ＳＹＭ" (stock mode)
   OtherStock,  // names another stock (stock mode)
   NoHeading,   // second line is no heading line (stock mode)
+  BadDate,     // a trade line's entry or exit date names no day (the file's BadDate says where)
   Ok,
+};
+
+// Where a results file holds a date that names no day: its line (1-based) and text.
+struct SimBadDate {
+  int32_t Line = 0;
+  std::string Text;
 };
 
 // A stock-mode results file as read: the first line's fields and the trade rows.
@@ -114,9 +121,12 @@ struct SimStockFileType {
   std::string Code, Name, Shares, Capital, Date, Sekisan, SonGiri, Simple, Compound;
   std::vector<SimRecordRowType> Rows;
   bool Truncated = false;         // trade lines past SimFileRowMax were left unread
+  SimBadDate BadDate;             // with SimLoadResult::BadDate: nothing else is read
 };
 // Reads a stock-mode file of stock `code`. Nothing is deleted: a file that is
-// not this stock's book is left where it is and the result says why.
+// not this stock's book is left where it is and the result says why. A trade
+// line whose entry or exit date names no day refuses the file (BadDate): a
+// row read without its entry date would be dropped by the next save.
 SimLoadResult SimStockFileRead(const std::string& path, const std::string& code, SimStockFileType& out);
 
 // A spread-mode results file as read: the first line's fields and each trade
@@ -126,6 +136,7 @@ struct SimSayaFileType {
   std::string Date, CodeA, NameA, SharesA, CodeB, NameB, SharesB, Capital, CalcDate, YearRatio, Simple, Compound;
   std::vector<std::vector<std::string>> Rows;
   bool Truncated = false;
+  SimBadDate BadDate;  // with SimLoadResult::BadDate: nothing else is read
 };
 constexpr int SimSayaColCount = 25;
 SimLoadResult SimSayaFileRead(const std::string& path, SimSayaFileType& out);

@@ -35,6 +35,10 @@ constexpr int SummaryWidths[20] = {20, 33, 60, 38, 33, 60, 38, 65, 65, 23, 30, 6
 constexpr int SummaryCols = 24, DefaultColWidth = 64;
 
 std::string BusyText(const std::string& path) { return path + "は使用中です。\n連続読込みは出来ません。"; }
+// A results file with a date that names no day is left as it is, not read without the date.
+std::string BadDateText(const std::string& path, const SimBadDate& bad) {
+  return path + " " + std::to_string(bad.Line) + "行目：" + BadDateMessage(bad.Text) + "読み込まずにそのまま残します。";
+}
 
 bool HasText(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
@@ -234,6 +238,9 @@ SimLoadOutcome LoadStock() {
     case SimLoadResult::NoHeading:
       out.message = path + " に見出し行がありません。読み込まずにそのまま残します。";
       return out;
+    case SimLoadResult::BadDate:
+      out.message = BadDateText(path, f.BadDate);
+      return out;
     case SimLoadResult::Ok: break;
   }
   st.SimRecordEventLock = 1;
@@ -284,6 +291,9 @@ SimLoadOutcome LoadSaya() {
     case SimLoadResult::Busy:
       out.loaded = true;
       out.message = BusyText(path);
+      return out;
+    case SimLoadResult::BadDate:
+      out.message = BadDateText(path, f.BadDate);
       return out;
     case SimLoadResult::Ok: break;
     default: return out;

@@ -555,6 +555,25 @@ int32_t StrToDay(const std::string& text) {
 
 std::string BadDateMessage(const std::string& text) { return "日付「" + text + "」は正しくありません。"; }
 
+bool DateTextImpossible(const std::string& text) {
+  const std::string t = Trim(text);
+  bool digit = false, nonZero = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c >= '0' && c <= '9') {
+      digit = true;
+      nonZero = nonZero || c != '0';
+    } else if (c == 0xEF && i + 2 < t.size() && static_cast<unsigned char>(t[i + 1]) == 0xBC &&
+               static_cast<unsigned char>(t[i + 2]) >= 0x90 && static_cast<unsigned char>(t[i + 2]) <= 0x99) {
+      // a full-width digit (U+FF10..U+FF19)
+      digit = true;
+      nonZero = nonZero || static_cast<unsigned char>(t[i + 2]) != 0x90;
+      i += 2;
+    }
+  }
+  return digit && nonZero && StrToDay(t) == 0;
+}
+
 int32_t YyyymmddToDay(const std::string& text) {
   if (text.size() != 8) return 0;
   for (char c : text)

@@ -97,6 +97,11 @@ std::string ElapsedToKanji(double t);
 int32_t StrToDay(const std::string& text);
 // The message for a date text StrToDay does not take, naming it.
 std::string BadDateMessage(const std::string& text);
+// A date text of a file that names no day although it is written as one:
+// digits (half- or full-width) that are not all zeros, which StrToDay does not
+// take (25/02/30, 2023-13-01, 19990230). A reader refuses such a line by
+// name; an empty text, "0" and a text without digits ("---") hold no date.
+bool DateTextImpossible(const std::string& text);
 int32_t YyyymmddToDay(const std::string& text);
 int32_t YymmddDotToDay(const std::string& text);  // "23.4.1", "2023.04.01"
 int32_t KanjiToDay(const std::string& text);      // "2023年4月1日", full-width digits allowed

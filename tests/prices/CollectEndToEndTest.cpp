@@ -171,17 +171,19 @@ TEST_F(CollectEndToEnd, ErrorPageStopsTheCollectionAndKeepsTheDaysRead) {
                                    "20231214,9997,,ベルーナ,東証STD,640,650,630,645,300000"});
   server.Serve("/portal/quote/" + PortalSymbol(1001),
                {200, "<html><title>指定されたページは表示できません。</title></html>", {}, 0, -1, "text/html"});
-  velmora_test::ScriptedDialogs dialogs;
+  LookingDialogs dialogs;
+  int32_t onDisk = 0;  // while the message waits
+  dialogs.look = [&] { onDisk = DiskLastDate(df); };
   EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   EXPECT_EQ(KabukaReadDone, 0);
   EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 14));
+  EXPECT_EQ(onDisk, Day(2023, 12, 14));
   EXPECT_EQ(HiashiLastDate, Day(2023, 12, 14));
   EXPECT_EQ(Bar(1, 1301, Slot(1301), 501).Close, 4125);
   bool told = false;
   for (const auto& shown : dialogs.Shown()) {
     EXPECT_NE(shown.kind, "warning") << shown.text;
-    if (shown.text.find("ＹＡＨＯＯファインナンスが壊れているようです。") != std::string::npos)
-      told = told || shown.kind == "info";
+    if (shown.text.find("株価ポータルが壊れているようです。") != std::string::npos) told = told || shown.kind == "info";
   }
   EXPECT_TRUE(told);
   EXPECT_FALSE(platform::FileExists(DayFile(Day(2023, 12, 15))));

@@ -23,7 +23,13 @@ TEST(CollectPages, LinesEndAtCrLfOrCrLf) {
   EXPECT_EQ(PageLines("a\r\nb\rc\nd\n\ne\r\r\nf\n"), (std::vector<std::string>{"a", "b", "c", "d", "", "e", "", "f"}));
   EXPECT_EQ(PageLines("one line"), (std::vector<std::string>{"one line"}));
   EXPECT_TRUE(PageLines("").empty());
-  EXPECT_EQ(PageFirstLine("x\ny\r\nz"), "x\ny");
+  // The first line ends where PageLines ends it: a page of line feeds is not one long line.
+  for (const char* page : {"x\ny\r\nz", "x\r\ny", "x\ry\nz", "x", "\nx", "x\n"}) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(PageFirstLine(page), PageLines(page).front());
+  }
+  EXPECT_EQ(PageFirstLine("x\ny\r\nz"), "x");
+  EXPECT_EQ(PageFirstLine(""), "");
   EXPECT_EQ(Utf8Clean("ab\xff" "c\xe3\x81"), "ab?c??");
 }
 

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "platform/Clock.h"
@@ -132,6 +135,31 @@ class PriceStoreTest : public ::testing::Test {
     return h;
   }
 };
+
+// Dialogs that take a look (at the disk, at the window) while a message
+// waits: what a kill at that moment would leave.
+class LookingDialogs : public velmora_test::ScriptedDialogs {
+ public:
+  std::function<void()> look;
+  void Information(const std::string& text, const std::string& caption, platform::DialogPos pos) override {
+    if (look) look();
+    ScriptedDialogs::Information(text, caption, pos);
+  }
+  void Warning(const std::string& text, const std::string& caption, platform::DialogPos pos) override {
+    if (look) look();
+    ScriptedDialogs::Warning(text, caption, pos);
+  }
+};
+
+// The newest stored day as the file on the disk holds it, not as the open
+// batch of a read shows it to this process; -1 when unreadable.
+inline int32_t DiskLastDate(const std::string& dataFolder) {
+  std::ifstream f(dataFolder + "株日_1.DAY", std::ios::binary);
+  KabukaHeaderRecordType h{};
+  f.seekg(sizeof h);
+  f.read(reinterpret_cast<char*>(&h), sizeof h);
+  return f ? h.LastDate : -1;
+}
 
 // A pump that clears RunFlag after n calls.
 struct StopAfter : platform::EventPump {

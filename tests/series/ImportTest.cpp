@@ -196,13 +196,17 @@ TEST_F(SeriesImportTest, AFileThatCannotBeMovedIsToldThroughTheAsker) {
   EXPECT_EQ(Loaded(1301, 2, -1).size(), days.size());
 }
 
-// A field that is no number, or a value its field cannot hold (a volume
-// that single precision would make infinite), stops the run with the line.
+// A field that is no number, a date that names no day, or a value its field
+// cannot hold (a volume that single precision would make infinite, a day
+// past what the record keeps), stops the run with the line.
 TEST_F(SeriesImportTest, AFieldThatIsNoNumberOrTooLargeStopsWithTheFileInPlace) {
   const struct {
     const char* line;
     const char* message;
   } cases[] = {
+      {"2024/02/30,500,510,490,505,10,0", "1332K.txt 2行目：日付「2024/02/30」は正しくありません。"},
+      {"20241301\t500\t510\t490\t505\t10\t0", "1332K.txt 2行目：日付「20241301」は正しくありません。"},
+      {"2080/01/04,500,510,490,505,10,0", "1332K.txt 2行目：日付「2080/01/04」は記録できる範囲を超えています。"},
       {"2024/06/28,5x0,510,490,505,10,0", "1332K.txt 2行目：「5x0」は数値ではありません。\n2024/06/28,5x0,510,490,505,10,0"},
       {"2024/06/28,500,510,490,505,1e300,0",
        "1332K.txt 2行目：出来高「1e300」は記録できる範囲を超えています。\n2024/06/28,500,510,490,505,1e300,0"},

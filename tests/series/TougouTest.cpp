@@ -205,6 +205,28 @@ TEST_F(TougouTest, PurificationRefusesAVolumeTheRecordCannotHold) {
   EXPECT_EQ(Read(mainDir + "株価純正銘柄/1301K.txt"), std::vector<std::string>{"極洋"});
 }
 
+// A date that names no day (2023/12/32) is no line without a date: the merge
+// and the purification stop naming the file and the line, and the files
+// stay where they were.
+TEST_F(TougouTest, ADateThatNamesNoDayStopsTheMergeAndThePurification) {
+  Write(mainDir + "1301K.txt", "h", {L(Day(2023, 12, 4), 10), "2023/12/32,11,12,10,11,100,0"});
+  Write(subDir + "1301K.txt", "h", {L(Day(2023, 12, 6), 12)});
+  {
+    velmora_test::ScriptedDialogs dialogs;
+    EXPECT_EQ(Merge(), JikeiretuRunResult::Failed);
+    EXPECT_TRUE(dialogs.Saw("1301K.txt 3行目：日付「2023/12/32」は正しくありません。\n2023/12/32,11,12,10,11,100,0"));
+  }
+  EXPECT_TRUE(platform::FileExists(mainDir + "1301K.txt"));
+  EXPECT_TRUE(platform::FileExists(subDir + "1301K.txt"));
+  EXPECT_FALSE(platform::FileExists(saveDir + "1301K.txt"));
+  {
+    velmora_test::ScriptedDialogs dialogs;
+    EXPECT_EQ(Purize(mainDir), JikeiretuRunResult::Failed);
+    EXPECT_TRUE(dialogs.Saw("1301K.txt 3行目：日付「2023/12/32」は正しくありません。"));
+  }
+  EXPECT_TRUE(platform::FileExists(mainDir + "1301K.txt"));
+}
+
 TEST_F(TougouTest, PurificationWithoutAFolderAsksForOne) {
   velmora_test::ScriptedDialogs dialogs;
   EXPECT_EQ(Purize(DataFolder), JikeiretuRunResult::Cancelled);

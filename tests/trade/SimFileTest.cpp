@@ -90,6 +90,45 @@ TEST_F(SimFileTest, FilesThatAreNotThisStocksBookAreLeftInPlace) {
   }
 }
 
+// A trade line whose entry or exit date names no day (23/02/30) leaves the
+// book unread, told with the file, the line and the date, and the file as it
+// was: read as no date, the row would go at the next save.
+TEST_F(SimFileTest, ADateThatNamesNoDayLeavesTheBookUnread) {
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* told;
+  } cases[] = {{"entry", {"ＳＩＭ固定,7203,テスト自動車", StockHeading, "1,23/04/03,1234,100,,↑買,23/04/13,1300,",
+                          "2,23/02/30,1200,100,,↑買,,,"}, " 4行目：日付「23/02/30」は正しくありません。"},
+               {"exit", {"ＳＩＭ固定,7203,テスト自動車", StockHeading, "1,23/04/03,1234,100,,↑買,23/13/01,1300,"},
+                " 3行目：日付「23/13/01」は正しくありません。"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLines(StockPath(), c.lines);
+    const std::string before = Bytes(StockPath());
+    KabukaSimRecordOpenCore();
+    SimRecordState.FilePath = StockPath();
+    const SimLoadOutcome o = SimSeisekiLoad();
+    EXPECT_FALSE(o.loaded);
+    EXPECT_NE(o.message.find(StockPath() + c.told), std::string::npos) << o.message;
+    EXPECT_NE(o.message.find("読み込まずにそのまま残します"), std::string::npos);
+    EXPECT_EQ(SimRecordCount, 0);
+    EXPECT_EQ(Bytes(StockPath()), before);
+  }
+
+  PairList();
+  const std::string path = SimSeisekiPathOf(true, 67587203);
+  WriteLines(path, {"24/02/01,7203,テスト自動車,1000,6758,テスト電機,2000,500000,24/2/1,,1.2,1.3", "行,仕掛日,...",
+                    "1,23/01/10,500,1000,500000,-250,2000,500000,0,↑,,,,23/02/10,-550,240,,,,,,,,,,",
+                    "2,23/02/29,500,1000,500000,-250,2000,500000,0,↑,,,,23/03/10,-550,240,,,,,,,,,,"});
+  const std::string before = Bytes(path);
+  SimRecordLayout(SimBookMode::Saya);
+  SimRecordState.FilePath = path;
+  const SimLoadOutcome o = SimSeisekiLoad();
+  EXPECT_NE(o.message.find(path + " 4行目：日付「23/02/29」は正しくありません。"), std::string::npos) << o.message;
+  EXPECT_EQ(Bytes(path), before);
+}
+
 TEST_F(SimFileTest, RowsPastTheStoreAreNotReadAndTheWindowIsTold) {
   std::vector<std::string> lines = {"ＳＩＭ固定,7203,テスト自動車", StockHeading};
   for (int i = 0; i < 260; ++i)

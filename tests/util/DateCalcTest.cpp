@@ -416,6 +416,20 @@ TEST(DateCalc, StrToDayParsesRefusesImpossibleDatesAndNeverRaises) {
   EXPECT_EQ("日付「25/02/30」は正しくありません。", BadDateMessage("25/02/30"));
 }
 
+// What a file reader refuses by name: a text written as a date that names no
+// day. No text at all, zeros and a text without digits hold no date.
+TEST(DateCalc, DateTextImpossible) {
+  const struct {
+    const char* text;
+    bool impossible;
+  } cases[] = {{"2023/02/30", true}, {"23/13/1", true},   {"20230229", true},   {" 2023-04-31 ", true},
+               {"1234", true},       {"12a", true},       {"２０２３/１/４", true}, {"2023/02/28", false},
+               {"23/4/30", false},   {"1", false},        {"", false},          {"  ", false},
+               {"0", false},         {"00/00/00", false}, {"---", false},       {"日付", false},
+               {"-", false},         {"０", false}};
+  for (const auto& c : cases) EXPECT_EQ(DateTextImpossible(c.text), c.impossible) << c.text;
+}
+
 TEST(DateCalc, OtherParsers) {
   EXPECT_EQ(YyyymmddToDay("20230401"), D(2023, 4, 1));
   EXPECT_EQ(YyyymmddToDay("20230230"), 0);

@@ -221,3 +221,98 @@ TEST_F(KabuGetFormTest, ClosesAfterAnAbortedReRead) {
 }
 
 }  // namespace
+
+namespace {
+
+class FirstReadTest : public KabuGetFormTest {
+ protected:
+  void SetUp() override {
+    KabuGetFormTest::SetUp();
+    WriteList({{1001, 1, "日経平均"}, {1301, 2, "極洋"}, {9997, 1, "ベルーナ"}});
+    WriteHeader(Day(2023, 12, 8), 500, 300, 200, 50);  // a Friday
+    for (int32_t d = Day(2023, 12, 11); d <= Day(2023, 12, 15); ++d) WriteDay(d);
+    nav::Register(nav::TitleDisp, [] {});
+  }
+  void WriteDay(int32_t d) {
+    WriteDayFile(d, {DateToYyyymmdd(d) + ",1001,,日経平均,国内指数,100,110,90,105,5",
+                     DateToYyyymmdd(d) + ",1301,,極洋,東証PRM,200,210,190,205,6",
+                     DateToYyyymmdd(d) + ",9997,,ベルーナ,東証PRM,1,1,1,1,1"});
+  }
+  std::string Kept(int32_t d) const { return df + "株価解凍/Ｙ23/Y" + DateToYymmdd(d) + ".csv"; }
+  // Where each day of the week read is: moved to the keeping folder, or still waiting.
+  std::string DaysOnDisk() const {
+    std::string where;
+    for (int32_t d = Day(2023, 12, 11); d <= Day(2023, 12, 15); ++d)
+      where += platform::FileExists(Kept(d)) ? 'k' : platform::FileExists(DayFile(d)) ? 'w' : '-';
+    return where;
+  }
+};
+
+// Monday morning, the week before read from its day files: today has not
+// closed yet. The read tells so in a message that names no site; while it
+// waits, the five days are on the disk (header and keeping), so a kill then
+// loses none; today is no day that could not be read: no report file, no
+// red text, and the read ends with the success line.
+TEST_F(FirstReadTest, TodayBeforeTheCloseIsNoFailedDay) {
+  const int32_t monday = Day(2023, 12, 18);
+  platform::SetFixedClock(monday, 9, 41);
+  LookingDialogs dialogs;
+  int32_t diskAtMessage = 0;
+  std::string daysAtMessage;
+  dialogs.look = [&] {
+    diskAtMessage = DiskLastDate(df);
+    daysAtMessage = DaysOnDisk();
+  };
+  KabukaShutokuStart();
+  ASSERT_NE(KabuGetForm, nullptr);
+  KabuGetForm->HiasiKabukaLoad->trigger();
+
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].kind, "info");
+  EXPECT_EQ(dialogs.Shown()[0].text,
+            "本日(231218)の\r終値ベース株価は未だ作成されていません。\r１５時３０分以降に株価収集が可能となります。\r\r"
+            "後程、もう一度株価読込をやり直して下さい。\r\r昨日以前の株/価の場合は、過去株価を選んで\r期日指定をして下さい。");
+  EXPECT_EQ(diskAtMessage, Day(2023, 12, 15));
+  EXPECT_EQ(daysAtMessage, "kkkkk");
+
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 15));
+  EXPECT_EQ(KabukaReadDone, 1);
+  EXPECT_TRUE(KabukaReadReport.Days.empty());
+  EXPECT_FALSE(platform::FileExists(df + "株価ＩＲＥＧ/読込失敗" + DateToYymmdd(monday) + ".csv"));
+  ASSERT_NE(KabuGetForm, nullptr);
+  const QImage shot = KabuGetForm->Canvas()->Canvas().Image();
+  shot.save(QString::fromStdString(velmora_test::OutputDir() + "/kabuget_first_read_monday.png"));
+  int red = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() > 160 && c.green() < 90 && c.blue() < 90) ++red;
+    }
+  EXPECT_EQ(red, 0);
+}
+
+// A failure met after some days were read (here the report of a day cut
+// short cannot be written): the days before it are on the disk when the
+// failure is told.
+TEST_F(FirstReadTest, DaysReadBeforeAFailureAreOnTheDiskWhenItIsTold) {
+  platform::SetFixedClock(Day(2023, 12, 15), 18, 0);
+  WriteDayFile(Day(2023, 12, 14), {DateToYyyymmdd(Day(2023, 12, 14)) + ",1001,,日経平均,国内指数,100,110,90,105,5"});
+  ASSERT_TRUE(platform::WriteWholeFile(df + "株価ＩＲＥＧ", "not a folder"));
+  LookingDialogs dialogs;
+  int32_t diskAtMessage = 0;
+  std::string daysAtMessage;
+  dialogs.look = [&] {
+    diskAtMessage = DiskLastDate(df);
+    daysAtMessage = DaysOnDisk();
+  };
+  KabukaShutokuStart();
+  ASSERT_NE(KabuGetForm, nullptr);
+  KabuGetForm->HiasiKabukaLoad->trigger();
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].kind, "warning");
+  EXPECT_EQ(diskAtMessage, Day(2023, 12, 13));
+  EXPECT_EQ(daysAtMessage, "kkkww");
+  EXPECT_EQ(Header(1).LastDate, Day(2023, 12, 13));
+}
+
+}  // namespace

@@ -20,20 +20,78 @@ std::string L(int32_t date, int32_t code, const std::string& prices) {
   return DateToYyyymmdd(date) + "," + std::to_string(code) + ",,銘柄,東証PRM," + prices;
 }
 
-// The price window's canvas: a back buffer that also keeps every text drawn.
+// The price window's canvas: a back buffer that also keeps every text drawn
+// and every area drawn over.
 class RecordingCanvas : public platform::QtCanvas {
  public:
   struct Text {
     int x, y;
     std::string text;
     platform::Color color;
+    int fontHeight = 0;
+    size_t op = 0;  // its place among `areas`
   };
   RecordingCanvas() : QtCanvas(1111, 760, platform::clBtnFace) {}
   void TextOut(int x, int y, const std::string& t) override {
-    texts.push_back({x, y, t, FontColor()});
+    texts.push_back({x, y, t, FontColor(), FontHeight(), areas.size()});
+    areas.push_back({x, y, x + TextWidth(t), y + TextHeight(t)});
     QtCanvas::TextOut(x, y, t);
   }
+  void FillRect(const platform::Rect& r) override {
+    areas.push_back(r);
+    QtCanvas::FillRect(r);
+  }
+  void Rectangle(int x1, int y1, int x2, int y2) override {
+    areas.push_back({x1, y1, x2, y2});
+    QtCanvas::Rectangle(x1, y1, x2, y2);
+  }
   std::vector<Text> texts;
+  std::vector<platform::Rect> areas;  // drawn over, in order: text cells and fills
+
+  // The texts the canvas shows in part: some of their ink is still there as
+  // drawn, some is not, although nothing drawn since covered all of it. A
+  // text is to be there whole or not at all.
+  std::vector<std::string> CutTexts() const {
+    std::vector<std::string> cut;
+    const QImage& img = Image();
+    const QRgb bg = platform::ToQColor(platform::clBtnFace).rgb() & 0xFFFFFF;
+    for (const Text& t : texts) {
+      const platform::Rect cell = areas[t.op];
+      const int w = cell.right - cell.left, h = cell.bottom - cell.top;
+      if (w <= 0 || h <= 0) continue;
+      // The text alone, as it was drawn.
+      platform::QtCanvas solo(w, h, platform::clBtnFace);
+      solo.SetFontHeight(t.fontHeight);
+      solo.SetFontColor(t.color);
+      solo.SetBrushColor(platform::clBtnFace);
+      solo.TextOut(0, 0, t.text);
+      const QImage& alone = solo.Image();
+      std::vector<platform::Rect> later;  // drawn over the cell since
+      for (size_t k = t.op + 1; k < areas.size(); ++k) {
+        const platform::Rect& r = areas[k];
+        if (r.left < cell.right && cell.left < r.right && r.top < cell.bottom && cell.top < r.bottom) later.push_back(r);
+      }
+      int ink = 0, kept = 0, covered = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const QRgb a = alone.pixel(x, y) & 0xFFFFFF;
+          if (a == bg) continue;
+          ++ink;
+          const int X = cell.left + x, Y = cell.top + y;
+          if (X < 0 || Y < 0 || X >= img.width() || Y >= img.height()) continue;
+          if ((img.pixel(X, Y) & 0xFFFFFF) == a) ++kept;
+          for (const platform::Rect& r : later)
+            if (X >= r.left && X < r.right && Y >= r.top && Y < r.bottom) {
+              ++covered;
+              break;
+            }
+        }
+      if (kept == ink || kept == 0 || covered == ink) continue;
+      cut.push_back(t.text + " @" + std::to_string(t.x) + "," + std::to_string(t.y) + " (" + std::to_string(kept) +
+                    "/" + std::to_string(ink) + ")");
+    }
+    return cut;
+  }
 
   bool Saw(const std::string& fragment) const {
     for (const Text& t : texts)
@@ -258,6 +316,78 @@ TEST_F(ReadWindowTest, TimesFileLineAndProgress) {
   EXPECT_EQ(canvas.At(o().Left + 50, o().TextTop + 190).front(), "株価/Y231213.csv   ");
   const int h = canvas.TextHeight("0");
   EXPECT_EQ(canvas.Ink(o().Left + 50, o().TextTop + 190, canvas.Width(), o().TextTop + 190 + h), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An asker whose messages take a look at the window while they wait.
+struct LookingAsker : platform::DecliningAsker {
+  std::function<void()> look;
+  std::vector<std::string> told;
+  void Inform(const std::string& text, const std::string& = "") override {
+    told.push_back(text);
+    if (look) look();
+  }
+};
+
+// The first read on a weekday morning: yesterday's file, with a split and a
+// new listing, is read, and today has not closed yet. While the message about
+// today waits, and at the end, every status text is there whole or not at
+// all: the file line, the split line and the new listing's row are not left
+// cut by the lines of the next day.
+TEST_F(ReadWindowTest, StatusTextsAreWholeOrGone) {
+  const int32_t d = Day(2023, 12, 13), today = Day(2023, 12, 14);
+  platform::SetFixedClock(today, 9, 41);
+  TeisuRec.KabukaGetFlags = 0;  // today's archive is asked for (no service configured: none comes)
+  WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), L(d, 1301, "200,210,190,205,6,2000"),
+                   DateToYyyymmdd(d) + ",1375,,朝霧水産,東証GRT,500,510,490,505,7", L(d, 9997, "1,1,1,1,1")});
+  LookingAsker ask;
+  std::vector<std::string> cutAtMessage{"(no message)"};
+  ask.look = [&] {
+    cutAtMessage = canvas.CutTexts();
+    canvas.Save("read-status-at-message.png");
+  };
+  ASSERT_TRUE(HiashiKabukaRead(ask, 0, 0, 0).Ok());
+  canvas.Save("read-status-at-end.png");
+
+  ASSERT_EQ(ask.told.size(), 1u);
+  EXPECT_EQ(Header(1).LastDate, d);
+  for (const char* shown : {"株式分割: ", "株価/Y231213.csv", "朝霧水産"}) EXPECT_TRUE(canvas.Saw(shown)) << shown;
+  EXPECT_TRUE(cutAtMessage.empty()) << ::testing::PrintToString(cutAtMessage);
+  EXPECT_TRUE(canvas.CutTexts().empty()) << ::testing::PrintToString(canvas.CutTexts());
+}
+
+// A read that ends on a day with new listings: each row shows the count, the
+// code, the market and the name side by side, the market right of the code's
+// last digit.
+TEST_F(ReadWindowTest, NewListingRowsShowTheCodeWhole) {
+  const int32_t d = Day(2023, 12, 13);
+  platform::SetFixedClock(d, 18, 0);
+  WriteDayFile(d, {L(d, 1001, "100,110,90,105,5"), DateToYyyymmdd(d) + ",1375,,朝霧水産,東証GRT,500,510,490,505,7",
+                   DateToYyyymmdd(d) + ",2712,,若松製菓,東証PRM,800,810,790,805,9", L(d, 9997, "1,1,1,1,1")});
+  ASSERT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  canvas.Save("read-new-listings.png");
+  EXPECT_TRUE(canvas.CutTexts().empty()) << ::testing::PrintToString(canvas.CutTexts());
+  const struct {
+    const char* code;
+    const char* market;
+  } rows[] = {{"1375", "東証GRT"}, {"2712", "東証PRM"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.code);
+    const RecordingCanvas::Text* code = nullptr;
+    const RecordingCanvas::Text* market = nullptr;
+    for (const auto& t : canvas.texts) {
+      if (t.text == row.code && t.x >= o().Left + 400) code = &t;
+      if (code && t.y == code->y && t.text.rfind(row.market, 0) == 0) market = &t;
+    }
+    ASSERT_TRUE(code && market);
+    EXPECT_GE(market->x, code->x + canvas.TextWidth(row.code));
+    // The code's last digit is on the screen.
+    const int last = code->x + canvas.TextWidth(std::string(row.code).substr(0, 3));
+    EXPECT_GT(canvas.Ink(last, code->y, code->x + canvas.TextWidth(row.code), code->y + canvas.TextHeight("0")), 0);
+  }
 }
 
 }  // namespace

@@ -144,6 +144,68 @@ TEST_F(FileImportWindowTest, LendingListsOldFilesAndEquityRatios) {
   EXPECT_TRUE(shown);
 }
 
+// F4 over a day file whose second line holds a date that names no day (a
+// period end or the input date): the run ends naming the file, the line and
+// the date; the first line's stock stays imported, the header keeps the day
+// before and the file stays where it was. Nothing is stored as no date.
+TEST_F(FileImportWindowTest, OldFilesStopAtADateThatNamesNoDay) {
+  auto datLine = [](int code, const std::string& input, const std::string& period) {
+    std::vector<std::string> f(60, "0");
+    f[0] = std::to_string(code);
+    f[1] = "\"x\"";
+    f[3] = "1000";
+    f[7] = input;
+    f[11] = "100";
+    const std::string rows[3][2] = {{"2022/3/31", "2"}, {"2023/3/31", "4"}, {period, "6"}};
+    for (int r = 0; r < 3; ++r) {
+      f[36 + 8 * r] = rows[r][0];
+      f[37 + 8 * r] = rows[r][1];
+      f[38 + 8 * r] = "1000";
+    }
+    std::string line;
+    for (size_t k = 0; k < f.size(); ++k) line += (k ? "," : "") + f[k];
+    return line;
+  };
+  auto csvLine = [](int code, const std::string& input) {
+    std::vector<std::string> f(62, "0");
+    f[0] = input;
+    f[1] = std::to_string(code);
+    f[2] = "\"x\"";
+    f[3] = "\"x\"";
+    for (int r = 0; r < 3; ++r) f[37 + 8 * r] = "2024/3/31";
+    std::string line;
+    for (size_t k = 0; k < f.size(); ++k) line += (k ? "," : "") + f[k];
+    return line;
+  };
+  const struct {
+    const char* file;
+    std::string first, second;
+    const char* date;
+  } cases[] = {{"G240502.DAT", datLine(1301, "2024/5/1", "2024/3/31"), datLine(2001, "2024/5/1", "2024/2/30"), "2024/2/30"},
+               {"G240502.Csv", csvLine(1301, "2024/5/1"), csvLine(2001, "2024/13/1"), "2024/13/1"}};
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "株価"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(platform::WriteTextLines(DataFolder + "株価/" + c.file, {c.first, c.second}));
+    {
+      velmora_test::ScriptedDialogs d;
+      Trigger("GyoSekiOldRead");
+      ASSERT_EQ(d.Shown().size(), 1u);
+      EXPECT_EQ(d.Shown()[0].kind, "warning");
+      EXPECT_TRUE(d.Saw(std::string(c.file) + " 2行目：2001 x：日付「" + c.date + "」は正しくありません。")) << d.Shown()[0].text;
+    }
+    EXPECT_TRUE(platform::FileExists(DataFolder + "株価/" + c.file));
+    GyosekiHeaderDates dates;
+    ASSERT_TRUE(GyosekiHeaderRead(dates));
+    EXPECT_NE(dates.Gyoseki, Day(2024, 5, 2));
+    ASSERT_TRUE(MeigaraDataLoad(1301));
+    EXPECT_EQ(MeigaraData.GyosekiNyuryokubi, Day(2024, 5, 1));  // the line before stays read
+    ASSERT_TRUE(MeigaraDataLoad(2001));
+    EXPECT_EQ(MeigaraData.GyosekiNyuryokubi, 0);
+    ASSERT_TRUE(platform::DeleteFile(DataFolder + "株価/" + c.file));
+  }
+}
+
 // Esc in the middle of a stock: the run stops, the stock in hand is not
 // stored and its text stays; the released window is not drawn on.
 struct EscPump : platform::EventPump {

@@ -179,6 +179,33 @@ TEST_F(SeriesFormTest, ImportStartTypedWithASuffixImportsThatStock) {
   EXPECT_TRUE(platform::FileExists(in + "1332K.txt"));
 }
 
+// A line whose date names no day (2024/02/30) is no line without a date: the
+// run stops naming the file and the line, nothing of the stock is stored and
+// its file stays in the folder.
+TEST_F(SeriesFormTest, ImportStopsAtADateThatNamesNoDay) {
+  const std::string in = df + "時系列株価240628/";
+  ASSERT_TRUE(platform::ForceDirectories(in));
+  ASSERT_TRUE(platform::WriteTextLines(in + "1301K.txt", {"銘柄 :1301.T", "2024/06/27,500,510,490,505,10,0",
+                                                          "2024/02/30,400,410,390,405,10,0",
+                                                          "2024/06/28,500,510,490,505,10,0"}));
+  JikeiretuKabukaReadOpen();
+  ASSERT_NE(KabukaJikeiretuForm, nullptr);
+  TKabukaJikeiretuForm* f = KabukaJikeiretuForm;
+  f->EditJikeiretuKabukaFolder->setText(QString::fromStdString(in));
+  f->CheckBoxYomikomiUnique->setChecked(true);
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  dialogs.Input("1301");
+  f->CodeEdit(CodePromptKind::ReadStart);
+  dialogs.Yes();
+  f->ButtonJikeiretsuKabukaYomikomiClick();
+  Settle();
+  EXPECT_TRUE(dialogs.Saw("1301K.txt 3行目：日付「2024/02/30」は正しくありません。"));
+  EXPECT_TRUE(platform::FileExists(in + "1301K.txt"));
+  EXPECT_FALSE(platform::FileExists(in + "読込終了銘柄/1301K.txt"));
+  for (int32_t pos : {999, 1000}) EXPECT_EQ(Rec(1, 1301, 2, pos).Date, 0) << pos;  // 06/27 and 06/28
+}
+
 TEST_F(SeriesFormTest, WindowPicture) {
   JikeiretuGouseiOpen();
   ASSERT_NE(KabukaJikeiretuForm, nullptr);
