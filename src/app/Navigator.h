@@ -156,6 +156,9 @@ NAV_KEY(ChartLineFormRelease, void());  // released when open
 // menu item's caption or visibility by component name.
 NAV_KEY(ChartWindowExists, bool());
 NAV_KEY(ChartRefresh, void());
+// The chart window at the screen's left edge, its top and size kept (room for
+// the results book beside it).
+NAV_KEY(ChartToLeftEdge, void());
 NAV_KEY(ChartCaptionSet, void(const std::string& caption));
 NAV_KEY(ChartMenuCaptionSet, void(const std::string& item, const std::string& caption));
 NAV_KEY(ChartMenuVisibleSet, void(const std::string& item, bool visible));
@@ -372,6 +375,9 @@ NAV_KEY(SayaPrevDisp, void());
 NAV_KEY(SayaNextDisp, void());
 NAV_KEY(SayaABHanten, void(int32_t n));
 NAV_KEY(SayaChartDraw, void());
+// The spread chart window at the screen's left edge, its top and size kept
+// (nothing while it is not open).
+NAV_KEY(SayaChartToLeftEdge, void());
 NAV_KEY(SayaPairDel, void());
 NAV_KEY(SayaShikakeOpen, void());
 NAV_KEY(SayaListDisp, void());

@@ -27,6 +27,12 @@ void RegisterChartCommands() {
   nav::Register(nav::ChartRefresh, [] {
     if (ChartWindowLink.Refresh) ChartWindowLink.Refresh();
   });
+  nav::Register(nav::ChartToLeftEdge, [] {
+    if (!ChartWindowLink.GetBounds || !ChartWindowLink.SetBounds) return;
+    int32_t l = 0, t = 0, w = 0, h = 0;
+    ChartWindowLink.GetBounds(l, t, w, h);
+    if (w > 0 && h > 0 && l != 0) ChartWindowLink.SetBounds(0, t, w, h);
+  });
   nav::Register(nav::ChartCaptionSet, [](const std::string& caption) {
     if (ChartWindowLink.SetCaption) ChartWindowLink.SetCaption(caption);
   });

@@ -686,6 +686,12 @@ void RegisterSayaChartNavigatorKeys() {
   nav::Register(nav::SayaChartClose, SayaChartClose);
   nav::Register(nav::SayaChartReload, SayaChartReload);
   nav::Register(nav::SayaChartDraw, SayaChartDraw);
+  nav::Register(nav::SayaChartToLeftEdge, [] {
+    if (!SayaChartLink.GetBounds || !SayaChartLink.SetBounds) return;
+    int32_t l = 0, t = 0, w = 0, h = 0;
+    SayaChartLink.GetBounds(l, t, w, h);
+    if (w > 0 && h > 0 && l != 0) SayaChartLink.SetBounds(0, t, w, h);
+  });
   nav::Register(nav::SayaChartPosSave, SayaChartPosSave);
   nav::Register(nav::SayaNextDisp, SayaNextDisp);
   nav::Register(nav::SayaPrevDisp, SayaPrevDisp);

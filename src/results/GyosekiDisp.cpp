@@ -161,6 +161,14 @@ struct Snapshot {
 // A day number as the 16-bit fields hold it; 0 for none or one beyond them.
 uint16_t Day16(int64_t d) { return d > 0 && d <= 65535 ? static_cast<uint16_t>(d) : uint16_t(0); }
 
+// A date typed at a prompt (full-width digits allowed) as the 16-bit fields
+// hold it; 0 for a text that is no whole date, a day that does not exist, or
+// a day beyond the fields.
+uint16_t TypedDay16(const std::string& text) {
+  const int32_t d = StrToDay(NumberInputText(text));
+  return d > 1 ? Day16(d) : uint16_t(0);
+}
+
 bool IsPseudoCode(int32_t code) { return (code >= 1002 && code <= 1008) || code == 1011 || code == 1305; }
 
 }  // namespace
@@ -178,6 +186,43 @@ void OverlayPut(std::vector<OverlayText>& texts, int x, int y, std::string text,
       return;
     }
   texts.push_back({x, y, std::move(text), white});
+}
+
+namespace {
+constexpr int kHeaderLineY = 5;
+// Without trailing blanks, the full-width one too.
+std::string TrimRight(std::string s) {
+  static const std::string kWide = "\xE3\x80\x80";  // U+3000
+  for (;;) {
+    if (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.pop_back();
+    else if (s.size() >= kWide.size() && s.compare(s.size() - kWide.size(), kWide.size(), kWide) == 0)
+      s.resize(s.size() - kWide.size());
+    else return s;
+  }
+}
+}  // namespace
+
+std::vector<OverlayText> OverlayLayout(const std::vector<OverlayText>& texts,
+                                       const std::function<int(const std::string&)>& width, int gap) {
+  std::vector<OverlayText> line, out;
+  for (const OverlayText& t : texts) {
+    if (t.y != kHeaderLineY) {
+      out.push_back(t);
+      continue;
+    }
+    OverlayText u = t;
+    u.text = TrimRight(t.text);
+    if (Trim(u.text).empty()) continue;
+    line.push_back(std::move(u));
+  }
+  std::stable_sort(line.begin(), line.end(), [](const OverlayText& a, const OverlayText& b) { return a.x < b.x; });
+  int end = INT32_MIN;
+  for (OverlayText& t : line) {
+    if (end != INT32_MIN) t.x = std::max(t.x, end + gap);
+    end = t.x + width(t.text);
+    out.push_back(t);
+  }
+  return out;
 }
 
 std::string KijunDateText() {
@@ -793,10 +838,23 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
   bool bpsToData = false;
   if (!text.empty()) {
     switch (col) {
-      case 1: r.Kessanki = Day16(StrToDay(text)); break;
+      case 1: {
+        // A period that is no date is refused: as 0 the tidy would drop the whole row.
+        const uint16_t d = TypedDay16(text);
+        if (d == 0) return platform::Status::Error(BadDateMessage(text));
+        r.Kessanki = d;
+        break;
+      }
       case 2: {
-        const int32_t k = CommaTextToInt(DelSubStr(text, "/"));
-        r.Kubun = (k == 0 || k == 2 || k == 4) ? static_cast<uint16_t>(k) : Day16(StrToDay(text));
+        // The kinds 0, 2 and 4 as typed; anything else is the date a forecast was announced.
+        const std::string kind = NumberInputText(text);
+        if (kind == "0" || kind == "2" || kind == "4") {
+          r.Kubun = static_cast<uint16_t>(kind[0] - '0');
+          break;
+        }
+        const uint16_t d = TypedDay16(text);
+        if (d == 0) return platform::Status::Error(BadDateMessage(text));
+        r.Kubun = d;
         break;
       }
       case 3:

@@ -35,6 +35,13 @@ struct GyosekiViewModel {
 // Places an overlay text, replacing an earlier one at the same place.
 void OverlayPut(std::vector<OverlayText>& texts, int x, int y, std::string text, bool white = false);
 
+// The texts as drawn, in order of place: those of the header line (y 5)
+// without their trailing blanks, each moved right where the text before it
+// would run into it (`width` measures a text as drawn, `gap` pixels apart);
+// the empty ones left out. The other texts stay where they are.
+std::vector<OverlayText> OverlayLayout(const std::vector<OverlayText>& texts,
+                                       const std::function<int(const std::string&)>& width, int gap = 6);
+
 // "基準日" + date, or "基準日 未設定".
 std::string KijunDateText();
 

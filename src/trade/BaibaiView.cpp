@@ -19,6 +19,14 @@ namespace {
 bool IsBuy(int32_t k) { return k >= 1 && k <= 5; }
 bool Valid(int32_t k) { return k >= 1 && k <= 10; }
 
+// The last bar the chart shows. The live quote's bar counts only when a
+// quote came in: without a quote source it stays empty, and the last close
+// (bar 1000) stands for the price of the day.
+int32_t ShownBar() {
+  const int32_t last = (ViewLastBar >= 1 && ViewLastBar <= 1001) ? ViewLastBar : 1000;
+  return last == 1001 && BarArray[1001].Close == 0 ? 1000 : last;
+}
+
 MeigaraRecordType* CurEntry() {
   return (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? &MeigaraList[CurMeigaraIndex] : nullptr;
 }
@@ -36,8 +44,7 @@ std::string NumberAnswer(const std::string& answer) {
 
 BaibaiInputs BaibaiInputsNow() {
   BaibaiInputs in;
-  const int32_t last = (ViewLastBar >= 1 && ViewLastBar <= 1001) ? ViewLastBar : 1000;
-  in.Close = BarArray[last].Close;
+  in.Close = BarArray[ShownBar()].Close;
   const int32_t newest = (LoadedBarCount >= 1 && LoadedBarCount <= 1001) ? LoadedBarCount : 1000;
   in.NewestDate = BarArray[newest].Date;
   in.Today = platform::Today();
@@ -72,22 +79,27 @@ BaibaiView BaibaiDispBuild(const BaibaiInputs& in) {
         row.Hizuke = PadLeft(DateToYmd(r.Hizuke), 7);
         row.Nissu = PadLeft(std::to_string(in.Today - int32_t(r.Hizuke)), 4);
       }
-      const int64_t u = BaibaiUnitProfit(IsBuy(k) ? p : -p, in.Close);
+      // Without any close (no bars) the profit figures stay empty: against 0
+      // every buy would read as a total loss.
+      const bool valued = in.Close > 0;
+      const int64_t u = valued ? BaibaiUnitProfit(IsBuy(k) ? p : -p, in.Close) : 0;
       const double ratio = double(u) / double(p);  // profit per yen invested
       const double pct = ratio * 100;
       const int64_t n = r.Kabusu;
       if (n != 0) {
         row.Kabusu = PadLeft(AddComma(std::to_string(n)), 5);
         row.Cost = FormatNum2(double(n * p) / 100.0, 8);
-        row.Rieki = FormatNum2(double(u * n) / 100.0, 8);
         row.Shinyo = (r.Kubun & 1) ? "信" : "現";
-        row.Percent = pct >= 1000 ? PadLeft(Fixed(ratio, 0) + "倍", 5) : PadLeft(Fixed(pct, 1), 6);
-        if (in.NewestDate != int32_t(r.Hizuke)) {
+        if (valued) {
+          row.Rieki = FormatNum2(double(u * n) / 100.0, 8);
+          row.Percent = pct >= 1000 ? PadLeft(Fixed(ratio, 0) + "倍", 5) : PadLeft(Fixed(pct, 1), 6);
+        }
+        if (valued && in.NewestDate != int32_t(r.Hizuke)) {
           const double d = in.NewestDate - int32_t(r.Hizuke);
           row.Nenritsu = pct >= 1000 ? PadLeft(Fixed(ratio * 365 / d, 0) + "倍", 5) : PadLeft(Fixed(pct * 365 / d, 0), 5);
         }
         row.Booked = r.Kityo == 1;
-      } else {
+      } else if (valued) {
         row.Rieki = FormatNum2(double(u * in.Tani) / 100.0, 8);
         row.Percent = PadLeft(Fixed(pct, 1), 6);
       }
@@ -115,7 +127,7 @@ BaibaiView BaibaiDispBuild(const BaibaiInputs& in) {
 // ---- row edits ------------------------------------------------------------------------------
 
 std::string BaibaiPriceDefault(int32_t k, const BaibaiInputs& in) {
-  if (!Valid(k) || BaibaiBlock[k].Kabuka == 0) return std::to_string(in.Close);
+  if (!Valid(k) || BaibaiBlock[k].Kabuka == 0) return in.Close > 0 ? std::to_string(in.Close) : std::string();
   return DelComma(Trim(FormatNum2(BaibaiBlock[k].Kabuka / 100.0, 8)));
 }
 
@@ -217,7 +229,7 @@ void BaibaiLineAll() {
 // ---- window commands ------------------------------------------------------------------------
 
 void BaibaiEntryDateInit() {
-  const int32_t last = (ViewLastBar >= 1 && ViewLastBar <= 1001) ? ViewLastBar : 1000;
+  const int32_t last = ShownBar();
   if (BaibaiEntryDate != 0) {
     BaibaiEntryDate = BarArray[last].Date;
     BaibaiViewState.NextDayCaption = "当日";
@@ -229,7 +241,7 @@ void BaibaiEntryDateInit() {
 }
 
 void BaibaiNextDayToggle() {
-  const int32_t last = (ViewLastBar >= 1 && ViewLastBar <= 1001) ? ViewLastBar : 1000;
+  const int32_t last = ShownBar();
   const int32_t d = BarArray[last].Date;
   if (BaibaiViewState.NextDayCaption != "翌立会日") {
     BaibaiViewState.NextDayCaption = "翌立会日";

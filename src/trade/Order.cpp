@@ -183,8 +183,13 @@ platform::Status OrderLineAdd() {
   if (stopPrice != 0) CellAt(StopHoukou, n) = kt.stop;
 
   // The close at the chart's last bar shown, kept as the stock's latest close.
+  // The live quote's bar is empty when no quote came in (no quote source):
+  // the last close stands for it. With no close at all the price and value
+  // stay empty, and the stock's latest close is not overwritten with 0.
   CurMeigaraSlot = rec.Slot;
-  const int32_t price = KabukaRingCloseGet(code, rec.Slot, viewLastBar);
+  int32_t price = KabukaRingCloseGet(code, rec.Slot, viewLastBar);
+  if (price == 0 && viewLastBar > 1000) price = KabukaRingCloseGet(code, rec.Slot, 1000);
+  if (price <= 0) return {};
   CellAt(Jika, n) = FormatNum2(price, 5);
   if (!Trim(CellAt(Kabusu, n)).empty()) {
     const int64_t v = int64_t(CommaTextToInt(DelComma(Trim(CellAt(Kabusu, n))))) * price;

@@ -134,8 +134,13 @@ platform::Status OrderBalanceStore(OrderBalance which, const std::string& text);
 // ---- posting into the book ------------------------------------------------------------
 // Splits a fee with tax of an order date into the fee and its tax.
 void OrderFeeSplit(int64_t feeWithTax, int32_t day, int32_t& tesuryo, int32_t& shohizei);
+// The date line `row` is posted on: its order date. An empty date, or one
+// that cannot be read or does not exist, is refused naming the line.
+platform::Result<int32_t> OrderPostDate(int row);
 // Fills the book's working copy from line `row` of the loaded book of the
-// current account, with a new id, for the entry window.
+// current account, with a new id, for the entry window: dated on the order
+// date and the fee split into fee and tax at that date's rate. A line whose
+// order date is refused (OrderPostDate) fills nothing.
 platform::Status OrderToTamaFill(int row);
 
 // ---- the order copy sheet --------------------------------------------------------------

@@ -83,8 +83,21 @@ platform::Result<int32_t> NumberOf(const std::string& text) {
 }
 }  // namespace
 
+platform::Result<int32_t> OrderPostDate(int row) {
+  const std::string text = Trim(OrderGrid.Cell(HattyuDate, row));
+  const std::string line = std::to_string(row) + "行：";
+  if (text.empty()) return platform::Status::Error(line + "発注日がありません。", "発注日を記入してから記帳してください。");
+  const int32_t day = StrToDay(text);
+  if (day <= 1) return platform::Status::Error(line + BadDateMessage(text), "発注日を訂正してから記帳してください。");
+  return day;
+}
+
 platform::Status OrderToTamaFill(int row) {
   if (row < 1 || row > OrderLineCount) return {};
+  // The entry is dated and its fee split on the order date; a line without a
+  // real one is refused before anything is filled.
+  auto date = OrderPostDate(row);
+  if (!date) return date.status();
   auto jika = NumberOf(OrderGrid.Cell(Jika, row));
   if (!jika) return jika.status();
   auto kabusu = NumberOf(OrderGrid.Cell(Kabusu, row));
@@ -111,7 +124,7 @@ platform::Status OrderToTamaFill(int row) {
   if (Trim(OrderGrid.Cell(Kubun, row)) == "信用") kubun |= 1;
   if (Trim(OrderGrid.Cell(Baibai, row)) == "売") kubun |= 2;
   e.Kubun = kubun;
-  e.YakujoDate = StrToDay(Trim(OrderGrid.Cell(HattyuDate, row)));
+  e.YakujoDate = date.Value();
   e.Kabuka = static_cast<int32_t>(kabuka);
   e.Kabusu = kabusu.Value();
   int32_t tesuryo = 0, tax = 0;

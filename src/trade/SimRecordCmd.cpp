@@ -256,6 +256,18 @@ bool SimStepArm() {
 
 std::string SimStepCaption() { return SayaTeisu.RecordOptions ? "Step更新" : "ｽﾃｯﾌﾟ実行"; }
 
+int32_t SimPrimeClearsRows() {
+  const auto& st = SimRecordState;
+  if (st.Mode != SimBookMode::Saya || st.SummaryShown) return 0;
+  if (st.Grid.RowCount() < 2 || Trim(st.Grid.Cell(1, 1)).empty()) return 0;
+  return std::max<int32_t>(1, SimRecordCount);
+}
+
+std::string SimPrimeAsk(int32_t rows) {
+  return "表の売買 " + std::to_string(rows) + " 件を消して、記録を始めからやり直しますか？\n"
+         "保存していない売買は戻せません。";
+}
+
 platform::Status SimAutoRecordToggle() {
   SayaTeisu.OutputFlags ^= 16;
   SayaTeisu.RecordOptions = 0;

@@ -77,6 +77,12 @@ std::string SimKabusuFixCaption();
 // armed already (the window then records the step).
 bool SimStepArm();
 std::string SimStepCaption();
+// The trade rows a fresh start of the spread book would clear: none while
+// the summary shows or the first trade row has no entry date (the book is
+// empty, cleared without a question), else the rows it holds.
+int32_t SimPrimeClearsRows();
+// The question asked before those rows are cleared.
+std::string SimPrimeAsk(int32_t rows);
 // "自動記録": automatic recording on or off; step recording disarmed; the
 // pair settings saved.
 platform::Status SimAutoRecordToggle();

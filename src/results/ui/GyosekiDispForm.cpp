@@ -84,8 +84,10 @@ TGyosekiDispForm::TGyosekiDispForm() {
     c.SetFontName("ＭＳ Ｐゴシック");
     c.SetFontHeight(-15);
     c.SetFontColor(platform::clBlack);
-    // Header, base date, legend and messages survive every repaint.
-    for (const OverlayText& t : model_.Header) {
+    // Header, base date, legend and messages survive every repaint; the
+    // header line's texts never overprint one another.
+    const auto width = [&c](const std::string& text) { return c.TextWidth(text); };
+    for (const OverlayText& t : OverlayLayout(model_.Header, width)) {
       if (t.white) {
         c.SetBrushColor(platform::clWhite);
         c.FillRect({t.x, t.y, t.x + c.TextWidth(t.text), t.y + c.TextHeight(t.text)});

@@ -91,6 +91,12 @@ TGyskGetForm::TGyskGetForm() {
     c.SetFontName("ＭＳ Ｐゴシック");
     c.SetFontHeight(-12);
     c.SetFontColor(platform::clBlack);
+    if (frame_.right > frame_.left && frame_.bottom > frame_.top) {
+      c.SetPenColor(platform::clBlack);
+      c.SetPenWidth(1);
+      c.SetPenStyle(platform::PenStyle::Solid);
+      c.Rectangle(frame_.left, frame_.top, frame_.right, frame_.bottom);
+    }
     for (const OverlayText& t : texts_) c.TextOut(t.x, t.y, t.text);
   };
 
@@ -174,6 +180,11 @@ TGyskGetForm::~TGyskGetForm() {
 
 QAction* TGyskGetForm::Action(const char* name) const { return findChild<QAction*>(name); }
 
+void TGyskGetForm::ClearSurface() {
+  texts_.clear();
+  frame_ = {};
+}
+
 void TGyskGetForm::Draw(int x, int y, const std::string& text, bool white) {
   if (releasing_) return;  // a released window is not drawn on
   OverlayPut(texts_, x, y, text, white);
@@ -204,7 +215,7 @@ void TGyskGetForm::RunImport(const std::function<platform::Result<KihoBatchOutco
   QPointer<TGyskGetForm> self(this);
   running_ = true;
   move(0, 0);
-  texts_.clear();
+  ClearSurface();
   GroupBoxBroker->hide();
   auto r = run(Ui());
   if (!self) return;
@@ -259,7 +270,8 @@ void TGyskGetForm::FreeDataClick() {
   show();
   const int w = static_cast<int>(0.8 * width()), h = static_cast<int>(0.8 * height());
   const int x1 = static_cast<int>((width() - w) * 0.5), y1 = static_cast<int>((height() - h) * 0.5);
-  texts_.clear();
+  ClearSurface();
+  frame_ = {x1, y1, x1 + w, y1 + h};
   Draw(x1 + 270, y1 + 50, "業績データのダウンロード" + std::string(15 * 3, ' '));
   const std::pair<int, const char*> lines[] = {
       {90, "ホームページにアクセスします。"},
@@ -292,7 +304,7 @@ void TGyskGetForm::BrokerKihoPanelClick() {
 }
 
 void TGyskGetForm::Broker2KihoPanelClick() {
-  texts_.clear();  // the panel stands on a cleared surface
+  ClearSurface();  // the panel stands on a cleared surface
   Surface->Invalidate();
   GroupBoxBroker->hide();
   GroupBoxBroker3->hide();
@@ -358,7 +370,7 @@ std::optional<ImportOutcome> TGyskGetForm::RunFileImport(
   running_ = true;
   show();
   move(0, 0);
-  texts_.clear();
+  ClearSurface();
   GroupBoxBroker->hide();
   const int w = static_cast<int>(0.8 * width()), h = static_cast<int>(0.8 * height());
   const int x0 = static_cast<int>((width() - w) * 0.5), y0 = static_cast<int>((height() - h) * 0.5);

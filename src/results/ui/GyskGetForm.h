@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Canvas.h"
 #include "results/GyosekiDisp.h"
 #include "results/KihoImport.h"
 #include "results/ResultsImports.h"
@@ -47,6 +48,8 @@ class TGyskGetForm : public QMainWindow {
 
   QAction* Action(const char* name) const;
   const std::vector<OverlayText>& Texts() const { return texts_; }
+  // The frame drawn around a notice (empty when none).
+  const platform::Rect& Frame() const { return frame_; }
   bool Releasing() const { return releasing_; }
 
   void Esc1Click();
@@ -85,6 +88,8 @@ class TGyskGetForm : public QMainWindow {
   // The start-code prompt and its confirmation; nothing when refused.
   std::optional<int32_t> AskStartCode(int32_t proposed, bool confirmUnlisted);
   std::vector<OverlayText> texts_;
+  platform::Rect frame_{};  // right/bottom exclusive; empty: no frame
+  void ClearSurface();      // texts and frame gone
   bool releasing_ = false;
   bool running_ = false;
 };

@@ -327,7 +327,8 @@ void TBaibaiForm::Open() {
   MarkCaptionsShow();
   CodeEdit->setText(e ? QString::number(e->Code) : QString());
   CoNameEdit->setText(e ? Q(e->Name.Get()) : QString());
-  BaibaiViewState.JikaText = FormatNum2(BaibaiInputsNow().Close, 8);
+  const int32_t close = BaibaiInputsNow().Close;  // none without bars: empty, not 0
+  BaibaiViewState.JikaText = close > 0 ? FormatNum2(close, 8) : std::string();
   JikaEdit->setText(Q(BaibaiViewState.JikaText));
   NextDayButton->setText(Q(BaibaiViewState.NextDayCaption));
   OwnBoxesShow();

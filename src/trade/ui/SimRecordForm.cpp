@@ -756,6 +756,7 @@ void KabukaSimRecordOpen() {
   if (ChartKind == ChartKindType::SayaChartAB) return;
   SimRecordLayout(SimBookMode::Kabuka);
   TSayaSimRecordForm* f = Create(SimBookMode::Kabuka);
+  nav::Call(nav::ChartToLeftEdge);  // the chart makes room for the book
   KabukaSimRecordOpenCore();
   f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
   f->Redisplay();
@@ -763,10 +764,11 @@ void KabukaSimRecordOpen() {
   f->raise();
 }
 
-void SayaSimRecordOpen() { SayaSimRecordLinkOpen(); }
+void SayaSimRecordOpen() { (void)SayaSimRecordLinkOpen(); }
 
 void SayaLegSimRecordOpen() {
   TSayaSimRecordForm* f = Create(SimBookMode::Kabuka, 72);
+  nav::Call(nav::ChartToLeftEdge);  // the leg's chart makes room for the book
   SayaLegSimRecordOpenCore();
   f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
   f->Redisplay();
@@ -774,24 +776,36 @@ void SayaLegSimRecordOpen() {
   f->raise();
 }
 
-void SayaSimRecordLinkOpen() {
+bool SayaSimRecordLinkOpen(bool askBeforeClearing) {
   const bool fresh = !SayaSimRecordForm || SayaSimRecordForm->Mode() != SimBookMode::Saya;
+  // Starting afresh clears the book's rows: without a question only when it
+  // has none; otherwise the user decides, and No leaves the book as it is.
+  if (!fresh && askBeforeClearing) {
+    if (const int32_t rows = SimPrimeClearsRows(); rows > 0 && !platform::AskYesNo(SimPrimeAsk(rows), kCaption)) {
+      SayaSimRecordForm->show();
+      SayaSimRecordForm->raise();
+      return false;
+    }
+  }
   if (fresh) SimRecordLayout(SimBookMode::Saya);
   TSayaSimRecordForm* f = Create(SimBookMode::Saya);
   if (fresh) {
     const QRect area = platform::WorkArea();
     f->move(area.isEmpty() ? 600 : area.x() + area.width() * 72 / 100, 30);
   }
+  nav::Call(nav::SayaChartToLeftEdge);  // the spread chart makes room for the book
   SayaSimRecordPrime(CurSayaIndex);
   f->SayaSimGrid->SetGrid(&SimRecordState.Grid);
   f->Redisplay();
   f->show();
   f->raise();
+  return true;
 }
 
 void SayaSimRecordFollow() {
   if (!SayaSimRecordForm || SayaSimRecordForm->Mode() != SimBookMode::Saya) return;
-  SayaSimRecordLinkOpen();
+  // another pair: the rows are not this pair's and cannot stay
+  (void)SayaSimRecordLinkOpen(false);
 }
 
 void SimRecordFormClose() {
@@ -825,7 +839,7 @@ void RegisterSimRecordWindows() {
   });
   // "ｽﾃｯﾌﾟ実行" pressed again: the book primed afresh for the chart's current pair
   nav::Register(nav::SayaSimStepRecord, [] { SayaSimRecordOpen(); });
-  SayaSimWindowLink.Open = [] { SayaSimRecordLinkOpen(); };
+  SayaSimWindowLink.Open = [] { (void)SayaSimRecordLinkOpen(); };
   SayaSimWindowLink.Follow = [] { SayaSimRecordFollow(); };
   SayaSimWindowLink.Show = [] { SimRecordFormShow(); };
 }

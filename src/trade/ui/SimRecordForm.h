@@ -98,14 +98,17 @@ extern QPointer<TSayaSimRecordForm> SayaSimRecordForm;
 // created once at top 100 and 74 % of the screen's width, the book loaded.
 void KabukaSimRecordOpen();
 // The book following the spread chart for pair CurSayaIndex (the step
-// button's second press): as SayaSimRecordLinkOpen.
+// button's second press): as SayaSimRecordLinkOpen, asking first.
 void SayaSimRecordOpen();
 // The book of one leg of the current pair, from a leg chart: created when
 // absent (top 100, 72 % of the screen's width), laid out for that stock, shown.
 void SayaLegSimRecordOpen();
 // The book following the spread chart: created when absent (top 30, 72 %
-// of the screen's width), primed for the current pair and shown.
-void SayaSimRecordLinkOpen();
+// of the screen's width), the spread chart moved to the screen's left edge,
+// primed for the current pair and shown. Priming clears the book's rows; an
+// open book holding rows is cleared only when the user says Yes (with
+// askBeforeClearing), else it stays as it is and false comes back.
+bool SayaSimRecordLinkOpen(bool askBeforeClearing = true);
 // The spread chart stepped to another pair: a book in spread mode primed
 // for it; nothing otherwise.
 void SayaSimRecordFollow();

@@ -1,6 +1,8 @@
 // The results window and the results import window, offscreen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -10,11 +12,13 @@
 #include <QTest>
 
 #include "ResultsFixture.h"
+#include "RecordingShell.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/CanvasWidget.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
 #include "results/KihoImport.h"
 #include "results/ui/GyosekiDispForm.h"
@@ -109,6 +113,137 @@ TEST_F(ResultsWindowsTest, NextStockReleasesTheWindowAndClearsTheBaseDate) {
   EXPECT_FALSE(GyosekiDispForm);
 }
 
+// A date typed into a consolidated row's 決算期 or 区分 cell through the
+// window: a date that does not exist, or a text that is no whole date, is
+// refused by name and nothing changes (buffer, grid, results file); a real
+// date is taken. A refused 決算期 used to become 0, and the tidy then dropped
+// the whole row and the file was written at once.
+TEST_F(ResultsWindowsTest, TypedResultsDatesAreRefusedByName) {
+  WriteRows({}, {Row(2023, 3, 2, 900, 90, 40, 20, 4, 500), Row(2024, 3, 4, 1100, 110, 60, 30, 6, 700)});
+  ASSERT_TRUE(nav::Call(nav::GyosekiHyojiOpen));
+  TGyosekiDispForm* f = GyosekiDispForm;
+  ASSERT_TRUE(f);
+  f->RenketuBtn->click();
+  auto press = [f](int col, int row) {
+    platform::TextGridView* g = f->RenketuGrid;
+    g->SetTopRow(std::max(1, row - 2));
+    QApplication::processEvents();
+    const QRect r = g->CellRect(col, row);
+    ASSERT_FALSE(r.isEmpty()) << col << "," << row;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
+  };
+  auto resultsRows = [this] {
+    uint8_t flags = 0;
+    EXPECT_TRUE(GyosekiRead(CurMeigaraCode, CurMeigaraSlot, flags));
+    return std::make_pair(GyosekiBuf[199], GyosekiBuf[200]);
+  };
+
+  struct Case {
+    int col;            // 1 決算期, 2 区分
+    const char* typed;
+    bool refused;
+    uint16_t stored;    // the field of results row 200 after a taken answer
+  };
+  const Case cases[] = {
+      {1, "25/2/30", true, 0},           {1, "25/13/31", true, 0},  {1, "25/3", true, 0},
+      {1, "2503", true, 0},              {1, "0", true, 0},          {1, "abc", true, 0},
+      {1, "24/4/30", false, D16(2024, 4, 30)}, {1, "20240331", false, D16(2024, 3, 31)},
+      {2, "25/2/30", true, 0},           {2, "25/13/31", true, 0},  {2, "25/3", true, 0},
+      {2, "2503", true, 0},              {2, "abc", true, 0},
+      {2, "24/5/15", false, D16(2024, 5, 15)}, {2, "4", false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.col == 1 ? "決算期 " : "区分 ") + c.typed);
+    const std::string fileBefore = ResultsFileBytes();
+    const auto before = resultsRows();
+    const std::string cellBefore = f->Model().Renketu.Cell(c.col, 100);
+    {
+      velmora_test::ScriptedDialogs d;
+      d.Input(c.typed);
+      press(c.col, 100);
+      if (c.refused) {
+        ASSERT_EQ(d.Shown().size(), 2u);
+        EXPECT_EQ(d.Shown()[1].kind, "warning");
+        EXPECT_TRUE(d.Saw(std::string("日付「") + c.typed + "」は正しくありません。"));
+      } else {
+        EXPECT_EQ(d.Shown().size(), 1u);
+      }
+    }
+    const auto after = resultsRows();
+    if (c.refused) {
+      EXPECT_EQ(ResultsFileBytes(), fileBefore);
+      EXPECT_EQ(std::memcmp(&after.second, &before.second, sizeof after.second), 0);
+      EXPECT_EQ(std::memcmp(&after.first, &before.first, sizeof after.first), 0);
+      EXPECT_EQ(f->Model().Renketu.Cell(c.col, 100), cellBefore);
+      EXPECT_EQ(after.second.Uriage, 1100);  // the row is still there
+    } else {
+      EXPECT_EQ(c.col == 1 ? after.second.Kessanki : after.second.Kubun, c.stored);
+      EXPECT_EQ(after.second.Uriage, 1100);
+    }
+  }
+}
+
+// The header line of a stock with every mark: no text is drawn over another
+// ("表示保留" and "東京プライム貸借" used to share one spot). Each text has ink
+// where it is placed and the gaps between them stay empty.
+TEST_F(ResultsWindowsTest, HeaderLineTextsDoNotOverprint) {
+  MeigaraRecordType full = Rec(1301);
+  full.Jyotai = 64;  // 表示保留
+  full.Torihiki = 2 | 8;
+  full.Shijo = 1;
+  full.GyosekiKubun = 3;
+  full.Hoyu = 1 | 2 | 16;
+  full.Kouho = 8;
+  full.ScreenMark = 1 | 2 | 4 | 8 | 16 | 32 | 128;
+  WriteMaster({full, Rec(2001), Rec(3001)});
+  ASSERT_TRUE(MeigaraListLoad());
+  Select(1);
+  WriteRows({Row(2024, 3, 4, 1100, 110, 60, 30, 6, 700)}, {});
+  ASSERT_TRUE(nav::Call(nav::GyosekiHyojiOpen));
+  TGyosekiDispForm* f = GyosekiDispForm;
+  ASSERT_TRUE(f);
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  auto* surface = static_cast<platform::CanvasWidget*>(f->Surface);
+  surface->Invalidate();
+  QApplication::processEvents();
+  const QImage img = surface->grab().toImage();
+  Save(f, "results_header.png");
+
+  platform::QtCanvas measure(1, 1);
+  measure.SetFontName("ＭＳ Ｐゴシック");
+  measure.SetFontHeight(-15);
+  const auto width = [&measure](const std::string& t) { return measure.TextWidth(t); };
+  std::vector<OverlayText> line;
+  for (const OverlayText& t : OverlayLayout(f->Model().Header, width))
+    if (t.y == 5) line.push_back(t);
+  std::string joined;
+  for (const OverlayText& t : line) joined += t.text + "|";
+  for (const char* part : {"表示保留|", "プライム|", "貸借|", "基準日"})
+    EXPECT_NE(joined.find(part), std::string::npos) << part << " in " << joined;
+
+  const QRgb face = img.pixel(2, 2);
+  const int bottom = std::min(5 + measure.TextHeight("表"), f->KihoGrid->y());  // the grid below
+  auto ink = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = 5; y < bottom && y < img.height(); ++y)
+      for (int x = std::max(0, x0); x < x1 && x < img.width(); ++x)
+        if (img.pixel(x, y) != face) ++n;
+    return n;
+  };
+  for (size_t i = 0; i < line.size(); ++i) {
+    SCOPED_TRACE(line[i].text);
+    const int end = line[i].x + width(line[i].text);
+    if (end > img.width()) break;  // beyond the window
+    EXPECT_GT(ink(line[i].x, end), 0);
+    if (i + 1 < line.size()) {
+      EXPECT_GT(line[i + 1].x, end);
+      EXPECT_EQ(ink(end + 1, line[i + 1].x - 1), 0) << "between " << line[i].text << " and " << line[i + 1].text;
+    }
+  }
+}
+
 TEST_F(ResultsWindowsTest, ImportWindowMenuAndKeys) {
   ASSERT_TRUE(nav::Call(nav::GyskGetForm));
   TGyskGetForm* f = GyskGetForm;
@@ -142,6 +277,43 @@ TEST_F(ResultsWindowsTest, ImportWindowMenuAndKeys) {
   Flush();
   EXPECT_FALSE(GyskGetForm);
   EXPECT_EQ(titles_, 1);
+}
+
+// F3 answered No: the notice stands in its frame, 80 % of the window and
+// centred, and nothing is opened. Another panel's command clears the frame.
+TEST_F(ResultsWindowsTest, FreeDataNoticeDrawsItsFrame) {
+  ASSERT_TRUE(nav::Call(nav::GyskGetForm));
+  TGyskGetForm* f = GyskGetForm;
+  ASSERT_TRUE(f);
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  velmora_test::RecordingShell shell;
+  velmora_test::ScriptedDialogs d;
+  d.No();
+  f->Action("FreeDataGyosekiDL")->trigger();
+  EXPECT_TRUE(shell.opened.empty());
+  const int w = static_cast<int>(0.8 * f->width()), h = static_cast<int>(0.8 * f->height());
+  const int x1 = static_cast<int>((f->width() - w) * 0.5), y1 = static_cast<int>((f->height() - h) * 0.5);
+  const platform::Rect r = f->Frame();
+  EXPECT_EQ(r.left, x1);
+  EXPECT_EQ(r.top, y1);
+  EXPECT_EQ(r.right, x1 + w);
+  EXPECT_EQ(r.bottom, y1 + h);
+  auto* surface = static_cast<platform::CanvasWidget*>(f->Surface);
+  surface->Invalidate();
+  QApplication::processEvents();
+  const QImage img = surface->grab().toImage();
+  Save(f, "results_import_notice.png");
+  auto dark = [&img](int x, int y) { return qGray(img.pixel(x, y)) < 64; };
+  ASSERT_LT(y1 + 40, img.height());
+  for (int x : {x1, x1 + w / 4, x1 + w / 2, x1 + w - 1}) EXPECT_TRUE(dark(x, y1)) << "top edge at " << x;
+  for (int y : {y1 + 1, y1 + 20, y1 + 40}) {
+    EXPECT_TRUE(dark(x1, y)) << "left edge at " << y;
+    EXPECT_TRUE(dark(x1 + w - 1, y)) << "right edge at " << y;
+    EXPECT_FALSE(dark(x1 + 2, y)) << "inside at " << y;
+  }
+  f->Action("Broker2KihoDownLoad")->trigger();
+  EXPECT_EQ(f->Frame().right, 0);
 }
 
 // The hidden download items each show their broker's panel alone, where the

@@ -37,10 +37,12 @@
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
 #include "trade/BaibaiState.h"
+#include "trade/OrderState.h"
 #include "trade/Portfolio.h"
 #include "trade/ui/BaibaiForm.h"
 #include "trade/ui/PortFolioForm.h"
 #include "trade/ui/SikakeForm.h"
+#include "trade/ui/SimRecordForm.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -311,6 +313,70 @@ TEST_F(BaibaiFormTest, PortfolioFromTheChartAndBack) {
   ASSERT_TRUE(DremaltForm);
   EXPECT_TRUE(DremaltForm->isVisible());
   EXPECT_EQ(CurMeigaraIndex, 1);
+}
+
+// The live quote turned on (I) without a quote source: the chart's live bar
+// stays empty. 売買記録 and the order line value the position at the last close
+// (1,000), never at 0 (a buy read as a total loss, 時価 0 stored as the
+// stock's latest close), and a new entry is dated as on the last close.
+TEST_F(BaibaiFormTest, WithoutAQuoteTheLastCloseValuesThePosition) {
+  struct QuoteModeOff {
+    ~QuoteModeOff() { CurrentQuoteMode = 0; }
+  } off;
+  ChartOpenOnStock();
+  // the next trading day, the market open: I turns the live quote on
+  platform::SetFixedClock(NextTradingDay(newest_), 10, 0);
+  LatestDataDate = newest_;
+  Key(DremaltForm->Surface(), 'I');
+  ASSERT_EQ(CurrentQuoteMode, 1);
+  ASSERT_EQ(ViewLastBar, 1001);
+  ASSERT_EQ(BarArray[1001].Close, 0);  // no quote came in
+  velmora_test::ScriptedDialogs dlg;
+  dlg.AllowUnexpected(true);
+  DremaltForm->MenuItem("BaiBaiRecord")->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(BaibaiForm);
+  TBaibaiForm& f = *BaibaiForm;
+  EXPECT_EQ(Trim(f.JikaEdit->text().toStdString()), "1,000");
+  dlg.Input("950");
+  ClickEdit(f.Edit(1));
+  EXPECT_EQ(Trim(f.Edit(31)->text().toStdString()), "100");
+  EXPECT_EQ(Trim(f.Edit(41)->text().toStdString()), "5,000");
+  EXPECT_EQ(Trim(f.Edit(61)->text().toStdString()), "5.3");
+  EXPECT_EQ(BaibaiBlock[1].Hizuke, NextTradingDay(newest_));  // 翌立会日 of the last close
+  EXPECT_EQ(Trim(f.Edit(11)->text().toStdString()), DateToYmd(NextTradingDay(newest_)));
+
+  // 現物買 from the trade record: the order line's price and value.
+  QPushButton* buy = f.findChild<QPushButton*>("GenbutuBuy");
+  ASSERT_TRUE(buy);
+  QTest::mouseClick(buy, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_GE(OrderLineCount, 1);
+  EXPECT_EQ(Trim(OrderGrid.Cell(ordercol::Jika, OrderLineCount)), "1,000");
+  EXPECT_EQ(Trim(OrderGrid.Cell(ordercol::JikaSogaku, OrderLineCount)), "100,000");
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(MeigaraList[1].Jika, 1000);
+}
+
+// F2 in 売買記録 opens the stock's results book; the chart behind moves to
+// the screen's left edge, keeping its top and size, to make room for it.
+TEST_F(BaibaiFormTest, TheResultsBookMovesTheChartToTheLeftEdge) {
+  ChartOpenOnStock();
+  DremaltForm->move(DremaltForm->x() + 120, DremaltForm->y());
+  QApplication::processEvents();
+  const QRect before = DremaltForm->geometry();
+  ASSERT_GT(before.left(), 60);
+  velmora_test::ScriptedDialogs dlg;
+  dlg.AllowUnexpected(true);
+  DremaltForm->MenuItem("BaiBaiRecord")->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(BaibaiForm);
+  Key(BaibaiForm, platform::VK_F2);
+  ASSERT_TRUE(SayaSimRecordForm);
+  const QRect after = DremaltForm->geometry();
+  EXPECT_LT(after.left(), 60);
+  EXPECT_EQ(after.top(), before.top());
+  EXPECT_EQ(after.size(), before.size());
 }
 
 TEST_F(BaibaiFormTest, DatePromptsRefuseADateThatDoesNotExist) {

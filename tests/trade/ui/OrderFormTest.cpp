@@ -170,6 +170,58 @@ TEST_F(OrderFormTest, InsHandsTheLineToTheEntryWindow) {
   EXPECT_TRUE(OrderForm);
 }
 
+// Ins on a line whose order date is empty or does not exist is refused by its
+// line before the question, and no entry is filled; a line with a real date
+// is posted on that date with its fee split at that date's tax rate (the
+// refused lines used to go in undated, their fee split at 0 %, and the entry
+// window then dated them on the book's last entry).
+TEST_F(OrderFormTest, InsRefusesALineWithoutARealOrderDate) {
+  auto line = [](const char* name, const char* code, const char* date) {
+    return Line({{Name, name}, {Code, code}, {Kabusu, "   100"}, {Torihiki, "仕掛"}, {Kubun, "現物"},
+                 {Baibai, "買"}, {Jika, "   523"}, {Tesuryo, "1100"}, {HattyuDate, date}});
+  };
+  WriteOrderFile({line("銘柄1301", "1301", ""), line("銘柄2001", "2001", "25/02/30"),
+                  line("銘柄2001", "2001", "25/13/01"), line("銘柄2001", "2001", "2503"),
+                  line("銘柄2001", "2001", "19/10/01"), line("銘柄2001", "2001", "19/09/30")});
+  OrderDisp();
+  struct Case {
+    int row;
+    const char* refusal;  // "" when posted
+    int32_t date, fee, tax;
+  };
+  const Case cases[] = {
+      {1, "1行：発注日がありません。", 0, 0, 0},
+      {2, "2行：日付「25/02/30」は正しくありません。", 0, 0, 0},
+      {3, "3行：日付「25/13/01」は正しくありません。", 0, 0, 0},
+      {4, "4行：日付「2503」は正しくありません。", 0, 0, 0},
+      {5, "", EncodeDay(2019, 10, 1), 1000, 100},  // 10 % from 2019-10-01
+      {6, "", EncodeDay(2019, 9, 30), 1019, 81},   // 8 % the day before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const int kityoBefore = kityo_;
+    TamaRecClear(TamaRecCount + 2);
+    Form().OrderGridView->SetCurrent(Name, c.row);
+    velmora_test::ScriptedDialogs dlg;
+    if (*c.refusal == '\0') dlg.Yes();
+    Key(platform::VK_INSERT);
+    if (*c.refusal != '\0') {
+      ASSERT_EQ(dlg.Shown().size(), 1u);  // no question, only the refusal
+      EXPECT_EQ(dlg.Shown()[0].kind, "warning");
+      EXPECT_TRUE(dlg.Saw(c.refusal));
+      EXPECT_EQ(kityo_, kityoBefore);
+      EXPECT_EQ(TamaRec(TamaRecCount + 2).Code, 0);
+      continue;
+    }
+    EXPECT_EQ(kityo_, kityoBefore + 1);
+    const TamaRecordType& e = TamaRec(TamaRecCount + 2);
+    EXPECT_EQ(e.YakujoDate, c.date);
+    EXPECT_EQ(e.Tesuryo, c.fee);
+    EXPECT_EQ(e.Shohizei, c.tax);
+    EXPECT_EQ(e.Tesuryo + e.Shohizei, 1100);
+  }
+}
+
 TEST_F(OrderFormTest, BrokersPageOpensOnlyAsAWebAddress) {
   OrderDisp();
   velmora_test::RecordingShell shell;

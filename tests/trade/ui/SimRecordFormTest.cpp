@@ -341,10 +341,16 @@ TEST_F(SimRecordPairFormTest, YenTurnsTheSpreadChartsBlindModeOnAndOff) {
 }
 
 // "ｽﾃｯﾌﾟ実行" arms step recording; pressed again it primes the book afresh for
-// the chart's current pair (here the chart has moved on to pair 2).
+// the chart's current pair (here the chart has moved on to pair 2) and moves
+// the spread chart to the screen's left edge. A book holding trade rows is
+// cleared only after a Yes: No leaves rows, count and pair as they are (the
+// rows used to go without a question); an empty book is primed without one.
 TEST_F(SimRecordPairFormTest, TheStepButtonsSecondPressPrimesTheBookForTheCurrentPair) {
+  int leftEdge = 0;
+  nav::Register(nav::SayaChartToLeftEdge, [&leftEdge] { ++leftEdge; });
   SayaSimRecordOpen();
   ASSERT_TRUE(SayaSimRecordForm);
+  EXPECT_EQ(leftEdge, 1);
   Key('K');  // the list summary and back: the book's panel with the step button
   Key('K');
   ASSERT_TRUE(Form().PanelSayaSim1->isVisibleTo(&Form()));
@@ -352,9 +358,27 @@ TEST_F(SimRecordPairFormTest, TheStepButtonsSecondPressPrimesTheBookForTheCurren
   Form().ButtonSayaSimStep->click();
   EXPECT_EQ(Form().ButtonSayaSimStep->text().toStdString(), "Step更新");
   EXPECT_EQ(SayaTeisu.RecordOptions, 1);
+  EXPECT_TRUE(dialogs.Shown().empty());
+  EXPECT_EQ(leftEdge, 1);  // arming moves nothing
+  SimRecordState.Grid.Set(0, 1, " 1");
   SimRecordState.Grid.Set(sayacol::ShikakeDate, 1, "24/01/10");
+  SimRecordState.Grid.Set(sayacol::KabukaA, 1, "1,234");
   SimRecordCount = 1;
   CurSayaIndex = 2;
+
+  dialogs.No();
+  Form().ButtonSayaSimStep->click();
+  ASSERT_TRUE(SayaSimRecordForm);
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].kind, "yesno");
+  EXPECT_TRUE(dialogs.Saw("表の売買 1 件を消して"));
+  EXPECT_EQ(SimRecordCount, 1);
+  EXPECT_EQ(Cell(sayacol::ShikakeDate, 1), "24/01/10");
+  EXPECT_EQ(Cell(sayacol::KabukaA, 1), "1,234");
+  EXPECT_EQ(Form().LabelSayaSimNo->text().toStdString(), "1/2");
+  EXPECT_EQ(leftEdge, 1);
+
+  dialogs.Yes();
   Form().ButtonSayaSimStep->click();
   ASSERT_TRUE(SayaSimRecordForm);
   for (const std::string& t : dialogs.Texts()) EXPECT_EQ(t.find("まだ使えません"), std::string::npos) << t;
@@ -366,6 +390,16 @@ TEST_F(SimRecordPairFormTest, TheStepButtonsSecondPressPrimesTheBookForTheCurren
   EXPECT_EQ(Cell(sayacol::ShikakeDate, 1), "");
   EXPECT_EQ(SimRecordLinked, 1);
   EXPECT_EQ(Form().ButtonSayaSimStep->text().toStdString(), "Step更新");
+  EXPECT_EQ(leftEdge, 2);
+
+  // The book is empty now: pressed again, it is primed without a question.
+  dialogs.Clear();
+  CurSayaIndex = 1;
+  Form().ButtonSayaSimStep->click();
+  EXPECT_TRUE(dialogs.Shown().empty());
+  EXPECT_EQ(Form().LabelSayaSimNo->text().toStdString(), "1/2");
+  EXPECT_EQ(leftEdge, 3);
+  nav::Unregister(nav::SayaChartToLeftEdge);
 }
 
 // The window's own pieces: "示" shows the memo of the record kind, a click on
@@ -436,6 +470,8 @@ TEST_F(SimRecordFormTest, TheChartReversesTheLastTradeOfTheLinkedBook) {
 }
 
 TEST_F(SimRecordPairFormTest, KubunOnALegChartOpensThatLegsBook) {
+  int leftEdge = 0;  // the leg's chart moved to the screen's left edge
+  nav::Register(nav::ChartToLeftEdge, [&leftEdge] { ++leftEdge; });
   SayaTeisu.SimStartDate = EncodeDay(2023, 4, 3);
   SayaTeisu.SimEndDate = EncodeDay(2024, 2, 29);
   SayaUnitA = 2, SayaTaniKabusuA = 100;
@@ -467,6 +503,8 @@ TEST_F(SimRecordPairFormTest, KubunOnALegChartOpensThatLegsBook) {
     EXPECT_EQ(SimRecordCount, 0);
     EXPECT_EQ(SimRecordLinked, 1);
   }
+  EXPECT_EQ(leftEdge, 2);
+  nav::Unregister(nav::ChartToLeftEdge);
 }
 
 // ---- PDF ---------------------------------------------------------------------------------------
