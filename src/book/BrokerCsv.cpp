@@ -745,6 +745,10 @@ struct CsvImport {
       if (post && !fits)
         return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
                                        " " + rows[i].Meigara + "）の金額が大きすぎて玉帳に記入できません。読み込みません。");
+      // a trade without its price would book its whole amount as profit or loss
+      if (post && tama::IsStockTrade(scratch) && scratch.Kabuka == 0)
+        return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
+                                       " " + rows[i].Meigara + "）は単価のない取引です。読み込みません。");
       if (post) ++posts;
     }
     return {};
