@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 #include <unordered_set>
@@ -744,6 +745,10 @@ struct CsvImport {
       if (post && !fits)
         return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
                                        " " + rows[i].Meigara + "）の金額が大きすぎて玉帳に記入できません。読み込みません。");
+      // a trade without its price would book its whole amount as profit or loss
+      if (post && tama::IsStockTrade(scratch) && scratch.Kabuka == 0)
+        return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
+                                       " " + rows[i].Meigara + "）は単価のない取引です。読み込みません。");
       if (post) ++posts;
     }
     return {};
@@ -840,19 +845,43 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
   if (!go.Value()) return out;
 
   const BookSnapshot before;
+  const std::string taihi = FolderOf(TamaFilePath) + "退避";
+  const bool hadTaihi = platform::DirectoryExists(taihi);
   platform::Result<std::string> backup = BrokerCsvBackup();
   if (!backup) return backup.status();
   out.BackupPath = backup.Value();
 
+  // After a stop or a failed save the backup is not left behind unnamed: a
+  // book file still as it was needs none, and it goes (with the folder when
+  // the import made it); otherwise, or when it cannot be removed, it stays
+  // and the user is told where. The note says which.
+  auto backupBack = [&]() -> std::string {
+    std::string now, then;
+    const bool same = platform::ReadWholeFile(TamaFilePath, now).Ok() &&
+                      platform::ReadWholeFile(out.BackupPath, then).Ok() && now == then;
+    if (same && platform::DeleteFile(out.BackupPath).Ok()) {
+      if (!hadTaihi) {
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(taihi), ec);  // only when empty
+      }
+      out.BackupPath.clear();
+      return "玉帳は変更していません。";
+    }
+    return "読込前の玉帳の退避先：" + out.BackupPath;
+  };
   platform::Transaction tx;
-  auto fail = [&](platform::Status st) -> platform::Result<BrokerCsvOutcome> {
-    tx.Rollback();
+  auto failed = [&](const platform::Status& st) -> platform::Result<BrokerCsvOutcome> {
     before.Restore();
-    return st;
+    return platform::Status::Error(st.Message() + "\n" + backupBack(), st.Detail());
+  };
+  auto fail = [&](const platform::Status& st) -> platform::Result<BrokerCsvOutcome> {
+    tx.Rollback();
+    return failed(st);
   };
   auto stop = [&]() -> platform::Result<BrokerCsvOutcome> {
     tx.Rollback();
     before.Restore();
+    (void)backupBack();
     return out;
   };
   if (!run.Cut()) return stop();
@@ -873,10 +902,7 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
   if (TamaCount() > 1) TamaHizukeJunSort(1, TamaCount(), 1, 1);
   BrokerCsvLink();
   if (platform::Status st = TamaSave(); !st) return fail(st);
-  if (platform::Status st = tx.Commit(); !st) {
-    before.Restore();
-    return st;
-  }
+  if (platform::Status st = tx.Commit(); !st) return failed(st);
   before.StateBack(pairs);
 
   // the CSV into its report folder, only after the save

@@ -79,6 +79,8 @@ struct BrokerCsvOutcome {
   int32_t CutDate = 0;    // entries from this trade date on were replaced
   bool NoTrades = false;  // the file held no trade: nothing was done
   bool Declined = false;  // the user kept the entries the import would remove: nothing was done
+  // The book's backup in "退避/"; after a stop "" when it was removed (the
+  // book file as it was), else where it stays.
   std::string BackupPath;
   std::string MovedTo;  // "" when the CSV stayed where it was
   // The book was saved but the CSV could not be moved: why ("" when moved or
@@ -90,11 +92,13 @@ struct BrokerCsvOutcome {
 // The whole import of the CSV at `path` into the open book. `running` is
 // tested before each step of the long loops (false: stopped, nothing
 // written). On any failure the book in memory and every file are as they
-// were (the backup copy excepted). A missing file, a row that cannot be read
-// (its line and text named), or a row whose amount does not fit the book's
-// fields, fails before anything changes. A file without trades changes
-// nothing. Before entries are removed `ask` is told how many, from which
-// date, and asked; No changes nothing.
+// were. A missing file, a row that cannot be read (its line and text
+// named), or a row whose amount does not fit the book's fields, fails before
+// anything changes. A file without trades changes nothing. Before entries
+// are removed `ask` is told how many, from which date, and asked; No changes
+// nothing. The backup, written after the question, goes again when the
+// import stops or its save fails with the book file as it was; a failure
+// says so, or names the backup when the book file may have changed.
 platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, platform::Asker& ask,
                                                    const std::function<bool()>& running);
 // The message after an import: what was removed, what was posted, where the

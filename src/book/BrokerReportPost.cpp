@@ -11,6 +11,7 @@
 #include "book/TamaLink.h"
 #include "book/TamaPstn.h"
 #include "book/TamaStore.h"
+#include "book/TamaUkewatashi.h"
 #include "book/TamaView.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -194,7 +195,9 @@ platform::Status BaibaiReportPoster::Post(BaibaiReportState& s) {
   w.Kinri = s.KinriSum;
   w.JotoTax = 0;
   w.TorihikiTax = 0;
-  w.UkewatashiDate = w.Kubun == tama::Haitou ? w.YakujoDate : AddTradingDays(w.YakujoDate, 3);
+  // a dividend settles on its day; the other entries, dividend adjustments
+  // among them, on the settlement day of a stock trade of that day
+  w.UkewatashiDate = w.Kubun == tama::Haitou ? w.YakujoDate : TamaStockSettleDay(w.YakujoDate);
   w.KubunFlag = s.TaxClass == "申告分離" ? 1 : 0;
 
   // the closing's link to its opening: one count on both sides, never a second link to one partner

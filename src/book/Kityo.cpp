@@ -8,9 +8,11 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "util/Shohizei.h"
+#include "book/TamaLine.h"
 #include "book/TamaPstn.h"
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
+#include "book/TamaUkewatashi.h"
 #include "book/TamaView.h"
 #include "chart/ChartDraw.h"
 #include "platform/Clock.h"
@@ -106,10 +108,23 @@ bool KityoDividend(uint8_t kind) { return kind == tama::Haitou || kind == tama::
 
 // --- dates ---------------------------------------------------------------------
 
-int32_t KityoSettleDateOf(const TamaRecordType& r, int32_t trade) {
-  if (r.Code <= 1001 || r.Kubun >= 127) return trade;
-  return AddTradingDays(trade, 3);
+int32_t KityoSettleDateOf(const TamaRecordType& r, int32_t trade) { return TamaUkewatashiOf(r.Code, r.Kubun, trade); }
+
+namespace {
+
+bool SettleDateInRange(int32_t d) { return d >= kDateMin && d <= kDateMax; }
+
+// After W's code or kind changed from `before`: a settlement date that
+// followed the rule of what W was follows the rule of what W is now; a date
+// the user set, or a stored entry's own, stays.
+void SettleFollow(const TamaRecordType& before) {
+  TamaRecordType& w = KityoWork();
+  if (w.YakujoDate == 0) return;
+  if (!SettleDateInRange(w.UkewatashiDate) || w.UkewatashiDate == KityoSettleDateOf(before, w.YakujoDate))
+    w.UkewatashiDate = KityoSettleDateOf(w, w.YakujoDate);
 }
+
+}  // namespace
 
 void KityoDatesDefault(int32_t today) {
   TamaRecordType& w = KityoWork();
@@ -120,8 +135,7 @@ void KityoDatesDefault(int32_t today) {
     if (d == 0) d = today;
     w.YakujoDate = d;
   }
-  if (w.UkewatashiDate < kDateMin || w.UkewatashiDate > kDateMax)
-    w.UkewatashiDate = KityoSettleDateOf(w, w.YakujoDate);
+  if (!SettleDateInRange(w.UkewatashiDate)) w.UkewatashiDate = KityoSettleDateOf(w, w.YakujoDate);
 }
 
 void KityoTradeDateSet(int32_t day) {
@@ -223,9 +237,11 @@ platform::Status KityoMeigaraSet(int32_t code, const std::string& volText, std::
   const std::optional<KityoStockInfo> m = KityoMeigaraLookup(code);
   if (!m) return platform::Status::Error("この銘柄コードはありません");
   TamaRecordType& w = KityoWork();
+  const TamaRecordType before = w;
   w.Code = m->Code;
   w.Name.Set(KityoNameCut(m->Name));
   w.Tani = m->Tani;
+  SettleFollow(before);
   std::string vol = DelComma(volText);
   if (vol.empty()) vol = m->Tani ? std::to_string(m->Tani) : "";
   const std::optional<int32_t> shares = KityoInt(vol);
@@ -258,16 +274,20 @@ bool KityoNameChange(const std::string& name, std::string& codeText) {
   const std::optional<int32_t> code = KityoInt(codeText);
   if (!code) return false;
   TamaRecordType& w = KityoWork();
+  const TamaRecordType before = w;
   w.Code = static_cast<uint16_t>(*code);
   w.Name.Set(name);
+  SettleFollow(before);
   return w.Code < 1000 || w.Code > 9999;
 }
 
 void KityoMoneyButton(int32_t code) {
   const char* name = code == 400 ? "ＦＵＮＤ預入" : code == 401 ? "ＦＵＮＤ引出" : code == 600 ? "信用保証差入" : "信用保証差戻";
   TamaRecordType& w = KityoWork();
+  const TamaRecordType before = w;
   w.Code = static_cast<uint16_t>(code);
   w.Name.Set(name);
+  SettleFollow(before);
 }
 
 std::string KityoNameToggle(const std::string& name) {
@@ -359,12 +379,19 @@ void KityoLinksDissolve() {
     for (int i = 0; i < 4; ++i) w.Ref[i] = w.RefVol[i] = 0;
 }
 
+void KityoKindSet(uint8_t kind) {
+  TamaRecordType& w = KityoWork();
+  const TamaRecordType before = w;
+  w.Kubun = kind;
+  SettleFollow(before);
+}
+
 platform::Status KityoKindButton(uint8_t kind, const std::function<void(const std::string&)>& tell) {
   TamaRecordType& w = KityoWork();
   // the partners first: a delivery kind's delivery links go with it
   KityoLinksDissolve();
   for (int i = 0; i < 4; ++i) w.Ref[i] = w.RefVol[i] = 0;
-  w.Kubun = kind;
+  KityoKindSet(kind);
   KityoKubunClear(w);
   if (const int32_t k = EntrySlot(w.Pstn)) TamaRec(k) = w;
   return PostnDupeCheck(tell);
@@ -449,6 +476,12 @@ KityoLayoutType KityoLayoutOf() {
 }
 
 // --- amounts, fees and taxes ---------------------------------------------------------
+
+platform::Status KityoPriceCheck(const TamaRecordType& r) {
+  if (r.Kabuka != 0 || !tama::IsStockTrade(r)) return {};
+  return platform::Status::Error("株価が 0 です。記帳しませんでした。",
+                                 TamaKubunNameGet(r.Kubun) + "の株価を記入してから記帳して下さい。");
+}
 
 platform::Status KityoPriceAnswer(const std::string& answer) {
   TamaRecordType& w = KityoWork();
@@ -654,6 +687,7 @@ platform::Status KityoToTama() {
   if (w.UkewatashiDate != 0 && w.UkewatashiDate < w.YakujoDate)
     return platform::Status::Error("受渡期日が約定期日より前です。記帳しませんでした。",
                                    "約定期日 " + DateToYmdPad(w.YakujoDate) + "  受渡期日 " + DateToYmdPad(w.UkewatashiDate));
+  if (platform::Status st = KityoPriceCheck(w); !st) return st;
 
   // Kept whole, so that a failed save leaves memory as the file is.
   std::vector<TamaRecordType> before(static_cast<size_t>(count + 3));

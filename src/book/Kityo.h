@@ -26,7 +26,11 @@ bool KityoDividend(uint8_t kind);                    // 129, 133
 
 // --- dates ---------------------------------------------------------------------
 // The settlement date that follows from a trade date: the same day for money
-// entries (codes up to 1001) and kinds 127 and above, else 3 trading days on.
+// entries (codes up to 1001) and kinds 127 and above, else 2 trading days on
+// (3 for trades before 2019-07-16). Whatever makes W a stock entry or another
+// kind (its code, a money name or button, its kind) moves a settlement date
+// that followed this rule along; one the user set, or a stored entry's own,
+// stays.
 int32_t KityoSettleDateOf(const TamaRecordType& r, int32_t trade);
 // Fills what the window needs before it shows W: a trade date of 0 becomes
 // KityoLastDate, else the trade date of the book's last entry, else `today`;
@@ -93,6 +97,8 @@ struct KityoKindChoice {
   std::string Group;
 };
 KityoKindChoice KityoBaiBaiChoose(const std::string& group, const std::string& word);
+// W's kind as the kind boxes leave it (the settlement date follows).
+void KityoKindSet(uint8_t kind);
 // The group 信用 chosen: W's stock must be listed for margin trading.
 // Fails with the message to show ("銘柄がありません", "先に銘柄を指定して下さい",
 // "貸借・信用銘柄ではありません"); the window then shows 現物 again.
@@ -132,6 +138,10 @@ bool KityoLinkedInFull(const TamaRecordType& r);
 std::string KityoAmountText(int32_t v);
 
 // --- amounts, fees and taxes ---------------------------------------------------------
+// A trade of shares (bought, sold, opened, closed, delivered) at price 0
+// would book its whole amount as profit or loss: refused, with the kind
+// named. Splits, deposits of shares, dividends and money entries may have none.
+platform::Status KityoPriceCheck(const TamaRecordType& r);
 // The price answer of a stock entry (yen, two places) within 0..KityoPriceMax;
 // a refusal names the range and changes nothing.
 inline constexpr int64_t KityoPriceMax = 9999999;
@@ -170,7 +180,8 @@ void KityoSayaNoRelease(bool linked);
 // Stores W into its entry (a new one is counted in and gets an id when it
 // has none), keeps a backup, orders the book as shown, saves it and redraws
 // the book's grid. On a failure the book in memory is as before. Refuses an
-// addition beyond the book's capacity, and an edit whose entry is gone.
+// addition beyond the book's capacity, an edit whose entry is gone, a
+// settlement date before the trade date and a trade at price 0.
 platform::Status KityoToTama();
 // The book put back in the order shown (date, stock or pair order).
 void KityoOrderAsShown();

@@ -78,6 +78,8 @@ std::string KityoSplitConfirmText(int32_t a) {
 
 platform::Status KityoSplit(int32_t a) {
   if (platform::Status st = KityoSplitCheck(a); !st) return st;
+  // both parts are stored: a trade without its price is refused as the store refuses it
+  if (platform::Status st = KityoPriceCheck(KityoWork()); !st) return st;
   if (TamaSaveBlocked)
     return platform::Status::Error("この玉帳は読み込みが不完全なため記帳できません。", TamaFilePath);
   const bool adding = KityoIsNew();

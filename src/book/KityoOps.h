@@ -20,7 +20,7 @@ std::string KityoSplitConfirmText(int32_t a);
 // second half of the rest (a new entry); fees and taxes divided so that the
 // halves add up; W's links and the links to W dissolved. One save of the
 // book; on a failure the book in memory is as before. Refused when the book
-// has no room for the entries it adds.
+// has no room for the entries it adds, and for a trade at price 0.
 platform::Status KityoSplit(int32_t a);
 
 // --- copy ------------------------------------------------------------------------

@@ -220,7 +220,10 @@ void TamaMarksRestore() {
 
 // ---- tax and dividend reports -------------------------------------------------------------
 
-TamaZeimuPeriod TamaZeimuPeriodInitial() { return {EncodeDay(2021, 1, 1), EncodeDay(2021, 12, 31)}; }
+TamaZeimuPeriod TamaZeimuPeriodInitial() {
+  const int32_t today = platform::Today();
+  return {YearFirstDay(today), YearLastDay(today)};
+}
 
 void TamaZeimuStep(TamaZeimuPeriod& p, TamaZeimuButton b, int32_t today) {
   int y = 0, m = 0, d = 0;

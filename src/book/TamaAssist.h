@@ -70,7 +70,7 @@ enum class TamaZeimuButton {
 struct TamaZeimuPeriod {
   int32_t Start = 0, End = 0;  // the two pickers' dates
 };
-// The pickers at the dialog's start (2021-01-01 .. 2021-12-31).
+// The pickers at the dialog's start: 1 January to 31 December of this year.
 TamaZeimuPeriod TamaZeimuPeriodInitial();
 // A date button; the report period follows.
 void TamaZeimuStep(TamaZeimuPeriod& p, TamaZeimuButton b, int32_t today);

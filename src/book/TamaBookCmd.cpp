@@ -588,6 +588,20 @@ bool ListHolds(const std::string& path, int32_t tamaNo) {
 
 }  // namespace
 
+std::string TamaSpreadListOf(int32_t tamaNo) {
+  if (tamaNo <= 0) return {};
+  for (const char* list : {"鞘保有.TRY", "鞘元保有.TRY"})
+    if (ListHolds(SayaFolder + list, tamaNo)) return list;
+  return {};
+}
+
+std::string TamaSpreadMissingText(int32_t tamaNo) {
+  const std::string no = std::to_string(tamaNo / 1000) + "-" + ZeroPad3(tamaNo % 1000);
+  return "鞘番号 " + no + " の鞘は保有リスト（鞘保有）にも元保有リスト（鞘元保有）にもありません。\n" +
+         "鞘チャートはこの二つのリストの鞘を開きます。鞘チャートでこの鞘の「F9保有鞘」→「鞘保有へ登録」を行うと、" +
+         "保有リスト " + SayaFolder + "鞘保有.TRY に入り、ここから開けます。";
+}
+
 bool TamaSpreadChartOpen(int32_t tamaNo) {
   if (tamaNo <= 0) return false;
   for (const char* list : {"鞘保有.TRY", "鞘元保有.TRY"}) {
@@ -626,7 +640,8 @@ TamaRowAction TamaRowCommand(int col, int row) {
       return TamaRowAction::Chart;
     }
     case Kind:
-      if (Cell(Kind, row).empty()) return TamaRowAction::None;
+      // a money entry's line shows no kind; its id still names it
+      if (Cell(Kind, row).empty() && Cell(Pstn, row).empty()) return TamaRowAction::None;
       return TamaEntryPrepare(row) ? TamaRowAction::Entry : TamaRowAction::None;
     case LinkStatus:
       if (report) return TamaRowAction::None;

@@ -48,6 +48,11 @@ int32_t TamaPairNoOfRow(int row);
 // "鞘保有.TRY" first, then the former-holding list "鞘元保有.TRY". False when
 // neither holds it (nothing opened, the open pair list kept).
 bool TamaSpreadChartOpen(int32_t tamaNo);
+// The list of those two that holds the pair ("" when neither; the open pair
+// list kept), and what to tell when neither does: the pair, and where it
+// would have to be.
+std::string TamaSpreadListOf(int32_t tamaNo);
+std::string TamaSpreadMissingText(int32_t tamaNo);
 // The mark toggle of a row (column 0 or 28).
 void TamaMarkToggle(int row);
 // The link summary of a row (column 10); false when the row has none.

@@ -1,10 +1,12 @@
 #pragma once
 // The position book's core, as other areas reach it: the entry array and
-// its book files, the orderings, the ledger lines and the realised profit.
+// its book files, the orderings, the ledger lines and the realised profit,
+// and the settlement date of a new entry.
 #include "book/TamaBookFile.h"
 #include "book/TamaDelete.h"
 #include "book/TamaLine.h"
 #include "book/TamaSettle.h"
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
+#include "book/TamaUkewatashi.h"
 #include "book/TamaView.h"

@@ -14,6 +14,7 @@
 #include "book/TamaLink.h"
 #include "book/TamaPstn.h"
 #include "book/TamaStore.h"
+#include "book/TamaUkewatashi.h"
 #include "book/TamaView.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -36,16 +37,6 @@ bool Amount(const std::string& field, int32_t& v) {
   const std::string s = Trim(DelQuote(DelComma(field)));
   v = 0;
   return s.empty() || TryStrToInt(s, v);
-}
-
-// A stock entry of a trade (bought, sold, opened, closed, delivered): its
-// price and shares must be above 0.
-bool IsStockTrade(const TamaRecordType& r) {
-  if (r.Code <= 1000) return false;
-  switch (r.Kubun) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 9: case 11: case 33: return true;
-    default: return false;
-  }
 }
 
 // The text after `word` in `memo` from `from`, past one ":" or "：", up to
@@ -86,8 +77,7 @@ int TamaCsvKindOf(const std::string& word) {
 }
 
 std::string TamaCsvLineOf(const TamaRecordType& r) {
-  std::string kind = TamaKubunNameGet(r.Kubun);
-  if (r.Code <= 1000 && r.Kubun == 0) kind = "現物買";  // money entries
+  const std::string kind = TamaKindText(r);  // a money entry names no trade kind
   std::string line = Ymd(r.YakujoDate) + "," + std::to_string(r.Code) + "," + CsvField(r.Name.Get()) + "," +
                      CsvField(kind) + "," + std::to_string(r.Kabuka) + "," + std::to_string(r.Kabusu) + "," +
                      std::to_string(r.Tesuryo) + "," + std::to_string(r.Shohizei) + "," +
@@ -208,6 +198,8 @@ platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector
                                      "\n取引区分 「" + Trim(word) + "」 が特殊です。\n" +
                                      "一般的な表示に修正して読み込み直して下さい。");
     r.Kubun = static_cast<uint8_t>(kind);
+    // the file carries no settlement date: the rule of the trade date gives it
+    if (r.YakujoDate != 0) r.UkewatashiDate = TamaUkewatashiOf(r.Code, r.Kubun, r.YakujoDate);
     static const char* const kColumns[] = {"株価", "株数", "手数料", "消費税", "管理費", "金利", "譲渡税", "有価証券取引税"};
     int32_t v[8] = {};
     for (size_t i = 0; i < 8; ++i)
@@ -221,11 +213,11 @@ platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector
     r.Kinri = v[5];
     r.JotoTax = v[6];
     r.TorihikiTax = v[7];
-    // a stock's price and shares are never below 0, and a trade's never 0; a
-    // margin dividend adjustment (kind 133) books a received one as a
-    // negative price, as the book writes it
+    // a stock's price and shares are never below 0, and a trade's (bought,
+    // sold, opened, closed, delivered) never 0; a margin dividend adjustment
+    // (kind 133) books a received one as a negative price, as the book writes it
     if (r.Code > 1000) {
-      const bool trade = IsStockTrade(r);
+      const bool trade = tama::IsStockTrade(r);
       if ((r.Kabuka < 0 && r.Kubun != 133) || (trade && r.Kabuka == 0))
         return refuse("株価 「" + Trim(Field(f, 4)) + "」 は 0 より大きくなければなりません。");
       if (r.Kabusu < 0 || (trade && r.Kabusu == 0))

@@ -40,6 +40,8 @@ std::string TamaKubunNameGet(uint8_t kind) {
   return "該当無 133..255";
 }
 
+std::string TamaKindText(const TamaRecordType& r) { return r.Code <= 1000 ? std::string() : TamaKubunNameGet(r.Kubun); }
+
 void TamaTotalsClear() { TamaTotals = TamaTotalsType{}; }
 
 void TamaGridRowAdd(int n, int& row) { TamaGrid.AddRows(n, row); }
@@ -161,7 +163,7 @@ void CommonCells(int row, int32_t k) {
   std::string name = platform::SjisToUtf8(platform::CutSjisBytes(r.Name.Sjis(), 20));
   if ((r.Origin & 0x80) && TamaState.TamaHokokuMarkShow) name = "■" + name;
   Put(row, Name, name);
-  Put(row, Kind, TamaKubunNameGet(r.Kubun));
+  Put(row, Kind, TamaKindText(r));
   Put(row, Pstn, std::to_string(r.Pstn));
   Put(row, LineNo, std::to_string(r.LineNo));
 }

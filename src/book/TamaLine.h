@@ -14,6 +14,9 @@
 
 // The name of a trade kind ("現物買", ...); "" for 131 and unnamed values.
 std::string TamaKubunNameGet(uint8_t kind);
+// The kind column of an entry's line: a money entry (code up to 1000) names
+// no trade kind; a stock entry its kind's name.
+std::string TamaKindText(const TamaRecordType& r);
 
 // Clears the running totals before the first line of a view.
 void TamaTotalsClear();

@@ -33,6 +33,14 @@ std::string Num0(int64_t v, int w) { return FormatNum0(static_cast<double>(v), w
 std::string Amt(int64_t v, int w) { return v == 0 ? std::string() : Num0(v, w); }
 void Put(int row, int col, std::string text) { TamaGrid.Set(col, row, std::move(text)); }
 void Append(int row, int col, const std::string& text) { TamaGrid.Set(col, row, TamaGrid.Cell(col, row) + text); }
+// An open line of the open-pairs section: "未決裁" once, also when the line
+// said so already for want of a link.
+void OpenMark(int row) {
+  const std::string& t = TamaGrid.Cell(LinkStatus, row);
+  const std::string mark = "未決裁";
+  if (t.size() >= mark.size() && t.compare(t.size() - mark.size(), mark.size(), mark) == 0) return;
+  Append(row, LinkStatus, mark);
+}
 std::string Percent(double v) { return FormatNum1R(v, 6) + "%"; }
 std::string PairNoText(int32_t n) {
   if (n == 0) return {};
@@ -360,7 +368,7 @@ void BuyOpenLine(Build& b, int32_t line, const TamaRecordType& r, int& row) {
   }
   if (joins) SpreadAdd(b, b.open, true, FigureOf(A), false, row);
   if (const int64_t o = OpenShares(r, Role::BuyOpen); o > 0) {
-    if (b.mode == 1 && b.show) Append(row, LinkStatus, "未決裁");
+    if (b.mode == 1 && b.show) OpenMark(row);
     NearaiLine(b, r, Role::BuyOpen, o, A, row);
   }
   (void)line;
@@ -386,7 +394,7 @@ void SellOpenLine(Build& b, int32_t line, const TamaRecordType& r, int& row) {
     b.heldOpen = 0;
   }
   if (const int64_t o = OpenShares(r, Role::SellOpen); o > 0) {
-    if (b.mode == 1 && b.show) Append(row, LinkStatus, "未決裁");
+    if (b.mode == 1 && b.show) OpenMark(row);
     NearaiLine(b, r, Role::SellOpen, o, A, row);
   }
 }
@@ -415,7 +423,7 @@ void BuyHedgeLine(Build& b, const TamaRecordType& r, int& row) {
     AmountCells(b, r, r.Kabuka, n, row);
   }
   if (const int64_t o = OpenShares(r, Role::BuyHedge); o > 0) {
-    if (b.mode == 1 && b.show) Append(row, LinkStatus, "未決裁");
+    if (b.mode == 1 && b.show) OpenMark(row);
     const int64_t A = AmountOf(r.Kabuka, n);
     const int64_t cost = r.Kabusu != 0 ? A * o / r.Kabusu : 0;
     NearaiLine(b, r, Role::BuyHedge, o, cost, row);
@@ -513,7 +521,7 @@ void SellCloseLine(Build& b, const TamaRecordType& r, int& row) {
     Put(row, Funds, Amt(C, 11));
   }
   if (o > 0) {
-    if (b.mode == 1 && b.show) Append(row, LinkStatus, "未決裁");
+    if (b.mode == 1 && b.show) OpenMark(row);
     NearaiLine(b, r, Role::SellClose, o, C, row);
   }
 }

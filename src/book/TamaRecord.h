@@ -144,6 +144,17 @@ enum Kind : uint8_t {
 };
 inline bool IsDeliveryKind(uint8_t k) { return k == ShinaWatashi || k == GenbikiShinaUke; }
 inline bool IsMarginOpening(uint8_t k) { return k == ShinyoKai || k == ShinyoUri; }
+// A trade of shares, whose price makes its realised profit: never without one.
+inline bool IsStockTrade(const TamaRecordType& r) {
+  if (r.Code <= 1000) return false;
+  switch (r.Kubun) {
+    case GenbutsuKai: case ShinyoKai: case GenbutsuUri: case ShinyoUri: case TsunagiKesai: case ShinaWatashi:
+    case TsunagiUri: case KaraUriKaiUme: case KaraKaiUriUme: case GenbikiShinaUke:
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace tama
 
 // The six fees of an entry, in this order.

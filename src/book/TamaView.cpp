@@ -391,7 +391,7 @@ void TamaCarryOverLine(int32_t line, int level, int& row) {
   Put(row, Date, DateToYymmdd(DateOf(r)));
   Put(row, Code, std::to_string(r.Code));
   Put(row, Name, platform::SjisToUtf8(platform::CutSjisBytes(r.Name.Sjis(), 20)));
-  Put(row, Kind, TamaKubunNameGet(r.Kubun));
+  Put(row, Kind, TamaKindText(r));
   Put(row, LinkStatus, "");
   Put(row, Price, r.Kabuka == 0 ? std::string() : PriceText(r.Kabuka, 7));
   if (r.Code > 1000) {
@@ -535,6 +535,13 @@ void PlanRecord(NearaiBuild& b, const TamaRecordType& r, int64_t P, int64_t n) {
   }
 }
 
+// The cost of a line or section whole, under the heading "仕掛" "総額" that
+// spans the two columns: the figure in the second, the first left empty.
+void CostCells(int row, int64_t C) {
+  Put(row, AitaiDate, "");
+  Put(row, AitaiPrice, Num0(C, 11));
+}
+
 void NearaiLine(NearaiBuild& b, int64_t n, int32_t line, int& row) {
   const TamaRecordType& r = TamaRec(line);
   TamaGridRowAdd(1, row);
@@ -553,8 +560,7 @@ void NearaiLine(NearaiBuild& b, int64_t n, int32_t line, int& row) {
   Put(row, Price, PriceText(P, 7));
   Put(row, Shares, ((r.KozaKubun & 1) ? "特" : "") + Num0(n, 5));
   const int64_t C = P * n / 100;
-  Put(row, AitaiDate, C >= 1000 ? Num0(C / 1000, 7) : std::string());
-  Put(row, AitaiPrice, C >= 1000 ? "," + ZeroPad3(C % 1000) : "," + std::to_string(C));
+  CostCells(row, C);
   const int64_t Q = ValuationPrice(b, r.Code, b.D);
   Put(row, LinkStatus, PriceText(Q, 8));
   Put(row, Margin, Num0(Q * n / 100, 11));
@@ -581,10 +587,6 @@ void NearaiLine(NearaiBuild& b, int64_t n, int32_t line, int& row) {
   PlanRecord(b, r, P, n);
 }
 
-void CostCells(int row, int64_t C) {
-  Put(row, AitaiDate, C >= 1000 ? Num0(C / 1000, 7) : std::string());
-  Put(row, AitaiPrice, C >= 1000 ? "," + ZeroPad3(C % 1000) : "," + std::to_string(C));
-}
 
 int NearaiList(NearaiBuild& b, int flags, const std::vector<int32_t>& order, int& row) {
   TamaJikaSoneki = 0;
@@ -702,6 +704,8 @@ platform::Status TamaNearaiShow(int32_t startRow) {
   platform::Transaction tx;
   int flags = NearaiList(b, 1, order, row);
   NearaiList(b, ((flags & ~1) | 2), order, row);
+  // the costs stand whole under 総額, as wide as the market values beside them
+  TamaGrid.SetColWidth(AitaiPrice, std::max(TamaGrid.ColWidth(AitaiPrice), TamaGrid.ColWidth(Margin)));
   TamaGrid.SetRowCount(std::max(TamaGrid.RowCount(), TamaLastSumRow + 1));
   V.TamaNearaiSonekiAll = b.unrealisedAll;
   if (!b.failure) return b.failure;

@@ -204,7 +204,7 @@ int32_t SayaTamaLegAdd(bool legA, int32_t number, int32_t id, int32_t multiple) 
   TamaRecClear(k);
   TamaRecordType& r = TamaRec(k);
   r.YakujoDate = f.Picker;
-  r.UkewatashiDate = AddTradingDays(f.Picker, 3);
+  r.UkewatashiDate = TamaStockSettleDay(f.Picker);
   r.LineNo = k;
   r.Pstn = id;
   TamaFocusKey = id;
@@ -431,6 +431,11 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
   const SayaLegBoxesType& l = Leg(legA);
   if (DelBlank(l.Kabuka).empty()) {
     ask.Inform(legA ? "銘柄Ａの株価を記入してください。" : "銘柄Ｂの株価を記入してください。");
+    return {};
+  }
+  // a leg at 0, or below (its price label turns the sign round), is no trade the book can hold
+  if (BoxPrice(l.Kabuka) <= 0) {
+    ask.Inform(legA ? "銘柄Ａの株価は 0 より大きくなければなりません。" : "銘柄Ｂの株価は 0 より大きくなければなりません。");
     return {};
   }
   if (!BookOpen()) {

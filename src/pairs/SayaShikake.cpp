@@ -382,9 +382,9 @@ void ShikakePriceEdit(platform::Asker& ask, bool legA) {
   SayaLegBoxesType& l = Leg(legA);
   std::string ans = DelBlank(ask.Input("株価記入", "株価を記入", DelComma(l.Kabuka)));
   if (!ans.empty()) {
-    // letters or a price too large: told, and the box, the pair and the
-    // entry spread keep what they had
-    const platform::Result<int64_t> v = ReadNumber(ans, "株価", -9999999, 9999999, 2);
+    // letters, a price too large or below 0: told, as 記帳 tells it, and the
+    // box, the pair and the entry spread keep what they had
+    const platform::Result<int64_t> v = ReadNumber(ans, "株価", 0, 9999999, 2);
     if (!v) return ask.Warn(v.status().Text(), "株価記入");
   }
   if (!IsNumeric(ans)) ans = NumberInputText(ans);

@@ -144,8 +144,15 @@ TEST(BookAssistTax, DateButtons) {
   p.End = EncodeDay(2022, 9, 5);
   TamaZeimuEndChanged(p);
   EXPECT_EQ(EncodeDay(2022, 9, 30), TamaState.Assist.TamaZeimuTo);
-  EXPECT_EQ(EncodeDay(2021, 1, 1), TamaZeimuPeriodInitial().Start);
-  EXPECT_EQ(EncodeDay(2021, 12, 31), TamaZeimuPeriodInitial().End);
+  // the panel opens on the year of today
+  for (const int32_t today : {EncodeDay(2026, 12, 14), EncodeDay(2027, 1, 1), EncodeDay(2024, 2, 29)}) {
+    platform::SetFixedClock(today);
+    int y = 0, m = 0, d = 0;
+    DecodeDay(today, y, m, d);
+    EXPECT_EQ(EncodeDay(y, 1, 1), TamaZeimuPeriodInitial().Start) << y;
+    EXPECT_EQ(EncodeDay(y, 12, 31), TamaZeimuPeriodInitial().End) << y;
+  }
+  platform::SetClock(nullptr);
 }
 
 TEST(BookAssistTax, ReportButtonsSetTheDisplayFlags) {

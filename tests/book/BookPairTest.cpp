@@ -171,7 +171,8 @@ TEST_F(BookPair, AnOpenPairIsValuedAtTheNewestClosesWithEstimatedInterest) {
   const int buy = RowOfEntry(1), shortSell = RowOfEntry(2);
   ASSERT_GT(buy, openHead);
   ASSERT_GT(shortSell, openHead);
-  EXPECT_EQ("未決裁", At(LinkStatus, buy).substr(At(LinkStatus, buy).size() - 9));
+  EXPECT_EQ("未決裁", At(LinkStatus, buy));  // once, though unlinked and open
+  EXPECT_EQ("未決裁", At(LinkStatus, shortSell));
   // the buy closed at 600 on the newest stored day
   const int v1 = buy + 1;
   EXPECT_EQ("値 洗", At(Margin, v1).substr(3));

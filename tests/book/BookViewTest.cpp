@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BookFixture.h"
+#include "book/Kityo.h"
 #include "book/TamaBookCmd.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
@@ -124,6 +125,13 @@ TEST_F(BookView, PlainLedgerLayoutHidesProvisionsAndWritesTheAccountTotals) {
   EXPECT_EQ("約定日", TamaGrid.Cell(Date, 0));
   EXPECT_EQ(70, TamaGrid.ColWidth(Fund));  // balance columns with the carry-over list
   for (int r = 1; r < TamaGrid.RowCount(); ++r) EXPECT_NE("702", At(Code, r)) << r;
+  // a money entry names no trade kind; a press on its (empty) kind cell still opens it
+  const int deposit = RowOf("100", Code);
+  ASSERT_GT(deposit, 0);
+  EXPECT_EQ("", At(Kind, deposit));
+  EXPECT_EQ("現物買", At(Kind, RowOf("1302", Code)));
+  EXPECT_EQ(TamaRowAction::Entry, TamaRowCommand(Kind, deposit));
+  EXPECT_EQ(100, KityoWork().Code);
   const int sum = RowOf("当期累計");
   ASSERT_GT(sum, 0);
   // cash 1,000,000 - 500,500 + 599,400 - 20,000; realised 99,400 - 500 (the purchase's fee)
@@ -299,10 +307,16 @@ TEST_F(BookValuation, OpenPositionsAreValuedAtTheStoredClosesAndRecordedAsPlanOn
   EXPECT_EQ(460000, Num(At(Holdings, RowOf("一般口座合計"))));
   EXPECT_GT(RowOf("元利計"), sells);
   EXPECT_EQ(RowOf("元利計"), TamaLastSumRow);
-  // the cost of a line split in thousands: 300,000 -> "300" and ",000"
+  // costs whole in the 総額 column, the lines' and the sections'
   const int first = RowOf("1301", Code);
-  EXPECT_EQ("300", At(AitaiDate, first));
-  EXPECT_EQ(",000", At(AitaiPrice, first));
+  EXPECT_EQ("", At(AitaiDate, first));
+  EXPECT_EQ("300,000", At(AitaiPrice, first));
+  EXPECT_EQ("", At(AitaiDate, cash));
+  EXPECT_EQ("340,000", At(AitaiPrice, cash));  // 300,000 + 0 (split) + 40,000
+  EXPECT_EQ("50,000", At(AitaiPrice, buys));
+  // and the column is as wide as the market values' of the same width, so that
+  // a cost of millions is not cut on the screen or the page
+  EXPECT_GE(TamaGrid.ColWidth(AitaiPrice), TamaGrid.ColWidth(Margin));
 
   // plan 1 of 1301 holds its last listed position, plan 2 the one before
   ASSERT_TRUE(MeigaraDataLoad(1301));

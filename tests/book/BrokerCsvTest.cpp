@@ -571,12 +571,18 @@ TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedB
   EXPECT_GT(r.Value().Posted, 0);
 }
 
+// An amount the book cannot hold, or a trade without its price, is refused by
+// its row before anything changes.
 TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAnythingChanges) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       // a deposit of 30 billion yen
       {"2024/04/02,---,入出金,入金,,-,,---,---,---,\"30,000,000,000\",\"30,000,000,000\",振込", "3行目"},
       // a margin dividend of 30 million yen (booked × 100)
       {"2024/04/02,2024/04/02,信用,配当金,極洋水産,1301,特定,---,---,---,\"30,000,000\",---,", "3行目"},
+      // trades without a price: their whole amount would be booked as profit or loss
+      {"2024/04/04,2024/04/02,国内株式,買付,極洋水産,1301,特定,100,---,\"50,500\",---,---,", "単価のない取引"},
+      {"2024/04/04,2024/04/02,国内株式,売却,極洋水産,1301,特定,100,0,---,\"49,500\",---,", "単価のない取引"},
+      {"2024/04/04,2024/04/02,信用,返済売り,極洋水産,1301,特定,100,---,---,\"49,500\",---,", "単価のない取引"},
   };
   const std::string book = ReadAll(TamaFilePath);
   const int32_t count = TamaRecCount;

@@ -386,7 +386,8 @@ TEST_F(BrokerReportPosting, MarginReportPostsLinksSavesAndMovesTheFiles) {
   EXPECT_EQ(500, open.Tesuryo);
   EXPECT_EQ(0x80, open.Origin & 0x80);
   EXPECT_EQ(1, open.Kotei);
-  EXPECT_EQ(AddTradingDays(open.YakujoDate, 3), open.UkewatashiDate);
+  ASSERT_GE(open.YakujoDate, EncodeDay(2019, 7, 16));
+  EXPECT_EQ(AddTradingDays(open.YakujoDate, 2), open.UkewatashiDate);  // two trading days since 2019-07-16
   int32_t sellSlot = 0, coverSlot = 0;
   for (int32_t k = 1; k <= TamaRecCount; ++k) {
     if (TamaRec(k).Kubun == tama::KaraKaiUriUme) sellSlot = k;
@@ -518,7 +519,8 @@ TEST_F(BrokerReportPosting, DividendsAdjustmentsAndCashReachTheLedgerWithTheirSi
   ASSERT_GT(paid, 0);
   ASSERT_GT(recv, 0);
   EXPECT_EQ(TamaRec(div).YakujoDate, TamaRec(div).UkewatashiDate);
-  EXPECT_EQ(AddTradingDays(TamaRec(paid).YakujoDate, 3), TamaRec(paid).UkewatashiDate);
+  ASSERT_GE(TamaRec(paid).YakujoDate, EncodeDay(2019, 7, 16));
+  EXPECT_EQ(AddTradingDays(TamaRec(paid).YakujoDate, 2), TamaRec(paid).UkewatashiDate);
   // the cash report after "【信用取引】" was not read: nothing of 2024-07-01
   for (int32_t k = 1; k <= TamaRecCount; ++k) EXPECT_NE(EncodeDay(2024, 7, 1), TamaRec(k).YakujoDate);
   // "株式" names the moved file from its kind on

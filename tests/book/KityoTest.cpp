@@ -9,6 +9,7 @@
 #include "BookFixture.h"
 #include "app/Navigator.h"
 #include "book/Kityo.h"
+#include "book/KityoOps.h"
 #include "book/TamaPstn.h"
 #include "book/TamaView.h"
 #include "platform/CodePage.h"
@@ -274,7 +275,7 @@ TEST(KityoDates, DefaultDates) {
     KityoWork().Code = 7203;
     KityoDatesDefault(today);
     EXPECT_EQ(today, KityoWork().YakujoDate);
-    EXPECT_EQ(AddTradingDays(today, 3), KityoWork().UkewatashiDate);
+    EXPECT_EQ(Day(2024, 1, 11), KityoWork().UkewatashiDate);  // Tuesday 2024-01-09: two trading days on
   }
   {
     Desk d({{.pstn = 1, .date = Day(2024, 5, 7)}});  // the book's last entry
@@ -284,6 +285,7 @@ TEST(KityoDates, DefaultDates) {
     EXPECT_EQ(Day(2024, 5, 7), KityoWork().YakujoDate);
     // stored: the next new entry takes the stored date
     KityoTradeDateSet(Day(2024, 6, 3));  // as the date box sets it, settlement in step
+    KityoWork().Kabuka = 250000;
     ASSERT_TRUE(KityoToTama());
     Desk::NewEntry();
     KityoDatesDefault(today);
@@ -295,7 +297,7 @@ TEST(KityoDates, DefaultDates) {
     KityoDatesDefault(today);
     EXPECT_EQ(Day(2024, 7, 1), KityoWork().YakujoDate);
   }
-  // settlement: 3 trading days on for a stock, the same day for money and
+  // settlement: 2 trading days on for a stock, the same day for money and
   // kinds from 128; 2050-01-01 is rebuilt, a date in range stays
   Desk d;
   const int32_t fri = Day(2024, 5, 10);
@@ -304,7 +306,7 @@ TEST(KityoDates, DefaultDates) {
     uint8_t kind;
     int32_t settle, want;
   } cases[] = {
-      {7203, 0, 0, Day(2024, 5, 15)},      {7203, 3, Day(2050, 1, 1), Day(2024, 5, 15)},
+      {7203, 0, 0, Day(2024, 5, 14)},      {7203, 3, Day(2050, 1, 1), Day(2024, 5, 14)},
       {400, 0, 0, fri},                    {7203, 128, 0, fri},
       {7203, 129, Day(2050, 1, 1), fri},   {1001, 0, 0, fri},
       {7203, 0, Day(2024, 5, 13), Day(2024, 5, 13)},
@@ -317,6 +319,41 @@ TEST(KityoDates, DefaultDates) {
     KityoWork().UkewatashiDate = c.settle;
     KityoDatesDefault(today);
     EXPECT_EQ(c.want, KityoWork().UkewatashiDate) << c.code << " " << int(c.kind);
+  }
+}
+
+// Listed stocks settle on the second trading day after the trade from
+// 2019-07-16 on, on the third before; money entries, the index and the
+// kinds from 127 on the trade date itself.
+TEST(KityoDates, TheSettlementRuleOfTheTradeDate) {
+  const struct {
+    const char* what;
+    uint16_t code;
+    uint8_t kind;
+    int32_t trade, settle;
+  } cases[] = {
+      {"last trade of the three-day rule; 07-15 海の日", 7203, 0, Day(2019, 7, 12), Day(2019, 7, 18)},
+      {"three days over the holiday", 7203, 2, Day(2019, 7, 11), Day(2019, 7, 17)},
+      {"first trade of the two-day rule", 7203, 0, Day(2019, 7, 16), Day(2019, 7, 18)},
+      {"two days", 7203, 3, Day(2019, 7, 17), Day(2019, 7, 19)},
+      {"year end, the same year", 7203, 2, Day(2026, 12, 28), Day(2026, 12, 30)},
+      {"year end over the new-year closure", 7203, 2, Day(2026, 12, 29), Day(2027, 1, 4)},
+      {"last trading day of the year", 7203, 0, Day(2026, 12, 30), Day(2027, 1, 5)},
+      {"year end under the three-day rule", 7203, 2, Day(2018, 12, 26), Day(2019, 1, 4)},
+      {"over 文化の日", 7203, 0, Day(2026, 11, 2), Day(2026, 11, 5)},
+      {"over 勤労感謝の日", 7203, 2, Day(2026, 11, 20), Day(2026, 11, 25)},
+      {"over golden week", 7203, 1, Day(2025, 5, 2), Day(2025, 5, 8)},
+      {"a margin closing", 7203, 11, Day(2024, 5, 10), Day(2024, 5, 14)},
+      {"a money entry", 100, 0, Day(2026, 12, 29), Day(2026, 12, 29)},
+      {"the index", 1001, 0, Day(2026, 12, 29), Day(2026, 12, 29)},
+      {"a dividend", 7203, 129, Day(2026, 12, 29), Day(2026, 12, 29)},
+      {"a stock split", 7203, 132, Day(2026, 12, 29), Day(2026, 12, 29)},
+  };
+  for (const auto& c : cases) {
+    TamaRecordType r{};
+    r.Code = c.code;
+    r.Kubun = c.kind;
+    EXPECT_EQ(DateToIso(c.settle), DateToIso(KityoSettleDateOf(r, c.trade))) << c.what;
   }
 }
 
@@ -393,7 +430,8 @@ TEST(KityoLinks, ASharesAnswerAndAQuickKindLeaveNoOneSidedLink) {
 }
 
 TEST(KityoPair, PairNumbers) {
-  Desk d({{.pstn = 1}, {.pstn = 2}, {.pstn = 3}});
+  // entry 2 is stored again at the end: a purchase with its price
+  Desk d({{.pstn = 1}, {.pstn = 2, .kabuka = 50000, .kabusu = 100}, {.pstn = 3}});
   TamaRec(1).SayaNo = 0;
   TamaRec(2).SayaNo = 24001;
   // no number before: only W gets one, however many entries hold 0
@@ -484,6 +522,59 @@ TEST(KityoStore, RefusalsWriteNothing) {
   EXPECT_EQ(TamaRecMax, TamaRecCount);
   EXPECT_EQ(before, ReadAll(TamaFilePath));
   EXPECT_EQ(0, d.gridDraws);
+}
+
+// A trade at price 0 (an emptied price box) would book its whole amount as
+// profit or loss: the store refuses it, as does a split, which stores both
+// parts, and nothing is written. A stock split, a deposit of shares, a
+// money entry and a dividend adjustment may go without one.
+TEST(KityoStore, ATradeAtPriceZeroIsRefusedAndNothingIsWritten) {
+  Desk d({{.pstn = 1, .code = 7203, .kind = 0, .date = Day(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
+  const std::string before = ReadAll(TamaFilePath);
+  auto unchanged = [&](const platform::Status& st, const std::string& what) {
+    EXPECT_FALSE(st) << what;
+    EXPECT_NE(std::string::npos, st.Message().find("株価が 0 です")) << what << ": " << st.Text();
+    EXPECT_NE(std::string::npos, st.Message().find("記帳しませんでした")) << what;
+    EXPECT_EQ(1, TamaRecCount) << what;
+    EXPECT_EQ(before, ReadAll(TamaFilePath)) << what;
+  };
+  for (const uint8_t kind : {0, 1, 2, 3, 4, 5, 6, 9, 11, 33}) {
+    Desk::NewEntry();
+    TamaRecordType& w = KityoWork();
+    w.Code = 7203;
+    w.Kubun = kind;
+    w.YakujoDate = Day(2024, 5, 2);
+    w.Kabusu = 100;
+    unchanged(KityoToTama(), "kind " + std::to_string(kind));
+  }
+  // a stored trade whose price box is emptied on correction
+  Desk::Open(1);
+  ASSERT_TRUE(KityoPriceAnswer(""));
+  unchanged(KityoToTama(), "emptied on correction");
+  // a new trade split before it is stored
+  Desk::NewEntry();
+  KityoWork().Code = 7203;
+  KityoWork().YakujoDate = Day(2024, 5, 2);
+  KityoWork().Kabusu = 100;
+  unchanged(KityoSplit(40), "split");
+  EXPECT_EQ(0, d.gridDraws);
+
+  // entries that may have no price are stored
+  const struct {
+    uint16_t code;
+    uint8_t kind;
+  } free[] = {{7203, 132}, {7203, 128}, {7203, 133}, {100, 0}};
+  for (const auto& c : free) {
+    Desk::NewEntry();
+    KityoWork().Code = c.code;
+    KityoWork().Kubun = c.kind;
+    KityoWork().YakujoDate = Day(2024, 5, 2);
+    KityoWork().Kabusu = c.code > 1000 ? 100 : 0;
+    const platform::Status st = KityoToTama();
+    EXPECT_TRUE(st) << c.code << " " << int(c.kind) << " " << st.Text();
+  }
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(5, TamaRecCount);
 }
 
 TEST(KityoStep, NextAndPreviousFollowTheGridAndDropUnstoredChanges) {

@@ -103,6 +103,8 @@ TEST(TamaCsv, ExportThenImportGivesTheSameFieldsNewIdsAndRebuiltLinks) {
     EXPECT_EQ(0, std::memcmp(&a.Tesuryo, &b.Tesuryo, 4 * sizeof(int32_t)));
     EXPECT_EQ(a.JotoTax, b.JotoTax);
     EXPECT_EQ(a.TorihikiTax, b.TorihikiTax);
+    // the file carries no settlement date: each entry settles by the rule of its trade date
+    EXPECT_EQ(DateToIso(b.Code > 1001 ? AddTradingDays(b.YakujoDate, 2) : b.YakujoDate), DateToIso(b.UkewatashiDate));
   }
   // one count on both sides: what each sale takes from the purchase
   auto links = [](int k) {

@@ -159,7 +159,7 @@ TEST(SayaTamaPost, EntryFields) {
   EXPECT_EQ(7203, a.Code);
   EXPECT_EQ(0, a.Kubun);
   EXPECT_EQ(date, a.YakujoDate);
-  EXPECT_EQ(AddTradingDays(date, 3), a.UkewatashiDate);
+  EXPECT_EQ(EncodeDay(2024, 5, 13), a.UkewatashiDate);  // Thursday: Friday and Monday
   EXPECT_EQ(300000, a.Kabuka);
   EXPECT_EQ(200, a.Kabusu);
   EXPECT_EQ(2, a.SayaUnit);
@@ -183,6 +183,14 @@ TEST(SayaTamaPost, RefusalsPostNothing) {
   ShikakeFace.B.Kabuka.clear();
   ASSERT_TRUE(SayaTamaPost(ask, false));
   EXPECT_TRUE(d.Saw("銘柄Ｂの株価を記入してください。"));
+  // a leg priced 0, or below 0 (its price label turns the sign round), is no trade to book
+  ShikakeFace.A.Kubun = "現物買";
+  for (const char* price : {"0", "-3,000"}) {
+    d.Clear();
+    ShikakeFace.A.Kabuka = price;
+    ASSERT_TRUE(SayaTamaPost(ask, true));
+    EXPECT_TRUE(d.Saw("銘柄Ａの株価は 0 より大きくなければなりません。")) << price;
+  }
   EXPECT_EQ(0, TamaRecCount);
   EXPECT_EQ(0, SayaListTable[1].TamaNo);
 }

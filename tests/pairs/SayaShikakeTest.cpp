@@ -109,8 +109,9 @@ TEST(SayaShikakeForm, APriceForShownLegAOfASwappedPairLandsInTheBField) {
   EXPECT_EQ("8,120", ShikakeFace.A.Kabuka);
 }
 
-// A price box given letters or a price too large says so with its range; the
-// box, the pair's price and the entry spread keep what they had.
+// A price box given letters, a price too large or a negative price says so
+// with its range, as 記帳 does; the box, the pair's price and the entry
+// spread keep what they had.
 TEST(SayaShikakeForm, APriceThatIsNoNumberInRangeIsRefusedAndChangesNothing) {
   ShikakeFixture f({Pair(7203, 9984, 0)});
   ScriptedDialogs d;
@@ -121,10 +122,10 @@ TEST(SayaShikakeForm, APriceThatIsNoNumberInRangeIsRefusedAndChangesNothing) {
   ShikakePriceEdit(ask, true);
   ASSERT_EQ(730400, SayaListTable[1].ShikakeKabukaA);
   const auto face = ShikakeFace;
-  for (const char* typed : {"abc", "99999999"}) {
+  for (const char* typed : {"abc", "99999999", "-500", "－５００"}) {
     d.Input(typed);
     ShikakePriceEdit(ask, true);
-    EXPECT_TRUE(d.Saw("株価は -9,999,999～9,999,999 の範囲")) << typed;
+    EXPECT_TRUE(d.Saw("株価は 0～9,999,999 の範囲")) << typed;
     EXPECT_EQ(face.A.Kabuka, ShikakeFace.A.Kabuka) << typed;
     EXPECT_EQ(face.A.UnitKingaku, ShikakeFace.A.UnitKingaku) << typed;
     EXPECT_EQ(face.Saya, ShikakeFace.Saya) << typed;

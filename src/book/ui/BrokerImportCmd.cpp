@@ -143,6 +143,9 @@ void BrokerCsvReadClick() {
     return;
   }
   const BrokerCsvOutcome& out = r.Value();
+  // stopped after the backup was written: it went again, or the user is told where it is
+  if (out.Stopped && !out.BackupPath.empty())
+    platform::ShowWarning("読込を中止しました。\n読込前の玉帳の退避先：" + out.BackupPath, BrokerCsvCaption);
   if (out.Stopped || out.Declined) return;
   if (out.NoTrades) {
     platform::ShowMessage("CSVファイルに取引が見つかりませんでした。\n玉帳は変更していません。\n" + *path,

@@ -585,13 +585,21 @@ void TKityoForm::CodeEditMouseUp() {
   ConameEdit->setEditText(Q(KityoWork().Name.Get()));
   VolEdit->setText(Q(vol));
   CodeEdit->setText(QString::number(*code));
+  SettleDateShow();
   if (wasMoney) Disp();
+}
+
+// The settlement date box after W's settlement date followed a change.
+void TKityoForm::SettleDateShow() {
+  const QSignalBlocker block(DateTimePicker2);
+  DateTimePicker2->setDate(DateOf(KityoWork().UkewatashiDate));
 }
 
 void TKityoForm::ConameEditChange(const QString& text) {
   std::string code = S(CodeEdit->text());
   const bool money = KityoNameChange(S(text), code);
   CodeEdit->setText(Q(code));
+  SettleDateShow();
   if (money) {
     const QSignalBlocker block(ConameEdit);
     FundDisp();
@@ -606,7 +614,7 @@ void TKityoForm::ConameEditDblClick() {
 }
 
 void TKityoForm::KubunEditCombChange() {
-  KityoWork().Kubun = 0;
+  KityoKindSet(0);
   const std::string group = S(KubunEditComb->currentText());
   const bool shinyo = group == KityoShinyo;
   {
@@ -635,7 +643,7 @@ void TKityoForm::KubunEditCombChange() {
 
 void TKityoForm::BaiBaiEditChange() {
   const KityoKindChoice c = KityoBaiBaiChoose(S(KubunEditComb->currentText()), S(BaiBaiEdit->currentText()));
-  KityoWork().Kubun = c.Kind;
+  KityoKindSet(c.Kind);
   if (c.Group != S(KubunEditComb->currentText())) {
     const QSignalBlocker block(KubunEditComb);
     KubunEditComb->setCurrentText(Q(c.Group));
@@ -671,6 +679,7 @@ void TKityoForm::MoneyButton(int32_t code) {
   const QSignalBlocker block(ConameEdit);
   ConameEdit->setEditText(Q(KityoWork().Name.Get()));
   CodeEdit->setText(QString::number(code));
+  SettleDateShow();
 }
 
 void TKityoForm::KabukaEditMouseUp() {

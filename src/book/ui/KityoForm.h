@@ -106,6 +106,7 @@ class TKityoForm : public QWidget {
   void FundDisp();
   void StockDisp();
   void PackRow(QWidget* panel, const std::vector<std::pair<QPushButton*, int>>& buttons, int height);
+  void SettleDateShow();
   // clicks on the read-only boxes
   void CodeEditMouseUp();
   void ConameEditChange(const QString& text);

@@ -123,7 +123,8 @@ const KeyBind kKeys[] = {
     {platform::VK_F8, 0, "MeigaraJun"},         {platform::VK_F9, 0, "AddLine"},
     {platform::VK_F10, 0, "TamaPrintSettei"},   {platform::VK_F11, 0, "TamaPrintAll"},
     {platform::VK_F11, platform::ssShift, "TamaPrintLastPage"}, {platform::VK_F11, platform::ssCtrl, "MenuNearaiPrint"},
-    {platform::VK_DELETE, 0, "TamaLineDelete"}, {platform::VK_F12, 0, "TamaHelp"},
+    {platform::VK_ESCAPE, 0, "TamaExit"},       {platform::VK_DELETE, 0, "TamaLineDelete"},
+    {platform::VK_F12, 0, "TamaHelp"},
     {platform::VK_F12, platform::ssShift, "TextWrite"},
 };
 
@@ -590,6 +591,9 @@ void TTamaForm::TamaChoClose() {
   platform::ReportStatus(SayaTeisuSave(), "玉帳");
   if (!TeisuFilePath.empty()) platform::ReportStatus(TeisuSave(TeisuFilePath), "玉帳");
   if (FormExists(TamaAssistForm)) TamaAssistForm->Release();
+  // the entry window goes with the book, as its own Esc leaves it (the
+  // entry not stored is dropped)
+  if (FormExists(KityoForm)) KityoForm->Esc1Click();
   hide();
   deleteLater();
   TamaForm = nullptr;
@@ -836,10 +840,13 @@ void TTamaForm::TamaGridMouseDown(int col, int row) {
     case TamaRowAction::Entry:
       nav::Open(nav::KityoDisp, tell);
       return;
-    case TamaRowAction::SpreadChart:
-      // a pair no list holds any more opens nothing
-      if (nav::Ready(nav::SayaListOpen, tell)) (void)TamaSpreadChartOpen(TamaPairNoOfRow(row));
+    case TamaRowAction::SpreadChart: {
+      // a pair no list holds opens nothing: the user is told where it would have to be
+      const int32_t no = TamaPairNoOfRow(row);
+      if (no != 0 && TamaSpreadListOf(no).empty()) return Tell(TamaSpreadMissingText(no));
+      if (nav::Ready(nav::SayaListOpen, tell)) (void)TamaSpreadChartOpen(no);
       return;
+    }
     case TamaRowAction::BalancePanel:
       TamaAssistFormGet()->ZandakaShow(TamaCurLine);
       return;

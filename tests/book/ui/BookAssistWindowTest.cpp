@@ -26,6 +26,7 @@
 #include "frame/ui/Velmora.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaChartRegister.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/ui/TextGridView.h"
 #include "store/ListIO.h"
@@ -215,7 +216,7 @@ TEST_F(BookAssistWindow, EachPanelFromItsCommand) {
   Click(TamaAssistForm, "ButtonStartNextYear");
   Click(TamaAssistForm, "ButtonTaxSinkokuDocumnt");
   EXPECT_EQ(1, got);
-  EXPECT_EQ(EncodeDay(2022, 1, 1), TamaAssistState.TamaZeimuFrom);
+  EXPECT_EQ(EncodeDay(YearOf(platform::Today()) + 1, 1, 1), TamaAssistState.TamaZeimuFrom);  // opened on this year
   EXPECT_EQ(0x60, TamaDispMode & 0x60);
   nav::Unregister(nav::TamaZeimuSinkokuDisp);
 }
@@ -353,6 +354,10 @@ TEST_F(BookAssistWindow, APairNumberOpensTheSpreadChartOnThatPair) {
     Press(SayaNo, row);
     EXPECT_FALSE(dialogs_.Saw(nav::NotAvailableText)) << c.what;
     if (c.list.empty()) {
+      // told which pair, and where it would have to be
+      EXPECT_TRUE(dialogs_.Saw("鞘番号 24-001 の鞘は")) << c.what;
+      EXPECT_TRUE(dialogs_.Saw("鞘保有.TRY")) << c.what;
+      EXPECT_TRUE(dialogs_.Saw("鞘保有へ登録")) << c.what;
       EXPECT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath) << c.what;
       EXPECT_EQ(0, CurSayaIndex) << c.what;
       EXPECT_EQ(OpenerTag::Title, TamaCallerName) << c.what;
@@ -363,6 +368,64 @@ TEST_F(BookAssistWindow, APairNumberOpensTheSpreadChartOnThatPair) {
     EXPECT_EQ(24001, SayaListTable[CurSayaIndex].TamaNo) << c.what;
     EXPECT_EQ(OpenerTag::TamaCho, TamaCallerName) << c.what;  // the chart's Esc comes back here
   }
+}
+
+// A pair whose two legs are both open: each leg says "未決裁" once, and the
+// 検算 box gives the pair its running-total row in the open section too.
+TEST_F(BookAssistWindow, AnOpenPairSaysUnsettledOnceAndGetsItsRunningTotal) {
+  WriteBook(BookPath(1), Header(3, TamaBookFormatDate, 45000, "玉帳List"),
+            {Make({.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 5), .kabuka = 2000000, .name = "鞘取元金"}),
+             Make({.pstn = 2, .code = 1301, .kind = 0, .date = EncodeDay(2024, 6, 3), .kabuka = 50000,
+                   .kabusu = 1000, .t = 500, .name = "極洋水産"}),
+             Make({.pstn = 3, .code = 1302, .kind = 3, .date = EncodeDay(2024, 6, 3), .kabuka = 40000,
+                   .kabusu = 1000, .t = 400, .name = "東和水産"})});
+  {
+    ASSERT_TRUE(TamaLoad());
+    TamaRec(2).SayaNo = TamaRec(3).SayaNo = 24002;
+    ASSERT_TRUE(TamaSave());
+  }
+  SayaTamaMode = 1;
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  auto rowOf = [](const char* id) {
+    for (int r = 1; r < TamaGrid.RowCount(); ++r)
+      if (Trim(TamaGrid.Cell(Pstn, r)) == id && !Trim(TamaGrid.Cell(Kind, r)).empty()) return r;
+    return 0;
+  };
+  for (const char* id : {"2", "3"}) {
+    const int r = rowOf(id);
+    ASSERT_GT(r, 0) << id;
+    EXPECT_EQ("未決裁", Trim(TamaGrid.Cell(LinkStatus, r))) << id;
+  }
+  auto count = [](const char* label) {
+    int n = 0;
+    for (int r = 1; r < TamaGrid.RowCount(); ++r) n += Trim(TamaGrid.Cell(Margin, r)) == label;
+    return n;
+  };
+  ASSERT_EQ(1, count("損益合計"));
+  EXPECT_EQ(0, count("累計損益"));
+  auto* box = TamaForm->findChild<QCheckBox*>("CheckBoxKenZanDisp");
+  ASSERT_NE(nullptr, box);
+  box->click();
+  QApplication::processEvents();
+  EXPECT_EQ(1, count("累計損益"));
+  // and the window shows it where the pair is
+  int shown = 0;
+  for (int r = 1; r < TamaGrid.RowCount(); ++r)
+    if (Trim(TamaGrid.Cell(Margin, r)) == "累計損益") shown = r;
+  EXPECT_FALSE(TamaForm->TamaGridView->CellRect(Margin, shown).isEmpty()) << shown;
+  Shot(TamaForm, "book_pair_open_running_totals");
+}
+
+// The tax panel opens on the current year.
+TEST_F(BookAssistWindow, TheTaxPanelOpensOnTheCurrentYear) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  ASSERT_TRUE(TamaForm->Run("TaxHandling"));
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaAssistForm);
+  EXPECT_EQ(QDate(2024, 1, 1), TamaAssistForm->DateTimePickerStartDate->date());
+  EXPECT_EQ(QDate(2024, 12, 31), TamaAssistForm->DateTimePickerEndDate->date());
 }
 
 // 検算表示: a running-total row after each pair of the pair book, and away again.

@@ -3,6 +3,7 @@
 // stock opening its chart, and the way back to each opener.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -407,6 +408,34 @@ TEST_F(BookWindow, TheEntryWindowTakesTheKeyboardAndEscGivesItBack) {
   EXPECT_TRUE(KityoForm.isNull());
   ASSERT_TRUE(TamaForm);
   EXPECT_EQ(TamaForm.data(), QApplication::activeWindow());
+}
+
+// Esc does what the menu item 終了Esc says: the book closes, an entry window
+// beside it closes with it, and the window it was opened from comes back with
+// the keyboard.
+TEST_F(BookWindow, EscLeavesTheBookAsItsMenuItemSays) {
+  RegisterKityoWindows();
+  new TVelmoraForm;
+  ASSERT_TRUE(platform::WriteWholeFile(DataFolder + "株日_9.DAY", std::string(24, '\1')));
+  VelmoraForm->TamaDisp->trigger();
+  QApplication::processEvents();
+  // the title window gave way to the book, as the event loop would have it
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(VelmoraForm.isNull());
+  ASSERT_TRUE(TamaForm);
+  EXPECT_EQ("終了Esc", TamaForm->findChild<QAction*>("TamaExit")->text().toStdString());
+  Key(platform::VK_F9);
+  ASSERT_TRUE(KityoForm);
+  TamaForm->activateWindow();
+  QApplication::processEvents();
+  QTest::keyClick(TamaForm->TamaGridView, Qt::Key_Escape);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(TamaForm.isNull());
+  EXPECT_TRUE(KityoForm.isNull());
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  EXPECT_EQ(VelmoraForm.data(), QApplication::activeWindow());
 }
 
 // F12 is the help the menu names; Shift+F12 still writes the text file.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "frame/ui/Velmora.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -196,6 +198,90 @@ TEST_F(BrokerImportWindow, EntriesAreRemovedOnlyWhenTheUserSaysSo) {
   const std::string backup = FolderOf(TamaFilePath) + "退避/" + BareFileName(TamaFilePath) + "20240701.TAM";
   EXPECT_NE(std::string::npos, end.text.find("読込前の玉帳の退避先：" + backup)) << end.text;
   EXPECT_EQ(book, ReadAll(backup));
+}
+
+// Bytes a broken-off save writes into the files: past the book's header into
+// its entries (records of 248 bytes), short of the whole book, so that the
+// book file is left changed.
+constexpr int64_t kTornAfter = 600;
+
+// The user answers the question, then presses Esc while the import runs.
+struct EscAfterTheAnswer : velmora_test::ScriptedDialogs {
+  platform::DialogResult ConfirmYesNo(const std::string& text, const std::string& caption,
+                                      platform::DialogPos pos) override {
+    const platform::DialogResult r = ScriptedDialogs::ConfirmYesNo(text, caption, pos);
+    QCoreApplication::postEvent(TamaForm.data(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    return r;
+  }
+};
+
+// The backup is written after the question. When the import then stops (Esc)
+// or its save fails with the book as it was, the backup is removed; when the
+// book may have changed, the message names where the backup is.
+TEST_F(BrokerImportWindow, AStopOrAFailedSaveAfterTheQuestionLeavesNoBackupUnaccountedFor) {
+  FiveEntries();
+  const std::string book = ReadAll(TamaFilePath);
+  const std::string path = Copy("broker_trades.csv", "trades.csv");
+  const std::string taihi = FolderOf(TamaFilePath) + "退避";
+  auto backups = [&] { return platform::FindFiles(taihi, "*"); };
+  {
+    EscAfterTheAnswer esc;
+    esc.File(path).Yes();
+    Menu("BrokerTradeRead");
+    EXPECT_TRUE(esc.Saw("玉帳の 24/04/01 以降の記帳 4 件を削除し"));
+    EXPECT_EQ(book, ReadAll(TamaFilePath));
+    EXPECT_EQ(5, TamaRecCount);
+    EXPECT_TRUE(platform::FileExists(path));
+    EXPECT_EQ(std::vector<std::string>{}, backups());
+  }
+  platform::SetDialogService(&dialogs_);
+
+  // the save fails and is rolled back: the book as it was, the backup gone
+  dialogs_.Clear();
+  dialogs_.File(path).Yes();
+  platform::FailNextCommitApplyAfter(10);
+  Menu("BrokerTradeRead");
+  platform::ResetJournalState();
+  ASSERT_FALSE(dialogs_.Shown().empty());
+  const velmora_test::ShownDialog failed = dialogs_.Shown().back();
+  EXPECT_EQ("warning", failed.kind);
+  EXPECT_NE(std::string::npos, failed.text.find("玉帳は変更していません")) << failed.text;
+  EXPECT_EQ(book, ReadAll(TamaFilePath));
+  EXPECT_TRUE(platform::FileExists(path));
+  EXPECT_EQ(std::vector<std::string>{}, backups());
+
+  // the save breaks off part way. Where it falls in the book depends on the
+  // files the commit writes before it, so the break moves on until the book
+  // file is left changed: then the backup stays, and the message names it.
+  bool tornBook = false;
+  for (int64_t after = kTornAfter; after <= (1 << 20) && !tornBook; after *= 2) {
+    FiveEntries();
+    ASSERT_EQ(book, ReadAll(TamaFilePath));
+    dialogs_.Clear();
+    dialogs_.File(path).Yes();
+    platform::FailNextCommitApplyAfter(after, true);
+    Menu("BrokerTradeRead");
+    platform::ResetJournalState();
+    ASSERT_FALSE(dialogs_.Shown().empty()) << after;
+    const velmora_test::ShownDialog shown = dialogs_.Shown().back();
+    ASSERT_EQ("warning", shown.kind) << after << ": " << shown.text;  // never reported done
+    if (ReadAll(TamaFilePath) == book) {
+      // broken off before the book: as it was, and no backup left
+      EXPECT_NE(std::string::npos, shown.text.find("玉帳は変更していません")) << shown.text;
+      EXPECT_EQ(std::vector<std::string>{}, backups()) << after;
+      continue;
+    }
+    tornBook = true;
+    const std::string says = "読込前の玉帳の退避先：";
+    const size_t at = shown.text.find(says);
+    ASSERT_NE(std::string::npos, at) << shown.text;
+    std::string backup = shown.text.substr(at + says.size());
+    backup = backup.substr(0, backup.find_first_of("\r\n"));
+    EXPECT_EQ(0u, backup.rfind(taihi + "/", 0)) << backup;
+    EXPECT_EQ(book, ReadAll(backup));
+    EXPECT_EQ(std::vector<std::string>{StripFolder(backup)}, backups());
+  }
+  EXPECT_TRUE(tornBook);
 }
 
 TEST_F(BrokerImportWindow, TheCheckWindowsViewsAndButtons) {

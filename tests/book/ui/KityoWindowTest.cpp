@@ -240,7 +240,7 @@ TEST_F(KityoWindow, TheSettlementDateFollowsEveryChangeOfTheTradeDate) {
     F7(1);
     QDateEdit* d = F()->DateTimePicker1;
     c.change(d);
-    const int32_t settle = c.code > 999 ? AddTradingDays(c.trade, 3) : c.trade;
+    const int32_t settle = c.code > 999 ? AddTradingDays(c.trade, 2) : c.trade;
     EXPECT_EQ(QDate(1899, 12, 30).addDays(settle), F()->DateTimePicker2->date()) << c.how;
     QTest::keyClick(d, Qt::Key_Return);  // Enter, still in the date box
     ASSERT_TRUE(TamaLoad());
@@ -248,6 +248,208 @@ TEST_F(KityoWindow, TheSettlementDateFollowsEveryChangeOfTheTradeDate) {
     EXPECT_EQ(settle, TamaRec(1).UkewatashiDate) << c.how;
     delete KityoForm.data();
   }
+}
+
+// However an entry becomes a stock entry (a code typed on the date offered,
+// on a money entry's date or over a money name, a kind changed, a date
+// changed), the stored entry settles by the rule of its trade date: two
+// trading days on from 2019-07-16, three before; a dividend the same day.
+TEST_F(KityoWindow, ANewStockEntrySettlesByTheRuleHoweverItBecameOne) {
+  struct Road {
+    const char* how;
+    E last;  // the book's last entry, whose date is offered
+    std::function<void(ScriptedDialogs&)> make;
+    int32_t trade, settle;
+  };
+  auto code = [this](ScriptedDialogs& d) {
+    d.Input("7203").Input("500");
+    Click(F()->CodeEdit);
+    Click(F()->KabukaEdit);
+  };
+  auto group = [this](const char* g, const char* word) {
+    F()->KubunEditComb->setCurrentText(QString::fromUtf8(g));
+    emit F()->KubunEditComb->activated(F()->KubunEditComb->currentIndex());
+    if (!word) return;
+    F()->BaiBaiEdit->setCurrentText(QString::fromUtf8(word));
+    emit F()->BaiBaiEdit->activated(F()->BaiBaiEdit->currentIndex());
+  };
+  const E stock{.pstn = 1, .code = 7203, .date = EncodeDay(2026, 12, 8), .kabuka = 50000, .kabusu = 100};
+  const E money{.pstn = 1, .code = 100, .date = EncodeDay(2026, 10, 1), .kabuka = 20000000, .name = "元金元入"};
+  const Road roads[] = {
+      {"code typed, the offered date kept", stock, code, EncodeDay(2026, 12, 8), EncodeDay(2026, 12, 10)},
+      {"code typed on a money entry's date", money, code, EncodeDay(2026, 10, 1), EncodeDay(2026, 10, 5)},
+      {"code typed over a money name", stock,
+       [&](ScriptedDialogs& d) {
+         F()->ConameEdit->setEditText(QString::fromUtf8("元金元入"));
+         emit F()->ConameEdit->lineEdit()->textEdited(F()->ConameEdit->currentText());
+         ASSERT_EQ(100, KityoWork().Code);
+         code(d);
+       },
+       EncodeDay(2026, 12, 8), EncodeDay(2026, 12, 10)},
+      {"kind changed from a dividend to a purchase", stock,
+       [&](ScriptedDialogs& d) {
+         code(d);
+         group("信用", "配当");
+         ASSERT_EQ(129, KityoWork().Kubun);
+         group("現物", nullptr);
+         ASSERT_EQ(0, KityoWork().Kubun);
+       },
+       EncodeDay(2026, 12, 8), EncodeDay(2026, 12, 10)},
+      {"kind changed to a dividend", stock,
+       [&](ScriptedDialogs& d) {
+         code(d);
+         group("信用", "配当");
+       },
+       EncodeDay(2026, 12, 8), EncodeDay(2026, 12, 8)},
+      {"date changed, over the year end", stock,
+       [&](ScriptedDialogs& d) {
+         code(d);
+         SetTradeDate(2026, 12, 29);
+       },
+       EncodeDay(2026, 12, 29), EncodeDay(2027, 1, 4)},
+      {"date changed to the three-day rule", stock,
+       [&](ScriptedDialogs& d) {
+         code(d);
+         SetTradeDate(2019, 7, 12);
+       },
+       EncodeDay(2019, 7, 12), EncodeDay(2019, 7, 18)},
+      {"date changed before the code is typed", money,
+       [&](ScriptedDialogs& d) {
+         SetTradeDate(2026, 11, 20);
+         code(d);
+       },
+       EncodeDay(2026, 11, 20), EncodeDay(2026, 11, 25)},
+  };
+  for (const Road& r : roads) {
+    KityoLastDate = 0;
+    BookOf({r.last});
+    F9();
+    {
+      ScriptedDialogs dialogs;
+      r.make(dialogs);
+      Key(Qt::Key_Return);
+      EXPECT_FALSE(dialogs.Saw("記帳しませんでした")) << r.how;
+    }
+    // the stored entry, as the book file gives it back
+    ASSERT_TRUE(TamaLoad());
+    ASSERT_EQ(2, TamaRecCount) << r.how;
+    const TamaRecordType& e = TamaRec(TamaRec(1).Pstn == 1 ? 2 : 1);
+    EXPECT_EQ(DateToIso(r.trade), DateToIso(e.YakujoDate)) << r.how;
+    EXPECT_EQ(DateToIso(r.settle), DateToIso(e.UkewatashiDate)) << r.how;
+    delete KityoForm.data();
+  }
+}
+
+// The next new entry is offered the date just stored and settles by its rule;
+// a settlement date the user set stays when the code comes afterwards, and a
+// stored entry keeps the one it was stored with.
+TEST_F(KityoWindow, TheNextEntrySettlesByTheRuleAndDatesOfTheirOwnStay) {
+  KityoLastDate = 0;
+  BookOf({{.pstn = 1, .code = 7203, .date = EncodeDay(2026, 12, 8), .kabuka = 50000, .kabusu = 100}});
+  F9();
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Input("7203").Input("510").Input("7203").Input("520");
+    Click(F()->CodeEdit);
+    Click(F()->KabukaEdit);
+    SetTradeDate(2026, 12, 28);
+    Key(Qt::Key_Return);
+    // the book window's F9 again: the date just stored is offered
+    F9();
+    EXPECT_EQ(QDate(2026, 12, 28), F()->DateTimePicker1->date());
+    Click(F()->CodeEdit);
+    Click(F()->KabukaEdit);
+    EXPECT_EQ(QDate(2026, 12, 30), F()->DateTimePicker2->date());
+    Key(Qt::Key_Return);
+  }
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_EQ(3, TamaRecCount);
+  for (int32_t k = 1; k <= 3; ++k) {
+    if (TamaRec(k).Pstn == 1) continue;
+    EXPECT_EQ(EncodeDay(2026, 12, 28), TamaRec(k).YakujoDate) << k;
+    EXPECT_EQ(EncodeDay(2026, 12, 30), TamaRec(k).UkewatashiDate) << k;
+  }
+
+  // a settlement date of the user's own, set before the code
+  F9();
+  {
+    ScriptedDialogs dialogs;
+    F()->DateTimePicker2->setDate(QDate(2027, 1, 6));
+    dialogs.Input("7203").Input("530");
+    Click(F()->CodeEdit);
+    Click(F()->KabukaEdit);
+    EXPECT_EQ(QDate(2027, 1, 6), F()->DateTimePicker2->date());
+    Key(Qt::Key_Return);
+  }
+  ASSERT_TRUE(TamaLoad());
+  ASSERT_EQ(4, TamaRecCount);
+  ASSERT_NE(0, Slot(4));
+  EXPECT_EQ(EncodeDay(2027, 1, 6), TamaRec(Slot(4)).UkewatashiDate);
+
+  // a stored entry of the three-day days keeps its date when corrected
+  delete KityoForm.data();
+  const int32_t trade = EncodeDay(2024, 5, 10);
+  BookOf({{.pstn = 1, .code = 7203, .date = trade, .kabuka = 50000, .kabusu = 100}});
+  TamaRec(1).UkewatashiDate = AddTradingDays(trade, 3);
+  ASSERT_TRUE(TamaSave());
+  F7(1);
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Input("7203").Input("600");
+    Click(F()->CodeEdit);
+    Click(F()->KabukaEdit);
+    F()->BaiBaiEdit->setCurrentText(QString::fromUtf8("売決裁"));
+    emit F()->BaiBaiEdit->activated(F()->BaiBaiEdit->currentIndex());
+    Key(Qt::Key_Return);
+  }
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(60000, TamaRec(1).Kabuka);
+  EXPECT_EQ(2, TamaRec(1).Kubun);
+  EXPECT_EQ(AddTradingDays(trade, 3), TamaRec(1).UkewatashiDate);
+}
+
+// A trade whose price box was emptied is refused with a word of why; the book
+// file stays as it was and the window keeps the entry to be completed.
+TEST_F(KityoWindow, ATradeAtPriceZeroIsRefusedAndTheBookStaysAsItWas) {
+  BookOf({{.pstn = 1, .code = 7203, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
+  const std::string before = ReadAll(TamaFilePath);
+  const struct {
+    const char* how;
+    std::function<void()> kind;
+  } cases[] = {
+      {"現買", [] {}},
+      {"現売", [this] { Click(F()->ButtonGenUri); }},
+      {"信買", [this] { Click(F()->ButtonSinKai); }},
+      {"信売", [this] { Click(F()->ButtonSinUri); }},
+  };
+  for (const auto& c : cases) {
+    F9();
+    ScriptedDialogs dialogs;
+    dialogs.Input("7203").Input("");
+    Click(F()->CodeEdit);
+    c.kind();
+    Click(F()->KabukaEdit);  // the price box emptied
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.Saw("株価が 0 です")) << c.how;
+    EXPECT_TRUE(dialogs.Saw("記帳しませんでした")) << c.how;
+    EXPECT_EQ(before, ReadAll(TamaFilePath)) << c.how;
+    EXPECT_EQ(1, TamaRecCount) << c.how;
+    ASSERT_TRUE(F()) << c.how;
+    EXPECT_TRUE(KityoIsNew()) << c.how;
+    delete KityoForm.data();
+  }
+  // a stored trade emptied of its price
+  F7(1);
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Input("");
+    Click(F()->KabukaEdit);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.Saw("株価が 0 です"));
+  }
+  EXPECT_EQ(before, ReadAll(TamaFilePath));
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(50000, TamaRec(1).Kabuka);
 }
 
 TEST_F(KityoWindow, ASettlementDateBeforeTheTradeDateIsRefused) {
