@@ -95,8 +95,9 @@ TEST_F(PageImageTest, FrameRulingCandleAndDateLineAtTheirPlaces) {
   EXPECT_GE(Count(xd, ChartTop + 200, xd + 1, ChartTop + 400, dateColour), 30);
 }
 
-// After a fall the parabolic's stops stand far above the page's prices:
-// they end at the frame's top and nothing of them reaches the heading.
+// After a fall the parabolic's first stops stand far above the page's
+// prices: they end at the frame's top and nothing of them reaches the
+// heading; the later ones come down into the frame.
 TEST_F(PageImageTest, LinesAboveThePagesPricesStayInsideTheFrame) {
   Image(2480, 3508, 300);
   TeisuRec.ZenGamenFlags = 0;
@@ -109,7 +110,7 @@ TEST_F(PageImageTest, LinesAboveThePagesPricesStayInsideTheFrame) {
   TeisuRec.ParabolicStep = 20;
   TeisuRec.ParabolicLimit = 20;
   OverlayFlags = 0;
-  MakeBars(1000, [](int32_t i) { return i <= 960 ? 3000 + i % 7 : 1000 + i % 5; });
+  MakeBars(1000, [](int32_t i) { return i <= 960 ? 3000 + i % 7 : 1000 - (i - 960) * 2; });
   PrintScaleMode = 1;
   PrintPageGeometry(0, 100, 0, 100);
   PrintFirstBar = PrintChartStartBar = 961;
