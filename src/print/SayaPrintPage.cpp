@@ -242,19 +242,17 @@ void SpreadPrintHeader() {
                              std::to_string(VisibleBarCount) + "足  ";
   Text(x, 0, period);
   if (SayaChartOrigin == 0) {
-    x = NextX(x, period, 80);
-    std::string last = period;
+    x = NextX(x, period, 80);  // where the next text may start
     if (p.Soukan != 0) {
-      last = "相関係数：" + Num0(p.Soukan * 100.0);
-      Text(x, 0, last);
+      const std::string soukan = "相関係数：" + Num0(p.Soukan * 100.0);
+      Text(x, 0, soukan);
+      x = NextX(x, soukan, 80);
     }
     const std::string tenpai = SayaPrintOps().TenpaiText ? SayaPrintOps().TenpaiText(CurSayaIndex) : std::string();
     if ((SayaTeisu.OutputFlags & 2) && !tenpai.empty()) {
-      x = NextX(x, last, 80);
-      last = "聴牌:" + tenpai;
-      Text(x, 0, last);
+      Text(x, 0, "聴牌:" + tenpai);
+      x = NextX(x, "聴牌:" + tenpai, 80);
     }
-    if (last != period) x = NextX(x, last, 80);
     std::string yield;
     if (p.TanriBairitsu != 0) {
       yield = "年益率:" + FormatNum2(p.TanriBairitsu, 4);
