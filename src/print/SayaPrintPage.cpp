@@ -370,7 +370,7 @@ void SpreadPrintScale() {
   auto toY = [&](double v) { return ops.ValueToY ? ops.ValueToY(v) : 0; };
   // labels a text line apart at least: a wider step where the values crowd
   const int32_t line = SpreadPrintLineStep(1);
-  for (int guard = 0; guard < 40 && std::abs(toY(0) - toY(L * 0.01)) < line + line / 4; ++guard) L *= 2;
+  for (int guard = 0; guard < 20 && std::abs(toY(0) - toY(L * 0.01)) < line + line / 4; ++guard) L *= 2;
   const int64_t top = int64_t(SayaMax) - SayaMax % L + L;
   int64_t v = int64_t(SayaMin) - SayaMin % L - L;
   const int32_t spreadBandTop = legs ? legStrips[1].bottom + line / 2 : ChartTop;

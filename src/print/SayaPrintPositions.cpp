@@ -145,10 +145,17 @@ void SpreadPrintTableRow(Color labelColour, Color valueColour, const std::string
   const int32_t x = SayaChartRight + 100;
   // the value column 350 dots right of the labels, or further when the
   // widest label needs it (on a fine printer)
-  const int32_t valueX = x + std::max(350, PrintCanvas->TextWidth("株価/株数　"));
+  int32_t valueX = x + std::max(350, PrintCanvas->TextWidth("株価/株数 "));
   PrintCanvas->SetFontColor(labelColour);
   SpreadPrintText(x, SpreadPrintTableY, label + "      ");
   PrintCanvas->SetFontColor(valueColour);
+  const int32_t w = PrintCanvas->TextWidth(value);
+  if (valueX + w > PageWidth) {
+    // a value too wide for the rest of the line takes the next line, ending
+    // at the page's edge
+    SpreadPrintTableY += SpreadPrintRowHeight;
+    valueX = std::max(x, PageWidth - w);
+  }
   SpreadPrintText(valueX, SpreadPrintTableY, value);
   PrintCanvas->SetFontColor(TeisuRec.MojiColor);
 }
