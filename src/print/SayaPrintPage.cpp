@@ -398,21 +398,14 @@ void SpreadPrintScale() {
     for (const LegStrip& s : legStrips) {
       Pen(0xC0C0C0);
       PrintLine(from, s.bottom + 2, SayaChartRight, s.bottom + 2);
+      if ((SayaTeisu.DispFlags & 1) == 0) continue;  // the legs' ruling is chosen apart
+      if (s.bottom - s.top < 2 * line) continue;
       const double perDot = double(s.hi - s.lo) / double(s.bottom - s.top);
-      int64_t step = 100;
-      for (int64_t p = 1; p < INT64_MAX / 100; p *= 10) {
-        const int64_t* hit = nullptr;
-        static constexpr int64_t kSteps[] = {1, 2, 5};
-        for (const int64_t& m : kSteps)
-          if (double(m * p * 100) / perDot >= line * 1.5) {
-            hit = &m;
-            break;
-          }
-        if (hit) {
-          step = *hit * p * 100;
-          break;
-        }
-      }
+      int64_t step = 0;
+      for (int64_t p = 1; step == 0 && p <= 1000000000000LL; p *= 10)
+        for (const int64_t m : {1, 2, 5})
+          if (step == 0 && double(m * p * 100) / perDot >= line * 1.5) step = m * p * 100;
+      if (step == 0) continue;
       Pen(kGrey);
       Font(TeisuRec.MojiColor);
       for (int64_t w = (s.lo / step + 1) * step; w < s.hi; w += step) {
