@@ -160,6 +160,9 @@ int32_t SpreadPrintStep(int32_t r) {
 // ---- layout -------------------------------------------------------------------------------------
 
 void SpreadPrintLayout() {
+  // a new page: no texts on it yet, and the legs' strips are laid out with the scale
+  SpreadPrintTextsClear();
+  legStrips[0] = legStrips[1] = LegStrip{};
   const int32_t W = PageWidth, H = PageHeight;
   PrintChartLeft = SayaChartOrigin == 1 ? ChartTrunc(W * 0.5 + W * 0.05) : ChartTrunc(W * 0.05);
   ClientBottom = ChartTrunc(H * 0.99);
