@@ -169,9 +169,9 @@ TEST_F(PlanTest, TheColumnIsClearedBelowTheRowsAboveIt) {
       EXPECT_GE(std::min(b.y1, b.y2), rowBottom);
     }
   EXPECT_EQ(cleared, 1);
-  const auto* first = page_->Find("仕掛");
-  ASSERT_NE(first, nullptr);
-  EXPECT_GE(first->y, rowBottom);
+  const auto* entryDate = page_->Find(DateToYmd(SikakeMark.ShikakeDay));
+  ASSERT_NE(entryDate, nullptr);  // the plan's first row
+  EXPECT_GE(entryDate->y, rowBottom);
 }
 
 // An entry near the page's last bar: its target levels and interest curves
