@@ -37,20 +37,30 @@ std::string ShortDate(int32_t day) {
 Status PrintPage(platform::Asker& ask, bool& printed,
                  const std::function<void(platform::Canvas&, const PrintUnits&)>& draw) {
   printed = false;
-  platform::PrintDocument doc(ListTitle, platform::Orientation::Portrait, true);
+  const std::string title = ListPrintTitle(ListTitle);
+  platform::PrintDocument doc(title, platform::Orientation::Portrait, true);
   if (!doc.Begun()) return platform::DocumentNotBegun(ask, "印刷を開始できません。");
   const PrintUnits u{2.95 * doc.Width() / 2878.0};
   platform::Canvas& c = doc.Page();
   c.SetFontName("ＭＳ ゴシック");
   c.SetFontHeight(-u(12));
   c.SetFontColor(platform::clBlack);
-  c.TextOut(u(10), u(0), ListTitle);
+  c.TextOut(u(10), u(0), title);
   c.TextOut(u(850), u(0), ShortDate(platform::Today()));
   draw(c, u);
   if (!doc.Finish()) return Status::Error("印刷できませんでした。", platform::Printer().LastError());
   printed = true;
   return {};
 }
+
+}  // namespace
+
+std::string ListPrintTitle(const std::string& title) {
+  const size_t note = title.find("(新規ユーザーの方へ");
+  return note == std::string::npos ? title : title.substr(0, note);
+}
+
+namespace {
 
 std::string NameOf(int32_t code) {
   const int32_t i = MeigaraIndexFind(code);

@@ -21,6 +21,9 @@
 inline constexpr int ListPrintPerPage = 540;
 inline constexpr int ListPrintLines = 90;
 platform::Result<int32_t> MeigaraListPrint(platform::Asker& ask);
+// The heading of the printed list: the list's own title, without the note
+// for new users that the chart's caption carries after it.
+std::string ListPrintTitle(const std::string& title);
 
 // ---- CSV ----------------------------------------------------------------------------
 std::string MeigaraCsvFolder();  // DataFolder + "ＣＳＶ/"

@@ -51,6 +51,17 @@ void PrintRuleLabelLine(int32_t price);
 void SetPrintPenWidth(uint8_t bold);
 // Text over what is drawn (no background box), in the font colour.
 void PrintTextOut(int32_t x, int32_t y, const std::string& text);
+// While it lives, what is drawn stays inside the price area's frame
+// (PrintChartLeft..ChartRight, ChartTop..PriceAreaBottom): lines of values
+// beyond the page's range end at the frame instead of running into the
+// heading or the panels.
+class PrintPriceAreaClip {
+ public:
+  PrintPriceAreaClip();
+  ~PrintPriceAreaClip();
+  PrintPriceAreaClip(const PrintPriceAreaClip&) = delete;
+  PrintPriceAreaClip& operator=(const PrintPriceAreaClip&) = delete;
+};
 
 // ---- the page ------------------------------------------------------------------------------------
 void PrintPageGeometry(int32_t topPercent, int32_t bottomPercent, int32_t splitLeftPercent, int32_t widthPercent);

@@ -267,6 +267,13 @@ void PrintTextOut(int32_t x, int32_t y, const std::string& text) {
   PrintCanvas->SetBrushStyle(s);
 }
 
+PrintPriceAreaClip::PrintPriceAreaClip() {
+  if (PrintCanvas) PrintCanvas->SetClip({PrintChartLeft, ChartTop, ChartRight + 1, PriceAreaBottom + 1});
+}
+PrintPriceAreaClip::~PrintPriceAreaClip() {
+  if (PrintCanvas) PrintCanvas->ClearClip();
+}
+
 void SetPrintPenWidth(uint8_t bold) {
   if (!PrintCanvas) return;
   if (bold == 1)

@@ -485,9 +485,12 @@ platform::Status ContinueActualSizePrint(platform::Asker& ask) {
       }
       continue;
     }
+    // キャンセル（印刷中止）: the run ends here, and the next command starts
+    // a new one at sheet 1
     run.reset();
+    RunEnd();
     if (ChartCanvas) ChartDispAny();
-    return {};  // cancelled: the run stays where it is
+    return {};
   }
   PrintCanvas = nullptr;
   auto doc = std::make_unique<platform::PrintDocument>(kDocTitle, platform::Orientation::Portrait, true);

@@ -86,8 +86,29 @@ class PrintSession {
   uint8_t savedRun_;
 };
 
+// The chart shows "等差グラフ画面印刷中" while a job runs.
+bool& ScreenPrintNoteShown() {
+  static bool shown = false;
+  return shown;
+}
+
+// When a print command ends, however it ends: the chart drawn anew, which
+// takes the note away and draws the chart's free lines again (the page used
+// their table).
+struct ChartAfterPrint {
+  ChartAfterPrint() = default;
+  ChartAfterPrint(const ChartAfterPrint&) = delete;
+  ChartAfterPrint& operator=(const ChartAfterPrint&) = delete;
+  ~ChartAfterPrint() {
+    if (!ScreenPrintNoteShown()) return;
+    ScreenPrintNoteShown() = false;
+    if (ChartCanvas) ChartDispAny();
+  }
+};
+
 void ScreenPrintNote() {
   if (!ChartCanvas) return;
+  ScreenPrintNoteShown() = true;
   ChartCanvas->SetFontColor(platform::clRed);
   const platform::BrushStyle s = ChartCanvas->GetBrushStyle();
   ChartCanvas->SetBrushStyle(platform::BrushStyle::Clear);
@@ -201,6 +222,7 @@ platform::Status PairJob(platform::Asker& ask, Document doc) {
 }  // namespace
 
 platform::Status PrintChartPageJob(platform::Asker& ask, bool ownDocument) {
+  const ChartAfterPrint after;
   Document doc;
   if (ownDocument) {
     platform::Status st;
@@ -221,6 +243,7 @@ platform::Status PrintLegLoad(int32_t code, bool reloadList) {
 
 platform::Status PrintPairStockCharts(platform::Asker& ask, bool ownDocument) {
   if (!PairInHand()) return platform::Status::Error("印刷する鞘ペアがありません。");
+  const ChartAfterPrint after;
   Document doc;
   if (ownDocument) {
     platform::Status st;
@@ -230,6 +253,7 @@ platform::Status PrintPairStockCharts(platform::Asker& ask, bool ownDocument) {
 }
 
 platform::Status GamenInsatuRun(platform::Asker& ask) {
+  const ChartAfterPrint after;
   const bool pair = CalcWholeRange == 0 && ChartKind == ChartKindType::SayaChartAB;
   if (pair && !PairInHand()) return platform::Status::Error("印刷する鞘ペアがありません。");
   platform::Status begun;

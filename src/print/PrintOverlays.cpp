@@ -39,9 +39,11 @@ void PrintIndicatorPanels() {
   }
   if (OverlayFlags & 0x10) PrintFiveMonthLine();
   SetPrintPenWidth((TeisuRec.LineBoldFlags & 2) ? 1 : 0);
-  if (OverlayFlags & 0x20)
+  if (OverlayFlags & 0x20) {
+    const PrintPriceAreaClip clip;
     for (int32_t k = 1; k <= 6; ++k)
       if (QvzLineFlags & (1 << (k - 1))) PrintQvzLine(k);
+  }
   if (OverlayFlags & 0x40) {
     const int32_t own =
         (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? MeigaraList[CurMeigaraIndex].Val98 : 0;

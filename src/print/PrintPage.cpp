@@ -431,7 +431,10 @@ void DrawChartPrintPage() {
   MouseDragMode = 1;
   PrintPriceScale();
   if (TeisuRec.HitomeKinko && !TeisuRec.OwarineChart) {
-    if (PrintAshi != AshiType::Year) PrintIchimoku(9, 26, 52);
+    if (PrintAshi != AshiType::Year) {
+      const PrintPriceAreaClip clip;
+      PrintIchimoku(9, 26, 52);
+    }
     if (TeisuRec.SystemLineFlags & 16) PrintParabolic();
   }
   PanelLayoutCalc();

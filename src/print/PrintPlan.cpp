@@ -344,8 +344,13 @@ void PrintTradePlanPanel(platform::Asker& ask) {
   p.k = h / 13.0;
   p.R = h;
   p.x0 = ChartTrunc(PrintChartRightFull * 1.01) + Dots(p, 10);
-  const int32_t top = std::max(PrintFreeColumnY, Dots(p, 26));
-  p.nextY = PrintFreeColumnY > 0 ? PrintFreeColumnY + ChartTrunc(p.R * 0.25) : 0;
+  // the column is cleared below the last row the company box or the swing
+  // figures wrote (PrintFreeColumnY is that row's top): none of it is cut
+  const int32_t lastRowBottom = PrintFreeColumnY > 0 ? PrintFreeColumnY + std::max(h, C().TextHeight("変")) : 0;
+  const int32_t top = std::max(lastRowBottom, Dots(p, 26));
+  p.nextY = PrintFreeColumnY > 0
+                ? std::max(PrintFreeColumnY, lastRowBottom - p.R) + ChartTrunc(p.R * 0.25)  // rows step down before they print
+                : 0;
   // clear the column
   C().SetPenColor(platform::clWhite);
   C().SetBrushColor(platform::clWhite);

@@ -75,6 +75,7 @@ void PrintRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void PrintParabolic() {
   if (!PrintCanvas) return;
+  const PrintPriceAreaClip clip;
   const Color colour = TeisuRec.ClrParabolic;
   const uint8_t s = TeisuRec.ParabolicStyle;
   C().SetPenColor(colour);

@@ -51,9 +51,19 @@ void SpreadPrintLayout();
 void SpreadPrintHeader();
 void SpreadPrintDateAxis();
 void SpreadPrintScale();
-// With the legs drawn: the legs' band above the spread's, each scaled to its
-// own values so that neither is squeezed into a strip by the other's range.
+// With the legs drawn: a strip for each leg above the spread's band, each
+// scaled to its own values in the view, so that neither is squeezed by the
+// other's range or by the spread's.
 void SpreadPrintFit();
+// y of leg value v (yen) in the strip of leg 0 (A) or 1 (B).
+int32_t SpreadLegY(int32_t leg, double v);
+// Every text of the spread page is written through here: a text that would
+// print over one already on the page moves by text lines (down first, then
+// up) to the nearest free place. A page begins with no texts.
+void SpreadPrintText(int32_t x, int32_t y, const std::string& s);
+void SpreadPrintTextsClear();
+// Dots of a text line in the page's current font (never less than `least`).
+int32_t SpreadPrintLineStep(int32_t least = 0);
 // kind 1 spread, 2 leg A, 3 leg B.
 void SpreadPrintSeries(int32_t kind, platform::Color colour);
 void SpreadPrintAverage(platform::Color rising, platform::Color falling);

@@ -52,7 +52,7 @@ void Pen(Color c) {
 void Font(Color c) {
   if (Cv()) Cv()->SetFontColor(c);
 }
-void Text(int32_t x, int32_t y, const std::string& s) { PrintTextOut(x, y, s); }
+void Text(int32_t x, int32_t y, const std::string& s) { SpreadPrintText(x, y, s); }
 
 std::string Num0(double v) {
   std::string s = FormatNum2(v, 0);
@@ -67,7 +67,72 @@ std::string TamaNoText(int32_t tamaNo) {
 
 const SayaPairRecordType& Pair() { return SayaListTable[CurSayaIndex]; }
 
+// The texts written on the page so far, as boxes.
+struct TextBox {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  bool Overlaps(const TextBox& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+std::vector<TextBox>& PageTexts() {
+  static std::vector<TextBox> texts;
+  return texts;
+}
+
+// Each leg's strip: its rows on the page and the values (hundredths) it spans.
+struct LegStrip {
+  int32_t top = 0, bottom = 0;
+  int64_t lo = 0, hi = 0;
+};
+LegStrip legStrips[2];
+
+// The x where the next heading text may start after text s at x: the page's
+// estimate of the text's width in font sizes, or its measured width and a
+// blank when that is wider (on a fine printer the estimate falls short).
+int32_t NextX(int32_t x, const std::string& s, double pad) {
+  const int32_t estimate = ChartTrunc(FontSize() * (SpreadTextLength(s) * 0.5 + pad));
+  return x + std::max(estimate, Cv()->TextWidth(s + "　　"));
+}
+
 }  // namespace
+
+// ---- texts --------------------------------------------------------------------------------------
+
+void SpreadPrintTextsClear() { PageTexts().clear(); }
+
+int32_t SpreadPrintLineStep(int32_t least) {
+  if (!Cv()) return least;
+  return std::max({least, Cv()->TextHeight("Ａ") + 1, ChartTrunc(FontSize() * Cv()->PixelsPerInch() / 72.0 * 1.25)});
+}
+
+void SpreadPrintText(int32_t x, int32_t y, const std::string& s) {
+  if (!Cv()) return;
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) {  // blanks print nothing
+    PrintTextOut(x, y, s);
+    return;
+  }
+  const size_t b = s.find_last_not_of(' ');
+  TextBox box{x + Cv()->TextWidth(s.substr(0, a)), y, Cv()->TextWidth(s.substr(a, b - a + 1)), Cv()->TextHeight(s)};
+  auto free = [](const TextBox& t) {
+    return std::none_of(PageTexts().begin(), PageTexts().end(), [&t](const TextBox& o) { return t.Overlaps(o); });
+  };
+  int32_t dy = 0;
+  if (!free(box)) {
+    const int32_t step = std::max(1, box.h / 2);
+    for (int32_t k = 1; k <= 60; ++k) {
+      const int32_t d = (k % 2 ? 1 : -1) * ((k + 1) / 2) * step;
+      TextBox t = box;
+      t.y += d;
+      if (t.y < 0 || t.y + t.h > PageHeight) continue;
+      if (free(t)) {
+        dy = d;
+        break;
+      }
+    }
+  }
+  box.y += dy;
+  PageTexts().push_back(box);
+  PrintTextOut(x, y + dy, s);
+}
 
 // ---- helpers ------------------------------------------------------------------------------------
 
@@ -95,6 +160,9 @@ int32_t SpreadPrintStep(int32_t r) {
 // ---- layout -------------------------------------------------------------------------------------
 
 void SpreadPrintLayout() {
+  // a new page: no texts on it yet, and the legs' strips are laid out with the scale
+  SpreadPrintTextsClear();
+  legStrips[0] = legStrips[1] = LegStrip{};
   const int32_t W = PageWidth, H = PageHeight;
   PrintChartLeft = SayaChartOrigin == 1 ? ChartTrunc(W * 0.5 + W * 0.05) : ChartTrunc(W * 0.05);
   ClientBottom = ChartTrunc(H * 0.99);
@@ -157,7 +225,8 @@ void SpreadPrintHeader() {
   std::string counter = std::to_string(n) + "/" + std::to_string(SayaListCount) + " ";
   if (p.TamaNo != 0) counter += TamaNoText(p.TamaNo);
   Text(10, 0, counter);
-  int32_t x = ChartTrunc(FontSize() * (SpreadTextLength(counter) * 0.5 + 50));
+  int32_t x = std::max(ChartTrunc(FontSize() * (SpreadTextLength(counter) * 0.5 + 50)),
+                       10 + c.TextWidth(counter + "　"));
   c.SetFontSize(9);
   Font((p.Flags & 1) ? kGreen : platform::clBlue);
   const int32_t bar = std::clamp(CurBarIndex, SayaRowFirst, SayaRowLast);
@@ -165,34 +234,35 @@ void SpreadPrintHeader() {
   const std::string a = "Ａ：" + std::to_string(SayaCodeA) + " " + platform::CutToSjisBytes(SayaMeigaraNameA, 18) +
                         Num0(r.CloseA * 0.01) + "*" + std::to_string(SayaUnitA);
   Text(x, 0, a);
-  x += ChartTrunc(FontSize() * (SpreadTextLength(a) * 0.5 + 110));
+  x = NextX(x, a, 110);
   const std::string b = "Ｂ：" + std::to_string(SayaCodeB) + " " + platform::CutToSjisBytes(SayaMeigaraNameB, 18) +
                         Num0(r.CloseB * 0.01) + "*" + std::to_string(SayaUnitB);
   Text(x, 0, b);
-  x += ChartTrunc(FontSize() * (SpreadTextLength(b) * 0.5 + 110));
+  x = NextX(x, b, 110);
   Font(platform::clBlack);
   c.SetFontSize(8);
   const std::string period = DateToYmd(DateOf(ViewFirstBar)) + "-" + DateToYmd(DateOf(ViewLastBar)) + " ：" +
                              std::to_string(VisibleBarCount) + "足  ";
   Text(x, 0, period);
   if (SayaChartOrigin == 0) {
-    x += ChartTrunc(FontSize() * (SpreadTextLength(period) * 0.5 + 80));
-    std::string last = period;
+    x = NextX(x, period, 80);  // where the next text may start
     if (p.Soukan != 0) {
-      last = "相関係数：" + Num0(p.Soukan * 100.0);
-      Text(x, 0, last);
+      const std::string soukan = "相関係数：" + Num0(p.Soukan * 100.0);
+      Text(x, 0, soukan);
+      x = NextX(x, soukan, 80);
     }
     const std::string tenpai = SayaPrintOps().TenpaiText ? SayaPrintOps().TenpaiText(CurSayaIndex) : std::string();
     if ((SayaTeisu.OutputFlags & 2) && !tenpai.empty()) {
-      x += ChartTrunc(FontSize() * (SpreadTextLength(last) * 0.5 + 80));
       Text(x, 0, "聴牌:" + tenpai);
+      x = NextX(x, "聴牌:" + tenpai, 80);
     }
     std::string yield;
     if (p.TanriBairitsu != 0) {
       yield = "年益率:" + FormatNum2(p.TanriBairitsu, 4);
       if (p.SimDate != 0) yield += "(" + DateToYmd(p.SimDate) + ")";
     }
-    Text(std::min(SayaChartRight + 100, PageWidth - c.TextWidth(yield)), 0, yield);
+    // right of the chart, or after the heading when that reaches further
+    Text(std::min(std::max(SayaChartRight + 100, x), PageWidth - c.TextWidth(yield)), 0, yield);
   }
   Font(TeisuRec.MojiColor);
 }
@@ -240,18 +310,48 @@ void SpreadPrintDateAxis() {
 // ---- value ruling ---------------------------------------------------------------------------------
 
 void SpreadPrintFit() {
+  legStrips[0] = legStrips[1] = LegStrip{};
   if ((SayaTeisu.DispFlags & 2) == 0 || SayaPaneRatio + LegPaneRatio <= 0) return;
   const int32_t pane = SayaPaneBottom - ChartTop;
-  const int32_t gap = std::max(10, pane / 40);
-  const int32_t legHeight = ChartTrunc(pane * double(LegPaneRatio) / (double(SayaPaneRatio) + LegPaneRatio)) - gap;
-  const int32_t spreadHeight = pane - legHeight - 2 * gap;
-  const double spreadRange = (int64_t(SayaMax) - SayaMin) * 0.01, legRange = (int64_t(LegMax) - LegMin) * 0.01;
-  if (legHeight <= 0 || spreadHeight <= 0 || spreadRange <= 0 || SayaPaneRatio <= 0) return;
+  const int32_t line = SpreadPrintLineStep(1);
+  const int32_t gap = std::max({10, pane / 60, line / 3});
+  // the legs take their share of the pane, and room for a few ruling labels each
+  int32_t legs = ChartTrunc(pane * double(LegPaneRatio) / (double(SayaPaneRatio) + LegPaneRatio));
+  legs = std::clamp(legs, std::min(pane / 2, 2 * (3 * line + 2 * gap)), pane / 2);
+  const int32_t each = legs / 2;
+  for (int32_t leg = 0; leg < 2; ++leg) {
+    LegStrip& s = legStrips[leg];
+    s.top = ChartTop + leg * each + gap;
+    s.bottom = ChartTop + (leg + 1) * each - gap;
+    bool any = false;
+    for (int32_t i = ViewFirstBar; i <= LastDrawn(); ++i) {
+      if (!Dated(i)) continue;
+      const int64_t v = leg == 0 ? SayaBarTable[i].CloseValueA : SayaBarTable[i].CloseValueB;
+      if (v <= 0) continue;
+      s.lo = any ? std::min(s.lo, v) : v;
+      s.hi = any ? std::max(s.hi, v) : v;
+      any = true;
+    }
+    if (s.hi == s.lo) s.lo -= 100, s.hi += 100;  // a flat leg in the strip's middle
+  }
+  // the spread in the rest of the pane, from its lowest value at the bottom
+  // to its highest at the top
+  const int32_t spreadTop = ChartTop + 2 * each + gap, spreadBottom = SayaPaneBottom - gap;
+  const double spreadRange = (int64_t(SayaMax) - SayaMin) * 0.01;
+  if (spreadBottom <= spreadTop || spreadRange <= 0 || SayaPaneRatio <= 0) return;
   SayaYOffset = 0;
-  SayaCenterShift = 0;
   SayaShiftY = 0;
-  SayaYScale = float(spreadHeight / (spreadRange * SayaPaneRatio));
-  LegPaneRatio = legRange > 0 ? float(legHeight / (legRange * SayaYScale)) : 0.0f;
+  SayaCenterShift = gap;
+  SayaYScale = float((spreadBottom - spreadTop) / (spreadRange * SayaPaneRatio));
+}
+
+int32_t SpreadLegY(int32_t leg, double v) {
+  const LegStrip& s = legStrips[std::clamp(leg, 0, 1)];
+  if (s.bottom <= s.top) {
+    const SayaPrintLinkType& ops = SayaPrintOps();
+    return ops.LegValueToY ? ops.LegValueToY(v) : 0;
+  }
+  return ChartTrunc(s.bottom - (v - s.lo * 0.01) * (s.bottom - s.top) / ((s.hi - s.lo) * 0.01));
 }
 
 void SpreadPrintScale() {
@@ -265,21 +365,24 @@ void SpreadPrintScale() {
   PrintLine(PrintChartLeft, ChartBottom, SayaChartRight, ChartBottom);
   PrintLine(PrintChartLeft, SayaPaneBottom, SayaChartRight, SayaPaneBottom);
   SetPrintPenWidth(0);
-  const int64_t L = int64_t(SpreadPrintStep(SayaValueRange)) * 100;
+  int64_t L = int64_t(SpreadPrintStep(SayaValueRange)) * 100;
   ChartLeft = ChartTrunc(PageWidth * 0.05);
   const int32_t lx = PrintChartLeft - ChartLeft;
   const int32_t from = ChartTrunc(PrintChartLeft - ChartLeft * 0.1);
-  const bool legs = (SayaTeisu.DispFlags & 3) == 3;
+  const bool legs = (SayaTeisu.DispFlags & 2) && legStrips[0].bottom > legStrips[0].top;
   auto toY = [&](double v) { return ops.ValueToY ? ops.ValueToY(v) : 0; };
+  // labels a text line apart at least: a wider step where the values crowd
+  const int32_t line = SpreadPrintLineStep(1);
+  for (int guard = 0; guard < 20 && std::abs(toY(0) - toY(L * 0.01)) < line + line / 4; ++guard) L *= 2;
   const int64_t top = int64_t(SayaMax) - SayaMax % L + L;
   int64_t v = int64_t(SayaMin) - SayaMin % L - L;
-  int32_t lastLabelY = ChartBottom;
-  const int32_t spreadBandTop = toY(SayaMax * 0.01);
+  const int32_t spreadBandTop = legs ? legStrips[1].bottom + line / 2 : ChartTop;
   for (int guard = 0; guard < 10000; ++guard) {
     v += L;
     if (legs && v > top) break;
     const int32_t y = toY(v * 0.01);
-    if ((SayaTeisu.DispFlags & 2) && y < spreadBandTop) break;  // the legs' band above is theirs
+    if (y > SayaPaneBottom) continue;
+    if (legs && y < spreadBandTop) break;  // the legs' strips above are theirs
     int32_t stopY = y;
     if (y > 8) {
       const Color colour = v == 0 ? platform::clRed : kGrey;
@@ -288,25 +391,32 @@ void SpreadPrintScale() {
       PrintLine(from, y, SayaChartRight, y);
       const int32_t ly = y <= 18 ? 10 : y - FontSize();
       Text(lx, ly, FormatNum2(v * 0.01, 7));
-      lastLabelY = ly;
       stopY = ly;
     }
     if (stopY < 20) break;
   }
   if (legs) {
-    int64_t w = int64_t(LegMax) - LegMax % L + L;
-    const int32_t legBottom = ops.LegValueToY ? ops.LegValueToY(LegMin * 0.01) : SayaPaneBottom;
-    for (int guard = 0; guard < 10000; ++guard) {
-      w -= L;
+    // each leg's strip: a line under it, and a ruling of 1, 2 or 5 times a
+    // power of ten whose labels stand a text line and a half apart
+    for (const LegStrip& s : legStrips) {
+      Pen(0xC0C0C0);
+      PrintLine(from, s.bottom + 2, SayaChartRight, s.bottom + 2);
+      if ((SayaTeisu.DispFlags & 1) == 0) continue;  // the legs' ruling is chosen apart
+      if (s.bottom - s.top < 2 * line) continue;
+      const double perDot = double(s.hi - s.lo) / double(s.bottom - s.top);
+      int64_t step = 0;
+      for (int64_t p = 1; step == 0 && p <= 1000000000000LL; p *= 10)
+        for (const int64_t m : {1, 2, 5})
+          if (step == 0 && double(m * p * 100) / perDot >= line * 1.5) step = m * p * 100;
+      if (step == 0) continue;
       Pen(kGrey);
       Font(TeisuRec.MojiColor);
-      const int32_t y = ops.LegValueToY ? ops.LegValueToY(w * 0.01) : 0;
-      // the legs' ruling stays in their band, a line clear of the spread's labels
-      if (y > lastLabelY - LineHeight(8) || y > legBottom) break;
-      PrintLine(from, y, SayaChartRight, y);
-      const int32_t ly = y <= 18 ? 10 : y - Ppi15();
-      Text(lx, ly, FormatNum2(w * 0.01, 7));
-      if (ly > SayaPaneBottom) break;
+      for (int64_t w = (s.lo / step + 1) * step; w < s.hi; w += step) {
+        const int32_t y = SpreadLegY(int32_t(&s - legStrips), w * 0.01);
+        if (y - line / 2 < s.top || y + line / 2 > s.bottom) continue;
+        PrintLine(from, y, SayaChartRight, y);
+        Text(lx, y - line / 2, FormatNum2(w * 0.01, 7));
+      }
     }
   }
   Pen(TeisuRec.MojiColor);
@@ -340,7 +450,7 @@ void SpreadPrintSeries(int32_t kind, Color colour) {
       ++count;
     } else {
       const int64_t v = kind == 2 ? r.CloseValueA : r.CloseValueB;
-      y = ops.LegValueToY(v * 0.01);
+      y = SpreadLegY(kind - 2, v * 0.01);
       if (v > 0) sum += v, ++count;
     }
     const int32_t x = SayaPrintBarCentre(i);
@@ -380,24 +490,22 @@ void SpreadPrintSeries(int32_t kind, Color colour) {
     PrintLine(x1, y, x2, y);
     Text(x1, y - Ppi15(), "鞘平均:" + Num0(a * 0.01));
   } else if (kind == 2) {
-    const int32_t y = ops.LegValueToY(a * 0.01);
+    const int32_t y = SpreadLegY(0, a * 0.01);
     PrintLine(x1, y, x2, y);
     Text(x1, y - HalfFontHeight(), "銘柄Ａ平均株価:" + Num0(a * 0.01));
     LegAAverage = int32_t(std::clamp<int64_t>(a, INT32_MIN, INT32_MAX));
   } else {
-    const int32_t y = ops.LegValueToY(a * 0.01);
+    const int32_t y = SpreadLegY(1, a * 0.01);
     Pen(colour);
     PrintLine(x1, y, x2, y);
     Text(x1, y - Ppi15(), "銘柄Ｂ平均株価:" + Num0(a * 0.01));
     const int64_t A = LegAAverage, D = std::llabs(A - a);
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, "%5.2f", A + a == 0 ? 0.0 : double(D) / double(A + a) * 100);
-    // beside the leg B text, or on the leg A average when leg B lies above it
+    // beside the leg B text: each leg has its own strip, so the averages'
+    // lines do not tell which leg lies above
     const std::string text = "鞘平均:" + Num0(D * 0.01) + ", 鞘合計比：" + ratio + "%";
-    if (a >= A)
-      Text(x1, ops.LegValueToY(A * 0.01) - Ppi15(), text);
-    else
-      Text(x1 + Cv()->TextWidth("銘柄Ｂ平均株価:" + Num0(a * 0.01)) + FontSize() * 4, y - Ppi15(), text);
+    Text(x1 + Cv()->TextWidth("銘柄Ｂ平均株価:" + Num0(a * 0.01) + "　　"), y - Ppi15(), text);
   }
   Font(TeisuRec.MojiColor);
 }
@@ -507,6 +615,7 @@ void PrintSpreadChartPage() {
   if (!Cv()) return;
   const SayaPrintLinkType& ops = SayaPrintOps();
   SayaChartReady = 0;
+  SpreadPrintTextsClear();
   if (ops.ScaleCalc) ops.ScaleCalc();
   SpreadPrintLayout();
   SayaCenterShift = 0;

@@ -75,10 +75,10 @@ void SpreadPrintStcasPanel(int32_t h, int32_t b) {
                 yA = ChartTrunc(b - (100 - m) * h * 0.01);
   for (int32_t y : {y0, yM, y50, yT, yA}) PrintLine(PrintChartLeft, y, SayaChartRight, y);
   margins = {yM, yA};
-  PrintTextOut(ChartTrunc(PrintChartLeft * 0.1), yM - 5, "ストキャス" + std::to_string(100 - m) + "%");
-  PrintTextOut(ChartTrunc(PrintChartLeft - ChartLeft * 0.9), y50 - ChartTrunc(PrintCanvas->PixelsPerInch() / 15.0) - 5,
+  SpreadPrintText(ChartTrunc(PrintChartLeft * 0.1), yM - 5, "ストキャス" + std::to_string(100 - m) + "%");
+  SpreadPrintText(ChartTrunc(PrintChartLeft - ChartLeft * 0.9), y50 - ChartTrunc(PrintCanvas->PixelsPerInch() / 15.0) - 5,
                "ストキャス50%");
-  PrintTextOut(ChartTrunc(PrintChartLeft * 0.1), yA - 5, "ストキャス" + std::to_string(m) + "%");
+  SpreadPrintText(ChartTrunc(PrintChartLeft * 0.1), yA - 5, "ストキャス" + std::to_string(m) + "%");
   for (int32_t i = 1; i <= SayaRowNewest; ++i) {
     SayaOscRecordType& r = SayaOscTable[i];
     r.StcasShortFast = r.StcasShortSlow = r.StcasLongFast = r.StcasLongSlow = 0;
@@ -175,9 +175,9 @@ void SpreadPrintMacdPanel(int32_t h, int32_t b) {
   SetPrintPenWidth(0);
   Pen(TeisuRec.MojiColor);
   for (double v : {0.0, double(r.hi), double(r.lo)}) PrintLine(PrintChartLeft, y(v), SayaChartRight, y(v));
-  PrintTextOut(lx, y(0) + HalfFont(), "MACD 0");
-  PrintTextOut(lx, y(double(r.hi)) + HalfFont(), Num0(r.hi * 0.01));
-  PrintTextOut(lx, y(double(r.lo)) + HalfFont(), Num0(r.lo * 0.01));
+  SpreadPrintText(lx, y(0) + HalfFont(), "MACD 0");
+  SpreadPrintText(lx, y(double(r.hi)) + HalfFont(), Num0(r.hi * 0.01));
+  SpreadPrintText(lx, y(double(r.lo)) + HalfFont(), Num0(r.lo * 0.01));
   SetPrintPenWidth((TeisuRec.LineBoldFlags & 8) ? 1 : 0);
   const int32_t half = ChartRound(SayaBarWidth * 0.5);
   auto line = [&](bool signal) {
@@ -247,9 +247,9 @@ void SpreadPrintHistPanel(int32_t h, int32_t b, int32_t n) {
   for (double v : {0.0, double(r.hi), double(r.lo)}) PrintLine(PrintChartLeft, y(v), SayaChartRight, y(v));
   const int32_t lx = SayaPrintNarrow == 1 ? ChartTrunc(PrintChartLeft * 0.6) : ChartTrunc(PrintChartLeft - ChartLeft * 0.9);
   if (!small) {
-    PrintTextOut(lx, y0 + HalfFont(), "ﾋｽﾄｸﾞﾗﾑ 0");
-    PrintTextOut(lx + 300, y(double(r.hi)) + HalfFont(), Num0(r.hi * 0.01));
-    PrintTextOut(lx + 300, y(double(r.lo)) + HalfFont(), Num0(r.lo * 0.01));
+    SpreadPrintText(lx, y0 + HalfFont(), "ﾋｽﾄｸﾞﾗﾑ 0");
+    SpreadPrintText(lx + 300, y(double(r.hi)) + HalfFont(), Num0(r.hi * 0.01));
+    SpreadPrintText(lx + 300, y(double(r.lo)) + HalfFont(), Num0(r.lo * 0.01));
   }
   Pen(TeisuRec.MojiColor);
 }

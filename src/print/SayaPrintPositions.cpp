@@ -143,10 +143,20 @@ void SpreadPrintTableRow(Color labelColour, Color valueColour, const std::string
   if (!PrintCanvas || (TeisuRec.ZenGamenFlags & 1) == 0) return;
   SpreadPrintTableY += SpreadPrintRowHeight;
   const int32_t x = SayaChartRight + 100;
+  // the value column 350 dots right of the labels, or further when the
+  // widest label needs it (on a fine printer)
+  int32_t valueX = x + std::max(350, PrintCanvas->TextWidth("株価/株数 "));
   PrintCanvas->SetFontColor(labelColour);
-  PrintTextOut(x, SpreadPrintTableY, label + "      ");
+  SpreadPrintText(x, SpreadPrintTableY, label + "      ");
   PrintCanvas->SetFontColor(valueColour);
-  PrintTextOut(x + 350, SpreadPrintTableY, value);
+  const int32_t w = PrintCanvas->TextWidth(value);
+  if (valueX + w > PageWidth) {
+    // a value too wide for the rest of the line takes the next line, ending
+    // at the page's edge
+    SpreadPrintTableY += SpreadPrintRowHeight;
+    valueX = std::max(x, PageWidth - w);
+  }
+  SpreadPrintText(valueX, SpreadPrintTableY, value);
   PrintCanvas->SetFontColor(TeisuRec.MojiColor);
 }
 
@@ -166,14 +176,16 @@ void SpreadPrintPositionMark(int32_t x, int32_t dir, Color colour, const std::st
   SetPrintPenWidth((f & 2) ? 1 : 0);
   PrintLine(x, ChartBottom, x, ChartTop);
   PrintCanvas->SetFontColor(colour);
-  PrintTextOut(x - 30, ChartTop, label);
+  SpreadPrintText(x - 30, ChartTop, label);
   if (label == "掛" || label == "増") {
+    // the arrow under the label a text line down at least
+    const int32_t line = SpreadPrintLineStep();
     const int32_t low1 = PanelBottom[MacdPanel] + 200, low2 = PanelBottom[MacdPanel] - PanelHeight[MacdPanel] - 200;
     const std::string arrow = dir > 0 ? "↑" : "↓";
     PrintCanvas->SetFontColor(dir > 0 ? platform::clRed : platform::clBlue);
-    PrintTextOut(x - 30, ChartTop + (dir > 0 ? 70 : 200), arrow);
-    PrintTextOut(x - 30, low1, arrow);
-    PrintTextOut(x - 30, low2, arrow);
+    SpreadPrintText(x - 30, ChartTop + std::max(dir > 0 ? 70 : 200, line), arrow);
+    SpreadPrintText(x - 30, low1, arrow);
+    SpreadPrintText(x - 30, low2, arrow);
   }
   PrintCanvas->SetFontColor(TeisuRec.MojiColor);
 }
@@ -242,8 +254,9 @@ void SpreadPrintPlanLines(int32_t a, int32_t b, int64_t s, int64_t target, int64
 }
 
 void SpreadPrintPositions() {
-  SpreadPrintRowHeight = 70;
-  SpreadPrintTableY = 50;
+  // rows a text line apart at least, the first under the heading's line
+  SpreadPrintRowHeight = SpreadPrintLineStep(70);
+  SpreadPrintTableY = std::max(50, ChartTop - SpreadPrintRowHeight);
   if (CurSayaIndex < 1 || CurSayaIndex > SayaListCount) return;
   SayaPairRecordType& p = SayaListTable[CurSayaIndex];
   if (p.ShikakeDate == 0 && p.KariShikakeDate == 0) return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/AppState.h"
+#include "app/SayaPrintState.h"
 #include "chart/ChartDraw.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -593,7 +594,7 @@ void SayaSimKobetuDisp() {
 }
 
 std::string SayaPrintWidthToggle() {
-  auto& st = SimRecordState;
-  st.SayaPrintNarrow = st.SayaPrintNarrow ? 0 : 1;
-  return st.SayaPrintNarrow ? "印刷幅：狭" : "印刷幅：広";
+  // one value: the book's print and the spread chart's print both read it
+  SayaPrintNarrow = SayaPrintNarrow ? 0 : 1;
+  return SayaPrintNarrow ? "印刷幅：狭" : "印刷幅：広";
 }

@@ -51,7 +51,8 @@ struct SimRecordStateType {
   std::string ListLabel;         // the summary view's list label
   bool SonGiri = false;          // 損切指定
   std::string FilePath;          // the current results file
-  uint8_t SimRecordFormReady = 0, SimRecordEventLock = 0, SimRecordRecalcRequest = 0, SayaPrintNarrow = 0;
+  // (the print width, SayaPrintNarrow, is the spread print's: app/SayaPrintState.h)
+  uint8_t SimRecordFormReady = 0, SimRecordEventLock = 0, SimRecordRecalcRequest = 0;
   uint8_t SayaSimOldLayout = 0;
   int32_t SimSelectedRow = 0;
   // Results of a run besides the book totals of SimSeisekiState.

@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "app/SayaPrintState.h"
 #include "book/PrintFrame.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -265,7 +266,7 @@ platform::Status SimRecordPrint(platform::Asker& ask) {
   const int B = Trunc((ph - 1) * 0.98);
   const int H = Trunc(double(B - T) / (saya ? 78 : 75));
   const int m = Trunc(H * 0.25);
-  if (!saya && st.SayaPrintNarrow == 1) {
+  if (!saya && SayaPrintNarrow == 1) {
     T += 2 * H;
     lines = 73;
   }

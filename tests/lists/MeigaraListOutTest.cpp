@@ -72,6 +72,28 @@ TEST_F(ListPrintTest, PagesOf540EntriesInSixColumnsOfNinety) {
   }
 }
 
+// The printed list is headed by the list's own title: the note for new
+// users that the chart puts after the title of its first list stays on the
+// chart.
+TEST_F(ListPrintTest, TheHeadingIsTheListsOwnTitle) {
+  const struct {
+    const char* title;
+    const char* heading;
+  } cases[] = {{"有効銘柄参考表示(新規ユーザーの方へ：最初に保有銘柄登録を行ってください)", "有効銘柄参考表示"},
+               {"保有銘柄", "保有銘柄"},
+               {"総銘柄（ストキャス＞８０）", "総銘柄（ストキャス＞８０）"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    printer_.documents.clear();
+    SetList(PlainStocks(5));
+    ListTitle = c.title;
+    ASSERT_TRUE(MeigaraListPrint(velmora_test::TestAsker()));
+    ASSERT_EQ(printer_.documents.size(), 1u);
+    EXPECT_EQ(Where(printer_.documents[0].pages[0], c.heading), std::make_pair(U(10), U(0)));
+    EXPECT_EQ(Where(printer_.documents[0].pages[0], c.title).first, c.heading == std::string(c.title) ? U(10) : -1);
+  }
+}
+
 TEST_F(ListPrintTest, AShortListIsNumberedTooAndAnEmptyOneNoJob) {
   SetList(PlainStocks(50));
   ASSERT_TRUE(MeigaraListPrint(velmora_test::TestAsker()));

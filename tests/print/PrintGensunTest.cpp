@@ -92,18 +92,24 @@ TEST_F(GensunTest, MonthlySheetAtThreeMillimetresABar) {
   EXPECT_EQ(VisibleBarCount, 242);
 }
 
-TEST_F(GensunTest, NoSkipsASheetAndCancelStops) {
-  dialogs_.No().Cancel();
+TEST_F(GensunTest, NoSkipsASheetAndCancelEndsTheRun) {
+  dialogs_.Yes().No().Cancel();
   ASSERT_TRUE(GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true).Ok());
-  EXPECT_TRUE(printer_.documents.empty());
-  EXPECT_EQ(printer_.begun, 0);  // asked before any job opens: a dropped job is a blank sheet
-  EXPECT_EQ(PrintPageNo, 2);
-  ASSERT_EQ(dialogs_.Shown().size(), 2u);
+  ASSERT_EQ(printer_.documents.size(), 1u);
+  // the same item goes on with the run: sheet 2 skipped, キャンセル at sheet 3
+  ASSERT_TRUE(GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true).Ok());
+  EXPECT_EQ(printer_.begun, 1);  // asked before any job opens: a dropped job is a blank sheet
+  ASSERT_EQ(dialogs_.Shown().size(), 3u);
   EXPECT_NE(dialogs_.Shown()[1].text.find("2ページを印刷"), std::string::npos);
-  // the same item goes on with the run
-  dialogs_.Yes();
+  EXPECT_NE(dialogs_.Shown()[2].text.find("3ページを印刷"), std::string::npos);
+  // キャンセル（印刷中止） ended the run: nothing goes on, the item starts anew
+  EXPECT_EQ(PrintPageNo, 0);
+  EXPECT_TRUE(PrintKind.empty());
+  EXPECT_EQ(VisibleBarCount, 200);
+  dialogs_.Cancel();
   ASSERT_TRUE(GensunPrintStart(velmora_test::TestAsker(), GensunKind::Month, true).Ok());
-  EXPECT_EQ(PrintPageNo, 3);
+  ASSERT_EQ(dialogs_.Shown().size(), 4u);
+  EXPECT_NE(dialogs_.Shown()[3].text.find("1ページを印刷"), std::string::npos);
   EXPECT_EQ(printer_.documents.size(), 1u);
 }
 

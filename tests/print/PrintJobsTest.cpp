@@ -127,8 +127,35 @@ TEST_F(PrintJobTest, ADocumentThatDoesNotBeginLeavesTheArmedSheetsAndTheChartAsT
   ASSERT_EQ(printer_.documents.size(), 1u);
   EXPECT_EQ(printer_.documents[0].pages.size(), 2u);
   EXPECT_EQ(CalcWholeRange, 0);
-  EXPECT_EQ(redraws, 1);  // the whole range shown before it printed
+  EXPECT_EQ(redraws, 2);  // the whole range shown before it printed, the chart again after
   EXPECT_TRUE(asker.told.empty());
+  ChartCanvas = nullptr;
+}
+
+// The chart's "printing" note goes when the print ends: the chart is drawn
+// anew (with its free lines) once the document is written.
+TEST_F(PrintJobTest, TheChartIsDrawnAnewOverItsNoteWhenThePrintEnds) {
+  velmora_test::RecordingCanvas screen(1200, 800);
+  ChartCanvas = &screen;
+  std::vector<std::string> beforeRedraw;
+  ChartWindowLink.ChartDispHook = [&] {
+    beforeRedraw.clear();
+    for (const auto& t : screen.texts) beforeRedraw.push_back(t.text);
+    screen.texts.clear();
+  };
+  const struct {
+    const char* name;
+    uint8_t scale;
+    const char* note;
+  } cases[] = {{"linear", 1, "等差グラフ画面印刷中"}, {"log", 4, "等比グラフ画面印刷中"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintScaleMode = c.scale;
+    beforeRedraw.clear();
+    ASSERT_TRUE(GamenInsatuRun(velmora_test::TestAsker()));
+    EXPECT_EQ(beforeRedraw, std::vector<std::string>{c.note});
+    EXPECT_TRUE(screen.texts.empty());
+  }
   ChartCanvas = nullptr;
 }
 

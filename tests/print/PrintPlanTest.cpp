@@ -154,6 +154,26 @@ TEST_F(PlanTest, PanelStandsRightOfTheChart) {
   EXPECT_LT(g->x, PageWidth);
 }
 
+// Under the swing figures of the column (their last row's top is
+// PrintFreeColumnY) the plan's column is cleared and written below that
+// row, so that none of its characters is cut.
+TEST_F(PlanTest, TheColumnIsClearedBelowTheRowsAboveIt) {
+  SikakeMark.Kabusu = 100;
+  PrintFreeColumnY = 900;
+  const int32_t rowBottom = 900 + 8 * 600 / 72;
+  PrintTradePlanPanel(velmora_test::TestAsker());
+  int cleared = 0;
+  for (const auto& b : page_->boxes)
+    if (b.brush == platform::clWhite) {
+      ++cleared;
+      EXPECT_GE(std::min(b.y1, b.y2), rowBottom);
+    }
+  EXPECT_EQ(cleared, 1);
+  const auto* entryDate = page_->Find(DateToYmd(SikakeMark.ShikakeDay));
+  ASSERT_NE(entryDate, nullptr);  // the plan's first row
+  EXPECT_GE(entryDate->y, rowBottom);
+}
+
 // An entry near the page's last bar: its target levels and interest curves
 // stop short of the panel's column, so that no line runs through its text.
 TEST_F(PlanTest, LevelsStopShortOfThePanelText) {

@@ -115,8 +115,8 @@ TEST_F(SayaPrintTest, LegColoursFollowTheDirectionAndHeaderTheSwap) {
     SpreadPage(4960, 7016);
     PrintSpreadChartPage();
     const int32_t x1 = SayaPrintBarCentre(751), x2 = SayaPrintBarCentre(752);
-    const int32_t y1 = SayaPrintOps().LegValueToY(SayaBarTable[751].CloseValueA * 0.01),
-                  y2 = SayaPrintOps().LegValueToY(SayaBarTable[752].CloseValueA * 0.01);
+    const int32_t y1 = SpreadLegY(0, SayaBarTable[751].CloseValueA * 0.01),
+                  y2 = SpreadLegY(0, SayaBarTable[752].CloseValueA * 0.01);
     EXPECT_TRUE(HasLine(x1, y1, x2, y2, c.legA)) << int(c.flags);
     const auto* a = Starting("Ａ：7203 ");
     ASSERT_NE(a, nullptr);
@@ -314,8 +314,18 @@ TEST_F(SpreadPositionTest, TargetIsATenthOfHalfTheCapitalAboveTheEntry) {
   SpreadPrintPositions();
   EXPECT_GT(TargetLineLength(Y(290)), 0);
   EXPECT_TRUE(HasLine(SayaPrintBarX(800), ChartBottom, SayaPrintBarX(800), ChartTop, kAqua));
-  EXPECT_NE(page_->Find("上昇狙い"), nullptr);
+  ASSERT_NE(page_->Find("上昇狙い"), nullptr);
+  ASSERT_NE(Starting("仕掛条件"), nullptr);
+  // beside the chart at its full width the column is too narrow for the
+  // value: it takes the next line and ends at the page's edge
+  EXPECT_EQ(page_->Find("上昇狙い")->x, PageWidth - page_->TextWidth("上昇狙い"));
+  EXPECT_EQ(page_->Find("上昇狙い")->y, Starting("仕掛条件")->y + SpreadPrintRowHeight);
+  // beside the narrowed chart the value stands 350 dots right of its label
+  TeisuRec.ZenGamenFlags = 3;
+  SpreadPage(4960, 7016);
+  SpreadPrintPositions();
   EXPECT_EQ(page_->Find("上昇狙い")->x, SayaChartRight + 100 + 350);
+  EXPECT_EQ(page_->Find("上昇狙い")->y, Starting("仕掛条件")->y);
 }
 
 TEST_F(SpreadPositionTest, MarksOffKeepLinesAndTable) {

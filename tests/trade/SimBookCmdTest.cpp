@@ -2,6 +2,7 @@
 // both modes, the summary view and closing.
 #include "RecordingCanvas.h"
 #include "SimBookFixture.h"
+#include "app/SayaPrintState.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPlan.h"
@@ -169,7 +170,7 @@ TEST_F(SimBookCmdTest, CloseTurnsCumulativeAndVariableSharesOff) {
 
 TEST_F(SimBookCmdTest, PrintWidthToggles) {
   EXPECT_EQ(SayaPrintWidthToggle(), "印刷幅：狭");
-  EXPECT_EQ(SimRecordState.SayaPrintNarrow, 1);
+  EXPECT_EQ(SayaPrintNarrow, 1);
   EXPECT_EQ(SayaPrintWidthToggle(), "印刷幅：広");
 }
 

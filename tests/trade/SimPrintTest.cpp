@@ -5,6 +5,7 @@
 #include "RecordingPrinter.h"
 #include "SimBookFixture.h"
 #include "app/Navigator.h"
+#include "app/SayaPrintState.h"
 #include "book/PrintFrame.h"
 #include "trade/SimRecordPrint.h"
 
@@ -61,7 +62,7 @@ TEST_F(SimPrintTest, StockPagesAndTitlesByRowCount) {
     SCOPED_TRACE(std::to_string(c.rows) + (c.narrow ? " narrow" : ""));
     RecordingPrinter printer;
     Grid(SimBookMode::Kabuka, c.rows);
-    SimRecordState.SayaPrintNarrow = c.narrow ? 1 : 0;
+    SayaPrintNarrow = c.narrow ? 1 : 0;
     ASSERT_TRUE(SimRecordPrint(velmora_test::TestAsker()));
     ASSERT_EQ(printer.documents.size(), 1u);
     const auto& pages = printer.documents[0].pages;

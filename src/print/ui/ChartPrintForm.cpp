@@ -215,7 +215,7 @@ struct ChartPrintBuild {
 std::vector<PrintMenuDef> ChartPrintBuild::MenuItems() {
   using F = TChartPrintForm;
   return {
-      {&F::F11Exit, "Esc/F11終了", Qt::Key_F11, [](F& f) { f.EscClick(); }},
+      {&F::F11Exit, "Esc/F11終了", Qt::Key_F11, [](F& f) { f.F11Click(); }},
       {&F::F7Gamen, "F7画面印刷", Qt::Key_F7, [](F& f) { f.GamenInsatuClick(); }},
       {&F::F8Touhi, "F8月足等比印刷", Qt::Key_F8, [](F& f) { f.GensunClick(GensunKind::Touhi); }},
       {&F::F9Gensun, "F9月足原寸印刷", Qt::Key_F9, [](F& f) { f.GensunClick(GensunKind::Month); }},
@@ -664,7 +664,9 @@ void ContinueReport() {
 }
 }  // namespace
 
-void TChartPrintForm::EscClick() {
+void TChartPrintForm::EscClick() { CloseNow(); }
+
+void TChartPrintForm::F11Click() {
   if (closing_) return;
   if (ActualSizeRunning()) {
     ContinueReport();

@@ -70,8 +70,11 @@ class TChartPrintForm : public QMainWindow {
   void GamenInsatuClick();
   // An actual-size item: its run's next sheet, or a new run.
   void GensunClick(GensunKind kind);
-  // Esc/F11: the next sheet of an actual-size run, else closing.
+  // Esc: closing, also during an actual-size run (the chart's print key
+  // goes on with it).
   void EscClick();
+  // F11: the next sheet of an actual-size run, else closing.
+  void F11Click();
   void CloseNow();
   void PrintPaperButtonsShow();
 

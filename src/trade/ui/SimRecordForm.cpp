@@ -85,7 +85,7 @@ const KeyBinding kKeys[] = {
     {platform::VK_F5, 0, "Doten", SimBookMode::None},
     {platform::VK_F6, 0, "DataCopy", SimBookMode::Kabuka},
     {platform::VK_F7, 0, "SakujyoExit", SimBookMode::None},
-    {platform::VK_OEM_5, platform::ssCtrl, "PrintWidth", SimBookMode::None},
+    {platform::VK_OEM_5, platform::ssCtrl, "PrintWidth", SimBookMode::Saya},
     {platform::VK_OEM_5, 0, "BlindMode", SimBookMode::Saya},
 };
 

@@ -271,6 +271,56 @@ TEST_F(FormTest, ChartMenuStartsTheActualSizeRunAndTheHintedKeyGoesOn) {
   PrintKind.clear();
 }
 
+// In 印刷設定: キャンセル（印刷中止） ends the run, Esc closes the window (also
+// during a run, which the chart's print key or F11 goes on with), and no
+// question for a further sheet comes from either.
+TEST_F(FormTest, CancelEndsTheActualSizeRunAndEscClosesTheWindow) {
+  TeisuRec.PrintFlags = 4 | 128;
+  TeisuRec.PrintKeisenHaba = 5;
+  PrintScale = 1.0f;
+  auto escape = [] {
+    TChartPrintForm* f = ChartPrintFormInstance();
+    ASSERT_NE(f, nullptr);
+    QTest::keyClick(f, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ChartPrintFormInstance(), nullptr);
+  };
+  // cancelled at sheet 1: the run is over, Esc closes
+  TChartPrintForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  dialogs_.Cancel();
+  f->HiasGensun->trigger();
+  ASSERT_EQ(dialogs_.Shown().size(), 1u);
+  EXPECT_TRUE(dialogs_.Saw("1ページを印刷"));
+  EXPECT_EQ(PrintPageNo, 0);
+  EXPECT_TRUE(PrintKind.empty());
+  escape();
+  EXPECT_EQ(dialogs_.Shown().size(), 1u);
+  EXPECT_EQ(printer_.begun, 0);
+  // sheet 1 printed: Esc closes without asking for sheet 2, the chart's key
+  // goes on with the run, F11 in the window too, and キャンセル ends it
+  f = Open();
+  ASSERT_NE(f, nullptr);
+  dialogs_.Yes();
+  f->HiasGensun->trigger();
+  ASSERT_EQ(printer_.documents.size(), 1u);
+  escape();
+  EXPECT_EQ(dialogs_.Shown().size(), 2u);
+  dialogs_.Yes();
+  Open();  // the chart's print settings command during a run: the next sheet
+  ASSERT_EQ(dialogs_.Shown().size(), 3u);
+  EXPECT_NE(dialogs_.Shown()[2].text.find("2ページを印刷"), std::string::npos);
+  ASSERT_NE(ChartPrintFormInstance(), nullptr);
+  dialogs_.Cancel();
+  ChartPrintFormInstance()->F11Exit->trigger();
+  ASSERT_EQ(dialogs_.Shown().size(), 4u);
+  EXPECT_NE(dialogs_.Shown()[3].text.find("3ページを印刷"), std::string::npos);
+  EXPECT_EQ(PrintPageNo, 0);
+  EXPECT_EQ(printer_.documents.size(), 2u);
+  escape();
+  EXPECT_EQ(dialogs_.Shown().size(), 4u);
+}
+
 TEST_F(FormTest, ChartMenuDailyItemStartsTheDailyRun) {
   TeisuRec.PrintFlags = 4 | 128;
   TeisuRec.PrintKeisenHaba = 5;

@@ -95,6 +95,37 @@ TEST_F(PageImageTest, FrameRulingCandleAndDateLineAtTheirPlaces) {
   EXPECT_GE(Count(xd, ChartTop + 200, xd + 1, ChartTop + 400, dateColour), 30);
 }
 
+// After a fall the parabolic's first stops stand far above the page's
+// prices: they end at the frame's top and nothing of them reaches the
+// heading; the later ones come down into the frame.
+TEST_F(PageImageTest, LinesAboveThePagesPricesStayInsideTheFrame) {
+  Image(2480, 3508, 300);
+  TeisuRec.ZenGamenFlags = 0;
+  TeisuRec.ChartToolFlags = 0;
+  TeisuRec.VolDispFlags = 0;
+  TeisuRec.HitomeKinko = 0;
+  TeisuRec.SystemLineFlags = 16;
+  TeisuRec.ClrParabolic = platform::clLime;
+  TeisuRec.ParabolicStyle = 1 | 4;  // dots joined by lines
+  TeisuRec.ParabolicStep = 20;
+  TeisuRec.ParabolicLimit = 20;
+  OverlayFlags = 0;
+  MakeBars(1000, [](int32_t i) { return i <= 960 ? 3000 + i % 7 : 1000 - (i - 960) * 2; });
+  PrintScaleMode = 1;
+  PrintPageGeometry(0, 100, 0, 100);
+  PrintFirstBar = PrintChartStartBar = 961;
+  PrintLastBar = PrintEndBar = 1000;
+  PrintBarCount = VisibleBarCount = 40;
+  ViewFirstBar = 961;
+  ViewLastBar = 1000;
+  PrintAshi = AshiType::Day;
+  DrawChartPrintPage();
+  Save("print-page-parabolic.png");
+  // the stops were drawn, inside the frame, and none above its top
+  EXPECT_GT(Count(PrintChartLeft, ChartTop, ChartRight, PriceAreaBottom, platform::clLime), 0);
+  EXPECT_EQ(Count(0, 0, PageWidth, ChartTop, platform::clLime), 0);
+}
+
 TEST_F(PageImageTest, AnXBoxIsTwoDiagonalsOfA75DotSquare) {
   Image(2000, 2000, 300);
   MakeBars(2, [](int32_t i) { return i == 1 ? 500 : 520; });

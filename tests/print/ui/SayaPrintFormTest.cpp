@@ -13,6 +13,7 @@
 #include "../SayaPrintFixture.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
+#include "TextBoxPrinter.h"
 #include "TestMain.h"
 #include "app/Navigator.h"
 #include "platform/Files.h"
@@ -115,6 +116,96 @@ TEST_F(SpreadPaperTest, PdfsOfASpreadPageAndOfASheetWithTheLegs) {
   dialogs_.Yes();
   ASSERT_TRUE(nav::Call(nav::SayaChartPrint));
   EXPECT_TRUE(platform::FileExists(sheet));
+}
+
+// A pair of the basic list printed to PDF, on a coarse and on a fine
+// printer, with the spread above and below zero: every text of the page has
+// a place of its own (on the page, over no other text), and each leg has a
+// strip of its own above the spread's.
+TEST_F(SpreadPaperTest, EveryTextHasItsOwnPlaceAndEachLegItsOwnStrip) {
+  SayaListCount = 5;
+  SayaListName = "鞘基本";
+  SayaCodeA = 1301, SayaCodeB = 1332;
+  SayaMeigaraNameA = "青葉水産", SayaMeigaraNameB = "北斗水産";
+  SayaPairRecordType& p = SayaListTable[1];
+  p.TamaNo = 26001;
+  p.Soukan = 0.87f;
+  p.TanriBairitsu = 12.5f;
+  p.SimDate = SayaBarTable[990].Date;
+  p.Flags = 64;
+  SayaTeisu.DispFlags = 1 | 2;  // the legs with their ruling
+  const struct {
+    const char* name;
+    int dpi;
+    bool negative;  // leg B worth more than leg A
+    uint8_t disp;
+  } cases[] = {{"pair 1 at 1200 dpi", 1200, false, 1 | 2}, {"pair 1 at 300 dpi", 300, false, 1 | 2},
+               {"negative pair at 1200 dpi", 1200, true, 1 | 2}, {"negative pair, small legs", 600, true, 1 | 2 | 4},
+               {"pair 1, small legs at 1200 dpi", 1200, false, 2 | 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SayaTeisu.DispFlags = c.disp;
+    if (c.negative)
+      MakeSpread([](int32_t i) { return 300 + (i * 7) % 60; }, [](int32_t i) { return 1100 + (i * 13) % 50; });
+    else
+      MakeSpread([](int32_t i) { return 600 + (i * 7) % 120; }, [](int32_t i) { return 380 + (i * 13) % 90; });
+    p.Flags = c.negative ? (64 | 2) : 64;
+    p.ShikakeDate = SayaBarTable[850].Date;
+    p.ShikakeKabukaA = SayaBarTable[850].CloseA;
+    p.ShikakeKabukaB = SayaBarTable[850].CloseB;
+    const std::string pdf = velmora_test::OutputDir() + "/spread-texts-" + std::to_string(c.dpi) +
+                            (c.negative ? "-negative" : "") + ".pdf";
+    std::remove(pdf.c_str());
+    platform::QtPrinter()->PrintToPdf(pdf, c.dpi);
+    TextBoxPrinter boxes(*platform::QtPrinter());
+    dialogs_.Yes();
+    ASSERT_TRUE(nav::Call(nav::SayaChartPrint));
+    ASSERT_TRUE(platform::FileExists(pdf));
+    ASSERT_EQ(boxes.pages.size(), 1u);
+    const std::vector<TextBox>& t = boxes.pages[0];
+    ASSERT_GT(t.size(), 30u);
+    auto has = [&t](const std::string& head) {
+      return std::any_of(t.begin(), t.end(), [&head](const TextBox& b) { return b.text.rfind(head, 0) == 0; });
+    };
+    EXPECT_TRUE(has("1/5 26-001"));
+    EXPECT_TRUE(has("Ａ：1301 青葉水産"));
+    EXPECT_TRUE(has("Ｂ：1332 北斗水産"));
+    EXPECT_TRUE(has("相関係数："));
+    EXPECT_TRUE(has("年益率:"));
+    EXPECT_TRUE(has("銘柄Ｂ平均株価:"));
+    EXPECT_TRUE(has("鞘平均:"));
+    EXPECT_TRUE(has("株価/株数"));
+    for (size_t i = 0; i < t.size(); ++i) {
+      const TextBox& a = t[i];
+      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= boxes.pageWidth && a.y + a.h <= boxes.pageHeight)
+          << "「" << a.text << "」 off the page at " << a.x << "," << a.y << " (" << a.w << "x" << a.h << ")";
+      for (size_t j = i + 1; j < t.size(); ++j)
+        EXPECT_FALSE(a.Overlaps(t[j])) << "「" << a.text << "」 at " << a.x << "," << a.y << " (" << a.w << "x" << a.h
+                                       << ") over 「" << t[j].text << "」 at " << t[j].x << "," << t[j].y << " ("
+                                       << t[j].w << "x" << t[j].h << ")";
+    }
+    // the legs' and the spread's bold lines between bar centres: three bands
+    // one above the other
+    const std::vector<DrawnLine>& lines = boxes.pageLines[0];
+    int bold = 0;
+    for (const DrawnLine& l : lines) bold = std::max(bold, l.width);
+    const int barWidth = boxes.pageWidth / 250 + 1;
+    auto band = [&](platform::Color colour) {
+      std::pair<int, int> r{INT32_MAX, INT32_MIN};
+      for (const DrawnLine& l : lines)
+        if (l.colour == colour && l.width == bold && l.x1 != l.x2 && std::abs(l.x2 - l.x1) <= 2 * barWidth)
+          r = {std::min({r.first, l.y1, l.y2}), std::max({r.second, l.y1, l.y2})};
+      return r;
+    };
+    const auto legA = band(c.negative ? platform::clLime : platform::clBlue),
+               legB = band(c.negative ? platform::clBlue : platform::clLime),
+               spread = band(platform::clBlack);
+    ASSERT_LT(legA.first, legA.second);
+    ASSERT_LT(legB.first, legB.second);
+    ASSERT_LT(spread.first, spread.second);
+    EXPECT_LT(legA.second, legB.first);
+    EXPECT_LT(legB.second, spread.first);
+  }
 }
 
 TEST_F(SpreadPaperTest, EachOpenerShowsItsPanelAtItsSize) {

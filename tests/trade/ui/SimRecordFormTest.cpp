@@ -22,14 +22,18 @@
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
+#include "app/PrintState.h"
+#include "app/SayaPrintState.h"
 #include "chart/ChartHandoff.h"
 #include "chart/ChartKey.h"
+#include "chart/ChartLin.h"
 #include "chart/ChartModeCmds.h"
 #include "chart/ChartPlan.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtPrinter.h"
 #include "platform/ui/TextGridView.h"
+#include "print/SayaPrint.h"
 #include "trade/SimRecordCmd.h"
 #include "trade/SimRecordPrint.h"
 #include "trade/ui/SimRecordForm.h"
@@ -271,10 +275,11 @@ TEST_F(SimRecordFormTest, PairBookSwitchesToTheListSummaryAndBack) {
   EXPECT_EQ(Form().LabelSayaSimNo->text().toStdString(), "1/1");
 }
 
-// Ctrl+yen switches the print width and says so beside the fields; the
-// narrow stock print starts two lines lower and its pages hold 73 rows, so
-// a book of 73 trades is numbered as a full page.
-TEST_F(SimRecordFormTest, CtrlYenSwitchesThePrintWidthAndTheNarrowPrintHoldsFewerRows) {
+// Ctrl+yen is a pair book's key: in a stock book it leaves the print width
+// alone. The narrow stock print (the width a pair book left) starts two
+// lines lower and its pages hold 73 rows, so a book of 73 trades is numbered
+// as a full page.
+TEST_F(SimRecordFormTest, CtrlYenIsNoStockBookKeyAndTheNarrowPrintHoldsFewerRows) {
   SymRsltGridClick();
   WhatIf(950, 1234, 980, 1300);
   TextGrid& g = SimRecordState.Grid;
@@ -297,14 +302,13 @@ TEST_F(SimRecordFormTest, CtrlYenSwitchesThePrintWidthAndTheNarrowPrintHoldsFewe
   EXPECT_EQ(Form().LabelPrintWidth->text().toStdString(), "");
 
   Key(platform::VK_OEM_5, platform::ssCtrl);
-  EXPECT_EQ(Form().LabelPrintWidth->text().toStdString(), "印刷幅：狭");
-  EXPECT_EQ(SimRecordState.SayaPrintNarrow, 1);
+  EXPECT_EQ(Form().LabelPrintWidth->text().toStdString(), "");
+  EXPECT_EQ(SayaPrintNarrow, 0);
+  SayaPrintNarrow = 1;
   Key('P');
   // 73 trade rows fill the narrow page exactly: numbered, and no empty second page
   EXPECT_EQ(titles(1), std::vector<std::string>{"株式シミュレーション 個別銘柄集計表(1)"});
 
-  Key(platform::VK_OEM_5, platform::ssCtrl);
-  EXPECT_EQ(Form().LabelPrintWidth->text().toStdString(), "印刷幅：広");
   Key(platform::VK_OEM_5);  // the blind mode is the spread chart's: not in a stock book
   EXPECT_EQ(SayaBlindMode, 0);
 }
@@ -338,6 +342,27 @@ TEST_F(SimRecordPairFormTest, YenTurnsTheSpreadChartsBlindModeOnAndOff) {
   EXPECT_EQ(SayaBlindMode, 0);
   EXPECT_EQ(draws_, 1);
   EXPECT_EQ(Form().LabelPrintWidth->text().toStdString(), "");
+}
+
+// Ctrl+yen in a pair book switches the print width, says so, and the spread
+// chart's print takes it: its chart narrows to 95 % and widens again.
+TEST_F(SimRecordPairFormTest, CtrlYenNarrowsTheSpreadPrint) {
+  SayaSimRecordOpen();
+  ASSERT_TRUE(SayaSimRecordForm);
+  TeisuRec.ZenGamenFlags = 3;
+  PageWidth = 4960;
+  PageHeight = 7016;
+  const struct {
+    const char* label;
+    int32_t right;
+  } steps[] = {{"印刷幅：狭", 4005}, {"印刷幅：広", 4216}};
+  for (const auto& s : steps) {
+    Key(platform::VK_OEM_5, platform::ssCtrl);
+    EXPECT_EQ(Form().LabelPrintWidth->text().toStdString(), s.label);
+    SpreadPrintLayout();
+    EXPECT_EQ(SayaChartRight, s.right) << s.label;
+  }
+  EXPECT_EQ(SayaBlindMode, 0);  // Ctrl+yen is not the yen key
 }
 
 // "ｽﾃｯﾌﾟ実行" arms step recording; pressed again it primes the book afresh for
