@@ -41,11 +41,9 @@ struct ListMakerStateType {
   std::string ListMakeMode;       // "有効法", "基礎計算", ... ; "" after the window closes
   int32_t ChumokuCount = 0;       // stocks a screen put into the attention list
   int32_t YukouKijunDate = 0;     // day of the last effective-stock selection
-  uint8_t ChartListSelectPending = 0;  // 1 after "表示銘柄リスト選択": the chart's return refills the grid
 };
 inline ListMakerStateType ListMakerState;
 inline const app::StateReset ListMakerStateReset{"lists/ListMaker", [] { app::Renew(ListMakerState); }};
 inline std::string& ListMakeMode = ListMakerState.ListMakeMode;
 inline int32_t& ChumokuCount = ListMakerState.ChumokuCount;
 inline int32_t& YukouKijunDate = ListMakerState.YukouKijunDate;
-inline uint8_t& ChartListSelectPending = ListMakerState.ChartListSelectPending;

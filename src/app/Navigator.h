@@ -3,7 +3,8 @@
 // openers and services it offers the others (Register<Area>Windows, called by
 // the program entry); menus and hand-offs call them by name; a window gives
 // the screen back to its opener with ReturnTo. An opener nobody registered
-// (a window not built yet) tells the user so on the caller's window.
+// (an area the program was built without) tells the user so on the caller's
+// window.
 //
 //   nav::Register(nav::TamaChoOpen, [](int32_t) { ... });   // the book's area, at start
 //   if (!nav::Open(nav::TamaChoOpen, tell, 1)) return;        // a menu item
@@ -108,7 +109,7 @@ bool Call(Key<void(A...)> key, P&&... args) {
   return true;
 }
 
-// Runs the opener, or tells the user that it is not available yet.
+// Runs the opener, or tells the user that it is not available.
 template <class... A, class... P>
 bool Open(Key<void(A...)> key, const Tell& tell, P&&... args) {
   if (Call(key, std::forward<P>(args)...)) return true;
@@ -322,7 +323,7 @@ NAV_KEY(SimRecordFormClose, void());
 NAV_KEY(SayaLegSimRecordOpen, void());
 NAV_KEY(SimRecordLastDirection, void(int32_t direction));
 // The pair simulation conditions window's rate edits (低利１, 年利１, 低利２, 年利２)
-// for the results book's print; nothing while that window is not built.
+// for the results book's print; nothing when that window is not registered.
 NAV_KEY(SayaSimCndtnRates, std::vector<std::string>());
 // The results book's pair commands (the conditions window is SayaSimJokenOpen,
 // below): the current pair's mark-to-market step recorded in the book; the

@@ -11,6 +11,7 @@
 #include "book/TamaPstn.h"
 #include "book/TamaSort.h"
 #include "book/TamaStore.h"
+#include "book/TamaView.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -513,6 +514,35 @@ bool TamaRowLinkSummary(int row) {
   if (e.Code <= 1000 || e.Kubun == tama::Haitou || e.Kubun == tama::HaitouChosei) return false;
   TamaGrid.Set(LinkStatus, 0, " 相対行");
   std::string s;
+  if (SayaTamaMode == 1) {
+    // the pair book names the linked entries by the lines the grid shows them on
+    auto gridLines = [](const int32_t (&ids)[4]) {
+      std::string t;
+      for (int i = 0; i < 4 && ids[i] != 0; ++i) t += (i ? "," : "") + std::to_string(TamaGridLineOfPstn(ids[i]));
+      return t;
+    };
+    if (e.KesaiNo[0] != 0) {
+      s = gridLines(e.KesaiNo);
+      if (const int64_t rest = Rest(e.KesaiVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
+    } else {
+      s = "未決裁";
+    }
+    if (tama::IsDeliveryKind(e.Kubun)) {
+      if (e.Ref[0] != 0) {
+        s += "," + gridLines(e.Ref);
+        if (const int64_t rest = Rest(e.RefVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
+      } else {
+        s += "/未決裁";
+      }
+    }
+    const int needed = static_cast<int>((static_cast<int>(CharCount(s)) - 2) * 96 * 5 / 12 / 8);
+    if (TamaGrid.ColWidth(LinkStatus) < needed) {
+      TamaGrid.SetColWidth(LinkStatus, needed);
+      TamaGridWidthFit();
+    }
+    Put(row, LinkStatus, s);
+    return true;
+  }
   if (e.KesaiNo[0] > 0) {
     s = LineList(e.KesaiNo);
     if (const int64_t rest = Rest(e.KesaiVol, e.Kabusu); rest != 0) s += "/(未" + std::to_string(rest) + ")";

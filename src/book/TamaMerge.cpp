@@ -31,30 +31,6 @@ bool SamePath(const std::string& a, const std::string& b) {
   return !a.empty() && !b.empty() && platform::ResolvePath(a) == platform::ResolvePath(b);
 }
 
-// The entries of a book file (as the merge takes them): the header's count,
-// stopping at an end record; money amounts of books saved before the fix ÷ 100.
-platform::Status ReadBook(const std::string& path, std::vector<TamaRecordType>& out) {
-  out.clear();
-  if (!TamaPathOk(path)) return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
-  if (!platform::FileExists(path)) return platform::Status::Error("玉帳ファイルがありません。", path);
-  std::string bytes;
-  if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
-  if (bytes.size() < TamaRecordSize) return {};
-  TamaHeaderRecordType h{};
-  std::memcpy(&h, bytes.data(), sizeof h);
-  if (h.FormatDate < TamaBookFormatDate || h.FormatDate > TamaFormatDateMax)
-    return platform::Status::Error("旧フオーマットです。終了します", path);
-  const bool times100 = h.SaveDate < TamaMoneyAmountFixDate;
-  for (size_t j = 1; j <= h.Count && (j + 1) * TamaRecordSize <= bytes.size(); ++j) {
-    TamaRecordType r{};
-    std::memcpy(&r, bytes.data() + j * TamaRecordSize, sizeof r);
-    if (r.Code == TamaEndCode) break;
-    if (times100 && r.Code > 0 && r.Code < 999) r.Kabuka /= 100;
-    out.push_back(r);
-  }
-  return {};
-}
-
 }  // namespace
 
 platform::Result<std::string> TamaMergePath(const std::string& chosen) {
@@ -73,39 +49,36 @@ platform::Status TamaMerge(const std::string& chosen, const std::string& mergedP
     return platform::Status::Error("この玉帳は読み込みが不完全なため統合できません。", TamaFilePath);
   if (SamePath(mergedPath, TamaKozaFileGet(CurAccountNo)) || SamePath(mergedPath, chosen))
     return platform::Status::Error("統合した玉帳を口座の玉帳や読み込む玉帳と同じファイルには書けません。", mergedPath);
-  std::vector<TamaRecordType> other;
-  if (platform::Status st = ReadBook(chosen, other); !st) return st;
   const int32_t n = TamaCount();
-  const int32_t m = static_cast<int32_t>(other.size());
-  if (n + m > TamaRecMax)
-    return platform::Status::Error("統合すると玉帳が " + std::to_string(TamaRecMax) + " 件を超えます。統合しません。",
-                                   std::to_string(n) + " + " + std::to_string(m) + " 件");
+  // the other book's entries land in the slots after the book's own
+  int32_t m = 0;
+  if (platform::Status st = TamaAdtnlLoad(chosen, m); !st) return st;
 
   // ids: the appended entries keep theirs unless the book holds them already
   std::unordered_set<int32_t> used;
   for (int32_t k = 1; k <= n; ++k) used.insert(TamaRec(k).Pstn);
-  std::vector<bool> clash(other.size(), false);
-  for (size_t j = 0; j < other.size(); ++j) {
-    const int32_t id = other[j].Pstn;
-    if (id <= 0 || used.count(id)) clash[j] = true;
+  std::vector<bool> clash(size_t(m), false);
+  for (int32_t j = 0; j < m; ++j) {
+    const int32_t id = TamaRec(n + 1 + j).Pstn;
+    if (id <= 0 || used.count(id)) clash[size_t(j)] = true;
     else used.insert(id);
   }
   std::unordered_map<int32_t, int32_t> renamed;
   int32_t next = 1;
-  for (size_t j = 0; j < other.size(); ++j) {
-    if (!clash[j]) continue;
+  for (int32_t j = 0; j < m; ++j) {
+    if (!clash[size_t(j)]) continue;
     while (used.count(next)) ++next;
     used.insert(next);
-    renamed.emplace(other[j].Pstn, next);  // the first entry of an id takes the links
-    other[j].Pstn = next;
+    TamaRecordType& r = TamaRec(n + 1 + j);
+    renamed.emplace(r.Pstn, next);  // the first entry of an id takes the links
+    r.Pstn = next;
   }
   if (!renamed.empty())
-    for (TamaRecordType& r : other)
-      for (int32_t* l : {r.KesaiNo, r.Ref})
+    for (int32_t j = 0; j < m; ++j)
+      for (int32_t* l : {TamaRec(n + 1 + j).KesaiNo, TamaRec(n + 1 + j).Ref})
         for (int s = 0; s < 4; ++s)
           if (const auto it = renamed.find(l[s]); l[s] != 0 && it != renamed.end()) l[s] = it->second;
 
-  for (int32_t j = 0; j < m; ++j) TamaRec(n + 1 + j) = other[static_cast<size_t>(j)];
   if (m > 1) TamaHizukeJunSort(n + 1, n + m, TamaHizukeSeiJun, TamaMeigaraSeiJun);
 
   TamaHeaderRecordType h = TamaFreshHeader(mergedPath);

@@ -126,7 +126,6 @@ platform::Status TamaLoad() {
 
 platform::Status TamaAdtnlLoad(const std::string& path, int32_t& n) {
   n = 0;
-  if (TamaRecCount <= 0) return {};
   if (!TamaPathOk(path)) return platform::Status::Error("玉帳ファイルの名前ではありません（.TAM）。", path);
   if (!platform::FileExists(path)) return platform::Status::Error("玉帳ファイルがありません。", path);
   std::string bytes;

@@ -33,8 +33,9 @@ std::string TamaKozaNameGet(int account);
 platform::Status TamaLoad();
 
 // Reads the entries of another book file into the slots after the current
-// ones; `n` gets their number (0 whenever nothing was appended). Does not
-// change TamaRecCount (the merge adds n). Refuses an older format ("旧フオー
+// ones (after none in an empty book, which so takes the other book whole);
+// `n` gets their number (0 whenever nothing was appended). Does not change
+// TamaRecCount (the merge adds n). Refuses an older format ("旧フオー
 // マットです。終了します") and stops at the array's capacity.
 platform::Status TamaAdtnlLoad(const std::string& path, int32_t& n);
 

@@ -750,7 +750,7 @@ void PageTo(int32_t step) {
 
 void MeigaraPrevDisp() {
   PageTo(-1);
-  // The results-book link of the what-if mode ends with the stock (its window is not built yet).
+  // The results-book link of the what-if mode ends with the stock: its window closes.
   if (SimRecordLinked == 1) {
     nav::Call(nav::SimRecordFormClose);
     SimRecordLinked = 0;

@@ -5,7 +5,7 @@
 // charts beside the spread chart, and where the screen goes when the chart
 // closes. Each sets the shared hand-off state (the stock, the list title and
 // index to come back to, the opener tags) and calls the other window through
-// the navigator; a window not built yet says so on the chart.
+// the navigator; a window that is not registered says so on the chart.
 #include <cstdint>
 
 #include "chart/ChartCommand.h"       // RedrawByKind

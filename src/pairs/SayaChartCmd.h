@@ -52,7 +52,7 @@ const std::vector<SayaChartCommand>& SayaChartCommands();
 void SayaChartCommandsAdd(const std::vector<SayaChartCommand>& more);
 // Runs a command by name; false when there is none.
 bool SayaChartCommandDo(const std::string& name);
-// Text the commands of later work show.
+// What a menu item shows when its command or window is not registered.
 inline constexpr const char* SayaNotYet = "この機能はまだ使えません。";
 
 // Binds the navigator keys of the spread chart's own commands (at start the

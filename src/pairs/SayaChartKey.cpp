@@ -46,12 +46,8 @@ const std::string kBlank50(50, ' ');
 
 int32_t W() { return SayaWindowWidth(); }
 
-void NotYet() { SayaKeyStatus(ChartTrunc(W() * 0.8 * 0.315), 0, SayaNotYet, platform::clRed); }
-
-// A command of the table by name; one not built yet says so.
-void Cmd(const char* name) {
-  if (!SayaChartCommandDo(name)) NotYet();
-}
+// A command of the table by name (every name the keys use is in the table).
+void Cmd(const char* name) { SayaChartCommandDo(name); }
 
 bool Form() { return nav::Ask(nav::SayaShikakeFormExists).value_or(false); }
 
@@ -769,7 +765,7 @@ void LetterRowsNToZ(std::vector<ChartKeyRow>& r) {
   add('Z', S::Shift, "SayaAllBoldToggle", Do(SayaAllBoldToggle));
   add('Z', S::Alt, "", kNothing);
   add('Z', S::None, "SayaTekikakuSet", Do([] {
-        if (!nav::Call(nav::SayaTekikakuSet)) NotYet();  // the eligibility screen
+        nav::Call(nav::SayaTekikakuSet);  // the eligibility screen
       }));
   add(platform::VK_APPS, S::None, "SayaBarCountToggle", Do(ApplicationsKey));
 }
@@ -892,14 +888,7 @@ void SayaChartKeyDown(int key, uint8_t shift, platform::Asker& ask) {
   if (!status) ask.Warn(status.Text());
 }
 
-void SayaChartKeyDown(int key, uint8_t shift) {
-  if (key < 0) {
-    ChartCommandBegin();
-    NotYet();
-    return;
-  }
-  SayaChartKeyDown(key, shift, SayaAsk());
-}
+void SayaChartKeyDown(int key, uint8_t shift) { SayaChartKeyDown(key, shift, SayaAsk()); }
 
 void RegisterSayaKeyCommands() {
   RegisterSayaDispSwitchCommands();

@@ -25,8 +25,7 @@ std::string SayaKeyText(int key, uint8_t shift);
 // A key pressed on the spread chart: the menu's shortcut, else the table's
 // row; questions go to `ask`. A failure a row reports is told once.
 void SayaChartKeyDown(int key, uint8_t shift, platform::Asker& ask);
-// A key pressed on the window: questions to the window's asker; key -1
-// shows the not-yet text (a menu item of later work).
+// A key pressed on the window: questions to the window's asker.
 void SayaChartKeyDown(int key, uint8_t shift);
 
 // ---- the steps of the table that are no command of their own --------------------------------

@@ -161,27 +161,20 @@ std::string SayaTenpaiTextOf(const SayaPairRecordType& p) {
 }
 
 namespace {
-platform::Status ClearMarks(const std::string& path, bool all) {
+platform::Status ClearMarks(const std::string& path) {
   if (!platform::FileExists(path)) return {};
   SayaListPath = path;
   if (platform::Status st = SayaListLoad(); !st) return st;
   for (int32_t n = 1; n <= SayaListCount; ++n) {
     SayaPairRecordType& p = SayaListTable[n];
-    if (all) {
-      p.Flags = 0;
-      p.ShikakeDate = p.ShikakeKabukaA = p.ShikakeKabukaB = 0;
-      p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
-    }
+    p.Flags = 0;
+    p.ShikakeDate = p.ShikakeKabukaA = p.ShikakeKabukaB = 0;
+    p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
     p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
   }
   return SayaListSave();
 }
-}  // namespace
 
-platform::Status SayaListChushutuClear(const std::string& path) { return ClearMarks(path, true); }
-platform::Status SayaListKariKessaiClear(const std::string& path) { return ClearMarks(path, false); }
-
-namespace {
 // The marks of a list file released in its bytes: the open list in memory is
 // not touched. A missing file does nothing.
 platform::Status ClearMarksInFile(const std::string& path, bool all) {
@@ -210,13 +203,16 @@ platform::Status ClearMarksInFile(const std::string& path, bool all) {
 }
 }  // namespace
 
+platform::Status SayaListChushutuClear(const std::string& path) { return ClearMarks(path); }
+platform::Status SayaListKariKessaiClear(const std::string& path) { return ClearMarksInFile(path, false); }
+
 platform::Status SayaAllChushutuClear() {
   // every list released in one save
   platform::Status st;
   {
     platform::Transaction tx;
     for (const char* n : {"鞘保有.TRY", "鞘仕掛.TRY"})
-      if (st) st = ClearMarksInFile(SayaFolder + n, false);
+      if (st) st = SayaListKariKessaiClear(SayaFolder + n);
     for (const char* n : {"鞘注目.TRY", "鞘任意.TRY", "鞘買候補.TRY", "鞘同業種.TRY", "鞘相関.TRY", "鞘基本.TRY"})
       if (st) st = ClearMarksInFile(SayaFolder + n, true);
     if (st) st = tx.Commit();

@@ -37,8 +37,11 @@ platform::Status SayaKessaiKensyutu(const std::string& path, const SayaSeriesLoa
 // The text the status line shows for a pair hit by the exit detection ("" none).
 std::string SayaTenpaiTextOf(const SayaPairRecordType& p);
 
-// The release of marks: every pair's flags, entry, exit and provisional exit,
-// or the provisional exit only. A missing file does nothing.
+// The release of marks. SayaListChushutuClear: the list becomes the open list
+// and every pair loses its flags, entry, exit and provisional exit.
+// SayaListKariKessaiClear: the provisional exits of a list file released in
+// its bytes (the open list in memory is not touched). A missing file does
+// nothing.
 platform::Status SayaListChushutuClear(const std::string& path);
 platform::Status SayaListKariKessaiClear(const std::string& path);
 // "全抽出銘柄一括解除": the lists of the pair folder released in one save; the

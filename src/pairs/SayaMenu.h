@@ -36,7 +36,7 @@ std::string SayaMenuHandlerName(const std::string& item);
 bool SayaMenuIsSubmenu(const std::string& item);
 // Runs an item: the command registered under its handler name, else its
 // row's command; an item with neither does nothing, and an item whose
-// command is not in the table yet says "この機能はまだ使えません。".
+// command is not in the table says "この機能はまだ使えません。".
 void SayaMenuItemRun(const std::string& item);
 // The item an accelerator runs: the first in menu order that carries it
 // ("" none). Ctrl+N runs "鞘日経TPIX", not "↓次".
@@ -72,7 +72,7 @@ void SayaCommandAskerSet(platform::Asker* asker);
 
 // Writes "この機能はまだ使えません。" where the chart writes its status.
 void SayaChartNotYet();
-// Runs a command of the table by name, or says that it is not there yet.
+// Runs a command of the table by name, or says that it is not there.
 void SayaChartCommandOrNotYet(const std::string& name);
 
 // ---- the menu's commands --------------------------------------------------------------

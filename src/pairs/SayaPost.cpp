@@ -325,45 +325,6 @@ std::string EmptyListBytes() {
   return bytes;
 }
 
-// The end of a reversal in memory: the list of former holdings with the
-// finished pair added (`moto`), and the pair slot turned into the reversed pair.
-platform::Status DotenTurn(std::string& moto) {
-  SayaPairRecordType& p = ShikakePair();
-  p.Flags |= sayaflag::Fixed;
-  const SayaPairRecordType old = p;
-  const std::string path = SayaMotoHoyuPath();
-  std::string bytes;
-  if (platform::FileExists(path))
-    if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
-  constexpr size_t rec = sizeof(SayaPairRecordType);
-  SayaPairRecordType header{};
-  if (bytes.size() >= rec) std::memcpy(&header, bytes.data(), rec);
-  int32_t count = bytes.size() >= rec ? header.Number : 0;
-  if (count < 0) count = 0;
-  header.Number = count + 1;
-  header.PairCode = SayaDeletedCode;
-  header.Flags = 128;
-  bytes.resize(size_t(count + 3) * rec, '\0');
-  SayaPairRecordType added = old;
-  added.Number = count + 1;
-  std::memcpy(bytes.data(), &header, rec);
-  std::memcpy(bytes.data() + size_t(count + 1) * rec, &added, rec);
-  std::memcpy(bytes.data() + size_t(count + 2) * rec, &header, rec);
-  moto = std::move(bytes);
-  // the pair turned into the reversed pair
-  p.PairCode = (old.PairCode % 10000) * 10000 + old.PairCode / 10000;
-  p.TamaNo = SayaDotenNo;
-  p.ShikakeDate = old.KessaiDate;
-  p.ShikakeKabukaA = old.KessaiKabukaB;
-  p.ShikakeKabukaB = old.KessaiKabukaA;
-  p.UnitA = old.UnitB;
-  p.UnitB = old.UnitA;
-  p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;
-  p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
-  p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
-  p.Flags |= sayaflag::Fixed;
-  return {};
-}
 
 // The form after a finished reversal: the legs' shown values follow the
 // reversed pair, the entry tab shows it.
@@ -487,7 +448,7 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     // the posting that completes the reversal ends it in the same save
     const bool finishing = st && SayaDotenLongDone && SayaDotenShortDone;
     std::string moto;
-    if (finishing) st = DotenTurn(moto);
+    if (finishing) st = SayaDotenFinish(moto);
     if (st) st = SaveAll(renumbered, finishing ? &moto : nullptr, true);
     if (!st) {
       snap.Restore();
@@ -593,6 +554,46 @@ void SayaDotenArm(platform::Asker& ask) {
   SayaDotenNo = 0;
 }
 
+// The end of a reversal in memory: the list of former holdings with the
+// finished pair added (`moto`), and the pair slot turned into the reversed pair.
+platform::Status SayaDotenFinish(std::string& moto) {
+  SayaPairRecordType& p = ShikakePair();
+  p.Flags |= sayaflag::Fixed;
+  const SayaPairRecordType old = p;
+  const std::string path = SayaMotoHoyuPath();
+  std::string bytes;
+  if (platform::FileExists(path))
+    if (platform::Status st = platform::ReadWholeFile(path, bytes); !st) return st;
+  constexpr size_t rec = sizeof(SayaPairRecordType);
+  SayaPairRecordType header{};
+  if (bytes.size() >= rec) std::memcpy(&header, bytes.data(), rec);
+  int32_t count = bytes.size() >= rec ? header.Number : 0;
+  if (count < 0) count = 0;
+  header.Number = count + 1;
+  header.PairCode = SayaDeletedCode;
+  header.Flags = 128;
+  bytes.resize(size_t(count + 3) * rec, '\0');
+  SayaPairRecordType added = old;
+  added.Number = count + 1;
+  std::memcpy(bytes.data(), &header, rec);
+  std::memcpy(bytes.data() + size_t(count + 1) * rec, &added, rec);
+  std::memcpy(bytes.data() + size_t(count + 2) * rec, &header, rec);
+  moto = std::move(bytes);
+  // the pair turned into the reversed pair
+  p.PairCode = (old.PairCode % 10000) * 10000 + old.PairCode / 10000;
+  p.TamaNo = SayaDotenNo;
+  p.ShikakeDate = old.KessaiDate;
+  p.ShikakeKabukaA = old.KessaiKabukaB;
+  p.ShikakeKabukaB = old.KessaiKabukaA;
+  p.UnitA = old.UnitB;
+  p.UnitB = old.UnitA;
+  p.KariShikakeDate = p.KariShikakeKabukaA = p.KariShikakeKabukaB = 0;
+  p.KariKessaiDate = p.KariKessaiKabukaA = p.KariKessaiKabukaB = 0;
+  p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
+  p.Flags |= sayaflag::Fixed;
+  return {};
+}
+
 platform::Status SayaDotenLongPost(bool legA, int32_t newNo, int32_t curNo) {
   if (platform::Status st = TamaRoomFor(2); !st) return st;
   IdReserve reserve;
@@ -659,19 +660,5 @@ platform::Status SayaDotenShortPost(bool legA, int32_t newNo, int32_t curNo) {
   E3.KesaiNo[0] = held ? held : E3.Pstn;
   E3.KesaiVol[0] = E3.Kabusu;
   SayaDotenShortDone = 1;
-  return {};
-}
-
-platform::Status SayaDotenFinish() {
-  Snapshot snap;
-  snap.Take();
-  std::string moto;
-  platform::Status st = DotenTurn(moto);
-  if (st) st = SaveAll({}, &moto, false);
-  if (!st) {
-    snap.Restore();
-    return st;
-  }
-  DotenShow();
   return {};
 }

@@ -53,10 +53,13 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA);
 
 // "仕掛ドテン": arms, disarms or (after the dialog) sets up the reversal.
 void SayaDotenArm(platform::Asker& ask);
-// The two halves of a reversal and its end.
+// The two halves of a reversal and its end. The end runs in memory, in the
+// save of the posting that completes the reversal: the list of former
+// holdings with the finished pair added (`moto`, to be written), and the pair
+// slot turned into the reversed pair.
 platform::Status SayaDotenLongPost(bool legA, int32_t newNo, int32_t curNo);
 platform::Status SayaDotenShortPost(bool legA, int32_t newNo, int32_t curNo);
-platform::Status SayaDotenFinish();
+platform::Status SayaDotenFinish(std::string& moto);
 
 // The list of pairs whose reversal is done ("鞘元保有.TRY" in the pair folder).
 std::string SayaMotoHoyuPath();

@@ -91,10 +91,7 @@ void PrintOwarineBoxDraw(int32_t x, int32_t w, int32_t i) {
   if (TeisuRec.RosokuFlags & 1) {
     Box(x, y1, x + w, y2);
   } else {
-    PrintLine(x, y1, x + w, y1);
-    PrintLine(x + w, y1, x + w, y2);
-    PrintLine(x + w, y2, x, y2);
-    PrintLine(x, y2, x, y1);
+    PrintRect(x, y1, x + w, y2);
   }
   if (filled) {
     const int32_t width = c.PenWidth();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BookFixture.h"
+#include "book/TamaBookCmd.h"
 #include "book/TamaPair.h"
 #include "book/TamaView.h"
 #include "store/KabukaIO.h"
@@ -152,6 +153,27 @@ TEST_F(BookPair, AClosedPairShowsItsLegsProfitsAndSpreadsInTheSettledSection) {
   EXPECT_EQ("－", At(20, openTotal));  // no funds, no rate
   EXPECT_EQ("－", At(22, openTotal));
   EXPECT_EQ(116000, SayaPairBookResult.Grand.Profit);
+}
+
+// A click on a leg's link cell names the linked legs by the lines the pair
+// book shows them on, not by their places in the book's array.
+TEST_F(BookPair, TheLinkCellNamesTheLinkedLegsByTheirShownLines) {
+  ClosedPair();
+  Disp();
+  const int buy = RowOfEntry(1), sale = RowOfEntry(3);
+  ASSERT_GT(buy, 0);
+  ASSERT_GT(sale, 0);
+  const std::string saleLine = DelComma(At(Line, sale));
+  ASSERT_FALSE(saleLine.empty());
+  ASSERT_NE("3", saleLine);  // the sale is the book's third entry, shown on another line
+  EXPECT_EQ(TamaRowAction::Redraw, TamaRowCommand(LinkStatus, buy));
+  EXPECT_EQ("相対行", At(LinkStatus, 0));
+  EXPECT_EQ(saleLine, At(LinkStatus, buy));
+  // an open leg says so
+  TamaRec(TamaPstnSlot(1)).KesaiNo[0] = 0;
+  TamaRec(TamaPstnSlot(1)).KesaiVol[0] = 0;
+  EXPECT_EQ(TamaRowAction::Redraw, TamaRowCommand(LinkStatus, buy));
+  EXPECT_EQ("未決裁", At(LinkStatus, buy));
 }
 
 TEST_F(BookPair, AnOpenPairIsValuedAtTheNewestClosesWithEstimatedInterest) {

@@ -231,11 +231,12 @@ TEST(BookStore, AppendingAnotherBook) {
   n = -1;
   EXPECT_FALSE(TamaAdtnlLoad(TamaKirokuFolder + "other.TAM", n));
   EXPECT_EQ(0, n);
-  // an empty current book appends nothing
+  // an empty current book takes the other book whole
   TamaRecCount = 0;
   n = -1;
   EXPECT_TRUE(TamaAdtnlLoad(TamaKirokuFolder + "other.TAM", n));
-  EXPECT_EQ(0, n);
+  EXPECT_EQ(3, n);
+  EXPECT_EQ(1301, TamaRec(3).Code);
 }
 
 TEST(BookStore, FindsByIdOnlyInTheOrdersThatNumberLines) {

@@ -2,6 +2,7 @@
 // changes (view values, flags, pair fields, files).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -451,6 +452,12 @@ TEST_F(SayaChartKeyTest, ListRingWithoutListsKeepsTheListInHand) {
 
 TEST_F(SayaChartKeyTest, EveryRowIsOnce) {
   EXPECT_TRUE(SayaChartKeys().Duplicates().empty());
+  // the commands the keys run by name are all in the table
+  for (const char* name : {"SayaListFileSelect", "SayaListDisp", "SayaShikakeAllDel", "SayaKariDel",
+                           "SayaShikakeLastDel", "SayaKariLastDel", "MenuMenuSyoyuListClick", "SayaKBRFormOpen"})
+    EXPECT_TRUE(std::any_of(SayaChartCommands().begin(), SayaChartCommands().end(),
+                            [&](const SayaChartCommand& c) { return c.name == std::string(name); }))
+        << name;
   for (int key : {'M', 'N', 'T', 'F', 'H', 'K', 'Z'}) EXPECT_TRUE(SayaMenuKey(key, ssCtrl)) << key;
   EXPECT_FALSE(SayaMenuKey('H', 0));
   EXPECT_TRUE(SayaMenuKey(platform::VK_F4, ssShift));

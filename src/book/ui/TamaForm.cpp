@@ -85,7 +85,8 @@ const Command kTail[] = {
     {"TamaHelp", "F12 Help", &TTamaForm::HelpClick},
 };
 
-// Menu items whose windows come with later work: they go through the navigator.
+// Menu items whose windows live in other files of the area: they go through
+// the navigator.
 struct Deferred {
   const char* name;
   const char* caption;

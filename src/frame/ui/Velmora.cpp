@@ -783,7 +783,8 @@ void TVelmoraForm::ExitFinalClick() { AppShutDown(); }
 void TVelmoraForm::ExitSayaClick() { AppShutDown(); }
 
 // Each item asks the navigator whether the window it opens is there before it
-// prepares anything: a window not built yet leaves one line on this window.
+// prepares anything: a window that is not registered leaves one line on this
+// window.
 
 void TVelmoraForm::Notice(const std::string& line) {
   canvas_->SetFontSize(16);

@@ -538,6 +538,7 @@ void TListMakeForm::MeigaraGridMouseUp(int col, int row) {
     CurMeigaraIndex = i;
     // The chart's Esc gives the screen back to this window.
     ChartReturnTo = OpenerTag::Liner;
+    ListMakeCaller = OpenerTag::Liner;
     PriceAxisBase = 0;
     hide();
     if (!nav::Open(nav::ChartDisp, Tell)) show();
@@ -563,9 +564,9 @@ void TListMakeForm::MeigaraGridMouseUp(int col, int row) {
 
 void TListMakeForm::ListSelctClick() {
   if (!nav::Ready(nav::HiashiSelect, Tell)) return;
-  ChartListSelectPending = 1;
   if (MeigaraCount == 0) TaisyakuListMake();
   ChartReturnTo = OpenerTag::ListSelct;
+  ListMakeCaller = OpenerTag::ListSelct;
   nav::Call(nav::HiashiSelect);
   kubunLabel_->setText(Q(ListTitle));
 }
@@ -626,10 +627,14 @@ void TListMakeForm::Button4Click() {
 
 void ListMakeFormOpen() {
   if (ListMakeForm) {
-    // Back from the chart: after a list choice the grid shows the chosen list.
-    if (ChartListSelectPending && ListMakeMode == "銘柄区分") {
+    // Back from the chart: after a list choice the grid shows the chosen list
+    // (and keeps doing so at every later return, until the window opens the
+    // chart from another part); after a screen's list the label names it.
+    if (ListMakeCaller == OpenerTag::ListSelct && ListMakeMode == "銘柄区分") {
       ListMakeForm->KubunLabel()->setText(Q(ListTitle));
       ListMakeForm->MeigaraKubunGridDisp();
+    } else if (ListMakeCaller == OpenerTag::Liner) {
+      ListMakeForm->KubunLabel()->setText(Q(ListTitle));
     }
     ListMakeForm->show();
     ListMakeForm->raise();
