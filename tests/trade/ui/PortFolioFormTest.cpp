@@ -169,7 +169,10 @@ class PortFolioFormTest : public ::testing::Test {
     QApplication::processEvents();
     ASSERT_TRUE(DremaltForm);
   }
+  // Shift+F3 on the chart, as the user presses it in the chart window.
   void PortfolioOpen() {
+    DremaltForm->activateWindow();
+    QApplication::processEvents();
     Key(DremaltForm->Surface(), platform::VK_F3, platform::ssShift);
     ASSERT_TRUE(PortFolioForm);
   }
