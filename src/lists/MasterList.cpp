@@ -30,7 +30,11 @@ void MasterListImage::ForEach(const std::function<void(MeigaraRecordType&)>& edi
 bool MasterListImage::Find(uint16_t code, MeigaraRecordType& rec, int64_t& recNo) const {
   if (!indexed_) {
     codeAt_.clear();
-    for (int64_t k = 1; image_.Get(k, kRec, &rec) && IsStock(rec.Code); ++k) codeAt_.emplace(rec.Code, k);
+    stocks_ = 0;
+    for (int64_t k = 1; image_.Get(k, kRec, &rec) && IsStock(rec.Code); ++k) {
+      codeAt_.emplace(rec.Code, k);
+      stocks_ = k;
+    }
     indexed_ = true;
   }
   const auto at = codeAt_.find(code);
@@ -42,13 +46,14 @@ bool MasterListImage::Find(uint16_t code, MeigaraRecordType& rec, int64_t& recNo
 bool MasterListImage::Put(const MeigaraRecordType& entry) {
   MeigaraRecordType at;
   int64_t target = entry.RecNo;
-  if (entry.RecNo < 1 || !image_.Get(entry.RecNo, kRec, &at) || (at.Code != entry.Code && IsStock(at.Code))) {
-    // The number does not lead to the stock: its own record, or nowhere.
-    if (!Find(entry.Code, at, target)) return false;
-  }
+  // The number leads to the stock only when its record, among the stock
+  // records, holds the code: else its own record, or nowhere (a stock the
+  // file no longer holds does not come back on the end record).
+  if (!Find(entry.Code, at, target)) return false;
+  if (entry.RecNo >= 1 && entry.RecNo <= stocks_ && image_.Get(entry.RecNo, kRec, &at) && at.Code == entry.Code)
+    target = entry.RecNo;
   MeigaraRecordType e = entry;
   e.RecNo = static_cast<uint16_t>(target);
-  if (!image_.Get(target, kRec, &at) || at.Code != e.Code) indexed_ = false;
   image_.Put(target, kRec, &e);
   return true;
 }

@@ -19,8 +19,9 @@ class MasterListImage {
   // Calls edit for every stock record of the file.
   void ForEach(const std::function<void(MeigaraRecordType&)>& edit);
   // Writes the entry at the record of its code: its record number when that
-  // record holds the code (or no stock), else the record that holds the code.
-  // False when the file has no record for the code (another stock is never overwritten).
+  // record holds the code, else the record that holds the code. False when the
+  // file has no record for the code: another stock is never overwritten, and a
+  // stock the file no longer holds is not added back.
   bool Put(const MeigaraRecordType& entry);
   // The record that holds the code (its number in recNo); false when none.
   bool Find(uint16_t code, MeigaraRecordType& rec, int64_t& recNo) const;
@@ -31,6 +32,7 @@ class MasterListImage {
   // Each code's first record among the stock records from the start, made by
   // the first Find and kept while no record's code changes.
   mutable std::unordered_map<uint16_t, int64_t> codeAt_;
+  mutable int64_t stocks_ = 0;  // stock records 1..stocks_
   mutable bool indexed_ = false;
 };
 

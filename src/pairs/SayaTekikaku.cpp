@@ -428,9 +428,6 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
       break;
     }
   }
-  out.passed = listRecs;
-  out.marketOku = oku;
-  out.kept = int32_t(kept.size());
 
   // The master list, the eligible-stock file and the market values, whole
   // and in one step.
@@ -442,6 +439,29 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
     platform::Transaction tx;
     MasterListImage image;
     if (platform::Status s = image.Load(); !s) return s;
+    // The file's stocks and the passing ones as the master list now stands: a
+    // stock deleted since the file was written (or since the list was made)
+    // leaves them, the others take their record numbers, so that the list
+    // left in hand saves each stock over its own record.
+    size_t w = 0;
+    int32_t keptLeft = 0;
+    for (size_t k = 0; k < fileRecs.size(); ++k) {
+      MeigaraRecordType r;
+      int64_t recNo = 0;
+      if (!image.Find(fileRecs[k].Code, r, recNo)) continue;
+      if (k < kept.size()) ++keptLeft;
+      fileRecs[w] = fileRecs[k];
+      listRecs[w] = listRecs[k];
+      oku[w] = oku[k];
+      fileRecs[w].RecNo = listRecs[w].RecNo = static_cast<uint16_t>(recNo);
+      ++w;
+    }
+    fileRecs.resize(w);
+    listRecs.resize(w);
+    oku.resize(w);
+    out.passed = listRecs;
+    out.marketOku = oku;
+    out.kept = keptLeft;
     image.ForEach([&](MeigaraRecordType& r) {
       if (!keepMarks.count(r.Code)) r.SayaFlag &= uint8_t(~1);
     });

@@ -159,5 +159,7 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
   MeigaraSortByCode(1, n + 1);
   for (int32_t i = 1; i <= n; ++i) MeigaraList[i].RecNo = static_cast<uint16_t>(i);
   std::memset(static_cast<void*>(&MeigaraList[0]), 0, sizeof(MeigaraRecordType));  // the sort's swap copy
-  return MeigaraListSave();
+  // The new stock takes its place in code order, the records after it move
+  // down: the master list is written whole from the list just read.
+  return MeigaraListSaveWhole();
 }

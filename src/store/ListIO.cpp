@@ -4,6 +4,7 @@
 #include <cstring>
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/AppState.h"
@@ -140,67 +141,133 @@ platform::Status MeigaraListLoad() {
 namespace {
 bool IsStock(uint16_t code) { return code >= 1000 && code <= 9998; }
 
-// The master record an entry is saved at: its record number, unless that
-// record holds another stock that this save does not write elsewhere (`moved`:
-// code -> record number of the entries saved); then the record of its own
-// code, or -1 when the file has none: the entry is not written rather than
-// written over another stock.
-int64_t SaveTarget(const store::FileImage& img, const MeigaraRecordType& e,
-                   const std::unordered_map<uint16_t, int64_t>& moved) {
-  MeigaraRecordType at;
-  // An end record goes where it says: it shortens the list.
-  if (!IsStock(e.Code) || !img.Get(e.RecNo, kRec, &at) || at.Code == e.Code || !IsStock(at.Code)) return e.RecNo;
-  const auto m = moved.find(at.Code);
-  if (m != moved.end() && m->second != e.RecNo) return e.RecNo;
-  for (int64_t k = 1; img.Get(k, kRec, &at) && IsStock(at.Code); ++k)
-    if (at.Code == e.Code) return k;
-  return -1;
-}
+// Where the stocks stand in the master list file: the first record of each
+// code among the stock records from record 1 up to the first record that is
+// no stock (the end record).
+struct MasterPlaces {
+  std::unordered_map<uint16_t, int64_t> at;
+  int64_t stocks = 0;  // stock records 1..stocks
+
+  template <class GetRecord>
+  void Read(const GetRecord& get) {
+    MeigaraRecordType r;
+    for (int64_t k = 1; get(k, r) && IsStock(r.Code); ++k) {
+      at.emplace(r.Code, k);
+      stocks = k;
+    }
+  }
+  // The record an entry of the code is saved at: its record number when that
+  // record holds the code, else the code's own record; -1 when the file has
+  // no record of the code (a stock the master list no longer holds is not
+  // written, and never over another stock). A file without stocks takes each
+  // entry at its record number: there is nothing to overwrite.
+  template <class GetRecord>
+  int64_t Target(const MeigaraRecordType& e, const GetRecord& get) const {
+    if (stocks == 0) return e.RecNo;
+    MeigaraRecordType r;
+    if (e.RecNo >= 1 && e.RecNo <= stocks && get(int64_t(e.RecNo), r) && r.Code == e.Code) return e.RecNo;
+    const auto found = at.find(e.Code);
+    return found == at.end() ? -1 : found->second;
+  }
+};
 }  // namespace
 
 platform::Status MeigaraListSave() {
   store::FileImage img(MeigaraListPath());
   if (platform::Status st = img.Load(); !st) return st;
+  auto get = [&img](int64_t k, MeigaraRecordType& r) { return img.Get(k, kRec, &r); };
+  MasterPlaces places;
+  places.Read(get);
   int32_t last = MeigaraCount;
   if (last > MeigaraListMax + 1) last = MeigaraListMax + 1;
-  std::unordered_map<uint16_t, int64_t> moved;
-  for (int32_t i = 1; i <= last && MeigaraList[i].Code < 9999; ++i)
-    moved.emplace(MeigaraList[i].Code, MeigaraList[i].RecNo);
-  for (int32_t i = 0; i <= last; ++i) {
+  // Entry 0 is only the sorts' swap slot, a copy of some entry as it was
+  // then: it is not saved.
+  for (int32_t i = 1; i <= last; ++i) {
     MeigaraRecordType& e = MeigaraList[i];
-    const int64_t at = SaveTarget(img, e, moved);
-    if (at >= 0) {
-      if (i > 0) e.RecNo = static_cast<uint16_t>(at);
-      img.Put(at, kRec, &e);
-    }
-    // Entry 0 is only the sorts' swap slot: it never ends the list.
-    if (i > 0 && MeigaraList[i].Code >= 9999) {
+    if (e.Code >= 9999) {
+      // An end entry goes where it says: it shortens the list.
+      img.Put(e.RecNo, kRec, &e);
       MeigaraCount = i - 1;
       break;
     }
+    if (!IsStock(e.Code)) continue;  // a cleared entry would cut the list
+    const int64_t at = places.Target(e, get);
+    if (at < 0) continue;
+    e.RecNo = static_cast<uint16_t>(at);
+    img.Put(at, kRec, &e);
   }
   return img.Commit();
 }
 
+platform::Status MeigaraListSaveWhole() {
+  store::FileImage img(MeigaraListPath());
+  if (platform::Status st = img.Load(); !st) return st;
+  int32_t n = MeigaraCount;
+  if (n > MeigaraListMax) n = MeigaraListMax;
+  // The list must hold every stock of the file: a list made before the file
+  // changed would otherwise lose the stocks added since.
+  std::unordered_set<uint16_t> held;
+  for (int32_t i = 1; i <= n && MeigaraList[i].Code < 9999; ++i) held.insert(MeigaraList[i].Code);
+  MeigaraRecordType r;
+  for (int64_t k = 1; img.Get(k, kRec, &r) && IsStock(r.Code); ++k)
+    if (!held.count(r.Code))
+      return platform::Status::Error("銘柄リストを保存できませんでした。銘柄 " + std::to_string(r.Code) +
+                                     " が保存する銘柄リストにありません。");
+  int32_t i = 1;
+  for (; i <= n && MeigaraList[i].Code < 9999; ++i) {
+    MeigaraList[i].RecNo = static_cast<uint16_t>(i);
+    img.Put(i, kRec, &MeigaraList[i]);
+  }
+  MeigaraRecordType end = i <= MeigaraListMax + 1 && MeigaraList[i].Code >= 9999 ? MeigaraList[i] : MeigaraRecordType{};
+  end.Code = 9999;
+  end.RecNo = static_cast<uint16_t>(i);
+  img.Put(i, kRec, &end);
+  MeigaraCount = i - 1;
+  return img.Commit();
+}
+
 platform::Status MeigaraRecSave(int32_t i) {
+  MeigaraRecordType& e = MeigaraList[i];
+  if (!IsStock(e.Code)) return {};  // no stock: nothing of the master list is its record
   platform::RecordFile f;
   if (platform::Status st = OpenToWrite(f, MeigaraListPath()); !st) return st;
-  MeigaraRecordType& e = MeigaraList[i];
-  MeigaraRecordType at;
-  int64_t target = e.RecNo;
-  if (f.Read(target, &at) && at.Code != e.Code && IsStock(at.Code)) {
-    // The number points at another stock: the entry goes to its own record, or nowhere.
-    target = -1;
-    for (int64_t k = 1; f.Read(k, &at) && IsStock(at.Code); ++k) {
-      if (at.Code == e.Code) {
-        target = k;
-        break;
-      }
-    }
-    if (target < 0) return {};
-    e.RecNo = static_cast<uint16_t>(target);
+  // A read error is no end of the list: the entry is then not placed at all.
+  platform::Status readError;
+  auto get = [&f, &readError](int64_t k, MeigaraRecordType& r) {
+    const auto got = f.ReadOrEnd(k, &r);
+    if (!got) readError.Keep(got.status());
+    return got && got.Value();
+  };
+  MasterPlaces places;
+  MeigaraRecordType r;
+  // The usual case reads one record: the entry's own number holds the code.
+  if (e.RecNo >= 1 && get(int64_t(e.RecNo), r) && r.Code == e.Code) return f.Write(e.RecNo, &e);
+  if (!readError) return readError;
+  places.Read(get);
+  const int64_t at = readError ? places.Target(e, get) : -1;
+  if (!readError) return readError;
+  if (at < 0) return {};
+  e.RecNo = static_cast<uint16_t>(at);
+  return f.Write(at, &e);
+}
+
+platform::Status MeigaraListRenumber(std::vector<MeigaraRecordType>& entries) {
+  const std::string path = MeigaraListPath();
+  if (!platform::FileExists(path)) return {};
+  store::FileImage img(path);
+  if (platform::Status st = img.Load(); !st) return st;
+  MasterPlaces places;
+  places.Read([&img](int64_t k, MeigaraRecordType& r) { return img.Get(k, kRec, &r); });
+  std::vector<MeigaraRecordType> kept;
+  kept.reserve(entries.size());
+  for (MeigaraRecordType e : entries) {
+    const auto at = places.at.find(e.Code);
+    if (!IsStock(e.Code) || at == places.at.end()) continue;
+    e.RecNo = static_cast<uint16_t>(at->second);
+    kept.push_back(e);
   }
-  return f.Write(target, &e);
+  entries.swap(kept);
+  return {};
 }
 
 platform::Status MeigaraRecLoad(int32_t i) {
@@ -208,9 +275,26 @@ platform::Status MeigaraRecLoad(int32_t i) {
   bool exists = false;
   if (platform::Status st = OpenToRead(f, MeigaraListPath(), exists); !st || !exists) return st;
   MeigaraRecordType r;
+  const uint16_t code = MeigaraList[i].Code;
   const auto read = f.ReadOrEnd(MeigaraList[i].RecNo, &r);
   if (!read) return read.status();
-  if (read.Value()) MeigaraList[i] = r;
+  if (!read.Value()) return {};
+  if (r.Code == code) {
+    MeigaraList[i] = r;
+    return {};
+  }
+  // A number from before the records moved: the code's own record, if any;
+  // another stock's record never replaces the entry.
+  for (int64_t k = 1;; ++k) {
+    const auto got = f.ReadOrEnd(k, &r);
+    if (!got) return got.status();
+    if (!got.Value() || !IsStock(r.Code)) break;
+    if (r.Code == code) {
+      r.RecNo = static_cast<uint16_t>(k);
+      MeigaraList[i] = r;
+      break;
+    }
+  }
   return {};
 }
 
@@ -519,6 +603,6 @@ platform::Status MeigaraListMigrate() {
       e.Val132 = 0;
     }
     if (platform::Status st = platform::RenameFile(newPath, masterPath); !st) return st;
-    return MeigaraListSave();
+    return MeigaraListSaveWhole();
   }
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/State.h"
@@ -163,12 +164,29 @@ std::string TempListPath();
 // error is a failure naming the file, and the list in hand (entries and
 // count) stays as it was: a list is in memory whole or not at all.
 platform::Status MeigaraListLoad();
-// Writes each entry at its record number; an entry whose number points at
-// another stock's record is written at its own code's record instead, or not
-// at all when the file has none, so that no stock overwrites another.
+// Writes entries 1..MeigaraCount over their own records: an entry goes to
+// its record number when that record holds its code, else to the record of
+// its code; a stock the file does not hold (one deleted since the list was
+// made) is not written, so that no save writes one stock over another or
+// brings a deleted one back. Entries that are no stocks are not written; an
+// end entry is written at its record number and ends the save (and the
+// master list there). Into a master list without stocks each entry goes to
+// its record number.
 platform::Status MeigaraListSave();
 platform::Status MeigaraRecSave(int32_t i);  // the same rule for one entry
-platform::Status MeigaraRecLoad(int32_t i);  // a read error fails; past the end: ignored
+// The list in memory, read from the master list and grown by new stocks,
+// becomes the master list: entry i as record i (its record number i) up to
+// the first end entry, then the end record. Refused, with nothing written,
+// when the file holds a stock the list does not.
+platform::Status MeigaraListSaveWhole();
+// A list kept while the master list may have changed (a stock deleted and the
+// records after it moved up): the stocks the master list no longer holds
+// leave it, the others take their record numbers in the master list as it now
+// stands, in the order they had. Without a master list nothing changes.
+platform::Status MeigaraListRenumber(std::vector<MeigaraRecordType>& entries);
+// Entry i read again from its own record (found by its code when the records
+// moved); a read error fails; past the end: ignored.
+platform::Status MeigaraRecLoad(int32_t i);
 platform::Status MeigaraListFileLoad(const std::string& path);  // as MeigaraListLoad
 platform::Status MeigaraListFileSave(const std::string& path);
 

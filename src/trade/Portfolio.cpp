@@ -196,6 +196,15 @@ std::string DateCaption(int32_t d) {
 
 }  // namespace
 
+std::string PortFolioNoPositionText(const PortFolioAccount& account) {
+  const std::string name = account.Name.empty() ? "口座" + std::to_string(account.No) : account.Name;
+  return "この口座（" + name +
+         "）の建玉はありません。ポートフォリオの建玉は玉帳からではなく、保有に登録した銘柄の売買記録から取ります"
+         "（口座はF2で切り替え）。\n"
+         "チャートの「買売記録」(F1)で株価・売買期日・株数・口座を記入して「集計加算」を付け、"
+         "「F4所有銘柄」(信用はF5・F6)で保有に登録して下さい。";
+}
+
 bool PortFolioStockCounts(int32_t code, uint8_t hoyu) { return code != 1001 && code != 1011 && (hoyu & 0xE7) != 0; }
 
 PortFolioAccount PortFolioAccountOf(int32_t accountNo) {
@@ -244,6 +253,7 @@ void PortFolioBuild(const std::vector<PortFolioStock>& stocks, const PortFolioAc
     for (int k = 6; k <= 10; ++k)
       if (Counts(st.Block[k], account.No) && (st.Block[k].Kubun & 1)) PositionRow(st, k);
   }
+  s.Notice = PortFolioRowCount == 0 ? PortFolioNoPositionText(account) : std::string();
   SummaryRows();
   s.PortFolioGrid.SetRowCount(PortFolioRowCount + 2);  // and one more row, left empty
   RulesWrite();

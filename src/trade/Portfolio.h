@@ -53,6 +53,9 @@ struct PortFolioStateType {
   std::string Kouzamei, KijyunDate, Caption;
   std::string KozaGenkin, KozaMMF, KozaShikin, KozaSoneki;
   std::string Percnt2, Percnt6, RiskTTL, ShikinYoyuu;
+  // Where the positions come from, told when the account has none (empty
+  // otherwise): the book's entries are not the portfolio's.
+  std::string Notice;
   std::string PrintFontName = "ＭＳ ゴシック";
   int32_t PrintFontSize = 10;
 };
@@ -69,6 +72,9 @@ inline TextGrid& PortFolioGrid = PortFolioState.PortFolioGrid;
 
 // Whether a stock enters the build (its marks; codes 1001 and 1011 never).
 bool PortFolioStockCounts(int32_t code, uint8_t hoyu);
+// What the window tells when the account has no position: the positions are
+// those of the trade records of the held stocks, and where to enter them.
+std::string PortFolioNoPositionText(const PortFolioAccount& account);
 // Builds the grid and the edits from plain inputs.
 void PortFolioBuild(const std::vector<PortFolioStock>& stocks, const PortFolioAccount& account, int32_t referenceDate);
 // The account of the settings record (any value outside 2..7 reads 1).

@@ -24,12 +24,25 @@ TEST_F(MasterListImageTest, FindFollowsTheRecordsAsTheyArePutAndChanged) {
   EXPECT_EQ(r.Code, 1301);
   EXPECT_FALSE(img.Find(4001, r, at));
 
-  // A stock put on the end record extends the stock records.
+  // A stock the file does not hold is not put, not even on the end record (a
+  // stock deleted since a list was made must not come back).
   MeigaraRecordType added = Rec(4001);
   added.RecNo = 4;
-  ASSERT_TRUE(img.Put(added));
-  ASSERT_TRUE(img.Find(4001, r, at));
-  EXPECT_EQ(at, 4);
+  EXPECT_FALSE(img.Put(added));
+  EXPECT_FALSE(img.Find(4001, r, at));
+  // A stock the file holds, by a number that now leads to the end record
+  // (the records moved up since), goes to its own record: no second copy.
+  MeigaraRecordType stale = Rec(2001);
+  stale.RecNo = 4;
+  stale.Jika = 555;
+  ASSERT_TRUE(img.Put(stale));
+  ASSERT_TRUE(img.Find(2001, r, at));
+  EXPECT_EQ(at, 2);
+  EXPECT_EQ(r.Jika, 555);
+  ASSERT_TRUE(img.Commit());
+  ASSERT_TRUE(MeigaraListLoad());
+  ASSERT_EQ(MeigaraCount, 3);
+  EXPECT_EQ(MeigaraList[2].Jika, 555);
 
   // A code changed in place is found under its new code only.
   img.ForEach([](MeigaraRecordType& e) {
@@ -52,7 +65,7 @@ TEST_F(MasterListImageTest, FindFollowsTheRecordsAsTheyArePutAndChanged) {
 
   // Loaded again: the file's records, not the image's changes.
   ASSERT_TRUE(img.Load());
-  EXPECT_FALSE(img.Find(4001, r, at));
+  EXPECT_FALSE(img.Find(2002, r, at));
   ASSERT_TRUE(img.Find(2001, r, at));
   EXPECT_EQ(at, 2);
 }

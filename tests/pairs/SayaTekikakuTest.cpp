@@ -10,7 +10,10 @@
 #include <map>
 #include <set>
 
+#include "DialogsAsker.h"
 #include "PairScreenStore.h"
+#include "ScriptedDialogs.h"
+#include "lists/MeigaraSakujyo.h"
 #include "chart/ChartCalParallel.h"
 #include "pairs/SayaTekikaku.h"
 #include "platform/Journal.h"
@@ -365,6 +368,68 @@ TEST_F(SayaTekikakuRunTest, AppendingKeepsTheFilesStocksAndMarksAndAddsTheNewOne
   ASSERT_TRUE(MeigaraListLoad());
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     EXPECT_EQ((MeigaraList[i].SayaFlag & 1) != 0, codes.count(MeigaraList[i].Code) == 1) << MeigaraList[i].Code;
+}
+
+// "既存に追加" after a stock of the file was deleted (the master records after
+// it moved up): the deleted stock is neither in the file nor in the list the
+// run leaves in hand, whose entries carry the master's new record numbers,
+// so that saving that list writes every stock over its own record.
+TEST_F(SayaTekikakuRunTest, AppendingAfterADeletionLeavesTheDeletedStockOutAndNumbersTheListAnew) {
+  PairScreenStore store(700);
+  TekikakuParams p;
+  p.SwingMin = 1;
+  p.RatioMin = 1.0;
+  p.MarketMinOku = 0;
+  p.VolumeMin = 0;
+  p.UnitLimit = TekikakuUnitLimit(3);
+  ASSERT_TRUE(SayaTekikakuRun(p));
+  std::vector<MeigaraRecordType> first;
+  ASSERT_TRUE(TekikakuFileRead(first));
+  ASSERT_GT(first.size(), 5u);
+  // The deletion of a stock of the file, from the list the run left in hand.
+  const uint16_t gone = first[first.size() / 2].Code;
+  CurMeigaraIndex = 0;
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == gone) CurMeigaraIndex = i;
+  ASSERT_GT(CurMeigaraIndex, 0);
+  {
+    velmora_test::ScriptedDialogs dialogs;
+    dialogs.Yes().Yes();
+    platform::Result<bool> deleted = MeigaraSakujyo(velmora_test::TestAsker());
+    ASSERT_TRUE(deleted);
+    ASSERT_TRUE(deleted.Value());
+  }
+  ASSERT_TRUE(MeigaraListLoad());
+  std::map<uint16_t, int32_t> recNo;
+  for (int32_t i = 1; i <= MeigaraCount; ++i) recNo[MeigaraList[i].Code] = i;
+  ASSERT_EQ(recNo.size(), 699u);
+  ASSERT_EQ(recNo.count(gone), 0u);
+
+  p.UnitLimit = TekikakuUnitLimit(11);
+  p.Append = true;
+  platform::Result<TekikakuOutcome> run = SayaTekikakuRun(p);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run.Value().kept, int32_t(first.size()) - 1);
+  std::vector<MeigaraRecordType> file;
+  ASSERT_TRUE(TekikakuFileRead(file));
+  for (const MeigaraRecordType& r : file) EXPECT_NE(r.Code, gone);
+  ASSERT_EQ(int32_t(file.size()), MeigaraCount);
+  for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    const MeigaraRecordType& e = MeigaraList[i];
+    ASSERT_NE(e.Code, gone);
+    ASSERT_EQ(recNo.count(e.Code), 1u) << e.Code;
+    EXPECT_EQ(int32_t(e.RecNo), recNo[e.Code]) << e.Code;
+    EXPECT_EQ(file[size_t(i - 1)].RecNo, e.RecNo) << e.Code;
+  }
+
+  // The list in hand saved whole: every record holds its own stock.
+  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListLoad());
+  ASSERT_EQ(MeigaraCount, 699);
+  for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    EXPECT_EQ(recNo[MeigaraList[i].Code], i) << MeigaraList[i].Code;
+    EXPECT_EQ(MeigaraList[i].Name.Get(), "銘柄" + std::to_string(MeigaraList[i].Code));
+  }
 }
 
 TEST_F(SayaTekikakuRunTest, MarketValuesChangeOnlyTheirOwnFieldAndNeverEraseAKnownValue) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -511,4 +512,136 @@ TEST_F(StoreTest, MigrationNumbersTheMergedListByPosition) {
     std::memcpy(&r, bytes.data() + i * sizeof r, sizeof r);
     EXPECT_EQ(r.RecNo, i) << r.Code;
   }
+}
+
+// A list kept from before a stock was deleted (the records after it moved up
+// one place) carries the old record numbers. Saved whole or entry by entry,
+// every stock lands on its own record: none is written over its neighbour
+// and the deleted stock does not come back.
+TEST_F(StoreTest, AListKeptFromBeforeADeletionSavesEachStockOverItsOwnRecord) {
+  const std::vector<int> before = {1301, 1332, 1333, 1376, 1377};
+  const std::vector<int> after = {1301, 1333, 1376, 1377};
+  struct Case {
+    const char* what;
+    std::vector<int> kept;  // codes of the list kept from before (numbered as then)
+    bool whole;             // saved by MeigaraListSave, else entry by entry
+  };
+  for (const Case& c : std::vector<Case>{{"narrowed list, whole save", {1301, 1333, 1376}, true},
+                                         {"narrowed list, entry saves", {1301, 1333, 1376}, false},
+                                         {"the whole list, whole save", before, true},
+                                         {"the whole list, entry saves", before, false},
+                                         {"the last stock only", {1377}, false},
+                                         {"the deleted stock only", {1332}, true}}) {
+    SCOPED_TRACE(c.what);
+    WriteListFile(MeigaraListPath(), Master(before));
+    ASSERT_TRUE(MeigaraListLoad());
+    std::vector<MeigaraRecordType> kept;
+    for (int i = 1; i <= MeigaraCount; ++i)
+      for (int code : c.kept)
+        if (MeigaraList[i].Code == code) kept.push_back(MeigaraList[i]);
+    // The deletion: the master list without 1332, the records after it moved
+    // up and numbered by position.
+    std::vector<MeigaraRecordType> moved = Master(before);
+    moved.erase(moved.begin() + 1);
+    for (size_t k = 0; k + 1 < moved.size(); ++k) moved[k].RecNo = uint16_t(k + 1);
+    WriteListFile(MeigaraListPath(), moved);
+    MeigaraCount = int32_t(kept.size());
+    for (size_t k = 0; k < kept.size(); ++k) {
+      MeigaraList[int32_t(k) + 1] = kept[k];
+      MeigaraList[int32_t(k) + 1].Jika = MeigaraList[int32_t(k) + 1].Code;  // a change to save
+    }
+    MeigaraList[MeigaraCount + 1] = End();
+    if (c.whole) {
+      ASSERT_TRUE(MeigaraListSave());
+    } else {
+      for (int i = 1; i <= MeigaraCount; ++i) ASSERT_TRUE(MeigaraRecSave(i));
+    }
+    ASSERT_TRUE(MeigaraListLoad());
+    EXPECT_EQ(Codes(), after);
+    for (int i = 1; i <= MeigaraCount; ++i) {
+      const auto& r = MeigaraList[i];
+      EXPECT_EQ(r.Name.Get(), "銘柄" + std::to_string(r.Code)) << r.Code;
+      EXPECT_EQ(int(r.Slot), int(std::find(before.begin(), before.end(), r.Code) - before.begin()) + 1) << r.Code;
+      const bool changed = std::find(c.kept.begin(), c.kept.end(), r.Code) != c.kept.end();
+      EXPECT_EQ(r.Jika, changed ? r.Code : 0) << r.Code;
+    }
+    EXPECT_EQ(platform::FileSize(MeigaraListPath()), int64_t(sizeof(MeigaraRecordType)) * 6);
+  }
+}
+
+// The kept list itself, renumbered against the master list as it now stands:
+// the deleted stock leaves it, the others take their new numbers in their order.
+TEST_F(StoreTest, AKeptListIsRenumberedAgainstTheMasterList) {
+  WriteListFile(MeigaraListPath(), Master({1301, 1333, 1376, 1377}));
+  std::vector<MeigaraRecordType> kept = {Stock(1376, "", 4, 4), Stock(1332, "", 2, 2), Stock(1301, "", 1, 1),
+                                         Stock(1377, "", 5, 5), End()};
+  kept[0].Hoyu = 1;
+  ASSERT_TRUE(MeigaraListRenumber(kept));
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].Code, 1376);
+  EXPECT_EQ(kept[0].RecNo, 3);
+  EXPECT_EQ(kept[0].Hoyu, 1);  // the entry as it was kept
+  EXPECT_EQ(kept[1].Code, 1301);
+  EXPECT_EQ(kept[1].RecNo, 1);
+  EXPECT_EQ(kept[2].Code, 1377);
+  EXPECT_EQ(kept[2].RecNo, 4);
+  // Without a master list nothing is known: the list stays.
+  ASSERT_TRUE(platform::DeleteFile(MeigaraListPath()));
+  std::vector<MeigaraRecordType> alone = {Stock(1332, "", 2, 2)};
+  ASSERT_TRUE(MeigaraListRenumber(alone));
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone[0].RecNo, 2);
+}
+
+// A new listing: the master list read, the stock put in code order, and the
+// list written whole; the records after it move down. A list that misses a
+// stock of the file is refused and writes nothing.
+TEST_F(StoreTest, AWholeSaveAddsAStockAndRefusesAListThatLacksOne) {
+  WriteListFile(MeigaraListPath(), Master({1301, 1376, 1377}));
+  ASSERT_TRUE(MeigaraListLoad());
+  MeigaraList[1].Hoyu = 4;
+  MeigaraList[4] = MeigaraList[3];
+  MeigaraList[3] = MeigaraList[2];
+  MeigaraList[2] = Stock(1333, "新規", 9, 0);
+  MeigaraList[5] = End();
+  MeigaraCount = 4;
+  ASSERT_TRUE(MeigaraListSaveWhole());
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(Codes(), (std::vector<int>{1301, 1333, 1376, 1377}));
+  EXPECT_EQ(MeigaraList[1].Hoyu, 4);
+  EXPECT_EQ(MeigaraList[2].Name.Get(), "新規");
+  const std::string bytes = Bytes(MeigaraListPath());
+  for (int i = 1; i <= 4; ++i) {
+    MeigaraRecordType r;
+    std::memcpy(&r, bytes.data() + i * sizeof r, sizeof r);
+    EXPECT_EQ(r.RecNo, i) << r.Code;
+  }
+
+  // a list without 1376 (made before it was listed) would lose it
+  MeigaraList[3] = MeigaraList[4];
+  MeigaraList[4] = End();
+  MeigaraCount = 3;
+  EXPECT_FALSE(MeigaraListSaveWhole());
+  EXPECT_EQ(Bytes(MeigaraListPath()), bytes);
+}
+
+// A single-record read by a number from before the records moved reads the
+// code's own record, never another stock's.
+TEST_F(StoreTest, ASingleRecordReadByAStaleNumberReadsTheStocksOwnRecord) {
+  auto recs = Master({1301, 1333, 1376, 1377});
+  recs[2].Hoyu = 1;  // 1376 held
+  WriteListFile(MeigaraListPath(), recs);
+  MeigaraCount = 1;
+  MeigaraList[1] = Stock(1376, "", 4, 4);  // numbered before 1332 was deleted
+  ASSERT_TRUE(MeigaraRecLoad(1));
+  EXPECT_EQ(MeigaraList[1].Code, 1376);
+  EXPECT_EQ(MeigaraList[1].RecNo, 3);
+  EXPECT_EQ(MeigaraList[1].Hoyu, 1);
+  MeigaraList[1] = Stock(1377, "", 5, 5);  // its old number is the end record now
+  ASSERT_TRUE(MeigaraRecLoad(1));
+  EXPECT_EQ(MeigaraList[1].Code, 1377);
+  EXPECT_EQ(MeigaraList[1].RecNo, 4);
+  MeigaraList[1] = Stock(1332, "", 2, 2);  // deleted: the entry stays as it is
+  ASSERT_TRUE(MeigaraRecLoad(1));
+  EXPECT_EQ(MeigaraList[1].Code, 1332);
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -125,6 +126,11 @@ TPortFolioForm::TPortFolioForm() {
   PortFolioGridView->installEventFilter(this);
   PortFolioGridView->viewport()->installEventFilter(this);
   connect(PortFolioGridView, &platform::TextGridView::CellClicked, this, [this](int col, int row) { GridClick(col, row); });
+  HoyuNotice = new QLabel(body);
+  HoyuNotice->setObjectName("HoyuNotice");
+  HoyuNotice->setWordWrap(true);
+  HoyuNotice->setGeometry(5, 627, 933, 36);
+  HoyuNotice->hide();
 
   const QRect area = platform::WorkArea();
   const int w = 960, h = 700;
@@ -157,6 +163,8 @@ void TPortFolioForm::Redisplay() {
   Percnt6Edit->setText(Q(s.Percnt6));
   RiskTTL->setText(Q(s.RiskTTL));
   ShikinYoyuu->setText(Q(s.ShikinYoyuu));
+  HoyuNotice->setText(Q(s.Notice));
+  HoyuNotice->setVisible(!s.Notice.empty());
   PortFolioGridView->SetCellFont(s.PrintFontName, -(s.PrintFontSize * 96 + 36) / 72);
   PortFolioGridView->Refresh();
 }
@@ -270,8 +278,24 @@ void TPortFolioForm::Release() {
 void TPortFolioForm::ExitPortFoliClick() {
   SavedList& s = Saved();
   if (s.saved) {
-    MeigaraCount = s.count;
-    for (int32_t i = 0; i < static_cast<int32_t>(s.entries.size()); ++i) MeigaraList[i + 1] = s.entries[i];
+    // The list kept at the opening, as the master list now stands: a stock
+    // deleted while the portfolio was open (from the chart) leaves it and the
+    // records after it take their new numbers, so that a later save of the
+    // list writes each stock over its own record and brings none back.
+    std::vector<MeigaraRecordType> kept(s.entries.begin(), s.entries.begin() + s.count);
+    const int32_t back = ReturnMeigaraIndex;
+    const uint16_t backCode = back >= 1 && back <= s.count ? kept[size_t(back - 1)].Code : 0;
+    MeigaraRecordType end = s.entries[size_t(s.count)];
+    if (end.Code < 9999) end.Code = 9999;
+    if (platform::ReportStatus(MeigaraListRenumber(kept), kCaption) && backCode != 0) {
+      // the stock to return to, or the one that took its place
+      ReturnMeigaraIndex = std::min<int32_t>(back, std::max<int32_t>(1, int32_t(kept.size())));
+      for (size_t k = 0; k < kept.size(); ++k)
+        if (kept[k].Code == backCode) ReturnMeigaraIndex = int32_t(k) + 1;
+    }
+    MeigaraCount = int32_t(kept.size());
+    for (int32_t i = 0; i < MeigaraCount; ++i) MeigaraList[i + 1] = kept[size_t(i)];
+    MeigaraList[MeigaraCount + 1] = end;
     s = {};
   }
   CurMeigaraIndex = ReturnMeigaraIndex;

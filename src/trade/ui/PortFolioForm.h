@@ -22,6 +22,7 @@ class TPortFolioForm : public QMainWindow {
 
   platform::TextGridView* PortFolioGridView = nullptr;
   QLabel* Kouzamei = nullptr;
+  QLabel* HoyuNotice = nullptr;  // under the grid: where positions come from, when there are none
   QLineEdit *KijyunDate = nullptr, *Koza_Genkin = nullptr, *Koza_MMF = nullptr, *Koza_Shikin = nullptr,
             *Koza_Soneki = nullptr, *Percnt2Edit = nullptr, *Percnt6Edit = nullptr, *RiskTTL = nullptr,
             *ShikinYoyuu = nullptr;
