@@ -371,10 +371,12 @@ platform::Status ChartMeigaraLoad() {
         ViewFirstBar = ViewLastBar - VisibleBarCount + 1;
         MarkerVisible = 1;
       }
-      if (CurAshi == AshiType::Week)
-        if (platform::Status st = SinyouZanLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount); !st)
-          return st;
     }
+    // The margin balances go with the weekly bars: those of the stock now
+    // loaded, also when only the stock changed.
+    if (CurAshi == AshiType::Week)
+      if (platform::Status st = SinyouZanLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount); !st)
+        return st;
   }
   LogMultiplierChoose(PrevAshi);
   ChartDraw();

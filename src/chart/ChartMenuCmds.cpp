@@ -159,13 +159,31 @@ void MemoAutoToggle() {
   }
 }
 
+namespace {
+// The stock whose bars the chart shows; the current stock when no stock's
+// bars are in hand. The list position may have moved to another stock
+// without the chart loading it: its memo is not the one the user looks at.
+int32_t MemoStockCode() {
+  if (ChartKind == ChartKindType::Kabuka && BarArray.Owner.Code >= 1001 && BarArray.Owner.Code < 9999)
+    return BarArray.Owner.Code;
+  return CurMeigaraCode;
+}
+std::string MemoStockName(int32_t code) {
+  if (StockShown() && MeigaraList[CurMeigaraIndex].Code == code) return MeigaraList[CurMeigaraIndex].Name.Get();
+  for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i)
+    if (MeigaraList[i].Code == code) return MeigaraList[i].Name.Get();
+  return "";
+}
+}  // namespace
+
 void ChartMemoDisp() {
-  if (CurMeigaraCode < 1001) return;
-  const std::string file = MemoPathOf(CurMeigaraCode);
+  const int32_t code = MemoStockCode();
+  if (code < 1001) return;
+  const std::string file = MemoPathOf(code);
   MemoFile = file;
   MemoTargetFile.clear();
-  std::string caption = std::to_string(CurMeigaraCode);
-  if (StockShown()) caption += MeigaraList[CurMeigaraIndex].Name.Get();
+  // The memo's own stock's name, not that of another one at the list position.
+  std::string caption = std::to_string(code) + MemoStockName(code);
   std::string text;
   if (MemoAutoDisplay == 1 && MemoLoad(file, text) && !text.empty() && text.front() != '\n')
     caption += "(保有株自動表示)";

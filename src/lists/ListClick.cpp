@@ -1,5 +1,7 @@
 #include "lists/ListClick.h"
 
+#include "app/AppState.h"
+#include "store/ListIO.h"
 #include "util/TextAdm.h"
 
 platform::Result<int32_t> ListAnswerInt(const std::string& answer) {
@@ -7,4 +9,47 @@ platform::Result<int32_t> ListAnswerInt(const std::string& answer) {
   int32_t v = 0;
   if (!TryStrToInt(text, v)) return platform::Status::Error("数値を入力して下さい。", answer);
   return v;
+}
+
+ChartStockKeep ChartStockKeep::Take() {
+  ChartStockKeep k;
+  k.index = CurMeigaraIndex;
+  k.code = CurMeigaraCode;
+  k.slot = CurMeigaraSlot;
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
+    k.listCode = MeigaraList[CurMeigaraIndex].Code;
+    k.listSlot = MeigaraList[CurMeigaraIndex].Slot;
+  }
+  k.data = MeigaraData;
+  return k;
+}
+
+void ChartStockKeep::Restore() const {
+  CurMeigaraIndex = index;
+  CurMeigaraCode = code;
+  CurMeigaraSlot = slot;
+  if (MeigaraData.Code != data.Code) MeigaraData = data;
+}
+
+void ChartStockKeep::Follow() const {
+  if (MeigaraData.Code != data.Code) MeigaraData = data;
+  if (listCode == 0) {
+    CurMeigaraIndex = index;
+    CurMeigaraCode = code;
+    CurMeigaraSlot = slot;
+    return;
+  }
+  CurMeigaraIndex = MeigaraNotFound;
+  for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i)
+    if (MeigaraList[i].Code == listCode) {
+      CurMeigaraIndex = i;
+      break;
+    }
+  if (CurMeigaraIndex == MeigaraNotFound) {
+    CurMeigaraCode = listCode;
+    CurMeigaraSlot = listSlot;
+  } else {
+    CurMeigaraCode = code;
+    CurMeigaraSlot = slot;
+  }
 }

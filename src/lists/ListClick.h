@@ -10,6 +10,7 @@
 
 #include "platform/DialogTypes.h"
 #include "platform/Status.h"
+#include "store/MeigaraDataIO.h"
 
 // What a command asks.
 struct ListAsk {
@@ -51,3 +52,20 @@ struct ListClick {
 // An answer read as an integer (blanks dropped, full-width digits and commas
 // allowed); fails with a message for a text that is no integer.
 platform::Result<int32_t> ListAnswerInt(const std::string& answer);
+
+// The current stock (list position, code and slot, and its stock data record
+// in memory), taken before a command of the list window moves the position.
+// The chart shows that stock: a command that does not show another one puts
+// it back, and a command that reorders or rebuilds the list finds it again.
+struct ChartStockKeep {
+  int32_t index = 0, code = 0, slot = 0;
+  int32_t listCode = 0, listSlot = 0;  // the stock at the position (0: the position names none)
+  MeigaraDataRecordType data{};
+  static ChartStockKeep Take();
+  // Position, code and slot as they were; the stock data record too when the
+  // command left another stock's in memory.
+  void Restore() const;
+  // After the list was reordered or rebuilt: the position of the same stock
+  // (none, 9999, when it left the list; the chart then shows it by its code).
+  void Follow() const;
+};

@@ -277,9 +277,8 @@ platform::Result<MeigaraListShape> ShosaiMeigaraListBuild() {
     g.Set(24, i, IntToStrRight(r.SortKey, 3));
     g.Set(25, i, PadLeft(FormatFixed(r.RecioValue, 2, 2), 4));
   }
-  // The data record of the last row stays loaded, as the chart expects.
-  CurMeigaraIndex = MeigaraCount;
-  (void)MeigaraDataLoad(MeigaraList[MeigaraCount].Code);
+  // The chart's stock keeps its data record in memory: the rows read theirs
+  // aside, and a chart command saving the record in hand writes its own stock's.
   CurMeigaraIndex = ReturnMeigaraIndex;
   SelectCurrent(s, 1);
   CurAshi = savedAshi;
@@ -337,11 +336,9 @@ platform::Result<MeigaraListShape> MeigaraListBuild() {
   s.Bounds = ListBoundsUse::PlaceOnly;
 
   const int32_t kept = CurMeigaraIndex;
-  int32_t last = 0;
   for (int32_t r = 1; r <= MeigaraCount; ++r) {
     const MeigaraRecordType& e = MeigaraList[r];
     if (e.Code == 9999) break;
-    last = r;
     CurMeigaraIndex = r;
     for (int c = 4; c < g.ColCount(); ++c) g.Set(c, r, "");
     g.Set(0, r, IntToStrRight(r, 3));
@@ -373,10 +370,7 @@ platform::Result<MeigaraListShape> MeigaraListBuild() {
       }
     }
   }
-  if (last > 0) {
-    CurMeigaraIndex = last;
-    (void)MeigaraDataLoad(MeigaraList[last].Code);
-  }
+  // The chart's stock keeps its data record in memory (no row's is loaded).
   CurMeigaraIndex = kept > MeigaraCount ? 1 : kept;
   SelectCurrent(s, 1);
   return s;
@@ -486,7 +480,7 @@ platform::Result<MeigaraListShape> FaiListBuild() {
     g.Set(35, row, FaiDateText(d.FaiKinyuDate));
     g.Set(13, row, std::to_string(hits));
   }
-  (void)MeigaraDataLoad(MeigaraList[MeigaraCount].Code);
+  // The chart's stock keeps its data record in memory (the rows read theirs aside).
   CurMeigaraIndex = ReturnMeigaraIndex;
   SelectCurrent(s, 2);
   return s;

@@ -484,8 +484,13 @@ platform::Result<ListClickOutcome> MeigaraGridMouseUp(const ListClick& click) {
   if (ChartKind != ChartKindType::Kabuka && ChartKind != ChartKindType::None) return Outcome::None;
   const int32_t index = MeigaraListMode == ListModeFai ? click.row - 1 : click.row;
   if (index < 1 || index > MeigaraCount) return Outcome::None;
+  // The clicked row's stock is current only for the chart that shows it: a
+  // click that corrects a record, or does nothing, leaves the chart's stock current.
+  const ChartStockKeep kept = ChartStockKeep::Take();
   CurMeigaraIndex = index;
-  return StockCellCommand(StockCellCommandName(click.col), click);
+  const Result<Outcome> r = StockCellCommand(StockCellCommandName(click.col), click);
+  if (!r || (r.Value() != Outcome::OpenChart && r.Value() != Outcome::OpenChartFai)) kept.Restore();
+  return r;
 }
 
 // ---- menu commands --------------------------------------------------------------
@@ -500,12 +505,14 @@ platform::Result<bool> MeigaraJyogai(const ListAsk& ask) {
   const std::string answer = ask.InputBox("銘柄除外", "ＣＯＤＥを記入", std::to_string(CurMeigaraCode));
   auto code = ListAnswerInt(answer);
   if (!code) return code.status();
-  CurMeigaraCode = code.Value();
+  // The typed stock is not shown: the chart's stock stays current, at its
+  // place in the list made again.
+  const ChartStockKeep kept = ChartStockKeep::Take();
   PrevListTitle = ListTitle;
   Status st = MeigaraListLoad();
   if (st) {
     MeigaraSortByCode(1, MeigaraCount);
-    const int32_t i = MeigaraIndexFind(CurMeigaraCode);
+    const int32_t i = MeigaraIndexFind(code.Value());
     if (i >= 1 && i <= MeigaraCount) {
       MeigaraRecordType& r = MeigaraList[i];
       const bool excluded = (r.Jyotai & 16) != 0;
@@ -523,6 +530,7 @@ platform::Result<bool> MeigaraJyogai(const ListAsk& ask) {
   // The list shown before is made again, found or not.
   ListTitle = PrevListTitle;
   MeigaraListRerun();
+  kept.Follow();
   if (!st) return st;
   return true;
 }

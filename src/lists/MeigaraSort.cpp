@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "chart/ChartDraw.h"
+#include "lists/ListClick.h"
 #include "lists/MeigaraList.h"
 #include "store/ListIO.h"
 #include "util/DateCalc.h"
@@ -118,25 +119,28 @@ HeaderSortOutcome MeigaraHeaderSort(int col, const TextGrid& grid) {
   auto keyAll = [&](auto key) {
     for (int32_t i = 1; i <= n; ++i) MeigaraList[i].SortKey = key(i);
   };
-  auto done = [&](bool indexToFirst) {
+  // The order changes, not the stock: the chart's stock stays current at its
+  // new place (the list is shown again from there).
+  const ChartStockKeep kept = ChartStockKeep::Take();
+  auto done = [&] {
     out.Reshow = true;
-    if (indexToFirst) CurMeigaraIndex = 1;
+    kept.Follow();
     return out;
   };
   switch (col) {
     case 1:
       if (n > 1) MeigaraSortByCode(1, n);
-      return done(false);
+      return done();
     case 2:
       if (n > 1) MeigaraSortBySayaNo(1, n, MeigaraList[1].SayaNo < MeigaraList[n].SayaNo ? 1 : 0);
-      return done(false);
+      return done();
     case 7:
       JyotaiSortMode = JyotaiSortMode == 1 ? 0 : 1;
       MeigaraJyotaiSort(n, JyotaiSortMode);
-      return done(false);
+      return done();
     case 9:
       MeigaraListState.JikaColumn = head == "単位";
-      return done(false);
+      return done();
     case 10:
       for (int32_t i = 1; i <= n; ++i) {
         const std::string t = Trim(cell(i));
@@ -144,7 +148,7 @@ HeaderSortOutcome MeigaraHeaderSort(int col, const TextGrid& grid) {
         else if (Contains(t, "低位")) MeigaraList[i].SortKey = 1;
       }
       if (n > 0) SortKeys(RuleA(n), n);
-      return done(true);
+      return done();
     default: break;
   }
   if (n <= 0) {
@@ -155,7 +159,7 @@ HeaderSortOutcome MeigaraHeaderSort(int col, const TextGrid& grid) {
     keyAll([&](int32_t i) { return SimDateKey(cell(i)); });
     SortKeys(RuleA(n), n);
     out.RewriteSimDates = true;
-    return done(true);
+    return done();
   }
   if ((col == 12 && head == " 山谷年率") || (col == 13 && head == "山谷超年率")) {
     MeigaraSortName = "年利益率順";
@@ -164,7 +168,7 @@ HeaderSortOutcome MeigaraHeaderSort(int col, const TextGrid& grid) {
       return col == 12 ? r.YearRate : r.ChoYearRate;
     });
     SortKeys(RuleB(n), n);
-    return done(true);
+    return done();
   }
   if (col == 12 && head == "資金比年率") {
     keyAll([&](int32_t i) { return PercentKey(cell(i)); });
@@ -192,7 +196,7 @@ HeaderSortOutcome MeigaraHeaderSort(int col, const TextGrid& grid) {
       return k;
     });
     MeigaraSortByKey(1, n, MeigaraSortOrder);
-    return done(true);
+    return done();
   } else if (col == 16 && head == "総倍率") {
     keyAll([&](int32_t i) {
       const std::string t = Trim(DelSubStr(cell(i), "倍"));
@@ -205,12 +209,12 @@ HeaderSortOutcome MeigaraHeaderSort(int col, const TextGrid& grid) {
     const int32_t stale = MeigaraSortOrder == 1 ? 9999 : -9999;
     for (int32_t i = 1; i <= n; ++i)
       if (MeigaraList[i].SortKey == stale) MeigaraList[i].SortKey = 0;
-    return done(true);
+    return done();
   } else {
     return out;  // a column without a sort
   }
   SortKeys(RuleA(n), n);
-  return done(true);
+  return done();
 }
 
 void SimDateColumnRewrite(TextGrid& grid) {

@@ -11,7 +11,7 @@ void MeigaraJyotaiSort(int32_t count, uint8_t mode);
 // clicked column (the column's header text decides for columns 11 to 19) and
 // says what the window does next. Cells are read from the grid's body rows
 // (entry i in body row i); a cell that is no number keys as 0. The list is
-// reordered in memory only.
+// reordered in memory only; the current stock stays current, at its new place.
 class TextGrid;
 struct HeaderSortOutcome {
   bool Reshow = false;           // show the basic list again

@@ -127,13 +127,23 @@ void Row(KabukaGridType& g, int32_t i, int32_t r) {
 
 }  // namespace
 
-std::string KabukaGridCaption() {
-  std::string code, name;
-  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
-    code = std::to_string(MeigaraList[CurMeigaraIndex].Code);
-    name = MeigaraList[CurMeigaraIndex].Name.Get();
-  }
-  return "株価表示： " + ListTitle + KindMark() + "   " + code + "  " + name;
+namespace {
+
+// Name of a stock of the current list (the current entry first); a stock the
+// enlarged view took from the master list goes by the name it kept.
+std::string StockName(int32_t code) {
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount && MeigaraList[CurMeigaraIndex].Code == code)
+    return MeigaraList[CurMeigaraIndex].Name.Get();
+  for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i)
+    if (MeigaraList[i].Code == code) return MeigaraList[i].Name.Get();
+  return code == CurMeigaraCode ? KakudaiMeigaraName : "";
+}
+
+}  // namespace
+
+std::string KabukaGridCaption(int32_t code) {
+  return "株価表示： " + ListTitle + KindMark() + "   " + (code != 0 ? std::to_string(code) : "") + "  " +
+         (code != 0 ? StockName(code) : "");
 }
 
 std::string KabukaSantenSign(float d, float v, float r) {
@@ -148,8 +158,15 @@ int32_t KabukaGridStockCode() {
 }
 
 platform::Status KabukaGridStockCheck(const KabukaGridType& g) {
-  if (!g.SayaMode && KabukaGridStockCode() == g.MeigaraCode) return {};
-  return platform::Status::Error("表示中の銘柄と読み込んだ銘柄が違います。株価表を開き直して下さい。");
+  if (g.SayaMode || !BarArrayHolds(g.MeigaraCode, g.MeigaraSlot))
+    return platform::Status::Error("表示中の銘柄と読み込んだ銘柄が違います。株価表を開き直して下さい。");
+  // The list position moved to another stock without the chart showing it:
+  // the user may take the table for that stock's.
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount && MeigaraList[CurMeigaraIndex].Code != g.MeigaraCode)
+    return platform::Status::Error("株価表の銘柄 " + std::to_string(g.MeigaraCode) + " と現在の銘柄 " +
+                                   std::to_string(MeigaraList[CurMeigaraIndex].Code) +
+                                   " が違うため、修正できません。チャートで銘柄を表示し直して下さい。");
+  return {};
 }
 
 bool KabukaGridStockSame(const KabukaGridType& g, platform::Asker& ask) {
@@ -160,8 +177,11 @@ bool KabukaGridStockSame(const KabukaGridType& g, platform::Asker& ask) {
 
 void KabukaGridFill(KabukaGridType& g) {
   g.SayaMode = false;
-  g.Caption = KabukaGridCaption();
-  g.MeigaraCode = KabukaGridStockCode();
+  // The rows are the bars in the array: the stock they were read from is the
+  // one shown (bars no load filled count as the current stock's, and take no edits).
+  g.MeigaraCode = BarArray.Owner.Code != 0 ? BarArray.Owner.Code : KabukaGridStockCode();
+  g.MeigaraSlot = BarArray.Owner.Code != 0 ? BarArray.Owner.Slot : 0;
+  g.Caption = KabukaGridCaption(g.MeigaraCode);
   // The live quote shown by the chart is the newest row for this fill only.
   const int32_t loaded = LoadedBarCount;
   if (ViewLastBar == 1001) LoadedBarCount = 1001;
@@ -238,12 +258,13 @@ platform::Status KabukaGridDelete(KabukaGridType& g, platform::Asker& ask) {
   BarArrayClear(1, 1001);
   KabukaGridFill(g);
   if (!ask.InputQuery("削除株価データー保存", "削除結果を記録します。", preset)) return {};
-  if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return {};
-  CurMeigaraCode = MeigaraList[CurMeigaraIndex].Code;
-  CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
-  if (platform::Status st = MeigaraDataLoad(CurMeigaraCode); !st) return st;
+  // The stock shown (checked above), not the list position.
+  const int32_t code = g.MeigaraCode, slot = g.MeigaraSlot;
+  if (platform::Status st = MeigaraDataLoad(code); !st) return st;
+  CurMeigaraCode = code;
+  CurMeigaraSlot = slot;
   SplitAdjustOff = 1;
-  return KabukaSave(CurMeigaraCode, CurMeigaraSlot);
+  return KabukaSave(code, slot);
 }
 
 void KabukaGridSpaceKey(KabukaGridType& g) {

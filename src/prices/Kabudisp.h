@@ -40,7 +40,10 @@ struct KabukaGridType {
   int32_t ColWidths[KabukaGridColMax];
   int32_t GridWidth = 650;
   int32_t Row = 1;  // the current row
-  int32_t MeigaraCode = 0;  // the stock whose bars the last fill showed
+  // The stock whose bars the last fill showed (the bar array's owner): every
+  // write of the grid goes to its files.
+  int32_t MeigaraCode = 0;
+  int32_t MeigaraSlot = 0;
   bool SayaMode = false;    // the rows are the current pair's spread series
   std::vector<std::string> Cells;
 
@@ -55,8 +58,9 @@ struct KabukaGridType {
   int32_t WindowWidth() const { return GridWidth + 30; }
 };
 
-// Caption of the grid window for the current list, bar kind and stock.
-std::string KabukaGridCaption();
+// Caption of the grid window for the current list, bar kind and the stock of
+// the code.
+std::string KabukaGridCaption(int32_t code);
 // Three-point-charge sign of a bar from its deviation rate, VR and RSI.
 std::string KabukaSantenSign(float deviation, float vr, float rsi);
 // Fills the table from the bar array, the chart's indicator tables and the
@@ -65,9 +69,10 @@ void KabukaGridFill(KabukaGridType& g);
 // Code of the current stock: the current list entry's, or CurMeigaraCode when
 // the stock is not in the list.
 int32_t KabukaGridStockCode();
-// Fails when the bar array no longer holds the stock the grid shows (the
-// enlarged view moved to another stock) or the grid shows a pair: an edit
-// would land on the wrong bars.
+// Fails, saying why, when an edit of the grid would not land on the stock it
+// shows: the grid shows a pair, the bar array no longer holds the stock the
+// grid shows (the enlarged view moved to another stock, another kind was
+// loaded), or the list position names another stock than the one shown.
 platform::Status KabukaGridStockCheck(const KabukaGridType& g);
 // The same, told through `ask`; false when the edit must not go on.
 bool KabukaGridStockSame(const KabukaGridType& g, platform::Asker& ask);

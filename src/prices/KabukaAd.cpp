@@ -87,36 +87,37 @@ int32_t KabukaBarRecordType::*PriceField(int32_t col) {
   }
 }
 
-// Writes bar b after one change; false, with nothing written and the bar
-// array as it was, when the record cannot hold the changed bar (a price
-// difference above the record's cap) or the change does not fit its field. Bars loaded split-adjusted carry adjusted prices and
+// Writes bar b of the stock (code, slot) after one change; false, with
+// nothing written and the bar array as it was, when the record cannot hold
+// the changed bar (a price difference above the record's cap) or the change
+// does not fit its field. Bars loaded split-adjusted carry adjusted prices and
 // a neutral factor, so the stored record is changed instead, in raw terms:
 // later loads adjust it once. How the bars were loaded decides, not the switch
 // (F7 flips the switch without reloading).
 // A write that fails is the failure; the bar array is as it was then.
 template <typename Change>
-platform::Result<bool> CorrectedBarStore(int32_t b, Change change) {
+platform::Result<bool> CorrectedBarStore(int32_t code, int32_t slot, int32_t b, Change change) {
   KabukaBarRecordType shown = BarArray[b];
   if (!change(shown, 1.0)) return false;
   if (BarArrayAdjusted == 0) {
     if (!KabukaRecHolds(shown)) return false;
     const KabukaBarRecordType before = BarArray[b];
     BarArray[b] = shown;
-    if (platform::Status stored = BarStore(CurMeigaraCode, CurMeigaraSlot, b); !stored) {
+    if (platform::Status stored = BarStore(code, slot, b); !stored) {
       BarArray[b] = before;
       return stored;
     }
     return true;
   }
   // The stored record is changed, not a blank one: one that cannot be read is left alone.
-  auto stored = StoredRecordGet(CurMeigaraCode, CurMeigaraSlot, b);
+  auto stored = StoredRecordGet(code, slot, b);
   if (!stored) return stored.status();
   KabukaDiskRecordType rec = stored.Value();
   KabukaBarRecordType raw{};
   KabukaRecDecode(rec, raw);
   if (!change(raw, AdjustRatio(BarArray[b].Date)) || !KabukaRecHolds(raw)) return false;
   KabukaRecEncode(raw, rec);
-  if (platform::Status stored = StoredRecordPut(CurMeigaraCode, CurMeigaraSlot, b, rec); !stored) return stored;
+  if (platform::Status stored = StoredRecordPut(code, slot, b, rec); !stored) return stored;
   BarArray[b] = shown;
   return true;
 }
@@ -141,10 +142,11 @@ platform::Status DateCorrect(platform::Asker& ask, KabukaGridType& g, int32_t co
     ask.Inform("「" + answer + "」は日付ではありません。修正しませんでした。");
     return {};
   }
-  const platform::Result<bool> stored = CorrectedBarStore(b, [d](KabukaBarRecordType& bar, double) {
-    bar.Date = static_cast<uint16_t>(d);
-    return true;
-  });
+  const platform::Result<bool> stored =
+      CorrectedBarStore(g.MeigaraCode, g.MeigaraSlot, b, [d](KabukaBarRecordType& bar, double) {
+        bar.Date = static_cast<uint16_t>(d);
+        return true;
+      });
   if (!stored) return stored.status();
   if (!stored.Value()) return NotStorable(ask, answer);
   g.Cell(col, row) = DateToYmdPad(d);
@@ -169,12 +171,13 @@ platform::Status PriceCorrect(platform::Asker& ask, KabukaGridType& g, int32_t c
   if (col == 3 && v < bar.Low) return Tell(ask, "高値が安値より低いです。");
   if (col == 5 && v < bar.Low) return Tell(ask, "終値が安値より低いです。");
   const auto field = PriceField(col);
-  const platform::Result<bool> stored = CorrectedBarStore(b, [v, field](KabukaBarRecordType& x, double ratio) {
-    const double y = std::round(v * ratio);
-    if (!(y >= INT32_MIN && y <= INT32_MAX)) return false;
-    x.*field = static_cast<int32_t>(y);
-    return true;
-  });
+  const platform::Result<bool> stored =
+      CorrectedBarStore(g.MeigaraCode, g.MeigaraSlot, b, [v, field](KabukaBarRecordType& x, double ratio) {
+        const double y = std::round(v * ratio);
+        if (!(y >= INT32_MIN && y <= INT32_MAX)) return false;
+        x.*field = static_cast<int32_t>(y);
+        return true;
+      });
   if (!stored) return stored.status();
   if (!stored.Value()) return NotStorable(ask, answer);
   g.Cell(col, row) = answer;
@@ -191,12 +194,13 @@ platform::Status VolumeCorrect(platform::Asker& ask, KabukaGridType& g, int32_t 
     ask.Inform(NotNumber(answer));
     return {};
   }
-  const platform::Result<bool> stored = CorrectedBarStore(b, [v](KabukaBarRecordType& x, double ratio) {
-    const double y = v / ratio;
-    if (!std::isfinite(y) || std::fabs(y) > std::numeric_limits<float>::max()) return false;
-    x.Volume = static_cast<float>(y);
-    return true;
-  });
+  const platform::Result<bool> stored =
+      CorrectedBarStore(g.MeigaraCode, g.MeigaraSlot, b, [v](KabukaBarRecordType& x, double ratio) {
+        const double y = v / ratio;
+        if (!std::isfinite(y) || std::fabs(y) > std::numeric_limits<float>::max()) return false;
+        x.Volume = static_cast<float>(y);
+        return true;
+      });
   if (!stored) return stored.status();
   if (!stored.Value()) return NotStorable(ask, answer);
   g.Cell(col, row) = answer;
@@ -221,7 +225,7 @@ platform::Status SplitCorrect(platform::Asker& ask, KabukaGridType& g, int32_t c
     return {};
   }
   const int32_t factor = x > 32.0 ? -static_cast<int32_t>(std::trunc(x)) : static_cast<int32_t>(std::trunc(x * 1000));
-  const int32_t code = CurMeigaraCode, slot = CurMeigaraSlot;
+  const int32_t code = g.MeigaraCode, slot = g.MeigaraSlot;
   // The daily bars come back from the files whatever happens below.
   struct DailyBarsBack {
     platform::Asker& ask;
@@ -240,7 +244,7 @@ platform::Status SplitCorrect(platform::Asker& ask, KabukaGridType& g, int32_t c
   std::string missing;
   for (AshiType target : {AshiType::Week, AshiType::Month}) {
     CurAshi = target;
-    const platform::Result<bool> carried = BunkatuAshiCarry(b);
+    const platform::Result<bool> carried = BunkatuAshiCarry(b, code, slot);
     if (!carried) return carried.status();
     if (!carried.Value()) missing += CurAshi == AshiType::Week ? "週足" : "月足";
     CurAshi = AshiType::Day;
@@ -254,6 +258,10 @@ platform::Status SplitCorrect(platform::Asker& ask, KabukaGridType& g, int32_t c
 
 platform::Status MarginCorrect(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row, int32_t b,
                                const std::string& t) {
+  // The row is written whole: it must be the shown stock's own row.
+  const BarArrayOwnerType& o = SinyouZanOwner;
+  if (o.Code != g.MeigaraCode || o.Slot != g.MeigaraSlot || o.Ashi != CurAshi || o.Generation != KabukaGenerationNow())
+    return Tell(ask, "信用残の表が表示中の銘柄のものではありません。株価表を開き直して下さい。");
   const auto asked = Ask(ask, "信用残訂正", col == 13 ? "信用買い残高" : "信用売り残高", t);
   if (!asked) return {};
   const std::string answer = DelComma(NumberInputText(*asked));
@@ -266,12 +274,12 @@ platform::Status MarginCorrect(platform::Asker& ask, KabukaGridType& g, int32_t 
   SinyouZanRecordType& z = SinyouZanTable[b];
   const SinyouZanRecordType before = z;
   (col == 13 ? z.KaiZan : z.UriZan) = static_cast<float>(v);
-  if (SinyouZanFileOpen(CurMeigaraCode) == 0) {
+  if (SinyouZanFileOpen(g.MeigaraCode) == 0) {
     z = before;
     ask.Inform("信用残ファイルが無いため、記録できませんでした。");
     return {};
   }
-  const platform::Status written = SinyouZanFile.Write(KabukaBarRecordNo(CurMeigaraSlot, b), &z);
+  const platform::Status written = SinyouZanFile.Write(KabukaBarRecordNo(g.MeigaraSlot, b), &z);
   SinyouZanFile.Close();
   if (!written) {
     z = before;
@@ -301,10 +309,9 @@ platform::Status KabukaGridMouseUp(platform::Asker& ask, KabukaGridType& g, int3
   if (BarArrayMoved != 0)
     return Tell(ask, "株価の並びを変えたため、修正できません。チャートで株価を読み直してから修正して下さい。");
   if (b > KabukaRingCapacity()) return Tell(ask, "現在値の足は記録されていないため、修正できません。");
-  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
-    CurMeigaraCode = MeigaraList[CurMeigaraIndex].Code;
-    CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
-  }
+  // Every write below goes to the stock shown.
+  CurMeigaraCode = g.MeigaraCode;
+  CurMeigaraSlot = g.MeigaraSlot;
   if (col == 1) return DateCorrect(ask, g, col, row, b, t);
   if (col >= 2 && col <= 5) return PriceCorrect(ask, g, col, row, b, t);
   if (col == 7) return VolumeCorrect(ask, g, col, row, b, t);
@@ -365,12 +372,12 @@ void BunkatuAshiBuild(int32_t s) {
   w.Volume = volume;
 }
 
-platform::Result<bool> BunkatuAshiCarry(int32_t s) {
+platform::Result<bool> BunkatuAshiCarry(int32_t s, int32_t code, int32_t slot) {
   const AshiType target = CurAshi;
   BunkatuAshiBuild(s);
   const KabukaBarRecordType w = BarArray[1004];
   const int32_t cap = KabukaRingCapacity();
-  if (platform::Status loaded = KabukaLoad(CurMeigaraCode, CurMeigaraSlot, cap, cap); !loaded) return loaded;
+  if (platform::Status loaded = KabukaLoad(code, slot, cap, cap); !loaded) return loaded;
   BarArray[1004] = w;
   int32_t g = 0;
   for (int32_t i = 1; i <= cap; ++i)
@@ -386,6 +393,6 @@ platform::Result<bool> BunkatuAshiCarry(int32_t s) {
   bar.Close = w.Close;
   bar.Volume = w.Volume;
   bar.SplitFactor = w.SplitFactor;
-  if (platform::Status stored = BarStore(CurMeigaraCode, CurMeigaraSlot, g); !stored) return stored;
+  if (platform::Status stored = BarStore(code, slot, g); !stored) return stored;
   return true;
 }

@@ -21,8 +21,8 @@ int64_t KabukaBarRecordNo(int32_t slot, int32_t b);
 // The bar of kind CurAshi ("Week" or "Month") that holds daily bar s, built
 // from the daily bars in the bar array (loaded raw) into the work bar 1004.
 void BunkatuAshiBuild(int32_t s);
-// BunkatuAshiBuild, then the target kind's bars are loaded and the bar of that
-// period is replaced by the work bar and stored. The bar array holds the
-// target kind's bars afterwards. False when the period has no bar in the
-// target ring; a failure when the bars cannot be loaded or stored.
-platform::Result<bool> BunkatuAshiCarry(int32_t s);
+// BunkatuAshiBuild, then the target kind's bars of the stock (code, slot) are
+// loaded and the bar of that period is replaced by the work bar and stored.
+// The bar array holds the target kind's bars afterwards. False when the period
+// has no bar in the target ring; a failure when the bars cannot be loaded or stored.
+platform::Result<bool> BunkatuAshiCarry(int32_t s, int32_t code, int32_t slot);

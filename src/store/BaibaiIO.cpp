@@ -127,7 +127,11 @@ void BaibaiSort(int32_t first, int32_t last) {
 platform::Status BaibaiSave() {
   BaibaiSort(1, 5);
   BaibaiSort(6, 10);
-  if (CurMeigaraCode > 1000 && CurMeigaraCode < 9999) return BaibaiWrite(CurMeigaraCode);
+  // The block goes to the stock it was read for (the one shown with it), even
+  // when the current stock has moved on meanwhile.
+  const int32_t owner = BaibaiBlock[14].Hizuke;
+  const int32_t code = owner > 1000 && owner < 9999 ? owner : CurMeigaraCode;
+  if (code > 1000 && code < 9999) return BaibaiWrite(code);
   return {};
 }
 

@@ -81,7 +81,8 @@ platform::Result<uint16_t> BaibaiRead(int32_t code);
 platform::Status BaibaiWrite(int32_t code);
 void BaibaiSort(int32_t first, int32_t last);
 void BaibaiDupClear();
-// Writes the block of the current stock; nothing when no stock is current.
+// Writes the block for the stock it belongs to (the current stock when it
+// belongs to none yet); nothing when there is neither.
 platform::Status BaibaiSave();
 platform::Status BaibaiFileMake(platform::Canvas* canvas);
 // Stores a share count; a count outside 0..65535 is refused with the message

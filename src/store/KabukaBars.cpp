@@ -81,7 +81,10 @@ int32_t KabukaRingDecode(const KabukaRingIn& in, int32_t first, int32_t end, Bar
     KabukaBarRecordType& bar = bars[i];
     if (bar.Date == 0) continue;
     ++out.Valid;
-    const KabukaBarRecordType& prev = bars[i - 1];
+    // Rows below 1 are scratch (a decode buffer, look-back room): unless this
+    // run filled it, the row before row 1 is no bar of the stock.
+    static const KabukaBarRecordType kNoBar{};
+    const KabukaBarRecordType& prev = i - 1 >= 1 || i > first ? bars[i - 1] : kNoBar;
 
     if (bar.Volume == 0 && bar.Open == 0 && bar.High == 0 && bar.Low == 0 && bar.Close == 0 &&
         bar.Date == in.NextTradingDay(prev.Date)) {
@@ -174,6 +177,7 @@ platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) 
   int32_t p = pos.Value();
   const int32_t first = end - n + 1;
   BarArrayClear(first, end);
+  BarArray.Owner = BarArrayOwnerType{code, slot, CurAshi, KabukaGenerationNow()};
   BarArrayAdjusted = SplitAdjustOff == 0 ? 1 : 0;
   BarArrayMoved = 0;
 
@@ -181,7 +185,10 @@ platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) 
   SplitEventCount = 0;
   {
     const auto opened = KabukaFileOpen(code, false);
-    if (!opened) return opened.status();
+    if (!opened) {
+      BarArray.Owner = BarArrayOwnerType{};  // the rows were cleared: no stock's bars
+      return opened.status();
+    }
     if (!opened.Value()) return {};
   }
   if (p > m) p -= m;
@@ -195,6 +202,7 @@ platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end) 
   if (KabukaFile.ReadFailed()) {
     const platform::Status st = KabukaFile.ReadError();
     KabukaFile.Close();
+    BarArray.Owner = BarArrayOwnerType{};  // the rows were cleared: no stock's bars
     return st;
   }
   if (got < 0) got = 0;

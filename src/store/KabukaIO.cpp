@@ -174,6 +174,16 @@ std::string KabukaFolderGet() {
   return DataFolder + base + num + "/";
 }
 
+int32_t KabukaGenerationNow() {
+  const int32_t gen = CurAshi == AshiType::Day ? HiashiGeneration : CurAshi == AshiType::Week ? ShuashiGeneration : -1;
+  return gen == 0 ? -1 : gen;
+}
+
+bool BarArrayHolds(int32_t code, int32_t slot) {
+  const BarArrayOwnerType& o = BarArray.Owner;
+  return code != 0 && o.Code == code && o.Slot == slot && o.Ashi == CurAshi && o.Generation == KabukaGenerationNow();
+}
+
 std::string KabukaFileName(AshiType ashi, int32_t group) {
   const std::string n = std::to_string(group);
   switch (ashi) {
@@ -412,8 +422,10 @@ int32_t SinyouZanFileOpen(int32_t code, bool forWriting) {
 
 platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end) {
   std::memset(SinyouZanTable, 0, sizeof(SinyouZanTable));
+  SinyouZanOwner = BarArrayOwnerType{};
   const auto pos = KabukaRingPosRead(0);
   if (!pos) return pos.status();
+  SinyouZanOwner = BarArrayOwnerType{code, slot, CurAshi, KabukaGenerationNow()};
   int32_t p = pos.Value();
   if (SinyouZanFileOpen(code, false) == 0) return {};
   const int32_t m = KabukaRingCapacity();

@@ -93,8 +93,19 @@ constexpr int32_t FreeLineRecordSize = 28;
 // live quote at 1001, bar 0 a decode scratch, 1004 a work bar.
 constexpr int32_t BarArrayFirst = -4;
 constexpr int32_t BarArrayLast = 1004;
+// The stock whose ring a bar array was read from, with the bar kind and the
+// generation of the files: where a bar written back belongs. It travels with
+// the bars, so that an array kept aside and put back names its own stock.
+// Plain data like the bars (an array cleared with zeros names no stock).
+struct BarArrayOwnerType {
+  int32_t Code;  // 0: no stock's bars
+  int32_t Slot;
+  AshiType Ashi;
+  int32_t Generation;  // daily or weekly generation of the files; -1 the live ones
+};
 struct BarArrayType {
   KabukaBarRecordType Bars[BarArrayLast - BarArrayFirst + 1];
+  BarArrayOwnerType Owner;
   KabukaBarRecordType& operator[](int32_t i) { return Bars[i - BarArrayFirst]; }
   const KabukaBarRecordType& operator[](int32_t i) const { return Bars[i - BarArrayFirst]; }
 };
@@ -141,6 +152,7 @@ struct KabukaStateType {
   platform::RecordFile SinyouZanFileSet[10];
 
   SinyouZanRecordType SinyouZanTable[1001]{};  // row 0 the record buffer
+  BarArrayOwnerType SinyouZanOwner{};           // the stock whose balances the table holds
   TeiiRecordType TeiiTable[1001]{};
   platform::RecordFile SinyouZanFile{SinyouZanRecordSize};
   platform::RecordFile TeiiFile{sizeof(TeiiRecordType)};
@@ -180,6 +192,7 @@ inline platform::RecordFile& KabukaFile = KabukaState.KabukaFile;
 inline auto& KabukaFileSet = KabukaState.KabukaFileSet;
 inline auto& SinyouZanFileSet = KabukaState.SinyouZanFileSet;
 inline auto& SinyouZanTable = KabukaState.SinyouZanTable;
+inline BarArrayOwnerType& SinyouZanOwner = KabukaState.SinyouZanOwner;
 inline auto& TeiiTable = KabukaState.TeiiTable;
 inline platform::RecordFile& SinyouZanFile = KabukaState.SinyouZanFile;
 inline platform::RecordFile& TeiiFile = KabukaState.TeiiFile;
@@ -225,8 +238,15 @@ int32_t KabukaRingPosGet(int32_t create);
 // As KabukaRingPosGet, but a header that cannot be read (an I/O error, not a
 // short file) is a failure naming the file.
 platform::Result<int32_t> KabukaRingPosRead(int32_t create);
-// Loads open the price file read-only; a missing file loads no bars.
+// Loads open the price file read-only; a missing file loads no bars. The
+// bar array's owner becomes the stock loaded (its rows cleared or read).
 platform::Status KabukaLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
+// The generation of the current kind's files (-1 the live files; months and
+// years have none), as a load would read them now.
+int32_t KabukaGenerationNow();
+// Whether the bar array holds the stock's bars of the current kind and
+// generation, as a load of them now would have left it.
+bool BarArrayHolds(int32_t code, int32_t slot);
 // Refused while loads adjust for splits (SplitAdjustOff 0).
 platform::Status KabukaSave(int32_t code, int32_t slot);
 int32_t KabukaRingDateGet(int32_t code, int32_t slot, int32_t k);
@@ -248,6 +268,8 @@ platform::Status KabukaBlockWrite(int32_t code, int32_t slot);
 platform::Status SinyouZanBlockWrite(int32_t code, int32_t slot);
 platform::Status GyosekiBlockWrite(int32_t code, int32_t slot);  // GyosekiBuf 1..200 into the open set
 int32_t SinyouZanFileOpen(int32_t code, bool forWriting = true);
+// The stock's weekly margin balances into SinyouZanTable; SinyouZanOwner
+// names the stock afterwards (its rows cleared when it has no margin file).
 platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
 platform::Status TeiiFileOpen(const std::string& path);
 platform::Status TourakuFileOpen();

@@ -61,6 +61,7 @@ platform::Result<std::unique_ptr<KabukaSnapshot>> KabukaSnapshot::Open() {
   // As KabukaLoad(code, slot, 1000, 1000) finds them now.
   s->folder_ = KabukaFolderGet();
   s->ashi_ = CurAshi;
+  s->generation_ = KabukaGenerationNow();
   const int32_t m = KabukaRingCapacity();
   s->capacity_ = m;
   int32_t p = KabukaRingPosGet(0);
@@ -118,6 +119,7 @@ platform::Status KabukaSnapshot::ReadFailure() const {
 
 bool KabukaSnapshot::Read(int32_t code, int32_t slot, BarArrayType& bars, int32_t& valid) const {
   std::memset(&bars, 0, sizeof bars);
+  bars.Owner = BarArrayOwnerType{code, slot, ashi_, generation_};
   valid = 0;
   const int32_t m = capacity_;
   KabukaDiskRecordType ring[1001];

@@ -43,7 +43,8 @@ struct KabukaRingDecodeOut {
   std::vector<int64_t>* Unread = nullptr;    // ring positions past the file's end, when wanted
 };
 // Rows first..end of bars from the ring (the rows cleared before, row first-1
-// taken as the bar before them). Returns the ring position of the last record
+// taken as the bar before them when it is a row of the series, 1 or above;
+// the scratch rows below 1 count as no bar). Returns the ring position of the last record
 // decoded (0: none). Touches nothing but its arguments.
 int32_t KabukaRingDecode(const KabukaRingIn& in, int32_t first, int32_t end, BarArrayType& bars,
                          KabukaRingDecodeOut& out);
@@ -70,6 +71,7 @@ class KabukaSnapshot {
   // Any thread, once the code is prepared: the stock's bars as the chart's full
   // load leaves them (rows 1..Capacity(), everything else empty), valid the
   // rows with a date; false when it has none.
+  // The bars' owner names the stock, as after KabukaLoad.
   bool Read(int32_t code, int32_t slot, BarArrayType& bars, int32_t& valid) const;
   // Any thread, once the code is prepared: the stock's ring records as stored
   // (ring[1..Capacity()]); the number read whole, 0 when the file is missing.
@@ -90,6 +92,7 @@ class KabukaSnapshot {
   struct Group;
   std::string folder_;
   AshiType ashi_ = AshiType::Day;
+  int32_t generation_ = -1;
   int32_t capacity_ = 1000;
   int32_t pos_ = 0;
   int32_t ringPos_ = 0;

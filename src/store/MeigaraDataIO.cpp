@@ -103,6 +103,10 @@ platform::Status MeigaraDataBatch::Load(int32_t code) {
 
 platform::Status MeigaraDataSave(int32_t code) {
   if (code < 1000) return platform::Status::Error("銘柄データを保存できません。", "銘柄コード " + std::to_string(code));
+  // The record in hand names its stock: it is never written over another's.
+  if (MeigaraData.Code != 0 && MeigaraData.Code != code)
+    return platform::Status::Error("銘柄データは銘柄コード " + std::to_string(MeigaraData.Code) +
+                                   " のものです。\r銘柄コード " + std::to_string(code) + " に保存できません。");
   platform::RecordFile f(sizeof(MeigaraDataRecordType));
   if (platform::Status st = f.OpenOrCreate(MeigaraDataPath()); !st) return st;
   return f.Write(code - 1000, &MeigaraData);

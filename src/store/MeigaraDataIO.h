@@ -181,5 +181,8 @@ class MeigaraDataBatch {
   int32_t first_ = 0;  // code of recs_[0]
   int64_t got_ = 0;    // records read whole
 };
+// MeigaraData into the code's record; refused when it is another stock's
+// record (its code set and not this one), so that no stock's record is
+// written over another's.
 platform::Status MeigaraDataSave(int32_t code);
 void MeigaraDataClear();

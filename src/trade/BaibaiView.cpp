@@ -27,8 +27,10 @@ int32_t ShownBar() {
   return last == 1001 && BarArray[1001].Close == 0 ? 1000 : last;
 }
 
+// The list entry of the stock shown (whose trade records are in hand).
 MeigaraRecordType* CurEntry() {
-  return (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? &MeigaraList[CurMeigaraIndex] : nullptr;
+  const int32_t i = BaibaiShownIndex();
+  return i != 0 ? &MeigaraList[i] : nullptr;
 }
 
 std::string Fixed(double x, int decimals) { return FormatFixed(x, 3, decimals); }
@@ -369,8 +371,9 @@ platform::Status BaibaiSafetyAnswer(const std::string& answer) {
 }
 
 platform::Status BaibaiListEntrySave() {
-  if (!CurEntry()) return {};
-  return MeigaraRecSave(CurMeigaraIndex);
+  const int32_t i = BaibaiShownIndex();
+  if (i == 0) return {};
+  return MeigaraRecSave(i);
 }
 
 // ---- booking ----------------------------------------------------------------------------------
@@ -416,12 +419,38 @@ platform::Result<bool> BaibaiBookingSettle() {
   return false;
 }
 
+int32_t BaibaiShownCode() {
+  const int32_t owner = BaibaiBlock[14].Hizuke;
+  if (owner > 1000 && owner < 9999) return owner;
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) return MeigaraList[CurMeigaraIndex].Code;
+  return CurMeigaraCode;
+}
+
+int32_t BaibaiShownIndex() {
+  const int32_t code = BaibaiShownCode();
+  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount && MeigaraList[CurMeigaraIndex].Code == code)
+    return CurMeigaraIndex;
+  for (int32_t i = 1; i <= MeigaraCount && i <= MeigaraListMax; ++i)
+    if (MeigaraList[i].Code == code) return i;
+  return 0;
+}
+
+platform::Status BaibaiShownCheck() {
+  const int32_t shown = BaibaiShownCode();
+  if (CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount || MeigaraList[CurMeigaraIndex].Code == shown) return {};
+  return platform::Status::Error("売買記録の銘柄 " + std::to_string(shown) + " と現在の銘柄 " +
+                                 std::to_string(MeigaraList[CurMeigaraIndex].Code) +
+                                 " が違うため、実行できません。チャートで銘柄を表示し直して下さい。");
+}
+
 platform::Status BaibaiDeleteAll(int32_t windowCode) {
+  // The records shown are erased, those of no other stock.
+  const int32_t shown = BaibaiShownCode();
+  if (windowCode != shown) return platform::Status::Error("Codeが一致しません。" + std::to_string(shown));
+  if (platform::Status st = BaibaiShownCheck(); !st) return st;
   BaibaiClear(0, BaibaiBlockSize);
-  if (MeigaraRecordType* e = CurEntry()) CurMeigaraCode = e->Code;
-  if (windowCode != CurMeigaraCode)
-    return platform::Status::Error("Codeが一致しません。" + std::to_string(CurMeigaraCode));
-  if (platform::Status st = BaibaiWrite(CurMeigaraCode); !st) return st;
-  auto r = BaibaiRead(CurMeigaraCode);
+  CurMeigaraCode = shown;
+  if (platform::Status st = BaibaiWrite(shown); !st) return st;
+  auto r = BaibaiRead(shown);
   return r.status();
 }

@@ -20,7 +20,7 @@ struct BaibaiInputs {
   int32_t Today = 0;
   int32_t Tani = 0;        // trading unit of the stock
 };
-// From the chart's bars, the clock and the current list entry.
+// From the chart's bars, the clock and the shown stock's list entry.
 BaibaiInputs BaibaiInputsNow();
 
 struct BaibaiRowView {
@@ -81,7 +81,7 @@ struct BaibaiMarkCaptions {
 };
 BaibaiMarkCaptions BaibaiMarkCommandCaptions(int item, uint8_t hoyu);
 
-// The own channel width and safety-zone multiplier of the current list entry.
+// The own channel width and safety-zone multiplier of the shown stock's list entry.
 struct BaibaiOwnBox {
   bool Checked = false;
   std::string Caption, Text;
@@ -92,7 +92,7 @@ platform::Status BaibaiChannelAnswer(const std::string& answer);  // 1..100
 BaibaiOwnBox BaibaiSafetyOpen();
 BaibaiOwnBox BaibaiSafetyCheck(bool checked);
 platform::Status BaibaiSafetyAnswer(const std::string& answer);   // 0.1..10.0
-// Saves the current list entry (the master list at its code).
+// Saves the shown stock's list entry (the master list at its code).
 platform::Status BaibaiListEntrySave();
 
 // 玉記帳: fills the entry window's working copy from record k (1..3, 6..8) and
@@ -103,6 +103,17 @@ bool BaibaiBookingPrepare(int32_t k, int32_t code, const std::string& name);
 // marked 玉帳済 and the block saved. Nothing when none is pending.
 platform::Result<bool> BaibaiBookingSettle();
 
-// F11 記録消去 after the confirmation: the block cleared and written for the
-// code the window shows when that is the current list entry's code.
+// The stock whose trade records the window shows: the owner of the block in
+// hand (the chart read it for the stock it shows), else the current stock.
+// Its list entry is the one the window's boxes and marks change.
+int32_t BaibaiShownCode();
+// That stock's place in the current list (the current entry when it is
+// that stock's); 0 when it is not in the list.
+int32_t BaibaiShownIndex();
+// Fails, saying why, while the list position names another stock than the
+// one shown: a command on "the current stock" would act on that other one.
+platform::Status BaibaiShownCheck();
+// F11 記録消去 after the confirmation: the block of the stock shown cleared
+// and written, when the window shows that code and the list position names it
+// (else refused, nothing cleared).
 platform::Status BaibaiDeleteAll(int32_t windowCode);

@@ -37,6 +37,18 @@ std::string NumericAnswer(std::string answer) {
 
 bool IsStockCode(int32_t code) { return code > 1000 && code < 9999; }
 
+// While the chart shows a stock, an order for "the current stock" is for that
+// stock: refused when the list position names another one.
+platform::Status ShownStockCheck() {
+  if (!nav::Ask(nav::ChartWindowExists).value_or(false)) return {};
+  const int32_t shown = BarArray.Owner.Code;
+  if (shown == 0 || CurMeigaraIndex < 1 || CurMeigaraIndex > MeigaraCount) return {};
+  const int32_t listed = MeigaraList[CurMeigaraIndex].Code;
+  if (listed == shown) return {};
+  return platform::Status::Error("チャートの銘柄 " + std::to_string(shown) + " と現在の銘柄 " + std::to_string(listed) +
+                                 " が違うため、発注できません。チャートで銘柄を表示し直して下さい。");
+}
+
 // The master list file's record of a code (its number in recNo); false when
 // the file has none, the failure when it cannot be read.
 platform::Result<bool> MasterRecordFind(int32_t code, MeigaraRecordType& rec, int64_t& recNo) {
@@ -148,6 +160,7 @@ platform::Status OrderLineAdd() {
     name = rec.Name.Get();
     shares = FormatNum2(double(legA ? int64_t(SayaTaniKabusuA) * SayaUnitA : int64_t(SayaTaniKabusuB) * SayaUnitB), 5);
   } else {
+    if (platform::Status st = ShownStockCheck(); !st) return st;
     if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
       rec = MeigaraList[CurMeigaraIndex];
       listIndex = CurMeigaraIndex;
@@ -243,6 +256,8 @@ platform::Status OrderActionRun(OrderAction action, std::optional<OrderRefusal>&
       if (!f) return f.status();
       found = f.Value();
     }
+  } else if (platform::Status st = ShownStockCheck(); !st) {
+    return st;
   } else if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) {
     rec = MeigaraList[CurMeigaraIndex];
     found = true;

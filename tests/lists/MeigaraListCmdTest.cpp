@@ -255,10 +255,11 @@ TEST_F(MeigaraCmdTest, CorrectionsAndCyclesAreSavedAtOnce) {
 TEST_F(MeigaraCmdTest, FaiRowsActOnTheEntryAboveAndTheResultsCellKeepsOtherClasses) {
   WriteStockData({DataRec(1301), DataRec(2001), DataRec(3001, [](auto& d) { d.FaiKinyuDate = 44000; })});
   ASSERT_TRUE(FaiListBuild());
-  // Row 3 shows entry 2 (1301).
+  // Row 3 shows entry 2 (1301); the current stock stays what it was.
+  const int32_t current = CurMeigaraIndex;
   auto r = Click(17, 3);
   ASSERT_TRUE(r);
-  EXPECT_EQ(CurMeigaraIndex, 2);
+  EXPECT_EQ(CurMeigaraIndex, current);
   EXPECT_TRUE(MasterRec(1301).FaiFlags1 & 0x10);
   EXPECT_EQ(Cell(17, 3), "○");
   EXPECT_EQ(Cell(35, 3), FaiDateText(45000));

@@ -124,7 +124,7 @@ TEST_F(MeigaraSortTest, RuleAFlipsOnASecondClickAndSortsEqualEndsDescending) {
   CurMeigaraIndex = 3;
   HeaderSortOutcome out = MeigaraHeaderSort(12, g);
   EXPECT_TRUE(out.Reshow);
-  EXPECT_EQ(CurMeigaraIndex, 1);
+  EXPECT_EQ(CurMeigaraIndex, 4);  // the current stock (1303) at its new place
   EXPECT_EQ(MeigaraSortOrder, 1);  // last 30 below first 50: ascending
   EXPECT_EQ(Codes(), (std::vector<int>{1302, 1304, 1301, 1303}));
   // Shown again, the grid carries the sorted texts; the next click descends.
@@ -258,7 +258,7 @@ TEST_F(MeigaraSortTest, CodePairAndStatusColumns) {
   TextGrid g(11, 4);
   EXPECT_TRUE(MeigaraHeaderSort(1, g).Reshow);
   EXPECT_EQ(Codes(), (std::vector<int>{1301, 1302, 1303}));
-  EXPECT_EQ(CurMeigaraIndex, 2);  // unchanged
+  EXPECT_EQ(CurMeigaraIndex, 1);  // the current stock (1301) followed, not the place
   MeigaraHeaderSort(2, g);        // 3 first, 1 last: ascending
   EXPECT_EQ(Codes(), (std::vector<int>{1303, 1302, 1301}));
   MeigaraHeaderSort(2, g);

@@ -428,6 +428,112 @@ TEST_F(PriceCorrectionTest, NoEditsWhileTheBarsAreAnotherStocksThanTheGridShows)
   EXPECT_EQ(Stored(1, 1332, 3, 990).Close, other[990].Close + 1);
 }
 
+// Every write of the grid goes to the stock whose bars it shows, and none is
+// made while the list position names another stock (the user may take the
+// table for that stock's), while the bars are of another kind than the grid
+// shows, or while the margin table is another stock's.
+TEST_F(PriceCorrectionTest, EveryWriterActsOnTheStockShownOrRefuses) {
+  Series index = DailySeries(last);
+  for (size_t i = 1; i < index.size(); ++i) {
+    index[i].Open += 28000;
+    index[i].High += 28000;
+    index[i].Low += 28000;
+    index[i].Close += 28000;
+  }
+  struct Case {
+    const char* what;
+    int col;              // 0: the delete command
+    const char* answer;   // of an edit that is made
+    const char* refusal;  // nullptr: the edit is made, on 1301
+  };
+  const Case cases[] = {
+      {"close, position on 1001", 5, "1500", "株価表の銘柄 1301 と現在の銘柄 1001 が違うため、修正できません。"},
+      {"date, position on 1001", 1, "23/10/30", "株価表の銘柄 1301 と現在の銘柄 1001 が違うため"},
+      {"volume, position on 1001", 7, "5", "株価表の銘柄 1301 と現在の銘柄 1001 が違うため"},
+      {"split, position on 1001", 8, "2", "株価表の銘柄 1301 と現在の銘柄 1001 が違うため"},
+      {"delete, position on 1001", 0, "", "株価表の銘柄 1301 と現在の銘柄 1001 が違うため"},
+      {"close, weekly bars loaded since", 5, "1500", "株価表を開き直して下さい。"},
+      {"close, position outside the list", 5, "1500", nullptr},
+      {"split, current code another stock's", 8, "2", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    days = DailySeries(last);
+    Open();
+    StoreRing(1, 1001, 1, index);
+    const std::string what = c.what;
+    ASSERT_EQ(MeigaraList[2].Code, 1301);
+    if (what.find("position on 1001") != std::string::npos) {
+      CurMeigaraIndex = 1;  // moved to 1001 without the chart loading it, as a list window could
+      CurMeigaraCode = 1001;
+      CurMeigaraSlot = 1;
+      KabukaGridFill(g);  // the table opened afterwards: 1301's bars
+      EXPECT_NE(g.Caption.find("1301  極洋"), std::string::npos) << g.Caption;
+    } else if (what.find("weekly") != std::string::npos) {
+      Load(AshiType::Week);
+      CurAshi = AshiType::Day;
+    } else if (what.find("outside") != std::string::npos) {
+      CurMeigaraIndex = MeigaraNotFound;
+      KabukaGridFill(g);
+    } else {
+      CurMeigaraCode = 1001;  // only the code moved: the list position is 1301's
+      CurMeigaraSlot = 1;
+    }
+    velmora_test::ScriptedDialogs d;  // a refusal comes before any prompt
+    if (c.col == 0) {
+      velmora_test::DialogsAsker asker;
+      EXPECT_TRUE(KabukaGridDelete(g, asker));
+    } else if (c.refusal) {
+      EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, c.col, KabukaGridBarRow(1000)).Ok());
+    } else {
+      Click(c.col, 1000, c.answer, d);
+    }
+    if (c.refusal) {
+      EXPECT_TRUE(d.Saw(c.refusal));
+      ExpectBar(Stored(1, 1301, 2, 1000), days[1000]);
+      ExpectBar(Stored(2, 1301, 2, 1000), PeriodSeries(days, true)[1000]);
+    } else if (c.col == 5) {
+      EXPECT_EQ(Stored(1, 1301, 2, 1000).Close, 1500);
+    } else {
+      EXPECT_EQ(Stored(1, 1301, 2, 1000).SplitFactor, 2000);
+      EXPECT_EQ(Stored(2, 1301, 2, 1000).SplitFactor, 2000);  // the week of 1301
+      EXPECT_EQ(Stored(3, 1301, 2, 1000).SplitFactor, 2000);
+      EXPECT_EQ(BarArray.Owner.Code, 1301);  // 1301's daily bars back in hand
+    }
+    // Nothing ever lands on the index.
+    ExpectBar(Stored(1, 1001, 1, 1000), index[1000]);
+    EXPECT_EQ(Stored(2, 1001, 1, 1000).Date, 0);
+    EXPECT_EQ(Stored(3, 1001, 1, 1000).Date, 0);
+  }
+}
+
+// The margin columns write their row whole: the table must be the shown
+// stock's own, as the chart loads it with the weekly bars of each stock.
+TEST_F(PriceCorrectionTest, MarginBalancesOfAnotherStockAreNotWritten) {
+  Open(AshiType::Week);
+  platform::RecordFile f(12);
+  ASSERT_TRUE(f.OpenOrCreate(df + "信週_1.WEK"));
+  f.Close();
+  ASSERT_TRUE(SinyouZanLoad(1001, 1, 1000, 1000));  // another stock's balances in hand
+  KabukaGridFill(g);
+  const std::string before = velmora_test::Slurp(df + "信週_1.WEK");
+  {
+    velmora_test::ScriptedDialogs d;  // refused before the prompt
+    EXPECT_TRUE(KabukaGridMouseUp(velmora_test::TestAsker(), g, 13, KabukaGridBarRow(1000)).Ok());
+    EXPECT_TRUE(d.Saw("信用残の表が表示中の銘柄のものではありません。"));
+  }
+  EXPECT_EQ(velmora_test::Slurp(df + "信週_1.WEK"), before);
+
+  ASSERT_TRUE(SinyouZanLoad(1301, 2, 1000, 1000));
+  velmora_test::ScriptedDialogs d;
+  Click(13, 1000, "5000", d);
+  ASSERT_TRUE(f.OpenRead(df + "信週_1.WEK"));
+  SinyouZanRecordType z{};
+  ASSERT_TRUE(f.Read(int64_t(2 - 1) * 1001 + 2 + (weekPos + 1000 - 1) % 1000 + 1, &z));
+  EXPECT_EQ(z.KaiZan, 5000);
+  f.Close();
+}
+
 // F6 sorts the bars by date. Bars already in date order stay where they
 // were loaded; an empty bar between dated ones moves to the front and shifts
 // the older bars off their records, so corrections are refused until a load.

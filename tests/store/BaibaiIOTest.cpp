@@ -51,10 +51,15 @@ TEST_F(StoreTest, TradeBlockOfAnotherOwnerIsRefusedAndReported) {
   EXPECT_NE(refused.Message().find("1234"), std::string::npos) << refused.Message();
   EXPECT_NE(refused.Message().find("1235"), std::string::npos) << refused.Message();
 
-  // A save for a different current stock is refused the same way.
+  // A save while another stock is current writes the block to its own stock,
+  // never to the current one.
   CurMeigaraCode = 1235;
-  EXPECT_EQ(BaibaiSave().Message(), refused.Message());
-  EXPECT_EQ(Bytes(BaibaiPath()), before);
+  EXPECT_TRUE(BaibaiSave());
+  EXPECT_EQ(Owner(1235), 0);
+  EXPECT_EQ(BaibaiBlock[2].Kabuka, 0);
+  EXPECT_EQ(Owner(1234), 1234);
+  EXPECT_EQ(BaibaiBlock[1].Kabuka, 260000);  // sorted: the newer entry first
+  EXPECT_EQ(BaibaiBlock[2].Kabuka, 250000);
   EXPECT_TRUE(dialogs.Shown().empty());  // the store tells nobody: its caller does
 
   // A cleared block is adopted by the code it is written for.
@@ -63,7 +68,7 @@ TEST_F(StoreTest, TradeBlockOfAnotherOwnerIsRefusedAndReported) {
   EXPECT_EQ(Owner(1235), 1235);
   for (int i = 1; i <= 13; ++i) EXPECT_EQ(BaibaiBlock[i].Kabuka, 0);
   EXPECT_EQ(Owner(1234), 1234);
-  EXPECT_EQ(BaibaiBlock[1].Kabuka, 250000);
+  EXPECT_EQ(BaibaiBlock[1].Kabuka, 260000);
   EXPECT_TRUE(dialogs.Shown().empty());
 }
 

@@ -7,6 +7,13 @@ namespace {
 void Fill(MeigaraDataRecordType& r, uint8_t v) { std::memset(static_cast<void*>(&r), v, sizeof(r)); }
 const uint8_t* RawOf(const MeigaraDataRecordType& r) { return reinterpret_cast<const uint8_t*>(&r); }
 
+// MeigaraData written as it is at the code's record, as an old file may hold it.
+void ForeignRecordPut(int code) {
+  platform::RecordFile f(sizeof(MeigaraDataRecordType));
+  ASSERT_TRUE(f.OpenOrCreate(MeigaraDataPath()));
+  ASSERT_TRUE(f.Write(code - 1000, &MeigaraData));
+}
+
 void SetCurrentStock(int code, const std::string& name) {
   MeigaraCount = 1;
   MeigaraList[1] = MeigaraRecordType{};
@@ -37,8 +44,8 @@ TEST_F(StoreTest, StockDataSaveThenLoadReproducesAllBytes) {
 
 TEST_F(StoreTest, StockDataOfAnotherCodeLoadsFullyCleared) {
   Fill(MeigaraData, 0x77);
-  MeigaraData.Code = 1301;  // a foreign record stored at 7203's place
-  EXPECT_TRUE(MeigaraDataSave(7203));
+  MeigaraData.Code = 1301;  // a foreign record stored at 7203's place (the save refuses to put it there)
+  ForeignRecordPut(7203);
   std::string fileBefore = Bytes(MeigaraDataPath());
   SetCurrentStock(7203, "トヨタ自動車");
   EXPECT_TRUE(MeigaraDataLoad(7203));
@@ -109,8 +116,8 @@ TEST_F(StoreTest, StockDataBatchLoadsEqualOneLoadPerCode) {
     ASSERT_TRUE(MeigaraDataSave(code));
   }
   Fill(MeigaraData, 0x44);
-  MeigaraData.Code = 1400;  // a foreign record at 3001's place
-  ASSERT_TRUE(MeigaraDataSave(3001));
+  MeigaraData.Code = 1400;  // a foreign record at 3001's place (the save refuses to put it there)
+  ForeignRecordPut(3001);
   SetCurrentStock(3001, "日本製紙");
   const std::string fileBefore = Bytes(MeigaraDataPath());
   const std::vector<int32_t> codes = {1301, 3001, 9999, 1332, 4999, 4502, 999, 6000, 2914, 1301, 4999, 5500, 3001};
@@ -143,4 +150,32 @@ TEST_F(StoreTest, StockDataBatchLoadsEqualOneLoadPerCode) {
   }
   EXPECT_EQ(std::memcmp(&MeigaraData, &lastOne, sizeof(MeigaraDataRecordType)), 0);
   EXPECT_EQ(Bytes(MeigaraDataPath()), fileOne);
+}
+
+// The record in hand names its stock: a save under another code is refused
+// and writes nothing; a record that names no stock yet is taken by the code.
+TEST_F(StoreTest, StockDataOfOneStockIsNeverSavedOverAnother) {
+  MeigaraData = MeigaraDataRecordType{};
+  MeigaraData.Code = 1301;
+  MeigaraData.HakkoKabusu = 13010;
+  ASSERT_TRUE(MeigaraDataSave(1301));
+  MeigaraData.Code = 7203;
+  MeigaraData.HakkoKabusu = 72030;
+  ASSERT_TRUE(MeigaraDataSave(7203));
+  const std::string before = Bytes(MeigaraDataPath());
+
+  ASSERT_TRUE(MeigaraDataLoad(1301));
+  const platform::Status refused = MeigaraDataSave(7203);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.Message().find("1301"), std::string::npos) << refused.Message();
+  EXPECT_NE(refused.Message().find("7203"), std::string::npos) << refused.Message();
+  EXPECT_EQ(Bytes(MeigaraDataPath()), before);
+
+  MeigaraData = MeigaraDataRecordType{};
+  MeigaraData.HakkoKabusu = 99;
+  EXPECT_TRUE(MeigaraDataSave(8306));
+  ASSERT_TRUE(MeigaraDataLoad(8306));
+  EXPECT_EQ(MeigaraData.HakkoKabusu, 0);  // a record without its code reads as none of the stock's
+  ASSERT_TRUE(MeigaraDataLoad(7203));
+  EXPECT_EQ(MeigaraData.HakkoKabusu, 72030);
 }

@@ -1,9 +1,11 @@
 // Ring arithmetic at its edges, split quotients, and what a load or save
 // leaves behind when it cannot finish.
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "KabukaTestUtil.h"
+#include "store/KabukaSnapshot.h"
 #include "util/DateCalc.h"
 
 using namespace kabuka_test;
@@ -107,4 +109,88 @@ TEST_F(KabukaStoreTest, SaveThatCannotLogACappedPriceClosesTheFileAndWritesNothi
   EXPECT_FALSE(KabukaSave(4005, 2));
   EXPECT_FALSE(KabukaFile.IsOpen());
   EXPECT_EQ(Bytes("株日_4.DAY"), before);
+}
+
+namespace {
+
+class BarOwnerTest : public KabukaStoreTest {
+ protected:
+  std::vector<int32_t> days;
+  // Two stocks of group 1 over the same trading days, ring position 1000
+  // (ring position q holds bar q): 1301 (slot 1) whose oldest record is an
+  // empty day (dated, no prices), and 1332 (slot 2) at 777 every day, its
+  // oldest bar the trading day before 1301's oldest.
+  void SetUp() override {
+    KabukaStoreTest::SetUp();
+    PutHeader("株日_1.DAY", 1000, 1000);
+    days = TradingDays(Day(2024, 6, 14), 1001);
+    platform::Transaction tx;
+    for (int32_t q = 1; q <= 1000; ++q) {
+      const KabukaDiskRecordType a =
+          Rec(q == 1 ? Bar(days[1], 0, 0, 0, 0) : Bar(days[size_t(q)], 500, 510, 490, 505, 100));
+      PutRecord("株日_1.DAY", RecNo(1, q), &a);
+      const KabukaDiskRecordType b = Rec(Bar(days[size_t(q - 1)], 777, 777, 777, 777, 100));
+      PutRecord("株日_1.DAY", RecNo(2, q), &b);
+    }
+    ASSERT_TRUE(tx.Commit());
+  }
+};
+
+}  // namespace
+
+// A full load fills rows 1..1000; the row before row 1 is the codec's scratch,
+// left by whatever read one record last (here another stock's bar). It is no
+// bar of the stock: the load gives what the snapshot reader gives.
+TEST_F(BarOwnerTest, AFullLoadTakesTheScratchRowForNoBar) {
+  EXPECT_EQ(KabukaRingCloseGet(1332, 2, 1), 777);
+  ASSERT_EQ(BarArray[0].Date, days[0]);  // the scratch holds 1332's oldest bar
+  ASSERT_TRUE(KabukaLoad(1301, 1, 1000, 1000));
+  EXPECT_EQ(BarArray[1].Date, days[1]);
+  EXPECT_EQ(BarArray[1].Close, 0) << "the empty day took another stock's close";
+  EXPECT_EQ(BarArray[1].Open, 0);
+  EXPECT_EQ(BarArray[2].Close, 505);
+
+  auto snap = KabukaSnapshot::Open();
+  ASSERT_TRUE(snap);
+  ASSERT_TRUE(snap.Value()->Prepare(1301));
+  auto bars = std::make_unique<BarArrayType>();
+  int32_t valid = 0;
+  ASSERT_TRUE(snap.Value()->Read(1301, 1, *bars, valid));
+  EXPECT_EQ(valid, ValidBarCount);
+  for (int32_t i = 1; i <= 1000; ++i)
+    ASSERT_EQ(std::memcmp(&(*bars)[i], &BarArray[i], sizeof(KabukaBarRecordType)), 0) << "bar " << i;
+  EXPECT_EQ(bars->Owner.Code, 1301);
+  EXPECT_EQ(bars->Owner.Slot, 1);
+}
+
+// The bars name the stock, kind and generation they were read from, and keep
+// naming it when a reader of another stock's bars gives them back.
+TEST_F(BarOwnerTest, TheBarsNameTheStockTheyWereReadFrom) {
+  ASSERT_TRUE(KabukaLoad(1301, 1, 1000, 1000));
+  EXPECT_TRUE(BarArrayHolds(1301, 1));
+  EXPECT_FALSE(BarArrayHolds(1332, 2));
+  EXPECT_FALSE(BarArrayHolds(1301, 2));
+  EXPECT_EQ(KabukaDateCloseGet(1332, 2, days[5]), 777);  // loads 1332 aside
+  EXPECT_TRUE(BarArrayHolds(1301, 1));
+  EXPECT_EQ(BarArray[2].Close, 505);
+  CurAshi = AshiType::Week;
+  EXPECT_FALSE(BarArrayHolds(1301, 1));
+  CurAshi = AshiType::Day;
+  HiashiGeneration = 23;
+  EXPECT_FALSE(BarArrayHolds(1301, 1));
+  HiashiGeneration = 0;  // the live files, as -1
+  EXPECT_TRUE(BarArrayHolds(1301, 1));
+  // A stock without a price file: its rows cleared, the bars its own.
+  ASSERT_TRUE(KabukaLoad(2001, 1, 1000, 1000));
+  EXPECT_TRUE(BarArrayHolds(2001, 1));
+  EXPECT_EQ(BarArray[1000].Date, 0);
+  // The list entry stands in for slot 0.
+  MeigaraCount = 1;
+  MeigaraList[1] = MeigaraRecordType{};
+  MeigaraList[1].Code = 1332;
+  MeigaraList[1].Slot = 2;
+  CurMeigaraIndex = 1;
+  ASSERT_TRUE(KabukaLoad(1, 0, 1000, 1000));
+  EXPECT_TRUE(BarArrayHolds(1332, 2));
+  EXPECT_EQ(BarArray[1000].Close, 777);
 }

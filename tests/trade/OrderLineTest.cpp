@@ -4,6 +4,7 @@
 #include "DialogsAsker.h"
 #include "OrderFixture.h"
 #include "app/Navigator.h"
+#include "store/KabukaIO.h"
 
 namespace order_test {
 namespace {
@@ -177,6 +178,31 @@ TEST_F(OrderTest, ActionsRefuseAListThatWasNotLoaded) {
   EXPECT_FALSE(refused);
   EXPECT_EQ(OrderLineCount, 0);
   EXPECT_EQ(velmora_test::Slurp(OrderFilePath()), kept);
+}
+
+// While the chart shows a stock, an order for the current stock is for that
+// stock: refused when the list position names another one (moved without the
+// chart loading it), accepted again once it names the chart's stock.
+TEST_F(OrderTest, ActionsRefuseAListPositionOtherThanTheChartsStock) {
+  nav::Register(nav::ChartWindowExists, [] { return true; });
+  BarArray.Owner = BarArrayOwnerType{1301, 301, AshiType::Day, -1};  // the chart's bars
+  CurMeigaraIndex = 1;  // 5001
+  CurMeigaraCode = 5001;
+  std::optional<OrderRefusal> refused;
+  const platform::Status st = OrderActionRun(OrderAction::GenbutuBuy, refused);
+  EXPECT_FALSE(st);
+  EXPECT_NE(st.Message().find("チャートの銘柄 1301 と現在の銘柄 5001 が違うため、発注できません。"), std::string::npos)
+      << st.Message();
+  EXPECT_EQ(OrderLineCount, 0);
+  EXPECT_TRUE(!platform::FileExists(OrderFilePath()) || OrderFileLines().empty());
+  CurMeigaraIndex = 3;  // 1301
+  Add(OrderAction::GenbutuBuy);
+  EXPECT_EQ(Cell(ordercol::Code, 1), "1301");
+  nav::Unregister(nav::ChartWindowExists);
+  // Without a chart the list position is the current stock.
+  CurMeigaraIndex = 1;
+  Add(OrderAction::GenbutuBuy);
+  EXPECT_EQ(Cell(ordercol::Code, 2), "5001");
 }
 
 TEST_F(OrderTest, PairLegsTakeTheLegsCodeUnitsAndPositionNumber) {

@@ -6,6 +6,7 @@
 #include "results/ui/GyskGetForm.h"
 #include "store/GyosekIO.h"
 #include "store/ListIO.h"
+#include "store/MeigaraDataIO.h"
 
 namespace {
 void GyosekiHyojiOpenRun() {
@@ -16,6 +17,9 @@ void GyosekiHyojiOpenRun() {
   }
   uint8_t flags = 0;
   if (!platform::ReportStatus(GyosekiRead(CurMeigaraCode, CurMeigaraSlot, flags), "業績表示")) return;
+  // The window shows and saves the stock data record with the rows: that of
+  // this stock, not whatever record the chart or a list left in hand.
+  if (!platform::ReportStatus(MeigaraDataLoad(CurMeigaraCode), "業績表示")) return;
   TGyosekiDispForm* form = GyosekiDispForm;
   if (!form || form->Releasing()) form = new TGyosekiDispForm;  // a closing window is left to go
   form->show();

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <functional>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -91,7 +92,7 @@ TBaibaiForm::TBaibaiForm() {
   BaibaiForm = this;
   // creation: the entry date, the account, the list entry read again
   BaibaiEntryDateInit();
-  if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) (void)MeigaraRecLoad(CurMeigaraIndex);
+  if (const int32_t i = BaibaiShownIndex(); i != 0) (void)MeigaraRecLoad(i);
   int32_t h = height(), w = width(), l = 40, t = 40;
   if (auto found = FormPositionLoad(kPosKey, h, w, l, t); !found || !found.Value()) {
     l = 40;
@@ -270,6 +271,10 @@ void TBaibaiForm::BuildOwnBoxes() {
   OwnChanelHaba = MakeEdit("OwnChanelHaba", 112, 20, 50, gc);
   (new QLabel("%", gc))->setGeometry(166, 20, 16, 20);
   connect(CheckChanel, &QCheckBox::clicked, this, [this](bool on) {
+    if (!ShownStockIsCurrent()) {
+      OwnBoxesShow();
+      return;
+    }
     const BaibaiOwnBox b = BaibaiChannelCheck(on);
     CheckChanel->setText(Q(b.Caption));
     OwnChanelHaba->setText(Q(b.Text));
@@ -283,6 +288,10 @@ void TBaibaiForm::BuildOwnBoxes() {
   CheckSafetyBairitu->setGeometry(8, 20, 110, 22);
   OwnSaftyBairitu = MakeEdit("OwnSaftyBairitu", 122, 20, 50, gs);
   connect(CheckSafetyBairitu, &QCheckBox::clicked, this, [this](bool on) {
+    if (!ShownStockIsCurrent()) {
+      OwnBoxesShow();
+      return;
+    }
     const BaibaiOwnBox b = BaibaiSafetyCheck(on);
     CheckSafetyBairitu->setText(Q(b.Caption));
     OwnSaftyBairitu->setText(Q(b.Text));
@@ -322,10 +331,12 @@ void TBaibaiForm::Build() {
 
 void TBaibaiForm::Open() {
   filling_ = true;
-  const MeigaraRecordType* e =
-      (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? &MeigaraList[CurMeigaraIndex] : nullptr;
+  // The stock whose trade records are in hand (the chart's), not merely the list position's.
+  const int32_t shown = BaibaiShownIndex();
+  const MeigaraRecordType* e = shown != 0 ? &MeigaraList[shown] : nullptr;
+  const int32_t code = BaibaiShownCode();
   MarkCaptionsShow();
-  CodeEdit->setText(e ? QString::number(e->Code) : QString());
+  CodeEdit->setText(code > 1000 && code < 9999 ? QString::number(code) : QString());
   CoNameEdit->setText(e ? Q(e->Name.Get()) : QString());
   const int32_t close = BaibaiInputsNow().Close;  // none without bars: empty, not 0
   BaibaiViewState.JikaText = close > 0 ? FormatNum2(close, 8) : std::string();
@@ -401,8 +412,8 @@ void TBaibaiForm::OwnBoxesShow() {
 }
 
 void TBaibaiForm::MarkCaptionsShow() {
-  const uint8_t hoyu =
-      (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? MeigaraList[CurMeigaraIndex].Hoyu : 0;
+  const int32_t shown = BaibaiShownIndex();
+  const uint8_t hoyu = shown != 0 ? MeigaraList[shown].Hoyu : 0;
   for (int i = 0; i < 7; ++i) SetItemCaption(kMarkItems[i], BaibaiMarkCaption(i, hoyu));
 }
 
@@ -513,8 +524,8 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
       {"Delete",
        [](TBaibaiForm& f) {
          if (!platform::AskYesNo("売買記録を全消去します。", kCaption)) return;
+         // On a refusal the records in hand stay as they were.
          Tell(BaibaiDeleteAll(Code(f)));
-         (void)BaibaiRead(CurMeigaraCode);
          f.BaibaiDisp();
        }},
       {"BaiBaiHelp", [](TBaibaiForm&) {
@@ -624,7 +635,15 @@ const std::vector<std::pair<std::string, FormCommand>>& Commands() {
 }
 }  // namespace
 
+bool TBaibaiForm::ShownStockIsCurrent() { return Tell(BaibaiShownCheck()); }
+
 bool TBaibaiForm::Command(const std::string& name) {
+  // Commands that hand "the current stock" on (to the order window, the book,
+  // the results book) or change its list entry or records.
+  static const std::set<std::string> onCurrent = {"Delete",         "F2",          "GenbutuBuy", "GenbutuSell",
+                                                  "SinyoSell",      "SinyoBuy",    "SinyoSettle", "OrderGamenCAll",
+                                                  "OwnChanelHaba", "OwnSaftyBairitu"};
+  if (onCurrent.count(name) && !ShownStockIsCurrent()) return true;
   for (const auto& [n, run] : Commands())
     if (n == name) {
       run(*this);
@@ -648,10 +667,12 @@ void TBaibaiForm::MarkCommand(int item) {
   using Fn = void (*)();
   static const Fn marks[7] = {SyoyuGenbutuClick, SyoyuSinyoUriClick, SyoyuSinyoKaiClick, SyoyuMotoClick,
                               SyoyuGroupAClick,  SyoyuGroupBClick,   SyoyuGroupCClick};
+  // The chart's mark commands act on the list position.
+  if (!ShownStockIsCurrent()) return;
   marks[item]();
   if (BaibaiForm != this) return;
-  const uint8_t hoyu =
-      (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) ? MeigaraList[CurMeigaraIndex].Hoyu : 0;
+  const int32_t shown = BaibaiShownIndex();
+  const uint8_t hoyu = shown != 0 ? MeigaraList[shown].Hoyu : 0;
   const BaibaiMarkCaptions c = BaibaiMarkCommandCaptions(item, hoyu);
   SetItemCaption(kMarkItems[item], c.Item);
   if (!c.Moto.empty()) SetItemCaption("MotoSyoyuMeigara", c.Moto);
@@ -660,6 +681,7 @@ void TBaibaiForm::MarkCommand(int item) {
 
 void TBaibaiForm::BookingClick(int k) {
   if (BaibaiBlock[k].Kabuka == 0) return;
+  if (!ShownStockIsCurrent()) return;
   auto tell = [](const std::string& t) { platform::ShowMessage(t, kCaption); };
   if (!nav::Ready(nav::TamaChoOpen, tell) || !nav::Ready(nav::KityoDisp, tell)) return;
   ReturnMeigaraIndex = CurMeigaraIndex;

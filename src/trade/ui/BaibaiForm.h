@@ -77,6 +77,9 @@ class TBaibaiForm : public QMainWindow {
   void OwnBoxesShow();
   void MarkCaptionsShow();
   void MarkCommand(int item);
+  // True when the list position names the stock shown; else tells why a
+  // command on the current stock is refused.
+  bool ShownStockIsCurrent();
   void BookingClick(int k);
   void BookingSettle();
   int32_t WindowCode() const;

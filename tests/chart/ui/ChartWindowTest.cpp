@@ -12,6 +12,7 @@
 #include "lists/ListCommands.h"
 #include "lists/ui/MeigaraListForm.h"
 #include "platform/Files.h"
+#include "platform/Journal.h"
 #include "store/ListIO.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
@@ -102,6 +103,34 @@ TEST_F(WindowTest, PagingWrapsAroundTheList) {
   MeigaraPrevDisp();
   EXPECT_EQ(CurMeigaraIndex, 2);
   EXPECT_EQ(ChartDrawDone, 1);
+}
+
+// The weekly chart stepping to another stock reads that stock's margin
+// balances with its bars: the price table shows (and writes back) the margin
+// rows of the stock it shows, not those of the stock before.
+TEST_F(WindowTest, WeeklyPagingLoadsTheNextStocksMarginBalances) {
+  {
+    platform::Transaction tx;
+    platform::RecordFile f(SinyouZanRecordSize);
+    ASSERT_TRUE(f.OpenOrCreate(DataFolder + "信週_6.WEK"));
+    for (int32_t p = 0; p <= 1001; ++p) {
+      const SinyouZanRecordType z{45000, 4321.0f, 1234.0f};
+      ASSERT_TRUE(f.Write(int64_t(2 - 1) * 1001 + 2 + p, &z));  // 6758, slot 2
+    }
+    ASSERT_TRUE(tx.Commit());
+  }
+  CurAshi = AshiType::Week;
+  PrevAshi = AshiType::Week;
+  PrevMeigaraCode = 0;
+  ChartDisp();
+  ASSERT_EQ(CurMeigaraCode, 7203);
+  MeigaraNextDisp();
+  ASSERT_EQ(CurMeigaraCode, 6758);
+  EXPECT_EQ(SinyouZanTable[1000].KaiZan, 4321.0f);
+  EXPECT_EQ(SinyouZanTable[1000].UriZan, 1234.0f);
+  MeigaraNextDisp();
+  ASSERT_EQ(CurMeigaraCode, 7203);
+  EXPECT_EQ(SinyouZanTable[1000].KaiZan, 0.0f);  // 7203 has none
 }
 
 // End opens the price grid through the navigator; unregistered, it says so.

@@ -11,6 +11,7 @@
 #include "KeyFixture.h"
 #include "ScriptedDialogs.h"
 #include "chart/ChartMenuCmds.h"
+#include "frame/MemoCore.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "platform/Programs.h"
@@ -323,6 +324,35 @@ TEST_F(MenuCmds, MemoAndItsAutomaticPopUp) {
   EXPECT_EQ(MemoAutoDisplay, 1);
   MemoAutoToggle();
   EXPECT_EQ(captions["Memo"], "メモ自動表示停止");
+}
+
+// The memo is that of the stock whose bars the chart shows, also when the
+// list position moved to another stock without the chart loading it (the
+// list window's deletion prompt answered No); with no stock's bars in hand,
+// the current stock's.
+TEST_F(MenuCmds, TheMemoIsTheShownStocksNotTheMovedListPositions) {
+  std::string file, seen;
+  nav::Register(nav::MemoFormOpen, [&](const std::string& f, const std::string& c) {
+    file = f;
+    seen = c;
+  });
+  MeigaraList[3].Name.Set("別の銘柄");
+  const struct {
+    int32_t owner;  // the code the bars were read from (0: none)
+    int32_t expected;
+  } cases[] = {{7203, 7203}, {0, 7204}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.owner);
+    ChartKind = ChartKindType::Kabuka;
+    BarArray.Owner = BarArrayOwnerType{c.owner, c.owner == 0 ? 0 : 2, AshiType::Day, -1};
+    CurMeigaraIndex = 3;  // moved to 7204, the chart not loaded
+    CurMeigaraCode = 7204;
+    CurMeigaraSlot = 3;
+    file.clear();
+    MemoShowClick();
+    EXPECT_EQ(file, MemoPathOf(c.expected));
+    EXPECT_EQ(seen, std::to_string(c.expected) + (c.expected == 7203 ? "テスト自動車" : "別の銘柄"));
+  }
 }
 
 // The draw after a load hands the pop-up to the memo command that the chart's

@@ -103,6 +103,29 @@ TEST_F(ResultsWindowsTest, HomeOpensOnTheChartsStockAndViewsSwitch) {
   EXPECT_EQ(priceTables_, 1);
 }
 
+// The window opens on the stock at the list position with that stock's data
+// record, whatever record was in hand before (the chart's stock's, when the
+// list position moved without the chart loading the stock): it shows that
+// stock's figures and saves nothing of another stock into its record.
+TEST_F(ResultsWindowsTest, TheWindowTakesItsStocksOwnDataRecord) {
+  for (int32_t i : {1, 2}) {
+    Select(i);
+    MeigaraData.HakkoKabusu = 1000 * i;
+    SaveData();
+  }
+  Select(1);  // 1301's record in hand, as the chart on 1301 holds it
+  CurMeigaraIndex = 2;  // the list position on 2001
+  ASSERT_TRUE(nav::Call(nav::GyosekiHyojiOpen));
+  ASSERT_TRUE(GyosekiDispForm);
+  EXPECT_NE(GyosekiDispForm->windowTitle().toStdString().find("2001  銘柄2001"), std::string::npos);
+  EXPECT_EQ(MeigaraData.Code, 2001);
+  EXPECT_EQ(MeigaraData.HakkoKabusu, 2000);
+  ASSERT_TRUE(MeigaraDataLoad(2001));
+  EXPECT_EQ(MeigaraData.HakkoKabusu, 2000);
+  ASSERT_TRUE(MeigaraDataLoad(1301));
+  EXPECT_EQ(MeigaraData.HakkoKabusu, 1000);
+}
+
 TEST_F(ResultsWindowsTest, NextStockReleasesTheWindowAndClearsTheBaseDate) {
   ASSERT_TRUE(nav::Call(nav::GyosekiHyojiOpen));
   GyosekiKijunDate = D16(2024, 1, 1);

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "DialogsAsker.h"
+#include "FileHelpers.h"
 #include "LayoutProbe.h"
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
@@ -434,6 +435,74 @@ TEST_F(BaibaiFormTest, PortfolioPrintsToPdf) {
   std::string bytes;
   ASSERT_TRUE(platform::ReadWholeFile(pdf, bytes));
   EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+}
+
+// The list position moved to another stock without the chart showing it (as
+// the list window's deletion prompt answered No could leave it): the trade
+// record window shows the chart's stock with its records, saves its row edits
+// for that stock, and refuses the commands on "the current stock" (erase all,
+// the marks); nothing of the other stock changes.
+TEST_F(BaibaiFormTest, TheWindowActsOnTheChartsStockNotOnAMovedListPosition) {
+  MeigaraRecordType r[2]{};
+  r[0].Code = kCode;
+  r[0].Slot = 1;
+  r[0].Name.Set("デモ水産");
+  r[0].Tani = 100;
+  r[0].RecNo = 1;
+  r[1].Code = 1332;
+  r[1].Slot = 2;
+  r[1].Name.Set("別の水産");
+  r[1].Tani = 100;
+  r[1].RecNo = 2;
+  std::string bytes(4 * sizeof(MeigaraRecordType), '\0');
+  std::memcpy(bytes.data() + sizeof(MeigaraRecordType), r, sizeof r);
+  MeigaraRecordType end{};
+  end.Code = 9999;
+  std::memcpy(bytes.data() + 3 * sizeof(MeigaraRecordType), &end, sizeof end);
+  ASSERT_TRUE(platform::WriteWholeFile(MeigaraListPath(), bytes));
+  ASSERT_TRUE(MeigaraListLoad());
+  for (int32_t code : {kCode, 1332}) {
+    BaibaiClear(0, BaibaiBlockSize);
+    BaibaiBlock[1].Kabuka = code == kCode ? 90000 : 70000;
+    BaibaiBlock[1].Kabusu = 100;
+    BaibaiBlock[1].Hizuke = static_cast<uint16_t>(newest_ - 30);
+    BaibaiBlock[1].Koza = 1;
+    ASSERT_TRUE(BaibaiWrite(code));
+  }
+  CurMeigaraIndex = 1;
+  ChartOpenOnStock();
+  const std::string listBefore = velmora_test::Slurp(MeigaraListPath());
+  CurMeigaraIndex = 2;  // moved, the chart not loaded
+  CurMeigaraCode = 1332;
+  CurMeigaraSlot = 2;
+
+  velmora_test::ScriptedDialogs dlg;
+  DremaltForm->MenuItem("BaiBaiRecord")->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(BaibaiForm);
+  TBaibaiForm& f = *BaibaiForm;
+  EXPECT_EQ(f.CodeEdit->text(), "1301");
+  EXPECT_EQ(f.CoNameEdit->text().toStdString(), "デモ水産");
+  EXPECT_EQ(Trim(f.Edit(1)->text().toStdString()), "900");
+
+  Key(&f, platform::VK_F11);  // 記録消去: refused before its question
+  EXPECT_TRUE(dlg.Saw("売買記録の銘柄 1301 と現在の銘柄 1332 が違うため、実行できません。"));
+  EXPECT_EQ(Trim(f.Edit(1)->text().toStdString()), "900");
+  dlg.Clear();
+  Key(&f, platform::VK_F4);  // 保有 mark of the current stock
+  EXPECT_TRUE(dlg.Saw("が違うため、実行できません。"));
+  EXPECT_EQ(velmora_test::Slurp(MeigaraListPath()), listBefore);
+
+  dlg.Input("950");  // a new buy in row 2, saved for 1301
+  ClickEdit(f.Edit(2));
+  Key(&f, platform::VK_ESCAPE);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(BaibaiRead(1332).Ok());
+  EXPECT_EQ(BaibaiBlock[1].Kabuka, 70000);
+  EXPECT_EQ(BaibaiBlock[2].Kabuka, 0);
+  ASSERT_TRUE(BaibaiRead(kCode).Ok());
+  EXPECT_EQ(BaibaiBlock[1].Kabuka, 95000);  // newest first
+  EXPECT_EQ(BaibaiBlock[2].Kabuka, 90000);
 }
 
 }  // namespace

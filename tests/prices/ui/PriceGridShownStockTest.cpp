@@ -1,0 +1,306 @@
+// The price grid opened from the chart edits the stock whose bars it shows,
+// whatever the stock list window did to the list position meanwhile: a click
+// on a cell without a command, a header sort, the exclusion command and the
+// deletion prompt answered No. The prices are read back from the files. The
+// chart's stock data record survives the list window too.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTableWidget>
+#include <QTest>
+
+#include "ScriptedDialogs.h"
+#include "TableFixture.h"
+#include "app/Navigator.h"
+#include "chart/ChartKey.h"
+#include "chart/ChartKeyBase.h"
+#include "chart/ui/Dremalt.h"
+#include "lists/ListCommands.h"
+#include "lists/ui/MeigaraListForm.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/TextGridView.h"
+#include "platform/ui/WindowPlace.h"
+#include "prices/ui/KabukaGrillDispForm.h"
+#include "store/TeisuIO.h"
+
+using namespace prices_test;
+
+namespace {
+
+// A daily series of its own for each stock: the index far above the others.
+Series PricedSeries(int32_t last, int32_t shift) {
+  Series s = DailySeries(last);
+  for (size_t i = 1; i < s.size(); ++i) {
+    s[i].Open += shift;
+    s[i].High += shift;
+    s[i].Low += shift;
+    s[i].Close += shift;
+  }
+  return s;
+}
+
+class PriceGridShownStockTest : public TableStoreTest {
+ protected:
+  const int32_t last = Day(2023, 10, 27);
+  Series d1001, d1301, d1332;
+
+  void SetUp() override {
+    TableStoreTest::SetUp();
+    platform::SetAvailableAreaForTest({0, 0, 1920, 1080});
+    TeisuDefaultSet();
+    TeisuRec.SimDispFlags = 0;
+    TeisuRec.KabukaHyojiJun = 1;
+    d1001 = PricedSeries(last, 28000);
+    d1301 = PricedSeries(last, 0);
+    d1332 = PricedSeries(last, -500);
+    MakeStore(1301, 2, d1301, {{1001, 1, "日経平均"}, {1332, 3, "日水"}});
+    StoreRing(1, 1001, 1, d1001);
+    StoreRing(1, 1332, 3, d1332);
+    ListTitle = "総銘柄";
+    ChartKind = ChartKindType::Kabuka;
+    ChartReturnTo = OpenerTag::RtDaylyKabuka;
+    RegisterChartCommands();
+    RegisterListsCommands();  // the chart's list menu
+    RegisterChartWindows();
+    RegisterListsWindows();
+    RegisterPricesWindows();
+    ChartKeyState.KeyWait = [](int) {};
+  }
+  void TearDown() override {
+    delete KabukaGrillDispForm.data();
+    delete MeigaraListForm.data();
+    delete DremaltForm.data();
+    Flush();
+    platform::SetAvailableAreaForTest({});
+    TableStoreTest::TearDown();
+  }
+  static void Flush() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  static int32_t IndexOf(int32_t code) {
+    for (int32_t i = 1; i <= MeigaraCount; ++i)
+      if (MeigaraList[i].Code == code) return i;
+    return 0;
+  }
+  const Series& SeriesOf(int32_t code) const { return code == 1001 ? d1001 : code == 1301 ? d1301 : d1332; }
+  static int32_t SlotOf(int32_t code) { return code == 1001 ? 1 : code == 1301 ? 2 : 3; }
+  int32_t StoredClose(int32_t code) const { return Stored(1, code, SlotOf(code), 1000).Close; }
+
+  // The chart on a stock of the list, its bars loaded.
+  void ChartOn(int32_t code) {
+    CurMeigaraIndex = IndexOf(code);
+    PrevMeigaraCode = 0;
+    ChartDisp();
+    ASSERT_TRUE(DremaltForm);
+    ASSERT_EQ(BarArray[1000].Close, SeriesOf(code)[1000].Close);
+  }
+  static void ChartKey(int vk) {
+    ASSERT_TRUE(DremaltForm);
+    auto down = platform::VkToQKeyEvent(vk, 0, QEvent::KeyPress);
+    QApplication::sendEvent(DremaltForm->Surface(), down.get());
+    auto up = platform::VkToQKeyEvent(vk, 0, QEvent::KeyRelease);
+    if (DremaltForm) QApplication::sendEvent(DremaltForm->Surface(), up.get());
+    Flush();
+  }
+  // The list window from the chart's list menu.
+  static void ListWindow(const char* item) {
+    QAction* a = DremaltForm->MenuItem(item);
+    ASSERT_TRUE(a) << item;
+    a->trigger();
+    Flush();
+    ASSERT_TRUE(MeigaraListForm);
+  }
+  static void ClickListCell(int col, int row) {
+    QTest::mouseClick(MeigaraListForm->Grid()->viewport(), Qt::LeftButton, {},
+                      MeigaraListForm->Grid()->CellRect(col, row).center());
+    Flush();
+  }
+  static void ListEsc() {
+    QTest::keyClick(MeigaraListForm->Grid(), Qt::Key_Escape);
+    Flush();
+    ASSERT_FALSE(MeigaraListForm);
+  }
+  // End on the chart, corrections allowed in the grid, a click on the newest
+  // close answered with `close` (0: no answer expected). Gives the grid's caption.
+  std::string EditNewestClose(int32_t close, velmora_test::ScriptedDialogs& d) {
+    ChartKey(platform::VK_END);
+    TKabukaGrillDispForm* f = KabukaGrillDispForm;
+    if (!f) {
+      ADD_FAILURE() << "no price grid";
+      return "";
+    }
+    if (KabukaCrrctnAllowed != 1) QTest::keyClick(f->KabukaGrid, Qt::Key_F1);
+    if (close != 0) d.Input(std::to_string(close));
+    const QRect cell = f->KabukaGrid->visualRect(f->KabukaGrid->model()->index(0, 5));
+    QTest::mouseClick(f->KabukaGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    return f->windowTitle().toStdString();
+  }
+  // Every stock's newest stored close as made, but `changed`'s, which is `close`.
+  void ExpectStoredCloses(int32_t changed, int32_t close, const char* road) {
+    for (int32_t code : {1001, 1301, 1332})
+      EXPECT_EQ(StoredClose(code), code == changed ? close : SeriesOf(code)[1000].Close) << road << ": " << code;
+  }
+};
+
+// Edit lock closed, a click on the detailed list's margin cell of 1301 does
+// nothing; the chart goes on showing 1001 and the grid edits 1001.
+TEST_F(PriceGridShownStockTest, AClickWithoutACommandLeavesTheChartsStockCurrent) {
+  ChartOn(1001);
+  ListWindow("MeigaraHyo");
+  ASSERT_EQ(MeigaraEditEnabled, 0);
+  ClickListCell(5, IndexOf(1301));
+  EXPECT_EQ(MeigaraList[CurMeigaraIndex].Code, 1001);
+  ListEsc();
+
+  velmora_test::ScriptedDialogs d;
+  const int32_t close = d1001[1000].Close + 7;
+  const std::string caption = EditNewestClose(close, d);
+  EXPECT_NE(caption.find("1001  日経平均"), std::string::npos) << caption;
+  ExpectStoredCloses(1001, close, "click");
+}
+
+// A click that corrects a record (edit lock open) saves that stock's record
+// and leaves the chart's stock current as well.
+TEST_F(PriceGridShownStockTest, ACorrectionInTheListLeavesTheChartsStockCurrent) {
+  ChartOn(1001);
+  ListWindow("MeigaraHyo");
+  MeigaraListForm->Item("CrrctnAuth")->trigger();
+  ASSERT_EQ(MeigaraEditEnabled, 1);
+  ClickListCell(4, IndexOf(1332));  // the segment cycle
+  EXPECT_EQ(MeigaraList[IndexOf(1332)].Shijo, 1);
+  EXPECT_EQ(MeigaraList[CurMeigaraIndex].Code, 1001);
+  EXPECT_EQ(CurMeigaraCode, 1001);
+  ListEsc();
+
+  velmora_test::ScriptedDialogs d;
+  const int32_t close = d1001[1000].Close - 3;
+  EditNewestClose(close, d);
+  ExpectStoredCloses(1001, close, "correction");
+}
+
+// The basic list sorted on 区分 puts 1301 first while the chart shows 1332:
+// the chart's stock stays current at its new place.
+TEST_F(PriceGridShownStockTest, AHeaderSortKeepsTheChartsStockCurrent) {
+  // keys of the 区分 sort: "" makes 0, a trend word keeps the stored key
+  auto set = [](int32_t code, uint8_t trend, int32_t key) {
+    MeigaraRecordType& r = MeigaraList[IndexOf(code)];
+    r.Trend = trend;
+    r.SortKey = key;
+  };
+  set(1001, 3, 0);
+  set(1301, 1, 9);
+  set(1332, 1, 4);
+  ASSERT_TRUE(MeigaraListSave());
+  ChartOn(1332);
+  ListWindow("Meigaranomi");
+  ASSERT_EQ(MeigaraGrid.Cell(10, 0), "区分");
+  QTest::mouseClick(MeigaraListForm->Grid()->viewport(), Qt::LeftButton, {},
+                    MeigaraListForm->Grid()->CellRect(10, 0).center());
+  Flush();
+  ASSERT_EQ(MeigaraList[1].Code, 1301);  // sorted: 1301, 1332, 1001
+  EXPECT_EQ(CurMeigaraIndex, 2);
+  ListEsc();
+
+  velmora_test::ScriptedDialogs d;
+  const int32_t close = d1332[1000].Close + 11;
+  const std::string caption = EditNewestClose(close, d);
+  EXPECT_NE(caption.find("1332  日水"), std::string::npos) << caption;
+  ExpectStoredCloses(1332, close, "sort");
+}
+
+// The exclusion command asks for a code and makes the list again (here in
+// code order, where the list in hand was not): the chart's stock stays current.
+TEST_F(PriceGridShownStockTest, TheExclusionPromptKeepsTheChartsStockCurrent) {
+  std::swap(MeigaraList[1], MeigaraList[3]);  // 1332, 1301, 1001
+  ChartOn(1001);
+  ASSERT_EQ(CurMeigaraIndex, 3);
+  ListWindow("MeigaraHyo");
+  MeigaraListForm->Item("CrrctnAuth")->trigger();
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Input("1301").No();
+    MeigaraListForm->Item("MeigaraJyogai")->trigger();
+    Flush();
+    EXPECT_TRUE(d.Saw("銘柄除外します。"));
+  }
+  ASSERT_EQ(MeigaraList[1].Code, 1001);  // made again from the master list
+  EXPECT_EQ(MeigaraList[CurMeigaraIndex].Code, 1001);
+  EXPECT_EQ(CurMeigaraCode, 1001);
+  ListEsc();
+
+  velmora_test::ScriptedDialogs d;
+  const int32_t close = d1001[1000].Close + 2;
+  EditNewestClose(close, d);
+  ExpectStoredCloses(1001, close, "exclusion");
+}
+
+// The deletion prompt answered No: whether or not it leaves the typed stock
+// current, nothing lands on 1301. While the list position names 1301 the grid
+// of 1001's bars refuses, saying so; once it names 1001 again, it edits 1001.
+TEST_F(PriceGridShownStockTest, AfterTheDeletionPromptNothingLandsOnTheTypedStock) {
+  ChartOn(1001);
+  ListWindow("MeigaraHyo");
+  MeigaraListForm->Item("CrrctnAuth")->trigger();
+  {
+    velmora_test::ScriptedDialogs d;
+    d.AllowUnexpected(true);
+    d.Input("1301").No();
+    QTest::keyClick(MeigaraListForm->Grid(), Qt::Key_Delete);
+    Flush();
+  }
+  ASSERT_EQ(MeigaraCount, 3);  // nothing deleted
+  const bool moved = CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount &&
+                     MeigaraList[CurMeigaraIndex].Code == 1301;
+  ListEsc();
+
+  velmora_test::ScriptedDialogs d;
+  const int32_t close = d1001[1000].Close + 5;
+  const std::string caption = EditNewestClose(moved ? 0 : close, d);
+  EXPECT_NE(caption.find("1001  日経平均"), std::string::npos) << caption;
+  if (moved) {
+    EXPECT_TRUE(d.Saw("株価表の銘柄 1001 と現在の銘柄 1301 が違うため、修正できません。"));
+    ExpectStoredCloses(0, 0, "deletion prompt, position moved");
+    // The delete command refuses the same way.
+    QTest::keyClick(KabukaGrillDispForm->KabukaGrid, Qt::Key_F10);
+    ExpectStoredCloses(0, 0, "delete after the deletion prompt");
+  } else {
+    ExpectStoredCloses(1001, close, "deletion prompt");
+  }
+}
+
+// The list window shows other stocks' data records while it is built; the
+// chart's stock keeps its own in memory, so a chart command that saves it
+// (the what-if direction, G) writes the chart's stock's record, not another's.
+TEST_F(PriceGridShownStockTest, TheChartsStockDataRecordOutlivesTheListWindow) {
+  for (int32_t code : {1001, 1301, 1332}) {
+    MeigaraData = MeigaraDataRecordType{};
+    MeigaraData.Code = static_cast<uint16_t>(code);
+    MeigaraData.HakkoKabusu = code * 10;
+    MeigaraData.Shikake1Date = static_cast<uint16_t>(last);
+    MeigaraData.Shikake1Baibai = 1;
+    ASSERT_TRUE(MeigaraDataSave(code));
+  }
+  TeisuRec.SimDispFlags = 1 | 2;  // the what-if keys, the plan panel
+  ChartOn(1001);
+  ASSERT_EQ(MeigaraData.Code, 1001);
+  for (const char* item : {"MeigaraHyo", "Meigaranomi", "MeigaraHyoFull"}) {
+    ListWindow(item);
+    ListEsc();
+    EXPECT_EQ(MeigaraData.Code, 1001) << item;
+  }
+  PlanPanelFlags = 2;
+  ChartKey('G');
+  ASSERT_TRUE(MeigaraDataLoad(1001));
+  EXPECT_EQ(MeigaraData.Code, 1001);
+  EXPECT_EQ(MeigaraData.HakkoKabusu, 10010);
+  EXPECT_EQ(MeigaraData.Shikake1Baibai, -1);  // the flip was saved, on the chart's stock
+  ASSERT_TRUE(MeigaraDataLoad(1332));
+  EXPECT_EQ(MeigaraData.HakkoKabusu, 13320);
+  EXPECT_EQ(MeigaraData.Shikake1Baibai, 1);
+}
+
+}  // namespace
