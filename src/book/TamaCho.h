@@ -3,6 +3,7 @@
 // its book files, the orderings, the ledger lines and the realised profit.
 #include "book/TamaBookFile.h"
 #include "book/TamaDelete.h"
+#include "book/TamaHoldings.h"
 #include "book/TamaLine.h"
 #include "book/TamaSettle.h"
 #include "book/TamaSort.h"
