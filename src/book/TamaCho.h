@@ -4,6 +4,7 @@
 // and the settlement date of a new entry.
 #include "book/TamaBookFile.h"
 #include "book/TamaDelete.h"
+#include "book/TamaHoldings.h"
 #include "book/TamaLine.h"
 #include "book/TamaSettle.h"
 #include "book/TamaSort.h"

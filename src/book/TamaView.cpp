@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <set>
 #include <cstring>
 #include <numeric>
 #include <unordered_map>
@@ -461,6 +462,7 @@ struct NearaiBuild {
   platform::Status failure;
   bool masterRead = false;
   std::unordered_map<int32_t, int32_t> masterSlots;
+  std::set<int32_t> unpriced;  // stocks told to have no prices (not in the stock list)
 };
 
 bool QuoteOf(int32_t code, int32_t& close) {
@@ -501,7 +503,14 @@ int64_t ValuationPrice(NearaiBuild& b, int32_t code, int32_t D) {
     // a failed quote values at the stored closes, as without quote mode
     if (QuoteOf(code, close)) return int64_t(close) * 100;
   }
-  if (slot == 0) return 0;
+  if (slot == 0) {
+    // not in the stock list (deleted from it, or never listed): no prices to
+    // value it at, which the user is told instead of a silent 0
+    if (b.unpriced.insert(code).second)
+      V.Messages.push_back("銘柄 " + std::to_string(code) +
+                           " は銘柄リストにないため、株価を読めません。\r値洗いではこの銘柄の時価を 0 としています。");
+    return 0;
+  }
   int64_t q = KabukaDateCloseGet(code, slot, D);
   if (q == 0) q = KabukaRingCloseGet(code, slot, 1000);
   return q * 100;

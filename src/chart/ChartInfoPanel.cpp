@@ -16,6 +16,7 @@
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
+#include "store/TaniText.h"
 #include "store/TeisuIO.h"
 #include "store/BaibaiIO.h"
 #include "util/DateCalc.h"
@@ -378,7 +379,7 @@ void InfoPanelDraw(int32_t x, int32_t colWidth, int32_t lineHeight, int32_t& y) 
     rows.Next();
   }
   rows.Text(x, "取引単位 =", 0x0000FF);
-  rows.Text(v, AddComma(std::to_string(e ? e->Tani : 0)) + "株", text);
+  rows.Text(v, e && e->Tani != 0 ? AddComma(std::to_string(e->Tani)) + "株" : TaniUnknownText, text);
   c.SetFontColor(text);
   row("発行株数=", v, d.HakkoKabusu < 100001 ? N(d.HakkoKabusu * 0.1, 5, 0) + "万株" : N(d.HakkoKabusu * 0.00001, 5, 1) + "億株");
   row("基準株数=", v, N(VolumeMarkAverage * 0.1, 5, 1) + "万株");

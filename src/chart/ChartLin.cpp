@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -417,6 +418,13 @@ void ScaleHighLowFind() {
   if (ViewHigh - ViewLow > 100) {
     ViewHigh = int32_t(std::min<int64_t>((int64_t(ViewHigh) + 10) / 10 * 10, std::numeric_limits<int32_t>::max()));
     ViewLow = ViewLow >= 20 ? ViewLow / 10 * 10 : 10;
+  } else if (ViewHigh != 0 && ViewHigh == ViewLow) {
+    // Bars at one price (a single bar of a new listing, a stock that never
+    // moved): five yen either side, so that the price stands in the middle
+    // of a grid with prices to read instead of on the bottom edge of a scale
+    // of a fifth of a pixel per yen.
+    ViewLow = std::max(1, ViewLow - 5);
+    ViewHigh = int32_t(std::min<int64_t>(int64_t(ViewHigh) + 5, std::numeric_limits<int32_t>::max()));
   }
   const int32_t r = ViewHigh - ViewLow;
   PriceAxisBase = ViewLow;
@@ -469,8 +477,16 @@ int32_t LinearGridStep(int32_t range) {
 }
 
 namespace {
+// A grid line closer than this to the line drawn before it is left out with
+// its label: a view of a few yen would pack the lines pixel by pixel.
+constexpr int32_t kGridRowGap = 6;
+
 // The label starts by the digit count of the tick (the font height is negative).
-void GridTick(int32_t y, int32_t tickX2, int64_t tick, const std::string& label, int32_t labelShift) {
+// `lastY` is the row of the grid line drawn before (INT32_MIN for none).
+void GridTick(int32_t y, int32_t tickX2, int64_t tick, const std::string& label, int32_t labelShift,
+              int32_t& lastY) {
+  if (lastY != std::numeric_limits<int32_t>::min() && std::abs(y - lastY) < kGridRowGap) return;
+  lastY = y;
   const int32_t fh = ChartFontHeight();
   ChartCanvas->SetPenColor(platform::clBlack);
   ChartLineDraw(ChartLeft, y, tickX2, y);
@@ -492,13 +508,14 @@ void LinearGridDraw() {
   ViewRange = s;
   if (s < 10) s = 5;
   base = base / s * s;
+  int32_t lastY = std::numeric_limits<int32_t>::min();
   for (int64_t k = 0;; ++k) {
     const int64_t tick = base + k * s;
     if (tick > ViewHigh * 1.25) break;
     if (tick < ViewLow * 0.9) continue;
     const int32_t y = PriceToY(int32_t(tick));
     if (y >= ChartTop && y <= PriceAreaBottom)
-      GridTick(y, ChartTrunc(ChartLeft * 0.9), tick, AddComma(std::to_string(tick)), 0);
+      GridTick(y, ChartTrunc(ChartLeft * 0.9), tick, AddComma(std::to_string(tick)), 0, lastY);
   }
 }
 
@@ -557,6 +574,7 @@ void LogGridDraw() {
   int32_t n = 0, m = 0;
   bool havePrev = false;
   int32_t prevY = 0;
+  int32_t lastY = std::numeric_limits<int32_t>::min();
   for (int guard = 0; guard < 100000; ++guard) {
     if (s == 5 || s == 25 || s == 50) {
       if ((n == m + 3 || n == m + 4) && tick % (2 * s) == 0) { s *= 2; m = n; }
@@ -584,7 +602,7 @@ void LogGridDraw() {
     if (y >= ChartTop && y <= PriceAreaBottom) {
       int32_t shift = 0;
       std::string label = LogLabel(int32_t(tick), shift);
-      GridTick(y, ChartLeft - 15, tick, label, shift);
+      GridTick(y, ChartLeft - 15, tick, label, shift, lastY);
       ++n;
       continue;
     }

@@ -12,6 +12,7 @@
 #include "store/MeigaraDataIO.h"
 #include "store/TeisuIO.h"
 #include "store/SimSeiseki.h"
+#include "store/TaniText.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -271,7 +272,7 @@ platform::Result<MeigaraListShape> ShosaiMeigaraListBuild() {
     g.Set(18, i, Bit(r.ScreenMark, 0, "黒転"));
     g.Set(19, i, Bit(r.ScreenMark, 7, "+30%"));
     g.Set(20, i, std::to_string(d.Gyosyu) + GyosyuName(d.Gyosyu));
-    g.Set(21, i, IntToStrRight(r.Tani, 5));
+    g.Set(21, i, r.Tani == 0 ? PadLeft(TaniUnknownText, 4) : IntToStrRight(r.Tani, 5));
     g.Set(22, i, IntToStrRight(d.Gakumen, 4));
     g.Set(23, i, IndexWord(r.Torihiki));
     g.Set(24, i, IntToStrRight(r.SortKey, 3));
@@ -351,7 +352,7 @@ platform::Result<MeigaraListShape> MeigaraListBuild() {
     g.Set(7, r, BasicHoyuWord(e.Hoyu, e.Flags59));
     g.Set(8, r, GyosekiWord(e.GyosekiKubun));
     g.Set(9, r, MeigaraListState.JikaColumn ? PadLeft(AddComma(std::to_string(e.Jika)), 8)
-                                            : PadLeft(std::to_string(e.Tani), 3));
+                                            : PadLeft(TaniText(e.Tani), 3));
     if (sim) {
       g.Set(10, r, Bit(e.ScreenMark, 2, "低位"));
       std::string date, simple, compound;

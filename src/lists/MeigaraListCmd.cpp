@@ -11,8 +11,10 @@
 #include "lists/MeigaraSayaCmd.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "store/IndexCodes.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
+#include "store/TaniText.h"
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
 
@@ -103,6 +105,12 @@ Result<Outcome> CodeFix(const ListClick& k) {
   if (v.Value() < 1001 || v.Value() > 9998) return RangeError("銘柄コード", 1001, 9998);
   const uint16_t old = Entry().Code;
   if (v.Value() == old) return Outcome::None;
+  // An index code stays with its record: changed away, the index would be
+  // registered again at the next read; given to a stock, the stock's record
+  // would be taken for the index.
+  if (IsStandingIndexCode(old) || IsStandingIndexCode(v.Value()))
+    return Status::Error("銘柄コード " + std::to_string(IsStandingIndexCode(old) ? old : v.Value()) +
+                         " は指数・為替のコード（1001～1008）です。コードの訂正はできません。");
   Entry().Code = static_cast<uint16_t>(v.Value());
   MeigaraGrid.Set(k.col, k.row, std::to_string(Entry().Code));
   if (Status st = CodeSave(old); !st) return st;
@@ -144,7 +152,7 @@ Result<Outcome> BasicTaniFix(const ListClick& k) {
                                        "売買単位の訂正：", "100");
   if (!answer) return Outcome::None;
   if (Status st = TaniSet(*answer); !st) return st;
-  MeigaraGrid.Set(k.col, k.row, PadLeft(std::to_string(Entry().Tani), 3));
+  MeigaraGrid.Set(k.col, k.row, PadLeft(TaniText(Entry().Tani), 3));
   if (Status st = Save(); !st) return st;
   return Outcome::Repaint;
 }
@@ -154,7 +162,7 @@ Result<Outcome> ShosaiTaniFix(const ListClick& k) {
   const std::string answer = k.ask->InputBox("売買単位の訂正：" + Entry().Name.Get(), "１０００", "1000");
   if (Trim(answer).empty()) return Outcome::None;
   if (Status st = TaniSet(answer); !st) return st;
-  MeigaraGrid.Set(k.col, k.row, IntToStrRight(Entry().Tani, 5));
+  MeigaraGrid.Set(k.col, k.row, Entry().Tani == 0 ? PadLeft(TaniUnknownText, 4) : IntToStrRight(Entry().Tani, 5));
   if (Status st = Save(); !st) return st;
   return Outcome::Repaint;
 }

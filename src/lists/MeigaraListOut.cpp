@@ -189,6 +189,7 @@ std::string MeigaraCsvText() {
          TaisyakuWord(e.Torihiki), g.Cell(6, i), g.Cell(7, i)};
     for (int c = 8; c <= 10; ++c) f.push_back(DelComma(g.Cell(c, i)));
     for (int c = 11; c <= 23; ++c) f.push_back(g.Cell(c, i));
+    f[21] = IntToStrRight(e.Tani, 5);  // the file keeps the stored unit (0 where the list shows it unknown)
     line(f);
   }
   return out;

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "book/TamaCho.h"
 #include "lists/MeigaraList.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "store/ListIO.h"
+#include "store/IndexCodes.h"
 #include "store/MeigaraDataIO.h"
 #include "util/TextAdm.h"
 
@@ -97,6 +100,39 @@ Status DeleteFromFiles(uint16_t code, std::vector<MeigaraRecordType>& master) {
 
 }  // namespace
 
+namespace {
+
+// The current stock as it was before a command moved it.
+struct CurrentStock {
+  int32_t index = CurMeigaraIndex, code = CurMeigaraCode, slot = CurMeigaraSlot;
+  void Restore() const {
+    CurMeigaraIndex = index;
+    CurMeigaraCode = code;
+    CurMeigaraSlot = slot;
+  }
+};
+
+// What keeps the stock in the list: an index code, or a position the books
+// still hold (the valuation finds its prices through the list and would
+// value it at 0). Empty when it may go; `entries` gets its book entries.
+platform::Result<std::string> Refusal(uint16_t code, const std::string& head, int32_t& entries) {
+  entries = 0;
+  if (IsStandingIndexCode(code))
+    return head + "\r\r" + std::to_string(code) +
+           " は指数・為替のコード（1001～1008）です。株価の基準に使うため、銘柄リストから削除できません。";
+  platform::Result<TamaStockHoldingsType> held = TamaStockHoldings(code, platform::Today());
+  if (!held) return platform::Status::Error("玉帳を確かめられないため、銘柄を削除しません。\r" + held.status().Text());
+  entries = held.Value().Entries;
+  if (held.Value().Open.empty()) return std::string();
+  std::string text = head + "\r\rこの銘柄は玉帳に未決済の建玉があります。";
+  for (const TamaOpenPositionType& p : held.Value().Open) text += "\r　" + TamaOpenPositionText(p);
+  return text +
+         "\r\r銘柄リストから削除すると、玉帳の値洗いでこの銘柄の時価が 0 になります。"
+         "\r決済を記帳してから削除してください。";
+}
+
+}  // namespace
+
 platform::Result<bool> MeigaraSakujyo(platform::Asker& ask) {
   const int32_t i = CurMeigaraIndex;
   if (i < 1 || i > MeigaraCount || !IsStock(MeigaraList[i].Code)) {
@@ -106,8 +142,25 @@ platform::Result<bool> MeigaraSakujyo(platform::Asker& ask) {
   const uint16_t code = MeigaraList[i].Code;
   const std::string name = Trim(MeigaraList[i].Name.Get());
   const std::string head = std::to_string(code) + " " + name;
-  if (!ask.YesNo(head + "\r\rこの銘柄を銘柄リストから削除します。", kCaption)) return false;
-  if (!ask.YesNo(head + "\r\r削除した銘柄は元に戻せません。銘柄データも消去されます。\r本当に削除しますか？", kCaption))
+  int32_t entries = 0;
+  platform::Result<std::string> refused = Refusal(code, head, entries);
+  if (!refused) return refused.status();
+  if (!refused.Value().empty()) {
+    ask.Inform(refused.Value(), kCaption);
+    return false;
+  }
+  const std::string book =
+      entries > 0 ? "\r玉帳の記帳（" + std::to_string(entries) + " 件）はそのまま残ります。" : std::string();
+  if (!ask.YesNo(head + "\r\rこの銘柄を銘柄リストから削除します。\r銘柄リストの記録（マーク・リストの指定・売買単位）と銘柄データを消去します。" +
+                     book,
+                 kCaption))
+    return false;
+  if (!ask.YesNo(head +
+                     "\r\r削除した銘柄は元に戻せません。銘柄データも消去されます。"
+                     "\r日々の株価ファイルにまだ載っている銘柄は、次の株価読込で新規銘柄として登録し直されますが、"
+                     "これまでの株価・マーク・売買単位は引き継がれません。"
+                     "\r本当に削除しますか？",
+                 kCaption))
     return false;
 
   std::vector<MeigaraRecordType> master;
@@ -128,15 +181,21 @@ platform::Result<bool> MeigaraSakujyo(platform::Asker& ask) {
   MeigaraList[n + 1] = end;
   if (!IsStock(end.Code) && end.Code == 0) MeigaraList[n + 1].Code = 9999;
   MeigaraCount = n;
-  CurMeigaraIndex = std::min(i, std::max(n, 1));
+  if (MeigaraData.Code == code) MeigaraData = MeigaraDataRecordType{};
   if (n >= 1) {
+    CurMeigaraIndex = std::min(i, n);
     CurMeigaraCode = MeigaraList[CurMeigaraIndex].Code;
     CurMeigaraSlot = MeigaraList[CurMeigaraIndex].Slot;
-  } else {
-    CurMeigaraCode = 0;
-    CurMeigaraSlot = 0;
+    return true;
   }
-  if (MeigaraData.Code == code) MeigaraData = MeigaraDataRecordType{};
+  // It was the only stock of the list in hand: no stock is current now (not
+  // the end record after the empty list).
+  CurMeigaraIndex = 0;
+  CurMeigaraCode = 0;
+  CurMeigaraSlot = 0;
+  ask.Inform(head + " を削除しました。\r\r表示中のリスト「" + ListTitle +
+                 "」に銘柄がなくなりました。現在の銘柄はありません。",
+             kCaption);
   return true;
 }
 
@@ -160,8 +219,13 @@ platform::Result<bool> MeigaraSakujyoAsk(platform::Asker& ask) {
     ask.Inform("銘柄ＣＯＤＥ (" + std::to_string(code) + ") は銘柄リストにありません。", kCaption);
     return false;
   }
+  // The typed stock is current only once it is deleted: a No, a refusal or a
+  // failed save leaves the current stock as it was.
+  const CurrentStock before;
   CurMeigaraIndex = found;
   CurMeigaraCode = code;
   CurMeigaraSlot = MeigaraList[found].Slot;
-  return MeigaraSakujyo(ask);
+  platform::Result<bool> done = MeigaraSakujyo(ask);
+  if (!done || !done.Value()) before.Restore();
+  return done;
 }

@@ -10,6 +10,7 @@
 #include "prices/KabukaGtState.h"
 #include "store/FreeLineIO.h"
 #include "store/GyosekIO.h"
+#include "store/IndexCodes.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -29,13 +30,34 @@ platform::Status WriteEmptyBlock(platform::RecordFile& f, int64_t first, int64_t
 }
 
 // 1001 empty records of a slot in a past-year file, which is closed again.
-platform::Status PastYearBlank(const std::string& path, int32_t slot) {
+// With `keep`, a block the file already holds stays as it is.
+platform::Status PastYearBlank(const std::string& path, int32_t slot, bool keep) {
   platform::RecordFile f(KabukaRecordSize);
   if (platform::Status st = f.OpenOrCreate(platform::FileExists(path) ? platform::ResolvePath(path) : path); !st)
     return st;
+  const int64_t first = int64_t(slot - 1) * 1001 + 2;
+  if (keep && f.RecordCount() > first) return {};
   std::vector<KabukaDiskRecordType> recs(1001);
   std::memset(recs.data(), 0, recs.size() * sizeof(KabukaDiskRecordType));
-  return f.WriteMany(int64_t(slot - 1) * 1001 + 2, recs.data(), 1001);
+  return f.WriteMany(first, recs.data(), 1001);
+}
+
+// True when the open file holds the record `first` (the header of a block).
+bool Holds(platform::RecordFile& f, int64_t first) { return f.IsOpen() && f.RecordCount() > first; }
+
+// True when the stock data file holds a record of this code.
+bool DataRecordOf(int32_t code) {
+  platform::RecordFile f(sizeof(MeigaraDataRecordType));
+  MeigaraDataRecordType d{};
+  return platform::FileExists(MeigaraDataPath()) && f.OpenRead(MeigaraDataPath()) && f.Read(code - 1000, &d) &&
+         d.Code == code;
+}
+
+// The listed stock of group g at slot s, or 0.
+int32_t SlotHolder(int32_t g, int32_t s) {
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code / 1000 == g && MeigaraList[i].Slot == s) return MeigaraList[i].Code;
+  return 0;
 }
 }  // namespace
 
@@ -61,7 +83,6 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
   // A full list has no entry for it (nor for the end record after it): the
   // code stays unlisted and the import ends.
   if (MeigaraCount >= MeigaraListMax) return {};
-  PrevMeigaraCode = code;
   const int32_t g = code / 1000;
   int32_t top = 0;
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
@@ -69,7 +90,24 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
     if (cg > g) break;
     if (cg == g && MeigaraList[i].Slot > top) top = MeigaraList[i].Slot;
   }
-  const int32_t s = top + 1;
+  int32_t s = top + 1;
+  // An index code goes back to its own slot, where everything that reads it
+  // looks, and finds there what the files still hold of it (its prices, its
+  // past years, its trade records and free lines). 1001 is never placed
+  // anywhere else: with its slot held by another stock it is not registered.
+  bool standing = false;
+  if (IsStandingIndexCode(code)) {
+    const int32_t own = StandingIndexSlot(code);
+    if (const int32_t holder = SlotHolder(g, own); holder == 0) {
+      s = own;
+      standing = true;
+    } else if (code == 1001) {
+      return platform::Status::Error("指数 1001 を銘柄リストに登録できません。1001 の株価の位置（1番）を " +
+                                     std::to_string(holder) +
+                                     " が使っています。\n銘柄リストを直してから株価を読み込み直してください。");
+    }
+  }
+  PrevMeigaraCode = code;
   CurMeigaraSlot = s;
 
   BarArrayClear(0, 1001);
@@ -77,24 +115,34 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
   GyosekiClear(0, 200);
   SinyouZanTableClear(0, 1000);
 
+  // A slot taken back keeps every block its files hold; only a block beyond
+  // a file's end is written.
+  auto kept = [&](platform::RecordFile& f, int32_t m) { return standing && Holds(f, int64_t(s - 1) * (m + 1) + 2); };
   LoadedBarCount = 1000;
   for (int32_t kind : {1, 2})
-    if (platform::Status st = KabukaBlockInit(s, 1000, kind, g); !st) return st;
-  if (platform::Status st = SinyouZanBlockInit(s, 1000, g); !st) return st;
-  if (platform::Status st = KabukaBlockInit(s, 1000, 3, g); !st) return st;
+    if (!kept(KabukaFileSet[kind][g], 1000))
+      if (platform::Status st = KabukaBlockInit(s, 1000, kind, g); !st) return st;
+  if (!kept(SinyouZanFileSet[g], 1000))
+    if (platform::Status st = SinyouZanBlockInit(s, 1000, g); !st) return st;
+  if (!kept(KabukaFileSet[3][g], 1000))
+    if (platform::Status st = KabukaBlockInit(s, 1000, 3, g); !st) return st;
   LoadedBarCount = 100;
-  if (platform::Status st = KabukaBlockInit(s, 100, 4, g); !st) return st;
-  if (platform::Status st = GyosekiBlockInit(s, g); !st) return st;
+  if (!kept(KabukaFileSet[4][g], 100))
+    if (platform::Status st = KabukaBlockInit(s, 100, 4, g); !st) return st;
+  if (!kept(GyosekiFiles[g], 200))
+    if (platform::Status st = GyosekiBlockInit(s, g); !st) return st;
 
-  if (platform::Status st = platform::ForceDirectories(TamaKirokuFolder); !st) return st;
-  BaibaiClear(0, 14);
-  if (platform::Status st = BaibaiWrite(code); !st) return st;
-  FreeLineClear(0, 50);
-  std::memset(FreeLineTable2, 0, sizeof FreeLineTable2);
-  if (platform::Status st = FreeLineSave(code); !st) return st;
-  if (platform::Status st = FreeLineTable2Save(code); !st) return st;
-  FreeLineFile.Close();
-  FreeLineFile2.Close();
+  if (!standing) {
+    if (platform::Status st = platform::ForceDirectories(TamaKirokuFolder); !st) return st;
+    BaibaiClear(0, 14);
+    if (platform::Status st = BaibaiWrite(code); !st) return st;
+    FreeLineClear(0, 50);
+    std::memset(FreeLineTable2, 0, sizeof FreeLineTable2);
+    if (platform::Status st = FreeLineSave(code); !st) return st;
+    if (platform::Status st = FreeLineTable2Save(code); !st) return st;
+    FreeLineFile.Close();
+    FreeLineFile2.Close();
+  }
 
   // Past-year blocks in the generation folders that exist. A generation of
   // 0 (the year 2000) would name the live folder and is skipped.
@@ -106,7 +154,7 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
     HiashiGeneration = y % 100;
     const std::string folder = KabukaFolderGet();
     if (platform::DirectoryExists(folder))
-      if (platform::Status st = PastYearBlank(folder + KabukaFileName(AshiType::Day, g), s); !st) {
+      if (platform::Status st = PastYearBlank(folder + KabukaFileName(AshiType::Day, g), s, standing); !st) {
         HiashiGeneration = -1;
         CurAshi = keep;
         return st;
@@ -119,7 +167,7 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
     ShuashiGeneration = y % 100;
     const std::string folder = KabukaFolderGet();
     if (platform::DirectoryExists(folder))
-      if (platform::Status st = PastYearBlank(folder + KabukaFileName(AshiType::Week, g), s); !st) {
+      if (platform::Status st = PastYearBlank(folder + KabukaFileName(AshiType::Week, g), s, standing); !st) {
         ShuashiGeneration = -1;
         CurAshi = keep;
         return st;
@@ -128,12 +176,14 @@ platform::Status NewMeigaraRegister(int32_t code, const std::string& name) {
   ShuashiGeneration = -1;
   CurAshi = keep;
 
-  MeigaraDataClear();
-  std::memset(static_cast<void*>(&MeigaraData), 0, sizeof MeigaraData);
-  MeigaraData.Code = static_cast<uint16_t>(code);
-  MeigaraData.Gakumen = 0;
-  MeigaraData.Name.Set(platform::CutToSjisBytes(name, 46));
-  if (platform::Status st = MeigaraDataSave(code); !st) return st;
+  if (!standing || !DataRecordOf(code)) {
+    MeigaraDataClear();
+    std::memset(static_cast<void*>(&MeigaraData), 0, sizeof MeigaraData);
+    MeigaraData.Code = static_cast<uint16_t>(code);
+    MeigaraData.Gakumen = 0;
+    MeigaraData.Name.Set(platform::CutToSjisBytes(name, 46));
+    if (platform::Status st = MeigaraDataSave(code); !st) return st;
+  }
 
   const int32_t n = ++MeigaraCount;
   MeigaraRecClear(n);

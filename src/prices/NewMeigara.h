@@ -7,6 +7,11 @@
 
 #include "platform/Status.h"
 
+// An index code 1001..1008 takes its own slot instead when no other stock
+// holds it, and keeps whatever its files hold there (prices, past years,
+// trade records, free lines, stock data). 1001 is never put anywhere but
+// slot 1: with that slot held by another stock the registration fails, with
+// the reason, before anything is written.
 platform::Status NewMeigaraRegister(int32_t code, const std::string& name);
 
 // Empty blocks of a slot in the open price-file set; the block header holds

@@ -372,6 +372,21 @@ TEST_F(BookValuation, AStockOutsideTheCurrentListIsValuedFromTheMasterList) {
   EXPECT_EQ(1302, MeigaraList[1].Code);
 }
 
+// A stock in neither the current list nor the master list (deleted from it)
+// has no prices to value it at: its line shows 0 and the user is told which
+// stock, once per build, instead of the totals dropping without a word.
+TEST_F(BookValuation, AStockInNoListIsValuedAtZeroAndTheUserIsTold) {
+  ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+  Book({{.pstn = 1, .code = 1309, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 100},
+        {.pstn = 2, .code = 1309, .kind = 0, .date = EncodeDay(2024, 5, 2), .kabuka = 50000, .kabusu = 100},
+        {.pstn = 3, .code = 1301, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
+  TamaViewState.Messages.clear();
+  ASSERT_TRUE(TamaNearaiShow(0));
+  EXPECT_EQ(60000, Num(At(Margin, RowOf("現物買未決裁"))));  // 1301: 100 at 600; 1309 at 0
+  ASSERT_EQ(TamaViewState.Messages.size(), 1u);
+  EXPECT_NE(TamaViewState.Messages[0].find("銘柄 1309 は銘柄リストにないため、株価を読めません。"), std::string::npos);
+}
+
 TEST_F(BookValuation, ARemovedMiddleLinkLeavesTheLaterLinksCounted) {
   Saved({{.pstn = 1, .code = 1301, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 400,
           .kesai = {11, 12, 13, 14}, .kesaiVol = {100, 100, 100, 50}},

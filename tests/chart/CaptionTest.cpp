@@ -112,6 +112,20 @@ TEST_F(CaptionTest, CapitalStoredNegativeReadsAsItsValueTimesHundred) {
   }
 }
 
+// A stock registered again by the daily read has no unit yet: the panel says
+// it is not known rather than showing 0 shares.
+TEST_F(CaptionTest, AUnitNotYetKnownReadsAsUnknown) {
+  const struct {
+    uint16_t tani;
+    const char* shown;
+  } cases[] = {{0, "不明"}, {100, "100株"}, {1000, "1,000株"}};
+  for (const auto& c : cases) {
+    MeigaraList[1].Tani = c.tani;
+    Draw();
+    EXPECT_EQ(ValueOf("取引単位 ="), c.shown) << c.tani;
+  }
+}
+
 // The periods of a row stand apart however long they are: 20 and 99999 are
 // not "2099999".
 TEST_F(CaptionTest, PeriodsOfARowDoNotRunTogether) {

@@ -164,6 +164,24 @@ TEST_F(MeigaraCmdTest, CodeCorrectionRewritesTheStocksOwnRecord) {
     if (i != 1) EXPECT_EQ(0, std::memcmp(&after[i], &before[i], sizeof after[i])) << i;
 }
 
+// The index keeps its code: changed away, it would be registered again at
+// the next read and lose its place.
+TEST_F(MeigaraCmdTest, TheIndexCodeIsNotCorrected) {
+  ASSERT_TRUE(MeigaraListBuild());
+  MeigaraEditEnabled = 1;
+  std::string before;
+  ASSERT_TRUE(platform::ReadWholeFile(MeigaraListPath(), before));
+  ASSERT_EQ(MeigaraList[1].Code, 1002);
+  dialogs_.Input("1302");
+  auto r = Click(1, 1);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.status().Text().find("1002 は指数・為替のコード（1001～1008）です。"), std::string::npos) << r.status().Text();
+  EXPECT_EQ(MeigaraList[1].Code, 1002);
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(MeigaraListPath(), after));
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(MeigaraCmdTest, OutOfRangeAnswersAreRefusedAndNothingIsSaved) {
   WriteStockData({DataRec(2001, [](auto& d) { d.Gyosyu = 7; })});
   struct Case {
@@ -176,6 +194,7 @@ TEST_F(MeigaraCmdTest, OutOfRangeAnswersAreRefusedAndNothingIsSaved) {
       {ListModeBasic, 1, "9999", "1001～9998"},
       {ListModeBasic, 1, "65536", "1001～9998"},
       {ListModeBasic, 1, "1301", "既に登録"},        // another stock's code
+      {ListModeBasic, 1, "1001", "1001 は指数・為替のコード"},  // a stock taken for the index
       {ListModeBasic, 1, "abc", "数値"},
       {ListModeBasic, 2, "65536", "鞘番号"},
       {ListModeBasic, 2, "-1", "鞘番号"},

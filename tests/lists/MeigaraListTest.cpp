@@ -99,6 +99,7 @@ TEST_F(MeigaraListTest, DetailedListWordsAndHiddenClose) {
                {13, 1, "    "},   {19, 1, "+30%"},     {20, 1, "23建設業"},   {21, 1, "  100"},
                {22, 1, "  50"},   {23, 1, "日経225"},  {24, 1, "  7"},        {25, 1, " 1.50"},
                {6, 2, "    "},    {7, 2, "合格"},      {23, 2, "Topix100"},   {20, 2, "0"},
+               {21, 2, " 不明"},  // no unit stored (a new listing): unknown, not 0
                {6, 3, ""},        {23, 3, "日経・Topix"}};
   for (const auto& c : cases) EXPECT_EQ(Cell(c.col, c.row), c.text) << c.col << "," << c.row;
   EXPECT_EQ(MeigaraGrid.ColWidth(8), 0);
@@ -174,6 +175,7 @@ TEST_F(MeigaraListTest, BasicListStopsAtTheEndMarkerAndShowsTrendOrStatus) {
   EXPECT_EQ(Cell(1, 1), "1301");
   EXPECT_EQ(Cell(2, 1), "12");
   EXPECT_EQ(Cell(9, 1), "1000");
+  EXPECT_EQ(Cell(9, 2), "不明");  // no unit stored
   EXPECT_EQ(Cell(10, 1), "△上昇銘柄");
   EXPECT_EQ(Cell(10, 2), "除外銘柄");
   EXPECT_EQ(Cell(1, 3), "");

@@ -655,11 +655,17 @@ void MeigaraListSayaSetup() {
 namespace {
 void MeigaraSakujyoShow() {
   if (MeigaraListForm && MeigaraListForm->isVisible() && !IsSayaKind(ChartKind)) {
-    // the layout on show, built again on what is left (the edit lock stays)
-    switch (MeigaraListMode) {
-      case ListModeShosai: Disp(ShosaiMeigaraListBuild, false); break;
-      case ListModeFai: Disp(FaiListBuild, false); break;
-      default: Disp(MeigaraListBuild, false); break;
+    if (MeigaraCount <= 0) {
+      // nothing left to list: the titles over an empty row (the user was told)
+      MeigaraGrid.ClearBody();
+      MeigaraListForm->Grid()->Refresh();
+    } else {
+      // the layout on show, built again on what is left (the edit lock stays)
+      switch (MeigaraListMode) {
+        case ListModeShosai: Disp(ShosaiMeigaraListBuild, false); break;
+        case ListModeFai: Disp(FaiListBuild, false); break;
+        default: Disp(MeigaraListBuild, false); break;
+      }
     }
   }
   if (nav::Ask(nav::ChartWindowExists).value_or(false)) {

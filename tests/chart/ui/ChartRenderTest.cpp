@@ -3,6 +3,7 @@
 #include "ChartFixture.h"
 
 #include <QImage>
+#include <algorithm>
 #include <vector>
 
 #include "chart/ChartPane.h"
@@ -352,6 +353,51 @@ TEST_F(RenderTest, LogScaleKeepsTheRecentLowInViewAtAnyPriceLevel) {
     EXPECT_LE(PriceToY(low), 501) << scale;
   }
   EXPECT_NEAR(offsets[0], offsets[1], 3);
+}
+
+// A stock that came back as a new listing has one bar. Its chart still has a
+// price axis to read on every scale, whether the bar has a range or none:
+// labels that stand apart, grid lines apart enough to tell, and the bar
+// inside the price area between the labelled prices.
+TEST_F(RenderTest, AChartOfOneBarLabelsItsPriceAxisReadably) {
+  const struct {
+    const char* name;
+    int32_t open, high, low, close;
+  } bars[] = {{"flat", 1120, 1120, 1120, 1120}, {"small", 1118, 1126, 1112, 1120}, {"wide", 1000, 1300, 950, 1200},
+              {"cheap", 45, 47, 44, 46}, {"flat_dear", 38500, 38500, 38500, 38500}};
+  TeisuRec.VolDispFlags = 0;
+  for (const uint8_t graph : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
+    for (const auto& bar : bars) {
+      SCOPED_TRACE(std::string(bar.name) + " graph " + std::to_string(graph));
+      TeisuRec.GraphType = graph;
+      for (int32_t i = 1; i < 1000; ++i) BarArray[i] = KabukaBarRecordType{};
+      auto& b = BarArray[1000];
+      b.Date = static_cast<uint16_t>(EncodeDay(2026, 12, 14));
+      b.Open = bar.open, b.High = bar.high, b.Low = bar.low, b.Close = bar.close;
+      b.Volume = 1000;
+      DrawDaily(150);
+      Save(std::string("chart_one_bar_") + bar.name + "_" + std::to_string(graph) + ".png");
+      // the labels, top to bottom: at least one, none over another
+      auto labels = ChartLinState.ScaleLabels;
+      EXPECT_GE(labels.size(), 1u);
+      if (labels.empty()) continue;
+      std::sort(labels.begin(), labels.end());
+      for (size_t k = 1; k < labels.size(); ++k) EXPECT_LE(labels[k - 1].second, labels[k].first) << k;
+      // the dotted grid lines, read across the empty left part of the chart
+      std::vector<int32_t> rows;
+      for (int32_t y = ChartTop; y <= PriceAreaBottom - 1; ++y)
+        if (Count(ChartLeft + 8, y, ChartLeft + 408, y + 1, TeisuRec.MojiColor) >= 25) rows.push_back(y);
+      EXPECT_GE(rows.size(), 1u);
+      for (size_t k = 1; k < rows.size(); ++k) EXPECT_GE(rows[k] - rows[k - 1], 6) << rows[k - 1] << " " << rows[k];
+      // the bar inside the area, between the highest and the lowest label
+      EXPECT_GE(PriceToY(bar.high), ChartTop);
+      EXPECT_LE(PriceToY(bar.low), PriceAreaBottom);
+      if (labels.size() >= 2) {
+        EXPECT_GE(PriceToY(bar.low) + 6, labels.front().first);
+        EXPECT_LE(PriceToY(bar.high) + 6, labels.back().second);
+      }
+    }
+  }
 }
 
 TEST_F(RenderTest, PaintDrawsOnlyAfterAFinishedDraw) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ScriptedDialogs.h"
+#include "chart/ChartKey.h"
 #include "chart/ui/Dremalt.h"
 #include "app/Navigator.h"
 #include "lists/ListCommands.h"
@@ -285,6 +286,67 @@ TEST_F(WindowTest, CtrlDelDeletesTheCurrentStockFromTheMasterList) {
   ASSERT_EQ(MeigaraCount, 1);
   EXPECT_EQ(MeigaraList[1].Code, 6758);
   EXPECT_EQ(MeigaraList[1].RecNo, 1);
+}
+
+// Ctrl+Del on the reference index: refused, naming the code, before any
+// question; the master list and the chart stay as they were.
+TEST_F(WindowTest, CtrlDelRefusesTheIndexCodes) {
+  RegisterListsCommands();
+  RegisterMeigaraListWindows();
+  MeigaraList[1].Code = 1001;
+  MeigaraList[1].Slot = 1;
+  MeigaraList[1].RecNo = 1;
+  MeigaraList[2].RecNo = 2;
+  ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+  std::string before;
+  ASSERT_TRUE(platform::ReadWholeFile(MeigaraListPath(), before));
+  ChartDisp();
+  ASSERT_TRUE(DremaltForm);
+  QAction* key = DremaltForm->findChild<QAction*>("KobetuMeigaraSakjyoKey");
+  ASSERT_TRUE(key);
+  CurMeigaraIndex = 1;
+  velmora_test::ScriptedDialogs dialogs;  // no answer queued: a question would fail the test
+  key->trigger();
+  EXPECT_TRUE(dialogs.Saw("1001 は指数・為替のコード（1001～1008）です。株価の基準に使うため、銘柄リストから削除できません。"));
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(MeigaraListPath(), after));
+  EXPECT_TRUE(after == before);
+  EXPECT_EQ(MeigaraCount, 2);
+  EXPECT_EQ(CurMeigaraIndex, 1);
+  EXPECT_EQ(CurMeigaraCode, 1001);
+}
+
+// Ctrl+Del on the only stock of the list in hand: no stock is current
+// afterwards (neither the end record nor the deleted one), the user is told,
+// and the chart is drawn empty.
+TEST_F(WindowTest, CtrlDelOnTheOnlyStockOfTheListLeavesNoCurrentStock) {
+  RegisterChartCommands();  // as at start: the lists see the chart window
+  RegisterListsCommands();
+  RegisterMeigaraListWindows();
+  MeigaraList[1].RecNo = 1;
+  MeigaraList[2].RecNo = 2;
+  ASSERT_TRUE(MeigaraListFileSave(MeigaraListPath()));
+  MeigaraList[2] = MeigaraList[3];  // the list in hand: 7203 alone
+  MeigaraCount = 1;
+  ListTitle = "注目銘柄";
+  ChartDisp();
+  ASSERT_TRUE(DremaltForm);
+  QAction* key = DremaltForm->findChild<QAction*>("KobetuMeigaraSakjyoKey");
+  ASSERT_TRUE(key);
+  CurMeigaraIndex = 1;
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Yes().Yes();
+  key->trigger();
+  EXPECT_TRUE(dialogs.Saw("7203"));
+  EXPECT_TRUE(dialogs.Saw("表示中のリスト「注目銘柄」に銘柄がなくなりました。現在の銘柄はありません。"));
+  EXPECT_EQ(MeigaraCount, 0);
+  EXPECT_EQ(CurMeigaraIndex, 0);
+  EXPECT_EQ(CurMeigaraCode, 0);
+  EXPECT_EQ(PrevMeigaraCode, 0);  // the chart holds no stock's bars
+  EXPECT_EQ(DremaltForm->windowTitle().toStdString().find("9999"), std::string::npos);
+  ASSERT_TRUE(MeigaraListLoad());
+  ASSERT_EQ(MeigaraCount, 1);
+  EXPECT_EQ(MeigaraList[1].Code, 6758);
 }
 
 class PresetTest : public ChartTest {};

@@ -12,6 +12,7 @@
 #include "MeigaraListFixture.h"
 #include "app/ListMenuItem.h"
 #include "app/Navigator.h"
+#include "book/TamaCho.h"
 #include "lists/ListMenu.h"
 #include "lists/ListMenuTable.h"
 #include "lists/ui/MeigaraListForm.h"
@@ -164,7 +165,20 @@ TEST_F(MeigaraSakujyoFormTest, EitherNoOrAnUnknownCodeLeavesEverything) {
     EXPECT_TRUE(FileBytes(MeigaraListPath()) == list) << c.code << " " << c.yeses;
     EXPECT_TRUE(FileBytes(MeigaraDataPath()) == data) << c.code << " " << c.yeses;
     EXPECT_EQ(Codes(), all_);
+    // the typed stock was never made current: 3001 (entry 4) still is
+    EXPECT_EQ(CurMeigaraIndex, 4) << c.code << " " << c.yeses;
+    EXPECT_EQ(CurMeigaraCode, 3001) << c.code << " " << c.yeses;
   }
+  // the same with another stock current and the typed one answered No
+  Current(9001);
+  CurMeigaraSlot = 1;
+  dialogs_.Clear();
+  dialogs_.Input("5001").Yes().No();
+  Del();
+  EXPECT_EQ(CurMeigaraIndex, 8);
+  EXPECT_EQ(CurMeigaraCode, 9001);
+  EXPECT_EQ(CurMeigaraSlot, 1);
+  EXPECT_EQ(Codes(), all_);
 }
 
 TEST_F(MeigaraSakujyoFormTest, AFailedSaveLeavesBothFilesAndTheListAndIsTold) {
@@ -228,6 +242,141 @@ TEST_F(MeigaraSakujyoFormTest, AnUnreadableMasterListIsToldAndTheListInHandStays
   EXPECT_EQ(Codes(), all_);
   EXPECT_TRUE(FileBytes(MeigaraListPath()) == list);
   EXPECT_TRUE(FileBytes(MeigaraDataPath()) == data);
+}
+
+// The index and exchange-rate codes 1001..1008 stay in the master list: both
+// roads refuse them before any question, naming the code, and leave the
+// files, the list in hand and the current stock as they were.
+TEST_F(MeigaraSakujyoFormTest, IndexCodesAreRefusedOnBothRoads) {
+  auto stocks = FixtureStocks();
+  stocks.insert(stocks.begin(), Rec(1001));
+  stocks.insert(stocks.begin() + 2, Rec(1008));
+  WriteMaster(stocks);
+  const std::string list = FileBytes(MeigaraListPath());
+  const ListMenuItem* item = nullptr;
+  for (const auto& it : ListMenuItems())
+    if (it.name == "KobetuMeigaraSakjyo") item = &it;
+  ASSERT_TRUE(item && item->command);
+  for (const uint16_t code : {1001, 1002, 1008}) {
+    for (const bool window : {true, false}) {
+      Current(3001);
+      const std::vector<int> before = Codes();
+      dialogs_.Clear();
+      if (window) {
+        MeigaraListDisp();
+        ASSERT_TRUE(MeigaraListForm);
+        MeigaraEditEnabled = 1;
+        dialogs_.Input(std::to_string(code));
+        Del();
+      } else {
+        Current(code);
+        item->command();
+      }
+      EXPECT_TRUE(dialogs_.Saw(std::to_string(code) + " は指数・為替のコード（1001～1008）です。")) << code;
+      EXPECT_FALSE(dialogs_.Saw("本当に削除しますか？")) << code;
+      EXPECT_TRUE(FileBytes(MeigaraListPath()) == list) << code;
+      EXPECT_EQ(Codes(), before) << code;
+      EXPECT_EQ(CurMeigaraCode, window ? 3001 : code) << code;
+    }
+  }
+}
+
+// A book file of account 1 (the default name) with these entries.
+void WriteBook(const std::vector<TamaRecordType>& entries) {
+  TamaHeaderRecordType h{};
+  h.Count = static_cast<uint16_t>(entries.size());
+  h.FormatDate = TamaBookFormatDate;
+  h.SaveDate = 45000;
+  std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+  for (const auto& e : entries) bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+  ASSERT_TRUE(platform::WriteFileAtomic(TamaKirokuFolder + TamaDefaultFileName(1), bytes));
+}
+
+TamaRecordType Entry(int32_t id, uint16_t code, uint8_t kind, int32_t date, int32_t shares, int32_t settledBy = 0,
+                     uint8_t koza = 0) {
+  TamaRecordType r{};
+  r.Pstn = id;
+  r.Code = code;
+  r.Kubun = kind;
+  r.YakujoDate = date;
+  r.UkewatashiDate = date + 3;
+  r.Kabuka = 100000;
+  r.Kabusu = shares;
+  r.KozaKubun = koza;
+  if (settledBy != 0) {
+    r.KesaiNo[0] = settledBy;
+    r.KesaiVol[0] = shares;
+  }
+  return r;
+}
+
+// A stock the books still hold open is not deleted: the valuation would find
+// no prices for it. The refusal names each open position; a stock whose
+// positions are all settled is deleted after questions that say its book
+// entries stay and that it comes back, without its history, at the next read
+// while the day files still carry it.
+TEST_F(MeigaraSakujyoFormTest, OpenPositionsInTheBooksRefuseTheDeletion) {
+  WriteBook({Entry(1, 3001, tama::GenbutsuKai, 44900, 100),           // open
+             Entry(2, 5001, tama::ShinyoUri, 44910, 300, 0, 1),       // open, specified account
+             Entry(3, 4001, tama::GenbutsuKai, 44800, 200, 4),        // settled by 4
+             Entry(4, 4001, tama::GenbutsuUri, 44850, 200, 3),
+             Entry(5, 9001, tama::ShinyoKai, 44900, 500, 6),          // settled by a sale after today
+             Entry(6, 9001, tama::KaraKaiUriUme, 45010, 500, 5)});
+  MeigaraListDisp();
+  MeigaraEditEnabled = 1;
+  const std::string list = FileBytes(MeigaraListPath()), data = FileBytes(MeigaraDataPath());
+  struct Case {
+    const char* code;
+    const char* position;
+  } refused[] = {{"3001", "玉帳List　22/12/05　現物買　100株"},
+                 {"5001", "玉帳List　22/12/15　信用売　特300株"},
+                 {"9001", "玉帳List　22/12/05　信用買　500株"}};
+  for (const auto& c : refused) {
+    dialogs_.Clear();
+    dialogs_.Input(c.code);
+    Del();
+    EXPECT_TRUE(dialogs_.Saw("この銘柄は玉帳に未決済の建玉があります。")) << c.code;
+    EXPECT_TRUE(dialogs_.Saw(c.position)) << c.code;
+    EXPECT_TRUE(dialogs_.Saw("値洗いでこの銘柄の時価が 0 になります")) << c.code;
+    EXPECT_TRUE(FileBytes(MeigaraListPath()) == list) << c.code;
+    EXPECT_TRUE(FileBytes(MeigaraDataPath()) == data) << c.code;
+    EXPECT_EQ(Codes(), all_);
+  }
+
+  dialogs_.Clear();
+  dialogs_.Input("4001").Yes().Yes();
+  Del();
+  EXPECT_TRUE(dialogs_.Saw("玉帳の記帳（2 件）はそのまま残ります。"));
+  EXPECT_TRUE(dialogs_.Saw("次の株価読込で新規銘柄として登録し直されますが、これまでの株価・マーク・売買単位は引き継がれません。"));
+  EXPECT_EQ(MasterCodes(), (std::vector<int>{1002, 1301, 2001, 3001, 5001, 8306, 9001, 9501}));
+}
+
+// Deleting the only stock of the list in hand leaves no stock current (not
+// the end record after it), says so, and the window lists nothing.
+TEST_F(MeigaraSakujyoFormTest, DeletingTheOnlyStockOfTheListLeavesNoCurrentStock) {
+  nav::Register(nav::ChartWindowExists, [] { return true; });
+  Current(3001);
+  MeigaraList[1] = MeigaraList[4];
+  ListEndAt(1);
+  ListTitle = "注目銘柄";
+  CurMeigaraIndex = 1;
+  MeigaraListDisp();
+  ASSERT_TRUE(MeigaraListForm);
+  MeigaraListForm->Item("CrrctnAuth")->trigger();
+  dialogs_.Clear();
+  shown_.clear();
+  dialogs_.Input("3001").Yes().Yes();
+  Del();
+  EXPECT_EQ(MasterCodes(), (std::vector<int>{1002, 1301, 2001, 4001, 5001, 8306, 9001, 9501}));
+  EXPECT_EQ(MeigaraCount, 0);
+  EXPECT_EQ(CurMeigaraIndex, 0);
+  EXPECT_EQ(CurMeigaraCode, 0);
+  EXPECT_EQ(CurMeigaraSlot, 0);
+  EXPECT_TRUE(dialogs_.Saw("表示中のリスト「注目銘柄」に銘柄がなくなりました。現在の銘柄はありません。"));
+  EXPECT_EQ(shown_, (std::vector<int32_t>{0}));  // the chart drawn without a stock
+  ASSERT_TRUE(MeigaraListForm);
+  for (int32_t r = 1; r < MeigaraGrid.RowCount(); ++r)
+    for (int32_t c = 0; c < MeigaraGrid.ColCount(); ++c) EXPECT_NE(Cell(c, r), "3001") << c << "," << r;
 }
 
 }  // namespace
