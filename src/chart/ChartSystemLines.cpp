@@ -1,5 +1,6 @@
 #include "chart/ChartSystemLines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -184,6 +185,12 @@ void TurnMarkDraw(const YamaTaniTurn& t) {
   }
 }
 
+// A decision level's label: just above its line, which it would strike through
+// if written across it.
+void LevelLabel(int32_t x, int32_t lineY, const std::string& text) {
+  ChartTextOut(x, lineY - Cv().TextHeight(text) - 1, text);
+}
+
 // The two decision levels at the newest bar of the scan.
 void DecisionLevelsDraw(const YamaTaniScanResult& r, int32_t last) {
   auto& cv = Cv();
@@ -211,7 +218,7 @@ void DecisionLevelsDraw(const YamaTaniScanResult& r, int32_t last) {
   int32_t y = PriceToY(StopOrderPrice);
   const std::string stopText = std::to_string(StopOrderPrice) + (falling ? "逆指値買" : "逆指値売");
   ChartLineDraw(ChartLeft - 5, y, ChartLeft + 200, y);
-  ChartTextOut(ChartLeft + 35, y - 4, stopText);
+  LevelLabel(ChartLeft + 35, y, stopText);
   const int32_t x = ChartBarToX(dBar);
   if (saya && falling) {
     ChartLineDraw(x - 100, y, x + 15, y);
@@ -219,14 +226,15 @@ void DecisionLevelsDraw(const YamaTaniScanResult& r, int32_t last) {
     ChartLineDraw(x, y, x + 100, y);
   } else {
     ChartLineDraw(x, y, x + 100, y);
-    ChartTextOut(x + 50, y - 4, stopText);
+    // at the newest bars the label ends at the price area's edge, not in the panel beside it
+    LevelLabel(std::min(x + 50, ChartRight - cv.TextWidth(stopText) - 2), y, stopText);
   }
   StopOrderPrice = falling ? ChartTrunc(E * 1.05 + 0.5) : ChartTrunc(E * 0.952380952 + 0.5);
   y = PriceToY(StopOrderPrice);
   ChartLineDraw(ChartLeft - 5, y, ChartLeft + 200, y);
   const int32_t xe = ChartBarToX(eBar);
   ChartLineDraw(xe - 50, y, xe + 50, y);
-  ChartTextOut(ChartLeft + 115, y - 4, std::to_string(StopOrderPrice) + (falling ? "谷決定" : "山決定"));
+  LevelLabel(ChartLeft + 115, y, std::to_string(StopOrderPrice) + (falling ? "谷決定" : "山決定"));
 }
 
 void StatisticsDraw(const YamaTaniScanResult& r, int32_t first, int32_t last, int32_t fontSize) {

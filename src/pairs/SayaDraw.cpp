@@ -297,7 +297,8 @@ void SayaHeikinDraw(Color up, Color down) {
     if (i <= p || !InTable(i) || Ind(i).Heikin == 0) continue;
     const int32_t x = SayaBarToX(i), y = SayaValueToY(Ind(i).Heikin * 0.01);
     if (!have) {
-      Text(x - 20, y - ChartTrunc(FontSize() * 0.5), std::to_string(p), TeisuRec.MojiColor);
+      // the period at the line's start, inside the plot: left of it stand the scale's labels
+      Text(std::max(x - 20, ChartLeft + 2), y - ChartTrunc(FontSize() * 0.5), std::to_string(p), TeisuRec.MojiColor);
     } else {
       if (y < py) Cv()->SetPenColor(up);
       else if (y > py) Cv()->SetPenColor(down);

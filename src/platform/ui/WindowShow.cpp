@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -35,7 +39,87 @@ class OpenerReturn : public QObject {
   QPointer<QWidget> opener_;
 };
 
+void GiveKeyboard(QWidget* w) {
+  w->raise();
+  w->activateWindow();
+}
+
+// Watches every window of the program: remembers the order in which they had
+// the keyboard, and after the program hid one, makes sure a window on the
+// screen has the keyboard (or tells the frame that none is left).
+class KeyboardKeeper : public QObject {
+ public:
+  using QObject::QObject;
+  std::function<void()> noWindowLeft;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if ((t != QEvent::WindowActivate && t != QEvent::Hide) || !o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (!w->isWindow()) return false;
+    if (t == QEvent::WindowActivate) {
+      if (IsShownWindow(w)) Touch(w);
+    } else if (!e->spontaneous()) {
+      Schedule();
+    }
+    return false;
+  }
+
+ private:
+  void Touch(QWidget* w) {
+    std::erase_if(order_, [w](const QPointer<QWidget>& p) { return p.isNull() || p == w; });
+    order_.emplace_back(w);
+  }
+
+  // After the command that hid the window: it may open the next one itself.
+  void Schedule() {
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, [this] { Check(); }, Qt::QueuedConnection);
+  }
+
+  void Check() {
+    pending_ = false;
+    // a box or menu that is up has the keyboard; its own closing looks again
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+    QWidget* active = QApplication::activeWindow();
+    if (active && IsShownWindow(active)) return;
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
+      if (*it && IsShownWindow(*it)) return GiveKeyboard(*it);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (IsShownWindow(w)) return GiveKeyboard(w);
+    if (noWindowLeft) {
+      const std::function<void()> run = noWindowLeft;  // the handler may set another
+      run();
+    }
+  }
+
+  std::vector<QPointer<QWidget>> order_;  // oldest first
+  bool pending_ = false;
+};
+
+KeyboardKeeper* keeper = nullptr;
+
+void InstallKeyboardKeeper() {
+  if (auto* app = QCoreApplication::instance()) {
+    keeper = new KeyboardKeeper(app);
+    app->installEventFilter(keeper);
+  }
+}
+Q_COREAPP_STARTUP_FUNCTION(InstallKeyboardKeeper)
+
 }  // namespace
+
+bool IsShownWindow(const QWidget* w) {
+  if (!w || !w->isWindow() || !w->isVisible() || w->isMinimized()) return false;
+  const Qt::WindowType t = w->windowType();
+  return t == Qt::Window || t == Qt::Dialog || t == Qt::Tool;
+}
+
+void WhenNoWindowLeft(std::function<void()> handler) {
+  if (keeper) keeper->noWindowLeft = std::move(handler);
+}
 
 void ShowActive(QWidget* window) {
   if (!window) return;
