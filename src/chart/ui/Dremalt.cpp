@@ -34,6 +34,7 @@
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 #include "platform/ui/WindowPlace.h"
+#include "platform/ui/WindowShow.h"
 #include "platform/ui/DialogAsker.h"
 
 QPointer<TDremaltForm> DremaltForm;
@@ -454,9 +455,7 @@ void RegisterChartWindows() {
   nav::Register(nav::ChartDrawDoneClear, [] { ChartDrawDone = 0; });
   nav::Register(nav::ChartPriceAxisReset, [] { PriceAxisBase = 0; });
   nav::Register(nav::ChartToFront, [] {
-    if (!DremaltForm || !DremaltForm->isVisible()) return;
-    DremaltForm->raise();
-    DremaltForm->activateWindow();
+    if (DremaltForm && DremaltForm->isVisible()) platform::GiveKeyboard(DremaltForm);
   });
   RegisterChartLineWindow();
 }

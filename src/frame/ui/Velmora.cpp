@@ -198,9 +198,7 @@ bool MainFormRestore() {
   platform::PlaceWindow(VelmoraForm, QRect(b.left, b.top, b.width, b.height));
   VelmoraForm->setEnabled(true);
   VelmoraForm->show();
-  // the title screen comes back with the keyboard
-  VelmoraForm->raise();
-  VelmoraForm->activateWindow();
+  platform::GiveKeyboard(VelmoraForm);  // the title screen comes back with the keyboard
   return true;
 }
 

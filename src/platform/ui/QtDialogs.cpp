@@ -58,10 +58,7 @@ class BoxOwner {
     else owner_ = Parent();
   }
   ~BoxOwner() {
-    if (owner_ && IsShownWindow(owner_)) {
-      owner_->raise();
-      owner_->activateWindow();
-    }
+    if (owner_ && IsShownWindow(owner_)) GiveKeyboard(owner_);
     lastOwner_ = owner_;
   }
   BoxOwner(const BoxOwner&) = delete;

@@ -12,66 +12,37 @@
 namespace platform {
 namespace {
 
-// Lives with the window shown; gives the keyboard back to its opener when
-// the window goes.
-class OpenerReturn : public QObject {
- public:
-  OpenerReturn(QWidget* window, QWidget* opener) : QObject(window), opener_(opener) {
-    window->installEventFilter(this);
-  }
-  void SetOpener(QWidget* opener) { opener_ = opener; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::Hide && !e->spontaneous()) {
-      auto* window = static_cast<QWidget*>(watched);
-      // only the window that has (or last had) the keyboard hands it back
-      const bool active = QApplication::activeWindow() == window || QApplication::activeWindow() == nullptr;
-      if (active && opener_ && opener_->isVisible() && opener_ != window) {
-        opener_->raise();
-        opener_->activateWindow();
-      }
-    }
-    return false;
-  }
-
- private:
-  QPointer<QWidget> opener_;
-};
-
-void GiveKeyboard(QWidget* w) {
-  w->raise();
-  w->activateWindow();
-}
-
 // Watches every window of the program: remembers the order in which they had
-// the keyboard, and after the program hid one, makes sure a window on the
-// screen has the keyboard (or tells the frame that none is left).
+// the keyboard or were meant to have it (activated, shown, or given it by the
+// program), and after the program hid one, makes sure a window on the screen
+// has the keyboard, or tells the frame that none is left. The system hands
+// the keyboard over later than the program asks for it, so what the program
+// asked for last counts, not only what the system has done so far.
 class KeyboardKeeper : public QObject {
  public:
   using QObject::QObject;
   std::function<void()> noWindowLeft;
 
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    const QEvent::Type t = e->type();
-    if ((t != QEvent::WindowActivate && t != QEvent::Hide) || !o->isWidgetType()) return false;
-    auto* w = static_cast<QWidget*>(o);
-    if (!w->isWindow()) return false;
-    if (t == QEvent::WindowActivate) {
-      if (IsShownWindow(w)) Touch(w);
-    } else if (!e->spontaneous()) {
-      Schedule();
-    }
-    return false;
-  }
-
- private:
   void Touch(QWidget* w) {
     std::erase_if(order_, [w](const QPointer<QWidget>& p) { return p.isNull() || p == w; });
     order_.emplace_back(w);
   }
 
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if ((t != QEvent::WindowActivate && t != QEvent::Show && t != QEvent::Hide) || !o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (!w->isWindow()) return false;
+    if (t == QEvent::Hide) {
+      if (!e->spontaneous()) Schedule();
+    } else if (IsShownWindow(w)) {
+      Touch(w);
+    }
+    return false;
+  }
+
+ private:
   // After the command that hid the window: it may open the next one itself.
   void Schedule() {
     if (pending_) return;
@@ -83,10 +54,11 @@ class KeyboardKeeper : public QObject {
     pending_ = false;
     // a box or menu that is up has the keyboard; its own closing looks again
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
-    QWidget* active = QApplication::activeWindow();
-    if (active && IsShownWindow(active)) return;
     for (auto it = order_.rbegin(); it != order_.rend(); ++it)
-      if (*it && IsShownWindow(*it)) return GiveKeyboard(*it);
+      if (*it && IsShownWindow(*it)) {
+        if (QApplication::activeWindow() != *it) GiveKeyboard(*it);
+        return;
+      }
     for (QWidget* w : QApplication::topLevelWidgets())
       if (IsShownWindow(w)) return GiveKeyboard(w);
     if (noWindowLeft) {
@@ -109,12 +81,43 @@ void InstallKeyboardKeeper() {
 }
 Q_COREAPP_STARTUP_FUNCTION(InstallKeyboardKeeper)
 
+// Lives with the window shown; gives the keyboard back to its opener when
+// the window goes.
+class OpenerReturn : public QObject {
+ public:
+  OpenerReturn(QWidget* window, QWidget* opener) : QObject(window), opener_(opener) {
+    window->installEventFilter(this);
+  }
+  void SetOpener(QWidget* opener) { opener_ = opener; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Hide && !e->spontaneous()) {
+      auto* window = static_cast<QWidget*>(watched);
+      // only the window that has (or last had) the keyboard hands it back
+      const bool active = QApplication::activeWindow() == window || QApplication::activeWindow() == nullptr;
+      if (active && opener_ && opener_->isVisible() && opener_ != window) GiveKeyboard(opener_);
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> opener_;
+};
+
 }  // namespace
 
 bool IsShownWindow(const QWidget* w) {
   if (!w || !w->isWindow() || !w->isVisible() || w->isMinimized()) return false;
   const Qt::WindowType t = w->windowType();
   return t == Qt::Window || t == Qt::Dialog || t == Qt::Tool;
+}
+
+void GiveKeyboard(QWidget* window) {
+  if (!window) return;
+  window->raise();
+  window->activateWindow();
+  if (keeper && IsShownWindow(window)) keeper->Touch(window);
 }
 
 void WhenNoWindowLeft(std::function<void()> handler) {
@@ -125,8 +128,7 @@ void ShowActive(QWidget* window) {
   if (!window) return;
   QWidget* opener = QApplication::activeWindow();
   window->show();
-  window->raise();
-  window->activateWindow();
+  GiveKeyboard(window);
   if (opener == window || !opener) return;
   for (QObject* child : window->children())
     if (auto* r = dynamic_cast<OpenerReturn*>(child)) {

@@ -17,6 +17,10 @@ namespace platform {
 
 void ShowActive(QWidget* window);
 
+// Brings a shown window to the front with the keyboard; the window the
+// program asked for last is the one that keeps it.
+void GiveKeyboard(QWidget* window);
+
 // What runs when the program has hidden or closed its last window (an empty
 // function: nothing). Runs after the command that closed the window is done,
 // so a command that closes one window and opens another never triggers it.

@@ -12,6 +12,7 @@
 #include "chart/ChartBandMethod.h"
 #include "chart/ChartFreeLine.h"
 #include "chart/ChartPlan.h"
+#include "chart/ChartSystemLines.h"
 #include "chart/ui/ChartLine.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/MemoCore.h"
@@ -45,7 +46,7 @@ class PanelRenderTest : public ChartTest {
 // Y (peaks and troughs): the decision levels' labels stay readable. The one
 // at the newest bars ends at the price area's edge instead of running into
 // the right-hand panel ("自己資本比=" was written over), and no label is
-// struck through by its own line.
+// struck through by a line: its own, or the other level's a few pixels away.
 TEST_F(PanelRenderTest, DecisionLevelLabelsStayClearOfThePanelAndTheirLines) {
   YamaTaniMode = 4;
   velmora_test::TextProbe probe(*canvas_);

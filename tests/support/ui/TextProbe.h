@@ -16,6 +16,8 @@ class TextProbe : public platform::Canvas {
   struct Box {
     int left, top, right, bottom;  // right/bottom exclusive
     std::string text;
+    bool opaque = false;  // written on its own ground: it covers the lines drawn before it
+    size_t linesBefore = 0;
   };
   struct Line {
     int x1, y1, x2, y2;
@@ -44,10 +46,12 @@ class TextProbe : public platform::Canvas {
     return out;
   }
   // Whether a level line runs through the letters of `b` (its middle, not its
-  // top or bottom rows of blank pixels).
+  // top or bottom rows of blank pixels): any such line, or for a text on its
+  // own ground one drawn after it.
   bool StruckThrough(const Box& b) const {
     const int inset = std::max(2, (b.bottom - b.top) / 5);
-    for (const Line& l : lines) {
+    for (size_t k = b.opaque ? b.linesBefore : 0; k < lines.size(); ++k) {
+      const Line& l = lines[k];
       if (l.y1 != l.y2 || l.y1 < b.top + inset || l.y1 >= b.bottom - inset) continue;
       const int lo = std::min(l.x1, l.x2), hi = std::max(l.x1, l.x2);
       if (std::min(hi, b.right) - std::max(lo, b.left) > 2) return true;
@@ -118,7 +122,8 @@ class TextProbe : public platform::Canvas {
     }
     if (from >= to) return;  // blanks only: an erasure
     const std::string shown = utf8.substr(from, to - from);
-    Box b{x + on_.TextWidth(utf8.substr(0, from)), y, 0, y + on_.TextHeight(shown), shown};
+    Box b{x + on_.TextWidth(utf8.substr(0, from)), y, 0, y + on_.TextHeight(shown), shown,
+          on_.GetBrushStyle() == platform::BrushStyle::Solid, lines.size()};
     b.right = b.left + on_.TextWidth(shown);
     b.left = std::max(b.left, clip_.left);
     b.top = std::max(b.top, clip_.top);
