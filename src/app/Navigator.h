@@ -160,6 +160,8 @@ NAV_KEY(ChartRefresh, void());
 // The chart window at the screen's left edge, its top and size kept (room for
 // the results book beside it).
 NAV_KEY(ChartToLeftEdge, void());
+// The chart window in front with the keyboard (a window that handed it a stock and went).
+NAV_KEY(ChartToFront, void());
 NAV_KEY(ChartCaptionSet, void(const std::string& caption));
 NAV_KEY(ChartMenuCaptionSet, void(const std::string& item, const std::string& caption));
 NAV_KEY(ChartMenuVisibleSet, void(const std::string& item, bool visible));
@@ -179,6 +181,7 @@ NAV_KEY(ChartPriceAxisReset, void());
 // Printing from the chart: the screen print and the print settings window.
 NAV_KEY(GamenInsatu, void());
 NAV_KEY(ChartPrintSetteiOpen, void());
+NAV_KEY(ChartPrintSetteiRelease, void());  // the print settings window closed when open
 // The chart's 月足原寸印刷 / 日足原寸印刷: an actual-size run started or continued.
 NAV_KEY(GetsuashiGensunPrint, void());
 NAV_KEY(HiashiGensunPrint, void());
@@ -212,6 +215,7 @@ NAV_KEY(ListMakeForm, void());  // list-making window, created when absent, show
 NAV_KEY(MeigaraListDisp, void());
 NAV_KEY(ShosaiMeigaraListDisp, void());
 NAV_KEY(FaiListDisp, void());
+NAV_KEY(MeigaraListFormRelease, void());  // the stock list window released when open
 NAV_KEY(MeigaraSakujyoRun, void());  // deletes the current stock from the list
 NAV_KEY(SimultnForm, void());    // simulation window, created when absent, shown
 // Asks the simulation date (preset bar index, 0 none); its bar index, 0 when cancelled.
@@ -279,6 +283,7 @@ NAV_KEY(BaibaiFormOpen, void());  // trade records of the current stock
 NAV_KEY(BaibaiGroupItemCaption, void(const std::string& item, const std::string& caption));
 // The planned-entry window for the current stock, with its caption.
 NAV_KEY(SikakeFormDisp, void(const std::string& caption));
+NAV_KEY(SikakeFormRelease, void());  // the planned-entry window released (unsaved) when open
 NAV_KEY(KabukaSimRecordOpen, void());  // results book in stock mode
 NAV_KEY(PortFolioDisp, void());  // returns by PortFolioCallerName
 // Asks a date (the date of bar defaultBar proposed) and gives the first bar

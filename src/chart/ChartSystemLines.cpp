@@ -1,5 +1,6 @@
 #include "chart/ChartSystemLines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -184,7 +185,21 @@ void TurnMarkDraw(const YamaTaniTurn& t) {
   }
 }
 
-// The two decision levels at the newest bar of the scan.
+// A decision level's label, written on its own ground: the lines under it
+// (its own, a neighbouring level's, the scale's) do not strike it through.
+void LevelLabel(int32_t x, int32_t y, const std::string& text) {
+  auto& cv = Cv();
+  const platform::BrushStyle style = cv.GetBrushStyle();
+  const platform::Color brush = cv.BrushColor();
+  cv.SetBrushStyle(platform::BrushStyle::Solid);
+  cv.SetBrushColor(TeisuRec.GamenColor);
+  cv.TextOut(x, y, text);
+  cv.SetBrushColor(brush);
+  cv.SetBrushStyle(style);
+}
+
+// The two decision levels at the newest bar of the scan: both lines first,
+// then their labels over them.
 void DecisionLevelsDraw(const YamaTaniScanResult& r, int32_t last) {
   auto& cv = Cv();
   cv.SetFontSize(9);
@@ -208,25 +223,21 @@ void DecisionLevelsDraw(const YamaTaniScanResult& r, int32_t last) {
   const platform::Color colour = falling ? 0x0000FF : 0x800000;
   PenFont(colour);
   StopOrderPrice = falling ? ChartTrunc(D * 1.03 + 0.5) : ChartTrunc(D * 0.970873786 + 0.5);
-  int32_t y = PriceToY(StopOrderPrice);
+  const int32_t y = PriceToY(StopOrderPrice);
   const std::string stopText = std::to_string(StopOrderPrice) + (falling ? "逆指値買" : "逆指値売");
   ChartLineDraw(ChartLeft - 5, y, ChartLeft + 200, y);
-  ChartTextOut(ChartLeft + 35, y - 4, stopText);
   const int32_t x = ChartBarToX(dBar);
-  if (saya && falling) {
-    ChartLineDraw(x - 100, y, x + 15, y);
-  } else if (saya) {
-    ChartLineDraw(x, y, x + 100, y);
-  } else {
-    ChartLineDraw(x, y, x + 100, y);
-    ChartTextOut(x + 50, y - 4, stopText);
-  }
+  if (saya && falling) ChartLineDraw(x - 100, y, x + 15, y);
+  else ChartLineDraw(x, y, x + 100, y);
   StopOrderPrice = falling ? ChartTrunc(E * 1.05 + 0.5) : ChartTrunc(E * 0.952380952 + 0.5);
-  y = PriceToY(StopOrderPrice);
-  ChartLineDraw(ChartLeft - 5, y, ChartLeft + 200, y);
+  const int32_t ye = PriceToY(StopOrderPrice);
+  ChartLineDraw(ChartLeft - 5, ye, ChartLeft + 200, ye);
   const int32_t xe = ChartBarToX(eBar);
-  ChartLineDraw(xe - 50, y, xe + 50, y);
-  ChartTextOut(ChartLeft + 115, y - 4, std::to_string(StopOrderPrice) + (falling ? "谷決定" : "山決定"));
+  ChartLineDraw(xe - 50, ye, xe + 50, ye);
+  LevelLabel(ChartLeft + 35, y - 4, stopText);
+  // at the newest bars the label ends at the price area's edge, not in the panel beside it
+  if (!saya) LevelLabel(std::min(x + 50, ChartRight - cv.TextWidth(stopText) - 2), y - 4, stopText);
+  LevelLabel(ChartLeft + 115, ye - 4, std::to_string(StopOrderPrice) + (falling ? "谷決定" : "山決定"));
 }
 
 void StatisticsDraw(const YamaTaniScanResult& r, int32_t first, int32_t last, int32_t fontSize) {

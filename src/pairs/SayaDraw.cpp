@@ -206,6 +206,33 @@ int32_t SayaWindowWidth() {
 
 // ---- series lines ------------------------------------------------------------------------------
 
+namespace {
+
+// A panel's mean label stands at the left of the plot, inside the panel,
+// above its line where there is room.
+constexpr int32_t kMeanLabelX = 50;
+int32_t MeanLabelTop(const platform::Rect& panel, int32_t lineY) {
+  const int32_t textHeight = FontSize() + 4;
+  int32_t ty = lineY - 15;
+  if (ty < panel.top) ty = std::min(lineY + 2, panel.bottom - textHeight);
+  return std::max<int32_t>(ty, panel.top);
+}
+
+std::string SpreadMeanText() { return "鞘平均:" + Trimmed(FormatNum2(SayaAverage * 0.01, 0)); }
+
+// Where a text at (x, y) would have to move right to, not to be written over
+// the spread's mean label; x itself when it is clear of it.
+int32_t ClearOfSpreadMeanLabel(int32_t x, int32_t y, const std::string& text) {
+  const std::string label = SpreadMeanText();
+  const int32_t ly = MeanLabelTop(SayaSpreadPanelRect(), SayaValueToY(SayaAverage * 0.01));
+  const int32_t right = kMeanLabelX + Cv()->TextWidth(label);
+  const bool over = x < right && x + Cv()->TextWidth(text) > kMeanLabelX && y < ly + Cv()->TextHeight(label) &&
+                    y + Cv()->TextHeight(text) > ly;
+  return over ? right + 4 : x;
+}
+
+}  // namespace
+
 void SayaLineSeriesDraw(int32_t mode, Color colour) {
   if (!Cv()) return;
   platform::Canvas& c = *Cv();
@@ -268,7 +295,7 @@ void SayaLineSeriesDraw(int32_t mode, Color colour) {
   std::string label;
   if (mode == 1) {
     y = SayaValueToY(SayaAverage * 0.01);
-    label = "鞘平均:" + Trimmed(FormatNum2(SayaAverage * 0.01, 0));
+    label = SpreadMeanText();
   } else {
     // the mean of the values this panel draws
     const int32_t avg = SayaPanelState.LegPanelAverage[leg];
@@ -277,13 +304,8 @@ void SayaLineSeriesDraw(int32_t mode, Color colour) {
   }
   SayaLineDraw(ChartLeft, y, xEnd, y);
   clip.reset();
-  // the label inside the panel, above its line where there is room
-  const int32_t textHeight = FontSize() + 4;
-  int32_t ty = y - 15;
-  if (ty < panel.top) ty = std::min(y + 2, panel.bottom - textHeight);
-  ty = std::max<int32_t>(ty, panel.top);
   PanelClip labelClip(panel);
-  Text(50, ty, label, colour);
+  Text(kMeanLabelX, MeanLabelTop(panel, y), label, colour);
 }
 
 void SayaHeikinDraw(Color up, Color down) {
@@ -297,7 +319,11 @@ void SayaHeikinDraw(Color up, Color down) {
     if (i <= p || !InTable(i) || Ind(i).Heikin == 0) continue;
     const int32_t x = SayaBarToX(i), y = SayaValueToY(Ind(i).Heikin * 0.01);
     if (!have) {
-      Text(x - 20, y - ChartTrunc(FontSize() * 0.5), std::to_string(p), TeisuRec.MojiColor);
+      // the period at the line's start, inside the plot (left of it stand the
+      // scale's labels), past the spread's mean label when it would cover it
+      const std::string period = std::to_string(p);
+      const int32_t ty = y - ChartTrunc(FontSize() * 0.5);
+      Text(ClearOfSpreadMeanLabel(std::max(x - 20, ChartLeft + 2), ty, period), ty, period, TeisuRec.MojiColor);
     } else {
       if (y < py) Cv()->SetPenColor(up);
       else if (y > py) Cv()->SetPenColor(down);

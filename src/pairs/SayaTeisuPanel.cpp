@@ -2,6 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartLin.h"
 #include "platform/Asker.h"
 #include "platform/Journal.h"
 #include "store/TeisuIO.h"
@@ -88,6 +90,14 @@ SayaViewRangeType SayaScrollChange(SayaViewRangeType v, int32_t first) {
     v.First = 1000 - v.Count + 1;
   }
   return v;
+}
+
+SayaViewRangeType SayaViewNow() { return SayaViewRangeType{ViewFirstBar, ViewLastBar, VisibleBarCount}; }
+
+void SayaViewApply(const SayaViewRangeType& v) {
+  ViewFirstBar = v.First;
+  ViewLastBar = v.Last;
+  VisibleBarCount = v.Count;
 }
 
 SayaViewRangeType SayaViewToday(SayaViewRangeType v) {

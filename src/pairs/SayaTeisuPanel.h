@@ -40,6 +40,9 @@ SayaViewRangeType SayaKikanChange(SayaViewRangeType v, int32_t count);
 SayaViewRangeType SayaScrollChange(SayaViewRangeType v, int32_t first);
 SayaViewRangeType SayaViewToday(SayaViewRangeType v);
 SayaViewRangeType SayaViewKishu(SayaViewRangeType v);
+// The view the spread chart shows now, and the face's view made the chart's.
+SayaViewRangeType SayaViewNow();
+void SayaViewApply(const SayaViewRangeType& v);
 // The scroll bar's highest start for a display period.
 inline int32_t SayaScrollMax(int32_t count) { return 1001 - count; }
 

@@ -29,10 +29,12 @@
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
 #include "platform/VirtualKeys.h"
+#include "store/BaibaiIO.h"
 #include "store/FormPosIO.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
 #include "platform/ui/WindowPlace.h"
+#include "platform/ui/WindowShow.h"
 #include "platform/ui/DialogAsker.h"
 
 QPointer<TDremaltForm> DremaltForm;
@@ -382,12 +384,20 @@ void CloseChart() {
     return;
   }
   if (CurMeigaraCode == 0) return;
+  // The windows that live on the chart's stock go with it: the planned
+  // entries (unsaved, as its 終了) and the stock list, which stays on top and
+  // would cover the title screen.
+  nav::Call(nav::SikakeFormRelease);
+  nav::Call(nav::MeigaraListFormRelease);
   TeisuRec.SimDispFlags = 0;
   CurAshi = AshiType::Day;
   TeisuRec.ChartToolFlags &= uint8_t(~4);
   // The forced scale of the index chart is not kept.
   if (CurMeigaraCode == 1001 && SavedScaleMode != 0 && (SavedScaleMode & 4)) TeisuRec.GraphType = SavedScaleMode;
   platform::ReportStatus(TeisuSave(TeisuFilePath));
+  // The trade records stay open over the next window; what they hold is in the file now.
+  if (nav::Ask(nav::BaibaiFormExists).value_or(false)) platform::ReportStatus(BaibaiSave(), "売買データー");
+  nav::Call(nav::ChartPrintSetteiRelease);
   if (DremaltForm) {
     TDremaltForm* f = DremaltForm;
     // The window closes whether or not its position could be kept.
@@ -400,8 +410,11 @@ void CloseChart() {
     DremaltForm = nullptr;
   }
   // Back to the window that opened the chart (the title screen when that one
-  // is not there).
-  switch (ChartReturnTo) {
+  // is not there). The tag is used up: a chart opened later by a window that
+  // names none returns to the title screen, not to this opener.
+  const OpenerTag back = ChartReturnTo;
+  ChartReturnTo = OpenerTag::None;
+  switch (back) {
     case OpenerTag::OrderForm:
       ReturnMeigaraIndex = CurMeigaraIndex;
       PrevListTitle = ListTitle;
@@ -415,7 +428,7 @@ void CloseChart() {
       nav::Call(nav::KabuGetFormRelease);
       break;
   }
-  nav::ReturnTo(ChartReturnTo);
+  nav::ReturnTo(back);
 }
 
 void RegisterChartWindows() {
@@ -441,5 +454,8 @@ void RegisterChartWindows() {
   nav::Register(nav::ChartOrderValues, [] { return std::make_pair(int32_t(ViewLastBar), int32_t(StopOrderPrice)); });
   nav::Register(nav::ChartDrawDoneClear, [] { ChartDrawDone = 0; });
   nav::Register(nav::ChartPriceAxisReset, [] { PriceAxisBase = 0; });
+  nav::Register(nav::ChartToFront, [] {
+    if (DremaltForm && DremaltForm->isVisible()) platform::GiveKeyboard(DremaltForm);
+  });
   RegisterChartLineWindow();
 }

@@ -35,12 +35,17 @@
 #include "store/TeisuIO.h"
 #include "store/WebHosts.h"
 #include "platform/ui/WindowPlace.h"
+#include "platform/ui/WindowShow.h"
 
 QPointer<TVelmoraForm> VelmoraForm;
 
 namespace {
 
 const char* const kTitleFont = "HG正楷書体-PRO";
+const char* const QuitQuestionText = "「Velmora」を終了しますか？";
+
+// Set while the program ends: no title screen comes back for the windows it closes.
+bool ProgramEnding = false;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Q(const char* s) { return QString::fromUtf8(s); }
@@ -193,6 +198,7 @@ bool MainFormRestore() {
   platform::PlaceWindow(VelmoraForm, QRect(b.left, b.top, b.width, b.height));
   VelmoraForm->setEnabled(true);
   VelmoraForm->show();
+  platform::GiveKeyboard(VelmoraForm);  // the title screen comes back with the keyboard
   return true;
 }
 
@@ -228,6 +234,7 @@ class HandOff {
 }  // namespace
 
 void AppShutDown() {
+  ProgramEnding = true;
   // the chart, the pair-trading launcher, the price window and the spread chart first
   nav::Call(nav::DremaltFormRelease);
   nav::Call(nav::SayaToriFormRelease);
@@ -351,6 +358,13 @@ void SayaChartOpenFirstList() {
 }
 
 void RegisterFrameWindows() {
+  ProgramEnding = false;
+  // A chain of windows closed down to none (the window a closing one came
+  // from was gone): the title screen comes back rather than no window at all.
+  platform::WhenNoWindowLeft([] {
+    if (ProgramEnding || !FormExists(VelmoraForm)) return;
+    TitleDisp();
+  });
   nav::Register(nav::TitleDisp, TitleDisp);
   nav::Register(nav::SayaTitleDisp, SayaTitleDisp);
   nav::Register(nav::HideMainForm, HideMainForm);
@@ -651,6 +665,7 @@ void TVelmoraForm::resizeEvent(QResizeEvent*) { LayoutClient(); }
 
 void TVelmoraForm::closeEvent(QCloseEvent* e) {
   // closing the main window ends the program
+  ProgramEnding = true;
   e->accept();
   RunFlag = 0;
   QCoreApplication::quit();
@@ -1113,6 +1128,7 @@ void TVelmoraForm::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
     return;
   }
+  if (e->isAutoRepeat() && vk == 27) return;  // a held Esc asks once
   FormKeyDown(vk);
 }
 
@@ -1127,6 +1143,10 @@ void TVelmoraForm::FormKeyDown(int vk) {
       else MenuSayaChartDirectClick();
       return;
     case 27:
+      // a second Esc meant for a box just closed does not end the program unasked
+      if (!platform::AskYesNo(QuitQuestionText, "Velmora")) return;
+      ProgramEnding = true;
+      RunFlag = 0;
       QCoreApplication::quit();
       return;
     case 72:

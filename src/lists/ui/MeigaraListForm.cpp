@@ -687,6 +687,7 @@ void RegisterMeigaraListWindows() {
   nav::Register(nav::MeigaraListDisp, [] { MeigaraListDisp(); });
   nav::Register(nav::ShosaiMeigaraListDisp, [] { ShosaiMeigaraListDisp(); });
   nav::Register(nav::FaiListDisp, [] { FaiListDisp(); });
+  nav::Register(nav::MeigaraListFormRelease, [] { MeigaraListFormRelease(); });
   nav::Register(nav::SayaListDisp, [] { SayaListDisp(); });
   nav::Register(nav::SayaListViewClose, [] {
     if (MeigaraListForm && IsSayaKind(ChartKind)) MeigaraListFormRelease();

@@ -11,6 +11,7 @@
 #include "app/Navigator.h"
 #include "app/PairsState.h"
 #include "chart/ChartHandoff.h"
+#include "frame/MemoCore.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaChartKey.h"
 #include "pairs/SayaChartRegister.h"
@@ -157,11 +158,20 @@ void TSayaChartForm::FormResize() {
 }
 
 void TSayaChartForm::FormKeyDown(int& key, uint8_t shift) {
+  if (key == 27) escDown_ = true;
   // the key table sends the menu's shortcuts to the menu before its own keys
   SayaChartKeyDown(key, shift);
 }
 
-void TSayaChartForm::FormKeyUp(int& key, uint8_t) { SayaChartKeyUp(key); }
+void TSayaChartForm::FormKeyUp(int& key, uint8_t) {
+  if (key == 27) {
+    // An Esc pressed in another window (the key map, a box, the memo, a leg
+    // chart) closed that one; letting it go here does not close this one too.
+    if (!escDown_) SayaEscSkip = 1;
+    escDown_ = false;
+  }
+  SayaChartKeyUp(key);
+}
 
 void TSayaChartForm::closeEvent(QCloseEvent* e) {
   e->ignore();

@@ -36,6 +36,7 @@ class TSayaChartForm : public QMainWindow {
   void MenuBuild();
   platform::CanvasWidget* canvas_ = nullptr;
   std::map<std::string, QAction*> items_;
+  bool escDown_ = false;  // the Esc now held was pressed on this window
 };
 
 // The window instance (null when there is none).

@@ -1,5 +1,7 @@
 #include "pairs/ui/SayaSentakuFace.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -332,10 +334,10 @@ void TSayaSentakuPanel::SayaSentakuPanelLayout() {
       g->setGeometry(GroupBoxSentakuJyoken->x(), y, 150, 40);
       y = g->geometry().bottom() + 5;
     }
-    ButtonSayaKumiawase->move(GroupBoxSentakuJyoken->x() + 10, RadioGroupSayaKikan->y());
-    ButtonEsc->move(ButtonSayaKumiawase->geometry().right() + 20, RadioGroupSayaKikan->y());
-    resize(GroupBoxSentakuJyoken->geometry().right() + 5,
-           std::max(RadioGroupSayaKikan->geometry().bottom(), GroupBoxSayaSaHi->geometry().bottom()) + 5);
+    // the two buttons under the last test group, within the column's width
+    const int buttons = std::max(RadioGroupSayaKikan->y(), y);
+    ButtonSayaKumiawase->move(GroupBoxSentakuJyoken->x() + 4, buttons);
+    ButtonEsc->move(ButtonSayaKumiawase->geometry().right() + 11, buttons);
   } else {
     GroupBoxMarket->move(5, top);
     GroupBoxKensakuDate->move(5, GroupBoxMarket->geometry().bottom() + 2);
@@ -349,10 +351,12 @@ void TSayaSentakuPanel::SayaSentakuPanelLayout() {
     RadioGroupSayaKikan->setGeometry(GroupBoxSentakuJyoken->x(), GroupBoxSentakuJyoken->geometry().bottom() + 2, 155, 32);
     ButtonSayaMeigaraSelctDo->move(RadioGroupSayaKikan->x() + 10, RadioGroupSayaKikan->geometry().bottom() + 10);
     ButtonEsc->move(ButtonSayaMeigaraSelctDo->geometry().right() + 20, ButtonSayaMeigaraSelctDo->y());
-    resize(GroupBoxSentakuJyoken->geometry().right() + 5,
-           std::max({RadioGroupBaibaiUnit->geometry().bottom(), ButtonEsc->geometry().bottom(),
-                     RadioGroupMeigaraOutPut->geometry().bottom()}) + 5);
   }
+  // as large as the controls shown, so that the window cuts none at its edges
+  QRect used;
+  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w != MainMenu1 && !w->isHidden()) used |= w->geometry();
+  resize(used.right() + 6, used.bottom() + 6);
   MainMenu1->resize(width(), 22);
   if (parentWidget()) parentWidget()->resize(size());
 }

@@ -17,6 +17,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "app/PairsState.h"
 #include "pairs/SayaMenu.h"
 #include "pairs/SayaPost.h"
 #include "pairs/SayaShikake.h"
@@ -48,10 +49,6 @@ QDate ToQDate(int32_t d) {
   return QDate(y, m, day);
 }
 int32_t FromQDate(const QDate& q) { return EncodeDay(q.year(), q.month(), q.day()); }
-
-// The spread chart's view as the constants face moves it (none while the
-// chart is not there).
-SayaViewRangeType gView;
 }  // namespace
 
 namespace {
@@ -281,30 +278,41 @@ void TSayaShikakeForm::BuildTeisuScrolls(int y) {
     const int v = t.toInt(&ok);
     if (ok) SayaTeisu.ParabolicLimit = v;
   });
+  // The bars act on the spread chart only while it is ready (not while it
+  // opens, reloads or prints); a bar moved meanwhile goes back to what is set.
   connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int v) {
-    if (filling_) return;
+    if (!ScrollReady(ScrollBar1, SayaTeisu.ParabolicStep)) return;
     SayaTeisu.ParabolicStep = v;
     EditParabolicStep->setText(QString::number(v));
     nav::Call(nav::SayaChartDraw);
   });
   connect(ScrollBar2, &QScrollBar::valueChanged, this, [this](int v) {
-    if (filling_) return;
+    if (!ScrollReady(ScrollBar2, SayaTeisu.ParabolicLimit)) return;
     SayaTeisu.ParabolicLimit = v;
     EditParabolicLimit->setText(QString::number(v));
     nav::Call(nav::SayaChartDraw);
   });
   connect(ScrollBarKikan, &QScrollBar::valueChanged, this, [this](int v) {
-    if (filling_) return;
-    gView = SayaKikanChange(gView, v);
+    if (!ScrollReady(ScrollBarKikan, SayaViewNow().Count)) return;
+    SayaViewApply(SayaKikanChange(SayaViewNow(), v));
     ScrollBarStart->setMaximum(SayaScrollMax(v));
     EditHyojiKikan->setText(QString::number(v));
     nav::Call(nav::SayaChartDraw);
   });
   connect(ScrollBarStart, &QScrollBar::valueChanged, this, [this](int v) {
-    if (filling_) return;
-    gView = SayaScrollChange(gView, v);
+    if (!ScrollReady(ScrollBarStart, SayaViewNow().First)) return;
+    SayaViewApply(SayaScrollChange(SayaViewNow(), v));
     nav::Call(nav::SayaChartDraw);
   });
+}
+
+bool TSayaShikakeForm::ScrollReady(QScrollBar* bar, int set) {
+  if (filling_) return false;
+  if (SayaChartReady == 1) return true;
+  filling_ = true;
+  bar->setValue(set);
+  filling_ = false;
+  return false;
 }
 
 void TSayaShikakeForm::BuildTeisuFoot() {
@@ -454,9 +462,11 @@ void TSayaShikakeForm::TeisuDisp() {
   EditParabolicLimit->setText(QString::number(SayaTeisu.ParabolicLimit));
   ScrollBar1->setValue(SayaTeisu.ParabolicStep);
   ScrollBar2->setValue(SayaTeisu.ParabolicLimit);
-  ScrollBarKikan->setValue(gView.Count);
-  EditHyojiKikan->setText(QString::number(gView.Count));
-  ScrollBarStart->setValue(gView.First);
+  const SayaViewRangeType view = SayaViewNow();
+  ScrollBarKikan->setValue(view.Count);
+  EditHyojiKikan->setText(QString::number(view.Count));
+  ScrollBarStart->setMaximum(SayaScrollMax(view.Count));
+  ScrollBarStart->setValue(view.First);
   static const uint8_t bits[] = {2, 4, 8, 0x10};
   for (int k = 0; k < 4; ++k) StcasChecks[k]->setChecked((SayaTeisu.StcasFlags & bits[k]) != 0);
   filling_ = false;
@@ -580,15 +590,18 @@ const std::map<std::string, Cmd>& Commands() {
        }},
       {"ButtonToday",
        [](TSayaShikakeForm& f) {
-         gView = SayaViewToday(gView);
-         f.ScrollBarStart->setMaximum(1000 - gView.Count);
-         f.ScrollBarStart->setValue(gView.First);
+         if (SayaChartReady != 1) return;
+         const SayaViewRangeType v = SayaViewToday(SayaViewNow());
+         SayaViewApply(v);
+         f.ScrollBarStart->setMaximum(1000 - v.Count);
+         f.ScrollBarStart->setValue(v.First);
          nav::Call(nav::SayaChartDraw);
        }},
       {"ButtonKishu",
        [](TSayaShikakeForm& f) {
-         gView = SayaViewKishu(gView);
-         f.ScrollBarStart->setMaximum(1000 - gView.Count);
+         if (SayaChartReady != 1) return;
+         SayaViewApply(SayaViewKishu(SayaViewNow()));
+         f.ScrollBarStart->setMaximum(1000 - SayaViewNow().Count);
          f.ScrollBarStart->setValue(1);
          nav::Call(nav::SayaChartDraw);
        }},

@@ -79,6 +79,8 @@ class TSayaShikakeForm : public QDialog {
   int BuildTeisuBoxes();  // returns the top of the controls below the boxes
   void BuildTeisuScrolls(int y);
   void BuildTeisuFoot();
+  // Whether a moved scroll bar acts now; when not, it shows `set` again.
+  bool ScrollReady(QScrollBar* bar, int set);
   void Run(const std::function<void()>& command);
   bool released_ = false;
   bool filling_ = false;

@@ -1,10 +1,16 @@
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStringList>
@@ -12,6 +18,8 @@
 #include "platform/ui/QtDialogs.h"
 
 #include "platform/Canvas.h"
+#include "platform/ui/WindowPlace.h"
+#include "platform/ui/WindowShow.h"
 
 namespace platform {
 namespace {
@@ -33,9 +41,93 @@ namespace {
 
 QWidget* Parent() { return DialogParentAmong(QApplication::activeWindow(), QApplication::topLevelWidgets()); }
 
+// One box and the window it belongs to: the window that has the keyboard when
+// the box is asked for (else the one the box opens over). The box opens
+// centred over that window, placed by the program itself so that no window
+// manager puts it into a corner of the screen; when the box closes, that
+// window is in front again with the keyboard, not whichever window the
+// system would pick.
+class BoxOwner {
+ public:
+  BoxOwner() {
+    QWidget* active = QApplication::activeWindow();
+    // a box right after another (a refusal after its prompt) belongs where that one did:
+    // the system may not have handed the keyboard back yet
+    if (IsShownWindow(active)) owner_ = active;
+    else if (IsShownWindow(lastOwner_)) owner_ = lastOwner_;
+    else owner_ = Parent();
+  }
+  ~BoxOwner() {
+    if (owner_ && IsShownWindow(owner_)) GiveKeyboard(owner_);
+    lastOwner_ = owner_;
+  }
+  BoxOwner(const BoxOwner&) = delete;
+  BoxOwner& operator=(const BoxOwner&) = delete;
+
+  void Place(QWidget& box) const {
+    if (!owner_ || !IsShownWindow(owner_)) return;
+    box.adjustSize();
+    box.setGeometry(BoxBoundsOver(owner_->frameGeometry(), box.size(), FrameOf(&box), AvailableArea()));
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+  static inline QPointer<QWidget> lastOwner_;
+};
+
+QString JapaneseKind(const QFileInfo& info) {
+  if (info.isSymLink()) return QString::fromUtf8("ショートカット");
+  if (info.isDir()) return QString::fromUtf8("フォルダー");
+  const QString suffix = info.suffix();
+  if (suffix.isEmpty()) return QString::fromUtf8("ファイル");
+  return suffix.toUpper() + QString::fromUtf8(" ファイル");
+}
+
+// The file system model writes kinds, sizes and dates in the machine's own
+// language (its locale, English on a machine set to C); these three columns
+// are written here from the entry itself.
+class JapaneseFileList : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+      return QIdentityProxyModel::data(index, role);
+    const QFileInfo info = files->fileInfo(mapToSource(index));
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    switch (index.column()) {
+      case 1:
+        return info.isDir() ? QString() : japanese.formattedDataSize(info.size());
+      case 2:
+        return JapaneseKind(info);
+      default: {
+        const QDateTime when = info.lastModified();
+        return when.isValid() ? japanese.toString(when, QStringLiteral("yyyy/MM/dd HH:mm")) : QString();
+      }
+    }
+  }
+};
+
+std::optional<std::string> FileDialog(QFileDialog::AcceptMode mode, const std::string& caption,
+                                      const std::string& folder, const std::string& filter) {
+  BoxOwner owner;
+  QFileDialog dlg(Parent(), Caption(caption), QString::fromStdString(folder), ToQtFileFilter(filter));
+  // the program's own dialog, so that its list can be written in Japanese
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setAcceptMode(mode);
+  dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dlg.setProxyModel(JapaneseFileListModel(&dlg));
+  owner.Place(dlg);
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dlg.selectedFiles();
+  if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
+  return chosen.first().toStdString();
+}
+
 // Runs a message box with the given buttons (in order) and returns the chosen one.
 DialogResult RunBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption, DialogPos pos,
                     const std::vector<DialogResult>& buttons, DialogResult escape) {
+  BoxOwner owner;
   QMessageBox box(icon, Caption(caption), QString::fromStdString(text), QMessageBox::NoButton, Parent());
   QList<QPair<QAbstractButton*, DialogResult>> map;
   for (DialogResult r : buttons) {
@@ -60,6 +152,8 @@ DialogResult RunBox(QMessageBox::Icon icon, const std::string& text, const std::
   if (pos.x >= 0 && pos.y >= 0) {
     box.adjustSize();
     box.move(pos.x, pos.y);
+  } else {
+    owner.Place(box);
   }
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
@@ -69,6 +163,16 @@ DialogResult RunBox(QMessageBox::Icon icon, const std::string& text, const std::
 }
 
 }  // namespace
+
+QRect BoxBoundsOver(const QRect& owner, const QSize& box, const QMargins& frame, const QRect& area) {
+  const QSize outer(box.width() + frame.left() + frame.right(), box.height() + frame.top() + frame.bottom());
+  const QPoint outerTopLeft(owner.x() + (owner.width() - outer.width()) / 2,
+                            owner.y() + (owner.height() - outer.height()) / 2);
+  const QRect wanted(outerTopLeft + QPoint(frame.left(), frame.top()), box);
+  return FitToArea(wanted, area, frame);
+}
+
+QAbstractProxyModel* JapaneseFileListModel(QObject* parent) { return new JapaneseFileList(parent); }
 
 QWidget* DialogParentAmong(QWidget* active, const QWidgetList& tops) {
   const auto shown = [](const QWidget* w) {
@@ -131,12 +235,14 @@ DialogResult QtDialogs::Choose(const std::string& text, const std::string& capti
 }
 
 std::optional<std::string> QtDialogs::PasswordBox(const std::string& caption, const std::string& prompt) {
+  BoxOwner owner;
   QInputDialog dlg(Parent());
   dlg.setWindowTitle(Caption(caption));
   dlg.setLabelText(QString::fromStdString(prompt));
   dlg.setTextEchoMode(QLineEdit::Password);
   dlg.setOkButtonText(QStringLiteral("OK"));
   dlg.setCancelButtonText(QStringLiteral("キャンセル"));
+  owner.Place(dlg);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return dlg.textValue().toStdString();
 }
@@ -147,35 +253,32 @@ std::string QtDialogs::InputBox(const std::string& caption, const std::string& p
 
 std::optional<std::string> QtDialogs::InputQuery(const std::string& caption, const std::string& prompt,
                                                  const std::string& def) {
+  BoxOwner owner;
   QInputDialog dlg(Parent());
   dlg.setWindowTitle(Caption(caption));
   dlg.setLabelText(QString::fromStdString(prompt));
   dlg.setTextValue(QString::fromStdString(def));
   dlg.setOkButtonText(QStringLiteral("OK"));
   dlg.setCancelButtonText(QStringLiteral("キャンセル"));
+  owner.Place(dlg);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return dlg.textValue().toStdString();
 }
 
 std::optional<std::string> QtDialogs::OpenFileName(const std::string& caption, const std::string& folder,
                                                    const std::string& filter) {
-  QString path = QFileDialog::getOpenFileName(Parent(), Caption(caption), QString::fromStdString(folder),
-                                              ToQtFileFilter(filter));
-  if (path.isEmpty()) return std::nullopt;
-  return path.toStdString();
+  return FileDialog(QFileDialog::AcceptOpen, caption, folder, filter);
 }
 
 std::optional<std::string> QtDialogs::SaveFileName(const std::string& caption, const std::string& folder,
                                                    const std::string& filter) {
-  QString path = QFileDialog::getSaveFileName(Parent(), Caption(caption), QString::fromStdString(folder),
-                                              ToQtFileFilter(filter));
-  if (path.isEmpty()) return std::nullopt;
-  return path.toStdString();
+  return FileDialog(QFileDialog::AcceptSave, caption, folder, filter);
 }
 
 std::optional<uint32_t> QtDialogs::ChooseColor(uint32_t initial) {
   const uint32_t rgb = SystemColorToRgb(initial);
   const QColor start(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+  BoxOwner owner;
   const QColor c = QColorDialog::getColor(start, Parent(), QStringLiteral("色の設定"));
   if (!c.isValid()) return std::nullopt;
   return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);

@@ -1,9 +1,15 @@
 #pragma once
 // Message boxes, input prompts and file dialogs with Qt, Japanese button texts.
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidgetList>
 
 #include "platform/Dialogs.h"
+
+class QAbstractProxyModel;
+class QObject;
 
 namespace platform {
 
@@ -30,6 +36,17 @@ QWidget* DialogParentAmong(QWidget* active, const QWidgetList& tops);
 
 // The width a box needs for its caption to show whole in its title bar.
 int CaptionWidth(const QWidget& box);
+
+// Where a box opens: its client bounds centred over the window it belongs to
+// (`owner`, that window's outer bounds), then fitted inside `area` (nothing
+// fitted when the area is empty). `box` is its client size, `frame` the
+// frame around it.
+QRect BoxBoundsOver(const QRect& owner, const QSize& box, const QMargins& frame, const QRect& area);
+
+// The list of the program's file dialogs in Japanese whatever the machine's
+// language: an entry's kind ("フォルダー", "CSV ファイル"), its size and its
+// date ("2026/12/14 11:41"); over a QFileSystemModel (`parent` owns it).
+QAbstractProxyModel* JapaneseFileListModel(QObject* parent);
 
 // "Text files (*.txt)|*.txt|All|*.*" (the old form) to Qt's "Text files (*.txt);;All (*.*)";
 // a filter already in Qt's form passes through.

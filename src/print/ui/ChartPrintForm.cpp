@@ -720,6 +720,10 @@ void RegisterPrintWindows() {
     if (ActualSizeRunning()) return ContinueReport();
     f->OpenFromChart();
   });
+  // the chart closing: the window goes with its settings saved
+  nav::Register(nav::ChartPrintSetteiRelease, [] {
+    if (instance) instance->CloseNow();
+  });
   // from the chart's menu: the window's colour choice when it is open, else
   // the settings' own
   auto gensun = [](GensunKind kind) {

@@ -14,5 +14,8 @@ void RegisterBaibaiWindows() {
     if (BaibaiForm) BaibaiForm->SetItemCaption(item, caption);
   });
   nav::Register(nav::SikakeFormDisp, [](const std::string& caption) { SikakeFormDisp(caption); });
+  nav::Register(nav::SikakeFormRelease, [] {
+    if (DateKansuForm) DateKansuForm->Release();
+  });
   nav::Register(nav::PortFolioDisp, [] { PortFolioDisp(); });
 }

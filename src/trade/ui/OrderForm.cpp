@@ -24,6 +24,7 @@
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowPlace.h"
+#include "platform/ui/WindowShow.h"
 #include "store/FormPosIO.h"
 #include "store/ListIO.h"
 #include "store/WebHosts.h"
@@ -35,6 +36,7 @@ namespace {
 
 using namespace ordercol;
 constexpr const char* kPosKey = "ＯＲＤＥＲフオーム";
+constexpr const char* kCaption = "発注";  // its own, whatever list the chart shows
 constexpr int kRowHeight = 18;
 constexpr int kShownRows = 30;  // the headings and 29 lines; more lines scroll
 
@@ -123,7 +125,7 @@ QLabel* HeadLabel(QWidget* parent, const char* name, const char* text, QRect r) 
 TOrderForm::TOrderForm() {
   setObjectName("OrderForm");
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(Q(ListTitle));
+  setWindowTitle(QString::fromUtf8(kCaption));
   setFont(platform::MakeQFont("ＭＳ Ｐゴシック", -12));
   menuBar()->setFont(font());
   menuBar()->setStyleSheet("QMenuBar::item { padding: 2px 4px; }");  // every item in view
@@ -346,13 +348,11 @@ void TOrderForm::Redisplay() {
 }
 
 void TOrderForm::LoadAndShow() {
-  setWindowTitle(Q(ListTitle));
   platform::RunCommand([] { return OrderLoad(); }, "発注");
   Redisplay();
   OrderGridView->SetTopRow(1);
-  show();
-  raise();
-  activateWindow();
+  // in front with the keyboard, which goes back to the window it came from
+  platform::ShowActive(this);
 }
 
 void TOrderForm::OrderGridMouseUp(int col, int row) {
@@ -382,6 +382,7 @@ void TOrderForm::ChartOpen(int32_t code) {
   ChartReturnTo = OpenerTag::OrderForm;
   nav::Call(nav::ChartPriceAxisReset);
   nav::Call(nav::ChartDisp);
+  nav::Call(nav::ChartToFront);  // the stock asked for is what the user looks at now
 }
 
 void TOrderForm::BalanceInput(OrderBalance which) {

@@ -34,6 +34,8 @@ class TDateKansuForm : public QDialog {
   bool FormKeyDown(int vk, uint8_t shift);
   void ButtonDataSetClick();  // 保存終了
   void ButtonExitClick();     // 終 了
+  // Released without saving and without a chart redraw (the chart closing).
+  void Release();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,7 +43,6 @@ class TDateKansuForm : public QDialog {
 
  private:
   void Take();  // the user's choices and typed texts into SikakeState
-  void Release();
   bool released_ = false;
 };
 

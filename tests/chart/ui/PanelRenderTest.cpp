@@ -3,6 +3,7 @@
 // 5-day QVZ trade table window opened from the chart, and the memo window
 // left alone by a chart repaint.
 #include "ChartFixture.h"
+#include "TextProbe.h"
 
 #include <QApplication>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include "chart/ChartBandMethod.h"
 #include "chart/ChartFreeLine.h"
 #include "chart/ChartPlan.h"
+#include "chart/ChartSystemLines.h"
 #include "chart/ui/ChartLine.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/MemoCore.h"
@@ -40,6 +42,31 @@ class PanelRenderTest : public ChartTest {
     return n;
   }
 };
+
+// Y (peaks and troughs): the decision levels' labels stay readable. The one
+// at the newest bars ends at the price area's edge instead of running into
+// the right-hand panel ("自己資本比=" was written over), and no label is
+// struck through by a line: its own, or the other level's a few pixels away.
+TEST_F(PanelRenderTest, DecisionLevelLabelsStayClearOfThePanelAndTheirLines) {
+  YamaTaniMode = 4;
+  velmora_test::TextProbe probe(*canvas_);
+  ChartCanvas = &probe;
+  DrawDaily();
+  ChartCanvas = canvas_.get();
+  Save("chart_decision_levels.png");
+  ASSERT_FALSE(probe.Find("自己資本比").empty());
+  std::vector<velmora_test::TextProbe::Box> labels = probe.Find("逆指値");
+  ASSERT_EQ(labels.size(), 2u);  // beside the scale and at the newest bars
+  const auto decided = probe.Find("決定");
+  ASSERT_EQ(decided.size(), 1u);
+  labels.push_back(decided[0]);
+  for (const auto& b : labels) {
+    SCOPED_TRACE(b.text + " at " + std::to_string(b.left) + "," + std::to_string(b.top));
+    EXPECT_LE(b.right, ChartRight);
+    for (const std::string& under : probe.Under(b)) ADD_FAILURE() << "over \"" << under << "\"";
+    EXPECT_FALSE(probe.StruckThrough(b));
+  }
+}
 
 TEST_F(PanelRenderTest, PlanPanelFrameAndEntryMark) {
   TeisuRec.SimDispFlags |= 1;

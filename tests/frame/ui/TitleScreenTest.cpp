@@ -98,8 +98,8 @@ class FrameEndToEnd : public ::testing::Test {
     VelmoraForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/" + name));
   }
 
-  // Runs the message loop until the program ends (false after 10 s).
-  bool RunUntilQuit(std::function<void()> action) {
+  // Runs the message loop until the program ends (false after `ms`, 10 s unless given).
+  bool RunUntilQuit(std::function<void()> action, int ms = 10000) {
     bool timedOut = false;
     QTimer::singleShot(0, action);
     QTimer guard;
@@ -108,7 +108,7 @@ class FrameEndToEnd : public ::testing::Test {
       timedOut = true;
       QCoreApplication::exit(99);
     });
-    guard.start(10000);
+    guard.start(ms);
     QCoreApplication::exec();
     return !timedOut;
   }
@@ -218,7 +218,7 @@ TEST_F(FrameEndToEnd, DeclinedFirstInstallCreatesNothingAndAsksAgain) {
   EXPECT_FALSE(dialogs.Saw("株式データーの格納領域を作成します"));
 }
 
-TEST_F(FrameEndToEnd, F10SwitchesModesAndEscEnds) {
+TEST_F(FrameEndToEnd, F10SwitchesModesAndEscAsksBeforeItEnds) {
   Deliver();
   ScriptedDialogs dialogs;
   dialogs.Yes();
@@ -257,6 +257,13 @@ TEST_F(FrameEndToEnd, F10SwitchesModesAndEscEnds) {
   EXPECT_EQ("", ScratchText);
   Shot("title-version.png");
 
+  // Esc asks first: いいえ (or a second Esc on the question) and the program runs on
+  dialogs.No();
+  EXPECT_FALSE(RunUntilQuit([] { QTest::keyClick(VelmoraForm, Qt::Key_Escape); }, 300));
+  EXPECT_TRUE(dialogs.Saw("「Velmora」を終了しますか？"));
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(VelmoraForm->isVisible());
+  dialogs.Yes();
   EXPECT_TRUE(RunUntilQuit([] { QTest::keyClick(VelmoraForm, Qt::Key_Escape); }));
 }
 

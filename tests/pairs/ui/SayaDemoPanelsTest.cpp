@@ -21,6 +21,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "TextProbe.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
@@ -200,6 +201,33 @@ TEST_F(SayaDemoPanelsTest, EachLegInItsOwnPanelAndTheSpreadInItsOwnWhateverTheSi
     Key(platform::VK_DOWN);
   }
   EXPECT_TRUE(negative) << "no demo pair with a negative spread";
+}
+
+// The moving average's period, written where its line starts, stays inside the
+// plot on every demo pair: left of the plot stand the scale's labels
+// ("-500", "500"), which it was written over.
+TEST_F(SayaDemoPanelsTest, TheAveragesPeriodIsWrittenInsideThePlotOnEveryPair) {
+  SayaTeisu.HeikinSelect = 2;  // the medium average
+  const auto keep = SayaChartLink.Canvas;
+  for (int pair = 1; pair <= SayaListCount; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    ASSERT_EQ(pair, CurSayaIndex);
+    velmora_test::TextProbe probe(SayaChartForm->Surface()->Canvas());
+    SayaChartLink.Canvas = [&probe]() -> platform::Canvas* { return &probe; };
+    SayaChartDraw();
+    SayaChartLink.Canvas = keep;
+    ASSERT_GT(SayaHeikinKikan, 0);
+    const std::string period = std::to_string(SayaHeikinKikan);
+    int found = 0;
+    for (const auto& box : probe.texts) {
+      if (box.text != period) continue;
+      ++found;
+      EXPECT_GE(box.left, ChartLeft);
+      for (const std::string& under : probe.Under(box)) ADD_FAILURE() << "\"" << period << "\" over \"" << under << "\"";
+    }
+    EXPECT_EQ(found, 1);
+    Key(platform::VK_DOWN);
+  }
 }
 
 TEST_F(SayaDemoPanelsTest, TheReadOutShowsOnlyTheBarUnderThePointer) {

@@ -14,6 +14,10 @@
 #include "../ShikakeFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Navigator.h"
+#include "app/PairsState.h"
+#include "chart/ChartCal.h"
+#include "chart/ChartLin.h"
+#include <QScrollBar>
 #include "pairs/SayaJoken.h"
 #include "pairs/ui/SayaShikakeForm.h"
 #include "pairs/ui/SayaSimCndtnForm.h"
@@ -271,6 +275,42 @@ TEST_F(FormTest, CtrlClickOnANameBoxCyclesTheLegsHoldingMark) {
     EXPECT_EQ(s.before != s.after, drawn > drawnBefore) << what;
   }
   EXPECT_FALSE(d.Saw("銘柄Ｃｏｄｅ記入"));  // no code prompt for a Ctrl click
+}
+
+// The constants face's display period and scroll bars move the spread
+// chart's view, and only while the chart is ready: a bar moved while the
+// chart opens, reloads or prints changes nothing and shows the view again.
+TEST_F(FormTest, TheConstantsScrollBarsMoveTheChartsViewOnlyWhenItIsReady) {
+  ScriptedDialogs d;
+  VisibleBarCount = 150;
+  ViewLastBar = 1000;
+  ViewFirstBar = 851;
+  SayaChartReady = 1;
+  ASSERT_TRUE(nav::Call(nav::SayaTeisuDisp));
+  ASSERT_TRUE(Form().PanelTeisu->isVisible());
+  EXPECT_EQ(150, Form().ScrollBarKikan->value());
+  EXPECT_EQ(851, Form().ScrollBarStart->value());
+
+  Form().ScrollBarKikan->setValue(300);  // at the newest bar: bars 701 to 1000
+  EXPECT_EQ(300, VisibleBarCount);
+  EXPECT_EQ(701, ViewFirstBar);
+  EXPECT_EQ(1000, ViewLastBar);
+  EXPECT_EQ("300", Form().EditHyojiKikan->text().toStdString());
+
+  SayaChartReady = 0;  // the chart reloading
+  Form().ScrollBarStart->setValue(500);
+  Form().ScrollBarKikan->setValue(200);
+  Form().ScrollBar1->setValue(25);
+  EXPECT_EQ(701, ViewFirstBar);
+  EXPECT_EQ(300, VisibleBarCount);
+  EXPECT_EQ(701, Form().ScrollBarStart->value());
+  EXPECT_EQ(300, Form().ScrollBarKikan->value());
+  EXPECT_EQ(SayaTeisu.ParabolicStep, Form().ScrollBar1->value());
+
+  SayaChartReady = 1;
+  Form().ScrollBarStart->setValue(500);  // bars 500 to 800 (one more than the period)
+  EXPECT_EQ(500, ViewFirstBar);
+  EXPECT_EQ(800, ViewLastBar);
 }
 
 TEST_F(FormTest, PairSettingsEditedOnTheFormAreKeptWhenItIsReleased) {

@@ -12,12 +12,15 @@
 #include <QDir>
 #include <QMenuBar>
 #include <QCheckBox>
+#include <QAbstractSpinBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -33,6 +36,8 @@
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/QtApplication.h"
+#include "platform/ui/WindowPlace.h"
 #include "platform/ui/TextGridView.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "store/ListIO.h"
@@ -221,6 +226,64 @@ TEST(SayaToriWalk, TheLaunchersWindowRules) {
   QApplication::processEvents();
   EXPECT_FALSE(SayaToriForm);
   EXPECT_FALSE(SayaShikakeForm);
+}
+
+// The controls of a window that it, or the group they stand in, cuts: not
+// wholly inside the client area or the group. The line edit inside a date
+// box counts as that box.
+std::vector<std::string> CutControls(QWidget* window) {
+  std::vector<std::string> cut;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != window) continue;
+    const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
+                         qobject_cast<QAbstractSpinBox*>(w) ||
+                         (qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()));
+    if (!control) continue;
+    const std::string name = w->objectName().toStdString() + " \"" +
+                             (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text()
+                              : qobject_cast<QGroupBox*>(w)    ? qobject_cast<QGroupBox*>(w)->title()
+                                                               : QString())
+                                 .toStdString() +
+                             "\"";
+    if (!window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
+      cut.push_back(name + " is cut by the window's edge");
+    else if (qobject_cast<QGroupBox*>(w->parentWidget()) && !w->parentWidget()->rect().contains(w->geometry()))
+      cut.push_back(name + " is cut by its group");
+  }
+  return cut;
+}
+
+// Both screening faces of the form on a 1600 x 1000 screen show every
+// control whole: 既存に追加, 終了 and the 検出期間 group were cut at the
+// form's edges.
+TEST(SayaToriWalk, TheScreeningFacesShowEveryControlWhole) {
+  TempDir dir;
+  SetDataFolder(dir.path());
+  const QRect screen(0, 0, 1600, 1000);
+  SetScreenSizeForTest(screen.size());
+  platform::SetAvailableAreaForTest(screen);
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  RegisterPairsWindows();
+  struct Face {
+    const char* what;
+    nav::Key<void()> open;
+  } faces[] = {{"鞘組合", nav::SayaKumiawaseSet}, {"鞘適格銘柄", nav::SayaTekikakuSet}, {"鞘組合 again", nav::SayaKumiawaseSet}};
+  for (const Face& f : faces) {
+    SCOPED_TRACE(f.what);
+    nav::Call(f.open);
+    QApplication::processEvents();
+    ASSERT_TRUE(SayaShikakeForm);
+    EXPECT_TRUE(screen.contains(SayaShikakeForm->frameGeometry()));
+    for (const std::string& c : CutControls(SayaShikakeForm)) ADD_FAILURE() << c;
+    SayaShikakeForm->grab().save(
+        QString::fromStdString(velmora_test::OutputDir() + "/saya-face-" + std::to_string(&f - faces) + ".png"));
+  }
+  nav::Call(nav::SayaShikakeFormRelease);
+  nav::Call(nav::SayaToriFormRelease);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SetScreenSizeForTest({});
+  platform::SetAvailableAreaForTest({});
 }
 
 }  // namespace

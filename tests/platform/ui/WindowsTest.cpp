@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QTreeView>
 #include <QMenu>
 #include <QCalendarWidget>
 #include <QDateTime>
@@ -19,9 +23,11 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 
 #include "LayoutProbe.h"
+#include "TempDir.h"
 
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
@@ -155,6 +161,80 @@ TEST(DialogParent, BoxesOpenOverTheAlwaysOnTopWindow) {
   EXPECT_EQ(platform::DialogParentAmong(nullptr, tops), &chart);
   chart.hide();
   EXPECT_EQ(platform::DialogParentAmong(nullptr, tops), nullptr);
+}
+
+// A box opens centred over the window it belongs to, wherever that window
+// stands, and never with its frame outside the free area.
+TEST(DialogPlace, ABoxOpensOverItsWindowInsideTheArea) {
+  const QRect area(0, 0, 1600, 1000);
+  const QMargins frame(4, 28, 4, 4);
+  const QSize box(300, 120);
+  struct Case {
+    const char* what;
+    QRect owner;   // the window's outer bounds
+    QRect expect;  // the box's client bounds
+  } cases[] = {
+      {"in the middle of the screen", {500, 300, 600, 400}, {650, 452, 300, 120}},
+      {"at the top left corner", {0, 0, 200, 100}, {4, 28, 300, 120}},
+      {"off the right edge", {1500, 850, 400, 300}, {1296, 876, 300, 120}},
+      {"a full-screen chart", {0, 0, 1600, 1000}, {650, 452, 300, 120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect got = platform::BoxBoundsOver(c.owner, box, frame, area);
+    EXPECT_EQ(got, c.expect);
+    EXPECT_TRUE(area.contains(got.marginsAdded(frame)));
+  }
+  // no area known (a headless screen): centred, nothing fitted
+  EXPECT_EQ(platform::BoxBoundsOver({0, 0, 200, 100}, box, frame, {}), QRect(-50, 2, 300, 120));
+}
+
+// The file dialog's list on a machine whose locale is C: the entries' kinds,
+// sizes and dates in Japanese, as the program's other texts.
+TEST(QtCatalogue, TheFileDialogsListIsInJapanese) {
+  ASSERT_TRUE(platform::LoadQtJapanese(*QCoreApplication::instance()));
+  velmora_test::TempDir dir;
+  const QString folder = QString::fromStdString(dir.path());
+  ASSERT_TRUE(QDir(folder).mkdir(QString::fromUtf8("株価")));
+  QFile csv(folder + "/Y261214.csv");
+  ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+  csv.write(QByteArray(485, 'x'));
+  csv.close();
+  const QDateTime when(QDate(2026, 12, 14), QTime(11, 41));
+  ASSERT_TRUE(csv.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(csv.setFileTime(when, QFileDevice::FileModificationTime));
+  csv.close();
+
+  std::map<QString, QStringList> rows;  // name -> size, kind, date as the list shows them
+  QTimer reader;
+  reader.setInterval(20);
+  int ticks = 0;
+  QObject::connect(&reader, &QTimer::timeout, [&] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    auto* view = dlg->findChild<QTreeView*>("treeView");
+    QAbstractItemModel* m = view ? view->model() : nullptr;
+    const QModelIndex root = view ? view->rootIndex() : QModelIndex();
+    if (m && m->rowCount(root) >= 2) {
+      for (int r = 0; r < m->rowCount(root); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 3; ++c) cells << m->index(r, c, root).data().toString();
+        rows[m->index(r, 0, root).data().toString()] = cells;
+      }
+    }
+    if (!rows.empty() || ++ticks > 200) dlg->reject();
+  });
+  reader.start();
+  platform::QtDialogs dialogs;
+  EXPECT_FALSE(dialogs.OpenFileName("株価ファイル", dir.path() + "/", "CSV|*.csv|All|*.*").has_value());
+  reader.stop();
+  ASSERT_EQ(rows.count(QString::fromUtf8("株価")), 1u);
+  ASSERT_EQ(rows.count("Y261214.csv"), 1u);
+  EXPECT_EQ(rows[QString::fromUtf8("株価")][1], QString::fromUtf8("フォルダー"));
+  const QStringList file = rows["Y261214.csv"];
+  EXPECT_EQ(file[1], QString::fromUtf8("CSV ファイル"));
+  EXPECT_EQ(file[2], "2026/12/14 11:41");
+  EXPECT_FALSE(file[0].contains("bytes")) << file[0].toStdString();
 }
 
 // A window opened over another takes the keyboard and gives it back when it

@@ -8,11 +8,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <vector>
 
 #include "DialogsAsker.h"
 #include "FileHelpers.h"
@@ -26,11 +31,14 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ui/Dremalt.h"
+#include "lists/ui/MeigaraListForm.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtPrinter.h"
+#include "platform/ui/WindowPlace.h"
 #include "platform/ui/TextGridView.h"
 #include "store/BaibaiIO.h"
 #include "store/KabukaIO.h"
@@ -83,13 +91,16 @@ class BaibaiFormTest : public ::testing::Test {
     RegisterChartWindows();
     RegisterListsWindows();
     RegisterTradeWindows();
+    RegisterPrintWindows();
   }
   void TearDown() override {
+    platform::SetDialogService(nullptr);  // a test's own service is gone with it
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isWindow() && w->windowType() != Qt::Desktop) w->deleteLater();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     platform::SetClock(nullptr);
+    platform::SetAvailableAreaForTest({});
   }
   // 1,000 daily bars of the stock, closes around 1,000 yen, the last fifty at 1,000.
   void StoreWrite() {
@@ -221,6 +232,122 @@ TEST_F(BaibaiFormTest, TheTradeRecordTakesTheKeyboardAndEscReturnsToTheChart) {
   ASSERT_TRUE(DremaltForm);
   EXPECT_TRUE(DremaltForm->isVisible());
   EXPECT_EQ(DremaltForm.data(), QApplication::activeWindow());
+}
+
+// The prompts of 売買記録 as the program's own boxes show them: each opens
+// over 売買記録 (placed there by the program, not left to the window
+// manager), and when it closes, answered or refused, 売買記録 has the
+// keyboard again: Esc then closes 売買記録, not the chart behind it.
+TEST_F(BaibaiFormTest, AfterEachPromptTheTradeRecordHasTheKeyboard) {
+  ChartOpenOnStock();
+  platform::QtDialogs boxes;  // the program's own boxes, not scripted answers
+  platform::SetDialogService(&boxes);
+  platform::SetAvailableAreaForTest(QRect(0, 0, 1600, 1000));
+  platform::PlaceWindow(DremaltForm, QRect(0, 0, 1600, 1000));
+  DremaltForm->activateWindow();
+  QApplication::processEvents();
+  Key(DremaltForm->Surface(), platform::VK_F1);
+  ASSERT_TRUE(BaibaiForm);
+  platform::PlaceWindow(BaibaiForm, QRect(700, 400, BaibaiForm->width(), BaibaiForm->height()));
+  ASSERT_EQ(BaibaiForm.data(), QApplication::activeWindow());
+  const QRect record = BaibaiForm->frameGeometry();
+
+  struct Box {
+    QRect bounds;
+    bool placed = false;
+  };
+  std::vector<Box> shown;
+  QString answer;
+  // Answers every box while it is up: the prompt with `answer`, a message with OK.
+  QTimer answerer;
+  answerer.setInterval(5);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || !box->isVisible()) return;
+    shown.push_back({box->frameGeometry(), box->testAttribute(Qt::WA_Moved)});
+    if (auto* prompt = qobject_cast<QInputDialog*>(box)) {
+      prompt->setTextValue(answer);
+      prompt->accept();
+    } else {
+      box->close();
+    }
+  });
+
+  struct Case {
+    const char* what;
+    int edit;
+    const char* answer;
+    int boxes;  // the prompt, and the refusal when there is one
+  } cases[] = {
+      {"株価記入", 1, "950", 1},
+      {"期日訂正 refused", 11, "25/02/30", 2},
+      {"売買株数", 31, "200", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    answer = QString::fromUtf8(c.answer);
+    answerer.start();
+    ClickEdit(BaibaiForm->Edit(c.edit));
+    answerer.stop();
+    QApplication::processEvents();
+    ASSERT_EQ(shown.size(), size_t(c.boxes));
+    for (const Box& b : shown) {
+      EXPECT_TRUE(b.placed);
+      EXPECT_TRUE(record.contains(b.bounds.center()))
+          << b.bounds.x() << "," << b.bounds.y() << " " << b.bounds.width() << "x" << b.bounds.height();
+    }
+    EXPECT_EQ(BaibaiForm.data(), QApplication::activeWindow());
+  }
+  EXPECT_EQ(BaibaiBlock[1].Kabuka, 95000);
+  EXPECT_EQ(BaibaiBlock[1].Kabusu, 200);
+
+  Key(QApplication::activeWindow(), platform::VK_ESCAPE);  // where the keyboard is
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_FALSE(BaibaiForm);
+  ASSERT_TRUE(DremaltForm);
+  EXPECT_TRUE(DremaltForm->isVisible());
+}
+
+// Closing the chart releases the windows that live on its stock: the
+// planned entries (unsaved), the stock list (it stays on top and would cover
+// the title screen) and the print settings; 売買記録 stays, its edit in the file.
+TEST_F(BaibaiFormTest, ClosingTheChartReleasesThePlanListAndPrintWindows) {
+  ChartOpenOnStock();
+  velmora_test::ScriptedDialogs dlg;
+  dlg.AllowUnexpected(true);
+  Key(DremaltForm->Surface(), 'O');
+  ASSERT_TRUE(DateKansuForm);
+  QTest::mouseClick(DateKansuForm->Plan[1].VolDown, Qt::LeftButton);  // an unsaved change
+  ASSERT_TRUE(nav::Call(nav::MeigaraListDisp));
+  ASSERT_TRUE(MeigaraListForm);
+  ASSERT_TRUE(nav::Call(nav::ChartPrintSetteiOpen));
+  auto printWindow = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "ChartPrintForm" && w->isVisible()) return true;
+    return false;
+  };
+  ASSERT_TRUE(printWindow());
+  BaibaiFormOpen();
+  ASSERT_TRUE(BaibaiForm);
+  dlg.Input("950");
+  ClickEdit(BaibaiForm->Edit(1));
+
+  CloseChart();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_FALSE(DremaltForm);
+  EXPECT_FALSE(DateKansuForm);
+  EXPECT_FALSE(MeigaraListForm);
+  EXPECT_FALSE(printWindow());
+  MeigaraData = {};
+  ASSERT_TRUE(MeigaraDataLoad(kCode));
+  EXPECT_EQ(MeigaraData.Shikake1Kabusu, 0);  // the plan was not saved
+  ASSERT_TRUE(BaibaiForm);
+  BaibaiClear(0, BaibaiBlockSize);
+  ASSERT_TRUE(BaibaiRead(kCode).Ok());
+  EXPECT_EQ(BaibaiBlock[1].Kabuka, 95000);
 }
 
 TEST_F(BaibaiFormTest, WindowLayoutAndMarkCaptions) {

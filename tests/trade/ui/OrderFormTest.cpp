@@ -67,9 +67,14 @@ class OrderFormTest : public OrderTest {
 TEST_F(OrderFormTest, ChartsCashBuyAddsALineForTheCurrentStock) {
   EXPECT_TRUE(nav::Ask(nav::OrderFormExists).has_value());
   EXPECT_FALSE(*nav::Ask(nav::OrderFormExists));
+  ListTitle = "有効銘柄参考表示";  // the list the chart shows, its caption too
   GenbutuBuyClick();  // the chart's 現物買
   ASSERT_TRUE(OrderForm);
   EXPECT_TRUE(Form().isVisible());
+  // the window's own caption, not the chart's, also when shown again
+  EXPECT_EQ(Form().windowTitle().toStdString(), "発注");
+  OrderDisp();
+  EXPECT_EQ(Form().windowTitle().toStdString(), "発注");
   EXPECT_TRUE(*nav::Ask(nav::OrderFormExists));
   ASSERT_EQ(OrderLineCount, 1);
   EXPECT_EQ(Cell(Code, 1), "1301");
