@@ -218,10 +218,15 @@ platform::Status MeigaraListSaveWhole() {
     MeigaraList[i].RecNo = static_cast<uint16_t>(i);
     img.Put(i, kRec, &MeigaraList[i]);
   }
-  MeigaraRecordType end = i <= MeigaraListMax + 1 && MeigaraList[i].Code >= 9999 ? MeigaraList[i] : MeigaraRecordType{};
-  end.Code = 9999;
-  end.RecNo = static_cast<uint16_t>(i);
-  img.Put(i, kRec, &end);
+  // The file ends after the last stock, or at an end record; a stock record
+  // left behind the new end (the list got shorter) is closed off by one.
+  MeigaraRecordType there;
+  if (img.Get(i, kRec, &there) && IsStock(there.Code)) {
+    MeigaraRecordType end = i <= MeigaraListMax + 1 && MeigaraList[i].Code >= 9999 ? MeigaraList[i] : MeigaraRecordType{};
+    end.Code = 9999;
+    end.RecNo = static_cast<uint16_t>(i);
+    img.Put(i, kRec, &end);
+  }
   MeigaraCount = i - 1;
   return img.Commit();
 }

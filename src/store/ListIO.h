@@ -176,8 +176,9 @@ platform::Status MeigaraListSave();
 platform::Status MeigaraRecSave(int32_t i);  // the same rule for one entry
 // The list in memory, read from the master list and grown by new stocks,
 // becomes the master list: entry i as record i (its record number i) up to
-// the first end entry, then the end record. Refused, with nothing written,
-// when the file holds a stock the list does not.
+// the first end entry; an end record follows only where the file held a
+// stock record behind the list's end. Refused, with nothing written, when the
+// file holds a stock the list does not.
 platform::Status MeigaraListSaveWhole();
 // A list kept while the master list may have changed (a stock deleted and the
 // records after it moved up): the stocks the master list no longer holds
