@@ -89,7 +89,10 @@ LegStrip legStrips[2];
 // blank when that is wider (on a fine printer the estimate falls short).
 int32_t NextX(int32_t x, const std::string& s, double pad) {
   const int32_t estimate = ChartTrunc(FontSize() * (SpreadTextLength(s) * 0.5 + pad));
-  return x + std::max(estimate, Cv()->TextWidth(s + "　　"));
+  const int32_t measured = Cv()->TextWidth(s + "　");
+  // the estimate's room after a text, as far as it keeps the heading on the
+  // page: a blank at least, three at most
+  return x + std::max(measured, std::min(estimate, measured + Cv()->TextWidth("　　")));
 }
 
 }  // namespace
@@ -225,7 +228,8 @@ void SpreadPrintHeader() {
   std::string counter = std::to_string(n) + "/" + std::to_string(SayaListCount) + " ";
   if (p.TamaNo != 0) counter += TamaNoText(p.TamaNo);
   Text(10, 0, counter);
-  int32_t x = std::max(ChartTrunc(FontSize() * (SpreadTextLength(counter) * 0.5 + 50)),
+  int32_t x = std::max(std::min(ChartTrunc(FontSize() * (SpreadTextLength(counter) * 0.5 + 50)),
+                                10 + c.TextWidth(counter + "　　　")),
                        10 + c.TextWidth(counter + "　"));
   c.SetFontSize(9);
   Font((p.Flags & 1) ? kGreen : platform::clBlue);

@@ -329,7 +329,8 @@ TEST_F(FormTest, ChartMenuDailyItemStartsTheDailyRun) {
   dialogs_.Cancel();
   form->MenuItem("HiashiGensun")->trigger();
   EXPECT_TRUE(dialogs_.Saw("1ページを印刷"));
-  EXPECT_EQ(PrintKind, "日足原寸");
+  EXPECT_EQ(PrintKindLast, "日足原寸");
+  EXPECT_TRUE(PrintKind.empty());  // キャンセル（印刷中止） ended it
   EXPECT_EQ(printer_.begun, 0);
   delete form;
   PrintKind.clear();

@@ -252,15 +252,17 @@ TEST_F(GensunFormTest, ItemsPrintSheetsAndF11GoesOn) {
   EXPECT_FALSE(dialogs_.Saw(nav::NotAvailableText));
   EXPECT_EQ(printer_.documents.size(), 1u);
   EXPECT_EQ(PrintPageNo, 1);
-  // F11 (Esc) prints the next sheet while the run lasts; the window stays
-  dialogs_.Cancel();
+  // F11 prints the next sheet while the run lasts; the window stays
+  dialogs_.Yes();
   f->F11Exit->trigger();
   EXPECT_TRUE(dialogs_.Saw("2ページを印刷"));
   EXPECT_EQ(ChartPrintFormInstance(), f);
+  EXPECT_EQ(printer_.documents.size(), 2u);
   // the chart's 印刷設定 goes on with the run too
   dialogs_.Yes();
   nav::Call(nav::ChartPrintSetteiOpen);
-  EXPECT_EQ(printer_.documents.size(), 2u);
+  EXPECT_TRUE(dialogs_.Saw("3ページを印刷"));
+  EXPECT_EQ(printer_.documents.size(), 3u);
   // a printer that cannot begin is told in Japanese and counts no sheet
   printer_.refuse = true;
   const int32_t page = PrintPageNo;
