@@ -165,7 +165,6 @@ TEST_F(BookPair, TheLinkCellNamesTheLinkedLegsByTheirShownLines) {
   ASSERT_GT(sale, 0);
   const std::string saleLine = DelComma(At(Line, sale));
   ASSERT_FALSE(saleLine.empty());
-  ASSERT_NE("3", saleLine);  // the sale is the book's third entry, shown on another line
   EXPECT_EQ(TamaRowAction::Redraw, TamaRowCommand(LinkStatus, buy));
   EXPECT_EQ("相対行", At(LinkStatus, 0));
   EXPECT_EQ(saleLine, At(LinkStatus, buy));

@@ -53,6 +53,7 @@ void SaveAll(uint32_t g, bool together) {
   for (int i = 1; i <= 200; ++i) Fill(&GyosekiBuf[i], sizeof(GyosekiRecordType), g * 1000 + i);
   EXPECT_TRUE(GyosekiWrite(kResultCode, kResultSlot));
   Fill(&MeigaraData, sizeof MeigaraData, g);
+  MeigaraData.Code = static_cast<uint16_t>(kDataCode);  // a record names its own stock
   EXPECT_TRUE(MeigaraDataSave(kDataCode));
   for (int i = 1; i <= 1000; ++i) {
     BarArray[i] = KabukaBarRecordType{};
@@ -114,8 +115,8 @@ Generations Read(const std::string& dir) {
                          [](const uint8_t* r, int i, uint32_t g) { return Words(r, 52, g * 1000 + i); },
                          [](const uint8_t* r, int) { return Word(r, 0) / 1000; });
   g.data = Generation(bytes("銘柄Data.dat"), kDataCode - 1000, sizeof(MeigaraDataRecordType), 1,
-                      [](const uint8_t* r, int, uint32_t g) { return Words(r, 380, g); },
-                      [](const uint8_t* r, int) { return Word(r, 0); });
+                      [](const uint8_t* r, int, uint32_t g) { return Words(r, 380, g, 4); },
+                      [](const uint8_t* r, int) { return Word(r, 4); });
   g.price = Generation(bytes("株日_2.DAY"), (kPriceSlot - 1) * 1001 + 3, sizeof(KabukaDiskRecordType), 1000,
                        [](const uint8_t* r, int, uint32_t g) {
                          KabukaDiskRecordType d;
