@@ -5,8 +5,11 @@
 
 Each repetition runs, one after the other on the same cores: the program's
 benchmark (bench_wholelist) pinned to one core, the same pinned to four, and
-the NumPy peer pinned to one core; medians of the repetitions are printed in one table with
-the machine's load. The program's figures are end to end (its price files
+the NumPy peer pinned to one core. Both sides are timed alike: the median of
+the same number of repetitions inside one process (the first cold, the rest
+warm), then the median over the outer repetitions, printed in one table with
+the machine's load. The 1 → 4 core speed-up needs four otherwise idle cores:
+under load the same cores give much less. The program's figures are end to end (its price files
 read from the page cache); NumPy's are given as computation alone and with
 its arrays read from their files. Before timing, the peer's results are
 checked stage by stage against the program's (screens.py --check).
@@ -37,11 +40,11 @@ def pinned(cores, argv):
 
 def bench_ms(build, name, cores, used):
     """The benchmark's median wall time with `used` of the pinned cores working,
-    over three repetitions in one process (the first one's reads find the
+    over INNER repetitions in one process (the first one's reads find the
     price files as the store's generation left them)."""
     out = subprocess.run(pinned(cores, [os.path.join(build, "bench_wholelist"),
                                         f"--benchmark_filter=^{name}/cores:{used}/",
-                                        "--benchmark_repetitions=3",
+                                        f"--benchmark_repetitions={INNER}",
                                         "--benchmark_format=json"]),
                          check=True, capture_output=True, text=True).stdout
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
@@ -49,8 +52,16 @@ def bench_ms(build, name, cores, used):
     return statistics.median(b["real_time"] * scale[b["time_unit"]] for b in runs)
 
 
+# Repetitions inside one process, for the program and for NumPy alike: each
+# side's figure is the median of the same number of runs, the first of them
+# cold, the others warm.
+INNER = 3
+
+
 def numpy_ms(folder, core):
-    out = subprocess.run(pinned([core], [sys.executable, os.path.join(HERE, "screens.py"), folder, "--repeat", "1"]),
+    """NumPy's medians over INNER repetitions in one process, as bench_ms."""
+    out = subprocess.run(pinned([core], [sys.executable, os.path.join(HERE, "screens.py"), folder,
+                                         "--repeat", str(INNER)]),
                          check=True, capture_output=True, text=True).stdout
     got = {}
     for line in out.splitlines()[1:]:

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "chart/ChartCalSimd.h"
 #include "chart/ChartCalWork.h"
 
@@ -271,18 +273,73 @@ int32_t KabukaBarRecordType::*BasisColumn(int32_t basis) {
   return basis == 1 ? &KabukaBarRecordType::High : basis == 2 ? &KabukaBarRecordType::Low : &KabukaBarRecordType::Close;
 }
 
+static_assert(kEmaLanes == 8, "the vector rows carry eight lanes");
+
+// Rows from..to-1 of all eight lanes in vector registers, a lane in each
+// element: every element takes the steps of EmaLane::Next and Write in their
+// order and precision (int to double, float to double and back, no fused
+// multiply-add), so each lane keeps the bits of its own chain.
+__attribute__((target("avx2"), optimize("fp-contract=off"))) void EmaRowsAvx2(EmaLane* lane, int32_t from,
+                                                                             int32_t to, double alpha) {
+  constexpr ptrdiff_t kBar = sizeof(KabukaBarRecordType);
+  const char* x[kEmaLanes];
+  for (int32_t k = 0; k < kEmaLanes; ++k) x[k] = reinterpret_cast<const char*>(&(lane[k].bar[0].*lane[k].col));
+  auto at = [&](int32_t k, int32_t j) {
+    int32_t v;
+    std::memcpy(&v, x[k] + j * kBar, sizeof v);
+    return v;
+  };
+  const __m256d a = _mm256_set1_pd(alpha), hundred = _mm256_set1_pd(100.0);
+  const __m256 zero = _mm256_setzero_ps();
+  __m256 v = _mm256_setr_ps(lane[0].v, lane[1].v, lane[2].v, lane[3].v, lane[4].v, lane[5].v, lane[6].v, lane[7].v);
+  alignas(32) float avg[kEmaLanes], dev[kEmaLanes];
+  for (int32_t j = from; j < to; ++j) {
+    const __m256i xi =
+        _mm256_setr_epi32(at(0, j), at(1, j), at(2, j), at(3, j), at(4, j), at(5, j), at(6, j), at(7, j));
+    const __m256d x0 = _mm256_cvtepi32_pd(_mm256_castsi256_si128(xi));
+    const __m256d x1 = _mm256_cvtepi32_pd(_mm256_extracti128_si256(xi, 1));
+    const __m256d b0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+    const __m256d b1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+    // v = float(base + alpha * (x - base))
+    const __m128 v0 = _mm256_cvtpd_ps(_mm256_add_pd(b0, _mm256_mul_pd(a, _mm256_sub_pd(x0, b0))));
+    const __m128 v1 = _mm256_cvtpd_ps(_mm256_add_pd(b1, _mm256_mul_pd(a, _mm256_sub_pd(x1, b1))));
+    v = _mm256_set_m128(v1, v0);
+    // d = float((x - double(v)) / v * 100)
+    const __m256d w0 = _mm256_cvtps_pd(v0), w1 = _mm256_cvtps_pd(v1);
+    const __m128 d0 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(x0, w0), w0), hundred));
+    const __m128 d1 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(x1, w1), w1), hundred));
+    // both 0 where the average is 0 (v != 0 holds for a NaN, as in C++)
+    const __m256 some = _mm256_cmp_ps(v, zero, _CMP_NEQ_UQ);
+    _mm256_store_ps(avg, _mm256_and_ps(v, some));
+    _mm256_store_ps(dev, _mm256_and_ps(_mm256_set_m128(d1, d0), some));
+    for (int32_t k = 0; k < kEmaLanes; ++k) {
+      lane[k].avg[j * lane[k].stride] = avg[k];
+      lane[k].dev[j * lane[k].stride] = dev[k];
+    }
+  }
+  alignas(32) float last[kEmaLanes];
+  _mm256_store_ps(last, v);
+  for (int32_t k = 0; k < kEmaLanes; ++k) lane[k].v = last[k];
+}
+
 // kEmaLanes lines at once: the seed rows lane by lane, then the rows all of
-// them have in lock step (the chains are independent, so the processor
-// overlaps their latencies), then each lane's remaining rows.
+// them have in lock step (in vector registers where the processor has them;
+// else the chains are independent and the processor overlaps their
+// latencies), then each lane's remaining rows.
 void EmaLanesRun(EmaLane* lane, int32_t n, double alpha) {
   int32_t common = lane[0].len;
   for (int32_t k = 0; k < kEmaLanes; ++k) {
     common = std::min(common, lane[k].len);
     for (int32_t j = 0; j < std::min(n, lane[k].len); ++j) lane[k].Seed(j, n);
   }
-  for (int32_t j = n; j < common; ++j) {
+  int32_t row = n;
+  if (common > n && KernelVectorWidth() >= 256) {
+    EmaRowsAvx2(lane, n, common, alpha);
+    row = common;
+  }
+  for (; row < common; ++row) {
 #pragma GCC unroll 8
-    for (int32_t k = 0; k < kEmaLanes; ++k) lane[k].Next(j, alpha);
+    for (int32_t k = 0; k < kEmaLanes; ++k) lane[k].Next(row, alpha);
   }
   for (int32_t k = 0; k < kEmaLanes; ++k)
     for (int32_t j = std::max(n, common); j < lane[k].len; ++j) lane[k].Next(j, alpha);

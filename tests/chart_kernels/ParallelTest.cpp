@@ -12,6 +12,7 @@
 #include "TempDir.h"
 #include "app/State.h"
 #include "chart/ChartCalParallel.h"
+#include "chart/ChartCalSimd.h"
 #include "platform/Files.h"
 
 using namespace kernels_test;
@@ -202,7 +203,10 @@ TEST_F(ParallelTest, BatchedKernelsGiveTheOneStockTables) {
     int32_t line, n, basis, exponential;
   };
   const Line lines[] = {{2, 20, 0, 1}, {7, 26, 1, 1}, {4, 75, 2, 1}, {3, 25, 0, 0}, {1, 5, 0, 1}};
-  for (const int32_t whole : {1, 0}) {
+  // the batch's rows in vector registers and in plain lanes
+  for (const int32_t run : {0, 1, 2, 3}) {
+    const int32_t whole = run % 2, width = run < 2 ? 512 : 128;
+    chartcal::LimitKernelVectorWidth(width);
     p.CalcWholeRange = static_cast<uint8_t>(whole);
     p.ViewFirstBar = whole ? 1 : 700;
     p.ViewLastBar = 1000;
@@ -228,11 +232,12 @@ TEST_F(ParallelTest, BatchedKernelsGiveTheOneStockTables) {
             ++seen[stock[b]];
             EXPECT_EQ(t[b], trend[stock[b]]);
             EXPECT_EQ(pt[b], previousTrend[stock[b]]);
-            EXPECT_TRUE(SameTables(kernels[b]->Tables(), *want[stock[b]])) << "stock " << stock[b] << " whole " << whole;
+            EXPECT_TRUE(SameTables(kernels[b]->Tables(), *want[stock[b]])) << "stock " << stock[b] << " whole " << whole << " width " << width;
           }
         });
     EXPECT_EQ(seen, std::vector<int32_t>(kCount, 1));
   }
+  chartcal::LimitKernelVectorWidth(512);
 }
 
 TEST_F(ParallelTest, AnErrorOfALoadOrAComputationReachesTheCaller) {
