@@ -224,6 +224,15 @@ void IndicatorKernels::LineColumns(int32_t line, float*& avg, float*& dev, int32
 }
 
 namespace {
+// Whether rows first..last all have a date and none a split to rescale by.
+bool PlainBars(const BarArrayType& B, int32_t first, int32_t last) {
+  for (int32_t r = first; r <= last; ++r) {
+    double scale;
+    if (B[r].Date == 0 || SplitScale(B[r].SplitFactor, scale)) return false;
+  }
+  return true;
+}
+
 // One stock of a batch of exponential lines: its rows (first + j for j in
 // 0..len-1), their prices, its columns and its chain.
 struct EmaLane {
@@ -279,23 +288,34 @@ static_assert(kEmaLanes == 8, "the vector rows carry eight lanes");
 // element: every element takes the steps of EmaLane::Next and Write in their
 // order and precision (int to double, float to double and back, no fused
 // multiply-add), so each lane keeps the bits of its own chain.
-__attribute__((target("avx2"), optimize("fp-contract=off"))) void EmaRowsAvx2(EmaLane* lane, int32_t from,
+__attribute__((target("avx2"), optimize("fp-contract=off"))) bool EmaRowsAvx2(EmaLane* lane, int32_t from,
                                                                              int32_t to, double alpha) {
+  // One step for every lane: the same stride, the deviation at the same
+  // distance from the average (else the lanes' own loops run).
+  const int32_t stride = lane[0].stride;
+  const ptrdiff_t toDev = lane[0].dev - lane[0].avg;
+  for (int32_t k = 1; k < kEmaLanes; ++k)
+    if (lane[k].stride != stride || lane[k].dev - lane[k].avg != toDev) return false;
   constexpr ptrdiff_t kBar = sizeof(KabukaBarRecordType);
   const char* x[kEmaLanes];
-  for (int32_t k = 0; k < kEmaLanes; ++k) x[k] = reinterpret_cast<const char*>(&(lane[k].bar[0].*lane[k].col));
-  auto at = [&](int32_t k, int32_t j) {
+  float* out[kEmaLanes];
+  for (int32_t k = 0; k < kEmaLanes; ++k) {
+    x[k] = reinterpret_cast<const char*>(&(lane[k].bar[0].*lane[k].col)) + from * kBar;
+    out[k] = lane[k].avg + ptrdiff_t(from) * stride;
+  }
+  auto at = [&x](int32_t k, ptrdiff_t off) {
     int32_t v;
-    std::memcpy(&v, x[k] + j * kBar, sizeof v);
+    std::memcpy(&v, x[k] + off, sizeof v);
     return v;
   };
   const __m256d a = _mm256_set1_pd(alpha), hundred = _mm256_set1_pd(100.0);
   const __m256 zero = _mm256_setzero_ps();
   __m256 v = _mm256_setr_ps(lane[0].v, lane[1].v, lane[2].v, lane[3].v, lane[4].v, lane[5].v, lane[6].v, lane[7].v);
   alignas(32) float avg[kEmaLanes], dev[kEmaLanes];
-  for (int32_t j = from; j < to; ++j) {
-    const __m256i xi =
-        _mm256_setr_epi32(at(0, j), at(1, j), at(2, j), at(3, j), at(4, j), at(5, j), at(6, j), at(7, j));
+  ptrdiff_t xOff = 0, outOff = 0;
+  for (int32_t j = from; j < to; ++j, xOff += kBar, outOff += stride) {
+    const __m256i xi = _mm256_setr_epi32(at(0, xOff), at(1, xOff), at(2, xOff), at(3, xOff), at(4, xOff),
+                                         at(5, xOff), at(6, xOff), at(7, xOff));
     const __m256d x0 = _mm256_cvtepi32_pd(_mm256_castsi256_si128(xi));
     const __m256d x1 = _mm256_cvtepi32_pd(_mm256_extracti128_si256(xi, 1));
     const __m256d b0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
@@ -312,14 +332,16 @@ __attribute__((target("avx2"), optimize("fp-contract=off"))) void EmaRowsAvx2(Em
     const __m256 some = _mm256_cmp_ps(v, zero, _CMP_NEQ_UQ);
     _mm256_store_ps(avg, _mm256_and_ps(v, some));
     _mm256_store_ps(dev, _mm256_and_ps(_mm256_set_m128(d1, d0), some));
+#pragma GCC unroll 8
     for (int32_t k = 0; k < kEmaLanes; ++k) {
-      lane[k].avg[j * lane[k].stride] = avg[k];
-      lane[k].dev[j * lane[k].stride] = dev[k];
+      out[k][outOff] = avg[k];
+      out[k][outOff + toDev] = dev[k];
     }
   }
   alignas(32) float last[kEmaLanes];
   _mm256_store_ps(last, v);
   for (int32_t k = 0; k < kEmaLanes; ++k) lane[k].v = last[k];
+  return true;
 }
 
 // kEmaLanes lines at once: the seed rows lane by lane, then the rows all of
@@ -333,10 +355,7 @@ void EmaLanesRun(EmaLane* lane, int32_t n, double alpha) {
     for (int32_t j = 0; j < std::min(n, lane[k].len); ++j) lane[k].Seed(j, n);
   }
   int32_t row = n;
-  if (common > n && KernelVectorWidth() >= 256) {
-    EmaRowsAvx2(lane, n, common, alpha);
-    row = common;
-  }
+  if (common > n && KernelVectorWidth() >= 256 && EmaRowsAvx2(lane, n, common, alpha)) row = common;
   for (; row < common; ++row) {
 #pragma GCC unroll 8
     for (int32_t k = 0; k < kEmaLanes; ++k) lane[k].Next(row, alpha);
@@ -359,11 +378,7 @@ void IndicatorKernels::QvzLineCalcBatch(IndicatorKernels* const* kernels, int32_
     const Rows rg =
         RowsFrom(k.params_, k.series_.LoadedBarCount, std::max(1, k.params_.ViewFirstBar - 2 * n - 1));
     const BarArrayType& B = *k.bars_;
-    bool plain = exponential != 0 && rg.first <= rg.last;
-    for (int32_t r = rg.first; plain && r <= rg.last; ++r) {
-      double scale;
-      plain = B[r].Date != 0 && !SplitScale(B[r].SplitFactor, scale);
-    }
+    const bool plain = exponential != 0 && rg.first <= rg.last && PlainBars(B, rg.first, rg.last);
     if (!plain) {
       k.QvzLineCalc(line, n, basis, exponential);
       continue;
@@ -386,14 +401,7 @@ void IndicatorKernels::QvzLineCalcBatch(IndicatorKernels* const* kernels, int32_
   }
 }
 
-bool IndicatorKernels::PlainRows(int32_t first, int32_t last) const {
-  const BarArrayType& B = *bars_;
-  for (int32_t r = first; r <= last; ++r) {
-    double scale;
-    if (B[r].Date == 0 || SplitScale(B[r].SplitFactor, scale)) return false;
-  }
-  return true;
-}
+bool IndicatorKernels::PlainRows(int32_t first, int32_t last) const { return PlainBars(*bars_, first, last); }
 
 void IndicatorKernels::EmaLinesRun(const EmaLineRun* lines, int32_t count) {
   // One stock's exponential lines over plain rows, each with its own period
