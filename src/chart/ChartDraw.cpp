@@ -374,9 +374,13 @@ platform::Status ChartMeigaraLoad() {
     }
     // The margin balances go with the weekly bars: those of the stock now
     // loaded, also when only the stock changed.
-    if (CurAshi == AshiType::Week)
-      if (platform::Status st = SinyouZanLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount); !st)
-        return st;
+    // The margin load leaves the bar count of its ring: the bars' count stays.
+    if (CurAshi == AshiType::Week) {
+      const int32_t loaded = LoadedBarCount;
+      const platform::Status st = SinyouZanLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount);
+      LoadedBarCount = loaded;
+      if (!st) return st;
+    }
   }
   LogMultiplierChoose(PrevAshi);
   ChartDraw();

@@ -495,7 +495,9 @@ struct CommitRun {
       }
   }
 
-  // The folders of the files the journal undoes.
+  // The folders of the files the journal undoes, taken while the held files
+  // are there (a failed commit drops them before it undoes its writes).
+  std::vector<std::string> folders;
   std::vector<std::string> Folders() const {
     std::vector<std::string> v;
     for (const Plan& p : plans)
@@ -513,7 +515,7 @@ struct CommitRun {
       st = RecoverOneNoThrow(journalFolder, journalPath, applyHeld);
       if (st) return st;
     }
-    Leave(journalPath, journalFolder, Folders(), st);
+    Leave(journalPath, journalFolder, folders, st);
     S.refused = RefusedFor(st);
     return st;
   }
@@ -644,6 +646,7 @@ struct CommitRun {
   Status WriteJournal() {
     const std::string head = JournalHead();
     const std::string tail = JournalTail(head);
+    folders = Folders();
     stage = Stage::Journal;
     const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (jfd < 0 && errno == EEXIST) {
@@ -652,7 +655,7 @@ struct CommitRun {
       // save; this one writes nothing.
       stage = Stage::Planning;
       const Status why = Status::FileError("元に戻されていない保存用の控えファイルがあります。", journalPath, EEXIST);
-      Leave(journalPath, journalFolder, Folders(), why);
+      Leave(journalPath, journalFolder, folders, why);
       CloseAll();
       Drop();
       S.refused = RefusedFor(why);
