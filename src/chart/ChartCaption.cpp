@@ -1,5 +1,6 @@
 #include "chart/ChartCaption.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -245,14 +246,17 @@ void DayCountPriceDraw(int32_t x, int32_t lineHeight) {
     ChartTextOut(xc, lineHeight, "(日柄)" + Spaces(100));
     return;
   }
-  int32_t f = ViewFirstBar;
-  while (f < ViewLastBar && BarArray[f].Date == 0) ++f;
+  // The dates are read inside the bar array, also for a view that reaches
+  // before the bars loaded (more bars in view than the ring holds).
+  const int32_t last = std::clamp(ViewLastBar, 1, 1001);
+  int32_t f = std::clamp(ViewFirstBar, 1, last);
+  while (f < last && BarArray[f].Date == 0) ++f;
   ChartTextOut(xc - 50, 0,
-               DateToYmd(BarArray[f].Date) + "-" + DateToYmd(BarArray[ViewLastBar].Date) + " " +
+               DateToYmd(BarArray[f].Date) + "-" + DateToYmd(BarArray[last].Date) + " " +
                    std::to_string(ViewLastBar - ViewFirstBar + 1) + Spaces(27));
   if (CurrentQuoteMode == 1 && JikaChangeText != "---")
     ChartTextOut(x, lineHeight,
-                 "現在株価 : " + FormatNum2(BarArray[ViewLastBar].Close, 5) + " (時価" + JikaChangeText + ")  ");
+                 "現在株価 : " + FormatNum2(BarArray[last].Close, 5) + " (時価" + JikaChangeText + ")  ");
   else
     ChartTextOut(x, lineHeight, "現在株価 : " + FormatNum2(BarArray[1000].Close, 5) + Spaces(9));
 }

@@ -192,9 +192,11 @@ void ChartDispAny() {
 void HiashiSelect() {
   CurBarIndex = 1000;
   ViewLastBar = CurrentQuoteMode == 1 ? 1001 : 1000;
-  VisibleBarCount = (DayBarCount >= 1 && DayBarCount <= 1000) ? DayBarCount
-                    : TeisuRec.DayAsiCount != 0                ? TeisuRec.DayAsiCount
-                                                               : 150;
+  // A count from the settings file outside the ring (a file written by hand,
+  // or damaged) gives the usual view.
+  VisibleBarCount = (DayBarCount >= 1 && DayBarCount <= 1000)                       ? DayBarCount
+                    : (TeisuRec.DayAsiCount >= 1 && TeisuRec.DayAsiCount <= 1000) ? TeisuRec.DayAsiCount
+                                                                                    : 150;
   AshiLogMultiplier = DayLogMultiplier > 0 ? DayLogMultiplier : TeisuRec.TouhiBairitu[TeisuDay];
   LoadedBarCount = 0;  // the ring of the new kind
   AshiSwitch(AshiType::Day, "月足", "週足", "年足");
@@ -204,9 +206,9 @@ void ShuashiSelect() {
   CurBarIndex = 1000;
   ViewLastBar = 1000;
   DisplayPreset = TeisuRec.ActivePreset[TeisuWeek];
-  VisibleBarCount = (WeekBarCount >= 1 && WeekBarCount <= 1000) ? WeekBarCount
-                    : TeisuRec.WeekAsiCount != 0                 ? TeisuRec.WeekAsiCount
-                                                                 : 150;
+  VisibleBarCount = (WeekBarCount >= 1 && WeekBarCount <= 1000)                        ? WeekBarCount
+                    : (TeisuRec.WeekAsiCount >= 1 && TeisuRec.WeekAsiCount <= 1000) ? TeisuRec.WeekAsiCount
+                                                                                      : 150;
   AshiLogMultiplier = WeekLogMultiplier > 0 ? WeekLogMultiplier : TeisuRec.TouhiBairitu[TeisuWeek];
   LoadedBarCount = 0;
   AshiSwitch(AshiType::Week, "日足", "月足", "年足");
