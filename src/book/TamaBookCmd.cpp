@@ -36,9 +36,31 @@ int32_t BodyRows() { return std::max(0, TamaGrid.RowCount() - 1); }
 
 int64_t Rest(const int32_t (&v)[4], int64_t shares) { return shares - v[0] - v[1] - v[2] - v[3]; }
 
-std::string LineList(const int32_t (&ids)[4]) {
+std::string LineList(const int32_t (&ids)[4], int32_t (*lineOf)(int32_t) = TamaPstnFind) {
   std::string s;
-  for (int i = 0; i < 4 && ids[i] != 0; ++i) s += (i ? "," : "") + std::to_string(TamaPstnFind(ids[i]));
+  for (int i = 0; i < 4 && ids[i] != 0; ++i) s += (i ? "," : "") + std::to_string(lineOf(ids[i]));
+  return s;
+}
+
+// A link summary of the settlement links, then (for the delivery kinds) of
+// the delivery links after `refJoin`: the lines named by `lineOf`, the shares
+// not linked yet, or "未決裁" for no link.
+std::string LinkText(const TamaRecordType& e, int32_t (*lineOf)(int32_t), const char* refJoin) {
+  std::string s;
+  if (e.KesaiNo[0] > 0) {
+    s = LineList(e.KesaiNo, lineOf);
+    if (const int64_t rest = Rest(e.KesaiVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
+  } else {
+    s = "未決裁";
+  }
+  if (tama::IsDeliveryKind(e.Kubun)) {
+    if (e.Ref[0] != 0) {
+      s += refJoin + LineList(e.Ref, lineOf);
+      if (const int64_t rest = Rest(e.RefVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
+    } else {
+      s += "/未決裁";
+    }
+  }
   return s;
 }
 
@@ -324,21 +346,7 @@ bool LinkLinesSwitch(int, platform::Status&) {
       if (l == 0) continue;
       const TamaRecordType& e = TamaRec(l);
       if (e.Code <= 1001 || e.Kubun == tama::Haitou || e.Kubun == tama::HaitouChosei) continue;
-      std::string s;
-      if (e.KesaiNo[0] > 0) {
-        s = LineList(e.KesaiNo);
-        if (const int64_t rest = Rest(e.KesaiVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
-      } else {
-        s = "未決裁";
-      }
-      if (tama::IsDeliveryKind(e.Kubun)) {
-        if (e.Ref[0] != 0) {
-          s += "/" + LineList(e.Ref);
-          if (const int64_t rest = Rest(e.RefVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
-        } else {
-          s += "/未決裁";
-        }
-      }
+      const std::string s = LinkText(e, TamaPstnFind, "/");
       Put(r, LinkStatus, s);
       TamaGrid.WidenCol(LinkStatus, static_cast<int>((CharCount(s) * 2 - 2) * 96 * 5 / 12 / 8));
     }
@@ -516,25 +524,7 @@ bool TamaRowLinkSummary(int row) {
   std::string s;
   if (SayaTamaMode == 1) {
     // the pair book names the linked entries by the lines the grid shows them on
-    auto gridLines = [](const int32_t (&ids)[4]) {
-      std::string t;
-      for (int i = 0; i < 4 && ids[i] != 0; ++i) t += (i ? "," : "") + std::to_string(TamaGridLineOfPstn(ids[i]));
-      return t;
-    };
-    if (e.KesaiNo[0] != 0) {
-      s = gridLines(e.KesaiNo);
-      if (const int64_t rest = Rest(e.KesaiVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
-    } else {
-      s = "未決裁";
-    }
-    if (tama::IsDeliveryKind(e.Kubun)) {
-      if (e.Ref[0] != 0) {
-        s += "," + gridLines(e.Ref);
-        if (const int64_t rest = Rest(e.RefVol, e.Kabusu); rest != 0) s += "(未" + std::to_string(rest) + ")";
-      } else {
-        s += "/未決裁";
-      }
-    }
+    s = LinkText(e, TamaGridLineOfPstn, ",");
     const int needed = static_cast<int>((static_cast<int>(CharCount(s)) - 2) * 96 * 5 / 12 / 8);
     if (TamaGrid.ColWidth(LinkStatus) < needed) {
       TamaGrid.SetColWidth(LinkStatus, needed);
