@@ -2,7 +2,7 @@
 // kernel alone (SMA, EMA, Bollinger, ADX and parabolic beside a plain C-style
 // baseline of the same indicator, bench/reference_indicators.h; the moving
 // averages also beside a baseline with the deviation they give too; EMA and
-// parabolic also through their batch entry points, the parabolic's on each
+// parabolic also through their batch entry points, each on every vector path;
 // vector path; Bollinger also one bar at a time; six exponential lines of
 // one stock as the chart computes them, beside their batch and baseline), the chart's
 // default kernel set on one core and on every core, and a whole-list run that
@@ -180,6 +180,16 @@ void BM_EmaBatch(benchmark::State& state) {
     IndicatorKernels::QvzLineCalcBatch(k, count, 2, 20, 0, 1);
   });
 }
+// The exponential batch on each path: eight lanes in AVX-512 registers
+// (512), two groups of four in AVX2 registers (256) or the lanes' scalar
+// chains side by side (0).
+void BM_EmaBatchPaths(benchmark::State& state) {
+  chartcal::LimitKernelVectorWidth(static_cast<int32_t>(state.range(0)));
+  OverBatches(state, [](IndicatorKernels* const* k, int32_t count) {
+    IndicatorKernels::QvzLineCalcBatch(k, count, 2, 20, 0, 1);
+  });
+  chartcal::LimitKernelVectorWidth(512);
+}
 void BM_EmaBaseline(benchmark::State& state) {
   OverArrays(state, [](const Data& d, int s, double* a, double*, double*) { reference::Ema(d.close[s].data(), kBars, 20, a); });
 }
@@ -299,6 +309,7 @@ BENCHMARK(BM_SmaBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ema)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaBatchPaths)->Arg(512)->Arg(256)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaDeviationBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaChartLines)->Arg(512)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -224,13 +224,16 @@ void IndicatorKernels::LineColumns(int32_t line, float*& avg, float*& dev, int32
 }
 
 namespace {
-// Whether rows first..last all have a date and none a split to rescale by.
-bool PlainBars(const BarArrayType& B, int32_t first, int32_t last) {
-  for (int32_t r = first; r <= last; ++r) {
+// Whether count bars from b on all have a date and none a split to rescale by.
+bool PlainSpan(const KabukaBarRecordType* b, int32_t count) {
+  for (int32_t r = 0; r < count; ++r) {
     double scale;
-    if (B[r].Date == 0 || SplitScale(B[r].SplitFactor, scale)) return false;
+    if (b[r].Date == 0 || SplitScale(b[r].SplitFactor, scale)) return false;
   }
   return true;
+}
+bool PlainBars(const BarArrayType& B, int32_t first, int32_t last) {
+  return first > last || PlainSpan(&B[first], last - first + 1);
 }
 
 // One stock of a batch of exponential lines: its rows (first + j for j in
@@ -267,101 +270,309 @@ struct EmaLane {
     avg[j * stride] = some ? v : 0.0f;
     dev[j * stride] = some ? d : 0.0f;
   }
-  void Row(int32_t j, int32_t n, double alpha) {
-    if (j < n)
-      Seed(j, n);
-    else
-      Next(j, alpha);
-  }
 };
 
+// A batch runs eight stocks' lines at once: one vector of eight lanes with
+// AVX-512, else two groups of four, whose chains are independent, so the
+// steps of one group fill the waits of the other. (Sixteen lanes read and
+// write more streams at once than the caches follow, and ran slower.)
+constexpr int32_t kEmaGroup = 4;
 constexpr int32_t kEmaLanes = 8;
-
 
 int32_t KabukaBarRecordType::*BasisColumn(int32_t basis) {
   return basis == 1 ? &KabukaBarRecordType::High : basis == 2 ? &KabukaBarRecordType::Low : &KabukaBarRecordType::Close;
 }
 
-static_assert(kEmaLanes == 8, "the vector rows carry eight lanes");
+// The eight bytes from a bar's split factor on: its factor, two reserved
+// bytes, then the next bar's date and flags. One load of them a row lets the
+// vector rows see whether their bars are plain as they read the prices.
+constexpr ptrdiff_t kFactorAndNextDate = offsetof(KabukaBarRecordType, SplitFactor);
+static_assert(kFactorAndNextDate + 4 == sizeof(KabukaBarRecordType) && offsetof(KabukaBarRecordType, Date) == 0,
+              "a bar's split factor is followed, 4 bytes on, by the next bar's date");
 
-// Rows from..to-1 of all eight lanes in vector registers, a lane in each
-// element: every element takes the steps of EmaLane::Next and Write in their
-// order and precision (int to double, float to double and back, no fused
-// multiply-add), so each lane keeps the bits of its own chain.
-__attribute__((target("avx2"), optimize("fp-contract=off"))) bool EmaRowsAvx2(EmaLane* lane, int32_t from,
-                                                                             int32_t to, double alpha) {
-  // One step for every lane: the same stride, the deviation at the same
-  // distance from the average (else the lanes' own loops run).
-  const int32_t stride = lane[0].stride;
-  const ptrdiff_t toDev = lane[0].dev - lane[0].avg;
-  for (int32_t k = 1; k < kEmaLanes; ++k)
-    if (lane[k].stride != stride || lane[k].dev - lane[k].avg != toDev) return false;
-  constexpr ptrdiff_t kBar = sizeof(KabukaBarRecordType);
-  const char* x[kEmaLanes];
-  float* out[kEmaLanes];
-  for (int32_t k = 0; k < kEmaLanes; ++k) {
-    x[k] = reinterpret_cast<const char*>(&(lane[k].bar[0].*lane[k].col)) + from * kBar;
-    out[k] = lane[k].avg + ptrdiff_t(from) * stride;
-  }
-  auto at = [&x](int32_t k, ptrdiff_t off) {
-    int32_t v;
-    std::memcpy(&v, x[k] + off, sizeof v);
-    return v;
-  };
-  const __m256d a = _mm256_set1_pd(alpha), hundred = _mm256_set1_pd(100.0);
-  const __m256 zero = _mm256_setzero_ps();
-  __m256 v = _mm256_setr_ps(lane[0].v, lane[1].v, lane[2].v, lane[3].v, lane[4].v, lane[5].v, lane[6].v, lane[7].v);
-  alignas(32) float avg[kEmaLanes], dev[kEmaLanes];
-  ptrdiff_t xOff = 0, outOff = 0;
-  for (int32_t j = from; j < to; ++j, xOff += kBar, outOff += stride) {
-    const __m256i xi = _mm256_setr_epi32(at(0, xOff), at(1, xOff), at(2, xOff), at(3, xOff), at(4, xOff),
-                                         at(5, xOff), at(6, xOff), at(7, xOff));
-    const __m256d x0 = _mm256_cvtepi32_pd(_mm256_castsi256_si128(xi));
-    const __m256d x1 = _mm256_cvtepi32_pd(_mm256_extracti128_si256(xi, 1));
-    const __m256d b0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
-    const __m256d b1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
-    // v = float(base + alpha * (x - base))
-    const __m128 v0 = _mm256_cvtpd_ps(_mm256_add_pd(b0, _mm256_mul_pd(a, _mm256_sub_pd(x0, b0))));
-    const __m128 v1 = _mm256_cvtpd_ps(_mm256_add_pd(b1, _mm256_mul_pd(a, _mm256_sub_pd(x1, b1))));
-    v = _mm256_set_m128(v1, v0);
-    // d = float((x - double(v)) / v * 100)
-    const __m256d w0 = _mm256_cvtps_pd(v0), w1 = _mm256_cvtps_pd(v1);
-    const __m128 d0 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(x0, w0), w0), hundred));
-    const __m128 d1 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(x1, w1), w1), hundred));
-    // both 0 where the average is 0 (v != 0 holds for a NaN, as in C++)
-    const __m256 some = _mm256_cmp_ps(v, zero, _CMP_NEQ_UQ);
-    _mm256_store_ps(avg, _mm256_and_ps(v, some));
-    _mm256_store_ps(dev, _mm256_and_ps(_mm256_set_m128(d1, d0), some));
-#pragma GCC unroll 8
-    for (int32_t k = 0; k < kEmaLanes; ++k) {
-      out[k][outOff] = avg[k];
-      out[k][outOff + toDev] = dev[k];
+// The lanes' addresses for rows from..to-1 (from >= 1): each lane's eight
+// check bytes of bar from-1 (its price of bar from lies a fixed distance
+// on, PriceFromCheck) and its average of row from. Every lane has the same
+// column, stride and distance from average to deviation (EmaRowsVector
+// checks). One address a lane for both reads keeps the addresses in
+// registers.
+template <int L>
+struct EmaAddresses {
+  const char* check[L];
+  char* out[L];
+  ptrdiff_t stride, toDev;
+  EmaAddresses(const EmaLane* lane, int32_t from) {
+    stride = lane[0].stride * ptrdiff_t(sizeof(float));
+    toDev = (lane[0].dev - lane[0].avg) * ptrdiff_t(sizeof(float));
+    for (int32_t k = 0; k < L; ++k) {
+      check[k] = reinterpret_cast<const char*>(lane[k].bar + from - 1) + kFactorAndNextDate;
+      out[k] = reinterpret_cast<char*>(lane[k].avg) + from * stride;
     }
   }
-  alignas(32) float last[kEmaLanes];
+};
+// From a bar's check bytes to the next bar's price in the column at byte Col.
+template <ptrdiff_t Col>
+constexpr ptrdiff_t PriceFromCheck = ptrdiff_t(sizeof(KabukaBarRecordType)) + Col - kFactorAndNextDate;
+
+// Whether a lane's rows from..to-1 are plain, from what the vector rows
+// gathered: the 16-bit words of the check bytes or-ed together (word 0, the
+// factors of bars from-1..to-2) and their least (word 2, the dates of bars
+// from..to-1). A factor found is checked again bar by bar (1000 is none).
+bool EmaRowsPlain(const EmaLane& e, int32_t from, int32_t to, const uint16_t* factors, const uint16_t* dates) {
+  if (dates[2] != 0 && factors[0] == 0 && e.bar[to - 1].SplitFactor == 0) return true;
+  return dates[2] != 0 && PlainSpan(e.bar + from, to - from);
+}
+
+// Four lanes' prices of a row into the low 128 bits, and two lanes' check
+// bytes.
+__attribute__((target("avx2"))) inline __m128i Prices4(const char* const* price, ptrdiff_t off) {
+  __m128i r = _mm_cvtsi32_si128(*reinterpret_cast<const int32_t*>(price[0] + off));
+  r = _mm_insert_epi32(r, *reinterpret_cast<const int32_t*>(price[1] + off), 1);
+  r = _mm_insert_epi32(r, *reinterpret_cast<const int32_t*>(price[2] + off), 2);
+  return _mm_insert_epi32(r, *reinterpret_cast<const int32_t*>(price[3] + off), 3);
+}
+__attribute__((target("avx2"))) inline __m128i Checks2(const char* const* check, ptrdiff_t off) {
+  const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(check[0] + off));
+  return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(check[1] + off)));
+}
+// Four floats to four lanes' rows.
+__attribute__((target("avx2"))) inline void Store4(char* const* out, ptrdiff_t off, __m128 f) {
+  _mm_store_ss(reinterpret_cast<float*>(out[0] + off), f);
+  *reinterpret_cast<int32_t*>(out[1] + off) = _mm_extract_ps(f, 1);
+  *reinterpret_cast<int32_t*>(out[2] + off) = _mm_extract_ps(f, 2);
+  *reinterpret_cast<int32_t*>(out[3] + off) = _mm_extract_ps(f, 3);
+}
+
+// Rows from..to-1 (from >= 1) of G groups of four lanes in AVX2 registers,
+// a lane in each element: every element takes the steps of EmaLane::Next
+// and Write in their order and precision (int to double, float to double
+// and back, no fused multiply-add), so each lane keeps the bits of its own
+// chain. plain[k] is cleared for a lane whose rows there are not plain.
+template <int G, ptrdiff_t Col>
+__attribute__((target("avx2"), optimize("fp-contract=off"))) void EmaGroupsAvx2(EmaLane* lane, int32_t from,
+                                                                               int32_t to, double alpha,
+                                                                               bool* plain) {
+  constexpr int32_t L = G * kEmaGroup;
+  constexpr ptrdiff_t kBar = sizeof(KabukaBarRecordType);
+  const EmaAddresses<L> at(lane, from);
+  const __m256d a = _mm256_set1_pd(alpha), hundred = _mm256_set1_pd(100.0);
+  const __m128 zero = _mm_setzero_ps();
+  __m128 v[G];
+  __m256i factors[G], dates[G];
+  for (int32_t g = 0; g < G; ++g) {
+    v[g] = _mm_setr_ps(lane[4 * g].v, lane[4 * g + 1].v, lane[4 * g + 2].v, lane[4 * g + 3].v);
+    factors[g] = _mm256_setzero_si256();
+    dates[g] = _mm256_set1_epi16(-1);
+  }
+  ptrdiff_t off = 0, outOff = 0;
+  for (int32_t j = from; j < to; ++j, off += kBar, outOff += at.stride) {
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+      const int32_t k = 4 * g;
+      // bar j-1's factor and bar j's date, per lane in one 64-bit element
+      const __m256i seen = _mm256_inserti128_si256(_mm256_castsi128_si256(Checks2(at.check + k, off)),
+                                                   Checks2(at.check + k + 2, off), 1);
+      factors[g] = _mm256_or_si256(factors[g], seen);
+      dates[g] = _mm256_min_epu16(dates[g], seen);
+      const __m256d xd = _mm256_cvtepi32_pd(Prices4(at.check + k, off + PriceFromCheck<Col>));
+      // v = float(base + alpha * (x - base))
+      const __m256d base = _mm256_cvtps_pd(v[g]);
+      v[g] = _mm256_cvtpd_ps(_mm256_add_pd(base, _mm256_mul_pd(a, _mm256_sub_pd(xd, base))));
+      // d = float((x - double(v)) / v * 100)
+      const __m256d w = _mm256_cvtps_pd(v[g]);
+      const __m128 d = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(xd, w), w), hundred));
+      // both 0 where the average is 0 (v != 0 holds for a NaN, as in C++)
+      const __m128 some = _mm_cmpneq_ps(v[g], zero);
+      Store4(at.out + k, outOff, _mm_and_ps(v[g], some));
+      Store4(at.out + k, outOff + at.toDev, _mm_and_ps(d, some));
+    }
+  }
+  for (int32_t g = 0; g < G; ++g) {
+    alignas(16) float last[kEmaGroup];
+    alignas(32) uint16_t f[16], d[16];
+    _mm_store_ps(last, v[g]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(f), factors[g]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d), dates[g]);
+    for (int32_t i = 0; i < kEmaGroup; ++i) {
+      lane[4 * g + i].v = last[i];
+      if (!EmaRowsPlain(lane[4 * g + i], from, to, f + 4 * i, d + 4 * i)) plain[4 * g + i] = false;
+    }
+  }
+}
+
+// GCC 12's AVX-512 headers fill unused halves from deliberately undefined
+// registers, which its uninitialised-value warnings report in every caller.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Eight lanes' prices of a row as doubles.
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) inline __m512d Prices8(const char* const* price,
+                                                                                      ptrdiff_t off) {
+  return _mm512_cvtepi32_pd(
+      _mm256_inserti128_si256(_mm256_castsi128_si256(Prices4(price, off)), Prices4(price + 4, off), 1));
+}
+
+// Both columns of a row for eight lanes: the average and the deviation, 0
+// where the average is 0 (v != 0 holds for a NaN, as in C++).
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), optimize("fp-contract=off"))) inline void Write8(
+    const EmaAddresses<8>& at, ptrdiff_t outOff, __m256 v, __m512d xd, __m512d hundred) {
+  // d = float((x - double(v)) / v * 100)
+  const __m512d w = _mm512_cvtps_pd(v);
+  const __m256 d = _mm512_cvtpd_ps(_mm512_mul_pd(_mm512_div_pd(_mm512_sub_pd(xd, w), w), hundred));
+  const __m256 some = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_NEQ_UQ);
+  const __m256 av = _mm256_and_ps(v, some), dv = _mm256_and_ps(d, some);
+  Store4(at.out, outOff, _mm256_castps256_ps128(av));
+  Store4(at.out + 4, outOff, _mm256_extractf128_ps(av, 1));
+  Store4(at.out, outOff + at.toDev, _mm256_castps256_ps128(dv));
+  Store4(at.out + 4, outOff + at.toDev, _mm256_extractf128_ps(dv, 1));
+}
+
+// Rows 0..to-1 (to > n) of eight lanes in AVX-512 registers, seed rows
+// included, the steps those of EmaLane::Seed, Next and Write (see
+// EmaGroupsAvx2). plain[k] is cleared for a lane whose rows n..to-1 are
+// not plain; its seed rows are the caller's to check.
+template <ptrdiff_t Col>
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), optimize("fp-contract=off"))) void EmaLanesAvx512(
+    EmaLane* lane, int32_t n, int32_t to, double alpha, bool* plain) {
+  constexpr int32_t L = 8;
+  constexpr ptrdiff_t kBar = sizeof(KabukaBarRecordType);
+  const __m512d a = _mm512_set1_pd(alpha), hundred = _mm512_set1_pd(100.0);
+  // the seed rows: v is 0 but at row n-1, the mean of the first n
+  {
+    // addresses as of row 1, the seed rows from row 0 (one row back)
+    const EmaAddresses<L> at(lane, 1);
+    const __m512d count = _mm512_set1_pd(static_cast<double>(n));
+    __m256 sum = _mm256_setzero_ps();
+    for (int32_t j = 0; j < n; ++j) {
+      const ptrdiff_t off = (j - 1) * kBar, outOff = (j - 1) * at.stride;
+      const __m512d xd = Prices8(at.check, off + PriceFromCheck<Col>);
+      sum = _mm512_cvtpd_ps(_mm512_add_pd(_mm512_cvtps_pd(sum), xd));
+      const __m256 v = j == n - 1 ? _mm512_cvtpd_ps(_mm512_div_pd(_mm512_cvtps_pd(sum), count)) : _mm256_setzero_ps();
+      Write8(at, outOff, v, xd, hundred);
+      if (j == n - 1) {
+        alignas(32) float last[L];
+        _mm256_store_ps(last, v);
+        for (int32_t k = 0; k < L; ++k) lane[k].v = last[k];
+      }
+    }
+  }
+  const EmaAddresses<L> at(lane, n);
+  __m256 v = _mm256_setr_ps(lane[0].v, lane[1].v, lane[2].v, lane[3].v, lane[4].v, lane[5].v, lane[6].v, lane[7].v);
+  __m512i factors = _mm512_setzero_si512(), dates = _mm512_set1_epi16(-1);
+  ptrdiff_t off = 0, outOff = 0;
+  for (int32_t j = n; j < to; ++j, off += kBar, outOff += at.stride) {
+    // bar j-1's factor and bar j's date, per lane in one 64-bit element
+    const __m256i s0 = _mm256_inserti128_si256(_mm256_castsi128_si256(Checks2(at.check, off)), Checks2(at.check + 2, off), 1);
+    const __m256i s1 = _mm256_inserti128_si256(_mm256_castsi128_si256(Checks2(at.check + 4, off)), Checks2(at.check + 6, off), 1);
+    const __m512i seen = _mm512_inserti64x4(_mm512_castsi256_si512(s0), s1, 1);
+    factors = _mm512_or_si512(factors, seen);
+    dates = _mm512_min_epu16(dates, seen);
+    const __m512d xd = Prices8(at.check, off + PriceFromCheck<Col>);
+    // v = float(base + alpha * (x - base))
+    const __m512d base = _mm512_cvtps_pd(v);
+    v = _mm512_cvtpd_ps(_mm512_add_pd(base, _mm512_mul_pd(a, _mm512_sub_pd(xd, base))));
+    Write8(at, outOff, v, xd, hundred);
+  }
+  alignas(32) float last[L];
+  alignas(64) uint16_t f[32], d[32];
   _mm256_store_ps(last, v);
-  for (int32_t k = 0; k < kEmaLanes; ++k) lane[k].v = last[k];
+  _mm512_store_si512(f, factors);
+  _mm512_store_si512(d, dates);
+  for (int32_t k = 0; k < L; ++k) {
+    lane[k].v = last[k];
+    if (!EmaRowsPlain(lane[k], n, to, f + 4 * k, d + 4 * k)) plain[k] = false;
+  }
+}
+
+#pragma GCC diagnostic pop
+
+// f.template operator()<Col>() with the byte offset of the column (high,
+// low or close).
+template <class F>
+void EmaLanesOf(int32_t KabukaBarRecordType::*col, F f) {
+  if (col == &KabukaBarRecordType::High)
+    f.template operator()<offsetof(KabukaBarRecordType, High)>();
+  else if (col == &KabukaBarRecordType::Low)
+    f.template operator()<offsetof(KabukaBarRecordType, Low)>();
+  else
+    f.template operator()<offsetof(KabukaBarRecordType, Close)>();
+}
+
+// Rows 0..to-1 (to > n) of the lanes, the rows from n on in vector
+// registers; plain[k] cleared for a lane whose rows n..to-1 are not plain.
+// False (nothing done) where the processor has no AVX2 or the lanes'
+// columns lie apart differently. A last group short of its lanes is filled
+// with copies of a lane, which write the same values to the same rows.
+bool EmaRowsVector(EmaLane* lane, int32_t lanes, int32_t n, int32_t to, double alpha, bool* plain) {
+  const int32_t width = KernelVectorWidth();
+  if (width < 256 || (lane[0].col != &KabukaBarRecordType::High && lane[0].col != &KabukaBarRecordType::Low &&
+                      lane[0].col != &KabukaBarRecordType::Close))
+    return false;
+  const ptrdiff_t toDev = lane[0].dev - lane[0].avg;
+  for (int32_t k = 1; k < lanes; ++k)
+    if (lane[k].stride != lane[0].stride || lane[k].dev - lane[k].avg != toDev || lane[k].col != lane[0].col)
+      return false;
+  const int32_t group = width >= 512 ? kEmaLanes : kEmaGroup;
+  const int32_t filled = (lanes + group - 1) / group * group;
+  EmaLane padded[kEmaLanes];
+  bool paddedPlain[kEmaLanes];
+  EmaLane* run = lane;
+  bool* runPlain = plain;
+  if (filled != lanes) {
+    for (int32_t k = 0; k < filled; ++k) {
+      const int32_t copy = k < lanes ? k : filled - group;
+      padded[k] = lane[copy];
+      paddedPlain[k] = plain[copy];
+    }
+    run = padded;
+    runPlain = paddedPlain;
+  }
+  if (group == kEmaLanes) {
+    EmaLanesOf(lane[0].col, [&]<ptrdiff_t Col>() { EmaLanesAvx512<Col>(run, n, to, alpha, runPlain); });
+  } else {
+    for (int32_t k = 0; k < filled; ++k)
+      for (int32_t j = 0; j < n; ++j) run[k].Seed(j, n);
+    if (filled == kEmaGroup)
+      EmaLanesOf(lane[0].col, [&]<ptrdiff_t Col>() { EmaGroupsAvx2<1, Col>(run, n, to, alpha, runPlain); });
+    else
+      EmaLanesOf(lane[0].col, [&]<ptrdiff_t Col>() { EmaGroupsAvx2<2, Col>(run, n, to, alpha, runPlain); });
+  }
+  if (run != lane)
+    for (int32_t k = 0; k < lanes; ++k) {
+      lane[k].v = run[k].v;
+      plain[k] = runPlain[k];
+    }
   return true;
 }
 
-// kEmaLanes lines at once: the seed rows lane by lane, then the rows all of
-// them have in lock step (in vector registers where the processor has them;
-// else the chains are independent and the processor overlaps their
-// latencies), then each lane's remaining rows.
-void EmaLanesRun(EmaLane* lane, int32_t n, double alpha) {
+// Up to kEmaLanes lines at once: the seed rows, the rows all of them have
+// in lock step (in vector registers where the processor has them; else the
+// chains are independent and the processor overlaps their latencies), then
+// each lane's remaining rows. plain[k] says whether lane k's bars were all
+// dated and unsplit: where not, its rows written here are not its line, and
+// the caller computes them again.
+void EmaLanesRun(EmaLane* lane, int32_t lanes, int32_t n, double alpha, bool* plain) {
   int32_t common = lane[0].len;
-  for (int32_t k = 0; k < kEmaLanes; ++k) {
-    common = std::min(common, lane[k].len);
-    for (int32_t j = 0; j < std::min(n, lane[k].len); ++j) lane[k].Seed(j, n);
+  for (int32_t k = 0; k < lanes; ++k) common = std::min(common, lane[k].len);
+  const int32_t rest = std::max(n, common);
+  for (int32_t k = 0; k < lanes; ++k) {
+    const EmaLane& e = lane[k];
+    plain[k] = PlainSpan(e.bar, std::min(n, e.len)) && (e.len <= rest || PlainSpan(e.bar + rest, e.len - rest));
   }
-  int32_t row = n;
-  if (common > n && KernelVectorWidth() >= 256 && EmaRowsAvx2(lane, n, common, alpha)) row = common;
-  for (; row < common; ++row) {
-#pragma GCC unroll 8
-    for (int32_t k = 0; k < kEmaLanes; ++k) lane[k].Next(row, alpha);
+  if (common <= n || !EmaRowsVector(lane, lanes, n, common, alpha, plain)) {
+    for (int32_t k = 0; k < lanes; ++k) {
+      plain[k] = plain[k] && (common <= n || PlainSpan(lane[k].bar + n, common - n));
+      if (plain[k])
+        for (int32_t j = 0; j < std::min(n, lane[k].len); ++j) lane[k].Seed(j, n);
+    }
+    for (int32_t row = n; row < common; ++row)
+      for (int32_t k = 0; k < lanes; ++k)
+        if (plain[k]) lane[k].Next(row, alpha);
   }
-  for (int32_t k = 0; k < kEmaLanes; ++k)
-    for (int32_t j = std::max(n, common); j < lane[k].len; ++j) lane[k].Next(j, alpha);
+  for (int32_t k = 0; k < lanes; ++k)
+    if (plain[k])
+      for (int32_t j = rest; j < lane[k].len; ++j) lane[k].Next(j, alpha);
 }
 }  // namespace
 
@@ -369,36 +580,39 @@ void IndicatorKernels::QvzLineCalcBatch(IndicatorKernels* const* kernels, int32_
                                         int32_t basis, int32_t exponential) {
   if (line < 1 || line > 7 || n <= 0) return;
   EmaLane lane[kEmaLanes];
+  IndicatorKernels* owner[kEmaLanes];
+  bool plain[kEmaLanes];
   int32_t lanes = 0;
   const double alpha = 2.0 / (n + 1);
+  // A lane whose rows turn out not all dated and unsplit takes the one-stock
+  // path, which writes every row of its range again.
+  auto run = [&] {
+    EmaLanesRun(lane, lanes, n, alpha, plain);
+    for (int32_t k = 0; k < lanes; ++k)
+      if (!plain[k]) owner[k]->QvzLineCalc(line, n, basis, exponential);
+    lanes = 0;
+  };
   for (int32_t s = 0; s < count; ++s) {
     IndicatorKernels& k = *kernels[s];
-    // Only exponential lines whose rows all have a date and no split batch;
-    // the others take the one-stock path.
+    // Only exponential lines batch; the others take the one-stock path.
     const Rows rg =
         RowsFrom(k.params_, k.series_.LoadedBarCount, std::max(1, k.params_.ViewFirstBar - 2 * n - 1));
-    const BarArrayType& B = *k.bars_;
-    const bool plain = exponential != 0 && rg.first <= rg.last && PlainBars(B, rg.first, rg.last);
-    if (!plain) {
+    if (exponential == 0 || rg.first > rg.last) {
       k.QvzLineCalc(line, n, basis, exponential);
       continue;
     }
-    EmaLane& e = lane[lanes++];
+    EmaLane& e = lane[lanes];
+    owner[lanes++] = &k;
     e = EmaLane{};
-    e.bar = &B[rg.first];
+    e.bar = &(*k.bars_)[rg.first];
     e.col = BasisColumn(basis);
     k.LineColumns(line, e.avg, e.dev, e.stride);
     e.avg += rg.first * e.stride;
     e.dev += rg.first * e.stride;
     e.len = rg.last - rg.first + 1;
-    if (lanes == kEmaLanes) {
-      EmaLanesRun(lane, n, alpha);
-      lanes = 0;
-    }
+    if (lanes == kEmaLanes) run();
   }
-  for (int32_t k = 0; k < lanes; ++k) {
-    for (int32_t j = 0; j < lane[k].len; ++j) lane[k].Row(j, n, alpha);
-  }
+  if (lanes > 0) run();
 }
 
 bool IndicatorKernels::PlainRows(int32_t first, int32_t last) const { return PlainBars(*bars_, first, last); }

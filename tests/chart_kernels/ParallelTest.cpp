@@ -203,9 +203,10 @@ TEST_F(ParallelTest, BatchedKernelsGiveTheOneStockTables) {
     int32_t line, n, basis, exponential;
   };
   const Line lines[] = {{2, 20, 0, 1}, {7, 26, 1, 1}, {4, 75, 2, 1}, {3, 25, 0, 0}, {1, 5, 0, 1}};
-  // the batch's rows in vector registers and in plain lanes
-  for (const int32_t run : {0, 1, 2, 3}) {
-    const int32_t whole = run % 2, width = run < 2 ? 512 : 128;
+  // the batch's rows in eight-lane and four-lane vector registers and in
+  // plain lanes
+  for (const int32_t run : {0, 1, 2, 3, 4, 5}) {
+    const int32_t whole = run % 2, width = run < 2 ? 512 : run < 4 ? 256 : 128;
     chartcal::LimitKernelVectorWidth(width);
     p.CalcWholeRange = static_cast<uint8_t>(whole);
     p.ViewFirstBar = whole ? 1 : 700;
