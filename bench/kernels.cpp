@@ -3,7 +3,7 @@
 // baseline of the same indicator, bench/reference_indicators.h; the moving
 // averages also beside a baseline with the deviation they give too; EMA and
 // parabolic also through their batch entry points, each on every vector path;
-// vector path; Bollinger also one bar at a time; six exponential lines of
+// Bollinger also one bar at a time; six exponential lines of
 // one stock as the chart computes them, beside their batch and baseline), the chart's
 // default kernel set on one core and on every core, and a whole-list run that
 // loads every stock from a price store.
