@@ -1,11 +1,17 @@
 // The demo road's price read as a user runs it: a folder made by the demo
 // tool, the first start taking the distribution over, F1株価読込 opening the
 // price window and its F2 reading every day file through the window.
+// Arg 0: no event pump (the read's own work); arg 1: the program's Qt
+// platform (its event pump turned by the read, its windows drawn), as the
+// program runs it; on a display (bench/readroad-display.sh) that is the
+// user's wait.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,6 +23,8 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/ui/QtPlatform.h"
+#include "platform/ui/QtPump.h"
 #include "prices/KabukaGt.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "store/KabukaIO.h"
@@ -26,8 +34,29 @@ namespace {
 
 using bench_dialogs::YesDialogs;
 
+// The program's event pump, its turns counted and timed.
+struct CountingQtPump : platform::EventPump {
+  platform::QtPump qt;
+  int64_t turns = 0;
+  double seconds = 0;
+  void ProcessMessages() override {
+    const auto start = std::chrono::steady_clock::now();
+    qt.ProcessMessages();
+    ++turns;
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  bool EscapePressed() override { return qt.EscapePressed(); }
+};
+
 void BM_DemoRoadRead(benchmark::State& state) {
   YesDialogs dialogs;
+  const bool program = state.range(0) == 1;
+  CountingQtPump pump;
+  if (program) {
+    platform::InstallQtPlatform();
+    pump.qt.InstallFilter();
+    platform::SetEventPump(&pump);
+  }
   platform::SetDialogService(&dialogs);
   RegisterFrameWindows();
   RegisterChartWindows();
@@ -45,15 +74,22 @@ void BM_DemoRoadRead(benchmark::State& state) {
     const size_t files = platform::FindFiles(dir + "/株価", "Y*.csv").size();
     QDir::setCurrent(QString::fromStdString(dir));
     auto* main = new TVelmoraForm;
+    QCoreApplication::processEvents();
     main->KabukaShutokuClick();
     if (!KabuGetForm) {
       state.SkipWithError("no price window");
       break;
     }
     QCoreApplication::processEvents();
+    pump.turns = 0;
+    pump.seconds = 0;
     state.ResumeTiming();
     KabuGetForm->HiasiKabukaLoadClick();
     state.PauseTiming();
+    if (program) {
+      state.counters["turns"] = double(pump.turns);
+      state.counters["pump_ms"] = pump.seconds * 1000;
+    }
     const size_t left = platform::FindFiles(dir + "/株価", "Y*.csv").size();
     state.counters["files"] = double(files);
     state.counters["left"] = double(left);
@@ -65,9 +101,10 @@ void BM_DemoRoadRead(benchmark::State& state) {
     std::filesystem::remove_all(dir);
     state.ResumeTiming();
   }
+  if (program) platform::UninstallQtPlatform();
   platform::SetDialogService(nullptr);
 }
-BENCHMARK(BM_DemoRoadRead)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_DemoRoadRead)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

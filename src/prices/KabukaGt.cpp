@@ -176,7 +176,6 @@ platform::Result<bool> DayFileCheck(int32_t firstCode, const std::string& path) 
     return false;
   }
   if (!platform::ReadTextLines(p, lines)) return false;
-  KabukaPumpRestart();
   int32_t first = 0, last = 0;
   for (const std::string& l : lines) {
     if (RunFlag == 0) return false;
@@ -445,7 +444,7 @@ platform::Result<bool> ReadRun::YPass() {
     KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
     KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
     KabukaElapsedDisp("所要時刻：", 30);
-    platform::ProcessMessages();
+    KabukaPump();
   }
   KabukaText(o.Left + 50, o.TextTop + 130, "日足データ読込終了          ");
   for (int32_t r : {70, 90, 110}) KabukaBlank(o.Left + 50, o.TextTop + r, 37);
@@ -527,7 +526,7 @@ platform::Result<bool> ReadRun::NPass() {
     KabukaReadStatusDisp(1, o.AreaTop);
     D = NextTradingDay(D);
     KabukaYomikomiDate = D;
-    platform::ProcessMessages();
+    KabukaPump();
     if (day.Value() == Next::Last) break;  // today before 15:21: nothing later to read
   }
   KabukaText(o.Left + 50, o.TextTop + 130, "日経マネーデータ読込終了                  ");
@@ -602,6 +601,10 @@ void ReadRun::Finish() {
 }
 
 platform::Status HiashiKabukaReadRun(platform::Asker& ask, uint8_t mode, int32_t startDate, int32_t endDate) {
+  // The read's first pump turns the loop; after it the loop turns by time
+  // (each turn repaints the window, which a turn per day file made cost
+  // more than the read on a display).
+  KabukaPumpRestart();
   ReadRun run(ask, mode, startDate, endDate);
   if (platform::Status begun = run.Begin(); !begun) return begun;
   if (platform::Status opened = KabukaFileSetOpen(); !opened) return opened;

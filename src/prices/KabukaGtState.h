@@ -165,7 +165,7 @@ void KabukaReadReportDisp();
 // read, the window's repaint) are handled at every call without a pump
 // interval, else once the interval has passed since the last turn.
 void KabukaPump();
-// The next KabukaPump turns the loop whatever the time (a new day file).
+// The next KabukaPump turns the loop whatever the time (a read begins).
 void KabukaPumpRestart();
 
 // ---- small helpers of the read -------------------------------------------------

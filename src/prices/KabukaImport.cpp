@@ -346,8 +346,6 @@ platform::Status DayImport::Prepare(const std::string& dayFile) {
   weekLast = WeekLastTradingDay(D);
   monthFirst = MonthFirstTradingDay(D);
   monthLast = MonthLastTradingDay(D);
-  // The file's first line turns the message loop whatever the time.
-  KabukaPumpRestart();
   return {};
 }
 

@@ -88,6 +88,36 @@ TEST_F(ReadPumpTest, TheLoopTurnsByTimeThroughTheWindow) {
   }
 }
 
+// Many small day files through the window: the loop still turns by time,
+// not at every file or day (each turn repaints the window, and a turn per
+// file cost more than the read itself on a display).
+TEST_F(ReadPumpTest, ManyDayFilesTurnTheLoopByTimeNotPerFile) {
+  std::vector<StockDef> list{{1001, 1, "日経平均"}, {1301, 1, "銘柄"}, {9997, 1, "ベルーナ"}};
+  WriteList(list);
+  const int32_t first = Day(2023, 6, 1);
+  WriteHeader(PrevTradingDay(first), 500, 300, 200, 50);
+  int32_t last = first, files = 0;
+  for (int32_t d = first; files < 40; d = NextTradingDay(d), ++files) {
+    std::vector<std::string> lines;
+    for (const StockDef& s : list)
+      lines.push_back(DateToYyyymmdd(d) + "," + std::to_string(s.code) + ",,銘柄,東証PRM,100,110,90,105,5");
+    WriteDayFile(d, lines);
+    last = d;
+  }
+  platform::SetFixedClock(last, 18, 0);
+  KabuGetWindow.PumpInterval = std::chrono::milliseconds(50);
+  CountingPump pump;
+  platform::SetEventPump(&pump);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  platform::SetEventPump(nullptr);
+  EXPECT_EQ(KabukaReadDone, 1);
+  EXPECT_EQ(Header(1).LastDate, last);
+  EXPECT_GE(pump.turns, 1);
+  EXPECT_LE(pump.turns, 2 + ms / 50) << files << " files in " << ms << " ms";
+}
+
 // A stop taken in a turn of the loop (Esc on the window) ends the read inside
 // the day file though the loop turns by time: the lines before it are kept,
 // the day is not advanced, and the next read takes the whole file.
