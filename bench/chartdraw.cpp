@@ -2,7 +2,8 @@
 // the four panes of the first display preset) into a 1400 x 1000 back buffer;
 // the same with every overlay of the price area on (the five-month line and
 // the ratiocator reading their bars from price files); a key that pages the
-// view by one bar, and a pointer move.
+// view by one bar, and a pointer move. Times are wall times (the user's
+// wait), whatever threads the drawing uses.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/QtCanvas.h"
+#include "store/FreeLineIO.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/MeigaraDataIO.h"
@@ -113,7 +115,7 @@ void BM_ChartDrawDaily(benchmark::State& state) {
   state.counters["panes"] = __builtin_popcount(PanelFlagsA) + __builtin_popcount(PanelFlagsB);
   ChartCanvas = nullptr;
 }
-BENCHMARK(BM_ChartDrawDaily)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartDrawDaily)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every overlay of the price area: moving averages 1..6, channel, Bollinger
 // bands with the %b / MFI pane, high/low close lines, five-month line,
@@ -127,10 +129,13 @@ void BM_ChartDrawDailyAllOverlays(benchmark::State& state) {
   CurAshi = AshiType::Month;
   Walk(AshiType::Month, 1000, 11);
   WriteRing(AshiType::Month, 7203);
+  WriteRing(AshiType::Month, 1001);  // the monthly files' header with the ring position
   CurAshi = AshiType::Day;
   Walk(AshiType::Day, 1000, 5);
   WriteRing(AshiType::Day, 1001);
   Walk(AshiType::Day, 1000, 7);
+  // as the start-up makes it in every data folder
+  if (!FreeLineFileCreate(nullptr)) std::abort();
   auto& t = TeisuRec;
   for (auto& f : t.OverlayFlags) f = 2 | 0x10 | 0x20 | 0x40;
   for (auto& f : t.TenSokoHanten) f = 1;
@@ -157,7 +162,7 @@ void BM_ChartDrawDailyAllOverlays(benchmark::State& state) {
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }
-BENCHMARK(BM_ChartDrawDailyAllOverlays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartDrawDailyAllOverlays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A key that only moves the view: Shift+Left and Shift+Right, one bar each,
 // through the key dispatcher (the redraw and the key's status text).
@@ -175,7 +180,7 @@ void BM_ChartKeyOneBar(benchmark::State& state) {
   }
   ChartCanvas = nullptr;
 }
-BENCHMARK(BM_ChartKeyOneBar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartKeyOneBar)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A pointer move: the crosshair moved and the read-out line written.
 void BM_ChartPointerMove(benchmark::State& state) {
@@ -189,7 +194,7 @@ void BM_ChartPointerMove(benchmark::State& state) {
   }
   ChartCanvas = nullptr;
 }
-BENCHMARK(BM_ChartPointerMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartPointerMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/ui/QtCanvas.h"
 
@@ -247,11 +248,38 @@ int QtCanvas::Height() const { return ownsImage_ ? image_.height() : device_ ? d
 // ---- font ----
 
 void QtCanvas::ApplyFont() {
-  qfont_ = QFont(SubstituteFontFamily(fontName_));
-  qfont_.setPixelSize(PixelSizeFor(qfont_, fontHeight_));
-  qfont_.setBold(fontBold_);
-  qfont_.setStyleStrategy(QFont::PreferDefault);
+  auto [it, fresh] = fonts_.try_emplace(std::make_tuple(fontName_, fontHeight_, fontBold_));
+  if (fresh) {
+    QFont& f = it->second.font;
+    f = QFont(SubstituteFontFamily(fontName_));
+    f.setPixelSize(PixelSizeFor(f, fontHeight_));
+    f.setBold(fontBold_);
+    f.setStyleStrategy(QFont::PreferDefault);
+  }
+  font_ = &it->second;
+  qfont_ = font_->font;
   if (painter_ && painter_->isActive()) painter_->setFont(qfont_);
+}
+
+const QFontMetrics& QtCanvas::Metrics() {
+  if (!font_) ApplyFont();
+  const QPaintDevice* device = painter_->device();
+  if (!font_->metrics || font_->device != device) {
+    font_->metrics.emplace(qfont_, const_cast<QPaintDevice*>(device));
+    font_->device = device;
+    font_->advances.clear();
+  }
+  return *font_->metrics;
+}
+
+int QtCanvas::Advance(const std::string& utf8, const QString& text) {
+  const QFontMetrics& fm = Metrics();
+  auto& advances = font_->advances;
+  if (const auto it = advances.find(utf8); it != advances.end()) return it->second;
+  if (advances.size() >= 4096) advances.clear();
+  const int w = fm.horizontalAdvance(text);
+  advances.emplace(utf8, w);
+  return w;
 }
 
 void QtCanvas::SetFontName(const std::string& name) {
@@ -295,9 +323,38 @@ void QtCanvas::ApplyPenAndBrush() {
     painter_->setBrush(ToQColor(brushColor_));
 }
 
+QRgb* QtCanvas::OwnPixels(QRect& area) {
+  // Copy mode into the canvas's own image, nothing else holding it and the
+  // painter untransformed: a one-pixel pen's points are those pixels.
+  if (!ownsImage_ || image_.format() != QImage::Format_RGB32 || !image_.isDetached() ||
+      painter_->compositionMode() != QPainter::CompositionMode_Source || !painter_->transform().isIdentity())
+    return nullptr;
+  area = clip_.isEmpty() ? image_.rect() : (clip_ & image_.rect());
+  return reinterpret_cast<QRgb*>(image_.bits());
+}
+
+void QtCanvas::DrawPoints(const QVector<QPoint>& pts, const QColor& col) {
+  QRect area;
+  if (QRgb* bits = OwnPixels(area)) {
+    const qsizetype stride = image_.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRgb v = col.rgb();
+    for (const QPoint& p : pts)
+      if (area.contains(p)) bits[p.y() * stride + p.x()] = v;
+    return;
+  }
+  painter_->setPen(QPen(col, 1));
+  painter_->setBrush(Qt::NoBrush);
+  painter_->drawPoints(pts.constData(), static_cast<int>(pts.size()));
+}
+
 void QtCanvas::SetPixel(int x, int y, Color c) {
   painter_->setCompositionMode(QPainter::CompositionMode_Source);
-  painter_->fillRect(QRect(x, y, 1, 1), ToQColor(c));
+  QRect area;
+  if (QRgb* bits = OwnPixels(area)) {
+    if (area.contains(x, y)) bits[y * (image_.bytesPerLine() / qsizetype(sizeof(QRgb))) + x] = ToQColor(c).rgb();
+  } else {
+    painter_->fillRect(QRect(x, y, 1, 1), ToQColor(c));
+  }
   Changed();
 }
 
@@ -408,9 +465,7 @@ void QtCanvas::PenLine(int x1, int y1, int x2, int y2) {
     }
   }
   if (points_.isEmpty() || gatherPoints_) return;
-  painter_->setPen(QPen(col, 1));
-  painter_->setBrush(Qt::NoBrush);
-  painter_->drawPoints(points_.constData(), static_cast<int>(points_.size()));
+  DrawPoints(points_, col);
 }
 
 void QtCanvas::LineTo(int x, int y) {
@@ -431,9 +486,8 @@ void QtCanvas::Polyline(const std::vector<Point>& pts) {
   points_.clear();
   for (size_t i = 1; i < pts.size(); ++i) PenLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y);
   if (gatherPoints_ && !points_.isEmpty()) {
-    painter_->setPen(QPen(ToQColor(penColor_), 1));
-    painter_->setBrush(Qt::NoBrush);
-    painter_->drawPoints(points_.constData(), static_cast<int>(points_.size()));
+    ApplyMode();
+    DrawPoints(points_, ToQColor(penColor_));
   }
   gatherPoints_ = false;
   Changed();
@@ -453,9 +507,44 @@ bool QtCanvas::WidePolyline(const std::vector<Point>& pts) {
   }
   if (path.size() < 2) return true;
   ApplyMode();
-  painter_->setPen(QPen(ToQColor(penColor_), penWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  // Round joins are the bevelled ones with the pen's disc at the vertex (the
+  // bevel lies inside the disc): the stroker's arcs cost a third of the
+  // stroke, the disc's few pixels next to nothing.
+  const QColor col = ToQColor(penColor_);
+  painter_->setPen(QPen(col, penWidth_, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
   painter_->drawPolyline(path.constData(), static_cast<int>(path.size()));
+  if (path.size() > 2) {
+    const std::vector<QPoint>& disc = PenDisc(penWidth_);
+    discPoints_.clear();
+    for (qsizetype i = 1; i + 1 < path.size(); ++i)
+      for (const QPoint& o : disc) discPoints_.append(path[i] + o);
+    DrawPoints(discPoints_, col);
+  }
   return true;
+}
+
+const std::vector<QPoint>& QtCanvas::PenDisc(int width) {
+  // The pixels a wide pen's round end covers about its point, as Qt draws a
+  // point with that pen.
+  static std::map<int, std::vector<QPoint>> discs;
+  static std::mutex guard;
+  const std::lock_guard<std::mutex> lock(guard);
+  auto it = discs.find(width);
+  if (it != discs.end()) return it->second;
+  const int c = width + 4;
+  QImage scratch(2 * c, 2 * c, QImage::Format_RGB32);
+  scratch.fill(Qt::white);
+  {
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPoint(c, c);
+  }
+  std::vector<QPoint> disc;
+  for (int y = 0; y < 2 * c; ++y)
+    for (int x = 0; x < 2 * c; ++x)
+      if (scratch.pixel(x, y) != QColor(Qt::white).rgb()) disc.push_back(QPoint(x - c, y - c));
+  return discs.emplace(width, std::move(disc)).first->second;
 }
 
 // ---- shapes ----
@@ -545,9 +634,9 @@ void QtCanvas::Polygon(const std::vector<Point>& pts) {
 
 void QtCanvas::TextOut(int x, int y, const std::string& utf8) {
   QString s = QString::fromStdString(utf8);
-  QFontMetrics fm(qfont_, painter_->device());
+  const int w = Advance(utf8, s);
+  const QFontMetrics& fm = Metrics();
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  const int w = fm.horizontalAdvance(s);
   const QRect box(x, y, w, fm.height());
   if (brushStyle_ != BrushStyle::Clear) painter_->fillRect(box, ToQColor(brushColor_));
   painter_->setFont(qfont_);
@@ -559,10 +648,8 @@ void QtCanvas::TextOut(int x, int y, const std::string& utf8) {
   Changed(box.adjusted(-slack, -2, slack, 2));
 }
 
-int QtCanvas::TextWidth(const std::string& utf8) {
-  return QFontMetrics(qfont_, painter_->device()).horizontalAdvance(QString::fromStdString(utf8));
-}
+int QtCanvas::TextWidth(const std::string& utf8) { return Advance(utf8, QString::fromStdString(utf8)); }
 
-int QtCanvas::TextHeight(const std::string&) { return QFontMetrics(qfont_, painter_->device()).height(); }
+int QtCanvas::TextHeight(const std::string&) { return Metrics().height(); }
 
 }  // namespace platform

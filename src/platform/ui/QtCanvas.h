@@ -3,12 +3,17 @@
 // (a QImage); it can also wrap any paint device, a printer for example.
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QVector>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -127,6 +132,13 @@ class QtCanvas : public Canvas {
   // A polyline of a wide pen as one stroke; false (nothing drawn) when a
   // point lies far outside the surface.
   bool WidePolyline(const std::vector<Point>& pts);
+  // The image's pixels where points may be written straight (setting the
+  // clipped area), else nullptr; and points of a one-pixel pen drawn.
+  QRgb* OwnPixels(QRect& area);
+  void DrawPoints(const QVector<QPoint>& pts, const QColor& col);
+  // The pixels about a point that a pen of the width covers with a round end.
+  static const std::vector<QPoint>& PenDisc(int width);
+  QVector<QPoint> discPoints_;  // scratch for the discs at a wide polyline's vertices
   std::function<void(const QRect&)> changed_;
   Color background_ = clWhite;
   int ppi_ = 96;
@@ -142,6 +154,20 @@ class QtCanvas : public Canvas {
   bool fontBold_ = false;
   Color fontColor_ = clBlack;
   QFont qfont_;
+  // Each font used, with its metrics on the painter's device and the
+  // advances of the texts drawn with it (the chart sets its few fonts again
+  // and writes the same captions and scale labels at every redraw, and
+  // measuring a text costs as much as shaping it again).
+  struct FontUse {
+    QFont font;
+    std::optional<QFontMetrics> metrics;
+    const QPaintDevice* device = nullptr;
+    std::unordered_map<std::string, int> advances;
+  };
+  std::map<std::tuple<std::string, int, bool>, FontUse> fonts_;
+  FontUse* font_ = nullptr;
+  const QFontMetrics& Metrics();
+  int Advance(const std::string& utf8, const QString& text);
   Point pos_;
   QRect clip_;  // empty: no clipping
 };

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <random>
+
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -112,6 +116,40 @@ TEST(QtCanvasLines, PolylineCoversThePixelsOfItsSegments) {
       }
     }
   }
+}
+
+// The same over many random polylines of wide pens: short and long steps,
+// sharp turns and turns back, points on and off the edge, with and
+// without a clip.
+TEST(QtCanvasLines, RandomWidePolylinesCoverThePixelsOfTheirSegments) {
+  std::mt19937 rng(20261214);
+  int differing = 0, drawn = 0;
+  for (int width : {2, 3, 4, 5}) {
+    for (int k = 0; k < 300; ++k) {
+      const int steps = 2 + static_cast<int>(rng() % 12), span = k % 3 == 0 ? 6 : k % 3 == 1 ? 25 : 60;
+      std::vector<Point> pts;
+      int x = 20 + static_cast<int>(rng() % 60), y = 20 + static_cast<int>(rng() % 60);
+      for (int i = 0; i < steps; ++i) {
+        pts.push_back({x, y});
+        x = std::clamp(x + static_cast<int>(rng() % (2 * span + 1)) - span, -4, 104);
+        y = std::clamp(y + static_cast<int>(rng() % (2 * span + 1)) - span, -4, 104);
+      }
+      QtCanvas one(100, 100), each(100, 100);
+      for (QtCanvas* c : {&one, &each}) {
+        c->SetPenWidth(width);
+        c->SetPenColor(clNavy);
+        if (k % 4 == 0) c->SetClip(Rect{15, 20, 70, 85});
+      }
+      one.Polyline(pts);
+      for (size_t i = 1; i < pts.size(); ++i) {
+        each.MoveTo(pts[i - 1].x, pts[i - 1].y);
+        each.LineTo(pts[i].x, pts[i].y);
+      }
+      ++drawn;
+      if (Drawn(one) != Drawn(each)) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "of " << drawn;
 }
 
 // A two-pixel pen along an axis is filled as a rectangle: its pixels are
