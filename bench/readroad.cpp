@@ -19,6 +19,7 @@
 #include "QtMain.h"
 #include "YesDialogs.h"
 #include "app/Navigator.h"
+#include "app/State.h"
 #include "frame/ui/Velmora.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -49,6 +50,7 @@ struct CountingQtPump : platform::EventPump {
 };
 
 void BM_DemoRoadRead(benchmark::State& state) {
+  app::ResetAllState();  // as a fresh start of the program, whatever ran before
   YesDialogs dialogs;
   const bool program = state.range(0) == 1;
   CountingQtPump pump;
