@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "app/AppState.h"
-#include "platform/WriteRefusal.h"
 #include "store/CombSort.h"
 #include "store/ListIO.h"
+#include "store/StoreCommon.h"
 
 const char* const BaibaiFileName = "売買070920.dat";
 
@@ -49,46 +49,20 @@ void BaibaiClear(int32_t first, int32_t last) {
 }
 
 platform::Result<uint16_t> BaibaiRead(int32_t code) {
-  BaibaiFile.Close();
-  BaibaiFile.SetRecordSize(kRec);
-  const std::string path = BaibaiPath();
-  if (platform::FileExists(path))
-    if (platform::Status st = BaibaiFile.OpenRead(path); !st) return st;
-  // A record that cannot be read (an I/O error, not the end of the file)
-  // fails the read and leaves the block in hand as it was.
+  // A record that cannot be read fails the read and leaves the block in hand
+  // as it was; records past the end of the file are read, and written, empty.
   BaibaiRecordType kept[BaibaiBlockSize + 1];
   std::memcpy(static_cast<void*>(kept), BaibaiBlock, sizeof kept);
   BaibaiClear(0, BaibaiBlockSize);
-  bool cleared[BaibaiBlockSize + 1] = {};
-  bool whole = true;
-  for (int32_t i = 1; i <= BaibaiBlockSize; ++i) {
-    const auto read = BaibaiFile.ReadOrEnd(RecNo(code, i), &BaibaiBlock[i]);
-    if (!read) {
-      BaibaiFile.Close();
-      std::memcpy(static_cast<void*>(BaibaiBlock), kept, sizeof kept);
-      return read.status();
-    }
-    if (!read.Value()) {
-      ClearRecord(BaibaiBlock[i]);
-      cleared[i] = true;
-      whole = false;
-    }
+  platform::Status repaired;
+  const platform::Status read = store::ReadBlockOrEnd(
+      BaibaiFile, BaibaiPath(), BaibaiBlock, kRec, BaibaiBlockSize, [code](int32_t i) { return RecNo(code, i); },
+      [](int32_t i) { ClearRecord(BaibaiBlock[i]); }, repaired);
+  if (!read) {
+    std::memcpy(static_cast<void*>(BaibaiBlock), kept, sizeof kept);
+    return read;
   }
-  BaibaiFile.Close();
-  if (!whole) {
-    // Records past the end of the file are written as empty, in one step,
-    // where the folder can be written (a read-only one reads them as empty).
-    platform::RecordFile w(kRec);
-    if (platform::Status open = w.OpenOrCreate(path); !open) {
-      if (!platform::IsFolderWriteRefusal(open)) return open;
-    } else {
-      platform::Transaction repair;
-      for (int32_t i = 1; i <= BaibaiBlockSize; ++i)
-        if (cleared[i])
-          if (platform::Status st = w.Write(RecNo(code, i), &BaibaiBlock[i]); !st) return st;
-      if (platform::Status st = repair.Commit(); !st) return st;
-    }
-  }
+  if (!repaired) return repaired;
   BaibaiSort(1, 5);
   BaibaiSort(6, 10);
   return BaibaiBlock[14].Hizuke;

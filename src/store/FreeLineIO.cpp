@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "app/AppState.h"
-#include "platform/WriteRefusal.h"
 #include "store/CombSort.h"
 #include "store/StoreCommon.h"
 
@@ -44,40 +43,16 @@ platform::Status FreeLineLoad(int32_t code) {
   FreeLineRecordType kept[FreeLineMax + 1];
   std::memcpy(static_cast<void*>(kept), FreeLineTable, sizeof kept);
   FreeLineClear(0, FreeLineMax);
-  FreeLineFile.Close();
-  FreeLineFile.SetRecordSize(kRec);
-  const std::string path = FreeLinePath();
-  if (platform::FileExists(path))
-    if (platform::Status st = FreeLineFile.OpenRead(path); !st) return st;
-  bool whole = true;
-  for (int32_t i = 1; i <= FreeLineMax; ++i) {
-    const auto read = FreeLineFile.ReadOrEnd(RecNo(code, i), &FreeLineTable[i]);
-    if (!read) {
-      FreeLineFile.Close();
-      std::memcpy(static_cast<void*>(FreeLineTable), kept, sizeof kept);
-      return read.status();
-    }
-    if (!read.Value()) {
-      std::memset(static_cast<void*>(&FreeLineTable[i]), 0, kRec);
-      whole = false;
-    }
+  // Lines past the end of the file are read, and written, empty.
+  platform::Status repaired;
+  const platform::Status read = store::ReadBlockOrEnd(
+      FreeLineFile, FreeLinePath(), FreeLineTable, kRec, FreeLineMax, [code](int32_t i) { return RecNo(code, i); },
+      [](int32_t i) { std::memset(static_cast<void*>(&FreeLineTable[i]), 0, kRec); }, repaired);
+  if (!read) {
+    std::memcpy(static_cast<void*>(FreeLineTable), kept, sizeof kept);
+    return read;
   }
-  FreeLineFile.Close();
-  if (whole) return {};
-  // Lines past the end of the file are written as empty, in one step, where
-  // the folder can be written (a read-only one just reads them as empty).
-  platform::RecordFile w(kRec);
-  if (platform::Status open = w.OpenOrCreate(path); !open)
-    return platform::IsFolderWriteRefusal(open) ? platform::Status() : open;
-  platform::Transaction repair;
-  for (int32_t i = 1; i <= FreeLineMax; ++i) {
-    FreeLineRecordType at;
-    const auto read = w.ReadOrEnd(RecNo(code, i), &at);
-    if (!read) return read.status();
-    if (!read.Value())
-      if (platform::Status st = w.Write(RecNo(code, i), &FreeLineTable[i]); !st) return st;
-  }
-  return repair.Commit();
+  return repaired;
 }
 
 platform::Status FreeLineSave(int32_t code) { return SaveTable(FreeLineFile, FreeLineTable, code); }

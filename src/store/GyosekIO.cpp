@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/AppState.h"
-#include "platform/WriteRefusal.h"
 #include "store/CombSort.h"
 #include "store/StoreCommon.h"
 
@@ -47,52 +46,25 @@ void GyosekiClear(int32_t a, int32_t b) {
 
 platform::Status GyosekiRead(int32_t code, int32_t slot, uint8_t& flags) {
   if (code == 9999) return {};
-  auto& f = GyosekiFiles[0];
-  f.Close();
-  f.SetRecordSize(kRec);
-  const std::string path = GyosekiFilePath(code / 1000);
-  if (platform::FileExists(path))
-    if (platform::Status st = f.OpenRead(path); !st) return st;
-  // A row that cannot be read (an I/O error, not the end of the file) fails
-  // the read and leaves the rows in hand as they were.
+  // A row that cannot be read fails the read and leaves the rows in hand as
+  // they were; rows past the end of the file are read, and written, cleared.
   GyosekiRecordType kept[201];
   std::memcpy(static_cast<void*>(kept), GyosekiBuf, sizeof kept);
+  platform::Status repaired;
+  const platform::Status read = store::ReadBlockOrEnd(
+      GyosekiFiles[0], GyosekiFilePath(code / 1000), GyosekiBuf, kRec, 200,
+      [slot](int32_t i) { return RowRecNo(slot, i); }, GyosekiRecClear, repaired);
+  if (!read) {
+    std::memcpy(static_cast<void*>(GyosekiBuf), kept, sizeof kept);
+    return read;
+  }
   uint8_t found = 0;
-  bool cleared[201] = {};
-  bool whole = true;
-  for (int32_t i = 1; i <= 200; ++i) {
-    const auto read = f.ReadOrEnd(RowRecNo(slot, i), &GyosekiBuf[i]);
-    if (!read) {
-      f.Close();
-      std::memcpy(static_cast<void*>(GyosekiBuf), kept, sizeof kept);
-      return read.status();
-    }
-    if (!read.Value()) {
-      GyosekiRecClear(i);
-      cleared[i] = true;
-      whole = false;
-    }
+  for (int32_t i = 1; i <= 200; ++i)
     if (GyosekiBuf[i].Kessanki != 0) found |= (i <= 100) ? 1 : 2;
-  }
-  f.Close();
   flags = found;
-  platform::Status st;
-  if (!whole) {
-    // Rows past the end of the file are written as cleared, in one step,
-    // where the folder can be written (a read-only one reads them as cleared).
-    platform::RecordFile w(kRec);
-    if (platform::Status open = w.OpenOrCreate(path); !open) {
-      if (!platform::IsFolderWriteRefusal(open)) st = open;
-    } else {
-      platform::Transaction repair;
-      for (int32_t i = 1; i <= 200 && st; ++i)
-        if (cleared[i]) st = w.Write(RowRecNo(slot, i), &GyosekiBuf[i]);
-      if (st) st = repair.Commit();
-    }
-  }
   GyosekiTidy(0);
   GyosekiTidy(100);
-  return st;
+  return repaired;
 }
 
 platform::Status GyosekiWrite(int32_t code, int32_t slot) {

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "platform/Pump.h"
+#include "platform/WriteRefusal.h"
 
 namespace store {
 
@@ -75,6 +77,44 @@ platform::Status BuildPerCodeFile(platform::Canvas* canvas, const std::string& l
     platform::ProcessMessages();
   }
   return tx.Commit();
+}
+
+platform::Status ReadBlockOrEnd(platform::RecordFile& f, const std::string& path, void* rows, size_t size,
+                                int32_t n, const std::function<int64_t(int32_t)>& recNo,
+                                const std::function<void(int32_t)>& clear, platform::Status& repaired) {
+  repaired = {};
+  f.Close();
+  f.SetRecordSize(size);
+  if (platform::FileExists(path))
+    if (platform::Status st = f.OpenRead(path); !st) return st;
+  char* const at = static_cast<char*>(rows);
+  std::vector<int32_t> cleared;
+  for (int32_t i = 1; i <= n; ++i) {
+    const auto read = f.ReadOrEnd(recNo(i), at + size * i);
+    if (!read) {
+      f.Close();
+      return read.status();
+    }
+    if (!read.Value()) {
+      clear(i);
+      cleared.push_back(i);
+    }
+  }
+  f.Close();
+  if (cleared.empty()) return {};
+  platform::RecordFile w(size);
+  if (platform::Status open = w.OpenOrCreate(path); !open) {
+    if (!platform::IsFolderWriteRefusal(open)) repaired = open;
+    return {};
+  }
+  platform::Transaction repair;
+  for (const int32_t i : cleared)
+    if (platform::Status st = w.Write(recNo(i), at + size * i); !st) {
+      repaired = st;
+      return {};
+    }
+  repaired = repair.Commit();
+  return {};
 }
 
 }  // namespace store

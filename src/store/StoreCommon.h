@@ -82,6 +82,18 @@ class FileImage {
   std::string bytes_;
 };
 
+// One stock's block of records read whole: row i (i = 1..n, `size` bytes at
+// rows + i * size) from record recNo(i) of the file at path, f opened for
+// reading and closed after. A record past the end of the file is cleared
+// (clear(i)) and then written as cleared, in one step, where the folder can
+// be written (a read-only folder just reads it cleared); `repaired` tells
+// how that write went. A record that cannot be read (an I/O error, not the
+// end of the file) fails the read and writes nothing; the rows read before
+// it are in rows then, for the caller to put back what it held.
+platform::Status ReadBlockOrEnd(platform::RecordFile& f, const std::string& path, void* rows, size_t size,
+                                int32_t n, const std::function<int64_t(int32_t)>& recNo,
+                                const std::function<void(int32_t)>& clear, platform::Status& repaired);
+
 // Builds a new file for codes 1001..9999: shows "ファイル構造を作成しています"
 // and label on canvas (when given), sets RunFlag, calls open, then writeCode
 // for each code with the code counting on screen and messages pumped after it.
