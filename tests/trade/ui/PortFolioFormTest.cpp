@@ -388,4 +388,50 @@ TEST_F(PortFolioFormTest, ATrialDateValuesThePositionsAtThatDaysClose) {
          "1,336,000", "6,000", "21,920", "65,760", "679,333"});
 }
 
+// F3 with a day before a position was opened leaves that position out of the
+// day's figures (no loss on a stock not yet bought); one opened on the day
+// itself counts. Back on the newest day both count again.
+TEST_F(PortFolioFormTest, ATrialDateBeforeAPositionsTradeDateLeavesItOut) {
+  ChartOpen();
+  const int32_t day = BarArray[980].Date;  // twenty bars before the newest
+  ASSERT_NE(day, 0);
+  ASSERT_LT(day, newest_ - 10);
+  Position(1376, 1, 120000, 200, true, 110000, newest_ - 60);  // opened before the day
+  Position(1333, 1, 90000, 100, false, 85000, newest_ - 10);   // opened after it
+  Position(1333, 2, 95000, 100, false, 85000, day);            // opened on it
+  PortfolioOpen();
+  TPortFolioForm& f = *PortFolioForm;
+  auto rowsOf = [&](const std::string& code) {
+    std::vector<std::string> prices;
+    for (int r = 1; r < PortFolioGrid.RowCount(); ++r)
+      if (Trim(PortFolioGrid.Cell(pfcol::Code, r)) == code) prices.push_back(Trim(PortFolioGrid.Cell(pfcol::Kabuka, r)));
+    return prices;
+  };
+  EXPECT_EQ(rowsOf("1333"), (std::vector<std::string>{"900", "950"}));
+  EXPECT_EQ(Edit(f.RiskTTL), "35,000");
+
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Input(DateToYmd(day));
+  Key(PortFolioForm, platform::VK_F3);
+  ASSERT_TRUE(PortFolioForm);
+  ASSERT_EQ(Edit(f.KijyunDate), DateToYmd(day));
+  // 1333 at 960 on the day: only the position of that day, 100 @ 950
+  EXPECT_EQ(rowsOf("1333"), (std::vector<std::string>{"950"}));
+  EXPECT_EQ(Cell("1333", pfcol::Soneki), "1,000");
+  EXPECT_EQ(Cell("現物取引収支", pfcol::Kabusu), "100");
+  EXPECT_EQ(Cell("現物取引収支", pfcol::Shikake), "95,000");
+  EXPECT_EQ(Cell("現物取引収支", pfcol::JikaSogaku), "96,000");
+  EXPECT_EQ(Cell("合計", pfcol::Shikake), "1,095,000");
+  EXPECT_EQ(Cell("合計", pfcol::JikaSogaku), "1,096,000");
+  EXPECT_EQ(Cell("1376", pfcol::Jika), "1,200");
+  // risk: 1376's 20,000 and the day's 1333 position's 10,000
+  EXPECT_EQ(Edit(f.RiskTTL), "30,000");
+
+  dialogs.Input(DateToYmd(newest_));
+  Key(PortFolioForm, platform::VK_F3);
+  ASSERT_TRUE(PortFolioForm);
+  EXPECT_EQ(rowsOf("1333"), (std::vector<std::string>{"900", "950"}));
+  EXPECT_EQ(Edit(f.RiskTTL), "35,000");
+}
+
 }  // namespace
