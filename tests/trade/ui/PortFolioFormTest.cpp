@@ -293,6 +293,58 @@ TEST_F(PortFolioFormTest, AListKeptAcrossADeletionOnTheChartSavesEveryStockOverI
   }
 }
 
+// Marks set on the chart while the portfolio is open (1333 held → past
+// holding 16, 1376 margin buy 4 → also held 5) stay: the list given back at
+// Esc holds each stock's record as the master list now has it, and the next
+// リスト作成 writes no older mark back.
+TEST_F(PortFolioFormTest, MarksSetWhileItIsOpenSurviveTheListGivenBack) {
+  ListOf({1301, 1333, 1376, 1377}, "注目銘柄");
+  CurMeigaraIndex = IndexOf(1333);
+  ChartOpen();
+  PortfolioOpen();
+  ASSERT_EQ(MeigaraCount, 3);  // the held stocks 1332, 1333, 1376
+  auto mark = [&](int code, const char* item) {
+    CurMeigaraIndex = IndexOf(code);
+    ASSERT_GE(CurMeigaraIndex, 1) << code;
+    QAction* a = DremaltForm->findChild<QAction*>(item);
+    ASSERT_TRUE(a) << item;
+    a->trigger();
+    QApplication::processEvents();
+  };
+  mark(1333, "SyoyuGenbutu");  // held → formerly held (8)
+  mark(1333, "SyoyuKako");     // → past holding (16)
+  mark(1376, "SyoyuGenbutu");  // margin buy → held as well (5)
+  auto masterHoyu = [] {
+    std::vector<int> v;
+    for (const MeigaraRecordType& r : MasterOnDisk()) v.push_back(r.Hoyu);
+    return v;
+  };
+  const std::vector<int> marked = {0, 1, 16, 5, 0};  // 1301, 1332, 1333, 1376, 1377
+  ASSERT_EQ(masterHoyu(), marked);
+
+  Key(PortFolioForm, platform::VK_ESCAPE);
+  Flush();
+  ASSERT_FALSE(PortFolioForm);
+  std::vector<int> codes, hoyu;
+  for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    codes.push_back(MeigaraList[i].Code);
+    hoyu.push_back(MeigaraList[i].Hoyu);
+  }
+  EXPECT_EQ(codes, (std::vector<int>{1301, 1333, 1376, 1377}));
+  EXPECT_EQ(hoyu, (std::vector<int>{0, 16, 5, 0}));
+
+  // 銘柄作成's リスト作成 saves the list in hand: the marks stay as set
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "株価"));
+  ASSERT_TRUE(platform::WriteTextLines(SegmentListPath(), {"h1", "h2", "h3", "1301,a,b,プライム市場"}));
+  nav::Call(nav::ListMakeForm);
+  ASSERT_TRUE(ListMakeForm);
+  QAction* make = ListMakeForm->findChild<QAction*>("ListReadMake");
+  ASSERT_TRUE(make);
+  make->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(masterHoyu(), marked);
+}
+
 // Positions come from the trade records of the held stocks, not from the
 // book: a portfolio without any says so under the grid, and where to enter
 // them; a counted position makes the line go.
