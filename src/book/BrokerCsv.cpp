@@ -784,6 +784,10 @@ struct CsvImport {
       if (post && tama::IsStockTrade(scratch) && scratch.Kabuka == 0)
         return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
                                        " " + rows[i].Meigara + "）は単価のない取引です。読み込みません。");
+      // nor one of no shares: its amount would stand against nothing
+      if (post && tama::IsStockTrade(scratch) && scratch.Kabusu <= 0)
+        return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
+                                       " " + rows[i].Meigara + "）は株数のない取引です。読み込みません。");
       if (post) ++posts;
     }
     return {};

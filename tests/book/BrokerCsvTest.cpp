@@ -615,8 +615,8 @@ TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedB
   EXPECT_GT(r.Value().Posted, 0);
 }
 
-// An amount the book cannot hold, or a trade without its price, is refused by
-// its row before anything changes.
+// An amount the book cannot hold, or a trade without its price or its
+// shares, is refused by its row before anything changes.
 TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAnythingChanges) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       // a deposit of 30 billion yen
@@ -627,6 +627,9 @@ TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAny
       {"2024/04/04,2024/04/02,国内株式,買付,極洋水産,1301,特定,100,---,\"50,500\",---,---,", "単価のない取引"},
       {"2024/04/04,2024/04/02,国内株式,売却,極洋水産,1301,特定,100,0,---,\"49,500\",---,", "単価のない取引"},
       {"2024/04/04,2024/04/02,信用,返済売り,極洋水産,1301,特定,100,---,---,\"49,500\",---,", "単価のない取引"},
+      // trades without shares: their amount would be booked against no shares
+      {"2024/04/04,2024/04/02,国内株式,買付,極洋水産,1301,特定,---,505,\"50,500\",---,---,", "株数のない取引"},
+      {"2024/04/04,2024/04/02,信用,新規売り,極洋水産,1301,特定,0,505,---,---,---,", "株数のない取引"},
   };
   const std::string book = ReadAll(TamaFilePath);
   const int32_t count = TamaRecCount;
