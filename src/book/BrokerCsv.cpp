@@ -516,9 +516,16 @@ int32_t Narrow(int64_t v, bool& fits) {
 }
 
 // The entry of one row; `fits` false when an amount does not fit its field.
-void Fill(TamaRecordType& e, const BrokerCsvRecordType& r, bool& post, bool& fits) {
+// `known` false for a row of a kind the import does not book (then `post` is
+// false too): such a row is never taken for a trade of another kind.
+void Fill(TamaRecordType& e, const BrokerCsvRecordType& r, bool& post, bool& fits, bool& known) {
   post = true;
   fits = true;
+  known = true;
+  auto unknown = [&] {
+    known = false;
+    post = false;
+  };
   e.UkewatashiDate = r.UkewatashiDate;
   e.YakujoDate = r.YakujoDate;
   e.Code = static_cast<uint16_t>(std::clamp(r.Code, 0, 65535));
@@ -552,7 +559,7 @@ void Fill(TamaRecordType& e, const BrokerCsvRecordType& r, bool& post, bool& fit
       e.Kubun = tama::Haitou;
       e.Kabuka = Narrow(r.Uketori * 100, fits);  // amounts are read within ±2^50
     } else {
-      e.Kubun = 0;
+      unknown();  // a dividend without an amount
     }
   } else if (s == "国内株式" && (t == "買付" || t == "新規買い" || t == "売却")) {
     e.Kubun = t == "売却" ? tama::GenbutsuUri : tama::GenbutsuKai;
@@ -578,8 +585,16 @@ void Fill(TamaRecordType& e, const BrokerCsvRecordType& r, bool& post, bool& fit
   } else if (s == "MRF・MMFなど" && t == "一般から特定へ" && r.Suryo == 0) {
     post = false;
   } else {
-    e.Kubun = 0;
+    unknown();
   }
+}
+
+// A row's kind as the file writes it: category and trade type.
+std::string KindText(const BrokerCsvRecordType& r) {
+  auto part = [](const std::string& t) { return t.empty() ? std::string("（空欄）") : t; };
+  std::string text = part(r.Shubetsu) + "／" + part(r.Torihiki);
+  if (r.Code > 0) text += "　" + std::to_string(r.Code) + (r.Meigara.empty() ? "" : " " + r.Meigara);
+  return text;
 }
 
 // The stock's planned entry and the pair holdings after one posted entry.
@@ -736,12 +751,32 @@ struct CsvImport {
     BrokerCsvRowSort(rows);
   }
 
+  // Refused before anything changes: a row of a kind the import does not
+  // book, each such row named by its line and kind, in the file's order.
+  platform::Status KindsCheck() const {
+    constexpr size_t kNamed = 20;
+    std::vector<const BrokerCsvRecordType*> odd;
+    for (size_t i = 1; i < rows.size(); ++i) {
+      TamaRecordType scratch{};
+      bool post = true, fits = true, known = true;
+      Fill(scratch, rows[i], post, fits, known);
+      if (!known) odd.push_back(&rows[i]);
+    }
+    if (odd.empty()) return {};
+    std::string text = "CSVに読み込めない種類の取引が " + AddComma(std::to_string(odd.size())) +
+                       " 行あります。読み込みません（玉帳は変更していません）。";
+    for (size_t k = 0; k < odd.size() && k < kNamed; ++k)
+      text += "\n" + std::to_string(odd[k]->RowNo) + "行目：" + KindText(*odd[k]);
+    if (odd.size() > kNamed) text += "\nほか " + AddComma(std::to_string(odd.size() - kNamed)) + " 行";
+    return platform::Status::Error(text);
+  }
+
   // Refused before anything changes: an amount the book cannot hold; counts the trades to post.
   platform::Status AmountsCheck() {
     for (size_t i = 1; i < rows.size() && rows[i].YakujoDate != BrokerCsvMerged; ++i) {
       TamaRecordType scratch{};
-      bool post = true, fits = true;
-      Fill(scratch, rows[i], post, fits);
+      bool post = true, fits = true, known = true;
+      Fill(scratch, rows[i], post, fits, known);
       if (post && !fits)
         return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
                                        " " + rows[i].Meigara + "）の金額が大きすぎて玉帳に記入できません。読み込みません。");
@@ -749,6 +784,10 @@ struct CsvImport {
       if (post && tama::IsStockTrade(scratch) && scratch.Kabuka == 0)
         return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
                                        " " + rows[i].Meigara + "）は単価のない取引です。読み込みません。");
+      // nor one of no shares: its amount would stand against nothing
+      if (post && tama::IsStockTrade(scratch) && scratch.Kabusu <= 0)
+        return platform::Status::Error("CSVの" + std::to_string(rows[i].RowNo) + "行目（" + std::to_string(rows[i].Code) +
+                                       " " + rows[i].Meigara + "）は株数のない取引です。読み込みません。");
       if (post) ++posts;
     }
     return {};
@@ -804,8 +843,8 @@ struct CsvImport {
       if (Stopped()) return false;
       const int32_t line = TamaRecCount + 1;
       TamaRecClear(line);
-      bool post = true, fits = true;
-      Fill(TamaRec(line), rows[i], post, fits);  // every amount was checked above
+      bool post = true, fits = true, known = true;
+      Fill(TamaRec(line), rows[i], post, fits, known);  // every kind and amount was checked above
       if (!post) {
         TamaRecClear(line);
         continue;
@@ -830,6 +869,7 @@ platform::Result<BrokerCsvOutcome> BrokerCsvImport(const std::string& path, plat
   BrokerCsvOutcome& out = run.out;
   if (platform::Status st = run.Read(path); !st) return st;
   if (run.Stopped()) return out;
+  if (platform::Status st = run.KindsCheck(); !st) return st;
   run.Prepare();
   if (run.Stopped()) return out;
   run.cut = BrokerCsvCutDate(run.rows);

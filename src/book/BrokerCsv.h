@@ -93,8 +93,9 @@ struct BrokerCsvOutcome {
 // tested before each step of the long loops (false: stopped, nothing
 // written). On any failure the book in memory and every file are as they
 // were. A missing file, a row that cannot be read (its line and text
-// named), or a row whose amount does not fit the book's fields, fails before
-// anything changes. A file without trades changes nothing. Before entries
+// named), rows of a kind the import does not book (each named by its line
+// and kind), or a row whose amount does not fit the book's fields, fails
+// before anything changes. A file without trades changes nothing. Before entries
 // are removed `ask` is told how many, from which date, and asked; No changes
 // nothing. The backup, written after the question, goes again when the
 // import stops or its save fails with the book file as it was; a failure

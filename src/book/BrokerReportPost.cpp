@@ -311,6 +311,14 @@ platform::Result<bool> MoveNoReplace(const std::string& from, const std::string&
   return true;
 }
 
+// A trade (not a dividend or an adjustment) whose shares read 0: an opening
+// has them in its opening line, every other trade in its own.
+bool NoShares(const BaibaiReportState& s) {
+  if (s.Kind == tama::Haitou || s.Kind == tama::HaitouChosei) return false;
+  const bool opening = s.LineKind == "買　新規" || s.LineKind == "売　新規";
+  return (opening ? s.OpenShares : s.Shares) <= 0;
+}
+
 }  // namespace
 
 platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path, const std::string& account,
@@ -343,6 +351,11 @@ platform::Result<BaibaiImportOutcome> BaibaiReportImport(const std::string& path
   int32_t found = 0;  // trades and money entries handed over by the reader
   sink.Post = [&](BaibaiReportState& s) {
     ++found;
+    // a trade whose shares read 0 is told with the blocks that cannot be posted
+    if (NoShares(s)) {
+      if (sink.Skipped) sink.Skipped(s);
+      return platform::Status();
+    }
     return poster.Post(s);
   };
   sink.Cash = [&](const BaibaiCashEntry& e, const BaibaiReportState& s) {

@@ -483,6 +483,12 @@ platform::Status KityoPriceCheck(const TamaRecordType& r) {
                                  TamaKubunNameGet(r.Kubun) + "の株価を記入してから記帳して下さい。");
 }
 
+platform::Status KityoSharesCheck(const TamaRecordType& r) {
+  if (r.Kabusu > 0 || !tama::IsStockTrade(r)) return {};
+  return platform::Status::Error("株数が 0 です。記帳しませんでした。",
+                                 TamaKubunNameGet(r.Kubun) + "の株数を記入してから記帳して下さい。");
+}
+
 platform::Status KityoPriceAnswer(const std::string& answer) {
   TamaRecordType& w = KityoWork();
   if (w.Code > 1000) {
@@ -688,6 +694,7 @@ platform::Status KityoToTama() {
     return platform::Status::Error("受渡期日が約定期日より前です。記帳しませんでした。",
                                    "約定期日 " + DateToYmdPad(w.YakujoDate) + "  受渡期日 " + DateToYmdPad(w.UkewatashiDate));
   if (platform::Status st = KityoPriceCheck(w); !st) return st;
+  if (platform::Status st = KityoSharesCheck(w); !st) return st;
 
   // Kept whole, so that a failed save leaves memory as the file is.
   std::vector<TamaRecordType> before(static_cast<size_t>(count + 3));

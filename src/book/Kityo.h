@@ -142,6 +142,8 @@ std::string KityoAmountText(int32_t v);
 // would book its whole amount as profit or loss: refused, with the kind
 // named. Splits, deposits of shares, dividends and money entries may have none.
 platform::Status KityoPriceCheck(const TamaRecordType& r);
+// The same for a trade of shares with no shares (0 or below): refused, the kind named.
+platform::Status KityoSharesCheck(const TamaRecordType& r);
 // The price answer of a stock entry (yen, two places) within 0..KityoPriceMax;
 // a refusal names the range and changes nothing.
 inline constexpr int64_t KityoPriceMax = 9999999;

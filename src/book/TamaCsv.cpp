@@ -193,7 +193,8 @@ platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector
     r.Name.Set(Field(f, 2));
     const std::string word = Field(f, 3);
     const int kind = TamaCsvKindOf(word);
-    if (kind < 0)
+    // a money line may leave its kind empty; a stock's line names its trade
+    if (kind < 0 || (r.Code > 1000 && Trim(word).empty()))
       return platform::Status::Error(lineNo + " 行：ＣＯＤＥ" + std::to_string(r.Code) + "　" + r.Name.Get() +
                                      "\n取引区分 「" + Trim(word) + "」 が特殊です。\n" +
                                      "一般的な表示に修正して読み込み直して下さい。");

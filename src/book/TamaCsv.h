@@ -38,9 +38,10 @@ platform::Status TamaCsvWrite(const std::string& path, const std::vector<int32_t
 std::vector<std::string> TamaCsvSplit(const std::string& line, char sep);
 
 // Reads the lines of a book CSV into entries (cleared, LineNo and ids not
-// set). Stops at the first line it cannot take: an unknown kind word, a code
-// that is not a number, an opening price after "建値" that cannot be read,
-// or more entries than a book holds; the failure says which line.
+// set). Stops at the first line it cannot take: an unknown kind word (or
+// none on a stock's line), a code that is not a number, an opening price
+// after "建値" that cannot be read, or more entries than a book holds; the
+// failure says which line.
 platform::Status TamaCsvParse(const std::vector<std::string>& lines, std::vector<TamaRecordType>& out);
 
 // Rebuilds the links of entries 1..TamaRecCount from the opening date and

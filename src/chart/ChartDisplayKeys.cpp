@@ -476,7 +476,7 @@ void TrendListCycle() {
     mode &= uint8_t(~2);
     // the list parked by the first press (paging may have given it back already)
     if (platform::FileExists(temp)) {
-      if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListFileLoad(temp))) return;
+      if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListKeptLoad(temp))) return;
       std::remove(temp.c_str());
     }
   }

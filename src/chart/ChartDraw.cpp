@@ -735,7 +735,7 @@ namespace {
 void PageTo(int32_t step) {
   const std::string temp = TempListPath();
   if (step < 0 && platform::FileExists(temp)) {
-    if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListFileLoad(temp))) return;
+    if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListKeptLoad(temp))) return;
     std::remove(temp.c_str());
   }
   PrevMeigaraCode = CurMeigaraCode;
@@ -768,7 +768,7 @@ void MeigaraPrevDisp() {
 void MeigaraNextDisp() {
   const std::string temp = TempListPath();
   if (platform::FileExists(temp)) {
-    if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListFileLoad(temp))) return;
+    if (!platform::ReportStatus(platform::CommandAsker(), MeigaraListKeptLoad(temp))) return;
     std::remove(temp.c_str());
   }
   PageTo(+1);

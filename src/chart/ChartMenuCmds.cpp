@@ -498,6 +498,9 @@ void PairHoldingStockList() {
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].SayaFlag & 2) found.push_back(MeigaraList[i]);
   if (found.empty()) {
+    // the list in force comes back as the master list now stands: the pair
+    // marks just cleared stay cleared when it is saved later
+    if (failed(MeigaraListFromMaster(kept))) return;
     giveBack();
     platform::CommandAsker().Inform("銘柄無し");
     return;

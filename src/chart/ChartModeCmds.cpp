@@ -130,7 +130,7 @@ void QvzSignalListCycle() {
   const bool own = day ? (kind >= 1 && kind <= 8) : (kind >= 16);
   // the list parked before the first step (paging may have given it back already)
   auto reload = [&] {
-    return !platform::FileExists(temp) || platform::ReportStatus(platform::CommandAsker(), MeigaraListFileLoad(temp));
+    return !platform::FileExists(temp) || platform::ReportStatus(platform::CommandAsker(), MeigaraListKeptLoad(temp));
   };
   auto narrow = [&](uint8_t k) {
     kind = k;

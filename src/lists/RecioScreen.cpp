@@ -234,7 +234,7 @@ platform::Result<int32_t> RecioList(int32_t group, int32_t sort, TextGrid& grid)
       if (platform::Status st = MeigaraListLoad(); !st) return st;
       std::map<int32_t, float> latest;
       for (int32_t i = 1; i <= MeigaraCount; ++i) latest[MeigaraList[i].Code] = MeigaraList[i].RecioValue;
-      if (platform::Status st = MeigaraListFileLoad(TempDatPath); !st) return st;
+      if (platform::Status st = MeigaraListKeptLoad(TempDatPath); !st) return st;
       for (int32_t i = 1; i <= MeigaraCount; ++i) {
         auto it = latest.find(MeigaraList[i].Code);
         MeigaraList[i].RecioValue = it == latest.end() ? 0.0f : it->second;

@@ -399,6 +399,11 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     ask.Inform(legA ? "銘柄Ａの株価は 0 より大きくなければなりません。" : "銘柄Ｂの株価は 0 より大きくなければなりません。");
     return {};
   }
+  // nor one of no shares (the trading unit times the units)
+  if (BoxInt(l.Tani) * BoxInt(l.Unit) <= 0) {
+    ask.Inform(legA ? "銘柄Ａの株数が 0 です。ユニット数を記入してください。" : "銘柄Ｂの株数が 0 です。ユニット数を記入してください。");
+    return {};
+  }
   if (!BookOpen()) {
     SayaTamaMode = 0;
     TamaCallerName = OpenerTag::SayaChart;

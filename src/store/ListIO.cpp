@@ -256,7 +256,7 @@ platform::Status MeigaraRecSave(int32_t i) {
   return f.Write(at, &e);
 }
 
-platform::Status MeigaraListRenumber(std::vector<MeigaraRecordType>& entries) {
+platform::Status MeigaraListFromMaster(std::vector<MeigaraRecordType>& entries) {
   const std::string path = MeigaraListPath();
   if (!platform::FileExists(path)) return {};
   store::FileImage img(path);
@@ -265,13 +265,31 @@ platform::Status MeigaraListRenumber(std::vector<MeigaraRecordType>& entries) {
   places.Read([&img](int64_t k, MeigaraRecordType& r) { return img.Get(k, kRec, &r); });
   std::vector<MeigaraRecordType> kept;
   kept.reserve(entries.size());
-  for (MeigaraRecordType e : entries) {
+  for (const MeigaraRecordType& e : entries) {
     const auto at = places.at.find(e.Code);
     if (!IsStock(e.Code) || at == places.at.end()) continue;
-    e.RecNo = static_cast<uint16_t>(at->second);
-    kept.push_back(e);
+    MeigaraRecordType now;
+    if (!img.Get(at->second, kRec, &now) || now.Code != e.Code) continue;
+    now.RecNo = static_cast<uint16_t>(at->second);
+    kept.push_back(now);
   }
   entries.swap(kept);
+  return {};
+}
+
+platform::Status MeigaraListKeptLoad(const std::string& path) {
+  platform::RecordFile f;
+  bool exists = false;
+  if (platform::Status st = OpenToRead(f, path, exists); !st) return st;
+  std::vector<MeigaraRecordType> recs;
+  const auto count = ReadList(f, recs);
+  if (!count) return count.status();
+  std::vector<MeigaraRecordType> kept(recs.begin() + 1, recs.begin() + 1 + count.Value());
+  if (platform::Status st = MeigaraListFromMaster(kept); !st) return st;
+  for (size_t k = 0; k < kept.size(); ++k) MeigaraList[int32_t(k) + 1] = kept[k];
+  MeigaraCount = int32_t(kept.size());
+  MeigaraList[MeigaraCount + 1] = MeigaraRecordType{};
+  MeigaraList[MeigaraCount + 1].Code = 9999;
   return {};
 }
 

@@ -180,11 +180,17 @@ platform::Status MeigaraRecSave(int32_t i);  // the same rule for one entry
 // stock record behind the list's end. Refused, with nothing written, when the
 // file holds a stock the list does not.
 platform::Status MeigaraListSaveWhole();
-// A list kept while the master list may have changed (a stock deleted and the
-// records after it moved up): the stocks the master list no longer holds
-// leave it, the others take their record numbers in the master list as it now
-// stands, in the order they had. Without a master list nothing changes.
-platform::Status MeigaraListRenumber(std::vector<MeigaraRecordType>& entries);
+// A list kept while the master list may have changed (marks set on a stock,
+// a stock deleted and the records after it moved up): each entry becomes its
+// stock's record in the master list as it now stands, with that record's
+// number; the stocks the master list no longer holds leave it. Only the
+// list's order and membership are kept, so that a later save writes nothing
+// older over the master list. Without a master list nothing changes.
+platform::Status MeigaraListFromMaster(std::vector<MeigaraRecordType>& entries);
+// A list kept in a file (the scratch copy "Temp.Dat") read back as the list
+// in hand, its entries taken from the master list as MeigaraListFromMaster
+// does. A read error fails and the list in hand stays as it was.
+platform::Status MeigaraListKeptLoad(const std::string& path);
 // Entry i read again from its own record (found by its code when the records
 // moved); a read error fails; past the end: ignored.
 platform::Status MeigaraRecLoad(int32_t i);

@@ -137,10 +137,13 @@ void OrderFeeSplit(int64_t feeWithTax, int32_t day, int32_t& tesuryo, int32_t& s
 // The date line `row` is posted on: its order date. An empty date, or one
 // that cannot be read or does not exist, is refused naming the line.
 platform::Result<int32_t> OrderPostDate(int row);
+// Whether line `row` may be posted: a real order date (OrderPostDate), shares
+// above 0 and a fee typed (0 for a trade without one). A refusal names the line.
+platform::Status OrderPostCheck(int row);
 // Fills the book's working copy from line `row` of the loaded book of the
 // current account, with a new id, for the entry window: dated on the order
-// date and the fee split into fee and tax at that date's rate. A line whose
-// order date is refused (OrderPostDate) fills nothing.
+// date and the fee split into fee and tax at that date's rate. A line that
+// OrderPostCheck refuses fills nothing.
 platform::Status OrderToTamaFill(int row);
 
 // ---- the order copy sheet --------------------------------------------------------------

@@ -92,10 +92,28 @@ platform::Result<int32_t> OrderPostDate(int row) {
   return day;
 }
 
+platform::Status OrderPostCheck(int row) {
+  if (auto date = OrderPostDate(row); !date) return date.status();
+  const std::string line = std::to_string(row) + "行：";
+  auto kabusu = NumberOf(OrderGrid.Cell(Kabusu, row));
+  if (!kabusu) return kabusu.status();
+  if (kabusu.Value() == 0) return platform::Status::Error(line + "株数がありません。", "株数を記入してから記帳してください。");
+  if (kabusu.Value() < 0)
+    return platform::Status::Error(line + "株数「" + Trim(OrderGrid.Cell(Kabusu, row)) + "」は正しくありません。",
+                                   "株数を訂正してから記帳してください。");
+  // The fee is typed by the user: a line without one is not taken for a trade without fee.
+  if (Trim(DelComma(OrderGrid.Cell(Tesuryo, row))).empty())
+    return platform::Status::Error(line + "手数料がありません。",
+                                   "手数料の欄をクリックして記入してから記帳してください（手数料のない取引は 0 と記入）。");
+  return {};
+}
+
 platform::Status OrderToTamaFill(int row) {
   if (row < 1 || row > OrderLineCount) return {};
   // The entry is dated and its fee split on the order date; a line without a
-  // real one is refused before anything is filled.
+  // real one, without shares or without its fee is refused before anything
+  // is filled.
+  if (platform::Status st = OrderPostCheck(row); !st) return st;
   auto date = OrderPostDate(row);
   if (!date) return date.status();
   auto jika = NumberOf(OrderGrid.Cell(Jika, row));

@@ -21,8 +21,11 @@ int64_t RoundYen(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
 std::string Num(int64_t v, int w) { return PadLeft(FormatCommaFloat(double(v), 0), w); }
 std::string Pct(double v, int decimals) { return FormatFixed(v, 5, decimals); }
 
-bool Counts(const BaibaiRecordType& r, int32_t account) {
-  return r.Kabuka > 0 && r.Syukei == 1 && r.Kabusu > 0 && r.Koza == account;
+// A position of the account held on the reference day: one opened after that
+// day is not yet held then (a reference day of 0 leaves every one in).
+bool Counts(const BaibaiRecordType& r, int32_t account, int32_t referenceDate) {
+  return r.Kabuka > 0 && r.Syukei == 1 && r.Kabusu > 0 && r.Koza == account &&
+         (referenceDate <= 0 || int32_t(r.Hizuke) <= referenceDate);
 }
 
 constexpr long double k2 = 0.02L, k6 = 0.06L, kRoom = 16.666666666666666668L;
@@ -232,7 +235,7 @@ void PortFolioBuild(const std::vector<PortFolioStock>& stocks, const PortFolioAc
     if (!PortFolioStockCounts(st.Code, st.Hoyu)) continue;
     for (int k = 1; k <= 5; ++k) {
       const BaibaiRecordType& r = st.Block[k];
-      if (!Counts(r, account.No) || (r.Kubun & 1)) continue;
+      if (!Counts(r, account.No, referenceDate) || (r.Kubun & 1)) continue;
       GenbutuBuySum.Shikake += RoundYen(r.Kabuka / 100.0 * r.Kabusu);
       GenbutuBuySum.Jika += int64_t(r.Kabusu) * st.Price;
     }
@@ -249,9 +252,9 @@ void PortFolioBuild(const std::vector<PortFolioStock>& stocks, const PortFolioAc
   for (const PortFolioStock& st : stocks) {
     if (!PortFolioStockCounts(st.Code, st.Hoyu)) continue;
     for (int k = 1; k <= 5; ++k)
-      if (Counts(st.Block[k], account.No)) PositionRow(st, k);
+      if (Counts(st.Block[k], account.No, referenceDate)) PositionRow(st, k);
     for (int k = 6; k <= 10; ++k)
-      if (Counts(st.Block[k], account.No) && (st.Block[k].Kubun & 1)) PositionRow(st, k);
+      if (Counts(st.Block[k], account.No, referenceDate) && (st.Block[k].Kubun & 1)) PositionRow(st, k);
   }
   s.Notice = PortFolioRowCount == 0 ? PortFolioNoPositionText(account) : std::string();
   SummaryRows();

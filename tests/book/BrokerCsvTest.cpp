@@ -419,6 +419,50 @@ TEST_F(BrokerCsvImportTest, ARowThatCannotBeReadRefusesTheFileByItsLineAndText) 
   }
 }
 
+// The edges of the kinds the import knows: a row it does not know refuses the
+// whole file by its line and kind, the rows it knows beside it included.
+TEST_F(BrokerCsvImportTest, ARowOfAKindTheImportDoesNotKnowIsNeverPosted) {
+  const std::string header = "受渡日,約定日,商品,取引,銘柄名,銘柄コード,口座,数量,単価,支払金額,受取金額,残高,摘要";
+  const std::string good = "2024/04/04,2024/04/02,国内株式,買付,東和水産,1302,特定,100,\"1,500\",\"150,330\",---,---,";
+  const struct {
+    std::string row, named;
+  } unknown[] = {
+      {"2024/04/05,2024/04/03,国内株式,売却（単元未満株）,東和水産,1302,特定,50,1600,---,79900,---,",
+       "3行目：国内株式／売却（単元未満株）　1302 東和水産"},
+      {"2024/04/05,---,国内株式,入庫,東和水産,1302,特定,100,---,---,---,---,", "3行目：国内株式／入庫　1302 東和水産"},
+      {"2024/04/05,2024/04/03,信用,品受,東和水産,1302,特定,100,1500,150000,---,---,", "3行目：信用／品受　1302 東和水産"},
+      {"2024/04/05,2024/04/03,投資信託,解約,世界株式,2001,特定,10000,12000,---,12000000,---,",
+       "3行目：投資信託／解約　2001 世界株式"},
+      // a margin dividend without an amount, a transfer the remarks do not name, a fund move with units
+      {"2024/04/05,2024/04/03,信用,配当金,東和水産,1302,特定,100,---,---,---,---,", "3行目：信用／配当金　1302 東和水産"},
+      {"2024/04/05,---,入出金,振替,,-,,---,---,10000,---,---,MRFへ", "3行目：入出金／振替"},
+      {"2024/04/05,2024/04/05,MRF・MMFなど,一般から特定へ,MRF,-,特定,300,---,---,---,---,",
+       "3行目：MRF・MMFなど／一般から特定へ"},
+      {"2024/04/05,2024/04/03,,,,-,,---,---,---,---,---,", "3行目：（空欄）／（空欄）"},
+  };
+  const std::string book = ReadAll(TamaFilePath);
+  for (const auto& c : unknown) {
+    ASSERT_TRUE(platform::WriteWholeFile(csv_, platform::Utf8ToSjis(header + "\r\n" + good + "\r\n" + c.row + "\r\n")));
+    ask_.asked.clear();
+    platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+    ASSERT_FALSE(r) << c.row;
+    const std::string m = r.status().Text();
+    EXPECT_NE(std::string::npos, m.find(c.named)) << m;
+    EXPECT_EQ(std::string::npos, m.find("2行目")) << m;
+    EXPECT_TRUE(ask_.asked.empty());
+    EXPECT_EQ(2, TamaRecCount);
+    EXPECT_EQ(book, ReadAll(TamaFilePath));
+    EXPECT_TRUE(platform::FileExists(csv_));
+  }
+  // a fund move without units is known and posts nothing; the buy beside it is posted
+  ASSERT_TRUE(platform::WriteWholeFile(
+      csv_, platform::Utf8ToSjis(header + "\r\n" + good +
+                                 "\r\n2024/04/05,2024/04/05,MRF・MMFなど,一般から特定へ,MRF,-,特定,0,---,---,---,---,\r\n")));
+  platform::Result<BrokerCsvOutcome> r = BrokerCsvImport(csv_, ask_, nullptr);
+  ASSERT_TRUE(r) << r.status().Text();
+  EXPECT_EQ(1, r.Value().Posted);
+}
+
 TEST_F(BrokerCsvImportTest, AFileWithoutTradesChangesNothing) {
   const std::string book = ReadAll(TamaFilePath);
   for (const std::string text :
@@ -571,8 +615,8 @@ TEST_F(BrokerCsvImportTest, AMissingFileFailsAndAFailedMoveStillReportsTheSavedB
   EXPECT_GT(r.Value().Posted, 0);
 }
 
-// An amount the book cannot hold, or a trade without its price, is refused by
-// its row before anything changes.
+// An amount the book cannot hold, or a trade without its price or its
+// shares, is refused by its row before anything changes.
 TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAnythingChanges) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       // a deposit of 30 billion yen
@@ -583,6 +627,9 @@ TEST_F(BrokerCsvImportTest, AnAmountBeyondTheBookFieldIsRefusedByItsRowBeforeAny
       {"2024/04/04,2024/04/02,国内株式,買付,極洋水産,1301,特定,100,---,\"50,500\",---,---,", "単価のない取引"},
       {"2024/04/04,2024/04/02,国内株式,売却,極洋水産,1301,特定,100,0,---,\"49,500\",---,", "単価のない取引"},
       {"2024/04/04,2024/04/02,信用,返済売り,極洋水産,1301,特定,100,---,---,\"49,500\",---,", "単価のない取引"},
+      // trades without shares: their amount would be booked against no shares
+      {"2024/04/04,2024/04/02,国内株式,買付,極洋水産,1301,特定,---,505,\"50,500\",---,---,", "株数のない取引"},
+      {"2024/04/04,2024/04/02,信用,新規売り,極洋水産,1301,特定,0,505,---,---,---,", "株数のない取引"},
   };
   const std::string book = ReadAll(TamaFilePath);
   const int32_t count = TamaRecCount;

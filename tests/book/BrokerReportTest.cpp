@@ -587,6 +587,58 @@ TEST_F(BrokerReportPosting, AnAccountNameCannotLeaveTheReportFolder) {
   EXPECT_FALSE(platform::FileExists(f_->dir.path() + "/外/m.txt"));
 }
 
+// A trade whose shares read 0 (a margin opening, a cash trade) is not posted
+// as a trade of no shares: it is told with the blocks that cannot be posted,
+// and the text stays where it is.
+TEST_F(BrokerReportPosting, ATradeOfZeroSharesIsToldAndNotPosted) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::deque<bool> answers;
+    const char* code;
+  } cases[] = {
+      {"margin opening",
+       "信用取引　取引報告書　データ・ジ信用新規分作成日：２０２４年　３月１５日\r\n"
+       "山田　太郎　様\r\n"
+       "２０２４年　３月１５日\r\n"
+       "極洋水産　１３０１ 東証\r\n"
+       "買　新規２０２４年　３月１５日　東証　０　２５０．５　０\r\n"
+       "約定金額等\r\n",
+       {true, true},
+       "1301"},
+      {"cash trade",
+       "株式　取引報告書　データ・ジ現物分作成日：２０２４年　５月　１日\r\n"
+       "山田　太郎　様\r\n"
+       "２０２４年　５月　１日\r\n"
+       "東和水産\r\n"
+       "０　１，５００　０\r\n"
+       "（１３０２）\r\n"
+       "買\r\n"
+       "５００　\r\n"
+       "益税区分：特定\r\n"
+       "以下余白\r\n",
+       {true},
+       "1302"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = inbox_ + "報告書.txt";
+    ASSERT_TRUE(platform::WriteWholeFile(path, platform::Utf8ToSjis(c.text)));
+    User u;
+    u.answers = c.answers;
+    platform::Result<BaibaiImportOutcome> r = Import(path, u);
+    ASSERT_TRUE(r) << r.status().Text();
+    EXPECT_EQ(0, r.Value().Posted);
+    EXPECT_EQ(1, r.Value().Skipped);
+    EXPECT_EQ(0, TamaRecCount);
+    EXPECT_TRUE(platform::FileExists(path));
+    ASSERT_EQ(1u, u.told.size());
+    EXPECT_EQ(std::string("読み込めなかった取引があります。（1件　銘柄コード：") + c.code +
+                  "）\nテキストファイルは移動しません。",
+              u.told[0]);
+  }
+}
+
 TEST_F(BrokerReportPosting, ABlockThatCannotBePostedIsToldAndKeepsTheText) {
   const std::string text =
       "信用取引　取引報告書　データ・ジ信用新規分作成日：２０２４年　３月１５日\r\n"

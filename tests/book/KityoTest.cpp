@@ -286,6 +286,7 @@ TEST(KityoDates, DefaultDates) {
     // stored: the next new entry takes the stored date
     KityoTradeDateSet(Day(2024, 6, 3));  // as the date box sets it, settlement in step
     KityoWork().Kabuka = 250000;
+    KityoWork().Kabusu = 100;
     ASSERT_TRUE(KityoToTama());
     Desk::NewEntry();
     KityoDatesDefault(today);

@@ -13,8 +13,9 @@
 //
 // With VELMORA_GOLDEN_WRITE set the test writes what the code in hand leaves
 // into that folder instead of comparing. tests/golden/regenerate.sh does the
-// above, and drops the one difference kept as the new code has it: the old
-// loads padded some weekly, monthly and yearly price files with empty records
+// above, and keeps the two differences as the new code has them: the old
+// loads padded some weekly, monthly and yearly price files with empty records,
+// and the ratiocator's saved list showed its stocks as they were when saved
 // (the reasons are in the script).
 #include <gtest/gtest.h>
 

@@ -25,3 +25,8 @@ VELMORA_GOLDEN_WRITE="$here/tests/fixtures/golden" "$old/build/test_golden"
 # way and every result is the same; the parallel reader only reads, so no
 # whole-list run writes a price file now.
 find "$here/tests/fixtures/golden" -path '*/files/株[日週月年]_*' -delete
+# A second difference is kept as the new code has it: the ratiocator's list of
+# the saved current list (recio_day) takes each stock as the master list now
+# stands, so its grid shows the results grade an earlier run wrote after the
+# list was saved, where the old code showed the saved copy's empty one.
+git -C "$here" checkout HEAD -- tests/fixtures/golden/recio_day/grid.txt

@@ -3,6 +3,7 @@
 
 #include "ValueScreensFixture.h"
 #include "lists/LinerScreen.h"
+#include "lists/ListMake.h"
 #include "lists/ListMakerSort.h"
 #include "lists/PbrScreen.h"
 #include "store/ListValueSorts.h"
@@ -284,6 +285,35 @@ TEST_F(RecioRunTest, ValuesAreSavedAndListedByGroup) {
   EXPECT_TRUE(dialogs_.Saw("該当銘柄が有りません"));
   EXPECT_EQ(grid_.Cell(1, 1), "");
   EXPECT_EQ(grid_.Cell(2, 1), "有効株数：0");
+}
+
+// The list saved before (group 7) comes back with each stock as the master
+// list now has it, the latest values and the marks set since it was saved,
+// so that a later save of the list puts nothing older back.
+TEST_F(RecioRunTest, TheSavedListComesBackAsTheMasterListNowHasIt) {
+  ASSERT_TRUE(MeigaraListLoad());
+  std::vector<int32_t> two;
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == 1301 || MeigaraList[i].Code == 1302) two.push_back(i);
+  ListKeepFound(two);
+  TempDatPath = TempListPath();
+  ASSERT_TRUE(MeigaraListFileSave(TempDatPath));
+  // since then: 1302 marked held, and the values computed
+  ASSERT_TRUE(MeigaraListLoad());
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (MeigaraList[i].Code == 1302) MeigaraList[i].Hoyu = 1;
+  ASSERT_TRUE(MeigaraListSave());
+  RecioOptions o;
+  o.baseOnDay = true;
+  o.date = 44900;
+  ASSERT_TRUE(RecioRun(o, [](int32_t) {}));
+  auto n = RecioList(7, 2, grid_);
+  ASSERT_TRUE(n) << n.status().Text();
+  EXPECT_EQ(Codes(), (std::vector<int>{1301, 1302}));
+  EXPECT_EQ(MeigaraList[2].Hoyu, 1);
+  EXPECT_FLOAT_EQ(MeigaraList[1].RecioValue, MasterRec(1301).RecioValue);
+  ASSERT_TRUE(MeigaraListSave());
+  EXPECT_EQ(MasterRec(1302).Hoyu, 1);
 }
 
 // ---- sorts -------------------------------------------------------------------------------------------

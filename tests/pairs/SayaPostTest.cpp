@@ -191,6 +191,14 @@ TEST(SayaTamaPost, RefusalsPostNothing) {
     ASSERT_TRUE(SayaTamaPost(ask, true));
     EXPECT_TRUE(d.Saw("銘柄Ａの株価は 0 より大きくなければなりません。")) << price;
   }
+  // nor a leg of no shares (no units, or none below 0)
+  ShikakeFace.A.Kabuka = "3,000";
+  for (const char* units : {"0", "", "-2"}) {
+    d.Clear();
+    ShikakeFace.A.Unit = units;
+    ASSERT_TRUE(SayaTamaPost(ask, true));
+    EXPECT_TRUE(d.Saw("銘柄Ａの株数が 0 です。ユニット数を記入してください。")) << units;
+  }
   EXPECT_EQ(0, TamaRecCount);
   EXPECT_EQ(0, SayaListTable[1].TamaNo);
 }

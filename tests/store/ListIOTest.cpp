@@ -569,26 +569,49 @@ TEST_F(StoreTest, AListKeptFromBeforeADeletionSavesEachStockOverItsOwnRecord) {
   }
 }
 
-// The kept list itself, renumbered against the master list as it now stands:
-// the deleted stock leaves it, the others take their new numbers in their order.
-TEST_F(StoreTest, AKeptListIsRenumberedAgainstTheMasterList) {
-  WriteListFile(MeigaraListPath(), Master({1301, 1333, 1376, 1377}));
+// The kept list itself, taken from the master list as it now stands: the
+// deleted stock leaves it, the others take their records (marks set since
+// the list was kept included) and numbers, in the list's order. A kept file
+// read back as the list in hand is taken the same way.
+TEST_F(StoreTest, AKeptListTakesEachStocksRecordFromTheMasterList) {
+  std::vector<MeigaraRecordType> master = Master({1301, 1333, 1376, 1377});
+  master[2].Hoyu = 16;  // 1376: set since the list was kept
+  master[3].Hoyu = 1;   // 1377
+  WriteListFile(MeigaraListPath(), master);
   std::vector<MeigaraRecordType> kept = {Stock(1376, "", 4, 4), Stock(1332, "", 2, 2), Stock(1301, "", 1, 1),
                                          Stock(1377, "", 5, 5), End()};
-  kept[0].Hoyu = 1;
-  ASSERT_TRUE(MeigaraListRenumber(kept));
+  kept[0].Hoyu = 1;  // as it was when kept
+  const std::vector<MeigaraRecordType> keptBefore = kept;
+  ASSERT_TRUE(MeigaraListFromMaster(kept));
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(kept[0].Code, 1376);
   EXPECT_EQ(kept[0].RecNo, 3);
-  EXPECT_EQ(kept[0].Hoyu, 1);  // the entry as it was kept
+  EXPECT_EQ(kept[0].Slot, 3);
+  EXPECT_EQ(kept[0].Hoyu, 16);
   EXPECT_EQ(kept[1].Code, 1301);
   EXPECT_EQ(kept[1].RecNo, 1);
   EXPECT_EQ(kept[2].Code, 1377);
   EXPECT_EQ(kept[2].RecNo, 4);
+  EXPECT_EQ(kept[2].Hoyu, 1);
+
+  const std::string temp = TempListPath();
+  WriteListFile(temp, keptBefore);
+  MeigaraCount = 0;
+  ASSERT_TRUE(MeigaraListKeptLoad(temp));
+  EXPECT_EQ(Codes(), (std::vector<int>{1376, 1301, 1377}));
+  EXPECT_EQ(MeigaraList[1].Hoyu, 16);
+  EXPECT_EQ(MeigaraList[3].Hoyu, 1);
+  EXPECT_EQ(MeigaraList[4].Code, 9999);
+  // a save of it writes no older mark back
+  ASSERT_TRUE(MeigaraListSave());
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(MeigaraList[3].Hoyu, 16);
+  EXPECT_EQ(MeigaraList[4].Hoyu, 1);
+
   // Without a master list nothing is known: the list stays.
   ASSERT_TRUE(platform::DeleteFile(MeigaraListPath()));
   std::vector<MeigaraRecordType> alone = {Stock(1332, "", 2, 2)};
-  ASSERT_TRUE(MeigaraListRenumber(alone));
+  ASSERT_TRUE(MeigaraListFromMaster(alone));
   ASSERT_EQ(alone.size(), 1u);
   EXPECT_EQ(alone[0].RecNo, 2);
 }

@@ -462,9 +462,9 @@ void TOrderForm::OrderToTamaTenkiClick() {
   if (r < 1 || r > OrderLineCount || Trim(OrderGrid.Cell(Code, r)).empty()) return;
   auto tell = [this](const std::string& t) { Tell(t); };
   if (!nav::Ready(nav::KityoDisp, tell)) return;
-  // A line without a real order date is refused before the question.
-  if (auto date = OrderPostDate(r); !date) {
-    platform::ShowWarning(date.status().Text(), "玉帳転記");
+  // A line without a real order date, shares or its fee is refused before the question.
+  if (platform::Status st = OrderPostCheck(r); !st) {
+    platform::ShowWarning(st.Text(), "玉帳転記");
     return;
   }
   if (!platform::AskYesNo(std::to_string(r) + "行： 「" + OrderGrid.Cell(Code, r) + " " + OrderGrid.Cell(Name, r) +

@@ -278,16 +278,17 @@ void TPortFolioForm::Release() {
 void TPortFolioForm::ExitPortFoliClick() {
   SavedList& s = Saved();
   if (s.saved) {
-    // The list kept at the opening, as the master list now stands: a stock
-    // deleted while the portfolio was open (from the chart) leaves it and the
-    // records after it take their new numbers, so that a later save of the
-    // list writes each stock over its own record and brings none back.
+    // The list kept at the opening, each stock's record as the master list
+    // now stands: marks set while the portfolio was open stay, a stock
+    // deleted meanwhile (from the chart) leaves it and the records after it
+    // take their new numbers, so that a later save of the list writes each
+    // stock over its own record and brings nothing older back.
     std::vector<MeigaraRecordType> kept(s.entries.begin(), s.entries.begin() + s.count);
     const int32_t back = ReturnMeigaraIndex;
     const uint16_t backCode = back >= 1 && back <= s.count ? kept[size_t(back - 1)].Code : 0;
     MeigaraRecordType end = s.entries[size_t(s.count)];
     if (end.Code < 9999) end.Code = 9999;
-    if (platform::ReportStatus(MeigaraListRenumber(kept), kCaption) && backCode != 0) {
+    if (platform::ReportStatus(MeigaraListFromMaster(kept), kCaption) && backCode != 0) {
       // the stock to return to, or the one that took its place
       ReturnMeigaraIndex = std::min<int32_t>(back, std::max<int32_t>(1, int32_t(kept.size())));
       for (size_t k = 0; k < kept.size(); ++k)

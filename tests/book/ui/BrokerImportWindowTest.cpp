@@ -162,6 +162,37 @@ TEST_F(BrokerImportWindow, ARowThatCannotBeReadRefusesTheFileAndTheBookStaysByte
   }
 }
 
+// Rows of kinds the import does not know (an odd-lot sale, a transfer in, a
+// margin delivery word, a fund redemption) are never booked as cash buys: the
+// file is refused naming every such row by its line and kind, before anything
+// is cut or written; the rows it knows are not posted either.
+TEST_F(BrokerImportWindow, RowsOfKindsTheImportDoesNotKnowRefuseTheFileNamingEach) {
+  FiveEntries();
+  const std::string book = ReadAll(TamaFilePath);
+  const std::string path = Copy("broker_unknown_rows.csv", "trades.csv");
+  dialogs_.File(path);
+  Menu("BrokerTradeRead");
+  ASSERT_FALSE(dialogs_.Shown().empty());
+  const velmora_test::ShownDialog& told = dialogs_.Shown().back();
+  EXPECT_EQ("warning", told.kind);
+  EXPECT_EQ("証券会社CSV売買読込", told.caption);
+  for (const char* row : {"4行目：国内株式／売却（単元未満株）　1302 東和水産", "5行目：国内株式／入庫　1305 朝霧水産",
+                          "6行目：信用／品受　1333 青葉水産", "7行目：投資信託／解約　2001 世界株式ファンド"})
+    EXPECT_NE(std::string::npos, told.text.find(row)) << told.text;
+  // the rows it knows are not named
+  EXPECT_EQ(std::string::npos, told.text.find("2行目")) << told.text;
+  EXPECT_EQ(std::string::npos, told.text.find("3行目")) << told.text;
+  EXPECT_NE(std::string::npos, told.text.find("玉帳は変更していません")) << told.text;
+  EXPECT_FALSE(dialogs_.Saw("を削除し、CSVの取引"));  // refused before the question of the cut
+  // the book file read back is as it was, and so is the book in memory
+  EXPECT_EQ(book, ReadAll(TamaFilePath));
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(5, TamaRecCount);
+  for (int32_t k = 1; k <= TamaRecCount; ++k) EXPECT_NE(2001, TamaRec(k).Code);
+  EXPECT_TRUE(platform::FileExists(path));
+  EXPECT_FALSE(platform::DirectoryExists(FolderOf(TamaFilePath) + "退避"));
+}
+
 TEST_F(BrokerImportWindow, AFileWithoutTradesSaysSoAndDoesNothing) {
   FiveEntries();
   const std::string book = ReadAll(TamaFilePath);

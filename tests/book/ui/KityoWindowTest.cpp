@@ -452,6 +452,54 @@ TEST_F(KityoWindow, ATradeAtPriceZeroIsRefusedAndTheBookStaysAsItWas) {
   EXPECT_EQ(50000, TamaRec(1).Kabuka);
 }
 
+// A trade of 0 shares with a fee would book the fee against no shares: it is
+// refused like a trade without its price, whatever its kind.
+TEST_F(KityoWindow, ATradeOfZeroSharesIsRefusedAndTheBookStaysAsItWas) {
+  BookOf({{.pstn = 1, .code = 7203, .kind = 0, .date = EncodeDay(2024, 5, 1), .kabuka = 50000, .kabusu = 100}});
+  const std::string before = ReadAll(TamaFilePath);
+  const struct {
+    const char* how;
+    std::function<void()> kind;
+    QLineEdit* TKityoForm::*fee;
+  } cases[] = {
+      {"現買", [] {}, &TKityoForm::FeeEdit},
+      {"現売", [this] { Click(F()->ButtonGenUri); }, &TKityoForm::SettleFeeEdit},
+      {"信買", [this] { Click(F()->ButtonSinKai); }, &TKityoForm::FeeEdit},
+      {"信売", [this] { Click(F()->ButtonSinUri); }, &TKityoForm::FeeEdit},
+  };
+  for (const auto& c : cases) {
+    F9();
+    ScriptedDialogs dialogs;
+    dialogs.Input("7203").Input("2,500").Input("0").Input("360");
+    Click(F()->CodeEdit);
+    c.kind();
+    Click(F()->KabukaEdit);
+    Click(F()->VolEdit);  // the unit proposed by the code replaced by 0
+    Click(F()->*c.fee);
+    EXPECT_TRUE(dialogs.Saw("手数料を記入")) << c.how;  // the fee was asked
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.Saw("株数が 0 です")) << c.how;
+    EXPECT_TRUE(dialogs.Saw("記帳しませんでした")) << c.how;
+    EXPECT_EQ(before, ReadAll(TamaFilePath)) << c.how;
+    EXPECT_EQ(1, TamaRecCount) << c.how;
+    ASSERT_TRUE(F()) << c.how;
+    EXPECT_TRUE(KityoIsNew()) << c.how;
+    delete KityoForm.data();
+  }
+  // a stored trade given 0 shares
+  F7(1);
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Input("0");
+    Click(F()->VolEdit);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.Saw("株数が 0 です"));
+  }
+  EXPECT_EQ(before, ReadAll(TamaFilePath));
+  ASSERT_TRUE(TamaLoad());
+  EXPECT_EQ(100, TamaRec(1).Kabusu);
+}
+
 TEST_F(KityoWindow, ASettlementDateBeforeTheTradeDateIsRefused) {
   const int32_t trade = EncodeDay(2024, 11, 20);
   BookOf({{.pstn = 1, .code = 7203, .kind = 2, .date = trade, .kabuka = 55000, .kabusu = 100}});

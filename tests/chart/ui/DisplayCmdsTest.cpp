@@ -3,11 +3,13 @@
 // data generations, the list cycles, marks and modes, presets, trade lines,
 // the 5-day QVZ switches and the what-if direction.
 #include <cstdio>
+#include <functional>
 
 #include "KeyFixture.h"
 #include "ScriptedDialogs.h"
 #include "chart/ChartCallSites.h"
 #include "chart/ChartDisplayKeys.h"
+#include "chart/ChartDraw.h"
 #include "chart/ChartModeCmds.h"
 #include "chart/ChartSystemLines.h"
 #include "platform/Asker.h"
@@ -353,6 +355,65 @@ TEST_F(ListCycles, QvzSignalListsNarrowTheParkedList) {
   EXPECT_TRUE(MeigaraListFileSave(TempListPath()));
   QvzSignalListCycle();
   EXPECT_EQ(kinds, std::vector<int>{16});
+}
+
+// A list parked while a narrowed one is shown comes back with each stock as
+// the master list now has it: a mark set on the narrowed list meanwhile
+// (here the trend mark of 7203, saved at once) is not put back to what the
+// parked copy held, and a later save of the list keeps it. The roads that
+// give the list back: the trend list's third press, the QVZ signal lists'
+// last step, and paging on (or back) from the narrowed list.
+TEST_F(ListCycles, AParkedListComesBackWithTheMarksSetMeanwhile) {
+  // each maker leaves 7203 (entry 2) alone
+  Maker(nav::UpMeigaraListMake, 2, "上昇銘柄");
+  Maker(nav::DownMeigaraListMake, 2, "下降銘柄");
+  nav::Register(nav::QvzSignalListFilter, [] {
+    MeigaraList[1] = MeigaraList[2];
+    MeigaraCount = 1;
+    return true;
+  });
+  const struct {
+    const char* road;
+    std::function<void()> narrow, giveBack;
+  } roads[] = {
+      {"trend list", [] { TrendListCycle(); }, [] {
+         TrendListCycle();
+         TrendListCycle();
+       }},
+      {"QVZ signal lists", [] { QvzSignalListCycle(); }, [] {
+         for (int k = 0; k < 4; ++k) QvzSignalListCycle();
+       }},
+      {"paging on", [] {
+         EXPECT_TRUE(MeigaraListFileSave(TempListPath()));
+         MeigaraList[1] = MeigaraList[2];
+         MeigaraCount = 1;
+       }, [] { MeigaraNextDisp(); }},
+      {"paging back", [] {
+         EXPECT_TRUE(MeigaraListFileSave(TempListPath()));
+         MeigaraList[1] = MeigaraList[2];
+         MeigaraCount = 1;
+       }, [] { MeigaraPrevDisp(); }},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    ASSERT_TRUE(MeigaraListLoad());
+    for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].Trend = 0;
+    ASSERT_TRUE(MeigaraListSave());
+    ListTitle = "保有銘柄";
+    r.narrow();
+    ASSERT_EQ(MeigaraCount, 1);
+    ASSERT_EQ(MeigaraList[1].Code, 7203);
+    CurMeigaraIndex = 1;
+    ASSERT_TRUE(TrendMarkCycle().Ok());  // marked on the narrowed list and saved
+    r.giveBack();
+    ASSERT_EQ(MeigaraCount, 3);
+    EXPECT_EQ(MeigaraList[2].Code, 7203);
+    EXPECT_EQ(MeigaraList[2].Trend & 3, 1);
+    EXPECT_FALSE(platform::FileExists(TempListPath()));
+    ASSERT_TRUE(MeigaraListSave());
+    ASSERT_TRUE(MeigaraListLoad());
+    EXPECT_EQ(MeigaraList[2].Trend & 3, 1);
+  }
 }
 
 // ---- marks, modes, presets, trade lines ---------------------------------------------------------

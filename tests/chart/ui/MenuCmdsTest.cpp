@@ -467,5 +467,23 @@ TEST_F(PairLists, NoHeldLegLeavesTheListInForce) {
   EXPECT_EQ(MeigaraList[3].SayaFlag & 2, 0);  // the master list's marks follow the pair list
 }
 
+// The list in force given back holds each stock as the master list now has
+// it: a pair mark the command cleared there stays cleared when that list is
+// saved later.
+TEST_F(PairLists, TheListGivenBackHoldsTheMarksAsTheMasterListNowHasThem) {
+  MeigaraList[1].SayaFlag = 2;  // an old mark of a pair no longer held, in the list in force too
+  EXPECT_TRUE(MeigaraListSave());
+  MeigaraCount = 2;
+  ListTitle = "注目銘柄";
+  Dialogs d;
+  PairHoldingStockList();
+  EXPECT_TRUE(d.Saw("銘柄無し"));
+  ASSERT_EQ(MeigaraCount, 2);
+  EXPECT_EQ(MeigaraList[1].SayaFlag & 2, 0);
+  EXPECT_TRUE(MeigaraListSave());
+  EXPECT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(MeigaraList[1].SayaFlag & 2, 0);
+}
+
 }  // namespace
 }  // namespace chart_test

@@ -227,6 +227,53 @@ TEST_F(OrderFormTest, InsRefusesALineWithoutARealOrderDate) {
   }
 }
 
+// Ins on a line without shares, or whose fee was never typed, is refused by
+// its line before the question: no entry of 0 shares, and no fee of 0 the
+// user did not type. A fee typed as 0 is posted as 0.
+TEST_F(OrderFormTest, InsRefusesALineWithoutSharesOrWithoutItsFee) {
+  auto line = [](const char* kabusu, const char* fee) {
+    return Line({{Name, "銘柄2001"}, {Code, "2001"}, {Kabusu, kabusu}, {Torihiki, "仕掛"}, {Kubun, "現物"},
+                 {Baibai, "買"}, {Jika, "   523"}, {Tesuryo, fee}, {HattyuDate, "19/10/01"}});
+  };
+  WriteOrderFile({line("", "1100"), line("     0", "1100"), line("   100", ""), line("   100", "  "),
+                  line("   100", "0"), line("   100", "1100")});
+  OrderDisp();
+  struct Case {
+    int row;
+    const char* refusal;  // "" when posted
+    int32_t shares, fee;
+  };
+  const Case cases[] = {
+      {1, "1行：株数がありません。", 0, 0},
+      {2, "2行：株数がありません。", 0, 0},
+      {3, "3行：手数料がありません。", 0, 0},
+      {4, "4行：手数料がありません。", 0, 0},
+      {5, "", 100, 0},
+      {6, "", 100, 1100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const int kityoBefore = kityo_;
+    TamaRecClear(TamaRecCount + 2);
+    Form().OrderGridView->SetCurrent(Name, c.row);
+    velmora_test::ScriptedDialogs dlg;
+    if (*c.refusal == '\0') dlg.Yes();
+    Key(platform::VK_INSERT);
+    if (*c.refusal != '\0') {
+      ASSERT_EQ(dlg.Shown().size(), 1u);  // no question, only the refusal
+      EXPECT_EQ(dlg.Shown()[0].kind, "warning");
+      EXPECT_TRUE(dlg.Saw(c.refusal)) << dlg.Shown()[0].text;
+      EXPECT_EQ(kityo_, kityoBefore);
+      EXPECT_EQ(TamaRec(TamaRecCount + 2).Code, 0);
+      continue;
+    }
+    EXPECT_EQ(kityo_, kityoBefore + 1);
+    const TamaRecordType& e = TamaRec(TamaRecCount + 2);
+    EXPECT_EQ(e.Kabusu, c.shares);
+    EXPECT_EQ(e.Tesuryo + e.Shohizei, c.fee);
+  }
+}
+
 TEST_F(OrderFormTest, BrokersPageOpensOnlyAsAWebAddress) {
   OrderDisp();
   velmora_test::RecordingShell shell;

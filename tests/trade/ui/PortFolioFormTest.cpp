@@ -293,6 +293,58 @@ TEST_F(PortFolioFormTest, AListKeptAcrossADeletionOnTheChartSavesEveryStockOverI
   }
 }
 
+// Marks set on the chart while the portfolio is open (1333 held → past
+// holding 16, 1376 margin buy 4 → also held 5) stay: the list given back at
+// Esc holds each stock's record as the master list now has it, and the next
+// リスト作成 writes no older mark back.
+TEST_F(PortFolioFormTest, MarksSetWhileItIsOpenSurviveTheListGivenBack) {
+  ListOf({1301, 1333, 1376, 1377}, "注目銘柄");
+  CurMeigaraIndex = IndexOf(1333);
+  ChartOpen();
+  PortfolioOpen();
+  ASSERT_EQ(MeigaraCount, 3);  // the held stocks 1332, 1333, 1376
+  auto mark = [&](int code, const char* item) {
+    CurMeigaraIndex = IndexOf(code);
+    ASSERT_GE(CurMeigaraIndex, 1) << code;
+    QAction* a = DremaltForm->findChild<QAction*>(item);
+    ASSERT_TRUE(a) << item;
+    a->trigger();
+    QApplication::processEvents();
+  };
+  mark(1333, "SyoyuGenbutu");  // held → formerly held (8)
+  mark(1333, "SyoyuKako");     // → past holding (16)
+  mark(1376, "SyoyuGenbutu");  // margin buy → held as well (5)
+  auto masterHoyu = [] {
+    std::vector<int> v;
+    for (const MeigaraRecordType& r : MasterOnDisk()) v.push_back(r.Hoyu);
+    return v;
+  };
+  const std::vector<int> marked = {0, 1, 16, 5, 0};  // 1301, 1332, 1333, 1376, 1377
+  ASSERT_EQ(masterHoyu(), marked);
+
+  Key(PortFolioForm, platform::VK_ESCAPE);
+  Flush();
+  ASSERT_FALSE(PortFolioForm);
+  std::vector<int> codes, hoyu;
+  for (int32_t i = 1; i <= MeigaraCount; ++i) {
+    codes.push_back(MeigaraList[i].Code);
+    hoyu.push_back(MeigaraList[i].Hoyu);
+  }
+  EXPECT_EQ(codes, (std::vector<int>{1301, 1333, 1376, 1377}));
+  EXPECT_EQ(hoyu, (std::vector<int>{0, 16, 5, 0}));
+
+  // 銘柄作成's リスト作成 saves the list in hand: the marks stay as set
+  ASSERT_TRUE(platform::ForceDirectories(DataFolder + "株価"));
+  ASSERT_TRUE(platform::WriteTextLines(SegmentListPath(), {"h1", "h2", "h3", "1301,a,b,プライム市場"}));
+  nav::Call(nav::ListMakeForm);
+  ASSERT_TRUE(ListMakeForm);
+  QAction* make = ListMakeForm->findChild<QAction*>("ListReadMake");
+  ASSERT_TRUE(make);
+  make->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(masterHoyu(), marked);
+}
+
 // Positions come from the trade records of the held stocks, not from the
 // book: a portfolio without any says so under the grid, and where to enter
 // them; a counted position makes the line go.
@@ -386,6 +438,52 @@ TEST_F(PortFolioFormTest, ATrialDateValuesThePositionsAtThatDaysClose) {
   // capital 1,096,000: 2 % 21,920, 6 % 65,760, room (65,760 - 25,000) / 0.06
   check({"960", "96,000", "6,000", "1,200", "240,000", "0", "96,000", "1,096,000", "6,000", "0",
          "1,336,000", "6,000", "21,920", "65,760", "679,333"});
+}
+
+// F3 with a day before a position was opened leaves that position out of the
+// day's figures (no loss on a stock not yet bought); one opened on the day
+// itself counts. Back on the newest day both count again.
+TEST_F(PortFolioFormTest, ATrialDateBeforeAPositionsTradeDateLeavesItOut) {
+  ChartOpen();
+  const int32_t day = BarArray[980].Date;  // twenty bars before the newest
+  ASSERT_NE(day, 0);
+  ASSERT_LT(day, newest_ - 10);
+  Position(1376, 1, 120000, 200, true, 110000, newest_ - 60);  // opened before the day
+  Position(1333, 1, 90000, 100, false, 85000, newest_ - 10);   // opened after it
+  Position(1333, 2, 95000, 100, false, 85000, day);            // opened on it
+  PortfolioOpen();
+  TPortFolioForm& f = *PortFolioForm;
+  auto rowsOf = [&](const std::string& code) {
+    std::vector<std::string> prices;
+    for (int r = 1; r < PortFolioGrid.RowCount(); ++r)
+      if (Trim(PortFolioGrid.Cell(pfcol::Code, r)) == code) prices.push_back(Trim(PortFolioGrid.Cell(pfcol::Kabuka, r)));
+    return prices;
+  };
+  EXPECT_EQ(rowsOf("1333"), (std::vector<std::string>{"900", "950"}));
+  EXPECT_EQ(Edit(f.RiskTTL), "35,000");
+
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.Input(DateToYmd(day));
+  Key(PortFolioForm, platform::VK_F3);
+  ASSERT_TRUE(PortFolioForm);
+  ASSERT_EQ(Edit(f.KijyunDate), DateToYmd(day));
+  // 1333 at 960 on the day: only the position of that day, 100 @ 950
+  EXPECT_EQ(rowsOf("1333"), (std::vector<std::string>{"950"}));
+  EXPECT_EQ(Cell("1333", pfcol::Soneki), "1,000");
+  EXPECT_EQ(Cell("現物取引収支", pfcol::Kabusu), "100");
+  EXPECT_EQ(Cell("現物取引収支", pfcol::Shikake), "95,000");
+  EXPECT_EQ(Cell("現物取引収支", pfcol::JikaSogaku), "96,000");
+  EXPECT_EQ(Cell("合計", pfcol::Shikake), "1,095,000");
+  EXPECT_EQ(Cell("合計", pfcol::JikaSogaku), "1,096,000");
+  EXPECT_EQ(Cell("1376", pfcol::Jika), "1,200");
+  // risk: 1376's 20,000 and the day's 1333 position's 10,000
+  EXPECT_EQ(Edit(f.RiskTTL), "30,000");
+
+  dialogs.Input(DateToYmd(newest_));
+  Key(PortFolioForm, platform::VK_F3);
+  ASSERT_TRUE(PortFolioForm);
+  EXPECT_EQ(rowsOf("1333"), (std::vector<std::string>{"900", "950"}));
+  EXPECT_EQ(Edit(f.RiskTTL), "35,000");
 }
 
 }  // namespace
