@@ -110,6 +110,9 @@ TEST_F(FormTest, ADemoPairSetUpSavedPostedAndOrdered) {
   EXPECT_EQ(291000, pairs[1].ShikakeKabukaA);
   EXPECT_EQ(812000, pairs[1].ShikakeKabukaB);
   EXPECT_EQ(EncodeDay(2024, 5, 9), pairs[1].ShikakeDate);
+  // the chart shows the new pair, the one its keys now act on
+  EXPECT_EQ(9984, SayaSeries.Legs.CodeA);
+  EXPECT_EQ(7203, SayaSeries.Legs.CodeB);
 
   // open again on the saved pair and post both legs
   ASSERT_EQ(2, CurSayaIndex);
