@@ -187,6 +187,9 @@ struct PairsStateType {
   // buttons and keys move it).
   int32_t SayaMousePointX = 0, SayaMousePointY = 0;
   std::string SayaListViewPath;     // the pair list the pair list view shows ("" none built)
+  // The row of the pair list view the user clicked last (the row its build
+  // selected until then): the row the view's row commands act on.
+  int32_t SayaListViewRow = 0;
 };
 inline PairsStateType PairsState;
 inline const app::StateReset PairsStateReset{"pairs", [] { app::Renew(PairsState); }};
@@ -278,6 +281,7 @@ inline int32_t& SayaKeyInCodeA = PairsState.SayaKeyInCodeA;
 inline int32_t& SayaKeyInCodeB = PairsState.SayaKeyInCodeB;
 // ---- pair-list commands ----
 inline std::string& SayaListViewPath = PairsState.SayaListViewPath;
+inline int32_t& SayaListViewRow = PairsState.SayaListViewRow;
 inline uint8_t& SayaGrillRefreshDue = PairsState.SayaGrillRefreshDue;
 // ---- the mouse on the spread chart and the click entries ----
 inline SayaPointType& SayaMousePoint = PairsState.SayaMousePoint;

@@ -133,6 +133,7 @@ struct Build {
   SayaSectionTotalsType sec;
   int64_t nearaiM = 0, nearaiCost = 0, nearaiBuyNet = 0, nearaiSellNet = 0, nearaiProfit = 0, nearaiNet = 0;
   std::unordered_map<int32_t, StockPrices> prices;
+  TamaStockFinder stocks;  // the legs' slots and units, whatever list is in hand
 };
 
 void PairClear(Build& b) {
@@ -154,10 +155,10 @@ StockPrices& PricesOf(Build& b, int32_t code) {
   auto it = b.prices.find(code);
   if (it != b.prices.end()) return it->second;
   StockPrices p;
-  const int32_t idx = MeigaraIndexSearch(code);
-  if (idx != MeigaraNotFound && idx >= 1 && idx <= MeigaraCount) {
+  TamaStockFinder::Stock s;
+  if (b.stocks.Find(code, s)) {
     p.listed = true;
-    p.slot = MeigaraList[idx].Slot;
+    p.slot = s.slot;
     p.newestDate = KabukaRingDateGet(code, p.slot, 1000);
     p.newestClose = KabukaRingCloseGet(code, p.slot, 1000);
   }
@@ -757,9 +758,9 @@ bool PairShow(Build& b, int& row) {
     if (Closing() && DateOf(r) > TamaKimatuDate) continue;
     LegsUpdate(r, true);
     if (b.show) TamaLineCalc(1, i, row);
-    SayaPairCostSum(i, [](int32_t code) -> int32_t {
-      const int32_t idx = MeigaraIndexSearch(code);
-      return idx != MeigaraNotFound && idx >= 1 && idx <= MeigaraCount ? MeigaraList[idx].Tani : 0;
+    SayaPairCostSum(i, [&b](int32_t code) -> int32_t {
+      TamaStockFinder::Stock s;
+      return b.stocks.Find(code, s) ? s.tani : 0;
     });
     const Role role = RoleOf(r);
     if (role == Role::None || r.Code <= 1000) continue;

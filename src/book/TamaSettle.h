@@ -4,6 +4,7 @@
 // covers; and the level-by-level proration of an amount over an entry's
 // links, by which the pair view attributes fees along a chain of links.
 #include <cstdint>
+#include <functional>
 
 #include "book/TamaState.h"
 
@@ -25,7 +26,7 @@ int64_t TamaKesaiProrate(int64_t amount, int n, int32_t line);
 int64_t TamaRefProrate(int64_t amount, int n, int32_t line);
 
 // Looks up a stock's trading unit; 0 when the stock is not in the list.
-using TamaTaniLookup = int32_t (*)(int32_t code);
+using TamaTaniLookup = std::function<int32_t(int32_t code)>;
 
 // Fills SayaPairCost for the entry on `line` and completes its trading unit
 // (through `tani` when 0) and unit count. Returns false when the stock was

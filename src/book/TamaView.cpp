@@ -460,8 +460,7 @@ struct NearaiBuild {
   // plan 1 of each stock as this build leaves it, and as the file held it
   std::map<int32_t, std::pair<MeigaraDataRecordType, MeigaraDataRecordType>> plans;
   platform::Status failure;
-  bool masterRead = false;
-  std::unordered_map<int32_t, int32_t> masterSlots;
+  TamaStockFinder stocks;
   std::set<int32_t> unpriced;  // stocks told to have no prices (not in the stock list)
 };
 
@@ -478,19 +477,8 @@ bool QuoteOf(int32_t code, int32_t& close) {
 // The stock's slot in the price files: from the current list, else from the
 // master list (read once per build; the current list stays as it is).
 int32_t SlotOf(NearaiBuild& b, int32_t code) {
-  const int32_t idx = MeigaraIndexSearch(code);
-  if (idx != MeigaraNotFound && idx >= 1 && idx <= MeigaraCount) return MeigaraList[idx].Slot;
-  if (!b.masterRead) {
-    b.masterRead = true;
-    const int32_t keptCount = MeigaraCount;
-    std::vector<MeigaraRecordType> kept(&MeigaraList[0], &MeigaraList[0] + MeigaraListMax + 2);
-    if (MeigaraListLoad())
-      for (int32_t i = 1; i <= MeigaraCount; ++i) b.masterSlots[MeigaraList[i].Code] = MeigaraList[i].Slot;
-    std::copy(kept.begin(), kept.end(), &MeigaraList[0]);
-    MeigaraCount = keptCount;
-  }
-  const auto it = b.masterSlots.find(code);
-  return it == b.masterSlots.end() ? 0 : it->second;
+  TamaStockFinder::Stock s;
+  return b.stocks.Find(code, s) ? s.slot : 0;
 }
 
 // Valuation price × 100.

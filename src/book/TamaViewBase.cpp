@@ -1,8 +1,11 @@
 #include "book/TamaViewBase.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "book/TamaStore.h"
+#include "platform/Files.h"
+#include "store/ListIO.h"
 
 namespace {
 
@@ -32,4 +35,28 @@ int64_t TamaOpenSharesAt(const int32_t (&ids)[4], const int32_t (&vols)[4], int6
     settled += vols[i];
   }
   return 0;
+}
+
+bool TamaStockFinder::Find(int32_t code, Stock& out) {
+  out = {};
+  const int32_t idx = MeigaraIndexSearch(code);
+  if (idx != MeigaraNotFound && idx >= 1 && idx <= MeigaraCount) {
+    out.slot = MeigaraList[idx].Slot;
+    out.tani = MeigaraList[idx].Tani;
+    return true;
+  }
+  if (!masterRead_) {
+    masterRead_ = true;
+    platform::RecordFile file(sizeof(MeigaraRecordType));
+    if (platform::FileExists(MeigaraListPath()) && file.OpenRead(MeigaraListPath())) {
+      std::vector<MeigaraRecordType> all(MeigaraListMax + 1);
+      const int64_t got = file.ReadMany(1, all.data(), int64_t(all.size()));
+      for (int64_t k = 0; k < got && all[size_t(k)].Code >= 1000 && all[size_t(k)].Code <= 9998; ++k)
+        master_.emplace(all[size_t(k)].Code, Stock{all[size_t(k)].Slot, all[size_t(k)].Tani});
+    }
+  }
+  const auto it = master_.find(code);
+  if (it == master_.end()) return false;
+  out = it->second;
+  return true;
 }

@@ -3,6 +3,7 @@
 // window reads, the grid's width and the open shares of an entry at a day.
 // The plain views (TamaView) and the pair book (TamaPair) both build on it.
 #include <cstdint>
+#include <unordered_map>
 
 #include "book/TamaState.h"
 
@@ -39,3 +40,21 @@ void TamaGridWidthFit();
 // Open shares of an entry at the valuation day D (TamaKimatuDate) through its
 // settlement or delivery links; 0 when none are open.
 int64_t TamaOpenSharesAt(const int32_t (&ids)[4], const int32_t (&vols)[4], int64_t shares, int32_t d);
+
+// Where a view finds a stock of the book: its slot in the price files and its
+// trading unit, from the stock list in hand when that holds the code, else
+// from the master list file (read once per finder). The list in hand may be
+// any list in any order, or none yet: the views value the book from the
+// price store whatever window was opened before them.
+class TamaStockFinder {
+ public:
+  struct Stock {
+    int32_t slot = 0, tani = 0;
+  };
+  // False when neither holds the code.
+  bool Find(int32_t code, Stock& out);
+
+ private:
+  bool masterRead_ = false;
+  std::unordered_map<int32_t, Stock> master_;
+};

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/AppState.h"
+#include "app/PairsState.h"
 #include "lists/MeigaraList.h"
 #include "lists/MeigaraSayaList.h"
 #include "platform/CodePage.h"
@@ -342,10 +343,8 @@ Outcome RateSort(const std::function<int32_t(int32_t i)>& key) {
 
 }  // namespace
 
-platform::Result<ListClickOutcome> SayaGridMouseUp(const ListClick& k) {
-  if (k.col < 0 || k.row < 1) return Outcome::None;
-  if (Status st = SayaListViewCheck(); !st) return st;
-  CurSayaIndex = k.row;
+namespace {
+Result<Outcome> SayaCellCommand(const ListClick& k) {
   const bool open = MeigaraEditEnabled == 1;
   switch (k.col) {
     case 0: return OpenSpread();
@@ -360,12 +359,30 @@ platform::Result<ListClickOutcome> SayaGridMouseUp(const ListClick& k) {
     default: return Outcome::None;
   }
 }
+}  // namespace
+
+platform::Result<ListClickOutcome> SayaGridMouseUp(const ListClick& k) {
+  if (k.col < 0 || k.row < 1) return Outcome::None;
+  if (Status st = SayaListViewCheck(); !st) return st;
+  SayaListViewRow = k.row;
+  // The clicked row's pair is current only for the spread chart that opens
+  // on it: a click that corrects a pair, or does nothing, leaves the pair the
+  // chart draws current (its keys act on CurSayaIndex).
+  const SayaPairKeep kept = SayaPairKeep::Take();
+  CurSayaIndex = k.row;
+  const Result<Outcome> r = SayaCellCommand(k);
+  if (!r || r.Value() != Outcome::OpenSpreadChart) kept.Restore();
+  return r;
+}
 
 platform::Result<ListClickOutcome> SayaHeaderClick(int col, uint8_t keys) {
   if (SayaListCount < 1) return Outcome::None;
   if (Status st = SayaListViewCheck(); !st) return st;
   const int32_t n = SayaListCount;
   const TextGrid& g = MeigaraGrid;
+  // The order changes, not the pair: the one the spread chart draws stays
+  // current at its new row (the list is shown again from there).
+  const SayaPairKeep kept = SayaPairKeep::Take();
   Outcome out = Outcome::None;
   switch (col) {
     case 1:
@@ -407,8 +424,8 @@ platform::Result<ListClickOutcome> SayaHeaderClick(int col, uint8_t keys) {
       break;
     default: return Outcome::None;
   }
+  kept.Follow();
   if (platform::Status st = SayaListSave(); !st) return st;
-  CurSayaIndex = 1;
   return out;
 }
 
@@ -435,8 +452,10 @@ int32_t HeikouKey(const SayaPairRecordType& p) {
 platform::Status MenuHeikouSelct() {
   if (!IsSayaKind(ChartKind)) return {};
   if (Status st = SayaListViewCheck(); !st) return st;
+  const SayaPairKeep kept = SayaPairKeep::Take();
   for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].SortKey = HeikouKey(SayaListTable[i]);
   SayaListKeySort(1, SayaListCount, 1);
+  kept.Follow();
   return SayaListSave();
 }
 

@@ -12,13 +12,17 @@
 #include "lists/ListClick.h"
 #include "platform/Status.h"
 
-// The pair grid's mouse-up on a body cell (row >= 1); CurSayaIndex := row.
+// The pair grid's mouse-up on a body cell (row >= 1): the cell's command runs
+// on the row's pair; the row becomes current only when the spread chart opens
+// on it, any other click leaves the chart's pair current. The row is kept as
+// the view's row (SayaListViewRow).
 platform::Result<ListClickOutcome> SayaGridMouseUp(const ListClick& click);
 
 // A click on the pair grid's header row: orders the pairs by the column
 // (keys read from the pair records or the grid's cells), saves the list and
 // asks for it to be shown again (SayaListShow); None when the column does
-// not sort. Columns 2, 3 and 5 are the pair view's own orderings.
+// not sort. Columns 2, 3 and 5 are the pair view's own orderings. The pair
+// the spread chart draws stays current at its new row.
 platform::Result<ListClickOutcome> SayaHeaderClick(int col, uint8_t keys);
 
 // "平行ＳＯＲＴ": the pairs keyed by their legs' buy and sell candidate marks

@@ -340,6 +340,7 @@ platform::Result<MeigaraListShape> SayaListBuild() {
     s.TopRow = 1;
     s.SelRow = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount ? CurSayaIndex : 1;
   }
+  SayaListViewRow = s.SelRow;
   SayaChartReady = 0;
   if (Status st = ListSaved(); !st) return st;
   return s;
@@ -382,6 +383,9 @@ platform::Status SayaListSort(SayaListSortKind kind) {
   const int32_t n = SayaListCount;
   if (n < 1) return {};
   const PairsBefore before;
+  // The order changes, not the pair: the one the spread chart draws stays
+  // current at its new row.
+  const SayaPairKeep kept = SayaPairKeep::Take();
   auto tidyCodes = [n] {
     for (int32_t i = 1; i <= n; ++i) {
       int32_t& c = SayaListTable[i].PairCode;
@@ -406,9 +410,8 @@ platform::Status SayaListSort(SayaListSortKind kind) {
                                                      : first().PairCode >= last().PairCode;
       MeigaraSortOrder = up ? 1 : 0;
       SayaListKeySort(1, n, MeigaraSortOrder);
-      if (Status st = before.Kept(ListSaved()); !st) return st;
-      if (kind != SayaListSortKind::PairCode) CurSayaIndex = 1;
-      return {};
+      kept.Follow();
+      return before.Kept(ListSaved());
     }
     case SayaListSortKind::TamaNo: {
       for (int32_t i = 1; i <= n; ++i) {
@@ -420,6 +423,7 @@ platform::Status SayaListSort(SayaListSortKind kind) {
       SayaListKeySort(1, n, MeigaraSortOrder);
       for (int32_t i = 1; i <= n; ++i)
         if (SayaListTable[i].TamaNo == 99999) SayaListTable[i].TamaNo = 0;
+      kept.Follow();
       return {};
     }
     case SayaListSortKind::Seiseki: {
@@ -428,6 +432,7 @@ platform::Status SayaListSort(SayaListSortKind kind) {
         SayaListTable[i].SortKey = int32_t(std::trunc(SayaListTable[i].TanriBairitsu * 1000.0 + 0.5));
       MeigaraSortOrder = first().TanriBairitsu >= last().TanriBairitsu ? 1 : 0;
       SayaListKeySort(1, n, MeigaraSortOrder);
+      kept.Follow();
       return before.Kept(ListSaved());
     }
   }
@@ -440,6 +445,7 @@ platform::Status SayaListDupeDelete() {
   if (Status st = SayaListViewCheck(); !st) return st;
   if (SayaListCount < 1) return {};
   const PairsBefore before;
+  const SayaPairKeep kept = SayaPairKeep::Take();
   const int32_t count = SayaListCount;
   for (int32_t i = 1; i <= count; ++i) {
     SayaPairRecordType& p = SayaListTable[i];
@@ -473,6 +479,7 @@ platform::Status SayaListDupeDelete() {
   }
   codeOrder();
   SayaListTable[count + 1].PairCode = SayaDeletedCode;
+  kept.Follow();
   return before.Kept(SayaListSaveToEnd());
 }
 
@@ -498,8 +505,9 @@ platform::Status SayaListRowDelete(platform::Asker& ask) {
     return {};
   }
   ChartDrawDone = 0;
+  const SayaPairKeep kept = SayaPairKeep::Take();
   while (true) {
-    const int32_t n = CurSayaIndex;
+    const int32_t n = SayaListViewRow;
     if (n < 1 || n > SayaListCount) {
       ask.Inform(std::to_string(n) + ",  削除する行をクリックして指定して下さい。");
       break;
@@ -526,14 +534,15 @@ platform::Status SayaListRowDelete(platform::Asker& ask) {
       ++SayaListCount;
       EndMark();
       ChartDrawDone = 1;
+      kept.Follow();
       return st;
     }
     if (n > SayaListCount) break;
     if (!ask.YesNo("次の" + std::to_string(n + 1) + "行の 銘柄も削除しますか？　")) break;
     // The next row is now at n.
-    CurSayaIndex = n;
   }
-  if (CurSayaIndex > SayaListCount) CurSayaIndex = SayaListCount;
+  if (SayaListViewRow > SayaListCount) SayaListViewRow = SayaListCount;
+  kept.Follow();
   ChartDrawDone = 1;
   return {};
 }
@@ -608,7 +617,8 @@ platform::Status SayaNoClear(platform::Asker& ask) {
     return {};
   }
   if (SayaListCount < 1) return {};
-  const int32_t cur = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount ? CurSayaIndex : 1;
+  const int32_t row = SayaListViewRow;
+  const int32_t cur = row >= 1 && row <= SayaListCount ? row : 1;
   const int32_t m = SayaListTable[cur].TamaNo % 1000;
   const bool all = m >= 101 && m <= 1231;
   const PairsBefore before;

@@ -57,7 +57,8 @@ std::string SayaSimSeisekiPath(int32_t n);
 enum class SayaListSortKind { LegA, LegB, PairCode, TamaNo, Seiseki };
 // Fills SortKey of every pair and orders the pairs; the direction comes from
 // the first and the last pair, so that the same sort again reverses it. The
-// code sorts and the result sort save the list; the leg sorts make pair 1 current.
+// code sorts and the result sort save the list. The current pair (the one the
+// spread chart draws) stays current at its new row.
 platform::Status SayaListSort(SayaListSortKind kind);
 
 // "重複（ＤＵＰＥ）削除": of two pairs with the same code, the one with the
@@ -68,13 +69,15 @@ platform::Status SayaListDupeDelete();
 // True when the pairs were deleted (the window closes, the chart reopens its list).
 platform::Result<bool> SayaListAllDelete(platform::Asker& ask);
 
-// "指定行鞘ＰＡＩＲ削除" / "Del:銘柄削除": the pair of the current row, after the
-// question; answering "continue" goes on with the next row.
+// "指定行鞘ＰＡＩＲ削除" / "Del:銘柄削除": the pair of the row clicked last
+// (SayaListViewRow), after the question; answering "continue" goes on with
+// the next row. The pair the spread chart draws stays current at its new row.
 platform::Status SayaListRowDelete(platform::Asker& ask);
 
 // "F6銘柄登録": a new pair typed as an 8-digit code, checked against the stock
 // list. True when a pair was added.
 platform::Result<bool> SayaPairTouroku(platform::Asker& ask);
 
-// "鞘番号一括解除": position numbers released (never on the former-holding list).
+// "鞘番号一括解除": position numbers released (never on the former-holding
+// list); a date stamp on the row clicked last releases every number.
 platform::Status SayaNoClear(platform::Asker& ask);

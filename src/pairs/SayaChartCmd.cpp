@@ -20,6 +20,7 @@
 #include "pairs/SayaNearai.h"
 #include "pairs/SayaKensyutu.h"
 #include "pairs/SayaSeries.h"
+#include "pairs/SayaShikake.h"
 #include "platform/Clock.h"
 #include "platform/Asker.h"
 #include "platform/Files.h"
@@ -125,20 +126,7 @@ bool SoukanPass(int32_t step) {
   }
 }
 
-void StashRestore(bool fixed) {
-  if (SayaTaihiFlag != 1) return;
-  SayaTaihiFlag = 0;
-  SayaPairRecordType& cur = SayaListTable[CurSayaIndex];
-  SayaPairRecordType& stash = SayaListTable[SayaListCount + 2];
-  cur.Flags = fixed ? static_cast<uint8_t>(stash.Flags | 0x40) : stash.Flags;
-  cur.ShikakeDate = stash.ShikakeDate;
-  cur.ShikakeKabukaA = stash.ShikakeKabukaA;
-  cur.ShikakeKabukaB = stash.ShikakeKabukaB;
-  cur.KessaiDate = stash.KessaiDate;
-  cur.KessaiKabukaA = stash.KessaiKabukaA;
-  cur.KessaiKabukaB = stash.KessaiKabukaB;
-  stash = SayaPairRecordType{};
-}
+void StashRestore(bool fixed) { ShikakeTaihiRestore(fixed); }
 
 void PairChanged() {
   PlanPanelState = 0;
@@ -487,6 +475,7 @@ void SayaListAdd(const std::string& target) {
 
 platform::Status SayaListAddTo(const std::string& target) {
   if (CurSayaIndex == 0) return platform::Status::Error("登録する鞘ペアがありません。");
+  if (platform::Status st = SayaDrawnPairCheck(); !st) return st;
   if (CurSayaIndex == -1) SayaListTable[-1].Number = 0;
   if (SayaListPathSame(target, SayaListPath)) return platform::Status::Error("登録先が同じリストです。");
   nav::Call(nav::SayaShikakeFormRelease);
@@ -603,8 +592,18 @@ platform::Status SayaListAllTouroku(const std::string& target) {
   return {};
 }
 
-void SayaCodeSortClick() { SayaListCodeSort(); }
-void SortSayaDateClick() { SayaListDateSort(1, SayaListCount); }
+// The chart's sorts reorder the list under the pair it draws: that pair
+// stays current at its new row.
+void SayaCodeSortClick() {
+  const SayaPairKeep kept = SayaPairKeep::Take();
+  SayaListCodeSort();
+  kept.Follow();
+}
+void SortSayaDateClick() {
+  const SayaPairKeep kept = SayaPairKeep::Take();
+  SayaListDateSort(1, SayaListCount);
+  kept.Follow();
+}
 
 void SayaMemoOpen() {
   if (CurSayaIndex == 0 || !PairUsable(CurSayaIndex)) return;
@@ -630,7 +629,12 @@ std::vector<SayaChartCommand>& SayaCommandTable() {
       {"SayaAshiLeftSet", SayaAshiLeftSet},
       {"SayaAshiRightSet", SayaAshiRightSet},
       {"SayaBunkatsuToggle", SayaBunkatsuToggle},
-      {"SayaABHanten", [] { SayaABHanten(CurSayaIndex); SayaChartReload(); }},
+      {"SayaABHanten",
+       [] {
+         if (!platform::ReportStatus(platform::CommandAsker(), SayaDrawnPairCheck())) return;
+         SayaABHanten(CurSayaIndex);
+         SayaChartReload();
+       }},
       {"SayaCodeSortClick", [] { SayaCodeSortClick(); }},
       {"SortSayaDateClick", [] { SortSayaDateClick(); }},
       {"SayaMemoOpen", SayaMemoOpen},

@@ -128,6 +128,7 @@ void CursorStep(bool left) {
 
 void ReverseAsked() {
   if (!PairInHand()) return;
+  if (!SayaTell(SayaDrawnPairCheck())) return;
   const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
   if (p.ShikakeDate != 0 && (p.Flags & 0x40) &&
       !SayaAsk().YesNo("鞘データーが固定されています。\r\r実行しますか？"))
@@ -140,6 +141,7 @@ void ReverseAsked() {
 
 void ReverseRefused() {
   if (!PairInHand()) return;
+  if (!SayaTell(SayaDrawnPairCheck())) return;
   const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
   if ((p.Flags & 0x40) && p.ShikakeDate != 0) {
     SayaAsk().Inform("鞘データーが固定されています。\r\r「＠」Ｋｅｙで「株仕掛」画面を開き固定を解除してください。");
@@ -300,6 +302,7 @@ int32_t StampDate(int32_t v) {
 
 void SayaTamaNoStamp(uint8_t shift, platform::Asker& ask) {
   if (!PairInHand()) return;
+  if (platform::Status st = SayaDrawnPairCheck(); !st) return ask.Warn(st.Text());
   const SayaPairRecordType before = SayaListTable[CurSayaIndex];
   int32_t& v = SayaListTable[CurSayaIndex].TamaNo;
   const int32_t d = StampDate(v);
@@ -798,6 +801,7 @@ void JisKeyRows(std::vector<ChartKeyRow>& r) {
   for (S s : {S::None, S::Shift, S::Ctrl, S::ShiftCtrl, S::Alt})
     add(platform::VK_OEM_4, s, "SayaKariSign", [s](int, uint8_t) -> Status {
       if (PairInHand()) {
+        if (Status st = SayaDrawnPairCheck(); !st) return st;
         SayaPairRecordType& p = SayaListTable[CurSayaIndex];
         if (s == S::Shift) p.KariShikakeKabukaB = -p.KariShikakeKabukaB;
         else if (s == S::None) p.KariShikakeKabukaA = -p.KariShikakeKabukaA;

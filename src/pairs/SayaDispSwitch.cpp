@@ -246,6 +246,7 @@ void SayaJikaRelease() {
 
 void SayaHoukouToggle(platform::Asker& ask) {
   if (!PairInHand()) return;
+  if (platform::Status st = SayaDrawnPairCheck(); !st) return ask.Warn(st.Text());
   SayaPairRecordType& p = SayaListTable[CurSayaIndex];
   const SayaPairRecordType before = p;
   int32_t tab = 0;  // the entry form's tab of the direction reversed
@@ -277,6 +278,7 @@ void SayaHoukouToggle(platform::Asker& ask) {
 
 void SayaShikakeIkkatsuDel(platform::Asker& ask) {
   if (!PairInHand()) return;
+  if (platform::Status st = SayaDrawnPairCheck(); !st) return ask.Warn(st.Text());
   SayaPairRecordType& p = SayaListTable[CurSayaIndex];
   if ((p.Flags & 0x40) &&
       !ask.YesNo(std::string(kFixed) + "\r\r固定を解除して本データー・仮データーを一括削除しますか？"))

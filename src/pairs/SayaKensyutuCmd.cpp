@@ -25,7 +25,10 @@ SayaSeriesLoader Loader() {
 
 void Detect(uint8_t layout, platform::Status (*run)(const SayaSeriesLoader&, int32_t, int32_t)) {
   if (!IsSayaKind(ChartKind)) return;  // the list window shows no pair list
+  // a detection orders the list: the pair the chart draws stays current at its new row
+  const SayaPairKeep kept = SayaPairKeep::Take();
   const platform::Status st = run(Loader(), ViewFirstBar, ViewLastBar);
+  kept.Follow();
   MeigaraListMode = layout;
   (void)platform::ReportStatus(platform::CommandAsker(), st, "鞘検出");
   nav::Call(nav::SayaListDisp);

@@ -519,6 +519,7 @@ void SayaKBRBlindToggle(platform::Asker& asker) {
 
 void SayaKBRReverse(platform::Asker& asker) {
   if (!PairUsable(CurSayaIndex)) return;
+  if (platform::Status st = SayaDrawnPairCheck(); !st) return asker.Warn(st.Text());
   if ((SayaListTable[CurSayaIndex].Flags & 0x40) &&
       !asker.YesNo("鞘データーが固定されてています。\r\r実行しますか？"))
     return;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 
 #include "app/AppState.h"
@@ -17,6 +16,7 @@
 #include "lists/MeigaraSayaList.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaDraw.h"
+#include "pairs/SayaSeries.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
@@ -244,6 +244,7 @@ Status SayaListMoveFinish(const std::string& source, int32_t index, const SayaPa
 platform::Status SayaListMove(const std::string& target, platform::Asker& ask) {
   if (CurSayaIndex == 0) return {};
   if (CurSayaIndex != -1 && !PairUsable(CurSayaIndex)) return {};
+  if (Status st = SayaDrawnPairCheck(); !st) return st;
   const SayaPairRecordType moved = SayaListTable[CurSayaIndex];
   const int32_t reverse = Reversed(moved.PairCode);
   const std::string name = BareName(target);
@@ -360,6 +361,7 @@ platform::Status SayaPairDel(platform::Asker& ask) {
   }
   const int32_t index = CurSayaIndex;
   if (!PairUsable(index)) return {};
+  if (Status st = SayaDrawnPairCheck(); !st) return st;
   SayaPairRecordType& pair = SayaListTable[index];
   if (nav::Ask(nav::SayaShikakeFormExists).value_or(false)) {
     int32_t a = 0, b = 0;
@@ -475,16 +477,9 @@ platform::Status MenuHoyuHyojiClick() {
 
 void SortSayaSoukanKeisuClick() {
   // The current pair stays current wherever the order puts it.
-  const int32_t cur = CurSayaIndex;
-  const bool onPair = cur >= 1 && cur <= SayaListCount;
-  const SayaPairRecordType was = onPair ? SayaListTable[cur] : SayaPairRecordType{};
+  const SayaPairKeep kept = SayaPairKeep::Take();
   SayaListSoukanSort(1);  // 1: highest first
-  if (!onPair) return;
-  for (int32_t i = 1; i <= SayaListCount; ++i)
-    if (std::memcmp(&SayaListTable[i], &was, sizeof was) == 0) {
-      CurSayaIndex = i;
-      return;
-    }
+  kept.Follow();
 }
 
 // ---- the command table --------------------------------------------------------------------

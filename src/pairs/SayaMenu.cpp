@@ -14,6 +14,7 @@
 #include "chart/ChartLin.h"
 #include "pairs/SayaChartCmd.h"
 #include "pairs/SayaDraw.h"
+#include "pairs/SayaSeries.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "store/KabukaIO.h"
@@ -296,21 +297,26 @@ void SizechngClick() {
 
 // ---- sorts ------------------------------------------------------------------------------------
 
+// Both keep the pair the chart draws current at its new row.
 void SortBySayaNbrClick() {
   if (SayaListCount < 1) return;
+  const SayaPairKeep kept = SayaPairKeep::Take();
   for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].SortKey = SayaListTable[i].TamaNo;
   const bool ascending = SayaListTable[SayaListCount].SortKey < SayaListTable[1].SortKey;
   SayaListKeySort(1, SayaListCount, ascending ? 1 : 0);
+  kept.Follow();
 }
 
 void Sym1Click() {
   if (SayaListCount < 1) return;
+  const SayaPairKeep kept = SayaPairKeep::Take();
   for (int32_t i = 1; i <= SayaListCount; ++i) {
     const double key = double(SayaListTable[i].TanriBairitsu) * 1000.0;
     // a profit beyond the key's range sorts at its end instead of wrapping
     SayaListTable[i].SortKey = key != key ? 0 : int32_t(std::clamp(key, -2147483647.0, 2147483647.0));
   }
   SayaListKeySort(1, SayaListCount, 0);
+  kept.Follow();
 }
 
 // ---- lists ------------------------------------------------------------------------------------
@@ -345,6 +351,7 @@ int64_t PairRecordFind(platform::RecordFile& f, const SayaPairRecordType& pair) 
 
 platform::Status ShikakDayChng(platform::Asker& asker) {
   if (!PairUsable(CurSayaIndex)) return {};
+  if (platform::Status st = SayaDrawnPairCheck(); !st) return st;
   SayaPairRecordType& pair = SayaListTable[CurSayaIndex];
   const std::string def = pair.ShikakeDate > 0 ? DateToYmd(pair.ShikakeDate) : std::string();
   const std::optional<std::string> answer = asker.InputQuery("仕掛日変更", "YY/MM/DD", def);

@@ -81,7 +81,7 @@ void SayaChartCommandOrNotYet(const std::string& name);
 // -> centred; with the entry form docked, beside the form and full screen.
 void SizechngClick();
 // Position numbers ascending or descending (the other way from the list's
-// ends), in memory only.
+// ends), in memory only. Both sorts keep the pair the chart draws current.
 void SortBySayaNbrClick();
 // Simulation profit (TanriBairitsu x 1000), highest first, in memory only.
 void Sym1Click();

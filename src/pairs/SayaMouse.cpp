@@ -202,16 +202,11 @@ void FormRefresh() {
 
 // Whether the pair's settings may be changed from the chart: not while its
 // entry and exit are stashed (一時退避; they would be saved as cleared), nor
-// when the current slot is no longer the pair drawn (a sort without a
-// redraw moves another pair under it).
+// when the current slot is no longer the pair drawn.
 platform::Status ChangeAllowed() {
   if (SayaTaihiFlag == 1)
     return platform::Status::Error("一時退避中は仕掛・決済を変更できません。退避復活してから実行してください。");
-  int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
-  const SayaLegsType& legs = SayaSeries.Legs;
-  if (!SayaPairLegs(Pair(), codeA, unitA, codeB, unitB) || legs.CodeA != codeA || legs.CodeB != codeB)
-    return platform::Status::Error("表示中の鞘と選択中の鞘が違います。再表示してから実行してください。");
-  return {};
+  return SayaDrawnPairCheck();
 }
 
 // Saves the list; when the save fails the pair (and the provisional mark)

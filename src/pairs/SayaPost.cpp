@@ -384,6 +384,8 @@ platform::Status SayaPostSave(const std::map<int32_t, int32_t>& renumbered) {
 }
 
 platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
+  // the pair posted is the one the chart shows
+  if (platform::Status st = ShikakePairCheck(); !st) return st;
   auto& f = ShikakeFace;
   if (f.Tab == 0) {
     ask.Inform("鞘玉記帳は、仕掛・決裁・増玉タブで行ないます。");

@@ -524,6 +524,17 @@ platform::Status SayaDataMake(int32_t n) {
 
 void SayaSplitPresentClear() { SayaSplitPresent = 0; }
 
+platform::Status SayaDrawnPairCheck() {
+  int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
+  const SayaLegsType& drawn = SayaSeries.Legs;
+  const int32_t n = CurSayaIndex;
+  const bool same = n >= SayaListTable.Low && n <= SayaListTable.High &&
+                    SayaPairLegs(SayaListTable[n], codeA, unitA, codeB, unitB) && drawn.CodeA == codeA &&
+                    drawn.CodeB == codeB;
+  if (same) return {};
+  return platform::Status::Error(SayaDrawnPairOtherText);
+}
+
 // ---- older-data extension -----------------------------------------------------------------------------
 
 platform::Result<bool> SayaDataKakoTuika(SayaPairRecordType& pair, int32_t viewLastBar, SayaSeriesType& series,

@@ -111,6 +111,11 @@ SayaPairRecordType& ShikakePair() {
   return SayaListTable[k];
 }
 
+platform::Status ShikakePairCheck() {
+  if (ShikakeNewFlag == 1 && CurSayaIndex == SayaListCount + 1) return {};
+  return SayaDrawnPairCheck();
+}
+
 int32_t& ShikakeDateField(SayaPairRecordType& p, int32_t tab) {
   if (tab == 0) return p.KariShikakeDate;
   if (tab == 2) return p.KessaiDate;
@@ -681,8 +686,10 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
     return st;
   }
   if (ShikakeNewFlag == 1) {
+    // the new pair is the current one now: the chart draws it, so that its
+    // keys and clicks act on the pair it shows
     ShikakeNewFlag = 0;
-    Draw();
+    nav::Call(nav::SayaChartReload);
   }
   f.SaveCaption = "更新保存";
   f.Released = true;
@@ -702,19 +709,46 @@ platform::Status ShikakeTaihi() {
     ShikakeFace.Released = true;
     Draw();
   } else {
-    SayaTaihiFlag = 0;
+    ShikakeTaihiRestore(false);
     ShikakeFace.TaihiCaption = "一時退避";
-    const SayaPairRecordType& s = SayaListTable[stash];
-    p.Flags = s.Flags;
+  }
+  return {};
+}
+
+int32_t ShikakeTaihiOwner() {
+  const SayaPairRecordType& s = SayaListTable[SayaListCount + 2];
+  if (s.PairCode <= 0 || s.PairCode >= SayaDeletedCode) return 0;
+  int32_t best = 0, bestScore = -1;
+  auto weigh = [&](int32_t i) {
+    const SayaPairRecordType& p = SayaListTable[i];
+    if (p.PairCode != s.PairCode) return;
+    const int score = (p.Number == s.Number ? 8 : 0) + (p.TamaNo == s.TamaNo ? 4 : 0) + (i == CurSayaIndex ? 2 : 0) +
+                      (p.ShikakeDate == 0 && p.KessaiDate == 0 ? 1 : 0);
+    if (score > bestScore) best = i, bestScore = score;
+  };
+  if (CurSayaIndex == -1) weigh(-1);
+  for (int32_t i = 1; i <= SayaListCount; ++i) weigh(i);
+  return best;
+}
+
+void ShikakeTaihiRestore(bool fixed) {
+  if (SayaTaihiFlag != 1) return;
+  SayaTaihiFlag = 0;
+  const int32_t stash = SayaListCount + 2;
+  const SayaPairRecordType& s = SayaListTable[stash];
+  // into the pair it was taken from, wherever the list or the current pair
+  // has moved since (another pair's entry is never written over)
+  if (const int32_t owner = ShikakeTaihiOwner(); owner != 0) {
+    SayaPairRecordType& p = SayaListTable[owner];
+    p.Flags = fixed ? uint8_t(s.Flags | sayaflag::Fixed) : s.Flags;
     p.ShikakeDate = s.ShikakeDate;
     p.ShikakeKabukaA = s.ShikakeKabukaA;
     p.ShikakeKabukaB = s.ShikakeKabukaB;
     p.KessaiDate = s.KessaiDate;
     p.KessaiKabukaA = s.KessaiKabukaA;
     p.KessaiKabukaB = s.KessaiKabukaB;
-    SayaListClear(stash, stash);
   }
-  return {};
+  SayaListClear(stash, stash);
 }
 
 std::string ShikakeCodeKensakuUrl(std::string& why) {

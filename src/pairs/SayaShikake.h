@@ -25,6 +25,10 @@ constexpr uint8_t Swapped = 1, Fall = 2, KariFall = 4, Fixed = 0x40;
 
 // --- the pair slot ---------------------------------------------------------------
 SayaPairRecordType& ShikakePair();
+// Whether the form's commands may change its pair: the pair is the one the
+// spread chart draws (SayaDrawnPairCheck), or the new pair the form is making
+// after its leg code was changed.
+platform::Status ShikakePairCheck();
 inline bool ShikakeSwapped(const SayaPairRecordType& p) { return (p.Flags & sayaflag::Swapped) != 0; }
 // The date field of a tab (0 provisional entry, 1 entry, 2 exit).
 int32_t& ShikakeDateField(SayaPairRecordType& p, int32_t tab);
@@ -104,6 +108,14 @@ platform::Status ShikakeKotei();
 // memory stay as they were.
 platform::Status ShikakeKousinSave(platform::Asker& ask);
 platform::Status ShikakeTaihi();
+// The slot of the pair whose entry and exit the stash (slot count + 2) holds:
+// a pair of the stashed pair's code, the one of its number and position
+// number first, then the current pair; 0 when no slot holds that code.
+int32_t ShikakeTaihiOwner();
+// The stash put back into its own pair (the entry form's 退避復活, and the
+// spread chart's step to another pair): its Flags (with the fixed mark when
+// `fixed`), entry and exit; the stash cleared. Nothing while nothing is stashed.
+void ShikakeTaihiRestore(bool fixed);
 // The quote page address of "Code検索" ("" with the reason in `why`).
 std::string ShikakeCodeKensakuUrl(std::string& why);
 void ShikakeCodeKensaku(platform::Asker& ask);

@@ -359,3 +359,45 @@ void SayaListSoukanSort(uint8_t flag) {
   else
     store::CombSort(SayaListTable, 1, SayaListCount, SayaListTable[0], [](const auto& x, const auto& y) { return x.Soukan > y.Soukan; });
 }
+
+SayaPairKeep SayaPairKeep::Take() {
+  SayaPairKeep k;
+  k.index = CurSayaIndex;
+  k.inList = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount;
+  if (k.inList) k.pair = SayaListTable[CurSayaIndex];
+  return k;
+}
+
+void SayaPairKeep::Restore() const { CurSayaIndex = index; }
+
+void SayaPairKeep::Follow() const {
+  if (!inList) {
+    CurSayaIndex = index;
+    return;
+  }
+  auto same = [this](const SayaPairRecordType& r) {
+    SayaPairRecordType a = r, b = pair;
+    a.SortKey = b.SortKey = 0;
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  const int32_t n = SayaListCount;
+  // the row it had first, so that of two equal records the one drawn stays
+  if (index <= n && same(SayaListTable[index])) {
+    CurSayaIndex = index;
+    return;
+  }
+  int32_t byCode = 0, byNumber = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    const SayaPairRecordType& r = SayaListTable[i];
+    if (same(r)) {
+      CurSayaIndex = i;
+      return;
+    }
+    if (r.PairCode != pair.PairCode) continue;
+    if (byCode == 0) byCode = i;
+    if (byNumber == 0 && r.TamaNo == pair.TamaNo) byNumber = i;
+  }
+  if (byNumber != 0) CurSayaIndex = byNumber;
+  else if (byCode != 0) CurSayaIndex = byCode;
+  else CurSayaIndex = std::clamp(index, std::min(n, 1), n);
+}

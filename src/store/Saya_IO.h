@@ -292,3 +292,20 @@ void SayaListCodeSort();
 void SayaListDateSort(int32_t a, int32_t b);
 void SayaListKeySort(int32_t a, int32_t b, uint8_t flag);
 void SayaListSoukanSort(uint8_t flag);
+
+// The current pair (its row and its record), taken before a command of a
+// window moves CurSayaIndex or reorders the open list. The spread chart draws
+// that pair and its commands act on CurSayaIndex: a command that shows no
+// other pair puts the row back (Restore), and one that reorders the list or
+// drops pairs from it makes the same pair current at its new row (Follow).
+struct SayaPairKeep {
+  int32_t index = 0;
+  SayaPairRecordType pair{};
+  bool inList = false;  // the row held a pair of the list (1..SayaListCount)
+  static SayaPairKeep Take();
+  void Restore() const;
+  // The row now holding the pair: the record as it was (its sort key aside),
+  // else the same pair code (the same position number first). A pair no
+  // longer in the list leaves the row where it was, within the list.
+  void Follow() const;
+};

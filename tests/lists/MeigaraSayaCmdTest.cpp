@@ -1,7 +1,10 @@
 // The stock list window on a pair list: the pair cells by edit lock and keys,
 // what each writes to the pair-list file, the header sorts and the pair
 // import over files (all or nothing).
+#include <functional>
+
 #include "MeigaraCmdFixture.h"
+#include "app/PairsState.h"
 #include "platform/CodePage.h"
 #include "platform/Pump.h"
 #include "util/DateCalc.h"
@@ -50,13 +53,27 @@ TEST_F(SayaCmdTest, CellsByLockAndKeys) {
                {false, 1, 0, Outcome::OpenSpreadChart}, {false, 2, 0, Outcome::OpenSpreadChart},
                {false, 9, 0, Outcome::None},            {false, 19, 0, Outcome::None},
                {true, 7, 0, Outcome::None},             {false, 3, ClickShift, Outcome::None}};
+  // The spread chart draws pair 5: only a click that opens the chart on row 2
+  // makes row 2 current; any other click leaves the chart's pair current.
   for (const auto& c : cases) {
     MeigaraEditEnabled = c.open ? 1 : 0;
+    CurSayaIndex = 5;
+    SayaListViewRow = 0;
     auto r = Click(c.col, 2, c.keys);
     ASSERT_TRUE(r);
     EXPECT_EQ(r.Value(), c.out) << c.open << " " << c.col;
-    EXPECT_EQ(CurSayaIndex, 2);
+    EXPECT_EQ(CurSayaIndex, c.out == Outcome::OpenSpreadChart ? 2 : 5) << c.open << " " << c.col;
+    EXPECT_EQ(SayaListViewRow, 2);  // the row the view's row commands take
   }
+  // A click that corrects row 2 writes row 2, and the chart's pair stays current.
+  MeigaraEditEnabled = 1;
+  CurSayaIndex = 5;
+  dialogs_.Input("23/04/03");
+  ASSERT_TRUE(Click(9, 2));
+  EXPECT_EQ(PairOnDisk(2).ShikakeDate, EncodeDay(2023, 4, 3));
+  EXPECT_EQ(PairOnDisk(5).ShikakeDate, 0);
+  EXPECT_EQ(CurSayaIndex, 5);
+  CurSayaIndex = 2;
   // The empty row after the last pair opens nothing.
   MeigaraEditEnabled = 0;
   EXPECT_EQ(Click(0, SayaListCount + 1).Value(), Outcome::None);
@@ -208,6 +225,46 @@ TEST_F(SayaCmdTest, DatesAndHeaderSorts) {
   // The pair view's own orders, and a rate column without its header, do nothing.
   for (int col : {2, 3, 5, 7, 19}) EXPECT_EQ(SayaHeaderClick(col, 0).Value(), Outcome::None) << col;
   EXPECT_EQ(SayaHeaderClick(4, ClickAlt).Value(), Outcome::None);
+}
+
+// Every header sort and the parallel order move the pairs, not the pair the
+// spread chart draws: it stays current at its new row.
+TEST_F(SayaCmdTest, HeaderSortsKeepTheChartsPairCurrent) {
+  struct Case {
+    const char* what;
+    std::function<platform::Status()> run;
+  } cases[] = {
+      {"position number", [] { return SayaHeaderClick(1, 0).status(); }},
+      {"unit A", [] { return SayaHeaderClick(4, 0).status(); }},
+      {"unit B", [] { return SayaHeaderClick(6, 0).status(); }},
+      {"industry", [] { return SayaHeaderClick(8, 0).status(); }},
+      {"entry date", [] { return SayaHeaderClick(9, 0).status(); }},
+      {"parallel", [] { return MenuHeikouSelct(); }},
+  };
+  for (const Case& c : cases) {
+    WritePairs({13012001, 30014001, 50018306, 90019501, 20013001, 13019001});
+    SayaGridSetup(ListModeSaya, SayaListCount);
+    // row 2 has the smallest key: either way round a sort moves it (the
+    // parallel key of 3001 / 4001, 4, puts it after the 1301 pairs)
+    const int32_t keys[] = {0, 3, 1, 5, 6, 2, 4};
+    for (int32_t i = 1; i <= SayaListCount; ++i) {
+      SayaPairRecordType& p = SayaListTable[i];
+      p.TamaNo = 24000 + 10 * keys[i];
+      p.UnitA = p.UnitB = keys[i];
+      p.GyoshuCode = uint8_t(keys[i]);
+      p.ShikakeDate = EncodeDay(2023, 1, keys[i]);
+      MeigaraGrid.Set(9, i, DateToYmdPad(p.ShikakeDate));
+    }
+    ASSERT_TRUE(SayaListSave());
+    CurSayaIndex = 2;
+    const SayaPairRecordType drawn = SayaListTable[2];
+    ASSERT_TRUE(c.run()) << c.what;
+    EXPECT_NE(SayaListTable[2].PairCode, drawn.PairCode) << c.what << ": the order did not move the pair";
+    ASSERT_GE(CurSayaIndex, 1) << c.what;
+    ASSERT_LE(CurSayaIndex, SayaListCount) << c.what;
+    EXPECT_EQ(SayaListTable[CurSayaIndex].PairCode, drawn.PairCode) << c.what;
+    EXPECT_EQ(SayaListTable[CurSayaIndex].TamaNo, drawn.TamaNo) << c.what;
+  }
 }
 
 TEST_F(SayaCmdTest, ParallelOrderAndFixedRelease) {

@@ -301,18 +301,62 @@ TEST_F(SayaListViewTest, RowDeleteGoesOnRowByRowUntilThePairsEnd) {
   ASSERT_TRUE(SayaListRowDelete(ask));
   EXPECT_EQ(ask.told.back(), "「Ｆ２登録修正不可」を解除してください。");
   MeigaraEditEnabled = 1;
-  CurSayaIndex = 2;
+  SayaListViewRow = 2;  // the row clicked; the chart draws pair 1
+  CurSayaIndex = 1;
   ask.yes = {true, true, true};  // delete row 2, go on, delete (what is now) row 2
   ASSERT_TRUE(SayaListRowDelete(ask));
   EXPECT_EQ(CodesOnDisk(), (std::vector<int32_t>{13011332}));
   EXPECT_EQ(Codes(), (std::vector<int32_t>{13011332}));
   EXPECT_EQ(CurSayaIndex, 1);
+  EXPECT_EQ(SayaListViewRow, 1);
   EXPECT_NE(ask.asked.front().find("2行] 銘柄20012002: 日粉vs日清を"), std::string::npos);
   EXPECT_EQ(ask.asked[1], "次の3行の 銘柄も削除しますか？　");
   // a row past the pairs
-  CurSayaIndex = 5;
+  SayaListViewRow = 5;
   ASSERT_TRUE(SayaListRowDelete(ask));
   EXPECT_EQ(ask.told.back(), "5,  削除する行をクリックして指定して下さい。");
+}
+
+// The view's orders and deletions move the pairs, not the pair the spread
+// chart draws: it stays current at its new row. The leg sorts too (they
+// once made pair 1 current).
+TEST_F(SayaListViewTest, OrdersAndDeletionsKeepTheChartsPairCurrent) {
+  struct Case {
+    const char* what;
+    std::function<platform::Status()> run;
+  } cases[] = {
+      {"leg A", [] { return SayaListSort(SayaListSortKind::LegA); }},
+      {"leg B", [] { return SayaListSort(SayaListSortKind::LegB); }},
+      {"pair code", [] { return SayaListSort(SayaListSortKind::PairCode); }},
+      {"position number", [] { return SayaListSort(SayaListSortKind::TamaNo); }},
+      {"results", [] { return SayaListSort(SayaListSortKind::Seiseki); }},
+      {"duplicates", [] { return SayaListDupeDelete(); }},
+      {"row 1 deleted", [this] {
+         MeigaraEditEnabled = 1;
+         SayaListViewRow = 1;
+         ask.yes = {true, false};
+         return SayaListRowDelete(ask);
+       }},
+  };
+  for (const Case& c : cases) {
+    // the chart draws 20012002 at row 2; 13011332 twice (the later copy goes)
+    WritePairs({30012001, 20012002, 13011332, 13011332, 13012001});
+    const float results[] = {0, 0.5f, 0.1f, 0.9f, 0.3f, 0.2f};
+    const int32_t numbers[] = {0, 24003, 24001, 24005, 24002, 24004};
+    for (int32_t i = 1; i <= SayaListCount; ++i) {
+      SayaListTable[i].TanriBairitsu = results[i];
+      SayaListTable[i].TamaNo = numbers[i];
+    }
+    SayaListTable[4].UnitA = 2;
+    ASSERT_TRUE(SayaListSave());
+    CurSayaIndex = 2;
+    const SayaPairRecordType drawn = SayaListTable[2];
+    ASSERT_TRUE(c.run()) << c.what;
+    EXPECT_NE(SayaListTable[2].PairCode, drawn.PairCode) << c.what << ": the pair did not move";
+    ASSERT_GE(CurSayaIndex, 1) << c.what;
+    EXPECT_EQ(SayaListTable[CurSayaIndex].PairCode, drawn.PairCode) << c.what;
+    EXPECT_EQ(SayaListTable[CurSayaIndex].TamaNo, drawn.TamaNo) << c.what;
+  }
 }
 
 TEST_F(SayaListViewTest, AllDeleteAndNumberRelease) {
@@ -336,7 +380,8 @@ TEST_F(SayaListViewTest, AllDeleteAndNumberRelease) {
     SayaListTable[2].TamaNo = 24105;
     SayaListTable[3].TamaNo = 24006;
     for (int32_t i = 1; i <= 3; ++i) SayaListTable[i].SortKey = 7;
-    CurSayaIndex = 1;
+    SayaListViewRow = 1;  // the row clicked decides; the chart's pair is another
+    CurSayaIndex = 2;
     ASSERT_TRUE(SayaNoClear(ask));
     for (int32_t i = 1; i <= 3; ++i) {
       EXPECT_EQ(SayaListTable[i].TamaNo, c.after[size_t(i - 1)]) << c.current << " " << i;

@@ -2,7 +2,9 @@
 // pairs, bar kinds, registering and copying pairs into other lists.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,12 @@
 #include "chart/ChartKey.h"
 #include "chart/ChartLin.h"
 #include "pairs/SayaChartCmd.h"
+#include "pairs/SayaChartRegister.h"
+#include "pairs/SayaListFile.h"
+#include "pairs/SayaMenu.h"
+#include "pairs/SayaMouse.h"
+#include "pairs/SayaSeries.h"
+#include "pairs/SayaShikake.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
 #include "store/KabukaIO.h"
@@ -347,3 +355,142 @@ TEST_F(SayaChartCmdTest, FailedRegisterChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers Yes to every question and the given text to every input, and keeps
+// what it was told.
+struct YesAsker : platform::Asker {
+  std::string input;
+  std::vector<std::string> told;
+  bool YesNo(const std::string&, const std::string&) override { return true; }
+  std::string Input(const std::string&, const std::string&, const std::string&) override { return input; }
+  std::optional<std::string> InputQuery(const std::string&, const std::string&, const std::string&) override {
+    return input;
+  }
+  std::optional<std::string> OpenFileName(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void Inform(const std::string& t, const std::string&) override { told.push_back(t); }
+  void Warn(const std::string& t, const std::string&) override { told.push_back(t); }
+};
+
+SayaPairRecordType Entered(int32_t code, int32_t day) {
+  SayaPairRecordType p = Pair(code, 24000 + day);
+  p.ShikakeDate = 45000 + day;
+  p.ShikakeKabukaA = 100000 + day;
+  p.ShikakeKabukaB = 200000 + day;
+  p.KariShikakeDate = 45000 + day;
+  p.KariKessaiDate = 45010 + day;
+  return p;
+}
+
+}  // namespace
+
+// The chart draws pair 1 while another window has made pair 3 current: the
+// chart's menu and release commands that change or move a pair refuse with
+// the message, and neither the list file nor a target list changes. Back on
+// the pair drawn they act on it.
+TEST_F(SayaChartCmdTest, PairCommandsActOnlyOnThePairTheChartDraws) {
+  struct Case {
+    const char* what;
+    std::function<platform::Status(YesAsker&)> run;
+    const char* target;  // a list the command writes ("" none)
+  } cases[] = {
+      {"Del", [](YesAsker& a) { return SayaPairDel(a); }, ""},
+      {"仕掛日変更", [](YesAsker& a) { a.input = "24/05/10"; return ShikakDayChng(a); }, ""},
+      {"登録", [](YesAsker&) { return SayaListAddTo(SayaFolder + "鞘成績.TRY"); }, "鞘成績"},
+      {"移動", [](YesAsker& a) { return SayaListMove(SayaFolder + "鞘任意.TRY", a); }, "鞘任意"},
+      {"仮仕掛解除", [](YesAsker&) { return SayaKariDel(); }, ""},
+      {"仮仕掛一段解除", [](YesAsker&) { return SayaKariLastDel(); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Write("鞘基本", {Entered(13011338, 1), Entered(23012338, 2), Entered(73017338, 3)});
+    Open("鞘基本");
+    ASSERT_EQ(1, CurSayaIndex);
+    std::string before;
+    ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, before));
+    CurSayaIndex = 3;  // the pair list window's row, without a new drawing
+    YesAsker ask;
+    const platform::Status st = c.run(ask);
+    ASSERT_FALSE(st);
+    EXPECT_EQ(SayaDrawnPairOtherText, st.Text());
+    std::string after;
+    ASSERT_TRUE(SayaListSave());
+    ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, after));
+    EXPECT_EQ(before.substr(sizeof(SayaPairRecordType)), after.substr(sizeof(SayaPairRecordType)));
+    if (*c.target) EXPECT_FALSE(platform::FileExists(SayaFolder + c.target + ".TRY"));
+    // on the pair drawn the command does its work
+    CurSayaIndex = 1;
+    EXPECT_TRUE(c.run(ask));
+    ASSERT_TRUE(platform::ReadWholeFile(SayaListPath, after));
+    if (*c.target) EXPECT_EQ((std::vector<int32_t>{13011338}), CodesOf(c.target));
+    else EXPECT_NE(before.substr(sizeof(SayaPairRecordType)), after.substr(sizeof(SayaPairRecordType)));
+  }
+}
+
+// The chart's own sorts reorder the list under the pair it draws: that pair
+// stays current at its new row, and the chart's commands still act on it.
+TEST_F(SayaChartCmdTest, TheChartsSortsKeepItsPairCurrent) {
+  const struct {
+    const char* what;
+    const char* command;
+  } sorts[] = {{"ＣＯＤＥ順", "SayaCodeSortClick"},
+               {"仕掛日付順", "SortSayaDateClick"},
+               {"鞘番号順", "SortBySayaNbrClick"},
+               {"Sim利益順", "Sym1Click"},
+               {"相関係数順", "SortSayaSoukanKeisuClick"}};
+  RegisterSayaChartCommands();
+  for (const auto& s : sorts) {
+    SCOPED_TRACE(s.what);
+    SetUp();
+    // the pair drawn, 73017338, is first and has every key at its far end
+    SayaPairRecordType drawn = Entered(73017338, 1);
+    drawn.TamaNo = 24009;
+    drawn.ShikakeDate = 45100;
+    drawn.TanriBairitsu = -1;
+    drawn.Soukan = -0.5f;
+    SayaPairRecordType a = Entered(13011338, 2), b = Entered(23012338, 3);
+    a.TanriBairitsu = 2, b.TanriBairitsu = 1;
+    a.Soukan = 0.9f, b.Soukan = 0.8f;
+    Write("鞘基本", {drawn, a, b});
+    Open("鞘基本");
+    ASSERT_EQ(1, CurSayaIndex);
+    ASSERT_TRUE(SayaDrawnPairCheck());
+    ASSERT_TRUE(SayaChartCommandDo(s.command));
+    EXPECT_NE(73017338, SayaListTable[1].PairCode) << "the sort did not move the pair";
+    EXPECT_EQ(73017338, SayaListTable[CurSayaIndex].PairCode);
+    EXPECT_TRUE(SayaDrawnPairCheck());
+  }
+}
+
+// 一時退避 on the pair drawn, then another pair made current by a window: the
+// step to the next pair puts the stashed entry back into its own pair and
+// leaves the other pair's entry alone.
+TEST_F(SayaChartCmdTest, TheStashGoesBackIntoItsOwnPair) {
+  Write("鞘基本", {Entered(13011338, 1), Entered(23012338, 2), Entered(73017338, 3), Entered(83018338, 4)});
+  Open("鞘基本");
+  ASSERT_EQ(1, CurSayaIndex);
+  const SayaPairRecordType one = SayaListTable[1], three = SayaListTable[3];
+  ASSERT_TRUE(ShikakeTaihi());
+  EXPECT_EQ(0, SayaListTable[1].ShikakeDate);
+  CurSayaIndex = 3;
+  SayaNextDisp();
+  EXPECT_EQ(0, SayaTaihiFlag);
+  EXPECT_EQ(one.ShikakeDate, SayaListTable[1].ShikakeDate);
+  EXPECT_EQ(one.ShikakeKabukaA, SayaListTable[1].ShikakeKabukaA);
+  EXPECT_EQ(one.ShikakeKabukaB, SayaListTable[1].ShikakeKabukaB);
+  EXPECT_EQ(0, std::memcmp(&three, &SayaListTable[3], sizeof three));
+
+  // the same through the entry form's 退避復活 after a sort moved the pair
+  CurSayaIndex = 1;
+  ASSERT_TRUE(ShikakeTaihi());
+  std::swap(SayaListTable[1], SayaListTable[4]);
+  CurSayaIndex = 2;
+  ASSERT_TRUE(ShikakeTaihi());
+  EXPECT_EQ(one.ShikakeDate, SayaListTable[4].ShikakeDate);
+  EXPECT_EQ(45004, SayaListTable[1].ShikakeDate);
+  EXPECT_EQ(45002, SayaListTable[2].ShikakeDate);
+}

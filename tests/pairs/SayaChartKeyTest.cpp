@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "SayaShownPair.h"
 #include "RecordingCanvas.h"
 #include "RecordingShell.h"
 #include "SayaFixture.h"
@@ -54,7 +56,7 @@ class SayaChartKeyTest : public SayaStoreTest {
     SayaListTable[2] = Pair(4301, 4338, 1, 1);
     SayaListCount = 2;
     ASSERT_TRUE(SayaListSave());
-    CurSayaIndex = 1;
+    ShowPair(1);  // the chart shows pair 1
     LoadedBarCount = 1000;
     ViewLastBar = 1000;
     VisibleBarCount = 150;
@@ -417,6 +419,59 @@ TEST_F(SayaChartKeyTest, FailedSaveLeavesThePairAsTheFileHasIt) {
   }
 }
 
+// Another window moved the current pair (or changed the list) while the
+// chart kept drawing pair 1: every key that changes a pair refuses with the
+// message and neither pair changes, in memory or in the file. Back on the
+// pair drawn the same keys work.
+TEST_F(SayaChartKeyTest, KeysChangeOnlyThePairTheChartDraws) {
+  const struct {
+    int key;
+    uint8_t shift;
+    const char* name;
+  } keys[] = {{'G', 0, "G"},
+              {platform::VK_PROCESSKEY, 0, "変換"},
+              {platform::VK_OEM_MINUS, 0, "ほ"},
+              {'E', ssShift, "Shift+E"},
+              {'E', 0, "E"},
+              {'A', 0, "A"},
+              {platform::VK_OEM_4, 0, "["},
+              {platform::VK_OEM_4, ssShift, "Shift+["}};
+  auto entered = [](SayaPairRecordType& p, int day) {
+    p.ShikakeDate = Day(2024, 5, day);
+    p.ShikakeKabukaA = 100000;
+    p.ShikakeKabukaB = 200000;
+    p.KariShikakeDate = Day(2024, 5, day);
+    p.KariShikakeKabukaA = 110000;
+    p.KariShikakeKabukaB = 210000;
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    entered(SayaListTable[1], 1);
+    entered(SayaListTable[2], 2);
+    ASSERT_TRUE(SayaListSave());
+    const SayaPairRecordType one = SayaListTable[1], two = SayaListTable[2];
+    CurSayaIndex = 2;  // the pair list window's row, without a new drawing
+    Press(k.key, k.shift);
+    EXPECT_TRUE(ask.Saw("表示中の鞘と選択中の鞘が違います。"));
+    EXPECT_EQ(0, std::memcmp(&two, &SayaListTable[2], sizeof two));
+    EXPECT_EQ(0, std::memcmp(&one, &SayaListTable[1], sizeof one));
+    // a later save writes nothing another key left behind
+    ASSERT_TRUE(SayaListSave());
+    const SayaPairRecordType twoSaved = Saved(2), oneSaved = Saved(1);
+    EXPECT_EQ(0, std::memcmp(&two, &twoSaved, sizeof two));
+    EXPECT_EQ(0, std::memcmp(&one, &oneSaved, sizeof one));
+    // on the pair the chart draws the key does its work
+    CurSayaIndex = 1;
+    ask.shown.clear();
+    Press(k.key, k.shift);
+    EXPECT_FALSE(ask.Saw("表示中の鞘と選択中の鞘が違います。"));
+    EXPECT_NE(0, std::memcmp(&one, &SayaListTable[1], sizeof one));
+    EXPECT_EQ(0, std::memcmp(&two, &SayaListTable[2], sizeof two));
+    TearDown();
+  }
+}
+
 // Nine tries without a list: the list in hand stays where it came from.
 TEST_F(SayaChartKeyTest, ListRingWithoutListsKeepsTheListInHand) {
   const std::string other = SayaFolder + "elsewhere/mine.TRY";
@@ -429,7 +484,7 @@ TEST_F(SayaChartKeyTest, ListRingWithoutListsKeepsTheListInHand) {
   SayaListPath = other;
   ASSERT_TRUE(SayaListSave());
   ASSERT_TRUE(platform::DeleteFile(SayaFolder + "鞘基本.TRY"));
-  CurSayaIndex = 2;
+  ShowPair(2);
   for (uint8_t down : {0, 1}) {
     ask.shown.clear();
     Press(down ? platform::VK_DOWN : platform::VK_UP, ssShift);

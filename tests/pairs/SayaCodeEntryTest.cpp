@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SayaShownPair.h"
 #include "RecordingCanvas.h"
 #include "SayaFixture.h"
 #include "SayaKeyAsker.h"
@@ -42,7 +43,7 @@ class SayaCodeEntryTest : public SayaStoreTest {
     SayaListPath = SayaFolder + "鞘基本.TRY";
     SayaListTable[1] = Pair(1301, 1332, 1, 1);
     SayaListCount = 1;
-    CurSayaIndex = 1;
+    ShowPair(1);
   }
   void TearDown() override {
     ChartCanvas = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SayaShownPair.h"
 #include "RecordingCanvas.h"
 #include "SayaFixture.h"
 #include "SayaKeyAsker.h"
@@ -97,7 +98,7 @@ class SayaSwitchCommandTest : public SayaStoreTest {
     SayaListTable[1] = Pair(1301, 2338, 1, 1);
     SayaListCount = 1;
     ASSERT_TRUE(SayaListSave());
-    CurSayaIndex = 1;
+    saya_test::ShowPair(1);
   }
   void TearDown() override {
     ChartCanvas = nullptr;
@@ -247,6 +248,7 @@ TEST_F(SayaSwitchCommandTest, ReleaseEverythingAsksOnFixedData) {
   p.Flags = 0x40 | 1;
   p.ShikakeDate = Day(2024, 5, 1);
   p.KariShikakeKabukaA = 100;
+  saya_test::ShowPair(1);  // shown with its legs swapped
   ask.answers.push_back(false);
   SayaShikakeIkkatsuDel(ask);
   EXPECT_EQ(0x41, p.Flags);

@@ -6,6 +6,8 @@
 
 #include "ShikakeFixture.h"
 #include "app/Navigator.h"
+#include "chart/ChartCal.h"
+#include "pairs/SayaChartCmd.h"
 #include "pairs/SayaKensyutu.h"
 #include "trade/SimRecord.h"
 #include "util/TextAdm.h"
@@ -362,4 +364,30 @@ TEST(SayaSimSummary, OneRowPerPairWhileCollecting) {
   // without リスト内鞘成績自動集計 nothing is added
   SayaTeisu.OutputFlags = 0;
   EXPECT_FALSE(SayaSimSummaryRowAdd(1));
+}
+
+// The pair list window's detection orders the list under the spread chart:
+// the pair the chart draws stays current at its new row (reversed or not).
+TEST(SayaDetectCommand, ThePairTheChartDrawsStaysCurrent) {
+  ShikakeFixture f({Pair(6758, 8306), Pair(7203, 9984)});
+  RegisterSayaKensyutuCommands();
+  ChartKind = ChartKindType::Saya;
+  SayaTeisu.ParabolicStep = 20;
+  SayaTeisu.ParabolicLimit = 20;
+  const int64_t falling[] = {100, 110, 105, 90, 95};
+  PairsShikakeState.SayaSeriesLoad = [&falling](const SayaPairRecordType& p, SayaKSeriesType& out) {
+    out = SayaKSeriesType{};
+    for (int32_t i = 1; i <= 5; ++i) {
+      out.Bars[size_t(i)].Date = kD - 5 + i;
+      out.Bars[size_t(i)].SayaClose = p.PairCode == 72039984 ? falling[i - 1] : 100 + i * 10;
+    }
+    return true;
+  };
+  ViewFirstBar = 1;
+  ViewLastBar = 5;
+  saya_test::ShowPair(1);  // 6758 / 8306, the rising pair
+  ASSERT_TRUE(SayaChartCommandDo("MenuShikakeKenshutuPara"));
+  PairsShikakeState.SayaSeriesLoad = nullptr;
+  EXPECT_NE(67588306, SayaListTable[1].PairCode) << "the detection did not move the pair";
+  EXPECT_EQ(67588306, SayaListTable[CurSayaIndex].PairCode);
 }

@@ -388,7 +388,7 @@ TEST_F(SayaKeyMapTest, ReverseAsksWheneverTheDataAreFixed) {
   std::vector<SayaPairRecordType> pairs = {Pair(13011338), Pair(23012338)};
   pairs[1].Flags = 0x40;  // fixed, without an entry
   Write("鞘基本", pairs);
-  CurSayaIndex = 2;
+  saya_test::ShowPair(2);
   open_ = true;
   dialogs_.No();
   SayaKBRButtonPress("ButtonChartA");
@@ -402,7 +402,7 @@ TEST_F(SayaKeyMapTest, ReverseAsksWheneverTheDataAreFixed) {
   EXPECT_EQ(0x40 | 7, Stored("鞘基本")[1].Flags);
   // an unfixed pair is reversed without a question
   dialogs_.Clear();
-  CurSayaIndex = 1;
+  saya_test::ShowPair(1);
   SayaKBRButtonPress("ButtonChartA");
   EXPECT_FALSE(dialogs_.Saw("固定"));
   EXPECT_EQ(7, Stored("鞘基本")[0].Flags);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SayaShownPair.h"
 #include "RecordingCanvas.h"
 #include "SayaFixture.h"
 #include "app/ListState.h"
@@ -85,7 +86,7 @@ class SayaListFileTest : public SayaStoreTest {
     SayaListCount = int32_t(codes.size());
     ASSERT_TRUE(SayaListSave());
     SayaListName = name;
-    CurSayaIndex = 1;
+    saya_test::ShowPair(1);
   }
   // The pairs a list file holds, read as the loader reads them.
   static std::vector<int32_t> CodesIn(const std::string& path) {
@@ -127,7 +128,7 @@ TEST_F(SayaListFileTest, DeletingAPairKeepsTheIndexOrGoesBackToTheFirst) {
     std::vector<int32_t> codes;
     for (int32_t i = 0; i < c.count; ++i) codes.push_back(13012001 + i);
     Open("鞘任意", codes);
-    CurSayaIndex = c.index;
+    saya_test::ShowPair(c.index);
     ask.yes = {true, true};
     ASSERT_TRUE(SayaPairDel(ask));
     std::vector<int32_t> want = codes;
@@ -263,7 +264,7 @@ TEST_F(SayaListFileTest, EmptyingClearsDeletedRecordsBehindTheLoadedPairs) {
 TEST_F(SayaListFileTest, MoveFilesThePairAndTakesItOutOfTheSource) {
   Open("鞘注目", {20012002});
   Open("鞘任意", {13011332, 13012001, 20012002});
-  CurSayaIndex = 2;
+  saya_test::ShowPair(2);
   ChartKind = ChartKindType::Saya;
   ask.yes = {true};
   ASSERT_TRUE(SayaListMove(PathOf("鞘注目"), ask));
@@ -351,7 +352,7 @@ TEST_F(SayaListFileTest, MoveKeyByPrefix) {
   EXPECT_TRUE(ask.asked.empty());
 
   // none: the move after its question
-  CurSayaIndex = 2;
+  saya_test::ShowPair(2);
   ask.yes = {true};
   SayaNamedListMoveKey(*held, ask);
   EXPECT_EQ(CodesIn(PathOf("鞘保有")), (std::vector<int32_t>{13011332, 20012002}));

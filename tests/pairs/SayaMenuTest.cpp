@@ -203,7 +203,7 @@ TEST_F(SayaMenuTest, ListItemsOpenTheirFilesAndRegister) {
   Write("鞘成績", {Pair(73017338)});
   Write("鞘基本", {Pair(13011338), Pair(23012338)});
   SayaListTitle = "Ｆ4";
-  CurSayaIndex = 2;
+  saya_test::ShowPair(2);
   SayaMenuItemRun("SayaSeisekiSave");  // the current pair registered in 鞘成績.TRY
   const auto results = Stored("鞘成績");
   ASSERT_EQ(2u, results.size());
@@ -226,7 +226,7 @@ TEST_F(SayaMenuTest, EntryDateChangeWritesOnlyTheCurrentPair) {
   pairs[1].ShikakeDate = EncodeDay(2024, 4, 1);
   Write("鞘基本", pairs);
   SayaListTable[1].UnitA = 9;  // an unsaved change of another pair
-  CurSayaIndex = 2;
+  saya_test::ShowPair(2);
   const struct {
     const char* answer;  // nullptr: cancelled
     int32_t stored;
@@ -258,7 +258,7 @@ TEST_F(SayaMenuTest, EntryDateChangeAfterASortLandsOnTheSamePair) {
   SayaMenuItemRun("SortBySayaNbr");
   ASSERT_EQ(2024001, SayaListTable[1].TamaNo);  // memory order no longer the file's
   for (int32_t i = 1; i <= 3; ++i) {
-    CurSayaIndex = i;
+    saya_test::ShowPair(i);
     dialogs_.Input("24/5/1" + std::to_string(i));
     SayaMenuItemRun("ShikakDayChng");
     EXPECT_EQ(EncodeDay(2024, 5, 10 + i), SayaListTable[i].ShikakeDate) << i;
@@ -282,7 +282,7 @@ TEST_F(SayaMenuTest, EntryDateChangeBehindADeletedSlotAndOfAMissingPair) {
   Write("鞘基本", {Pair(13011338, 2024001), Pair(0), Pair(23012338, 2024002)});
   ASSERT_TRUE(SayaListLoad());
   ASSERT_EQ(2, SayaListCount);
-  CurSayaIndex = 2;
+  saya_test::ShowPair(2);
   dialogs_.Input("24/6/3");
   SayaMenuItemRun("ShikakDayChng");
   ASSERT_TRUE(SayaListLoad());

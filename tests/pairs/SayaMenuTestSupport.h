@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SayaShownPair.h"
 #include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SayaShownPair.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "app/PairsShikakeState.h"
@@ -67,7 +68,7 @@ struct ShikakeFixture {
     SayaListPath = SayaFolder + "鞘任意.TRY";
     WriteList(SayaListPath, pairs);
     EXPECT_TRUE(SayaListLoad());
-    CurSayaIndex = 1;
+    saya_test::ShowPair(1);
     LegsFromPair();
     // the pair book
     CurAccountNo = 1;

@@ -223,6 +223,57 @@ TEST_F(StoreTest, PairListSortsOrderByTheirKeys) {
   EXPECT_EQ(field([](const auto& p) { return p.SortKey; }), (std::vector<double>{10, 20, 30, 40, 50}));
 }
 
+// The current pair followed through an order, and put back after a command
+// that moved it: two pairs of one code are told apart by their records; a
+// pair whose record changed is found by its code (its position number first);
+// a pair gone from the list leaves the row within the list.
+TEST_F(StoreTest, TheCurrentPairIsFollowedToItsNewRow) {
+  auto list = [](std::vector<SayaPairRecordType> pairs) {
+    SayaListCount = static_cast<int32_t>(pairs.size());
+    for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i] = pairs[size_t(i - 1)];
+  };
+  // twins: the same code, the second with another entry date
+  list({Pair(72039984, 1), Pair(13017203, 2), Pair(13017203, 3), Pair(29146758, 4)});
+  CurSayaIndex = 3;
+  SayaPairKeep kept = SayaPairKeep::Take();
+  for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].SortKey = -SayaListTable[i].Number;
+  SayaListKeySort(1, SayaListCount, 1);  // 4 3 2 1
+  kept.Follow();
+  EXPECT_EQ(2, CurSayaIndex);
+  EXPECT_EQ(3, SayaListTable[CurSayaIndex].Number);
+  // a command that moved the row without reordering: the row comes back
+  kept = SayaPairKeep::Take();
+  CurSayaIndex = 4;
+  kept.Restore();
+  EXPECT_EQ(2, CurSayaIndex);
+
+  // the record changed on the way (its flags turned): the same code, the same position number first
+  list({Pair(72039984, 1), Pair(13017203, 2), Pair(13017203, 3)});
+  SayaListTable[2].TamaNo = 24001;
+  SayaListTable[3].TamaNo = 24002;
+  CurSayaIndex = 3;
+  kept = SayaPairKeep::Take();
+  SayaListTable[3].Flags ^= 7;
+  std::swap(SayaListTable[1], SayaListTable[3]);
+  kept.Follow();
+  EXPECT_EQ(1, CurSayaIndex);
+
+  // gone from the list: the row stays, within the list
+  list({Pair(72039984, 1), Pair(13017203, 2), Pair(29146758, 3)});
+  CurSayaIndex = 3;
+  kept = SayaPairKeep::Take();
+  SayaListCount = 2;
+  kept.Follow();
+  EXPECT_EQ(2, CurSayaIndex);
+
+  // a slot outside the list (the typed pair, a new pair) is left as it was
+  CurSayaIndex = -1;
+  kept = SayaPairKeep::Take();
+  CurSayaIndex = 1;
+  kept.Follow();
+  EXPECT_EQ(-1, CurSayaIndex);
+}
+
 TEST_F(StoreTest, PairSettingsDefaultsKeepPresetNames) {
   std::memset(static_cast<void*>(&SayaTeisu), 0xCC, sizeof(SayaTeisu));
   SayaTeisu.Preset1Name.Set("順張り");

@@ -525,9 +525,10 @@ void TListMakeForm::MeigaraKubunGridDisp() {
 }
 
 void TListMakeForm::MeigaraGridMouseUp(int col, int row) {
-  if (row < 0 || col < 0) return;
-  CurMeigaraIndex = row;
-  if (row == 0) return;
+  // A row's stock becomes current only for the chart that opens on it: a
+  // grid row is no place in the stock list, and a click that marks a stock
+  // or does nothing leaves the current stock (the chart's) as it was.
+  if (row <= 0 || col < 0) return;
   const std::string& mode = ListMakeMode;
   if (mode == "有効法" || mode == "ＰＢＲ法" || mode == "相関法" || mode == "レシオケーター") {
     if (col > 2) return;

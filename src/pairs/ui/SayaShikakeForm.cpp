@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTabBar>
 
+#include <set>
+
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
@@ -37,6 +39,8 @@ QPointer<TSayaShikakeForm> SayaShikakeForm;
 
 namespace {
 platform::DialogAsker gAsk;
+// The form's pair may be changed: else the user is told to show it again.
+bool PairHeld() { return platform::ReportStatus(ShikakePairCheck(), "鞘仕掛設定"); }
 }  // namespace
 
 namespace {
@@ -209,7 +213,7 @@ void TSayaShikakeForm::BuildCommandPanel() {
   DateTimePicker->setGeometry(66, 0, 100, 20);
   DateTimePicker->setDisplayFormat("yy/MM/dd");
   connect(DateTimePicker, &QDateEdit::dateChanged, this, [this](const QDate& q) {
-    if (filling_) return;
+    if (filling_ || !PairHeld()) return;
     Run([&] { (void)platform::ReportStatus(ShikakeDateChange(gAsk, FromQDate(q)), "鞘仕掛設定"); });
   });
   // three to a row, each as wide as the widest caption
@@ -476,6 +480,16 @@ void TSayaShikakeForm::TeisuDisp() {
 namespace {
 using Cmd = std::function<void(TSayaShikakeForm&)>;
 void Report(const platform::Status& st) { (void)platform::ReportStatus(st, "鞘仕掛設定"); }
+// The commands that leave the pair alone (the form's place, its exits, the
+// constants face, the view and the boxes' own texts); every other one changes
+// or posts the pair and runs only while it is the pair the chart draws.
+bool LeavesThePair(const std::string& name) {
+  static const std::set<std::string> names = {
+      "ButtonTabSettei", "ButtonExit",  "ButtonTeisuExit", "ButtonSikakeSettei", "ButtonSayaHyojunSettei",
+      "ButtonSayaTeisuSave", "ButtonToday", "ButtonKishu", "ButtonHonjitu", "ButtonCodeKensaku",
+      "ButtonFukkatuA", "ButtonFukkatuB"};
+  return names.count(name) != 0;
+}
 // Exactly the Ctrl key held at the click.
 bool CtrlAlone(const TSayaShikakeForm& f) {
   return (f.ClickShift() & (platform::ssShift | platform::ssCtrl | platform::ssAlt)) == platform::ssCtrl;
@@ -620,6 +634,7 @@ bool TSayaShikakeForm::Click(const std::string& name) {
   const auto& table = Commands();
   auto it = table.find(name);
   if (it == table.end()) return false;
+  if (!LeavesThePair(name) && !PairHeld()) return true;
   const bool teisu = ShikakeFace.Face == 1;
   Run([&] { it->second(*this); });
   (void)teisu;
@@ -636,6 +651,11 @@ bool TSayaShikakeForm::FormKeyDown(int vk, uint8_t shift) {
     Run(c);
     return true;
   };
+  // a key that changes the pair: only on the pair the chart draws
+  auto write = [&](const std::function<void()>& c) {
+    if (PairHeld()) Run(c);
+    return true;
+  };
   switch (vk) {
     case VK_ESCAPE:
       return run([] {
@@ -643,17 +663,17 @@ bool TSayaShikakeForm::FormKeyDown(int vk, uint8_t shift) {
         ShikakeFace.Released = true;
       });
     case VK_OEM_MINUS:
-      return run([] { Report(ShikakeMinusKey()); });
+      return write([] { Report(ShikakeMinusKey()); });
     case 'D':
-      if (tabFace && !plainShift) return run([] { ShikakeDKey(); });
+      if (tabFace && !plainShift) return write([] { ShikakeDKey(); });
       return false;
     case 'F':
-      return run([] { Report(ShikakeKotei()); });
+      return write([] { Report(ShikakeKotei()); });
     case 'K':
-      if (tabFace) return run([] { Report(ShikakeKotei()); });
+      if (tabFace) return write([] { Report(ShikakeKotei()); });
       return false;
     case 'H':
-      return run([] { Report(ShikakeKousinSave(gAsk)); });
+      return write([] { Report(ShikakeKousinSave(gAsk)); });
     case 'I':
     case 'S':
       SayaShikakeTabSet(vk == 'I' ? 0 : 1);
@@ -697,6 +717,7 @@ bool TSayaShikakeForm::FormKeyDown(int vk, uint8_t shift) {
         TabDisp();
         return true;
       }
+      if (BareFileName(SayaListPath) == "鞘保有" && !PairHeld()) return true;
       return run([] {
         if (BareFileName(SayaListPath) == "鞘保有") Report(ShikakeKousinSave(gAsk));
         ShikakeFace.Released = true;

@@ -295,7 +295,9 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
       nav::Call(nav::SayaChartReload);
       QCoreApplication::processEvents();
     }
-    // the summary in the results book: one row per pair, highest score first
+    // the summary in the results book: one row per pair, highest score first;
+    // the pair the chart drew last stays current at its row in that order
+    const SayaPairKeep drawn = SayaPairKeep::Take();
     SayaSimSummaryDisp();
     SayaListKeySort(1, SayaListCount, 0);
     SayaSimSummaryStart(true);
@@ -304,6 +306,7 @@ bool TSayaSimCndtnForm::Click(const std::string& name) {
       (void)SayaSimSummaryRowAdd(n);
       QCoreApplication::processEvents();
     }
+    drawn.Follow();
     nav::Call(nav::SimRecordFormShow);
     Release();
     return true;

@@ -720,7 +720,12 @@ void TSayaSimRecordForm::DataCopy() {
 void TSayaSimRecordForm::YearSort() {
   if (mode_ != SimBookMode::Saya) return;
   RunFlag = 1;
-  if (!platform::RunCommand([] { return SimYearRateSort(); }, kCaption)) return;
+  // the rows are made pair by pair; the pair the spread chart draws is
+  // current again afterwards, at its row in the new order
+  const SayaPairKeep kept = SayaPairKeep::Take();
+  const bool sorted = platform::RunCommand([] { return SimYearRateSort(); }, kCaption);
+  kept.Follow();
+  if (!sorted) return;
   for (int32_t c = 1; c <= SayaListCount; ++c) {
     if (RunFlag == 0) {
       RunFlag = 1;
@@ -730,6 +735,7 @@ void TSayaSimRecordForm::YearSort() {
     if (!nav::Call(nav::SayaSimSummaryRowAdd)) break;
     QCoreApplication::processEvents();
   }
+  kept.Follow();
   Redisplay();
 }
 

@@ -125,6 +125,11 @@ TEST_F(ListMakeFormTest, EffectiveRunListsAndARowOpensTheChartThatComesBack) {
   EXPECT_EQ(g.Cell(1, 1), "1001");
   EXPECT_EQ(g.Cell(1, 2), "1301");
   velmora_test::ShowAndShoot(form_, "listmake_yukou_run.png");
+  // a cell without a command leaves the current stock (the chart's) alone
+  CurMeigaraIndex = 3;
+  ClickCell(5, 2);
+  EXPECT_TRUE(charts_.empty());
+  EXPECT_EQ(3, CurMeigaraIndex);
   ClickCell(1, 2);
   ASSERT_EQ(charts_.size(), 1u);
   EXPECT_EQ(MeigaraList[charts_[0]].Code, 1301);
@@ -139,8 +144,10 @@ TEST_F(ListMakeFormTest, CategoryClickTogglesAndSaves) {
   Press(platform::VK_F10);
   // 1001, 1301, 1302: 保有 of 1301 is set.
   EXPECT_EQ(form_->GridModel().Cell(6, 2), "保有");
+  CurMeigaraIndex = 3;
   ClickCell(6, 2);
   EXPECT_EQ(MasterRec(1301).Hoyu & 1, 0);
+  EXPECT_EQ(3, CurMeigaraIndex);  // a mark changes the row's stock, not the current one
   EXPECT_EQ(form_->GridModel().Cell(6, 2), "");
   ClickCell(14, 3);
   EXPECT_TRUE(MasterRec(1302).Kouho & 64);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstring>
 #include <QPointer>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -18,7 +19,9 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartLin.h"
 #include <QScrollBar>
+#include "pairs/SayaChartCmd.h"
 #include "pairs/SayaJoken.h"
+#include "pairs/SayaSeries.h"
 #include "pairs/ui/SayaShikakeForm.h"
 #include "pairs/ui/SayaSimCndtnForm.h"
 #include "platform/Clock.h"
@@ -110,6 +113,9 @@ TEST_F(FormTest, ADemoPairSetUpSavedPostedAndOrdered) {
   EXPECT_EQ(291000, pairs[1].ShikakeKabukaA);
   EXPECT_EQ(812000, pairs[1].ShikakeKabukaB);
   EXPECT_EQ(EncodeDay(2024, 5, 9), pairs[1].ShikakeDate);
+  // the chart shows the new pair, the one its keys now act on
+  EXPECT_EQ(9984, SayaSeries.Legs.CodeA);
+  EXPECT_EQ(7203, SayaSeries.Legs.CodeB);
 
   // open again on the saved pair and post both legs
   ASSERT_EQ(2, CurSayaIndex);
@@ -329,4 +335,74 @@ TEST_F(FormTest, PairSettingsEditedOnTheFormAreKeptWhenItIsReleased) {
   SayaTeisu.ParabolicStep = before;
   ASSERT_TRUE(SayaTeisuLoad());
   EXPECT_EQ(typed, SayaTeisu.ParabolicStep);
+}
+
+// The form opened while the chart draws another pair than the current one
+// (a window moved the current pair without a new drawing): its commands that
+// change or post the pair refuse with the message and write nothing; its
+// exits still work. Once the chart draws the pair they act.
+TEST_F(FormTest, CommandsRefuseOnAPairTheChartDoesNotShow) {
+  ScriptedDialogs d;
+  d.AllowUnexpected(true);
+  SayaPairRecordType other = Pair(7203, 9984);
+  other.ShikakeDate = EncodeDay(2024, 5, 9);
+  other.ShikakeKabukaA = 291000;
+  other.ShikakeKabukaB = 812000;
+  SayaListTable[2] = other;
+  SayaListCount = 2;
+  ASSERT_TRUE(SayaListSave());
+  CurSayaIndex = 2;  // the chart still draws pair 1
+  ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
+  for (const char* button : {"ButtonIkatsuKaijo", "ButtonSayaKotei", "ButtonSikakeKaijo", "ButtonSayaTamaA",
+                             "ButtonMeigaraIrekae", "ButtonTempTaihi"}) {
+    d.Clear();
+    Form().Buttons[button]->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(d.Saw("表示中の鞘と選択中の鞘が違います。")) << button;
+    ASSERT_TRUE(nav::Ask(nav::SayaShikakeFormExists).value_or(false)) << button;
+  }
+  const auto pairs = ShikakeFixture::ReadList(SayaListPath);
+  ASSERT_EQ(2u, pairs.size());
+  EXPECT_EQ(0, std::memcmp(&other, &pairs[1], sizeof other));
+  EXPECT_EQ(0, std::memcmp(&other, &SayaListTable[2], sizeof other));
+  EXPECT_TRUE(ShikakeFixture::BookOnDisk().empty());
+  // the exit is no change of the pair
+  Form().Buttons["ButtonExit"]->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(nav::Ask(nav::SayaShikakeFormExists).value_or(true));
+
+  // drawn, the same pair's entry is released
+  saya_test::ShowPair(2);
+  ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
+  Form().Buttons["ButtonIkatsuKaijo"]->click();
+  EXPECT_EQ(0, ShikakeFixture::ReadList(SayaListPath)[1].ShikakeDate);
+}
+
+// 連続実行 draws every pair in turn, then orders the list by the results and
+// makes each pair current for its summary row: afterwards the pair the chart
+// drew last is current again, at its row in the new order.
+TEST_F(FormTest, TheRunOverTheListLeavesThePairDrawnLastCurrent) {
+  ScriptedDialogs d;
+  d.AllowUnexpected(true);
+  const int32_t keys[] = {0, 1, 3, 2};
+  SayaListTable[2] = Pair(7203, 9984);
+  SayaListTable[3] = Pair(6501, 6502);
+  SayaListCount = 3;
+  for (int32_t i = 1; i <= 3; ++i) SayaListTable[i].SortKey = keys[i];
+  ASSERT_TRUE(SayaListSave());
+  std::vector<int32_t> drawn;
+  nav::Register(nav::SayaChartReload, [&drawn] {
+    saya_test::ShowPair(CurSayaIndex);
+    drawn.push_back(SayaListTable[CurSayaIndex].PairCode);
+  });
+  ASSERT_TRUE(nav::Call(nav::SayaSimJokenOpen));
+  ASSERT_TRUE(SayaSimCndtnForm);
+  SayaSimCndtnForm->Buttons["ButtonSimltnRenzokuDo"]->click();
+  QApplication::processEvents();
+  nav::Register(nav::SayaChartReload, SayaChartReload);
+  ASSERT_EQ(3u, drawn.size());
+  EXPECT_EQ(65016502, drawn.back());
+  EXPECT_NE(65016502, SayaListTable[3].PairCode) << "the order did not move the pair";
+  EXPECT_EQ(65016502, SayaListTable[CurSayaIndex].PairCode);
+  EXPECT_TRUE(SayaDrawnPairCheck());
 }

@@ -370,6 +370,27 @@ TEST_F(SimRecordPairFormTest, CtrlYenNarrowsTheSpreadPrint) {
 // the spread chart to the screen's left edge. A book holding trade rows is
 // cleared only after a Yes: No leaves rows, count and pair as they are (the
 // rows used to go without a question); an empty book is primed without one.
+// 年率ｿｰﾄ orders the pairs and makes each current in turn for its summary
+// row: afterwards the pair the spread chart draws is current again, at its
+// row in the new order.
+TEST_F(SimRecordPairFormTest, TheYearSortLeavesTheChartsPairCurrent) {
+  SayaListCount = 3;
+  SayaListTable[3] = SayaPairRecordType{};
+  SayaListTable[3].PairCode = 13011338;
+  const float rates[] = {0, 1.0f, 2.0f, 0.5f};
+  for (int32_t i = 1; i <= 3; ++i) SayaListTable[i].TanriBairitsu = rates[i];
+  ASSERT_TRUE(SayaListSave());
+  CurSayaIndex = 1;  // the chart draws 7203 / 6758
+  SayaSimRecordOpen();
+  ASSERT_TRUE(SayaSimRecordForm);
+  auto* sort = Form().findChild<QPushButton*>("ButtonYearSort");
+  ASSERT_TRUE(sort);
+  sort->click();
+  QApplication::processEvents();
+  EXPECT_EQ(72018306, SayaListTable[1].PairCode);  // the highest rate first
+  EXPECT_EQ(72036758, SayaListTable[CurSayaIndex].PairCode);
+}
+
 TEST_F(SimRecordPairFormTest, TheStepButtonsSecondPressPrimesTheBookForTheCurrentPair) {
   int leftEdge = 0;
   nav::Register(nav::SayaChartToLeftEdge, [&leftEdge] { ++leftEdge; });

@@ -1,0 +1,293 @@
+// The spread chart and the pair list window on the demo data, every pair of
+// 鞘基本 with an entry: the chart shows pair 1 (1301/1338) while the user
+// clicks, sorts and deletes in the list window, then goes back to the chart
+// and presses its keys. The keys act on the pair the chart shows, at
+// whatever row the list now holds it, or refuse when the list no longer
+// holds it; every other pair stays as the file had it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "app/PairsState.h"
+#include "frame/ui/Velmora.h"
+#include "lists/ui/MeigaraListForm.h"
+#include "pairs/SayaChartCmd.h"
+#include "pairs/ui/SayaChartForm.h"
+#include "pairs/ui/SayaShikakeForm.h"
+#include "platform/Files.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/TextGridView.h"
+#include "prices/ui/KabukaGtForm.h"
+#include "store/Saya_IO.h"
+
+namespace {
+
+using velmora_test::ScriptedDialogs;
+using velmora_test::TempDir;
+
+constexpr int32_t kShown = 13011338;  // pair 1 of 鞘基本, the pair the chart shows
+
+class SayaListViewChartPair : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string df = dir_.path() + "/";
+    const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
+    ASSERT_EQ(0, std::system((tool + " '" + df + "' > /dev/null").c_str()));
+    oldDir_ = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir_.path()));
+    dialogs_.AllowUnexpected(true);
+    dialogs_.Yes();  // the first-install confirmation
+    RegisterFrameWindows();
+    RegisterChartWindows();
+    RegisterListsWindows();
+    RegisterPricesWindows();
+    RegisterPairsWindows();
+    new TVelmoraForm;
+    ASSERT_TRUE(VelmoraForm);
+    VelmoraForm->KabukaShutokuClick();
+    ASSERT_TRUE(KabuGetForm);
+    KabuGetForm->HiasiKabukaLoadClick();
+    KabuGetForm->EscKabukaGetClick();
+    QApplication::processEvents();
+    AppMode = 1;
+    VelmoraForm->MenuSayaChartDirectClick();
+    QApplication::processEvents();
+    ASSERT_TRUE(SayaChartForm);
+    ASSERT_EQ("鞘基本", SayaListName);
+    ASSERT_EQ(5, SayaListCount);
+    ASSERT_EQ(kShown, SayaListTable[1].PairCode);
+    ASSERT_EQ(73017338, SayaListTable[4].PairCode);
+    // every pair an entry on five days in a row, at prices of its own
+    for (int32_t i = 1; i <= SayaListCount; ++i) {
+      SayaPairRecordType& p = SayaListTable[i];
+      p.ShikakeDate = SayaBarTable[994 + i].Date;
+      ASSERT_NE(0, p.ShikakeDate);
+      p.ShikakeKabukaA = 100000 * i;
+      p.ShikakeKabukaB = 50000 * i;
+      p.Flags = 0;
+      p.TamaNo = 0;
+    }
+    ASSERT_TRUE(SayaListSave());
+    for (int32_t i = 1; i <= SayaListCount; ++i) entered_.push_back(SayaListTable[i]);
+  }
+  void TearDown() override {
+    if (MeigaraListForm) delete MeigaraListForm.data();
+    if (SayaShikakeForm) delete SayaShikakeForm.data();
+    delete VelmoraForm.data();
+    QApplication::processEvents();
+    QDir::setCurrent(oldDir_);
+  }
+
+  // The pairs as the file holds them.
+  std::vector<SayaPairRecordType> OnDisk() {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘基本.TRY", bytes));
+    std::vector<SayaPairRecordType> out;
+    SayaPairRecordType head{};
+    std::memcpy(&head, bytes.data(), sizeof head);
+    for (int32_t i = 1; i <= head.Number; ++i) {
+      SayaPairRecordType r{};
+      std::memcpy(&r, bytes.data() + size_t(i) * sizeof r, sizeof r);
+      out.push_back(r);
+    }
+    return out;
+  }
+  // The pair of a code as the file holds it.
+  SayaPairRecordType Stored(int32_t code) {
+    for (const SayaPairRecordType& r : OnDisk())
+      if (r.PairCode == code) return r;
+    ADD_FAILURE() << code << " is not in the file";
+    return {};
+  }
+  // The pair of a code as it was given its entry.
+  SayaPairRecordType Entered(int32_t code) const {
+    for (const SayaPairRecordType& r : entered_)
+      if (r.PairCode == code) return r;
+    return {};
+  }
+  // Every pair but `except` as the file held it after the entries were given.
+  void OthersUntouched(int32_t except) {
+    for (const SayaPairRecordType& was : entered_) {
+      if (was.PairCode == except) continue;
+      const SayaPairRecordType now = Stored(was.PairCode);
+      EXPECT_EQ(was.Flags, now.Flags) << was.PairCode;
+      EXPECT_EQ(was.TamaNo, now.TamaNo) << was.PairCode;
+      EXPECT_EQ(was.ShikakeDate, now.ShikakeDate) << was.PairCode;
+      EXPECT_EQ(was.ShikakeKabukaA, now.ShikakeKabukaA) << was.PairCode;
+      EXPECT_EQ(was.ShikakeKabukaB, now.ShikakeKabukaB) << was.PairCode;
+    }
+  }
+
+  void Key(int vk, uint8_t shift = 0) {
+    ASSERT_TRUE(SayaChartForm);
+    auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
+    QApplication::sendEvent(SayaChartForm->Surface(), down.get());
+    if (SayaChartForm) {
+      auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
+      QApplication::sendEvent(SayaChartForm->Surface(), up.get());
+    }
+    QApplication::processEvents();
+  }
+  // "LL" on the chart: the pair list window on the open list.
+  void ListWindow() {
+    Key('L');
+    Key('L');
+    QApplication::processEvents();
+    ASSERT_TRUE(MeigaraListForm);
+  }
+  void ListClick(int col, int row) {
+    ASSERT_TRUE(MeigaraListForm);
+    MeigaraListForm->MeigaraGridMouseUp(col, row, 0);
+    QApplication::processEvents();
+  }
+  void ListMenu(const char* item) {
+    ASSERT_TRUE(MeigaraListForm);
+    MeigaraListForm->Item(item)->trigger();
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    ASSERT_TRUE(MeigaraListForm) << item;
+  }
+  // Esc in the list window: it saves the list and closes; the chart is there again.
+  void ListClose() {
+    ASSERT_TRUE(MeigaraListForm);
+    QTest::keyClick(MeigaraListForm->Grid(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_FALSE(MeigaraListForm);
+    ASSERT_TRUE(SayaChartForm);
+  }
+
+  TempDir dir_;
+  ScriptedDialogs dialogs_;
+  QString oldDir_;
+  std::vector<SayaPairRecordType> entered_;
+};
+
+// A click on a cell with no command (row 4, 73017338), back to the chart:
+// G, "ほ", Shift+E with a save and E change pair 1, never 73017338.
+TEST_F(SayaListViewChartPair, AClickWithoutACommandLeavesTheChartsPairUnderItsKeys) {
+  ListWindow();
+  ListClick(10, 4);
+  ListClose();
+  EXPECT_EQ(1, CurSayaIndex);
+
+  Key('G');
+  EXPECT_EQ(2, Stored(kShown).Flags);
+  OthersUntouched(kShown);
+
+  Key(platform::VK_OEM_MINUS);
+  EXPECT_NE(0, Stored(kShown).TamaNo);
+  OthersUntouched(kShown);
+
+  Key('E', platform::ssShift);
+  ListWindow();  // its close saves the list
+  ListClick(10, 4);
+  ListClose();
+  EXPECT_EQ(0, Stored(kShown).ShikakeDate);
+  OthersUntouched(kShown);
+
+  ListWindow();
+  ListClick(10, 4);
+  ListClose();
+  Key('E');
+  EXPECT_EQ(7, Stored(kShown).Flags & 7);
+  OthersUntouched(kShown);
+}
+
+// Every sort of the list window moves the rows, not the pair the chart
+// shows: its keys then act on that pair at its new row.
+TEST_F(SayaListViewChartPair, EverySortKeepsTheChartsPairUnderItsKeys) {
+  const struct {
+    const char* item;
+    const char* what;
+  } sorts[] = {{"SortA", "銘柄A順"},
+               {"SortB", "銘柄B順"},
+               {"SayaCodeJunSort", "鞘コード順"},
+               {"SortSayaMbr", "鞘番号順"},
+               {"MenuSortSeisekiJun", "成績順"}};
+  uint8_t flags = 0;
+  for (const auto& s : sorts) {
+    SCOPED_TRACE(s.what);
+    ListWindow();
+    ListMenu(s.item);
+    ListClose();
+    ASSERT_GE(CurSayaIndex, 1);
+    EXPECT_EQ(kShown, SayaListTable[CurSayaIndex].PairCode);
+    Key('G');
+    flags ^= 2;
+    EXPECT_EQ(flags, Stored(kShown).Flags);
+    OthersUntouched(kShown);
+  }
+  // 銘柄A順 puts 8601/8638 first: Shift+E and a save leave its entry alone
+  ListWindow();
+  ListMenu("SortA");
+  ListClose();
+  Key('E', platform::ssShift);
+  Key(platform::VK_OEM_MINUS);  // a key that saves
+  EXPECT_EQ(0, Stored(kShown).ShikakeDate);
+  EXPECT_EQ(Entered(86018638).ShikakeDate, Stored(86018638).ShikakeDate);
+  OthersUntouched(kShown);
+}
+
+// 一時退避 on pair 1, a click on row 4 in the list window, then ↓: pair 1
+// gets its entry back and 73017338 keeps its own, in the file too.
+TEST_F(SayaListViewChartPair, TheStashGoesBackToThePairItCameFrom) {
+  Key('N');  // the entry form
+  ASSERT_TRUE(SayaShikakeForm);
+  ASSERT_TRUE(SayaShikakeForm->Click("ButtonTempTaihi"));
+  QApplication::processEvents();
+  EXPECT_EQ(1, SayaTaihiFlag);
+  ListWindow();
+  ListClick(10, 4);
+  ListClose();
+  Key(platform::VK_DOWN);
+  EXPECT_EQ(0, SayaTaihiFlag);
+  EXPECT_EQ(2, CurSayaIndex);
+  ASSERT_TRUE(SayaListSave());
+  const SayaPairRecordType one = Stored(kShown), was = Entered(kShown);
+  EXPECT_EQ(was.ShikakeDate, one.ShikakeDate);
+  EXPECT_EQ(was.ShikakeKabukaA, one.ShikakeKabukaA);
+  EXPECT_EQ(was.ShikakeKabukaB, one.ShikakeKabukaB);
+  OthersUntouched(kShown);
+}
+
+// The chart's pair deleted from the list in the list window: the chart
+// still shows it, and its keys refuse instead of changing the pair that
+// took its row.
+TEST_F(SayaListViewChartPair, KeysRefuseWhenTheListNoLongerHoldsThePairShown) {
+  ListWindow();
+  MeigaraListForm->CrrctnAuthClick();  // F2: corrections allowed
+  ListClick(10, 1);
+  dialogs_.Yes().No();  // delete row 1; not the next one
+  ListMenu("MenuSakujyoRow");
+  ASSERT_EQ(4, SayaListCount);
+  ListClose();
+  dialogs_.Clear();
+  for (int vk : {int('G'), platform::VK_OEM_MINUS, int('E')}) {
+    Key(vk);
+    EXPECT_TRUE(dialogs_.Saw("表示中の鞘と選択中の鞘が違います。")) << vk;
+  }
+  OthersUntouched(kShown);
+  // shown again (↓ and ↑), the keys work on the pair now shown
+  Key(platform::VK_DOWN);
+  Key(platform::VK_UP);
+  const int32_t now = SayaListTable[CurSayaIndex].PairCode;
+  Key('G');
+  EXPECT_EQ(Entered(now).Flags ^ 2, Stored(now).Flags);
+}
+
+}  // namespace
