@@ -326,6 +326,16 @@ platform::Status SeriesMakeFrom(SayaPairRecordType& pair, AshiType kind, SayaSer
   legs.TaniKabusuA = rec.Tani;
   legs.MeigaraNameA = rec.Name.Get();
   legs.SlotA = rec.Slot;
+  // Leg B's record is taken before any bars, so that its trading unit and
+  // name are known even when leg A has no bars to draw.
+  MeigaraRecordType recB{};
+  auto foundB = record(codeB, recB, legs.MeigaraIndexB);
+  if (!foundB) return foundB.status();
+  if (foundB.Value()) {
+    legs.TaniKabusuB = recB.Tani;
+    legs.MeigaraNameB = recB.Name.Get();
+    legs.SlotB = recB.Slot;
+  }
   auto loadedA = legBars(codeA, legs.SlotA, work);
   if (!loadedA) return loadedA.status();
   if (loadedA.Value() == 0) return {};
@@ -337,18 +347,10 @@ platform::Status SeriesMakeFrom(SayaPairRecordType& pair, AshiType kind, SayaSer
     if (bar.SplitFactor != 0) split = 1;
   }
 
-  auto foundB = record(codeB, rec, legs.MeigaraIndexB);
-  if (!foundB) {
-    ClearRows(series);
-    return foundB.status();
-  }
   if (!foundB.Value()) {
     ClearRows(series);
     return platform::Status::Error(MissingLegText(codeB, false));
   }
-  legs.TaniKabusuB = rec.Tani;
-  legs.MeigaraNameB = rec.Name.Get();
-  legs.SlotB = rec.Slot;
   auto loadedB = legBars(codeB, legs.SlotB, work);
   if (!loadedB || loadedB.Value() == 0) {
     // Leg A alone is no spread.

@@ -69,12 +69,17 @@ void Key(int vk) {
   QApplication::processEvents();
 }
 
+// Pixels of a colour or close to it: the read-out is antialiased text, whose
+// strokes reach the full colour on only a few pixels, fewer or more with the
+// digits of the day's demo prices.
 int Count(const QImage& img, int x1, int y1, int x2, int y2, uint32_t colour) {
-  const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+  const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
   int n = 0;
   for (int y = std::max(0, y1); y < std::min(y2, img.height()); ++y)
-    for (int x = std::max(0, x1); x < std::min(x2, img.width()); ++x)
-      if ((img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) ++n;
+    for (int x = std::max(0, x1); x < std::min(x2, img.width()); ++x) {
+      const QRgb p = img.pixel(x, y);
+      if (std::abs(qRed(p) - r) + std::abs(qGreen(p) - g) + std::abs(qBlue(p) - b) <= 96) ++n;
+    }
   return n;
 }
 
