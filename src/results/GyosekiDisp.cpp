@@ -938,6 +938,8 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
   bool cancelled = false;
   if (auto s = askColumn(*clicked, cancelled); !s) return refuse(s);
   if (cancelled) return {};  // cancel changes nothing
+  // an empty row left as it was (an empty answer) starts nothing
+  if (fresh && std::memcmp(&r, &before.buf[b], sizeof r) == 0) return refuse({});
   if (fresh && !RowKept(r)) {
     for (int need : {1, 2, 3}) {
       const bool missing = need == 1 ? r.Kessanki <= 1 : need == 2 ? r.Kubun == 0 : r.Uriage == 0;

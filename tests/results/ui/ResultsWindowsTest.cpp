@@ -250,6 +250,15 @@ TEST_F(ResultsWindowsTest, ANewConsolidatedRowIsStartedOnAnEmptyRow) {
   };
   const uint16_t period = D16(2025, 3, 31);
   {
+    // an empty answer on an empty row starts nothing and asks nothing more
+    const std::string fileBefore = ResultsFileBytes();
+    velmora_test::ScriptedDialogs d;
+    d.Input("");
+    press(1, 1);
+    EXPECT_EQ(d.Shown().size(), 1u);
+    EXPECT_EQ(ResultsFileBytes(), fileBefore);
+  }
+  {
     // cancelled at the sales: nothing is kept, nothing written
     const std::string fileBefore = ResultsFileBytes();
     velmora_test::ScriptedDialogs d;
