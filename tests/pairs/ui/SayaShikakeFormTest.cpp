@@ -229,6 +229,11 @@ TEST_F(FormTest, TheNumberBoxesAskOnAClick) {
 TEST_F(FormTest, TheUnitsBoxTypedInFullWidthPostsThoseUnits) {
   ScriptedDialogs d;
   ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
+  // leg A's code, typed in full width at its prompt
+  d.Input("９９８４");
+  ReleaseOn(Form().A.Code);
+  ASSERT_EQ("9984", Form().A.Code->text().toStdString());
+  d.Clear();
   ShikakeFace.Picker = EncodeDay(2024, 5, 9);
   Form().Buttons["ButtonKabukaSairoku"]->click();
   Form().A.KubunButton->click();  // 買保有 -> 現物買
@@ -252,7 +257,7 @@ TEST_F(FormTest, TheUnitsBoxTypedInFullWidthPostsThoseUnits) {
   Form().Buttons["ButtonSayaTamaA"]->click();
   const auto book = ShikakeFixture::BookOnDisk();
   ASSERT_EQ(1u, book.size());
-  EXPECT_EQ(6758, book[0].Code);
+  EXPECT_EQ(9984, book[0].Code);
   EXPECT_EQ(200, book[0].Kabusu);
   EXPECT_EQ(2, book[0].SayaUnit);
 }
