@@ -70,9 +70,9 @@ platform::Status TamaZandakaKotei(TamaAssistFields& f, int row) {
   const std::string text = Trim(Cell(CashBalance, row));
   const int32_t k = RowEntry(row);
   if (k != 0 && !text.empty()) {
-    int32_t v = 0;
-    if (!TryStrToInt(DelComma(text), v))
-      return platform::Status::Error("「" + text + "」は数値ではありません。");
+    const platform::Result<int64_t> typed = ReadNumber(text, "残高", INT32_MIN, INT32_MAX);
+    if (!typed) return typed.status();
+    const int32_t v = static_cast<int32_t>(typed.Value());
     const int32_t old = TamaRec(k).KozaZandakaKotei;
     TamaRec(k).KozaZandakaKotei = v;
     if (platform::Status st = TamaSave(); !st) {

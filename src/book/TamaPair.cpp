@@ -25,6 +25,13 @@ using namespace tamacol;
 
 namespace {
 
+// A period box as typed (full-width digits as the input method types them).
+bool TypedInt(const std::string& text, int32_t& v) {
+  const platform::Result<int64_t> r = ReadNumber(text, "", 0, 99999);
+  if (r) v = static_cast<int32_t>(r.Value());
+  return bool(r);
+}
+
 TamaViewStateType& V = TamaViewState;
 
 // ---- cells ---------------------------------------------------------------------------------
@@ -1156,14 +1163,14 @@ platform::Status TamaPairBookShow(int& row) {
 platform::Status TamaPairViewBuild(int& row) {
   if (Closing()) {
     int32_t year = 0, month = 0;
-    if (!TryStrToInt(Trim(V.YearText), year) || year < 1900 || year > 9999)
+    if (!TypedInt(V.YearText, year) || year < 1900 || year > 9999)
       return platform::Status::Error("決算年が正しくありません。", V.YearText);
     TamaHizukeSeiJun = 1;
     TamaMeigaraSeiJun = 1;
     const int32_t today = platform::Today();
     const int32_t w = TradingDayOnOrBefore(today);
     if (TamaDispMode & 4) {
-      if (!TryStrToInt(Trim(V.MonthText), month) || month < 1 || month > 12)
+      if (!TypedInt(V.MonthText, month) || month < 1 || month > 12)
         return platform::Status::Error("決算月が正しくありません。", V.MonthText);
       TamaKishuDate = EncodeDay(year, month, 1);
       TamaKimatuDate = MonthLastTradingDay(TamaKishuDate);

@@ -59,6 +59,17 @@ int ToInt(const std::string& s, bool& ok) {
   ok = TryStrToInt(Trim(s), v);
   return v;
 }
+// A period box (year, month, day) as typed: full-width digits as the input
+// method types them; ok false for a text that is no whole number.
+int PeriodInt(const std::string& s, bool& ok) {
+  const platform::Result<int64_t> v = ReadNumber(s, "", 0, 99999);
+  ok = bool(v);
+  return v ? static_cast<int>(v.Value()) : 0;
+}
+int PeriodInt(const std::string& s) {
+  bool ok = false;
+  return PeriodInt(s, ok);
+}
 int ToInt(const std::string& s) {
   bool ok = false;
   const int v = ToInt(s, ok);
@@ -753,7 +764,7 @@ struct KessanBuild {
   // The year box, then the monthly or yearly period.
   platform::Status Period() {
     bool ok = false;
-    year = ToInt(V.YearText, ok);
+    year = PeriodInt(V.YearText, ok);
     if (!ok || year < 1900 || year > 9999) return platform::Status::Error("決算年が正しくありません。", V.YearText);
     TamaKessanYear = year;
     monthly = (TamaDispMode & 4) != 0;
@@ -771,11 +782,11 @@ struct KessanBuild {
 
   platform::Status MonthlyPeriod() {
     bool ok = false;
-    const int month = ToInt(V.MonthText, ok);
+    const int month = PeriodInt(V.MonthText, ok);
     if (!ok || month < 1 || month > 12) return platform::Status::Error("決算月が正しくありません。", V.MonthText);
     TamaKessanMonth = month;
     if (Trim(V.DayText).empty()) V.DayText = "1";
-    const int day = ToInt(V.DayText, ok);
+    const int day = PeriodInt(V.DayText, ok);
     if (!ok) return platform::Status::Error("決算日が正しくありません。", V.DayText);
     TamaKessanDay = day;
     V.KishuDayText = "1";
@@ -1041,8 +1052,8 @@ platform::Status TamaGridDispCore() {
   V.TamaEndKeepRow = 0;
   if ((TamaDispMode & 0xF) == 0) TamaDispMode |= 1;
   TamaDispMode &= ~(0x10 | 0x20 | 0x40 | 0x80 | 0x100);
-  TamaKessanYear = ToInt(V.YearText);
-  TamaKessanMonth = ToInt(V.MonthText);
+  TamaKessanYear = PeriodInt(V.YearText);
+  TamaKessanMonth = PeriodInt(V.MonthText);
   V.KozaEditText = TamaKozaNameGet(CurAccountNo);
   V.LabelTamaDir = "(玉口座：" + std::to_string(CurAccountNo) + " " + TamaFilePath + " )";
   V.LabelGatuji = " 　　     ";
@@ -1070,7 +1081,7 @@ platform::Status TamaGridDispCore() {
     status = TamaKessanShow();
   } else {
     // the period end: the chosen day, or the month's end up to today's trading day
-    const int y = ToInt(V.YearText), m = ToInt(V.MonthText), d = ToInt(V.DayText);
+    const int y = PeriodInt(V.YearText), m = PeriodInt(V.MonthText), d = PeriodInt(V.DayText);
     WorkDate = TradingDayOnOrBefore(platform::Today());
     if (TamaShiteibiKessan == 1 && EncodeDay(y, m, d) != 0) {
       TamaKimatuDate = EncodeDay(y, m, d);

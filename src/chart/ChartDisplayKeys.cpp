@@ -299,8 +299,10 @@ void LogMultiplierInput() {
   char now[32];
   std::snprintf(now, sizeof now, "%3.1f", double(LogMultiplier));
   const std::string answer = platform::CommandAsker().Input("等比グラフ倍数変更", "", now);
-  double m = 0;
-  if (IsNumeric(answer) && TryStrToFloat(Trim(DelComma(answer)), m)) {
+  const platform::Result<double> typed = ReadDecimal(answer, "等比倍数", -999999, 999999);
+  if (!typed && !Trim(answer).empty()) platform::CommandAsker().Warn(typed.status().Text(), "等比グラフ倍数変更");
+  if (typed) {
+    const double m = typed.Value();
     if (m == 0) {
       platform::CommandAsker().Inform("等比倍数は「０」を指定できません。");
       return;

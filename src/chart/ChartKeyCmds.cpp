@@ -85,10 +85,11 @@ void LegLogMultiplierStep(bool up) {
 void YamaTaniBairituInput() {
   const std::string now = std::to_string(YamaTaniBairitu);
   const std::string answer = platform::CommandAsker().Input("山谷表示倍率設定", now, now);
-  int32_t v = 0;
-  // a figure that is not a plain whole number changes nothing
-  if (!IsNumeric(answer) || !TryStrToInt(Trim(answer), v)) return;
-  YamaTaniBairitu = v;
+  // a figure that is not a whole number changes nothing (told)
+  if (Trim(answer).empty()) return;
+  const platform::Result<int64_t> typed = ReadNumber(answer, "山谷表示倍率", INT32_MIN, INT32_MAX);
+  if (!typed) return platform::CommandAsker().Warn(typed.status().Text(), "山谷表示倍率設定");
+  YamaTaniBairitu = static_cast<int32_t>(typed.Value());
   ChartOpen();
 }
 

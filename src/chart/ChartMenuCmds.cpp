@@ -246,8 +246,10 @@ platform::Status KabukaHendouRituRun(const SwingRateDetector& detect) {
   ChartStatusText(100, 80, "現在のリストの銘柄の株価変動率を算出します");
   const std::string answer = platform::CommandAsker().Input(
       "株価変動率算出", "銘柄表示保留にする基準変動率（基準未満を保留銘柄とする）", "20");
-  int32_t threshold = 0;
-  if (!TryStrToInt(Trim(answer), threshold)) return {};  // no figure, no run
+  if (Trim(answer).empty()) return {};  // no figure, no run
+  const platform::Result<int64_t> typed = ReadNumber(answer, "基準変動率", INT32_MIN, INT32_MAX);
+  if (!typed) return typed.status();
+  const int32_t threshold = static_cast<int32_t>(typed.Value());
   const auto mode = platform::CommandAsker().YesNoCancel("現在の銘柄表示保留に追記して新規記録", "");
   if (mode == platform::DialogResult::Cancel) return {};
   ChartDispAny();

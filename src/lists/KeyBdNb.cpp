@@ -94,8 +94,8 @@ void MeigaraCodeInput(int32_t code) {
   int32_t target;
   if (CodeInputBuffer == 1000) {
     CurMeigaraName = Trim(platform::CommandAsker().Input("個別銘柄", "CODE(半角)又は社名を記入", std::to_string(code)));
-    int32_t v = 0;
-    target = TryStrToInt(CurMeigaraName, v) ? v : CodeOfName(CurMeigaraName);
+    const platform::Result<int64_t> v = ReadNumber(CurMeigaraName, "", 0, 9999);
+    target = v ? static_cast<int32_t>(v.Value()) : CodeOfName(CurMeigaraName);
   } else {
     target = CodeInputBuffer;
     ListStatusText(CodeTextX(), 0, std::to_string(target));

@@ -208,7 +208,9 @@ platform::Result<bool> MeigaraSakujyoAsk(platform::Asker& ask) {
   if (!answer) return false;
   int32_t code = 0;
   const std::string t = Trim(*answer);
-  if (!TryStrToInt(t, code) || code < 1001 || code > 9998) {
+  const platform::Result<int64_t> typed = ReadNumber(t, "削除銘柄", 1001, 9998);
+  if (typed) code = static_cast<int32_t>(typed.Value());
+  if (!typed) {
     ask.Inform("'" + t + "' は銘柄ＣＯＤＥではありません。", kCaption);
     return false;
   }

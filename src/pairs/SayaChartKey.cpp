@@ -178,19 +178,19 @@ void Multiplier(bool up) {
 Status MultiplierAsked() {
   const std::string now = std::to_string(SayaTeisu.TouhiBairitsu);
   const std::string answer = SayaAsk().Input("鞘等比倍率設定", now, now);
-  int32_t v = 0;
-  if (!TryStrToInt(Trim(answer), v)) return Status::Error("'" + answer + "' は整数ではありません。");
-  SayaTeisu.TouhiBairitsu = v;
+  const platform::Result<int64_t> typed = ReadNumber(answer, "鞘等比倍率", INT32_MIN, INT32_MAX);
+  if (!typed) return Status::Error("'" + answer + "' は整数ではありません。");
+  SayaTeisu.TouhiBairitsu = static_cast<int32_t>(typed.Value());
   return {};
 }
 
 Status YamaTaniRateAsked() {
   const std::string now = std::to_string(SayaYamaTaniRate);
   const std::string answer = SayaAsk().Input("鞘山谷表示倍率設定", now, now);
-  if (!IsNumeric(answer)) return {};
-  int32_t v = 0;
-  if (!TryStrToInt(Trim(answer), v)) return Status::Error("'" + answer + "' は整数ではありません。");
-  SayaYamaTaniRate = v;
+  if (Trim(answer).empty()) return {};
+  const platform::Result<int64_t> typed = ReadNumber(answer, "鞘山谷表示倍率", INT32_MIN, INT32_MAX);
+  if (!typed) return Status::Error("'" + answer + "' は整数ではありません。");
+  SayaYamaTaniRate = static_cast<int32_t>(typed.Value());
   SayaChartDraw();
   return {};
 }

@@ -1,5 +1,6 @@
 #include "pairs/SayaPost.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -21,7 +22,27 @@
 namespace {
 
 SayaLegBoxesType& Leg(bool legA) { return legA ? ShikakeFace.A : ShikakeFace.B; }
-int64_t BoxInt(const std::string& s) { return CommaTextToInt(DelComma(DelBlank(s))); }
+// A number box as typed, read strictly; 0 when empty or no whole number (a
+// posting has refused such boxes first, LegBoxesRead).
+int64_t BoxInt(const std::string& s) {
+  const platform::Result<int64_t> v = ReadNumber(s, "", INT32_MIN, INT32_MAX);
+  return v ? v.Value() : 0;
+}
+// The leg's code, unit shares and units as a posting takes them: each a whole
+// number in its range, else refused naming the box and what it holds.
+platform::Status LegBoxesRead(bool legA) {
+  const SayaLegBoxesType& l = Leg(legA);
+  const std::string leg = legA ? "銘柄Ａの" : "銘柄Ｂの";
+  const struct {
+    const std::string& text;
+    const char* name;
+    int64_t lo, hi;
+  } boxes[] = {{l.Code, "Ｃｏｄｅ", 1001, 9998}, {l.Tani, "単位株数", 1, 65535}, {l.Unit, "仕掛数", 1, 9999}};
+  for (const auto& box : boxes)
+    if (const platform::Result<int64_t> v = ReadNumber(box.text, leg + box.name, box.lo, box.hi); !v)
+      return v.status();
+  return {};
+}
 int32_t BoxPrice(const std::string& s) {
   const std::string t = DelComma(DelBlank(s));
   if (t.empty()) return 0;
@@ -401,11 +422,7 @@ platform::Status SayaTamaPost(platform::Asker& ask, bool legA) {
     ask.Inform(legA ? "銘柄Ａの株価は 0 より大きくなければなりません。" : "銘柄Ｂの株価は 0 より大きくなければなりません。");
     return {};
   }
-  // nor one of no shares (the trading unit times the units)
-  if (BoxInt(l.Tani) * BoxInt(l.Unit) <= 0) {
-    ask.Inform(legA ? "銘柄Ａの株数が 0 です。ユニット数を記入してください。" : "銘柄Ｂの株数が 0 です。ユニット数を記入してください。");
-    return {};
-  }
+  if (platform::Status st = LegBoxesRead(legA); !st) return st;
   if (!BookOpen()) {
     SayaTamaMode = 0;
     TamaCallerName = OpenerTag::SayaChart;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -27,7 +29,11 @@ const char* const kFixed = "鞘データーが固定されています。";
 
 SayaLegBoxesType& Leg(bool legA) { return legA ? ShikakeFace.A : ShikakeFace.B; }
 
-int64_t BoxInt(const std::string& s) { return CommaTextToInt(DelComma(DelBlank(s))); }
+// A number box as typed, read strictly; 0 when empty or no whole number.
+int64_t BoxInt(const std::string& s) {
+  const platform::Result<int64_t> v = ReadNumber(s, "", INT32_MIN, INT32_MAX);
+  return v ? v.Value() : 0;
+}
 
 // The price box as hundredths of yen (0 when empty or unreadable).
 int32_t BoxPrice(const std::string& s) {
@@ -607,6 +613,11 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
     ask.Inform("保存データーが有りません。");
     return {};
   }
+  for (const auto& [box, name] : {std::pair{&f.A.Code, "銘柄ＡのＣｏｄｅ"}, std::pair{&f.B.Code, "銘柄ＢのＣｏｄｅ"}})
+    if (const platform::Result<int64_t> v = ReadNumber(*box, name, 1001, 9998); !v) return v.status();
+  for (const auto& [box, name] : {std::pair{&f.A.Unit, "銘柄Ａの仕掛数"}, std::pair{&f.B.Unit, "銘柄Ｂの仕掛数"}})
+    if (const platform::Result<int64_t> v = ReadNumber(*box, name, 0, 9999); !Trim(*box).empty() && !v)
+      return v.status();
   const int32_t codeA = int32_t(BoxInt(f.A.Code)), codeB = int32_t(BoxInt(f.B.Code));
   // what the save changes in memory, put back when it fails
   struct Kept {
@@ -1014,9 +1025,12 @@ void ShikakeYearEdit(platform::Asker& ask) {
   SayaPairRecordType& p = ShikakePair();
   if (p.Flags & sayaflag::Fixed) return;
   std::string ans = Trim(DelBlank(ask.Input("鞘番号", "仕掛実行年を記入", DelComma(f.SayaYear))));
-  if (!IsNumeric(ans)) ans = NumberInputText(ans);
   int32_t y = 0;
-  if (!ans.empty() && (!TryStrToInt(ans, y) || y < 0)) ans.clear();
+  if (!ans.empty()) {
+    const platform::Result<int64_t> typed = ReadNumber(ans, "仕掛実行年", 0, 9999);
+    if (!typed) return ask.Warn(typed.status().Text(), "鞘番号");  // the boxes keep the number
+    y = static_cast<int32_t>(typed.Value());
+  }
   const std::string keptYear = f.SayaYear;
   if (ans.empty())
     f.SayaYear.clear();
@@ -1049,11 +1063,12 @@ void ShikakeNbrEdit(platform::Asker& ask) {
     f.SayaNbr.clear();
     return;
   }
-  int32_t n = 0;
-  if (!TryStrToInt(DelComma(ans), n) || n >= 1232 || n <= 0) {
-    f.SayaNbr.clear();
-    return;
+  const platform::Result<int64_t> typed = ReadNumber(ans, "鞘番号", 1, 1231);
+  if (!typed) {
+    f.SayaNbr.clear();  // the pair keeps its number
+    return ask.Warn(typed.status().Text(), "鞘番号");
   }
+  const int32_t n = static_cast<int32_t>(typed.Value());
   const int32_t date = p.ShikakeDate != 0 ? p.ShikakeDate : f.Picker;
   const int32_t year = YearOf2(date);
   if (int64_t(year) * 1000 + n > 65535) {

@@ -52,7 +52,8 @@ int64_t TekikakuUnitLimit(int32_t cls) {
 }
 
 int64_t TekikakuVolumeThreshold(const std::string& text) {
-  const double v = CommaTextToFloat(NumberInputText(Trim(text)));
+  const platform::Result<double> typed = ReadDecimal(text, "最小出来高", 0, 99999999);
+  const double v = typed ? typed.Value() : 0;  // the box's prompt has refused anything else
   if (!(v > 0) || !std::isfinite(v)) return 0;
   return int64_t(std::trunc(v)) * 10000;
 }

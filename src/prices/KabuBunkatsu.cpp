@@ -110,7 +110,7 @@ const KabuBunkatsuKubunType& KabuBunkatsuKubun(int32_t item) {
 }
 
 std::string KabuBunkatsuUrl(int32_t item, const std::string& year) {
-  const std::string y = Trim(year);
+  const std::string y = Trim(NumberInputText(year));  // typed in full width too
   if (!IsYear(y)) return "";
   return WebUrl(webhost::Broker, std::string(KabuBunkatsuKubun(item).Path) + y);
 }

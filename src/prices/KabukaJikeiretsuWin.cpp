@@ -86,8 +86,9 @@ void JikeiretuCodePrompt(platform::Asker& ask, CodePromptKind kind, bool unique,
   };
   const bool hasDot = answer.find('.') != std::string::npos;
   const std::string codeText = v.dotCut && hasDot ? answer.substr(0, answer.find('.')) : answer;
-  int32_t code;
-  if (Trim(answer).empty() || !TryStrToInt(Trim(codeText), code)) {
+  const platform::Result<int64_t> typed = ReadNumber(codeText, "", INT32_MIN, INT32_MAX);
+  int32_t code = typed ? static_cast<int32_t>(typed.Value()) : 0;
+  if (Trim(answer).empty() || !typed) {
     f = remembered;
     copy(v.copyNoCode);
     return;
@@ -106,7 +107,7 @@ void JikeiretuCodePrompt(platform::Asker& ask, CodePromptKind kind, bool unique,
     return;
   }
   if (Listed(code)) {
-    f.code = PadLeft(v.keepTyped ? Trim(answer) : std::to_string(code), 4);
+    f.code = PadLeft(v.keepTyped ? Trim(NumberInputText(answer)) : std::to_string(code), 4);
     f.name = NameOf(code);
     copy(v.copyListed);
     return;

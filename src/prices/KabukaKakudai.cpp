@@ -200,8 +200,8 @@ platform::Result<bool> KakudaiMeigaraAsk(platform::Asker& ask, platform::Canvas*
   if (platform::Status st = MeigaraListFileSave(temp); !st) return st;
   if (platform::Status st = MeigaraListLoad(); !st) return st;
   const std::string answer = Trim(ask.Input("個別銘柄", "CODE(半角)又は社名を記入", std::to_string(CurMeigaraCode)));
-  int32_t code = 0;
-  if (!TryStrToInt(answer, code)) code = MeigaraNameFind(answer);
+  const platform::Result<int64_t> typed = ReadNumber(answer, "", 0, 9999);  // a code, full-width too
+  const int32_t code = typed ? static_cast<int32_t>(typed.Value()) : MeigaraNameFind(answer);
   const int32_t master = MeigaraIndexSearch(code);
   bool found = false;
   std::string name;

@@ -89,15 +89,12 @@ int32_t Stepped(int32_t d, PrintDateStep step, AshiType a, bool chartStartNextMo
   }
 }
 
+// A typed figure (full-width digits as the input method types them, places
+// allowed); false for anything else.
 bool ParseNumber(const std::string& text, double& v) {
-  std::string t = text;
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.erase(t.begin());
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-  if (t.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtod(t.c_str(), &end);
-  return end && *end == '\0' && errno == 0 && std::isfinite(v);
+  const platform::Result<double> r = ReadDecimal(text, "", -2000000000, 2000000000);
+  if (r) v = r.Value();
+  return bool(r);
 }
 
 platform::Status NotANumber(const std::string& text) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/ResultsState.h"
@@ -128,19 +130,25 @@ void RowCells(TextGrid& g, int32_t gridRow, const GyosekiRecordType& r, float ep
 
 std::string Ratio(double v) { return PadLeft(Trim(Fixed(v, 3, 1)) + " %", 10); }
 
-// Decimal answer; fails with a Japanese message for a text that is no number.
-platform::Result<double> DecimalAnswer(const std::string& text) {
-  double v = 0;
-  const std::string t = Trim(NumberInputText(text));
-  if (!TryStrToFloat(t, v) || !std::isfinite(v)) return platform::Status::Error("「" + text + "」は数値ではありません。");
-  return v;
+// Typed answers, read by the program's one reader of typed numbers: the
+// refusal names the figure and the text.
+constexpr int64_t kFigureMax = 999999999;  // sales, profits (millions), share counts
+constexpr int64_t kPerShareMax = 99999999;
+platform::Result<double> DecimalAnswer(const std::string& text, const std::string& field, int64_t lo = -kPerShareMax,
+                                       int64_t hi = kPerShareMax) {
+  return ReadDecimal(text, field, lo, hi);
 }
-platform::Result<int64_t> IntAnswer(const std::string& text) {
-  const std::string t = DelComma(Trim(NumberInputText(text)));
-  int32_t v = 0;
-  if (!TryStrToInt(t, v)) return platform::Status::Error("「" + text + "」は整数ではありません。");
-  return int64_t(v);
+platform::Result<int64_t> IntAnswer(const std::string& text, const std::string& field, int64_t lo = -kFigureMax,
+                                    int64_t hi = kFigureMax) {
+  return ReadNumber(text, field, lo, hi);
 }
+
+// What the date prompts of the window say, and their refusals too.
+const char kDateForm[] = "YYMMDD か YY/MM/DD で記入してください。";
+const char kKindForm[] = "４=前期決算、２=過去決算、年月日=予想発表期日";
+// A results row is kept by the tidy only with a period and sales.
+const char kRowNeeds[] = "新しい行には決算期と売上げが要ります。";
+bool RowKept(const GyosekiRecordType& r) { return r.Kessanki > 1 && r.Uriage != 0; }
 
 struct Snapshot {
   GyosekiRecordType buf[201];
@@ -657,8 +665,10 @@ platform::Result<EntryOutcome> GyosekiRowEntry(GyosekiViewModel& v, RowEntryKind
     const char* caption;
     int col;
     int which;  // 0 sales, 1 ordinary, 2 net, 3 EPS, 4 dividend, 5 BPS
-  } items[] = {{"売上げの入力：", 3, 0}, {"経常利益の入力：", 5, 1}, {"利益の入力：", 7, 2},
-               {"一株益の入力：", 9, 3}, {"配当の入力：", 11, 4},   {"一株資産の入力：", 15, 5}};
+    const char* field;
+  } items[] = {{"売上げの入力：", 3, 0, "売上げ"}, {"経常利益の入力：", 5, 1, "経常利益"},
+               {"利益の入力：", 7, 2, "利益"},     {"一株益の入力：", 9, 3, "一株益"},
+               {"配当の入力：", 11, 4, "配当"},     {"一株資産の入力：", 15, 5, "一株資産"}};
   for (const Item& it : items) {
     auto answer = ask(std::string(it.caption) + CurMeigaraName, prompt, Trim(grid.Cell(it.col, g)));
     if (!answer) {
@@ -675,12 +685,12 @@ platform::Result<EntryOutcome> GyosekiRowEntry(GyosekiViewModel& v, RowEntryKind
       return s;
     };
     if (it.which == 3 || it.which == 4) {
-      auto value = DecimalAnswer(*answer);
+      auto value = DecimalAnswer(*answer, it.field);
       if (!value) return refuse(value.status());
       (it.which == 3 ? row.Eps : row.Haitou) = static_cast<float>(value.Value());
     } else {
       // An empty answer leaves the figure at 0; any other text must be an integer.
-      auto value = Trim(*answer).empty() ? platform::Result<int64_t>(int64_t(0)) : IntAnswer(*answer);
+      auto value = Trim(*answer).empty() ? platform::Result<int64_t>(int64_t(0)) : IntAnswer(*answer, it.field);
       if (!value) return refuse(value.status());
       const int32_t n = static_cast<int32_t>(value.Value());
       (it.which == 0 ? row.Uriage : it.which == 1 ? row.Keijo : it.which == 2 ? row.Rieki : row.Bps) = n;
@@ -710,11 +720,12 @@ platform::Status ShihonInput(GyosekiViewModel& v, const Prompt& ask) {
     return a ? *a : def;  // cancel keeps the value
   };
   // Every answer is checked before anything is kept.
-  auto capital = IntAnswer(answerOf("資本金の訂正：", 3, 5, std::to_string(CapitalMillions(d.Shihonkin))));
+  auto capital =
+      IntAnswer(answerOf("資本金の訂正：", 3, 5, std::to_string(CapitalMillions(d.Shihonkin))), "資本金", 0, kFigureMax);
   if (!capital) return capital.status();
   d.Shihonkin = CapitalStored(capital.Value());
   g.Set(3, 5, std::to_string(capital.Value()) + "百万円");
-  auto shares = IntAnswer(answerOf("発行株数の訂正：", 1, 1, std::to_string(d.HakkoKabusu)));
+  auto shares = IntAnswer(answerOf("発行株数の訂正：", 1, 1, std::to_string(d.HakkoKabusu)), "発行株数", 0, kFigureMax);
   if (!shares) return shares.status();
   d.HakkoKabusu = static_cast<int32_t>(shares.Value());
   g.Set(1, 1, Fixed(shares.Value() * 0.001, 5, 1) + "百万株");
@@ -722,9 +733,13 @@ platform::Status ShihonInput(GyosekiViewModel& v, const Prompt& ask) {
     const char* caption;
     int row;
     float* field;
-  } ratios[] = {{"自己比の訂正：", 4, &d.JikoShihonHi}, {"特定株比の訂正：", 5, &d.TokuteiKabuHi}, {"浮動株比の訂正：", 6, &d.FudoKabuHi}};
+    const char* name;
+    int64_t lo;
+  } ratios[] = {{"自己比の訂正：", 4, &d.JikoShihonHi, "自己資本比", -999},
+                {"特定株比の訂正：", 5, &d.TokuteiKabuHi, "特定株比", 0},
+                {"浮動株比の訂正：", 6, &d.FudoKabuHi, "浮動株比", 0}};
   for (const auto& r : ratios) {
-    auto value = DecimalAnswer(answerOf(r.caption, 1, r.row, Trim(Fixed(*r.field, 5, 1))));
+    auto value = DecimalAnswer(answerOf(r.caption, 1, r.row, Trim(Fixed(*r.field, 5, 1))), r.name, r.lo, 999);
     if (!value) return value.status();
     *r.field = static_cast<float>(value.Value());
     g.Set(1, r.row, Fixed(value.Value(), 5, 1) + "%");
@@ -754,7 +769,7 @@ platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Promp
     const int32_t cap = CapitalMillions(d.Shihonkin);
     auto a = ask("資本金の訂正：" + cell, std::to_string(cap) + "百万円", std::to_string(cap));
     if (!a) return {};
-    auto v2 = IntAnswer(*a);
+    auto v2 = IntAnswer(*a, "資本金", 0, kFigureMax);
     if (!v2) return v2.status();
     d.Shihonkin = CapitalStored(v2.Value());
     g.Set(3, 5, std::to_string(v2.Value()) + "百万円");
@@ -765,7 +780,7 @@ platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Promp
     case 1: {
       auto a = ask("発行株数の訂正：" + cell, std::to_string(d.HakkoKabusu) + "千株", std::to_string(d.HakkoKabusu));
       if (!a) return {};
-      auto n = IntAnswer(*a);
+      auto n = IntAnswer(*a, "発行株数", 0, kFigureMax);
       if (!n) return n.status();
       d.HakkoKabusu = static_cast<int32_t>(n.Value());
       g.Set(1, 1, PadLeft(Comma(n.Value() * 0.001, 1) + "百万株", 10));
@@ -774,7 +789,7 @@ platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Promp
     case 2: {
       auto a = ask("額面の訂正：" + cell, std::to_string(d.Gakumen), "50");
       if (!a) return {};
-      auto n = IntAnswer(*a);
+      auto n = IntAnswer(*a, "額面", 0, kFigureMax);
       if (!n) return n.status();
       d.Gakumen = static_cast<int32_t>(n.Value());
       g.Set(1, 2, PadLeft(AddComma(std::to_string(n.Value())) + "円", 10));
@@ -783,9 +798,8 @@ platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Promp
     case 3: {
       auto a = ask("売買単位の訂正：" + cell, std::to_string(e.Tani), "100");
       if (!a) return {};
-      auto n = IntAnswer(*a);
+      auto n = IntAnswer(*a, "売買単位", 0, 65535);
       if (!n) return n.status();
-      if (n.Value() < 0 || n.Value() > 65535) return platform::Status::Error("売買単位は 0 から 65535 までです。");
       e.Tani = static_cast<uint16_t>(n.Value());
       g.Set(1, 3, PadLeft(std::to_string(n.Value()) + "株 ", 10));
       if (auto s = MeigaraRecSave(CurMeigaraIndex); !s) return s;
@@ -793,12 +807,13 @@ platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Promp
     }
     default: {
       const char* captions[] = {"自己資本比の訂正：", "特定株比の訂正：", "浮動株比の訂正："};
+      const char* names[] = {"自己資本比", "特定株比", "浮動株比"};
       float* fields[] = {&d.JikoShihonHi, &d.TokuteiKabuHi, &d.FudoKabuHi};
       const int k = row - 4;
       const std::string prompt = k == 0 ? Trim(Fixed(d.JikoShihonHi, 5, 1)) + "%" : Trim(cellNoPct);
       auto a = ask(std::string(captions[k]) + (k == 0 ? cell : cellNoPct), prompt, Trim(cellNoPct));
       if (!a) return {};
-      auto x = DecimalAnswer(*a);
+      auto x = DecimalAnswer(*a, names[k], k == 0 ? -999 : 0, 999);
       if (!x) return x.status();
       *fields[k] = static_cast<float>(x.Value());
       g.Set(1, row, PadLeft(Trim(Fixed(x.Value(), 3, 1)) + (k == 0 ? " %" : "  %"), 10));
@@ -809,6 +824,83 @@ platform::Status KihoCellEdit(GyosekiViewModel& v, int col, int row, const Promp
   return tx.Commit();
 }
 
+namespace {
+struct RenketuColumn {
+  int col;
+  const char* caption;
+  const char* field;
+};
+constexpr RenketuColumn kRenketuColumns[] = {
+    {1, "決算期の訂正：", "決算期"}, {2, "決算区分の訂正：", "決算区分"}, {3, "売上げの訂正：", "売上げ"},
+    {5, "経常利益の訂正：", "経常利益"}, {7, "利益の訂正：", "利益"},   {9, "一株益の訂正：", "一株益"},
+    {11, "配当の訂正：", "配当"},      {13, "一株資産の訂正：", "一株資産"}, {14, "自己資本比の訂正：", "自己資本比"}};
+const RenketuColumn* RenketuColumnOf(int col) {
+  for (const auto& c : kRenketuColumns)
+    if (c.col == col) return &c;
+  return nullptr;
+}
+
+// The prompt text of a consolidated cell: its text, the form a date column
+// takes, and for a row not yet kept what a row needs.
+std::string RenketuPromptText(int col, const std::string& cell, bool fresh) {
+  std::string t = fresh ? std::string(kRowNeeds) : std::string();
+  auto line = [&t](const std::string& s) {
+    if (s.empty()) return;
+    if (!t.empty()) t += "\n";
+    t += s;
+  };
+  line(Trim(cell));
+  if (col == 2) line(kKindForm);
+  if (col == 1 || col == 2) line(kDateForm);
+  return t;
+}
+
+// Reads the answer for one column into row r; an empty text changes nothing.
+platform::Status RenketuAnswerRead(const RenketuColumn& c, const std::string& text, GyosekiRecordType& r) {
+  if (text.empty()) return {};
+  switch (c.col) {
+    case 1: {
+      // A period that is no date is refused: as 0 the tidy would drop the whole row.
+      const uint16_t d = TypedDay16(text);
+      if (d == 0) return platform::Status::Error(BadDateMessage(text), kDateForm);
+      r.Kessanki = d;
+      return {};
+    }
+    case 2: {
+      // The kinds 0, 2 and 4 as typed; anything else is the date a forecast was announced.
+      const std::string kind = NumberInputText(text);
+      if (kind == "0" || kind == "2" || kind == "4") {
+        r.Kubun = static_cast<uint16_t>(kind[0] - '0');
+        return {};
+      }
+      const uint16_t d = TypedDay16(text);
+      if (d == 0) return platform::Status::Error(BadDateMessage(text), kDateForm);
+      r.Kubun = d;
+      return {};
+    }
+    case 3:
+    case 5:
+    case 7:
+    case 13: {
+      auto n = IntAnswer(text, c.field);
+      if (!n) return n.status();
+      const int32_t x = static_cast<int32_t>(n.Value());
+      (c.col == 3 ? r.Uriage : c.col == 5 ? r.Keijo : c.col == 7 ? r.Rieki : r.Bps) = x;
+      return {};
+    }
+    default: {
+      auto x = DecimalAnswer(text, c.field);
+      if (!x) return x.status();
+      const float f = static_cast<float>(x.Value());
+      if (c.col == 9) r.Eps = f;
+      else if (c.col == 11) r.Haitou = f;
+      else r.JikoShihonHi = f;
+      return {};
+    }
+  }
+}
+}  // namespace
+
 platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, const Prompt& ask, int screenWidth,
                                  int windowHeight) {
   TextGrid& g = v.Renketu;
@@ -817,73 +909,49 @@ platform::Status RenketuCellEdit(GyosekiViewModel& v, int col, int gridRow, cons
   if (number.empty()) return {};
   const int32_t b = 100 + CommaTextToInt(number);
   if (b < 101 || b > 200) return {};
-  static const struct {
-    int col;
-    const char* caption;
-  } captions[] = {{1, "決算期の訂正："}, {2, "決算区分の訂正："}, {3, "売上げの訂正："}, {5, "経常利益の訂正："},
-                  {7, "利益の訂正："}, {9, "一株益の訂正："}, {11, "配当の訂正："}, {13, "一株資産の訂正："},
-                  {14, "自己資本比の訂正："}};
-  const char* caption = nullptr;
-  for (const auto& c : captions)
-    if (c.col == col) caption = c.caption;
-  if (!caption) return {};
-  const std::string cell = g.Cell(col, gridRow);
-  std::string def = cell;
-  if (col == 2 && gridRow == 20) def = DateToYmd(platform::Today());
-  auto a = ask(std::string(caption) + cell, cell, def);
-  if (!a) return {};  // cancel changes nothing
-  const Snapshot before;
+  const RenketuColumn* clicked = RenketuColumnOf(col);
+  if (!clicked) return {};
   GyosekiRecordType& r = GyosekiBuf[b];
-  const std::string text = Trim(*a);
-  bool bpsToData = false;
-  if (!text.empty()) {
-    switch (col) {
-      case 1: {
-        // A period that is no date is refused: as 0 the tidy would drop the whole row.
-        const uint16_t d = TypedDay16(text);
-        if (d == 0) return platform::Status::Error(BadDateMessage(text));
-        r.Kessanki = d;
-        break;
-      }
-      case 2: {
-        // The kinds 0, 2 and 4 as typed; anything else is the date a forecast was announced.
-        const std::string kind = NumberInputText(text);
-        if (kind == "0" || kind == "2" || kind == "4") {
-          r.Kubun = static_cast<uint16_t>(kind[0] - '0');
-          break;
-        }
-        const uint16_t d = TypedDay16(text);
-        if (d == 0) return platform::Status::Error(BadDateMessage(text));
-        r.Kubun = d;
-        break;
-      }
-      case 3:
-      case 5:
-      case 7:
-      case 13: {
-        auto n = IntAnswer(text);
-        if (!n) return n.status();
-        const int32_t x = static_cast<int32_t>(n.Value());
-        (col == 3 ? r.Uriage : col == 5 ? r.Keijo : col == 7 ? r.Rieki : r.Bps) = x;
-        bpsToData = col == 13 && b == 200;
-        break;
-      }
-      default: {
-        auto x = DecimalAnswer(text);
-        if (!x) return x.status();
-        const float f = static_cast<float>(x.Value());
-        if (col == 9) r.Eps = f;
-        else if (col == 11) r.Haitou = f;
-        else r.JikoShihonHi = f;
-      }
+  // A row without a period or without sales is dropped by the tidy: on such
+  // a row the click starts a new row, and what it needs is asked after the
+  // clicked value.
+  const bool fresh = !RowKept(r);
+  std::vector<std::string> cellsBefore;
+  for (int c = 0; c < g.ColCount(); ++c) cellsBefore.push_back(g.Cell(c, gridRow));
+  const Snapshot before;
+  auto refuse = [&](platform::Status s) {
+    before.Restore();
+    for (int c = 0; c < static_cast<int>(cellsBefore.size()); ++c) g.Set(c, gridRow, cellsBefore[c]);
+    return s;
+  };
+  auto askColumn = [&](const RenketuColumn& c, bool& cancelled) -> platform::Status {
+    const std::string cell = g.Cell(c.col, gridRow);
+    std::string def = cell;
+    if (c.col == 2 && gridRow == 20) def = DateToYmd(platform::Today());
+    auto a = ask(std::string(c.caption) + cell, RenketuPromptText(c.col, cell, fresh), def);
+    cancelled = !a;
+    if (!a) return {};
+    if (auto s = RenketuAnswerRead(c, Trim(*a), r); !s) return s;
+    g.Set(c.col, gridRow, *a);
+    return {};
+  };
+  bool cancelled = false;
+  if (auto s = askColumn(*clicked, cancelled); !s) return refuse(s);
+  if (cancelled) return {};  // cancel changes nothing
+  // an empty row left as it was (an empty answer) starts nothing
+  if (fresh && std::memcmp(&r, &before.buf[b], sizeof r) == 0) return refuse({});
+  if (fresh && !RowKept(r)) {
+    for (int need : {1, 2, 3}) {
+      const bool missing = need == 1 ? r.Kessanki <= 1 : need == 2 ? r.Kubun == 0 : r.Uriage == 0;
+      if (need == col || !missing) continue;
+      if (auto s = askColumn(*RenketuColumnOf(need), cancelled); !s) return refuse(s);
+      if (cancelled) return refuse({});
     }
+    if (!RowKept(r)) return refuse(platform::Status::Error(kRowNeeds, "行は保存していません。"));
   }
-  g.Set(col, gridRow, *a);
+  const bool bpsToData = col == 13 && b == 200 && !Trim(g.Cell(13, gridRow)).empty();
   if (bpsToData) {
-    if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) {
-      before.Restore();
-      return s;
-    }
+    if (auto s = MeigaraDataLoad(CurMeigaraCode); !s) return refuse(s);
     MeigaraData.Bps = r.Bps;
   }
   GyosekiSeisekiUpdate(b, 101);

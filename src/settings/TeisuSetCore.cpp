@@ -32,16 +32,15 @@ std::string RangeText(int64_t lo, int64_t hi) {
 bool ChartWindowOpen() { return nav::Ask(nav::ChartWindowExists).value_or(false); }
 
 // A whole number from a box: trimmed text of digits (sign allowed).
+// A whole number as typed into a box (full-width digits as the input method
+// types them); false for anything else.
 bool WholeNumber(const std::string& text, int64_t& v) {
-  const std::string t = Trim(text);
-  if (t.empty() || t.size() > 18) return false;
-  size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
-  if (i == t.size()) return false;
-  for (size_t j = i; j < t.size(); ++j)
-    if (t[j] < '0' || t[j] > '9') return false;
-  v = std::stoll(t);
-  return true;
+  const platform::Result<int64_t> r = ReadNumber(text, "", -999999999999999LL, 999999999999999LL);
+  if (r) v = r.Value();
+  return bool(r);
 }
+// A number as typed, in the form the numeric test knows.
+bool TypedNumeric(const std::string& text) { return IsNumeric(NumberInputText(text)); }
 
 int32_t SignedField(int off, int size) {
   const uint32_t v = TeisuFieldGet(off, size);
@@ -293,7 +292,7 @@ TeisuEditOutcome TeisuEditChange(const TeisuControlDef& c, int index, const std:
     return out;
   }
   if (c.kind != TeisuCtlKind::Period) return out;
-  if (!IsNumeric(text)) {
+  if (!TypedNumeric(text)) {
     if (std::strcmp(c.name, "MVAShort") == 0) return ShortAverageNotNumber(c, index, text);
     return out;  // not a number: nothing stored, nothing said
   }
@@ -331,7 +330,7 @@ TeisuEditOutcome TeisuEditFinish(const TeisuControlDef& c, int index, const std:
   if (c.kind == TeisuCtlKind::Period) {
     int64_t v = 0;
     const auto r = TeisuFieldRange(c.name);
-    if (r && IsNumeric(typed) && WholeNumber(typed, v) && (v < r->lo || v > r->hi)) {
+    if (r && TypedNumeric(typed) && WholeNumber(typed, v) && (v < r->lo || v > r->hi)) {
       out.message = RangeText(r->lo, r->hi);
       out.text = TeisuEditShown(c, index);
     }
@@ -538,11 +537,12 @@ std::string TeisuMultiplierText(float value) {
 TeisuEditOutcome TeisuMultiplierChange(int kind, const std::string& text) {
   TeisuEditOutcome out;
   if (kind < 0 || kind > 2 || text.empty()) return out;
-  double v = 0;
-  if (!TryStrToFloat(DelComma(Trim(text)), v)) {
+  const platform::Result<double> typed = ReadDecimal(text, "倍率", -999999999, 999999999);
+  if (!typed) {
     out.message = "数値を入力して下さい。（小数可）";
     return out;
   }
+  const double v = typed.Value();
   TeisuRec.TouhiBairitu[kind] = static_cast<float>(v);
   out.stored = true;
   return out;
@@ -592,9 +592,10 @@ std::string TeisuSafetyZoneText() {
 
 TeisuEditOutcome TeisuSafetyZoneAnswer(const std::string& answer) {
   TeisuEditOutcome out;
-  double v = 0;
   const double limit = 214748364.0;
-  if (!TryStrToFloat(Trim(answer), v) || std::fabs(v) > limit) {
+  const platform::Result<double> typed = ReadDecimal(answer, "", -214748364, 214748364);
+  const double v = typed ? typed.Value() : 0;
+  if (!typed || std::fabs(v) > limit) {
     out.text = TeisuSafetyZoneText();
     out.message = "数値を入力して下さい。（小数可）";
     return out;

@@ -397,9 +397,7 @@ platform::Status FeeCell(platform::Asker& ask, int row) {
   if (TryStrToInt(DelComma(Trim(CellAt(Tesuryo, row))), v)) def = std::to_string(OrderFeeWithoutTax(v, day));
   const auto answer = ask.InputQuery("", "売買往復手数料(除く消費税)を記入", def);
   if (!answer) return {};  // cancelled: the fee stays
-  std::string a = DelComma(Trim(*answer));
-  if (!IsNumeric(a)) a = ToHankaku(a);
-  auto f = StrToIntStrict(Trim(a));
+  const platform::Result<int64_t> f = ReadNumber(*answer, "手数料", 0, 99999999);
   if (!f) return f.status();
   CellAt(Tesuryo, row) = std::to_string(OrderFeeWithTax(f.Value(), day));
   return {};

@@ -375,33 +375,86 @@ std::string NumberRangeText(const std::string& field, int64_t lo, int64_t hi) {
          " の範囲の数字で入力して下さい。";
 }
 
-platform::Result<int64_t> ReadNumber(const std::string& typed, const std::string& field, int64_t lo, int64_t hi,
-                                     int places) {
-  const std::string text = DelComma(NumberInputText(typed));
-  int64_t scale = 1;
-  for (int k = 0; k < places; ++k) scale *= 10;
+namespace {
+// A typed number taken apart: sign, whole digits and fraction digits. The
+// text is read as NumberInputText reads it (full-width made half-width,
+// blanks removed). Thousands separators are allowed in the whole part only,
+// and then in groups of three ("1,100", never "1,1" or "11,00": a misplaced
+// separator is more likely a mistyped point than a separator). False for
+// anything else: letters, a second point, a sign inside, no digit at all.
+struct TypedDigits {
+  bool neg = false;
+  std::string whole, frac;
+};
+bool SplitTyped(const std::string& typed, TypedDigits& out) {
+  const std::string t = NumberInputText(typed);
   size_t i = 0;
-  const bool neg = !text.empty() && (text[0] == '-' || text[0] == '+') && text[i++] == '-';
-  int64_t whole = 0, frac = 0, fracScale = scale;
-  bool ok = i < text.size() && IsDigit(text[i]), point = false;
-  for (; ok && i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && places > 0 && !point) {
-      point = true;
-    } else if (!IsDigit(c)) {
-      ok = false;
-    } else if (point) {
-      if (fracScale > 1) fracScale /= 10, frac += (c - '0') * fracScale;  // further places dropped
-    } else if (whole > 99999999999999LL) {
-      ok = false;  // far beyond any field
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) out.neg = t[i++] == '-';
+  size_t group = 0;  // digits since the last separator
+  bool separated = false;
+  for (; i < t.size() && t[i] != '.'; ++i) {
+    const char c = t[i];
+    if (c == ',') {
+      if (group == 0 || (separated ? group != 3 : group > 3)) return false;
+      separated = true;
+      group = 0;
+    } else if (IsDigit(c)) {
+      out.whole += c;
+      ++group;
     } else {
-      whole = whole * 10 + (c - '0');
+      return false;
     }
   }
+  if (separated && group != 3) return false;
+  if (i < t.size()) {  // the point
+    for (++i; i < t.size(); ++i) {
+      if (!IsDigit(t[i])) return false;
+      out.frac += t[i];
+    }
+  }
+  if (out.whole.empty() && out.frac.empty()) return false;
+  // leading zeros say nothing; more than 15 digits is beyond every field
+  out.whole.erase(0, std::min(out.whole.find_first_not_of('0'), out.whole.size()));
+  return out.whole.size() <= 15;
+}
+
+platform::Status TypedRefusal(const std::string& typed, const std::string& field, int64_t lo, int64_t hi) {
+  return platform::Status::Error("「" + Trim(typed) + "」は受け付けられません。\n" + NumberRangeText(field, lo, hi));
+}
+}  // namespace
+
+platform::Result<int64_t> ReadNumber(const std::string& typed, const std::string& field, int64_t lo, int64_t hi,
+                                     int places) {
+  TypedDigits d;
+  if (!SplitTyped(typed, d)) return TypedRefusal(typed, field, lo, hi);
+  int64_t scale = 1;
+  for (int k = 0; k < places; ++k) scale *= 10;
+  int64_t whole = 0, frac = 0;
+  for (char c : d.whole) whole = whole * 10 + (c - '0');
+  for (size_t k = 0; k < d.frac.size(); ++k) {
+    const int digit = d.frac[k] - '0';
+    if (static_cast<int>(k) >= places) {
+      if (digit != 0) return TypedRefusal(typed, field, lo, hi);  // finer than the field holds
+      continue;
+    }
+    int64_t unit = scale;
+    for (size_t j = 0; j <= k; ++j) unit /= 10;
+    frac += digit * unit;
+  }
   int64_t value = whole * scale + frac;
-  if (neg) value = -value;
-  if (!ok || value < lo * scale || value > hi * scale)
-    return platform::Status::Error("「" + Trim(typed) + "」は受け付けられません。\n" + NumberRangeText(field, lo, hi));
+  if (d.neg) value = -value;
+  if (value < lo * scale || value > hi * scale) return TypedRefusal(typed, field, lo, hi);
+  return value;
+}
+
+platform::Result<double> ReadDecimal(const std::string& typed, const std::string& field, int64_t lo, int64_t hi) {
+  TypedDigits d;
+  if (!SplitTyped(typed, d)) return TypedRefusal(typed, field, lo, hi);
+  const std::string plain = (d.whole.empty() ? "0" : d.whole) + (d.frac.empty() ? "" : "." + d.frac);
+  double value = ParseFloat(plain, 0, plain.size());
+  if (d.neg) value = -value;
+  if (!std::isfinite(value) || value < static_cast<double>(lo) || value > static_cast<double>(hi))
+    return TypedRefusal(typed, field, lo, hi);
   return value;
 }
 

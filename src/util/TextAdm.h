@@ -62,13 +62,20 @@ bool TryStrToFloat(const std::string& s, double& v);
 // (what an input method types, "９７０") made half-width, blanks removed.
 // Commas stay; callers that take thousands separators remove them.
 std::string NumberInputText(const std::string& s);
-// A number typed into a field: as NumberInputText reads it, thousands
-// separators allowed, within [lo, hi]. With places > 0 a fraction of that
-// many places is taken (further places dropped) and the value comes back
-// scaled by 10^places (price 2,500.5 with 2 places: 250050). Anything else
-// (letters, a number too large) is refused with NumberRangeText, nothing read.
+// A number typed into a box or at a prompt: the one reader of typed numbers.
+// Read as NumberInputText reads it (full-width digits, signs, points and
+// commas made half-width, blanks removed); thousands separators allowed in
+// groups of three. The value must lie within [lo, hi]. With places > 0 a
+// fraction of up to that many places is taken (further places must be 0) and
+// the value comes back scaled by 10^places (price 2,500.5 with 2 places:
+// 250050); with places 0 no fraction is taken ("1.5" shares are refused).
+// Anything else (letters, "1,1OO", an empty text, a number out of range) is
+// refused with a text that names the box and what was typed, nothing read.
 platform::Result<int64_t> ReadNumber(const std::string& typed, const std::string& field, int64_t lo, int64_t hi,
                                      int places = 0);
+// The same reader for a decimal figure (a ratio, a per-share figure): any
+// number of places, within [lo, hi].
+platform::Result<double> ReadDecimal(const std::string& typed, const std::string& field, int64_t lo, int64_t hi);
 // "株価は 1～99,999,999 の範囲の数字で入力して下さい。"
 std::string NumberRangeText(const std::string& field, int64_t lo, int64_t hi);
 // Blanks and control characters (<= ' ') removed at both ends.

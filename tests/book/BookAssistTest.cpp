@@ -236,6 +236,18 @@ TEST_F(BookAssist, FixedBalanceIsKeptAndReleased) {
   ASSERT_TRUE(TamaLoad());
   EXPECT_EQ(400000, TamaRec(2).KozaZandakaKotei);
   Disp();
+  // a balance typed into its cell in full width is the same figure; a text
+  // that is none is refused by name and the fixed balance stays
+  TamaGrid.Set(CashBalance, 2, "３９０，０００");
+  ASSERT_TRUE(TamaZandakaKotei(f, 2));
+  EXPECT_EQ(390000, TamaRec(2).KozaZandakaKotei);
+  Disp();
+  TamaGrid.Set(CashBalance, 2, "39O,000");
+  const platform::Status refused = TamaZandakaKotei(f, 2);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.Text().find("「39O,000」"), std::string::npos) << refused.Text();
+  EXPECT_EQ(390000, TamaRec(2).KozaZandakaKotei);
+  Disp();
   ASSERT_TRUE(TamaZandakaKaijo(f, 2));
   EXPECT_EQ("", f.KozaZandaka);
   EXPECT_EQ("", TamaGrid.Cell(FixedBalance, 2));

@@ -445,6 +445,29 @@ TEST_F(BookView, ClosingPeriodEnds) {
   }
 }
 
+// The period boxes are typed into: full-width digits (the input method's
+// default) are the same period; a text that is no whole number is refused by
+// name. A full-width year used to be refused as no year at all.
+TEST_F(BookView, PeriodBoxesTypedInFullWidthAreThePeriod) {
+  platform::SetFixedClock(EncodeDay(2024, 6, 20));
+  LatestDataDate = EncodeDay(2024, 6, 14);
+  TamaViewFlags = 0;
+  Book({{.pstn = 1, .code = 100, .date = EncodeDay(2024, 1, 5), .kabuka = 1000}});
+  TamaDispMode = 4 | 1;
+  TamaViewState.YearText = "２０２４";
+  TamaViewState.MonthText = "３";
+  TamaViewState.DayText = "３１";
+  ASSERT_TRUE(TamaKessanShow());
+  EXPECT_EQ(EncodeDay(2024, 3, 29), TamaKimatuDate);
+  EXPECT_EQ(2024, TamaKessanYear);
+  EXPECT_EQ(3, TamaKessanMonth);
+  TamaViewState.YearText = "2O24";
+  const platform::Status st = TamaKessanShow();
+  ASSERT_FALSE(st);
+  EXPECT_EQ("決算年が正しくありません。", st.Message());
+  EXPECT_EQ("2O24", st.Detail());
+}
+
 TEST_F(BookView, ASaturdayMonthEndFallsInItsMonthsClosingAndNoOther) {
   // 2024-08-31 is a Saturday: August's last trading day is the 30th
   platform::SetFixedClock(EncodeDay(2024, 12, 20));

@@ -277,6 +277,12 @@ TEST_F(ScreenTest, OneThousandAsksForACodeOrACompanyName) {
   EXPECT_EQ(CodeInputBuffer, 0);
 }
 
+TEST_F(ScreenTest, OneThousandTakesACodeTypedInFullWidth) {
+  dialogs_.Input("１３０１");
+  for (int key : {'1', '0', '0', '0'}) NumberKeyCommand(key, 0, 9501);
+  EXPECT_EQ(MeigaraList[CurMeigaraIndex].Code, 1301);
+}
+
 TEST_F(ScreenTest, ALeadingZeroIsDropped) {
   NumberKeyCommand('0', 0, 9501);
   EXPECT_EQ(CodeInputBuffer, 0);

@@ -198,6 +198,8 @@ TEST_F(SayaChartKeyTest, KeyTable) {
        [](SayaChartKeyTest&) { EXPECT_EQ(100, SayaTeisu.TouhiBairitsu); }},
       {"Shift+Ctrl+V: a typed multiplier", [](SayaChartKeyTest& t) { t.ask.inputs.push_back("250"); }, 'V',
        ssShiftCtrl, [](SayaChartKeyTest&) { EXPECT_EQ(250, SayaTeisu.TouhiBairitsu); }},
+      {"Shift+Ctrl+V: a multiplier typed in full width", [](SayaChartKeyTest& t) { t.ask.inputs.push_back("２５０"); },
+       'V', ssShiftCtrl, [](SayaChartKeyTest&) { EXPECT_EQ(250, SayaTeisu.TouhiBairitsu); }},
       {"Shift+Ctrl+V: an answer that is no integer leaves the multiplier and says so",
        [](SayaChartKeyTest& t) {
          SayaTeisu.TouhiBairitsu = 140;
@@ -236,6 +238,8 @@ TEST_F(SayaChartKeyTest, KeyTable) {
        [](SayaChartKeyTest&) { EXPECT_EQ(7, SayaTeisu.RciFlags); }},
       {"Shift+Y: long swings none -> 0x40", none, 'Y', ssShift, [](SayaChartKeyTest&) { EXPECT_EQ(0x40, YamaTaniMode); }},
       {"Ctrl+Y: a typed rate", [](SayaChartKeyTest& t) { t.ask.inputs.push_back("12"); }, 'Y', ssCtrl,
+       [](SayaChartKeyTest&) { EXPECT_EQ(12, SayaYamaTaniRate); }},
+      {"Ctrl+Y: a rate typed in full width", [](SayaChartKeyTest& t) { t.ask.inputs.push_back("１２"); }, 'Y', ssCtrl,
        [](SayaChartKeyTest&) { EXPECT_EQ(12, SayaYamaTaniRate); }},
       {"Ctrl+Y: text that is no number is ignored", [](SayaChartKeyTest& t) {
          SayaYamaTaniRate = 8;

@@ -171,6 +171,54 @@ TEST(SayaTamaPost, EntryFields) {
   EXPECT_EQ(book[1].Pstn, TamaFocusKey);
 }
 
+// The leg's code, units and unit shares are read as typed: full-width digits
+// (the input method's default) are the same number; a text that is no whole
+// number is refused naming the box and the text, and nothing is posted. A
+// full-width code used to be posted as code 0, "1.5" units as 1.
+TEST(SayaTamaPost, TheLegsNumberBoxesAreReadStrictly) {
+  struct Case {
+    const char* box;  // Code, Unit or Tani
+    const char* typed;
+    bool taken;
+    uint16_t code;
+    int32_t shares;
+    const char* named;  // the box the refusal names
+  };
+  const Case cases[] = {
+      {"Code", "７２０３", true, 7203, 100, ""},
+      {"Unit", "２", true, 7203, 200, ""},
+      {"Tani", "１，０００", true, 7203, 1000, ""},
+      {"Code", "72O3", false, 0, 0, "銘柄ＡのＣｏｄｅ"},
+      {"Code", "", false, 0, 0, "銘柄ＡのＣｏｄｅ"},
+      {"Unit", "1.5", false, 0, 0, "銘柄Ａの仕掛数"},
+      {"Unit", "0", false, 0, 0, "銘柄Ａの仕掛数"},
+      {"Tani", "1,1OO", false, 0, 0, "銘柄Ａの単位株数"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+    ShikakeFixture f;
+    ScriptedDialogs d;
+    EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+    SayaLegBoxesType& l = ShikakeFace.A;
+    (std::string(c.box) == "Code" ? l.Code : std::string(c.box) == "Unit" ? l.Unit : l.Tani) = c.typed;
+    const platform::Status st = SayaTamaPost(ask, true);
+    const auto book = ShikakeFixture::BookOnDisk();
+    if (c.taken) {
+      ASSERT_TRUE(st) << st.Text();
+      ASSERT_EQ(1u, book.size());
+      EXPECT_EQ(c.code, book[0].Code);
+      EXPECT_EQ(c.shares, book[0].Kabusu);
+    } else {
+      ASSERT_FALSE(st);
+      EXPECT_NE(st.Text().find(std::string("「") + c.typed + "」"), std::string::npos) << st.Text();
+      EXPECT_NE(st.Text().find(c.named), std::string::npos) << st.Text();
+      EXPECT_TRUE(book.empty());
+      EXPECT_EQ(0, TamaRecCount);
+      EXPECT_EQ(0, SayaListTable[1].TamaNo);
+    }
+  }
+}
+
 TEST(SayaTamaPost, RefusalsPostNothing) {
   ShikakeFixture f;
   ScriptedDialogs d;
@@ -191,13 +239,13 @@ TEST(SayaTamaPost, RefusalsPostNothing) {
     ASSERT_TRUE(SayaTamaPost(ask, true));
     EXPECT_TRUE(d.Saw("銘柄Ａの株価は 0 より大きくなければなりません。")) << price;
   }
-  // nor a leg of no shares (no units, or none below 0)
+  // nor a leg of no shares (no units, or none below 0): refused naming the box
   ShikakeFace.A.Kabuka = "3,000";
   for (const char* units : {"0", "", "-2"}) {
-    d.Clear();
     ShikakeFace.A.Unit = units;
-    ASSERT_TRUE(SayaTamaPost(ask, true));
-    EXPECT_TRUE(d.Saw("銘柄Ａの株数が 0 です。ユニット数を記入してください。")) << units;
+    const platform::Status st = SayaTamaPost(ask, true);
+    ASSERT_FALSE(st) << units;
+    EXPECT_NE(st.Text().find("銘柄Ａの仕掛数"), std::string::npos) << units << ": " << st.Text();
   }
   EXPECT_EQ(0, TamaRecCount);
   EXPECT_EQ(0, SayaListTable[1].TamaNo);

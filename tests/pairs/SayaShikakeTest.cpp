@@ -265,6 +265,48 @@ TEST(SayaShikakeForm, CodeEditMakesANewPairSavedInCodeOrderWithUnitsExchanged) {
   EXPECT_TRUE(d.Saw("銘柄Ｃｏｄｅ1234は銘柄リストにありません。"));
 }
 
+// 更新保存 reads the legs' codes and units as typed: full-width digits are the
+// same numbers; a text that is no whole number is refused naming the box and
+// the text, and nothing is written. A full-width code used to be saved as 0.
+TEST(SayaShikakeForm, TheSaveReadsTheLegsNumberBoxesStrictly) {
+  struct Case {
+    const char* codeB;
+    const char* unitB;
+    bool taken;
+    const char* named;  // the box the refusal names, and its text
+    const char* typed;
+  };
+  const Case cases[] = {{"７２０３", "２", true, "", ""},
+                        {"72O3", "2", false, "銘柄ＢのＣｏｄｅ", "72O3"},
+                        {"7203", "1.5", false, "銘柄Ｂの仕掛数", "1.5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.codeB) + " " + c.unitB);
+    ShikakeFixture f;
+    ScriptedDialogs d;
+    SayaShikakeTabSet(0);
+    SayaShikakeFill();
+    d.Input("9984");
+    ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
+    ShikakeFace.B.Code = c.codeB;
+    ShikakeFace.B.Unit = c.unitB;
+    if (c.taken) d.Yes();
+    const platform::Status st = ShikakeKousinSave(ask);
+    const auto pairs = ShikakeFixture::ReadList(SayaListPath);
+    if (c.taken) {
+      ASSERT_TRUE(st) << st.Text();
+      ASSERT_EQ(2u, pairs.size());
+      EXPECT_EQ(72039984, pairs[1].PairCode);
+      EXPECT_EQ(2, pairs[1].UnitA);  // 7203's units
+    } else {
+      ASSERT_FALSE(st);
+      EXPECT_NE(st.Text().find(std::string("「") + c.typed + "」"), std::string::npos) << st.Text();
+      EXPECT_NE(st.Text().find(c.named), std::string::npos) << st.Text();
+      EXPECT_EQ(1u, pairs.size());
+      EXPECT_EQ(1, SayaListCount);
+    }
+  }
+}
+
 TEST(SayaShikakeForm, ANewPairStartsFromACleanSlot) {
   ShikakeFixture f({Pair(6758, 8306)});
   ScriptedDialogs d;
@@ -352,13 +394,15 @@ TEST(SayaShikakeForm, TheNumberPanelsBoxes) {
       {"nbr", 0, "7", "24", "07", 24007, nullptr},
       {"nbr", 0, "", "", "", 0, nullptr},
       {"nbr", 0, "0", "", "", 0, nullptr},
-      {"nbr", 0, "1232", "24", "", 0, nullptr},
-      {"nbr", 0, "-3", "24", "", 0, nullptr},
+      {"nbr", 0, "1232", "24", "", 0, "「1232」は受け付けられません。"},
+      {"nbr", 0, "-3", "24", "", 0, "「-3」は受け付けられません。"},
+      {"nbr", 24007, "1O", "24", "", 24007, "鞘番号は 1～1,231 の範囲"},
       {"nbr", 0, "１２", "24", "12", 24012, nullptr},
       {"year", 24007, "23", "23", "07", 23007, nullptr},
       {"year", 24007, "２０２３", "23", "07", 23007, nullptr},
       {"year", 24007, "0", "00", "07", 7, nullptr},
       {"year", 24007, "", "", "07", 0, nullptr},
+      {"year", 24007, "2O23", "24", "07", 24007, "「2O23」は受け付けられません。"},
       // the book keeps 16 bits: year 66 on does not fit
       {"year", 24007, "66", "24", "07", 24007, "65535"},
   };

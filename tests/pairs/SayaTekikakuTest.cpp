@@ -134,7 +134,8 @@ TEST(SayaTekikakuCases, VolumeThresholdAndClasses) {
   const struct {
     const char* text;
     int64_t shares;
-  } vols[] = {{"1.0", 10000}, {"0.5", 0}, {"2.9", 20000}, {"１０", 100000}, {"", 0}, {"x", 0}};
+  } vols[] = {{"1.0", 10000}, {"0.5", 0}, {"2.9", 20000}, {"１０", 100000}, {"", 0}, {"x", 0},
+               {"1.5x", 0}, {"1,5", 0}, {"１，０００", 10000000}};  // no figure read out of a text that is no number
   for (const auto& c : vols) EXPECT_EQ(TekikakuVolumeThreshold(c.text), c.shares) << c.text;
   EXPECT_EQ(TekikakuUnitLimit(5), 500000);
   EXPECT_EQ(TekikakuUnitLimit(6), 750000);

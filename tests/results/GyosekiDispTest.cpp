@@ -153,10 +153,11 @@ TEST_F(ResultsTest, CancelledOrRefusedEntryChangesNothing) {
   EXPECT_EQ(ResultsFileBytes(), fileBefore);
 
   ScriptPrompt refused;
-  refused.Ok("1000").Ok("100").Ok("50").Ok("1,234.5");  // a separator is no decimal number
+  refused.Ok("1000").Ok("100").Ok("50").Ok("1,23.5");  // a misplaced separator is no number
   auto bad = GyosekiRowEntry(v_, RowEntryKind::Touki, refused.fn(), kScreenWidth, kWindowHeight);
   ASSERT_FALSE(bad);
-  EXPECT_NE(bad.status().Message().find("数値ではありません"), std::string::npos);
+  EXPECT_NE(bad.status().Message().find("「1,23.5」は受け付けられません。"), std::string::npos);
+  EXPECT_NE(bad.status().Message().find("一株益は"), std::string::npos);
   EXPECT_EQ(std::memcmp(bufBefore, GyosekiBuf, sizeof bufBefore), 0);
   EXPECT_EQ(ResultsFileBytes(), fileBefore);
   EXPECT_EQ(DataFileBytes(), dataBefore);
@@ -174,7 +175,8 @@ TEST_F(ResultsTest, CancelledOrRefusedEntryChangesNothing) {
     for (const char* a : w.answers) p.Ok(a);
     auto r = GyosekiRowEntry(v_, w.kind, p.fn(), kScreenWidth, kWindowHeight);
     ASSERT_FALSE(r) << w.answers.back();
-    EXPECT_NE(r.status().Message().find("整数ではありません"), std::string::npos);
+    EXPECT_NE(r.status().Message().find(std::string("「") + w.answers.back() + "」は受け付けられません。"),
+              std::string::npos);
     EXPECT_EQ(std::memcmp(bufBefore, GyosekiBuf, sizeof bufBefore), 0) << w.answers.back();
     EXPECT_EQ(ResultsFileBytes(), fileBefore);
     EXPECT_EQ(DataFileBytes(), dataBefore);

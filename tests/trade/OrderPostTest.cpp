@@ -51,6 +51,12 @@ TEST_F(OrderTest, FeePromptTaxesByTheOrderDate) {
   dlg.InputCancel();
   ASSERT_TRUE(OrderGridMouseUp(velmora_test::TestAsker(), Tesuryo, 1, 1, out));
   EXPECT_EQ(Cell(Tesuryo, 1), "1080");  // Cancel leaves the fee
+  // a misplaced separator is no fee (it used to be read as 15): refused by name, the fee stays
+  dlg.Input("1,5");
+  const platform::Status refused = OrderGridMouseUp(velmora_test::TestAsker(), Tesuryo, 1, 1, out);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.Text().find("「1,5」は受け付けられません。"), std::string::npos) << refused.Text();
+  EXPECT_EQ(Cell(Tesuryo, 1), "1080");
   EXPECT_EQ(OrderFeeWithoutTax(1080, EncodeDay(2019, 9, 30)), 1000);
   EXPECT_EQ(OrderFeeWithoutTax(1078, EncodeDay(2019, 9, 30)), 999);
   EXPECT_EQ(OrderFeeWithoutTax(1100, EncodeDay(2019, 10, 1)), 1000);

@@ -251,3 +251,84 @@ TEST(TextAdm, InputNormalized) {
   EXPECT_EQ(InputNormalized("ＡＢ　Ｃ"), "ABC");
   EXPECT_EQ(InputNormalized("１２３"), "123");
 }
+
+// The one reader of typed numbers: what an input method types (full-width
+// digits, separators, signs) is taken; a text that would have become another
+// number by a lenient reading ("1,1OO" as 11, "1.5" shares as 1, "1,5" as 15)
+// is refused, naming the box and the text.
+TEST(TextAdm, TypedNumbersAreReadStrictly) {
+  struct Case {
+    const char* typed;
+    int64_t lo, hi;
+    int places;
+    bool taken;
+    int64_t value;
+  };
+  const Case cases[] = {
+      {"1100", 0, 99999999, 0, true, 1100},
+      {"１１００", 0, 99999999, 0, true, 1100},
+      {"1,100", 0, 99999999, 0, true, 1100},
+      {"１，１００", 0, 99999999, 0, true, 1100},
+      {" 1,234,567 ", 0, 99999999, 0, true, 1234567},
+      {"0", 0, 99999999, 0, true, 0},
+      {"007", 0, 99999999, 0, true, 7},
+      {"+5", 0, 99999999, 0, true, 5},
+      {"-500", -1000, 1000, 0, true, -500},
+      {"－５００", -1000, 1000, 0, true, -500},
+      {"\xE2\x88\x92" "500", -1000, 1000, 0, true, -500},
+      {"1,1OO", 0, 99999999, 0, false, 0},
+      {"１，１ＯＯ", 0, 99999999, 0, false, 0},
+      {"1.5", 0, 99999999, 0, false, 0},
+      {"1,5", 0, 99999999, 0, false, 0},
+      {"11,00", 0, 99999999, 0, false, 0},
+      {"1,0000", 0, 99999999, 0, false, 0},
+      {"1234,567", 0, 99999999, 0, false, 0},
+      {",100", 0, 99999999, 0, false, 0},
+      {"1,100,", 0, 99999999, 0, false, 0},
+      {"1,,100", 0, 99999999, 0, false, 0},
+      {"", 0, 99999999, 0, false, 0},
+      {"-", -1000, 1000, 0, false, 0},
+      {"abc", 0, 99999999, 0, false, 0},
+      {"12a", 0, 99999999, 0, false, 0},
+      {"1-2", 0, 99999999, 0, false, 0},
+      {"100", 0, 99, 0, false, 0},
+      {"-1", 0, 99, 0, false, 0},
+      {"12345678901234567890", 0, 99999999, 0, false, 0},
+      // a price box with two places
+      {"2,500.5", 0, 9999999, 2, true, 250050},
+      {"100.55", 0, 9999999, 2, true, 10055},
+      {"100.550", 0, 9999999, 2, true, 10055},
+      {"１２．５", 0, 9999999, 2, true, 1250},
+      {".5", 0, 9999999, 2, true, 50},
+      {"100.555", 0, 9999999, 2, false, 0},
+      {"1.2.3", 0, 9999999, 2, false, 0},
+      {"1.2,5", 0, 9999999, 2, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const platform::Result<int64_t> r = ReadNumber(c.typed, "手数料", c.lo, c.hi, c.places);
+    ASSERT_EQ(bool(r), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(r.Value(), c.value);
+    } else {
+      // the refusal names the box and what was typed
+      EXPECT_NE(r.status().Text().find(std::string("「") + Trim(c.typed) + "」"), std::string::npos) << r.status().Text();
+      EXPECT_NE(r.status().Text().find("手数料は"), std::string::npos) << r.status().Text();
+    }
+  }
+
+  // decimal figures take any number of places, in the same grammar
+  const struct {
+    const char* typed;
+    bool taken;
+    double value;
+  } decimals[] = {{"12.345", true, 12.345}, {"1,234.5", true, 1234.5}, {"１２．３", true, 12.3},
+                  {"-0.5", true, -0.5},     {"12,34", false, 0},       {"1.5x", false, 0},
+                  {"", false, 0},           {"1e3", false, 0},         {"100000", false, 0}};
+  for (const auto& c : decimals) {
+    SCOPED_TRACE(c.typed);
+    const platform::Result<double> r = ReadDecimal(c.typed, "一株益", -99999, 99999);
+    ASSERT_EQ(bool(r), c.taken);
+    if (c.taken) EXPECT_DOUBLE_EQ(r.Value(), c.value);
+  }
+}

@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "book/TamaState.h"
 #include "book/TamaStore.h"
+#include "platform/Dialogs.h"
 #include "platform/ui/QtApplication.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -205,12 +207,33 @@ platform::DialogPos TFormDataKakunin::QuestionPos() const {
   return platform::DialogPos{x(), y() + frameGeometry().height() + 4};
 }
 
-void TFormDataKakunin::Button1Click(BaibaiReportState& s) {
-  s.SikakeTesuryo = CommaTextToInt(EditSikakeTesuryo->text().toStdString());
-  s.SikakeSyohiZei = CommaTextToInt(EditSikakeSyohiZei->text().toStdString());
-  s.KesaiTesuryo = CommaTextToInt(EditKesaiTesuryo->text().toStdString());
-  s.KesaiSyohiZei = CommaTextToInt(EditKesaiSyohiZei->text().toStdString());
+bool TFormDataKakunin::Button1Click(BaibaiReportState& s) {
+  // All four boxes are read before any is taken: a box that holds no whole
+  // yen is named with its text and the window stays open. An emptied box is
+  // no fee.
+  const struct {
+    QLineEdit* edit;
+    const char* field;
+    int32_t BaibaiReportState::*fee;
+  } boxes[] = {{EditSikakeTesuryo, "仕掛手数料", &BaibaiReportState::SikakeTesuryo},
+               {EditSikakeSyohiZei, "仕掛消費税", &BaibaiReportState::SikakeSyohiZei},
+               {EditKesaiTesuryo, "決済手数料", &BaibaiReportState::KesaiTesuryo},
+               {EditKesaiSyohiZei, "決済消費税", &BaibaiReportState::KesaiSyohiZei}};
+  int32_t fees[4] = {};
+  for (size_t k = 0; k < std::size(boxes); ++k) {
+    const std::string typed = boxes[k].edit->text().toStdString();
+    if (Trim(typed).empty()) continue;
+    const platform::Result<int64_t> v = ReadNumber(typed, boxes[k].field, 0, 99999999);
+    if (!v) {
+      platform::ShowWarning(v.status().Text(), "データー確認");
+      boxes[k].edit->setFocus();
+      return false;
+    }
+    fees[k] = static_cast<int32_t>(v.Value());
+  }
+  for (size_t k = 0; k < std::size(boxes); ++k) s.*boxes[k].fee = fees[k];
   close();
+  return true;
 }
 
 void TFormDataKakunin::Button3Click() {

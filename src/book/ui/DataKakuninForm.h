@@ -63,7 +63,9 @@ class TFormDataKakunin : public QWidget {
   platform::DialogPos QuestionPos() const;
 
   // The hidden buttons.
-  void Button1Click(BaibaiReportState& s);
+  // 決定: takes the four fee boxes into s and releases the window; false
+  // (told, the window kept, s unchanged) when a box holds no whole yen.
+  bool Button1Click(BaibaiReportState& s);
   void Button3Click();
   void Button2Click();
 };

@@ -200,6 +200,13 @@ W* MakeControl(const Control& c, QWidget* body) {
   return w;
 }
 
+// A period box (year, month, day) as typed; 0 when it holds no whole number
+// (the closing then refuses the period by name).
+int PeriodNumber(const std::string& text) {
+  const platform::Result<int64_t> v = ReadNumber(text, "", 0, 99999);
+  return v ? static_cast<int>(v.Value()) : 0;
+}
+
 }  // namespace
 
 // ---- creation -------------------------------------------------------------------------------
@@ -332,7 +339,7 @@ void TTamaForm::ConnectSwitches() {
   connect(CheckBoxMikesaikabukaDate, &QCheckBox::clicked, this, [this](bool on) {
     TamaShiteibiKessan = on ? 1 : 0;
     if (!on) {
-      const int y = CommaTextToInt(V.YearText), m = CommaTextToInt(V.MonthText);
+      const int y = PeriodNumber(V.YearText), m = PeriodNumber(V.MonthText);
       if (const int32_t first = EncodeDay(y, m, 1); first != 0) {
         int32_t end = MonthLastTradingDay(first);
         if (end > platform::Today()) end = platform::Today();
@@ -361,14 +368,14 @@ void TTamaForm::ConnectPeriodBoxes() {
     connect(box, &QComboBox::textActivated, this, [this, text, monthBox](const QString& s) {
       *text = s.toStdString();
       if (monthBox) {
-        const int y = CommaTextToInt(V.YearText), m = CommaTextToInt(V.MonthText);
+        const int y = PeriodNumber(V.YearText), m = PeriodNumber(V.MonthText);
         int day = 0;
-        if (TamaShiteibiKessan == 1) day = CommaTextToInt(V.DayText);
+        if (TamaShiteibiKessan == 1) day = PeriodNumber(V.DayText);
         TamaDayBoxFill(y, m, day);
       }
-      TamaKessanYear = CommaTextToInt(V.YearText);
-      TamaKessanMonth = CommaTextToInt(V.MonthText);
-      TamaKessanDay = CommaTextToInt(V.DayText);
+      TamaKessanYear = PeriodNumber(V.YearText);
+      TamaKessanMonth = PeriodNumber(V.MonthText);
+      TamaKessanDay = PeriodNumber(V.DayText);
       if (TamaDispMode & 0xC) Rebuild();
       else Show();
     });
@@ -762,10 +769,14 @@ void TTamaForm::EditYobidasiCodeMouseUp() {
   std::string answer =
       platform::Dialogs().InputBox("銘柄ＬＩＮＥ呼び出し", "銘柄Ｃｏｄｅを記入", EditYobidasiCode->text().toStdString());
   answer = Trim(answer);
-  if (!IsNumeric(answer)) answer = Trim(HankakuIfWide(answer));
   if (answer.empty()) return;
-  EditYobidasiCode->setText(Q(answer));
-  const int32_t code = CommaTextToInt(answer);
+  const platform::Result<int64_t> typed = ReadNumber(answer, "銘柄Ｃｏｄｅ", 0, 9999);
+  if (!typed) {
+    platform::ShowWarning(typed.status().Text(), "銘柄ＬＩＮＥ呼び出し");
+    return;
+  }
+  const int32_t code = static_cast<int32_t>(typed.Value());
+  EditYobidasiCode->setText(Q(std::to_string(code)));
   CurMeigaraCode = code;
   if (code <= 1000 || code > 9998 || MeigaraIndexFind(code) == 9999) return;
   std::string name;

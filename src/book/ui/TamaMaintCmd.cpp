@@ -159,7 +159,9 @@ void SimSeisekiWrite() {
       Tell("銘柄を指定してください。");
       return;
     }
-    if (!TryStrToInt(text, code) || (code != 0 && MeigaraIndexFind(code) == 9999)) {
+    const platform::Result<int64_t> typed = ReadNumber(text, "銘柄Ｃｏｄｅ", 0, 9999);
+    if (typed) code = static_cast<int32_t>(typed.Value());
+    if (!typed || (code != 0 && MeigaraIndexFind(code) == 9999)) {
       f->EditYobidasiConame->setText(QString::fromStdString(text + "は有りません。"));
       return;
     }

@@ -53,9 +53,14 @@ QDate ToDate(int32_t day) {
   return QDate(y, m, d);
 }
 
-int32_t EditInt(QLineEdit* e, int32_t fallback) {
-  int32_t v = 0;
-  return e && TryStrToInt(NumberInputText(e->text().toStdString()), v) ? v : fallback;
+// A number box of a run: an empty box gives the fallback; a text that is no
+// whole number is refused naming the box and the text.
+platform::Result<int32_t> EditInt(QLineEdit* e, const char* field, int32_t fallback) {
+  const std::string text = e ? e->text().toStdString() : std::string();
+  if (Trim(text).empty()) return fallback;
+  const platform::Result<int64_t> v = ReadNumber(text, field, INT32_MIN, INT32_MAX);
+  if (!v) return v.status();
+  return static_cast<int32_t>(v.Value());
 }
 
 void Tell(const std::string& line) { platform::ShowMessage(line); }
@@ -412,15 +417,25 @@ void TListMakeForm::ButtonYuukoDoClick() {
   YukouOptions o;
   o.dekizebi = CheckBox("CheckBoxDekizebi")->isChecked();
   o.jyogai = CheckBox("CheckBoxMeigaraJyogai")->isChecked();
-  o.jyogaiDays = EditInt(Edit("EditJyogaiDayNBR"), 12);
   o.hyojiBairitu = CheckBox("CheckBoxHyojiBairitu")->isChecked();
-  o.touhiBaisu = EditInt(Edit("TouhiBaisu"), 50);
   o.hendou = CheckBox("CheckBoxHendouritu")->isChecked();
-  o.hendoPercent = EditInt(Edit("HendoPerCnt"), 20);
-  o.hendouKaisu = EditInt(Edit("HendouKaisu"), 5);
   o.dataRyo = CheckBox("CheckBoxDataRyo")->isChecked();
-  o.dataMonths = EditInt(Edit("KabukaDataNbr"), 6);
   o.kabuka50 = CheckBox("CheckBoxKabuka50")->isChecked();
+  int32_t hendoPercent = 20;
+  const struct {
+    const char* box;
+    const char* field;
+    int32_t fallback;
+    int32_t* to;
+  } boxes[] = {{"EditJyogaiDayNBR", "除外日数", 12, &o.jyogaiDays}, {"TouhiBaisu", "等比倍率", 50, &o.touhiBaisu},
+               {"HendoPerCnt", "株価変動率", 20, &hendoPercent},      {"HendouKaisu", "変動回数", 5, &o.hendouKaisu},
+               {"KabukaDataNbr", "株価データ月数", 6, &o.dataMonths}};
+  for (const auto& b : boxes) {
+    const platform::Result<int32_t> v = EditInt(Edit(b.box), b.field, b.fallback);
+    if (!v) return platform::ShowWarning(v.status().Text());  // nothing run
+    *b.to = v.Value();
+  }
+  o.hendoPercent = hendoPercent;
   if (o.hendoPercent <= -200 || o.hendoPercent >= 200) {
     platform::ShowWarning("株価変動率は 200 未満で指定してください。");
     return;

@@ -40,12 +40,12 @@ int32_t StartStockInput(const std::string& caption) {
     const std::optional<std::string> answer = platform::Dialogs().InputQuery(caption, prompt, kStartValue);
     if (!answer) return 0;
     if (*answer == kStartValue) return 1;
-    const platform::Result<int32_t> code = TextToIntRound(*answer);
+    const platform::Result<int64_t> code = ReadNumber(*answer, "開始銘柄", 0, 9999);
     if (!code) {
-      platform::ShowWarning("'" + *answer + "' は有効な整数値ではありません。");
+      platform::ShowWarning(code.status().Text());
       return 0;
     }
-    const int32_t i = MeigaraIndexFind(code.Value());
+    const int32_t i = MeigaraIndexFind(static_cast<int32_t>(code.Value()));
     if (i != MeigaraNotFound && i >= 1 && i <= MeigaraCount) return i;
     prompt = *answer + "は銘柄リストに有りません。";
   }

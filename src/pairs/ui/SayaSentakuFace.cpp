@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <cmath>
+#include <cstdint>
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -49,31 +50,34 @@ QDate ToQDate(int32_t d) {
 }
 int32_t FromQDate(const QDate& q) { return EncodeDay(q.year(), q.month(), q.day()); }
 
+// The condition boxes hold what their prompts took (Prompt below); empty: 0.
 int32_t ToInt(const std::string& text, int32_t def = 0) {
-  int32_t v = 0;
-  return TryStrToInt(DelComma(NumberInputText(Trim(text))), v) ? v : def;
+  const platform::Result<int64_t> v = ReadNumber(text, "", INT32_MIN, INT32_MAX);
+  return v ? static_cast<int32_t>(v.Value()) : def;
 }
 double ToFloat(const std::string& text, double def = 0) {
-  double v = 0;
-  return TryStrToFloat(DelComma(NumberInputText(Trim(text))), v) ? v : def;
+  const platform::Result<double> v = ReadDecimal(text, "", INT32_MIN, INT32_MAX);
+  return v ? v.Value() : def;
 }
 
 struct PromptText {
   const char* caption;
   const char* prompt;
+  bool decimal;  // a figure with places, else a whole number
+  int64_t lo, hi;
 };
 const std::map<std::string, PromptText>& Prompts() {
   static const std::map<std::string, PromptText> table = {
-      {"EditMinVol", {"最小出来高", "１日当たり最小出来高を記入（万株単位）"}},
-      {"EditKabukaHendouRitu", {"山谷変動率", "山谷の転換算出％"}},
-      {"EditJikaSougaku", {"時価総額", "時価総額"}},
-      {"EditYamaTaniNbr", {"山谷数", "山谷数"}},
-      {"EditMinRatio", {"高安値比", "高安値比下限"}},
-      {"EditMaxRatio", {"高安値比", "高安値比上限"}},
-      {"EditSoukanTop", {"相関係数上限", "相関係数上限"}},
-      {"EditSoukanLower", {"相関係数下限", "相関係数下限"}},
-      {"EditRironKabukaHi", {"理論株価比", "２銘柄の理論株価比○.○○"}},
-      {"EditSayaSaHi", {"最大鞘差比", "２銘柄の最大鞘差比○○.○％"}},
+      {"EditMinVol", {"最小出来高", "１日当たり最小出来高を記入（万株単位）", true, 0, 99999999}},
+      {"EditKabukaHendouRitu", {"山谷変動率", "山谷の転換算出％", false, 0, 99999}},
+      {"EditJikaSougaku", {"時価総額", "時価総額", false, 0, 99999999}},
+      {"EditYamaTaniNbr", {"山谷数", "山谷数", false, 0, 99999}},
+      {"EditMinRatio", {"高安値比", "高安値比下限", true, 0, 99999}},
+      {"EditMaxRatio", {"高安値比", "高安値比上限", true, 0, 99999}},
+      {"EditSoukanTop", {"相関係数上限", "相関係数上限", false, -100, 100}},
+      {"EditSoukanLower", {"相関係数下限", "相関係数下限", false, -100, 100}},
+      {"EditRironKabukaHi", {"理論株価比", "２銘柄の理論株価比○.○○", true, 0, 99999}},
+      {"EditSayaSaHi", {"最大鞘差比", "２銘柄の最大鞘差比○○.○％", false, 0, 99999}},
   };
   return table;
 }
@@ -449,11 +453,19 @@ void TSayaSentakuPanel::Prompt(const std::string& name) {
   if (it == Prompts().end() || !e || !e->isEnabled()) return;
   const std::string def = DelComma(S(e->text()));
   std::string answer = platform::Dialogs().InputBox(it->second.caption, it->second.prompt, def);
-  if (name == "EditJikaSougaku") answer = AddComma(DelComma(Trim(answer)));
-  if (name == "EditSayaSaHi" && !Trim(answer).empty()) {
-    int32_t v = 0;
-    if (TryStrToInt(Trim(answer), v)) SayaTeisu.SayaRangeRatioMax = v;
+  if (!Trim(answer).empty()) {
+    // what the run reads: a number in the box's range, else told and the box kept
+    const PromptText& t = it->second;
+    const platform::Status read = t.decimal ? ReadDecimal(answer, t.caption, t.lo, t.hi).status()
+                                            : ReadNumber(answer, t.caption, t.lo, t.hi).status();
+    if (!read) {
+      platform::ShowWarning(read.Text(), t.caption);
+      return;
+    }
+    answer = Trim(NumberInputText(answer));
   }
+  if (name == "EditJikaSougaku") answer = AddComma(DelComma(Trim(answer)));
+  if (name == "EditSayaSaHi" && !Trim(answer).empty()) SayaTeisu.SayaRangeRatioMax = ToInt(answer);
   e->setText(Q(answer));
 }
 

@@ -272,15 +272,14 @@ void TSayaShikakeForm::BuildTeisuScrolls(int y) {
   EditHyojiKikan = MakeEdit(PanelTeisu, "EditHyojiKikan", 4, y, 50, false);
   ScrollBarKikan = scroll("ScrollBarKikan", 100, 1000, 100);
   ScrollBarStart = scroll("ScrollBarStart", 1, 1000, 100);
+  // Taken while typed, full-width digits too; a text that is no number yet is not taken.
   connect(EditParabolicStep, &QLineEdit::textEdited, this, [](const QString& t) {
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (ok) SayaTeisu.ParabolicStep = v;
+    const platform::Result<int64_t> v = ReadNumber(t.toStdString(), "", INT32_MIN, INT32_MAX);
+    if (v) SayaTeisu.ParabolicStep = static_cast<int>(v.Value());
   });
   connect(EditParabolicLimit, &QLineEdit::textEdited, this, [](const QString& t) {
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (ok) SayaTeisu.ParabolicLimit = v;
+    const platform::Result<int64_t> v = ReadNumber(t.toStdString(), "", INT32_MIN, INT32_MAX);
+    if (v) SayaTeisu.ParabolicLimit = static_cast<int>(v.Value());
   });
   // The bars act on the spread chart only while it is ready (not while it
   // opens, reloads or prints); a bar moved meanwhile goes back to what is set.

@@ -87,8 +87,9 @@ KabuBunkatsuGroup::KabuBunkatsuGroup(QWidget* parent) : QGroupBox(Q("株式分�
   connect(ButtonThisYear, &QPushButton::clicked, this,
           [this] { EditOrbelinBunkatuYear->setText(QString::number(YearOf(platform::Today()))); });
   auto step = [this](int d) {
-    int32_t y = 0;
-    if (!TryStrToInt(Trim(EditOrbelinBunkatuYear->text().toStdString()), y)) return;
+    const platform::Result<int64_t> typed = ReadNumber(EditOrbelinBunkatuYear->text().toStdString(), "", 0, 65535);
+    if (!typed) return;
+    const int32_t y = static_cast<int32_t>(typed.Value());
     EditOrbelinBunkatuYear->setText(QString::number(static_cast<uint16_t>(y + d)));
   };
   connect(ButtonFormerYear, &QPushButton::clicked, this, [step] { step(-1); });
@@ -189,8 +190,9 @@ void KabuBunkatsuGroup::EditCodeStartMouseUp() {
   const std::string typed = EditCodeStart->text().toStdString();
   const std::string answer = platform::Dialogs().InputBox("開始銘柄：", typed, typed);
   EditCodeStart->setText(Q(answer));
-  int32_t code = 0;
-  if (!TryStrToInt(Trim(answer), code)) return;
+  const platform::Result<int64_t> read = ReadNumber(answer, "", INT32_MIN, INT32_MAX);
+  if (!read) return;
+  const int32_t code = static_cast<int32_t>(read.Value());
   const KabuCodeName s = KabuBunkatsuRangeStock(code, true);
   EditCodeStart->setText(Q(std::to_string(s.Code)));
   EditCoNameStart->setText(Q(s.Name));
@@ -209,8 +211,9 @@ void KabuBunkatsuGroup::EditCodeEndMouseUp() {
   const std::string typed = EditCodeEnd->text().toStdString();
   const std::string answer = platform::Dialogs().InputBox("終了銘柄：", typed, typed);
   EditCodeEnd->setText(Q(answer));
-  int32_t code = 0;
-  if (!TryStrToInt(Trim(answer), code)) return;
+  const platform::Result<int64_t> read = ReadNumber(answer, "", INT32_MIN, INT32_MAX);
+  if (!read) return;
+  const int32_t code = static_cast<int32_t>(read.Value());
   const KabuCodeName s = KabuBunkatsuRangeStock(code, false);
   EditCodeEnd->setText(Q(std::to_string(s.Code)));
   EditCoNameEnd->setText(Q(s.Name));

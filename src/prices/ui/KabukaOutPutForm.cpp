@@ -240,8 +240,8 @@ void TKabukaOutPutForm::F101Click() {
 void TKabukaOutPutForm::N3Click() { QFontDialog::getFont(nullptr, font(), this); }
 
 void TKabukaOutPutForm::LineNbrEditChange() {
-  int32_t n = 0;
-  if (TryStrToInt(Trim(LineNbrEdit->text().toStdString()), n)) OutPutLineCount = n;
+  const platform::Result<int64_t> n = ReadNumber(LineNbrEdit->text().toStdString(), "", INT32_MIN, INT32_MAX);
+  if (n) OutPutLineCount = static_cast<int32_t>(n.Value());  // a text that is no number (yet) is not taken
 }
 
 void TKabukaOutPutForm::ButtonOutPutDoClick() {

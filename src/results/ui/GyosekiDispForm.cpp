@@ -329,11 +329,12 @@ void TGyosekiDispForm::ZenkiGyosekiClick() { RowEntry(RowEntryKind::Zenki); }
 
 void TGyosekiDispForm::KijunDateSetClick() {
   const std::string def = GyosekiKijunDate ? DateToYmd(GyosekiKijunDate) : DateToYmd(platform::Today());
-  auto answer = platform::Dialogs().InputQuery("入力基準日：", "", def);
+  const std::string form = "YYMMDD か YY/MM/DD で記入してください。";
+  auto answer = platform::Dialogs().InputQuery("入力基準日：", form, def);
   if (!answer) return;
-  const int32_t day = StrToDay(Trim(*answer));
+  const int32_t day = StrToDay(NumberInputText(*answer));
   if (!Trim(*answer).empty() && day <= 1) {
-    platform::ShowWarning(BadDateMessage(Trim(*answer)), "入力基準日：");  // the date stays
+    platform::ShowWarning(BadDateMessage(Trim(*answer)) + "\n" + form, "入力基準日：");  // the date stays
     return;
   }
   GyosekiKijunDate = day > 0 && day <= 65535 ? static_cast<uint16_t>(day) : 0;

@@ -400,11 +400,12 @@ std::optional<ImportOutcome> TGyskGetForm::RunFileImport(
 std::optional<int32_t> TGyskGetForm::AskStartCode(int32_t proposed, bool confirmUnlisted) {
   auto answer = platform::Dialogs().InputQuery("開始銘柄", "ＣＯＤＥを記入", std::to_string(proposed));
   if (!answer) return std::nullopt;
-  int32_t code = 0;
-  if (!TryStrToInt(Trim(*answer), code)) {
-    platform::ShowWarning("開始銘柄「" + Trim(*answer) + "」は銘柄コードではありません。", "業績取得");
+  const platform::Result<int64_t> typed = ReadNumber(*answer, "開始銘柄", 0, 9999);
+  if (!typed) {
+    platform::ShowWarning(typed.status().Text(), "業績取得");
     return std::nullopt;
   }
+  const int32_t code = static_cast<int32_t>(typed.Value());
   if (auto s = MeigaraListLoad(); !s) {
     platform::ShowWarning(s.Text(), "業績取得");
     return std::nullopt;
@@ -479,11 +480,12 @@ void TGyskGetForm::JikohiReadClick() {
   auto ask = [this](const char* caption, const char* def) -> std::optional<int32_t> {
     auto answer = platform::Dialogs().InputQuery(caption, "ＣＯＤＥを記入", def);
     if (!answer) return std::nullopt;
-    int32_t v = 0;
-    if (!TryStrToInt(Trim(*answer), v)) {
-      platform::ShowWarning(std::string(caption) + "「" + Trim(*answer) + "」は銘柄コードではありません。", "業績取得");
+    const platform::Result<int64_t> typed = ReadNumber(*answer, caption, 0, 9999);
+    if (!typed) {
+      platform::ShowWarning(typed.status().Text(), "業績取得");
       return std::nullopt;
     }
+    const int32_t v = static_cast<int32_t>(typed.Value());
     const std::string q = std::string(caption) + "=" + std::to_string(v) + "で宜しいか？";
     setWindowTitle(QString::fromStdString(q));
     if (!platform::AskYesNo(q, "業績取得")) return std::nullopt;

@@ -376,4 +376,55 @@ TEST_F(BrokerImportWindow, TheCheckWindowsViewsAndButtons) {
   EXPECT_FALSE(FormDataKakunin);
 }
 
+// 決定 reads the four fee boxes as typed: full-width digits (the input
+// method's default) and separators are taken; a text that is no whole yen
+// ("1,1OO", "1.5") is refused naming the box and the text, the window stays
+// open and the fees in hand stay as they were.
+TEST_F(BrokerImportWindow, TheCheckWindowsFeeBoxesAreReadStrictly) {
+  BaibaiReportState s;
+  s.Code = 1302;
+  s.LineKind = "建玉（売）";
+  s.SettleWord = "買　決済";
+  s.SikakeTesuryo = 700;
+  s.SikakeSyohiZei = 70;
+  s.KesaiTesuryo = 300;
+  s.KesaiSyohiZei = 30;
+  struct Case {
+    const char* typed;    // into the closing's fee box
+    bool taken;
+    int32_t fee;          // the closing's fee then
+  };
+  const Case cases[] = {{"１１００", true, 1100}, {"1,100", true, 1100}, {"１，１００", true, 1100},
+                        {"", true, 0},            {"1,1OO", false, 300}, {"1.5", false, 300},
+                        {"abc", false, 300},      {"-5", false, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    BaibaiReportState t = s;
+    TFormDataKakunin* w = DataKakuninGet();
+    w->FeeView(t);
+    w->EditKesaiTesuryo->setText(QString::fromUtf8(c.typed));
+    w->EditKesaiSyohiZei->setText(QString::fromUtf8("１１０"));
+    dialogs_.Clear();
+    w->Button1Click(t);
+    QApplication::processEvents();
+    if (c.taken) {
+      EXPECT_TRUE(dialogs_.Shown().empty());
+      EXPECT_EQ(t.KesaiTesuryo, c.fee);
+      EXPECT_EQ(t.KesaiSyohiZei, 110);
+      EXPECT_EQ(t.SikakeTesuryo, 700);
+      EXPECT_FALSE(FormDataKakunin);  // 決定 released the window
+    } else {
+      ASSERT_EQ(dialogs_.Shown().size(), 1u);
+      EXPECT_EQ(dialogs_.Shown()[0].kind, "warning");
+      EXPECT_TRUE(dialogs_.Saw(std::string("「") + c.typed + "」")) << dialogs_.Shown()[0].text;
+      EXPECT_TRUE(dialogs_.Saw("決済手数料")) << dialogs_.Shown()[0].text;
+      EXPECT_EQ(t.KesaiTesuryo, 300);
+      EXPECT_EQ(t.KesaiSyohiZei, 30);  // nothing of the four is taken
+      EXPECT_TRUE(FormDataKakunin && FormDataKakunin->isVisible());
+    }
+    DataKakuninRelease();
+    QApplication::processEvents();
+  }
+}
+
 }  // namespace

@@ -148,10 +148,31 @@ TEST_F(BookMaint, TheRecordButtonWritesTheTypedStock) {
   TamaForm->EditYobidasiCode->setText("4444");
   TamaForm->ButtonRebataraDo->click();
   EXPECT_EQ("4444は有りません。", TamaForm->EditYobidasiConame->text().toStdString());
+  // a code typed in full width, as the input method types it, is the same stock
+  TamaForm->EditYobidasiCode->setText(QString::fromUtf8("１３０１"));
+  TamaForm->ButtonRebataraDo->click();
+  EXPECT_TRUE(platform::FileExists(TamaSairokuFolder() + "1301B.CSV"));
   TamaForm->EditYobidasiCode->setText("1301");
   TamaForm->ButtonRebataraDo->click();
   EXPECT_TRUE(platform::FileExists(TamaSairokuFolder() + "1301B.CSV"));
   EXPECT_EQ("採録終了", TamaForm->ButtonRebataraDo->text().toStdString());
+}
+
+// The code box's prompt reads the code as typed: full-width digits are the
+// code; a text that is no code is refused by name and the box keeps its code
+// (it used to take "13O1" as stock 13 without a word).
+TEST_F(BookMaint, TheCodeBoxsPromptReadsTheCodeAsTyped) {
+  TamaForm->FormKeyDown(platform::VK_F8, 0);
+  QApplication::processEvents();
+  TamaForm->EditYobidasiCode->setText("1301");
+  dialogs_.Input("13O1");
+  TamaForm->EditYobidasiCodeMouseUp();
+  EXPECT_TRUE(dialogs_.Saw("「13O1」は受け付けられません。"));
+  EXPECT_EQ("1301", TamaForm->EditYobidasiCode->text().toStdString());
+  dialogs_.Input("１３０２");
+  TamaForm->EditYobidasiCodeMouseUp();
+  EXPECT_EQ("1302", TamaForm->EditYobidasiCode->text().toStdString());
+  EXPECT_EQ(1302, CurMeigaraCode);
 }
 
 TEST_F(BookMaint, TheRecordButtonsSayDoneOnlyWhenAFileWasWritten) {

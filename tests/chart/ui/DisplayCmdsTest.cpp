@@ -145,7 +145,8 @@ TEST_F(DisplayCmds, LogMultiplierInputAndItsLimits) {
     const char* answer;
     float stored;
     bool refused;
-  } cases[] = {{"40", 40, false}, {"500", 300, false}, {"3", 5, false}, {"abc", 25, false}, {"0", 25, true}};
+  } cases[] = {{"40", 40, false},   {"500", 300, false}, {"3", 5, false},   {"abc", 25, false},
+               {"0", 25, true},     {"４０", 40, false},  {"4O", 25, false}};
   for (const auto& c : cases) {
     LogMultiplier = 25;
     TeisuRec.TouhiBairitu[TeisuDay] = 25;
@@ -154,6 +155,8 @@ TEST_F(DisplayCmds, LogMultiplierInputAndItsLimits) {
     LogMultiplierInput();
     EXPECT_EQ(TeisuRec.TouhiBairitu[TeisuDay], c.stored) << c.answer;
     EXPECT_EQ(d.Saw("等比倍数は「０」を指定できません。"), c.refused) << c.answer;
+    // a text that is no number is told by name, not passed over
+    if (c.stored == 25 && !c.refused) EXPECT_TRUE(d.Saw(std::string("「") + c.answer + "」")) << c.answer;
   }
   // in the 12-bar split mode the stored value is two thirds, rounded
   ScreenSplitFlags = 2;

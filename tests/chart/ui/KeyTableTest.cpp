@@ -365,6 +365,8 @@ TEST_F(KeyTableTest, DisplayKeys) {
       {"Shift+Y: the peak and trough marks", nullptr, 'Y', ssShift, [] { return YamaTaniMode == 1; }},
       {"Ctrl+Y: the statistics", nullptr, 'Y', ssCtrl, [] { return YamaTaniMode == 8; }},
       {"Shift+Ctrl+Y: the percent asked", [](Dialogs& d) { d.Input("12"); }, 'Y', ssShiftCtrl, [] { return YamaTaniBairitu == 12; }},
+      {"Shift+Ctrl+Y: the percent typed in full width", [](Dialogs& d) { d.Input("１２"); }, 'Y', ssShiftCtrl,
+       [] { return YamaTaniBairitu == 12; }},
       {"Shift+Ctrl+Y answered with no whole number", [](Dialogs& d) { d.Input("1,2"); }, 'Y', ssShiftCtrl, nullptr},
       {"Z: the split adjustment", nullptr, 'Z', 0, [] { return SplitAdjustOff == 0; }},
       {"Ctrl+Z: thick indicator lines", [](Dialogs&) { TeisuRec.LineBoldFlags = 0; }, 'Z', ssCtrl, [] { return TeisuRec.LineBoldFlags == 8; }},

@@ -207,11 +207,23 @@ TEST_F(Volatility, CancelAndNoFigureRunNothing) {
     EXPECT_TRUE(KabukaHendouRituRun(Detector()).Ok());
   }
   {
+    // a figure that is no whole number runs nothing and is told by name
     Dialogs d;
-    d.Input("abc");
-    EXPECT_TRUE(KabukaHendouRituRun(Detector()).Ok());
+    d.Input("2O");
+    const platform::Status st = KabukaHendouRituRun(Detector());
+    ASSERT_FALSE(st.Ok());
+    EXPECT_NE(st.Text().find("「2O」"), std::string::npos) << st.Text();
+    EXPECT_NE(st.Text().find("基準変動率"), std::string::npos) << st.Text();
   }
   EXPECT_EQ(seen, 0);
+  {
+    // typed in full width it is the figure
+    Dialogs d;
+    d.Input("２０").No();
+    EXPECT_TRUE(KabukaHendouRituRun(Detector()).Ok());
+  }
+  EXPECT_EQ(seen, 3);
+  EXPECT_EQ(settingsSeen.second, 20);
 }
 
 TEST_F(MenuCmds, GroupRename) {

@@ -21,6 +21,9 @@ void Texts(const std::string& s) {
   (void)StrToFloatStrict(s);
   CommaTextToInt(s);
   CommaTextToFloat(s);
+  (void)ReadNumber(s, "株価", -99999999, 99999999, 2);
+  (void)ReadNumber(s, "株数", 0, 999999999999999LL);
+  (void)ReadDecimal(s, "一株益", -99999999, 99999999);
   Trim(s);
   DelComma(s);
   DelBlank(s);

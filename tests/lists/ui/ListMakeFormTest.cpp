@@ -140,6 +140,21 @@ TEST_F(ListMakeFormTest, EffectiveRunListsAndARowOpensTheChartThatComesBack) {
   EXPECT_EQ(ListMakeForm, form_);
 }
 
+// The effective run's number boxes are typed into: full-width digits are the
+// same figure; a text that is no whole number is refused by name and nothing
+// runs (it used to run with the box's default instead).
+TEST_F(ListMakeFormTest, EffectiveRunBoxesAreReadAsTyped) {
+  Press(platform::VK_F1);
+  form_->Edit("TouhiBaisu")->setText("１００，０００");
+  form_->Button("ButtonYuukoDo")->click();
+  EXPECT_EQ(form_->GridModel().Cell(1, 2), "1301");
+  dialogs_.Clear();
+  form_->Edit("TouhiBaisu")->setText("1OO");
+  form_->Button("ButtonYuukoDo")->click();
+  EXPECT_TRUE(dialogs_.Saw("「1OO」は受け付けられません。"));
+  EXPECT_TRUE(dialogs_.Saw("等比倍率は"));
+}
+
 TEST_F(ListMakeFormTest, CategoryClickTogglesAndSaves) {
   Press(platform::VK_F10);
   // 1001, 1301, 1302: 保有 of 1301 is set.

@@ -154,7 +154,11 @@ TEST_F(MeigaraSakujyoFormTest, EitherNoOrAnUnknownCodeLeavesEverything) {
     const char* code;
     int yeses;
     const char* told;
-  } cases[] = {{"3001", 0, ""}, {"3001", 1, ""}, {"7777", 0, "銘柄ＣＯＤＥ (7777) は銘柄リストにありません。"}};
+  } cases[] = {{"3001", 0, ""},
+               {"3001", 1, ""},
+               {"３００１", 0, ""},  // as the input method types it: the same code, asked about
+               {"7777", 0, "銘柄ＣＯＤＥ (7777) は銘柄リストにありません。"},
+               {"3OO1", 0, "'3OO1' は銘柄ＣＯＤＥではありません。"}};
   for (const auto& c : cases) {
     dialogs_.Clear();
     dialogs_.Input(c.code);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
@@ -229,6 +230,44 @@ TEST_F(FormTest, TheNumberBoxesAskOnAClick) {
   EXPECT_EQ(23012, SayaListTable[1].TamaNo);
 }
 
+// The units box is typed into: "２" in full width posts two units; "1.5" is
+// refused naming the box and the text, and nothing is posted.
+TEST_F(FormTest, TheUnitsBoxTypedInFullWidthPostsThoseUnits) {
+  ScriptedDialogs d;
+  ASSERT_TRUE(nav::Call(nav::SayaShikakeOpen));
+  // leg A's code, typed in full width at its prompt
+  d.Input("９９８４");
+  ReleaseOn(Form().A.Code);
+  ASSERT_EQ("9984", Form().A.Code->text().toStdString());
+  d.Clear();
+  ShikakeFace.Picker = EncodeDay(2024, 5, 9);
+  Form().Buttons["ButtonKabukaSairoku"]->click();
+  Form().A.KubunButton->click();  // 買保有 -> 現物買
+  ASSERT_EQ("現物買", Form().A.Kubun->text().toStdString());
+  // typed as the input method hands over what it composed
+  auto type = [this](const char* text) {
+    Form().A.Unit->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(text));
+    QApplication::sendEvent(Form().A.Unit, &commit);
+    ASSERT_EQ(text, Form().A.Unit->text().toStdString());
+  };
+  type("1.5");
+  Form().Buttons["ButtonSayaTamaA"]->click();
+  ASSERT_EQ(1u, d.Shown().size());
+  EXPECT_EQ("warning", d.Shown()[0].kind);
+  EXPECT_TRUE(d.Saw("「1.5」")) << d.Shown()[0].text;
+  EXPECT_TRUE(d.Saw("銘柄Ａの仕掛数")) << d.Shown()[0].text;
+  EXPECT_TRUE(ShikakeFixture::BookOnDisk().empty());
+  type("２");
+  Form().Buttons["ButtonSayaTamaA"]->click();
+  const auto book = ShikakeFixture::BookOnDisk();
+  ASSERT_EQ(1u, book.size());
+  EXPECT_EQ(9984, book[0].Code);
+  EXPECT_EQ(200, book[0].Kabusu);
+  EXPECT_EQ(2, book[0].SayaUnit);
+}
+
 namespace {
 void ReleaseWith(QWidget* w, Qt::KeyboardModifiers mods) {
   QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
@@ -325,6 +364,14 @@ TEST_F(FormTest, PairSettingsEditedOnTheFormAreKeptWhenItIsReleased) {
   ASSERT_TRUE(Form().PanelTeisu->isVisible());
   const int32_t before = SayaTeisu.ParabolicStep;
   const int32_t typed = before == 37 ? 38 : 37;
+  Form().EditParabolicStep->clear();
+  // typed in full width, as the input method hands it over, it is the same step
+  QString wide;
+  for (QChar c : QString::number(typed + 2)) wide += QChar(0xFF10 + c.digitValue());
+  QInputMethodEvent commit;
+  commit.setCommitString(wide);
+  QApplication::sendEvent(Form().EditParabolicStep, &commit);
+  ASSERT_EQ(typed + 2, SayaTeisu.ParabolicStep);
   Form().EditParabolicStep->clear();
   QTest::keyClicks(Form().EditParabolicStep, QString::number(typed));
   ASSERT_EQ(typed, SayaTeisu.ParabolicStep);

@@ -323,6 +323,9 @@ TEST_F(PriceTableWindowsTest, OutputWindowModesAndRun) {
   EXPECT_EQ(OutPutLineCount, 10);
   o->LineNbrEdit->setText("x");
   EXPECT_EQ(OutPutLineCount, 10);
+  o->LineNbrEdit->setText(QString::fromUtf8("１２"));  // as the input method types it
+  EXPECT_EQ(OutPutLineCount, 12);
+  o->LineNbrEdit->setText("10");
   o->ButtonOutPutDo->click();
   ASSERT_EQ(printer.documents.size(), 1u);
   EXPECT_EQ(printer.documents[0].pages.size(), 2u);  // 19 rows at 10 a page

@@ -160,6 +160,13 @@ TEST_F(FormTest, EachGroupWritesItsFieldAndSaves) {
   dialogs_.Input("123.5");
   QTest::mouseClick(f->EditWidth, Qt::LeftButton);
   EXPECT_FLOAT_EQ(Saved().PrintWidthAdjust, 123.5f);
+  dialogs_.Input("１２４．５");  // as the input method types it
+  QTest::mouseClick(f->EditWidth, Qt::LeftButton);
+  EXPECT_FLOAT_EQ(Saved().PrintWidthAdjust, 124.5f);
+  dialogs_.Input("1e3");  // no figure as typed
+  QTest::mouseClick(f->EditWidth, Qt::LeftButton);
+  EXPECT_TRUE(dialogs_.Saw("「1e3」は数値ではありません。"));
+  EXPECT_FLOAT_EQ(Saved().PrintWidthAdjust, 124.5f);
   dialogs_.Input("");
   QTest::mouseClick(f->EditHeight, Qt::LeftButton);
   EXPECT_FLOAT_EQ(Saved().PrintHeightAdjust, 0.0f);  // calibration off

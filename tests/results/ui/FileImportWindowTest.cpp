@@ -76,6 +76,28 @@ TEST_F(FileImportWindowTest, PublisherExportsFromTheMenu) {
   EXPECT_EQ(MeigaraData.Name.Get(), "会社2001");
 }
 
+// The start code is read as typed: in full width it is the same code; a text
+// that is no code is refused by name and nothing is read.
+TEST_F(FileImportWindowTest, TheStartCodeIsReadAsTyped) {
+  const std::string folder = ResultsFetchFolder();
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  ASSERT_TRUE(platform::WriteTextLines(folder + PublisherExportName(1301), Export(1301)));
+  {
+    velmora_test::ScriptedDialogs d;
+    d.File(folder + "1301G.txt").Input("１３０１").No();
+    Trigger("PublisherReadFromExcel");
+    EXPECT_TRUE(d.Saw("開始銘柄: 1301 銘柄1301"));
+  }
+  {
+    velmora_test::ScriptedDialogs d;
+    d.File(folder + "1301G.txt").Input("13O1");
+    Trigger("PublisherReadFromExcel");
+    EXPECT_TRUE(d.Saw("「13O1」は受け付けられません。"));
+    EXPECT_TRUE(d.Saw("開始銘柄は"));
+  }
+  EXPECT_FALSE(platform::FileExists(folder + "業績誌読込済/1301G.txt"));
+}
+
 TEST_F(FileImportWindowTest, SecondBrokerPagesWithF6) {
   const std::string folder = DataFolder + "pages/";
   ASSERT_TRUE(platform::ForceDirectories(folder));

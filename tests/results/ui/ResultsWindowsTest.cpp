@@ -207,6 +207,152 @@ TEST_F(ResultsWindowsTest, TypedResultsDatesAreRefusedByName) {
   }
 }
 
+namespace {
+// A consolidated row of the results file read back: the first one with this period.
+const GyosekiRecordType* StoredRow(uint16_t period) {
+  uint8_t flags = 0;
+  EXPECT_TRUE(GyosekiRead(CurMeigaraCode, CurMeigaraSlot, flags));
+  for (int32_t i = 101; i <= 200; ++i)
+    if (GyosekiBuf[i].Kessanki == period) return &GyosekiBuf[i];
+  return nullptr;
+}
+int ShownRows(const TextGrid& g, const std::string& period) {
+  int n = 0;
+  for (int r = 1; r <= 100; ++r) n += Trim(g.Cell(1, r)) == period;
+  return n;
+}
+const char kDateForm[] = "YYMMDD か YY/MM/DD で記入してください。";
+}  // namespace
+
+// A stock without results, reached with F9: a click on an empty consolidated
+// row starts a new row. The clicked 決算期 is asked, then what a row needs to
+// be kept (区分, 売上げ); the row is stored and shown. It used to vanish: every
+// single answer made a row without a period or without sales, which the tidy
+// dropped at once, without a word.
+TEST_F(ResultsWindowsTest, ANewConsolidatedRowIsStartedOnAnEmptyRow) {
+  ASSERT_TRUE(nav::Call(nav::GyosekiHyojiOpen));
+  TGyosekiDispForm* f = GyosekiDispForm;
+  ASSERT_TRUE(f);
+  GyosekiKijunDate = 0;
+  RunFlag = 1;
+  f->findChild<QAction*>("RenzokuJiki")->trigger();  // F9; no base date: the walk ends on the last stock, which has no results
+  QApplication::processEvents();
+  ASSERT_EQ(CurMeigaraCode, 3001);
+  f->RenketuBtn->click();
+  auto press = [f](int col, int row) {
+    platform::TextGridView* g = f->RenketuGrid;
+    g->SetTopRow(std::max(1, row - 2));
+    QApplication::processEvents();
+    const QRect r = g->CellRect(col, row);
+    ASSERT_FALSE(r.isEmpty()) << col << "," << row;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
+  };
+  const uint16_t period = D16(2025, 3, 31);
+  {
+    // an empty answer on an empty row starts nothing and asks nothing more
+    const std::string fileBefore = ResultsFileBytes();
+    velmora_test::ScriptedDialogs d;
+    d.Input("");
+    press(1, 1);
+    EXPECT_EQ(d.Shown().size(), 1u);
+    EXPECT_EQ(ResultsFileBytes(), fileBefore);
+  }
+  {
+    // cancelled at the sales: nothing is kept, nothing written
+    const std::string fileBefore = ResultsFileBytes();
+    velmora_test::ScriptedDialogs d;
+    d.Input("25/3/31").Input("4").InputCancel();
+    press(1, 1);
+    EXPECT_EQ(d.Shown().size(), 3u);
+    EXPECT_EQ(ResultsFileBytes(), fileBefore);
+    EXPECT_EQ(ShownRows(f->Model().Renketu, "25/3/31"), 0);
+  }
+  {
+    // an empty sales answer: the window says what a row needs
+    velmora_test::ScriptedDialogs d;
+    d.Input("25/3/31").Input("4").Input("");
+    press(1, 1);
+    ASSERT_EQ(d.Shown().size(), 4u);
+    EXPECT_EQ(d.Shown()[3].kind, "warning");
+    EXPECT_TRUE(d.Saw("決算期と売上げ")) << d.Shown()[3].text;
+    EXPECT_EQ(StoredRow(period), nullptr);
+  }
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Input("25/3/31").Input("4").Input("1000");
+    press(1, 1);
+    ASSERT_EQ(d.Shown().size(), 3u);
+    // the date prompt says the form it takes; the follow-up prompts say why they come
+    EXPECT_EQ(d.Shown()[0].caption.rfind("決算期の訂正：", 0), 0u);
+    EXPECT_NE(d.Shown()[0].text.find(kDateForm), std::string::npos) << d.Shown()[0].text;
+    EXPECT_EQ(d.Shown()[1].caption.rfind("決算区分の訂正：", 0), 0u);
+    EXPECT_NE(d.Shown()[1].text.find(kDateForm), std::string::npos) << d.Shown()[1].text;
+    EXPECT_EQ(d.Shown()[2].caption.rfind("売上げの訂正：", 0), 0u);
+    EXPECT_NE(d.Shown()[2].text.find("決算期と売上げ"), std::string::npos) << d.Shown()[2].text;
+  }
+  const GyosekiRecordType* row = StoredRow(period);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Kubun, 4);
+  EXPECT_EQ(row->Uriage, 1000);
+  EXPECT_EQ(ShownRows(f->Model().Renketu, "25/3/31"), 1);
+
+  // the row now stands: a further click edits it alone
+  int shownAt = 0;
+  for (int r = 1; r <= 100; ++r)
+    if (Trim(f->Model().Renketu.Cell(1, r)) == "25/3/31") shownAt = r;
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Input("120");
+    press(5, shownAt);
+    EXPECT_EQ(d.Shown().size(), 1u);
+  }
+  row = StoredRow(period);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Keijo, 120);
+  EXPECT_EQ(row->Uriage, 1000);
+}
+
+// The window's date prompts say the form they take, and so do their refusals.
+TEST_F(ResultsWindowsTest, DatePromptsSayTheFormTheyTake) {
+  WriteRows({}, {Row(2024, 3, 4, 1100, 110, 60, 30, 6, 700)});
+  ASSERT_TRUE(nav::Call(nav::GyosekiHyojiOpen));
+  TGyosekiDispForm* f = GyosekiDispForm;
+  ASSERT_TRUE(f);
+  f->RenketuBtn->click();
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Input("25/2/30");
+    f->findChild<QAction*>("KijunDateSet")->trigger();  // F8
+    ASSERT_EQ(d.Shown().size(), 2u);
+    EXPECT_NE(d.Shown()[0].text.find(kDateForm), std::string::npos) << d.Shown()[0].text;
+    EXPECT_EQ(d.Shown()[1].kind, "warning");
+    EXPECT_NE(d.Shown()[1].text.find("日付「25/2/30」は正しくありません。"), std::string::npos);
+    EXPECT_NE(d.Shown()[1].text.find(kDateForm), std::string::npos) << d.Shown()[1].text;
+  }
+  {
+    // typed in full width, as the input method types it
+    velmora_test::ScriptedDialogs d;
+    d.Input("２４／４／１");
+    f->findChild<QAction*>("KijunDateSet")->trigger();  // F8
+    EXPECT_EQ(d.Shown().size(), 1u);
+    EXPECT_EQ(GyosekiKijunDate, D16(2024, 4, 1));
+    GyosekiKijunDate = 0;
+  }
+  for (int col : {1, 2}) {
+    velmora_test::ScriptedDialogs d;
+    d.Input("25/2/30");
+    platform::TextGridView* g = f->RenketuGrid;
+    g->SetTopRow(98);
+    QApplication::processEvents();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(col, 100).center());
+    QApplication::processEvents();
+    ASSERT_EQ(d.Shown().size(), 2u) << col;
+    EXPECT_NE(d.Shown()[0].text.find(kDateForm), std::string::npos) << d.Shown()[0].text;
+    EXPECT_NE(d.Shown()[1].text.find(kDateForm), std::string::npos) << d.Shown()[1].text;
+  }
+}
+
 // The header line of a stock with every mark: no text is drawn over another
 // ("表示保留" and "東京プライム貸借" used to share one spot). Each text has ink
 // where it is placed and the gaps between them stay empty.

@@ -101,6 +101,7 @@ TEST_F(SeriesFormTest, CodePrompts) {
       {"1000 changes nothing in the import box", CodePromptKind::ReadStart, false, "1000", s0, e0},
       {"1000 gives 1001 in the synthesis box", CodePromptKind::GouseiStart, false, "1000", {" 1001", "日経平均"}, e0},
       {"no number changes nothing", CodePromptKind::ReadStart, false, "abc", s0, e0},
+      {"a code typed in full width", CodePromptKind::ReadStart, false, "１３３２", {" 1332", "日本水産"}, e0},
       {"single stock copies start to end", CodePromptKind::ReadStart, true, "1332", {" 1332", "日本水産"}, {" 1332", "日本水産"}},
       {"the end steps down", CodePromptKind::ReadEnd, false, "1370", s0, {" 1332", "日本水産"}},
       {"the synthesis end above 9997 is the list's last", CodePromptKind::GouseiEnd, false, "9999", s0, {" 1380", "秋川牧園"}},

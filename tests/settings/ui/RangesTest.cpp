@@ -76,5 +76,34 @@ TEST_F(Ranges, TheEndsOfARangeAreStored) {
   }
 }
 
+// A period typed in full width, as the input method types it, is the same
+// period; it used to be passed over without a word.
+TEST_F(Ranges, APeriodTypedInFullWidthIsStored) {
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  Open();
+  F()->ShowPage(PageShihyo1);
+  const struct {
+    const char* box;
+    const char* text;
+    uint32_t stored;
+  } cases[] = {{"MVAMiddle", "１０００", 1000}, {"MVAMiddle", "７７", 77}, {"RCIShort", "１５０", 150}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.text);
+    const TeisuControlDef* d = TeisuControlFind(c.box);
+    ASSERT_TRUE(d);
+    const size_t shown = dialogs.Shown().size();
+    Type(c.box, c.text);
+    Finish(c.box);
+    EXPECT_EQ(dialogs.Shown().size(), shown);
+    bool found = false;
+    for (int tab = 0; tab < 4 && !found; ++tab) {
+      const int off = TeisuFieldOffset(*d, tab);
+      found = off >= 0 && TeisuFieldGet(off, d->field.size) == c.stored;
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
 }  // namespace
 }  // namespace settings_test
