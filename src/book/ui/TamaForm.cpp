@@ -21,6 +21,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "app/Openers.h"
 #include "book/KityoOps.h"
 #include "book/TamaBookCmd.h"
 #include "book/TamaPair.h"
@@ -599,6 +600,7 @@ void TTamaForm::TamaChoClose() {
   deleteLater();
   TamaForm = nullptr;
   WindowGone();  // leaving: the commands no longer reach it
+  OpenerGone(OpenerTag::TamaCho);  // a chart opened from the book does not bring it back
   const OpenerTag to = TamaCallerName;
   switch (to) {
     case OpenerTag::Chart:
