@@ -131,6 +131,9 @@ const KeyBind kKeys[] = {
 };
 
 const char* const kBoundsKey = "玉帳";  // the window's bounds in the position file
+// The window opens showing at least this many grid rows: a short or empty
+// book does not make (nor keep, through its stored bounds) a window of two rows.
+constexpr int kLeastRows = 12;
 
 
 void Place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(left, top, width, height); }
@@ -485,9 +488,10 @@ void TTamaForm::Show() {
   TamaGridView->Refresh();
   if (TamaGridReady) {
     const int rowH = TamaGridView->DefaultRowHeight();
-    const int gridH = std::max(4, V.TamaGridHeightRows + 1) * rowH + 4;
+    const int gridH = std::max(kLeastRows, V.TamaGridHeightRows + 1) * rowH + 4;
     const int gridW = std::max({200, V.TamaGridWidth, TamaGridView->GridWidth() + 40});
     if (boundsStored_) {
+      if (height() < kLeastRows * rowH + 4 + 90) resize(width(), kLeastRows * rowH + 4 + 90);
       TamaGridView->setGeometry(5, 70, std::max(200, width() - 10), std::max(4 * rowH, height() - 90));
     } else {
       TamaGridView->setGeometry(5, 70, gridW, gridH);
