@@ -57,6 +57,13 @@ std::string KeyboardWindow() {
   return platform::IsShownWindow(w) ? w->objectName().toStdString() : std::string();
 }
 
+// A shown window of the program by name; null when none.
+QWidget* FindWindow(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->objectName() == name) return w;
+  return nullptr;
+}
+
 // A key as the user types it: pressed in the window that has the keyboard
 // (at its focus), let go wherever the keyboard is then.
 void Press(int vk, uint8_t shift = 0) {
@@ -356,6 +363,22 @@ TEST_F(WindowChain, AWindowClosedInBetweenIsNotOpenedAgain) {
          ASSERT_EQ("PortFolioForm", KeyboardWindow());
        },
        chart, "", [] { return static_cast<QWidget*>(PortFolioForm.data()); }},
+      {"the settings from the chart, the chart closed first",
+       [](WindowChain& t) {
+         t.Chart();
+         DremaltForm->MenuItem("tei1")->trigger();
+         Settle();
+         ASSERT_EQ("TeisuSetForm", KeyboardWindow());
+       },
+       chart, "", [] { return FindWindow("TeisuSetForm"); }},
+      {"the chart's 銘柄区分 registry, the chart closed first",
+       [](WindowChain& t) {
+         t.Chart();
+         ASSERT_TRUE(nav::Call(nav::MeigaraTextoutIn));
+         Settle();
+         ASSERT_EQ("ListMakeForm", KeyboardWindow());
+       },
+       chart, "", [] { return static_cast<QWidget*>(ListMakeForm.data()); }},
   };
   for (const Chain& c : chains) {
     SCOPED_TRACE(c.what);
@@ -380,6 +403,7 @@ TEST_F(WindowChain, AWindowClosedInBetweenIsNotOpenedAgain) {
     EXPECT_FALSE(ListMakeForm);
     EXPECT_FALSE(OrderForm);
     EXPECT_FALSE(PortFolioForm);
+    EXPECT_FALSE(FindWindow("TeisuSetForm"));
     if (HasFailure()) return;  // the next chain starts on the title screen
   }
 }
