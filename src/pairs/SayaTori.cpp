@@ -406,14 +406,19 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseExecute(const KumiawaseParams& p
   st.FaceMethod = p.Method;
   ListTitle = "鞘銘柄";
   const KumiawaseLists lists = SayaKumiawaseListsMake(p.Method);
-  SayaToriTextSet(10, 50, "該当銘柄数：" + std::to_string(lists.first.size()));
+  // the stocks the run combines; the pairs it finds are counted at the end
+  SayaToriTextSet(10, 50, "対象銘柄数：" + std::to_string(lists.first.size()) + "銘柄");
   st.Running = true;
   platform::Result<KumiawaseOutcome> run = SayaKumiawaseRun(p, lists, between);
   st.Running = false;
   if (!run) return run;
   SayaKumiawaseRowsShow(run.Value());
   SayaToriTextSet(950, 35, "サヤ銘柄組合終了", 10, true);
-  SayaToriTextSet(980, 50, "合格銘柄数：" + std::to_string(SayaListCount), 10, true);
+  // the pairs this run found, and apart from them those kept from the file ("既存に追加")
+  const KumiawaseOutcome& out = run.Value();
+  std::string found = "合格鞘数：" + std::to_string(out.pairs.size()) + "組";
+  if (out.kept > 0) found += "、既存" + std::to_string(out.kept) + "組";
+  SayaToriTextSet(980, 50, found, 10, true);
   return run;
 }
 

@@ -47,7 +47,7 @@ class Canvas {
   virtual void SetBrushStyle(BrushStyle s) = 0;
   virtual Color BrushColor() const = 0;
   virtual BrushStyle GetBrushStyle() const = 0;
-  // font. The height value follows the old convention: negative = character
+  // font. The height value has two meanings by its sign: negative = character
   // height in pixels (what a size in points gives: -size * ppi / 72), positive =
   // cell height including the internal leading.
   virtual void SetFontName(const std::string& name) = 0;
@@ -62,8 +62,8 @@ class Canvas {
   virtual bool FontBold() const = 0;
   virtual int PixelsPerInch() const = 0;     // of the device (96 for screen buffers)
 
-  // lines: LineTo draws from the pen position and, as on the old platform,
-  // does not draw the last pixel.
+  // lines: LineTo draws from the pen position and leaves out the last pixel,
+  // so that lines drawn end to end meet without a doubled pixel.
   virtual void MoveTo(int x, int y) = 0;
   virtual void LineTo(int x, int y) = 0;
   virtual Point PenPos() const = 0;

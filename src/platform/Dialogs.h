@@ -77,7 +77,7 @@ struct IsResult<Result<T>> : std::true_type {};
 // exhausted, a fault in the program) ends the command with its text, and the
 // program and the window go on. Returns true when the command succeeded.
 //
-//   void TForm::ButtonSaveClick() { platform::RunCommand([] { return BookSave(); }); }
+//   void TTamaForm::ButtonSaveClick() { platform::RunCommand([] { return BookSave(); }); }
 template <class F>
 bool RunCommand(F&& run, const std::string& caption = "") noexcept {
   try {

@@ -268,7 +268,7 @@ platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t 
         // message names no site.
         ask.Inform("本日(" + DateToYymmdd(D) + ")の\r終値ベース株価は未だ作成されていません。\r" +
                    "１５時３０分以降に株価収集が可能となります。\r\r後程、もう一度株価読込をやり直して下さい。\r\r" +
-                   "昨日以前の株/価の場合は、過去株価を選んで\r期日指定をして下さい。");
+                   "昨日以前の株価の場合は、「F3特定日株価読込」で\r期日を指定して下さい。");
         return {};
       case KabukaCollect::Future:
         offerUpload = 0;

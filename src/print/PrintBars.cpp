@@ -20,7 +20,7 @@ bool Coloured() { return (TeisuRec.NakanukiFlags & 1) != 0; }
 bool RisingHollow() { return (TeisuRec.NakanukiFlags & 2) != 0; }
 bool FallingHollow() { return (TeisuRec.NakanukiFlags & 4) != 0; }
 
-// The inverting pen of the old printer draws what lies under it inverted; on
+// The inverting pen draws what lies under it inverted; on
 // a filled body that is the fill colour inverted.
 platform::Color Inverted(platform::Color fill) { return (~fill) & 0xFFFFFF; }
 

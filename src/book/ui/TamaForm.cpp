@@ -21,6 +21,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "app/Openers.h"
 #include "book/KityoOps.h"
 #include "book/TamaBookCmd.h"
 #include "book/TamaPair.h"
@@ -130,6 +131,9 @@ const KeyBind kKeys[] = {
 };
 
 const char* const kBoundsKey = "玉帳";  // the window's bounds in the position file
+// The window opens showing at least this many grid rows: a short or empty
+// book does not make (nor keep, through its stored bounds) a window of two rows.
+constexpr int kLeastRows = 12;
 
 
 void Place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(left, top, width, height); }
@@ -491,9 +495,10 @@ void TTamaForm::Show() {
   TamaGridView->Refresh();
   if (TamaGridReady) {
     const int rowH = TamaGridView->DefaultRowHeight();
-    const int gridH = std::max(4, V.TamaGridHeightRows + 1) * rowH + 4;
+    const int gridH = std::max(kLeastRows, V.TamaGridHeightRows + 1) * rowH + 4;
     const int gridW = std::max({200, V.TamaGridWidth, TamaGridView->GridWidth() + 40});
     if (boundsStored_) {
+      if (height() < kLeastRows * rowH + 4 + 90) resize(width(), kLeastRows * rowH + 4 + 90);
       TamaGridView->setGeometry(5, 70, std::max(200, width() - 10), std::max(4 * rowH, height() - 90));
     } else {
       TamaGridView->setGeometry(5, 70, gridW, gridH);
@@ -606,6 +611,7 @@ void TTamaForm::TamaChoClose() {
   deleteLater();
   TamaForm = nullptr;
   WindowGone();  // leaving: the commands no longer reach it
+  OpenerGone(OpenerTag::TamaCho);  // a chart opened from the book does not bring it back
   const OpenerTag to = TamaCallerName;
   switch (to) {
     case OpenerTag::Chart:

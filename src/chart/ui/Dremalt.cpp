@@ -25,6 +25,7 @@
 #include "chart/ChartSystemLines.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "app/Openers.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/Dialogs.h"
 #include "platform/Pump.h"
@@ -414,6 +415,8 @@ void CloseChart() {
   // names none returns to the title screen, not to this opener.
   const OpenerTag back = ChartReturnTo;
   ChartReturnTo = OpenerTag::None;
+  // The windows the chart opened (book, portfolio, settings) do not bring it back.
+  OpenerGone(OpenerTag::Chart);
   switch (back) {
     case OpenerTag::OrderForm:
       ReturnMeigaraIndex = CurMeigaraIndex;

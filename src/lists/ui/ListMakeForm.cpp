@@ -15,6 +15,7 @@
 #include "app/AppState.h"
 #include "app/ListState.h"
 #include "app/Navigator.h"
+#include "app/Openers.h"
 #include "chart/ChartLin.h"
 #include "lists/CategoryRegistry.h"
 #include "lists/ListMake.h"
@@ -371,10 +372,13 @@ void TListMakeForm::OwariClick() {
   ListMakeMode.clear();
   RunFlag = 0;
   platform::ReportStatus(TeisuSave(TeisuFilePath));
-  const OpenerTag back = TeisuOpener == OpenerTag::Title ? OpenerTag::Title : OpenerTag::Chart;
+  // back to the chart that opened this window while it is there, else the title screen
+  const OpenerTag back = TeisuOpener == OpenerTag::Chart ? OpenerTag::Chart : OpenerTag::Title;
   hide();
   deleteLater();
   ListMakeForm = nullptr;
+  OpenerGone(OpenerTag::ListSelct);
+  OpenerGone(OpenerTag::Liner);
   nav::ReturnTo(back);
 }
 
@@ -570,6 +574,9 @@ void TListMakeForm::MeigaraGridMouseUp(int col, int row) {
       if (MeigaraList[i].Code == code) index = i;
     if (index == 0) return;
     CurMeigaraIndex = index;
+    // The chart's Esc comes back here with the grid refilled, as after a list choice.
+    ChartReturnTo = OpenerTag::ListSelct;
+    ListMakeCaller = OpenerTag::ListSelct;
     nav::Open(nav::ChartDisp, Tell);
     return;
   }

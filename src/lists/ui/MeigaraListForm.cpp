@@ -286,6 +286,10 @@ void TMeigaraListForm::Apply(const MeigaraListShape& s) {
     h = ch;
   }
   platform::PlaceWindowFrameAt(this, QPoint(l, t), QSize(w, h));
+  // A layout met the first time keeps where it stands now (centred), so that
+  // it opens there again after an Esc, which leaves without storing bounds;
+  // a folder that cannot be written keeps nothing, as the look-up above.
+  if (stored && !stored.Value()) (void)FormPositionSave(s.PosKey, h, w, l, t);
   FitGrid();
 }
 

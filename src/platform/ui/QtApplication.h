@@ -1,7 +1,7 @@
 #pragma once
 // The program's application object. An exception that escapes an event
 // handler ends that handler only: its message is shown as a warning and the
-// program goes on, as the old class library's default handler did.
+// program goes on: one failed command does not end the user's session.
 #include <QApplication>
 
 #include <functional>

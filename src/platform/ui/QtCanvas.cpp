@@ -415,7 +415,7 @@ void QtCanvas::PenLine(int x1, int y1, int x2, int y2) {
     return;
   }
   if (penWidth_ > 1) {
-    // Wide pens are solid with round ends, as on the old platform.
+    // Wide pens are solid with round ends, so that joined segments show no gaps.
     QPen pen(col, penWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter_->setPen(pen);
     painter_->drawLine(x1, y1, x2, y2);

@@ -25,10 +25,10 @@ namespace platform {
 QColor ToQColor(Color c);               // system colours resolved
 Color FromQColor(const QColor& c);      // 0x00BBGGRR
 
-// Installed family for a font name the program uses (Windows Japanese fonts
-// and a few Latin ones map to the IPA fonts); installed names pass through.
+// Installed family for a font name the settings and windows use (ゴシック, 明朝
+// and a few Latin names map to the IPA fonts); installed names pass through.
 QString SubstituteFontFamily(const std::string& name);
-// A widget font the old way: height < 0 character height in pixels,
+// A widget font by the canvas's height rule: height < 0 character height in pixels,
 // height > 0 cell height, 0 the default size.
 QFont MakeQFont(const std::string& name, int height, bool bold = false);
 

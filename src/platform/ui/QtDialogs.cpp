@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStringList>
+#include <QTreeView>
 
 #include "platform/ui/QtDialogs.h"
 
@@ -117,11 +119,24 @@ std::optional<std::string> FileDialog(QFileDialog::AcceptMode mode, const std::s
   dlg.setAcceptMode(mode);
   dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dlg.setProxyModel(JapaneseFileListModel(&dlg));
+  // the kind, size and date columns as wide as what they show (the dialog's
+  // own widths fit English texts and cut "フォルダー" and the dates)
+  if (auto* view = dlg.findChild<QTreeView*>("treeView"))
+    for (int c = 1; c <= 3; ++c) view->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   owner.Place(dlg);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dlg.selectedFiles();
   if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
   return chosen.first().toStdString();
+}
+
+// A short prompt never cuts its caption: the prompt is as wide as its title
+// bar needs (its layout sets the size, so the width goes into the layout).
+void WidenToCaption(QInputDialog& dlg) {
+  if (QLayout* l = dlg.layout())
+    l->addItem(new QSpacerItem(CaptionWidth(dlg), 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+  else
+    dlg.setMinimumWidth(CaptionWidth(dlg));
 }
 
 // Runs a message box with the given buttons (in order) and returns the chosen one.
@@ -242,6 +257,7 @@ std::optional<std::string> QtDialogs::PasswordBox(const std::string& caption, co
   dlg.setTextEchoMode(QLineEdit::Password);
   dlg.setOkButtonText(QStringLiteral("OK"));
   dlg.setCancelButtonText(QStringLiteral("キャンセル"));
+  WidenToCaption(dlg);
   owner.Place(dlg);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return dlg.textValue().toStdString();
@@ -260,6 +276,7 @@ std::optional<std::string> QtDialogs::InputQuery(const std::string& caption, con
   dlg.setTextValue(QString::fromStdString(def));
   dlg.setOkButtonText(QStringLiteral("OK"));
   dlg.setCancelButtonText(QStringLiteral("キャンセル"));
+  WidenToCaption(dlg);
   owner.Place(dlg);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return dlg.textValue().toStdString();

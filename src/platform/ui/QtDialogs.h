@@ -48,7 +48,7 @@ QRect BoxBoundsOver(const QRect& owner, const QSize& box, const QMargins& frame,
 // date ("2026/12/14 11:41"); over a QFileSystemModel (`parent` owns it).
 QAbstractProxyModel* JapaneseFileListModel(QObject* parent);
 
-// "Text files (*.txt)|*.txt|All|*.*" (the old form) to Qt's "Text files (*.txt);;All (*.*)";
+// "Text files (*.txt)|*.txt|All|*.*" (the program's filter form) to Qt's "Text files (*.txt);;All (*.*)";
 // a filter already in Qt's form passes through.
 QString ToQtFileFilter(const std::string& filter);
 

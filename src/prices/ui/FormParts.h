@@ -1,6 +1,6 @@
 #pragma once
 // Small pieces the price windows share: date pickers that hold day numbers,
-// and menu-bar items named as their windows' descriptions name them.
+// and menu-bar items that carry their item names, by which commands find them.
 #include <QDateEdit>
 #include <QMenuBar>
 #include <cstdint>

@@ -25,7 +25,7 @@ class TKabuGetForm : public QMainWindow {
 
   platform::CanvasWidget* Canvas() { return canvas_; }
 
-  // Menu and controls, named as the form description names them.
+  // Menu and controls, each under its item name (the name commands and tests look it up by).
   QAction* EscKabukaGet = nullptr;
   QAction* ESCKabukaGetActn = nullptr;
   QAction* HiasiKabukaLoad = nullptr;

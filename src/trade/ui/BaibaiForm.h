@@ -19,7 +19,7 @@ class TBaibaiForm : public QMainWindow {
   TBaibaiForm();
   ~TBaibaiForm() override;
 
-  // Row k (1..10): Edit(n) as the old numbering names them (Edit1..Edit100),
+  // Row k (1..10): Edit(n) by the boxes' item names (Edit1..Edit100),
   // CheckBox(n) 1..20.
   QLineEdit* Edit(int n) const { return n >= 1 && n <= 100 ? edits_[n] : nullptr; }
   QCheckBox* CheckBox(int n) const { return n >= 1 && n <= 20 ? checks_[n] : nullptr; }

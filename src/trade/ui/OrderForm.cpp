@@ -17,6 +17,7 @@
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "app/Openers.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
@@ -312,6 +313,7 @@ void TOrderForm::closeEvent(QCloseEvent* e) {
     closing_ = true;
     if (ReturnMeigaraIndex != 0) CurMeigaraIndex = ReturnMeigaraIndex;
     Release();
+    OpenerGone(OpenerTag::OrderForm);  // closed by the user: a chart it opened does not bring it back
   }
   e->accept();
 }

@@ -370,6 +370,51 @@ TEST_F(BookAssistWindow, APairNumberOpensTheSpreadChartOnThatPair) {
   }
 }
 
+// The spread chart opened from the pair book's "y-n" goes back to the book
+// when it closes, unless the user closed the book in between: then to the
+// title screen, not to the book opened again.
+TEST_F(BookAssistWindow, TheSpreadChartOfAPairNumberReturnsToTheBookOnlyWhileItIsOpen) {
+  RegisterSayaChartCommands();
+  ASSERT_TRUE(platform::ForceDirectories(SayaFolder));
+  SayaListPath = SayaFolder + "鞘保有.TRY";
+  SayaListClear(0, SayaListMax);
+  SayaPairRecordType pair{};
+  pair.PairCode = 13011302;
+  pair.TamaNo = 24001;
+  pair.UnitA = pair.UnitB = 1;
+  SayaListTable[1] = pair;
+  SayaListCount = 1;
+  ASSERT_TRUE(SayaListSave());
+  int titles = 0;
+  nav::Register(nav::TitleDisp, [&] { ++titles; });
+  SayaTamaMode = 1;
+  TamaCallerName = OpenerTag::SayaTitle;
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  int row = 0;
+  for (int r = 1; r < TamaGrid.RowCount(); ++r)
+    if (Trim(TamaGrid.Cell(SayaNo, r)) == "24-001") row = r;
+  ASSERT_GT(row, 0);
+  for (bool bookClosed : {false, true}) {
+    SCOPED_TRACE(bookClosed ? "the book closed first" : "the book open");
+    if (!TamaForm) TamaChoOpen();
+    ASSERT_TRUE(TamaForm);
+    Press(SayaNo, row);
+    ASSERT_EQ(1, CurSayaIndex);
+    if (bookClosed) {
+      ASSERT_TRUE(TamaForm->Run("TamaExit"));
+      QApplication::processEvents();
+      ASSERT_FALSE(TamaForm);
+    }
+    titles = 0;
+    SayaChartClose();
+    QApplication::processEvents();
+    EXPECT_EQ(!bookClosed, bool(TamaForm));
+    EXPECT_EQ(bookClosed ? 1 : 0, titles);
+  }
+  nav::Unregister(nav::TitleDisp);
+}
+
 // A pair whose two legs are both open: each leg says "未決裁" once, and the
 // 検算 box gives the pair its running-total row in the open section too.
 TEST_F(BookAssistWindow, AnOpenPairSaysUnsettledOnceAndGetsItsRunningTotal) {

@@ -22,6 +22,7 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "platform/ui/TextGridView.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
 
@@ -114,6 +115,31 @@ TEST_F(BrokerImportWindow, ATransactionCsvIsReadIntoTheBook) {
   EXPECT_NE(std::string::npos, end.text.find("記帳した取引：8 件")) << end.text;
   EXPECT_NE(std::string::npos, end.text.find("読込前の玉帳の退避先：" + FolderOf(TamaFilePath) + "退避/")) << end.text;
   EXPECT_FALSE(dialogs_.Saw("終わったよ"));
+}
+
+// The book seen empty (its first opening) and closed, opened again, then a
+// trade file of one buy read into it: each time the grid shows ten rows and
+// more, not the two rows of an empty book.
+TEST_F(BrokerImportWindow, ATradeReadIntoAnEmptyBookShowsInAWindowOfFullHeight) {
+  const auto shownRows = [] {
+    return TamaForm->TamaGridView->viewport()->height() / TamaForm->TamaGridView->DefaultRowHeight();
+  };
+  EXPECT_GE(shownRows(), 10) << "empty book: window " << TamaForm->height() << " px";
+  ASSERT_TRUE(TamaForm->Run("TamaExit"));
+  QApplication::processEvents();
+  ASSERT_FALSE(TamaForm);
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  const std::string path = dir_.path() + "/one.csv";
+  ASSERT_TRUE(platform::WriteWholeFile(
+      path, platform::Utf8ToSjis("受渡日,約定日,商品,取引,銘柄名,銘柄コード,口座,数量,単価,支払金額,受取金額,残高,摘要\r\n"
+                                 "2024/06/05,2024/06/03,国内株式,買付,極洋水産,1301,特定,100,\"1,000\",\"100,110\",---,---,\r\n")));
+  dialogs_.AllowUnexpected(true);
+  dialogs_.File(path);
+  Menu("BrokerTradeRead");
+  ASSERT_EQ(1, TamaRecCount);
+  QApplication::processEvents();
+  EXPECT_GE(shownRows(), 10) << "after the import: window " << TamaForm->height() << " px";
 }
 
 // Five entries from 2024/03/25 on, a deposit among them, saved.

@@ -15,20 +15,28 @@
 #include <string>
 #include <vector>
 
+#include "../../book/BookFixture.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
+#include "book/TamaBookFile.h"
+#include "book/TamaState.h"
+#include "book/ui/TamaForm.h"
 #include "chart/ui/Dremalt.h"
 #include "frame/ui/Velmora.h"
+#include "lists/ui/ListMakeForm.h"
 #include "pairs/ui/SayaChartForm.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/TextGridView.h"
 #include "platform/ui/WindowShow.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "trade/Order.h"
 #include "trade/ui/BaibaiForm.h"
 #include "trade/ui/OrderForm.h"
+#include "trade/ui/PortFolioForm.h"
+#include "util/TextAdm.h"
 
 namespace {
 
@@ -47,6 +55,13 @@ void Settle() {
 std::string KeyboardWindow() {
   QWidget* w = QApplication::activeWindow();
   return platform::IsShownWindow(w) ? w->objectName().toStdString() : std::string();
+}
+
+// A shown window of the program by name; null when none.
+QWidget* FindWindow(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->objectName() == name) return w;
+  return nullptr;
 }
 
 // A key as the user types it: pressed in the window that has the keyboard
@@ -124,6 +139,65 @@ class WindowChain : public ::testing::Test {
       Press(platform::VK_ESCAPE);
       EXPECT_EQ(windows[k], KeyboardWindow());
     }
+  }
+
+  // The user's click on another window of the screen: it takes the keyboard.
+  static void KeyboardTo(QWidget* w) {
+    ASSERT_TRUE(w && w->isVisible());
+    platform::GiveKeyboard(w);
+    Settle();
+    ASSERT_EQ(w->objectName().toStdString(), KeyboardWindow());
+  }
+  // 銘柄ＬＩＳＴ作成 (F5 on the stock title screen), then its F10 銘柄区分.
+  void ListMakerKubun() {
+    ASSERT_TRUE(VelmoraForm && VelmoraForm->isVisible());
+    AppMode = 0;
+    VelmoraForm->MeigaraSakuseiClick();
+    Settle();
+    ASSERT_TRUE(ListMakeForm);
+    ASSERT_EQ("ListMakeForm", KeyboardWindow());
+    Press(platform::VK_F10);
+    ASSERT_EQ("銘柄区分", ListMakeMode);
+  }
+  // A click on the code of the registry grid's row `row`: that stock's chart.
+  void KubunCodeClick(int row) {
+    ASSERT_TRUE(ListMakeForm);
+    platform::TextGridView* v = ListMakeForm->Grid();
+    const QRect r = v->CellRect(1, row);
+    ASSERT_FALSE(r.isEmpty());
+    QMouseEvent press(QEvent::MouseButtonPress, r.center(), v->viewport()->mapToGlobal(r.center()), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, r.center(), v->viewport()->mapToGlobal(r.center()),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &release);
+    Settle();
+    ASSERT_TRUE(DremaltForm);
+    ASSERT_EQ("DremaltForm", KeyboardWindow());
+  }
+  // The book of account 1 with one buy of 1301, opened from the stock title screen.
+  void BookFromTheTitle() {
+    book_test::WriteBook(TamaKirokuFolder + TamaDefaultFileName(1),
+                         book_test::Header(4, TamaBookFormatDate, TodayDate, "玉帳List"),
+                         {book_test::Make({.pstn = 1, .code = 1301, .kind = 0, .date = TodayDate - 10,
+                                           .kabuka = 50000, .kabusu = 100, .name = "青葉水産"})});
+    AppMode = 0;
+    VelmoraForm->TamaDispClick();
+    Settle();
+    ASSERT_TRUE(TamaForm);
+    ASSERT_EQ("TamaForm", KeyboardWindow());
+  }
+  // A click on the 銘柄 of the book's first line: its chart.
+  void BookStockChart() {
+    ASSERT_TRUE(TamaForm);
+    int row = 0;
+    for (int r = 1; r < TamaGrid.RowCount() && row == 0; ++r)
+      if (Trim(TamaGrid.Cell(tamacol::Code, r)) == "1301") row = r;
+    ASSERT_GT(row, 0);
+    TamaForm->TamaGridMouseDown(tamacol::Name, row);
+    Settle();
+    ASSERT_TRUE(DremaltForm);
+    ASSERT_EQ("DremaltForm", KeyboardWindow());
   }
 
   TempDir dir_;
@@ -212,6 +286,124 @@ TEST_F(WindowChain, EveryChainClosedByEscEndsWithAWindowThatHasTheKeyboard) {
     c.open(*this);
     if (HasFatalFailure()) return;
     EscDownTo(c.escapes);
+    if (HasFailure()) return;  // the next chain starts on the title screen
+  }
+}
+
+// The registry of 銘柄ＬＩＳＴ作成 opens the chart two ways: 表示銘柄リスト選択
+// and a click on a row's code. The chart's Esc gives the keyboard back to the
+// registry both times, and the registry's own Esc to the title screen.
+TEST_F(WindowChain, ChartsOfTheListMakersRegistryComeBackToIt) {
+  ListMakerKubun();
+  ListMakeForm->Button("ListSelct")->click();
+  Settle();
+  ASSERT_TRUE(DremaltForm);
+  ASSERT_EQ("DremaltForm", KeyboardWindow());
+  EscDownTo({"ListMakeForm"});
+  ASSERT_TRUE(ListMakeForm);
+  ASSERT_GE(ListMakeForm->GridModel().RowCount(), 3);
+  KubunCodeClick(2);
+  if (HasFatalFailure()) return;
+  EscDownTo({"ListMakeForm", "VelmoraForm"});
+  EXPECT_FALSE(DremaltForm);
+  EXPECT_FALSE(ListMakeForm);
+}
+
+// A window that opened the chart and was closed while the chart stayed is
+// not brought back by the chart's Esc: the keyboard goes to the title
+// screen. The same holds for a window the chart opened when the chart goes
+// first: its Esc does not bring the chart back.
+TEST_F(WindowChain, AWindowClosedInBetweenIsNotOpenedAgain) {
+  struct Chain {
+    const char* what;
+    std::function<void(WindowChain&)> open;
+    std::function<QWidget*()> closedFirst;  // clicked, then closed by Esc
+    std::string afterIt;                    // who has the keyboard then
+    std::function<QWidget*()> closedLast;   // clicked (when not in front), then closed by Esc
+  };
+  const auto chart = [] { return static_cast<QWidget*>(DremaltForm.data()); };
+  const std::vector<Chain> chains = {
+      {"the book's stock chart, the book closed first",
+       [](WindowChain& t) {
+         t.BookFromTheTitle();
+         t.BookStockChart();
+       },
+       [] { return static_cast<QWidget*>(TamaForm.data()); }, "DremaltForm", chart},
+      {"the registry's chart, the registry closed first",
+       [](WindowChain& t) {
+         t.ListMakerKubun();
+         ListMakeForm->Button("ListSelct")->click();
+         Settle();
+         ASSERT_TRUE(DremaltForm);
+         ASSERT_EQ("DremaltForm", KeyboardWindow());
+       },
+       [] { return static_cast<QWidget*>(ListMakeForm.data()); }, "", chart},
+      {"the order row's chart, the order window opened again from it and closed",
+       [](WindowChain& t) {
+         t.Chart();
+         DremaltForm->MenuItem("OrderHyouji")->trigger();
+         Settle();
+         t.OrderRowChart();
+         DremaltForm->MenuItem("OrderHyouji")->trigger();
+         Settle();
+         ASSERT_EQ("OrderForm", KeyboardWindow());
+       },
+       [] { return static_cast<QWidget*>(OrderForm.data()); }, "DremaltForm", chart},
+      {"the book from the chart, the chart closed first",
+       [](WindowChain& t) {
+         t.Chart();
+         Press(platform::VK_F3);
+         ASSERT_EQ("TamaForm", KeyboardWindow());
+       },
+       chart, "", [] { return static_cast<QWidget*>(TamaForm.data()); }},
+      {"the portfolio from the chart, the chart closed first",
+       [](WindowChain& t) {
+         t.Chart();
+         Press(platform::VK_F3, platform::ssShift);
+         ASSERT_EQ("PortFolioForm", KeyboardWindow());
+       },
+       chart, "", [] { return static_cast<QWidget*>(PortFolioForm.data()); }},
+      {"the settings from the chart, the chart closed first",
+       [](WindowChain& t) {
+         t.Chart();
+         DremaltForm->MenuItem("tei1")->trigger();
+         Settle();
+         ASSERT_EQ("TeisuSetForm", KeyboardWindow());
+       },
+       chart, "", [] { return FindWindow("TeisuSetForm"); }},
+      {"the chart's 銘柄区分 registry, the chart closed first",
+       [](WindowChain& t) {
+         t.Chart();
+         ASSERT_TRUE(nav::Call(nav::MeigaraTextoutIn));
+         Settle();
+         ASSERT_EQ("ListMakeForm", KeyboardWindow());
+       },
+       chart, "", [] { return static_cast<QWidget*>(ListMakeForm.data()); }},
+  };
+  for (const Chain& c : chains) {
+    SCOPED_TRACE(c.what);
+    c.open(*this);
+    if (HasFatalFailure()) return;
+    KeyboardTo(c.closedFirst());
+    if (HasFatalFailure()) return;
+    Press(platform::VK_ESCAPE);
+    const std::string after = KeyboardWindow();
+    EXPECT_FALSE(after.empty()) << "no window has the keyboard";
+    if (!c.afterIt.empty()) {
+      EXPECT_EQ(c.afterIt, after);
+    }
+    QWidget* last = c.closedLast();
+    ASSERT_TRUE(last);
+    if (after != last->objectName().toStdString()) KeyboardTo(last);
+    if (HasFatalFailure()) return;
+    Press(platform::VK_ESCAPE);
+    EXPECT_EQ("VelmoraForm", KeyboardWindow());
+    EXPECT_FALSE(DremaltForm);
+    EXPECT_FALSE(TamaForm);
+    EXPECT_FALSE(ListMakeForm);
+    EXPECT_FALSE(OrderForm);
+    EXPECT_FALSE(PortFolioForm);
+    EXPECT_FALSE(FindWindow("TeisuSetForm"));
     if (HasFailure()) return;  // the next chain starts on the title screen
   }
 }

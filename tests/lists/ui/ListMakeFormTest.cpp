@@ -213,6 +213,29 @@ TEST_F(ListMakeFormTest, ChartsKubunOpensTheRegistryAndItsListChoiceComesBack) {
   EXPECT_EQ(charts_.size(), 1u);
 }
 
+// A row's code opens its chart as 表示銘柄リスト選択 does: the chart's return
+// comes back to the registry with its label and grid showing the list then
+// current, also after an earlier chart has used up its own return.
+TEST_F(ListMakeFormTest, ARegistryRowsChartComesBackToTheRegistryRefilled) {
+  Press(platform::VK_F10);
+  ChartReturnTo = OpenerTag::None;  // an earlier chart's return, used up
+  ClickCell(1, 2);
+  ASSERT_EQ(charts_.size(), 1u);
+  EXPECT_EQ(MeigaraList[charts_[0]].Code, 1301);
+  EXPECT_EQ(ChartReturnTo, OpenerTag::ListSelct);
+  EXPECT_EQ(ListMakeCaller, OpenerTag::ListSelct);
+  // the chart changed the list while it was open
+  MeigaraList[1] = MasterRec(1302);
+  ListEndAt(1);
+  ListTitle = "保留銘柄";
+  nav::ReturnTo(ChartReturnTo);
+  EXPECT_EQ(titles_, 0);
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(form_->KubunLabel()->text().toStdString(), "保留銘柄");
+  EXPECT_EQ(form_->GridModel().RowCount(), 2);
+  EXPECT_EQ(form_->GridModel().Cell(1, 1), "1302");
+}
+
 TEST_F(ListMakeFormTest, EscFromTheMainMenuGoesBackToTheTitle) {
   Press(platform::VK_ESCAPE);
   EXPECT_EQ(titles_, 1);

@@ -177,6 +177,30 @@ TEST_F(MeigaraListFormTest, ExitReleasesAndTheNextBuilderCreatesAFreshWindow) {
   EXPECT_EQ(MeigaraListMode, ListModeFai);
 }
 
+// Opened a second time after an Esc, each layout stands where its first
+// opening put it (centred), not in the screen's corner.
+TEST_F(MeigaraListFormTest, ASecondOpeningAfterEscStandsWhereTheFirstDid) {
+  const struct {
+    const char* what;
+    void (*open)();
+  } layouts[] = {{"basic", MeigaraListDisp}, {"detailed", ShosaiMeigaraListDisp}, {"Fai", FaiListDisp}};
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.what);
+    l.open();
+    ASSERT_TRUE(MeigaraListForm);
+    const QRect first = MeigaraListForm->frameGeometry();
+    EXPECT_NEAR(first.center().x(), 960, 2);
+    QTest::keyClick(MeigaraListForm->Grid(), Qt::Key_Escape);
+    Flush();
+    ASSERT_FALSE(MeigaraListForm);
+    l.open();
+    ASSERT_TRUE(MeigaraListForm);
+    EXPECT_EQ(MeigaraListForm->frameGeometry().topLeft(), first.topLeft());
+    QTest::keyClick(MeigaraListForm->Grid(), Qt::Key_Escape);
+    Flush();
+  }
+}
+
 TEST_F(MeigaraListFormTest, EscAndLInTheGridExitPauseStopsARun) {
   for (int key : {int(Qt::Key_Escape), int(Qt::Key_L)}) {
     MeigaraListDisp();

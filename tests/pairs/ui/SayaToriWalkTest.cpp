@@ -13,7 +13,9 @@
 #include <QMenuBar>
 #include <QCheckBox>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QGroupBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -48,6 +50,16 @@ namespace {
 
 using velmora_test::ScriptedDialogs;
 using velmora_test::TempDir;
+
+// The launcher's text at (x, y); "" when none is there.
+std::string ToriTextAt(int32_t x, int32_t y, bool* red = nullptr) {
+  for (const saya::ToriText& t : saya::SayaToriState.Texts)
+    if (t.x == x && t.y == y) {
+      if (red) *red = t.red;
+      return t.text;
+    }
+  return "";
+}
 
 void ToriKey(int vk, uint8_t shift = 0) {
   ASSERT_TRUE(SayaToriForm);
@@ -159,6 +171,19 @@ TEST(SayaToriWalk, EligibleStocksThenPairsThenTheBasicListOnTheDemoData) {
   SayaToriForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/saya-tori-kumiawase.png"));
   const int32_t pairs = SayaListCount;
   const int32_t firstPair = SayaListTable[1].PairCode;
+  // the two counts say what each counts: the stocks combined, the pairs found
+  EXPECT_EQ(ToriTextAt(10, 50), "対象銘柄数：" + std::to_string(MeigaraCount) + "銘柄");
+  bool red = false;
+  EXPECT_EQ(ToriTextAt(980, 50, &red), "合格鞘数：" + std::to_string(pairs) + "組");
+  EXPECT_TRUE(red);
+  // 既存に追加 with the same stocks: no new pair; the pairs kept are named apart
+  face->MeigaraOutPut->button(1)->click();
+  face->ButtonSayaKumiawase->click();
+  QApplication::processEvents();
+  EXPECT_EQ(SayaListCount, pairs);
+  EXPECT_EQ(ToriTextAt(980, 50), "合格鞘数：0組、既存" + std::to_string(pairs) + "組");
+  SayaToriForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/saya-tori-kumiawase-append.png"));
+  face->MeigaraOutPut->button(0)->click();
 
   // F4基本鞘: the launcher and the face go, the spread chart opens the list
   ASSERT_TRUE(SayaToriForm->Command("F4基本鞘"));

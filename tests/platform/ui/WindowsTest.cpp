@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QTreeView>
 #include <QMenu>
@@ -21,6 +23,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QTimer>
 
 #include <map>
@@ -313,6 +317,95 @@ TEST(DialogCaption, AShortMessageKeepsItsCaptionWhole) {
   EXPECT_EQ(QString::fromUtf8("証券会社CSV売買読込"), title);
   EXPECT_GT(need, 140);
   EXPECT_GE(width, need);
+}
+
+// The prompts of the simulation and portfolio dates (and a password prompt)
+// show their captions whole: the prompt is as wide as its title bar needs.
+TEST(DialogCaption, APromptKeepsItsCaptionWhole) {
+  platform::QtDialogs dialogs;
+  for (const char* caption : {"シュミレーション設定期日", "ＰＯＲＴＦＯＬＩＯ実施期日"}) {
+    for (bool password : {false, true}) {
+      SCOPED_TRACE(std::string(caption) + (password ? " (password)" : ""));
+      int width = 0, need = 0;
+      QString title;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!box) return;
+        width = box->width();
+        title = box->windowTitle();
+        need = platform::CaptionWidth(*box);
+        box->reject();
+      });
+      if (password) (void)dialogs.PasswordBox(caption, "YY/MM/DD");
+      else (void)dialogs.InputQuery(caption, "YY/MM/DD", "26/12/14");
+      EXPECT_EQ(QString::fromUtf8(caption), title);
+      EXPECT_GT(need, 140);
+      EXPECT_GE(width, need);
+    }
+  }
+}
+
+// The file dialog's kind, size and date columns are as wide as what they
+// show: "フォルダー" and "2026/12/14 11:41" are not cut.
+TEST(QtCatalogue, TheFileDialogsColumnsShowTheirTextsWhole) {
+  ASSERT_TRUE(platform::LoadQtJapanese(*QCoreApplication::instance()));
+  velmora_test::TempDir dir;
+  const QString folder = QString::fromStdString(dir.path());
+  ASSERT_TRUE(QDir(folder).mkdir(QString::fromUtf8("株価")));
+  QFile csv(folder + "/Y261214.csv");
+  ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+  csv.write(QByteArray(485, 'x'));
+  csv.close();
+
+  struct Column {
+    int width = 0, needs = 0;
+    QString widest;
+  };
+  std::map<int, Column> columns;
+  bool loaded = false;
+  QTimer reader;
+  reader.setInterval(20);
+  int ticks = 0;
+  QObject::connect(&reader, &QTimer::timeout, [&] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    auto* view = dlg->findChild<QTreeView*>("treeView");
+    QAbstractItemModel* m = view ? view->model() : nullptr;
+    const QModelIndex root = view ? view->rootIndex() : QModelIndex();
+    // a tick after the rows came, so that the view has laid them out
+    if (m && m->rowCount(root) >= 2 && !loaded) {
+      loaded = true;
+      return;
+    }
+    if (loaded) {
+      for (int c = 1; c <= 3; ++c) {
+        Column& col = columns[c];
+        col.width = view->header()->sectionSize(c);
+        col.needs = view->header()->sectionSizeHint(c);
+        QStyleOptionViewItem opt;
+        opt.initFrom(view);
+        for (int r = 0; r < m->rowCount(root); ++r) {
+          const QModelIndex i = m->index(r, c, root);
+          const int need = view->itemDelegateForIndex(i)->sizeHint(opt, i).width();
+          if (need > col.needs) {
+            col.needs = need;
+            col.widest = i.data().toString();
+          }
+        }
+      }
+    }
+    if (loaded || ++ticks > 200) dlg->reject();
+  });
+  reader.start();
+  platform::QtDialogs dialogs;
+  EXPECT_FALSE(dialogs.OpenFileName("株価ファイル", dir.path() + "/", "CSV|*.csv|All|*.*").has_value());
+  reader.stop();
+  ASSERT_TRUE(loaded);
+  for (const auto& [c, col] : columns) {
+    SCOPED_TRACE("column " + std::to_string(c) + ": " + col.widest.toStdString());
+    EXPECT_GT(col.needs, 0);
+    EXPECT_GE(col.width, col.needs);
+  }
 }
 
 TEST(QtCatalogue, QtsOwnDialogsSpeakJapanese) {

@@ -271,7 +271,7 @@ TEST_F(FirstReadTest, TodayBeforeTheCloseIsNoFailedDay) {
   EXPECT_EQ(dialogs.Shown()[0].kind, "info");
   EXPECT_EQ(dialogs.Shown()[0].text,
             "本日(231218)の\r終値ベース株価は未だ作成されていません。\r１５時３０分以降に株価収集が可能となります。\r\r"
-            "後程、もう一度株価読込をやり直して下さい。\r\r昨日以前の株/価の場合は、過去株価を選んで\r期日指定をして下さい。");
+            "後程、もう一度株価読込をやり直して下さい。\r\r昨日以前の株価の場合は、「F3特定日株価読込」で\r期日を指定して下さい。");
   EXPECT_EQ(diskAtMessage, Day(2023, 12, 15));
   EXPECT_EQ(daysAtMessage, "kkkkk");
 

@@ -355,8 +355,9 @@ TEST_F(PortFolioFormTest, AnEmptyPortfolioSaysWhereItsPositionsComeFrom) {
   ASSERT_TRUE(notice);
   EXPECT_TRUE(notice->isVisible());
   const std::string text = notice->text().toStdString();
-  for (const char* part : {"建玉はありません", "玉帳からではなく", "売買記録", "買売記録", "集計加算", "F4所有銘柄", "F2"})
+  for (const char* part : {"建玉はありません", "玉帳からではなく", "F1", "「売買記録」", "集計加算", "F4所有銘柄", "F2"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
+  EXPECT_EQ(text.find("買売"), std::string::npos) << text;  // the window is 売買記録
   // the rows the window keeps without positions
   EXPECT_EQ(Cell("現金預金", pfcol::JikaSogaku), "1,000,000");
   EXPECT_EQ(Cell("総合計", pfcol::JikaSogaku), "1,000,000");
