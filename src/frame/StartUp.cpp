@@ -253,6 +253,7 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
   if (StartupDone == 1) return {};
   SetDataFolder(currentDir);
   AppDrive.clear();  // no drive letters here
+  platform::JournalHomeSet(DataFolder);  // saves touching the data folder keep their journals in it
   // Saves that the end of the last run cut short are undone before any file is read.
   if (platform::Status st = platform::JournalRecoverWithSubfolders(DataFolder); !st) view.StartWarn(st.Text(), "");
   // Whole-file saves the end of the last run cut short left their temporary files.
