@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "store/HttpGet.h"
+#include "store/IndexSlot.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
 #include "store/WebHosts.h"
@@ -271,6 +272,11 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
   }
   if (!platform::DirectoryExists(DataFolder))
     if (platform::Status st = platform::ForceDirectories(DataFolder); !st) return st;
+  // The reference index back at its own slot before anything reads it there.
+  if (platform::Result<std::string> moved = IndexSlotRepair(); !moved)
+    view.StartWarn(moved.status().Text(), "");
+  else if (!moved.Value().empty())
+    view.StartInform(moved.Value(), "");
   VersionText = MakeVersionText(VersionNo, VersionSubNo);
   TodayDate = platform::Today();
   CurAshi = AshiType::Day;
