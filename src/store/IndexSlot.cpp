@@ -1,6 +1,8 @@
 #include "store/IndexSlot.h"
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "app/AppState.h"
@@ -124,8 +126,44 @@ platform::Status IndexSlotCheck() {
   return {};
 }
 
+namespace {
+// The slot the master list file gives 1001 (1 when the file does not list it).
+platform::Result<int32_t> IndexSlotOnFile() {
+  const std::string path = MeigaraListPath();
+  if (!platform::FileExists(path)) return 1;
+  platform::RecordFile f(sizeof(MeigaraRecordType));
+  if (platform::Status st = f.OpenRead(path); !st) return st;
+  MeigaraRecordType r;
+  // The stocks stand in code order: 1001 is among the first records, if anywhere.
+  for (int64_t k = 1;; ++k) {
+    const auto got = f.ReadOrEnd(k, &r);
+    if (!got) return got.status();
+    if (!got.Value() || r.Code < 1000 || r.Code > kIndex) return 1;
+    if (r.Code == kIndex) return int32_t(r.Slot);
+  }
+}
+
+platform::Result<std::string> Repair();
+}  // namespace
+
 platform::Result<std::string> IndexSlotRepair() {
-  if (!platform::FileExists(MeigaraListPath())) return std::string();
+  const platform::Result<int32_t> slot = IndexSlotOnFile();
+  if (!slot) return slot.status();
+  if (slot.Value() == 1) return std::string();
+  // The list in hand is left as it was (with the slots that changed).
+  const auto kept = std::make_unique<ListStateType>(ListState);
+  platform::Result<std::string> done = Repair();
+  std::map<uint16_t, uint16_t> slots;
+  if (done && !done.Value().empty())
+    for (int32_t i = 1; i <= MeigaraCount; ++i) slots[MeigaraList[i].Code] = MeigaraList[i].Slot;
+  ListState = *kept;
+  for (int32_t i = 1; i <= MeigaraCount; ++i)
+    if (const auto it = slots.find(MeigaraList[i].Code); it != slots.end()) MeigaraList[i].Slot = it->second;
+  return done;
+}
+
+namespace {
+platform::Result<std::string> Repair() {
   if (platform::Status st = MeigaraListLoad(); !st) return st;
   const int32_t at = MeigaraIndexSearch(kIndex);
   if (at == MeigaraNotFound || MeigaraList[at].Slot == 1) return std::string();
@@ -175,3 +213,4 @@ platform::Result<std::string> IndexSlotRepair() {
            "どちらの銘柄の記録もそのままです。";
   return where + "\n1 番に戻しました。" + SlotText(k) + "に記録されていた指数の株価は 1 番の株価に移しました。";
 }
+}  // namespace
