@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Parallel.h"
 #include "store/KabukaIO.h"
 #include "store/TeisuIO.h"
 
@@ -55,6 +56,7 @@ constexpr int32_t kReadBlock = 256;
 platform::Result<int32_t> ForEachStockBarsParallel(int32_t count, const StockPick& pick,
                                                    const StockBarsCompute& compute, const StockTake& take) {
   if (count <= 0) return 0;
+  platform::ParallelReady();
   auto opened = KabukaSnapshot::Open();
   if (!opened) return opened.status();
   KabukaSnapshot& files = *opened.Value();
@@ -149,6 +151,7 @@ platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockPick& p
 platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader& load, const KernelParams& params,
                                                const StockCompute& compute, const KernelSeries* index) {
   if (count <= 0) return 0;
+  platform::ParallelReady();
   tbb::enumerable_thread_specific<Worker> workers;
   const int32_t cores = static_cast<int32_t>(
       std::min<size_t>(static_cast<size_t>(tbb::this_task_arena::max_concurrency()),
@@ -243,6 +246,7 @@ platform::Result<int32_t> ForEachStockParallel(int32_t count, const StockLoader&
 void ForEachSeriesParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
                            const StockCompute& compute, const KernelSeries* index) {
   if (count <= 0) return;
+  platform::ParallelReady();
   tbb::enumerable_thread_specific<Worker> workers;
   tbb::parallel_for(tbb::blocked_range<int32_t>(0, count), [&](const tbb::blocked_range<int32_t>& r) {
     Worker& w = workers.local();
@@ -264,6 +268,7 @@ struct BatchWorker {
 void ForEachSeriesBatchParallel(int32_t count, const SeriesSource& series, const KernelParams& params,
                                 const StockBatchCompute& compute, const KernelSeries* index) {
   if (count <= 0) return;
+  platform::ParallelReady();
   tbb::enumerable_thread_specific<BatchWorker> workers;
   const int32_t batches = (count + kStockBatch - 1) / kStockBatch;
   tbb::parallel_for(tbb::blocked_range<int32_t>(0, batches), [&](const tbb::blocked_range<int32_t>& r) {

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "store/HttpGet.h"
+#include "store/IndexSlot.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
 #include "store/WebHosts.h"
@@ -253,6 +254,7 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
   if (StartupDone == 1) return {};
   SetDataFolder(currentDir);
   AppDrive.clear();  // no drive letters here
+  platform::JournalHomeSet(DataFolder);  // saves touching the data folder keep their journals in it
   // Saves that the end of the last run cut short are undone before any file is read.
   if (platform::Status st = platform::JournalRecoverWithSubfolders(DataFolder); !st) view.StartWarn(st.Text(), "");
   // Whole-file saves the end of the last run cut short left their temporary files.
@@ -270,6 +272,11 @@ platform::Status StartUpOnce(const std::string& currentDir, StartUpView& view) {
   }
   if (!platform::DirectoryExists(DataFolder))
     if (platform::Status st = platform::ForceDirectories(DataFolder); !st) return st;
+  // The reference index back at its own slot before anything reads it there.
+  if (platform::Result<std::string> moved = IndexSlotRepair(); !moved)
+    view.StartWarn(moved.status().Text(), "");
+  else if (!moved.Value().empty())
+    view.StartInform(moved.Value(), "");
   VersionText = MakeVersionText(VersionNo, VersionSubNo);
   TodayDate = platform::Today();
   CurAshi = AshiType::Day;

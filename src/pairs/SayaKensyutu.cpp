@@ -15,6 +15,7 @@
 #include "pairs/SayaSeries.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "platform/Parallel.h"
 #include "store/ListIO.h"
 #include "trade/SimRecord.h"
 #include "util/DateCalc.h"
@@ -40,6 +41,7 @@ bool ForEachPair(std::vector<R>& out, const SayaSeriesLoader& load, const std::f
     series[size_t(n)].Bars.assign(1001, SayaKBarType{});
     have[size_t(n)] = load && load(p, series[size_t(n)]) ? 1 : 0;
   }
+  platform::ParallelReady();
   tbb::parallel_for(int32_t(1), count + 1, [&](int32_t n) {
     if (have[size_t(n)]) out[size_t(n)] = judge(SayaListTable[n], series[size_t(n)]);
   });

@@ -16,6 +16,7 @@
 #include "chart/ChartCal.h"
 #include "chart/ChartSystemLines.h"
 #include "pairs/SayaSeries.h"
+#include "platform/Parallel.h"
 #include "store/Saya_IO.h"
 
 namespace {
@@ -416,6 +417,7 @@ void ForEachSayaSeriesParallel(int32_t count, const SayaSeriesSource& series, co
     SayaKernels kernels;
     std::unique_ptr<SayaTablesType> tables = std::make_unique<SayaTablesType>();
   };
+  platform::ParallelReady();
   tbb::enumerable_thread_specific<Worker> workers;
   tbb::parallel_for(tbb::blocked_range<int32_t>(0, count), [&](const tbb::blocked_range<int32_t>& range) {
     Worker& w = workers.local();

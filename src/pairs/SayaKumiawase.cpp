@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "platform/Parallel.h"
 #include "store/KabukaIO.h"
 #include "store/KabukaSnapshot.h"
 #include "store/MeigaraDataIO.h"
@@ -330,6 +331,7 @@ platform::Status ReadLegs(const KumiawaseLists& lists, int32_t ref, const Kumiaw
       at.push_back(leg);
     }
   }
+  platform::ParallelReady();
   tbb::enumerable_thread_specific<std::unique_ptr<BarArrayType>> work(
       [] { return std::make_unique<BarArrayType>(); });
   tbb::parallel_for(size_t(0), legs.size(), [&](size_t n) {
@@ -454,6 +456,7 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseRun(const KumiawaseParams& p, co
   out.firstTotal = std::max(0, firstCount - 1);
   // The candidates of every first leg, counted on every core.
   std::vector<int64_t> counts(size_t(out.firstTotal));
+  platform::ParallelReady();
   tbb::parallel_for(int32_t(0), out.firstTotal, [&](int32_t i) { counts[size_t(i)] = index.Count(i); });
   struct Cand {
     int32_t a, b;

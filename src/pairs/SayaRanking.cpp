@@ -15,6 +15,7 @@
 #include "pairs/SayaKeyAsk.h"
 #include "pairs/SayaKernels.h"
 #include "pairs/SayaSeries.h"
+#include "platform/Parallel.h"
 #include "store/Saya_IO.h"
 
 SayaRankResult SayaRankOf(float shortValue, float longValue) {
@@ -79,6 +80,7 @@ std::vector<SayaRankResult> SayaStcasRanks(platform::Status& problem) {
     out[size_t(k)] = SayaRankOf(o.StcasShortFast, o.StcasLongFast);
   };
   if (legs.Parallel()) {
+    platform::ParallelReady();
     tbb::parallel_for(int32_t(0), count, rank);
   } else {
     for (int32_t k = 0; k < count; ++k) rank(k);

@@ -16,6 +16,7 @@
 #include "lists/MasterList.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "platform/Parallel.h"
 #include "store/KabukaSnapshot.h"
 #include "store/MeigaraDataIO.h"
 #include "util/DateCalc.h"
@@ -356,6 +357,7 @@ platform::Result<TekikakuOutcome> SayaTekikakuRun(const TekikakuParams& p, const
   std::vector<uint8_t> aligned(kTekikakuBatch);
   std::vector<int32_t> batchHakko(kTekikakuBatch);
   std::vector<TekikakuVerdict> verdicts(kTekikakuBatch);
+  platform::ParallelReady();
   tbb::enumerable_thread_specific<std::unique_ptr<BarArrayType>> work(
       [] { return std::make_unique<BarArrayType>(); });
   for (int32_t first = 1; first <= count; first += kTekikakuBatch) {

@@ -60,9 +60,16 @@ bool FailApplyCrash = false;
 int FailThreadStarts = 0;
 bool FailFlush = false;
 int FailUndos = 0;
+bool FailRemoval = false;
+bool CrashAfterWrites = false;
 
 std::mutex CheckedMutex;
 std::set<std::string> CheckedFolders;
+
+// The data folder: the journal of a commit stands in it (or below it) when
+// any file of the commit does. Empty: none set.
+std::mutex HomeMutex;
+std::string Home;
 
 // Journals this process left on disk: a commit that failed after writing and
 // could not undo its writes. Until each is undone no commit writes anything
@@ -71,6 +78,12 @@ struct LeftJournal {
   std::string path, folder;
   std::vector<std::string> folders;  // of the files it undoes, and its own
   Status failure;                    // why it could not be undone last time
+  // The journal's bytes as the commit wrote them, where the file on disk may
+  // have lost them (emptied when it could not be removed): undone from here.
+  std::string held;
+  // Not this process's own (a journal found where a commit would write its
+  // own): it writes inside its folder only, as at a start.
+  bool foreign = false;
 };
 std::mutex LeftMutex;
 std::vector<LeftJournal> Left;
@@ -83,7 +96,12 @@ constexpr int kUndoTries = 3;
 // shared by the readers of committed bytes (CommittedReadLock).
 std::shared_mutex ApplyMutex;
 
-constexpr char kMagic[8] = {'V', 'M', 'R', 'J', 'N', 'L', '0', '1'};
+// Journals name their files relative to the journal's own folder (a data
+// folder moved or copied with its journal rolls back its own files), and
+// record the folder they were written in. Journals of the first form named a
+// file outside their folder by its absolute path, with no such record.
+constexpr char kMagic[8] = {'V', 'M', 'R', 'J', 'N', 'L', '0', '2'};
+constexpr char kMagicFirst[8] = {'V', 'M', 'R', 'J', 'N', 'L', '0', '1'};
 constexpr char kTrailer[8] = {'V', 'M', 'R', 'J', 'E', 'N', 'D', '!'};
 
 Held* Find(const FileKey& key) {
@@ -229,17 +247,33 @@ struct JournalRegion {
   std::string bytes;
 };
 
+// A journal read back: its files, the old bytes of their regions and, for
+// journals of the current form, the folder it was written in.
+struct ParsedJournal {
+  bool first = false;  // of the first form
+  std::string origin;
+  std::vector<JournalFile> files;
+  std::vector<JournalRegion> regions;
+};
+
 // Parses a journal; false when it is not a whole journal (it was never
 // completed, so no file was touched).
-bool ParseJournal(const std::string& b, std::vector<JournalFile>& files, std::vector<JournalRegion>& regions) {
+bool ParseJournal(const std::string& b, ParsedJournal& j) {
   if (b.size() < sizeof kMagic + 8 + 8) return false;
-  if (std::memcmp(b.data(), kMagic, 8) != 0) return false;
+  j.first = std::memcmp(b.data(), kMagicFirst, 8) == 0;
+  if (!j.first && std::memcmp(b.data(), kMagic, 8) != 0) return false;
   const size_t tail = b.size() - 16;
   if (std::memcmp(b.data() + tail, kTrailer, 8) != 0) return false;
   uint64_t sum;
   std::memcpy(&sum, b.data() + tail + 8, 8);
   if (Fnv(b.data(), tail) != sum) return false;
   Reader r{b, 8};
+  if (!j.first) {
+    uint32_t len = 0;
+    if (!r.Take(&len, 4) || len > tail) return false;
+    j.origin.resize(len);
+    r.Take(j.origin.data(), len);
+  }
   uint32_t nf = 0;
   r.Take(&nf, 4);
   for (uint32_t i = 0; r.ok && i < nf; ++i) {
@@ -249,7 +283,7 @@ bool ParseJournal(const std::string& b, std::vector<JournalFile>& files, std::ve
     f.path.resize(len);
     r.Take(f.path.data(), len);
     r.Take(&f.origSize, 8);
-    files.push_back(std::move(f));
+    j.files.push_back(std::move(f));
   }
   uint32_t nr = 0;
   r.Take(&nr, 4);
@@ -258,10 +292,10 @@ bool ParseJournal(const std::string& b, std::vector<JournalFile>& files, std::ve
     uint32_t len = 0;
     r.Take(&g.file, 4);
     r.Take(&g.offset, 8);
-    if (!r.Take(&len, 4) || len > tail || g.file >= files.size() || g.offset < 0) return false;
+    if (!r.Take(&len, 4) || len > tail || g.file >= j.files.size() || g.offset < 0) return false;
     g.bytes.resize(len);
     r.Take(g.bytes.data(), len);
-    regions.push_back(std::move(g));
+    j.regions.push_back(std::move(g));
   }
   return r.ok && r.pos == tail;
 }
@@ -308,39 +342,126 @@ int64_t PreadAll(int fd, char* p, int64_t n, int64_t off) {
   return got;
 }
 
-// Writes the journal's old bytes back into its files.
-Status ApplyJournal(const std::string& folder, const std::vector<JournalFile>& files,
-                    const std::vector<JournalRegion>& regions) {
+// Whether the absolute path `path` is `folder` or lies below it.
+bool Within(const std::string& path, const std::string& folder) {
+  if (folder.empty()) return false;
+  if (folder == "/") return !path.empty() && path[0] == '/';
+  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// A name of a file in the journal's folder or below it: relative, no step up.
+bool BelowName(const std::string& p) {
+  if (p.empty() || p[0] == '/') return false;
+  for (const fs::path& part : fs::path(p))
+    if (part == "..") return false;
+  return true;
+}
+
+// Where the old bytes of each file of a journal found in `folder` go (an
+// empty path: not written). A file named relative to the journal is the one
+// beside or below it, wherever the folder has been moved or copied. A file
+// named otherwise lies outside the journal's folder, and is written back only
+// where it cannot be another copy's file:
+// - a journal of the current form writes it only in the folder it was written
+//   in; in a folder moved or copied since, the folder's own files are restored
+//   and the one outside is left (named in `skipped`) to the journal where it was;
+// - a journal of the first form also named files of its own data folder that
+//   way: one inside `bound` (the folder being recovered) is written; one
+//   outside it is refused, and nothing of the journal is written.
+// No bound: the journal of a commit of this process, where it was written.
+Status Resolve(const ParsedJournal& j, const std::string& folder, const std::optional<std::string>& bound,
+               const std::string& journal, std::vector<std::string>& paths, std::vector<std::string>& skipped) {
+  const std::string here = Absolute(folder);
+  const std::string limit = bound ? Absolute(*bound) : std::string();
+  for (const JournalFile& f : j.files) {
+    if (BelowName(f.path)) {
+      paths.push_back(folder + "/" + f.path);
+      continue;
+    }
+    const std::string full = f.path[0] == '/' ? fs::path(f.path).lexically_normal().string()
+                                              : Absolute(folder + "/" + f.path);
+    if (!j.first) {
+      if (!bound || here == j.origin) {
+        paths.push_back(full);
+      } else {
+        paths.emplace_back();
+        skipped.push_back(full);
+      }
+      continue;
+    }
+    if (!bound || Within(full, limit)) {
+      paths.push_back(full);
+      continue;
+    }
+    return Status::Error("中断された保存を元に戻せません。",
+                         "控えファイル " + journal + " は、このフォルダーの外のファイル " + full +
+                             " を元に戻すものです（データフォルダーが移動または複写されています）。\n"
+                             "フォルダーを元の場所に戻して起動し直すと元に戻せます。"
+                             "元に戻さずに使う時は、この控えファイルを削除してください。");
+  }
+  return {};
+}
+
+// Writes the journal's old bytes back into its files (those with a path).
+Status ApplyJournal(const std::string& folder, const std::vector<std::string>& paths, const ParsedJournal& j) {
   if (FailUndos > 0) {
     --FailUndos;
-    return CannotWrite(files.empty() ? folder : files[0].path, EIO);
+    return CannotWrite(paths.empty() ? folder : paths[0], EIO);
   }
-  std::vector<int> fds(files.size(), -1);
+  std::vector<int> fds(paths.size(), -1);
   Status st;
-  for (size_t i = 0; i < files.size(); ++i) {
-    const std::string& p = files[i].path;
-    const std::string full = !p.empty() && p[0] == '/' ? p : folder + "/" + p;
-    fds[i] = ::open(full.c_str(), O_RDWR | O_CLOEXEC);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (paths[i].empty()) continue;
+    fds[i] = ::open(paths[i].c_str(), O_RDWR | O_CLOEXEC);
     // A file removed since is left removed: there is nothing to restore.
-    if (fds[i] < 0 && errno != ENOENT) st.Keep(CannotOpen(full));
+    if (fds[i] < 0 && errno != ENOENT) st.Keep(CannotOpen(paths[i]));
   }
-  for (const JournalRegion& g : regions) {
+  for (const JournalRegion& g : j.regions) {
     const int fd = fds[g.file];
     if (fd < 0) continue;
     if (!PwriteAll(fd, g.bytes.data(), static_cast<int64_t>(g.bytes.size()), g.offset))
-      st.Keep(CannotWrite(files[g.file].path));
+      st.Keep(CannotWrite(paths[g.file]));
   }
-  for (size_t i = 0; i < files.size(); ++i) {
+  for (size_t i = 0; i < paths.size(); ++i) {
     if (fds[i] < 0) continue;
-    if (::ftruncate(fds[i], files[i].origSize) != 0) st.Keep(CannotWrite(files[i].path));
-    if (::fdatasync(fds[i]) != 0) st.Keep(CannotWrite(files[i].path));
+    if (::ftruncate(fds[i], j.files[i].origSize) != 0) st.Keep(CannotWrite(paths[i]));
+    if (::fdatasync(fds[i]) != 0) st.Keep(CannotWrite(paths[i]));
     ::close(fds[i]);
   }
   return st;
 }
 
-// applyHeld: the caller holds ApplyMutex (a commit undoing its own writes).
-Status RecoverOne(const std::string& folder, const std::string& journal, bool applyHeld = false) {
+// Undoes the journal whose bytes are `bytes` (found in `folder`) and removes
+// it. applyHeld: the caller holds ApplyMutex (a commit undoing its own writes).
+Status RecoverBytes(const std::string& folder, const std::string& journal, const std::string& bytes,
+                    const std::optional<std::string>& bound, bool applyHeld) {
+  ParsedJournal j;
+  std::vector<std::string> skipped;
+  if (ParseJournal(bytes, j)) {
+    std::vector<std::string> paths;
+    if (Status st = Resolve(j, folder, bound, journal, paths, skipped); !st) return st;
+    std::unique_lock<std::shared_mutex> applying(ApplyMutex, std::defer_lock);
+    if (!applyHeld) applying.lock();
+    Status st = ApplyJournal(folder, paths, j);
+    if (!st)
+      return Status::Error("中断された保存を元に戻せません。", st.Detail());
+  }
+  if (::unlink(journal.c_str()) != 0 && errno != ENOENT) return Status::FileError("ファイルを削除できません。", journal);
+  SyncFolder(folder);
+  if (!skipped.empty()) {
+    std::string names;
+    for (const std::string& f : skipped) names += (names.empty() ? "" : "\n") + f;
+    return Status::Error(
+        "中断された保存を元に戻しました。ただし、データフォルダーの外の次のファイルは元に戻していません"
+        "（データフォルダーが移動または複写されています。元の場所のフォルダーの起動で元に戻ります）。",
+        names);
+  }
+  return {};
+}
+
+// Undoes the journal file found in `folder` (see RecoverBytes).
+Status RecoverOne(const std::string& folder, const std::string& journal, const std::optional<std::string>& bound,
+                  bool applyHeld = false) {
   std::string bytes;
   {
     const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
@@ -353,24 +474,17 @@ Status RecoverOne(const std::string& folder, const std::string& journal, bool ap
     if (got < 0) return CannotRead(journal);
     bytes.resize(static_cast<size_t>(got));
   }
-  std::vector<JournalFile> files;
-  std::vector<JournalRegion> regions;
-  if (ParseJournal(bytes, files, regions)) {
-    std::unique_lock<std::shared_mutex> applying(ApplyMutex, std::defer_lock);
-    if (!applyHeld) applying.lock();
-    Status st = ApplyJournal(folder, files, regions);
-    if (!st)
-      return Status::Error("中断された保存を元に戻せません。", st.Detail());
-  }
-  if (::unlink(journal.c_str()) != 0 && errno != ENOENT) return Status::FileError("ファイルを削除できません。", journal);
-  SyncFolder(folder);
-  return {};
+  return RecoverBytes(folder, journal, bytes, bound, applyHeld);
 }
 
-// RecoverOne that does not throw (a journal too large for memory, say).
-Status RecoverOneNoThrow(const std::string& folder, const std::string& journal, bool applyHeld = false) {
+// A journal of this process's own commit undone (from the bytes it wrote when
+// given, else from its file), without throwing (a journal too large for
+// memory, say).
+Status RecoverOneNoThrow(const std::string& folder, const std::string& journal, bool applyHeld = false,
+                         const std::string* held = nullptr, bool foreign = false) {
   try {
-    return RecoverOne(folder, journal, applyHeld);
+    if (held) return RecoverBytes(folder, journal, *held, std::nullopt, applyHeld);
+    return RecoverOne(folder, journal, foreign ? std::optional<std::string>(folder) : std::nullopt, applyHeld);
   } catch (const std::exception& e) {
     return Status::Error("中断された保存を元に戻せません。", journal + "\n" + e.what());
   }
@@ -378,16 +492,19 @@ Status RecoverOneNoThrow(const std::string& folder, const std::string& journal, 
 
 bool HasLeft() { return LeftCount.load(std::memory_order_acquire) != 0; }
 
-// Remembers a journal that could not be undone.
-void Leave(const std::string& journal, const std::string& folder, std::vector<std::string> folders, Status why) {
+// Remembers a journal that could not be undone (with its bytes, where the
+// file may have lost them).
+void Leave(const std::string& journal, const std::string& folder, std::vector<std::string> folders, Status why,
+           const std::string* held = nullptr, bool foreign = false) {
   folders.push_back(folder);
   std::lock_guard<std::mutex> lock(LeftMutex);
   for (LeftJournal& l : Left)
     if (l.path == journal) {
       l.failure = why;
+      if (held) l.held = *held;
       return;
     }
-  Left.push_back({journal, folder, std::move(folders), std::move(why)});
+  Left.push_back({journal, folder, std::move(folders), std::move(why), held ? *held : std::string(), foreign});
   LeftCount = Left.size();
 }
 
@@ -400,7 +517,7 @@ Status RecoverLeft() {
   }
   Status first;
   for (LeftJournal& l : left) {
-    Status st = RecoverOneNoThrow(l.folder, l.path);
+    Status st = RecoverOneNoThrow(l.folder, l.path, false, l.held.empty() ? nullptr : &l.held, l.foreign);
     std::lock_guard<std::mutex> lock(LeftMutex);
     for (auto it = Left.begin(); it != Left.end(); ++it) {
       if (it->path != l.path) continue;
@@ -486,6 +603,9 @@ struct CommitRun {
   uint32_t regionCount = 0;
   std::string journalPath, journalFolder;
   std::vector<JournalFile> jfiles;
+  // The journal's first and last pieces as written (its regions are
+  // regionsPart): the bytes the commit holds of it.
+  std::string head, tail;
 
   void CloseAll() {
     for (Plan& p : plans)
@@ -508,14 +628,17 @@ struct CommitRun {
   // Writes the old bytes back from the journal (the caller holds ApplyMutex
   // when `applyHeld`), trying again when it fails. A journal that cannot be
   // applied is left: no later commit writes until it is.
-  Status Undo(bool applyHeld) {
+  // With `fromHeld` the old bytes come from the journal as this commit wrote
+  // it, not from its file (which may have been emptied).
+  Status Undo(bool applyHeld, bool fromHeld = false) {
     Status st;
+    const std::string held = fromHeld ? head + regionsPart + tail : std::string();
     for (int i = 0; i < kUndoTries; ++i) {
       if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20 * i));
-      st = RecoverOneNoThrow(journalFolder, journalPath, applyHeld);
+      st = RecoverOneNoThrow(journalFolder, journalPath, applyHeld, fromHeld ? &held : nullptr);
       if (st) return st;
     }
-    Leave(journalPath, journalFolder, folders, st);
+    Leave(journalPath, journalFolder, folders, st, fromHeld ? &held : nullptr);
     S.refused = RefusedFor(st);
     return st;
   }
@@ -597,15 +720,8 @@ struct CommitRun {
     }
     p.resize = h.size != p.origSize;
     if (p.shorten || p.resize || !p.writes.empty()) {
-      if (journalPath.empty()) {
-        journalPath = JournalPathOf(h.path);
-        journalFolder = FolderOf(h.path);
-      }
-      // Files in the journal's folder or below by their relative name, so a
-      // data folder moved with its journal still rolls back.
       JournalFile jf;
-      const std::string rel = fs::path(h.path).lexically_relative(journalFolder).string();
-      jf.path = rel.empty() || rel.rfind("..", 0) == 0 ? h.path : rel;
+      jf.path = h.path;  // named relative to the journal once it is placed
       jf.origSize = p.origSize;
       jfiles.push_back(jf);
     }
@@ -620,11 +736,47 @@ struct CommitRun {
     return {};
   }
 
+  // The journal stands in the deepest folder that holds every file of the
+  // commit inside the data folder (every file, when none is inside it or no
+  // data folder is set), named after the first of them there, and names
+  // those files relative to its folder: a data folder moved or copied with
+  // its journal rolls back its own files and no other. A file outside that
+  // folder is named by its absolute path, the journal's folder being recorded
+  // with it: only there is it written back.
+  std::string origin;
+  void PlaceJournal() {
+    std::string home;
+    {
+      std::lock_guard<std::mutex> lock(HomeMutex);
+      home = Home;
+    }
+    std::vector<std::string> all, inside;
+    for (const JournalFile& f : jfiles) {
+      all.push_back(FolderOf(f.path));
+      if (Within(all.back(), home)) inside.push_back(all.back());
+    }
+    const std::vector<std::string>& these = inside.empty() ? all : inside;
+    std::string root = these.front();
+    for (const std::string& f : these)
+      while (!Within(f, root) && root.size() > 1) root = fs::path(root).parent_path().string();
+    journalFolder = root;
+    origin = root;
+    std::string name;
+    for (JournalFile& f : jfiles) {
+      if (!Within(f.path, root)) continue;
+      if (name.empty()) name = fs::path(f.path).filename().string();
+      f.path = fs::path(f.path).lexically_relative(root).string();
+    }
+    journalPath = (root == "/" ? std::string() : root) + "/" + name + ".jnl";
+  }
+
   // The journal in three pieces: its files and the count of regions, the
   // regions of old bytes (regionsPart as it is), and the trailer with the
   // checksum of the first two.
   std::string JournalHead() const {
     std::string head(kMagic, 8);
+    PutU32(head, static_cast<uint32_t>(origin.size()));
+    head += origin;
     PutU32(head, static_cast<uint32_t>(jfiles.size()));
     for (const JournalFile& f : jfiles) {
       PutU32(head, static_cast<uint32_t>(f.path.size()));
@@ -644,8 +796,8 @@ struct CommitRun {
   // 1. The journal, flushed with its folder. When it cannot be written the
   // commit ends here with nothing written.
   Status WriteJournal() {
-    const std::string head = JournalHead();
-    const std::string tail = JournalTail(head);
+    head = JournalHead();
+    tail = JournalTail(head);
     folders = Folders();
     stage = Stage::Journal;
     const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -655,7 +807,7 @@ struct CommitRun {
       // save; this one writes nothing.
       stage = Stage::Planning;
       const Status why = Status::FileError("元に戻されていない保存用の控えファイルがあります。", journalPath, EEXIST);
-      Leave(journalPath, journalFolder, folders, why);
+      Leave(journalPath, journalFolder, folders, why, nullptr, true);
       CloseAll();
       Drop();
       S.refused = RefusedFor(why);
@@ -803,17 +955,21 @@ struct CommitRun {
 
   // 3. The journal removed: the commit is done.
   Status RemoveJournal() {
-    if (::unlink(journalPath.c_str()) != 0) {
-      const int err = errno;
+    const bool failRemoval = FailRemoval;
+    FailRemoval = false;
+    if (failRemoval || ::unlink(journalPath.c_str()) != 0) {
+      const int err = failRemoval ? EACCES : errno;
       // A journal left behind would undo this commit at the next start: spoil it.
       const int jfd = ::open(journalPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      const bool spoiled = jfd >= 0 && ::fdatasync(jfd) == 0;
+      const bool spoiled = jfd >= 0 && !failRemoval && ::fdatasync(jfd) == 0;
       if (jfd >= 0) ::close(jfd);
       if (!spoiled) {
         // Neither removed nor spoiled: the commit is undone now, as the
-        // journal would undo it later over newer saves.
+        // journal would undo it later over newer saves. The journal's file
+        // may be empty by now: the old bytes come from the journal as this
+        // commit holds it.
         Drop();
-        if (Undo(false))
+        if (Undo(false, true))
           return Status::FileError("保存用の控えファイルを削除できません。保存は行われませんでした。", journalPath, err);
         return Status::FileError("保存用の控えファイルを削除できません。元に戻せるまで保存は行いません。", journalPath, err);
       }
@@ -857,8 +1013,15 @@ Status DoCommit(CommitRun& run) {
     run.stage = CommitRun::Stage::Done;
     return Done();
   }
+  run.PlaceJournal();
   if (Status st = run.WriteJournal(); !st) return st;
   if (Status st = run.WriteFiles(); !st) return st;
+  if (CrashAfterWrites) {
+    // As if the process died here: the files written, the journal left.
+    CrashAfterWrites = false;
+    Drop();
+    return Status::Error("保存が中断されました（試験）。", run.journalPath);
+  }
   if (Status st = run.RemoveJournal(); !st) return st;
   run.stage = CommitRun::Stage::Done;
   return Done();
@@ -969,7 +1132,10 @@ bool Transaction::Active() { return ActiveFlag.load(std::memory_order_relaxed); 
 
 std::string JournalPathOf(const std::string& filePath) { return filePath + ".jnl"; }
 
-Status JournalRecover(const std::string& folder) {
+namespace {
+// Rolls back the journals found in `folder`, writing inside `bound` only
+// (see Resolve).
+Status RecoverFolder(const std::string& folder, const std::string& bound) {
   const std::string dir = folder.empty() ? "." : folder;
   Status st;
   DIR* d = ::opendir(dir.c_str());
@@ -983,19 +1149,28 @@ Status JournalRecover(const std::string& folder) {
   std::sort(journals.begin(), journals.end());
   std::string base = dir;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  for (const std::string& j : journals) st.Keep(RecoverOne(base, base + "/" + j));
+  for (const std::string& j : journals) st.Keep(RecoverOne(base, base + "/" + j, bound));
   return st;
 }
+}  // namespace
+
+Status JournalRecover(const std::string& folder) { return RecoverFolder(folder, folder.empty() ? "." : folder); }
 
 Status JournalRecoverWithSubfolders(const std::string& folder) {
   const std::string dir = folder.empty() ? "." : folder;
-  Status st = JournalRecover(dir);
+  Status st = RecoverFolder(dir, dir);
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code e2;
-    if (it->is_directory(e2) && !it->is_symlink(e2)) st.Keep(JournalRecover(it->path().string()));
+    if (it->is_directory(e2) && !it->is_symlink(e2)) st.Keep(RecoverFolder(it->path().string(), dir));
   }
   return st;
+}
+
+void JournalHomeSet(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(HomeMutex);
+  Home = folder.empty() ? std::string() : Absolute(folder);
+  while (Home.size() > 1 && Home.back() == '/') Home.pop_back();
 }
 
 Status JournalRecoverOnce(const std::string& folder) {
@@ -1031,6 +1206,10 @@ void FailNextCommitFlush() { FailFlush = true; }
 
 void FailNextJournalUndos(int n) { FailUndos = n; }
 
+void FailNextJournalRemoval() { FailRemoval = true; }
+
+void CrashNextCommitAfterWrites() { CrashAfterWrites = true; }
+
 void ResetJournalState() {
   Drop();
   S.refused.reset();
@@ -1042,6 +1221,8 @@ void ResetJournalState() {
   FailThreadStarts = 0;
   FailFlush = false;
   FailUndos = 0;
+  FailRemoval = false;
+  CrashAfterWrites = false;
   {
     std::lock_guard<std::mutex> lock(LeftMutex);
     Left.clear();

@@ -6,8 +6,12 @@
 // in this process see the held writes; the files on disk do not change. On
 // Commit() the writes go to the files in three steps:
 //   1. the old bytes of every region about to change, and the old size of each
-//      file, are written to a journal beside the first file written
-//      ("<file>.jnl") and flushed to the disk with its folder;
+//      file, are written to a journal and flushed to the disk with its folder.
+//      The journal stands in the deepest folder holding every file of the
+//      commit (those in the data folder, see JournalHomeSet), named after the
+//      first of them written there ("<file>.jnl"), and names those files
+//      relative to its own folder: a folder moved or copied with a journal
+//      rolls back its own files, never the files of the folder it came from;
 //   2. the regions are written into the files and each file is flushed;
 //   3. the journal is removed.
 // A process that dies in step 2 leaves the journal; JournalRecover (run by the
@@ -83,18 +87,28 @@ class Transaction {
 // holds. The bytes read (fewer at the end of the file), -1 on an error.
 int64_t ReadCommitted(int fd, void* buf, int64_t bytes, int64_t offset);
 
-// Rolls back every journal left in `folder` and removes it. Journals that
-// were never completed are removed without touching any file. A failure leaves
-// the journal for the next try.
+// Rolls back every journal left in `folder` and removes it, writing only the
+// files inside the folder (and, for a journal still where it was written,
+// the files it names outside). Journals that were never completed are
+// removed without touching any file. A failure leaves the journal for the
+// next try; so does a journal of an earlier form that names a file outside
+// the folder by an absolute path (the folder was moved or copied): it is
+// refused, with the reason, rather than written outside.
 Status JournalRecover(const std::string& folder);
-// The same for the folder and each of its sub-folders (the start-up runs it on
-// the data folder before it opens any file).
+// The same for the folder and each of its sub-folders, every journal writing
+// inside `folder` only (the start-up runs it on the data folder before it
+// opens any file).
 Status JournalRecoverWithSubfolders(const std::string& folder);
 // The same, once per folder and process: the file helpers call it before they
 // open a file of the folder.
 Status JournalRecoverOnce(const std::string& folder);
 // Name of the journal of a file.
 std::string JournalPathOf(const std::string& filePath);
+// The data folder: a commit that writes files in it keeps its journal there
+// (or in a folder below), even when it writes a file elsewhere too. Such a
+// file outside is written back only by the journal in the folder where it was
+// written (not by a copy of the folder, nor after the folder was moved).
+void JournalHomeSet(const std::string& folder);
 
 // Tests: the next commit's journal write fails after n bytes (-1: off). The
 // next commit stops after writing n bytes into the files (-1: off): as a write
@@ -113,6 +127,12 @@ void FailNextCommitFlush();
 // Tests: the next n roll-backs from a journal (a commit undoing its writes,
 // or a recovery) fail as a write error and leave the files as they are.
 void FailNextJournalUndos(int n);
+// Tests: the next commit cannot remove its journal, and the journal, emptied,
+// cannot be flushed either (its bytes may be gone from the disk).
+void FailNextJournalRemoval();
+// Tests: the next commit writes and flushes its files, then stops as if the
+// process died there (its journal left on the disk).
+void CrashNextCommitAfterWrites();
 void ResetJournalState();
 
 }  // namespace platform

@@ -21,6 +21,7 @@
 #include "prices/NewsKabuka.h"
 #include "prices/SaishinKabuka.h"
 #include "store/HttpGet.h"
+#include "store/IndexSlot.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/TeisuIO.h"
@@ -402,6 +403,7 @@ struct ReadRun {
 // The window shown and cleared, the run's clock started, its title drawn.
 platform::Status ReadRun::Begin() {
   if (platform::Status loaded = MeigaraListLoad(); !loaded) return loaded;
+  if (platform::Status placed = IndexSlotCheck(); !placed) return placed;
   if (!KabuGetFormExists() && KabuGetWindow.Create) KabuGetWindow.Create();
   today = platform::Today();
   E = (endDate != 0 && today > endDate) ? endDate : today;

@@ -14,6 +14,7 @@
 #include "prices/KabukaGt.h"
 #include "prices/KabukaJikeiretsu.h"
 #include "prices/KabukaPage.h"
+#include "store/IndexSlot.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
 #include "util/DateCalc.h"
@@ -457,6 +458,7 @@ platform::Result<bool> StockGousei(AshiType ashi, int32_t code, int32_t group, i
 }  // namespace
 
 platform::Result<bool> AshiGouseiRun(int32_t startCode, int32_t endCode, const AshiGouseiParams& prm) {
+  if (platform::Status placed = IndexSlotCheck(); !placed) return placed;
   RunFlag = 1;
   SplitAdjustOff = 1;
   const AshiType ashi = CurAshi;

@@ -12,6 +12,7 @@
 #include "prices/KabukaGt.h"
 #include "prices/KabukaJikeiretsu.h"
 #include "prices/KabukaPage.h"
+#include "store/IndexSlot.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
 #include "util/DateCalc.h"
@@ -211,6 +212,7 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, c
   CurAshi = AshiType::Day;
   HiashiGeneration = -1;
   if (platform::Status loaded = MeigaraListLoad(); !loaded) return loaded;
+  if (platform::Status placed = IndexSlotCheck(); !placed) return placed;
   if (p.folder.empty()) {
     ask.YesNo("時系列株価フォルダー指定してください。");
     return JikeiretuRunResult::Cancelled;

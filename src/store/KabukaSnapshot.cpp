@@ -10,6 +10,7 @@
 
 #include "app/AppState.h"
 #include "platform/CommittedRead.h"
+#include "platform/Parallel.h"
 #include "util/DateCalc.h"
 
 namespace {
@@ -144,6 +145,7 @@ platform::Result<std::unique_ptr<KabukaBarArena>> KabukaBarArena::Read(const std
   // Not cleared here: each stock's bars are written whole by the thread reading them.
   a->bars_.reset(new BarArrayType[std::max<size_t>(stocks.size(), 1)]);
   a->valid_.assign(stocks.size(), 0);
+  platform::ParallelReady();
   for (int32_t from = 0; from < a->count_; from += kBlock) {
     if (keepGoing && !keepGoing()) return std::unique_ptr<KabukaBarArena>();
     const int32_t to = std::min(a->count_, from + kBlock);

@@ -2,7 +2,10 @@
 // process that died, nested transactions and failures of the journal itself.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/Files.h"
@@ -190,6 +193,121 @@ TEST_F(JournalTest, IncompleteOrForeignJournalIsRemovedWithoutEffect) {
     EXPECT_FALSE(platform::FileExists(platform::JournalPathOf(a)));
     EXPECT_EQ(Disk(a), std::string(40, 'a'));
   }
+}
+
+// A journal as the first form wrote it: its files by the names given (a file
+// outside the journal's folder by its absolute path), the old bytes of each
+// file's regions, no record of where it was written.
+std::string FirstFormJournal(const std::vector<std::pair<std::string, int64_t>>& files,
+                             const std::vector<std::tuple<uint32_t, int64_t, std::string>>& regions) {
+  std::string b("VMRJNL01", 8);
+  auto u32 = [&](uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+  auto i64 = [&](int64_t v) { b.append(reinterpret_cast<const char*>(&v), 8); };
+  u32(uint32_t(files.size()));
+  for (const auto& [path, size] : files) {
+    u32(uint32_t(path.size()));
+    b += path;
+    i64(size);
+  }
+  u32(uint32_t(regions.size()));
+  for (const auto& [file, off, bytes] : regions) {
+    u32(file);
+    i64(off);
+    u32(uint32_t(bytes.size()));
+    b += bytes;
+  }
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : b) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  b.append("VMRJEND!", 8);
+  b.append(reinterpret_cast<const char*>(&h), 8);
+  return b;
+}
+
+// Journals of the first form named a file outside their folder by its
+// absolute path. One inside the folder being recovered (it was not moved) is
+// written back; one outside it (the folder was moved or copied since) is not,
+// and nothing of that journal is: it stays, and the reason names it.
+TEST_F(JournalTest, AFirstFormJournalWritesOnlyInsideTheFolderItRecovers) {
+  // a crash in a save of b (first, in sub/) and a: the journal in sub/
+  auto crashed = [&](const std::string& root) {
+    ASSERT_TRUE(platform::WriteWholeFile(root + "/a.dat", std::string(40, 'A')));
+    ASSERT_TRUE(platform::WriteWholeFile(root + "/sub/b.dat", std::string(24, 'B')));
+    ASSERT_TRUE(platform::WriteWholeFile(
+        root + "/sub/b.dat.jnl",
+        FirstFormJournal({{"b.dat", 24}, {root + "/a.dat", 40}},
+                         {{0, 0, std::string(24, 'b')}, {1, 0, std::string(40, 'a')}})));
+  };
+  crashed(dir.path());
+  ASSERT_TRUE(platform::JournalRecoverWithSubfolders(dir.path()));
+  EXPECT_EQ(Disk(a), std::string(40, 'a'));
+  EXPECT_EQ(Disk(b), std::string(24, 'b'));
+  EXPECT_TRUE(platform::FindFiles(dir / "sub", "*.jnl").empty());
+
+  // the same crash, then the folder moved
+  crashed(dir.path());
+  velmora_test::TempDir place;
+  const std::string moved = place / "moved";
+  std::filesystem::rename(dir.path(), moved);
+  platform::ResetJournalState();
+  const platform::Status refused = platform::JournalRecoverWithSubfolders(moved);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.Text().find(dir.path() + "/a.dat"), std::string::npos) << refused.Text();
+  EXPECT_NE(refused.Text().find(moved + "/sub/b.dat.jnl"), std::string::npos) << refused.Text();
+  EXPECT_EQ(Disk(moved + "/a.dat"), std::string(40, 'A'));
+  EXPECT_EQ(Disk(moved + "/sub/b.dat"), std::string(24, 'B'));
+  EXPECT_TRUE(platform::FileExists(moved + "/sub/b.dat.jnl"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path()));
+  RecordFile fb(8);
+  EXPECT_FALSE(fb.OpenRead(moved + "/sub/b.dat"));  // torn: its folder does not open
+  std::filesystem::rename(moved, dir.path());
+}
+
+// A save of files in the data folder and one outside it: the journal stands
+// in the data folder. A copy of the data folder puts back its own files and
+// says which file outside it leaves; the folder where the save was made puts
+// back the file outside as well.
+TEST_F(JournalTest, AFileOutsideTheDataFolderIsPutBackOnlyWhereTheSaveWasMade) {
+  const std::string data = dir / "data", outside = dir / "outside", copy = dir / "copy";
+  ASSERT_TRUE(platform::ForceDirectories(data + "/book"));
+  ASSERT_TRUE(platform::ForceDirectories(outside));
+  const std::string x = data + "/book/x.dat", y = data + "/y.dat", z = outside + "/z.dat";
+  for (const std::string& p : {x, y, z}) ASSERT_TRUE(platform::WriteWholeFile(p, std::string(16, 'o')));
+  platform::JournalHomeSet(data);
+  {
+    RecordFile fz(8), fx(8), fy(8);
+    ASSERT_TRUE(fz.Open(z));
+    ASSERT_TRUE(fx.Open(x));
+    ASSERT_TRUE(fy.Open(y));
+    Transaction tx;
+    EXPECT_TRUE(fz.Write(1, "nnnnnnnn"));  // the file outside first
+    EXPECT_TRUE(fx.Write(1, "nnnnnnnn"));
+    EXPECT_TRUE(fy.Write(1, "nnnnnnnn"));
+    platform::CrashNextCommitAfterWrites();
+    EXPECT_FALSE(tx.Commit());
+  }
+  platform::JournalHomeSet("");
+  EXPECT_TRUE(platform::FindFiles(outside, "*.jnl").empty());
+  ASSERT_EQ(platform::FindFiles(data + "/book", "*.jnl").size() + platform::FindFiles(data, "*.jnl").size(), 1u);
+  std::filesystem::copy(data, copy, std::filesystem::copy_options::recursive);
+  const std::string fresh = std::string(8, 'o') + std::string(8, 'n');
+
+  platform::ResetJournalState();
+  const platform::Status st = platform::JournalRecoverWithSubfolders(copy);
+  EXPECT_FALSE(st);
+  EXPECT_NE(st.Text().find(z), std::string::npos) << st.Text();
+  EXPECT_EQ(Disk(copy + "/book/x.dat"), std::string(16, 'o'));
+  EXPECT_EQ(Disk(copy + "/y.dat"), std::string(16, 'o'));
+  EXPECT_EQ(Disk(z), fresh);  // the copy does not touch it
+  EXPECT_EQ(Disk(x), fresh);
+  EXPECT_TRUE(platform::FindFiles(copy, "*.jnl").empty());
+  EXPECT_TRUE(platform::FindFiles(copy + "/book", "*.jnl").empty());
+
+  platform::ResetJournalState();
+  ASSERT_TRUE(platform::JournalRecoverWithSubfolders(data));
+  for (const std::string& p : {x, y, z}) EXPECT_EQ(Disk(p), std::string(16, 'o')) << p;
 }
 
 TEST_F(JournalTest, NestedTransactionsCommitWithTheOutermost) {
@@ -487,6 +605,36 @@ TEST_F(FailedCommitTest, WriteErrorWhoseUndoFailsIsUndoneBeforeAnyLaterSave) {
     }
     ASSERT_TRUE(SaveCA("33333333"));
     EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
+    Restart();
+    EXPECT_EQ(Disk(a), With(OldA(), "33333333"));
+    EXPECT_EQ(Disk(b), OldB());
+    EXPECT_EQ(Disk(c), "cccccccc33333333");
+  }
+}
+
+// The journal can be neither removed nor, emptied, flushed (its bytes may be
+// gone from the disk): the commit puts the old bytes back from the journal as
+// it holds it, so "not saved" is true; while that fails, no later save writes.
+TEST_F(FailedCommitTest, AJournalThatCannotBeRemovedIsUndoneFromTheBytesHeld) {
+  for (int undoFails : {0, 1000}) {
+    SCOPED_TRACE(undoFails);
+    SetUp();
+    platform::FailNextJournalRemoval();
+    platform::FailNextJournalUndos(undoFails);
+    const platform::Status st = SaveABC("11111111");
+    EXPECT_FALSE(st);
+    if (undoFails == 0) {
+      EXPECT_EQ(st.Message(), "保存用の控えファイルを削除できません。保存は行われませんでした。");
+      EXPECT_EQ(Disk(a), OldA());
+      EXPECT_EQ(Disk(b), OldB());
+      EXPECT_EQ(Disk(c), OldC());
+      EXPECT_TRUE(platform::FindFiles(dir.path(), "*.jnl").empty());
+    } else {
+      EXPECT_EQ(st.Message(), "保存用の控えファイルを削除できません。元に戻せるまで保存は行いません。");
+      EXPECT_FALSE(SaveCA("22222222"));
+      platform::FailNextJournalUndos(0);
+    }
+    ASSERT_TRUE(SaveCA("33333333"));
     Restart();
     EXPECT_EQ(Disk(a), With(OldA(), "33333333"));
     EXPECT_EQ(Disk(b), OldB());

@@ -1,6 +1,9 @@
 // The linear correlation, the ratiocator, the result sorts and the group names.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
+#include "ThreadRefusal.h"
 #include "ValueScreensFixture.h"
 #include "lists/LinerScreen.h"
 #include "lists/ListMake.h"
@@ -100,6 +103,52 @@ TEST_F(LinerRunTest, RisingAndFallingListsAndTheTotalsRow) {
   // The falling list is current at the end.
   EXPECT_EQ(ListTitle, "下降銘柄");
   EXPECT_EQ(Codes(), std::vector<int>{1302});
+}
+
+// Stocks evaluated, rising and falling.
+std::string Counts(const LinerOutcome& o) {
+  return std::to_string(o.evaluated) + " " + std::to_string(o.rising) + " " + std::to_string(o.falling);
+}
+
+// 1001 and 60 stocks, rising and falling by turns.
+void SixtyStocks() {
+  std::vector<MeigaraRecordType> stocks = {Rec(1001)};
+  std::map<int, std::function<void(int32_t, KabukaBarRecordType&)>> fill = {{1001, Flat}};
+  for (uint16_t code = 1301; code < 1361; ++code) {
+    stocks.push_back(Tyo1(code));
+    fill[code] = code % 2 ? Rising : Falling;
+  }
+  WriteMaster(stocks);
+  WriteDailyStore(stocks, fill);
+}
+
+// The system refuses every thread from the start: a screen over a list long
+// enough to share out runs on the calling thread with the same lists, instead
+// of ending the program. In a program of its own, so that no thread was
+// started before.
+TEST_F(LinerRunTest, ThreadsRefusedByTheSystemRunOnTheCallingThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SixtyStocks();
+        o_.target = 5;
+        velmora_test::RefuseThreads(true);
+        auto run = LinerRun(o_, grid_);
+        velmora_test::RefuseThreads(false);
+        const bool same = run && Counts(run.Value()) == "59 29 30" && MasterRec(1301).Val108 == 1100 &&
+                          (MasterRec(1302).Trend & 3) == 2;
+        std::fprintf(stderr, "run %d same %d refused %d\n", int(bool(run)), int(same), velmora_test::RefusedThreads());
+        std::exit(same && velmora_test::RefusedThreads() > 0 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  // the same lists with the threads given (here, after the program above)
+  SixtyStocks();
+  o_.target = 5;
+  auto run = LinerRun(o_, grid_);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(Counts(run.Value()), "59 29 30");
+  EXPECT_EQ(MasterRec(1301).Val108, 1100);
+  EXPECT_EQ(MasterRec(1302).Trend & 3, 2);
 }
 
 TEST_F(LinerRunTest, EveryEvaluatedStockEntersGroupA) {

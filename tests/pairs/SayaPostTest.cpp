@@ -2,11 +2,17 @@
 // records following in one save, links, reversal, stamps and unsigned numbers.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <map>
 
 #include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "ShikakeFixture.h"
+#include "TempDir.h"
 #include "pairs/SayaPost.h"
 
 using namespace shikake_test;
@@ -125,6 +131,87 @@ TEST(SayaTamaPost, AFailedSaveLeavesEverythingAsItWas) {
   EXPECT_EQ(24003, TamaRec(2).SayaNo);
   EXPECT_EQ(0, SayaListTable[1].TamaNo);
   EXPECT_EQ(24003, SayaListTable[2].TamaNo);
+}
+
+namespace {
+// Every file of a folder and below (journals included), by its path in the folder.
+std::map<std::string, std::string> FolderBytes(const std::string& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::string b;
+    EXPECT_TRUE(platform::ReadWholeFile(e.path().string(), b));
+    out[std::filesystem::relative(e.path(), root).string()] = b;
+  }
+  return out;
+}
+}  // namespace
+
+// A posting killed inside its save (the book in the book folder first, then
+// the pair lists and the stock records of the master list), then the data
+// folder moved, or copied with the original used on: each folder's start
+// rolls back its own files, whole, and never a file of another folder.
+TEST(SayaTamaPost, APostingKilledInItsSaveIsRolledBackInTheFolderItIsIn) {
+  ShikakeFixture f({Pair(7203, 9984), Pair(6758, 8306, 0, 24003)});
+  MeigaraList[1].SayaNo = 24003;  // 6758: renumbered by the posting
+  ASSERT_TRUE(MeigaraRecSave(1));
+  PutBook({Entry(1, 6758, 0, 24001), Entry(2, 8306, 3, 24001), Entry(3, 6758, 0, 24003), Entry(4, 8306, 3, 24003)});
+  const std::string root = DataFolder.substr(0, DataFolder.size() - 1);
+  const auto before = FolderBytes(root);
+  ASSERT_TRUE(before.count("銘柄List070615.dat"));
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ScriptedDialogs d;
+    d.AllowUnexpected(true);
+    EntryTab("現物買", "信用売", EncodeDay(2024, 5, 9));
+    platform::CrashNextCommitAfterWrites();
+    (void)SayaTamaPost(ask, true);
+    ::raise(SIGKILL);  // killed with the save's journal on the disk
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const auto crashed = FolderBytes(root);
+  EXPECT_NE(crashed.at("銘柄List070615.dat"), before.at("銘柄List070615.dat"));
+  EXPECT_NE(crashed.at("玉帳記録/玉帳List.TAM"), before.at("玉帳記録/玉帳List.TAM"));
+  // the journal stands in the data folder and names the files relative to it
+  ASSERT_EQ(platform::FindFiles(root, "*.jnl").size(), 1u);
+  EXPECT_TRUE(platform::FindFiles(root + "/玉帳記録", "*.jnl").empty());
+  const std::string journal = crashed.at(platform::FindFiles(root, "*.jnl")[0]);
+  EXPECT_EQ(journal.find(root + "/"), std::string::npos) << "no file by its absolute path";
+
+  velmora_test::TempDir places;
+  const std::string moved = places / "moved", copy = places / "copy", spare = places / "spare";
+  std::filesystem::copy(root, copy, std::filesystem::copy_options::recursive);
+  std::filesystem::copy(root, spare, std::filesystem::copy_options::recursive);
+
+  // moved: the start in the new place puts back the whole save there
+  std::filesystem::rename(root, moved);
+  platform::ResetJournalState();
+  EXPECT_TRUE(platform::JournalRecoverWithSubfolders(moved));
+  EXPECT_TRUE(FolderBytes(moved) == before);
+  EXPECT_FALSE(std::filesystem::exists(root));  // nothing written where it came from
+
+  // copied: the original, started at its place, is put back and saves twice;
+  // the copy's start then puts back the copy and leaves the original alone
+  std::filesystem::rename(spare, root);
+  platform::ResetJournalState();
+  EXPECT_TRUE(platform::JournalRecoverWithSubfolders(root));
+  EXPECT_TRUE(FolderBytes(root) == before);
+  for (uint16_t no : {24101, 24102}) {
+    MeigaraList[1].SayaNo = no;
+    ASSERT_TRUE(MeigaraRecSave(1));
+  }
+  const auto used = FolderBytes(root);
+  EXPECT_NE(used.at("銘柄List070615.dat"), before.at("銘柄List070615.dat"));
+  platform::ResetJournalState();
+  EXPECT_TRUE(platform::JournalRecoverWithSubfolders(copy));
+  EXPECT_TRUE(FolderBytes(copy) == before);
+  EXPECT_TRUE(FolderBytes(root) == used);
+  std::filesystem::rename(moved, places / "gone");  // the fixture's folder is `root`
 }
 
 TEST(SayaTamaPost, StampsAreReplacedNumbersKept) {

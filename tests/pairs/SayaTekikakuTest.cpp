@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -13,10 +15,12 @@
 #include "DialogsAsker.h"
 #include "PairScreenStore.h"
 #include "ScriptedDialogs.h"
+#include "ThreadRefusal.h"
 #include "lists/MeigaraSakujyo.h"
 #include "chart/ChartCalParallel.h"
 #include "pairs/SayaTekikaku.h"
 #include "platform/Journal.h"
+#include "platform/Parallel.h"
 #include "store/MeigaraDataIO.h"
 #include "util/TextAdm.h"
 
@@ -262,6 +266,38 @@ TEST_F(SayaTekikakuRunTest, ThePlainRunAndTheParallelRunAgreeOnEverything) {
     ASSERT_TRUE(MeigaraDataLoad(code));
     ASSERT_EQ(MeigaraData.JikaSogakuBase, oku) << code;
   }
+}
+
+// The system refuses every thread from the start (a process at its limit):
+// the run goes on the calling thread and writes what the plain run expects,
+// instead of ending the program. In a program of its own, so that no thread
+// was started before.
+TEST_F(SayaTekikakuRunTest, ThreadsRefusedByTheSystemRunOnTheCallingThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        PairScreenStore store(600);
+        TekikakuParams p;
+        p.SwingMin = 3;
+        p.SwingRate = 8;
+        p.RatioMin = 1.1;
+        p.MarketMinOku = 30;
+        p.UnitLimit = TekikakuUnitLimit(6);
+        const Plain expect = PlainRun(p);
+        velmora_test::RefuseThreads(true);
+        const platform::Result<TekikakuOutcome> run = SayaTekikakuRun(p);
+        velmora_test::RefuseThreads(false);
+        bool same = run && !expect.file.empty();
+        const std::string file = Bytes(TekikakuFilePath());
+        same = same && file.size() == (expect.file.size() + 2) * sizeof(MeigaraRecordType);
+        for (size_t k = 0; same && k < expect.file.size(); ++k)
+          same = std::memcmp(file.data() + (k + 1) * sizeof(MeigaraRecordType), &expect.file[k],
+                             sizeof(MeigaraRecordType)) == 0;
+        std::fprintf(stderr, "run %d same %d refused %d serial %d\n", int(bool(run)), int(same),
+                     velmora_test::RefusedThreads(), int(platform::ParallelSerial()));
+        std::exit(same && velmora_test::RefusedThreads() > 0 && platform::ParallelSerial() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SayaTekikakuRunTest, AFailedSaveChangesNoFileAndLeavesNoNewOne) {

@@ -114,6 +114,28 @@ TEST_F(SeriesImportTest, LongHistoryFillsTheRingAndEveryGeneration) {
   EXPECT_TRUE(platform::FileExists(in + "読込終了銘柄/1001K.txt"));
 }
 
+// A master list that puts 1001 at another slot: the import and the synthesis
+// stop with the reason before they write anything, as the daily read does.
+TEST_F(SeriesImportTest, AnIndexAtAnotherSlotIsRefusedByTheImportAndTheSynthesis) {
+  WriteList({{1001, 4, "日経平均"}, {1301, 2, "極洋"}, {1332, 3, "日本水産"}, {2001, 1, "日本製粉"}});
+  WriteFile(1001, MakeDaily(DailyPlan{Day(2024, 1, 4), Day(2024, 6, 28), 3, 100}));
+  velmora_test::ScriptedDialogs dialogs;  // nothing is asked
+  JikeiretuReadParams p;
+  p.folder = in;
+  p.startCode = p.endCode = 1001;
+  p.clearFlag = 1;
+  const platform::Result<JikeiretuRunResult> read = JikeiretuKabukaRead(asker, p);
+  ASSERT_FALSE(read.Ok());
+  EXPECT_NE(read.status().Text().find("指数 1001 の株価の位置が 4 番"), std::string::npos) << read.status().Text();
+  EXPECT_TRUE(platform::FileExists(in + "1001K.txt"));
+  EXPECT_FALSE(platform::FileExists(df + "株日_1.DAY"));
+  CurAshi = AshiType::Week;
+  const platform::Result<bool> made = AshiGouseiRun(1001, 9997, AshiGouseiParams{});
+  ASSERT_FALSE(made.Ok());
+  EXPECT_NE(made.status().Text().find("指数 1001 の株価の位置が 4 番"), std::string::npos) << made.status().Text();
+  EXPECT_FALSE(platform::FileExists(df + "株週_1.WEK"));
+}
+
 TEST_F(SeriesImportTest, FieldsGapsOrderAndFolders) {
   // 1301: ascending with a missing week, a TAB line after comma lines, a
   // negative split field (a plain ratio above 32) and an empty split field.

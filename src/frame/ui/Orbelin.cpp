@@ -1,9 +1,13 @@
 // The program: fixes the mode and version values, lets every area register
 // its windows with the navigator, creates the main window and runs the
 // message loop. The data folder is the current directory.
+#include <QDir>
+
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "frame/ui/Velmora.h"
+#include "platform/Dialogs.h"
+#include "platform/FolderLock.h"
 #include "platform/Memory.h"
 #include "platform/ui/QtApplication.h"
 #include "platform/ui/QtPlatform.h"
@@ -20,6 +24,12 @@ int main(int argc, char** argv) {
   EditionCaption = "個人投資家版";
   QApplication::setApplicationName("Velmora");
   QApplication::setQuitOnLastWindowClosed(false);
+  // One program per data folder: a second start on it says so and ends
+  // before it reads or writes anything there.
+  if (platform::Status held = platform::FolderLockTake(QDir::currentPath().toStdString()); !held) {
+    platform::ShowWarning(held.Text(), "Velmora");
+    return 1;
+  }
   RegisterAllWindows();
   new TVelmoraForm;
   int rc = app.exec();

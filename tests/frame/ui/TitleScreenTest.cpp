@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
+#include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
@@ -782,6 +783,54 @@ TEST_F(FrameEndToEnd, EmptyDeliveredListLeavesTheUserListAlone) {
   EXPECT_FALSE(DeliveredListTakeable(df_));
   EXPECT_TRUE(platform::DeleteFile(df_ + "銘柄List070615.dat"));
   EXPECT_TRUE(DeliveredListTakeable(df_));
+}
+
+// A master list that puts the reference index 1001 at another slot: the
+// start-up moves it back to slot 1 with its records, says so, and the bars it
+// loads for 1001 are the index's own.
+TEST_F(FrameEndToEnd, StartUpPutsTheIndexBackAtSlotOneBeforeItsBarsAreLoaded) {
+  SetDataFolder(dir_.path());
+  const struct { uint16_t code, slot; } stocks[] = {{1001, 2}, {1301, 9}, {7203, 1}};
+  int i = 0;
+  for (auto s : stocks) {
+    ++i;
+    MeigaraList[i] = MeigaraRecordType{};
+    MeigaraList[i].Code = s.code;
+    MeigaraList[i].RecNo = static_cast<uint16_t>(i);
+    MeigaraList[i].Slot = s.slot;
+  }
+  MeigaraList[i + 1] = MeigaraRecordType{};
+  MeigaraList[i + 1].Code = 9999;
+  MeigaraCount = i;
+  EXPECT_TRUE(MeigaraListFileSave(df_ + "銘柄List070615.dat"));
+  {
+    // the daily file: ring place 10 is the newest day; 1001's day at slot 2
+    platform::RecordFile f(24);
+    ASSERT_TRUE(f.OpenOrCreate(df_ + "株日_1.DAY"));
+    KabukaHeaderRecordType h{};
+    h.LastDate = static_cast<uint16_t>(kDay20231011 - 1);
+    h.DayRingPos = 10;
+    ASSERT_TRUE(f.Write(1, &h));
+    KabukaBarRecordType b{};
+    b.Date = static_cast<uint16_t>(kDay20231011 - 1);
+    b.Open = b.High = b.Low = b.Close = 33333;
+    KabukaDiskRecordType r{};
+    KabukaRecEncode(b, r);
+    ASSERT_TRUE(f.Write(1001 + 2 + 10, &r));
+  }
+  app::ResetAllState();
+
+  ScriptedDialogs dialogs;
+  dialogs.AllowUnexpected(true);
+  new TVelmoraForm;
+  ASSERT_TRUE(VelmoraForm);
+  EXPECT_TRUE(dialogs.Saw("銘柄リストで指数 1001 の株価の位置が 2 番になっています（正しくは 1 番）。"));
+  EXPECT_TRUE(dialogs.Saw("1 番に戻しました"));
+  EXPECT_EQ(BarArray[1000].Date, kDay20231011 - 1);
+  EXPECT_EQ(BarArray[1000].Close, 33333);
+  ASSERT_TRUE(MeigaraListLoad());
+  EXPECT_EQ(MeigaraList[1].Slot, 1);
+  EXPECT_EQ(MeigaraList[2].Slot, 9);
 }
 
 // A pair settings file that cannot be written is reported; the window still comes up.

@@ -11,6 +11,7 @@
 #include "platform/Journal.h"
 #include "prices/KabukaGt.h"
 #include "prices/ui/KabukaGtForm.h"
+#include "store/IndexSlot.h"
 
 using namespace prices_test;
 
@@ -154,6 +155,35 @@ TEST_F(IndexReadTest, IndexWhoseSlotAnotherStockHoldsIsNotRegistered) {
   EXPECT_EQ(Header(1).LastDate, d0);
   EXPECT_TRUE(Bytes(MeigaraListPath()) == list);
   EXPECT_EQ(Bar(1, 1301, 1, 501).Date, 0);
+}
+
+// A master list that puts 1001 at another slot (a registration made before
+// indices kept their own slot): the read stops with the reason before any
+// day is stored, so the index's days never go where its readers do not look;
+// once 1001 is back at slot 1 (the next start) the read stores its days there.
+TEST_F(IndexReadTest, TheReadRefusesAnIndexAtAnotherSlotUntilItIsBack) {
+  ReplaceList({{1001, 3, "日経平均"}, {1002, 2, "ＴＯＰＩＸ"}, {1301, 9, "極洋"}, {9997, 1, "ベルーナ"}});
+  WriteDayFile(d1, Lines(d1, 0));
+  const std::string list = Bytes(MeigaraListPath()), day = Bytes(df + "株日_1.DAY");
+  {
+    velmora_test::ScriptedDialogs dialogs;
+    ReadThroughTheWindow(d1);
+    EXPECT_TRUE(dialogs.Saw("銘柄リストで指数 1001 の株価の位置が 3 番になっています（正しくは 1 番）。"));
+    EXPECT_TRUE(dialogs.Saw("Velmora を起動し直すと 1 番に直します"));
+  }
+  EXPECT_EQ(Header(1).LastDate, d0);
+  EXPECT_TRUE(Bytes(df + "株日_1.DAY") == day);
+  EXPECT_TRUE(Bytes(MeigaraListPath()) == list);
+  EXPECT_TRUE(platform::FileExists(DayFile(d1)));
+
+  const auto moved = IndexSlotRepair();
+  ASSERT_TRUE(moved) << moved.status().Text();
+  ReadThroughTheWindow(d1);
+  ASSERT_EQ(Header(1).LastDate, d1);
+  EXPECT_EQ(Listed(1001).Slot, 1);
+  EXPECT_EQ(Bar(1, 1001, 1, 501).Close, 30050);
+  EXPECT_EQ(Rec(1, 1001, 3, 501).Date, 0);
+  EXPECT_EQ(Bar(1, 1301, 9, 501).Close, 4005);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "platform/FolderLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace platform {
+
+const char* const FolderLockFileName = "Velmora.lock";
+
+namespace {
+int HeldFd = -1;
+std::string HeldFolder;
+
+std::string Normal(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
+  if (ec) p = std::filesystem::absolute(folder, ec).lexically_normal();
+  std::string s = p.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+}  // namespace
+
+Status FolderLockTake(const std::string& folder) {
+  const std::string key = Normal(folder);
+  if (HeldFd >= 0 && HeldFolder == key) return {};
+  const std::string path = key + "/" + FolderLockFileName;
+  // flock, not a record lock: a record lock would go as soon as any other
+  // descriptor of the file (a backup reading the folder) were closed.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return Status::FileError("データフォルダーを使用中にできません。", path);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    if (err == EINTR) continue;
+    ::close(fd);
+    if (err == EWOULDBLOCK)
+      return Status::Error("データフォルダー " + key +
+                           " は、別に起動している Velmora が使用中です。\n"
+                           "同じフォルダーを二つの Velmora で使うとデータが壊れるため、起動を中止します。");
+    return Status::FileError("データフォルダーを使用中にできません。", path, err);
+  }
+  FolderLockRelease();
+  HeldFd = fd;
+  HeldFolder = key;
+  return {};
+}
+
+void FolderLockRelease() {
+  if (HeldFd >= 0) ::close(HeldFd);
+  HeldFd = -1;
+  HeldFolder.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// One program on a data folder at a time. Two programs writing one master
+// list (or any store) tear it: the first start takes the folder for the rest
+// of its life, a second start on the same folder is refused.
+//
+// The hold is the system's lock on a file in the folder ("Velmora.lock"): it
+// goes with the process however the process ends, so a program that was
+// killed leaves nothing that stops the next start. The file itself stays.
+#include <string>
+
+#include "platform/Status.h"
+
+namespace platform {
+
+extern const char* const FolderLockFileName;  // "Velmora.lock"
+
+// Takes `folder` for this process until it ends (a second call for the same
+// folder succeeds at once; one for another folder lets the first go). Fails,
+// naming the folder, when another process holds it, or when the lock file
+// cannot be made.
+Status FolderLockTake(const std::string& folder);
+// Lets the folder go (tests; the end of the process does it otherwise).
+void FolderLockRelease();
+
+}  // namespace platform
