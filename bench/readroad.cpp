@@ -95,7 +95,7 @@ void BM_DemoRoadRead(benchmark::State& state) {
     const size_t left = platform::FindFiles(dir + "/株価", "Y*.csv").size();
     state.counters["files"] = double(files);
     state.counters["left"] = double(left);
-    if (HiashiLastDate != PrevTradingDay(platform::Today())) state.SkipWithError("the read did not reach the last day");
+    if (left != 0 || !KabukaReadReport.Days.empty()) state.SkipWithError("the read did not take in every day file");
     KabuGetForm->EscKabukaGetClick();
     delete main;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,8 +1,9 @@
 // Writes a delivered distribution into a fresh data folder for trying the
 // program: the master stock list "銘柄New.dat", the settings "定数New.dat",
 // a basic pair list "鞘基本New.dat" and the day price files
-// "株価/Y" + YYMMDD + ".csv" the first read takes in: every trading day after
-// the day an empty store counts as read, up to the last one before today.
+// "株価/Y" + YYMMDD + ".csv" the first read takes in: every day the read asks
+// for at the hour the data is made, from the first one after the day an empty
+// store counts as read (so today too once its close is out).
 // Everything is made up: names, codes' companies and prices (seeded random walks).
 //
 //   velmora_demo <folder>
@@ -16,6 +17,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "prices/KabukaGt.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
 #include "store/Saya_IO.h"
@@ -146,18 +148,20 @@ int main(int argc, char** argv) {
   }
   SetDataFolder(folder);
 
-  // trading days up to the last trading day before today, from the first day
-  // after the one an empty store counts as read (the read starts there), or
-  // three years when there is none
-  const int32_t last = PrevTradingDay(platform::Today());
-  const int32_t start = KabukaStoreStartDate(platform::Today());
+  // every day a read started now asks for, from the first day after the one
+  // an empty store counts as read (the read starts there), or three years
+  // when there is none: so the first read finds a file for each of them
+  const int32_t today = platform::Today();
+  const int32_t minutes = platform::TimeOfDaySeconds() / 60;
+  const int32_t start = KabukaStoreStartDate(today);
   std::vector<int32_t> days;
-  for (int32_t d = start != 0 ? start + 1 : last - 3 * 365; d <= last; ++d)
-    if (IsTradingDay(d)) days.push_back(d);
+  for (int32_t d = start != 0 ? start + 1 : PrevTradingDay(today) - 3 * 365; d <= today; ++d)
+    if (KabukaDayDue(d, today, minutes)) days.push_back(d);
   if (days.empty()) {
     std::fprintf(stderr, "no trading day to write files for\n");
     return 1;
   }
+  const int32_t last = days.back();
   std::vector<Stock> stocks = MakeStocks(days.front(), last);
 
   // master list (sorted by code, as the list is searched by code); the new

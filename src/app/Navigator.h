@@ -157,6 +157,9 @@ NAV_KEY(ChartLineFormRelease, void());  // released when open
 // menu item's caption or visibility by component name.
 NAV_KEY(ChartWindowExists, bool());
 NAV_KEY(ChartRefresh, void());
+// The shown stock's bars read again from its files and the chart drawn afresh
+// (a window that corrected them closes).
+NAV_KEY(ChartBarsReload, void());
 // The chart window at the screen's left edge, its top and size kept (room for
 // the results book beside it).
 NAV_KEY(ChartToLeftEdge, void());

@@ -27,6 +27,7 @@ void RegisterChartCommands() {
   nav::Register(nav::ChartRefresh, [] {
     if (ChartWindowLink.Refresh) ChartWindowLink.Refresh();
   });
+  nav::Register(nav::ChartBarsReload, ChartBarsReload);
   nav::Register(nav::ChartToLeftEdge, [] {
     if (!ChartWindowLink.GetBounds || !ChartWindowLink.SetBounds) return;
     int32_t l = 0, t = 0, w = 0, h = 0;

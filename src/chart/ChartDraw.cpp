@@ -307,6 +307,21 @@ void VolumeMarkSet() {
   VolumeMarkShares = s > 2147483647.0L ? 0 : int32_t(std::trunc(s));
 }
 
+namespace {
+// Set while ChartBarsReload draws: the bars are read although stock and kind are as before.
+bool BarsReread = false;
+}  // namespace
+
+void ChartBarsReload() {
+  auto& w = ChartWindowLink;
+  if (!w.Exists || !w.Exists()) return;
+  struct Scope {
+    Scope() { BarsReread = true; }
+    ~Scope() { BarsReread = false; }
+  } scope;
+  ChartOpen();
+}
+
 platform::Status ChartMeigaraLoad() {
   auto& w = ChartWindowLink;
   ChartOffsetY = 0;
@@ -337,7 +352,7 @@ platform::Status ChartMeigaraLoad() {
   }
   PanelLayoutCalc();
   ViewWindowSet();
-  if (codeChanged || PrevAshi != CurAshi) {
+  if (codeChanged || PrevAshi != CurAshi || BarsReread) {
     if (platform::Status st = KabukaLoad(CurMeigaraCode, CurMeigaraSlot, LoadedBarCount, LoadedBarCount); !st)
       return st;
     PrevMeigaraCode = CurMeigaraCode;  // the bars in memory are this stock's now

@@ -16,6 +16,9 @@ void ChartOpen();
 // Reads the stock at the list position (records, bars) and draws it. Fails
 // when its records or bars could not be read; the caller tells the failure.
 platform::Status ChartMeigaraLoad();
+// The shown stock's bars read again from its files and drawn, the view kept
+// (a window changed the stored bars); nothing while no chart window is open.
+void ChartBarsReload();
 void ChartDraw();
 void ChartClear();
 void VolumeMarkSet();

@@ -234,6 +234,8 @@ platform::Result<bool> FirstInstall(StartUpView& view) {
   if (platform::Status st = InstallFilesMake(); !st) return st;
   view.SetCanvasFontSize(12);
   if (platform::Status st = FirstInstallStores(df, view.MainCanvas()); !st) return st;
+  // the files' progress lines and counters go where they were drawn
+  store::PerCodeProgressClear(view.MainCanvas());
   view.SetCanvasFontSize(16);
   view.CanvasTextOut(x, y, "インストールが終了しました。" + std::string(50, ' '));
   const int x2 = static_cast<int>(view.FormWidth() * 0.5 - 50);

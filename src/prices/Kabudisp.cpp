@@ -152,6 +152,13 @@ std::string KabukaSantenSign(float d, float v, float r) {
   return "";
 }
 
+void KabukaGridBarShow(KabukaGridType& g, int32_t b) {
+  const int32_t n = ViewLastBar == 1001 ? 1001 : LoadedBarCount;
+  if (g.SayaMode || b < 1 || b > n || b > 1001 || BarArray[b].Date == 0) return;
+  const int32_t row = KabukaGridBarRow(b);
+  if (row >= 1 && row < KabukaGridRowMax) Row(g, b, row);
+}
+
 int32_t KabukaGridStockCode() {
   if (CurMeigaraIndex >= 1 && CurMeigaraIndex <= MeigaraCount) return MeigaraList[CurMeigaraIndex].Code;
   return CurMeigaraCode;
@@ -256,6 +263,7 @@ platform::Status KabukaGridDelete(KabukaGridType& g, platform::Asker& ask) {
   if (!KabukaGridStockSame(g, ask)) return {};
   if (!ask.InputQuery("株価データー削除", "この銘柄のこの期間の株価を削除します。", preset)) return {};
   BarArrayClear(1, 1001);
+  g.BarsChanged = true;
   KabukaGridFill(g);
   if (!ask.InputQuery("削除株価データー保存", "削除結果を記録します。", preset)) return {};
   // The stock shown (checked above), not the list position.

@@ -45,6 +45,9 @@ struct KabukaGridType {
   int32_t MeigaraCode = 0;
   int32_t MeigaraSlot = 0;
   bool SayaMode = false;    // the rows are the current pair's spread series
+  // The grid wrote to the stock's files or changed the bars in memory since
+  // it was opened: the chart reads them again when the grid closes.
+  bool BarsChanged = false;
   std::vector<std::string> Cells;
 
   KabukaGridType();
@@ -66,6 +69,10 @@ std::string KabukaSantenSign(float deviation, float vr, float rsi);
 // Fills the table from the bar array, the chart's indicator tables and the
 // margin balances (the whole fill, caption and shape included).
 void KabukaGridFill(KabukaGridType& g);
+// Writes the row that shows bar b again from the bar array (after a
+// correction of the bar, or of the bar before it: the change column); nothing
+// when no row shows a dated bar b.
+void KabukaGridBarShow(KabukaGridType& g, int32_t b);
 // Code of the current stock: the current list entry's, or CurMeigaraCode when
 // the stock is not in the list.
 int32_t KabukaGridStockCode();

@@ -149,11 +149,12 @@ platform::Status DateCorrect(platform::Asker& ask, KabukaGridType& g, int32_t co
       });
   if (!stored) return stored.status();
   if (!stored.Value()) return NotStorable(ask, answer);
+  g.BarsChanged = true;
   g.Cell(col, row) = DateToYmdPad(d);
   return {};
 }
 
-platform::Status PriceCorrect(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row, int32_t b,
+platform::Status PriceCorrect(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t b,
                               const std::string& t) {
   const auto asked = Ask(ask, "株価訂正", "株価", t);
   if (!asked) return {};
@@ -180,11 +181,14 @@ platform::Status PriceCorrect(platform::Asker& ask, KabukaGridType& g, int32_t c
       });
   if (!stored) return stored.status();
   if (!stored.Value()) return NotStorable(ask, answer);
-  g.Cell(col, row) = answer;
+  g.BarsChanged = true;
+  // the cell as its neighbours, and the change columns of this bar and the next
+  KabukaGridBarShow(g, b);
+  KabukaGridBarShow(g, b + 1);
   return {};
 }
 
-platform::Status VolumeCorrect(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row, int32_t b,
+platform::Status VolumeCorrect(platform::Asker& ask, KabukaGridType& g, int32_t b,
                                const std::string& t) {
   const auto asked = Ask(ask, "出来高訂正", "出来高", t);
   if (!asked) return {};
@@ -203,11 +207,12 @@ platform::Status VolumeCorrect(platform::Asker& ask, KabukaGridType& g, int32_t 
       });
   if (!stored) return stored.status();
   if (!stored.Value()) return NotStorable(ask, answer);
-  g.Cell(col, row) = answer;
+  g.BarsChanged = true;
+  KabukaGridBarShow(g, b);
   return {};
 }
 
-platform::Status SplitCorrect(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row, int32_t b,
+platform::Status SplitCorrect(platform::Asker& ask, KabukaGridType& g, int32_t b,
                               const std::string& t) {
   if (SplitAdjustOff == 0) return Tell(ask, "株価平滑表示を解除（Ｆ７）して下さい。");
   if (CurAshi != AshiType::Day) return Tell(ask, "増資・株式分割データーは\n日足株価で記録して下さい。");
@@ -251,12 +256,14 @@ platform::Status SplitCorrect(platform::Asker& ask, KabukaGridType& g, int32_t c
     if (platform::Status loaded = KabukaLoad(code, slot, 1000, 1000); !loaded) return loaded;
   }
   if (platform::Status committed = tx.Commit(); !committed) return committed;
-  g.Cell(col, row) = answer;
+  g.BarsChanged = true;
+  // the daily bars are read back above: the row shows the stored factor
+  KabukaGridBarShow(g, b);
   if (!missing.empty()) ask.Inform(missing + "に分割日の足が無いため、" + missing + "は修正していません。");
   return {};
 }
 
-platform::Status MarginCorrect(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t row, int32_t b,
+platform::Status MarginCorrect(platform::Asker& ask, KabukaGridType& g, int32_t col, int32_t b,
                                const std::string& t) {
   // The row is written whole: it must be the shown stock's own row.
   const BarArrayOwnerType& o = SinyouZanOwner;
@@ -285,7 +292,8 @@ platform::Status MarginCorrect(platform::Asker& ask, KabukaGridType& g, int32_t 
     z = before;
     return written;
   }
-  g.Cell(col, row) = answer;
+  g.BarsChanged = true;
+  KabukaGridBarShow(g, b);
   return {};
 }
 
@@ -313,10 +321,10 @@ platform::Status KabukaGridMouseUp(platform::Asker& ask, KabukaGridType& g, int3
   CurMeigaraCode = g.MeigaraCode;
   CurMeigaraSlot = g.MeigaraSlot;
   if (col == 1) return DateCorrect(ask, g, col, row, b, t);
-  if (col >= 2 && col <= 5) return PriceCorrect(ask, g, col, row, b, t);
-  if (col == 7) return VolumeCorrect(ask, g, col, row, b, t);
-  if (col == 8) return SplitCorrect(ask, g, col, row, b, t);
-  if (CurAshi == AshiType::Week && (col == 13 || col == 14)) return MarginCorrect(ask, g, col, row, b, t);
+  if (col >= 2 && col <= 5) return PriceCorrect(ask, g, col, b, t);
+  if (col == 7) return VolumeCorrect(ask, g, b, t);
+  if (col == 8) return SplitCorrect(ask, g, b, t);
+  if (CurAshi == AshiType::Week && (col == 13 || col == 14)) return MarginCorrect(ask, g, col, b, t);
   return {};
 }
 

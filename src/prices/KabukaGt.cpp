@@ -250,6 +250,12 @@ KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t D, int32_t today, int32_t
   return KabukaCollect::Past;
 }
 
+bool KabukaDayDue(int32_t day, int32_t today, int32_t minutes) {
+  if (!IsTradingDay(day)) return false;
+  const KabukaCollect choice = KabukaSourceChoice(1, day, today, minutes);
+  return choice != KabukaCollect::Future && choice != KabukaCollect::LaterToday;
+}
+
 platform::Status KabukaSourceSelect(platform::Asker& ask, uint8_t pass, uint8_t offerUpload, KabukaCollect* chosen) {
   const auto& o = KabukaStatus;
   KabukaStopFlag = 0;

@@ -28,6 +28,10 @@ enum class KabukaCollect {
 // The choice by pass (1 Y, 8 N), the day being read, today and the minutes
 // since midnight.
 KabukaCollect KabukaSourceChoice(uint8_t pass, int32_t date, int32_t today, int32_t minutes);
+// Whether a daily read at `minutes` past midnight of `today` asks for the day
+// file of `day`: a trading day up to today, today itself only once its close
+// is out (before that the read passes it over without counting it as failed).
+bool KabukaDayDue(int32_t day, int32_t today, int32_t minutes);
 // The source choice for the day being read: collects, checks, packs and
 // offers the upload of the day file. `chosen`, when given, receives the
 // choice made (LaterToday: the day has not closed yet, nothing was collected).

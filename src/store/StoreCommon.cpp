@@ -1,5 +1,6 @@
 #include "store/StoreCommon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -48,18 +49,43 @@ platform::Status SetNotOpen(const platform::RecordFile& f) {
   return platform::Status::Error("株価ファイル群が開かれていません。", f.Path());
 }
 
+namespace {
+
+// Where the creation of a per-code file shows its progress on a canvas: the
+// two lines at (x, y) and (x, y + 20), the code counter at (cx, cy).
+struct ProgressPlace {
+  int x, y, cx, cy;
+  explicit ProgressPlace(const platform::Canvas& c) {
+    auto round = [](double v) { return static_cast<int>(std::nearbyint(v)); };
+    const double W = c.Width(), H = c.Height();
+    x = round(0.5 * W - 50);
+    y = round(0.15 * H);
+    cx = round(0.5 * W);
+    cy = round(0.15 * H + 50);
+  }
+};
+
+}  // namespace
+
+void PerCodeProgressClear(platform::Canvas* canvas) {
+  if (!canvas) return;
+  const ProgressPlace at(*canvas);
+  // a little beyond the texts' cells, for glyphs that reach past them
+  const int bottom = at.cy + canvas->TextHeight("0") + 4;
+  canvas->SetBrushStyle(platform::BrushStyle::Solid);
+  canvas->FillRect({std::min(at.x, at.cx) - 4, at.y - 4, canvas->Width(), bottom});
+}
+
 platform::Status BuildPerCodeFile(platform::Canvas* canvas, const std::string& label,
                                   const std::function<platform::Status()>& open,
                                   const std::function<platform::Status(int32_t code)>& writeCode) {
-  auto round = [](double v) { return static_cast<int>(std::nearbyint(v)); };
   int cx = 0, cy = 0;
   if (canvas) {
-    const double W = canvas->Width(), H = canvas->Height();
-    const int x = round(0.5 * W - 50);
-    canvas->TextOut(x, round(0.15 * H), "ファイル構造を作成しています");
-    canvas->TextOut(x, round(0.15 * H + 20), label);
-    cx = round(0.5 * W);
-    cy = round(0.15 * H + 50);
+    const ProgressPlace at(*canvas);
+    canvas->TextOut(at.x, at.y, "ファイル構造を作成しています");
+    canvas->TextOut(at.x, at.y + 20, label);
+    cx = at.cx;
+    cy = at.cy;
   }
   RunFlag = 1;
   if (platform::Status st = open(); !st) return st;

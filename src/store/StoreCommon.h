@@ -103,5 +103,9 @@ platform::Status ReadBlockOrEnd(platform::RecordFile& f, const std::string& path
 platform::Status BuildPerCodeFile(platform::Canvas* canvas, const std::string& label,
                                   const std::function<platform::Status()>& open,
                                   const std::function<platform::Status(int32_t code)>& writeCode);
+// Clears on canvas (when given) what BuildPerCodeFile showed on it at its
+// present size: the two lines and the counter, on the ground they were
+// written on (the brush in force).
+void PerCodeProgressClear(platform::Canvas* canvas);
 
 }  // namespace store

@@ -101,7 +101,7 @@ TEST_F(PriceCorrectionTest, SplitCarriedIntoWeekAndMonthEqualsAPlainRecomputatio
     Open();
     velmora_test::ScriptedDialogs d;
     Click(8, s, "2", d);
-    EXPECT_EQ(g.Cell(8, KabukaGridBarRow(s)), "2");
+    EXPECT_EQ(g.Cell(8, KabukaGridBarRow(s)), " 2.000");  // as the fill writes a factor
 
     KabukaBarRecordType day = days[size_t(s)];
     day.SplitFactor = 2000;
@@ -288,7 +288,7 @@ TEST_F(PriceCorrectionTest, FullWidthDigitsAreNumbers) {
   want.Volume = 4321.5f;
   EXPECT_FALSE(d.Saw("数値ではありません"));
   ExpectBar(Stored(1, 1301, 2, b), want);
-  EXPECT_EQ(g.Cell(5, KabukaGridBarRow(b)), "1025");
+  EXPECT_EQ(g.Cell(5, KabukaGridBarRow(b)), "    1,025");  // as the fill writes a price
 }
 
 TEST_F(PriceCorrectionTest, ValueCorrectionsWriteTheirBarsRecord) {
@@ -306,7 +306,7 @@ TEST_F(PriceCorrectionTest, ValueCorrectionsWriteTheirBarsRecord) {
   want.Date = static_cast<uint16_t>(Day(2023, 10, 10));
   ExpectBar(Stored(1, 1301, 2, b), want);
   EXPECT_EQ(g.Cell(1, KabukaGridBarRow(b)), "23/10/10");
-  EXPECT_EQ(g.Cell(3, KabukaGridBarRow(b)), "2000");
+  EXPECT_EQ(g.Cell(3, KabukaGridBarRow(b)), "    2,000");
   // Its neighbours are untouched.
   ExpectBar(Stored(1, 1301, 2, b + 1), days[size_t(b + 1)]);
   ExpectBar(Stored(1, 1301, 2, b - 1), days[size_t(b - 1)]);
@@ -572,7 +572,7 @@ TEST_F(PriceCorrectionTest, MarginBalancesOfTheWeeklyGrid) {
   ASSERT_TRUE(f.Read(int64_t(2 - 1) * 1001 + 2 + (weekPos + 1000 - 1) % 1000 + 1, &z));
   EXPECT_EQ(z.KaiZan, 5000);
   EXPECT_EQ(z.UriZan, 2500);
-  EXPECT_EQ(g.Cell(14, 1), "2500");
+  EXPECT_EQ(g.Cell(14, 1), "    2,500");  // as the fill writes a balance
   f.Close();
 
   ASSERT_TRUE(platform::DeleteFile(df + "信週_1.WEK"));

@@ -46,6 +46,11 @@ const char* const QuitQuestionText = "「Velmora」を終了しますか？";
 
 // Set while the program ends: no title screen comes back for the windows it closes.
 bool ProgramEnding = false;
+// Set while the main window's creation runs the start-up (the installation,
+// its question and messages): the title screen comes up when the start-up is
+// done, not as soon as one of its boxes closes, so it takes no command while
+// the start-up still runs.
+bool StartingUp = false;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Q(const char* s) { return QString::fromUtf8(s); }
@@ -359,10 +364,11 @@ void SayaChartOpenFirstList() {
 
 void RegisterFrameWindows() {
   ProgramEnding = false;
+  StartingUp = false;
   // A chain of windows closed down to none (the window a closing one came
   // from was gone): the title screen comes back rather than no window at all.
   platform::WhenNoWindowLeft([] {
-    if (ProgramEnding || !FormExists(VelmoraForm)) return;
+    if (ProgramEnding || StartingUp || !FormExists(VelmoraForm)) return;
     TitleDisp();
   });
   nav::Register(nav::TitleDisp, TitleDisp);
@@ -678,6 +684,10 @@ void TVelmoraForm::FormCreate() {
     QSize scr = ScreenSize();
     FormBounds b = MainFormStartBounds(scr.width(), scr.height());
     resize(b.width, b.height);  // the install texts are placed by the window size
+    struct Starting {
+      Starting() { StartingUp = true; }
+      ~Starting() { StartingUp = false; }
+    } starting;
     // the window still comes up, as after any failed creation step
     platform::RunCommand([this] { return StartUpOnce(QDir::currentPath().toStdString(), *this); });
   }

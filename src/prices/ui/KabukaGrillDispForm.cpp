@@ -285,6 +285,11 @@ void TKabukaGrillDispForm::showEvent(QShowEvent* e) {
 void TKabukaGrillDispForm::closeEvent(QCloseEvent* e) {
   if (KabukaGrillDispForm == this) KabukaGrillDispForm = nullptr;
   QMainWindow::closeEvent(e);
+  // The chart shows what is stored, not what it drew before the corrections.
+  if (!grid_.SayaMode && grid_.BarsChanged) {
+    grid_.BarsChanged = false;
+    nav::Call(nav::ChartBarsReload);
+  }
 }
 
 void TKabukaGrillDispForm::ItemsFor(bool saya) {

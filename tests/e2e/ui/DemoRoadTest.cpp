@@ -144,10 +144,12 @@ TEST(DemoRoad, FirstStartPriceReadChartAndBack) {
 
   const QString oldDir = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(dir.path()));
-  const int32_t lastDay = PrevTradingDay(platform::Today());
-  // The read runs on the evening of the demo's last day: on a trading day
-  // before the close, today's prices do not exist yet and the read would
-  // rightly report that day as not collected.
+  // The demo's newest day file is the newest day a read asked for when it was
+  // made: today after the close, else the trading day before. The read runs
+  // on that day's evening.
+  const std::string& newestName = dayFiles.back();
+  const int32_t lastDay = EncodeDay(2000 + std::stoi(newestName.substr(1, 2)), std::stoi(newestName.substr(3, 2)),
+                                    std::stoi(newestName.substr(5, 2)));
   platform::SetFixedClock(lastDay, 20, 0);
 
   ScriptedDialogs dialogs;

@@ -219,6 +219,50 @@ TEST_F(FrameEndToEnd, DeclinedFirstInstallCreatesNothingAndAsksAgain) {
   EXPECT_FALSE(dialogs.Saw("株式データーの格納領域を作成します"));
 }
 
+// The installation writes its progress on the title window: the lines and
+// counters of the trade-record and free-line files it makes. When it ends
+// they are gone from where they were written, whatever the window's menu
+// takes of its height; only the installation's own two lines stay.
+TEST_F(FrameEndToEnd, InstallationProgressIsGoneFromTheTitleWhenItEnds) {
+  Deliver();
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Yes();  // the first-install confirmation
+    new TVelmoraForm;
+  }
+  ASSERT_TRUE(VelmoraForm && VelmoraForm->isVisible());
+  // the files are made again, this time with the window on the screen
+  ASSERT_TRUE(platform::DeleteFile(df_ + "玉帳記録/売買070920.dat"));
+  ASSERT_TRUE(platform::DeleteFile(df_ + "RegFreeLine.dat"));
+  TitleCanvasWidget* canvas = VelmoraForm->Canvas();
+  QApplication::processEvents();
+  ASSERT_LT(canvas->height(), VelmoraForm->height());  // the menu takes its part
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Yes();
+    platform::Result<bool> installed = FirstInstall(*VelmoraForm);
+    ASSERT_TRUE(installed.Ok());
+    EXPECT_TRUE(installed.Value());
+  }
+  ASSERT_TRUE(platform::FileExists(df_ + "RegFreeLine.dat"));
+  QApplication::processEvents();
+  // the window as it shows its canvas (the labels over it left out)
+  QImage shown(canvas->size(), QImage::Format_RGB32);
+  canvas->render(&shown, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  shown.save(QString::fromStdString(velmora_test::OutputDir() + "/title-after-installation.png"));
+  // where the progress was written: its two lines from the middle less 50 at
+  // 15 % of the height, its counter 50 below
+  const int W = canvas->width(), H = canvas->height();
+  const QRect progress(QPoint(W / 2 - 60, static_cast<int>(H * 0.15) - 4),
+                       QPoint(W - 1, static_cast<int>(H * 0.15) + 50 + 24));
+  int ink = 0;
+  for (int y = progress.top(); y <= progress.bottom(); ++y)
+    for (int x = progress.left(); x <= progress.right(); ++x)
+      if ((shown.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++ink;
+  EXPECT_EQ(ink, 0) << "progress texts left on the title";
+  delete VelmoraForm.data();
+}
+
 TEST_F(FrameEndToEnd, F10SwitchesModesAndEscAsksBeforeItEnds) {
   Deliver();
   ScriptedDialogs dialogs;

@@ -2,17 +2,22 @@
 // whatever the stock list window did to the list position meanwhile: a click
 // on a cell without a command, a header sort, the exclusion command and the
 // deletion prompt answered No. The prices are read back from the files. The
-// chart's stock data record survives the list window too.
+// chart's stock data record survives the list window too. A correction shows
+// at once in the grid as a fresh fill would show it, and on the chart when
+// the grid closes.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 #include "ScriptedDialogs.h"
 #include "TableFixture.h"
+#include "TextProbe.h"
 #include "app/Navigator.h"
+#include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
 #include "chart/ChartKeyBase.h"
 #include "chart/ui/Dremalt.h"
@@ -24,6 +29,7 @@
 #include "platform/ui/WindowPlace.h"
 #include "prices/ui/KabukaGrillDispForm.h"
 #include "store/TeisuIO.h"
+#include "util/TextAdm.h"
 
 using namespace prices_test;
 
@@ -301,6 +307,104 @@ TEST_F(PriceGridShownStockTest, TheChartsStockDataRecordOutlivesTheListWindow) {
   ASSERT_TRUE(MeigaraDataLoad(1332));
   EXPECT_EQ(MeigaraData.HakkoKabusu, 13320);
   EXPECT_EQ(MeigaraData.Shikake1Baibai, 1);
+}
+
+// One cell corrected in the second row (the bar before the newest): that row
+// and the newest one (whose change is against it) read as a fresh fill of
+// the bars shows them, thousands separators and change column included.
+TEST_F(PriceGridShownStockTest, ACorrectedRowReadsAsAFreshFillOfTheBars) {
+  const KabukaBarRecordType& bar = d1301[999];
+  const struct {
+    int col;
+    std::string input;
+    bool raw;  // loaded without split adjustment (a split factor is corrected on raw bars)
+  } cases[] = {
+      {5, std::to_string(bar.Low + 1234), false},  // close: its change and the next bar's change
+      {2, std::to_string(bar.Low + 2345), false},  // open
+      {7, "1234567", false},                        // volume
+      {8, "2", true},                               // split factor
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("column " + std::to_string(c.col));
+    SplitAdjustOff = c.raw ? 1 : 0;
+    ChartOn(1301);
+    ChartKey(platform::VK_END);
+    TKabukaGrillDispForm* f = KabukaGrillDispForm;
+    ASSERT_TRUE(f);
+    if (KabukaCrrctnAllowed != 1) QTest::keyClick(f->KabukaGrid, Qt::Key_F1);
+    {
+      velmora_test::ScriptedDialogs d;
+      d.AllowUnexpected(true);  // the split's note on the weeks and months
+      d.Input(c.input);
+      const QRect cell = f->KabukaGrid->visualRect(f->KabukaGrid->model()->index(1, c.col));
+      QTest::mouseClick(f->KabukaGrid->viewport(), Qt::LeftButton, {}, cell.center());
+      Flush();
+    }
+    KabukaGridType fresh;
+    KabukaGridFill(fresh);
+    for (int row = 1; row <= 3; ++row)
+      for (int col = 0; col < fresh.ColCount; ++col) {
+        const QTableWidgetItem* it = f->KabukaGrid->item(row - 1, col);
+        const std::string shown = it ? it->text().toStdString() : "";
+        EXPECT_EQ(shown, Trim(fresh.Cell(col, row))) << "row " << row << ", column " << col;
+      }
+    QTest::keyClick(f->KabukaGrid, Qt::Key_Escape);
+    Flush();
+    ASSERT_FALSE(KabukaGrillDispForm);
+  }
+  SplitAdjustOff = 0;
+}
+
+// The chart behind the grid draws what is stored once the grid closes: its
+// 現在株価 is the corrected close, and bars deleted in the grid are gone from it.
+TEST_F(PriceGridShownStockTest, TheChartDrawsTheStoredBarsWhenTheGridCloses) {
+  ChartOn(1301);
+  velmora_test::TextProbe probe(DremaltForm->Surface()->Canvas());
+  // every draw of the chart from here on goes through the probe
+  struct Probed {
+    std::function<void()> show = ChartWindowLink.Show;
+    ~Probed() {
+      ChartWindowLink.Show = show;
+      ChartCanvas = DremaltForm ? &DremaltForm->Surface()->Canvas() : nullptr;
+    }
+  } probed;
+  ChartWindowLink.Show = [&] {
+    if (probed.show) probed.show();
+    ChartCanvas = &probe;
+  };
+  auto shownCloses = [&] {
+    std::vector<std::string> out;
+    for (const auto& b : probe.Find("現在株価")) out.push_back(b.text);
+    return out;
+  };
+  {
+    velmora_test::ScriptedDialogs d;
+    const int32_t close = d1301[1000].Close + 10;
+    EditNewestClose(close, d);
+    ASSERT_EQ(StoredClose(1301), close);
+    QTest::keyClick(KabukaGrillDispForm->KabukaGrid, Qt::Key_Escape);
+    Flush();
+    ASSERT_FALSE(KabukaGrillDispForm);
+    const std::vector<std::string> shown = shownCloses();
+    ASSERT_FALSE(shown.empty()) << "the chart was not drawn again";
+    EXPECT_EQ(shown.back(), "現在株価 : " + FormatNum2(close, 5));
+    EXPECT_EQ(BarArray[1000].Close, close);
+  }
+  // F10 with both prompts answered: the stock's daily bars are deleted
+  probe.texts.clear();
+  ChartKey(platform::VK_END);
+  ASSERT_TRUE(KabukaGrillDispForm);
+  {
+    velmora_test::ScriptedDialogs d;
+    d.Input("").Input("");
+    QTest::keyClick(KabukaGrillDispForm->KabukaGrid, Qt::Key_F10);
+    Flush();
+  }
+  ASSERT_EQ(Stored(1, 1301, 2, 1000).Date, 0);
+  QTest::keyClick(KabukaGrillDispForm->KabukaGrid, Qt::Key_Escape);
+  Flush();
+  EXPECT_FALSE(shownCloses().empty()) << "the chart was not drawn again";
+  for (int32_t i = 1; i <= 1000; ++i) ASSERT_EQ(BarArray[i].Date, 0) << i;
 }
 
 }  // namespace
