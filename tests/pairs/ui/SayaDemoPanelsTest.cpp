@@ -204,29 +204,43 @@ TEST_F(SayaDemoPanelsTest, EachLegInItsOwnPanelAndTheSpreadInItsOwnWhateverTheSi
 }
 
 // The moving average's period, written where its line starts, stays inside the
-// plot on every demo pair: left of the plot stand the scale's labels
-// ("-500", "500"), which it was written over.
+// plot on every demo pair, at the chart's 242 days and at 150, where the line
+// starts at the plot's left edge: left of the plot stand the scale's labels
+// ("-500", "500"), which it was written over, and "52" right after "300" read
+// as 300.52. No line runs through it (the average's own ran through its
+// middle), it is written over no text, and it keeps two digits' room from
+// the texts on its rows.
 TEST_F(SayaDemoPanelsTest, TheAveragesPeriodIsWrittenInsideThePlotOnEveryPair) {
   SayaTeisu.HeikinSelect = 2;  // the medium average
   const auto keep = SayaChartLink.Canvas;
-  for (int pair = 1; pair <= SayaListCount; ++pair) {
-    SCOPED_TRACE("pair " + std::to_string(pair));
-    ASSERT_EQ(pair, CurSayaIndex);
-    velmora_test::TextProbe probe(SayaChartForm->Surface()->Canvas());
-    SayaChartLink.Canvas = [&probe]() -> platform::Canvas* { return &probe; };
-    SayaChartDraw();
-    SayaChartLink.Canvas = keep;
-    ASSERT_GT(SayaHeikinKikan, 0);
-    const std::string period = std::to_string(SayaHeikinKikan);
-    int found = 0;
-    for (const auto& box : probe.texts) {
-      if (box.text != period) continue;
-      ++found;
-      EXPECT_GE(box.left, ChartLeft);
-      for (const std::string& under : probe.Under(box)) ADD_FAILURE() << "\"" << period << "\" over \"" << under << "\"";
+  for (const int32_t days : {242, 150}) {
+    for (int pair = 1; pair <= SayaListCount; ++pair) {
+      SCOPED_TRACE("pair " + std::to_string(pair) + " at " + std::to_string(days) + " days");
+      ASSERT_EQ(pair, CurSayaIndex);
+      VisibleBarCount = days;
+      ViewFirstBar = ViewLastBar - days + 1;
+      velmora_test::TextProbe probe(SayaChartForm->Surface()->Canvas());
+      SayaChartLink.Canvas = [&probe]() -> platform::Canvas* { return &probe; };
+      SayaChartDraw();
+      SayaChartLink.Canvas = keep;
+      ASSERT_GT(SayaHeikinKikan, 0);
+      const std::string period = std::to_string(SayaHeikinKikan);
+      const int room = probe.TextWidth("00");
+      int found = 0;
+      for (const auto& box : probe.texts) {
+        if (box.text != period) continue;
+        ++found;
+        EXPECT_GE(box.left, ChartLeft);
+        for (const auto& o : probe.texts)
+          if (&o != &box && o.top < box.bottom && box.top < o.bottom && o.right <= box.left)
+            EXPECT_GE(box.left - o.right, room) << "\"" << period << "\" right after \"" << o.text << "\"";
+      }
+      EXPECT_EQ(found, 1);
+      for (const std::string& f :
+           probe.Overprints([&period](const velmora_test::TextProbe::Box& b) { return b.text == period; }))
+        ADD_FAILURE() << f;
+      Key(platform::VK_DOWN);
     }
-    EXPECT_EQ(found, 1);
-    Key(platform::VK_DOWN);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "TextBoxPrinter.h"
+#include "TextProbe.h"
 #include "app/Navigator.h"
 #include "chart/ChartDraw.h"
 #include "chart/ChartMenuCmds.h"
@@ -216,6 +217,42 @@ TEST_F(PaperTest, EverySwitchOnPageProbedAtComputedPlaces) {
     ASSERT_TRUE(doc.Finish());
   }
   EXPECT_TRUE(platform::FileExists(pdf));
+}
+
+// A chart page at 300 dpi on both scales: the price labels left of the axis
+// end before their ticks and the axis (each was crossed at its last digits).
+TEST_F(PaperTest, PriceLabelsEndBeforeTheirTicksAndTheAxis) {
+  for (const bool log : {false, true}) {
+    SCOPED_TRACE(log ? "log" : "linear");
+    platform::QtCanvas image(3508, 2480, platform::clWhite);  // A4 landscape
+    image.SetPixelsPerInch(300);
+    velmora_test::TextProbe probe(image);
+    PrintCanvas = &probe;
+    PageWidth = 3508;
+    PageHeight = 2480;
+    PrintScaleMode = log ? 2 : 1;
+    TeisuRec.ZenGamenFlags = 0;
+    RunFlag = 1;  // a print runs with it set (Esc in the print window clears it)
+    PrintPageGeometry(0, 100, 0, 100);
+    PrintFirstBar = PrintChartStartBar = 901;
+    PrintLastBar = PrintEndBar = 1000;
+    PrintBarCount = VisibleBarCount = 100;
+    ViewFirstBar = 901;
+    ViewLastBar = 1000;
+    PrintAshi = AshiType::Day;
+    DrawChartPrintPage();
+    PrintCanvas = nullptr;
+    image.Image().save(QString::fromStdString(velmora_test::OutputDir() + "/print-price-labels-" +
+                                              (log ? "log" : "linear") + ".png"));
+    auto label = [](const velmora_test::TextProbe::Box& t) {
+      return t.left < PrintChartLeft && t.top >= ChartTop - 40 && t.bottom <= PriceAreaBottom + 40 &&
+             t.text.find_first_not_of("0123456789,") == std::string::npos;
+    };
+    int labels = 0;
+    for (const auto& t : probe.texts) labels += label(t);
+    EXPECT_GE(labels, 3);
+    for (const std::string& f : probe.Overprints(label)) ADD_FAILURE() << f;
+  }
 }
 
 // 日足原寸印刷 from the print settings window (Ａ４縦長, 分割印刷) on a stock
