@@ -270,7 +270,7 @@ TEST_F(HandoffTest, BothLegsDrawLegBOverLegA) {
   Pair(20015001, 0, 100, 200);
   SayaChartABDisp();
   EXPECT_EQ(ChartKind, ChartKindType::SayaChartAB);
-  EXPECT_EQ(SayaLegCode, 2001);
+  EXPECT_EQ(SayaLegCode, 5001);  // the leg drawn last, whose colour its bars and panes take
   EXPECT_EQ(CurMeigaraCode, 5001);
   EXPECT_EQ(LegAColor, 0xFF0000u);
   EXPECT_EQ(LegBColor, 0x008000u);
