@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/ChartCal.h"
+#include "chart/ChartLegColour.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
 #include "app/AppState.h"
@@ -349,7 +350,22 @@ void KabukaBarDraw() {
   if (TeisuRec.DekidakaChart != 0) ChartCaptionAppend(" 出来高チャート(DKey)");
   if (TeisuRec.OwarineChart == 1) ChartCaptionAppend(" 終値チャート(EKey)");
   const uint8_t type = ChartTypeFlags();
-  if (!SayaChartOrigin) c.SetPenColor(TeisuRec.MojiColor);
+  // A leg chart draws its bars in the leg's colour: the text and rising
+  // colours of the settings are the leg's for this pass only.
+  struct LegPass {
+    const uint32_t moji = TeisuRec.MojiColor, rosoku = TeisuRec.RosokuColor;
+    ~LegPass() {
+      TeisuRec.MojiColor = moji;
+      TeisuRec.RosokuColor = rosoku;
+    }
+  } const keep;
+  platform::Color leg = 0;
+  if (SayaLegBarColour(leg)) {
+    TeisuRec.MojiColor = TeisuRec.RosokuColor = leg;
+    c.SetPenColor(leg);
+  } else if (!SayaChartOrigin) {
+    c.SetPenColor(TeisuRec.MojiColor);
+  }
   Axis = DateAxisState{};
   Axis.yearShown = !(CurAshi == AshiType::Day || (CurAshi == AshiType::Week && VisibleBarCount <= 200));
   // the first bar in view compares with the bar before it

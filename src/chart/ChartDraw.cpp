@@ -497,16 +497,20 @@ void ChartDraw() {
   }
   if (TeisuRec.HitomeKinko == 0) {
     const bool leg = IsSayaLegKind(ChartKind);
+    bool plan = false, info = false;
     if (!leg && (TeisuRec.ZenGamenFlags & 2)) {
-      const bool plan = (TeisuRec.SimDispFlags & 1) &&
-                        (SikakeMark.ShikakePrice != 0 || ((PlanPanelFlags & 2) && MeigaraData.Shikake1Date != 0) ||
-                         ((PlanPanelFlags & 4) && MeigaraData.ShinanDate != 0) ||
-                         ((PlanPanelFlags & 8) && MeigaraData.Shikake2Date != 0));
+      plan = (TeisuRec.SimDispFlags & 1) &&
+             (SikakeMark.ShikakePrice != 0 || ((PlanPanelFlags & 2) && MeigaraData.Shikake1Date != 0) ||
+              ((PlanPanelFlags & 4) && MeigaraData.ShinanDate != 0) ||
+              ((PlanPanelFlags & 8) && MeigaraData.Shikake2Date != 0));
       if (plan) PlanPanelDraw();
       else InfoPanelDraw(w, 85, lh, o);
+      info = !plan;
     }
+    // rows written under the price line start below the chart-type row
+    if (!info && (TeisuRec.RosokuFlags & 32)) o = std::max(o, 30);
     if (!leg) TargetPanelDraw();
-    SystemLinesDraw(w, 85, lh, o);
+    SystemLinesDraw(w, 85, lh, o, !plan);
     if (TeisuRec.SystemLineFlags & 16) {
       PriceAreaClip clip;
       ParabolicDraw(ParabolicPosition, ParabolicPositionPrev);

@@ -86,12 +86,6 @@ void SymRsltGridClick() {
 
 // ---- pair legs ------------------------------------------------------------------------------------
 
-int32_t SayaLegCodeOf(int32_t pairCode, uint8_t flags, bool legA) {
-  const int32_t a = pairCode / 10000, b = pairCode % 10000;
-  const bool swapped = flags & 1;
-  return legA != swapped ? a : b;
-}
-
 void SayaLegColorsSet(int32_t index, bool bothLegs) {
   const auto& p = SayaListTable[index];
   uint8_t bit = 0;
@@ -168,6 +162,7 @@ void SayaChartABDisp() {
   DisplayPresetApply();
   ChartOpen();
   CurMeigaraCode = SayaLegCodeOf(p.PairCode, p.Flags, false);
+  SayaLegCode = CurMeigaraCode;  // leg B's bars and panes take leg B's colour
   CurMeigaraIndex = MeigaraIndexFind(CurMeigaraCode);
   ChartClearOnDraw = 0;
   MarkerVisible = marker;

@@ -11,6 +11,7 @@
 #include "chart/ChartCommand.h"       // RedrawByKind
 #include "chart/ChartHandoffState.h"
 #include "chart/ChartKeyBase.h"       // SayaChartResumed
+#include "chart/ChartLegColour.h"     // SayaLegCodeOf
 
 void GyosekiHyojiOpen();
 void PortFolioClick();
@@ -29,8 +30,7 @@ void SymRsltGridClick();
 void SayaChartADisp();
 void SayaChartBDisp();
 void SayaChartABDisp();
-// Leg code and colours of a pair record (exposed for the tests).
-int32_t SayaLegCodeOf(int32_t pairCode, uint8_t flags, bool legA);
+// Leg colours of a pair record (exposed for the tests).
 void SayaLegColorsSet(int32_t index, bool bothLegs);
 
 // Closing a leg chart: the spread chart takes the screen again.

@@ -496,7 +496,9 @@ void GridTick(int32_t y, int32_t tickX2, int64_t tick, const std::string& label,
   for (const auto& [t, b] : ChartLinState.ScaleLabels)
     if (top < b && t < bottom) return;
   ChartLinState.ScaleLabels.emplace_back(top, bottom);
-  const int32_t x = ChartTrunc(ChartLeft + (digits + 1) * fh * 0.5) + labelShift;
+  // the label ends left of its tick and the axis, which would cross its last digits
+  const int32_t end = std::min(tickX2, ChartLeft) - 2 - ChartCanvas->TextWidth(label);
+  const int32_t x = std::max(0, std::min(ChartTrunc(ChartLeft + (digits + 1) * fh * 0.5) + labelShift, end));
   ChartLinState.ScaleLabelRight = std::max(ChartLinState.ScaleLabelRight, x + ChartCanvas->TextWidth(label));
   ChartTextOut(x, top, label);
 }
@@ -602,7 +604,8 @@ void LogGridDraw() {
     if (y >= ChartTop && y <= PriceAreaBottom) {
       int32_t shift = 0;
       std::string label = LogLabel(int32_t(tick), shift);
-      GridTick(y, ChartLeft - 15, tick, label, shift, lastY);
+      // a tick as long as the linear grid's: the label left of it keeps its digits clear
+      GridTick(y, ChartTrunc(ChartLeft * 0.9), tick, label, shift, lastY);
       ++n;
       continue;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "chart/ChartCal.h"
+#include "chart/ChartLegColour.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartOverlay.h"
 #include "chart/ChartPointFigure.h"
@@ -285,13 +286,15 @@ void MacdPaneDraw(int32_t b, int32_t h) {
   Solid(zy, TeisuRec.MojiColor);
   Text(ChartLeft + 2 * q, zy + q, "0");
   C().SetPenWidth(LineWidth());
-  RiseFallLine line{TeisuRec.ClrMacd[0], TeisuRec.ClrMacd[1], 0};
+  Color up = TeisuRec.ClrMacd[0], down = TeisuRec.ClrMacd[1], signal = TeisuRec.ClrMacdSignal, leg = 0;
+  if (SayaLegPaneColour(leg)) up = down = signal = leg;
+  RiseFallLine line{up, down, 0};
   for (int32_t i = First(); i <= Last(); ++i)
     if (HasDate(i) && BarArray[i].Open != 0 && MacdTable[i].MacdValue != 0) line.Point(HalfX(i), mm.Y(MacdTable[i].MacdValue));
   line.line.Flush();
   SavedPenColor = line.cur;
   C().SetPenWidth(SignalWidth());
-  PlainLine sig{TeisuRec.ClrMacdSignal};
+  PlainLine sig{signal};
   for (int32_t i = First(); i <= Last(); ++i)
     if (HasDate(i) && BarArray[i].Open != 0 && MacdTable[i].MacdSignalLine != 0)
       sig.Point(HalfX(i), mm.Y(MacdTable[i].MacdSignalLine));
@@ -339,6 +342,8 @@ void MacdHistPaneDraw(int32_t b, int32_t h, int32_t) {
     if (mm.max < 0 && mm.min < 0) return ChartTrunc(top + (mm.max - v) / (mm.max - mm.min) * h);
     return mm.Y(v);
   };
+  Color leg = 0;
+  const bool legColour = SayaLegPaneColour(leg);
   if (MacdPaneMode & 2) {
     int32_t prevY = 0;
     bool have = false;
@@ -348,7 +353,8 @@ void MacdHistPaneDraw(int32_t b, int32_t h, int32_t) {
       const int32_t y = Y(v);
       const bool rising = have && y < prevY;
       Color col;
-      if (v > 0) col = rising ? TeisuRec.ClrMacdHist[0] : platform::clFuchsia;
+      if (legColour) col = leg;
+      else if (v > 0) col = rising ? TeisuRec.ClrMacdHist[0] : platform::clFuchsia;
       else col = rising ? platform::clBlue : TeisuRec.ClrMacdHist[1];
       const int32_t xl = ChartBarToX(i), xr = xl + ChartRound(BarWidth) - 1, xm = xl + ChartRound(BarWidth * 0.5);
       C().SetPenColor(col);
@@ -373,7 +379,7 @@ void MacdHistPaneDraw(int32_t b, int32_t h, int32_t) {
       if (v == 0) continue;
       const int32_t x = HalfX(i), y = Y(v);
       if (have) {
-        SavedPenColor = y > py ? platform::clNavy : platform::clRed;
+        SavedPenColor = legColour ? leg : y > py ? platform::clNavy : platform::clRed;
         C().SetPenColor(SavedPenColor);
         ChartLineDraw(px, py, x, y);
       }
@@ -383,7 +389,7 @@ void MacdHistPaneDraw(int32_t b, int32_t h, int32_t) {
     }
   }
   C().SetPenWidth(SignalWidth());
-  PlainLine avg{TeisuRec.ClrMacdSignal};
+  PlainLine avg{legColour ? leg : Color(TeisuRec.ClrMacdSignal)};
   for (int32_t i = First(); i <= Last(); ++i)
     if (HasDate(i) && BarArray[i].Open != 0 && MacdTable[i].MacdHistogramAverage != 0)
       avg.Point(HalfX(i), Y(MacdTable[i].MacdHistogramAverage));
@@ -410,8 +416,10 @@ void StcasPaneDraw(int32_t b, int32_t h, Color text) {
       Text(Margin(), ym, "STCAS", text);
     }
   }
+  Color leg = 0;
+  const bool legColour = SayaLegPaneColour(leg);
   auto draw = [&](float IndicatorRecordType::*col, Color line, Color zone, int32_t width) {
-    const ZoneLevels z = TwoLevels(m, yu, 100 - m, yl, zone, line, zone);
+    const ZoneLevels z = TwoLevels(m, yu, 100 - m, yl, zone, legColour ? leg : line, zone);
     C().SetPenWidth(width);
     ZoneLine zl{&z};
     zl.laterBarSplit = true;
@@ -691,11 +699,13 @@ void RciPaneDraw(int32_t b, int32_t h) {
   static float RciRecordType::*cols[4] = {&RciRecordType::RciLineShort, &RciRecordType::RciLineMiddle,
                                          &RciRecordType::RciLineLong, &RciRecordType::RciLineSuper};
   ZoneLevels z = TwoLevels(m, yu, -m, yl, TeisuRec.ClrRciMrgn[0], 0, TeisuRec.ClrRciMrgn[1]);
+  Color leg = 0;
+  const bool legColour = SayaLegPaneColour(leg);
   C().SetPenWidth(LineWidth());
   for (int32_t k = 1; k <= 4; ++k) {
     if (!(RciLineFlags & (1 << (k - 1)))) continue;
     RciCalc(k, RciPeriods[k]);
-    z.colour[1] = TeisuRec.ClrRci[k - 1];
+    z.colour[1] = legColour ? leg : Color(TeisuRec.ClrRci[k - 1]);
     ZoneLine zl{&z};
     for (int32_t i = First(); i <= Last(); ++i) {
       if (!HasDate(i)) continue;
@@ -724,7 +734,9 @@ void RsiPaneDraw(int32_t b, int32_t h, int32_t, Color line, int32_t) {
     Text(Margin(), yu + q, "RSI " + std::to_string(U) + "%", line);
     Text(Margin(), yl + q, "RSI " + std::to_string(L) + "%", line);
   }
-  const ZoneLevels z = TwoLevels(U, yu, L, yl, TeisuRec.ClrRsiMrgn[0], TeisuRec.ClrRsi, TeisuRec.ClrRsiMrgn[1]);
+  Color curve = TeisuRec.ClrRsi;
+  SayaLegPaneColour(curve);  // in the chart of both legs, the leg's
+  const ZoneLevels z = TwoLevels(U, yu, L, yl, TeisuRec.ClrRsiMrgn[0], curve, TeisuRec.ClrRsiMrgn[1]);
   C().SetPenWidth(LineWidth());
   ZoneLine zl{&z, true};
   for (int32_t i = First(); i <= Last(); ++i) {
@@ -1024,9 +1036,11 @@ void ChartOverlaysDraw() {
         band({RciPanel});
         RciPaneDraw(PanelBottom[RciPanel], PanelHeight[RciPanel]);
       }
-      if (PanelFlagsB & 16) {
+      // in the chart of both legs the RSI pane is drawn for a leg of the pair only, in its colour
+      Color rsi = t;
+      if ((PanelFlagsB & 16) && (ChartKind != ChartKindType::SayaChartAB || SayaLegPaneColour(rsi))) {
         band({RsiPanel, RsiBollingerPanel});
-        RsiPaneDraw(PanelBottom[RsiPanel], PanelHeight[RsiPanel], PanelBottom[RsiBollingerPanel], t,
+        RsiPaneDraw(PanelBottom[RsiPanel], PanelHeight[RsiPanel], PanelBottom[RsiBollingerPanel], rsi,
                     PanelHeight[RsiBollingerPanel]);
       }
       if (PanelFlagsB & 4) {

@@ -169,19 +169,28 @@ YamaTaniScanResult YamaTaniScan(int32_t first, int32_t last, int32_t p) {
 
 namespace {
 
+// A level line drawn right from a bar ends at the price area's edge: right
+// of it stands the right-hand panel, whose captions it would strike through.
+void LevelLineDraw(int32_t x1, int32_t y, int32_t x2) { ChartLineDraw(x1, y, std::min(x2, ChartRight), y); }
+
+// A mark's label right of its line, kept inside the price area too.
+void MarkLabel(int32_t x, int32_t y, const std::string& text) {
+  ChartTextOut(std::min(x, ChartRight - Cv().TextWidth(text) - 2), y, text);
+}
+
 void TurnMarkDraw(const YamaTaniTurn& t) {
   PenFont(t.Peak ? 0xFF0000 : 0x0000FF);
   if (YamaTaniMode & 1) {
     const int32_t x = ChartTrunc((ChartBarToX(t.Bar) + ChartBarToX(t.Bar + 1)) / 2.0);
     const int32_t y = PriceToY(t.Price);
-    ChartLineDraw(x, y, x + 50, y);
-    ChartTextOut(x + 50, y - 6, std::to_string(t.Price) + (t.Peak ? ":山" : ":谷"));
+    LevelLineDraw(x, y, x + 50);
+    MarkLabel(x + 50, y - 6, std::to_string(t.Price) + (t.Peak ? ":山" : ":谷"));
   }
   if (YamaTaniMode & 2) {
     const int32_t x = ChartTrunc((ChartBarToX(t.ConfirmBar) + ChartBarToX(t.ConfirmBar + 1)) / 2.0);
     const int32_t y = PriceToY(t.Threshold);
-    ChartLineDraw(x, y, x + 50, y);
-    ChartTextOut(x + 50, y - 6, std::to_string(t.Threshold) + (t.Peak ? ":山超" : ":谷超"));
+    LevelLineDraw(x, y, x + 50);
+    MarkLabel(x + 50, y - 6, std::to_string(t.Threshold) + (t.Peak ? ":山超" : ":谷超"));
   }
 }
 
@@ -225,15 +234,15 @@ void DecisionLevelsDraw(const YamaTaniScanResult& r, int32_t last) {
   StopOrderPrice = falling ? ChartTrunc(D * 1.03 + 0.5) : ChartTrunc(D * 0.970873786 + 0.5);
   const int32_t y = PriceToY(StopOrderPrice);
   const std::string stopText = std::to_string(StopOrderPrice) + (falling ? "逆指値買" : "逆指値売");
-  ChartLineDraw(ChartLeft - 5, y, ChartLeft + 200, y);
+  LevelLineDraw(ChartLeft - 5, y, ChartLeft + 200);
   const int32_t x = ChartBarToX(dBar);
-  if (saya && falling) ChartLineDraw(x - 100, y, x + 15, y);
-  else ChartLineDraw(x, y, x + 100, y);
+  if (saya && falling) LevelLineDraw(x - 100, y, x + 15);
+  else LevelLineDraw(x, y, x + 100);
   StopOrderPrice = falling ? ChartTrunc(E * 1.05 + 0.5) : ChartTrunc(E * 0.952380952 + 0.5);
   const int32_t ye = PriceToY(StopOrderPrice);
-  ChartLineDraw(ChartLeft - 5, ye, ChartLeft + 200, ye);
+  LevelLineDraw(ChartLeft - 5, ye, ChartLeft + 200);
   const int32_t xe = ChartBarToX(eBar);
-  ChartLineDraw(xe - 50, ye, xe + 50, ye);
+  LevelLineDraw(xe - 50, ye, xe + 50);
   LevelLabel(ChartLeft + 35, y - 4, stopText);
   // at the newest bars the label ends at the price area's edge, not in the panel beside it
   if (!saya) LevelLabel(std::min(x + 50, ChartRight - cv.TextWidth(stopText) - 2), y - 4, stopText);
@@ -489,6 +498,8 @@ void RatioLinesDraw() {
   }
 }
 
+// The computed date's mark on the chart, and its date in the right-hand
+// column unless the plan panel has the column (`y` < 0).
 void CalcDateMarkDraw(int32_t x, int32_t y) {
   const int32_t date = CalcDateMarkDue();
   if (date == 0) return;
@@ -499,12 +510,12 @@ void CalcDateMarkDraw(int32_t x, int32_t y) {
   else if (e->Kouho & 4) Pen(0x00FF00);
   ChartLineDraw(xm, ChartBottom, xm, ChartTop);
   ChartTextOut(ChartBarToX(b - 2), ChartTop, "Sym");
-  ChartTextOut(x, y + 13, "(算出" + std::to_string(MonthOf(date)) + "/" + std::to_string(DayOf(date)) + ")");
+  if (y >= 0) ChartTextOut(x, y + 13, "(算出" + std::to_string(MonthOf(date)) + "/" + std::to_string(DayOf(date)) + ")");
 }
 
 }  // namespace
 
-void SystemLinesDraw(int32_t x, int32_t colWidth, int32_t lineHeight, int32_t& y) {
+void SystemLinesDraw(int32_t x, int32_t colWidth, int32_t lineHeight, int32_t& y, bool panelRows) {
   if (ChartCanvas == nullptr) return;
   auto& c = Cv();
   auto& t = TeisuRec;
@@ -517,7 +528,7 @@ void SystemLinesDraw(int32_t x, int32_t colWidth, int32_t lineHeight, int32_t& y
     float rate = 0;
     int32_t count = 0;
     YamaTaniDraw(0, 130, rate, count);
-    if ((t.ZenGamenFlags & 2) && VisibleBarCount != 12 && VisibleBarCount != 6) {
+    if (panelRows && (t.ZenGamenFlags & 2) && VisibleBarCount != 12 && VisibleBarCount != 6) {
       c.SetFontColor(t.MojiColor);
       const int32_t vx = x + colWidth + 20;
       y += lineHeight;
@@ -593,6 +604,6 @@ void SystemLinesDraw(int32_t x, int32_t colWidth, int32_t lineHeight, int32_t& y
   }
   if (t.RosokuFlags & 2) ChartCaptionAppend(" 平均足(ＲKey)");
   if (t.BaiBaiLineFlags & 1) RatioLinesDraw();
-  CalcDateMarkDraw(x, y);
+  CalcDateMarkDraw(x, panelRows ? y : -1);
   PenFont(t.MojiColor);
 }

@@ -84,8 +84,10 @@ const char* OrderTargetLabel(OrderTargetKind kind);
 
 // ---- the driver ------------------------------------------------------------------------
 // Every switched-on system; x the right-hand panel's left edge, y its running
-// text line (advanced by the rows written here).
-void SystemLinesDraw(int32_t x, int32_t colWidth, int32_t lineHeight, int32_t& y);
+// text line (advanced by the rows written here). `panelRows` false: the
+// column is the plan panel's, and the peak/trough figures and the computed
+// date are not written into it.
+void SystemLinesDraw(int32_t x, int32_t colWidth, int32_t lineHeight, int32_t& y, bool panelRows = true);
 
 // The computed date of the current list entry when the computed-date mark is
 // due (it differs from the current bar's period date; never for yearly bars);

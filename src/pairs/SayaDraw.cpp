@@ -314,16 +314,13 @@ void SayaHeikinDraw(Color up, Color down) {
   const int32_t p = SayaHeikinKikan;
   Cv()->SetPenWidth((SayaTeisu.HeikinSelect & 0x20) ? 2 : 1);
   bool have = false;
-  int32_t px = 0, py = 0;
+  int32_t px = 0, py = 0, x0 = 0, y0 = 0;
   for (int32_t i = std::max(ViewFirstBar - p, 1); i <= DrawLast(); ++i) {
     if (i <= p || !InTable(i) || Ind(i).Heikin == 0) continue;
     const int32_t x = SayaBarToX(i), y = SayaValueToY(Ind(i).Heikin * 0.01);
     if (!have) {
-      // the period at the line's start, inside the plot (left of it stand the
-      // scale's labels), past the spread's mean label when it would cover it
-      const std::string period = std::to_string(p);
-      const int32_t ty = y - ChartTrunc(FontSize() * 0.5);
-      Text(ClearOfSpreadMeanLabel(std::max(x - 20, ChartLeft + 2), ty, period), ty, period, TeisuRec.MojiColor);
+      x0 = x;
+      y0 = y;
     } else {
       if (y < py) Cv()->SetPenColor(up);
       else if (y > py) Cv()->SetPenColor(down);
@@ -334,6 +331,26 @@ void SayaHeikinDraw(Color up, Color down) {
     py = y;
   }
   Cv()->SetPenWidth(1);
+  if (!have) return;
+  // The period above the line's start, inside the plot and two digits clear
+  // of the scale's labels left of it (a "52" right after "300" read as
+  // 300.52), past the spread's mean label when it would cover it; written
+  // after the lines on its own ground, so that none runs through it.
+  const std::string period = std::to_string(p);
+  const platform::Rect panel = SayaSpreadPanelRect();
+  const int32_t h = Cv()->TextHeight(period);
+  int32_t ty = y0 - h - 1;
+  if (ty < panel.top) ty = std::min(y0 + 2, panel.bottom - h);
+  const int32_t tx = ClearOfSpreadMeanLabel(std::max(x0 - 20, ChartLeft + Cv()->TextWidth("00")), ty, period);
+  platform::Canvas& c = *Cv();
+  const platform::BrushStyle style = c.GetBrushStyle();
+  const Color brush = c.BrushColor();
+  c.SetBrushStyle(platform::BrushStyle::Solid);
+  c.SetBrushColor(TeisuRec.GamenColor);
+  c.SetFontColor(TeisuRec.MojiColor);
+  c.TextOut(tx, ty, period);
+  c.SetBrushColor(brush);
+  c.SetBrushStyle(style);
 }
 
 void SayaBollingerDraw(int32_t k) {

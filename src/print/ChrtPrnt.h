@@ -254,3 +254,8 @@ bool ActualSizePageSetup();
 int32_t ActualSizeNextBottom();
 // Frame lines and price ruling of the sheet.
 void ActualSizeRuling();
+// The volume scale of the sheet in hand: its volumes stand in a band at its
+// foot, below its lowest low, so that no candle is drawn over them (at most
+// 15 % of the sheet high). A sheet stacked on another, whose lows lie at or
+// below its foot, has no room and gets no volumes: they are on the sheet below.
+void ActualSizeVolumeBand();

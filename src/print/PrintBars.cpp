@@ -44,6 +44,7 @@ void VolumeBar(int32_t x, int32_t i, bool limitShares) {
   c.SetPenColor(TeisuRec.MojiColor);
   const int32_t base = (TeisuRec.ZenGamenFlags & 1) ? PriceAreaBottom : ChartBottom;
   const int32_t top = PrintVolumeY(v);
+  if (top == base) return;  // no room for volumes on the page
   PrintLine(x, base, x, top);
   if (VolumeMarkAverage != 0 && v > VolumeMarkAverage * 1000.0f) {
     c.SetPenColor(kAqua);
@@ -53,6 +54,49 @@ void VolumeBar(int32_t x, int32_t i, bool limitShares) {
     c.SetPenColor(kGreen);
     PrintLine(x, PrintVolumeY(VolumeMarkShares * 1000.0f), x, top);
   }
+}
+
+int32_t Ohlc4(const KabukaBarRecordType& b) { return ChartTrunc((double(b.Open) + b.High + b.Low + b.Close) * 0.25); }
+
+// The running average bar (平均足) one bar on: its open halfway between the
+// open and close of the bar before, its close the bar's four-price mean. At
+// the view's first three bars, or where `seed` asks, it starts again from
+// the two bars before; false when that finds no close two bars back (the
+// bar is not drawn).
+bool HeikinStep(int32_t i, bool seed) {
+  if (seed || (i >= ViewFirstBar && i <= ViewFirstBar + 2)) {
+    if (BarArray[i - 2].Close == 0) return false;
+    PrintHeikinOpen = Ohlc4(BarArray[i - 2]);
+    PrintHeikinClose = Ohlc4(BarArray[i - 1]);
+  }
+  PrintHeikinOpen = ChartTrunc((double(PrintHeikinOpen) + PrintHeikinClose) * 0.5);
+  PrintHeikinClose = Ohlc4(BarArray[i]);
+  return true;
+}
+
+bool AverageBars() {
+  return TeisuRec.DekidakaChart == 0 && TeisuRec.OwarineChart != 1 && (TeisuRec.RosokuFlags & 3) == 2;
+}
+
+// Whether the page's first bar with a close seeds the average bars itself:
+// no bar before it could.
+bool heikinSeedFirst = false;
+
+// The average bars of a page run on from those of the bars before it, as the
+// chart shows them: a page past the view's first bars goes through the bars
+// before its first (the values left in hand belong to whatever was printed
+// last, another page or another stock).
+void HeikinCarry() {
+  heikinSeedFirst = false;
+  if (!AverageBars()) return;
+  if (PrintFirstBar <= ViewFirstBar) {
+    heikinSeedFirst = PrintFirstBar < ViewFirstBar;
+    return;
+  }
+  bool seeded = false;  // until a seed finds its two bars, each bar tries one
+  for (int32_t i = std::max(ViewFirstBar, BarArrayFirst + 2); i < PrintFirstBar && i <= BarArrayLast; ++i)
+    if (BarArray[i].Date != 0 && BarArray[i].Close != 0) seeded = HeikinStep(i, !seeded) || seeded;
+  heikinSeedFirst = !seeded;
 }
 
 void SplitMark(int32_t x, int32_t i) {
@@ -129,19 +173,13 @@ void PrintBarDraw(int32_t i) {
         y1 = PrintPriceY(b.Open);
         y2 = PrintPriceY(b.Close);
       } else {
-        if (i >= ViewFirstBar && i <= ViewFirstBar + 2) {
-          const auto& b2 = BarArray[i - 2];
-          const auto& b1 = BarArray[i - 1];
-          if (b2.Close == 0) {
-            c.SetBrushColor(savedBrush);
-            SetPrintPenWidth(0);
-            return;
-          }
-          PrintHeikinOpen = ChartTrunc((double(b2.Open) + b2.High + b2.Low + b2.Close) * 0.25);
-          PrintHeikinClose = ChartTrunc((double(b1.Open) + b1.High + b1.Low + b1.Close) * 0.25);
+        const bool seed = heikinSeedFirst, stepped = HeikinStep(i, seed);
+        heikinSeedFirst = seed && !stepped;
+        if (!stepped) {
+          c.SetBrushColor(savedBrush);
+          SetPrintPenWidth(0);
+          return;
         }
-        PrintHeikinOpen = ChartTrunc((double(PrintHeikinOpen) + PrintHeikinClose) * 0.5);
-        PrintHeikinClose = ChartTrunc((double(b.Open) + b.High + b.Low + b.Close) * 0.25);
         y1 = PrintPriceY(PrintHeikinOpen);
         y2 = PrintPriceY(PrintHeikinClose);
       }
@@ -225,6 +263,8 @@ void PrintPriceBarsDraw() {
   const int32_t h = c.FontHeight();
   const int32_t limit = PageHeight + ChartTrunc(1.2 * h);
   if (limit < ChartBottom) ChartBottom = limit;
+  if (PrintKindActualSize() || PrintKind == "等比原寸") ActualSizeVolumeBand();
+  HeikinCarry();
 
   const bool day = CurAshi == AshiType::Day, week = CurAshi == AshiType::Week, month = CurAshi == AshiType::Month;
   const int32_t n = VisibleBarCount;

@@ -359,6 +359,16 @@ bool ActualSizePageSetup() {
   return true;
 }
 
+void ActualSizeVolumeBand() {
+  float most = 0;
+  for (int32_t i = std::max(PrintFirstBar, 1); i <= std::min(PrintLastBar, 1001); ++i)
+    if (Dated(i)) most = std::max(most, BarArray[i].Volume);
+  const int32_t base = (TeisuRec.ZenGamenFlags & 1) ? PriceAreaBottom : ChartBottom;
+  const int32_t lowest = PrintPriceY(PeriodLow);
+  const int32_t room = std::min(base - lowest - ChartTrunc(PrintDotsPerMm()), ChartTrunc((base - ChartTop) * 0.15));
+  PrintVolumeScale = (most > 0 && PeriodLow != 300000 && room > 0) ? float(room / double(most)) : 0.0f;
+}
+
 void ActualSizeRuling() {
   if (!PrintCanvas) return;
   platform::Canvas& c = *PrintCanvas;

@@ -222,6 +222,15 @@ std::string LogLabel(int32_t price, int32_t& dx) {
   return FormatFixed(v, 5, 2, true);
 }
 
+// A scale label at x, or further left where it would run into its tick and
+// the axis (a tick of a tenth of the margin left of the axis), which would
+// cross its last digits.
+int32_t LabelX(int32_t x, const std::string& label) {
+  platform::Canvas& c = *PrintCanvas;
+  const int32_t end = ChartTrunc(PrintChartLeft * 0.9) - c.TextWidth(" ") - c.TextWidth(label);
+  return std::max(0, std::min(x, end));
+}
+
 void LinearRuling() {
   platform::Canvas& c = *PrintCanvas;
   if (ViewRange <= 0) return;
@@ -237,7 +246,7 @@ void LinearRuling() {
     PrintLine(PrintChartLeft, y, ChartTrunc(PrintChartLeft * 0.9), y);
     PrintDotHLine(PrintChartLeft, ChartRight, y, 8, platform::clBlack);
     const std::string label = AddComma(std::to_string(price));
-    PrintTextOut(ChartTrunc((Digits(price) + 1) * c.FontHeight() * 0.5 + PrintChartLeft), y - 6, label);
+    PrintTextOut(LabelX(ChartTrunc((Digits(price) + 1) * c.FontHeight() * 0.5 + PrintChartLeft), label), y - 6, label);
   }
 }
 
@@ -262,8 +271,8 @@ void LogRuling() {
       PrintDotHLine(PrintChartLeft, ChartRight, y, 8, platform::clBlack);
       int32_t dx = 0;
       const std::string label = Trimmed(LogLabel(price, dx));
-      PrintTextOut(PrintChartLeft - ChartTrunc(Digits(price) * c.PixelsPerInch() * 5 / 12.0 * 0.2) + dx,
-                y + ChartTrunc(c.FontHeight() * 0.5), label);
+      PrintTextOut(LabelX(PrintChartLeft - ChartTrunc(Digits(price) * c.PixelsPerInch() * 5 / 12.0 * 0.2) + dx, label),
+                   y + ChartTrunc(c.FontHeight() * 0.5), label);
       ++drawn;
     }
     platform::ProcessMessages();

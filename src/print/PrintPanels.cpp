@@ -9,7 +9,7 @@
 
 #include "app/AppState.h"
 #include "chart/ChartCal.h"
-#include "chart/ChartHandoff.h"
+#include "chart/ChartLegColour.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
 #include "print/ChrtPrnt.h"
@@ -452,19 +452,13 @@ void PrintDeviationPanel(int32_t bottom, int32_t height, Color reference) {
 
 namespace {
 
-// The colours of the RCI lines; in a leg's spread view the leg's colour.
+// The colours of the RCI lines; in the chart of both legs the leg's colour
+// (neither leg: the line colours of the settings).
 void RciColours(Color out[4]) {
   for (int k = 0; k < 4; ++k) out[k] = TeisuRec.ClrRci[k];
-  if (ChartKind != ChartKindType::SayaChartAB || CurSayaIndex < 1 || CurSayaIndex > SayaListCount) return;
-  const int32_t pair = SayaListTable[CurSayaIndex].PairCode;
   Color leg = 0;
-  if (pair / 10000 == SayaLegCode)
-    leg = LegAColor;
-  else if (pair % 10000 == SayaLegCode)
-    leg = LegBColor;
-  else
-    return;  // neither leg: the line colours of the settings
-  for (int k = 0; k < 4; ++k) out[k] = leg;
+  if (SayaLegPaneColour(leg))
+    for (int k = 0; k < 4; ++k) out[k] = leg;
 }
 
 }  // namespace
@@ -929,18 +923,8 @@ void PrintLowerPanels() {
   if (PanelFlagsA & 0x80) PrintSeiryokuPanel(PanelBottom[SeiryokuPanel], PanelHeight[SeiryokuPanel]);
   if (PanelFlagsB & 1) PrintRciPanel(PanelBottom[RciPanel], PanelHeight[RciPanel]);
   if (PanelFlagsB & 0x10) {
-    bool shown = true;
     Color ref = TeisuRec.MojiColor;
-    if (ChartKind == ChartKindType::SayaChartAB) {
-      const int32_t pair = (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) ? SayaListTable[CurSayaIndex].PairCode : 0;
-      if (pair / 10000 == SayaLegCode)
-        ref = LegAColor;
-      else if (pair % 10000 == SayaLegCode)
-        ref = LegBColor;
-      else
-        shown = false;
-    }
-    if (shown)
+    if (ChartKind != ChartKindType::SayaChartAB || SayaLegPaneColour(ref))
       PrintRsiPanel(PanelBottom[RsiPanel], PanelHeight[RsiPanel], PanelBottom[RsiBollingerPanel],
                     PanelHeight[RsiBollingerPanel], ref);
   }

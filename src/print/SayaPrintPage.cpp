@@ -101,6 +101,38 @@ int32_t NextX(int32_t x, const std::string& s, double pad) {
 
 void SpreadPrintTextsClear() { PageTexts().clear(); }
 
+namespace {
+
+// The page's left edge of the spread chart's margin: the sheet's, or its
+// middle on a sheet shared with the legs' charts.
+int32_t LeftMarginEdge() { return SayaChartOrigin == 1 ? ChartTrunc(PageWidth * 0.5) : 0; }
+
+// The room the labels written left of the axis need (the names of the
+// panels and bands shown, at the page's font size, and a blank either side).
+int32_t LeftLabelRoom() {
+  if (!Cv()) return 0;
+  platform::Canvas& c = *Cv();
+  const int keep = c.FontSize();
+  c.SetFontSize(8);
+  int32_t w = 0;
+  auto fit = [&](const std::string& t) { w = std::max(w, c.TextWidth(t)); };
+  if (SayaTeisu.StcasFlags & 1) {
+    const int32_t m = TeisuRec.StcasMrgn;
+    fit("ストキャス" + std::to_string(m) + "%");
+    fit("ストキャス" + std::to_string(100 - m) + "%");
+    fit("ストキャス50%");
+  }
+  if (SayaTeisu.MacdFlags & 1) fit("MACD 0");
+  if (SayaTeisu.MacdFlags & 2) fit("ﾋｽﾄｸﾞﾗﾑ 0");
+  const uint8_t bf = SayaTeisu.BollingerFlags;
+  if ((bf & (16 | 32)) && (bf & (4 | 8))) fit(std::string("-2σBlngr") + ((bf & 4) ? "短期" : "長期"));
+  const int32_t room = w + 2 * c.TextWidth(" ");
+  c.SetFontSize(keep);
+  return room;
+}
+
+}  // namespace
+
 int32_t SpreadPrintLineStep(int32_t least) {
   if (!Cv()) return least;
   return std::max({least, Cv()->TextHeight("Ａ") + 1, ChartTrunc(FontSize() * Cv()->PixelsPerInch() / 72.0 * 1.25)});
@@ -115,6 +147,16 @@ void SpreadPrintText(int32_t x, int32_t y, const std::string& s) {
   }
   const size_t b = s.find_last_not_of(' ');
   TextBox box{x + Cv()->TextWidth(s.substr(0, a)), y, Cv()->TextWidth(s.substr(a, b - a + 1)), Cv()->TextHeight(s)};
+  // A label that starts left of the chart, beside its axis, ends a blank
+  // before it: the axis would run through its last letters.
+  if (box.x < PrintChartLeft && y + box.h > ChartTop && y < ChartBottom) {
+    const int32_t end = PrintChartLeft - Cv()->TextWidth(" ");
+    if (box.x + box.w > end) {
+      const int32_t shift = std::max(end - box.w, LeftMarginEdge()) - box.x;
+      x += shift;
+      box.x += shift;
+    }
+  }
   auto free = [](const TextBox& t) {
     return std::none_of(PageTexts().begin(), PageTexts().end(), [&t](const TextBox& o) { return t.Overlaps(o); });
   };
@@ -168,6 +210,8 @@ void SpreadPrintLayout() {
   legStrips[0] = legStrips[1] = LegStrip{};
   const int32_t W = PageWidth, H = PageHeight;
   PrintChartLeft = SayaChartOrigin == 1 ? ChartTrunc(W * 0.5 + W * 0.05) : ChartTrunc(W * 0.05);
+  // a margin narrower than the labels written in it is widened to them
+  PrintChartLeft = std::max(PrintChartLeft, LeftMarginEdge() + LeftLabelRoom());
   ClientBottom = ChartTrunc(H * 0.99);
   // the heading's line above the chart, the date labels and the footer below
   // it, whatever the printer's resolution

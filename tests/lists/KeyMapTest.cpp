@@ -2,6 +2,7 @@
 // the prefix decision table, and the chart's hand-offs to other windows.
 #include "ListFixture.h"
 #include "chart/ChartCal.h"
+#include "chart/ChartLegColour.h"
 #include "lists/KeyBdAlf.h"
 #include "app/Navigator.h"
 #include "lists/KeyPrefix.h"
@@ -265,12 +266,48 @@ TEST_F(HandoffTest, LegChartsShowTheLegsCodeAndColours) {
   EXPECT_EQ(CurMeigaraCode, 1301);
 }
 
+// A leg's colour follows the leg as shown (leg A: the pair's second code
+// when the legs are swapped), for its bars and its pane lines alike; a code
+// that is neither leg, or a chart of one stock, takes none.
+TEST_F(HandoffTest, EachLegTakesTheColourOfItsPlaceInThePair) {
+  LegAColor = 0xFF0000;
+  LegBColor = 0x008000;
+  const struct {
+    uint8_t flags;
+    int32_t code;
+    bool leg;
+    uint32_t colour;
+  } cases[] = {{0, 2001, true, 0xFF0000}, {0, 5001, true, 0x008000}, {1, 5001, true, 0xFF0000},
+               {1, 2001, true, 0x008000}, {0, 1301, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + (c.flags ? " swapped" : ""));
+    Pair(20015001, c.flags);
+    platform::Color colour = 0;
+    EXPECT_EQ(SayaLegColourOf(c.code, colour), c.leg);
+    if (c.leg) EXPECT_EQ(colour, c.colour);
+    SayaLegCode = c.code;
+    ChartKind = ChartKindType::SayaChartAB;
+    colour = 0;
+    EXPECT_EQ(SayaLegPaneColour(colour), c.leg);
+    EXPECT_EQ(SayaLegBarColour(colour), c.leg);
+    if (c.leg) EXPECT_EQ(colour, c.colour);
+  }
+  ChartKind = ChartKindType::Kabuka;
+  platform::Color colour = 0;
+  EXPECT_FALSE(SayaLegPaneColour(colour));
+  EXPECT_FALSE(SayaLegBarColour(colour));
+  ChartKind = ChartKindType::SayaChartB;  // a leg's own chart: its bars, not its panes
+  EXPECT_FALSE(SayaLegPaneColour(colour));
+  EXPECT_TRUE(SayaLegBarColour(colour));
+  EXPECT_EQ(colour, 0x008000u);
+}
+
 TEST_F(HandoffTest, BothLegsDrawLegBOverLegA) {
   EXPECT_TRUE(MeigaraListLoad());
   Pair(20015001, 0, 100, 200);
   SayaChartABDisp();
   EXPECT_EQ(ChartKind, ChartKindType::SayaChartAB);
-  EXPECT_EQ(SayaLegCode, 2001);
+  EXPECT_EQ(SayaLegCode, 5001);  // the leg drawn last, whose colour its bars and panes take
   EXPECT_EQ(CurMeigaraCode, 5001);
   EXPECT_EQ(LegAColor, 0xFF0000u);
   EXPECT_EQ(LegBColor, 0x008000u);

@@ -239,16 +239,21 @@ TEST_F(RenderTest, LinearGridStartsAtTheLowAndPlacesLabelsByDigits) {
   EXPECT_EQ(Pixel(x, y1250), TeisuRec.MojiColor);
   EXPECT_EQ(Pixel(x, y1275), TeisuRec.MojiColor);
   EXPECT_NE(Pixel(x, y1225), TeisuRec.MojiColor);
-  // "1,275" starts at ChartLeft + (4 + 1) x font height / 2, font height negative
+  // "1,275" ends two pixels left of its tick (which runs from the axis to 90 %
+  // of the margin), so that neither crosses its digits, and starts no further
+  // right than ChartLeft + (4 + 1) x font height / 2 (font height negative)
   const int32_t labelX = ChartTrunc(ChartLeft + 5 * ChartCanvas->FontHeight() * 0.5);
-  int32_t leftmost = ChartLeft;
-  for (int32_t px = 0; px < ChartLeft - 6; ++px)
-    if (Ink(px, y1275 - 6, px + 1, y1275 + 8) > 0) {
-      leftmost = px;
-      break;
+  const int32_t tickX = ChartTrunc(ChartLeft * 0.9);
+  const int32_t width = ChartCanvas->TextWidth("1,275");
+  int32_t leftmost = ChartLeft, rightmost = -1;
+  for (int32_t px = 0; px < tickX; ++px)
+    if (Ink(px, y1275 - 5, px + 1, y1275 + 8) > 0) {
+      if (leftmost == ChartLeft) leftmost = px;
+      rightmost = px;
     }
-  EXPECT_GE(leftmost, labelX);
-  EXPECT_LE(leftmost, labelX + 3);
+  EXPECT_LE(leftmost, labelX);
+  EXPECT_GE(leftmost, tickX - 2 - width - 1);
+  EXPECT_LT(rightmost, tickX - 1);
 }
 
 TEST_F(RenderTest, CloseStepChartDrawsNoTickForABarWithoutTrading) {

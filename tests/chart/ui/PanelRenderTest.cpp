@@ -65,6 +65,74 @@ TEST_F(PanelRenderTest, DecisionLevelLabelsStayClearOfThePanelAndTheirLines) {
     EXPECT_LE(b.right, ChartRight);
     for (const std::string& under : probe.Under(b)) ADD_FAILURE() << "over \"" << under << "\"";
     EXPECT_FALSE(probe.StruckThrough(b));
+    // the level's lines end at the price area's edge: right of it the
+    // panel's captions stand, which they struck through
+    const int y = b.top + 4;
+    for (const auto& l : probe.lines)
+      if (l.y1 == y && l.y2 == y) EXPECT_LE(std::max(l.x1, l.x2), ChartRight) << l.x1 << "-" << l.x2;
+  }
+  for (const std::string& f : probe.Overprints([](const velmora_test::TextProbe::Box& b) { return b.left >= ChartRight; }))
+    ADD_FAILURE() << f;
+}
+
+// The right-hand column under the current price: with the peaks and troughs
+// on (Y) and the chart type's row (平均足) written, the peak/trough figures
+// (「変動倍率(5%)」…) are written over no other row of the column, whether the
+// info panel or the plan panel takes the column (with the plan panel they
+// were written over 「現在株価」 and 「平均足」 and into the panel).
+TEST_F(PanelRenderTest, RightColumnRowsStayClearOfEachOther) {
+  for (const bool plan : {false, true}) {
+    SCOPED_TRACE(plan ? "plan panel" : "info panel");
+    YamaTaniMode = 1 | 2;
+    TeisuRec.RosokuFlags = 2 | 32;  // average bars, the chart type's row
+    TeisuRec.SimDispFlags = plan ? 1 : 0;
+    PlanPanelFlags = plan ? 1 : 0;
+    SikakeMark = {};
+    if (plan) {
+      SikakeMark.ShikakeDay = BarArray[900].Date;
+      SikakeMark.ShikakePrice = BarArray[900].Close * 100;
+      SikakeMark.Direction = 1;
+      SikakeMark.Kabusu = 100;
+    }
+    velmora_test::TextProbe probe(*canvas_);
+    ChartCanvas = &probe;
+    DrawDaily();
+    ChartCanvas = canvas_.get();
+    Save(plan ? "chart_column_plan.png" : "chart_column_info.png");
+    ASSERT_FALSE(probe.Find("現在株価").empty());
+    ASSERT_FALSE(probe.Find("平均足").empty());
+    if (!plan) ASSERT_FALSE(probe.Find("変動倍率").empty());
+    const int32_t column = ChartClientWidth() - 170;
+    for (const std::string& f :
+         probe.Overprints([column](const velmora_test::TextProbe::Box& b) { return b.left >= column - 5; }))
+      ADD_FAILURE() << f;
+  }
+}
+
+// A stock that came back with one bar, on a log scale of a fixed multiplier
+// 30: the price axis' labels are crossed by no tick (each was struck through
+// by its own), nor written over each other.
+TEST_F(PanelRenderTest, AxisLabelsOfAOneBarStockAreCrossedByNoTick) {
+  for (int32_t i = BarArrayFirst; i < 1000; ++i) BarArray[i] = KabukaBarRecordType{};
+  auto& b = BarArray[1000];
+  b.Open = 1900, b.High = 1920, b.Low = 1880, b.Close = 1912;
+  TeisuRec.GraphType = 4;
+  for (const bool log : {true, false}) {
+    SCOPED_TRACE(log ? "log" : "linear");
+    TeisuRec.GraphType = log ? 4 : 1;
+    AshiLogMultiplier = LogMultiplier = 30;
+    velmora_test::TextProbe probe(*canvas_);
+    ChartCanvas = &probe;
+    DrawDaily();
+    ChartCanvas = canvas_.get();
+    Save(log ? "chart_one_bar_log.png" : "chart_one_bar_linear.png");
+    int labels = 0;
+    auto scaleLabel = [](const velmora_test::TextProbe::Box& t) {
+      return t.left < ChartLeft && t.top >= ChartTop - 8 && t.bottom <= PriceAreaBottom + 8 && t.text.find_first_not_of("0123456789,") == std::string::npos;
+    };
+    for (const auto& t : probe.texts) labels += scaleLabel(t);
+    ASSERT_GE(labels, 2);
+    for (const std::string& f : probe.Overprints(scaleLabel)) ADD_FAILURE() << f;
   }
 }
 

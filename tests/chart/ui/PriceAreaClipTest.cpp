@@ -74,7 +74,7 @@ TEST_F(PriceAreaClipTest, PointAndFigureLeavesThePriceLabels) {
   ViewLastBar = 1000;
   DisplayPresetApply();
   const QImage plain = DrawWithClose(BarArray[1000].Close);
-  ASSERT_GT(ChartLinState.ScaleLabelRight, ChartLeft);  // the labels reach into the chart area
+  ASSERT_GT(ChartLinState.ScaleLabelRight, ChartLeft / 2);  // the labels are drawn, up to their ticks
   for (uint8_t pf : {4, 8}) {
     DisplayPresetApply();
     OverlayFlags |= pf;

@@ -33,6 +33,8 @@
 #include "chart/ChartHandoff.h"
 #include "chart/ChartSystemLines.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartPane.h"
+#include "chart/ui/Dremalt.h"
 #include "frame/ui/Velmora.h"
 #include "pairs/SayaDraw.h"
 #include "pairs/SayaGeometry.h"
@@ -204,29 +206,43 @@ TEST_F(SayaDemoPanelsTest, EachLegInItsOwnPanelAndTheSpreadInItsOwnWhateverTheSi
 }
 
 // The moving average's period, written where its line starts, stays inside the
-// plot on every demo pair: left of the plot stand the scale's labels
-// ("-500", "500"), which it was written over.
+// plot on every demo pair, at the chart's 242 days and at 150, where the line
+// starts at the plot's left edge: left of the plot stand the scale's labels
+// ("-500", "500"), which it was written over, and "52" right after "300" read
+// as 300.52. No line runs through it (the average's own ran through its
+// middle), it is written over no text, and it keeps two digits' room from
+// the texts on its rows.
 TEST_F(SayaDemoPanelsTest, TheAveragesPeriodIsWrittenInsideThePlotOnEveryPair) {
   SayaTeisu.HeikinSelect = 2;  // the medium average
   const auto keep = SayaChartLink.Canvas;
-  for (int pair = 1; pair <= SayaListCount; ++pair) {
-    SCOPED_TRACE("pair " + std::to_string(pair));
-    ASSERT_EQ(pair, CurSayaIndex);
-    velmora_test::TextProbe probe(SayaChartForm->Surface()->Canvas());
-    SayaChartLink.Canvas = [&probe]() -> platform::Canvas* { return &probe; };
-    SayaChartDraw();
-    SayaChartLink.Canvas = keep;
-    ASSERT_GT(SayaHeikinKikan, 0);
-    const std::string period = std::to_string(SayaHeikinKikan);
-    int found = 0;
-    for (const auto& box : probe.texts) {
-      if (box.text != period) continue;
-      ++found;
-      EXPECT_GE(box.left, ChartLeft);
-      for (const std::string& under : probe.Under(box)) ADD_FAILURE() << "\"" << period << "\" over \"" << under << "\"";
+  for (const int32_t days : {242, 150}) {
+    for (int pair = 1; pair <= SayaListCount; ++pair) {
+      SCOPED_TRACE("pair " + std::to_string(pair) + " at " + std::to_string(days) + " days");
+      ASSERT_EQ(pair, CurSayaIndex);
+      VisibleBarCount = days;
+      ViewFirstBar = ViewLastBar - days + 1;
+      velmora_test::TextProbe probe(SayaChartForm->Surface()->Canvas());
+      SayaChartLink.Canvas = [&probe]() -> platform::Canvas* { return &probe; };
+      SayaChartDraw();
+      SayaChartLink.Canvas = keep;
+      ASSERT_GT(SayaHeikinKikan, 0);
+      const std::string period = std::to_string(SayaHeikinKikan);
+      const int room = probe.TextWidth("00");
+      int found = 0;
+      for (const auto& box : probe.texts) {
+        if (box.text != period) continue;
+        ++found;
+        EXPECT_GE(box.left, ChartLeft);
+        for (const auto& o : probe.texts)
+          if (&o != &box && o.top < box.bottom && box.top < o.bottom && o.right <= box.left)
+            EXPECT_GE(box.left - o.right, room) << "\"" << period << "\" right after \"" << o.text << "\"";
+      }
+      EXPECT_EQ(found, 1);
+      for (const std::string& f :
+           probe.Overprints([&period](const velmora_test::TextProbe::Box& b) { return b.text == period; }))
+        ADD_FAILURE() << f;
+      Key(platform::VK_DOWN);
     }
-    EXPECT_EQ(found, 1);
-    Key(platform::VK_DOWN);
   }
 }
 
@@ -296,6 +312,69 @@ TEST_F(SayaDemoPanelsTest, ALegPostedAfterItsPriceWasCorrectedIsShownAsPosted) {
   SayaChartDraw();
   EXPECT_EQ(shown, Buffer());
   EXPECT_EQ(rec.Kabuka, SayaShikakeKabukaA);
+}
+
+// F8鞘チャート → F1 (leg A's chart) → Shift+F1 there (both legs over each other):
+// each leg's price bars and its MACD, histogram, stochastics, RCI and RSI
+// lines take that leg's colour (leg A blue, leg B green), not the colours of
+// the settings, which are set here to one neither leg has.
+TEST_F(SayaDemoPanelsTest, BothLegsChartDrawsEachLegInItsColour) {
+  const uint32_t orange = 0x0080FF, grey = 0x808080;
+  auto& t = TeisuRec;
+  for (int k = 0; k < 8; ++k) {
+    t.PanelFlagsA[k] = 1 | 2 | 16;  // RCI, stochastics, RSI
+    t.PanelFlagsB[k] = 4 | 8;       // histogram, MACD
+    t.OverlayFlags[k] = 0;
+    t.MacdPct[k] = t.MacdHistPct[k] = t.StcasPct[k] = t.RciPct[k] = t.RsiPct[k] = 8;
+    t.KabukaAreaPct[k] = 50;
+  }
+  t.ClrMacd[0] = t.ClrMacd[1] = t.ClrMacdSignal = t.ClrMacdHist[0] = t.ClrMacdHist[1] = t.ClrRsi = orange;
+  for (auto& c : t.ClrStcas) c = orange;
+  for (auto& c : t.ClrRci) c = orange;
+  t.ClrStcasMrgn[0] = t.ClrStcasMrgn[1] = t.ClrRciMrgn[0] = t.ClrRciMrgn[1] = t.ClrRsiMrgn[0] = t.ClrRsiMrgn[1] = grey;
+  t.MojiColor = 0;
+  t.RosokuColor = 0x0000FF;
+  Key(platform::VK_F1);
+  ASSERT_TRUE(DremaltForm);
+  ASSERT_EQ(ChartKind, ChartKindType::SayaChartA);
+  // a pair entered at prices: leg B green, leg A blue
+  SayaPairRecordType& p = SayaListTable[CurSayaIndex];
+  p.ShikakeKabukaA = 630000;
+  p.ShikakeKabukaB = 275600;
+  p.Flags &= uint8_t(~2);
+  auto down = platform::VkToQKeyEvent(platform::VK_F1, platform::ssShift, QEvent::KeyPress);
+  QApplication::sendEvent(DremaltForm->Surface(), down.get());
+  auto up = platform::VkToQKeyEvent(platform::VK_F1, platform::ssShift, QEvent::KeyRelease);
+  QApplication::sendEvent(DremaltForm->Surface(), up.get());
+  QApplication::processEvents();
+  ASSERT_TRUE(DremaltForm);
+  ASSERT_EQ(ChartKind, ChartKindType::SayaChartAB);
+  ASSERT_EQ(LegAColor, 0xFF0000u);
+  ASSERT_EQ(LegBColor, 0x008000u);
+  const QImage img = DremaltForm->Surface()->Canvas().Image().copy();
+  img.save(QString::fromStdString(velmora_test::OutputDir() + "/saya-demo-legs-ab.png"));
+  auto count = [&](int y1, int y2, uint32_t colour) {
+    int n = 0;
+    const QRgb want = Rgb(colour) & 0xFFFFFF;
+    for (int y = std::max(0, y1); y < std::min(y2, img.height()); ++y)
+      for (int x = ChartLeft + 1; x < ChartRight - 1; ++x) n += (img.pixel(x, y) & 0xFFFFFF) == want;
+    return n;
+  };
+  const struct {
+    const char* name;
+    int pane;
+  } panes[] = {{"MACD", MacdPanel}, {"histogram", MacdHistPanel}, {"stochastics", StcasPanel},
+               {"RCI", RciPanel}, {"RSI", RsiPanel}};
+  for (const auto& pane : panes) {
+    SCOPED_TRACE(pane.name);
+    const int b = PanelBottom[pane.pane], top = b - PanelHeight[pane.pane];
+    ASSERT_GT(b - top, 10);
+    EXPECT_GT(count(top, b, LegAColor), 20) << "leg A";
+    EXPECT_GT(count(top, b, LegBColor), 20) << "leg B";
+    EXPECT_EQ(count(top, b, orange), 0) << "the settings' colour";
+  }
+  EXPECT_GT(count(ChartTop, PriceAreaBottom, LegAColor), 100) << "leg A's bars";
+  EXPECT_GT(count(ChartTop, PriceAreaBottom, LegBColor), 100) << "leg B's bars";
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include "RecordingPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
+#include "TextBoxPrinter.h"
+#include "TextProbe.h"
 #include "app/Navigator.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartMenuCmds.h"
 #include "chart/ChartSystemLines.h"
 #include "platform/Files.h"
 #include "platform/ui/QtCanvas.h"
@@ -80,9 +83,14 @@ TEST_F(PaperTest, ActualSizeSheetMeasuresOnPaper) {
   const QImage& img = platform::QtPrinter()->PageImages()[0];
   img.save(QString::fromStdString(velmora_test::OutputDir() + "/print-actual-size.png"));
   const double dpmm = 300 / 25.4;
-  // labelled rulings: rows with a pair of dark dots every 10 dots across the sheet
+  // rulings stand their price less the bottom price (485) in millimetres above the foot
+  // (the sheet's bottom edge is the foot of the printable area: 485 yen)
+  const int H = img.height();
+  auto yOf = [&](int32_t price) { return H - ChartTrunc((price - 485) * dpmm); };
+  // labelled rulings: rows with a pair of dark dots every 10 dots across the
+  // sheet, above the lows (the volume bars stand below them)
   std::vector<int> rows;
-  for (int y = 0; y < img.height(); ++y) {
+  for (int y = 0; y < yOf(495); ++y) {
     int n = 0;
     for (int x = 0; x < img.width(); ++x) n += Dark(img.pixel(x, y));
     if (n > img.width() / 6 && n < img.width() / 3) rows.push_back(y);
@@ -94,10 +102,6 @@ TEST_F(PaperTest, ActualSizeSheetMeasuresOnPaper) {
     if (rows[k] - rows[k - 1] > 5) gaps.push_back((rows[k] - rows[k - 1]) / dpmm);
   ASSERT_GE(gaps.size(), 2u);
   for (size_t k = 1; k < gaps.size(); ++k) EXPECT_NEAR(gaps[k - 1] + gaps[k], 100.0, 0.2);
-  // rulings stand their price less the bottom price (485) in millimetres above the foot
-  // (the sheet's bottom edge is the foot of the printable area: 485 yen)
-  const int H = img.height();
-  auto yOf = [&](int32_t price) { return H - ChartTrunc((price - 485) * dpmm); };
   for (int32_t price : {600, 700}) {
     bool found = false;
     for (int y : rows) found |= std::abs(y - yOf(price)) <= 1;
@@ -213,6 +217,118 @@ TEST_F(PaperTest, EverySwitchOnPageProbedAtComputedPlaces) {
     ASSERT_TRUE(doc.Finish());
   }
   EXPECT_TRUE(platform::FileExists(pdf));
+}
+
+// A chart page at 300 dpi on both scales: the price labels left of the axis
+// end before their ticks and the axis (each was crossed at its last digits).
+TEST_F(PaperTest, PriceLabelsEndBeforeTheirTicksAndTheAxis) {
+  for (const bool log : {false, true}) {
+    SCOPED_TRACE(log ? "log" : "linear");
+    platform::QtCanvas image(3508, 2480, platform::clWhite);  // A4 landscape
+    image.SetPixelsPerInch(300);
+    velmora_test::TextProbe probe(image);
+    PrintCanvas = &probe;
+    PageWidth = 3508;
+    PageHeight = 2480;
+    PrintScaleMode = log ? 2 : 1;
+    TeisuRec.ZenGamenFlags = 0;
+    RunFlag = 1;  // a print runs with it set (Esc in the print window clears it)
+    PrintPageGeometry(0, 100, 0, 100);
+    PrintFirstBar = PrintChartStartBar = 901;
+    PrintLastBar = PrintEndBar = 1000;
+    PrintBarCount = VisibleBarCount = 100;
+    ViewFirstBar = 901;
+    ViewLastBar = 1000;
+    PrintAshi = AshiType::Day;
+    DrawChartPrintPage();
+    PrintCanvas = nullptr;
+    image.Image().save(QString::fromStdString(velmora_test::OutputDir() + "/print-price-labels-" +
+                                              (log ? "log" : "linear") + ".png"));
+    auto label = [](const velmora_test::TextProbe::Box& t) {
+      return t.left < PrintChartLeft && t.top >= ChartTop - 40 && t.bottom <= PriceAreaBottom + 40 &&
+             t.text.find_first_not_of("0123456789,") == std::string::npos;
+    };
+    int labels = 0;
+    for (const auto& t : probe.texts) labels += label(t);
+    EXPECT_GE(labels, 3);
+    for (const std::string& f : probe.Overprints(label)) ADD_FAILURE() << f;
+  }
+}
+
+// 日足原寸印刷 from the print settings window (Ａ４縦長, 分割印刷) on a stock
+// of about 1,000 yen with average bars shown, after a chart print of a stock
+// of about 6,300 yen: on the sheet's PDF every candle stays on the sheet and
+// above the volume band at its foot. The average bars of a sheet that starts
+// past the chart's first bars went on from the other stock's last values
+// (tall bodies off the top of the sheet), and the volumes took the other
+// page's scale (candles over them).
+TEST_F(PaperTest, DailySheetKeepsEveryCandleInItsPriceBand) {
+  RegisterPrintWindows();
+  ASSERT_TRUE(TeisuSave(TeisuFilePath));
+  TeisuRec.RosokuFlags = 2;  // average bars
+  TeisuRec.PrintYAdjust = 0;
+  ViewFirstBar = 768;
+  ViewLastBar = 1000;
+  VisibleBarCount = 233;
+  // the chart print of the other stock first
+  MakeBars(1000, [](int32_t i) { return 6300 + (i * 37) % 400; });
+  TeisuRec.PrintFlags = 8;
+  const std::string before = velmora_test::OutputDir() + "/print-daily-sheet-before.pdf";
+  std::remove(before.c_str());
+  platform::QtPrinter()->PrintToPdf(before, 300);
+  dialogs_.Yes();
+  PrintGamenClick();
+  ASSERT_TRUE(platform::FileExists(before));
+  // the stock of the sheet: level in the autumn, falling in December
+  MakeBars(1000, [](int32_t i) { return i < 985 ? 1005 + (i * 7) % 25 : 1005 - (i - 984) * 5; });
+  CurMeigaraCode = MeigaraList[1].Code = 1412;
+  const std::string pdf = velmora_test::OutputDir() + "/print-daily-sheet.pdf";
+  std::remove(pdf.c_str());
+  platform::QtPrinter()->PrintToPdf(pdf, 300);
+  TextBoxPrinter drawn(*platform::QtPrinter());
+  nav::Call(nav::ChartPrintSetteiOpen);
+  TChartPrintForm* f = ChartPrintFormInstance();
+  ASSERT_NE(f, nullptr);
+  f->ButtonA4Port->click();
+  f->RadioGroupImage.SetItemIndex(2);  // 分割印刷
+  f->RadioGroupKisen.SetItemIndex(0);  // チャート基線: 自動設定
+  dialogs_.Yes();
+  f->HiasGensun->trigger();
+  EXPECT_TRUE(dialogs_.Saw("1ページを印刷"));
+  ASSERT_TRUE(platform::FileExists(pdf));
+  ASSERT_EQ(drawn.pages.size(), 1u);
+  const int H = drawn.pageHeight;
+  const int32_t bars = PrintLastBar - PrintFirstBar + 1;
+  ASSERT_GT(bars, 50);
+  // volume bars stand on one base, the lowest foot of the upright lines
+  int base = 0;
+  for (const DrawnLine& l : drawn.pageLines[0])
+    if (l.x1 == l.x2) base = std::max({base, l.y1, l.y2});
+  int candleTop = H, candleFoot = 0, volumeTop = H, volumes = 0;
+  auto candle = [&](int a, int b) {
+    candleTop = std::min({candleTop, a, b});
+    candleFoot = std::max({candleFoot, a, b});
+  };
+  for (const DrawnLine& l : drawn.pageLines[0]) {
+    if (l.x1 != l.x2) continue;
+    if (std::max(l.y1, l.y2) == base) {
+      volumeTop = std::min({volumeTop, l.y1, l.y2});
+      volumes += l.y1 != l.y2;
+    } else {
+      candle(l.y1, l.y2);  // a wick
+    }
+  }
+  for (const DrawnRect& r : drawn.pageRects[0]) candle(r.y1, r.y2);
+
+  EXPECT_GE(int(drawn.pageRects[0].size()), bars * 9 / 10);
+  EXPECT_GE(volumes, bars * 9 / 10);
+  EXPECT_GE(candleTop, 0) << "a candle runs off the top of the sheet";
+  EXPECT_GT(volumeTop, candleFoot) << "candles over the volume bars";
+  EXPECT_GT(base, H * 9 / 10);
+  PrintKind.clear();
+  PrintPageNo = 0;
+  f->EscClick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class GensunFormTest : public PrintTest {

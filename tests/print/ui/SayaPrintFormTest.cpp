@@ -208,6 +208,43 @@ TEST_F(SpreadPaperTest, EveryTextHasItsOwnPlaceAndEachLegItsOwnStrip) {
   }
 }
 
+// The spread page printed to PDF wide and narrow (印刷幅：狭): every label
+// written left of the chart ends before its axis (the axis ran through
+// 「18.45」, 「MACD 0」, 「ﾋｽﾄｸﾞﾗﾑ 0」 and 「ストキャス12%」), no text of the page
+// is printed over another, and none leaves the page.
+TEST_F(SpreadPaperTest, LeftLabelsStayOffTheAxisWideAndNarrow) {
+  for (const int narrow : {0, 1}) {
+    SCOPED_TRACE(narrow ? "narrow" : "wide");
+    SayaPrintNarrow = uint8_t(narrow);
+    const std::string pdf = velmora_test::OutputDir() + "/spread-left-labels-" + std::to_string(narrow) + ".pdf";
+    std::remove(pdf.c_str());
+    platform::QtPrinter()->PrintToPdf(pdf, 300);
+    TextBoxPrinter boxes(*platform::QtPrinter());
+    dialogs_.Yes();
+    ASSERT_TRUE(nav::Call(nav::SayaChartPrint));
+    ASSERT_TRUE(platform::FileExists(pdf));
+    ASSERT_EQ(boxes.probes.size(), 1u);
+    const velmora_test::TextProbe& page = *boxes.probes[0];
+    const int32_t axis = PrintChartLeft, top = ChartTop, bottom = ChartBottom;
+    int left = 0;
+    for (const auto& t : page.texts) left += t.left < axis && t.top >= top && t.bottom <= bottom;
+    ASSERT_GE(left, 8);
+    for (const char* label : {"MACD 0", "ﾋｽﾄｸﾞﾗﾑ 0", "ストキャス12%", "ストキャス88%"}) {
+      const auto found = page.Find(label);
+      ASSERT_EQ(found.size(), 1u) << label;
+      EXPECT_LT(found[0].right, axis) << label;
+      EXPECT_GE(found[0].left, 0) << label;
+    }
+    for (const std::string& f : page.Overprints([axis](const velmora_test::TextProbe::Box& t) { return t.left < axis; }))
+      ADD_FAILURE() << f;
+    const std::vector<TextBox>& t = boxes.pages[0];
+    for (size_t i = 0; i < t.size(); ++i)
+      for (size_t j = i + 1; j < t.size(); ++j)
+        EXPECT_FALSE(t[i].Overlaps(t[j])) << "「" << t[i].text << "」 over 「" << t[j].text << "」";
+  }
+  SayaPrintNarrow = 0;
+}
+
 TEST_F(SpreadPaperTest, EachOpenerShowsItsPanelAtItsSize) {
   struct Case {
     int32_t panel, w, h;

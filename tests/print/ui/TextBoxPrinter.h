@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TextProbe.h"
 #include "platform/Printer.h"
 #include "platform/ui/QtPrinter.h"
 
@@ -28,13 +29,20 @@ struct DrawnLine {
   int width = 0;
 };
 
-// A canvas that draws on another and keeps the boxes of the texts and the
-// lines.
+// A rectangle drawn (a candle's body, a filled bar), with its pen and brush.
+struct DrawnRect {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  platform::Color pen = 0, brush = 0;
+};
+
+// A canvas that draws on another and keeps the boxes of the texts, the
+// lines and the rectangles.
 class TextBoxCanvas : public platform::Canvas {
  public:
   explicit TextBoxCanvas(platform::Canvas& c) : c_(c) {}
   std::vector<TextBox> boxes;
   std::vector<DrawnLine> lines;
+  std::vector<DrawnRect> rects;
 
   void SetPenColor(platform::Color v) override { c_.SetPenColor(v); }
   void SetPenWidth(int v) override { c_.SetPenWidth(v); }
@@ -68,7 +76,10 @@ class TextBoxCanvas : public platform::Canvas {
   platform::Point PenPos() const override { return c_.PenPos(); }
   void SetPixel(int x, int y, platform::Color v) override { c_.SetPixel(x, y, v); }
   platform::Color GetPixel(int x, int y) const override { return c_.GetPixel(x, y); }
-  void Rectangle(int x1, int y1, int x2, int y2) override { c_.Rectangle(x1, y1, x2, y2); }
+  void Rectangle(int x1, int y1, int x2, int y2) override {
+    rects.push_back({x1, y1, x2, y2, c_.PenColor(), c_.BrushColor()});
+    c_.Rectangle(x1, y1, x2, y2);
+  }
   void FillRect(const platform::Rect& r) override { c_.FillRect(r); }
   void FrameRect(const platform::Rect& r) override { c_.FrameRect(r); }
   void Ellipse(int x1, int y1, int x2, int y2) override { c_.Ellipse(x1, y1, x2, y2); }
@@ -95,13 +106,16 @@ class TextBoxCanvas : public platform::Canvas {
 };
 
 // Installs itself over the Qt printer service while it lives; the boxes of
-// the last document's pages stay after it ended.
+// the last document's pages stay after it ended, and so does a probe of each
+// page (TextProbe: which texts were printed over others or struck through).
 class TextBoxPrinter : public platform::PrinterService {
  public:
   explicit TextBoxPrinter(platform::QtPrinterService& qt) : qt_(qt) { platform::SetPrinterService(this); }
   ~TextBoxPrinter() override { platform::SetPrinterService(&qt_); }
   std::vector<std::vector<TextBox>> pages;
   std::vector<std::vector<DrawnLine>> pageLines;
+  std::vector<std::vector<DrawnRect>> pageRects;
+  std::vector<std::unique_ptr<velmora_test::TextProbe>> probes;  // page by page
   int pageWidth = 0, pageHeight = 0;  // of the last page
 
   platform::PageSetup& Setup() override { return qt_.Setup(); }
@@ -109,8 +123,10 @@ class TextBoxPrinter : public platform::PrinterService {
   bool BeginDoc(const std::string& title) override {
     pages.clear();
     pageLines.clear();
+    pageRects.clear();
+    probes.clear();
     if (!qt_.BeginDoc(title)) return false;
-    box_ = std::make_unique<TextBoxCanvas>(*qt_.PageCanvas());
+    PageStart();
     return true;
   }
   platform::Canvas* PageCanvas() override { return box_.get(); }
@@ -120,6 +136,7 @@ class TextBoxPrinter : public platform::PrinterService {
   void NewPage() override {
     Keep();
     qt_.NewPage();
+    PageStart();
   }
   bool EndDoc() override {
     Keep();
@@ -135,14 +152,20 @@ class TextBoxPrinter : public platform::PrinterService {
   bool Cancelled() const override { return qt_.Cancelled(); }
 
  private:
+  void PageStart() {
+    probes.push_back(std::make_unique<velmora_test::TextProbe>(*qt_.PageCanvas()));
+    box_ = std::make_unique<TextBoxCanvas>(*probes.back());
+  }
   void Keep() {
     if (!box_) return;
     pages.push_back(box_->boxes);
     pageLines.push_back(box_->lines);
+    pageRects.push_back(box_->rects);
     pageWidth = qt_.PageWidth();
     pageHeight = qt_.PageHeight();
     box_->boxes.clear();
     box_->lines.clear();
+    box_->rects.clear();
   }
   platform::QtPrinterService& qt_;
   std::unique_ptr<TextBoxCanvas> box_;

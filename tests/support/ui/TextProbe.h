@@ -2,8 +2,13 @@
 // A canvas that draws on another one and notes where each text and each
 // straight line went, measured with the other canvas's own font metrics and
 // kept to its clip: a test asks which texts were written over other texts
-// or struck through by a line.
+// or struck through by a line. `Overprints` looks at everything drawn at
+// once: a text written over another, or a line (level, upright or slanted)
+// running through a text's letters, with what later grounds covered left
+// out.
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,12 +23,21 @@ class TextProbe : public platform::Canvas {
     std::string text;
     bool opaque = false;  // written on its own ground: it covers the lines drawn before it
     size_t linesBefore = 0;
+    size_t seq = 0;  // place in the order of drawing
   };
   struct Line {
     int x1, y1, x2, y2;
+    size_t seq = 0;
+  };
+  // A ground laid over what was drawn before: a filled area, or the blanks
+  // and letters of an opaque text.
+  struct Ground {
+    platform::Rect r;
+    size_t seq = 0;
   };
   std::vector<Box> texts;  // blanks around a text are not part of its box
   std::vector<Line> lines;
+  std::vector<Ground> grounds;
 
   explicit TextProbe(platform::Canvas& on) : on_(on) {}
 
@@ -59,6 +73,43 @@ class TextProbe : public platform::Canvas {
     return false;
   }
 
+  // Every overprint of what was drawn, one line each: a text written over
+  // another that still shows, and a line through a text's letters (for a
+  // text on its own ground, a line drawn after it). A text or line that a
+  // later ground covers wholly does not show and counts for nothing; the same
+  // text written again in its own place is a redraw. `concerns` picks the
+  // texts looked at (all when empty); the other text of a pair may be any.
+  std::vector<std::string> Overprints(const std::function<bool(const Box&)>& concerns = {}) const {
+    std::vector<std::string> out;
+    auto where = [](const Box& b) {
+      return "「" + b.text + "」 at " + std::to_string(b.left) + "," + std::to_string(b.top) + "-" +
+             std::to_string(b.right) + "," + std::to_string(b.bottom);
+    };
+    auto shown = [this](const Box& b) { return !Covered(b.left, b.top, b.right, b.bottom, b.seq); };
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const Box& a = texts[i];
+      if (!shown(a)) continue;
+      const bool mine = !concerns || concerns(a);
+      for (size_t j = i + 1; j < texts.size(); ++j) {
+        const Box& b = texts[j];
+        if (!mine && !concerns(b)) continue;
+        if (a.left == b.left && a.top == b.top && a.text == b.text) continue;
+        const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
+        const int h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+        if (w <= 1 || h <= 1 || !shown(b)) continue;
+        out.push_back(where(a) + " and " + where(b) + " overlap");
+      }
+      if (!mine) continue;
+      for (const Line& l : lines) {
+        if (a.opaque && l.seq < a.seq) continue;  // under the text's own ground
+        if (!Through(l, a)) continue;
+        out.push_back(where(a) + " struck by the line " + std::to_string(l.x1) + "," + std::to_string(l.y1) + "-" +
+                      std::to_string(l.x2) + "," + std::to_string(l.y2));
+      }
+    }
+    return out;
+  }
+
   void SetPenColor(platform::Color c) override { on_.SetPenColor(c); }
   void SetPenWidth(int w) override { on_.SetPenWidth(w); }
   void SetPenStyle(platform::PenStyle s) override { on_.SetPenStyle(s); }
@@ -87,26 +138,42 @@ class TextProbe : public platform::Canvas {
   void LineTo(int x, int y) override {
     const platform::Point p = on_.PenPos();
     on_.LineTo(x, y);
-    Line l{p.x, p.y, x, y};
-    if (l.y1 == l.y2) {  // a level line: only what the clip lets through
-      if (l.y1 < clip_.top || l.y1 >= clip_.bottom) return;
-      l.x1 = std::clamp(l.x1, clip_.left, clip_.right);
-      l.x2 = std::clamp(l.x2, clip_.left, clip_.right);
-    }
-    lines.push_back(l);
+    Note(p.x, p.y, x, y);
   }
   platform::Point PenPos() const override { return on_.PenPos(); }
   void SetPixel(int x, int y, platform::Color c) override { on_.SetPixel(x, y, c); }
   platform::Color GetPixel(int x, int y) const override { return on_.GetPixel(x, y); }
-  void Rectangle(int x1, int y1, int x2, int y2) override { on_.Rectangle(x1, y1, x2, y2); }
-  void FillRect(const platform::Rect& r) override { on_.FillRect(r); }
+  void Rectangle(int x1, int y1, int x2, int y2) override {
+    on_.Rectangle(x1, y1, x2, y2);
+    if (on_.GetBrushStyle() == platform::BrushStyle::Solid)
+      Lay({std::min(x1, x2) + 1, std::min(y1, y2) + 1, std::max(x1, x2) - 1, std::max(y1, y2) - 1});
+  }
+  void FillRect(const platform::Rect& r) override {
+    on_.FillRect(r);
+    Lay(r);
+  }
   void FrameRect(const platform::Rect& r) override { on_.FrameRect(r); }
   void Ellipse(int x1, int y1, int x2, int y2) override { on_.Ellipse(x1, y1, x2, y2); }
-  void Polygon(const std::vector<platform::Point>& pts) override { on_.Polygon(pts); }
-  void Polyline(const std::vector<platform::Point>& pts) override { on_.Polyline(pts); }
+  void Polygon(const std::vector<platform::Point>& pts) override {
+    on_.Polygon(pts);
+    for (size_t k = 0; k < pts.size() && pts.size() > 1; ++k) {
+      const platform::Point& a = pts[k];
+      const platform::Point& b = pts[(k + 1) % pts.size()];
+      Note(a.x, a.y, b.x, b.y);
+    }
+  }
+  void Polyline(const std::vector<platform::Point>& pts) override {
+    on_.Polyline(pts);
+    for (size_t k = 1; k < pts.size(); ++k) Note(pts[k - 1].x, pts[k - 1].y, pts[k].x, pts[k].y);
+  }
 
   void TextOut(int x, int y, const std::string& utf8) override {
     on_.TextOut(x, y, utf8);
+    const bool opaque = on_.GetBrushStyle() == platform::BrushStyle::Solid;
+    if (opaque && !utf8.empty()) {
+      const int h = on_.TextHeight(utf8), w = on_.TextWidth(utf8);
+      Lay({x, y, x + w, y + h});
+    }
     const std::string blank = " ";
     const std::string wide = "\xE3\x80\x80";  // the full-width blank
     size_t from = 0, to = utf8.size();
@@ -122,8 +189,7 @@ class TextProbe : public platform::Canvas {
     }
     if (from >= to) return;  // blanks only: an erasure
     const std::string shown = utf8.substr(from, to - from);
-    Box b{x + on_.TextWidth(utf8.substr(0, from)), y, 0, y + on_.TextHeight(shown), shown,
-          on_.GetBrushStyle() == platform::BrushStyle::Solid, lines.size()};
+    Box b{x + on_.TextWidth(utf8.substr(0, from)), y, 0, y + on_.TextHeight(shown), shown, opaque, lines.size(), ++seq_};
     b.right = b.left + on_.TextWidth(shown);
     b.left = std::max(b.left, clip_.left);
     b.top = std::max(b.top, clip_.top);
@@ -147,8 +213,72 @@ class TextProbe : public platform::Canvas {
 
  private:
   platform::Rect Whole() const { return {0, 0, on_.Width(), on_.Height()}; }
+
+  // A line as far as the clip lets it through.
+  void Note(int x1, int y1, int x2, int y2) {
+    if (y1 == y2) {  // a level line: only what the clip lets through
+      if (y1 < clip_.top || y1 >= clip_.bottom) return;
+      x1 = std::clamp(x1, clip_.left, clip_.right);
+      x2 = std::clamp(x2, clip_.left, clip_.right);
+    } else if (x1 == x2) {
+      if (x1 < clip_.left || x1 >= clip_.right) return;
+      y1 = std::clamp(y1, clip_.top, clip_.bottom);
+      y2 = std::clamp(y2, clip_.top, clip_.bottom);
+    } else if (!ClipSegment(x1, y1, x2, y2, clip_)) {
+      return;
+    }
+    lines.push_back({x1, y1, x2, y2, ++seq_});
+  }
+  void Lay(const platform::Rect& r) {
+    const platform::Rect c{std::max(r.left, clip_.left), std::max(r.top, clip_.top), std::min(r.right, clip_.right),
+                           std::min(r.bottom, clip_.bottom)};
+    if (c.left < c.right && c.top < c.bottom) grounds.push_back({c, ++seq_});
+  }
+  // Whether a ground laid after `seq` covers the box wholly.
+  bool Covered(int l, int t, int r, int b, size_t seq) const {
+    for (const Ground& g : grounds)
+      if (g.seq > seq && g.r.left <= l && g.r.top <= t && g.r.right >= r && g.r.bottom >= b) return true;
+    return false;
+  }
+  // Whether the line crosses the letters of `b`: its inner part, away from the
+  // blank rows above and below and the side bearings, and not covered by a
+  // later ground there.
+  bool Through(const Line& l, const Box& b) const {
+    const int insetY = std::max(2, (b.bottom - b.top) / 5), insetX = std::max(1, (b.bottom - b.top) / 10);
+    const platform::Rect inner{b.left + insetX, b.top + insetY, b.right - insetX, b.bottom - insetY};
+    if (inner.left >= inner.right || inner.top >= inner.bottom) return false;
+    int x1 = l.x1, y1 = l.y1, x2 = l.x2, y2 = l.y2;
+    if (!ClipSegment(x1, y1, x2, y2, inner)) return false;
+    if (std::abs(x2 - x1) + std::abs(y2 - y1) < 2) return false;  // a touch, not a stroke
+    const int lo = std::min(x1, x2), hi = std::max(x1, x2) + 1, top = std::min(y1, y2), bottom = std::max(y1, y2) + 1;
+    return !Covered(lo, top, hi, bottom, l.seq);
+  }
+  // Liang-Barsky: keeps the part of the segment inside `r` (right/bottom
+  // exclusive); false when none is.
+  static bool ClipSegment(int& x1, int& y1, int& x2, int& y2, const platform::Rect& r) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {double(x1 - r.left), double(r.right - 1 - x1), double(y1 - r.top), double(r.bottom - 1 - y1)};
+    for (int k = 0; k < 4; ++k) {
+      if (p[k] == 0) {
+        if (q[k] < 0) return false;
+        continue;
+      }
+      const double t = q[k] / p[k];
+      if (p[k] < 0) t0 = std::max(t0, t);
+      else t1 = std::min(t1, t);
+      if (t0 > t1) return false;
+    }
+    const int ax = x1 + int(t0 * dx + (t0 * dx >= 0 ? 0.5 : -0.5)), ay = y1 + int(t0 * dy + (t0 * dy >= 0 ? 0.5 : -0.5));
+    const int bx = x1 + int(t1 * dx + (t1 * dx >= 0 ? 0.5 : -0.5)), by = y1 + int(t1 * dy + (t1 * dy >= 0 ? 0.5 : -0.5));
+    x1 = ax, y1 = ay, x2 = bx, y2 = by;
+    return true;
+  }
+
   platform::Canvas& on_;
   platform::Rect clip_ = Whole();
+  size_t seq_ = 0;
 };
 
 }  // namespace velmora_test
