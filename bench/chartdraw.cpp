@@ -119,7 +119,8 @@ BENCHMARK(BM_ChartDrawDaily)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every overlay of the price area: moving averages 1..6, channel, Bollinger
 // bands with the %b / MFI pane, high/low close lines, five-month line,
-// ratiocator, turn marks, volume average, three-point sign.
+// ratiocator, turn marks, volume average, three-point sign, the
+// point-and-figure columns, the parabolic, safety-zone and chandelier lines.
 void BM_ChartDrawDailyAllOverlays(benchmark::State& state) {
   char folder[] = "/tmp/velmora-bench-XXXXXX";
   if (!mkdtemp(folder)) std::abort();
@@ -137,7 +138,7 @@ void BM_ChartDrawDailyAllOverlays(benchmark::State& state) {
   // as the start-up makes it in every data folder
   if (!FreeLineFileCreate(nullptr)) std::abort();
   auto& t = TeisuRec;
-  for (auto& f : t.OverlayFlags) f = 2 | 0x10 | 0x20 | 0x40;
+  for (auto& f : t.OverlayFlags) f = 2 | 4 | 0x10 | 0x20 | 0x40;
   for (auto& f : t.TenSokoHanten) f = 1;
   for (auto& f : t.PanelFlagsA) f |= 0x40;
   for (auto& p : t.BollingerAuxPct) p = 20;
@@ -151,6 +152,7 @@ void BM_ChartDrawDailyAllOverlays(benchmark::State& state) {
   t.BollingerFlags = 31;
   t.VolAvFlags = 7;
   t.SantenSignDisp = 1;
+  t.SystemLineFlags |= 0x10 | 0x20 | 0x40;  // parabolic, safety zone, chandelier
   DisplayPreset = 0;
   DisplayPresetApply();
   ChartOpen();

@@ -1,26 +1,54 @@
 #!/usr/bin/env bash
-# The demo road's daily read as the user waits for it: bench_readroad's read
-# through the program's windows and event pump (arg 1) on a virtual display
-# of 1600x1000 with a window manager, beside its read without a pump on the
-# offscreen platform (arg 0). Wall times, the median of N runs each (one
-# process a run, alternated), and their ratio.
+# The demo road's daily read as the user waits for it: the program itself
+# (velmora of the build) on a virtual display of 1600x1000 with a window
+# manager, in a fresh folder made by velmora_demo, driven by keys as a user
+# drives it (start with the first start's question answered yes, F1 to the
+# price window, F2 to the read's end line),
+# beside bench_readroad's read with no event pump on the offscreen platform
+# (BM_DemoRoadRead/0). One fresh process and folder a run, the two
+# alternated; medians of N runs each and their ratio.
 #   bench/readroad-display.sh [build dir] [runs] [cores]
-# A window manager is taken from the first of openbox, icewm, fluxbox, twm
-# that is installed; without one the display has none (the script says so).
+#
+# The end of the read: the read moves each day file out of 株価/ once its
+# day is committed, the last one after the read's last commit, its last step
+# before the window shows 「株価データは取得・読込済みです。」. The script waits
+# until 株価/ holds no day file and then until the program's main thread has
+# used no CPU for 0.3 s; the end is the last moment it was seen working
+# (sampled every 10 ms from its schedstat), when the end line has been
+# painted. Each step (start, F1, F2) is timed the same way, from the launch
+# or the key to the program's last work. "cpu" is the CPU time of all the
+# program's threads over the read (utime + stime, 10 ms ticks).
+#
+# Needs Xvfb, xdotool (to type the keys) and a window manager: the first of
+# openbox, icewm, fluxbox, twm that is installed (install-deps.sh bench
+# installs openbox and xdotool).
 set -euo pipefail
 build=${1:-build-bench}
 runs=${2:-5}
 cores=${3:-2,3}
 bench="$build/bench_readroad"
-[ -x "$bench" ] || { echo "no $bench: build it with make bench" >&2; exit 1; }
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
+program="$build/velmora"
+demo="$build/velmora_demo"
+for f in "$bench" "$program" "$demo"; do
+  [ -x "$f" ] || { echo "no $f: build it with make bench" >&2; exit 1; }
+done
+for c in Xvfb xdotool; do command -v "$c" >/dev/null || { echo "$c is not installed" >&2; exit 1; }; done
+program=$(realpath "$program")
 
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 wm=""
 wmpid=""
-cleanup() { [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null || true; }
+app=""
+folder=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null || true
+  [ -n "$folder" ] && rm -rf "$folder"
+}
 trap cleanup EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 for w in openbox icewm fluxbox twm; do
@@ -28,23 +56,123 @@ for w in openbox icewm fluxbox twm; do
 done
 echo "display $display 1600x1000, window manager: ${wm:-none installed}; cores $cores; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# the wall seconds of one run of one variant
-wall() {
-  local variant=$1
-  shift
-  "$@" taskset -c "$cores" "$bench" --benchmark_filter="BM_DemoRoadRead/$variant" --benchmark_format=csv 2>/dev/null |
-    awk -F, '/^"BM_DemoRoadRead/ {print $3}'
+# A sleep of 10 ms without starting a process: a read that times out.
+exec {tick}<> <(:)
+nap() { read -r -t 0.01 -u "$tick" _ || true; }
+usec() { local t=${EPOCHREALTIME/./}; echo "${t#0}"; }
+
+# Main-thread run time in ns (schedstat), all threads' ticks (stat).
+run_ns() { local a; read -r a _ < "/proc/$app/schedstat"; RUN=$a; }
+ticks() {
+  local s
+  read -r s < "/proc/$app/stat"
+  s=${s##*) }
+  set -- $s
+  TICKS=$((${12} + ${13}))
 }
-offscreen=()
-display_=()
-for i in $(seq "$runs"); do
-  offscreen+=("$(wall 0 env QT_QPA_PLATFORM=offscreen)")
-  display_+=("$(wall 1 env DISPLAY="$display" QT_QPA_PLATFORM=xcb)")
-done
+
+# Waits until the program's main thread has used no CPU for `quiet` µs;
+# BUSY = the last moment it was seen working (µs).
+wait_idle() {
+  local quiet=$1 prev now
+  run_ns
+  prev=$RUN
+  BUSY=${EPOCHREALTIME/./}
+  while :; do
+    nap
+    [ -e "/proc/$app" ] || { echo "the program ended" >&2; exit 1; }
+    run_ns
+    now=${EPOCHREALTIME/./}
+    if [ "$RUN" != "$prev" ]; then
+      prev=$RUN
+      BUSY=$now
+    elif ((now - BUSY >= quiet)); then
+      return 0
+    fi
+  done
+}
+
+# The wall seconds of bench_readroad's offscreen read.
+offscreen_run() {
+  QT_QPA_PLATFORM=offscreen taskset -c "$cores" "$bench" --benchmark_filter='BM_DemoRoadRead/0' \
+    --benchmark_format=csv 2>/dev/null | awk -F, '/^"BM_DemoRoadRead/ {print $3}'
+}
+
+# One run of the program: sets RESULT to "start F1 F2-to-the-end-line cpu-of-the-read days"
+# (seconds; the days are the day files the read takes in).
+program_run() {
+  folder=$(mktemp -d /tmp/velmora-readroad-XXXXXX)
+  "$demo" "$folder" >/dev/null
+  local days
+  days=$(compgen -G "$folder/株価/Y*.csv" | wc -l)
+  local t0 t1 t2 t3 c2 c3 win
+  t0=${EPOCHREALTIME/./}
+  (cd "$folder" && DISPLAY=$display QT_QPA_PLATFORM=xcb exec taskset -c "$cores" "$program" >/dev/null 2>&1) &
+  app=$!
+  # the first start's question (Return answers its default, yes), then its
+  # work and the title window; the time waiting for the key is left out
+  DISPLAY=$display xdotool search --sync --onlyvisible --pid "$app" >/dev/null
+  wait_idle 300000
+  local asked=$BUSY answered
+  win=$(DISPLAY=$display xdotool search --onlyvisible --pid "$app" | head -1)
+  answered=${EPOCHREALTIME/./}
+  DISPLAY=$display xdotool windowactivate --sync "$win" key Return
+  DISPLAY=$display xdotool search --sync --onlyvisible --name '^VelmoraVer' >/dev/null
+  wait_idle 300000
+  t1=$BUSY
+  t0=$((t0 + answered - asked))
+  win=$(DISPLAY=$display xdotool search --onlyvisible --name '^VelmoraVer' | head -1)
+  DISPLAY=$display xdotool windowactivate --sync "$win"
+  local pressed=${EPOCHREALTIME/./}
+  DISPLAY=$display xdotool key F1
+  DISPLAY=$display xdotool search --sync --onlyvisible --name '^株価取得$' >/dev/null
+  wait_idle 300000
+  local f1=$((BUSY - pressed))
+  win=$(DISPLAY=$display xdotool search --onlyvisible --name '^株価取得$' | head -1)
+  DISPLAY=$display xdotool windowactivate --sync "$win"
+  wait_idle 300000
+  ticks
+  c2=$TICKS
+  t2=${EPOCHREALTIME/./}
+  DISPLAY=$display xdotool key F2
+  while compgen -G "$folder/株価/Y*.csv" >/dev/null; do
+    nap
+    [ -e "/proc/$app" ] || { echo "the program ended during the read" >&2; exit 1; }
+  done
+  wait_idle 300000
+  t3=$BUSY
+  ticks
+  c3=$TICKS
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+  app=""
+  rm -rf "$folder"
+  folder=""
+  local hz
+  hz=$(getconf CLK_TCK)
+  RESULT=$(awk -v s=$((t1 - t0)) -v f=$f1 -v r=$((t3 - t2)) -v c=$((c3 - c2)) -v hz="$hz" -v d="$days" \
+    'BEGIN {printf "%.3f %.3f %.3f %.2f %d\n", s / 1e6, f / 1e6, r / 1e6, c / hz, d}')
+}
+
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
-mo=$(median "${offscreen[@]}")
-md=$(median "${display_[@]}")
-echo "offscreen, no pump (arg 0): ${offscreen[*]} s; median $mo s"
-echo "display, the program's pump and windows (arg 1): ${display_[*]} s; median $md s"
-awk -v d="$md" -v o="$mo" 'BEGIN {printf "ratio %.2f\n", d / o}'
+off=()
+read_=()
+start=()
+f1=()
+cpu=()
+for i in $(seq "$runs"); do
+  off+=("$(offscreen_run)")
+  program_run
+  read -r s f r c d <<<"$RESULT"
+  start+=("$s")
+  f1+=("$f")
+  read_+=("$r")
+  cpu+=("$c")
+  echo "run $i: offscreen ${off[-1]} s; program: start $s s, F1 $f s, F2 to the end line $r s (cpu $c s, $d day files); load $(cut -d' ' -f1-3 /proc/loadavg)"
+done
+mo=$(median "${off[@]}")
+mr=$(median "${read_[@]}")
+echo "offscreen read, no pump: median $mo s"
+echo "program: start median $(median "${start[@]}") s, F1 median $(median "${f1[@]}") s, F2 to the end line median $mr s (cpu median $(median "${cpu[@]}") s)"
+awk -v d="$mr" -v o="$mo" 'BEGIN {printf "ratio (program F2 to the end line / offscreen read) %.2f\n", d / o}'
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

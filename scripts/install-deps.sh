@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; does nothing when all are present.
 # "install-deps.sh fuzz" also installs clang and libFuzzer for `make fuzz`;
-# "install-deps.sh bench" also installs NumPy, the peer that `make bench` times the whole-list screens against.
+# "install-deps.sh bench" also installs NumPy, the peer that `make bench` times the whole-list screens against,
+# and the window manager and key sender that bench/readroad-display.sh drives the program with on a virtual display.
 set -euo pipefail
 pkgs=(
   build-essential cmake pkg-config ccache lld
@@ -17,7 +18,7 @@ pkgs=(
   xvfb
 )
 if [ "${1:-}" = fuzz ]; then pkgs+=(clang libclang-rt-14-dev); fi
-if [ "${1:-}" = bench ]; then pkgs+=(python3-numpy); fi
+if [ "${1:-}" = bench ]; then pkgs+=(python3-numpy openbox xdotool); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
+#include "platform/PacedPump.h"
 #include "platform/Pump.h"
 #include "store/GyosekIO.h"
 #include "store/KabukaIO.h"
@@ -138,7 +139,7 @@ platform::Status WriteStoreBlocks(platform::Transaction& tx, Progress& prog) {
     if (platform::Status st = tx.CommitIfDue(); !st) return st;
     if (Stopped()) break;
     prog.Times();
-    platform::ProcessMessages();
+    platform::ProcessMessagesPaced();
   }
   // The headers go last: a stopped run leaves the old ring positions, which
   // still fit the stocks it did not reach (empty blocks fit any position).

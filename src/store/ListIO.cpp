@@ -10,6 +10,7 @@
 #include "app/AppState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/PacedPump.h"
 #include "platform/Pump.h"
 #include "store/CombSort.h"
 
@@ -597,7 +598,7 @@ platform::Status MeigaraListMigrate() {
         e.Val128 = old.Val128;
         e.Val132 = old.Val132;
       }
-      platform::ProcessMessages();
+      platform::ProcessMessagesPaced();
     }
     f.Close();
     // The merged list becomes the master list in this order.

@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Journal.h"
+#include "platform/PacedPump.h"
 #include "platform/Pump.h"
 #include "platform/WriteRefusal.h"
 
@@ -100,7 +101,7 @@ platform::Status BuildPerCodeFile(platform::Canvas* canvas, const std::string& l
       canvas->TextOut(cx, cy, buf);
     }
     if (RunFlag == 0) break;
-    platform::ProcessMessages();
+    platform::ProcessMessagesPaced();
   }
   return tx.Commit();
 }

@@ -1,10 +1,12 @@
 // The run that builds a per-code file, seen through its two users.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "StoreFixture.h"
 #include "RecordingCanvas.h"
+#include "platform/PacedPump.h"
 
 TEST_F(StoreTest, NewPerCodeFilesShowTheirLabelAndCountTheCodes) {
   struct Case {
@@ -33,5 +35,35 @@ TEST_F(StoreTest, NewPerCodeFilesShowTheirLabelAndCountTheCodes) {
     };
     EXPECT_EQ(canvas.texts, expected);
     EXPECT_EQ(RunFlag, 0);
+  }
+}
+
+// With a window the loop turns by time while a per-code file is made, not at
+// each of its 9,000 codes: each turn repaints the window and waits for the
+// display, which at every code cost more than making the file.
+TEST_F(StoreTest, PerCodeFilesTurnTheLoopByTimeWithAPace) {
+  struct Counting : platform::EventPump {
+    int turns = 0;
+    void ProcessMessages() override { ++turns; }
+    bool EscapePressed() override { return false; }
+  };
+  const std::pair<const char*, std::function<void()>> builds[] = {
+      {"free lines", [] { EXPECT_TRUE(FreeLineFileCreate(nullptr)); }},
+      {"trades", [] { EXPECT_TRUE(BaibaiFileMake(nullptr)); }},
+  };
+  for (const auto& [name, build] : builds) {
+    SCOPED_TRACE(name);
+    Counting pump;
+    platform::SetEventPump(&pump);
+    platform::SetPumpPace(std::chrono::milliseconds(50));
+    const auto start = std::chrono::steady_clock::now();
+    build();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    platform::SetPumpPace(std::chrono::milliseconds(0));
+    platform::SetEventPump(nullptr);
+    EXPECT_EQ(RunFlag, 1);
+    EXPECT_GE(pump.turns, 1);
+    EXPECT_LE(pump.turns, 2 + ms / 50) << ms << " ms";
   }
 }

@@ -24,7 +24,7 @@ CanvasWidget::CanvasWidget(QWidget* parent, Color background)
       updatePending_ = true;
       update();
     } else {
-      update(area);
+      Ask(area);
     }
   });
 }
@@ -34,8 +34,37 @@ void CanvasWidget::Invalidate() {
   update();
 }
 
+// A run's status texts are drawn over and over at the same few places
+// between two turns of the loop. The areas asked for since the last paint are
+// kept as a few rectangles: an area inside one of them asks for nothing more,
+// one that meets or nearly meets one of them widens it. Asking Qt for every
+// area (a dirty region grown by each rectangle) cost more than drawing the
+// texts; a single rectangle around all of them would send most of the picture
+// to the screen at each turn.
+void CanvasWidget::Ask(const QRect& area) {
+  for (const QRect& r : asked_)
+    if (r.contains(area)) return;
+  for (QRect& r : asked_) {
+    if (r.adjusted(-kAskReach, -kAskReach, kAskReach, kAskReach).intersects(area)) {
+      r |= area;
+      update(r);
+      return;
+    }
+  }
+  if (asked_.size() < kAskedMax) {
+    asked_.push_back(area);
+    update(area);
+    return;
+  }
+  QRect all = area;
+  for (const QRect& r : asked_) all |= r;
+  asked_.assign(1, all);
+  update(all);
+}
+
 void CanvasWidget::paintEvent(QPaintEvent* e) {
   updatePending_ = false;
+  asked_.clear();  // everything asked for so far is in this paint
   if (needPaint_ && !painting_) {
     needPaint_ = false;
     painting_ = true;

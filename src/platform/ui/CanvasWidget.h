@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/ui/QtCanvas.h"
 
@@ -54,6 +55,11 @@ class CanvasWidget : public QWidget {
   bool needPaint_ = true;   // the paint hook must run
   bool painting_ = false;   // the paint hook is running
   bool updatePending_ = false;
+  // Areas asked to be shown again since the last paint (see Ask).
+  static constexpr int kAskReach = 8;
+  static constexpr size_t kAskedMax = 16;
+  std::vector<QRect> asked_;
+  void Ask(const QRect& area);
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/Dialogs.h"
+#include "platform/PacedPump.h"
 #include "platform/Pump.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtPlatform.h"
@@ -21,6 +22,8 @@ void InstallQtPlatform() {
   pump->InstallFilter();
   SetDialogService(dialogs);
   SetEventPump(pump);
+  // A loop over thousands of items turns the loop about 20 times a second.
+  SetPumpPace(std::chrono::milliseconds(50));
   InstallQtShell();
   InstallQtSecrets();
   InstallQtPrinter();
@@ -29,6 +32,7 @@ void InstallQtPlatform() {
 void UninstallQtPlatform() {
   SetDialogService(nullptr);
   SetEventPump(nullptr);
+  SetPumpPace(std::chrono::milliseconds(0));
   SetShellService(nullptr);
   SetSecretStore(nullptr);
   SetPrinterService(nullptr);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -237,6 +238,54 @@ TEST(CanvasWidgetTest, DrawingRepaintsOnlyWhatChanged) {
     c.LineTo(100, 100);
   });
   EXPECT_EQ(line, QRect(0, 0, 600, 400));
+}
+
+// A long run draws its status texts over and over between two turns of the
+// loop: every area drawn before a turn is shown at that turn, however many
+// draws fell inside an area already drawn, and an area drawn after a paint is
+// shown at the next turn though it lies inside one shown before.
+TEST(CanvasWidgetTest, EveryAreaDrawnBeforeATurnIsShownAtIt) {
+  CanvasWidget w;
+  w.resize(600, 400);
+  w.show();
+  QApplication::processEvents();
+  struct Painted : QObject {
+    QRegion region;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) {
+        region += static_cast<QPaintEvent*>(e)->region();
+        ++paints;
+      }
+      return false;
+    }
+  } seen;
+  w.installEventFilter(&seen);
+  QtCanvas& c = w.Canvas();
+  auto turn = [&](const std::function<void()>& draw) {
+    seen.region = QRegion();
+    seen.paints = 0;
+    draw();
+    QApplication::processEvents();
+  };
+  turn([&] {
+    for (int i = 0; i < 50; ++i) {
+      c.FillRect({10, 10, 40 + i % 5, 30});  // the same place again and again, a little wider or not
+      c.FillRect({12, 12, 20, 20});           // inside it
+      c.TextOut(300, 200, std::to_string(i));
+    }
+    c.FillRect({500, 300, 580, 340});  // far from the others
+    for (int k = 0; k < 20; ++k) c.FillRect({k * 28, 380, k * 28 + 4, 384});  // many small ones apart
+  });
+  EXPECT_EQ(seen.paints, 1);
+  for (const QRect& r : {QRect(10, 10, 34, 20), QRect(500, 300, 80, 40), QRect(300, 200, c.TextWidth("49"), 10)})
+    EXPECT_TRUE(seen.region.contains(r)) << r.x() << "," << r.y();
+  for (int k = 0; k < 20; ++k) EXPECT_TRUE(seen.region.contains(QRect(k * 28, 380, 4, 4))) << k;
+  turn([&] { c.FillRect({14, 14, 30, 25}); });
+  EXPECT_EQ(seen.paints, 1);
+  EXPECT_TRUE(seen.region.contains(QRect(14, 14, 16, 11)));
+  turn([] {});
+  EXPECT_EQ(seen.paints, 0);  // nothing drawn, nothing shown again
 }
 
 }  // namespace
