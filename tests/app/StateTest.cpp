@@ -131,7 +131,7 @@ std::vector<AreaCase> Areas() {
       {"lists/KeyBdNb", [] { CodeInputBuffer = 13; }, [] { return CodeInputBuffer == 0; }},
       {"lists/KeyPrefix", [] { ShiftHeld = 1; CtrlHeld = 1; }, [] { return ShiftHeld == 0 && CtrlHeld == 0; }},
       {"lists/ListMake", [] { TrendListMode = 2; }, [] { return TrendListMode == 0; }},
-      {"lists/ListMaker", [] { ChumokuCount = 4; }, [] { return ChumokuCount == 0; }},
+      {"lists/ListMaker", [] { ListMakeMode = "有効法"; }, [] { return ListMakeMode.empty(); }},
       {"lists/MeigaraList", [] { MeigaraListMode = 2; MeigaraGridWidth = 9; },
        [] { return MeigaraListMode == 0 && MeigaraGridWidth == 0; }},
       {"pairs", [] { SayaNeedBars = 5; SayaHeikinKikan = 3; }, [] { return SayaNeedBars == 0 && SayaHeikinKikan == 0; }},
