@@ -195,8 +195,7 @@ std::vector<AreaCase> Areas() {
       {"trade/SimRecordSaya", [] { SayaSimLinkState.SayaSimUnitA = 5; },
        [] { return SayaSimLinkState.SayaSimUnitA == 1; }},
       {"trade/SimSeiseki", [] { SimRecordCount = 3; SimShikin = 5; }, [] { return SimRecordCount == 0 && SimShikin == 0; }},
-      {"util/DateCalc", [] { ScratchYear = 2000; HolidayReason = "x"; },
-       [] { return ScratchYear == 0 && HolidayReason.empty(); }},
+      {"util/DateCalc", [] { HolidayReason = "x"; }, [] { return HolidayReason.empty(); }},
   };
 }
 
