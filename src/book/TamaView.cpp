@@ -789,7 +789,6 @@ struct KessanBuild {
     if (Trim(V.DayText).empty()) V.DayText = "1";
     const int day = ToInt(V.DayText, ok);
     if (!ok) return platform::Status::Error("決算日が正しくありません。", V.DayText);
-    TamaKessanDay = day;
     V.KishuDayText = "1";
     V.KishuMonthText = std::to_string(month);
     TamaKishuDate = EncodeDay(year, month, 1);
@@ -811,7 +810,6 @@ struct KessanBuild {
     entryEnd = TamaKimatuDate >= monthEnd ? MonthLastDay(TamaKishuDate) : TamaKimatuDate;
     V.MonthText = PadLeft(std::to_string(MonthOf(TamaKimatuDate)), 2);
     TamaDayBoxFill(YearOf(TamaKimatuDate), MonthOf(TamaKimatuDate), DayOf(TamaKimatuDate));
-    TamaKessanDay = DayOf(TamaKimatuDate);
     V.LabelGatuji = std::to_string(year) + "年 " + std::to_string(month) + "月期決算      ";
     return {};
   }
@@ -1033,7 +1031,6 @@ platform::Status TamaKessanShow() {
   platform::Status status;
   bool listed = false;
   if (!(TamaDispMode & 2) && (TamaViewFlags & 1)) {
-    TamaNearaiStartRow = row;
     status = TamaNearaiShow(row);
     listed = true;
     row = std::max(row, TamaLastSumRow);
@@ -1128,7 +1125,6 @@ platform::Status TamaGridDispCore() {
     TamaGridRowAdd(1, row);
     TamaLastSumRow = row;
     if (TamaViewFlags & 1) {
-      TamaNearaiStartRow = row;
       status = TamaNearaiShow(row);
       TamaShowRows = std::min(TamaLastSumRow - TamaFirstRow + 5, 50);
       if (TamaLastSumRow - TamaFirstRow + 5 > 50) TamaFirstRow = TamaLastSumRow - 45;

@@ -368,7 +368,6 @@ void TTamaForm::ConnectPeriodBoxes() {
       }
       TamaKessanYear = CommaTextToInt(V.YearText);
       TamaKessanMonth = CommaTextToInt(V.MonthText);
-      TamaKessanDay = CommaTextToInt(V.DayText);
       if (TamaDispMode & 0xC) Rebuild();
       else Show();
     });
