@@ -135,7 +135,7 @@ const bool registered = [] {
       {"KakoSyoyu", Fn(KakoSyoyuListMake)},
       {"MotoSyoyu", [] { MotoSyoyuListMake(1); }},
       {"GroupA", Fn(GroupAListMake)},
-      {"GroupLme", Fn(GroupLmeListMake)},
+      {"GroupLme", [] { GroupListMake(10); }},
       {"Yutai12", [] { YutaiListMake(12); }},
       {"KaiKoho", Fn(KaiKohoListMake)},
       {"KaiKohoClean", Fn(KaiKohoListClean)},

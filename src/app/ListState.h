@@ -35,15 +35,10 @@ inline uint8_t& ShiftHeld = KeyPrefixState.ShiftHeld;
 inline uint8_t& CtrlHeld = KeyPrefixState.CtrlHeld;
 
 // The list maker window's run state (lists/ListMaker.h): the panel or screen
-// started last, the attention count of the screens, the selection date, and
-// whether the chart was opened to pick the list the category grid shows.
+// started last.
 struct ListMakerStateType {
   std::string ListMakeMode;       // "有効法", "基礎計算", ... ; "" after the window closes
-  int32_t ChumokuCount = 0;       // stocks a screen put into the attention list
-  int32_t YukouKijunDate = 0;     // day of the last effective-stock selection
 };
 inline ListMakerStateType ListMakerState;
 inline const app::StateReset ListMakerStateReset{"lists/ListMaker", [] { app::Renew(ListMakerState); }};
 inline std::string& ListMakeMode = ListMakerState.ListMakeMode;
-inline int32_t& ChumokuCount = ListMakerState.ChumokuCount;
-inline int32_t& YukouKijunDate = ListMakerState.YukouKijunDate;

@@ -62,7 +62,6 @@ struct SayaShikakeFaceType {
 struct PairsShikakeStateType {
   uint8_t SayaShikakeLinked = 0;
   uint8_t ShikakeNewFlag = 0;
-  int32_t ShikakeEditIndex = 0;
   std::string ShikakeRestoreCode, ShikakeRestoreKabuka, ShikakeRestoreUnit, ShikakeRestoreTani;
   uint8_t SayaTabBottom = 0;
   uint8_t SayaTaihiFlag = 0;
@@ -92,7 +91,6 @@ inline const app::StateReset PairsShikakeStateReset{"pairs/Shikake", [] { app::R
 
 inline uint8_t& SayaShikakeLinked = PairsShikakeState.SayaShikakeLinked;
 inline uint8_t& ShikakeNewFlag = PairsShikakeState.ShikakeNewFlag;
-inline int32_t& ShikakeEditIndex = PairsShikakeState.ShikakeEditIndex;
 inline uint8_t& SayaTabBottom = PairsShikakeState.SayaTabBottom;
 inline uint8_t& SayaTaihiFlag = PairsShikakeState.SayaTaihiFlag;
 inline std::string& SayaSaveListPath = PairsShikakeState.SayaSaveListPath;

@@ -155,11 +155,11 @@ struct PairsStateType {
   int32_t SayaKessaiDate = 0, SayaKessaiKabukaA = 0, SayaKessaiKabukaB = 0;
   int32_t TamaBlockDate = 0;
   int64_t SayaShikakeGakuA = 0, SayaShikakeGakuB = 0;
-  int64_t SayaShikakeSaya = 0, SayaKessaiSaya = 0, SayaSoneki = 0, SayaHeikouSoneki = 0;
+  int64_t SayaKessaiSaya = 0, SayaSoneki = 0, SayaHeikouSoneki = 0;
   uint8_t SayaKariClosed = 0;
   // Panel geometry: line height, x of the position-number line, y below the
-  // last line written, y of the last horizontal line.
-  int32_t SayaPanelLineHeight = 15, SayaPanelLeft = 0, SayaPanelBottom = 0, SayaLastLineY = 0;
+  // last line written.
+  int32_t SayaPanelLineHeight = 15, SayaPanelLeft = 0, SayaPanelBottom = 0;
   // The window.
   uint8_t SayaChartReady = 0, SayaCrossReady = 0, SayaCrossShown = 0;
   uint8_t SayaLegChartReturn = 0;  // the entry form's link and stash flags: PairsShikakeState.h
@@ -256,7 +256,6 @@ inline int32_t& SayaKessaiKabukaB = PairsState.SayaKessaiKabukaB;
 inline int32_t& TamaBlockDate = PairsState.TamaBlockDate;
 inline int64_t& SayaShikakeGakuA = PairsState.SayaShikakeGakuA;
 inline int64_t& SayaShikakeGakuB = PairsState.SayaShikakeGakuB;
-inline int64_t& SayaShikakeSaya = PairsState.SayaShikakeSaya;
 inline int64_t& SayaKessaiSaya = PairsState.SayaKessaiSaya;
 inline int64_t& SayaSoneki = PairsState.SayaSoneki;
 inline int64_t& SayaHeikouSoneki = PairsState.SayaHeikouSoneki;
@@ -264,7 +263,6 @@ inline uint8_t& SayaKariClosed = PairsState.SayaKariClosed;
 inline int32_t& SayaPanelLineHeight = PairsState.SayaPanelLineHeight;
 inline int32_t& SayaPanelLeft = PairsState.SayaPanelLeft;
 inline int32_t& SayaPanelBottom = PairsState.SayaPanelBottom;
-inline int32_t& SayaLastLineY = PairsState.SayaLastLineY;
 inline uint8_t& SayaChartReady = PairsState.SayaChartReady;
 inline uint8_t& SayaCrossReady = PairsState.SayaCrossReady;
 inline uint8_t& SayaCrossShown = PairsState.SayaCrossShown;

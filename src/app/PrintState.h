@@ -52,7 +52,7 @@ struct PrintStateType {
   // ---- peak/trough statistics of the page (for the page's free column)
   bool PrintSwingShown = false;
   float PrintSwingRate = 0;
-  int32_t PrintSwingState = 0, PrintSwingCount = 0;
+  int32_t PrintSwingCount = 0;
   std::vector<PrintBandRowType> PrintBandRows;  // the band method's trades of the page
   int32_t PrintFreeColumnY = 0;     // first free text line right of the chart (0: the column is free)
   // ---- actual-size run
@@ -104,7 +104,6 @@ inline uint32_t& IchimokuCloudColor = PrintState.IchimokuCloudColor;
 inline bool& PrintCaptionDone = PrintState.PrintCaptionDone;
 inline bool& PrintSwingShown = PrintState.PrintSwingShown;
 inline float& PrintSwingRate = PrintState.PrintSwingRate;
-inline int32_t& PrintSwingState = PrintState.PrintSwingState;
 inline int32_t& PrintSwingCount = PrintState.PrintSwingCount;
 inline auto& PrintBandRows = PrintState.PrintBandRows;
 inline int32_t& PrintFreeColumnY = PrintState.PrintFreeColumnY;

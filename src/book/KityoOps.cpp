@@ -119,7 +119,6 @@ platform::Status KityoSplit(int32_t a) {
     snap.Restore();
     return st;
   }
-  KityoState.KityoGridRow = line;
   TamaKoteiPending = 1;
   TamaFocusKey = first.Pstn;
   TamaCurLine = 0;
@@ -131,7 +130,6 @@ platform::Status KityoSplit(int32_t a) {
 
 void KityoCopy() {
   const TamaRecordType w = KityoWork();
-  KityoState.KityoGridRow = TamaCurLine;
   const int32_t slot = TamaCount() + 1;
   TamaCurLine = slot;
   TamaRecClear(slot);

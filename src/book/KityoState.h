@@ -26,8 +26,6 @@ struct KityoStateType {
   AitaiTotalsType AitaiTotals;
   // The book window's width while its zoom button has narrowed it.
   int32_t TamaFormFullWidth = 0;
-  // The book grid row to select again after a split or a copy.
-  int32_t KityoGridRow = 0;
 };
 inline KityoStateType KityoState;
 inline const app::StateReset KityoStateReset{"book/Kityo", [] { app::Renew(KityoState); }};

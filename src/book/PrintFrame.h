@@ -59,5 +59,4 @@ bool PrintFrameIsFigure(const std::string& cell);
 struct PrintRowBand {
   int H = 0;
   int m = 0;
-  int RuleY(int y) const { return y - m; }
 };

@@ -218,7 +218,6 @@ bool TamaChoBackCore(platform::Status& status) {
     TamaKishuDate = platform::Today();
     TamaHizukeJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
     TamaDispMode |= 1;
-    TamaCmdState.KisyuSetteiCaption = "F4期首設定";
     TamaViewFlags = 13;
     status = TamaGridDispCore();
     return false;
@@ -227,7 +226,6 @@ bool TamaChoBackCore(platform::Status& status) {
     TamaHizukeJunSort(1, n, TamaHizukeSeiJun, TamaMeigaraSeiJun);
     TamaCmdState.F8Caption = "F8銘柄順ソート";
     TamaDispMode = (TamaDispMode | 1) & ~2;
-    TamaCmdState.KisyuSetteiCaption = "F4期首設定";
     status = TamaGridDispCore();
     return false;
   }

@@ -1209,7 +1209,6 @@ void TamaSayaTamaSwitch() {
   if (Closing()) {
     TamaDispMode = (TamaDispMode | 1) & ~(4 | 8);
     TamaKishuDate = platform::Today();
-    TamaState.Cmd.KisyuSetteiCaption = "F4期首設定";
   }
   if (SayaTamaMode == 1) {
     SayaTamaMode = 0;

@@ -24,7 +24,7 @@ struct TamaViewStateType {
   uint8_t NearaiJikaChecked = 1;   // "値洗時価": today's quote values the open positions
   uint8_t RiekiHikiateChecked = 0;  // profit-provision entries (money code 702) in the closings
   // the period
-  int32_t TamaKessanYear = 0, TamaKessanMonth = 0, TamaKessanDay = 0;
+  int32_t TamaKessanYear = 0, TamaKessanMonth = 0;
   int32_t TamaKishuDate = 0;   // start
   int32_t TamaKimatuDate = 0;  // end (the valuation day)
   int32_t TamaLastEntryDate = 0;
@@ -36,7 +36,7 @@ struct TamaViewStateType {
   std::string LabelTamaDir;  // "(玉口座：" slot path " )"
   std::string LabelGatuji;   // closing title
   // grid bookkeeping
-  int32_t TamaFirstRow = 0, TamaLastSumRow = 0, TamaShowRows = 0, TamaNearaiStartRow = 0;
+  int32_t TamaFirstRow = 0, TamaLastSumRow = 0, TamaShowRows = 0;
   int32_t TamaGridRowKeep = 0, TamaSectionUsed = 0;
   int32_t TamaGridClickRow = 0, TamaFocusKey = 0, TamaTopRowSave = 0;
   int32_t TamaTopRow = 1;          // the grid's top row a view asks for
@@ -44,8 +44,7 @@ struct TamaViewStateType {
   // under them), never scrolling this row out at the top
   int32_t TamaEndKeepRow = 0;
   int32_t TamaGridHeightRows = 0;  // rows the grid shows
-  int32_t TamaGridWidth = 0, TamaClientWidth = 0;
-  uint8_t TamaGridWidthFitted = 0;
+  int32_t TamaGridWidth = 0;
   int32_t TamaPrevSayaNo = 0;
   uint8_t TamaSayaGapPending = 0;
   // totals of the summary rows and the valuation list (64 bits: market values
@@ -66,7 +65,6 @@ struct TamaViewStateType {
 // The book window's commands.
 struct TamaCmdStateType {
   std::string F8Caption = "F8銘柄順ソート";
-  std::string KisyuSetteiCaption = "F4期首設定";
   int CurSyokenNo = 1;  // the broker the window shows, 1..8
 };
 // Values the assistant dialog's panels share with the book's print job and

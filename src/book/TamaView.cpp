@@ -788,7 +788,6 @@ struct KessanBuild {
     if (Trim(V.DayText).empty()) V.DayText = "1";
     const int day = PeriodInt(V.DayText, ok);
     if (!ok) return platform::Status::Error("決算日が正しくありません。", V.DayText);
-    TamaKessanDay = day;
     V.KishuDayText = "1";
     V.KishuMonthText = std::to_string(month);
     TamaKishuDate = EncodeDay(year, month, 1);
@@ -810,7 +809,6 @@ struct KessanBuild {
     entryEnd = TamaKimatuDate >= monthEnd ? MonthLastDay(TamaKishuDate) : TamaKimatuDate;
     V.MonthText = PadLeft(std::to_string(MonthOf(TamaKimatuDate)), 2);
     TamaDayBoxFill(YearOf(TamaKimatuDate), MonthOf(TamaKimatuDate), DayOf(TamaKimatuDate));
-    TamaKessanDay = DayOf(TamaKimatuDate);
     V.LabelGatuji = std::to_string(year) + "年 " + std::to_string(month) + "月期決算      ";
     return {};
   }
@@ -1032,7 +1030,6 @@ platform::Status TamaKessanShow() {
   platform::Status status;
   bool listed = false;
   if (!(TamaDispMode & 2) && (TamaViewFlags & 1)) {
-    TamaNearaiStartRow = row;
     status = TamaNearaiShow(row);
     listed = true;
     row = std::max(row, TamaLastSumRow);
@@ -1127,7 +1124,6 @@ platform::Status TamaGridDispCore() {
     TamaGridRowAdd(1, row);
     TamaLastSumRow = row;
     if (TamaViewFlags & 1) {
-      TamaNearaiStartRow = row;
       status = TamaNearaiShow(row);
       TamaShowRows = std::min(TamaLastSumRow - TamaFirstRow + 5, 50);
       if (TamaLastSumRow - TamaFirstRow + 5 > 50) TamaFirstRow = TamaLastSumRow - 45;

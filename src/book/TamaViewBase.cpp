@@ -23,8 +23,6 @@ void TamaGridWidthFit() {
   int width = 40;
   for (int c = 0; c < TamaGrid.ColCount(); ++c) width += std::max(0, TamaGrid.ColWidth(c));
   V.TamaGridWidth = width;
-  V.TamaGridWidthFitted = 1;
-  V.TamaClientWidth = width + 2 * 5;
 }
 
 int64_t TamaOpenSharesAt(const int32_t (&ids)[4], const int32_t (&vols)[4], int64_t K, int32_t D) {

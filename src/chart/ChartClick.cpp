@@ -95,7 +95,6 @@ void SikakeMarkClick(int32_t index, int32_t price, int32_t date) {
     for (auto& step : m.Zougyoku) step = {};
     m.KessaiDay2 = 0;
     m.NearaiPrice = 0;
-    SikakeEntryX = MouseDownX;
     PlanExitX = PlanAddOnX1 = PlanAddOnX2 = PlanAddOnX3 = PlanAddOnXCur = 0;
     SikakeMarkState = 1;
     return;

@@ -617,5 +617,4 @@ void ChartMarkerClear() {
   MarkerDate = 0;
   MarkerPrice = 0;
   PlanExitX = 0;
-  SikakeEntryX = 0;
 }

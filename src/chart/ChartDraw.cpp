@@ -906,7 +906,6 @@ void ChartFirstUseSetup() {
   if (TeisuRec.DayAsiCount < 30 || TeisuRec.DayAsiCount > 1000) TeisuRec.DayAsiCount = 242;
   VisibleBarCount = TeisuRec.DayAsiCount;
   if (TeisuRec.WeekAsiCount < 30 || TeisuRec.WeekAsiCount > 1000) TeisuRec.WeekAsiCount = 105;
-  ChartFirstUseDate = platform::Today();
   TeisuRec.Day5QvzFlags = 0;
   ChartKind = ChartKindType::Kabuka;
   HiashiSelect();

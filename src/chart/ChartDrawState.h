@@ -89,7 +89,7 @@ struct ChartDrawStateType {
   std::string GensunPrintMode;
   uint8_t PlanPanelFlags = 0;
   // x of the marker's clicks (0 = none) and the step the marker reached.
-  int32_t SikakeEntryX = 0, PlanExitX = 0, PlanAddOnX1 = 0, PlanAddOnX2 = 0, PlanAddOnX3 = 0, PlanAddOnXCur = 0;
+  int32_t PlanExitX = 0, PlanAddOnX1 = 0, PlanAddOnX2 = 0, PlanAddOnX3 = 0, PlanAddOnXCur = 0;
   uint8_t SikakeMarkState = 0;  // 1 entry set, 2 exit clicked
   uint8_t SimRecordPending = 0;
   uint8_t LowCoefSkip = 0;
@@ -102,7 +102,6 @@ struct ChartDrawStateType {
   uint8_t PrevCurrencyMode = 0;
   std::string ListSortName;
   uint8_t JyotaiSortMode = 0;
-  int32_t ChartFirstUseDate = 0;
   std::vector<ChartStatusTextType> CommandTexts;  // written again by each redraw of the command
 };
 inline ChartDrawStateType ChartDrawState;
@@ -132,7 +131,6 @@ inline int32_t& PrintBaseKabuka = ChartDrawState.PrintBaseKabuka;
 inline int32_t& PrintPageNo = ChartDrawState.PrintPageNo;
 inline std::string& GensunPrintMode = ChartDrawState.GensunPrintMode;
 inline uint8_t& PlanPanelFlags = ChartDrawState.PlanPanelFlags;
-inline int32_t& SikakeEntryX = ChartDrawState.SikakeEntryX;
 inline int32_t& PlanExitX = ChartDrawState.PlanExitX;
 inline int32_t& PlanAddOnX1 = ChartDrawState.PlanAddOnX1;
 inline int32_t& PlanAddOnX2 = ChartDrawState.PlanAddOnX2;
@@ -155,5 +153,4 @@ inline ChartDrawHooksType& ChartDrawHooks = ChartDrawState.ChartDrawHooks;
 inline uint8_t& PrevCurrencyMode = ChartDrawState.PrevCurrencyMode;
 inline std::string& ListSortName = ChartDrawState.ListSortName;
 inline uint8_t& JyotaiSortMode = ChartDrawState.JyotaiSortMode;
-inline int32_t& ChartFirstUseDate = ChartDrawState.ChartFirstUseDate;
 inline std::vector<ChartStatusTextType>& CommandTexts = ChartDrawState.CommandTexts;

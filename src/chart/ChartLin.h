@@ -227,7 +227,6 @@ class SeriesLine {
     To(x2, y2);
   }
   void Flush();
-  bool Started() const { return started_; }
   int32_t X() const { return x_; }
   int32_t Y() const { return y_; }
 

@@ -76,7 +76,6 @@ void StateClear() {
   PlanInvested = PlanStepCount = PlanAvgPrice = 0;
   PlanEntryYen = 0;
   PlanTargetPrice = PlanZougyokuPrice = PlanStopPrice = 0;
-  ChartPlanState.PlanAddOnPrice = 0;
   SimShikin = 0;
   ChartPlanState.PlanCapitalMissing = false;
 }
@@ -323,7 +322,6 @@ void AddOnBlockDraw(int step, const std::string& label) {
   const int32_t dir = TrendDirection;
   const auto& z = SikakeMark.Zougyoku[step];
   const int32_t d = z.Day, p = z.Price;
-  ChartPlanState.PlanAddOnPrice = p;
   ++PlanStepCount;
   const int32_t money = ChartTrunc(double(p) * PlanShares * 0.01);
   PlanInvested += money;
@@ -362,12 +360,10 @@ void ExitBlockDraw(const std::string& label) {
   if (TeisuRec.SimDispFlags & 16) {
     const int32_t level = PlanLossCutLevel(PlanEntryPrice, dir);
     if (PlanEntryBar < PlanExitBar) {
-      PlanStopBar = 0;
       int32_t price = 0;
       const int32_t hit = PlanLossCutScan(PlanEntryBar, PlanExitBar, level, dir, price);
       if (hit != 0) {
         PlanExitPrice = price;
-        PlanStopBar = hit;
         if (hit > PlanEntryBar && hit <= PlanExitBar) PlanExitBar = hit;
       }
     }

@@ -21,9 +21,7 @@ struct ChartPlanStateType {
   int32_t PlanTargetPrice = 0, PlanZougyokuPrice = 0, PlanStopPrice = 0;
   int32_t PlanInvested = 0, PlanStepCount = 0, PlanProfit = 0;
   int32_t PlanExitBar = 0, PlanExitValue = 0, PlanExitMarkX = 0, PlanExitMarkY = 0;
-  int32_t PlanStopBar = 0;
   int32_t PlanPanelX = 0, PlanTextY = 0, PlanBlockTop = 0, PlanBlockBottom = 0;
-  int32_t PlanAddOnPrice = 0;  // price of the add-on step being drawn
   // The panel could not size the position (capital 0): said once in the panel.
   bool PlanCapitalMissing = false;
 };
@@ -55,7 +53,6 @@ inline int32_t& PlanExitBar = ChartPlanState.PlanExitBar;
 inline int32_t& PlanExitValue = ChartPlanState.PlanExitValue;
 inline int32_t& PlanExitMarkX = ChartPlanState.PlanExitMarkX;
 inline int32_t& PlanExitMarkY = ChartPlanState.PlanExitMarkY;
-inline int32_t& PlanStopBar = ChartPlanState.PlanStopBar;
 inline int32_t& PlanPanelX = ChartPlanState.PlanPanelX;
 inline int32_t& PlanTextY = ChartPlanState.PlanTextY;
 inline int32_t& PlanBlockTop = ChartPlanState.PlanBlockTop;

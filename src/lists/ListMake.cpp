@@ -28,8 +28,6 @@ bool IsKinyuDenryokuCode(uint16_t code) {
   return (code >= 8301 && code <= 8562) || (code >= 9501 && code <= 9542);
 }
 bool IsStockCode(int32_t index) { return InList(index) && Stock(MeigaraList[index]); }
-bool IsSinyoMeigara(int32_t index) { return InList(index) && (MeigaraList[index].Torihiki & 4); }
-bool IsKinyuDenryokuIgai(int32_t index) { return !InList(index) || NonFinance(MeigaraList[index]); }
 bool IsValidRec(const MeigaraRecordType& r) { return !(r.Jyotai & (8 | 16)); }
 bool IsActiveRec(const MeigaraRecordType& r) { return !(r.Jyotai & (8 | 16 | 32 | 64)); }
 
@@ -308,14 +306,6 @@ bool GroupListMake(int32_t k) {
 bool GroupAListMake() { return GroupListMake(0); }
 bool GroupBListMake() { return GroupListMake(1); }
 bool GroupCListMake() { return GroupListMake(2); }
-bool GroupLIListMake() { return GroupListMake(3); }
-bool GroupLOListMake() { return GroupListMake(4); }
-bool GroupLPListMake() { return GroupListMake(5); }
-bool GroupLKListMake() { return GroupListMake(6); }
-bool GroupLreListMake() { return GroupListMake(7); }
-bool GroupLneListMake() { return GroupListMake(8); }
-bool GroupLruListMake() { return GroupListMake(9); }
-bool GroupLmeListMake() { return GroupListMake(10); }
 
 bool YutaiListMake(int32_t month) {
   if (month < 1 || month > 12) return false;

@@ -18,8 +18,6 @@
 // ---- record tests ----------------------------------------------------------------
 constexpr int32_t ListCapacity = MeigaraListMax;  // 5,500 entries
 bool IsStockCode(int32_t index);            // code above 1299
-bool IsSinyoMeigara(int32_t index);         // Torihiki 4 (信用)
-bool IsKinyuDenryokuIgai(int32_t index);    // not 8301..8562 nor 9501..9542
 bool IsKinyuDenryokuCode(uint16_t code);    // banking and finance, electric power
 bool IsValidRec(const MeigaraRecordType& r);   // neither suspended nor excluded
 bool IsActiveRec(const MeigaraRecordType& r);  // none of 8, 16, 32, 64 in Jyotai
@@ -96,14 +94,6 @@ bool MotoSyoyuListMake(uint8_t showMessage);
 bool GroupAListMake();
 bool GroupBListMake();
 bool GroupCListMake();
-bool GroupLIListMake();
-bool GroupLOListMake();
-bool GroupLPListMake();
-bool GroupLKListMake();
-bool GroupLreListMake();
-bool GroupLneListMake();
-bool GroupLruListMake();
-bool GroupLmeListMake();
 // Group or user list k (0..10: A, B, C, then the eight user lists).
 bool GroupListMake(int32_t k);
 bool YutaiListMake(int32_t month);

@@ -265,7 +265,6 @@ platform::Result<YukouOutcome> YukouRun(const YukouOptions& o, int32_t date, con
   CurAshi = AshiType::Day;
   LoadedBarCount = 1000;
   out.effective = MeigaraCount;
-  YukouKijunDate = date;
   int32_t generation = -1;
   if (!YukouGenerationFor(date, TodayDate, generation)) {
     out.noFolder = true;
@@ -447,10 +446,7 @@ void ScreenTargetMark(int32_t index, int32_t target, float value) {
     case 0: r.Hoyu |= 0x20; break;
     case 1: r.Hoyu |= 0x40; break;
     case 2: r.Hoyu |= 0x80; break;
-    case 3:
-      r.Kouho |= 0x40;
-      ++ChumokuCount;
-      break;
+    case 3: r.Kouho |= 0x40; break;
     case 4: r.Kouho |= 0x80; break;
     case 5:
       if (value >= 0.98f) r.Trend |= 1;

@@ -457,7 +457,6 @@ platform::Result<PbrRunOutcome> PbrRun(const PbrRunOptions& o, TextGrid& grid,
   CurBarIndex = baseIndex;
   // A date no folder holds: the PBR test finds no close; later loads read the live folder.
   if (baseIndex == 0) HiashiGeneration = -1;
-  ChumokuCount = 0;
 
   // The stocks screened, their data records, and the closes of the base date
   // for those the PBR test needs (their bars read on the calling thread and

@@ -259,7 +259,6 @@ void SayaChartListOpen() {
   if (CurSayaIndex == 0) CurSayaIndex = 1;
   if (CurSayaIndex > SayaListCount) CurSayaIndex = SayaListCount;
   if (VisibleBarCount == 0) VisibleBarCount = 150;
-  SayaLastLineY = 0;
   SayaPanelLineHeight = 15;
   if (ViewLastBar == 0) ViewLastBar = CurBarIndex + VisibleBarCount;
   ViewLastBar = std::min(ViewLastBar, 1000);

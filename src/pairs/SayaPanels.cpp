@@ -222,7 +222,6 @@ void SayaTargetLines(int32_t entryX, int32_t endX, int64_t entrySpread, int64_t 
     c.SetPenColor(colour);
     const int32_t y = SayaValueToY(v * 0.01);
     SayaLineDraw(entryX, y, endX, y);
-    SayaLastLineY = y;
   };
   c.SetPenWidth(width);
   level(entrySpread, platform::clAqua);
@@ -304,7 +303,6 @@ void SayaShikakeBlock(const std::string& kind, int32_t direction) {
     }
   }
   const SayaEntryFigures f = SayaEntryFiguresOf(direction);
-  SayaShikakeSaya = f.entrySpread;
   if (TeisuRec.SayaChartFlags & 1) SayaTargetLines(entryX, endX, f.entrySpread, f.stopStep, f.targetStep, direction);
   HalfLine();
   if (direction > 0) {

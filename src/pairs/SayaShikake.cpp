@@ -360,7 +360,6 @@ platform::Status ShikakeCodeEdit(platform::Asker& ask, bool legA, bool ctrl) {
   if (CurSayaIndex <= SayaListCount) {
     // the edited pair becomes a new pair, appended by the update save; its
     // slot starts clean (units 1) with the shown legs' aims kept
-    ShikakeEditIndex = CurSayaIndex;
     const SayaPairRecordType old = SayaListTable[CurSayaIndex];
     CurSayaIndex = SayaListCount + 1;
     SayaListClear(CurSayaIndex, CurSayaIndex);

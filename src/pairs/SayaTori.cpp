@@ -354,7 +354,6 @@ platform::Result<TekikakuOutcome> SayaTekikakuExecute(const TekikakuParams& p, i
   if (platform::Status s = SayaTekikakuCheck(p); !s) return s;
   auto& st = St();
   st.SayaUniverseFlags = (p.Universe & 8) ? 8 : (p.Universe & 7);
-  st.SayaTaniKingaku = int32_t(p.UnitLimit);
   // The run leaves the scratch list path as it found it.
   const std::string tempBefore = TempDatPath;
   (void)SayaUniverseListMake(st.SayaUniverseFlags, listKind);
@@ -402,7 +401,6 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseExecute(const KumiawaseParams& p
     }
   }
   auto& st = St();
-  st.SayaTaniKingaku = int32_t(p.UnitLimit);
   st.FaceMethod = p.Method;
   ListTitle = "鞘銘柄";
   const KumiawaseLists lists = SayaKumiawaseListsMake(p.Method);

@@ -44,8 +44,6 @@ struct SayaToriStateType {
   int32_t SayaToriBounds[4] = {0, 0, 0, 0};
   // The universe of the last eligibility run (1 東京１部, 2 日経２２５, 4 TOPIX１００, 8 銘柄リスト).
   int32_t SayaUniverseFlags = 0;
-  // The unit trade amount limit of the running (or last) screening, yen.
-  int32_t SayaTaniKingaku = 0;
   // The canvas: fixed texts of the view and the run's lines (status, progress, end).
   std::vector<ToriText> Texts;
   bool Running = false;

@@ -72,10 +72,6 @@ void KabukaSortByDate(int32_t a, int32_t& n, int32_t ascending) {
                   });
 }
 
-platform::Status IregKabukaLog(int32_t listIndex, int32_t i, const std::string& ashi, const std::string& reason) {
-  return IjouKabukaLogWriteBar(listIndex, JikeiretuBarArray[i], ashi, reason);
-}
-
 platform::Status JikeiretuRecPack(int32_t i) {
   return KabukaRecEncodeLogged(JikeiretuBarArray[i], KabukaDiskRec[0], CurMeigaraIndex, AshiText(CurAshi));
 }

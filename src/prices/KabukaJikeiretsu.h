@@ -125,8 +125,6 @@ void KabukaSeriesClear(int32_t a, int32_t b);  // a > b does nothing; b is held 
 void KabukaSortByDate(int32_t a, int32_t& n, int32_t ascending);
 platform::Status JikeiretuRecPack(int32_t i);  // entry i -> KabukaDiskRec[0]; overflow is logged
 void JikeiretuRecUnpack(int32_t i);  // KabukaDiskRec[0] -> entry i
-// One line of the anomaly file for entry i of the stock at list index.
-platform::Status IregKabukaLog(int32_t listIndex, int32_t i, const std::string& ashi, const std::string& reason);
 
 // ---- ring positions and writers ------------------------------------------------
 constexpr int32_t NoRingPos = 9999;
@@ -295,7 +293,6 @@ MarginTable MarginPageRows(std::string page);
 // number or no balance (negative, or beyond what the field holds).
 bool MarginBalance(const std::string& text, float& value);
 std::string JikeiretuSinyouZanFolder();
-void SinyouZanFileSetClose();
 
 // ---- window logic ---------------------------------------------------------------------------
 // A code edit with its name edit.

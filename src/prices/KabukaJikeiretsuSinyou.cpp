@@ -24,10 +24,6 @@ std::string JikeiretuSinyouZanFolder() {
   return DataFolder + "時系列信用残" + DateToYymmdd(platform::Today()) + "/";
 }
 
-void SinyouZanFileSetClose() {
-  for (int32_t g = 1; g <= 9; ++g) SinyouZanFileSet[g].Close();
-}
-
 namespace {
 
 std::string MarginSymbol(int32_t code) {

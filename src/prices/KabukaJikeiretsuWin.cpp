@@ -140,7 +140,6 @@ void JikeiretuChartReturn(int32_t code) {
   VisibleBarCount = t.DayAsiCount;
   if (t.WeekAsiCount < 30 || t.WeekAsiCount > 1000) t.WeekAsiCount = 105;
   t.Day5QvzFlags = 0;
-  ChartFirstUseDate = platform::Today();
   // the chart window's daily bars; without the chart area, the chart state alone
   if (!nav::Call(nav::HiashiSelect)) HiashiSelect();
 }

@@ -112,6 +112,12 @@ int32_t PrintPriceY(double p) {
     const double b = KeisenScale(PrintBottomPrice);
     const double m = PrintDotsPerMm();
     const double d = m * (pp - b);
+    // No adjustment of its own for a landscape sheet: the millimetre comes from
+    // the printer's resolution and is the same across either sheet. Lifting a
+    // landscape page's prices by a further 300 mm and stretching them by the
+    // page's width over its height only makes up for a millimetre measured on
+    // the height of a portrait page; with a true millimetre it would put every
+    // price above the top of the sheet.
     const double c = m * TeisuRec.PrintYAdjust;
     int32_t y;
     if (TeisuRec.PrintHeightAdjust != 0 && PrintBorderlessAdjust)

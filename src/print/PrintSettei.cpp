@@ -565,8 +565,6 @@ float& AdjustField(PrintAdjust a) {
 }
 }  // namespace
 
-float PrintAdjustValue(PrintAdjust a) { return AdjustField(a); }
-
 platform::Result<bool> PrintAdjustSet(PrintAdjust a, const std::string& text) {
   std::string t = text;
   while (!t.empty() && t.front() == ' ') t.erase(t.begin());

@@ -78,7 +78,6 @@ platform::Status PrintBaseLineSet(PrintSetteiModel& m, bool automatic);
 // The adjustment boxes: a typed number (empty = 0) into its field, saved.
 enum class PrintAdjust { Height, Width, Up, Right, RightEdge };
 const char* PrintAdjustPrompt(PrintAdjust a);
-float PrintAdjustValue(PrintAdjust a);
 // False (nothing changed) when the text is no number.
 platform::Result<bool> PrintAdjustSet(PrintAdjust a, const std::string& text);
 // 等比倍率: a number other than 0 becomes the bar kind's log multiplier.

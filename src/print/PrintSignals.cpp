@@ -862,7 +862,6 @@ void PbrLines() {
 void SwingLines() {
   const PrintYamaTaniResult yt = PrintYamaTani(0, 130);
   PrintSwingRate = yt.AverageRate;
-  PrintSwingState = yt.State;
   PrintSwingCount = yt.Count;
   PrintSwingShown = true;
 }

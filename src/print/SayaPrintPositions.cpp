@@ -49,7 +49,6 @@ struct Entry {
 
 void EntryBlock(const SayaPairRecordType& p) {
   entry.f = SpreadPositionFiguresOf(SayaShikakeKabukaA, SayaShikakeKabukaB, entry.dir);
-  SayaShikakeSaya = entry.f.spread;  // the add-on level counts from it
   entry.bar = DateToBar(SayaShikakeDate);
   entry.x = SayaPrintBarX(entry.bar);
   SetPrintPenWidth(1);

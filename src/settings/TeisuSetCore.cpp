@@ -768,8 +768,6 @@ platform::Status TeisuEscape(TeisuSetView& view) {
   const TeisuBounds b = view.Bounds();
   TeisuFormTop = b.top;
   TeisuFormLeft = b.left;
-  TeisuFormHeight = b.height;
-  TeisuFormWidth = b.width;
   if (platform::Status st = TeisuSave(TeisuFilePath); !st) return st;
   view.Release();
   if (TeisuOpener == OpenerTag::Chart) ReturnToChart();

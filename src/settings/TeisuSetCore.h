@@ -30,16 +30,14 @@ enum TeisuPage : uint8_t {
 // ---- state of the window (memory only) -----------------------------------------------------
 struct TeisuSetStateType {
   uint8_t TeisuSetPage = 0;  // page shown when the window is created; other values: 表示設定
-  // bounds left by Esc (0 = none yet)
-  int32_t TeisuFormHeight = 0, TeisuFormWidth = 0, TeisuFormTop = 0, TeisuFormLeft = 0;
+  // position left by Esc (0 = none yet); the window always opens at its fixed size
+  int32_t TeisuFormTop = 0, TeisuFormLeft = 0;
   uint8_t SavedNakanukiFlags = 0;  // candle fill before "平均足" was last chosen
   std::string TeisuDialogFolder;   // start folder of the window's file dialog ("" = none yet)
 };
 inline TeisuSetStateType TeisuSetState;
 inline const app::StateReset TeisuSetStateReset{"settings/TeisuSetCore", [] { app::Renew(TeisuSetState); }};
 inline uint8_t& TeisuSetPage = TeisuSetState.TeisuSetPage;
-inline int32_t& TeisuFormHeight = TeisuSetState.TeisuFormHeight;
-inline int32_t& TeisuFormWidth = TeisuSetState.TeisuFormWidth;
 inline int32_t& TeisuFormTop = TeisuSetState.TeisuFormTop;
 inline int32_t& TeisuFormLeft = TeisuSetState.TeisuFormLeft;
 inline uint8_t& SavedNakanukiFlags = TeisuSetState.SavedNakanukiFlags;

@@ -29,7 +29,6 @@ platform::Status SaveTable(platform::RecordFile& f, const FreeLineRecordType* ta
 std::string FreeLinePath() { return DataFolder + FreeLineFileName; }
 
 platform::Status FreeLineFileOpen() { return OpenInto(FreeLineFile); }
-platform::Status FreeLineFileOpen2() { return OpenInto(FreeLineFile2); }
 
 void FreeLineClear(int32_t a, int32_t b) {
   if (a < 0) a = 0;

@@ -47,7 +47,6 @@ extern const char* const FreeLineFileName;  // "RegFreeLine.dat"
 std::string FreeLinePath();
 
 platform::Status FreeLineFileOpen();
-platform::Status FreeLineFileOpen2();
 platform::Status FreeLineLoad(int32_t code);
 platform::Status FreeLineSave(int32_t code);
 platform::Status FreeLineTable2Save(int32_t code);

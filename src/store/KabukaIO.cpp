@@ -123,11 +123,6 @@ platform::Status KabukaRecPack(int32_t i) {
 
 void KabukaRecUnpack(int32_t i) { KabukaRecDecode(KabukaDiskRec[0], BarArray[i]); }
 
-platform::Status IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& ashi,
-                                    const std::string& reason) {
-  return IjouKabukaLogWriteBar(listIndex, BarArray[barIndex], ashi, reason);
-}
-
 platform::Status IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, const std::string& ashi,
                            const std::string& reason) {
   int32_t code = kabuka_detail::PackCode;
@@ -312,18 +307,6 @@ void BarArrayClear(int32_t start, int32_t end) {
   }
 }
 
-void KabukaBarClear(int32_t start, int32_t end) {
-  if (start < BarArrayFirst) start = BarArrayFirst;
-  if (end > BarArrayLast) end = BarArrayLast;
-  for (int32_t i = start; i <= end; ++i) {
-    KabukaBarRecordType& b = BarArray[i];
-    b.Date = 0;
-    b.Open = b.High = b.Low = b.Close = 0;
-    b.Volume = 0;
-    b.SplitFactor = 0;
-  }
-}
-
 void KabukaRecClear(int32_t a, int32_t b) {
   if (a < 0) a = 0;
   if (b > 1) b = 1;
@@ -362,7 +345,6 @@ void ClearRows(T* table, int32_t start, int32_t end) {
 }
 }  // namespace
 
-void TeiiTableClear(int32_t start, int32_t end) { ClearRows(TeiiTable, start, end); }
 void SinyouZanTableClear(int32_t start, int32_t end) { ClearRows(SinyouZanTable, start, end); }
 
 // ---- block writers and side files ------------------------------------------------------
@@ -466,22 +448,6 @@ platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t en
   return repair.Commit();
 }
 
-platform::Status TeiiFileOpen(const std::string& path) {
-  TeiiFile.Close();
-  TeiiFile.SetRecordSize(sizeof(TeiiRecordType));
-  return TeiiFile.OpenOrCreate(path);
-}
-
-platform::Status TourakuFileOpen() {
-  TourakuFile.Close();
-  TourakuFile.SetRecordSize(TourakuRecordSize);
-  const std::string path = DataFolder + "騰落.day";
-  if (platform::FileExists(path)) return TourakuFile.Open(path);
-  if (platform::Status st = TourakuFile.Create(path); !st) return st;
-  std::vector<char> zeros(size_t(1001) * TourakuRecordSize, 0);
-  return TourakuFile.WriteMany(0, zeros.data(), 1001);
-}
-
 // ---- price-file set ----------------------------------------------------------------------
 
 platform::Status AshiFileOpen(int32_t kind, int32_t group) {
@@ -557,20 +523,4 @@ float DekidakaYearAvg() {
   const float avg = count == 0 ? 0.0f : sum / count;
   // The whole part, as a float: no integer conversion that could overflow.
   return std::isfinite(avg) ? std::trunc(avg) : 0.0f;
-}
-
-float TouhiBairituHalfYear(int32_t& highest, int32_t& lowest) {
-  highest = 0;
-  lowest = 214783647;
-  int32_t start;
-  if (CurAshi == AshiType::Day) start = 860;
-  else if (CurAshi == AshiType::Week) start = 970;
-  else if (CurAshi == AshiType::Month) start = 990;
-  else return 0;
-  for (int32_t i = FirstWithin(start, 182.625); i <= LoadedBarCount; ++i) {
-    const int32_t c = BarArray[i].Close;
-    if (c > highest) highest = c;
-    if (c != 0 && c < lowest) lowest = c;
-  }
-  return static_cast<float>(highest) / static_cast<float>(lowest);
 }

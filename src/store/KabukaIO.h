@@ -74,17 +74,10 @@ struct SinyouZanRecordType {
 };
 static_assert(sizeof(SinyouZanRecordType) == 12);
 
-// Low-priced-stock files ("低位_1.Day" / "低位_1.Wek"); contents belong to the price tables.
-struct TeiiRecordType {
-  uint8_t Raw[8];
-};
-static_assert(sizeof(TeiiRecordType) == 8);
-
 #pragma pack(pop)
 
 constexpr int32_t KabukaRecordSize = 24;
 constexpr int32_t SinyouZanRecordSize = 12;
-constexpr int32_t TourakuRecordSize = 32;
 constexpr int32_t GyosekiRecordSize = 52;
 constexpr int32_t BaibaiRecordSize = 48;
 constexpr int32_t FreeLineRecordSize = 28;
@@ -153,10 +146,7 @@ struct KabukaStateType {
 
   SinyouZanRecordType SinyouZanTable[1001]{};  // row 0 the record buffer
   BarArrayOwnerType SinyouZanOwner{};           // the stock whose balances the table holds
-  TeiiRecordType TeiiTable[1001]{};
   platform::RecordFile SinyouZanFile{SinyouZanRecordSize};
-  platform::RecordFile TeiiFile{sizeof(TeiiRecordType)};
-  platform::RecordFile TourakuFile{TourakuRecordSize};
 
   // Spread series dates for SayaDateToBarIndex: row 1..1000 of SayaBarTable
   // (the spread chart installs it).
@@ -193,10 +183,7 @@ inline auto& KabukaFileSet = KabukaState.KabukaFileSet;
 inline auto& SinyouZanFileSet = KabukaState.SinyouZanFileSet;
 inline auto& SinyouZanTable = KabukaState.SinyouZanTable;
 inline BarArrayOwnerType& SinyouZanOwner = KabukaState.SinyouZanOwner;
-inline auto& TeiiTable = KabukaState.TeiiTable;
 inline platform::RecordFile& SinyouZanFile = KabukaState.SinyouZanFile;
-inline platform::RecordFile& TeiiFile = KabukaState.TeiiFile;
-inline platform::RecordFile& TourakuFile = KabukaState.TourakuFile;
 inline std::function<int32_t(int32_t row)>& SayaBarDateLink = KabukaState.SayaBarDateLink;
 namespace kabuka_detail {
 inline int32_t& PackCode = KabukaState.PackCode;
@@ -218,9 +205,7 @@ bool KabukaRecHolds(const KabukaBarRecordType& bar);
 // when that line could not be written.
 platform::Status KabukaRecEncodeLogged(const KabukaBarRecordType& bar, KabukaDiskRecordType& rec, int32_t listIndex,
                                        const std::string& ashi);
-platform::Status IjouKabukaLogWrite(int32_t listIndex, int32_t barIndex, const std::string& ashi,
-                                    const std::string& reason);
-// The same line for a bar held elsewhere (the time-series work series).
+// One line of the anomaly log for the bar, under the given bar kind and reason.
 platform::Status IjouKabukaLogWriteBar(int32_t listIndex, const KabukaBarRecordType& bar, const std::string& ashi,
                                        const std::string& reason);
 
@@ -257,10 +242,8 @@ int32_t KabukaRingCloseGet(int32_t code, int32_t slot, int32_t k);
 int32_t KabukaBarFind(const std::string& dateText, int32_t& date, int32_t& found);
 int32_t KabukaDateCloseGet(int32_t code, int32_t slot, int32_t date);
 void BarArrayClear(int32_t start, int32_t end);
-void KabukaBarClear(int32_t start, int32_t end);
 void KabukaRecClear(int32_t a, int32_t b);
 void BarArraySort(int32_t a, int32_t b, int32_t ascending);
-void TeiiTableClear(int32_t start, int32_t end);
 void SinyouZanTableClear(int32_t start, int32_t end);
 
 // ---- creation, side files and ring upkeep --------------------------------------
@@ -271,8 +254,6 @@ int32_t SinyouZanFileOpen(int32_t code, bool forWriting = true);
 // The stock's weekly margin balances into SinyouZanTable; SinyouZanOwner
 // names the stock afterwards (its rows cleared when it has no margin file).
 platform::Status SinyouZanLoad(int32_t code, int32_t slot, int32_t n, int32_t end);
-platform::Status TeiiFileOpen(const std::string& path);
-platform::Status TourakuFileOpen();
 platform::Status KabukaRingPosRebuild();
 // The day an empty store counts as read up to (the upkeep writes it into the
 // header), by the year of today; 0 for a year without one.
@@ -300,7 +281,6 @@ void KabukaFileSetClose();
 
 // ---- statistics over the loaded bars -------------------------------------------
 float DekidakaYearAvg();
-float TouhiBairituHalfYear(int32_t& highest, int32_t& lowest);
 
 // ---- bar index and date --------------------------------------------------------
 int32_t BarIndexToDate(int32_t i);

@@ -158,15 +158,6 @@ void HyojiGamenDefaultSet(int preset) {
     for (uint8_t& m : R().PresetAshiMask) m = static_cast<uint8_t>(m | (1u << i));
 }
 
-void HyojiGamen1DefaultSet() { HyojiGamenDefaultSet(1); }
-void HyojiGamen2DefaultSet() { HyojiGamenDefaultSet(2); }
-void HyojiGamen3DefaultSet() { HyojiGamenDefaultSet(3); }
-void HyojiGamen4DefaultSet() { HyojiGamenDefaultSet(4); }
-void HyojiGamen5DefaultSet() { HyojiGamenDefaultSet(5); }
-void HyojiGamen6DefaultSet() { HyojiGamenDefaultSet(6); }
-void HyojiGamen7DefaultSet() { HyojiGamenDefaultSet(7); }
-void HyojiGamen8DefaultSet() { HyojiGamenDefaultSet(8); }
-
 void Shihyo1ColorDefaultSet() {
   TeisuRecordType& r = R();
   r.ClrMvaUltraShortUp = clMaroon;

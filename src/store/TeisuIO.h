@@ -505,14 +505,6 @@ void TeisuDefaultSet();
 
 // Group resets: each sets one group of fields to its defaults.
 void HyojiGamenDefaultSet(int preset);  // preset 1..8
-void HyojiGamen1DefaultSet();
-void HyojiGamen2DefaultSet();
-void HyojiGamen3DefaultSet();
-void HyojiGamen4DefaultSet();
-void HyojiGamen5DefaultSet();
-void HyojiGamen6DefaultSet();
-void HyojiGamen7DefaultSet();
-void HyojiGamen8DefaultSet();
 void Shihyo1ColorDefaultSet();
 void Shihyo1HiashiDefaultSet();
 void Shihyo1ShuashiDefaultSet();

@@ -64,7 +64,7 @@ void ZeroRun() {
   bk.SimSonekiRuikei = bk.SimKikanRuikei = bk.SimLossTotal = bk.SimRateTotal = 0;
   bk.SimWinCount = bk.SimLossCount = 0;
   bk.SimMaxDrawDown = 0;
-  st.SimFirstShikin = st.SimRuisekiShikin = st.SimWinKikan = st.SimLossKikan = 0;
+  st.SimFirstShikin = st.SimRuisekiShikin = 0;
 }
 
 bool IsToday(const std::string& date) {
@@ -244,7 +244,6 @@ SimLoadOutcome LoadStock() {
       return out;
     case SimLoadResult::Ok: break;
   }
-  st.SimRecordEventLock = 1;
   if (f.Fixed) SimRecordFlags |= 1;
   else SimRecordFlags &= ~uint8_t(1);
   ClearRows(st.Grid);
@@ -261,7 +260,6 @@ SimLoadOutcome LoadStock() {
   else if (f.SonGiri == "損切無し") st.SonGiri = false;
   st.SimpleMultiple = f.Simple;
   st.CompoundMultiple = f.Compound;
-  st.SimRecordEventLock = 0;
   int32_t r = 0;
   for (const SimRecordRowType& row : f.Rows) SimRecordRows[++r] = row;
   SimRecordCount = r;
@@ -303,7 +301,6 @@ SimLoadOutcome LoadSaya() {
   TextGrid& g = st.Grid;
   ClearRows(g);
   g.SetRowCount(5);
-  st.SayaSimOldLayout = f.OldLayout ? 1 : 0;
   st.CodeA = f.CodeA;
   st.NameA = f.NameA;
   bk.SimBookSharesText = PadLeft(f.SharesA, 5);

@@ -52,15 +52,12 @@ struct SimRecordStateType {
   bool SonGiri = false;          // 損切指定
   std::string FilePath;          // the current results file
   // (the print width, SayaPrintNarrow, is the spread print's: app/SayaPrintState.h)
-  uint8_t SimRecordFormReady = 0, SimRecordEventLock = 0, SimRecordRecalcRequest = 0;
-  uint8_t SayaSimOldLayout = 0;
+  uint8_t SimRecordFormReady = 0, SimRecordRecalcRequest = 0;
   int32_t SimSelectedRow = 0;
   // Results of a run besides the book totals of SimSeisekiState.
-  int32_t SimFirstShikin = 0, SimRuisekiShikin = 0, SimWinKikan = 0, SimLossKikan = 0;
-  // The spread run's working values (the last row's after a run) and the pair's legs.
-  int32_t SayaShikakeDate = 0, SayaKessaiDate = 0, SayaShikakeKabukaA = 0, SayaShikakeKabukaB = 0;
-  int32_t SayaKessaiKabukaA = 0, SayaKessaiKabukaB = 0, SayaShikakeSaya = 0;
-  int32_t SayaSimKabusuA = 0, SayaSimKabusuB = 0;
+  int32_t SimFirstShikin = 0, SimRuisekiShikin = 0;
+  // The spread run's entry and exit days (the last row's after a run) and the pair's legs.
+  int32_t SayaShikakeDate = 0, SayaKessaiDate = 0;
   std::string SayaMeigaraNameA, SayaMeigaraNameB;
   // Window size the engines ask for (grid row height 18).
   int32_t WindowHeight = 0, GridTopRow = 1;

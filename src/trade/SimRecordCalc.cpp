@@ -93,8 +93,6 @@ void KabukaSimRun::Publish() {
   bk.SimRateTotal = rateTotal;
   st.SimFirstShikin = F;
   st.SimRuisekiShikin = int32_t(std::clamp<int64_t>(R, INT32_MIN, INT32_MAX));
-  st.SimWinKikan = WD;
-  st.SimLossKikan = LD;
 }
 
 // The grid emptied, the rows ordered by entry date, the unit and the modes.

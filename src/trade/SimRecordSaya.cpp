@@ -223,8 +223,6 @@ void SayaSimRun::CumulativeShares(const SayaSimRow& w) {
 // Step 4: the shares and amounts of both legs (row 1 also sets the capital shown).
 void SayaSimRun::Amounts(SayaSimRow& w) {
   const int32_t r = w.r;
-  st.SayaSimKabusuA = int32_t(SA);
-  st.SayaSimKabusuB = int32_t(SB);
   g.Set(KabusuA, r, FormatNum2(double(SA), 6));
   w.valA = Trunc(double(w.PA) * 0.01 * SA * w.d);
   g.Set(ShikinA, r, FormatNum2(double(std::llabs(w.valA)), 8));
@@ -309,11 +307,6 @@ void SayaSimRun::Totals(const SayaSimRow& w) {
 void SayaSimRun::Position(const SayaSimRow& w) {
   st.SayaShikakeDate = w.entryDay;
   st.SayaKessaiDate = exitDay;
-  st.SayaShikakeKabukaA = int32_t(w.PA);
-  st.SayaShikakeKabukaB = int32_t(w.PB);
-  st.SayaKessaiKabukaA = int32_t(w.XA);
-  st.SayaKessaiKabukaB = int32_t(w.XB);
-  st.SayaShikakeSaya = int32_t(w.E);
 }
 
 // Summary rows: emptied, then their headings and labels.
@@ -408,8 +401,6 @@ void SayaSimRun::BookFigures() {
   bk.SimRateTotal = rateTotal;
   st.SimFirstShikin = F;
   st.SimRuisekiShikin = int32_t(std::clamp<int64_t>(R, INT32_MIN, INT32_MAX));
-  st.SimWinKikan = WD;
-  st.SimLossKikan = LD;
 }
 
 // Window size.

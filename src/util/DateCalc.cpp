@@ -427,9 +427,6 @@ int32_t AddMonths(int32_t n, int32_t d) {
     --day;
     ok = TryEncodeDay(y, m, day, out);
   }
-  ScratchYear = static_cast<uint16_t>(y);
-  ScratchMonth = static_cast<uint16_t>(m);
-  ScratchDay = static_cast<uint16_t>(day);
   return ok ? out : 0;
 }
 
@@ -489,7 +486,6 @@ std::string DateToMd(int32_t d) {
 }
 
 std::string DateToYy(int32_t d) { return d == 0 ? std::string() : Two(Split(d).y); }
-std::string DateToYyB(int32_t d) { return DateToYy(d); }
 std::string DateToMm(int32_t d) { return d == 0 ? std::string() : Two(Split(d).m); }
 std::string DateToM(int32_t d) { return d == 0 ? std::string() : std::to_string(Split(d).m); }
 std::string DateToD(int32_t d) { return d == 0 ? std::string() : std::to_string(Split(d).d); }

@@ -14,17 +14,10 @@ struct DateCalcStateType {
   // Reason the last IsTradingDay call gave ("日曜日", ..., "市場立会日" for a
   // trading day). Points to a fixed text.
   std::string_view HolidayReason;
-  // Year, month and day the last AddMonths worked with; other code uses them as scratch.
-  uint16_t ScratchYear = 0;
-  uint16_t ScratchMonth = 0;
-  uint16_t ScratchDay = 0;
 };
 inline DateCalcStateType DateCalcState;
 inline const app::StateReset DateCalcStateReset{"util/DateCalc", [] { app::Renew(DateCalcState); }};
 inline std::string_view& HolidayReason = DateCalcState.HolidayReason;
-inline uint16_t& ScratchYear = DateCalcState.ScratchYear;
-inline uint16_t& ScratchMonth = DateCalcState.ScratchMonth;
-inline uint16_t& ScratchDay = DateCalcState.ScratchDay;
 
 // --- day numbers ------------------------------------------------------------
 // True and the day number when (y, m, d) is a date of years 1..9999.
@@ -77,7 +70,6 @@ std::string DateToYymm(int32_t d);      // "YYMM"
 std::string DateToYm(int32_t d);        // "YY/M"
 std::string DateToMd(int32_t d);        // "MM/DD"
 std::string DateToYy(int32_t d);        // "YY"
-std::string DateToYyB(int32_t d);       // "YY"
 std::string DateToMm(int32_t d);        // "MM"
 std::string DateToM(int32_t d);         // "M"
 std::string DateToD(int32_t d);         // "D"

@@ -131,7 +131,7 @@ std::vector<AreaCase> Areas() {
       {"lists/KeyBdNb", [] { CodeInputBuffer = 13; }, [] { return CodeInputBuffer == 0; }},
       {"lists/KeyPrefix", [] { ShiftHeld = 1; CtrlHeld = 1; }, [] { return ShiftHeld == 0 && CtrlHeld == 0; }},
       {"lists/ListMake", [] { TrendListMode = 2; }, [] { return TrendListMode == 0; }},
-      {"lists/ListMaker", [] { ChumokuCount = 4; }, [] { return ChumokuCount == 0; }},
+      {"lists/ListMaker", [] { ListMakeMode = "有効法"; }, [] { return ListMakeMode.empty(); }},
       {"lists/MeigaraList", [] { MeigaraListMode = 2; MeigaraGridWidth = 9; },
        [] { return MeigaraListMode == 0 && MeigaraGridWidth == 0; }},
       {"pairs", [] { SayaNeedBars = 5; SayaHeikinKikan = 3; }, [] { return SayaNeedBars == 0 && SayaHeikinKikan == 0; }},
@@ -147,10 +147,10 @@ std::vector<AreaCase> Areas() {
       {"pairs/SayaMenu", [] { SayaMenuLinkState.Asker = &platform::CommandAsker(); },
        [] { return SayaMenuLinkState.Asker == nullptr; }},
       {"pairs/SayaMouse", [] { SayaMouseState.StockCrossX = 5; }, [] { return SayaMouseState.StockCrossX == -1; }},
-      {"pairs/SayaTori", [] { saya::SayaToriState.TopRow = 5; saya::SayaToriState.SayaTaniKingaku = 7; },
-       [] { return saya::SayaToriState.TopRow == 1 && saya::SayaToriState.SayaTaniKingaku == 0; }},
-      {"pairs/Shikake", [] { ShikakeEditIndex = 3; SayaTaihiFlag = 1; },
-       [] { return ShikakeEditIndex == 0 && SayaTaihiFlag == 0; }},
+      {"pairs/SayaTori", [] { saya::SayaToriState.TopRow = 5; saya::SayaToriState.SayaUniverseFlags = 7; },
+       [] { return saya::SayaToriState.TopRow == 1 && saya::SayaToriState.SayaUniverseFlags == 0; }},
+      {"pairs/Shikake", [] { ShikakeNewFlag = 3; SayaTaihiFlag = 1; },
+       [] { return ShikakeNewFlag == 0 && SayaTaihiFlag == 0; }},
       {"prices/Kabudisp", [] { KakudaiRow = 5; KabukaCrrctnAllowed = 1; },
        [] { return KakudaiRow == 1 && KabukaCrrctnAllowed == 0; }},
       {"prices/KabukaGt", [] { KabukaStopFlag = 1; KabukaStatus.TextTop = 0; },
@@ -195,8 +195,7 @@ std::vector<AreaCase> Areas() {
       {"trade/SimRecordSaya", [] { SayaSimLinkState.SayaSimUnitA = 5; },
        [] { return SayaSimLinkState.SayaSimUnitA == 1; }},
       {"trade/SimSeiseki", [] { SimRecordCount = 3; SimShikin = 5; }, [] { return SimRecordCount == 0 && SimShikin == 0; }},
-      {"util/DateCalc", [] { ScratchYear = 2000; HolidayReason = "x"; },
-       [] { return ScratchYear == 0 && HolidayReason.empty(); }},
+      {"util/DateCalc", [] { HolidayReason = "x"; }, [] { return HolidayReason.empty(); }},
   };
 }
 

@@ -126,6 +126,26 @@ TEST_F(ListMakerScreensTest, HalfYearRangeOverTheLastHalfYear) {
   EXPECT_NEAR(HalfYearRange(*bars, 1000), 1.3f, 1e-6);
 }
 
+// Only the bars from the first one dated within the half year count; a bar
+// without a close is no low, and with no close at all the ratio is 0.
+TEST_F(ListMakerScreensTest, HalfYearRangeLeavesOutOlderBarsAndMissingCloses) {
+  auto bars = std::make_unique<BarArrayType>();
+  for (int32_t i = BarArrayFirst; i <= BarArrayLast; ++i) (*bars)[i] = KabukaBarRecordType{};
+  const int32_t newest = EncodeDay(2024, 6, 14);
+  auto set = [&](int32_t i, int32_t date, int32_t close) {
+    (*bars)[i].Date = uint16_t(date);
+    (*bars)[i].Close = close;
+  };
+  set(1000, newest, 650);
+  set(999, newest - 100, 0);     // no close
+  set(997, newest - 150, 500);   // bar 998 stays empty
+  set(996, newest - 366, 9999);  // older than half a year
+  set(500, newest - 1, 1);       // before the daily bars the range looks at
+  EXPECT_FLOAT_EQ(HalfYearRange(*bars, 1000), 1.3f);
+  for (int32_t i : {1000, 999, 997, 996}) set(i, 0, 0);
+  EXPECT_EQ(HalfYearRange(*bars, 1000), 0.0f);
+}
+
 // ---- results grades -----------------------------------------------------------------------------------
 
 TEST_F(ListMakerScreensTest, GradesWithoutForecastAndFivePeriodsWithoutDividend) {

@@ -87,12 +87,10 @@ TEST_F(ListMakerTest, TargetMarksSetOneBitEach) {
   for (const auto& c : cases) {
     MeigaraList[1] = Rec(1301);
     ListEndAt(1);
-    ChumokuCount = 0;
     ScreenTargetMark(1, c.target, c.value);
     EXPECT_EQ(MeigaraList[1].Hoyu, c.hoyu) << c.target << " " << c.value;
     EXPECT_EQ(MeigaraList[1].Kouho, c.kouho) << c.target;
     EXPECT_EQ(MeigaraList[1].Trend, c.trend) << c.target << " " << c.value;
-    EXPECT_EQ(ChumokuCount, c.target == 3 ? 1 : 0);
   }
 }
 

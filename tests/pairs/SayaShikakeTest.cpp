@@ -229,7 +229,6 @@ TEST(SayaShikakeForm, CodeEditMakesANewPairSavedInCodeOrderWithUnitsExchanged) {
   ASSERT_TRUE(ShikakeCodeEdit(ask, true, false));
   EXPECT_EQ(2, CurSayaIndex);
   EXPECT_EQ(1, ShikakeNewFlag);
-  EXPECT_EQ(1, ShikakeEditIndex);
   EXPECT_EQ("新規保存", ShikakeFace.SaveCaption);
   d.Input("7203");
   ASSERT_TRUE(ShikakeCodeEdit(ask, false, false));

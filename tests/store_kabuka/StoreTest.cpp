@@ -218,20 +218,6 @@ TEST_F(KabukaStoreTest, SaveUpdatesItsBlockInPlace) {
   EXPECT_NE(now.substr(blockStart, blockEnd - blockStart), old.substr(blockStart, blockEnd - blockStart));
 }
 
-TEST_F(KabukaStoreTest, AdvanceDeclineFileIsCreatedWithThousandAndOneRecords) {
-  ASSERT_TRUE(TourakuFileOpen());
-  TourakuFile.Close();
-  EXPECT_EQ(platform::FileSize(Path("騰落.day")), 32032);
-  // An existing file is opened as it is.
-  ASSERT_TRUE(platform::WriteWholeFile(Path("騰落.day"), std::string(64, 'x')));
-  ASSERT_TRUE(TourakuFileOpen());
-  EXPECT_EQ(TourakuFile.RecordCount(), 2);
-  TourakuFile.Close();
-  ASSERT_TRUE(TeiiFileOpen(Path("低位_1.Day")));
-  EXPECT_EQ(TeiiFile.RecordSize(), 8u);
-  TeiiFile.Close();
-}
-
 TEST_F(KabukaStoreTest, FileSetOpensEveryGroupAndBlockWriterPlacesTheNewestBarAtThePosition) {
   EXPECT_TRUE(KabukaFileSetOpen());
   for (int g = 1; g <= 9; ++g) {
@@ -290,7 +276,7 @@ TEST_F(KabukaStoreTest, BarArraySortOrdersByDate) {
   for (int i = 1; i <= 12; ++i) EXPECT_EQ(BarArray[i].Date, 13 - i);
 }
 
-TEST_F(KabukaStoreTest, YearAverageVolumeAndHalfYearRatio) {
+TEST_F(KabukaStoreTest, YearAverageVolume) {
   const int32_t newest = Day(2024, 6, 14);
   BarArrayClear(-4, 1004);
   LoadedBarCount = 1000;
@@ -301,11 +287,6 @@ TEST_F(KabukaStoreTest, YearAverageVolumeAndHalfYearRatio) {
   BarArray[996] = Bar(newest - 366, 0, 0, 0, 9999, 8000);
   CurAshi = AshiType::Day;
   EXPECT_EQ(DekidakaYearAvg(), 2333.0f);
-  int32_t hi = 0, lo = 0;
-  BarArray[997].Date = static_cast<uint16_t>(newest - 150);
-  EXPECT_FLOAT_EQ(TouhiBairituHalfYear(hi, lo), 1.3f);
-  EXPECT_EQ(hi, 650);
-  EXPECT_EQ(lo, 500);
 
   // Bars before the start index never count; with nothing in range the average is 0.
   BarArrayClear(1, 1000);
@@ -314,9 +295,6 @@ TEST_F(KabukaStoreTest, YearAverageVolumeAndHalfYearRatio) {
   EXPECT_EQ(DekidakaYearAvg(), 0.0f);  // bar 1000 has a date but volume 0: one bar, average 0
   BarArray[1000].Date = 0;
   EXPECT_EQ(DekidakaYearAvg(), 0.0f);
-  EXPECT_EQ(TouhiBairituHalfYear(hi, lo), 0.0f);
-  EXPECT_EQ(hi, 0);
-  EXPECT_EQ(lo, 214783647);
 
   using enum AshiType;
   struct { AshiType ashi; int32_t cap; } caps[] = {{Day, 1000}, {Week, 1000}, {Month, 1000}, {Year, 100}};

@@ -511,7 +511,7 @@ TEST_F(TeisuTest, GroupResetsTouchOnlyTheirGroup) {
   for (int p = 6; p <= 8; ++p) HyojiGamenDefaultSet(p);
   EXPECT_EQ(TeisuRec.PresetAshiMask[0] | TeisuRec.PresetAshiMask[1] | TeisuRec.PresetAshiMask[2], 0);
   EXPECT_EQ(TeisuRec.PanelFlagsA[6], 0);
-  HyojiGamen2DefaultSet();
+  HyojiGamenDefaultSet(2);
   EXPECT_EQ(TeisuRec.KabukaAreaPct[1], 60);
   EXPECT_EQ(TeisuRec.KabukaAreaPct[0], 33);
   for (uint8_t m : TeisuRec.PresetAshiMask) EXPECT_EQ(m, 2);

@@ -210,7 +210,6 @@ TEST_F(SimFileTest, SpreadFileReadUpToItsSummaryAndTheOlderLayout) {
   WriteLines(path, {"鞘取ＳＩＭ,7203,テスト自動車,1000,6758,テスト電機,2000,500000,24/2/1,,1.2,1.3", "行",
                     "1,23/01/10,500,1000,500000,-250,2000,500000,0,↑,99999,23/02/10,-550,240,,,,,,,,,,"});
   o = SimSeisekiLoad();
-  EXPECT_EQ(SimRecordState.SayaSimOldLayout, 1);
   EXPECT_EQ(Cell(sayacol::KessaiDate, 1), "23/02/10");
   EXPECT_EQ(Cell(sayacol::KessaiKabukaA, 1), "-550");
   EXPECT_EQ(Cell(sayacol::SonekiKei, 1), "70,000");  // recomputed

@@ -344,10 +344,6 @@ TEST(DateCalc, AddMonths) {
       {1, D(2024, 1, 31), D(2024, 2, 29)},   {-12, D(2023, 7, 4), D(2022, 7, 4)},
   };
   for (const auto& c : cases) EXPECT_EQ(AddMonths(c.n, c.from), c.want) << c.n << " " << c.from;
-  AddMonths(1, D(2023, 1, 31));
-  EXPECT_EQ(ScratchYear, 2023);
-  EXPECT_EQ(ScratchMonth, 2);
-  EXPECT_EQ(ScratchDay, 28);
   EXPECT_EQ(AddMonths(12 * 9000, D(2023, 1, 1)), 0);  // beyond the calendar
 }
 
@@ -360,7 +356,7 @@ TEST(DateCalc, DateTexts) {
       {DateToYmd, "03/1/5"},       {DateToYymmdd, "030105"},     {DateToYmdPad, "03/01/05"},
       {DateToIso, "2003-01-05"},   {DateToYyyymmdd, "20030105"}, {DateToYymm, "0301"},
       {DateToYm, "03/1"},          {DateToMd, "01/05"},          {DateToYy, "03"},
-      {DateToYyB, "03"},           {DateToMm, "01"},             {DateToM, "1"},
+      {DateToMm, "01"},            {DateToM, "1"},
       {DateToD, "5"},              {DateToYyyy, "2003"},         {DateToYmKanji, "03年01月"},
       {DateToKanji, "2003年1月5日"}, {DateToWeekday, "日"},
   };

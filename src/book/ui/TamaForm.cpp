@@ -379,7 +379,6 @@ void TTamaForm::ConnectPeriodBoxes() {
       }
       TamaKessanYear = PeriodNumber(V.YearText);
       TamaKessanMonth = PeriodNumber(V.MonthText);
-      TamaKessanDay = PeriodNumber(V.DayText);
       if (TamaDispMode & 0xC) Rebuild();
       else Show();
     });

@@ -178,15 +178,6 @@ bool TMemoForm::FormKeyDown(int vk) {
   return false;
 }
 
-bool TMemoForm::MemoTextKeyDown(int vk) {
-  if (vk == 27) {
-    deleteLater();
-    return true;
-  }
-  // Delete edits the text as usual; it never closes the window.
-  return false;
-}
-
 void TMemoForm::keyPressEvent(QKeyEvent* e) {
   int vk = e->key() == Qt::Key_Escape ? 27 : e->key() == Qt::Key_Pause ? 19 : 0;
   if (vk && FormKeyDown(vk)) return;

@@ -41,9 +41,9 @@ class TMemoForm : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
 
  public:
-  // Keys of the window (key preview) and of the text; true when handled.
+  // Keys of the window, which sees the text's keys first; true when handled.
+  // Delete is not one of them: in the text it edits as usual.
   bool FormKeyDown(int vk);
-  bool MemoTextKeyDown(int vk);
   void FormShow();
 
  private:

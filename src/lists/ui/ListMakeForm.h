@@ -119,7 +119,6 @@ class TListMakeForm : public QWidget {
   QDateEdit* RecioPicker() const { return recioPicker_; }
   QProgressBar* RecioProgress() const { return recioProgress_; }
   QLabel* KubunLabel() const { return kubunLabel_; }
-  QDateEdit* DatePicker() const { return datePicker_; }
   platform::TextGridView* Grid() const { return gridView_; }
   const TextGrid& GridModel() const { return grid_; }
   platform::Canvas& Canvas();

@@ -56,8 +56,6 @@ const char* const kUniverseBoxes[] = {"CheckBoxTyo1Taishaku", "CheckBoxTyo1Gen",
 int32_t PbrLineBit() { return 8; }
 int32_t LinerLineBit() { return 16; }
 
-void Tell(const std::string& line) { platform::ShowMessage(line); }
-
 }  // namespace
 
 // ---- building ---------------------------------------------------------------------------------------

@@ -49,15 +49,12 @@ class QtCanvas : public Canvas {
   // Back buffer only: new size; the old picture is kept at the top left and
   // the rest is filled with the background colour.
   void Resize(int w, int h);
-  void SetBackground(Color c) { background_ = c; }
   // Back buffer only: the resolution font sizes in points refer to (default 96).
   void SetPixelsPerInch(int ppi);
   Color Background() const { return background_; }
   void Clear();  // fill the whole surface with the background colour
-  bool HasImage() const { return ownsImage_; }
   const QImage& Image() const { return image_; }
   QPainter& Painter() { return *painter_; }
-  QPaintDevice* Device() const { return painter_->device(); }
   // Ends painting on a wrapped device (a printer page is complete then).
   void End();
   // Called after every drawing operation with the area it changed, an empty

@@ -127,14 +127,6 @@ void TextGridView::Refresh() {
   viewport()->update();
 }
 
-int TextGridView::FixedWidth() const {
-  int w = 0;
-  if (!grid_) return 0;
-  for (int c = 0; c < grid_->FixedCols && c < grid_->ColCount(); ++c)
-    if (ColWidth(c) > 0) w += ColWidth(c) + 1;
-  return w;
-}
-
 std::vector<int> TextGridView::ColumnX() const {
   std::vector<int> xs;
   if (!grid_) return xs;
@@ -183,13 +175,6 @@ void TextGridView::TopRowApply(int row) {
   if (!grid_) return;
   const int maxTop = std::max(grid_->FixedRows, grid_->RowCount() - std::max(1, VisibleRowCount()));
   topRow_ = std::clamp(row, grid_->FixedRows, maxTop);
-  UpdateScrollBars();
-  viewport()->update();
-}
-
-void TextGridView::SetLeftCol(int col) {
-  if (!grid_) return;
-  leftCol_ = std::clamp(col, grid_->FixedCols, std::max(grid_->FixedCols, grid_->ColCount() - 1));
   UpdateScrollBars();
   viewport()->update();
 }

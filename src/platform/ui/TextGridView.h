@@ -51,15 +51,13 @@ class TextGridView : public QAbstractScrollArea {
   std::function<GridCellStyle(int col, int row)> StyleOf;
 
   // Scrolling: the first body row and first body column shown, as absolute
-  // indexes of the model (TopRow() >= FixedRows, LeftCol() >= FixedCols).
+  // indexes of the model (TopRow() >= FixedRows, the column >= FixedCols).
   int TopRow() const { return topRow_; }
   void SetTopRow(int row);
   // Shows the end of the grid (its last row at the bottom) without scrolling
   // row `keep` out at the top; kept while the view changes size, until the
   // user scrolls or SetTopRow moves the view.
   void ShowEnd(int keep);
-  int LeftCol() const { return leftCol_; }
-  void SetLeftCol(int col);
   // Body rows that fit completely in the view.
   int VisibleRowCount() const;
 
@@ -103,7 +101,6 @@ class TextGridView : public QAbstractScrollArea {
  private:
   // Column x positions in viewport coordinates for the columns shown (-1: not shown).
   std::vector<int> ColumnX() const;
-  int FixedWidth() const;
   // Measures every cell and sets the shown column widths.
   void FitColumns();
   void UpdateScrollBars();

@@ -173,7 +173,3 @@ void KabukaKakudaiGridLink(std::function<void()> refill, std::function<void()> r
   GridRefill = std::move(refill);
   GridRelease = std::move(release);
 }
-
-void KabukaKakudaiRelease() {
-  if (KabukaKakudaiDispForm) KabukaKakudaiDispForm->close();
-}

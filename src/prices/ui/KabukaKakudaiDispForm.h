@@ -42,7 +42,6 @@ extern QPointer<TKabukaKakudaiDispForm> KabukaKakudaiDispForm;
 
 // F5 of the grid: creates the view when absent and draws it.
 void KabukaKakudaiOpen();
-void KabukaKakudaiRelease();
 // The price grid the view returns to: Esc refills it, the input-method key
 // closes it with the view. The grid hands these in when it is made.
 void KabukaKakudaiGridLink(std::function<void()> refill, std::function<void()> release);

@@ -135,7 +135,6 @@ class TTeisuSetForm : public QWidget, public TeisuSetView {
   void ChooseColour(const TeisuControlDef& def);
   void PromptEdit(const std::string& name);
   void SyokenUrlMark(QLineEdit* box);
-  void LeaveLater();
 
   std::map<std::string, QWidget*> components_;
   std::map<std::string, QButtonGroup*> radios_;

@@ -23,7 +23,6 @@ class TBaibaiForm : public QMainWindow {
   // CheckBox(n) 1..20.
   QLineEdit* Edit(int n) const { return n >= 1 && n <= 100 ? edits_[n] : nullptr; }
   QCheckBox* CheckBox(int n) const { return n >= 1 && n <= 20 ? checks_[n] : nullptr; }
-  QPushButton* TamaKityoButton(int i) const { return i >= 1 && i <= 6 ? booking_[i] : nullptr; }
   QLineEdit *CodeEdit = nullptr, *CoNameEdit = nullptr, *JikaEdit = nullptr;
   QLineEdit *BuyAvgEdit = nullptr, *BuyTTlSu = nullptr, *ShikinKaiTTl = nullptr, *BuyRiekiTTlEdit = nullptr;
   QLineEdit *SellAvgEdit = nullptr, *SellTTlSu = nullptr, *ShikinUriTTl = nullptr, *SellRiekiTTlEdit = nullptr;

@@ -42,7 +42,6 @@ TEST_F(Clicks, EntryAtTheNextOpenOrTheClose) {
   EXPECT_EQ(SikakeMark.ShikakePrice, 130000);
   EXPECT_EQ(SikakeMark.Kabusu, 300);
   EXPECT_EQ(SikakeMarkState, 1);
-  EXPECT_EQ(SikakeEntryX, ChartBarToX(800) + 1);
   ChartMarkerClear();
   BarArray[1000].Close = 4000;
   ClickBar(1000);  // the last bar shown: its close

@@ -455,12 +455,11 @@ TEST_F(DisplayCmds, WhatIfToggleAndMarkerClear) {
   SikakeMark.ShikakeDay = 44000;
   SikakeMark.Zougyoku[1].Day = 44010;
   PlanExitX = 5;
-  SikakeEntryX = 7;
   MarkerDate = 3;
   ChartMarkerClear();
   EXPECT_EQ(SikakeMark.ShikakeDay, 0);
   EXPECT_EQ(SikakeMark.Zougyoku[1].Day, 0);
-  EXPECT_EQ(PlanExitX + SikakeEntryX + MarkerDate, 0);
+  EXPECT_EQ(PlanExitX + MarkerDate, 0);
   SikakeMark.ShikakeDay = 44000;
   WhatIfToggle();
   EXPECT_EQ(TeisuRec.SimDispFlags, 0);

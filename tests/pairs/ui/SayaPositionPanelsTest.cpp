@@ -158,7 +158,6 @@ TEST_F(SayaPositionPanelsTest, EntryBlockOfEitherAim) {
     EXPECT_EQ(cv.ValueOf("仕掛鞘"), "10");
     EXPECT_EQ(cv.ValueOf("目標鞘/刻"), c.target) << c.aim;
     EXPECT_EQ(cv.ValueOf("損切鞘/刻"), c.stop) << c.aim;
-    EXPECT_EQ(SayaShikakeSaya, 1000);
     // open and no bar under the mouse: no result and no valuation
     EXPECT_EQ(cv.Find("値洗"), nullptr);
     EXPECT_EQ(cv.Find("決裁期日"), nullptr);
