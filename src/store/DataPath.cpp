@@ -119,19 +119,32 @@ bool KouzaFileOfOtherFolder(const std::string& path) {
 
 std::string KouzaFilesAdopt(bool& changed) {
   static const char* const labels[] = {"本口座", "Ａ口座", "Ｂ口座", "Ｃ口座", "Ｄ口座", "Ｅ口座", "Ｆ口座"};
+  constexpr int n = static_cast<int>(std::size(TeisuRec.Kouza));
+  KouzaFilePlace places[n];
+  for (int k = 1; k <= n; ++k) places[k - 1] = KouzaFilePlaceOf(k, TeisuRec.Kouza[k - 1].KouzaFile.Get());
   changed = false;
   std::string told;
-  for (int k = 1; k <= static_cast<int>(std::size(TeisuRec.Kouza)); ++k) {
+  for (int k = 1; k <= n; ++k) {
     TeisuStr<100>& field = TeisuRec.Kouza[k - 1].KouzaFile;
     if (field.Empty()) continue;  // the default book, resolved when it is used
-    const std::string before = field.Get();
-    const KouzaFilePlace place = KouzaFilePlaceOf(k, before);
-    if (place.stored != before) {
+    KouzaFilePlace& place = places[k - 1];
+    std::string taken;
+    if (!place.foreign.empty()) {
+      // this folder's book of that name is another account's: the account's own default book instead
+      for (int j = 1; j <= n && taken.empty(); ++j)
+        if (j != k && platform::ResolvePath(places[j - 1].path) == platform::ResolvePath(place.path)) taken = labels[j - 1];
+      if (!taken.empty()) {
+        place.stored = InBookFolder(KouzaDefaultFileName(k));
+        place.path = DataFolder + place.stored;
+      }
+    }
+    if (place.stored != field.Get()) {
       field.Set(place.stored);
       changed = true;
     }
     if (place.foreign.empty()) continue;
     told += std::string(labels[k - 1]) + "：このデータフォルダーの「" + place.stored + "」を使います。";
+    if (!taken.empty()) told += "（同じ名前の玉帳は" + taken + "の玉帳です。）";
     if (!platform::FileExists(platform::ResolvePath(place.path))) told += "（まだ無いため、空の玉帳になります。）";
     told += "\n　設定にあった別のフォルダーの玉帳「" + place.foreign + "」は使いません（書き込みもしません）。\n";
   }
