@@ -11,22 +11,25 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "store/DataPath.h"
 #include "util/TextAdm.h"
 
-std::string TamaDefaultFileName(int account) {
-  if (account <= 1 || account > TamaAccountCount) return "玉帳List.TAM";
-  return std::string("玉帳List_") + char('A' + account - 2) + ".TAM";
-}
+std::string TamaDefaultFileName(int account) { return KouzaDefaultFileName(account); }
 
 std::string TamaKozaFileGet(int account) {
   if (account < 1 || account > TamaAccountCount) account = 1;
   TeisuStr<100>& field = TeisuRec.Kouza[account - 1].KouzaFile;
-  std::string p = field.Get();
-  if (BareFileName(p).empty()) p = FolderOf(p) + TamaDefaultFileName(account);
-  if (FolderOf(p).empty()) p = TamaKirokuFolder + TamaDefaultFileName(account);
-  field.Set(p);
-  return field.Get();
+  const KouzaFilePlace place = KouzaFilePlaceOf(account, field.Get());
+  field.Set(place.stored);
+  return place.path;
 }
+
+void TamaKozaFileSet(int account, const std::string& path) {
+  if (account < 1 || account > TamaAccountCount) return;
+  TeisuRec.Kouza[account - 1].KouzaFile.Set(path.empty() ? path : DataPathStored(path));
+}
+
+std::string TamaKozaFileKept(const std::string& path) { return path.empty() ? path : DataPathStored(path); }
 
 bool IsTamaPath(const std::string& path) {
   std::string up = path;
@@ -34,21 +37,7 @@ bool IsTamaPath(const std::string& path) {
   return up.find(".TAM") != std::string::npos;
 }
 
-namespace {
-std::string Normal(const std::string& p) {
-  std::error_code ec;
-  std::filesystem::path a = std::filesystem::absolute(std::filesystem::path(p), ec);
-  if (ec) a = std::filesystem::path(p);
-  return a.lexically_normal().generic_string();
-}
-}  // namespace
-
-bool TamaPathInDataFolder(const std::string& path) {
-  if (DataFolder.empty()) return false;
-  std::string root = Normal(DataFolder);
-  if (root.empty() || root.back() != '/') root += '/';
-  return Normal(path).rfind(root, 0) == 0;
-}
+bool TamaPathInDataFolder(const std::string& path) { return DataPathInside(path); }
 
 TamaHeaderRecordType TamaFreshHeader(const std::string& path) {
   TamaHeaderRecordType h{};

@@ -15,10 +15,20 @@
 std::string TamaDefaultFileName(int account);
 
 // The account's book file from its settings field. A slot outside 1..7 is
-// taken as 1. A field without a file name gets the default name in its
-// folder; a field without a folder gets the default file in the book folder.
-// The result is written back into the settings record in memory.
+// taken as 1. An empty field is the default file in the book folder; a
+// field without a file name gets the default name in its folder. A book in
+// the data folder is kept relative to it, and a field naming another data
+// folder's book folder is taken as this folder's book of the same name (see
+// KouzaFilePlaceOf). The kept form is written back into the settings record
+// in memory.
 std::string TamaKozaFileGet(int account);
+// Stores `path` as account k's book in the settings record in memory
+// (relative when it lies in the data folder; "" = the default book). A slot
+// outside 1..7 changes nothing.
+void TamaKozaFileSet(int account, const std::string& path);
+// The text the settings record keeps for a book path (what the field's
+// length limit applies to).
+std::string TamaKozaFileKept(const std::string& path);
 
 // The header of an empty book: no entries, the format marker, today, the
 // file's own name.

@@ -462,7 +462,7 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
         "玉帳口座が全て指定されています。。\n新口座の為の口座指定の空きを作ってから再読込\n再読込して下さい。");
   }
   const std::string path = TamaKirokuFolder + name.Value() + ".TAM";
-  if (platform::SjisLength(path) > 100) {
+  if (platform::SjisLength(TamaKozaFileKept(path)) > 100) {
     restore();
     return platform::Status::Error("玉帳ファイルのパスが長すぎます（100 バイトまで）。", path);
   }
@@ -480,7 +480,7 @@ platform::Status TamaCsvImport(const std::string& csvPath, int* unlinked) {
 
   TamaPrevKoza = CurAccountNo;
   CurAccountNo = slot;
-  TeisuRec.Kouza[slot - 1].KouzaFile.Set(path);
+  TamaKozaFileSet(slot, path);
   TamaFilePath = path;
   TamaState.TamaLoadedPath = path;
   TamaSaveBlocked = 0;

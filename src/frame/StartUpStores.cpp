@@ -12,6 +12,7 @@
 #include "store/Saya_IO.h"
 #include "store/TeisuIO.h"
 #include "store/BaibaiIO.h"
+#include "store/DataPath.h"
 #include "util/DateCalc.h"
 
 bool QuoteModeDecide(int32_t today, int minutes, int32_t latest, bool& warn) {
@@ -37,12 +38,25 @@ bool QuoteModeCheck(platform::Asker& ask) {
 
 namespace {
 bool Exists(const std::string& path) { return platform::FileExists(platform::ResolvePath(path)); }
+
+// Book paths of settings written in another place (a data folder copied or
+// moved) are taken into this data folder, kept so and told once.
+void BookPathsAdopt(StartUpAsker& ask, const std::string& settingsPath) {
+  bool changed = false;
+  const std::string told = KouzaFilesAdopt(changed);
+  if (changed)
+    if (platform::Status st = TeisuSave(settingsPath); !st) ask.StartWarn(st.Text(), "Velmora");
+  if (!told.empty()) ask.StartInform(told, "Velmora");
+}
 }  // namespace
 
 void SettingsLoadAtStart(StartUpAsker& ask) {
   if (!Exists(TeisuFilePath)) return;
   const std::string path = platform::ResolvePath(TeisuFilePath);
-  if (TeisuLoad(path)) return;
+  if (TeisuLoad(path)) {
+    BookPathsAdopt(ask, path);
+    return;
+  }
   TeisuDefaultSet();
   // The damaged file is never deleted: the user may set it aside under a
   // free name and start afresh, or keep it where it is and save nothing.
@@ -83,6 +97,8 @@ platform::Status TakeOverStores(const std::string& df, StartUpAsker& ask) {
     // A delivered settings file that cannot be read: the settings stay as they are.
     if (platform::Status st = TeisuLoad(platform::ResolvePath(df + "定数New.dat")); !st)
       ask.StartWarn(st.Text(), "Velmora");
+    else
+      BookPathsAdopt(ask, TeisuFilePath);
   }
   if (Exists(df + "鞘定数New.Dat")) {
     SayaTeisuDefault();

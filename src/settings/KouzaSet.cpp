@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "settings/TeisuSetCore.h"
+#include "store/DataPath.h"
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
 
@@ -95,7 +96,7 @@ std::string KouzaNameSet(platform::Asker& ask, uint8_t k, const std::string& cur
     if (!field.Empty()) {
       proposed = BareFileName(field.Get());
     } else {
-      field.Set(TamaKirokuFolder + TamaDefaultFileName(k));
+      TamaKozaFileSet(k, TamaKirokuFolder + TamaDefaultFileName(k));
       proposed = BareFileName(TamaDefaultFileName(k));
     }
   }
@@ -137,7 +138,7 @@ std::string KouzaNameSet(platform::Asker& ask, uint8_t k, const std::string& cur
     } else {
       TamaFilePath = from;
     }
-    field.Set(TamaFilePath);
+    TamaKozaFileSet(k, TamaFilePath);
   }
   if (platform::Status st = TeisuSave(TeisuFilePath); !st) ask.Warn(st.Text(), "Velmora");
 
@@ -181,7 +182,8 @@ bool KouzaFileNameCheck(platform::Asker& ask) {
       question = bare + "\nファイル名文字数: " + std::to_string(platform::SjisLength(StripFolder(TamaFilePath))) +
                  "\nファイル名：全角１０文字半角２０文字以内に変更して下さい。";
     } else {
-      const size_t rest = platform::SjisLength(TamaFilePath) - bareLen;
+      // what the settings record keeps: the path within the data folder, or the whole path
+      const size_t rest = platform::SjisLength(TamaKozaFileKept(TamaFilePath)) - bareLen;
       if (rest <= kFolderBytes) return true;
       question = "フォルダー名の長さ: " + std::to_string(rest) + "\nフォルダー:全角１０文字半角８０文字以内に変更して下さい。";
     }
@@ -196,8 +198,14 @@ std::optional<KouzaBoxes> KouzaFileChoose(platform::Asker& ask, int k) {
   TamaFilePath = KouzaFileSelect(ask, TamaKozaFileGet(k));
   WithTam(TamaFilePath);
   if (!KouzaFileNameCheck(ask)) return std::nullopt;
+  if (KouzaFileOfOtherFolder(TamaFilePath)) {
+    // its own folder's settings name it; work here would change that folder's book
+    ask.Inform(TamaFilePath + "は別のデータフォルダーの玉帳です。このデータフォルダーの" + TamaKirokuFolder +
+               "に複写してから指定してください。");
+    return std::nullopt;
+  }
   if (!BookFree(ask, TamaFilePath, k)) return std::nullopt;
-  TeisuRec.Kouza[k - 1].KouzaFile.Set(TamaFilePath);
+  TamaKozaFileSet(k, TamaFilePath);
   if (platform::Status st = TeisuSave(TeisuFilePath); !st) ask.Warn(st.Text(), "Velmora");
   CurAccountNo = static_cast<uint8_t>(k);
   return KouzaBoxes{KouzaFileBoxText(TamaFilePath), BareFileName(TamaFilePath)};

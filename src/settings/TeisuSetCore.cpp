@@ -780,7 +780,14 @@ const char* const TeisuDirFilter = "すべてのファイル (*.*)|*.*";
 void TeisuDirSettei(const std::optional<std::string>& chosen) {
   if (!chosen || chosen->empty()) return;
   const std::string folder = FolderOf(*chosen);
-  if (!folder.empty()) DataFolder = folder;
+  if (folder.empty()) return;
+  // Every path built from the data folder (book folder, pair folder and
+  // settings) follows it, so that nothing more is written into the folder
+  // left. The settings file read at the start stays the one Esc saves to;
+  // F1登録 saves into the new folder.
+  const std::string settings = TeisuFilePath;
+  SetDataFolder(folder);
+  TeisuFilePath = settings;
 }
 
 void TeisuHelp(platform::Asker& ask) { (void)HelpPageOpen(ask, "qvz/teisu.html"); }

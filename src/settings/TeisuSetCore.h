@@ -214,7 +214,8 @@ platform::Status TeisuTouroku(TeisuSetView& view);
 // Esc終了, the keys Esc and T, the close box. Fails when the save failed.
 platform::Status TeisuEscape(TeisuSetView& view);
 // F2Dir設定: the window's file dialog (caption, folder, filter below); the
-// chosen file's folder becomes the data folder (nothing chosen: no change).
+// chosen file's folder becomes the data folder with every path built from
+// it, TeisuFilePath aside (nothing chosen: no change).
 extern const char* const TeisuDirCaption;  // "データフォルダーの指定"
 extern const char* const TeisuDirFilter;   // "すべてのファイル (*.*)|*.*"
 void TeisuDirSettei(const std::optional<std::string>& chosen);

@@ -43,17 +43,31 @@ TEST(BookStore, ANewAccountGetsItsBookFileWithAnEmptyHeader) {
   EXPECT_EQ("玉帳List_C", h.FileName.Get());
 }
 
+// A book inside the data folder is kept relative to it; one the user chose
+// elsewhere keeps its whole path; one in another data folder's book folder
+// (settings of a folder copied or moved) becomes this folder's book.
 TEST(BookStore, TheMainAccountsPathFromItsSetting) {
   DataFolderFixture f;
   velmora_test::TempDir other;
+  const std::string elsewhere = other.path() + "/玉帳List.TAM";
   struct {
-    std::string setting, path;
-  } cases[] = {{"口座.TAM", TamaKirokuFolder + "玉帳List.TAM"},
-               {other.path() + "/", other.path() + "/玉帳List.TAM"},
-               {"", TamaKirokuFolder + "玉帳List.TAM"}};
+    std::string setting, path, kept;
+  } cases[] = {{"", TamaKirokuFolder + "玉帳List.TAM", "玉帳記録/玉帳List.TAM"},
+               {"玉帳記録/口座.TAM", TamaKirokuFolder + "口座.TAM", "玉帳記録/口座.TAM"},
+               {"口座.TAM", DataFolder + "口座.TAM", "口座.TAM"},
+               {TamaKirokuFolder + "口座.TAM", TamaKirokuFolder + "口座.TAM", "玉帳記録/口座.TAM"},
+               {DataFolder + "帳簿/./../帳簿/口座.TAM", DataFolder + "帳簿/口座.TAM", "帳簿/口座.TAM"},
+               {other.path() + "/", elsewhere, elsewhere},
+               {elsewhere, elsewhere, elsewhere},
+               {other.path() + "/株データ/玉帳記録/口座.TAM", TamaKirokuFolder + "口座.TAM", "玉帳記録/口座.TAM"},
+               {other.path() + "/株データ/玉帳記録/", TamaKirokuFolder + "玉帳List.TAM", "玉帳記録/玉帳List.TAM"},
+               {"../株データ/玉帳記録/口座.TAM", TamaKirokuFolder + "口座.TAM", "玉帳記録/口座.TAM"},
+               {"C:\\株データ\\玉帳記録\\口座.TAM", TamaKirokuFolder + "口座.TAM", "玉帳記録/口座.TAM"},
+               {"D:\\帳簿\\口座.TAM", "D:/帳簿/口座.TAM", "D:/帳簿/口座.TAM"}};
   for (const auto& c : cases) {
     TeisuRec.Kouza[0].KouzaFile.Set(c.setting);
     EXPECT_EQ(c.path, TamaKozaFileGet(1)) << c.setting;
+    EXPECT_EQ(c.kept, TeisuRec.Kouza[0].KouzaFile.Get()) << c.setting;
   }
 }
 

@@ -84,7 +84,7 @@ TEST(TamaCsv, ExportThenImportGivesTheSameFieldsNewIdsAndRebuiltLinks) {
   EXPECT_EQ(2, CurAccountNo);
   EXPECT_EQ(1, TamaPrevKoza);
   EXPECT_EQ(book, TamaFilePath);
-  EXPECT_EQ(book, TeisuRec.Kouza[1].KouzaFile.Get());
+  EXPECT_EQ("玉帳記録/export.TAM", TeisuRec.Kouza[1].KouzaFile.Get());  // kept within the data folder
   // the new book on disk, with its links
   ASSERT_TRUE(TamaLoad());
   ASSERT_EQ(6, TamaRecCount);
@@ -248,7 +248,7 @@ TEST(TamaCsv, TheImportSavesTheBookAndTheSettingsNamingIt) {
   const std::string teisu = ReadAll(TeisuFilePath);
   TeisuFilePath = keptTeisu;
   ASSERT_TRUE(st) << st.Text();
-  EXPECT_NE(std::string::npos, teisu.find(platform::Utf8ToSjis(TamaKirokuFolder + "export.TAM")));
+  EXPECT_NE(std::string::npos, teisu.find(platform::Utf8ToSjis("\x13玉帳記録/export.TAM")));
 }
 
 TEST(TamaCsv, KindWords) {

@@ -309,4 +309,49 @@ TEST(SettingsAtStart, UnreadableFileIsKeptInPlaceOrSetAside) {
   }
 }
 
+// Settings written in a data folder that was then copied or moved name the
+// books of the old place. At the start they are taken into this folder: the
+// book folder's books by name (told once; a name another account's book has
+// here gives the account its own default book), books inside the folder
+// relative to it; a book the user chose elsewhere keeps its path.
+TEST(SettingsAtStart, BookPathsOfACopiedFolderAreTakenIntoItAndToldOnce) {
+  app::ResetAllState();
+  TempDir root;
+  const std::string old = root / "旧データ", elsewhere = root / "よそ/長期.TAM";
+  SetDataFolder(root / "新データ");
+  ASSERT_TRUE(platform::ForceDirectories(TamaKirokuFolder));
+  ASSERT_TRUE(platform::WriteWholeFile(TamaKirokuFolder + "玉帳List.TAM", "x"));
+  TeisuDefaultSet();
+  TeisuRec.Kouza[0].KouzaFile.Set(old + "/玉帳記録/玉帳List.TAM");  // here too: this folder's book
+  TeisuRec.Kouza[1].KouzaFile.Set(old + "/玉帳記録/信用.TAM");       // not here: an empty book
+  TeisuRec.Kouza[2].KouzaFile.Set(DataFolder + "玉帳記録/現物.TAM");  // inside: kept relative, nothing told
+  TeisuRec.Kouza[3].KouzaFile.Set(elsewhere);                         // the user's choice
+  TeisuRec.Kouza[4].KouzaFile.Set(old + "/玉帳記録/現物.TAM");        // here Ｂ口座's: its own default
+  ASSERT_TRUE(TeisuSave(TeisuFilePath));
+  app::Renew(TeisuState);
+  TeisuDefaultSet();
+  {
+    velmora_test::ScriptedDialogs dialogs;
+    DialogAsker asker;
+    SettingsLoadAtStart(asker);
+    ASSERT_EQ(1u, dialogs.Shown().size());
+    EXPECT_TRUE(dialogs.Saw("本口座：このデータフォルダーの「玉帳記録/玉帳List.TAM」を使います。\n"));
+    EXPECT_TRUE(dialogs.Saw("「" + old + "/玉帳記録/玉帳List.TAM」は使いません"));
+    EXPECT_TRUE(dialogs.Saw("Ａ口座：このデータフォルダーの「玉帳記録/信用.TAM」を使います。（まだ無いため"));
+    EXPECT_FALSE(dialogs.Saw("Ｂ口座："));
+    EXPECT_FALSE(dialogs.Saw("Ｃ口座："));
+    EXPECT_TRUE(dialogs.Saw("Ｄ口座：このデータフォルダーの「玉帳記録/玉帳List_D.TAM」を使います。（同じ名前の玉帳はＢ口座の玉帳です。）"));
+  }
+  // kept so in the settings file: the next start tells nothing
+  app::Renew(TeisuState);
+  TeisuDefaultSet();
+  velmora_test::ScriptedDialogs dialogs;
+  DialogAsker asker;
+  SettingsLoadAtStart(asker);
+  EXPECT_TRUE(dialogs.Shown().empty());
+  const std::string kept[] = {"玉帳記録/玉帳List.TAM", "玉帳記録/信用.TAM", "玉帳記録/現物.TAM", elsewhere,
+                              "玉帳記録/玉帳List_D.TAM", ""};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(kept[k], TeisuRec.Kouza[k].KouzaFile.Get()) << k;
+}
+
 }  // namespace

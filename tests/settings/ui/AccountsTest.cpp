@@ -42,8 +42,8 @@ TEST_F(Accounts, VisitingThePageCreatesTheBooksAndShowsTheirNames) {
   F()->ShowPage(PageMeigara);
   F()->ShowPage(PageKouza);
   EXPECT_EQ("信用口座", E("Ckouza")->text().toStdString());
-  // the default files are written into the account fields
-  EXPECT_EQ(platform::Utf8ToSjis(Book("玉帳List_F.TAM")), Str(164 + 6 * 136 + 21));
+  // the default files are written into the account fields, within the data folder
+  EXPECT_EQ(platform::Utf8ToSjis("玉帳記録/玉帳List_F.TAM"), Str(164 + 6 * 136 + 21));
 }
 
 TEST_F(Accounts, ANewNameRenamesTheBookAndItsHeader) {
@@ -56,7 +56,7 @@ TEST_F(Accounts, ANewNameRenamesTheBookAndItsHeader) {
   const std::string book = Book("信用取引用.TAM");
   EXPECT_FALSE(platform::FileExists(Book("玉帳List_A.TAM")));
   ASSERT_TRUE(platform::FileExists(book));
-  EXPECT_EQ(platform::Utf8ToSjis(book), Str(164 + 136 + 21));
+  EXPECT_EQ(platform::Utf8ToSjis("玉帳記録/信用取引用.TAM"), Str(164 + 136 + 21));
   EXPECT_EQ("信用取引用", Header(book).FileName.Get());
   EXPECT_EQ("信用取引用", E("AKouza")->text().toStdString());
   EXPECT_EQ("信用取引用.TAM", E("AKouzaFile")->text().toStdString());
@@ -148,6 +148,31 @@ TEST_F(Accounts, ChosenBookFilesAreCheckedForLength) {
   ClickBox("FkouzaFile");
   EXPECT_TRUE(dialogs.Saw("フォルダー:全角１０文字半角８０文字以内に変更して下さい。"));
   EXPECT_EQ(Book("予備口座.TAM"), TamaKozaFileGet(7));
+}
+
+// A book in another data folder's book folder is that folder's own: chosen
+// here it is refused, so that work here never changes it. The length limit
+// counts what the settings keep: a book in this data folder is kept
+// relative to it, however deep the folder lies.
+TEST_F(Accounts, ABookOfAnotherDataFolderIsRefusedAndTheFolderLimitCountsWhatIsKept) {
+  const std::string deep = dir_.path() + "/" + std::string(90, 'd');
+  SetDataFolder(deep);
+  TeisuFilePath = DataFolder + "定数List141129.Dat";
+  Open(TeisuOpenerKind::TamaCho);
+  velmora_test::ScriptedDialogs dialogs;
+  const std::string others = dir_.path() + "/株データ/玉帳記録/玉帳List.TAM";
+  dialogs.File(others);
+  ClickBox("AKouzaFile");
+  EXPECT_TRUE(dialogs.Saw(others + "は別のデータフォルダーの玉帳です。"));
+  EXPECT_EQ(Book("玉帳List_A.TAM"), TamaKozaFileGet(2));
+  // this folder's own book folder, more than 80 bytes from the root: taken
+  dialogs.Clear();
+  dialogs.File(Book("信用.TAM"));
+  ClickBox("AKouzaFile");
+  EXPECT_TRUE(dialogs.Shown().size() == 1u) << "only the file dialog";
+  EXPECT_EQ(Book("信用.TAM"), TamaKozaFileGet(2));
+  EXPECT_EQ(platform::Utf8ToSjis("玉帳記録/信用.TAM"), Str(164 + 136 + 21));
+  EXPECT_EQ("信用.TAM", E("AKouzaFile")->text().toStdString());
 }
 
 TEST_F(Accounts, BrokerNamesAndAddresses) {

@@ -13,7 +13,7 @@ class Behaviour : public WindowTest {};
 
 TEST_F(Behaviour, FillingThePagesWritesNothing) {
   // values a user's edit could not leave, and switches whose clicks set other bits
-  for (int k = 0; k < 7; ++k) TeisuRec.Kouza[k].KouzaFile.Set(TamaKirokuFolder + "帳" + std::to_string(k) + ".TAM");
+  for (int k = 0; k < 7; ++k) TeisuRec.Kouza[k].KouzaFile.Set("玉帳記録/帳" + std::to_string(k) + ".TAM");
   TeisuRec.MacdShort[TeisuDay] = 30;
   TeisuRec.MacdLong[TeisuDay] = 20;
   TeisuRec.KairiTopMrgn = 5;

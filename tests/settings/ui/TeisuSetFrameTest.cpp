@@ -12,6 +12,7 @@
 #include "frame/ui/Velmora.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
+#include "store/Saya_IO.h"
 
 namespace settings_test {
 namespace {
@@ -260,6 +261,14 @@ TEST_F(Frame, DirSetteiMovesTheDataFolderAndHelpOpensOnlyAConfiguredPage) {
   EXPECT_EQ(other + "/", DataFolder);
   F()->TeisuTouroku->trigger();
   EXPECT_TRUE(platform::FileExists(other + "/定数List141129.Dat"));
+  // what is written later lands in the new folder, none of it in the old one
+  ASSERT_TRUE(SayaTeisuSave());
+  EXPECT_TRUE(platform::FileExists(other + "/鞘定数180101.Dat"));
+  EXPECT_FALSE(platform::FileExists(dir_ / "鞘定数180101.Dat"));
+  Open();
+  EXPECT_EQ(other + "/玉帳記録/", F()->C<QLabel>("LabelKozaDir")->text().toStdString());
+  F()->EscClick();
+  QApplication::processEvents();
 
   struct Shell : platform::ShellService {
     std::vector<std::string> opened;

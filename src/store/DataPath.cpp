@@ -1,0 +1,154 @@
+#include "store/DataPath.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+
+#include "app/AppState.h"
+#include "platform/Files.h"
+#include "store/TeisuIO.h"
+#include "util/TextAdm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slashes(std::string p) {
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
+}
+
+bool Drive(const std::string& p) { return p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':'; }
+
+bool Full(const std::string& p) { return (!p.empty() && p[0] == '/') || Drive(p); }
+
+// The absolute form after "." and ".."; a path with a drive is only tidied.
+std::string Normal(const std::string& p) {
+  if (Drive(p)) return fs::path(p).lexically_normal().generic_string();
+  std::error_code ec;
+  fs::path a = fs::absolute(fs::path(p), ec);
+  if (ec) a = fs::path(p);
+  return a.lexically_normal().generic_string();
+}
+
+// The data folder in the same form, ending with "/"; "" when none is set.
+std::string Root() {
+  if (DataFolder.empty()) return std::string();
+  std::string r = Normal(DataFolder);
+  if (r.empty() || r.back() != '/') r += '/';
+  return r;
+}
+
+bool SameExistingFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::equivalent(fs::path(a), fs::path(b), ec) && !ec;
+}
+
+}  // namespace
+
+bool DataPathInside(const std::string& path) {
+  const std::string p = Slashes(path);
+  const std::string root = Root();
+  if (root.empty() || p.empty() || Drive(p)) return false;
+  return Normal(p).rfind(root, 0) == 0;
+}
+
+std::string DataPathStored(const std::string& path) {
+  if (!DataPathInside(path)) return path;
+  return Normal(Slashes(path)).substr(Root().size());
+}
+
+std::string DataPathResolved(const std::string& stored) {
+  const std::string p = Slashes(stored);
+  if (p.empty() || Full(p)) return p;
+  return DataFolder + p;
+}
+
+// ---- account book files ---------------------------------------------------------------
+
+const char* const KouzaBookFolderName = "玉帳記録";
+
+std::string KouzaDefaultFileName(int account) {
+  if (account <= 1 || account > static_cast<int>(std::size(TeisuRec.Kouza))) return "玉帳List.TAM";
+  return std::string("玉帳List_") + char('A' + account - 2) + ".TAM";
+}
+
+namespace {
+
+std::string InBookFolder(const std::string& file) { return std::string(KouzaBookFolderName) + "/" + file; }
+
+// The file name when `path` lies directly in a folder named like the book folder; "" otherwise.
+std::string BookFolderFile(const std::string& path) {
+  const fs::path p(Normal(Slashes(path)));
+  if (p.filename().empty() || p.parent_path().filename() != KouzaBookFolderName) return std::string();
+  return p.filename().generic_string();
+}
+
+}  // namespace
+
+KouzaFilePlace KouzaFilePlaceOf(int account, const std::string& field) {
+  std::string f = Slashes(field);
+  if (BareFileName(f).empty())
+    f = FolderOf(f).empty() ? InBookFolder(KouzaDefaultFileName(account)) : FolderOf(f) + KouzaDefaultFileName(account);
+  KouzaFilePlace place;
+  const std::string whole = DataPathResolved(f);
+  if (DataPathInside(whole)) {
+    place.stored = DataPathStored(whole);
+    place.path = DataFolder + place.stored;
+    return place;
+  }
+  if (const std::string file = BookFolderFile(whole); !file.empty() && !DataFolder.empty()) {
+    // another data folder's book: this folder's book of that name instead
+    place.stored = InBookFolder(file);
+    place.path = DataFolder + place.stored;
+    if (!SameExistingFile(place.path, whole)) place.foreign = Normal(whole);
+    return place;
+  }
+  place.stored = f;
+  place.path = whole;
+  return place;
+}
+
+bool KouzaFileOfOtherFolder(const std::string& path) {
+  if (DataPathInside(path) || BookFolderFile(path).empty()) return false;
+  const std::string mine = DataFolder + InBookFolder(BookFolderFile(path));
+  return !SameExistingFile(mine, Slashes(path));
+}
+
+std::string KouzaFilesAdopt(bool& changed) {
+  static const char* const labels[] = {"本口座", "Ａ口座", "Ｂ口座", "Ｃ口座", "Ｄ口座", "Ｅ口座", "Ｆ口座"};
+  constexpr int n = static_cast<int>(std::size(TeisuRec.Kouza));
+  KouzaFilePlace places[n];
+  for (int k = 1; k <= n; ++k) places[k - 1] = KouzaFilePlaceOf(k, TeisuRec.Kouza[k - 1].KouzaFile.Get());
+  changed = false;
+  std::string told;
+  for (int k = 1; k <= n; ++k) {
+    TeisuStr<100>& field = TeisuRec.Kouza[k - 1].KouzaFile;
+    if (field.Empty()) continue;  // the default book, resolved when it is used
+    KouzaFilePlace& place = places[k - 1];
+    std::string taken;
+    if (!place.foreign.empty()) {
+      // this folder's book of that name is another account's: the account's own default book instead
+      for (int j = 1; j <= n && taken.empty(); ++j)
+        if (j != k && platform::ResolvePath(places[j - 1].path) == platform::ResolvePath(place.path)) taken = labels[j - 1];
+      if (!taken.empty()) {
+        place.stored = InBookFolder(KouzaDefaultFileName(k));
+        place.path = DataFolder + place.stored;
+      }
+    }
+    if (place.stored != field.Get()) {
+      field.Set(place.stored);
+      changed = true;
+    }
+    if (place.foreign.empty()) continue;
+    told += std::string(labels[k - 1]) + "：このデータフォルダーの「" + place.stored + "」を使います。";
+    if (!taken.empty()) told += "（同じ名前の玉帳は" + taken + "の玉帳です。）";
+    if (!platform::FileExists(platform::ResolvePath(place.path))) told += "（まだ無いため、空の玉帳になります。）";
+    told += "\n　設定にあった別のフォルダーの玉帳「" + place.foreign + "」は使いません（書き込みもしません）。\n";
+  }
+  if (!told.empty())
+    told = "データフォルダーが移動または複写されたため、玉帳ファイルをこのデータフォルダーの中のものにしました。\n" + told;
+  return told;
+}
