@@ -10,6 +10,7 @@
 namespace platform {
 
 const char* const FolderLockFileName = "Velmora.lock";
+const char* const FolderLockStartRefused = "同じフォルダーを二つの Velmora で使うとデータが壊れるため、起動を中止します。";
 
 namespace {
 int HeldFd = -1;
@@ -25,7 +26,7 @@ std::string Normal(const std::string& folder) {
 }
 }  // namespace
 
-Status FolderLockTake(const std::string& folder) {
+Status FolderLockTake(const std::string& folder, const std::string& refusedTail) {
   const std::string key = Normal(folder);
   if (HeldFd >= 0 && HeldFolder == key) return {};
   const std::string path = key + "/" + FolderLockFileName;
@@ -39,8 +40,7 @@ Status FolderLockTake(const std::string& folder) {
     ::close(fd);
     if (err == EWOULDBLOCK)
       return Status::Error("データフォルダー " + key +
-                           " は、別に起動している Velmora が使用中です。\n"
-                           "同じフォルダーを二つの Velmora で使うとデータが壊れるため、起動を中止します。");
+                           " は、別に起動している Velmora が使用中です。\n" + refusedTail);
     return Status::FileError("データフォルダーを使用中にできません。", path, err);
   }
   FolderLockRelease();

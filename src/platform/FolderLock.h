@@ -13,12 +13,14 @@
 namespace platform {
 
 extern const char* const FolderLockFileName;  // "Velmora.lock"
+extern const char* const FolderLockStartRefused;
 
 // Takes `folder` for this process until it ends (a second call for the same
 // folder succeeds at once; one for another folder lets the first go). Fails,
 // naming the folder, when another process holds it, or when the lock file
-// cannot be made.
-Status FolderLockTake(const std::string& folder);
+// cannot be made. `refusedTail` ends the message of a folder in use: what
+// this program does instead (the start ends; a folder choice keeps the old one).
+Status FolderLockTake(const std::string& folder, const std::string& refusedTail = FolderLockStartRefused);
 // Lets the folder go (tests; the end of the process does it otherwise).
 void FolderLockRelease();
 

@@ -11,6 +11,8 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "platform/Canvas.h"
+#include "platform/FolderLock.h"
+#include "platform/Journal.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
 #include "store/KabukaIO.h"
@@ -777,10 +779,20 @@ platform::Status TeisuEscape(TeisuSetView& view) {
 const char* const TeisuDirCaption = "データフォルダーの指定";
 const char* const TeisuDirFilter = "すべてのファイル (*.*)|*.*";
 
-void TeisuDirSettei(const std::optional<std::string>& chosen) {
-  if (!chosen || chosen->empty()) return;
+platform::Status TeisuDirSettei(const std::optional<std::string>& chosen) {
+  if (!chosen || chosen->empty()) return {};
   const std::string folder = FolderOf(*chosen);
-  if (folder.empty()) return;
+  if (folder.empty()) return {};
+  // The folder chosen is taken as the start folder is: a folder another
+  // program works in is refused and the data folder stays; the folder left
+  // is free for another program once this one has the new one.
+  if (platform::Status st = platform::FolderLockTake(
+          folder, "同じフォルダーを二つの Velmora で使うとデータが壊れるため、データフォルダーは変更しません。");
+      !st)
+    return st;
+  // Saves the end of an earlier run cut short in that folder are undone before
+  // anything of it is read; saves from now on keep their journals in it.
+  platform::Status recovered = platform::JournalRecoverWithSubfolders(folder);
   // Every path built from the data folder (book folder, pair folder and
   // settings) follows it, so that nothing more is written into the folder
   // left. The settings file read at the start stays the one Esc saves to;
@@ -788,6 +800,8 @@ void TeisuDirSettei(const std::optional<std::string>& chosen) {
   const std::string settings = TeisuFilePath;
   SetDataFolder(folder);
   TeisuFilePath = settings;
+  platform::JournalHomeSet(DataFolder);
+  return recovered;
 }
 
 void TeisuHelp(platform::Asker& ask) { (void)HelpPageOpen(ask, "qvz/teisu.html"); }

@@ -215,10 +215,11 @@ platform::Status TeisuTouroku(TeisuSetView& view);
 platform::Status TeisuEscape(TeisuSetView& view);
 // F2Dir設定: the window's file dialog (caption, folder, filter below); the
 // chosen file's folder becomes the data folder with every path built from
-// it, TeisuFilePath aside (nothing chosen: no change).
+// it, TeisuFilePath aside (nothing chosen: no change). Fails, the data
+// folder unchanged, when another program uses the folder chosen.
 extern const char* const TeisuDirCaption;  // "データフォルダーの指定"
 extern const char* const TeisuDirFilter;   // "すべてのファイル (*.*)|*.*"
-void TeisuDirSettei(const std::optional<std::string>& chosen);
+platform::Status TeisuDirSettei(const std::optional<std::string>& chosen);
 // F12Help: the settings page of the manual in the browser (without a help
 // host, `ask` says so).
 void TeisuHelp(platform::Asker& ask);

@@ -1239,7 +1239,7 @@ void TTeisuSetForm::EscClick() {
 
 void TTeisuSetForm::DirSetteiClick() {
   TeisuDialogFolder = DataFolder;
-  TeisuDirSettei(platform::Dialogs().OpenFileName(TeisuDirCaption, DataFolder, TeisuDirFilter));
+  platform::ReportStatus(TeisuDirSettei(platform::Dialogs().OpenFileName(TeisuDirCaption, DataFolder, TeisuDirFilter)));
 }
 
 void TTeisuSetForm::HelpClick() {

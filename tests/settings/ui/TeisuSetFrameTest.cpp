@@ -1,6 +1,10 @@
 // The settings window as a whole: its four ways in, F1登録 and Esc (both
 // save), the keys, F2Dir設定 and help, the standard-settings buttons against
 // the defaults of the settings store, and the chart drawn again afterwards.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QMenuBar>
@@ -11,6 +15,7 @@
 #include "app/Navigator.h"
 #include "frame/ui/Velmora.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/Shell.h"
 #include "store/Saya_IO.h"
 
@@ -287,6 +292,45 @@ TEST_F(Frame, DirSetteiMovesTheDataFolderAndHelpOpensOnlyAConfiguredPage) {
   ASSERT_EQ(1u, shell.opened.size());
   EXPECT_EQ("https://help.example.jp/qvz/teisu.html", shell.opened[0]);
   platform::SetShellService(nullptr);
+}
+
+// The folder chosen is taken for this program as the start folder is: while
+// another program works in it the choice is refused and the data folder stays;
+// once taken, the folder left is free for another program.
+TEST_F(Frame, DirSetteiTakesTheNewFolderOnlyWhenNoOtherProgramUsesIt) {
+  Open();
+  const std::string before = DataFolder;
+  const std::string other = dir_ / "other";
+  ASSERT_TRUE(platform::ForceDirectories(other));
+  ASSERT_TRUE(platform::FolderLockTake(before));
+  // another program's hold: a lock of its own on the folder's lock file
+  auto hold = [](const std::string& folder) {
+    const int fd = ::open((folder + "/" + platform::FolderLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  };
+  const int otherProgram = hold(other);
+  ASSERT_GE(otherProgram, 0);
+  velmora_test::ScriptedDialogs dialogs;
+  dialogs.File(other + "/x.dat");
+  F()->DirSettei->trigger();
+  EXPECT_EQ(before, DataFolder);
+  EXPECT_TRUE(dialogs.Saw("別に起動している Velmora が使用中です"));
+  ::close(otherProgram);
+
+  dialogs.File(other + "/x.dat");
+  F()->DirSettei->trigger();
+  EXPECT_EQ(other + "/", DataFolder);
+  EXPECT_EQ(-1, hold(other));  // this program holds it now
+  const int left = hold(before);
+  EXPECT_GE(left, 0);  // the folder left is free
+  if (left >= 0) ::close(left);
+  F()->EscClick();
+  QApplication::processEvents();
+  platform::FolderLockRelease();
 }
 
 // ---- standard settings ------------------------------------------------------------------------
