@@ -10,6 +10,7 @@
 #include "app/AppState.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
+#include "platform/FolderLock.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
 
@@ -116,6 +117,7 @@ platform::Result<bool> UserDataBackup(const std::function<bool(const std::string
     if (ec || rel.empty()) continue;
     if (rel.rfind("株価/", 0) == 0 && IsDayPriceFile(it->path().filename().string())) continue;
     if ((data + rel).rfind(backupFolder, 0) == 0) continue;
+    if (rel == platform::FolderLockFileName) continue;  // the running program's hold, not data
     sources.push_back({it->path().string(), rel});
   }
   if (ec) return platform::Status::Error("バックアップに失敗しました。\nデーターフォルダーを読めません: " + data);

@@ -21,6 +21,7 @@
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 
 namespace fs = std::filesystem;
 using velmora_test::FilesUnder;
@@ -180,6 +181,7 @@ TEST_F(ArchiveAdmTest, BackupWritesTheWholeDataFolderAndReadsItBack) {
   const std::string data = tmp / "Velmora/";
   MakeDataFolder(data);
   SetDataFolder(data);
+  ASSERT_TRUE(platform::FolderLockTake(data));  // the running program's hold is not data
   platform::SetFixedClock(kDay20231011);
   const std::string archive = tmp / "Velmora保存/Velmora保存20231011/20231011.lzh";
 
@@ -207,6 +209,7 @@ TEST_F(ArchiveAdmTest, BackupWritesTheWholeDataFolderAndReadsItBack) {
   done = UserDataBackup(yes);
   EXPECT_TRUE(done && done.Value());
   EXPECT_TRUE(platform::LzhTest(tmp / "Velmora保存/Velmora保存20231011-1/20231011-1.lzh").ok);
+  platform::FolderLockRelease();
 }
 
 TEST_F(ArchiveAdmTest, BackupAnsweredNoWritesNothing) {
