@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../BookFixture.h"
+#include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "app/AppState.h"
 #include "book/TamaBookFile.h"
@@ -31,20 +32,9 @@ namespace {
 class PairBookValuation : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
-    ASSERT_EQ(0, std::system((tool + " '" + dir_.path() + "/' > /dev/null").c_str()));
-    oldDir_ = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(dir_.path()));
-    dialogs_.AllowUnexpected(true);
-    dialogs_.Yes();  // the first-install confirmation
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
     Register();
-    new TVelmoraForm;
-    ASSERT_TRUE(VelmoraForm);
-    VelmoraForm->KabukaShutokuClick();
-    ASSERT_TRUE(KabuGetForm);
-    KabuGetForm->HiasiKabukaLoadClick();
-    KabuGetForm->EscKabukaGetClick();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
   }
   void TearDown() override {
     if (TamaForm) delete TamaForm.data();

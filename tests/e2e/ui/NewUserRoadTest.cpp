@@ -24,6 +24,7 @@
 
 #include "../../book/BookFixture.h"
 #include "LayoutProbe.h"
+#include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"
@@ -94,10 +95,7 @@ void Key(QWidget* target, int vk, uint8_t shift = 0) {
 class NewUserRoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
-    ASSERT_EQ(0, std::system((tool + " '" + dir_.path() + "/' > /dev/null").c_str()));
-    oldDir_ = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(dir_.path()));
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
     SetScreenSizeForTest(screen.size());
     platform::SetAvailableAreaForTest(screen);
     RegisterFrameWindows();
@@ -291,16 +289,7 @@ void CloseAll() {
 
 TEST_F(NewUserRoadLarge, TheBookListsTradePrintAndPairWindowsFitAndShowTheirFigures) {
   ScriptedDialogs dialogs;
-  dialogs.AllowUnexpected(true);
-  dialogs.Yes();  // the first-install confirmation
-  new TVelmoraForm;
-  ASSERT_TRUE(VelmoraForm);
-  VelmoraForm->KabukaShutokuClick();
-  ASSERT_TRUE(KabuGetForm);
-  KabuGetForm->HiasiKabukaLoadClick();
-  KabuGetForm->EscKabukaGetClick();
-  QApplication::processEvents();
-  ASSERT_TRUE(VelmoraForm);
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs));
 
   // the book: ledger, valuation list, tax report and submission document
   WriteWideBook();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../../book/BookFixture.h"
+#include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"
@@ -88,19 +89,9 @@ void Press(int vk, uint8_t shift = 0) {
 class WindowChain : public ::testing::Test {
  public:
   void SetUp() override {
-    const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
-    ASSERT_EQ(0, std::system((tool + " '" + dir_.path() + "/' > /dev/null").c_str()));
-    oldDir_ = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(dir_.path()));
-    dialogs_.AllowUnexpected(true);
-    dialogs_.Yes();  // the first-install confirmation
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
     RegisterAllWindows();
-    new TVelmoraForm;
-    ASSERT_TRUE(VelmoraForm);
-    VelmoraForm->KabukaShutokuClick();
-    ASSERT_TRUE(KabuGetForm);
-    KabuGetForm->HiasiKabukaLoadClick();
-    KabuGetForm->EscKabukaGetClick();
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
     Settle();
     ASSERT_EQ("VelmoraForm", KeyboardWindow());
   }

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TextProbe.h"
@@ -88,24 +89,13 @@ void ReleaseOn(QWidget* w) {
 class SayaDemoPanelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
-    ASSERT_EQ(0, std::system((tool + " '" + dir_.path() + "/' > /dev/null").c_str()));
-    oldDir_ = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(dir_.path()));
-    dialogs_.AllowUnexpected(true);
-    dialogs_.Yes();  // the first-install confirmation
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
     RegisterFrameWindows();
     RegisterChartWindows();
     RegisterListsWindows();
     RegisterPricesWindows();
     RegisterPairsWindows();
-    new TVelmoraForm;
-    ASSERT_TRUE(VelmoraForm);
-    VelmoraForm->KabukaShutokuClick();
-    ASSERT_TRUE(KabuGetForm);
-    KabuGetForm->HiasiKabukaLoadClick();
-    KabuGetForm->EscKabukaGetClick();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
     AppMode = 1;
     VelmoraForm->MenuSayaChartDirectClick();
     QApplication::processEvents();

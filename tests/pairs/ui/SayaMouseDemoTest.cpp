@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"
@@ -88,27 +89,17 @@ QImage Buffer() { return SayaChartForm->Surface()->Canvas().Image().copy(); }
 TEST(SayaMouseDemo, ReadOutCrosshairAndClickEntriesIntoTheBook) {
   TempDir dir;
   const std::string df = dir.path() + "/";
-  const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
-  ASSERT_EQ(0, std::system((tool + " '" + df + "' > /dev/null").c_str()));
-  const QString oldDir = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString(dir.path()));
+  QString oldDir;
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(df, &oldDir));
 
   ScriptedDialogs dialogs;
-  dialogs.AllowUnexpected(true);
-  dialogs.Yes();  // the first-install confirmation
   RegisterFrameWindows();
   RegisterChartWindows();
   RegisterListsWindows();
   RegisterPricesWindows();
   RegisterTradeWindows();
   RegisterPairsWindows();
-  new TVelmoraForm;
-  ASSERT_TRUE(VelmoraForm);
-  VelmoraForm->KabukaShutokuClick();
-  ASSERT_TRUE(KabuGetForm);
-  KabuGetForm->HiasiKabukaLoadClick();
-  KabuGetForm->EscKabukaGetClick();
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs));
   AppMode = 1;
   VelmoraForm->MenuSayaChartDirectClick();
   QApplication::processEvents();

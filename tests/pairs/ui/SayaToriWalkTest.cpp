@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"
@@ -76,26 +77,16 @@ TEST(SayaToriWalk, EligibleStocksThenPairsThenTheBasicListOnTheDemoData) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   TempDir dir;
   const std::string df = dir.path() + "/";
-  const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
-  ASSERT_EQ(0, std::system((tool + " '" + df + "' > /dev/null").c_str()));
-  const QString oldDir = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString(dir.path()));
+  QString oldDir;
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(df, &oldDir));
 
   ScriptedDialogs dialogs;
-  dialogs.AllowUnexpected(true);
-  dialogs.Yes();  // the first-install confirmation
   RegisterFrameWindows();
   RegisterChartWindows();
   RegisterListsWindows();
   RegisterPricesWindows();
   RegisterPairsWindows();
-  new TVelmoraForm;
-  ASSERT_TRUE(VelmoraForm);
-  VelmoraForm->KabukaShutokuClick();
-  ASSERT_TRUE(KabuGetForm);
-  KabuGetForm->HiasiKabukaLoadClick();
-  KabuGetForm->EscKabukaGetClick();
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs));
 
   // pair mode's title screen: F2鞘適格銘柄
   AppMode = 1;

@@ -1,0 +1,34 @@
+#include "DemoStart.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "frame/ui/Velmora.h"
+#include "prices/ui/KabukaGtForm.h"
+
+namespace velmora_test {
+
+void DemoFolderEnter(const std::string& folder, QString* oldDir) {
+  const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
+  ASSERT_EQ(0, std::system((tool + " '" + folder + "' > /dev/null").c_str()));
+  if (oldDir) *oldDir = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(folder));
+}
+
+void DemoTitleRead(ScriptedDialogs& dialogs) {
+  dialogs.AllowUnexpected(true);
+  dialogs.Yes();  // the first-install confirmation
+  new TVelmoraForm;
+  ASSERT_TRUE(VelmoraForm);
+  VelmoraForm->KabukaShutokuClick();
+  ASSERT_TRUE(KabuGetForm);
+  KabuGetForm->HiasiKabukaLoadClick();
+  KabuGetForm->EscKabukaGetClick();
+  QApplication::processEvents();
+}
+
+}  // namespace velmora_test

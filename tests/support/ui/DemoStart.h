@@ -1,0 +1,21 @@
+#pragma once
+// The road most whole-program window tests start from: the demo data folder
+// made by the demo tool and entered, then the title opened in it (the
+// first-install question answered はい) and README's first read: F1 株価取得,
+// F2 日足株価読込, Esc. Callers register the windows their test needs first.
+#include <QString>
+
+#include <string>
+
+#include "ScriptedDialogs.h"
+
+namespace velmora_test {
+
+// Runs the demo tool into `folder` and makes it the working folder; `oldDir`
+// gets the working folder left, for the test's end.
+void DemoFolderEnter(const std::string& folder, QString* oldDir);
+// The title opened in the working folder and the day files read; `dialogs`
+// answers the first-install question and lets the rest pass.
+void DemoTitleRead(ScriptedDialogs& dialogs);
+
+}  // namespace velmora_test
