@@ -45,6 +45,14 @@ TEST_F(SimRecordCmdTest, CapitalButtonStepsThroughItsThreeValues) {
   EXPECT_EQ(SimShikin, 300000);
   EXPECT_TRUE(SimShikinAnswer("１，０００，０００"));
   EXPECT_EQ(SimShikin, 1000000);
+  // a misplaced separator or a fraction is refused naming the box and the text
+  for (const char* typed : {"1,00,000", "1000.5", "1,OOO"}) {
+    const platform::Status st = SimShikinAnswer(typed);
+    EXPECT_FALSE(st) << typed;
+    EXPECT_NE(st.Text().find(std::string("「") + typed + "」"), std::string::npos) << st.Text();
+    EXPECT_NE(st.Text().find("資金は"), std::string::npos) << st.Text();
+    EXPECT_EQ(SimShikin, 1000000) << typed;
+  }
 }
 
 TEST_F(SimRecordCmdTest, RecordKindCyclesBothWaysAndLoadsTheBookOfTheKind) {
@@ -79,7 +87,8 @@ TEST_F(SimRecordCmdTest, StopLossRateIsTakenInTenthsAndRefusedAboveTheByte) {
     bool ok;
     int tenths;
   } cases[] = {{"5", true, 50},     {"2.55", true, 25},  {"25.5", true, 255}, {"２．５", true, 25},
-               {"25.6", false, 25}, {"26", false, 25},   {"-1", false, 25},   {"abc", true, 25},
+               {"25.6", false, 25}, {"26", false, 25},   {"-1", false, 25},   {"abc", false, 25},
+               {"1,5", false, 25},
                {"", true, 0},       {"2147483648", false, 25}, {"429496729.6", false, 25},
                {"99999999999999999999", false, 25}};
   TeisuRec.SimSonGiri = 25;
