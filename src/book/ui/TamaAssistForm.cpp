@@ -335,7 +335,9 @@ void TTamaAssistForm::PeriodTake() {
 bool TTamaAssistForm::AskNumber(const char* caption, const char* prompt, const std::string& text, int64_t& n,
                                 std::string& answer) {
   answer = platform::Dialogs().InputBox(caption, prompt, DelComma(text));
-  platform::Result<int64_t> v = TamaAssistNumber(answer);
+  // the delete range's end prompt keeps the print caption; its refusal names its own box
+  const std::string box = &text == &Fields.DelEndLine ? "記録消去終了行" : caption;
+  platform::Result<int64_t> v = TamaAssistNumber(answer, box);
   if (!v) {
     platform::ReportStatus(v.status(), kCaption);
     return false;
