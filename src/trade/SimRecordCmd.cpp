@@ -337,8 +337,10 @@ void SimRecordLastDirectionSet(int32_t direction) {
 std::string SimCodeCheck(bool legB, const std::string& codeText, const std::string& nameA) {
   if (SimRecordState.Mode != SimBookMode::Kabuka) return "";
   const std::string fault = legB ? "Ｂエラー" : "Ａエラー";
-  int32_t code = 0;
-  if (!TryStrToInt(Trim(codeText), code)) return fault;
+  // a code typed into the box, read by the one reader (full width taken)
+  const platform::Result<int64_t> typed = ReadNumber(codeText, "銘柄コード", 0, 9999);
+  if (!typed) return fault;
+  const int32_t code = static_cast<int32_t>(typed.Value());
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].Code == code) return Trim(MeigaraList[i].Name.Get()) == Trim(nameA) ? "" : fault;
   return fault;

@@ -383,6 +383,9 @@ TEST_F(SimRecordCmdTest, CodeChecksSayAErrorOrBErrorAndLeaveTheDateAlone) {
       {false, "", "テスト自動車", "Ａエラー"},
       {true, "7203", "テスト自動車", ""},
       {true, "72", "テスト自動車", "Ｂエラー"},
+      {false, "７２０３", "テスト自動車", ""},      // typed in full width
+      {false, "72,03", "テスト自動車", "Ａエラー"},  // a misplaced separator is no code
+      {false, "7203.5", "テスト自動車", "Ａエラー"},
   };
   for (const auto& t : typed) {
     EXPECT_EQ(SimCodeCheck(t.legB, t.code, t.nameA), t.text) << t.legB << t.code << t.nameA;
