@@ -611,8 +611,14 @@ void TTamaAssistForm::EditRebataraCodeMouseUp() {
   answer = DelBlank(answer);
   if (!IsNumeric(answer)) answer = ToHankaku(answer);
   const std::string head = answer.substr(0, answer.find('.'));
-  int32_t code = 0;
-  if (!TryStrToInt(Trim(head), code)) return;  // not a code: nothing changes
+  if (Trim(head).empty()) return;
+  // not a code: told, naming the box and the text, and nothing changes
+  const platform::Result<int64_t> typed = ReadNumber(head, "レバタラ採録銘柄", 0, 9999);
+  if (!typed) {
+    platform::ShowWarning(typed.status().Text(), "レバタラ採録銘柄記入");
+    return;
+  }
+  const int32_t code = static_cast<int32_t>(typed.Value());
   if (code < 1001 || code > 9997) return;
   if (MeigaraIndexFind(code) == 9999) {
     EditRebataraConame->setText(Q(answer + "は有りません。"));
