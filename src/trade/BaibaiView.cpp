@@ -325,7 +325,9 @@ platform::Status BaibaiChannelAnswer(const std::string& answer) {
   MeigaraRecordType* e = CurEntry();
   if (!e) return {};
   const platform::Result<int64_t> v = ReadNumber(answer, "チャネル幅", 1, 100);
-  if (!v) return platform::Status::Error("「" + Trim(answer) + "」は受け付けられません。\nチャネル幅は１％～１００％で指定してください。");
+  if (!v)
+    return platform::Status::Error("「" + Trim(answer) +
+                                   "」は受け付けられません。\nチャネル幅は１％～１００％で指定してください。");
   e->Val98 = int16_t(v.Value());
   return BaibaiListEntrySave();
 }
@@ -358,7 +360,8 @@ platform::Status BaibaiSafetyAnswer(const std::string& answer) {
   if (!e) return {};
   const platform::Result<int64_t> typed = ReadNumber(answer, "倍率", 0, 10, 1);  // in tenths
   if (!typed || typed.Value() < 1)
-    return platform::Status::Error("「" + Trim(answer) + "」は受け付けられません。\n倍率は0.1～10.0で指定してください。");
+    return platform::Status::Error("「" + Trim(answer) +
+                                   "」は受け付けられません。\n倍率は0.1～10.0で指定してください。");
   const double v = typed.Value() / 10.0;
   e->SafetyBairitu = static_cast<int32_t>(std::trunc(v * 10 + 1e-9));
   return BaibaiListEntrySave();

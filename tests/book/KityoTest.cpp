@@ -76,10 +76,18 @@ TEST(KityoAnswers, PriceAndNumberAnswers) {
     std::string raw;
     std::optional<int32_t> price;
   } cases[] = {
-      {"123.45", 12345},     {"1,200", 120000},      {"", 0},
-      {"0.5", 50},           {"７２０", 72000},       {"１２３．４", 12340},
-      {"-12.3", -1230},      {"123.456", std::nullopt}, {"1,2OO", std::nullopt},
-      {"1.5.0", std::nullopt}, {"abc", std::nullopt}, {"99999999999", std::nullopt},
+      {"123.45", 12345},
+      {"1,200", 120000},
+      {"", 0},
+      {"0.5", 50},
+      {"７２０", 72000},
+      {"１２３．４", 12340},
+      {"-12.3", -1230},
+      {"123.456", std::nullopt},
+      {"1,2OO", std::nullopt},
+      {"1.5.0", std::nullopt},
+      {"abc", std::nullopt},
+      {"99999999999", std::nullopt},
   };
   for (const auto& c : cases) {
     KityoWork().RironKabuka = 777;

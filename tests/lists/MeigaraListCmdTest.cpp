@@ -190,10 +190,10 @@ TEST_F(MeigaraCmdTest, OutOfRangeAnswersAreRefusedAndNothingIsSaved) {
     const char* answer;
     const char* message;
   } cases[] = {
-      {ListModeBasic, 1, "0", "1,001～9,998"},       // ended the list at the next load
+      {ListModeBasic, 1, "0", "1,001～9,998"},  // ended the list at the next load
       {ListModeBasic, 1, "9999", "1,001～9,998"},
       {ListModeBasic, 1, "65536", "1,001～9,998"},
-      {ListModeBasic, 1, "1301", "既に登録"},        // another stock's code
+      {ListModeBasic, 1, "1301", "既に登録"},                   // another stock's code
       {ListModeBasic, 1, "1001", "1001 は指数・為替のコード"},  // a stock taken for the index
       {ListModeBasic, 1, "abc", "「abc」"},
       {ListModeBasic, 2, "65536", "鞘番号"},

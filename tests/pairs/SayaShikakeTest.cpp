@@ -236,8 +236,8 @@ TEST(SayaShikakeForm, CodeAndUnitPromptsTakeFullWidthAndRefuseAMisplacedSeparato
     std::string SayaLegBoxesType::*box;
     const char* shown;
   } cases[] = {
-      {"code", [](platform::Asker& a) { return ShikakeCodeEdit(a, true, false); }, "９，９８４", "67,58", "銘柄Ｃｏｄｅ",
-       &SayaLegBoxesType::Code, "9984"},
+      {"code", [](platform::Asker& a) { return ShikakeCodeEdit(a, true, false); }, "９，９８４", "67,58",
+       "銘柄Ｃｏｄｅ", &SayaLegBoxesType::Code, "9984"},
       {"unit", [](platform::Asker& a) { return ShikakeTaniEdit(a, true); }, "１，０００", "1,5", "単位株数",
        &SayaLegBoxesType::Tani, "1000"},
   };

@@ -95,7 +95,8 @@ TEST_F(SikakeTest, ButtonsAndPrompts) {
   const struct {
     bool price;
     const char *typed, *box;
-  } refused[] = {{true, "1,5", "株価は"}, {true, "1,6OO", "株価は"}, {false, "1.5", "株数は"}, {false, "3,00", "株数は"}};
+  } refused[] = {
+      {true, "1,5", "株価は"}, {true, "1,6OO", "株価は"}, {false, "1.5", "株数は"}, {false, "3,00", "株数は"}};
   for (const auto& c : refused) {
     const platform::Status st = c.price ? SikakePriceAnswer(3, c.typed) : SikakeSharesAnswer(3, c.typed);
     EXPECT_FALSE(st) << c.typed;

@@ -86,10 +86,18 @@ TEST_F(SimRecordCmdTest, StopLossRateIsTakenInTenthsAndRefusedAboveTheByte) {
     const char* answer;
     bool ok;
     int tenths;
-  } cases[] = {{"5", true, 50},     {"2.55", true, 25},  {"25.5", true, 255}, {"２．５", true, 25},
-               {"25.6", false, 25}, {"26", false, 25},   {"-1", false, 25},   {"abc", false, 25},
+  } cases[] = {{"5", true, 50},
+               {"2.55", true, 25},
+               {"25.5", true, 255},
+               {"２．５", true, 25},
+               {"25.6", false, 25},
+               {"26", false, 25},
+               {"-1", false, 25},
+               {"abc", false, 25},
                {"1,5", false, 25},
-               {"", true, 0},       {"2147483648", false, 25}, {"429496729.6", false, 25},
+               {"", true, 0},
+               {"2147483648", false, 25},
+               {"429496729.6", false, 25},
                {"99999999999999999999", false, 25}};
   TeisuRec.SimSonGiri = 25;
   for (const auto& c : cases) {
@@ -376,14 +384,10 @@ TEST_F(SimRecordCmdTest, CodeChecksSayAErrorOrBErrorAndLeaveTheDateAlone) {
     bool legB;
     const char *code, *nameA, *text;
   } typed[] = {
-      {false, "7203", "テスト自動車", ""},
-      {false, " 7203 ", "テスト自動車", ""},
-      {false, "7203", "別の名前", "Ａエラー"},
-      {false, "1234", "テスト自動車", "Ａエラー"},
-      {false, "", "テスト自動車", "Ａエラー"},
-      {true, "7203", "テスト自動車", ""},
-      {true, "72", "テスト自動車", "Ｂエラー"},
-      {false, "７２０３", "テスト自動車", ""},      // typed in full width
+      {false, "7203", "テスト自動車", ""},           {false, " 7203 ", "テスト自動車", ""},
+      {false, "7203", "別の名前", "Ａエラー"},       {false, "1234", "テスト自動車", "Ａエラー"},
+      {false, "", "テスト自動車", "Ａエラー"},       {true, "7203", "テスト自動車", ""},
+      {true, "72", "テスト自動車", "Ｂエラー"},      {false, "７２０３", "テスト自動車", ""},  // typed in full width
       {false, "72,03", "テスト自動車", "Ａエラー"},  // a misplaced separator is no code
       {false, "7203.5", "テスト自動車", "Ａエラー"},
   };

@@ -673,7 +673,8 @@ void TSayaSimRecordForm::EditClick(QLineEdit* edit) {
       platform::RunCommand([&] { return SimKindMemoAnswer(answer); }, kCaption);
     }
   } else if (edit == EditSayaShikin) {
-    const std::string answer = platform::Dialogs().InputBox("資金記入", "資金を記入", DelComma(Trim(bk.SimBookCapitalText)));
+    const std::string answer =
+        platform::Dialogs().InputBox("資金記入", "資金を記入", DelComma(Trim(bk.SimBookCapitalText)));
     platform::RunCommand([&] { return SimShikinAnswer(answer); }, kCaption);
   } else if (edit == EditMaigaraAKabusu) {
     const std::string answer = platform::Dialogs().InputBox("株数", "株数を記入。", SimSharesDefault());
