@@ -162,26 +162,12 @@ std::optional<int32_t> KityoInt(const std::string& answer, bool commas) {
   return v;
 }
 
-std::optional<int32_t> KityoPrice100(const std::string& answer) {
-  std::string s = DelComma(answer);
-  if (s.empty()) return 0;
-  bool neg = false;
-  if (s[0] == '-' || s[0] == '+') {
-    neg = s[0] == '-';
-    s.erase(0, 1);
-  }
-  const size_t dot = s.find('.');
-  std::string whole = dot == std::string::npos ? s : s.substr(0, dot);
-  std::string frac = dot == std::string::npos ? "" : s.substr(dot + 1);
-  if (whole.empty()) whole = "0";
-  if (!AllDigits(whole) || (!frac.empty() && !AllDigits(frac))) return std::nullopt;
-  if (dot != std::string::npos && frac.empty() && s.size() == 1) return std::nullopt;  // "."
-  while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
-  if (whole.size() > 9) return std::nullopt;
-  frac = (frac + "00").substr(0, 2);  // further decimals dropped
-  const int64_t v = std::stoll(whole) * 100 + std::stoll(frac);
-  if (v > std::numeric_limits<int32_t>::max()) return std::nullopt;
-  return static_cast<int32_t>(neg ? -v : v);
+platform::Result<int32_t> KityoTyped(const std::string& answer, const std::string& box, int64_t lo, int64_t hi,
+                                     int places) {
+  if (Trim(answer).empty()) return 0;
+  const platform::Result<int64_t> v = ReadNumber(answer, box, lo, hi, places);
+  if (!v) return v.status();
+  return static_cast<int32_t>(v.Value());
 }
 
 // --- stock code and name ----------------------------------------------------------
@@ -500,9 +486,9 @@ platform::Status KityoPriceAnswer(const std::string& answer) {
     if (!v) return v.status();
     w.Kabuka = static_cast<int32_t>(v.Value());
   } else if (!answer.empty()) {
-    const std::optional<int32_t> v = KityoInt(answer);
-    if (!v) return platform::Status::Error("金額が数値ではありません。", answer);
-    w.Kabuka = *v;
+    const platform::Result<int32_t> v = KityoTyped(answer, "金額", -KityoAmountMax, KityoAmountMax);
+    if (!v) return v.status();
+    w.Kabuka = v.Value();
   }
   return {};
 }
@@ -581,39 +567,47 @@ std::string KityoFeeDefault(KityoFee f) {
 platform::Status KityoFeeAnswer(KityoFee f, const std::string& answer) {
   TamaRecordType& w = KityoWork();
   if (!KityoFeeApplies(f, w.Kubun)) return {};
-  const bool typed = f == KityoFee::Adm;  // read as typed
-  const std::optional<int32_t> v = KityoInt(answer, !typed);
-  if (!v) return platform::Status::Error("数値を記入して下さい。", answer);
+  std::string box = KityoFeeCaption(f);
+  box = box.substr(0, box.size() - std::string("記入").size());
+  const platform::Result<int32_t> typed = KityoTyped(answer, box, -KityoAmountMax, KityoAmountMax);
+  if (!typed) return typed.status();
+  const int32_t v = typed.Value();
   const int32_t d = w.YakujoDate;
   switch (f) {
     case KityoFee::Fee:
     case KityoFee::SettleFee:
-      w.Tesuryo = *v;
-      w.Shohizei = ShohizeiOfFee(*v, d);
+      w.Tesuryo = v;
+      w.Shohizei = ShohizeiOfFee(v, d);
       break;
-    case KityoFee::Syohi: w.Shohizei = d < kTaxStart ? 0 : *v; break;
-    case KityoFee::SettleSyohi: w.Shohizei = d < kTaxStart ? 0 : *v + ShohizeiOf(w.Kanrihi, d); break;
+    case KityoFee::Syohi: w.Shohizei = d < kTaxStart ? 0 : v; break;
+    case KityoFee::SettleSyohi: w.Shohizei = d < kTaxStart ? 0 : v + ShohizeiOf(w.Kanrihi, d); break;
     case KityoFee::Adm:
-      w.Kanrihi = *v;
+      w.Kanrihi = v;
       w.Shohizei = ShohizeiOf(int64_t(w.Tesuryo) + w.Kanrihi, d);
       break;
-    case KityoFee::Kinri: w.Kinri = *v; break;
-    case KityoFee::Joto: w.JotoTax = *v; break;
-    case KityoFee::Torihiki: w.TorihikiTax = *v; break;
+    case KityoFee::Kinri: w.Kinri = v; break;
+    case KityoFee::Joto: w.JotoTax = v; break;
+    case KityoFee::Torihiki: w.TorihikiTax = v; break;
   }
   return {};
 }
 
-void KityoSayaUnitAnswer(const std::string& answer) {
+platform::Status KityoSayaUnitAnswer(const std::string& answer) {
   TamaRecordType& w = KityoWork();
-  if (KityoIsMoney(w)) return;
-  if (const std::optional<int32_t> v = KityoInt(answer, false)) w.SayaUnit = *v;
+  if (KityoIsMoney(w)) return {};
+  const platform::Result<int32_t> v = KityoTyped(answer, "UNIT", 0, KityoSharesMax);
+  if (!v) return v.status();
+  w.SayaUnit = v.Value();
+  return {};
 }
 
-void KityoRironAnswer(const std::string& answer) {
+platform::Status KityoRironAnswer(const std::string& answer) {
   TamaRecordType& w = KityoWork();
-  if (KityoIsMoney(w)) return;
-  if (const std::optional<int32_t> v = KityoPrice100(answer)) w.RironKabuka = *v;
+  if (KityoIsMoney(w)) return {};
+  const platform::Result<int32_t> v = KityoTyped(answer, "理論株価", -KityoPriceMax, KityoPriceMax, 2);
+  if (!v) return v.status();
+  w.RironKabuka = v.Value();
+  return {};
 }
 
 void KityoPanelRule(bool panelVisible) {
@@ -624,11 +618,11 @@ void KityoPanelRule(bool panelVisible) {
 // --- pair number -------------------------------------------------------------------
 
 platform::Result<uint16_t> KityoSayaNoCompose(const std::string& year, const std::string& no) {
-  const std::optional<int32_t> y = KityoInt(Trim(year));
-  const std::optional<int32_t> n = KityoInt(Trim(no));
-  if (!y || !n || *y < 0 || *n < 0 || *n > 999)
-    return platform::Status::Error("鞘玉番号は年（2桁）と番号（0〜999）で記入して下さい。");
-  const int64_t v = int64_t(*y) * 1000 + *n;
+  const platform::Result<int32_t> y = KityoTyped(year, "仕掛実行年", 0, 99);
+  if (!y) return y.status();
+  const platform::Result<int32_t> n = KityoTyped(no, "鞘番号", 0, 999);
+  if (!n) return n.status();
+  const int64_t v = int64_t(y.Value()) * 1000 + n.Value();
   if (v > std::numeric_limits<uint16_t>::max())
     return platform::Status::Error("この鞘玉番号は玉帳に記録できません（65535まで）。", std::to_string(v));
   return static_cast<uint16_t>(v);

@@ -44,12 +44,14 @@ void KityoSettleDateSet(int32_t day);
 // Blanks removed; a text that is not numeric made half-width (a failed
 // conversion empties it).
 std::string KityoAnswer(const std::string& raw);
-// An integer answer (commas removed when `commas`); nothing when it is no
-// number. "" reads 0.
+// A number the window itself shows in a box (commas removed when `commas`);
+// nothing when it is no number. "" reads 0. Typed answers go through KityoTyped.
 std::optional<int32_t> KityoInt(const std::string& answer, bool commas = true);
-// A stock price answer in yen × 100: "" 0, "123.456" 12345, "1,200" 120000;
-// nothing for a text that is no number or too large.
-std::optional<int32_t> KityoPrice100(const std::string& answer);
+// A figure typed at one of the window's prompts, read by the one reader of
+// typed numbers (ReadNumber: full width taken, a refusal names `box` and the
+// text); "" reads 0.
+platform::Result<int32_t> KityoTyped(const std::string& answer, const std::string& box, int64_t lo, int64_t hi,
+                                     int places = 0);
 
 // --- stock code and name ----------------------------------------------------------
 // The code prompt's default text from the code box.
@@ -148,6 +150,8 @@ platform::Status KityoSharesCheck(const TamaRecordType& r);
 // a refusal names the range and changes nothing.
 inline constexpr int64_t KityoPriceMax = 9999999;
 inline constexpr int64_t KityoSharesMax = 999999999;
+// A money entry's amount and the fees and taxes: what the book's field holds.
+inline constexpr int64_t KityoAmountMax = 2147483647;
 platform::Status KityoPriceAnswer(const std::string& answer);
 // The share answer: "" changes nothing; else W's shares and links dissolved.
 // Letters or a count beyond 0..KityoSharesMax are refused, nothing changed.
@@ -160,16 +164,18 @@ std::string KityoFeePrompt(KityoFee f);
 // consumption tax the fee's own share of it, so that an unchanged answer
 // leaves the tax as it was).
 std::string KityoFeeDefault(KityoFee f);
-// Fails for an answer that is no number; W unchanged then.
+// Fails for an answer that is no number, naming the box; W unchanged then.
 platform::Status KityoFeeAnswer(KityoFee f, const std::string& answer);
-// The pair-leg values (stock entries only).
-void KityoSayaUnitAnswer(const std::string& answer);
-void KityoRironAnswer(const std::string& answer);
+// The pair-leg values (stock entries only): the units, and the theoretical
+// price in yen with two places; a refusal names the box, W unchanged.
+platform::Status KityoSayaUnitAnswer(const std::string& answer);
+platform::Status KityoRironAnswer(const std::string& answer);
 // The panel rule: with the matching panel open and W unlinked, it stays open.
 void KityoPanelRule(bool panelVisible);
 
 // --- pair number -------------------------------------------------------------------
-// year × 1000 + n; refused beyond what the book's 16-bit field holds.
+// year × 1000 + n (year 0..99, n 0..999, each read by the one reader);
+// refused beyond what the book's 16-bit field holds.
 platform::Result<uint16_t> KityoSayaNoCompose(const std::string& year, const std::string& no);
 std::string KityoSayaNoAskText(int32_t from, int32_t to);
 std::string KityoSayaReleaseText(int32_t from);

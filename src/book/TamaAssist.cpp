@@ -47,13 +47,8 @@ int32_t RowEntry(int row) {
 
 }  // namespace
 
-platform::Result<int64_t> TamaAssistNumber(const std::string& answer) {
-  std::string s = DelBlank(answer);
-  if (!IsNumeric(s)) s = DelBlank(ToHankaku(s));
-  s = DelComma(s);
-  int32_t v = 0;
-  if (!TryStrToInt(Trim(s), v)) return platform::Status::Error("「" + answer + "」は数値ではありません。");
-  return int64_t(v);
+platform::Result<int64_t> TamaAssistNumber(const std::string& answer, const std::string& box) {
+  return ReadNumber(answer, box, 0, 99999999);
 }
 
 // ---- fixed balance ---------------------------------------------------------------------

@@ -27,9 +27,9 @@ struct TamaAssistFields {
   std::string MailFolder, MailYear, MailMonth;
 };
 
-// The answer of a number prompt: blanks removed, full-width digits made
-// half-width, commas dropped. Not a number: the conversion error.
-platform::Result<int64_t> TamaAssistNumber(const std::string& answer);
+// The answer of a line or page prompt, read by the one reader of typed
+// numbers; anything else is refused naming `box` and the text.
+platform::Result<int64_t> TamaAssistNumber(const std::string& answer, const std::string& box);
 
 // ---- fixed balance -------------------------------------------------------------------
 // The panel for grid row `row`: "YYMMDD現在" and the row's cash balance.

@@ -198,13 +198,15 @@ AitaiGridType AitaiGridBuild(uint8_t mode, bool sayaNo, bool detail) {
 
 AitaiOutcome AitaiVolCheck(const std::string& raw, int32_t most, int32_t& v) {
   const std::string answer = KityoAnswer(raw);
-  const std::optional<int32_t> n = KityoInt(answer, true);
   const std::string range = most >= 1 ? "1 から " + Comma(most) + " 株までで" : "";
   if (most < 1) return {AitaiAct::Refused, "相対出来る株数が残っていません。"};
-  if (!n) return {AitaiAct::Refused, "相対株数は数字で、" + range + "指定して下さい。"};
-  if (*n < 1 || *n > most)
-    return {AitaiAct::Refused, "相対株数 " + Comma(*n) + " 株は指定出来ません。\r" + range + "指定して下さい。"};
-  v = *n;
+  // no number at all: refused by the one reader, with the range that holds
+  const platform::Result<int32_t> typed = KityoTyped(answer, "相対株数", -KityoSharesMax, KityoSharesMax);
+  if (!typed) return {AitaiAct::Refused, KityoTyped(answer, "相対株数", 1, most).status().Text()};
+  const int32_t n = typed.Value();
+  if (n < 1 || n > most)
+    return {AitaiAct::Refused, "相対株数 " + Comma(n) + " 株は指定出来ません。\r" + range + "指定して下さい。"};
+  v = n;
   return {AitaiAct::Linked, ""};
 }
 

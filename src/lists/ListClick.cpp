@@ -4,11 +4,10 @@
 #include "store/ListIO.h"
 #include "util/TextAdm.h"
 
-platform::Result<int32_t> ListAnswerInt(const std::string& answer) {
-  const std::string text = DelComma(NumberInputText(answer));
-  int32_t v = 0;
-  if (!TryStrToInt(text, v)) return platform::Status::Error("数値を入力して下さい。", answer);
-  return v;
+platform::Result<int32_t> ListAnswerInt(const std::string& answer, const std::string& box, int32_t lo, int32_t hi) {
+  const platform::Result<int64_t> v = ReadNumber(answer, box, lo, hi);
+  if (!v) return v.status();
+  return static_cast<int32_t>(v.Value());
 }
 
 ChartStockKeep ChartStockKeep::Take() {

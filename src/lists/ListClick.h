@@ -49,9 +49,10 @@ struct ListClick {
   const ListAsk* ask = nullptr;
 };
 
-// An answer read as an integer (blanks dropped, full-width digits and commas
-// allowed); fails with a message for a text that is no integer.
-platform::Result<int32_t> ListAnswerInt(const std::string& answer);
+// An answer typed into a cell, read by the one reader of typed numbers
+// (ReadNumber: full-width digits and separators in groups of three taken);
+// a text that is no number within [lo, hi] is refused naming `box` and the text.
+platform::Result<int32_t> ListAnswerInt(const std::string& answer, const std::string& box, int32_t lo, int32_t hi);
 
 // The current stock (list position, code and slot, and its stock data record
 // in memory), taken before a command of the list window moves the position.

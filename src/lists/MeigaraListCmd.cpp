@@ -64,10 +64,6 @@ Status DataLoad() {
 
 Status DataSave() { return MeigaraDataSave(Entry().Code); }
 
-Status RangeError(const std::string& what, int64_t lo, int64_t hi) {
-  return Status::Error(what + "は " + std::to_string(lo) + "～" + std::to_string(hi) + " の範囲で入力して下さい。");
-}
-
 // A text prompt: the word as the prompt, the word and the cell as the
 // caption, the cell as the default.
 std::string AskCell(const ListClick& k, const std::string& word) {
@@ -99,10 +95,9 @@ Status CodeSave(uint16_t oldCode) {
 Result<Outcome> CodeFix(const ListClick& k) {
   const std::string answer = AskCell(k, "Ｃｏｄｅ訂正：");
   if (Trim(answer).empty()) return Outcome::None;
-  auto v = ListAnswerInt(answer);
-  if (!v) return v.status();
   // A code outside the stock range would end the list at the next load.
-  if (v.Value() < 1001 || v.Value() > 9998) return RangeError("銘柄コード", 1001, 9998);
+  auto v = ListAnswerInt(answer, "銘柄コード", 1001, 9998);
+  if (!v) return v.status();
   const uint16_t old = Entry().Code;
   if (v.Value() == old) return Outcome::None;
   // An index code stays with its record: changed away, the index would be
@@ -120,9 +115,8 @@ Result<Outcome> CodeFix(const ListClick& k) {
 Result<Outcome> SayaNoFix(const ListClick& k) {
   const std::string answer = AskCell(k, "鞘番号訂正：");
   if (Trim(answer).empty()) return Outcome::None;
-  auto v = ListAnswerInt(answer);
+  auto v = ListAnswerInt(answer, "鞘番号", 0, 65535);
   if (!v) return v.status();
-  if (v.Value() < 0 || v.Value() > 65535) return RangeError("鞘番号", 0, 65535);
   Entry().SayaNo = static_cast<uint16_t>(v.Value());
   MeigaraGrid.Set(k.col, k.row, std::to_string(Entry().SayaNo));
   if (Status st = Save(); !st) return st;
@@ -183,9 +177,8 @@ Result<Outcome> GyosyuFix(const ListClick& k) {
   const std::string answer =
       k.ask->InputBox("業種の訂正：" + Entry().Name.Get(), "（業種Ｃｏｄｅを入力）", std::to_string(MeigaraData.Gyosyu));
   if (Trim(answer).empty()) return Outcome::None;
-  auto v = ListAnswerInt(answer);
+  auto v = ListAnswerInt(answer, "業種Ｃｏｄｅ", 0, 255);
   if (!v) return v.status();
-  if (v.Value() < 0 || v.Value() > 255) return RangeError("業種Ｃｏｄｅ", 0, 255);
   MeigaraData.Gyosyu = static_cast<uint8_t>(v.Value());
   MeigaraGrid.Set(k.col, k.row, std::to_string(MeigaraData.Gyosyu) + GyosyuName(MeigaraData.Gyosyu));
   if (Status st = DataSave(); !st) return st;
@@ -196,7 +189,7 @@ Result<Outcome> GakumenFix(const ListClick& k) {
   if (Status st = DataLoad(); !st) return st;
   const std::string answer = k.ask->InputBox("額面の訂正：" + Entry().Name.Get(), "５０", "50");
   if (Trim(answer).empty()) return Outcome::None;
-  auto v = ListAnswerInt(answer);
+  auto v = ListAnswerInt(answer, "額面", 0, 999999999);
   if (!v) return v.status();
   MeigaraData.Gakumen = v.Value();
   MeigaraGrid.Set(k.col, k.row, IntToStrRight(MeigaraData.Gakumen, 4));
@@ -209,10 +202,10 @@ Result<Outcome> JuniFix(const ListClick& k) {
   const std::string cell = MeigaraGrid.Cell(k.col, k.row);
   const std::string answer = k.ask->InputBox("Juni訂正：" + Entry().Name.Get(), cell, cell);
   if (Trim(answer).empty()) return Outcome::None;
-  auto v = ListAnswerInt(answer);
+  auto v = ListAnswerInt(answer, "順位", -999999999, 999999999);
   if (!v) return v.status();
   Entry().SortKey = v.Value();
-  MeigaraGrid.Set(k.col, k.row, answer);
+  MeigaraGrid.Set(k.col, k.row, std::to_string(v.Value()));
   if (Status st = Save(); !st) return st;
   return Outcome::Repaint;
 }
@@ -511,7 +504,7 @@ std::string CrrctnAuthToggle() {
 platform::Result<bool> MeigaraJyogai(const ListAsk& ask) {
   if (IsSayaKind(ChartKind) || MeigaraEditEnabled != 1) return false;
   const std::string answer = ask.InputBox("銘柄除外", "ＣＯＤＥを記入", std::to_string(CurMeigaraCode));
-  auto code = ListAnswerInt(answer);
+  auto code = ListAnswerInt(answer, "ＣＯＤＥ", 0, 9999);
   if (!code) return code.status();
   // The typed stock is not shown: the chart's stock stays current, at its
   // place in the list made again.

@@ -25,6 +25,7 @@ using platform::Result;
 using platform::Status;
 using Outcome = ListClickOutcome;
 
+constexpr int32_t SayaUnitMax = 999999999;  // units of a leg typed into a cell
 constexpr const char* LockedText = "登録修正不可です。\n「Ｆ２登録修正可能」にして下さい。";
 
 SayaPairRecordType& Pair() { return SayaListTable[CurSayaIndex]; }
@@ -86,7 +87,7 @@ Result<Outcome> TamaNoPrompt(const ListClick& k, int32_t lo, int32_t hi) {
     Pair().TamaNo = 0;
     MeigaraGrid.Set(k.col, k.row, "");
   } else {
-    auto n = ListAnswerInt(answer);
+    auto n = ListAnswerInt(answer, "鞘番号", 0, 99999);
     if (!n) return n.status();
     if (n.Value() > lo && n.Value() < hi) Pair().TamaNo = n.Value();
     MeigaraGrid.Set(k.col, k.row, IntToStrRight(Pair().TamaNo, 3) + (marked ? "■" : ""));
@@ -130,9 +131,9 @@ Status LegsCheck(int32_t n, const ListAsk& ask) {
 
 Result<Outcome> CodeFix(const ListClick& k) {
   const std::string cell = MeigaraGrid.Cell(k.col, k.row);
-  const std::string answer = Trim(DelComma(k.ask->InputBox("銘柄ＣＯＤＥの訂正：", "銘柄ＣＯＤＥ８桁を入力", cell)));
+  const std::string answer = Trim(k.ask->InputBox("銘柄ＣＯＤＥの訂正：", "銘柄ＣＯＤＥ８桁を入力", cell));
   if (!answer.empty() && answer != "0") {
-    auto n = ListAnswerInt(answer);
+    auto n = ListAnswerInt(answer, "銘柄ＣＯＤＥ", 0, 99999999);
     if (!n) return n.status();
     if (PairCodeUsable(n.Value())) {
       if (!LegsCheck(n.Value(), *k.ask)) return Outcome::None;  // told; nothing saved
@@ -147,9 +148,9 @@ Result<Outcome> CodeFix(const ListClick& k) {
 }
 
 Result<Outcome> PairAdd(const ListClick& k) {
-  const std::string answer = Trim(DelComma(k.ask->InputBox("鞘Ｐａｉｒの追加：", "銘柄ＣＯＤＥ８桁を入力", "")));
+  const std::string answer = Trim(k.ask->InputBox("鞘Ｐａｉｒの追加：", "銘柄ＣＯＤＥ８桁を入力", ""));
   if (answer.empty() || answer == "0") return Outcome::None;
-  auto n = ListAnswerInt(answer);
+  auto n = ListAnswerInt(answer, "銘柄ＣＯＤＥ", 0, 99999999);
   if (!n) return n.status();
   if (!PairCodeUsable(n.Value())) return Outcome::None;
   if (SayaListCount >= SayaListMax) return Status::Error("鞘銘柄リストはこれ以上追加できません。");
@@ -222,7 +223,7 @@ Result<Outcome> UnitCell(const ListClick& k) {
   const int col = k.col, row = k.row;
   int32_t& unit = UnitOf(row, col);
   auto copyTo = [&](int32_t from, int32_t to) -> Status {
-    auto n = ListAnswerInt(MeigaraGridClipText);
+    auto n = ListAnswerInt(MeigaraGridClipText, "仕掛数", 0, SayaUnitMax);
     if (!n) return n.status();
     for (int32_t r = from; r <= to; ++r) {
       MeigaraGrid.Set(col, r, MeigaraGridClipText);
@@ -254,7 +255,7 @@ Result<Outcome> UnitCell(const ListClick& k) {
       break;
     case ClickShift | ClickCtrl:
       if (row > 1 && !MeigaraGrid.Cell(col, row - 1).empty()) {
-        auto n = ListAnswerInt(MeigaraGrid.Cell(col, row - 1));
+        auto n = ListAnswerInt(MeigaraGrid.Cell(col, row - 1), "仕掛数", 0, SayaUnitMax);
         if (!n) return n.status();
         MeigaraGrid.Set(col, row, MeigaraGrid.Cell(col, row - 1));
         unit = n.Value();
@@ -273,7 +274,7 @@ Result<Outcome> UnitCell(const ListClick& k) {
       const std::string cell = MeigaraGrid.Cell(col, row);
       const std::string answer = k.ask->InputBox("仕掛数の訂正：" + cell, "仕掛数の訂正：", cell);
       if (Trim(answer).empty()) break;
-      auto n = ListAnswerInt(answer);
+      auto n = ListAnswerInt(answer, "仕掛数", 0, SayaUnitMax);
       if (!n) return n.status();
       unit = n.Value();
       MeigaraGridClipText = answer;

@@ -133,13 +133,18 @@ void PbrExtendedPreset(PbrConditions& c, const std::string& floorPbr) {
 
 platform::Result<PbrBounds> PbrBoundsRead(const PbrConditions& c) {
   PbrBounds b;
+  // the bounds as typed into the boxes, read by the one reader of typed numbers
   auto whole = [](const std::string& text, const char* what, int32_t& v) -> platform::Status {
-    if (ReadInt(text, v)) return {};
-    return platform::Status::Error(std::string(what) + "は整数で記入してください。");
+    const platform::Result<int64_t> r = ReadNumber(text, what, -99999999, 99999999);
+    if (!r) return r.status();
+    v = static_cast<int32_t>(r.Value());
+    return {};
   };
   auto decimal = [](const std::string& text, const char* what, double& v) -> platform::Status {
-    if (ReadNum(text, v)) return {};
-    return platform::Status::Error(std::string(what) + "は数値で記入してください。");
+    const platform::Result<double> r = ReadDecimal(text, what, -100000000, 100000000);
+    if (!r) return r.status();
+    v = r.Value();
+    return {};
   };
   if (c.hito) {
     b.tests |= kPbrTestHito;

@@ -162,16 +162,19 @@ std::string SayaJokenEditText(const SayaJokenEditType& e) {
   return std::to_string(v == 0 ? e.Default : v);
 }
 
+// The largest figure a condition box takes (percentages and day counts).
+constexpr int64_t SayaJokenMax = 99999;
+
 platform::Status SayaJokenEditClick(platform::Asker& ask, const SayaJokenEditType& e, std::string& text) {
   const int32_t v = SayaTeisu.*e.Field;
   const std::string def = v != 0 ? std::to_string(v) : DelComma(text);
   text = ask.Input(e.Caption, e.Prompt, def);
-  int32_t n = 0;
-  if (!TryStrToInt(NumberInputText(DelComma(text)), n)) {
+  const platform::Result<int64_t> n = ReadNumber(text, e.Caption, 0, SayaJokenMax);
+  if (!n) {
     text = def;
-    return platform::Status::Error("'" + text + "' は整数ではありません。");
+    return n.status();
   }
-  SayaTeisu.*e.Field = n;
+  SayaTeisu.*e.Field = static_cast<int32_t>(n.Value());
   return SayaTeisuSave();
 }
 

@@ -343,10 +343,11 @@ platform::Status ShikakeCodeEdit(platform::Asker& ask, bool legA, bool ctrl) {
   PairsShikakeState.ShikakeRestoreKabuka = l.Kabuka;
   PairsShikakeState.ShikakeRestoreUnit = l.Unit;
   PairsShikakeState.ShikakeRestoreTani = l.Tani;
-  const std::string ans = NumberInputText(ask.Input(
-      "銘柄Ｃｏｄｅ記入", "銘柄Ｃｏｄｅを変更した時は、「更新保存」して下さい。", def));
-  int32_t code = 0;
-  if (!TryStrToInt(DelComma(ans), code)) return platform::Status::Error("銘柄Ｃｏｄｅは数字で記入してください。", ans);
+  const std::string ans = ask.Input("銘柄Ｃｏｄｅ記入", "銘柄Ｃｏｄｅを変更した時は、「更新保存」して下さい。", def);
+  if (Trim(ans).empty()) return {};
+  const platform::Result<int64_t> typed = ReadNumber(ans, "銘柄Ｃｏｄｅ", 0, 9999);
+  if (!typed) return typed.status();
+  const int32_t code = static_cast<int32_t>(typed.Value());
   if (code <= 1000 || code > 9998) return {};
   const int32_t i = MeigaraIndexFind(code);
   if (i == MeigaraNotFound) {
@@ -444,9 +445,11 @@ platform::Status ShikakeTaniEdit(platform::Asker& ask, bool legA) {
   SayaLegBoxesType& l = Leg(legA);
   std::string def = DelComma(l.Tani);
   if (!legA && def.empty()) def = "100";
-  const std::string ans = NumberInputText(ask.Input("銘柄組合", "単位株数を記入", def));
-  int32_t v = 0;
-  if (!TryStrToInt(DelComma(ans), v)) return {};
+  const std::string ans = ask.Input("銘柄組合", "単位株数を記入", def);
+  if (Trim(ans).empty()) return {};
+  const platform::Result<int64_t> typed = ReadNumber(ans, "単位株数", 0, 999999999);
+  if (!typed) return typed.status();
+  int32_t v = static_cast<int32_t>(typed.Value());
   if (v <= 0) v = legA ? 1 : 100;
   l.Tani = std::to_string(v);
   l.KabuSu = FormatNum0(double(BoxUnits(l) * v), 0);

@@ -9,8 +9,8 @@
 #include "store/TeisuIO.h"
 #include "util/TextAdm.h"
 
-#define SAYA_FIELD(f) [](const SayaTeisuRecordType& t) { return int32_t(t.f); }, [](SayaTeisuRecordType& t, int32_t v) { t.f = v; }
-#define SAYA_BYTE(f) [](const SayaTeisuRecordType& t) { return int32_t(t.f); }, [](SayaTeisuRecordType& t, int32_t v) { t.f = uint8_t(v); }
+#define SAYA_FIELD(f) [](const SayaTeisuRecordType& t) { return int32_t(t.f); }, [](SayaTeisuRecordType& t, int32_t v) { t.f = v; }, 99999
+#define SAYA_BYTE(f) [](const SayaTeisuRecordType& t) { return int32_t(t.f); }, [](SayaTeisuRecordType& t, int32_t v) { t.f = uint8_t(v); }, 255
 
 const std::vector<SayaTeisuBoxType>& SayaTeisuBoxes() {
   static const std::vector<SayaTeisuBoxType> boxes = {
@@ -66,10 +66,9 @@ platform::Status SayaTeisuPeriodEdit(platform::Asker& ask, const SayaTeisuBoxTyp
   const int32_t cur = box.Get(SayaTeisu);
   const std::string def = cur != 0 ? std::to_string(cur) : DelComma(boxText);
   boxText = ask.Input(box.Caption, box.Prompt, def);
-  int32_t v = 0;
-  if (!TryStrToInt(NumberInputText(boxText), v))
-    return platform::Status::Error("'" + boxText + "' は整数ではありません。");
-  box.Set(SayaTeisu, v);
+  const platform::Result<int64_t> v = ReadNumber(boxText, box.Caption, 0, box.Max);
+  if (!v) return v.status();
+  box.Set(SayaTeisu, static_cast<int32_t>(v.Value()));
   platform::Status st = SayaTeisuSave();
   if (box.Reload) nav::Call(nav::SayaChartReload);
   return st;

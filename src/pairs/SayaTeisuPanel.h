@@ -19,6 +19,7 @@ struct SayaTeisuBoxType {
   bool Reload;          // the spread chart is rebuilt after the edit
   int32_t (*Get)(const SayaTeisuRecordType&);
   void (*Set)(SayaTeisuRecordType&, int32_t);
+  int32_t Max;  // the largest period the field holds (a byte field 255)
 };
 const std::vector<SayaTeisuBoxType>& SayaTeisuBoxes();
 const SayaTeisuBoxType* SayaTeisuBoxFind(const std::string& name);

@@ -19,7 +19,24 @@
 
 namespace {
 
-std::string NotNumber(const std::string& answer) { return "「" + answer + "」は数値ではありません。"; }
+// A correction typed into a cell, read by the one reader of typed numbers;
+// nothing when it is refused (told, naming the box and the text).
+std::optional<int64_t> TypedWhole(platform::Asker& ask, const std::string& answer, const char* box, int64_t hi) {
+  const platform::Result<int64_t> v = ReadNumber(answer, box, 0, hi);
+  if (!v) {
+    ask.Inform(v.status().Text() + "\n修正しませんでした。");
+    return std::nullopt;
+  }
+  return v.Value();
+}
+std::optional<double> TypedDecimal(platform::Asker& ask, const std::string& answer, const char* box, int64_t hi) {
+  const platform::Result<double> v = ReadDecimal(answer, box, 0, hi);
+  if (!v) {
+    ask.Inform(v.status().Text() + "\n修正しませんでした。");
+    return std::nullopt;
+  }
+  return v.Value();
+}
 
 // A correction prompt preset with the cell's text; nothing when cancelled, so
 // a cancelled prompt writes nothing back.
@@ -158,12 +175,10 @@ platform::Status PriceCorrect(platform::Asker& ask, KabukaGridType& g, int32_t c
                               const std::string& t) {
   const auto asked = Ask(ask, "株価訂正", "株価", t);
   if (!asked) return {};
-  const std::string answer = DelComma(NumberInputText(*asked));
-  int32_t v = 0;
-  if (!TryStrToInt(answer, v)) {
-    ask.Inform(NotNumber(answer));
-    return {};
-  }
+  const std::string answer = Trim(*asked);
+  const std::optional<int64_t> typed = TypedWhole(ask, answer, "株価", INT32_MAX);
+  if (!typed) return {};
+  const int32_t v = static_cast<int32_t>(*typed);
   const KabukaBarRecordType& bar = BarArray[b];
   // An adjusted price left as it was is not written back: scaled up again it
   // could differ from the stored price by the rounding.
@@ -192,12 +207,10 @@ platform::Status VolumeCorrect(platform::Asker& ask, KabukaGridType& g, int32_t 
                                const std::string& t) {
   const auto asked = Ask(ask, "出来高訂正", "出来高", t);
   if (!asked) return {};
-  const std::string answer = DelComma(NumberInputText(*asked));
-  double v = 0;
-  if (!TryStrToFloat(answer, v)) {
-    ask.Inform(NotNumber(answer));
-    return {};
-  }
+  const std::string answer = Trim(*asked);
+  const std::optional<double> typed = TypedDecimal(ask, answer, "出来高", 999999999999999LL);
+  if (!typed) return {};
+  const double v = *typed;
   const platform::Result<bool> stored =
       CorrectedBarStore(g.MeigaraCode, g.MeigaraSlot, b, [v](KabukaBarRecordType& x, double ratio) {
         const double y = v / ratio;
@@ -222,13 +235,11 @@ platform::Status SplitCorrect(platform::Asker& ask, KabukaGridType& g, int32_t b
     return Tell(ask, "分割割戻しで読み込んだ株価です。チャートで株価を読み直してから訂正して下さい。");
   const auto asked = Ask(ask, "株式分割訂正", "少数(XX．XX)で記入。 解除は「１」", t);
   if (!asked) return {};
-  const std::string answer = NumberInputText(*asked);
+  const std::string answer = Trim(*asked);
   if (answer.empty()) return {};
-  double x = 0;
-  if (!TryStrToFloat(answer, x) || x < 0 || x > 32767) {
-    ask.Inform(NotNumber(answer));
-    return {};
-  }
+  const std::optional<double> typed = TypedDecimal(ask, answer, "株式分割", 32767);
+  if (!typed) return {};
+  const double x = *typed;
   const int32_t factor = x > 32.0 ? -static_cast<int32_t>(std::trunc(x)) : static_cast<int32_t>(std::trunc(x * 1000));
   const int32_t code = g.MeigaraCode, slot = g.MeigaraSlot;
   // The daily bars come back from the files whatever happens below.
@@ -271,12 +282,10 @@ platform::Status MarginCorrect(platform::Asker& ask, KabukaGridType& g, int32_t 
     return Tell(ask, "信用残の表が表示中の銘柄のものではありません。株価表を開き直して下さい。");
   const auto asked = Ask(ask, "信用残訂正", col == 13 ? "信用買い残高" : "信用売り残高", t);
   if (!asked) return {};
-  const std::string answer = DelComma(NumberInputText(*asked));
-  int32_t v = 0;
-  if (!TryStrToInt(answer, v)) {
-    ask.Inform(NotNumber(answer));
-    return {};
-  }
+  const std::string answer = Trim(*asked);
+  const std::optional<int64_t> typed = TypedWhole(ask, answer, col == 13 ? "信用買い残高" : "信用売り残高", INT32_MAX);
+  if (!typed) return {};
+  const int32_t v = static_cast<int32_t>(*typed);
   if (b > 1000) return {};
   SinyouZanRecordType& z = SinyouZanTable[b];
   const SinyouZanRecordType before = z;

@@ -18,15 +18,16 @@ void Bit(uint8_t& field, uint8_t bit, bool on) {
 
 bool ParseInRange(const std::string& answer, int32_t low, int32_t high, int32_t& v, std::string& why,
                   const char* what) {
-  const std::string t = DelComma(NumberInputText(answer));
-  if (t.empty()) {
+  if (Trim(NumberInputText(answer)).empty()) {
     why.clear();
     return false;
   }
-  if (!TryStrToInt(t, v) || v < low || v > high) {
-    why = std::string(what) + "は" + std::to_string(low) + "～" + std::to_string(high) + "の数字で入力して下さい。";
+  const platform::Result<int64_t> typed = ReadNumber(answer, what, low, high);
+  if (!typed) {
+    why = typed.status().Text();
     return false;
   }
+  v = static_cast<int32_t>(typed.Value());
   return true;
 }
 

@@ -998,9 +998,9 @@ platform::Status GyosekiShowCurrent(GyosekiViewModel& v, int screenWidth, int wi
 }
 
 platform::Result<OtherCodeOutcome> TaMeigaraSelect(const std::string& answer) {
-  int32_t code = 0;
-  if (!TryStrToInt(Trim(NumberInputText(answer)), code))
-    return platform::Status::Error("「" + answer + "」は銘柄コードではありません。");
+  const platform::Result<int64_t> typed = ReadNumber(answer, "銘柄ＣＯＤＥ", 0, 9999);
+  if (!typed) return typed.status();
+  const int32_t code = static_cast<int32_t>(typed.Value());
   const int32_t previous = CurMeigaraCode;
   if (auto s = MeigaraListLoad(); !s) return s;
   OtherCodeOutcome out;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "app/AppState.h"
 #include "app/ResultsState.h"
@@ -134,10 +135,10 @@ std::string KihoPageUrl(const KihoUrlTemplate& t, int page, int32_t code) {
 }
 
 platform::Result<std::optional<int32_t>> KihoStartCode(const std::string& text) {
-  const std::string t = Trim(text);
-  if (t.empty() || t == "1001" || t == "1301") return std::optional<int32_t>(1301);
-  int32_t v = 0;
-  if (!TryStrToInt(t, v)) return platform::Status::Error("読込開始銘柄「" + t + "」は銘柄コードではありません。");
+  if (Trim(text).empty()) return std::optional<int32_t>(1301);
+  const platform::Result<int64_t> typed = ReadNumber(text, "読込開始銘柄", 0, 9999);
+  if (!typed) return typed.status();
+  const int32_t v = static_cast<int32_t>(typed.Value());
   if (v > 9997) return std::optional<int32_t>();
   return std::optional<int32_t>(v < 1301 ? 1301 : v);
 }
@@ -937,12 +938,19 @@ platform::Result<KihoBatchOutcome> BrokerKihoFolderRead(const std::string& folde
                                                          const KihoUi& ui) {
   KihoBatchOutcome out;
   const std::string folder = folderIn.empty() ? std::string() : platform::IncludeTrailingSlash(folderIn);
+  // a typed start code that is none starts nothing and is not kept
+  std::optional<int64_t> typedStart;
+  if (!Trim(startText).empty()) {
+    const platform::Result<int64_t> typed = ReadNumber(startText, "読込開始銘柄", 0, 9999);
+    if (!typed) return typed.status();
+    typedStart = typed.Value();
+  }
   if (auto s = MeigaraListLoad(); !s) return s;
   RunFlag = 1;
   int32_t start = MeigaraIndexFind(CommaTextToInt(KihoStartCodeText.empty() ? "1301" : KihoStartCodeText));
-  if (!Trim(startText).empty()) {
-    KihoStartCodeText = Trim(startText);
-    const int32_t i = MeigaraIndexFind(CommaTextToInt(KihoStartCodeText));
+  if (typedStart) {
+    KihoStartCodeText = std::to_string(*typedStart);
+    const int32_t i = MeigaraIndexFind(static_cast<int32_t>(*typedStart));
     if (i != MeigaraNotFound) start = i;
   }
   const int w = static_cast<int>(7 * ui.Width * 0.125), h = static_cast<int>(7 * ui.Height * 0.125);

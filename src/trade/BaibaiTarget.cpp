@@ -28,21 +28,20 @@ std::string ShowNonZero(double yen) { return yen == 0 ? "" : Show(yen); }
 bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 int32_t Yen(double v) { return static_cast<int32_t>(std::lround(v)); }
 
-// A price prompt's answer: empty reads "0"; a text that is not numeric is
-// made half-width. Nothing when it still is no number.
+// A price prompt's answer in hundredths of yen, read by the one reader of
+// typed numbers: empty reads 0. Nothing when it is no price; NotAPrice then
+// says why, naming the box and the text.
+constexpr int64_t TargetPriceMax = 9999999;
+platform::Result<int64_t> TypedPrice(const std::string& answer) {
+  return ReadNumber(answer, "株価", 0, TargetPriceMax, 2);
+}
 std::optional<int32_t> Price100(const std::string& answer) {
-  std::string t = Trim(answer);
-  if (t.empty()) t = "0";
-  if (!IsNumeric(t)) t = Trim(ToHankaku(t));
-  t = DelComma(NumberInputText(t));
-  if (!IsNumeric(t)) return std::nullopt;
-  auto p = PriceTextToInt100(t);
+  if (Trim(answer).empty()) return 0;
+  const platform::Result<int64_t> p = TypedPrice(answer);
   if (!p) return std::nullopt;
-  return p.Value();
+  return static_cast<int32_t>(p.Value());
 }
-platform::Status NotAPrice(const std::string& answer) {
-  return platform::Status::Error("株価として読めません：" + answer, "株価は数字で記入してください。");
-}
+platform::Status NotAPrice(const std::string& answer) { return TypedPrice(answer).status(); }
 
 // The whole-yen part of a shown text (commas removed, before the point).
 std::optional<int32_t> IntegerPart(const std::string& text) {

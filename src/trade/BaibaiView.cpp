@@ -35,12 +35,8 @@ MeigaraRecordType* CurEntry() {
 
 std::string Fixed(double x, int decimals) { return FormatFixed(x, 3, decimals); }
 
-// A typed number: blanks removed, half-width, commas gone.
-std::string NumberAnswer(const std::string& answer) {
-  std::string t = Trim(answer);
-  if (!IsNumeric(t)) t = ToHankaku(t);
-  return DelComma(NumberInputText(t));
-}
+// The largest price a row takes (yen; hundredths are kept).
+constexpr int64_t BaibaiPriceMax = 9999999;
 
 }  // namespace
 
@@ -135,15 +131,15 @@ std::string BaibaiPriceDefault(int32_t k, const BaibaiInputs& in) {
 
 platform::Status BaibaiPriceSet(int32_t k, const std::string& answer, const BaibaiInputs& in) {
   if (!Valid(k)) return {};
-  auto p = PriceTextToInt100(NumberAnswer(answer));
-  if (!p) return platform::Status::Error("株価として読めません：" + answer, "株価は数字で記入してください。");
+  const platform::Result<int64_t> p = ReadNumber(answer, "株価", 0, BaibaiPriceMax, 2);
+  if (!p) return p.status();
   BaibaiRecordType& r = BaibaiBlock[k];
   if (p.Value() <= 0) {
     BaibaiClear(k, k);
     return {};
   }
   const bool wasEmpty = r.Kabuka == 0;
-  r.Kabuka = p.Value();
+  r.Kabuka = static_cast<int32_t>(p.Value());
   if (r.Hizuke == 0) {
     r.Hizuke = static_cast<uint16_t>(BaibaiEntryDate);
     const bool line = k == 5 || k == 10;
@@ -175,13 +171,12 @@ platform::Status BaibaiDateSet(int32_t k, const std::string& answer) {
 
 platform::Result<bool> BaibaiKabusuAnswer(int32_t k, const std::string& answer, platform::Asker& ask) {
   if (!Valid(k)) return false;
-  const std::string t = NumberAnswer(answer);
   int64_t n = 0;
-  if (!t.empty()) {
-    char* end = nullptr;
-    n = std::strtoll(t.c_str(), &end, 10);
-    if (end == t.c_str() || *end != '\0')
-      return platform::Status::Error("株数として読めません：" + answer, "株数は数字で記入してください。");
+  if (!Trim(NumberInputText(answer)).empty()) {
+    // a count beyond the record's field is told below, under the records' caption
+    const platform::Result<int64_t> typed = ReadNumber(answer, "株数", 0, 999999999);
+    if (!typed) return typed.status();
+    n = typed.Value();
   }
   if (!platform::ReportStatus(ask, BaibaiKabusuSet(BaibaiBlock[k], n), kBaibaiCaption)) return false;
   BaibaiKozaSet(k);
@@ -255,10 +250,9 @@ void BaibaiNextDayToggle() {
 }
 
 platform::Status BaibaiJikaSet(const std::string& answer) {
-  int32_t v = 0;
-  if (!TryStrToInt(NumberAnswer(answer), v))
-    return platform::Status::Error("株価として読めません：" + answer, "株価は数字で記入してください。");
-  BaibaiViewState.JikaText = FormatNum2(v, 8);
+  const platform::Result<int64_t> v = ReadNumber(answer, "株価", 0, BaibaiPriceMax);
+  if (!v) return v.status();
+  BaibaiViewState.JikaText = FormatNum2(static_cast<int32_t>(v.Value()), 8);
   return {};
 }
 
@@ -330,10 +324,11 @@ BaibaiOwnBox BaibaiChannelCheck(bool checked) {
 platform::Status BaibaiChannelAnswer(const std::string& answer) {
   MeigaraRecordType* e = CurEntry();
   if (!e) return {};
-  int32_t v = 0;
-  if (!TryStrToInt(NumberAnswer(answer), v) || v < 1 || v > 100)
-    return platform::Status::Error("チャネル幅は１％～１００％で指定してください。", answer);
-  e->Val98 = int16_t(v);
+  const platform::Result<int64_t> v = ReadNumber(answer, "チャネル幅", 1, 100);
+  if (!v)
+    return platform::Status::Error("「" + Trim(answer) +
+                                   "」は受け付けられません。\nチャネル幅は１％～１００％で指定してください。");
+  e->Val98 = int16_t(v.Value());
   return BaibaiListEntrySave();
 }
 
@@ -363,9 +358,11 @@ BaibaiOwnBox BaibaiSafetyCheck(bool checked) {
 platform::Status BaibaiSafetyAnswer(const std::string& answer) {
   MeigaraRecordType* e = CurEntry();
   if (!e) return {};
-  double v = 0;
-  if (!TryStrToFloat(NumberAnswer(answer), v) || !(v >= 0.1 - 1e-9 && v <= 10.0 + 1e-9))
-    return platform::Status::Error("倍率は0.1～10.0で指定してください。", answer);
+  const platform::Result<int64_t> typed = ReadNumber(answer, "倍率", 0, 10, 1);  // in tenths
+  if (!typed || typed.Value() < 1)
+    return platform::Status::Error("「" + Trim(answer) +
+                                   "」は受け付けられません。\n倍率は0.1～10.0で指定してください。");
+  const double v = typed.Value() / 10.0;
   e->SafetyBairitu = static_cast<int32_t>(std::trunc(v * 10 + 1e-9));
   return BaibaiListEntrySave();
 }

@@ -55,13 +55,16 @@ std::string OrderBrokerUrl() {
 int64_t OrderBalanceGet(OrderBalance which) { return BalanceOf(which); }
 
 platform::Status OrderBalanceStore(OrderBalance which, const std::string& text) {
-  std::string t = Trim(DelComma(text));
-  if (!IsNumeric(t)) t = ToHankaku(t);
-  auto v = StrToIntStrict(t.empty() ? "0" : t);
-  if (!v) return v.status();
+  const char* box = which == OrderBalance::Genkin ? "現金残高" : which == OrderBalance::MMF ? "債権残高" : "損益残高";
+  int64_t v = 0;
+  if (!Trim(NumberInputText(text)).empty()) {
+    const platform::Result<int64_t> typed = ReadNumber(text, box, -INT32_MAX, INT32_MAX);
+    if (!typed) return typed.status();
+    v = typed.Value();
+  }
   int32_t& slot = BalanceOf(which);
   const int32_t before = slot;
-  slot = v.Value();
+  slot = static_cast<int32_t>(v);
   platform::Status st = TeisuSave(TeisuFilePath);
   if (!st) slot = before;  // the value kept is the one stored last
   return st;

@@ -333,9 +333,10 @@ PortFolioBalancePrompt PortFolioBalancePromptOf(int kind) {
 
 platform::Status PortFolioBalanceSet(int kind, const std::string& answer) {
   auto& s = S();
-  const std::string t = DelComma(NumberInputText(Trim(answer)));
-  int32_t v = 0;
-  if (!TryStrToInt(t, v)) return platform::Status::Error("残高として読めません：" + answer, "残高は数字で記入してください。");
+  const char* box = kind == 0 ? "現金残高" : kind == 1 ? "債権（ＭＭＦ）残高" : "損益残高";
+  const platform::Result<int64_t> typed = ReadNumber(answer, box, -INT32_MAX, INT32_MAX);
+  if (!typed) return typed.status();
+  const int32_t v = static_cast<int32_t>(typed.Value());
   KouzaRecordType& k = TeisuRec.Kouza[s.Account.No - 1];
   const KouzaRecordType before = k;
   (kind == 0 ? k.KouzaGenkin : kind == 1 ? k.KouzaMMF : k.KouzaSoneki) = v;

@@ -126,26 +126,24 @@ void SikakeFix(int n) {
   p.UnitStepping = false;
 }
 
-bool SikakePriceAnswer(int n, const std::string& answer) {
-  int32_t v = 0;
-  if (!TryStrToInt(DelComma(NumberInputText(Trim(answer))), v)) return false;
-  P(n).Kabuka = FormatNum2(v, 8);
-  return true;
+platform::Status SikakePriceAnswer(int n, const std::string& answer) {
+  const platform::Result<int64_t> v = ReadNumber(answer, "株価", 0, 99999999);
+  if (!v) return v.status();
+  P(n).Kabuka = FormatNum2(static_cast<int32_t>(v.Value()), 8);
+  return {};
 }
 
-bool SikakeSharesAnswer(int n, const std::string& answer) {
-  std::string t = DelBlank(answer);
-  if (!IsNumeric(t)) t = ToHankaku(t);
+platform::Status SikakeSharesAnswer(int n, const std::string& answer) {
   SikakePlan& p = P(n);
-  if (t.empty()) {
+  if (Trim(NumberInputText(answer)).empty()) {
     p.Kabusu.clear();
   } else {
-    int32_t v = 0;
-    if (!TryStrToInt(DelComma(t), v)) return false;
-    p.Kabusu = SharesText(v);
+    const platform::Result<int64_t> v = ReadNumber(answer, "株数", 0, 999999999);
+    if (!v) return v.status();
+    p.Kabusu = SharesText(static_cast<int32_t>(v.Value()));
   }
   p.FixShown = true;
-  return true;
+  return {};
 }
 
 void SikakeCopy(int n) {

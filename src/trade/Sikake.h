@@ -42,9 +42,10 @@ void SikakeJikaButton(int n, int32_t today);
 void SikakeVolDown(int n, int32_t tani);       // " 単位株" / "-"
 void SikakeVolUp(int n, int32_t tani);         // "＋"
 void SikakeFix(int n);                         // shares' "解除"
-// Prompt answers; an answer that does not convert changes nothing.
-bool SikakePriceAnswer(int n, const std::string& answer);
-bool SikakeSharesAnswer(int n, const std::string& answer);
+// Prompt answers, read by the one reader of typed numbers; an answer that is
+// no number is refused naming the box and the text, and changes nothing.
+platform::Status SikakePriceAnswer(int n, const std::string& answer);
+platform::Status SikakeSharesAnswer(int n, const std::string& answer);
 void SikakeCopy(int n);        // データ採録 from the chart's what-if marker
 void SikakeErase(int n);       // データ消去
 void SikakeEraseAll();         // 全消去 (MeigaraData's plans zeroed in memory)

@@ -132,12 +132,13 @@ void SimShikinStep() {
   SimSeisekiState.SimBookCapitalText = FormatNum2(SimShikin, 6);
 }
 
-bool SimShikinAnswer(const std::string& answer) {
-  int32_t v = 0;
-  if (!TryStrToInt(NumberAnswer(answer), v)) return false;
+platform::Status SimShikinAnswer(const std::string& answer) {
+  const platform::Result<int64_t> typed = ReadNumber(answer, "資金", 0, INT32_MAX);
+  if (!typed) return typed.status();
+  const int32_t v = static_cast<int32_t>(typed.Value());
   SimShikin = v;
   SimSeisekiState.SimBookCapitalText = FormatNum2(v, 6);
-  return true;
+  return {};
 }
 
 std::string SimSharesDefault() {
@@ -147,16 +148,15 @@ std::string SimSharesDefault() {
   return "";
 }
 
-bool SimSharesAnswer(const std::string& answer) {
-  const std::string a = NumberAnswer(Trim(answer));
-  if (a.empty()) {
+platform::Status SimSharesAnswer(const std::string& answer) {
+  if (NumberAnswer(answer).empty()) {
     SimSeisekiState.SimBookSharesText.clear();
-    return true;
+    return {};
   }
-  int32_t v = 0;
-  if (!TryStrToInt(a, v)) return false;
-  SimSeisekiState.SimBookSharesText = PadLeft(AddComma(std::to_string(v)), 5);
-  return true;
+  const platform::Result<int64_t> v = ReadNumber(answer, "株数", 0, 999999999);
+  if (!v) return v.status();
+  SimSeisekiState.SimBookSharesText = PadLeft(AddComma(std::to_string(v.Value())), 5);
+  return {};
 }
 
 std::string SimSonGiriText() {
@@ -174,11 +174,13 @@ platform::Status SimSonGiriAnswer(const std::string& answer) {
   const std::string a = NumberAnswer(answer);
   int32_t tenths = 0;
   if (!a.empty()) {
-    double v = 0;
-    if (!TryStrToFloat(a, v) || !std::isfinite(v)) return {};  // no number: the old rate stays
+    // no number (letters, a misplaced separator, a sign): refused by name, the old rate stays
+    const platform::Result<double> typed = ReadDecimal(answer, "損切率", 0, 999999999);
+    if (!typed) return typed.status();
+    const double v = typed.Value();
     // The range is checked on the figure itself, before it becomes tenths.
-    const double t = a.find('.') != std::string::npos ? std::trunc(v * 10 + 1e-9) : std::trunc(v) * 10;
-    if (!(v >= 0) || !(t >= 0) || t > 255)
+    const double t = std::trunc(v * 10 + 1e-9);
+    if (!(t >= 0) || t > 255)
       return platform::Status::Error("損切率は 0.0 から 25.5 ％までです。", a + " ％は記録できません。");
     tenths = int32_t(t);
   }
@@ -335,8 +337,10 @@ void SimRecordLastDirectionSet(int32_t direction) {
 std::string SimCodeCheck(bool legB, const std::string& codeText, const std::string& nameA) {
   if (SimRecordState.Mode != SimBookMode::Kabuka) return "";
   const std::string fault = legB ? "Ｂエラー" : "Ａエラー";
-  int32_t code = 0;
-  if (!TryStrToInt(Trim(codeText), code)) return fault;
+  // a code typed into the box, read by the one reader (full width taken)
+  const platform::Result<int64_t> typed = ReadNumber(codeText, "銘柄コード", 0, 9999);
+  if (!typed) return fault;
+  const int32_t code = static_cast<int32_t>(typed.Value());
   for (int32_t i = 1; i <= MeigaraCount; ++i)
     if (MeigaraList[i].Code == code) return Trim(MeigaraList[i].Name.Get()) == Trim(nameA) ? "" : fault;
   return fault;

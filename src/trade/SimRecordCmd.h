@@ -40,20 +40,21 @@ void SimKindMemoShow();
 int32_t SimShikinNext(int32_t capital);
 // The "開始資金" button: the capital steps and the field shows it.
 void SimShikinStep();
-// The capital prompt's answer; false (nothing changed) when it is no number.
-bool SimShikinAnswer(const std::string& answer);
+// The capital prompt's answer, read by the one reader of typed numbers;
+// refused (nothing changed, the box and the text named) when it is no number.
+platform::Status SimShikinAnswer(const std::string& answer);
 // Default of the shares prompt: the field, or the current stock's trading unit.
 std::string SimSharesDefault();
 // The shares prompt's answer: shown with separators; an empty answer empties
-// the field; false (nothing changed) for an answer that is no number.
-bool SimSharesAnswer(const std::string& answer);
+// the field; refused (nothing changed, named) for an answer that is no number.
+platform::Status SimSharesAnswer(const std::string& answer);
 // The stop-loss switch follows the book's stop-loss option: on sets the
 // stop-loss mode and shows the rate.
 void SimSonGiriSwitch();
 // The rate as the field shows it ("%2.1f" of tenths).
 std::string SimSonGiriText();
 // The rate prompt's answer in percent: empty sets 0; refused above 25.5 % or
-// below 0 (nothing changed); an answer that is no number changes nothing.
+// below 0 (nothing changed); an answer that is no number is refused by name.
 // The settings are saved.
 platform::Status SimSonGiriAnswer(const std::string& answer);
 

@@ -54,19 +54,37 @@ void CopyLastInto(int r) {
 
 std::string DatePrompt() { return "ＹＹＭＭＤＤ又はＹＹ／ＭＭ／ＤＤで入力"; }
 
-// A price answer without separators and blanks; refused with a sign.
-bool PriceText(const std::string& answer, std::string& out) {
-  out = DelBlank(DelComma(NumberInputText(answer)));
-  if (out.find('-') != std::string::npos) return false;
-  if (out.empty()) return true;
-  double v = 0;
-  return TryStrToFloat(out, v) && v >= 0;
+// A correction typed into a cell refused by the one reader of typed numbers:
+// its text names the box and what was typed.
+platform::Status TypedRefused(const platform::Status& st) {
+  return platform::Status::Error(st.Text() + "\n訂正しませんでした。");
 }
 
-int32_t Hundredths(const std::string& price) {
-  double v = 0;
-  TryStrToFloat(price, v);
-  return int32_t(std::trunc(v * 100 + 1e-7));
+// A price typed into a cell, in hundredths of yen (two places at most, no
+// sign); empty reads "". `out` is the price as plain text ("1234.5").
+platform::Status PriceText(const std::string& answer, const char* box, std::string& out, int32_t& hundredths) {
+  out.clear();
+  hundredths = 0;
+  if (Trim(NumberInputText(answer)).empty()) return {};
+  const platform::Result<int64_t> v = ReadNumber(answer, box, 0, 9999999, 2);
+  if (!v) return TypedRefused(v.status());
+  hundredths = static_cast<int32_t>(v.Value());
+  out = std::to_string(hundredths / 100);
+  if (const int32_t frac = hundredths % 100) {
+    out += "." + std::to_string(frac / 10);
+    if (frac % 10) out += std::to_string(frac % 10);
+  }
+  return {};
+}
+
+// Shares typed into a cell; empty reads 0.
+platform::Status SharesTyped(const std::string& answer, const char* box, int32_t& shares) {
+  shares = 0;
+  if (Trim(NumberInputText(answer)).empty()) return {};
+  const platform::Result<int64_t> v = ReadNumber(answer, box, 0, 999999999);
+  if (!v) return TypedRefused(v.status());
+  shares = static_cast<int32_t>(v.Value());
+  return {};
 }
 
 // A date answer: 0 for empty or "0"; -1 for a text that is no date.
@@ -227,16 +245,16 @@ platform::Status SimGridAnswer(int col, int row, const std::string& answer) {
       case simcol::ShikakeKabuka:
       case simcol::KessaiKabuka: {
         std::string p;
-        if (!PriceText(answer, p)) return Refused(answer);
-        const int32_t v = (p.empty() || p == "0") ? 0 : Hundredths(p);
+        int32_t v = 0;
+        if (platform::Status st = PriceText(answer, col == simcol::ShikakeKabuka ? "仕掛株価" : "決裁株価", p, v); !st)
+          return st;
         if (col == simcol::ShikakeKabuka) rec.ShikakeKabuka = v;
         else rec.KessaiKabuka = v;
         break;
       }
       case simcol::Kabusu: {
-        const std::string a = DelComma(NumberInputText(DelBlank(answer)));
         int32_t v = 0;
-        if (!a.empty() && a != "0" && (!TryStrToInt(a, v) || v < 0)) return Refused(answer);
+        if (platform::Status st = SharesTyped(answer, "株数", v); !st) return st;
         rec.Kabusu = v;
         break;
       }
@@ -263,8 +281,11 @@ platform::Status SimGridAnswer(int col, int row, const std::string& answer) {
     case KabukaB:
     case KessaiKabukaA:
     case KessaiKabukaB: {
+      static const char* const boxes[] = {"仕掛株価Ａ", "仕掛株価Ｂ", "決裁株価Ａ", "決裁株価Ｂ"};
+      const char* box = boxes[col == KabukaA ? 0 : col == KabukaB ? 1 : col == KessaiKabukaA ? 2 : 3];
       std::string p;
-      if (!PriceText(answer, p)) return Refused(answer);
+      int32_t hundredths = 0;
+      if (platform::Status st = PriceText(answer, box, p, hundredths); !st) return st;
       // A sold leg keeps its sign.
       const bool negative = DirectionOf(row) != 0 && Cell(col, row).find('-') != std::string::npos;
       g.Set(col, row, (negative && !p.empty() && p != "0") ? "-" + p : p);
@@ -272,11 +293,10 @@ platform::Status SimGridAnswer(int col, int row, const std::string& answer) {
     }
     case KabusuA:
     case KabusuB: {
-      const std::string a = DelComma(NumberInputText(DelBlank(answer)));
-      if (a.empty()) break;
+      if (Trim(NumberInputText(answer)).empty()) break;
       int32_t v = 0;
-      if (!TryStrToInt(a, v) || v < 0) return Refused(answer);
-      g.Set(col, row, a);
+      if (platform::Status st = SharesTyped(answer, col == KabusuA ? "仕掛株数Ａ" : "仕掛株数Ｂ", v); !st) return st;
+      g.Set(col, row, std::to_string(v));
       break;
     }
     default: return {};

@@ -97,9 +97,16 @@ TEST(BookAssistPrint, FieldArithmetic) {
 }
 
 TEST(BookAssistPrint, NumberPromptsTakeFullWidthDigitsAndCommas) {
-  EXPECT_EQ(1234, TamaAssistNumber(" 1,234 ").Value());
-  EXPECT_EQ(17, TamaAssistNumber("１７").Value());
-  EXPECT_FALSE(TamaAssistNumber("abc"));
+  EXPECT_EQ(1234, TamaAssistNumber(" 1,234 ", "印刷開始行").Value());
+  EXPECT_EQ(17, TamaAssistNumber("１７", "印刷開始行").Value());
+  EXPECT_EQ(1200, TamaAssistNumber("１，２００", "印刷開始行").Value());
+  // letters, a misplaced separator ("1,5" is no 15) and a fraction are refused by name
+  for (const char* typed : {"abc", "1,5", "12,00", "1.5", "1,2OO"}) {
+    const auto r = TamaAssistNumber(typed, "印刷開始行");
+    EXPECT_FALSE(r) << typed;
+    EXPECT_NE(r.status().Text().find(std::string("「") + typed + "」"), std::string::npos) << r.status().Text();
+    EXPECT_NE(r.status().Text().find("印刷開始行は"), std::string::npos) << r.status().Text();
+  }
 }
 
 // ---- report period ---------------------------------------------------------------------------

@@ -67,15 +67,35 @@ void ListStock(int32_t i, uint16_t code, const std::string& name, uint16_t tani,
 int32_t Day(int y, int m, int d) { return EncodeDay(y, m, d); }
 
 TEST(KityoAnswers, PriceAndNumberAnswers) {
+  // the theoretical price prompt: yen with two places; a third place, a
+  // misplaced separator or letters are refused by name and W keeps its price
+  Desk d;
+  Desk::NewEntry();
+  KityoWork().Code = 7203;
   const struct {
     std::string raw;
     std::optional<int32_t> price;
   } cases[] = {
-      {"123.456", 12345}, {"1,200", 120000}, {"", 0},         {"0.5", 50},   {"７２０", 72000},
-      {"１２３．４", 12340}, {"-12.3", -1230}, {"abc", std::nullopt}, {"1.2.3", std::nullopt},
+      {"123.45", 12345},
+      {"1,200", 120000},
+      {"", 0},
+      {"0.5", 50},
+      {"７２０", 72000},
+      {"１２３．４", 12340},
+      {"-12.3", -1230},
+      {"123.456", std::nullopt},
+      {"1,2OO", std::nullopt},
+      {"1.5.0", std::nullopt},
+      {"abc", std::nullopt},
       {"99999999999", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.price, KityoPrice100(KityoAnswer(c.raw))) << c.raw;
+  for (const auto& c : cases) {
+    KityoWork().RironKabuka = 777;
+    const platform::Status st = KityoRironAnswer(KityoAnswer(c.raw));
+    EXPECT_EQ(bool(c.price), bool(st)) << c.raw;
+    EXPECT_EQ(c.price.value_or(777), KityoWork().RironKabuka) << c.raw;
+    if (!c.price) EXPECT_NE(std::string::npos, st.Text().find("理論株価は")) << c.raw << " " << st.Text();
+  }
   EXPECT_EQ("7203", KityoAnswer("７２０３"));
   EXPECT_EQ("7203", KityoAnswer(" 72 03　"));
   EXPECT_EQ(std::optional<int32_t>(1200), KityoInt("1,200"));

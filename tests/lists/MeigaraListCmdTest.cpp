@@ -190,12 +190,12 @@ TEST_F(MeigaraCmdTest, OutOfRangeAnswersAreRefusedAndNothingIsSaved) {
     const char* answer;
     const char* message;
   } cases[] = {
-      {ListModeBasic, 1, "0", "1001～9998"},       // ended the list at the next load
-      {ListModeBasic, 1, "9999", "1001～9998"},
-      {ListModeBasic, 1, "65536", "1001～9998"},
-      {ListModeBasic, 1, "1301", "既に登録"},        // another stock's code
+      {ListModeBasic, 1, "0", "1,001～9,998"},  // ended the list at the next load
+      {ListModeBasic, 1, "9999", "1,001～9,998"},
+      {ListModeBasic, 1, "65536", "1,001～9,998"},
+      {ListModeBasic, 1, "1301", "既に登録"},                   // another stock's code
       {ListModeBasic, 1, "1001", "1001 は指数・為替のコード"},  // a stock taken for the index
-      {ListModeBasic, 1, "abc", "数値"},
+      {ListModeBasic, 1, "abc", "「abc」"},
       {ListModeBasic, 2, "65536", "鞘番号"},
       {ListModeBasic, 2, "-1", "鞘番号"},
       {ListModeShosai, 20, "256", "業種"},
@@ -203,7 +203,7 @@ TEST_F(MeigaraCmdTest, OutOfRangeAnswersAreRefusedAndNothingIsSaved) {
       {ListModeShosai, 21, "99999999999", "売買単位は 0～65,535 の範囲"},  // a number, too large
       {ListModeBasic, 9, "99999999999", "売買単位は 0～65,535 の範囲"},
       {ListModeBasic, 9, "abc", "売買単位は 0～65,535 の範囲"},
-      {ListModeShosai, 22, "5O", "数値"},
+      {ListModeShosai, 22, "5O", "「5O」"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(c.mode == ListModeBasic ? MeigaraListBuild().Ok() : ShosaiMeigaraListBuild().Ok());
@@ -224,6 +224,49 @@ TEST_F(MeigaraCmdTest, OutOfRangeAnswersAreRefusedAndNothingIsSaved) {
     ASSERT_TRUE(platform::ReadWholeFile(MeigaraDataPath(), data));
     EXPECT_EQ(master, masterBefore) << c.answer;
     EXPECT_EQ(data, dataBefore) << c.answer;
+  }
+}
+
+// A correction typed into a cell is read by the one reader: full-width with
+// its separators it is that figure; a separator where none belongs ("1,5",
+// which a reading without separators took for 15) is refused, naming the box
+// and the answer, and nothing is saved.
+TEST_F(MeigaraCmdTest, CorrectionsTakeFullWidthAndRefuseAMisplacedSeparator) {
+  using Get = int64_t (*)();
+  const struct {
+    uint8_t mode;
+    int col;
+    const char* wide;
+    int64_t value;
+    const char* name;
+    Get get;
+  } cases[] = {
+      {ListModeBasic, 2, "１，２３４", 1234, "鞘番号", [] { return int64_t(MeigaraList[3].SayaNo); }},
+      {ListModeShosai, 20, "１２", 12, "業種Ｃｏｄｅ",
+       [] {
+         EXPECT_TRUE(MeigaraDataLoad(MeigaraList[3].Code));
+         return int64_t(MeigaraData.Gyosyu);
+       }},
+      {ListModeShosai, 22, "１，０００", 1000, "額面",
+       [] {
+         EXPECT_TRUE(MeigaraDataLoad(MeigaraList[3].Code));
+         return int64_t(MeigaraData.Gakumen);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.mode == ListModeBasic ? MeigaraListBuild().Ok() : ShosaiMeigaraListBuild().Ok());
+    MeigaraEditEnabled = 1;
+    dialogs_.Input(c.wide);
+    ASSERT_TRUE(Click(c.col, 3));
+    EXPECT_EQ(c.value, c.get());
+    dialogs_.Input("1,5");
+    auto r = Click(c.col, 3);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(c.value, c.get());
+    const std::string told = r.status().Text();
+    EXPECT_NE(std::string::npos, told.find("「1,5」")) << told;
+    EXPECT_NE(std::string::npos, told.find(std::string(c.name) + "は")) << told;
   }
 }
 

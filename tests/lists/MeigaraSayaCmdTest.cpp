@@ -142,6 +142,37 @@ TEST_F(SayaCmdTest, PairAdditionAndCodeCorrection) {
   EXPECT_EQ(MeigaraGrid.Cell(0, 1), "  1");
 }
 
+// The pair cells read a typed figure by the one reader: full-width with its
+// separators it is that figure; a separator where none belongs is refused,
+// naming the box and the answer, and the pair list keeps what it had.
+TEST_F(SayaCmdTest, TypedFiguresTakeFullWidthAndRefuseAMisplacedSeparator) {
+  MeigaraEditEnabled = 1;
+  const struct {
+    int col;
+    const char *wide, *misplaced;
+    int32_t value;
+    const char* name;
+    int32_t SayaPairRecordType::*field;
+  } cases[] = {
+      {2, "４０，０１５，００１", "5001,8306", 40015001, "銘柄ＣＯＤＥ", &SayaPairRecordType::PairCode},
+      {4, "１２", "2,5", 12, "仕掛数", &SayaPairRecordType::UnitA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.Input(c.wide);
+    ASSERT_TRUE(Click(c.col, 1));
+    EXPECT_EQ(c.value, PairOnDisk(1).*c.field);
+    dialogs_.Input(c.misplaced);
+    auto r = Click(c.col, 1);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(c.value, SayaListTable[1].*c.field);
+    EXPECT_EQ(c.value, PairOnDisk(1).*c.field);
+    const std::string told = r.status().Text();
+    EXPECT_NE(std::string::npos, told.find(std::string("「") + c.misplaced + "」")) << told;
+    EXPECT_NE(std::string::npos, told.find(std::string(c.name) + "は")) << told;
+  }
+}
+
 TEST_F(SayaCmdTest, LegMarkCyclesShortReleasedHeld) {
   // 2001 is leg B of pair 1; make it a long margin position first.
   const int32_t i = IndexOf(2001);

@@ -98,6 +98,32 @@ TEST(PbrTests, BoundsThatAreNoNumbersAreRefused) {
   c.pbr = true;
   c.pbrMax = "abc";
   EXPECT_FALSE(PbrBoundsRead(c));
+  // full width with separators is that bound; a separator where none belongs
+  // ("1,25", which a reading without separators took for 125) is refused by name
+  c = PbrConditions{};
+  c.hito = true;
+  c.hitoMin = "１，２５０";
+  c.pbr = true;
+  c.pbrMax = "０．５";
+  auto wide = PbrBoundsRead(c);
+  ASSERT_TRUE(wide) << wide.status().Text();
+  EXPECT_EQ(wide.Value().hitoMin, 1250);
+  EXPECT_DOUBLE_EQ(wide.Value().pbrMax, 0.5);
+  const struct {
+    std::string PbrConditions::*box;
+    const char *typed, *name;
+  } refused[] = {{&PbrConditions::hitoMin, "1,25", "一株純資産の最小値は"},
+                 {&PbrConditions::hitoMin, "12.5", "一株純資産の最小値は"},
+                 {&PbrConditions::pbrMax, "0,5", "ＰＢＲの最大値は"},
+                 {&PbrConditions::pbrMax, "O.5", "ＰＢＲの最大値は"}};
+  for (const auto& r : refused) {
+    PbrConditions t = c;
+    t.*r.box = r.typed;
+    auto b = PbrBoundsRead(t);
+    ASSERT_FALSE(b) << r.typed;
+    EXPECT_NE(b.status().Text().find(std::string("「") + r.typed + "」"), std::string::npos) << b.status().Text();
+    EXPECT_NE(b.status().Text().find(r.name), std::string::npos) << b.status().Text();
+  }
   // No test checked: nothing to pass.
   EXPECT_EQ(Bounds(Only([](auto&) {})).tests, 0);
 }

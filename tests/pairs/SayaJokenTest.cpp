@@ -177,6 +177,30 @@ TEST(SayaTeisuPanel, StandardValuesAndPeriodEdits) {
   EXPECT_EQ("x", text);
 }
 
+// The constants panel's period boxes read their answer by the one reader:
+// full-width with separators is that figure, a misplaced separator is refused
+// naming the box and the answer, the field keeps its value.
+TEST(SayaTeisuPanel, PeriodBoxesTakeFullWidthAndRefuseAMisplacedSeparator) {
+  ShikakeFixture f;
+  ScriptedDialogs d;
+  for (const char* name : {"EditQVZShort", "EditRCILong"}) {
+    SCOPED_TRACE(name);
+    const SayaTeisuBoxType* b = SayaTeisuBoxFind(name);
+    ASSERT_TRUE(b);
+    std::string text;
+    d.Input("２４");
+    ASSERT_TRUE(SayaTeisuPeriodEdit(ask, *b, text));
+    EXPECT_EQ(24, b->Get(SayaTeisu));
+    d.Clear();
+    d.Input("1,5");
+    const platform::Status st = SayaTeisuPeriodEdit(ask, *b, text);
+    EXPECT_FALSE(st);
+    EXPECT_EQ(24, b->Get(SayaTeisu));
+    EXPECT_NE(std::string::npos, st.Text().find("「1,5」")) << st.Text();
+    EXPECT_NE(std::string::npos, st.Text().find(b->Caption)) << st.Text();
+  }
+}
+
 TEST(SayaTeisuPanel, ViewRange) {
   SayaViewRangeType v{851, 1000, 150};
   EXPECT_EQ((SayaViewRangeType{701, 1000, 300}), SayaKikanChange(v, 300));

@@ -219,6 +219,43 @@ TEST(SayaShikakeForm, MinusKeyStampsNeverTouchANumber) {
   }
 }
 
+// A leg's code and trading-unit prompts read their answer by the one reader:
+// full-width with separators it is that figure; a separator where none belongs
+// ("67,58", which a reading without separators took for 6758) is refused,
+// naming the box and the answer, and the leg keeps what it had.
+TEST(SayaShikakeForm, CodeAndUnitPromptsTakeFullWidthAndRefuseAMisplacedSeparator) {
+  ShikakeFixture f({Pair(6758, 8306)});
+  ScriptedDialogs d;
+  d.AllowUnexpected(true);
+  SayaShikakeTabSet(0);
+  SayaShikakeFill();
+  const struct {
+    const char* what;
+    platform::Status (*edit)(platform::Asker&);
+    const char *wide, *misplaced, *name;
+    std::string SayaLegBoxesType::*box;
+    const char* shown;
+  } cases[] = {
+      {"code", [](platform::Asker& a) { return ShikakeCodeEdit(a, true, false); }, "９，９８４", "67,58",
+       "銘柄Ｃｏｄｅ", &SayaLegBoxesType::Code, "9984"},
+      {"unit", [](platform::Asker& a) { return ShikakeTaniEdit(a, true); }, "１，０００", "1,5", "単位株数",
+       &SayaLegBoxesType::Tani, "1000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.Input(c.wide);
+    ASSERT_TRUE(c.edit(ask));
+    EXPECT_EQ(c.shown, Trim(ShikakeFace.A.*c.box));
+    d.Clear();
+    d.Input(c.misplaced);
+    const platform::Status st = c.edit(ask);
+    EXPECT_EQ(c.shown, Trim(ShikakeFace.A.*c.box));
+    const std::string told = st.Text() + testing::PrintToString(d.Texts());
+    EXPECT_NE(std::string::npos, told.find(std::string("「") + c.misplaced + "」")) << told;
+    EXPECT_NE(std::string::npos, told.find(std::string(c.name) + "は")) << told;
+  }
+}
+
 TEST(SayaShikakeForm, CodeEditMakesANewPairSavedInCodeOrderWithUnitsExchanged) {
   ShikakeFixture f({Pair(6758, 8306)});
   ScriptedDialogs d;

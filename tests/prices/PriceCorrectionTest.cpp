@@ -189,7 +189,7 @@ TEST_F(PriceCorrectionTest, SplitAnswers) {
     const int16_t before = Stored(1, 1301, 2, s).SplitFactor;
     Click(8, s, bad, d);
     EXPECT_EQ(Stored(1, 1301, 2, s).SplitFactor, before) << bad;
-    EXPECT_TRUE(d.Saw("数値ではありません")) << bad;
+    EXPECT_TRUE(d.Saw(std::string("「") + bad + "」は受け付けられません。")) << bad;
   }
 }
 
@@ -206,7 +206,7 @@ TEST_F(PriceCorrectionTest, RefusedCorrectionsChangeNothing) {
     Click(5, b, std::to_string(before.Low - 1), d);
     EXPECT_TRUE(d.Saw("終値が安値より低いです。"));
     Click(2, b, "x12", d);
-    EXPECT_TRUE(d.Saw("数値ではありません"));
+    EXPECT_TRUE(d.Saw("「x12」は受け付けられません。"));
     Click(1, b, "not a date", d);
     EXPECT_TRUE(d.Saw("日付ではありません"));
   }
@@ -262,7 +262,7 @@ TEST_F(PriceCorrectionTest, CorrectionsTheRecordCannotHoldAreRefused) {
     const std::string cell = g.Cell(c.col, KabukaGridBarRow(b));
     velmora_test::ScriptedDialogs d;
     Click(c.col, b, c.answer, d);
-    EXPECT_TRUE(d.Saw("記録できない値です。修正しませんでした。") || d.Saw("数値ではありません"));
+    EXPECT_TRUE(d.Saw("記録できない値です。修正しませんでした。") || d.Saw("は受け付けられません。"));
     EXPECT_EQ(g.Cell(c.col, KabukaGridBarRow(b)), cell);
     ExpectBar(BarArray[b], bar);
   }
@@ -286,7 +286,7 @@ TEST_F(PriceCorrectionTest, FullWidthDigitsAreNumbers) {
   want.Close = 1025;
   Click(7, b, "４３２１．５", d);
   want.Volume = 4321.5f;
-  EXPECT_FALSE(d.Saw("数値ではありません"));
+  EXPECT_FALSE(d.Saw("は受け付けられません"));
   ExpectBar(Stored(1, 1301, 2, b), want);
   EXPECT_EQ(g.Cell(5, KabukaGridBarRow(b)), "    1,025");  // as the fill writes a price
 }

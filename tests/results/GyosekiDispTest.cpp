@@ -3,6 +3,7 @@
 
 #include "ResultsFixture.h"
 #include "results/GyosekiCalc.h"
+#include "results/KihoImport.h"
 #include "util/TextAdm.h"
 
 namespace results_test {
@@ -307,6 +308,31 @@ TEST_F(ResultsTest, OtherCodeKeepsTheStockWhenUnknown) {
   EXPECT_TRUE(ok.Value().show);
   EXPECT_EQ(CurMeigaraIndex, 3);
   EXPECT_FALSE(TaMeigaraSelect("abc"));
+}
+
+// The code prompt and the import's start code box read a typed code by the
+// one reader: full-width with separators it is that code; a separator where
+// none belongs is refused, naming the box and the answer, and nothing moves.
+TEST_F(ResultsTest, TypedCodesTakeFullWidthAndRefuseAMisplacedSeparator) {
+  Select(2);
+  auto wide = TaMeigaraSelect("３，００１");
+  ASSERT_TRUE(wide) << wide.status().Text();
+  EXPECT_TRUE(wide.Value().show);
+  EXPECT_EQ(CurMeigaraIndex, 3);
+  Select(2);
+  auto misplaced = TaMeigaraSelect("30,01");
+  ASSERT_FALSE(misplaced);
+  EXPECT_EQ(CurMeigaraIndex, 2);
+  EXPECT_NE(misplaced.status().Text().find("「30,01」"), std::string::npos) << misplaced.status().Text();
+  EXPECT_NE(misplaced.status().Text().find("ＣＯＤＥは"), std::string::npos) << misplaced.status().Text();
+
+  auto start = KihoStartCode("２，００１");
+  ASSERT_TRUE(start && start.Value()) << start.status().Text();
+  EXPECT_EQ(*start.Value(), 2001);
+  auto refused = KihoStartCode("20,01");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.status().Text().find("「20,01」"), std::string::npos) << refused.status().Text();
+  EXPECT_NE(refused.status().Text().find("開始銘柄は"), std::string::npos) << refused.status().Text();
 }
 
 }  // namespace

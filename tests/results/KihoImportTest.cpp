@@ -277,6 +277,11 @@ TEST_F(KihoTest, BatchWritesEachStockAndTheReport) {
   auto none = BrokerKihoFolderRead(folder_ + "empty/", "", ui_);
   ASSERT_TRUE(none);
   EXPECT_EQ(Report(), std::vector<std::string>{"kept"});
+  // A start code typed with a separator where none belongs starts nothing: refused by name.
+  auto misplaced = BrokerKihoFolderRead(folder_ + "empty/", "30,01", ui_);
+  ASSERT_FALSE(misplaced);
+  EXPECT_NE(misplaced.status().Text().find("「30,01」"), std::string::npos) << misplaced.status().Text();
+  EXPECT_EQ(KihoStartCodeText, "3001");
 
   // A non-numeric cell ends the run; the stocks before keep what was written.
   KihoStartCodeText.clear();

@@ -219,6 +219,17 @@ TEST_F(BaibaiTargetTest, AddOnReversalAndPricesByHand) {
   ASSERT_TRUE(BaibaiAddOnByHand(1301, "９９０", 1000));
   EXPECT_EQ(Stored(13).Kabuka, 99000);
   EXPECT_EQ(Stored(13).SetteiMei2.Get(), "");
+  // read by the one reader: full width with separators is that price; a
+  // misplaced separator, letters or a third place are refused by name
+  ASSERT_TRUE(BaibaiAddOnByHand(1301, "１，０５０．５", 1000));
+  EXPECT_EQ(Stored(13).Kabuka, 105050);
+  for (const char* typed : {"1,05", "1,O50", "990.555"}) {
+    const platform::Status st = BaibaiAddOnByHand(1301, typed, 1000);
+    EXPECT_FALSE(st) << typed;
+    EXPECT_NE(st.Text().find(std::string("「") + typed + "」"), std::string::npos) << st.Text();
+    EXPECT_NE(st.Text().find("株価は"), std::string::npos) << st.Text();
+    EXPECT_EQ(Stored(13).Kabuka, 105050) << typed;
+  }
 
   // Trailing prices and the current price in whole yen.
   ASSERT_TRUE(BaibaiTrailSet(1301, BaibaiTrailKind::BuyTarget, "1300"));

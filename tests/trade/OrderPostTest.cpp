@@ -200,6 +200,25 @@ TEST_F(OrderTest, AccountsBrokersAndBalances) {
   EXPECT_TRUE(platform::FileExists(TeisuFilePath));
   EXPECT_FALSE(OrderBalanceStore(OrderBalance::Soneki, "たくさん"));
   EXPECT_EQ(TeisuRec.Kouza[0].KouzaSoneki, 0);
+  // read by the one reader: full width with separators is that balance; a
+  // misplaced separator or a fraction is refused naming the box and the text
+  ASSERT_TRUE(OrderBalanceStore(OrderBalance::Soneki, "－１２，０００"));
+  EXPECT_EQ(TeisuRec.Kouza[0].KouzaSoneki, -12000);
+  const struct {
+    OrderBalance which;
+    const char *typed, *box;
+  } refused[] = {{OrderBalance::Genkin, "1,5", "現金残高は"},
+                 {OrderBalance::MMF, "1000.5", "債権残高は"},
+                 {OrderBalance::Soneki, "12,00", "損益残高は"}};
+  for (const auto& c : refused) {
+    const platform::Status st = OrderBalanceStore(c.which, c.typed);
+    EXPECT_FALSE(st) << c.typed;
+    EXPECT_NE(st.Text().find(std::string("「") + c.typed + "」"), std::string::npos) << st.Text();
+    EXPECT_NE(st.Text().find(c.box), std::string::npos) << st.Text();
+  }
+  EXPECT_EQ(TeisuRec.Kouza[0].KouzaGenkin, 1234567);
+  EXPECT_EQ(TeisuRec.Kouza[0].KouzaMMF, 1000);
+  EXPECT_EQ(TeisuRec.Kouza[0].KouzaSoneki, -12000);
 }
 
 TEST_F(OrderTest, SheetPrintsEachColumnAtItsPlace) {

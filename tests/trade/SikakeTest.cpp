@@ -88,6 +88,23 @@ TEST_F(SikakeTest, ButtonsAndPrompts) {
   EXPECT_EQ(Trim(Plan(3).Kabusu), "300");
   EXPECT_FALSE(SikakeSharesAnswer(3, "abc"));
   EXPECT_EQ(Trim(Plan(3).Kabusu), "300");
+  // read by the one reader: full width with separators taken, a misplaced
+  // separator or a fraction of a share refused naming the box and the text
+  EXPECT_TRUE(SikakePriceAnswer(3, "１，６００"));
+  EXPECT_EQ(Trim(Plan(3).Kabuka), "1,600");
+  const struct {
+    bool price;
+    const char *typed, *box;
+  } refused[] = {
+      {true, "1,5", "株価は"}, {true, "1,6OO", "株価は"}, {false, "1.5", "株数は"}, {false, "3,00", "株数は"}};
+  for (const auto& c : refused) {
+    const platform::Status st = c.price ? SikakePriceAnswer(3, c.typed) : SikakeSharesAnswer(3, c.typed);
+    EXPECT_FALSE(st) << c.typed;
+    EXPECT_NE(std::string::npos, st.Text().find(std::string("「") + c.typed + "」")) << st.Text();
+    EXPECT_NE(std::string::npos, st.Text().find(c.box)) << st.Text();
+  }
+  EXPECT_EQ(Trim(Plan(3).Kabuka), "1,600");
+  EXPECT_EQ(Trim(Plan(3).Kabusu), "300");
 }
 
 TEST_F(SikakeTest, MarkerCopyKeepsTheChoiceOnADirectionlessMarker) {

@@ -45,6 +45,14 @@ TEST_F(SimRecordCmdTest, CapitalButtonStepsThroughItsThreeValues) {
   EXPECT_EQ(SimShikin, 300000);
   EXPECT_TRUE(SimShikinAnswer("１，０００，０００"));
   EXPECT_EQ(SimShikin, 1000000);
+  // a misplaced separator or a fraction is refused naming the box and the text
+  for (const char* typed : {"1,00,000", "1000.5", "1,OOO"}) {
+    const platform::Status st = SimShikinAnswer(typed);
+    EXPECT_FALSE(st) << typed;
+    EXPECT_NE(st.Text().find(std::string("「") + typed + "」"), std::string::npos) << st.Text();
+    EXPECT_NE(st.Text().find("資金は"), std::string::npos) << st.Text();
+    EXPECT_EQ(SimShikin, 1000000) << typed;
+  }
 }
 
 TEST_F(SimRecordCmdTest, RecordKindCyclesBothWaysAndLoadsTheBookOfTheKind) {
@@ -78,9 +86,18 @@ TEST_F(SimRecordCmdTest, StopLossRateIsTakenInTenthsAndRefusedAboveTheByte) {
     const char* answer;
     bool ok;
     int tenths;
-  } cases[] = {{"5", true, 50},     {"2.55", true, 25},  {"25.5", true, 255}, {"２．５", true, 25},
-               {"25.6", false, 25}, {"26", false, 25},   {"-1", false, 25},   {"abc", true, 25},
-               {"", true, 0},       {"2147483648", false, 25}, {"429496729.6", false, 25},
+  } cases[] = {{"5", true, 50},
+               {"2.55", true, 25},
+               {"25.5", true, 255},
+               {"２．５", true, 25},
+               {"25.6", false, 25},
+               {"26", false, 25},
+               {"-1", false, 25},
+               {"abc", false, 25},
+               {"1,5", false, 25},
+               {"", true, 0},
+               {"2147483648", false, 25},
+               {"429496729.6", false, 25},
                {"99999999999999999999", false, 25}};
   TeisuRec.SimSonGiri = 25;
   for (const auto& c : cases) {
@@ -367,13 +384,12 @@ TEST_F(SimRecordCmdTest, CodeChecksSayAErrorOrBErrorAndLeaveTheDateAlone) {
     bool legB;
     const char *code, *nameA, *text;
   } typed[] = {
-      {false, "7203", "テスト自動車", ""},
-      {false, " 7203 ", "テスト自動車", ""},
-      {false, "7203", "別の名前", "Ａエラー"},
-      {false, "1234", "テスト自動車", "Ａエラー"},
-      {false, "", "テスト自動車", "Ａエラー"},
-      {true, "7203", "テスト自動車", ""},
-      {true, "72", "テスト自動車", "Ｂエラー"},
+      {false, "7203", "テスト自動車", ""},           {false, " 7203 ", "テスト自動車", ""},
+      {false, "7203", "別の名前", "Ａエラー"},       {false, "1234", "テスト自動車", "Ａエラー"},
+      {false, "", "テスト自動車", "Ａエラー"},       {true, "7203", "テスト自動車", ""},
+      {true, "72", "テスト自動車", "Ｂエラー"},      {false, "７２０３", "テスト自動車", ""},  // typed in full width
+      {false, "72,03", "テスト自動車", "Ａエラー"},  // a misplaced separator is no code
+      {false, "7203.5", "テスト自動車", "Ａエラー"},
   };
   for (const auto& t : typed) {
     EXPECT_EQ(SimCodeCheck(t.legB, t.code, t.nameA), t.text) << t.legB << t.code << t.nameA;

@@ -564,16 +564,17 @@ std::string TKityoForm::Ask(const std::string& caption, const std::string& promp
 void TKityoForm::CodeEditMouseUp() {
   const std::string answer = Ask("銘柄Ｃｏｄｅ記入", "銘柄Ｃｏｄｅを記入", KityoCodeDefault(S(CodeEdit->text())));
   if (answer.empty()) return;
-  const std::optional<int32_t> code = KityoInt(answer);
-  if (!code) {
-    platform::ShowWarning("銘柄コードは数字で記入して下さい。", "銘柄検索結果");
+  const platform::Result<int32_t> typed = KityoTyped(answer, "銘柄Ｃｏｄｅ", 0, 9999);
+  if (!typed) {
+    platform::ShowWarning(typed.status().Text(), "銘柄検索結果");
     return;
   }
-  CurMeigaraCode = *code;
-  if (*code < 1001 || *code > 9998) return;
+  const int32_t code = typed.Value();
+  CurMeigaraCode = code;
+  if (code < 1001 || code > 9998) return;
   std::string vol;
   const bool wasMoney = VolEdit->isHidden();
-  platform::Status st = KityoMeigaraSet(*code, S(VolEdit->text()), &vol);
+  platform::Status st = KityoMeigaraSet(code, S(VolEdit->text()), &vol);
   if (!st) {
     platform::ShowMessage(st.Message(), "銘柄検索結果");
     CodeEdit->clear();
@@ -584,7 +585,7 @@ void TKityoForm::CodeEditMouseUp() {
   const QSignalBlocker block(ConameEdit);
   ConameEdit->setEditText(Q(KityoWork().Name.Get()));
   VolEdit->setText(Q(vol));
-  CodeEdit->setText(QString::number(*code));
+  CodeEdit->setText(QString::number(code));
   SettleDateShow();
   if (wasMoney) Disp();
 }
@@ -737,20 +738,22 @@ void TKityoForm::SayaNoMouseUp() {
     platform::ShowWarning(n.status().Text(), "鞘玉番号");
     return;
   }
-  EditSayaNo->setText(Q(PadLeft(AddComma(answer), 4)));
+  EditSayaNo->setText(Q(PadLeft(std::to_string(n.Value() % 1000), 4)));
   // with no number before only this entry takes it
   const bool all = from != 0 && platform::AskYesNo(KityoSayaNoAskText(from, n.Value()), "鞘玉番号");
   KityoSayaNoApply(from, n.Value(), all);
 }
 
 void TKityoForm::SayaUnitMouseUp() {
-  KityoSayaUnitAnswer(Ask("UNIT記入", "UNITを記入", S(EditSayaUnit->text())));
+  if (!platform::ReportStatus(KityoSayaUnitAnswer(Ask("UNIT記入", "UNITを記入", S(EditSayaUnit->text()))), "UNIT記入"))
+    return;
   KityoPanelRule(!PanelAitaiGrid->isHidden());
   Disp();
 }
 
 void TKityoForm::RironMouseUp() {
-  KityoRironAnswer(Ask("理論株価記入", "理論株価を記入", DelComma(S(EditRironKabuka->text()))));
+  const std::string answer = Ask("理論株価記入", "理論株価を記入", DelComma(S(EditRironKabuka->text())));
+  if (!platform::ReportStatus(KityoRironAnswer(answer), "理論株価記入")) return;
   KityoPanelRule(!PanelAitaiGrid->isHidden());
   Disp();
 }
@@ -970,12 +973,12 @@ void TKityoForm::ButtonBunkatuClick() {
   int32_t a = 0;
   while (true) {
     if (!answer) return;
-    const std::optional<int32_t> v = KityoInt(KityoAnswer(*answer));
+    const platform::Result<int32_t> v = KityoTyped(KityoAnswer(*answer), "分割する株数", 0, KityoSharesMax);
     if (!v) {
-      platform::ShowWarning("分割する株数は数字で入力して下さい。", "売買分割");
+      platform::ShowWarning(v.status().Text(), "売買分割");
       return;
     }
-    a = *v;
+    a = v.Value();
     platform::Status st = KityoSplitCheck(a);
     if (st) break;
     if (a < 1) {

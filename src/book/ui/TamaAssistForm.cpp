@@ -335,7 +335,9 @@ void TTamaAssistForm::PeriodTake() {
 bool TTamaAssistForm::AskNumber(const char* caption, const char* prompt, const std::string& text, int64_t& n,
                                 std::string& answer) {
   answer = platform::Dialogs().InputBox(caption, prompt, DelComma(text));
-  platform::Result<int64_t> v = TamaAssistNumber(answer);
+  // the delete range's end prompt keeps the print caption; its refusal names its own box
+  const std::string box = &text == &Fields.DelEndLine ? "記録消去終了行" : caption;
+  platform::Result<int64_t> v = TamaAssistNumber(answer, box);
   if (!v) {
     platform::ReportStatus(v.status(), kCaption);
     return false;
@@ -609,8 +611,14 @@ void TTamaAssistForm::EditRebataraCodeMouseUp() {
   answer = DelBlank(answer);
   if (!IsNumeric(answer)) answer = ToHankaku(answer);
   const std::string head = answer.substr(0, answer.find('.'));
-  int32_t code = 0;
-  if (!TryStrToInt(Trim(head), code)) return;  // not a code: nothing changes
+  if (Trim(head).empty()) return;
+  // not a code: told, naming the box and the text, and nothing changes
+  const platform::Result<int64_t> typed = ReadNumber(head, "レバタラ採録銘柄", 0, 9999);
+  if (!typed) {
+    platform::ShowWarning(typed.status().Text(), "レバタラ採録銘柄記入");
+    return;
+  }
+  const int32_t code = static_cast<int32_t>(typed.Value());
   if (code < 1001 || code > 9997) return;
   if (MeigaraIndexFind(code) == 9999) {
     EditRebataraConame->setText(Q(answer + "は有りません。"));

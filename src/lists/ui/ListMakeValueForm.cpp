@@ -636,12 +636,12 @@ void TListMakeForm::LinerDoClick() {
   o.universe = UniverseRead();
   const int k = RadioIndex("RadioGroupAsi");
   o.ashi = k == 0 ? AshiType::Day : k == 1 ? AshiType::Week : AshiType::Month;
-  int32_t n = 0;
-  if (!TryStrToInt(NumberInputText(Trim(S(Edit("EditDataNmber")->text()))), n) || n < 2) {
-    platform::ShowWarning("データー数は 2 以上の整数で記入してください。");
+  const platform::Result<int64_t> n = ReadNumber(S(Edit("EditDataNmber")->text()), "データー数", 2, 99999);
+  if (!n) {
+    platform::ShowWarning(n.status().Text());
     return;
   }
-  o.count = n;
+  o.count = static_cast<int32_t>(n.Value());
   o.target = std::max(0, RadioIndex("RadioGroupListOut2"));
   o.date = PickerDay();
   bool ran = false, stopped = false;

@@ -201,10 +201,10 @@ bool TDateKansuForm::eventFilter(QObject* watched, QEvent* event) {
     else if (name == "ButtonDataErase" + s) SikakeErase(n);
     else if (name == "EditKabukaShikake" + s) {
       auto a = platform::Dialogs().InputQuery("株価記入", "株価を記入", DelComma(Trim(SikakeState.Plans[n - 1].Kabuka)));
-      if (a) (void)SikakePriceAnswer(n, *a);
+      if (a) platform::ReportStatus(SikakePriceAnswer(n, *a), "株価記入");
     } else if (name == "EditKabusu" + s && n != 3) {
       auto a = platform::Dialogs().InputQuery("株数記入", "株数を記入", Trim(SikakeState.Plans[n - 1].Kabusu));
-      if (a) (void)SikakeSharesAnswer(n, *a);
+      if (a) platform::ReportStatus(SikakeSharesAnswer(n, *a), "株数記入");
     } else {
       continue;
     }

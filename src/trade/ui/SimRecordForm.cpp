@@ -673,9 +673,12 @@ void TSayaSimRecordForm::EditClick(QLineEdit* edit) {
       platform::RunCommand([&] { return SimKindMemoAnswer(answer); }, kCaption);
     }
   } else if (edit == EditSayaShikin) {
-    SimShikinAnswer(platform::Dialogs().InputBox("資金記入", "資金を記入", DelComma(Trim(bk.SimBookCapitalText))));
+    const std::string answer =
+        platform::Dialogs().InputBox("資金記入", "資金を記入", DelComma(Trim(bk.SimBookCapitalText)));
+    platform::RunCommand([&] { return SimShikinAnswer(answer); }, kCaption);
   } else if (edit == EditMaigaraAKabusu) {
-    SimSharesAnswer(platform::Dialogs().InputBox("株数", "株数を記入。", SimSharesDefault()));
+    const std::string answer = platform::Dialogs().InputBox("株数", "株数を記入。", SimSharesDefault());
+    platform::RunCommand([&] { return SimSharesAnswer(answer); }, kCaption);
   } else if (edit == EditSonGiri) {
     const std::string answer = platform::Dialogs().InputBox("損切率", "損切率を記入", DelComma(SimSonGiriText()));
     platform::RunCommand([&] { return SimSonGiriAnswer(answer); }, kCaption);

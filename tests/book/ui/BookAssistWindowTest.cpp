@@ -221,6 +221,35 @@ TEST_F(BookAssistWindow, EachPanelFromItsCommand) {
   nav::Unregister(nav::TamaZeimuSinkokuDisp);
 }
 
+// The tax panel's stock box reads a typed code by the one reader: full width
+// with its separators is that code; a separator where none belongs ("13,01",
+// which a reading without separators took for 1301) or letters are refused
+// naming the box and the text, and the box keeps its stock.
+TEST_F(BookAssistWindow, TheTaxPanelsCodeBoxTakesFullWidthAndRefusesAMisplacedSeparator) {
+  TamaChoOpen();
+  ASSERT_TRUE(TamaForm);
+  ASSERT_TRUE(TamaForm->Run("TaxHandling"));
+  QApplication::processEvents();
+  ASSERT_TRUE(TamaAssistForm);
+  QLineEdit* code = TamaAssistForm->EditRebataraCode;
+  dialogs_.Clear();
+  dialogs_.Input("１，３０２");
+  QTest::mouseClick(code, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ("1302", Trim(code->text().toStdString()));
+  EXPECT_EQ("東和水産", TamaAssistForm->EditRebataraConame->text().toStdString());
+  for (const char* typed : {"13,01", "13O1"}) {
+    dialogs_.Clear();
+    dialogs_.Input(typed);
+    QTest::mouseClick(code, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ("1302", Trim(code->text().toStdString())) << typed;
+    EXPECT_EQ("東和水産", TamaAssistForm->EditRebataraConame->text().toStdString()) << typed;
+    EXPECT_TRUE(dialogs_.Saw(std::string("「") + typed + "」")) << testing::PrintToString(dialogs_.Texts());
+    EXPECT_TRUE(dialogs_.Saw("レバタラ採録銘柄は")) << testing::PrintToString(dialogs_.Texts());
+  }
+}
+
 TEST_F(BookAssistWindow, ColumnZeroPicksTheRangeAndTheDialogDeletesIt) {
   TamaChoOpen();
   ASSERT_TRUE(TamaForm);

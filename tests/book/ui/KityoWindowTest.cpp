@@ -161,6 +161,75 @@ TEST_F(KityoWindow, PriceAndSharesOutsideTheirRangeAreRefusedAndChangeNothing) {
   EXPECT_EQ("500", T(F()->KabukaEdit));
 }
 
+// Every figure the window asks for is read by the one reader: typed in full
+// width with its separators it is that figure; a separator where none belongs
+// ("1,5", which a reading without separators took for 15) is refused, naming
+// the box and the answer, and the entry keeps what it had.
+TEST_F(KityoWindow, FigurePromptsTakeFullWidthAndRefuseAMisplacedSeparator) {
+  BookOf({{.pstn = 1, .code = 7203, .date = EncodeDay(2020, 3, 2), .kabusu = 100}});
+  F7(1);
+  using Get = int64_t (*)(const TamaRecordType&);
+  const struct {
+    QLineEdit* box;
+    uint16_t code;
+    uint8_t kind;
+    const char* wide;
+    int64_t value;
+    const char* name;
+    Get get;
+  } cases[] = {
+      {F()->KabukaEdit, 400, 0, "１，２００", 1200, "金額",
+       [](const TamaRecordType& r) -> int64_t { return r.Kabuka; }},
+      {F()->FeeEdit, 7203, 0, "１，２００", 1200, "仕掛手数料",
+       [](const TamaRecordType& r) -> int64_t { return r.Tesuryo; }},
+      {F()->SyohiTaxEdit, 7203, 0, "１２０", 120, "仕掛消費税",
+       [](const TamaRecordType& r) -> int64_t { return r.Shohizei; }},
+      {F()->SettleFeeEdit, 7203, 9, "２，５００", 2500, "決裁手数料",
+       [](const TamaRecordType& r) -> int64_t { return r.Tesuryo; }},
+      {F()->AdmEdit, 7203, 9, "１，３００", 1300, "管理費",
+       [](const TamaRecordType& r) -> int64_t { return r.Kanrihi; }},
+      {F()->KinriEdit, 7203, 9, "１，４００", 1400, "金利逆日歩配当",
+       [](const TamaRecordType& r) -> int64_t { return r.Kinri; }},
+      {F()->JotoTaxEdit, 7203, 9, "１，５００", 1500, "譲渡税",
+       [](const TamaRecordType& r) -> int64_t { return r.JotoTax; }},
+      {F()->TorihikiTaxEdit, 7203, 9, "１，６００", 1600, "取引税",
+       [](const TamaRecordType& r) -> int64_t { return r.TorihikiTax; }},
+      {F()->EditSayaUnit, 7203, 0, "１，０００", 1000, "UNIT",
+       [](const TamaRecordType& r) -> int64_t { return r.SayaUnit; }},
+      {F()->EditRironKabuka, 7203, 0, "１，２３４．５", 123450, "理論株価",
+       [](const TamaRecordType& r) -> int64_t { return r.RironKabuka; }},
+      {F()->EditSayaNo, 7203, 0, "１２", 20012, "鞘番号", [](const TamaRecordType& r) -> int64_t { return r.SayaNo; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KityoWork().Code = c.code;
+    KityoWork().Kubun = c.kind;
+    ScriptedDialogs dialogs;
+    dialogs.AllowUnexpected(true);  // a changed pair number asks whether the others follow: No
+    dialogs.Input(c.wide);
+    Click(c.box);
+    EXPECT_EQ(c.value, c.get(KityoWork()));
+    dialogs.Clear();
+    dialogs.Input("1,5");
+    Click(c.box);
+    EXPECT_EQ(c.value, c.get(KityoWork()));
+    EXPECT_TRUE(dialogs.Saw("「1,5」")) << testing::PrintToString(dialogs.Texts());
+    EXPECT_TRUE(dialogs.Saw(std::string(c.name) + "は")) << testing::PrintToString(dialogs.Texts());
+  }
+  // the code prompt: a full-width code is that code, a misplaced separator no code at all
+  KityoWork().Kubun = 0;
+  ScriptedDialogs dialogs;
+  dialogs.Input("７，２０３").Input("72,03");
+  Click(F()->CodeEdit);
+  EXPECT_EQ(7203, KityoWork().Code);
+  EXPECT_EQ(7203, CurMeigaraCode);
+  CurMeigaraCode = 0;
+  Click(F()->CodeEdit);
+  EXPECT_EQ(0, CurMeigaraCode);
+  EXPECT_TRUE(dialogs.Saw("「72,03」")) << testing::PrintToString(dialogs.Texts());
+  EXPECT_TRUE(dialogs.Saw("銘柄Ｃｏｄｅは")) << testing::PrintToString(dialogs.Texts());
+}
+
 TEST_F(KityoWindow, EscOnANewEntryDropsItsRowAndClosesTheWindow) {
   BookOf({{.pstn = 1}});
   F9();

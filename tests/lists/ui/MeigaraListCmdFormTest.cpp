@@ -97,7 +97,7 @@ TEST_F(MeigaraListCmdFormTest, CorrectionsOnlyWithTheLockOpen) {
   // A refused code tells why and keeps the cell.
   dialogs_.Input("9999");
   ClickCell(1, 3);
-  EXPECT_TRUE(dialogs_.Saw("1001～9998"));
+  EXPECT_TRUE(dialogs_.Saw("1,001～9,998"));
   EXPECT_EQ(MeigaraGrid.Cell(1, 3), "2001");
   EXPECT_EQ(MasterRec(2001).Code, 2001);
   // Closing the lock again hides the exclusion; a new window starts closed.

@@ -12,6 +12,7 @@
 
 #include "../ValueScreensFixture.h"
 #include "LayoutProbe.h"
+#include "ScriptedDialogs.h"
 #include "app/Navigator.h"
 #include "lists/RecioScreen.h"
 #include "lists/ui/ListMakeForm.h"
@@ -193,6 +194,20 @@ TEST_F(ValueScreensFormTest, LinerPanelListsTheRisingAndFalling) {
   EXPECT_EQ(form_->CheckBox("CheckBoxLinerMokuhyo")->text().toStdString(), "Ｌｉｎｅｒ目標株価表示");
   ASSERT_TRUE(TeisuLoad(TeisuFilePath));
   EXPECT_TRUE(TeisuRec.BaiBaiLineFlags & 16);
+  // The count box is read by the one reader: a misplaced separator ("1,5",
+  // which a reading without separators took for 15), a fraction or letters
+  // are refused naming the box and the text, and nothing runs.
+  QLineEdit* count = form_->Edit("EditDataNmber");
+  const QString kept = count->text();
+  for (const char* typed : {"1,5", "1.5", "１O"}) {
+    velmora_test::ScriptedDialogs d;
+    count->setText(QString::fromUtf8(typed));
+    form_->Button("LinerDo")->click();
+    EXPECT_TRUE(d.Saw(std::string("「") + typed + "」")) << testing::PrintToString(d.Texts());
+    EXPECT_TRUE(d.Saw("データー数は")) << testing::PrintToString(d.Texts());
+    EXPECT_FALSE(Shown("RadioGroupSortLiner")) << typed;
+  }
+  count->setText(kept);
   form_->Button("LinerDo")->click();
   EXPECT_EQ(G().Cell(1, 1), "1301");
   EXPECT_EQ(G().Cell(5, 1), "上昇銘柄");

@@ -204,6 +204,30 @@ TEST_F(FormTest, ConditionsWindow) {
   EXPECT_EQ("\r\n", bytes.substr(bytes.size() - 2));
 }
 
+// A condition box reads its answer by the one reader: full-width with its
+// separators it is that figure; a separator where none belongs ("1,5", which
+// a reading without separators took for 15) is refused, naming the box and
+// the answer, and the setting keeps its value.
+TEST_F(FormTest, ConditionBoxesTakeFullWidthAndRefuseAMisplacedSeparator) {
+  ScriptedDialogs d;
+  ASSERT_TRUE(nav::Call(nav::SayaSimJokenOpen));
+  ASSERT_TRUE(SayaSimCndtnForm);
+  for (const char* name : {"EditMokuhyoRatio", "EditNenri1", "EditTorikumiKikan"}) {
+    SCOPED_TRACE(name);
+    const SayaJokenEditType* e = SayaJokenEditFind(name);
+    ASSERT_TRUE(e);
+    d.Clear();
+    d.Input("１，２００");
+    ReleaseOn(SayaSimCndtnForm->Edits[name]);
+    EXPECT_EQ(1200, SayaTeisu.*e->Field);
+    d.Input("1,5");
+    ReleaseOn(SayaSimCndtnForm->Edits[name]);
+    EXPECT_EQ(1200, SayaTeisu.*e->Field);
+    EXPECT_TRUE(d.Saw("「1,5」")) << testing::PrintToString(d.Texts());
+    EXPECT_TRUE(d.Saw(std::string(e->Caption) + "は")) << testing::PrintToString(d.Texts());
+  }
+}
+
 TEST_F(FormTest, QKeepsTheOpenListsUnsavedEditsAndCountsTheLists) {
   ScriptedDialogs d;
   ShikakeFixture::WriteList(SayaFolder + "鞘保有.TRY", {Pair(7203, 9984), Pair(6758, 9984)});

@@ -355,6 +355,54 @@ TEST_F(PriceGridShownStockTest, ACorrectedRowReadsAsAFreshFillOfTheBars) {
   SplitAdjustOff = 0;
 }
 
+// A correction typed into the grid is read by the one reader: full-width with
+// its separators it is that figure; a separator where none belongs ("12,34",
+// which a reading without separators took for 1234) is refused, naming the
+// box and the answer, and the stored bar stays.
+TEST_F(PriceGridShownStockTest, CorrectionsTakeFullWidthAndRefuseAMisplacedSeparator) {
+  // digits and separators as an input method types them
+  auto wide = [](const std::string& s) {
+    std::string w;
+    for (char ch : s) w += ch == ',' ? std::string("，") : std::string("０１２３４５６７８９" + 3 * (ch - '0'), 3);
+    return w;
+  };
+  const KabukaBarRecordType& bar = d1301[1000];
+  const int32_t close = bar.Low + 1234, volume = 4321000;
+  const std::string closeDigits = std::to_string(close), volumeDigits = std::to_string(volume);
+  const struct {
+    int col;
+    std::string typed, misplaced;
+    const char* name;
+  } cases[] = {
+      {5, wide(AddComma(closeDigits)), closeDigits.substr(0, 2) + "," + closeDigits.substr(2), "株価"},
+      {7, wide(AddComma(volumeDigits)), volumeDigits.substr(0, 2) + "," + volumeDigits.substr(2), "出来高"},
+  };
+  ChartOn(1301);
+  ChartKey(platform::VK_END);
+  TKabukaGrillDispForm* f = KabukaGrillDispForm;
+  ASSERT_TRUE(f);
+  if (KabukaCrrctnAllowed != 1) QTest::keyClick(f->KabukaGrid, Qt::Key_F1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    velmora_test::ScriptedDialogs d;
+    const QRect cell = f->KabukaGrid->visualRect(f->KabukaGrid->model()->index(0, c.col));
+    d.Input(c.typed);
+    QTest::mouseClick(f->KabukaGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    Flush();
+    const KabukaBarRecordType taken = Stored(1, 1301, 2, 1000);
+    EXPECT_EQ(close, taken.Close);  // the close corrected first stays
+    EXPECT_FLOAT_EQ(c.col == 7 ? float(volume) : bar.Volume, taken.Volume);
+    d.Input(c.misplaced);
+    QTest::mouseClick(f->KabukaGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    Flush();
+    const KabukaBarRecordType kept = Stored(1, 1301, 2, 1000);
+    EXPECT_EQ(taken.Close, kept.Close);
+    EXPECT_FLOAT_EQ(taken.Volume, kept.Volume);
+    EXPECT_TRUE(d.Saw("「" + c.misplaced + "」")) << testing::PrintToString(d.Texts());
+    EXPECT_TRUE(d.Saw(std::string(c.name) + "は")) << testing::PrintToString(d.Texts());
+  }
+}
+
 // The chart behind the grid draws what is stored once the grid closes: its
 // 現在株価 is the corrected close, and bars deleted in the grid are gone from it.
 TEST_F(PriceGridShownStockTest, TheChartDrawsTheStoredBarsWhenTheGridCloses) {

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "prices/KabukaSettei.h"
 #include "prices/ui/KabukaSyutokuSetteiForm.h"
+#include "util/TextAdm.h"
 
 using namespace prices_test;
 
@@ -45,9 +46,9 @@ TEST(SetteiTimes, AnswersAreCheckedWhereTyped) {
     bool hour;
     bool ok;
     int32_t value;
-  } cases[] = {{"９", true, true, 9},   {" 23 ", true, true, 23}, {"24", true, false, 0}, {"30", true, false, 0},
-               {"-1", true, false, 0},  {"0", false, true, 0},    {"59", false, true, 59}, {"60", false, false, 0},
-               {"75", false, false, 0}, {"ab", false, false, 0}};
+  } cases[] = {{"９", true, true, 9},   {" 23 ", true, true, 23}, {"24", true, false, 0},      {"30", true, false, 0},
+               {"-1", true, false, 0},  {"0", false, true, 0},    {"59", false, true, 59},     {"60", false, false, 0},
+               {"75", false, false, 0}, {"ab", false, false, 0},  {"１，５", false, false, 0}, {"1.5", true, false, 0}};
   for (const Case& c : cases) {
     int32_t v = 0;
     std::string why;
@@ -56,7 +57,8 @@ TEST(SetteiTimes, AnswersAreCheckedWhereTyped) {
     if (ok) {
       EXPECT_EQ(v, c.value) << c.answer;
     } else {
-      EXPECT_FALSE(why.empty()) << c.answer;
+      EXPECT_NE(why.find(std::string("「") + Trim(c.answer) + "」"), std::string::npos) << c.answer << why;
+      EXPECT_NE(why.find(c.hour ? "時間は" : "分は"), std::string::npos) << c.answer << why;
     }
   }
   EXPECT_EQ(SetteiMinuteFor(15, 10), 30);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 #include "DialogsAsker.h"
@@ -542,6 +543,63 @@ TEST_F(BaibaiFormTest, DatePromptsRefuseADateThatDoesNotExist) {
   Key(PortFolioForm, platform::VK_F3);
   EXPECT_TRUE(dlg.Saw("日付「25/02/30」は正しくありません。"));
   EXPECT_EQ(bar, CurBarIndex);
+}
+
+// The figures a user types into 売買記録 and the portfolio are read by the one
+// reader: full-width with separators they are those figures; a separator
+// where none belongs ("1,5", which a reading without separators took for 15)
+// is refused, naming the box and the answer, and nothing changes.
+TEST_F(BaibaiFormTest, TypedFiguresTakeFullWidthAndRefuseAMisplacedSeparator) {
+  BaibaiClear(0, BaibaiBlockSize);
+  ASSERT_TRUE(BaibaiWrite(kCode));
+  TeisuRec.Kouza[0].KouzaGenkin = 1000000;
+  TeisuRec.Kouza[0].KouzaMMF = 0;
+  TeisuRec.Kouza[0].KouzaSoneki = 0;
+  ChartOpenOnStock();
+  velmora_test::ScriptedDialogs dlg;
+  DremaltForm->MenuItem("BaiBaiRecord")->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(BaibaiForm);
+  using Get = int64_t (*)();
+  const struct {
+    const char* what;
+    std::function<void()> click;
+    const char* wide;
+    int64_t value;
+    const char* name;
+    Get get;
+  } cases[] = {
+      {"price", [] { QTest::mouseClick(BaibaiForm->Edit(1), Qt::LeftButton); }, "１，２３４．５", 123450, "株価",
+       [] { return int64_t(BaibaiBlock[1].Kabuka); }},
+      {"shares", [] { QTest::mouseClick(BaibaiForm->Edit(31), Qt::LeftButton); }, "２，０００", 2000, "株数",
+       [] { return int64_t(BaibaiBlock[1].Kabusu); }},
+      {"cash", [] { QTest::mouseClick(PortFolioForm->Koza_Genkin, Qt::LeftButton); }, "１，５００，０００", 1500000,
+       "現金残高", [] { return int64_t(TeisuRec.Kouza[0].KouzaGenkin); }},
+      {"bonds", [] { QTest::mouseClick(PortFolioForm->Koza_MMF, Qt::LeftButton); }, "２５０，０００", 250000,
+       "債権（ＭＭＦ）残高", [] { return int64_t(TeisuRec.Kouza[0].KouzaMMF); }},
+      {"profit", [] { QTest::mouseClick(PortFolioForm->Koza_Soneki, Qt::LeftButton); }, "－５０，０００", -50000,
+       "損益残高", [] { return int64_t(TeisuRec.Kouza[0].KouzaSoneki); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "cash") {
+      BaibaiForm->close();
+      QApplication::processEvents();
+      Key(DremaltForm->Surface(), platform::VK_F3, platform::ssShift);
+      ASSERT_TRUE(PortFolioForm);
+    }
+    dlg.Clear();
+    dlg.Input(c.wide);
+    c.click();
+    QApplication::processEvents();
+    EXPECT_EQ(c.value, c.get());
+    dlg.Input("1,5");
+    c.click();
+    QApplication::processEvents();
+    EXPECT_EQ(c.value, c.get());
+    EXPECT_TRUE(dlg.Saw("「1,5」")) << testing::PrintToString(dlg.Texts());
+    EXPECT_TRUE(dlg.Saw(std::string(c.name) + "は")) << testing::PrintToString(dlg.Texts());
+  }
 }
 
 TEST_F(BaibaiFormTest, PortfolioPrintsToPdf) {

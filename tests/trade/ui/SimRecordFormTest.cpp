@@ -153,6 +153,41 @@ TEST_F(SimRecordFormTest, DeleteAsksTwiceThenRemovesTheSelectedRow) {
   EXPECT_EQ(Cell(simcol::ShikakeKabuka, 1), "1,234");
 }
 
+// Corrections typed into the book's cells are read by the one reader:
+// full-width with separators they are those figures; a separator where none
+// belongs ("1,5", which a reading without separators took for 15), letters or
+// a fraction of a share are refused naming the box and the text, and the row
+// keeps what it had.
+TEST_F(SimRecordFormTest, CellCorrectionsTakeFullWidthAndRefuseAMisplacedSeparator) {
+  SymRsltGridClick();
+  WhatIf(950, 1234, 980, 1300);
+  using Get = int64_t (*)();
+  const struct {
+    int col;
+    const char *wide, *refused, *name;
+    int64_t value;
+    Get get;
+  } cases[] = {
+      {simcol::ShikakeKabuka, "１，２５０．５", "1,25", "仕掛株価", 125050,
+       [] { return int64_t(SimRecordRows[1].ShikakeKabuka); }},
+      {simcol::KessaiKabuka, "１，３１０", "1,3OO", "決裁株価", 131000,
+       [] { return int64_t(SimRecordRows[1].KessaiKabuka); }},
+      {simcol::Kabusu, "２，０００", "1.5", "株数", 2000, [] { return int64_t(SimRecordRows[1].Kabusu); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    velmora_test::ScriptedDialogs dialogs;
+    dialogs.Input(c.wide);
+    Form().SayaSimGrid->CellClicked(c.col, 1);
+    EXPECT_EQ(c.get(), c.value);
+    dialogs.Input(c.refused);
+    Form().SayaSimGrid->CellClicked(c.col, 1);
+    EXPECT_EQ(c.get(), c.value);
+    EXPECT_TRUE(dialogs.Saw(std::string("「") + c.refused + "」")) << testing::PrintToString(dialogs.Texts());
+    EXPECT_TRUE(dialogs.Saw(std::string(c.name) + "は")) << testing::PrintToString(dialogs.Texts());
+  }
+}
+
 TEST_F(SimRecordFormTest, TheBooksCommandsWorkAndEscTurnsTheModesOff) {
   SymRsltGridClick();
   WhatIf(950, 1234, 980, 1300);
@@ -175,7 +210,7 @@ TEST_F(SimRecordFormTest, TheBooksCommandsWorkAndEscTurnsTheModesOff) {
   dialogs.Input("-1,300");
   Form().SayaSimGrid->CellClicked(simcol::KessaiKabuka, 1);
   EXPECT_TRUE(dialogs.Saw("決裁株価の訂正："));
-  EXPECT_TRUE(dialogs.Saw("正しい値ではありません"));
+  EXPECT_TRUE(dialogs.Saw("「-1,300」は受け付けられません。"));
   EXPECT_EQ(SimRecordRows[1].KessaiKabuka, 130000);
   // G: the G book of the stock (none yet), the caption full-width.
   Key('G');
