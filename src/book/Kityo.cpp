@@ -74,13 +74,6 @@ int32_t EntrySlot(int32_t id) {
   return 0;
 }
 
-bool AllDigits(const std::string& s, size_t from = 0) {
-  if (from >= s.size()) return false;
-  for (size_t i = from; i < s.size(); ++i)
-    if (s[i] < '0' || s[i] > '9') return false;
-  return true;
-}
-
 void RemoveLinksTo(TamaRecordType& partner, int32_t id, bool deliveryToo) {
   TamaLinkRemove(partner.KesaiNo, partner.KesaiVol, id);
   if (deliveryToo) TamaLinkRemove(partner.Ref, partner.RefVol, id);

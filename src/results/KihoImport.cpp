@@ -298,17 +298,17 @@ namespace {
 struct Parser {
   const std::vector<std::string>& lines;
   size_t pos = 0;
-  std::optional<std::string> aside;
-  int32_t index;
-  const KihoUi* ui;
+  std::optional<std::string> aside = {};
+  int32_t index = 0;
+  const KihoUi* ui = nullptr;
   uint16_t updateDate = 0;
-  std::string indicatorHalf;
+  std::string indicatorHalf = {};
   int32_t renJugyoin = 0, tanJugyoin = 0;
   bool cellIdSeen = false;
   int32_t conEntry = 100, nonEntry = 0;
-  std::string codeText;
-  std::string resultsHalf;
-  KihoParseOutcome outcome;
+  std::string codeText = {};
+  std::string resultsHalf = {};
+  KihoParseOutcome outcome = {};
   NumberReader num{false};
   bool ended = false;
   int X = 0, Y = 0;
