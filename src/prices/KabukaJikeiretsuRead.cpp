@@ -12,6 +12,7 @@
 #include "prices/KabukaGt.h"
 #include "prices/KabukaJikeiretsu.h"
 #include "prices/KabukaPage.h"
+#include "store/HttpGet.h"
 #include "store/IndexSlot.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
@@ -196,8 +197,7 @@ namespace {
 platform::Status MoveInto(const std::string& file, const std::string& folder) {
   if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
   // The file leaves only once its copy is in place.
-  if (platform::Status copied = platform::CopyFile(file, folder + platform::ExtractFileName(file)); !copied)
-    return copied;
+  if (platform::Status copied = CopyFileToFolder(file, folder); !copied) return copied;
   return platform::DeleteFile(file);
 }
 
