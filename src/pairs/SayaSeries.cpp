@@ -697,11 +697,6 @@ int32_t SayaDateToBar(const SayaSeriesType& series, int32_t d, int32_t viewLastB
 
 int32_t SayaDateToBar(int32_t d) { return SayaDateToBar(SayaSeries, d, ViewLastBar, CurAshi); }
 
-int32_t SayaRowsReadable(int32_t row, int32_t rows) {
-  if (!SayaRowReadable(row) || rows <= 0) return 0;
-  return std::min(rows, SayaRowLast - row + 1);
-}
-
 void SayaBarDateLinkInstall() {
   SayaBarDateLink = [](int32_t row) -> int32_t {
     return (row >= SayaRowFirst && row <= SayaRowLast) ? SayaBarTable[row].Date : 0;

@@ -37,7 +37,6 @@ class JikeiretuSeries {
   // Highest entry written since the last Forget: what a clear must cover.
   int32_t Used() const { return used_; }
   void Forget() { used_ = 0; }
-  void Reset();  // back to one empty entry 0, Overflowed() false
 
   // No series is longer than the day numbers a bar can hold.
   static constexpr int32_t kMaxBars = 65536;

@@ -48,11 +48,6 @@ std::string NameOfCode(int32_t code) {
     if (MeigaraList[i].Code == code) return MeigaraList[i].Name.Get();
   return "";
 }
-int32_t UnitOfCode(int32_t code) {
-  for (int32_t i = 1; i <= MeigaraCount; ++i)
-    if (MeigaraList[i].Code == code) return MeigaraList[i].Tani;
-  return 0;
-}
 
 void ClearRows(TextGrid& g) {
   for (int r = 1; r < g.RowCount(); ++r) g.ClearRow(r);
@@ -125,38 +120,6 @@ void KabukaSimRecordOpenCore() {
   st.SimRecordFormReady = 1;
   SimRecordLinked = 1;
   const SimLoadOutcome o = KabukaSimSeisekiReload();
-  if (!o.message.empty()) st.Notices.push_back(o.message);
-}
-
-void SayaSimRecordOpenCore() {
-  auto& st = SimRecordState;
-  SimRecordLayout(SimBookMode::Saya);
-  st.SimRecordFormReady = 0;
-  const std::string preset = SayaTeisu.Preset1Name.Get();
-  st.Caption = "鞘取りシミュレーション　個別銘柄集計表（" + preset + "）";
-  SimSeisekiState.SimBookCapitalText.clear();
-  SimRecordFlags &= ~uint8_t(1);
-  st.CodeA = st.NameA = st.CodeB = st.NameB = st.SharesB = "";
-  st.FilePath.clear();
-  if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) {
-    const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
-    const int32_t a = p.PairCode / 10000, b = p.PairCode % 10000;
-    const bool swapped = p.Flags & 1;
-    const int32_t codeA = swapped ? b : a, codeB = swapped ? a : b;
-    st.CodeA = std::to_string(codeA);
-    st.CodeB = std::to_string(codeB);
-    st.NameA = st.SayaMeigaraNameA = NameOfCode(codeA);
-    st.NameB = st.SayaMeigaraNameB = NameOfCode(codeB);
-    if (SayaTaniKabusuA == 0) SayaTaniKabusuA = UnitOfCode(codeA);
-    if (SayaTaniKabusuB == 0) SayaTaniKabusuB = UnitOfCode(codeB);
-    st.FilePath = SimSeisekiPathOf(true, SimPairFileNumber(p.PairCode));
-  }
-  st.SayaSimNo = std::to_string(CurSayaIndex) + "/" + std::to_string(SayaListCount);
-  st.FileName = st.FilePath;
-  st.BaseButton = SimBaseButtonText();
-  st.SimRecordFormReady = 1;
-  SimRecordLinked = 1;
-  const SimLoadOutcome o = SimSeisekiLoad();
   if (!o.message.empty()) st.Notices.push_back(o.message);
 }
 

@@ -78,9 +78,6 @@ void SimRecordLayout(SimBookMode mode);
 // fields, base and path, and the file of the current base loaded. The B base
 // marks the book fixed.
 void KabukaSimRecordOpenCore();
-// Opens pair CurSayaIndex of the loaded pair list in spread mode and loads
-// its file of the current base.
-void SayaSimRecordOpenCore();
 // The book of one leg of the current pair, from a leg chart ("鞘ChartA" or
 // "鞘ChartB"): stock mode, the trade rows kept unless the first is empty, the
 // caption with the pair settings' simulation period, the leg as the current
