@@ -264,7 +264,6 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, c
     JText(fr.X0 + 130, fr.Y0 + 270, std::to_string(c) + std::string(180, ' '));
     JText(fr.X0 + 200, fr.Y0 + 270, CurMeigaraName + std::string(16, ' '));
 
-    JikeiretuBarCount = 0;
     KabukaSeriesClear(0, JikeiretuBarArray.Used());
     JikeiretuBarArray.Forget();
     int32_t n = 0;
@@ -311,7 +310,6 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, c
       if (platform::Status ticked = set.Tick(); !ticked) return ticked;
       platform::ProcessMessages();
     }
-    JikeiretuBarCount = n;
     KabukaSortByDate(1, n, 1);
 
     CurAshi = AshiType::Day;

@@ -55,10 +55,6 @@ void ClearRows(TextGrid& g) {
 
 void ZeroRun() {
   auto& st = SimRecordState;
-  auto& bk = SimSeisekiState;
-  bk.SimSonekiRuikei = bk.SimKikanRuikei = bk.SimLossTotal = bk.SimRateTotal = 0;
-  bk.SimWinCount = bk.SimLossCount = 0;
-  bk.SimMaxDrawDown = 0;
   st.SimFirstShikin = st.SimRuisekiShikin = 0;
 }
 
@@ -156,9 +152,6 @@ void SayaLegSimRecordOpenCore() {
   bk.SimBookCapitalText.clear();
   bk.SimBookDateText.clear();
   SimRecordCount = 0;
-  bk.SimSonekiRuikei = bk.SimKikanRuikei = bk.SimLossTotal = bk.SimMaxDrawDown = bk.SimRateTotal = 0;
-  bk.SimTotalA = bk.SimTotalB = bk.SimTotalC = bk.SimTotalD = 0;
-  bk.SimWinCount = bk.SimLossCount = 0;
   st.SimRecordFormReady = 1;
   SimRecordLinked = 1;
 }

@@ -121,8 +121,8 @@ TEST_F(MeigaraListFormTest, FirstOpeningIsCentredAtTheComputedSize) {
   ASSERT_TRUE(f);
   // The grid stands at 10, 10 with the builder's width; the window is centred.
   EXPECT_EQ(f->Grid()->geometry().topLeft(), QPoint(10, 10));
-  EXPECT_EQ(f->Grid()->width(), MeigaraGridWidth);
-  EXPECT_EQ(f->Grid()->height(), MeigaraGridHeight);
+  EXPECT_EQ(f->Grid()->width(), MeigaraGridWidthOf(MeigaraGrid));
+  EXPECT_EQ(f->Grid()->height(), MeigaraGridHeightFor(MeigaraCount, MeigaraGrid.RowCount()));
   const QRect frame = f->frameGeometry();
   EXPECT_NEAR(frame.center().x(), 960, 2);
   EXPECT_TRUE(f->isVisible());
@@ -164,7 +164,7 @@ TEST_F(MeigaraListFormTest, CloseHidesAndKeepsTheBoundsPerLayout) {
   f->close();
   Flush();
   MeigaraListDisp();
-  EXPECT_EQ(f->width(), MeigaraGridWidth + 20);
+  EXPECT_EQ(f->width(), MeigaraGridWidthOf(MeigaraGrid) + 20);
   ASSERT_TRUE(FormPositionLoad("銘柄リスト", h, w, l, t).Value());
   EXPECT_EQ(f->pos(), QPoint(l, t));
   EXPECT_EQ(l, 200);
