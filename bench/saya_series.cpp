@@ -102,7 +102,7 @@ void BM_NextPairSeriesAndKernels(benchmark::State& state) {
     k.MacdCalc();
     k.ParabolicCalc();
     benchmark::DoNotOptimize(k.YamaTaniScan(130, 100000, 100000, 8).Count);
-    benchmark::DoNotOptimize(k.SoukanCalc(936, 1000));
+    benchmark::DoNotOptimize(SayaSoukanCalc(*series, 936, 1000));
   }
 }
 BENCHMARK(BM_NextPairSeriesAndKernels)->Unit(benchmark::kMillisecond);

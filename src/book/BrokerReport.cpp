@@ -119,8 +119,6 @@ WideNumber WideParse(const std::string& s) {
 
 // --- full-width numbers and dates -------------------------------------------------------
 
-bool ZenkakuNumCheck(const std::string& ch) { return WideDigit(ch) >= 0 || ch == "，" || ch == "．"; }
-
 platform::Result<int32_t> ZenkakuToInt(const std::string& s) {
   const WideNumber n = WideParse(s);
   if (!n.any) return ConvError(s);

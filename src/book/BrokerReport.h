@@ -23,8 +23,6 @@
 platform::Result<int32_t> ZenkakuToInt(const std::string& s);
 // The same × 100, rounded half up on the decimals.
 platform::Result<int32_t> ZenkakuToInt100(const std::string& s);
-// One character is a full-width digit, "，" or "．".
-bool ZenkakuNumCheck(const std::string& ch);
 // "２０２４年　３月１５日" (year, 年, month, 月, day, 日; full- or half-width,
 // blanks allowed): its day number. A text that does not form a date fails.
 platform::Result<int32_t> KanjiDateToDay(const std::string& s);

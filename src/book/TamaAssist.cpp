@@ -156,8 +156,6 @@ void TamaPrintEndPageSet(TamaAssistFields& f, int64_t g, int32_t rows) {
 void TamaPrintRangeStore(const TamaAssistFields& f) {
   A.TamaPrintStartLine = static_cast<int32_t>(FieldNumber(f.PrintStartLine));
   A.TamaPrintEndLine = static_cast<int32_t>(FieldNumber(f.PrintEndLine));
-  A.TamaRangeFrom = A.TamaPrintStartLine;
-  A.TamaRangeTo = A.TamaPrintEndLine;
 }
 
 // ---- range picks ------------------------------------------------------------------------
@@ -191,10 +189,7 @@ bool TamaRangePick(TamaPickFor target, int row, TamaAssistFields& f) {
   } else {
     return false;
   }
-  if (target == TamaPickFor::Delete) {
-    A.TamaRangeFrom = A.TamaRangeStartLine;
-    A.TamaRangeTo = A.TamaRangeEndLine;
-  } else {
+  if (target == TamaPickFor::Print) {
     f.PrintStartPage = Text(A.TamaRangeStartLine / PerPage() + 1);
     f.PrintEndPage = Text(A.TamaRangeEndLine / PerPage() + 1);
   }
@@ -286,17 +281,14 @@ void TamaReportFlagsSet(TamaReportKind k) {
 
 // ---- range delete ---------------------------------------------------------------------------
 
-void TamaDelStartSet(TamaAssistFields& f, int64_t n, const std::string& answer) {
-  A.TamaRangeFrom = static_cast<int32_t>(n);
+void TamaDelStartSet(TamaAssistFields& f, const std::string& answer) {
   f.DelStartLine = DelComma(DelBlank(answer));
   if (Trim(f.DelEndLine).empty()) f.DelEndLine = f.DelStartLine;
 }
 
 void TamaDelEndSet(TamaAssistFields& f, int64_t n, const std::string& answer) {
-  A.TamaRangeTo = static_cast<int32_t>(n);
   if (!Trim(f.DelStartLine).empty()) {
-    A.TamaRangeFrom = static_cast<int32_t>(FieldNumber(f.DelStartLine));
-    if (n >= A.TamaRangeFrom) f.DelEndLine = DelComma(DelBlank(answer));
+    if (n >= static_cast<int32_t>(FieldNumber(f.DelStartLine))) f.DelEndLine = DelComma(DelBlank(answer));
   } else {
     f.DelEndLine = DelComma(DelBlank(answer));
   }

@@ -86,7 +86,7 @@ enum class TamaReportKind { Sinkoku, SinkokuDocument, Haitou, HaitouDocument, Ha
 void TamaReportFlagsSet(TamaReportKind k);
 
 // ---- range delete ------------------------------------------------------------------------
-void TamaDelStartSet(TamaAssistFields& f, int64_t n, const std::string& answer);
+void TamaDelStartSet(TamaAssistFields& f, const std::string& answer);
 void TamaDelEndSet(TamaAssistFields& f, int64_t n, const std::string& answer);
 // What the view must change before a range delete; Ok when it may go on.
 enum class TamaDelView { Ok, Standard, KurikosiOff, Yakujo };

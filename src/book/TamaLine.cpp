@@ -702,12 +702,10 @@ void TamaLineCalc(uint8_t show, int32_t k, int& row) {
   }
   if (show == 1 && !StockCells(row, k)) return;
 
-  ScratchAmount = 0;
   TamaSettleProfit(k);
   StockLine line{r, TamaSettleResult, TamaTotals, show == 1, row};
   line.FeeTotals();
   line.ByKind();
-  ScratchAmount = line.P;
   if (show == 1) CashBalanceCell(row);
 }
 

@@ -35,7 +35,7 @@ struct TamaLinkStatus {
 TamaLinkStatus TamaLinkStatusOf(int32_t k);
 
 // Updates the running totals for entry k and, when show is 1, adds a grid
-// row and writes its cells. The line's profit is left in ScratchAmount.
+// row and writes its cells.
 void TamaLineCalc(uint8_t show, int32_t k, int& row);
 
 namespace platform {

@@ -18,20 +18,19 @@ int32_t NextGap(int32_t gap) {
 template <class After>
 void ShellSort(int32_t a, int32_t b, After after) {
   if (a < 1 || b <= a || b > TamaRecMax + 3) return;
-  int32_t gap = b - a + 1;
-  for (;;) {
-    gap = NextGap(gap);
+  auto pass = [&](int32_t gap) {
     bool exchanged = false;
-    if (b - gap >= a) {
-      for (int32_t i = a; i <= b - gap; ++i) {
-        if (after(TamaRec(i), TamaRec(i + gap))) {
-          std::swap(TamaRec(i), TamaRec(i + gap));
-          exchanged = true;
-        }
+    for (int32_t i = a; i <= b - gap; ++i) {
+      if (after(TamaRec(i), TamaRec(i + gap))) {
+        std::swap(TamaRec(i), TamaRec(i + gap));
+        exchanged = true;
       }
     }
-    if (gap == 1 && !exchanged) return;
-  }
+    return exchanged;
+  };
+  bool exchanged = false;
+  for (int32_t gap : TamaShellGaps(b - a + 1)) exchanged = pass(gap);
+  while (exchanged) exchanged = pass(1);  // the last gap, 1, until a pass exchanges nothing
 }
 
 template <class Key>

@@ -70,7 +70,6 @@ struct TamaCmdStateType {
 // Values the assistant dialog's panels share with the book's print job and
 // reports: the chosen line range, lines per page, duplex, the report period.
 struct TamaAssistStateType {
-  int32_t TamaRangeFrom = 0, TamaRangeTo = 0;  // lines of a range delete (the print job keeps its range here too)
   int32_t TamaPrintStartLine = 0, TamaPrintEndLine = 0;  // grid rows of the range to print
   int32_t TamaLinesPerPage = 50;  // lines per printed page
   uint8_t TamaRyomen = 1;         // 1: double-sided printing
@@ -107,7 +106,6 @@ struct TamaStateType {
   uint8_t TamaMeigaraSeiJun = 1;   // stock order ascending
   // the ledger
   TamaTotalsType Totals;
-  int64_t ScratchAmount = 0;      // the profit of the line computed last
   TextGrid TamaGrid{tamacol::Count, 2};
   uint8_t TamaLineNoHide = 0;      // 1: no line numbers in column 0
   uint8_t TamaAitaiShosai = 0;     // 1: the link id columns 30 and 31 filled
@@ -137,7 +135,6 @@ inline uint8_t& TamaUkewatashiMode = TamaState.TamaUkewatashiMode;
 inline uint8_t& TamaHizukeSeiJun = TamaState.TamaHizukeSeiJun;
 inline uint8_t& TamaMeigaraSeiJun = TamaState.TamaMeigaraSeiJun;
 inline TamaTotalsType& TamaTotals = TamaState.Totals;
-inline int64_t& ScratchAmount = TamaState.ScratchAmount;
 inline TextGrid& TamaGrid = TamaState.TamaGrid;
 inline uint8_t& TamaLineNoHide = TamaState.TamaLineNoHide;
 inline uint8_t& TamaAitaiShosai = TamaState.TamaAitaiShosai;

@@ -396,7 +396,6 @@ void TamaCarryOverLine(int32_t line, int level, int& row) {
     default: break;
   }
   const int64_t A = TamaLineAmountOf(r.Kabuka, open);
-  TamaState.ScratchAmount = A;
   if (!TamaLineNoHide) Put(row, Line, FormatNum2(line, 3));
   if (r.Code > 1000 && r.SayaNo != 0)
     Put(row, SayaNo, PadLeft(std::to_string(r.SayaNo / 1000) + "-" + ZeroPad3(r.SayaNo % 1000), 4));

@@ -426,7 +426,7 @@ void StcasPaneDraw(int32_t b, int32_t h, Color text) {
     for (int32_t i = First(); i <= Last(); ++i) {
       if (!HasDate(i) || BarArray[i].Open == 0) continue;
       const double v = IndicatorTable[i].*col;
-      zl.Point(HalfX(i), ChartTrunc(b - h * v / 100), v, i);
+      zl.Point(HalfX(i), PercentBandY(b, h, v), v, i);
     }
   };
   if (StochLineFlags & 1) StochasticsCalc(16, StochShortPeriod);
@@ -686,7 +686,7 @@ void SeiryokuPaneDraw(int32_t b, int32_t h) {
 void RciPaneDraw(int32_t b, int32_t h) {
   const int32_t half = ChartTrunc(h * 0.5), c = b - half;
   const int32_t m = TeisuRec.RciMrgn;
-  const int32_t yu = ChartTrunc(c - half * m / 100.0), yl = ChartTrunc(c + half * m / 100.0);
+  const int32_t yu = CentredY(b, h, m, 100), yl = CentredY(b, h, -m, 100);
   const int32_t q = Q();
   Dashed(yu, TeisuRec.MojiColor);
   Dashed(yl, TeisuRec.MojiColor);
@@ -712,7 +712,7 @@ void RciPaneDraw(int32_t b, int32_t h) {
       const int32_t x = MidX(i);
       if (x < ChartLeft) continue;
       const double v = RciTable[i].*cols[k - 1];
-      zl.Point(x, ChartTrunc(c - half * v / 100), v, i);
+      zl.Point(x, CentredY(b, h, v, 100), v, i);
     }
   }
   C().SetPenWidth(1);
@@ -816,7 +816,7 @@ void KairiPaneDraw(int32_t b, int32_t h, Color text) {
   const int32_t T = santen ? 15 : TeisuRec.KairiTopMrgn, U = santen ? 12 : TeisuRec.KairiUeMrgn;
   if (T == 0) return;
   const int32_t half = ChartTrunc(h * 0.5), c = b - half;
-  auto Y = [&](double v) { return ChartTrunc(c - half * v / T); };
+  auto Y = [&](double v) { return CentredY(b, h, v, T); };
   const int32_t q = Q();
   Dashed(Y(U), text);
   Dashed(Y(-U), text);
@@ -869,7 +869,7 @@ void EnergyPaneDraw(int32_t h, int32_t b, Color text) {
   if (CurAshi == AshiType::Year) return;
   const int32_t half = ChartTrunc(h * 0.5), c = b - half;
   const int32_t m = TeisuRec.EnergyMrgn;
-  const int32_t yu = ChartTrunc(c - half * m / 100.0), yl = ChartTrunc(c + half * m / 100.0);
+  const int32_t yu = CentredY(b, h, m, 100), yl = CentredY(b, h, -m, 100);
   const int32_t q = Q();
   Dashed(yu, text);
   Dashed(yl, text);
@@ -893,7 +893,7 @@ void EnergyPaneDraw(int32_t h, int32_t b, Color text) {
       const int32_t x = MidX(i);
       if (x < ChartLeft) continue;
       const double v = IndicatorTable[i].*col;
-      zl.Point(x, ChartTrunc(c - half * v / 100), v, i);
+      zl.Point(x, CentredY(b, h, v, 100), v, i);
     }
   }
   C().SetPenWidth(1);

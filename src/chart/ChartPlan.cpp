@@ -569,7 +569,6 @@ void PlanSimRecordAdd(const std::string& kind) {
   }
   auto& book = SimSeisekiState;
   if (n == 1) {
-    SimTotalsReset();
     PrevMeigaraCode = CurMeigaraCode;
     book.SimBookDateText = DateToYmd(platform::Today());
     if (m.Kabusu != 0) {

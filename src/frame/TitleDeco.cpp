@@ -50,15 +50,6 @@ SeasonWindow SeasonWindowOfDate(int32_t dayNumber) {
   return SeasonWindowOf(y, m, d);
 }
 
-const char* SeasonWindowName(SeasonWindow w) {
-  static const char* names[] = {"NewYear", "Murooji", "MameMaki", "KenkokuKinen", "Valentine", "Hinamaturi",
-                                "Momo",    "Syunbun", "Fuji",     "Syowanohi",    "Koinobori", "Syoka",
-                                "Oze",     "June",    "Hanabi",   "Tomato",       "Taki",      "Oniyuri",
-                                "Tsukimi", "Kuri",    "Bansuu",   "C11",          "Noel",      "Kutsushita",
-                                "None"};
-  return names[static_cast<int>(w)];
-}
-
 void SeasonDecorDisp(int32_t today, DecoTarget& t) {
   int year, month, day;
   DecodeDay(today, year, month, day);
@@ -82,7 +73,7 @@ void SeasonDecorDisp(int32_t today, DecoTarget& t) {
   auto right = [&](const char* name) { return t.Left(name) + t.Width(name); };
   auto bottom = [&](const char* name) { return t.Top(name) + t.Height(name); };
 
-  switch (SeasonWindowOf(year, month, day)) {
+  switch (SeasonWindowOfDate(today)) {
     case SeasonWindow::NewYear: {
       int top = static_cast<int>(H * 0.55);
       at("ImageKadomatsuLeft", 50, top, true);

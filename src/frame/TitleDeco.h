@@ -34,7 +34,6 @@ enum class SeasonWindow {
 
 SeasonWindow SeasonWindowOf(int year, int month, int day);
 SeasonWindow SeasonWindowOfDate(int32_t dayNumber);
-const char* SeasonWindowName(SeasonWindow w);
 
 // What the decoration needs of the main window: components by name.
 struct DecoTarget {

@@ -252,12 +252,6 @@ const std::vector<KeyMapButton>& KeyMapButtons() {
   return buttons;
 }
 
-const KeyMapButton* KeyMapButtonOf(const std::string& name) {
-  for (const auto& b : KeyMapButtons())
-    if (b.name == name) return &b;
-  return nullptr;
-}
-
 // ---- the look when shown ----------------------------------------------------------------------
 
 KeyMapLook KeyMapLookNow() {

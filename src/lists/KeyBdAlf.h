@@ -21,7 +21,6 @@ struct KeyMapButton {
   std::function<void()> action;  // empty: a label only
 };
 const std::vector<KeyMapButton>& KeyMapButtons();
-const KeyMapButton* KeyMapButtonOf(const std::string& name);
 
 // Captions and pressed states the buttons take when the window is shown.
 struct KeyMapLook {

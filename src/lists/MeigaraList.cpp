@@ -239,8 +239,8 @@ platform::Result<MeigaraListShape> ShosaiMeigaraListBuild() {
                  {50, "日経225"},
                  {30, "順位"},
                  {50, "レシオケター"}});
-  MeigaraGridWidth = s.GridWidth = MeigaraGridWidthOf(g);
-  MeigaraGridHeight = s.GridHeight = MeigaraGridHeightFor(MeigaraCount, g.RowCount());
+  s.GridWidth = MeigaraGridWidthOf(g);
+  s.GridHeight = MeigaraGridHeightFor(MeigaraCount, g.RowCount());
   s.ClientWidth = 2 * MeigaraGridLeft + s.GridWidth;
   s.ClientHeight = s.GridHeight + 20;
   s.Bounds = ListBoundsUse::All;
@@ -330,8 +330,8 @@ platform::Result<MeigaraListShape> MeigaraListBuild() {
     cols.insert(cols.end(), {{64, ""}, {60, " 山谷年率"}, {60, "山谷超年率"}, {60, ""}});
   }
   SetColumns(g, cols);
-  MeigaraGridWidth = s.GridWidth = MeigaraGridWidthOf(g);
-  MeigaraGridHeight = s.GridHeight = MeigaraGridHeightFor(MeigaraCount, g.RowCount());
+  s.GridWidth = MeigaraGridWidthOf(g);
+  s.GridHeight = MeigaraGridHeightFor(MeigaraCount, g.RowCount());
   s.ClientWidth = s.GridWidth + 2 * MeigaraGridLeft;
   s.ClientHeight = s.GridHeight + 20;
   s.Bounds = ListBoundsUse::PlaceOnly;
@@ -404,8 +404,8 @@ platform::Result<MeigaraListShape> FaiListBuild() {
     else if (c == 35) w = 40;
     g.SetColWidth(c, w);
   }
-  MeigaraGridWidth = s.GridWidth = MeigaraGridWidthOf(g);
-  MeigaraGridHeight = s.GridHeight = MeigaraGridHeightFor(MeigaraCount, g.RowCount());
+  s.GridWidth = MeigaraGridWidthOf(g);
+  s.GridHeight = MeigaraGridHeightFor(MeigaraCount, g.RowCount());
   s.ClientWidth = 2 * MeigaraGridLeft + s.GridWidth;
   s.ClientHeight = s.GridHeight + 20;
   s.Bounds = ListBoundsUse::All;
@@ -536,10 +536,10 @@ MeigaraListShape SayaGridSetup(uint8_t mode, int32_t sayaCount) {
   int32_t w = 0;
   for (int c = 0; c < 27; ++c) w += g.ColWidth(c);
   w += MeigaraDefaultColWidth;
-  MeigaraGridWidth = s.GridWidth = w;
+  s.GridWidth = w;
   int32_t h = (g.RowCount() + 1) * MeigaraRowHeight + 13;
   if (h > 800) h = 800;
-  MeigaraGridHeight = s.GridHeight = h;
+  s.GridHeight = h;
   s.ClientWidth = 2 * MeigaraGridLeft + w;
   s.ClientHeight = h + 20;
   s.TopRow = s.SelRow = 1;

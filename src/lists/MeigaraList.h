@@ -33,8 +33,6 @@ struct YamaTaniRate {
 
 struct MeigaraListStateType {
   uint8_t MeigaraListMode = 0;
-  int32_t MeigaraGridWidth = 0;   // 18 + the column widths + 64
-  int32_t MeigaraGridHeight = 0;  // at most 500 for the stock layouts
   std::string MeigaraSortName;    // "年利益率順" after a peak-and-trough sort
   uint8_t MeigaraSortOrder = 0;   // direction of the last header sort
   // The basic list's column 9 shows the latest close ("　時価") instead of
@@ -53,8 +51,6 @@ inline MeigaraListStateType MeigaraListState;
 inline const app::StateReset MeigaraListStateReset{"lists/MeigaraList",
                                                    [] { app::Renew(MeigaraListState); }};
 inline uint8_t& MeigaraListMode = MeigaraListState.MeigaraListMode;
-inline int32_t& MeigaraGridWidth = MeigaraListState.MeigaraGridWidth;
-inline int32_t& MeigaraGridHeight = MeigaraListState.MeigaraGridHeight;
 inline std::string& MeigaraSortName = MeigaraListState.MeigaraSortName;
 inline uint8_t& MeigaraSortOrder = MeigaraListState.MeigaraSortOrder;
 inline TextGrid& MeigaraGrid = MeigaraListState.MeigaraGrid;
@@ -110,9 +106,9 @@ int32_t MeigaraGridWidthOf(const TextGrid& grid);
 int32_t MeigaraGridHeightFor(int32_t stockCount, int32_t rowCount);
 
 // The builders. Each fails with NoStockText for an empty list and then
-// changes nothing. They set MeigaraListMode, MeigaraGridWidth and
-// MeigaraGridHeight and leave CurMeigaraIndex as it was (the basic list
-// moves an index beyond the list to 1).
+// changes nothing. They set MeigaraListMode, return the grid's size in the
+// shape and leave CurMeigaraIndex as it was (the basic list moves an index
+// beyond the list to 1).
 platform::Result<MeigaraListShape> ShosaiMeigaraListBuild();
 platform::Result<MeigaraListShape> MeigaraListBuild();
 platform::Result<MeigaraListShape> FaiListBuild();

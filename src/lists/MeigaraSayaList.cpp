@@ -309,7 +309,7 @@ platform::Result<MeigaraListShape> SayaListBuild() {
   TextGrid& g = G();
   const int32_t rows = g.RowCount();
   const int32_t h = (rows < 26 ? rows + 1 : 26) * MeigaraRowHeight + 13;
-  MeigaraGridHeight = s.GridHeight = h;
+  s.GridHeight = h;
   s.ClientHeight = h + 20;
   s.PosKey = SayaListPosKey;
   s.Bounds = ListBoundsUse::PlaceOnly;

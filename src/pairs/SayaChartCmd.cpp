@@ -267,7 +267,7 @@ void SayaChartListOpen() {
     ViewFirstBar = 1;
     ViewLastBar = VisibleBarCount;
   }
-  SayaNeedBars = VisibleBarCount + 2 * std::min(std::max(SayaTeisu.BollingerLong, SayaTeisu.BollingerShort), 260) + 1;
+  SayaNeedBars = SayaNeedBarsCalc(VisibleBarCount, SayaTeisu);
   const uint8_t split = SplitAdjustOff;
   SayaValidBarCount = 0;
   if (SayaListTable[CurSayaIndex].PairCode == 0) return;

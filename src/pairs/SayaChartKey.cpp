@@ -856,20 +856,6 @@ bool SayaMenuKey(int key, uint8_t shift) {
   return key == 'M' || key == 'N' || key == 'T' || key == 'F' || key == 'H' || key == 'K' || key == 'Z';
 }
 
-std::string SayaKeyText(int key, uint8_t shift) {
-  std::string mods;
-  if (shift & platform::ssCtrl) mods += "Ctrl+";
-  if (shift & platform::ssShift) mods += "Shift+";
-  if (shift & platform::ssAlt) mods += "Alt+";
-  std::string name;
-  if (key >= platform::VK_F1 && key <= platform::VK_F1 + 23) name = "F" + std::to_string(key - platform::VK_F1 + 1);
-  else if (key == platform::VK_INSERT) name = "Ins";
-  else if (key == platform::VK_DELETE) name = "Del";
-  else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) name = std::string(1, char(key));
-  else return "";
-  return mods + name;
-}
-
 void SayaChartKeyDown(int key, uint8_t shift, platform::Asker& ask) {
   if (key == platform::VK_SHIFT || key == platform::VK_CONTROL || key == platform::VK_MENU || key == 0) return;
   struct InHand {

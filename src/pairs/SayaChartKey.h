@@ -19,8 +19,6 @@ const ChartKeyTable& SayaChartKeys();
 // True when the key in that modifier class is a shortcut of the chart's menu
 // (Ins, Del, Ctrl+M, Ctrl+N, Ctrl+T, Ctrl+F, Ctrl+H, Ctrl+K, Ctrl+Z, F1..F12).
 bool SayaMenuKey(int key, uint8_t shift);
-// The key as a shortcut text ("Ctrl+M", "Shift+F1", "Ins", "Del").
-std::string SayaKeyText(int key, uint8_t shift);
 
 // A key pressed on the spread chart: the menu's shortcut, else the table's
 // row; questions go to `ask`. A failure a row reports is told once.

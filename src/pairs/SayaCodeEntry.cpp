@@ -199,8 +199,8 @@ void KakoAshi(bool newer) {
   if (pair <= 0 || pair >= SayaDeletedCode) return;
   if (ListTitle != "総銘柄") SayaTell(MeigaraListLoad());
   if (!LegCurrent(pair / 10000)) return;
-  if (newer) Step(true);
-  else Step(false);
+  if (newer) SayaKakoAshiNewer();
+  else SayaKakoAshiOlder();
   if (!LegCurrent(pair % 10000)) return;
   const std::string file = KabukaFolderGet() + KabukaFileName(CurAshi, CurMeigaraCode / 1000);
   if (platform::FileExists(file)) {

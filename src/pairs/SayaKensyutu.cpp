@@ -49,18 +49,6 @@ bool ForEachPair(std::vector<R>& out, const SayaSeriesLoader& load, const std::f
 }
 }  // namespace
 
-const char* SayaKessaiRuleName(SayaKessaiRule r) {
-  switch (r) {
-    case SayaKessaiRule::Target: return "目標達成";
-    case SayaKessaiRule::LowProfit1: return "薄利年利1";
-    case SayaKessaiRule::LowProfit2: return "薄利年利2";
-    case SayaKessaiRule::StopLoss: return "損切";
-    case SayaKessaiRule::Period: return "期間経過";
-    case SayaKessaiRule::LossRecover: return "損失回復";
-    default: return "";
-  }
-}
-
 SayaKessaiRule SayaKessaiJudge(const SayaPairRecordType& p, const SayaKSeriesType& s, int32_t e,
                                const SayaTeisuRecordType& t) {
   if (e < 1 || e >= int32_t(s.Bars.size())) return SayaKessaiRule::None;

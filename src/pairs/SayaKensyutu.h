@@ -16,7 +16,6 @@
 
 // The rules of the exit detection, in the order they are tried.
 enum class SayaKessaiRule { None, Target, LowProfit1, LowProfit2, StopLoss, Period, LossRecover };
-const char* SayaKessaiRuleName(SayaKessaiRule r);
 
 // Judges one pair at bar e (date d) with the pair settings t.
 SayaKessaiRule SayaKessaiJudge(const SayaPairRecordType& p, const SayaKSeriesType& s, int32_t e,

@@ -372,8 +372,6 @@ SayaSwingResult SayaKernels::YamaTaniScan(int32_t n, int32_t legAAverage, int32_
   return out;
 }
 
-float SayaKernels::SoukanCalc(int32_t from, int32_t to) const { return SayaSoukanCalc(*series_, from, to); }
-
 // ---- parameters ------------------------------------------------------------------------------------
 
 int32_t SayaHeikinKikanOf(const SayaTeisuRecordType& t) {

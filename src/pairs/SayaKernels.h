@@ -112,8 +112,6 @@ class SayaKernels {
   // Swing scan over rows s + 1 .. ViewLastBar (s = ViewFirstBar, raised to
   // 2n when below), with the legs' mean values and the rate in percent (0: 8).
   SayaSwingResult YamaTaniScan(int32_t n, int32_t legAAverage, int32_t legBAverage, int32_t rate) const;
-  // Correlation of the legs over rows from..to (SayaSoukanCalc).
-  float SoukanCalc(int32_t from, int32_t to) const;
 
   struct Work;
 

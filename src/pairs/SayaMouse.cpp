@@ -238,20 +238,6 @@ std::vector<SayaCrossSegment> SayaCrosshairFigure(int32_t x, int32_t y) {
   return f;
 }
 
-void SayaCrosshairDraw(int32_t x, int32_t y) {
-  platform::Canvas* leg = LegCanvas();
-  SayaCanvasUse use;
-  DrawOn(ChartCanvas, leg, x, y);
-  if (SayaChartLink.Refresh) SayaChartLink.Refresh();
-}
-
-void SayaCrosshairErase() {
-  platform::Canvas* leg = LegCanvas();
-  SayaCanvasUse use;
-  EraseOn(ChartCanvas, leg);
-  if (SayaChartLink.Refresh) SayaChartLink.Refresh();
-}
-
 void SayaStockCrosshairLine(int32_t x, int32_t bottom) {
   platform::Canvas* c = SayaChartLink.Canvas ? SayaChartLink.Canvas() : nullptr;
   if (!c) return;

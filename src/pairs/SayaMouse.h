@@ -27,10 +27,6 @@ void SayaMouseUp(int32_t x, int32_t y);
 // A left click (press and release on the chart), before the button-up.
 void SayaChartClick();
 
-// The crosshair at (x, y) with its ruler, the one shown erased first; and
-// the crosshair erased. Both draw with the inverting pen.
-void SayaCrosshairDraw(int32_t x, int32_t y);
-void SayaCrosshairErase();
 // The stock chart's crosshair line at x on this chart: drawn, or erased when
 // it is the one shown (the stock chart calls it at both).
 void SayaStockCrosshairLine(int32_t x, int32_t bottom);

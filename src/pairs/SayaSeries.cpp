@@ -651,8 +651,7 @@ platform::Status SayaDataKakoExtend(int32_t n, int32_t viewLastBar, int32_t need
 }
 
 int32_t SayaNeedBarsCalc(int32_t visibleBarCount, const SayaTeisuRecordType& teisu) {
-  const int32_t band = std::min(std::max(teisu.BollingerShort, teisu.BollingerLong), 260);
-  return visibleBarCount + 1 + 2 * std::max(band, 0);
+  return visibleBarCount + 2 * std::min(std::max(teisu.BollingerLong, teisu.BollingerShort), 260) + 1;
 }
 
 // ---- dates and rows ------------------------------------------------------------------------------------
@@ -697,11 +696,6 @@ int32_t SayaDateToBar(const SayaSeriesType& series, int32_t d, int32_t viewLastB
 }
 
 int32_t SayaDateToBar(int32_t d) { return SayaDateToBar(SayaSeries, d, ViewLastBar, CurAshi); }
-
-int32_t SayaRowsReadable(int32_t row, int32_t rows) {
-  if (!SayaRowReadable(row) || rows <= 0) return 0;
-  return std::min(rows, SayaRowLast - row + 1);
-}
 
 void SayaBarDateLinkInstall() {
   SayaBarDateLink = [](int32_t row) -> int32_t {

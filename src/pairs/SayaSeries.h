@@ -157,10 +157,6 @@ int32_t SayaDateToBar(int32_t d);
 // SayaDateToBarIndex) is a row of the table that may be read: 1..1001.
 // 9999, 0 and below, and rows past 1001 are not.
 inline bool SayaRowReadable(int32_t row) { return row >= 1 && row <= SayaRowLast; }
-// How many of the rows row .. row + rows - 1 may be read, counted from row
-// (the profit curves read J to J + 60): 0 when row itself may not; rows past
-// 1001 are cut off.
-int32_t SayaRowsReadable(int32_t row, int32_t rows);
 
 // Points SayaBarDateLink (SayaDateToBarIndex of the price store) at the rows
 // of the current series.

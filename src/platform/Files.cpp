@@ -139,11 +139,6 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
   return names;
 }
 
-std::string FirstMatch(const std::string& folder, const std::string& pattern) {
-  auto v = FindFiles(folder, pattern);
-  return v.empty() ? std::string() : v.front();
-}
-
 std::string ExtractFileName(const std::string& path) {
   size_t p = path.find_last_of('/');
   return p == std::string::npos ? path : path.substr(p + 1);

@@ -25,7 +25,6 @@ int64_t FileSize(const std::string& path);     // -1 when missing
 // Names (not paths) of the entries of `folder` matching a wildcard pattern
 // (* and ?, case-insensitive), sorted.
 std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern);
-std::string FirstMatch(const std::string& folder, const std::string& pattern);  // "" when none
 std::string ExtractFileName(const std::string& path);
 std::string ExtractFileDir(const std::string& path);  // without the trailing "/"
 std::string IncludeTrailingSlash(const std::string& path);

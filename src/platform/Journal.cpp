@@ -767,7 +767,7 @@ struct CommitRun {
       if (name.empty()) name = fs::path(f.path).filename().string();
       f.path = fs::path(f.path).lexically_relative(root).string();
     }
-    journalPath = (root == "/" ? std::string() : root) + "/" + name + ".jnl";
+    journalPath = JournalPathOf((root == "/" ? std::string() : root) + "/" + name);
   }
 
   // The journal in three pieces: its files and the count of regions, the

@@ -200,7 +200,7 @@ void KabukaGridFill(KabukaGridType& g) {
   for (int32_t i = n; i >= 1; --i) {
     ++g.RowCount;
     if (BarArray[i].Date == 0) continue;
-    Row(g, i, newestFirst ? n - i + 1 : i);
+    Row(g, i, KabukaGridBarRow(i));
   }
   if (g.RowCount > KabukaGridRowMax) g.RowCount = KabukaGridRowMax;
   LoadedBarCount = loaded;

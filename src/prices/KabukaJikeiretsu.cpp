@@ -50,12 +50,6 @@ void JikeiretuSeries::Ensure(int32_t last) {
   }
 }
 
-void JikeiretuSeries::Reset() {
-  bars_.assign(1, KabukaBarRecordType{});
-  used_ = 0;
-  overflowed_ = false;
-}
-
 void KabukaSeriesClear(int32_t a, int32_t b) {
   if (a < 0) a = 0;
   b = std::min(b, JikeiretuBarArray.Last());

@@ -21,7 +21,7 @@
 
 // ---- work series ------------------------------------------------------------
 // One stock's bars: entry 0 is the sort's swap slot and the bar before entry 1;
-// a series occupies 1..JikeiretuBarCount, oldest first. It grows to what the
+// a series occupies 1..n, oldest first. It grows to what the
 // data holds (a century of days with gap bars is well above 20,000) and every
 // index is checked against its bound.
 class JikeiretuSeries {
@@ -37,7 +37,6 @@ class JikeiretuSeries {
   // Highest entry written since the last Forget: what a clear must cover.
   int32_t Used() const { return used_; }
   void Forget() { used_ = 0; }
-  void Reset();  // back to one empty entry 0, Overflowed() false
 
   // No series is longer than the day numbers a bar can hold.
   static constexpr int32_t kMaxBars = 65536;
@@ -66,7 +65,6 @@ struct JikeiretuWindowLink {
 
 struct JikeiretsuStateType {
   JikeiretuSeries JikeiretuBarArray;
-  int32_t JikeiretuBarCount = 0;   // bars of the series read or collected
   int32_t GouseiBarCount = 0;      // period bars built by the last synthesis
   int32_t JikeiretuMaxPrice = 0;   // highest high written by AshiRingWrite in a run
   uint8_t JikeiretuBusy = 0;       // 1 while a history or margin download runs
@@ -77,7 +75,6 @@ struct JikeiretsuStateType {
 inline JikeiretsuStateType JikeiretsuState;
 inline const app::StateReset JikeiretsuStateReset{"prices/KabukaJikeiretsu", [] { app::Renew(JikeiretsuState); }};
 inline JikeiretuSeries& JikeiretuBarArray = JikeiretsuState.JikeiretuBarArray;
-inline int32_t& JikeiretuBarCount = JikeiretsuState.JikeiretuBarCount;
 inline int32_t& GouseiBarCount = JikeiretsuState.GouseiBarCount;
 inline int32_t& JikeiretuMaxPrice = JikeiretsuState.JikeiretuMaxPrice;
 inline uint8_t& JikeiretuBusy = JikeiretsuState.JikeiretuBusy;

@@ -423,7 +423,6 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(platform::Asker& as
     if (rec.Code > endCode) break;
     KabukaSeriesClear(0, JikeiretuBarArray.Used());
     JikeiretuBarArray.Forget();
-    JikeiretuBarCount = 0;
     if (RunFlag == 0) {
       RunFlag = 1;
       return JikeiretuRunResult::Stopped;
@@ -500,7 +499,6 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaDownload(platform::Asker& as
       const std::string file = folder + std::to_string(code) + "K.txt";
       if (platform::Status st = platform::WriteTextLines(file, parser.FileLines()); !st) return st;
     }
-    JikeiretuBarCount = static_cast<int32_t>(parser.bars.size());
     JikeiretuTimesDraw(780, 35, 50);
   }
   (void)platform::DeleteFile(pageFile);  // a page that stays is replaced by the next download

@@ -328,7 +328,6 @@ int32_t HiashiSeriesCollect(int32_t code, int32_t group, int32_t slot, int32_t s
     }
   }
   firstDate = c.first;
-  JikeiretuBarCount = c.n;
   return c.n;
 }
 

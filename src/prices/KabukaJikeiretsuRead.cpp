@@ -12,6 +12,7 @@
 #include "prices/KabukaGt.h"
 #include "prices/KabukaJikeiretsu.h"
 #include "prices/KabukaPage.h"
+#include "store/HttpGet.h"
 #include "store/IndexSlot.h"
 #include "store/ListIO.h"
 #include "store/StoreCommon.h"
@@ -196,8 +197,7 @@ namespace {
 platform::Status MoveInto(const std::string& file, const std::string& folder) {
   if (platform::Status made = platform::ForceDirectories(folder); !made) return made;
   // The file leaves only once its copy is in place.
-  if (platform::Status copied = platform::CopyFile(file, folder + platform::ExtractFileName(file)); !copied)
-    return copied;
+  if (platform::Status copied = CopyFileToFolder(file, folder); !copied) return copied;
   return platform::DeleteFile(file);
 }
 
@@ -264,7 +264,6 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, c
     JText(fr.X0 + 130, fr.Y0 + 270, std::to_string(c) + std::string(180, ' '));
     JText(fr.X0 + 200, fr.Y0 + 270, CurMeigaraName + std::string(16, ' '));
 
-    JikeiretuBarCount = 0;
     KabukaSeriesClear(0, JikeiretuBarArray.Used());
     JikeiretuBarArray.Forget();
     int32_t n = 0;
@@ -311,7 +310,6 @@ platform::Result<JikeiretuRunResult> JikeiretuKabukaRead(platform::Asker& ask, c
       if (platform::Status ticked = set.Tick(); !ticked) return ticked;
       platform::ProcessMessages();
     }
-    JikeiretuBarCount = n;
     KabukaSortByDate(1, n, 1);
 
     CurAshi = AshiType::Day;

@@ -13,6 +13,7 @@
 #include "platform/Pump.h"
 #include "prices/KabukaGt.h"
 #include "prices/KabukaJikeiretsu.h"
+#include "store/HttpGet.h"
 #include "store/ListIO.h"
 #include "util/DateCalc.h"
 #include "util/TextAdm.h"
@@ -100,7 +101,7 @@ platform::Status CopyWhole(const std::string& file, const std::string& folder) {
 // The source is removed only once its copy is in place; a failure ends the run.
 platform::Status MoveInto(const std::string& file, const std::string& folder) {
   if (platform::Status st = platform::ForceDirectories(folder); !st) return st;
-  if (platform::Status st = platform::CopyFile(file, folder + platform::ExtractFileName(file)); !st) return st;
+  if (platform::Status st = CopyFileToFolder(file, folder); !st) return st;
   return platform::DeleteFile(file);
 }
 

@@ -7,17 +7,12 @@
 #include "platform/Clock.h"
 #include "util/DateCalc.h"
 #include "util/NumCast.h"
+#include "util/TextAdm.h"
 
 namespace {
 
 // The list entry the rules use when no stock of the list is current.
 thread_local MeigaraRecordType BlankEntry{};
-
-// |base| ^ exponent through logarithm and exponential; 0 for a base of 0.
-long double PowerAbs(long double base, long double exponent) {
-  if (base == 0) return 0;
-  return std::exp(exponent * std::log(std::fabs(base)));
-}
 
 // Rate of cur against prev where either may be a loss: a loss base counts
 // the change against it, and a current loss always gives a negative rate.
@@ -137,10 +132,10 @@ void YosouKabukaCalc(const GyosekiSubject& s) {
   long double r = 1, g1 = 1, g2 = 1, e = 1, sh = 1;
   if (d.GyosekiKoshinbi != 0) {
     if (s.Today - static_cast<long double>(d.GyosekiKoshinbi) <= 182.5L) r = 1.167L;
-    if (d.UriageZou[1] > 0) g1 = PowerAbs(d.UriageZou[1], 0.0847L);
-    if (d.UriageZou[2] > 0) g2 = PowerAbs(d.UriageZou[2], 0.0381L);
-    if (d.JikoShihonHi > 0) e = PowerAbs(d.JikoShihonHi, 0.151L);
-    if (d.HakkoKabusu > 0) sh = PowerAbs(d.HakkoKabusu, -0.188L);
+    if (d.UriageZou[1] > 0) g1 = Power(d.UriageZou[1], 0.0847);
+    if (d.UriageZou[2] > 0) g2 = Power(d.UriageZou[2], 0.0381);
+    if (d.JikoShihonHi > 0) e = Power(d.JikoShihonHi, 0.151);
+    if (d.HakkoKabusu > 0) sh = Power(d.HakkoKabusu, -0.188);
   }
   const long double m = YosouMarketFactor(*s.Entry);
   const long double price = 20.2L * d.Eps * m * g1 * g2 * e * sh * r;

@@ -1,7 +1,6 @@
 // Loading and saving a stock's ring, date look-ups among the loaded bars,
 // the bar index <-> date mapping and the start-up ring upkeep.
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -388,16 +387,6 @@ int32_t BarIndexToDate(int32_t i) {
     else t = NextTradingDay(t);
   }
   return t;
-}
-
-std::string BarIndexToDateText(int32_t i) {
-  const int32_t d = BarIndexToDate(i);
-  if (d == 0) return "";
-  auto ymd = CivilOf(d);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d/%u/%u", (int(ymd.year()) % 100 + 100) % 100,
-                unsigned(ymd.month()), unsigned(ymd.day()));
-  return buf;
 }
 
 namespace {

@@ -200,13 +200,6 @@ platform::Result<bool> KabukaFileOpen(int32_t code, bool forWriting) {
   return true;
 }
 
-platform::Status KabukaFileOpenPath(const std::string& path) {
-  KabukaFile.Close();
-  KabukaFile.SetRecordSize(KabukaRecordSize);
-  if (!KabukaFile.OpenOrCreate(path)) return platform::Status::FileError("株価ファイルを開けません。", path);
-  return {};
-}
-
 namespace {
 // Record 1 of a group-1 file; zeros when the file cannot be opened or is too
 // short. A read error is a failure naming the file.

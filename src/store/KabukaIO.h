@@ -218,7 +218,6 @@ std::string KabukaFileName(AshiType ashi, int32_t group);  // "株日_1.DAY", ..
 // missing; an error when the file is there but cannot be opened. Read-only
 // unless forWriting.
 platform::Result<bool> KabukaFileOpen(int32_t code, bool forWriting = true);
-platform::Status KabukaFileOpenPath(const std::string& path);  // creates when missing
 int32_t KabukaRingPosGet(int32_t create);
 // As KabukaRingPosGet, but a header that cannot be read (an I/O error, not a
 // short file) is a failure naming the file.
@@ -284,6 +283,5 @@ float DekidakaYearAvg();
 
 // ---- bar index and date --------------------------------------------------------
 int32_t BarIndexToDate(int32_t i);
-std::string BarIndexToDateText(int32_t i);
 int32_t DateToBarIndex(int32_t d);
 int32_t SayaDateToBarIndex(int32_t d);

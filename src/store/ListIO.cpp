@@ -482,29 +482,6 @@ void MeigaraSortByPnCR(int32_t a, int32_t b, uint8_t descending) {
   else SortList(a, b, [](const auto& x, const auto& y) { return y.PnCR < x.PnCR; });
 }
 
-void MeigaraSortByGroupSlot(int32_t a, int32_t n) {
-  if (a < 1) a = 1;
-  if (n > MeigaraListMax) n = MeigaraListMax;
-  MeigaraSortByCode(a, n);
-  for (int32_t i = a; i <= n; ++i) MeigaraList[i].SortKey = 0;
-  int32_t start = a;
-  while (start <= n) {
-    int32_t end = start;
-    while (end + 1 <= n && MeigaraList[end + 1].Code / 1000 == MeigaraList[start].Code / 1000) ++end;
-    SortList(start, end, [](const auto& x, const auto& y) { return x.Slot > y.Slot; });
-    start = end + 1;
-  }
-  // A slot used twice within one thousand marks both entries.
-  for (int32_t i = 1; i < n; ++i) {
-    const auto& x = MeigaraList[i];
-    const auto& y = MeigaraList[i + 1];
-    if (x.Slot == y.Slot && x.Code / 1000 == y.Code / 1000) {
-      MeigaraList[i].SortKey = 10000;
-      MeigaraList[i + 1].SortKey = 10000;
-    }
-  }
-}
-
 void MeigaraRecClear(int32_t i) {
   auto* p = reinterpret_cast<uint8_t*>(&MeigaraList[i]);
   std::memset(p + 0, 0, 2);      // code

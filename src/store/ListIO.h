@@ -208,7 +208,6 @@ void MeigaraSortByRimawari(int32_t a, int32_t b, uint8_t flag);
 void MeigaraSortBySoutai(int32_t a, int32_t b, uint8_t flag);
 void MeigaraSortByRecio(int32_t a, int32_t b, uint8_t flag);
 void MeigaraSortByKey(int32_t a, int32_t b, uint8_t flag);
-void MeigaraSortByGroupSlot(int32_t a, int32_t n);
 
 void MeigaraRecClear(int32_t i);
 std::string GyosyuName(int32_t number);

@@ -93,15 +93,6 @@ int32_t SimBookCapital() {
   return v;
 }
 
-void SimTotalsReset() {
-  auto& s = SimSeisekiState;
-  s.SimSonekiRuikei = 0;
-  s.SimRateTotal = 1.0;
-  s.SimTotalA = s.SimTotalB = s.SimTotalC = s.SimTotalD = 0;
-  s.SimKikanRuikei = s.SimLossTotal = s.SimMaxDrawDown = s.SimGridStep = 0;
-  s.SimWinCount = s.SimLossCount = 0;
-}
-
 // ---- the results files of the book window ---------------------------------------------------
 
 int32_t SimPairFileNumber(int32_t pairCode) {

@@ -1,7 +1,7 @@
 #pragma once
 // The simulation-results book as the chart meets it: where a stock's results
-// file lies, the file's first line and its trade lines, and the book's rows,
-// capital and totals in memory.
+// file lies, the file's first line and its trade lines, and the book's rows
+// and capital in memory.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,10 +35,6 @@ struct SimSeisekiStateType {
   int32_t SimRecordCount = 0;
   uint8_t SimRecordFlags = 0;  // 1: figures fixed (a new row takes the shares of the row before)
   int32_t SimShikin = 0;       // the book's capital; 0 = not known yet
-  // Running totals of the book.
-  double SimSonekiRuikei = 0, SimTotalA = 0, SimTotalB = 0, SimTotalC = 0, SimTotalD = 0;
-  double SimKikanRuikei = 0, SimLossTotal = 0, SimMaxDrawDown = 0, SimRateTotal = 0, SimGridStep = 0;
-  int32_t SimWinCount = 0, SimLossCount = 0;
   // The book window's capital, shares and date fields as their texts ("" = empty).
   std::string SimBookCapitalText, SimBookSharesText, SimBookDateText;
 };
@@ -79,8 +75,6 @@ std::vector<SimTradeLine> SimSeisekiTrades(const std::vector<std::string>& lines
 // Capital of the book's capital field (commas removed); 300000 when empty or
 // not a number.
 int32_t SimBookCapital();
-// Resets the book's running totals (a new first row).
-void SimTotalsReset();
 
 // ---- the results files of the book window ---------------------------------------------------
 

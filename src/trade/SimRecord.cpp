@@ -48,11 +48,6 @@ std::string NameOfCode(int32_t code) {
     if (MeigaraList[i].Code == code) return MeigaraList[i].Name.Get();
   return "";
 }
-int32_t UnitOfCode(int32_t code) {
-  for (int32_t i = 1; i <= MeigaraCount; ++i)
-    if (MeigaraList[i].Code == code) return MeigaraList[i].Tani;
-  return 0;
-}
 
 void ClearRows(TextGrid& g) {
   for (int r = 1; r < g.RowCount(); ++r) g.ClearRow(r);
@@ -60,10 +55,6 @@ void ClearRows(TextGrid& g) {
 
 void ZeroRun() {
   auto& st = SimRecordState;
-  auto& bk = SimSeisekiState;
-  bk.SimSonekiRuikei = bk.SimKikanRuikei = bk.SimLossTotal = bk.SimRateTotal = 0;
-  bk.SimWinCount = bk.SimLossCount = 0;
-  bk.SimMaxDrawDown = 0;
   st.SimFirstShikin = st.SimRuisekiShikin = 0;
 }
 
@@ -128,38 +119,6 @@ void KabukaSimRecordOpenCore() {
   if (!o.message.empty()) st.Notices.push_back(o.message);
 }
 
-void SayaSimRecordOpenCore() {
-  auto& st = SimRecordState;
-  SimRecordLayout(SimBookMode::Saya);
-  st.SimRecordFormReady = 0;
-  const std::string preset = SayaTeisu.Preset1Name.Get();
-  st.Caption = "鞘取りシミュレーション　個別銘柄集計表（" + preset + "）";
-  SimSeisekiState.SimBookCapitalText.clear();
-  SimRecordFlags &= ~uint8_t(1);
-  st.CodeA = st.NameA = st.CodeB = st.NameB = st.SharesB = "";
-  st.FilePath.clear();
-  if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) {
-    const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
-    const int32_t a = p.PairCode / 10000, b = p.PairCode % 10000;
-    const bool swapped = p.Flags & 1;
-    const int32_t codeA = swapped ? b : a, codeB = swapped ? a : b;
-    st.CodeA = std::to_string(codeA);
-    st.CodeB = std::to_string(codeB);
-    st.NameA = st.SayaMeigaraNameA = NameOfCode(codeA);
-    st.NameB = st.SayaMeigaraNameB = NameOfCode(codeB);
-    if (SayaTaniKabusuA == 0) SayaTaniKabusuA = UnitOfCode(codeA);
-    if (SayaTaniKabusuB == 0) SayaTaniKabusuB = UnitOfCode(codeB);
-    st.FilePath = SimSeisekiPathOf(true, SimPairFileNumber(p.PairCode));
-  }
-  st.SayaSimNo = std::to_string(CurSayaIndex) + "/" + std::to_string(SayaListCount);
-  st.FileName = st.FilePath;
-  st.BaseButton = SimBaseButtonText();
-  st.SimRecordFormReady = 1;
-  SimRecordLinked = 1;
-  const SimLoadOutcome o = SimSeisekiLoad();
-  if (!o.message.empty()) st.Notices.push_back(o.message);
-}
-
 std::string SimShortDate(int32_t d) {
   if (d <= 0) return "";
   return std::to_string(YearOf(d)) + "/" + ZeroPad2(MonthOf(d)) + "/" + ZeroPad2(DayOf(d));
@@ -193,9 +152,6 @@ void SayaLegSimRecordOpenCore() {
   bk.SimBookCapitalText.clear();
   bk.SimBookDateText.clear();
   SimRecordCount = 0;
-  bk.SimSonekiRuikei = bk.SimKikanRuikei = bk.SimLossTotal = bk.SimMaxDrawDown = bk.SimRateTotal = 0;
-  bk.SimTotalA = bk.SimTotalB = bk.SimTotalC = bk.SimTotalD = 0;
-  bk.SimWinCount = bk.SimLossCount = 0;
   st.SimRecordFormReady = 1;
   SimRecordLinked = 1;
 }

@@ -54,7 +54,7 @@ struct SimRecordStateType {
   // (the print width, SayaPrintNarrow, is the spread print's: app/SayaPrintState.h)
   uint8_t SimRecordFormReady = 0, SimRecordRecalcRequest = 0;
   int32_t SimSelectedRow = 0;
-  // Results of a run besides the book totals of SimSeisekiState.
+  // Results of a run: the first and the running capital.
   int32_t SimFirstShikin = 0, SimRuisekiShikin = 0;
   // The spread run's entry and exit days (the last row's after a run) and the pair's legs.
   int32_t SayaShikakeDate = 0, SayaKessaiDate = 0;
@@ -78,9 +78,6 @@ void SimRecordLayout(SimBookMode mode);
 // fields, base and path, and the file of the current base loaded. The B base
 // marks the book fixed.
 void KabukaSimRecordOpenCore();
-// Opens pair CurSayaIndex of the loaded pair list in spread mode and loads
-// its file of the current base.
-void SayaSimRecordOpenCore();
 // The book of one leg of the current pair, from a leg chart ("鞘ChartA" or
 // "鞘ChartB"): stock mode, the trade rows kept unless the first is empty, the
 // caption with the pair settings' simulation period, the leg as the current

@@ -64,7 +64,7 @@ struct KabukaSimRun {
   int64_t S = 0, K = 0, WT = 0, LT = 0;
   int32_t W = 0, L = 0, WD = 0, LD = 0, F = 0, M = 0;
   int64_t R = 0;
-  float A = 0, rateTotal = 0;
+  float A = 0;
   int32_t n = 0, U = 0;
   bool fixed = false, cumulative = false, variable = false;
   int64_t C = 0;
@@ -75,8 +75,8 @@ struct KabukaSimRun {
   bool Row(int32_t r, platform::Status& failed);
   int64_t Shares(int32_t r, int64_t P, int64_t shares);
   bool ClosedTrade(int32_t r, const SimRecordRowType& row, int64_t shares, int64_t V, platform::Status& failed);
-  float Rates(int32_t r, int64_t V, int64_t pl, int32_t D);
-  void Totals(int32_t r, int64_t V, int64_t pl, int32_t D, float q);
+  void Rates(int32_t r, int64_t V, int64_t pl, int32_t D);
+  void Totals(int32_t r, int64_t V, int64_t pl, int32_t D);
   void SummaryHeadings();
   void SummaryValues();
   void Multiple();
@@ -84,13 +84,6 @@ struct KabukaSimRun {
 
 // The book's totals as the window and the files keep them.
 void KabukaSimRun::Publish() {
-  bk.SimSonekiRuikei = double(S);
-  bk.SimKikanRuikei = double(K);
-  bk.SimWinCount = W;
-  bk.SimLossCount = L;
-  bk.SimLossTotal = double(LT);
-  bk.SimMaxDrawDown = M;
-  bk.SimRateTotal = rateTotal;
   st.SimFirstShikin = F;
   st.SimRuisekiShikin = int32_t(std::clamp<int64_t>(R, INT32_MIN, INT32_MAX));
 }
@@ -215,15 +208,15 @@ bool KabukaSimRun::ClosedTrade(int32_t r, const SimRecordRowType& row, int64_t s
   g.Set(simcol::Soneki, r, FormatNum0(double(pl), 8));
   const int32_t D = row.KessaiDate - row.ShikakeDate;
   g.Set(simcol::Kikan, r, FormatNum2(D, 3) + "日");
-  Totals(r, V, pl, D, Rates(r, V, pl, D));
+  Rates(r, V, pl, D);
+  Totals(r, V, pl, D);
   return true;
 }
 
 // Step 7: the trade's rate and annual rate.
-float KabukaSimRun::Rates(int32_t r, int64_t V, int64_t pl, int32_t D) {
-  float q = 0;
-  if (V == 0) return q;
-  q = float(pl) / float(V);
+void KabukaSimRun::Rates(int32_t r, int64_t V, int64_t pl, int32_t D) {
+  if (V == 0) return;
+  const float q = float(pl) / float(V);
   g.Set(simcol::SonekiRitsu, r, FormatNum1R(q * 100.0f, 5) + "%");
   if (D != 0) {
     const float a = q / float(D) * 365.25f;
@@ -232,11 +225,10 @@ float KabukaSimRun::Rates(int32_t r, int64_t V, int64_t pl, int32_t D) {
   } else {
     g.Set(simcol::Nenritsu, r, "－");
   }
-  return q;
 }
 
 // Steps 8 to 10: the first capital, the running totals and the cumulative columns.
-void KabukaSimRun::Totals(int32_t r, int64_t V, int64_t pl, int32_t D, float q) {
+void KabukaSimRun::Totals(int32_t r, int64_t V, int64_t pl, int32_t D) {
   if (r == 1) {
     F = int32_t(V);
     R = V + pl;
@@ -246,7 +238,6 @@ void KabukaSimRun::Totals(int32_t r, int64_t V, int64_t pl, int32_t D, float q) 
   }
   S += pl;
   K += D;
-  rateTotal += q;
   if (pl > 0) {
     WT += pl;
     ++W;

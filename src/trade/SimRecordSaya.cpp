@@ -392,13 +392,6 @@ void SayaSimRun::PairFigures() {
 
 // The book's totals as the window and the files keep them.
 void SayaSimRun::BookFigures() {
-  bk.SimSonekiRuikei = double(S);
-  bk.SimKikanRuikei = double(K);
-  bk.SimWinCount = W;
-  bk.SimLossCount = L;
-  bk.SimLossTotal = double(LT);
-  bk.SimMaxDrawDown = M;
-  bk.SimRateTotal = rateTotal;
   st.SimFirstShikin = F;
   st.SimRuisekiShikin = int32_t(std::clamp<int64_t>(R, INT32_MIN, INT32_MAX));
 }
@@ -524,8 +517,6 @@ void SayaSimRecordPrime(int32_t index) {
   bk.SimBookSharesText.clear();
   bk.SimBookCapitalText = st.SimFirstShikin != 0 ? PadLeft(std::to_string(st.SimFirstShikin), 6) : "";
   SimRecordCount = 0;
-  bk.SimSonekiRuikei = bk.SimKikanRuikei = bk.SimLossTotal = bk.SimMaxDrawDown = 0;
-  bk.SimWinCount = bk.SimLossCount = 0;
   st.SimRecordFormReady = 1;
   SimRecordLinked = 1;
 }
@@ -572,7 +563,6 @@ void SayaNearaiKiroku(SayaPairRecordType& pair, int32_t exitDate) {
     SimRecordPending = 0;
     return;
   }
-  bk.SimGridStep = 20;
   const int32_t r = SimRecordCount + 1;
   const bool rising = dir > 0;
   const int64_t unitPriceA = std::llabs(int64_t(pa)) / 100, unitPriceB = std::llabs(int64_t(pb)) / 100;
@@ -593,7 +583,6 @@ void SayaNearaiKiroku(SayaPairRecordType& pair, int32_t exitDate) {
     st.SimFirstShikin = int32_t(std::clamp<int64_t>(first, 0, INT32_MAX));
     bk.SimBookCapitalText = PadLeft(std::to_string(st.SimFirstShikin), 6);
     ln.SayaSimModeText = "資金量指定";
-    bk.SimSonekiRuikei = 0;
     bk.SimBookDateText = DateToYmd(platform::Today());
     pair.SimDate = 0;
   } else if (TeisuRec.SimDispFlags & (8 | 0x40)) {

@@ -39,8 +39,8 @@ inline SayaSimWindowLinkType& SayaSimWindowLink = SayaSimLinkState.SayaSimWindow
 
 // Primes the book for pair `index` of the open pair list: spread layout when
 // the book is in another mode, the pair's results path, the leg fields, the
-// capital field from the first capital of the last run, the run totals and
-// the trade rows emptied (a row of another pair is never left to be saved
+// capital field from the first capital of the last run, and the trade rows
+// emptied (a row of another pair is never left to be saved
 // under this pair's file). The book is linked to the spread chart.
 void SayaSimRecordPrime(int32_t index);
 

@@ -467,12 +467,6 @@ std::string DateToYyyymmdd(int32_t d) {
   return Four(t.y) + Two(t.m) + Two(t.d);
 }
 
-std::string DateToYymm(int32_t d) {
-  if (d == 0) return {};
-  Ymd t = Split(d);
-  return Two(t.y) + Two(t.m);
-}
-
 std::string DateToYm(int32_t d) {
   if (d == 0) return {};
   Ymd t = Split(d);
@@ -501,11 +495,6 @@ std::string DateToKanji(int32_t d) {
   if (d == 0) return {};
   Ymd t = Split(d);
   return std::to_string(t.y) + "年" + std::to_string(t.m) + "月" + std::to_string(t.d) + "日";
-}
-
-std::string DateToWeekday(int32_t d) {
-  static const char* const kNames[7] = {"日", "月", "火", "水", "木", "金", "土"};
-  return kNames[DayOfWeekNo(d) - 1];
 }
 
 std::string YearToYy(int y) {
@@ -570,14 +559,6 @@ bool DateTextImpossible(const std::string& text) {
   return digit && nonZero && StrToDay(t) == 0;
 }
 
-int32_t YyyymmddToDay(const std::string& text) {
-  if (text.size() != 8) return 0;
-  for (char c : text)
-    if (c < '0' || c > '9') return 0;
-  return EncodeDay(std::atoi(text.substr(0, 4).c_str()), std::atoi(text.substr(4, 2).c_str()),
-                   std::atoi(text.substr(6, 2).c_str()));
-}
-
 int32_t YymmddDotToDay(const std::string& text) {
   size_t p1 = text.find('.');
   if (p1 == std::string::npos) return 0;
@@ -610,5 +591,3 @@ int32_t KanjiToDay(const std::string& text) {
 std::string StrRemoveAll(const std::string& text, const std::string& sub) { return DelSubStr(text, sub); }
 
 std::string DelCommas(const std::string& text) { return DelSubStr(text, ","); }
-
-std::string HankakuIfWide(const std::string& text) { return ToHankaku(text); }

@@ -66,7 +66,6 @@ std::string DateToYymmdd(int32_t d);    // "YYMMDD"
 std::string DateToYmdPad(int32_t d);    // "YY/MM/DD"
 std::string DateToIso(int32_t d);       // "YYYY-MM-DD"
 std::string DateToYyyymmdd(int32_t d);  // "YYYYMMDD"
-std::string DateToYymm(int32_t d);      // "YYMM"
 std::string DateToYm(int32_t d);        // "YY/M"
 std::string DateToMd(int32_t d);        // "MM/DD"
 std::string DateToYy(int32_t d);        // "YY"
@@ -76,7 +75,6 @@ std::string DateToD(int32_t d);         // "D"
 std::string DateToYyyy(int32_t d);      // "YYYY"
 std::string DateToYmKanji(int32_t d);   // "YY年MM月"
 std::string DateToKanji(int32_t d);     // "2023年4月1日"
-std::string DateToWeekday(int32_t d);   // "日" .. "土"
 // "00".."09" for 2000..2009, else y mod 100 without leading zero.
 std::string YearToYy(int y);
 // A time value (fraction of a day) as "1時間5分30秒"; zero parts are left out.
@@ -94,12 +92,9 @@ std::string BadDateMessage(const std::string& text);
 // take (25/02/30, 2023-13-01, 19990230). A reader refuses such a line by
 // name; an empty text, "0" and a text without digits ("---") hold no date.
 bool DateTextImpossible(const std::string& text);
-int32_t YyyymmddToDay(const std::string& text);
 int32_t YymmddDotToDay(const std::string& text);  // "23.4.1", "2023.04.01"
 int32_t KanjiToDay(const std::string& text);      // "2023年4月1日", full-width digits allowed
 
 // --- text helpers -----------------------------------------------------------
 std::string StrRemoveAll(const std::string& text, const std::string& sub);
 std::string DelCommas(const std::string& text);
-// Half-width forms when the text starts with a double-byte character.
-std::string HankakuIfWide(const std::string& text);

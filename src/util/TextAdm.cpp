@@ -475,12 +475,6 @@ bool TryStrToFloat(const std::string& s, double& v) {
   return std::isfinite(v);
 }
 
-platform::Result<double> StrToFloatStrict(const std::string& s) {
-  double v = 0;
-  if (!TryStrToFloat(s, v)) return ConvertError(s, "数値");
-  return v;
-}
-
 bool IsNumeric(const std::string& s) {
   std::string t;
   t.reserve(s.size());
@@ -690,27 +684,6 @@ void CutToken(std::string& s, const std::string& delim, int keepAdj, std::string
   size_t delEnd = SjisPrefixEnd(s, pos + delAdj);
   token = s.substr(0, keepEnd);
   s.erase(0, delEnd);
-}
-
-void CopyToken(std::string& s, const std::string& delim, int adj, std::string& head) {
-  size_t at = delim.empty() ? std::string::npos : s.find(delim);
-  if (at == std::string::npos) {
-    head = s;
-    s.clear();
-    return;
-  }
-  head = s.substr(0, SjisPrefixEnd(s, SjisPosAt(s, at) + adj));
-}
-
-void DropToken(std::string& s, const std::string& delim, int adj, std::string& rest) {
-  size_t at = delim.empty() ? std::string::npos : s.find(delim);
-  if (at == std::string::npos) {
-    rest = s;
-    s.clear();
-    return;
-  }
-  s.erase(0, SjisPrefixEnd(s, SjisPosAt(s, at) + adj));
-  rest = s;
 }
 
 std::string CutChars(const std::string& s, size_t n) {

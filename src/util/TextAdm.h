@@ -56,7 +56,6 @@ double Power(double base, double exponent);
 // Strict conversions of the run-time library (leading blanks allowed).
 platform::Result<int32_t> StrToIntStrict(const std::string& s);  // fails for a text that is no integer
 bool TryStrToInt(const std::string& s, int32_t& v);
-platform::Result<double> StrToFloatStrict(const std::string& s);  // fails for a text that is no number
 bool TryStrToFloat(const std::string& s, double& v);
 // A number typed at a prompt: full-width digits, signs, points and commas
 // (what an input method types, "９７０") made half-width, blanks removed.
@@ -117,7 +116,3 @@ std::string FolderOf(const std::string& path);      // "a/b/c.txt" -> "a/b/"; ""
 // token := s[1 .. pos + keepAdj]; s loses s[1 .. pos + delAdj]. No delim:
 // token := s, s := "".
 void CutToken(std::string& s, const std::string& delim, int keepAdj, std::string& token, int delAdj);
-// head := s[1 .. pos + adj], s unchanged. No delim: head := s, s := "".
-void CopyToken(std::string& s, const std::string& delim, int adj, std::string& head);
-// s loses s[1 .. pos + adj] and rest := s. No delim: rest := s, s := "".
-void DropToken(std::string& s, const std::string& delim, int adj, std::string& rest);

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "platform/CodePage.h"
-#include "platform/Files.h"
 
 namespace {
 
@@ -141,16 +140,6 @@ std::string Utf8Decode(const std::string& in) {
 }
 
 std::string Utf8ToSjis(const std::string& utf8) { return Utf8Decode(utf8); }
-
-void Utf8ConvStub(const std::string& page, std::string& text) {
-  std::string bytes;
-  if (!page.empty() && page.find('\n') == std::string::npos && platform::FileExists(page) &&
-      platform::ReadWholeFile(page, bytes)) {
-    text = Utf8Decode(bytes);
-    return;
-  }
-  text = Utf8Decode(page);
-}
 
 namespace {
 

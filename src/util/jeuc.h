@@ -21,10 +21,6 @@ std::string Utf8ToSjis(const std::string& utf8);
 // continuation bytes), an over-long or surrogate form, and a character
 // Shift-JIS lacks become "?"; decoding goes on. A zero byte ends the text.
 std::string Utf8Decode(const std::string& utf8);
-// Converts a page given to it from UTF-8 to Shift-JIS into text. When page
-// is the path of an existing file, the file's contents are converted;
-// otherwise page is taken as the page text itself.
-void Utf8ConvStub(const std::string& page, std::string& text);
 
 // The charset a downloaded page declares, lower case: the Content-Type
 // header's charset when there is one, else the first <meta charset=...> or

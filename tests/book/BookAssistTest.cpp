@@ -196,8 +196,6 @@ TEST_F(BookAssist, ColumnZeroPicksTheRangeAndTheMarksGoBack) {
   ASSERT_TRUE(TamaRangePick(TamaPickFor::Delete, 7, f));
   EXPECT_EQ("7", f.DelEndLine);
   EXPECT_EQ("終了", TamaGrid.Cell(Line, 7));
-  EXPECT_EQ(5, TamaState.Assist.TamaRangeFrom);
-  EXPECT_EQ(7, TamaState.Assist.TamaRangeTo);
   TamaMarksRestore();
   EXPECT_EQ("5", Trim(TamaGrid.Cell(Line, 5)));
   EXPECT_EQ("7", Trim(TamaGrid.Cell(Line, 7)));
@@ -344,7 +342,7 @@ TEST_F(BookAssist, RangeDeleteRefusals) {
 
 TEST_F(BookAssist, DeleteFieldsAndViewChecks) {
   TamaAssistFields f;
-  TamaDelStartSet(f, 12, "1,2");
+  TamaDelStartSet(f, "1,2");
   EXPECT_EQ("12", f.DelStartLine);
   EXPECT_EQ("12", f.DelEndLine);
   TamaDelEndSet(f, 9, "9");

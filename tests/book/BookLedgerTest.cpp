@@ -33,11 +33,11 @@ TEST(BookLedger, ACashPurchaseAndItsSale) {
   TamaLineCalc(1, 1, row);
   EXPECT_EQ(500000, TamaTotals.TamaGenbutsuGaku);
   EXPECT_EQ(-500540, TamaTotals.TamaGenkin);
-  EXPECT_EQ(-540, ScratchAmount);
+  EXPECT_EQ("-540", CellOf(1, tamacol::Profit));
   EXPECT_EQ("500,000", CellOf(1, tamacol::Holdings));
   EXPECT_EQ("-500,540", CellOf(1, tamacol::Cash));
   TamaLineCalc(1, 2, row);
-  EXPECT_EQ(99352, ScratchAmount);
+  EXPECT_EQ("99,352", CellOf(2, tamacol::Profit));
   EXPECT_EQ(99352, TamaTotals.TamaRieki + 540);
   EXPECT_EQ(98812, TamaTotals.TamaJitsuRieki);
   EXPECT_EQ("599,352", CellOf(2, tamacol::Cash));
@@ -163,7 +163,6 @@ TEST(BookLedger, ADeliveryOfDepositedSharesKeepsItsLinksAndProfit) {
   EXPECT_EQ(21, TamaRec(1).KesaiNo[0]);
   EXPECT_EQ(20, TamaRec(3).Ref[0]);
   // N = 900,000 − (900 + 72 + 300 + 500 + 100); P = N − 800,000
-  EXPECT_EQ(98128, ScratchAmount);
   EXPECT_EQ("98,128", CellOf(3, tamacol::Profit));
   // a delivery's commission shows and counts like every other stock line's
   EXPECT_EQ("300", CellOf(3, tamacol::Commission));
@@ -194,21 +193,20 @@ TEST(BookLedger, APartlySoldDeliveryReceiptBooksTheMarginCostsOnItsOwnLine) {
   const int64_t before = TamaTotals.TamaJitsuRieki;
   TamaLineCalc(1, 3, row);
   // the receipt: −(fee + interest) − the margin buy's commission and tax
-  EXPECT_EQ(-4406, ScratchAmount);
+  EXPECT_EQ("-4,406", CellOf(3, tamacol::Profit));
   EXPECT_EQ(-4190, TamaTotals.TamaJitsuRieki - before);
   EXPECT_EQ("-4,190", CellOf(3, tamacol::RealProfit));
   // its delivery totals come from the sale's settlement link and the delivery's delivery link
   EXPECT_EQ(400 + 600, TamaSettleResult.RefShares);
   TamaLineCalc(1, 4, row);
   // the sale subtracts only the receipt's own fees, prorated: 80 + 6
-  EXPECT_EQ(79568, ScratchAmount);
+  EXPECT_EQ("79,568", CellOf(4, tamacol::Profit));
   EXPECT_EQ("79,482", CellOf(4, tamacol::RealProfit));
   TamaLineCalc(1, 5, row);
   // the delivery finds the margin buy behind the receipt through its settlement links
   EXPECT_EQ(1000, TamaSettleResult.Sinyo.Tesuryo);
   EXPECT_EQ(80, TamaSettleResult.Sinyo.Shohizei);
   // N = 780,000 − (600 + 48); P = N − 600,000; Q = P − the receipt's own commission and tax on 600 shares
-  EXPECT_EQ(179352, ScratchAmount);
   EXPECT_EQ("179,352", CellOf(5, tamacol::Profit));
   EXPECT_EQ("179,222", CellOf(5, tamacol::RealProfit));
   EXPECT_EQ(0, TamaTotals.TamaShinyoKaiKabusu);
@@ -237,7 +235,7 @@ TEST(BookLedger, AWithdrawalOfSharesMirrorsTheirDeposit) {
   EXPECT_EQ(0, TamaTotals.TamaGenbutsuKabusu);
   EXPECT_EQ("-50,000", CellOf(3, tamacol::Holdings));
   EXPECT_EQ("-60,000", CellOf(3, tamacol::Principal));
-  EXPECT_EQ(10000, ScratchAmount);
+  EXPECT_EQ("10,000", CellOf(3, tamacol::Profit));
 }
 
 TEST(BookLedger, LinkStatusTexts) {

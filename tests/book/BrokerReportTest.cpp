@@ -51,10 +51,6 @@ TEST(BrokerReportText, FullWidthNumbers) {
       EXPECT_EQ(c.value100, v100.Value()) << c.text;
     }
   }
-  EXPECT_TRUE(ZenkakuNumCheck("７"));
-  EXPECT_TRUE(ZenkakuNumCheck("，"));
-  EXPECT_FALSE(ZenkakuNumCheck("－"));
-  EXPECT_FALSE(ZenkakuNumCheck("7"));
 }
 
 TEST(BrokerReportText, KanjiDates) {

@@ -45,7 +45,6 @@ void Open(int32_t id) {
   TamaCurLine = k;
   KityoWork() = TamaRec(k);
 }
-int32_t WSlot() { return TamaRecCount + 2; }
 
 AitaiAskFn Answer(std::string a, int32_t* proposal = nullptr) {
   return [a, proposal](int32_t p) {

@@ -210,7 +210,6 @@ TEST_F(PlanTest, MarkerIsRecordedInTheResultsBookEntryThenExit) {
   EXPECT_EQ(SimRecordRows[1].KessaiDate, 0);
   EXPECT_EQ(SimSeisekiState.SimBookDateText, "24/3/1");
   EXPECT_EQ(SimSeisekiState.SimBookCapitalText, FormatNum2(123400, 8));
-  EXPECT_EQ(SimSeisekiState.SimRateTotal, 1.0);
 
   // the exit goes to the open row of the same entry price
   SikakeMark.KessaiDay = BarArray[980].Date;

@@ -28,8 +28,7 @@ TEST(SeasonWindows, DateTable) {
       {12, 23, W::Noel},       {12, 25, W::Noel},      {12, 26, W::Kutsushita}, {12, 31, W::Kutsushita},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SeasonWindowName(c.w), SeasonWindowName(SeasonWindowOfDate(EncodeDay(2023, c.m, c.d))))
-        << c.m << "/" << c.d;
+    EXPECT_EQ(int(c.w), int(SeasonWindowOfDate(EncodeDay(2023, c.m, c.d)))) << c.m << "/" << c.d;
   }
   // the leap day belongs to the socks window
   EXPECT_EQ(SeasonWindow::Kutsushita, SeasonWindowOfDate(EncodeDay(2024, 2, 29)));

@@ -389,12 +389,25 @@ void Detect(Texts& t, const std::function<platform::Status(const SayaSeriesLoade
   t.Add("pairs.txt", PairListText());
 }
 
+// The exit rule a pair hit, as the outcome names it.
+const char* RuleName(SayaKessaiRule r) {
+  switch (r) {
+    case SayaKessaiRule::Target: return "目標達成";
+    case SayaKessaiRule::LowProfit1: return "薄利年利1";
+    case SayaKessaiRule::LowProfit2: return "薄利年利2";
+    case SayaKessaiRule::StopLoss: return "損切";
+    case SayaKessaiRule::Period: return "期間経過";
+    case SayaKessaiRule::LossRecover: return "損失回復";
+    default: return "";
+  }
+}
+
 void KessaiDetect(Texts& t) {
   if (!PairListOpen(BasicPairList())) return t.Add("outcome.txt", "no pair list\n");
   std::vector<SayaKessaiRule> hits;
   const bool done = SayaKessaiDetect(SayaSeriesLoaderFromPrices(), 1000, &hits);
   std::string out = std::string(done ? "true" : "false") + "\n";
-  for (SayaKessaiRule h : hits) out += std::to_string(int(h)) + "\t" + SayaKessaiRuleName(h) + "\n";
+  for (SayaKessaiRule h : hits) out += std::to_string(int(h)) + "\t" + RuleName(h) + "\n";
   t.Add("outcome.txt", out);
   t.Add("pairs.txt", PairListText());
 }

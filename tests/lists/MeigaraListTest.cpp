@@ -19,7 +19,6 @@ TEST_F(MeigaraListTest, GridHeightFollowsTheStockCountAndStopsAt500) {
     auto s = ShosaiMeigaraListBuild();
     ASSERT_TRUE(s);
     EXPECT_EQ(s.Value().GridHeight, c.height) << c.stocks;
-    EXPECT_EQ(MeigaraGridHeight, c.height);
   }
   // The Fai list's rule counts its two header rows; 15 stocks still fit.
   EXPECT_EQ(MeigaraGridHeightFor(15, 17), 445);
@@ -30,7 +29,6 @@ TEST_F(MeigaraListTest, WidthIs18PlusTheColumnsPlusOneSpareColumn) {
   auto shosai = ShosaiMeigaraListBuild();
   ASSERT_TRUE(shosai);
   EXPECT_EQ(shosai.Value().GridWidth, 1008);
-  EXPECT_EQ(MeigaraGridWidth, 1008);
   EXPECT_EQ(shosai.Value().ClientWidth, 1028);
   EXPECT_EQ(MeigaraGrid.ColCount(), 26);
 
@@ -310,7 +308,6 @@ TEST_F(MeigaraListTest, PairGridOf40PairsIs42RowsCappedAt800) {
   EXPECT_EQ(MeigaraGrid.ColCount(), 27);
   EXPECT_EQ(MeigaraGrid.FixedCols, 3);
   EXPECT_EQ(s.GridHeight, 800);
-  EXPECT_EQ(MeigaraGridHeight, 800);
   EXPECT_EQ(s.ClientHeight, 820);
   EXPECT_EQ(Cell(0, 0), " 40");
   EXPECT_EQ(Cell(19, 0), " 決裁日");

@@ -520,8 +520,6 @@ TEST_F(SayaChartKeyTest, EveryRowIsOnce) {
   for (int key : {'M', 'N', 'T', 'F', 'H', 'K', 'Z'}) EXPECT_TRUE(SayaMenuKey(key, ssCtrl)) << key;
   EXPECT_FALSE(SayaMenuKey('H', 0));
   EXPECT_TRUE(SayaMenuKey(platform::VK_F4, ssShift));
-  EXPECT_EQ("Ctrl+M", SayaKeyText('M', ssCtrl));
-  EXPECT_EQ("Shift+F1", SayaKeyText(platform::VK_F1, ssShift));
 }
 
 // Random keys in every modifier class (questions answered No) never leave the

@@ -289,15 +289,11 @@ TEST(SayaRowCheck, RowsFromDatesAreReadOnlyInsideTheTable) {
   struct Case {
     int32_t row;
     bool readable;
-    int32_t of61;  // rows of J .. J + 60 that may be read
   } cases[] = {
-      {SayaNoRow, false, 0}, {0, false, 0}, {-3, false, 0}, {1002, false, 0},
-      {1, true, 61},         {941, true, 61}, {990, true, 12}, {1001, true, 1},
+      {SayaNoRow, false}, {0, false}, {-3, false}, {1002, false},
+      {1, true},          {941, true}, {990, true}, {1001, true},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SayaRowReadable(c.row), c.readable) << c.row;
-    EXPECT_EQ(SayaRowsReadable(c.row, 61), c.of61) << c.row;
-  }
+  for (const Case& c : cases) EXPECT_EQ(SayaRowReadable(c.row), c.readable) << c.row;
 }
 
 // A past screening day needs the daily past-year folder: 2021-01-15 less 427

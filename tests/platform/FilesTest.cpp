@@ -29,7 +29,7 @@ TEST(Files, ExistingFileIsFoundWhateverTheCase) {
   ASSERT_TRUE(WriteWholeFile(dir / "Y231215.DAY", "x"));
   EXPECT_TRUE(FileExists(dir / "y231215.day"));
   EXPECT_EQ(ResolvePath(dir / "Y231215.Day"), dir / "Y231215.DAY");
-  EXPECT_EQ(FirstMatch(dir.path(), "*.day"), "Y231215.DAY");
+  EXPECT_EQ(FindFiles(dir.path(), "*.day"), std::vector<std::string>{"Y231215.DAY"});
 }
 
 TEST(Files, FailedAtomicWriteLeavesOldFile) {

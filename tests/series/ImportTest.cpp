@@ -87,7 +87,6 @@ TEST_F(SeriesImportTest, LongHistoryFillsTheRingAndEveryGeneration) {
   dialogs.Yes();
   ASSERT_EQ(Run(1001, 1001), JikeiretuRunResult::Done);
   EXPECT_TRUE(dialogs.Saw("終わったよ！"));
-  EXPECT_EQ(JikeiretuBarCount, int32_t(days.size()));
   EXPECT_FALSE(AnySetFileOpen());
   EXPECT_EQ(Header(1).LastDate, Day(2024, 6, 28));
   EXPECT_EQ(Header(1).DayRingPos, 1000);

@@ -215,8 +215,6 @@ TEST_F(RingTest, WorkSeriesGrowsWithTheDataAndChecksItsBounds) {
   EXPECT_EQ(int32_t{c[25000].Close}, 7);
   s.Ensure(JikeiretuSeries::kMaxBars + 5);
   EXPECT_EQ(s.Last(), JikeiretuSeries::kMaxBars);
-  s.Reset();
-  EXPECT_FALSE(s.Overflowed());
 }
 
 TEST_F(RingTest, OverflowingBarsAreWrittenAndLoggedOncePerBar) {

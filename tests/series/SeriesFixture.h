@@ -99,7 +99,7 @@ inline bool AnySetFileOpen() {
 
 // Loads the work series with bars (entries 1..n).
 inline void LoadSeries(const std::vector<KabukaBarRecordType>& bars) {
-  JikeiretuBarArray.Reset();
+  JikeiretuBarArray = JikeiretuSeries{};
   for (size_t i = 0; i < bars.size(); ++i) JikeiretuBarArray[static_cast<int32_t>(i + 1)] = bars[i];
 }
 

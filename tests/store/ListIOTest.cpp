@@ -314,23 +314,6 @@ TEST_F(StoreTest, ListSortsOrderByTheirKeys) {
   EXPECT_EQ(Codes(), (std::vector<int>{1003, 1002, 1001}));
 }
 
-TEST_F(StoreTest, GroupSlotSortMarksASlotUsedTwiceInOneThousand) {
-  MeigaraCount = 6;
-  MeigaraList[1] = Stock(2001, "", 7);
-  MeigaraList[2] = Stock(1301, "", 2);
-  MeigaraList[3] = Stock(1332, "", 7);
-  MeigaraList[4] = Stock(1305, "", 7);
-  MeigaraList[5] = Stock(1001, "", 1);
-  MeigaraList[6] = Stock(2002, "", 8);
-  for (int i = 1; i <= 6; ++i) MeigaraList[i].SortKey = 55;
-  MeigaraSortByGroupSlot(0, 6);
-  std::vector<std::pair<int, int>> got;
-  for (int i = 1; i <= 6; ++i) got.push_back({MeigaraList[i].Code, MeigaraList[i].SortKey});
-  // 1332 and 1305 share slot 7; 2001's slot 7 is in another thousand.
-  std::vector<std::pair<int, int>> want = {{1001, 0}, {1301, 0}, {1305, 10000}, {1332, 10000}, {2001, 0}, {2002, 0}};
-  EXPECT_EQ(got, want);
-}
-
 TEST_F(StoreTest, RecordClearKeepsSortKeyAndBenefitMonths) {
   MeigaraRecordType r;
   std::memset(static_cast<void*>(&r), 0xAB, sizeof(r));

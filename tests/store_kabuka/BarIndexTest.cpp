@@ -75,10 +75,10 @@ TEST_F(KabukaBarIndexTest, DailyDateToIndex) {
 
   EXPECT_EQ(BarIndexToDate(1003), Day(2024, 6, 19));
   EXPECT_EQ(BarIndexToDate(500), days[499]);
-  EXPECT_EQ(BarIndexToDateText(1000), "24/6/14");
+  EXPECT_EQ(BarIndexToDate(1000), Day(2024, 6, 14));
   BarArrayClear(-4, 1004);
   EXPECT_EQ(DateToBarIndex(Day(2024, 6, 14)), 9999);  // nothing loaded
-  EXPECT_EQ(BarIndexToDateText(10), "");
+  EXPECT_EQ(BarIndexToDate(10), 0);
 }
 
 TEST_F(KabukaBarIndexTest, PeriodDateToIndex) {

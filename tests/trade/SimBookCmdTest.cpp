@@ -6,6 +6,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPlan.h"
+#include "trade/SimRecordSaya.h"
 
 namespace simbook_test {
 namespace {
@@ -142,7 +143,7 @@ TEST_F(SimBookCmdTest, SpreadSaveQuitMovesFirstThenSavesTheFileAndThePairList) {
 
 TEST_F(SimBookCmdTest, SummaryViewAndBackRestoresThePairNumber) {
   PairList();
-  SayaSimRecordOpenCore();
+  SayaSimRecordPrime(CurSayaIndex);
   EXPECT_EQ(SimRecordState.SayaSimNo, "1/1");
   EXPECT_EQ(SimRecordState.NameB, "テスト電機");
   SayaSimSummaryDisp();

@@ -2,6 +2,7 @@
 // stock-mode and a spread-mode reader take from a file, the B base's daily
 // copy, saving and reloading byte for byte, and files that are not loaded.
 #include "SimBookFixture.h"
+#include "trade/SimRecordSaya.h"
 
 namespace simbook_test {
 namespace {
@@ -223,7 +224,10 @@ TEST_F(SimFileTest, SpreadBookSavedAndReloadedByteForByte) {
   ASSERT_TRUE(SimSeisekiSave());
   const std::string path = SimSeisekiPathOf(true, 67587203);
   const std::string first = Bytes(path);
-  SayaSimRecordOpenCore();
+  // the book primed again for the pair is empty; F2 on an empty book reads its file
+  SayaSimRecordPrime(CurSayaIndex);
+  EXPECT_EQ(SimRecordCount, 0);
+  EXPECT_FALSE(SimRecordSaveQuit(0).close);
   EXPECT_EQ(SimRecordCount, 2);
   ASSERT_TRUE(SimSeisekiSave());
   EXPECT_EQ(Bytes(path), first);

@@ -68,8 +68,9 @@ TEST_F(StockEngineTest, DayTradeOpenTradeAndFixedOpenTrade) {
   EXPECT_EQ(Cell(simcol::Kubun, 2), "↓信売");
   EXPECT_EQ(Cell(simcol::Soneki, 2), "0");
   EXPECT_EQ(Cell(simcol::KessaiDate, 2), "");
-  EXPECT_EQ(SimSeisekiState.SimWinCount + SimSeisekiState.SimLossCount, 1);  // the open trade counts nowhere
-  EXPECT_EQ(Cell(2, 4), "1");                                                 // one win in the summary
+  EXPECT_EQ(Cell(2, 4), "1");     // one win in the summary
+  EXPECT_EQ(Cell(7, 4), "100%");  // of one closed trade: the open trade counts nowhere
+  EXPECT_EQ(Cell(2, 5), "");      // and is no loss
 
   SimRecordFlags = 1;
   ASSERT_TRUE(KabukaSimCalc());
@@ -99,7 +100,7 @@ TEST_F(StockEngineTest, LosingRunNotesEachNewLowAndTheLastRowShowsTheMultiple) {
   EXPECT_EQ(Cell(simcol::DrawDown, 2), "");
   EXPECT_EQ(Cell(simcol::DrawDown, 3), "-13,000");
   EXPECT_EQ(Cell(simcol::DrawDown, 4), "0.86倍");  // S = -14,000 on 100,000: the multiple replaces the low
-  EXPECT_EQ(SimSeisekiState.SimMaxDrawDown, -14000);
+  EXPECT_EQ(Cell(11, 6), "-14,000");  // the summary's running total, down at its low
 }
 
 // Six trades of 100 shares (a fixed book): four wins (one a day trade), two losses.

@@ -354,20 +354,17 @@ TEST(DateCalc, DateTexts) {
     const char* want;
   } cases[] = {
       {DateToYmd, "03/1/5"},       {DateToYymmdd, "030105"},     {DateToYmdPad, "03/01/05"},
-      {DateToIso, "2003-01-05"},   {DateToYyyymmdd, "20030105"}, {DateToYymm, "0301"},
+      {DateToIso, "2003-01-05"},   {DateToYyyymmdd, "20030105"},
       {DateToYm, "03/1"},          {DateToMd, "01/05"},          {DateToYy, "03"},
       {DateToMm, "01"},            {DateToM, "1"},
       {DateToD, "5"},              {DateToYyyy, "2003"},         {DateToYmKanji, "03年01月"},
-      {DateToKanji, "2003年1月5日"}, {DateToWeekday, "日"},
+      {DateToKanji, "2003年1月5日"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.fn(d), c.want);
-    if (c.fn != DateToWeekday) {
-      EXPECT_EQ(c.fn(0), "") << c.want;
-    }
+    EXPECT_EQ(c.fn(0), "") << c.want;
   }
   EXPECT_EQ(DateToYmd(D(2023, 12, 25)), "23/12/25");
-  EXPECT_EQ(DateToWeekday(D(2023, 4, 8)), "土");
 
   EXPECT_EQ(YearToYy(2005), "05");
   EXPECT_EQ(YearToYy(2015), "15");
@@ -403,6 +400,7 @@ TEST(DateCalc, StrToDayParsesRefusesImpossibleDatesAndNeverRaises) {
       // a year of 0 or 100..1899 with a date that needs correcting
       {"0229", 0},                   {"0931", 0},                  {"150/9/31", 0},
       {"150/2/30", 0},               {"99999999999999", 0},
+      {"20230401", D(2023, 4, 1)},   {"20230230", 0},              {"2023O401", 0},
   };
   for (const auto& c : cases) {
     int32_t got = -1;
@@ -427,11 +425,6 @@ TEST(DateCalc, DateTextImpossible) {
 }
 
 TEST(DateCalc, OtherParsers) {
-  EXPECT_EQ(YyyymmddToDay("20230401"), D(2023, 4, 1));
-  EXPECT_EQ(YyyymmddToDay("20230230"), 0);
-  EXPECT_EQ(YyyymmddToDay("2023041"), 0);
-  EXPECT_EQ(YyyymmddToDay("2023O401"), 0);
-
   EXPECT_EQ(YymmddDotToDay("23.4.1"), D(2023, 4, 1));
   EXPECT_EQ(YymmddDotToDay("2023.04.01"), D(2023, 4, 1));
   EXPECT_EQ(YymmddDotToDay("99.12.31"), D(1999, 12, 31));
@@ -448,6 +441,4 @@ TEST(DateCalc, OtherParsers) {
 
   EXPECT_EQ(StrRemoveAll("a--b--c", "--"), "abc");
   EXPECT_EQ(DelCommas("1,234,5"), "12345");
-  EXPECT_EQ(HankakuIfWide("１２３"), "123");
-  EXPECT_EQ(HankakuIfWide("1２３"), "1２３");
 }

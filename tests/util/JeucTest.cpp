@@ -3,12 +3,8 @@
 
 #include <map>
 
-#include "TempDir.h"
 #include "platform/CodePage.h"
-#include "platform/Files.h"
 #include "util/jeuc.h"
-
-using velmora_test::TempDir;
 
 namespace {
 
@@ -116,20 +112,6 @@ TEST(Jeuc, Utf8DecodeTable) {
     EXPECT_EQ(Hex(Utf8Decode(c.in)), Hex(c.want)) << Hex(c.in);
     EXPECT_EQ(Hex(Utf8ToSjis(c.in)), Hex(c.want)) << Hex(c.in);
   }
-}
-
-TEST(Jeuc, Utf8ConvStubConvertsTextOrFile) {
-  std::string text = "untouched";
-  Utf8ConvStub("<td>株価</td>", text);
-  EXPECT_EQ(Hex(text), Hex("<td>" + Bytes({0x8A, 0x94, 0x89, 0xBF}) + "</td>"));
-
-  TempDir dir;
-  ASSERT_TRUE(platform::WriteWholeFile(dir / "page.html", "行1\r\n<td>1,234</td>\r\n"));
-  Utf8ConvStub(dir / "page.html", text);
-  EXPECT_EQ(platform::SjisToUtf8(text), "行1\r\n<td>1,234</td>\r\n");
-
-  Utf8ConvStub(dir / "missing.html", text);  // no such file: the text itself
-  EXPECT_EQ(text, dir / "missing.html");
 }
 
 // CP932 at the edges: NEC special row, NEC-selected IBM and IBM extension rows.

@@ -225,25 +225,6 @@ TEST(TextAdm, TokensCountShiftJisBytes) {
   CutToken(s, "1", 0, tok, 0);
   EXPECT_EQ(tok, "株価：1");
   EXPECT_EQ(s, "23");
-
-  std::string head;
-  s = "始値<td>100";
-  CopyToken(s, "<td>", 3, head);
-  EXPECT_EQ(head, "始値<td>");
-  EXPECT_EQ(s, "始値<td>100");
-  CopyToken(s, "|", 0, head);
-  EXPECT_EQ(head, "始値<td>100");
-  EXPECT_EQ(s, "");
-
-  std::string rest;
-  s = "始値<td>100";
-  DropToken(s, "<td>", 3, rest);
-  EXPECT_EQ(rest, "100");
-  EXPECT_EQ(s, "100");
-  s = "xyz";
-  DropToken(s, "|", 0, rest);
-  EXPECT_EQ(rest, "xyz");
-  EXPECT_EQ(s, "");
 }
 
 TEST(TextAdm, InputNormalized) {

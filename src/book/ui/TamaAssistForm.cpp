@@ -646,7 +646,7 @@ void TTamaAssistForm::EditDELStrtLineMouseUp() {
   int64_t n = 0;
   std::string a;
   if (!AskNumber("記録消去開始行", "開始行を記入", Fields.DelStartLine, n, a)) return;
-  TamaDelStartSet(Fields, n, a);
+  TamaDelStartSet(Fields, a);
   FieldsShow();
 }
 

@@ -651,11 +651,6 @@ void SayaListDisp() {
   f->activateWindow();
 }
 
-void MeigaraListSayaSetup() {
-  if (!MeigaraListForm) MeigaraListForm = new TMeigaraListForm;
-  else MeigaraListForm->FormCreate();
-}
-
 namespace {
 void MeigaraSakujyoShow() {
   if (MeigaraListForm && MeigaraListForm->isVisible() && !IsSayaKind(ChartKind)) {

@@ -102,8 +102,6 @@ void FaiListDisp();
 // when the list holds no pair); the window released when it exists.
 void SayaListDisp();
 void MeigaraListFormRelease();
-// The pair grid of a new window in a pair context (the pair lists fill it).
-void MeigaraListSayaSetup();
 // Deletes the current stock from the stock list (asked twice), then shows the
 // list window (when open on a stock layout) and the chart on what is left.
 void MeigaraSakujyoRun();

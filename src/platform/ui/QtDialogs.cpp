@@ -20,6 +20,7 @@
 #include "platform/ui/QtDialogs.h"
 
 #include "platform/Canvas.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/ui/WindowPlace.h"
 #include "platform/ui/WindowShow.h"
 
@@ -293,12 +294,10 @@ std::optional<std::string> QtDialogs::SaveFileName(const std::string& caption, c
 }
 
 std::optional<uint32_t> QtDialogs::ChooseColor(uint32_t initial) {
-  const uint32_t rgb = SystemColorToRgb(initial);
-  const QColor start(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
   BoxOwner owner;
-  const QColor c = QColorDialog::getColor(start, Parent(), QStringLiteral("色の設定"));
+  const QColor c = QColorDialog::getColor(ToQColor(initial), Parent(), QStringLiteral("色の設定"));
   if (!c.isValid()) return std::nullopt;
-  return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
+  return FromQColor(c);
 }
 
 }  // namespace platform

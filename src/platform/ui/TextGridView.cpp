@@ -183,7 +183,6 @@ void TextGridView::SetCurrent(int col, int row) {
   if (!grid_) return;
   if (row < grid_->FixedRows || row >= grid_->RowCount()) row = -1;
   if (col < 0 || col >= grid_->ColCount()) col = -1;
-  const bool changed = col != col_ || row != row_;
   col_ = col;
   row_ = row;
   if (row_ >= 0) {
@@ -192,7 +191,6 @@ void TextGridView::SetCurrent(int col, int row) {
     else if (row_ >= topRow_ + visible) SetTopRow(row_ - visible + 1);
   }
   viewport()->update();
-  if (changed) emit CurrentChanged(col_, row_);
 }
 
 bool TextGridView::CellAt(QPoint p, int* col, int* row) const {
@@ -342,11 +340,8 @@ void TextGridView::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) emit CellClicked(c, r);
 }
 
-void TextGridView::mouseDoubleClickEvent(QMouseEvent* e) {
-  int c, r;
-  if (!CellAt(e->position().toPoint(), &c, &r) || r < grid_->FixedRows) return;
-  emit CellDoubleClicked(c, r);
-}
+// The second press of a double click is no second click.
+void TextGridView::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }
 
 void TextGridView::keyPressEvent(QKeyEvent* e) {
   if (!grid_ || e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {

@@ -85,10 +85,8 @@ class TextGridView : public QAbstractScrollArea {
  signals:
   // A click on a body cell (it also becomes the current cell).
   void CellClicked(int col, int row);
-  void CellDoubleClicked(int col, int row);
   // A click on a fixed (title) row; the column clicked.
   void HeaderClicked(int col);
-  void CurrentChanged(int col, int row);
 
  protected:
   void paintEvent(QPaintEvent* e) override;

@@ -141,11 +141,6 @@ KabuBunkatsuGroup::KabuBunkatsuGroup(QWidget* parent) : QGroupBox(Q("株式分�
 
 int32_t KabuBunkatsuGroup::Kubun() const { return kubun_->checkedId() < 0 ? 0 : kubun_->checkedId(); }
 
-void KabuBunkatsuGroup::SetKubun(int32_t item) {
-  KubunItems[item]->setChecked(true);
-  RadioGroupKabuBunkatsuKubunClick();
-}
-
 void KabuBunkatsuGroup::Open(int left, int top) {
   move(left, top);
   show();

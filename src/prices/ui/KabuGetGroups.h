@@ -40,7 +40,6 @@ class KabuBunkatsuGroup : public QGroupBox {
   QPushButton* ButtonYahoZoshiGet = nullptr;
 
   int32_t Kubun() const;
-  void SetKubun(int32_t item);
   // The menu item "株式分割読込": shows and fills the group.
   void Open(int left, int top);
 

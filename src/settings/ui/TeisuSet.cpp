@@ -1307,11 +1307,6 @@ void TeisuSetFormShow() {
   TeisuSetForm->activateWindow();
 }
 
-void TeisuSetShow(TeisuOpenerKind opener) {
-  TeisuSetOpenerApply(opener);
-  TeisuSetFormShow();
-}
-
 void RegisterSettingsWindows() {
   nav::Register(nav::TeisuSetForm, TeisuSetFormShow);
   nav::Register(nav::TeisuSetTamaChoOpener, [] { TeisuSetOpenerApply(TeisuOpenerKind::TamaCho); });

@@ -151,8 +151,3 @@ extern QPointer<TTeisuSetForm> TeisuSetForm;
 // Creates the window when there is none, else brings it up again (the
 // navigator's TeisuSetForm; the caller has set the opener tag).
 void TeisuSetFormShow();
-// The four ways in: the main menu's "F11指標定数設定" (after its own
-// installed-prices guard), the chart's settings command, the list maker's
-// "Ｌ銘柄リスト" and the position book's "口座管理": the opener's tag and page,
-// then the window.
-void TeisuSetShow(TeisuOpenerKind opener);

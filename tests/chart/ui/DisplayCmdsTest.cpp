@@ -237,8 +237,7 @@ class Generations : public DisplayCmds {
     LatestDataDate = EncodeDay(2024, 6, 14);
     HiashiGeneration = 17;
     ASSERT_TRUE(platform::ForceDirectories(KabukaFolderGet()));
-    ASSERT_TRUE(KabukaFileOpenPath(KabukaFolderGet() + KabukaFileName(AshiType::Day, 7)).Ok());
-    KabukaFile.Close();
+    ASSERT_TRUE(platform::WriteWholeFile(KabukaFolderGet() + KabukaFileName(AshiType::Day, 7), ""));
     EXPECT_TRUE(KabukaSave(7203, 1));
     HiashiGeneration = -1;
     BarArray = BarArrayType{};

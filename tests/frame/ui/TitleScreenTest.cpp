@@ -968,11 +968,11 @@ TEST_F(FrameEndToEnd, NoTextCoversAnotherTextOrAPictureAtTheDefaultSize) {
       {2023, 2, 20}, {2023, 12, 28},
   };
   const QSize screens[] = {QSize(1366, 768), QSize(1600, 1000)};
-  std::set<std::string> windows;
+  std::set<SeasonWindow> windows;
   // One start per date; both screens and both modes lay that window out again.
   for (const auto& dt : dates) {
     const int32_t day = EncodeDay(dt.y, dt.m, dt.d);
-    windows.insert(SeasonWindowName(SeasonWindowOfDate(day)));
+    windows.insert(SeasonWindowOfDate(day));
     TVelmoraForm* f = TitleOn(day, screens[0]);
     ASSERT_TRUE(f);
     for (QSize screen : screens) {

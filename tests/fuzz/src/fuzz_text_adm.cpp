@@ -18,7 +18,6 @@ void Texts(const std::string& s) {
   (void)PriceTextToInt100(s);
   (void)TextToIntRound(s);
   (void)StrToIntStrict(s);
-  (void)StrToFloatStrict(s);
   CommaTextToInt(s);
   CommaTextToFloat(s);
   (void)ReadNumber(s, "株価", -99999999, 99999999, 2);
@@ -35,21 +34,17 @@ void Texts(const std::string& s) {
   std::string head = s;
   TrimHtmlHead(head);
   for (const char* delim : {",", "　", "<td>"}) {
-    std::string a = s, b = s, c = s, token;
+    std::string a = s, b = s, token;
     CutToken(a, delim, 0, token, 1);
     CutToken(b, delim, -1, token, 0);
-    CopyToken(c, delim, 1, token);
-    DropToken(c, delim, 2, token);
   }
   StripFolder(s);
   BareFileName(s);
   DelExt(s);
   FolderOf(s);
   StrToDay(s);
-  YyyymmddToDay(s);
   YymmddDotToDay(s);
   KanjiToDay(s);
-  HankakuIfWide(s);
 }
 }  // namespace
 

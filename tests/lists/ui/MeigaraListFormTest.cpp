@@ -3,10 +3,13 @@
 // sorts rebuild it in place, its keys; pictures of the three layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include "FileHelpers.h"
@@ -94,8 +97,10 @@ TEST_F(MeigaraListFormTest, EachChartItemOpensItsLayout) {
   // The key map's button and the list-window key step reach the basic list too.
   delete MeigaraListForm.data();
   Flush();
-  const KeyMapButton* b = KeyMapButtonOf("MeigarList");
-  ASSERT_TRUE(b && b->action);
+  const auto& buttons = KeyMapButtons();
+  const auto b =
+      std::find_if(buttons.begin(), buttons.end(), [](const KeyMapButton& k) { return k.name == "MeigarList"; });
+  ASSERT_TRUE(b != buttons.end() && b->action);
   b->action();
   ASSERT_TRUE(MeigaraListForm);
   EXPECT_EQ(MeigaraListMode, ListModeBasic);
@@ -116,8 +121,8 @@ TEST_F(MeigaraListFormTest, FirstOpeningIsCentredAtTheComputedSize) {
   ASSERT_TRUE(f);
   // The grid stands at 10, 10 with the builder's width; the window is centred.
   EXPECT_EQ(f->Grid()->geometry().topLeft(), QPoint(10, 10));
-  EXPECT_EQ(f->Grid()->width(), MeigaraGridWidth);
-  EXPECT_EQ(f->Grid()->height(), MeigaraGridHeight);
+  EXPECT_EQ(f->Grid()->width(), MeigaraGridWidthOf(MeigaraGrid));
+  EXPECT_EQ(f->Grid()->height(), MeigaraGridHeightFor(MeigaraCount, MeigaraGrid.RowCount()));
   const QRect frame = f->frameGeometry();
   EXPECT_NEAR(frame.center().x(), 960, 2);
   EXPECT_TRUE(f->isVisible());
@@ -159,7 +164,7 @@ TEST_F(MeigaraListFormTest, CloseHidesAndKeepsTheBoundsPerLayout) {
   f->close();
   Flush();
   MeigaraListDisp();
-  EXPECT_EQ(f->width(), MeigaraGridWidth + 20);
+  EXPECT_EQ(f->width(), MeigaraGridWidthOf(MeigaraGrid) + 20);
   ASSERT_TRUE(FormPositionLoad("銘柄リスト", h, w, l, t).Value());
   EXPECT_EQ(f->pos(), QPoint(l, t));
   EXPECT_EQ(l, 200);
@@ -308,10 +313,11 @@ TEST_F(MeigaraListFormTest, PairContextStartsThePairGrid) {
   ChartKind = ChartKindType::Saya;
   SayaListCount = 40;
   MeigaraListMode = ListModeSaya;
-  MeigaraListSayaSetup();
+  MeigaraListForm = new TMeigaraListForm;  // a new window in a pair context
   ASSERT_TRUE(MeigaraListForm);
   EXPECT_EQ(MeigaraGrid.RowCount(), 42);
-  EXPECT_EQ(MeigaraGridHeight, 800);
+  // the grid's height is capped at 800 (42 rows need more); the window adds 20 below the menu bar
+  EXPECT_EQ(MeigaraListForm->height() - MeigaraListForm->menuBar()->sizeHint().height(), 820);
   // the close box: the spread chart may draw again, the stock chart is left alone
   SayaChartReady = 0;
   ChartDrawDone = 0;

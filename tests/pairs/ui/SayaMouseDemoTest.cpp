@@ -128,15 +128,16 @@ TEST(SayaMouseDemo, ReadOutCrosshairAndClickEntriesIntoTheBook) {
     EXPECT_EQ(SayaCrossShown, 1);
   }
 
-  // the crosshair drawn and erased leaves the back buffer byte-identical
+  // a move erases the crosshair shown before it draws the new one: moved away
+  // and back, the chart left of the position panel is byte-identical
   {
-    SayaCrosshairErase();
-    const QImage clean = Buffer();
-    SayaCrosshairDraw(x + 7, y - 11);
-    const QImage drawn = Buffer();
-    EXPECT_NE(clean, drawn);
-    SayaCrosshairErase();
-    EXPECT_EQ(clean, Buffer());
+    auto chart = [] { return Buffer().copy(0, 0, SayaPanelLeft, Buffer().height()); };
+    ASSERT_GT(SayaPanelLeft, x + 7);
+    const QImage here = chart();
+    Mouse(QEvent::MouseMove, x + 7, y - 11);
+    EXPECT_NE(here, chart());
+    Mouse(QEvent::MouseMove, x, y);
+    EXPECT_EQ(here, chart());
   }
 
   // F2: the book follows the chart; two clicks make a provisional trade and its row

@@ -97,7 +97,7 @@ TEST_F(KabuGetWindowTest, CorporateActionGroupOpensOnKeyZero) {
   EXPECT_TRUE(g->CheckBoxKabuBunkatuUnique->isChecked());
   // The read button only for the categories that are read.
   for (int item = 0; item < 5; ++item) {
-    g->SetKubun(item);
+    g->KubunItems[item]->click();
     EXPECT_EQ(g->ButtonOrbelinBunkatuDo->isVisibleTo(g), item >= 2) << item;
   }
   g->ButtonNextYear->click();

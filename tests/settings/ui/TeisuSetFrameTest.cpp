@@ -569,7 +569,8 @@ TEST_F(BackToChart, WithoutTheWindowRegisteredTheChartSaysSo) {
 TEST_F(BackToChart, EscAlsoRedrawsTheChart) {
   ChartDisp();
   ASSERT_TRUE(DremaltForm);
-  TeisuSetShow(TeisuOpenerKind::Chart);
+  TeisuSetOpenerApply(TeisuOpenerKind::Chart);
+  TeisuSetFormShow();
   TeisuSetForm->ShowPage(PageShihyo1);
   auto* vr = TeisuSetForm->C<QLineEdit>("VR");
   vr->setText("9");

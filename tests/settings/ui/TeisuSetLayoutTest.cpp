@@ -77,7 +77,8 @@ void CheckParent(QWidget* parent, const std::string& where) {
 }
 
 TEST_F(SettingsLayout, EveryPageAndTabFitsTheDefaultSize) {
-  TeisuSetShow(TeisuOpenerKind::MainMenu);
+  TeisuSetOpenerApply(TeisuOpenerKind::MainMenu);
+  TeisuSetFormShow();
   TTeisuSetForm* f = TeisuSetForm;
   ASSERT_TRUE(f);
   QApplication::processEvents();

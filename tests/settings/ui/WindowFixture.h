@@ -27,7 +27,8 @@ class WindowTest : public SettingsTest {
     SettingsTest::TearDown();
   }
   TTeisuSetForm* Open(TeisuOpenerKind opener = TeisuOpenerKind::MainMenu) {
-    TeisuSetShow(opener);
+    TeisuSetOpenerApply(opener);  // as the opener does before it opens the window
+    TeisuSetFormShow();
     QApplication::processEvents();
     return TeisuSetForm;
   }
