@@ -280,6 +280,10 @@ void SayaChartListOpen() {
 void SayaChartReload() {
   SayaSoukanSkipCount = 0;
   if (CurSayaIndex == 0 || !PairUsable(CurSayaIndex)) return;
+  // The caption names the list the pair is drawn from: another window (the
+  // launcher, a screening, a detection) may have loaded another list since
+  // the chart opened its own.
+  if (!SayaListPath.empty()) SayaListName = BareName(SayaListPath);
   SayaSimRecordReloadPath();
   SayaBarDateLinkInstall();
   if (platform::Status st = SayaDataMake(CurSayaIndex); !st) {

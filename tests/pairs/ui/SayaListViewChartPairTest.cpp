@@ -1,9 +1,10 @@
 // The spread chart and the pair list window on the demo data, every pair of
 // 鞘基本 with an entry: the chart shows pair 1 (1301/1338) while the user
-// clicks, sorts and deletes in the list window, then goes back to the chart
-// and presses its keys. The keys act on the pair the chart shows, at
-// whatever row the list now holds it, or refuse when the list no longer
-// holds it; every other pair stays as the file had it.
+// clicks, sorts and deletes in the list window, or loads another list in the
+// launcher, then goes back to the chart and presses its keys. The keys act
+// on the pair the chart shows, in the list it was drawn from, at whatever
+// row that list now holds it, or refuse when it no longer holds it; every
+// other pair stays as the file had it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -25,8 +26,10 @@
 #include "frame/ui/Velmora.h"
 #include "lists/ui/MeigaraListForm.h"
 #include "pairs/SayaChartCmd.h"
+#include "pairs/SayaSeries.h"
 #include "pairs/ui/SayaChartForm.h"
 #include "pairs/ui/SayaShikakeForm.h"
+#include "pairs/ui/SayaToriForm.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
@@ -85,6 +88,7 @@ class SayaListViewChartPair : public ::testing::Test {
     for (int32_t i = 1; i <= SayaListCount; ++i) entered_.push_back(SayaListTable[i]);
   }
   void TearDown() override {
+    if (SayaToriForm) delete SayaToriForm.data();
     if (MeigaraListForm) delete MeigaraListForm.data();
     if (SayaShikakeForm) delete SayaShikakeForm.data();
     delete VelmoraForm.data();
@@ -152,6 +156,12 @@ class SayaListViewChartPair : public ::testing::Test {
   void ListClick(int col, int row) {
     ASSERT_TRUE(MeigaraListForm);
     MeigaraListForm->MeigaraGridMouseUp(col, row, 0);
+    QApplication::processEvents();
+  }
+  void ChartMenu(const char* item) {
+    ASSERT_TRUE(SayaChartForm);
+    SayaChartForm->MenuItem(item)->trigger();
+    QCoreApplication::sendPostedEvents();
     QApplication::processEvents();
   }
   void ListMenu(const char* item) {
@@ -288,6 +298,53 @@ TEST_F(SayaListViewChartPair, KeysRefuseWhenTheListNoLongerHoldsThePairShown) {
   const int32_t now = SayaListTable[CurSayaIndex].PairCode;
   Key('G');
   EXPECT_EQ(Entered(now).Flags ^ 2, Stored(now).Flags);
+}
+
+// The chart on 鞘注目, whose pairs are those of 鞘基本 in the same order with
+// entries of their own. 鞘組合 from the chart's menu, then F5 抽出再表示 in
+// the launcher loads 鞘基本 in its place, the same pair at the chart's row.
+// The chart's keys write neither list until the chart is shown again; then
+// they act on 鞘基本's pair, and the caption names 鞘基本.
+TEST_F(SayaListViewChartPair, KeysRefuseAfterTheLauncherLoadedAnotherList) {
+  for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].ShikakeKabukaA += 7;
+  SayaListPath = SayaFolder + "鞘注目.TRY";
+  ASSERT_TRUE(SayaListSave());
+  nav::Call(nav::SayaListOpen, uint8_t(1));
+  QApplication::processEvents();
+  ASSERT_EQ("鞘注目", SayaListName);
+  ASSERT_EQ(1, CurSayaIndex);
+  ASSERT_EQ(1301, SayaSeries.Legs.CodeA);
+  std::string chumoku;
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", chumoku));
+
+  ChartMenu("SayaKumiawase");
+  ASSERT_TRUE(SayaToriForm);
+  ASSERT_TRUE(SayaToriForm->Command("F5 抽出再表示"));
+  QApplication::processEvents();
+  ASSERT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
+  ASSERT_EQ(kShown, SayaListTable[CurSayaIndex].PairCode);
+
+  dialogs_.Clear();
+  for (int vk : {int('G'), platform::VK_OEM_MINUS, int('E')}) {
+    Key(vk);
+    EXPECT_TRUE(dialogs_.Saw("表示中の鞘と選択中の鞘が違います。")) << vk;
+  }
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", after));
+  EXPECT_EQ(chumoku, after);
+  OthersUntouched(0);
+
+  // shown again, the chart draws 鞘基本's pair and writes 鞘基本
+  Key(platform::VK_DOWN);
+  Key(platform::VK_UP);
+  ASSERT_EQ(kShown, SayaListTable[CurSayaIndex].PairCode);
+  EXPECT_EQ("鞘基本", SayaListName);
+  EXPECT_NE(std::string::npos, SayaChartCaption.find("鞘基本")) << SayaChartCaption;
+  Key('G');
+  EXPECT_EQ(2, Stored(kShown).Flags);
+  OthersUntouched(kShown);
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", after));
+  EXPECT_EQ(chumoku, after);
 }
 
 }  // namespace
