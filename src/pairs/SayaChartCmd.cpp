@@ -126,7 +126,8 @@ bool SoukanPass(int32_t step) {
   }
 }
 
-void StashRestore(bool fixed) { ShikakeTaihiRestore(fixed); }
+// A stash that cannot go back is told and stays held; the step goes on.
+void StashRestore(bool fixed) { platform::ReportStatus(platform::CommandAsker(), ShikakeTaihiRestore(fixed)); }
 
 void PairChanged() {
   PlanPanelState = 0;

@@ -344,9 +344,10 @@ TEST_F(SayaMouseTest, NothingChangesAPairOtherThanTheDrawnOne) {
 TEST_F(SayaMouseTest, NothingChangesWhileTheEntryIsStashed) {
   Settled(P());
   ASSERT_TRUE(SayaListSave());
-  // the stash clears the entry and keeps it in the spare slot
+  // the stash clears the entry and keeps it aside
   SayaTaihiFlag = 1;
-  SayaListTable[SayaListCount + 2] = P();
+  SayaTaihiPair = P();
+  SayaTaihiListPath = SayaListPath;
   P().ShikakeDate = P().ShikakeKabukaA = P().ShikakeKabukaB = 0;
   const SayaPairRecordType before = P();
   for (const PairCommand& c : PairCommands()) {

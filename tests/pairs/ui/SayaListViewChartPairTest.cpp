@@ -1,10 +1,11 @@
 // The spread chart and the pair list window on the demo data, every pair of
 // 鞘基本 with an entry: the chart shows pair 1 (1301/1338) while the user
-// clicks, sorts and deletes in the list window, or loads another list in the
-// launcher, then goes back to the chart and presses its keys. The keys act
-// on the pair the chart shows, in the list it was drawn from, at whatever
-// row that list now holds it, or refuse when it no longer holds it; every
-// other pair stays as the file had it.
+// clicks, sorts, adds and deletes in the list window, or loads another list
+// in the launcher, then goes back to the chart and presses its keys. The
+// keys act on the pair the chart shows, in the list it was drawn from, at
+// whatever row that list now holds it, or refuse when it no longer holds it;
+// every other pair stays as the file had it. So does a stashed entry (into
+// its own list, whatever list is in hand).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -97,9 +98,9 @@ class SayaListViewChartPair : public ::testing::Test {
   }
 
   // The pairs as the file holds them.
-  std::vector<SayaPairRecordType> OnDisk() {
+  std::vector<SayaPairRecordType> OnDisk(const std::string& list = "鞘基本") {
     std::string bytes;
-    EXPECT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘基本.TRY", bytes));
+    EXPECT_TRUE(platform::ReadWholeFile(SayaFolder + list + ".TRY", bytes));
     std::vector<SayaPairRecordType> out;
     SayaPairRecordType head{};
     std::memcpy(&head, bytes.data(), sizeof head);
@@ -345,6 +346,75 @@ TEST_F(SayaListViewChartPair, KeysRefuseAfterTheLauncherLoadedAnotherList) {
   OthersUntouched(kShown);
   ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", after));
   EXPECT_EQ(chumoku, after);
+}
+
+// 一時退避 on pair 1, then F6 in the list window adds a pair: the list grows
+// over the slots after its end. ↓ puts the stashed entry back into pair 1,
+// and the file has it again.
+TEST_F(SayaListViewChartPair, AStashOutlivesAPairAddedInTheListWindow) {
+  Key('N');
+  ASSERT_TRUE(SayaShikakeForm);
+  ASSERT_TRUE(SayaShikakeForm->Click("ButtonTempTaihi"));
+  QApplication::processEvents();
+  ASSERT_EQ(1, SayaTaihiFlag);
+  ListWindow();
+  MeigaraListForm->CrrctnAuthClick();  // F2: corrections allowed
+  dialogs_.Input("13018601").Yes();
+  ListMenu("MeigaraToroku");
+  ASSERT_EQ(6, SayaListCount);
+  ASSERT_EQ(13018601, SayaListTable[6].PairCode);
+  ListClose();
+  Key(platform::VK_DOWN);
+  EXPECT_EQ(0, SayaTaihiFlag);
+  Key(platform::VK_OEM_MINUS);  // a key that saves the list
+  const SayaPairRecordType one = Stored(kShown), was = Entered(kShown);
+  EXPECT_EQ(was.ShikakeDate, one.ShikakeDate);
+  EXPECT_EQ(was.ShikakeKabukaA, one.ShikakeKabukaA);
+  EXPECT_EQ(was.ShikakeKabukaB, one.ShikakeKabukaB);
+  EXPECT_EQ(was.Flags, one.Flags);
+}
+
+// 一時退避 on pair 1 of 鞘基本, the list window's close saves 鞘基本 with the
+// entry cleared, then the chart opens 鞘注目 (the same pairs, entries of
+// their own) and ↓ puts the stash back: into 鞘基本's file, 鞘注目 keeps its
+// own entries.
+TEST_F(SayaListViewChartPair, AStashGoesBackIntoItsOwnListWhileAnotherIsOpen) {
+  const std::string kihon = SayaListPath;
+  for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].ShikakeKabukaA += 7;
+  SayaListPath = SayaFolder + "鞘注目.TRY";
+  ASSERT_TRUE(SayaListSave());
+  for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].ShikakeKabukaA -= 7;
+  SayaListPath = kihon;
+  const std::vector<SayaPairRecordType> chumoku = OnDisk("鞘注目");
+
+  Key('N');
+  ASSERT_TRUE(SayaShikakeForm);
+  ASSERT_TRUE(SayaShikakeForm->Click("ButtonTempTaihi"));
+  QApplication::processEvents();
+  ASSERT_EQ(1, SayaTaihiFlag);
+  ListWindow();
+  ListClose();
+  ASSERT_EQ(0, Stored(kShown).ShikakeDate);
+  ChartMenu("MenuSayaTyumokuList");
+  ASSERT_EQ("鞘注目", SayaListName);
+  Key(platform::VK_DOWN);
+  EXPECT_EQ(0, SayaTaihiFlag);
+  ASSERT_TRUE(SayaListSave());  // 鞘注目, as in hand
+
+  const SayaPairRecordType one = Stored(kShown), was = Entered(kShown);
+  EXPECT_EQ(was.ShikakeDate, one.ShikakeDate);
+  EXPECT_EQ(was.ShikakeKabukaA, one.ShikakeKabukaA);
+  EXPECT_EQ(was.ShikakeKabukaB, one.ShikakeKabukaB);
+  EXPECT_EQ(was.Flags, one.Flags);
+  OthersUntouched(kShown);
+  const std::vector<SayaPairRecordType> after = OnDisk("鞘注目");
+  ASSERT_EQ(chumoku.size(), after.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(chumoku[i].PairCode, after[i].PairCode) << i;
+    EXPECT_EQ(chumoku[i].ShikakeDate, after[i].ShikakeDate) << i;
+    EXPECT_EQ(chumoku[i].ShikakeKabukaA, after[i].ShikakeKabukaA) << i;
+    EXPECT_EQ(chumoku[i].Flags, after[i].Flags) << i;
+  }
 }
 
 }  // namespace
