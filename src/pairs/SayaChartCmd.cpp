@@ -610,11 +610,16 @@ void SortSayaDateClick() {
 }
 
 void SayaMemoOpen() {
-  if (CurSayaIndex == 0 || !PairUsable(CurSayaIndex)) return;
-  const int32_t code = SayaListTable[CurSayaIndex].PairCode;
+  // The memo of the pair on the screen (the legs of the series drawn), not
+  // of whatever pair another window left current since.
+  const SayaLegsType& drawn = SayaSeries.Legs;
+  if (drawn.CodeA < 1001 || drawn.CodeA > 9998 || drawn.CodeB < 1001 || drawn.CodeB > 9998) return;
+  const int32_t code = drawn.CodeA * 10000 + drawn.CodeB;
   const int32_t number = SayaMemoNumber(code);
   const int32_t first = number / 10000, second = number % 10000;
-  auto nameOf = [](int32_t c) {
+  auto nameOf = [&drawn](int32_t c) {
+    if (c == drawn.CodeA && !drawn.MeigaraNameA.empty()) return drawn.MeigaraNameA;
+    if (c == drawn.CodeB && !drawn.MeigaraNameB.empty()) return drawn.MeigaraNameB;
     const int32_t i = MeigaraIndexFind(c);
     return i >= 1 && i <= MeigaraCount ? MeigaraList[i].Name.Get() : std::string();
   };

@@ -4,8 +4,8 @@
 // in the launcher, then goes back to the chart and presses its keys. The
 // keys act on the pair the chart shows, in the list it was drawn from, at
 // whatever row that list now holds it, or refuse when it no longer holds it;
-// every other pair stays as the file had it. So does a stashed entry (into
-// its own list, whatever list is in hand).
+// every other pair stays as the file had it. So do the memo key and a
+// stashed entry (into its own list, whatever list is in hand).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -24,6 +24,8 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
+#include "frame/MemoCore.h"
+#include "frame/ui/Memo.h"
 #include "frame/ui/Velmora.h"
 #include "lists/ui/MeigaraListForm.h"
 #include "pairs/SayaChartCmd.h"
@@ -89,6 +91,7 @@ class SayaListViewChartPair : public ::testing::Test {
     for (int32_t i = 1; i <= SayaListCount; ++i) entered_.push_back(SayaListTable[i]);
   }
   void TearDown() override {
+    if (MemoForm) delete MemoForm.data();
     if (SayaToriForm) delete SayaToriForm.data();
     if (MeigaraListForm) delete MeigaraListForm.data();
     if (SayaShikakeForm) delete SayaShikakeForm.data();
@@ -415,6 +418,24 @@ TEST_F(SayaListViewChartPair, AStashGoesBackIntoItsOwnListWhileAnotherIsOpen) {
     EXPECT_EQ(chumoku[i].ShikakeKabukaA, after[i].ShikakeKabukaA) << i;
     EXPECT_EQ(chumoku[i].Flags, after[i].Flags) << i;
   }
+}
+
+// The chart's pair deleted in the list window: the memo (Ins) is the memo of
+// the pair the chart shows, not of the pair that took its row.
+TEST_F(SayaListViewChartPair, TheMemoIsThePairShown) {
+  ListWindow();
+  MeigaraListForm->CrrctnAuthClick();
+  ListClick(10, 1);
+  dialogs_.Yes().No();
+  ListMenu("MenuSakujyoRow");
+  ASSERT_EQ(4, SayaListCount);
+  ListClose();
+  ASSERT_NE(kShown, SayaListTable[CurSayaIndex].PairCode);
+  ChartMenu("InsMemo");
+  ASSERT_TRUE(MemoForm);
+  EXPECT_EQ(SayaMemoFilePath(kShown), MemoFile);
+  EXPECT_EQ(0, MemoForm->windowTitle().toStdString().find(std::to_string(kShown) + ":"))
+      << MemoForm->windowTitle().toStdString();
 }
 
 }  // namespace
