@@ -102,12 +102,17 @@ bool HeldPairSkip() {
 }
 
 // The correlation pass: false when no pair passes (the message is shown).
-bool SoukanPass(int32_t step) {
+// `shown` is the pair the chart showed before the step: when no pair passes
+// it is current again, and drawn again when the pass built another pair's
+// series, so that the chart's keys act on the pair on the screen.
+bool SoukanPass(int32_t step, int32_t shown) {
   if ((SayaTeisu.DispFlags & 0x40) == 0) return true;
+  bool built = false;
   while (true) {
     SayaPairRecordType& p = SayaListTable[CurSayaIndex];
     if (p.Soukan == 0 || p.Soukan > 1 || p.Soukan < -1) {
       platform::ReportStatus(platform::CommandAsker(), SayaDataMake(CurSayaIndex));
+      built = true;
       p.Soukan = SayaSoukanCalc(ViewLastBar - 64, ViewLastBar);
     }
     if (p.Soukan > 0.7f) {
@@ -117,6 +122,8 @@ bool SoukanPass(int32_t step) {
     const bool giveUp = step > 0 ? SayaSoukanSkipCount == SayaListCount : SayaSoukanSkipCount > SayaListCount;
     if (giveUp) {
       platform::CommandAsker().Inform("相関係数７０以上の鞘銘柄は有りません。\r\rShift＋「S」で解除");
+      CurSayaIndex = shown;
+      if (built) SayaChartReload();
       return false;
     }
     CurSayaIndex += step;
@@ -381,16 +388,18 @@ void SayaViewWithinRows() {
 void SayaNextDisp() {
   if (SayaListCount <= 0) return;
   StashRestore(false);
+  const int32_t shown = CurSayaIndex;
   ++CurSayaIndex;
   if (CurSayaIndex > SayaListCount || CurSayaIndex < 1) CurSayaIndex = 1;
   SayaSplitPresentClear();
-  if (!SoukanPass(1)) return;
+  if (!SoukanPass(1, shown)) return;
   PairChanged();
 }
 
 void SayaPrevDisp() {
   if (SayaListCount <= 0) return;
   StashRestore(true);
+  const int32_t shown = CurSayaIndex;
   auto skipDeleted = [] {
     for (int32_t stepped = 0; !PairUsable(CurSayaIndex); ++stepped) {
       if (stepped > SayaListCount) return false;
@@ -402,7 +411,7 @@ void SayaPrevDisp() {
   if (--CurSayaIndex < 1) CurSayaIndex = SayaListCount;
   if (!skipDeleted()) return;
   SayaSplitPresentClear();
-  if (!SoukanPass(-1)) return;
+  if (!SoukanPass(-1, shown)) return;
   PairChanged();
 }
 

@@ -4,8 +4,9 @@
 // in the launcher, then goes back to the chart and presses its keys. The
 // keys act on the pair the chart shows, in the list it was drawn from, at
 // whatever row that list now holds it, or refuse when it no longer holds it;
-// every other pair stays as the file had it. So do the memo key and a
-// stashed entry (into its own list, whatever list is in hand).
+// every other pair stays as the file had it. So do the memo key, a stashed
+// entry (into its own list, whatever list is in hand) and a step that finds
+// no pair of the correlation asked for.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -436,6 +437,38 @@ TEST_F(SayaListViewChartPair, TheMemoIsThePairShown) {
   EXPECT_EQ(SayaMemoFilePath(kShown), MemoFile);
   EXPECT_EQ(0, MemoForm->windowTitle().toStdString().find(std::to_string(kShown) + ":"))
       << MemoForm->windowTitle().toStdString();
+}
+
+// ↓ and ↑ with the correlation pass on when no pair passes: the pass works
+// out the coefficient of a pair it meets without one, and gives up with a
+// message. The chart's keys then act on the pair it shows, never on the
+// last pair the pass worked on.
+TEST_F(SayaListViewChartPair, AStepThatFindsNoCorrelatedPairLeavesTheKeysOnThePairShown) {
+  SayaTeisu.DispFlags |= 0x40;
+  const struct {
+    int vk;
+    int32_t worked;  // the pair the pass works out first
+    const char* what;
+  } steps[] = {{platform::VK_DOWN, 2, "↓"}, {platform::VK_UP, SayaListCount, "↑"}};
+  uint8_t flags = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].Soukan = 0.5f;
+    SayaListTable[step.worked].Soukan = 0;
+    const int32_t worked = SayaListTable[step.worked].PairCode;
+    dialogs_.Clear();
+    Key(step.vk);
+    ASSERT_TRUE(dialogs_.Saw("相関係数７０以上の鞘銘柄は有りません。"));
+    ASSERT_LE(SayaListTable[step.worked].Soukan, 0.7f) << "the demo pair passes: the case needs one that does not";
+    EXPECT_EQ(1, CurSayaIndex);
+    EXPECT_EQ(1301, SayaSeries.Legs.CodeA);
+    EXPECT_EQ(1338, SayaSeries.Legs.CodeB);
+    Key('G');
+    flags ^= 2;
+    EXPECT_EQ(flags, Stored(kShown).Flags);
+    EXPECT_EQ(Entered(worked).Flags, Stored(worked).Flags);
+    OthersUntouched(kShown);
+  }
 }
 
 }  // namespace
