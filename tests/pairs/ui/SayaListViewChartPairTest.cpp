@@ -1,12 +1,12 @@
 // The spread chart and the pair list window on the demo data, every pair of
 // 鞘基本 with an entry: the chart shows pair 1 (1301/1338) while the user
-// clicks, sorts, adds and deletes in the list window, or loads another list
-// in the launcher, then goes back to the chart and presses its keys. The
-// keys act on the pair the chart shows, in the list it was drawn from, at
-// whatever row that list now holds it, or refuse when it no longer holds it;
-// every other pair stays as the file had it. So do the memo key, a stashed
-// entry (into its own list, whatever list is in hand) and a step that finds
-// no pair of the correlation asked for.
+// clicks, sorts, adds and deletes in the list window, or sorts or loads
+// another list in the launcher, then goes back to the chart and presses its
+// keys. The keys act on the pair the chart shows, in the list it was drawn
+// from, at whatever row that list now holds it, or refuse when it no longer
+// holds it; every other pair stays as the file had it. So do the memo key, a
+// stashed entry (into its own list, whatever list is in hand) and a step
+// that finds no pair of the correlation asked for.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -350,6 +350,32 @@ TEST_F(SayaListViewChartPair, KeysRefuseAfterTheLauncherLoadedAnotherList) {
   OthersUntouched(kShown);
   ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", after));
   EXPECT_EQ(chumoku, after);
+}
+
+// 鞘組合 from the chart's menu, F5 抽出再表示 (鞘基本 again) and the
+// launcher's header sorts: the pairs move, the chart's pair stays current
+// at its new row, and the chart's key acts on it.
+TEST_F(SayaListViewChartPair, TheLaunchersSortsKeepTheChartsPairUnderItsKeys) {
+  ChartMenu("SayaKumiawase");
+  ASSERT_TRUE(SayaToriForm);
+  ASSERT_TRUE(SayaToriForm->Command("F5 抽出再表示"));
+  QApplication::processEvents();
+  uint8_t flags = 0;
+  std::vector<int32_t> rows;
+  for (int col : {1, 3, 1}) {
+    SCOPED_TRACE(col);
+    platform::TextGridView* g = SayaToriForm->StringGridSayaMeigaraMake;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(col, 0).center());
+    QApplication::processEvents();
+    ASSERT_GE(CurSayaIndex, 1);
+    EXPECT_EQ(kShown, SayaListTable[CurSayaIndex].PairCode);
+    rows.push_back(CurSayaIndex);
+    Key('G');
+    flags ^= 2;
+    EXPECT_EQ(flags, Stored(kShown).Flags);
+    OthersUntouched(kShown);
+  }
+  EXPECT_NE(std::vector<int32_t>(rows.size(), 1), rows) << "no sort moved the chart's pair";
 }
 
 // 一時退避 on pair 1, then F6 in the list window adds a pair: the list grows
