@@ -718,6 +718,10 @@ void RegisterSayaChartNavigatorKeys() {
   nav::Register(nav::SayaNextDisp, SayaNextDisp);
   nav::Register(nav::SayaPrevDisp, SayaPrevDisp);
   nav::Register(nav::SayaABHanten, SayaABHanten);
+  nav::Register(nav::SayaDrawnPairRefusal, [] {
+    const platform::Status st = SayaDrawnPairCheck();
+    return st ? std::string() : st.Text();
+  });
   nav::Register(nav::SayaMemoOpen, SayaMemoOpen);
   nav::Register(nav::SayaChartADisp, [] { SayaChartADisp(); });
   nav::Register(nav::SayaChartBDisp, [] { SayaChartBDisp(); });

@@ -25,6 +25,7 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
+#include "chart/ui/Dremalt.h"
 #include "frame/MemoCore.h"
 #include "frame/ui/Memo.h"
 #include "frame/ui/Velmora.h"
@@ -93,6 +94,7 @@ class SayaListViewChartPair : public ::testing::Test {
   }
   void TearDown() override {
     if (MemoForm) delete MemoForm.data();
+    if (DremaltForm) delete DremaltForm.data();
     if (SayaToriForm) delete SayaToriForm.data();
     if (MeigaraListForm) delete MeigaraListForm.data();
     if (SayaShikakeForm) delete SayaShikakeForm.data();
@@ -348,6 +350,47 @@ TEST_F(SayaListViewChartPair, KeysRefuseAfterTheLauncherLoadedAnotherList) {
   Key('G');
   EXPECT_EQ(2, Stored(kShown).Flags);
   OthersUntouched(kShown);
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", after));
+  EXPECT_EQ(chumoku, after);
+}
+
+// Leg A on the stock chart (Shift+A) while the spread chart shows 鞘注目's
+// pair 1; then the launcher's F5 loads 鞘基本 under it. The leg chart's pair
+// keys (A the legs swapped, "-" the date stamp) refuse: neither list file
+// changes.
+TEST_F(SayaListViewChartPair, TheLegChartsPairKeysRefuseAfterAnotherListWasLoaded) {
+  for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].ShikakeKabukaA += 7;
+  SayaListPath = SayaFolder + "鞘注目.TRY";
+  ASSERT_TRUE(SayaListSave());
+  nav::Call(nav::SayaListOpen, uint8_t(1));
+  QApplication::processEvents();
+  ASSERT_EQ("鞘注目", SayaListName);
+  Key('A', platform::ssShift);
+  QApplication::processEvents();
+  ASSERT_TRUE(DremaltForm);
+  ASSERT_EQ(ChartKindType::SayaChartA, ChartKind);
+  ChartMenu("SayaKumiawase");
+  ASSERT_TRUE(SayaToriForm);
+  ASSERT_TRUE(SayaToriForm->Command("F5 抽出再表示"));
+  QApplication::processEvents();
+  ASSERT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
+  std::string kihon, chumoku;
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘基本.TRY", kihon));
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", chumoku));
+
+  dialogs_.Clear();
+  for (int vk : {int('A'), platform::VK_OEM_MINUS}) {
+    ASSERT_TRUE(DremaltForm);
+    auto down = platform::VkToQKeyEvent(vk, 0, QEvent::KeyPress);
+    QApplication::sendEvent(DremaltForm->Surface(), down.get());
+    auto up = platform::VkToQKeyEvent(vk, 0, QEvent::KeyRelease);
+    if (DremaltForm) QApplication::sendEvent(DremaltForm->Surface(), up.get());
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs_.Saw("表示中の鞘と選択中の鞘が違います。")) << vk;
+  }
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘基本.TRY", after));
+  EXPECT_EQ(kihon, after);
   ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", after));
   EXPECT_EQ(chumoku, after);
 }
