@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -41,6 +42,8 @@
 #include "platform/ui/TextGridView.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "store/Saya_IO.h"
+#include "trade/Order.h"
+#include "trade/ui/OrderForm.h"
 
 namespace {
 
@@ -95,6 +98,7 @@ class SayaListViewChartPair : public ::testing::Test {
   void TearDown() override {
     if (MemoForm) delete MemoForm.data();
     if (DremaltForm) delete DremaltForm.data();
+    if (OrderForm) delete OrderForm.data();
     if (SayaToriForm) delete SayaToriForm.data();
     if (MeigaraListForm) delete MeigaraListForm.data();
     if (SayaShikakeForm) delete SayaShikakeForm.data();
@@ -354,17 +358,21 @@ TEST_F(SayaListViewChartPair, KeysRefuseAfterTheLauncherLoadedAnotherList) {
   EXPECT_EQ(chumoku, after);
 }
 
-// Leg A on the stock chart (Shift+A) while the spread chart shows 鞘注目's
-// pair 1; then the launcher's F5 loads 鞘基本 under it. The leg chart's pair
-// keys (A the legs swapped, "-" the date stamp) refuse: neither list file
-// changes.
-TEST_F(SayaListViewChartPair, TheLegChartsPairKeysRefuseAfterAnotherListWasLoaded) {
-  for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].ShikakeKabukaA += 7;
+// Leg A on the stock chart (Shift+A) while the spread chart shows pair 1 of
+// 鞘注目, which holds 鞘基本's pairs the other way round; then the
+// launcher's F5 loads 鞘基本 under it, with 1301/1338 at the chart's row.
+// The leg chart's pair keys (A the legs swapped, "-" the date stamp) and its
+// 現物買 refuse: neither list file changes, and no order for 1301 is made.
+TEST_F(SayaListViewChartPair, TheLegChartsPairCommandsRefuseAfterAnotherListWasLoaded) {
+  RegisterTradeWindows();
+  std::reverse(&SayaListTable[1], &SayaListTable[SayaListCount] + 1);
   SayaListPath = SayaFolder + "鞘注目.TRY";
   ASSERT_TRUE(SayaListSave());
   nav::Call(nav::SayaListOpen, uint8_t(1));
   QApplication::processEvents();
   ASSERT_EQ("鞘注目", SayaListName);
+  const int32_t drawn = SayaListTable[1].PairCode;
+  ASSERT_NE(kShown, drawn);
   Key('A', platform::ssShift);
   QApplication::processEvents();
   ASSERT_TRUE(DremaltForm);
@@ -374,6 +382,7 @@ TEST_F(SayaListViewChartPair, TheLegChartsPairKeysRefuseAfterAnotherListWasLoade
   ASSERT_TRUE(SayaToriForm->Command("F5 抽出再表示"));
   QApplication::processEvents();
   ASSERT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
+  ASSERT_EQ(kShown, SayaListTable[CurSayaIndex].PairCode);
   std::string kihon, chumoku;
   ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘基本.TRY", kihon));
   ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", chumoku));
@@ -393,6 +402,17 @@ TEST_F(SayaListViewChartPair, TheLegChartsPairKeysRefuseAfterAnotherListWasLoade
   EXPECT_EQ(kihon, after);
   ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", after));
   EXPECT_EQ(chumoku, after);
+
+  dialogs_.Clear();
+  ASSERT_TRUE(DremaltForm);
+  DremaltForm->MenuItem("GenbutuBuy")->trigger();
+  QCoreApplication::sendPostedEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(dialogs_.Saw("表示中の鞘と選択中の鞘が違います。"));
+  std::string orders;
+  (void)platform::ReadWholeFile(OrderFilePath(), orders);
+  EXPECT_EQ(std::string::npos, orders.find("1301")) << orders;
+  EXPECT_EQ(0, OrderLineCount);
 }
 
 // 鞘組合 from the chart's menu, F5 抽出再表示 (鞘基本 again) and the
