@@ -467,6 +467,30 @@ TEST_F(SayaListViewChartPair, AStashOutlivesAPairAddedInTheListWindow) {
   EXPECT_EQ(was.Flags, one.Flags);
 }
 
+// 一時退避 on pair 1, then a pair typed on the chart (1301 8601) is shown in
+// its place; ↓ puts the stashed entry back into pair 1, and the file has it.
+TEST_F(SayaListViewChartPair, AStashOutlivesATypedPair) {
+  Key('N');
+  ASSERT_TRUE(SayaShikakeForm);
+  ASSERT_TRUE(SayaShikakeForm->Click("ButtonTempTaihi"));
+  QApplication::processEvents();
+  ASSERT_EQ(1, SayaTaihiFlag);
+  if (SayaShikakeForm) delete SayaShikakeForm.data();
+  QApplication::processEvents();
+  for (char c : std::string("13018601")) Key(c);
+  ASSERT_EQ(-1, CurSayaIndex);
+  ASSERT_EQ(8601, SayaSeries.Legs.CodeB);
+  Key(platform::VK_DOWN);
+  EXPECT_EQ(0, SayaTaihiFlag);
+  ASSERT_TRUE(SayaListSave());
+  const SayaPairRecordType one = Stored(kShown), was = Entered(kShown);
+  EXPECT_EQ(was.ShikakeDate, one.ShikakeDate);
+  EXPECT_EQ(was.ShikakeKabukaA, one.ShikakeKabukaA);
+  EXPECT_EQ(was.ShikakeKabukaB, one.ShikakeKabukaB);
+  EXPECT_EQ(was.Flags, one.Flags);
+  OthersUntouched(kShown);
+}
+
 // 一時退避 on pair 1 of 鞘基本, the list window's close saves 鞘基本 with the
 // entry cleared, then the chart opens 鞘注目 (the same pairs, entries of
 // their own) and ↓ puts the stash back: into 鞘基本's file, 鞘注目 keeps its
