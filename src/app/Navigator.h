@@ -383,6 +383,9 @@ NAV_KEY(SayaChartABDisp, void());
 NAV_KEY(SayaPrevDisp, void());
 NAV_KEY(SayaNextDisp, void());
 NAV_KEY(SayaABHanten, void(int32_t n));
+// Why the current pair may not be changed from a leg chart: "" when it is
+// the pair the spread chart draws, else the text that asks to show it again.
+NAV_KEY(SayaDrawnPairRefusal, std::string());
 NAV_KEY(SayaChartDraw, void());
 // The spread chart window at the screen's left edge, its top and size kept
 // (nothing while it is not open).

@@ -66,6 +66,12 @@ void SayaPrevDisp() { Run(nav::SayaPrevDisp); }
 void SayaNextDisp() { Run(nav::SayaNextDisp); }
 void SayaHoukouToggle() { Run(nav::SayaHoukouToggle); }
 void SayaABHanten(int32_t n) { nav::Open(nav::SayaABHanten, ChartTell, n); }
+bool SayaDrawnPairShown() {
+  const std::optional<std::string> why = nav::Ask(nav::SayaDrawnPairRefusal);
+  if (!why || why->empty()) return true;
+  platform::ReportStatus(platform::CommandAsker(), platform::Status::Error(*why));
+  return false;
+}
 void SayaChartReload() { Run(nav::SayaChartReload); }
 void SayaChartDraw() { nav::Call(nav::SayaChartDraw); }
 void SayaPairDel() { Run(nav::SayaPairDel); }

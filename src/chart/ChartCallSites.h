@@ -60,6 +60,9 @@ void SayaPrevDisp();
 void SayaNextDisp();
 void SayaHoukouToggle();
 void SayaABHanten(int32_t n);
+// Whether the current pair is the pair the spread chart draws (true while
+// no spread chart is there); when not, the user is told to show it again.
+bool SayaDrawnPairShown();
 void SayaChartReload();
 void SayaChartDraw();
 void SayaPairDel();

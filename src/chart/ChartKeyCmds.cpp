@@ -51,7 +51,8 @@ bool PairLoaded() { return CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount; }
 }  // namespace
 
 void PairLegsSwap() {
-  if (!PairLoaded()) return;
+  // the pair of the legs shown, not one another window put at its row since
+  if (!PairLoaded() || !callsite::SayaDrawnPairShown()) return;
   const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
   if (p.ShikakeDate != 0 && (p.Flags & 0x40) &&
       !platform::CommandAsker().YesNo("鞘データーが固定されています。\r\r実行しますか？"))
@@ -103,7 +104,7 @@ int32_t PairStampDate(int32_t v) {
 int32_t PairStampOf(int32_t date) { return YearOf(date) * 10000 + MonthOf(date) * 100 + DayOf(date); }
 
 void PairDateStamp(uint8_t shift) {
-  if (!PairLoaded()) return;
+  if (!PairLoaded() || !callsite::SayaDrawnPairShown()) return;
   int32_t& v = SayaListTable[CurSayaIndex].TamaNo;
   const int32_t d = PairStampDate(v);
   switch (KeyShiftOf(shift)) {

@@ -102,12 +102,17 @@ bool HeldPairSkip() {
 }
 
 // The correlation pass: false when no pair passes (the message is shown).
-bool SoukanPass(int32_t step) {
+// `shown` is the pair the chart showed before the step: when no pair passes
+// it is current again, and drawn again when the pass built another pair's
+// series, so that the chart's keys act on the pair on the screen.
+bool SoukanPass(int32_t step, int32_t shown) {
   if ((SayaTeisu.DispFlags & 0x40) == 0) return true;
+  bool built = false;
   while (true) {
     SayaPairRecordType& p = SayaListTable[CurSayaIndex];
     if (p.Soukan == 0 || p.Soukan > 1 || p.Soukan < -1) {
       platform::ReportStatus(platform::CommandAsker(), SayaDataMake(CurSayaIndex));
+      built = true;
       p.Soukan = SayaSoukanCalc(ViewLastBar - 64, ViewLastBar);
     }
     if (p.Soukan > 0.7f) {
@@ -117,6 +122,8 @@ bool SoukanPass(int32_t step) {
     const bool giveUp = step > 0 ? SayaSoukanSkipCount == SayaListCount : SayaSoukanSkipCount > SayaListCount;
     if (giveUp) {
       platform::CommandAsker().Inform("相関係数７０以上の鞘銘柄は有りません。\r\rShift＋「S」で解除");
+      CurSayaIndex = shown;
+      if (built) SayaChartReload();
       return false;
     }
     CurSayaIndex += step;
@@ -126,7 +133,8 @@ bool SoukanPass(int32_t step) {
   }
 }
 
-void StashRestore(bool fixed) { ShikakeTaihiRestore(fixed); }
+// A stash that cannot go back is told and stays held; the step goes on.
+void StashRestore(bool fixed) { platform::ReportStatus(platform::CommandAsker(), ShikakeTaihiRestore(fixed)); }
 
 void PairChanged() {
   PlanPanelState = 0;
@@ -280,6 +288,10 @@ void SayaChartListOpen() {
 void SayaChartReload() {
   SayaSoukanSkipCount = 0;
   if (CurSayaIndex == 0 || !PairUsable(CurSayaIndex)) return;
+  // The caption names the list the pair is drawn from: another window (the
+  // launcher, a screening, a detection) may have loaded another list since
+  // the chart opened its own.
+  if (!SayaListPath.empty()) SayaListName = BareName(SayaListPath);
   SayaSimRecordReloadPath();
   SayaBarDateLinkInstall();
   if (platform::Status st = SayaDataMake(CurSayaIndex); !st) {
@@ -376,16 +388,18 @@ void SayaViewWithinRows() {
 void SayaNextDisp() {
   if (SayaListCount <= 0) return;
   StashRestore(false);
+  const int32_t shown = CurSayaIndex;
   ++CurSayaIndex;
   if (CurSayaIndex > SayaListCount || CurSayaIndex < 1) CurSayaIndex = 1;
   SayaSplitPresentClear();
-  if (!SoukanPass(1)) return;
+  if (!SoukanPass(1, shown)) return;
   PairChanged();
 }
 
 void SayaPrevDisp() {
   if (SayaListCount <= 0) return;
   StashRestore(true);
+  const int32_t shown = CurSayaIndex;
   auto skipDeleted = [] {
     for (int32_t stepped = 0; !PairUsable(CurSayaIndex); ++stepped) {
       if (stepped > SayaListCount) return false;
@@ -397,7 +411,7 @@ void SayaPrevDisp() {
   if (--CurSayaIndex < 1) CurSayaIndex = SayaListCount;
   if (!skipDeleted()) return;
   SayaSplitPresentClear();
-  if (!SoukanPass(-1)) return;
+  if (!SoukanPass(-1, shown)) return;
   PairChanged();
 }
 
@@ -605,11 +619,16 @@ void SortSayaDateClick() {
 }
 
 void SayaMemoOpen() {
-  if (CurSayaIndex == 0 || !PairUsable(CurSayaIndex)) return;
-  const int32_t code = SayaListTable[CurSayaIndex].PairCode;
+  // The memo of the pair on the screen (the legs of the series drawn), not
+  // of whatever pair another window left current since.
+  const SayaLegsType& drawn = SayaSeries.Legs;
+  if (drawn.CodeA < 1001 || drawn.CodeA > 9998 || drawn.CodeB < 1001 || drawn.CodeB > 9998) return;
+  const int32_t code = drawn.CodeA * 10000 + drawn.CodeB;
   const int32_t number = SayaMemoNumber(code);
   const int32_t first = number / 10000, second = number % 10000;
-  auto nameOf = [](int32_t c) {
+  auto nameOf = [&drawn](int32_t c) {
+    if (c == drawn.CodeA && !drawn.MeigaraNameA.empty()) return drawn.MeigaraNameA;
+    if (c == drawn.CodeB && !drawn.MeigaraNameB.empty()) return drawn.MeigaraNameB;
     const int32_t i = MeigaraIndexFind(c);
     return i >= 1 && i <= MeigaraCount ? MeigaraList[i].Name.Get() : std::string();
   };
@@ -699,6 +718,10 @@ void RegisterSayaChartNavigatorKeys() {
   nav::Register(nav::SayaNextDisp, SayaNextDisp);
   nav::Register(nav::SayaPrevDisp, SayaPrevDisp);
   nav::Register(nav::SayaABHanten, SayaABHanten);
+  nav::Register(nav::SayaDrawnPairRefusal, [] {
+    const platform::Status st = SayaDrawnPairCheck();
+    return st ? std::string() : st.Text();
+  });
   nav::Register(nav::SayaMemoOpen, SayaMemoOpen);
   nav::Register(nav::SayaChartADisp, [] { SayaChartADisp(); });
   nav::Register(nav::SayaChartBDisp, [] { SayaChartBDisp(); });

@@ -83,7 +83,7 @@ void SayaPairCodeEntry(platform::Asker& ask) {
     } else {
       SayaKeyInCodeA = v;
       Line(std::to_string(v) + " : " + s->Name.Get());
-      SayaListTable[SayaListCount + 2] = SayaPairRecordType{};
+      // a stashed entry (一時退避) stays held: it goes back at the next step
       SayaMeigaraNameA = s->Name.Get();
       SayaTaniKabusuA = s->Tani;
     }

@@ -59,6 +59,7 @@ struct Snapshot {
   std::vector<TamaRecordType> recs;
   int32_t listCount = 0;
   std::vector<SayaPairRecordType> pairs;
+  SayaPairRecordType taihi{};
   int32_t dotenNo = 0;
   uint8_t longDone = 0, shortDone = 0;
   std::vector<std::pair<int32_t, uint16_t>> stocks;
@@ -70,6 +71,7 @@ struct Snapshot {
     listCount = SayaListCount;
     pairs.clear();
     for (int32_t i = -2; i <= SayaListCount + 2; ++i) pairs.push_back(SayaListTable[i]);
+    taihi = SayaTaihiPair;
     dotenNo = SayaDotenNo;
     longDone = SayaDotenLongDone;
     shortDone = SayaDotenShortDone;
@@ -85,6 +87,7 @@ struct Snapshot {
     SayaListCount = listCount;
     int32_t i = -2;
     for (const auto& p : pairs) SayaListTable[i++] = p;
+    SayaTaihiPair = taihi;
     SayaDotenNo = dotenNo;
     SayaDotenLongDone = longDone;
     SayaDotenShortDone = shortDone;
@@ -365,10 +368,13 @@ void DotenShow() {
 // (`moto`, when a reversal ends). The list of former holdings is made (empty)
 // before the save when it is missing, so the save holds all of its writes.
 platform::Status SaveAll(const std::map<int32_t, int32_t>& renumbered, const std::string* moto, bool book) {
-  for (int32_t i = 1; i <= SayaListCount + 2; ++i) {
+  for (int32_t i = 1; i <= SayaListCount; ++i) {
     auto it = renumbered.find(SayaListTable[i].TamaNo);
     if (it != renumbered.end()) SayaListTable[i].TamaNo = it->second;
   }
+  // a stashed entry keeps the number of its pair
+  if (auto it = renumbered.find(SayaTaihiPair.TamaNo); SayaTaihiFlag == 1 && it != renumbered.end())
+    SayaTaihiPair.TamaNo = it->second;
   std::vector<int32_t> stocks;
   for (int32_t i = 1; i <= MeigaraCount; ++i) {
     auto it = renumbered.find(MeigaraList[i].SayaNo);

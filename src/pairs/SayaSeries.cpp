@@ -12,6 +12,7 @@
 #include "chart/ChartCalParallel.h"
 #include "platform/Files.h"
 #include "store/KabukaSnapshot.h"
+#include "store/SayaListCheck.h"
 #include "util/DateCalc.h"
 
 namespace {
@@ -516,6 +517,7 @@ platform::Status SayaDataMake(int32_t n) {
   auto work = std::make_unique<BarArrayType>();
   platform::Status st = SayaSeriesMake(pair, SayaLoadWindow, CurAshi, SayaSeries, *work);
   SayaSplitPresent = SayaSplitPresent | splitBefore;
+  SayaDrawnListPath = SayaListPath;
   const SayaLegsType& legs = SayaSeries.Legs;
   SayaCodeA = legs.CodeA, SayaCodeB = legs.CodeB;
   SayaUnitA = legs.UnitA, SayaUnitB = legs.UnitB;
@@ -530,7 +532,10 @@ platform::Status SayaDrawnPairCheck() {
   int32_t codeA = 0, unitA = 0, codeB = 0, unitB = 0;
   const SayaLegsType& drawn = SayaSeries.Legs;
   const int32_t n = CurSayaIndex;
-  const bool same = n >= SayaListTable.Low && n <= SayaListTable.High &&
+  // a pair of the list in hand (or the typed pair), and that list the one
+  // the series was built from: another window may have loaded another list
+  // since, with the same pair at this row
+  const bool same = (n == -1 || (n >= 1 && n <= SayaListCount)) && SayaListPathSame(SayaDrawnListPath, SayaListPath) &&
                     SayaPairLegs(SayaListTable[n], codeA, unitA, codeB, unitB) && drawn.CodeA == codeA &&
                     drawn.CodeB == codeB;
   if (same) return {};

@@ -116,10 +116,12 @@ platform::Status SayaDataMake(int32_t n);
 void SayaSplitPresentClear();
 
 // Whether the current pair (slot CurSayaIndex) is the pair of the series the
-// chart draws: the same legs in the shown order. The chart's commands that
-// change the current pair ask first, since another window may have moved the
-// current pair or changed the list under the chart since its last build; the
-// error asks the user to show the pair again.
+// chart draws: a pair of the list in hand, that list the one the series was
+// built from (SayaDrawnListPath), the same legs in the shown order. The
+// chart's commands that change the current pair ask first, since another
+// window may have moved the current pair, changed the list or loaded another
+// list under the chart since its last build; the error asks the user to show
+// the pair again.
 platform::Status SayaDrawnPairCheck();
 inline constexpr const char* SayaDrawnPairOtherText =
     "表示中の鞘と選択中の鞘が違います。再表示してから実行してください。";

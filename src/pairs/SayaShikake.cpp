@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "app/AppState.h"
@@ -17,6 +19,7 @@
 #include "platform/Shell.h"
 #include "store/KabukaIO.h"
 #include "store/ListIO.h"
+#include "store/SayaListCheck.h"
 #include "store/WebHosts.h"
 #include "trade/Order.h"
 #include "util/DateCalc.h"
@@ -710,58 +713,100 @@ platform::Status ShikakeKousinSave(platform::Asker& ask) {
 }
 
 platform::Status ShikakeTaihi() {
-  const int32_t stash = SayaListCount + 2;
   SayaPairRecordType& p = ShikakePair();
   if (SayaTaihiFlag == 0) {
     SayaTaihiFlag = 1;
     ShikakeFace.TaihiCaption = "退避復活";
-    SayaListTable[stash] = p;
+    SayaTaihiPair = p;
+    SayaTaihiListPath = SayaListPath;
     p.Flags = 0;
     p.ShikakeDate = p.ShikakeKabukaA = p.ShikakeKabukaB = 0;
     p.KessaiDate = p.KessaiKabukaA = p.KessaiKabukaB = 0;
     ShikakeFace.Released = true;
     Draw();
-  } else {
-    ShikakeTaihiRestore(false);
-    ShikakeFace.TaihiCaption = "一時退避";
+    return {};
   }
-  return {};
+  platform::Status st = ShikakeTaihiRestore(false);
+  if (st) ShikakeFace.TaihiCaption = "一時退避";
+  return st;
 }
 
-int32_t ShikakeTaihiOwner() {
-  const SayaPairRecordType& s = SayaListTable[SayaListCount + 2];
+namespace {
+
+// The slot of the list in hand holding the stashed pair `s`: a pair of its
+// code, the one of its number and position number first, then `current`;
+// 0 when no slot holds that code.
+int32_t TaihiOwnerIn(const SayaPairRecordType& s, int32_t current) {
   if (s.PairCode <= 0 || s.PairCode >= SayaDeletedCode) return 0;
   int32_t best = 0, bestScore = -1;
   auto weigh = [&](int32_t i) {
     const SayaPairRecordType& p = SayaListTable[i];
     if (p.PairCode != s.PairCode) return;
-    const int score = (p.Number == s.Number ? 8 : 0) + (p.TamaNo == s.TamaNo ? 4 : 0) + (i == CurSayaIndex ? 2 : 0) +
+    const int score = (p.Number == s.Number ? 8 : 0) + (p.TamaNo == s.TamaNo ? 4 : 0) + (i == current ? 2 : 0) +
                       (p.ShikakeDate == 0 && p.KessaiDate == 0 ? 1 : 0);
     if (score > bestScore) best = i, bestScore = score;
   };
-  if (CurSayaIndex == -1) weigh(-1);
+  if (current == -1) weigh(-1);
   for (int32_t i = 1; i <= SayaListCount; ++i) weigh(i);
   return best;
 }
 
-void ShikakeTaihiRestore(bool fixed) {
-  if (SayaTaihiFlag != 1) return;
-  SayaTaihiFlag = 0;
-  const int32_t stash = SayaListCount + 2;
-  const SayaPairRecordType& s = SayaListTable[stash];
-  // into the pair it was taken from, wherever the list or the current pair
-  // has moved since (another pair's entry is never written over)
-  if (const int32_t owner = ShikakeTaihiOwner(); owner != 0) {
-    SayaPairRecordType& p = SayaListTable[owner];
-    p.Flags = fixed ? uint8_t(s.Flags | sayaflag::Fixed) : s.Flags;
-    p.ShikakeDate = s.ShikakeDate;
-    p.ShikakeKabukaA = s.ShikakeKabukaA;
-    p.ShikakeKabukaB = s.ShikakeKabukaB;
-    p.KessaiDate = s.KessaiDate;
-    p.KessaiKabukaA = s.KessaiKabukaA;
-    p.KessaiKabukaB = s.KessaiKabukaB;
+void TaihiPutBack(const SayaPairRecordType& s, bool fixed, SayaPairRecordType& p) {
+  p.Flags = fixed ? uint8_t(s.Flags | sayaflag::Fixed) : s.Flags;
+  p.ShikakeDate = s.ShikakeDate;
+  p.ShikakeKabukaA = s.ShikakeKabukaA;
+  p.ShikakeKabukaB = s.ShikakeKabukaB;
+  p.KessaiDate = s.KessaiDate;
+  p.KessaiKabukaA = s.KessaiKabukaA;
+  p.KessaiKabukaB = s.KessaiKabukaB;
+}
+
+// The stash written back into its own list's file while another list is in
+// hand; the list in hand stays as it was.
+platform::Status TaihiRestoreInFile(const SayaPairRecordType& s, bool fixed, const std::string& path) {
+  if (path.empty() || !platform::FileExists(path)) return {};
+  using Table = std::remove_reference_t<decltype(SayaListTable)>;
+  const auto kept = std::make_unique<Table>(SayaListTable);
+  const int32_t keptCount = SayaListCount, keptIndex = CurSayaIndex;
+  const std::string keptPath = SayaListPath;
+  SayaListPath = path;
+  SayaListClear(0, SayaListCount);
+  platform::Status st = SayaListLoad();
+  if (st) {
+    if (const int32_t owner = TaihiOwnerIn(s, 0); owner != 0) {
+      TaihiPutBack(s, fixed, SayaListTable[owner]);
+      st = SayaListSave();
+    }
   }
-  SayaListClear(stash, stash);
+  SayaListTable = *kept;
+  SayaListCount = keptCount;
+  SayaListPath = keptPath;
+  CurSayaIndex = keptIndex;
+  return st;
+}
+
+}  // namespace
+
+int32_t ShikakeTaihiOwner() {
+  if (!SayaListPathSame(SayaTaihiListPath, SayaListPath)) return 0;
+  return TaihiOwnerIn(SayaTaihiPair, CurSayaIndex);
+}
+
+platform::Status ShikakeTaihiRestore(bool fixed) {
+  if (SayaTaihiFlag != 1) return {};
+  const SayaPairRecordType s = SayaTaihiPair;
+  // into the pair it was taken from, wherever the list or the current pair
+  // has moved since (another pair's entry is never written over); into its
+  // own list's file when another list is in hand now
+  if (SayaListPathSame(SayaTaihiListPath, SayaListPath)) {
+    if (const int32_t owner = ShikakeTaihiOwner(); owner != 0) TaihiPutBack(s, fixed, SayaListTable[owner]);
+  } else if (platform::Status st = TaihiRestoreInFile(s, fixed, SayaTaihiListPath); !st) {
+    return st;  // still held: nothing of it is lost
+  }
+  SayaTaihiFlag = 0;
+  SayaTaihiPair = SayaPairRecordType{};
+  SayaTaihiListPath.clear();
+  return {};
 }
 
 std::string ShikakeCodeKensakuUrl(std::string& why) {

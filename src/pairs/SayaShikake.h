@@ -108,14 +108,19 @@ platform::Status ShikakeKotei();
 // memory stay as they were.
 platform::Status ShikakeKousinSave(platform::Asker& ask);
 platform::Status ShikakeTaihi();
-// The slot of the pair whose entry and exit the stash (slot count + 2) holds:
-// a pair of the stashed pair's code, the one of its number and position
-// number first, then the current pair; 0 when no slot holds that code.
+// The slot of the pair whose entry and exit the stash (SayaTaihiPair) holds,
+// in the list in hand when that is the stash's own list: a pair of the
+// stashed pair's code, the one of its number and position number first,
+// then the current pair; 0 when no slot holds that code, or when another
+// list is in hand.
 int32_t ShikakeTaihiOwner();
 // The stash put back into its own pair (the entry form's 退避復活, and the
 // spread chart's step to another pair): its Flags (with the fixed mark when
-// `fixed`), entry and exit; the stash cleared. Nothing while nothing is stashed.
-void ShikakeTaihiRestore(bool fixed);
+// `fixed`), entry and exit; the stash cleared. While another list is in hand
+// the pair is written back in its own list's file, the list in hand left as
+// it was; when that fails the stash stays held. Nothing while nothing is
+// stashed.
+platform::Status ShikakeTaihiRestore(bool fixed);
 // The quote page address of "Code検索" ("" with the reason in `why`).
 std::string ShikakeCodeKensakuUrl(std::string& why);
 void ShikakeCodeKensaku(platform::Asker& ask);

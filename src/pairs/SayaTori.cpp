@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/AppState.h"
+#include "lists/ListClick.h"
 #include "lists/ListMake.h"
 #include "lists/MasterList.h"
 #include "platform/Asker.h"
@@ -232,7 +233,10 @@ platform::Status TekikakuHeaderClick(int32_t col) {
     if (col != 9) MeigaraList[i].SortKey = int32_t(std::clamp(key(MeigaraList[i]), -2e9, 2e9));
   if (col == 9)
     for (int32_t i = 1; i <= MeigaraCount; ++i) MeigaraList[i].SortKey = int32_t(std::clamp(double(MeigaraList[i].PBR), -2e9, 2e9));
+  // the stocks move, not the chart's stock: it stays current at its new place
+  const ChartStockKeep kept = ChartStockKeep::Take();
   SortByKey(&MeigaraList[1], MeigaraCount, key);
+  kept.Follow();
   SayaTekikakuGridDisp();
   return {};
 }
@@ -283,7 +287,10 @@ platform::Status KumiawaseHeaderClick(int32_t col) {
   }
   if (key)
     for (int32_t p = 1; p <= SayaListCount; ++p) SayaListTable[p].SortKey = int32_t(key(SayaListTable[p]));
+  // the pairs move, not the spread chart's pair: it stays current at its new row
+  const SayaPairKeep kept = SayaPairKeep::Take();
   SortByKey(&SayaListTable[1], SayaListCount, [](const SayaPairRecordType& r) { return r.SortKey; });
+  kept.Follow();
   SayaKumiawaseGridDisp();
   return {};
 }
@@ -294,7 +301,9 @@ platform::Status SayaToriGridClick(int32_t col, int32_t row) {
   // While a screening runs the lists belong to it: no sort, no mark.
   if (St().Running) return {};
   if (col < 0 || row < 0 || col >= St().Grid.ColCount() || row >= St().Grid.RowCount()) return {};
-  CurMeigaraIndex = row;
+  // A row is no place in the stock list the chart steps through (the
+  // combination view's rows are pairs): the current stock, the chart's,
+  // stays as it is.
   switch (SayaToriView()) {
     case ToriView::Tekikaku:
       if (row == 0) return TekikakuHeaderClick(col);
@@ -314,7 +323,9 @@ platform::Status SayaToriRedisp() {
   const bool tekikaku = st.Caption == kToriTekikakuCaption || st.Caption == kSentakuTekikakuCaption ||
                         st.FaceCaption == kSentakuTekikakuCaption;
   if (tekikaku) {
+    const ChartStockKeep kept = ChartStockKeep::Take();
     (void)SayaMeigaraListMake();
+    kept.Follow();  // the chart's stock stays current in the new list
     return {};
   }
   if (st.Caption == kToriKumiawaseCaption || st.FaceCaption == kSentakuKumiawaseCaption) {
@@ -354,14 +365,17 @@ platform::Result<TekikakuOutcome> SayaTekikakuExecute(const TekikakuParams& p, i
   if (platform::Status s = SayaTekikakuCheck(p); !s) return s;
   auto& st = St();
   st.SayaUniverseFlags = (p.Universe & 8) ? 8 : (p.Universe & 7);
-  // The run leaves the scratch list path as it found it.
+  // The run leaves the scratch list path as it found it, and the chart's
+  // stock current in the list it leaves.
   const std::string tempBefore = TempDatPath;
+  const ChartStockKeep kept = ChartStockKeep::Take();
   (void)SayaUniverseListMake(st.SayaUniverseFlags, listKind);
   SayaToriTextSet(400, 35, "対象銘柄数：" + std::to_string(MeigaraCount));
   st.Running = true;
   platform::Result<TekikakuOutcome> run = SayaTekikakuRun(p, between);
   st.Running = false;
   TempDatPath = tempBefore;
+  kept.Follow();
   if (!run) return run;
   SayaTekikakuGridDisp();
   SayaToriTextSet(650, 35, "銘柄選択終了:" + IntToStrRight(MeigaraCount, 4));
@@ -403,7 +417,11 @@ platform::Result<KumiawaseOutcome> SayaKumiawaseExecute(const KumiawaseParams& p
   auto& st = St();
   st.FaceMethod = p.Method;
   ListTitle = "鞘銘柄";
+  // the lists the run takes become the current stock list: the chart's stock
+  // stays current in it
+  const ChartStockKeep kept = ChartStockKeep::Take();
   const KumiawaseLists lists = SayaKumiawaseListsMake(p.Method);
+  kept.Follow();
   // the stocks the run combines; the pairs it finds are counted at the end
   SayaToriTextSet(10, 50, "対象銘柄数：" + std::to_string(lists.first.size()) + "銘柄");
   st.Running = true;

@@ -262,6 +262,11 @@ struct SayaStateType {
   // The spread chart's hold on the plan panel: 0 normal, 1 and 2 set by its
   // commands; the change mark is -1 after a pair change.
   int32_t PlanPanelState = 0, SayaPairChangeMark = 0;
+  // The entry form's 一時退避: the pair as it was when stashed and the list it
+  // belongs to. Kept apart from the table, whose slots after the last pair a
+  // growing list or another list loaded write over.
+  SayaPairRecordType SayaTaihiPair{};
+  std::string SayaTaihiListPath;
 };
 inline SayaStateType SayaState;
 inline const app::StateReset SayaStateReset{"store/Saya_IO", [] { app::Renew(SayaState); }};
@@ -278,6 +283,8 @@ inline int32_t& SayaUnitA = SayaState.SayaUnitA;
 inline int32_t& SayaUnitB = SayaState.SayaUnitB;
 inline int32_t& PlanPanelState = SayaState.PlanPanelState;
 inline int32_t& SayaPairChangeMark = SayaState.SayaPairChangeMark;
+inline SayaPairRecordType& SayaTaihiPair = SayaState.SayaTaihiPair;
+inline std::string& SayaTaihiListPath = SayaState.SayaTaihiListPath;
 
 void SayaTeisuDefault();
 platform::Status SayaTeisuLoad();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/AppState.h"
@@ -47,6 +49,15 @@ platform::Status ShownStockCheck() {
   if (listed == shown) return {};
   return platform::Status::Error("チャートの銘柄 " + std::to_string(shown) + " と現在の銘柄 " + std::to_string(listed) +
                                  " が違うため、発注できません。チャートで銘柄を表示し直して下さい。");
+}
+
+// While the spread chart draws a pair, an order for a leg of "the current
+// pair" is for a leg of that pair: refused when another window has put
+// another pair (or another list) under the current pair since.
+platform::Status ShownPairCheck() {
+  const std::optional<std::string> why = nav::Ask(nav::SayaDrawnPairRefusal);
+  if (!why || why->empty()) return {};
+  return platform::Status::Error(*why);
 }
 
 // The master list file's record of a code (its number in recNo); false when
@@ -144,6 +155,7 @@ platform::Status OrderLineAdd() {
   if (IsSayaKind(ChartKind)) {
     if (ChartKind != ChartKindType::SayaChartA && ChartKind != ChartKindType::SayaChartB)
       return platform::Status::Error("銘柄Ａ・Bの個別チャートを開いてください");
+    if (platform::Status st = ShownPairCheck(); !st) return st;
     const bool legA = ChartKind == ChartKindType::SayaChartA;
     int32_t tamaNo = 0, pairCode = 0;
     if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) {
@@ -249,6 +261,7 @@ platform::Status OrderActionRun(OrderAction action, std::optional<OrderRefusal>&
   int32_t listIndex = 0;
   bool found = false;
   if (IsSayaLegKind(ChartKind) && ChartKind != ChartKindType::SayaChartAB) {
+    if (platform::Status st = ShownPairCheck(); !st) return st;
     if (CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount) {
       const int32_t pc = SayaListTable[CurSayaIndex].PairCode;
       const platform::Result<bool> f =

@@ -63,6 +63,20 @@ void SayaSimRowSort(TextGrid& g, int32_t n) {
 
 namespace {
 
+// The row of a pair book's pair in the list in hand: the row of the pair it
+// was opened for (the current row first), wherever another window has moved
+// it since; 0 when the list in hand does not hold it. A book not opened for
+// a pair is the current pair's.
+int32_t BookPairRow() {
+  const bool current = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount;
+  const int32_t book = SayaSimLinkState.SayaSimPairCode;
+  if (book <= 0) return current ? CurSayaIndex : 0;
+  if (current && SayaListTable[CurSayaIndex].PairCode == book) return CurSayaIndex;
+  for (int32_t i = 1; i <= SayaListCount; ++i)
+    if (SayaListTable[i].PairCode == book) return i;
+  return 0;
+}
+
 // One trade row as the engine works it: prices, direction, amounts, spreads,
 // profit and days.
 struct SayaSimRow {
@@ -130,11 +144,11 @@ bool SayaSimRun::Preparation() {
 // The legs' units and names, the mode and the capital the run starts from.
 void SayaSimRun::Legs() {
   cumulative = TeisuRec.SimDispFlags & 8;
-  swapped = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount && (SayaListTable[CurSayaIndex].Flags & 1);
+  const int32_t row = BookPairRow();
+  swapped = row != 0 && (SayaListTable[row].Flags & 1);
   // The columns hold the first code in A: its trading unit, whatever order the chart shows.
   const auto& ln = SayaSimLinkState;
-  const bool primedHere = ln.SayaSimPairCode > 0 && CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount &&
-                          SayaListTable[CurSayaIndex].PairCode == ln.SayaSimPairCode;
+  const bool primedHere = ln.SayaSimPairCode > 0 && row != 0;
   UA = primedHere && ln.SayaSimTaniA > 0 ? ln.SayaSimTaniA : (swapped ? SayaTaniKabusuB : SayaTaniKabusuA);
   UB = primedHere && ln.SayaSimTaniB > 0 ? ln.SayaSimTaniB : (swapped ? SayaTaniKabusuA : SayaTaniKabusuB);
   nameA = swapped ? st.SayaMeigaraNameB : st.SayaMeigaraNameA;
@@ -372,16 +386,17 @@ void SayaSimRun::SummaryValues() {
 // Pair figures: the annual figures, kept in the pair's record, and the book's multiple.
 void SayaSimRun::PairFigures() {
   const int l = n + 3;
-  const bool pair = CurSayaIndex >= 1 && CurSayaIndex <= SayaListCount;
+  const int32_t row = BookPairRow();
+  const bool pair = row != 0;
   if (K != 0) {
     const double v19 = double(rateTotal) / double(K) * 365.25 * 100;
     g.Set(19, l, FormatNum1R(v19, 4) + "%");
-    if (pair) SayaListTable[CurSayaIndex].FukuriBairitsu = float(v19);
+    if (pair) SayaListTable[row].FukuriBairitsu = float(v19);
     g.Set(21, l, FormatNum2(double(Trunc(double(S) / double(K) * 365.25 + 0.5)), 7));
     if (F != 0) {
       const double v20 = double(S) / double(K) / F * 365.25 * 100;
       g.Set(20, l, FormatNum1R(v20, 5) + "%");
-      if (pair) SayaListTable[CurSayaIndex].TanriBairitsu = float(v20);
+      if (pair) SayaListTable[row].TanriBairitsu = float(v20);
       g.Set(22, l, FormatNum1R((double(S) / double(K) * 365.25 + F) / F, 6) + "倍");
     }
   }

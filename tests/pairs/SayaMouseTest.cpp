@@ -75,8 +75,10 @@ class SayaMouseTest : public ::testing::Test {
     SayaTeisu.ListFlags = 0x40;  // aim from the short stochastics
   }
   SayaPairRecordType& P() { return SayaListTable[1]; }
-  // The chart's series drawn for the current pair as it stands (its legs in shown order).
+  // The chart's series drawn for the current pair as it stands (its legs in
+  // shown order), from the open list.
   void Drawn() {
+    SayaDrawnListPath = SayaListPath;
     const SayaPairRecordType& p = SayaListTable[CurSayaIndex];
     const int32_t first = p.PairCode / 10000, second = p.PairCode % 10000;
     SayaSeries.Legs.CodeA = (p.Flags & 1) ? second : first;
@@ -342,9 +344,10 @@ TEST_F(SayaMouseTest, NothingChangesAPairOtherThanTheDrawnOne) {
 TEST_F(SayaMouseTest, NothingChangesWhileTheEntryIsStashed) {
   Settled(P());
   ASSERT_TRUE(SayaListSave());
-  // the stash clears the entry and keeps it in the spare slot
+  // the stash clears the entry and keeps it aside
   SayaTaihiFlag = 1;
-  SayaListTable[SayaListCount + 2] = P();
+  SayaTaihiPair = P();
+  SayaTaihiListPath = SayaListPath;
   P().ShikakeDate = P().ShikakeKabukaA = P().ShikakeKabukaB = 0;
   const SayaPairRecordType before = P();
   for (const PairCommand& c : PairCommands()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The spread chart showing pair k of the open list, as its build leaves it:
-// the pair current and the series' legs the pair's (in shown order).
+// the pair current, the series' legs the pair's (in shown order) and the
+// series built from the open list.
 #include <cstdint>
 
 #include "app/PairsState.h"
@@ -17,6 +18,7 @@ inline void ShowPair(int32_t k) {
   SayaSeries.Legs.CodeB = codeB;
   SayaSeries.Legs.UnitA = unitA;
   SayaSeries.Legs.UnitB = unitB;
+  SayaDrawnListPath = SayaListPath;
 }
 
 }  // namespace saya_test

@@ -2,10 +2,12 @@
 // sorts that turn on the second click, the category cell marking and
 // unmarking in the master list (a failed save changes nothing), F5 in both
 // views, the combination view's sorts and refills, and the eligibility run
-// as the panel starts it: a refused run changes no mark and no list.
+// as the panel starts it: a refused run changes no mark and no list. Its
+// clicks, sorts, re-shows and runs leave the charts' stock and pair current.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "PairScreenStore.h"
 #include "lists/ListMake.h"
@@ -243,6 +245,73 @@ TEST(SayaTori, ClicksOnRowsThatShowNoStockOrAnotherOneAndClicksDuringARunChangeN
   ASSERT_TRUE(SayaToriGridClick(3, 3));
   EXPECT_EQ(g.Cell(3, 3), "適格解除");
   EXPECT_FALSE(MasterRecord(list[2].Code).SayaFlag & 1);
+}
+
+// A stock chart shows a stock of the current list; the launcher's clicks,
+// sorts, F5 and eligibility run move the list's stocks or give another list,
+// never the chart's stock: it stays current at its new place.
+TEST(SayaTori, TheChartsStockStaysCurrent) {
+  PairScreenStore store(700);
+  SayaTekikakuGridLayout();
+  ASSERT_TRUE(SayaTekikakuRun(Loose()));
+  SayaTekikakuGridDisp();
+  ASSERT_GT(MeigaraCount, 8);
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"a click on another row", [] { ASSERT_TRUE(SayaToriGridClick(2, 7)); }},
+      {"a click on another row's category cell", [] { ASSERT_TRUE(SayaToriGridClick(3, 7)); }},
+      {"the code sort", [] { ASSERT_TRUE(SayaToriGridClick(1, 0)); }},
+      {"the volume sort", [] { ASSERT_TRUE(SayaToriGridClick(9, 0)); }},
+      {"F5 抽出再表示", [] { ASSERT_TRUE(SayaToriRedisp()); }},
+      {"the eligibility run", [] { ASSERT_TRUE(SayaTekikakuExecute(Loose(), 0)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SayaTekikakuGridDisp();
+    CurMeigaraIndex = 3;
+    CurMeigaraCode = MeigaraList[3].Code;
+    CurMeigaraSlot = MeigaraList[3].Slot;
+    const int32_t code = CurMeigaraCode, slot = CurMeigaraSlot;
+    ASSERT_NE(code, MeigaraList[7].Code);
+    c.run();
+    // at its place in the list, or none when the list no longer holds it
+    // (the chart shows it by its code)
+    if (CurMeigaraIndex != MeigaraNotFound) {
+      ASSERT_GE(CurMeigaraIndex, 1);
+      ASSERT_LE(CurMeigaraIndex, MeigaraCount);
+      EXPECT_EQ(code, MeigaraList[CurMeigaraIndex].Code);
+    }
+    EXPECT_EQ(code, CurMeigaraCode);
+    EXPECT_EQ(slot, CurMeigaraSlot);
+  }
+}
+
+// The spread chart shows a pair of the loaded list; the combination view's
+// sorts move the pairs, and the chart's pair stays current at its new row.
+// A click on a pair's row leaves the current stock alone.
+TEST(SayaTori, TheCombinationSortsKeepTheChartsPair) {
+  PairScreenStore store(360);
+  ASSERT_TRUE(SayaTekikakuRun(Loose()));
+  KumiawaseParams p;
+  p.SwingTest = p.ValueRatioTest = p.RangeTest = false;
+  p.UnitLimit = KumiawaseUnitLimit(11);
+  KumiawaseLists lists;
+  lists.first = std::vector<MeigaraRecordType>(&MeigaraList[1], &MeigaraList[1] + 12);
+  SayaKumiawaseGridLayout();
+  ASSERT_TRUE(SayaKumiawaseRun(p, lists));
+  SayaKumiawaseGridDisp();
+  CurSayaIndex = 5;
+  const int32_t pair = SayaListTable[5].PairCode;
+  for (int col : {1, 3, 19, 14}) {
+    ASSERT_TRUE(SayaToriGridClick(col, 0));
+    EXPECT_EQ(pair, SayaListTable[CurSayaIndex].PairCode) << col;
+  }
+  EXPECT_NE(5, CurSayaIndex);
+  CurMeigaraIndex = 2;
+  ASSERT_TRUE(SayaToriGridClick(1, 9));
+  EXPECT_EQ(2, CurMeigaraIndex);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The spread engine: sizing both legs in cumulative mode, the legs' P&L by
 // direction and swap, exit dates carried, undated rows leaving the book, the
 // date order across centuries, no division by a zero amount or price, and
-// the pair's rates written into its pair-list record.
+// the pair's rates written into its pair-list record (the record of the
+// book's pair, wherever the list has moved it).
 #include <cmath>
 
 #include "SimBookFixture.h"
+#include "trade/SimRecordSaya.h"
 
 namespace simbook_test {
 namespace {
@@ -128,6 +130,40 @@ TEST_F(SayaEngineTest, PairRatesGoIntoThePairRecordAndTheListFile) {
   EXPECT_NEAR(SayaListTable[1].TanriBairitsu, expected, 0.01);
   EXPECT_EQ(SimRecordState.SimpleMultiple, Cell(22, 4));
   EXPECT_FALSE(SimRecordState.SimpleMultiple.empty());
+}
+
+// The book opened for 7203/6758, then another window puts another pair
+// (its legs swapped) at the book's row and moves 7203/6758 to row 2: the
+// run takes the legs' order of the book's pair, and its annual rates go
+// into that pair's record, in the list file too; the pair at the current
+// row keeps its own.
+TEST_F(SayaEngineTest, TheRatesGoToTheBooksPairWhereverTheListMovedIt) {
+  SayaSimRecordPrime(1);
+  ASSERT_EQ(SayaSimLinkState.SayaSimPairCode, 72036758);
+  SayaListTable[2] = SayaListTable[1];
+  SayaListTable[2].Number = 2;
+  SayaListTable[1] = SayaPairRecordType{};
+  SayaListTable[1].Number = 1;
+  SayaListTable[1].PairCode = 83068411;
+  SayaListTable[1].Flags = 1;
+  SayaListCount = 2;
+  ASSERT_EQ(CurSayaIndex, 1);
+
+  PairBook({Trade1()});
+  SayaSimCalc();
+  EXPECT_EQ(Cell(SonekiA, 1), "50,000");
+  EXPECT_EQ(Cell(SonekiKei, 1), "70,000");
+  ASSERT_TRUE(SimSeisekiSave());
+  SayaListTable[1] = SayaListTable[2] = SayaPairRecordType{};
+  ASSERT_TRUE(SayaListLoad());
+  ASSERT_EQ(SayaListCount, 2);
+  const double expected = 70000.0 / 500000.0 / 31 * 365.25 * 100;
+  EXPECT_EQ(SayaListTable[1].PairCode, 83068411);
+  EXPECT_EQ(SayaListTable[1].FukuriBairitsu, 0.0f);
+  EXPECT_EQ(SayaListTable[1].TanriBairitsu, 0.0f);
+  EXPECT_EQ(SayaListTable[2].PairCode, 72036758);
+  EXPECT_NEAR(SayaListTable[2].FukuriBairitsu, expected, 0.01);
+  EXPECT_NEAR(SayaListTable[2].TanriBairitsu, expected, 0.01);
 }
 
 }  // namespace

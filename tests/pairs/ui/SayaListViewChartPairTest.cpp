@@ -1,9 +1,12 @@
 // The spread chart and the pair list window on the demo data, every pair of
 // 鞘基本 with an entry: the chart shows pair 1 (1301/1338) while the user
-// clicks, sorts and deletes in the list window, then goes back to the chart
-// and presses its keys. The keys act on the pair the chart shows, at
-// whatever row the list now holds it, or refuse when the list no longer
-// holds it; every other pair stays as the file had it.
+// clicks, sorts, adds and deletes in the list window, or sorts or loads
+// another list in the launcher, then goes back to the chart and presses its
+// keys. The keys act on the pair the chart shows, in the list it was drawn
+// from, at whatever row that list now holds it, or refuse when it no longer
+// holds it; every other pair stays as the file had it. So do the memo key, a
+// stashed entry (into its own list, whatever list is in hand) and a step
+// that finds no pair of the correlation asked for.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -22,17 +26,24 @@
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
+#include "chart/ui/Dremalt.h"
+#include "frame/MemoCore.h"
+#include "frame/ui/Memo.h"
 #include "frame/ui/Velmora.h"
 #include "lists/ui/MeigaraListForm.h"
 #include "pairs/SayaChartCmd.h"
+#include "pairs/SayaSeries.h"
 #include "pairs/ui/SayaChartForm.h"
 #include "pairs/ui/SayaShikakeForm.h"
+#include "pairs/ui/SayaToriForm.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/TextGridView.h"
 #include "prices/ui/KabukaGtForm.h"
 #include "store/Saya_IO.h"
+#include "trade/Order.h"
+#include "trade/ui/OrderForm.h"
 
 namespace {
 
@@ -85,6 +96,10 @@ class SayaListViewChartPair : public ::testing::Test {
     for (int32_t i = 1; i <= SayaListCount; ++i) entered_.push_back(SayaListTable[i]);
   }
   void TearDown() override {
+    if (MemoForm) delete MemoForm.data();
+    if (DremaltForm) delete DremaltForm.data();
+    if (OrderForm) delete OrderForm.data();
+    if (SayaToriForm) delete SayaToriForm.data();
     if (MeigaraListForm) delete MeigaraListForm.data();
     if (SayaShikakeForm) delete SayaShikakeForm.data();
     delete VelmoraForm.data();
@@ -93,9 +108,9 @@ class SayaListViewChartPair : public ::testing::Test {
   }
 
   // The pairs as the file holds them.
-  std::vector<SayaPairRecordType> OnDisk() {
+  std::vector<SayaPairRecordType> OnDisk(const std::string& list = "鞘基本") {
     std::string bytes;
-    EXPECT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘基本.TRY", bytes));
+    EXPECT_TRUE(platform::ReadWholeFile(SayaFolder + list + ".TRY", bytes));
     std::vector<SayaPairRecordType> out;
     SayaPairRecordType head{};
     std::memcpy(&head, bytes.data(), sizeof head);
@@ -152,6 +167,12 @@ class SayaListViewChartPair : public ::testing::Test {
   void ListClick(int col, int row) {
     ASSERT_TRUE(MeigaraListForm);
     MeigaraListForm->MeigaraGridMouseUp(col, row, 0);
+    QApplication::processEvents();
+  }
+  void ChartMenu(const char* item) {
+    ASSERT_TRUE(SayaChartForm);
+    SayaChartForm->MenuItem(item)->trigger();
+    QCoreApplication::sendPostedEvents();
     QApplication::processEvents();
   }
   void ListMenu(const char* item) {
@@ -288,6 +309,279 @@ TEST_F(SayaListViewChartPair, KeysRefuseWhenTheListNoLongerHoldsThePairShown) {
   const int32_t now = SayaListTable[CurSayaIndex].PairCode;
   Key('G');
   EXPECT_EQ(Entered(now).Flags ^ 2, Stored(now).Flags);
+}
+
+// The chart on 鞘注目, whose pairs are those of 鞘基本 in the same order with
+// entries of their own. 鞘組合 from the chart's menu, then F5 抽出再表示 in
+// the launcher loads 鞘基本 in its place, the same pair at the chart's row.
+// The chart's keys write neither list until the chart is shown again; then
+// they act on 鞘基本's pair, and the caption names 鞘基本.
+TEST_F(SayaListViewChartPair, KeysRefuseAfterTheLauncherLoadedAnotherList) {
+  for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].ShikakeKabukaA += 7;
+  SayaListPath = SayaFolder + "鞘注目.TRY";
+  ASSERT_TRUE(SayaListSave());
+  nav::Call(nav::SayaListOpen, uint8_t(1));
+  QApplication::processEvents();
+  ASSERT_EQ("鞘注目", SayaListName);
+  ASSERT_EQ(1, CurSayaIndex);
+  ASSERT_EQ(1301, SayaSeries.Legs.CodeA);
+  std::string chumoku;
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", chumoku));
+
+  ChartMenu("SayaKumiawase");
+  ASSERT_TRUE(SayaToriForm);
+  ASSERT_TRUE(SayaToriForm->Command("F5 抽出再表示"));
+  QApplication::processEvents();
+  ASSERT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
+  ASSERT_EQ(kShown, SayaListTable[CurSayaIndex].PairCode);
+
+  dialogs_.Clear();
+  for (int vk : {int('G'), platform::VK_OEM_MINUS, int('E')}) {
+    Key(vk);
+    EXPECT_TRUE(dialogs_.Saw("表示中の鞘と選択中の鞘が違います。")) << vk;
+  }
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", after));
+  EXPECT_EQ(chumoku, after);
+  OthersUntouched(0);
+
+  // shown again, the chart draws 鞘基本's pair and writes 鞘基本
+  Key(platform::VK_DOWN);
+  Key(platform::VK_UP);
+  ASSERT_EQ(kShown, SayaListTable[CurSayaIndex].PairCode);
+  EXPECT_EQ("鞘基本", SayaListName);
+  EXPECT_NE(std::string::npos, SayaChartCaption.find("鞘基本")) << SayaChartCaption;
+  Key('G');
+  EXPECT_EQ(2, Stored(kShown).Flags);
+  OthersUntouched(kShown);
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", after));
+  EXPECT_EQ(chumoku, after);
+}
+
+// Leg A on the stock chart (Shift+A) while the spread chart shows pair 1 of
+// 鞘注目, which holds 鞘基本's pairs the other way round; then the
+// launcher's F5 loads 鞘基本 under it, with 1301/1338 at the chart's row.
+// The leg chart's pair keys (A the legs swapped, "-" the date stamp) and its
+// 現物買 refuse: neither list file changes, and no order for 1301 is made.
+TEST_F(SayaListViewChartPair, TheLegChartsPairCommandsRefuseAfterAnotherListWasLoaded) {
+  RegisterTradeWindows();
+  std::reverse(&SayaListTable[1], &SayaListTable[SayaListCount] + 1);
+  SayaListPath = SayaFolder + "鞘注目.TRY";
+  ASSERT_TRUE(SayaListSave());
+  nav::Call(nav::SayaListOpen, uint8_t(1));
+  QApplication::processEvents();
+  ASSERT_EQ("鞘注目", SayaListName);
+  const int32_t drawn = SayaListTable[1].PairCode;
+  ASSERT_NE(kShown, drawn);
+  Key('A', platform::ssShift);
+  QApplication::processEvents();
+  ASSERT_TRUE(DremaltForm);
+  ASSERT_EQ(ChartKindType::SayaChartA, ChartKind);
+  ChartMenu("SayaKumiawase");
+  ASSERT_TRUE(SayaToriForm);
+  ASSERT_TRUE(SayaToriForm->Command("F5 抽出再表示"));
+  QApplication::processEvents();
+  ASSERT_EQ(SayaFolder + "鞘基本.TRY", SayaListPath);
+  ASSERT_EQ(kShown, SayaListTable[CurSayaIndex].PairCode);
+  std::string kihon, chumoku;
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘基本.TRY", kihon));
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", chumoku));
+
+  dialogs_.Clear();
+  for (int vk : {int('A'), platform::VK_OEM_MINUS}) {
+    ASSERT_TRUE(DremaltForm);
+    auto down = platform::VkToQKeyEvent(vk, 0, QEvent::KeyPress);
+    QApplication::sendEvent(DremaltForm->Surface(), down.get());
+    auto up = platform::VkToQKeyEvent(vk, 0, QEvent::KeyRelease);
+    if (DremaltForm) QApplication::sendEvent(DremaltForm->Surface(), up.get());
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs_.Saw("表示中の鞘と選択中の鞘が違います。")) << vk;
+  }
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘基本.TRY", after));
+  EXPECT_EQ(kihon, after);
+  ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", after));
+  EXPECT_EQ(chumoku, after);
+
+  dialogs_.Clear();
+  ASSERT_TRUE(DremaltForm);
+  DremaltForm->MenuItem("GenbutuBuy")->trigger();
+  QCoreApplication::sendPostedEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(dialogs_.Saw("表示中の鞘と選択中の鞘が違います。"));
+  std::string orders;
+  (void)platform::ReadWholeFile(OrderFilePath(), orders);
+  EXPECT_EQ(std::string::npos, orders.find("1301")) << orders;
+  EXPECT_EQ(0, OrderLineCount);
+}
+
+// 鞘組合 from the chart's menu, F5 抽出再表示 (鞘基本 again) and the
+// launcher's header sorts: the pairs move, the chart's pair stays current
+// at its new row, and the chart's key acts on it.
+TEST_F(SayaListViewChartPair, TheLaunchersSortsKeepTheChartsPairUnderItsKeys) {
+  ChartMenu("SayaKumiawase");
+  ASSERT_TRUE(SayaToriForm);
+  ASSERT_TRUE(SayaToriForm->Command("F5 抽出再表示"));
+  QApplication::processEvents();
+  uint8_t flags = 0;
+  std::vector<int32_t> rows;
+  for (int col : {1, 3, 1}) {
+    SCOPED_TRACE(col);
+    platform::TextGridView* g = SayaToriForm->StringGridSayaMeigaraMake;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(col, 0).center());
+    QApplication::processEvents();
+    ASSERT_GE(CurSayaIndex, 1);
+    EXPECT_EQ(kShown, SayaListTable[CurSayaIndex].PairCode);
+    rows.push_back(CurSayaIndex);
+    Key('G');
+    flags ^= 2;
+    EXPECT_EQ(flags, Stored(kShown).Flags);
+    OthersUntouched(kShown);
+  }
+  EXPECT_NE(std::vector<int32_t>(rows.size(), 1), rows) << "no sort moved the chart's pair";
+}
+
+// 一時退避 on pair 1, then F6 in the list window adds a pair: the list grows
+// over the slots after its end. ↓ puts the stashed entry back into pair 1,
+// and the file has it again.
+TEST_F(SayaListViewChartPair, AStashOutlivesAPairAddedInTheListWindow) {
+  Key('N');
+  ASSERT_TRUE(SayaShikakeForm);
+  ASSERT_TRUE(SayaShikakeForm->Click("ButtonTempTaihi"));
+  QApplication::processEvents();
+  ASSERT_EQ(1, SayaTaihiFlag);
+  ListWindow();
+  MeigaraListForm->CrrctnAuthClick();  // F2: corrections allowed
+  dialogs_.Input("13018601").Yes();
+  ListMenu("MeigaraToroku");
+  ASSERT_EQ(6, SayaListCount);
+  ASSERT_EQ(13018601, SayaListTable[6].PairCode);
+  ListClose();
+  Key(platform::VK_DOWN);
+  EXPECT_EQ(0, SayaTaihiFlag);
+  Key(platform::VK_OEM_MINUS);  // a key that saves the list
+  const SayaPairRecordType one = Stored(kShown), was = Entered(kShown);
+  EXPECT_EQ(was.ShikakeDate, one.ShikakeDate);
+  EXPECT_EQ(was.ShikakeKabukaA, one.ShikakeKabukaA);
+  EXPECT_EQ(was.ShikakeKabukaB, one.ShikakeKabukaB);
+  EXPECT_EQ(was.Flags, one.Flags);
+}
+
+// 一時退避 on pair 1, then a pair typed on the chart (1301 8601) is shown in
+// its place; ↓ puts the stashed entry back into pair 1, and the file has it.
+TEST_F(SayaListViewChartPair, AStashOutlivesATypedPair) {
+  Key('N');
+  ASSERT_TRUE(SayaShikakeForm);
+  ASSERT_TRUE(SayaShikakeForm->Click("ButtonTempTaihi"));
+  QApplication::processEvents();
+  ASSERT_EQ(1, SayaTaihiFlag);
+  if (SayaShikakeForm) delete SayaShikakeForm.data();
+  QApplication::processEvents();
+  for (char c : std::string("13018601")) Key(c);
+  ASSERT_EQ(-1, CurSayaIndex);
+  ASSERT_EQ(8601, SayaSeries.Legs.CodeB);
+  Key(platform::VK_DOWN);
+  EXPECT_EQ(0, SayaTaihiFlag);
+  ASSERT_TRUE(SayaListSave());
+  const SayaPairRecordType one = Stored(kShown), was = Entered(kShown);
+  EXPECT_EQ(was.ShikakeDate, one.ShikakeDate);
+  EXPECT_EQ(was.ShikakeKabukaA, one.ShikakeKabukaA);
+  EXPECT_EQ(was.ShikakeKabukaB, one.ShikakeKabukaB);
+  EXPECT_EQ(was.Flags, one.Flags);
+  OthersUntouched(kShown);
+}
+
+// 一時退避 on pair 1 of 鞘基本, the list window's close saves 鞘基本 with the
+// entry cleared, then the chart opens 鞘注目 (the same pairs, entries of
+// their own) and ↓ puts the stash back: into 鞘基本's file, 鞘注目 keeps its
+// own entries.
+TEST_F(SayaListViewChartPair, AStashGoesBackIntoItsOwnListWhileAnotherIsOpen) {
+  const std::string kihon = SayaListPath;
+  for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].ShikakeKabukaA += 7;
+  SayaListPath = SayaFolder + "鞘注目.TRY";
+  ASSERT_TRUE(SayaListSave());
+  for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].ShikakeKabukaA -= 7;
+  SayaListPath = kihon;
+  const std::vector<SayaPairRecordType> chumoku = OnDisk("鞘注目");
+
+  Key('N');
+  ASSERT_TRUE(SayaShikakeForm);
+  ASSERT_TRUE(SayaShikakeForm->Click("ButtonTempTaihi"));
+  QApplication::processEvents();
+  ASSERT_EQ(1, SayaTaihiFlag);
+  ListWindow();
+  ListClose();
+  ASSERT_EQ(0, Stored(kShown).ShikakeDate);
+  ChartMenu("MenuSayaTyumokuList");
+  ASSERT_EQ("鞘注目", SayaListName);
+  Key(platform::VK_DOWN);
+  EXPECT_EQ(0, SayaTaihiFlag);
+  ASSERT_TRUE(SayaListSave());  // 鞘注目, as in hand
+
+  const SayaPairRecordType one = Stored(kShown), was = Entered(kShown);
+  EXPECT_EQ(was.ShikakeDate, one.ShikakeDate);
+  EXPECT_EQ(was.ShikakeKabukaA, one.ShikakeKabukaA);
+  EXPECT_EQ(was.ShikakeKabukaB, one.ShikakeKabukaB);
+  EXPECT_EQ(was.Flags, one.Flags);
+  OthersUntouched(kShown);
+  const std::vector<SayaPairRecordType> after = OnDisk("鞘注目");
+  ASSERT_EQ(chumoku.size(), after.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(chumoku[i].PairCode, after[i].PairCode) << i;
+    EXPECT_EQ(chumoku[i].ShikakeDate, after[i].ShikakeDate) << i;
+    EXPECT_EQ(chumoku[i].ShikakeKabukaA, after[i].ShikakeKabukaA) << i;
+    EXPECT_EQ(chumoku[i].Flags, after[i].Flags) << i;
+  }
+}
+
+// The chart's pair deleted in the list window: the memo (Ins) is the memo of
+// the pair the chart shows, not of the pair that took its row.
+TEST_F(SayaListViewChartPair, TheMemoIsThePairShown) {
+  ListWindow();
+  MeigaraListForm->CrrctnAuthClick();
+  ListClick(10, 1);
+  dialogs_.Yes().No();
+  ListMenu("MenuSakujyoRow");
+  ASSERT_EQ(4, SayaListCount);
+  ListClose();
+  ASSERT_NE(kShown, SayaListTable[CurSayaIndex].PairCode);
+  ChartMenu("InsMemo");
+  ASSERT_TRUE(MemoForm);
+  EXPECT_EQ(SayaMemoFilePath(kShown), MemoFile);
+  EXPECT_EQ(0, MemoForm->windowTitle().toStdString().find(std::to_string(kShown) + ":"))
+      << MemoForm->windowTitle().toStdString();
+}
+
+// ↓ and ↑ with the correlation pass on when no pair passes: the pass works
+// out the coefficient of a pair it meets without one, and gives up with a
+// message. The chart's keys then act on the pair it shows, never on the
+// last pair the pass worked on.
+TEST_F(SayaListViewChartPair, AStepThatFindsNoCorrelatedPairLeavesTheKeysOnThePairShown) {
+  SayaTeisu.DispFlags |= 0x40;
+  const struct {
+    int vk;
+    int32_t worked;  // the pair the pass works out first
+    const char* what;
+  } steps[] = {{platform::VK_DOWN, 2, "↓"}, {platform::VK_UP, SayaListCount, "↑"}};
+  uint8_t flags = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (int32_t i = 1; i <= SayaListCount; ++i) SayaListTable[i].Soukan = 0.5f;
+    SayaListTable[step.worked].Soukan = 0;
+    const int32_t worked = SayaListTable[step.worked].PairCode;
+    dialogs_.Clear();
+    Key(step.vk);
+    ASSERT_TRUE(dialogs_.Saw("相関係数７０以上の鞘銘柄は有りません。"));
+    ASSERT_LE(SayaListTable[step.worked].Soukan, 0.7f) << "the demo pair passes: the case needs one that does not";
+    EXPECT_EQ(1, CurSayaIndex);
+    EXPECT_EQ(1301, SayaSeries.Legs.CodeA);
+    EXPECT_EQ(1338, SayaSeries.Legs.CodeB);
+    Key('G');
+    flags ^= 2;
+    EXPECT_EQ(flags, Stored(kShown).Flags);
+    EXPECT_EQ(Entered(worked).Flags, Stored(worked).Flags);
+    OthersUntouched(kShown);
+  }
 }
 
 }  // namespace
