@@ -3,6 +3,8 @@
 // a sheet shared with the leg chart when the stock chart shows legs opened
 // from the spread chart.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/AppState.h"
 #include "app/Navigator.h"
@@ -98,6 +100,10 @@ SayaPrintChoice SayaPrintPaperGet(SayaPrintChoice c) {
 platform::Status SayaChartPrint(platform::Asker& asker, const SayaPrintChoice& choice) {
   if (CurSayaIndex < 1 || CurSayaIndex > SayaListCount || SayaValidBarCount == 0)
     return platform::Status::Error("印刷する鞘チャートがありません。");
+  // The page writes the current pair's entry and exit beside the spread drawn:
+  // refused when another window put another pair (or list) under it since.
+  if (const std::optional<std::string> why = nav::Ask(nav::SayaDrawnPairRefusal); why && !why->empty())
+    return platform::Status::Error(*why);
   if (platform::Status st = SayaPrintLinkLoad(); !st) return st;
   if (!asker.YesNo("鞘チャートを印刷します。", "鞘チャート印刷")) return {};
 

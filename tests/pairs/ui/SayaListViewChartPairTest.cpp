@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "DemoStart.h"
+#include "DialogsAsker.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"
@@ -41,6 +43,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/TextGridView.h"
 #include "prices/ui/KabukaGtForm.h"
+#include "print/SayaPrint.h"
 #include "store/Saya_IO.h"
 #include "trade/Order.h"
 #include "trade/ui/OrderForm.h"
@@ -55,25 +58,13 @@ constexpr int32_t kShown = 13011338;  // pair 1 of 鞘基本, the pair the chart
 class SayaListViewChartPair : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string df = dir_.path() + "/";
-    const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
-    ASSERT_EQ(0, std::system((tool + " '" + df + "' > /dev/null").c_str()));
-    oldDir_ = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(dir_.path()));
-    dialogs_.AllowUnexpected(true);
-    dialogs_.Yes();  // the first-install confirmation
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
     RegisterFrameWindows();
     RegisterChartWindows();
     RegisterListsWindows();
     RegisterPricesWindows();
     RegisterPairsWindows();
-    new TVelmoraForm;
-    ASSERT_TRUE(VelmoraForm);
-    VelmoraForm->KabukaShutokuClick();
-    ASSERT_TRUE(KabuGetForm);
-    KabuGetForm->HiasiKabukaLoadClick();
-    KabuGetForm->EscKabukaGetClick();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
     AppMode = 1;
     VelmoraForm->MenuSayaChartDirectClick();
     QApplication::processEvents();
@@ -340,6 +331,13 @@ TEST_F(SayaListViewChartPair, KeysRefuseAfterTheLauncherLoadedAnotherList) {
     Key(vk);
     EXPECT_TRUE(dialogs_.Saw("表示中の鞘と選択中の鞘が違います。")) << vk;
   }
+  // the print refuses too: its page would write the entry of the list's pair
+  // (鞘基本's prices) beside the spread of the pair shown
+  velmora_test::DialogsAsker asker;
+  const platform::Status printed = SayaChartPrint(asker);
+  EXPECT_FALSE(printed);
+  EXPECT_NE(std::string::npos, printed.Text().find("表示中の鞘と選択中の鞘が違います。")) << printed.Text();
+  EXPECT_FALSE(dialogs_.Saw("鞘チャートを印刷します。"));
   std::string after;
   ASSERT_TRUE(platform::ReadWholeFile(SayaFolder + "鞘注目.TRY", after));
   EXPECT_EQ(chumoku, after);
