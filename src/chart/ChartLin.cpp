@@ -391,6 +391,41 @@ void ChartTextOut(int32_t x, int32_t y, const std::string& text) {
 
 int32_t ChartFontHeight() { return ChartCanvas->FontHeight(); }
 
+platform::Rect ChartMarginTextBox(int32_t x, int32_t y, const std::string& text, int32_t& fontHeight) {
+  auto& c = *ChartCanvas;
+  fontHeight = 0;
+  // two pixels of room before the axis line
+  const int32_t room = ChartLeft - 2;
+  int32_t w = c.TextWidth(text);
+  if (x >= ChartLeft || x + w <= room) return {x, y, x + w, y + c.TextHeight(text)};
+  const int32_t kept = c.FontHeight();
+  int32_t h = kept;
+  // smaller, a pixel of height at a time, until the text fits the margin
+  while (w > room && std::abs(h) > 6) {
+    h += h < 0 ? 1 : -1;
+    c.SetFontHeight(h);
+    w = c.TextWidth(text);
+  }
+  const int32_t th = c.TextHeight(text);
+  if (h != kept) {
+    fontHeight = h;
+    c.SetFontHeight(kept);
+  }
+  const int32_t left = std::max(0, std::min(x, room - w));
+  return {left, y, left + w, y + th};
+}
+
+platform::Rect ChartMarginTextOut(int32_t x, int32_t y, const std::string& text) {
+  auto& c = *ChartCanvas;
+  int32_t h = 0;
+  const platform::Rect box = ChartMarginTextBox(x, y, text, h);
+  const int32_t kept = c.FontHeight();
+  if (h != 0) c.SetFontHeight(h);
+  ChartTextOut(box.left, y, text);
+  if (h != 0) c.SetFontHeight(kept);
+  return box;
+}
+
 void PriceAreaClip::Begin() {
   End();
   canvas_ = ChartCanvas;
@@ -648,11 +683,11 @@ void PriceScaleDraw() {
   const int32_t shares = MeigaraData.HakkoKabusu;
   const int32_t lx = ChartTrunc(ChartLeft * 0.15), ly = PriceAreaBottom - PriceAreaMargin;
   if ((TeisuRec.VolDispFlags & 4) && shares != 0) {
-    if (TeisuRec.VolDispFlags & 1) ChartTextOut(lx, ly, "発行株数比");
+    if (TeisuRec.VolDispFlags & 1) ChartMarginTextOut(lx, ly, "発行株数比");
     double k = CurAshi == AshiType::Week ? 0.004 : CurAshi == AshiType::Month ? 0.001 : CurAshi == AshiType::Year ? 1.0 / 12000 : 0.02;
     VolumeScale = float(PriceAreaMargin / double(shares) * k);
   } else if (!(TeisuRec.VolDispFlags & 4) && volMax != 0) {
-    if (TeisuRec.VolDispFlags & 1) ChartTextOut(lx, ly, "最大出来高比");
+    if (TeisuRec.VolDispFlags & 1) ChartMarginTextOut(lx, ly, "最大出来高比");
     VolumeScale = float(PriceAreaMargin / double(volMax));
   } else if (volMax != 0) {
     VolumeScale = float(PriceAreaMargin / double(volMax));

@@ -136,6 +136,39 @@ TEST_F(PanelRenderTest, AxisLabelsOfAOneBarStockAreCrossedByNoTick) {
   }
 }
 
+// Every display preset on daily, weekly and monthly bars: the labels of the
+// left margin (pane titles, their levels, 「発行株数比」) end before the price
+// axis and stand clear of each other (「RCI -80%」, 「RSI 70%」, 「乖離率0％」,
+// 「RSIﾎﾞﾘﾝｼﾞｬｰ」, 「発行株数比」 ran over the axis line), and none is left out
+// for it.
+TEST_F(PanelRenderTest, MarginLabelsOfEveryPresetEndBeforeTheAxis) {
+  const struct {
+    AshiType ashi;
+    int32_t bars;
+  } views[] = {{AshiType::Day, 242}, {AshiType::Week, 150}, {AshiType::Month, 150}};
+  for (const auto& v : views) {
+    for (int k = 0; k < 8; ++k) {
+      SCOPED_TRACE("bars " + std::to_string(int(v.ashi)) + ", preset " + std::to_string(k));
+      CurAshi = v.ashi;
+      DisplayPreset = uint8_t(1 << k);
+      velmora_test::TextProbe probe(*canvas_);
+      ChartCanvas = &probe;
+      DrawDaily(v.bars);
+      ChartCanvas = canvas_.get();
+      if (v.ashi == AshiType::Day) Save("chart_margin_labels_" + std::to_string(k) + ".png");
+      auto margin = [](const velmora_test::TextProbe::Box& b) { return b.left < ChartLeft && b.top > ChartTop; };
+      ASSERT_FALSE(probe.Find("発行株数比").empty());
+      if (PanelFlagsB & 1) {
+        EXPECT_FALSE(probe.Find("RCI 80%").empty());
+        EXPECT_FALSE(probe.Find("RCI -80%").empty());
+      }
+      for (const auto& b : probe.texts)
+        if (margin(b)) EXPECT_LT(b.right, ChartLeft) << b.text;
+      for (const std::string& f : probe.Overprints(margin)) ADD_FAILURE() << f;
+    }
+  }
+}
+
 TEST_F(PanelRenderTest, PlanPanelFrameAndEntryMark) {
   TeisuRec.SimDispFlags |= 1;
   PlanPanelFlags = 1;
