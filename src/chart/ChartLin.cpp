@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "chart/ChartCal.h"
+#include "chart/ChartDrawState.h"
+#include "chart/ChartLegColour.h"
 #include "app/AppState.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -652,10 +654,18 @@ void LogGridDraw() {
 
 void PriceScaleDraw() {
   auto& c = *ChartCanvas;
-  ChartLinState.ScaleLabels.clear();
-  ChartLinState.ScaleLabelRight = 0;
+  // Both legs share one price area, each with its own scale: leg B's labels
+  // (drawn over leg A's chart) keep off leg A's, and each leg's labels take
+  // its colour so that a price is read on its leg's scale.
+  const bool overOtherLeg = ChartKind == ChartKindType::SayaChartAB && ChartClearOnDraw == 0;
+  if (!overOtherLeg) {
+    ChartLinState.ScaleLabels.clear();
+    ChartLinState.ScaleLabelRight = 0;
+  }
   c.SetFontSize(9);
-  c.SetFontColor(TeisuRec.MojiColor);
+  platform::Color labelColour = TeisuRec.MojiColor;
+  if (ChartKind == ChartKindType::SayaChartAB) SayaLegPaneColour(labelColour);
+  c.SetFontColor(labelColour);
   RunFlag = 1;
   c.SetPenColor(platform::clBlack);
   ChartLineDraw(ChartLeft, ChartTop, ChartLeft, ChartBottom);

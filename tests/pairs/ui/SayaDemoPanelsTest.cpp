@@ -378,3 +378,64 @@ TEST_F(SayaDemoPanelsTest, BothLegsChartDrawsEachLegInItsColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// F8鞘チャート → F1 → Shift+F1, the chart of both legs: the two legs' price
+// scales share the left margin. No label of one is written over one of the
+// other (leg B's were written over leg A's: 「9,500」 on 「4,400」), none is
+// struck by a line, and each leg's labels are in its colour, so that both
+// scales can be read.
+TEST_F(SayaDemoPanelsTest, BothLegsPriceScalesKeepOffEachOther) {
+  Key(platform::VK_F1);
+  ASSERT_TRUE(DremaltForm);
+  SayaPairRecordType& p = SayaListTable[CurSayaIndex];  // entered at prices: leg A blue, leg B green
+  p.ShikakeKabukaA = 630000;
+  p.ShikakeKabukaB = 275600;
+  p.Flags &= uint8_t(~2);
+  auto down = platform::VkToQKeyEvent(platform::VK_F1, platform::ssShift, QEvent::KeyPress);
+  QApplication::sendEvent(DremaltForm->Surface(), down.get());
+  auto up = platform::VkToQKeyEvent(platform::VK_F1, platform::ssShift, QEvent::KeyRelease);
+  QApplication::sendEvent(DremaltForm->Surface(), up.get());
+  QApplication::processEvents();
+  ASSERT_EQ(ChartKind, ChartKindType::SayaChartAB);
+  ASSERT_NE(LegAColor, LegBColor);
+  for (int preset = 0; preset < 2; ++preset) {
+    SCOPED_TRACE("preset " + std::to_string(preset));
+    DisplayPreset = uint8_t(1 << preset);
+    platform::QtCanvas& canvas = DremaltForm->Surface()->Canvas();
+    velmora_test::TextProbe probe(canvas);
+    const auto show = ChartWindowLink.Show;
+    ChartWindowLink.Show = [&probe] { ChartCanvas = &probe; };
+    nav::Call(nav::SayaChartABDisp);
+    ChartWindowLink.Show = show;
+    ChartCanvas = &canvas;
+    const QImage img = canvas.Image().copy();
+    img.save(QString::fromStdString(velmora_test::OutputDir() + "/saya-demo-legs-ab-scales-" + std::to_string(preset) +
+                                    ".png"));
+    auto scaleLabel = [](const velmora_test::TextProbe::Box& t) {
+      return t.left < ChartLeft && t.top >= ChartTop - 8 && t.bottom <= PriceAreaBottom + 8 &&
+             t.text.find_first_not_of("0123456789,") == std::string::npos;
+    };
+    int labels = 0;
+    for (const auto& t : probe.texts) labels += scaleLabel(t);
+    EXPECT_GE(labels, 6);
+    for (const std::string& f : probe.Overprints(scaleLabel)) ADD_FAILURE() << f;
+    // each scale in its leg's colour (the letters' smoothed edges in between)
+    auto margin = [&](uint32_t colour) {
+      int n = 0;
+      const QRgb want = Rgb(colour);
+      for (int y = ChartTop; y < PriceAreaBottom; ++y)
+        for (int x = 0; x < ChartLeft - 6; ++x) {
+          const QRgb p = img.pixel(x, y);
+          n += std::abs(qRed(p) - qRed(want)) < 60 && std::abs(qGreen(p) - qGreen(want)) < 60 &&
+               std::abs(qBlue(p) - qBlue(want)) < 60;
+        }
+      return n;
+    };
+    EXPECT_GT(margin(LegAColor), 60) << "leg A's labels";
+    EXPECT_GT(margin(LegBColor), 60) << "leg B's labels";
+  }
+}
+
+}  // namespace
