@@ -6,6 +6,7 @@
 // price and busy flag) stay in the chart's state under its names.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Kinds.h"
@@ -54,6 +55,9 @@ struct PrintStateType {
   float PrintSwingRate = 0;
   int32_t PrintSwingCount = 0;
   std::vector<PrintBandRowType> PrintBandRows;  // the band method's trades of the page
+  // Rows (top, bottom) of the price labels printed on the page: the second
+  // leg of a pair page keeps its labels off the first leg's.
+  std::vector<std::pair<int32_t, int32_t>> PrintScaleRows;
   int32_t PrintFreeColumnY = 0;     // first free text line right of the chart (0: the column is free)
   // ---- actual-size run
   std::string PrintKindLast;        // kind started last ("GensunTouhi" for the geometric one)
@@ -79,6 +83,7 @@ inline PrintStateType PrintState;
 inline const app::StateReset PrintStateReset{"print", [] { app::Renew(PrintState); }};
 
 inline platform::Canvas*& PrintCanvas = PrintState.PrintCanvas;
+inline std::vector<std::pair<int32_t, int32_t>>& PrintScaleRows = PrintState.PrintScaleRows;
 inline int32_t& PageWidth = PrintState.PageWidth;
 inline int32_t& PageHeight = PrintState.PageHeight;
 inline int32_t& PrintChartLeft = PrintState.PrintChartLeft;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -22,9 +23,14 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TextProbe.h"
+#include "../../print/ui/TextBoxPrinter.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
+#include "app/PrintState.h"
+#include "chart/ChartMenuCmds.h"
+#include "platform/ui/QtPrinter.h"
+#include "print/ui/SayaPrintForm.h"
 #include "book/TamaCho.h"
 #include "book/TamaState.h"
 #include "book/TamaStore.h"
@@ -436,6 +442,30 @@ TEST_F(SayaDemoPanelsTest, BothLegsPriceScalesKeepOffEachOther) {
     EXPECT_GT(margin(LegAColor), 60) << "leg A's labels";
     EXPECT_GT(margin(LegBColor), 60) << "leg B's labels";
   }
+  // printed (印刷: the spread chart, and both legs under it): the two
+  // scales keep off each other there too
+  RegisterSayaPrintWindows();
+  platform::InstallQtPrinter();
+  const std::string pdf = velmora_test::OutputDir() + "/saya-demo-legs-ab-print.pdf";
+  std::remove(pdf.c_str());
+  platform::QtPrinter()->PrintToPdf(pdf, 300);
+  {
+    print_test::TextBoxPrinter drawn(*platform::QtPrinter());
+    dialogs_.Yes();
+    PrintGamenClick();
+    ASSERT_EQ(drawn.probes.size(), 1u);
+    const velmora_test::TextProbe& page = *drawn.probes[0];
+    auto scaleLabel = [](const velmora_test::TextProbe::Box& t) {
+      return t.left < PrintChartLeft && t.top >= ChartTop - 40 && t.bottom <= PriceAreaBottom + 40 &&
+             t.text.find_first_not_of("0123456789,") == std::string::npos;
+    };
+    int labels = 0;
+    for (const auto& t : page.texts) labels += scaleLabel(t);
+    EXPECT_GE(labels, 6);
+    for (const std::string& f : page.Overprints(scaleLabel)) ADD_FAILURE() << "printed: " << f;
+  }
+  platform::QtPrinter()->PrintToDesktop();
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
 }
 
 }  // namespace
