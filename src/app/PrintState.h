@@ -4,6 +4,7 @@
 // the multi-sheet arming and what the print settings window keeps between
 // openings. The chart's own print values (its print mode, page counter, base
 // price and busy flag) stay in the chart's state under its names.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -58,6 +59,9 @@ struct PrintStateType {
   // Rows (top, bottom) of the price labels printed on the page: the second
   // leg of a pair page keeps its labels off the first leg's.
   std::vector<std::pair<int32_t, int32_t>> PrintScaleRows;
+  // Boxes (left, top, right, bottom) of the panel labels printed on the page:
+  // a label that would stand on one of them is left out.
+  std::vector<std::array<int32_t, 4>> PrintPaneLabels;
   int32_t PrintFreeColumnY = 0;     // first free text line right of the chart (0: the column is free)
   // ---- actual-size run
   std::string PrintKindLast;        // kind started last ("GensunTouhi" for the geometric one)
@@ -84,6 +88,7 @@ inline const app::StateReset PrintStateReset{"print", [] { app::Renew(PrintState
 
 inline platform::Canvas*& PrintCanvas = PrintState.PrintCanvas;
 inline std::vector<std::pair<int32_t, int32_t>>& PrintScaleRows = PrintState.PrintScaleRows;
+inline std::vector<std::array<int32_t, 4>>& PrintPaneLabels = PrintState.PrintPaneLabels;
 inline int32_t& PageWidth = PrintState.PageWidth;
 inline int32_t& PageHeight = PrintState.PageHeight;
 inline int32_t& PrintChartLeft = PrintState.PrintChartLeft;

@@ -233,9 +233,12 @@ int32_t LabelX(int32_t x, const std::string& label) {
 }
 
 // A price label of the scale, left out where it would stand on a label
-// printed before it on the page (the other leg's scale of a pair page).
+// printed before it on the page (the other leg's scale of a pair page); the
+// label of a ruling at the foot of the price area stands above its foot,
+// clear of the first panel's labels under it.
 void ScaleLabelOut(int32_t x, int32_t y, const std::string& label) {
   platform::Canvas& c = *PrintCanvas;
+  if (TeisuRec.ZenGamenFlags & 1) y = std::min(y, PriceAreaBottom - c.TextHeight(label));
   const int32_t bottom = y + c.TextHeight(label);
   for (const auto& [t, b] : PrintScaleRows)
     if (y < b && t < bottom) return;

@@ -3,12 +3,14 @@
 // draws into its band (bottom y, height) on the page's bars. The zone colours
 // above the upper level are red on paper; the settings keep their own.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "app/AppState.h"
 #include "chart/ChartCal.h"
+#include "chart/ChartDrawState.h"
 #include "chart/ChartLegColour.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
@@ -42,6 +44,33 @@ std::string AshiText() {
   return s;
 }
 bool SmallChart() { return VisibleBarCount == 12 || VisibleBarCount == 6; }
+
+// A panel label: one of the left margin ends before the chart's axis (moved
+// left, and smaller when the margin is too narrow for it), and a label that
+// would stand on one printed before it on the panels is left out (in small
+// panels the labels of a level and of the panel's title met).
+void Label(int32_t x, int32_t y, const std::string& s) {
+  platform::Canvas& c = C();
+  const int32_t kept = c.FontHeight(), room = PrintChartLeft - c.TextWidth(" ");
+  int32_t h = kept, w = c.TextWidth(s);
+  if (x < PrintChartLeft && x + w > room) {
+    while (w > room && std::abs(h) > 6) {
+      h += h < 0 ? 1 : -1;
+      c.SetFontHeight(h);
+      w = c.TextWidth(s);
+    }
+    x = std::max(0, std::min(x, room - w));
+  }
+  const std::array<int32_t, 4> box{x, y, x + w, y + c.TextHeight(s)};
+  bool free = true;
+  for (const auto& r : PrintPaneLabels)
+    if (box[0] < r[2] && r[0] < box[2] && box[1] < r[3] && r[1] < box[3]) free = false;
+  if (free) {
+    PrintPaneLabels.push_back(box);
+    PrintTextOut(x, y, s);
+  }
+  if (h != kept) c.SetFontHeight(kept);
+}
 
 // A polyline over the page's bars: `value` gives the point of bar i (false: skipped).
 template <class F, class D>
@@ -197,10 +226,10 @@ void PrintVrPanel(int32_t bottom, int32_t height, Color reference) {
   c.SetFontColor(reference);
   const int32_t th = Th();
   const bool rsiShown = (PanelFlagsB & 0x10) != 0;
-  PrintTextOut(ChartTrunc(PrintChartLeft * 1.1), bottom + th, "VR" + std::to_string(TeisuRec.VrShitaMrgn) + "%");
+  Label(ChartTrunc(PrintChartLeft * 1.1), bottom + th, "VR" + std::to_string(TeisuRec.VrShitaMrgn) + "%");
   if (!rsiShown) PrintChainHLine(PrintChartLeft, ChartRight, bottom, platform::clBlack);
   const int32_t top = bottom - height;
-  PrintTextOut(ChartTrunc(PrintChartLeft * 0.3), top + th, "VR " + std::to_string(TeisuRec.VrUeMrgn) + "%");
+  Label(ChartTrunc(PrintChartLeft * 0.3), top + th, "VR " + std::to_string(TeisuRec.VrUeMrgn) + "%");
   if (!rsiShown) PrintChainHLine(PrintChartLeft, ChartRight, top, platform::clRed);
   c.SetPenColor(platform::clBlack);
   c.SetFontColor(platform::clBlack);
@@ -250,8 +279,8 @@ void PrintRsiPanel(int32_t bottom, int32_t height, int32_t bollBottom, int32_t b
   PrintChainHLine(PrintChartLeft, ChartRight, b, reference);
   C().SetFontColor(reference);
   const int32_t lx = ChartTrunc(PrintChartLeft * 0.3);
-  PrintTextOut(lx, b - h + th, "RSI " + std::to_string(TeisuRec.RsiUeMrgn) + "%");
-  PrintTextOut(lx, b + th, "RSI " + std::to_string(TeisuRec.RsiShitaMrgn) + "%");
+  Label(lx, b - h + th, "RSI " + std::to_string(TeisuRec.RsiUeMrgn) + "%");
+  Label(lx, b + th, "RSI " + std::to_string(TeisuRec.RsiShitaMrgn) + "%");
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
 }
@@ -317,11 +346,11 @@ void PrintRsiBollingerPanel(int32_t rsiBottom, int32_t rsiHeight, int32_t bollBo
   const int32_t lx = ChartTrunc(PrintChartLeft * 0.3);
   HLine(yP(pMax));
   HLine(yP(0.8));
-  PrintTextOut(lx, yP(0.8) - th, "%b:" + FormatN(0.8, 5, 1));
+  Label(lx, yP(0.8) - th, "%b:" + FormatN(0.8, 5, 1));
   HLine(yP(0.2));
-  PrintTextOut(lx, yP(0.2) - th, "%b:" + FormatN(0.2, 5, 1));
+  Label(lx, yP(0.2) - th, "%b:" + FormatN(0.2, 5, 1));
   HLine(yP(pMin));
-  PrintTextOut(lx, yP(0.5) + th, "RSIﾎﾞﾘﾝｼﾞｬｰ");
+  Label(lx, yP(0.5) + th, "RSIﾎﾞﾘﾝｼﾞｬｰ");
   C().SetFontColor(platform::clBlack);
 }
 
@@ -372,9 +401,9 @@ void PrintEnergyPanel(int32_t height, int32_t bottom, Color reference) {
   const int32_t yu = CentreY(y0, half, m, 100), yl = CentreY(y0, half, -m, 100);
   C().SetFontColor(reference);
   PrintChainHLine(PrintChartLeft, ChartRight, yu, reference);
-  PrintTextOut(lx, yu + th, "ｴﾈ " + std::to_string(m) + "%");
+  Label(lx, yu + th, "ｴﾈ " + std::to_string(m) + "%");
   PrintChainHLine(PrintChartLeft, ChartRight, yl, reference);
-  PrintTextOut(lx, yl + th, "ｴﾈ-" + std::to_string(m) + "%");
+  Label(lx, yl + th, "ｴﾈ-" + std::to_string(m) + "%");
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
 }
@@ -434,20 +463,20 @@ void PrintDeviationPanel(int32_t bottom, int32_t height, Color reference) {
   C().SetFontColor(reference);
   int32_t y = CentreY(y0, half, -ue, top);
   PrintChainHLine(PrintChartLeft, ChartRight, y, reference);
-  PrintTextOut(PrintChartLeft, y + th, "-" + std::to_string(ue) + "%");
+  Label(PrintChartLeft, y + th, "-" + std::to_string(ue) + "%");
   y = bottom;
   PrintChainHLine(PrintChartLeft, ChartRight, y, reference);
-  PrintTextOut(lx, y + th, "乖離-" + std::to_string(top) + "%");
+  Label(lx, y + th, "乖離-" + std::to_string(top) + "%");
   y = CentreY(y0, half, ue, top);
   PrintChainHLine(PrintChartLeft, ChartRight, y, reference);
-  PrintTextOut(PrintChartLeft, y + th, std::to_string(ue) + "%");
+  Label(PrintChartLeft, y + th, std::to_string(ue) + "%");
   y = bottom - 2 * half;
   PrintChainHLine(PrintChartLeft, ChartRight, y, reference);
-  PrintTextOut(lx, y + th, "乖離 " + std::to_string(top) + "%");
+  Label(lx, y + th, "乖離 " + std::to_string(top) + "%");
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
   HLine(y0);
-  PrintTextOut(lx, y0 + th, "乖離率0％");
+  Label(lx, y0 + th, "乖離率0％");
 }
 
 namespace {
@@ -494,10 +523,10 @@ void PrintRciPanel(int32_t bottom, int32_t height) {
   C().SetFontColor(frame);
   int32_t y = CentreY(y0, half, m, 100);
   PrintChainHLine(PrintChartLeft, ChartRight, y, frame);
-  PrintTextOut(lx, y + th, "RCI" + std::to_string(m) + "%");
+  Label(lx, y + th, "RCI" + std::to_string(m) + "%");
   y = CentreY(y0, half, -m, 100);
   PrintChainHLine(PrintChartLeft, ChartRight, y, frame);
-  PrintTextOut(lx, y + th, "RCI-" + std::to_string(m) + "%");
+  Label(lx, y + th, "RCI-" + std::to_string(m) + "%");
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
 }
@@ -537,12 +566,12 @@ void PrintStochPanel(int32_t bottom, int32_t height, Color reference) {
     if (!SmallChart()) {
       C().SetFontColor(reference);
       const int32_t lx = PrintChartLeft + 3 * th;
-      PrintTextOut(lx, y(m) + th, std::to_string(m) + "%");
-      PrintTextOut(lx, y(100 - m) + th, std::to_string(100 - m) + "%");
-      PrintTextOut(lx, y(50) + th, "50%");
-      PrintTextOut(ChartTrunc(PrintChartLeft * 0.1), y(50) + 2 * th, AshiText());
-      PrintTextOut(ChartRight, y(50) + 2 * th, AshiText());
-      PrintTextOut(ChartTrunc(PrintChartLeft * 0.1), y(50) - th, "STCAS");
+      Label(lx, y(m) + th, std::to_string(m) + "%");
+      Label(lx, y(100 - m) + th, std::to_string(100 - m) + "%");
+      Label(lx, y(50) + th, "50%");
+      Label(ChartTrunc(PrintChartLeft * 0.1), y(50) + 2 * th, AshiText());
+      Label(ChartRight, y(50) + 2 * th, AshiText());
+      Label(ChartTrunc(PrintChartLeft * 0.1), y(50) - th, "STCAS");
     }
   }
   if (StochLineFlags & 1) {
@@ -589,11 +618,11 @@ void ValueFrame(int32_t bottom, int32_t height, const Scale& s, const std::strin
   const int32_t th = Th();
   const int32_t y0 = ChartTrunc(bottom - (0 - s.min) * height / (s.max - s.min));
   HLine(y0);
-  PrintTextOut(lx, y0 + th, zeroLabel);
+  Label(lx, y0 + th, zeroLabel);
   HLine(bottom - height);
-  PrintTextOut(lx, bottom - height + th, FormatN(s.max, 7, 1));
+  Label(lx, bottom - height + th, FormatN(s.max, 7, 1));
   HLine(bottom);
-  PrintTextOut(lx, bottom + th, FormatN(s.min, 7, 1));
+  Label(lx, bottom + th, FormatN(s.min, 7, 1));
 }
 
 int32_t ScaleY(int32_t bottom, int32_t height, const Scale& s, double v) {
@@ -755,11 +784,11 @@ void PrintDmiPanel(int32_t bottom, int32_t height, int32_t period) {
   const int32_t th = Th(), lx = ChartTrunc(PrintChartLeft * 0.3);
   const int32_t ym = ScaleY(bottom, height, s, (s.max + s.min) / 2);
   HLine(ym);
-  PrintTextOut(lx, ym + th, "DMI ");
+  Label(lx, ym + th, "DMI ");
   HLine(bottom - height);
-  PrintTextOut(lx, bottom - height + th, FormatN(s.max, 7, 1));
+  Label(lx, bottom - height + th, FormatN(s.max, 7, 1));
   HLine(bottom);
-  PrintTextOut(lx, bottom + th, FormatN(s.min, 7, 1));
+  Label(lx, bottom + th, FormatN(s.min, 7, 1));
 }
 
 void PrintElderPanel(int32_t bottom, int32_t height) {
@@ -797,15 +826,15 @@ void PrintElderPanel(int32_t bottom, int32_t height) {
   C().SetFontColor(platform::clBlack);
   const int32_t th = Th(), lx = ChartTrunc(PrintChartLeft * 0.3);
   HLine(yb);
-  PrintTextOut(lx, yb + th, "ベアライン 0");
+  Label(lx, yb + th, "ベアライン 0");
   HLine(bottom);
-  PrintTextOut(lx + 40, bottom + th, FormatN(mn, 7, 1));
+  Label(lx + 40, bottom + th, FormatN(mn, 7, 1));
   HLine(yu);
-  PrintTextOut(PrintChartLeft, yu + th, "ブルライン 0");
-  PrintTextOut(PrintChartLeft, ChartTrunc((yu + yb) * 0.5) + th, "エルダーライン");
+  Label(PrintChartLeft, yu + th, "ブルライン 0");
+  Label(PrintChartLeft, ChartTrunc((yu + yb) * 0.5) + th, "エルダーライン");
   const int32_t yt = ChartTrunc(base - hh);
   HLine(yt);
-  PrintTextOut(PrintChartLeft, yt + th, FormatN(mx, 7, 1));
+  Label(PrintChartLeft, yt + th, FormatN(mx, 7, 1));
 }
 
 // ---- MACD -------------------------------------------------------------------------------------
@@ -822,14 +851,14 @@ void PrintMacdPanel(int32_t bottom, int32_t height) {
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
   const int32_t th = Th(), x0 = ChartTrunc(PrintChartLeft * 0.1), mid = bottom - ChartTrunc(height * 0.5);
-  PrintTextOut(PrintChartLeft + 2 * th, ScaleY(bottom, height, s, 0) + th, "0");
-  PrintTextOut(x0, mid + th, AshiText());
-  PrintTextOut(ChartRight, mid + th, AshiText());
-  PrintTextOut(x0, mid - th, "MACD");
+  Label(PrintChartLeft + 2 * th, ScaleY(bottom, height, s, 0) + th, "0");
+  Label(x0, mid + th, AshiText());
+  Label(ChartRight, mid + th, AshiText());
+  Label(x0, mid - th, "MACD");
   HLine(bottom - height);
-  PrintTextOut(x0 - 2 * th, bottom - height - th, FormatN(mx, 6, 1));
+  Label(x0 - 2 * th, bottom - height - th, FormatN(mx, 6, 1));
   HLine(bottom);
-  PrintTextOut(x0 - 2 * th, bottom + 2 * th, FormatN(mn, 5, 1));
+  Label(x0 - 2 * th, bottom + 2 * th, FormatN(mn, 5, 1));
   auto pt = [&](bool signal) {
     return [&, signal](int32_t i, int32_t& x, int32_t& y) {
       if (i > ViewLastBar || i < 1 || i > MacdLastRow || BarArray[i].Close == 0) return false;
@@ -895,12 +924,12 @@ void PrintMacdHistPanel(int32_t bottom, int32_t height, int32_t visible) {
   if (!SmallChart()) {
     C().SetFontColor(TeisuRec.MojiColor);
     const int32_t th = Th(), x0 = ChartTrunc(PrintChartLeft * 0.1), mid = bottom - ChartTrunc(height * 0.5);
-    PrintTextOut(PrintChartLeft + 2 * th, y0 + th, "0");
-    PrintTextOut(x0, mid + th, AshiText());
-    PrintTextOut(ChartRight + 5, mid + th, AshiText());
-    PrintTextOut(x0, mid - th, "ﾋｽﾄｸﾞﾗﾑ");
-    PrintTextOut(x0 - 2 * th, bottom - height - th, FormatN(mx, 6, 1));
-    PrintTextOut(x0 - 2 * th, bottom + 2 * th, FormatN(mn, 5, 1));
+    Label(PrintChartLeft + 2 * th, y0 + th, "0");
+    Label(x0, mid + th, AshiText());
+    Label(ChartRight + 5, mid + th, AshiText());
+    Label(x0, mid - th, "ﾋｽﾄｸﾞﾗﾑ");
+    Label(x0 - 2 * th, bottom - height - th, FormatN(mx, 6, 1));
+    Label(x0 - 2 * th, bottom + 2 * th, FormatN(mn, 5, 1));
   }
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
@@ -909,6 +938,8 @@ void PrintMacdHistPanel(int32_t bottom, int32_t height, int32_t visible) {
 // ---- the pass ---------------------------------------------------------------------------------
 
 void PrintLowerPanels() {
+  // a pair page prints leg B's panels over leg A's: their labels stand once
+  if (ChartKind != ChartKindType::SayaChartAB || ChartClearOnDraw != 0) PrintPaneLabels.clear();
   if (PanelFlagsA & 8) PrintMacdPanel(PanelBottom[MacdPanel], PanelHeight[MacdPanel]);
   if (PanelFlagsA & 4) PrintMacdHistPanel(PanelBottom[MacdHistPanel], PanelHeight[MacdHistPanel], VisibleBarCount);
   if (PanelFlagsB & 2) PrintStochPanel(PanelBottom[StcasPanel], PanelHeight[StcasPanel], platform::clBlack);

@@ -255,6 +255,49 @@ TEST_F(PaperTest, PriceLabelsEndBeforeTheirTicksAndTheAxis) {
   }
 }
 
+// A chart page at 300 dpi with each display preset's panels, small ones
+// too: the panels' labels of the left margin end before the axis and none
+// is printed over another or struck by a line (「日足」 over 「MACD」, 「50%」
+// over 「STCAS」, 「RCI80%」 over 「乖離-20%」, 「88%」 and 「RCI-80%」 across the
+// axis).
+TEST_F(PaperTest, PanelLabelsOfEveryPresetStandClearOnThePage) {
+  TeisuRec.ZenGamenFlags = 1;
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE("preset " + std::to_string(k));
+    DisplayPreset = uint8_t(1 << k);
+    DisplayPresetApply();
+    platform::QtCanvas image(3508, 2480, platform::clWhite);  // A4 landscape
+    image.SetPixelsPerInch(300);
+    velmora_test::TextProbe probe(image);
+    PrintCanvas = &probe;
+    PageWidth = 3508;
+    PageHeight = 2480;
+    PrintScaleMode = 1;
+    RunFlag = 1;
+    PrintPageGeometry(0, 100, 0, 100);
+    PrintFirstBar = PrintChartStartBar = 759;
+    PrintLastBar = PrintEndBar = 1000;
+    PrintBarCount = VisibleBarCount = 242;
+    ViewFirstBar = 759;
+    ViewLastBar = 1000;
+    PrintAshi = AshiType::Day;
+    DrawChartPrintPage();
+    PrintCanvas = nullptr;
+    image.Image().save(QString::fromStdString(velmora_test::OutputDir() + "/print-panel-labels-" + std::to_string(k) + ".png"));
+    auto paneLabel = [](const velmora_test::TextProbe::Box& t) {
+      return t.left < PrintChartLeft && t.top > PriceAreaBottom;
+    };
+    int labels = 0;
+    for (const auto& t : probe.texts)
+      if (paneLabel(t)) {
+        ++labels;
+        EXPECT_LE(t.right, PrintChartLeft) << t.text;
+      }
+    if (PanelFlagsA != 0 || PanelFlagsB != 0) EXPECT_GE(labels, 2);
+    for (const std::string& f : probe.Overprints(paneLabel)) ADD_FAILURE() << f;
+  }
+}
+
 // 日足原寸印刷 from the print settings window (Ａ４縦長, 分割印刷) on a stock
 // of about 1,000 yen with average bars shown, after a chart print of a stock
 // of about 6,300 yen: on the sheet's PDF every candle stays on the sheet and
