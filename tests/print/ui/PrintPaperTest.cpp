@@ -374,6 +374,61 @@ TEST_F(PaperTest, DailySheetKeepsEveryCandleInItsPriceBand) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// 日足原寸印刷 on divided Ａ４縦長 paper: the sheet's chart starts at the
+// paper's edge, where the ruling labels stand, and the first bars' candles
+// were printed over them (「1000」, 「950」 hidden). Each label is printed
+// on its own ground after the bars: no candle, wick or line crosses it.
+TEST_F(PaperTest, DailySheetRulingLabelsStayOverTheCandles) {
+  RegisterPrintWindows();
+  ASSERT_TRUE(TeisuSave(TeisuFilePath));
+  TeisuRec.PrintYAdjust = 0;
+  ViewFirstBar = 768;
+  ViewLastBar = 1000;
+  VisibleBarCount = 233;
+  // wide swings across the 950 and 1,000 yen rulings from the first bars on
+  MakeBars(1000, [](int32_t i) { return 1000 + ((i * 37) % 120) - 60; });
+  CurMeigaraCode = MeigaraList[1].Code = 1412;
+  const std::string pdf = velmora_test::OutputDir() + "/print-daily-sheet-labels.pdf";
+  std::remove(pdf.c_str());
+  platform::QtPrinter()->PrintToPdf(pdf, 300);
+  TextBoxPrinter drawn(*platform::QtPrinter());
+  nav::Call(nav::ChartPrintSetteiOpen);
+  TChartPrintForm* f = ChartPrintFormInstance();
+  ASSERT_NE(f, nullptr);
+  f->ButtonA4Port->click();
+  f->RadioGroupImage.SetItemIndex(2);  // 分割印刷
+  f->RadioGroupKisen.SetItemIndex(0);  // チャート基線: 自動設定
+  dialogs_.Yes();
+  f->HiasGensun->trigger();
+  ASSERT_TRUE(platform::FileExists(pdf));
+  ASSERT_EQ(drawn.probes.size(), 1u);
+  ASSERT_EQ(PrintChartLeft, 0);
+  const velmora_test::TextProbe& page = *drawn.probes[0];
+  auto ruling = [](const velmora_test::TextProbe::Box& t) {
+    return t.left < 200 && t.text.size() >= 3 && t.text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  std::vector<std::string> labels;
+  for (const auto& t : page.texts)
+    if (ruling(t)) labels.push_back(t.text);
+  std::string all;
+  for (const std::string& l : labels) all += l + " ";
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "1000"), labels.end()) << all;
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "950"), labels.end()) << all;
+  for (const std::string& o : page.Overprints(ruling)) ADD_FAILURE() << o;
+  // nothing filled (a candle's body) over a label after it was printed
+  for (const auto& t : page.texts) {
+    if (!ruling(t)) continue;
+    for (const auto& g : page.grounds)
+      if (g.seq > t.seq && g.r.left < t.right && t.left < g.r.right && g.r.top < t.bottom && t.top < g.r.bottom)
+        ADD_FAILURE() << "「" << t.text << "」 covered at " << g.r.left << "," << g.r.top << "-" << g.r.right << ","
+                      << g.r.bottom;
+  }
+  PrintKind.clear();
+  PrintPageNo = 0;
+  f->EscClick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 class GensunFormTest : public PrintTest {
  protected:
   velmora_test::ScriptedDialogs dialogs_;
