@@ -606,14 +606,35 @@ int32_t LogGridStartStep(int32_t range, int32_t low) {
 }
 
 namespace {
+// The round step after `s` (1, 2, 5, 10, 25, 50, 100, 250, 500, 1000, ...).
+int64_t NextRoundStep(int64_t s) {
+  for (int64_t p = 1;; p *= 10) {
+    for (int64_t k : {1, 2, 5}) {
+      const int64_t step = p >= 10 && k == 2 ? p * 25 / 10 : p * k;
+      if (step > s) return step;
+    }
+    if (p > std::numeric_limits<int64_t>::max() / 100) return s * 2;
+  }
+}
+
 void LogGridDraw() {
   const int32_t L = ViewLow;
   int64_t s = LogGridStartStep(ViewHigh - ViewLow, L);
+  // Rows closer than a label's height (a scale of a fixed multiplier over a
+  // narrow range, such as one bar's) would leave rows and labels out here
+  // and there, so that the labels read at uneven steps: the step starts as
+  // the first round one whose rows stand that far apart at the low, and
+  // where the rows draw closer it grows to the next round one, on a multiple
+  // of it.
+  const int32_t rowGap = std::max(kGridRowGap, ChartCanvas->TextHeight("0"));
+  while (L > 0 && s < L && PriceToY(L) - PriceToY(int32_t(std::min<int64_t>(L + s, INT32_MAX))) < rowGap)
+    s = NextRoundStep(s);
   int64_t tick = (L - s) - ((L - s) % s);
   int32_t n = 0, m = 0;
   bool havePrev = false;
   int32_t prevY = 0;
   int32_t lastY = std::numeric_limits<int32_t>::min();
+  int64_t lastTick = 0;
   for (int guard = 0; guard < 100000; ++guard) {
     if (s == 5 || s == 25 || s == 50) {
       if ((n == m + 3 || n == m + 4) && tick % (2 * s) == 0) { s *= 2; m = n; }
@@ -639,6 +660,13 @@ void LogGridDraw() {
     havePrev = true;
     prevY = y;
     if (y >= ChartTop && y <= PriceAreaBottom) {
+      if (lastY != std::numeric_limits<int32_t>::min() && std::abs(y - lastY) < rowGap) {
+        s = NextRoundStep(s);
+        tick = lastTick - lastTick % s;
+        m = n;
+        continue;
+      }
+      lastTick = tick;
       int32_t shift = 0;
       std::string label = LogLabel(int32_t(tick), shift);
       // a tick as long as the linear grid's: the label left of it keeps its digits clear
