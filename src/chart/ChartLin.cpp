@@ -393,11 +393,12 @@ void ChartTextOut(int32_t x, int32_t y, const std::string& text) {
 
 int32_t ChartFontHeight() { return ChartCanvas->FontHeight(); }
 
-platform::Rect ChartMarginTextBox(int32_t x, int32_t y, const std::string& text, int32_t& fontHeight) {
+platform::Rect ChartMarginTextBox(int32_t x, int32_t y, const std::string& text, int32_t& fontHeight,
+                                  int32_t end) {
   auto& c = *ChartCanvas;
   fontHeight = 0;
   // two pixels of room before the axis line
-  const int32_t room = ChartLeft - 2;
+  const int32_t room = (end >= 0 ? std::min(end, ChartLeft) : ChartLeft) - 2;
   int32_t w = c.TextWidth(text);
   if (x >= ChartLeft || x + w <= room) return {x, y, x + w, y + c.TextHeight(text)};
   const int32_t kept = c.FontHeight();
@@ -417,10 +418,10 @@ platform::Rect ChartMarginTextBox(int32_t x, int32_t y, const std::string& text,
   return {left, y, left + w, y + th};
 }
 
-platform::Rect ChartMarginTextOut(int32_t x, int32_t y, const std::string& text) {
+platform::Rect ChartMarginTextOut(int32_t x, int32_t y, const std::string& text, int32_t end) {
   auto& c = *ChartCanvas;
   int32_t h = 0;
-  const platform::Rect box = ChartMarginTextBox(x, y, text, h);
+  const platform::Rect box = ChartMarginTextBox(x, y, text, h, end);
   const int32_t kept = c.FontHeight();
   if (h != 0) c.SetFontHeight(h);
   ChartTextOut(box.left, y, text);

@@ -252,6 +252,34 @@ TEST_F(SayaDemoPanelsTest, TheAveragesPeriodIsWrittenInsideThePlotOnEveryPair) {
   }
 }
 
+// The spread chart of every demo pair: the labels of the left margin (the
+// panes' levels 「RCI 80%」, 「RCI -80%」, 「ストキャス88%」, 「MACD 0」, the
+// scale's figures) end before the axis, clear of it and of the level lines
+// that start there (each was struck by both), and none is written over
+// another.
+TEST_F(SayaDemoPanelsTest, MarginLabelsEndBeforeTheAxisOnEveryPair) {
+  const auto keep = SayaChartLink.Canvas;
+  for (int pair = 1; pair <= SayaListCount; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    ASSERT_EQ(pair, CurSayaIndex);
+    velmora_test::TextProbe probe(SayaChartForm->Surface()->Canvas());
+    SayaChartLink.Canvas = [&probe]() -> platform::Canvas* { return &probe; };
+    SayaChartDraw();
+    SayaChartLink.Canvas = keep;
+    auto margin = [](const velmora_test::TextProbe::Box& b) { return b.left < ChartLeft && b.top > ChartTop; };
+    int labels = 0;
+    for (const auto& b : probe.texts)
+      if (margin(b)) {
+        ++labels;
+        EXPECT_LT(b.right, ChartLeft) << b.text;
+      }
+    EXPECT_FALSE(probe.Find("RCI 80%").empty());
+    EXPECT_GE(labels, 6);
+    for (const std::string& f : probe.Overprints(margin)) ADD_FAILURE() << f;
+    Key(platform::VK_DOWN);
+  }
+}
+
 TEST_F(SayaDemoPanelsTest, TheReadOutShowsOnlyTheBarUnderThePointer) {
   const int32_t w = SayaWindowWidth();
   const int y = (ChartTop + SayaPaneBottom) / 2;
