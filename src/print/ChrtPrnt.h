@@ -180,6 +180,8 @@ void MultiSheetRelease();
 // ---- price overlays and signal marks ------------------------------------------------------------
 // Page header (the print date, code, name, market, bar kind, scale, page).
 void PrintPageHeader();
+// The print date at the right of the header line.
+void PrintDateOut();
 // The header's text for the page in hand.
 std::string PrintHeaderText();
 // Weighted entry of the open trade records first..last (hundredths) moved by

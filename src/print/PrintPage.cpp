@@ -243,7 +243,17 @@ void ScaleLabelOut(int32_t x, int32_t y, const std::string& label) {
   for (const auto& [t, b] : PrintScaleRows)
     if (y < b && t < bottom) return;
   PrintScaleRows.emplace_back(y, bottom);
+  // a margin too narrow for the figure (a wide price on a page of high
+  // resolution): the figure is printed smaller, to end before its tick
+  const int32_t end = ChartTrunc(PrintChartLeft * 0.9) - c.TextWidth(" "), kept = c.FontHeight();
+  int32_t h = kept;
+  while (x + c.TextWidth(label) > end && std::abs(h) > 6) {
+    h += h < 0 ? 1 : -1;
+    c.SetFontHeight(h);
+    x = std::max(0, end - c.TextWidth(label));
+  }
   PrintTextOut(x, y, label);
+  if (h != kept) c.SetFontHeight(kept);
 }
 
 void LinearRuling() {

@@ -259,7 +259,7 @@ TEST_F(PaperTest, PriceLabelsEndBeforeTheirTicksAndTheAxis) {
 // too: the panels' labels of the left margin end before the axis and none
 // is printed over another or struck by a line (「日足」 over 「MACD」, 「50%」
 // over 「STCAS」, 「RCI80%」 over 「乖離-20%」, 「88%」 and 「RCI-80%」 across the
-// axis).
+// axis), and the labels of the levels at the axis stand on their lines.
 TEST_F(PaperTest, PanelLabelsOfEveryPresetStandClearOnThePage) {
   TeisuRec.ZenGamenFlags = 1;
   for (int k = 0; k < 8; ++k) {
@@ -295,6 +295,12 @@ TEST_F(PaperTest, PanelLabelsOfEveryPresetStandClearOnThePage) {
       }
     if (PanelFlagsA != 0 || PanelFlagsB != 0) EXPECT_GE(labels, 2);
     for (const std::string& f : probe.Overprints(paneLabel)) ADD_FAILURE() << f;
+    // the level labels at the axis (「15%」, 「-15%」, 「VR70%」) stand on their
+    // lines: no level line runs through their letters (they were written
+    // half a font height above the line, which ran through their middle)
+    for (const auto& t : probe.texts)
+      if (t.top > PriceAreaBottom && t.left >= PrintChartLeft && t.left <= PrintChartLeft * 1.2)
+        EXPECT_FALSE(probe.StruckThrough(t)) << t.text << " " << t.left << "," << t.top << "-" << t.right << "," << t.bottom;
   }
 }
 
