@@ -4,8 +4,10 @@
 // the multi-sheet arming and what the print settings window keeps between
 // openings. The chart's own print values (its print mode, page counter, base
 // price and busy flag) stay in the chart's state under its names.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Kinds.h"
@@ -54,6 +56,15 @@ struct PrintStateType {
   float PrintSwingRate = 0;
   int32_t PrintSwingCount = 0;
   std::vector<PrintBandRowType> PrintBandRows;  // the band method's trades of the page
+  // Rows (top, bottom) of the price labels printed on the page: the second
+  // leg of a pair page keeps its labels off the first leg's.
+  std::vector<std::pair<int32_t, int32_t>> PrintScaleRows;
+  // Boxes (left, top, right, bottom) of the panel labels printed on the page:
+  // a label that would stand on one of them is left out.
+  std::vector<std::array<int32_t, 4>> PrintPaneLabels;
+  // The level lines (y) the panels have printed: a level's label keeps off them.
+  std::vector<int32_t> PrintPaneLevels;
+  int32_t PrintPaneBandTop = 0;  // top row of the band of the panel in print (0: none)
   int32_t PrintFreeColumnY = 0;     // first free text line right of the chart (0: the column is free)
   // ---- actual-size run
   std::string PrintKindLast;        // kind started last ("GensunTouhi" for the geometric one)
@@ -79,6 +90,10 @@ inline PrintStateType PrintState;
 inline const app::StateReset PrintStateReset{"print", [] { app::Renew(PrintState); }};
 
 inline platform::Canvas*& PrintCanvas = PrintState.PrintCanvas;
+inline std::vector<std::pair<int32_t, int32_t>>& PrintScaleRows = PrintState.PrintScaleRows;
+inline std::vector<std::array<int32_t, 4>>& PrintPaneLabels = PrintState.PrintPaneLabels;
+inline std::vector<int32_t>& PrintPaneLevels = PrintState.PrintPaneLevels;
+inline int32_t& PrintPaneBandTop = PrintState.PrintPaneBandTop;
 inline int32_t& PageWidth = PrintState.PageWidth;
 inline int32_t& PageHeight = PrintState.PageHeight;
 inline int32_t& PrintChartLeft = PrintState.PrintChartLeft;

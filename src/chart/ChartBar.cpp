@@ -121,9 +121,11 @@ void AxisLabel(int32_t x, int32_t row, const std::string& s, double c, bool wide
   const int32_t off = wide ? ChartRound(h * (len * 0.5 + 1)) : ChartRound(h * (len * 0.5 - c));
   const int32_t y = row == 1 ? PriceAreaBottom + 2 : row == 2 ? PriceAreaBottom + 11 : row;
   auto& canvas = *ChartCanvas;
+  // centred on its line, but a label of the first bars starts right of the price axis
+  const int32_t left = x >= ChartLeft ? std::max(x + off, ChartLeft + 2) : x + off;
   auto out = [&](int32_t top) {
-    ChartTextOut(x + off, top, s);
-    PaneLabelReserve({x + off, top, x + off + canvas.TextWidth(s), top + canvas.TextHeight(s)});
+    ChartTextOut(left, top, s);
+    PaneLabelReserve({left, top, left + canvas.TextWidth(s), top + canvas.TextHeight(s)});
   };
   out(y);
   if ((TeisuRec.ZenGamenFlags & 1) && (row == 1 || row == 2)) out(row == 1 ? ChartBottom : ChartBottom + 9);

@@ -469,7 +469,8 @@ void ChartDraw() {
     BarWidth = VisibleBarCount != 0 ? float(ChartRight - ChartLeft) / float(VisibleBarCount) : 0.0f;
     BarXTableBuild();
   }
-  ChartPaneState.PaneLabels.clear();
+  // leg B drawn over leg A in the chart of both legs: its pane labels keep off leg A's
+  if (ChartKind != ChartKindType::SayaChartAB || ChartClearOnDraw != 0) ChartPaneState.PaneLabels.clear();
   PriceScaleDraw();
   if (TeisuRec.HitomeKinko != 0 && TeisuRec.OwarineChart == 0) {
     PriceAreaClip clip;

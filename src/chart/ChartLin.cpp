@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "chart/ChartCal.h"
+#include "chart/ChartDrawState.h"
+#include "chart/ChartLegColour.h"
 #include "app/AppState.h"
 #include "platform/Files.h"
 #include "platform/Pump.h"
@@ -391,6 +393,42 @@ void ChartTextOut(int32_t x, int32_t y, const std::string& text) {
 
 int32_t ChartFontHeight() { return ChartCanvas->FontHeight(); }
 
+platform::Rect ChartMarginTextBox(int32_t x, int32_t y, const std::string& text, int32_t& fontHeight,
+                                  int32_t end) {
+  auto& c = *ChartCanvas;
+  fontHeight = 0;
+  // two pixels of room before the axis line
+  const int32_t room = (end >= 0 ? std::min(end, ChartLeft) : ChartLeft) - 2;
+  int32_t w = c.TextWidth(text);
+  if (x >= ChartLeft || x + w <= room) return {x, y, x + w, y + c.TextHeight(text)};
+  const int32_t kept = c.FontHeight();
+  int32_t h = kept;
+  // smaller, a pixel of height at a time, until the text fits the margin
+  while (w > room && std::abs(h) > 6) {
+    h += h < 0 ? 1 : -1;
+    c.SetFontHeight(h);
+    w = c.TextWidth(text);
+  }
+  const int32_t th = c.TextHeight(text);
+  if (h != kept) {
+    fontHeight = h;
+    c.SetFontHeight(kept);
+  }
+  const int32_t left = std::max(0, std::min(x, room - w));
+  return {left, y, left + w, y + th};
+}
+
+platform::Rect ChartMarginTextOut(int32_t x, int32_t y, const std::string& text, int32_t end) {
+  auto& c = *ChartCanvas;
+  int32_t h = 0;
+  const platform::Rect box = ChartMarginTextBox(x, y, text, h, end);
+  const int32_t kept = c.FontHeight();
+  if (h != 0) c.SetFontHeight(h);
+  ChartTextOut(box.left, y, text);
+  if (h != 0) c.SetFontHeight(kept);
+  return box;
+}
+
 void PriceAreaClip::Begin() {
   End();
   canvas_ = ChartCanvas;
@@ -569,14 +607,35 @@ int32_t LogGridStartStep(int32_t range, int32_t low) {
 }
 
 namespace {
+// The round step after `s` (1, 2, 5, 10, 25, 50, 100, 250, 500, 1000, ...).
+int64_t NextRoundStep(int64_t s) {
+  for (int64_t p = 1;; p *= 10) {
+    for (int64_t k : {1, 2, 5}) {
+      const int64_t step = p >= 10 && k == 2 ? p * 25 / 10 : p * k;
+      if (step > s) return step;
+    }
+    if (p > std::numeric_limits<int64_t>::max() / 100) return s * 2;
+  }
+}
+
 void LogGridDraw() {
   const int32_t L = ViewLow;
   int64_t s = LogGridStartStep(ViewHigh - ViewLow, L);
+  // Rows closer than a label's height (a scale of a fixed multiplier over a
+  // narrow range, such as one bar's) would leave rows and labels out here
+  // and there, so that the labels read at uneven steps: the step starts as
+  // the first round one whose rows stand that far apart at the low, and
+  // where the rows draw closer it grows to the next round one, on a multiple
+  // of it.
+  const int32_t rowGap = std::max(kGridRowGap, ChartCanvas->TextHeight("0"));
+  while (L > 0 && s < L && PriceToY(L) - PriceToY(int32_t(std::min<int64_t>(L + s, INT32_MAX))) < rowGap)
+    s = NextRoundStep(s);
   int64_t tick = (L - s) - ((L - s) % s);
   int32_t n = 0, m = 0;
   bool havePrev = false;
   int32_t prevY = 0;
   int32_t lastY = std::numeric_limits<int32_t>::min();
+  int64_t lastTick = 0;
   for (int guard = 0; guard < 100000; ++guard) {
     if (s == 5 || s == 25 || s == 50) {
       if ((n == m + 3 || n == m + 4) && tick % (2 * s) == 0) { s *= 2; m = n; }
@@ -602,6 +661,13 @@ void LogGridDraw() {
     havePrev = true;
     prevY = y;
     if (y >= ChartTop && y <= PriceAreaBottom) {
+      if (lastY != std::numeric_limits<int32_t>::min() && std::abs(y - lastY) < rowGap) {
+        s = NextRoundStep(s);
+        tick = lastTick - lastTick % s;
+        m = n;
+        continue;
+      }
+      lastTick = tick;
       int32_t shift = 0;
       std::string label = LogLabel(int32_t(tick), shift);
       // a tick as long as the linear grid's: the label left of it keeps its digits clear
@@ -617,10 +683,18 @@ void LogGridDraw() {
 
 void PriceScaleDraw() {
   auto& c = *ChartCanvas;
-  ChartLinState.ScaleLabels.clear();
-  ChartLinState.ScaleLabelRight = 0;
+  // Both legs share one price area, each with its own scale: leg B's labels
+  // (drawn over leg A's chart) keep off leg A's, and each leg's labels take
+  // its colour so that a price is read on its leg's scale.
+  const bool overOtherLeg = ChartKind == ChartKindType::SayaChartAB && ChartClearOnDraw == 0;
+  if (!overOtherLeg) {
+    ChartLinState.ScaleLabels.clear();
+    ChartLinState.ScaleLabelRight = 0;
+  }
   c.SetFontSize(9);
-  c.SetFontColor(TeisuRec.MojiColor);
+  platform::Color labelColour = TeisuRec.MojiColor;
+  if (ChartKind == ChartKindType::SayaChartAB) SayaLegPaneColour(labelColour);
+  c.SetFontColor(labelColour);
   RunFlag = 1;
   c.SetPenColor(platform::clBlack);
   ChartLineDraw(ChartLeft, ChartTop, ChartLeft, ChartBottom);
@@ -648,11 +722,11 @@ void PriceScaleDraw() {
   const int32_t shares = MeigaraData.HakkoKabusu;
   const int32_t lx = ChartTrunc(ChartLeft * 0.15), ly = PriceAreaBottom - PriceAreaMargin;
   if ((TeisuRec.VolDispFlags & 4) && shares != 0) {
-    if (TeisuRec.VolDispFlags & 1) ChartTextOut(lx, ly, "発行株数比");
+    if (TeisuRec.VolDispFlags & 1) ChartMarginTextOut(lx, ly, "発行株数比");
     double k = CurAshi == AshiType::Week ? 0.004 : CurAshi == AshiType::Month ? 0.001 : CurAshi == AshiType::Year ? 1.0 / 12000 : 0.02;
     VolumeScale = float(PriceAreaMargin / double(shares) * k);
   } else if (!(TeisuRec.VolDispFlags & 4) && volMax != 0) {
-    if (TeisuRec.VolDispFlags & 1) ChartTextOut(lx, ly, "最大出来高比");
+    if (TeisuRec.VolDispFlags & 1) ChartMarginTextOut(lx, ly, "最大出来高比");
     VolumeScale = float(PriceAreaMargin / double(volMax));
   } else if (volMax != 0) {
     VolumeScale = float(PriceAreaMargin / double(volMax));

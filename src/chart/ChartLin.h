@@ -244,6 +244,15 @@ class SeriesLine {
 
 // Text over whatever is drawn (transparent background) in the font colour.
 void ChartTextOut(int32_t x, int32_t y, const std::string& text);
+// A text of the left margin (starting left of `ChartLeft`) written so that it
+// ends before the price axis (or before `end` when given: a tick left of the
+// axis): moved left as far as the window's edge, and written smaller when
+// even that is too narrow for it. Returns its box.
+platform::Rect ChartMarginTextOut(int32_t x, int32_t y, const std::string& text, int32_t end = -1);
+// The box `ChartMarginTextOut` would give the text, with the font height it
+// would write it in (0: the font in force).
+platform::Rect ChartMarginTextBox(int32_t x, int32_t y, const std::string& text, int32_t& fontHeight,
+                                  int32_t end = -1);
 int32_t ChartFontHeight();
 
 // Keeps what price-area series draw inside the price area (from the chart's

@@ -41,19 +41,22 @@ void Dashed(int32_t y, Color c) {
   C().SetPenColor(c);
   DashDotLineDraw(ChartLeft, ChartRight, y, c);
 }
-// A pane label stays on the window (one of the left margin starts at its
-// edge at the latest) and off the labels written before it: in a short pane
-// a label that does not fit is left out.
+// A pane label stays on the window, one of the left margin ends before the
+// price axis (smaller when the margin is too narrow for it), and a label
+// keeps off the labels written before it: in a short pane a label that does
+// not fit is left out.
 void Text(int32_t x, int32_t y, const std::string& s, Color c) {
   C().SetFontColor(c);
   x = std::max(x, 0);
-  const platform::Rect box{x, y, x + C().TextWidth(s), y + C().TextHeight(s)};
+  int32_t fontHeight = 0;
+  const platform::Rect box = ChartMarginTextBox(x, y, s, fontHeight);
   if (box.top < 0 || box.bottom > C().Height()) return;
   auto& taken = ChartPaneState.PaneLabels;
   for (const platform::Rect& r : taken)
     if (box.left < r.right && r.left < box.right && box.top < r.bottom && r.top < box.bottom) return;
   taken.push_back(box);
-  ChartTextOut(x, y, s);
+  if (box.left != x || fontHeight != 0) ChartMarginTextOut(x, y, s);
+  else ChartTextOut(x, y, s);
 }
 // A number of the left margin ending a little left of the chart's axis (its
 // padding blanks dropped), so that no digit is cut at the window's edge.

@@ -47,6 +47,16 @@ void Text(int32_t x, int32_t y, const std::string& s, Color c) {
   Cv()->SetFontColor(TeisuRec.MojiColor);
 }
 
+// A label of a pane's level or scale in the left margin: it ends before the
+// axis (smaller when the margin is too narrow for it), clear of the axis and
+// of the level line it names, which starts there.
+void MarginText(int32_t x, int32_t y, const std::string& s, Color c) {
+  if (!Cv()) return;
+  Cv()->SetFontColor(c);
+  ChartMarginTextOut(x, y, s);
+  Cv()->SetFontColor(TeisuRec.MojiColor);
+}
+
 void Pen(Color c, int32_t w) {
   Cv()->SetPenColor(c);
   Cv()->SetPenWidth(w);
@@ -166,7 +176,7 @@ void OscDraw(const OscLine& o, ValueFn value) {
 void Guide(int32_t y, Color c, const std::string& label) {
   Cv()->SetPenColor(c);
   SayaLineDraw(ChartLeft, y, SayaChartRight, y);
-  if (!label.empty()) Text(ChartTrunc(ChartLeft * 0.1), y - 5, label, TeisuRec.MojiColor);
+  if (!label.empty()) MarginText(ChartTrunc(ChartLeft * 0.1), y - 5, label, TeisuRec.MojiColor);
 }
 
 // Drawing kept inside one panel for the life of the object.
@@ -310,7 +320,11 @@ void SayaLineSeriesDraw(int32_t mode, Color colour) {
 
 void SayaHeikinDraw(Color up, Color down) {
   if (!Cv()) return;
-  PanelClip clip(SayaSpreadPanelRect());
+  // the average starts from the bars before the view: it stops at the axis,
+  // off the scale's figures in the margin
+  platform::Rect plot = SayaSpreadPanelRect();
+  plot.left = ChartLeft;
+  PanelClip clip(plot);
   const int32_t p = SayaHeikinKikan;
   Cv()->SetPenWidth((SayaTeisu.HeikinSelect & 0x20) ? 2 : 1);
   bool have = false;
@@ -559,11 +573,11 @@ void SayaMacdDraw(int32_t a, int32_t b) {
   Pen(t, 1);
   const int32_t y0 = y(0);
   SayaLineDraw(ChartLeft, y0, SayaChartRight, y0);
-  Text(ChartTrunc(ChartLeft * 0.1), y0 + ChartTrunc(std::abs(Cv()->FontHeight()) * 0.5), "MACD 0", t);
+  MarginText(ChartTrunc(ChartLeft * 0.1), y0 + ChartTrunc(std::abs(Cv()->FontHeight()) * 0.5), "MACD 0", t);
   SayaLineDraw(ChartLeft, b - a, SayaChartRight, b - a);
   SayaLineDraw(ChartLeft, b, SayaChartRight, b);
-  Text(ChartTrunc(ChartLeft * 0.1), b - a - 5, Trimmed(FormatNum2(hi * 0.01, 0)), t);
-  Text(ChartTrunc(ChartLeft * 0.1), b - 5, Trimmed(FormatNum2(lo * 0.01, 0)), t);
+  MarginText(ChartTrunc(ChartLeft * 0.1), b - a - 5, Trimmed(FormatNum2(hi * 0.01, 0)), t);
+  MarginText(ChartTrunc(ChartLeft * 0.1), b - 5, Trimmed(FormatNum2(lo * 0.01, 0)), t);
   const int32_t width = (SayaTeisu.MacdFlags & 8) ? 2 : 1;
   auto line = [&](bool signal) {
     bool have = false;

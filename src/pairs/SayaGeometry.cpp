@@ -273,9 +273,18 @@ int32_t SayaGridStep(int32_t r) {
 // ---- axes -------------------------------------------------------------------------------------------
 
 namespace {
+// A figure of the scale, ending before its tick (which starts at nine tenths
+// of the margin) and the axis: a long negative figure ran over both. The
+// figure of a row at the foot of the spread stays above the foot, off the
+// first pane's labels under it.
 void GridLabel(int32_t y, int64_t v, platform::Color colour) {
   ChartCanvas->SetFontColor(colour);
-  ChartTextOut(ChartTrunc(ChartLeft * 0.1), (y <= 18 ? 10 : y) - 5, FormatNum2(v * 0.01, 7));
+  std::string label = FormatNum2(v * 0.01, 7);
+  label.erase(0, label.find_first_not_of(' '));
+  const int32_t end = ChartTrunc(ChartLeft * 0.9);
+  int32_t top = (y <= 18 ? 10 : y) - 5;
+  if (y <= SayaPaneBottom) top = std::min(top, SayaPaneBottom - ChartCanvas->TextHeight(label));
+  ChartMarginTextOut(end - 2 - ChartCanvas->TextWidth(label), top, label, end);
   ChartCanvas->SetFontColor(TeisuRec.MojiColor);
 }
 

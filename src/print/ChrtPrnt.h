@@ -47,7 +47,12 @@ void PrintChainHLine(int32_t x1, int32_t x2, int32_t y, platform::Color c);
 void PrintChainVLine(int32_t x, int32_t yb, int32_t yt, platform::Color c);
 void PrintDotDotDashHLine(int32_t x1, int32_t x2, int32_t y, platform::Color c);
 void PrintRuleLine(int32_t price);
-void PrintRuleLabelLine(int32_t price);
+// A labelled ruling at `price`: its bold dotted line, and its label unless
+// `label` is false (written later with PrintRuleLabel).
+void PrintRuleLabelLine(int32_t price, bool label = true);
+// The label of the ruling at `price` at the sheet's left; `onGround` writes it
+// on a white ground over what was printed there.
+void PrintRuleLabel(int32_t price, bool onGround);
 void SetPrintPenWidth(uint8_t bold);
 // Text over what is drawn (no background box), in the font colour.
 void PrintTextOut(int32_t x, int32_t y, const std::string& text);
@@ -175,6 +180,8 @@ void MultiSheetRelease();
 // ---- price overlays and signal marks ------------------------------------------------------------
 // Page header (the print date, code, name, market, bar kind, scale, page).
 void PrintPageHeader();
+// The print date at the right of the header line.
+void PrintDateOut();
 // The header's text for the page in hand.
 std::string PrintHeaderText();
 // Weighted entry of the open trade records first..last (hundredths) moved by
@@ -254,6 +261,8 @@ bool ActualSizePageSetup();
 int32_t ActualSizeNextBottom();
 // Frame lines and price ruling of the sheet.
 void ActualSizeRuling();
+// The ruling labels of a sheet without a left margin, written after its bars.
+void ActualSizeRulingLabels();
 // The volume scale of the sheet in hand: its volumes stand in a band at its
 // foot, below its lowest low, so that no candle is drawn over them (at most
 // 15 % of the sheet high). A sheet stacked on another, whose lows lie at or

@@ -247,14 +247,33 @@ void PrintDotDotDashHLine(int32_t x1, int32_t x2, int32_t y, platform::Color c) 
   }
 }
 
-void PrintRuleLabelLine(int32_t price) {
+void PrintRuleLabelLine(int32_t price, bool label) {
   if (price < PrintBottomPrice || price < 0 || !PrintCanvas) return;
   const int32_t y = PrintPriceY(price);
   if (y <= 0) return;
   PrintDotHLineBold(PrintChartLeft, ChartRight, y, 10, platform::clBlack);
+  if (label) PrintRuleLabel(price, false);
+}
+
+void PrintRuleLabel(int32_t price, bool onGround) {
+  if (price < PrintBottomPrice || price < 0 || !PrintCanvas) return;
+  const int32_t y = PrintPriceY(price);
+  if (y <= 0) return;
   const std::string t = std::to_string(price);
-  PrintTextOut(ChartTrunc((7 - int32_t(t.size())) * PrintChartLeft * 0.1),
-                       y + ChartTrunc(PrintCanvas->FontHeight() * 0.4), t);
+  const int32_t x = ChartTrunc((7 - int32_t(t.size())) * PrintChartLeft * 0.1),
+                top = y + ChartTrunc(PrintCanvas->FontHeight() * 0.4);
+  if (!onGround) {
+    PrintTextOut(x, top, t);
+    return;
+  }
+  platform::Canvas& c = *PrintCanvas;
+  const platform::Color brush = c.BrushColor();
+  const platform::BrushStyle style = c.GetBrushStyle();
+  c.SetBrushColor(platform::clWhite);
+  c.SetBrushStyle(platform::BrushStyle::Solid);
+  c.TextOut(x, top, t);
+  c.SetBrushColor(brush);
+  c.SetBrushStyle(style);
 }
 
 void PrintRuleLine(int32_t price) {

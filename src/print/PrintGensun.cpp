@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "chart/ChartCal.h"
@@ -369,6 +370,43 @@ void ActualSizeVolumeBand() {
   PrintVolumeScale = (most > 0 && PeriodLow != 300000 && room > 0) ? float(room / double(most)) : 0.0f;
 }
 
+namespace {
+// The prices of the sheet's labelled rulings.
+std::vector<int32_t> LabelledRulings() {
+  std::vector<int32_t> out;
+  const int32_t lo = ChartTrunc(PeriodLow - TeisuRec.PrintYAdjust), hi = ChartTrunc(PeriodHigh - TeisuRec.PrintYAdjust);
+  const uint8_t k = TeisuRec.PrintKeisenHaba;
+  if (k & 16) {
+    for (int32_t j = lo / 100; j <= hi / 100 + 3; ++j) out.push_back(100 * j);
+  } else if (k & 5) {
+    const bool fai = (k & 8) != 0;
+    for (int32_t j = lo / 100; j <= hi / 100 + 3; ++j) {
+      if (fai && j > 10) break;
+      out.push_back(100 * j);
+      out.push_back(100 * j - 50);
+    }
+  }
+  if (k & 8) {
+    for (int32_t j = 6; j <= hi / 200 + 3; ++j) out.push_back(200 * j);
+  } else if (k & 2) {
+    for (int32_t p : {200, 400, 600, 800, 1000}) out.push_back(p);
+  }
+  return out;
+}
+
+// A sheet whose chart starts at the paper's edge (divided paper) has its
+// ruling labels where the first bars stand: they are written after the bars,
+// on a white ground, so that no candle hides them.
+bool RulingLabelsOverBars() { return PrintChartLeft == 0; }
+}  // namespace
+
+void ActualSizeRulingLabels() {
+  if (!PrintCanvas || !RulingLabelsOverBars()) return;
+  PrintCanvas->SetFontColor(platform::clBlack);
+  PrintCanvas->SetFontSize(7);
+  for (int32_t p : LabelledRulings()) PrintRuleLabel(p, true);
+}
+
 void ActualSizeRuling() {
   if (!PrintCanvas) return;
   platform::Canvas& c = *PrintCanvas;
@@ -379,24 +417,15 @@ void ActualSizeRuling() {
   if (left) PrintLine(PrintChartLeft, ChartTop, PrintChartLeft, ChartBottom);
   const int32_t lo = ChartTrunc(PeriodLow - TeisuRec.PrintYAdjust), hi = ChartTrunc(PeriodHigh - TeisuRec.PrintYAdjust);
   const uint8_t k = TeisuRec.PrintKeisenHaba;
-  if (k & 16) {
-    for (int32_t j = lo / 100; j <= hi / 100 + 3; ++j) PrintRuleLabelLine(100 * j);
-  } else if (k & 5) {
+  // a sheet without a left margin has its labels written after the bars
+  const bool labels = !RulingLabelsOverBars();
+  for (int32_t p : LabelledRulings()) PrintRuleLabelLine(p, labels);
+  if (!(k & 16) && (k & 5)) {
     const bool fai = (k & 8) != 0;
-    for (int32_t j = lo / 100; j <= hi / 100 + 3; ++j) {
-      if (fai && j > 10) break;
-      PrintRuleLabelLine(100 * j);
-      PrintRuleLabelLine(100 * j - 50);
-    }
     for (int32_t j = lo / 10; j <= hi / 10 + 10; ++j) {
       if (fai && j >= 100) break;
       PrintRuleLine(10 * j);
     }
-  }
-  if (k & 8) {
-    for (int32_t j = 6; j <= hi / 200 + 3; ++j) PrintRuleLabelLine(200 * j);
-  } else if (k & 2) {
-    for (int32_t p : {200, 400, 600, 800, 1000}) PrintRuleLabelLine(p);
   }
   c.SetPenColor(platform::clRed);
   for (int32_t p : {PrintBottomPrice, PrintBaseKabuka}) {
@@ -529,6 +558,7 @@ platform::Status ContinueActualSizePrint(platform::Asker& ask) {
   ActualSizeRuling();
   PrintPageHeader();
   PrintPriceBarsDraw();
+  ActualSizeRulingLabels();
   PrintCanvas = nullptr;
   if (!doc->Finish()) {
     before.Restore();

@@ -87,11 +87,21 @@ std::string PrintHeaderText() {
   return L;
 }
 
+void PrintDateOut() {
+  if (!PrintCanvas) return;
+  // 700 dots left of the page's right edge, or further right, ending a blank
+  // before the edge: on a page of few dots per inch 700 dots reached back
+  // over the period and bar count written in the middle of the line
+  const std::string text = "印刷：" + DateToYmd(platform::Today());
+  const int32_t w = C().TextWidth(text) + C().TextWidth(" ");
+  PrintTextOut(std::max(PageWidth - 700, PageWidth - w), 5, text);
+}
+
 void PrintPageHeader() {
   if (!PrintCanvas) return;
   C().SetFontColor(platform::clBlack);
   C().SetFontSize(8);
-  PrintTextOut(PageWidth - 700, 5, "印刷：" + DateToYmd(platform::Today()));
+  PrintDateOut();
   const int32_t x = PrintKind == "月足原寸" ? ChartTrunc(ChartRight * 0.11) : ChartTrunc(ChartRight * 0.02);
   PrintTextOut(x, 5, PrintHeaderText());
 }

@@ -208,7 +208,7 @@ platform::Status PairJob(platform::Asker& ask, Document doc) {
   PageRange();
   PrintCanvas->SetFontColor(platform::clBlack);
   PrintCanvas->SetFontSize(8);
-  PrintTextOut(PageWidth - 700, 5, "印刷：" + DateToYmd(platform::Today()));
+  PrintDateOut();
   DrawChartPrintPage();
   // leg B in the same chart area; a leg that cannot be read drops the document
   CurMeigaraCode = SayaLegCode = codes[1];

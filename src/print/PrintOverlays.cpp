@@ -37,7 +37,12 @@ void PrintIndicatorPanels() {
     }
     return;
   }
-  if (OverlayFlags & 0x10) PrintFiveMonthLine();
+  // the lines over the prices stay in the price area, as on the screen: a
+  // channel of a steep stretch ran up over the page's header line
+  if (OverlayFlags & 0x10) {
+    const PrintPriceAreaClip clip;
+    PrintFiveMonthLine();
+  }
   SetPrintPenWidth((TeisuRec.LineBoldFlags & 2) ? 1 : 0);
   if (OverlayFlags & 0x20) {
     const PrintPriceAreaClip clip;
@@ -51,7 +56,10 @@ void PrintIndicatorPanels() {
     SetPrintPenWidth((TeisuRec.LineBoldFlags & 0x20) ? 1 : 0);
     PrintChannel(2, PrintChannelPercent);
   }
-  if (TeisuRec.RosokuFlags & 0x10) PrintHighLowLines();
+  if (TeisuRec.RosokuFlags & 0x10) {
+    const PrintPriceAreaClip clip;
+    PrintHighLowLines();
+  }
   if (OverlayFlags & 2) PrintBollingerBand(PanelBottom[MfiPanel], PanelHeight[MfiPanel], BollingerPeriodCur);
   if (OverlayFlags & 4) PrintPointFigure();
   if (OverlayFlags & 8) PrintPointFigureLinear();

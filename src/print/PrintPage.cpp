@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "chart/ChartCal.h"
 #include "chart/ChartDraw.h"
+#include "chart/ChartLegColour.h"
 #include "chart/ChartLin.h"
 #include "platform/Pump.h"
 #include "print/ChrtPrnt.h"
@@ -231,6 +232,30 @@ int32_t LabelX(int32_t x, const std::string& label) {
   return std::max(0, std::min(x, end));
 }
 
+// A price label of the scale, left out where it would stand on a label
+// printed before it on the page (the other leg's scale of a pair page); the
+// label of a ruling at the foot of the price area stands above its foot,
+// clear of the first panel's labels under it.
+void ScaleLabelOut(int32_t x, int32_t y, const std::string& label) {
+  platform::Canvas& c = *PrintCanvas;
+  if (TeisuRec.ZenGamenFlags & 1) y = std::min(y, PriceAreaBottom - c.TextHeight(label));
+  const int32_t bottom = y + c.TextHeight(label);
+  for (const auto& [t, b] : PrintScaleRows)
+    if (y < b && t < bottom) return;
+  PrintScaleRows.emplace_back(y, bottom);
+  // a margin too narrow for the figure (a wide price on a page of high
+  // resolution): the figure is printed smaller, to end before its tick
+  const int32_t end = ChartTrunc(PrintChartLeft * 0.9) - c.TextWidth(" "), kept = c.FontHeight();
+  int32_t h = kept;
+  while (x + c.TextWidth(label) > end && std::abs(h) > 6) {
+    h += h < 0 ? 1 : -1;
+    c.SetFontHeight(h);
+    x = std::max(0, end - c.TextWidth(label));
+  }
+  PrintTextOut(x, y, label);
+  if (h != kept) c.SetFontHeight(kept);
+}
+
 void LinearRuling() {
   platform::Canvas& c = *PrintCanvas;
   if (ViewRange <= 0) return;
@@ -246,7 +271,7 @@ void LinearRuling() {
     PrintLine(PrintChartLeft, y, ChartTrunc(PrintChartLeft * 0.9), y);
     PrintDotHLine(PrintChartLeft, ChartRight, y, 8, platform::clBlack);
     const std::string label = AddComma(std::to_string(price));
-    PrintTextOut(LabelX(ChartTrunc((Digits(price) + 1) * c.FontHeight() * 0.5 + PrintChartLeft), label), y - 6, label);
+    ScaleLabelOut(LabelX(ChartTrunc((Digits(price) + 1) * c.FontHeight() * 0.5 + PrintChartLeft), label), y - 6, label);
   }
 }
 
@@ -271,8 +296,8 @@ void LogRuling() {
       PrintDotHLine(PrintChartLeft, ChartRight, y, 8, platform::clBlack);
       int32_t dx = 0;
       const std::string label = Trimmed(LogLabel(price, dx));
-      PrintTextOut(LabelX(PrintChartLeft - ChartTrunc(Digits(price) * c.PixelsPerInch() * 5 / 12.0 * 0.2) + dx, label),
-                   y + ChartTrunc(c.FontHeight() * 0.5), label);
+      ScaleLabelOut(LabelX(PrintChartLeft - ChartTrunc(Digits(price) * c.PixelsPerInch() * 5 / 12.0 * 0.2) + dx, label),
+                    y + ChartTrunc(c.FontHeight() * 0.5), label);
       ++drawn;
     }
     platform::ProcessMessages();
@@ -330,10 +355,18 @@ void PrintPriceScale() {
   } else if (volMax != 0) {
     PrintVolumeScale = float(double(PriceAreaMargin) / volMax);
   }
+  // a pair page prints leg B over leg A: leg B's labels keep off leg A's,
+  // and each leg's labels take its colour
+  const bool overOtherLeg = ChartKind == ChartKindType::SayaChartAB && ChartClearOnDraw == 0;
+  if (!overOtherLeg) PrintScaleRows.clear();
+  const platform::Color font = c.FontColor();
+  platform::Color leg = font;
+  if (ChartKind == ChartKindType::SayaChartAB && SayaLegPaneColour(leg)) c.SetFontColor(leg);
   if (PrintScaleMode & 1)
     LinearRuling();
   else if (ViewHigh > 0 && PrintBottomPrice > 0)
     LogRuling();
+  c.SetFontColor(font);
 }
 
 int32_t PrintVolumeBarX(int32_t x, int32_t i) {

@@ -3,12 +3,16 @@
 // draws into its band (bottom y, height) on the page's bars. The zone colours
 // above the upper level are red on paper; the settings keep their own.
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <initializer_list>
 #include <functional>
 #include <string>
 
 #include "app/AppState.h"
 #include "chart/ChartCal.h"
+#include "chart/ChartDrawState.h"
 #include "chart/ChartLegColour.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
@@ -35,13 +39,65 @@ void Segment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color c) {
   PrintLine(x1, y1, x2, y2);
 }
 void LinePen() { SetPrintPenWidth((TeisuRec.LineBoldFlags & 8) ? 1 : 0); }
-void HLine(int32_t y) { PrintLine(PrintChartLeft, y, ChartRight, y); }
+// A level line across the panel, solid or chained; its y is kept for the
+// labels printed after it.
+void HLine(int32_t y) {
+  PrintLine(PrintChartLeft, y, ChartRight, y);
+  PrintPaneLevels.push_back(y);
+}
+void ChainLine(int32_t y, Color c) {
+  PrintChainHLine(PrintChartLeft, ChartRight, y, c);
+  PrintPaneLevels.push_back(y);
+}
 std::string AshiText() {
   std::string s;
   AshiLabel(PrintAshi, s);
   return s;
 }
 bool SmallChart() { return VisibleBarCount == 12 || VisibleBarCount == 6; }
+
+// A panel label: one of the left margin ends before the chart's axis (moved
+// left, and smaller when the margin is too narrow for it), and a label that
+// would stand on one printed before it on the panels is left out (in small
+// panels the labels of a level and of the panel's title met).
+void Label(int32_t x, int32_t y, const std::string& s) {
+  platform::Canvas& c = C();
+  const int32_t kept = c.FontHeight(), room = PrintChartLeft - c.TextWidth(" ");
+  int32_t h = kept, w = c.TextWidth(s);
+  if (x < PrintChartLeft && x + w > room) {
+    while (w > room && std::abs(h) > 6) {
+      h += h < 0 ? 1 : -1;
+      c.SetFontHeight(h);
+      w = c.TextWidth(s);
+    }
+    x = std::max(0, std::min(x, room - w));
+  }
+  const std::array<int32_t, 4> box{x, y, x + w, y + c.TextHeight(s)};
+  bool free = true;
+  for (const auto& r : PrintPaneLabels)
+    if (box[0] < r[2] && r[0] < box[2] && box[1] < r[3] && r[1] < box[3]) free = false;
+  if (free) {
+    PrintPaneLabels.push_back(box);
+    PrintTextOut(x, y, s);
+  }
+  if (h != kept) c.SetFontHeight(kept);
+}
+// A label of the level (or the middle) at `y`, standing above it: its foot on
+// the line, so that the line runs under its letters, not through them; under
+// it where the level line above would run through it (a small panel).
+void LevelLabel(int32_t x, int32_t y, const std::string& s) {
+  const int32_t h = C().TextHeight(s), inset = std::max(2, h / 5);
+  auto crossed = [&](int32_t top) {
+    for (int32_t l : PrintPaneLevels)
+      if (l != y && l >= top + inset && l < top + h - inset) return true;
+    return false;
+  };
+  const int32_t above = y - h, under = y + 2;
+  const bool out = above < PrintPaneBandTop;  // above the panel's band
+  Label(x, (out || crossed(above)) && !crossed(under) ? under : above, s);
+}
+// The label of the line at a panel's top, standing under it inside the panel.
+void TopLabel(int32_t x, int32_t y, const std::string& s) { Label(x, y + 2, s); }
 
 // A polyline over the page's bars: `value` gives the point of bar i (false: skipped).
 template <class F, class D>
@@ -195,13 +251,12 @@ void PrintVrPanel(int32_t bottom, int32_t height, Color reference) {
   SetPrintPenWidth(0);
   c.SetPenColor(reference);
   c.SetFontColor(reference);
-  const int32_t th = Th();
   const bool rsiShown = (PanelFlagsB & 0x10) != 0;
-  PrintTextOut(ChartTrunc(PrintChartLeft * 1.1), bottom + th, "VR" + std::to_string(TeisuRec.VrShitaMrgn) + "%");
-  if (!rsiShown) PrintChainHLine(PrintChartLeft, ChartRight, bottom, platform::clBlack);
+  LevelLabel(ChartTrunc(PrintChartLeft * 1.1), bottom, "VR" + std::to_string(TeisuRec.VrShitaMrgn) + "%");
+  if (!rsiShown) ChainLine(bottom, platform::clBlack);
   const int32_t top = bottom - height;
-  PrintTextOut(ChartTrunc(PrintChartLeft * 0.3), top + th, "VR " + std::to_string(TeisuRec.VrUeMrgn) + "%");
-  if (!rsiShown) PrintChainHLine(PrintChartLeft, ChartRight, top, platform::clRed);
+  TopLabel(ChartTrunc(PrintChartLeft * 0.3), top, "VR " + std::to_string(TeisuRec.VrUeMrgn) + "%");
+  if (!rsiShown) ChainLine(top, platform::clRed);
   c.SetPenColor(platform::clBlack);
   c.SetFontColor(platform::clBlack);
 }
@@ -245,13 +300,12 @@ void PrintRsiPanel(int32_t bottom, int32_t height, int32_t bollBottom, int32_t b
   LinePen();
   PrintRsiLine(h, b);
   SetPrintPenWidth(0);
-  const int32_t th = Th();
-  PrintChainHLine(PrintChartLeft, ChartRight, b - h, reference);
-  PrintChainHLine(PrintChartLeft, ChartRight, b, reference);
+  ChainLine(b - h, reference);
+  ChainLine(b, reference);
   C().SetFontColor(reference);
   const int32_t lx = ChartTrunc(PrintChartLeft * 0.3);
-  PrintTextOut(lx, b - h + th, "RSI " + std::to_string(TeisuRec.RsiUeMrgn) + "%");
-  PrintTextOut(lx, b + th, "RSI " + std::to_string(TeisuRec.RsiShitaMrgn) + "%");
+  TopLabel(lx, b - h, "RSI " + std::to_string(TeisuRec.RsiUeMrgn) + "%");
+  LevelLabel(lx, b, "RSI " + std::to_string(TeisuRec.RsiShitaMrgn) + "%");
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
 }
@@ -317,11 +371,11 @@ void PrintRsiBollingerPanel(int32_t rsiBottom, int32_t rsiHeight, int32_t bollBo
   const int32_t lx = ChartTrunc(PrintChartLeft * 0.3);
   HLine(yP(pMax));
   HLine(yP(0.8));
-  PrintTextOut(lx, yP(0.8) - th, "%b:" + FormatN(0.8, 5, 1));
+  Label(lx, yP(0.8) - th, "%b:" + FormatN(0.8, 5, 1));
   HLine(yP(0.2));
-  PrintTextOut(lx, yP(0.2) - th, "%b:" + FormatN(0.2, 5, 1));
+  Label(lx, yP(0.2) - th, "%b:" + FormatN(0.2, 5, 1));
   HLine(yP(pMin));
-  PrintTextOut(lx, yP(0.5) + th, "RSIﾎﾞﾘﾝｼﾞｬｰ");
+  LevelLabel(lx, yP(0.5), "RSIﾎﾞﾘﾝｼﾞｬｰ");
   C().SetFontColor(platform::clBlack);
 }
 
@@ -368,13 +422,13 @@ void PrintEnergyPanel(int32_t height, int32_t bottom, Color reference) {
   }
   SetPrintPenWidth(0);
   if (PrintAshi == AshiType::Year) return;
-  const int32_t m = TeisuRec.EnergyMrgn, th = Th(), lx = ChartTrunc(PrintChartLeft * 0.3);
+  const int32_t m = TeisuRec.EnergyMrgn, lx = ChartTrunc(PrintChartLeft * 0.3);
   const int32_t yu = CentreY(y0, half, m, 100), yl = CentreY(y0, half, -m, 100);
   C().SetFontColor(reference);
-  PrintChainHLine(PrintChartLeft, ChartRight, yu, reference);
-  PrintTextOut(lx, yu + th, "ｴﾈ " + std::to_string(m) + "%");
-  PrintChainHLine(PrintChartLeft, ChartRight, yl, reference);
-  PrintTextOut(lx, yl + th, "ｴﾈ-" + std::to_string(m) + "%");
+  ChainLine(yu, reference);
+  LevelLabel(lx, yu, "ｴﾈ " + std::to_string(m) + "%");
+  ChainLine(yl, reference);
+  LevelLabel(lx, yl, "ｴﾈ-" + std::to_string(m) + "%");
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
 }
@@ -428,26 +482,21 @@ void PrintDeviationPanel(int32_t bottom, int32_t height, Color reference) {
   for (int32_t k = 2; k <= 5; ++k)
     if (DeviationLineFlags & (1 << (k - 1))) PrintDeviationLine(k, half, y0);
   SetPrintPenWidth(0);
-  const int32_t top = TeisuRec.KairiTopMrgn, ue = TeisuRec.KairiUeMrgn, th = Th();
+  const int32_t top = TeisuRec.KairiTopMrgn, ue = TeisuRec.KairiUeMrgn;
   if (top == 0) return;
   const int32_t lx = ChartTrunc(PrintChartLeft * 0.3);
   C().SetFontColor(reference);
-  int32_t y = CentreY(y0, half, -ue, top);
-  PrintChainHLine(PrintChartLeft, ChartRight, y, reference);
-  PrintTextOut(PrintChartLeft, y + th, "-" + std::to_string(ue) + "%");
-  y = bottom;
-  PrintChainHLine(PrintChartLeft, ChartRight, y, reference);
-  PrintTextOut(lx, y + th, "乖離-" + std::to_string(top) + "%");
-  y = CentreY(y0, half, ue, top);
-  PrintChainHLine(PrintChartLeft, ChartRight, y, reference);
-  PrintTextOut(PrintChartLeft, y + th, std::to_string(ue) + "%");
-  y = bottom - 2 * half;
-  PrintChainHLine(PrintChartLeft, ChartRight, y, reference);
-  PrintTextOut(lx, y + th, "乖離 " + std::to_string(top) + "%");
+  // the lines first, then their labels, which keep off the lines
+  const int32_t yLower = CentreY(y0, half, -ue, top), yUpper = CentreY(y0, half, ue, top), yTop = bottom - 2 * half;
+  for (int32_t y : {yLower, bottom, yUpper, yTop}) ChainLine(y, reference);
   C().SetPenColor(platform::clBlack);
-  C().SetFontColor(platform::clBlack);
   HLine(y0);
-  PrintTextOut(lx, y0 + th, "乖離率0％");
+  LevelLabel(PrintChartLeft, yLower, "-" + std::to_string(ue) + "%");
+  LevelLabel(lx, bottom, "乖離-" + std::to_string(top) + "%");
+  LevelLabel(PrintChartLeft, yUpper, std::to_string(ue) + "%");
+  TopLabel(lx, yTop, "乖離 " + std::to_string(top) + "%");
+  C().SetFontColor(platform::clBlack);
+  LevelLabel(lx, y0, "乖離率0％");
 }
 
 namespace {
@@ -489,15 +538,15 @@ void PrintRciPanel(int32_t bottom, int32_t height) {
     if (RciLineFlags & (1 << (k - 1))) PrintRciLine(k, half, y0, colours[k - 1]);
   SetPrintPenWidth(0);
   if (PrintAshi == AshiType::Year) return;
-  const int32_t m = TeisuRec.RciMrgn, th = Th(), lx = ChartTrunc(PrintChartLeft * 0.3);
+  const int32_t m = TeisuRec.RciMrgn, lx = ChartTrunc(PrintChartLeft * 0.3);
   const Color frame = IchimokuCloudColor;
   C().SetFontColor(frame);
   int32_t y = CentreY(y0, half, m, 100);
-  PrintChainHLine(PrintChartLeft, ChartRight, y, frame);
-  PrintTextOut(lx, y + th, "RCI" + std::to_string(m) + "%");
+  ChainLine(y, frame);
+  LevelLabel(lx, y, "RCI" + std::to_string(m) + "%");
   y = CentreY(y0, half, -m, 100);
-  PrintChainHLine(PrintChartLeft, ChartRight, y, frame);
-  PrintTextOut(lx, y + th, "RCI-" + std::to_string(m) + "%");
+  ChainLine(y, frame);
+  LevelLabel(lx, y, "RCI-" + std::to_string(m) + "%");
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
 }
@@ -530,19 +579,19 @@ void PrintStochPanel(int32_t bottom, int32_t height, Color reference) {
   const int32_t m = TeisuRec.StcasMrgn, th = Th();
   auto y = [&](double v) { return ChartTrunc(bottom - v * height / 100); };
   if (PrintAshi != AshiType::Year) {
-    PrintChainHLine(PrintChartLeft, ChartRight, y(m), reference);
-    PrintChainHLine(PrintChartLeft, ChartRight, y(100 - m), reference);
+    ChainLine(y(m), reference);
+    ChainLine(y(100 - m), reference);
     C().SetPenColor(reference);
     HLine(y(50));
     if (!SmallChart()) {
       C().SetFontColor(reference);
       const int32_t lx = PrintChartLeft + 3 * th;
-      PrintTextOut(lx, y(m) + th, std::to_string(m) + "%");
-      PrintTextOut(lx, y(100 - m) + th, std::to_string(100 - m) + "%");
-      PrintTextOut(lx, y(50) + th, "50%");
-      PrintTextOut(ChartTrunc(PrintChartLeft * 0.1), y(50) + 2 * th, AshiText());
-      PrintTextOut(ChartRight, y(50) + 2 * th, AshiText());
-      PrintTextOut(ChartTrunc(PrintChartLeft * 0.1), y(50) - th, "STCAS");
+      LevelLabel(lx, y(m), std::to_string(m) + "%");
+      LevelLabel(lx, y(100 - m), std::to_string(100 - m) + "%");
+      LevelLabel(lx, y(50), "50%");
+      Label(ChartTrunc(PrintChartLeft * 0.1), y(50) + 2 * th, AshiText());
+      Label(ChartRight, y(50) + 2 * th, AshiText());
+      Label(ChartTrunc(PrintChartLeft * 0.1), y(50) - th, "STCAS");
     }
   }
   if (StochLineFlags & 1) {
@@ -586,14 +635,13 @@ void ValueFrame(int32_t bottom, int32_t height, const Scale& s, const std::strin
   SetPrintPenWidth(0);
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
-  const int32_t th = Th();
   const int32_t y0 = ChartTrunc(bottom - (0 - s.min) * height / (s.max - s.min));
   HLine(y0);
-  PrintTextOut(lx, y0 + th, zeroLabel);
+  LevelLabel(lx, y0, zeroLabel);
   HLine(bottom - height);
-  PrintTextOut(lx, bottom - height + th, FormatN(s.max, 7, 1));
+  TopLabel(lx, bottom - height, FormatN(s.max, 7, 1));
   HLine(bottom);
-  PrintTextOut(lx, bottom + th, FormatN(s.min, 7, 1));
+  LevelLabel(lx, bottom, FormatN(s.min, 7, 1));
 }
 
 int32_t ScaleY(int32_t bottom, int32_t height, const Scale& s, double v) {
@@ -752,14 +800,14 @@ void PrintDmiPanel(int32_t bottom, int32_t height, int32_t period) {
   SetPrintPenWidth(0);
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
-  const int32_t th = Th(), lx = ChartTrunc(PrintChartLeft * 0.3);
+  const int32_t lx = ChartTrunc(PrintChartLeft * 0.3);
   const int32_t ym = ScaleY(bottom, height, s, (s.max + s.min) / 2);
   HLine(ym);
-  PrintTextOut(lx, ym + th, "DMI ");
+  LevelLabel(lx, ym, "DMI ");
   HLine(bottom - height);
-  PrintTextOut(lx, bottom - height + th, FormatN(s.max, 7, 1));
+  TopLabel(lx, bottom - height, FormatN(s.max, 7, 1));
   HLine(bottom);
-  PrintTextOut(lx, bottom + th, FormatN(s.min, 7, 1));
+  LevelLabel(lx, bottom, FormatN(s.min, 7, 1));
 }
 
 void PrintElderPanel(int32_t bottom, int32_t height) {
@@ -795,17 +843,17 @@ void PrintElderPanel(int32_t bottom, int32_t height) {
   SetPrintPenWidth(0);
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
-  const int32_t th = Th(), lx = ChartTrunc(PrintChartLeft * 0.3);
+  const int32_t lx = ChartTrunc(PrintChartLeft * 0.3);
   HLine(yb);
-  PrintTextOut(lx, yb + th, "ベアライン 0");
+  LevelLabel(lx, yb, "ベアライン 0");
   HLine(bottom);
-  PrintTextOut(lx + 40, bottom + th, FormatN(mn, 7, 1));
+  LevelLabel(lx + 40, bottom, FormatN(mn, 7, 1));
   HLine(yu);
-  PrintTextOut(PrintChartLeft, yu + th, "ブルライン 0");
-  PrintTextOut(PrintChartLeft, ChartTrunc((yu + yb) * 0.5) + th, "エルダーライン");
+  LevelLabel(PrintChartLeft, yu, "ブルライン 0");
+  LevelLabel(PrintChartLeft, ChartTrunc((yu + yb) * 0.5), "エルダーライン");
   const int32_t yt = ChartTrunc(base - hh);
   HLine(yt);
-  PrintTextOut(PrintChartLeft, yt + th, FormatN(mx, 7, 1));
+  TopLabel(PrintChartLeft, yt, FormatN(mx, 7, 1));
 }
 
 // ---- MACD -------------------------------------------------------------------------------------
@@ -822,14 +870,14 @@ void PrintMacdPanel(int32_t bottom, int32_t height) {
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
   const int32_t th = Th(), x0 = ChartTrunc(PrintChartLeft * 0.1), mid = bottom - ChartTrunc(height * 0.5);
-  PrintTextOut(PrintChartLeft + 2 * th, ScaleY(bottom, height, s, 0) + th, "0");
-  PrintTextOut(x0, mid + th, AshiText());
-  PrintTextOut(ChartRight, mid + th, AshiText());
-  PrintTextOut(x0, mid - th, "MACD");
+  LevelLabel(PrintChartLeft + 2 * th, ScaleY(bottom, height, s, 0), "0");
+  LevelLabel(x0, mid, AshiText());
+  LevelLabel(ChartRight, mid, AshiText());
+  Label(x0, mid - th, "MACD");
   HLine(bottom - height);
-  PrintTextOut(x0 - 2 * th, bottom - height - th, FormatN(mx, 6, 1));
+  Label(x0 - 2 * th, bottom - height - th, FormatN(mx, 6, 1));
   HLine(bottom);
-  PrintTextOut(x0 - 2 * th, bottom + 2 * th, FormatN(mn, 5, 1));
+  Label(x0 - 2 * th, bottom + 2 * th, FormatN(mn, 5, 1));
   auto pt = [&](bool signal) {
     return [&, signal](int32_t i, int32_t& x, int32_t& y) {
       if (i > ViewLastBar || i < 1 || i > MacdLastRow || BarArray[i].Close == 0) return false;
@@ -895,12 +943,12 @@ void PrintMacdHistPanel(int32_t bottom, int32_t height, int32_t visible) {
   if (!SmallChart()) {
     C().SetFontColor(TeisuRec.MojiColor);
     const int32_t th = Th(), x0 = ChartTrunc(PrintChartLeft * 0.1), mid = bottom - ChartTrunc(height * 0.5);
-    PrintTextOut(PrintChartLeft + 2 * th, y0 + th, "0");
-    PrintTextOut(x0, mid + th, AshiText());
-    PrintTextOut(ChartRight + 5, mid + th, AshiText());
-    PrintTextOut(x0, mid - th, "ﾋｽﾄｸﾞﾗﾑ");
-    PrintTextOut(x0 - 2 * th, bottom - height - th, FormatN(mx, 6, 1));
-    PrintTextOut(x0 - 2 * th, bottom + 2 * th, FormatN(mn, 5, 1));
+    LevelLabel(PrintChartLeft + 2 * th, y0, "0");
+    LevelLabel(x0, mid, AshiText());
+    LevelLabel(ChartRight + 5, mid, AshiText());
+    Label(x0, mid - th, "ﾋｽﾄｸﾞﾗﾑ");
+    Label(x0 - 2 * th, bottom - height - th, FormatN(mx, 6, 1));
+    Label(x0 - 2 * th, bottom + 2 * th, FormatN(mn, 5, 1));
   }
   C().SetPenColor(platform::clBlack);
   C().SetFontColor(platform::clBlack);
@@ -909,29 +957,93 @@ void PrintMacdHistPanel(int32_t bottom, int32_t height, int32_t visible) {
 // ---- the pass ---------------------------------------------------------------------------------
 
 void PrintLowerPanels() {
-  if (PanelFlagsA & 8) PrintMacdPanel(PanelBottom[MacdPanel], PanelHeight[MacdPanel]);
-  if (PanelFlagsA & 4) PrintMacdHistPanel(PanelBottom[MacdHistPanel], PanelHeight[MacdHistPanel], VisibleBarCount);
-  if (PanelFlagsB & 2) PrintStochPanel(PanelBottom[StcasPanel], PanelHeight[StcasPanel], platform::clBlack);
+  // a pair page prints leg B's panels over leg A's: their labels stand once
+  if (ChartKind != ChartKindType::SayaChartAB || ChartClearOnDraw != 0) {
+    PrintPaneLabels.clear();
+    PrintPaneLevels.clear();
+  }
+  // Each panel prints in its own band, as on the screen: a value far beyond
+  // its scale (a VR of thousands of percent) stops at the band's edge instead
+  // of running over the other panels, the prices and the header line.
+  struct Band {
+    explicit Band(std::initializer_list<int> panels) {
+      int32_t top = INT32_MAX, bottom = INT32_MIN;
+      for (int p : panels) {
+        top = std::min(top, PanelBottom[p] - PanelHeight[p]);
+        bottom = std::max(bottom, PanelBottom[p]);
+      }
+      C().SetClip({0, top, PageWidth, bottom + 1});
+      PrintPaneBandTop = top;
+    }
+    ~Band() {
+      C().ClearClip();
+      PrintPaneBandTop = 0;
+    }
+  };
+  if (PanelFlagsA & 8) {
+    const Band band{MacdPanel};
+    PrintMacdPanel(PanelBottom[MacdPanel], PanelHeight[MacdPanel]);
+  }
+  if (PanelFlagsA & 4) {
+    const Band band{MacdHistPanel};
+    PrintMacdHistPanel(PanelBottom[MacdHistPanel], PanelHeight[MacdHistPanel], VisibleBarCount);
+  }
+  if (PanelFlagsB & 2) {
+    const Band band{StcasPanel};
+    PrintStochPanel(PanelBottom[StcasPanel], PanelHeight[StcasPanel], platform::clBlack);
+  }
   if (CurAshi == AshiType::Day || CurAshi == AshiType::Week) ChartXOffset = 0;
-  if ((PanelFlagsA & 1) && PanelPercent[ElderPanel] != 0)
+  if ((PanelFlagsA & 1) && PanelPercent[ElderPanel] != 0) {
+    const Band band{ElderPanel};
     PrintElderPanel(PanelBottom[ElderPanel], PanelHeight[ElderPanel]);
-  if (PanelFlagsA & 2) PrintDmiPanel(PanelBottom[DmiPanel], PanelHeight[DmiPanel], DmiPeriods[1]);
-  if (PanelFlagsA & 0x10) PrintSRocPanel(PanelBottom[SRocPanel], PanelHeight[SRocPanel], SRocPeriods[1], SRocPeriods[2]);
-  if (PanelFlagsA & 0x20) PrintRocPanel(PanelBottom[RocPanel], PanelHeight[RocPanel], MomentumPeriod, MomentumAvgPeriod);
-  if (PanelFlagsA & 0x40)
+  }
+  if (PanelFlagsA & 2) {
+    const Band band{DmiPanel};
+    PrintDmiPanel(PanelBottom[DmiPanel], PanelHeight[DmiPanel], DmiPeriods[1]);
+  }
+  if (PanelFlagsA & 0x10) {
+    const Band band{SRocPanel};
+    PrintSRocPanel(PanelBottom[SRocPanel], PanelHeight[SRocPanel], SRocPeriods[1], SRocPeriods[2]);
+  }
+  if (PanelFlagsA & 0x20) {
+    const Band band{RocPanel};
+    PrintRocPanel(PanelBottom[RocPanel], PanelHeight[RocPanel], MomentumPeriod, MomentumAvgPeriod);
+  }
+  if (PanelFlagsA & 0x40) {
+    const Band band{MomentumPanel};
     PrintMomentumPanel(PanelBottom[MomentumPanel], PanelHeight[MomentumPanel], MomentumPeriod, MomentumAvgPeriod);
-  if (PanelFlagsA & 0x80) PrintSeiryokuPanel(PanelBottom[SeiryokuPanel], PanelHeight[SeiryokuPanel]);
-  if (PanelFlagsB & 1) PrintRciPanel(PanelBottom[RciPanel], PanelHeight[RciPanel]);
+  }
+  if (PanelFlagsA & 0x80) {
+    const Band band{SeiryokuPanel};
+    PrintSeiryokuPanel(PanelBottom[SeiryokuPanel], PanelHeight[SeiryokuPanel]);
+  }
+  if (PanelFlagsB & 1) {
+    const Band band{RciPanel};
+    PrintRciPanel(PanelBottom[RciPanel], PanelHeight[RciPanel]);
+  }
   if (PanelFlagsB & 0x10) {
     Color ref = TeisuRec.MojiColor;
-    if (ChartKind != ChartKindType::SayaChartAB || SayaLegPaneColour(ref))
+    if (ChartKind != ChartKindType::SayaChartAB || SayaLegPaneColour(ref)) {
+      const Band band{RsiPanel, RsiBollingerPanel};
       PrintRsiPanel(PanelBottom[RsiPanel], PanelHeight[RsiPanel], PanelBottom[RsiBollingerPanel],
                     PanelHeight[RsiBollingerPanel], ref);
+    }
   }
-  if (PanelFlagsB & 4) PrintDeviationPanel(PanelBottom[KairiPanel], PanelHeight[KairiPanel], platform::clBlack);
-  if (PanelFlagsB & 8) PrintEnergyPanel(PanelHeight[EnergyPanel], PanelBottom[EnergyPanel], platform::clBlack);
-  if (PanelFlagsB & 0x20) PrintVrPanel(PanelBottom[VrPanel], PanelHeight[VrPanel], platform::clBlack);
-  if (PanelFlagsB & 0x80)
+  if (PanelFlagsB & 4) {
+    const Band band{KairiPanel};
+    PrintDeviationPanel(PanelBottom[KairiPanel], PanelHeight[KairiPanel], platform::clBlack);
+  }
+  if (PanelFlagsB & 8) {
+    const Band band{EnergyPanel};
+    PrintEnergyPanel(PanelHeight[EnergyPanel], PanelBottom[EnergyPanel], platform::clBlack);
+  }
+  if (PanelFlagsB & 0x20) {
+    const Band band{VrPanel};
+    PrintVrPanel(PanelBottom[VrPanel], PanelHeight[VrPanel], platform::clBlack);
+  }
+  if (PanelFlagsB & 0x80) {
+    const Band band{RsiPanel, RsiBollingerPanel};
     PrintRsiBollingerPanel(PanelBottom[RsiPanel], PanelHeight[RsiPanel], PanelBottom[RsiBollingerPanel],
                            PanelHeight[RsiBollingerPanel], 0);
+  }
 }

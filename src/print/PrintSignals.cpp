@@ -172,6 +172,9 @@ void PrintFiveMonthLine() {
 
 void PrintChannel(int32_t k, int32_t w) {
   if (!PrintCanvas) return;
+  // the channel of a steep stretch stays in the price area (it ran up over
+  // the page's header line)
+  const PrintPriceAreaClip clip;
   const float u = float(w + 200) / float(200 - w), l = float(200 - w) / float(200 + w);
   float v = 0;
   int32_t pu = 0, pl = 0, px = 0;

@@ -95,9 +95,10 @@ TEST_F(PanelTest, RciMarginLinesAreLabelledWithTheMargin) {
   TeisuRec.RciMrgn = 70;
   RciLineFlags = 0;
   PrintRciPanel(3000, 200);
-  const int th = ChartTrunc(page_->FontHeight() * 0.5);
-  EXPECT_TRUE(SawAt("RCI70%", 2900 - 70 + th));   // +70 % of a half height of 100
-  EXPECT_TRUE(SawAt("RCI-70%", 2900 + 70 + th));
+  // each label stands on its line (its foot on the line, which ran through
+  // its letters when it was written half a font height above it)
+  EXPECT_TRUE(SawAt("RCI70%", 2900 - 70 - page_->TextHeight("RCI70%")));   // +70 % of a half height of 100
+  EXPECT_TRUE(SawAt("RCI-70%", 2900 + 70 - page_->TextHeight("RCI-70%")));
   PrintAshi = AshiType::Year;  // a yearly page has no frame
   page_->texts.clear();
   PrintRciPanel(3000, 200);

@@ -282,8 +282,11 @@ TEST_F(RenderTest, DateAxisLabelsAMonthStartingAtTheFirstBarInView) {
   ChartOpen();
   ASSERT_EQ(ViewFirstBar, first);
   const int32_t x = ChartBarToX(first);
-  // "YY/M" centred on the bar, in the second row under the price area
-  EXPECT_GT(Ink(x - 14, PriceAreaBottom + 11, x - 2, PriceAreaBottom + 23), 0);
+  ASSERT_EQ(x, ChartLeft);
+  // "YY/M" in the second row under the price area, at the bar: centred on it
+  // it would run over the price axis, so it starts right of the axis
+  EXPECT_GT(Ink(x + 2, PriceAreaBottom + 11, x + 14, PriceAreaBottom + 23), 0);
+  EXPECT_EQ(Ink(x - 14, PriceAreaBottom + 11, x - 2, PriceAreaBottom + 23), 0);
 }
 
 // Price series pushed below their area (the view dragged down) are cut at

@@ -136,6 +136,89 @@ TEST_F(PanelRenderTest, AxisLabelsOfAOneBarStockAreCrossedByNoTick) {
   }
 }
 
+// Every display preset on daily, weekly and monthly bars: the labels of the
+// left margin (pane titles, their levels, 「発行株数比」) end before the price
+// axis and stand clear of each other (「RCI -80%」, 「RSI 70%」, 「乖離率0％」,
+// 「RSIﾎﾞﾘﾝｼﾞｬｰ」, 「発行株数比」 ran over the axis line), and none is left out
+// for it.
+TEST_F(PanelRenderTest, MarginLabelsOfEveryPresetEndBeforeTheAxis) {
+  const struct {
+    AshiType ashi;
+    int32_t bars;
+  } views[] = {{AshiType::Day, 242}, {AshiType::Week, 150}, {AshiType::Month, 150}};
+  for (const auto& v : views) {
+    for (int k = 0; k < 8; ++k) {
+      SCOPED_TRACE("bars " + std::to_string(int(v.ashi)) + ", preset " + std::to_string(k));
+      CurAshi = v.ashi;
+      DisplayPreset = uint8_t(1 << k);
+      velmora_test::TextProbe probe(*canvas_);
+      ChartCanvas = &probe;
+      DrawDaily(v.bars);
+      ChartCanvas = canvas_.get();
+      if (v.ashi == AshiType::Day) Save("chart_margin_labels_" + std::to_string(k) + ".png");
+      auto margin = [](const velmora_test::TextProbe::Box& b) { return b.left < ChartLeft && b.top > ChartTop; };
+      ASSERT_FALSE(probe.Find("発行株数比").empty());
+      if (PanelFlagsB & 1) {
+        EXPECT_FALSE(probe.Find("RCI 80%").empty());
+        EXPECT_FALSE(probe.Find("RCI -80%").empty());
+      }
+      for (const auto& b : probe.texts)
+        if (margin(b)) EXPECT_LT(b.right, ChartLeft) << b.text;
+      for (const std::string& f : probe.Overprints(margin)) ADD_FAILURE() << f;
+    }
+  }
+}
+
+// The same stock of one bar on the log scale of a fixed multiplier 30 (and
+// on the linear scale): the price labels read at round steps that only grow
+// with the price, each label a multiple of the step below it (they read
+// 1,880, 1,930, 1,990, 2,040 … 2,240, 2,315, 2,365, 2,440: rows too close
+// for their labels were left out here and there), and the bar stands
+// between its high and low at the newest bar's place.
+TEST_F(PanelRenderTest, OneBarStockScaleStepsEvenlyAndShowsItsBar) {
+  for (int32_t i = BarArrayFirst; i < 1000; ++i) BarArray[i] = KabukaBarRecordType{};
+  auto& b = BarArray[1000];
+  b.Open = 1900, b.High = 1920, b.Low = 1880, b.Close = 1912;
+  for (const bool log : {true, false}) {
+    SCOPED_TRACE(log ? "log" : "linear");
+    TeisuRec.GraphType = log ? 4 : 1;
+    AshiLogMultiplier = LogMultiplier = 30;
+    velmora_test::TextProbe probe(*canvas_);
+    ChartCanvas = &probe;
+    DrawDaily();
+    ChartCanvas = canvas_.get();
+    // the labels from the foot up
+    std::vector<std::pair<int, int64_t>> labels;
+    for (const auto& t : probe.texts)
+      if (t.left < ChartLeft && t.bottom <= PriceAreaBottom + 8 && t.text.find_first_not_of("0123456789,") == std::string::npos) {
+        std::string digits;
+        for (char c : t.text)
+          if (c != ',') digits += c;
+        labels.emplace_back(t.top, std::stoll(digits));
+      }
+    std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    ASSERT_GE(labels.size(), 4u);
+    std::string read;
+    for (const auto& l : labels) read += std::to_string(l.second) + " ";
+    SCOPED_TRACE(read);
+    int64_t step = 0;
+    for (size_t k = 1; k < labels.size(); ++k) {
+      const int64_t d = labels[k].second - labels[k - 1].second;
+      ASSERT_GT(d, 0);
+      EXPECT_GE(d, step) << "at " << labels[k].second;
+      EXPECT_EQ(labels[k].second % d, 0) << labels[k].second << " after a step of " << d;
+      step = d;
+    }
+    // the bar: ink down its middle column from its high to its low
+    const int32_t x = ChartBarToX(1000) + ChartRound(BarWidth * 0.5), yH = PriceToY(1920), yL = PriceToY(1880);
+    ASSERT_GT(yL - yH, 3);
+    ASSERT_LT(x, ChartRight);
+    int rows = 0;
+    for (int y = yH; y <= yL; ++y) rows += Ink(x - 2, y, x + 3, y + 1) > 0;
+    EXPECT_GE(rows, (yL - yH + 1) * 9 / 10);
+  }
+}
+
 TEST_F(PanelRenderTest, PlanPanelFrameAndEntryMark) {
   TeisuRec.SimDispFlags |= 1;
   PlanPanelFlags = 1;

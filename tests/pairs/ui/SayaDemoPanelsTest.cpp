@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,9 +24,14 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TextProbe.h"
+#include "../../print/ui/TextBoxPrinter.h"
 #include "app/AppState.h"
 #include "app/Navigator.h"
 #include "app/PairsState.h"
+#include "app/PrintState.h"
+#include "chart/ChartMenuCmds.h"
+#include "platform/ui/QtPrinter.h"
+#include "print/ui/SayaPrintForm.h"
 #include "book/TamaCho.h"
 #include "book/TamaState.h"
 #include "book/TamaStore.h"
@@ -236,6 +242,34 @@ TEST_F(SayaDemoPanelsTest, TheAveragesPeriodIsWrittenInsideThePlotOnEveryPair) {
   }
 }
 
+// The spread chart of every demo pair: the labels of the left margin (the
+// panes' levels 「RCI 80%」, 「RCI -80%」, 「ストキャス88%」, 「MACD 0」, the
+// scale's figures) end before the axis, clear of it and of the level lines
+// that start there (each was struck by both), and none is written over
+// another.
+TEST_F(SayaDemoPanelsTest, MarginLabelsEndBeforeTheAxisOnEveryPair) {
+  const auto keep = SayaChartLink.Canvas;
+  for (int pair = 1; pair <= SayaListCount; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    ASSERT_EQ(pair, CurSayaIndex);
+    velmora_test::TextProbe probe(SayaChartForm->Surface()->Canvas());
+    SayaChartLink.Canvas = [&probe]() -> platform::Canvas* { return &probe; };
+    SayaChartDraw();
+    SayaChartLink.Canvas = keep;
+    auto margin = [](const velmora_test::TextProbe::Box& b) { return b.left < ChartLeft && b.top > ChartTop; };
+    int labels = 0;
+    for (const auto& b : probe.texts)
+      if (margin(b)) {
+        ++labels;
+        EXPECT_LT(b.right, ChartLeft) << b.text;
+      }
+    EXPECT_FALSE(probe.Find("RCI 80%").empty());
+    EXPECT_GE(labels, 6);
+    for (const std::string& f : probe.Overprints(margin)) ADD_FAILURE() << f;
+    Key(platform::VK_DOWN);
+  }
+}
+
 TEST_F(SayaDemoPanelsTest, TheReadOutShowsOnlyTheBarUnderThePointer) {
   const int32_t w = SayaWindowWidth();
   const int y = (ChartTop + SayaPaneBottom) / 2;
@@ -365,6 +399,91 @@ TEST_F(SayaDemoPanelsTest, BothLegsChartDrawsEachLegInItsColour) {
   }
   EXPECT_GT(count(ChartTop, PriceAreaBottom, LegAColor), 100) << "leg A's bars";
   EXPECT_GT(count(ChartTop, PriceAreaBottom, LegBColor), 100) << "leg B's bars";
+}
+
+}  // namespace
+
+namespace {
+
+// F8鞘チャート → F1 → Shift+F1, the chart of both legs: the two legs' price
+// scales share the left margin. No label of one is written over one of the
+// other (leg B's were written over leg A's: 「9,500」 on 「4,400」), none is
+// struck by a line, and each leg's labels are in its colour, so that both
+// scales can be read.
+TEST_F(SayaDemoPanelsTest, BothLegsPriceScalesKeepOffEachOther) {
+  Key(platform::VK_F1);
+  ASSERT_TRUE(DremaltForm);
+  SayaPairRecordType& p = SayaListTable[CurSayaIndex];  // entered at prices: leg A blue, leg B green
+  p.ShikakeKabukaA = 630000;
+  p.ShikakeKabukaB = 275600;
+  p.Flags &= uint8_t(~2);
+  auto down = platform::VkToQKeyEvent(platform::VK_F1, platform::ssShift, QEvent::KeyPress);
+  QApplication::sendEvent(DremaltForm->Surface(), down.get());
+  auto up = platform::VkToQKeyEvent(platform::VK_F1, platform::ssShift, QEvent::KeyRelease);
+  QApplication::sendEvent(DremaltForm->Surface(), up.get());
+  QApplication::processEvents();
+  ASSERT_EQ(ChartKind, ChartKindType::SayaChartAB);
+  ASSERT_NE(LegAColor, LegBColor);
+  for (int preset = 0; preset < 2; ++preset) {
+    SCOPED_TRACE("preset " + std::to_string(preset));
+    DisplayPreset = uint8_t(1 << preset);
+    platform::QtCanvas& canvas = DremaltForm->Surface()->Canvas();
+    velmora_test::TextProbe probe(canvas);
+    const auto show = ChartWindowLink.Show;
+    ChartWindowLink.Show = [&probe] { ChartCanvas = &probe; };
+    nav::Call(nav::SayaChartABDisp);
+    ChartWindowLink.Show = show;
+    ChartCanvas = &canvas;
+    const QImage img = canvas.Image().copy();
+    img.save(QString::fromStdString(velmora_test::OutputDir() + "/saya-demo-legs-ab-scales-" + std::to_string(preset) +
+                                    ".png"));
+    auto scaleLabel = [](const velmora_test::TextProbe::Box& t) {
+      return t.left < ChartLeft && t.top >= ChartTop - 8 && t.bottom <= PriceAreaBottom + 8 &&
+             t.text.find_first_not_of("0123456789,") == std::string::npos;
+    };
+    int labels = 0;
+    for (const auto& t : probe.texts) labels += scaleLabel(t);
+    EXPECT_GE(labels, 6);
+    for (const std::string& f : probe.Overprints(scaleLabel)) ADD_FAILURE() << f;
+    // each scale in its leg's colour (the letters' smoothed edges in between)
+    auto margin = [&](uint32_t colour) {
+      int n = 0;
+      const QRgb want = Rgb(colour);
+      for (int y = ChartTop; y < PriceAreaBottom; ++y)
+        for (int x = 0; x < ChartLeft - 6; ++x) {
+          const QRgb p = img.pixel(x, y);
+          n += std::abs(qRed(p) - qRed(want)) < 60 && std::abs(qGreen(p) - qGreen(want)) < 60 &&
+               std::abs(qBlue(p) - qBlue(want)) < 60;
+        }
+      return n;
+    };
+    EXPECT_GT(margin(LegAColor), 60) << "leg A's labels";
+    EXPECT_GT(margin(LegBColor), 60) << "leg B's labels";
+  }
+  // printed (印刷: the spread chart, and both legs under it): the two
+  // scales keep off each other there too
+  RegisterSayaPrintWindows();
+  platform::InstallQtPrinter();
+  const std::string pdf = velmora_test::OutputDir() + "/saya-demo-legs-ab-print.pdf";
+  std::remove(pdf.c_str());
+  platform::QtPrinter()->PrintToPdf(pdf, 300);
+  {
+    print_test::TextBoxPrinter drawn(*platform::QtPrinter());
+    dialogs_.Yes();
+    PrintGamenClick();
+    ASSERT_EQ(drawn.probes.size(), 1u);
+    const velmora_test::TextProbe& page = *drawn.probes[0];
+    auto scaleLabel = [](const velmora_test::TextProbe::Box& t) {
+      return t.left < PrintChartLeft && t.top >= ChartTop - 40 && t.bottom <= PriceAreaBottom + 40 &&
+             t.text.find_first_not_of("0123456789,") == std::string::npos;
+    };
+    int labels = 0;
+    for (const auto& t : page.texts) labels += scaleLabel(t);
+    EXPECT_GE(labels, 6);
+    for (const std::string& f : page.Overprints(scaleLabel)) ADD_FAILURE() << "printed: " << f;
+  }
+  platform::QtPrinter()->PrintToDesktop();
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
 }
 
 }  // namespace

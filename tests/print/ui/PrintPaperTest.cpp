@@ -255,6 +255,55 @@ TEST_F(PaperTest, PriceLabelsEndBeforeTheirTicksAndTheAxis) {
   }
 }
 
+// A chart page at 300 dpi with each display preset's panels, small ones
+// too: the panels' labels of the left margin end before the axis and none
+// is printed over another or struck by a line (「日足」 over 「MACD」, 「50%」
+// over 「STCAS」, 「RCI80%」 over 「乖離-20%」, 「88%」 and 「RCI-80%」 across the
+// axis), and the labels of the levels at the axis stand on their lines.
+TEST_F(PaperTest, PanelLabelsOfEveryPresetStandClearOnThePage) {
+  TeisuRec.ZenGamenFlags = 1;
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE("preset " + std::to_string(k));
+    DisplayPreset = uint8_t(1 << k);
+    DisplayPresetApply();
+    platform::QtCanvas image(3508, 2480, platform::clWhite);  // A4 landscape
+    image.SetPixelsPerInch(300);
+    velmora_test::TextProbe probe(image);
+    PrintCanvas = &probe;
+    PageWidth = 3508;
+    PageHeight = 2480;
+    PrintScaleMode = 1;
+    RunFlag = 1;
+    PrintPageGeometry(0, 100, 0, 100);
+    PrintFirstBar = PrintChartStartBar = 759;
+    PrintLastBar = PrintEndBar = 1000;
+    PrintBarCount = VisibleBarCount = 242;
+    ViewFirstBar = 759;
+    ViewLastBar = 1000;
+    PrintAshi = AshiType::Day;
+    DrawChartPrintPage();
+    PrintCanvas = nullptr;
+    image.Image().save(QString::fromStdString(velmora_test::OutputDir() + "/print-panel-labels-" + std::to_string(k) + ".png"));
+    auto paneLabel = [](const velmora_test::TextProbe::Box& t) {
+      return t.left < PrintChartLeft && t.top > PriceAreaBottom;
+    };
+    int labels = 0;
+    for (const auto& t : probe.texts)
+      if (paneLabel(t)) {
+        ++labels;
+        EXPECT_LE(t.right, PrintChartLeft) << t.text;
+      }
+    if (PanelFlagsA != 0 || PanelFlagsB != 0) EXPECT_GE(labels, 2);
+    for (const std::string& f : probe.Overprints(paneLabel)) ADD_FAILURE() << f;
+    // the level labels at the axis (「15%」, 「-15%」, 「VR70%」) stand on their
+    // lines: no level line runs through their letters (they were written
+    // half a font height above the line, which ran through their middle)
+    for (const auto& t : probe.texts)
+      if (t.top > PriceAreaBottom && t.left >= PrintChartLeft && t.left <= PrintChartLeft * 1.2)
+        EXPECT_FALSE(probe.StruckThrough(t)) << t.text << " " << t.left << "," << t.top << "-" << t.right << "," << t.bottom;
+  }
+}
+
 // 日足原寸印刷 from the print settings window (Ａ４縦長, 分割印刷) on a stock
 // of about 1,000 yen with average bars shown, after a chart print of a stock
 // of about 6,300 yen: on the sheet's PDF every candle stays on the sheet and
@@ -325,6 +374,61 @@ TEST_F(PaperTest, DailySheetKeepsEveryCandleInItsPriceBand) {
   EXPECT_GE(candleTop, 0) << "a candle runs off the top of the sheet";
   EXPECT_GT(volumeTop, candleFoot) << "candles over the volume bars";
   EXPECT_GT(base, H * 9 / 10);
+  PrintKind.clear();
+  PrintPageNo = 0;
+  f->EscClick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// 日足原寸印刷 on divided Ａ４縦長 paper: the sheet's chart starts at the
+// paper's edge, where the ruling labels stand, and the first bars' candles
+// were printed over them (「1000」, 「950」 hidden). Each label is printed
+// on its own ground after the bars: no candle, wick or line crosses it.
+TEST_F(PaperTest, DailySheetRulingLabelsStayOverTheCandles) {
+  RegisterPrintWindows();
+  ASSERT_TRUE(TeisuSave(TeisuFilePath));
+  TeisuRec.PrintYAdjust = 0;
+  ViewFirstBar = 768;
+  ViewLastBar = 1000;
+  VisibleBarCount = 233;
+  // wide swings across the 950 and 1,000 yen rulings from the first bars on
+  MakeBars(1000, [](int32_t i) { return 1000 + ((i * 37) % 120) - 60; });
+  CurMeigaraCode = MeigaraList[1].Code = 1412;
+  const std::string pdf = velmora_test::OutputDir() + "/print-daily-sheet-labels.pdf";
+  std::remove(pdf.c_str());
+  platform::QtPrinter()->PrintToPdf(pdf, 300);
+  TextBoxPrinter drawn(*platform::QtPrinter());
+  nav::Call(nav::ChartPrintSetteiOpen);
+  TChartPrintForm* f = ChartPrintFormInstance();
+  ASSERT_NE(f, nullptr);
+  f->ButtonA4Port->click();
+  f->RadioGroupImage.SetItemIndex(2);  // 分割印刷
+  f->RadioGroupKisen.SetItemIndex(0);  // チャート基線: 自動設定
+  dialogs_.Yes();
+  f->HiasGensun->trigger();
+  ASSERT_TRUE(platform::FileExists(pdf));
+  ASSERT_EQ(drawn.probes.size(), 1u);
+  ASSERT_EQ(PrintChartLeft, 0);
+  const velmora_test::TextProbe& page = *drawn.probes[0];
+  auto ruling = [](const velmora_test::TextProbe::Box& t) {
+    return t.left < 200 && t.text.size() >= 3 && t.text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  std::vector<std::string> labels;
+  for (const auto& t : page.texts)
+    if (ruling(t)) labels.push_back(t.text);
+  std::string all;
+  for (const std::string& l : labels) all += l + " ";
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "1000"), labels.end()) << all;
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "950"), labels.end()) << all;
+  for (const std::string& o : page.Overprints(ruling)) ADD_FAILURE() << o;
+  // nothing filled (a candle's body) over a label after it was printed
+  for (const auto& t : page.texts) {
+    if (!ruling(t)) continue;
+    for (const auto& g : page.grounds)
+      if (g.seq > t.seq && g.r.left < t.right && t.left < g.r.right && g.r.top < t.bottom && t.top < g.r.bottom)
+        ADD_FAILURE() << "「" << t.text << "」 covered at " << g.r.left << "," << g.r.top << "-" << g.r.right << ","
+                      << g.r.bottom;
+  }
   PrintKind.clear();
   PrintPageNo = 0;
   f->EscClick();

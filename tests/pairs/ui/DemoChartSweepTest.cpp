@@ -1,0 +1,162 @@
+// Every display preset on the demo data, on screen and printed: the stock
+// charts of three demo stocks, the chart of a pair's leg and the chart of
+// both legs, each probed for overprints of the texts around the chart (the
+// labels of the left margin and the header line). The level labels inside
+// the plot are left to the curves that cross them: they mark their level
+// where the indicator runs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdlib>
+#include <string>
+
+#include "../../print/ui/TextBoxPrinter.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "TextProbe.h"
+#include "app/AppState.h"
+#include "app/Navigator.h"
+#include "app/PairsState.h"
+#include "app/PrintState.h"
+#include "chart/ChartDraw.h"
+#include "chart/ChartHandoff.h"
+#include "chart/ChartLin.h"
+#include "chart/ChartMenuCmds.h"
+#include "chart/ui/Dremalt.h"
+#include "frame/ui/Velmora.h"
+#include "pairs/ui/SayaChartForm.h"
+#include "store/Saya_IO.h"
+#include "platform/VirtualKeys.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/QtPrinter.h"
+#include "prices/ui/KabukaGtForm.h"
+#include "print/ui/SayaPrintForm.h"
+
+namespace {
+
+using velmora_test::TextProbe;
+
+void KeyOn(QWidget* w, int vk, uint8_t shift = 0) {
+  auto down = platform::VkToQKeyEvent(vk, shift, QEvent::KeyPress);
+  QApplication::sendEvent(w, down.get());
+  auto up = platform::VkToQKeyEvent(vk, shift, QEvent::KeyRelease);
+  QApplication::sendEvent(w, up.get());
+  QApplication::processEvents();
+}
+
+class DemoChartSweepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
+    ASSERT_EQ(0, std::system((tool + " '" + dir_.path() + "/' > /dev/null").c_str()));
+    oldDir_ = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir_.path()));
+    dialogs_.AllowUnexpected(true);
+    dialogs_.Yes();  // the first-install confirmation
+    RegisterFrameWindows();
+    RegisterChartWindows();
+    RegisterListsWindows();
+    RegisterPricesWindows();
+    RegisterPairsWindows();
+    RegisterPrintWindows();
+    RegisterSayaPrintWindows();
+    new TVelmoraForm;
+    ASSERT_TRUE(VelmoraForm);
+    VelmoraForm->KabukaShutokuClick();
+    ASSERT_TRUE(KabuGetForm);
+    KabuGetForm->HiasiKabukaLoadClick();
+    KabuGetForm->EscKabukaGetClick();
+    QApplication::processEvents();
+    platform::InstallQtPrinter();
+  }
+  void TearDown() override {
+    platform::QtPrinter()->PrintToDesktop();
+    nav::Call(nav::SayaChartFormRelease);
+    if (DremaltForm) delete DremaltForm.data();
+    delete VelmoraForm.data();
+    QApplication::processEvents();
+    QDir::setCurrent(oldDir_);
+  }
+  // The texts looked at: the labels of the left margin and the header line.
+  static bool AroundTheChart(const TextProbe::Box& b, int32_t left) { return b.left < left || b.bottom <= ChartTop; }
+
+  // The chart drawn again (as its window draws it) on a probe.
+  void ScreenCheck(const std::string& what, const std::function<void()>& draw) {
+    SCOPED_TRACE(what);
+    platform::QtCanvas& canvas = DremaltForm->Surface()->Canvas();
+    TextProbe probe(canvas);
+    const auto show = ChartWindowLink.Show;
+    ChartWindowLink.Show = [&probe] { ChartCanvas = &probe; };
+    ChartCanvas = &probe;
+    draw();
+    ChartWindowLink.Show = show;
+    ChartCanvas = &canvas;
+    ASSERT_GT(probe.texts.size(), 20u);
+    for (const std::string& f : probe.Overprints([](const TextProbe::Box& b) { return AroundTheChart(b, ChartLeft); }))
+      ADD_FAILURE() << f;
+  }
+  // The chart's print (印刷 in its window) on a probe of each page.
+  void PrintCheck(const std::string& what) {
+    SCOPED_TRACE("printed " + what);
+    const std::string pdf = velmora_test::OutputDir() + "/demo-sweep-" + what + ".pdf";
+    std::remove(pdf.c_str());
+    platform::QtPrinter()->PrintToPdf(pdf, 300);
+    print_test::TextBoxPrinter drawn(*platform::QtPrinter());
+    dialogs_.Yes();
+    PrintGamenClick();
+    ASSERT_GE(drawn.probes.size(), 1u);
+    for (const auto& page : drawn.probes)
+      for (const std::string& f :
+           page->Overprints([](const TextProbe::Box& b) { return AroundTheChart(b, PrintChartLeft); }))
+        ADD_FAILURE() << f;
+  }
+  velmora_test::TempDir dir_;
+  QString oldDir_;
+  velmora_test::ScriptedDialogs dialogs_;
+};
+
+TEST_F(DemoChartSweepTest, StockChartsOfEveryPreset) {
+  VelmoraForm->MenuChartDirectClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(DremaltForm);
+  for (int stock = 0; stock < 3; ++stock) {
+    for (int k = 0; k < 8; ++k) {
+      const std::string what = std::to_string(CurMeigaraCode) + "-preset" + std::to_string(k);
+      DisplayPreset = uint8_t(1 << k);
+      DisplayPresetApply();
+      ScreenCheck(what, [] { ChartDraw(); });
+      if (stock == 0) PrintCheck(what);
+    }
+    MeigaraNextDisp();
+    QApplication::processEvents();
+  }
+}
+
+TEST_F(DemoChartSweepTest, LegChartsOfEveryPreset) {
+  AppMode = 1;
+  VelmoraForm->MenuSayaChartDirectClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(SayaChartForm);
+  KeyOn(SayaChartForm->Surface(), platform::VK_F1);  // leg A's chart
+  ASSERT_TRUE(DremaltForm);
+  ASSERT_EQ(ChartKind, ChartKindType::SayaChartA);
+  for (int k = 0; k < 8; ++k) {
+    DisplayPreset = uint8_t(1 << k);
+    DisplayPresetApply();
+    ScreenCheck("leg A preset " + std::to_string(k), [] { SayaChartADisp(); });
+  }
+  SayaPairRecordType& p = SayaListTable[CurSayaIndex];  // entered at prices: the legs in two colours
+  p.ShikakeKabukaA = 630000;
+  p.ShikakeKabukaB = 275600;
+  KeyOn(DremaltForm->Surface(), platform::VK_F1, platform::ssShift);  // both legs
+  ASSERT_EQ(ChartKind, ChartKindType::SayaChartAB);
+  for (int k = 0; k < 8; ++k) {
+    DisplayPreset = uint8_t(1 << k);
+    ScreenCheck("both legs preset " + std::to_string(k), [] { nav::Call(nav::SayaChartABDisp); });
+    if (k < 2) PrintCheck("both-legs-preset" + std::to_string(k));
+  }
+}
+
+}  // namespace
