@@ -56,6 +56,19 @@ for w in openbox icewm fluxbox twm; do
 done
 echo "display $display 1600x1000, window manager: ${wm:-none installed}; cores $cores; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# A window search that waits for its window. xdotool's own wait (--sync)
+# ends the script when a window it met goes away before it is looked at (the
+# start-up's short-lived windows): this one looks again.
+xsearch() {
+  local out
+  for _ in $(seq 600); do
+    out=$(DISPLAY=$display xdotool search "$@" 2>/dev/null) && [ -n "$out" ] && { echo "$out"; return 0; }
+    sleep 0.05
+  done
+  echo "no window: $*" >&2
+  return 1
+}
+
 # A sleep of 10 ms without starting a process: a read that times out.
 exec {tick}<> <(:)
 nap() { read -r -t 0.01 -u "$tick" _ || true; }
@@ -111,24 +124,24 @@ program_run() {
   app=$!
   # the first start's question (Return answers its default, yes), then its
   # work and the title window; the time waiting for the key is left out
-  DISPLAY=$display xdotool search --sync --onlyvisible --pid "$app" >/dev/null
+  xsearch --onlyvisible --pid "$app" >/dev/null
   wait_idle 300000
   local asked=$BUSY answered
-  win=$(DISPLAY=$display xdotool search --onlyvisible --pid "$app" | head -1)
+  win=$(xsearch --onlyvisible --pid "$app" | head -1)
   answered=${EPOCHREALTIME/./}
   DISPLAY=$display xdotool windowactivate --sync "$win" key Return
-  DISPLAY=$display xdotool search --sync --onlyvisible --name '^VelmoraVer' >/dev/null
+  xsearch --onlyvisible --name '^VelmoraVer' >/dev/null
   wait_idle 300000
   t1=$BUSY
   t0=$((t0 + answered - asked))
-  win=$(DISPLAY=$display xdotool search --onlyvisible --name '^VelmoraVer' | head -1)
+  win=$(xsearch --onlyvisible --name '^VelmoraVer' | head -1)
   DISPLAY=$display xdotool windowactivate --sync "$win"
   local pressed=${EPOCHREALTIME/./}
   DISPLAY=$display xdotool key F1
-  DISPLAY=$display xdotool search --sync --onlyvisible --name '^株価取得$' >/dev/null
+  xsearch --onlyvisible --name '^株価取得$' >/dev/null
   wait_idle 300000
   local f1=$((BUSY - pressed))
-  win=$(DISPLAY=$display xdotool search --onlyvisible --name '^株価取得$' | head -1)
+  win=$(xsearch --onlyvisible --name '^株価取得$' | head -1)
   DISPLAY=$display xdotool windowactivate --sync "$win"
   wait_idle 300000
   ticks
