@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../../print/ui/TextBoxPrinter.h"
+#include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TextProbe.h"
@@ -49,12 +50,7 @@ void KeyOn(QWidget* w, int vk, uint8_t shift = 0) {
 class DemoChartSweepTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
-    ASSERT_EQ(0, std::system((tool + " '" + dir_.path() + "/' > /dev/null").c_str()));
-    oldDir_ = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(dir_.path()));
-    dialogs_.AllowUnexpected(true);
-    dialogs_.Yes();  // the first-install confirmation
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
     RegisterFrameWindows();
     RegisterChartWindows();
     RegisterListsWindows();
@@ -62,13 +58,7 @@ class DemoChartSweepTest : public ::testing::Test {
     RegisterPairsWindows();
     RegisterPrintWindows();
     RegisterSayaPrintWindows();
-    new TVelmoraForm;
-    ASSERT_TRUE(VelmoraForm);
-    VelmoraForm->KabukaShutokuClick();
-    ASSERT_TRUE(KabuGetForm);
-    KabuGetForm->HiasiKabukaLoadClick();
-    KabuGetForm->EscKabukaGetClick();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
     platform::InstallQtPrinter();
   }
   void TearDown() override {

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "DemoStart.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "app/AppState.h"
@@ -42,24 +43,13 @@ class SayaToriChartStock : public ::testing::Test {
     nav::Call(nav::SayaShikakeFormRelease);
     nav::Call(nav::SayaToriFormRelease);
     Flush();
-    const std::string df = dir_.path() + "/";
-    const std::string tool = std::string(VELMORA_BUILD_DIR) + "/velmora_demo";
-    ASSERT_EQ(0, std::system((tool + " '" + df + "' > /dev/null").c_str()));
-    oldDir_ = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(dir_.path()));
-    dialogs_.AllowUnexpected(true);
-    dialogs_.Yes();  // the first-install confirmation
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoFolderEnter(dir_.path() + "/", &oldDir_));
     RegisterFrameWindows();
     RegisterChartWindows();
     RegisterListsWindows();
     RegisterPricesWindows();
     RegisterPairsWindows();
-    new TVelmoraForm;
-    ASSERT_TRUE(VelmoraForm);
-    VelmoraForm->KabukaShutokuClick();
-    ASSERT_TRUE(KabuGetForm);
-    KabuGetForm->HiasiKabukaLoadClick();
-    KabuGetForm->EscKabukaGetClick();
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
     Flush();
     // pair mode's title screen: F2鞘適格銘柄, then 適格実行
     AppMode = 1;
