@@ -29,6 +29,7 @@ struct PanelCursor {
   int32_t x = 0;
   int32_t y = 15;
   std::string block;  // kind of the block in hand ("仕掛", "決裁期日", "値洗", ...)
+  bool rewrite = false;  // the blocks are written over the ones a mouse move left
 };
 PanelCursor Panel;
 
@@ -75,6 +76,9 @@ void PanelLine(Color labelColour, Color specialColour, Color valueColour, const 
   if (Panel.block == "仮仕掛") offset = 20;
   else if (Panel.block == "銘柄" && label == "銘柄") offset = 25;  // the name line only: the others would cover their label
   else if (Panel.block == "銘柄" && special) offset = 15;
+  // Lines written again over themselves (the blocks that follow the mouse)
+  // go on a cleared ground: text over its own text would thicken.
+  if (Panel.rewrite) ClearLine(Panel.y);
   ClearLine(Panel.y + LineHeight());
   TextAt(Panel.x, Panel.y, label, special ? specialColour : labelColour);
   const bool rate = label == "買利益" || label == "売利益";
@@ -509,6 +513,7 @@ void SayaPositionBlocks(uint8_t full) {
   Panel.x = (ChartCanvas ? ChartCanvas->Width() : 0) - 170;
   Panel.y = 15;
   Panel.block.clear();
+  Panel.rewrite = !full;
   SayaPanelLeft = SayaChartRight + 20;
   if (p.ShikakeDate != 0) {
     const int32_t direction = (p.Flags & 2) ? -1 : 1;

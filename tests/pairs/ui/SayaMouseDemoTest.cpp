@@ -128,16 +128,19 @@ TEST(SayaMouseDemo, ReadOutCrosshairAndClickEntriesIntoTheBook) {
     EXPECT_EQ(SayaCrossShown, 1);
   }
 
-  // a move erases the crosshair shown before it draws the new one: moved away
-  // and back, the chart left of the position panel is byte-identical
+  // a move erases the crosshair shown before it draws the new one, and the
+  // position panel's lines are written on a cleared ground: moved away and
+  // back, the chart and the panel are byte-identical
   {
     auto chart = [] { return Buffer().copy(0, 0, SayaPanelLeft, Buffer().height()); };
+    auto panel = [] { return Buffer().copy(SayaPanelLeft, 0, Buffer().width() - SayaPanelLeft, Buffer().height()); };
     ASSERT_GT(SayaPanelLeft, x + 7);
-    const QImage here = chart();
+    const QImage here = chart(), herePanel = panel();
     Mouse(QEvent::MouseMove, x + 7, y - 11);
     EXPECT_NE(here, chart());
     Mouse(QEvent::MouseMove, x, y);
     EXPECT_EQ(here, chart());
+    EXPECT_EQ(herePanel, panel());
   }
 
   // F2: the book follows the chart; two clicks make a provisional trade and its row
