@@ -637,8 +637,16 @@ void QtCanvas::TextOut(int x, int y, const std::string& utf8) {
   const int w = Advance(utf8, s);
   const QFontMetrics& fm = Metrics();
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  const QRect box(x, y, w, fm.height());
-  if (brushStyle_ != BrushStyle::Clear) painter_->fillRect(box, ToQColor(brushColor_));
+  QRect box(x, y, w, fm.height());
+  // An opaque text's ground also lies under whatever its glyphs reach below
+  // or above the line (a fallback font's deeper descent): written again at
+  // its place, the text covers its earlier self whole.
+  if (brushStyle_ != BrushStyle::Clear) {
+    const QRect inked = fm.boundingRect(s).translated(x, y + fm.ascent());
+    box.setTop(std::min(box.top(), inked.top()));
+    box.setBottom(std::max(box.bottom(), inked.bottom()));
+    painter_->fillRect(box, ToQColor(brushColor_));
+  }
   painter_->setFont(qfont_);
   painter_->setPen(ToQColor(fontColor_));
   painter_->drawText(QPoint(x, y + fm.ascent()), s);

@@ -162,6 +162,19 @@ TEST_F(Pointer, CrosshairDrawnAndErasedLeavesTheBufferAsItWas) {
   EXPECT_EQ(Image(), clean);
 }
 
+// Over the bars each move writes the read-out again: moved away and back, the
+// surface (the read-out and every panel text) is as it was, no text thickened
+// by being written over itself.
+TEST_F(Pointer, MovesOverTheBarsAndBackLeaveTheSurfaceAsItWas) {
+  ChartMouseMove(0, 700, 300);
+  const QImage here = Image();
+  for (int i = 0; i < 5; ++i) {
+    ChartMouseMove(0, 705 + 3 * i, 320);
+    ChartMouseMove(0, 700, 300);
+  }
+  EXPECT_EQ(Image(), here);
+}
+
 TEST_F(Pointer, CrosshairFigure) {
   const auto arms = CrosshairFigureAt(500, 300);
   PointerLabelShown = 1;
