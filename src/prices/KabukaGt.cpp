@@ -442,18 +442,25 @@ platform::Result<bool> ReadRun::YPass() {
     if (D > E) break;
     const platform::Result<bool> day = YDay(D, newListings);
     if (!day || !day.Value()) return day;
-    KabukaReadStatusDisp(1, o.AreaTop);
+    // The day's status rows are drawn when the loop turns to show them (a
+    // few times a second on a window): drawn for every day file they cost
+    // more than a tenth of the read on a display.
+    const bool shown = KabukaPumpDue() || RunFlag == 0;
+    if (shown) KabukaReadStatusDisp(1, o.AreaTop);
     if (RunFlag == 0) {
       KabukaReadDone = 0;
       return false;
     }
     D = NextTradingDay(D);
     KabukaYomikomiDate = D;
-    KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
-    KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
-    KabukaElapsedDisp("所要時刻：", 30);
+    if (shown) {
+      KabukaText(o.Left + 700, o.TextTop + 15, "現在時刻：");
+      KabukaText(o.Left + 780, o.TextTop + 15, TimeText(TimeOfDayNow()));
+      KabukaElapsedDisp("所要時刻：", 30);
+    }
     KabukaPump();
   }
+  KabukaReadStatusDisp(1, o.AreaTop);  // the last day's, whether or not the loop turned after it
   KabukaText(o.Left + 50, o.TextTop + 130, "日足データ読込終了          ");
   for (int32_t r : {70, 90, 110}) KabukaBlank(o.Left + 50, o.TextTop + r, 37);
   ViewLastBar = 1000;
@@ -531,12 +538,13 @@ platform::Result<bool> ReadRun::NPass() {
     const platform::Result<Next> day = NDay(D, EN, newListings);
     if (!day) return day.status();
     if (day.Value() == Next::Stop) return false;
-    KabukaReadStatusDisp(1, o.AreaTop);
+    if (KabukaPumpDue()) KabukaReadStatusDisp(1, o.AreaTop);
     D = NextTradingDay(D);
     KabukaYomikomiDate = D;
     KabukaPump();
     if (day.Value() == Next::Last) break;  // today before 15:21: nothing later to read
   }
+  KabukaReadStatusDisp(1, o.AreaTop);
   KabukaText(o.Left + 50, o.TextTop + 130, "日経マネーデータ読込終了                  ");
   return true;
 }

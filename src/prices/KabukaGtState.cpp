@@ -285,6 +285,11 @@ bool TurnDue = true;
 
 void KabukaPumpRestart() { TurnDue = true; }
 
+bool KabukaPumpDue() {
+  const std::chrono::milliseconds every = KabuGetWindow.PumpInterval;
+  return every.count() <= 0 || TurnDue || std::chrono::steady_clock::now() - LastTurn >= every;
+}
+
 void KabukaPump() {
   const std::chrono::milliseconds every = KabuGetWindow.PumpInterval;
   if (every.count() > 0) {

@@ -165,6 +165,9 @@ void KabukaReadReportDisp();
 // read, the window's repaint) are handled at every call without a pump
 // interval, else once the interval has passed since the last turn.
 void KabukaPump();
+// Whether the next KabukaPump turns the loop: what is drawn for the user only
+// between turns (a day's status rows) is drawn when it will be shown.
+bool KabukaPumpDue();
 // The next KabukaPump turns the loop whatever the time (a read begins).
 void KabukaPumpRestart();
 

@@ -10,7 +10,9 @@
 
 #include "DialogsAsker.h"
 #include "PriceFixture.h"
+#include "RecordingCanvas.h"
 #include "prices/KabukaGtState.h"
+#include "util/DateCalc.h"
 
 using namespace prices_test;
 
@@ -106,16 +108,33 @@ TEST_F(ReadPumpTest, ManyDayFilesTurnTheLoopByTimeNotPerFile) {
   }
   platform::SetFixedClock(last, 18, 0);
   KabuGetWindow.PumpInterval = std::chrono::milliseconds(50);
+  // the window's surface: the day's status rows are drawn when the loop turns
+  // to show them, and the last day's at the end
+  velmora_test::RecordingCanvas canvas{1200, 900};
+  KabuGetWindow.Exists = [] { return true; };
+  KabuGetWindow.Canvas = [&canvas]() -> platform::Canvas* { return &canvas; };
   CountingPump pump;
   platform::SetEventPump(&pump);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(HiashiKabukaRead(velmora_test::TestAsker(), 0, 0, 0).Ok());
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   platform::SetEventPump(nullptr);
+  KabuGetWindow.Exists = nullptr;
+  KabuGetWindow.Canvas = nullptr;
   EXPECT_EQ(KabukaReadDone, 1);
   EXPECT_EQ(Header(1).LastDate, last);
   EXPECT_GE(pump.turns, 1);
   EXPECT_LE(pump.turns, 2 + ms / 50) << files << " files in " << ms << " ms";
+  int statusRows = 0;
+  std::string lastShown;  // the date written after the row's label
+  for (size_t i = 0; i + 1 < canvas.texts.size(); ++i)
+    if (canvas.texts[i].text == "読込済株価期日 ") {
+      ++statusRows;
+      lastShown = canvas.texts[i + 1].text;
+    }
+  EXPECT_GE(statusRows, 1);
+  EXPECT_LE(statusRows, 3 + ms / 50) << files << " files in " << ms << " ms";
+  EXPECT_EQ(DateToYmd(last) + " ", lastShown);  // the row shows the last day read
 }
 
 // A stop taken in a turn of the loop (Esc on the window) ends the read inside
