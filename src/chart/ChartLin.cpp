@@ -155,6 +155,21 @@ float LogScaleInverse(float v) {
 
 namespace {
 int32_t LogBase() { return PriceAxisBase > 0 ? PriceAxisBase : 10; }
+
+// The log scale's value of the axis base, asked for every price a redraw
+// places on that scale: the logarithm is taken again only when the base or
+// the multiplier changed. Called on the log scale only.
+int32_t LogScaleOfBase() {
+  thread_local int32_t base = 0, value = 0;
+  thread_local float multiplier = 0;
+  const int32_t b = LogBase();
+  if (b != base || LogMultiplier != multiplier || base == 0) {
+    base = b;
+    multiplier = LogMultiplier;
+    value = ChartTrunc(std::log(double(b)) * 100 * LogMultiplier + 100);
+  }
+  return value;
+}
 }
 
 int32_t PriceToY(int32_t p) {
@@ -162,7 +177,7 @@ int32_t PriceToY(int32_t p) {
     return ChartTrunc(PriceAreaBottom - double(YScale) * (double(p) + ChartOffsetY - PriceAxisBase)) -
            ChartShiftY;
   if (YScale == 0) YScale = 0.22f;
-  return ChartTrunc(PriceAreaBottom - double(LogScale(p) - LogScale(LogBase())) * YScale) - ChartOffsetY -
+  return ChartTrunc(PriceAreaBottom - double(LogScale(p) - LogScaleOfBase()) * YScale) - ChartOffsetY -
          ChartShiftY;
 }
 
@@ -171,12 +186,12 @@ int32_t PriceToYFloat(float p) {
     return ChartTrunc(PriceAreaBottom - double(YScale) * (double(p) + ChartOffsetY - PriceAxisBase)) -
            ChartShiftY;
   if (YScale == 0) YScale = 0.22f;
-  return ChartTrunc(PriceAreaBottom - (double(LogScaleFloat(p)) - LogScale(LogBase())) * YScale) -
+  return ChartTrunc(PriceAreaBottom - (double(LogScaleFloat(p)) - LogScaleOfBase()) * YScale) -
          ChartOffsetY - ChartShiftY;
 }
 
 int32_t PriceToYPlain(int32_t p) {
-  double d = Linear() ? double(p) - PriceAxisBase : double(LogScale(p) - LogScale(LogBase()));
+  double d = Linear() ? double(p) - PriceAxisBase : double(LogScale(p) - LogScaleOfBase());
   return ChartTrunc(PriceAreaBottom - d * YScale);
 }
 
@@ -186,7 +201,7 @@ int32_t YToPrice(int32_t y) {
     return ChartTrunc((PriceAreaBottom - y - ChartShiftY) / double(YScale)) + PriceAxisBase - ChartOffsetY;
   }
   if (YScale == 0) return 0;
-  double v = (PriceAreaBottom - y - ChartOffsetY - ChartShiftY) / double(YScale) + LogScale(LogBase());
+  double v = (PriceAreaBottom - y - ChartOffsetY - ChartShiftY) / double(YScale) + LogScaleOfBase();
   double r = LogScaleInverse(float(v));
   if (!std::isfinite(r)) return 0;
   return ChartTrunc(r);
