@@ -125,10 +125,7 @@ TEST_F(DemoChartSweepTest, StockChartsOfEveryPreset) {
 }
 
 TEST_F(DemoChartSweepTest, LegChartsOfEveryPreset) {
-  AppMode = 1;
-  VelmoraForm->MenuSayaChartDirectClick();
-  QApplication::processEvents();
-  ASSERT_TRUE(SayaChartForm);
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
   KeyOn(SayaChartForm->Surface(), platform::VK_F1);  // leg A's chart
   ASSERT_TRUE(DremaltForm);
   ASSERT_EQ(ChartKind, ChartKindType::SayaChartA);

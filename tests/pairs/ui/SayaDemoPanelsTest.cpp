@@ -102,10 +102,7 @@ class SayaDemoPanelsTest : public ::testing::Test {
     RegisterPricesWindows();
     RegisterPairsWindows();
     ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
-    AppMode = 1;
-    VelmoraForm->MenuSayaChartDirectClick();
-    QApplication::processEvents();
-    ASSERT_TRUE(SayaChartForm);
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
     ASSERT_GT(SayaValidBarCount, 200);
     SayaChartForm->resize(1400, 800);
     QApplication::processEvents();

@@ -78,10 +78,7 @@ TEST(SayaDemoRoad, F8OpensTheBasicListAndSteps) {
   ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs));
 
   // pair mode's title screen: F8鞘チャート
-  AppMode = 1;
-  VelmoraForm->MenuSayaChartDirectClick();
-  QApplication::processEvents();
-  ASSERT_TRUE(SayaChartForm);
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
   EXPECT_EQ("鞘基本", SayaListName);
   EXPECT_EQ(5, SayaListCount);
   EXPECT_EQ(1, CurSayaIndex);

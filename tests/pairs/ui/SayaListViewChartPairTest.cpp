@@ -65,10 +65,7 @@ class SayaListViewChartPair : public ::testing::Test {
     RegisterPricesWindows();
     RegisterPairsWindows();
     ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs_));
-    AppMode = 1;
-    VelmoraForm->MenuSayaChartDirectClick();
-    QApplication::processEvents();
-    ASSERT_TRUE(SayaChartForm);
+    ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
     ASSERT_EQ("鞘基本", SayaListName);
     ASSERT_EQ(5, SayaListCount);
     ASSERT_EQ(kShown, SayaListTable[1].PairCode);

@@ -100,10 +100,7 @@ TEST(SayaMouseDemo, ReadOutCrosshairAndClickEntriesIntoTheBook) {
   RegisterTradeWindows();
   RegisterPairsWindows();
   ASSERT_NO_FATAL_FAILURE(velmora_test::DemoTitleRead(dialogs));
-  AppMode = 1;
-  VelmoraForm->MenuSayaChartDirectClick();
-  QApplication::processEvents();
-  ASSERT_TRUE(SayaChartForm);
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
   ASSERT_GT(SayaValidBarCount, 200);
   SayaChartForm->resize(1400, 800);
   QApplication::processEvents();

@@ -44,6 +44,26 @@ class PaperTest : public PrintTest {
     platform::Printer().Setup() = platform::PageSetup{};
     PrintTest::TearDown();
   }
+  // 日足原寸印刷 through the print settings window on divided Ａ４縦長 paper,
+  // the chart base line set automatically; the window stays open (nullptr
+  // when it did not open).
+  TChartPrintForm* DailySheetDividedPrint() {
+    nav::Call(nav::ChartPrintSetteiOpen);
+    TChartPrintForm* f = ChartPrintFormInstance();
+    if (!f) return nullptr;
+    f->ButtonA4Port->click();
+    f->RadioGroupImage.SetItemIndex(2);  // 分割印刷
+    f->RadioGroupKisen.SetItemIndex(0);  // チャート基線: 自動設定
+    dialogs_.Yes();
+    f->HiasGensun->trigger();
+    return f;
+  }
+  static void SheetWindowClose(TChartPrintForm* f) {
+    PrintKind.clear();
+    PrintPageNo = 0;
+    f->EscClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 };
 
 // A monthly sheet on divided A4 portrait paper at one yen per millimetre,
@@ -335,14 +355,8 @@ TEST_F(PaperTest, DailySheetKeepsEveryCandleInItsPriceBand) {
   std::remove(pdf.c_str());
   platform::QtPrinter()->PrintToPdf(pdf, 300);
   TextBoxPrinter drawn(*platform::QtPrinter());
-  nav::Call(nav::ChartPrintSetteiOpen);
-  TChartPrintForm* f = ChartPrintFormInstance();
+  TChartPrintForm* f = DailySheetDividedPrint();
   ASSERT_NE(f, nullptr);
-  f->ButtonA4Port->click();
-  f->RadioGroupImage.SetItemIndex(2);  // 分割印刷
-  f->RadioGroupKisen.SetItemIndex(0);  // チャート基線: 自動設定
-  dialogs_.Yes();
-  f->HiasGensun->trigger();
   EXPECT_TRUE(dialogs_.Saw("1ページを印刷"));
   ASSERT_TRUE(platform::FileExists(pdf));
   ASSERT_EQ(drawn.pages.size(), 1u);
@@ -374,10 +388,7 @@ TEST_F(PaperTest, DailySheetKeepsEveryCandleInItsPriceBand) {
   EXPECT_GE(candleTop, 0) << "a candle runs off the top of the sheet";
   EXPECT_GT(volumeTop, candleFoot) << "candles over the volume bars";
   EXPECT_GT(base, H * 9 / 10);
-  PrintKind.clear();
-  PrintPageNo = 0;
-  f->EscClick();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SheetWindowClose(f);
 }
 
 // 日足原寸印刷 on divided Ａ４縦長 paper: the sheet's chart starts at the
@@ -398,14 +409,8 @@ TEST_F(PaperTest, DailySheetRulingLabelsStayOverTheCandles) {
   std::remove(pdf.c_str());
   platform::QtPrinter()->PrintToPdf(pdf, 300);
   TextBoxPrinter drawn(*platform::QtPrinter());
-  nav::Call(nav::ChartPrintSetteiOpen);
-  TChartPrintForm* f = ChartPrintFormInstance();
+  TChartPrintForm* f = DailySheetDividedPrint();
   ASSERT_NE(f, nullptr);
-  f->ButtonA4Port->click();
-  f->RadioGroupImage.SetItemIndex(2);  // 分割印刷
-  f->RadioGroupKisen.SetItemIndex(0);  // チャート基線: 自動設定
-  dialogs_.Yes();
-  f->HiasGensun->trigger();
   ASSERT_TRUE(platform::FileExists(pdf));
   ASSERT_EQ(drawn.probes.size(), 1u);
   ASSERT_EQ(PrintChartLeft, 0);
@@ -429,10 +434,7 @@ TEST_F(PaperTest, DailySheetRulingLabelsStayOverTheCandles) {
         ADD_FAILURE() << "「" << t.text << "」 covered at " << g.r.left << "," << g.r.top << "-" << g.r.right << ","
                       << g.r.bottom;
   }
-  PrintKind.clear();
-  PrintPageNo = 0;
-  f->EscClick();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SheetWindowClose(f);
 }
 
 class GensunFormTest : public PrintTest {

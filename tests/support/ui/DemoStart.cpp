@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppState.h"
 #include "frame/ui/Velmora.h"
+#include "pairs/ui/SayaChartForm.h"
 #include "prices/ui/KabukaGtForm.h"
 
 namespace velmora_test {
@@ -29,6 +31,14 @@ void DemoTitleRead(ScriptedDialogs& dialogs) {
   KabuGetForm->HiasiKabukaLoadClick();
   KabuGetForm->EscKabukaGetClick();
   QApplication::processEvents();
+}
+
+void DemoSpreadChartOpen() {
+  AppMode = 1;
+  ASSERT_TRUE(VelmoraForm);
+  VelmoraForm->MenuSayaChartDirectClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(SayaChartForm);
 }
 
 }  // namespace velmora_test

@@ -17,5 +17,7 @@ void DemoFolderEnter(const std::string& folder, QString* oldDir);
 // The title opened in the working folder and the day files read; `dialogs`
 // answers the first-install question and lets the rest pass.
 void DemoTitleRead(ScriptedDialogs& dialogs);
+// Pair mode's F8鞘チャート from the title: the spread chart on the basic list.
+void DemoSpreadChartOpen();
 
 }  // namespace velmora_test
