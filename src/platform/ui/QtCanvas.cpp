@@ -268,6 +268,7 @@ const QFontMetrics& QtCanvas::Metrics() {
     font_->metrics.emplace(qfont_, const_cast<QPaintDevice*>(device));
     font_->device = device;
     font_->advances.clear();
+    font_->inks.clear();
   }
   return *font_->metrics;
 }
@@ -280,6 +281,19 @@ int QtCanvas::Advance(const std::string& utf8, const QString& text) {
   const int w = fm.horizontalAdvance(text);
   advances.emplace(utf8, w);
   return w;
+}
+
+// The first and last pixel rows a text's glyphs cover, from the top of its
+// line (a fallback font may reach below the primary font's height).
+std::pair<int, int> QtCanvas::InkRows(const std::string& utf8, const QString& text) {
+  const QFontMetrics& fm = Metrics();
+  auto& inks = font_->inks;
+  if (const auto it = inks.find(utf8); it != inks.end()) return it->second;
+  if (inks.size() >= 4096) inks.clear();
+  const QRect inked = fm.boundingRect(text).translated(0, fm.ascent());
+  const std::pair<int, int> rows{inked.top(), inked.bottom()};
+  inks.emplace(utf8, rows);
+  return rows;
 }
 
 void QtCanvas::SetFontName(const std::string& name) {
@@ -642,9 +656,9 @@ void QtCanvas::TextOut(int x, int y, const std::string& utf8) {
   // or above the line (a fallback font's deeper descent): written again at
   // its place, the text covers its earlier self whole.
   if (brushStyle_ != BrushStyle::Clear) {
-    const QRect inked = fm.boundingRect(s).translated(x, y + fm.ascent());
-    box.setTop(std::min(box.top(), inked.top()));
-    box.setBottom(std::max(box.bottom(), inked.bottom()));
+    const auto [inkTop, inkBottom] = InkRows(utf8, s);
+    box.setTop(std::min(box.top(), y + inkTop));
+    box.setBottom(std::max(box.bottom(), y + inkBottom));
     painter_->fillRect(box, ToQColor(brushColor_));
   }
   painter_->setFont(qfont_);

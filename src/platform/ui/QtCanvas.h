@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -160,11 +161,15 @@ class QtCanvas : public Canvas {
     std::optional<QFontMetrics> metrics;
     const QPaintDevice* device = nullptr;
     std::unordered_map<std::string, int> advances;
+    // rows an opaque text's glyphs reach above and below its line, kept as
+    // the advances are (status lines are written again and again)
+    std::unordered_map<std::string, std::pair<int, int>> inks;
   };
   std::map<std::tuple<std::string, int, bool>, FontUse> fonts_;
   FontUse* font_ = nullptr;
   const QFontMetrics& Metrics();
   int Advance(const std::string& utf8, const QString& text);
+  std::pair<int, int> InkRows(const std::string& utf8, const QString& text);
   Point pos_;
   QRect clip_;  // empty: no clipping
 };
