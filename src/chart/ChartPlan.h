@@ -58,6 +58,13 @@ inline int32_t& PlanTextY = ChartPlanState.PlanTextY;
 inline int32_t& PlanBlockTop = ChartPlanState.PlanBlockTop;
 inline int32_t& PlanBlockBottom = ChartPlanState.PlanBlockBottom;
 
+// The what-if marker stays for the session, but it is a position in the
+// stock it was set on: only that stock's chart draws and values it. A marker
+// whose stock is not known (0) goes with any stock.
+bool SikakeMarkOfShownStock();
+// The marker has an entry, and it is the shown stock's.
+bool SikakeMarkShown();
+
 // The panel and the plan marks of a full chart draw.
 void PlanPanelDraw();
 // The panel again with the mark-to-market of `bar`.
