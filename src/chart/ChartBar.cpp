@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/ChartCal.h"
+#include "chart/ChartDrawState.h"
 #include "chart/ChartLegColour.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
@@ -136,6 +137,9 @@ void AxisLine(int32_t x, Color colour, int32_t step) {
 }
 
 void DateAxisApply(int32_t i) {
+  // The chart of both legs labels its date axis once, from leg A's bars:
+  // leg B's pass, drawn over it, wrote its own labels over them.
+  if (ChartKind == ChartKindType::SayaChartAB && ChartClearOnDraw == 0) return;
   const int32_t d = BarArray[i].Date;
   const int32_t x = ChartBarToX(i);
   const int32_t n = VisibleBarCount;

@@ -285,7 +285,8 @@ void DayCountPriceDraw(int32_t x, int32_t lineHeight) {
       LegBPriceX = x + c.TextWidth(text + " ");
     } else {
       c.SetFontColor(LegBColor);
-      ChartTextOut(LegBPriceX, lineHeight, "／" + Trim(price));
+      const int32_t at = LegBPriceX != 0 ? LegBPriceX : x + c.TextWidth("現在株価 : " + price + " ");
+      ChartTextOut(at, lineHeight, "／" + Trim(price));
     }
     c.SetFontColor(TeisuRec.MojiColor);
     return;

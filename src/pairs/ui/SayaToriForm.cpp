@@ -161,7 +161,7 @@ void TSayaToriForm::resizeEvent(QResizeEvent* e) {
   // the grid follows the window's width too: all its columns show in it
   const int w = std::max(40, width() - 15);
   switch (saya::SayaToriView()) {
-    case saya::ToriView::Tekikaku: StringGridSayaMeigaraMake->resize(w + 5, std::max(40, h - 150)); break;
+    case saya::ToriView::Tekikaku: StringGridSayaMeigaraMake->resize(w, std::max(40, h - 150)); break;
     case saya::ToriView::Kumiawase: StringGridSayaMeigaraMake->resize(w - 5, std::max(40, h - 250)); break;
     default: return;
   }

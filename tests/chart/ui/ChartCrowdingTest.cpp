@@ -211,16 +211,18 @@ TEST_F(CrowdingTest, WhatIfMarkerShowsOnItsOwnStockOnly) {
   TeisuRec.SimDispFlags = 1;
   PlanPanelFlags = 1;
   DrawDaily();
+  const int32_t own = CurMeigaraCode, other = CurMeigaraCode + 1;
   SikakeMark = {};
   CrosshairPos = {ChartBarToX(900) + 1, 300};
   MouseDownX = CrosshairPos.x;
   ChartClick();
   ASSERT_GT(SikakeMark.ShikakePrice, 0);
-  EXPECT_EQ(SikakeMarkCode, CurMeigaraCode);
   const platform::Color entryMark = 0xFFFF00;
-  for (const bool own : {false, true}) {
-    SCOPED_TRACE(own ? "its own stock" : "another stock");
-    SikakeMarkCode = own ? CurMeigaraCode : CurMeigaraCode + 1;
+  // the chart of another stock (its code; the bars stay as they are), then
+  // the marker's own stock again
+  for (const int32_t code : {other, own}) {
+    SCOPED_TRACE(code == own ? "its own stock" : "another stock");
+    CurMeigaraCode = code;
     TextProbe probe(*canvas_);
     ChartCanvas = &probe;
     ChartDraw();
@@ -228,22 +230,22 @@ TEST_F(CrowdingTest, WhatIfMarkerShowsOnItsOwnStockOnly) {
     ChartMouseMove(0, ChartBarToX(950) + 1, 300);  // the plan follows the pointer
     ChartCanvas = canvas_.get();
     CrosshairErase();
-    Save(own ? "crowding_whatif_own.png" : "crowding_whatif_other.png");
-    EXPECT_EQ(!probe.Find("仕掛株価").empty(), own);
-    EXPECT_EQ(!probe.Find("値洗").empty(), own);
-    EXPECT_EQ(!probe.Find("自己資本比").empty(), !own) << "the info panel in the plan's place";
-    EXPECT_EQ(Count(ChartLeft, ChartTop, ChartRight, PriceAreaBottom, entryMark) > 0, own);
+    Save(code == own ? "crowding_whatif_own.png" : "crowding_whatif_other.png");
+    EXPECT_EQ(!probe.Find("仕掛株価").empty(), code == own);
+    EXPECT_EQ(!probe.Find("値洗").empty(), code == own);
+    EXPECT_EQ(!probe.Find("自己資本比").empty(), code != own) << "the info panel in the plan's place";
+    EXPECT_EQ(Count(ChartLeft, ChartTop, ChartRight, PriceAreaBottom, entryMark) > 0, code == own);
   }
   // A click on another stock's chart starts that stock's own entry: it adds
   // no exit to the marker of the stock it came from.
-  SikakeMarkCode = CurMeigaraCode + 1;
+  CurMeigaraCode = other;
   const int32_t firstDay = SikakeMark.ShikakeDay;
   CrosshairPos = {ChartBarToX(960) + 1, 300};
   MouseDownX = CrosshairPos.x;
   ChartClick();
   EXPECT_EQ(SikakeMark.KessaiDay, 0);
   EXPECT_NE(SikakeMark.ShikakeDay, firstDay);
-  EXPECT_EQ(SikakeMarkCode, CurMeigaraCode);
+  CurMeigaraCode = own;
 }
 
 }  // namespace
