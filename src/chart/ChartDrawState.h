@@ -97,8 +97,6 @@ struct ChartDrawStateType {
   float DayLogMultiplier = 0, WeekLogMultiplier = 0, MonthLogMultiplier = 0, YearLogMultiplier = 0;
   int32_t ChartLastMouseY = 0;
   SikakeMarkRecordType SikakeMark;
-  // The stock the marker's entry was set on (0: not known, shown with any stock).
-  int32_t SikakeMarkCode = 0;
   ChartWindowLinkType ChartWindowLink;
   ChartDrawHooksType ChartDrawHooks;
   uint8_t PrevCurrencyMode = 0;
@@ -150,7 +148,6 @@ inline float& MonthLogMultiplier = ChartDrawState.MonthLogMultiplier;
 inline float& YearLogMultiplier = ChartDrawState.YearLogMultiplier;
 inline int32_t& ChartLastMouseY = ChartDrawState.ChartLastMouseY;
 inline SikakeMarkRecordType& SikakeMark = ChartDrawState.SikakeMark;
-inline int32_t& SikakeMarkCode = ChartDrawState.SikakeMarkCode;
 inline ChartWindowLinkType& ChartWindowLink = ChartDrawState.ChartWindowLink;
 inline ChartDrawHooksType& ChartDrawHooks = ChartDrawState.ChartDrawHooks;
 inline uint8_t& PrevCurrencyMode = ChartDrawState.PrevCurrencyMode;

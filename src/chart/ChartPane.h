@@ -18,9 +18,6 @@ struct ChartPaneStateType {
   // Labels the panes wrote in this draw: a label that would cover one of
   // them is left out (short panes in a small window).
   std::vector<platform::Rect> PaneLabels;
-  // The band of the pane being drawn (top and bottom y; none when equal):
-  // its labels are kept inside it, where its clip lets them show whole.
-  int32_t LabelBandTop = 0, LabelBandBottom = 0;
 };
 inline ChartPaneStateType ChartPaneState;
 inline const app::StateReset ChartPaneStateReset{"chart/ChartPane", [] { app::Renew(ChartPaneState); }};

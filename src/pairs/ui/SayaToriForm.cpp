@@ -59,6 +59,27 @@ class ToriSurface : public QWidget {
   }
 };
 
+// The grid's columns and letters made as small as they need to be for the
+// whole grid to show in the grid's width.
+void GridFit(platform::TextGridView& g) {
+  TextGrid& grid = SayaToriState.Grid;
+  const int room = g.width() - 2 * g.frameWidth() - g.verticalScrollBar()->sizeHint().width();
+  // The layout's widths, narrowed together when they add up to more than
+  // the room (a column still widens to its widest text); then letters of 13
+  // pixels, or smaller ones while the texts need more room than there is.
+  int sum = 0;
+  for (int col = 0; col < grid.ColCount(); ++col) sum += saya::SayaToriLayoutColWidth(col) + 1;
+  const double k = sum > room && sum > 0 ? double(room) / sum : 1.0;
+  for (int col = 0; col < grid.ColCount(); ++col) {
+    const int w = saya::SayaToriLayoutColWidth(col);
+    grid.SetColWidth(col, w > 0 ? std::max(1, int(w * k)) : 0);
+  }
+  for (int px = 13; px >= 10; --px) {
+    g.SetCellFont("ＭＳ ゴシック", -px);
+    if (g.GridWidth() <= room) break;
+  }
+}
+
 // Steps that wait for the running screening (Esc終了, close, F4基本鞘).
 std::vector<std::function<void()>>& Pending() {
   static std::vector<std::function<void()>> steps;
@@ -127,29 +148,9 @@ void TSayaToriForm::LayOut() {
   Redraw();
 }
 
-void TSayaToriForm::GridFit() {
-  platform::TextGridView& g = *StringGridSayaMeigaraMake;
-  TextGrid& grid = SayaToriState.Grid;
-  const int room = g.width() - 2 * g.frameWidth() - g.verticalScrollBar()->sizeHint().width();
-  // The layout's widths, narrowed together when they add up to more than
-  // the room (a column still widens to its widest text); then letters of 13
-  // pixels, or smaller ones while the texts need more room than there is.
-  int sum = 0;
-  for (int col = 0; col < grid.ColCount(); ++col) sum += saya::SayaToriLayoutColWidth(col) + 1;
-  const double k = sum > room && sum > 0 ? double(room) / sum : 1.0;
-  for (int col = 0; col < grid.ColCount(); ++col) {
-    const int w = saya::SayaToriLayoutColWidth(col);
-    grid.SetColWidth(col, w > 0 ? std::max(1, int(w * k)) : 0);
-  }
-  for (int px = 13; px >= 10; --px) {
-    g.SetCellFont("ＭＳ ゴシック", -px);
-    if (g.GridWidth() <= room) break;
-  }
-}
-
 void TSayaToriForm::Redraw() {
   StringGridSayaMeigaraMake->SetGrid(&SayaToriState.Grid);
-  GridFit();
+  GridFit(*StringGridSayaMeigaraMake);
   StringGridSayaMeigaraMake->SetTopRow(std::max(SayaToriState.Grid.FixedRows, SayaToriState.TopRow));
   Surface->update();
 }
@@ -165,7 +166,7 @@ void TSayaToriForm::resizeEvent(QResizeEvent* e) {
     case saya::ToriView::Kumiawase: StringGridSayaMeigaraMake->resize(w - 5, std::max(40, h - 250)); break;
     default: return;
   }
-  GridFit();
+  GridFit(*StringGridSayaMeigaraMake);
 }
 
 void TSayaToriForm::showEvent(QShowEvent* e) {

@@ -41,9 +41,6 @@ class TSayaToriForm : public QMainWindow {
   void showEvent(QShowEvent* e) override;
 
  private:
-  // The grid's columns and letters made as small as they need to be for the
-  // whole grid to show in the window's width.
-  void GridFit();
   bool released_ = false;
 };
 
