@@ -2,9 +2,11 @@
 // volume bars, the volume-proportional boxes, the brick chart, Ichimoku and
 // the date axis. Drawing never writes the bar array or the settings record.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "chart/ChartCal.h"
+#include "chart/ChartDrawState.h"
 #include "chart/ChartLegColour.h"
 #include "chart/ChartLin.h"
 #include "chart/ChartPane.h"
@@ -112,6 +114,8 @@ struct DateAxisState {
   int32_t lastWeekStart = 0;
   int32_t lastWeekMonth = 0;
   int32_t prevDate = 0;
+  // right edge of the last label of rows 1 and 2 (row 0 for the others)
+  int32_t labelRight[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
 };
 DateAxisState Axis;
 
@@ -123,6 +127,11 @@ void AxisLabel(int32_t x, int32_t row, const std::string& s, double c, bool wide
   auto& canvas = *ChartCanvas;
   // centred on its line, but a label of the first bars starts right of the price axis
   const int32_t left = x >= ChartLeft ? std::max(x + off, ChartLeft + 2) : x + off;
+  // A label that would run into the one before it in its row (the first
+  // bar's full date and the 16th's day a few bars on) is left out.
+  int32_t& before = Axis.labelRight[row == 1 || row == 2 ? row : 0];
+  if (left < before + 2) return;
+  before = left + canvas.TextWidth(s);
   auto out = [&](int32_t top) {
     ChartTextOut(left, top, s);
     PaneLabelReserve({left, top, left + canvas.TextWidth(s), top + canvas.TextHeight(s)});
@@ -136,6 +145,9 @@ void AxisLine(int32_t x, Color colour, int32_t step) {
 }
 
 void DateAxisApply(int32_t i) {
+  // The chart of both legs labels its date axis once, from leg A's bars:
+  // leg B's pass, drawn over it, wrote its own labels over them.
+  if (ChartKind == ChartKindType::SayaChartAB && ChartClearOnDraw == 0) return;
   const int32_t d = BarArray[i].Date;
   const int32_t x = ChartBarToX(i);
   const int32_t n = VisibleBarCount;

@@ -52,6 +52,18 @@ std::string KindAndScaleText() {
   return t;
 }
 
+// The legs a leg chart shows, for the window caption.
+std::string LegCaptionText() {
+  if (ChartKind == ChartKindType::SayaChartAB)
+    return "Ａ：" + std::to_string(SayaCodeA) + " " + FirstChars(NameOf(SayaCodeA), 18) + " Ｂ：" +
+           std::to_string(SayaCodeB) + " " + FirstChars(NameOf(SayaCodeB), 18);
+  if (ChartKind == ChartKindType::SayaChartA) return "Ａ：" + std::to_string(CurMeigaraCode) + " " + NameOf(CurMeigaraCode);
+  return "Ｂ：" + std::to_string(SayaCodeB) + " " + NameOf(CurMeigaraCode);
+}
+
+// Right of leg A's current price in the chart of both legs: leg B's follows it.
+int32_t LegBPriceX = 0;
+
 void LegCaptionRow() {
   auto& c = *ChartCanvas;
   if (ChartKind == ChartKindType::SayaChartAB) {
@@ -191,6 +203,11 @@ void ChartCaptionSet() {
     cv->SetFontColor(t.MojiColor);
   }
   if (IsSayaLegKind(ChartKind)) {
+    // The caption is made anew at each draw, as a stock chart's is: the list,
+    // the bar kind and the legs, then the tags of this draw (they were added
+    // to the last draw's, once more at every draw and for each leg).
+    ChartCaptionBase = ListTitle + KindAndScaleText() + LegCaptionText();
+    ChartCaption = DisplayPresetLabel + ChartCaptionBase;
     if (cv) LegCaptionRow();
     return;
   }
@@ -254,9 +271,28 @@ void DayCountPriceDraw(int32_t x, int32_t lineHeight) {
   ChartTextOut(xc - 50, 0,
                DateToYmd(BarArray[f].Date) + "-" + DateToYmd(BarArray[last].Date) + " " +
                    std::to_string(ViewLastBar - ViewFirstBar + 1) + Spaces(27));
-  if (CurrentQuoteMode == 1 && JikaChangeText != "---")
-    ChartTextOut(x, lineHeight,
-                 "現在株価 : " + FormatNum2(BarArray[last].Close, 5) + " (時価" + JikaChangeText + ")  ");
+  const bool live = CurrentQuoteMode == 1 && JikaChangeText != "---";
+  const std::string price = FormatNum2(BarArray[live ? last : 1000].Close, 5);
+  if (ChartKind == ChartKindType::SayaChartAB) {
+    // Both legs draw on one chart: leg A's price (drawn first, on the
+    // cleared chart), then leg B's after it, each in its leg's colour, where
+    // the two were written over each other.
+    auto& c = *ChartCanvas;
+    if (ChartClearOnDraw != 0) {
+      const std::string text = "現在株価 : " + price;
+      c.SetFontColor(LegAColor);
+      ChartTextOut(x, lineHeight, text + Spaces(12));
+      LegBPriceX = x + c.TextWidth(text + " ");
+    } else {
+      c.SetFontColor(LegBColor);
+      const int32_t at = LegBPriceX != 0 ? LegBPriceX : x + c.TextWidth("現在株価 : " + price + " ");
+      ChartTextOut(at, lineHeight, "／" + Trim(price));
+    }
+    c.SetFontColor(TeisuRec.MojiColor);
+    return;
+  }
+  if (live)
+    ChartTextOut(x, lineHeight, "現在株価 : " + price + " (時価" + JikaChangeText + ")  ");
   else
-    ChartTextOut(x, lineHeight, "現在株価 : " + FormatNum2(BarArray[1000].Close, 5) + Spaces(9));
+    ChartTextOut(x, lineHeight, "現在株価 : " + price + Spaces(9));
 }

@@ -8,6 +8,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartKey.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartPlan.h"
 #include "chart/ChartPointer.h"
 #include "app/AppState.h"
 #include "store/FreeLineIO.h"
@@ -53,9 +54,12 @@ void SikakeMarkClick(int32_t index, int32_t price, int32_t date) {
     CtrlHeld = 0;
     return;
   }
+  // A marker set on another stock is no position of this one: no add-on or
+  // exit of it is taken here, and a click here starts this stock's own.
+  const bool otherStock = m.ShikakeDay != 0 && !SikakeMarkOfShownStock();
   if (ShiftHeld == 1) {
     // an add-on, while an entry is open
-    if (m.ShikakeDay != 0 && m.KessaiDay == 0) {
+    if (m.ShikakeDay != 0 && m.KessaiDay == 0 && !otherStock) {
       int32_t before = m.ShikakeDay;
       int32_t* const xs[3] = {&PlanAddOnX1, &PlanAddOnX2, &PlanAddOnX3};
       for (int k = 0; k < 3; ++k) {
@@ -77,6 +81,7 @@ void SikakeMarkClick(int32_t index, int32_t price, int32_t date) {
     return;
   }
   if (index >= BarArrayFirst && index <= BarArrayLast) SayaMarkerDate = BarArray[index].Date;
+  if (otherStock) m.ShikakeDay = m.ShikakePrice = m.KessaiDay = m.KessaiPrice = 0;
   if (m.KessaiDay != 0) {
     if (m.ShikakeDay != 0) {
       m.ShikakeDay = 0;
@@ -86,6 +91,7 @@ void SikakeMarkClick(int32_t index, int32_t price, int32_t date) {
     m.KessaiPrice = 0;
   }
   if (m.ShikakeDay == 0) {
+    SikakeMarkCode = CurMeigaraCode;  // the position is in the stock it was set on
     m.ShikakeDay = date;
     m.ShikakePrice = price * 100;
     m.Kabusu = SikakeShares(price);

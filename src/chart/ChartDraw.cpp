@@ -501,7 +501,7 @@ void ChartDraw() {
     bool plan = false, info = false;
     if (!leg && (TeisuRec.ZenGamenFlags & 2)) {
       plan = (TeisuRec.SimDispFlags & 1) &&
-             (SikakeMark.ShikakePrice != 0 || ((PlanPanelFlags & 2) && MeigaraData.Shikake1Date != 0) ||
+             (SikakeMarkShown() || ((PlanPanelFlags & 2) && MeigaraData.Shikake1Date != 0) ||
               ((PlanPanelFlags & 4) && MeigaraData.ShinanDate != 0) ||
               ((PlanPanelFlags & 8) && MeigaraData.Shikake2Date != 0));
       if (plan) PlanPanelDraw();
@@ -564,7 +564,7 @@ void ChartDraw() {
   }
   if (TeisuRec.SimDispFlags & 1) {
     // Dates outside the drawable range are skipped; the records keep them.
-    const int32_t dates[4] = {SikakeMark.ShikakeDay, MeigaraData.Shikake1Date, MeigaraData.Shikake2Date,
+    const int32_t dates[4] = {SikakeMarkOfShownStock() ? SikakeMark.ShikakeDay : 0, MeigaraData.Shikake1Date, MeigaraData.Shikake2Date,
                               MeigaraData.ShinanDate};
     for (int32_t d : dates) {
       if (d == 0) continue;

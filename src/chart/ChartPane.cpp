@@ -20,6 +20,11 @@ using platform::Color;
 namespace {
 
 platform::Canvas& C() { return *ChartCanvas; }
+// The band of the pane being drawn (top and bottom y; none when equal): its
+// labels are kept inside it, where its clip lets them show whole.
+struct {
+  int32_t top = 0, bottom = 0;
+} LabelBand;
 int32_t Q() { return ChartTrunc(ChartCanvas->TextHeight("0") * 0.5); }
 int32_t Margin() { return ChartTrunc(ChartLeft * 0.1); }
 int32_t MidX(int32_t i) { return ChartTrunc((ChartBarToX(i) + ChartBarToX(i + 1)) * 0.5); }
@@ -49,7 +54,22 @@ void Text(int32_t x, int32_t y, const std::string& s, Color c) {
   C().SetFontColor(c);
   x = std::max(x, 0);
   int32_t fontHeight = 0;
-  const platform::Rect box = ChartMarginTextBox(x, y, s, fontHeight);
+  platform::Rect box = ChartMarginTextBox(x, y, s, fontHeight);
+  // Inside the pane's band, or the band's clip cuts the label (the top one
+  // halved by the pane above, the bottom one by the frame). A level label
+  // of the plot, written under its line, goes over the line instead; one
+  // of the margin, beside the axis, moves just inside the band.
+  const int32_t bandTop = LabelBand.top + 1, bandBottom = LabelBand.bottom;
+  if (bandBottom > bandTop) {
+    const int32_t h = box.bottom - box.top;
+    int32_t top = box.top;
+    if (box.bottom > bandBottom) top = box.left >= ChartLeft ? std::min(top - 2 * Q() - h, bandBottom - h) : bandBottom - h;
+    top = std::max(top, bandTop);
+    if (top != box.top) {
+      y += top - box.top;
+      box = ChartMarginTextBox(x, y, s, fontHeight);
+    }
+  }
   if (box.top < 0 || box.bottom > C().Height()) return;
   auto& taken = ChartPaneState.PaneLabels;
   for (const platform::Rect& r : taken)
@@ -998,6 +1018,8 @@ void ChartOverlaysDraw() {
           bottom = std::max(bottom, PanelBottom[p]);
         }
         c.SetClip({0, top, c.Width(), bottom + 1});
+        LabelBand.top = top;
+        LabelBand.bottom = bottom;
       };
       if (PanelFlagsA & 8) {
         band({MacdPanel});
@@ -1064,6 +1086,7 @@ void ChartOverlaysDraw() {
                              PanelHeight[RsiBollingerPanel]);
       }
       c.ClearClip();
+      LabelBand.top = LabelBand.bottom = 0;
     }
   } else if (CurAshi == AshiType::Year) {
     if ((OverlayFlags & 0x20) && (LineFlagsMisc & 0x40)) {

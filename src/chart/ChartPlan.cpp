@@ -136,7 +136,7 @@ int PlansOn(PlanSource out[3]) {
 
 bool PanelOn() {
   if (!(PlanPanelFlags & 1) || (TeisuRec.ChartToolFlags & 4)) return false;
-  if (SikakeMark.ShikakePrice > 0) return true;
+  if (SikakeMarkShown()) return true;
   const auto& d = MeigaraData;
   return ((PlanPanelFlags & 2) && d.Shikake1Date != 0) || ((PlanPanelFlags & 4) && d.ShinanDate != 0) ||
          ((PlanPanelFlags & 8) && d.Shikake2Date != 0);
@@ -590,13 +590,17 @@ void PlanSimRecordAdd(const std::string& kind) {
 
 // ---- the panel -----------------------------------------------------------------------------------
 
+bool SikakeMarkOfShownStock() { return SikakeMarkCode == 0 || SikakeMarkCode == CurMeigaraCode; }
+
+bool SikakeMarkShown() { return SikakeMark.ShikakePrice > 0 && SikakeMarkOfShownStock(); }
+
 void PlanPanelDraw() {
   if (ChartCanvas == nullptr || !PanelOn()) return;
   LayoutSet();
   StateClear();
   PanelClear();
   PlanTextY = 0;
-  if (SikakeMark.ShikakePrice <= 0) {
+  if (!SikakeMarkShown()) {
     PlanSource plans[3];
     const int n = PlansOn(plans);
     for (int k = 0; k < n; ++k) {
@@ -654,7 +658,7 @@ void PlanPanelHoverDraw(int32_t bar) {
   }
   if (PlanBlockBottom == 0) PlanBlockBottom = 161;
   Cv().SetPenWidth(1);
-  if (SikakeMark.ShikakePrice <= 0) {
+  if (!SikakeMarkShown()) {
     PlanSource plans[3];
     static const char* const labels[] = {"値洗", "値洗2", "値洗指南"};
     const int n = PlansOn(plans);

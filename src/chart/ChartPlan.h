@@ -24,6 +24,8 @@ struct ChartPlanStateType {
   int32_t PlanPanelX = 0, PlanTextY = 0, PlanBlockTop = 0, PlanBlockBottom = 0;
   // The panel could not size the position (capital 0): said once in the panel.
   bool PlanCapitalMissing = false;
+  // The stock the what-if marker's entry was set on (0: not known, shown with any stock).
+  int32_t SikakeMarkCode = 0;
 };
 inline ChartPlanStateType ChartPlanState;
 inline const app::StateReset ChartPlanStateReset{"chart/ChartPlan", [] { app::Renew(ChartPlanState); }};
@@ -57,6 +59,14 @@ inline int32_t& PlanPanelX = ChartPlanState.PlanPanelX;
 inline int32_t& PlanTextY = ChartPlanState.PlanTextY;
 inline int32_t& PlanBlockTop = ChartPlanState.PlanBlockTop;
 inline int32_t& PlanBlockBottom = ChartPlanState.PlanBlockBottom;
+inline int32_t& SikakeMarkCode = ChartPlanState.SikakeMarkCode;
+
+// The what-if marker stays for the session, but it is a position in the
+// stock it was set on: only that stock's chart draws and values it. A marker
+// whose stock is not known (0) goes with any stock.
+bool SikakeMarkOfShownStock();
+// The marker has an entry, and it is the shown stock's.
+bool SikakeMarkShown();
 
 // The panel and the plan marks of a full chart draw.
 void PlanPanelDraw();

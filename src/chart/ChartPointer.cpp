@@ -124,7 +124,23 @@ std::vector<ChartSegment> CrosshairFigureAt(int32_t x, int32_t y) {
       f.push_back({x - dx, y - 10, x - dx, y + 10});
     }
   }
-  return f;
+  // The figure stays on the chart area: right of it stand the panel's rows,
+  // which the arms and ticks struck, and which the plan panel repaints while
+  // the pointer moves, so that erasing the figure there left marks behind.
+  const int32_t right = ChartRightSaved > ChartLeftSaved ? ChartRightSaved : ChartRight;
+  if (right <= 0) return f;  // no chart laid out yet
+  std::vector<ChartSegment> kept;
+  for (ChartSegment s : f) {
+    if (s.x1 == s.x2) {
+      if (s.x1 <= right) kept.push_back(s);
+      continue;
+    }
+    if (s.y1 != s.y2) continue;
+    s.x1 = std::min(s.x1, right);
+    s.x2 = std::min(s.x2, right);
+    if (s.x1 != s.x2) kept.push_back(s);
+  }
+  return kept;
 }
 
 namespace {
@@ -319,7 +335,7 @@ void FreeLineRubber(int32_t x, int32_t y) {
 }
 
 bool PlanPresent() {
-  return SikakeMark.ShikakeDay != 0 || MeigaraData.ShinanDate != 0 || MeigaraData.Shikake1Date != 0 ||
+  return (SikakeMark.ShikakeDay != 0 && SikakeMarkOfShownStock()) || MeigaraData.ShinanDate != 0 || MeigaraData.Shikake1Date != 0 ||
          MeigaraData.Shikake2Date != 0;
 }
 }  // namespace

@@ -243,10 +243,20 @@ void DecisionLevelsDraw(const YamaTaniScanResult& r, int32_t last) {
   LevelLineDraw(ChartLeft - 5, ye, ChartLeft + 200);
   const int32_t xe = ChartBarToX(eBar);
   LevelLineDraw(xe - 50, ye, xe + 50);
-  LevelLabel(ChartLeft + 35, y - 4, stopText);
+  // Each label stands on its own line. Two levels closer than a label's
+  // height would have each label over the other's line: the upper label then
+  // goes above its line and the lower one below its own.
+  int32_t ly = y - 4, lye = ye - 4;
+  const int32_t th = cv.TextHeight(stopText);
+  if (std::abs(y - ye) <= th) {
+    const int32_t upper = std::min(y, ye), lower = std::max(y, ye);
+    (y <= ye ? ly : lye) = upper - th - 1;
+    (y <= ye ? lye : ly) = lower + 2;
+  }
+  LevelLabel(ChartLeft + 35, ly, stopText);
   // at the newest bars the label ends at the price area's edge, not in the panel beside it
-  if (!saya) LevelLabel(std::min(x + 50, ChartRight - cv.TextWidth(stopText) - 2), y - 4, stopText);
-  LevelLabel(ChartLeft + 115, ye - 4, std::to_string(StopOrderPrice) + (falling ? "谷決定" : "山決定"));
+  if (!saya) LevelLabel(std::min(x + 50, ChartRight - cv.TextWidth(stopText) - 2), ly, stopText);
+  LevelLabel(ChartLeft + 115, lye, std::to_string(StopOrderPrice) + (falling ? "谷決定" : "山決定"));
 }
 
 void StatisticsDraw(const YamaTaniScanResult& r, int32_t first, int32_t last, int32_t fontSize) {

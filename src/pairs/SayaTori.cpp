@@ -90,6 +90,14 @@ int32_t SayaToriGridWidth() {
   return w;
 }
 
+int32_t SayaToriLayoutColWidth(int32_t col) {
+  switch (SayaToriView()) {
+    case ToriView::Tekikaku: return col >= 0 && col < 12 ? kTekikakuWidths[col] : 0;
+    case ToriView::Kumiawase: return col >= 0 && col < 23 ? kKumiawaseWidths[col] : 0;
+    default: return col >= 0 && col < St().Grid.ColCount() ? St().Grid.ColWidth(col) : 0;
+  }
+}
+
 void SayaToriTextSet(int32_t x, int32_t y, const std::string& text, int32_t size, bool red) {
   for (ToriText& t : St().Texts)
     if (t.x == x && t.y == y) {

@@ -61,6 +61,8 @@ void SayaTekikakuGridLayout();
 void SayaKumiawaseGridLayout();
 // Sum of the grid's column widths, as the set-ups size the window by.
 int32_t SayaToriGridWidth();
+// The width the view's layout gives a column (its letters 13 pixels high).
+int32_t SayaToriLayoutColWidth(int32_t col);
 
 // The eligible view from the current stock list.
 void SayaTekikakuGridDisp();

@@ -10,6 +10,7 @@
 #include "chart/ChartDraw.h"
 #include "chart/ChartLegColour.h"
 #include "chart/ChartLin.h"
+#include "chart/ChartPlan.h"
 #include "platform/Pump.h"
 #include "print/ChrtPrnt.h"
 #include "store/FreeLineIO.h"
@@ -480,7 +481,7 @@ void DrawChartPrintPage() {
     if (TeisuRec.SystemLineFlags & 16) PrintParabolic();
   }
   PanelLayoutCalc();
-  if (!TeisuRec.HitomeKinko && SikakeMark.ShikakeDay == 0) {
+  if (!TeisuRec.HitomeKinko && (SikakeMark.ShikakeDay == 0 || !SikakeMarkOfShownStock())) {
     PrintTradeSystemLines();
     if (!SayaChartOrigin) PrintDayCount(ChartTrunc(PrintChartRightFull * 1.01), 20);
     if (TeisuRec.ZenGamenFlags & 2) {

@@ -334,7 +334,7 @@ void PrintTradePlanPanel(platform::Asker& ask) {
   // the what-if marker stay as they are.
   const MeigaraDataRecordType& md = MeigaraData;
   SikakeMarkRecordType mark = SikakeMark;
-  const bool marker = mark.ShikakePrice > 0;
+  const bool marker = SikakeMarkShown();
   if (!(PlanPanelFlags & 1) || (TeisuRec.ChartToolFlags & 4)) return;
   if (!(marker || ((PlanPanelFlags & 2) && md.Shikake1Date != 0) || ((PlanPanelFlags & 4) && md.ShinanDate != 0) ||
         ((PlanPanelFlags & 8) && md.Shikake2Date != 0)))

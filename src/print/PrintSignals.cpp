@@ -485,11 +485,16 @@ struct YamaTaniRun {
     C().SetFontColor(col);
     PrintLine(x - 250, y, x + 250, y);
     PrintLine(PrintChartLeft, y, PrintChartLeft + 400, y);
-    PrintTextOut(x + 215, y - 4, word);
-    StopOrder(col);
+    const int32_t wordY = StopOrder(col, y);
+    C().SetFontColor(col);
+    PrintTextOut(x + 215, wordY, word);
   }
-  // the stop order 3% past the extreme since the last turn
-  void StopOrder(Color col) {
+  // The stop order 3% past the extreme since the last turn; the y of the
+  // decision's label at `yd` comes back. Each label stands on its own line;
+  // two levels closer than a label's height would have each label over the
+  // other's line: the upper label then goes above its line, the lower one
+  // below its own.
+  int32_t StopOrder(Color col, int32_t yd) {
     const int32_t sx = PrintBarX(stopBar);
     if (q > 0) {
       StopOrderPrice = ChartTrunc(StopOrderPrice * 0.9708737864 + 0.5);
@@ -498,23 +503,31 @@ struct YamaTaniRun {
       StopOrderPrice = ChartTrunc(StopOrderPrice * 1.03 + 0.5);
       col = platform::clRed;
     }
-    if (q == 0) return;
+    if (q == 0) return yd - 4;
     C().SetPenColor(col);
     C().SetFontColor(col);
     const int32_t ys = PrintPriceY(StopOrderPrice);
     const std::string t = std::to_string(StopOrderPrice) + (q > 0 ? "逆指値売" : "逆指値買");
+    int32_t atLeft = ys - 4, atBar = ys - 6, decision = yd - 4;
+    const int32_t th = C().TextHeight(t);
+    if (std::abs(ys - yd) <= th) {
+      const int32_t upper = std::min(ys, yd) - th - 1, lower = std::max(ys, yd) + 2;
+      atLeft = atBar = ys <= yd ? upper : lower;
+      decision = ys <= yd ? lower : upper;
+    }
     PrintLine(PrintChartLeft, ys, PrintChartLeft + 400, ys);
-    PrintTextOut(PrintChartLeft, ys - 4, t);
+    PrintTextOut(PrintChartLeft, atLeft, t);
     if (ChartKind != ChartKindType::Kabuka && q > 0) {
       PrintLine(sx - 300, ys, sx + 215, ys);
-      PrintTextOut(sx - 350, ys - 6, t);
+      PrintTextOut(sx - 350, atBar, t);
     } else if (ChartKind != ChartKindType::Kabuka) {
       PrintLine(sx - 200, ys, sx + 200, ys);
-      PrintTextOut(sx - 350, ys - 6, t);
+      PrintTextOut(sx - 350, atBar, t);
     } else {
       PrintLine(sx - 300, ys, sx + 300, ys);
-      PrintTextOut(sx + 215, ys - 6, t);
+      PrintTextOut(sx + 215, atBar, t);
     }
+    return decision;
   }
   // the averages of the swings, under the last mark
   void Summary(int32_t start, int32_t end, float rate) {

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <vector>
 
@@ -30,7 +31,13 @@ namespace {
 
 using saya::SayaToriState;
 
-// The canvas above and below the grid: the texts the core keeps.
+// The largest size the launcher is shown at; its grid and texts are laid
+// out to show whole in it.
+constexpr int kShownWidthMax = 1032, kShownHeightMax = 776;
+
+// The canvas above and below the grid: the texts the core keeps. A text
+// that would run past the window's right edge (the counts at the end of a
+// run) is moved left to end inside it.
 class ToriSurface : public QWidget {
  public:
   explicit ToriSurface(QWidget* parent) : QWidget(parent) {
@@ -46,10 +53,32 @@ class ToriSurface : public QWidget {
     for (const saya::ToriText& t : SayaToriState.Texts) {
       canvas.SetFontSize(t.size);
       canvas.SetFontColor(t.red ? platform::clRed : platform::clBlack);
-      canvas.TextOut(t.x, t.y, t.text);
+      const int right = width() - 8;
+      canvas.TextOut(std::max(0, std::min(t.x, right - canvas.TextWidth(t.text))), t.y, t.text);
     }
   }
 };
+
+// The grid's columns and letters made as small as they need to be for the
+// whole grid to show in the grid's width.
+void GridFit(platform::TextGridView& g) {
+  TextGrid& grid = SayaToriState.Grid;
+  const int room = g.width() - 2 * g.frameWidth() - g.verticalScrollBar()->sizeHint().width();
+  // The layout's widths, narrowed together when they add up to more than
+  // the room (a column still widens to its widest text); then letters of 13
+  // pixels, or smaller ones while the texts need more room than there is.
+  int sum = 0;
+  for (int col = 0; col < grid.ColCount(); ++col) sum += saya::SayaToriLayoutColWidth(col) + 1;
+  const double k = sum > room && sum > 0 ? double(room) / sum : 1.0;
+  for (int col = 0; col < grid.ColCount(); ++col) {
+    const int w = saya::SayaToriLayoutColWidth(col);
+    grid.SetColWidth(col, w > 0 ? std::max(1, int(w * k)) : 0);
+  }
+  for (int px = 13; px >= 10; --px) {
+    g.SetCellFont("ＭＳ ゴシック", -px);
+    if (g.GridWidth() <= room) break;
+  }
+}
 
 // Steps that wait for the running screening (Esc終了, close, F4基本鞘).
 std::vector<std::function<void()>>& Pending() {
@@ -108,20 +137,20 @@ TSayaToriForm::~TSayaToriForm() {
 void TSayaToriForm::LayOut() {
   const bool kumiawase = saya::SayaToriView() == saya::ToriView::Kumiawase;
   setWindowTitle(QString::fromStdString(SayaToriState.Caption));
-  const int width = std::max(saya::SayaToriGridWidth(), StringGridSayaMeigaraMake->GridWidth() + 25) + 20;
+  const int width =
+      std::min(std::max(saya::SayaToriGridWidth(), StringGridSayaMeigaraMake->GridWidth() + 25) + 20, kShownWidthMax);
   int height = 500;
   const QSize screen = ScreenSize();
   if (height > screen.height() * 0.8) height = int(screen.height() * 0.8);
   resize(width, height + menuBar()->height());
   StringGridSayaMeigaraMake->setGeometry(5, kumiawase ? 70 : 50, width - (kumiawase ? 10 : 5) - 10,
                                          height - (kumiawase ? 190 : 150));
-  StringGridSayaMeigaraMake->SetCellFont("ＭＳ ゴシック", -13);
   Redraw();
 }
 
 void TSayaToriForm::Redraw() {
   StringGridSayaMeigaraMake->SetGrid(&SayaToriState.Grid);
-  StringGridSayaMeigaraMake->Refresh();
+  GridFit(*StringGridSayaMeigaraMake);
   StringGridSayaMeigaraMake->SetTopRow(std::max(SayaToriState.Grid.FixedRows, SayaToriState.TopRow));
   Surface->update();
 }
@@ -130,16 +159,20 @@ void TSayaToriForm::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
   if (!StringGridSayaMeigaraMake) return;
   const int h = Surface->height();
+  // the grid follows the window's width too: all its columns show in it
+  const int w = std::max(40, width() - 15);
   switch (saya::SayaToriView()) {
-    case saya::ToriView::Tekikaku: StringGridSayaMeigaraMake->resize(StringGridSayaMeigaraMake->width(), std::max(40, h - 150)); break;
-    case saya::ToriView::Kumiawase: StringGridSayaMeigaraMake->resize(StringGridSayaMeigaraMake->width(), std::max(40, h - 250)); break;
-    default: break;
+    case saya::ToriView::Tekikaku: StringGridSayaMeigaraMake->resize(w, std::max(40, h - 150)); break;
+    case saya::ToriView::Kumiawase: StringGridSayaMeigaraMake->resize(w - 5, std::max(40, h - 250)); break;
+    default: return;
   }
+  GridFit(*StringGridSayaMeigaraMake);
 }
 
 void TSayaToriForm::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (height() > 776 || width() > 1032) resize(std::min(width(), 1032), std::min(height(), 776));
+  if (height() > kShownHeightMax || width() > kShownWidthMax)
+    resize(std::min(width(), kShownWidthMax), std::min(height(), kShownHeightMax));
 }
 
 void TSayaToriForm::AfterRun(std::function<void()> step) {

@@ -28,6 +28,7 @@
 #include "chart/ui/Dremalt.h"
 #include "frame/ui/Velmora.h"
 #include "pairs/ui/SayaChartForm.h"
+#include "store/ListIO.h"
 #include "store/Saya_IO.h"
 #include "platform/VirtualKeys.h"
 #include "platform/ui/Keys.h"
@@ -144,6 +145,47 @@ TEST_F(DemoChartSweepTest, LegChartsOfEveryPreset) {
     ScreenCheck("both legs preset " + std::to_string(k), [] { nav::Call(nav::SayaChartABDisp); });
     if (k < 2) PrintCheck("both-legs-preset" + std::to_string(k));
   }
+}
+
+// The chart of both legs (F1 leg A's chart, Shift+F1), drawn twice as a
+// repaint does: each leg's current price stands apart from the other's (the
+// two were written over each other and read as one figure), the date axis is
+// labelled without overprints, and the window caption names the list and
+// the legs and carries each tag once (they were added again at every draw
+// and for each leg).
+TEST_F(DemoChartSweepTest, BothLegsWriteEachValueOnce) {
+  ASSERT_NO_FATAL_FAILURE(velmora_test::DemoSpreadChartOpen());
+  KeyOn(SayaChartForm->Surface(), platform::VK_F1);  // leg A's chart
+  ASSERT_TRUE(DremaltForm);
+  KeyOn(DremaltForm->Surface(), platform::VK_F1, platform::ssShift);  // both legs
+  ASSERT_EQ(ChartKind, ChartKindType::SayaChartAB);
+  platform::QtCanvas& canvas = DremaltForm->Surface()->Canvas();
+  TextProbe probe(canvas);
+  const auto show = ChartWindowLink.Show;
+  ChartWindowLink.Show = [&probe] { ChartCanvas = &probe; };
+  ChartCanvas = &probe;
+  nav::Call(nav::SayaChartABDisp);
+  ChartWindowLink.Show = show;
+  ChartCanvas = &canvas;
+  canvas.Image().save(QString::fromStdString(velmora_test::OutputDir() + "/both-legs-values.png"));
+  const auto prices = probe.Find("現在株価");
+  ASSERT_FALSE(prices.empty());
+  auto concerned = [](const TextProbe::Box& b) {
+    const bool axis = (b.top >= PriceAreaBottom && b.top < PriceAreaBottom + 25) || b.top >= ChartBottom - 2;
+    return b.left >= ChartRight || (axis && b.left < ChartRight);
+  };
+  for (const std::string& f : probe.Overprints(concerned)) ADD_FAILURE() << f;
+  auto count = [](const std::string& s, const std::string& part) {
+    int n = 0;
+    for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + part.size())) ++n;
+    return n;
+  };
+  EXPECT_NE(ChartCaption.find(std::to_string(SayaCodeA)), std::string::npos) << ChartCaption;
+  EXPECT_NE(ChartCaption.find(std::to_string(SayaCodeB)), std::string::npos) << ChartCaption;
+  EXPECT_NE(ChartCaption.find(ListTitle), std::string::npos) << ChartCaption;
+  EXPECT_LE(count(ChartCaption, "現在値:"), 1) << ChartCaption;
+  EXPECT_LE(count(ChartCaption, "平均足"), 1) << ChartCaption;
+  EXPECT_LE(count(ChartCaption, "[日足"), 1) << ChartCaption;
 }
 
 }  // namespace

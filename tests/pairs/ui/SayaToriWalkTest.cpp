@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QMenuBar>
 #include <QCheckBox>
 #include <QAbstractSpinBox>
@@ -174,6 +175,47 @@ TEST(SayaToriWalk, EligibleStocksThenPairsThenTheBasicListOnTheDemoData) {
   EXPECT_EQ(SayaListCount, pairs);
   EXPECT_EQ(ToriTextAt(980, 50), "合格鞘数：0組、既存" + std::to_string(pairs) + "組");
   SayaToriForm->grab().save(QString::fromStdString(velmora_test::OutputDir() + "/saya-tori-kumiawase-append.png"));
+  {
+    // At its default size the launcher shows its whole grid, 理論株価比,
+    // 鞘最大最小差比 and 価額帯 included, and the red lines of the run's end
+    // whole: they ran past its right edge.
+    TSayaToriForm& tori = *SayaToriForm;
+    EXPECT_LE(tori.width(), 1032);
+    platform::TextGridView& g = *tori.StringGridSayaMeigaraMake;
+    EXPECT_LE(g.geometry().right(), tori.Surface->width());
+    EXPECT_LE(g.GridWidth(), g.viewport()->width());
+    for (int col : {20, 21, 22}) {
+      const QRect cell = g.CellRect(col, 1);
+      EXPECT_FALSE(cell.isEmpty()) << col;
+      EXPECT_LE(cell.right(), g.viewport()->width()) << col;
+    }
+    // the red pixels of the two lines, and the rightmost of them
+    auto red = [&tori](int* rightmost) {
+      const QImage im = tori.Surface->grab().toImage();
+      int n = 0;
+      *rightmost = -1;
+      for (int y = 25; y < 70 && y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x) {
+          const QColor c = im.pixelColor(x, y);
+          if (c.red() > 150 && c.green() < 110 && c.blue() < 110) {
+            ++n;
+            *rightmost = std::max(*rightmost, x);
+          }
+        }
+      return n;
+    };
+    int right = 0, wideRight = 0;
+    const int atDefault = red(&right);
+    EXPECT_LT(right, tori.Surface->width() - 2);
+    const QSize size = tori.size();
+    tori.resize(1500, size.height());
+    QApplication::processEvents();
+    const int wide = red(&wideRight);
+    tori.resize(size);
+    QApplication::processEvents();
+    EXPECT_GT(wide, 0);
+    EXPECT_EQ(atDefault, wide) << "the red lines are cut at the default width";
+  }
   face->MeigaraOutPut->button(0)->click();
 
   // F4基本鞘: the launcher and the face go, the spread chart opens the list
